@@ -1,0 +1,169 @@
+// The software rasteriser: whole 640 x 512 frames of textured, lit, depth-tested and blended
+// triangles, and the fill rate of screen-covering quads. Reports frames and pixels per second so
+// that later work on the rasteriser can be measured against it.
+#include <benchmark/benchmark.h>
+#include <math.h>
+
+#include <vector>
+
+#include "sdk/gx.h"
+#include "sdk/gxhost.h"
+
+namespace {
+
+constexpr int kW = 640, kH = 512;
+
+struct Bed {
+  std::vector<u8> fifo = std::vector<u8>(0x40000);
+  std::vector<u8> texRaw = std::vector<u8>(64 * 64 * 2 * 2 + 64);
+  std::vector<u8> xfbRaw = std::vector<u8>(kW * kH * 2 + 64);
+  u8* tex;
+  u8* xfb;
+
+  Bed() {
+    tex = (u8*)(((uintptr_t)texRaw.data() + 31) & ~(uintptr_t)31);
+    xfb = (u8*)(((uintptr_t)xfbRaw.data() + 31) & ~(uintptr_t)31);
+    GXInit(fifo.data(), (u32)fifo.size());
+    GXSetViewport(0, 0, kW, kH, 0, 1);
+    GXSetScissor(0, 0, kW, kH);
+    GXSetDispCopySrc(0, 0, kW, kH);
+    GXSetDispCopyDst(kW, kH);
+    GXSetDispCopyYScale(1.0f);
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    // A 64 x 64 RGB565 texture with its mipmaps.
+    u32 off = 0;
+    for (int level = 0, w = 64; w >= 1; ++level, w /= 2) {
+      for (int y = 0; y < w; ++y)
+        for (int x = 0; x < w; ++x) {
+          u16 v = (u16)((((x ^ y) & 8) ? 0xF81F : 0x07E0) ^ (level * 0x1111));
+          int tilesX = (w + 3) / 4;
+          size_t t = off + ((size_t)(y / 4) * tilesX + x / 4) * 32 + ((y % 4) * 4 + (x % 4)) * 2;
+          tex[t] = (u8)(v >> 8);
+          tex[t + 1] = (u8)v;
+        }
+      off += GXGetTexBufferSize((u16)w, (u16)w, GX_TF_RGB565, GX_FALSE, 0);
+    }
+    GXTexObj obj;
+    GXInitTexObj(&obj, tex, 64, 64, GX_TF_RGB565, GX_REPEAT, GX_REPEAT, GX_TRUE);
+    GXInitTexObjLOD(&obj, GX_LIN_MIP_LIN, GX_LINEAR, 0, 6, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    GXLightObj light;
+    GXInitLightColor(&light, {255, 255, 255, 255});
+    GXInitLightPos(&light, 0, 0, 0);
+    GXInitLightAttn(&light, 1, 0, 0, 1, 0.01f, 0);
+    GXLoadLightObjImm(&light, GX_LIGHT0);
+    GXSetNumChans(1);
+    GXSetChanAmbColor(GX_COLOR0A0, {40, 40, 40, 255});
+    GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0, GX_DF_CLAMP, GX_AF_SPOT);
+    GXSetNumTexGens(1);
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO);
+    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, GX_TRUE, GX_TEVPREV);
+    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO);
+    GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP);
+    GXSetCullMode(GX_CULL_BACK);
+    const f32 n = 1, f = 200, c = 1.0f / tanf(0.6f);
+    const f32 p[4][4] = {{c * kH / kW, 0, 0, 0}, {0, c, 0, 0}, {0, 0, -n / (f - n), -f * n / (f - n)}, {0, 0, -1, 0}};
+    GXSetProjection(p, GX_PERSPECTIVE);
+  }
+};
+
+Bed& TheBed() {
+  static Bed* b = new Bed();
+  return *b;
+}
+
+// A grid of tiles x tiles quads, two triangles each, as a wavy surface filling the view.
+void Surface(int tiles, f32 z, f32 phase, u8 alpha) {
+  const f32 size = 12.0f;
+  for (int j = 0; j < tiles; ++j) {
+    GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT0, (u16)(2 * (tiles + 1)));
+    for (int i = 0; i <= tiles; ++i) {
+      for (int k = 0; k < 2; ++k) {
+        f32 u = (f32)i / tiles, v = (f32)(j + k) / tiles;
+        f32 x = (u - 0.5f) * size, y = (v - 0.5f) * size * kH / kW;
+        f32 h = 0.4f * sinf(6 * u + phase) * cosf(5 * v);
+        GXPosition3f32(x, y, z + h);
+        GXNormal3f32(0.3f * cosf(6 * u + phase), 0.2f * sinf(5 * v), 0.93f);
+        GXColor4u8(200, 200, 200, alpha);
+        GXTexCoord2f32(u * 4, v * 4);
+      }
+    }
+    GXEnd();
+  }
+}
+
+void Frame(int tiles, int layers, f32 phase) {
+  Bed& b = TheBed();
+  for (int l = 0; l < layers; ++l) Surface(tiles, -5.0f - 0.5f * (f32)(layers - 1 - l), phase + (f32)l, l == 0 ? 255 : 160);
+  GXCopyDisp(b.xfb, GX_TRUE);
+  GXDrawDone();
+}
+
+void Report(benchmark::State& state, const PLGXStats& before) {
+  PLGXStats after;
+  PLGXGetStats(&after);
+  state.counters["frames/s"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["pixels/s"] = benchmark::Counter((double)(after.pixels - before.pixels), benchmark::Counter::kIsRate);
+  state.counters["triangles/s"] =
+      benchmark::Counter((double)(after.triangles - before.triangles), benchmark::Counter::kIsRate);
+  state.counters["pixels/frame"] =
+      benchmark::Counter((double)(after.pixels - before.pixels) / (double)std::max<int64_t>(1, state.iterations()));
+}
+
+// Whole frames: layers of textured, lit surfaces with depth; the later layers blended.
+void BM_TexturedLitFrame(benchmark::State& state) {
+  TheBed();
+  const int tiles = (int)state.range(0), layers = (int)state.range(1);
+  PLGXStats before;
+  PLGXGetStats(&before);
+  f32 phase = 0;
+  for (auto _ : state) {
+    Frame(tiles, layers, phase);
+    phase += 0.05f;
+  }
+  Report(state, before);
+}
+BENCHMARK(BM_TexturedLitFrame)->Args({16, 1})->Args({16, 3})->Args({64, 3})->Unit(benchmark::kMillisecond);
+
+// Fill rate: screen-covering quads blended over each other with a bilinear texture.
+void BM_FillRate(benchmark::State& state) {
+  Bed& b = TheBed();
+  const int layers = (int)state.range(0);
+  PLGXStats before;
+  PLGXGetStats(&before);
+  for (auto _ : state) {
+    for (int l = 0; l < layers; ++l) {
+      GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+      const f32 xy[4][2] = {{-8, 8}, {8, 8}, {8, -8}, {-8, -8}};
+      for (int i = 0; i < 4; ++i) {
+        GXPosition3f32(xy[i][0], xy[i][1], -4.0f + 0.01f * (f32)l);
+        GXNormal3f32(0, 0, 1);
+        GXColor4u8(255, 255, 255, 128);
+        GXTexCoord2f32(xy[i][0] * 0.3f, xy[i][1] * 0.3f);
+      }
+      GXEnd();
+    }
+    GXCopyDisp(b.xfb, GX_TRUE);
+    GXDrawDone();
+  }
+  Report(state, before);
+}
+BENCHMARK(BM_FillRate)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

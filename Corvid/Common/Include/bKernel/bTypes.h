@@ -1,0 +1,56 @@
+// Basic types and identifiers shared by every module of the lower library.
+#pragma once
+#include "sdk/types.h"
+
+/// Module numbers: the low byte of every allocation's tag flags.
+enum EBModuleId {
+  EBMODULEID_EXTERNAL = 0,
+  EBMODULEID_USER = 1,
+  EBMODULEID_ACTOR = 2,
+  EBMODULEID_DISPLAY = 3,
+  EBMODULEID_GUI = 4,
+  EBMODULEID_INPUT = 5,
+  EBMODULEID_KERNEL = 6,
+  EBMODULEID_MATHS = 7,
+  EBMODULEID_NETWORK = 8,
+  EBMODULEID_COLLISION = 9,
+  EBMODULEID_SOUND = 10,
+  EBMODULEID_CAMERA = 11,
+  EBMODULEID_EFFECTS = 12,
+  EBMODULEID_VANTORCORE = 13,
+  EBMODULEID_VANTORRUNTIME = 14,
+  EBMODULEIDS = 15,
+};
+
+/// Allocation tag flags: made by operator new, made by a malloc-style call; the low byte is the module.
+#define BALLOCFLAG_NEW 0x1000
+#define BALLOCFLAG_MALLOC 0x2000
+
+/// Languages of the system; the index of each code in bLanguageCode.
+enum EBLanguageID {
+  BLANGUAGEID_UK = 0,
+  BLANGUAGEID_F,
+  BLANGUAGEID_D,
+  BLANGUAGEID_E,
+  BLANGUAGEID_IT,
+  BLANGUAGEID_NL,
+  BLANGUAGEID_SW,
+  BLANGUAGEID_FIN,
+  BLANGUAGEID_N,
+  BLANGUAGEID_DK,
+  BLANGUAGEID_US,
+  BLANGUAGEID_JP,
+  BLANGUAGEID_PG,
+  BLANGUAGEID_BR,
+  BLANGUAGEID_KR,
+  BLANGUAGEID_CH,
+  BLANGUAGEID_TH,
+  BLANGUAGEID_HW,
+  BLANGUAGEID_PO,
+  BLANGUAGEID_CZ,
+  BLANGUAGEID_RU,
+  BLANGUAGEID_USS,
+  BLANGUAGEID_USF,
+  BLANGUAGEID_NOOF,
+  BLANGUAGEID_UNKNOWN = BLANGUAGEID_NOOF,
+};

@@ -1,0 +1,950 @@
+// The engine heap: a first-fit allocator over one region of the arena. Blocks are a 64-byte header
+// and their data, linked in address order (circular) and in either the free list or the used list,
+// both kept in ascending address order. Small requests are searched from the bottom, large ones
+// from the top. Bump pools carve allocations without headers from one block.
+#include "bKernel/heap.h"
+
+#include <assert.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <new>
+#include <type_traits>
+
+#include "bKernel/debug.h"
+#include "bKernel/kernel.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// Headers and free blocks are poisoned; the heap's own code reads and writes them freely.
+#define BHEAP_INTERNAL __attribute__((no_sanitize("address")))
+static void HeapPoison(const void* p, size_t n) { ASAN_POISON_MEMORY_REGION(p, n); }
+static void HeapUnpoison(const void* p, size_t n) { ASAN_UNPOISON_MEMORY_REGION(p, n); }
+#else
+#define BHEAP_INTERNAL
+static inline void HeapPoison(const void*, size_t) {}
+static inline void HeapUnpoison(const void*, size_t) {}
+#endif
+
+_TBHeap bHeap;
+
+const char* const moduleNames[EBMODULEIDS] = {
+    "External", "User",       "bActor", "bDisplay", "bGUI",     "bInput", "bKernel",   "bMaths",
+    "bNetwork", "bCollision", "bSound", "fCamera",  "fEffects", "feCore", "frRuntime",
+};
+
+namespace {
+
+const u32 kHeaderSize = sizeof(_TBHeapBlock);
+const char kHeapFile[] = "heap.cpp";
+// The tag line of the blocks that a resize moves to.
+const int kReallocLine = 1538;
+const unsigned short kKernelBlockFlags = 0x2006;
+
+// The arena as it was when the heap first started: the global operator delete hands every pointer
+// inside it to the engine heap, whatever the heap's state.
+u8* gArenaStart = nullptr;
+u8* gArenaEnd = nullptr;
+
+inline u64 Round32(u64 n) { return (n + 31) & ~(u64)31; }
+
+inline void Lock() { bkWaitMutex(&bHeap.heapLock); }
+inline void Unlock() { bkReleaseMutex(&bHeap.heapLock); }
+
+inline u8* HeapEnd() { return bHeap.heapBase + bHeap.heapSize; }
+
+inline bool InRegion(const void* p) {
+  return bHeap.heapSize != 0 && (const u8*)p >= bHeap.heapBase && (const u8*)p < HeapEnd();
+}
+
+inline bool InArena(const void* p) { return gArenaStart && (const u8*)p >= gArenaStart && (const u8*)p < gArenaEnd; }
+
+// The C library's allocator does not exist in this system: a call that would reach it stops.
+[[noreturn]] void SystemAllocatorStop(const char* call, void* caller) {
+  OSReport(
+      "\n*** Library error ***\nAn external call has been made to '%s'\nCalling function address: 0x%X\n"
+      "Please See the ProDG manual\n",
+      call, PL_ADDR32(caller));
+  OSPanic(kHeapFile, __LINE__, "Library error: '%s'", call);
+}
+
+// --- headers and lists --------------------------------------------------------------------------
+
+// The link fields are 32-bit image pointers. Their own conversions are instrumented code, which would
+// trip over the poisoned headers, so the heap reads and writes the raw words itself.
+template <typename T>
+BHEAP_INTERNAL inline T* Get(const TBPtr32<T>& field) {
+  return (T*)(uintptr_t)field.addr;
+}
+template <typename T>
+BHEAP_INTERNAL inline void Set(TBPtr32<T>& field, std::type_identity_t<T>* p) {
+  assert((uintptr_t)p <= 0xFFFFFFFFu && "heap links hold 32-bit addresses");
+  field.addr = (u32)(uintptr_t)p;
+}
+
+BHEAP_INTERNAL void InitHeader(_TBHeapBlock* b, u32 size) {
+  b->offset = (u32)((u8*)b - bHeap.heapBase);
+  b->size = size;
+  b->used = 0;
+  b->flags = 0;
+  b->pad0 = 0;
+  Set(b->typeNext, nullptr);
+  Set(b->typePrev, nullptr);
+  Set(b->next, nullptr);
+  Set(b->prev, nullptr);
+  Set(b->group, nullptr);
+  b->requested = 0;
+  b->alignment = 0;
+  b->marker = BHEAP_BLOCK_MARKER;
+}
+
+BHEAP_INTERNAL void TypeInsertAfter(_TBHeapBlock* at, _TBHeapBlock* b) {
+  _TBHeapBlock* after = Get(at->typeNext);
+  Set(b->typePrev, at);
+  Set(b->typeNext, after);
+  Set(after->typePrev, b);
+  Set(at->typeNext, b);
+}
+
+BHEAP_INTERNAL void TypeUnlink(_TBHeapBlock* b) {
+  _TBHeapBlock* before = Get(b->typePrev);
+  _TBHeapBlock* after = Get(b->typeNext);
+  Set(before->typeNext, after);
+  Set(after->typePrev, before);
+  Set(b->typeNext, nullptr);
+  Set(b->typePrev, nullptr);
+}
+
+BHEAP_INTERNAL void AddrInsertAfter(_TBHeapBlock* at, _TBHeapBlock* b) {
+  _TBHeapBlock* after = Get(at->next);
+  Set(b->prev, at);
+  Set(b->next, after);
+  Set(after->prev, b);
+  Set(at->next, b);
+}
+
+BHEAP_INTERNAL void AddrUnlink(_TBHeapBlock* b) {
+  _TBHeapBlock* before = Get(b->prev);
+  _TBHeapBlock* after = Get(b->next);
+  Set(before->next, after);
+  Set(after->prev, before);
+}
+
+// The four links of a block, taken before a new header overwrites it.
+struct Links {
+  _TBHeapBlock *typeNext, *typePrev, *next, *prev;
+};
+
+BHEAP_INTERNAL Links TakeLinks(const _TBHeapBlock* b) {
+  return {Get(b->typeNext), Get(b->typePrev), Get(b->next), Get(b->prev)};
+}
+
+// Puts b where the block with these links was, in both lists.
+BHEAP_INTERNAL void TakePlace(_TBHeapBlock* b, const Links& l) {
+  Set(b->typeNext, l.typeNext);
+  Set(b->typePrev, l.typePrev);
+  Set(l.typeNext->typePrev, b);
+  Set(l.typePrev->typeNext, b);
+  Set(b->next, l.next);
+  Set(b->prev, l.prev);
+  Set(l.next->prev, b);
+  Set(l.prev->next, b);
+}
+
+// Inserts a free block into the free list, which stays in ascending address order. The walk starts
+// from the end nearer the block.
+BHEAP_INTERNAL void FreeListInsert(_TBHeapBlock* b) {
+  _TBHeapBlock* root = &bHeap.freeRoot;
+  if (b->offset >= (u32)bHeap.heapSize / 2) {
+    _TBHeapBlock* n = Get(root->typePrev);
+    while (n != root && n > b) n = Get(n->typePrev);
+    TypeInsertAfter(n, b);
+  } else {
+    _TBHeapBlock* n = Get(root->typeNext);
+    while (n != root && n < b) n = Get(n->typeNext);
+    TypeInsertAfter(Get(n->typePrev), b);
+  }
+  ++bHeap.blocksFree;
+}
+
+BHEAP_INTERNAL void FreeListUnlink(_TBHeapBlock* b) {
+  TypeUnlink(b);
+  --bHeap.blocksFree;
+}
+
+// A neighbour that may be merged with: free, and not across the step from the highest block back to
+// the lowest.
+BHEAP_INTERNAL bool MergeableSuccessor(const _TBHeapBlock* b) {
+  _TBHeapBlock* s = Get(b->next);
+  return s != bHeap.rootBlock && !s->used;
+}
+
+// a absorbs its free successor s.
+BHEAP_INTERNAL void Absorb(_TBHeapBlock* a, _TBHeapBlock* s) {
+  a->size += s->size;
+  AddrUnlink(s);
+  FreeListUnlink(s);
+}
+
+// The data pointer that the caller was given for a block.
+BHEAP_INTERNAL u8* BlockData(const _TBHeapBlock* b) {
+  u8* data = (u8*)b + kHeaderSize;
+  if (b->alignment) data = (u8*)(((uintptr_t)data + b->alignment) & ~(uintptr_t)(b->alignment - 1));
+  return data;
+}
+
+// The header of ptr, checked: inside the region, consistent with its own offset, whole. NULL when
+// ptr is no block's data (a stray pointer, or one into a block that was merged and reused).
+BHEAP_INTERNAL _TBHeapBlock* FindBlock(const void* ptr) {
+  const u8* p = (const u8*)ptr;
+  if (!InRegion(p) || p < bHeap.heapBase + kHeaderSize) return nullptr;
+  if ((uintptr_t)p & 3) return nullptr;
+  u32 word = *(const u32*)(p - 4);
+  _TBHeapBlock* b;
+  if (word == BHEAP_BLOCK_MARKER) {
+    b = (_TBHeapBlock*)(p - kHeaderSize);
+  } else {
+    b = (_TBHeapBlock*)(uintptr_t)word;
+    if ((u8*)b < bHeap.heapBase || (u8*)b + kHeaderSize >= p) return nullptr;
+  }
+  if (((uintptr_t)b & 31) || b->marker != BHEAP_BLOCK_MARKER) return nullptr;
+  if (b->offset != (u32)((u8*)b - bHeap.heapBase)) return nullptr;
+  if (b->size < kHeaderSize || (b->size & 31) || b->size > (u32)bHeap.heapSize - b->offset) return nullptr;
+  if (p > (u8*)b + b->size) return nullptr;
+  return b;
+}
+
+// --- pools ---------------------------------------------------------------------------------------
+
+inline bool PoolOwns(const _TBHeapPool* pool, const void* ptr) {
+  const u8* p = (const u8*)ptr;
+  if (!pool->base) return false;
+  if (pool->base == pool->end) return p == pool->base;
+  return p >= pool->base && p < pool->end;
+}
+
+_TBHeapPool* PoolOf(const void* ptr) {
+  for (int i = 0; i < bHeap.maxHeapPools; ++i)
+    if (PoolOwns(&bHeap.heapPools[i], ptr)) return &bHeap.heapPools[i];
+  return nullptr;
+}
+
+void PoolPoisonFree(const _TBHeapPool* pool) {
+  if (!pool->userAllocated && pool->end > pool->ptr) HeapPoison(pool->ptr, (size_t)(pool->end - pool->ptr));
+}
+
+void PoolRelease(_TBHeapPool* pool, void* ptr) {
+  if (pool->noofAllocs <= 0) {
+    bkPrintf("bkHeapFree: pool allocation 0x%08X is not in use\n", PL_ADDR32(ptr));
+    return;
+  }
+  if (--pool->noofAllocs == 0) {
+    // Empty again: the next allocation starts at the base.
+    pool->ptr = pool->base;
+    pool->prevPtr = pool->base;
+    pool->peakAllocs = 0;
+    pool->overflowBytes = 0;
+    PoolPoisonFree(pool);
+  }
+}
+
+// Serves a request from the active pool, or returns NULL when it does not fit there.
+void* PoolAlloc(_TBHeapPool* pool, u32 rounded, u32 requested, u32 alignment) {
+  uintptr_t cand = (uintptr_t)pool->ptr;
+  if (alignment) cand = (cand + alignment) & ~(uintptr_t)(alignment - 1);
+  if (cand < (uintptr_t)pool->base || cand + rounded >= (uintptr_t)pool->end) {
+    pool->overflowBytes += (int)rounded;
+    return nullptr;
+  }
+  pool->prevPtr = (u8*)cand;
+  pool->ptr = (u8*)cand + rounded;
+  ++pool->noofAllocs;
+  ++pool->peakAllocs;
+  HeapUnpoison((void*)cand, requested);
+  return (void*)cand;
+}
+
+// --- blocks --------------------------------------------------------------------------------------
+
+// Takes a block of need bytes out of the free list; NULL when none is large enough.
+BHEAP_INTERNAL _TBHeapBlock* TakeFreeBlock(u32 need, bool fromTop) {
+  _TBHeapBlock* root = &bHeap.freeRoot;
+  _TBHeapBlock* b = nullptr;
+  if (fromTop) {
+    for (_TBHeapBlock* n = Get(root->typePrev); n != root; n = Get(n->typePrev))
+      if (n->size >= need) {
+        b = n;
+        break;
+      }
+  } else {
+    for (_TBHeapBlock* n = Get(root->typeNext); n != root; n = Get(n->typeNext))
+      if (n->size >= need) {
+        b = n;
+        break;
+      }
+  }
+  if (!b) return nullptr;
+
+  // Split only when the rest makes a block of at least 96 bytes; the free part's other neighbour is
+  // in use already, since no two free blocks are neighbours.
+  if (b->size <= need + kHeaderSize) {
+    FreeListUnlink(b);
+    return b;
+  }
+  if (fromTop) {
+    _TBHeapBlock* top = (_TBHeapBlock*)((u8*)b + b->size - need);
+    b->size -= need;
+    InitHeader(top, need);
+    AddrInsertAfter(b, top);
+    return top;
+  }
+  _TBHeapBlock* rest = (_TBHeapBlock*)((u8*)b + need);
+  InitHeader(rest, b->size - need);
+  AddrInsertAfter(b, rest);
+  b->size = need;
+  Links l = TakeLinks(b);
+  Set(rest->typeNext, l.typeNext);
+  Set(rest->typePrev, l.typePrev);
+  Set(l.typeNext->typePrev, rest);
+  Set(l.typePrev->typeNext, rest);
+  return b;
+}
+
+// The used list stays in ascending address order: a block from the top goes before its address
+// successor, one from the bottom after its address predecessor (both are in use).
+BHEAP_INTERNAL void UsedListInsert(_TBHeapBlock* b, bool fromTop) {
+  _TBHeapBlock* root = &bHeap.usedRoot;
+  if (b == bHeap.rootBlock) {
+    TypeInsertAfter(root, b);
+  } else if (fromTop) {
+    _TBHeapBlock* succ = Get(b->next);
+    TypeInsertAfter(succ == bHeap.rootBlock ? Get(root->typePrev) : Get(succ->typePrev), b);
+  } else {
+    TypeInsertAfter(Get(b->prev), b);
+  }
+}
+
+BHEAP_INTERNAL void* BlockAllocLocked(u32 rounded, u32 requested, u32 alignment, const char* group, const char* file,
+                                      int line, unsigned short flags) {
+  const u32 need = rounded + kHeaderSize;
+  const u32 threshold = bHeap.largeMemoryBlockThreshold;
+  const bool fromTop = threshold == 0 || rounded >= threshold;
+  _TBHeapBlock* b = rounded <= (u32)bHeap.heapSize ? TakeFreeBlock(need, fromTop) : nullptr;
+  if (!b) {
+    bkPrintf("%s(%d) : bkHeapAllocDebug: Out of memory (wanted %d bytes)\n", file ? file : "", line, (int)rounded);
+    bkHeapFreeSpace(nullptr);
+    return nullptr;
+  }
+  ++bHeap.blocksAllocated;
+  if (bHeap.blocksAllocated > bHeap.peakBlocksAllocated) bHeap.peakBlocksAllocated = bHeap.blocksAllocated;
+  bHeap.totalAllocated += (int)b->size;
+  if (bHeap.totalAllocated > bHeap.peakTotalAllocated) bHeap.peakTotalAllocated = bHeap.totalAllocated;
+  b->used = 1;
+  b->flags = flags;
+  Set(b->group, group);
+  b->requested = requested;
+  b->alignment = alignment;
+  UsedListInsert(b, fromTop);
+  b->marker = BHEAP_BLOCK_MARKER;
+
+  u8* data = BlockData(b);
+  if (alignment) *(u32*)(data - 4) = PL_ADDR32(b);
+  HeapUnpoison(data, requested);
+  return data;
+}
+
+BHEAP_INTERNAL void BlockFreeLocked(_TBHeapBlock* b) {
+  bHeap.totalAllocated -= (int)b->size;
+  --bHeap.blocksAllocated;
+  TypeUnlink(b);
+  b->used = 0;
+  FreeListInsert(b);
+  HeapPoison((u8*)b + kHeaderSize, b->size - kHeaderSize);
+
+  if (b != bHeap.rootBlock && !Get(b->prev)->used) {
+    _TBHeapBlock* pred = Get(b->prev);
+    Absorb(pred, b);
+    if (MergeableSuccessor(pred)) Absorb(pred, Get(pred->next));
+  } else if (MergeableSuccessor(b)) {
+    Absorb(b, Get(b->next));
+  }
+}
+
+// Resizes an unaligned block where it lies; false when it must grow and its successor cannot give
+// the room. The data beyond the new end is poisoned; the caller unpoisons what it hands out.
+BHEAP_INTERNAL bool BlockResizeLocked(_TBHeapBlock* b, u64 rounded) {
+  if (rounded > (u64)bHeap.heapSize) return false;
+  const u32 need = (u32)rounded + kHeaderSize;
+  const u32 oldSize = b->size;
+  if (need == oldSize) return true;
+  _TBHeapBlock* s = Get(b->next);
+  const bool succFree = MergeableSuccessor(b);
+  if (need > oldSize) {
+    const u32 diff = need - oldSize;
+    if (!succFree || s->size < diff) return false;
+    const u32 rest = oldSize + s->size - need;
+    if (rest <= kHeaderSize) {
+      Absorb(b, s);
+    } else {
+      // The new free header may overlap the old one: take its links first.
+      Links l = TakeLinks(s);
+      _TBHeapBlock* f = (_TBHeapBlock*)((u8*)b + need);
+      InitHeader(f, rest);
+      TakePlace(f, l);
+      b->size = need;
+    }
+  } else {
+    const u32 rest = oldSize - need;
+    if (!succFree && rest <= kHeaderSize) return true;
+    _TBHeapBlock* f = (_TBHeapBlock*)((u8*)b + need);
+    if (succFree) {
+      Links l = TakeLinks(s);
+      const u32 merged = rest + s->size;
+      InitHeader(f, merged);
+      TakePlace(f, l);
+    } else {
+      InitHeader(f, rest);
+      AddrInsertAfter(b, f);
+      FreeListInsert(f);
+    }
+    b->size = need;
+    HeapPoison(f, rest);
+  }
+  bHeap.totalAllocated += (int)b->size - (int)oldSize;
+  if (bHeap.totalAllocated > bHeap.peakTotalAllocated) bHeap.peakTotalAllocated = bHeap.totalAllocated;
+  b->marker = BHEAP_BLOCK_MARKER;
+  return true;
+}
+
+// Copies between allocations whose extents may include poisoned bytes (rounding and alignment gaps).
+BHEAP_INTERNAL void CopyData(u8* dst, const u8* src, size_t n) {
+#if defined(__SANITIZE_ADDRESS__)
+  volatile const u8* s = src;
+  for (size_t i = 0; i < n; ++i) dst[i] = s[i];
+#else
+  memcpy(dst, src, n);
+#endif
+}
+
+// A new allocation for a block or pool allocation that cannot be resized where it lies: copy the
+// smaller of the old extent and the new size, then release the old one.
+void* MoveLocked(void* ptr, u32 oldExtent, unsigned int newSize, unsigned int alignment, const char* group,
+                 unsigned short flags) {
+  void* p = bkHeapAllocEx(newSize, alignment, group, kHeapFile, kReallocLine, flags);
+  if (!p) return nullptr;
+  CopyData((u8*)p, (const u8*)ptr, oldExtent < newSize ? oldExtent : newSize);
+  bkHeapFree(ptr);
+  return p;
+}
+
+struct BlockInfo {
+  _TBHeapBlock* block;
+  int used;
+};
+
+BHEAP_INTERNAL BlockInfo InspectBlock(void* ptr) {
+  _TBHeapBlock* b = FindBlock(ptr);
+  return {b, b ? (int)b->used : 0};
+}
+
+BHEAP_INTERNAL u32 BlockExtent(const _TBHeapBlock* b, const void* ptr) {
+  return (u32)((const u8*)b + b->size - (const u8*)ptr);
+}
+
+BHEAP_INTERNAL void BlockInfoForMove(const _TBHeapBlock* b, u32* alignment, const char** group, u16* flags) {
+  *alignment = b->alignment;
+  *group = Get(b->group);
+  *flags = b->flags;
+}
+
+BHEAP_INTERNAL void SetRequested(_TBHeapBlock* b, u32 requested) { b->requested = requested; }
+
+}  // namespace
+
+// --- start, reset, shutdown ------------------------------------------------------------------------
+
+int bInitHeap(void* base, unsigned int size) {
+  if (bHeap.heapSize != 0) {
+    bkPrintf("bInitHeap: the heap is already running\n");
+    return 0;
+  }
+  if (bBkInitFlags & BKINITFLAG_WHOLEARENA) size = bSpecificHeapDefaultSize();
+  size = (unsigned int)Round32(size);
+  if (!gArenaStart) {
+    gArenaStart = (u8*)OSGetArenaLo();
+    gArenaEnd = (u8*)OSGetArenaHi();
+  }
+  u8* start = (u8*)bSpecificHeapInit(base, size);
+  if (!start) return 0;
+  bHeap.dynamicHeap = base == nullptr;
+  bHeap.realHeapBase = start;
+  bHeap.heapBase = (u8*)Round32((uintptr_t)start);
+  // A region that does not start on 32 bytes loses the bytes the rounding moved past its end.
+  u32 heapSize = (u32)(((uintptr_t)start + size - (uintptr_t)bHeap.heapBase) & ~(uintptr_t)31);
+  if (heapSize < 2 * kHeaderSize) {
+    bkPrintf("bInitHeap: a heap of %d bytes is too small\n", (int)heapSize);
+    bSpecificHeapShutdown(start);
+    return 0;
+  }
+  bHeap.usedRoot.used = 1;
+  bHeap.freeRoot.used = 0;
+  bkCreateMutex(&bHeap.heapLock);
+  bHeap.heapSize = (int)heapSize;
+  bkHeapReset();
+  return 1;
+}
+
+BHEAP_INTERNAL void bkHeapReset() {
+  if (bHeap.heapSize == 0) return;
+  Lock();
+  HeapPoison(bHeap.heapBase, (size_t)bHeap.heapSize);
+  _TBHeapBlock* root = (_TBHeapBlock*)bHeap.heapBase;
+  bHeap.rootBlock = root;
+  InitHeader(root, (u32)bHeap.heapSize);
+  Set(root->next, root);
+  Set(root->prev, root);
+  _TBHeapBlock* freeRoot = &bHeap.freeRoot;
+  _TBHeapBlock* usedRoot = &bHeap.usedRoot;
+  Set(freeRoot->typeNext, root);
+  Set(freeRoot->typePrev, root);
+  Set(root->typeNext, freeRoot);
+  Set(root->typePrev, freeRoot);
+  Set(usedRoot->typeNext, usedRoot);
+  Set(usedRoot->typePrev, usedRoot);
+  bHeap.nextUID = 1;
+  bHeap.largeMemoryBlockThreshold = 0x100000;
+  bHeap.defaultHeapGroup = "Default";
+  bHeap.groupStack.currentLevel = 0;
+  bHeap.groupStack.group[0] = "Default";
+  bHeap.showHeapAlloc = 0;
+  bHeap.showHeapAllocExternalOnly = 0;
+  bHeap.totalAllocated = 0;
+  bHeap.peakTotalAllocated = 0;
+  bHeap.blocksAllocated = 0;
+  bHeap.peakBlocksAllocated = 0;
+  bHeap.blocksFree = 1;
+  bHeap.forceUseSystemHeap = 0;
+  bHeap.forceStandardMallocFree = 0;
+  bHeap.maxHeapPools = 0;
+  bHeap.debugHeapPools = 0;
+  bHeap.currPool = nullptr;
+  bHeap.disabledPool = nullptr;
+  memset(bHeap.heapPools, 0, sizeof bHeap.heapPools);
+  Unlock();
+}
+
+BHEAP_INTERNAL void bkHeapReportLeaks() {
+  if (bHeap.heapSize == 0) return;
+  Lock();
+  for (_TBHeapBlock* b = Get(bHeap.usedRoot.typeNext); b != &bHeap.usedRoot; b = Get(b->typeNext)) {
+    const u8* data = BlockData(b);
+    char text[33];
+    bkDataToSafeString(data, b->requested < 32 ? (int)b->requested : 32, text, (int)sizeof text);
+    const char* kind = (b->flags & BALLOCFLAG_MALLOC) ? "Malloc" : (b->flags & BALLOCFLAG_NEW) ? "New" : "";
+    const unsigned module = b->flags & 0xFF;
+    const char* group = Get(b->group);
+    bkPrintf("\n%s 0x%08X, %8d bytes [%s %s in %s] '%s'\n", "", PL_ADDR32(data), (int)(b->size - kHeaderSize),
+             group ? group : "", kind, module < EBMODULEIDS ? moduleNames[module] : "Unknown", text);
+  }
+  Unlock();
+}
+
+void bShutdownHeap() {
+  if (bHeap.heapSize == 0) return;
+  bkDeleteMutex(&bHeap.heapLock);
+  HeapUnpoison(bHeap.heapBase, (size_t)bHeap.heapSize);
+  u8* region = bHeap.realHeapBase;
+  // From here on a pointer of the old region is ignored by bkHeapFree.
+  bHeap.heapSize = 0;
+  bHeap.currPool = nullptr;
+  bHeap.disabledPool = nullptr;
+  bHeap.maxHeapPools = 0;
+  bHeap.rootBlock = nullptr;
+  // The region was cut from the arena and the rest given to the OS heap whether or not the caller
+  // named the base, so both are given back either way.
+  bSpecificHeapShutdown(region);
+}
+
+// --- allocation ------------------------------------------------------------------------------------
+
+void* bkHeapAlloc(unsigned int size, const char* file, int line, unsigned short flags) {
+  return bkHeapAllocEx(size, 0, bGetCurrentGroup(), file, line, flags);
+}
+
+void* bkHeapAllocEx(unsigned int size, unsigned int alignment, const char* group, const char* file, int line,
+                    unsigned short flags) {
+  if (alignment <= 32) alignment = 0;
+  if (alignment & (alignment - 1)) {
+    bkPrintf("%s(%d) : bkHeapAllocEx: alignment %u is not a power of two\n", file ? file : "", line, alignment);
+    return nullptr;
+  }
+  if (bHeap.heapSize == 0 || bHeap.forceUseSystemHeap) SystemAllocatorStop("malloc", __builtin_return_address(0));
+  Lock();
+  const u64 rounded64 = Round32((u64)size + alignment);
+  void* p = nullptr;
+  if (rounded64 <= (u64)bHeap.heapSize) {
+    const u32 rounded = (u32)rounded64;
+    if (bHeap.currPool) p = PoolAlloc(bHeap.currPool, rounded, size, alignment);
+    if (!p) p = BlockAllocLocked(rounded, size, alignment, group, file, line, flags);
+  } else {
+    bkPrintf("%s(%d) : bkHeapAllocDebug: Out of memory (wanted %d bytes)\n", file ? file : "", line,
+             (int)(rounded64 > 0x7FFFFFFF ? 0x7FFFFFFF : rounded64));
+    bkHeapFreeSpace(nullptr);
+  }
+  Unlock();
+  return p;
+}
+
+void* bkHeapCalloc(unsigned int size, int value, const char* file, int line, unsigned short flags) {
+  void* p = bkHeapAlloc(size, file, line, flags);
+  if (p) memset(p, value, size);
+  return p;
+}
+
+void* bkHeapCallocEx(unsigned int size, int value, unsigned int alignment, const char* group, const char* file,
+                     int line, unsigned short flags) {
+  void* p = bkHeapAllocEx(size, alignment, group, file, line, flags);
+  if (p) memset(p, value, size);
+  return p;
+}
+
+void bkHeapFree(void* ptr) {
+  if (!ptr) return;
+  if (bHeap.heapSize == 0) {
+    // After shutdown a pointer of the old region needs nothing; anything else would be the C library's.
+    if (InArena(ptr)) return;
+    SystemAllocatorStop("free", __builtin_return_address(0));
+  }
+  Lock();
+  if (_TBHeapPool* pool = PoolOf(ptr)) {
+    PoolRelease(pool, ptr);
+    Unlock();
+    return;
+  }
+  if (!InRegion(ptr)) {
+    Unlock();
+    SystemAllocatorStop("free", __builtin_return_address(0));
+  }
+  BlockInfo info = InspectBlock(ptr);
+  if (!info.block) {
+    bkPrintf("bkHeapFree: 0x%08X is not a heap block\n", PL_ADDR32(ptr));
+  } else if (!info.used) {
+    bkPrintf("bkHeapFree: block 0x%08X is not in use\n", PL_ADDR32(ptr));
+  } else {
+    BlockFreeLocked(info.block);
+  }
+  Unlock();
+}
+
+void bkFreeAligned(void* ptr) { bkHeapFree(ptr); }
+
+void* bkHeapRealloc(void* ptr, unsigned int newSize) {
+  if (!ptr) return bkHeapAlloc(newSize, "File", 0, kKernelBlockFlags);
+  if (newSize == 0) {
+    bkHeapFree(ptr);
+    return nullptr;
+  }
+  if (bHeap.heapSize == 0) {
+    if (InArena(ptr)) return nullptr;
+    SystemAllocatorStop("realloc", __builtin_return_address(0));
+  }
+  Lock();
+  const u64 rounded = Round32(newSize);
+  void* result = nullptr;
+
+  _TBHeapPool* pool = bHeap.currPool;
+  u8* p = (u8*)ptr;
+  _TBHeapPool* owner = PoolOf(ptr);
+  if (pool && p == pool->prevPtr && p > pool->base && p < pool->end && (u64)(pool->end - p) >= rounded) {
+    // The active pool's last allocation grows or shrinks where it lies.
+    pool->ptr = p + rounded;
+    if (!pool->userAllocated) HeapPoison(p, (size_t)(pool->end - p));
+    HeapUnpoison(p, newSize);
+    result = p;
+  } else if (owner && owner->noofAllocs <= 0) {
+    bkPrintf("bkHeapRealloc: pool allocation 0x%08X is not in use\n", PL_ADDR32(ptr));
+  } else if (owner) {
+    // A pool allocation's extent reaches at most up to the pool's next free byte.
+    u32 extent = p < owner->ptr ? (u32)(owner->ptr - p) : 0;
+    result = MoveLocked(ptr, extent, newSize, 0, bGetCurrentGroup(), kKernelBlockFlags);
+  } else if (!InRegion(ptr)) {
+    Unlock();
+    SystemAllocatorStop("realloc", __builtin_return_address(0));
+  } else {
+    BlockInfo info = InspectBlock(ptr);
+    if (!info.block || !info.used) {
+      bkPrintf("bkHeapRealloc: 0x%08X is not a block in use\n", PL_ADDR32(ptr));
+    } else {
+      u32 alignment;
+      const char* group;
+      u16 flags;
+      BlockInfoForMove(info.block, &alignment, &group, &flags);
+      // An aligned block always moves, so it keeps its alignment.
+      if (!alignment && BlockResizeLocked(info.block, rounded)) {
+        SetRequested(info.block, newSize);
+        HeapPoison(p, BlockExtent(info.block, ptr));
+        HeapUnpoison(p, newSize);
+        result = p;
+      } else {
+        result = MoveLocked(ptr, BlockExtent(info.block, ptr), newSize, alignment, group, flags);
+      }
+    }
+  }
+  Unlock();
+  return result;
+}
+
+BHEAP_INTERNAL unsigned int bkHeapBlockSize(void* ptr) {
+  if (!ptr || bHeap.heapSize == 0) return 0;
+  Lock();
+  unsigned int n = 0;
+  if (_TBHeapPool* pool = PoolOf(ptr)) {
+    // Only the last allocation of a pool has a known extent.
+    if (pool->noofAllocs > 0 && (u8*)ptr == pool->prevPtr) n = (unsigned int)(pool->ptr - pool->prevPtr);
+  } else {
+    BlockInfo info = InspectBlock(ptr);
+    if (info.block && info.used) n = BlockExtent(info.block, ptr);
+  }
+  Unlock();
+  return n;
+}
+
+unsigned int bkHeapGetBlockSize(void* ptr) { return bkHeapBlockSize(ptr); }
+
+BHEAP_INTERNAL int bkIsHeapBlock(void* ptr) {
+  if (!ptr || !InRegion(ptr)) return 0;
+  Lock();
+  int result = 0;
+  _TBHeapBlock* b = FindBlock(ptr);
+  if (b) {
+    for (_TBHeapBlock* n = Get(bHeap.usedRoot.typeNext); n != &bHeap.usedRoot && !result; n = Get(n->typeNext))
+      if (n == b) result = 1;
+    for (_TBHeapBlock* n = Get(bHeap.freeRoot.typeNext); n != &bHeap.freeRoot && !result; n = Get(n->typeNext))
+      if (n == b) result = -1;
+  }
+  Unlock();
+  return result;
+}
+
+BHEAP_INTERNAL int bkHeapFreeSpace(int* largestFreeBlock) {
+  if (bHeap.heapSize == 0) {
+    if (largestFreeBlock) *largestFreeBlock = 0;
+    return 0;
+  }
+  Lock();
+  if (largestFreeBlock) {
+    u32 largest = 0;
+    for (_TBHeapBlock* n = Get(bHeap.freeRoot.typeNext); n != &bHeap.freeRoot; n = Get(n->typeNext))
+      if (n->size > largest) largest = n->size;
+    *largestFreeBlock = largest ? (int)(largest - kHeaderSize) : 0;
+  }
+  int space = bHeap.heapSize - bHeap.totalAllocated - (int)kHeaderSize;
+  Unlock();
+  return space;
+}
+
+BHEAP_INTERNAL _TBHeapBlock* GetBlockHeader(void* ptr) {
+  const u32 word = *(const u32*)((u8*)ptr - 4);
+  if (word == BHEAP_BLOCK_MARKER) return (_TBHeapBlock*)((u8*)ptr - kHeaderSize);
+  return (_TBHeapBlock*)(uintptr_t)word;
+}
+
+// --- groups and the threshold ------------------------------------------------------------------------
+
+const char* bGetCurrentGroup() { return bHeap.groupStack.group[bHeap.groupStack.currentLevel]; }
+
+int bkHeapGroupPush(const char* group) {
+  if (bHeap.groupStack.currentLevel >= BHEAP_GROUP_STACK - 1) return 0;
+  bHeap.groupStack.group[++bHeap.groupStack.currentLevel] = group;
+  return 1;
+}
+
+int bkHeapGroupPop() {
+  if (bHeap.groupStack.currentLevel <= 0) return 0;
+  --bHeap.groupStack.currentLevel;
+  return 1;
+}
+
+void bkHeapSetLargeBlockThreshold(unsigned int threshold) { bHeap.largeMemoryBlockThreshold = threshold; }
+unsigned int bkHeapGetLargeBlockThreshold() { return bHeap.largeMemoryBlockThreshold; }
+
+// --- pools ---------------------------------------------------------------------------------------------
+
+int bkHeapEnablePooling(int enable) {
+  if (!enable) {
+    if (!bHeap.enablePooling) return 0;
+    bHeap.disabledPool = bHeap.currPool;
+    bHeap.currPool = nullptr;
+    bHeap.enablePooling = 0;
+    return 1;
+  }
+  if (bHeap.disabledPool) {
+    bHeap.currPool = bHeap.disabledPool;
+    bHeap.disabledPool = nullptr;
+  }
+  bHeap.enablePooling = 1;
+  return 1;
+}
+
+_TBHeapPool* bHeapCreatePool(unsigned int size, void* memPtr) {
+  if (!bHeap.enablePooling || bHeap.heapSize == 0) return nullptr;
+  Lock();
+  _TBHeapPool* pool = nullptr;
+  int slot = 0;
+  for (; slot < BHEAP_MAX_POOLS; ++slot)
+    if (!bHeap.heapPools[slot].base) {
+      pool = &bHeap.heapPools[slot];
+      break;
+    }
+  u8* mem = (u8*)memPtr;
+  if (pool && !mem) {
+    mem = (u8*)bkHeapAlloc(size, "File", 0, kKernelBlockFlags);
+    if (!mem) {
+      bkHeapFreeSpace(nullptr);
+      pool = nullptr;
+    }
+  }
+  if (pool) {
+    pool->base = mem;
+    pool->ptr = mem;
+    pool->prevPtr = mem;
+    pool->end = mem + size;
+    pool->noofAllocs = 0;
+    pool->peakAllocs = 0;
+    pool->userAllocated = memPtr ? 1 : 0;
+    pool->debug = (char)bHeap.debugHeapPools;
+    pool->overflowBytes = 0;
+    if (slot + 1 > bHeap.maxHeapPools) bHeap.maxHeapPools = slot + 1;
+    PoolPoisonFree(pool);
+  }
+  Unlock();
+  return pool;
+}
+
+_TBHeapPool* bkHeapActivatePool(_TBHeapPool* pool) {
+  if (!bHeap.enablePooling) return nullptr;
+  Lock();
+  _TBHeapPool* previous = bHeap.currPool;
+  if (previous && previous != pool) bkHeapDeactivatePool(previous, 0);
+  bHeap.currPool = pool;
+  Unlock();
+  return previous;
+}
+
+void bkHeapDeactivatePool(_TBHeapPool* pool, int finalise) {
+  if (!bHeap.enablePooling || !bHeap.currPool) return;
+  Lock();
+  if (!pool) pool = bHeap.currPool;
+  if (finalise && pool->base && !pool->userAllocated && pool->ptr < pool->end) {
+    // The pool's own block shrinks to what the pool holds; it is a block, not a pool allocation.
+    const u32 keep = (u32)(pool->ptr - pool->base) + 8;
+    BlockInfo info = InspectBlock(pool->base);
+    if (info.block && info.used && BlockResizeLocked(info.block, Round32(keep))) {
+      SetRequested(info.block, keep);
+      pool->end = pool->base + keep;
+    }
+  }
+  bHeap.currPool = nullptr;
+  Unlock();
+}
+
+void bkHeapFreePool(_TBHeapPool* pool) {
+  if (!bHeap.enablePooling || !pool || !pool->base) return;
+  Lock();
+  u8* mem = pool->base;
+  const bool heapMemory = !pool->userAllocated;
+  // A pool that is still selected would hand out memory that is no longer its own.
+  if (bHeap.currPool == pool) bHeap.currPool = nullptr;
+  if (bHeap.disabledPool == pool) bHeap.disabledPool = nullptr;
+  memset(pool, 0, sizeof *pool);
+  if (heapMemory) bkHeapFree(mem);
+  Unlock();
+}
+
+void bkHeapShow(char*, int) {}
+
+// --- malloc-style entry points ---------------------------------------------------------------------------
+
+void* bkMalloc(unsigned int size) { return bkHeapAlloc(size, "File", 0, 0x2001); }
+void bkFree(void* ptr) { bkHeapFree(ptr); }
+
+// --- operator new and delete ---------------------------------------------------------------------------------
+
+void* operator new(size_t size, const char* file, int line, unsigned short flags) noexcept {
+  if (size > 0xFFFFFFFFu) return nullptr;
+  return bkHeapAlloc((unsigned int)size, file, line, flags);
+}
+
+void* operator new[](size_t size, const char* file, int line, unsigned short flags) noexcept {
+  if (size > 0xFFFFFFFFu) return nullptr;
+  return bkHeapAlloc((unsigned int)size, file, line, flags);
+}
+
+void operator delete(void* ptr, const char*, int, unsigned short) noexcept { bkHeapFree(ptr); }
+void operator delete[](void* ptr, const char*, int, unsigned short) noexcept { bkHeapFree(ptr); }
+
+// The untagged forms serve the host's libraries (and tests) from the host allocator. Every delete
+// looks at where the pointer lies: the system's objects live in the arena and go back to the engine
+// heap, everything else to the host's free, so each allocator sees its own pairs.
+namespace {
+
+void ReleaseAny(void* ptr) {
+  if (!ptr) return;
+  if (InArena(ptr))
+    bkHeapFree(ptr);
+  else
+    free(ptr);
+}
+
+void* HostAlloc(size_t size) { return malloc(size ? size : 1); }
+
+void* HostAllocAligned(size_t size, std::align_val_t align) {
+  size_t a = (size_t)align;
+  if (a < sizeof(void*)) a = sizeof(void*);
+  void* p = nullptr;
+  return posix_memalign(&p, a, size ? size : 1) == 0 ? p : nullptr;
+}
+
+}  // namespace
+
+void* operator new(size_t size) {
+  void* p = HostAlloc(size);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+void* operator new[](size_t size) {
+  void* p = HostAlloc(size);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return HostAlloc(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return HostAlloc(size); }
+void* operator new(size_t size, std::align_val_t align) {
+  void* p = HostAllocAligned(size, align);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+void* operator new[](size_t size, std::align_val_t align) {
+  void* p = HostAllocAligned(size, align);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+void* operator new(size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+  return HostAllocAligned(size, align);
+}
+void* operator new[](size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+  return HostAllocAligned(size, align);
+}
+
+void operator delete(void* ptr) noexcept { ReleaseAny(ptr); }
+void operator delete[](void* ptr) noexcept { ReleaseAny(ptr); }
+void operator delete(void* ptr, size_t) noexcept { ReleaseAny(ptr); }
+void operator delete[](void* ptr, size_t) noexcept { ReleaseAny(ptr); }
+void operator delete(void* ptr, const std::nothrow_t&) noexcept { ReleaseAny(ptr); }
+void operator delete[](void* ptr, const std::nothrow_t&) noexcept { ReleaseAny(ptr); }
+void operator delete(void* ptr, std::align_val_t) noexcept { ReleaseAny(ptr); }
+void operator delete[](void* ptr, std::align_val_t) noexcept { ReleaseAny(ptr); }
+void operator delete(void* ptr, size_t, std::align_val_t) noexcept { ReleaseAny(ptr); }
+void operator delete[](void* ptr, size_t, std::align_val_t) noexcept { ReleaseAny(ptr); }
+void operator delete(void* ptr, std::align_val_t, const std::nothrow_t&) noexcept { ReleaseAny(ptr); }
+void operator delete[](void* ptr, std::align_val_t, const std::nothrow_t&) noexcept { ReleaseAny(ptr); }

@@ -1,0 +1,344 @@
+// Package files: opening for random access, fixing up an image held in memory, releasing a
+// samples-only image, closing; and the one walker that swaps and checks a package's header, index
+// and tag table.
+#include "bKernel/package.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
+
+#include "bKernel/debug.h"
+#include "bKernel/file.h"
+#include "bKernel/heap.h"
+#include "bKernel/resource.h"
+
+static const unsigned short kKernelBlock = BALLOCFLAG_MALLOC | EBMODULEID_KERNEL;
+
+void bkSwapWords32(void* words, unsigned int count) {
+  u32* w = (u32*)words;
+  for (unsigned int i = 0; i < count; ++i) w[i] = bkBigEndian32(w[i]);
+}
+
+// --- the walker -------------------------------------------------------------------------------------
+
+namespace {
+
+struct Region {
+  unsigned long long start, end;  // bytes, [start, end)
+  const char* what;
+};
+
+bool Overlap(const Region& a, const Region& b) { return a.start < b.end && b.start < a.end; }
+
+}  // namespace
+
+// The header's first 64 bytes are sixteen words; the run-time fields after them are not stored.
+static void bSwapPackageHeader(_TBPackageIndex* header) { bkSwapWords32(header, 16); }
+
+// Clears what the file may hold in the run-time fields: they are the program's.
+static void bClearRunTimeFields(_TBPackageIndex* header) {
+  header->flags &= ~(u32)(BPACKAGEFLAG_CALLERMEMORY | BPACKAGEFLAG_FIXEDUP);
+  header->noofFilesUsingDMA = 0;
+  memset(header->pakFilename, 0, sizeof header->pakFilename);
+  header->index = nullptr;
+  header->tags = nullptr;
+  header->fp = nullptr;
+  header->data = nullptr;
+}
+
+static int bPackageRegions(const _TBPackageIndex* h, Region* out) {
+  const unsigned long long pau = h->pauSize;
+  int n = 0;
+  out[n++] = {0, BPACKAGE_HEADER_SIZE, "header"};
+  if (h->noofFiles > 0)
+    out[n++] = {h->indexOffset * pau, h->indexOffset * pau + (unsigned long long)h->noofFiles * 32u, "index"};
+  if (h->noofTags > 0)
+    out[n++] = {h->tagOffset * pau, h->tagOffset * pau + (unsigned long long)h->noofTags * 4u, "tag table"};
+  if (h->filenameTableOffset)
+    out[n++] = {h->filenameTableOffset * pau, h->filenameTableOffset * pau + h->filenameTableSize, "file-name data"};
+  return n;
+}
+
+int bCheckPackageHeader(const _TBPackageIndex* h, unsigned int fileSize, const char* name) {
+  if (!name) name = "";
+  if (fileSize < BPACKAGE_HEADER_SIZE) {
+    bkPrintf("Package %s refused: %u bytes is too short for its header\n", name, fileSize);
+    return 0;
+  }
+  if (h->pauSize == 0 || (h->pauSize & 3)) {
+    bkPrintf("Package %s refused: unit size %u is not a positive multiple of 4\n", name, h->pauSize);
+    return 0;
+  }
+  if (h->noofFiles < 0 || h->noofTags < 0) {
+    bkPrintf("Package %s refused: negative count (%d files, %d tags)\n", name, h->noofFiles, h->noofTags);
+    return 0;
+  }
+  if (h->filenameTableOffset && h->filenameTableSize == 0) {
+    bkPrintf("Package %s refused: file-name data of zero size\n", name);
+    return 0;
+  }
+  Region regions[4];
+  const int n = bPackageRegions(h, regions);
+  for (int i = 1; i < n; ++i) {
+    if (regions[i].end > fileSize) {
+      bkPrintf("Package %s refused: its %s runs past the end of the file (%llu > %u)\n", name, regions[i].what,
+               regions[i].end, fileSize);
+      return 0;
+    }
+    for (int j = 0; j < i; ++j) {
+      if (Overlap(regions[i], regions[j])) {
+        bkPrintf("Package %s refused: its %s overlaps its %s\n", name, regions[i].what, regions[j].what);
+        return 0;
+      }
+    }
+  }
+  return 1;
+}
+
+int bCheckPackageIndex(const _TBPackageIndex* h, const _TBFileIndex* index, unsigned int fileSize, const char* name) {
+  if (!name) name = "";
+  if (h->noofFiles <= 0) return 1;
+  Region regions[4];
+  const int nRegions = bPackageRegions(h, regions);
+  const unsigned long long pau = h->pauSize;
+  for (int i = 0; i < h->noofFiles; ++i) {
+    const _TBFileIndex& e = index[i];
+    if (i > 0 && e.crc < index[i - 1].crc) {
+      bkPrintf("Package %s refused: its index is not sorted by CRC (entry %d)\n", name, i);
+      return 0;
+    }
+    if (e.offset < 0 || e.size < 0 || e.noofTags < 0) {
+      bkPrintf("Package %s refused: entry %d has a negative offset, size or tag count\n", name, i);
+      return 0;
+    }
+    const Region data = {(unsigned long long)e.offset * pau, (unsigned long long)e.offset * pau + (u32)e.size, "data"};
+    if (data.end > fileSize) {
+      bkPrintf("Package %s refused: the data of entry %d runs past the end of the file\n", name, i);
+      return 0;
+    }
+    for (int r = 0; r < nRegions && e.size > 0; ++r) {
+      if (Overlap(data, regions[r])) {
+        bkPrintf("Package %s refused: the data of entry %d overlaps the %s\n", name, i, regions[r].what);
+        return 0;
+      }
+    }
+    if (e.noofTags > 0 && ((e.tagOffset & 3) || e.tagOffset / 4 + (unsigned long long)e.noofTags > (u32)h->noofTags)) {
+      bkPrintf("Package %s refused: the tags of entry %d lie outside the tag table\n", name, i);
+      return 0;
+    }
+    if (h->filenameTableOffset && e.filenameOffset >= h->filenameTableSize) {
+      bkPrintf("Package %s refused: the name of entry %d lies outside the file-name data\n", name, i);
+      return 0;
+    }
+  }
+  // Files are used in place in an image, so no two may share bytes.
+  int* order = (int*)bkHeapAlloc((unsigned int)h->noofFiles * sizeof(int), "File", 0, kKernelBlock);
+  if (!order) {
+    bkPrintf("Package %s refused: no memory to check its index\n", name);
+    return 0;
+  }
+  for (int i = 0; i < h->noofFiles; ++i) order[i] = i;
+  std::sort(order, order + h->noofFiles, [&](int a, int b) { return index[a].offset < index[b].offset; });
+  int ok = 1;
+  unsigned long long lastEnd = 0;
+  for (int k = 0; k < h->noofFiles && ok; ++k) {
+    const _TBFileIndex& e = index[order[k]];
+    if (e.size == 0) continue;
+    const unsigned long long start = (unsigned long long)e.offset * pau;
+    if (start < lastEnd) {
+      bkPrintf("Package %s refused: the data of two entries overlap\n", name);
+      ok = 0;
+    }
+    lastEnd = start + (u32)e.size;
+  }
+  bkHeapFree(order);
+  return ok;
+}
+
+// --- opening for random access ----------------------------------------------------------------------
+
+// Undoes an open that failed after the file was opened.
+static _TBPackageIndex* bFailOpen(_TBPackageIndex* record, _TBFileHandleType* fp) {
+  if (fp) bkCloseFile(fp);
+  if (record) {
+    bkHeapFree(record->index);
+    bkHeapFree(record->tags);
+    bkHeapFree(record);
+  }
+  return nullptr;
+}
+
+// Reads count bytes at a unit offset into a new block; NULL when it cannot.
+static void* bReadRegion(_TBFileHandleType* fp, unsigned long long start, unsigned int count) {
+  void* block = bkHeapAlloc(count, "File", 0, kKernelBlock);
+  if (!block) return nullptr;
+  if (!bkSeekFile(fp, (int)start, EHOSTSEEK_SET) || bkReadFromFile(fp, block, (int)count) != (int)count) {
+    bkHeapFree(block);
+    return nullptr;
+  }
+  return block;
+}
+
+_TBPackageIndex* bOpenPackage(const char* filename) {
+  if (!filename) return nullptr;
+  char name[256];
+  int n = snprintf(name, sizeof name, "%s.gcp", filename);
+  if (n < 0 || n >= (int)sizeof name) return nullptr;
+  _TBPackageIndex* record = (_TBPackageIndex*)bkHeapAlloc(sizeof(_TBPackageIndex), "File", 0, kKernelBlock);
+  if (!record) return nullptr;
+  memset(record, 0, sizeof *record);
+  _TBFileHandleType* fp = nullptr;
+  char searchPath[256];
+  if (!bkOpenFileReadOnlyWithSearch(name, &fp, searchPath, sizeof searchPath, 1)) {
+    bkHeapFree(record);
+    return nullptr;
+  }
+  const int fileSize = bFileLength(fp);
+  // The drive pads a short file with zeros, so the length tells whether the header is all there.
+  if (fileSize < BPACKAGE_HEADER_SIZE || bkReadFromFile(fp, record, BPACKAGE_HEADER_SIZE) != BPACKAGE_HEADER_SIZE) {
+    if (fileSize < BPACKAGE_HEADER_SIZE) bkPrintf("Package %s refused: %d bytes is too short for its header\n", name, fileSize);
+    return bFailOpen(record, fp);
+  }
+  bSwapPackageHeader(record);
+  bClearRunTimeFields(record);
+  if (!bCheckPackageHeader(record, (unsigned int)fileSize, name)) return bFailOpen(record, fp);
+  const int length = snprintf(record->pakFilename, sizeof record->pakFilename, "%s%s%s", searchPath,
+                              searchPath[0] ? "\\" : "", filename);
+  if (length < 0 || length >= (int)sizeof record->pakFilename) return bFailOpen(record, fp);
+  record->fp = fp;
+  if (record->noofFiles == 0) return bFailOpen(record, fp);
+  record->id.loaded = 0;
+  const unsigned long long pau = record->pauSize;
+  record->index = (_TBFileIndex*)bReadRegion(fp, record->indexOffset * pau, (unsigned int)record->noofFiles * 32u);
+  if (!record->index) return bFailOpen(record, fp);
+  bkSwapWords32(record->index, (unsigned int)record->noofFiles * 8u);
+  if (record->noofTags) {
+    record->tags = (u32*)bReadRegion(fp, record->tagOffset * pau, (unsigned int)record->noofTags * 4u);
+    if (!record->tags) return bFailOpen(record, fp);
+    bkSwapWords32(record->tags, (unsigned int)record->noofTags);
+  }
+  if (!bCheckPackageIndex(record, record->index, (unsigned int)fileSize, name)) return bFailOpen(record, fp);
+  if (bkLoadFilenameTable(record, record->pakFilename) < 0) return bFailOpen(record, fp);
+  return record;
+}
+
+_TBPackageIndex* bkOpenPackage(const char* filename) { return bOpenPackage(filename); }
+
+// --- fixing up an image -----------------------------------------------------------------------------
+
+// An image fixed up before is in host order already, with its index and tags pointing into it.
+static int bIsFixedImage(const _TBPackageIndex* h, const u8* image, unsigned int size) {
+  if (!(h->flags & BPACKAGEFLAG_FIXEDUP) || h->data.get() != image) return 0;
+  const unsigned long long pau = h->pauSize;
+  if (h->noofFiles > 0 && (const u8*)h->index.get() != image + h->indexOffset * pau) return 0;
+  if (h->noofTags > 0 && (const u8*)h->tags.get() != image + h->tagOffset * pau) return 0;
+  return size >= BPACKAGE_HEADER_SIZE;
+}
+
+// Frees an image that the fix-up refuses, unless it is the caller's memory.
+static _TBPackageIndex* bRefuseImage(unsigned char* dataPtr, int callerMemory) {
+  if (!callerMemory) bkHeapFree(dataPtr);
+  return nullptr;
+}
+
+_TBPackageIndex* bFixupPackage(const char* filename, int resType, unsigned char* dataPtr, int dataSize) {
+  if (!dataPtr) return nullptr;
+  const int callerMemory = (resType & 0x100) != 0;
+  const char* name = filename ? filename : "";
+  _TBPackageIndex* h = (_TBPackageIndex*)dataPtr;
+  if (dataSize < BPACKAGE_HEADER_SIZE || ((uintptr_t)dataPtr & 3)) {
+    bkPrintf("Package %s refused: an image of %d bytes at %p cannot hold a package\n", name, dataSize, (void*)dataPtr);
+    return bRefuseImage(dataPtr, callerMemory);
+  }
+  const unsigned int size = (unsigned int)dataSize;
+  if (!bIsFixedImage(h, dataPtr, size)) {
+    bSwapPackageHeader(h);
+    bClearRunTimeFields(h);
+    if (!bCheckPackageHeader(h, size, name)) return bRefuseImage(dataPtr, callerMemory);
+    const unsigned long long pau = h->pauSize;
+    if (h->noofFiles > 0) {
+      h->index = (_TBFileIndex*)(dataPtr + h->indexOffset * pau);
+      bkSwapWords32(h->index, (unsigned int)h->noofFiles * 8u);
+    }
+    if (h->noofTags > 0) {
+      h->tags = (u32*)(dataPtr + h->tagOffset * pau);
+      bkSwapWords32(h->tags, (unsigned int)h->noofTags);
+    }
+    h->flags |= BPACKAGEFLAG_FIXEDUP;
+  } else if (!bCheckPackageHeader(h, size, name)) {
+    return bRefuseImage(dataPtr, callerMemory);
+  }
+  if (h->noofFiles > 0 && !bCheckPackageIndex(h, h->index, size, name)) return bRefuseImage(dataPtr, callerMemory);
+  if (callerMemory) h->flags |= BPACKAGEFLAG_CALLERMEMORY;
+  h->id.loaded = 1;
+  h->data = dataPtr;
+  h->fp = nullptr;
+  // Cut the extension off the last part of the name.
+  snprintf(h->pakFilename, sizeof h->pakFilename, "%s", name);
+  char* dot = strrchr(h->pakFilename, '.');
+  char* sep = strrchr(h->pakFilename, '\\');
+  char* slash = strrchr(h->pakFilename, '/');
+  if (slash > sep) sep = slash;
+  if (dot && dot > sep) *dot = 0;
+  if (h->noofFiles == 0) return bRefuseImage(dataPtr, (h->flags & BPACKAGEFLAG_CALLERMEMORY) != 0);
+  if (bkLoadFilenameTable(h, name) < 0) return bRefuseImage(dataPtr, (h->flags & BPACKAGEFLAG_CALLERMEMORY) != 0);
+  return h;
+}
+
+_TBPackageIndex* bFixupPackage(const char* filename, int resType, unsigned char* dataPtr) {
+  if (!dataPtr) return nullptr;
+  const unsigned int size = bkHeapBlockSize(dataPtr);
+  return bFixupPackage(filename, resType, dataPtr, size > 0x7FFFFFFF ? 0x7FFFFFFF : (int)size);
+}
+
+// --- closing and releasing --------------------------------------------------------------------------
+
+void bClosePackage(_TBPackageIndex* index, int flags) {
+  if (!index) return;
+  if (!(flags & 1)) bkDeleteFilenameTable(index->id);
+  if (!index->id.loaded) {
+    if (index->fp) bkCloseFile(index->fp);
+    index->fp = nullptr;
+    bkHeapFree(index->index);
+    bkHeapFree(index->tags);
+    index->index = nullptr;
+    index->tags = nullptr;
+  } else if (!(flags & 1)) {
+    bDeletePackageResources(index->id, 0xFFFFFFFFu);
+  }
+  if (!(index->flags & BPACKAGEFLAG_CALLERMEMORY)) bkHeapFree(index);
+}
+
+void bkClosePackage(_TBPackageIndex* index) { bClosePackage(index, 0); }
+
+int bkFreePackageMemory(_TBPackageIndex** indexPtr) {
+  if (!indexPtr || !*indexPtr) return 0;
+  _TBPackageIndex* old = *indexPtr;
+  if (old->noofFilesUsingDMA != 0) return 0;
+  // Only an image in memory has anything to release; an index-only record keeps its open file.
+  if (!(old->flags & BPACKAGEFLAG_SAMPLESONLY) || !old->id.loaded || !old->data) return 1;
+  _TBPackageIndex* copy = (_TBPackageIndex*)bkHeapAlloc(sizeof(_TBPackageIndex), "File", 0, kKernelBlock);
+  if (!copy) return 0;
+  memcpy(copy, old, sizeof *copy);
+  copy->indexSize = 0;
+  copy->flags = 0;
+  copy->noofFiles = 0;
+  copy->index = nullptr;
+  copy->tags = nullptr;
+  copy->data = nullptr;
+  copy->noofTags = 0;
+  copy->blockMapSize = 0;
+  copy->filenameTableSize = 0;
+  bClosePackage(old, 1);
+  *indexPtr = copy;
+  return 1;
+}
+
+int bkPackageFileLength(_TBPackageIndex* index, const char* filename, int flags) {
+  if (!filename) return 0;
+  char name[256];
+  int n = snprintf(name, sizeof name, "%s.gcp", filename);
+  if (n < 0 || n >= (int)sizeof name) return 0;
+  return bkFileLength(index, name, flags);
+}

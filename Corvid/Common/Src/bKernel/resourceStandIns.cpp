@@ -1,0 +1,31 @@
+// Stand-ins for the load and delete functions of the resource types whose modules are not built yet.
+// Each takes the file as a plain resource (its 32-byte header swapped, nothing else fixed up) under
+// the load contract, so packages of every type load, register, look up and delete already.
+//
+// To replace one: write the type's real loader and deleter in its module, delete its pair here, and
+// point its slot of bResLoadFunction / bResDeleteFunction (resources.cpp) at the real pair (with a
+// small adapter there if the real functions return the type's own structure).
+#include "bKernel/resource.h"
+
+#define BRES_STAND_IN(Load, Delete, what)                                                           \
+  _TBResourceInfo* Load(_TBPackageIndex* pak, unsigned int crc) { return bLoadPlainResourceByCRC(pak, crc, what); } \
+  void Delete(_TBResourceInfo* resource) { bDeletePlainResource(resource); }
+
+BRES_STAND_IN(bLoadTextureByCRC, bDeleteTexture, "Texture")
+BRES_STAND_IN(bLoadActorByCRC, bDeleteActor, "Actor")
+BRES_STAND_IN(bLoadSampleByCRC, bDeleteSample, "Sample")
+BRES_STAND_IN(bLoadFontByCRC, bDeleteFont, "Font")
+BRES_STAND_IN(bLoadSplashByCRC, bDeleteSplash, "Splash")
+BRES_STAND_IN(bLoadSetByCRC, bDeleteSet, "Set")
+BRES_STAND_IN(bLoadCollisionMeshByCRC, bDeleteCollisionMesh, "Collision mesh")
+BRES_STAND_IN(bLoadAudioStreamByCRC, bDeleteAudioStream, "Audio stream")
+BRES_STAND_IN(bLoadLipSyncByCRC, bDeleteLipSync, "Lip sync")
+BRES_STAND_IN(bLoadSoundBankByCRC, bDeleteSoundBank, "Sound bank")
+BRES_STAND_IN(bLoadSoundPatchByCRC, bDeleteSoundPatch, "Sound patch")
+BRES_STAND_IN(bLoadLightMatrixByCRC, bDeleteLightMatrix, "Light matrix")
+BRES_STAND_IN(bLoadSimulationDataByCRC, bDeleteSimulationData, "Simulation data")
+BRES_STAND_IN(bLoadSubtitleByCRC, bDeleteSubtitle, "Subtitle")
+
+// The sound module's arrays: none registered until it exists, so the per-file pass loads each file.
+int bLoadAudioStreamArray(_TBPackageIndex*) { return 0; }
+int bLoadLipSyncArray(_TBPackageIndex*) { return 0; }

@@ -1,0 +1,284 @@
+// Copies out of the embedded frame buffer: to the external frame buffer as YUV 4:2:2 (with the
+// vertical filter, vertical scale and gamma), and to textures in their tiled layouts (colour,
+// intensity and depth formats, optionally halved by a box filter); and the clear that may follow.
+#include <math.h>
+
+#include "gxdraw.h"
+
+namespace gx {
+
+namespace {
+
+struct Rect {
+  int x, y, w, h;
+};
+
+struct VFilter {
+  int top, mid, bottom;
+  bool identity;
+};
+
+VFilter ReadFilter() {
+  const Processor& gp = GP();
+  u32 a = gp.bp[GX_BP_COPYFILTER_V0], b = gp.bp[GX_BP_COPYFILTER_V1];
+  int v[7] = {(int)Field(a, 0, 6), (int)Field(a, 6, 6), (int)Field(a, 12, 6), (int)Field(a, 18, 6),
+              (int)Field(b, 0, 6), (int)Field(b, 6, 6), (int)Field(b, 12, 6)};
+  VFilter f{v[0] + v[1], v[2] + v[3] + v[4], v[5] + v[6], false};
+  f.identity = f.top == 0 && f.bottom == 0 && f.mid == 64;
+  return f;
+}
+
+inline int ClampRow(int y, const Rect& r, u32 control) {
+  if (y < r.y && (control & GX_COPY_CLAMP_TOP)) y = r.y;
+  if (y >= r.y + r.h && (control & GX_COPY_CLAMP_BOTTOM)) y = r.y + r.h - 1;
+  return y < 0 ? 0 : y >= kEfbH ? kEfbH - 1 : y;
+}
+
+inline u32 Efb(int x, int y) {
+  x = x < 0 ? 0 : x >= kEfbW ? kEfbW - 1 : x;
+  y = y < 0 ? 0 : y >= kEfbH ? kEfbH - 1 : y;
+  u32 c = GP().color[(size_t)y * kEfbW + x];
+  // Formats without alpha read it as 255.
+  return Field(GP().bp[GX_BP_PE_CONTROL], 0, 3) == GX_PF_RGBA6_Z24 ? c : c | 0xFF000000u;
+}
+
+inline u32 EfbDepth(int x, int y) {
+  x = x < 0 ? 0 : x >= kEfbW ? kEfbW - 1 : x;
+  y = y < 0 ? 0 : y >= kEfbH ? kEfbH - 1 : y;
+  return GP().depth[(size_t)y * kEfbW + x];
+}
+
+// The colour at (x, y) after the vertical filter; alpha is not filtered.
+u32 Filtered(int x, int y, const Rect& r, const VFilter& f, u32 control) {
+  u32 c = Efb(x, ClampRow(y, r, control));
+  if (f.identity) return c;
+  u32 up = Efb(x, ClampRow(y - 1, r, control)), down = Efb(x, ClampRow(y + 1, r, control));
+  u32 out = c & 0xFF000000u;
+  for (int sh = 0; sh < 24; sh += 8) {
+    int v = (f.top * (int)((up >> sh) & 255) + f.mid * (int)((c >> sh) & 255) + f.bottom * (int)((down >> sh) & 255) + 32) >> 6;
+    out |= (u32)(v > 255 ? 255 : v) << sh;
+  }
+  return out;
+}
+
+void GammaTable(int gamma, u8 table[256]) {
+  for (int i = 0; i < 256; ++i) {
+    if (gamma == GX_GM_1_0) {
+      table[i] = (u8)i;
+    } else {
+      float g = gamma == GX_GM_1_7 ? 1.0f / 1.7f : 1.0f / 2.2f;
+      table[i] = (u8)floorf(255.0f * powf((float)i / 255.0f, g) + 0.5f);
+    }
+  }
+}
+
+void DisplayCopy(const Rect& r, u8* dest, u32 control) {
+  const Processor& gp = GP();
+  const u32 stride = Field(gp.bp[GX_BP_COPY_STRIDE], 0, 10) * 32;
+  u32 step = (control & GX_COPY_YSCALE) ? Field(gp.bp[GX_BP_COPY_YSCALE], 0, 9) : 256;
+  if (step == 0) step = 256;
+  const int lines = (int)((u32)r.h * 256 / step);
+  const int width = r.w & ~1;
+  if (stride < (u32)width * 2) {
+    Error("display copy %d pixels wide into lines of %u bytes", width, stride);
+    return;
+  }
+  if (!dest || !PLGXWritable(dest, (size_t)stride * lines)) {
+    Error("display copy to 0x%06x (%d lines of %u bytes) outside memory", gp.bp[GX_BP_COPY_DST], lines, stride);
+    return;
+  }
+  const VFilter f = ReadFilter();
+  u8 gamma[256];
+  GammaTable((int)Field(control, GX_COPY_GAMMA_SHIFT, 2), gamma);
+  for (int j = 0; j < lines; ++j) {
+    int sy = r.y + (int)(((u32)j * step) >> 8);
+    u8* out = dest + (size_t)j * stride;
+    for (int x = 0; x < width; x += 2) {
+      u32 p0 = Filtered(r.x + x, sy, r, f, control), p1 = Filtered(r.x + x + 1, sy, r, f, control);
+      int r0 = gamma[p0 & 255], g0 = gamma[(p0 >> 8) & 255], b0 = gamma[(p0 >> 16) & 255];
+      int r1 = gamma[p1 & 255], g1 = gamma[(p1 >> 8) & 255], b1 = gamma[(p1 >> 16) & 255];
+      int y0 = ((66 * r0 + 129 * g0 + 25 * b0 + 128) >> 8) + 16;
+      int y1 = ((66 * r1 + 129 * g1 + 25 * b1 + 128) >> 8) + 16;
+      int ra = (r0 + r1 + 1) >> 1, ga = (g0 + g1 + 1) >> 1, ba = (b0 + b1 + 1) >> 1;
+      int u = ((-38 * ra - 74 * ga + 112 * ba + 128) >> 8) + 128;
+      int v = ((112 * ra - 94 * ga - 18 * ba + 128) >> 8) + 128;
+      out[x * 2 + 0] = (u8)y0;
+      out[x * 2 + 1] = (u8)u;
+      out[x * 2 + 2] = (u8)y1;
+      out[x * 2 + 3] = (u8)v;
+    }
+  }
+}
+
+inline int Intensity(int r, int g, int b) { return (77 * r + 150 * g + 29 * b + 128) >> 8; }
+
+// Writes one texel's bytes (b0, b1 for 16-bit layouts; all four for RGBA8) at (x, y).
+void PutTexel(u32 layout, u8* dest, int width, int x, int y, u32 value) {
+  int tw, th, tb;
+  TileSize(layout, &tw, &th, &tb);
+  const int tilesX = (width + tw - 1) / tw;
+  u8* t = dest + ((size_t)(y / th) * tilesX + (size_t)(x / tw)) * tb;
+  const int i = (y % th) * tw + (x % tw);
+  switch (layout) {
+    case GX_TF_I4: {
+      u8& b = t[i >> 1];
+      if (i & 1) b = (u8)((b & 0xF0) | (value & 15));
+      else b = (u8)((b & 0x0F) | ((value & 15) << 4));
+      break;
+    }
+    case GX_TF_I8:
+    case GX_TF_IA4: t[i] = (u8)value; break;
+    case GX_TF_RGBA8:  // value = A R G B
+      t[2 * i] = (u8)(value >> 24);
+      t[2 * i + 1] = (u8)(value >> 16);
+      t[32 + 2 * i] = (u8)(value >> 8);
+      t[32 + 2 * i + 1] = (u8)value;
+      break;
+    default:
+      t[2 * i] = (u8)(value >> 8);
+      t[2 * i + 1] = (u8)value;
+      break;
+  }
+}
+
+u32 EncodeColor(u32 fmt, u32 c) {
+  const int r = (int)(c & 255), g = (int)((c >> 8) & 255), b = (int)((c >> 16) & 255), a = (int)(c >> 24);
+  const int I = Intensity(r, g, b);
+  switch (fmt) {
+    case GX_TF_I4: return (u32)I >> 4;
+    case GX_TF_I8: return (u32)I;
+    case GX_TF_IA4: return (u32)((a >> 4) << 4 | (I >> 4));
+    case GX_TF_IA8: return (u32)(a << 8 | I);
+    case GX_TF_RGB565: return (u32)((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+    case GX_TF_RGB5A3:
+      if (a >= 0xE0) return 0x8000u | (u32)((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+      return (u32)((a >> 5) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | (b >> 4));
+    case GX_TF_RGBA8:
+    case GX_CTF_YUVA8: return (u32)a << 24 | (u32)r << 16 | (u32)g << 8 | (u32)b;
+    case GX_CTF_R4: return (u32)r >> 4;
+    case GX_CTF_RA4: return (u32)((a >> 4) << 4 | (r >> 4));
+    case GX_CTF_RA8: return (u32)(a << 8 | r);
+    case GX_CTF_A8: return (u32)a;
+    case GX_CTF_R8: return (u32)r;
+    case GX_CTF_G8: return (u32)g;
+    case GX_CTF_B8: return (u32)b;
+    case GX_CTF_RG8: return (u32)(r << 8 | g);
+    case GX_CTF_GB8: return (u32)(g << 8 | b);
+    default: return 0;
+  }
+}
+
+u32 EncodeDepth(u32 fmt, u32 z) {
+  switch (fmt) {
+    case GX_TF_Z8: return z >> 16;
+    case GX_TF_Z16: return z >> 8;
+    case GX_TF_Z24X8: return 0xFF000000u | z;
+    case GX_CTF_Z4: return z >> 20;
+    case GX_CTF_Z8M: return (z >> 8) & 255;
+    case GX_CTF_Z8L: return z & 255;
+    case GX_CTF_Z16L: return z & 0xFFFF;
+    default: return 0;
+  }
+}
+
+u32 Average4(u32 a, u32 b, u32 c, u32 d) {
+  u32 out = 0;
+  for (int sh = 0; sh < 32; sh += 8) {
+    u32 v = (((a >> sh) & 255) + ((b >> sh) & 255) + ((c >> sh) & 255) + ((d >> sh) & 255) + 2) >> 2;
+    out |= v << sh;
+  }
+  return out;
+}
+
+void TextureCopy(const Rect& r, u8* dest, u32 control) {
+  const u32 fmt = Field(control, GX_COPY_FMT_SHIFT, 4) | ((control & GX_COPY_CTF) ? 0x20 : 0) |
+                  ((control & GX_COPY_ZFMT) ? 0x10 : 0);
+  const bool depth = (control & GX_COPY_ZFMT) != 0;
+  const bool mip = (control & GX_COPY_MIPMAP) != 0;
+  const int dw = mip ? std::max(1, r.w / 2) : r.w, dh = mip ? std::max(1, r.h / 2) : r.h;
+  const u32 layout = LayoutOf(fmt);
+  const u32 size = LevelSize(layout, dw, dh);
+  if (!dest || !PLGXWritable(dest, size)) {
+    Error("texture copy to 0x%06x (%d x %d, format 0x%02x) outside memory", GP().bp[GX_BP_COPY_DST], dw, dh, fmt);
+    return;
+  }
+  const VFilter f = ReadFilter();
+  for (int y = 0; y < dh; ++y) {
+    for (int x = 0; x < dw; ++x) {
+      u32 v;
+      if (depth) {
+        u32 z;
+        if (mip) {
+          int sx = r.x + 2 * x, sy = r.y + 2 * y;
+          u64 sum = (u64)EfbDepth(sx, sy) + EfbDepth(sx + 1, sy) + EfbDepth(sx, sy + 1) + EfbDepth(sx + 1, sy + 1);
+          z = (u32)((sum + 2) >> 2);
+        } else {
+          z = EfbDepth(r.x + x, r.y + y);
+        }
+        v = EncodeDepth(fmt, z);
+      } else {
+        u32 c;
+        if (mip) {
+          int sx = r.x + 2 * x, sy = r.y + 2 * y;
+          c = Average4(Filtered(sx, sy, r, f, control), Filtered(sx + 1, sy, r, f, control),
+                       Filtered(sx, sy + 1, r, f, control), Filtered(sx + 1, sy + 1, r, f, control));
+        } else {
+          c = Filtered(r.x + x, r.y + y, r, f, control);
+        }
+        v = EncodeColor(fmt, c);
+      }
+      PutTexel(layout, dest, dw, x, y, v);
+    }
+  }
+}
+
+void Clear(const Rect& r) {
+  Processor& gp = GP();
+  const u32 cm = gp.bp[GX_BP_CMODE0];
+  const bool color = Field(cm, 3, 1) != 0, alpha = Field(cm, 4, 1) != 0;
+  const bool z = Field(gp.bp[GX_BP_ZMODE], 4, 1) != 0;
+  const int fmt = (int)Field(gp.bp[GX_BP_PE_CONTROL], 0, 3);
+  const u32 ar = gp.bp[GX_BP_CLEAR_AR], gb = gp.bp[GX_BP_CLEAR_GB];
+  const u32 clear = QuantizeColor(Pack((int)Field(ar, 0, 8), (int)Field(gb, 8, 8), (int)Field(gb, 0, 8), (int)Field(ar, 8, 8)), fmt);
+  const u32 clearZ = QuantizeDepth(gp.bp[GX_BP_CLEAR_Z], fmt);
+  u32 keep = 0;
+  if (!color) keep |= 0x00FFFFFFu;
+  if (!alpha) keep |= 0xFF000000u;
+  for (int y = std::max(0, r.y); y < std::min(kEfbH, r.y + r.h); ++y) {
+    for (int x = std::max(0, r.x); x < std::min(kEfbW, r.x + r.w); ++x) {
+      size_t i = (size_t)y * kEfbW + x;
+      if (keep != 0xFFFFFFFFu) gp.color[i] = (gp.color[i] & keep) | (clear & ~keep);
+      if (z) gp.depth[i] = clearZ;
+    }
+  }
+}
+
+}  // namespace
+
+void ExecuteCopy(u32 control) {
+  Processor& gp = GP();
+  const u32 tl = gp.bp[GX_BP_COPY_SRC_TL], wh = gp.bp[GX_BP_COPY_SRC_WH];
+  Rect r{(int)Field(tl, 0, 10), (int)Field(tl, 10, 10), (int)Field(wh, 0, 10) + 1, (int)Field(wh, 10, 10) + 1};
+  u8* dest = PLGXResolveAddress24(gp.bp[GX_BP_COPY_DST]);
+  if (control & GX_COPY_TO_XFB) {
+    DisplayCopy(r, dest, control);
+  } else {
+    TextureCopy(r, dest, control);
+  }
+  if (control & GX_COPY_CLEAR) Clear(r);
+  // Memory that textures may read has changed.
+  InvalidateTextureCache();
+}
+
+void PokeEfb(int x, int y, u32 rgba, bool writeColor) {
+  if (x < 0 || y < 0 || x >= kEfbW || y >= kEfbH) return;
+  Processor& gp = GP();
+  size_t i = (size_t)y * kEfbW + x;
+  if (writeColor) {
+    gp.color[i] = QuantizeColor(rgba, (int)Field(gp.bp[GX_BP_PE_CONTROL], 0, 3));
+  } else {
+    gp.depth[i] = rgba & GX_MAX_Z24;
+  }
+}
+
+}  // namespace gx

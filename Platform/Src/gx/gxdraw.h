@@ -1,0 +1,144 @@
+// What the drawing parts of the stand-in pass each other: transformed vertices, the set-up derived
+// from the registers for a draw, and the entry points of transform, rasteriser and pixel pipeline.
+#pragma once
+#include <memory>
+
+#include "gxstate.h"
+
+namespace gx {
+
+// A vertex as the stream gave it, before the transform unit.
+struct InVertex {
+  int pnIdx;
+  int texIdx[8];
+  float pos[3];
+  float nrm[3];
+  bool hasNrm;
+  u8 clr[2][4];
+  bool hasClr[2];
+  float tex[8][2];
+};
+
+// A vertex after transform and lighting: clip-space position, channel colours (0..255) and
+// texture coordinates (s, t, q).
+struct Vertex {
+  float clip[4];
+  float color[2][4];
+  float tex[8][3];
+};
+
+// A decoded texture: RGBA texels (r | g << 8 | b << 16 | a << 24) of every level.
+struct TexImage {
+  int width = 0, height = 0, levels = 0;
+  int levelW[11] = {}, levelH[11] = {}, levelOffset[11] = {};
+  std::vector<u32> texels;
+};
+
+struct Sampler {
+  std::shared_ptr<const TexImage> image;
+  int wrapS = GX_CLAMP, wrapT = GX_CLAMP;
+  int minFilter = GX_NEAR, magFilter = GX_NEAR;
+  float lodBias = 0, minLod = 0, maxLod = 0;
+  bool mip = false;         // minification uses levels
+  bool needLod = false;     // the filters differ or levels are used
+};
+
+struct TevStage {
+  int texMap, texCoord, chan;  // chan: 0 or 1, or -1 for zero
+  bool texEnable;
+  int ca, cb, cc, cd, cop, cbias, cscale, cdest;
+  bool cclamp, ccompare;
+  int aa, ab, ac, ad, aop, abias, ascale, adest;
+  bool aclamp, acompare;
+  int rswap, tswap;
+  int kcsel, kasel;
+  // Derived: where each input is found in the pixel's table of values (see ShadeFragment), whether
+  // a colour input repeats its alpha, and the stage's konstant colour.
+  u8 cRow[4], aRow[4];
+  bool cAlpha[4];
+  bool usesRas;
+  int konst[4];
+};
+
+// Everything the pixel pipeline needs, derived from the registers when they change.
+struct PixelSetup {
+  int numStages;
+  TevStage stage[16];
+  int regInit[4][4];  // TEV registers PREV, REG0-2 (r, g, b, a)
+  int konst[4][4];
+  int swap[4][4];     // per table: source channel of r, g, b, a
+  Sampler sampler[8];
+  // Alpha compare.
+  int acmp0, acmp1, aref0, aref1, aop;
+  bool alphaAlways;
+  // Depth.
+  bool zEnable, zUpdate, zEarly;
+  int zFunc;
+  int zTexOp, zTexFmt;
+  u32 zTexBias;
+  // Blending and writes.
+  int blendMode, srcFactor, dstFactor, logicOp;
+  bool colorUpdate, alphaUpdate, dstAlphaEnable;
+  int dstAlpha;
+  int pixelFmt;
+  // Fog.
+  int fogType;  // GXFogType, 0 none
+  float fogA, fogB, fogC;
+  int fogColor[3];
+};
+
+struct RasterSetup {
+  int numColors, numTexGens;
+  int cull;                      // GXCullMode
+  int scLeft, scTop, scRight, scBottom;  // inclusive, clipped to the frame buffer
+  float vpScale[3], vpOffset[3]; // screen = scale * ndc + offset (offset without the 342)
+  float lineWidth, pointSize;    // pixels
+  bool texUsed[8];               // texture coordinates the TEV reads
+  bool texDeriv[8];              // ... and those whose level of detail is needed
+};
+
+struct DrawSetup {
+  RasterSetup raster;
+  PixelSetup pixel;
+};
+
+/// Re-derives the draw set-up from the registers when they changed since the last draw.
+const DrawSetup& CurrentSetup();
+
+// Transform unit (gxxform.cpp).
+void TransformVertex(const InVertex& in, Vertex* out);
+
+// Rasteriser (gxraster.cpp).
+void DrawTriangle(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& c);
+void DrawLine(const DrawSetup& s, const Vertex& a, const Vertex& b);
+void DrawPoint(const DrawSetup& s, const Vertex& a);
+
+// Textures (gxtexture.cpp).
+std::shared_ptr<const TexImage> GetTexture(u32 mode0, u32 mode1, u32 image0, u32 image3, u32 tlut);
+/// RGBA of a texel lookup at (s, t) in texels of level 0, at the given level of detail.
+u32 SampleTexture(const Sampler& sm, float s, float t, float lod);
+/// The depth value of the texel nearest (s, t) (level 0), for a depth texture of the given kind
+/// (0 Z8, 1 Z16, 2 Z24X8), scaled to the 24-bit depth range.
+u32 SampleDepthTexel(const Sampler& sm, float s, float t, int zfmt);
+
+// Pixel pipeline (gxpixel.cpp).
+struct Fragment {
+  int x, y;
+  u32 z;
+  int color[2][4];
+  // Texture coordinates (0..1 over the texture) and their screen derivatives (for the level of detail).
+  float s[8], t[8];
+  float dsdx[8], dtdx[8], dsdy[8], dtdy[8];
+};
+void ShadeFragment(const PixelSetup& p, Fragment& f);
+void BuildPixelSetup(PixelSetup* p);
+
+// Frame-buffer formats.
+u32 QuantizeColor(u32 rgba, int pixelFmt);
+u32 QuantizeDepth(u32 z, int pixelFmt);
+
+inline u32 Pack(int r, int g, int b, int a) {
+  return (u32)r | ((u32)g << 8) | ((u32)b << 16) | ((u32)a << 24);
+}
+
+}  // namespace gx

@@ -1,0 +1,385 @@
+// Vertex fetch and primitive assembly: the vertex descriptor and attribute formats say how each
+// vertex lies in the stream (direct values, big-endian) or in the arrays (indexed, host order);
+// the vertices are transformed and handed to the rasteriser as points, lines or triangles.
+#include "gxdraw.h"
+
+namespace gx {
+
+namespace {
+
+struct AttrDesc {
+  int kind = GX_NONE;  // GXAttrType
+  int cnt = 0;
+  int type = 0;
+  int shift = 0;
+  int comps = 0;
+  int compSize = 0;
+  int directSize = 0;
+  const u8* base = nullptr;  // indexed: the array
+  u32 stride = 0;
+};
+
+struct Loader {
+  bool pnIdx = false;
+  bool texIdx[8] = {};
+  AttrDesc pos, nrm, clr[2], tex[8];
+  int nrmIndices = 1;
+  size_t size = 0;
+};
+
+int CompSize(int type) { return type == GX_U8 || type == GX_S8 ? 1 : type == GX_U16 || type == GX_S16 ? 2 : 4; }
+
+int ColorSize(int type) {
+  static const int sizes[8] = {2, 3, 4, 2, 3, 4, 4, 4};
+  return sizes[type & 7];
+}
+
+size_t AttrSize(const AttrDesc& a, int indices) {
+  switch (a.kind) {
+    case GX_DIRECT: return (size_t)a.directSize;
+    case GX_INDEX8: return (size_t)indices;
+    case GX_INDEX16: return (size_t)indices * 2;
+    default: return 0;
+  }
+}
+
+void SetArray(AttrDesc* a, int array) {
+  if (a->kind == GX_INDEX8 || a->kind == GX_INDEX16) {
+    a->base = PLGXResolveAddress32(GP().arrayBase[array]);
+    a->stride = GP().arrayStride[array];
+  }
+}
+
+Loader MakeLoader(int vat) {
+  const Processor& gp = GP();
+  Loader l;
+  const u32 A = gp.vat[vat][0], B = gp.vat[vat][1], C = gp.vat[vat][2];
+  l.pnIdx = (gp.vcdLo & 1) != 0;
+  for (int i = 0; i < 8; ++i) l.texIdx[i] = ((gp.vcdLo >> (1 + i)) & 1) != 0;
+  l.pos.kind = (int)Field(gp.vcdLo, 9, 2);
+  l.nrm.kind = (int)Field(gp.vcdLo, 11, 2);
+  l.clr[0].kind = (int)Field(gp.vcdLo, 13, 2);
+  l.clr[1].kind = (int)Field(gp.vcdLo, 15, 2);
+  for (int i = 0; i < 8; ++i) l.tex[i].kind = (int)Field(gp.vcdHi, 2 * i, 2);
+
+  l.pos.cnt = (int)Field(A, 0, 1);
+  l.pos.type = (int)Field(A, 1, 3);
+  l.pos.shift = (int)Field(A, 4, 5);
+  l.pos.comps = l.pos.cnt ? 3 : 2;
+  l.nrm.cnt = (int)Field(A, 9, 1);
+  l.nrm.type = (int)Field(A, 10, 3);
+  l.nrm.comps = l.nrm.cnt ? 9 : 3;
+  l.nrmIndices = (l.nrm.cnt && (A >> 31)) ? 3 : 1;
+  l.clr[0].cnt = (int)Field(A, 13, 1);
+  l.clr[0].type = (int)Field(A, 14, 3);
+  l.clr[1].cnt = (int)Field(A, 17, 1);
+  l.clr[1].type = (int)Field(A, 18, 3);
+  const u32 texCnt[8] = {Field(A, 21, 1), Field(B, 0, 1), Field(B, 9, 1), Field(B, 18, 1),
+                         Field(B, 27, 1), Field(C, 5, 1), Field(C, 14, 1), Field(C, 23, 1)};
+  const u32 texType[8] = {Field(A, 22, 3), Field(B, 1, 3), Field(B, 10, 3), Field(B, 19, 3),
+                          Field(B, 28, 3), Field(C, 6, 3), Field(C, 15, 3), Field(C, 24, 3)};
+  const u32 texShift[8] = {Field(A, 25, 5), Field(B, 4, 5), Field(B, 13, 5), Field(B, 22, 5),
+                           Field(C, 0, 5), Field(C, 9, 5), Field(C, 18, 5), Field(C, 27, 5)};
+  for (int i = 0; i < 8; ++i) {
+    l.tex[i].cnt = (int)texCnt[i];
+    l.tex[i].type = (int)texType[i];
+    l.tex[i].shift = (int)texShift[i];
+    l.tex[i].comps = texCnt[i] ? 2 : 1;
+  }
+  for (AttrDesc* a : {&l.pos, &l.nrm}) {
+    a->compSize = CompSize(a->type);
+    a->directSize = a->comps * a->compSize;
+  }
+  for (int i = 0; i < 8; ++i) {
+    l.tex[i].compSize = CompSize(l.tex[i].type);
+    l.tex[i].directSize = l.tex[i].comps * l.tex[i].compSize;
+  }
+  for (int c = 0; c < 2; ++c) l.clr[c].directSize = ColorSize(l.clr[c].type);
+
+  l.size = (l.pnIdx ? 1 : 0);
+  for (int i = 0; i < 8; ++i) l.size += l.texIdx[i] ? 1 : 0;
+  l.size += AttrSize(l.pos, 1) + AttrSize(l.nrm, l.nrmIndices) + AttrSize(l.clr[0], 1) + AttrSize(l.clr[1], 1);
+  for (int i = 0; i < 8; ++i) l.size += AttrSize(l.tex[i], 1);
+  return l;
+}
+
+float ReadComp(const u8* p, int type, bool bigEndian) {
+  switch (type) {
+    case GX_U8: return (float)p[0];
+    case GX_S8: return (float)(s8)p[0];
+    case GX_U16: {
+      u16 v;
+      if (bigEndian) v = Rd16(p); else memcpy(&v, p, 2);
+      return (float)v;
+    }
+    case GX_S16: {
+      u16 v;
+      if (bigEndian) v = Rd16(p); else memcpy(&v, p, 2);
+      return (float)(s16)v;
+    }
+    default: {
+      u32 v;
+      if (bigEndian) v = Rd32(p); else memcpy(&v, p, 4);
+      return AsFloat(v);
+    }
+  }
+}
+
+u8 Expand4(u32 v) { return (u8)((v << 4) | v); }
+u8 Expand5(u32 v) { return (u8)((v << 3) | (v >> 2)); }
+u8 Expand6(u32 v) { return (u8)((v << 2) | (v >> 4)); }
+
+void ReadColor(const u8* p, int type, bool bigEndian, u8 out[4]) {
+  auto rd16 = [&](const u8* q) -> u32 {
+    u16 v;
+    if (bigEndian) v = Rd16(q); else memcpy(&v, q, 2);
+    return v;
+  };
+  switch (type) {
+    case GX_RGB565: {
+      u32 v = rd16(p);
+      out[0] = Expand5(v >> 11);
+      out[1] = Expand6((v >> 5) & 63);
+      out[2] = Expand5(v & 31);
+      out[3] = 255;
+      break;
+    }
+    case GX_RGB8:
+    case GX_RGBX8:
+      out[0] = p[0];
+      out[1] = p[1];
+      out[2] = p[2];
+      out[3] = 255;
+      break;
+    case GX_RGBA4: {
+      u32 v = rd16(p);
+      out[0] = Expand4(v >> 12);
+      out[1] = Expand4((v >> 8) & 15);
+      out[2] = Expand4((v >> 4) & 15);
+      out[3] = Expand4(v & 15);
+      break;
+    }
+    case GX_RGBA6: {
+      u32 v = Rd24(p);
+      out[0] = Expand6(v >> 18);
+      out[1] = Expand6((v >> 12) & 63);
+      out[2] = Expand6((v >> 6) & 63);
+      out[3] = Expand6(v & 63);
+      break;
+    }
+    default:
+      out[0] = p[0];
+      out[1] = p[1];
+      out[2] = p[2];
+      out[3] = p[3];
+      break;
+  }
+}
+
+// Where the attribute's value lies for this vertex: in the stream, or in its array.
+struct Source {
+  const u8* p;
+  bool bigEndian;
+};
+
+bool Locate(const AttrDesc& a, const u8*& cursor, size_t valueSize, Source* src, bool* bad) {
+  if (a.kind == GX_NONE) return false;
+  if (a.kind == GX_DIRECT) {
+    src->p = cursor;
+    src->bigEndian = true;
+    cursor += a.directSize;
+    return true;
+  }
+  u32 index;
+  if (a.kind == GX_INDEX8) {
+    index = cursor[0];
+    cursor += 1;
+  } else {
+    index = Rd16(cursor);
+    cursor += 2;
+  }
+  const u8* p = a.base ? a.base + (size_t)index * a.stride : nullptr;
+  if (!p || !PLGXReadable(p, valueSize)) {
+    *bad = true;
+    return false;
+  }
+  src->p = p;
+  src->bigEndian = false;
+  return true;
+}
+
+void DecodeVertex(const Loader& l, const u8* cursor, InVertex* v, bool* bad) {
+  const Processor& gp = GP();
+  v->pnIdx = (int)(gp.mtxIdxA & 63);
+  for (int i = 0; i < 8; ++i) {
+    v->texIdx[i] = i < 4 ? (int)Field(gp.mtxIdxA, 6 + 6 * i, 6) : (int)Field(gp.mtxIdxB, 6 * (i - 4), 6);
+  }
+  if (l.pnIdx) v->pnIdx = *cursor++ & 63;
+  for (int i = 0; i < 8; ++i)
+    if (l.texIdx[i]) v->texIdx[i] = *cursor++ & 63;
+
+  Source s;
+  v->pos[0] = v->pos[1] = v->pos[2] = 0;
+  if (Locate(l.pos, cursor, (size_t)l.pos.directSize, &s, bad)) {
+    float scale = 1.0f / (float)(1u << l.pos.shift);
+    for (int k = 0; k < l.pos.comps; ++k) {
+      float c = ReadComp(s.p + k * l.pos.compSize, l.pos.type, s.bigEndian);
+      v->pos[k] = l.pos.type == GX_F32 ? c : c * scale;
+    }
+  }
+  v->hasNrm = false;
+  v->nrm[0] = v->nrm[1] = v->nrm[2] = 0;
+  if (l.nrm.kind != GX_NONE) {
+    // Normals have a fixed point: 6 fraction bits as bytes, 14 as 16-bit values.
+    static const float kNrmScale[5] = {1.0f / 128, 1.0f / 64, 1.0f / 32768, 1.0f / 16384, 1.0f};
+    if (l.nrmIndices == 3 && l.nrm.kind != GX_DIRECT) {
+      // Three indices: normal, binormal, tangent; only the normal is used.
+      const u8* first = cursor;
+      if (Locate(l.nrm, first, (size_t)(3 * l.nrm.compSize), &s, bad)) {
+        for (int k = 0; k < 3; ++k)
+          v->nrm[k] = ReadComp(s.p + k * l.nrm.compSize, l.nrm.type, false) * kNrmScale[l.nrm.type > 4 ? 4 : l.nrm.type];
+        v->hasNrm = true;
+      }
+      cursor += (l.nrm.kind == GX_INDEX8 ? 1 : 2) * 3;
+    } else if (Locate(l.nrm, cursor, (size_t)l.nrm.directSize, &s, bad)) {
+      for (int k = 0; k < 3; ++k)
+        v->nrm[k] = ReadComp(s.p + k * l.nrm.compSize, l.nrm.type, s.bigEndian) * kNrmScale[l.nrm.type > 4 ? 4 : l.nrm.type];
+      v->hasNrm = true;
+    }
+  }
+  for (int c = 0; c < 2; ++c) {
+    v->hasClr[c] = false;
+    v->clr[c][0] = v->clr[c][1] = v->clr[c][2] = v->clr[c][3] = 255;
+    if (Locate(l.clr[c], cursor, (size_t)l.clr[c].directSize, &s, bad)) {
+      ReadColor(s.p, l.clr[c].type, s.bigEndian, v->clr[c]);
+      v->hasClr[c] = true;
+    }
+  }
+  for (int i = 0; i < 8; ++i) {
+    v->tex[i][0] = v->tex[i][1] = 0;
+    const AttrDesc& a = l.tex[i];
+    if (Locate(a, cursor, (size_t)a.directSize, &s, bad)) {
+      float scale = 1.0f / (float)(1u << a.shift);
+      for (int k = 0; k < a.comps; ++k) {
+        float c = ReadComp(s.p + k * a.compSize, a.type, s.bigEndian);
+        v->tex[i][k] = a.type == GX_F32 ? c : c * scale;
+      }
+    }
+  }
+}
+
+std::vector<Vertex>& Scratch() {
+  static thread_local std::vector<Vertex> v;
+  return v;
+}
+
+}  // namespace
+
+size_t VertexSize(int vat) { return MakeLoader(vat).size; }
+
+void DrawPrimitive(int prim, int vat, const u8* data, int count) {
+  if (count <= 0) return;
+  Loader l = MakeLoader(vat);
+  SetArray(&l.pos, 0);
+  SetArray(&l.nrm, 1);
+  SetArray(&l.clr[0], 2);
+  SetArray(&l.clr[1], 3);
+  for (int i = 0; i < 8; ++i) SetArray(&l.tex[i], 4 + i);
+  if (l.pos.kind == GX_NONE) {
+    Error("primitive without positions (vertex format %d)", vat);
+    return;
+  }
+
+  const DrawSetup& s = CurrentSetup();
+  std::vector<Vertex>& vs = Scratch();
+  vs.resize((size_t)count);
+  bool bad = false;
+  for (int i = 0; i < count; ++i) {
+    InVertex in;
+    DecodeVertex(l, data + (size_t)i * l.size, &in, &bad);
+    TransformVertex(in, &vs[(size_t)i]);
+  }
+  GP().stats.vertices += (u64)count;
+  if (bad) Error("indexed vertex data outside memory (vertex format %d); read as zero", vat);
+
+  const Vertex* v = vs.data();
+  switch (prim) {
+    case GX_QUADS:
+    case GX_QUADS2:
+      for (int i = 0; i + 3 < count; i += 4) {
+        DrawTriangle(s, v[i], v[i + 1], v[i + 2]);
+        DrawTriangle(s, v[i], v[i + 2], v[i + 3]);
+      }
+      break;
+    case GX_TRIANGLES:
+      for (int i = 0; i + 2 < count; i += 3) DrawTriangle(s, v[i], v[i + 1], v[i + 2]);
+      break;
+    case GX_TRIANGLESTRIP:
+      for (int i = 0; i + 2 < count; ++i) {
+        if (i & 1) {
+          DrawTriangle(s, v[i + 1], v[i], v[i + 2]);
+        } else {
+          DrawTriangle(s, v[i], v[i + 1], v[i + 2]);
+        }
+      }
+      break;
+    case GX_TRIANGLEFAN:
+      for (int i = 1; i + 1 < count; ++i) DrawTriangle(s, v[0], v[i], v[i + 1]);
+      break;
+    case GX_LINES:
+      for (int i = 0; i + 1 < count; i += 2) DrawLine(s, v[i], v[i + 1]);
+      break;
+    case GX_LINESTRIP:
+      for (int i = 0; i + 1 < count; ++i) DrawLine(s, v[i], v[i + 1]);
+      break;
+    case GX_POINTS:
+      for (int i = 0; i < count; ++i) DrawPoint(s, v[i]);
+      break;
+    default:
+      break;
+  }
+}
+
+const DrawSetup& CurrentSetup() {
+  static DrawSetup* setup = new DrawSetup();
+  Processor& gp = GP();
+  if (!gp.dirty) return *setup;
+  gp.dirty = false;
+  RasterSetup& r = setup->raster;
+  r.numColors = (int)(gp.xfReg[GX_XF_NUM_COLORS - 0x1000] & 3);
+  if (r.numColors > 2) r.numColors = 2;
+  r.numTexGens = (int)(gp.xfReg[GX_XF_NUM_TEXGENS - 0x1000] & 15);
+  if (r.numTexGens > 8) r.numTexGens = 8;
+  r.cull = (int)Field(gp.bp[GX_BP_GENMODE], 14, 2);
+  u32 tl = gp.bp[GX_BP_SCISSOR_TL], br = gp.bp[GX_BP_SCISSOR_BR];
+  r.scTop = (int)Field(tl, 0, 11) - GX_SCREEN_OFFSET;
+  r.scLeft = (int)Field(tl, 12, 11) - GX_SCREEN_OFFSET;
+  r.scBottom = (int)Field(br, 0, 11) - GX_SCREEN_OFFSET;
+  r.scRight = (int)Field(br, 12, 11) - GX_SCREEN_OFFSET;
+  if (r.scLeft < 0) r.scLeft = 0;
+  if (r.scTop < 0) r.scTop = 0;
+  if (r.scRight > kEfbW - 1) r.scRight = kEfbW - 1;
+  if (r.scBottom > kEfbH - 1) r.scBottom = kEfbH - 1;
+  for (int i = 0; i < 3; ++i) {
+    r.vpScale[i] = AsFloat(gp.xfReg[GX_XF_VIEWPORT - 0x1000 + i]);
+    r.vpOffset[i] = AsFloat(gp.xfReg[GX_XF_VIEWPORT - 0x1000 + 3 + i]);
+  }
+  r.vpOffset[0] -= (float)GX_SCREEN_OFFSET;
+  r.vpOffset[1] -= (float)GX_SCREEN_OFFSET;
+  u32 lp = gp.bp[GX_BP_LINEPT];
+  r.lineWidth = (float)Field(lp, 0, 8) / 6.0f;
+  r.pointSize = (float)Field(lp, 8, 8) / 6.0f;
+  BuildPixelSetup(&setup->pixel);
+  for (int i = 0; i < 8; ++i) r.texUsed[i] = r.texDeriv[i] = false;
+  const PixelSetup& p = setup->pixel;
+  for (int i = 0; i < p.numStages; ++i) {
+    const TevStage& st = p.stage[i];
+    if (st.texEnable && st.texCoord < r.numTexGens) {
+      r.texUsed[st.texCoord] = true;
+      if (p.sampler[st.texMap].needLod) r.texDeriv[st.texCoord] = true;
+    }
+  }
+  return *setup;
+}
+
+}  // namespace gx

@@ -1,0 +1,252 @@
+// The transform unit: position and normal matrices, the projection, per-vertex lighting of the two
+// colour channels, and texture-coordinate generation. Lighting runs in single precision in a fixed
+// order and each channel's result is rounded to 8 bits per vertex, as the hardware lights vertices.
+#include <math.h>
+
+#include "gxdraw.h"
+
+namespace gx {
+
+namespace {
+
+inline float XfMem(int addr) {
+  if (addr < 0 || addr >= kXfMemWords) return 0.0f;
+  return AsFloat(GP().xfMem[addr]);
+}
+
+// Row r of a matrix of four columns at word address base (position, texture and post matrices).
+void Apply34(int base, const float in[4], float out[3]) {
+  for (int r = 0; r < 3; ++r) {
+    int a = base + r * 4;
+    out[r] = XfMem(a) * in[0] + XfMem(a + 1) * in[1] + XfMem(a + 2) * in[2] + XfMem(a + 3) * in[3];
+  }
+}
+
+struct Rgba {
+  float r, g, b, a;
+};
+
+Rgba Unpack(u32 v) {  // 0xRRGGBBAA
+  return Rgba{(float)(v >> 24), (float)((v >> 16) & 255), (float)((v >> 8) & 255), (float)(v & 255)};
+}
+
+inline float Clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
+
+inline float Round255(float v) {
+  if (!(v > 0.0f)) return 0.0f;
+  if (v >= 255.0f) return 255.0f;
+  return (float)(int)(v + 0.5f);
+}
+
+float Dot3(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// The weight of one light for one channel: the diffuse term times the attenuation.
+float LightWeight(u32 ctrl, int light, const float pos[3], const float nrm[3]) {
+  const int base = GX_XF_LIGHT_BASE + light * 16;
+  float lp[3] = {XfMem(base + 10), XfMem(base + 11), XfMem(base + 12)};
+  float ld[3] = {XfMem(base + 13), XfMem(base + 14), XfMem(base + 15)};
+  float L[3] = {lp[0] - pos[0], lp[1] - pos[1], lp[2] - pos[2]};
+  float d2 = Dot3(L, L);
+  float d = sqrtf(d2);
+  if (d > 0.0f) {
+    L[0] /= d;
+    L[1] /= d;
+    L[2] /= d;
+  }
+  float nl = Dot3(nrm, L);
+  float diffuse = 1.0f;
+  switch (Field(ctrl, GX_XF_CHAN_DIFFUSE_SHIFT, 2)) {
+    case GX_DF_SIGN: diffuse = nl; break;
+    case GX_DF_CLAMP: diffuse = nl > 0.0f ? nl : 0.0f; break;
+    default: break;
+  }
+  float atten = 1.0f;
+  if (ctrl & GX_XF_CHAN_ATTN_ENABLE) {
+    float a0 = XfMem(base + 4), a1 = XfMem(base + 5), a2 = XfMem(base + 6);
+    float k0 = XfMem(base + 7), k1 = XfMem(base + 8), k2 = XfMem(base + 9);
+    float c, dist;
+    if (ctrl & GX_XF_CHAN_ATTN_SPOT) {
+      // The angle between the light's direction and the way from the light to the vertex.
+      float toV[3] = {-L[0], -L[1], -L[2]};
+      c = Dot3(toV, ld);
+      if (c < 0.0f) c = 0.0f;
+      dist = d;
+    } else {
+      // Specular: the direction holds the half-angle vector; nothing when facing away.
+      if (nl <= 0.0f) return 0.0f;
+      c = Dot3(nrm, ld);
+      if (c < 0.0f) c = 0.0f;
+      dist = c;
+    }
+    float aa = a0 + a1 * c + a2 * c * c;
+    if (aa < 0.0f) aa = 0.0f;
+    float dd = k0 + k1 * dist + k2 * dist * dist;
+    atten = dd > 0.0f ? aa / dd : 0.0f;
+  }
+  return diffuse * atten;
+}
+
+u32 LightMask(u32 ctrl) {
+  return Field(ctrl, GX_XF_CHAN_LIGHTS_LO_SHIFT, 4) | (Field(ctrl, GX_XF_CHAN_LIGHTS_HI_SHIFT, 4) << 4);
+}
+
+void LightChannel(int chan, const InVertex& in, const float pos[3], const float nrm[3], float out[4]) {
+  const Processor& gp = GP();
+  const u32 cc = gp.xfReg[GX_XF_CHAN_COLOR0 - 0x1000 + chan];
+  const u32 ac = gp.xfReg[GX_XF_CHAN_ALPHA0 - 0x1000 + chan];
+  Rgba vtx{(float)in.clr[chan][0], (float)in.clr[chan][1], (float)in.clr[chan][2], (float)in.clr[chan][3]};
+  Rgba matReg = Unpack(gp.xfReg[GX_XF_MATERIAL0 - 0x1000 + chan]);
+  Rgba ambReg = Unpack(gp.xfReg[GX_XF_AMBIENT0 - 0x1000 + chan]);
+
+  // Colour.
+  Rgba mat = (cc & GX_XF_CHAN_MATSRC) ? vtx : matReg;
+  if (!(cc & GX_XF_CHAN_ENABLE)) {
+    out[0] = mat.r;
+    out[1] = mat.g;
+    out[2] = mat.b;
+  } else {
+    Rgba amb = (cc & GX_XF_CHAN_AMBSRC) ? vtx : ambReg;
+    float sum[3] = {amb.r / 255.0f, amb.g / 255.0f, amb.b / 255.0f};
+    u32 mask = LightMask(cc);
+    for (int i = 0; i < 8; ++i) {
+      if (!(mask & (1u << i))) continue;
+      float w = LightWeight(cc, i, pos, nrm);
+      Rgba lc = Unpack(gp.xfMem[GX_XF_LIGHT_BASE + i * 16 + 3]);
+      sum[0] += w * (lc.r / 255.0f);
+      sum[1] += w * (lc.g / 255.0f);
+      sum[2] += w * (lc.b / 255.0f);
+    }
+    out[0] = Round255(mat.r * Clamp01(sum[0]));
+    out[1] = Round255(mat.g * Clamp01(sum[1]));
+    out[2] = Round255(mat.b * Clamp01(sum[2]));
+  }
+
+  // Alpha.
+  float matA = (ac & GX_XF_CHAN_MATSRC) ? vtx.a : matReg.a;
+  if (!(ac & GX_XF_CHAN_ENABLE)) {
+    out[3] = matA;
+  } else {
+    float sum = ((ac & GX_XF_CHAN_AMBSRC) ? vtx.a : ambReg.a) / 255.0f;
+    u32 mask = LightMask(ac);
+    for (int i = 0; i < 8; ++i) {
+      if (!(mask & (1u << i))) continue;
+      float w = LightWeight(ac, i, pos, nrm);
+      sum += w * ((float)(gp.xfMem[GX_XF_LIGHT_BASE + i * 16 + 3] & 255) / 255.0f);
+    }
+    out[3] = Round255(matA * Clamp01(sum));
+  }
+}
+
+}  // namespace
+
+void TransformVertex(const InVertex& in, Vertex* out) {
+  const Processor& gp = GP();
+  const float p4[4] = {in.pos[0], in.pos[1], in.pos[2], 1.0f};
+  float vp[3];
+  Apply34(in.pnIdx * 4, p4, vp);
+
+  // Normal matrices lie three words a row; the slot follows the position matrix's row.
+  float vn[3] = {0, 0, 0};
+  if (in.hasNrm) {
+    int nb = GX_XF_NRMMTX_BASE + (in.pnIdx & 31) * 3;
+    for (int r = 0; r < 3; ++r)
+      vn[r] = XfMem(nb + r * 3) * in.nrm[0] + XfMem(nb + r * 3 + 1) * in.nrm[1] + XfMem(nb + r * 3 + 2) * in.nrm[2];
+  }
+
+  const u32* pr = &gp.xfReg[GX_XF_PROJECTION - 0x1000];
+  float p[6];
+  for (int i = 0; i < 6; ++i) p[i] = AsFloat(pr[i]);
+  if (pr[6] == GX_ORTHOGRAPHIC) {
+    out->clip[0] = p[0] * vp[0] + p[1];
+    out->clip[1] = p[2] * vp[1] + p[3];
+    out->clip[2] = p[4] * vp[2] + p[5];
+    out->clip[3] = 1.0f;
+  } else {
+    out->clip[0] = p[0] * vp[0] + p[1] * vp[2];
+    out->clip[1] = p[2] * vp[1] + p[3] * vp[2];
+    out->clip[2] = p[4] * vp[2] + p[5];
+    out->clip[3] = -vp[2];
+  }
+
+  int numColors = (int)(gp.xfReg[GX_XF_NUM_COLORS - 0x1000] & 3);
+  for (int c = 0; c < 2; ++c) {
+    if (c < numColors) {
+      LightChannel(c, in, vp, vn, out->color[c]);
+    } else {
+      out->color[c][0] = out->color[c][1] = out->color[c][2] = out->color[c][3] = 0.0f;
+    }
+  }
+
+  int numTexGens = (int)(gp.xfReg[GX_XF_NUM_TEXGENS - 0x1000] & 15);
+  if (numTexGens > 8) numTexGens = 8;
+  for (int n = 0; n < numTexGens; ++n) {
+    u32 tg = gp.xfReg[GX_XF_TEXGEN - 0x1000 + n];
+    u32 post = gp.xfReg[GX_XF_POSTTEX - 0x1000 + n];
+    int func = (int)Field(tg, 0, 4);
+    int src = (int)Field(tg, 4, 5);
+    float r[3] = {0, 0, 1};
+    if (func == GX_TG_SRTG) {
+      // The colour channel's red and green become s and t.
+      const float* col = out->color[src == GX_TG_COLOR1 ? 1 : 0];
+      r[0] = col[0] / 256.0f;
+      r[1] = col[1] / 256.0f;
+    } else {
+      float s4[4] = {0, 0, 1, 1};
+      if (src == GX_TG_POS) {
+        s4[0] = in.pos[0];
+        s4[1] = in.pos[1];
+        s4[2] = in.pos[2];
+      } else if (src == GX_TG_NRM || src == GX_TG_BINRM || src == GX_TG_TANGENT) {
+        s4[0] = in.nrm[0];
+        s4[1] = in.nrm[1];
+        s4[2] = in.nrm[2];
+      } else if (src >= GX_TG_TEX0 && src <= GX_TG_TEX7) {
+        s4[0] = in.tex[src - GX_TG_TEX0][0];
+        s4[1] = in.tex[src - GX_TG_TEX0][1];
+      } else if (src >= GX_TG_TEXCOORD0 && src <= GX_TG_TEXCOORD6) {
+        const float* prev = out->tex[src - GX_TG_TEXCOORD0];
+        float q = prev[2] != 0.0f ? prev[2] : 1.0f;
+        s4[0] = prev[0] / q;
+        s4[1] = prev[1] / q;
+      } else if (src == GX_TG_COLOR0 || src == GX_TG_COLOR1) {
+        const float* col = out->color[src == GX_TG_COLOR1 ? 1 : 0];
+        s4[0] = col[0] / 256.0f;
+        s4[1] = col[1] / 256.0f;
+      }
+      if (func >= GX_TG_BUMP0 && func <= GX_TG_BUMP7) {
+        // Emboss bump offsets are not modelled: the coordinate passes through.
+        r[0] = s4[0];
+        r[1] = s4[1];
+      } else {
+        int base = in.texIdx[n] * 4;
+        if (func == GX_TG_MTX2x4) {
+          for (int k = 0; k < 2; ++k) {
+            int a = base + k * 4;
+            r[k] = XfMem(a) * s4[0] + XfMem(a + 1) * s4[1] + XfMem(a + 2) * s4[2] + XfMem(a + 3) * s4[3];
+          }
+          r[2] = 1.0f;
+        } else {
+          Apply34(base, s4, r);
+        }
+        if (post & 0x100) {
+          float len = sqrtf(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+          if (len > 0.0f) {
+            r[0] /= len;
+            r[1] /= len;
+            r[2] /= len;
+          }
+        }
+        int pt = (int)Field(post, 0, 6);
+        if (pt != GX_PTIDENTITY - GX_PTTEXMTX0) {
+          float in4[4] = {r[0], r[1], r[2], 1.0f};
+          Apply34(GX_XF_PTMTX_BASE + pt * 4, in4, r);
+        }
+      }
+    }
+    out->tex[n][0] = r[0];
+    out->tex[n][1] = r[1];
+    out->tex[n][2] = r[2];
+  }
+}
+
+}  // namespace gx

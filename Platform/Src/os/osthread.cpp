@@ -1,0 +1,399 @@
+// Threads, mutexes, semaphores, message queues, alarms and interrupt masking on host threads.
+// Interrupt masking is one recursive lock: the emulated interrupt-level callbacks (retrace, audio
+// DMA, card and disc completion) run holding it, so code that disables interrupts excludes them.
+#include <pthread.h>
+#include <sched.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "host/plhost.h"
+#include "sdk/os.h"
+
+struct PLThread {
+  pthread_t handle{};
+  std::mutex lock;
+  std::condition_variable cv;
+  bool started = false;
+  bool finished = false;
+  bool cancel = false;
+  int suspendCount = 0;
+};
+
+struct PLMutex {
+  std::mutex lock;
+  std::condition_variable cv;
+};
+
+struct PLSemaphore {
+  std::mutex lock;
+  std::condition_variable cv;
+};
+
+struct PLQueue {
+  std::mutex lock;
+  std::condition_variable cv;
+};
+
+namespace {
+
+std::mutex& InterruptLock() {
+  static std::mutex* m = new std::mutex();
+  return *m;
+}
+// Whether interrupts are disabled on this thread; while they are, the thread holds the interrupt lock.
+thread_local bool tInterruptsOff = false;
+thread_local OSThread* tCurrent = nullptr;
+// A host thread that the OS did not create (the program's first thread, a test's thread) gets a
+// thread record of its own the first time it asks.
+thread_local OSThread tHostThread;
+
+OSThread* Current() {
+  if (!tCurrent) tCurrent = &tHostThread;
+  return tCurrent;
+}
+
+void* ThreadEntry(void* arg) {
+  OSThread* t = (OSThread*)arg;
+  tCurrent = t;
+  {
+    std::unique_lock<std::mutex> g(t->host->lock);
+    t->host->cv.wait(g, [&] { return t->host->started || t->host->cancel; });
+    if (t->host->cancel) {
+      // Cancelled before it ever ran.
+      t->host->finished = true;
+      t->host->cv.notify_all();
+      return nullptr;
+    }
+  }
+  void* val = t->func(t->param);
+  t->val = val;
+  {
+    std::lock_guard<std::mutex> g(t->host->lock);
+    t->host->finished = true;
+  }
+  t->host->cv.notify_all();
+  return val;
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL OSDisableInterrupts(void) {
+  BOOL wasEnabled = !tInterruptsOff;
+  if (!tInterruptsOff) {
+    InterruptLock().lock();
+    tInterruptsOff = true;
+  }
+  return wasEnabled;
+}
+
+BOOL OSEnableInterrupts(void) {
+  BOOL wasEnabled = !tInterruptsOff;
+  if (tInterruptsOff) {
+    tInterruptsOff = false;
+    InterruptLock().unlock();
+  }
+  return wasEnabled;
+}
+
+BOOL OSRestoreInterrupts(BOOL level) {
+  return level ? OSEnableInterrupts() : OSDisableInterrupts();
+}
+
+// --- threads -------------------------------------------------------------------------------------------
+
+BOOL OSCreateThread(OSThread* thread, void* (*func)(void*), void* param, void* stackBase, u32 stackSize,
+                    s32 priority, u16 attr) {
+  (void)stackBase;
+  (void)stackSize;
+  if (priority < OS_PRIORITY_MIN || priority > OS_PRIORITY_MAX) return FALSE;
+  thread->host = new PLThread();
+  thread->func = func;
+  thread->param = param;
+  thread->priority = priority;
+  thread->attr = attr;
+  thread->state = 1;
+  thread->val = nullptr;
+  pthread_attr_t pa;
+  pthread_attr_init(&pa);
+  // The console's stacks are small; the host's threads get room for host libraries too.
+  pthread_attr_setstacksize(&pa, 1u << 20);
+  int rc = pthread_create(&thread->host->handle, &pa, ThreadEntry, thread);
+  pthread_attr_destroy(&pa);
+  if (rc != 0) {
+    delete thread->host;
+    thread->host = nullptr;
+    return FALSE;
+  }
+  if (attr & OS_THREAD_ATTR_DETACH) pthread_detach(thread->host->handle);
+  return TRUE;
+}
+
+// A thread starts suspended; OSResumeThread starts it, or counts down a suspension. A host thread can
+// only be held where it suspends itself, which is how the system uses suspension.
+s32 OSResumeThread(OSThread* thread) {
+  if (!thread || !thread->host) return 0;
+  s32 previous;
+  {
+    std::lock_guard<std::mutex> g(thread->host->lock);
+    if (!thread->host->started) {
+      thread->host->started = true;
+      previous = 1;
+    } else {
+      previous = thread->host->suspendCount;
+      if (thread->host->suspendCount > 0) --thread->host->suspendCount;
+    }
+  }
+  thread->host->cv.notify_all();
+  return previous;
+}
+
+s32 OSSuspendThread(OSThread* thread) {
+  if (!thread || !thread->host) return 0;
+  std::unique_lock<std::mutex> g(thread->host->lock);
+  s32 previous = thread->host->suspendCount++;
+  if (thread == Current()) {
+    thread->host->cv.wait(g, [&] { return thread->host->suspendCount == 0 || thread->host->cancel; });
+    if (thread->host->cancel) {
+      thread->host->finished = true;
+      thread->host->cv.notify_all();
+      g.unlock();
+      pthread_exit(nullptr);
+    }
+  }
+  return previous;
+}
+
+void OSCancelThread(OSThread* thread) {
+  if (!thread || !thread->host) return;
+  {
+    std::lock_guard<std::mutex> g(thread->host->lock);
+    thread->host->cancel = true;
+  }
+  thread->host->cv.notify_all();
+}
+
+BOOL OSJoinThread(OSThread* thread, void** val) {
+  if (!thread || !thread->host || (thread->attr & OS_THREAD_ATTR_DETACH)) return FALSE;
+  pthread_join(thread->host->handle, nullptr);
+  if (val) *val = thread->val;
+  return TRUE;
+}
+
+void OSExitThread(void* val) {
+  OSThread* t = Current();
+  t->val = val;
+  if (t->host) {
+    std::lock_guard<std::mutex> g(t->host->lock);
+    t->host->finished = true;
+    t->host->cv.notify_all();
+  }
+  pthread_exit(val);
+}
+
+void OSYieldThread(void) {
+  if (PLClockIsVirtual()) PLClockAdvance(OS_TIMER_CLOCK / 10000);  // 0.1 ms
+  sched_yield();
+}
+
+OSThread* OSGetCurrentThread(void) { return Current(); }
+
+BOOL OSIsThreadTerminated(OSThread* thread) {
+  if (!thread || !thread->host) return TRUE;
+  std::lock_guard<std::mutex> g(thread->host->lock);
+  return thread->host->finished;
+}
+
+void OSDetachThread(OSThread* thread) {
+  if (!thread || !thread->host || (thread->attr & OS_THREAD_ATTR_DETACH)) return;
+  thread->attr |= OS_THREAD_ATTR_DETACH;
+  pthread_detach(thread->host->handle);
+}
+
+s32 OSGetThreadPriority(OSThread* thread) { return thread ? thread->priority : 0; }
+BOOL OSSetThreadPriority(OSThread* thread, s32 priority) {
+  if (!thread || priority < OS_PRIORITY_MIN || priority > OS_PRIORITY_MAX) return FALSE;
+  thread->priority = priority;
+  return TRUE;
+}
+
+// --- mutexes ---------------------------------------------------------------------------------------------
+
+void OSInitMutex(OSMutex* mutex) {
+  mutex->host = new PLMutex();
+  mutex->thread = nullptr;
+  mutex->count = 0;
+}
+
+void PLDestroyMutex(OSMutex* mutex) {
+  delete mutex->host;
+  mutex->host = nullptr;
+}
+
+void OSLockMutex(OSMutex* mutex) {
+  OSThread* self = Current();
+  std::unique_lock<std::mutex> g(mutex->host->lock);
+  if (mutex->thread == self) {
+    ++mutex->count;
+    return;
+  }
+  mutex->host->cv.wait(g, [&] { return mutex->thread == nullptr; });
+  mutex->thread = self;
+  mutex->count = 1;
+}
+
+void OSUnlockMutex(OSMutex* mutex) {
+  OSThread* self = Current();
+  std::unique_lock<std::mutex> g(mutex->host->lock);
+  if (mutex->thread != self) return;
+  if (--mutex->count == 0) {
+    mutex->thread = nullptr;
+    g.unlock();
+    mutex->host->cv.notify_one();
+  }
+}
+
+BOOL OSTryLockMutex(OSMutex* mutex) {
+  OSThread* self = Current();
+  std::lock_guard<std::mutex> g(mutex->host->lock);
+  if (mutex->thread == self) {
+    ++mutex->count;
+    return TRUE;
+  }
+  if (mutex->thread) return FALSE;
+  mutex->thread = self;
+  mutex->count = 1;
+  return TRUE;
+}
+
+// --- semaphores ----------------------------------------------------------------------------------------
+
+void OSInitSemaphore(OSSemaphore* sem, s32 count) {
+  sem->host = new PLSemaphore();
+  sem->count = count;
+}
+
+s32 OSWaitSemaphore(OSSemaphore* sem) {
+  std::unique_lock<std::mutex> g(sem->host->lock);
+  sem->host->cv.wait(g, [&] { return sem->count > 0; });
+  return sem->count--;
+}
+
+s32 OSTryWaitSemaphore(OSSemaphore* sem) {
+  std::lock_guard<std::mutex> g(sem->host->lock);
+  s32 c = sem->count;
+  if (c > 0) --sem->count;
+  return c;
+}
+
+s32 OSSignalSemaphore(OSSemaphore* sem) {
+  s32 c;
+  {
+    std::lock_guard<std::mutex> g(sem->host->lock);
+    c = sem->count++;
+  }
+  sem->host->cv.notify_one();
+  return c;
+}
+
+void PLDestroySemaphore(OSSemaphore* sem) {
+  delete sem->host;
+  sem->host = nullptr;
+}
+
+s32 OSGetSemaphoreCount(OSSemaphore* sem) {
+  std::lock_guard<std::mutex> g(sem->host->lock);
+  return sem->count;
+}
+
+// --- message queues ------------------------------------------------------------------------------------
+
+void OSInitMessageQueue(OSMessageQueue* mq, OSMessage* msgArray, s32 msgCount) {
+  mq->host = new PLQueue();
+  mq->msgArray = msgArray;
+  mq->msgCount = msgCount;
+  mq->firstIndex = 0;
+  mq->usedCount = 0;
+}
+
+static bool CancelRequested() {
+  OSThread* t = Current();
+  if (!t->host) return false;
+  std::lock_guard<std::mutex> g(t->host->lock);
+  return t->host->cancel;
+}
+
+static bool WaitQueue(OSMessageQueue* mq, std::unique_lock<std::mutex>& g, bool forSend) {
+  // A cancelled thread blocked on a queue ends there, as it does on the console.
+  while (forSend ? mq->usedCount >= mq->msgCount : mq->usedCount == 0) {
+    if (CancelRequested()) return false;
+    mq->host->cv.wait_for(g, std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+static void ExitIfCancelled() {
+  if (CancelRequested()) OSExitThread(nullptr);
+}
+
+BOOL OSSendMessage(OSMessageQueue* mq, OSMessage msg, s32 flags) {
+  {
+    std::unique_lock<std::mutex> g(mq->host->lock);
+    if (mq->usedCount >= mq->msgCount) {
+      if (!(flags & OS_MESSAGE_BLOCK)) return FALSE;
+      if (!WaitQueue(mq, g, true)) {
+        g.unlock();
+        ExitIfCancelled();
+        return FALSE;
+      }
+    }
+    mq->msgArray[(mq->firstIndex + mq->usedCount) % mq->msgCount] = msg;
+    ++mq->usedCount;
+  }
+  mq->host->cv.notify_all();
+  return TRUE;
+}
+
+BOOL OSJamMessage(OSMessageQueue* mq, OSMessage msg, s32 flags) {
+  {
+    std::unique_lock<std::mutex> g(mq->host->lock);
+    if (mq->usedCount >= mq->msgCount) {
+      if (!(flags & OS_MESSAGE_BLOCK)) return FALSE;
+      if (!WaitQueue(mq, g, true)) {
+        g.unlock();
+        ExitIfCancelled();
+        return FALSE;
+      }
+    }
+    mq->firstIndex = (mq->firstIndex + mq->msgCount - 1) % mq->msgCount;
+    mq->msgArray[mq->firstIndex] = msg;
+    ++mq->usedCount;
+  }
+  mq->host->cv.notify_all();
+  return TRUE;
+}
+
+BOOL OSReceiveMessage(OSMessageQueue* mq, OSMessage* msg, s32 flags) {
+  {
+    std::unique_lock<std::mutex> g(mq->host->lock);
+    if (mq->usedCount == 0) {
+      if (!(flags & OS_MESSAGE_BLOCK)) return FALSE;
+      if (!WaitQueue(mq, g, false)) {
+        g.unlock();
+        ExitIfCancelled();
+        return FALSE;
+      }
+    }
+    if (msg) *msg = mq->msgArray[mq->firstIndex];
+    mq->firstIndex = (mq->firstIndex + 1) % mq->msgCount;
+    --mq->usedCount;
+  }
+  mq->host->cv.notify_all();
+  return TRUE;
+}
+
+}  // extern "C"

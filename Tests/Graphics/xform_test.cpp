@@ -1,0 +1,332 @@
+// The transform unit: lighting against hand-computed values, texture-coordinate generation,
+// matrix indices per vertex, indexed arrays and indexed matrix loads.
+#include <math.h>
+
+#include <functional>
+
+#include "gxtest.h"
+
+using namespace gxtest;
+
+namespace {
+
+// A perspective view with a 90 degree field of view, near 1 and far 100.
+void Perspective() {
+  const f32 n = 1, f = 100;
+  const f32 p[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -n / (f - n), -f * n / (f - n)}, {0, 0, -1, 0}};
+  GXSetProjection(p, GX_PERSPECTIVE);
+}
+
+class Lighting : public GX {
+ protected:
+  void SetUp() override {
+    GX::SetUp();
+    Perspective();
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
+    GXSetChanAmbColor(GX_COLOR0A0, {0, 0, 0, 0});
+    GXSetChanMatColor(GX_COLOR0A0, {255, 255, 255, 255});
+  }
+
+ public:
+  // A small quad at view depth 10 over the centre of the screen, every vertex with this normal.
+  void Quad(f32 nx, f32 ny, f32 nz, GXColor c = {255, 255, 255, 255}) {
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    const f32 s = 0.05f;
+    const f32 xy[4][2] = {{-s, s}, {s, s}, {s, -s}, {-s, -s}};
+    for (auto& v : xy) {
+      GXPosition3f32(v[0], v[1], -10);
+      GXNormal3f32(nx, ny, nz);
+      GXColor4u8(c.r, c.g, c.b, c.a);
+    }
+    GXEnd();
+  }
+  void Light(f32 px, f32 py, f32 pz, f32 dx, f32 dy, f32 dz, const f32 a[3], const f32 k[3], GXColor c) {
+    GXLightObj lt;
+    GXInitLightColor(&lt, c);
+    GXInitLightPos(&lt, px, py, pz);
+    GXInitLightDir(&lt, dx, dy, dz);
+    GXInitLightAttn(&lt, a[0], a[1], a[2], k[0], k[1], k[2]);
+    GXLoadLightObjImm(&lt, GX_LIGHT0);
+  }
+  u32 Centre() { return Pixel(kW / 2, kH / 2); }
+};
+
+const f32 kA1[3] = {1, 0, 0}, kK1[3] = {1, 0, 0};
+const GXColor kWhite = {255, 255, 255, 255};
+
+TEST_F(Lighting, HandComputedValues) {
+  struct Case {
+    const char* name;
+    std::function<void(Lighting*)> run;
+    u32 expected;  // 0xRRGGBB at the centre
+  } cases[] = {
+      {"diffuse 0.8 from a far light, white material: 0.8 x 255 = 204",
+       [](Lighting* t) {
+         t->Light(0, 0, 1e6f, 0, 0, -1, kA1, kK1, kWhite);
+         GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0, GX_DF_CLAMP, GX_AF_NONE);
+         t->Quad(0.6f, 0, 0.8f);
+       },
+       0xCCCCCC},
+      {"ambient 50 and a coloured light on material (200, 100, 255)",
+       [](Lighting* t) {
+         t->Light(0, 0, 1e6f, 0, 0, -1, kA1, kK1, {255, 128, 0, 255});
+         GXSetChanAmbColor(GX_COLOR0A0, {50, 50, 50, 255});
+         GXSetChanMatColor(GX_COLOR0A0, {200, 100, 255, 255});
+         GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0, GX_DF_CLAMP, GX_AF_NONE);
+         t->Quad(0.6f, 0, 0.8f);
+       },
+       // r: 200 x (50 + 204) / 255 = 199.2; g: 100 x (50 + 102.4) / 255 = 59.8; b: 255 x 50 / 255.
+       0xC73C32},
+      {"point light 10 away with distance attenuation 0.25: 255 / 2.5",
+       [](Lighting* t) {
+         const f32 k[3] = {0, 0.25f, 0};
+         t->Light(0, 0, 0, 0, 0, -1, kA1, k, kWhite);
+         GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0, GX_DF_CLAMP, GX_AF_SPOT);
+         t->Quad(0, 0, 1);
+       },
+       0x666666},
+      {"spot at 45 degrees with cos squared: diffuse 0.707 x 0.5",
+       [](Lighting* t) {
+         const f32 a[3] = {0, 0, 1};
+         t->Light(10, 0, 0, 0, 0, -1, a, kK1, kWhite);
+         GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0, GX_DF_CLAMP, GX_AF_SPOT);
+         t->Quad(0, 0, 1);
+       },
+       0x5A5A5A},
+      {"specular: (N.H)^2 / (0.5 + 0.5 (N.H)^2) with N.H 0.8",
+       [](Lighting* t) {
+         GXLightObj lt;
+         GXInitLightColor(&lt, kWhite);
+         GXInitSpecularDir(&lt, 0, 0, -1);
+         GXInitLightAttn(&lt, 0, 0, 1, 0.5f, 0, 0.5f);
+         GXLoadLightObjImm(&lt, GX_LIGHT0);
+         GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0, GX_DF_NONE, GX_AF_SPEC);
+         t->Quad(0.6f, 0, 0.8f);
+       },
+       0xC7C7C7},
+      {"sign diffuse facing away takes away the ambient",
+       [](Lighting* t) {
+         t->Light(0, 0, 1e6f, 0, 0, -1, kA1, kK1, kWhite);
+         GXSetChanAmbColor(GX_COLOR0A0, {128, 128, 128, 255});
+         GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0, GX_DF_SIGN, GX_AF_NONE);
+         t->Quad(0, 0, -1);
+       },
+       0x000000},
+      {"clamp diffuse facing away keeps the ambient",
+       [](Lighting* t) {
+         t->Light(0, 0, 1e6f, 0, 0, -1, kA1, kK1, kWhite);
+         GXSetChanAmbColor(GX_COLOR0A0, {128, 128, 128, 255});
+         GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0, GX_DF_CLAMP, GX_AF_NONE);
+         t->Quad(0, 0, -1);
+       },
+       0x808080},
+      {"ambient from the vertex, no lights",
+       [](Lighting* t) {
+         GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_VTX, GX_SRC_REG, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
+         t->Quad(0, 0, 1, {100, 20, 0, 255});
+       },
+       0x641400},
+      {"a light not in the mask does nothing",
+       [](Lighting* t) {
+         t->Light(0, 0, 1e6f, 0, 0, -1, kA1, kK1, kWhite);
+         GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT1, GX_DF_CLAMP, GX_AF_NONE);
+         t->Quad(0, 0, 1);
+       },
+       0x000000},
+      {"a disabled channel gives the vertex colour",
+       [](Lighting* t) {
+         GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0, GX_DF_CLAMP, GX_AF_NONE);
+         t->Quad(0, 0, 1, {1, 2, 3, 255});
+       },
+       0x010203},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    c.run(this);
+    EXPECT_EQ(Centre() & 0xFFFFFF, c.expected) << c.name << " got " << std::hex << (Centre() & 0xFFFFFF);
+  }
+}
+
+TEST_F(Lighting, AlphaChannelIsLitOnItsOwn) {
+  // Alpha: light alpha 128 x diffuse 0.8 = 102.4; the colour channel stays unlit.
+  Light(0, 0, 1e6f, 0, 0, -1, kA1, kK1, {255, 255, 255, 128});
+  GXSetChanCtrl(GX_COLOR0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
+  GXSetChanCtrl(GX_ALPHA0, GX_TRUE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0, GX_DF_CLAMP, GX_AF_NONE);
+  GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASA);
+  Quad(0.6f, 0, 0.8f, {7, 7, 7, 7});
+  EXPECT_EQ(Centre() & 0xFFFFFF, 0x666666u);
+  GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC);
+  Quad(0.6f, 0, 0.8f, {7, 7, 7, 7});
+  EXPECT_EQ(Centre() & 0xFFFFFF, 0x070707u);
+}
+
+// A 2 x 2 RGBA8 texture: red, green / blue, white.
+void Load2x2(gxtest::Aligned& img) {
+  const u8 px[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+  for (int i = 0; i < 4; ++i) {
+    int idx = (i >> 1) * 4 + (i & 1);
+    img.data[2 * idx] = px[i][3];
+    img.data[2 * idx + 1] = px[i][0];
+    img.data[32 + 2 * idx] = px[i][1];
+    img.data[32 + 2 * idx + 1] = px[i][2];
+  }
+  GXTexObj obj;
+  GXInitTexObj(&obj, img.data, 2, 2, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+  GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+  GXLoadTexObj(&obj, GX_TEXMAP0);
+}
+
+class TexGen : public GX {
+ protected:
+  void SetUp() override {
+    GX::SetUp();
+    GXSetNumTexGens(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+    Load2x2(img_);
+  }
+  // The 8 x 8 square at the origin must show the texture's four texels as 4 x 4 blocks.
+  void ExpectQuadrants(const char* name) {
+    EXPECT_EQ(Pixel(1, 1) & 0xFFFFFF, 0xFF0000u) << name;
+    EXPECT_EQ(Pixel(6, 1) & 0xFFFFFF, 0x00FF00u) << name;
+    EXPECT_EQ(Pixel(1, 6) & 0xFFFFFF, 0x0000FFu) << name;
+    EXPECT_EQ(Pixel(6, 6) & 0xFFFFFF, 0xFFFFFFu) << name;
+  }
+  gxtest::Aligned img_{64};
+};
+
+TEST_F(TexGen, CoordinatesFromPositionsThroughAMatrix) {
+  struct Case {
+    const char* name;
+    GXTexGenType type;
+    f32 m[3][4];
+  } cases[] = {
+      {"2x4: s = x / 8, t = y / 8", GX_TG_MTX2x4, {{0.125f, 0, 0, 0}, {0, 0.125f, 0, 0}, {0, 0, 0, 0}}},
+      {"3x4 with q = 2: s = (x / 4) / 2", GX_TG_MTX3x4, {{0.25f, 0, 0, 0}, {0, 0.25f, 0, 0}, {0, 0, 0, 2}}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    GXLoadTexMtxImm(c.m, GX_TEXMTX3, c.type == GX_TG_MTX2x4 ? GX_MTX2x4 : GX_MTX3x4);
+    GXSetTexCoordGen(GX_TEXCOORD0, c.type, GX_TG_POS, GX_TEXMTX3);
+    Rect(0, 0, 8, 8, {255, 255, 255, 255});
+    ExpectQuadrants(c.name);
+  }
+}
+
+TEST_F(TexGen, PostMatrixAfterTheTextureMatrix) {
+  // The texture coordinates 0..2 are halved by the post matrix.
+  ColorTexFormat(true);
+  const f32 post[3][4] = {{0.5f, 0, 0, 0}, {0, 0.5f, 0, 0}, {0, 0, 1, 0}};
+  GXLoadTexMtxImm(post, GX_PTTEXMTX2, GX_MTX3x4);
+  GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX3x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTTEXMTX2);
+  TexRect(0, 0, 8, 8, {255, 255, 255, 255}, 2, 2);
+  ExpectQuadrants("post matrix");
+}
+
+TEST_F(TexGen, TextureMatrixIndexPerVertex) {
+  // Two texture matrices; the vertex picks the one that shows the square whole.
+  ColorTexFormat(true);
+  GXSetVtxDesc(GX_VA_TEX0MTXIDX, GX_DIRECT);
+  const f32 zero[3][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 1}};
+  const f32 id[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+  GXLoadTexMtxImm(zero, GX_TEXMTX0, GX_MTX2x4);
+  GXLoadTexMtxImm(id, GX_TEXMTX5, GX_MTX2x4);
+  GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_TEXMTX0);
+  GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+  const f32 xs[4] = {0, 8, 8, 0}, ys[4] = {0, 0, 8, 8}, ss[4] = {0, 1, 1, 0}, ts[4] = {0, 0, 1, 1};
+  for (int i = 0; i < 4; ++i) {
+    GXMatrixIndex1u8(GX_TEXMTX5);
+    GXPosition3f32(xs[i], ys[i], 0.5f);
+    GXColor4u8(255, 255, 255, 255);
+    GXTexCoord2f32(ss[i], ts[i]);
+  }
+  GXEnd();
+  ExpectQuadrants("matrix index");
+}
+
+TEST_F(TexGen, ColourChannelAsCoordinates) {
+  // s = red / 256, t = green / 256: (64, 192) falls in the bottom-left texel.
+  GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_SRTG, GX_TG_COLOR0, GX_IDENTITY);
+  Rect(0, 0, 4, 4, {64, 192, 0, 255});
+  EXPECT_EQ(Pixel(1, 1) & 0xFFFFFF, 0x0000FFu);
+}
+
+class Arrays : public GX {};
+
+TEST_F(Arrays, IndexedPositionsColoursAndMatrices) {
+  // Positions and colours from host arrays by index; the position matrix from an array too.
+  const f32 pos[4][3] = {{0, 0, 0.5f}, {6, 0, 0.5f}, {6, 6, 0.5f}, {0, 6, 0.5f}};
+  const u8 col[2][4] = {{10, 20, 30, 255}, {200, 150, 100, 255}};
+  const f32 mtx[3][4] = {{1, 0, 0, 20}, {0, 1, 0, 10}, {0, 0, 1, 0}};
+  GXClearVtxDesc();
+  GXSetVtxDesc(GX_VA_POS, GX_INDEX16);
+  GXSetVtxDesc(GX_VA_CLR0, GX_INDEX8);
+  GXSetArray(GX_VA_POS, pos, 12);
+  GXSetArray(GX_VA_CLR0, col, 4);
+  GXSetArray(GX_POS_MTX_ARRAY, mtx, 48);
+  GXLoadPosMtxIndx(0, GX_PNMTX2);
+  GXSetCurrentMtx(GX_PNMTX2);
+  GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+  for (u16 i = 0; i < 4; ++i) {
+    GXPosition1x16(i);
+    GXColor1x8(1);
+  }
+  GXEnd();
+  EXPECT_EQ(Pixel(22, 12) & 0xFFFFFF, 0xC89664u);
+  EXPECT_EQ(Pixel(2, 2) & 0xFFFFFF, 0u) << "the matrix moved it";
+}
+
+TEST_F(Arrays, PositionMatrixIndexPerVertex) {
+  const f32 moved[3][4] = {{1, 0, 0, 30}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+  GXLoadPosMtxImm(moved, GX_PNMTX4);
+  GXSetVtxDesc(GX_VA_PNMTXIDX, GX_DIRECT);
+  GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+  const f32 xs[4] = {0, 4, 4, 0}, ys[4] = {0, 0, 4, 4};
+  for (int i = 0; i < 4; ++i) {
+    GXMatrixIndex1u8(GX_PNMTX4);
+    GXPosition3f32(xs[i], ys[i], 0.5f);
+    GXColor4u8(9, 9, 9, 255);
+  }
+  GXEnd();
+  EXPECT_EQ(Pixel(32, 2) & 0xFFFFFF, 0x090909u);
+  EXPECT_EQ(Pixel(2, 2) & 0xFFFFFF, 0u);
+}
+
+TEST_F(Arrays, FixedPointFormats) {
+  // Positions as 16-bit integers with 4 fraction bits, colours as RGB565, normals unused.
+  GXClearVtxDesc();
+  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+  GXSetVtxAttrFmt(GX_VTXFMT7, GX_VA_POS, GX_POS_XYZ, GX_S16, 4);
+  GXSetVtxAttrFmt(GX_VTXFMT7, GX_VA_CLR0, GX_CLR_RGB, GX_RGB565, 0);
+  GXBegin(GX_QUADS, GX_VTXFMT7, 4);
+  const s16 xs[4] = {16 * 10, 16 * 14, 16 * 14, 16 * 10}, ys[4] = {0, 0, 16 * 4, 16 * 4};
+  for (int i = 0; i < 4; ++i) {
+    GXPosition3s16(xs[i], ys[i], 8);
+    GXColor1u16(0xF800 | 0x07E0);  // red and green full
+  }
+  GXEnd();
+  EXPECT_EQ(Pixel(11, 1) & 0xFFFFFF, 0xFFFF00u);
+  EXPECT_EQ(Pixel(9, 1) & 0xFFFFFF, 0u);
+  EXPECT_EQ(Pixel(14, 1) & 0xFFFFFF, 0u);
+}
+
+TEST_F(Arrays, IndexOutsideMemoryIsRefused) {
+  const f32 pos[1][3] = {{0, 0, 0}};
+  GXClearVtxDesc();
+  GXSetVtxDesc(GX_VA_POS, GX_INDEX16);
+  GXSetArray(GX_VA_POS, (const void*)(uintptr_t)0x1C000000, 12);
+  GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+  for (int i = 0; i < 3; ++i) GXPosition1x16(0xFFFF);
+  GXEnd();
+  PLGXStats st;
+  PLGXGetStats(&st);
+  EXPECT_GE(st.errors, 1u);
+  (void)pos;
+}
+
+}  // namespace

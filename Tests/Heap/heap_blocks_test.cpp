@@ -1,0 +1,267 @@
+// Block sizes, search direction, splitting, coalescing, alignment and groups.
+#include <algorithm>
+
+#include "heap_support.h"
+
+namespace {
+
+void* Alloc(unsigned size) { return bkHeapAlloc(size, "File", 0, 0x2001); }
+
+struct SizeCase {
+  unsigned request;
+  u32 blockSize;
+};
+
+class HeapBlockSize : public HeapTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(HeapBlockSize, RequestRoundsUpTo32PlusHeader) {
+  void* p = Alloc(GetParam().request);
+  ASSERT_NE(nullptr, p);
+  EXPECT_EQ(0u, (uintptr_t)p % 32);
+  EXPECT_EQ(GetParam().blockSize, ViewOf(p).size);
+  EXPECT_EQ(GetParam().blockSize - 64, bkHeapGetBlockSize(p));
+  EXPECT_EQ(1, bkIsHeapBlock(p));
+  EXPECT_HEAP_VALID();
+  bkHeapFree(p);
+  EXPECT_EQ(1, FreeBlocks());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HeapBlockSize,
+                         ::testing::Values(SizeCase{0, 64}, SizeCase{1, 96}, SizeCase{32, 96}, SizeCase{33, 128},
+                                           SizeCase{1000, 1088}));
+
+TEST_F(HeapTest, SmallRequestsFillFromTheBottomUpwards) {
+  void* a = Alloc(100);
+  void* b = Alloc(100);
+  EXPECT_EQ(HeapBase(), ViewOf(a).addr);
+  EXPECT_EQ(ViewOf(a).addr + ViewOf(a).size, ViewOf(b).addr);
+  EXPECT_HEAP_VALID();
+}
+
+TEST_F(HeapTest, ThresholdZeroPutsConsecutiveAllocationsAtTheTopEachBelowTheLast) {
+  bkHeapSetLargeBlockThreshold(0);
+  void* a = Alloc(100);
+  void* b = Alloc(100);
+  HeaderView ha = ViewOf(a), hb = ViewOf(b);
+  EXPECT_EQ(HeapEnd(), ha.addr + ha.size);
+  EXPECT_EQ(ha.addr, hb.addr + hb.size);
+  EXPECT_HEAP_VALID();
+}
+
+TEST_F(HeapTest, RequestsAtOrAboveTheThresholdComeFromTheTop) {
+  bkHeapSetLargeBlockThreshold(4096);
+  void* small = Alloc(4000);
+  void* large = Alloc(4096);
+  EXPECT_EQ(HeapBase(), ViewOf(small).addr);
+  EXPECT_EQ(HeapEnd(), ViewOf(large).addr + ViewOf(large).size);
+  EXPECT_EQ(4096u, bkHeapGetLargeBlockThreshold());
+  EXPECT_HEAP_VALID();
+}
+
+// A free block of exactly `hole` bytes between used blocks, at the heap's base.
+struct Hole {
+  void* guard;
+};
+Hole MakeHole(u32 hole) {
+  void* h = Alloc(hole - 64);
+  Hole r{Alloc(64)};
+  bkHeapFree(h);
+  return r;
+}
+
+struct SplitCase {
+  const char* name;
+  u32 hole;
+  unsigned request;
+  bool fromTop;
+  u32 allocated;  // size of the block given out
+  u32 left;       // size of the free block left in the hole, 0 for none
+};
+
+class HeapSplit : public HeapTest, public ::testing::WithParamInterface<SplitCase> {};
+
+TEST_P(HeapSplit, HoleIsGivenWholeOrSplit) {
+  const SplitCase& c = GetParam();
+  MakeHole(c.hole);
+  // A top search would find the large block above the guard first: take it out of the way.
+  if (c.fromTop) {
+    int largest = 0;
+    bkHeapFreeSpace(&largest);
+    ASSERT_NE(nullptr, Alloc((unsigned)largest));
+    bkHeapSetLargeBlockThreshold(0);
+  }
+  void* p = Alloc(c.request);
+  ASSERT_NE(nullptr, p);
+  HeaderView h = ViewOf(p);
+  EXPECT_EQ(c.allocated, h.size);
+  if (c.left == 0) {
+    EXPECT_EQ(HeapBase(), h.addr);
+  } else {
+    std::vector<HeaderView> free = FreeList();
+    ASSERT_FALSE(free.empty());
+    EXPECT_EQ(c.left, free[0].size);
+    // A bottom search gives out the lower end, a top search the upper end.
+    EXPECT_EQ(c.fromTop ? HeapBase() + c.left : HeapBase(), h.addr);
+  }
+  EXPECT_HEAP_VALID();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeapSplit,
+                         ::testing::Values(SplitCase{"ExactFit", 1024, 960, false, 1024, 0},
+                                           SplitCase{"NeedPlus64GivenWhole", 1024, 896, false, 1024, 0},
+                                           SplitCase{"NeedPlus96SplitAtBottom", 1024, 864, false, 928, 96},
+                                           SplitCase{"NeedPlus64GivenWholeFromTop", 1024, 896, true, 1024, 0},
+                                           SplitCase{"NeedPlus96SplitAtTop", 1024, 864, true, 928, 96}),
+                         [](const ::testing::TestParamInfo<SplitCase>& i) { return std::string(i.param.name); });
+
+TEST_F(HeapTest, ThreeNeighboursFreedInEveryOrderBecomeOneFreeBlock) {
+  int order[3] = {0, 1, 2};
+  do {
+    bkHeapReset();
+    void* p[3] = {Alloc(100), Alloc(200), Alloc(300)};
+    void* guard = Alloc(10);
+    u32 total = ViewOf(p[0]).size + ViewOf(p[1]).size + ViewOf(p[2]).size;
+    for (int i : order) {
+      bkHeapFree(p[i]);
+      ASSERT_EQ("", HeapProblems()) << "after freeing " << i;
+    }
+    std::vector<HeaderView> free = FreeList();
+    ASSERT_EQ(2u, free.size());
+    EXPECT_EQ(HeapBase(), free[0].addr);
+    EXPECT_EQ(total, free[0].size);
+    bkHeapFree(guard);
+    EXPECT_EQ(1, FreeBlocks());
+  } while (std::next_permutation(order, order + 3));
+}
+
+TEST_F(HeapTest, LowestAndHighestBlocksAreNeverMerged) {
+  void* low = Alloc(100);
+  int largest = 0;
+  bkHeapFreeSpace(&largest);
+  void* middle = Alloc((unsigned)largest - 160);  // leaves a free block at the top
+  ASSERT_NE(nullptr, middle);
+  bkHeapFree(low);
+  std::vector<HeaderView> all = AddressList();
+  ASSERT_EQ(3u, all.size());
+  EXPECT_EQ(0, all[0].used);
+  EXPECT_EQ(0, all[2].used);
+  EXPECT_EQ(HeapEnd(), all[2].addr + all[2].size);
+  EXPECT_EQ(2, FreeBlocks());
+  EXPECT_HEAP_VALID();
+  bkHeapFree(middle);
+  EXPECT_EQ(1, FreeBlocks());
+}
+
+TEST_F(HeapTest, AlignedAllocationIsAlignedAndFreesItsWholeBlock) {
+  const int before = bkHeapFreeSpace();
+  for (unsigned align : {64u, 128u, 4096u}) {
+    void* pad = Alloc(1);  // so that the block's data does not start aligned by chance
+    void* p = bkHeapAllocEx(200, align, "Aligned", "File", 0, 0x2002);
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(0u, (uintptr_t)p % align) << align;
+    EXPECT_STREQ("Aligned", ViewOf(p).group);
+    EXPECT_EQ(1, bkIsHeapBlock(p));
+    EXPECT_GE(bkHeapGetBlockSize(p), 200u);
+    memset(p, 0xAB, 200);
+    EXPECT_HEAP_VALID();
+    bkFreeAligned(p);
+    bkHeapFree(pad);
+    EXPECT_EQ(1, FreeBlocks());
+    EXPECT_EQ(before, bkHeapFreeSpace());
+  }
+}
+
+TEST_F(HeapTest, AlignmentOf32OrLessIsNone) {
+  void* p = bkHeapAllocEx(100, 32, "Default", "File", 0, 0x2001);
+  EXPECT_EQ(192u, ViewOf(p).size);
+  EXPECT_EQ((u8*)p - 64, ViewOf(p).addr);
+}
+
+TEST_F(HeapTest, CallocFillsEveryByteWithTheValue) {
+  u8* p = (u8*)bkHeapCalloc(77, 0x5A, "File", 0, 0x2005);
+  ASSERT_NE(nullptr, p);
+  for (int i = 0; i < 77; ++i) ASSERT_EQ(0x5A, p[i]);
+  u8* q = (u8*)bkHeapCallocEx(50, 0, 64, "Default", "File", 0, 0x2002);
+  ASSERT_NE(nullptr, q);
+  EXPECT_EQ(0u, (uintptr_t)q % 64);
+  for (int i = 0; i < 50; ++i) ASSERT_EQ(0, q[i]);
+}
+
+TEST_F(HeapTest, GroupStackTakes31PushesAndNeverPopsLevelZero) {
+  EXPECT_STREQ("Default", bGetCurrentGroup());
+  EXPECT_EQ(0, bkHeapGroupPop());
+  for (int i = 0; i < 31; ++i) EXPECT_EQ(1, bkHeapGroupPush("Level")) << i;
+  EXPECT_EQ(0, bkHeapGroupPush("Full"));
+  EXPECT_STREQ("Level", bGetCurrentGroup());
+  for (int i = 0; i < 31; ++i) EXPECT_EQ(1, bkHeapGroupPop()) << i;
+  EXPECT_EQ(0, bkHeapGroupPop());
+  EXPECT_STREQ("Default", bGetCurrentGroup());
+}
+
+TEST_F(HeapTest, AllocationsAreTaggedWithTheCurrentGroupAndFlags) {
+  bkHeapGroupPush("Package");
+  void* p = bkHeapAlloc(10, "File", 0, 0x1001);
+  bkHeapGroupPop();
+  void* q = bkHeapAlloc(10, "File", 0, 0x2006);
+  EXPECT_STREQ("Package", ViewOf(p).group);
+  EXPECT_EQ(0x1001, ViewOf(p).flags);
+  EXPECT_STREQ("Default", ViewOf(q).group);
+}
+
+TEST_F(HeapTest, FreeSpaceCountsAllButOneHeader) {
+  int largest = -1;
+  EXPECT_EQ((int)kHeapSize - 64, bkHeapFreeSpace(&largest));
+  EXPECT_EQ((int)kHeapSize - 64, largest);
+  void* p = Alloc(1000);
+  EXPECT_EQ((int)kHeapSize - 64 - 1088, bkHeapFreeSpace(&largest));
+  EXPECT_EQ((int)kHeapSize - 64 - 1088, largest);
+  bkHeapFree(p);
+}
+
+TEST_F(HeapTest, ResetEmptiesTheHeap) {
+  for (int i = 0; i < 20; ++i) Alloc(100 + i);
+  bkHeapGroupPush("X");
+  bkHeapSetLargeBlockThreshold(0);
+  bkHeapReset();
+  EXPECT_EQ(1, FreeBlocks());
+  EXPECT_EQ(0, bHeap.blocksAllocated);
+  EXPECT_EQ(0, bHeap.totalAllocated);
+  EXPECT_EQ(0x100000u, bkHeapGetLargeBlockThreshold());
+  EXPECT_STREQ("Default", bGetCurrentGroup());
+}
+
+TEST_F(HeapTest, RandomMixKeepsEveryInvariant) {
+  std::vector<void*> live;
+  unsigned seed = 12345;
+  auto rnd = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    unsigned r = rnd();
+    if (step % 500 == 0) bkHeapSetLargeBlockThreshold((r & 1) ? 0 : 2048);
+    if (live.empty() || r % 3 != 0) {
+      unsigned size = rnd() % 3000;
+      void* p = (r & 4) ? bkHeapAllocEx(size, 64u << (r % 3), "Default", "File", 0, 0x2001) : Alloc(size);
+      if (p) {
+        memset(p, (int)step, size);
+        live.push_back(p);
+      }
+    } else if (r % 7 == 0) {
+      size_t i = rnd() % live.size();
+      void* q = bkHeapRealloc(live[i], rnd() % 4000 + 1);
+      if (q) live[i] = q;
+    } else {
+      size_t i = rnd() % live.size();
+      bkHeapFree(live[i]);
+      live.erase(live.begin() + (long)i);
+    }
+    if (step % 50 == 0) {
+      ASSERT_EQ("", HeapProblems()) << "step " << step;
+    }
+  }
+  for (void* p : live) bkHeapFree(p);
+  EXPECT_EQ(1, FreeBlocks());
+}
+
+}  // namespace

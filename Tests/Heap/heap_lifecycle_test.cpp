@@ -1,0 +1,232 @@
+// Start and shutdown of the region, the leak report, bad frees, out of memory, operator new and
+// delete, and the stop when the C library's allocator would be reached.
+#include <stdio.h>
+
+#include "bKernel/kernel.h"
+#include "heap_support.h"
+
+namespace {
+
+std::string Hex(const void* p) {
+  char text[16];
+  snprintf(text, sizeof text, "0x%08X", PL_ADDR32(p));
+  return text;
+}
+
+TEST_F(HeapTest, LeakReportListsEveryBlockStillInUse) {
+  char* text = (char*)bkHeapAlloc(11, "File", 0, 0x2006);
+  memcpy(text, "hello\tworld", 11);
+  bkHeapGroupPush("Level");
+  char* object = new ("File", 0, 0x1001) char[40];
+  bkHeapGroupPop();
+  memset(object, 'A', 40);
+  void* untagged = bkHeapAlloc(0, "File", 0, 0x0003);
+  void* freed = bkHeapAlloc(10, "File", 0, 0x2006);
+  bkHeapFree(freed);
+
+  testing::internal::CaptureStderr();
+  bkHeapReportLeaks();
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ("\n " + Hex(text) + ",       32 bytes [Default Malloc in bKernel] 'hello.world'\n" + "\n " + Hex(object) +
+                ",       64 bytes [Level New in User] '" + std::string(32, 'A') + "'\n" + "\n " + Hex(untagged) +
+                ",        0 bytes [Default  in bDisplay] ''\n",
+            log);
+}
+
+TEST_F(HeapTest, OutOfMemoryReturnsNullWithTheMessage) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(nullptr, bkHeapAlloc(kHeapSize, "Game.cpp", 42, 0x2001));
+  EXPECT_EQ(nullptr, bkHeapAlloc(0xFFFFFFF0u, "Game.cpp", 43, 0x2001));
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, log.find("Game.cpp(42) : bkHeapAllocDebug: Out of memory (wanted 262144 bytes)\n"))
+      << log;
+  EXPECT_NE(std::string::npos, log.find("Game.cpp(43) : bkHeapAllocDebug: Out of memory")) << log;
+  EXPECT_EQ(1, FreeBlocks());
+  EXPECT_NE(nullptr, bkHeapAlloc(kHeapSize - 64, "Game.cpp", 44, 0x2001));  // exactly the whole heap
+  EXPECT_EQ(0, FreeBlocks());
+}
+
+TEST_F(HeapTest, DoubleFreeIsLoggedAndLeavesTheListsUntouched) {
+  void* a = bkHeapAlloc(100, "File", 0, 0x2001);
+  void* b = bkHeapAlloc(100, "File", 0, 0x2001);
+  void* c = bkHeapAlloc(100, "File", 0, 0x2001);
+  bkHeapFree(b);
+  bkHeapFree(a);  // b's header now lies inside the free block that starts at a
+  const std::vector<HeaderView> before = AddressList();
+  const int freeBefore = bkHeapFreeSpace();
+
+  testing::internal::CaptureStderr();
+  bkHeapFree(a);
+  bkHeapFree(b);
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, log.find("bkHeapFree: block " + Hex(a) + " is not in use\n")) << log;
+  EXPECT_NE(std::string::npos, log.find("bkHeapFree: block " + Hex(b) + " is not in use\n")) << log;
+  EXPECT_EQ(before.size(), AddressList().size());
+  EXPECT_EQ(freeBefore, bkHeapFreeSpace());
+  EXPECT_EQ(-1, bkIsHeapBlock(a));
+  EXPECT_EQ(1, bkIsHeapBlock(c));
+  EXPECT_HEAP_VALID();
+}
+
+TEST_F(HeapTest, PointerIntoTheMiddleOfABlockIsRefused) {
+  u8* a = (u8*)bkHeapAlloc(200, "File", 0, 0x2001);
+  memset(a, 0, 200);
+  testing::internal::CaptureStderr();
+  bkHeapFree(a + 64);
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, log.find("is not a heap block")) << log;
+  EXPECT_EQ(1, bkIsHeapBlock(a));
+  EXPECT_EQ(0, bkIsHeapBlock(a + 64));
+  EXPECT_EQ(0u, bkHeapGetBlockSize(a + 64));
+}
+
+struct Counted {
+  static int alive;
+  int value = 7;
+  Counted() { ++alive; }
+  ~Counted() { --alive; }
+};
+int Counted::alive = 0;
+
+TEST_F(HeapTest, DeleteReturnsEngineObjectsToTheHeapAndHostObjectsToTheHost) {
+  const int blocks = bHeap.blocksAllocated;
+  Counted* engine = BNEW(0x1001) Counted;
+  Counted* many = new ("File", 0, 0x1001) Counted[3];
+  EXPECT_EQ(blocks + 2, bHeap.blocksAllocated);
+  EXPECT_EQ(1, bkIsHeapBlock(engine));
+  EXPECT_EQ(4, Counted::alive);
+  delete engine;
+  delete[] many;
+  EXPECT_EQ(0, Counted::alive);
+  EXPECT_EQ(blocks, bHeap.blocksAllocated);
+
+  Counted* host = new Counted;
+  EXPECT_EQ(0, bkIsHeapBlock(host));
+  EXPECT_EQ(blocks, bHeap.blocksAllocated);
+  delete host;
+  std::vector<int> hostVector(100, 1);  // the host's containers keep the host allocator
+  EXPECT_EQ(blocks, bHeap.blocksAllocated);
+}
+
+TEST_F(HeapTest, TaggedNewReturnsNullWithoutConstructingWhenOutOfMemory) {
+  struct Big {
+    char bytes[512 * 1024];
+    Big() { bytes[0] = 1; }
+  };
+  testing::internal::CaptureStderr();
+  Big* big = BNEW(0x1001) Big;
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(nullptr, big);
+}
+
+TEST(HeapRegion, StartsAtAGivenBaseInsideTheArenaOnly) {
+  u8* lo = (u8*)OSGetArenaLo();
+  u8* hi = (u8*)OSGetArenaHi();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(0, bInitHeap(hi - 4096, 8192));
+  EXPECT_EQ(0, bInitHeap(nullptr, (unsigned)(hi - lo) + 32));
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, log.find("Unable to allocate memory of 8192 bytes from specified base")) << log;
+  EXPECT_NE(std::string::npos, log.find("Unable to allocate aligned memory of")) << log;
+  EXPECT_EQ(0, bHeap.heapSize);
+  EXPECT_EQ(lo, OSGetArenaLo());  // a failed start leaves the arena as it was
+}
+
+TEST(HeapRegion, WholeArenaFlagTakesAllBut1024BytesAndGivesItBack) {
+  u8* lo = (u8*)OSGetArenaLo();
+  u8* hi = (u8*)OSGetArenaHi();
+  const u32 savedFlags = bBkInitFlags;
+  bBkInitFlags = BKINITFLAG_WHOLEARENA;
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(1, bInitHeap(nullptr, 4096));
+  std::string log = testing::internal::GetCapturedStderr();
+  bBkInitFlags = savedFlags;
+  EXPECT_EQ((int)(hi - lo - 1024), bHeap.heapSize);
+  EXPECT_EQ(lo, bHeap.heapBase);
+  EXPECT_EQ(1, bHeap.dynamicHeap);
+  EXPECT_EQ(OSGetArenaHi(), OSGetArenaLo());  // the arena is used up
+  EXPECT_EQ(1024, bkGetSystemFreeMemory());   // the rest is the OS heap
+  EXPECT_NE(std::string::npos, log.find("Allocating from " + Hex(lo) + " [0]\n")) << log;
+  EXPECT_EQ(0, bInitHeap(nullptr, 4096));  // already running
+  EXPECT_EQ("", HeapProblems());
+  bShutdownHeap();
+  EXPECT_EQ(lo, OSGetArenaLo());
+  EXPECT_EQ(hi, OSGetArenaHi());
+}
+
+TEST(HeapRegion, FreeingAfterShutdownDoesNothing) {
+  u8* base = (u8*)OSGetArenaLo() + 8192;
+  ASSERT_EQ(1, bInitHeap(base, 64 * 1024));
+  void* p = bkHeapAlloc(100, "File", 0, 0x2001);
+  Counted* object = BNEW(0x1001) Counted;
+  bShutdownHeap();
+  bkHeapFree(p);
+  operator delete(object);
+  EXPECT_EQ(nullptr, bkHeapRealloc(p, 200));
+  bkHeapReportLeaks();
+  EXPECT_EQ(0, bHeap.heapSize);
+  --Counted::alive;
+}
+
+TEST(HeapRegionDeathTest, AllocatingWithoutAHeapStopsWithTheLibraryError) {
+  ASSERT_EQ(0, bHeap.heapSize);
+  EXPECT_DEATH(bkMalloc(10), "\\*\\*\\* Library error \\*\\*\\*\nAn external call has been made to 'malloc'");
+}
+
+TEST(HeapRegionDeathTest, ForcingTheSystemHeapStops) {
+  EXPECT_DEATH(
+      {
+        bInitHeap((u8*)OSGetArenaLo() + 4096, 64 * 1024);
+        bHeap.forceUseSystemHeap = 1;
+        bkHeapAlloc(10, "File", 0, 0x2001);
+      },
+      "An external call has been made to 'malloc'");
+}
+
+TEST(HeapRegionDeathTest, FreeingAPointerFromOutsideTheArenaStops) {
+  static int notFromTheHeap[4];
+  EXPECT_DEATH(
+      {
+        bInitHeap((u8*)OSGetArenaLo() + 4096, 64 * 1024);
+        bkFree(&notFromTheHeap[2]);
+      },
+      "An external call has been made to 'free'");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Overruns inside the heap are caught as the host allocator's would be.
+TEST(HeapRegionDeathTest, OverrunIntoTheNextHeaderIsCaught) {
+  EXPECT_DEATH(
+      {
+        bInitHeap((u8*)OSGetArenaLo() + 4096, 64 * 1024);
+        volatile u8* p = (u8*)bkHeapAlloc(40, "File", 0, 0x2001);
+        p[40] = 1;
+      },
+      "use-after-poison");
+}
+
+TEST(HeapRegionDeathTest, UseAfterFreeIsCaught) {
+  EXPECT_DEATH(
+      {
+        bInitHeap((u8*)OSGetArenaLo() + 4096, 64 * 1024);
+        volatile u8* p = (u8*)bkHeapAlloc(40, "File", 0, 0x2001);
+        bkHeapFree((void*)p);
+        (void)p[0];
+      },
+      "use-after-poison");
+}
+
+TEST(HeapRegionDeathTest, PoolTailIsPoisoned) {
+  EXPECT_DEATH(
+      {
+        bInitHeap((u8*)OSGetArenaLo() + 4096, 64 * 1024);
+        bkHeapEnablePooling(1);
+        bkHeapActivatePool(bHeapCreatePool(1024, nullptr));
+        volatile u8* p = (u8*)bkHeapAlloc(40, "File", 0, 0x2001);
+        p[64] = 1;
+      },
+      "use-after-poison");
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,226 @@
+// The resource registry: the type table, creating a package's resources, lookups by package, group
+// and anywhere with the language retry, deletion by package, group or all, and the lookup cache.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../Files/discFixture.h"
+
+namespace {
+
+using discfix::DiscTest;
+using discfix::HeapCopy;
+using qftools::Tag;
+
+// Checks the tree: links agree, every CRC lies on its side of each ancestor; returns the node count.
+int CheckTree(_TBResourceInfo* node, unsigned long long lo, unsigned long long hi) {
+  if (!node) return 0;
+  EXPECT_GE(node->crc, lo);
+  EXPECT_LT(node->crc, hi);
+  int n = 1;
+  if (node->child1) {
+    EXPECT_EQ(node->child1->parent.get(), node);
+    n += CheckTree(node->child1, lo, node->crc);
+  }
+  if (node->child2) {
+    EXPECT_EQ(node->child2->parent.get(), node);
+    n += CheckTree(node->child2, node->crc, hi);
+  }
+  return n;
+}
+int TreeSize() { return CheckTree(&bGlobalResourceList, 0, 0x100000000ull) - 3; }
+
+qftools::PackageFile Res(const std::string& name, const char* tag, uint16_t group = 0, uint32_t extraTag = 0) {
+  qftools::PackageFile f;
+  f.name = name;
+  f.data = qftools::ResourceImage(group, {1, 2, 3, 4});
+  f.tags = {Tag(tag)};
+  if (extraTag) f.tags.push_back(extraTag);
+  return f;
+}
+
+class Resources : public DiscTest {
+ protected:
+  _TBPackageIndex* InMemory(const std::string& name, const std::vector<qftools::PackageFile>& files) {
+    qftools::PackageOptions o;
+    std::vector<uint8_t> image = qftools::BuildPackage(name, files, o);
+    return bFixupPackage((name + ".gcp").c_str(), 1, HeapCopy(image), (int)image.size());
+  }
+  static _TBPackageID Id(const std::string& name) { return bkPackageID(qftools::PackageID(name)); }
+};
+
+TEST_F(Resources, TheTypeTableHoldsTheTagsAndTheLoadOrder) {
+  const char* tags[BNOOFRESTYPES] = {"TEXR", "ACTR", "SAMP", "FONT", "STAB", "SPLA", "SET ", "CMES", "ASTR", "LIPS", "FMSH",
+                                     "FWRL", "SBNK", "SPAT", "LTMX", "SIMD", "SUBT", "MTRL", "BLDR", "VSHR", "PSHR"};
+  for (int t = 0; t < BNOOFRESTYPES; ++t) EXPECT_EQ(resourceTypeTag[t], Tag(tags[t])) << t;
+  EXPECT_EQ(resourceTypeTag[EBRESTYPE_TEXTURE], 0x54455852u);
+  const int order[BNOOFRESTYPES] = {18, 19, 20, 17, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  for (int i = 0; i < BNOOFRESTYPES; ++i) EXPECT_EQ(bResLoadOrder[i], order[i]);
+  EXPECT_EQ(bResLoadFunction[EBRESTYPE_VANTORMESH], nullptr);
+  EXPECT_EQ(bResLoadFunction[EBRESTYPE_VANTORWORLD], nullptr);
+  EXPECT_TRUE(bResourceListEmpty());
+}
+
+TEST_F(Resources, APackagesResourcesAreCreatedByTypeAndTag) {
+  _TBPackageIndex* p = InMemory("pkg", {Res("tex", "TEXR"), Res("act", "ACTR", 0, 0xAA), Res("mesh", "FMSH"),
+                                        Res("mat", "MTRL"), Res("stream", "ASTR"), Res("other", "ACTR")});
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(bLoadPackageResources(p, 1u << EBRESTYPE_AUDIOSTREAM, 5, 0), 1) << "mask 256: audio streams only";
+  EXPECT_NE(bFindResource(bkStringCRC("stream", 0), EBRESTYPE_AUDIOSTREAM), nullptr);
+  EXPECT_EQ(bFindResource(bkStringCRC("tex", 0), EBRESTYPE_TEXTURE), nullptr);
+  EXPECT_EQ(bLoadPackageResources(p, 1u << EBRESTYPE_ACTOR, 5, 0xAA), 1) << "only the actor with the extra tag";
+  EXPECT_NE(bFindResource(bkStringCRC("act", 0), EBRESTYPE_ACTOR), nullptr);
+  EXPECT_EQ(bFindResource(bkStringCRC("other", 0), EBRESTYPE_ACTOR), nullptr);
+  bDeletePackageResources(p->id, 0xFFFFFFFFu);
+  // FMSH has no loader and MTRL's creates nothing.
+  EXPECT_EQ(bLoadPackageResources(p, 0xFFFFFFFFu, 5, 0), 4);
+  EXPECT_EQ(TreeSize(), 4);
+  _TBResourceInfo* tex = bFindResource(bkStringCRC("tex", 0), EBRESTYPE_TEXTURE);
+  ASSERT_NE(tex, nullptr);
+  EXPECT_EQ(tex->packageId.word, p->id.word);
+  EXPECT_EQ(tex->groupId, 5);
+  EXPECT_EQ(tex->type, EBRESTYPE_TEXTURE);
+  EXPECT_EQ(tex->uiContext, 0u);
+  EXPECT_EQ((u8*)tex, bkLoadFileByCRC(p, bkStringCRC("tex", 0), nullptr, nullptr, nullptr, 0)) << "used in place";
+  bkClosePackage(p);
+  EXPECT_TRUE(bResourceListEmpty());
+}
+
+TEST_F(Resources, RegisteringWithTheKeepGroupKeepsTheGroupWrittenInTheFile) {
+  _TBPackageIndex* p = InMemory("pkg", {Res("tex", "TEXR", 77)});
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(bLoadPackageResources(p, 0xFFFFFFFFu, BRESOURCE_KEEPGROUP, 0), 1);
+  EXPECT_EQ(bFindResource(bkStringCRC("tex", 0), EBRESTYPE_TEXTURE)->groupId, 77);
+  // Loading the same image again does not swap its header back.
+  bDeletePackageResources(p->id, 0xFFFFFFFFu);
+  ASSERT_EQ(bLoadPackageResources(p, 0xFFFFFFFFu, BRESOURCE_KEEPGROUP, 0), 1);
+  EXPECT_EQ(bFindResource(bkStringCRC("tex", 0), EBRESTYPE_TEXTURE)->groupId, 77);
+  bkClosePackage(p);
+}
+
+TEST_F(Resources, ARandomAccessPackagesResourcesAreReadAndFreed) {
+  Put("disk.gcp", qftools::BuildPackage("disk", {Res("tex", "TEXR", 9), Res("act", "ACTR")}));
+  _TBPackageIndex* p = bkOpenPackage("disk");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(bLoadPackageResources(p, 0xFFFFFFFFu, BRESOURCE_KEEPGROUP, 0), 2);
+  _TBResourceInfo* tex = bFindResource(bkStringCRC("tex", 0), EBRESTYPE_TEXTURE);
+  ASSERT_NE(tex, nullptr);
+  EXPECT_EQ(tex->groupId, 9);
+  EXPECT_EQ(bkIsHeapBlock(tex), 1) << "a block of its own";
+  bkClosePackage(p);
+  bDeleteAllResources();
+  // The leak check at the end shows the delete functions freed both blocks.
+}
+
+TEST_F(Resources, LookupsGoByPackageThenGroupThenAnywhere) {
+  _TBPackageIndex* a = InMemory("pa", {Res("same", "TEXR")});
+  _TBPackageIndex* b = InMemory("pb", {Res("same", "TEXR")});
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(bLoadPackageResources(a, 0xFFFFFFFFu, 1, 0), 1);
+  ASSERT_EQ(bLoadPackageResources(b, 0xFFFFFFFFu, 2, 0), 1);
+  const unsigned crc = bkStringCRC("same", 0);
+  _TBResourceInfo* ra = bkFindResourceByCRC(EBRESTYPE_TEXTURE, crc, a->id, BRESOURCE_KEEPGROUP, 1);
+  _TBResourceInfo* rb = bkFindResourceByCRC(EBRESTYPE_TEXTURE, crc, b->id, BRESOURCE_KEEPGROUP, 1);
+  ASSERT_TRUE(ra && rb);
+  EXPECT_NE(ra, rb);
+  EXPECT_TRUE(bkPackageIDsEqual(ra->packageId, a->id));
+  EXPECT_TRUE(bkPackageIDsEqual(rb->packageId, b->id));
+  const _TBPackageID other = bkPackageID(0x2468ACE0u);
+  EXPECT_EQ(bkFindResourceByCRC(EBRESTYPE_TEXTURE, crc, other, 2, 1), nullptr) << "restricted to the package";
+  EXPECT_EQ(bkFindResourceByCRC(EBRESTYPE_TEXTURE, crc, other, 2, 0), rb) << "then by group";
+  EXPECT_NE(bkFindResourceByCRC(EBRESTYPE_TEXTURE, crc, other, 9, 0), nullptr) << "then anywhere";
+  EXPECT_EQ(bkFindResourceByCRC(EBRESTYPE_ACTOR, crc, a->id, 1, 0), nullptr) << "another type";
+  EXPECT_EQ(bFindResourceByGroup(crc, BRESOURCE_ANYGROUP, EBRESTYPE_ANY) != nullptr, true);
+  const _TBPackageID idA = a->id;
+  bkClosePackage(a);
+  EXPECT_EQ(bkFindResourceByCRC(EBRESTYPE_TEXTURE, crc, idA, 1, 0), rb) << "b's survives a's deletion";
+  bkClosePackage(b);
+}
+
+TEST_F(Resources, TheLanguageSuffixIsTriedOnlyWhenThePlainNameIsMissing) {
+  _TBPackageIndex* p = InMemory("lang", {Res("logo_uk", "TEXR"), Res("logo_d", "TEXR"), Res("menu", "TEXR"),
+                                         Res("menu_uk", "TEXR")});
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(bLoadPackageResources(p, 0xFFFFFFFFu, 0, 0), 4);
+  _TBResourceInfo* found = bkFindResourceByCRC(EBRESTYPE_TEXTURE, bkStringCRC("logo", 0), p->id, 0, 1);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->crc, bkStringCRC("logo_uk", 0));
+  bkSetLanguage(BLANGUAGEID_D);
+  found = bkFindResourceByCRC(EBRESTYPE_TEXTURE, bkStringCRC("logo", 0), p->id, 0, 1);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->crc, bkStringCRC("logo_d", 0)) << "the suffix follows the language";
+  bkSetLanguage(BLANGUAGEID_UK);
+  found = bkFindResourceByCRC(EBRESTYPE_TEXTURE, bkStringCRC("menu", 0), p->id, 0, 1);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->crc, bkStringCRC("menu", 0));
+  EXPECT_EQ(bkFindResourceByCRC(EBRESTYPE_TEXTURE, bkStringCRC("none", 0), p->id, 0, 0), nullptr);
+  bkClosePackage(p);
+}
+
+TEST_F(Resources, TheLookupCacheNeverReturnsADeletedResource) {
+  _TBPackageIndex* a = InMemory("pa", {Res("x", "TEXR")});
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(bLoadPackageResources(a, 0xFFFFFFFFu, 0, 0), 1);
+  const unsigned crc = bkStringCRC("x", 0);
+  _TBResourceInfo* r = bkFindResourceByCRC(EBRESTYPE_TEXTURE, crc, a->id, 0, 1);
+  ASSERT_NE(r, nullptr);
+  EXPECT_TRUE(prevRes[0] == r || prevRes[1] == r);
+  EXPECT_EQ(bkFindResourceByCRC(EBRESTYPE_TEXTURE, crc, a->id, 0, 1), r) << "from the cache";
+  bDeletePackageResources(a->id, 0xFFFFFFFFu);
+  EXPECT_EQ(bkFindResourceByCRC(EBRESTYPE_TEXTURE, crc, a->id, 0, 1), nullptr);
+  bDeleteResource(nullptr);
+  bkClosePackage(a);
+}
+
+TEST_F(Resources, DeletingAPackageKeepsTheOthersFindableAndTheTreeSound) {
+  std::vector<qftools::PackageFile> fa, fb;
+  for (int i = 0; i < 60; ++i) {
+    fa.push_back(Res("a" + std::to_string(i), i % 2 ? "TEXR" : "ACTR"));
+    fb.push_back(Res("b" + std::to_string(i), "TEXR"));
+  }
+  _TBPackageIndex* a = InMemory("pa", fa);
+  _TBPackageIndex* b = InMemory("pb", fb);
+  ASSERT_TRUE(a && b);
+  // Interleave the two packages' nodes in the tree.
+  ASSERT_EQ(bLoadPackageResources(a, 1u << EBRESTYPE_ACTOR, 1, 0), 30);
+  ASSERT_EQ(bLoadPackageResources(b, 0xFFFFFFFFu, 2, 0), 60);
+  ASSERT_EQ(bLoadPackageResources(a, 1u << EBRESTYPE_TEXTURE, 3, 0), 30);
+  EXPECT_EQ(TreeSize(), 120);
+  bDeletePackageResources(a->id, 1u << EBRESTYPE_ACTOR);
+  EXPECT_EQ(TreeSize(), 90);
+  bDeleteResourceGroup(1u << EBRESTYPE_TEXTURE, 3);
+  EXPECT_EQ(TreeSize(), 60);
+  for (int i = 0; i < 60; ++i)
+    EXPECT_NE(bFindResourceByPackage(bkStringCRC(("b" + std::to_string(i)).c_str(), 0), b->id.crc, EBRESTYPE_TEXTURE),
+              nullptr)
+        << i;
+  // Walking the type visits each once.
+  std::set<_TBResourceInfo*> seen;
+  for (_TBResourceInfo* r = bkWalkResourceList(EBRESTYPE_TEXTURE, nullptr); r; r = bkWalkResourceList(EBRESTYPE_TEXTURE, r))
+    EXPECT_TRUE(seen.insert(r).second);
+  EXPECT_EQ(seen.size(), 60u);
+  EXPECT_EQ(bkWalkResourceList(EBRESTYPE_ANY, nullptr), &bGlobalResourceList) << "the root comes first";
+  bDeleteResourceGroup(0xFFFFFFFFu, BRESOURCE_ANYGROUP);
+  EXPECT_TRUE(bResourceListEmpty());
+  bkClosePackage(a);
+  bkClosePackage(b);
+}
+
+TEST_F(Resources, AFileTooSmallForAResourceIsRefusedWithALogLine) {
+  qftools::PackageFile tiny{"tiny", {1, 2, 3}, {Tag("TEXR")}};
+  qftools::PackageFile empty{"empty", {}, {Tag("CMES")}};
+  qftools::PackageFile justShort{"short", std::vector<uint8_t>(31, 0), {Tag("SIMD")}};
+  Put("small.gcp", qftools::BuildPackage("small", {tiny, empty, justShort}));
+  _TBPackageIndex* p = bkOpenPackage("small");
+  ASSERT_NE(p, nullptr);
+  std::string log = LogOf([&] { EXPECT_EQ(bLoadPackageResources(p, 0xFFFFFFFFu, 0, 0), 0); });
+  EXPECT_NE(log.find("Texture"), std::string::npos) << log;
+  EXPECT_NE(log.find("Collision mesh"), std::string::npos) << log;
+  EXPECT_NE(log.find("Simulation data"), std::string::npos) << log;
+  EXPECT_TRUE(bResourceListEmpty());
+  bkClosePackage(p);
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+// Helpers shared by the test programs: a fresh engine heap, a scratch output folder, files read back.
+#pragma once
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "bKernel/crc.h"
+#include "bKernel/heap.h"
+#include "host/plhost.h"
+
+namespace qftest {
+
+/// A new empty folder under the build's temporary area.
+inline std::string MakeTempDir(const char* tag) {
+  std::string pattern = std::string("/tmp/qf_") + tag + "_XXXXXX";
+  char* dir = mkdtemp(pattern.data());
+  return dir ? std::string(dir) : std::string("/tmp");
+}
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+/// Starts the engine heap over the arena's first `size` bytes (or restarts it), with the CRC table.
+inline void StartHeap(unsigned int size = 8u * 1024u * 1024u) {
+  bInitCRCTable();
+  if (bHeap.heapSize) bShutdownHeap();
+  bInitHeap(nullptr, size);
+}
+
+/// Runs a command and returns its exit status; its output goes to `logPath` when given.
+inline int Run(const std::string& cmd) { return system(cmd.c_str()); }
+
+}  // namespace qftest

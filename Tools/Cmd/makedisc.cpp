@@ -1,0 +1,62 @@
+// makedisc: builds the sample disc folder from the data sources.
+//
+//   makedisc DATA_DIR DISC_DIR
+//
+// Every folder DATA_DIR/packages/NAME becomes the package DISC_DIR/PACKAGES_GCN/NAME.gcp, with its
+// string-table sources ("*.stab.txt") compiled (see Data/README.md).
+#include <stdio.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "packageFolder.h"
+#include "packageWriter.h"
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    fprintf(stderr, "usage: makedisc DATA_DIR DISC_DIR\n");
+    return 2;
+  }
+  const fs::path data = argv[1], disc = argv[2];
+  const fs::path packages = data / "packages";
+  std::error_code ec;
+  if (!fs::is_directory(packages, ec)) {
+    fprintf(stderr, "makedisc: %s is not a folder\n", packages.string().c_str());
+    return 1;
+  }
+  const fs::path outDir = disc / "PACKAGES_GCN";
+  fs::create_directories(outDir, ec);
+  if (ec) {
+    fprintf(stderr, "makedisc: cannot create %s: %s\n", outDir.string().c_str(), ec.message().c_str());
+    return 1;
+  }
+  std::vector<fs::path> folders;
+  for (const auto& e : fs::directory_iterator(packages, ec))
+    if (e.is_directory()) folders.push_back(e.path());
+  std::sort(folders.begin(), folders.end());
+  for (const fs::path& folder : folders) {
+    const std::string name = folder.filename().string();
+    std::vector<qftools::PackageFile> files;
+    std::string error;
+    if (!qftools::GatherPackageFolder(folder.string(), true, &files, &error)) {
+      fprintf(stderr, "makedisc: %s\n", error.c_str());
+      return 1;
+    }
+    std::vector<uint8_t> image = qftools::BuildPackage(name, files, qftools::PackageOptions(), &error);
+    if (image.empty()) {
+      fprintf(stderr, "makedisc: %s: %s\n", name.c_str(), error.c_str());
+      return 1;
+    }
+    const fs::path out = outDir / (name + ".gcp");
+    if (!qftools::WriteFileBytes(out.string(), image)) {
+      fprintf(stderr, "makedisc: cannot write %s\n", out.string().c_str());
+      return 1;
+    }
+  }
+  printf("makedisc: %zu packages in %s\n", folders.size(), outDir.string().c_str());
+  return 0;
+}

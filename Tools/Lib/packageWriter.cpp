@@ -1,0 +1,92 @@
+// The package writer.
+#include "packageWriter.h"
+
+#include <algorithm>
+
+namespace qftools {
+
+uint32_t PackageID(const std::string& name) { return StringLwrCRC(name) & ~1u; }
+
+std::vector<uint8_t> BuildPackage(const std::string& packageName, const std::vector<PackageFile>& files,
+                                  const PackageOptions& options, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return std::vector<uint8_t>();
+  };
+  const uint32_t pau = options.pauSize;
+  if (pau == 0 || pau % 4) return fail("the unit size must be a positive multiple of 4");
+  struct Item {
+    const PackageFile* file;
+    uint32_t crc;
+  };
+  std::vector<Item> items;
+  for (const PackageFile& f : files) items.push_back({&f, StringCRC(f.name)});
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.crc < b.crc; });
+  for (size_t i = 1; i < items.size(); ++i)
+    if (items[i].crc == items[i - 1].crc)
+      return fail("two files share the CRC of \"" + items[i].file->name + "\" and \"" + items[i - 1].file->name + "\"");
+
+  std::vector<uint32_t> tags;
+  std::vector<uint32_t> tagOffsets;
+  std::string names;
+  std::vector<uint32_t> nameOffsets;
+  for (const Item& it : items) {
+    tagOffsets.push_back((uint32_t)tags.size() * 4);
+    tags.insert(tags.end(), it.file->tags.begin(), it.file->tags.end());
+    nameOffsets.push_back((uint32_t)names.size());
+    names += it.file->name;
+    names += '\0';
+  }
+
+  ImageWriter w;
+  w.PutZeros(pak::kHeaderSize);
+  const uint32_t indexUnit = (uint32_t)(w.Align(pau) / pau);
+  const size_t indexAt = w.PutZeros(items.size() * pak::kEntryBytes);
+  const uint32_t tagUnit = tags.empty() ? 0 : (uint32_t)(w.Align(pau) / pau);
+  for (uint32_t t : tags) w.Put32(t);
+  uint32_t namesUnit = 0;
+  if (options.fileNames && !items.empty()) {
+    namesUnit = (uint32_t)(w.Align(pau) / pau);
+    w.PutBytes(names.data(), names.size());
+  }
+  for (size_t i = 0; i < items.size(); ++i) {
+    const uint32_t unit = (uint32_t)(w.Align(pau) / pau);
+    w.PutBytes(items[i].file->data.data(), items[i].file->data.size());
+    const size_t e = indexAt + i * pak::kEntryBytes;
+    w.Set32(e + pak::kEntryOffset, unit);
+    w.Set32(e + pak::kEntryCRC, items[i].crc);
+    w.Set32(e + pak::kEntrySize, (uint32_t)items[i].file->data.size());
+    w.Set32(e + pak::kEntryFilenameOffset, options.fileNames ? nameOffsets[i] : 0);
+    w.Set32(e + pak::kEntryNoofTags, (uint32_t)items[i].file->tags.size());
+    w.Set32(e + pak::kEntryTagOffset, items[i].file->tags.empty() ? 0 : tagOffsets[i]);
+  }
+  w.Align(pau);
+
+  w.Set32(pak::kId, options.id ? options.id : PackageID(packageName));
+  w.Set32(pak::kPauSize, pau);
+  w.Set32(pak::kFlags, options.samplesOnly ? 2u : 0u);
+  w.Set32(pak::kNoofFiles, (uint32_t)items.size());
+  w.Set32(pak::kIndexOffset, indexUnit);
+  w.Set32(pak::kTagOffset, tagUnit);
+  w.Set32(pak::kNoofTags, (uint32_t)tags.size());
+  w.Set32(pak::kFilenameTableOffset, namesUnit);
+  w.Set32(pak::kFilenameTableSize, namesUnit ? (uint32_t)names.size() : 0);
+  w.Set32(48, (uint32_t)(items.size() * pak::kEntryBytes));  // indexSize
+  w.Set32(56, options.buildNumber);
+  return w.Bytes();
+}
+
+std::vector<uint8_t> ResourceImage(uint16_t groupId, const std::vector<uint8_t>& body, uint32_t packageId, uint32_t crc) {
+  ImageWriter w;
+  w.Put32(packageId);
+  w.Put16(groupId);
+  w.Put8(0);  // type: set at registration
+  w.Put8(0);
+  w.Put32(0);  // context
+  w.Put32(crc);
+  w.PutZeros(16);  // links and pad
+  w.PutBytes(body.data(), body.size());
+  return w.Bytes();
+}
+
+}  // namespace qftools

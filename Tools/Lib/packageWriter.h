@@ -1,0 +1,48 @@
+// The package writer: builds ".gcp" images (header, index sorted by unsigned CRC, tag table,
+// file-name data, file data, all on unit boundaries of pauSize bytes), and plain resource images
+// that begin with the 32-byte resource header.
+#pragma once
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "toolImage.h"
+
+namespace qftools {
+
+struct PackageFile {
+  std::string name;  // the name its CRC is taken of (case kept)
+  std::vector<uint8_t> data;
+  std::vector<uint32_t> tags;
+};
+
+struct PackageOptions {
+  uint32_t pauSize = 32;
+  bool samplesOnly = false;  // header flags bit 1
+  bool fileNames = true;     // write the file-name data
+  uint32_t id = 0;           // the ID word; 0: PackageID of the package's name
+  uint32_t buildNumber = 1;
+};
+
+/// The ID word of a package name: the lower-case CRC of its name with bit 0 clear.
+uint32_t PackageID(const std::string& name);
+
+/// The package image, or an empty vector with *error set (two files of one CRC, a bad pauSize).
+std::vector<uint8_t> BuildPackage(const std::string& packageName, const std::vector<PackageFile>& files,
+                                  const PackageOptions& options = {}, std::string* error = nullptr);
+
+/// A resource image: the 32-byte header (packageId, groupId, type, crc as given, links 0) then body.
+std::vector<uint8_t> ResourceImage(uint16_t groupId, const std::vector<uint8_t>& body = {}, uint32_t packageId = 0,
+                                   uint32_t crc = 0);
+
+/// Byte offsets of the header's fields, for tests that build malformed packages.
+namespace pak {
+constexpr size_t kId = 0, kPauSize = 4, kFlags = 8, kNoofFiles = 12, kIndexOffset = 16, kTagOffset = 20,
+                 kNoofTags = 24, kFilenameTableOffset = 40, kFilenameTableSize = 44, kHeaderSize = 336;
+// Within an index entry of 32 bytes.
+constexpr size_t kEntryOffset = 0, kEntryCRC = 4, kEntrySize = 8, kEntryFilenameOffset = 12, kEntryNoofTags = 16,
+                 kEntryTagOffset = 20, kEntryBytes = 32;
+}  // namespace pak
+
+}  // namespace qftools

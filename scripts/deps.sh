@@ -1,0 +1,20 @@
+# Installs the Debian packages the build needs when they are missing. Sourced by run.sh and test.sh.
+QF_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev ffmpeg
+  libjpeg62-turbo-dev libsdl2-dev unifont)
+
+qf_install_deps() {
+  local missing=()
+  for p in "${QF_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" = 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq "${missing[@]}"
+  else
+    echo "Missing packages; run: sudo apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+}

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the test configuration (AddressSanitizer and UndefinedBehaviorSanitizer on) and runs every
+# test with ctest. Installs what a fresh Debian machine lacks.
+set -euo pipefail
+cd "$(dirname "$0")"
+source ./scripts/deps.sh
+qf_install_deps
+
+BUILD=${BUILD_DIR:-build-test}
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQF_SANITIZE=ON -DQF_BENCH=ON >/dev/null
+ninja -C "$BUILD"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)"
