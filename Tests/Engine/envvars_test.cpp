@@ -5,24 +5,12 @@
 
 #include "bKernel/kernel.h"
 #include "feCore/CFEnvironmentVars.h"
+#include "qfcommandline.h"
 #include "qftest.h"
 
 namespace {
 
-// Sets the program's command line (words after the program name).
-class CommandLine {
- public:
-  explicit CommandLine(std::vector<std::string> words) : store_(std::move(words)) {
-    store_.insert(store_.begin(), "quillfin");
-    for (auto& w : store_) argv_.push_back(w.data());
-    argv_.push_back(nullptr);
-    bInitCommandLine((int)store_.size(), argv_.data());
-  }
-
- private:
-  std::vector<std::string> store_;
-  std::vector<char*> argv_;
-};
+using qftest::CommandLine;
 
 class EnvVars : public ::testing::Test {
  protected:

@@ -12,24 +12,13 @@
 #include "feCore/CFModeStack.h"
 #include "feCore/CFSystem.h"
 #include "frRuntime/CFMode_World.h"
+#include "qfcommandline.h"
 #include "qftest.h"
 #include "sdk/vi.h"
 
 namespace {
 
-class CommandLine {
- public:
-  explicit CommandLine(std::vector<std::string> words) : store_(std::move(words)) {
-    store_.insert(store_.begin(), "quillfin");
-    for (auto& w : store_) argv_.push_back(w.data());
-    argv_.push_back(nullptr);
-    bInitCommandLine((int)store_.size(), argv_.data());
-  }
-
- private:
-  std::vector<std::string> store_;
-  std::vector<char*> argv_;
-};
+using qftest::CommandLine;
 
 const unsigned long long kMs = 40500;  // ticks per millisecond
 

@@ -8,6 +8,8 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <unordered_map>
+#include <vector>
 
 #include "host/plhost.h"
 #include "sdk/os.h"
@@ -19,6 +21,8 @@ struct PLThread {
   bool started = false;
   bool finished = false;
   bool cancel = false;
+  bool joined = false;
+  bool detached = false;  // a detached thread may still be leaving: its record is never freed
   int suspendCount = 0;
 };
 
@@ -49,6 +53,42 @@ thread_local OSThread* tCurrent = nullptr;
 // A host thread that the OS did not create (the program's first thread, a test's thread) gets a
 // thread record of its own the first time it asks.
 thread_local OSThread tHostThread;
+
+// The host record of each thread record: a record made again (a module restarted) hands its old host
+// record back here, which frees it once its thread has ended. Records whose thread still runs stay
+// listed, so nothing is lost track of.
+struct ThreadHosts {
+  std::mutex lock;
+  std::unordered_map<OSThread*, PLThread*> byRecord;
+  std::vector<PLThread*> running;
+};
+
+ThreadHosts& Hosts() {
+  static ThreadHosts* h = new ThreadHosts();
+  return *h;
+}
+
+void ReleaseHost(PLThread* host) {
+  bool finished;
+  {
+    std::lock_guard<std::mutex> g(host->lock);
+    finished = host->finished;
+  }
+  if (!finished || host->detached) {
+    Hosts().running.push_back(host);
+    return;
+  }
+  if (!host->joined) pthread_join(host->handle, nullptr);
+  delete host;
+}
+
+void AdoptHost(OSThread* thread, PLThread* host) {
+  ThreadHosts& h = Hosts();
+  std::lock_guard<std::mutex> g(h.lock);
+  auto it = h.byRecord.find(thread);
+  if (it != h.byRecord.end() && it->second != host) ReleaseHost(it->second);
+  h.byRecord[thread] = host;
+}
 
 OSThread* Current() {
   if (!tCurrent) tCurrent = &tHostThread;
@@ -129,7 +169,11 @@ BOOL OSCreateThread(OSThread* thread, void* (*func)(void*), void* param, void* s
     thread->host = nullptr;
     return FALSE;
   }
-  if (attr & OS_THREAD_ATTR_DETACH) pthread_detach(thread->host->handle);
+  if (attr & OS_THREAD_ATTR_DETACH) {
+    pthread_detach(thread->host->handle);
+    thread->host->detached = true;
+  }
+  AdoptHost(thread, thread->host);
   return TRUE;
 }
 
@@ -179,7 +223,10 @@ void OSCancelThread(OSThread* thread) {
 
 BOOL OSJoinThread(OSThread* thread, void** val) {
   if (!thread || !thread->host || (thread->attr & OS_THREAD_ATTR_DETACH)) return FALSE;
-  pthread_join(thread->host->handle, nullptr);
+  if (!thread->host->joined) {
+    pthread_join(thread->host->handle, nullptr);
+    thread->host->joined = true;
+  }
   if (val) *val = thread->val;
   return TRUE;
 }
@@ -211,7 +258,8 @@ BOOL OSIsThreadTerminated(OSThread* thread) {
 void OSDetachThread(OSThread* thread) {
   if (!thread || !thread->host || (thread->attr & OS_THREAD_ATTR_DETACH)) return;
   thread->attr |= OS_THREAD_ATTR_DETACH;
-  pthread_detach(thread->host->handle);
+  if (!thread->host->joined) pthread_detach(thread->host->handle);
+  thread->host->detached = true;
 }
 
 s32 OSGetThreadPriority(OSThread* thread) { return thread ? thread->priority : 0; }
@@ -340,7 +388,8 @@ static void ExitIfCancelled() {
   if (CancelRequested()) OSExitThread(nullptr);
 }
 
-BOOL OSSendMessage(OSMessageQueue* mq, OSMessage msg, s32 flags) {
+// Puts a message at the back of the queue, or at its front when `jam` is set.
+static BOOL PutMessage(OSMessageQueue* mq, OSMessage msg, s32 flags, bool jam) {
   {
     std::unique_lock<std::mutex> g(mq->host->lock);
     if (mq->usedCount >= mq->msgCount) {
@@ -351,31 +400,21 @@ BOOL OSSendMessage(OSMessageQueue* mq, OSMessage msg, s32 flags) {
         return FALSE;
       }
     }
-    mq->msgArray[(mq->firstIndex + mq->usedCount) % mq->msgCount] = msg;
+    if (jam) {
+      mq->firstIndex = (mq->firstIndex + mq->msgCount - 1) % mq->msgCount;
+      mq->msgArray[mq->firstIndex] = msg;
+    } else {
+      mq->msgArray[(mq->firstIndex + mq->usedCount) % mq->msgCount] = msg;
+    }
     ++mq->usedCount;
   }
   mq->host->cv.notify_all();
   return TRUE;
 }
 
-BOOL OSJamMessage(OSMessageQueue* mq, OSMessage msg, s32 flags) {
-  {
-    std::unique_lock<std::mutex> g(mq->host->lock);
-    if (mq->usedCount >= mq->msgCount) {
-      if (!(flags & OS_MESSAGE_BLOCK)) return FALSE;
-      if (!WaitQueue(mq, g, true)) {
-        g.unlock();
-        ExitIfCancelled();
-        return FALSE;
-      }
-    }
-    mq->firstIndex = (mq->firstIndex + mq->msgCount - 1) % mq->msgCount;
-    mq->msgArray[mq->firstIndex] = msg;
-    ++mq->usedCount;
-  }
-  mq->host->cv.notify_all();
-  return TRUE;
-}
+BOOL OSSendMessage(OSMessageQueue* mq, OSMessage msg, s32 flags) { return PutMessage(mq, msg, flags, false); }
+
+BOOL OSJamMessage(OSMessageQueue* mq, OSMessage msg, s32 flags) { return PutMessage(mq, msg, flags, true); }
 
 BOOL OSReceiveMessage(OSMessageQueue* mq, OSMessage* msg, s32 flags) {
   {
