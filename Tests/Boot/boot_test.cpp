@@ -55,7 +55,7 @@ TEST(Boot, RunsItsFramesAndShutsDownInOrder) {
                          "ARAM Initialised for",
                          "Available Memory",
                          "Allocating from",
-                         "bChooseDisplay: Auto selecting PAL mode\n",
+                         "Digital AV Cable connected. Progressive display mode isn't available\n",
                          "bStartDisplay: Setting (640x512)",
                          "bStartDisplay: Set (640x512)",
                          "Resource list is clean\n"};

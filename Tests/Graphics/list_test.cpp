@@ -199,6 +199,55 @@ TEST_F(Lists, DrawSyncTokensRetireInOrder) {
   EXPECT_TRUE(readIdle && cmdIdle);
 }
 
+std::vector<u16> gTokensSeen;
+void NoteToken(u16 token) { gTokensSeen.push_back(token); }
+
+TEST_F(Lists, DrawSyncCallbackRunsWhenTheTokenIsReached) {
+  gTokensSeen.clear();
+  GXSetDrawSyncCallback(NoteToken);
+  Aligned list(64);
+  GXBeginDisplayList(list.data, 64);
+  GXSetDrawSync(7);
+  u32 size = GXEndDisplayList();
+  EXPECT_TRUE(gTokensSeen.empty()) << "recording reaches no token";
+  GXSetDrawSync(3);
+  GXCallDisplayList(list.data, size);
+  EXPECT_EQ(gTokensSeen, (std::vector<u16>{3, 7}));
+  GXSetDrawSyncCallback(nullptr);
+}
+
+TEST_F(Lists, PrimitiveWithTheWrongVertexCountIsDropped) {
+  // Two vertices too few or one too many: the primitive is refused, and what follows is not
+  // read as its vertices.
+  struct Case {
+    const char* name;
+    int announced, sent;
+    bool recorded;
+  } cases[] = {
+      {"too few", 4, 2, false},
+      {"too many", 4, 5, false},
+      {"too few in a list", 4, 2, true},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Aligned list(1024);
+    if (c.recorded) GXBeginDisplayList(list.data, 1024);
+    GXBegin(GX_QUADS, GX_VTXFMT0, (u16)c.announced);
+    for (int i = 0; i < c.sent; ++i) {
+      GXPosition3f32((f32)(i & 1) * 8, (f32)(i >> 1) * 8, 0.5f);
+      GXColor4u8(0, 0, 255, 255);
+    }
+    GXEnd();
+    Rect(0, 0, 2, 2, {255, 255, 255, 255});
+    if (c.recorded) GXCallDisplayList(list.data, GXEndDisplayList());
+    PLGXStats st;
+    PLGXGetStats(&st);
+    EXPECT_EQ(st.errors, 1u) << c.name;
+    EXPECT_EQ(Pixel(0, 0), 0xFFFFFFFFu) << c.name;
+    EXPECT_EQ(Pixel(4, 4), 0xFF000000u) << c.name << ": nothing of the dropped primitive";
+  }
+}
+
 TEST_F(Lists, WriteGatherPipe) {
   // The hang metric's raw writes are accepted and leave drawing alone.
   GXWGFifo.u8 = GX_CMD_LOAD_BP;

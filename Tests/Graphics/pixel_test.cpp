@@ -58,6 +58,11 @@ TEST_F(Pixels, BlendFactorsAndLogicOps) {
       {"one, inverse source colour", GX_BM_BLEND, GX_BL_ONE, GX_BL_INVSRCCLR, GX_LO_NOOP, 0xD195B3},
       {"destination alpha (255 without alpha), zero", GX_BM_BLEND, GX_BL_DSTALPHA, GX_BL_ZERO, GX_LO_NOOP, 0xC86432},
       {"inverse destination alpha, one", GX_BM_BLEND, GX_BL_INVDSTALPHA, GX_BL_ONE, GX_LO_NOOP, 0x2850A0},
+      {"inverse destination colour, zero", GX_BM_BLEND, GX_BL_INVDSTCLR, GX_BL_ZERO, GX_LO_NOOP, 0xA94513},
+      {"inverse source alpha, zero", GX_BM_BLEND, GX_BL_INVSRCALPHA, GX_BL_ZERO, GX_LO_NOOP, 0x3B1D0F},
+      {"zero, source alpha", GX_BM_BLEND, GX_BL_ZERO, GX_BL_SRCALPHA, GX_LO_NOOP, 0x1C3971},
+      {"zero, destination alpha", GX_BM_BLEND, GX_BL_ZERO, GX_BL_DSTALPHA, GX_LO_NOOP, 0x2850A0},
+      {"one, inverse destination alpha", GX_BM_BLEND, GX_BL_ONE, GX_BL_INVDSTALPHA, GX_LO_NOOP, 0xC86432},
       {"subtract ignores the factors", GX_BM_SUBTRACT, GX_BL_SRCALPHA, GX_BL_ONE, GX_LO_NOOP, 0x00006E},
       {"clear", GX_BM_LOGIC, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR, 0x000000},
       {"and", GX_BM_LOGIC, GX_BL_ONE, GX_BL_ZERO, GX_LO_AND, 0x084020},
@@ -169,18 +174,28 @@ TEST_F(Pixels, DepthBeforeOrAfterTexturing) {
   }
 }
 
-TEST_F(Pixels, OrthographicLinearFog) {
-  // Fog from depth 0 to 1 of the orthographic range: at z 0.25 the factor is 64/256.
+TEST_F(Pixels, OrthographicFogFunctions) {
+  // Fog from depth 0 to 1 of the orthographic range, a surface at z 0.25: the linear factor is
+  // 0.25 (64/256); exp 1 - 2^(-8 f) = 0.75; exp2 1 - 2^(-8 f^2) = 0.293; reverse exp 2^(-8 (1 - f))
+  // = 1/64; reverse exp2 2^(-8 (1 - f)^2) = 0.044. Out = (c (256 - w) + fog w + 128) >> 8.
   struct Case {
     const char* name;
+    GXFogType type;
     GXColor fog;
     u32 expected;
-  } cases[] = {{"to black", {0, 0, 0, 255}, 0x964B26}, {"to white", {255, 255, 255, 255}, 0xD68B65}};
+  } cases[] = {
+      {"linear to black", GX_FOG_ORTHO_LIN, {0, 0, 0, 255}, 0x964B26},
+      {"linear to white", GX_FOG_ORTHO_LIN, {255, 255, 255, 255}, 0xD68B65},
+      {"exponential: w 192", GX_FOG_ORTHO_EXP, {0, 0, 0, 255}, 0x32190D},
+      {"exponential squared: w 75", GX_FOG_ORTHO_EXP2, {0, 0, 0, 255}, 0x8D4723},
+      {"reverse exponential: w 4", GX_FOG_ORTHO_REVEXP, {0, 0, 0, 255}, 0xC56231},
+      {"reverse exponential squared: w 11", GX_FOG_ORTHO_REVEXP2, {0, 0, 0, 255}, 0xBF6030},
+      {"none", GX_FOG_NONE, {0, 0, 0, 255}, 0xC86432},
+  };
   for (const Case& c : cases) {
     SetUp();
-    GXSetFog(GX_FOG_ORTHO_LIN, 0, 1, 0, 1, c.fog);
+    GXSetFog(c.type, 0, 1, 0, 1, c.fog);
     Rect(0, 0, 2, 2, {200, 100, 50, 255}, 0.25f);
-    // (200 * 192 + 0 * 64 + 128) >> 8 = 150; with white: (200 * 192 + 255 * 64 + 128) >> 8 = 214.
     EXPECT_EQ(Pixel(0, 0) & 0xFFFFFF, c.expected) << c.name << " " << std::hex << Pixel(0, 0);
   }
 }

@@ -100,17 +100,22 @@ TEST_F(Video, DigitalCableStatus) {
   EXPECT_NE(VIGetDTVStatus(), 0u);
 }
 
-TEST_F(Video, ANewFrameBufferCountsOneFrameShown) {
-  std::vector<u8> a(640 * 512 * 2, 16), b(640 * 512 * 2, 16);
+TEST_F(Video, ANewFrameBufferOnScreenCountsOneFrameShown) {
+  std::vector<u8> a(640 * 528 * 2, 16), b(640 * 528 * 2, 16), c(640 * 528 * 2, 16);  // 528-line frames
   VIConfigure(&GXPal528IntDf);
   u32 shown = PLHostFramesShown();
   VISetNextFrameBuffer(a.data());
   VIFlush();
   EXPECT_EQ(VIGetCurrentFrameBuffer(), a.data());
+  EXPECT_EQ(PLHostFramesShown(), shown) << "a buffer shown while the picture is black is no frame";
+  VISetNextFrameBuffer(b.data());
+  VISetBlack(FALSE);
+  VIFlush();
+  EXPECT_EQ(PLHostFramesShown(), shown + 1);
   VIFlush();
   EXPECT_EQ(PLHostFramesShown(), shown + 1) << "the same buffer again is no new frame";
-  VISetNextFrameBuffer(b.data());
-  EXPECT_EQ(VIGetNextFrameBuffer(), b.data());
+  VISetNextFrameBuffer(c.data());
+  EXPECT_EQ(VIGetNextFrameBuffer(), c.data());
   VIFlush();
   EXPECT_EQ(PLHostFramesShown(), shown + 2);
 }

@@ -164,6 +164,36 @@ TEST_F(Lighting, AlphaChannelIsLitOnItsOwn) {
   EXPECT_EQ(Centre() & 0xFFFFFF, 0x070707u);
 }
 
+TEST_F(Lighting, ByteNormalsHaveSixFractionBits) {
+  // Vertex format 1 carries normals as signed bytes: 32 is 0.5, so a light straight on gives half.
+  const s8 nrm[1][3] = {{0, 0, 32}};
+  struct Case {
+    const char* name;
+    GXAttrType kind;
+  } cases[] = {{"direct", GX_DIRECT}, {"indexed, stride 3", GX_INDEX16}};
+  for (const Case& c : cases) {
+    SetUp();
+    Light(0, 0, 1e6f, 0, 0, -1, kA1, kK1, kWhite);
+    GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0, GX_DF_CLAMP, GX_AF_NONE);
+    GXSetVtxDesc(GX_VA_NRM, c.kind);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_NRM, GX_NRM_XYZ, GX_S8, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetArray(GX_VA_NRM, nrm, 3);
+    GXBegin(GX_QUADS, GX_VTXFMT1, 4);
+    const f32 s = 0.05f;
+    const f32 xy[4][2] = {{-s, s}, {s, s}, {s, -s}, {-s, -s}};
+    for (auto& v : xy) {
+      GXPosition3f32(v[0], v[1], -10);
+      if (c.kind == GX_DIRECT) GXNormal3s8(0, 0, 32);
+      else GXNormal1x16(0);
+      GXColor4u8(255, 255, 255, 255);
+    }
+    GXEnd();
+    EXPECT_EQ(Centre() & 0xFFFFFF, 0x808080u) << c.name;
+  }
+}
+
 // A 2 x 2 RGBA8 texture: red, green / blue, white.
 void Load2x2(gxtest::Aligned& img) {
   const u8 px[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
@@ -253,6 +283,16 @@ TEST_F(TexGen, ColourChannelAsCoordinates) {
   GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_SRTG, GX_TG_COLOR0, GX_IDENTITY);
   Rect(0, 0, 4, 4, {64, 192, 0, 255});
   EXPECT_EQ(Pixel(1, 1) & 0xFFFFFF, 0x0000FFu);
+}
+
+TEST_F(TexGen, ACoordinateWithoutAGeneratorReadsAsZero) {
+  // Stage 0 reads coordinate 2 while one generator runs: every pixel samples texel (0, 0), the same
+  // in every run.
+  GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_POS, GX_IDENTITY);
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD2, GX_TEXMAP0, GX_COLOR0A0);
+  Rect(0, 0, 8, 8, {9, 9, 9, 255});
+  for (int y = 0; y < 8; y += 3)
+    for (int x = 0; x < 8; x += 3) EXPECT_EQ(Pixel(x, y) & 0xFFFFFF, 0xFF0000u) << x << "," << y;
 }
 
 class Arrays : public GX {};

@@ -146,6 +146,9 @@ TEST_F(Modes, TheDefaultOperationsDriveTheContextsAndControllers) {
     EXPECT_EQ(Joined(), c.expected) << c.name;
   }
   EXPECT_EQ(m->timeRunning60ths, 2.0f);
+  feCurrentDisplayContext = nullptr;
+  m->Render();
+  EXPECT_EQ(feCurrentDisplayContext, m->displayContext) << "the render applies the mode's display context";
 
   Log().clear();
   m->Release();

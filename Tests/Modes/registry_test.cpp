@@ -103,7 +103,7 @@ TEST_F(Registry, TheNineEngineClassesAreRegistered) {
       {"CFCamera",
        [](CFFactoryClass* o) {
          CFCamera* c = dynamic_cast<CFCamera*>(o);
-         return c && c->cameraFlags == 0xE0000000u;
+         return c && c->cameraFlags.allFlags == 0xE0000000u;
        }},
       {"CFFlyAroundCamera", [](CFFactoryClass* o) { return dynamic_cast<CFFlyAroundCamera*>(o) != nullptr; }},
       {"CFPivotCamera", [](CFFactoryClass* o) { return dynamic_cast<CFPivotCamera*>(o) != nullptr; }},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../Files/discFixture.h"
+#include "textureWriter.h"
 
 namespace {
 
@@ -36,6 +37,13 @@ qftools::PackageFile Res(const std::string& name, const char* tag, uint16_t grou
   qftools::PackageFile f;
   f.name = name;
   f.data = qftools::ResourceImage(group, {1, 2, 3, 4});
+  // Textures have a real loader that checks the image: give them a valid one.
+  if (std::string(tag) == "TEXR") {
+    qftools::TextureDesc t;
+    t.frames = {qftools::MakeImage(4, 4)};
+    t.groupId = group;
+    f.data = qftools::BuildTexture(t);
+  }
   f.tags = {Tag(tag)};
   if (extraTag) f.tags.push_back(extraTag);
   return f;

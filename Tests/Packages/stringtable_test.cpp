@@ -9,6 +9,7 @@
 #include "bKernel/stringTable.h"
 #include "packageFolder.h"
 #include "stringTableWriter.h"
+#include "textureWriter.h"
 
 namespace {
 
@@ -109,10 +110,17 @@ TEST_F(StringTables, TheLanguageTableNameContinuesTheCRC) {
   EXPECT_EQ(bkFixStringTableCRC(bkStringCRC("menu", 0)), bkStringCRC("menu.fin", 0));
 }
 
+// Textures have a real loader that checks the image: the glyph gets a valid one.
+qftools::TextureDesc StarTexture() {
+  qftools::TextureDesc t;
+  t.frames = {qftools::MakeImage(4, 4)};
+  return t;
+}
+
 TEST_F(StringTables, ColumnsAudioAndCommandsAreFixedUpAndGlyphsLookedUp) {
   // A texture for the glyph, registered first.
   std::vector<uint8_t> texImage = qftools::BuildPackage(
-      "glyphs", {{"star", qftools::ResourceImage(0, {1, 2, 3, 4}), {qftools::Tag("TEXR")}}});
+      "glyphs", {{"star", qftools::BuildTexture(StarTexture()), {qftools::Tag("TEXR")}}});
   _TBPackageIndex* glyphs = bFixupPackage("glyphs.gcp", 1, HeapCopy(texImage), (int)texImage.size());
   ASSERT_NE(glyphs, nullptr);
   ASSERT_EQ(bLoadPackageResources(glyphs, 0xFFFFFFFFu, 0, 0), 1);

@@ -3,7 +3,9 @@
 //   makedisc DATA_DIR DISC_DIR
 //
 // Every folder DATA_DIR/packages/NAME becomes the package DISC_DIR/PACKAGES_GCN/NAME.gcp, with its
-// string-table sources ("*.stab.txt") compiled (see Data/README.md).
+// string-table sources ("*.stab.txt"), texture sources ("*.texr.txt"), splash sources ("*.spla.txt") and
+// font sources ("*.font.txt") compiled (see Data/README.md). Every movie source DATA_DIR/movies/NAME.thp.txt
+// becomes the THP movie DISC_DIR/videogcn/NAME.thp.
 #include <stdio.h>
 
 #include <algorithm>
@@ -11,10 +13,39 @@
 #include <string>
 #include <vector>
 
+#include "fontWriter.h"
 #include "packageFolder.h"
 #include "packageWriter.h"
+#include "splashWriter.h"
+#include "textureWriter.h"
+#include "thpSource.h"
 
 namespace fs = std::filesystem;
+
+// The movies: each source NAME.thp.txt compiled to NAME.thp. 0, or 1 after a logged failure.
+static int MakeMovies(const fs::path& sources, const fs::path& outDir) {
+  std::error_code ec;
+  if (!fs::is_directory(sources, ec)) return 0;
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(sources, ec)) {
+    const std::string n = e.path().filename().string();
+    if (e.is_regular_file() && n.size() > 8 && n.compare(n.size() - 8, 8, ".thp.txt") == 0) files.push_back(e.path());
+  }
+  std::sort(files.begin(), files.end());
+  fs::create_directories(outDir, ec);
+  for (const fs::path& src : files) {
+    std::vector<uint8_t> thp;
+    std::string error;
+    const std::string name = src.filename().string();
+    const fs::path out = outDir / (name.substr(0, name.size() - 4));
+    if (!qftools::CompileMovieSource(src.string(), &thp, &error) || !qftools::WriteFileBytes(out.string(), thp)) {
+      fprintf(stderr, "makedisc: %s\n", error.empty() ? ("cannot write " + out.string()).c_str() : error.c_str());
+      return 1;
+    }
+  }
+  printf("makedisc: %zu movies in %s\n", files.size(), outDir.string().c_str());
+  return 0;
+}
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -46,6 +77,11 @@ int main(int argc, char** argv) {
       fprintf(stderr, "makedisc: %s\n", error.c_str());
       return 1;
     }
+    if (!qftools::CompileTextureSources(folder.string(), &files, &error) ||
+        !qftools::CompileSplashSources(folder.string(), &files, &error) || !qftools::CompileFontSources(&files, &error)) {
+      fprintf(stderr, "makedisc: %s: %s\n", name.c_str(), error.c_str());
+      return 1;
+    }
     std::vector<uint8_t> image = qftools::BuildPackage(name, files, qftools::PackageOptions(), &error);
     if (image.empty()) {
       fprintf(stderr, "makedisc: %s: %s\n", name.c_str(), error.c_str());
@@ -58,5 +94,5 @@ int main(int argc, char** argv) {
     }
   }
   printf("makedisc: %zu packages in %s\n", folders.size(), outDir.string().c_str());
-  return 0;
+  return MakeMovies(data / "movies", disc / "videogcn");
 }

@@ -19,7 +19,7 @@ int PLHostIsHeadless(void);
 const char* PLHostOutputDir(void);  // where host files, the log and screenshots go; created on demand
 const char* PLHostDiscDir(void);    // the folder that stands for the disc
 const char* PLHostInputScript(void);  // NULL when none was given
-const char* PLHostCardDir(int slot);  // NULL when none was given
+const char* PLHostCardDir(int slot);  // NULL when none was given: the card is then "card-a" or "card-b" in the output folder
 void PLHostSetOutputDir(const char* dir);
 void PLHostSetDiscDir(const char* dir);
 

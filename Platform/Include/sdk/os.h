@@ -2,6 +2,7 @@
 // its heaps, interrupts, the time base, the calendar, caches, reset, fonts and fatal errors.
 #pragma once
 #include "sdk/types.h"
+#include "sdk/osfont.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -168,13 +168,30 @@ void GXSetArray(GXAttr attr, const void* base, u8 stride) {
 
 void GXBegin(GXPrimitive type, GXVtxFmt vtxfmt, u16 nverts) {
   Kick();
-  Lib().inBegin = true;
-  Put8((u8)((type & GX_CMD_DRAW_MASK) | (vtxfmt & GX_CMD_VAT_MASK)));
+  Library& l = Lib();
+  const int fmt = vtxfmt & GX_CMD_VAT_MASK;
+  // The vertex size follows the descriptor the primitive will meet: the processor's, which has run
+  // everything sent so far, or, while a list is recorded, the one the calls have set up.
+  size_t vertex = l.recording ? VertexSizeOf(l.vcdLo, l.vcdHi, l.vat[fmt]) : VertexSize(fmt);
+  l.inBegin = true;
+  l.beginChecked = l.redirect == nullptr;
+  l.beginAt = StreamPosition();
+  l.beginBytes = 3 + vertex * nverts;
+  Put8((u8)((type & GX_CMD_DRAW_MASK) | fmt));
   Put16(nverts);
 }
 
 void GXEnd(void) {
-  Lib().inBegin = false;
+  Library& l = Lib();
+  if (l.inBegin && l.beginChecked && !l.listOverflow && l.redirect == nullptr) {
+    const size_t sent = StreamPosition() - l.beginAt;
+    if (sent != l.beginBytes) {
+      Error("a primitive sent %zu bytes of vertices where its count and format take %zu; dropped", sent - 3,
+            l.beginBytes - 3);
+      StreamTruncate(l.beginAt);
+    }
+  }
+  l.inBegin = false;
   Kick();
 }
 

@@ -1,6 +1,7 @@
 // Copies out of the embedded frame buffer: to the external frame buffer as YUV 4:2:2 (with the
 // vertical filter, vertical scale and gamma), and to textures in their tiled layouts (colour,
 // intensity and depth formats, optionally halved by a box filter); and the clear that may follow.
+#include "gxhot.h"
 #include <math.h>
 
 #include "gxdraw.h"
@@ -28,13 +29,13 @@ VFilter ReadFilter() {
   return f;
 }
 
-inline int ClampRow(int y, const Rect& r, u32 control) {
+GX_INLINE int ClampRow(int y, const Rect& r, u32 control) {
   if (y < r.y && (control & GX_COPY_CLAMP_TOP)) y = r.y;
   if (y >= r.y + r.h && (control & GX_COPY_CLAMP_BOTTOM)) y = r.y + r.h - 1;
   return y < 0 ? 0 : y >= kEfbH ? kEfbH - 1 : y;
 }
 
-inline u32 Efb(int x, int y) {
+GX_INLINE u32 Efb(int x, int y) {
   x = x < 0 ? 0 : x >= kEfbW ? kEfbW - 1 : x;
   y = y < 0 ? 0 : y >= kEfbH ? kEfbH - 1 : y;
   u32 c = GP().color[(size_t)y * kEfbW + x];
@@ -42,7 +43,7 @@ inline u32 Efb(int x, int y) {
   return Field(GP().bp[GX_BP_PE_CONTROL], 0, 3) == GX_PF_RGBA6_Z24 ? c : c | 0xFF000000u;
 }
 
-inline u32 EfbDepth(int x, int y) {
+GX_INLINE u32 EfbDepth(int x, int y) {
   x = x < 0 ? 0 : x >= kEfbW ? kEfbW - 1 : x;
   y = y < 0 ? 0 : y >= kEfbH ? kEfbH - 1 : y;
   return GP().depth[(size_t)y * kEfbW + x];
@@ -59,6 +60,31 @@ u32 Filtered(int x, int y, const Rect& r, const VFilter& f, u32 control) {
     out |= (u32)(v > 255 ? 255 : v) << sh;
   }
   return out;
+}
+
+// Filtered() of the pixels x0 .. x0 + count - 1 of row y, into out: a whole row at a time.
+void FilteredRow(int x0, int count, int y, const Rect& r, const VFilter& f, u32 control, u32* out) {
+  const Processor& gp = GP();
+  const u32 fill = Field(gp.bp[GX_BP_PE_CONTROL], 0, 3) == GX_PF_RGBA6_Z24 ? 0u : 0xFF000000u;
+  const u32* mid = gp.color.data() + (size_t)ClampRow(y, r, control) * kEfbW;
+  const u32* up = gp.color.data() + (size_t)ClampRow(y - 1, r, control) * kEfbW;
+  const u32* down = gp.color.data() + (size_t)ClampRow(y + 1, r, control) * kEfbW;
+  for (int k = 0; k < count; ++k) {
+    int x = x0 + k;
+    x = x < 0 ? 0 : x >= kEfbW ? kEfbW - 1 : x;
+    const u32 c = mid[x] | fill;
+    if (f.identity) {
+      out[k] = c;
+      continue;
+    }
+    const u32 a = up[x], b = down[x];
+    u32 v = c & 0xFF000000u;
+    for (int sh = 0; sh < 24; sh += 8) {
+      const int t = (f.top * (int)((a >> sh) & 255) + f.mid * (int)((c >> sh) & 255) + f.bottom * (int)((b >> sh) & 255) + 32) >> 6;
+      v |= (u32)(t > 255 ? 255 : t) << sh;
+    }
+    out[k] = v;
+  }
 }
 
 void GammaTable(int gamma, u8 table[256]) {
@@ -90,11 +116,13 @@ void DisplayCopy(const Rect& r, u8* dest, u32 control) {
   const VFilter f = ReadFilter();
   u8 gamma[256];
   GammaTable((int)Field(control, GX_COPY_GAMMA_SHIFT, 2), gamma);
+  u32 line[1024];
   for (int j = 0; j < lines; ++j) {
     int sy = r.y + (int)(((u32)j * step) >> 8);
     u8* out = dest + (size_t)j * stride;
+    FilteredRow(r.x, width, sy, r, f, control, line);
     for (int x = 0; x < width; x += 2) {
-      u32 p0 = Filtered(r.x + x, sy, r, f, control), p1 = Filtered(r.x + x + 1, sy, r, f, control);
+      const u32 p0 = line[x], p1 = line[x + 1];
       int r0 = gamma[p0 & 255], g0 = gamma[(p0 >> 8) & 255], b0 = gamma[(p0 >> 16) & 255];
       int r1 = gamma[p1 & 255], g1 = gamma[(p1 >> 8) & 255], b1 = gamma[(p1 >> 16) & 255];
       int y0 = ((66 * r0 + 129 * g0 + 25 * b0 + 128) >> 8) + 16;
@@ -110,7 +138,7 @@ void DisplayCopy(const Rect& r, u8* dest, u32 control) {
   }
 }
 
-inline int Intensity(int r, int g, int b) { return (77 * r + 150 * g + 29 * b + 128) >> 8; }
+GX_INLINE int Intensity(int r, int g, int b) { return (77 * r + 150 * g + 29 * b + 128) >> 8; }
 
 // Writes one texel's bytes (b0, b1 for 16-bit layouts; all four for RGBA8) at (x, y).
 void PutTexel(u32 layout, u8* dest, int width, int x, int y, u32 value) {
@@ -244,11 +272,14 @@ void Clear(const Rect& r) {
   u32 keep = 0;
   if (!color) keep |= 0x00FFFFFFu;
   if (!alpha) keep |= 0xFF000000u;
-  for (int y = std::max(0, r.y); y < std::min(kEfbH, r.y + r.h); ++y) {
-    for (int x = std::max(0, r.x); x < std::min(kEfbW, r.x + r.w); ++x) {
-      size_t i = (size_t)y * kEfbW + x;
-      if (keep != 0xFFFFFFFFu) gp.color[i] = (gp.color[i] & keep) | (clear & ~keep);
-      if (z) gp.depth[i] = clearZ;
+  const int x0 = std::max(0, r.x), x1 = std::min(kEfbW, r.x + r.w);
+  const int y0 = std::max(0, r.y), y1 = std::min(kEfbH, r.y + r.h);
+  for (int y = y0; y < y1; ++y) {
+    u32* c = gp.color.data() + (size_t)y * kEfbW;
+    u32* d = gp.depth.data() + (size_t)y * kEfbW;
+    for (int x = x0; x < x1; ++x) {
+      if (keep != 0xFFFFFFFFu) c[x] = (c[x] & keep) | (clear & ~keep);
+      if (z) d[x] = clearZ;
     }
   }
 }

@@ -1,6 +1,7 @@
 // The command processor: decodes the command stream (FIFO or display list) into register loads and
 // primitives. A display list is outside data (actor files carry them), so every length, address and
 // opcode is checked; a malformed list is refused where it goes wrong with a logged error.
+#include "gxhot.h"
 #include "gxstate.h"
 
 namespace gx {
@@ -44,12 +45,18 @@ void LoadBP(u32 reg, u32 value) {
   }
   gp.dirty = true;
   switch (reg) {
+    // The callbacks run when the processor reaches the command, as the console's interrupts do:
+    // for a token inside a display list, when the list runs.
     case GX_BP_DRAWDONE:
       gp.drawDone = true;
+      if (Lib().drawDoneCb) Lib().drawDoneCb();
       break;
     case GX_BP_TOKEN:
+      gp.token = (u16)value;
+      break;
     case GX_BP_TOKEN_INT:
       gp.token = (u16)value;
+      if (Lib().drawSyncCb) Lib().drawSyncCb((u16)value);
       break;
     case GX_BP_COPY_EXEC:
       gp.bp[reg] = value;

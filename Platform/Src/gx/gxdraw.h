@@ -52,11 +52,11 @@ struct TevStage {
   bool aclamp, acompare;
   int rswap, tswap;
   int kcsel, kasel;
-  // Derived: where each input is found in the pixel's table of values (see ShadeFragment), whether
+  // Derived: where each input is found in the pixel's table of values (see ShadeSpan), whether
   // a colour input repeats its alpha, and the stage's konstant colour.
   u8 cRow[4], aRow[4];
   bool cAlpha[4];
-  bool usesRas;
+  bool usesRas, usesTex, usesKonst;
   int konst[4];
 };
 
@@ -65,6 +65,7 @@ struct PixelSetup {
   int numStages;
   TevStage stage[16];
   int regInit[4][4];  // TEV registers PREV, REG0-2 (r, g, b, a)
+  int regRead;        // bit r: a stage reads register r (PREV always counts: it is the result)
   int konst[4][4];
   int swap[4][4];     // per table: source channel of r, g, b, a
   Sampler sampler[8];
@@ -85,6 +86,8 @@ struct PixelSetup {
   int fogType;  // GXFogType, 0 none
   float fogA, fogB, fogC;
   int fogColor[3];
+  // From the rasteriser's set-up: channels and coordinates that have values.
+  int numColors, numTexGens;
 };
 
 struct RasterSetup {
@@ -121,23 +124,27 @@ u32 SampleTexture(const Sampler& sm, float s, float t, float lod);
 /// (0 Z8, 1 Z16, 2 Z24X8), scaled to the 24-bit depth range.
 u32 SampleDepthTexel(const Sampler& sm, float s, float t, int zfmt);
 
-// Pixel pipeline (gxpixel.cpp).
-struct Fragment {
-  int x, y;
-  u32 z;
-  int color[2][4];
-  // Texture coordinates (0..1 over the texture) and their screen derivatives (for the level of detail).
-  float s[8], t[8];
-  float dsdx[8], dtdx[8], dsdy[8], dtdy[8];
+// Pixel pipeline (gxpixel.cpp). The rasteriser hands over runs of pixels of one row of one
+// primitive, so the pipeline's set-up is looked at once a run rather than once a pixel; the pixels
+// of a run are distinct, so each comes out as if drawn alone.
+constexpr int kSpanMax = 64;
+struct Span {
+  int x, y, n;  // pixels x .. x + n - 1 of row y
+  u32 z[kSpanMax];
+  int color[2][4][kSpanMax];  // the channels' colours (only those of the channels in use)
+  // Texture coordinates (0..1 over the texture) and their screen derivatives (for the level of
+  // detail), of the coordinates the stages read.
+  float s[8][kSpanMax], t[8][kSpanMax];
+  float dsdx[8][kSpanMax], dtdx[8][kSpanMax], dsdy[8][kSpanMax], dtdy[8][kSpanMax];
 };
-void ShadeFragment(const PixelSetup& p, Fragment& f);
+void ShadeSpan(const PixelSetup& p, const Span& span);
 void BuildPixelSetup(PixelSetup* p);
 
 // Frame-buffer formats.
 u32 QuantizeColor(u32 rgba, int pixelFmt);
 u32 QuantizeDepth(u32 z, int pixelFmt);
 
-inline u32 Pack(int r, int g, int b, int a) {
+GX_INLINE u32 Pack(int r, int g, int b, int a) {
   return (u32)r | ((u32)g << 8) | ((u32)b << 16) | ((u32)a << 24);
 }
 

@@ -88,6 +88,20 @@ void Put32(u32 v) {
 }
 void PutBytes(const void* p, size_t n) { Append((const u8*)p, n); }
 
+size_t StreamPosition() {
+  const Library& l = Lib();
+  return l.recording ? l.listUsed : Fifo().size();
+}
+
+void StreamTruncate(size_t position) {
+  Library& l = Lib();
+  if (l.recording) {
+    if (position < l.listUsed) l.listUsed = (u32)position;
+  } else if (position < Fifo().size()) {
+    Fifo().resize(position);
+  }
+}
+
 void Kick() {
   Library& l = Lib();
   if (l.recording) return;
@@ -171,7 +185,6 @@ void GXSetDrawSync(u16 token) {
   WriteBP(GX_BP_TOKEN, token);
   WriteBP(GX_BP_TOKEN_INT, token);
   Kick();
-  if (Lib().drawSyncCb) Lib().drawSyncCb(token);
 }
 
 u16 GXReadDrawSync(void) {
@@ -194,7 +207,6 @@ GXDrawDoneCallback GXSetDrawDoneCallback(GXDrawDoneCallback cb) {
 void GXSetDrawDone(void) {
   WriteBP(GX_BP_DRAWDONE, 2);
   Kick();
-  if (Lib().drawDoneCb) Lib().drawDoneCb();
 }
 
 void GXWaitDrawDone(void) { Kick(); }

@@ -13,6 +13,7 @@
 //   Fog:        w = fog factor x 256 rounded; out = (c (256 - w) + fog w + 128) >> 8.
 //   RGBA6:      each channel keeps its top six bits and reads back as (v6 << 2) | (v6 >> 4);
 //               RGB565 likewise with five and six bits. Formats without alpha read alpha as 255.
+#include "gxhot.h"
 #include <math.h>
 
 #include "gxdraw.h"
@@ -21,42 +22,46 @@ namespace gx {
 
 namespace {
 
-inline int SignExtend11(u32 v) { return (int)(v & 0x7FF) - ((v & 0x400) ? 0x800 : 0); }
+GX_INLINE int SignExtend11(u32 v) { return (int)(v & 0x7FF) - ((v & 0x400) ? 0x800 : 0); }
 
 int KonstFraction(int sel) {
   static const int k[8] = {255, 223, 191, 159, 128, 96, 64, 32};
   return k[sel & 7];
 }
 
-struct Color4 {
-  int c[4];
+GX_INLINE int Clamp8(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+
+// One TEV operation (add or subtract, bias, scale, clamp) in a form without branches, so the
+// stage's loops over a run compile to vector code: acc = ((256 d +/- lerp + bias) x mul) >> shr.
+struct TevOp {
+  int sign, bias, mul, shr, lo, hi;
 };
 
-inline int Clamp8(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+TevOp MakeTevOp(int bias, int scale, bool sub, bool clamp) {
+  TevOp o;
+  o.sign = sub ? -1 : 1;
+  o.bias = bias == GX_TB_ADDHALF ? 128 * 256 : bias == GX_TB_SUBHALF ? -128 * 256 : 0;
+  o.mul = scale == GX_CS_SCALE_2 ? 2 : scale == GX_CS_SCALE_4 ? 4 : 1;
+  o.shr = scale == GX_CS_DIVIDE_2 ? 1 : 0;
+  o.lo = clamp ? 0 : -1024;
+  o.hi = clamp ? 255 : 1023;
+  return o;
+}
 
-inline int Combine(int a, int b, int c, int d, int bias, int scale, bool sub, bool clamp) {
+GX_INLINE int Combine(const TevOp& o, int a, int b, int c, int d) {
   a &= 255;
   b &= 255;
   c &= 255;
-  const int cc = c == 255 ? 256 : c;
+  const int cc = c + (c == 255 ? 1 : 0);
   const int lerp = a * (256 - cc) + b * cc;
-  int acc = d * 256 + (sub ? -lerp : lerp);
-  if (bias == GX_TB_ADDHALF) acc += 128 * 256;
-  else if (bias == GX_TB_SUBHALF) acc -= 128 * 256;
-  switch (scale) {
-    case GX_CS_SCALE_2: acc *= 2; break;
-    case GX_CS_SCALE_4: acc *= 4; break;
-    case GX_CS_DIVIDE_2: acc >>= 1; break;
-    default: break;
-  }
-  int v = (acc + 128) >> 8;
-  if (clamp) return Clamp8(v);
-  return v < -1024 ? -1024 : v > 1023 ? 1023 : v;
+  const int acc = ((d * 256 + o.sign * lerp + o.bias) * o.mul) >> o.shr;
+  const int v = (acc + 128) >> 8;
+  return v < o.lo ? o.lo : v > o.hi ? o.hi : v;
 }
 
-inline bool CompareValue(int op, u32 a, u32 b) { return (op & 1) ? a == b : a > b; }
+GX_INLINE bool CompareValue(int op, u32 a, u32 b) { return (op & 1) ? a == b : a > b; }
 
-inline int ClampOut(int v, bool clamp) {
+GX_INLINE int ClampOut(int v, bool clamp) {
   if (clamp) return Clamp8(v);
   return v < -1024 ? -1024 : v > 1023 ? 1023 : v;
 }
@@ -76,7 +81,7 @@ u8 AlphaSource(int sel) {
   return rows[sel & 7];
 }
 
-inline u32 Composite(const int v[3], int op) {
+GX_INLINE u32 Composite(const int v[3], int op) {
   // R8, GR16 and BGR24 compare the red, green-red and blue-green-red composites.
   switch ((op - GX_TEV_COMP_R8_GT) >> 1) {
     case 0: return (u32)(v[0] & 255);
@@ -85,7 +90,7 @@ inline u32 Composite(const int v[3], int op) {
   }
 }
 
-inline bool AlphaTest(int cmp, int a, int ref) {
+GX_INLINE bool AlphaTest(int cmp, int a, int ref) {
   switch (cmp) {
     case GX_NEVER: return false;
     case GX_LESS: return a < ref;
@@ -98,7 +103,7 @@ inline bool AlphaTest(int cmp, int a, int ref) {
   }
 }
 
-inline bool DepthTest(int func, u32 z, u32 dst) {
+GX_INLINE bool DepthTest(int func, u32 z, u32 dst) {
   switch (func) {
     case GX_NEVER: return false;
     case GX_LESS: return z < dst;
@@ -111,20 +116,27 @@ inline bool DepthTest(int func, u32 z, u32 dst) {
   }
 }
 
-inline int Factor(int f, const int src[4], const int dst[4], int ch, bool isSrc) {
+GX_INLINE void Fill(int* p, int n, int v) {
+  for (int i = 0; i < n; ++i) p[i] = v;
+}
+
+// A blend factor (0..255) for channel ch of each pixel of a run.
+void BlendFactors(int f, const int (*src)[kSpanMax], const int (*dst)[kSpanMax], int ch, bool isSrc, int n, int* out) {
+  // As a source factor the colour factors name the destination's colour, as a destination factor the source's.
+  const int* other = isSrc ? dst[ch] : src[ch];
   switch (f) {
-    case GX_BL_ZERO: return 0;
-    case GX_BL_ONE: return 255;
-    case GX_BL_SRCCLR: return isSrc ? dst[ch] : src[ch];
-    case GX_BL_INVSRCCLR: return 255 - (isSrc ? dst[ch] : src[ch]);
-    case GX_BL_SRCALPHA: return src[3];
-    case GX_BL_INVSRCALPHA: return 255 - src[3];
-    case GX_BL_DSTALPHA: return dst[3];
-    default: return 255 - dst[3];
+    case GX_BL_ZERO: Fill(out, n, 0); return;
+    case GX_BL_ONE: Fill(out, n, 255); return;
+    case GX_BL_SRCCLR: memcpy(out, other, sizeof(int) * (size_t)n); return;
+    case GX_BL_INVSRCCLR: for (int i = 0; i < n; ++i) out[i] = 255 - other[i]; return;
+    case GX_BL_SRCALPHA: memcpy(out, src[3], sizeof(int) * (size_t)n); return;
+    case GX_BL_INVSRCALPHA: for (int i = 0; i < n; ++i) out[i] = 255 - src[3][i]; return;
+    case GX_BL_DSTALPHA: memcpy(out, dst[3], sizeof(int) * (size_t)n); return;
+    default: for (int i = 0; i < n; ++i) out[i] = 255 - dst[3][i]; return;
   }
 }
 
-inline int Logic(int op, int s, int d) {
+GX_INLINE int Logic(int op, int s, int d) {
   switch (op) {
     case GX_LO_CLEAR: return 0;
     case GX_LO_AND: return s & d;
@@ -148,15 +160,18 @@ inline int Logic(int op, int s, int d) {
 bool HasAlpha(int fmt) { return fmt == GX_PF_RGBA6_Z24; }
 
 // log2 of a positive float to 1/256 of a unit: the exponent plus a table of the mantissa's top bits.
-float Log2(float v) {
-  static const float* table = [] {
-    static float t[256];
+struct Log2Table {
+  float t[256];
+  Log2Table() {
     for (int i = 0; i < 256; ++i) t[i] = log2f(1.0f + (float)i / 256.0f);
-    return t;
-  }();
+  }
+};
+const Log2Table kLog2;
+
+GX_INLINE float Log2(float v) {
   u32 bits = AsBits(v);
   int e = (int)((bits >> 23) & 255) - 127;
-  return (float)e + table[(bits >> 15) & 255];
+  return (float)e + kLog2.t[(bits >> 15) & 255];
 }
 
 float FogFactor(const PixelSetup& p, u32 z) {
@@ -249,11 +264,13 @@ void BuildPixelSetup(PixelSetup* p) {
     s.kcsel = (int)Field(ks, (i & 1) ? 14 : 4, 5);
     s.kasel = (int)Field(ks, (i & 1) ? 19 : 9, 5);
     const int cin[4] = {s.ca, s.cb, s.cc, s.cd}, ain[4] = {s.aa, s.ab, s.ac, s.ad};
-    s.usesRas = false;
+    s.usesRas = s.usesTex = s.usesKonst = false;
     for (int k = 0; k < 4; ++k) {
       ColorSource(cin[k], &s.cRow[k], &s.cAlpha[k]);
       s.aRow[k] = AlphaSource(ain[k]);
       s.usesRas = s.usesRas || s.cRow[k] == kRowRas || s.aRow[k] == kRowRas;
+      s.usesTex = s.usesTex || s.cRow[k] == kRowTex || s.aRow[k] == kRowTex;
+      s.usesKonst = s.usesKonst || s.cRow[k] == kRowKonst || s.aRow[k] == kRowKonst;
     }
   }
   for (int r = 0; r < 4; ++r) {
@@ -291,6 +308,12 @@ void BuildPixelSetup(PixelSetup* p) {
     else if (st.kasel >= 0x10) k[3] = p->konst[st.kasel & 3][(st.kasel - 0x10) >> 2];
     else k[3] = 0;
   }
+  p->regRead = 1;
+  for (int i = 0; i < p->numStages; ++i)
+    for (int k = 0; k < 4; ++k) {
+      if (p->stage[i].cRow[k] < 4) p->regRead |= 1 << p->stage[i].cRow[k];
+      if (p->stage[i].aRow[k] < 4) p->regRead |= 1 << p->stage[i].aRow[k];
+    }
   bool mapUsed[8] = {};
   for (int i = 0; i < p->numStages; ++i)
     if (p->stage[i].texEnable) mapUsed[p->stage[i].texMap] = true;
@@ -360,176 +383,263 @@ void BuildPixelSetup(PixelSetup* p) {
   p->fogColor[2] = (int)Field(fc, 0, 8);
 }
 
-void ShadeFragment(const PixelSetup& p, Fragment& f) {
-  Processor& gp = GP();
-  const size_t idx = (size_t)f.y * kEfbW + (size_t)f.x;
-  u32 z = QuantizeDepth(f.z, p.pixelFmt);
-  bool depthDone = false;
-  if (p.zEarly && p.zEnable) {
-    if (!DepthTest(p.zFunc, z, gp.depth[idx])) return;
-    if (p.zUpdate) gp.depth[idx] = z;
-    depthDone = true;
-  }
+namespace {
 
-  int val[kRows][4];
-  memcpy(val, p.regInit, sizeof p.regInit);
-  for (int c = 0; c < 4; ++c) {
-    val[kRowOne][c] = 255;
-    val[kRowHalf][c] = 128;
-    val[kRowZero][c] = 0;
+// The table of values of a run of pixels: each row of ShadeSpan's table as four channel arrays.
+// The constant rows (one, a half, zero) are filled once.
+struct SpanTable {
+  int row[kRows][4][kSpanMax];
+  SpanTable() {
+    const int consts[3] = {255, 128, 0};
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 4; ++c)
+        for (int i = 0; i < kSpanMax; ++i) row[kRowOne + r][c][i] = consts[r];
   }
-  int lastTexStage = -1;
-  float lastS = 0, lastT = 0;
-  for (int i = 0; i < p.numStages; ++i) {
-    const TevStage& st = p.stage[i];
-    int* texel = val[kRowTex];
-    if (st.texEnable) {
-      const Sampler& sm = p.sampler[st.texMap];
-      const int tc = st.texCoord;
+};
+
+GX_INLINE u32 Composite(int r, int g, int b, int op) {
+  const int v[3] = {r, g, b};
+  return Composite(v, op);
+}
+
+GX_INLINE bool AlphaPass(const PixelSetup& p, int a) {
+  const bool t0 = AlphaTest(p.acmp0, a, p.aref0), t1 = AlphaTest(p.acmp1, a, p.aref1);
+  switch (p.aop) {
+    case GX_AOP_AND: return t0 && t1;
+    case GX_AOP_OR: return t0 || t1;
+    case GX_AOP_XOR: return t0 != t1;
+    default: return t0 == t1;
+  }
+}
+
+// One stage over the run: its texture and rasterised colour, then the colour and alpha operations.
+void RunStage(const PixelSetup& p, const TevStage& st, const Span& sp, SpanTable& tb, const float*& lastS,
+              const float*& lastT) {
+  static const float kZero[kSpanMax] = {};
+  const int n = sp.n;
+  int (*tex)[kSpanMax] = tb.row[kRowTex];
+  if (st.texEnable) {
+    const Sampler& sm = p.sampler[st.texMap];
+    const int tc = st.texCoord;
+    // A coordinate without a generator reads as zero.
+    const bool valid = tc < p.numTexGens;
+    const float* S = valid ? sp.s[tc] : kZero;
+    const float* T = valid ? sp.t[tc] : kZero;
+    const int* sw = p.swap[st.tswap];
+    const int sh0 = 8 * sw[0], sh1 = 8 * sw[1], sh2 = 8 * sw[2], sh3 = 8 * sw[3];
+    const bool lodNeeded = sm.needLod && sm.image;
+    const float W = sm.image ? (float)sm.image->width : 0.0f, H = sm.image ? (float)sm.image->height : 0.0f;
+    for (int i = 0; i < n; ++i) {
       float lod = 0.0f;
-      if (sm.needLod && sm.image) {
-        const float W = (float)sm.image->width, H = (float)sm.image->height;
-        float ax = f.dsdx[tc] * W, ay = f.dtdx[tc] * H;
-        float bx = f.dsdy[tc] * W, by = f.dtdy[tc] * H;
-        float rho2 = std::max(ax * ax + ay * ay, bx * bx + by * by);
+      if (lodNeeded) {
+        float rho2 = 0.0f;
+        if (valid) {
+          float ax = sp.dsdx[tc][i] * W, ay = sp.dtdx[tc][i] * H;
+          float bx = sp.dsdy[tc][i] * W, by = sp.dtdy[tc][i] * H;
+          const float r0 = ax * ax + ay * ay, r1 = bx * bx + by * by;
+          rho2 = r0 < r1 ? r1 : r0;
+        }
         lod = rho2 > 1e-30f ? 0.5f * Log2(rho2) : -16.0f;
       }
-      u32 v = SampleTexture(sm, f.s[tc], f.t[tc], lod);
-      int raw[4] = {(int)(v & 255), (int)((v >> 8) & 255), (int)((v >> 16) & 255), (int)(v >> 24)};
-      const int* sw = p.swap[st.tswap];
-      texel[0] = raw[sw[0]];
-      texel[1] = raw[sw[1]];
-      texel[2] = raw[sw[2]];
-      texel[3] = raw[sw[3]];
-      lastTexStage = i;
-      lastS = f.s[tc];
-      lastT = f.t[tc];
+      const u32 v = SampleTexture(sm, S[i], T[i], lod);
+      tex[0][i] = (int)((v >> sh0) & 255);
+      tex[1][i] = (int)((v >> sh1) & 255);
+      tex[2][i] = (int)((v >> sh2) & 255);
+      tex[3][i] = (int)((v >> sh3) & 255);
+    }
+    lastS = S;
+    lastT = T;
+  } else if (st.usesTex) {
+    for (int c = 0; c < 4; ++c) memset(tex[c], 0, sizeof(int) * (size_t)n);
+  }
+  if (st.usesRas) {
+    int (*ras)[kSpanMax] = tb.row[kRowRas];
+    if (st.chan >= 0 && st.chan < p.numColors) {
+      const int* sw = p.swap[st.rswap];
+      for (int c = 0; c < 4; ++c) memcpy(ras[c], sp.color[st.chan][sw[c]], sizeof(int) * (size_t)n);
     } else {
-      texel[0] = texel[1] = texel[2] = texel[3] = 0;
+      for (int c = 0; c < 4; ++c) memset(ras[c], 0, sizeof(int) * (size_t)n);
     }
-    if (st.usesRas) {
-      int* ras = val[kRowRas];
-      if (st.chan >= 0) {
-        const int* c = f.color[st.chan];
-        const int* sw = p.swap[st.rswap];
-        ras[0] = c[sw[0]];
-        ras[1] = c[sw[1]];
-        ras[2] = c[sw[2]];
-        ras[3] = c[sw[3]];
-      } else {
-        ras[0] = ras[1] = ras[2] = ras[3] = 0;
-      }
-    }
-    memcpy(val[kRowKonst], st.konst, sizeof st.konst);
+  }
+  if (st.usesKonst) {
+    for (int c = 0; c < 4; ++c) Fill(tb.row[kRowKonst][c], kSpanMax, st.konst[c]);
+  }
 
-    int in[4][3];
-    for (int k = 0; k < 4; ++k) {
-      const int* row = val[st.cRow[k]];
-      if (st.cAlpha[k]) {
-        in[k][0] = in[k][1] = in[k][2] = row[3];
-      } else {
-        in[k][0] = row[0];
-        in[k][1] = row[1];
-        in[k][2] = row[2];
-      }
+  const int* in[4][3];
+  const int* ain[4];
+  for (int k = 0; k < 4; ++k) {
+    int (*r)[kSpanMax] = tb.row[st.cRow[k]];
+    for (int ch = 0; ch < 3; ++ch) in[k][ch] = st.cAlpha[k] ? r[3] : r[ch];
+    ain[k] = tb.row[st.aRow[k]][3];
+  }
+  int outC[3][kSpanMax], outA[kSpanMax];
+  if (!st.ccompare) {
+    const TevOp op = MakeTevOp(st.cbias, st.cscale, st.cop == GX_TEV_SUB, st.cclamp);
+    for (int ch = 0; ch < 3; ++ch) {
+      const int *a = in[0][ch], *b = in[1][ch], *c = in[2][ch], *d = in[3][ch];
+      for (int i = 0; i < n; ++i) outC[ch][i] = Combine(op, a[i], b[i], c[i], d[i]);
     }
-    const int* ca = in[0];
-    const int* cb = in[1];
-    const int* cc = in[2];
-    const int* cd = in[3];
-    const int aa = val[st.aRow[0]][3], ab = val[st.aRow[1]][3], ac = val[st.aRow[2]][3], ad = val[st.aRow[3]][3];
-
-    int outC[3];
-    if (!st.ccompare) {
-      for (int ch = 0; ch < 3; ++ch)
-        outC[ch] = Combine(ca[ch], cb[ch], cc[ch], cd[ch], st.cbias, st.cscale, st.cop == GX_TEV_SUB, st.cclamp);
-    } else if (st.cop >= GX_TEV_COMP_RGB8_GT) {
-      for (int ch = 0; ch < 3; ++ch)
-        outC[ch] = ClampOut(cd[ch] + (CompareValue(st.cop, (u32)(ca[ch] & 255), (u32)(cb[ch] & 255)) ? (cc[ch] & 255) : 0),
-                            st.cclamp);
-    } else {
-      bool pass = CompareValue(st.cop, Composite(ca, st.cop), Composite(cb, st.cop));
-      for (int ch = 0; ch < 3; ++ch) outC[ch] = ClampOut(cd[ch] + (pass ? (cc[ch] & 255) : 0), st.cclamp);
+  } else if (st.cop >= GX_TEV_COMP_RGB8_GT) {
+    for (int ch = 0; ch < 3; ++ch) {
+      const int *a = in[0][ch], *b = in[1][ch], *c = in[2][ch], *d = in[3][ch];
+      for (int i = 0; i < n; ++i)
+        outC[ch][i] =
+            ClampOut(d[i] + (CompareValue(st.cop, (u32)(a[i] & 255), (u32)(b[i] & 255)) ? (c[i] & 255) : 0), st.cclamp);
     }
-    int outA;
+  } else {
+    for (int i = 0; i < n; ++i) {
+      const bool pass = CompareValue(st.cop, Composite(in[0][0][i], in[0][1][i], in[0][2][i], st.cop),
+                                     Composite(in[1][0][i], in[1][1][i], in[1][2][i], st.cop));
+      for (int ch = 0; ch < 3; ++ch) outC[ch][i] = ClampOut(in[3][ch][i] + (pass ? (in[2][ch][i] & 255) : 0), st.cclamp);
+    }
+  }
+  {
+    const int *a = ain[0], *b = ain[1], *c = ain[2], *d = ain[3];
     if (!st.acompare) {
-      outA = Combine(aa, ab, ac, ad, st.abias, st.ascale, st.aop == GX_TEV_SUB, st.aclamp);
+      const TevOp op = MakeTevOp(st.abias, st.ascale, st.aop == GX_TEV_SUB, st.aclamp);
+      for (int i = 0; i < n; ++i) outA[i] = Combine(op, a[i], b[i], c[i], d[i]);
     } else if (st.aop >= GX_TEV_COMP_A8_GT) {
-      outA = ClampOut(ad + (CompareValue(st.aop, (u32)(aa & 255), (u32)(ab & 255)) ? (ac & 255) : 0), st.aclamp);
+      for (int i = 0; i < n; ++i)
+        outA[i] = ClampOut(d[i] + (CompareValue(st.aop, (u32)(a[i] & 255), (u32)(b[i] & 255)) ? (c[i] & 255) : 0),
+                           st.aclamp);
     } else {
       // The composite compares of the alpha stage look at the colour inputs.
-      bool pass = CompareValue(st.aop, Composite(ca, st.aop), Composite(cb, st.aop));
-      outA = ClampOut(ad + (pass ? (ac & 255) : 0), st.aclamp);
+      for (int i = 0; i < n; ++i) {
+        const bool pass = CompareValue(st.aop, Composite(in[0][0][i], in[0][1][i], in[0][2][i], st.aop),
+                                       Composite(in[1][0][i], in[1][1][i], in[1][2][i], st.aop));
+        outA[i] = ClampOut(d[i] + (pass ? (c[i] & 255) : 0), st.aclamp);
+      }
     }
-    val[st.cdest][0] = outC[0];
-    val[st.cdest][1] = outC[1];
-    val[st.cdest][2] = outC[2];
-    val[st.adest][3] = outA;
   }
-  const int (*reg)[4] = val;
-  int src[4] = {Clamp8(reg[0][0]), Clamp8(reg[0][1]), Clamp8(reg[0][2]), Clamp8(reg[0][3])};
+  // Written only now: the inputs may be the stage's own output register.
+  for (int ch = 0; ch < 3; ++ch) memcpy(tb.row[st.cdest][ch], outC[ch], sizeof(int) * (size_t)n);
+  memcpy(tb.row[st.adest][3], outA, sizeof(int) * (size_t)n);
+}
 
-  if (!p.alphaAlways) {
-    bool t0 = AlphaTest(p.acmp0, src[3], p.aref0), t1 = AlphaTest(p.acmp1, src[3], p.aref1);
-    bool pass;
-    switch (p.aop) {
-      case GX_AOP_AND: pass = t0 && t1; break;
-      case GX_AOP_OR: pass = t0 || t1; break;
-      case GX_AOP_XOR: pass = t0 != t1; break;
-      default: pass = t0 == t1; break;
+}  // namespace
+
+void ShadeSpan(const PixelSetup& p, const Span& sp) {
+  Processor& gp = GP();
+  const int n = sp.n;
+  if (n <= 0) return;
+  const size_t base = (size_t)sp.y * kEfbW + (size_t)sp.x;
+  u32* const depth = gp.depth.data() + base;
+  u32* const color = gp.color.data() + base;
+  u32 z[kSpanMax];
+  bool live[kSpanMax];
+  int alive = n;
+  for (int i = 0; i < n; ++i) {
+    z[i] = QuantizeDepth(sp.z[i], p.pixelFmt);
+    live[i] = true;
+  }
+  const bool depthEarly = p.zEarly && p.zEnable;
+  if (depthEarly) {
+    alive = 0;
+    for (int i = 0; i < n; ++i) {
+      live[i] = DepthTest(p.zFunc, z[i], depth[i]);
+      if (!live[i]) continue;
+      if (p.zUpdate) depth[i] = z[i];
+      ++alive;
     }
-    if (!pass) return;
+    if (alive == 0) return;
   }
 
+  static thread_local SpanTable table;
+  SpanTable& tb = table;
+  // The registers start from their loaded values; those no stage reads (other than PREV, the
+  // result) need none. Whole rows are filled: a loop of constant length compiles to vector stores.
+  for (int r = 0; r < 4; ++r)
+    if (p.regRead & (1 << r))
+      for (int c = 0; c < 4; ++c) Fill(tb.row[r][c], kSpanMax, p.regInit[r][c]);
+  const float* lastS = nullptr;
+  const float* lastT = nullptr;
+  int lastTexStage = -1;
+  for (int s = 0; s < p.numStages; ++s) {
+    RunStage(p, p.stage[s], sp, tb, lastS, lastT);
+    if (p.stage[s].texEnable) lastTexStage = s;
+  }
+  const int (*prev)[kSpanMax] = tb.row[0];
+
+  // The stages' result, then the tests that may still drop pixels.
+  int src[4][kSpanMax];
+  for (int c = 0; c < 4; ++c)
+    for (int i = 0; i < n; ++i) src[c][i] = Clamp8(prev[c][i]);
+  if (!p.alphaAlways)
+    for (int i = 0; i < n; ++i) live[i] = live[i] && AlphaPass(p, src[3][i]);
   if (p.zTexOp != GX_ZT_DISABLE && lastTexStage >= 0) {
     const Sampler& sm = p.sampler[p.stage[lastTexStage].texMap];
-    u32 zt = SampleDepthTexel(sm, lastS, lastT, p.zTexFmt);
-    u32 nz = (p.zTexOp == GX_ZT_ADD ? z : 0) + zt + p.zTexBias;
-    z = QuantizeDepth(nz > GX_MAX_Z24 ? GX_MAX_Z24 : nz, p.pixelFmt);
+    for (int i = 0; i < n; ++i) {
+      if (!live[i]) continue;
+      const u32 zt = SampleDepthTexel(sm, lastS[i], lastT[i], p.zTexFmt);
+      const u32 nz = (p.zTexOp == GX_ZT_ADD ? z[i] : 0) + zt + p.zTexBias;
+      z[i] = QuantizeDepth(nz > GX_MAX_Z24 ? GX_MAX_Z24 : nz, p.pixelFmt);
+    }
   }
-  if (!depthDone && p.zEnable) {
-    if (!DepthTest(p.zFunc, z, gp.depth[idx])) return;
-    if (p.zUpdate) gp.depth[idx] = z;
+  if (!depthEarly && p.zEnable) {
+    for (int i = 0; i < n; ++i) {
+      if (!live[i]) continue;
+      live[i] = DepthTest(p.zFunc, z[i], depth[i]);
+      if (live[i] && p.zUpdate) depth[i] = z[i];
+    }
   }
-
   if (p.fogType != GX_FOG_NONE) {
-    int w = FloorInt(FogFactor(p, z) * 256.0f + 0.5f);
-    for (int ch = 0; ch < 3; ++ch) src[ch] = (src[ch] * (256 - w) + p.fogColor[ch] * w + 128) >> 8;
+    for (int i = 0; i < n; ++i) {
+      if (!live[i]) continue;
+      const int w = FloorInt(FogFactor(p, z[i]) * 256.0f + 0.5f);
+      for (int ch = 0; ch < 3; ++ch) src[ch][i] = (src[ch][i] * (256 - w) + p.fogColor[ch] * w + 128) >> 8;
+    }
   }
 
-  const u32 old = gp.color[idx];
-  int dst[4] = {(int)(old & 255), (int)((old >> 8) & 255), (int)((old >> 16) & 255), (int)(old >> 24)};
-  if (!HasAlpha(p.pixelFmt)) dst[3] = 255;
-  int out[4];
+  // Blending with what the frame buffer holds.
+  int dst[4][kSpanMax];
+  const u32 alphaFill = HasAlpha(p.pixelFmt) ? 0u : 255u;
+  for (int i = 0; i < n; ++i) {
+    const u32 old = color[i];
+    dst[0][i] = (int)(old & 255);
+    dst[1][i] = (int)((old >> 8) & 255);
+    dst[2][i] = (int)((old >> 16) & 255);
+    dst[3][i] = (int)((old >> 24) | alphaFill);
+  }
+  int out[4][kSpanMax];
   switch (p.blendMode) {
     case GX_BM_BLEND:
       for (int ch = 0; ch < 4; ++ch) {
-        int fs = Factor(p.srcFactor, src, dst, ch, true), fd = Factor(p.dstFactor, src, dst, ch, false);
-        fs += fs >> 7;
-        fd += fd >> 7;
-        int v = (src[ch] * fs + dst[ch] * fd + 128) >> 8;
-        out[ch] = v > 255 ? 255 : v;
+        int fs[kSpanMax], fd[kSpanMax];
+        BlendFactors(p.srcFactor, src, dst, ch, true, n, fs);
+        BlendFactors(p.dstFactor, src, dst, ch, false, n, fd);
+        for (int i = 0; i < n; ++i) {
+          const int f0 = fs[i] + (fs[i] >> 7), f1 = fd[i] + (fd[i] >> 7);
+          const int v = (src[ch][i] * f0 + dst[ch][i] * f1 + 128) >> 8;
+          out[ch][i] = v > 255 ? 255 : v;
+        }
       }
       break;
     case GX_BM_SUBTRACT:
-      for (int ch = 0; ch < 4; ++ch) out[ch] = std::max(0, dst[ch] - src[ch]);
+      for (int ch = 0; ch < 4; ++ch)
+        for (int i = 0; i < n; ++i) {
+          const int v = dst[ch][i] - src[ch][i];
+          out[ch][i] = v < 0 ? 0 : v;
+        }
       break;
     case GX_BM_LOGIC:
-      for (int ch = 0; ch < 4; ++ch) out[ch] = Logic(p.logicOp, src[ch], dst[ch]);
+      for (int ch = 0; ch < 4; ++ch)
+        for (int i = 0; i < n; ++i) out[ch][i] = Logic(p.logicOp, src[ch][i], dst[ch][i]);
       break;
     default:
-      for (int ch = 0; ch < 4; ++ch) out[ch] = src[ch];
+      memcpy(out, src, sizeof out);
       break;
   }
-  if (p.dstAlphaEnable) out[3] = p.dstAlpha;
-  if (!p.colorUpdate) {
-    out[0] = dst[0];
-    out[1] = dst[1];
-    out[2] = dst[2];
+  if (p.dstAlphaEnable) Fill(out[3], n, p.dstAlpha);
+  if (!p.colorUpdate) memcpy(out, dst, sizeof(int) * 3 * kSpanMax);
+  if (!p.alphaUpdate) memcpy(out[3], dst[3], sizeof(int) * (size_t)n);
+
+  u32 written = 0;
+  for (int i = 0; i < n; ++i) {
+    if (!live[i]) continue;
+    color[i] = QuantizeColor(Pack(out[0][i], out[1][i], out[2][i], out[3][i]), p.pixelFmt);
+    ++written;
   }
-  if (!p.alphaUpdate) out[3] = dst[3];
-  gp.color[idx] = QuantizeColor(Pack(out[0], out[1], out[2], out[3]), p.pixelFmt);
-  gp.stats.pixels++;
+  gp.stats.pixels += written;
 }
 
 }  // namespace gx

@@ -2,6 +2,7 @@
 // the viewport, and coverage by edge functions in 1/16-pixel fixed point with a top-left rule, so
 // triangles that share an edge never both draw a pixel of it. Attributes are interpolated with
 // perspective correction; depth is interpolated linearly in screen space.
+#include "gxhot.h"
 #include <math.h>
 #include <stddef.h>
 
@@ -94,9 +95,9 @@ ScreenVertex ToScreen(const RasterSetup& r, const Vertex& v) {
   return s;
 }
 
-inline long long Fix(float v) { return (long long)FloorInt(v * (float)kSub + 0.5f); }
+GX_INLINE long long Fix(float v) { return (long long)FloorInt(v * (float)kSub + 0.5f); }
 
-inline int ColorOut(float v) {
+GX_INLINE int ColorOut(float v) {
   if (!(v > 0.0f)) return 0;
   if (v >= 255.0f) return 255;
   return (int)(v + 0.5f);
@@ -180,8 +181,11 @@ void RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex
   const bool affine = v0->iw == v1->iw && v0->iw == v2->iw;
   const float wAffine = v0->iw != 0.0f ? 1.0f / v0->iw : 0.0f;
 
-  Fragment f;
-  for (int c = r.numColors; c < 2; ++c) f.color[c][0] = f.color[c][1] = f.color[c][2] = f.color[c][3] = 0;
+  int used[8], numUsed = 0;
+  for (int t = 0; t < 8; ++t)
+    if (r.texUsed[t]) used[numUsed++] = t;
+
+  static thread_local Span sp;
   float v[kMax];
   for (int y = py0; y <= py1; ++y, row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2]) {
     // The span of this row where all three edge functions are non-negative.
@@ -201,7 +205,9 @@ void RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex
       }
     }
     if (empty || lo > hi) continue;
-    f.y = y;
+    sp.y = y;
+    sp.x = (int)lo;
+    sp.n = 0;
     // Exact values at the start of the span, then steps.
     const long long off = lo - px0;
     const float l0 = (float)(row[0] + off * stepX[0] + bias[0]) * invF;
@@ -210,31 +216,36 @@ void RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex
     double z = (double)l0 * v0->z + (double)l1 * v1->z + (double)l2 * v2->z;
     for (int j = 0; j < n; ++j) v[j] = l0 * *src[0][j] + l1 * *src[1][j] + l2 * *src[2][j];
     for (long long x = lo; x <= hi; ++x) {
-      f.x = (int)x;
+      const int i = sp.n;
       const double zc = z < 0.0 ? 0.0 : z > 16777215.0 ? 16777215.0 : z;
-      f.z = (u32)(zc + 0.5);
+      sp.z[i] = (u32)(zc + 0.5);
       const float w = affine ? wAffine : (v[0] != 0.0f ? 1.0f / v[0] : 0.0f);
       for (int c = 0; c < r.numColors; ++c)
-        for (int k = 0; k < 4; ++k) f.color[c][k] = ColorOut(v[colorAt + c * 4 + k] * w);
-      for (int t = 0; t < 8; ++t) {
-        if (!r.texUsed[t]) continue;
+        for (int k = 0; k < 4; ++k) sp.color[c][k][i] = ColorOut(v[colorAt + c * 4 + k] * w);
+      for (int u = 0; u < numUsed; ++u) {
+        const int t = used[u];
         const int a0 = texAt[t];
         const float S = v[a0], T = v[a0 + 1], Q = v[a0 + 2];
         const float iq = Q != 0.0f ? 1.0f / Q : 0.0f;
-        f.s[t] = S * iq;
-        f.t[t] = T * iq;
+        sp.s[t][i] = S * iq;
+        sp.t[t][i] = T * iq;
         if (r.texDeriv[t]) {
           const float iq2 = iq * iq;
-          f.dsdx[t] = (dvdx[a0] * Q - S * dvdx[a0 + 2]) * iq2;
-          f.dtdx[t] = (dvdx[a0 + 1] * Q - T * dvdx[a0 + 2]) * iq2;
-          f.dsdy[t] = (dvdy[a0] * Q - S * dvdy[a0 + 2]) * iq2;
-          f.dtdy[t] = (dvdy[a0 + 1] * Q - T * dvdy[a0 + 2]) * iq2;
+          sp.dsdx[t][i] = (dvdx[a0] * Q - S * dvdx[a0 + 2]) * iq2;
+          sp.dtdx[t][i] = (dvdx[a0 + 1] * Q - T * dvdx[a0 + 2]) * iq2;
+          sp.dsdy[t][i] = (dvdy[a0] * Q - S * dvdy[a0 + 2]) * iq2;
+          sp.dtdy[t][i] = (dvdy[a0 + 1] * Q - T * dvdy[a0 + 2]) * iq2;
         }
       }
-      ShadeFragment(s.pixel, f);
+      if (++sp.n == kSpanMax) {
+        ShadeSpan(s.pixel, sp);
+        sp.x += kSpanMax;
+        sp.n = 0;
+      }
       z += dzdx;
       for (int j = 0; j < n; ++j) v[j] += dvdx[j];
     }
+    if (sp.n > 0) ShadeSpan(s.pixel, sp);
   }
 }
 

@@ -14,6 +14,9 @@
 
 namespace gx {
 
+// Small helpers of the per-pixel code: inlined even in unoptimised builds (see gxhot.h).
+#define GX_INLINE inline __attribute__((always_inline))
+
 constexpr int kEfbW = PL_GX_EFB_WIDTH;
 constexpr int kEfbH = PL_GX_EFB_HEIGHT;
 constexpr int kXfMemWords = 0x680;
@@ -65,6 +68,8 @@ void LoadXF(u32 addr, u32 value);
 
 // Drawing: a primitive whose vertex data lies at data (count vertices in the given format).
 size_t VertexSize(int vat);
+/// The bytes of one vertex for a descriptor and the three attribute-format words of a format.
+size_t VertexSizeOf(u32 vcdLo, u32 vcdHi, const u32 vat[3]);
 void DrawPrimitive(int prim, int vat, const u8* data, int count);
 
 // Copies and clears (gxcopy.cpp).
@@ -82,23 +87,23 @@ u32 LevelSize(u32 layout, int w, int h);
 u32 TextureSize(u32 layout, int w, int h, int levels);
 
 // Reading big-endian values of the stream.
-inline u16 Rd16(const u8* p) { return (u16)((p[0] << 8) | p[1]); }
-inline u32 Rd24(const u8* p) { return ((u32)p[0] << 16) | ((u32)p[1] << 8) | p[2]; }
-inline u32 Rd32(const u8* p) { return ((u32)p[0] << 24) | ((u32)p[1] << 16) | ((u32)p[2] << 8) | p[3]; }
-inline float AsFloat(u32 bits) {
+GX_INLINE u16 Rd16(const u8* p) { return (u16)((p[0] << 8) | p[1]); }
+GX_INLINE u32 Rd24(const u8* p) { return ((u32)p[0] << 16) | ((u32)p[1] << 8) | p[2]; }
+GX_INLINE u32 Rd32(const u8* p) { return ((u32)p[0] << 24) | ((u32)p[1] << 16) | ((u32)p[2] << 8) | p[3]; }
+GX_INLINE float AsFloat(u32 bits) {
   float f;
   memcpy(&f, &bits, 4);
   return f;
 }
-inline u32 AsBits(float f) {
+GX_INLINE u32 AsBits(float f) {
   u32 u;
   memcpy(&u, &f, 4);
   return u;
 }
-inline u32 Field(u32 v, int shift, int bits) { return (v >> shift) & ((1u << bits) - 1); }
+GX_INLINE u32 Field(u32 v, int shift, int bits) { return (v >> shift) & ((1u << bits) - 1); }
 
 /// floor(v) as an integer, without a library call; values beyond +/-2^30 (and NaN) are limited.
-inline int FloorInt(float v) {
+GX_INLINE int FloorInt(float v) {
   if (!(v > -1073741824.0f)) return -1073741824;
   if (v > 1073741824.0f) return 1073741824;
   int i = (int)v;
@@ -133,7 +138,13 @@ struct Library {
   GXFifoObj fifoObj = {};
   GXDrawSyncCallback drawSyncCb = nullptr;
   GXDrawDoneCallback drawDoneCb = nullptr;
+  // The primitive between GXBegin and GXEnd: where its command starts in the stream and how many
+  // bytes its vertices take, so that a primitive sent with the wrong number of vertices is dropped
+  // instead of throwing every later command out of step.
   bool inBegin = false;
+  bool beginChecked = false;
+  size_t beginAt = 0;
+  size_t beginBytes = 0;
 };
 Library& Lib();
 
@@ -144,6 +155,10 @@ void Put32(u32 v);
 void PutBytes(const void* p, size_t n);
 /// Runs what the FIFO holds (complete commands only).
 void Kick();
+/// Where the next byte goes in the stream being written (the FIFO or the list being recorded), and
+/// dropping what was written after such a position.
+size_t StreamPosition();
+void StreamTruncate(size_t position);
 void WriteBP(u32 reg, u32 value);
 void WriteCP(u32 reg, u32 value);
 void WriteXF(u32 addr, const u32* values, int count);
@@ -153,8 +168,8 @@ void SetBPField(u32 reg, int shift, int bits, u32 value);
 u32 SetBits(u32 word, int shift, int bits, u32 value);
 
 // Float in 24 bits (sign, exponent and 15 mantissa bits), as the fog registers keep parameters.
-inline u32 Float24(float f) { return AsBits(f) >> 8; }
-inline float FromFloat24(u32 v) { return AsFloat((v & 0xFFFFFF) << 8); }
+GX_INLINE u32 Float24(float f) { return AsBits(f) >> 8; }
+GX_INLINE float FromFloat24(u32 v) { return AsFloat((v & 0xFFFFFF) << 8); }
 
 /// Sets the library's and the processor's defaults (GXInit).
 void InitDefaults();

@@ -2,6 +2,7 @@
 // clamp and mirror, nearest and linear filters and mipmaps. Decoded images are kept like the
 // console's texture cache: until the texture cache is invalidated (GXInvalidateTexAll, every flip)
 // or a copy writes memory.
+#include "gxhot.h"
 #include <math.h>
 
 #include <unordered_map>
@@ -39,10 +40,10 @@ Cache& C() {
 }
 constexpr size_t kCacheTexels = 32u << 20;  // 128 MB of decoded texels
 
-inline u8 Expand3(u32 v) { return (u8)((v << 5) | (v << 2) | (v >> 1)); }
-inline u8 Expand4(u32 v) { return (u8)((v << 4) | v); }
-inline u8 Expand5(u32 v) { return (u8)((v << 3) | (v >> 2)); }
-inline u8 Expand6(u32 v) { return (u8)((v << 2) | (v >> 4)); }
+GX_INLINE u8 Expand3(u32 v) { return (u8)((v << 5) | (v << 2) | (v >> 1)); }
+GX_INLINE u8 Expand4(u32 v) { return (u8)((v << 4) | v); }
+GX_INLINE u8 Expand5(u32 v) { return (u8)((v << 3) | (v >> 2)); }
+GX_INLINE u8 Expand6(u32 v) { return (u8)((v << 2) | (v >> 4)); }
 
 u32 FromRGB565(u32 v) { return Pack(Expand5(v >> 11), Expand6((v >> 5) & 63), Expand5(v & 31), 255); }
 
@@ -138,9 +139,9 @@ void DecodeLevel(u32 layout, const u8* src, int w, int h, u32 tlutField, u32* ou
   }
 }
 
-inline int FloorToInt(float v) { return FloorInt(v); }
+GX_INLINE int FloorToInt(float v) { return FloorInt(v); }
 
-inline int Wrap(int x, int n, int mode) {
+GX_INLINE int Wrap(int x, int n, int mode) {
   switch (mode) {
     case GX_REPEAT:
       if ((n & (n - 1)) == 0) return x & (n - 1);
@@ -160,7 +161,7 @@ inline int Wrap(int x, int n, int mode) {
   }
 }
 
-u32 SampleLevel(const Sampler& sm, int level, bool linear, float s, float t) {
+GX_INLINE u32 SampleLevel(const Sampler& sm, int level, bool linear, float s, float t) {
   const TexImage& im = *sm.image;
   const int W = im.levelW[level], H = im.levelH[level];
   const u32* tex = im.texels.data() + im.levelOffset[level];
@@ -186,7 +187,7 @@ u32 SampleLevel(const Sampler& sm, int level, bool linear, float s, float t) {
   return out;
 }
 
-u32 Mix(u32 a, u32 b, int f) {  // f in 0..256
+GX_INLINE u32 Mix(u32 a, u32 b, int f) {  // f in 0..256
   u32 out = 0;
   for (int sh = 0; sh < 32; sh += 8) {
     int v = ((int)((a >> sh) & 255) * (256 - f) + (int)((b >> sh) & 255) * f + 128) >> 8;
@@ -325,8 +326,7 @@ u32 SampleTexture(const Sampler& sm, float s, float t, float lod) {
 
 u32 SampleDepthTexel(const Sampler& sm, float s, float t, int zfmt) {
   if (!sm.image) return 0;
-  Sampler nearest = sm;
-  u32 v = SampleLevel(nearest, 0, false, s, t);
+  u32 v = SampleLevel(sm, 0, false, s, t);
   u32 r = v & 255, g = (v >> 8) & 255, b = (v >> 16) & 255, a = v >> 24;
   switch (zfmt) {
     case 0: return r << 16;                       // Z8: the top byte

@@ -1,6 +1,7 @@
 // Vertex fetch and primitive assembly: the vertex descriptor and attribute formats say how each
 // vertex lies in the stream (direct values, big-endian) or in the arrays (indexed, host order);
 // the vertices are transformed and handed to the rasteriser as points, lines or triangles.
+#include "gxhot.h"
 #include "gxdraw.h"
 
 namespace gx {
@@ -50,17 +51,16 @@ void SetArray(AttrDesc* a, int array) {
   }
 }
 
-Loader MakeLoader(int vat) {
-  const Processor& gp = GP();
+Loader MakeLoader(u32 vcdLo, u32 vcdHi, const u32 vat[3]) {
   Loader l;
-  const u32 A = gp.vat[vat][0], B = gp.vat[vat][1], C = gp.vat[vat][2];
-  l.pnIdx = (gp.vcdLo & 1) != 0;
-  for (int i = 0; i < 8; ++i) l.texIdx[i] = ((gp.vcdLo >> (1 + i)) & 1) != 0;
-  l.pos.kind = (int)Field(gp.vcdLo, 9, 2);
-  l.nrm.kind = (int)Field(gp.vcdLo, 11, 2);
-  l.clr[0].kind = (int)Field(gp.vcdLo, 13, 2);
-  l.clr[1].kind = (int)Field(gp.vcdLo, 15, 2);
-  for (int i = 0; i < 8; ++i) l.tex[i].kind = (int)Field(gp.vcdHi, 2 * i, 2);
+  const u32 A = vat[0], B = vat[1], C = vat[2];
+  l.pnIdx = (vcdLo & 1) != 0;
+  for (int i = 0; i < 8; ++i) l.texIdx[i] = ((vcdLo >> (1 + i)) & 1) != 0;
+  l.pos.kind = (int)Field(vcdLo, 9, 2);
+  l.nrm.kind = (int)Field(vcdLo, 11, 2);
+  l.clr[0].kind = (int)Field(vcdLo, 13, 2);
+  l.clr[1].kind = (int)Field(vcdLo, 15, 2);
+  for (int i = 0; i < 8; ++i) l.tex[i].kind = (int)Field(vcdHi, 2 * i, 2);
 
   l.pos.cnt = (int)Field(A, 0, 1);
   l.pos.type = (int)Field(A, 1, 3);
@@ -273,9 +273,15 @@ std::vector<Vertex>& Scratch() {
   return v;
 }
 
+Loader MakeLoader(int vat) {
+  const Processor& gp = GP();
+  return MakeLoader(gp.vcdLo, gp.vcdHi, gp.vat[vat & 7]);
+}
+
 }  // namespace
 
 size_t VertexSize(int vat) { return MakeLoader(vat).size; }
+size_t VertexSizeOf(u32 vcdLo, u32 vcdHi, const u32 vat[3]) { return MakeLoader(vcdLo, vcdHi, vat).size; }
 
 void DrawPrimitive(int prim, int vat, const u8* data, int count) {
   if (count <= 0) return;
@@ -370,6 +376,8 @@ const DrawSetup& CurrentSetup() {
   r.lineWidth = (float)Field(lp, 0, 8) / 6.0f;
   r.pointSize = (float)Field(lp, 8, 8) / 6.0f;
   BuildPixelSetup(&setup->pixel);
+  setup->pixel.numColors = r.numColors;
+  setup->pixel.numTexGens = r.numTexGens;
   for (int i = 0; i < 8; ++i) r.texUsed[i] = r.texDeriv[i] = false;
   const PixelSetup& p = setup->pixel;
   for (int i = 0; i < p.numStages; ++i) {

@@ -1,6 +1,7 @@
 // The transform unit: position and normal matrices, the projection, per-vertex lighting of the two
 // colour channels, and texture-coordinate generation. Lighting runs in single precision in a fixed
 // order and each channel's result is rounded to 8 bits per vertex, as the hardware lights vertices.
+#include "gxhot.h"
 #include <math.h>
 
 #include "gxdraw.h"
@@ -179,6 +180,7 @@ void TransformVertex(const InVertex& in, Vertex* out) {
 
   int numTexGens = (int)(gp.xfReg[GX_XF_NUM_TEXGENS - 0x1000] & 15);
   if (numTexGens > 8) numTexGens = 8;
+  for (int n = numTexGens; n < 8; ++n) out->tex[n][0] = out->tex[n][1] = out->tex[n][2] = 0.0f;
   for (int n = 0; n < numTexGens; ++n) {
     u32 tg = gp.xfReg[GX_XF_TEXGEN - 0x1000 + n];
     u32 post = gp.xfReg[GX_XF_POSTTEX - 0x1000 + n];

@@ -3,6 +3,7 @@
 // handed over with VISetNextFrameBuffer is shown at the next flush: a YUV 4:2:2 image (Y0 U Y1 V per
 // two pixels, as the console's external frame buffer holds it, lines a multiple of 16 pixels
 // long), converted to RGB for the screenshot and the window.
+#include "../gx/gxhot.h"
 #include <string.h>
 
 #include <algorithm>
@@ -45,7 +46,7 @@ OSTime RetracePeriod() { return (OSTime)OS_TIMER_CLOCK / Hz(); }
 
 bool Interlaced() { return (gVI.tvMode & 3) == VI_INTERLACE; }
 
-u8 Clamp(int v) { return (u8)std::min(255, std::max(0, v)); }
+inline __attribute__((always_inline)) u8 Clamp(int v) { return (u8)(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 void Present() {
   const int w = gVI.width, h = gVI.height;
@@ -53,13 +54,14 @@ void Present() {
   const size_t stride = (size_t)((w + 15) & ~15) * 2;
   if (!gVI.black && gVI.currentFB && PLGXReadable(gVI.currentFB, stride * h)) {
     const u8* fb = (const u8*)gVI.currentFB;
+    u8* rgb = gVI.rgb.data();
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; x += 2) {
         const u8* p = fb + (size_t)y * stride + (size_t)x * 2;
         int y0 = p[0], u = p[1] - 128, y1 = p[2], v = p[3] - 128;
         for (int k = 0; k < 2 && x + k < w; ++k) {
           int yy = (k ? y1 : y0) - 16;
-          u8* o = &gVI.rgb[((size_t)y * w + x + k) * 3];
+          u8* o = rgb + ((size_t)y * w + x + k) * 3;
           o[0] = Clamp((298 * yy + 409 * v + 128) >> 8);
           o[1] = Clamp((298 * yy - 100 * u - 208 * v + 128) >> 8);
           o[2] = Clamp((298 * yy + 516 * u + 128) >> 8);
@@ -106,9 +108,12 @@ void VIConfigure(const GXRenderModeObj* rm) {
 
 void VIFlush(void) {
   gVI.black = gVI.blackNext;
+  // A frame is shown when a new buffer comes on screen while the picture is not black: the buffer a
+  // display hands over as it opens, before its first flip, shows nothing. (A single-buffered display
+  // hands over the same buffer each frame; its flip counts those frames itself.)
   if (gVI.nextFB && gVI.nextFB != gVI.currentFB) {
     gVI.currentFB = gVI.nextFB;
-    PLHostFrameShown();
+    if (!gVI.black) PLHostFrameShown();
   }
   Present();
 }

@@ -11,20 +11,15 @@
   _TBResourceInfo* Load(_TBPackageIndex* pak, unsigned int crc) { return bLoadPlainResourceByCRC(pak, crc, what); } \
   void Delete(_TBResourceInfo* resource) { bDeletePlainResource(resource); }
 
-BRES_STAND_IN(bLoadTextureByCRC, bDeleteTexture, "Texture")
 BRES_STAND_IN(bLoadActorByCRC, bDeleteActor, "Actor")
 BRES_STAND_IN(bLoadSampleByCRC, bDeleteSample, "Sample")
-BRES_STAND_IN(bLoadFontByCRC, bDeleteFont, "Font")
-BRES_STAND_IN(bLoadSplashByCRC, bDeleteSplash, "Splash")
 BRES_STAND_IN(bLoadSetByCRC, bDeleteSet, "Set")
 BRES_STAND_IN(bLoadCollisionMeshByCRC, bDeleteCollisionMesh, "Collision mesh")
 BRES_STAND_IN(bLoadAudioStreamByCRC, bDeleteAudioStream, "Audio stream")
 BRES_STAND_IN(bLoadLipSyncByCRC, bDeleteLipSync, "Lip sync")
 BRES_STAND_IN(bLoadSoundBankByCRC, bDeleteSoundBank, "Sound bank")
 BRES_STAND_IN(bLoadSoundPatchByCRC, bDeleteSoundPatch, "Sound patch")
-BRES_STAND_IN(bLoadLightMatrixByCRC, bDeleteLightMatrix, "Light matrix")
 BRES_STAND_IN(bLoadSimulationDataByCRC, bDeleteSimulationData, "Simulation data")
-BRES_STAND_IN(bLoadSubtitleByCRC, bDeleteSubtitle, "Subtitle")
 
 // The sound module's arrays: none registered until it exists, so the per-file pass loads each file.
 int bLoadAudioStreamArray(_TBPackageIndex*) { return 0; }

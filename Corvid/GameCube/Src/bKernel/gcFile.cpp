@@ -210,9 +210,7 @@ int bkHostWriteToFile(int fp, const void* data, int noofBytes) { return PLHostFi
 int bkHostCloseFile(int fp) { return PLHostFileClose(fp); }
 
 // --- services of modules not built yet --------------------------------------------------------------
-// The pads' physical read (input) and the movie player's pause and resume (display). Weak, so that
-// the modules' own definitions replace them as soon as they exist.
+// The pads' physical read (input). Weak, so that the module's own definition replaces it as soon as
+// it exists.
 
 __attribute__((weak)) void bReadPhysicalInputDevices(int) {}
-__attribute__((weak)) void bVideoPause() {}
-__attribute__((weak)) void bVideoContinue() {}

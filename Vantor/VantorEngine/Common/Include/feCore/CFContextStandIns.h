@@ -1,19 +1,11 @@
-// Least stand-ins for the lighting and sound contexts, enough for the class registry and the modes to
-// create, hold and delete them and for a mode's default operations to call them. Each call that the
-// modes make does nothing here. The real classes replace this file.
+// The lighting context, and the least stand-in for the sound context: enough for the class registry
+// and the modes to create, hold and delete it and for a mode's default operations to call it (each
+// call does nothing). The real sound context replaces the stand-in.
 #pragma once
 #include "feCore/CFFactoryClass.h"
+#include "feCore/CFLightingContext.h"
 
 class CFMode;
-
-class CFLightingContext : public CFFactoryClass {
- public:
-  explicit CFLightingContext(const char* classNameIn);
-  ~CFLightingContext() override;
-  void fUpdate(float deltaT60ths);
-  void fActivate();
-  void fDeactivate();
-};
 
 class CFSoundContext : public CFFactoryClass {
  public:

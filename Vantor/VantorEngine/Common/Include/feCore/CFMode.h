@@ -44,7 +44,8 @@ enum EFPackageReason {
 class CFMode : public CFFactoryClass {
  public:
   explicit CFMode(const char* name);
-  /// Deletes the contexts, releases the controllers and the mode's resource clients.
+  /// Deletes the contexts, releases the controllers and the mode's resource clients, and clears the
+  /// mode's package priorities.
   ~CFMode() override;
 
   // --- The mode stack's calls, in slot order ---
@@ -97,7 +98,7 @@ class CFMode : public CFFactoryClass {
 
   // --- Resource clients ---
   /// Detaches (and releases with freeClient, else unregisters) the mode's resource clients of a type
-  /// (FMODE_RESCLIENT_ALL: any). No resource clients exist yet, so there is nothing to detach.
+  /// (FMODE_RESCLIENT_ALL: any).
   void RemoveAllResourceClients(int resourceType, int freeClient);
   /// The mode's first resource client with that name, type and (when not 0) package; NULL when none.
   CFResourceClient* FindResourceClient(unsigned int resourceCRC, unsigned int packageCRC, int resourceType);

@@ -6,6 +6,8 @@
 #include "feCore/CFController.h"
 #include "feCore/CFDisplayContext.h"
 #include "feCore/CFModeStack.h"
+#include "feCore/CFPackageHandler.h"
+#include "feCore/CFResourceHandler.h"
 #include "feCore/CFSystem.h"
 
 CFMode::CFMode(const char* name)
@@ -38,6 +40,7 @@ CFMode::~CFMode() {
   soundContext = nullptr;
   ReleaseAllControllers();
   RemoveAllResourceClients(FMODE_RESCLIENT_ALL, 1);
+  if (fePackageHandler) fePackageHandler->ClearPriorites(this);
 }
 
 // --- Default operations ---
@@ -60,6 +63,7 @@ void CFMode::PreRender() {}
 
 void CFMode::Render() {
   if (cameraContext) cameraContext->SetupView();
+  if (displayContext) displayContext->fSetupDisplay();
   if (lightingContext) lightingContext->fActivate();
 }
 
@@ -179,6 +183,32 @@ void CFMode::ReleaseAllControllers() {
 
 // --- Resource clients ---
 
-void CFMode::RemoveAllResourceClients(int, int) {}
+void CFMode::RemoveAllResourceClients(int resourceType, int freeClient) {
+  if (!feResourceHandler) return;
+  CFResourceClient* sentinel = &feResourceHandler->resourceClientList;
+  CFResourceClient* c = sentinel->nextClient;
+  while (c != sentinel) {
+    // Releasing or unregistering takes the client out of the list.
+    CFResourceClient* next = c->nextClient;
+    if (c->mode == this && (resourceType == FMODE_RESCLIENT_ALL || c->clientType == resourceType)) {
+      c->AttachToMode(nullptr);
+      if (freeClient)
+        c->Release();
+      else
+        feResourceHandler->UnregisterClient(c);
+    }
+    c = next;
+  }
+}
 
-CFResourceClient* CFMode::FindResourceClient(unsigned int, unsigned int, int) { return nullptr; }
+CFResourceClient* CFMode::FindResourceClient(unsigned int resourceCRC, unsigned int packageCRC, int resourceType) {
+  if (!feResourceHandler) return nullptr;
+  CFResourceClient* sentinel = &feResourceHandler->resourceClientList;
+  for (CFResourceClient* c = sentinel->nextClient; c != sentinel; c = c->nextClient) {
+    if (c->mode == this && c->nameCRC == resourceCRC &&
+        (resourceType == FMODE_RESCLIENT_ALL || c->clientType == resourceType) &&
+        (!packageCRC || c->packageCRC == packageCRC))
+      return c;
+  }
+  return nullptr;
+}

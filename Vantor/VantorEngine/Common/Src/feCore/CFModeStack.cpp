@@ -7,6 +7,7 @@
 #include "bKernel/crc.h"
 #include "bKernel/debug.h"
 #include "bKernel/heap.h"
+#include "feCore/CFDisplayContext.h"
 #include "feCore/CFEnvironmentVars.h"
 #include "feCore/CFSystem.h"
 
@@ -152,7 +153,11 @@ void CFModeStack::Flush(int permanentModes, void* context) {
 // --- The poll ---
 
 static void BeginScene() {
-  bdBeginScene();
+  // The view and the global display context are applied only to a display that is drawing.
+  if (bdBeginScene()) {
+    bdSetupView();
+    if (feGlobalDisplayContext) feGlobalDisplayContext->fSetupDisplay();
+  }
   if (feModeStackSceneCallback) feModeStackSceneCallback(1);
 }
 
