@@ -161,6 +161,21 @@ TEST_F(Drive, CancellingAWaitingCommandReportsCancelled) {
   PLDVDHoldQueue(FALSE);
 }
 
+TEST_F(Drive, CancellingAWaitingSynchronousReadEndsIt) {
+  DVDFileInfo fi;
+  ASSERT_TRUE(DVDOpen("a.bin", &fi));
+  alignas(32) unsigned char buf[32];
+  PLDVDHoldQueue(TRUE);
+  std::atomic<s32> result{1};
+  std::thread reader([&] { result = DVDReadPrio(&fi, buf, 32, 0, 2); });
+  while (DVDGetFileInfoStatus(&fi) != DVD_STATE_WAITING) usleep(100);
+  EXPECT_EQ(DVDCancel(&fi.cb), 0);
+  reader.join();
+  EXPECT_EQ(result.load(), DVD_RESULT_CANCELED);
+  PLDVDHoldQueue(FALSE);
+  DVDClose(&fi);
+}
+
 TEST_F(Drive, ErrorStatesHoldCommandsUntilCleared) {
   const s32 states[] = {DVD_STATE_COVER_OPEN, DVD_STATE_NO_DISK, DVD_STATE_WRONG_DISK, DVD_STATE_RETRY,
                         DVD_STATE_FATAL_ERROR};

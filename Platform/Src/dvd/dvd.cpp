@@ -323,6 +323,8 @@ BOOL DVDClose(DVDFileInfo* fileInfo) {
   if (RemoveQueued(d, block)) {
     block->state = DVD_STATE_CANCELED;
     g.unlock();
+    // A synchronous read waiting for this command ends now with the cancelled result.
+    d.done.notify_all();
     RunCallback(block, DVD_RESULT_CANCELED);
     g.lock();
   }
@@ -372,6 +374,8 @@ s32 DVDCancel(DVDCommandBlock* block) {
   if (RemoveQueued(d, block)) {
     block->state = DVD_STATE_CANCELED;
     g.unlock();
+    // A synchronous read waiting for this command ends now with the cancelled result.
+    d.done.notify_all();
     RunCallback(block, DVD_RESULT_CANCELED);
     return 0;
   }

@@ -22,7 +22,7 @@ struct PLThread {
   bool finished = false;
   bool cancel = false;
   bool joined = false;
-  bool detached = false;  // a detached thread may still be leaving: its record is never freed
+  bool detached = false;
   int suspendCount = 0;
 };
 
@@ -74,11 +74,11 @@ void ReleaseHost(PLThread* host) {
     std::lock_guard<std::mutex> g(host->lock);
     finished = host->finished;
   }
-  if (!finished || host->detached) {
+  if (!finished) {
     Hosts().running.push_back(host);
     return;
   }
-  if (!host->joined) pthread_join(host->handle, nullptr);
+  if (!host->joined && !host->detached) pthread_join(host->handle, nullptr);
   delete host;
 }
 
@@ -111,10 +111,12 @@ void* ThreadEntry(void* arg) {
   void* val = t->func(t->param);
   t->val = val;
   {
+    // Notified under the lock: once a finished thread lets go of it, it never touches its host
+    // record again, so the record can be freed.
     std::lock_guard<std::mutex> g(t->host->lock);
     t->host->finished = true;
+    t->host->cv.notify_all();
   }
-  t->host->cv.notify_all();
   return val;
 }
 
@@ -361,7 +363,16 @@ s32 OSGetSemaphoreCount(OSSemaphore* sem) {
 // --- message queues ------------------------------------------------------------------------------------
 
 void OSInitMessageQueue(OSMessageQueue* mq, OSMessage* msgArray, s32 msgCount) {
-  mq->host = new PLQueue();
+  // The console's queues are never destroyed, only set up again: a queue record set up again keeps
+  // its host record.
+  static std::mutex* lock = new std::mutex();
+  static auto* hosts = new std::unordered_map<OSMessageQueue*, PLQueue*>();
+  {
+    std::lock_guard<std::mutex> g(*lock);
+    PLQueue*& host = (*hosts)[mq];
+    if (!host) host = new PLQueue();
+    mq->host = host;
+  }
   mq->msgArray = msgArray;
   mq->msgCount = msgCount;
   mq->firstIndex = 0;

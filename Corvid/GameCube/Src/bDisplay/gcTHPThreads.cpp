@@ -483,8 +483,9 @@ void THPPlayerSettle() {
   const int created[WATCH_NOOF] = {ReadThreadCreated, AudioDecodeThreadCreated, VideoDecodeThreadCreated};
   if (!created[WATCH_READ] && !created[WATCH_AUDIO] && !created[WATCH_VIDEO]) return;
   // All threads waiting where they cannot go on, over a few looks with no activity between them: a
-  // thread woken between two looks shows as active in the next one.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  // thread woken between two looks shows as active in the next one. The time limit is real time and
+  // generous, so that a loaded machine (a parallel test run) still settles before the retrace.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
   u32 last[WATCH_NOOF] = {};
   int quiet = 0;
   while (std::chrono::steady_clock::now() < deadline) {
