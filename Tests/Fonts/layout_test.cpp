@@ -210,8 +210,8 @@ TEST_F(Layout, TheCallbackSeesEveryGlyphInOrderAndThenTheEnd) {
 
 TEST_F(Layout, TooLongAStringIsCutAtThePrintBufferWithAWarning) {
   _TBFont* f = Make(fontfix::Font8(1));
-  std::vector<unsigned short> text(2000, 'a');
-  text.push_back(0);
+  std::vector<unsigned short> text(2001, 'a');
+  text.back() = 0;
   int n = 0;
   std::string log = LogOf([&] { n = Lay(f, text, Fmt()); });
   ASSERT_EQ(n, 1);

@@ -53,7 +53,7 @@ TEST_F(RomFont, TheAnsiFontFitsItsBufferAndDrawsUnifontsLatinGlyphs) {
   EXPECT_EQ(h->cellHeight, 16);
   EXPECT_EQ(h->ascent + h->descent, h->cellHeight);
   EXPECT_EQ(h->sheetWidth, 256);
-  EXPECT_EQ((h->sheetImage + offset) % 32, 0u) << "sheets are 32-byte aligned";
+  EXPECT_EQ(((uintptr_t)h + h->sheetImage) % 32, 0u) << "sheets are 32-byte aligned";
   EXPECT_LE(h->sheetImage + h->sheetCount * h->sheetSize, OS_FONT_SIZE_ANSI);
   EXPECT_EQ(buf[offset + OS_FONT_SIZE_ANSI], 0xCD) << "nothing written past the buffer";
 
