@@ -33,16 +33,7 @@ inline ::testing::AssertionResult NearMatrix(const TBMatrix got, const TBMatrix 
 class Engine : public ::testing::Test {
  protected:
   void SetUp() override {
-    static char prog[] = "test", headless[] = "--headless";
-    char* argv[] = {prog, headless, nullptr};
-    int argc = 2;
-    PLHostParseCommandLine(&argc, argv);
-    PLPadResetHost();
-    bInitCRCTable();
-    if (bHeap.heapSize) bShutdownHeap();
-    dir_ = qftest::MakeTempDir("cameras");
-    PLHostSetOutputDir(dir_.c_str());
-    PLClockSetVirtual(1);
+    dir_ = qftest::StartHeadlessHost("cameras");
     testing::internal::CaptureStderr();
     ASSERT_EQ(bkInit(nullptr, 16u << 20, 0), 1);
     ASSERT_EQ(bdOpenDisplay(640, 512, 32, 32, 4), 1);

@@ -4,7 +4,9 @@
 
 #include "bKernel/bkString.h"
 #include "bKernel/crc.h"
+#include "bKernel/heap.h"
 #include "card_fixture.h"
+#include "textureWriter.h"
 
 namespace cardtest {
 namespace {
@@ -57,6 +59,90 @@ TEST_F(CardTest, ShortDataLeavesZerosAfterItInTheFirstSector) {
   std::vector<u8> back(100);
   EXPECT_EQ(Load("QUILLFIN", back), BGAMESAVE_LOADOK);
   EXPECT_EQ(back, data);
+}
+
+// A texture image made by the writer, fixed up in a heap block.
+_TBTexture* HeapTexture(int32_t format, int w, int h) {
+  qftools::TextureDesc t;
+  t.format = format;
+  qftools::RgbaImage image = qftools::MakeImage(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) image.Set(x, y, (uint32_t)(x * 255 / w) << 24 | (uint32_t)(y * 255 / h) << 16 | 0x40FFu);
+  t.frames.push_back(image);
+  std::vector<uint8_t> bytes = qftools::BuildTexture(t);
+  void* block = bkHeapAllocEx((unsigned)bytes.size() + 1, 32, nullptr, "Test", 0, 0x2001);
+  memcpy(block, bytes.data(), bytes.size());
+  return bFixupTextureImage(block, (int)bytes.size(), "card");
+}
+
+TEST_F(CardTest, TheBannerAndIconAreStoredAsTheirLocksDeliverThem) {
+  // Textures loaded as the game loads them: the lock's texels (in their tiled order) and palettes
+  // go into the file unchanged.
+  _TBTexture* banner = HeapTexture(qftools::kTexC8RGB5A3, 96, 32);
+  _TBTexture* icon = HeapTexture(qftools::kTexC8RGB565, 32, 32);
+  ASSERT_TRUE(banner && icon);
+  info_.banner = banner;
+  info_.icon = icon;
+  std::vector<u8> data = Pattern(kSlotBytes, 3);
+  ASSERT_EQ(Save("QUILLFIN", data), BGAMESAVE_SAVEOK);
+  std::vector<u8> file(8192);
+  ASSERT_EQ(PLCardGetFile(0, "QUILLFIN", nullptr, nullptr, file.data(), 8192), 106496);
+  EXPECT_EQ(memcmp(file.data() + 64, banner->frames.get(), 3072), 0);
+  EXPECT_EQ(memcmp(file.data() + 3136, banner->palette.get(), 512), 0);
+  EXPECT_EQ(memcmp(file.data() + 3648, icon->frames.get(), 1024), 0);
+  EXPECT_EQ(memcmp(file.data() + 4672, icon->palette.get(), 512), 0);
+  EXPECT_EQ(banner->changed, 0) << "unlocked with nothing written";
+  bkHeapFree(banner);
+  bkHeapFree(icon);
+}
+
+TEST_F(CardTest, AnIconOfTwoFramesPutsTheHeaderAfterBoth) {
+  gTextures.Make(2);
+  std::vector<u8> data = Pattern(kSlotBytes, 4);
+  ASSERT_EQ(Save("QUILLFIN", data), BGAMESAVE_SAVEOK);
+  std::vector<u8> file(200000);
+  CARDStat st;
+  const s32 size = PLCardGetFile(0, "QUILLFIN", nullptr, &st, file.data(), (u32)file.size());
+  ASSERT_GT(size, 0);
+  file.resize((size_t)size);
+  SaveFileDesc want = GameSave(data);
+  for (int f = 0; f < 2; ++f)
+    want.iconFrames.emplace_back(gTextures.iconTexels + f * 1024, gTextures.iconTexels + (f + 1) * 1024);
+  EXPECT_TRUE(file == BuildSaveFile(want)) << "the file differs from the writer's";
+  EXPECT_EQ(st.offsetData, 6208u);
+  EXPECT_EQ(CARDGetIconFormat(&st, 1), CARD_STAT_ICON_C8);
+  EXPECT_EQ(CARDGetIconSpeed(&st, 1), CARD_STAT_SPEED_MIDDLE);
+  EXPECT_EQ(CARDGetIconSpeed(&st, 2), CARD_STAT_SPEED_END);
+}
+
+TEST_F(CardTest, TexturesTheCardCannotHoldRefuseTheSave) {
+  struct Case {
+    const char* name;
+    void (*spoil)(Textures&);
+  };
+  const Case cases[] = {
+      {"banner not indexed", [](Textures& t) { t.banner.format = BTEXTUREFORMAT_TILE_565RGB; }},
+      {"banner that cannot be locked", [](Textures& t) { t.banner.format = BTEXTUREFORMAT_DXT1; }},
+      {"banner without texels", [](Textures& t) { t.banner.frames = nullptr; }},
+      {"icon of another size", [](Textures& t) { t.icon.xDim = t.icon.yDim = 16; }},
+      {"icon without a palette", [](Textures& t) { t.icon.palette = nullptr; }},
+      {"icon of four frames", [](Textures& t) { t.icon.noofFrames = 4; }},
+  };
+  const auto before = Snapshot(cardA_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gTextures.Make(4);
+    gTextures.icon.noofFrames = 1;
+    c.spoil(gTextures);
+    std::vector<u8> data = Pattern(kSlotBytes, 5);
+    testing::internal::CaptureStderr();
+    const EBGameSaveStatus s = Save("QUILLFIN", data);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s, BGAMESAVE_SAVEFAILED);
+    EXPECT_NE(log.find("bGameSavePrepareHeader: "), std::string::npos) << log;
+    EXPECT_TRUE(Snapshot(cardA_) == before) << "nothing is written";
+    biGameSaveEnd();
+  }
 }
 
 TEST_F(CardTest, ASaveLoadsBackAndReplacesTheOldOne) {

@@ -2,9 +2,10 @@
 // banner and icon textures, and frames that poll the card code and then complete the card's
 // operations as a flip does.
 #pragma once
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -89,7 +90,7 @@ class CardTest : public testing::Test {
     PLCardInsert(0, cardA_.c_str());
     PLCardInsert(1, cardB_.c_str());
     testing::internal::CaptureStderr();
-    ASSERT_EQ(bkInit(nullptr, 8u << 20, 0), 1);
+    ASSERT_EQ(bkInit(nullptr, HeapBytes(), 0), 1);
     testing::internal::GetCapturedStderr();
     gTextures.Make();
     memset(&info_, 0, sizeof info_);
@@ -100,6 +101,8 @@ class CardTest : public testing::Test {
     memcpy(info_.companyCode, "QF", 2);
     memset(bSaveDescription, 0, sizeof bSaveDescription);
   }
+  /// The engine heap of the test's kernel.
+  virtual unsigned HeapBytes() const { return 8u << 20; }
   void TearDown() override {
     biGameSaveEnd();
     testing::internal::CaptureStderr();
@@ -162,7 +165,8 @@ class CardTest : public testing::Test {
                      const char* game = nullptr) {
     std::vector<u8> bytes = qftools::BuildSaveFile(desc);
     CARDStat st{};
-    strncpy(st.fileName, name, sizeof st.fileName);
+    // A card file name fills its 32 bytes and needs no terminator when it is that long.
+    memcpy(st.fileName, name, std::min(strlen(name), sizeof st.fileName));
     const DVDDiskIDView id = DiskID();
     memcpy(st.gameName, game ? game : id.game, 4);
     memcpy(st.company, id.company, 2);

@@ -1,32 +1,77 @@
 // The save menus, driven by scripted pads: A is OK, B cancel, Y retry, the control pad's left and
-// right move. Each step waits for a screen (the texts the menu drew) and then plays a script.
-#include <algorithm>
+// right move. The menus draw through their text and file display callbacks: the tests install
+// recording ones, so each step waits for a screen (the texts the menu handed over) and then plays a
+// script; one test draws frames with the default callbacks in the sample disc's font and compares
+// them with the images kept under golden/ (QF_REGEN_GOLDEN=1 writes them afresh: look at them before
+// keeping them).
+#include <stdlib.h>
 
-#include "bInput/saveMenuDraw.h"
+#include <algorithm>
+#include <array>
+#include <map>
+
+#include "../Graphics/gxtest.h"
+#include "bDisplay/display.h"
+#include "bDisplay/font.h"
+#include "bDisplay/renderState.h"
 #include "bKernel/bkString.h"
 #include "bKernel/event.h"
 #include "bKernel/heap.h"
+#include "bKernel/package.h"
 #include "bKernel/stringTable.h"
 #include "card_fixture.h"
 #include "sdk/pad.h"
+#include "sdk/vi.h"
 #include "stringTableWriter.h"
+#include "toolImage.h"
 
 extern int cardDirCount;  // the save menu's count of listed files
 
 namespace cardtest {
 namespace {
 
+/// One text the menu handed to its text display callback.
+struct Printed {
+  int type;  // 0 message, 1 OK, 2 cancel, 3 retry, 4 yes, 5 no
+  std::string text;
+  int status;
+  int count;
+};
+
 struct Reports {
   std::vector<int> simple;
   std::vector<int> reasons;
   std::vector<int> selections;
+  std::vector<std::array<int, 3>> fileStates;  // the three files' states at each open or poll
+  std::vector<Printed> frame;                  // the texts of the current frame
+  int wrongFormats = 0;                        // texts handed over with another type's formatting
 };
 Reports gReports;
 
+// The formatting of each text type, told apart by their places.
+_TBFontFormatting gFormats[6] = {
+    {-250, 150, 500, 100, EBFONTFORMATTING_CENTRE, EBFONTFORMATTING_TOP, 1, 0},
+    {-250, -100, 240, 30, EBFONTFORMATTING_CENTRE, EBFONTFORMATTING_TOP, 0, 0},
+    {10, -100, 240, 30, EBFONTFORMATTING_CENTRE, EBFONTFORMATTING_TOP, 0, 0},
+    {-120, -150, 240, 30, EBFONTFORMATTING_CENTRE, EBFONTFORMATTING_TOP, 0, 0},
+    {-250, -50, 240, 30, EBFONTFORMATTING_CENTRE, EBFONTFORMATTING_TOP, 0, 0},
+    {10, -50, 240, 30, EBFONTFORMATTING_CENTRE, EBFONTFORMATTING_TOP, 0, 0},
+};
+
 void OnStatus(int simple, void*) { gReports.simple.push_back(simple); }
-int OnFiles(EBSaveMenuDisplayReason reason, _TBSaveMenuFileStatus*, int selection, void*) {
+int OnText(int type, _TBStringTableString* entry, const _TBFontFormatting* formatting, int status, int count,
+           void*) {
+  if (type < 0 || type > 5 || formatting != &gFormats[type]) ++gReports.wrongFormats;
+  std::string text;
+  for (const unsigned short* c = entry->string; *c; ++c) text += (char)*c;
+  gReports.frame.push_back({type, text, status, count});
+  return 0;
+}
+int OnFiles(EBSaveMenuDisplayReason reason, _TBSaveMenuFileStatus* files, int selection, void*) {
   gReports.reasons.push_back(reason);
   gReports.selections.push_back(selection);
+  if (reason != BSAVEMENUDISPLAYREASON_CLOSE)
+    gReports.fileStates.push_back({files[0].status, files[1].status, files[2].status});
   return 1;
 }
 
@@ -35,14 +80,17 @@ class SaveMenu : public CardTest {
   void SetUp() override {
     CardTest::SetUp();
     gReports = Reports();
-    // The messages' texts are their keys, so a screen reads as the list of keys it shows.
+    // The messages' texts are their keys (unless the test gives a text), so a screen reads as the list
+    // of keys it shows.
+    const std::map<int, std::string> texts = Texts();
     qftools::StringTableDesc desc;
     for (int i = 0; i < BSAVEMENU_MESSAGES; ++i) {
       char key[16];
       snprintf(key, sizeof key, "SAVEMENU_%02d", i);
+      const auto given = texts.find(i);
       qftools::StringEntryDesc e;
       e.id = key;
-      for (const char* p = key; *p; ++p) e.text += (char16_t)*p;
+      for (char c : given == texts.end() ? std::string(key) : given->second) e.text += (char16_t)(unsigned char)c;
       desc.entries.push_back(e);
     }
     std::vector<uint8_t> image = qftools::BuildStringTable(desc);
@@ -63,12 +111,21 @@ class SaveMenu : public CardTest {
     menu_.dataSize = kSlotBytes;
     menu_.stringTable = table_;
     menu_.statusChangeCallback = OnStatus;
+    menu_.displayTextCallback = OnText;
+    menu_.displayFilesCallback = OnFiles;
+    menu_.messageFormat = &gFormats[0];
+    menu_.okFormat = &gFormats[1];
+    menu_.cancelFormat = &gFormats[2];
+    menu_.retryFormat = &gFormats[3];
+    menu_.yesFormat = &gFormats[4];
+    menu_.noFormat = &gFormats[5];
     menu_.gamecubeBanner = &gTextures.banner;
     menu_.gamecubeIcon = &gTextures.icon;
     menu_.gameName = (char*)"Quillfin";
     memcpy(menu_.companyCode, DiskID().company, 2);
   }
   void TearDown() override {
+    EXPECT_EQ(gReports.wrongFormats, 0) << "every text is drawn with its own type's formatting";
     PLPadClearScript();
     bDeleteStringTable(table_);
     CardTest::TearDown();
@@ -81,16 +138,31 @@ class SaveMenu : public CardTest {
     const u16 now = pads[0].err == PAD_ERR_NONE ? pads[0].button : 0;
     const u16 pressed = (u16)(now & ~held_);
     held_ = now;
+    gReports.frame.clear();
+    BeginFrame();
     const int r = biSaveMenuPoll(pressed & PAD_BUTTON_A, pressed & PAD_BUTTON_B, pressed & PAD_BUTTON_Y,
                                  pressed & PAD_BUTTON_RIGHT, pressed & PAD_BUTTON_LEFT);
+    EndFrame();
     screen_.clear();
-    for (int i = 0; i < bSaveDrawCount(); ++i) {
+    for (const Printed& p : gReports.frame) {
       if (!screen_.empty()) screen_ += " | ";
-      screen_ += bSaveDrawGet(i)->text;
+      screen_ += p.text;
     }
-    Flip();
     return r;
   }
+  /// Texts by message index in place of the keys.
+  virtual std::map<int, std::string> Texts() const { return {}; }
+  virtual void BeginFrame() {}
+  virtual void EndFrame() { Flip(); }
+  /// Frames until the file display has been opened or polled; false when it never is.
+  bool UntilFiles(int frames = 400) {
+    const size_t seen = gReports.fileStates.size();
+    for (int i = 0; i < frames && gReports.fileStates.size() == seen; ++i)
+      if (Frame()) break;
+    return gReports.fileStates.size() > seen;
+  }
+  /// The selection the file display was last given.
+  static int Selection() { return gReports.selections.empty() ? -2 : gReports.selections.back(); }
   /// Frames until the screen shows text (every word of it) or the menu ends; the menu's result.
   int Until(const std::string& text, int frames = 400) {
     for (int i = 0; i < frames; ++i) {
@@ -133,6 +205,14 @@ class SaveMenu : public CardTest {
 TEST_F(SaveMenu, ASingleFileSaveAsksWritesAndConfirms) {
   biSaveMenuStart(1, &menu_, 0);
   ASSERT_EQ(Until("SAVEMENU_08 SAVEMENU_22 SAVEMENU_24"), 0) << "a new file";
+  ASSERT_EQ(gReports.frame.size(), 3u);
+  EXPECT_EQ(gReports.frame[0].type, 0);
+  EXPECT_EQ(gReports.frame[1].type, 1);
+  EXPECT_EQ(gReports.frame[2].type, 2);
+  EXPECT_EQ(gReports.frame[0].count, 0) << "the first frame of the screen";
+  EXPECT_EQ(gReports.frame[0].status, 0);
+  Frame();
+  EXPECT_EQ(gReports.frame[0].count, 1);
   Play("0 A");
   ASSERT_EQ(Until("SAVEMENU_10"), 0);
   ASSERT_EQ(Until("SAVEMENU_11 SAVEMENU_23"), 0);
@@ -141,6 +221,8 @@ TEST_F(SaveMenu, ASingleFileSaveAsksWritesAndConfirms) {
   CARDStat st;
   ASSERT_EQ(PLCardGetFile(0, "QUILLFIN", nullptr, &st, nullptr, 0), 106496);
   EXPECT_EQ(gReports.simple, (std::vector<int>{3, 4, 3, 1, 4}));
+  const std::string log = qftest::ReadFile(dir_ + "/debugLog.txt");
+  EXPECT_NE(log.find("\nSTATUS CHANGE: BGAMESAVE_SAVEINPROGRESS -> BGAMESAVE_SAVEOK\n"), std::string::npos);
 
   // Saving again offers to replace the file.
   biSaveMenuStart(1, &menu_, 0);
@@ -156,23 +238,23 @@ TEST_F(SaveMenu, TheThreeFileChooserStartsOnTheNewestAndMovesAsOptionsSay) {
   PLClockAdvance(OSSecondsToTicks(60));
   PutSave(0, "QUILLFINC", qftools::SaveFileDesc());
   biSaveMenuStart(1, &menu_, BSAVEMENU_THREEFILES);
-  ASSERT_EQ(Until("Game"), 0);
-  EXPECT_TRUE(Shows("Game A (), valid"));
-  EXPECT_TRUE(Shows("Game B (), empty"));
-  const TBSaveDrawRecord* c = bSaveDrawGet(2);
-  ASSERT_NE(c, nullptr);
-  EXPECT_EQ(std::string(c->text), "Game C (), valid");
-  EXPECT_EQ(c->r, 0) << "the newest file is selected (drawn green)";
+  ASSERT_TRUE(UntilFiles());
+  EXPECT_EQ(gReports.reasons.back(), BSAVEMENUDISPLAYREASON_OPEN);
+  EXPECT_EQ(gReports.fileStates.back(), (std::array<int, 3>{1, 0, 1})) << "A and C valid, B empty";
+  EXPECT_EQ(Selection(), 2) << "the newest file is selected";
+  EXPECT_EQ(screen_, "") << "the chooser shows the files only";
   Play("0 RIGHT");
   Frame();
   Frame();
-  EXPECT_EQ(bSaveDrawGet(2)->r, 0) << "without wrapping C stays";
+  EXPECT_EQ(gReports.reasons.back(), BSAVEMENUDISPLAYREASON_POLL);
+  EXPECT_EQ(Selection(), 2) << "without wrapping C stays";
   Play("0 LEFT");
   Frame();
   Frame();
-  EXPECT_EQ(bSaveDrawGet(1)->r, 0) << "B";
+  EXPECT_EQ(Selection(), 1) << "B";
   Play("0 A");
   ASSERT_EQ(Until("SAVEMENU_08"), 0) << "B is empty: a new file";
+  EXPECT_EQ(gReports.reasons.back(), BSAVEMENUDISPLAYREASON_CLOSE);
   Play("0 A");
   ASSERT_EQ(Until("SAVEMENU_11"), 0);
   EXPECT_EQ(PlayToEnd("0 A"), 1);
@@ -183,11 +265,12 @@ TEST_F(SaveMenu, TheThreeFileChooserStartsOnTheNewestAndMovesAsOptionsSay) {
 
   // With wrapping, right from C goes to A; the chooser now starts on B, the newest.
   biSaveMenuStart(1, &menu_, BSAVEMENU_THREEFILES | BSAVEMENU_WRAP);
-  ASSERT_EQ(Until("Game"), 0);
-  EXPECT_EQ(bSaveDrawGet(1)->r, 0);
+  ASSERT_TRUE(UntilFiles());
+  EXPECT_EQ(gReports.fileStates.back(), (std::array<int, 3>{1, 1, 1}));
+  EXPECT_EQ(Selection(), 1);
   Play("0 RIGHT\n2 RIGHT\n");
   for (int i = 0; i < 4; ++i) Frame();
-  EXPECT_EQ(bSaveDrawGet(0)->r, 0) << "A after C";
+  EXPECT_EQ(Selection(), 0) << "A after C";
 }
 
 TEST_F(SaveMenu, TheLoadChooserSkipsEmptyFilesAndLoadsTheChosenOne) {
@@ -195,7 +278,6 @@ TEST_F(SaveMenu, TheLoadChooserSkipsEmptyFilesAndLoadsTheChosenOne) {
   qftools::SaveFileDesc d;
   d.data = saved;
   PutSave(0, "QUILLFINB", d);
-  menu_.displayFilesCallback = OnFiles;
   std::fill(data_.begin(), data_.end(), 0);
   biSaveMenuStart(0, &menu_, BSAVEMENU_THREEFILES | BSAVEMENU_WRAP);
   for (int i = 0; i < 400 && gReports.reasons.empty(); ++i) Frame();
@@ -229,8 +311,9 @@ TEST_F(SaveMenu, ACorruptSaveIsOfferedForDeletion) {
   d.badDataCRC = true;
   PutSave(0, "QUILLFINA", d);
   biSaveMenuStart(0, &menu_, BSAVEMENU_THREEFILES);
-  ASSERT_EQ(Until("Game"), 0);
-  Play("0 A");  // A, the newest
+  ASSERT_TRUE(UntilFiles());
+  ASSERT_EQ(Selection(), 0) << "A, the newest";
+  Play("0 A");
   ASSERT_EQ(Until("SAVEMENU_37 SAVEMENU_34 SAVEMENU_26 SAVEMENU_29"), 0);
   Play("0 A");
   ASSERT_EQ(Until("SAVEMENU_40 SAVEMENU_34 SAVEMENU_28"), 0);
@@ -350,6 +433,97 @@ TEST_F(SaveMenu, CardChangesAreAnnounced) {
   ASSERT_EQ(Until("SAVEMENU_01 SAVEMENU_24 SAVEMENU_29"), 0);
   EXPECT_EQ(seen, (std::vector<std::string>{"0 1", "1 1", "0 0"}));
   bkDeleteEventClient(client);
+}
+
+// The menus drawn by their default callbacks in the sample disc's font, on the display, as a game's
+// frame draws them.
+class SaveMenuFrames : public SaveMenu {
+ protected:
+  unsigned HeapBytes() const override { return 16u << 20; }
+  // English texts for the screens drawn.
+  std::map<int, std::string> Texts() const override {
+    return {{9, "Overwrite the saved game?"}, {22, "Save"}, {24, "Cancel"}};
+  }
+  void SetUp() override {
+    PLVISetTvFormat(VI_PAL);
+    PLVISetDTVStatus(0);
+    SaveMenu::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(bdOpenDisplay(640, 512, 32, 32, BDDISPLAYFLAG_PAL), 1);
+    std::vector<uint8_t> sample;
+    const std::string disc = std::string(QF_BINARY_DIR) + "/disc/PACKAGES_GCN/sample.gcp";
+    ASSERT_TRUE(qftools::ReadFileBytes(disc, &sample)) << "the sample disc is built with the tree";
+    unsigned char* image = (unsigned char*)bkHeapAlloc((unsigned)sample.size() + 1, "Test", 0, 0x2001);
+    memcpy(image, sample.data(), sample.size());
+    package_ = bFixupPackage("sample.gcp", 1, image, (int)sample.size());
+    ASSERT_NE(package_, nullptr);
+    bLoadPackageResources(package_, 1u << EBRESTYPE_FONT, 0, 0);
+    font_ = (_TBFont*)bFindResource(bkStringCRC("default", 0), EBRESTYPE_FONT);
+    ASSERT_NE(font_, nullptr);
+    menu_.font = font_;
+    menu_.displayTextCallback = nullptr;  // the defaults draw
+    menu_.displayFilesCallback = nullptr;
+  }
+  void TearDown() override {
+    if (package_) bkClosePackage(package_);
+    if (bDisplayInfo.flags & BDDISPLAYFLAG_OPEN) bdCloseDisplay();
+    bColourChannels = 1;
+    SaveMenu::TearDown();
+  }
+  void BeginFrame() override {
+    ASSERT_EQ(bdBeginScene(), 1);
+    bdSetProjectionMode(BDPROJECTION_ORTHO, 0);
+    bdSetIdentityObjectMatrix();
+    bdSetRenderState(BDRENDERSTATE_ZTEST, 1, 0);
+    bdSetRenderState(BDRENDERSTATE_BACKFACECULL, 0, 0);
+    bdSetRenderState(BDRENDERSTATE_LIGHTING, 0, 0);
+    bdSetRenderState(BDRENDERSTATE_ALPHABLENDENABLE, 1, 0);
+    bdSetRenderState(BDRENDERSTATE_ALPHABLENDMODE, 0, 0);
+  }
+  // The frame is shown (and the card's operations complete in the retrace wait); the next frame's
+  // background is dark blue.
+  void EndFrame() override {
+    bdEndScene();
+    bdFlip(16, 20, 40, 127, 0);
+  }
+  /// The frame last shown compared with golden/<name>.png (or written there with QF_REGEN_GOLDEN=1).
+  void Golden(const char* name) {
+    const std::string file = std::string(name) + ".png";
+    ASSERT_EQ(PLHostWriteScreenshot(file.c_str()), 1);
+    gxtest::Image got, want;
+    ASSERT_TRUE(gxtest::ReadPng(dir_ + "/" + file, &got));
+    const std::string golden = std::string(QF_SOURCE_DIR) + "/Tests/Card/golden/" + file;
+    const char* regen = getenv("QF_REGEN_GOLDEN");
+    if (regen && *regen == '1') {
+      ASSERT_EQ(PLHostWritePNG(golden.c_str(), got.rgb.data(), got.width, got.height), 1) << golden;
+      return;
+    }
+    ASSERT_TRUE(gxtest::ReadPng(golden, &want)) << "no golden image " << golden << " (QF_REGEN_GOLDEN=1 writes it)";
+    ASSERT_EQ(got.width, want.width);
+    ASSERT_EQ(got.height, want.height);
+    size_t differ = 0, first = 0;
+    for (size_t i = 0; i < got.rgb.size(); ++i)
+      if (got.rgb[i] != want.rgb[i] && differ++ == 0) first = i / 3;
+    EXPECT_EQ(differ, 0u) << name << ": the first difference at " << first % (size_t)got.width << ","
+                          << first / (size_t)got.width << " (the frame drawn is " << dir_ << "/" << file << ")";
+  }
+  _TBPackageIndex* package_ = nullptr;
+  _TBFont* font_ = nullptr;
+};
+
+TEST_F(SaveMenuFrames, TheChooserAndTheQuestionInTheSampleFont) {
+  PLHostSetCalendar(2026, 1, 1, 10, 0, 0);
+  PutSave(0, "QUILLFINA", qftools::SaveFileDesc());
+  PLClockAdvance(OSSecondsToTicks(60));
+  PutSave(0, "QUILLFINC", qftools::SaveFileDesc());
+  biSaveMenuStart(1, &menu_, BSAVEMENU_THREEFILES);
+  for (int i = 0; i < 400 && bCurrentGameSaveStatus != BGAMESAVE_SAVEYN; ++i) Frame();
+  ASSERT_EQ(bCurrentGameSaveStatus, BGAMESAVE_SAVEYN);
+  Golden("save_chooser");  // the three files, C (the newest) in green
+  Play("0 A");
+  Frame();
+  Frame();
+  Golden("save_question");  // C chosen: replace it?
 }
 
 TEST(SaveStatusNames, NamesForLogging) {

@@ -200,9 +200,15 @@ TEST_F(Display, FlipRunsTheKernelUpdateTwiceWhenAskedAndCountsTheFlip) {
   EXPECT_EQ(gKernelUpdates, 2);
   EXPECT_EQ(bFlipCount, flips + 2);
   EXPECT_EQ(bDisplayInfo.noofPolysProcessed, 0);
-  // One retrace per flip at 50 Hz.
-  EXPECT_NEAR((double)bLastFrameDuration, 40500000.0 / 50, 100.0);
-  for (int i = 0; i < 58; ++i) bdFlip(0, 0, 0, 127, 0);
+  // One retrace per flip at 50 Hz, counted in ticks.
+  EXPECT_EQ(bLastFrameDuration, 40500000u / 50);
+  // A stall of a second and more is measured to the tick too.
+  const unsigned long long start = bFrameStartTime;
+  PLClockAdvance(40500000 + 7);
+  bdFlip(0, 0, 0, 127, 0);
+  EXPECT_EQ(bLastFrameDuration, bFrameStartTime - start);
+  EXPECT_GT(bLastFrameDuration, 40500007u);
+  for (int i = 0; i < 57; ++i) bdFlip(0, 0, 0, 127, 0);
   EXPECT_NEAR(bFPS, 50.0f, 0.1f) << "the mean of the second batch of 30 flips";
   bdCloseDisplay();
   bdFlip(0, 0, 0, 127, 1);

@@ -310,7 +310,7 @@ TEST_F(Draw, GraphsPlotTheirSamplesAgainstTheMarkers) {
   EXPECT_FLOAT_EQ(timeGraph->xGraphPos, -260.0f);
   EXPECT_FLOAT_EQ(timeGraph->yGraphPos, -196.0f);
   // One display frame (20 ms at 50 Hz) plots at 40 pixels, on the first marker line.
-  bLastFrameDuration = (float)bkMillisecondsToTimer(20.0f);
+  bLastFrameDuration = bkMillisecondsToTimer(20.0f);
   bRenderGraphs();
   const _TBPrimVertex* v = timeGraph->verts;
   EXPECT_NEAR(v[319].y - timeGraph->yGraphPos, 40.0f, 1e-3) << "the newest sample is drawn last";

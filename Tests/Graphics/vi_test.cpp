@@ -100,7 +100,7 @@ TEST_F(Video, DigitalCableStatus) {
   EXPECT_NE(VIGetDTVStatus(), 0u);
 }
 
-TEST_F(Video, ANewFrameBufferOnScreenCountsOneFrameShown) {
+TEST_F(Video, EachBufferHandedOverAndFlushedCountsOneFrameShown) {
   std::vector<u8> a(640 * 528 * 2, 16), b(640 * 528 * 2, 16), c(640 * 528 * 2, 16);  // 528-line frames
   VIConfigure(&GXPal528IntDf);
   u32 shown = PLHostFramesShown();
@@ -113,11 +113,19 @@ TEST_F(Video, ANewFrameBufferOnScreenCountsOneFrameShown) {
   VIFlush();
   EXPECT_EQ(PLHostFramesShown(), shown + 1);
   VIFlush();
-  EXPECT_EQ(PLHostFramesShown(), shown + 1) << "the same buffer again is no new frame";
+  EXPECT_EQ(PLHostFramesShown(), shown + 1) << "a flush that hands over no buffer is no frame";
+  VISetNextFrameBuffer(b.data());
+  VIFlush();
+  EXPECT_EQ(PLHostFramesShown(), shown + 2) << "the same buffer handed over again is a frame (single buffering)";
   VISetNextFrameBuffer(c.data());
   EXPECT_EQ(VIGetNextFrameBuffer(), c.data());
   VIFlush();
-  EXPECT_EQ(PLHostFramesShown(), shown + 2);
+  EXPECT_EQ(VIGetCurrentFrameBuffer(), c.data());
+  EXPECT_EQ(PLHostFramesShown(), shown + 3);
+  VISetBlack(TRUE);
+  VISetNextFrameBuffer(a.data());
+  VIFlush();
+  EXPECT_EQ(PLHostFramesShown(), shown + 3) << "blanked again: no frame";
 }
 
 }  // namespace

@@ -22,17 +22,7 @@ constexpr float kFrameSeconds = 0.02f;
 class InputTest : public testing::Test {
  protected:
   void SetUp() override {
-    // Headless whatever the environment: the pads follow scripts, never a window's keyboard.
-    static char prog[] = "test", headless[] = "--headless";
-    char* argv[] = {prog, headless, nullptr};
-    int argc = 2;
-    PLHostParseCommandLine(&argc, argv);
-    PLPadResetHost();
-    bInitCRCTable();
-    if (bHeap.heapSize) bShutdownHeap();
-    dir_ = qftest::MakeTempDir("input");
-    PLHostSetOutputDir(dir_.c_str());
-    PLClockSetVirtual(1);
+    dir_ = qftest::StartHeadlessHost("input");
     testing::internal::CaptureStderr();
     ASSERT_EQ(bkInit(nullptr, 8u << 20, 0), 1);
     testing::internal::GetCapturedStderr();

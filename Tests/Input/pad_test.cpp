@@ -369,14 +369,14 @@ TEST_F(PadTest, FullAmplitudeKeepsTheMotorOnAndZeroStopsIt) {
   Frame();
   biFFSetParm(0, BIFFPARM_AMPLITUDE, 65535);
   for (int i = 0; i < 10; ++i) {
-    bUpdateRumble(675000.0f);
+    bUpdateRumble(675000);
     EXPECT_EQ(PLPadMotor(0), PAD_MOTOR_RUMBLE);
     EXPECT_EQ(padInfo[0].rumbleActive, 1);
   }
   EXPECT_EQ(PLPadMotorStarts(0), 1u);
   biFFSetParm(0, BIFFPARM_AMPLITUDE, 0);
   EXPECT_EQ(PLPadMotor(0), PAD_MOTOR_RUMBLE) << "stops at the next update";
-  bUpdateRumble(675000.0f);
+  bUpdateRumble(675000);
   EXPECT_EQ(PLPadMotor(0), PAD_MOTOR_STOP);
   EXPECT_EQ(padInfo[0].rumbleActive, 0);
 }
@@ -394,7 +394,7 @@ TEST_F(PadTest, PulsesFollowTheAmplitude) {
     unsigned long long count = padInfo[0].rumbleCount;
     int switches = 0;
     for (int i = 0; i < 2000; ++i) {
-      bUpdateRumble((float)step);
+      bUpdateRumble(step);
       count += step;
       if (on && count > period / 4) {
         on = false;
@@ -412,14 +412,26 @@ TEST_F(PadTest, PulsesFollowTheAmplitude) {
   }
   // On for a fifth of each cycle at the smallest period here.
   biFFSetParm(0, BIFFPARM_AMPLITUDE, 0);
-  bUpdateRumble(1.0f);
+  bUpdateRumble(1);
   biFFSetParm(0, BIFFPARM_AMPLITUDE, 65535 - 80);  // period 4081 ticks
   int onSteps = 0;
   for (int i = 0; i < 5100; ++i) {
-    bUpdateRumble(10.0f);
+    bUpdateRumble(10);
     onSteps += PLPadMotor(0) == PAD_MOTOR_RUMBLE;
   }
   EXPECT_NEAR(onSteps / 5100.0, 0.2, 0.01);
+
+  // The kernel update counts the display's measured frame length, in ticks, towards the period.
+  biFFSetParm(0, BIFFPARM_AMPLITUDE, 0);
+  bUpdateRumble(1);
+  biFFSetParm(0, BIFFPARM_AMPLITUDE, 40000);  // period 1,301,286 ticks
+  const unsigned long long saved = bLastFrameDuration;
+  bLastFrameDuration = 123457;
+  bkUpdate(0x10);
+  bkUpdate(0x10);
+  EXPECT_EQ(padInfo[0].rumbleCount, 2u * 123457u);
+  EXPECT_EQ(PLPadMotor(0), PAD_MOTOR_STOP);
+  bLastFrameDuration = saved;
 }
 
 TEST_F(PadTest, StopRumbleStopsEveryPadAtTheNextUpdate) {
@@ -433,12 +445,12 @@ TEST_F(PadTest, StopRumbleStopsEveryPadAtTheNextUpdate) {
   EXPECT_EQ(PLPadMotor(0), PAD_MOTOR_RUMBLE);
   EXPECT_EQ(PLPadMotor(1), PAD_MOTOR_RUMBLE);
   biStopRumble(1);
-  bUpdateRumble(1.0f);
+  bUpdateRumble(1);
   EXPECT_EQ(PLPadMotor(0), PAD_MOTOR_RUMBLE);
   EXPECT_EQ(PLPadMotor(1), PAD_MOTOR_STOP);
   biFFStop(9);  // beyond the ports: nothing
   biStopRumble(-1);
-  bUpdateRumble(1.0f);
+  bUpdateRumble(1);
   EXPECT_EQ(PLPadMotor(0), PAD_MOTOR_STOP);
 }
 

@@ -15,11 +15,7 @@ namespace {
 class ScriptTest : public testing::Test {
  protected:
   void SetUp() override {
-    static char prog[] = "test", headless[] = "--headless";
-    char* argv[] = {prog, headless, nullptr};
-    int argc = 2;
-    PLHostParseCommandLine(&argc, argv);
-    PLPadResetHost();
+    qftest::UseHeadlessHost();
     PADInit();
   }
   void TearDown() override { PLPadResetHost(); }

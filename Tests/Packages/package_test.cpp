@@ -170,6 +170,34 @@ TEST_F(Packages, OnlyASamplesOnlyPackageIsShrunkAndOnlyWhenNoFileIsInTransfer) {
   bkHeapFree(res);
 }
 
+// A package wrongly marked samples-only whose resources are used in place keeps its image: releasing it
+// would leave them pointing into freed memory.
+TEST_F(Packages, ASamplesOnlyPackageWithResourcesInPlaceKeepsItsImage) {
+  qftools::PackageOptions samples;
+  samples.samplesOnly = true;
+  std::vector<qftools::PackageFile> files = {{"pad.dat", Pattern(100, 7), {}},
+                                             {"sim", qftools::ResourceImage(0, {1, 2, 3, 4}), {qftools::Tag("SIMD")}}};
+  std::vector<uint8_t> image = qftools::BuildPackage("mixed", files, samples);
+  _TBPackageIndex* index = bFixupPackage("mixed", 1, HeapCopy(image), (int)image.size());
+  ASSERT_NE(index, nullptr);
+  ASSERT_EQ(bLoadPackageResources(index, 0xFFFFFFFFu, 0, 0), 1);
+  _TBResourceInfo* sim = bFindResource(bkStringCRC("sim", 0), EBRESTYPE_SIMULATIONDATA);
+  ASSERT_NE(sim, nullptr);
+  _TBPackageIndex* before = index;
+  std::string log = LogOf([&] { EXPECT_EQ(bkFreePackageMemory(&index), 1); });
+  EXPECT_NE(log.find("bkFreePackageMemory: mixed keeps its image"), std::string::npos) << log;
+  EXPECT_EQ(index, before) << "the record and its image stay";
+  EXPECT_NE(index->data.get(), nullptr);
+  EXPECT_NE(bFindIndexFileByCRC(index, bkStringCRC("pad.dat", 0)), nullptr);
+  EXPECT_EQ(bFindResource(bkStringCRC("sim", 0), EBRESTYPE_SIMULATIONDATA), sim);
+  // Once the resource in place is gone the image can be released.
+  bDeletePackageResources(index->id, 0xFFFFFFFFu);
+  EXPECT_EQ(bkFreePackageMemory(&index), 1);
+  EXPECT_NE(index, before);
+  EXPECT_EQ(index->data.get(), nullptr);
+  bkClosePackage(index);
+}
+
 // --- malformed packages ---------------------------------------------------------------------------------
 
 struct Malformed {

@@ -11,6 +11,7 @@
 #include "bKernel/crc.h"
 #include "bKernel/heap.h"
 #include "host/plhost.h"
+#include "host/plpad.h"
 
 namespace qftest {
 
@@ -33,6 +34,28 @@ inline void StartHeap(unsigned int size = 8u * 1024u * 1024u) {
   bInitCRCTable();
   if (bHeap.heapSize) bShutdownHeap();
   bInitHeap(nullptr, size);
+}
+
+/// Makes the host headless whatever the environment (the pads follow scripts, never a window's
+/// keyboard) and clears the pads' host records.
+inline void UseHeadlessHost() {
+  static char prog[] = "test", headless[] = "--headless";
+  char* argv[] = {prog, headless, nullptr};
+  int argc = 2;
+  PLHostParseCommandLine(&argc, argv);
+  PLPadResetHost();
+}
+
+/// A headless host on the virtual clock writing into a new scratch folder tagged `tag`, with the CRC
+/// table and no engine heap left from an earlier test: ready for bkInit. The folder.
+inline std::string StartHeadlessHost(const char* tag) {
+  UseHeadlessHost();
+  bInitCRCTable();
+  if (bHeap.heapSize) bShutdownHeap();
+  std::string dir = MakeTempDir(tag);
+  PLHostSetOutputDir(dir.c_str());
+  PLClockSetVirtual(1);
+  return dir;
 }
 
 /// Runs a command and returns its exit status; its output goes to `logPath` when given.

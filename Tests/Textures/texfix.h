@@ -54,15 +54,7 @@ inline qftools::RgbaImage Pattern(int w, int h, uint32_t seed = 0) {
 class DisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static char prog[] = "test", headless[] = "--headless";
-    char* argv[] = {prog, headless, nullptr};
-    int argc = 2;
-    PLHostParseCommandLine(&argc, argv);
-    bInitCRCTable();
-    if (bHeap.heapSize) bShutdownHeap();
-    dir_ = qftest::MakeTempDir("textures");
-    PLHostSetOutputDir(dir_.c_str());
-    PLClockSetVirtual(1);
+    dir_ = qftest::StartHeadlessHost("textures");
     testing::internal::CaptureStderr();
     ASSERT_EQ(bkInit(nullptr, 16u << 20, 0), 1);
     ASSERT_EQ(bdOpenDisplay(640, 512, 32, 32, 4), 1);

@@ -198,18 +198,8 @@ bool DecodeUtf8(const std::string& s, std::vector<uint32_t>* out) {
 }  // namespace
 
 bool ParseFontSource(const std::string& text, UnifontFontOptions* out, std::string* error) {
-  std::istringstream lines(text);
-  std::string line;
-  int number = 0;
-  while (std::getline(lines, line)) {
-    ++number;
-    const size_t hash = line.find('#');
-    if (hash != std::string::npos) line.resize(hash);
-    std::istringstream in(line);
-    std::string key;
-    if (!(in >> key)) continue;
+  auto setting = [out](const std::string& key, std::istringstream& in, std::string* why) {
     bool ok = true;
-    std::string why;
     if (key == "type") {
       std::string v;
       ok = (bool)(in >> v);
@@ -218,7 +208,7 @@ bool ParseFontSource(const std::string& text, UnifontFontOptions* out, std::stri
       else if (v == "16bit")
         out->fontType = kFont16Bit;
       else
-        ok = false, why = "type is 8bit or 16bit";
+        ok = false, *why = "type is 8bit or 16bit";
     } else if (key == "scale") {
       ok = (bool)(in >> out->scale) && out->scale >= 1 && out->scale <= 4;
     } else if (key == "format") {
@@ -227,45 +217,32 @@ bool ParseFontSource(const std::string& text, UnifontFontOptions* out, std::stri
     } else if (key == "japanese") {
       out->extraHexPath = UnifontPath("unifont_jp.hex");
       ok = !out->extraHexPath.empty();
-      why = "unifont_jp.hex is not installed";
+      *why = "unifont_jp.hex is not installed";
     } else if (key == "chars") {
       std::string rest;
       std::getline(in, rest);
       const size_t start = rest.find_first_not_of(' ');
       ok = DecodeUtf8(start == std::string::npos ? std::string() : rest.substr(start), &out->codes);
-      why = "malformed UTF-8";
+      *why = "malformed UTF-8";
     } else {
       ok = false;
-      why = "unknown setting '" + key + "'";
+      *why = "unknown setting '" + key + "'";
     }
-    if (!ok) {
-      if (error) *error = "line " + std::to_string(number) + ": " + (why.empty() ? "bad value" : why);
-      return false;
-    }
-  }
-  return true;
+    return ok;
+  };
+  return ReadSourceSettings(text, setting, error);
 }
 
 bool CompileFontSources(std::vector<PackageFile>* files, std::string* error) {
-  const std::string ext = ".font.txt";
-  for (PackageFile& f : *files) {
-    if (f.name.size() <= ext.size() || f.name.compare(f.name.size() - ext.size(), ext.size(), ext) != 0) continue;
+  auto compile = [](const PackageFile& f, std::string* why) -> std::vector<uint8_t> {
     UnifontFontOptions options;
     FontDesc desc;
-    std::string why;
-    std::vector<uint8_t> image;
-    if (ParseFontSource(std::string(f.data.begin(), f.data.end()), &options, &why) &&
-        BuildUnifontFont(options, &desc, &why))
-      image = BuildFont(desc, &why);
-    if (image.empty()) {
-      if (error) *error = f.name + ": " + why;
-      return false;
-    }
-    f.name.resize(f.name.size() - ext.size());
-    f.data = std::move(image);
-    f.tags = {Tag("FONT")};
-  }
-  return true;
+    if (!ParseFontSource(std::string(f.data.begin(), f.data.end()), &options, why) ||
+        !BuildUnifontFont(options, &desc, why))
+      return {};
+    return BuildFont(desc, why);
+  };
+  return CompileSources(files, ".font.txt", "FONT", compile, error);
 }
 
 }  // namespace qftools

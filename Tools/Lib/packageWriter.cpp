@@ -89,4 +89,41 @@ std::vector<uint8_t> ResourceImage(uint16_t groupId, const std::vector<uint8_t>&
   return w.Bytes();
 }
 
+bool ReadSourceSettings(const std::string& text, const SourceSetting& setting, std::string* error) {
+  std::istringstream lines(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    const size_t hash = line.find('#');
+    if (hash != std::string::npos) line.resize(hash);
+    std::istringstream in(line);
+    std::string key;
+    if (!(in >> key)) continue;
+    std::string why;
+    if (!setting(key, in, &why)) {
+      if (error) *error = "line " + std::to_string(number) + ": " + (why.empty() ? "bad value" : why);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool CompileSources(std::vector<PackageFile>* files, const std::string& ext, const char* tag,
+                    const SourceCompiler& compile, std::string* error) {
+  for (PackageFile& f : *files) {
+    if (f.name.size() <= ext.size() || f.name.compare(f.name.size() - ext.size(), ext.size(), ext) != 0) continue;
+    std::string why;
+    std::vector<uint8_t> image = compile(f, &why);
+    if (image.empty()) {
+      if (error) *error = f.name + ": " + why;
+      return false;
+    }
+    f.name.resize(f.name.size() - ext.size());
+    f.data = std::move(image);
+    f.tags = {Tag(tag)};
+  }
+  return true;
+}
+
 }  // namespace qftools

@@ -4,6 +4,8 @@
 #pragma once
 #include <stdint.h>
 
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,21 @@ std::vector<uint8_t> BuildPackage(const std::string& packageName, const std::vec
 /// A resource image: the 32-byte header (packageId, groupId, type, crc as given, links 0) then body.
 std::vector<uint8_t> ResourceImage(uint16_t groupId, const std::vector<uint8_t>& body = {}, uint32_t packageId = 0,
                                    uint32_t crc = 0);
+
+/// One setting of a source file: its key and the rest of its line in `in`. False refuses it, with *why
+/// (left empty: "bad value").
+using SourceSetting = std::function<bool(const std::string& key, std::istringstream& in, std::string* why)>;
+/// Reads a source file of settings, one a line ("key values", "#" to the end of a line a comment,
+/// blank lines skipped), handing each to setting. False with *error "line N: why" at the first refused.
+bool ReadSourceSettings(const std::string& text, const SourceSetting& setting, std::string* error);
+
+/// Turns a source file into the image packed in its place; an empty image with *why set refuses it.
+using SourceCompiler = std::function<std::vector<uint8_t>(const PackageFile& source, std::string* why)>;
+/// Compiles every file of a package folder's files whose name ends in ext (and is longer) into the
+/// image packed as the name without ext, tagged tag. False with *error "NAME: why" at the first
+/// source refused.
+bool CompileSources(std::vector<PackageFile>* files, const std::string& ext, const char* tag,
+                    const SourceCompiler& compile, std::string* error);
 
 /// Byte offsets of the header's fields, for tests that build malformed packages.
 namespace pak {

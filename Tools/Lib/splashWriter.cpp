@@ -22,20 +22,9 @@ std::vector<uint8_t> BuildSplashFromPng(const std::string& path, int32_t format,
 namespace qftools {
 
 bool CompileSplashSources(const std::string& folder, std::vector<PackageFile>* files, std::string* error) {
-  // A splash source is a texture source under another extension: rename, compile, retag.
-  const std::string ext = ".spla.txt";
-  std::vector<PackageFile> sources;
-  for (PackageFile& f : *files) {
-    if (f.name.size() <= ext.size() || f.name.compare(f.name.size() - ext.size(), ext.size(), ext) != 0) continue;
-    PackageFile source = f;
-    source.name = f.name.substr(0, f.name.size() - ext.size()) + ".texr.txt";
-    std::vector<PackageFile> one = {source};
-    if (!CompileTextureSources(folder, &one, error)) return false;
-    f.name = one[0].name;
-    f.data = std::move(one[0].data);
-    f.tags = {Tag("SPLA")};
-  }
-  return true;
+  // A splash source is a texture source under another extension and tag.
+  auto compile = [&folder](const PackageFile& f, std::string* why) { return CompileTextureSource(folder, f, why); };
+  return CompileSources(files, ".spla.txt", "SPLA", compile, error);
 }
 
 }  // namespace qftools

@@ -608,30 +608,20 @@ bool ParseFrame(std::istringstream& in, const std::string& dir, RgbaImage* im, s
 }  // namespace
 
 bool ParseTextureSource(const std::string& text, const std::string& dir, TextureDesc* out, std::string* error) {
-  std::istringstream lines(text);
-  std::string line;
-  int number = 0;
   *out = TextureDesc();
-  while (std::getline(lines, line)) {
-    ++number;
-    const size_t hash = line.find('#');
-    if (hash != std::string::npos) line.resize(hash);
-    std::istringstream in(line);
-    std::string key;
-    if (!(in >> key)) continue;
-    std::string why;
+  auto setting = [out, &dir](const std::string& key, std::istringstream& in, std::string* why) {
     bool ok = true;
     if (key == "format") {
       std::string name;
       in >> name;
       out->format = TexFormatByName(name);
       ok = out->format != 0;
-      if (!ok) why = "unknown format '" + name + "'";
+      if (!ok) *why = "unknown format '" + name + "'";
     } else if (key == "mipmaps") {
       ok = (bool)(in >> out->mipLevels);
     } else if (key == "frame") {
       RgbaImage im;
-      ok = ParseFrame(in, dir, &im, &why);
+      ok = ParseFrame(in, dir, &im, why);
       if (ok) out->frames.push_back(std::move(im));
     } else if (key == "delays") {
       int32_t d;
@@ -642,38 +632,27 @@ bool ParseTextureSource(const std::string& text, const std::string& dir, Texture
       ok = (bool)(in >> out->uScroll >> out->vScroll);
     } else {
       ok = false;
-      why = "unknown setting '" + key + "'";
+      *why = "unknown setting '" + key + "'";
     }
-    if (!ok) {
-      if (error) *error = "line " + std::to_string(number) + ": " + (why.empty() ? "bad value" : why);
-      return false;
-    }
-  }
-  return true;
+    return ok;
+  };
+  return ReadSourceSettings(text, setting, error);
+}
+
+std::vector<uint8_t> CompileTextureSource(const std::string& folder, const PackageFile& source, std::string* why) {
+  // Names inside a package use "\" between folders; PNG frames are found beside the source.
+  std::string rel = source.name;
+  std::replace(rel.begin(), rel.end(), '\\', '/');
+  const size_t slash = rel.rfind('/');
+  const std::string dir = slash == std::string::npos ? folder : folder + "/" + rel.substr(0, slash);
+  TextureDesc desc;
+  if (!ParseTextureSource(std::string(source.data.begin(), source.data.end()), dir, &desc, why)) return {};
+  return BuildTexture(desc, why);
 }
 
 bool CompileTextureSources(const std::string& folder, std::vector<PackageFile>* files, std::string* error) {
-  const std::string ext = ".texr.txt";
-  for (PackageFile& f : *files) {
-    if (f.name.size() <= ext.size() || f.name.compare(f.name.size() - ext.size(), ext.size(), ext) != 0) continue;
-    // Names inside a package use "\" between folders; PNG frames are found beside the source.
-    std::string rel = f.name;
-    std::replace(rel.begin(), rel.end(), '\\', '/');
-    const size_t slash = rel.rfind('/');
-    const std::string dir = slash == std::string::npos ? folder : folder + "/" + rel.substr(0, slash);
-    TextureDesc desc;
-    std::string why;
-    std::vector<uint8_t> texr;
-    if (ParseTextureSource(std::string(f.data.begin(), f.data.end()), dir, &desc, &why)) texr = BuildTexture(desc, &why);
-    if (texr.empty()) {
-      if (error) *error = f.name + ": " + why;
-      return false;
-    }
-    f.name.resize(f.name.size() - ext.size());
-    f.data = std::move(texr);
-    f.tags = {Tag("TEXR")};
-  }
-  return true;
+  auto compile = [&folder](const PackageFile& f, std::string* why) { return CompileTextureSource(folder, f, why); };
+  return CompileSources(files, ".texr.txt", "TEXR", compile, error);
 }
 
 }  // namespace qftools

@@ -98,6 +98,9 @@ bool ParseTextureSource(const std::string& text, const std::string& dir, Texture
 /// Compiles every texture source among a package folder's files ("NAME.texr.txt", gathered from
 /// folder) into a "TEXR" image packed as NAME with the tag "TEXR". False with *error naming the file.
 bool CompileTextureSources(const std::string& folder, std::vector<PackageFile>* files, std::string* error);
+/// The "TEXR" image of one texture source of a package folder (its PNG frames found beside it), or an
+/// empty image with *why set.
+std::vector<uint8_t> CompileTextureSource(const std::string& folder, const PackageFile& source, std::string* why);
 
 /// Byte offsets inside a "TEXR" image, for tests that build malformed images.
 namespace texr {

@@ -26,6 +26,7 @@ struct VIState {
   int height = 512;
   void* nextFB = nullptr;
   void* currentFB = nullptr;
+  bool handedOver = false;  // a buffer was handed over since the last flush
   bool black = true;
   bool blackNext = true;
   u32 retraceCount = 0;
@@ -108,13 +109,15 @@ void VIConfigure(const GXRenderModeObj* rm) {
 
 void VIFlush(void) {
   gVI.black = gVI.blackNext;
-  // A frame is shown when a new buffer comes on screen while the picture is not black: the buffer a
-  // display hands over as it opens, before its first flip, shows nothing. (A single-buffered display
-  // hands over the same buffer each frame; its flip counts those frames itself.)
-  if (gVI.nextFB && gVI.nextFB != gVI.currentFB) {
+  // Each buffer handed over and flushed while the picture is not black is one frame shown, the same
+  // buffer again included (a single-buffered display hands over one buffer every frame). The buffer
+  // a display hands over as it opens, before its first flip, shows nothing; a flush that hands over
+  // nothing (a change of blanking or of the screen's position) is no frame.
+  if (gVI.handedOver && gVI.nextFB) {
     gVI.currentFB = gVI.nextFB;
     if (!gVI.black) PLHostFrameShown();
   }
+  gVI.handedOver = false;
   Present();
 }
 
@@ -145,7 +148,10 @@ void VIWaitForRetrace(void) {
   PLPollAlarms();
 }
 
-void VISetNextFrameBuffer(void* fb) { gVI.nextFB = fb; }
+void VISetNextFrameBuffer(void* fb) {
+  gVI.nextFB = fb;
+  gVI.handedOver = fb != nullptr;
+}
 void* VIGetNextFrameBuffer(void) { return gVI.nextFB; }
 void* VIGetCurrentFrameBuffer(void) { return gVI.currentFB; }
 void VISetBlack(BOOL black) { gVI.blackNext = black != 0; }

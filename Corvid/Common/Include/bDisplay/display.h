@@ -81,6 +81,8 @@ extern _TBDisplayInfo bDisplayInfo;
 extern u32 bFlipCount;
 /// The time of the last flip.
 extern unsigned long long bFrameStartTime;
+/// The ticks between the last two flips; the kernel update's rumble step and the frame-time graph read it.
+extern unsigned long long bLastFrameDuration;
 /// How long the last flip waited for the graphics processor and for the retrace.
 extern unsigned long long bRenderDuration;
 extern unsigned long long bIdleDuration;

@@ -233,7 +233,7 @@ void biStopRumble(int padId);
 /// Services the pads' timed rumble effects (nothing in this system adds any).
 void bProcessRumble();
 /// Drives the motors by the amplitudes set; lastFrameTime is the last frame's length in timer ticks.
-void bUpdateRumble(float lastFrameTime);
+void bUpdateRumble(unsigned long long lastFrameTime);
 
 // --- Reset combination --------------------------------------------------------------------------------
 /// 1 when a valid port asks for a reset: B, X and Start held for more than half a second.

@@ -27,12 +27,13 @@ void bStopAllAudioStreams();
 void bStopVideo();
 void bdEnableConsoleWindow(int enable);
 void bProcessRumble();
-void bUpdateRumble(float deltaT);
+void bUpdateRumble(unsigned long long lastFrameTime);
 void biStopRumble(int port);
 int bResetPressed();
 void bResetDebounce();
 int bGameSaveActive();
-extern float bLastFrameDuration;
+/// The display's measured length of the last frame in timer ticks (the rumble update reads it).
+extern unsigned long long bLastFrameDuration;
 /// Whether the global resource list holds any resource; bkListResources lists them.
 int bResourceListEmpty();
 void bkListResources(unsigned int typeMask);

@@ -113,7 +113,8 @@ _TBPackageIndex* bFixupPackage(const char* filename, int resType, unsigned char*
 /// The same with the size taken from dataPtr's heap block.
 _TBPackageIndex* bFixupPackage(const char* filename, int resType, unsigned char* dataPtr);
 /// Shrinks a samples-only in-memory package to a copy of its record, releasing its image; 1 when done
-/// or nothing had to be done, 0 while files are still being transferred out of the image.
+/// or nothing had to be done, 0 while files are still being transferred out of the image. An image that
+/// a resource of the package still uses in place is kept (logged, 1).
 int bkFreePackageMemory(_TBPackageIndex** index);
 /// The length of "filename.gcp" inside the package index, or on the disc when index is NULL (flags
 /// bit 0: with the search); 0 when it is missing.

@@ -136,6 +136,13 @@ _TBResourceInfo* bkFindResourceByCRC(EBResourceType resType, unsigned int crc, _
 _TBResourceInfo* bkWalkResourceList(EBResourceType resType, _TBResourceInfo* resource);
 
 // --- Helpers for loaders ---
+/// Checks and fixes up a file's image of size bytes in place: the resource made of it, or NULL (logged)
+/// when the image is refused.
+typedef void* (*TBResFixupFunction)(unsigned char* image, int size, void* context);
+/// Reads file crc of pak (bkLoadFileByCRC) and hands it to fixup with context: what fixup returns, or
+/// NULL when the file is missing or refused. A refused block read from the disc is freed; an image
+/// inside an in-memory package is the package's and stays.
+void* bkLoadFixedUpFile(_TBPackageIndex* pak, unsigned int crc, TBResFixupFunction fixup, void* context);
 /// Swaps a resource header from the file's byte order once (a header swapped before is left alone);
 /// the stored packageId and groupId are then usable.
 void bkSwapResourceInfo(_TBResourceInfo* info);

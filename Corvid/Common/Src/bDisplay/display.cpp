@@ -12,6 +12,8 @@
 _TBDisplayInfo bDisplayInfo;
 u32 bFlipCount = 0;
 unsigned long long bFrameStartTime = 0;
+// One 60 Hz frame (40,500,000 / 60 ticks) until the first flip measures one.
+unsigned long long bLastFrameDuration = 675000;
 unsigned long long bRenderDuration = 0;
 unsigned long long bIdleDuration = 0;
 _TBStopwatch bFpsStopwatch;
@@ -64,9 +66,7 @@ void bdFlip(int red, int green, int blue, int alpha, int flags) {
   bFlip(red, green, blue, alpha, flags);
 
   const unsigned long long now = bkTimerRead();
-  const unsigned long long duration = bkTimerDelta(bFrameStartTime, now);
-  // The kernel's rumble update reads the last frame's length as a float of ticks.
-  bLastFrameDuration = (float)duration;
+  bLastFrameDuration = bkTimerDelta(bFrameStartTime, now);
   if (bkStopStopwatchEnd(&bFpsStopwatch)) bFPS = bkTimerToFPS(bFpsStopwatch.value);
   bFpsStopwatch.start = now;
 
@@ -74,7 +74,7 @@ void bdFlip(int red, int green, int blue, int alpha, int flags) {
   bFrameStartTime = now;
   ++bFlipCount;
   bdUpdateRenderStats();
-  bdResetRenderStats(duration);
+  bdResetRenderStats(bLastFrameDuration);
 }
 
 void bdGetDisplayInfo(int* xRes, int* yRes, int* bpp, int* zDepth) {

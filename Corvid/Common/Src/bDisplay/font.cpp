@@ -11,6 +11,9 @@
 #include "bKernel/heap.h"
 #include "bKernel/package.h"
 
+// The print buffers' size in characters; the upper layer sets it from "fontbuffersize" before the
+// display opens.
+int BMAX_PRINT_CHARS = 1024;
 _TBVertexBuffer* vbText = nullptr;
 _TBPrintFontGlyph* globalGlyphs = nullptr;
 int bFontGlyphCapacity = 0;
@@ -157,16 +160,13 @@ _TBFont* bFixupFontImage(void* image, int size, const char* name) {
 }
 
 _TBResourceInfo* bLoadFontByCRC(_TBPackageIndex* pakIndex, unsigned int crc) {
-  int size = 0;
-  unsigned char* image = bkLoadFileByCRC(pakIndex, crc, nullptr, &size, nullptr, 0);
-  if (!image) return nullptr;
   char name[16];
   snprintf(name, sizeof name, "0x%08x", crc);
-  _TBFont* font = bFixupFontImage(image, size, name);
-  if (!font) {
-    if (!pakIndex->id.loaded) bkHeapFree(image);
-    return nullptr;
-  }
+  auto fixup = [](unsigned char* image, int size, void* context) -> void* {
+    return bFixupFontImage(image, size, (const char*)context);
+  };
+  _TBFont* font = (_TBFont*)bkLoadFixedUpFile(pakIndex, crc, fixup, name);
+  if (!font) return nullptr;
   bDeleteGlobalResource(&font->resInfo);
   if (font->texture) {
     font->texture->resInfo.packageId = pakIndex->id;

@@ -95,15 +95,9 @@ _TBLightMatrix* bFixupLightMatrixImage(void* image, int size) {
 }
 
 _TBResourceInfo* bLoadLightMatrixByCRC(_TBPackageIndex* pakIndex, unsigned int crc) {
-  int size = 0;
-  unsigned char* image = bkLoadFileByCRC(pakIndex, crc, nullptr, &size, nullptr, 0);
-  if (!image) return nullptr;
-  _TBLightMatrix* m = bFixupLightMatrixImage(image, size);
-  if (!m) {
-    if (!pakIndex->id.loaded) bkHeapFree(image);
-    return nullptr;
-  }
-  return &m->resInfo;
+  auto fixup = [](unsigned char* image, int size, void*) -> void* { return bFixupLightMatrixImage(image, size); };
+  _TBLightMatrix* m = (_TBLightMatrix*)bkLoadFixedUpFile(pakIndex, crc, fixup, nullptr);
+  return m ? &m->resInfo : nullptr;
 }
 
 void bDeleteLightMatrix(_TBResourceInfo* lightMatrix) {

@@ -82,15 +82,9 @@ _TBSubtitle* bFixupSubtitleImage(void* image, int size) {
 }
 
 _TBResourceInfo* bLoadSubtitleByCRC(_TBPackageIndex* pakIndex, unsigned int crc) {
-  int size = 0;
-  unsigned char* image = bkLoadFileByCRC(pakIndex, crc, nullptr, &size, nullptr, 0);
-  if (!image) return nullptr;
-  _TBSubtitle* set = bFixupSubtitleImage(image, size);
-  if (!set) {
-    if (!pakIndex->id.loaded) bkHeapFree(image);
-    return nullptr;
-  }
-  return &set->resInfo;
+  auto fixup = [](unsigned char* image, int size, void*) -> void* { return bFixupSubtitleImage(image, size); };
+  _TBSubtitle* set = (_TBSubtitle*)bkLoadFixedUpFile(pakIndex, crc, fixup, nullptr);
+  return set ? &set->resInfo : nullptr;
 }
 
 void bDeleteSubtitle(_TBResourceInfo* subtitlePtr) {

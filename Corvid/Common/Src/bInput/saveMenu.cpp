@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-#include "bInput/saveMenuDraw.h"
+#include "bDisplay/font.h"
 #include "bKernel/bkString.h"
 #include "bKernel/debug.h"
 #include "bKernel/stringTable.h"
@@ -178,7 +178,9 @@ void saveMenuStart(int mode) {
 
 int bDefaultTextDisplayCallback(int, _TBStringTableString* entry, const _TBFontFormatting* formatting, int status, int,
                                 void*) {
-  if (entry && entry->string) bSavePrintText(curFont, entry->string, formatting, 127, 127, 127, status == 1 ? 255 : 127);
+  if (entry && entry->string)
+    bdPrintFont(curFont, entry->string, bkStringLength16(entry->string), formatting, 127, 127, 127,
+                status == 1 ? 255 : 127, nullptr, nullptr);
   return 0;
 }
 
@@ -193,8 +195,10 @@ int bDefaultFileDisplayCallback(EBSaveMenuDisplayReason reason, _TBSaveMenuFileS
     bkStringNPrintf(line, sizeof line, "Game %c (%s), %s", 'A' + i, description, kState[state]);
     unsigned short wide[96];
     bkString8to16(wide, line);
+    const _TBFontFormatting box = {-200.0f, 50.0f - 50.0f * (float)i, 400.0f, 200.0f, EBFONTFORMATTING_CENTRE,
+                                   EBFONTFORMATTING_TOP, 1, 0.0f};
     const int rb = i == currentSelection ? 0 : 127;  // the selected line is green
-    bSavePrintBox(curFont, wide, -200.0f, 50.0f - 50.0f * (float)i, 400.0f, 200.0f, rb, 127, rb, 127);
+    bdPrintFont(curFont, wide, bkStringLength16(wide), &box, rb, 127, rb, 127, nullptr, nullptr);
   }
   return 1;
 }
@@ -424,7 +428,6 @@ int biSaveMenuStart(int mode, _TBSaveMenuInfo* info, unsigned int flags) {
 }
 
 int biSaveMenuPoll(int userOK, int userCancel, int userRetry, int userCycleRight, int userCycleLeft) {
-  bSaveDrawBeginFrame();
   screenText = _TBGameSaveScreenText{-1, -1, -1, -1, -1, -1};
   const EBGameSaveStatus status = biGameSaveGetStatus(cardDirEntries, 16, &cardDirCount, &gameSaveInfo);
   ++bGameSaveStatusCount;

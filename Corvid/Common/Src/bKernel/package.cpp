@@ -312,12 +312,37 @@ void bClosePackage(_TBPackageIndex* index, int flags) {
 
 void bkClosePackage(_TBPackageIndex* index) { bClosePackage(index, 0); }
 
+// The first resource of the package whose header lies in its image's files, used there in place;
+// NULL when every one of its resources lives outside the image (as the sample loader's copied-out
+// headers do).
+static _TBResourceInfo* bResourceInImage(const _TBPackageIndex* h) {
+  const u8* image = h->data.get();
+  unsigned long long end = BPACKAGE_HEADER_SIZE;
+  for (int i = 0; i < h->noofFiles; ++i) {
+    const _TBFileIndex& f = h->index.get()[i];
+    end = std::max(end, (unsigned long long)f.offset * h->pauSize + (unsigned long long)f.size);
+  }
+  for (_TBResourceInfo* r = bkWalkResourceList(EBRESTYPE_ANY, nullptr); r; r = bkWalkResourceList(EBRESTYPE_ANY, r)) {
+    if (r->type == EBRESTYPE_NONE || !bkPackageIDsEqual(r->packageId, h->id)) continue;
+    const u8* at = (const u8*)r;
+    if (at >= image && (unsigned long long)(at - image) < end) return r;
+  }
+  return nullptr;
+}
+
 int bkFreePackageMemory(_TBPackageIndex** indexPtr) {
   if (!indexPtr || !*indexPtr) return 0;
   _TBPackageIndex* old = *indexPtr;
   if (old->noofFilesUsingDMA != 0) return 0;
   // Only an image in memory has anything to release; an index-only record keeps its open file.
   if (!(old->flags & BPACKAGEFLAG_SAMPLESONLY) || !old->id.loaded || !old->data) return 1;
+  // A package marked samples-only whose resources are still used in place cannot give its image up:
+  // they would point into freed memory. The image stays, and waiting would change nothing.
+  if (const _TBResourceInfo* inPlace = bResourceInImage(old)) {
+    bkPrintf("bkFreePackageMemory: %s keeps its image: resource %08x of type %d is used in place\n", old->pakFilename,
+             inPlace->crc, inPlace->type);
+    return 1;
+  }
   _TBPackageIndex* copy = (_TBPackageIndex*)bkHeapAlloc(sizeof(_TBPackageIndex), "File", 0, kKernelBlock);
   if (!copy) return 0;
   memcpy(copy, old, sizeof *copy);

@@ -347,19 +347,36 @@ void bkSwapResourceInfo(_TBResourceInfo* info) {
   info->pad1 |= 1;
 }
 
-_TBResourceInfo* bLoadPlainResourceByCRC(_TBPackageIndex* pak, unsigned int crc, const char* what) {
+void* bkLoadFixedUpFile(_TBPackageIndex* pak, unsigned int crc, TBResFixupFunction fixup, void* context) {
   int size = 0;
-  unsigned char* data = bkLoadFileByCRC(pak, crc, nullptr, &size, nullptr, 0);
-  if (!data) return nullptr;
-  if (size < (int)sizeof(_TBResourceInfo) || ((uintptr_t)data & 3)) {
-    bkPrintf("%s 0x%08x refused: %d bytes at %p cannot hold a resource\n", what ? what : "Resource", crc, size,
-             (void*)data);
-    if (!pak->id.loaded) bkHeapFree(data);
-    return nullptr;
-  }
-  _TBResourceInfo* info = (_TBResourceInfo*)data;
-  bkSwapResourceInfo(info);
-  return info;
+  unsigned char* image = bkLoadFileByCRC(pak, crc, nullptr, &size, nullptr, 0);
+  if (!image) return nullptr;
+  void* made = fixup(image, size, context);
+  if (!made && !pak->id.loaded) bkHeapFree(image);
+  return made;
+}
+
+namespace {
+struct PlainFile {
+  unsigned int crc;
+  const char* what;
+};
+}  // namespace
+
+_TBResourceInfo* bLoadPlainResourceByCRC(_TBPackageIndex* pak, unsigned int crc, const char* what) {
+  PlainFile file = {crc, what};
+  auto fixup = [](unsigned char* data, int size, void* context) -> void* {
+    const PlainFile* f = (const PlainFile*)context;
+    if (size < (int)sizeof(_TBResourceInfo) || ((uintptr_t)data & 3)) {
+      bkPrintf("%s 0x%08x refused: %d bytes at %p cannot hold a resource\n", f->what ? f->what : "Resource", f->crc,
+               size, (void*)data);
+      return nullptr;
+    }
+    _TBResourceInfo* info = (_TBResourceInfo*)data;
+    bkSwapResourceInfo(info);
+    return info;
+  };
+  return (_TBResourceInfo*)bkLoadFixedUpFile(pak, crc, fixup, &file);
 }
 
 void bDeletePlainResource(_TBResourceInfo* resource) {

@@ -246,12 +246,8 @@ _TBStringTable* bFixupStringTable(unsigned char* image, int size) {
 }
 
 _TBStringTable* bLoadStringTableByCRC(_TBPackageIndex* pakIndex, unsigned int crc) {
-  int size = 0;
-  unsigned char* image = bkLoadFileByCRC(pakIndex, crc, nullptr, &size, nullptr, 0);
-  if (!image) return nullptr;
-  _TBStringTable* table = bFixupStringTable(image, size);
-  if (!table && !pakIndex->id.loaded) bkHeapFree(image);
-  return table;
+  auto fixup = [](unsigned char* image, int size, void*) -> void* { return bFixupStringTable(image, size); };
+  return (_TBStringTable*)bkLoadFixedUpFile(pakIndex, crc, fixup, nullptr);
 }
 
 void bDeleteStringTable(_TBStringTable* tablePtr) {

@@ -390,9 +390,6 @@ void bFlip(int red, int green, int blue, int alpha, int flags) {
     d.firstFrame = 0;
   }
   VIFlush();
-  // With one frame buffer the same buffer is handed over every frame, which the video interface does
-  // not see as a new frame: the flip reports the frame shown itself.
-  if (!d.frameBuffer2) PLHostFrameShown();
   bResetDrawSyncs();
   if (clearMask) {
     bSetRenderState(BDRENDERSTATE_FRAMEWRITE, bRenderState.renderState[BDRENDERSTATE_FRAMEWRITE][0],

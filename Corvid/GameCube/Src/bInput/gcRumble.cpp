@@ -52,8 +52,7 @@ void biStopRumble(int padId) { biFFStop(padId); }
 
 void bProcessRumble() {}
 
-void bUpdateRumble(float lastFrameTime) {
-  const unsigned long long frameTicks = lastFrameTime > 0.0f ? (unsigned long long)lastFrameTime : 0;
+void bUpdateRumble(unsigned long long lastFrameTime) {
   for (int pad = 0; pad < BINPUT_MAXPADS; ++pad) {
     _TPadPortInfo& info = padInfo[pad];
     if (info.rumbleOffTime == 0) {
@@ -62,7 +61,7 @@ void bUpdateRumble(float lastFrameTime) {
     } else if (info.rumbleOffTime == 1) {
       if (!info.rumbleActive) Switch(info, pad, 1);
     } else {
-      info.rumbleCount += frameTicks;
+      info.rumbleCount += lastFrameTime;
       if (info.rumbleActive && info.rumbleCount > info.rumbleOffTime / 4) {
         Switch(info, pad, 0);
       } else if (!info.rumbleActive && info.rumbleCount > info.rumbleOffTime) {

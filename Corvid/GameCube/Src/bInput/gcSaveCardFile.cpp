@@ -2,8 +2,8 @@
 // and formatting, one card operation per poll.
 #include <string.h>
 
+#include "bDisplay/texture.h"
 #include "bInput/saveCard.h"
-#include "bInput/saveMenuDraw.h"
 #include "bKernel/crc.h"
 #include "bKernel/debug.h"
 #include "gcSaveCardMachine.h"
@@ -35,15 +35,25 @@ void CommentLine(unsigned char* out, const char* text) {
   out[n] = '\n';
 }
 
-// Copies an 8-bit indexed frame of the given size, row by row at the lock's pitch.
+bool IsIndexed8(EBTextureFormat format) {
+  return format == BTEXTUREFORMAT_TILE_256PALETTE_RGB565 || format == BTEXTUREFORMAT_TILE_256PALETTE_RGB5A3;
+}
+
+// Copies a frame of an 8-bit indexed texture of the given size, row by row at the lock's pitch, as
+// the lock delivers its texels; the frame is unlocked again unchanged.
 int CopyFrame(unsigned char* out, _TBTexture* texture, int frame, int width, int height, unsigned char** palette) {
-  int x = 0, y = 0, pitch = 0, format = 0;
+  int x = 0, y = 0, pitch = 0;
+  EBTextureFormat format = BTEXTUREFORMAT_INVALID;
   unsigned char* pal = nullptr;
-  const unsigned char* texels = (const unsigned char*)bSaveLockTexture(texture, frame, &x, &y, &pitch, &format, &pal);
-  if (!texels || x != width || y != height || !pal || pitch < width) return 0;
-  for (int row = 0; row < height; ++row) memcpy(out + row * width, texels + row * pitch, (size_t)width);
-  if (palette) *palette = pal;
-  return 1;
+  const unsigned char* texels = (const unsigned char*)bdLockTexture(texture, frame, &x, &y, &pitch, &format, &pal);
+  if (!texels) return 0;
+  const int ok = IsIndexed8(format) && x == width && y == height && pal && pitch >= width;
+  if (ok) {
+    for (int row = 0; row < height; ++row) memcpy(out + row * width, texels + row * pitch, (size_t)width);
+    if (palette) *palette = pal;
+  }
+  bdUnlockTexture(texture, frame, 0);
+  return ok;
 }
 
 void StoreSaveStatus(CARDStat* stat) {
@@ -80,12 +90,17 @@ int bGameSavePrepareHeader(const char* GameName, const char* comment, _TBTexture
     bkPrintf("bGameSavePrepareHeader: no save data\n");
     return 0;
   }
-  if (!bSaveLockTexture(icon, 0, nullptr, nullptr, nullptr, nullptr, nullptr) ||
-      !bSaveLockTexture(banner, 0, nullptr, nullptr, nullptr, nullptr, nullptr)) {
+  // The icon's first frame, then the banner: a texture that cannot be locked cannot be stored.
+  const bool iconLocks = bdLockTexture(icon, 0, nullptr, nullptr, nullptr, nullptr, nullptr) != nullptr;
+  if (iconLocks) bdUnlockTexture(icon, 0, 0);
+  const bool bannerLocks = iconLocks && bdLockTexture(banner, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
+  if (bannerLocks) bdUnlockTexture(banner, 0, 0);
+  if (!bannerLocks) {
     bkPrintf("bGameSavePrepareHeader: the banner or icon texture cannot be locked\n");
     return 0;
   }
-  const int frames = bSaveTextureFrames(icon);
+  int frames = 1;
+  bdGetTextureInfo(icon, nullptr, nullptr, nullptr, &frames, nullptr);
   if (frames > kMaxIconFrames) {
     bkPrintf("bGameSavePrepareHeader: an icon of %d frames does not fit the card file's first sector\n", frames);
     return 0;

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "bDisplay/display.h"
+#include "bDisplay/font.h"
 #include "bInput/input.h"
 #include "bKernel/file.h"
 #include "bKernel/heap.h"
@@ -24,9 +25,6 @@ float CFSystem::timeRunningSeconds = 0.0f;
 float CFSystem::timeRunning60ths = 0.0f;
 float CFSystem::deltaTDebugSeconds = 1.0f / 60.0f;
 float CFSystem::deltaTDebug60ths = 1.0f;
-
-// The display library's print buffer size, read from "fontbuffersize".
-int BMAX_PRINT_CHARS = 1024;
 
 CFSystem::CFSystem()
     : vwtListData(nullptr),
