@@ -1,6 +1,11 @@
 // Movie playback from call to return: the callbacks in order with the memory they supply and get
 // back, the pictures and the sound that reach the screen and the audio output, the quit buttons,
 // the callback's quit, bStopVideo, disc errors, and malformed movies ending with an error.
+#include <atomic>
+#include <chrono>
+#include <numeric>
+#include <thread>
+
 #include "bDisplay/subtitle.h"
 #include "bKernel/event.h"
 #include "player_support.h"
@@ -27,6 +32,7 @@ struct Recorder {
   int initResult = 1;
   int quitAtPass = -1;   // TESTQUIT returns 0 at this pass
   int stopAtPass = -1;   // TESTQUIT calls bStopVideo at this pass
+  OSTime openingTakes = 0;  // virtual time the request for the read buffers moves the clock by
   TBVideoData_Init init{};
   TBVideoData_Shutdown shutdown{};
 };
@@ -37,6 +43,8 @@ int RecordCallback(EBVideoReasonCode reason, int frame, void* data, void* contex
   if (reason == EBVIDEOREASONCODE_REQMEMENTRY || reason == EBVIDEOREASONCODE_REQMEMEXIT) {
     TBVideoData_RequestMemory* m = (TBVideoData_RequestMemory*)data;
     kind = m->memReqType;
+    // Asked after the movie is opened and before it is prepared: time the opening may have taken.
+    if (reason == EBVIDEOREASONCODE_REQMEMENTRY && kind == EBVIDEOMEMREQ_GCTHPREADBUF) PLClockAdvance(r->openingTakes);
     if (reason == EBVIDEOREASONCODE_REQMEMENTRY && r->supply[kind]) {
       m->data = bkHeapAllocEx(m->sizeReqd, 32, "Test", "Test", 0, 0x2001);
       r->supplied.push_back(m->data);
@@ -86,6 +94,25 @@ class Playback : public PlayerTest {
     EXPECT_EQ(THPPlayerGetState(), THP_PLAYER_STOP);
     EXPECT_EQ(bkHeapFreeSpace(), (int)freeBefore);
     EXPECT_EQ(AIRegisterDMACallback(nullptr), nullptr);
+  }
+  // Every frame reached the screen, in order, within the JPEG tolerance, from the first to the last.
+  static void ExpectEveryFrameShown(const Recorder& r, int frames) {
+    EXPECT_LE(r.worstMean, kMeanTolerance);
+    std::vector<int> distinct;
+    for (int n : r.matched)
+      if (distinct.empty() || distinct.back() != n) distinct.push_back(n);
+    std::vector<int> everyFrame((size_t)frames);
+    std::iota(everyFrame.begin(), everyFrame.end(), 0);
+    EXPECT_EQ(distinct, everyFrame);
+  }
+  // The captured output: silence, then the movie's decoded sound whole and unchanged at volume 255.
+  static void ExpectWholeSound(const TestMovie& movie) {
+    const std::vector<s16> reference = DecodedSound(movie.file);
+    std::vector<s16> out((size_t)PLAudioCapturedPairs() * 2);
+    PLAudioCopyCapture(out.data(), 0, PLAudioCapturedPairs());
+    auto at = std::search(out.begin(), out.end(), reference.begin(), reference.end());
+    ASSERT_NE(at, out.end());
+    for (auto it = out.begin(); it != at; ++it) ASSERT_EQ(*it, 0);
   }
 };
 
@@ -137,27 +164,12 @@ TEST_F(Playback, PlaysAMovieFromCallToReturnWithItsPicturesAndSound) {
   std::sort(r.returned.begin(), r.returned.end());
   EXPECT_EQ(r.supplied, r.returned);
 
-  // The frames reached the screen in order, within the JPEG tolerance, to the last. (The virtual
-  // clock moves a little with the disc waits of the preparation, so the first retrace wait may
-  // catch up a few retraces and pass over the first frame or two.)
-  EXPECT_LE(r.worstMean, kMeanTolerance);
-  std::vector<int> distinct;
-  for (int n : r.matched)
-    if (distinct.empty() || distinct.back() != n) distinct.push_back(n);
-  ASSERT_FALSE(distinct.empty());
-  EXPECT_TRUE(std::is_sorted(distinct.begin(), distinct.end()));
-  EXPECT_EQ(distinct.back(), 11);
-  EXPECT_GE(distinct.size(), 9u);
-  for (size_t k = 1; k < distinct.size(); ++k) EXPECT_EQ(distinct[k], distinct[k - 1] + 1);
+  ExpectEveryFrameShown(r, 12);
 
   // The sound: the movie's decoded sound whole and unchanged at volume 255, after the silence of the
   // audio DMA block; and that sound is the source within the ADPCM tolerance.
+  ExpectWholeSound(movie);
   const std::vector<s16> reference = DecodedSound(movie.file);
-  std::vector<s16> out((size_t)PLAudioCapturedPairs() * 2);
-  PLAudioCopyCapture(out.data(), 0, PLAudioCapturedPairs());
-  auto at = std::search(out.begin(), out.end(), reference.begin(), reference.end());
-  ASSERT_NE(at, out.end());
-  for (auto it = out.begin(); it != at; ++it) ASSERT_EQ(*it, 0);
   double signal = 0, noise = 0;
   for (size_t k = 0; k < reference.size() && k < movie.sound.samples.size(); ++k) {
     signal += (double)movie.sound.samples[k] * movie.sound.samples[k];
@@ -165,6 +177,53 @@ TEST_F(Playback, PlaysAMovieFromCallToReturnWithItsPicturesAndSound) {
     noise += d * d;
   }
   EXPECT_GT(10 * log10(signal / std::max(noise, 1.0)), 30.0);
+}
+
+// Headless, play starts on a retrace: however long opening the movie took on the virtual clock (a
+// slow disc, retraces passed meanwhile), the movie plays from its first frame to its last with all
+// of its sound, as it does when the opening takes no time.
+TEST_F(Playback, PlaysTheSameHoweverLongTheOpeningTook) {
+  TestMovie movie = MakeMovie(12, 25.0f, true);
+  PutFile("slow.thp", movie.file);
+  const OSTime retrace = OS_TIMER_CLOCK / 50;
+  for (OSTime took : {retrace / 2, retrace * 3 / 2, retrace * 21 / 4}) {
+    SCOPED_TRACE(took);
+    Recorder r;
+    r.movie = &movie;
+    r.openingTakes = took;
+    PLAudioStartCapture();
+    EXPECT_EQ(Play("slow.thp", kGameFlags, &r), EBVIDEOPLAYSTREAM_FINISHED);
+    ExpectEveryFrameShown(r, 12);
+    ExpectWholeSound(movie);
+  }
+}
+
+// What the headless opening relies on: a foreground read that waits behind a slow command of the
+// drive (as on a loaded host, where the drive's thread waits for a CPU) yields once and moves the
+// virtual clock by one yield, instead of moving it for as long as it spins.
+std::atomic<int> gSlowCommandsDone{0};
+void SlowCommandDone(s32, DVDFileInfo*) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  ++gSlowCommandsDone;
+}
+
+TEST_F(Playback, ADiscWaitMovesTheVirtualClockByOneYieldHoweverSlowTheDrive) {
+  PutFile("w.bin", std::vector<uint8_t>(64, 7));
+  DVDFileInfo slow;
+  ASSERT_TRUE(DVDOpen("w.bin", &slow));
+  _TBFileHandleType* fp = nullptr;
+  ASSERT_EQ(bkOpenFileReadOnly("w.bin", &fp), 1);
+  alignas(32) static u8 slowBuffer[32], buffer[64];
+  gSlowCommandsDone = 0;
+  ASSERT_TRUE(DVDReadAsyncPrio(&slow, slowBuffer, 32, 0, SlowCommandDone, 2));
+  const OSTime before = PLClockPeek();
+  EXPECT_EQ(bkReadFromFile(fp, buffer, 64), 64);
+  const OSTime took = PLClockPeek() - before;
+  EXPECT_EQ(gSlowCommandsDone.load(), 1);
+  EXPECT_EQ(buffer[63], 7);
+  EXPECT_LT(took, 2 * (OSTime)OS_TIMER_CLOCK / 10000);  // one yield is 0.1 ms
+  bkCloseFile(fp);
+  DVDClose(&slow);
 }
 
 TEST_F(Playback, VolumeScalesTheSound) {

@@ -18,7 +18,7 @@
 #include "feCore/CFPackageStandIns.h"
 #include "feCore/CFPackageHandler.h"
 #include "feCore/CFResourceHandler.h"
-#include "feCore/CFResourceStandIns.h"
+#include "feCore/CFResource.h"
 #include "stringTableWriter.h"
 
 namespace pakfix {

@@ -17,7 +17,7 @@
 #include "feCore/CFModeStack.h"
 #include "feCore/CFPackageHandler.h"
 #include "feCore/CFResourceHandler.h"
-#include "feCore/CFResourceStandIns.h"
+#include "feCore/CFResource.h"
 #include "qftest.h"
 #include "sdk/dvd.h"
 #include "sdk/os.h"

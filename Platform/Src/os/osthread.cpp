@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/plhost.h"
+#include "sdk/dvd.h"
 #include "sdk/os.h"
 
 struct PLThread {
@@ -244,8 +245,16 @@ void OSExitThread(void* val) {
   pthread_exit(val);
 }
 
+// On the virtual clock the disc drive takes no time: a yield first lets the drive serve what is
+// queued. A loop that yields until a read has ended (a foreground file read) then yields at most once
+// for it, however fast or loaded the host is; it would otherwise spin, moving the clock 0.1 ms a turn,
+// for as long as the drive's host thread waits for a CPU. Not with interrupts disabled, as the
+// drive's completion callbacks need them.
 void OSYieldThread(void) {
-  if (PLClockIsVirtual()) PLClockAdvance(OS_TIMER_CLOCK / 10000);  // 0.1 ms
+  if (PLClockIsVirtual()) {
+    if (!tInterruptsOff) PLDVDWaitIdle();
+    PLClockAdvance(OS_TIMER_CLOCK / 10000);  // 0.1 ms
+  }
   sched_yield();
 }
 

@@ -15,6 +15,7 @@
 #include "bKernel/heap.h"
 #include "bKernel/kernel.h"
 #include "bKernel/timer.h"
+#include "host/plhost.h"
 #include "sdk/ai.h"
 #include "sdk/vi.h"
 
@@ -378,6 +379,10 @@ int bdVideoPlayStream(const char* filename, unsigned int flags, TBVideoCallback 
     }
     bHandleDVDErrors(nullptr);
     bResetCheck(0);
+    // Headless, play starts on a retrace. The disc waits of the opening move the virtual clock a
+    // little; a retrace passed during them would otherwise be caught up in the first pass together
+    // with the first retrace of play, and the sound would start a retrace early against the picture.
+    if (PLClockIsVirtual()) WaitForRetrace();
     THPPlayerPlay();
     lastRetrace = VIGetRetraceCount();
   }

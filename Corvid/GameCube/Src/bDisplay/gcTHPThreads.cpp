@@ -79,15 +79,23 @@ TQueueCount* CountOf(OSMessageQueue* q) {
   return nullptr;
 }
 
+void CountSent(OSMessageQueue* q) {
+  if (TQueueCount* c = CountOf(q)) ++c->sent;
+}
+
+void CountReceived(OSMessageQueue* q) {
+  if (TQueueCount* c = CountOf(q)) ++c->received;
+}
+
 bool Put(OSMessageQueue* q, OSMessage m, s32 flags) {
   if (!OSSendMessage(q, m, flags)) return false;
-  if (TQueueCount* c = CountOf(q)) ++c->sent;
+  CountSent(q);
   return true;
 }
 
 bool Get(OSMessageQueue* q, OSMessage* m, s32 flags) {
   if (!OSReceiveMessage(q, m, flags)) return false;
-  if (TQueueCount* c = CountOf(q)) ++c->received;
+  CountReceived(q);
   return true;
 }
 
@@ -95,32 +103,38 @@ void ExitIfStopped() {
   if (tWatch && tWatch->stop) OSExitThread(nullptr);
 }
 
+void EnterWait(OSMessageQueue* q, int forSend) {
+  if (!tWatch) return;
+  tWatch->forSend = forSend;
+  tWatch->queue = q;
+}
+
+// The thread has left its wait. It says so before the queue's count shows its message put or taken:
+// a thread whose count is updated but whose wait still shows would look as though it waited on an
+// empty (or full) queue for good while it goes on working, and a loaded host can hold it right there
+// for longer than THPPlayerSettle looks.
+void LeaveWait() {
+  if (!tWatch) return;
+  tWatch->queue = nullptr;
+  ++tWatch->activity;
+}
+
 // A blocking receive or send that the watch can see.
 OSMessage Receive(OSMessageQueue* q) {
   OSMessage m = nullptr;
-  if (tWatch) {
-    tWatch->forSend = 0;
-    tWatch->queue = q;
-  }
-  Get(q, &m, OS_MESSAGE_BLOCK);
-  if (tWatch) {
-    tWatch->queue = nullptr;
-    ++tWatch->activity;
-  }
+  EnterWait(q, 0);
+  const BOOL got = OSReceiveMessage(q, &m, OS_MESSAGE_BLOCK);
+  LeaveWait();
+  if (got) CountReceived(q);
   ExitIfStopped();
   return m;
 }
 
 void Send(OSMessageQueue* q, void* m) {
-  if (tWatch) {
-    tWatch->forSend = 1;
-    tWatch->queue = q;
-  }
-  Put(q, m, OS_MESSAGE_BLOCK);
-  if (tWatch) {
-    tWatch->queue = nullptr;
-    ++tWatch->activity;
-  }
+  EnterWait(q, 1);
+  const BOOL put = OSSendMessage(q, m, OS_MESSAGE_BLOCK);
+  LeaveWait();
+  if (put) CountSent(q);
   ExitIfStopped();
 }
 
@@ -484,11 +498,16 @@ void THPPlayerSettle() {
   if (!created[WATCH_READ] && !created[WATCH_AUDIO] && !created[WATCH_VIDEO]) return;
   // All threads waiting where they cannot go on, over a few looks with no activity between them: a
   // thread woken between two looks shows as active in the next one. The time limit is real time and
-  // generous, so that a loaded machine (a parallel test run) still settles before the retrace.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
+  // only there so that a thread that never settles (a fault) cannot stop the run; a loaded machine (a
+  // parallel test run) settles well within it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   u32 last[WATCH_NOOF] = {};
   int quiet = 0;
-  while (std::chrono::steady_clock::now() < deadline) {
+  for (;;) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      OSReport("THPPlayerSettle: the movie's threads did not settle; the retrace goes ahead\n");
+      return;
+    }
     bool settled = true, same = true;
     for (int k = 0; k < WATCH_NOOF; ++k) {
       settled = settled && Settled(gWatch[k], created[k]);

@@ -8,7 +8,7 @@
 #include "bKernel/heap.h"
 #include "feCore/CFEnvironmentVars.h"
 #include "feCore/CFPackage.h"
-#include "feCore/CFResourceStandIns.h"
+#include "feCore/CFResource.h"
 
 CFResourceHandler* feResourceHandler = nullptr;
 

@@ -1,5 +1,5 @@
-// The plain resource client's stand-in (see the header).
-#include "feCore/CFResourceStandIns.h"
+// The generic resource client (see the header).
+#include "feCore/CFResource.h"
 
 #include "bKernel/heap.h"
 #include "bKernel/package.h"
@@ -19,6 +19,7 @@ CFResource::~CFResource() {}
 
 int CFResource::Load(_TBPackageIndex* pakIndexIn) {
   CFResourceClient::Load(pakIndexIn);
+  // The client types below BNOOFRESTYPES are the resource types; the others name no registry type.
   if (!pakIndexIn || (unsigned)clientType >= BNOOFRESTYPES) return 0;
   resourcePtr = bkFindResourceByCRC((EBResourceType)clientType, nameCRC, pakIndexIn->id, BRESOURCE_KEEPGROUP, 1);
   return resourcePtr != nullptr;
