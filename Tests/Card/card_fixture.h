@@ -72,16 +72,7 @@ inline std::map<std::string, std::string> Snapshot(const std::string& dir) {
 class CardTest : public testing::Test {
  protected:
   void SetUp() override {
-    static char prog[] = "test", headless[] = "--headless";
-    char* argv[] = {prog, headless, nullptr};
-    int argc = 2;
-    PLHostParseCommandLine(&argc, argv);
-    PLPadResetHost();
-    bInitCRCTable();
-    if (bHeap.heapSize) bShutdownHeap();
-    dir_ = qftest::MakeTempDir("card");
-    PLHostSetOutputDir(dir_.c_str());
-    PLClockSetVirtual(1);
+    dir_ = qftest::StartHeadlessHost("card");
     PLCardResetHost();
     cardA_ = dir_ + "/cardA";
     cardB_ = dir_ + "/cardB";

@@ -117,19 +117,10 @@ inline int BestMatch(const std::vector<uint8_t>& rgb, const TestMovie& movie, do
 class PlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static char prog[] = "test", headless[] = "--headless";
-    char* argv[] = {prog, headless, nullptr};
-    int argc = 2;
-    PLHostParseCommandLine(&argc, argv);
-    PLPadResetHost();
-    bInitCRCTable();
-    if (bHeap.heapSize) bShutdownHeap();
-    dir_ = qftest::MakeTempDir("movie");
+    dir_ = qftest::StartHeadlessHost("movie");
     disc_ = qftest::MakeTempDir("moviedisc");
-    PLHostSetOutputDir(dir_.c_str());
     PLHostSetDiscDir(disc_.c_str());
     PLDVDResetHost();
-    PLClockSetVirtual(1);
     PLVISetTvFormat(VI_PAL);
     PLAIReset();
     THPPlayerSetSettle(1);
