@@ -9,7 +9,6 @@
 
 #include <string>
 
-#include "../Graphics/gxtest.h"
 #include "bDisplay/display.h"
 #include "cameras_support.h"
 #include "feCore/CFCameraContext.h"
@@ -17,6 +16,7 @@
 #include "feCore/CFLightingContext.h"
 #include "feCore/CFMode.h"
 #include "feCore/CFModeStack.h"
+#include "qfgolden.h"
 
 namespace {
 
@@ -168,30 +168,20 @@ class BlendingCamera : public cameratest::Engine {
   }
 
   /// The frame just shown, as written to the output folder.
-  gxtest::Image Shot(const char* name) {
-    gxtest::Image img;
+  qftest::Image Shot(const char* name) {
+    qftest::Image img;
     const std::string file = std::string(name) + ".png";
     EXPECT_EQ(PLHostWriteScreenshot(file.c_str()), 1);
-    EXPECT_TRUE(gxtest::ReadPng(shots + "/" + file, &img)) << file;
+    EXPECT_TRUE(qftest::ReadPng(shots + "/" + file, &img)) << file;
     return img;
   }
 
   /// Compares the frame with golden/<name>.png (or writes it with QF_REGEN_GOLDEN=1).
-  void Golden(const char* name, const gxtest::Image& got) {
-    const std::string golden = std::string(QF_SOURCE_DIR) + "/Tests/Cameras/golden/" + name + ".png";
-    const char* regen = getenv("QF_REGEN_GOLDEN");
-    if (regen && *regen == '1') {
-      ASSERT_EQ(PLHostWritePNG(golden.c_str(), got.rgb.data(), got.width, got.height), 1) << golden;
-      return;
-    }
-    gxtest::Image want;
-    ASSERT_TRUE(gxtest::ReadPng(golden, &want)) << "no golden image " << golden << " (QF_REGEN_GOLDEN=1 writes it)";
-    ASSERT_EQ(got.width, want.width);
-    ASSERT_EQ(got.height, want.height);
-    EXPECT_EQ(Differ(got, want), 0) << name << " differs from " << golden << " (the frame drawn is in " << shots << ")";
+  void Golden(const char* name, const qftest::Image& got) {
+    qftest::ExpectGolden(got, "Cameras", name, shots);
   }
 
-  static int Differ(const gxtest::Image& a, const gxtest::Image& b) {
+  static int Differ(const qftest::Image& a, const qftest::Image& b) {
     if (a.width != b.width || a.height != b.height) return -1;
     int n = 0;
     for (int y = 0; y < a.height; ++y)
@@ -205,21 +195,21 @@ class BlendingCamera : public cameratest::Engine {
 
 TEST_F(BlendingCamera, FramesAtTheBlendsStartMiddleAndEndMatchTheGoldenImages) {
   Frame();
-  const gxtest::Image fromOnly = Shot("from_camera");
+  const qftest::Image fromOnly = Shot("from_camera");
   // The blend starts in this frame's update: its render is still the old camera's view.
   mode->startBlend = 1;
   Frame();
   ASSERT_EQ(mode->to->blendType, EFCHANGETYPE_LINEAR);
-  const gxtest::Image start = Shot("blend_start");
+  const qftest::Image start = Shot("blend_start");
   EXPECT_EQ(Differ(start, fromOnly), 0);
   for (int i = 0; i < 25; ++i) Frame();
   EXPECT_NEAR(mode->to->blendTimeElapsed, 0.5f, 1e-4f);
-  const gxtest::Image middle = Shot("blend_middle");
+  const qftest::Image middle = Shot("blend_middle");
   EXPECT_GT(Differ(middle, start), 500);
   for (int i = 0; i < 30; ++i) Frame();
   EXPECT_EQ(mode->to->blendType, EFCHANGETYPE_NONE);
   EXPECT_EQ(fCurrentCamera, mode->to);
-  const gxtest::Image end = Shot("blend_end");
+  const qftest::Image end = Shot("blend_end");
   EXPECT_GT(Differ(end, middle), 500);
   Golden("blend_start", start);
   Golden("blend_middle", middle);

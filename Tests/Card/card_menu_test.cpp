@@ -10,7 +10,6 @@
 #include <array>
 #include <map>
 
-#include "../Graphics/gxtest.h"
 #include "bDisplay/display.h"
 #include "bDisplay/font.h"
 #include "bDisplay/renderState.h"
@@ -20,6 +19,7 @@
 #include "bKernel/package.h"
 #include "bKernel/stringTable.h"
 #include "card_fixture.h"
+#include "qfgolden.h"
 #include "sdk/pad.h"
 #include "sdk/vi.h"
 #include "stringTableWriter.h"
@@ -488,24 +488,7 @@ class SaveMenuFrames : public SaveMenu {
   }
   /// The frame last shown compared with golden/<name>.png (or written there with QF_REGEN_GOLDEN=1).
   void Golden(const char* name) {
-    const std::string file = std::string(name) + ".png";
-    ASSERT_EQ(PLHostWriteScreenshot(file.c_str()), 1);
-    gxtest::Image got, want;
-    ASSERT_TRUE(gxtest::ReadPng(dir_ + "/" + file, &got));
-    const std::string golden = std::string(QF_SOURCE_DIR) + "/Tests/Card/golden/" + file;
-    const char* regen = getenv("QF_REGEN_GOLDEN");
-    if (regen && *regen == '1') {
-      ASSERT_EQ(PLHostWritePNG(golden.c_str(), got.rgb.data(), got.width, got.height), 1) << golden;
-      return;
-    }
-    ASSERT_TRUE(gxtest::ReadPng(golden, &want)) << "no golden image " << golden << " (QF_REGEN_GOLDEN=1 writes it)";
-    ASSERT_EQ(got.width, want.width);
-    ASSERT_EQ(got.height, want.height);
-    size_t differ = 0, first = 0;
-    for (size_t i = 0; i < got.rgb.size(); ++i)
-      if (got.rgb[i] != want.rgb[i] && differ++ == 0) first = i / 3;
-    EXPECT_EQ(differ, 0u) << name << ": the first difference at " << first % (size_t)got.width << ","
-                          << first / (size_t)got.width << " (the frame drawn is " << dir_ << "/" << file << ")";
+    qftest::ExpectScreenshotGolden("Card", name, dir_);
   }
   _TBPackageIndex* package_ = nullptr;
   _TBFont* font_ = nullptr;

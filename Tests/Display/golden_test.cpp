@@ -2,32 +2,16 @@
 // through the display, flipped and compared exactly with the image kept under golden/. Set
 // QF_REGEN_GOLDEN=1 to write the image afresh (then look at it before keeping it).
 #include <math.h>
-#include <png.h>
 #include <stdlib.h>
 
 #include "bActor/actorStandIns.h"
 #include "display_support.h"
+#include "qfgolden.h"
 
 namespace {
 
 using dtest::Display;
 using dtest::Vertex;
-
-struct Rgb {
-  int width = 0, height = 0;
-  std::vector<u8> pixels;
-};
-
-bool ReadRgb(const std::string& path, Rgb* out) {
-  png_image img = {};
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
-  img.format = PNG_FORMAT_RGB;
-  out->pixels.assign(PNG_IMAGE_SIZE(img), 0);
-  out->width = (int)img.width;
-  out->height = (int)img.height;
-  return png_image_finish_read(&img, nullptr, out->pixels.data(), 0, nullptr) != 0;
-}
 
 // Cells of a 4 x 3 grid in the orthographic 2D coordinates (centre origin, y up).
 constexpr float kCellW = 160, kCellH = 170;
@@ -97,24 +81,7 @@ class Golden : public Display {
  protected:
   void Check(const char* name) {
     bdFlip(0, 0, 0, 127, 0);
-    const std::string file = std::string(name) + ".png";
-    ASSERT_EQ(PLHostWriteScreenshot(file.c_str()), 1);
-    const std::string golden = std::string(QF_SOURCE_DIR) + "/Tests/Display/golden/" + file;
-    Rgb got, want;
-    ASSERT_TRUE(ReadRgb(dir_ + "/" + file, &got));
-    const char* regen = getenv("QF_REGEN_GOLDEN");
-    if (regen && *regen == '1') {
-      ASSERT_EQ(PLHostWritePNG(golden.c_str(), got.pixels.data(), got.width, got.height), 1) << golden;
-      return;
-    }
-    ASSERT_TRUE(ReadRgb(golden, &want)) << "no golden image " << golden << " (QF_REGEN_GOLDEN=1 writes it)";
-    ASSERT_EQ(got.width, want.width);
-    ASSERT_EQ(got.height, want.height);
-    size_t differ = 0, first = 0;
-    for (size_t i = 0; i < got.pixels.size(); ++i)
-      if (got.pixels[i] != want.pixels[i] && differ++ == 0) first = i / 3;
-    EXPECT_EQ(differ, 0u) << name << ": the first difference at " << first % (size_t)got.width << ","
-                          << first / (size_t)got.width << " (the frame drawn is " << dir_ << "/" << file << ")";
+    qftest::ExpectScreenshotGolden("Display", name, dir_);
   }
 };
 

@@ -3,7 +3,6 @@
 // and a subtitle line in its box. Set QF_REGEN_GOLDEN=1 to write the image afresh (then look at it
 // before keeping it).
 #include <gtest/gtest.h>
-#include <png.h>
 #include <stdlib.h>
 
 #include "../Display/display_support.h"
@@ -11,21 +10,11 @@
 #include "bDisplay/subtitle.h"
 #include "fontUnifont.h"
 #include "fontfix.h"
+#include "qfgolden.h"
 #include "splashWriter.h"
 #include "subtitleWriter.h"
 
 namespace {
-
-bool ReadRgb(const std::string& path, std::vector<u8>* pixels, int* w, int* h) {
-  png_image img = {};
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
-  img.format = PNG_FORMAT_RGB;
-  pixels->assign(PNG_IMAGE_SIZE(img), 0);
-  *w = (int)img.width;
-  *h = (int)img.height;
-  return png_image_finish_read(&img, nullptr, pixels->data(), 0, nullptr) != 0;
-}
 
 std::vector<unsigned short> Utf16(const std::u16string& s) {
   std::vector<unsigned short> v(s.begin(), s.end());
@@ -61,25 +50,7 @@ class TextFrame : public dtest::Display {
   }
   void Check(const char* name) {
     bdFlip(0, 0, 0, 127, 0);
-    const std::string file = std::string(name) + ".png";
-    ASSERT_EQ(PLHostWriteScreenshot(file.c_str()), 1);
-    const std::string golden = std::string(QF_SOURCE_DIR) + "/Tests/Fonts/golden/" + file;
-    std::vector<u8> got, want;
-    int gw, gh, ww, wh;
-    ASSERT_TRUE(ReadRgb(dir_ + "/" + file, &got, &gw, &gh));
-    const char* regen = getenv("QF_REGEN_GOLDEN");
-    if (regen && *regen == '1') {
-      ASSERT_EQ(PLHostWritePNG(golden.c_str(), got.data(), gw, gh), 1) << golden;
-      return;
-    }
-    ASSERT_TRUE(ReadRgb(golden, &want, &ww, &wh)) << "no golden image " << golden << " (QF_REGEN_GOLDEN=1 writes it)";
-    ASSERT_EQ(gw, ww);
-    ASSERT_EQ(gh, wh);
-    size_t differ = 0, first = 0;
-    for (size_t i = 0; i < got.size(); ++i)
-      if (got[i] != want[i] && differ++ == 0) first = i / 3;
-    EXPECT_EQ(differ, 0u) << name << ": the first difference at " << first % (size_t)gw << "," << first / (size_t)gw
-                          << " (the frame drawn is " << dir_ << "/" << file << ")";
+    qftest::ExpectScreenshotGolden("Fonts", name, dir_);
   }
   std::vector<void*> blocks;
 };

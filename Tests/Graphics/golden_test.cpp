@@ -118,32 +118,7 @@ class Golden : public ::testing::Test {
     VIFlush();
     std::string dir = ::testing::TempDir() + "gxgolden";
     PLHostSetOutputDir(dir.c_str());
-    std::string file = std::string(name) + ".png";
-    ASSERT_EQ(PLHostWriteScreenshot(file.c_str()), 1);
-    std::string golden = std::string(QF_SOURCE_DIR) + "/Tests/Graphics/golden/" + file;
-    const char* regen = getenv("QF_REGEN_GOLDEN");
-    if (regen && *regen == '1') {
-      Image img;
-      ASSERT_TRUE(ReadPng(dir + "/" + file, &img));
-      ASSERT_EQ(PLHostWritePNG(golden.c_str(), img.rgb.data(), img.width, img.height), 1) << golden;
-      return;
-    }
-    Image got, want;
-    ASSERT_TRUE(ReadPng(dir + "/" + file, &got));
-    ASSERT_TRUE(ReadPng(golden, &want)) << "no golden image " << golden << " (QF_REGEN_GOLDEN=1 writes it)";
-    ASSERT_EQ(got.width, want.width);
-    ASSERT_EQ(got.height, want.height);
-    int differ = 0, firstX = -1, firstY = -1;
-    for (int y = 0; y < got.height; ++y)
-      for (int x = 0; x < got.width; ++x)
-        if (got.At(x, y) != want.At(x, y)) {
-          if (differ++ == 0) {
-            firstX = x;
-            firstY = y;
-          }
-        }
-    EXPECT_EQ(differ, 0) << name << ": " << differ << " pixels differ, the first at " << firstX << "," << firstY
-                         << " (the frame drawn is " << dir << "/" << file << ")";
+    qftest::ExpectScreenshotGolden("Graphics", name, dir);
   }
 
   std::vector<u8> fifo_;

@@ -2,12 +2,12 @@
 // triangles, and pixel reads.
 #pragma once
 #include <gtest/gtest.h>
-#include <png.h>
 #include <stdio.h>
 
 #include <string>
 #include <vector>
 
+#include "qfgolden.h"
 #include "sdk/gx.h"
 #include "sdk/gxhost.h"
 
@@ -108,45 +108,7 @@ struct Aligned {
   u8* data;
 };
 
-/// An RGB image read from a PNG file.
-struct Image {
-  int width = 0, height = 0;
-  std::vector<u8> rgb;
-  u32 At(int x, int y) const {
-    const u8* p = &rgb[((size_t)y * width + x) * 3];
-    return ((u32)p[0] << 16) | ((u32)p[1] << 8) | p[2];
-  }
-};
-
-inline bool ReadPng(const std::string& path, Image* out) {
-  FILE* f = fopen(path.c_str(), "rb");
-  if (!f) return false;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_read_info(png, info);
-  png_set_strip_alpha(png);
-  png_set_strip_16(png);
-  png_set_expand(png);
-  png_read_update_info(png, info);
-  out->width = (int)png_get_image_width(png, info);
-  out->height = (int)png_get_image_height(png, info);
-  if (png_get_rowbytes(png, info) != (size_t)out->width * 3) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    fclose(f);
-    return false;
-  }
-  out->rgb.assign((size_t)out->width * out->height * 3, 0);
-  for (int y = 0; y < out->height; ++y) png_read_row(png, &out->rgb[(size_t)y * out->width * 3], nullptr);
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  fclose(f);
-  return true;
-}
+using qftest::Image;
+using qftest::ReadPng;
 
 }  // namespace gxtest

@@ -4,13 +4,12 @@
 // before keeping it).
 #include <stdlib.h>
 
+#include "qfgolden.h"
 #include "texfix.h"
 
 namespace {
 
 using namespace qftools;
-
-const char* GoldenPath() { return QF_SOURCE_DIR "/Tests/Textures/golden/texture_formats.png"; }
 
 // A 32 x 32 picture with a gradient, a border, a diagonal and a translucent band.
 RgbaImage Picture(uint32_t seed) {
@@ -58,38 +57,20 @@ TEST_F(GoldenFrame, TexturedQuadsOfEveryFormat) {
   }
   bdSetTexture(0, nullptr);
 
-  std::vector<u8> rgb((size_t)640 * 512 * 3);
+  qftest::Image frame;
+  frame.width = 640;
+  frame.height = 512;
+  frame.rgb.resize((size_t)640 * 512 * 3);
   for (int y = 0; y < 512; ++y)
     for (int x = 0; x < 640; ++x) {
       const uint32_t c = Pixel(x, y);
-      u8* p = &rgb[((size_t)y * 640 + x) * 3];
+      u8* p = &frame.rgb[((size_t)y * 640 + x) * 3];
       p[0] = (u8)(c >> 16);
       p[1] = (u8)(c >> 8);
       p[2] = (u8)c;
     }
-  if (getenv("QF_REGEN_GOLDEN")) {
-    ASSERT_EQ(PLHostWritePNG(GoldenPath(), rgb.data(), 640, 512), 1);
-    GTEST_SKIP() << "wrote " << GoldenPath();
-  }
-  RgbaImage golden;
-  std::string error;
-  ASSERT_TRUE(ReadPngRgba(GoldenPath(), &golden, &error)) << error;
-  ASSERT_EQ(golden.width, 640);
-  ASSERT_EQ(golden.height, 512);
-  int differ = 0, firstX = -1, firstY = -1;
-  for (int y = 0; y < 512; ++y)
-    for (int x = 0; x < 640; ++x) {
-      const u8* p = &rgb[((size_t)y * 640 + x) * 3];
-      const uint32_t g = golden.At(x, y);
-      if (p[0] != (u8)(g >> 24) || p[1] != (u8)(g >> 16) || p[2] != (u8)(g >> 8)) {
-        if (!differ++) {
-          firstX = x;
-          firstY = y;
-        }
-      }
-    }
-  if (differ) PLHostWritePNG((dir_ + "/texture_formats.png").c_str(), rgb.data(), 640, 512);
-  EXPECT_EQ(differ, 0) << "first at " << firstX << "," << firstY << "; frame written to " << dir_;
+  qftest::ExpectGolden(frame, "Textures", "texture_formats");
+  if (HasFailure()) PLHostWritePNG((dir_ + "/texture_formats.png").c_str(), frame.rgb.data(), 640, 512);
 }
 
 }  // namespace
