@@ -2,6 +2,9 @@
 // frame buffers shown.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "host/plhost.h"
@@ -53,6 +56,26 @@ TEST_F(Video, RetraceRateFollowsTheMode) {
     VIWaitForRetrace();
     EXPECT_EQ(PLClockPeek() - t0, c.period) << c.name;
   }
+}
+
+TEST_F(Video, DisabledInterruptsHoldTheRetraceCallbacksOff) {
+  VIConfigure(&GXPal528IntDf);
+  VISetPostRetraceCallback(Post);
+  std::atomic<int> stage{0};
+  size_t seenWhileMasked = 99;
+  std::thread masker([&] {
+    const BOOL level = OSDisableInterrupts();
+    stage = 1;
+    // The main thread waits for a retrace meanwhile; its callback must wait for interrupts to come back.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    seenWhileMasked = gPost.size();
+    OSRestoreInterrupts(level);
+  });
+  while (stage.load() == 0) std::this_thread::yield();
+  VIWaitForRetrace();
+  masker.join();
+  EXPECT_EQ(seenWhileMasked, 0u);
+  EXPECT_EQ(gPost.size(), 1u);
 }
 
 TEST_F(Video, FormatBeforeAnyModeIsTheConsoles) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <string.h>
 
 #include <atomic>
 #include <string>
@@ -47,10 +48,20 @@ TEST(Kernel, StartsAndStopsInOrder) {
   ASSERT_EQ(StartKernel(8u << 20, 0), 1);
   EXPECT_NE(bFindEvent(bkStringLwrCRC("_DiskError", 0)), nullptr);
   EXPECT_NE(bFindEvent(bkStringLwrCRC("_reset", 0)), nullptr);
+  // A block left allocated is the one leak reported: the report comes after every module has freed
+  // its own blocks, and before the log closes.
+  void* left = bkHeapAlloc(100, "left", 1, 0);
+  ASSERT_NE(left, nullptr);
+  memcpy(left, "left behind", 12);
   bkShutdown();
   testing::internal::GetCapturedStderr();
-  InOrder(Log(), {"Corvid 125.0.201", "Current time is", "ARAM Initialised for 16777216 bytes [16 MB]\n",
-                  "Virtual memory not used\n", "Available Memory", "Allocating from", "Resource list is clean\n"});
+  const std::string log = Log();
+  InOrder(log, {"Corvid 125.0.201", "Current time is", "ARAM Initialised for 16777216 bytes [16 MB]\n",
+                "Virtual memory not used\n", "Available Memory", "Allocating from", "Resource list is clean\n",
+                "'left behind"});
+  size_t leaks = 0;
+  for (size_t p = log.find("\n 0x"); p != std::string::npos; p = log.find("\n 0x", p + 1)) ++leaks;
+  EXPECT_EQ(leaks, 1u) << log;
   EXPECT_EQ(bFindEvent(bkStringLwrCRC("_DiskError", 0)), nullptr);
 }
 
