@@ -9,6 +9,7 @@ qf_install_deps
 BUILD=${BUILD_DIR:-build-test}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQF_SANITIZE=ON -DQF_BENCH=ON >/dev/null
 ninja -C "$BUILD"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+# Host-side leaks count as failures too; the engine heap reports its own in the debug log.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)"
