@@ -153,6 +153,37 @@ TEST_F(Cameras, BlendOverOneSecondIsHalfwayAtHalfASecondAndEndsAfterIt) {
   EXPECT_TRUE(Near(bViewInfo.position, b->transform->position, 3));
 }
 
+// A quarter of the way through, each curve gives its own factor, so a blend that ignored its type
+// would land on the linear point for all of them.
+TEST_F(Cameras, BlendAtAQuarterFollowsItsChangeType) {
+  const float pi = 3.14159265f;
+  const struct {
+    EFChangeType type;
+    float factor;
+  } cases[] = {
+      {EFCHANGETYPE_LINEAR, 0.25f},
+      {EFCHANGETYPE_EASEIN, 1.0f - cosf(0.25f * pi / 2.0f)},
+      {EFCHANGETYPE_EASEOUT, sinf(0.25f * pi / 2.0f)},
+      {EFCHANGETYPE_EASEINOUT, (1.0f - cosf(0.25f * pi)) / 2.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    context->SetActiveCamera(a, EFCHANGETYPE_NONE, 0.0f);
+    context->SetActiveCamera(b, c.type, 1.0f);
+    ASSERT_EQ(b->blendType, c.type);
+    SetFrameSeconds(0.25f);
+    context->fUpdate(CFSystem::deltaT60ths);
+    ASSERT_FLOAT_EQ(b->blendTimeElapsed, 0.25f);
+    context->SetupView();
+    // A sits at the origin and B at x = 100, so the blended x is 100 * f.
+    const float want[3] = {100.0f * c.factor, 0.0f, 0.0f};
+    EXPECT_TRUE(Near(CFCamera::tempTransform.position, want, 3, 0.05f));
+    TBQuaternion turned;
+    bmVanillaQuatSlerp(turned, b->transform->orientation, a->transform->orientation, 1.0f - c.factor);
+    EXPECT_TRUE(Near(CFCamera::tempTransform.orientation, turned, 4, 1e-3f));
+  }
+}
+
 TEST_F(Cameras, BlendTakesTheOldFovAndRunsItBackToItsOwn) {
   a->SetFov(40.0f, 30.0f, EFCHANGETYPE_INSTANT, 0.0f);
   context->SetActiveCamera(a, EFCHANGETYPE_NONE, 0.0f);

@@ -361,4 +361,35 @@ TEST_F(Display, SharedBuffersHandOutBatchesOnSixtyFourByteBoundaries) {
   EXPECT_EQ(three.used, 16);  // 16 x 36 = 576, already a multiple of 64
 }
 
+TEST_F(Display, SharedBufferOf3DVerticesDrawsEachBatchFromItsOwnPlace) {
+  CFSharedVertexBuffer verts3d;
+  verts3d.Create(BVERTTYPE_SINGLE, 32);
+  ASSERT_NE(verts3d.vertBuffer, nullptr);
+  EXPECT_EQ(verts3d.size, kSingleBytes);
+  // Two batches a frame: the second starts on the next 64-byte boundary after the first's three
+  // 36-byte vertices, at vertex 16, and must draw its own vertices, not the first batch's again.
+  auto frame = [&] {
+    verts3d.Flip();
+    for (float first : {10.0f, 20.0f}) {
+      auto* v = (_TBPrimVertex*)verts3d.Lock(nullptr, 3);
+      ASSERT_NE(v, nullptr);
+      for (int i = 0; i < 3; ++i) v[i] = Vertex(first + (float)i, 2.0f, 3.0f, 0xFF0000FF);
+      verts3d.UnlockAndDraw(3, BDPRIMTYPE_TRIANGLELIST, nullptr);
+    }
+  };
+  auto prims = Drawn(frame, kSingleBytes);
+  ASSERT_EQ(prims.size(), 2u);
+  for (const Prim& p : prims) {
+    EXPECT_EQ(p.op, GX_TRIANGLES);
+    ASSERT_EQ(p.vertices.size(), 3u);
+    EXPECT_EQ(BigFloat(p.v(0) + 4), 2.0f);
+    EXPECT_EQ(BigFloat(p.v(0) + 8), 3.0f);
+  }
+  EXPECT_EQ(Xs(prims), (std::vector<float>{10, 11, 12, 20, 21, 22}));
+  EXPECT_EQ(verts3d.used, 32);  // 16 + 3, rounded up to 32 (32 x 36 = 1152 = 18 x 64)
+  int available = -1;
+  EXPECT_EQ(verts3d.Lock(&available, 1), nullptr) << "the second batch's rounding used up the rest";
+  EXPECT_EQ(available, 0);
+}
+
 }  // namespace

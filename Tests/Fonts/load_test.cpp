@@ -256,6 +256,19 @@ const Malformed kMalformed[] = {
      }},
     {"SplashOfAnUnknownFormat", EBRESTYPE_SPLASH, "SPLA",
      [] { return Edit(qftools::BuildSplash(qftools::MakeImage(8, 8)), qftools::texr::kFormat, 99); }},
+    {"SplashTooShortForItsHead", EBRESTYPE_SPLASH, "SPLA",
+     [] { return Cut(qftools::BuildSplash(qftools::MakeImage(8, 8)), qftools::texr::kHeaderSize - 4); }},
+    {"SplashPictureCutShort", EBRESTYPE_SPLASH, "SPLA",
+     [] {
+       std::vector<uint8_t> v = qftools::BuildSplash(qftools::MakeImage(8, 8));
+       return Cut(v, v.size() - 2);
+     }},
+    {"SplashPictureBeyondTheFile", EBRESTYPE_SPLASH, "SPLA",
+     [] { return Edit(qftools::BuildSplash(qftools::MakeImage(8, 8)), qftools::texr::kFrames, 0x00100000u); }},
+    {"SplashPictureInsideTheHead", EBRESTYPE_SPLASH, "SPLA",
+     [] { return Edit(qftools::BuildSplash(qftools::MakeImage(8, 8)), qftools::texr::kFrames, 16); }},
+    {"SplashLargerThanAConsoleTexture", EBRESTYPE_SPLASH, "SPLA",
+     [] { return Edit(qftools::BuildSplash(qftools::MakeImage(8, 8)), qftools::texr::kXDim, 0x7FFFFFFFu); }},
 };
 
 class MalformedResource : public Loads, public ::testing::WithParamInterface<Malformed> {};

@@ -383,4 +383,57 @@ TEST_F(TexturedPixels, ClearingStageZeroDrawsTheVertexColourWithDoubledAlpha) {
   EXPECT_NEAR((int)((p >> 16) & 255), 128, 2) << std::hex << p;
 }
 
+// A 32 x 32 texture whose levels are solid red, green, blue and white, but which says it has only
+// three levels: the bind's filter, LOD bias and maximum LOD decide which level a quad shows.
+TEST_F(TexturedPixels, TheBindsFilterBiasAndMaximumLodPickTheLevelShown) {
+  const uint32_t colours[4] = {0xFF0000FFu, 0x00FF00FFu, 0x0000FFFFu, 0xFFFFFFFFu};
+  TextureDesc d;
+  d.format = kTexRGBA8;
+  d.frames = {MakeImage(32, 32, colours[0])};
+  d.mipLevels = 4;
+  _TBTexture* mip = Make(d);
+  ASSERT_NE(mip, nullptr);
+  u8* level = mip->frames.get();
+  for (int i = 0, size = 32; i < 4; ++i, size /= 2) {
+    const std::vector<uint8_t> texels = EncodeLevel(kTexRGBA8, MakeImage(size, size, colours[i]));
+    memcpy(level, texels.data(), texels.size());
+    level += TexLevelBytes(kTexRGBA8, size, size);
+  }
+  // The fourth level is there in memory; a maximum LOD of mipLevels rather than mipLevels - 1 shows it.
+  mip->mipLevels = 3;
+
+  const struct {
+    int filter;
+    float bias;
+    float size;  // of the quad: 16 pixels is LOD 1, 4 pixels LOD 3
+    uint32_t want;
+  } cases[] = {
+      {1, 0.0f, 4, 0xFF0000u},    // point sampling without mipmaps stays on the top level
+      {2, 0.0f, 4, 0xFF0000u},    // so does the bilinear filter
+      {3, 0.0f, 16, 0x00FF00u},   // nearest level
+      {3, 0.0f, 4, 0x0000FFu},    // LOD 3 stops at the last level the texture declares
+      {3, -1.0f, 16, 0xFF0000u},  // the bias moves toward the top
+      {3, 1.0f, 16, 0x0000FFu},   // and away from it
+      {5, 0.0f, 4, 0x0000FFu},    // trilinear clamped at the last level
+  };
+  float x = 20;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "filter " << c.filter << " bias " << c.bias << " size " << c.size);
+    bdSetTexture(0, nullptr);
+    bdSetRenderState(BDRENDERSTATE_TEXTUREFILTER, c.filter, 0);
+    bRenderState.textureLod = c.bias;
+    EXPECT_EQ(bdSetTexture(0, mip), 1);
+    EXPECT_EQ(GXGetTexObjMipMap(&mip->textureFormat), GX_TRUE);
+    Quad(x, 100, c.size, c.size);
+    const int centre = (int)(c.size / 2);
+    EXPECT_EQ(Pixel((int)x + centre, 100 + centre) & 0xFFFFFF, c.want);
+    x += 40;
+  }
+  bRenderState.textureLod = 0.0f;
+  bdSetTexture(0, nullptr);
+  // A texture of one level is uploaded without mipmaps.
+  bdSetTexture(0, tex);
+  EXPECT_EQ(GXGetTexObjMipMap(&tex->textureFormat), GX_FALSE);
+}
+
 }  // namespace
