@@ -18,6 +18,7 @@
 #include "bKernel/heap.h"
 #include "bKernel/package.h"
 #include "bKernel/stringTable.h"
+#include "../Display/display_support.h"
 #include "card_fixture.h"
 #include "qfgolden.h"
 #include "sdk/pad.h"
@@ -471,14 +472,7 @@ class SaveMenuFrames : public SaveMenu {
     SaveMenu::TearDown();
   }
   void BeginFrame() override {
-    ASSERT_EQ(bdBeginScene(), 1);
-    bdSetProjectionMode(BDPROJECTION_ORTHO, 0);
-    bdSetIdentityObjectMatrix();
-    bdSetRenderState(BDRENDERSTATE_ZTEST, 1, 0);
-    bdSetRenderState(BDRENDERSTATE_BACKFACECULL, 0, 0);
-    bdSetRenderState(BDRENDERSTATE_LIGHTING, 0, 0);
-    bdSetRenderState(BDRENDERSTATE_ALPHABLENDENABLE, 1, 0);
-    bdSetRenderState(BDRENDERSTATE_ALPHABLENDMODE, 0, 0);
+    ASSERT_EQ(dtest::BeginFlat2DScene(), 1);
   }
   // The frame is shown (and the card's operations complete in the retrace wait); the next frame's
   // background is dark blue.

@@ -84,6 +84,20 @@ struct Capture {
   u32 size = 0;
 };
 
+/// Begins a scene for flat 2D drawing (orthographic, identity object matrix, depth test on, no
+/// culling, no lighting, normal alpha blending); bdBeginScene's result.
+inline int BeginFlat2DScene() {
+  if (!bdBeginScene()) return 0;
+  bdSetProjectionMode(BDPROJECTION_ORTHO, 0);
+  bdSetIdentityObjectMatrix();
+  bdSetRenderState(BDRENDERSTATE_ZTEST, 1, 0);
+  bdSetRenderState(BDRENDERSTATE_BACKFACECULL, 0, 0);
+  bdSetRenderState(BDRENDERSTATE_LIGHTING, 0, 0);
+  bdSetRenderState(BDRENDERSTATE_ALPHABLENDENABLE, 1, 0);
+  bdSetRenderState(BDRENDERSTATE_ALPHABLENDMODE, 0, 0);
+  return 1;
+}
+
 inline float BigFloat(const u8* p) {
   u32 v = ((u32)p[0] << 24) | ((u32)p[1] << 16) | ((u32)p[2] << 8) | p[3];
   float f;

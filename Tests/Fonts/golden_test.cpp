@@ -69,14 +69,7 @@ TEST_F(TextFrame, BothFontsASplashAndASubtitle) {
   ASSERT_TRUE(f8 && f16);
 
   bdFlip(16, 20, 40, 127, 0);  // the background of the frame drawn next
-  ASSERT_EQ(bdBeginScene(), 1);
-  bdSetProjectionMode(BDPROJECTION_ORTHO, 0);
-  bdSetIdentityObjectMatrix();
-  bdSetRenderState(BDRENDERSTATE_ZTEST, 1, 0);
-  bdSetRenderState(BDRENDERSTATE_BACKFACECULL, 0, 0);
-  bdSetRenderState(BDRENDERSTATE_LIGHTING, 0, 0);
-  bdSetRenderState(BDRENDERSTATE_ALPHABLENDENABLE, 1, 0);
-  bdSetRenderState(BDRENDERSTATE_ALPHABLENDMODE, 0, 0);
+  ASSERT_EQ(dtest::BeginFlat2DScene(), 1);
 
   // A splash placed by its top-left pixel: a gradient with a frame.
   qftools::RgbaImage picture = qftools::MakeImage(160, 96);
