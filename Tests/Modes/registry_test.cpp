@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "bKernel/crc.h"
-#include "feCore/CFCameraStandIns.h"
+#include "feCore/CFCamera.h"
+#include "feCore/CFCameraContext.h"
+#include "feCore/CFFlyAroundCamera.h"
+#include "feCore/CFPivotCamera.h"
 #include "feCore/CFContextStandIns.h"
 #include "feCore/CFController.h"
 #include "feCore/CFDisplayContext.h"

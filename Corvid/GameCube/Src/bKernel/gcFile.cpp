@@ -3,6 +3,7 @@
 // disc-error loop, and the development host's file server.
 #include <string.h>
 
+#include "bDisplay/movie.h"
 #include "bInput/input.h"
 #include "bKernel/event.h"
 #include "bKernel/file.h"
@@ -15,11 +16,6 @@
 #include "sdk/vi.h"
 
 DVDDiskID bDiskID;
-
-// Services of other modules (their stand-ins are at the end of this file).
-void bReadPhysicalInputDevices(int wait);
-void bVideoPause();
-void bVideoContinue();
 
 // Foreground reads and seeks share one completion flag and length: main thread only, one at a time.
 static volatile int bForegroundDone;
@@ -208,9 +204,3 @@ int bkHostCreateFile(const char* filename, int* fpPtr) {
 int bkHostWriteToFile(int fp, const void* data, int noofBytes) { return PLHostFileWrite(fp, data, noofBytes); }
 
 int bkHostCloseFile(int fp) { return PLHostFileClose(fp); }
-
-// --- services of modules not built yet --------------------------------------------------------------
-// The pads' physical read (input). Weak, so that the module's own definition replaces it as soon as
-// it exists.
-
-__attribute__((weak)) void bReadPhysicalInputDevices(int) {}

@@ -1,7 +1,8 @@
 // The mode base: default operations, contexts, flags and the controller ring.
 #include "feCore/CFMode.h"
 
-#include "feCore/CFCameraStandIns.h"
+#include "feCore/CFCamera.h"
+#include "feCore/CFCameraContext.h"
 #include "feCore/CFContextStandIns.h"
 #include "feCore/CFController.h"
 #include "feCore/CFDisplayContext.h"
