@@ -70,7 +70,7 @@ _TBTexture* HeapTexture(int32_t format, int w, int h) {
     for (int x = 0; x < w; ++x) image.Set(x, y, (uint32_t)(x * 255 / w) << 24 | (uint32_t)(y * 255 / h) << 16 | 0x40FFu);
   t.frames.push_back(image);
   std::vector<uint8_t> bytes = qftools::BuildTexture(t);
-  void* block = bkHeapAllocEx((unsigned)bytes.size() + 1, 32, nullptr, "Test", 0, 0x2001);
+  void* block = bkHeapAllocEx((unsigned)bytes.size() + 1, "Test", 0, 0x2001, nullptr, 32);
   memcpy(block, bytes.data(), bytes.size());
   return bFixupTextureImage(block, (int)bytes.size(), "card");
 }

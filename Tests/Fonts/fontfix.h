@@ -16,7 +16,7 @@ namespace fontfix {
 
 /// A copy of an image in a 32-byte aligned engine heap block.
 inline void* HeapImage(const std::vector<uint8_t>& image) {
-  void* block = bkHeapAllocEx((unsigned)image.size() + 1, 32, nullptr, "Test", 0, 0x2001);
+  void* block = bkHeapAllocEx((unsigned)image.size() + 1, "Test", 0, 0x2001, nullptr, 32);
   if (block && !image.empty()) memcpy(block, image.data(), image.size());
   return block;
 }

@@ -156,7 +156,7 @@ TEST_F(HeapTest, AlignedAllocationIsAlignedAndFreesItsWholeBlock) {
   const int before = bkHeapFreeSpace();
   for (unsigned align : {64u, 128u, 4096u}) {
     void* pad = Alloc(1);  // so that the block's data does not start aligned by chance
-    void* p = bkHeapAllocEx(200, align, "Aligned", "File", 0, 0x2002);
+    void* p = bkHeapAllocEx(200, "File", 0, 0x2002, "Aligned", align);
     ASSERT_NE(nullptr, p);
     EXPECT_EQ(0u, (uintptr_t)p % align) << align;
     EXPECT_STREQ("Aligned", ViewOf(p).group);
@@ -172,7 +172,7 @@ TEST_F(HeapTest, AlignedAllocationIsAlignedAndFreesItsWholeBlock) {
 }
 
 TEST_F(HeapTest, AlignmentOf32OrLessIsNone) {
-  void* p = bkHeapAllocEx(100, 32, "Default", "File", 0, 0x2001);
+  void* p = bkHeapAllocEx(100, "File", 0, 0x2001, "Default", 32);
   EXPECT_EQ(192u, ViewOf(p).size);
   EXPECT_EQ((u8*)p - 64, ViewOf(p).addr);
 }
@@ -181,7 +181,7 @@ TEST_F(HeapTest, CallocFillsEveryByteWithTheValue) {
   u8* p = (u8*)bkHeapCalloc(77, 0x5A, "File", 0, 0x2005);
   ASSERT_NE(nullptr, p);
   for (int i = 0; i < 77; ++i) ASSERT_EQ(0x5A, p[i]);
-  u8* q = (u8*)bkHeapCallocEx(50, 0, 64, "Default", "File", 0, 0x2002);
+  u8* q = (u8*)bkHeapCallocEx(50, 0, "File", 0, 0x2002, "Default", 64);
   ASSERT_NE(nullptr, q);
   EXPECT_EQ(0u, (uintptr_t)q % 64);
   for (int i = 0; i < 50; ++i) ASSERT_EQ(0, q[i]);
@@ -242,7 +242,7 @@ TEST_F(HeapTest, RandomMixKeepsEveryInvariant) {
     if (step % 500 == 0) bkHeapSetLargeBlockThreshold((r & 1) ? 0 : 2048);
     if (live.empty() || r % 3 != 0) {
       unsigned size = rnd() % 3000;
-      void* p = (r & 4) ? bkHeapAllocEx(size, 64u << (r % 3), "Default", "File", 0, 0x2001) : Alloc(size);
+      void* p = (r & 4) ? bkHeapAllocEx(size, "File", 0, 0x2001, "Default", 64u << (r % 3)) : Alloc(size);
       if (p) {
         memset(p, (int)step, size);
         live.push_back(p);

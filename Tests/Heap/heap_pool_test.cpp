@@ -41,7 +41,7 @@ TEST_F(HeapPoolTest, AllocationsAreCarvedOneAfterAnotherWithoutHeaders) {
   memset(a, 1, 10);
   memset(b, 2, 50);
   // Aligned requests start strictly above the next free byte, on the alignment.
-  u8* c = (u8*)bkHeapAllocEx(16, 64, "Default", "File", 0, 0x2001);
+  u8* c = (u8*)bkHeapAllocEx(16, "File", 0, 0x2001, "Default", 64);
   EXPECT_EQ(0u, (uintptr_t)c % 64);
   EXPECT_GT(c, b + 64);
   EXPECT_LT(c, pool->end);

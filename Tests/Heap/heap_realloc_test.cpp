@@ -104,7 +104,7 @@ TEST_F(HeapTest, ReallocThatCannotBeServedLeavesTheOldBlock) {
 }
 
 TEST_F(HeapTest, ReallocOfAlignedBlockKeepsItsAlignment) {
-  void* p = bkHeapAllocEx(100, 256, "Default", "File", 0, 0x2001);
+  void* p = bkHeapAllocEx(100, "File", 0, 0x2001, "Default", 256);
   Fill(p, 100, 9);
   void* q = bkHeapRealloc(p, 1000);
   ASSERT_NE(nullptr, q);

@@ -46,7 +46,7 @@ int RecordCallback(EBVideoReasonCode reason, int frame, void* data, void* contex
     // Asked after the movie is opened and before it is prepared: time the opening may have taken.
     if (reason == EBVIDEOREASONCODE_REQMEMENTRY && kind == EBVIDEOMEMREQ_GCTHPREADBUF) PLClockAdvance(r->openingTakes);
     if (reason == EBVIDEOREASONCODE_REQMEMENTRY && r->supply[kind]) {
-      m->data = bkHeapAllocEx(m->sizeReqd, 32, "Test", "Test", 0, 0x2001);
+      m->data = bkHeapAllocEx(m->sizeReqd, "Test", 0, 0x2001, "Test", 32);
       r->supplied.push_back(m->data);
     }
     if (reason == EBVIDEOREASONCODE_REQMEMEXIT) {

@@ -12,7 +12,7 @@ using namespace playertest;
 struct PlayerMemory {
   std::vector<void*> blocks;
   void* Take(u32 size) {
-    void* p = bkHeapAllocEx(size, 32, "Test", "Test", 0, 0x2003);
+    void* p = bkHeapAllocEx(size, "Test", 0, 0x2003, "Test", 32);
     blocks.push_back(p);
     return p;
   }

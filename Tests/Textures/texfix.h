@@ -22,7 +22,7 @@ namespace texfix {
 /// A texture image copied into an engine heap block (32-byte aligned) and fixed up; NULL when the
 /// loader refuses it.
 inline _TBTexture* HeapTexture(const std::vector<uint8_t>& image, const char* name = "test") {
-  void* block = bkHeapAllocEx((unsigned)image.size(), 32, nullptr, "Test", 0, 0x2001);
+  void* block = bkHeapAllocEx((unsigned)image.size(), "Test", 0, 0x2001, nullptr, 32);
   if (!block) return nullptr;
   memcpy(block, image.data(), image.size());
   _TBTexture* t = bFixupTextureImage(block, (int)image.size(), name);

@@ -87,13 +87,13 @@ void bkHeapReset();
 /// Allocates size bytes tagged with the current group; NULL when out of memory.
 void* bkHeapAlloc(unsigned int size, const char* file, int line, unsigned short flags);
 /// Allocates size bytes with an alignment (32 or less: none) and a group name; NULL when out of memory.
-void* bkHeapAllocEx(unsigned int size, unsigned int alignment, const char* group, const char* file, int line,
-                    unsigned short flags);
+void* bkHeapAllocEx(unsigned int size, const char* file, int line, unsigned short flags, const char* group,
+                    unsigned int alignment);
 /// Allocates like bkHeapAlloc and fills every byte with value (a fill value, not a count).
 void* bkHeapCalloc(unsigned int size, int value, const char* file, int line, unsigned short flags);
 /// Allocates like bkHeapAllocEx and fills every byte with value.
-void* bkHeapCallocEx(unsigned int size, int value, unsigned int alignment, const char* group, const char* file,
-                     int line, unsigned short flags);
+void* bkHeapCallocEx(unsigned int size, int value, const char* file, int line, unsigned short flags,
+                     const char* group, unsigned int alignment);
 /// Frees a block or a pool allocation (NULL is ignored); a block not in use is left alone and logged.
 void bkHeapFree(void* ptr);
 /// Frees a block of the aligned path: the same as bkHeapFree.

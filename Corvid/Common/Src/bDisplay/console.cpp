@@ -26,7 +26,8 @@ CBConsoleWindow::CBConsoleWindow() {
   show = 0;
   scaler = 1.0f;
   unsigned short* block =
-      (unsigned short*)bkHeapAllocEx(kLineBlockBytes, 0, "ConsoleWindow", "File", 0, BALLOCFLAG_MALLOC | EBMODULEID_USER);
+      (unsigned short*)bkHeapAllocEx(kLineBlockBytes, "File", 0, BALLOCFLAG_MALLOC | EBMODULEID_USER,
+                                        "ConsoleWindow", 0);
   if (!block) {
     bkPrintf("bdEnableConsoleWindow: OUT OF MEMORY, console window not enabled\n");
     for (unsigned short*& line : lineBuffer) line = nullptr;

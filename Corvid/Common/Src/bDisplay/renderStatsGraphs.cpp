@@ -36,7 +36,8 @@ CBGraphBase::CBGraphBase(int r, int g, int b, float markerHeightIn) {
   markerHeight = markerHeightIn;
   xGraphPos = yGraphPos = 0.0f;
   nextValueHistory = 0;
-  u8* block = (u8*)bkHeapAllocEx(BGRAPH_BLOCK_BYTES, 0, "FrameTimeGraph", "File", 0, BALLOCFLAG_MALLOC | EBMODULEID_USER);
+  u8* block = (u8*)bkHeapAllocEx(BGRAPH_BLOCK_BYTES, "File", 0, BALLOCFLAG_MALLOC | EBMODULEID_USER,
+                                   "FrameTimeGraph", 0);
   if (!block) {
     bkPrintf("bdEnableFrameTimeGraph: OUT OF MEMORY, graph not enabled\n");
     valueHistory = nullptr;

@@ -59,7 +59,7 @@ _TBIChannelMap* biCreateMap(int maxChannels) {
     return nullptr;
   }
   const unsigned int size = (unsigned int)sizeof(_TBIChannelMap) + (unsigned int)maxChannels * sizeof(_TBIInputChannel);
-  _TBIChannelMap* map = (_TBIChannelMap*)bkHeapAllocEx(size, 0, "Input Map", "File", 0, kMapFlags);
+  _TBIChannelMap* map = (_TBIChannelMap*)bkHeapAllocEx(size, "File", 0, kMapFlags, "Input Map", 0);
   if (!map) {
     bkPrintf("biCreateMap: ERROR - Out of memory\n");
     return nullptr;

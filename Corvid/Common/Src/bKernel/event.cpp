@@ -76,7 +76,7 @@ int bkCreateEvent(const char* eventName) {
   if (event) {
     ++event->refCount;
   } else {
-    event = (_TBEvent*)bkHeapAllocEx(sizeof(_TBEvent), 0, "Event", "File", 0, kEventAllocFlags);
+    event = (_TBEvent*)bkHeapAllocEx(sizeof(_TBEvent), "File", 0, kEventAllocFlags, "Event", 0);
     if (!event) {
       bkReleaseMutex(&eventMutex);
       return 0;
@@ -136,8 +136,8 @@ _TBEventClient* bkTrapEventCallback(const char* eventName, TBEventCallback callb
   _TBEvent* event = bFindEvent(crc);
   _TBEventClient* client = nullptr;
   if (event) {
-    client = (_TBEventClient*)bkHeapAllocEx(sizeof(_TBEventClient), 0, "Event Client (Callback)", "File", 0,
-                                            kEventAllocFlags);
+    client = (_TBEventClient*)bkHeapAllocEx(sizeof(_TBEventClient), "File", 0, kEventAllocFlags,
+                                            "Event Client (Callback)", 0);
     if (client) {
       client->type = EBEVENTCLIENTTYPE_CALLBACK;
       client->event = event;

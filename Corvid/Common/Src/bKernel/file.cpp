@@ -164,8 +164,8 @@ unsigned char* bEnsureAlloc(unsigned char* dataPtr, int size) {
   const char* group = bGetCurrentGroup();
   if (!group || (bHeap.defaultHeapGroup && strcmp(group, bHeap.defaultHeapGroup) == 0)) group = "Package";
   // An empty file still gets a block of its own.
-  return (unsigned char*)bkHeapAllocEx(size ? (unsigned int)size : 1u, 0, group, "File", 0,
-                                       BALLOCFLAG_MALLOC | EBMODULEID_USER);
+  return (unsigned char*)bkHeapAllocEx(size ? (unsigned int)size : 1u, "File", 0,
+                                       BALLOCFLAG_MALLOC | EBMODULEID_USER, group, 0);
 }
 
 unsigned char* bkLoadFileByCRC(_TBPackageIndex* index, unsigned int crc, unsigned char* dataPtr, int* retSize,
@@ -248,7 +248,7 @@ int bkLoadFilenameTable(_TBPackageIndex* index, const char* filename) {
   const unsigned int headerSize = (unsigned int)((sizeof(_TBFilenameTableHeader) + 63) & ~(size_t)63);
   const unsigned int pairsSize = bRound64(noofFiles * 8u);
   const unsigned int blockSize = headerSize + pairsSize + bRound64(index->filenameTableSize);
-  u8* block = (u8*)bkHeapAllocEx(blockSize, 0, "Filename Table", "File", 0, BALLOCFLAG_MALLOC | EBMODULEID_USER);
+  u8* block = (u8*)bkHeapAllocEx(blockSize, "File", 0, BALLOCFLAG_MALLOC | EBMODULEID_USER, "Filename Table", 0);
   if (!block) {
     bkReleaseMutex(&filenameTableMutex);
     return 0;

@@ -430,7 +430,7 @@ BHEAP_INTERNAL void CopyData(u8* dst, const u8* src, size_t n) {
 // smaller of the old extent and the new size, then release the old one.
 void* MoveLocked(void* ptr, u32 oldExtent, unsigned int newSize, unsigned int alignment, const char* group,
                  unsigned short flags) {
-  void* p = bkHeapAllocEx(newSize, alignment, group, kHeapFile, kReallocLine, flags);
+  void* p = bkHeapAllocEx(newSize, kHeapFile, kReallocLine, flags, group, alignment);
   if (!p) return nullptr;
   CopyData((u8*)p, (const u8*)ptr, oldExtent < newSize ? oldExtent : newSize);
   bkHeapFree(ptr);
@@ -568,11 +568,11 @@ void bShutdownHeap() {
 // --- allocation ------------------------------------------------------------------------------------
 
 void* bkHeapAlloc(unsigned int size, const char* file, int line, unsigned short flags) {
-  return bkHeapAllocEx(size, 0, bGetCurrentGroup(), file, line, flags);
+  return bkHeapAllocEx(size, file, line, flags, bGetCurrentGroup(), 0);
 }
 
-void* bkHeapAllocEx(unsigned int size, unsigned int alignment, const char* group, const char* file, int line,
-                    unsigned short flags) {
+void* bkHeapAllocEx(unsigned int size, const char* file, int line, unsigned short flags, const char* group,
+                    unsigned int alignment) {
   if (alignment <= 32) alignment = 0;
   if (alignment & (alignment - 1)) {
     bkPrintf("%s(%d) : bkHeapAllocEx: alignment %u is not a power of two\n", file ? file : "", line, alignment);
@@ -601,9 +601,9 @@ void* bkHeapCalloc(unsigned int size, int value, const char* file, int line, uns
   return p;
 }
 
-void* bkHeapCallocEx(unsigned int size, int value, unsigned int alignment, const char* group, const char* file,
-                     int line, unsigned short flags) {
-  void* p = bkHeapAllocEx(size, alignment, group, file, line, flags);
+void* bkHeapCallocEx(unsigned int size, int value, const char* file, int line, unsigned short flags,
+                     const char* group, unsigned int alignment) {
+  void* p = bkHeapAllocEx(size, file, line, flags, group, alignment);
   if (p) memset(p, value, size);
   return p;
 }

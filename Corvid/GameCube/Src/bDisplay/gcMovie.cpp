@@ -59,7 +59,7 @@ bool TakeBlock(TMemInfo* info, EBVideoMemReq kind, u32 size) {
     info->userAllocFlag = 1;
     return true;
   }
-  info->memDataPtr = bkHeapAllocEx(size, 32, bGetCurrentGroup(), "File", 0, kMovieAllocFlags);
+  info->memDataPtr = bkHeapAllocEx(size, "File", 0, kMovieAllocFlags, bGetCurrentGroup(), 32);
   info->userAllocFlag = 0;
   return info->memDataPtr != nullptr;
 }
@@ -188,7 +188,7 @@ int bVideoAudioInit() {
     if (!TakeBlock(&v->audioDMABufMem, EBVIDEOMEMREQ_GCTHPAUDIODMA, kAudioDMABytes)) return 0;
     block = v->audioDMABufMem.memDataPtr;
   } else {
-    v->audioDMABufMem.memDataPtr = bkHeapAllocEx(kAudioDMABytes, 32, bGetCurrentGroup(), "File", 0, kMovieAllocFlags);
+    v->audioDMABufMem.memDataPtr = bkHeapAllocEx(kAudioDMABytes, "File", 0, kMovieAllocFlags, bGetCurrentGroup(), 32);
     v->audioDMABufMem.userAllocFlag = 0;
     block = v->audioDMABufMem.memDataPtr;
     if (!block) return 0;
