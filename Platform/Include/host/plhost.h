@@ -11,9 +11,24 @@ extern "C" {
 #endif
 
 // Takes the host's own options ("--window", "--headless", "--frames N", "--out DIR", "--disc DIR",
-// "--input FILE", "--card-a DIR", "--card-b DIR") out of the command line, leaving the words that
-// belong to the program. Returns 0 and logs to stderr when an option lacks its value.
+// "--input FILE", "--card-a DIR", "--card-b DIR", "--help") out of the command line, leaving the words
+// that belong to the program. Returns 0 when an option is unknown (any word starting with "--") or
+// lacks a good value; PLHostStart says which.
 int PLHostParseCommandLine(int* argc, char** argv);
+// The program's first step: takes the host options out and checks them and what they name (the output
+// folder can be written, the disc folder read, the input script is accepted). "--help" prints the usage
+// and ends with status 0; a bad option prints a line naming it, then the usage, and ends with status 2;
+// a default folder that cannot be used ends with status 1. Then Ctrl-C (SIGINT) and SIGTERM request the
+// end of the run (PLHostQuitRequested); a second one ends the process at once.
+void PLHostStart(int* argc, char** argv);
+const char* PLHostUsage(void);
+// The run should end: its frame budget is spent, the window's close button was pressed, or Ctrl-C or
+// SIGTERM came.
+int PLHostQuitRequested(void);
+// The run could not do its job (a file of its output could not be written, ...): it ends with a
+// non-zero status, whatever else happens.
+void PLHostFail(void);
+int PLHostFailed(void);
 
 int PLHostIsHeadless(void);
 const char* PLHostOutputDir(void);  // where host files, the log and screenshots go; created on demand
@@ -41,6 +56,12 @@ void PLClockSetVirtual(int on);
 void PLClockAdvance(OSTime ticks);
 void PLClockSet(OSTime ticks);
 OSTime PLClockPeek(void);  // the time without moving it
+// Waits until every thread the engine waits on (each thread the OS created, the disc reader) is
+// blocked where only another can wake it, or has nothing to do: the virtual clock moves on only then
+// (each retrace and each yield), so a run does not depend on the host's speed or load. Headless only.
+// PL_TEST_DELAYS=SEED in the environment makes the host hostile for tests: the disc reader and those
+// threads pause for random (seeded) times at every step.
+void PLSettleThreads(void);
 // Sets the calendar (local time) that the time base reads as now; month 1-12.
 void PLHostSetCalendar(int year, int month, int day, int hour, int minute, int second);
 
@@ -62,7 +83,9 @@ int PLHostWriteScreenshot(const char* name);  // the presented frame into the ou
 // Fires the alarms that are due (each retrace wait calls it).
 void PLPollAlarms(void);
 
-// Ends the process as the console stopping: writes the last screenshot of a headless run first.
+// Ends the process as the console stopping: a headless run writes its last screenshot first and prints
+// where its output went ("debug log: out/debugLog.txt, screenshot: out/screenshot.png"). The status is
+// `code`, or 1 where `code` is 0 but the run failed (PLHostFail).
 void PLHostExit(int code) __attribute__((noreturn));
 
 #ifdef __cplusplus

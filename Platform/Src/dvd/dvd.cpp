@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "../os/ossettle.h"
 #include "host/plhost.h"
 #include "sdk/os.h"
 
@@ -41,6 +42,7 @@ struct Drive {
   s32 state = DVD_STATE_END;
   int failReads = 0;
   bool hold = false;
+  bool delaying = false;  // the reader pauses (the test-only hostile host)
   u64 bytes = 0;
   std::deque<void*> served;
   std::vector<int> files;  // slot (startAddr - 1) -> host descriptor, -1 when free
@@ -122,6 +124,16 @@ void Reader() {
   std::unique_lock<std::mutex> g(d.lock);
   for (;;) {
     d.work.wait(g, [&] { return !d.hold && !IsErrorState(d.state) && AnyQueued(d); });
+    // The hostile host of the replay tests: the reader loses its CPU at any step. Outside the lock,
+    // and before the command is taken, so that a settle sees the drive busy all the while.
+    if (AnyQueued(d)) {
+      d.delaying = true;
+      g.unlock();
+      plsettle::DelayStep(true);
+      g.lock();
+      d.delaying = false;
+      if (d.hold || IsErrorState(d.state) || !AnyQueued(d)) continue;
+    }
     DVDCommandBlock* block = nullptr;
     for (auto& q : d.queue) {
       if (!q.empty()) {
@@ -158,6 +170,7 @@ void Reader() {
     block->transferredSize = result > 0 ? (u32)result : 0;
     block->cancelRequested = 0;
     g.unlock();
+    plsettle::DelayStep(true);
     RunCallback(block, result);
     g.lock();
     d.current = nullptr;
@@ -264,6 +277,7 @@ bool Queue(DVDFileInfo* fi, u32 command, void* addr, s32 length, s32 offset, DVD
   block->state = DVD_STATE_WAITING;
   fi->callback = callback;
   d.queue[prio].push_back(block);
+  plsettle::Activity();
   d.work.notify_one();
   return true;
 }
@@ -272,7 +286,9 @@ s32 WaitFor(DVDFileInfo* fi) {
   Drive& d = D();
   std::unique_lock<std::mutex> g(d.lock);
   DVDCommandBlock* block = &fi->cb;
+  plsettle::Block(plsettle::kDisc, &d);
   d.done.wait(g, [&] { return block->state != DVD_STATE_WAITING && block->state != DVD_STATE_BUSY && d.current != block; });
+  plsettle::Unblock();
   if (block->state == DVD_STATE_CANCELED) return DVD_RESULT_CANCELED;
   if (block->state == DVD_STATE_FATAL_ERROR) return DVD_RESULT_FATAL_ERROR;
   return (s32)block->transferredSize;
@@ -428,6 +444,7 @@ void PLDVDSetDriveState(s32 state) {
   Drive& d = D();
   std::lock_guard<std::mutex> g(d.lock);
   d.state = state;
+  plsettle::Activity();
   d.work.notify_all();
 }
 
@@ -441,6 +458,7 @@ void PLDVDHoldQueue(BOOL hold) {
   Drive& d = D();
   std::lock_guard<std::mutex> g(d.lock);
   d.hold = hold != 0;
+  plsettle::Activity();
   d.work.notify_all();
 }
 
@@ -449,6 +467,14 @@ void PLDVDWaitIdle(void) {
   std::unique_lock<std::mutex> g(d.lock);
   d.done.wait_for(g, std::chrono::seconds(10),
                   [&] { return !d.current && (!AnyQueued(d) || d.hold || IsErrorState(d.state)); });
+}
+
+int PLDVDSettleState(int* stalled) {
+  Drive& d = D();
+  std::lock_guard<std::mutex> g(d.lock);
+  const bool cannotServe = d.hold || IsErrorState(d.state);
+  *stalled = cannotServe ? 1 : 0;
+  return !d.current && !d.delaying && (!AnyQueued(d) || cannotServe) ? 1 : 0;
 }
 
 u64 PLDVDBytesTransferred(void) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/plhost.h"
+#include "ossettle.h"
 #include "sdk/dvd.h"
 #include "sdk/os.h"
 
@@ -25,6 +26,8 @@ struct PLThread {
   bool joined = false;
   bool detached = false;
   int suspendCount = 0;
+  plsettle::Waiter* waiter = nullptr;  // where the thread waits, for the virtual clock's settle
+  ~PLThread() { plsettle::Destroy(waiter); }
 };
 
 struct PLMutex {
@@ -99,18 +102,22 @@ OSThread* Current() {
 void* ThreadEntry(void* arg) {
   OSThread* t = (OSThread*)arg;
   tCurrent = t;
+  plsettle::Adopt(t->host->waiter);
   {
     std::unique_lock<std::mutex> g(t->host->lock);
     t->host->cv.wait(g, [&] { return t->host->started || t->host->cancel; });
     if (t->host->cancel) {
       // Cancelled before it ever ran.
+      plsettle::Retire();
       t->host->finished = true;
       t->host->cv.notify_all();
       return nullptr;
     }
   }
+  plsettle::DelayStep();
   void* val = t->func(t->param);
   t->val = val;
+  plsettle::Retire();
   {
     // Notified under the lock: once a finished thread lets go of it, it never touches its host
     // record again, so the record can be freed.
@@ -161,6 +168,8 @@ BOOL OSCreateThread(OSThread* thread, void* (*func)(void*), void* param, void* s
   thread->attr = attr;
   thread->state = 1;
   thread->val = nullptr;
+  // Listed before the host thread exists: a thread started at once must count from the start.
+  thread->host->waiter = plsettle::Create(thread);
   pthread_attr_t pa;
   pthread_attr_init(&pa);
   // The console's stacks are small; the host's threads get room for host libraries too.
@@ -194,6 +203,7 @@ s32 OSResumeThread(OSThread* thread) {
       previous = thread->host->suspendCount;
       if (thread->host->suspendCount > 0) --thread->host->suspendCount;
     }
+    if (thread->host->suspendCount == 0) plsettle::Wake(plsettle::kSuspended, thread);
   }
   thread->host->cv.notify_all();
   return previous;
@@ -204,8 +214,11 @@ s32 OSSuspendThread(OSThread* thread) {
   std::unique_lock<std::mutex> g(thread->host->lock);
   s32 previous = thread->host->suspendCount++;
   if (thread == Current()) {
+    plsettle::Block(plsettle::kSuspended, thread);
     thread->host->cv.wait(g, [&] { return thread->host->suspendCount == 0 || thread->host->cancel; });
+    plsettle::Unblock();
     if (thread->host->cancel) {
+      plsettle::Retire();
       thread->host->finished = true;
       thread->host->cv.notify_all();
       g.unlock();
@@ -221,6 +234,8 @@ void OSCancelThread(OSThread* thread) {
     std::lock_guard<std::mutex> g(thread->host->lock);
     thread->host->cancel = true;
   }
+  // Wherever it waits, a cancelled thread goes on to end.
+  plsettle::WakeWaiter(thread->host->waiter);
   thread->host->cv.notify_all();
 }
 
@@ -237,6 +252,7 @@ BOOL OSJoinThread(OSThread* thread, void** val) {
 void OSExitThread(void* val) {
   OSThread* t = Current();
   t->val = val;
+  plsettle::Retire();
   if (t->host) {
     std::lock_guard<std::mutex> g(t->host->lock);
     t->host->finished = true;
@@ -245,18 +261,20 @@ void OSExitThread(void* val) {
   pthread_exit(val);
 }
 
-// On the virtual clock the disc drive takes no time: a yield first lets the drive serve what is
-// queued. A loop that yields until a read has ended (a foreground file read) then yields at most once
-// for it, however fast or loaded the host is; it would otherwise spin, moving the clock 0.1 ms a turn,
-// for as long as the drive's host thread waits for a CPU. Not with interrupts disabled, as the
-// drive's completion callbacks need them.
+// On the virtual clock the disc drive and the other threads take no time: a yield first lets every
+// thread the engine waits on do what it can (see ossettle.h). A loop that yields until a read has
+// ended (a foreground file read) then yields at most once for it, however fast or loaded the host
+// is; it would otherwise spin, moving the clock 0.1 ms a turn, for as long as the drive's host thread
+// waits for a CPU. Not with interrupts disabled, as the drive's completion callbacks need them.
 void OSYieldThread(void) {
   if (PLClockIsVirtual()) {
-    if (!tInterruptsOff) PLDVDWaitIdle();
+    plsettle::Settle(tInterruptsOff);
     PLClockAdvance(OS_TIMER_CLOCK / 10000);  // 0.1 ms
   }
   sched_yield();
 }
+
+void PLSettleThreads(void) { plsettle::Settle(tInterruptsOff); }
 
 OSThread* OSGetCurrentThread(void) { return Current(); }
 
@@ -337,9 +355,18 @@ void OSInitSemaphore(OSSemaphore* sem, s32 count) {
 }
 
 s32 OSWaitSemaphore(OSSemaphore* sem) {
-  std::unique_lock<std::mutex> g(sem->host->lock);
-  sem->host->cv.wait(g, [&] { return sem->count > 0; });
-  return sem->count--;
+  s32 previous;
+  {
+    std::unique_lock<std::mutex> g(sem->host->lock);
+    while (sem->count <= 0) {
+      plsettle::Block(plsettle::kSemaphore, sem);
+      sem->host->cv.wait(g);
+    }
+    plsettle::Unblock();
+    previous = sem->count--;
+  }
+  plsettle::DelayStep();
+  return previous;
 }
 
 s32 OSTryWaitSemaphore(OSSemaphore* sem) {
@@ -354,8 +381,11 @@ s32 OSSignalSemaphore(OSSemaphore* sem) {
   {
     std::lock_guard<std::mutex> g(sem->host->lock);
     c = sem->count++;
+    plsettle::Wake(plsettle::kSemaphore, sem);
   }
-  sem->host->cv.notify_one();
+  // Every waiter was marked as going on, so every one wakes to look; those that find no count wait
+  // again.
+  sem->host->cv.notify_all();
   return c;
 }
 
@@ -398,9 +428,14 @@ static bool CancelRequested() {
 static bool WaitQueue(OSMessageQueue* mq, std::unique_lock<std::mutex>& g, bool forSend) {
   // A cancelled thread blocked on a queue ends there, as it does on the console.
   while (forSend ? mq->usedCount >= mq->msgCount : mq->usedCount == 0) {
-    if (CancelRequested()) return false;
+    if (CancelRequested()) {
+      plsettle::Unblock();
+      return false;
+    }
+    plsettle::Block(forSend ? plsettle::kSend : plsettle::kReceive, mq);
     mq->host->cv.wait_for(g, std::chrono::milliseconds(5));
   }
+  plsettle::Unblock();
   return true;
 }
 
@@ -427,8 +462,10 @@ static BOOL PutMessage(OSMessageQueue* mq, OSMessage msg, s32 flags, bool jam) {
       mq->msgArray[(mq->firstIndex + mq->usedCount) % mq->msgCount] = msg;
     }
     ++mq->usedCount;
+    plsettle::Wake(plsettle::kReceive, mq);
   }
   mq->host->cv.notify_all();
+  if (flags & OS_MESSAGE_BLOCK) plsettle::DelayStep();
   return TRUE;
 }
 
@@ -450,8 +487,10 @@ BOOL OSReceiveMessage(OSMessageQueue* mq, OSMessage* msg, s32 flags) {
     if (msg) *msg = mq->msgArray[mq->firstIndex];
     mq->firstIndex = (mq->firstIndex + 1) % mq->msgCount;
     --mq->usedCount;
+    plsettle::Wake(plsettle::kSend, mq);
   }
   mq->host->cv.notify_all();
+  if (flags & OS_MESSAGE_BLOCK) plsettle::DelayStep();
   return TRUE;
 }
 

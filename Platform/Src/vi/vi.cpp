@@ -126,6 +126,8 @@ void VIWaitForRetrace(void) {
   OSTime now = PLClockPeek();
   OSTime next = (now / period + 1) * period;
   if (PLClockIsVirtual()) {
+    // The retrace comes once every thread the engine waits on has done what it can.
+    PLSettleThreads();
     PLClockSet(next);
   } else {
     auto ns = (long long)((next - now) * 1000000000LL / OS_TIMER_CLOCK);
