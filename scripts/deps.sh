@@ -1,5 +1,5 @@
 # Installs the Debian packages the build needs when they are missing. Sourced by run.sh and test.sh.
-QF_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev ffmpeg
+QF_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev ffmpeg xvfb
   libjpeg62-turbo-dev libsdl2-dev unifont)
 
 qf_install_deps() {

@@ -1,9 +1,13 @@
 // Host options, host files, the output folder, screenshots and the end of the process.
 #include "host/plhost.h"
+#include "host/plpad.h"
+#include "sdk/vi.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <png.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -30,7 +34,46 @@ struct HostState {
   std::vector<u8> frame;
   int frameW = 0, frameH = 0;
   bool outDirMade = false;
+  // What the command line said, for the checks before the engine starts.
+  bool outGiven = false, discGiven = false;
+  bool help = false;
+  std::string badOption;  // the first bad host option: its line of the message
+  // What the run left, for the line printed when it ends.
+  std::string debugLogPath;
+  std::atomic<int> failed{0};
 };
+
+const char* const kUsage =
+    "usage: quillfin [host options] [engine words]\n"
+    "host options:\n"
+    "  --window          show a window (the default where a display is available)\n"
+    "  --headless        run without a window, on a virtual clock\n"
+    "  --frames N        end the run after N frames have been shown (0: never)\n"
+    "  --out DIR         output folder for the debug log, host files and screenshots (default out)\n"
+    "  --disc DIR        the folder that stands for the game disc (default: disc beside the program)\n"
+    "  --input FILE      a pad input script\n"
+    "  --card-a DIR      the folder that stands for the memory card in slot A (default OUT/card-a)\n"
+    "  --card-b DIR      the folder that stands for the memory card in slot B (default OUT/card-b)\n"
+    "  --help            print this and end\n"
+    "Every other word is an engine variable, name=value or name: see the table of engine variables in\n"
+    "README.md, section \"The command line\".\n";
+
+// The close requests of the host: Ctrl-C or SIGTERM once ends the run through the engine's shutdown,
+// a second time at once.
+volatile sig_atomic_t gSignalled = 0;
+
+void OnSignal(int sig) {
+  if (gSignalled) {
+    static const char kNow[] = "\nhost: stopped at once\n";
+    ssize_t n = write(2, kNow, sizeof kNow - 1);
+    (void)n;
+    _exit(128 + sig);
+  }
+  gSignalled = sig;
+  static const char kMsg[] = "\nhost: stopping (Ctrl-C again stops at once)\n";
+  ssize_t n = write(2, kMsg, sizeof kMsg - 1);
+  (void)n;
+}
 
 HostState& H() {
   static HostState* s = new HostState();
@@ -73,36 +116,60 @@ extern "C" {
 
 int PLHostParseCommandLine(int* argc, char** argv) {
   HostState& h = H();
-  int out = 1, ok = 1;
+  h.badOption.clear();
+  h.help = false;
+  int out = 1;
+  auto bad = [&](const std::string& line) {
+    if (h.badOption.empty()) h.badOption = line;
+  };
   for (int i = 1; i < *argc; ++i) {
     const char* a = argv[i];
+    // A value is the next word, unless that word is itself a host option.
     auto value = [&](std::string* dst) {
-      if (i + 1 >= *argc) {
-        fprintf(stderr, "host: option %s needs a value\n", a);
-        ok = 0;
-        return;
+      if (i + 1 >= *argc || !strncmp(argv[i + 1], "--", 2)) {
+        bad(std::string(a) + ": needs a value");
+        return false;
       }
       *dst = argv[++i];
+      if (dst->empty()) {
+        bad(std::string(a) + ": the value is empty");
+        return false;
+      }
+      return true;
     };
     std::string v;
     if (!strcmp(a, "--window")) {
       h.headless = 0;
     } else if (!strcmp(a, "--headless")) {
       h.headless = 1;
+    } else if (!strcmp(a, "--help")) {
+      h.help = true;
     } else if (!strcmp(a, "--frames")) {
-      value(&v);
-      if (!v.empty()) h.frameBudget = (u32)strtoul(v.c_str(), nullptr, 10);
+      if (value(&v)) {
+        // A whole number, 0 or more, that fits the frame counter.
+        bool digits = v.size() <= 10;
+        for (char c : v) digits = digits && c >= '0' && c <= '9';
+        unsigned long long n = digits ? strtoull(v.c_str(), nullptr, 10) : 0;
+        if (!digits || n > 0xFFFFFFFFull)
+          bad("--frames " + v + ": not a whole number from 0 to 4294967295");
+        else
+          h.frameBudget = (u32)n;
+      }
     } else if (!strcmp(a, "--out")) {
-      value(&h.outDir);
-      h.outDirMade = false;
+      if (value(&h.outDir)) {
+        h.outDirMade = false;
+        h.outGiven = true;
+      }
     } else if (!strcmp(a, "--disc")) {
-      value(&h.discDir);
+      if (value(&h.discDir)) h.discGiven = true;
     } else if (!strcmp(a, "--input")) {
       value(&h.inputScript);
     } else if (!strcmp(a, "--card-a")) {
       value(&h.cardDir[0]);
     } else if (!strcmp(a, "--card-b")) {
       value(&h.cardDir[1]);
+    } else if (!strncmp(a, "--", 2)) {
+      bad(std::string(a) + ": not a host option (engine words have no leading --)");
     } else {
       argv[out++] = argv[i];
     }
@@ -110,8 +177,111 @@ int PLHostParseCommandLine(int* argc, char** argv) {
   *argc = out;
   argv[out] = nullptr;
   PLClockSetVirtual(PLHostIsHeadless());
-  return ok;
+  return h.badOption.empty() ? 1 : 0;
 }
+
+const char* PLHostUsage(void) { return kUsage; }
+
+namespace {
+
+// A folder that the run can list and read.
+bool CheckFolderReadable(const std::string& dir, std::string* why) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) {
+    *why = strerror(errno);
+    return false;
+  }
+  closedir(d);
+  return true;
+}
+
+// A folder that the run can create (with its parents) and write into.
+bool CheckFolderWritable(const std::string& dir, std::string* why) {
+  if (!MakeDirs(dir)) {
+    *why = strerror(errno);
+    return false;
+  }
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0) {
+    *why = strerror(errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    *why = "not a folder";
+    return false;
+  }
+  if (access(dir.c_str(), W_OK | X_OK) != 0) {
+    *why = strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+[[noreturn]] void UsageExit(const std::string& line) {
+  fprintf(stderr, "quillfin: %s\n%s", line.c_str(), kUsage);
+  exit(2);
+}
+
+// The checks of what the host options name, before the engine starts: a problem with a value given on
+// the command line is a bad option (status 2); one with a default is a run that cannot do its job.
+void CheckHostFiles() {
+  HostState& h = H();
+  std::string why;
+  if (!CheckFolderWritable(h.outDir, &why)) {
+    if (h.outGiven) UsageExit("--out " + h.outDir + ": cannot be written (" + why + ")");
+    fprintf(stderr, "host: the output folder %s cannot be written (%s)\n", h.outDir.c_str(), why.c_str());
+    exit(1);
+  }
+  h.outDirMade = true;
+  const std::string disc = PLHostDiscDir();
+  if (!CheckFolderReadable(disc, &why)) {
+    if (h.discGiven) UsageExit("--disc " + disc + ": cannot be read (" + why + ")");
+    fprintf(stderr, "host: the disc folder %s cannot be read (%s); build the sample disc or give --disc DIR\n",
+            disc.c_str(), why.c_str());
+    exit(1);
+  }
+  for (int slot = 0; slot < 2; ++slot) {
+    const std::string& dir = h.cardDir[slot];
+    struct stat st;
+    if (!dir.empty() && stat(dir.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+      UsageExit(std::string(slot ? "--card-b " : "--card-a ") + dir + ": not a folder");
+  }
+  if (!h.inputScript.empty()) {
+    FILE* f = fopen(h.inputScript.c_str(), "rb");
+    if (!f) UsageExit("--input " + h.inputScript + ": cannot be read (" + strerror(errno) + ")");
+    fclose(f);
+    // Read now, so that a script with bad lines stops the run before it starts; the pads keep it.
+    if (!PLPadLoadScriptFile(h.inputScript.c_str()))
+      UsageExit("--input " + h.inputScript + ": the script is refused (its faults are listed above)");
+  }
+}
+
+}  // namespace
+
+void PLHostStart(int* argc, char** argv) {
+  HostState& h = H();
+  const int ok = PLHostParseCommandLine(argc, argv);
+  if (h.help) {
+    fputs(kUsage, stdout);
+    exit(0);
+  }
+  if (!ok) UsageExit(h.badOption);
+  CheckHostFiles();
+  struct sigaction sa;
+  memset(&sa, 0, sizeof sa);
+  sa.sa_handler = OnSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
+
+int PLHostQuitRequested(void) {
+  return PLHostFrameBudgetSpent() || gSignalled != 0 || PLVIWindowCloseRequested();
+}
+
+void PLHostFail(void) { H().failed = 1; }
+int PLHostFailed(void) { return H().failed.load(); }
 
 int PLHostIsHeadless(void) {
   HostState& h = H();
@@ -174,7 +344,15 @@ int PLHostFileCreate(const char* name) {
   PLHostOutputDir();
   size_t slash = path.rfind('/');
   if (slash != std::string::npos) MakeDirs(path.substr(0, slash));
-  return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    // The output folder cannot take the run's files: the run has not done its job.
+    fprintf(stderr, "host: cannot create %s (%s)\n", path.c_str(), strerror(errno));
+    PLHostFail();
+    return -1;
+  }
+  if (path == H().outDir + "/debugLog.txt") H().debugLogPath = path;
+  return fd;
 }
 
 int PLHostFileWrite(int fd, const void* data, int bytes) {
@@ -236,7 +414,11 @@ int PLHostWritePNG(const char* path, const u8* rgb, int width, int height) {
 int PLHostWriteScreenshot(const char* name) {
   HostState& h = H();
   std::string path;
-  if (!HostPath(name, &path)) return 0;
+  if (!HostPath(name, &path)) {
+    fprintf(stderr, "host: the screenshot name %s is refused (it leaves the output folder)\n", name ? name : "");
+    PLHostFail();
+    return 0;
+  }
   PLHostOutputDir();
   std::vector<u8> frame;
   int w, hgt;
@@ -251,11 +433,28 @@ int PLHostWriteScreenshot(const char* name) {
     w = h.frameW;
     hgt = h.frameH;
   }
-  return PLHostWritePNG(path.c_str(), frame.data(), w, hgt);
+  errno = 0;
+  if (!PLHostWritePNG(path.c_str(), frame.data(), w, hgt)) {
+    fprintf(stderr, "host: cannot write the screenshot %s (%s)\n", path.c_str(),
+            errno ? strerror(errno) : "the image could not be encoded");
+    PLHostFail();
+    return 0;
+  }
+  return 1;
 }
 
 void PLHostExit(int code) {
-  if (PLHostIsHeadless()) PLHostWriteScreenshot("screenshot.png");
+  HostState& h = H();
+  if (PLHostIsHeadless()) {
+    const std::string shot = h.outDir + "/screenshot.png";
+    const bool shotWritten = PLHostWriteScreenshot("screenshot.png");
+    // Where the run's output went, on the one line a user looks for.
+    std::string line;
+    if (!h.debugLogPath.empty()) line = "debug log: " + h.debugLogPath;
+    if (shotWritten) line += (line.empty() ? "" : ", ") + std::string("screenshot: ") + shot;
+    if (!line.empty()) fprintf(stdout, "%s\n", line.c_str());
+  }
+  if (code == 0 && h.failed.load()) code = 1;
   fflush(stdout);
   fflush(stderr);
   _exit(code);

@@ -1,6 +1,8 @@
 // The window of windowed runs: the presented frame scaled into an SDL2 window, and its events.
-// Input mapping is the pad stand-in's; here the window only shows frames and notes a close request.
+// Input mapping is the pad stand-in's; here the window only shows frames and notes a close request,
+// which the host reads to end the run (PLHostQuitRequested).
 #include <stdio.h>
+#include <string.h>
 
 #include <atomic>
 
@@ -56,6 +58,20 @@ bool Open() {
 extern "C" {
 
 int PLVIWindowCloseRequested(void) { return gCloseRequested.load(); }
+
+int PLVIWindowPushCloseRequest(void) {
+#ifdef PL_HAVE_SDL2
+  if (!gWin.window) return 0;
+  SDL_Event e;
+  memset(&e, 0, sizeof e);
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
+  e.window.windowID = SDL_GetWindowID(gWin.window);
+  return SDL_PushEvent(&e) == 1 ? 1 : 0;
+#else
+  return 0;
+#endif
+}
 
 void PLVIWindowPresent(const u8* rgb, int width, int height) {
 #ifdef PL_HAVE_SDL2

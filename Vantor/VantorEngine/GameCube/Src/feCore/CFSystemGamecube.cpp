@@ -2,5 +2,6 @@
 #include "feCore/CFSystem.h"
 #include "host/plhost.h"
 
-// A headless run on the development host ends once it has shown its frames.
-int fPlatformQuitRequested() { return PLHostFrameBudgetSpent(); }
+// On the development host a run ends once a headless run has shown its frames, or when the window's
+// close button, Ctrl-C or SIGTERM asks for it.
+int fPlatformQuitRequested() { return PLHostQuitRequested(); }

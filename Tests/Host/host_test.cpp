@@ -1,0 +1,331 @@
+// The host program as a user meets it: its options, its exit status and the line it ends with, the
+// end of a run on Ctrl-C, SIGTERM and the window's close button, and runs that replay exactly on a
+// host made hostile.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "qftest.h"
+#include "sdk/vi.h"
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+  int status = -1;  // the exit status, or -1 when the program did not exit
+  std::string out, err;
+};
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+void Replace(std::string* s, const std::string& from, const std::string& to) {
+  for (size_t at = s->find(from); at != std::string::npos; at = s->find(from, at + to.size()))
+    s->replace(at, from.size(), to);
+}
+
+// Runs the program through the shell with `args`, its two streams kept apart.
+Outcome RunGame(const std::string& args, const std::string& dir, const std::string& env = "") {
+  Outcome o;
+  const std::string cmd = env + " " + std::string(QF_GAME_EXE) + " " + args + " >" + dir + "/stdout.txt 2>" + dir +
+                          "/stderr.txt";
+  const int rc = system(cmd.c_str());
+  o.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  o.out = qftest::ReadFile(dir + "/stdout.txt");
+  o.err = qftest::ReadFile(dir + "/stderr.txt");
+  return o;
+}
+
+// --- host options and exit statuses ---------------------------------------------------------------------
+
+struct CommandCase {
+  const char* name;
+  const char* args;  // {out}: a fresh output folder; {file}: a plain file; {tmp}: a scratch folder
+  int status;
+  const char* stream;  // "out" or "err": where the first line is looked for
+  const char* firstLine;
+  const char* setUp;  // folders made inside {out} before the run (a file name taken by a folder)
+};
+
+const CommandCase kCommands[] = {
+    {"HelpPrintsTheUsage", "--help", 0, "out", "usage: quillfin [host options] [engine words]", ""},
+    {"FramesNotANumber", "--headless --out {out} --frames abc", 2, "err",
+     "quillfin: --frames abc: not a whole number from 0 to 4294967295", ""},
+    {"FramesNegative", "--headless --out {out} --frames -5", 2, "err",
+     "quillfin: --frames -5: not a whole number from 0 to 4294967295", ""},
+    {"FramesTooLarge", "--headless --out {out} --frames 4294967296", 2, "err",
+     "quillfin: --frames 4294967296: not a whole number from 0 to 4294967295", ""},
+    {"FramesWithoutValue", "--headless --out {out} --frames", 2, "err", "quillfin: --frames: needs a value", ""},
+    {"ValueThatIsAnOption", "--headless --frames --out {out}", 2, "err", "quillfin: --frames: needs a value", ""},
+    {"UnknownOption", "--headless --out {out} --fram 10", 2, "err",
+     "quillfin: --fram: not a host option (engine words have no leading --)", ""},
+    {"OutWithoutValue", "--headless --out", 2, "err", "quillfin: --out: needs a value", ""},
+    {"OutUnderAFile", "--headless --out {file}/sub", 2, "err", "quillfin: --out {file}/sub: cannot be written (Not a directory)",
+     ""},
+    {"DiscMissing", "--headless --out {out} --disc {tmp}/nodisc", 2, "err",
+     "quillfin: --disc {tmp}/nodisc: cannot be read (No such file or directory)", ""},
+    {"DiscWithoutValue", "--headless --out {out} --disc", 2, "err", "quillfin: --disc: needs a value", ""},
+    {"InputMissing", "--headless --out {out} --input {tmp}/none.txt", 2, "err",
+     "quillfin: --input {tmp}/none.txt: cannot be read (No such file or directory)", ""},
+    {"InputRefused", "--headless --out {out} --input {tmp}/bad.txt", 2, "err",
+     "input script {tmp}/bad.txt:1: bad number in 'bogus'", ""},
+    {"CardAIsAFile", "--headless --out {out} --card-a {file}", 2, "err", "quillfin: --card-a {file}: not a folder", ""},
+    {"CardBWithoutValue", "--headless --out {out} --card-b", 2, "err", "quillfin: --card-b: needs a value", ""},
+    {"NormalRun", "--headless --out {out} --frames 2", 0, "out",
+     "debug log: {out}/debugLog.txt, screenshot: {out}/screenshot.png", ""},
+    {"EngineWordsStayTheEngines", "--headless --out {out} --frames 2 -x fps=50", 0, "out",
+     "debug log: {out}/debugLog.txt, screenshot: {out}/screenshot.png", ""},
+    {"DebugLogCannotBeWritten", "--headless --out {out} --frames 2", 1, "err",
+     "host: cannot create {out}/debugLog.txt (Is a directory)", "debugLog.txt"},
+    {"ScreenshotCannotBeWritten", "--headless --out {out} --frames 2", 1, "out", "debug log: {out}/debugLog.txt",
+     "screenshot.png"},
+};
+
+class HostCommandLine : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(HostCommandLine, EndsWithItsStatusAndFirstLine) {
+  const CommandCase& c = GetParam();
+  const std::string tmp = qftest::MakeTempDir("host_cmd");
+  const std::string out = tmp + "/out";
+  const std::string file = tmp + "/plain.txt";
+  std::ofstream(file) << "not a folder\n";
+  std::ofstream(tmp + "/bad.txt") << "bogus line\n";
+  if (c.setUp[0]) {
+    ASSERT_EQ(mkdir(out.c_str(), 0777), 0);
+    ASSERT_EQ(mkdir((out + "/" + c.setUp).c_str(), 0777), 0);
+  }
+  std::string args = c.args, expected = c.firstLine;
+  for (std::string* s : {&args, &expected}) {
+    Replace(s, "{out}", out);
+    Replace(s, "{file}", file);
+    Replace(s, "{tmp}", tmp);
+  }
+  const Outcome o = RunGame(args, tmp);
+  EXPECT_EQ(o.status, c.status) << o.err;
+  EXPECT_EQ(FirstLine(std::string(c.stream) == "out" ? o.out : o.err), expected) << o.out << o.err;
+  // A bad option stops before the engine starts, and says how the program is used.
+  if (c.status == 2) {
+    EXPECT_NE(o.err.find("usage: quillfin [host options] [engine words]"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("Corvid"), std::string::npos) << o.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostCommandLine, ::testing::ValuesIn(kCommands),
+                         [](const ::testing::TestParamInfo<CommandCase>& i) { return std::string(i.param.name); });
+
+TEST(HostCommandLine, HelpNamesEveryHostOptionAndPointsToTheEngineVariables) {
+  const std::string tmp = qftest::MakeTempDir("host_help");
+  const Outcome o = RunGame("--help", tmp);
+  for (const char* opt : {"--window", "--headless", "--frames N", "--out DIR", "--disc DIR", "--input FILE",
+                          "--card-a DIR", "--card-b DIR", "--help"})
+    EXPECT_NE(o.out.find(opt), std::string::npos) << opt;
+  EXPECT_NE(o.out.find("README.md"), std::string::npos);
+  EXPECT_EQ(o.err, "");
+}
+
+// --- ending a run on a signal ---------------------------------------------------------------------------
+
+// Starts the program with `args` (stdout and stderr into files in `dir`) and `extraEnv` added.
+pid_t Spawn(const std::vector<std::string>& args, const std::string& dir, const std::vector<std::string>& extraEnv) {
+  std::vector<std::string> words = {QF_GAME_EXE};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> envStore(extraEnv);
+  for (char** e = environ; *e; ++e) envStore.push_back(*e);
+  std::vector<char*> envp;
+  for (auto& e : envStore) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, (dir + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, 2, (dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&fa);
+  return pid;
+}
+
+// Waits until `text` shows in the file; false if the program ended first (or after a minute, a hang).
+bool WaitForText(pid_t pid, const std::string& path, const std::string& text) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (std::chrono::steady_clock::now() < limit) {
+    if (qftest::ReadFile(path).find(text) != std::string::npos) return true;
+    int st;
+    if (waitpid(pid, &st, WNOHANG) == pid) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+int WaitExit(pid_t pid) {
+  int st = 0;
+  if (waitpid(pid, &st, 0) != pid) return -1;
+  return WIFEXITED(st) ? WEXITSTATUS(st) : 1000 + WTERMSIG(st);
+}
+
+// A run without a frame budget ends only when asked: it must end through the engine's own shutdown.
+void ExpectSignalEndsTheRun(int sig, const std::vector<std::string>& mode, const std::vector<std::string>& env) {
+  const std::string dir = qftest::MakeTempDir("host_sig");
+  std::vector<std::string> args = mode;
+  args.insert(args.end(), {"--out", dir});
+  const pid_t pid = Spawn(args, dir, env);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitForText(pid, dir + "/stderr.txt", "bStartDisplay: Set")) << qftest::ReadFile(dir + "/stderr.txt");
+  ASSERT_EQ(kill(pid, sig), 0);
+  EXPECT_EQ(WaitExit(pid), 0) << qftest::ReadFile(dir + "/stderr.txt");
+  const std::string log = qftest::ReadFile(dir + "/debugLog.txt");
+  EXPECT_NE(log.find("Resource list is clean"), std::string::npos) << log;
+  EXPECT_NE(qftest::ReadFile(dir + "/stderr.txt").find("End of program"), std::string::npos);
+}
+
+TEST(HostSignals, CtrlCEndsAHeadlessRunThroughTheShutdown) {
+  ExpectSignalEndsTheRun(SIGINT, {"--headless"}, {});
+  const std::string dir = qftest::MakeTempDir("host_sig_line");
+  const pid_t pid = Spawn({"--headless", "--out", dir}, dir, {});
+  ASSERT_TRUE(WaitForText(pid, dir + "/stderr.txt", "bStartDisplay: Set"));
+  kill(pid, SIGINT);
+  EXPECT_EQ(WaitExit(pid), 0);
+  EXPECT_EQ(qftest::ReadFile(dir + "/stdout.txt"),
+            "debug log: " + dir + "/debugLog.txt, screenshot: " + dir + "/screenshot.png\n");
+}
+
+TEST(HostSignals, SigtermEndsAHeadlessRunThroughTheShutdown) { ExpectSignalEndsTheRun(SIGTERM, {"--headless"}, {}); }
+
+[[noreturn]] void TwoCtrlCs() {
+  std::string out = qftest::MakeTempDir("host_ctrlc");
+  static char prog[] = "quillfin", headless[] = "--headless", outOption[] = "--out";
+  char* argv[] = {prog, headless, outOption, out.data(), nullptr};
+  int argc = 4;
+  PLHostStart(&argc, argv);
+  raise(SIGINT);
+  if (!PLHostQuitRequested()) _exit(3);  // the first one only asks
+  raise(SIGINT);
+  _exit(4);
+}
+
+TEST(HostSignals, ASecondCtrlCEndsAtOnce) {
+  EXPECT_EXIT(TwoCtrlCs(), ::testing::ExitedWithCode(128 + SIGINT), "stopped at once");
+}
+
+// --- the window -----------------------------------------------------------------------------------------
+
+// A virtual X server for the windowed tests, where one is installed (the package xvfb).
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    if (access("/usr/bin/Xvfb", X_OK) != 0) return;
+    for (int n = 91; n < 99 && pid_ <= 0; ++n) {
+      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+      if (access(lock.c_str(), F_OK) == 0) continue;
+      display_ = ":" + std::to_string(n);
+      std::string d = display_;
+      char prog[] = "/usr/bin/Xvfb", screen[] = "-screen", zero[] = "0", size[] = "1024x768x24",
+           nolisten[] = "-nolisten", tcp[] = "tcp";
+      char* argv[] = {prog, d.data(), screen, zero, size, nolisten, tcp, nullptr};
+      posix_spawn_file_actions_t fa;
+      posix_spawn_file_actions_init(&fa);
+      posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+      if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv, environ) != 0) pid_ = -1;
+      posix_spawn_file_actions_destroy(&fa);
+      const std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
+      for (int i = 0; i < 500 && pid_ > 0 && access(sock.c_str(), F_OK) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (pid_ > 0 && access(sock.c_str(), F_OK) != 0) Stop();
+    }
+  }
+  ~VirtualDisplay() { Stop(); }
+  bool ok() const { return pid_ > 0; }
+  const std::string& name() const { return display_; }
+
+ private:
+  void Stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+  }
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+TEST(HostWindow, SigtermEndsAWindowedRunThroughTheShutdown) {
+  VirtualDisplay x;
+  if (!x.ok()) GTEST_SKIP() << "no virtual X server (install the package xvfb to run the windowed tests)";
+  ExpectSignalEndsTheRun(SIGTERM, {"--window"}, {"DISPLAY=" + x.name(), "SDL_AUDIODRIVER=dummy"});
+}
+
+[[noreturn]] void CloseTheWindow(const std::string& display) {
+  setenv("DISPLAY", display.c_str(), 1);
+  static char prog[] = "quillfin", window[] = "--window";
+  char* argv[] = {prog, window, nullptr};
+  int argc = 2;
+  PLHostParseCommandLine(&argc, argv);
+  std::vector<u8> black(640 * 512 * 3, 0);
+  PLVIWindowPresent(black.data(), 640, 512);
+  if (PLHostQuitRequested()) _exit(3);
+  if (!PLVIWindowPushCloseRequest()) _exit(4);  // no window opened
+  PLVIWindowPump();
+  _exit(PLHostQuitRequested() ? 0 : 5);
+}
+
+// The close button reaches the program as the window system's close request; it ends the run.
+TEST(HostWindow, TheCloseButtonAsksTheRunToEnd) {
+  VirtualDisplay x;
+  if (!x.ok()) GTEST_SKIP() << "no virtual X server (install the package xvfb to run the windowed tests)";
+  EXPECT_EXIT(CloseTheWindow(x.name()), ::testing::ExitedWithCode(0), "");
+}
+
+// --- replays on a hostile host ----------------------------------------------------------------------------
+
+struct Replay {
+  std::string log, record, shot;
+};
+
+// The boot that loads the sample package, with an input script and the input recorder, on a host whose
+// disc reader and threads pause at random (seed 0: no pauses).
+Replay Boot(int seed) {
+  const std::string dir = qftest::MakeTempDir("host_replay");
+  std::ofstream(dir + "/input.txt") << "2-4 A\n3-6 stick=100,0\n5 START B\n10-20 X\n";
+  const std::string env = seed ? "PL_TEST_DELAYS=" + std::to_string(seed) : "env -u PL_TEST_DELAYS";
+  const Outcome o = RunGame("--headless --frames 40 --out " + dir + " --input " + dir +
+                                "/input.txt package=sample mode=CInputRecorderMode",
+                            dir, env);
+  EXPECT_EQ(o.status, 0) << o.err;
+  Replay r;
+  // Every line but the date.
+  std::string log = qftest::ReadFile(dir + "/debugLog.txt");
+  const size_t date = log.find("Current time is");
+  if (date != std::string::npos) log.erase(date, log.find('\n', date) - date);
+  r.log = log;
+  r.record = qftest::ReadFile(dir + "/inputrecord.txt");
+  r.shot = qftest::ReadFile(dir + "/screenshot.png");
+  return r;
+}
+
+TEST(HostReplay, AHostileHostChangesNothing) {
+  const Replay calm = Boot(0);
+  ASSERT_NE(calm.log.find("CFPackage::fFixup: sample loaded"), std::string::npos) << calm.log;
+  ASSERT_FALSE(calm.record.empty());
+  ASSERT_FALSE(calm.shot.empty());
+  for (int seed : {1, 2, 3}) {
+    const Replay hostile = Boot(seed);
+    EXPECT_EQ(hostile.log, calm.log) << "seed " << seed;
+    EXPECT_EQ(hostile.record, calm.record) << "seed " << seed;
+    EXPECT_TRUE(hostile.shot == calm.shot) << "seed " << seed << ": the screenshots differ";
+  }
+}
+
+}  // namespace
