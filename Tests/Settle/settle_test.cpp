@@ -1,0 +1,139 @@
+// The virtual clock's settle step: at a yield or a retrace wait, every thread the engine waits on has
+// done what it can, whatever the host's scheduling. The whole program runs on the hostile host (the
+// disc reader and the threads pause at random at every step), so a settle that misses a thread shows.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <fstream>
+#include <string>
+
+#include "qftest.h"
+#include "sdk/dvd.h"
+#include "sdk/os.h"
+#include "sdk/vi.h"
+
+namespace {
+
+// Before anything of the platform starts, so that its delays are on from the first step.
+const int gHostile = setenv("PL_TEST_DELAYS", "17", 1);
+
+const u32 kStack = 64 * 1024;
+
+struct Worker {
+  OSThread thread;
+  u8 stack[kStack] __attribute__((aligned(32)));
+};
+
+// Two threads in a chain: the first waits on a semaphore and hands each wake to the second through a
+// queue; the second reads a disc file for each message. Every step is a wait that only another
+// thread ends.
+struct Chain {
+  OSSemaphore kick;
+  OSMessageQueue queue;
+  OSMessage messages[4];
+  std::atomic<int> first{0}, second{0}, bytes{0};
+  std::atomic<int> quit{0};
+  Worker a, b;
+};
+Chain* gChain;
+
+void* First(void*) {
+  for (;;) {
+    OSWaitSemaphore(&gChain->kick);
+    if (gChain->quit) break;
+    ++gChain->first;
+    OSSendMessage(&gChain->queue, (OSMessage)1, OS_MESSAGE_BLOCK);
+  }
+  OSSendMessage(&gChain->queue, (OSMessage)0, OS_MESSAGE_BLOCK);
+  return nullptr;
+}
+
+void* Second(void*) {
+  for (;;) {
+    OSMessage m = nullptr;
+    OSReceiveMessage(&gChain->queue, &m, OS_MESSAGE_BLOCK);
+    if (!m) break;
+    DVDFileInfo fi;
+    if (DVDOpen("data.bin", &fi)) {
+      static u8 buffer[64] __attribute__((aligned(32)));
+      const s32 got = DVDReadPrio(&fi, buffer, 64, 0, 2);
+      if (got > 0) gChain->bytes += got;
+      DVDClose(&fi);
+    }
+    ++gChain->second;
+  }
+  return nullptr;
+}
+
+class Settle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(gHostile, 0);
+    qftest::UseHeadlessHost();
+    PLClockSetVirtual(1);
+    disc_ = qftest::MakeTempDir("settle_disc");
+    std::ofstream(disc_ + "/data.bin") << std::string(64, 'd');
+    PLHostSetDiscDir(disc_.c_str());
+    DVDInit();
+    gChain = new Chain();
+    OSInitSemaphore(&gChain->kick, 0);
+    OSInitMessageQueue(&gChain->queue, gChain->messages, 4);
+    ASSERT_TRUE(OSCreateThread(&gChain->a.thread, First, nullptr, gChain->a.stack + kStack, kStack, 16, 0));
+    ASSERT_TRUE(OSCreateThread(&gChain->b.thread, Second, nullptr, gChain->b.stack + kStack, kStack, 16, 0));
+  }
+  void TearDown() override {
+    gChain->quit = 1;
+    OSSignalSemaphore(&gChain->kick);
+    OSJoinThread(&gChain->a.thread, nullptr);
+    OSJoinThread(&gChain->b.thread, nullptr);
+    PLDestroySemaphore(&gChain->kick);
+    delete gChain;
+    PLDVDResetHost();
+  }
+  std::string disc_;
+};
+
+struct WaitCase {
+  const char* name;
+  void (*wait)();
+};
+
+const WaitCase kWaits[] = {
+    {"Yield", [] { OSYieldThread(); }},
+    {"Retrace", [] { VIWaitForRetrace(); }},
+};
+
+TEST_F(Settle, EveryThreadHasDoneWhatItCanWhenTheClockMovesOn) {
+  // Threads created and then started: the start is a wake like any other.
+  OSResumeThread(&gChain->a.thread);
+  OSResumeThread(&gChain->b.thread);
+  for (const WaitCase& w : kWaits) {
+    const int base = gChain->second;
+    for (int i = 1; i <= 20; ++i) {
+      OSSignalSemaphore(&gChain->kick);
+      w.wait();
+      ASSERT_EQ(gChain->first, base + i) << w.name;
+      ASSERT_EQ(gChain->second, base + i) << w.name;
+      ASSERT_EQ(gChain->bytes, (base + i) * 64) << w.name;
+    }
+  }
+}
+
+TEST_F(Settle, AWaitOnAHeldDriveDoesNotHoldTheClock) {
+  OSResumeThread(&gChain->a.thread);
+  OSResumeThread(&gChain->b.thread);
+  PLDVDHoldQueue(TRUE);
+  testing::internal::CaptureStderr();
+  OSSignalSemaphore(&gChain->kick);
+  OSYieldThread();
+  // The second thread waits for its read, which the held drive cannot serve: it has done what it can.
+  EXPECT_EQ(gChain->first, 1);
+  EXPECT_EQ(gChain->second, 0);
+  PLDVDHoldQueue(FALSE);
+  OSYieldThread();
+  EXPECT_EQ(gChain->second, 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr().find("did not settle"), std::string::npos);
+}
+
+}  // namespace
