@@ -133,6 +133,25 @@ TEST(HostCommandLine, HelpNamesEveryHostOptionAndPointsToTheEngineVariables) {
   EXPECT_EQ(o.err, "");
 }
 
+// Without --disc the disc is the folder beside the program: a program with none there cannot run.
+TEST(HostCommandLine, AMissingDefaultDiscIsLoggedWithItsPath) {
+  const std::string tmp = qftest::MakeTempDir("host_nodisc");
+  const std::string exe = tmp + "/quillfin";
+  ASSERT_TRUE(link(QF_GAME_EXE, exe.c_str()) == 0 || symlink(QF_GAME_EXE, exe.c_str()) == 0);
+  char real[4096];
+  ASSERT_NE(realpath(exe.c_str(), real), nullptr);
+  // A link made where a hard link cannot be resolves back beside the built disc: nothing to test then.
+  if (std::string(real) != exe) GTEST_SKIP() << "no hard link to the program possible here";
+  const std::string cmd = exe + " --headless --frames 2 --out " + tmp + "/out >" + tmp + "/stdout.txt 2>" + tmp +
+                          "/stderr.txt";
+  const int rc = system(cmd.c_str());
+  EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 1);
+  EXPECT_EQ(FirstLine(qftest::ReadFile(tmp + "/stderr.txt")),
+            "host: the disc folder " + tmp +
+                "/disc cannot be read (No such file or directory); build the sample disc or give --disc DIR");
+  unlink(exe.c_str());
+}
+
 // --- ending a run on a signal ---------------------------------------------------------------------------
 
 // Starts the program with `args` (stdout and stderr into files in `dir`) and `extraEnv` added.
