@@ -245,24 +245,30 @@ class VirtualDisplay {
  public:
   VirtualDisplay() {
     if (access("/usr/bin/Xvfb", X_OK) != 0) return;
-    for (int n = 91; n < 99 && pid_ <= 0; ++n) {
-      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      if (access(lock.c_str(), F_OK) == 0) continue;
-      display_ = ":" + std::to_string(n);
-      std::string d = display_;
-      char prog[] = "/usr/bin/Xvfb", screen[] = "-screen", zero[] = "0", size[] = "1024x768x24",
-           nolisten[] = "-nolisten", tcp[] = "tcp";
-      char* argv[] = {prog, d.data(), screen, zero, size, nolisten, tcp, nullptr};
-      posix_spawn_file_actions_t fa;
-      posix_spawn_file_actions_init(&fa);
-      posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-      if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv, environ) != 0) pid_ = -1;
-      posix_spawn_file_actions_destroy(&fa);
-      const std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-      for (int i = 0; i < 500 && pid_ > 0 && access(sock.c_str(), F_OK) != 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      if (pid_ > 0 && access(sock.c_str(), F_OK) != 0) Stop();
+    // The server picks a free display itself and writes its number once it is ready, so that tests
+    // running side by side never share one.
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    std::string fd = std::to_string(fds[1]);
+    char prog[] = "/usr/bin/Xvfb", displayfd[] = "-displayfd", screen[] = "-screen", zero[] = "0",
+         size[] = "1024x768x24", nolisten[] = "-nolisten", tcp[] = "tcp";
+    char* argv[] = {prog, displayfd, fd.data(), screen, zero, size, nolisten, tcp, nullptr};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addclose(&fa, fds[0]);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv, environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) {
+      Stop();
+      return;
     }
+    display_ = ":" + number;
   }
   ~VirtualDisplay() { Stop(); }
   bool ok() const { return pid_ > 0; }
