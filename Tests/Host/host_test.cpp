@@ -1,6 +1,7 @@
 // The host program as a user meets it: its options, its exit status and the line it ends with, the
 // end of a run on Ctrl-C, SIGTERM and the window's close button, and runs that replay exactly on a
 // host made hostile.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,7 +17,9 @@
 #include <vector>
 
 #include "qftest.h"
-#include "sdk/vi.h"
+
+// Last: the X library's header defines short names that nothing above may see.
+#include <X11/Xlib.h>
 
 extern char** environ;
 
@@ -188,10 +191,21 @@ bool WaitForText(pid_t pid, const std::string& path, const std::string& text) {
   return false;
 }
 
+// The exit status; a program still running after a minute (a run that does not end) is killed: -2.
 int WaitExit(pid_t pid) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   int st = 0;
-  if (waitpid(pid, &st, 0) != pid) return -1;
-  return WIFEXITED(st) ? WEXITSTATUS(st) : 1000 + WTERMSIG(st);
+  for (;;) {
+    const pid_t got = waitpid(pid, &st, WNOHANG);
+    if (got == pid) return WIFEXITED(st) ? WEXITSTATUS(st) : 1000 + WTERMSIG(st);
+    if (got < 0) return -1;
+    if (std::chrono::steady_clock::now() >= limit) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &st, 0);
+      return -2;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 // A run without a frame budget ends only when asked: it must end through the engine's own shutdown.
@@ -292,25 +306,70 @@ TEST(HostWindow, SigtermEndsAWindowedRunThroughTheShutdown) {
   ExpectSignalEndsTheRun(SIGTERM, {"--window"}, {"DISPLAY=" + x.name(), "SDL_AUDIODRIVER=dummy"});
 }
 
-[[noreturn]] void CloseTheWindow(const std::string& display) {
-  setenv("DISPLAY", display.c_str(), 1);
-  static char prog[] = "quillfin", window[] = "--window";
-  char* argv[] = {prog, window, nullptr};
-  int argc = 2;
-  PLHostParseCommandLine(&argc, argv);
-  std::vector<u8> black(640 * 512 * 3, 0);
-  PLVIWindowPresent(black.data(), 640, 512);
-  if (PLHostQuitRequested()) _exit(3);
-  if (!PLVIWindowPushCloseRequest()) _exit(4);  // no window opened
-  PLVIWindowPump();
-  _exit(PLHostQuitRequested() ? 0 : 5);
+// What a window manager sends when the window's close button is pressed: the window system's
+// "delete window" request, sent to the window with the given title. Through the X library that the
+// window layer itself loads; true once sent.
+bool PressCloseButton(const std::string& display, const char* title) {
+  void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return false;
+  auto open = (Display * (*)(const char*)) dlsym(lib, "XOpenDisplay");
+  auto root = (Window(*)(Display*))dlsym(lib, "XDefaultRootWindow");
+  auto tree = (Status(*)(Display*, Window, Window*, Window*, Window**, unsigned*))dlsym(lib, "XQueryTree");
+  auto name = (Status(*)(Display*, Window, char**))dlsym(lib, "XFetchName");
+  auto atom = (Atom(*)(Display*, const char*, Bool))dlsym(lib, "XInternAtom");
+  auto send = (Status(*)(Display*, Window, Bool, long, XEvent*))dlsym(lib, "XSendEvent");
+  auto flush = (int (*)(Display*))dlsym(lib, "XFlush");
+  auto release = (int (*)(void*))dlsym(lib, "XFree");
+  auto closeDisplay = (int (*)(Display*))dlsym(lib, "XCloseDisplay");
+  bool sent = false;
+  Display* d = open && root && tree && name && atom && send && flush && release && closeDisplay ? open(display.c_str()) : nullptr;
+  if (d) {
+    Window r, parent, *children = nullptr;
+    unsigned n = 0;
+    if (tree(d, root(d), &r, &parent, &children, &n)) {
+      for (unsigned i = 0; i < n && !sent; ++i) {
+        char* text = nullptr;
+        if (name(d, children[i], &text) && text) {
+          if (!strcmp(text, title)) {
+            XEvent e;
+            memset(&e, 0, sizeof e);
+            e.xclient.type = ClientMessage;
+            e.xclient.window = children[i];
+            e.xclient.message_type = atom(d, "WM_PROTOCOLS", False);
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = (long)atom(d, "WM_DELETE_WINDOW", False);
+            e.xclient.data.l[1] = CurrentTime;
+            sent = send(d, children[i], False, NoEventMask, &e) != 0;
+            flush(d);
+          }
+          release(text);
+        }
+      }
+      if (children) release(children);
+    }
+    closeDisplay(d);
+  }
+  dlclose(lib);
+  return sent;
 }
 
-// The close button reaches the program as the window system's close request; it ends the run.
-TEST(HostWindow, TheCloseButtonAsksTheRunToEnd) {
+TEST(HostWindow, TheCloseButtonEndsAWindowedRunThroughTheShutdown) {
   VirtualDisplay x;
   if (!x.ok()) GTEST_SKIP() << "no virtual X server (install the package xvfb to run the windowed tests)";
-  EXPECT_EXIT(CloseTheWindow(x.name()), ::testing::ExitedWithCode(0), "");
+  const std::string dir = qftest::MakeTempDir("host_close");
+  const pid_t pid = Spawn({"--window", "--out", dir}, dir, {"DISPLAY=" + x.name(), "SDL_AUDIODRIVER=dummy"});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitForText(pid, dir + "/stderr.txt", "bStartDisplay: Set")) << qftest::ReadFile(dir + "/stderr.txt");
+  // The window opens with the first frame shown.
+  bool pressed = false;
+  for (int i = 0; i < 3000 && !pressed; ++i) {
+    pressed = PressCloseButton(x.name(), "Quillfin");
+    if (!pressed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (!pressed) kill(pid, SIGKILL);
+  ASSERT_TRUE(pressed) << "the window never showed";
+  EXPECT_EQ(WaitExit(pid), 0) << qftest::ReadFile(dir + "/stderr.txt");
+  EXPECT_NE(qftest::ReadFile(dir + "/debugLog.txt").find("Resource list is clean"), std::string::npos);
 }
 
 // --- replays on a hostile host ----------------------------------------------------------------------------

@@ -64,9 +64,6 @@ void PLVISetDTVStatus(u32 connected);
 /// 1 once the window was asked to close (windowed runs): its close button, or the window system
 /// ending the program's session. The host then ends the run (PLHostQuitRequested).
 int PLVIWindowCloseRequested(void);
-/// For tests: queues the close request that the window's close button makes, as the window system
-/// delivers it. 0 when no window is open.
-int PLVIWindowPushCloseRequest(void);
 /// Shows an RGB frame in the window (windowed runs only; does nothing headless).
 void PLVIWindowPresent(const u8* rgb, int width, int height);
 /// Handles the window's pending events.

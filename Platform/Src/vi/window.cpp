@@ -2,7 +2,6 @@
 // Input mapping is the pad stand-in's; here the window only shows frames and notes a close request,
 // which the host reads to end the run (PLHostQuitRequested).
 #include <stdio.h>
-#include <string.h>
 
 #include <atomic>
 
@@ -58,20 +57,6 @@ bool Open() {
 extern "C" {
 
 int PLVIWindowCloseRequested(void) { return gCloseRequested.load(); }
-
-int PLVIWindowPushCloseRequest(void) {
-#ifdef PL_HAVE_SDL2
-  if (!gWin.window) return 0;
-  SDL_Event e;
-  memset(&e, 0, sizeof e);
-  e.type = SDL_WINDOWEVENT;
-  e.window.event = SDL_WINDOWEVENT_CLOSE;
-  e.window.windowID = SDL_GetWindowID(gWin.window);
-  return SDL_PushEvent(&e) == 1 ? 1 : 0;
-#else
-  return 0;
-#endif
-}
 
 void PLVIWindowPresent(const u8* rgb, int width, int height) {
 #ifdef PL_HAVE_SDL2
