@@ -1,5 +1,5 @@
-// The virtual clock's settle step: at a yield or a retrace wait, every thread the engine waits on has
-// done what it can, whatever the host's scheduling. The whole program runs on the hostile host (the
+// The virtual clock's settle step: after the program's thread wakes a thread, and at a yield or a
+// retrace wait, every thread the engine waits on has done what it can, whatever the host's scheduling. The whole program runs on the hostile host (the
 // disc reader and the threads pause at random at every step), so a settle that misses a thread shows.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -100,6 +100,8 @@ struct WaitCase {
 };
 
 const WaitCase kWaits[] = {
+    // The program's thread that wakes a thread lets it run first, as far as it can.
+    {"TheWakeItself", [] {}},
     {"Yield", [] { OSYieldThread(); }},
     {"Retrace", [] { VIWaitForRetrace(); }},
 };

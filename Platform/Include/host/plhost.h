@@ -58,7 +58,8 @@ void PLClockSet(OSTime ticks);
 OSTime PLClockPeek(void);  // the time without moving it
 // Waits until every thread the engine waits on (each thread the OS created, the disc reader) is
 // blocked where only another can wake it, or has nothing to do: the virtual clock moves on only then
-// (each retrace and each yield), so a run does not depend on the host's speed or load. Headless only.
+// (each retrace and each yield; and a thread that the program's thread wakes runs as far as it can
+// before the waker goes on), so a run does not depend on the host's speed or load. Headless only.
 // PL_TEST_DELAYS=SEED in the environment makes the host hostile for tests: the disc reader and those
 // threads pause for random (seeded) times at every step.
 void PLSettleThreads(void);

@@ -120,6 +120,7 @@ s32 ReadHost(int fd, u8* dst, u32 length, u32 offset) {
 }
 
 void Reader() {
+  plsettle::MarkPlatformThread();
   Drive& d = D();
   std::unique_lock<std::mutex> g(d.lock);
   for (;;) {

@@ -36,6 +36,7 @@ Registry& R() {
 }
 
 thread_local Waiter* tSelf = nullptr;
+thread_local bool tPlatformThread = false;
 
 void Remove(Waiter* w) {
   Registry& r = R();
@@ -140,20 +141,32 @@ void Unblock() {
   if (tSelf) tSelf->kind = kRunning;
 }
 
-void Wake(Kind kind, const void* object) {
+bool Wake(Kind kind, const void* object) {
   Registry& r = R();
+  bool woke = false;
   {
     std::lock_guard<std::mutex> g(r.lock);
-    for (Waiter* w : r.waiters)
-      if (w->kind.load() == kind && w->object.load() == object) w->kind = kRunning;
+    for (Waiter* w : r.waiters) {
+      if (w->kind.load() == kind && w->object.load() == object) {
+        w->kind = kRunning;
+        woke = true;
+      }
+    }
   }
   ++r.activity;
+  return woke;
 }
+
+void AfterWake(bool woke, bool interruptsOff) {
+  if (woke && !tSelf && !tPlatformThread) Settle(interruptsOff);
+}
+
+void MarkPlatformThread() { tPlatformThread = true; }
 
 void Activity() { ++R().activity; }
 
 void Settle(bool interruptsOff) {
-  if (interruptsOff || !PLClockIsVirtual()) return;
+  if (interruptsOff || tPlatformThread || !PLClockIsVirtual()) return;
   Registry& r = R();
   Waiter* self = tSelf;
   if (self) self->kind = kYield;

@@ -6,6 +6,10 @@
 // the marks of the threads waiting there, under the same lock. A thread with no mark is running.
 // A look at every mark, taken under the registry's lock, is then one consistent picture: nothing can
 // wake a thread while it is taken.
+//
+// The settles come at each retrace wait and each yield, and whenever the program's own thread wakes one
+// of those threads: the woken thread runs as far as it can before the waker goes on, so the two never
+// run side by side and what the program sees next is the same on every run.
 #pragma once
 #include "sdk/os.h"
 
@@ -38,7 +42,15 @@ void Block(Kind kind, const void* object);
 /// The calling thread runs again.
 void Unblock();
 /// Whatever waits on `object` for `kind` may go on: called under the object's lock, after the change.
-void Wake(Kind kind, const void* object);
+/// True when a thread was waiting there.
+bool Wake(Kind kind, const void* object);
+/// After a wake, with the object's lock let go: when the host's own thread (the program's main thread)
+/// woke a thread, it lets that thread do what it can before it goes on, as though the woken thread ran
+/// first. The woken thread then never runs beside the code that woke it, so what that code sees next
+/// does not depend on the host's scheduling.
+void AfterWake(bool woke, bool interruptsOff);
+/// The calling thread is one of the platform's own (the disc reader): it never settles.
+void MarkPlatformThread();
 /// Something changed that may let a thread go on (a disc command queued, a thread cancelled).
 void Activity();
 /// Waits until every listed thread and the disc reader have done what they can. Headless only; a no-op

@@ -194,6 +194,7 @@ BOOL OSCreateThread(OSThread* thread, void* (*func)(void*), void* param, void* s
 s32 OSResumeThread(OSThread* thread) {
   if (!thread || !thread->host) return 0;
   s32 previous;
+  bool woke = false;
   {
     std::lock_guard<std::mutex> g(thread->host->lock);
     if (!thread->host->started) {
@@ -203,9 +204,10 @@ s32 OSResumeThread(OSThread* thread) {
       previous = thread->host->suspendCount;
       if (thread->host->suspendCount > 0) --thread->host->suspendCount;
     }
-    if (thread->host->suspendCount == 0) plsettle::Wake(plsettle::kSuspended, thread);
+    if (thread->host->suspendCount == 0) woke = plsettle::Wake(plsettle::kSuspended, thread);
   }
   thread->host->cv.notify_all();
+  plsettle::AfterWake(woke, tInterruptsOff);
   return previous;
 }
 
@@ -378,14 +380,16 @@ s32 OSTryWaitSemaphore(OSSemaphore* sem) {
 
 s32 OSSignalSemaphore(OSSemaphore* sem) {
   s32 c;
+  bool woke;
   {
     std::lock_guard<std::mutex> g(sem->host->lock);
     c = sem->count++;
-    plsettle::Wake(plsettle::kSemaphore, sem);
+    woke = plsettle::Wake(plsettle::kSemaphore, sem);
   }
   // Every waiter was marked as going on, so every one wakes to look; those that find no count wait
   // again.
   sem->host->cv.notify_all();
+  plsettle::AfterWake(woke, tInterruptsOff);
   return c;
 }
 
@@ -445,6 +449,7 @@ static void ExitIfCancelled() {
 
 // Puts a message at the back of the queue, or at its front when `jam` is set.
 static BOOL PutMessage(OSMessageQueue* mq, OSMessage msg, s32 flags, bool jam) {
+  bool woke;
   {
     std::unique_lock<std::mutex> g(mq->host->lock);
     if (mq->usedCount >= mq->msgCount) {
@@ -462,9 +467,10 @@ static BOOL PutMessage(OSMessageQueue* mq, OSMessage msg, s32 flags, bool jam) {
       mq->msgArray[(mq->firstIndex + mq->usedCount) % mq->msgCount] = msg;
     }
     ++mq->usedCount;
-    plsettle::Wake(plsettle::kReceive, mq);
+    woke = plsettle::Wake(plsettle::kReceive, mq);
   }
   mq->host->cv.notify_all();
+  plsettle::AfterWake(woke, tInterruptsOff);
   if (flags & OS_MESSAGE_BLOCK) plsettle::DelayStep();
   return TRUE;
 }
@@ -474,6 +480,7 @@ BOOL OSSendMessage(OSMessageQueue* mq, OSMessage msg, s32 flags) { return PutMes
 BOOL OSJamMessage(OSMessageQueue* mq, OSMessage msg, s32 flags) { return PutMessage(mq, msg, flags, true); }
 
 BOOL OSReceiveMessage(OSMessageQueue* mq, OSMessage* msg, s32 flags) {
+  bool woke;
   {
     std::unique_lock<std::mutex> g(mq->host->lock);
     if (mq->usedCount == 0) {
@@ -487,9 +494,10 @@ BOOL OSReceiveMessage(OSMessageQueue* mq, OSMessage* msg, s32 flags) {
     if (msg) *msg = mq->msgArray[mq->firstIndex];
     mq->firstIndex = (mq->firstIndex + 1) % mq->msgCount;
     --mq->usedCount;
-    plsettle::Wake(plsettle::kSend, mq);
+    woke = plsettle::Wake(plsettle::kSend, mq);
   }
   mq->host->cv.notify_all();
+  plsettle::AfterWake(woke, tInterruptsOff);
   if (flags & OS_MESSAGE_BLOCK) plsettle::DelayStep();
   return TRUE;
 }
