@@ -363,8 +363,14 @@ BOOL DVDClose(DVDFileInfo* fileInfo) {
   return TRUE;
 }
 
+// On the virtual clock the drive takes no time: a command that the program's own thread queues has been
+// served, its callback run, before the call returns (PLSettleThreads), so that what the program sees
+// next never depends on how soon the reader thread got a CPU. Commands queued by the engine's other
+// threads are served before the program's thread goes on from the wake or wait it is in.
 BOOL DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset, DVDCallback callback, s32 prio) {
-  return Queue(fileInfo, kCommandRead, addr, length, offset, callback, prio) ? TRUE : FALSE;
+  if (!Queue(fileInfo, kCommandRead, addr, length, offset, callback, prio)) return FALSE;
+  plsettle::AfterWake(true, !InterruptsEnabled());
+  return TRUE;
 }
 
 s32 DVDReadPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset, s32 prio) {
@@ -374,7 +380,9 @@ s32 DVDReadPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset, s32 p
 }
 
 BOOL DVDSeekAsyncPrio(DVDFileInfo* fileInfo, s32 offset, DVDCallback callback, s32 prio) {
-  return Queue(fileInfo, kCommandSeek, nullptr, 0, offset, callback, prio) ? TRUE : FALSE;
+  if (!Queue(fileInfo, kCommandSeek, nullptr, 0, offset, callback, prio)) return FALSE;
+  plsettle::AfterWake(true, !InterruptsEnabled());
+  return TRUE;
 }
 
 s32 DVDSeekPrio(DVDFileInfo* fileInfo, s32 offset, s32 prio) {

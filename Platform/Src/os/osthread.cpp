@@ -264,10 +264,10 @@ void OSExitThread(void* val) {
 }
 
 // On the virtual clock the disc drive and the other threads take no time: a yield first lets every
-// thread the engine waits on do what it can (see ossettle.h). A loop that yields until a read has
-// ended (a foreground file read) then yields at most once for it, however fast or loaded the host
-// is; it would otherwise spin, moving the clock 0.1 ms a turn, for as long as the drive's host thread
-// waits for a CPU. Not with interrupts disabled, as the drive's completion callbacks need them.
+// thread the engine waits on do what it can (see ossettle.h). A loop that yields until something
+// another thread does has happened then turns the same number of times however fast or loaded the
+// host is; it would otherwise spin, moving the clock 0.1 ms a turn, for as long as that thread waits
+// for a CPU. Not with interrupts disabled, as the drive's completion callbacks need them.
 void OSYieldThread(void) {
   if (PLClockIsVirtual()) {
     plsettle::Settle(tInterruptsOff);
