@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "bKernel/kernel.h"
+#include "feCore/CFSystem.h"
 #include "qftest.h"
 
 // Last: the X library's header defines short names that nothing above may see.
@@ -250,6 +252,23 @@ TEST(HostSignals, SigtermEndsAHeadlessRunThroughTheShutdown) { ExpectSignalEndsT
 
 TEST(HostSignals, ASecondCtrlCEndsAtOnce) {
   EXPECT_EXIT(TwoCtrlCs(), ::testing::ExitedWithCode(128 + SIGINT), "stopped at once");
+}
+
+// --- a fatal error -----------------------------------------------------------------------------------------
+
+[[noreturn]] void FatalErrorInAHeadlessRun() {
+  qftest::StartHeadlessHost("host_fatal");
+  PLHostSetFrameBudget(3);
+  if (bkInit(nullptr, 8u << 20, 0) != 1) _exit(10);
+  CFSystem* sys = new ("File", 0, 0x100D) CFSystem();
+  sys->displayFlags = 4;
+  if (sys->fStartup() != 1) _exit(11);
+  fuFatalError("the %s is gone", "world");
+}
+
+// The fatal screen stays until the run is asked to end, and the run ends as a failure.
+TEST(HostFatal, AFatalErrorEndsTheRunWithAFailureOnceItsFramesAreShown) {
+  EXPECT_EXIT(FatalErrorInAHeadlessRun(), ::testing::ExitedWithCode(1), "fuFatalError: the world is gone");
 }
 
 // --- the window -----------------------------------------------------------------------------------------

@@ -59,8 +59,11 @@ class CFSystem {
 
 extern CFSystem* feSystem;
 
-/// The platform's request to end the run (a headless run's frame budget spent); 1 to quit.
+/// The platform's request to end the run (a headless run's frame budget spent, the window closed, an
+/// interrupt or termination signal on the host); 1 to quit.
 int fPlatformQuitRequested();
+/// Ends the program after a fatal error, with a status that says the run failed; never returns.
+void fPlatformFatalExit() __attribute__((noreturn));
 
 void fMain(void* context);
 void fMainLoop();

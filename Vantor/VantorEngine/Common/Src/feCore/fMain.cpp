@@ -104,7 +104,7 @@ void fMain(void*) {
   feClientInit(&heapSizeKB, &initFlags, &heapBase);
   if (!bkInit(heapBase, (unsigned int)heapSizeKB * 1024u, initFlags)) {
     bkAlert("Error during Corvid initialisation");
-    return;
+    fPlatformFatalExit();
   }
   feEnvVars = FE_SINGLETON CFEnvironmentVars();
   feEnvVars->fFromCommandLine();
@@ -132,7 +132,7 @@ void fMain(void*) {
 
   if (!feSystem->fStartup()) {
     bkShutdown();
-    return;
+    fPlatformFatalExit();
   }
   int xRes, yRes;
   bdGetDisplayInfo(&xRes, &yRes, nullptr, nullptr);
@@ -188,9 +188,11 @@ void fuFatalError(const char* format, ...) {
   va_end(ap);
   bkPrintf("fuFatalError: %s\n", message);
   // The message is drawn with the first loaded font once fonts exist; until then the screen is blank.
+  // It stays until the platform asks the run to end (a headless run's frames, the window closed).
   for (;;) {
     bdBeginScene();
     bdEndScene();
     bdFlip(0, 32, 64, 0, 1);
+    if (fPlatformQuitRequested()) fPlatformFatalExit();
   }
 }
