@@ -340,8 +340,13 @@ bool PressCloseButton(const std::string& display, const char* title) {
   auto flush = (int (*)(Display*))dlsym(lib, "XFlush");
   auto release = (int (*)(void*))dlsym(lib, "XFree");
   auto closeDisplay = (int (*)(Display*))dlsym(lib, "XCloseDisplay");
+  auto onError = (XErrorHandler(*)(XErrorHandler))dlsym(lib, "XSetErrorHandler");
+  // A window that goes while it is looked at is an error the library would end this process for.
+  if (onError) onError([](Display*, XErrorEvent*) { return 0; });
   bool sent = false;
-  Display* d = open && root && tree && name && atom && send && flush && release && closeDisplay ? open(display.c_str()) : nullptr;
+  Display* d =
+      open && root && tree && name && atom && send && flush && release && closeDisplay && onError ? open(display.c_str())
+                                                                                                 : nullptr;
   if (d) {
     Window r, parent, *children = nullptr;
     unsigned n = 0;

@@ -62,6 +62,9 @@ extern CFSystem* feSystem;
 /// The platform's request to end the run (a headless run's frame budget spent, the window closed, an
 /// interrupt or termination signal on the host); 1 to quit.
 int fPlatformQuitRequested();
+/// The run could not start: the program still ends as it does after a run, with a status that says it
+/// failed.
+void fPlatformRunFailed();
 /// Ends the program after a fatal error, with a status that says the run failed; never returns.
 void fPlatformFatalExit() __attribute__((noreturn));
 

@@ -104,7 +104,8 @@ void fMain(void*) {
   feClientInit(&heapSizeKB, &initFlags, &heapBase);
   if (!bkInit(heapBase, (unsigned int)heapSizeKB * 1024u, initFlags)) {
     bkAlert("Error during Corvid initialisation");
-    fPlatformFatalExit();
+    fPlatformRunFailed();
+    return;
   }
   feEnvVars = FE_SINGLETON CFEnvironmentVars();
   feEnvVars->fFromCommandLine();
@@ -132,7 +133,8 @@ void fMain(void*) {
 
   if (!feSystem->fStartup()) {
     bkShutdown();
-    fPlatformFatalExit();
+    fPlatformRunFailed();
+    return;
   }
   int xRes, yRes;
   bdGetDisplayInfo(&xRes, &yRes, nullptr, nullptr);

@@ -6,5 +6,7 @@
 // close button, Ctrl-C or SIGTERM asks for it.
 int fPlatformQuitRequested() { return PLHostQuitRequested(); }
 
+void fPlatformRunFailed() { PLHostFail(); }
+
 // The fatal screen stays up until the run is asked to end; the process then ends as a failed run.
 void fPlatformFatalExit() { PLHostExit(1); }
