@@ -181,6 +181,18 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& dir, const 
   return pid;
 }
 
+// Kills a program that a failed test left running.
+struct ChildGuard {
+  pid_t pid;
+  ~ChildGuard() {
+    int st;
+    if (pid > 0 && waitpid(pid, &st, WNOHANG) == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &st, 0);
+    }
+  }
+};
+
 // Waits until `text` shows in the file; false if the program ended first (or after a minute, a hang).
 bool WaitForText(pid_t pid, const std::string& path, const std::string& text) {
   const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
@@ -217,6 +229,7 @@ void ExpectSignalEndsTheRun(int sig, const std::vector<std::string>& mode, const
   args.insert(args.end(), {"--out", dir});
   const pid_t pid = Spawn(args, dir, env);
   ASSERT_GT(pid, 0);
+  ChildGuard guard{pid};
   ASSERT_TRUE(WaitForText(pid, dir + "/stderr.txt", "bStartDisplay: Set")) << qftest::ReadFile(dir + "/stderr.txt");
   ASSERT_EQ(kill(pid, sig), 0);
   EXPECT_EQ(WaitExit(pid), 0) << qftest::ReadFile(dir + "/stderr.txt");
@@ -229,6 +242,7 @@ TEST(HostSignals, CtrlCEndsAHeadlessRunThroughTheShutdown) {
   ExpectSignalEndsTheRun(SIGINT, {"--headless"}, {});
   const std::string dir = qftest::MakeTempDir("host_sig_line");
   const pid_t pid = Spawn({"--headless", "--out", dir}, dir, {});
+  ChildGuard guard{pid};
   ASSERT_TRUE(WaitForText(pid, dir + "/stderr.txt", "bStartDisplay: Set"));
   kill(pid, SIGINT);
   EXPECT_EQ(WaitExit(pid), 0);
@@ -383,6 +397,7 @@ TEST(HostWindow, TheCloseButtonEndsAWindowedRunThroughTheShutdown) {
   const std::string dir = qftest::MakeTempDir("host_close");
   const pid_t pid = Spawn({"--window", "--out", dir}, dir, {"DISPLAY=" + x.name(), "SDL_AUDIODRIVER=dummy"});
   ASSERT_GT(pid, 0);
+  ChildGuard guard{pid};
   ASSERT_TRUE(WaitForText(pid, dir + "/stderr.txt", "bStartDisplay: Set")) << qftest::ReadFile(dir + "/stderr.txt");
   // The window opens with the first frame shown.
   bool pressed = false;
@@ -390,7 +405,6 @@ TEST(HostWindow, TheCloseButtonEndsAWindowedRunThroughTheShutdown) {
     pressed = PressCloseButton(x.name(), "Quillfin");
     if (!pressed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  if (!pressed) kill(pid, SIGKILL);
   ASSERT_TRUE(pressed) << "the window never showed";
   EXPECT_EQ(WaitExit(pid), 0) << qftest::ReadFile(dir + "/stderr.txt");
   EXPECT_NE(qftest::ReadFile(dir + "/debugLog.txt").find("Resource list is clean"), std::string::npos);
