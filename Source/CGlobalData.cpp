@@ -393,6 +393,16 @@ unsigned short* CGlobalData::GetString(int index) {
   return m_pxGameText && m_pxGameText->stringTablePtr ? m_pxGameText->FindStringByIndex(index) : nullptr;
 }
 
+unsigned short* CGlobalData::GetStringByCRC(unsigned int crc, int offset, int) {
+  _TBStringTableString* entry = m_pxGameText ? m_pxGameText->FindStringTableEntryByCRC(crc, offset) : nullptr;
+  return entry ? (unsigned short*)entry->string : nullptr;
+}
+
+CFStringTableResource* CGlobalData::FindStringTableForString(unsigned int crc) {
+  if (m_pxGameText && m_pxGameText->FindStringTableEntryByCRC(crc, 0)) return m_pxGameText;
+  return nullptr;
+}
+
 unsigned short* CGlobalData::GetSaveString(const char* ident, int offset) {
   if (!m_pxSaveGameText || !m_pxSaveGameText->stringTablePtr) return nullptr;
   _TBStringTableString* entry = bkFindString(m_pxSaveGameText->stringTablePtr, ident, offset);

@@ -120,6 +120,11 @@ class CGlobalData {
   void LockHoldState(int lock);
   unsigned int GetHoldStateFlags();
   unsigned short* GetString(int index);
+  /// The first hit of the level's table, the speech group's table and the resident text (the level
+  /// and speech tables arrive with the world modes and the speech manager); null when none has it.
+  unsigned short* GetStringByCRC(unsigned int crc, int offset, int onlyFromSpeech);
+  /// The table holding the key, resident text first; null when none.
+  CFStringTableResource* FindStringTableForString(unsigned int crc);
   unsigned short* GetSaveString(const char* ident, int offset);
   /// 90 % of the display resolution in each axis.
   void GetSafeframeDimensions(float* width, float* height);

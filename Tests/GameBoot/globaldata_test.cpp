@@ -47,7 +47,8 @@ class GlobalData : public PackageTest {
     feSystem->xRes = 640;
     feSystem->yRes = 512;
     PutPackage("residentpackage", qftools::BuildPackage("residentpackage",
-                                                        {SaveTexts("quillfinsavetext.uk"), Texture("gc_icon"),
+                                                        {SaveTexts("quillfinsavetext.uk"),
+                                                         SaveTexts("residentstringtable.uk"), Texture("gc_icon"),
                                                          Texture("gc_banner")}));
   }
   void TearDown() override {
@@ -110,6 +111,10 @@ TEST_F(GlobalData, GameStartLoadsTheResidentPackageAndPushesTheResidentModes) {
   EXPECT_NE(icon, nullptr);
   EXPECT_NE(banner, nullptr);  // found in any package
   EXPECT_EQ(Text(g_globalData.GetSaveString("SAVE_SLOT_1", 2)), u"SAVE_SLOT_3");
+  EXPECT_EQ(Text(g_globalData.GetStringByCRC(bkStringCRC("SAVE_SLOT_2", 0), 0, 0)), u"SAVE_SLOT_2");
+  EXPECT_EQ(g_globalData.GetStringByCRC(bkStringCRC("NO_SUCH_KEY", 0), 0, 0), nullptr);
+  EXPECT_EQ(g_globalData.FindStringTableForString(bkStringCRC("SAVE_SLOT_1", 0)), g_globalData.m_pxGameText);
+  EXPECT_EQ(g_globalData.FindStringTableForString(bkStringCRC("NO_SUCH_KEY", 0)), nullptr);
 }
 
 TEST_F(GlobalData, LevelNamesBeginningMiniMakeAMiniGameWorldOnlyWhenLongerThanFourCharacters) {
