@@ -3,10 +3,14 @@
 #include <string.h>
 
 #include "../PackageHandler/packageFixture.h"
+#include "BootScreenStandIns.h"
 #include "CGlobalData.h"
 #include "bKernel/file.h"
 #include "feCore/CFReservedBlocks.h"
+#include "bKernel/debug.h"
+#include "bKernel/event.h"
 #include "feCore/CFSystem.h"
+#include "feCore/feClient.h"
 #include "textureWriter.h"
 
 namespace {
@@ -229,4 +233,34 @@ TEST_F(GlobalData, TheSaveRecordNamesTheGameAndItsTerritoryByLanguage) {
     }
   }
   g_globalData.m_pxLoadSaveManager = nullptr;
+}
+
+TEST_F(GlobalData, EnteringTheMainLoopTrapsTheEventsSetsThePathsAndBoots) {
+  bkCreateEvent("_Reset");  // the input library's event, not started here
+  feClientEnterMainLoop();
+  EXPECT_NE(g_globalData.m_pxDiskErrorEventClient, nullptr);
+  EXPECT_NE(g_globalData.m_pxResetEventClient, nullptr);
+  ASSERT_EQ(bFileSearchPaths, 2);
+  EXPECT_STREQ(bFileSearchPath[0], "PACKAGES_GCN");
+  EXPECT_STREQ(bFileSearchPath[1], "AUDIOGCN");
+  EXPECT_EQ(bVerboseLevel, BDVERBOSE_WARNINGS);
+  EXPECT_EQ(stack->traceEvents, 0);
+  EXPECT_EQ(Queued(), (std::vector<std::string>{"ScreenFade", "HealthScreen"}));
+  feClientShutdown();
+  EXPECT_EQ(g_globalData.m_pxDiskErrorEventClient, nullptr);
+  EXPECT_EQ(g_globalData.m_pxResetEventClient, nullptr);
+  bkSetFileSearchPath(0, 1, "PACKAGES_GCN");
+  bkDeleteEvent("_Reset");
+}
+
+TEST_F(GlobalData, TheLegalFadeInStartsTheGameOnlyOnThePowerOnBoot) {
+  g_globalData.m_xResetFlags.m_boEverReset = 1;  // after a soft reset
+  CGameMode_LegalScreens::LegalFadeCallback(ESCREENFADEREASON_COMPLETED, nullptr);
+  EXPECT_TRUE(Queued().empty());
+  EXPECT_EQ(g_globalData.m_pxStringTableManager, nullptr);
+  g_globalData.m_xResetFlags.m_boEverReset = 0;
+  CGameMode_LegalScreens::LegalFadeCallback(ESCREENFADEREASON_PACKAGES_LOADED, nullptr);
+  EXPECT_TRUE(Queued().empty());
+  CGameMode_LegalScreens::LegalFadeCallback(ESCREENFADEREASON_COMPLETED, nullptr);
+  EXPECT_EQ(Queued(), (std::vector<std::string>{"ResidentData", "PauseMenu"}));
 }
