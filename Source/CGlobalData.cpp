@@ -458,9 +458,9 @@ int CGlobalData::SetSFXVolume(int volume) {
   if (!m_pxGameOptions) return -1;
   if (volume < 0) volume = 0;
   if (volume > 255) volume = 255;
-  const int previous = m_pxGameOptions->m_nSFXVolume;
-  m_pxGameOptions->m_nSFXVolume = volume;
-  m_pxGameOptions->ApplyOption(EOPTION_SET_SFXVOLUME);
+  const int previous = m_pxGameOptions->m_xCurrentOptions.m_nSFXVolume;
+  m_pxGameOptions->m_xCurrentOptions.m_nSFXVolume = volume;
+  m_pxGameOptions->SetSpecificOption(EOPTION_SET_SFXVOLUME);
   return previous;
 }
 

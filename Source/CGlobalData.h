@@ -3,6 +3,7 @@
 // global, reset and disc-error flags, launches levels, the front end, the shop, the credits and
 // transition worlds, and starts the boot chain of modes.
 #pragma once
+#include "CGameOptions.h"
 #include "GameModeStandIns.h"
 #include "GameServiceStandIns.h"
 #include "bInput/saveMenu.h"

@@ -40,9 +40,12 @@ class CGameMode_ScreenFade : public CFMode {
   EFadeType m_eFadeType;
 };
 
+class CSpeechManager;
+
 class CGameMode_ResidentData : public CFMode {
  public:
   CGameMode_ResidentData();
+  CSpeechManager* m_pxSpeechManager = nullptr;
   void Pushed(void* context) override;
   void Update() override;
   void LoadTransition(const char*, const char*, int, int) {}

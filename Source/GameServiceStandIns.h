@@ -1,25 +1,10 @@
 // STAND-INS until the game's services land: options and progress hold their fields, the managers
 // that the global data owns have no-op operations, and the string-table manager reports its tables
-// loaded. Each is replaced by its own class file.
+// loaded. Each is replaced by its own class file; the sample volume by the sound library's.
 #pragma once
 #include "Util_CList.h"
 
 class CGameMode_World;
-
-enum EOptionSet {
-  EOPTION_SET_SFXVOLUME = 0,
-  EOPTION_SET_MUSICVOLUME = 1,
-  EOPTION_SET_SPEECHVOLUME = 2,
-};
-
-class CGameOptions {
- public:
-  void Init() {}
-  void ApplyOption(EOptionSet) {}
-  int m_nSFXVolume = 255;
-  int m_nMusicVolume = 255;
-  int m_nSpeechVolume = 255;
-};
 
 class CGameDisplay {
  public:
@@ -38,7 +23,21 @@ class CGameProgress {
   unsigned char* m_pSaveGameData = nullptr;  // the checkpoint snapshot buffer, once it exists
 };
 
-class CMusicHandler {};
+class CMusicHandler {
+ public:
+  int m_nVolumeChanges = 0;
+  void VolumeChanged() { ++m_nVolumeChanges; }
+};
+
+class CSpeechManager {
+ public:
+  int m_nVolumeChanges = 0;
+  void VolumeChanged() { ++m_nVolumeChanges; }
+};
+
+/// The sound back-end's global sample volume (0..255), until the sound library provides it.
+void bsSetGlobalSampleVolume(int volume);
+extern int g_nGlobalSampleVolumeStandIn;
 class CPlatformManager {};
 class CLeafManager {
  public:

@@ -172,11 +172,12 @@ TEST_F(GlobalData, ForwardingServicesTolerateWhatIsMissing) {
 
   CGameOptions options;
   g_globalData.m_pxGameOptions = &options;
-  options.m_nSFXVolume = 40;
+  options.m_xCurrentOptions.m_nSFXVolume = 40;
   EXPECT_EQ(g_globalData.SetSFXVolume(300), 40);
-  EXPECT_EQ(options.m_nSFXVolume, 255);
+  EXPECT_EQ(options.m_xCurrentOptions.m_nSFXVolume, 255);
+  EXPECT_EQ(g_nGlobalSampleVolumeStandIn, 255);
   EXPECT_EQ(g_globalData.SetSFXVolume(-5), 255);
-  EXPECT_EQ(options.m_nSFXVolume, 0);
+  EXPECT_EQ(options.m_xCurrentOptions.m_nSFXVolume, 0);
   g_globalData.m_pxGameOptions = nullptr;
 
   float w, h;
