@@ -481,12 +481,12 @@ void CGlobalData::SetupSaveStructure(ESaveStructureType type, _TBSaveMenuInfo* i
       m_pxGameProgress) {
     unsigned short* description = nullptr;
     const ELoadSaveMode mode = m_pxLoadSaveManager ? m_pxLoadSaveManager->m_eMode : ELOADSAVEMODE_BOOTCHECK;
-    const unsigned int levelCRC = bkStringCRC(m_pxGameProgress->m_szLevelName, 0);
+    const unsigned int levelCRC = bkStringCRC(m_pxGameProgress->GetLevelToLoad(), 0);
     if (m_pxCurrentLevel)
-      description = mode == ELOADSAVEMODE_INGAME ? m_pxGameProgress->GetSaveDescription(m_pxCurrentLevel)
-                                                 : m_pxGameProgress->GetSaveDescription(levelCRC);
+      description = mode == ELOADSAVEMODE_INGAME ? m_pxGameProgress->GetLevelSaveDescription(m_pxCurrentLevel)
+                                                 : m_pxGameProgress->GetLevelSaveDescription(levelCRC);
     else if (mode == ELOADSAVEMODE_OPTIONS || mode == ELOADSAVEMODE_INSHOP)
-      description = m_pxGameProgress->GetSaveDescription(levelCRC);
+      description = m_pxGameProgress->GetLevelSaveDescription(levelCRC);
     if (description) {
       const int n = (int)(sizeof m_wszSaveDescription / sizeof m_wszSaveDescription[0]);
       int i = 0;

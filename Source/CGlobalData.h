@@ -4,6 +4,7 @@
 // transition worlds, and starts the boot chain of modes.
 #pragma once
 #include "CGameOptions.h"
+#include "CGameProgress.h"
 #include "GameModeStandIns.h"
 #include "GameServiceStandIns.h"
 #include "bInput/saveMenu.h"

@@ -134,4 +134,6 @@ class CGameMode_TransitionWorld : public CFMode_World {
   CGameMode_TransitionWorld() : CFMode_World(0, "TransitionWorld") {}
   void ActivateAndLoadNextWorld(int, int) {}
   int m_nWorldPackageState = 0;  // EFPackageState of its world sector's package
+  char m_szNextWorldName[64] = {};
+  int m_eTransitionType = 0;
 };

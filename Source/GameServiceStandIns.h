@@ -1,5 +1,5 @@
-// STAND-INS until the game's services land: options and progress hold their fields, the managers
-// that the global data owns have no-op operations, and the string-table manager reports its tables
+// STAND-INS until the game's services land: the managers that the global data owns have no-op
+// operations, and the string-table manager reports its tables
 // loaded. Each is replaced by its own class file; the sample volume by the sound library's.
 #pragma once
 #include "Util_CList.h"
@@ -11,17 +11,6 @@ class CGameDisplay {
   void Init() {}
 };
 
-class CGameProgress {
- public:
-  void ClearAllObjectives() {}
-  void ClearCurrentObjectiveText() {}
-  /// The save description of a level (the text shown on the card); null while progress is a stand-in.
-  unsigned short* GetSaveDescription(CGameMode_World*) { return nullptr; }
-  unsigned short* GetSaveDescription(unsigned int) { return nullptr; }
-  int m_boGameCompleted = 0;
-  char m_szLevelName[32] = {};
-  unsigned char* m_pSaveGameData = nullptr;  // the checkpoint snapshot buffer, once it exists
-};
 
 class CMusicHandler {
  public:
@@ -55,12 +44,19 @@ class CWindManager {
 
 enum ELoadSaveMode {
   ELOADSAVEMODE_BOOTCHECK = 0,
-  ELOADSAVEMODE_INGAME,
-  ELOADSAVEMODE_OPTIONS,
-  ELOADSAVEMODE_INSHOP,
-  ELOADSAVEMODE_ENDGAME,
-  ELOADSAVEMODE_FREEMODEENDGAME,
-  ELOADSAVEMODE_FREEMODEENDLEVEL,
+  ELOADSAVEMODE_INGAME = 1,
+  ELOADSAVEMODE_INSHOP = 2,
+  ELOADSAVEMODE_TRANSITION = 3,
+  ELOADSAVEMODE_MINIGAMETRANSITION = 4,
+  ELOADSAVEMODE_FREEMODE = 5,
+  ELOADSAVEMODE_LOADONLY = 6,
+  ELOADSAVEMODE_OPTIONS = 7,
+  ELOADSAVEMODE_ENDGAME = 8,
+  ELOADSAVEMODE_FREEMODETRANSITION = 9,
+  ELOADSAVEMODE_FREEMODEMINIGAMETRANSITION = 10,
+  ELOADSAVEMODE_FREEMODEENDGAME = 11,
+  ELOADSAVEMODE_FREEMODEENDLEVEL = 12,
+  ELOADSAVEMODE_NOOF = 13,
 };
 
 class CLoadSaveManager {
@@ -68,7 +64,7 @@ class CLoadSaveManager {
   /// Starts the load/save flow (the stand-in only records the mode).
   void Start(ELoadSaveMode mode) { m_eMode = mode; }
   int m_boLevelReadyToSave = 0;
-  ELoadSaveMode m_eMode = ELOADSAVEMODE_BOOTCHECK;
+  ELoadSaveMode m_eMode = ELOADSAVEMODE_NOOF;
   void* m_pSaveBuffer = nullptr;
 };
 
