@@ -7,7 +7,10 @@
 
 #include "CGameOptions.h"
 #include "CGlobalData.h"
+#include "StringCRCStandIns.h"
 #include "UtilSaveStream.h"
+#include "bKernel/stringTable.h"
+#include "feCore/CFStringTableResource.h"
 #include "bKernel/debug.h"
 
 const int g_anPickupMaximums[GAME_NOOF_PICKUP_TYPES] = {128, 768, 4, 4, 4, 96, 8, 4, 4, 4, 4, 4};
@@ -246,4 +249,70 @@ void CGameProgress::InitBonusItemSelection() {
     s.eSkinTexture = r[7] < 0 ? noTex : r[7];
   }
   m_xCurrentBonusSelections = m_axBonusItemSelections[0];
+}
+
+// --- Bonus codes ---
+
+namespace {
+enum ECheatSelectionFlag { kCharacter, kAlt, kSkin, kEffect, kNone };
+struct TCheatRow {
+  int unlockable;
+  int late;  // the "late" message index, or -1
+  int selection;
+  ECheatSelectionFlag flag;
+};
+// Rows 348 to 376 of the bonus codes, in order.
+const TCheatRow kCheats[GAME_NOOF_BONUS_CODES] = {
+    {0, -1, 6, kCharacter},   {1, -1, 0, kCharacter},   {2, -1, 3, kCharacter},  {3, -1, 8, kCharacter},
+    {17, 0, 1, kCharacter},   {4, -1, 4, kCharacter},   {5, -1, 7, kCharacter},  {6, -1, 9, kCharacter},
+    {7, -1, 2, kCharacter},   {18, 1, 2, kAlt},         {8, -1, 5, kCharacter},  {9, -1, 0, kSkin},
+    {12, -1, 9, kSkin},       {11, -1, 4, kSkin},       {10, -1, 8, kSkin},      {19, 2, 10, kSkin},
+    {20, 3, 5, kEffect},      {13, -1, 0, kEffect},     {14, -1, 1, kEffect},    {15, -1, 6, kEffect},
+    {16, -1, 4, kEffect},     {138, -1, -1, kNone},     {143, -1, -1, kNone},    {144, -1, -1, kNone},
+    {139, -1, -1, kNone},     {140, -1, -1, kNone},     {141, -1, -1, kNone},    {142, -1, -1, kNone},
+    {145, -1, -1, kNone}};
+const int kZBonus = 30000;
+}  // namespace
+
+int CGameProgress::ProcessCheat(unsigned int codeCRC) {
+  int row = 0;
+  while (row < GAME_NOOF_BONUS_CODES && BonusCodeCRCStandIn(row) != codeCRC) ++row;
+  if (row == GAME_NOOF_BONUS_CODES) return 0;
+  const TCheatRow& c = kCheats[row];
+  if (c.selection >= 0) {
+    CBonusItemsSelected& s = m_axBonusItemSelections[c.selection];
+    switch (c.flag) {
+      case kCharacter:
+        s.boCharacterModelSelected = 1;
+        if (c.unlockable == 7) s.boAltCharacterSelected = 0;  // the inventor replaces the costume
+        break;
+      case kAlt:
+        s.boAltCharacterSelected = 1;
+        s.boCharacterModelSelected = 0;
+        break;
+      case kSkin: s.boSkinSelected = 1; break;
+      case kEffect: s.boEffectSelected = 1; break;
+      default: break;
+    }
+  }
+  switch (c.unlockable) {
+    case 138: UnlockLevels(); break;
+    case 143: m_nTotalZsCollected = m_nSavedTotalZsCollected = kZBonus; break;
+    case 144: UnlockMinigames(); break;
+    case 139: m_boInfiniteHealth = 1; break;
+    case 140: m_boInfiniteFuel = 1; break;
+    case 141: m_boInfiniteTime = 1; break;
+    case 142: m_boSleepySeedLocator = 1; break;
+    case 145: SetAllSleepySeedsCollected(); break;
+    default: break;
+  }
+  unsigned short* message = nullptr;
+  if (CFStringTableResource* text = g_globalData.m_pxGameText) {
+    _TBStringTableString* entry = c.late >= 0 ? text->FindStringTableEntry("BONUS_UNLOCK_COSTUME_05_NOCODE", c.late)
+                                              : text->FindStringTableEntry("BONUS_UNLOCK_COSTUME_01", c.unlockable);
+    if (entry) message = (unsigned short*)entry->string;
+  }
+  SetUnlockable(c.unlockable, 1);
+  if (message && g_globalData.m_pxPauseMenu) g_globalData.m_pxPauseMenu->OpenMessagePage(message, nullptr);
+  return 1;
 }

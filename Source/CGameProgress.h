@@ -114,6 +114,11 @@ class CGameProgress : public Util_CDebugObject {
   void SetupDefaultUnlockables();
   void InitBonusItemSelection();
 
+  // --- Bonus codes ---
+  /// Grants what the bonus code of that CRC stands for and shows its confirmation; an unknown code
+  /// changes nothing. 1 when the code was known.
+  int ProcessCheat(unsigned int codeCRC);
+
   // --- The progress block and the save slot ---
   /// Writes the whole progress block at the cursor.
   void SaveGameProgressStatus(char** cursor);

@@ -63,6 +63,9 @@ class CGameMode_PauseMenu : public CFMode {
   CGameMode_PauseMenu();
   void Pushed(void* context) override;
   int parseStatus;  // of its world: parsed at once
+  /// Opens the message page with a text (the stand-in keeps the text).
+  void OpenMessagePage(unsigned short* text, void*) { m_pwszLastMessage = text; }
+  unsigned short* m_pwszLastMessage = nullptr;
   int m_boQuittingGame = 0, m_boRestoreInfoScreen = 0, m_boDeferredInfoTextDuringQuit = 0,
       m_boRestoreObjectiveScreen = 0, m_boDeferredObjectiveTextDuringQuit = 0;
 };

@@ -113,3 +113,38 @@ TEST_F(Progress, UnlockablesKeepTheirRangesAndTheDefaultsLeaveInfiniteHealthAlon
   EXPECT_EQ(g_globalData.m_uFlags.boSaveGameResident, 0u);
   EXPECT_EQ(p->m_xUnlockables.m_numBitsSet, 0u);
 }
+
+#include "StringCRCStandIns.h"
+#include "bKernel/crc.h"
+
+TEST_F(Progress, BonusCodesGrantTheirRowAndUnknownCodesNothing) {
+  EXPECT_EQ(p->ProcessCheat(bkStringCRC("NOTACODE", 0)), 0);
+  EXPECT_EQ(p->m_xUnlockables.m_numBitsSet, 0u);
+  const struct {
+    int row, unlockable;
+  } rows[] = {{0, 0}, {4, 17}, {9, 18}, {15, 19}, {16, 20}, {20, 16}, {28, 145}};
+  for (const auto& r : rows) {
+    EXPECT_EQ(p->ProcessCheat(BonusCodeCRCStandIn(r.row)), 1) << BonusCodeTextStandIn(r.row);
+    EXPECT_EQ(p->IsUnlocked(r.unlockable), 1) << r.row;
+  }
+  EXPECT_EQ(p->m_axBonusItemSelections[6].boCharacterModelSelected, 1);
+  EXPECT_EQ(p->m_axBonusItemSelections[2].boAltCharacterSelected, 1);
+  EXPECT_EQ(p->m_axBonusItemSelections[10].boSkinSelected, 1);
+  EXPECT_EQ(p->m_axBonusItemSelections[5].boEffectSelected, 1);
+  EXPECT_EQ(p->m_nNumTobbleSleepySeedsCollected, 27);
+  // The inventor and the Frondtail costume take each other's place.
+  p->ProcessCheat(BonusCodeCRCStandIn(8));
+  EXPECT_EQ(p->m_axBonusItemSelections[2].boCharacterModelSelected, 1);
+  EXPECT_EQ(p->m_axBonusItemSelections[2].boAltCharacterSelected, 0);
+  // The Z bonus gives exactly 30000 to both totals; the mini-games code unlocks 39 onwards.
+  p->m_nTotalZsCollected = 12;
+  p->ProcessCheat(BonusCodeCRCStandIn(22));
+  EXPECT_EQ(p->m_nTotalZsCollected, 30000);
+  EXPECT_EQ(p->m_nSavedTotalZsCollected, 30000);
+  p->ProcessCheat(BonusCodeCRCStandIn(23));
+  EXPECT_EQ(p->IsUnlocked(90), 1);
+  p->ProcessCheat(BonusCodeCRCStandIn(21));
+  EXPECT_EQ(p->GetLevelComplete(40), 1);
+  p->ProcessCheat(BonusCodeCRCStandIn(24));
+  EXPECT_EQ(p->m_boInfiniteHealth, 1);
+}
