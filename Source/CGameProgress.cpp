@@ -15,7 +15,7 @@
 
 const int g_anPickupMaximums[GAME_NOOF_PICKUP_TYPES] = {128, 768, 4, 4, 4, 96, 8, 4, 4, 4, 4, 4};
 
-char g_savedTemporaryData[GAME_SNAPSHOT_SIZE];
+char g_savedTemporaryData[GAME_SNAPSHOT_SIZE + GAME_SNAPSHOT_GUARD];
 char g_savedData[GAME_SNAPSHOT_SIZE];
 char g_loadedData[GAME_SNAPSHOT_SIZE];
 

@@ -10,6 +10,8 @@
 #include "bKernel/timer.h"
 
 class CGameMode_World;
+class CFWorldNode;
+class CFWorldSector;
 
 #define GAME_NOOF_PICKUP_TYPES 12
 #define GAME_NOOF_LEVEL_REFERENCES 41
@@ -61,8 +63,12 @@ struct CLevelProgress {
   int m_eLoadingTransitionType;
 };
 
+/// Room past the working buffer's 92,160 bytes, so that a node whose state runs past the limit is
+/// caught after it wrote and its record dropped, not written over other memory.
+#define GAME_SNAPSHOT_GUARD 32768
+
 /// The level snapshot buffers: the working copy, the checkpoint copy and the memory-card slot's.
-extern char g_savedTemporaryData[GAME_SNAPSHOT_SIZE];
+extern char g_savedTemporaryData[GAME_SNAPSHOT_SIZE + GAME_SNAPSHOT_GUARD];
 extern char g_savedData[GAME_SNAPSHOT_SIZE];
 extern char g_loadedData[GAME_SNAPSHOT_SIZE];
 
@@ -131,6 +137,18 @@ class CGameProgress : public Util_CDebugObject {
   /// Reads a level snapshot back; a record of a node that no longer exists is skipped by its size. 0
   /// (an error logged) when the snapshot is malformed.
   int LoadLevelStatus(int boPrimarySave);
+  /// Writes a record for each saved node of the sector, ending (with a warning) before the record
+  /// that would pass maxSize bytes from the buffer's start; 0 when it had to stop.
+  int SaveSectorNodeData(CFWorldSector* sector, int maxSize);
+  /// One node's record at the cursor: its head, its own state and its additional state; nothing when
+  /// it wrote nothing.
+  void SaveNodeStatus(CFWorldNode* node);
+  /// Reads one record's contents into the node (the cursor past its head).
+  void LoadNodeStatus(CFWorldNode* node);
+  /// Portals and conditions always; effects when they are effect-pool saved members.
+  static int AdditionalNodeSaveRequired(CFWorldNode* node);
+  static void AdditionalNodeSave(CFWorldNode* node);
+  static void AdditionalNodeLoad(CFWorldNode* node);
   /// The checkpoint buffer when primary, the working buffer otherwise.
   char* GetSaveGameDataPointer(int boPrimary) { return boPrimary ? g_savedData : g_savedTemporaryData; }
   /// The loaded slot's snapshot becomes the checkpoint.

@@ -213,16 +213,19 @@ void CGameProgress::SaveLevelStatus(int boPrimarySave) {
   char* c = start + 4;
   UtilWriteInt(&c, 0);
   SaveGameProgressStatus(&cursor);
-  // The node records of the level's sectors join here once worlds hold nodes; each record is checked
-  // against the room left in the buffer before it is written.
+  g_ppSaveDataPos = &cursor;
+  if (CGameMode_World* level = g_globalData.m_pxCurrentLevel)
+    for (int i = 0; i < level->noofSectors; ++i)
+      if (!SaveSectorNodeData(level->sectors[i], GAME_SNAPSHOT_SIZE)) break;
+  g_ppSaveDataPos = nullptr;
   UtilEnsureDataAlignment(&cursor);
   c = start;
   UtilWriteInt(&c, (int)(cursor - start));
-  if (boPrimarySave) memcpy(g_savedData, g_savedTemporaryData, sizeof g_savedData);
+  if (boPrimarySave) memcpy(g_savedData, g_savedTemporaryData, GAME_SNAPSHOT_SIZE);
 }
 
 int CGameProgress::LoadLevelStatus(int boPrimarySave) {
-  if (boPrimarySave) memcpy(g_savedTemporaryData, g_savedData, sizeof g_savedTemporaryData);
+  if (boPrimarySave) memcpy(g_savedTemporaryData, g_savedData, GAME_SNAPSHOT_SIZE);
   char* start = g_savedTemporaryData;
   char* cursor = start;
   unsigned int used;
@@ -236,20 +239,34 @@ int CGameProgress::LoadLevelStatus(int boPrimarySave) {
   cursor = start + 8;
   if (!LoadGameProgressStatus(&cursor, end)) return 0;
   UtilEnsureDataAlignment(&cursor);
-  while (cursor < end && end - cursor >= 8) {
-    unsigned int size, crc;
+  CGameMode_World* level = g_globalData.m_pxCurrentLevel;
+  g_ppSaveDataPos = &cursor;
+  int ok = 1;
+  while (cursor < end) {
+    if (end - cursor < 8) {
+      ok = 0;
+      break;
+    }
     char* head = cursor;
+    unsigned int size, crc;
     UtilReadUint32(&head, &size);
     UtilReadUint32(&head, &crc);
     if (crc == 0) break;
     if (size < 8 || (size & 3) || size > (unsigned int)(end - cursor)) {
       bkPrintf("CGameProgress::LoadLevelStatus: node record of size %u does not fit, the rest is skipped\n", size);
-      return 0;
+      ok = 0;
+      break;
     }
-    // No node of the level answers the CRC until worlds hold nodes: the record is skipped by its size.
-    cursor += size;
+    char* next = cursor + size;
+    if (CFWorldNode* node = level ? level->FindNodeByCrc(crc, nullptr, 0) : nullptr) {
+      cursor = head;
+      LoadNodeStatus(node);
+    }
+    // The record's size, checked above, says where the next one starts, whatever the node read.
+    cursor = next;
   }
-  return 1;
+  g_ppSaveDataPos = nullptr;
+  return ok;
 }
 
 void CGameProgress::RestoreSaveDataToCheckpoint() { memcpy(g_savedData, g_loadedData, sizeof g_savedData); }

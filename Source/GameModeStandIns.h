@@ -119,6 +119,10 @@ class CGameMode_World : public CFMode_World {
   CGameMode_World(unsigned int flags, const char* name, int pushHidden);
   /// Hands the level's services back to the global data.
   ~CGameMode_World() override;
+  /// The node of that name CRC in the level's sectors, or null (the world runtime's look-up).
+  CFWorldNode* FindNodeByCrc(unsigned int crc, CFWorldSector** sectorPtr, int noSectors);
+  int noofSectors = 0;               // the level's sectors (the world runtime's)
+  CFWorldSector** sectors = nullptr;
   int m_boMiniGameWorld;
   int m_boPushHidden;
   int m_boLockHoldState;

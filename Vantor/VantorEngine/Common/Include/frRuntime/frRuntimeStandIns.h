@@ -3,15 +3,93 @@
 // this file; the names and signatures are the runtime's.
 #pragma once
 
+class CFEntityClass;
+class CFTransform;
+
 // --- World nodes ---
-/// The world-node base: only its kind, and a virtual destructor so a node is deleted whole through
-/// its world-node pointer.
+#define EFWORLDNODETYPE_EFFECT 5
+#define EFWORLDNODETYPE_PORTAL 10
+#define EFWORLDNODETYPE_CONDITION 17
+#define EFWORLDNODETYPE_NOOF 29
+
+union TFWorldNodeFlags {
+  unsigned int allFlags;
+  struct {
+    unsigned int : 30;
+    unsigned int effectPoolSavedMember : 1;
+    unsigned int cloned : 1;  // the most significant bit
+  };
+};
+
+/// The world-node base: its kind, name CRC, entity class, flags, the ring of its sector's nodes of
+/// its type, the transform that moves write into, the saved-state hooks, and a virtual destructor so
+/// a node is deleted whole through its world-node pointer.
 class CFWorldNode {
  public:
-  CFWorldNode(int nodeType, int nodeSubType) : type((unsigned char)nodeType), subType((unsigned char)nodeSubType) {}
+  CFWorldNode(int nodeType, int nodeSubType)
+      : type((unsigned char)nodeType), subType((unsigned char)nodeSubType), crc(0), entityClass(nullptr),
+        nextOfType(this), nextTransform(nullptr) {
+    nodeFlags.allFlags = 0;
+  }
   virtual ~CFWorldNode() {}
+  /// Writes the node's saved state at *g_ppSaveDataPos; the base keeps none.
+  virtual void UserFunction1(void*) {}
+  /// Reads back what UserFunction1 wrote, in the same order.
+  virtual void UserFunction2(void*) {}
   unsigned char type;
   unsigned char subType;
+  unsigned int crc;
+  CFEntityClass* entityClass;
+  TFWorldNodeFlags nodeFlags;
+  CFWorldNode* nextOfType;  // the ring of the sector's nodes of this type
+  CFTransform* nextTransform;
+};
+
+/// A sector: the first node of each type's ring.
+class CFWorldSector {
+ public:
+  CFWorldSector() : firstNodeOfType{} {}
+  CFWorldNode* firstNodeOfType[EFWORLDNODETYPE_NOOF];
+};
+
+union TFPortalFlags {
+  unsigned int allFlags;
+  struct {
+    unsigned int : 30;
+    unsigned int transparentFromRear : 1;
+    unsigned int transparentFromFront : 1;
+  };
+};
+
+class CFWorldNodePortal : public CFWorldNode {
+ public:
+  CFWorldNodePortal() : CFWorldNode(EFWORLDNODETYPE_PORTAL, 0) { portalFlags.allFlags = 0; }
+  TFPortalFlags portalFlags;
+};
+
+class CFActionListEntry;
+
+class CFWorldNodeCondition : public CFWorldNode {
+ public:
+  CFWorldNodeCondition()
+      : CFWorldNode(EFWORLDNODETYPE_CONDITION, 0), state(0), thenActions(nullptr), nTimesRemaining(0),
+        accumulator(0), actionListTime(0) {}
+  int state;
+  CFActionListEntry* thenActions;
+  int nTimesRemaining;
+  unsigned int accumulator;     // frames or seconds, as the schedule says
+  unsigned int actionListTime;  // time or frame of the action list
+};
+
+class CFWorldNodeEffect : public CFWorldNode {
+ public:
+  CFWorldNodeEffect()
+      : CFWorldNode(EFWORLDNODETYPE_EFFECT, 0), effectFlags(0), duration(0.0f), restartTime(0.0f),
+        timeRunningSeconds(0.0f) {}
+  unsigned int effectFlags;
+  float duration;
+  float restartTime;
+  float timeRunningSeconds;
 };
 
 // --- The node-factory registry ---
