@@ -151,6 +151,11 @@ class CGameProgress : public Util_CDebugObject {
   static void AdditionalNodeLoad(CFWorldNode* node);
   /// The checkpoint buffer when primary, the working buffer otherwise.
   char* GetSaveGameDataPointer(int boPrimary) { return boPrimary ? g_savedData : g_savedTemporaryData; }
+  /// With a current level and a slot: the level's two sleepy-seed blocks into its game-wide record.
+  void UpdateFreeModeData(const CGameSaveSlot* slot);
+  /// With a slot: its story-mode next-world, transition and loading-transition names and transition
+  /// type back into the level progress.
+  void RestoreStoryModeDataAfterFreeModeExit(const CGameSaveSlot* slot);
   /// The loaded slot's snapshot becomes the checkpoint.
   void RestoreSaveDataToCheckpoint();
   void InitGameSaveSlot(CGameSaveSlot* slot);

@@ -269,6 +269,22 @@ int CGameProgress::LoadLevelStatus(int boPrimarySave) {
   return ok;
 }
 
+void CGameProgress::UpdateFreeModeData(const CGameSaveSlot* slot) {
+  if (!slot || !g_globalData.m_pxCurrentLevel) return;
+  CopySingleLevelPickupStatusToGameProgress(EPSEPICKUP_TYPE_SLEEPY_SEED_TOBBLE, m_eCurrentLevelID);
+  CopySingleLevelPickupStatusToGameProgress(EPSEPICKUP_TYPE_SLEEPY_SEED_NIMBREL, m_eCurrentLevelID);
+}
+
+void CGameProgress::RestoreStoryModeDataAfterFreeModeExit(const CGameSaveSlot* slot) {
+  if (!slot) return;
+  CLevelProgress& l = m_xCurrentLevelProgress;
+  char* c = (char*)slot->m_abData + saveslot::kStoryTransitionName;
+  UtilReadString(&c, l.m_szSavedTransitionName, kNameField);
+  UtilReadString(&c, l.m_szSavedNextWorldName, kNameField);
+  UtilReadInt(&c, &l.m_eSavedTransitionType);
+  UtilReadString(&c, l.m_szLoadingTransitionName, kNameField);
+}
+
 void CGameProgress::RestoreSaveDataToCheckpoint() { memcpy(g_savedData, g_loadedData, sizeof g_savedData); }
 
 // --- The save slot ---

@@ -266,3 +266,20 @@ TEST_F(Slot, NamesAsLongAsTheirFieldAndOutOfRangeOptionsAreTakenSafely) {
   EXPECT_EQ(o.m_uOptionsFlags.allFlags, 0x40000000u);
   EXPECT_EQ(o.m_uOptionsFlags.m_boCameraInvertY, 1u);
 }
+
+TEST_F(Slot, LeavingFreeModeTakesTheStoryPositionBackFromTheSlot) {
+  qftools::SaveSlotDesc d;
+  d.storyTransition = "Transworld 3";
+  d.storyNextWorld = "Level 4";
+  d.storyTransitionType = 2;
+  d.storyLoadingTransition = "Loading 4";
+  const std::vector<uint8_t> bytes = qftools::BuildSaveSlot(d);
+  memcpy(slot->m_abData, bytes.data(), bytes.size());
+  progress->RestoreStoryModeDataAfterFreeModeExit(slot.get());
+  const CLevelProgress& l = progress->m_xCurrentLevelProgress;
+  EXPECT_STREQ(l.m_szSavedTransitionName, "Transworld 3");
+  EXPECT_STREQ(l.m_szSavedNextWorldName, "Level 4");
+  EXPECT_EQ(l.m_eSavedTransitionType, 2);
+  EXPECT_STREQ(l.m_szLoadingTransitionName, "Loading 4");
+  progress->RestoreStoryModeDataAfterFreeModeExit(nullptr);  // nothing
+}
