@@ -1,39 +1,57 @@
-// The game's hooks into the engine.
+// The game's hooks into the engine: called by the engine's start-up and shutdown at fixed points.
+#include "CGlobalData.h"
+#include "CNoiseGenerator.h"
 #include "Debug/CInputRecorderMode.h"
+#include "GameContextStandIns.h"
+#include "GameNodeStandIns.h"
 #include "bKernel/debug.h"
 #include "bKernel/event.h"
 #include "bKernel/file.h"
 #include "feCore/CFEnvironmentVars.h"
+#include "feCore/CFFactoryClass.h"
 #include "feCore/CFModeStack.h"
 #include "feCore/CFSystem.h"
 #include "feCore/feClient.h"
+#include "frRuntime/frRuntimeStandIns.h"
 
-static _TBEventClient* gDiskErrorClient = nullptr;
-static _TBEventClient* gResetClient = nullptr;
+// The count of entity classes the game's world scripts use.
+static const int kNoofEntityClasses = 379;
+// Display flag 8 is always on, whatever the command line says.
+static const int kForcedDisplayFlag = 8;
 
 void DiskErrorCallback(const char* eventName, const char* parmString, void* data, void* context);
 void ClientResetCallback(const char* eventName, const char* parmString, void* data, void* context);
 
-void feClientInit(int*, unsigned int*, void**) {}
+void feClientInit(int*, unsigned int*, void**) {
+  // Noise is usable before anything else runs; the start-up values are left as they are.
+  g_noise.Init();
+}
 
 void feRegisterClientClasses() {
   feSystem->applicationName = "Quillfin06";
+  for (const TGameNodeRegistration& r : g_gameNodeRegistrations)
+    frRegisterNodeFactory(const_cast<char*>(r.className), r.factory);
+  feRegisterClass("CFController", ClassFactory_CQFController);
+  feRegisterClass("CFCameraContext", ClassFactory_CQFCameraContext);
+  frInitRuntimeEx(kNoofEntityClasses);
   RegisterInputRecorderMode();
-  feEnvVars->SetNumericVar("dispflags", feGetVarInt("dispflags", "df", 0) + 8, 1);
+  feEnvVars->SetNumericVar("dispflags", feGetVarInt("dispflags", "df", 0) | kForcedDisplayFlag, 1);
 }
 
 void feClientEnterMainLoop() {
-  gDiskErrorClient = bkTrapEventCallback("_DiskError", DiskErrorCallback, nullptr);
-  gResetClient = bkTrapEventCallback("_Reset", ClientResetCallback, nullptr);
+  g_globalData.m_pxDiskErrorEventClient = bkTrapEventCallback("_DiskError", DiskErrorCallback, nullptr);
+  g_globalData.m_pxResetEventClient = bkTrapEventCallback("_Reset", ClientResetCallback, nullptr);
   bkSetFileSearchPath(0, 2, "PACKAGES_GCN", "AUDIOGCN");
   bkSetVerboseLevel(BDVERBOSE_WARNINGS, 0xFFFFFFFFu, 0);
   feModeStack->traceEvents = 0;
+  g_globalData.InitAtGameBoot();
 }
 
 void feClientExitMainLoop() {}
 
 void feClientShutdown() {
-  if (gDiskErrorClient) bkDeleteEventClient(gDiskErrorClient);
-  if (gResetClient) bkDeleteEventClient(gResetClient);
-  gDiskErrorClient = gResetClient = nullptr;
+  if (g_globalData.m_pxDiskErrorEventClient) bkDeleteEventClient(g_globalData.m_pxDiskErrorEventClient);
+  if (g_globalData.m_pxResetEventClient) bkDeleteEventClient(g_globalData.m_pxResetEventClient);
+  g_globalData.m_pxDiskErrorEventClient = g_globalData.m_pxResetEventClient = nullptr;
+  g_globalData.ShutdownAtGameEnd();
 }

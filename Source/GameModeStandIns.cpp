@@ -1,0 +1,119 @@
+// STAND-INS of the game's modes (see the header).
+#include "GameModeStandIns.h"
+
+#include "CGlobalData.h"
+#include "bKernel/debug.h"
+#include "bKernel/heap.h"
+#include "feCore/CFModeStack.h"
+
+#define GAME_MODE_NEW new ("File", 0, 0x1001)
+
+static const unsigned int kUpdatePoll = FMODESTACKFOCUSBIT(EFMODESTACKFOCUSTYPE_UPDATE);
+
+void CGameModeStandIn::Pushed(void* context) {
+  CFMode::Pushed(context);
+  SetPollFlags(kUpdatePoll, FMODESTACKFOCUS_ALL);
+}
+
+void CGameModeStandIn::Update() {
+  CFMode::Update();
+  bkPrintf("%s: stand-in, done\n", className);
+  feModeStack->ExtractMode(this, nullptr);
+}
+
+CGameMode_ScreenFade::CGameMode_ScreenFade() : CFMode("ScreenFade"), m_fFade(0.0f), m_eFadeType(EFADETYPE_NONE) {
+  modeFlags.permanent = 1;
+}
+
+void CGameMode_ScreenFade::Pushed(void* context) { CFMode::Pushed(context); }
+
+void CGameMode_ScreenFade::StartFade(EFadeType type, float, TScreenFadeCallback callback, void* context, int, int) {
+  m_eFadeType = EFADETYPE_NONE;
+  m_fFade = type == EFADETYPE_FADEOUT ? 1.0f : 0.0f;
+  if (callback) callback(ESCREENFADEREASON_COMPLETED, context);
+}
+
+CGameMode_ResidentData::CGameMode_ResidentData() : CFMode("ResidentData") { modeFlags.permanent = 1; }
+
+void CGameMode_ResidentData::Pushed(void* context) {
+  CFMode::Pushed(context);
+  SetPollFlags(kUpdatePoll, FMODESTACKFOCUS_ALL);
+}
+
+void CGameMode_ResidentData::Update() {
+  CFMode::Update();
+  ++g_globalData.m_nFrameCounter;
+}
+
+CGameMode_PauseMenu::CGameMode_PauseMenu() : CFMode("PauseMenu"), parseStatus(EFPARSESTATUS_SUCCESS_STANDIN) {
+  modeFlags.permanent = 1;
+}
+
+void CGameMode_PauseMenu::Pushed(void* context) { CFMode::Pushed(context); }
+
+CGameMode_Videos::CGameMode_Videos(int i_boRestoreFrontEndMusic)
+    : CGameModeStandIn("Videos"), m_boSingleVideoMode(0), m_boRestoreFrontEndMusic(i_boRestoreFrontEndMusic) {}
+
+void CGameMode_Videos::PostPop(void* context) {
+  CFMode::PostPop(context);
+  if (g_globalData.m_xResetFlags.m_boResetInProgress || g_globalData.m_xResetFlags.m_boRequestReset) return;
+  g_globalData.PushMode(GAME_MODE_NEW CGameMode_Bootcheck());
+}
+
+void CGameMode_Bootcheck::PostPop(void* context) {
+  CFMode::PostPop(context);
+  if (g_globalData.m_xResetFlags.m_boResetInProgress) return;
+  g_globalData.PushMode(GAME_MODE_NEW CGameMode_LoadSave());
+}
+
+void CGameMode_LoadSave::PostPop(void* context) {
+  CFMode::PostPop(context);
+  if (g_globalData.m_xResetFlags.m_boResetInProgress) return;
+  g_globalData.LoadFullFrontend();
+}
+
+void CGameMode_TextWorldStandIn::Pushed(void* context) {
+  CFMode_World::Pushed(context);
+  bkPrintf("%s: %s\n", className, m_line);
+}
+
+CGameMode_FullFrontEnd::CGameMode_FullFrontEnd()
+    : CGameMode_TextWorldStandIn("FullFrontEnd", "the front end (stand-in): the game has booted") {}
+
+CGameMode_Shop::CGameMode_Shop() : CGameMode_TextWorldStandIn("Shop", "the shop (stand-in)") {}
+
+CGameMode_Credits::CGameMode_Credits(int notFromInGame)
+    : CGameMode_TextWorldStandIn("Credits", "the credits (stand-in)"), m_boNotFromInGame(notFromInGame) {}
+
+CGameMode_World::CGameMode_World(unsigned int flags, const char* name, int pushHidden)
+    : CFMode_World(flags, name),
+      m_boMiniGameWorld(0),
+      m_boPushHidden(pushHidden),
+      m_boLockHoldState(0),
+      m_uHoldStateFlags(0),
+      m_pxMainWorld(nullptr) {}
+
+CGameMode_World::~CGameMode_World() { g_globalData.ShutdownAtLevelEnd(); }
+
+CFWorldNode* CGameMode_World::FindNodeByCrc(unsigned int crc, CFWorldSector** sectorPtr, int) {
+  for (int i = 0; i < noofSectors; ++i) {
+    CFWorldSector* sector = sectors[i];
+    for (CFWorldNode* first : sector->firstNodeOfType) {
+      if (!first) continue;
+      CFWorldNode* node = first;
+      do {
+        if (node->crc == crc) {
+          if (sectorPtr) *sectorPtr = sector;
+          return node;
+        }
+        node = node->nextOfType;
+      } while (node && node != first);
+    }
+  }
+  return nullptr;
+}
+
+CGameMode_MiniGame::CGameMode_MiniGame(int pushHidden, int fromFrontEnd)
+    : CGameMode_World(0, "MiniGame", pushHidden), m_boFromFrontEnd(fromFrontEnd) {
+  m_boMiniGameWorld = 1;
+}

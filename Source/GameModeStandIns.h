@@ -1,0 +1,146 @@
+// STAND-INS until the game's modes land. The screen fade completes every fade at once; the resident
+// data and pause menu only stay on the stack (the pause menu's world counts as parsed at once); the
+// videos, boot-check and load/save modes pop themselves at once so that the boot chain moves on; the
+// world and mini-game modes are plain world modes; the front end, shop and credits show one line of
+// text in the log. Each is replaced by its own class file.
+#pragma once
+#include "frRuntime/CFMode_World.h"
+#include "frRuntime/frRuntimeStandIns.h"
+
+enum EFadeType {
+  EFADETYPE_NONE = 0,
+  EFADETYPE_FADEOUT,
+  EFADETYPE_FADEIN,
+  EFADETYPE_PACKAGEDELAYED_FADEIN,
+};
+
+enum EScreenFadeReason {
+  ESCREENFADEREASON_COMPLETED = 0,
+  ESCREENFADEREASON_PACKAGES_LOADED = 1,
+};
+
+typedef void (*TScreenFadeCallback)(EScreenFadeReason reason, void* context);
+
+/// A mode that extracts itself on its first update: the boot steps still to come.
+class CGameModeStandIn : public CFMode {
+ public:
+  explicit CGameModeStandIn(const char* name) : CFMode(name) {}
+  void Pushed(void* context) override;
+  void Update() override;
+};
+
+class CGameMode_ScreenFade : public CFMode {
+ public:
+  CGameMode_ScreenFade();
+  void Pushed(void* context) override;
+  /// Completes the fade at once: the fade value is set and the callback called.
+  void StartFade(EFadeType type, float seconds, TScreenFadeCallback callback, void* context, int showWaitText,
+                 int fadeMusic);
+  float m_fFade;
+  EFadeType m_eFadeType;
+};
+
+class CSpeechManager;
+
+class CGameMode_ResidentData : public CFMode {
+ public:
+  CGameMode_ResidentData();
+  CSpeechManager* m_pxSpeechManager = nullptr;
+  void Pushed(void* context) override;
+  void Update() override;
+  void LoadTransition(const char*, const char*, int, int) {}
+};
+
+/// The parse states of a world (the world runtime's), as far as the pause menu is asked.
+enum EFParseStatusStandIn {
+  EFPARSESTATUS_NOTPARSED_STANDIN = 0,
+  EFPARSESTATUS_DUBIOUS_STANDIN = 2,
+  EFPARSESTATUS_SUCCESS_STANDIN = 4,
+};
+
+class CGameMode_PauseMenu : public CFMode {
+ public:
+  CGameMode_PauseMenu();
+  void Pushed(void* context) override;
+  int parseStatus;  // of its world: parsed at once
+  /// Opens the message page with a text (the stand-in keeps the text).
+  void OpenMessagePage(unsigned short* text, void*) { m_pwszLastMessage = text; }
+  unsigned short* m_pwszLastMessage = nullptr;
+  int m_boQuittingGame = 0, m_boRestoreInfoScreen = 0, m_boDeferredInfoTextDuringQuit = 0,
+      m_boRestoreObjectiveScreen = 0, m_boDeferredObjectiveTextDuringQuit = 0;
+};
+
+class CGameMode_Videos : public CGameModeStandIn {
+ public:
+  explicit CGameMode_Videos(int i_boRestoreFrontEndMusic);
+  void PostPop(void* context) override;
+  int m_boSingleVideoMode;
+  int m_boRestoreFrontEndMusic;
+};
+
+class CGameMode_Bootcheck : public CGameModeStandIn {
+ public:
+  CGameMode_Bootcheck() : CGameModeStandIn("Bootcheck") {}
+  void PostPop(void* context) override;
+};
+
+class CGameMode_LoadSave : public CGameModeStandIn {
+ public:
+  CGameMode_LoadSave() : CGameModeStandIn("LoadSave") {}
+  void PostPop(void* context) override;
+};
+
+/// A world-backed stand-in that only writes its one line when pushed.
+class CGameMode_TextWorldStandIn : public CFMode_World {
+ public:
+  CGameMode_TextWorldStandIn(const char* name, const char* line) : CFMode_World(0, name), m_line(line) {}
+  void Pushed(void* context) override;
+  const char* m_line;
+};
+
+class CGameMode_FullFrontEnd : public CGameMode_TextWorldStandIn {
+ public:
+  CGameMode_FullFrontEnd();
+};
+
+class CGameMode_Shop : public CGameMode_TextWorldStandIn {
+ public:
+  CGameMode_Shop();
+};
+
+class CGameMode_Credits : public CGameMode_TextWorldStandIn {
+ public:
+  explicit CGameMode_Credits(int notFromInGame);
+  int m_boNotFromInGame;
+};
+
+class CGameMode_World : public CFMode_World {
+ public:
+  CGameMode_World(unsigned int flags, const char* name, int pushHidden);
+  /// Hands the level's services back to the global data.
+  ~CGameMode_World() override;
+  /// The node of that name CRC in the level's sectors, or null (the world runtime's look-up).
+  CFWorldNode* FindNodeByCrc(unsigned int crc, CFWorldSector** sectorPtr, int noSectors);
+  int noofSectors = 0;               // the level's sectors (the world runtime's)
+  CFWorldSector** sectors = nullptr;
+  int m_boMiniGameWorld;
+  int m_boPushHidden;
+  int m_boLockHoldState;
+  unsigned int m_uHoldStateFlags;
+  CGameMode_World* m_pxMainWorld;  // the world a mini-game world was started from
+};
+
+class CGameMode_MiniGame : public CGameMode_World {
+ public:
+  CGameMode_MiniGame(int pushHidden, int fromFrontEnd);
+  int m_boFromFrontEnd;
+};
+
+class CGameMode_TransitionWorld : public CFMode_World {
+ public:
+  CGameMode_TransitionWorld() : CFMode_World(0, "TransitionWorld") {}
+  void ActivateAndLoadNextWorld(int, int) {}
+  int m_nWorldPackageState = 0;  // EFPackageState of its world sector's package
+  char m_szNextWorldName[64] = {};
+  int m_eTransitionType = 0;
+};

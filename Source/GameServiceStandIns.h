@@ -1,0 +1,93 @@
+// STAND-INS until the game's services land: the managers that the global data owns have no-op
+// operations, and the string-table manager reports its tables
+// loaded. Each is replaced by its own class file; the sample volume by the sound library's.
+#pragma once
+#include "Util_CList.h"
+
+class CGameMode_World;
+
+class CGameDisplay {
+ public:
+  void Init() {}
+};
+
+
+class CMusicHandler {
+ public:
+  int m_nVolumeChanges = 0;
+  void VolumeChanged() { ++m_nVolumeChanges; }
+};
+
+class CSpeechManager {
+ public:
+  int m_nVolumeChanges = 0;
+  void VolumeChanged() { ++m_nVolumeChanges; }
+};
+
+/// The sound back-end's global sample volume (0..255), until the sound library provides it.
+void bsSetGlobalSampleVolume(int volume);
+extern int g_nGlobalSampleVolumeStandIn;
+class CPlatformManager {};
+class CLeafManager {
+ public:
+  void ShutdownAtLevelEnd() {}
+};
+class CEffectManager {
+ public:
+  void ShutdownAtLevelEnd() {}
+};
+class CRefPointElectricConductor;
+class CWindManager {
+ public:
+  CRefPointElectricConductor* m_pxElectricConductor = nullptr;
+};
+
+enum ELoadSaveMode {
+  ELOADSAVEMODE_BOOTCHECK = 0,
+  ELOADSAVEMODE_INGAME = 1,
+  ELOADSAVEMODE_INSHOP = 2,
+  ELOADSAVEMODE_TRANSITION = 3,
+  ELOADSAVEMODE_MINIGAMETRANSITION = 4,
+  ELOADSAVEMODE_FREEMODE = 5,
+  ELOADSAVEMODE_LOADONLY = 6,
+  ELOADSAVEMODE_OPTIONS = 7,
+  ELOADSAVEMODE_ENDGAME = 8,
+  ELOADSAVEMODE_FREEMODETRANSITION = 9,
+  ELOADSAVEMODE_FREEMODEMINIGAMETRANSITION = 10,
+  ELOADSAVEMODE_FREEMODEENDGAME = 11,
+  ELOADSAVEMODE_FREEMODEENDLEVEL = 12,
+  ELOADSAVEMODE_NOOF = 13,
+};
+
+class CLoadSaveManager {
+ public:
+  /// Starts the load/save flow (the stand-in only records the mode).
+  void Start(ELoadSaveMode mode) { m_eMode = mode; }
+  int m_boLevelReadyToSave = 0;
+  ELoadSaveMode m_eMode = ELOADSAVEMODE_NOOF;
+  void* m_pSaveBuffer = nullptr;
+};
+
+class CStringTableManager {
+ public:
+  int AreStringTablesLoaded() { return 1; }
+  void ShutDown() {}
+};
+
+class COverlayManager {
+ public:
+  void ShowHUD(int) {}
+  void HideHUD(int, int) {}
+  void HideHudComplete(int) {}
+  void RestoreHud(int) {}
+  void RefreshHud() {}
+  void UnregisterObjectives() {}
+};
+
+class CConversationManager {
+ public:
+  static void EndConversation(int) {}
+};
+
+/// The outline render parameters (an engine class still to come).
+class CFRenderParms {};

@@ -1,0 +1,82 @@
+// Boots the real executable on the sample disc and follows the boot chain in its log: the health and
+// legal screens, the game's resident services started once, the persistent modes, the steps still to
+// come, and the front end.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "qftest.h"
+
+namespace {
+
+struct BootRun {
+  int status;
+  std::string log, err;
+};
+
+BootRun Boot(const std::string& tag, const std::string& inputScript, int frames) {
+  BootRun r;
+  const std::string dir = qftest::MakeTempDir(tag.c_str());
+  {
+    std::ofstream f(dir + "/input.txt");
+    f << inputScript;
+  }
+  const std::string cmd = "timeout 300 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
+                          QF_BINARY_DIR + "/disc --frames " + std::to_string(frames) + " --input " + dir +
+                          "/input.txt 2>" + dir + "/stderr.txt";
+  r.status = qftest::Run(cmd);
+  r.log = qftest::ReadFile(dir + "/debugLog.txt");
+  r.err = qftest::ReadFile(dir + "/stderr.txt");
+  return r;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(BootChain, AButtonOnTheHealthScreenLeadsThroughEveryBootStepToTheFrontEnd) {
+  // The button is pressed 3 s in: after the health screen's 1.5 s of ignored input.
+  BootRun r = Boot("bootchain", "150-160 A\n", 700);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const char* order[] = {"CGlobalData: pushing ScreenFade\n",
+                         "CGlobalData: pushing HealthScreen\n",
+                         "healthwarningscreen loaded, 2 resources",
+                         "HealthScreen: fading in\n",
+                         "HealthScreen: fading out\n",
+                         "CGlobalData: pushing LegalScreens\n",
+                         "legalscreen loaded, 1 resources",
+                         "LegalScreens: fading in\n",
+                         "CGlobalData: starting the game's resident services\n",
+                         "CGlobalData: pushing ResidentData\n",
+                         "CGlobalData: pushing PauseMenu\n",
+                         "residentpackage loaded, 19 resources",
+                         "LegalScreens: fading out\n",
+                         "CGlobalData: pushing Videos\n",
+                         "CGlobalData: pushing Bootcheck\n",
+                         "CGlobalData: pushing LoadSave\n",
+                         "CGlobalData: pushing FullFrontEnd\n",
+                         "FullFrontEnd: the front end (stand-in): the game has booted\n",
+                         "Resource list is clean\n"};
+  size_t at = 0;
+  for (const char* t : order) {
+    const size_t p = r.log.find(t, at);
+    ASSERT_NE(p, std::string::npos) << "missing or out of order: " << t << "\n" << r.log;
+    at = p;
+  }
+  EXPECT_EQ(Count(r.log, "starting the game's resident services"), 1u);
+  EXPECT_EQ(r.log.find("RESOURCE LEAKS"), std::string::npos);
+  EXPECT_EQ(r.log.find("\n 0x"), std::string::npos) << "heap blocks left at shutdown";
+}
+
+TEST(BootChain, WithoutAButtonTheHealthScreenWaitsItsMinute) {
+  BootRun r = Boot("bootwait", "", 600);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.log.find("HealthScreen: fading in\n"), std::string::npos);
+  EXPECT_EQ(r.log.find("HealthScreen: fading out\n"), std::string::npos);
+  EXPECT_EQ(r.log.find("LegalScreens: fading in"), std::string::npos);
+}

@@ -1,0 +1,176 @@
+// The game's start-up hooks: the registrations in order, the node factories, the forced display flag,
+// and the re-arming of action lists.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "GameContextStandIns.h"
+#include "GameNodeStandIns.h"
+#include "bKernel/crc.h"
+#include "feCore/CFEnvironmentVars.h"
+#include "feCore/CFFactoryClass.h"
+#include "feCore/CFSystem.h"
+#include "feCore/feClient.h"
+#include "frResetActionList.h"
+#include "frRuntime/frRuntimeStandIns.h"
+#include "qftest.h"
+
+namespace {
+
+class Hooks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qftest::StartHeap(4u * 1024u * 1024u);
+    noofRegisteredClasses = 0;
+    feRegisterEngineClasses();
+    fNoofRegisteredNodeFactories = 0;
+    feEnvVars = new ("File", 0, 0x100D) CFEnvironmentVars();
+    feSystem = new ("File", 0, 0x100D) CFSystem();
+  }
+  void TearDown() override {
+    delete feSystem;
+    feSystem = nullptr;
+    feEnvVars->Free();
+    delete feEnvVars;
+    feEnvVars = nullptr;
+    bShutdownHeap();
+  }
+};
+
+std::vector<std::string> ReadNames(const char* path) {
+  std::ifstream f(path);
+  std::vector<std::string> names;
+  for (std::string line; std::getline(f, line);)
+    if (!line.empty() && line[0] != '#') names.push_back(line);
+  return names;
+}
+
+}  // namespace
+
+TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
+  feEnvVars->SetNumericVar("dispflags", 0x10, 1);
+  feRegisterClientClasses();
+  EXPECT_STREQ(feSystem->applicationName, "Quillfin06");
+  ASSERT_EQ(fNoofRegisteredNodeFactories, 240);
+  EXPECT_EQ(fNoofEntityClasses, 379);
+  EXPECT_EQ(fRegisteredNodeFactories[0].classCRC, bkStringCRC("CPropBase", 0));
+  EXPECT_EQ(fRegisteredNodeFactories[209].classCRC, bkStringCRC("COverlayPauseMenuTextureBox", 0));
+  EXPECT_EQ(fRegisteredNodeFactories[210].classCRC, bkStringCRC("CFWorldNodeFollowCamera", 0));
+  EXPECT_EQ(fRegisteredNodeFactories[239].classCRC, bkStringCRC("CFWorldNodeWaterPlane", 0));
+  // Every game entry makes an object standing for the class it was registered under.
+  const std::vector<std::string> names = ReadNames(QF_SOURCE_DIR "/Tests/GameBoot/game_node_classes.txt");
+  ASSERT_EQ(names.size(), 210u);
+  for (int i = 0; i < 210; ++i) {
+    EXPECT_EQ(fRegisteredNodeFactories[i].classCRC, bkStringCRC(names[i].c_str(), 0)) << names[i];
+    CFWorldNode* node = fRegisteredNodeFactories[i].nodeFactory();
+    ASSERT_NE(node, nullptr);
+    CGameNodeStandIn* standIn = dynamic_cast<CGameNodeStandIn*>(node);
+    ASSERT_NE(standIn, nullptr) << names[i];
+    EXPECT_EQ(standIn->m_className, names[i]);
+    delete node;
+  }
+  // A name that differs only in letter case is not registered.
+  EXPECT_NE(frFindNodeFactory(bkStringCRC("CPropBase", 0)), nullptr);
+  EXPECT_EQ(frFindNodeFactory(bkStringCRC("cpropbase", 0)), nullptr);
+  EXPECT_EQ(frFindNodeFactory(bkStringCRC("CPROPPICKUP", 0)), nullptr);
+  // The engine builds the game's controller and camera context under its own names.
+  CFFactoryClass* controller = feCreateClass("CFController");
+  EXPECT_NE(dynamic_cast<CQFController*>(controller), nullptr);
+  controller->Release();
+  CFFactoryClass* context = feCreateClass("CFCameraContext");
+  EXPECT_NE(dynamic_cast<CQFCameraContext*>(context), nullptr);
+  context->Release();
+  // Display flag 8 is forced on, and a flag already set is not added twice.
+  EXPECT_EQ(feGetVarInt("dispflags", "df", 0), 0x18);
+  fNoofRegisteredNodeFactories = 0;
+  feEnvVars->SetNumericVar("dispflags", 0x18, 1);
+  feRegisterClientClasses();
+  EXPECT_EQ(feGetVarInt("dispflags", "df", 0), 0x18);
+}
+
+TEST_F(Hooks, APickupNodeIsTheSecondBaseOfAPickupFirstObjectAndIsDeletedWhole) {
+  feRegisterClientClasses();
+  const int freeBefore = bkHeapFreeSpace();
+  for (const char* name : {"CPropPickup", "CPropSleepySeed", "CPropLevelObjectivePickup", "CRefPointSpritePickup",
+                           "CRefPointObjectiveSpritePickup"}) {
+    TFNodeFactory factory = frFindNodeFactory(bkStringCRC(name, 0));
+    ASSERT_NE(factory, nullptr) << name;
+    CFWorldNode* node = factory();
+    ASSERT_NE(node, nullptr);
+    CPickupNodeStandIn* whole = dynamic_cast<CPickupNodeStandIn*>(node);
+    ASSERT_NE(whole, nullptr) << name;
+    CPickup* pickup = whole;
+    EXPECT_EQ((void*)pickup, (void*)whole) << "the pickup record comes first";
+    EXPECT_NE((void*)node, (void*)whole) << "the world node is the second base";
+    delete node;  // through the world-node pointer
+  }
+  EXPECT_EQ(bkHeapFreeSpace(), freeBefore);
+  // Props stand on the simulation-object kind, pickup sprites on reference points.
+  CFWorldNode* prop = frFindNodeFactory(bkStringCRC("CPropPickup", 0))();
+  CFWorldNode* sprite = frFindNodeFactory(bkStringCRC("CRefPointSpritePickup", 0))();
+  EXPECT_EQ(prop->type, 0);
+  EXPECT_EQ(sprite->type, 4);
+  delete prop;
+  delete sprite;
+}
+
+namespace {
+TFSimpleActionRegistryEntry kWaitRow = {nullptr, 0, nullptr, "Wait"};
+
+std::string Captured(const std::function<void()>& f) {
+  testing::internal::CaptureStderr();
+  f();
+  return testing::internal::GetCapturedStderr();
+}
+}  // namespace
+
+TEST(ResetActionList, FrameDelaysBecomeSecondsOnceWithAWarning) {
+  CFActionListEntry first, second;
+  first.next = &second;
+  second.next = &first;
+  first.simpleAction = &kWaitRow;
+  first.flags.useDelayInFrames = 1;
+  first.delayInFrames = 45;
+  first.repeatCount = 3;
+  first.flags.finished = 1;
+  // A single run keeps a frame-counted repeat delay untouched and unlogged.
+  second.simpleAction = &kWaitRow;
+  second.repeatCount = 1;
+  second.flags.useRepeatDelayInFrames = 1;
+  second.repeatDelayInFrames = 20;
+  std::string log = Captured([&] { frResetActionList(&first); });
+  EXPECT_NE(log.find("Action 'Wait' is set up wrong delayInFrames(THEN).\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("repeatDelayInFrames"), std::string::npos);
+  EXPECT_FLOAT_EQ(first.delayInSeconds, 1.5f);
+  EXPECT_EQ(first.flags.useDelayInFrames, 0u);
+  EXPECT_EQ(first.flags.currentDelayInFrames, 0u);
+  EXPECT_FLOAT_EQ(first.currentDelayInSeconds, 1.5f);
+  EXPECT_EQ(first.flags.finished, 0u);
+  EXPECT_EQ(first.repeatsRemaining, 3);
+  EXPECT_EQ(second.flags.useRepeatDelayInFrames, 1u);
+  EXPECT_EQ(second.repeatDelayInFrames, 20u);
+  EXPECT_EQ(second.repeatsRemaining, 1);
+
+  // A second reset of the same list logs nothing.
+  EXPECT_EQ(Captured([&] { frResetActionList(&first); }).find("Action '"), std::string::npos);
+
+  // With more than one run the repeat delay is converted too.
+  second.repeatCount = 2;
+  log = Captured([&] { frResetActionList(&first); });
+  EXPECT_NE(log.find("Action 'Wait' is set up wrong repeatDelayInFrames(THEN).\n"), std::string::npos) << log;
+  EXPECT_FLOAT_EQ(second.repeatDelayInSeconds, 20.0f / 30.0f);
+  frResetActionList(nullptr);  // ignored
+}
+
+TEST(ResetActionList, AFrameCountedCurrentDelayFollowsTheStartDelay) {
+  CFActionListEntry only;  // a list of one
+  only.flags.useDelayInFrames = 1;  // no delay: nothing to convert
+  only.delayInFrames = 0;
+  only.currentDelayInFrames = 99;
+  frResetActionList(&only);
+  EXPECT_EQ(only.flags.useDelayInFrames, 1u);
+  EXPECT_EQ(only.flags.currentDelayInFrames, 1u);
+  EXPECT_EQ(only.currentDelayInFrames, 0u);
+}

@@ -1,0 +1,150 @@
+// Game progress: a fresh game, objectives, sleepy seeds, levels and unlockables.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "CGameProgress.h"
+#include "CGlobalData.h"
+#include "qftest.h"
+
+class Progress : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qftest::StartHeap(4u * 1024u * 1024u);
+    g_globalData = CGlobalData();
+    p.reset(new ("File", 0, 0x1001) CGameProgress());
+  }
+  void TearDown() override {
+    p.reset();
+    bShutdownHeap();
+  }
+  std::unique_ptr<CGameProgress> p;
+};
+
+TEST_F(Progress, AFreshGameHasEveryPickupNoLevelNoUnlockableAndTheLocatorOn) {
+  for (int level = 0; level < GAME_NOOF_LEVEL_REFERENCES; ++level) {
+    for (int t = 0; t < GAME_NOOF_PICKUP_TYPES; ++t) {
+      const FP_CBitBlock& b = p->m_axSavedPickupsCollected[t][level];
+      ASSERT_EQ(b.m_numBits, (unsigned)g_anPickupMaximums[t]);
+      ASSERT_EQ(b.m_numBitsSet, b.m_numBits);
+    }
+    EXPECT_EQ(p->GetLevelComplete(level), 0);
+  }
+  EXPECT_EQ(p->m_xUnlockables.m_numBitsSet, 0u);
+  EXPECT_EQ(p->m_boSleepySeedLocator, 1);
+  EXPECT_EQ(p->m_nSaveVersion, -1);
+  EXPECT_FALSE(p->IsSaveValid());
+  EXPECT_EQ(p->m_axBonusItemSelections[2].eAltCharacterUnlockableID, 18);
+  EXPECT_EQ(p->m_axBonusItemSelections[10].eCharacterUnlockableID, EUNLOCKABLE_NOOF);
+  EXPECT_EQ(p->m_axBonusItemSelections[10].eSkinTexture, 16);
+}
+
+TEST_F(Progress, ObjectivesAreNumberedPerGroupAndAnEmptyGroupIsComplete) {
+  EXPECT_EQ(p->RegisterObjective(2), 0);
+  EXPECT_EQ(p->RegisterObjective(2), 1);
+  EXPECT_EQ(p->RegisterObjective(5), 0);
+  EXPECT_EQ(p->RegisterObjective(2), 2);
+  EXPECT_EQ(p->RegisterObjective(17), -1);
+  EXPECT_EQ(p->IsObjectiveCompleted(0), 1);  // nothing registered
+  EXPECT_EQ(p->IsObjectiveCompleted(-1), 0);
+  p->SetObjectiveCompleted(2, 0);
+  p->SetObjectiveCompleted(2, 2);
+  EXPECT_EQ(p->IsObjectiveCompleted(2), 0);
+  EXPECT_EQ(p->HaveNumOfObjectiveNodesBeenAchieved(2, 2), 1);
+  EXPECT_EQ(p->HaveNumOfObjectiveNodesBeenAchieved(2, 3), 0);
+  p->SetObjectiveCompleted(2, 1);
+  EXPECT_EQ(p->IsObjectiveCompleted(2), 1);
+  p->ClearAllObjectives();
+  EXPECT_EQ(p->m_anObjectiveCount[2], 0);
+  EXPECT_EQ(p->m_axObjectivesCompleted[2].m_numBitsSet, 0u);
+}
+
+TEST_F(Progress, TwentyFiveSleepySeedsAreEnoughAndTheAllSeedsSwitchGivesTwentySeven) {
+  p->m_nNumTobbleSleepySeedsCollected = 24;
+  p->m_nNumNimbrelSleepySeedsCollected = 25;
+  EXPECT_EQ(p->HasRequiredAmountOfPickupsBeeenCollected(EPSEPICKUP_TYPE_SLEEPY_SEED_TOBBLE), 0);
+  EXPECT_EQ(p->HasRequiredAmountOfPickupsBeeenCollected(EPSEPICKUP_TYPE_SLEEPY_SEED_NIMBREL), 1);
+  EXPECT_EQ(p->HasRequiredAmountOfPickupsBeeenCollected(EPSEPICKUP_TYPE_FUELCAN), 1);
+  p->SetAllSleepySeedsCollected();
+  EXPECT_EQ(p->m_nNumTobbleSleepySeedsCollected, 27);
+  EXPECT_EQ(p->m_axSavedPickupsCollected[EPSEPICKUP_TYPE_SLEEPY_SEED_TOBBLE][40].m_numBitsSet, 0u);
+  EXPECT_EQ(p->m_axSavedPickupsCollected[EPSEPICKUP_TYPE_FUELCAN][40].m_numBitsSet, 128u);
+}
+
+TEST_F(Progress, LevelPickupsCopyBetweenTheLevelAndTheGameButNotForLevelZero) {
+  p->m_xCurrentLevelProgress.m_axLevelPickupsCollected[0].ClearBit(3);
+  p->CopyLevelPickupStatusToGameProgress(0);
+  EXPECT_EQ(p->m_axSavedPickupsCollected[0][0].m_numBitsSet, 128u);
+  p->CopyLevelPickupStatusToGameProgress(5);
+  EXPECT_EQ(p->m_axSavedPickupsCollected[0][5].GetBit(3), 0);
+  p->ClearLevelPickupStatusToStartupState();
+  EXPECT_EQ(p->m_xCurrentLevelProgress.m_axLevelPickupsCollected[0].GetBit(3), 1);
+  p->CopyGameProgressPickupStatusToLevelProgress(5);
+  EXPECT_EQ(p->m_xCurrentLevelProgress.m_axLevelPickupsCollected[0].GetBit(3), 0);
+  p->SetLevelComplete(6, 0);
+  EXPECT_EQ(p->GetLevelComplete(6), 1);
+  EXPECT_EQ(p->m_boLevelsCompleteBackup[6], 0);
+  p->UnlockLevels();
+  EXPECT_EQ(p->GetLevelComplete(40), 1);
+  const struct {
+    int level, major;
+  } majors[] = {{0, 11}, {1, 0}, {7, 0}, {8, 1}, {16, 2}, {17, 3}, {23, 4}, {25, 5}, {32, 6}, {37, 7}, {38, 8}, {39, 9}, {40, 10}, {41, 11}};
+  for (const auto& m : majors) EXPECT_EQ(CGameProgress::ConvertLevelReferenceToLevelMajorName(m.level), m.major) << m.level;
+}
+
+TEST_F(Progress, UnlockablesKeepTheirRangesAndTheDefaultsLeaveInfiniteHealthAlone) {
+  p->SetUnlockable(145, 1);
+  p->SetUnlockable(146, 1);
+  EXPECT_EQ(p->IsUnlocked(146), 0);
+  EXPECT_EQ(p->IsUnlocked(145), 1);
+  p->SetUnlockable(139, 1);
+  p->SetUnlockable(143, 1);
+  p->SetupDefaultUnlockables();
+  EXPECT_EQ(p->IsUnlocked(139), 1);
+  EXPECT_EQ(p->IsUnlocked(143), 0);
+  EXPECT_EQ(p->IsUnlocked(145), 0);
+  EXPECT_EQ(p->IsUnlocked(EUNLOCKABLE_CHEAT_SLEEPYSEEDDETECTOR), 1);
+  p->UnlockMinigames();
+  EXPECT_EQ(p->IsUnlocked(38), 0);
+  for (int id = 39; id < 91; ++id) EXPECT_EQ(p->IsUnlocked(id), 1) << id;
+  EXPECT_EQ(p->IsUnlocked(91), 0);
+  g_globalData.m_uFlags.boSaveGameResident = 1;
+  p->ClearCurrentGameToDefaults();
+  EXPECT_EQ(g_globalData.m_uFlags.boSaveGameResident, 0u);
+  EXPECT_EQ(p->m_xUnlockables.m_numBitsSet, 0u);
+}
+
+#include "StringCRCStandIns.h"
+#include "bKernel/crc.h"
+
+TEST_F(Progress, BonusCodesGrantTheirRowAndUnknownCodesNothing) {
+  EXPECT_EQ(p->ProcessCheat(bkStringCRC("NOTACODE", 0)), 0);
+  EXPECT_EQ(p->m_xUnlockables.m_numBitsSet, 0u);
+  const struct {
+    int row, unlockable;
+  } rows[] = {{0, 0}, {4, 17}, {9, 18}, {15, 19}, {16, 20}, {20, 16}, {28, 145}};
+  for (const auto& r : rows) {
+    EXPECT_EQ(p->ProcessCheat(BonusCodeCRCStandIn(r.row)), 1) << BonusCodeTextStandIn(r.row);
+    EXPECT_EQ(p->IsUnlocked(r.unlockable), 1) << r.row;
+  }
+  EXPECT_EQ(p->m_axBonusItemSelections[6].boCharacterModelSelected, 1);
+  EXPECT_EQ(p->m_axBonusItemSelections[2].boAltCharacterSelected, 1);
+  EXPECT_EQ(p->m_axBonusItemSelections[10].boSkinSelected, 1);
+  EXPECT_EQ(p->m_axBonusItemSelections[5].boEffectSelected, 1);
+  EXPECT_EQ(p->m_nNumTobbleSleepySeedsCollected, 27);
+  // The inventor and the Frondtail costume take each other's place.
+  p->ProcessCheat(BonusCodeCRCStandIn(8));
+  EXPECT_EQ(p->m_axBonusItemSelections[2].boCharacterModelSelected, 1);
+  EXPECT_EQ(p->m_axBonusItemSelections[2].boAltCharacterSelected, 0);
+  // The Z bonus gives exactly 30000 to both totals; the mini-games code unlocks 39 onwards.
+  p->m_nTotalZsCollected = 12;
+  p->ProcessCheat(BonusCodeCRCStandIn(22));
+  EXPECT_EQ(p->m_nTotalZsCollected, 30000);
+  EXPECT_EQ(p->m_nSavedTotalZsCollected, 30000);
+  p->ProcessCheat(BonusCodeCRCStandIn(23));
+  EXPECT_EQ(p->IsUnlocked(90), 1);
+  p->ProcessCheat(BonusCodeCRCStandIn(21));
+  EXPECT_EQ(p->GetLevelComplete(40), 1);
+  p->ProcessCheat(BonusCodeCRCStandIn(24));
+  EXPECT_EQ(p->m_boInfiniteHealth, 1);
+}

@@ -1,0 +1,244 @@
+// Level snapshots with node records: what is saved, round trips, the builder's layout, records of
+// missing nodes, and a level whose state does not fit.
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CGameProgress.h"
+#include "CGlobalData.h"
+#include "UtilSaveStream.h"
+#include "feCore/CFTransform.h"
+#include "qftest.h"
+#include "saveSlotWriter.h"
+
+namespace {
+
+CFEntityClass* const kSomeClass = reinterpret_cast<CFEntityClass*>(0x1000);
+
+// A node that keeps an int and a float, or a run of bytes.
+struct MockNode : CFWorldNode {
+  explicit MockNode(unsigned int nameCRC, int nodeType = 1) : CFWorldNode(nodeType, 0) {
+    crc = nameCRC;
+    entityClass = kSomeClass;
+  }
+  void UserFunction1(void*) override {
+    ++saves;
+    if (writesNothing) return;
+    if (bulk) {
+      std::vector<char> run((size_t)bulk, 'x');
+      UtilWriteBytes(g_ppSaveDataPos, run.data(), bulk);
+      return;
+    }
+    UtilWriteInt(g_ppSaveDataPos, value);
+    UtilWriteFloat(g_ppSaveDataPos, amount);
+  }
+  void UserFunction2(void*) override {
+    ++loads;
+    UtilReadInt(g_ppSaveDataPos, &value);
+    UtilReadFloat(g_ppSaveDataPos, &amount);
+  }
+  int value = 0;
+  float amount = 0.0f;
+  bool writesNothing = false;
+  int bulk = 0;
+  int saves = 0, loads = 0;
+};
+
+// Links nodes into their sector's rings of their types.
+void Link(CFWorldSector& sector, CFWorldNode* node) {
+  CFWorldNode*& first = sector.firstNodeOfType[node->type];
+  if (!first) {
+    first = node;
+    node->nextOfType = node;
+    return;
+  }
+  CFWorldNode* last = first;
+  while (last->nextOfType != first) last = last->nextOfType;
+  last->nextOfType = node;
+  node->nextOfType = first;
+}
+
+std::vector<uint8_t> Used(const char* snapshot) {
+  const unsigned char* u = (const unsigned char*)snapshot;
+  const uint32_t used = ((uint32_t)u[0] << 24) | ((uint32_t)u[1] << 16) | ((uint32_t)u[2] << 8) | u[3];
+  return std::vector<uint8_t>(u, u + used);
+}
+
+std::vector<uint8_t> BE(std::initializer_list<uint32_t> words) {
+  std::vector<uint8_t> b;
+  for (uint32_t w : words)
+    for (int s = 24; s >= 0; s -= 8) b.push_back((uint8_t)(w >> s));
+  return b;
+}
+
+uint32_t Bits(float f) {
+  uint32_t u;
+  memcpy(&u, &f, 4);
+  return u;
+}
+
+class Snapshot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qftest::StartHeap(8u * 1024u * 1024u);
+    g_globalData = CGlobalData();
+    progress.reset(new ("File", 0, 0x1001) CGameProgress());
+    level = new ("File", 0, 0x1001) CGameMode_World(0, "Level", 0);
+    sectorList[0] = &sector;
+    level->sectors = sectorList;
+    level->noofSectors = 1;
+    g_globalData.m_pxCurrentLevel = level;
+  }
+  void TearDown() override {
+    level->Release();  // hands the level back: the current level becomes the previous one (none)
+    progress.reset();
+    bShutdownHeap();
+  }
+  std::unique_ptr<CGameProgress> progress;
+  CGameMode_World* level = nullptr;
+  CFWorldSector sector;
+  CFWorldSector* sectorList[1];
+};
+
+}  // namespace
+
+TEST_F(Snapshot, OnlyNodesWithStateAreSavedAndTheLayoutMatchesTheBuilder) {
+  MockNode kept(0x11111111u), silent(0x22222222u), clone(0x33333333u), noClass(0x44444444u);
+  kept.value = -5;
+  kept.amount = 2.5f;
+  silent.writesNothing = true;
+  clone.nodeFlags.cloned = 1;
+  noClass.entityClass = nullptr;  // no entity class and no additional state: not asked
+  CFWorldNodePortal portal;
+  portal.crc = 0x55555555u;
+  portal.portalFlags.transparentFromRear = 1;
+  CFWorldNodeEffect effect, plainEffect;
+  effect.crc = 0x66666666u;
+  effect.nodeFlags.effectPoolSavedMember = 1;
+  effect.nodeFlags.cloned = 1;  // a pooled clone is saved
+  effect.effectFlags = 0xF0u;
+  effect.duration = 3.0f;
+  effect.restartTime = 0.5f;
+  effect.timeRunningSeconds = 1.25f;
+  plainEffect.crc = 0x77777777u;
+  for (CFWorldNode* n : std::initializer_list<CFWorldNode*>{&kept, &silent, &clone, &noClass, &portal, &effect, &plainEffect})
+    Link(sector, n);
+  progress->SaveLevelStatus(1);
+  EXPECT_EQ(silent.saves, 1);
+  EXPECT_EQ(clone.saves, 0);
+  EXPECT_EQ(noClass.saves, 0);
+
+  // Type order: the props (type 1), then the effect (5), then the portal (10).
+  qftools::SaveSlotDesc d;
+  d.records.push_back({0x11111111u, BE({(uint32_t)-5, Bits(2.5f)})});
+  std::vector<uint8_t> effectBytes = BE({effect.nodeFlags.allFlags, 0xF0u, 0, 0, 0});
+  effectBytes.insert(effectBytes.end(), 8, 0);  // the identity as three shorts, then padding
+  const std::vector<uint8_t> times = BE({Bits(1.25f), Bits(3.0f), Bits(0.5f)});
+  effectBytes.insert(effectBytes.end(), times.begin(), times.end());
+  d.records.push_back({0x66666666u, effectBytes});
+  d.records.push_back({0x55555555u, BE({2})});
+  const std::vector<uint8_t> slot = qftools::BuildSaveSlot(d);
+  const std::vector<uint8_t> expected = Used((const char*)&slot[qftools::saveslotfmt::kNodeData]);
+  const std::vector<uint8_t> game = Used(g_savedData);
+  ASSERT_EQ(game.size(), expected.size());
+  for (size_t i = 0; i < game.size(); ++i) ASSERT_EQ(game[i], expected[i]) << "offset " << i;
+}
+
+TEST_F(Snapshot, ASnapshotReadBackAndWrittenAgainIsIdentical) {
+  MockNode node(0xA1u);
+  node.value = 42;
+  node.amount = -0.75f;
+  CFWorldNodePortal portal;
+  portal.crc = 0xA2u;
+  portal.portalFlags.transparentFromFront = 1;
+  CFWorldNodeCondition condition;
+  condition.crc = 0xA3u;
+  condition.state = -3;
+  condition.nTimesRemaining = 4;
+  condition.accumulator = 77;
+  condition.actionListTime = 9;
+  CFActionListEntry first, second;
+  first.next = &second;
+  second.next = &first;
+  first.flags.allFlags = 0x80000000u;
+  first.currentDelayInFrames = 12;
+  first.repeatsRemaining = 2;
+  second.currentDelayInSeconds = 1.5f;
+  second.repeatsRemaining = 7;
+  condition.thenActions = &first;
+  CFTransform transform(0);
+  CFWorldNodeEffect effect;
+  effect.crc = 0xA4u;
+  effect.nodeFlags.effectPoolSavedMember = 1;
+  effect.nextTransform = &transform;
+  transform.position[0] = 10.0f;
+  transform.orientation[1] = 0.6f;
+  transform.orientation[3] = 0.8f;
+  effect.timeRunningSeconds = 2.0f;
+  for (CFWorldNode* n : std::initializer_list<CFWorldNode*>{&node, &portal, &condition, &effect}) Link(sector, n);
+  progress->SaveLevelStatus(1);
+  const std::vector<uint8_t> first_ = Used(g_savedData);
+
+  node.value = 0;
+  node.amount = 0.0f;
+  portal.portalFlags.allFlags = 0;
+  condition.state = 0;
+  condition.nTimesRemaining = condition.accumulator = condition.actionListTime = 0;
+  first.currentDelayInFrames = 0;
+  second.repeatsRemaining = 0;
+  transform.position[0] = 0.0f;
+  effect.timeRunningSeconds = 0.0f;
+  ASSERT_EQ(progress->LoadLevelStatus(1), 1);
+  EXPECT_EQ(node.value, 42);
+  EXPECT_EQ(node.amount, -0.75f);
+  EXPECT_EQ(portal.portalFlags.transparentFromFront, 1u);
+  EXPECT_EQ(condition.state, -3);
+  EXPECT_EQ(condition.nTimesRemaining, 4);
+  EXPECT_EQ(first.currentDelayInFrames, 12u);
+  EXPECT_EQ(second.repeatsRemaining, 7);
+  EXPECT_FLOAT_EQ(second.currentDelayInSeconds, 1.5f);
+  EXPECT_EQ(transform.position[0], 10.0f);
+  EXPECT_NEAR(transform.orientation[1], 0.6f, 1e-4f);
+  EXPECT_EQ(effect.timeRunningSeconds, 2.0f);
+  progress->SaveLevelStatus(1);
+  EXPECT_EQ(Used(g_savedData), first_);
+}
+
+TEST_F(Snapshot, ARecordOfAMissingNodeIsSkippedByItsSize) {
+  MockNode node(0xB2u);
+  Link(sector, &node);
+  qftools::SaveSlotDesc d;
+  d.records.push_back({0xB1u, {1, 2, 3, 4, 5, 6, 7, 8, 9}});  // no such node
+  d.records.push_back({0xB2u, BE({31, Bits(4.0f)})});
+  const std::vector<uint8_t> slot = qftools::BuildSaveSlot(d);
+  memcpy(g_savedData, &slot[qftools::saveslotfmt::kNodeData], GAME_SNAPSHOT_SIZE);
+  ASSERT_EQ(progress->LoadLevelStatus(1), 1);
+  EXPECT_EQ(node.loads, 1);
+  EXPECT_EQ(node.value, 31);
+  EXPECT_EQ(node.amount, 4.0f);
+}
+
+TEST_F(Snapshot, ALevelTooBigForTheBufferEndsAtTheLastWholeRecordWithAWarning) {
+  MockNode a(0xC1u), b(0xC2u), c(0xC3u);
+  a.bulk = 50000;
+  b.bulk = 50000;
+  c.value = 1;
+  for (MockNode* n : {&a, &b, &c}) Link(sector, n);
+  testing::internal::CaptureStderr();
+  progress->SaveLevelStatus(1);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("does not fit"), std::string::npos) << log;
+  const std::vector<uint8_t> used = Used(g_savedData);
+  EXPECT_LE(used.size(), (size_t)GAME_SNAPSHOT_SIZE);
+  // The progress block and a's record; b would pass the limit, so the snapshot ends before it.
+  const size_t block = qftools::BuildProgressBlock(qftools::SaveProgressDesc()).size();
+  EXPECT_EQ(used.size(), 8 + block + 8 + 50000);
+  a.bulk = 0;
+  ASSERT_EQ(progress->LoadLevelStatus(1), 1);  // what was kept still reads back
+  EXPECT_EQ(a.loads, 1);
+  EXPECT_EQ(b.loads, 0);
+}
