@@ -18,7 +18,7 @@ int bInitActor();
 void bShutdownActor();
 int bInitSound();
 void bShutdownSound();
-void bUpdateARAM();
+int bUpdateARAM();
 void bUpdateMusic();
 void bUpdateSoundPatches(unsigned int milliseconds);
 void bsUpdate();

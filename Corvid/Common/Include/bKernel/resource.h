@@ -161,8 +161,6 @@ _TBResourceInfo* bLoadTextureByCRC(_TBPackageIndex* pak, unsigned int crc);
 void bDeleteTexture(_TBResourceInfo* resource);
 _TBResourceInfo* bLoadActorByCRC(_TBPackageIndex* pak, unsigned int crc);
 void bDeleteActor(_TBResourceInfo* resource);
-_TBResourceInfo* bLoadSampleByCRC(_TBPackageIndex* pak, unsigned int crc);
-void bDeleteSample(_TBResourceInfo* resource);
 _TBResourceInfo* bLoadFontByCRC(_TBPackageIndex* pak, unsigned int crc);
 void bDeleteFont(_TBResourceInfo* resource);
 _TBResourceInfo* bLoadSplashByCRC(_TBPackageIndex* pak, unsigned int crc);

@@ -12,7 +12,6 @@
   void Delete(_TBResourceInfo* resource) { bDeletePlainResource(resource); }
 
 BRES_STAND_IN(bLoadActorByCRC, bDeleteActor, "Actor")
-BRES_STAND_IN(bLoadSampleByCRC, bDeleteSample, "Sample")
 BRES_STAND_IN(bLoadSetByCRC, bDeleteSet, "Set")
 BRES_STAND_IN(bLoadCollisionMeshByCRC, bDeleteCollisionMesh, "Collision mesh")
 BRES_STAND_IN(bLoadAudioStreamByCRC, bDeleteAudioStream, "Audio stream")

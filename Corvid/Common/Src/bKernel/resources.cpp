@@ -12,6 +12,7 @@
 #include "bKernel/modules.h"
 #include "bKernel/resource.h"
 #include "bKernel/stringTable.h"
+#include "bSound/wave.h"
 
 // --- the type table ---------------------------------------------------------------------------------
 
@@ -29,9 +30,14 @@ static _TBResourceInfo* bLoadStringTableResource(_TBPackageIndex* pak, unsigned 
   return table ? &table->resInfo : nullptr;
 }
 static void bDeleteStringTableResource(_TBResourceInfo* resource) { bDeleteStringTable((_TBStringTable*)resource); }
+static _TBResourceInfo* bLoadSampleResource(_TBPackageIndex* pak, unsigned int crc) {
+  _TBSample* sample = bLoadSampleByCRC(pak, crc);
+  return sample ? &sample->resInfo : nullptr;
+}
+static void bDeleteSampleResource(_TBResourceInfo* resource) { bDeleteSample((_TBSample*)resource); }
 
 const TBResLoadFunction bResLoadFunction[BNOOFRESTYPES] = {
-    bLoadTextureByCRC,         bLoadActorByCRC,        bLoadSampleByCRC,          bLoadFontByCRC,
+    bLoadTextureByCRC,         bLoadActorByCRC,        bLoadSampleResource,         bLoadFontByCRC,
     bLoadStringTableResource,  bLoadSplashByCRC,       bLoadSetByCRC,             bLoadCollisionMeshByCRC,
     bLoadAudioStreamByCRC,     bLoadLipSyncByCRC,      nullptr,                   nullptr,
     bLoadSoundBankByCRC,       bLoadSoundPatchByCRC,   bLoadLightMatrixByCRC,     bLoadSimulationDataByCRC,
@@ -39,7 +45,7 @@ const TBResLoadFunction bResLoadFunction[BNOOFRESTYPES] = {
     bNullResourceLoadFunction};
 
 const TBResDeleteFunction bResDeleteFunction[BNOOFRESTYPES] = {
-    bDeleteTexture,             bDeleteActor,          bDeleteSample,          bDeleteFont,
+    bDeleteTexture,             bDeleteActor,          bDeleteSampleResource,        bDeleteFont,
     bDeleteStringTableResource, bDeleteSplash,         bDeleteSet,             bDeleteCollisionMesh,
     bDeleteAudioStream,         bDeleteLipSync,        nullptr,                nullptr,
     bDeleteSoundBank,           bDeleteSoundPatch,     bDeleteLightMatrix,     bDeleteSimulationData,
