@@ -54,7 +54,7 @@ void PutHeader(ImageWriter& w, const SampleDesc& d, size_t perChannel, int bitDe
   w.Put32((uint32_t)d.rate);
   w.Put16((uint16_t)bitDepth);
   w.Put16((uint16_t)d.channels);
-  w.Put32(d.flags);
+  w.Put32(d.flags | (d.loop ? 0x10u : 0u));
   w.Put32((uint32_t)d.groupId);
   w.Put32(encoded ? 1u : 0u);
   w.Put32(0);
@@ -167,7 +167,6 @@ bool ParseSampleSource(const std::string& text, const std::string& folder, Sampl
     }
     if (key == "loop") {
       desc->loop = true;
-      desc->flags |= 0x10;
       size_t at = 0;
       if (in >> at) desc->loopStart = at;
       return true;

@@ -24,7 +24,7 @@ struct SampleDesc {
   std::vector<int16_t> samples;  // interleaved
   uint32_t flags = 0;            // the sample's default play flags (0x10: loops)
   int32_t groupId = 0;
-  bool loop = false;     // ADPCM: the header's loop flag and loop point
+  bool loop = false;     // loops by default (play flag 0x10); ADPCM: the header's loop flag and point
   size_t loopStart = 0;  // the sample a loop goes back to
 };
 
