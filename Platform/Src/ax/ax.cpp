@@ -21,6 +21,7 @@ struct VoiceMix {
   s32 prev = 0, curr = 0;
   bool primed = false;
   bool ended = false;
+  bool drained = false;
   u32 cur = 0, end = 0, loop = 0;
   u16 format = AX_PB_FORMAT_PCM16;
   u16 loopFlag = 0;
@@ -78,6 +79,7 @@ void LoadAddr(VoiceMix& m, const AXPBADDR& a) {
   m.cur = Join(a.currentAddressHi, a.currentAddressLo);
   m.primed = false;
   m.ended = false;
+  m.drained = false;
   m.frac = 0;
   m.prev = m.curr = 0;
   m.samplesPlayed = 0;
@@ -103,7 +105,10 @@ void ClearVoice(AXVPB& v, VoiceMix& m) {
 // The next source sample of the voice, moving its address on; -1 in *stop when the voice ends.
 s32 ReadNext(AXVPB& v, VoiceMix& m, const u8* aram, u32 aramSize, bool* stop) {
   if (m.ended) {
-    *stop = true;
+    // One sample of silence after the end lets the interpolation reach the last sample; then the
+    // voice stops.
+    if (m.drained) *stop = true;
+    m.drained = true;
     return 0;
   }
   u32 a = m.cur;
