@@ -171,8 +171,6 @@ _TBResourceInfo* bLoadCollisionMeshByCRC(_TBPackageIndex* pak, unsigned int crc)
 void bDeleteCollisionMesh(_TBResourceInfo* resource);
 _TBResourceInfo* bLoadAudioStreamByCRC(_TBPackageIndex* pak, unsigned int crc);
 void bDeleteAudioStream(_TBResourceInfo* resource);
-_TBResourceInfo* bLoadLipSyncByCRC(_TBPackageIndex* pak, unsigned int crc);
-void bDeleteLipSync(_TBResourceInfo* resource);
 _TBResourceInfo* bLoadSoundBankByCRC(_TBPackageIndex* pak, unsigned int crc);
 void bDeleteSoundBank(_TBResourceInfo* resource);
 _TBResourceInfo* bLoadSoundPatchByCRC(_TBPackageIndex* pak, unsigned int crc);

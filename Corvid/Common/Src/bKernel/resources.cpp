@@ -12,6 +12,7 @@
 #include "bKernel/modules.h"
 #include "bKernel/resource.h"
 #include "bKernel/stringTable.h"
+#include "bSound/lipSync.h"
 #include "bSound/wave.h"
 
 // --- the type table ---------------------------------------------------------------------------------
@@ -35,11 +36,16 @@ static _TBResourceInfo* bLoadSampleResource(_TBPackageIndex* pak, unsigned int c
   return sample ? &sample->resInfo : nullptr;
 }
 static void bDeleteSampleResource(_TBResourceInfo* resource) { bDeleteSample((_TBSample*)resource); }
+static _TBResourceInfo* bLoadLipSyncResource(_TBPackageIndex* pak, unsigned int crc) {
+  _TBLipSync* lipSync = bLoadLipSyncByCRC(pak, crc);
+  return lipSync ? &lipSync->resInfo : nullptr;
+}
+static void bDeleteLipSyncResource(_TBResourceInfo* resource) { bDeleteLipSync((_TBLipSync*)resource); }
 
 const TBResLoadFunction bResLoadFunction[BNOOFRESTYPES] = {
     bLoadTextureByCRC,         bLoadActorByCRC,        bLoadSampleResource,         bLoadFontByCRC,
     bLoadStringTableResource,  bLoadSplashByCRC,       bLoadSetByCRC,             bLoadCollisionMeshByCRC,
-    bLoadAudioStreamByCRC,     bLoadLipSyncByCRC,      nullptr,                   nullptr,
+    bLoadAudioStreamByCRC,     bLoadLipSyncResource,    nullptr,                   nullptr,
     bLoadSoundBankByCRC,       bLoadSoundPatchByCRC,   bLoadLightMatrixByCRC,     bLoadSimulationDataByCRC,
     bLoadSubtitleByCRC,        bNullResourceLoadFunction, bNullResourceLoadFunction, bNullResourceLoadFunction,
     bNullResourceLoadFunction};
@@ -47,7 +53,7 @@ const TBResLoadFunction bResLoadFunction[BNOOFRESTYPES] = {
 const TBResDeleteFunction bResDeleteFunction[BNOOFRESTYPES] = {
     bDeleteTexture,             bDeleteActor,          bDeleteSampleResource,        bDeleteFont,
     bDeleteStringTableResource, bDeleteSplash,         bDeleteSet,             bDeleteCollisionMesh,
-    bDeleteAudioStream,         bDeleteLipSync,        nullptr,                nullptr,
+    bDeleteAudioStream,         bDeleteLipSyncResource,    nullptr,                nullptr,
     bDeleteSoundBank,           bDeleteSoundPatch,     bDeleteLightMatrix,     bDeleteSimulationData,
     bDeleteSubtitle,            bNullResourceDeleteFunction, bNullResourceDeleteFunction,
     bNullResourceDeleteFunction, bNullResourceDeleteFunction};
