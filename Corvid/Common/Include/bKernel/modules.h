@@ -20,7 +20,7 @@ int bInitSound();
 void bShutdownSound();
 int bUpdateARAM();
 void bUpdateMusic();
-void bUpdateSoundPatches(unsigned int milliseconds);
+int bUpdateSoundPatches(unsigned int milliseconds);
 void bsUpdate();
 void bsStopAllChannels();
 void bStopAllAudioStreams();

@@ -171,8 +171,8 @@ _TBResourceInfo* bLoadCollisionMeshByCRC(_TBPackageIndex* pak, unsigned int crc)
 void bDeleteCollisionMesh(_TBResourceInfo* resource);
 _TBResourceInfo* bLoadAudioStreamByCRC(_TBPackageIndex* pak, unsigned int crc);
 void bDeleteAudioStream(_TBResourceInfo* resource);
-_TBResourceInfo* bLoadSoundBankByCRC(_TBPackageIndex* pak, unsigned int crc);
-void bDeleteSoundBank(_TBResourceInfo* resource);
+/// Sound patches are registered by their banks and live in them: the loader makes nothing, the
+/// deleter releases the patch's hold on its bank.
 _TBResourceInfo* bLoadSoundPatchByCRC(_TBPackageIndex* pak, unsigned int crc);
 void bDeleteSoundPatch(_TBResourceInfo* resource);
 _TBResourceInfo* bLoadLightMatrixByCRC(_TBPackageIndex* pak, unsigned int crc);

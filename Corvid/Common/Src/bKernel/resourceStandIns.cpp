@@ -15,8 +15,6 @@ BRES_STAND_IN(bLoadActorByCRC, bDeleteActor, "Actor")
 BRES_STAND_IN(bLoadSetByCRC, bDeleteSet, "Set")
 BRES_STAND_IN(bLoadCollisionMeshByCRC, bDeleteCollisionMesh, "Collision mesh")
 BRES_STAND_IN(bLoadAudioStreamByCRC, bDeleteAudioStream, "Audio stream")
-BRES_STAND_IN(bLoadSoundBankByCRC, bDeleteSoundBank, "Sound bank")
-BRES_STAND_IN(bLoadSoundPatchByCRC, bDeleteSoundPatch, "Sound patch")
 BRES_STAND_IN(bLoadSimulationDataByCRC, bDeleteSimulationData, "Simulation data")
 
 // The audio streams' array: none registered until they exist, so the per-file pass loads each file.

@@ -13,6 +13,7 @@
 #include "bKernel/resource.h"
 #include "bKernel/stringTable.h"
 #include "bSound/lipSync.h"
+#include "bSound/soundBank.h"
 #include "bSound/wave.h"
 
 // --- the type table ---------------------------------------------------------------------------------
@@ -41,12 +42,17 @@ static _TBResourceInfo* bLoadLipSyncResource(_TBPackageIndex* pak, unsigned int 
   return lipSync ? &lipSync->resInfo : nullptr;
 }
 static void bDeleteLipSyncResource(_TBResourceInfo* resource) { bDeleteLipSync((_TBLipSync*)resource); }
+static _TBResourceInfo* bLoadSoundBankResource(_TBPackageIndex* pak, unsigned int crc) {
+  _TBSoundBank* bank = bLoadSoundBankByCRC(pak, crc);
+  return bank ? &bank->resInfo : nullptr;
+}
+static void bDeleteSoundBankResource(_TBResourceInfo* resource) { bDeleteSoundBank((_TBSoundBank*)resource); }
 
 const TBResLoadFunction bResLoadFunction[BNOOFRESTYPES] = {
     bLoadTextureByCRC,         bLoadActorByCRC,        bLoadSampleResource,         bLoadFontByCRC,
     bLoadStringTableResource,  bLoadSplashByCRC,       bLoadSetByCRC,             bLoadCollisionMeshByCRC,
     bLoadAudioStreamByCRC,     bLoadLipSyncResource,    nullptr,                   nullptr,
-    bLoadSoundBankByCRC,       bLoadSoundPatchByCRC,   bLoadLightMatrixByCRC,     bLoadSimulationDataByCRC,
+    bLoadSoundBankResource,    bLoadSoundPatchByCRC,   bLoadLightMatrixByCRC,     bLoadSimulationDataByCRC,
     bLoadSubtitleByCRC,        bNullResourceLoadFunction, bNullResourceLoadFunction, bNullResourceLoadFunction,
     bNullResourceLoadFunction};
 
@@ -54,7 +60,7 @@ const TBResDeleteFunction bResDeleteFunction[BNOOFRESTYPES] = {
     bDeleteTexture,             bDeleteActor,          bDeleteSampleResource,        bDeleteFont,
     bDeleteStringTableResource, bDeleteSplash,         bDeleteSet,             bDeleteCollisionMesh,
     bDeleteAudioStream,         bDeleteLipSyncResource,    nullptr,                nullptr,
-    bDeleteSoundBank,           bDeleteSoundPatch,     bDeleteLightMatrix,     bDeleteSimulationData,
+    bDeleteSoundBankResource,   bDeleteSoundPatch,     bDeleteLightMatrix,     bDeleteSimulationData,
     bDeleteSubtitle,            bNullResourceDeleteFunction, bNullResourceDeleteFunction,
     bNullResourceDeleteFunction, bNullResourceDeleteFunction};
 

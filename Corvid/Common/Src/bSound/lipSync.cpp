@@ -142,8 +142,13 @@ int bsGetLipSyncData(_TBLipSync* r, float time1024, int* vol, int* freq, int* le
     if (freq) *freq = -1;
     return inside ? 1 : 0;
   }
-  // Array records carry no data: they are silent.
-  const u8* data = (r->flags & BLIPSYNCFLAG_ARRAY) ? nullptr : (const u8*)(r + 1);
+  // Array records carry no data: they are silent (level 0, no frequency, zero bands).
+  if (r->flags & BLIPSYNCFLAG_ARRAY) {
+    if (vol) *vol = 0;
+    if (freq) *freq = -1;
+    return inside ? 1 : 0;
+  }
+  const u8* data = (const u8*)(r + 1);
   const bool hasFreq = (r->flags & BLIPSYNCFLAG_FREQUENCY) != 0;
   const bool hasBands = hasFreq && (r->flags & BLIPSYNCFLAG_BANDS);
   const u8* entry = data && inside && hasFreq ? data + r->noofSamples + (u64)i * (hasBands ? 9 : 1) : nullptr;
