@@ -180,6 +180,21 @@ TEST(LipSyncWriter, RecordedSpeechGivesLevelsAtSixtyASecond) {
   EXPECT_GT(d.bands[10][1], d.bands[10][6]) << "the 172 Hz band over the 5.5 kHz band";
   EXPECT_EQ(d.peakVolume, *std::max_element(d.levels.begin(), d.levels.end()));
   EXPECT_EQ(qftools::BuildLipSync(d).size(), 48u + 60u + 60u * 9u);
+  // The same speech as a stereo WAV file.
+  std::vector<uint8_t> wav = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 2, 0,
+                              0x00, 0x7D, 0, 0, 0, 0xF4, 1, 0, 4, 0, 16, 0, 'd', 'a', 't', 'a', 0, 0, 0, 0};
+  const uint32_t bytes = (uint32_t)speech.size() * 4;
+  for (int i = 0; i < 4; ++i) wav[40 + i] = (uint8_t)(bytes >> (8 * i));
+  for (int16_t v : speech)
+    for (int c = 0; c < 2; ++c) {
+      wav.push_back((uint8_t)v);
+      wav.push_back((uint8_t)((uint16_t)v >> 8));
+    }
+  qftools::LipSyncDesc fromWav;
+  std::string why;
+  ASSERT_TRUE(qftools::LipSyncFromWav(wav, false, false, &fromWav, &why)) << why;
+  EXPECT_EQ(fromWav.levels, d.levels);
+  EXPECT_EQ(fromWav.flags, 0u);
 }
 
 }  // namespace

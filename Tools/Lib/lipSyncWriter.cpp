@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "packageWriter.h"
+#include "thpWriter.h"
 #include "toolImage.h"
 
 namespace qftools {
@@ -72,6 +73,20 @@ LipSyncDesc LipSyncFromSound(const std::vector<int16_t>& samples, int rate, bool
   d.noofSamples = (uint32_t)d.levels.size();
   d.averageVolume = d.levels.empty() ? 0 : Byte(total / (double)d.levels.size());
   return d;
+}
+
+bool LipSyncFromWav(const std::vector<uint8_t>& wav, bool withFrequency, bool withBands, LipSyncDesc* desc,
+                    std::string* error) {
+  ThpSound sound;
+  if (!ParseWav(wav, &sound, error)) return false;
+  std::vector<int16_t> mono(sound.Frames());
+  for (size_t i = 0; i < mono.size(); ++i) {
+    int sum = 0;
+    for (int c = 0; c < sound.channels; ++c) sum += sound.samples[i * (size_t)sound.channels + (size_t)c];
+    mono[i] = (int16_t)(sum / sound.channels);
+  }
+  *desc = LipSyncFromSound(mono, sound.rate, withFrequency, withBands);
+  return true;
 }
 
 LipSyncDesc LipSyncSynthesised(uint32_t noofSamples, uint8_t averageVolume, uint8_t peakVolume) {

@@ -31,6 +31,9 @@ struct LipSyncDesc {
 /// entry's level is its RMS against full scale, its frequency byte the zero-crossing rate / 43, and
 /// its bands the levels of 8 octave bands from 86 Hz up.
 LipSyncDesc LipSyncFromSound(const std::vector<int16_t>& samples, int rate, bool withFrequency, bool withBands);
+/// The same from a 16-bit PCM WAV file's bytes (stereo is mixed to mono). False with *error.
+bool LipSyncFromWav(const std::vector<uint8_t>& wav, bool withFrequency, bool withBands, LipSyncDesc* desc,
+                    std::string* error);
 /// A synthesised record of the length and average level.
 LipSyncDesc LipSyncSynthesised(uint32_t noofSamples, uint8_t averageVolume, uint8_t peakVolume = 0);
 /// The record's image (with its data unless it is synthesised).
