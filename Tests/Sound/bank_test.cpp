@@ -155,6 +155,38 @@ TEST_F(BankTest, ASequenceFindsOnlyPatchesRegisteredBeforeIt) {
   EXPECT_EQ(ref->refs()[1].get(), nullptr) << "a later bank's patch";
 }
 
+TEST_F(BankTest, DeletedSamplesAndBanksLeaveNoPointerBehind) {
+  SoundBankDesc first;
+  first.patches.push_back(Patch("early", {Part("tone", 1000)}));
+  _TBPackageIndex* one = LoadBank(first, "one");
+  SoundBankDesc second;
+  qftools::SoundPatchDesc seq;
+  seq.name = "seq";
+  seq.sequence = true;
+  seq.tracks.resize(1);
+  seq.tracks[0].segments.resize(1);
+  seq.tracks[0].segments[0].refs.push_back({0, 0, {"early"}});
+  second.patches.push_back(seq);
+  LoadBank(second, "two");
+  _TBSoundPatchRef* ref = Find("seq")->tracks.get()[0].segments.get()[0].data.get();
+  ASSERT_EQ(ref->refs()[0].get(), Find("early"));
+  const u32 id = bsPlaySoundPatch(Find("early"), 255, 0, 0, 0, nullptr, nullptr);
+  bUpdateSoundPatches(0);
+  // The sample goes first: the playing part stops and the patch loses its sample.
+  _TBResourceInfo* tone = bkFindResourceByCRC(EBRESTYPE_SAMPLE, bkStringCRC("tone", 0), one->id, 0xFFFF, 1);
+  ASSERT_NE(tone, nullptr);
+  bDeleteResource(tone);
+  EXPECT_EQ(bsGetSoundPatchIDStatus(id), BSPATCHSTATUS_STOPPED);
+  EXPECT_EQ(Find("early")->parts.get()[0].samplePtr.get(), nullptr);
+  // Then its bank: the other bank's sequence no longer points into it.
+  bDeletePackageResources(one->id, 0xFFFFFFFFu);
+  EXPECT_EQ(ref->refs()[0].get(), nullptr);
+  const u32 s = bsPlaySoundPatch(Find("seq"), 255, 0, 0, 0, nullptr, nullptr);
+  for (u32 t = 0; t < 100; t += 10) bUpdateSoundPatches(t);
+  EXPECT_EQ(bNumPlayingParts, 0);
+  bsStopSoundPatch(s);
+}
+
 TEST_F(BankTest, MalformedBanksAreRefusedWithALogLine) {
   const std::vector<uint8_t> good = qftools::BuildSoundBank(Basic());
   SoundBankDesc env;

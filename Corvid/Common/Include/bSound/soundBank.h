@@ -227,6 +227,12 @@ int bsSetPatchPitchShift(u32 id, float minPitchShift, float maxPitchShift);
 int bsSetPatchPitchShift(u32 id, float pitchShift);
 int bsSetPatchVolume(u32 id, int volume);
 
+/// A sample is going: the part entries playing it stop and the patches' parts lose it.
+void bSoundPatchesForgetSample(const _TBSample* sample);
+/// Memory [from, to) of a bank is going: its plays stop and other banks' sequences lose their
+/// references into it.
+void bSoundPatchesForgetRange(const void* from, const void* to);
+
 // --- the engine ---
 /// Runs sequences and parts at the sound clock's milliseconds; the part entries updated.
 int bUpdateSoundPatches(u32 milliseconds);

@@ -218,20 +218,9 @@ void FixUp(_TBSoundBank* bank, _TBPackageIndex* index) {
   bank->resInfo.pad = registered;
 }
 
-// Stops the table entries that play the bank's patches before its memory goes.
-void StopEntriesOf(const _TBSoundBank* bank) {
-  const u8* lo = (const u8*)bank;
-  const u8* hi = lo + bank->totalSize;
-  auto inside = [&](const void* p) { return (const u8*)p >= lo && (const u8*)p < hi; };
-  for (_TBSoundSequenceInstance& s : bPlayingSequences)
-    if (s.state != BSPATCHSTATUS_STOPPED && inside(s.sequence)) bsStopSoundPatch(s.handle);
-  for (_TBSoundPartInstance& e : bPlayingParts)
-    if (e.state != BSPATCHSTATUS_STOPPED && inside(e.patch)) bsStopSoundPatch(e.handle);
-}
-
 void FreeBankIfDone(_TBSoundBank* bank) {
   if (!(bank->resInfo.pad & kBankDeleted) || (bank->resInfo.pad & ~kBankDeleted)) return;
-  StopEntriesOf(bank);
+  bSoundPatchesForgetRange(bank, (const u8*)bank + bank->totalSize);
   bkHeapFree(bank);
 }
 

@@ -222,7 +222,11 @@ bool OscillatorValue(const _TBSoundEnvelope* e, float ms, float* out) {
 // --- reset and plays ---------------------------------------------------------------------------------
 
 void bsResetSoundPatches() {
-  if (gResets++ > 0) bsStopSoundPatch(0);
+  if (gResets++ > 0) {
+    // The counters behind the entries belonged to the run that ended.
+    for (_TBSoundPartInstance& e : bPlayingParts) e.refCount = nullptr;
+    bsStopSoundPatch(0);
+  }
   bNumPlayingParts = 0;
   bNumPlayingSequences = 0;
   for (_TBSoundPartInstance& e : bPlayingParts) {
@@ -731,4 +735,45 @@ int bUpdateSoundPatches(unsigned int milliseconds) {
     }
   }
   return updated;
+}
+
+void bSoundPatchesForgetSample(const _TBSample* sample) {
+  if (!sample) return;
+  for (_TBSoundPartInstance& e : bPlayingParts)
+    if (e.state != BSPATCHSTATUS_STOPPED && e.sample == sample) {
+      bStopPatchPart(&e);
+      DropPart(e);
+    }
+  for (_TBResourceInfo* r = bkWalkResourceList(EBRESTYPE_SOUNDPATCH, nullptr); r;
+       r = bkWalkResourceList(EBRESTYPE_SOUNDPATCH, r)) {
+    _TBSoundPatch* p = (_TBSoundPatch*)r;
+    if (p->isSequence) continue;
+    for (s32 k = 0; k < p->numParts; ++k)
+      if (p->parts.get()[k].samplePtr.get() == sample) p->parts.get()[k].samplePtr = nullptr;
+  }
+}
+
+void bSoundPatchesForgetRange(const void* from, const void* to) {
+  const u8* lo = (const u8*)from;
+  const u8* hi = (const u8*)to;
+  auto inside = [&](const void* p) { return (const u8*)p >= lo && (const u8*)p < hi; };
+  for (_TBSoundSequenceInstance& q : bPlayingSequences)
+    if (q.state != BSPATCHSTATUS_STOPPED && inside(q.sequence)) bsStopSoundPatch(q.handle);
+  for (_TBSoundPartInstance& e : bPlayingParts)
+    if (e.state != BSPATCHSTATUS_STOPPED && inside(e.patch)) bsStopSoundPatch(e.handle);
+  for (_TBResourceInfo* r = bkWalkResourceList(EBRESTYPE_SOUNDPATCH, nullptr); r;
+       r = bkWalkResourceList(EBRESTYPE_SOUNDPATCH, r)) {
+    _TBSoundPatch* p = (_TBSoundPatch*)r;
+    if (!p->isSequence || inside(p)) continue;
+    for (s32 t = 0; t < p->numParts; ++t) {
+      _TBSoundTrack* track = &p->tracks.get()[t];
+      for (s32 g = 0; g < track->numSegments; ++g) {
+        _TBSoundSegment* seg = &track->segments.get()[g];
+        _TBSoundPatchRef* ref = seg->data.get();
+        for (s32 k = 0; k < seg->numPatchRefs; ++k, ref = ref->next())
+          for (s16 c = 0; c < ref->numRefs; ++c)
+            if (inside(ref->refs()[c].get())) ref->refs()[c] = nullptr;
+      }
+    }
+  }
 }

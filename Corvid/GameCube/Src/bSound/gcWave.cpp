@@ -10,6 +10,7 @@
 #include "bKernel/kernel.h"
 #include "bKernel/modules.h"
 #include "bKernel/timer.h"
+#include "bSound/soundBank.h"
 #include "bSound/wave.h"
 #include "sdk/ai.h"
 #include "sdk/mix.h"
@@ -505,6 +506,7 @@ void bDeleteSample(_TBSample* sample) {
     }
   }
   bsStopSample(sample);
+  bSoundPatchesForgetSample(sample);
   bARAMHeapFree(sample->hal.aramBlock);
   sample->hal.aramBlock = nullptr;
   if (sample->hal.ownedFile) bkHeapFree(sample->hal.ownedFile);
