@@ -93,7 +93,7 @@ class Playback : public PlayerTest {
     EXPECT_EQ(bExclusiveMap, nullptr);
     EXPECT_EQ(THPPlayerGetState(), THP_PLAYER_STOP);
     EXPECT_EQ(bkHeapFreeSpace(), (int)freeBefore);
-    EXPECT_EQ(AIRegisterDMACallback(nullptr), nullptr);
+    EXPECT_EQ(AIRegisterDMACallback(mixerCallback_), mixerCallback_) << "the mixer's callback is back";
   }
   // Every frame reached the screen, in order, within the JPEG tolerance, from the first to the last.
   static void ExpectEveryFrameShown(const Recorder& r, int frames) {

@@ -125,7 +125,11 @@ class PlayerTest : public ::testing::Test {
     PLAIReset();
     THPPlayerSetSettle(1);
     ::testing::internal::CaptureStderr();
-    ASSERT_EQ(bkInit(nullptr, 24u << 20, 0), 1);
+    // The console's 32 kHz output, as the game starts it; the sound library's mixer then owns the
+    // audio DMA's callback.
+    ASSERT_EQ(bkInit(nullptr, 24u << 20, BKINITFLAG_DSP32K), 1);
+    mixerCallback_ = AIRegisterDMACallback(nullptr);
+    AIRegisterDMACallback(mixerCallback_);
     ASSERT_EQ(bdOpenDisplay(640, 512, 32, 32, BDDISPLAYFLAG_PAL | BDDISPLAYFLAG_DOUBLEBUFFER), 1);
     bFileSearchFlags = 0;
     bFileSearchPaths = 0;
@@ -151,6 +155,7 @@ class PlayerTest : public ::testing::Test {
   std::string Log() const { return qftest::ReadFile(dir_ + "/debugLog.txt"); }
 
   std::string dir_, disc_;
+  AIDCallback mixerCallback_ = nullptr;
 };
 
 }  // namespace playertest

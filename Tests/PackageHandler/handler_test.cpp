@@ -377,7 +377,7 @@ TEST_F(PackageTest, AnAudioGroupGivesEachSlotAnAuxiliaryRAMHeapAndLoadsThePackag
   ASSERT_NE(group, nullptr);
   EXPECT_FALSE(group->flags.allocPending);
   ASSERT_NE(group->aramHeaps[1], nullptr);
-  EXPECT_EQ(group->aramHeaps[1]->size, 0x10000u);
+  EXPECT_EQ(group->aramHeaps[1]->aramSize, 0x10000u);
   CFPackage* p = handler->GetPackageHandle("bank");
   p->SetReservedBlockGroup(group->crc);
   ASSERT_GE(LoadNeeded("bank", modeA), 0);

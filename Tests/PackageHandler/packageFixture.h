@@ -12,6 +12,7 @@
 #include "bKernel/bkgload.h"
 #include "bKernel/kernel.h"
 #include "bKernel/stringTable.h"
+#include "bSound/aram.h"
 #include "bKernel/timer.h"
 #include "feCore/CFEnvironmentVars.h"
 #include "feCore/CFModeStack.h"
@@ -71,6 +72,9 @@ class PackageTest : public discfix::DiscTest {
     bkSetFileSearchPath(0, 1, "PACKAGES_GCN");
     bInitTimer();
     bKernelInitBkgLoad();
+    // Audio reserved block groups carve their heaps out of auxiliary RAM.
+    bInitVirtualMemory(0);
+    bARAMInitHeap();
     freeAtStart = bkHeapFreeSpace();
     feResourceHandler = new ("File", 0, 0x100D) CFResourceHandler();
     fePackageHandler = handler = new ("File", 0, 0x100D) CFPackageHandler();
@@ -94,6 +98,7 @@ class PackageTest : public discfix::DiscTest {
     bkDeleteAllResources();
     bkDeleteFilenameTable(0);
     EXPECT_EQ(bkHeapFreeSpace(), freeAtStart) << "blocks left allocated";
+    bARAMShutdownHeap(nullptr);
     checkLeaks = false;
     bBkInitFlags = 0;
     DiscTest::TearDown();

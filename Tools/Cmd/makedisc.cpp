@@ -3,9 +3,10 @@
 //   makedisc DATA_DIR DISC_DIR
 //
 // Every folder DATA_DIR/packages/NAME becomes the package DISC_DIR/PACKAGES_GCN/NAME.gcp, with its
-// string-table sources ("*.stab.txt"), texture sources ("*.texr.txt"), splash sources ("*.spla.txt") and
-// font sources ("*.font.txt") compiled (see Data/README.md). Every movie source DATA_DIR/movies/NAME.thp.txt
-// becomes the THP movie DISC_DIR/videogcn/NAME.thp.
+// string-table sources ("*.stab.txt"), texture sources ("*.texr.txt"), splash sources ("*.spla.txt"),
+// font sources ("*.font.txt"), sample sources ("*.samp.txt") and sound-bank sources ("*.sbnk.txt")
+// compiled (see Data/README.md). Every movie source DATA_DIR/movies/NAME.thp.txt becomes the THP
+// movie DISC_DIR/videogcn/NAME.thp.
 #include <stdio.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "fontWriter.h"
 #include "packageFolder.h"
 #include "packageWriter.h"
+#include "sampleWriter.h"
+#include "soundBankWriter.h"
 #include "splashWriter.h"
 #include "textureWriter.h"
 #include "thpSource.h"
@@ -78,7 +81,9 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (!qftools::CompileTextureSources(folder.string(), &files, &error) ||
-        !qftools::CompileSplashSources(folder.string(), &files, &error) || !qftools::CompileFontSources(&files, &error)) {
+        !qftools::CompileSplashSources(folder.string(), &files, &error) || !qftools::CompileFontSources(&files, &error) ||
+        !qftools::CompileSampleSources(folder.string(), &files, &error) ||
+        !qftools::CompileSoundBankSources(&files, &error)) {
       fprintf(stderr, "makedisc: %s: %s\n", name.c_str(), error.c_str());
       return 1;
     }

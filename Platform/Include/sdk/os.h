@@ -173,6 +173,12 @@ u8 OSGetLanguage(void);
 #define OS_LANG_ITALIAN 4
 #define OS_LANG_DUTCH 5
 
+// The sound mode kept in the console's settings: mono or stereo.
+#define OS_SOUND_MODE_MONO 0u
+#define OS_SOUND_MODE_STEREO 1u
+u32 OSGetSoundMode(void);
+void OSSetSoundMode(u32 mode);
+
 #ifdef __cplusplus
 }
 #endif

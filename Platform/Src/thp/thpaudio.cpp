@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "sdk/thp.h"
+#include "adpcmDecode.h"
 
 namespace {
 
@@ -18,27 +19,20 @@ u64 PackedSize(u64 n) {
   return n / kSamplesPerFrame * kBytesPerFrame + (rest ? 1 + (rest + 1) / 2 : 0);
 }
 
-s16 Clamp16(s64 v) { return (s16)(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
-
 // Decodes one channel's n samples into every second slot of out (stride 2). The predictor indices
 // have been checked against the coefficient table.
 void DecodeChannel(const u8* data, u32 n, const s16 coef[16], s16 yn1, s16 yn2, s16* out) {
-  s64 h1 = yn1, h2 = yn2;
+  s32 h1 = yn1, h2 = yn2;
   u32 done = 0;
   while (done < n) {
     const u8 ps = *data++;
     const u32 pred = ps >> 4, scale = ps & 15;
-    const s64 c1 = coef[pred * 2], c2 = coef[pred * 2 + 1];
+    const s32 c1 = coef[pred * 2], c2 = coef[pred * 2 + 1];
     const u32 count = n - done < kSamplesPerFrame ? n - done : kSamplesPerFrame;
     for (u32 i = 0; i < count; ++i) {
       const u8 b = data[i / 2];
-      s64 nib = (i & 1) ? (b & 15) : (b >> 4);
-      if (nib >= 8) nib -= 16;
-      // Arithmetic shift of the 11-bit fixed-point sum; no rounding term, as the format has none.
-      const s16 s = Clamp16((nib * ((s64)1 << scale) * 2048 + c1 * h1 + c2 * h2) >> 11);
-      h2 = h1;
-      h1 = s;
-      out[(size_t)(done + i) * 2] = s;
+      const int nib = (i & 1) ? (b & 15) : (b >> 4);
+      out[(size_t)(done + i) * 2] = PLAdpcmDecodeSample(nib, scale, c1, c2, &h1, &h2);
     }
     data += (count + 1) / 2;
     done += count;

@@ -161,8 +161,6 @@ _TBResourceInfo* bLoadTextureByCRC(_TBPackageIndex* pak, unsigned int crc);
 void bDeleteTexture(_TBResourceInfo* resource);
 _TBResourceInfo* bLoadActorByCRC(_TBPackageIndex* pak, unsigned int crc);
 void bDeleteActor(_TBResourceInfo* resource);
-_TBResourceInfo* bLoadSampleByCRC(_TBPackageIndex* pak, unsigned int crc);
-void bDeleteSample(_TBResourceInfo* resource);
 _TBResourceInfo* bLoadFontByCRC(_TBPackageIndex* pak, unsigned int crc);
 void bDeleteFont(_TBResourceInfo* resource);
 _TBResourceInfo* bLoadSplashByCRC(_TBPackageIndex* pak, unsigned int crc);
@@ -173,10 +171,8 @@ _TBResourceInfo* bLoadCollisionMeshByCRC(_TBPackageIndex* pak, unsigned int crc)
 void bDeleteCollisionMesh(_TBResourceInfo* resource);
 _TBResourceInfo* bLoadAudioStreamByCRC(_TBPackageIndex* pak, unsigned int crc);
 void bDeleteAudioStream(_TBResourceInfo* resource);
-_TBResourceInfo* bLoadLipSyncByCRC(_TBPackageIndex* pak, unsigned int crc);
-void bDeleteLipSync(_TBResourceInfo* resource);
-_TBResourceInfo* bLoadSoundBankByCRC(_TBPackageIndex* pak, unsigned int crc);
-void bDeleteSoundBank(_TBResourceInfo* resource);
+/// Sound patches are registered by their banks and live in them: the loader makes nothing, the
+/// deleter releases the patch's hold on its bank.
 _TBResourceInfo* bLoadSoundPatchByCRC(_TBPackageIndex* pak, unsigned int crc);
 void bDeleteSoundPatch(_TBResourceInfo* resource);
 _TBResourceInfo* bLoadLightMatrixByCRC(_TBPackageIndex* pak, unsigned int crc);

@@ -12,15 +12,10 @@
   void Delete(_TBResourceInfo* resource) { bDeletePlainResource(resource); }
 
 BRES_STAND_IN(bLoadActorByCRC, bDeleteActor, "Actor")
-BRES_STAND_IN(bLoadSampleByCRC, bDeleteSample, "Sample")
 BRES_STAND_IN(bLoadSetByCRC, bDeleteSet, "Set")
 BRES_STAND_IN(bLoadCollisionMeshByCRC, bDeleteCollisionMesh, "Collision mesh")
 BRES_STAND_IN(bLoadAudioStreamByCRC, bDeleteAudioStream, "Audio stream")
-BRES_STAND_IN(bLoadLipSyncByCRC, bDeleteLipSync, "Lip sync")
-BRES_STAND_IN(bLoadSoundBankByCRC, bDeleteSoundBank, "Sound bank")
-BRES_STAND_IN(bLoadSoundPatchByCRC, bDeleteSoundPatch, "Sound patch")
 BRES_STAND_IN(bLoadSimulationDataByCRC, bDeleteSimulationData, "Simulation data")
 
-// The sound module's arrays: none registered until it exists, so the per-file pass loads each file.
+// The audio streams' array: none registered until they exist, so the per-file pass loads each file.
 int bLoadAudioStreamArray(_TBPackageIndex*) { return 0; }
-int bLoadLipSyncArray(_TBPackageIndex*) { return 0; }

@@ -12,6 +12,9 @@
 #include "bKernel/modules.h"
 #include "bKernel/resource.h"
 #include "bKernel/stringTable.h"
+#include "bSound/lipSync.h"
+#include "bSound/soundBank.h"
+#include "bSound/wave.h"
 
 // --- the type table ---------------------------------------------------------------------------------
 
@@ -29,20 +32,35 @@ static _TBResourceInfo* bLoadStringTableResource(_TBPackageIndex* pak, unsigned 
   return table ? &table->resInfo : nullptr;
 }
 static void bDeleteStringTableResource(_TBResourceInfo* resource) { bDeleteStringTable((_TBStringTable*)resource); }
+static _TBResourceInfo* bLoadSampleResource(_TBPackageIndex* pak, unsigned int crc) {
+  _TBSample* sample = bLoadSampleByCRC(pak, crc);
+  return sample ? &sample->resInfo : nullptr;
+}
+static void bDeleteSampleResource(_TBResourceInfo* resource) { bDeleteSample((_TBSample*)resource); }
+static _TBResourceInfo* bLoadLipSyncResource(_TBPackageIndex* pak, unsigned int crc) {
+  _TBLipSync* lipSync = bLoadLipSyncByCRC(pak, crc);
+  return lipSync ? &lipSync->resInfo : nullptr;
+}
+static void bDeleteLipSyncResource(_TBResourceInfo* resource) { bDeleteLipSync((_TBLipSync*)resource); }
+static _TBResourceInfo* bLoadSoundBankResource(_TBPackageIndex* pak, unsigned int crc) {
+  _TBSoundBank* bank = bLoadSoundBankByCRC(pak, crc);
+  return bank ? &bank->resInfo : nullptr;
+}
+static void bDeleteSoundBankResource(_TBResourceInfo* resource) { bDeleteSoundBank((_TBSoundBank*)resource); }
 
 const TBResLoadFunction bResLoadFunction[BNOOFRESTYPES] = {
-    bLoadTextureByCRC,         bLoadActorByCRC,        bLoadSampleByCRC,          bLoadFontByCRC,
+    bLoadTextureByCRC,         bLoadActorByCRC,        bLoadSampleResource,         bLoadFontByCRC,
     bLoadStringTableResource,  bLoadSplashByCRC,       bLoadSetByCRC,             bLoadCollisionMeshByCRC,
-    bLoadAudioStreamByCRC,     bLoadLipSyncByCRC,      nullptr,                   nullptr,
-    bLoadSoundBankByCRC,       bLoadSoundPatchByCRC,   bLoadLightMatrixByCRC,     bLoadSimulationDataByCRC,
+    bLoadAudioStreamByCRC,     bLoadLipSyncResource,    nullptr,                   nullptr,
+    bLoadSoundBankResource,    bLoadSoundPatchByCRC,   bLoadLightMatrixByCRC,     bLoadSimulationDataByCRC,
     bLoadSubtitleByCRC,        bNullResourceLoadFunction, bNullResourceLoadFunction, bNullResourceLoadFunction,
     bNullResourceLoadFunction};
 
 const TBResDeleteFunction bResDeleteFunction[BNOOFRESTYPES] = {
-    bDeleteTexture,             bDeleteActor,          bDeleteSample,          bDeleteFont,
+    bDeleteTexture,             bDeleteActor,          bDeleteSampleResource,        bDeleteFont,
     bDeleteStringTableResource, bDeleteSplash,         bDeleteSet,             bDeleteCollisionMesh,
-    bDeleteAudioStream,         bDeleteLipSync,        nullptr,                nullptr,
-    bDeleteSoundBank,           bDeleteSoundPatch,     bDeleteLightMatrix,     bDeleteSimulationData,
+    bDeleteAudioStream,         bDeleteLipSyncResource,    nullptr,                nullptr,
+    bDeleteSoundBankResource,   bDeleteSoundPatch,     bDeleteLightMatrix,     bDeleteSimulationData,
     bDeleteSubtitle,            bNullResourceDeleteFunction, bNullResourceDeleteFunction,
     bNullResourceDeleteFunction, bNullResourceDeleteFunction};
 

@@ -1,34 +1,7 @@
-// Stand-ins for the auxiliary-RAM heaps and the animation-event callbacks (see the header).
+// Stand-ins for the animation-event callbacks (see the header).
 #include "feCore/CFPackageStandIns.h"
 
 #include "bKernel/heap.h"
-
-static _TBARAMHeap* gARAMHeaps = nullptr;
-static _TBARAMHeap* gActiveARAMHeap = nullptr;
-
-_TBARAMHeap* bkARAMCreateHeap(unsigned int size) {
-  _TBARAMHeap* heap = (_TBARAMHeap*)bkHeapAlloc(sizeof(_TBARAMHeap), "File", 0, BALLOCFLAG_MALLOC | EBMODULEID_SOUND);
-  if (!heap) return nullptr;
-  heap->size = size;
-  heap->next = gARAMHeaps;
-  gARAMHeaps = heap;
-  return heap;
-}
-
-void bkARAMDeleteHeap(_TBARAMHeap* heap) {
-  if (!heap) return;
-  for (_TBARAMHeap** p = &gARAMHeaps; *p; p = &(*p)->next) {
-    if (*p == heap) {
-      *p = heap->next;
-      break;
-    }
-  }
-  if (gActiveARAMHeap == heap) gActiveARAMHeap = nullptr;
-  bkHeapFree(heap);
-}
-
-void bkARAMSetActiveHeap(_TBARAMHeap* heap) { gActiveARAMHeap = heap; }
-_TBARAMHeap* bkARAMGetActiveHeap() { return gActiveARAMHeap; }
 
 static TBAnimEventFixupCallback gAnimEventFixup = nullptr;
 static TBAnimEventFixupCallback gAnimEventFree = nullptr;
