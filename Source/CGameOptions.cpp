@@ -4,6 +4,7 @@
 
 #include "CGlobalData.h"
 #include "GameServiceStandIns.h"
+#include "bSound/wave.h"
 #include "bDisplay/display.h"
 #include "feCore/CFEnvironmentVars.h"
 

@@ -24,9 +24,6 @@ class CSpeechManager {
   void VolumeChanged() { ++m_nVolumeChanges; }
 };
 
-/// The sound back-end's global sample volume (0..255), until the sound library provides it.
-void bsSetGlobalSampleVolume(int volume);
-extern int g_nGlobalSampleVolumeStandIn;
 class CPlatformManager {};
 class CLeafManager {
  public:

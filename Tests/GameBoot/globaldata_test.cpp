@@ -6,6 +6,7 @@
 #include "BootScreenStandIns.h"
 #include "CGlobalData.h"
 #include "bKernel/file.h"
+#include "bSound/wave.h"
 #include "feCore/CFReservedBlocks.h"
 #include "bKernel/debug.h"
 #include "bKernel/event.h"
@@ -175,7 +176,7 @@ TEST_F(GlobalData, ForwardingServicesTolerateWhatIsMissing) {
   options.m_xCurrentOptions.m_nSFXVolume = 40;
   EXPECT_EQ(g_globalData.SetSFXVolume(300), 40);
   EXPECT_EQ(options.m_xCurrentOptions.m_nSFXVolume, 255);
-  EXPECT_EQ(g_nGlobalSampleVolumeStandIn, 255);
+  EXPECT_EQ(bGlobalSampleVolume, 255);
   EXPECT_EQ(g_globalData.SetSFXVolume(-5), 255);
   EXPECT_EQ(options.m_xCurrentOptions.m_nSFXVolume, 0);
   g_globalData.m_pxGameOptions = nullptr;

@@ -4,6 +4,7 @@
 #include "CGameOptions.h"
 #include "CGlobalData.h"
 #include "feCore/CFEnvironmentVars.h"
+#include "bSound/wave.h"
 #include "qftest.h"
 
 class Options : public ::testing::Test {
@@ -35,7 +36,7 @@ TEST_F(Options, AFreshGameHasTheDefaults) {
   EXPECT_EQ(o.m_uOptionsFlags.m_boLiveInfo, 1u);
   EXPECT_EQ(o.m_uOptionsFlags.m_boCameraInvertX, 0u);
   EXPECT_EQ(o.m_uOptionsFlags.allFlags, 0x08000000u);
-  EXPECT_EQ(g_nGlobalSampleVolumeStandIn, 220);  // applied
+  EXPECT_EQ(bGlobalSampleVolume, 220);  // applied
 }
 
 TEST_F(Options, TheShortVariableInvertsXAndRestoringDefaultsKeepsIt) {
