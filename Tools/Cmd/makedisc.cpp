@@ -3,9 +3,9 @@
 //   makedisc DATA_DIR DISC_DIR
 //
 // Every folder DATA_DIR/packages/NAME becomes the package DISC_DIR/PACKAGES_GCN/NAME.gcp, with its
-// string-table sources ("*.stab.txt"), texture sources ("*.texr.txt"), splash sources ("*.spla.txt") and
-// font sources ("*.font.txt") compiled (see Data/README.md). Every movie source DATA_DIR/movies/NAME.thp.txt
-// becomes the THP movie DISC_DIR/videogcn/NAME.thp.
+// string-table sources ("*.stab.txt"), texture sources ("*.texr.txt"), splash sources ("*.spla.txt"),
+// font sources ("*.font.txt") and collision-mesh sources ("*.cmes.txt") compiled (see Data/README.md).
+// Every movie source DATA_DIR/movies/NAME.thp.txt becomes the THP movie DISC_DIR/videogcn/NAME.thp.
 #include <stdio.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "collMeshWriter.h"
 #include "fontWriter.h"
 #include "packageFolder.h"
 #include "packageWriter.h"
@@ -78,7 +79,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (!qftools::CompileTextureSources(folder.string(), &files, &error) ||
-        !qftools::CompileSplashSources(folder.string(), &files, &error) || !qftools::CompileFontSources(&files, &error)) {
+        !qftools::CompileSplashSources(folder.string(), &files, &error) || !qftools::CompileFontSources(&files, &error) ||
+        !qftools::CompileCollisionMeshSources(&files, &error)) {
       fprintf(stderr, "makedisc: %s: %s\n", name.c_str(), error.c_str());
       return 1;
     }

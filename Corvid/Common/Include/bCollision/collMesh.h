@@ -24,6 +24,9 @@ enum EBCollisionMeshType {
 #define BCOLLMESHFLAG_DELETED 0x40000000u ///< an instance in caller storage that has been deleted
 #define BCOLLMESHFLAG_CALLERSTORAGE 0x80000000u ///< the instance lives in caller storage
 
+/// Box trees deeper than this are refused at load; the tree walks keep a stack of this many nodes.
+#define BCOLLMESH_MAXTREEDEPTH 64
+
 /// A vertex or a normal: three floats in the mesh's local space.
 struct _TBCollisionMeshVertex {
   float x, y, z;
@@ -105,6 +108,55 @@ static_assert(sizeof(_TBCollisionMeshVertex) == 12 && sizeof(_TBCollisionMeshTri
                   sizeof(_TBCollisionMeshCell) == 16 && sizeof(_TBCollisionMeshNode) == 12,
               "the mesh arrays' records are 12, 16, 16 and 12 bytes");
 static_assert(sizeof(_TBCollisionMesh) == bColSizeList[EBCOLLISION_MESH], "the mesh header is 496 bytes");
+
+/// A loaded mesh placed in the world for one user: the whole header copied (the arrays stay shared).
+struct _TBCollMeshNodeInfo;
+struct _TBCollisionMeshInstance {
+  _TBCollisionMesh header;
+  TBPtr32<_TBCollisionMesh> mesh;  ///< the loaded mesh
+  TBPtr32<_TBCollMeshNodeInfo> nodeInfo;
+  int noofNodeInfo;
+  TBPtr32<_TBCollisionAABox> nodeInfoLimitBox;
+};
+
+/// The space a query answers in.
+enum EBCollisionSpaceRefType {
+  EBCOLLISIONSPACEREF_LOCAL = 0,
+  EBCOLLISIONSPACEREF_WORLD = 1,
+};
+
+// --- Loading ---
+/// The "CMES" load function: reads the file, checks every offset, count and index against the file and
+/// its arrays, swaps it to host order and turns its offsets into pointers. NULL when the file is not in
+/// the package, or (logged) when it is malformed.
+_TBCollisionMesh* bLoadCollisionMeshByCRC(_TBPackageIndex* index, unsigned int crc);
+/// Checks and fixes up a mesh image of size bytes in place (the loader's work on an image in memory):
+/// the mesh, or NULL (logged) when it is refused. An image this run already fixed up is returned as is.
+_TBCollisionMesh* bFixupCollisionMesh(unsigned char* image, int size);
+/// The "CMES" delete function: frees the mesh unless it lives inside its package's data.
+void bDeleteCollisionMesh(_TBCollisionMesh* handle);
+
+// --- Placement ---
+/// Stores the position (flag 0x1 when it is not the origin) and keeps the matrices in step.
+void bcCollisionMeshSetPosition(_TBCollisionMesh* mesh, const float* pos);
+/// Stores the orientation (flag 0x2 unless it is exactly the identity) and keeps the matrices in step.
+void bcCollisionMeshSetOrientation(_TBCollisionMesh* mesh, const float* orientation);
+
+// --- Queries ---
+/// Triangle index of the mesh: its vertices and normal (w = 1), face id and flag byte (in the top byte of
+/// an int, as the test flags take it), each output optional; in the mesh's space or the world's. 0 when
+/// the index is out of range.
+int bcCollisionMeshTriangleGetInfo(const _TBCollisionMesh* mesh, unsigned int index, _TBCollisionTriangle* triangle,
+                                   int* faceId, int* triFlags, EBCollisionSpaceRefType space);
+
+// --- Instances ---
+/// Copies the mesh's header into instance (caller storage, marked 0x80000000) or into a new heap block,
+/// counts it in the mesh's refCount and places it when position or orientation is given. NULL when the
+/// heap has no room or mesh is NULL.
+_TBCollisionMeshInstance* bcCollisionMeshInstanceCreate(_TBCollisionMeshInstance* instance, _TBCollisionMesh* mesh,
+                                                        const float* position, const float* orientation);
+/// Uncounts the instance; frees a heap instance, only marks one in caller storage as deleted.
+void bcCollisionMeshInstanceDelete(_TBCollisionMeshInstance* instance);
 
 // --- Bounds ---
 /// The cube of half side max(|min|, |max|) about position, swept by the motion; rotation is not used.

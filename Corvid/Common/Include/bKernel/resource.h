@@ -169,8 +169,6 @@ _TBResourceInfo* bLoadSplashByCRC(_TBPackageIndex* pak, unsigned int crc);
 void bDeleteSplash(_TBResourceInfo* resource);
 _TBResourceInfo* bLoadSetByCRC(_TBPackageIndex* pak, unsigned int crc);
 void bDeleteSet(_TBResourceInfo* resource);
-_TBResourceInfo* bLoadCollisionMeshByCRC(_TBPackageIndex* pak, unsigned int crc);
-void bDeleteCollisionMesh(_TBResourceInfo* resource);
 _TBResourceInfo* bLoadAudioStreamByCRC(_TBPackageIndex* pak, unsigned int crc);
 void bDeleteAudioStream(_TBResourceInfo* resource);
 _TBResourceInfo* bLoadLipSyncByCRC(_TBPackageIndex* pak, unsigned int crc);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "bCollision/collMesh.h"
 #include "bKernel/crc.h"
 #include "bKernel/debug.h"
 #include "bKernel/file.h"
@@ -29,10 +30,17 @@ static _TBResourceInfo* bLoadStringTableResource(_TBPackageIndex* pak, unsigned 
   return table ? &table->resInfo : nullptr;
 }
 static void bDeleteStringTableResource(_TBResourceInfo* resource) { bDeleteStringTable((_TBStringTable*)resource); }
+static _TBResourceInfo* bLoadCollisionMeshResource(_TBPackageIndex* pak, unsigned int crc) {
+  _TBCollisionMesh* mesh = bLoadCollisionMeshByCRC(pak, crc);
+  return mesh ? &mesh->resInfo : nullptr;
+}
+static void bDeleteCollisionMeshResource(_TBResourceInfo* resource) {
+  bDeleteCollisionMesh((_TBCollisionMesh*)resource);
+}
 
 const TBResLoadFunction bResLoadFunction[BNOOFRESTYPES] = {
     bLoadTextureByCRC,         bLoadActorByCRC,        bLoadSampleByCRC,          bLoadFontByCRC,
-    bLoadStringTableResource,  bLoadSplashByCRC,       bLoadSetByCRC,             bLoadCollisionMeshByCRC,
+    bLoadStringTableResource,  bLoadSplashByCRC,       bLoadSetByCRC,             bLoadCollisionMeshResource,
     bLoadAudioStreamByCRC,     bLoadLipSyncByCRC,      nullptr,                   nullptr,
     bLoadSoundBankByCRC,       bLoadSoundPatchByCRC,   bLoadLightMatrixByCRC,     bLoadSimulationDataByCRC,
     bLoadSubtitleByCRC,        bNullResourceLoadFunction, bNullResourceLoadFunction, bNullResourceLoadFunction,
@@ -40,7 +48,7 @@ const TBResLoadFunction bResLoadFunction[BNOOFRESTYPES] = {
 
 const TBResDeleteFunction bResDeleteFunction[BNOOFRESTYPES] = {
     bDeleteTexture,             bDeleteActor,          bDeleteSample,          bDeleteFont,
-    bDeleteStringTableResource, bDeleteSplash,         bDeleteSet,             bDeleteCollisionMesh,
+    bDeleteStringTableResource, bDeleteSplash,         bDeleteSet,             bDeleteCollisionMeshResource,
     bDeleteAudioStream,         bDeleteLipSync,        nullptr,                nullptr,
     bDeleteSoundBank,           bDeleteSoundPatch,     bDeleteLightMatrix,     bDeleteSimulationData,
     bDeleteSubtitle,            bNullResourceDeleteFunction, bNullResourceDeleteFunction,
