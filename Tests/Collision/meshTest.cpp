@@ -180,7 +180,7 @@ TEST_F(Meshes, InstancesCountThemselvesAndCallerStorageIsOnlyMarked) {
   EXPECT_EQ(a->header.flags & (BCOLLMESHFLAG_INSTANCE | BCOLLMESHFLAG_PLACED),
             (unsigned)(BCOLLMESHFLAG_INSTANCE | BCOLLMESHFLAG_PLACED));
   EXPECT_EQ(m->flags & BCOLLMESHFLAG_PLACED, 0u);  // the loaded mesh stays where it was
-  EXPECT_EQ(a->mesh.get(), m);
+  EXPECT_EQ(a->mesh, m);
   EXPECT_EQ(a->header.tris.get(), m->tris.get());  // the arrays are shared
   bcCollisionMeshInstanceDelete(b);
   EXPECT_EQ(m->refCount, 1);

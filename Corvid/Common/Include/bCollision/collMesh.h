@@ -109,14 +109,37 @@ static_assert(sizeof(_TBCollisionMeshVertex) == 12 && sizeof(_TBCollisionMeshTri
               "the mesh arrays' records are 12, 16, 16 and 12 bytes");
 static_assert(sizeof(_TBCollisionMesh) == bColSizeList[EBCOLLISION_MESH], "the mesh header is 496 bytes");
 
+/// One entry of a box tree's quick-start list: a node (or a triangle) near the region of interest.
+struct _TBCollMeshNodeInfo {
+  union {
+    TBPtr32<_TBCollisionMeshNode> node;
+    unsigned short triIndex;
+  };
+  char depth;  ///< levels below the root
+  char cpad[3];
+  int flags;   ///< BCOLLNODEINFO_ flags
+  int pad;
+  TBVector min, max;  ///< the node's box, in world position when the mesh is placed away from the origin
+};
+#define BCOLLNODEINFO_FULL 0x1      ///< both children reach the box but the list had no room to split
+#define BCOLLNODEINFO_TRIANGLE 0x2  ///< the entry is a triangle
+
+/// Storage for one quick-start list.
+struct _TBCollMeshQuickStartInfo {
+  _TBCollMeshNodeInfo nodeInfo[4];
+  _TBCollisionAABox limitBox;
+  int noofNodeInfo;
+};
+
 /// A loaded mesh placed in the world for one user: the whole header copied (the arrays stay shared).
-struct _TBCollMeshNodeInfo;
+/// The fields after the header are the run's own, never part of a file, so they hold plain pointers: a
+/// quick-start list lent to the instance may live on its user's stack.
 struct _TBCollisionMeshInstance {
   _TBCollisionMesh header;
-  TBPtr32<_TBCollisionMesh> mesh;  ///< the loaded mesh
-  TBPtr32<_TBCollMeshNodeInfo> nodeInfo;
+  _TBCollisionMesh* mesh;  ///< the loaded mesh
+  _TBCollMeshNodeInfo* nodeInfo;
   int noofNodeInfo;
-  TBPtr32<_TBCollisionAABox> nodeInfoLimitBox;
+  _TBCollisionAABox* nodeInfoLimitBox;
 };
 
 /// The space a query answers in.
@@ -164,3 +187,72 @@ void bcMeshGetBounds(const _TBCollisionMesh* mesh, _TBCollisionAABox* bounds, co
                      const float* rotation, const float* centreOfRotation);
 /// The mesh's box as placed: min to max unplaced, moved by position, or around the eight turned corners.
 void bcMeshGetStaticBounds(const _TBCollisionMesh* mesh, _TBCollisionAABox* bounds);
+
+// --- Walks (collMeshWalk) ---
+/// A reject callback of the cell walk: non-zero when the moving primitive cannot reach the box.
+typedef int (*TBCellRejectFunc)(const float* min, const float* max, _TBCollisionParameters* parms);
+/// A reject callback of the tree walk.
+typedef int (*TBTreeRejectFunc)(const _TBCollisionAABox* box, _TBCollisionParameters* parms);
+
+/// Quick starts of the box-tree walk are allowed (1).
+extern int useFastAABBMeshNodeLists;
+/// Redundant contacts of neighbouring triangles are removed (1).
+extern int bRemoveRedundant;
+
+/// The block of the triangles-within-a-box search.
+struct _TBTriListInfo {
+  const _TBCollisionAABox* aabox;
+  int triCount;
+  int maxTris;
+  _TBCollisionTriangle* triList;
+  int* triIndexList;
+  _TBCollisionAABox* boundsList;
+};
+
+/// Walks a cell grid: every triangle of the cells objectBounds reaches, each tested once until it gives
+/// a record. Returns 0; the records and their count are in the block.
+int bCollideCellBasedMesh(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, TBCollideFunc triFunc,
+                          _TBCollisionParameters* parms);
+/// Walks a box tree, from the instance's quick-start list when it has a usable one. Returns 0.
+int bCollideAABBMesh(const _TBCollisionMesh* mesh, TBTreeRejectFunc boundsFunc, TBCollideFunc triFunc,
+                     _TBCollisionParameters* parms);
+/// Walks the subtree of one node whose box is min to max. Returns 0.
+int bCollideAABBMeshNodes(const _TBCollisionMesh* mesh, const _TBCollisionMeshNode* node, const float* min,
+                          const float* max, TBTreeRejectFunc boundsFunc, TBCollideFunc triFunc,
+                          _TBCollisionParameters* parms);
+/// Tests one triangle and files its records in order; the block's count, or 0 when the triangle's plane
+/// is out of reach.
+int bCollideMeshTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TBCollideFunc triFunc,
+                         _TBCollisionParameters* parms);
+/// Builds or refines a quick-start list of at most maxNodes entries for the box; the number of entries.
+int bcGetAABBMeshNodesIntersectingBox(_TBCollisionMesh* mesh, const _TBCollisionAABox* box, char maxNodes,
+                                      _TBCollMeshNodeInfo* nodeInfoList, _TBCollisionAABox* limitBox, int noTriangles,
+                                      int storeResult);
+/// Removes at most maxToRemove records (never the last one) that repeat a neighbour's contact on a
+/// shared vertex or edge; the number removed.
+int bRemoveRedundantTriangleCollisions(const _TBCollisionMesh* mesh, _TBCollision* collisionInfo,
+                                       int* noofCollisionsPtr, int maxToRemove);
+/// 1 when part1 of tri1 lies on tri2, else 2 when part2 of tri2 lies on tri1, else 0.
+int bCheckForRedundantTrianglePart(const _TBCollisionMeshTri* meshTri1, int part1, const _TBCollisionMeshTri* meshTri2,
+                                   int part2);
+int bIsTrianglePartOnTriangle(const _TBCollisionMeshTri* meshTri1, int part1, const _TBCollisionMeshTri* meshTri2);
+int bAreVertsInTriangle(const _TBCollisionMeshTri* meshTri, int vertIndex1, int vertIndex2);
+int bIsVertInTriangle(const _TBCollisionMeshTri* meshTri, int vertIndex);
+/// The faces (planeFunc) then the edges (lineFunc) of the box against the block's primitive; 1 when the
+/// records are full.
+int bCollideAABox(const _TBCollisionAABox* aabox, TBCollideFunc lineFunc, TBCollideFunc planeFunc,
+                  _TBCollisionParameters* parms);
+int bCollideAABoxPlanes(const _TBCollisionAABox* aabox, TBCollideFunc planeFunc, _TBCollisionParameters* parms);
+int bCollideAABoxLines(const _TBCollisionAABox* aabox, TBCollideFunc lineFunc, _TBCollisionParameters* parms);
+/// Writes at most maxTris triangles of the mesh within the box (world space unless meshSpace), with
+/// their indices and boxes when those arrays are given; the number written.
+int bcCollisionMeshTrianglesWithinAABox(const _TBCollisionMesh* mesh, const _TBCollisionAABox* aabox,
+                                        _TBCollisionTriangle* triList, int maxTris, int* triIndexList,
+                                        _TBCollisionAABox* boundsList, int meshSpace);
+int bReturnTrianglesWithinAABoxCellBasedMesh(const _TBCollisionMesh* mesh, _TBTriListInfo* triListInfo);
+int bReturnTrianglesWithinAABoxAABBMesh(const _TBCollisionMesh* mesh, _TBTriListInfo* triListInfo);
+int bReturnTrianglesWithinAABoxAABBMeshNodes(const _TBCollisionMesh* mesh, const _TBCollisionMeshNode* node,
+                                             const float* min, const float* max, _TBTriListInfo* triListInfo);
+/// The two child boxes of a box-tree node whose own box is min to max.
+void bDecodeAABBMeshNode(const _TBCollisionMeshNode* node, const float* min, const float* max,
+                         _TBCollisionAABox* left, _TBCollisionAABox* right);
