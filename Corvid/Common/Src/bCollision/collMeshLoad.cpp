@@ -169,6 +169,7 @@ bool TakeHeader(Walker& w, u32 offset, bool top) {
   m->flags &= BCOLLMESHFLAG_PLACED | BCOLLMESHFLAG_TURNED | BCOLLMESHFLAG_CONVEX;
   m->actorInstance = nullptr;
   m->refCount = 0;
+  m->pad[0] = m->pad[1] = 0;
   memset(m->velocity, 0, sizeof(m->velocity));
   memset(m->angularVelocity, 0, sizeof(m->angularVelocity));
   return true;
