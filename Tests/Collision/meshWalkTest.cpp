@@ -316,3 +316,89 @@ TEST_F(Walks, BoxFaceContactsMustLieOnTheFace) {
 }
 
 }  // namespace
+
+namespace {
+
+using discfix::Get32;
+using discfix::Set32;
+namespace cmes = qftools::cmes;
+
+class MeshLayouts : public Walks {
+ protected:
+  _TBCollisionMesh* LoadImage(const std::vector<uint8_t>& image) {
+    _TBCollisionMesh* m = bFixupCollisionMesh(discfix::HeapCopy(image), (int)image.size());
+    EXPECT_NE(m, nullptr);
+    if (m) {
+      m->resInfo.packageId.word = 0;
+      loaded_.push_back(m);
+    }
+    return m;
+  }
+};
+
+TEST_F(MeshLayouts, TheLastCellReachesToTheMeshsMax) {
+  // Two triangles at x 0 to 1 and 9 to 10; the grid's two cells are cut at x = 4 (cellSize 4, so the
+  // last cell spans 4 to 10).
+  std::vector<CollMeshTriangle> tris = {Square(0, 0, 0, 1), Square(9, 0, 0, 2)};
+  qftools::CollMeshOptions o;
+  o.layout = CollMeshLayout::CellGrid;
+  o.cellRes[0] = 2, o.cellRes[1] = o.cellRes[2] = 1;
+  std::vector<uint8_t> image = qftools::BuildCollisionMesh(tris, o);
+  float four = 4.0f;
+  uint32_t bits;
+  memcpy(&bits, &four, 4);
+  Set32(image, cmes::kCellSize, bits);
+  _TBCollisionMesh* m = LoadImage(image);
+  ASSERT_NE(m, nullptr);
+  const struct {
+    float x0, x1;
+    int firstCalls, secondCalls;
+  } cases[] = {{4.2f, 4.8f, 0, 1}, {8.5f, 8.9f, 0, 1}, {3.0f, 3.5f, 1, 0}};
+  for (const auto& c : cases) {
+    gCalls.clear();
+    const float min[3] = {c.x0, -1, -1}, max[3] = {c.x1, 1, 2};
+    _TBCollisionParameters p = Block(min, max, 0x1F, 4);
+    bCollideCellBasedMesh(m, nullptr, ScriptedTriangleTest, &p);
+    EXPECT_EQ(CallsAtX(0), c.firstCalls) << c.x0;
+    EXPECT_EQ(CallsAtX(9), c.secondCalls) << c.x0;
+  }
+}
+
+TEST_F(MeshLayouts, CellReferencesWrapAroundSixteenBits) {
+  std::vector<CollMeshTriangle> tris = {Square(0, 0, 0, 1)};
+  qftools::CollMeshOptions o;
+  o.layout = CollMeshLayout::CellGrid;
+  o.cellRes[0] = o.cellRes[1] = o.cellRes[2] = 1;
+  std::vector<uint8_t> image = qftools::BuildCollisionMesh(tris, o);
+  const size_t cell = Get32(image, cmes::kCells);
+  Set32(image, cell + cmes::kCellIndexBase, 1);
+  const size_t refs = Get32(image, cell + cmes::kCellReferences);  // from the header at 0
+  image[refs] = 0xFF, image[refs + 1] = 0xFF;                       // 1 + 65535 is triangle 0
+  _TBCollisionMesh* m = LoadImage(image);
+  ASSERT_NE(m, nullptr);
+  const float min[3] = {-1, -1, -1}, max[3] = {2, 1, 2};
+  _TBCollisionParameters p = Block(min, max, 0x1F, 4);
+  bCollideCellBasedMesh(m, nullptr, ScriptedTriangleTest, &p);
+  EXPECT_EQ(CallsAtX(0), 1);
+}
+
+TEST_F(MeshLayouts, TreeNodeInsetsMoveOneChildsFace) {
+  _TBCollisionMeshNode node = {};
+  node.flags = 0x01;  // min x moves in the left child
+  node.extentMin[0] = 255;
+  const float min[3] = {0, 0, 0}, max[3] = {8, 2, 2};
+  _TBCollisionAABox left, right;
+  bDecodeAABBMeshNode(&node, min, max, &left, &right);
+  EXPECT_EQ(left.min[0], 8.0f);
+  EXPECT_EQ(right.min[0], 0.0f);
+  node.flags = 0x08;  // max y moves in the left child; min x now in the right
+  node.extentMin[0] = 51;
+  node.extentMax[1] = 255;
+  bDecodeAABBMeshNode(&node, min, max, &left, &right);
+  EXPECT_EQ(left.min[0], 0.0f);
+  EXPECT_FLOAT_EQ(right.min[0], 51.0f * 8.0f / 255.0f);
+  EXPECT_EQ(left.max[1], 0.0f);
+  EXPECT_EQ(right.max[1], 2.0f);
+}
+
+}  // namespace

@@ -123,7 +123,9 @@ static void CellRange(const _TBCollisionMesh* mesh, int k, const _TBCollisionAAB
   // Clamped as floats first: a far box must not overflow the conversion.
   float f = floorf((ob.min[k] - mesh->min[k]) / mesh->cellSize[k]);
   float e = floorf((ob.max[k] - mesh->min[k]) / mesh->cellSize[k]) + 1.0f;
-  f = f < 0.0f ? 0.0f : (f > (float)res ? (float)res : f);
+  // The last cell reaches to the mesh's max, however far that lies beyond res cells of cellSize, so a
+  // box past the last full cell still starts in it.
+  f = f < 0.0f ? 0.0f : (f > (float)(res - 1) ? (float)(res - 1) : f);
   e = e < 0.0f ? 0.0f : (e > (float)res ? (float)res : e);
   *first = (int)f;
   *end = (int)e;
