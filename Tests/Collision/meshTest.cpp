@@ -294,6 +294,9 @@ const Malformed kMalformed[] = {
     {"normal index at its count", [](std::vector<uint8_t>& m) { Set16(m, Get32(m, cmes::kTris) + 6, 1); }, kTree},
     {"triangle count past the file", [](std::vector<uint8_t>& m) { Set32(m, cmes::kNoofTris, 60000); }, kTree},
     {"bad type", [](std::vector<uint8_t>& m) { Set32(m, cmes::kType, 3); }, kTree},
+    {"bounds not a number", [](std::vector<uint8_t>& m) { Set32(m, cmes::kMin, 0x7FC00000); }, kTree},
+    {"bounds inside out", [](std::vector<uint8_t>& m) { Set32(m, cmes::kMin, 0x47000000); }, kTree},
+    {"negative cell size", [](std::vector<uint8_t>& m) { Set32(m, cmes::kCellSize, 0xBF800000); }, kGrid},
     {"tree without nodes", [](std::vector<uint8_t>& m) { Set32(m, cmes::kCells, 0); }, kTree},
     {"tree child outside the file", [](std::vector<uint8_t>& m) {
        const size_t n = Node(m, 1);

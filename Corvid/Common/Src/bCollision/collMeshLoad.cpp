@@ -2,6 +2,7 @@
 // swapped to host order and its offsets turned into pointers. Every region swapped is claimed once, so
 // no part of the file can be read as two things; box trees and hierarchies are walked with fixed
 // bounds, so a cycle in the file is refused rather than followed.
+#include <math.h>
 #include <stddef.h>
 #include <string.h>
 
@@ -178,6 +179,16 @@ bool TakeHeader(Walker& w, u32 offset, bool top) {
 bool CheckArrays(Walker& w, _TBCollisionMesh* m, u32 offset);
 void Place(_TBCollisionMesh* m);
 
+/// The bounds and cell sizes the walks divide by and compare with must be numbers.
+bool CheckNumbers(Walker& w, const _TBCollisionMesh* m) {
+  for (int k = 0; k < 3; k++) {
+    if (!isfinite(m->min[k]) || !isfinite(m->max[k]) || m->min[k] > m->max[k]) return w.Fail("bad mesh bounds");
+    if (!isfinite(m->cellSize[k]) || m->cellSize[k] < 0.0f) return w.Fail("a bad cell size");
+  }
+  return true;
+}
+
+
 /// The ring of sibling headers starting at first, each with its own arrays and children.
 bool CheckRing(Walker& w, u32 first, u32 parent, int depth) {
   if (depth > kMaxHierarchyDepth) return w.Fail("a hierarchy too deep");
@@ -213,6 +224,7 @@ bool CheckRing(Walker& w, u32 first, u32 parent, int depth) {
 
 /// The arrays of a grid or tree header, swapped, checked against their counts and fixed up.
 bool CheckArrays(Walker& w, _TBCollisionMesh* m, u32 offset) {
+  if (!CheckNumbers(w, m)) return false;
   unsigned char *v, *n, *t;
   if (!CheckArray(w, m->vertices.raw(), m->noofVertices, 12, "a vertex array past the file", &v) ||
       !CheckArray(w, m->normals.raw(), m->noofNormals, 12, "a normal array past the file", &n) ||

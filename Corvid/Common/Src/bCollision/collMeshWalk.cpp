@@ -115,18 +115,21 @@ int bCollideMeshTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TB
 /// The cells objectBounds reaches on one axis: [first, end).
 static void CellRange(const _TBCollisionMesh* mesh, int k, const _TBCollisionAABox& ob, int* first, int* end) {
   const int res = mesh->cellRes[k];
+  *first = *end = 0;
+  if (res < 1) return;
   if (mesh->cellSize[k] == 0.0f) {
-    *first = 0;
-    *end = res < 1 ? 0 : 1;
+    *end = 1;
     return;
   }
-  // Clamped as floats first: a far box must not overflow the conversion.
+  // Clamped as floats first (NaN included): a far box must not overflow the conversion.
   float f = floorf((ob.min[k] - mesh->min[k]) / mesh->cellSize[k]);
   float e = floorf((ob.max[k] - mesh->min[k]) / mesh->cellSize[k]) + 1.0f;
   // The last cell reaches to the mesh's max, however far that lies beyond res cells of cellSize, so a
   // box past the last full cell still starts in it.
-  f = f < 0.0f ? 0.0f : (f > (float)(res - 1) ? (float)(res - 1) : f);
-  e = e < 0.0f ? 0.0f : (e > (float)res ? (float)res : e);
+  if (!(f >= 0.0f)) f = 0.0f;
+  if (f > (float)(res - 1)) f = (float)(res - 1);
+  if (!(e >= 0.0f)) e = 0.0f;
+  if (e > (float)res) e = (float)res;
   *first = (int)f;
   *end = (int)e;
 }
@@ -147,9 +150,9 @@ static void CellBox(const _TBCollisionMesh* mesh, const int* at, float* min, flo
 int bCollideCellBasedMesh(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, TBCollideFunc triFunc,
                           _TBCollisionParameters* parms) {
   const _TBCollisionAABox& ob = parms->objectBounds;
+  if (mesh->type != BCOLLISIONMESHTYPE_CELLBASED || !mesh->cells) return 0;
   if (!Touches(ob.min, ob.max, mesh->min, mesh->max)) return 0;
   if (boundsFunc && boundsFunc(mesh->min, mesh->max, parms)) return 0;
-  if (!mesh->cells) return 0;
   int first[3], end[3];
   for (int k = 0; k < 3; k++) CellRange(mesh, k, ob, &first[k], &end[k]);
   parms->collisions = 0;
@@ -197,7 +200,7 @@ int bCollideAABBMeshNodes(const _TBCollisionMesh* mesh, const _TBCollisionMeshNo
 int bCollideAABBMesh(const _TBCollisionMesh* mesh, TBTreeRejectFunc boundsFunc, TBCollideFunc triFunc,
                      _TBCollisionParameters* parms) {
   const _TBCollisionAABox& ob = parms->objectBounds;
-  if (!mesh->nodes) return 0;
+  if (mesh->type != BCOLLISIONMESHTYPE_AABBTREE || !mesh->nodes) return 0;
   const _TBCollisionMeshInstance* inst =
       (mesh->flags & BCOLLMESHFLAG_INSTANCE) ? (const _TBCollisionMeshInstance*)mesh : nullptr;
   if (useFastAABBMeshNodeLists && inst && inst->noofNodeInfo > 0 && inst->nodeInfo) {
@@ -511,7 +514,8 @@ bool WriteTriangle(const _TBCollisionMesh* mesh, unsigned int index, const _TBCo
 
 int bReturnTrianglesWithinAABoxCellBasedMesh(const _TBCollisionMesh* mesh, _TBTriListInfo* info) {
   const _TBCollisionAABox& q = *info->aabox;
-  if (!Touches(q.min, q.max, mesh->min, mesh->max) || !mesh->cells) return 0;
+  if (mesh->type != BCOLLISIONMESHTYPE_CELLBASED || !mesh->cells || !Touches(q.min, q.max, mesh->min, mesh->max))
+    return 0;
   int first[3], end[3];
   for (int k = 0; k < 3; k++) CellRange(mesh, k, q, &first[k], &end[k]);
   const _TBCollisionMeshCell* cells = mesh->cells;
@@ -568,7 +572,8 @@ int bReturnTrianglesWithinAABoxAABBMeshNodes(const _TBCollisionMesh* mesh, const
 
 int bReturnTrianglesWithinAABoxAABBMesh(const _TBCollisionMesh* mesh, _TBTriListInfo* info) {
   const _TBCollisionAABox& q = *info->aabox;
-  if (!mesh->nodes || !Touches(q.min, q.max, mesh->min, mesh->max)) return 0;
+  if (mesh->type != BCOLLISIONMESHTYPE_AABBTREE || !mesh->nodes || !Touches(q.min, q.max, mesh->min, mesh->max))
+    return 0;
   return bReturnTrianglesWithinAABoxAABBMeshNodes(mesh, &mesh->nodes.get()[1], mesh->min, mesh->max, info);
 }
 
