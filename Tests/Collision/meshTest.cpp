@@ -230,16 +230,14 @@ TEST_F(Meshes, HierarchiesLoadWithTheirRings) {
 }
 
 TEST_F(Meshes, TheSampleDiscsMeshLoadsThroughItsPackage) {
-  std::vector<qftools::PackageFile> files;
-  std::string error;
-  std::vector<uint8_t> src;
-  ASSERT_TRUE(qftools::ReadFileBytes(std::string(QF_SOURCE_DIR) + "/Data/packages/sample/ground.cmes.txt", &src));
-  files.push_back({"ground.cmes.txt", src, {}});
-  ASSERT_TRUE(qftools::CompileCollisionMeshSources(&files, &error)) << error;
-  Put("sample.gcp", qftools::BuildPackage("sample", files));
+  // The package as the disc builder made it.
+  std::vector<uint8_t> pkg;
+  ASSERT_TRUE(qftools::ReadFileBytes(std::string(QF_BINARY_DIR) + "/disc/PACKAGES_GCN/sample.gcp", &pkg));
+  Put("sample.gcp", pkg);
   _TBPackageIndex* p = bkOpenPackage("sample");
   ASSERT_NE(p, nullptr);
-  ASSERT_EQ(bLoadPackageResources(p, 0xFFFFFFFFu, 0, 0), 1);
+  // The registry loads the package's collision meshes (its other kinds have their own tests).
+  ASSERT_GE(bLoadPackageResources(p, 1u << EBRESTYPE_COLLISIONMESH, 0, 0), 1);
   _TBCollisionMesh* m =
       (_TBCollisionMesh*)bkFindResourceByCRC(EBRESTYPE_COLLISIONMESH, bkStringCRC("ground", 0), p->id, 0, 1);
   ASSERT_NE(m, nullptr);
