@@ -4,9 +4,9 @@
 //
 // Every folder DATA_DIR/packages/NAME becomes the package DISC_DIR/PACKAGES_GCN/NAME.gcp, with its
 // string-table sources ("*.stab.txt"), texture sources ("*.texr.txt"), splash sources ("*.spla.txt"),
-// font sources ("*.font.txt"), sample sources ("*.samp.txt") and sound-bank sources ("*.sbnk.txt")
-// compiled (see Data/README.md). Every movie source DATA_DIR/movies/NAME.thp.txt becomes the THP
-// movie DISC_DIR/videogcn/NAME.thp.
+// font sources ("*.font.txt"), sample sources ("*.samp.txt"), sound-bank sources ("*.sbnk.txt") and
+// collision-mesh sources ("*.cmes.txt") compiled (see Data/README.md). Every movie source
+// DATA_DIR/movies/NAME.thp.txt becomes the THP movie DISC_DIR/videogcn/NAME.thp.
 #include <stdio.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "collMeshWriter.h"
 #include "fontWriter.h"
 #include "packageFolder.h"
 #include "packageWriter.h"
@@ -83,7 +84,8 @@ int main(int argc, char** argv) {
     if (!qftools::CompileTextureSources(folder.string(), &files, &error) ||
         !qftools::CompileSplashSources(folder.string(), &files, &error) || !qftools::CompileFontSources(&files, &error) ||
         !qftools::CompileSampleSources(folder.string(), &files, &error) ||
-        !qftools::CompileSoundBankSources(&files, &error)) {
+        !qftools::CompileSoundBankSources(&files, &error) ||
+        !qftools::CompileCollisionMeshSources(&files, &error)) {
       fprintf(stderr, "makedisc: %s: %s\n", name.c_str(), error.c_str());
       return 1;
     }

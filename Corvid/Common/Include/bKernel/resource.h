@@ -167,8 +167,6 @@ _TBResourceInfo* bLoadSplashByCRC(_TBPackageIndex* pak, unsigned int crc);
 void bDeleteSplash(_TBResourceInfo* resource);
 _TBResourceInfo* bLoadSetByCRC(_TBPackageIndex* pak, unsigned int crc);
 void bDeleteSet(_TBResourceInfo* resource);
-_TBResourceInfo* bLoadCollisionMeshByCRC(_TBPackageIndex* pak, unsigned int crc);
-void bDeleteCollisionMesh(_TBResourceInfo* resource);
 _TBResourceInfo* bLoadAudioStreamByCRC(_TBPackageIndex* pak, unsigned int crc);
 void bDeleteAudioStream(_TBResourceInfo* resource);
 /// Sound patches are registered by their banks and live in them: the loader makes nothing, the

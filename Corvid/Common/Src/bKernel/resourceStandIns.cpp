@@ -13,7 +13,6 @@
 
 BRES_STAND_IN(bLoadActorByCRC, bDeleteActor, "Actor")
 BRES_STAND_IN(bLoadSetByCRC, bDeleteSet, "Set")
-BRES_STAND_IN(bLoadCollisionMeshByCRC, bDeleteCollisionMesh, "Collision mesh")
 BRES_STAND_IN(bLoadAudioStreamByCRC, bDeleteAudioStream, "Audio stream")
 BRES_STAND_IN(bLoadSimulationDataByCRC, bDeleteSimulationData, "Simulation data")
 

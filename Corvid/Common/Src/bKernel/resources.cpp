@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "bCollision/collMesh.h"
 #include "bKernel/crc.h"
 #include "bKernel/debug.h"
 #include "bKernel/file.h"
@@ -47,10 +48,17 @@ static _TBResourceInfo* bLoadSoundBankResource(_TBPackageIndex* pak, unsigned in
   return bank ? &bank->resInfo : nullptr;
 }
 static void bDeleteSoundBankResource(_TBResourceInfo* resource) { bDeleteSoundBank((_TBSoundBank*)resource); }
+static _TBResourceInfo* bLoadCollisionMeshResource(_TBPackageIndex* pak, unsigned int crc) {
+  _TBCollisionMesh* mesh = bLoadCollisionMeshByCRC(pak, crc);
+  return mesh ? &mesh->resInfo : nullptr;
+}
+static void bDeleteCollisionMeshResource(_TBResourceInfo* resource) {
+  bDeleteCollisionMesh((_TBCollisionMesh*)resource);
+}
 
 const TBResLoadFunction bResLoadFunction[BNOOFRESTYPES] = {
     bLoadTextureByCRC,         bLoadActorByCRC,        bLoadSampleResource,         bLoadFontByCRC,
-    bLoadStringTableResource,  bLoadSplashByCRC,       bLoadSetByCRC,             bLoadCollisionMeshByCRC,
+    bLoadStringTableResource,  bLoadSplashByCRC,       bLoadSetByCRC,             bLoadCollisionMeshResource,
     bLoadAudioStreamByCRC,     bLoadLipSyncResource,    nullptr,                   nullptr,
     bLoadSoundBankResource,    bLoadSoundPatchByCRC,   bLoadLightMatrixByCRC,     bLoadSimulationDataByCRC,
     bLoadSubtitleByCRC,        bNullResourceLoadFunction, bNullResourceLoadFunction, bNullResourceLoadFunction,
@@ -58,7 +66,7 @@ const TBResLoadFunction bResLoadFunction[BNOOFRESTYPES] = {
 
 const TBResDeleteFunction bResDeleteFunction[BNOOFRESTYPES] = {
     bDeleteTexture,             bDeleteActor,          bDeleteSampleResource,        bDeleteFont,
-    bDeleteStringTableResource, bDeleteSplash,         bDeleteSet,             bDeleteCollisionMesh,
+    bDeleteStringTableResource, bDeleteSplash,         bDeleteSet,             bDeleteCollisionMeshResource,
     bDeleteAudioStream,         bDeleteLipSyncResource,    nullptr,                nullptr,
     bDeleteSoundBankResource,   bDeleteSoundPatch,     bDeleteLightMatrix,     bDeleteSimulationData,
     bDeleteSubtitle,            bNullResourceDeleteFunction, bNullResourceDeleteFunction,

@@ -1,0 +1,712 @@
+// Collision spaces and nodes: rings of nodes, the hierarchy of a TREE space, its auto-update, the
+// traversals, and the pair, ray and node checks that prune by groups and bounds.
+#include "bCollision/colSpace.h"
+
+#include <string.h>
+
+#include "bKernel/heap.h"
+#include "bMaths/maths.h"
+#include "colInternal.h"
+
+using namespace bcol;
+
+namespace {
+
+_TBCollisionNode* Head(TBCollisionNodeDummyHead* h) { return (_TBCollisionNode*)h; }
+
+void RingInit(_TBCollisionNode* head) { head->spacePrev = head->spaceNext = head; }
+
+bool RingEmpty(const _TBCollisionNode* head) { return head->spaceNext == head; }
+
+void Unlink(_TBCollisionNode* n) {
+  if (!n->spaceNext) return;
+  n->spacePrev->spaceNext = n->spaceNext;
+  n->spaceNext->spacePrev = n->spacePrev;
+  n->spaceNext = n->spacePrev = nullptr;
+}
+
+void Append(_TBCollisionNode* head, _TBCollisionNode* n) {
+  n->spacePrev = head->spacePrev;
+  n->spaceNext = head;
+  head->spacePrev->spaceNext = n;
+  head->spacePrev = n;
+}
+
+void PushFront(_TBCollisionNode* head, _TBCollisionNode* n) {
+  n->spaceNext = head->spaceNext;
+  n->spacePrev = head;
+  head->spaceNext->spacePrev = n;
+  head->spaceNext = n;
+}
+
+bool HasChildren(const _TBCollisionNode* n) { return n->spaceChild && !RingEmpty(n->spaceChild); }
+
+/// Makes the parent's child ring if it has none; its head.
+_TBCollisionNode* ChildRing(_TBCollisionNode* parent) {
+  if (!parent->spaceChild) {
+    parent->spaceChild = Head(&parent->dummyChildArea);
+    RingInit(parent->spaceChild);
+    parent->dummyChildArea.spaceChild = parent->dummyChildArea.spaceParent = nullptr;
+  }
+  return parent->spaceChild;
+}
+
+/// Unlinks a node from its parent's ring, dropping the parent's ring when it was the only child.
+void LeaveParent(_TBCollisionNode* n) {
+  _TBCollisionNode* p = n->spaceParent;
+  if (p && p->spaceChild && n->spacePrev == p->spaceChild && n->spaceNext == p->spaceChild) p->spaceChild = nullptr;
+  Unlink(n);
+}
+
+void AddBodies(_TBCollisionNode* from, int n) {
+  for (_TBCollisionNode* a = from; a; a = a->spaceParent) a->noofBodies += n;
+}
+
+bool GroupsAllow(int groupsA, int excludeA, int groupsB, int excludeB) {
+  return (groupsA & excludeB) == 0 && (groupsB & excludeA) == 0;
+}
+bool GroupsAllow(const _TBCollisionNode* a, const _TBCollisionNode* b) {
+  return GroupsAllow(a->collisionGroups, a->excludeGroups, b->collisionGroups, b->excludeGroups);
+}
+
+/// The parent a node goes under when it is given none.
+_TBCollisionNode* DefaultParent(const _TBCollisionSpace* space, const _TBCollisionNode* node) {
+  if ((space->flags & BCOLLSPACE_STATICPARENT) && space->staticParent && !(node->flags & BCOLLNODE_MOVABLE))
+    return space->staticParent;
+  return nullptr;
+}
+
+void AutoUpdate(_TBCollisionSpace* space, _TBCollisionNode* node, int what) {
+  bCollisionNodeAutoUpdate(space, node, &what);
+}
+
+bool SignificantMotion(const float* m) {
+  return fabsf(m[0]) >= bcMinimumMotion || fabsf(m[1]) >= bcMinimumMotion || fabsf(m[2]) >= bcMinimumMotion;
+}
+
+void NodeBox(const _TBCollisionNode* n, float* min, float* max) {
+  if (n->aaBoundingBox) {
+    for (int k = 0; k < 3; k++) min[k] = n->aaBoundingBox->min[k], max[k] = n->aaBoundingBox->max[k];
+    return;
+  }
+  for (int k = 0; k < 3; k++) min[k] = n->position[k] - n->radius, max[k] = n->position[k] + n->radius;
+}
+
+}  // namespace
+
+// --- nodes ---
+
+_TBCollisionNode* bcCollisionNodeInit(_TBCollisionNode* node, int flags, void* userBodyContext,
+                                      _TBCollisionAABox* aaBoundingBox) {
+  if (node) {
+    flags |= (int)BCOLLNODE_CALLERSTORAGE;
+  } else if (!aaBoundingBox && (flags & (BCOLLNODE_AUTOBOUNDS | BCOLLNODE_OWNBOX))) {
+    node = (_TBCollisionNode*)bkHeapAlloc(sizeof(_TBCollisionNode) + sizeof(_TBCollisionAABox), "File", 0, 0x2009);
+    if (!node) return nullptr;
+    aaBoundingBox = (_TBCollisionAABox*)(node + 1);
+    memset(aaBoundingBox, 0, sizeof(*aaBoundingBox));
+    aaBoundingBox->min[3] = aaBoundingBox->max[3] = 1.0f;
+  } else {
+    node = (_TBCollisionNode*)bkHeapAlloc(sizeof(_TBCollisionNode), "File", 0, 0x2009);
+    if (!node) return nullptr;
+  }
+  memset(node, 0, sizeof(*node));
+  node->aaBoundingBox = aaBoundingBox;
+  node->bodyVoid = userBodyContext;
+  Set4(node->position, 0, 0, 0, 1);
+  Set4(node->motion, 0, 0, 0, 1);
+  Set4(node->nextPosition, 0, 0, 0, 1);
+  if (userBodyContext) {
+    node->noofBodies = 1;
+  } else {
+    node->noofBodies = 0;
+    flags |= BCOLLNODE_NOBODY;
+  }
+  bcCollisionNodeSetFlags(node, -1, flags | BCOLLNODE_AUTOGROUPS);
+  return node;
+}
+
+void bcCollisionNodeSetFlags(_TBCollisionNode* node, int flagMask, int newStatesIn) {
+  if (flagMask & BCOLLNODE_MOVABLE) {
+    if (newStatesIn & BCOLLNODE_MOVABLE)
+      bcCollisionNodeSetCollisionGroups(node, 0x3, 0x2, 0x51, (node->excludeGroups & 0x40) ? 0x1 : 0, 1, 1);
+    else
+      bcCollisionNodeSetCollisionGroups(node, 0x3, 0x1, 0x51, (node->excludeGroups & 0x1) ? 0x51 : 0x11, 1, 1);
+  }
+  node->flags = (node->flags & ~flagMask) | (newStatesIn & flagMask);
+}
+
+void bcCollisionNodeSetCollisionGroups(_TBCollisionNode* node, int groupMask, int groups, int excludeMask, int exclude,
+                                       int updateParents, int recurseChildren) {
+  node->collisionGroups = (node->collisionGroups & ~groupMask) | (groups & groupMask);
+  node->excludeGroups = (node->excludeGroups & ~excludeMask) | (exclude & excludeMask);
+  if (!node->space) return;
+  if (updateParents && node->spaceParent) AutoUpdate(node->space, node->spaceParent, 6);
+  if (recurseChildren && node->spaceChild)
+    for (_TBCollisionNode* c = node->spaceChild->spaceNext; c != node->spaceChild; c = c->spaceNext)
+      bcCollisionNodeSetCollisionGroups(c, groupMask, groups, excludeMask, exclude, 0, 1);
+}
+
+void bcCollisionNodeSetBounds(_TBCollisionNode* node, float radius, _TBCollisionAABox* aabox,
+                              _TBCollisionPlane* plane) {
+  node->radius = radius;
+  node->aaBoundingBox = aabox;
+  node->plane = plane;
+}
+
+void bcCollisionNodePosition(_TBCollisionNode* node, const float* pos, const float* motion, float distance) {
+  if (node->plane) {
+    const float* n = node->plane->normal;
+    const float s = Dot(n, pos) - n[3];
+    AddScaled(node->position, pos, n, -s);
+  } else {
+    for (int k = 0; k < 3; k++) node->position[k] = pos[k];
+  }
+  node->position[3] = 1.0f;
+  Copy4(node->motion, motion);
+  node->distance = distance;
+  for (int k = 0; k < 3; k++) node->nextPosition[k] = node->position[k] + node->motion[k];
+  node->nextPosition[3] = 1.0f;
+}
+
+void bcCollisionNodeAdd(_TBCollisionSpace* space, _TBCollisionNode* node, _TBCollisionNode* parent) {
+  Unlink(node);
+  node->space = space;
+  space->noofNodes++;
+  switch (space->type) {
+    case BCOLLSPACETYPE_TREE: {
+      if (!parent) parent = DefaultParent(space, node);
+      node->spaceChild = nullptr;
+      if (!parent) {
+        node->spaceParent = nullptr;
+        Append(space->head, node);
+        return;
+      }
+      Append(ChildRing(parent), node);
+      node->spaceParent = parent;
+      if (node->body) AddBodies(parent, 1);
+      AutoUpdate(space, parent, 7);
+      return;
+    }
+    case BCOLLSPACETYPE_LIST:
+      Append(space->head, node);
+      return;
+    default:
+      return;
+  }
+}
+
+void bcCollisionNodeRemove(_TBCollisionSpace* space, _TBCollisionNode* node, int withChildren) {
+  _TBCollisionNode* parent = node->spaceParent;
+  if (space->type == BCOLLSPACETYPE_LIST) {
+    Unlink(node);
+  } else if (space->type == BCOLLSPACETYPE_TREE) {
+    if (withChildren || !HasChildren(node)) {
+      LeaveParent(node);
+    } else {
+      // The children take the node's place in its ring, in their order.
+      _TBCollisionNode* ring = node->spaceChild;
+      for (_TBCollisionNode* c = ring->spaceNext; c != ring; c = c->spaceNext) c->spaceParent = parent;
+      _TBCollisionNode *first = ring->spaceNext, *last = ring->spacePrev;
+      _TBCollisionNode *before = node->spacePrev, *after = node->spaceNext;
+      before->spaceNext = first;
+      first->spacePrev = before;
+      last->spaceNext = after;
+      after->spacePrev = last;
+      node->spaceNext = node->spacePrev = nullptr;
+      node->spaceChild = nullptr;
+    }
+    if (parent) {
+      AddBodies(parent, withChildren ? -node->noofBodies : (node->body ? -1 : 0));
+      AutoUpdate(space, parent, 7);
+    }
+    if (!withChildren) node->noofBodies = node->body ? 1 : 0;
+  } else {
+    Unlink(node);
+  }
+  // No link left in the space may name a node that has left it.
+  _TBCollisionNode* removed = Head(&space->removedNodesHead);
+  for (_TBCollisionNode* r = removed->spaceNext; r != removed; r = r->spaceNext)
+    if (r->spaceParent == node) r->spaceParent = nullptr;
+  if (_TBCollisionNode* parked = space->noCollisionNode.spaceChild)
+    for (_TBCollisionNode* c = parked->spaceNext; c != parked; c = c->spaceNext)
+      if (c->storedParent == node) c->storedParent = nullptr;
+  Unlink(node);
+  PushFront(removed, node);
+  if (!withChildren) node->spaceChild = nullptr;
+  node->space = nullptr;
+  space->noofNodes--;
+}
+
+void bcCollisionNodeMove(_TBCollisionNode* node, _TBCollisionNode* parent) {
+  _TBCollisionSpace* space = node->space;
+  if (!space || space->type != BCOLLSPACETYPE_TREE) return;
+  _TBCollisionNode* old = node->spaceParent;
+  LeaveParent(node);
+  if (!parent) parent = DefaultParent(space, node);
+  if (node->noofBodies) {
+    if (old) {
+      AddBodies(old, -node->noofBodies);
+      AutoUpdate(space, old, 7);
+    }
+    if (parent) AddBodies(parent, node->noofBodies);
+  } else if (old) {
+    AutoUpdate(space, old, 7);
+  }
+  if (!parent) {
+    Append(space->head, node);
+    node->spaceParent = nullptr;
+    return;
+  }
+  Append(ChildRing(parent), node);
+  node->spaceParent = parent;
+  AutoUpdate(space, parent, 7);
+}
+
+void bcCollisionNodeMoveToNoCollisionArea(_TBCollisionNode* node) {
+  if (!node->space) return;
+  node->storedParent = node->spaceParent;
+  bcCollisionNodeMove(node, &node->space->noCollisionNode);
+}
+
+void bcCollisionNodeReturnFromNoCollisionArea(_TBCollisionNode* node) {
+  if (!node->space) return;
+  _TBCollisionNode* back = node->storedParent;
+  node->storedParent = nullptr;
+  bcCollisionNodeMove(node, back);
+}
+
+void bcCollisionNodeDelete(_TBCollisionNode* node) {
+  if (!node) return;
+  if (node->space) bcCollisionNodeRemove(node->space, node, 0);
+  Unlink(node);
+  if (!(node->flags & BCOLLNODE_CALLERSTORAGE)) bkHeapFree(node);
+}
+
+void bCollisionNodeAutoUpdate(_TBCollisionSpace* space, _TBCollisionNode* node, void* flagsVoid) {
+  const int what = *(const int*)flagsVoid;
+  for (_TBCollisionNode* n = node; n;) {
+    if (n->noofBodies > 0 && HasChildren(n)) {
+      _TBCollisionNode* ring = n->spaceChild;
+      if ((what & 2) && (n->flags & BCOLLNODE_AUTOGROUPS)) {
+        int groups = -1, exclude = -1;
+        for (_TBCollisionNode* c = ring->spaceNext; c != ring; c = c->spaceNext)
+          if (c->noofBodies > 0) groups &= c->collisionGroups, exclude &= c->excludeGroups;
+        n->collisionGroups = groups;
+        n->excludeGroups = exclude;
+      }
+      if ((what & 1) && (n->flags & BCOLLNODE_AUTOBOUNDS)) {
+        _TBCollisionAABox scratch;
+        _TBCollisionAABox* box = n->aaBoundingBox ? n->aaBoundingBox : &scratch;
+        if (!n->aaBoundingBox) memset(&scratch, 0, sizeof(scratch));
+        bool any = false;
+        for (_TBCollisionNode* c = ring->spaceNext; c != ring; c = c->spaceNext) {
+          if (c->noofBodies <= 0 || (!c->aaBoundingBox && c->radius == BCOLLNODE_UNBOUNDED_RADIUS)) continue;
+          float min[3], max[3];
+          NodeBox(c, min, max);
+          for (int k = 0; k < 3; k++) {
+            box->min[k] = any ? fminf(box->min[k], min[k]) : min[k];
+            box->max[k] = any ? fmaxf(box->max[k], max[k]) : max[k];
+          }
+          any = true;
+        }
+        if (!(space->flags & BCOLLSPACE_NOSWEPT))
+          for (_TBCollisionNode* c = ring->spaceNext; c != ring; c = c->spaceNext) {
+            if (c->noofBodies <= 0 || !(c->flags & BCOLLNODE_SWEPT)) continue;
+            float min[3], max[3];
+            NodeBox(c, min, max);
+            for (int k = 0; k < 3; k++) {
+              if (c->motion[k] > 0.0f)
+                box->max[k] = fmaxf(box->max[k], max[k] + c->motion[k]);
+              else
+                box->min[k] = fminf(box->min[k], min[k] + c->motion[k]);
+            }
+          }
+        box->min[3] = box->max[3] = 1.0f;
+        float centre[4] = {0, 0, 0, 1}, half = 0.0f;
+        for (int k = 0; k < 3; k++) {
+          centre[k] = (box->min[k] + box->max[k]) * 0.5f;
+          half = fmaxf(half, box->max[k] - centre[k]);
+        }
+        const float still[4] = {0, 0, 0, 1};
+        bcCollisionNodePosition(n, centre, still, 0.0f);
+        n->radius = half * 1.7320508f;
+      }
+    } else if (n->noofBodies <= 0) {
+      if ((what & 1) && (n->flags & BCOLLNODE_AUTOBOUNDS)) {
+        if (n->aaBoundingBox) {
+          Set4(n->aaBoundingBox->min, 0, 0, 0, 1);
+          Set4(n->aaBoundingBox->max, 0, 0, 0, 1);
+        }
+        n->radius = 0.0f;
+      }
+      if ((what & 2) && (n->flags & BCOLLNODE_AUTOGROUPS)) {
+        n->collisionGroups = 0x11;
+        n->excludeGroups = (int)0xFFFFFFFF;
+      }
+    }
+    n = ((what & 4) && n->spaceParent && n->spaceParent->aaBoundingBox) ? n->spaceParent : nullptr;
+  }
+}
+
+// --- spaces ---
+
+_TBCollisionSpace* bCollisionSpaceCreate(_TBCollisionSpace* space, EBCollisionSpaceType type, int flags, void* parms) {
+  unsigned int own = 0;
+  if (space) {
+    own = BCOLLSPACE_CALLERSTORAGE;
+  } else {
+    space = (_TBCollisionSpace*)bkHeapAlloc(sizeof(_TBCollisionSpaceStorage), "File", 0, 0x2009);
+    if (!space) return nullptr;
+  }
+  memset(space, 0, sizeof(_TBCollisionSpaceStorage));
+  space->type = type;
+  space->head = &((_TBCollisionSpaceStorage*)space)->head;
+  RingInit(space->head);
+  space->parms = parms;
+  _TBCollisionNode* removed = Head(&space->removedNodesHead);
+  RingInit(removed);
+  if (flags & BCOLLSPACE_STATICPARENT) {
+    _TBCollisionNode* sp =
+        bcCollisionNodeInit(nullptr, BCOLLNODE_NOSELFTEST | BCOLLNODE_NOBOUNDSCHECK | BCOLLNODE_NOBODY, nullptr, nullptr);
+    if (sp) {
+      bcCollisionNodeAdd(space, sp, nullptr);
+      space->staticParent = sp;
+    }
+  }
+  _TBCollisionNode* nc = &space->noCollisionNode;
+  bcCollisionNodeInit(nc, BCOLLNODE_EXCLUDED | BCOLLNODE_NOSELFTEST, nullptr, nullptr);
+  bcCollisionNodeSetFlags(nc, BCOLLNODE_AUTOGROUPS, 0);
+  bcCollisionNodeSetCollisionGroups(nc, -1, -1, -1, -1, 1, 1);
+  bcCollisionNodeAdd(space, nc, nullptr);
+  space->flags = (int)((unsigned int)flags | own);
+  return space;
+}
+
+static void DetachRing(_TBCollisionNode* head) {
+  for (_TBCollisionNode* n = head->spaceNext; n && n != head;) {
+    _TBCollisionNode* next = n->spaceNext;
+    if (n->spaceChild) DetachRing(n->spaceChild);
+    n->spaceNext = n->spacePrev = nullptr;
+    n->spaceChild = nullptr;
+    n->space = nullptr;
+    n = next;
+  }
+  RingInit(head);
+}
+
+void bCollisionSpaceDelete(_TBCollisionSpace* space) {
+  if (!space) return;
+  DetachRing(space->head);
+  DetachRing(Head(&space->removedNodesHead));
+  // The static parent is the space's own: it goes with it.
+  if (_TBCollisionNode* sp = space->staticParent) {
+    space->staticParent = nullptr;
+    if (!(sp->flags & BCOLLNODE_CALLERSTORAGE)) bkHeapFree(sp);
+  }
+  if (!((unsigned int)space->flags & BCOLLSPACE_CALLERSTORAGE)) bkHeapFree(space);
+}
+
+// --- traversals ---
+
+static bool Skip(const _TBCollisionSpace* space, const _TBCollisionNode* n, int noDisabled, int noEmptyBranches) {
+  if (noEmptyBranches && n->noofBodies <= 0) return true;
+  if (noDisabled && ((n->collisionGroups & 0x10) || n == &space->noCollisionNode)) return true;
+  return false;
+}
+
+static bool MeetsFlags(const _TBCollisionNode* n, int flagCheck) { return !flagCheck || (n->flags & flagCheck); }
+
+void bCollSpaceTraverseTreeBottomUp(_TBCollisionSpace* space, _TBCollisionNode* list, TBCollSpaceVisitor visitor,
+                                    void* context, int flagCheck, int noDisabled, int noEmptyBranches) {
+  for (_TBCollisionNode* n = list->spaceNext; n != list;) {
+    if (Skip(space, n, noDisabled, noEmptyBranches)) {
+      n = n->spaceNext;
+      continue;
+    }
+    if (n->spaceChild)
+      bCollSpaceTraverseTreeBottomUp(space, n->spaceChild, visitor, context, flagCheck, noDisabled, noEmptyBranches);
+    _TBCollisionNode* next = n->spaceNext;
+    if (MeetsFlags(n, flagCheck)) visitor(space, n, context);
+    n = next;
+  }
+}
+
+void bCollSpaceTraverseTreeTopDown(_TBCollisionSpace* space, _TBCollisionNode* list, TBCollSpaceVisitor visitor,
+                                   void* context, int flagCheck, int noDisabled, int noEmptyBranches) {
+  for (_TBCollisionNode* n = list->spaceNext; n != list;) {
+    _TBCollisionNode* next = n->spaceNext;
+    if (!Skip(space, n, noDisabled, noEmptyBranches)) {
+      _TBCollisionNode* children = n->spaceChild;
+      if (MeetsFlags(n, flagCheck)) visitor(space, n, context);
+      if (children) bCollSpaceTraverseTreeTopDown(space, children, visitor, context, flagCheck, 0, 1);
+    }
+    n = next;
+  }
+}
+
+void bCollisionSpaceTraverse(_TBCollisionSpace* space, TBCollSpaceVisitor visitor, void* context, int flagCheck,
+                             int noDisable, int noEmptyBranches) {
+  if (space->type == BCOLLSPACETYPE_TREE) {
+    bCollSpaceTraverseTreeBottomUp(space, space->head, visitor, context, flagCheck, noDisable, noEmptyBranches);
+  } else if (space->type == BCOLLSPACETYPE_LIST) {
+    for (_TBCollisionNode* n = space->head->spaceNext; n != space->head;) {
+      _TBCollisionNode* next = n->spaceNext;
+      if (MeetsFlags(n, flagCheck)) visitor(space, n, context);
+      n = next;
+    }
+  }
+}
+
+void bCollisionSpaceAutoUpdate(_TBCollisionSpace* space) {
+  int what = 3;
+  bCollisionSpaceTraverse(
+      space, [](_TBCollisionSpace* s, _TBCollisionNode* n, void* c) { bCollisionNodeAutoUpdate(s, n, c); }, &what, 0, 1,
+      1);
+}
+
+// --- bounds checks ---
+
+int bCollisionSpacePlaneBoundsCheck(_TBCollisionSpace* space, _TBCollisionNode* node, _TBCollisionNode* planeNode) {
+  const float* n = planeNode->plane->normal;
+  const float r = node->radius;
+  if (!(space->flags & BCOLLSPACE_NOSWEPT) && (node->flags & BCOLLNODE_SWEPT) && SignificantMotion(node->motion)) {
+    node->flags |= BCOLLNODE_SWEPTCHECKED;
+    planeNode->flags |= BCOLLNODE_SWEPTCHECKED;
+    const float s = Dot(n, node->position) - n[3];
+    return s < r || s + Dot(n, node->motion) < r;
+  }
+  node->flags &= ~BCOLLNODE_SWEPTCHECKED;
+  planeNode->flags &= ~BCOLLNODE_SWEPTCHECKED;
+  const float s = Dot(n, node->nextPosition) - n[3];
+  if (s >= r) return 0;
+  if (!planeNode->aaBoundingBox) return 1;
+  float min[3], max[3];
+  if (node->aaBoundingBox) {
+    NodeBox(node, min, max);
+  } else {
+    for (int k = 0; k < 3; k++) min[k] = node->nextPosition[k] - r, max[k] = node->nextPosition[k] + r;
+  }
+  const _TBCollisionAABox* pb = planeNode->aaBoundingBox;
+  for (int k = 0; k < 3; k++)
+    if (max[k] < pb->min[k] || pb->max[k] < min[k]) return 0;
+  return 1;
+}
+
+int bCollisionSpaceBoundsCheck(_TBCollisionSpace* space, _TBCollisionNode* node, _TBCollisionNode* node2) {
+  if (node->plane) return bCollisionSpacePlaneBoundsCheck(space, node2, node);
+  if (node2->plane) return bCollisionSpacePlaneBoundsCheck(space, node, node2);
+  if (!(space->flags & BCOLLSPACE_NOSWEPT)) {
+    _TBCollisionNode* mover = (node->flags & BCOLLNODE_SWEPT) ? node : ((node2->flags & BCOLLNODE_SWEPT) ? node2 : nullptr);
+    if (mover && SignificantMotion(mover->motion)) {
+      const _TBCollisionNode* other = mover == node ? node2 : node;
+      float mid[3];
+      AddScaled(mid, mover->position, mover->motion, 0.5f);
+      const float limit = mover->radius + mover->distance * 0.5f + other->radius;
+      float d2 = 0.0f;
+      for (int k = 0; k < 3; k++) d2 += (mid[k] - other->nextPosition[k]) * (mid[k] - other->nextPosition[k]);
+      if (d2 > limit * limit) return 0;
+      node->flags |= BCOLLNODE_SWEPTCHECKED;
+      node2->flags |= BCOLLNODE_SWEPTCHECKED;
+      return 1;
+    }
+  }
+  node->flags &= ~BCOLLNODE_SWEPTCHECKED;
+  node2->flags &= ~BCOLLNODE_SWEPTCHECKED;
+  // Both nodes of such a pair have boxes; one without is bounded by its sphere instead of crashing.
+  float aMin[3], aMax[3], bMin[3], bMax[3];
+  NodeBox(node, aMin, aMax);
+  NodeBox(node2, bMin, bMax);
+  for (int k = 0; k < 3; k++)
+    if (!(aMax[k] > bMin[k] && bMax[k] > aMin[k])) return 0;
+  const float r = node->radius + node2->radius;
+  return bmVanillaVectorSquaredDistance(node->nextPosition, node2->nextPosition) <= r * r;
+}
+
+int bcFastRayAABoxCheck(const _TBCollRay* ray, const _TBCollisionAABox* aabox) {
+  for (int k = 0; k < 3; k++)
+    if (!(ray->aabox.max[k] > aabox->min[k] && ray->aabox.min[k] < aabox->max[k])) return 0;
+  bool inside = true;
+  for (int k = 0; k < 3; k++) inside &= ray->start[k] > aabox->min[k] && ray->start[k] < aabox->max[k];
+  if (inside) return 1;
+  float enter = -3.4028235e38f, exit = 3.4028235e38f;
+  for (int k = 0; k < 3; k++) {
+    if (ray->invDir[k] == 0.0f) continue;
+    const float t1 = (aabox->min[k] - ray->start[k]) * ray->invDir[k];
+    const float t2 = (aabox->max[k] - ray->start[k]) * ray->invDir[k];
+    enter = fmaxf(enter, fminf(t1, t2));
+    exit = fminf(exit, fmaxf(t1, t2));
+  }
+  if (enter > exit || exit < 0.0f) return 0;
+  return enter <= 1.0f;
+}
+
+int bcFastRaySphereCheck(const _TBCollRay* ray, const float* centre, float radiusSquared) {
+  float d[3];
+  for (int k = 0; k < 3; k++) d[k] = centre[k] - ray->start[k];
+  const float d2 = Dot(d, d);
+  if (d2 < radiusSquared) return 1;
+  const float proj = Dot(d, ray->unitDir);
+  const float perp2 = d2 - proj * proj;
+  if (proj < 0.0f || perp2 > radiusSquared) return 0;
+  const float length = ray->unitDir[3];
+  if (proj <= length) return 1;
+  return (proj - length) * (proj - length) + perp2 <= radiusSquared;
+}
+
+int bCollisionSpaceRayBoundsCheck(const _TBCollisionNode* node, const _TBCollRay* ray) {
+  if (node->plane) {
+    const float* n = node->plane->normal;
+    float rel[3];
+    for (int k = 0; k < 3; k++) rel[k] = ray->start[k] - node->position[k];
+    const float s = Dot(n, rel), e = s + Dot(ray->unitDir, n) * ray->unitDir[3];
+    if (s >= 0.0f && e >= 0.0f) return 0;
+    return node->aaBoundingBox ? bcFastRayAABoxCheck(ray, node->aaBoundingBox) : 1;
+  }
+  if (node->aaBoundingBox && !bcFastRayAABoxCheck(ray, node->aaBoundingBox)) return 0;
+  return bcFastRaySphereCheck(ray, node->position, node->radius * node->radius);
+}
+
+// --- checks ---
+
+namespace {
+
+struct Check {
+  _TBCollisionSpace* space;
+  TBCollSpacePairCallback callback;
+  void* context;
+};
+
+/// One side of a pair walk: a single node, or the nodes of a ring.
+struct Side {
+  _TBCollisionNode* single;
+  _TBCollisionNode* ring;
+};
+
+int NodePair(Check& c, _TBCollisionNode* a, _TBCollisionNode* b);
+
+int SidePair(Check& c, Side first, Side second) {
+  auto each = [](Side s, auto&& f) -> int {
+    if (s.single) return f(s.single);
+    for (_TBCollisionNode* n = s.ring->spaceNext; n != s.ring; n = n->spaceNext) {
+      if (n->flags & (BCOLLNODE_EXCLUDED | BCOLLNODE_NORINGTEST)) continue;
+      if (f(n) < 0) return -1;
+    }
+    return 0;
+  };
+  return each(first, [&](_TBCollisionNode* x) -> int {
+    if (x->noofBodies <= 0) return 0;
+    return each(second, [&](_TBCollisionNode* y) -> int {
+      if (y->noofBodies <= 0 || !GroupsAllow(x, y)) return 0;
+      return NodePair(c, x, y) < 0 ? -1 : 0;
+    });
+  });
+}
+
+int NodePair(Check& c, _TBCollisionNode* a, _TBCollisionNode* b) {
+  const int f = a->flags | b->flags;
+  if (!(f & BCOLLNODE_NOBOUNDSCHECK) && !bCollisionSpaceBoundsCheck(c.space, a, b)) return 0;
+  if (!(f & BCOLLNODE_NOBODY)) {
+    const int r = c.callback(c.space, a, b, c.context);
+    if (r < 0) return -1;
+    if (r == 0) return 0;
+  }
+  const bool ca = HasChildren(a), cb = HasChildren(b);
+  if (ca && cb) {
+    if (a->flags & BCOLLNODE_WHOLEVSCHILDREN) return SidePair(c, {a, nullptr}, {nullptr, b->spaceChild});
+    if (b->flags & BCOLLNODE_WHOLEVSCHILDREN) return SidePair(c, {nullptr, a->spaceChild}, {b, nullptr});
+    return SidePair(c, {nullptr, a->spaceChild}, {nullptr, b->spaceChild});
+  }
+  if (ca) return SidePair(c, {nullptr, a->spaceChild}, {b, nullptr});
+  if (cb) return SidePair(c, {a, nullptr}, {nullptr, b->spaceChild});
+  return 0;
+}
+
+int CheckTree(Check& c, _TBCollisionNode* ring) {
+  const int lone = BCOLLNODE_NOSIBLINGTEST | BCOLLNODE_EXCLUDED;
+  for (_TBCollisionNode* n = ring->spaceNext; n != ring; n = n->spaceNext) {
+    if (n->noofBodies <= 0) continue;
+    if (n->noofBodies > 1 && !(n->flags & BCOLLNODE_NOSELFTEST) && (n->collisionGroups & n->excludeGroups) == 0 &&
+        n->spaceChild && CheckTree(c, n->spaceChild) < 0)
+      return -1;
+    if (n->flags & lone) continue;
+    for (_TBCollisionNode* m = n->spaceNext; m != ring; m = m->spaceNext) {
+      if (m->noofBodies <= 0 || (m->flags & lone) || !GroupsAllow(n, m)) continue;
+      if (NodePair(c, n, m) < 0) return -1;
+    }
+  }
+  return 0;
+}
+
+int CheckTreeRay(_TBCollisionSpace* space, _TBCollisionNode* ring, _TBCollRay* ray, TBCollSpaceRayCallback callback,
+                 void* context) {
+  int count = 0;
+  for (_TBCollisionNode* n = ring->spaceNext; n != ring; n = n->spaceNext) {
+    if (n->noofBodies <= 0 ||
+        !GroupsAllow(n->collisionGroups, n->excludeGroups, ray->collisionGroups, ray->excludeGroups) ||
+        !bCollisionSpaceRayBoundsCheck(n, ray))
+      continue;
+    if (!(n->flags & BCOLLNODE_NOBODY)) {
+      const int r = callback(space, n, ray, context);
+      if (r < 0) return -1;
+      if (r == 0) continue;
+      count++;
+    }
+    if (n->spaceChild) {
+      const int below = CheckTreeRay(space, n->spaceChild, ray, callback, context);
+      if (below < 0) return -1;
+      count += below;
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
+int bCollisionSpaceCheck(_TBCollisionSpace* space, TBCollSpacePairCallback callback, void* context) {
+  Check c = {space, callback, context};
+  if (space->type == BCOLLSPACETYPE_TREE) return CheckTree(c, space->head) < 0 ? -1 : 0;
+  if (space->type != BCOLLSPACETYPE_LIST) return 0;
+  _TBCollisionNode* head = space->head;
+  for (_TBCollisionNode* a = head->spaceNext; a != head; a = a->spaceNext)
+    for (_TBCollisionNode* b = a->spaceNext; b != head; b = b->spaceNext) {
+      if (!GroupsAllow(a, b)) continue;
+      const int f = a->flags | b->flags;
+      if (!(f & BCOLLNODE_NOBOUNDSCHECK) && !bCollisionSpaceBoundsCheck(space, a, b)) continue;
+      if (!(f & BCOLLNODE_NOBODY) && callback(space, a, b, context) < 0) return -1;
+    }
+  return 0;
+}
+
+int bCollisionSpaceCheckNode(_TBCollisionSpace* space, _TBCollisionNode* node, TBCollSpacePairCallback callback,
+                             void* context) {
+  Check c = {space, callback, context};
+  if (space->type == BCOLLSPACETYPE_TREE) {
+    SidePair(c, {node, nullptr}, {nullptr, space->head});
+    return 0;
+  }
+  if (space->type != BCOLLSPACETYPE_LIST) return 0;
+  _TBCollisionNode* head = space->head;
+  for (_TBCollisionNode* b = head->spaceNext; b != head; b = b->spaceNext) {
+    if (!GroupsAllow(node, b)) continue;
+    const int f = node->flags | b->flags;
+    if (!(f & BCOLLNODE_NOBOUNDSCHECK) && !bCollisionSpaceBoundsCheck(space, node, b)) continue;
+    if (!(f & BCOLLNODE_NOBODY) && callback(space, node, b, context) < 0) break;
+  }
+  return 0;
+}
+
+int bCollisionSpaceCheckRay(_TBCollisionSpace* space, _TBCollRay* ray, TBCollSpaceRayCallback callback, void* context) {
+  if (space->type == BCOLLSPACETYPE_TREE) return CheckTreeRay(space, space->head, ray, callback, context);
+  if (space->type != BCOLLSPACETYPE_LIST) return 0;
+  int count = 0;
+  for (_TBCollisionNode* n = space->head->spaceNext; n != space->head; n = n->spaceNext) {
+    if (!GroupsAllow(n->collisionGroups, n->excludeGroups, ray->collisionGroups, ray->excludeGroups) ||
+        !bCollisionSpaceRayBoundsCheck(n, ray) || (n->flags & BCOLLNODE_NOBODY))
+      continue;
+    const int r = callback(space, n, ray, context);
+    if (r < 0) break;
+    if (r) count++;
+  }
+  return count;
+}

@@ -1,0 +1,604 @@
+// Walks over collision meshes: the cell grid and the box tree, the per-triangle step that files each
+// triangle test's records in order, redundant-contact removal, quick-start node lists, the faces and
+// edges of a box, and the triangles of a mesh within a box. The tree walks recurse no deeper than the
+// depth the loader found (BCOLLMESH_MAXTREEDEPTH at most).
+#include <string.h>
+
+#include "bCollision/collMesh.h"
+#include "bMaths/maths.h"
+#include "colInternal.h"
+
+using namespace bcol;
+
+int useFastAABBMeshNodeLists = 1;
+int bRemoveRedundant = 1;
+
+namespace {
+
+/// Inclusive overlap of two boxes given by their corners.
+bool Touches(const float* aMin, const float* aMax, const float* bMin, const float* bMax) {
+  for (int k = 0; k < 3; k++)
+    if (aMax[k] < bMin[k] || bMax[k] < aMin[k]) return false;
+  return true;
+}
+
+/// Strict overlap: touching faces do not count.
+bool Overlaps(const float* aMin, const float* aMax, const float* bMin, const float* bMax) {
+  for (int k = 0; k < 3; k++)
+    if (!(aMax[k] > bMin[k] && aMin[k] < bMax[k])) return false;
+  return true;
+}
+
+void BoxOf(_TBCollisionAABox* box, const float* min, const float* max) {
+  Set4(box->min, min[0], min[1], min[2], 1.0f);
+  Set4(box->max, max[0], max[1], max[2], 1.0f);
+}
+
+void LocalTriangle(const _TBCollisionMesh* mesh, unsigned int index, _TBCollisionTriangle* t) {
+  bcCollisionMeshTriangleGetInfo(mesh, index, t, nullptr, nullptr, EBCOLLISIONSPACEREF_LOCAL);
+}
+
+/// Where a record goes among the block's: before the first with a later time or (without time) a
+/// smaller penetration; records with equal keys keep their arrival order.
+int FilePlace(const _TBCollisionParameters* p, const _TBCollision& r) {
+  const int n = p->collisions;
+  if (p->flags & BCOLLFLAG_TIME) {
+    for (int j = 0; j < n; j++)
+      if (p->collisionInfo[j].time > r.time) return j;
+  } else if (p->flags & BCOLLFLAG_PENETRATION) {
+    for (int j = 0; j < n; j++)
+      if (p->collisionInfo[j].penetration < r.penetration) return j;
+  }
+  return n;
+}
+
+}  // namespace
+
+void bDecodeAABBMeshNode(const _TBCollisionMeshNode* node, const float* min, const float* max, _TBCollisionAABox* left,
+                         _TBCollisionAABox* right) {
+  BoxOf(left, min, max);
+  BoxOf(right, min, max);
+  const unsigned char minBit[3] = {0x01, 0x04, 0x10}, maxBit[3] = {0x02, 0x08, 0x20};
+  for (int k = 0; k < 3; k++) {
+    const float e = max[k] - min[k];
+    (node->flags & minBit[k] ? left : right)->min[k] = min[k] + (float)node->extentMin[k] * e / 255.0f;
+    (node->flags & maxBit[k] ? left : right)->max[k] = max[k] - (float)node->extentMax[k] * e / 255.0f;
+  }
+}
+
+// --- the per-triangle step ---
+
+int bCollideMeshTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TBCollideFunc triFunc,
+                         _TBCollisionParameters* parms) {
+  if (triIndex >= mesh->noofTris) return 0;
+  _TBCollision local[6];
+  for (_TBCollision& r : local) r.flags = 0;
+  _TBCollisionTriangle tri;
+  LocalTriangle(mesh, triIndex, &tri);
+  // The box wholly on one side of the triangle's plane cannot touch it.
+  const _TBCollisionAABox& ob = parms->objectBounds;
+  float half[3], centre[3], lo, hi;
+  for (int k = 0; k < 3; k++) {
+    half[k] = (ob.max[k] - ob.min[k]) * 0.5f;
+    centre[k] = (ob.min[k] + ob.max[k]) * 0.5f - tri.verts[0][k];
+  }
+  bProjectAABoxOntoVector(&lo, &hi, tri.normal, half, centre);
+  if (hi < 0.0f || lo > 0.0f) return 0;
+  const _TBCollisionMeshTri& meshTri = mesh->tris.get()[triIndex];
+  parms->flags = (int)(((unsigned int)parms->flags & ~BCOLLFLAG_TRIANGLEBYTE) | ((unsigned int)meshTri.flags << 24));
+  int n = triFunc(parms->primitive, &tri, parms->motion, parms->rotation, parms->centreOfRotation, parms->flags, local,
+                  6);
+  if (n > 6) n = 6;
+  for (int i = 0; i < n; i++) {
+    _TBCollision& r = local[i];
+    r.info3D.mesh2 = (_TBCollisionMesh*)mesh;
+    r.info3D.tri2 = (unsigned short)triIndex;
+    if (parms->flags & BCOLLFLAG_FACEID) r.info3D.typeID2 = (unsigned int)meshTri.faceId;
+    const int max = parms->maxCollisions;
+    const int j = FilePlace(parms, r);
+    if (j < parms->collisions) {
+      const int keep = parms->collisions < max ? parms->collisions : max - 1;
+      bMoveCollisions(&parms->collisionInfo[j + 1], &parms->collisionInfo[j], keep - j);
+      bCopyCollision(&parms->collisionInfo[j], &r);
+      if (parms->collisions < max) parms->collisions++;
+    } else if (parms->collisions < max) {
+      bCopyCollision(&parms->collisionInfo[parms->collisions++], &r);
+    }
+    if (parms->collisions >= max)
+      bRemoveRedundantTriangleCollisions(mesh, parms->collisionInfo, &parms->collisions, 1);
+  }
+  return parms->collisions;
+}
+
+// --- the cell walk ---
+
+/// The cells objectBounds reaches on one axis: [first, end).
+static void CellRange(const _TBCollisionMesh* mesh, int k, const _TBCollisionAABox& ob, int* first, int* end) {
+  const int res = mesh->cellRes[k];
+  *first = *end = 0;
+  if (res < 1) return;
+  if (mesh->cellSize[k] == 0.0f) {
+    *end = 1;
+    return;
+  }
+  // Clamped as floats first (NaN included): a far box must not overflow the conversion.
+  float f = floorf((ob.min[k] - mesh->min[k]) / mesh->cellSize[k]);
+  float e = floorf((ob.max[k] - mesh->min[k]) / mesh->cellSize[k]) + 1.0f;
+  // The last cell reaches to the mesh's max, however far that lies beyond res cells of cellSize, so a
+  // box past the last full cell still starts in it.
+  if (!(f >= 0.0f)) f = 0.0f;
+  if (f > (float)(res - 1)) f = (float)(res - 1);
+  if (!(e >= 0.0f)) e = 0.0f;
+  if (e > (float)res) e = (float)res;
+  *first = (int)f;
+  *end = (int)e;
+}
+
+static void CellBox(const _TBCollisionMesh* mesh, const int* at, float* min, float* max) {
+  for (int k = 0; k < 3; k++) {
+    if (mesh->cellSize[k] == 0.0f) {
+      min[k] = mesh->min[k];
+      max[k] = mesh->max[k];
+      continue;
+    }
+    min[k] = mesh->min[k] + (float)at[k] * mesh->cellSize[k];
+    max[k] = at[k] == mesh->cellRes[k] - 1 ? mesh->max[k] : mesh->min[k] + (float)(at[k] + 1) * mesh->cellSize[k];
+  }
+  min[3] = max[3] = 1.0f;
+}
+
+int bCollideCellBasedMesh(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, TBCollideFunc triFunc,
+                          _TBCollisionParameters* parms) {
+  const _TBCollisionAABox& ob = parms->objectBounds;
+  if (mesh->type != BCOLLISIONMESHTYPE_CELLBASED || !mesh->cells) return 0;
+  if (!Touches(ob.min, ob.max, mesh->min, mesh->max)) return 0;
+  if (boundsFunc && boundsFunc(mesh->min, mesh->max, parms)) return 0;
+  int first[3], end[3];
+  for (int k = 0; k < 3; k++) CellRange(mesh, k, ob, &first[k], &end[k]);
+  parms->collisions = 0;
+  const _TBCollisionMeshCell* cells = mesh->cells;
+  int at[3];
+  for (at[0] = first[0]; at[0] < end[0]; at[0]++)
+    for (at[1] = first[1]; at[1] < end[1]; at[1]++)
+      for (at[2] = first[2]; at[2] < end[2]; at[2]++) {
+        float min[4], max[4];
+        CellBox(mesh, at, min, max);
+        if (!Touches(ob.min, ob.max, min, max)) continue;
+        if (boundsFunc && boundsFunc(min, max, parms)) continue;
+        const _TBCollisionMeshCell& cell = cells[(at[0] * mesh->cellRes[1] + at[1]) * mesh->cellRes[2] + at[2]];
+        const unsigned short* refs = cell.references;
+        for (int i = 0; i < cell.noofReferences; i++) {
+          const unsigned int tri = ((unsigned int)cell.indexBase + refs[i]) & 0xFFFFu;
+          bool done = false;
+          for (int r = 0; r < parms->collisions && !done; r++) done = parms->collisionInfo[r].info3D.tri2 == tri;
+          if (!done) bCollideMeshTriangle(mesh, tri, triFunc, parms);
+        }
+      }
+  return 0;
+}
+
+// --- the tree walk ---
+
+int bCollideAABBMeshNodes(const _TBCollisionMesh* mesh, const _TBCollisionMeshNode* node, const float* min,
+                          const float* max, TBTreeRejectFunc boundsFunc, TBCollideFunc triFunc,
+                          _TBCollisionParameters* parms) {
+  _TBCollisionAABox child[2];
+  bDecodeAABBMeshNode(node, min, max, &child[0], &child[1]);
+  const unsigned short link[2] = {node->left, node->right};
+  const _TBCollisionAABox& ob = parms->objectBounds;
+  for (int s = 0; s < 2; s++) {
+    if (!Overlaps(ob.min, ob.max, child[s].min, child[s].max)) continue;
+    if (boundsFunc && boundsFunc(&child[s], parms)) continue;
+    if (node->flags & (s == 0 ? 0x40 : 0x80))
+      bCollideMeshTriangle(mesh, link[s], triFunc, parms);
+    else
+      bCollideAABBMeshNodes(mesh, &mesh->nodes.get()[link[s]], child[s].min, child[s].max, boundsFunc, triFunc, parms);
+  }
+  return 0;
+}
+
+int bCollideAABBMesh(const _TBCollisionMesh* mesh, TBTreeRejectFunc boundsFunc, TBCollideFunc triFunc,
+                     _TBCollisionParameters* parms) {
+  const _TBCollisionAABox& ob = parms->objectBounds;
+  if (mesh->type != BCOLLISIONMESHTYPE_AABBTREE || !mesh->nodes) return 0;
+  const _TBCollisionMeshInstance* inst =
+      (mesh->flags & BCOLLMESHFLAG_INSTANCE) ? (const _TBCollisionMeshInstance*)mesh : nullptr;
+  if (useFastAABBMeshNodeLists && inst && inst->noofNodeInfo > 0 && inst->nodeInfo) {
+    const float zero[3] = {0.0f, 0.0f, 0.0f};
+    const float* shift = (mesh->flags & BCOLLMESHFLAG_PLACED) ? mesh->position : zero;
+    bool inside = true;
+    if (const _TBCollisionAABox* limit = inst->nodeInfoLimitBox)
+      for (int k = 0; k < 3; k++)
+        inside &= ob.min[k] >= limit->min[k] - shift[k] && ob.max[k] <= limit->max[k] - shift[k];
+    if (inside) {
+      const _TBCollMeshNodeInfo* list = inst->nodeInfo;
+      for (int i = 0; i < inst->noofNodeInfo; i++) {
+        const _TBCollMeshNodeInfo& e = list[i];
+        if (e.flags & BCOLLNODEINFO_TRIANGLE) {
+          bCollideMeshTriangle(mesh, e.triIndex, triFunc, parms);
+          continue;
+        }
+        float min[3], max[3];
+        for (int k = 0; k < 3; k++) min[k] = e.min[k] - shift[k], max[k] = e.max[k] - shift[k];
+        bCollideAABBMeshNodes(mesh, e.node, min, max, boundsFunc, triFunc, parms);
+      }
+      bRemoveRedundantTriangleCollisions(mesh, parms->collisionInfo, &parms->collisions, parms->maxCollisions);
+      return 0;
+    }
+  }
+  if (!Touches(ob.min, ob.max, mesh->min, mesh->max)) return 0;
+  _TBCollisionAABox whole;
+  BoxOf(&whole, mesh->min, mesh->max);
+  if (boundsFunc && boundsFunc(&whole, parms)) return 0;
+  bCollideAABBMeshNodes(mesh, &mesh->nodes.get()[1], mesh->min, mesh->max, boundsFunc, triFunc, parms);
+  if (parms->collisions > 0)
+    bRemoveRedundantTriangleCollisions(mesh, parms->collisionInfo, &parms->collisions, parms->maxCollisions);
+  return 0;
+}
+
+// --- quick-start lists ---
+
+int bcGetAABBMeshNodesIntersectingBox(_TBCollisionMesh* mesh, const _TBCollisionAABox* box, char maxNodes,
+                                      _TBCollMeshNodeInfo* nodeInfoList, _TBCollisionAABox* limitBox, int noTriangles,
+                                      int storeResult) {
+  if (!mesh || mesh->type != BCOLLISIONMESHTYPE_AABBTREE || !mesh->nodes || maxNodes < 1) return 0;
+  _TBCollisionMeshInstance* inst = (mesh->flags & BCOLLMESHFLAG_INSTANCE) ? (_TBCollisionMeshInstance*)mesh : nullptr;
+  int count = 0;
+  bool reused = false;
+  if (useFastAABBMeshNodeLists && inst && inst->nodeInfo && inst->noofNodeInfo >= 1 &&
+      inst->noofNodeInfo <= maxNodes) {
+    const _TBCollisionAABox* limit = inst->nodeInfoLimitBox;
+    bool inside = true;
+    if (limit)
+      for (int k = 0; k < 3; k++) inside &= box->min[k] >= limit->min[k] && box->max[k] <= limit->max[k];
+    if (inside) {
+      count = inst->noofNodeInfo;
+      if (inst->nodeInfo != nodeInfoList)
+        memmove(nodeInfoList, inst->nodeInfo, sizeof(_TBCollMeshNodeInfo) * (size_t)count);
+      if (limitBox && limit && limit != limitBox) *limitBox = *limit;
+      for (int i = 0; i < count; i++) nodeInfoList[i].flags &= ~BCOLLNODEINFO_FULL;
+      reused = true;
+    }
+  }
+  if (!reused) {
+    _TBCollMeshNodeInfo& e = nodeInfoList[0];
+    memset(&e, 0, sizeof(e));
+    e.node = &mesh->nodes.get()[1];
+    const float zero[3] = {0.0f, 0.0f, 0.0f};
+    const float* shift = (mesh->flags & BCOLLMESHFLAG_PLACED) ? mesh->position : zero;
+    Set4(e.min, mesh->min[0] + shift[0], mesh->min[1] + shift[1], mesh->min[2] + shift[2], 1.0f);
+    Set4(e.max, mesh->max[0] + shift[0], mesh->max[1] + shift[1], mesh->max[2] + shift[2], 1.0f);
+    count = 1;
+    if (limitBox) {
+      for (int k = 0; k < 3; k++) limitBox->min[k] = e.min[k] - 10000.0f, limitBox->max[k] = e.max[k] + 10000.0f;
+      limitBox->min[3] = limitBox->max[3] = 1.0f;
+    }
+  }
+  // Each change takes an entry a level deeper or drops one, so the passes end; the cap is a guard.
+  bool changed = true;
+  for (int pass = 0; changed && pass < 4 * BCOLLMESH_MAXTREEDEPTH * (int)maxNodes; pass++) {
+    changed = false;
+    for (int i = 0; i < count;) {
+      _TBCollMeshNodeInfo& e = nodeInfoList[i];
+      const bool full = count >= maxNodes;
+      const _TBCollisionMeshNode* node = e.node;
+      if ((e.flags & BCOLLNODEINFO_TRIANGLE) || (full && (e.flags & BCOLLNODEINFO_FULL)) ||
+          (noTriangles && (node->flags & 0xC0))) {
+        i++;
+        continue;
+      }
+      _TBCollisionAABox child[2];
+      bDecodeAABBMeshNode(node, e.min, e.max, &child[0], &child[1]);
+      const bool hit[2] = {Overlaps(child[0].min, child[0].max, box->min, box->max),
+                           Overlaps(child[1].min, child[1].max, box->min, box->max)};
+      if (hit[0] && hit[1] && full) {
+        e.flags |= BCOLLNODEINFO_FULL;
+        i++;
+        continue;
+      }
+      if (limitBox)
+        for (int s = 0; s < 2; s++) {
+          if (hit[s]) continue;
+          for (int k = 0; k < 3; k++) {
+            if (child[s].max[k] <= box->min[k]) {
+              if (child[s].max[k] > limitBox->min[k]) limitBox->min[k] = child[s].max[k];
+              break;
+            }
+            if (child[s].min[k] >= box->max[k]) {
+              if (child[s].min[k] < limitBox->max[k]) limitBox->max[k] = child[s].min[k];
+              break;
+            }
+          }
+        }
+      if (!hit[0] && !hit[1]) {
+        memmove(&nodeInfoList[i], &nodeInfoList[i + 1], sizeof(_TBCollMeshNodeInfo) * (size_t)(count - i - 1));
+        count--;
+        if (full) changed = true;
+        continue;
+      }
+      const unsigned short link[2] = {node->left, node->right};
+      const char depth = e.depth;
+      auto make = [&](_TBCollMeshNodeInfo& out, int s) {
+        memset(&out, 0, sizeof(out));
+        if (node->flags & (s == 0 ? 0x40 : 0x80)) {
+          out.triIndex = link[s];
+          out.flags = BCOLLNODEINFO_TRIANGLE;
+        } else {
+          out.node = &mesh->nodes.get()[link[s]];
+        }
+        out.depth = (char)(depth + 1);
+        Copy4(out.min, child[s].min);
+        Copy4(out.max, child[s].max);
+      };
+      const int firstHit = hit[0] ? 0 : 1;
+      make(nodeInfoList[i], firstHit);
+      if (hit[0] && hit[1]) make(nodeInfoList[count++], 1);
+      changed = true;
+      i++;
+    }
+  }
+  if (storeResult && inst) {
+    inst->nodeInfo = nodeInfoList;
+    inst->nodeInfoLimitBox = limitBox;
+    inst->noofNodeInfo = count;
+  }
+  return count;
+}
+
+// --- redundant contacts ---
+
+int bIsVertInTriangle(const _TBCollisionMeshTri* meshTri, int vertIndex) {
+  return meshTri->vertexIndex[0] == vertIndex || meshTri->vertexIndex[1] == vertIndex ||
+         meshTri->vertexIndex[2] == vertIndex;
+}
+
+int bAreVertsInTriangle(const _TBCollisionMeshTri* meshTri, int vertIndex1, int vertIndex2) {
+  return bIsVertInTriangle(meshTri, vertIndex1) && bIsVertInTriangle(meshTri, vertIndex2);
+}
+
+int bIsTrianglePartOnTriangle(const _TBCollisionMeshTri* meshTri1, int part1, const _TBCollisionMeshTri* meshTri2) {
+  const unsigned short* v = meshTri1->vertexIndex;
+  switch (part1) {
+    case EBTRIANGLEPART_VERT0:
+    case EBTRIANGLEPART_VERT1:
+    case EBTRIANGLEPART_VERT2: return bIsVertInTriangle(meshTri2, v[part1 - EBTRIANGLEPART_VERT0]);
+    case EBTRIANGLEPART_EDGE0: return bAreVertsInTriangle(meshTri2, v[0], v[1]);
+    case EBTRIANGLEPART_EDGE1: return bAreVertsInTriangle(meshTri2, v[1], v[2]);
+    case EBTRIANGLEPART_EDGE2: return bAreVertsInTriangle(meshTri2, v[0], v[2]);
+    default: return 0;
+  }
+}
+
+int bCheckForRedundantTrianglePart(const _TBCollisionMeshTri* meshTri1, int part1, const _TBCollisionMeshTri* meshTri2,
+                                   int part2) {
+  if (part1 == EBTRIANGLEPART_NONE && part2 == EBTRIANGLEPART_NONE) return 0;
+  if (bIsTrianglePartOnTriangle(meshTri1, part1, meshTri2)) return 1;
+  if (bIsTrianglePartOnTriangle(meshTri2, part2, meshTri1)) return 2;
+  return 0;
+}
+
+int bRemoveRedundantTriangleCollisions(const _TBCollisionMesh* mesh, _TBCollision* collisionInfo,
+                                       int* noofCollisionsPtr, int maxToRemove) {
+  if (!bRemoveRedundant) return 0;
+  const int count = *noofCollisionsPtr;
+  const int limit = maxToRemove < count - 1 ? maxToRemove : count - 1;
+  if (limit <= 0 || !mesh->tris) return 0;
+  const _TBCollisionMeshTri* tris = mesh->tris;
+  int marked = 0;
+  for (int i = 0; i < count && marked < limit; i++)
+    for (int j = i + 1; j < count && marked < limit; j++) {
+      const _TBCollision3DSpecific &a = collisionInfo[i].info3D, &b = collisionInfo[j].info3D;
+      if (a.tri2 >= mesh->noofTris || b.tri2 >= mesh->noofTris) continue;
+      const int which = bCheckForRedundantTrianglePart(&tris[a.tri2], a.trianglePart2, &tris[b.tri2], b.trianglePart2);
+      _TBCollision* r = which == 1 ? &collisionInfo[i] : (which == 2 ? &collisionInfo[j] : nullptr);
+      if (r && !(r->flags & BCOLLRESULT_REDUNDANT)) {
+        r->flags |= BCOLLRESULT_REDUNDANT;
+        marked++;
+      }
+    }
+  int n = count;
+  for (int i = count - 1; i >= 0; i--)
+    if (collisionInfo[i].flags & BCOLLRESULT_REDUNDANT) {
+      bMoveCollisions(&collisionInfo[i], &collisionInfo[i + 1], n - i - 1);
+      n--;
+    }
+  *noofCollisionsPtr = n;
+  return count - n;
+}
+
+// --- the faces and edges of a box ---
+
+/// Removes record i of the block (the later ones move up).
+static void DropRecord(_TBCollisionParameters* parms, int i) {
+  bMoveCollisions(&parms->collisionInfo[i], &parms->collisionInfo[i + 1], parms->collisions - i - 1);
+  parms->collisions--;
+}
+
+int bCollideAABoxPlanes(const _TBCollisionAABox* aabox, TBCollideFunc planeFunc, _TBCollisionParameters* parms) {
+  const _TBCollisionAABox& ob = parms->objectBounds;
+  float centre[3];
+  for (int k = 0; k < 3; k++) centre[k] = (aabox->min[k] + aabox->max[k]) * 0.5f;
+  for (int face = 0; face < 6; face++) {
+    const int axis = face % 3;
+    const bool plus = face < 3;
+    const float coord = plus ? aabox->max[axis] : aabox->min[axis];
+    if (!(ob.min[axis] <= coord && coord <= ob.max[axis])) continue;
+    _TBCollisionPlane plane;
+    Set4(plane.normal, 0.0f, 0.0f, 0.0f, plus ? coord : -coord);
+    plane.normal[axis] = plus ? 1.0f : -1.0f;
+    const int before = parms->collisions;
+    const int n = planeFunc(parms->primitive, &plane, parms->motion, parms->rotation, parms->centreOfRotation,
+                            parms->flags, parms->collisionInfo + before, parms->maxCollisions - before);
+    parms->collisions += n;
+    for (int i = parms->collisions - 1; i >= before; i--) {
+      const float* p = parms->collisionInfo[i].impact;
+      bool on = plus ? (centre[axis] <= p[axis] && p[axis] <= aabox->max[axis] + bcEpsilon)
+                     : (aabox->min[axis] - bcEpsilon <= p[axis] && p[axis] <= centre[axis]);
+      for (int k = 0; k < 3 && on; k++)
+        if (k != axis) on = aabox->min[k] - bcEpsilon <= p[k] && p[k] <= aabox->max[k] + bcEpsilon;
+      if (!on) DropRecord(parms, i);
+    }
+    if (parms->collisions >= parms->maxCollisions) return 1;
+  }
+  return 0;
+}
+
+/// The table of the box's twelve edges by corner number.
+static const int bCollisionBoxLineList[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 5},
+                                                 {2, 6}, {3, 7}, {4, 5}, {5, 6}, {6, 7}, {7, 4}};
+
+int bCollideAABoxLines(const _TBCollisionAABox* aabox, TBCollideFunc lineFunc, _TBCollisionParameters* parms) {
+  const _TBCollisionAABox& ob = parms->objectBounds;
+  float corner[8][4], centre[3];
+  for (int k = 0; k < 3; k++) centre[k] = (aabox->min[k] + aabox->max[k]) * 0.5f;
+  for (int c = 0; c < 8; c++) {
+    const bool x = c == 1 || c == 2 || c == 5 || c == 6, y = c == 2 || c == 3 || c == 6 || c == 7, z = c >= 4;
+    Set4(corner[c], x ? aabox->max[0] : aabox->min[0], y ? aabox->max[1] : aabox->min[1],
+         z ? aabox->max[2] : aabox->min[2], 1.0f);
+  }
+  for (const auto& edge : bCollisionBoxLineList) {
+    const float *a = corner[edge[0]], *b = corner[edge[1]];
+    bool out = false;
+    for (int k = 0; k < 3 && !out; k++)
+      out = (a[k] < ob.min[k] && b[k] < ob.min[k]) || (a[k] > ob.max[k] && b[k] > ob.max[k]);
+    if (out) continue;
+    _TBCollisionLine line;
+    Copy4(line.start, a);
+    Copy4(line.end, b);
+    const int before = parms->collisions;
+    const int n = lineFunc(parms->primitive, &line, parms->motion, parms->rotation, parms->centreOfRotation,
+                           parms->flags, parms->collisionInfo + before, parms->maxCollisions - before);
+    parms->collisions += n;
+    for (int i = parms->collisions - 1; i >= before; i--) {
+      const _TBCollision& r = parms->collisionInfo[i];
+      bool away = true;
+      for (int k = 0; k < 3 && away; k++) away = r.normal[k] * (r.impact[k] - centre[k]) > -bcEpsilon;
+      if (!away) DropRecord(parms, i);
+    }
+    if (parms->collisions >= parms->maxCollisions) return 1;
+  }
+  return 0;
+}
+
+int bCollideAABox(const _TBCollisionAABox* aabox, TBCollideFunc lineFunc, TBCollideFunc planeFunc,
+                  _TBCollisionParameters* parms) {
+  const _TBCollisionAABox& ob = parms->objectBounds;
+  if (!Overlaps(ob.min, ob.max, aabox->min, aabox->max)) return 0;
+  if (planeFunc && bCollideAABoxPlanes(aabox, planeFunc, parms)) return 1;
+  if (lineFunc) return bCollideAABoxLines(aabox, lineFunc, parms);
+  return 0;
+}
+
+// --- triangles within a box ---
+
+namespace {
+
+/// Writes triangle index into the search's output, in world space when the mesh is placed.
+bool WriteTriangle(const _TBCollisionMesh* mesh, unsigned int index, const _TBCollisionAABox* ownBox,
+                   _TBTriListInfo* info) {
+  _TBCollisionTriangle* t = &info->triList[info->triCount];
+  const bool placed = (mesh->flags & (BCOLLMESHFLAG_PLACED | BCOLLMESHFLAG_TURNED)) != 0;
+  bcCollisionMeshTriangleGetInfo(mesh, index, t, nullptr, nullptr,
+                                 placed ? EBCOLLISIONSPACEREF_WORLD : EBCOLLISIONSPACEREF_LOCAL);
+  if (info->triIndexList) info->triIndexList[info->triCount] = (int)index;
+  if (info->boundsList) {
+    if (placed || !ownBox)
+      bcTriangleGetStaticBounds(t, &info->boundsList[info->triCount]);
+    else
+      info->boundsList[info->triCount] = *ownBox;
+  }
+  return ++info->triCount >= info->maxTris;
+}
+
+}  // namespace
+
+int bReturnTrianglesWithinAABoxCellBasedMesh(const _TBCollisionMesh* mesh, _TBTriListInfo* info) {
+  const _TBCollisionAABox& q = *info->aabox;
+  if (mesh->type != BCOLLISIONMESHTYPE_CELLBASED || !mesh->cells || !Touches(q.min, q.max, mesh->min, mesh->max))
+    return 0;
+  int first[3], end[3];
+  for (int k = 0; k < 3; k++) CellRange(mesh, k, q, &first[k], &end[k]);
+  const _TBCollisionMeshCell* cells = mesh->cells;
+  int at[3];
+  for (at[0] = first[0]; at[0] < end[0]; at[0]++)
+    for (at[1] = first[1]; at[1] < end[1]; at[1]++)
+      for (at[2] = first[2]; at[2] < end[2]; at[2]++) {
+        float min[4], max[4];
+        CellBox(mesh, at, min, max);
+        if (!Touches(q.min, q.max, min, max)) continue;
+        const _TBCollisionMeshCell& cell = cells[(at[0] * mesh->cellRes[1] + at[1]) * mesh->cellRes[2] + at[2]];
+        const unsigned short* refs = cell.references;
+        for (int i = 0; i < cell.noofReferences; i++) {
+          const unsigned int index = ((unsigned int)cell.indexBase + refs[i]) & 0xFFFFu;
+          _TBCollisionTriangle local;
+          LocalTriangle(mesh, index, &local);
+          _TBCollisionAABox own;
+          bcTriangleGetStaticBounds(&local, &own);
+          if (!Touches(q.min, q.max, own.min, own.max)) continue;
+          bool written = false;
+          if (info->triIndexList) {
+            for (int w = 0; w < info->triCount && !written; w++) written = info->triIndexList[w] == (int)index;
+          } else {
+            _TBCollisionTriangle out;
+            const bool placed = (mesh->flags & (BCOLLMESHFLAG_PLACED | BCOLLMESHFLAG_TURNED)) != 0;
+            bcCollisionMeshTriangleGetInfo(mesh, index, &out, nullptr, nullptr,
+                                           placed ? EBCOLLISIONSPACEREF_WORLD : EBCOLLISIONSPACEREF_LOCAL);
+            for (int w = 0; w < info->triCount && !written; w++)
+              written = memcmp(&info->triList[w], &out, sizeof(out)) == 0;
+          }
+          if (!written && WriteTriangle(mesh, index, &own, info)) return 1;
+        }
+      }
+  return 0;
+}
+
+int bReturnTrianglesWithinAABoxAABBMeshNodes(const _TBCollisionMesh* mesh, const _TBCollisionMeshNode* node,
+                                             const float* min, const float* max, _TBTriListInfo* info) {
+  _TBCollisionAABox child[2];
+  bDecodeAABBMeshNode(node, min, max, &child[0], &child[1]);
+  const unsigned short link[2] = {node->left, node->right};
+  const _TBCollisionAABox& q = *info->aabox;
+  for (int s = 0; s < 2; s++) {
+    if (!Touches(q.min, q.max, child[s].min, child[s].max)) continue;
+    if (node->flags & (s == 0 ? 0x40 : 0x80)) {
+      if (WriteTriangle(mesh, link[s], &child[s], info)) return 1;
+    } else if (bReturnTrianglesWithinAABoxAABBMeshNodes(mesh, &mesh->nodes.get()[link[s]], child[s].min, child[s].max,
+                                                        info)) {
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int bReturnTrianglesWithinAABoxAABBMesh(const _TBCollisionMesh* mesh, _TBTriListInfo* info) {
+  const _TBCollisionAABox& q = *info->aabox;
+  if (mesh->type != BCOLLISIONMESHTYPE_AABBTREE || !mesh->nodes || !Touches(q.min, q.max, mesh->min, mesh->max))
+    return 0;
+  return bReturnTrianglesWithinAABoxAABBMeshNodes(mesh, &mesh->nodes.get()[1], mesh->min, mesh->max, info);
+}
+
+int bcCollisionMeshTrianglesWithinAABox(const _TBCollisionMesh* mesh, const _TBCollisionAABox* aabox,
+                                        _TBCollisionTriangle* triList, int maxTris, int* triIndexList,
+                                        _TBCollisionAABox* boundsList, int meshSpace) {
+  if (!mesh || maxTris <= 0) return 0;
+  _TBCollisionAABox box = *aabox;
+  if (!meshSpace && (mesh->flags & BCOLLMESHFLAG_TURNED)) {
+    for (int i = 0; i < 8; i++) {
+      float c[4] = {(i & 1) ? aabox->max[0] : aabox->min[0], (i & 2) ? aabox->max[1] : aabox->min[1],
+                    (i & 4) ? aabox->max[2] : aabox->min[2], 1.0f};
+      bmGCMatMultiplyVector(mesh->invNodeToWorld, c);
+      if (i == 0)
+        BoxFromPoint(&box, c);
+      else
+        Widen(&box, c);
+    }
+  } else if (!meshSpace && (mesh->flags & BCOLLMESHFLAG_PLACED)) {
+    for (int k = 0; k < 3; k++) box.min[k] -= mesh->position[k], box.max[k] -= mesh->position[k];
+  }
+  _TBTriListInfo info = {&box, 0, maxTris, triList, triIndexList, boundsList};
+  if (mesh->type == BCOLLISIONMESHTYPE_CELLBASED)
+    bReturnTrianglesWithinAABoxCellBasedMesh(mesh, &info);
+  else if (mesh->type == BCOLLISIONMESHTYPE_AABBTREE)
+    bReturnTrianglesWithinAABoxAABBMesh(mesh, &info);
+  return info.triCount;
+}

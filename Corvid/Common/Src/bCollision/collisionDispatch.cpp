@@ -1,0 +1,471 @@
+// The pair-test dispatcher: the tables that pick a test for two collision types, bcCollide itself,
+// the NONE and ALWAYS tests, and the adapters that meet triangle lists and sphere lists member by
+// member.
+#include <array>
+
+#include "bCollision/collMesh.h"
+#include "colInternal.h"
+
+using namespace bcol;
+
+#define BC_ENTRY(TA, TB, f) (&bcCollideEntry<TA, TB, f>)
+#define BC_BOUNDS(T, f) (&bcBoundsEntry<T, f>)
+#define BC_STATIC_BOUNDS(T, f) (&bcStaticBoundsEntry<T, f>)
+
+typedef _TBCollisionPoint TPoint;
+typedef _TBCollisionLine TLine;
+typedef _TBCollisionTriangle TTriangle;
+typedef _TBCollisionPlane TPlane;
+typedef _TBCollisionMesh TMesh;
+typedef _TBCollisionAACylinder TAACylinder;
+typedef _TBCollisionCylinder TCylinder;
+typedef _TBCollisionAABox TAABox;
+typedef _TBCollisionBox TBox;
+typedef _TBCollisionSphere TSphere;
+typedef _TBCollisionAACapsule TAACapsule;
+typedef _TBCollisionCapsule TCapsule;
+typedef _TBCollisionTriangleList TTriList;
+typedef _TBCollisionAACone TAACone;
+typedef _TBCollisionCone TCone;
+typedef _TBCollisionSphereList TSphereList;
+
+namespace {
+
+constexpr int kCells = EBCOLLISION_TYPES * 32;
+
+struct PairTest {
+  EBCollisionType a, b;
+  TBCollideFunc f;
+};
+
+// Every pair test of the table, by A's and B's collision type. A bounded plane is tested as the
+// triangle list in its header, so its row and column are copied from the TRILIST ones; the NONE and
+// ALWAYS cells follow from rules (BuildTable). A pair absent here has no test.
+constexpr PairTest kPairTests[] = {
+    // X against a triangle list
+    {EBCOLLISION_POINT, EBCOLLISION_TRILIST, BC_ENTRY(TPoint, TTriList, bcCollidePointTriList)},
+    {EBCOLLISION_LINE, EBCOLLISION_TRILIST, BC_ENTRY(TLine, TTriList, bcCollideLineTriList)},
+    {EBCOLLISION_TRIANGLE, EBCOLLISION_TRILIST, BC_ENTRY(TTriangle, TTriList, bcCollideTriangleTriList)},
+    {EBCOLLISION_MESH, EBCOLLISION_TRILIST, BC_ENTRY(TMesh, TTriList, bcCollideMeshTriList)},
+    {EBCOLLISION_AACYLINDER, EBCOLLISION_TRILIST, BC_ENTRY(TAACylinder, TTriList, bcCollideAACylinderTriList)},
+    {EBCOLLISION_CYLINDER, EBCOLLISION_TRILIST, BC_ENTRY(TCylinder, TTriList, bcCollideCylinderTriList)},
+    {EBCOLLISION_AABOX, EBCOLLISION_TRILIST, BC_ENTRY(TAABox, TTriList, bcCollideAABoxTriList)},
+    {EBCOLLISION_BOX, EBCOLLISION_TRILIST, BC_ENTRY(TBox, TTriList, bcCollideBoxTriList)},
+    {EBCOLLISION_SPHERE, EBCOLLISION_TRILIST, BC_ENTRY(TSphere, TTriList, bcCollideSphereTriList)},
+    {EBCOLLISION_AACAPSULE, EBCOLLISION_TRILIST, BC_ENTRY(TAACapsule, TTriList, bcCollideAACapsuleTriList)},
+    {EBCOLLISION_CAPSULE, EBCOLLISION_TRILIST, BC_ENTRY(TCapsule, TTriList, bcCollideCapsuleTriList)},
+    {EBCOLLISION_AACONE, EBCOLLISION_TRILIST, BC_ENTRY(TAACone, TTriList, bcCollideAAConeTriList)},
+    {EBCOLLISION_CONE, EBCOLLISION_TRILIST, BC_ENTRY(TCone, TTriList, bcCollideConeTriList)},
+    {EBCOLLISION_SPHERELIST, EBCOLLISION_TRILIST, BC_ENTRY(TSphereList, TTriList, bcCollideSphereListTriList)},
+    // a triangle list against Y
+    {EBCOLLISION_TRILIST, EBCOLLISION_POINT, BC_ENTRY(TTriList, TPoint, bcCollideTriListPoint)},
+    {EBCOLLISION_TRILIST, EBCOLLISION_LINE, BC_ENTRY(TTriList, TLine, bcCollideTriListLine)},
+    {EBCOLLISION_TRILIST, EBCOLLISION_TRIANGLE, BC_ENTRY(TTriList, TTriangle, bcCollideTriListTriangle)},
+    {EBCOLLISION_TRILIST, EBCOLLISION_PLANE, BC_ENTRY(TTriList, TPlane, bcCollideTriListPlane)},
+    {EBCOLLISION_TRILIST, EBCOLLISION_MESH, BC_ENTRY(TTriList, TMesh, bcCollideTriListMesh)},
+    {EBCOLLISION_TRILIST, EBCOLLISION_AACYLINDER, BC_ENTRY(TTriList, TAACylinder, bcCollideTriListAACylinder)},
+    {EBCOLLISION_TRILIST, EBCOLLISION_CYLINDER, BC_ENTRY(TTriList, TCylinder, bcCollideTriListCylinder)},
+    {EBCOLLISION_TRILIST, EBCOLLISION_AABOX, BC_ENTRY(TTriList, TAABox, bcCollideTriListAABox)},
+    {EBCOLLISION_TRILIST, EBCOLLISION_BOX, BC_ENTRY(TTriList, TBox, bcCollideTriListBox)},
+    {EBCOLLISION_TRILIST, EBCOLLISION_SPHERE, BC_ENTRY(TTriList, TSphere, bcCollideTriListSphere)},
+    {EBCOLLISION_TRILIST, EBCOLLISION_AACAPSULE, BC_ENTRY(TTriList, TAACapsule, bcCollideTriListAACapsule)},
+    {EBCOLLISION_TRILIST, EBCOLLISION_CAPSULE, BC_ENTRY(TTriList, TCapsule, bcCollideTriListCapsule)},
+    {EBCOLLISION_TRILIST, EBCOLLISION_TRILIST, BC_ENTRY(TTriList, TTriList, bcCollideTriListTriList)},
+    {EBCOLLISION_TRILIST, EBCOLLISION_AACONE, BC_ENTRY(TTriList, TAACone, bcCollideTriListAACone)},
+    {EBCOLLISION_TRILIST, EBCOLLISION_CONE, BC_ENTRY(TTriList, TCone, bcCollideTriListCone)},
+    {EBCOLLISION_TRILIST, EBCOLLISION_SPHERELIST, BC_ENTRY(TTriList, TSphereList, bcCollideTriListSphereList)},
+    // X against a sphere list
+    {EBCOLLISION_POINT, EBCOLLISION_SPHERELIST, BC_ENTRY(TPoint, TSphereList, bcCollidePointSphereList)},
+    {EBCOLLISION_LINE, EBCOLLISION_SPHERELIST, BC_ENTRY(TLine, TSphereList, bcCollideLineSphereList)},
+    {EBCOLLISION_TRIANGLE, EBCOLLISION_SPHERELIST, BC_ENTRY(TTriangle, TSphereList, bcCollideTriangleSphereList)},
+    {EBCOLLISION_MESH, EBCOLLISION_SPHERELIST, BC_ENTRY(TMesh, TSphereList, bcCollideMeshSphereList)},
+    {EBCOLLISION_AACYLINDER, EBCOLLISION_SPHERELIST,
+     BC_ENTRY(TAACylinder, TSphereList, bcCollideAACylinderSphereList)},
+    {EBCOLLISION_CYLINDER, EBCOLLISION_SPHERELIST, BC_ENTRY(TCylinder, TSphereList, bcCollideCylinderSphereList)},
+    {EBCOLLISION_AABOX, EBCOLLISION_SPHERELIST, BC_ENTRY(TAABox, TSphereList, bcCollideAABoxSphereList)},
+    {EBCOLLISION_BOX, EBCOLLISION_SPHERELIST, BC_ENTRY(TBox, TSphereList, bcCollideBoxSphereList)},
+    {EBCOLLISION_SPHERE, EBCOLLISION_SPHERELIST, BC_ENTRY(TSphere, TSphereList, bcCollideSphereSphereList)},
+    {EBCOLLISION_AACAPSULE, EBCOLLISION_SPHERELIST, BC_ENTRY(TAACapsule, TSphereList, bcCollideAACapsuleSphereList)},
+    {EBCOLLISION_CAPSULE, EBCOLLISION_SPHERELIST, BC_ENTRY(TCapsule, TSphereList, bcCollideCapsuleSphereList)},
+    {EBCOLLISION_AACONE, EBCOLLISION_SPHERELIST, BC_ENTRY(TAACone, TSphereList, bcCollideAAConeSphereList)},
+    {EBCOLLISION_CONE, EBCOLLISION_SPHERELIST, BC_ENTRY(TCone, TSphereList, bcCollideConeSphereList)},
+    // a sphere list against Y
+    {EBCOLLISION_SPHERELIST, EBCOLLISION_POINT, BC_ENTRY(TSphereList, TPoint, bcCollideSphereListPoint)},
+    {EBCOLLISION_SPHERELIST, EBCOLLISION_LINE, BC_ENTRY(TSphereList, TLine, bcCollideSphereListLine)},
+    {EBCOLLISION_SPHERELIST, EBCOLLISION_TRIANGLE, BC_ENTRY(TSphereList, TTriangle, bcCollideSphereListTriangle)},
+    {EBCOLLISION_SPHERELIST, EBCOLLISION_PLANE, BC_ENTRY(TSphereList, TPlane, bcCollideSphereListPlane)},
+    {EBCOLLISION_SPHERELIST, EBCOLLISION_MESH, BC_ENTRY(TSphereList, TMesh, bcCollideSphereListMesh)},
+    {EBCOLLISION_SPHERELIST, EBCOLLISION_AACYLINDER,
+     BC_ENTRY(TSphereList, TAACylinder, bcCollideSphereListAACylinder)},
+    {EBCOLLISION_SPHERELIST, EBCOLLISION_CYLINDER, BC_ENTRY(TSphereList, TCylinder, bcCollideSphereListCylinder)},
+    {EBCOLLISION_SPHERELIST, EBCOLLISION_AABOX, BC_ENTRY(TSphereList, TAABox, bcCollideSphereListAABox)},
+    {EBCOLLISION_SPHERELIST, EBCOLLISION_BOX, BC_ENTRY(TSphereList, TBox, bcCollideSphereListBox)},
+    {EBCOLLISION_SPHERELIST, EBCOLLISION_SPHERE, BC_ENTRY(TSphereList, TSphere, bcCollideSphereListSphere)},
+    {EBCOLLISION_SPHERELIST, EBCOLLISION_AACAPSULE, BC_ENTRY(TSphereList, TAACapsule, bcCollideSphereListAACapsule)},
+    {EBCOLLISION_SPHERELIST, EBCOLLISION_CAPSULE, BC_ENTRY(TSphereList, TCapsule, bcCollideSphereListCapsule)},
+    {EBCOLLISION_SPHERELIST, EBCOLLISION_AACONE, BC_ENTRY(TSphereList, TAACone, bcCollideSphereListAACone)},
+    {EBCOLLISION_SPHERELIST, EBCOLLISION_CONE, BC_ENTRY(TSphereList, TCone, bcCollideSphereListCone)},
+    {EBCOLLISION_SPHERELIST, EBCOLLISION_SPHERELIST,
+     BC_ENTRY(TSphereList, TSphereList, bcCollideSphereListSphereList)},
+};
+
+/// Rows that hold no test at all: a moving plane never collides; combined and user geometry are split
+/// or handled by their owner before the dispatcher.
+constexpr bool EmptyRow(int a) {
+  return a == EBCOLLISION_PLANE || a == EBCOLLISION_COMBINED || a == EBCOLLISION_USER;
+}
+
+constexpr std::array<TBCollideFunc, kCells> BuildTable() {
+  std::array<TBCollideFunc, kCells> t{};
+  for (const PairTest& p : kPairTests)
+    if (!EmptyRow(p.a)) t[(p.a << 5) | p.b] = p.f;
+  for (int a = 0; a < EBCOLLISION_TYPES; a++) {
+    t[(a << 5) | EBCOLLISION_BOUNDEDPLANE] = t[(a << 5) | EBCOLLISION_TRILIST];
+  }
+  for (int b = 0; b < 32; b++) t[(EBCOLLISION_BOUNDEDPLANE << 5) | b] = t[(EBCOLLISION_TRILIST << 5) | b];
+  for (int a = 0; a < EBCOLLISION_TYPES; a++) {
+    if (EmptyRow(a) || a == EBCOLLISION_NONE || a == EBCOLLISION_ALWAYS) continue;
+    t[(a << 5) | EBCOLLISION_NONE] = &bcCollideFalse;
+    t[(a << 5) | EBCOLLISION_ALWAYS] = &bcCollideTrue;
+  }
+  for (int b = 0; b < 32; b++) {
+    t[(EBCOLLISION_NONE << 5) | b] = &bcCollideFalse;
+    t[(EBCOLLISION_ALWAYS << 5) | b] = b == EBCOLLISION_NONE ? &bcCollideFalse : &bcCollideTrue;
+  }
+  return t;
+}
+
+constexpr std::array<TBCollideFunc, kCells> kTable = BuildTable();
+
+}  // namespace
+
+// Spelled out cell by cell so that the table is constant data, filled before any code runs.
+#define BC_C4(b) kTable[(b)], kTable[(b) + 1], kTable[(b) + 2], kTable[(b) + 3]
+#define BC_C32(b) \
+  BC_C4(b), BC_C4((b) + 4), BC_C4((b) + 8), BC_C4((b) + 12), BC_C4((b) + 16), BC_C4((b) + 20), BC_C4((b) + 24), \
+      BC_C4((b) + 28)
+TBCollideFunc bColFuncList[kCells] = {
+    BC_C32(0 * 32),  BC_C32(1 * 32),  BC_C32(2 * 32),  BC_C32(3 * 32),  BC_C32(4 * 32),  BC_C32(5 * 32),
+    BC_C32(6 * 32),  BC_C32(7 * 32),  BC_C32(8 * 32),  BC_C32(9 * 32),  BC_C32(10 * 32), BC_C32(11 * 32),
+    BC_C32(12 * 32), BC_C32(13 * 32), BC_C32(14 * 32), BC_C32(15 * 32), BC_C32(16 * 32), BC_C32(17 * 32),
+    BC_C32(18 * 32), BC_C32(19 * 32), BC_C32(20 * 32),
+};
+static_assert(EBCOLLISION_TYPES == 21, "the table spells out 21 rows");
+
+// The per-kind tables of the adapters, in collision-type order; the spare entries 21 to 31 are null.
+TBCollideFunc bColPrimTriFuncList[32] = {
+    nullptr,  // POINT
+    nullptr,  // LINE
+    nullptr,  // TRIANGLE
+    nullptr,  // PLANE
+    BC_ENTRY(TTriList, TTriangle, bcCollideTriListTriangle),  // BOUNDEDPLANE
+    nullptr,  // MESH
+    nullptr,  // AACYLINDER
+    nullptr,  // CYLINDER
+    nullptr,  // AABOX
+    nullptr,  // BOX
+    nullptr,  // SPHERE
+    nullptr,  // AACAPSULE
+    nullptr,  // CAPSULE
+    nullptr,  // COMBINED
+    BC_ENTRY(TTriList, TTriangle, bcCollideTriListTriangle),  // TRILIST
+    nullptr,  // AACONE
+    nullptr,  // CONE
+    nullptr,  // USER
+    nullptr,  // NONE
+    nullptr,  // ALWAYS
+    BC_ENTRY(TSphereList, TTriangle, bcCollideSphereListTriangle),  // SPHERELIST
+};
+
+TBCollideFunc bColTriPrimFuncList[32] = {
+    nullptr,  // POINT
+    nullptr,  // LINE
+    nullptr,  // TRIANGLE
+    nullptr,  // PLANE
+    nullptr,  // BOUNDEDPLANE: the triangle-against-plane test
+    nullptr,  // MESH
+    nullptr,  // AACYLINDER
+    nullptr,  // CYLINDER
+    nullptr,  // AABOX
+    nullptr,  // BOX
+    nullptr,  // SPHERE
+    nullptr,  // AACAPSULE
+    nullptr,  // CAPSULE
+    nullptr,  // COMBINED
+    BC_ENTRY(TTriangle, TTriList, bcCollideTriangleTriList),  // TRILIST
+    nullptr,  // AACONE
+    nullptr,  // CONE
+    nullptr,  // USER
+    nullptr,  // NONE
+    nullptr,  // ALWAYS
+    BC_ENTRY(TTriangle, TSphereList, bcCollideTriangleSphereList),  // SPHERELIST
+};
+
+TBCollideFunc bColPrimSphereFuncList[32] = {
+    nullptr,  // POINT
+    nullptr,  // LINE
+    nullptr,  // TRIANGLE
+    nullptr,  // PLANE: none
+    BC_ENTRY(TTriList, TSphere, bcCollideTriListSphere),  // BOUNDEDPLANE
+    nullptr,  // MESH
+    nullptr,  // AACYLINDER
+    nullptr,  // CYLINDER
+    nullptr,  // AABOX
+    nullptr,  // BOX
+    nullptr,  // SPHERE
+    nullptr,  // AACAPSULE
+    nullptr,  // CAPSULE
+    nullptr,  // COMBINED
+    BC_ENTRY(TTriList, TSphere, bcCollideTriListSphere),  // TRILIST
+    nullptr,  // AACONE
+    nullptr,  // CONE
+    nullptr,  // USER
+    nullptr,  // NONE
+    nullptr,  // ALWAYS
+    BC_ENTRY(TSphereList, TSphere, bcCollideSphereListSphere),  // SPHERELIST
+};
+
+TBCollideFunc bColSpherePrimFuncList[32] = {
+    nullptr,  // POINT
+    nullptr,  // LINE
+    nullptr,  // TRIANGLE
+    nullptr,  // PLANE: the sphere-against-plane test
+    nullptr,  // BOUNDEDPLANE: the sphere-against-plane test
+    nullptr,  // MESH
+    nullptr,  // AACYLINDER
+    nullptr,  // CYLINDER
+    nullptr,  // AABOX
+    nullptr,  // BOX
+    nullptr,  // SPHERE
+    nullptr,  // AACAPSULE
+    nullptr,  // CAPSULE
+    nullptr,  // COMBINED
+    BC_ENTRY(TSphere, TTriList, bcCollideSphereTriList),  // TRILIST
+    nullptr,  // AACONE
+    nullptr,  // CONE
+    nullptr,  // USER
+    nullptr,  // NONE
+    nullptr,  // ALWAYS
+    BC_ENTRY(TSphere, TSphereList, bcCollideSphereSphereList),  // SPHERELIST
+};
+
+const TBBoundsFunc bColPrimBoundsList[32] = {
+    BC_BOUNDS(TPoint, bcPointGetBounds),
+    BC_BOUNDS(TLine, bcLineGetBounds),
+    BC_BOUNDS(TTriangle, bcTriangleGetBounds),
+    BC_BOUNDS(TPlane, bcPlaneGetBounds),
+    BC_BOUNDS(TTriList, bcTriListGetBounds),  // BOUNDEDPLANE: its header
+    BC_BOUNDS(TMesh, bcMeshGetBounds),
+    BC_BOUNDS(TAACylinder, bcAACylinderGetBounds),
+    BC_BOUNDS(TCylinder, bcCylinderGetBounds),
+    BC_BOUNDS(TAABox, bcAABoxGetBounds),
+    BC_BOUNDS(TBox, bcBoxGetBounds),
+    BC_BOUNDS(TSphere, bcSphereGetBounds),
+    BC_BOUNDS(TAACapsule, bcAACapsuleGetBounds),
+    BC_BOUNDS(TCapsule, bcCapsuleGetBounds),
+    nullptr,  // COMBINED
+    BC_BOUNDS(TTriList, bcTriListGetBounds),
+    BC_BOUNDS(TAACone, bcAAConeGetBounds),
+    BC_BOUNDS(TCone, bcConeGetBounds),
+    nullptr,  // USER
+    nullptr,  // NONE
+    nullptr,  // ALWAYS
+    BC_BOUNDS(TSphereList, bcSphereListGetBounds),
+};
+
+const TBStaticBoundsFunc bColPrimStaticBoundsList[32] = {
+    BC_STATIC_BOUNDS(TPoint, bcPointGetStaticBounds),
+    BC_STATIC_BOUNDS(TLine, bcLineGetStaticBounds),
+    BC_STATIC_BOUNDS(TTriangle, bcTriangleGetStaticBounds),
+    nullptr,  // PLANE
+    nullptr,  // BOUNDEDPLANE
+    BC_STATIC_BOUNDS(TMesh, bcMeshGetStaticBounds),
+    BC_STATIC_BOUNDS(TAACylinder, bcAACylinderGetStaticBounds),
+    BC_STATIC_BOUNDS(TCylinder, bcCylinderGetStaticBounds),
+    BC_STATIC_BOUNDS(TAABox, bcAABoxGetStaticBounds),
+    BC_STATIC_BOUNDS(TBox, bcBoxGetStaticBounds),
+    BC_STATIC_BOUNDS(TSphere, bcSphereGetStaticBounds),
+    BC_STATIC_BOUNDS(TAACapsule, bcAACapsuleGetStaticBounds),
+    BC_STATIC_BOUNDS(TCapsule, bcCapsuleGetStaticBounds),
+    nullptr,  // COMBINED
+    nullptr,  // TRILIST
+    BC_STATIC_BOUNDS(TAACone, bcAAConeGetStaticBounds),
+    BC_STATIC_BOUNDS(TCone, bcConeGetStaticBounds),
+    nullptr,  // USER
+    nullptr,  // NONE
+    nullptr,  // ALWAYS
+    BC_STATIC_BOUNDS(TSphereList, bcSphereListGetStaticBounds),
+};
+
+// --- The dispatcher ---
+
+/// A triangle list's records keep the index of the triangle hit, which the list's owner needs; the
+/// mesh fields of any other side that is no mesh are cleared.
+static void ClearMeshFields(unsigned int type, _TBCollision* collisionInfo, int n, int second) {
+  if (type == EBBODY_MESH) return;
+  const int keepTri = type == EBBODY_TRIANGLELIST || type == EBBODY_BOUNDEDPLANE;
+  for (int i = 0; i < n; i++) {
+    _TBCollision3DSpecific* s = &collisionInfo[i].info3D;
+    if (second) {
+      s->mesh2 = nullptr;
+      s->typeID2 = 0;
+      if (!keepTri) s->tri2 = 0;
+    } else {
+      s->mesh1 = nullptr;
+      s->typeID1 = 0;
+      if (!keepTri) s->tri1 = 0;
+    }
+  }
+}
+
+int bcCollide(EBBodyType type1, const void* geometry1, EBBodyType type2, const void* geometry2, const float* motion,
+              const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
+              int maxCollisions) {
+  if ((unsigned int)type1 >= EBBODY_TYPES || (unsigned int)type2 >= EBBODY_TYPES) return 0;
+  const TBCollideFunc f = bColFuncList[(bUniqueCollisionTypes[type1] << 5) | bUniqueCollisionTypes[type2]];
+  if (!f) return 0;
+  if (bcIsSolidBodyType(type2)) flags |= BCOLLFLAG_SOLID;
+  for (int i = 0; i < maxCollisions; i++) collisionInfo[i].flags = 0;
+  const int n = f(geometry1, geometry2, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions);
+  if ((flags & (BCOLLFLAG_TIME | BCOLLFLAG_BOOLEAN)) == BCOLLFLAG_TIME) {
+    for (int i = 0; i < n; i++) {
+      float& t = collisionInfo[i].time;
+      if (t > 1.0f)
+        t = 1.0f;
+      else if (t < 0.0f)
+        t = 0.0f;
+    }
+  }
+  ClearMeshFields(type1, collisionInfo, n, 0);
+  ClearMeshFields(type2, collisionInfo, n, 1);
+  return n;
+}
+
+int bcCollideFalse(const void*, const void*, const float*, const float*, const float*, int, _TBCollision*, int) {
+  return 0;
+}
+
+int bcCollideTrue(const void*, const void*, const float*, const float*, const float*, int flags,
+                  _TBCollision* collisionInfo, int maxCollisions) {
+  if (maxCollisions < 1) return 0;
+  _TBCollision* c = collisionInfo;
+  if (flags & BCOLLFLAG_TIME) c->time = 0.0f;
+  if (flags & BCOLLFLAG_IMPACT) Set4(c->impact, 0.0f, 0.0f, 0.0f, 1.0f);
+  if (flags & BCOLLFLAG_NORMAL) Copy4(c->normal, defaultNormal);
+  if (flags & BCOLLFLAG_POSITION) Set4(c->position, 0.0f, 0.0f, 0.0f, 1.0f);
+  if (flags & BCOLLFLAG_PENETRATION) c->penetration = 0.0f;
+  return 1;
+}
+
+// --- Triangle-list adapters ---
+
+/// Whether the list can be culled at all, and if so against A's box (1) or not worth testing (0).
+static int ListCullBox(const _TBCollisionTriangleList* list, const _TBCollisionAABox* box) {
+  if (list->boundingRadius == 0.0f) return 1;
+  _TBCollisionAABox cube;
+  CubeAround(&cube, list->centreOfMass, list->boundingRadius);
+  return BoxesOverlap(box, &cube);
+}
+
+int bcCollidePrimTriList(unsigned int type, const void* a, const _TBCollisionTriangleList* b, const float* motion,
+                         const float* rotation, const float* centreOfRotation, int flags,
+                         _TBCollision* collisionInfo, int maxCollisions) {
+  if (type >= EBBODY_TYPES || maxCollisions <= 0) return 0;
+  const EBCollisionType kind = bUniqueCollisionTypes[type];
+  const TBCollideFunc f = bColPrimTriFuncList[kind];
+  if (!f) return 0;
+  const _TBCollisionAABox* boxes = b->boundsList;
+  const int cull = boxes || b->boundingRadius != 0.0f;
+  _TBCollisionAABox box;
+  if (cull) {
+    const TBBoundsFunc bounds = bColPrimBoundsList[kind];
+    if (!bounds) return 0;
+    bounds(a, &box, motion, rotation, centreOfRotation);
+    if (!ListCullBox(b, &box)) return 0;
+  }
+  const int triFlags = (int)(((unsigned int)flags & ~BCOLLFLAG_TRIANGLEBYTE) | (unsigned int)b->flags);
+  const _TBCollisionTriangle* tris = b->list;
+  int count = 0;
+  for (int i = 0; tris && i < b->noof; i++) {
+    if (boxes && !BoxesOverlap(&box, &boxes[i])) continue;
+    _TBCollision* out = collisionInfo + count;
+    const int n = f(a, &tris[i], motion, rotation, centreOfRotation, triFlags, out, maxCollisions - count);
+    for (int j = 0; j < n; j++) {
+      out[j].info3D.mesh2 = nullptr;
+      out[j].info3D.tri2 = (unsigned short)i;
+    }
+    count += n;
+    if (count >= maxCollisions) return maxCollisions;
+  }
+  return count;
+}
+
+int bcCollideTriListPrim(unsigned int type, const _TBCollisionTriangleList* a, const void* b, const float* motion,
+                         const float* rotation, const float* centreOfRotation, int flags,
+                         _TBCollision* collisionInfo, int maxCollisions) {
+  if (type >= EBBODY_TYPES || maxCollisions <= 0) return 0;
+  const EBCollisionType kind = bUniqueCollisionTypes[type];
+  const TBCollideFunc f = bColTriPrimFuncList[kind];
+  if (!f) return 0;
+  const _TBCollisionAABox* boxes = a->boundsList;
+  const int cull = boxes || a->boundingRadius != 0.0f;
+  _TBCollisionAABox box;
+  if (cull) {
+    const TBBoundsFunc bounds = bColPrimBoundsList[kind];
+    if (!bounds) return 0;
+    // B as seen from the moving list: it moves the other way and turns back about the same centre.
+    float backMotion[4], backRotation[4];
+    if (motion) Set4(backMotion, -motion[0], -motion[1], -motion[2], 1.0f);
+    if (rotation) Set4(backRotation, -rotation[0], -rotation[1], -rotation[2], rotation[3]);
+    bounds(b, &box, motion ? backMotion : nullptr, rotation ? backRotation : nullptr, centreOfRotation);
+    if (!ListCullBox(a, &box)) return 0;
+  }
+  const _TBCollisionTriangle* tris = a->list;
+  int count = 0;
+  for (int i = 0; tris && i < a->noof; i++) {
+    if (boxes && !BoxesOverlap(&box, &boxes[i])) continue;
+    _TBCollision* out = collisionInfo + count;
+    const int n = f(&tris[i], b, motion, rotation, centreOfRotation, flags, out, maxCollisions - count);
+    for (int j = 0; j < n; j++) {
+      out[j].info3D.mesh1 = nullptr;
+      out[j].info3D.tri1 = (unsigned short)i;
+    }
+    count += n;
+    if (count >= maxCollisions) return maxCollisions;
+  }
+  return count;
+}
+
+// --- Sphere-list adapters: no culling, and every sphere sees the motion, rotation and centre unchanged ---
+
+int bcCollidePrimSphereList(unsigned int type, const void* a, const _TBCollisionSphereList* b, const float* motion,
+                            const float* rotation, const float* centreOfRotation, int flags,
+                            _TBCollision* collisionInfo, int maxCollisions) {
+  if (type >= EBBODY_TYPES || maxCollisions <= 0) return 0;
+  const TBCollideFunc f = bColPrimSphereFuncList[bUniqueCollisionTypes[type]];
+  if (!f) return 0;
+  const _TBCollisionSphere* spheres = b->list;
+  int count = 0;
+  for (int i = 0; spheres && i < b->noof; i++) {
+    count += f(a, &spheres[i], motion, rotation, centreOfRotation, flags, collisionInfo + count,
+               maxCollisions - count);
+    if (count >= maxCollisions) return maxCollisions;
+  }
+  return count;
+}
+
+int bcCollideSphereListPrim(unsigned int type, const _TBCollisionSphereList* a, const void* b, const float* motion,
+                            const float* rotation, const float* centreOfRotation, int flags,
+                            _TBCollision* collisionInfo, int maxCollisions) {
+  if (type >= EBBODY_TYPES || maxCollisions <= 0) return 0;
+  const TBCollideFunc f = bColSpherePrimFuncList[bUniqueCollisionTypes[type]];
+  if (!f) return 0;
+  const _TBCollisionSphere* spheres = a->list;
+  int count = 0;
+  for (int i = 0; spheres && i < a->noof; i++) {
+    count += f(&spheres[i], b, motion, rotation, centreOfRotation, flags, collisionInfo + count,
+               maxCollisions - count);
+    if (count >= maxCollisions) return maxCollisions;
+  }
+  return count;
+}
