@@ -59,7 +59,8 @@ BOOL OSDisableInterrupts(void);
 BOOL OSEnableInterrupts(void);
 BOOL OSRestoreInterrupts(BOOL level);
 // Host: whether interrupts are enabled on the calling thread, read without changing anything.
-BOOL PLInterruptsEnabled(void);
+extern __thread int plInterruptsOff;  // the calling thread's mask; the platform's own
+static inline BOOL PLInterruptsEnabled(void) { return !plInterruptsOff; }
 
 // --- Threads -----------------------------------------------------------------------------------------
 #define OS_THREAD_ATTR_DETACH 0x0001u

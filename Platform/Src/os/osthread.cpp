@@ -20,6 +20,8 @@
 #include "sdk/dvd.h"
 #include "sdk/os.h"
 
+__thread int plInterruptsOff = 0;
+
 struct PLThread {
   pthread_t handle{};
   std::mutex lock;
@@ -52,8 +54,8 @@ std::mutex& InterruptLock() {
   static std::mutex* m = new std::mutex();
   return *m;
 }
-// Whether interrupts are disabled on this thread; while they are, the thread holds the interrupt lock.
-thread_local bool tInterruptsOff = false;
+// plInterruptsOff (above): whether interrupts are disabled on this thread; while they are, the thread
+// holds the interrupt lock.
 thread_local OSThread* tCurrent = nullptr;
 // A host thread that the OS did not create (the program's first thread, a test's thread) gets a
 // thread record of its own the first time it asks.
@@ -130,18 +132,18 @@ void* ThreadEntry(void* arg) {
 extern "C" {
 
 BOOL OSDisableInterrupts(void) {
-  BOOL wasEnabled = !tInterruptsOff;
-  if (!tInterruptsOff) {
+  BOOL wasEnabled = !plInterruptsOff;
+  if (!plInterruptsOff) {
     InterruptLock().lock();
-    tInterruptsOff = true;
+    plInterruptsOff = true;
   }
   return wasEnabled;
 }
 
 BOOL OSEnableInterrupts(void) {
-  BOOL wasEnabled = !tInterruptsOff;
-  if (tInterruptsOff) {
-    tInterruptsOff = false;
+  BOOL wasEnabled = !plInterruptsOff;
+  if (plInterruptsOff) {
+    plInterruptsOff = false;
     InterruptLock().unlock();
   }
   return wasEnabled;
@@ -151,7 +153,6 @@ BOOL OSRestoreInterrupts(BOOL level) {
   return level ? OSEnableInterrupts() : OSDisableInterrupts();
 }
 
-BOOL PLInterruptsEnabled(void) { return !tInterruptsOff; }
 
 // --- threads -------------------------------------------------------------------------------------------
 
@@ -258,7 +259,7 @@ void OSExitThread(void* val) {
 // drive's completion callbacks need them.
 void OSYieldThread(void) {
   if (PLClockIsVirtual()) {
-    if (!tInterruptsOff) PLDVDWaitIdle();
+    if (!plInterruptsOff) PLDVDWaitIdle();
     PLClockAdvance(OS_TIMER_CLOCK / 10000);  // 0.1 ms
   }
   sched_yield();

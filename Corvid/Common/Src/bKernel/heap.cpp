@@ -316,6 +316,29 @@ BHEAP_HOT void TakePlace(_TBHeapBlock* b, const Links& l) {
   TreeFixUp(b);
 }
 
+// Moves the free block from to the header to (which does not overlap it), with a new size; prev is to's
+// address predecessor. No other free block lies between the two places, so to keeps from's place in
+// the free list and the tree.
+BHEAP_HOT void MoveFree(_TBHeapBlock* from, _TBHeapBlock* to, u32 size, _TBHeapBlock* prev) {
+  const u32 old = Addr(from);
+  // Word by word: a library copy would be checked against the poisoned headers.
+  const u64* src = (const u64*)(const void*)from;
+  u64* dst = (u64*)(void*)to;
+  dst[0] = src[0], dst[1] = src[1], dst[2] = src[2], dst[3] = src[3];
+  dst[4] = src[4], dst[5] = src[5], dst[6] = src[6], dst[7] = src[7];
+  to->offset = (u32)((u8*)to - bHeap.heapBase);
+  to->size = size;
+  Set(Get(to->typeNext)->typePrev, to);
+  Set(Get(to->typePrev)->typeNext, to);
+  Set(Get(to->next)->prev, to);
+  Set(to->prev, prev);
+  Set(prev->next, to);
+  if (to->treeLeft) Node(to->treeLeft)->treeParent = Addr(to);
+  if (to->treeRight) Node(to->treeRight)->treeParent = Addr(to);
+  ReplaceChild(Node(to->treeParent), old, to);
+  TreeFixUp(to);
+}
+
 // Inserts a free block into the free list, which stays in ascending address order, and the tree.
 BHEAP_INTERNAL void FreeListInsert(_TBHeapBlock* b) {
   _TBHeapBlock* below = TreeInsert(b);
@@ -443,13 +466,9 @@ BHEAP_HOT _TBHeapBlock* TakeFreeBlock(u32 need, bool fromTop) {
     return top;
   }
   // The rest above the block takes the block's place among the free ones.
-  const Links l = TakeLinks(b);
   _TBHeapBlock* rest = (_TBHeapBlock*)((u8*)b + need);
-  InitHeader(rest, b->size - need);
+  MoveFree(b, rest, b->size - need, b);
   b->size = need;
-  TakePlace(rest, {l.typeNext, l.typePrev, l.next, b, l.self, l.treeLeft, l.treeRight, l.treeParent, l.treeMax,
-                   l.priority});
-  Set(b->next, rest);
   return b;
 }
 
@@ -515,10 +534,8 @@ BHEAP_HOT void BlockFreeLocked(_TBHeapBlock* b) {
     if (succFree) Absorb(pred, succ);
     TreeFixUp(pred);
   } else if (succFree) {
-    const Links l = TakeLinks(succ);
-    b->size += succ->size;
-    TakePlace(b, {l.typeNext, l.typePrev, l.next, Get(b->prev), l.self, l.treeLeft, l.treeRight, l.treeParent,
-                  l.treeMax, l.priority});
+    // With only the two blocks, the predecessor is the successor, and the merged block its own.
+    MoveFree(succ, b, b->size + succ->size, pred == succ ? b : pred);
   } else {
     FreeListInsert(b);
   }
