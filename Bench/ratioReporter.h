@@ -4,6 +4,7 @@
 #pragma once
 #include <benchmark/benchmark.h>
 #include <stdio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -19,7 +20,9 @@ struct Pair {
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  explicit RatioReporter(std::vector<Pair> pairs) : pairs_(std::move(pairs)) {}
+  // Coloured on a terminal only, so that the figures can be read by tools.
+  explicit RatioReporter(std::vector<Pair> pairs)
+      : ConsoleReporter(isatty(1) ? OO_Defaults : OO_None), pairs_(std::move(pairs)) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
