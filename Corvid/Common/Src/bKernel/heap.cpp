@@ -81,9 +81,10 @@ template <typename T>
 BHEAP_INTERNAL inline T* Get(const TBPtr32<T>& field) {
   return (T*)(uintptr_t)field.addr;
 }
+// Every link is a block of the region or one of the list heads in bHeap, all of which bInitHeap has
+// checked to lie below 4 GB, so the stores need no check of their own.
 template <typename T>
 BHEAP_INTERNAL inline void Set(TBPtr32<T>& field, std::type_identity_t<T>* p) {
-  assert((uintptr_t)p <= 0xFFFFFFFFu && "heap links hold 32-bit addresses");
   field.addr = (u32)(uintptr_t)p;
 }
 
@@ -339,10 +340,88 @@ BHEAP_HOT void MoveFree(_TBHeapBlock* from, _TBHeapBlock* to, u32 size, _TBHeapB
   TreeFixUp(to);
 }
 
+// The free block nearest below b in address order, found by stepping down the address list: *known
+// is false when none turned up within a few steps; NULL with *known true when there is none at all.
+BHEAP_HOT _TBHeapBlock* NearbyFreeBelow(const _TBHeapBlock* b, bool* known) {
+  const _TBHeapBlock* n = b;
+  for (int k = 0; k < 8; ++k) {
+    if (n == bHeap.rootBlock) {
+      *known = true;
+      return nullptr;
+    }
+    n = Get(n->prev);
+    if (!n->used) {
+      *known = true;
+      return (_TBHeapBlock*)n;
+    }
+  }
+  *known = false;
+  return nullptr;
+}
+
+// The same above b; NULL with *known true when no free block lies above it.
+BHEAP_HOT _TBHeapBlock* NearbyFreeAbove(const _TBHeapBlock* b, bool* known) {
+  const _TBHeapBlock* n = b;
+  for (int k = 0; k < 8; ++k) {
+    n = Get(n->next);
+    if (n == bHeap.rootBlock) {
+      *known = true;
+      return nullptr;
+    }
+    if (!n->used) {
+      *known = true;
+      return (_TBHeapBlock*)n;
+    }
+  }
+  *known = false;
+  return nullptr;
+}
+
+// Inserts a free block into the tree between its free-list neighbours below and above (either may be
+// the list head): of two neighbours in order, the lower has no right child or the upper no left one,
+// so the block hangs there as a leaf. Only the largest sizes above it can grow.
+BHEAP_INTERNAL void TreeInsertBetween(_TBHeapBlock* b, _TBHeapBlock* below, _TBHeapBlock* above) {
+  b->treeLeft = 0;
+  b->treeRight = 0;
+  b->treeMax = b->size;
+  b->pad0 = TreePriority(b);
+  _TBHeapBlock* parent = nullptr;
+  if (below && !below->treeRight) {
+    parent = below;
+    parent->treeRight = Addr(b);
+  } else if (above) {
+    parent = above;
+    parent->treeLeft = Addr(b);
+  } else {
+    bHeap.freeTree = b;
+  }
+  b->treeParent = Addr(parent);
+  for (_TBHeapBlock* p = parent; p && p->treeMax < b->size; p = Node(p->treeParent)) p->treeMax = b->size;
+  while (b->treeParent && Node(b->treeParent)->pad0 < b->pad0) RotateUp(b);
+}
+
 // Inserts a free block into the free list, which stays in ascending address order, and the tree.
+// A free neighbour a few blocks away in memory gives the place at once; otherwise the tree is
+// searched from its root.
 BHEAP_INTERNAL void FreeListInsert(_TBHeapBlock* b) {
-  _TBHeapBlock* below = TreeInsert(b);
-  TypeInsertAfter(below ? below : &bHeap.freeRoot, b);
+  _TBHeapBlock* const head = &bHeap.freeRoot;
+  bool known;
+  _TBHeapBlock* below = NearbyFreeBelow(b, &known);
+  _TBHeapBlock* above = nullptr;
+  if (known) {
+    above = Get((below ? below : head)->typeNext);
+  } else {
+    above = NearbyFreeAbove(b, &known);
+    if (known) below = Get((above ? above : head)->typePrev);
+  }
+  if (known) {
+    if (below == head) below = nullptr;
+    if (above == head) above = nullptr;
+    TreeInsertBetween(b, below, above);
+  } else {
+    below = TreeInsert(b);
+  }
+  TypeInsertAfter(below ? below : head, b);
   ++bHeap.blocksFree;
 }
 
@@ -652,6 +731,11 @@ int bInitHeap(void* base, unsigned int size) {
   bHeap.heapBase = (u8*)Round32((uintptr_t)start);
   // A region that does not start on 32 bytes loses the bytes the rounding moved past its end.
   u32 heapSize = (u32)(((uintptr_t)start + size - (uintptr_t)bHeap.heapBase) & ~(uintptr_t)31);
+  if ((uintptr_t)bHeap.heapBase + heapSize > 0xFFFFFFFFu || (uintptr_t)(&bHeap + 1) > 0xFFFFFFFFu) {
+    bkPrintf("bInitHeap: the heap and its list heads must lie below 4 GB\n");
+    bSpecificHeapShutdown(start);
+    return 0;
+  }
   if (heapSize < 2 * kHeaderSize) {
     bkPrintf("bInitHeap: a heap of %d bytes is too small\n", (int)heapSize);
     bSpecificHeapShutdown(start);
