@@ -312,9 +312,9 @@ void MutexSleep(OSMutex* m) {
   syscall(SYS_futex, &m->state, FUTEX_WAIT_PRIVATE, 2u, &timeout, nullptr, 0);
 }
 
-void MutexWake(OSMutex* m) { syscall(SYS_futex, &m->state, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0); }
+__attribute__((noinline, cold)) void MutexWake(OSMutex* m) { syscall(SYS_futex, &m->state, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0); }
 
-void MutexLockContended(OSMutex* m) {
+__attribute__((noinline, cold)) void MutexLockContended(OSMutex* m) {
   for (int i = 0; i < 200; ++i) {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();

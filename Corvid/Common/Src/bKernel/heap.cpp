@@ -827,7 +827,7 @@ void bShutdownHeap() {
 // --- allocation ------------------------------------------------------------------------------------
 
 void* bkHeapAlloc(unsigned int size, const char* file, int line, unsigned short flags) {
-  return bkHeapAllocEx(size, file, line, flags, bGetCurrentGroup(), 0);
+  return bkHeapAllocEx(size, file, line, flags, bHeap.groupStack.group[bHeap.groupStack.currentLevel], 0);
 }
 
 void* bkHeapAllocEx(unsigned int size, const char* file, int line, unsigned short flags, const char* group,
@@ -875,7 +875,7 @@ void bkHeapFree(void* ptr) {
     SystemAllocatorStop("free", __builtin_return_address(0));
   }
   Lock();
-  if (_TBHeapPool* pool = PoolOf(ptr)) {
+  if (_TBHeapPool* pool = bHeap.maxHeapPools ? PoolOf(ptr) : nullptr) {
     PoolRelease(pool, ptr);
     Unlock();
     return;
