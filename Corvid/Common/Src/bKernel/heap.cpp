@@ -51,8 +51,14 @@ u8* gArenaEnd = nullptr;
 
 inline u64 Round32(u64 n) { return (n + 31) & ~(u64)31; }
 
-inline void Lock() { bkWaitMutex(&bHeap.heapLock); }
-inline void Unlock() { bkReleaseMutex(&bHeap.heapLock); }
+// The kernel's mutex wrappers written in place (every allocation takes the lock): no lock while
+// interrupts are disabled, so interrupt-level code never blocks on it.
+inline void Lock() {
+  if (PLInterruptsEnabled()) OSLockMutex(&bHeap.heapLock);
+}
+inline void Unlock() {
+  if (PLInterruptsEnabled()) OSUnlockMutex(&bHeap.heapLock);
+}
 
 inline u8* HeapEnd() { return bHeap.heapBase + bHeap.heapSize; }
 
@@ -71,6 +77,18 @@ inline bool InArena(const void* p) { return gArenaStart && (const u8*)p >= gAren
       "Please See the ProDG manual\n",
       call, PL_ADDR32(caller));
   OSPanic(kHeapFile, __LINE__, "Library error: '%s'", call);
+}
+
+__attribute__((noinline, cold)) void* AlignmentRefused(const char* file, int line, unsigned int alignment) {
+  bkPrintf("%s(%d) : bkHeapAllocEx: alignment %u is not a power of two\n", file ? file : "", line, alignment);
+  return nullptr;
+}
+
+// The messages of refused requests, out of the way of the allocation path.
+__attribute__((noinline, cold)) void OutOfMemory(const char* file, int line, u64 rounded) {
+  bkPrintf("%s(%d) : bkHeapAllocDebug: Out of memory (wanted %d bytes)\n", file ? file : "", line,
+           (int)(rounded > 0x7FFFFFFF ? 0x7FFFFFFF : rounded));
+  bkHeapFreeSpace(nullptr);
 }
 
 // --- headers and lists --------------------------------------------------------------------------
@@ -572,8 +590,7 @@ BHEAP_HOT void* BlockAllocLocked(u32 rounded, u32 requested, u32 alignment, cons
   const bool fromTop = threshold == 0 || rounded >= threshold;
   _TBHeapBlock* b = rounded <= (u32)bHeap.heapSize ? TakeFreeBlock(need, fromTop) : nullptr;
   if (!b) {
-    bkPrintf("%s(%d) : bkHeapAllocDebug: Out of memory (wanted %d bytes)\n", file ? file : "", line, (int)rounded);
-    bkHeapFreeSpace(nullptr);
+    OutOfMemory(file, line, rounded);
     return nullptr;
   }
   ++bHeap.blocksAllocated;
@@ -826,18 +843,13 @@ void bShutdownHeap() {
 
 // --- allocation ------------------------------------------------------------------------------------
 
-void* bkHeapAlloc(unsigned int size, const char* file, int line, unsigned short flags) {
-  return bkHeapAllocEx(size, file, line, flags, bHeap.groupStack.group[bHeap.groupStack.currentLevel], 0);
-}
+namespace {
 
-void* bkHeapAllocEx(unsigned int size, const char* file, int line, unsigned short flags, const char* group,
-                    unsigned int alignment) {
+BHEAP_HOT void* AllocEx(unsigned int size, const char* file, int line, unsigned short flags, const char* group,
+                        unsigned int alignment, void* caller) {
   if (alignment <= 32) alignment = 0;
-  if (alignment & (alignment - 1)) {
-    bkPrintf("%s(%d) : bkHeapAllocEx: alignment %u is not a power of two\n", file ? file : "", line, alignment);
-    return nullptr;
-  }
-  if (bHeap.heapSize == 0 || bHeap.forceUseSystemHeap) SystemAllocatorStop("malloc", __builtin_return_address(0));
+  if (alignment & (alignment - 1)) return AlignmentRefused(file, line, alignment);
+  if (bHeap.heapSize == 0 || bHeap.forceUseSystemHeap) SystemAllocatorStop("malloc", caller);
   Lock();
   const u64 rounded64 = Round32((u64)size + alignment);
   void* p = nullptr;
@@ -846,12 +858,22 @@ void* bkHeapAllocEx(unsigned int size, const char* file, int line, unsigned shor
     if (bHeap.currPool) p = PoolAlloc(bHeap.currPool, rounded, size, alignment);
     if (!p) p = BlockAllocLocked(rounded, size, alignment, group, file, line, flags);
   } else {
-    bkPrintf("%s(%d) : bkHeapAllocDebug: Out of memory (wanted %d bytes)\n", file ? file : "", line,
-             (int)(rounded64 > 0x7FFFFFFF ? 0x7FFFFFFF : rounded64));
-    bkHeapFreeSpace(nullptr);
+    OutOfMemory(file, line, rounded64);
   }
   Unlock();
   return p;
+}
+
+}  // namespace
+
+void* bkHeapAlloc(unsigned int size, const char* file, int line, unsigned short flags) {
+  return AllocEx(size, file, line, flags, bHeap.groupStack.group[bHeap.groupStack.currentLevel], 0,
+                 __builtin_return_address(0));
+}
+
+void* bkHeapAllocEx(unsigned int size, const char* file, int line, unsigned short flags, const char* group,
+                    unsigned int alignment) {
+  return AllocEx(size, file, line, flags, group, alignment, __builtin_return_address(0));
 }
 
 void* bkHeapCalloc(unsigned int size, int value, const char* file, int line, unsigned short flags) {
