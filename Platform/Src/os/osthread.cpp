@@ -4,12 +4,12 @@
 #include <linux/futex.h>
 #include <pthread.h>
 #include <sched.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <sys/single_threaded.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
-#include <stdio.h>
-#include <stdlib.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -153,7 +153,6 @@ BOOL OSRestoreInterrupts(BOOL level) {
   return level ? OSEnableInterrupts() : OSDisableInterrupts();
 }
 
-
 // --- threads -------------------------------------------------------------------------------------------
 
 BOOL OSCreateThread(OSThread* thread, void* (*func)(void*), void* param, void* stackBase, u32 stackSize,
@@ -289,14 +288,15 @@ BOOL OSSetThreadPriority(OSThread* thread, s32 priority) {
 
 // --- mutexes ---------------------------------------------------------------------------------------------
 
-// The uncontended path is one compare-and-swap to lock and one store to unlock; while the process
-// has a single thread (the C library knows; it stops being so before a second thread starts, never
-// in the middle of a lock) the compare-and-swap is a plain read and write, as the host's allocator
-// does for its own locks. A thread that finds
-// the mutex held spins briefly, then marks the word "waiting" (2) and sleeps on it; an unlock that
-// sees the mark wakes one sleeper. Since the unlock of an unmarked word is a plain store, a thread
-// that marks the word in the instant of that store may go to sleep unwoken: every sleep is therefore
-// bounded (1 ms), after which the thread looks again.
+// The uncontended path is one compare-and-swap to lock and one store to unlock. While the process has
+// a single thread the compare-and-swap is a plain read and write, as the host's allocator does for
+// its own locks: the C library clears __libc_single_threaded inside pthread_create, before the new
+// thread runs, so no other thread can come between that read and write; a mutex held at that moment
+// stays held in the lock word as any other. A thread that finds the mutex held spins briefly, then
+// marks the word "waiting" (2) and sleeps on it; an unlock that sees the mark wakes one sleeper.
+// Since the unlock of an unmarked word is a plain store, a thread that marks the word in the instant
+// of that store may go to sleep unwoken: every sleep is therefore bounded (1 ms), after which the
+// thread looks again.
 
 namespace {
 
@@ -312,7 +312,9 @@ void MutexSleep(OSMutex* m) {
   syscall(SYS_futex, &m->state, FUTEX_WAIT_PRIVATE, 2u, &timeout, nullptr, 0);
 }
 
-__attribute__((noinline, cold)) void MutexWake(OSMutex* m) { syscall(SYS_futex, &m->state, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0); }
+__attribute__((noinline, cold)) void MutexWake(OSMutex* m) {
+  syscall(SYS_futex, &m->state, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
 
 __attribute__((noinline, cold)) void MutexLockContended(OSMutex* m) {
   for (int i = 0; i < 200; ++i) {

@@ -79,12 +79,12 @@ inline bool InArena(const void* p) { return gArenaStart && (const u8*)p >= gAren
   OSPanic(kHeapFile, __LINE__, "Library error: '%s'", call);
 }
 
+// The messages of refused requests, out of the way of the allocation path.
 __attribute__((noinline, cold)) void* AlignmentRefused(const char* file, int line, unsigned int alignment) {
   bkPrintf("%s(%d) : bkHeapAllocEx: alignment %u is not a power of two\n", file ? file : "", line, alignment);
   return nullptr;
 }
 
-// The messages of refused requests, out of the way of the allocation path.
 __attribute__((noinline, cold)) void OutOfMemory(const char* file, int line, u64 rounded) {
   bkPrintf("%s(%d) : bkHeapAllocDebug: Out of memory (wanted %d bytes)\n", file ? file : "", line,
            (int)(rounded > 0x7FFFFFFF ? 0x7FFFFFFF : rounded));
