@@ -358,11 +358,14 @@ BHEAP_HOT void MoveFree(_TBHeapBlock* from, _TBHeapBlock* to, u32 size, _TBHeapB
   TreeFixUp(to);
 }
 
+// How far a freed block looks along the address list for a free neighbour before searching the tree.
+const int kNearbySteps = 3;
+
 // The free block nearest below b in address order, found by stepping down the address list: *known
 // is false when none turned up within a few steps; NULL with *known true when there is none at all.
 BHEAP_HOT _TBHeapBlock* NearbyFreeBelow(const _TBHeapBlock* b, bool* known) {
   const _TBHeapBlock* n = b;
-  for (int k = 0; k < 8; ++k) {
+  for (int k = 0; k < kNearbySteps; ++k) {
     if (n == bHeap.rootBlock) {
       *known = true;
       return nullptr;
@@ -380,7 +383,7 @@ BHEAP_HOT _TBHeapBlock* NearbyFreeBelow(const _TBHeapBlock* b, bool* known) {
 // The same above b; NULL with *known true when no free block lies above it.
 BHEAP_HOT _TBHeapBlock* NearbyFreeAbove(const _TBHeapBlock* b, bool* known) {
   const _TBHeapBlock* n = b;
-  for (int k = 0; k < 8; ++k) {
+  for (int k = 0; k < kNearbySteps; ++k) {
     n = Get(n->next);
     if (n == bHeap.rootBlock) {
       *known = true;
