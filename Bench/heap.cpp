@@ -1,7 +1,8 @@
 // Allocate/free mixes on the engine heap beside the host's malloc/free on the same mixes: small fixed
 // sizes and random sizes, freed in LIFO or in random order. The engine heap runs both with its
 // start-up threshold (small requests from the bottom) and with threshold 0 (everything from the top),
-// as the engine sets it once the kernel is up.
+// as the engine sets it once the kernel is up. Each engine figure is reported as a ratio to the host's
+// on the same mix.
 #include "bKernel/heap.h"
 #include "bKernel/kernel.h"
 
@@ -12,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "ratioReporter.h"
 #include "sdk/os.h"
 
 namespace {
@@ -136,7 +138,13 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   if (!bInitHeap(nullptr, kHeapBytes)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  std::vector<benchratio::Pair> pairs;
+  for (const char* mix : {"BM_FixedLifo", "BM_FixedRandomOrder", "BM_RandomSizesLifo", "BM_RandomSizesRandomOrder",
+                          "BM_Churn"})
+    for (const char* side : {"<EngineBottom>", "<EngineTop>"})
+      pairs.push_back({std::string(mix) + side, std::string(mix) + "<Host>", 1.5});
+  benchratio::RatioReporter reporter(pairs);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   bShutdownHeap();
   return 0;

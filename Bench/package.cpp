@@ -1,5 +1,6 @@
-// Finding files by CRC in a package of 10,000 files: the binary search over the fixed-up index, the
-// whole load call on the in-memory package, and a std::unordered_map of CRC to entry beside them.
+// Finding files by CRC in a package of 10,000 files: the find over the fixed-up index (its look-up
+// table), the whole load call on the in-memory package, and a std::unordered_map of CRC to entry beside
+// them; the finds are reported as ratios to the map's look-up.
 #include <benchmark/benchmark.h>
 
 #include <string.h>
@@ -15,6 +16,7 @@
 #include "bKernel/heap.h"
 #include "bKernel/package.h"
 #include "packageWriter.h"
+#include "ratioReporter.h"
 
 namespace {
 
@@ -88,4 +90,12 @@ BENCHMARK(BM_FindAbsentCRC);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchratio::RatioReporter reporter({{"BM_FindIndexFileByCRC", "BM_UnorderedMapLookup", 3.0},
+                                      {"BM_FindAbsentCRC", "BM_UnorderedMapLookup", 3.0}});
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

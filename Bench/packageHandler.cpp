@@ -1,6 +1,8 @@
 // The package handler: frames to read and fix up a set of packages of a given total size on the real
 // loader thread, and the handler's per-frame cost with 256 package records (idle, and with one
-// priority change a frame, which makes it walk its lists for a package to load).
+// priority change a frame, which makes it walk its lists for a package to load). The engine's log goes
+// nowhere, and the package records every benchmark needs are taken before any fills the table, so
+// the benchmarks run in any order (random interleaving included).
 #include <benchmark/benchmark.h>
 #include <sched.h>
 
@@ -10,6 +12,7 @@
 
 #include "bKernel/bkgload.h"
 #include "bKernel/crc.h"
+#include "bKernel/debug.h"
 #include "bKernel/event.h"
 #include "bKernel/file.h"
 #include "bKernel/heap.h"
@@ -27,9 +30,12 @@ namespace {
 struct Engine {
   std::string disc;
 
+  _TBDebugStream quiet = {"", 0, -1};
+
   Engine() {
     bInitCRCTable();
     bInitHeap(nullptr, 20u * 1024u * 1024u);
+    bkSetDebugStream(&quiet);
     char pattern[] = "/tmp/qf_benchpak_XXXXXX";
     disc = mkdtemp(pattern);
     std::filesystem::create_directories(disc + "/PACKAGES_GCN");
@@ -85,15 +91,40 @@ Engine& E() {
   return *e;
 }
 
-// Eight packages sharing the total size (KB given by the argument).
+const int kSetSizesKB[] = {256, 2048, 8192};
+
+// Eight packages sharing the total size (KB given by the argument), for each size benchmarked; made
+// once, first.
+std::vector<CFPackage*>& LoadSet(int kb) {
+  static std::vector<CFPackage*> sets[3];
+  static bool made = false;
+  if (!made) {
+    made = true;
+    Engine& e = E();
+    for (int s = 0; s < 3; ++s)
+      for (int i = 0; i < 8; ++i) {
+        const std::string name = "set" + std::to_string(kSetSizesKB[s]) + "_" + std::to_string(i);
+        e.PutPackage(name, (size_t)kSetSizesKB[s] * 1024 / 8);
+        sets[s].push_back(fePackageHandler->GetPackageHandle(name.c_str()));
+      }
+  }
+  for (int s = 0; s < 3; ++s)
+    if (kSetSizesKB[s] == kb) return sets[s];
+  static std::vector<CFPackage*> none;
+  return none;
+}
+
 void BM_FramesToLoadAndFixUp(benchmark::State& state) {
-  Engine& e = E();
   const size_t total = (size_t)state.range(0) * 1024;
-  std::vector<CFPackage*> set;
-  for (int i = 0; i < 8; ++i) {
-    const std::string name = "set" + std::to_string(state.range(0)) + "_" + std::to_string(i);
-    e.PutPackage(name, total / 8);
-    set.push_back(fePackageHandler->GetPackageHandle(name.c_str()));
+  std::vector<CFPackage*>& set = LoadSet((int)state.range(0));
+  for (CFPackage* p : set)
+    if (!p) {
+      state.SkipWithError("no package record for the set");
+      return;
+    }
+  if (set.empty()) {
+    state.SkipWithError("no such set");
+    return;
   }
   long frames = 0;
   for (auto _ : state) {
@@ -109,11 +140,13 @@ void BM_FramesToLoadAndFixUp(benchmark::State& state) {
 }
 BENCHMARK(BM_FramesToLoadAndFixUp)->Arg(256)->Arg(2048)->Arg(8192)->Unit(benchmark::kMillisecond);
 
-// 256 records: 128 loaded at LOW to NEEDED, 128 known to be missing.
+// 256 records: the load sets (not loaded), 128 loaded at LOW to NEEDED, and the rest known to be
+// missing.
 std::vector<CFPackage*>& Registered() {
   static std::vector<CFPackage*> loaded;
   if (!loaded.empty()) return loaded;
   Engine& e = E();
+  for (int kb : kSetSizesKB) LoadSet(kb);
   for (int i = 0; i < 128; ++i) {
     const std::string name = "p" + std::to_string(i);
     e.PutPackage(name, 1024);

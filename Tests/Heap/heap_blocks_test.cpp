@@ -265,3 +265,18 @@ TEST_F(HeapTest, RandomMixKeepsEveryInvariant) {
 }
 
 }  // namespace
+
+namespace {
+
+// A request of 0 bytes from the very top hands out the heap's end itself, which is still its block's.
+TEST_F(HeapTest, ZeroByteBlockAtTheTopFreesLikeAnyOther) {
+  bkHeapSetLargeBlockThreshold(0);
+  u8* p = (u8*)bkHeapAlloc(0, "File", 0, 0x2001);
+  ASSERT_EQ(HeapEnd(), p);
+  EXPECT_EQ(1, bkIsHeapBlock(p));
+  EXPECT_EQ(0u, bkHeapGetBlockSize(p));
+  bkHeapFree(p);
+  EXPECT_EQ(1, FreeBlocks());
+}
+
+}  // namespace

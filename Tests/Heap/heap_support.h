@@ -58,6 +58,48 @@ HEAPTEST_RAW inline std::vector<HeaderView> FreeList() {
   return out;
 }
 
+/// The free-space tree: in address order it is the free list; every node's parent link and largest
+/// subtree size are right, and parents outrank their children.
+HEAPTEST_RAW inline std::string FreeTreeProblems() {
+  struct Frame {
+    _TBHeapBlock* node;
+    bool expanded;
+  };
+  std::vector<_TBHeapBlock*> inOrder;
+  std::vector<Frame> stack;
+  if (bHeap.freeTree) {
+    if (bHeap.freeTree->treeParent) return "the tree's root has a parent";
+    stack.push_back({bHeap.freeTree, false});
+  }
+  while (!stack.empty() && inOrder.size() < 1000000) {
+    Frame f = stack.back();
+    stack.pop_back();
+    _TBHeapBlock* n = f.node;
+    _TBHeapBlock* l = (_TBHeapBlock*)(uintptr_t)n->treeLeft;
+    _TBHeapBlock* r = (_TBHeapBlock*)(uintptr_t)n->treeRight;
+    if (f.expanded) {
+      inOrder.push_back(n);
+      continue;
+    }
+    u32 m = n->size;
+    for (_TBHeapBlock* c : {l, r}) {
+      if (!c) continue;
+      if ((_TBHeapBlock*)(uintptr_t)c->treeParent != n) return "a tree node's parent link is wrong";
+      if (c->pad0 > n->pad0) return "a tree node outranks its parent";
+      if (c->treeMax > m) m = c->treeMax;
+    }
+    if (m != n->treeMax) return "a tree node's largest size is wrong";
+    if (r) stack.push_back({r, false});
+    stack.push_back({n, true});
+    if (l) stack.push_back({l, false});
+  }
+  size_t i = 0;
+  for (_TBHeapBlock* f = R(bHeap.freeRoot.typeNext); f != &bHeap.freeRoot; f = R(f->typeNext), ++i)
+    if (i >= inOrder.size() || inOrder[i] != f) return "the free-space tree is not the free list in address order";
+  if (i != inOrder.size()) return "the free-space tree holds blocks that are not free";
+  return "";
+}
+
 /// Checks every invariant of the heap's lists; returns "" when they hold, else what is wrong.
 HEAPTEST_RAW inline std::string HeapProblems() {
   char msg[256];
@@ -111,6 +153,8 @@ HEAPTEST_RAW inline std::string HeapProblems() {
   }
   if (n != freeBlocks) return "free list does not hold every free block";
   if (n != bHeap.blocksFree) return "blocksFree does not count the free blocks";
+  std::string tree = FreeTreeProblems();
+  if (!tree.empty()) return tree;
 
   // Used list: ascending addresses, only used blocks, all of them; statistics match.
   n = 0;

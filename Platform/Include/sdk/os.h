@@ -58,6 +58,9 @@ long OSCheckHeap(OSHeapHandle heap);  // free bytes, -1 for a bad heap
 BOOL OSDisableInterrupts(void);
 BOOL OSEnableInterrupts(void);
 BOOL OSRestoreInterrupts(BOOL level);
+// Host: whether interrupts are enabled on the calling thread, read without changing anything.
+extern __thread int plInterruptsOff;  // the calling thread's mask; the platform's own
+static inline BOOL PLInterruptsEnabled(void) { return !plInterruptsOff; }
 
 // --- Threads -----------------------------------------------------------------------------------------
 #define OS_THREAD_ATTR_DETACH 0x0001u
@@ -90,9 +93,10 @@ BOOL OSSetThreadPriority(OSThread* thread, s32 priority);
 // --- Mutexes (recursive: the owner may lock again) -----------------------------------------------
 struct PLMutex;
 typedef struct OSMutex {
-  struct PLMutex* host;
-  OSThread* thread;  // owner, NULL when free
-  s32 count;         // lock depth of the owner
+  struct PLMutex* host;  // non-NULL once initialised
+  OSThread* thread;      // owner, NULL when free; written by the owner only
+  s32 count;             // lock depth of the owner
+  u32 state;             // the lock word: 0 free, 1 held, 2 held and threads may be waiting
 } OSMutex;
 void OSInitMutex(OSMutex* mutex);
 void OSLockMutex(OSMutex* mutex);

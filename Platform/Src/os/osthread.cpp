@@ -1,10 +1,15 @@
 // Threads, mutexes, semaphores, message queues, alarms and interrupt masking on host threads.
 // Interrupt masking is one recursive lock: the emulated interrupt-level callbacks (retrace, audio
 // DMA, card and disc completion) run holding it, so code that disables interrupts excludes them.
+#include <linux/futex.h>
 #include <pthread.h>
 #include <sched.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/single_threaded.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -15,6 +20,8 @@
 #include "ossettle.h"
 #include "sdk/dvd.h"
 #include "sdk/os.h"
+
+__thread int plInterruptsOff = 0;
 
 struct PLThread {
   pthread_t handle{};
@@ -30,10 +37,9 @@ struct PLThread {
   ~PLThread() { plsettle::Destroy(waiter); }
 };
 
-struct PLMutex {
-  std::mutex lock;
-  std::condition_variable cv;
-};
+// A mutex is its lock word (a futex) and owner in OSMutex itself; the host record only marks it as
+// initialised.
+struct PLMutex {};
 
 struct PLSemaphore {
   std::mutex lock;
@@ -51,8 +57,8 @@ std::mutex& InterruptLock() {
   static std::mutex* m = new std::mutex();
   return *m;
 }
-// Whether interrupts are disabled on this thread; while they are, the thread holds the interrupt lock.
-thread_local bool tInterruptsOff = false;
+// plInterruptsOff (above): whether interrupts are disabled on this thread; while they are, the thread
+// holds the interrupt lock.
 thread_local OSThread* tCurrent = nullptr;
 // A host thread that the OS did not create (the program's first thread, a test's thread) gets a
 // thread record of its own the first time it asks.
@@ -133,18 +139,18 @@ void* ThreadEntry(void* arg) {
 extern "C" {
 
 BOOL OSDisableInterrupts(void) {
-  BOOL wasEnabled = !tInterruptsOff;
-  if (!tInterruptsOff) {
+  BOOL wasEnabled = !plInterruptsOff;
+  if (!plInterruptsOff) {
     InterruptLock().lock();
-    tInterruptsOff = true;
+    plInterruptsOff = true;
   }
   return wasEnabled;
 }
 
 BOOL OSEnableInterrupts(void) {
-  BOOL wasEnabled = !tInterruptsOff;
-  if (tInterruptsOff) {
-    tInterruptsOff = false;
+  BOOL wasEnabled = !plInterruptsOff;
+  if (plInterruptsOff) {
+    plInterruptsOff = false;
     InterruptLock().unlock();
   }
   return wasEnabled;
@@ -207,7 +213,7 @@ s32 OSResumeThread(OSThread* thread) {
     if (thread->host->suspendCount == 0) woke = plsettle::Wake(plsettle::kSuspended, thread);
   }
   thread->host->cv.notify_all();
-  plsettle::AfterWake(woke, tInterruptsOff);
+  plsettle::AfterWake(woke, plInterruptsOff);
   return previous;
 }
 
@@ -270,13 +276,13 @@ void OSExitThread(void* val) {
 // for a CPU. Not with interrupts disabled, as the drive's completion callbacks need them.
 void OSYieldThread(void) {
   if (PLClockIsVirtual()) {
-    plsettle::Settle(tInterruptsOff);
+    plsettle::Settle(plInterruptsOff);
     PLClockAdvance(OS_TIMER_CLOCK / 10000);  // 0.1 ms
   }
   sched_yield();
 }
 
-void PLSettleThreads(void) { plsettle::Settle(tInterruptsOff); }
+void PLSettleThreads(void) { plsettle::Settle(plInterruptsOff); }
 
 OSThread* OSGetCurrentThread(void) { return Current(); }
 
@@ -302,49 +308,88 @@ BOOL OSSetThreadPriority(OSThread* thread, s32 priority) {
 
 // --- mutexes ---------------------------------------------------------------------------------------------
 
-void OSInitMutex(OSMutex* mutex) {
-  mutex->host = new PLMutex();
-  mutex->thread = nullptr;
-  mutex->count = 0;
+// The uncontended path is one compare-and-swap to lock and one store to unlock. While the process has
+// a single thread the compare-and-swap is a plain read and write, as the host's allocator does for
+// its own locks: the C library clears __libc_single_threaded inside pthread_create, before the new
+// thread runs, so no other thread can come between that read and write; a mutex held at that moment
+// stays held in the lock word as any other. A thread that finds the mutex held spins briefly, then
+// marks the word "waiting" (2) and sleeps on it; an unlock that sees the mark wakes one sleeper.
+// Since the unlock of an unmarked word is a plain store, a thread that marks the word in the instant
+// of that store may go to sleep unwoken: every sleep is therefore bounded (1 ms), after which the
+// thread looks again.
+
+namespace {
+
+PLMutex gMutexInitialised;
+
+inline u32 MutexCas(OSMutex* m, u32 expected, u32 desired) {
+  __atomic_compare_exchange_n(&m->state, &expected, desired, false, __ATOMIC_ACQUIRE, __ATOMIC_RELAXED);
+  return expected;
 }
 
-void PLDestroyMutex(OSMutex* mutex) {
-  delete mutex->host;
-  mutex->host = nullptr;
+void MutexSleep(OSMutex* m) {
+  struct timespec timeout = {0, 1000000};
+  syscall(SYS_futex, &m->state, FUTEX_WAIT_PRIVATE, 2u, &timeout, nullptr, 0);
 }
+
+__attribute__((noinline, cold)) void MutexWake(OSMutex* m) {
+  syscall(SYS_futex, &m->state, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+__attribute__((noinline, cold)) void MutexLockContended(OSMutex* m) {
+  for (int i = 0; i < 200; ++i) {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+    if (__atomic_load_n(&m->state, __ATOMIC_RELAXED) == 0 && MutexCas(m, 0, 1) == 0) return;
+  }
+  while (__atomic_exchange_n(&m->state, 2u, __ATOMIC_ACQUIRE) != 0) MutexSleep(m);
+}
+
+}  // namespace
+
+void OSInitMutex(OSMutex* mutex) {
+  mutex->host = &gMutexInitialised;
+  mutex->thread = nullptr;
+  mutex->count = 0;
+  mutex->state = 0;
+}
+
+void PLDestroyMutex(OSMutex* mutex) { mutex->host = nullptr; }
 
 void OSLockMutex(OSMutex* mutex) {
   OSThread* self = Current();
-  std::unique_lock<std::mutex> g(mutex->host->lock);
-  if (mutex->thread == self) {
+  // Only this thread can have stored itself as the owner.
+  if (__atomic_load_n(&mutex->thread, __ATOMIC_RELAXED) == self) {
     ++mutex->count;
     return;
   }
-  mutex->host->cv.wait(g, [&] { return mutex->thread == nullptr; });
-  mutex->thread = self;
+  if (__libc_single_threaded && __atomic_load_n(&mutex->state, __ATOMIC_RELAXED) == 0)
+    __atomic_store_n(&mutex->state, 1u, __ATOMIC_RELAXED);
+  else if (MutexCas(mutex, 0, 1) != 0)
+    MutexLockContended(mutex);
+  __atomic_store_n(&mutex->thread, self, __ATOMIC_RELAXED);
   mutex->count = 1;
 }
 
 void OSUnlockMutex(OSMutex* mutex) {
   OSThread* self = Current();
-  std::unique_lock<std::mutex> g(mutex->host->lock);
-  if (mutex->thread != self) return;
-  if (--mutex->count == 0) {
-    mutex->thread = nullptr;
-    g.unlock();
-    mutex->host->cv.notify_one();
-  }
+  if (__atomic_load_n(&mutex->thread, __ATOMIC_RELAXED) != self) return;
+  if (--mutex->count != 0) return;
+  __atomic_store_n(&mutex->thread, (OSThread*)nullptr, __ATOMIC_RELAXED);
+  const u32 was = __atomic_load_n(&mutex->state, __ATOMIC_RELAXED);
+  __atomic_store_n(&mutex->state, 0u, __ATOMIC_RELEASE);
+  if (was == 2) MutexWake(mutex);
 }
 
 BOOL OSTryLockMutex(OSMutex* mutex) {
   OSThread* self = Current();
-  std::lock_guard<std::mutex> g(mutex->host->lock);
-  if (mutex->thread == self) {
+  if (__atomic_load_n(&mutex->thread, __ATOMIC_RELAXED) == self) {
     ++mutex->count;
     return TRUE;
   }
-  if (mutex->thread) return FALSE;
-  mutex->thread = self;
+  if (MutexCas(mutex, 0, 1) != 0) return FALSE;
+  __atomic_store_n(&mutex->thread, self, __ATOMIC_RELAXED);
   mutex->count = 1;
   return TRUE;
 }
@@ -389,7 +434,7 @@ s32 OSSignalSemaphore(OSSemaphore* sem) {
   // Every waiter was marked as going on, so every one wakes to look; those that find no count wait
   // again.
   sem->host->cv.notify_all();
-  plsettle::AfterWake(woke, tInterruptsOff);
+  plsettle::AfterWake(woke, plInterruptsOff);
   return c;
 }
 
@@ -470,7 +515,7 @@ static BOOL PutMessage(OSMessageQueue* mq, OSMessage msg, s32 flags, bool jam) {
     woke = plsettle::Wake(plsettle::kReceive, mq);
   }
   mq->host->cv.notify_all();
-  plsettle::AfterWake(woke, tInterruptsOff);
+  plsettle::AfterWake(woke, plInterruptsOff);
   if (flags & OS_MESSAGE_BLOCK) plsettle::DelayStep();
   return TRUE;
 }
@@ -497,7 +542,7 @@ BOOL OSReceiveMessage(OSMessageQueue* mq, OSMessage* msg, s32 flags) {
     woke = plsettle::Wake(plsettle::kSend, mq);
   }
   mq->host->cv.notify_all();
-  plsettle::AfterWake(woke, tInterruptsOff);
+  plsettle::AfterWake(woke, plInterruptsOff);
   if (flags & OS_MESSAGE_BLOCK) plsettle::DelayStep();
   return TRUE;
 }

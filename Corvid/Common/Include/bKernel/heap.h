@@ -17,14 +17,17 @@ struct _TBHeapBlock {
   u32 size;
   s16 used;
   u16 flags;
-  u32 pad0;
+  u32 pad0;  // a free block's priority in the free-space tree
   TBPtr32<_TBHeapBlock> typeNext, typePrev;  // free list or used list
   TBPtr32<_TBHeapBlock> next, prev;          // all blocks in address order (circular); next is null
                                              // for a block of the platform allocator
   TBPtr32<const char> group;
   u32 requested;  // bytes the caller asked for (what the data may hold at most)
   u32 alignment;  // the alignment asked for, 0 for none (blocks themselves are 32-aligned)
-  u8 pad[16];
+  // Free blocks only: the free-space tree, keyed by address, each node holding the largest size in
+  // its subtree, so that the first fit from either end is found without walking the free list.
+  u32 treeLeft, treeRight, treeParent;  // 32-bit header addresses, 0 for none
+  u32 treeMax;
   u32 marker;  // BHEAP_BLOCK_MARKER, the word just before the data
 };
 static_assert(sizeof(_TBHeapBlock) == 64, "heap block headers are 64 bytes");
@@ -68,6 +71,7 @@ struct _TBHeap {
   _TBHeapPool* currPool;
   _TBHeapPool* disabledPool;
   _TBHeapPool heapPools[BHEAP_MAX_POOLS];
+  _TBHeapBlock* freeTree;  // the root of the free-space tree (the free list's blocks), NULL when empty
 };
 
 extern _TBHeap bHeap;

@@ -78,7 +78,7 @@ struct _TBPackageIndex {
   u32 indexOffset;
   u32 tagOffset;
   s32 noofTags;
-  u32 pad;
+  u32 pad;  // reserved in the file; at run time the address of the CRC look-up table (0: none)
   s32 blockMapOffset;
   s32 blockMapSize;
   u32 filenameTableOffset;
@@ -119,6 +119,15 @@ int bkFreePackageMemory(_TBPackageIndex** index);
 /// The length of "filename.gcp" inside the package index, or on the disc when index is NULL (flags
 /// bit 0: with the search); 0 when it is missing.
 int bkPackageFileLength(_TBPackageIndex* index, const char* filename, int flags);
+
+/// The index entry of the file whose name has this CRC, or NULL: through the look-up table built when
+/// the package was opened or fixed up, else by a binary search of the sorted index. Where the index
+/// holds one CRC more than once, the entry is the one the binary search finds.
+_TBFileIndex* bkPackageFindCRC(const _TBPackageIndex* index, unsigned int crc);
+/// Builds the package's CRC look-up table (in the engine heap) over its checked index; without memory
+/// the package is searched without one. bkPackageReleaseCRCTable frees it.
+void bkPackageBuildCRCTable(_TBPackageIndex* index);
+void bkPackageReleaseCRCTable(_TBPackageIndex* index);
 
 /// Checks a header (already in host order) against a file of fileSize bytes; 1 when sound, else 0
 /// with a log line naming what is wrong.

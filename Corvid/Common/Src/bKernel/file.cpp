@@ -135,23 +135,7 @@ int bkFileLength(_TBPackageIndex* index, const char* filename, int flags) {
 
 // --- files of a package -----------------------------------------------------------------------------
 
-_TBFileIndex* bFindIndexFileByCRC(_TBPackageIndex* index, unsigned int crc) {
-  if (!index || index->noofFiles <= 0 || !index->index) return nullptr;
-  _TBFileIndex* entries = index->index;
-  // The index is sorted by CRC as unsigned numbers.
-  int lo = 0, hi = index->noofFiles - 1;
-  while (lo <= hi) {
-    const int mid = lo + (hi - lo) / 2;
-    const u32 c = entries[mid].crc;
-    if (c == crc) return &entries[mid];
-    if (c < crc) {
-      lo = mid + 1;
-    } else {
-      hi = mid - 1;
-    }
-  }
-  return nullptr;
-}
+_TBFileIndex* bFindIndexFileByCRC(_TBPackageIndex* index, unsigned int crc) { return bkPackageFindCRC(index, crc); }
 
 _TBFileIndex* bFindIndexFile(_TBPackageIndex* index, const char* filename) {
   if (!filename) return nullptr;

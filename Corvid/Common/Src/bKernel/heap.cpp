@@ -18,10 +18,13 @@
 #include <sanitizer/asan_interface.h>
 // Headers and free blocks are poisoned; the heap's own code reads and writes them freely.
 #define BHEAP_INTERNAL __attribute__((no_sanitize("address")))
+#define BHEAP_HOT BHEAP_INTERNAL
 static void HeapPoison(const void* p, size_t n) { ASAN_POISON_MEMORY_REGION(p, n); }
 static void HeapUnpoison(const void* p, size_t n) { ASAN_UNPOISON_MEMORY_REGION(p, n); }
 #else
 #define BHEAP_INTERNAL
+// The few steps of every allocation and free are inlined into them.
+#define BHEAP_HOT __attribute__((always_inline)) inline
 static inline void HeapPoison(const void*, size_t) {}
 static inline void HeapUnpoison(const void*, size_t) {}
 #endif
@@ -48,13 +51,21 @@ u8* gArenaEnd = nullptr;
 
 inline u64 Round32(u64 n) { return (n + 31) & ~(u64)31; }
 
-inline void Lock() { bkWaitMutex(&bHeap.heapLock); }
-inline void Unlock() { bkReleaseMutex(&bHeap.heapLock); }
+// The kernel's mutex wrappers written in place (every allocation takes the lock): no lock while
+// interrupts are disabled, so interrupt-level code never blocks on it.
+inline void Lock() {
+  if (PLInterruptsEnabled()) OSLockMutex(&bHeap.heapLock);
+}
+inline void Unlock() {
+  if (PLInterruptsEnabled()) OSUnlockMutex(&bHeap.heapLock);
+}
 
 inline u8* HeapEnd() { return bHeap.heapBase + bHeap.heapSize; }
 
+// Whether p may be the data of a block of the region: a block of 0 bytes at the very top hands out
+// the region's end itself.
 inline bool InRegion(const void* p) {
-  return bHeap.heapSize != 0 && (const u8*)p >= bHeap.heapBase && (const u8*)p < HeapEnd();
+  return bHeap.heapSize != 0 && (const u8*)p >= bHeap.heapBase && (const u8*)p <= HeapEnd();
 }
 
 inline bool InArena(const void* p) { return gArenaStart && (const u8*)p >= gArenaStart && (const u8*)p < gArenaEnd; }
@@ -68,6 +79,18 @@ inline bool InArena(const void* p) { return gArenaStart && (const u8*)p >= gAren
   OSPanic(kHeapFile, __LINE__, "Library error: '%s'", call);
 }
 
+// The messages of refused requests, out of the way of the allocation path.
+__attribute__((noinline, cold)) void* AlignmentRefused(const char* file, int line, unsigned int alignment) {
+  bkPrintf("%s(%d) : bkHeapAllocEx: alignment %u is not a power of two\n", file ? file : "", line, alignment);
+  return nullptr;
+}
+
+__attribute__((noinline, cold)) void OutOfMemory(const char* file, int line, u64 rounded) {
+  bkPrintf("%s(%d) : bkHeapAllocDebug: Out of memory (wanted %d bytes)\n", file ? file : "", line,
+           (int)(rounded > 0x7FFFFFFF ? 0x7FFFFFFF : rounded));
+  bkHeapFreeSpace(nullptr);
+}
+
 // --- headers and lists --------------------------------------------------------------------------
 
 // The link fields are 32-bit image pointers. Their own conversions are instrumented code, which would
@@ -76,13 +99,14 @@ template <typename T>
 BHEAP_INTERNAL inline T* Get(const TBPtr32<T>& field) {
   return (T*)(uintptr_t)field.addr;
 }
+// Every link is a block of the region or one of the list heads in bHeap, all of which bInitHeap has
+// checked to lie below 4 GB, so the stores need no check of their own.
 template <typename T>
 BHEAP_INTERNAL inline void Set(TBPtr32<T>& field, std::type_identity_t<T>* p) {
-  assert((uintptr_t)p <= 0xFFFFFFFFu && "heap links hold 32-bit addresses");
   field.addr = (u32)(uintptr_t)p;
 }
 
-BHEAP_INTERNAL void InitHeader(_TBHeapBlock* b, u32 size) {
+BHEAP_HOT void InitHeader(_TBHeapBlock* b, u32 size) {
   b->offset = (u32)((u8*)b - bHeap.heapBase);
   b->size = size;
   b->used = 0;
@@ -95,10 +119,14 @@ BHEAP_INTERNAL void InitHeader(_TBHeapBlock* b, u32 size) {
   Set(b->group, nullptr);
   b->requested = 0;
   b->alignment = 0;
+  b->treeLeft = 0;
+  b->treeRight = 0;
+  b->treeParent = 0;
+  b->treeMax = 0;
   b->marker = BHEAP_BLOCK_MARKER;
 }
 
-BHEAP_INTERNAL void TypeInsertAfter(_TBHeapBlock* at, _TBHeapBlock* b) {
+BHEAP_HOT void TypeInsertAfter(_TBHeapBlock* at, _TBHeapBlock* b) {
   _TBHeapBlock* after = Get(at->typeNext);
   Set(b->typePrev, at);
   Set(b->typeNext, after);
@@ -106,7 +134,7 @@ BHEAP_INTERNAL void TypeInsertAfter(_TBHeapBlock* at, _TBHeapBlock* b) {
   Set(at->typeNext, b);
 }
 
-BHEAP_INTERNAL void TypeUnlink(_TBHeapBlock* b) {
+BHEAP_HOT void TypeUnlink(_TBHeapBlock* b) {
   _TBHeapBlock* before = Get(b->typePrev);
   _TBHeapBlock* after = Get(b->typeNext);
   Set(before->typeNext, after);
@@ -115,7 +143,7 @@ BHEAP_INTERNAL void TypeUnlink(_TBHeapBlock* b) {
   Set(b->typePrev, nullptr);
 }
 
-BHEAP_INTERNAL void AddrInsertAfter(_TBHeapBlock* at, _TBHeapBlock* b) {
+BHEAP_HOT void AddrInsertAfter(_TBHeapBlock* at, _TBHeapBlock* b) {
   _TBHeapBlock* after = Get(at->next);
   Set(b->prev, at);
   Set(b->next, after);
@@ -123,24 +151,171 @@ BHEAP_INTERNAL void AddrInsertAfter(_TBHeapBlock* at, _TBHeapBlock* b) {
   Set(at->next, b);
 }
 
-BHEAP_INTERNAL void AddrUnlink(_TBHeapBlock* b) {
+BHEAP_HOT void AddrUnlink(_TBHeapBlock* b) {
   _TBHeapBlock* before = Get(b->prev);
   _TBHeapBlock* after = Get(b->next);
   Set(before->next, after);
   Set(after->prev, before);
 }
 
-// The four links of a block, taken before a new header overwrites it.
-struct Links {
-  _TBHeapBlock *typeNext, *typePrev, *next, *prev;
-};
+// --- the free-space tree ----------------------------------------------------------------------------
+// The free blocks also form a treap keyed by address (priorities from a hash of the block's first
+// address, carried along when a block's header moves). Each node keeps the largest size in its
+// subtree, which finds the lowest (or highest) free block of at least a given size in one descent:
+// exactly the block that walking the address-ordered free list from that end would find first.
 
-BHEAP_INTERNAL Links TakeLinks(const _TBHeapBlock* b) {
-  return {Get(b->typeNext), Get(b->typePrev), Get(b->next), Get(b->prev)};
+BHEAP_INTERNAL inline _TBHeapBlock* Node(u32 addr) { return (_TBHeapBlock*)(uintptr_t)addr; }
+inline u32 Addr(const _TBHeapBlock* b) { return (u32)(uintptr_t)b; }
+
+inline u32 TreePriority(const _TBHeapBlock* b) {
+  u32 x = Addr(b) >> 5;
+  x ^= x >> 16;
+  x *= 0x7FEB352Du;
+  x ^= x >> 15;
+  x *= 0x846CA68Bu;
+  return x ^ (x >> 16);
 }
 
-// Puts b where the block with these links was, in both lists.
-BHEAP_INTERNAL void TakePlace(_TBHeapBlock* b, const Links& l) {
+BHEAP_INTERNAL inline u32 SubtreeMax(u32 addr) { return addr ? Node(addr)->treeMax : 0; }
+
+BHEAP_INTERNAL inline u32 NodeMax(const _TBHeapBlock* n) {
+  u32 m = n->size;
+  const u32 l = SubtreeMax(n->treeLeft), r = SubtreeMax(n->treeRight);
+  if (l > m) m = l;
+  if (r > m) m = r;
+  return m;
+}
+
+// Recomputes the largest sizes from n up to the root, as far as they change.
+BHEAP_HOT void TreeFixUp(_TBHeapBlock* n) {
+  while (n) {
+    const u32 m = NodeMax(n);
+    if (m == n->treeMax) return;
+    n->treeMax = m;
+    n = Node(n->treeParent);
+  }
+}
+
+// Points the parent's link that held the address old at nw (the root when there is no parent).
+BHEAP_INTERNAL inline void ReplaceChild(_TBHeapBlock* parent, u32 old, _TBHeapBlock* nw) {
+  if (!parent)
+    bHeap.freeTree = nw;
+  else if (parent->treeLeft == old)
+    parent->treeLeft = Addr(nw);
+  else
+    parent->treeRight = Addr(nw);
+}
+
+// Rotates x above its parent; the subtree keeps its set of blocks, so its largest size too.
+BHEAP_INTERNAL void RotateUp(_TBHeapBlock* x) {
+  _TBHeapBlock* p = Node(x->treeParent);
+  _TBHeapBlock* g = Node(p->treeParent);
+  if (p->treeLeft == Addr(x)) {
+    const u32 mid = x->treeRight;
+    p->treeLeft = mid;
+    if (mid) Node(mid)->treeParent = Addr(p);
+    x->treeRight = Addr(p);
+  } else {
+    const u32 mid = x->treeLeft;
+    p->treeRight = mid;
+    if (mid) Node(mid)->treeParent = Addr(p);
+    x->treeLeft = Addr(p);
+  }
+  p->treeParent = Addr(x);
+  x->treeParent = Addr(g);
+  ReplaceChild(g, Addr(p), x);
+  x->treeMax = p->treeMax;
+  p->treeMax = NodeMax(p);
+}
+
+// Inserts a free block; returns the free block just below it in address order, or NULL.
+BHEAP_INTERNAL _TBHeapBlock* TreeInsert(_TBHeapBlock* b) {
+  b->treeLeft = 0;
+  b->treeRight = 0;
+  b->treeMax = b->size;
+  b->pad0 = TreePriority(b);
+  _TBHeapBlock* parent = nullptr;
+  _TBHeapBlock* below = nullptr;
+  bool left = false;
+  for (_TBHeapBlock* n = bHeap.freeTree; n;) {
+    parent = n;
+    if (n->treeMax < b->size) n->treeMax = b->size;
+    if (b < n) {
+      left = true;
+      n = Node(n->treeLeft);
+    } else {
+      below = n;
+      left = false;
+      n = Node(n->treeRight);
+    }
+  }
+  b->treeParent = Addr(parent);
+  if (!parent)
+    bHeap.freeTree = b;
+  else if (left)
+    parent->treeLeft = Addr(b);
+  else
+    parent->treeRight = Addr(b);
+  while (b->treeParent && Node(b->treeParent)->pad0 < b->pad0) RotateUp(b);
+  return below;
+}
+
+BHEAP_INTERNAL void TreeRemove(_TBHeapBlock* b) {
+  while (b->treeLeft && b->treeRight) {
+    _TBHeapBlock* l = Node(b->treeLeft);
+    _TBHeapBlock* r = Node(b->treeRight);
+    RotateUp(l->pad0 > r->pad0 ? l : r);
+  }
+  const u32 child = b->treeLeft ? b->treeLeft : b->treeRight;
+  _TBHeapBlock* parent = Node(b->treeParent);
+  if (child) Node(child)->treeParent = Addr(parent);
+  ReplaceChild(parent, Addr(b), Node(child));
+  TreeFixUp(parent);
+}
+
+// The first free block of at least need bytes from the bottom of the heap, or from its top.
+BHEAP_HOT _TBHeapBlock* TreeFirstFit(u32 need) {
+  _TBHeapBlock* n = bHeap.freeTree;
+  if (!n || n->treeMax < need) return nullptr;
+  for (;;) {
+    _TBHeapBlock* l = Node(n->treeLeft);
+    if (l && l->treeMax >= need)
+      n = l;
+    else if (n->size >= need)
+      return n;
+    else
+      n = Node(n->treeRight);
+  }
+}
+
+BHEAP_HOT _TBHeapBlock* TreeLastFit(u32 need) {
+  _TBHeapBlock* n = bHeap.freeTree;
+  if (!n || n->treeMax < need) return nullptr;
+  for (;;) {
+    _TBHeapBlock* r = Node(n->treeRight);
+    if (r && r->treeMax >= need)
+      n = r;
+    else if (n->size >= need)
+      return n;
+    else
+      n = Node(n->treeLeft);
+  }
+}
+
+// The links of a free block in all three structures, taken before a new header overwrites it.
+struct Links {
+  _TBHeapBlock *typeNext, *typePrev, *next, *prev;
+  u32 self, treeLeft, treeRight, treeParent, treeMax, priority;
+};
+
+BHEAP_HOT Links TakeLinks(const _TBHeapBlock* b) {
+  return {Get(b->typeNext), Get(b->typePrev), Get(b->next),  Get(b->prev), Addr(b),
+          b->treeLeft,      b->treeRight,     b->treeParent, b->treeMax,   b->pad0};
+}
+
+// Puts the free block b where the free block with these links was, in the free list, the address
+// list and the tree; b lies where no other free block comes between it and the old one.
+BHEAP_HOT void TakePlace(_TBHeapBlock* b, const Links& l) {
   Set(b->typeNext, l.typeNext);
   Set(b->typePrev, l.typePrev);
   Set(l.typeNext->typePrev, b);
@@ -149,37 +324,142 @@ BHEAP_INTERNAL void TakePlace(_TBHeapBlock* b, const Links& l) {
   Set(b->prev, l.prev);
   Set(l.next->prev, b);
   Set(l.prev->next, b);
+  b->treeLeft = l.treeLeft;
+  b->treeRight = l.treeRight;
+  b->treeParent = l.treeParent;
+  b->pad0 = l.priority;
+  if (l.treeLeft) Node(l.treeLeft)->treeParent = Addr(b);
+  if (l.treeRight) Node(l.treeRight)->treeParent = Addr(b);
+  ReplaceChild(Node(l.treeParent), l.self, b);
+  b->treeMax = l.treeMax;
+  TreeFixUp(b);
 }
 
-// Inserts a free block into the free list, which stays in ascending address order. The walk starts
-// from the end nearer the block.
-BHEAP_INTERNAL void FreeListInsert(_TBHeapBlock* b) {
-  _TBHeapBlock* root = &bHeap.freeRoot;
-  if (b->offset >= (u32)bHeap.heapSize / 2) {
-    _TBHeapBlock* n = Get(root->typePrev);
-    while (n != root && n > b) n = Get(n->typePrev);
-    TypeInsertAfter(n, b);
-  } else {
-    _TBHeapBlock* n = Get(root->typeNext);
-    while (n != root && n < b) n = Get(n->typeNext);
-    TypeInsertAfter(Get(n->typePrev), b);
+// Moves the free block from to the header to (which does not overlap it), with a new size; prev is to's
+// address predecessor. No other free block lies between the two places, so to keeps from's place in
+// the free list and the tree.
+BHEAP_HOT void MoveFree(_TBHeapBlock* from, _TBHeapBlock* to, u32 size, _TBHeapBlock* prev) {
+  const u32 old = Addr(from);
+  // Word by word: a library copy would be checked against the poisoned headers.
+  const u64* src = (const u64*)(const void*)from;
+  u64* dst = (u64*)(void*)to;
+  dst[0] = src[0], dst[1] = src[1], dst[2] = src[2], dst[3] = src[3];
+  dst[4] = src[4], dst[5] = src[5], dst[6] = src[6], dst[7] = src[7];
+  to->offset = (u32)((u8*)to - bHeap.heapBase);
+  to->size = size;
+  Set(Get(to->typeNext)->typePrev, to);
+  Set(Get(to->typePrev)->typeNext, to);
+  Set(Get(to->next)->prev, to);
+  Set(to->prev, prev);
+  Set(prev->next, to);
+  if (to->treeLeft) Node(to->treeLeft)->treeParent = Addr(to);
+  if (to->treeRight) Node(to->treeRight)->treeParent = Addr(to);
+  ReplaceChild(Node(to->treeParent), old, to);
+  TreeFixUp(to);
+}
+
+// How far a freed block looks along the address list for a free neighbour before searching the tree.
+const int kNearbySteps = 3;
+
+// The free block nearest below b in address order, found by stepping down the address list: *known
+// is false when none turned up within a few steps; NULL with *known true when there is none at all.
+BHEAP_HOT _TBHeapBlock* NearbyFreeBelow(const _TBHeapBlock* b, bool* known) {
+  const _TBHeapBlock* n = b;
+  for (int k = 0; k < kNearbySteps; ++k) {
+    if (n == bHeap.rootBlock) {
+      *known = true;
+      return nullptr;
+    }
+    n = Get(n->prev);
+    if (!n->used) {
+      *known = true;
+      return (_TBHeapBlock*)n;
+    }
   }
+  *known = false;
+  return nullptr;
+}
+
+// The same above b; NULL with *known true when no free block lies above it.
+BHEAP_HOT _TBHeapBlock* NearbyFreeAbove(const _TBHeapBlock* b, bool* known) {
+  const _TBHeapBlock* n = b;
+  for (int k = 0; k < kNearbySteps; ++k) {
+    n = Get(n->next);
+    if (n == bHeap.rootBlock) {
+      *known = true;
+      return nullptr;
+    }
+    if (!n->used) {
+      *known = true;
+      return (_TBHeapBlock*)n;
+    }
+  }
+  *known = false;
+  return nullptr;
+}
+
+// Inserts a free block into the tree between its free-list neighbours below and above (either may be
+// the list head): of two neighbours in order, the lower has no right child or the upper no left one,
+// so the block hangs there as a leaf. Only the largest sizes above it can grow.
+BHEAP_INTERNAL void TreeInsertBetween(_TBHeapBlock* b, _TBHeapBlock* below, _TBHeapBlock* above) {
+  b->treeLeft = 0;
+  b->treeRight = 0;
+  b->treeMax = b->size;
+  b->pad0 = TreePriority(b);
+  _TBHeapBlock* parent = nullptr;
+  if (below && !below->treeRight) {
+    parent = below;
+    parent->treeRight = Addr(b);
+  } else if (above) {
+    parent = above;
+    parent->treeLeft = Addr(b);
+  } else {
+    bHeap.freeTree = b;
+  }
+  b->treeParent = Addr(parent);
+  for (_TBHeapBlock* p = parent; p && p->treeMax < b->size; p = Node(p->treeParent)) p->treeMax = b->size;
+  while (b->treeParent && Node(b->treeParent)->pad0 < b->pad0) RotateUp(b);
+}
+
+// Inserts a free block into the free list, which stays in ascending address order, and the tree.
+// A free neighbour a few blocks away in memory gives the place at once; otherwise the tree is
+// searched from its root.
+BHEAP_INTERNAL void FreeListInsert(_TBHeapBlock* b) {
+  _TBHeapBlock* const head = &bHeap.freeRoot;
+  bool known;
+  _TBHeapBlock* below = NearbyFreeBelow(b, &known);
+  _TBHeapBlock* above = nullptr;
+  if (known) {
+    above = Get((below ? below : head)->typeNext);
+  } else {
+    above = NearbyFreeAbove(b, &known);
+    if (known) below = Get((above ? above : head)->typePrev);
+  }
+  if (known) {
+    if (below == head) below = nullptr;
+    if (above == head) above = nullptr;
+    TreeInsertBetween(b, below, above);
+  } else {
+    below = TreeInsert(b);
+  }
+  TypeInsertAfter(below ? below : head, b);
   ++bHeap.blocksFree;
 }
 
 BHEAP_INTERNAL void FreeListUnlink(_TBHeapBlock* b) {
+  TreeRemove(b);
   TypeUnlink(b);
   --bHeap.blocksFree;
 }
 
 // A neighbour that may be merged with: free, and not across the step from the highest block back to
 // the lowest.
-BHEAP_INTERNAL bool MergeableSuccessor(const _TBHeapBlock* b) {
+BHEAP_HOT bool MergeableSuccessor(const _TBHeapBlock* b) {
   _TBHeapBlock* s = Get(b->next);
   return s != bHeap.rootBlock && !s->used;
 }
 
-// a absorbs its free successor s.
+// a absorbs its free successor s; a is in use (a free a is then fixed up in the tree by the caller).
 BHEAP_INTERNAL void Absorb(_TBHeapBlock* a, _TBHeapBlock* s) {
   a->size += s->size;
   AddrUnlink(s);
@@ -187,7 +467,7 @@ BHEAP_INTERNAL void Absorb(_TBHeapBlock* a, _TBHeapBlock* s) {
 }
 
 // The data pointer that the caller was given for a block.
-BHEAP_INTERNAL u8* BlockData(const _TBHeapBlock* b) {
+BHEAP_HOT u8* BlockData(const _TBHeapBlock* b) {
   u8* data = (u8*)b + kHeaderSize;
   if (b->alignment) data = (u8*)(((uintptr_t)data + b->alignment) & ~(uintptr_t)(b->alignment - 1));
   return data;
@@ -195,7 +475,7 @@ BHEAP_INTERNAL u8* BlockData(const _TBHeapBlock* b) {
 
 // The header of ptr, checked: inside the region, consistent with its own offset, whole. NULL when
 // ptr is no block's data (a stray pointer, or one into a block that was merged and reused).
-BHEAP_INTERNAL _TBHeapBlock* FindBlock(const void* ptr) {
+BHEAP_HOT _TBHeapBlock* FindBlock(const void* ptr) {
   const u8* p = (const u8*)ptr;
   if (!InRegion(p) || p < bHeap.heapBase + kHeaderSize) return nullptr;
   if ((uintptr_t)p & 3) return nullptr;
@@ -267,22 +547,8 @@ void* PoolAlloc(_TBHeapPool* pool, u32 rounded, u32 requested, u32 alignment) {
 // --- blocks --------------------------------------------------------------------------------------
 
 // Takes a block of need bytes out of the free list; NULL when none is large enough.
-BHEAP_INTERNAL _TBHeapBlock* TakeFreeBlock(u32 need, bool fromTop) {
-  _TBHeapBlock* root = &bHeap.freeRoot;
-  _TBHeapBlock* b = nullptr;
-  if (fromTop) {
-    for (_TBHeapBlock* n = Get(root->typePrev); n != root; n = Get(n->typePrev))
-      if (n->size >= need) {
-        b = n;
-        break;
-      }
-  } else {
-    for (_TBHeapBlock* n = Get(root->typeNext); n != root; n = Get(n->typeNext))
-      if (n->size >= need) {
-        b = n;
-        break;
-      }
-  }
+BHEAP_HOT _TBHeapBlock* TakeFreeBlock(u32 need, bool fromTop) {
+  _TBHeapBlock* b = fromTop ? TreeLastFit(need) : TreeFirstFit(need);
   if (!b) return nullptr;
 
   // Split only when the rest makes a block of at least 96 bytes; the free part's other neighbour is
@@ -294,25 +560,21 @@ BHEAP_INTERNAL _TBHeapBlock* TakeFreeBlock(u32 need, bool fromTop) {
   if (fromTop) {
     _TBHeapBlock* top = (_TBHeapBlock*)((u8*)b + b->size - need);
     b->size -= need;
+    TreeFixUp(b);
     InitHeader(top, need);
     AddrInsertAfter(b, top);
     return top;
   }
+  // The rest above the block takes the block's place among the free ones.
   _TBHeapBlock* rest = (_TBHeapBlock*)((u8*)b + need);
-  InitHeader(rest, b->size - need);
-  AddrInsertAfter(b, rest);
+  MoveFree(b, rest, b->size - need, b);
   b->size = need;
-  Links l = TakeLinks(b);
-  Set(rest->typeNext, l.typeNext);
-  Set(rest->typePrev, l.typePrev);
-  Set(l.typeNext->typePrev, rest);
-  Set(l.typePrev->typeNext, rest);
   return b;
 }
 
 // The used list stays in ascending address order: a block from the top goes before its address
 // successor, one from the bottom after its address predecessor (both are in use).
-BHEAP_INTERNAL void UsedListInsert(_TBHeapBlock* b, bool fromTop) {
+BHEAP_HOT void UsedListInsert(_TBHeapBlock* b, bool fromTop) {
   _TBHeapBlock* root = &bHeap.usedRoot;
   if (b == bHeap.rootBlock) {
     TypeInsertAfter(root, b);
@@ -324,15 +586,14 @@ BHEAP_INTERNAL void UsedListInsert(_TBHeapBlock* b, bool fromTop) {
   }
 }
 
-BHEAP_INTERNAL void* BlockAllocLocked(u32 rounded, u32 requested, u32 alignment, const char* group, const char* file,
+BHEAP_HOT void* BlockAllocLocked(u32 rounded, u32 requested, u32 alignment, const char* group, const char* file,
                                       int line, unsigned short flags) {
   const u32 need = rounded + kHeaderSize;
   const u32 threshold = bHeap.largeMemoryBlockThreshold;
   const bool fromTop = threshold == 0 || rounded >= threshold;
   _TBHeapBlock* b = rounded <= (u32)bHeap.heapSize ? TakeFreeBlock(need, fromTop) : nullptr;
   if (!b) {
-    bkPrintf("%s(%d) : bkHeapAllocDebug: Out of memory (wanted %d bytes)\n", file ? file : "", line, (int)rounded);
-    bkHeapFreeSpace(nullptr);
+    OutOfMemory(file, line, rounded);
     return nullptr;
   }
   ++bHeap.blocksAllocated;
@@ -353,20 +614,29 @@ BHEAP_INTERNAL void* BlockAllocLocked(u32 rounded, u32 requested, u32 alignment,
   return data;
 }
 
-BHEAP_INTERNAL void BlockFreeLocked(_TBHeapBlock* b) {
+BHEAP_HOT void BlockFreeLocked(_TBHeapBlock* b) {
   bHeap.totalAllocated -= (int)b->size;
   --bHeap.blocksAllocated;
   TypeUnlink(b);
   b->used = 0;
-  FreeListInsert(b);
   HeapPoison((u8*)b + kHeaderSize, b->size - kHeaderSize);
 
-  if (b != bHeap.rootBlock && !Get(b->prev)->used) {
-    _TBHeapBlock* pred = Get(b->prev);
-    Absorb(pred, b);
-    if (MergeableSuccessor(pred)) Absorb(pred, Get(pred->next));
-  } else if (MergeableSuccessor(b)) {
-    Absorb(b, Get(b->next));
+  // The same blocks as inserting it into the free list and merging it with its free neighbours: the
+  // predecessor absorbs it (and then its successor), or it absorbs its successor and takes that one's
+  // place, or it is free on its own.
+  _TBHeapBlock* pred = Get(b->prev);
+  _TBHeapBlock* succ = Get(b->next);
+  const bool succFree = succ != bHeap.rootBlock && !succ->used;
+  if (b != bHeap.rootBlock && !pred->used) {
+    pred->size += b->size;
+    AddrUnlink(b);
+    if (succFree) Absorb(pred, succ);
+    TreeFixUp(pred);
+  } else if (succFree) {
+    // With only the two blocks, the predecessor is the successor, and the merged block its own.
+    MoveFree(succ, b, b->size + succ->size, pred == succ ? b : pred);
+  } else {
+    FreeListInsert(b);
   }
 }
 
@@ -442,7 +712,7 @@ struct BlockInfo {
   int used;
 };
 
-BHEAP_INTERNAL BlockInfo InspectBlock(void* ptr) {
+BHEAP_HOT BlockInfo InspectBlock(void* ptr) {
   _TBHeapBlock* b = FindBlock(ptr);
   return {b, b ? (int)b->used : 0};
 }
@@ -481,6 +751,11 @@ int bInitHeap(void* base, unsigned int size) {
   bHeap.heapBase = (u8*)Round32((uintptr_t)start);
   // A region that does not start on 32 bytes loses the bytes the rounding moved past its end.
   u32 heapSize = (u32)(((uintptr_t)start + size - (uintptr_t)bHeap.heapBase) & ~(uintptr_t)31);
+  if ((uintptr_t)bHeap.heapBase + heapSize > 0xFFFFFFFFu || (uintptr_t)(&bHeap + 1) > 0xFFFFFFFFu) {
+    bkPrintf("bInitHeap: the heap and its list heads must lie below 4 GB\n");
+    bSpecificHeapShutdown(start);
+    return 0;
+  }
   if (heapSize < 2 * kHeaderSize) {
     bkPrintf("bInitHeap: a heap of %d bytes is too small\n", (int)heapSize);
     bSpecificHeapShutdown(start);
@@ -511,6 +786,9 @@ BHEAP_INTERNAL void bkHeapReset() {
   Set(root->typePrev, freeRoot);
   Set(usedRoot->typeNext, usedRoot);
   Set(usedRoot->typePrev, usedRoot);
+  root->treeMax = root->size;
+  root->pad0 = TreePriority(root);
+  bHeap.freeTree = root;
   bHeap.nextUID = 1;
   bHeap.largeMemoryBlockThreshold = 0x100000;
   bHeap.defaultHeapGroup = "Default";
@@ -560,6 +838,7 @@ void bShutdownHeap() {
   bHeap.disabledPool = nullptr;
   bHeap.maxHeapPools = 0;
   bHeap.rootBlock = nullptr;
+  bHeap.freeTree = nullptr;
   // The region was cut from the arena and the rest given to the OS heap whether or not the caller
   // named the base, so both are given back either way.
   bSpecificHeapShutdown(region);
@@ -567,18 +846,13 @@ void bShutdownHeap() {
 
 // --- allocation ------------------------------------------------------------------------------------
 
-void* bkHeapAlloc(unsigned int size, const char* file, int line, unsigned short flags) {
-  return bkHeapAllocEx(size, file, line, flags, bGetCurrentGroup(), 0);
-}
+namespace {
 
-void* bkHeapAllocEx(unsigned int size, const char* file, int line, unsigned short flags, const char* group,
-                    unsigned int alignment) {
+BHEAP_HOT void* AllocEx(unsigned int size, const char* file, int line, unsigned short flags, const char* group,
+                        unsigned int alignment, void* caller) {
   if (alignment <= 32) alignment = 0;
-  if (alignment & (alignment - 1)) {
-    bkPrintf("%s(%d) : bkHeapAllocEx: alignment %u is not a power of two\n", file ? file : "", line, alignment);
-    return nullptr;
-  }
-  if (bHeap.heapSize == 0 || bHeap.forceUseSystemHeap) SystemAllocatorStop("malloc", __builtin_return_address(0));
+  if (alignment & (alignment - 1)) return AlignmentRefused(file, line, alignment);
+  if (bHeap.heapSize == 0 || bHeap.forceUseSystemHeap) SystemAllocatorStop("malloc", caller);
   Lock();
   const u64 rounded64 = Round32((u64)size + alignment);
   void* p = nullptr;
@@ -587,12 +861,22 @@ void* bkHeapAllocEx(unsigned int size, const char* file, int line, unsigned shor
     if (bHeap.currPool) p = PoolAlloc(bHeap.currPool, rounded, size, alignment);
     if (!p) p = BlockAllocLocked(rounded, size, alignment, group, file, line, flags);
   } else {
-    bkPrintf("%s(%d) : bkHeapAllocDebug: Out of memory (wanted %d bytes)\n", file ? file : "", line,
-             (int)(rounded64 > 0x7FFFFFFF ? 0x7FFFFFFF : rounded64));
-    bkHeapFreeSpace(nullptr);
+    OutOfMemory(file, line, rounded64);
   }
   Unlock();
   return p;
+}
+
+}  // namespace
+
+void* bkHeapAlloc(unsigned int size, const char* file, int line, unsigned short flags) {
+  return AllocEx(size, file, line, flags, bHeap.groupStack.group[bHeap.groupStack.currentLevel], 0,
+                 __builtin_return_address(0));
+}
+
+void* bkHeapAllocEx(unsigned int size, const char* file, int line, unsigned short flags, const char* group,
+                    unsigned int alignment) {
+  return AllocEx(size, file, line, flags, group, alignment, __builtin_return_address(0));
 }
 
 void* bkHeapCalloc(unsigned int size, int value, const char* file, int line, unsigned short flags) {
@@ -616,7 +900,7 @@ void bkHeapFree(void* ptr) {
     SystemAllocatorStop("free", __builtin_return_address(0));
   }
   Lock();
-  if (_TBHeapPool* pool = PoolOf(ptr)) {
+  if (_TBHeapPool* pool = bHeap.maxHeapPools ? PoolOf(ptr) : nullptr) {
     PoolRelease(pool, ptr);
     Unlock();
     return;
@@ -733,9 +1017,7 @@ BHEAP_INTERNAL int bkHeapFreeSpace(int* largestFreeBlock) {
   }
   Lock();
   if (largestFreeBlock) {
-    u32 largest = 0;
-    for (_TBHeapBlock* n = Get(bHeap.freeRoot.typeNext); n != &bHeap.freeRoot; n = Get(n->typeNext))
-      if (n->size > largest) largest = n->size;
+    const u32 largest = bHeap.freeTree ? bHeap.freeTree->treeMax : 0;
     *largestFreeBlock = largest ? (int)(largest - kHeaderSize) : 0;
   }
   int space = bHeap.heapSize - bHeap.totalAllocated - (int)kHeaderSize;

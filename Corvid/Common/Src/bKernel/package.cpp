@@ -11,6 +11,7 @@
 #include "bKernel/debug.h"
 #include "bKernel/file.h"
 #include "bKernel/heap.h"
+#include "bKernel/kernel.h"
 #include "bKernel/resource.h"
 
 static const unsigned short kKernelBlock = BALLOCFLAG_MALLOC | EBMODULEID_KERNEL;
@@ -39,6 +40,7 @@ static void bSwapPackageHeader(_TBPackageIndex* header) { bkSwapWords32(header, 
 // Clears what the file may hold in the run-time fields: they are the program's.
 static void bClearRunTimeFields(_TBPackageIndex* header) {
   header->flags &= ~(u32)(BPACKAGEFLAG_CALLERMEMORY | BPACKAGEFLAG_FIXEDUP);
+  header->pad = 0;
   header->noofFilesUsingDMA = 0;
   memset(header->pakFilename, 0, sizeof header->pakFilename);
   header->index = nullptr;
@@ -156,12 +158,154 @@ int bCheckPackageIndex(const _TBPackageIndex* h, const _TBFileIndex* index, unsi
   return ok;
 }
 
+// --- the CRC look-up table -----------------------------------------------------------------------------
+// The index is sorted by CRC, so the entries whose CRCs share their top bits are one run of it: a table
+// of 2^k run starts, indexed by a CRC's top k bits, leaves a run of about one entry to look through.
+// A run that holds some CRC twice is marked, and a look-up there takes the binary search, whose choice
+// among equal entries is what callers have always seen.
+
+namespace {
+
+const u32 kDuplicateRun = 0x80000000u;
+
+struct CRCTable {
+  const _TBPackageIndex* record;  // what it was built for; a look-up checks it still is
+  const _TBFileIndex* entries;
+  s32 noofFiles;
+  u32 shift;     // 32 - k
+  u32 start[1];  // 2^k + 1 run starts, kDuplicateRun marking a run with a repeated CRC
+};
+
+// The tables built so far and not yet freed, so that a record's field is only ever freed when the run
+// built that table for that record. Packages are opened and fixed up on the main and loader threads.
+// A package beyond the last slot is searched without a table.
+const int kMaxTables = 512;
+
+struct CRCTables {
+  OSMutex lock;
+  u32 table[kMaxTables] = {};
+  const _TBPackageIndex* record[kMaxTables] = {};
+  CRCTables() { bkCreateMutex(&lock); }
+};
+
+CRCTables& Tables() {
+  static CRCTables tables;
+  return tables;
+}
+
+// The slot of the table at a record's field if the run built it for that record, else -1; under the
+// lock.
+int OwnTable(const _TBPackageIndex* index) {
+  if (!index->pad) return -1;
+  CRCTables& tables = Tables();
+  for (int i = 0; i < kMaxTables; ++i)
+    if (tables.table[i] == index->pad && tables.record[i] == index) return i;
+  return -1;
+}
+
+_TBFileIndex* BinarySearch(const _TBPackageIndex* index, u32 crc) {
+  _TBFileIndex* entries = index->index;
+  int lo = 0, hi = index->noofFiles - 1;
+  while (lo <= hi) {
+    const int mid = lo + (hi - lo) / 2;
+    const u32 c = entries[mid].crc;
+    if (c == crc) return &entries[mid];
+    if (c < crc) {
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+_TBFileIndex* bkPackageFindCRC(const _TBPackageIndex* index, unsigned int crc) {
+  if (!index || index->noofFiles <= 0 || !index->index) return nullptr;
+  const CRCTable* t = (const CRCTable*)(uintptr_t)index->pad;
+  if (t && t->record == index && t->entries == index->index.get() && t->noofFiles == index->noofFiles) {
+    const u32 run = crc >> t->shift;
+    const u32 lo = t->start[run];
+    if (!(lo & kDuplicateRun)) {
+      const u32 hi = t->start[run + 1] & ~kDuplicateRun;
+      _TBFileIndex* entries = index->index;
+      for (u32 i = lo; i < hi; ++i)
+        if (entries[i].crc == crc) return &entries[i];
+      return nullptr;
+    }
+  }
+  return BinarySearch(index, crc);
+}
+
+void bkPackageBuildCRCTable(_TBPackageIndex* index) {
+  if (!index) return;
+  CRCTables& tables = Tables();
+  bkWaitMutex(&tables.lock);
+  const int own = OwnTable(index);
+  bkReleaseMutex(&tables.lock);
+  // Fixed up again in place: the table built the first time still serves.
+  if (own >= 0) {
+    const CRCTable* t = (const CRCTable*)(uintptr_t)index->pad;
+    if (t->entries == index->index.get() && t->noofFiles == index->noofFiles) return;
+  }
+  bkPackageReleaseCRCTable(index);
+  const int n = index->noofFiles;
+  const _TBFileIndex* entries = index->index;
+  if (n <= 0 || !entries) return;
+  u32 bits = 1;
+  while (bits < 24 && (1u << bits) < (u32)n) ++bits;
+  const u32 runs = 1u << bits;
+  const unsigned int bytes = (unsigned int)(sizeof(CRCTable) + runs * sizeof(u32));
+  CRCTable* t = (CRCTable*)bkHeapAlloc(bytes, "File", 0, kKernelBlock);
+  if (!t) return;
+  t->record = index;
+  t->entries = entries;
+  t->noofFiles = n;
+  t->shift = 32 - bits;
+  int i = 0;
+  for (u32 r = 0; r <= runs; ++r) {
+    while (i < n && (r == runs || (entries[i].crc >> t->shift) < r)) ++i;
+    t->start[r] = (u32)i;
+  }
+  for (int k = 1; k < n; ++k)
+    if (entries[k].crc == entries[k - 1].crc) t->start[entries[k].crc >> t->shift] |= kDuplicateRun;
+  bool kept = false;
+  bkWaitMutex(&tables.lock);
+  for (int k = 0; k < kMaxTables && !kept; ++k)
+    if (!tables.table[k]) {
+      tables.table[k] = PL_ADDR32(t);
+      tables.record[k] = index;
+      kept = true;
+    }
+  bkReleaseMutex(&tables.lock);
+  if (kept)
+    index->pad = PL_ADDR32(t);
+  else
+    bkHeapFree(t);
+}
+
+void bkPackageReleaseCRCTable(_TBPackageIndex* index) {
+  if (!index || !index->pad) return;
+  CRCTables& tables = Tables();
+  bkWaitMutex(&tables.lock);
+  const int own = OwnTable(index);
+  if (own >= 0) {
+    tables.table[own] = 0;
+    tables.record[own] = nullptr;
+  }
+  bkReleaseMutex(&tables.lock);
+  if (own >= 0) bkHeapFree((void*)(uintptr_t)index->pad);
+  index->pad = 0;
+}
+
 // --- opening for random access ----------------------------------------------------------------------
 
 // Undoes an open that failed after the file was opened.
 static _TBPackageIndex* bFailOpen(_TBPackageIndex* record, _TBFileHandleType* fp) {
   if (fp) bkCloseFile(fp);
   if (record) {
+    bkPackageReleaseCRCTable(record);
     bkHeapFree(record->index);
     bkHeapFree(record->tags);
     bkHeapFree(record);
@@ -220,6 +364,7 @@ _TBPackageIndex* bOpenPackage(const char* filename) {
   }
   if (!bCheckPackageIndex(record, record->index, (unsigned int)fileSize, name)) return bFailOpen(record, fp);
   if (bkLoadFilenameTable(record, record->pakFilename) < 0) return bFailOpen(record, fp);
+  bkPackageBuildCRCTable(record);
   return record;
 }
 
@@ -283,6 +428,7 @@ _TBPackageIndex* bFixupPackage(const char* filename, int resType, unsigned char*
   if (dot && dot > sep) *dot = 0;
   if (h->noofFiles == 0) return bRefuseImage(dataPtr, (h->flags & BPACKAGEFLAG_CALLERMEMORY) != 0);
   if (bkLoadFilenameTable(h, name) < 0) return bRefuseImage(dataPtr, (h->flags & BPACKAGEFLAG_CALLERMEMORY) != 0);
+  bkPackageBuildCRCTable(h);
   return h;
 }
 
@@ -296,6 +442,7 @@ _TBPackageIndex* bFixupPackage(const char* filename, int resType, unsigned char*
 
 void bClosePackage(_TBPackageIndex* index, int flags) {
   if (!index) return;
+  bkPackageReleaseCRCTable(index);
   if (!(flags & 1)) bkDeleteFilenameTable(index->id);
   if (!index->id.loaded) {
     if (index->fp) bkCloseFile(index->fp);
@@ -347,6 +494,7 @@ int bkFreePackageMemory(_TBPackageIndex** indexPtr) {
   if (!copy) return 0;
   memcpy(copy, old, sizeof *copy);
   copy->indexSize = 0;
+  copy->pad = 0;  // the old record's look-up table goes with it
   copy->flags = 0;
   copy->noofFiles = 0;
   copy->index = nullptr;

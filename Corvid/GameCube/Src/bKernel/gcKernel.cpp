@@ -22,11 +22,7 @@ char buf[2];
 
 // --- mutexes: no locking with interrupts disabled, so interrupt-level code never blocks ---
 
-static int InterruptsEnabled() {
-  BOOL enabled = OSDisableInterrupts();
-  if (enabled) OSRestoreInterrupts(enabled);
-  return enabled;
-}
+static inline int InterruptsEnabled() { return PLInterruptsEnabled(); }
 
 OSMutex* bkCreateMutex(OSMutex* mutex) {
   OSInitMutex(mutex);

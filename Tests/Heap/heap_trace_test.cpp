@@ -1,0 +1,173 @@
+// A long random trace of allocations, frees, resizes, groups, pools, alignments and threshold changes
+// replayed through the engine heap and through the plain first-fit walk of heap_reference.h: every
+// pointer handed out, and the whole block layout at intervals, must be the same.
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "heap_reference.h"
+#include "heap_support.h"
+
+namespace {
+
+struct Live {
+  u8* p;
+  unsigned size;
+  int pool;  // the pool slot it was carved from, -1 for a block
+};
+
+class HeapTraceTest : public ::testing::TestWithParam<unsigned> {
+ protected:
+  static constexpr unsigned kHeapSize = 2u * 1024u * 1024u;
+  void SetUp() override {
+    ASSERT_EQ(1, bInitHeap((u8*)OSGetArenaLo() + 4096, kHeapSize));
+    bkHeapEnablePooling(1);
+  }
+  void TearDown() override {
+    bkHeapEnablePooling(0);
+    bShutdownHeap();
+  }
+};
+
+// The pool slot that a pointer of the engine heap lies in, as the heap itself decides it.
+int PoolSlotOf(const u8* p) {
+  for (int i = 0; i < bHeap.maxHeapPools; ++i) {
+    const _TBHeapPool& q = bHeap.heapPools[i];
+    if (q.base && (q.base == q.end ? p == q.base : (p >= q.base && p < q.end))) return i;
+  }
+  return -1;
+}
+
+std::string LayoutDifference(const heapref::RefHeap& ref) {
+  std::vector<HeaderView> real = AddressList();
+  const std::vector<heapref::Block>& model = ref.Blocks();
+  if (real.size() != model.size())
+    return "block count " + std::to_string(real.size()) + " vs " + std::to_string(model.size());
+  for (size_t i = 0; i < real.size(); ++i) {
+    if ((uint64_t)(uintptr_t)real[i].addr != model[i].at || real[i].size != model[i].size ||
+        (real[i].used != 0) != model[i].used)
+      return "block " + std::to_string(i) + " differs";
+  }
+  return "";
+}
+
+TEST_P(HeapTraceTest, EveryAddressIsTheOneThePlainFirstFitWalkGives) {
+  heapref::RefHeap ref((uintptr_t)bHeap.heapBase, (uint32_t)bHeap.heapSize);
+  ref.pooling = true;
+  unsigned seed = GetParam();
+  auto rnd = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  static const char* const kGroups[] = {"Level", "Actors", "Sound"};
+  static const unsigned kAlignments[] = {0, 16, 64, 128, 512};
+  std::vector<Live> live;
+  std::vector<int> pools;  // slots in use
+  int depth = 0;
+
+  for (int step = 0; step < 12000; ++step) {
+    const unsigned r = rnd() % 1000;
+    SCOPED_TRACE("step " + std::to_string(step));
+    if (r < 5) {
+      const u32 thresholds[] = {0, 2048, 0x100000};
+      const u32 t = thresholds[rnd() % 3];
+      bkHeapSetLargeBlockThreshold(t);
+      ref.threshold = t;
+    } else if (r < 15) {
+      if (depth < 5 && (rnd() & 1)) {
+        bkHeapGroupPush(kGroups[rnd() % 3]);
+        ++depth;
+      } else if (depth > 0) {
+        bkHeapGroupPop();
+        --depth;
+      }
+    } else if (r < 20) {
+      // A pool is made while none is active, as the engine does: one carved from another pool
+      // would outlive that pool's memory.
+      if (pools.size() < 4 && !bHeap.currPool) {
+        const unsigned size = 512 + rnd() % 8192;
+        _TBHeapPool* pool = bHeapCreatePool(size, nullptr);
+        const int slot = ref.CreatePool(size);
+        ASSERT_EQ(slot, pool ? (int)(pool - bHeap.heapPools) : -1);
+        if (pool) {
+          ASSERT_EQ(ref.pools[slot].base, (uintptr_t)pool->base);
+          pools.push_back(slot);
+        }
+      }
+    } else if (r < 30) {
+      if (!pools.empty()) {
+        const int slot = pools[rnd() % pools.size()];
+        bkHeapActivatePool(&bHeap.heapPools[slot]);
+        ref.ActivatePool(slot);
+      }
+    } else if (r < 40) {
+      const bool finalise = rnd() & 1;
+      bkHeapDeactivatePool(nullptr, finalise);
+      ref.DeactivatePool(finalise);
+    } else if (r < 43) {
+      if (!pools.empty()) {
+        const size_t k = rnd() % pools.size();
+        const int slot = pools[k];
+        bkHeapFreePool(&bHeap.heapPools[slot]);
+        ref.FreePool(slot);
+        pools.erase(pools.begin() + (long)k);
+        // Its allocations are gone with it.
+        std::vector<Live> kept;
+        for (const Live& l : live)
+          if (l.pool != slot) kept.push_back(l);
+        live.swap(kept);
+      }
+    } else if ((r < 560 && live.size() < 500) || live.empty()) {
+      unsigned size;
+      const unsigned kind = rnd() % 10;
+      if (kind < 6)
+        size = rnd() % 256;
+      else if (kind < 9)
+        size = rnd() % 4096;
+      else
+        size = rnd() % 40000;
+      const unsigned alignment = (rnd() % 5 == 0) ? kAlignments[rnd() % 5] : 0;
+      u8* p = alignment ? (u8*)bkHeapAllocEx(size, "File", 0, 0x2001, bGetCurrentGroup(), alignment)
+                        : (u8*)bkHeapAlloc(size, "File", 0, 0x2001);
+      const uint64_t expect = ref.Alloc(size, alignment);
+      ASSERT_EQ(expect, (uintptr_t)p);
+      if (p) {
+        memset(p, 0xA5, size);
+        const int slot = PoolSlotOf(p);
+        if (slot < 0) {
+          EXPECT_STREQ(bGetCurrentGroup(), ViewOf(p).group);
+        }
+        live.push_back({p, size, slot});
+      }
+    } else if (r < 900) {
+      const size_t i = rnd() % live.size();
+      bkHeapFree(live[i].p);
+      ref.Free((uintptr_t)live[i].p);
+      live.erase(live.begin() + (long)i);
+    } else {
+      const size_t i = rnd() % live.size();
+      const unsigned size = (rnd() & 1) ? live[i].size + rnd() % 512 : rnd() % 6000;
+      u8* q = (u8*)bkHeapRealloc(live[i].p, size);
+      const uint64_t expect = ref.Realloc((uintptr_t)live[i].p, size);
+      ASSERT_EQ(expect, (uintptr_t)q);
+      if (size == 0) {
+        live.erase(live.begin() + (long)i);
+      } else if (q) {
+        live[i] = {q, size, PoolSlotOf(q)};
+        memset(q, 0x5A, size);
+      }
+    }
+    if (step % 500 == 0) {
+      ASSERT_EQ("", HeapProblems());
+      ASSERT_EQ("", LayoutDifference(ref));
+    }
+  }
+  ASSERT_EQ("", HeapProblems());
+  ASSERT_EQ("", LayoutDifference(ref));
+  while (depth-- > 0) bkHeapGroupPop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, HeapTraceTest, ::testing::Values(1u, 77u, 2024u, 31337u));
+
+}  // namespace
