@@ -24,6 +24,7 @@ struct Shared {
 };
 
 Shared* gShared = nullptr;
+OSSemaphore gRelease;  // tells a holding thread to let go
 
 void Enter(Shared& s) {
   if (s.inside.exchange(true)) s.overlaps.fetch_add(1);
@@ -100,6 +101,7 @@ TEST(MutexStress, SeveralThreadsOnOneMutexAndACallbackUnderMaskingLoseNothing) {
   EXPECT_EQ(nullptr, s.mutex.thread);
   EXPECT_EQ(0, s.mutex.count);
   EXPECT_EQ(1, bkDeleteMutex(&s.mutex));
+  PLDestroySemaphore(&gRelease);
   gShared = nullptr;
 }
 
@@ -108,7 +110,8 @@ void* HoldUntilTold(void* arg) {
   std::atomic<int>* phase = (std::atomic<int>*)arg;
   OSLockMutex(&s.mutex);
   phase->store(1);
-  while (phase->load() != 2) OSYieldThread();
+  // Blocked rather than spinning, so that the virtual clock's settle sees this thread waiting.
+  OSWaitSemaphore(&gRelease);
   OSUnlockMutex(&s.mutex);
   return nullptr;
 }
@@ -117,6 +120,7 @@ TEST(MutexStress, HeldMutexRefusesTryLockAndWrapperSkipsItWithInterruptsOff) {
   Shared s;
   gShared = &s;
   OSInitMutex(&s.mutex);
+  OSInitSemaphore(&gRelease, 0);
   std::atomic<int> phase{0};
   OSThread holder;
   ASSERT_TRUE(OSCreateThread(&holder, HoldUntilTold, &phase, nullptr, 0, 16, 0));
@@ -137,7 +141,7 @@ TEST(MutexStress, HeldMutexRefusesTryLockAndWrapperSkipsItWithInterruptsOff) {
   EXPECT_TRUE(PLInterruptsEnabled());
   EXPECT_EQ(&holder, s.mutex.thread);
 
-  phase.store(2);
+  OSSignalSemaphore(&gRelease);
   OSJoinThread(&holder, nullptr);
   EXPECT_TRUE(OSTryLockMutex(&s.mutex));
   EXPECT_TRUE(OSTryLockMutex(&s.mutex));  // recursive
@@ -146,6 +150,7 @@ TEST(MutexStress, HeldMutexRefusesTryLockAndWrapperSkipsItWithInterruptsOff) {
   OSUnlockMutex(&s.mutex);
   EXPECT_EQ(nullptr, s.mutex.thread);
   EXPECT_EQ(1, bkDeleteMutex(&s.mutex));
+  PLDestroySemaphore(&gRelease);
   gShared = nullptr;
 }
 

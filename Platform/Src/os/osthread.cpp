@@ -313,10 +313,8 @@ BOOL OSSetThreadPriority(OSThread* thread, s32 priority) {
 // its own locks: the C library clears __libc_single_threaded inside pthread_create, before the new
 // thread runs, so no other thread can come between that read and write; a mutex held at that moment
 // stays held in the lock word as any other. A thread that finds the mutex held spins briefly, then
-// marks the word "waiting" (2) and sleeps on it; an unlock that sees the mark wakes one sleeper.
-// Since the unlock of an unmarked word is a plain store, a thread that marks the word in the instant
-// of that store may go to sleep unwoken: every sleep is therefore bounded (1 ms), after which the
-// thread looks again.
+// marks the word "waiting" (2) and sleeps on it; the unlock exchanges the word for 0 and wakes one
+// sleeper when it saw the mark, so no mark set before the release is missed.
 
 namespace {
 
@@ -327,10 +325,7 @@ inline u32 MutexCas(OSMutex* m, u32 expected, u32 desired) {
   return expected;
 }
 
-void MutexSleep(OSMutex* m) {
-  struct timespec timeout = {0, 1000000};
-  syscall(SYS_futex, &m->state, FUTEX_WAIT_PRIVATE, 2u, &timeout, nullptr, 0);
-}
+void MutexSleep(OSMutex* m) { syscall(SYS_futex, &m->state, FUTEX_WAIT_PRIVATE, 2u, nullptr, nullptr, 0); }
 
 __attribute__((noinline, cold)) void MutexWake(OSMutex* m) {
   syscall(SYS_futex, &m->state, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
@@ -377,9 +372,11 @@ void OSUnlockMutex(OSMutex* mutex) {
   if (__atomic_load_n(&mutex->thread, __ATOMIC_RELAXED) != self) return;
   if (--mutex->count != 0) return;
   __atomic_store_n(&mutex->thread, (OSThread*)nullptr, __ATOMIC_RELAXED);
-  const u32 was = __atomic_load_n(&mutex->state, __ATOMIC_RELAXED);
-  __atomic_store_n(&mutex->state, 0u, __ATOMIC_RELEASE);
-  if (was == 2) MutexWake(mutex);
+  if (__libc_single_threaded) {
+    __atomic_store_n(&mutex->state, 0u, __ATOMIC_RELEASE);  // nobody else can be waiting
+    return;
+  }
+  if (__atomic_exchange_n(&mutex->state, 0u, __ATOMIC_RELEASE) == 2) MutexWake(mutex);
 }
 
 BOOL OSTryLockMutex(OSMutex* mutex) {
