@@ -11,7 +11,6 @@
   _TBResourceInfo* Load(_TBPackageIndex* pak, unsigned int crc) { return bLoadPlainResourceByCRC(pak, crc, what); } \
   void Delete(_TBResourceInfo* resource) { bDeletePlainResource(resource); }
 
-BRES_STAND_IN(bLoadActorByCRC, bDeleteActor, "Actor")
 BRES_STAND_IN(bLoadSampleByCRC, bDeleteSample, "Sample")
 BRES_STAND_IN(bLoadSetByCRC, bDeleteSet, "Set")
 BRES_STAND_IN(bLoadCollisionMeshByCRC, bDeleteCollisionMesh, "Collision mesh")
