@@ -76,7 +76,7 @@ inline ActorKey Key(uint16_t frame, float x, float y, float z, float w = 1) {
 
 /// The kernel with a 16 MB heap and the 640 x 512 display open, headless.
 class ActorTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     dir_ = qftest::StartHeadlessHost("actors");
     testing::internal::CaptureStderr();
