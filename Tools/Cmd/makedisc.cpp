@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "actorWriter.h"
 #include "fontWriter.h"
 #include "packageFolder.h"
 #include "packageWriter.h"
@@ -78,7 +79,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (!qftools::CompileTextureSources(folder.string(), &files, &error) ||
-        !qftools::CompileSplashSources(folder.string(), &files, &error) || !qftools::CompileFontSources(&files, &error)) {
+        !qftools::CompileSplashSources(folder.string(), &files, &error) || !qftools::CompileFontSources(&files, &error) ||
+        !qftools::CompileActorSources(&files, &error)) {
       fprintf(stderr, "makedisc: %s: %s\n", name.c_str(), error.c_str());
       return 1;
     }

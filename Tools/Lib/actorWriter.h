@@ -158,3 +158,16 @@ constexpr size_t kSegStart = 4, kSegEnd = 8, kSegTicks = 12, kSegTypeIndex = 28,
 }  // namespace actr
 
 }  // namespace qftools
+
+namespace qftools {
+
+struct PackageFile;
+
+/// Reads the text source of an actor (see Data/README.md): its form, nodes, textured quads, segments,
+/// keys and events. False with *error naming the line.
+bool ParseActorSource(const std::string& text, ActorDesc* out, std::string* error);
+/// Compiles every "NAME.actr.txt" among a package folder's files into an "ACTR" image packed as NAME
+/// with the tag "ACTR". False with *error naming the file.
+bool CompileActorSources(std::vector<PackageFile>* files, std::string* error);
+
+}  // namespace qftools
