@@ -470,7 +470,15 @@ std::vector<uint8_t> BuildActor(const ActorDesc& d, ActorLayout* layout) {
     PutQuant(im, a + 32, QuantFor(rot, 4), true);
     PutQuant(im, a + 80, QuantFor(scl, 3), false);
     im.P8(a + 112, node.type);
-    im.P8(a + 113, node.flags);
+    // The track flags: which kinds of tracks the node has in any segment.
+    uint8_t trackFlags = 0;
+    for (const ActorSegmentDesc& s : d.segments)
+      if (i < s.anims.size()) {
+        if (!s.anims[i].position.empty()) trackFlags |= 0x1;
+        if (!s.anims[i].orientation.empty()) trackFlags |= 0x2;
+        if (!s.anims[i].scale.empty()) trackFlags |= 0x4;
+      }
+    im.P8(a + 113, (uint8_t)(node.flags | trackFlags));
     im.P32(a + 116, (uint32_t)i);
     im.P32(a + 120, StringCRC(node.name));
     im.P32(a + 124, (uint32_t)node.events.size());

@@ -72,18 +72,42 @@ struct _TBActorNodeInstance {
 struct _TBActorAnimSegment;
 struct _TBAnimTreeNode;
 
+enum EBAnimTypes {
+  BANIMTYPE_INVALID = 0,
+  BANIMTYPE_NORMAL = 1,
+  BANIMTYPE_BLENDSTATE = 2,
+  BANIMTYPE_FORCE32 = 0x7FFFFFFF,
+};
+
+enum EBQueueCallbackReason {
+  BANIMQUEUEREASON_ENTRYCOMPLETE = 0,
+  BANIMQUEUEREASON_FLUSHED = 1,
+  BANIMQUEUEREASON_STARTED = 2,
+  BANIMQUEUEREASON_LOOPED = 3,
+};
+
+typedef int (*TBQueueCallback)(EBQueueCallbackReason reason, _TBActorInstance* instance, _TBActorAnimSegment* segment,
+                               void* context);
+
+// Queue entry flags.
+#define BANIMQUEUEFLAG_LOOP 0x1
+#define BANIMQUEUEFLAG_NOCALLBACKS 0x4
+#define BANIMQUEUEFLAG_FIRSTUPDATE 0x8
+#define BANIMQUEUEFLAG_RANDOM 0x10
+#define BANIMQUEUEFLAG_NOREPEAT 0x20
+
 /// One entry of an instance's animation queue.
 struct _TBQueuedAnim {
   u8 active;
   u8 pad1;
   u16 flags;
-  s32 type;
+  s32 type;  // EBAnimTypes
   _TBActorAnimSegment* animSeg1;
   float t;
   float deltaT;
   s32 frame1;
   s32 deltaFrame1;
-  int (*callback)(int reason, _TBActorInstance* instance, _TBActorAnimSegment* segment, void* context);
+  TBQueueCallback callback;
   void* context;
   _TBActorNodeInstance* srcNodeInstance;
   s32 repeatCount;
@@ -219,3 +243,85 @@ int bmMatInverseGCNorm(float* dest, float* tex, const float* in);
 /// Frames of every animated texture of the actor's kind-2 meshes and soft skin; 1 if any was set.
 int baSetActorTextureFrames(_TBActor* actor, int frame);
 int baSetActorTextureFramesByTime(_TBActor* actor, int time);
+
+// --- Segments, queue and events -----------------------------------------------------------------------
+
+/// A deferred queue call-back, run at the end of the update that recorded it.
+struct _TAnimUpdateCallbackInfo {
+  EBQueueCallbackReason reasonCode;
+  _TBActorInstance* actor;
+  _TBActorNodeInstance* node;
+  _TBActorAnimSegment* segment;
+  void* parameters;
+  TBQueueCallback callback;
+  u32 pad[2];
+};
+#define BMAX_ANIM_CALLBACKS 8
+extern _TAnimUpdateCallbackInfo actorCallbackQueue[BMAX_ANIM_CALLBACKS];
+extern int actorCallbackQueueSize;
+
+/// The first segment, in array order, whose frames hold animTime; NULL when none does.
+_TBActorAnimSegment* baGetAnimSegmentFromFrame(_TBActor* actor, int animTime);
+/// seconds as a fraction of the segment's length; 0 for a segment of one frame.
+float baAnimSegmentTimeToDelta(_TBActorAnimSegment* segment, float seconds);
+float baAnimSegmentDeltaToTime(_TBActorAnimSegment* segment, float delta);
+int baAnimSegmentDeltaToFrame(_TBActorAnimSegment* segment, float delta);
+/// (frame - startFrame) / length; 0 for a segment of one frame.
+float baAnimSegmentFrameToDelta(_TBActorAnimSegment* segment, int frame);
+
+/// Queues the segment; 1 when queued, 0 for another type than normal or blend-state, an instance
+/// without queue entries or a full queue.
+int baQueueAnim(_TBActorInstance* actorInstance, unsigned char animType, _TBActorAnimSegment* anim1, int anim1Delta,
+                int startFrame1, float deltaT, unsigned int flags, TBQueueCallback callback, void* context, int repeatCount);
+int baQueueAnimNormal(_TBActorInstance* actorInstance, _TBActorAnimSegment* anim, int animDelta, int startFrame,
+                      unsigned int flags, TBQueueCallback callback, void* context, int repeatCount);
+/// Saves the pose and removes the entries from the flushFrom-th one behind the current entry on.
+void baFlushAnimQueue(_TBActorInstance* actorInstance, int flushFrom);
+/// 1 when the current entry is active (its segment into *anim when given).
+int baIsActorAnimPlaying(_TBActorInstance* actorInstance, _TBActorAnimSegment** anim);
+/// Poses the instance t of the way from its pose to that of actor at frame.
+void baSetAnimBlendTargetValue(_TBActorInstance* actorInstance, _TBActor* actor, unsigned int frame, float t);
+void bActorQueueCallback(EBQueueCallbackReason reasonCode, _TBActorInstance* actorInstance, _TBQueuedAnim* qEntry);
+/// Fires the events of one actor node crossed between two frames.
+void bPlayAnimEvents(_TBActorInstance* actorInstance, _TBActorNodeInstance* nodeInstance, _TBActorNode* node,
+                     int oldFrame, int newFrame, int frameMod, int first, _TBActorAnimSegment* animSeg);
+
+// --- The per-frame update --------------------------------------------------------------------------
+
+/// Advances the queue, poses the nodes, extracts root motion and runs the deferred call-backs; the
+/// number of queue entries visited.
+int baUpdateNodes(_TBActorInstance* actorInstance, float timeDelta, float* motionVector, float* motionQuaternion);
+int bUpdateNormalNodeAnimState(_TBActorInstance* actorInstance, float* t, float timeDelta, int first, _TBQueuedAnim* qEntry);
+int bUpdateBlendStateNodeAnimState(_TBActorInstance* actorInstance, float* t, float timeDelta, int first,
+                                   _TBQueuedAnim* qEntry);
+/// Whether evaluations use the key cache of the actor's quantisation records (1, the default); a
+/// measuring switch for the benchmarks.
+extern int bAnimKeyCacheEnabled;
+
+// --- Node operations ------------------------------------------------------------------------------
+
+void baSetActorInstanceFrame(_TBActorInstance* actorInstance, _TBActor* actor, unsigned int frame);
+void baSetAnimSegmentFrame(_TBActorInstance* actorInstance, _TBActorAnimSegment* segment, float animPos);
+void baForceNodeInstanceFrame(_TBActorInstance* actorInstance, _TBActor* actor, unsigned int frame);
+void baNodeLookAtUnconstrained(_TBActorInstance* actorInstance, _TBActorNodeInstance* nodeInstance,
+                               float* worldFocusPoint, float* refVector, float t, float maxAngleFactor, unsigned int flags);
+void baSetAdditionalNodePosition(_TBActorNodeInstance* node, const float* pos, _TBActorInstance* actorInstance);
+void baSetAdditionalNodeOrientation(_TBActorNodeInstance* node, const float* orientation, _TBActorInstance* actorInstance);
+void baSetActorNodeScale(_TBActorNodeInstance* node, const float* scale, _TBActorInstance* actorInstance);
+int baCountMorphTargets(_TBActorInstance* actorInstance, _TBActorNodeInstance* nodeInstance);
+/// Six weights and target numbers of a morph-weight track at animTime.
+void baEvalAnimTrackTarget3(float* weights, unsigned char* targets, _TBAnimTrackTarget3* track, int animTime);
+
+// --- Retargeting, environment matrices, stencil shadows ----------------------------------------------
+
+void baRetargetActorAnimation(_TBActor* source, _TBActorInstance* dest);
+void baRetargetActorMesh(_TBActor* source, _TBActorInstance* dest);
+void bRetargetMeshNode(_TBActorNode* source, _TBActorNodeInstance* dest);
+extern TBMatrix bDefaultEnvTextureMatrix;
+extern TBMatrix bEnvTextureMatrix;
+void baInitEnvTextureMatrix();
+void baSetEnvTextureMatrixForSpecular(float* lightDir, float* actorPos, float hvBias);
+void baEnableStencilShadows();
+void baDisableStencilShadows();
+void baBeginStencilShadow();
+void baEndStencilShadow(int alpha, unsigned int flags);

@@ -72,3 +72,8 @@ void baSetMorphTargetList(_TBActorInstance* instance, _TBActorNodeInstance* node
 void bDrawSoftSkin(_TBActorInstance* instance, int alpha);
 /// The stencil-shadow form of a mesh (the stand-in draws nothing).
 void bDrawStencilShadows_Mesh(_TBMesh* mesh, _TBActorInstance* instance, _TBActorNodeInstance* node);
+/// The stencil-shadow pass brackets (the stand-ins count them).
+void bBeginStencilShadow();
+void bEndStencilShadow(int alpha);
+extern int bStencilShadowBegins;
+extern int bStencilShadowEnds;

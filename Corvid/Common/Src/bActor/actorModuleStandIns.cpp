@@ -26,3 +26,8 @@ void baSetMorphTargetList(_TBActorInstance*, _TBActorNodeInstance*, int, unsigne
 void bDrawSoftSkin(_TBActorInstance*, int) {}
 
 void bDrawStencilShadows_Mesh(_TBMesh*, _TBActorInstance*, _TBActorNodeInstance*) {}
+
+int bStencilShadowBegins = 0;
+int bStencilShadowEnds = 0;
+void bBeginStencilShadow() { ++bStencilShadowBegins; }
+void bEndStencilShadow(int) { ++bStencilShadowEnds; }
