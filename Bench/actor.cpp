@@ -1,6 +1,8 @@
 // Actors: the load and fix-up of an "ACTR" image (megabytes per second, beside copying the same
-// image), and the preparation and drawing of 50 instances of a 40-node actor (beside drawing the
-// same quads straight through the display's immediate path). Each reports its ratio to its baseline.
+// image), the preparation and drawing of 50 instances of a 40-node actor (beside drawing the same
+// quads straight through the display's immediate path), and the update and preparation of 100
+// blending instances (nodes per second, with the key cache, beside the same without it). Each
+// reports its ratio to its baseline.
 #include <benchmark/benchmark.h>
 #include <string.h>
 
@@ -176,6 +178,50 @@ void BM_Draw50Instances(benchmark::State& state) {
   bDeleteActor(actor);
 }
 BENCHMARK(BM_Draw50Instances)->Unit(benchmark::kMillisecond);
+
+/// 100 instances blending from one segment into the other, updated and prepared.
+struct Crowd {
+  _TBActor* actor = nullptr;
+  std::vector<_TBActorInstance*> instances;
+  explicit Crowd(Bed& bed) {
+    void* block = bkHeapAllocEx((unsigned)bed.image.size(), "Bench", 0, 0x2001, nullptr, 32);
+    memcpy(block, bed.image.data(), bed.image.size());
+    actor = bFixupActorImage(block, (int)bed.image.size(), bkPackageID(0), "crowd");
+    for (int i = 0; i < 100; ++i) {
+      _TBActorInstance* in = baInitActorInstance(nullptr, actor, 2, 0);
+      baQueueAnimNormal(in, actor->animSegments[0], 1024, (i % 30) * 1024, BANIMQUEUEFLAG_LOOP, nullptr, nullptr, 1);
+      baUpdateNodes(in, 1.0f, nullptr, nullptr);
+      baFlushAnimQueue(in, 0);
+      baQueueAnim(in, BANIMTYPE_BLENDSTATE, actor->animSegments[1], 1024, -1, 0.001f, BANIMQUEUEFLAG_LOOP, nullptr, nullptr, 1);
+      instances.push_back(in);
+    }
+  }
+  ~Crowd() {
+    for (_TBActorInstance* in : instances) baFreeActorInstance(in);
+    bDeleteActor(actor);
+  }
+  void Step() {
+    for (_TBActorInstance* in : instances) {
+      baUpdateNodes(in, 1.0f, nullptr, nullptr);
+      baPrepActorInstance(in, 1);
+    }
+  }
+};
+
+void BM_Update100BlendingInstances(benchmark::State& state) {
+  Bed& bed = TheBed();
+  Crowd crowd(bed);
+  bAnimKeyCacheEnabled = state.range(0) ? 1 : 0;
+  for (auto _ : state) crowd.Step();
+  state.SetItemsProcessed(state.iterations() * 100 * kNodes);
+  bAnimKeyCacheEnabled = 1;
+  const double cached = SecondsOf([&] { crowd.Step(); }, 5);
+  bAnimKeyCacheEnabled = 0;
+  const double uncached = SecondsOf([&] { crowd.Step(); }, 5);
+  bAnimKeyCacheEnabled = 1;
+  state.counters["times_uncached"] = cached / uncached;
+}
+BENCHMARK(BM_Update100BlendingInstances)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
