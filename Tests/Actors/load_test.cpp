@@ -272,3 +272,26 @@ TEST_F(ActorTest, TracksAreEvaluatedBetweenTheirKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace actorfix;
+
+TEST_F(ActorTest, AnImageFixedUpBeforeIsNotTakenForAFile) {
+  // The resources of an in-memory package made again from the same image: the actor's image is in
+  // host order with addresses in it now, and is refused rather than fixed up a second time.
+  ActorDesc d;
+  d.nodes.push_back(Node("root", -1, BACTORNODETYPE_MESH));
+  AddQuad(d.nodes[0].mesh, d.nodes[0].mesh.solid, 0, 0, 0, 1, 1, 0);
+  _TBActor* actor = Load(d);
+  ASSERT_NE(actor, nullptr);
+  _TBPackageIndex* p = packages_.back();
+  bDeletePackageResources(p->id, 0xFFFFFFFFu);
+  testing::internal::CaptureStderr();
+  bLoadPackageResources(p, 0xFFFFFFFFu, BRESOURCE_KEEPGROUP, 0);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(bkFindResourceByCRC(EBRESTYPE_ACTOR, bkStringCRC("act", 0), p->id, BRESOURCE_ANYGROUP, 1), nullptr);
+  EXPECT_NE(log.find("refused"), std::string::npos) << log;
+}
+
+}  // namespace
