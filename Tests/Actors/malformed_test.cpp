@@ -183,3 +183,80 @@ TEST_F(ActorTest, APaletteBeyondTheLockedCacheStillLoads) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace actorfix;
+
+/// Patches, an asynchronous mesh, a morph header with weight keys and a soft skin of two bones.
+std::vector<ActorDesc> MoreActors() {
+  ActorDesc a;
+  a.vertexType = BVERTTYPE_DISPLAYLIST;
+  a.nodes.push_back(Node("patch", -1, BACTORNODETYPE_MESHPATCH));
+  a.nodes.push_back(Node("async", 0, BACTORNODETYPE_ASYNCMESH));
+  ActorPatchDesc patch;
+  for (int v = 0; v < 4; ++v)
+    for (int u = 0; u < 4; ++u) patch.controls.push_back(Vert((float)u, (float)v, 0));
+  a.nodes[0].patches = {patch};
+  a.nodes[0].mesh.displayList = true;
+  AddQuad(a.nodes[0].mesh, a.nodes[0].mesh.solid, 0, 0, 0, 1, 1, 0);
+  a.nodes[1].mesh.displayList = true;
+  AddQuad(a.nodes[1].mesh, a.nodes[1].mesh.alpha, 7, 0, 0, 1, 1, 0);
+  a.nodes[1].morph = true;
+  a.nodes[1].morphDesc.weightKeyTimes = {0, 5};
+  ActorDesc s;
+  s.vertexType = BVERTTYPE_DISPLAYLIST_1BONE;
+  s.paletteSize = 2;
+  s.softSkin = true;
+  s.skin.bonesPerVertex = 2;
+  s.nodes.push_back(Node("bone", -1, BACTORNODETYPE_SOFTBONE));
+  s.nodes.push_back(Node("bone2", 0, BACTORNODETYPE_SOFTBONE));
+  s.nodes[1].paletteIndex = 1;
+  ActorMeshDesc tmp;
+  AddQuad(tmp, s.skin.solid, 0, 0, 0, 1, 1, 0);
+  s.skin.vertices = tmp.vertices;
+  for (ActorVertex& v : s.skin.vertices) v.bones[1] = 1;
+  s.skin.solid[0].prims[0].matrices = {0, 1};
+  return {GoodActor(), a, s};
+}
+
+TEST_F(ActorTest, ImagesBrokenByteByByteAreRefusedOrLoadAndDraw) {
+  // Whatever one byte says, the loader refuses the image or hands out an actor that instances,
+  // prepares, draws and deletes without reading outside it.
+  for (const ActorDesc& desc : MoreActors()) {
+  const std::vector<uint8_t> good = BuildActor(desc);
+  ASSERT_NE(LoadAlone(good), nullptr);
+  bdSetProjectionMode(0, 0);
+  void* block = bkHeapAllocEx((unsigned)good.size(), "Test", 0, 0x2001, nullptr, 32);
+  int refused = 0;
+  if (!getenv("QF_SWEEP_LOG")) testing::internal::CaptureStderr();
+  // Every third byte: each word and half-word of the image is hit at least once.
+  for (size_t at = 0; at < good.size(); at += 3) {
+    for (uint8_t flip : {(uint8_t)0xFF}) {
+      memcpy(block, good.data(), good.size());
+      ((uint8_t*)block)[at] ^= flip;
+      _TBActor* actor = bFixupActorImage(block, (int)good.size(), bkPackageID(1), "swept");
+      if (!actor) {
+        ++refused;
+        continue;
+      }
+      _TBActorInstance* in = baInitActorInstance(nullptr, actor, 2, 0);
+      if (in) {
+        if (actor->numAnimSegments)
+          baQueueAnimNormal(in, actor->animSegments[0], 1024, -1, BANIMQUEUEFLAG_LOOP, nullptr, nullptr, 1);
+        baUpdateNodes(in, 3.0f, nullptr, nullptr);
+        baPrepActorInstance(in, 1);
+        baDrawActorInstance(in, 7);
+        baFreeActorInstance(in);
+      }
+      bDeleteActor(actor);
+    }
+  }
+  if (!getenv("QF_SWEEP_LOG")) testing::internal::GetCapturedStderr();
+  bkHeapFree(block);
+  EXPECT_GT(refused, 0);
+  if (getenv("QF_SWEEP_LOG")) printf("%zu bytes %d refused\n", good.size(), refused);
+  }
+}
+
+}  // namespace

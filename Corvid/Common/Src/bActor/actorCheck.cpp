@@ -266,6 +266,7 @@ bool Checker::Mesh(u32 m, bool async) {
   Claim(W(m + 56), 8ull * (u32)svEdges, kRegSvEdges, "shadow edges", 2);
   if (!ok) return false;
   const u32 flags = W(m + 76);
+  if (async && !(flags & BMESHFLAG_DISPLAYLIST)) return Fail("asynchronous mesh at 0x%x is not a display list", m);
   if (!(flags & BMESHFLAG_DISPLAYLIST)) {
     const s32 nv = S(m + 0);
     if (nv < 0) return Fail("mesh at 0x%x has %d vertices", m, nv);
@@ -287,10 +288,12 @@ bool Checker::Mesh(u32 m, bool async) {
       for (int k = 0; k < 2; ++k) {
         const u32 at = W(offsets + 8 * (u32)b + 4 * (u32)k);
         if (!at) continue;
-        const u8 reg = at >= 2 ? img[list + at - 1] : 0;
+        if (at < 2 || (unsigned long long)at + 3 > listSize)
+          return Fail("texture patch offset 0x%x of mesh at 0x%x is outside its list", at, m);
+        const u8 reg = img[list + at - 1];
         const bool imageReg = (reg >= GX_BP_TX_IMAGE3 && reg < GX_BP_TX_IMAGE3 + 4) ||
                               (reg >= GX_BP_TX_IMAGE3_4 && reg < GX_BP_TX_IMAGE3_4 + 4);
-        if (at < 2 || (unsigned long long)at + 3 > listSize || img[list + at - 2] != GX_CMD_LOAD_BP || !imageReg)
+        if (img[list + at - 2] != GX_CMD_LOAD_BP || !imageReg)
           return Fail("texture patch offset 0x%x of mesh at 0x%x is not a texture image load", at, m);
       }
     if (!DisplayList(list, 0, listSize, maxIndex)) return false;
