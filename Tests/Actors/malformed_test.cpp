@@ -235,6 +235,11 @@ TEST_F(ActorTest, ImagesBrokenByteByByteAreRefusedOrLoadAndDraw) {
     for (uint8_t flip : {(uint8_t)0xFF}) {
       memcpy(block, good.data(), good.size());
       ((uint8_t*)block)[at] ^= flip;
+      // Every other word also takes an offset that lies inside the image.
+      if (at % 8 == 6) {
+        const uint32_t inside = (uint32_t)(at * 7 % good.size()) & ~3u;
+        for (int i = 0; i < 4; ++i) ((uint8_t*)block)[at - 2 + i] = (uint8_t)(inside >> (24 - 8 * i));
+      }
       _TBActor* actor = bFixupActorImage(block, (int)good.size(), bkPackageID(1), "swept");
       if (!actor) {
         ++refused;

@@ -409,8 +409,10 @@ bool Checker::Segments() {
     const u32 s = W(slots + 4 * i);
     if (!Claim(s, sizeof(_TBActorAnimSegment), kRegSegment, "a segment")) return false;
     const s32 start = S(s + 4), end = S(s + 8), ticks = S(s + 12);
-    if (ticks <= 0) return Fail("segment %u has %d ticks per frame", i, ticks);
+    if (ticks <= 0 || ticks > (1 << 20)) return Fail("segment %u has %d ticks per frame", i, ticks);
     if (end < start) return Fail("segment %u ends (%d) before it starts (%d)", i, end, start);
+    // Key times are 16-bit whole frames: a segment beyond them has nothing to play.
+    if (start < 0 || end > 65535 * 1024) return Fail("segment %u spans frames %d to %d, beyond its keys", i, start, end);
     const u8 typeIndex = img[s + 28], ofType = img[s + 29];
     if (ofType && (typeIndex >= ofType || typeIndex > i || i - typeIndex + ofType > num))
       return Fail("segment %u is member %u of a type group of %u outside the segment table", i, typeIndex, ofType);

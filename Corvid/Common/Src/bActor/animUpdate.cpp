@@ -105,6 +105,13 @@ bool RandomPick(const _TBQueuedAnim* q, const _TBActorAnimSegment* seg) {
   return (q->flags & BANIMQUEUEFLAG_RANDOM) && seg->animsOfType > 1;
 }
 
+/// Frames moved at a rate for a time, truncated toward zero and kept far from overflowing.
+int FramesFor(s32 rate, float t) {
+  const float d = (float)rate * t;
+  const float limit = (float)(1 << 30);
+  return (int)(d > limit ? limit : d < -limit ? -limit : d);
+}
+
 void Snap(_TBActorInstance* in, _TBQueuedAnim* q, const _TBActorAnimSegment* seg) {
   if (!(in->flags & BACTORINSTFLAG_SNAPFRAMES)) return;
   const int tpf = seg->ticksPerFrame;
@@ -140,7 +147,7 @@ int bUpdateNormalNodeAnimState(_TBActorInstance* in, float* t, float, int first,
     MotionPosition(mn, seg, q->frame1, in->motionBone->animState.position);
     MotionOrientation(mn, seg, q->frame1, in->motionBone->animState.orientation);
   }
-  const int d = (int)((float)q->deltaFrame1 * *t);
+  const int d = FramesFor(q->deltaFrame1, *t);
   q->frame1 += d;
   Snap(in, q, seg);
   const bool events = (seg->flags & BANIMSEGFLAG_HASEVENTS) != 0;
@@ -227,7 +234,7 @@ int bUpdateBlendStateNodeAnimState(_TBActorInstance* in, float* t, float, int fi
     q->type = BANIMTYPE_NORMAL;
     return 0;
   }
-  const int d = (int)((float)q->deltaFrame1 * *t);
+  const int d = FramesFor(q->deltaFrame1, *t);
   q->frame1 += d;
   Snap(in, q, seg);
   if ((q->flags & BANIMQUEUEFLAG_LOOP) || q->repeatCount > 1) {
