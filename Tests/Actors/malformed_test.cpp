@@ -217,7 +217,13 @@ std::vector<ActorDesc> MoreActors() {
   s.skin.vertices = tmp.vertices;
   for (ActorVertex& v : s.skin.vertices) v.bones[1] = 1;
   s.skin.solid[0].prims[0].matrices = {0, 1};
-  return {GoodActor(), a, s};
+  ActorDesc v;
+  v.nodes.push_back(Node("root", -1, BACTORNODETYPE_MESH));
+  v.nodes.push_back(Node("child", 0, BACTORNODETYPE_MESH));
+  AddQuad(v.nodes[0].mesh, v.nodes[0].mesh.solid, 0, 0, 0, 1, 1, 0, 0xFFFFFFFFu, 1);
+  AddQuad(v.nodes[0].mesh, v.nodes[0].mesh.alpha, 0, 0, 0, 1, 1, 0);
+  AddQuad(v.nodes[1].mesh, v.nodes[1].mesh.colourKey, 0, 0, 0, 1, 1, 0);
+  return {GoodActor(), a, s, v};
 }
 
 TEST_F(ActorTest, ImagesBrokenByteByByteAreRefusedOrLoadAndDraw) {
