@@ -97,6 +97,22 @@ TEST_F(Anim, TheKeyCacheHitsNearbyTimesAndAnotherSegmentReplacesIt) {
   EXPECT_NEAR(v[0], 40.0f, 1e-3f);
 }
 
+TEST_F(Anim, AChosenQuantisationIsStoredAndDequantised) {
+  ActorDesc d = Track({{0, 20}});
+  ActorQuant& q = d.nodes[0].positionQuant;
+  q.chosen = true;
+  q.base[0] = -100.0f;
+  q.scale[0] = 0.5f;
+  _TBActor* actor = Load(d);
+  ASSERT_NE(actor, nullptr);
+  EXPECT_EQ(actor->rootNode->positionQuantisationNode.xQuantBase, -100.0f);
+  EXPECT_EQ(actor->animSegments[0]->animNode[0]->positionKeys[1].x, 240) << "(20 + 100) / 0.5";
+  float v[3];
+  bEvalAnimTrack3(v, &actor->rootNode->positionQuantisationNode, 2, actor->animSegments[0]->animNode[0]->positionKeys,
+                  20 * 1024);
+  EXPECT_EQ(v[0], 20.0f);
+}
+
 TEST_F(Anim, OrientationKeysInOppositeHemispheresTakeTheShorterArc) {
   ActorDesc d;
   d.nodes.push_back(Node("root", -1));

@@ -40,8 +40,12 @@ struct Quant {
   float base[4] = {0, 0, 0, 0}, scale[4] = {0, 0, 0, 0};
 };
 
-Quant QuantFor(const std::vector<const std::vector<ActorKey>*>& tracks, int comps) {
+Quant QuantFor(const std::vector<const std::vector<ActorKey>*>& tracks, int comps, const ActorQuant* chosen = nullptr) {
   Quant q;
+  if (chosen && chosen->chosen) {
+    for (int c = 0; c < 4; ++c) q.base[c] = chosen->base[c], q.scale[c] = chosen->scale[c];
+    return q;
+  }
   for (int c = 0; c < comps; ++c) {
     float lo = 0, hi = 0;
     bool any = false;
@@ -466,9 +470,9 @@ std::vector<uint8_t> BuildActor(const ActorDesc& d, ActorLayout* layout) {
         rot.push_back(&s.anims[i].orientation);
         scl.push_back(&s.anims[i].scale);
       }
-    PutQuant(im, a, QuantFor(pos, 3), false);
-    PutQuant(im, a + 32, QuantFor(rot, 4), true);
-    PutQuant(im, a + 80, QuantFor(scl, 3), false);
+    PutQuant(im, a, QuantFor(pos, 3, &node.positionQuant), false);
+    PutQuant(im, a + 32, QuantFor(rot, 4, &node.orientationQuant), true);
+    PutQuant(im, a + 80, QuantFor(scl, 3, &node.scaleQuant), false);
     im.P8(a + 112, node.type);
     // The track flags: which kinds of tracks the node has in any segment.
     uint8_t trackFlags = 0;
@@ -550,13 +554,16 @@ std::vector<uint8_t> BuildActor(const ActorDesc& d, ActorLayout* layout) {
       im.P16(rec, (uint16_t)anim.position.size());
       im.P16(rec + 2, (uint16_t)anim.scale.size());
       im.P16(rec + 4, (uint16_t)anim.orientation.size());
+      const ActorNodeDesc* owner = (size_t)k < d.nodes.size() ? &d.nodes[(size_t)k] : nullptr;
       if (!anim.position.empty() || anim.emptyPosition) {
-        const uint32_t keys = PutKeys(im, anim.position, QuantFor(pos, 3), false);
+        const uint32_t keys = PutKeys(im, anim.position, QuantFor(pos, 3, owner ? &owner->positionQuant : nullptr), false);
         im.P32(rec + 8, keys ? keys : im.Alloc(0, 2));
         if (anim.position.empty()) im.P32(rec + 8, im.Alloc(8, 2));  // an array holding no key
       }
-      if (!anim.scale.empty()) im.P32(rec + 12, PutKeys(im, anim.scale, QuantFor(scl, 3), false));
-      if (!anim.orientation.empty()) im.P32(rec + 16, PutKeys(im, anim.orientation, QuantFor(rot, 4), true));
+      if (!anim.scale.empty())
+        im.P32(rec + 12, PutKeys(im, anim.scale, QuantFor(scl, 3, owner ? &owner->scaleQuant : nullptr), false));
+      if (!anim.orientation.empty())
+        im.P32(rec + 16, PutKeys(im, anim.orientation, QuantFor(rot, 4, owner ? &owner->orientationQuant : nullptr), true));
     }
     const uint32_t name = im.Alloc(seg.name.size() + 1, 1);
     memcpy(im.b.data() + name, seg.name.c_str(), seg.name.size() + 1);

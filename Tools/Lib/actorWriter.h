@@ -77,8 +77,16 @@ struct ActorMorphDesc {
   std::vector<uint16_t> weightKeyTimes;  // non-empty: a weight track of keys at these frames
 };
 
+/// A chosen quantisation of one kind of track: component = base + stored value x scale.
+struct ActorQuant {
+  bool chosen = false;  // false: made from the range of the node's keys
+  float base[4] = {0, 0, 0, 0};
+  float scale[4] = {0, 0, 0, 0};
+};
+
 struct ActorNodeDesc {
   std::string name;
+  ActorQuant positionQuant, orientationQuant, scaleQuant;
   int parent = -1;   // index of the parent in ActorDesc::nodes, -1 for the root ring
   uint8_t type = 0;  // EBActorNodeType
   uint8_t flags = 0;
