@@ -231,7 +231,7 @@ TEST_F(Display, TheVertexDescriptorIsWrittenOnlyOnChange) {
   EXPECT_EQ(bLastVtxFlags, BVTXDESC_CLR1);
   GXAttrType clr1;
   GXGetVtxDesc(GX_VA_CLR1, &clr1);
-  EXPECT_EQ(clr1, GX_DIRECT);
+  EXPECT_EQ(clr1, GX_INDEX16) << "display-list types index every attribute";
   EXPECT_EQ(bSetupVtxDesc(BVERTTYPE_TRI, 0), 0);
   EXPECT_EQ(bSetupVtxDesc(BVERTTYPE_DISPLAYLIST_INDEXED, 0), 1);
   GXAttrType pos;

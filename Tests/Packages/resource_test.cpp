@@ -44,6 +44,8 @@ qftools::PackageFile Res(const std::string& name, const char* tag, uint16_t grou
     t.groupId = group;
     f.data = qftools::BuildTexture(t);
   }
+  // Actors too: the smallest valid one is a header without nodes or segments.
+  if (std::string(tag) == "ACTR") f.data = qftools::ResourceImage(group, std::vector<uint8_t>(244 - 32, 0));
   f.tags = {Tag(tag)};
   if (extraTag) f.tags.push_back(extraTag);
   return f;

@@ -6,7 +6,7 @@
 
 #include <tuple>
 
-#include "bActor/actorAnimStandIns.h"
+#include "bActor/actor.h"
 #include "bDisplay/splash.h"
 #include "bKernel/bkString.h"
 #include "feCore/CFAnimActorResourceStandIn.h"
@@ -269,17 +269,27 @@ TEST_F(KindsTest, TextureFramesAreSetByNumberAndByTimeInWholeMilliseconds) {
 /// heap block of its own that the actor deleter frees when the package goes.
 _TBActor* FakeActor(CFPackage* package, const char* name,
                     const std::vector<std::tuple<const char*, const char*, int>>& segments) {
-  const unsigned int size = sizeof(_TBActor) + (unsigned)segments.size() * sizeof(_TBActorAnimSegment);
+  const unsigned int n = (unsigned)segments.size();
+  const unsigned int size = sizeof(_TBActor) + n * (4 + sizeof(_TBActorAnimSegment));
   _TBActor* actor = (_TBActor*)bkHeapAlloc(size, "Test", 0, 0x2002);
   memset((void*)actor, 0, size);
-  _TBActorAnimSegment* seg = (_TBActorAnimSegment*)(actor + 1);
-  actor->noofAnimSegments = (int)segments.size();
-  actor->animSegments = seg;
+  TBPtr32<_TBActorAnimSegment>* slots = (TBPtr32<_TBActorAnimSegment>*)(actor + 1);
+  _TBActorAnimSegment* seg = (_TBActorAnimSegment*)(slots + n);
+  actor->numAnimSegments = n;
+  actor->animSegments = slots;
   for (size_t i = 0; i < segments.size(); ++i) {
+    slots[i] = &seg[i];
     seg[i].crc = bkStringCRC(std::get<0>(segments[i]), 0);
-    seg[i].typeCRC = std::get<1>(segments[i]) ? bkStringCRC(std::get<1>(segments[i]), 0) : 0;
-    seg[i].typeIndex = std::get<2>(segments[i]);
+    seg[i].typeCrc = std::get<1>(segments[i]) ? bkStringCRC(std::get<1>(segments[i]), 0) : 0;
+    seg[i].typeIndex = (u8)std::get<2>(segments[i]);
     seg[i].actor = actor;
+  }
+  // A type group is the run of consecutive segments of one type.
+  for (size_t i = 0; i < n;) {
+    size_t j = i + 1;
+    while (j < n && seg[j].typeCrc == seg[i].typeCrc) ++j;
+    for (size_t k = i; k < j; ++k) seg[k].animsOfType = (u8)(j - i);
+    i = j;
   }
   actor->resInfo.crc = bkStringLwrCRC(name, 0);
   bAddGlobalResource(&actor->resInfo, package->packagePtr, EBRESTYPE_ACTOR, 0);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "collMeshWriter.h"
+#include "actorWriter.h"
 #include "fontWriter.h"
 #include "packageFolder.h"
 #include "packageWriter.h"
@@ -85,7 +86,8 @@ int main(int argc, char** argv) {
         !qftools::CompileSplashSources(folder.string(), &files, &error) || !qftools::CompileFontSources(&files, &error) ||
         !qftools::CompileSampleSources(folder.string(), &files, &error) ||
         !qftools::CompileSoundBankSources(&files, &error) ||
-        !qftools::CompileCollisionMeshSources(&files, &error)) {
+        !qftools::CompileCollisionMeshSources(&files, &error) ||
+        !qftools::CompileActorSources(&files, &error)) {
       fprintf(stderr, "makedisc: %s: %s\n", name.c_str(), error.c_str());
       return 1;
     }

@@ -1,28 +1,10 @@
-// The least of the actor library that the upper layer's transforms and lighting contexts need before
-// the library itself is built: node instances with their look-up by name CRC, an actor instance that
-// holds its node tree, and the library's lights (active and inactive lists with the library's limit of
-// active lights, the ambient colour). The actor library's own headers replace this one.
+// The least of the actor library's parts that are not built yet: the lights (active and inactive lists
+// with the library's limit of active lights, the ambient colour), the start-up of lights, sets, cameras
+// and extras, the shader selector's select and deselect, morph-target lists, soft-skin drawing and the
+// stencil-shadow mesh form. Each part's own module replaces its stand-ins here.
 #pragma once
+#include "bActor/actor.h"
 #include "bMaths/mathsTypes.h"
-
-// --- Nodes ---
-/// One node of an instance's node tree: siblings in a ring, children below.
-struct _TBActorNodeInstance {
-  TBMatrix nodeToLocalWorld;  // the node's matrix in the actor's space after the last animation update
-  unsigned int crc;           // name CRC
-  _TBActorNodeInstance* parent;
-  _TBActorNodeInstance* children;  // first child, or NULL
-  _TBActorNodeInstance* next;      // sibling ring
-  _TBActorNodeInstance* prev;
-};
-
-struct _TBActorInstance {
-  _TBActorNodeInstance* rootNodeInstance;
-};
-
-/// The node whose name CRC is crc, searched depth first from root (its siblings in their ring, each
-/// node's children below it); NULL when there is none or root is NULL.
-_TBActorNodeInstance* baFindNodeByCRC(_TBActorNodeInstance* root, unsigned int crc);
 
 // --- Lights ---
 /// The most lights the library keeps switched on at once; a light asked to be on beyond it stays off.
@@ -66,3 +48,32 @@ struct _TBLightState {
 extern _TBLightState bLightState;
 /// Forgets every light (the lists are emptied without touching the records) and resets the ambient.
 void bResetLightStandIn();
+
+// --- Module parts not built yet ---
+int bInitLights();
+void bShutdownLights();
+int bInitSet();
+void bShutdownSet();
+int bInitCamera();
+void bShutdownCamera();
+int bInitExtras();
+void bShutdownExtras();
+/// The stencil-shadow colour (r, g, b).
+extern int bStencilShadowColour[3];
+
+/// Readies the graphics processor for the instance's render mode of layer pass; 0 skips the layer.
+/// The stand-in selects the normal mode's plain set-up: vertex colour times texture.
+int baShaderSelect(_TBActorInstance* instance, int pass);
+void baShaderDeselect(_TBActorInstance* instance, int pass);
+/// Blends the node's morph targets into its vertices (the stand-in does nothing).
+void baSetMorphTargetList(_TBActorInstance* instance, _TBActorNodeInstance* node, int count, unsigned char* targets,
+                          float* weights, int options);
+/// Draws a soft-skinned instance (the stand-in draws nothing).
+void bDrawSoftSkin(_TBActorInstance* instance, int alpha);
+/// The stencil-shadow form of a mesh (the stand-in draws nothing).
+void bDrawStencilShadows_Mesh(_TBMesh* mesh, _TBActorInstance* instance, _TBActorNodeInstance* node);
+/// The stencil-shadow pass brackets (the stand-ins count them).
+void bBeginStencilShadow();
+void bEndStencilShadow(int alpha);
+extern int bStencilShadowBegins;
+extern int bStencilShadowEnds;

@@ -90,4 +90,4 @@ int bSetFrameWriteStage(int stage) {
 
 int bUpdateViewFromCamera() { return 0; }
 void bUpdateAllLights() {}
-void bInitShaderSelector() {}
+void bInitShaderSelector() { baInitEnvTextureMatrix(); }

@@ -1,26 +1,10 @@
-// The least stand-ins for the actor library's node look-up and lights (see bActor/actorStandIns.h).
+// The least stand-ins for the actor library's lights (see bActor/actorStandIns.h).
 #include <string.h>
 
 #include "bActor/actorStandIns.h"
 #include "bKernel/heap.h"
 
 _TBLightState bLightState;
-
-// --- Nodes ---
-
-_TBActorNodeInstance* baFindNodeByCRC(_TBActorNodeInstance* root, unsigned int crc) {
-  if (!root) return nullptr;
-  _TBActorNodeInstance* node = root;
-  do {
-    if (node->crc == crc) return node;
-    if (node->children) {
-      _TBActorNodeInstance* found = baFindNodeByCRC(node->children, crc);
-      if (found) return found;
-    }
-    node = node->next;
-  } while (node && node != root);
-  return nullptr;
-}
 
 // --- Lights: two circular lists with embedded heads ---
 

@@ -11,7 +11,6 @@
   _TBResourceInfo* Load(_TBPackageIndex* pak, unsigned int crc) { return bLoadPlainResourceByCRC(pak, crc, what); } \
   void Delete(_TBResourceInfo* resource) { bDeletePlainResource(resource); }
 
-BRES_STAND_IN(bLoadActorByCRC, bDeleteActor, "Actor")
 BRES_STAND_IN(bLoadSetByCRC, bDeleteSet, "Set")
 BRES_STAND_IN(bLoadAudioStreamByCRC, bDeleteAudioStream, "Audio stream")
 BRES_STAND_IN(bLoadSimulationDataByCRC, bDeleteSimulationData, "Simulation data")

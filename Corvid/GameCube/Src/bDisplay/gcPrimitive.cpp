@@ -175,11 +175,14 @@ int bSetupVtxDesc(int vertType, int flags) {
   // Which attributes each type has: matrix indices, then position, normal, colours and coordinates.
   bool pnmtx = false, texmtx = false, nrm = true, tex1 = false, indexed = false, clr0Direct = false, clr1Allowed = true;
   switch (vertType) {
-    case 0: case 1: case 13: case 14: break;
+    case 0: case 1: break;
     case 2: case 3: tex1 = true; break;
-    case 8: case 18: case 19: pnmtx = true; break;
-    case 15: texmtx = true; break;
-    case 20: pnmtx = texmtx = true; break;
+    case 8: pnmtx = true; break;
+    // The display-list types index every attribute with 16 bits.
+    case 13: case 14: indexed = true; break;
+    case 18: case 19: pnmtx = indexed = true; break;
+    case 15: texmtx = indexed = true; break;
+    case 20: pnmtx = texmtx = indexed = true; break;
     case 16: case 24: indexed = true, clr1Allowed = false; break;
     case 17: indexed = true, clr0Direct = true; break;
     case 21: pnmtx = indexed = true, clr1Allowed = false; break;

@@ -21,7 +21,7 @@ typedef void (*TBAnimEventPlayCallback)(_TBActorInstance* instance, _TBActorNode
                                         _TBActorAnimEvent* event, _TBActorAnimSegment* segment, int oldFrame,
                                         int newFrame);
 
-/// Stores the three callbacks the actor library calls for animation events.
+/// Stores the three callbacks the actor library calls for animation events (the actor library's).
 void bSetAnimEventCallbacks(TBAnimEventFixupCallback fixup, TBAnimEventFixupCallback free,
                             TBAnimEventPlayCallback play);
 /// The engine's handlers: nothing to do until actors carry animation events.

@@ -1,7 +1,7 @@
 // An animation set (see the header).
 #include "feCore/CFAnimationResource.h"
 
-#include "bActor/actorAnimStandIns.h"
+#include "bActor/actor.h"
 #include "bKernel/crc.h"
 #include "bKernel/heap.h"
 #include "bKernel/package.h"
@@ -26,7 +26,7 @@ int CFAnimationResource::Load(_TBPackageIndex* pakIndexIn) {
   }
   // Required sets loaded before this one are counted when this one's requirements are checked,
   // right after the load.
-  noofSegments = actorPtr->noofAnimSegments;
+  noofSegments = (int)actorPtr->numAnimSegments;
   return 1;
 }
 

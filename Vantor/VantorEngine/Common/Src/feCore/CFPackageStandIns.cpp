@@ -3,16 +3,7 @@
 
 #include "bKernel/heap.h"
 
-static TBAnimEventFixupCallback gAnimEventFixup = nullptr;
-static TBAnimEventFixupCallback gAnimEventFree = nullptr;
-static TBAnimEventPlayCallback gAnimEventPlay = nullptr;
-
-void bSetAnimEventCallbacks(TBAnimEventFixupCallback fixup, TBAnimEventFixupCallback free,
-                            TBAnimEventPlayCallback play) {
-  gAnimEventFixup = fixup;
-  gAnimEventFree = free;
-  gAnimEventPlay = play;
-}
+// bSetAnimEventCallbacks is the actor library's (bActor/actor.h).
 
 void FixupAnimationEvent(_TBActor*, _TBActorNode*, _TBActorAnimEvent*) {}
 void FreeAnimationEvent(_TBActor*, _TBActorNode*, _TBActorAnimEvent*) {}
