@@ -330,8 +330,11 @@ void bClosePackage(_TBPackageIndex* index, int flags) {
     index->tags = nullptr;
   } else {
     if (!(flags & 1)) bDeletePackageResources(index->id, 0xFFFFFFFFu);
-    // The image is going (or is the supplier's again): nothing inside it is known to be fixed up.
-    if (index->data) bkForgetFixedUpImages(index->data.get(), bImageExtent(index));
+    // An image of the heap goes now: nothing inside it is known to be fixed up any more. The supplier's
+    // memory keeps what was fixed up in it (a package inside an in-memory package is opened again in
+    // place); whoever reads new bytes into it forgets that first.
+    if (index->data && !(index->flags & BPACKAGEFLAG_CALLERMEMORY))
+      bkForgetFixedUpImages(index->data.get(), bImageExtent(index));
   }
   if (!(index->flags & BPACKAGEFLAG_CALLERMEMORY)) bkHeapFree(index);
 }
