@@ -36,9 +36,12 @@ build() {
   ninja -C "$BUILD" fuzz
 }
 
-# One target for a fixed number of inputs on a fresh copy of its seeds; its output kept in a log.
+# One target for a fixed number of inputs on a fresh copy of its seeds; its output kept in a log. A slow
+# target names fewer with "#define QF_FUZZ_BRIEF_RUNS N" in its file.
 brief_one() {
-  local name=$1 runs=$2 dir="$BUILD/brief/$1"
+  local name=$1 runs=$2 dir="$BUILD/brief/$1" own
+  own=$(sed -n 's/^#define QF_FUZZ_BRIEF_RUNS \([0-9][0-9]*\).*/\1/p' "Tests/Fuzz/fuzz_$name.cpp")
+  [ -n "$own" ] && [ "$own" -lt "$runs" ] && runs=$own
   rm -rf "$dir"
   mkdir -p "$dir/corpus" "$dir/artifacts"
   if QF_FUZZ_SEEDS="$dir/corpus" "$BUILD/fuzz_$name" "$dir/corpus" -runs="$runs" -seed=1 -close_fd_mask=2 \

@@ -6,7 +6,9 @@
 //   void QfFuzzSeeds(qffuzz::Seeds& seeds)   -- a few good inputs, made with the writers in Tools/;
 //   void QfFuzzOne(const uint8_t* data, size_t size)  -- one input through the reader; everything it
 //                                                     made must be gone when it returns.
-// Run it as libFuzzer runs any target. With QF_FUZZ_SEEDS=DIR it first writes its seeds into DIR
+// A target that needs the whole kernel up (bkInit) defines QF_FUZZ_KERNEL before the include; one with
+// set-up of its own defines QF_FUZZ_SETUP and QfFuzzSetUp; a slow one sets the inputs ./test.sh gives
+// it with "#define QF_FUZZ_BRIEF_RUNS N". Run it as libFuzzer runs any target. With QF_FUZZ_SEEDS=DIR it first writes its seeds into DIR
 // (scripts/fuzz.sh and ./test.sh do this). With QF_FUZZ_EXIT_CHECK=1 its first input ends the program
 // through the platform's exit path, which must show as a crash.
 #pragma once
@@ -24,6 +26,7 @@
 #include "bKernel/event.h"
 #include "bKernel/file.h"
 #include "bKernel/heap.h"
+#include "bKernel/kernel.h"
 #include "bKernel/package.h"
 #include "bKernel/resource.h"
 #include "host/plhost.h"
@@ -117,7 +120,6 @@ inline void SetUpEngine() {
   PLPadResetHost();
   PLClockSetVirtual(1);
   bInitCRCTable();
-  if (!bInitHeap(nullptr, 16u * 1024u * 1024u)) Fail("the engine heap does not start");
   char pattern[] = "/tmp/qf_fuzz_XXXXXX";
   const char* dir = mkdtemp(pattern);
   if (!dir) Fail("no scratch folder");
@@ -125,11 +127,17 @@ inline void SetUpEngine() {
   PLHostSetOutputDir(dir);
   PLHostSetDiscDir(dir);
   PLDVDResetHost();
+#ifdef QF_FUZZ_KERNEL
+  // The whole kernel, for readers that run on its frames (the card's operations, the save back-end).
+  if (!bkInit(nullptr, 8u * 1024u * 1024u, 0)) Fail("the kernel does not start");
+#else
+  if (!bInitHeap(nullptr, 16u * 1024u * 1024u)) Fail("the engine heap does not start");
   DVDInit();
   bInitFile();
   bInitEvents();
   bPrepareDiskEvents();
   bInitResources();
+#endif
   bFileSearchFlags = 0;
   bFileSearchPaths = 0;
   bHomeDirectory[0] = 0;
