@@ -4,7 +4,7 @@
 #   scripts/fuzz.sh TARGET SECONDS   runs fuzz_TARGET for SECONDS on every core, its corpus kept in
 #                                    build-fuzz/corpus/TARGET (seeded from the writers), crashes saved
 #                                    in build-fuzz/artifacts/TARGET
-#   scripts/fuzz.sh --brief [RUNS]   runs every target for RUNS inputs (default 5000) from its seeds, all
+#   scripts/fuzz.sh --brief [RUNS]   runs every target for RUNS inputs (default 20000) from its seeds, all
 #                                    targets side by side; what ./test.sh does
 #   scripts/fuzz.sh --list           names the targets
 # FUZZ_BUILD_DIR sets the build folder (default build-fuzz).
@@ -15,7 +15,7 @@ BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
 JOBS=$(nproc)
 
 usage() {
-  sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -82,7 +82,7 @@ case "${1:-}" in
     targets
     ;;
   --brief)
-    runs=${2:-5000}
+    runs=${2:-20000}
     build
     export -f brief_one
     export BUILD

@@ -1,14 +1,16 @@
 // What every fuzz target shares: the engine set up once (CRC table, heap, headless host, a disc folder
-// of its own, the file layer, events and the resource registry), the seeds, and the check made after
-// each input that the engine heap's free space is back where it started.
+// of its own, the file layer, events and the resource registry), the seeds, and the checks made after
+// each input: the engine heap's free space is back where it started, the registry is empty and no
+// image is left in the record of images fixed up.
 //
 // A target is one file, Tests/Fuzz/fuzz_<name>.cpp, that includes this header once and defines
 //   void QfFuzzSeeds(qffuzz::Seeds& seeds)   -- a few good inputs, made with the writers in Tools/;
 //   void QfFuzzOne(const uint8_t* data, size_t size)  -- one input through the reader; everything it
 //                                                     made must be gone when it returns.
-// A target that needs the whole kernel up (bkInit) defines QF_FUZZ_KERNEL before the include; one with
-// set-up of its own defines QF_FUZZ_SETUP and QfFuzzSetUp; a slow one sets the inputs ./test.sh gives
-// it with "#define QF_FUZZ_BRIEF_RUNS N". Run it as libFuzzer runs any target. With QF_FUZZ_SEEDS=DIR it first writes its seeds into DIR
+// Defined before the include: QF_FUZZ_KERNEL for a target that needs the whole kernel up (bkInit);
+// QF_FUZZ_SETUP for one with set-up of its own (it then defines QfFuzzSetUp); and, for a slow one,
+// "#define QF_FUZZ_BRIEF_RUNS N": the inputs ./test.sh gives it.
+// Run it as libFuzzer runs any target. With QF_FUZZ_SEEDS=DIR it first writes its seeds into DIR
 // (scripts/fuzz.sh and ./test.sh do this). With QF_FUZZ_EXIT_CHECK=1 its first input ends the program
 // through the platform's exit path, which must show as a crash.
 #pragma once
@@ -190,6 +192,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             freeAfter);
     qffuzz::Fail("engine heap blocks left allocated");
   }
+  // Nothing may stay registered, nor be remembered as fixed up in memory that has gone back.
+  if (!bResourceListEmpty()) qffuzz::Fail("resources left in the registry");
+  if (bkNoofFixedUpImages()) qffuzz::Fail("fixed-up images left in the record after their packages closed");
   return 0;
 }
 
