@@ -270,7 +270,9 @@ TEST_F(Resources, AMemberWithSeveralTypeTagsIsRegisteredOnceUnderItsFirstType) {
 TEST_F(Resources, AnImageMadeAsOneKindIsNeverFixedUpAsAnother) {
   // One member loaded by hand as a texture, then as a string table: the second loader never sees the
   // first one's host-order image as its own.
-  _TBPackageIndex* p = InMemory("pkg", {Res("tex", "TEXR")});
+  qftools::TextureDesc big;
+  big.frames = {qftools::MakeImage(16, 16)};
+  _TBPackageIndex* p = InMemory("pkg", {{"tex", qftools::BuildTexture(big), {Tag("TEXR")}}});
   ASSERT_NE(p, nullptr);
   const unsigned int crc = bkStringCRC("tex", 0);
   ASSERT_NE(bLoadResourceByCRC(p, crc, EBRESTYPE_TEXTURE, 0), nullptr);
@@ -278,7 +280,34 @@ TEST_F(Resources, AnImageMadeAsOneKindIsNeverFixedUpAsAnother) {
   std::string log = LogOf([&] { EXPECT_EQ(bLoadResourceByCRC(p, crc, EBRESTYPE_STRINGTABLE, 0), nullptr); });
   EXPECT_NE(log.find("another kind"), std::string::npos) << log;
   EXPECT_NE(bLoadResourceByCRC(p, crc, EBRESTYPE_TEXTURE, 0), nullptr) << "made again as what it was";
+  // Opened in place as a package while a texture is made of its bytes: refused, the texture untouched.
+  const _TBFileIndex* e = bFindIndexFileByCRC(p, crc);
+  ASSERT_NE(e, nullptr);
+  unsigned char* at = p->data.get() + e->offset * p->pauSize;
+  const std::vector<u8> before(at, at + e->size);
+  log = LogOf([&] { EXPECT_EQ(bFixupPackage("tex.gcp", 0x100, at, e->size), nullptr); });
+  EXPECT_NE(log.find("in use by resources"), std::string::npos) << log;
+  EXPECT_EQ(std::vector<u8>(at, at + e->size), before);
   bkClosePackage(p);
+}
+
+TEST_F(Resources, APackageInsideAPackageIsNeverMadeAResourceToo) {
+  std::vector<uint8_t> inner = qftools::BuildPackage("inner", {Res("tex", "TEXR")});
+  _TBPackageIndex* p = InMemory("outer", {{"inner.gcp", inner, {Tag("TEXR")}}});
+  ASSERT_NE(p, nullptr);
+  const _TBFileIndex* e = bFindIndexFile(p, "inner.gcp");
+  ASSERT_NE(e, nullptr);
+  unsigned char* at = p->data.get() + e->offset * p->pauSize;
+  for (int round = 0; round < 2; ++round) {
+    _TBPackageIndex* opened = bFixupPackage("inner.gcp", 0x100, at, e->size);
+    ASSERT_NE(opened, nullptr) << "opened again in place: " << round;
+    EXPECT_EQ(bLoadPackageResources(opened, 0xFFFFFFFFu, 0, 0), 1);
+    bClosePackage(opened, 0);
+  }
+  std::string log = LogOf([&] { EXPECT_EQ(bLoadPackageResources(p, 0xFFFFFFFFu, 0, 0), 0); });
+  EXPECT_NE(log.find("another kind"), std::string::npos) << log;
+  bkClosePackage(p);
+  EXPECT_EQ(bkNoofFixedUpImages(), 0u);
 }
 
 }  // namespace

@@ -160,6 +160,8 @@ int bkNoteImageFixedUp(const void* image, unsigned int size, const void* kind);
 int bkImageFixedUp(const void* image, unsigned int size);
 /// The kind that fixed up the image of size bytes at image; NULL when it is not recorded.
 const void* bkImageFixedUpKind(const void* image, unsigned int size);
+/// The number of images recorded that start inside [start, start + size).
+unsigned int bkNoofFixedUpImagesIn(const void* start, unsigned long long size);
 /// Forgets every image that starts inside [start, start + size) (its memory is going away).
 void bkForgetFixedUpImages(const void* start, unsigned long long size);
 /// Forgets every image (the registry starts over).

@@ -70,6 +70,15 @@ const void* bkImageFixedUpKind(const void* image, unsigned int size) {
   return f ? f->kind : nullptr;
 }
 
+unsigned int bkNoofFixedUpImagesIn(const void* start, unsigned long long size) {
+  if (!start || !gCount) return 0;
+  const unsigned long long end = (unsigned long long)Addr(start) + size;
+  u32 last = LowerBound(Addr(start));
+  const u32 first = last;
+  while (last < gCount && gImages[last].start < end) ++last;
+  return last - first;
+}
+
 void bkForgetFixedUpImages(const void* start, unsigned long long size) {
   if (!start || !gCount) return;
   const unsigned long long end = (unsigned long long)Addr(start) + size;

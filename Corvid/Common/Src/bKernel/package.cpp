@@ -274,8 +274,13 @@ _TBPackageIndex* bFixupPackage(const char* filename, int resType, unsigned char*
   const unsigned int size = (unsigned int)dataSize;
   const int fixedBefore = bIsFixedImage(h, dataPtr, size);
   if (!fixedBefore) {
-    // Whatever this image held before is no longer known to be fixed up.
-    bkForgetFixedUpImages(dataPtr, size);
+    // Bytes this run has made resources of (a member of an in-memory package that is also opened as
+    // a package) are in use: swapping them would change those resources under their users.
+    if (bkNoofFixedUpImagesIn(dataPtr, size)) {
+      bkPrintf("Package %s refused: its bytes are in use by resources made of them already\n", name);
+      if (!callerMemory) bkHeapFree(dataPtr);
+      return nullptr;
+    }
     bSwapPackageHeader(h);
     bClearRunTimeFields(h);
     if (!bCheckPackageHeader(h, size, name)) return bRefuseImage(dataPtr, callerMemory, size);
