@@ -62,9 +62,10 @@ brief_one() {
 
 # The platform's exit path must end a target as a crash, never as a clean finish.
 exit_check() {
-  local log="$BUILD/brief/exit-check.log"
-  mkdir -p "$BUILD/brief"
-  if QF_FUZZ_EXIT_CHECK=1 "$BUILD/fuzz_inputscript" -runs=1 -artifact_prefix="$BUILD/brief/" >"$log" 2>&1; then
+  local log="$BUILD/brief/exit-check.log" tmp="$BUILD/brief/exit-check.tmp"
+  rm -rf "$tmp"
+  mkdir -p "$tmp"
+  if TMPDIR="$tmp" QF_FUZZ_EXIT_CHECK=1 "$BUILD/fuzz_inputscript" -runs=1 -artifact_prefix="$BUILD/brief/" >"$log" 2>&1; then
     echo "fuzz: a target that ended through the platform's exit path was not reported as a crash"
     tail -n 20 "$log"
     return 1

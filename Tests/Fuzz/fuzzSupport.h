@@ -122,10 +122,15 @@ inline void SetUpEngine() {
   PLPadResetHost();
   PLClockSetVirtual(1);
   bInitCRCTable();
-  char pattern[] = "/tmp/qf_fuzz_XXXXXX";
-  const char* dir = mkdtemp(pattern);
+  const char* tmp = getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qf_fuzz_XXXXXX";
+  const char* dir = mkdtemp(pattern.data());
   if (!dir) Fail("no scratch folder");
   DiscDir() = dir;
+  atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(DiscDir(), ec);
+  });
   PLHostSetOutputDir(dir);
   PLHostSetDiscDir(dir);
   PLDVDResetHost();
