@@ -313,7 +313,8 @@ const Claiming kClaiming[] = {
      }},
     {"LightMatrix", EBRESTYPE_LIGHTMATRIX, "LTMX",
      [] {
-       std::vector<uint8_t> v = qftools::BuildDenseLightMatrix(2, 2, 2, false, [](int x, int, int) { return x ? 0x405060u : 0u; });
+       std::vector<uint8_t> v =
+           qftools::BuildDenseLightMatrix(2, 2, 2, false, [](int x, int, int) { return x ? 0x405060u : 0u; });
        v[7] = 3;                          // the two bits that once skipped the fix-up
        discfix::Set32(v, 48, 0x00001000u);  // a stored data address
        return v;
@@ -328,7 +329,8 @@ const Claiming kClaiming[] = {
      }},
     {"LightMatrixOctree", EBRESTYPE_LIGHTMATRIX, "LTMX",
      [] {
-       std::vector<uint8_t> v = qftools::BuildOctreeLightMatrix(4, [](int x, int y, int) { return x == 3 && y == 3 ? 0x708090u : 0u; });
+       std::vector<uint8_t> v =
+           qftools::BuildOctreeLightMatrix(4, [](int x, int y, int) { return x == 3 && y == 3 ? 0x708090u : 0u; });
        v[7] = 3;
        discfix::Set32(v, 48, 0x00001000u);
        return v;
@@ -338,7 +340,8 @@ const Claiming kClaiming[] = {
        ASSERT_EQ(bdGetLightMatrixElement((_TBLightMatrix*)r, 3, 3, 0, &red, &green, &blue), 1);
        EXPECT_EQ(green, 0x80);
      }},
-    {"Subtitles", EBRESTYPE_SUBTITLE, "SUBT", [] { return ClaimFixedUp(qftools::BuildSubtitles({Item(0, 100, "one")})); },
+    {"Subtitles", EBRESTYPE_SUBTITLE, "SUBT",
+     [] { return ClaimFixedUp(qftools::BuildSubtitles({Item(0, 100, "one")})); },
      [](_TBResourceInfo* r) {
        _TBSubtitle* set = (_TBSubtitle*)r;
        ASSERT_EQ(set->numSubtitles, 1);

@@ -22,7 +22,8 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
   qftools::PackageFile both = Member("both", "TEXR", qffuzz::SeedTexture());
   both.tags.push_back(qftools::Tag("SPLA"));
   seeds.Add("two_tags", qftools::BuildPackage("tags", {both}));
-  seeds.Add("nested", qftools::BuildPackage("outer", {Member("inner.gcp", "PACK", qftools::BuildPackage("inner", kinds))}));
+  seeds.Add("nested",
+            qftools::BuildPackage("outer", {Member("inner.gcp", "PACK", qftools::BuildPackage("inner", kinds))}));
   qftools::PackageOptions noNames;
   noNames.fileNames = false;
   noNames.pauSize = 4;

@@ -254,7 +254,8 @@ TEST_F(Resources, AMemberWithSeveralTypeTagsIsRegisteredOnceUnderItsFirstType) {
   EXPECT_NE(log.find("registered already"), std::string::npos) << log;
   EXPECT_EQ(TreeSize(), 2);
   // A registered record handed to the registry again is not linked twice.
-  log = LogOf([&] { bAddGlobalResource(bFindResource(bkStringCRC("plain", 0), EBRESTYPE_ACTOR), p, EBRESTYPE_ACTOR, 0); });
+  _TBResourceInfo* plainRes = bFindResource(bkStringCRC("plain", 0), EBRESTYPE_ACTOR);
+  log = LogOf([&] { bAddGlobalResource(plainRes, p, EBRESTYPE_ACTOR, 0); });
   EXPECT_NE(log.find("registered already"), std::string::npos) << log;
   EXPECT_EQ(TreeSize(), 2);
   // The unload ends (the fault was a cycle that made it loop for ever), and so does a new insert.

@@ -246,7 +246,8 @@ const Malformed kMalformed[] = {
     {"entry commands outside the array", [](std::vector<uint8_t>& m) { Set32(m, E(0, stab::kEntryCommands), 8); }},
     {"unknown command", [](std::vector<uint8_t>& m) { m[Get32(m, stab::kCommands)] = 99; }},
     {"fixed-up flag in the file", [](std::vector<uint8_t>& m) { Set32(m, stab::kFlag, 1); }},
-    {"entry array away from the header", [](std::vector<uint8_t>& m) { Set32(m, stab::kStrings, stab::kHeaderSize + 24); }},
+    {"entry array away from the header",
+     [](std::vector<uint8_t>& m) { Set32(m, stab::kStrings, stab::kHeaderSize + 24); }},
     {"entry array outside the table", [](std::vector<uint8_t>& m) { Set32(m, stab::kStrings, 0x7FFFFFF0u); }},
 };
 

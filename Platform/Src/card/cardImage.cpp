@@ -276,7 +276,9 @@ bool ReadData(const std::string& dir, int fileNo, const Desc&, u32 offset, u32 l
 bool WriteData(const std::string& dir, int fileNo, const Entry& entry, const Desc&, u32 offset, u32 length,
                const void* in) {
   std::vector<u8> whole;
-  if (!Confined(dir, FilePath(dir, fileNo)) || !ReadWhole(FilePath(dir, fileNo), &whole) || whole.size() < (size_t)kEntryBytes + offset + length) return false;
+  if (!Confined(dir, FilePath(dir, fileNo)) || !ReadWhole(FilePath(dir, fileNo), &whole) ||
+      whole.size() < (size_t)kEntryBytes + offset + length)
+    return false;
   memcpy(whole.data() + kEntryBytes + offset, in, length);
   EncodeEntry(entry, whole.data());
   return ReplaceFile(FilePath(dir, fileNo), whole.data(), whole.size(), nullptr, 0);

@@ -297,7 +297,8 @@ _TBPackageIndex* bFixupPackage(const char* filename, int resType, unsigned char*
   } else if (!bCheckPackageHeader(h, size, name)) {
     return bRefuseImage(dataPtr, callerMemory, size);
   }
-  if (h->noofFiles > 0 && !bCheckPackageIndex(h, h->index, size, name)) return bRefuseImage(dataPtr, callerMemory, size);
+  if (h->noofFiles > 0 && !bCheckPackageIndex(h, h->index, size, name))
+    return bRefuseImage(dataPtr, callerMemory, size);
   if (callerMemory) h->flags |= BPACKAGEFLAG_CALLERMEMORY;
   h->id.loaded = 1;
   h->data = dataPtr;

@@ -141,7 +141,8 @@ int CFPackage::fLoad() {
   size = bkPackageFileLength(handler->masterPackagePtr, fileName, 1);
   if (size <= 0) {
     // A file that is there but holds nothing is not found either; the log says which it is.
-    if (ExistsEmpty(handler->masterPackagePtr, fileName)) bkPrintf("CFPackage::fLoad: %s is empty; not loaded\n", fileName);
+    if (ExistsEmpty(handler->masterPackagePtr, fileName))
+      bkPrintf("CFPackage::fLoad: %s is empty; not loaded\n", fileName);
     size = 0;
     flags.notFound = 1;
     return 0;
