@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the test configuration (AddressSanitizer and UndefinedBehaviorSanitizer on) and runs every
-# test with ctest. Installs what a fresh Debian machine lacks.
+# test with ctest, then the fuzz targets briefly. Installs what a fresh Debian machine lacks.
 set -euo pipefail
 cd "$(dirname "$0")"
 source ./scripts/deps.sh
@@ -13,3 +13,10 @@ ninja -C "$BUILD"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)"
+# Every fuzz target of Tests/Fuzz for a short, fixed number of inputs on its seeds (all side by side,
+# well under two minutes); scripts/fuzz.sh TARGET SECONDS runs one at length.
+if command -v clang++ >/dev/null 2>&1; then
+  ./scripts/fuzz.sh --brief
+else
+  echo "clang++ not found: the fuzz targets are skipped"
+fi

@@ -1,6 +1,7 @@
 # Installs the Debian packages the build needs when they are missing. Sourced by run.sh and test.sh.
+# clang and its runtime libraries (libFuzzer among them) build the fuzz targets of Tests/Fuzz.
 QF_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev ffmpeg xvfb
-  libjpeg62-turbo-dev libsdl2-dev unifont)
+  libjpeg62-turbo-dev libsdl2-dev unifont clang libclang-rt-14-dev)
 
 qf_install_deps() {
   local missing=()

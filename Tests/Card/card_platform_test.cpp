@@ -262,6 +262,35 @@ TEST_F(CardPlatform, BadHostDataIsRefusedWithALog) {
   EXPECT_EQ(qftest::ReadFile(card_ + "/file000.gci"), std::string(100, 'x'));
 }
 
+TEST_F(CardPlatform, LinksLeadingOutOfTheCardFolderAreRefused) {
+  // A description that is a link to a file outside the folder: the slot stays empty.
+  std::string linked = dir_ + "/linked";
+  ASSERT_EQ(PLCardMakeImage(linked.c_str(), 4, 8192), 1);
+  {
+    std::ofstream f(dir_ + "/elsewhere.txt");
+    f << "megabits 4\n";
+  }
+  ASSERT_EQ(unlink((linked + "/card.txt").c_str()), 0);
+  ASSERT_EQ(symlink((dir_ + "/elsewhere.txt").c_str(), (linked + "/card.txt").c_str()), 0);
+  testing::internal::CaptureStderr();
+  PLCardInsert(1, linked.c_str());
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("card.txt leads outside the card folder"), std::string::npos) << err;
+  EXPECT_EQ(CARDProbeEx(1, nullptr, nullptr), CARD_RESULT_NOCARD);
+  // A card file that is a link out of the folder is left out, and nothing is read through it.
+  {
+    std::ofstream f(dir_ + "/secret", std::ios::binary);
+    f << std::string(64 + 8192, 's');
+  }
+  ASSERT_EQ(symlink((dir_ + "/secret").c_str(), (card_ + "/file000.gci").c_str()), 0);
+  testing::internal::CaptureStderr();
+  Mount();
+  err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("file000.gci leads outside the card folder"), std::string::npos) << err;
+  CARDStat st;
+  EXPECT_EQ(CARDGetStatus(0, 0, &st), CARD_RESULT_NOFILE);
+}
+
 TEST_F(CardPlatform, FillLeavesTheRoomAsked) {
   ASSERT_EQ(PLCardFill(0, 3 * 8192), 1);
   Mount();

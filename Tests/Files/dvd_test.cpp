@@ -45,6 +45,31 @@ TEST_F(Drive, NamesResolveInsideTheDiscFolderOnly) {
   }
 }
 
+TEST_F(Drive, ANameThatIsThereButCannotBeOpenedSaysWhy) {
+  ASSERT_EQ(symlink("/etc/hostname", (disc + "/outside").c_str()), 0);
+  ASSERT_EQ(symlink("nothing-here", (disc + "/dangling").c_str()), 0);
+  // A sparse file just over the largest a disc file can be: no space is used.
+  Put("big.bin", std::string("x"));
+  ASSERT_EQ(truncate((disc + "/big.bin").c_str(), 0x80000000LL), 0);
+  const struct {
+    const char* name;
+    const char* why;
+  } cases[] = {
+      {"Dir", "Dir is a folder, not a file"},
+      {"outside", "outside is a link that leads outside the disc"},
+      {"dangling", "dangling is a link that leads nowhere"},
+      {"big.bin", "big.bin is larger than the 2147483647 bytes a disc file can hold"},
+  };
+  for (const auto& c : cases) {
+    DVDFileInfo fi;
+    std::string log = LogOf([&] { EXPECT_FALSE(DVDOpen(c.name, &fi)) << c.name; });
+    EXPECT_NE(log.find(c.why), std::string::npos) << log;
+  }
+  // A name that is not there at all is simply not found.
+  DVDFileInfo fi;
+  EXPECT_EQ(LogOf([&] { EXPECT_FALSE(DVDOpen("missing.bin", &fi)); }), "");
+}
+
 std::atomic<int> gResult{0};
 std::atomic<int> gCalls{0};
 std::atomic<int> gInterruptsWereEnabled{-1};

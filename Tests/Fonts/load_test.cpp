@@ -284,4 +284,99 @@ TEST_P(MalformedResource, IsRefusedWithALoggedError) {
 INSTANTIATE_TEST_SUITE_P(Table, MalformedResource, ::testing::ValuesIn(kMalformed),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// --- run-time bytes in a file -----------------------------------------------------------------------------
+
+// An image that claims to be fixed up already: bit 0 of its flags byte and every other bit set, wild
+// registry links, and a kind's own stored pointer aimed at nothing. Only the run's own record can say an
+// image was fixed up, so each is read as the file it is: the claim is cleared, nothing stored is used.
+struct Claiming {
+  const char* name;
+  EBResourceType type;
+  const char* tag;
+  std::function<std::vector<uint8_t>()> make;
+  std::function<void(_TBResourceInfo*)> check;
+};
+
+std::vector<uint8_t> ClaimFixedUp(std::vector<uint8_t> v) {
+  v[7] = 0xFF;
+  for (size_t at = 16; at < 28; at += 4) discfix::Set32(v, at, 0x13572468u + (uint32_t)at);
+  return v;
+}
+
+const Claiming kClaiming[] = {
+    {"Font", EBRESTYPE_FONT, "FONT", [] { return ClaimFixedUp(fontfix::Font16({27, 32, 'A'})); },
+     [](_TBResourceInfo* r) {
+       _TBFontUnicode* f = (_TBFontUnicode*)r;
+       EXPECT_EQ(f->numGlyphs, 3);
+       ASSERT_NE(f->texture.get(), nullptr);
+       EXPECT_EQ(f->texture->xDim, 64);
+     }},
+    {"LightMatrix", EBRESTYPE_LIGHTMATRIX, "LTMX",
+     [] {
+       std::vector<uint8_t> v =
+           qftools::BuildDenseLightMatrix(2, 2, 2, false, [](int x, int, int) { return x ? 0x405060u : 0u; });
+       v[7] = 3;                          // the two bits that once skipped the fix-up
+       discfix::Set32(v, 48, 0x00001000u);  // a stored data address
+       return v;
+     },
+     [](_TBResourceInfo* r) {
+       _TBLightMatrix* m = (_TBLightMatrix*)r;
+       EXPECT_EQ(m->data.get(), (u8*)m + 64);
+       int red = 0, green = 0, blue = 0;
+       ASSERT_EQ(bdGetLightMatrixElement(m, 1, 0, 0, &red, &green, &blue), 1);
+       EXPECT_EQ(red, 0x40);
+       EXPECT_EQ(blue, 0x60);
+     }},
+    {"LightMatrixOctree", EBRESTYPE_LIGHTMATRIX, "LTMX",
+     [] {
+       std::vector<uint8_t> v =
+           qftools::BuildOctreeLightMatrix(4, [](int x, int y, int) { return x == 3 && y == 3 ? 0x708090u : 0u; });
+       v[7] = 3;
+       discfix::Set32(v, 48, 0x00001000u);
+       return v;
+     },
+     [](_TBResourceInfo* r) {
+       int red = 0, green = 0, blue = 0;
+       ASSERT_EQ(bdGetLightMatrixElement((_TBLightMatrix*)r, 3, 3, 0, &red, &green, &blue), 1);
+       EXPECT_EQ(green, 0x80);
+     }},
+    {"Subtitles", EBRESTYPE_SUBTITLE, "SUBT",
+     [] { return ClaimFixedUp(qftools::BuildSubtitles({Item(0, 100, "one")})); },
+     [](_TBResourceInfo* r) {
+       _TBSubtitle* set = (_TBSubtitle*)r;
+       ASSERT_EQ(set->numSubtitles, 1);
+       EXPECT_STREQ(set->Items()[0].identifier.get(), "one");
+     }},
+    {"Splash", EBRESTYPE_SPLASH, "SPLA", [] { return ClaimFixedUp(qftools::BuildSplash(qftools::MakeImage(8, 8))); },
+     [](_TBResourceInfo* r) { EXPECT_EQ(((_TBSplash*)r)->xDim, 8); }},
+};
+
+class ClaimingResource : public Loads, public ::testing::WithParamInterface<Claiming> {};
+
+TEST_P(ClaimingResource, IsReadAsAFileWithItsClaimAndLinksIgnored) {
+  std::vector<uint8_t> bytes = GetParam().make();
+  _TBPackageIndex* p = InMemory({File("res", GetParam().tag, bytes)});
+  ASSERT_NE(p, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(bLoadPackageResources(p, 0xFFFFFFFFu, 0, 0), 1) << round;
+    _TBResourceInfo* r = bFindResource(bkStringCRC("res", 0), GetParam().type);
+    ASSERT_NE(r, nullptr);
+    EXPECT_NE(r->parent.raw(), 0x13572468u + 24) << "the registry's links, not the file's";
+    GetParam().check(r);
+    // The unload walks the registry's own links (the fault followed the file's).
+    bDeletePackageResources(p->id, 0xFFFFFFFFu);
+    EXPECT_TRUE(bResourceListEmpty());
+  }
+  // On the disc too: each load reads the file anew.
+  Put("claim.gcp", qftools::BuildPackage("claim", {File("res", GetParam().tag, bytes)}));
+  _TBPackageIndex* disc = bkOpenPackage("claim");
+  ASSERT_NE(disc, nullptr);
+  ASSERT_EQ(bLoadPackageResources(disc, 0xFFFFFFFFu, 0, 0), 1);
+  GetParam().check(bFindResource(bkStringCRC("res", 0), GetParam().type));
+  bkClosePackage(disc);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ClaimingResource, ::testing::ValuesIn(kClaiming),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -171,6 +171,15 @@ TEST_F(PackageTest, AMissingPackageIsFlaggedNotFoundAndCountsAsDoneWhenAsked) {
   EXPECT_EQ(handler->IsPackageLoaded("nowhere", 0), 0);
   EXPECT_EQ(handler->IsPackageLoaded("nowhere", FPACKAGEFLAG_NOTFOUND), 1);
   EXPECT_EQ(handler->IsPackageLoaded("neverheardof", FPACKAGEFLAG_NOTFOUND), 0);
+  // One that is there but empty is not found either, and the log says so.
+  PutPackage("empty", {});
+  CFPackage* empty = nullptr;
+  std::string log = LogOf([&] {
+    empty = handler->SetPackagePriority("empty", EFPACKAGEPRIORITY_NEEDED, modeA, 0);
+    for (int i = 0; i < 3; ++i) Frame();
+  });
+  EXPECT_TRUE(empty->flags.notFound);
+  EXPECT_NE(log.find("CFPackage::fLoad: empty is empty"), std::string::npos) << log;
   // Flush lets it be tried again: it may be there now.
   PutPackage("nowhere", TablePackage("nowhere"));
   handler->Flush(0, 0);
@@ -434,6 +443,29 @@ TEST_F(PackageTest, ANeededPackageWithNoRoomFlushesTheOthersAndGoesFirst) {
   for (int i = 0; i < 5; ++i) Frame();
   EXPECT_EQ(fresh->state, EFPACKAGESTATE_LOADED);
   EXPECT_EQ(old->state, EFPACKAGESTATE_NOTLOADED);
+  handler->safetyCushionSize = 0x40000;
+}
+
+TEST_F(PackageTest, ANeededPackageThatCanNeverFitIsRefusedOnceInsteadOfFlushingForEver) {
+  PutPackage("huge", TablePackage("huge", 300000));
+  handler->safetyCushionSize = bkHeapFreeSpace() - 200000;  // never room for it, whatever is flushed
+  CFPackage* huge = handler->SetPackagePriority("huge", EFPACKAGEPRIORITY_NEEDED, modeA, 0);
+  std::string log = LogOf([&] {
+    for (int i = 0; i < 20; ++i) Frame();
+    handler->Flush(0, 0);  // a flush for any other reason does not start it over
+    for (int i = 0; i < 20; ++i) Frame();
+  });
+  EXPECT_EQ(huge->state, EFPACKAGESTATE_NOTLOADED);
+  EXPECT_TRUE(huge->neverFits);
+  const std::string refused = "CFPackageHandler::fUpdate: huge (";
+  const size_t at = log.find(refused);
+  ASSERT_NE(at, std::string::npos) << log;
+  EXPECT_NE(log.find("can never fit the heap", at), std::string::npos) << log;
+  EXPECT_EQ(log.find(refused, at + 1), std::string::npos) << "refused once: " << log;
+  size_t flushes = 0;
+  for (size_t k = log.find("flushing"); k != std::string::npos; k = log.find("flushing", k + 1)) ++flushes;
+  EXPECT_EQ(flushes, 1u) << log;
+  EXPECT_EQ(handler->FinishedLoading(EFPACKAGEPRIORITY_NOTNEEDED), 1);
   handler->safetyCushionSize = 0x40000;
 }
 

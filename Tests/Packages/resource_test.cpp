@@ -233,4 +233,84 @@ TEST_F(Resources, AFileTooSmallForAResourceIsRefusedWithALogLine) {
   bkClosePackage(p);
 }
 
+TEST_F(Resources, AMemberWithSeveralTypeTagsIsRegisteredOnceUnderItsFirstType) {
+  // A texture also tagged as a splash, and a plain member tagged as an actor and a sample.
+  qftools::PackageFile both = Res("both", "TEXR", 0, Tag("SPLA"));
+  qftools::PackageFile plain = Res("plain", "ACTR", 0, Tag("SAMP"));
+  qftools::PackageFile late = Res("late", "SAMP", 0, 0xAA);
+  late.tags = {0xAA, Tag("SUBT"), Tag("SAMP")};  // a tag that names no type comes first
+  _TBPackageIndex* p = InMemory("pkg", {both, plain, late});
+  ASSERT_NE(p, nullptr);
+  std::string log = LogOf([&] { EXPECT_EQ(bLoadPackageResources(p, 0xFFFFFFFFu, 0, 0), 2); });
+  EXPECT_EQ(TreeSize(), 2) << log;
+  EXPECT_NE(bFindResource(bkStringCRC("both", 0), EBRESTYPE_TEXTURE), nullptr);
+  EXPECT_EQ(bFindResource(bkStringCRC("both", 0), EBRESTYPE_SPLASH), nullptr);
+  EXPECT_NE(bFindResource(bkStringCRC("plain", 0), EBRESTYPE_ACTOR), nullptr);
+  // "late" is a subtitle by its first type tag, and its bytes are not one: refused, never a sample.
+  EXPECT_EQ(bFindResource(bkStringCRC("late", 0), EBRESTYPE_ANY), nullptr);
+  // Made again by hand as another type while registered: refused with a log line, the tree stays sound.
+  log = LogOf([&] {
+    EXPECT_EQ(bLoadResourceByCRC(p, bkStringCRC("both", 0), EBRESTYPE_SPLASH, 0), nullptr);
+    EXPECT_EQ(bLoadResourceByCRC(p, bkStringCRC("plain", 0), EBRESTYPE_SAMPLE, 0), nullptr);
+  });
+  EXPECT_NE(log.find("registered already"), std::string::npos) << log;
+  EXPECT_EQ(TreeSize(), 2);
+  // A registered record handed to the registry again is not linked twice.
+  _TBResourceInfo* plainRes = bFindResource(bkStringCRC("plain", 0), EBRESTYPE_ACTOR);
+  log = LogOf([&] { bAddGlobalResource(plainRes, p, EBRESTYPE_ACTOR, 0); });
+  EXPECT_NE(log.find("registered already"), std::string::npos) << log;
+  EXPECT_EQ(TreeSize(), 2);
+  // The unload ends (the fault was a cycle that made it loop for ever), and so does a new insert.
+  bDeletePackageResources(p->id, 0xFFFFFFFFu);
+  EXPECT_TRUE(bResourceListEmpty());
+  EXPECT_EQ(bLoadPackageResources(p, 0xFFFFFFFFu, 0, 0), 2);
+  EXPECT_EQ(TreeSize(), 2);
+  bkClosePackage(p);
+  EXPECT_TRUE(bResourceListEmpty());
+  EXPECT_EQ(bkNoofFixedUpImages(), 0u) << "closing the package forgets what was fixed up inside it";
+}
+
+TEST_F(Resources, AnImageMadeAsOneKindIsNeverFixedUpAsAnother) {
+  // One member loaded by hand as a texture, then as a string table: the second loader never sees the
+  // first one's host-order image as its own.
+  qftools::TextureDesc big;
+  big.frames = {qftools::MakeImage(16, 16)};
+  _TBPackageIndex* p = InMemory("pkg", {{"tex", qftools::BuildTexture(big), {Tag("TEXR")}}});
+  ASSERT_NE(p, nullptr);
+  const unsigned int crc = bkStringCRC("tex", 0);
+  ASSERT_NE(bLoadResourceByCRC(p, crc, EBRESTYPE_TEXTURE, 0), nullptr);
+  bDeletePackageResources(p->id, 0xFFFFFFFFu);
+  std::string log = LogOf([&] { EXPECT_EQ(bLoadResourceByCRC(p, crc, EBRESTYPE_STRINGTABLE, 0), nullptr); });
+  EXPECT_NE(log.find("another kind"), std::string::npos) << log;
+  EXPECT_NE(bLoadResourceByCRC(p, crc, EBRESTYPE_TEXTURE, 0), nullptr) << "made again as what it was";
+  // Opened in place as a package while a texture is made of its bytes: refused, the texture untouched.
+  const _TBFileIndex* e = bFindIndexFileByCRC(p, crc);
+  ASSERT_NE(e, nullptr);
+  unsigned char* at = p->data.get() + e->offset * p->pauSize;
+  const std::vector<u8> before(at, at + e->size);
+  log = LogOf([&] { EXPECT_EQ(bFixupPackage("tex.gcp", 0x100, at, e->size), nullptr); });
+  EXPECT_NE(log.find("in use by resources"), std::string::npos) << log;
+  EXPECT_EQ(std::vector<u8>(at, at + e->size), before);
+  bkClosePackage(p);
+}
+
+TEST_F(Resources, APackageInsideAPackageIsNeverMadeAResourceToo) {
+  std::vector<uint8_t> inner = qftools::BuildPackage("inner", {Res("tex", "TEXR")});
+  _TBPackageIndex* p = InMemory("outer", {{"inner.gcp", inner, {Tag("TEXR")}}});
+  ASSERT_NE(p, nullptr);
+  const _TBFileIndex* e = bFindIndexFile(p, "inner.gcp");
+  ASSERT_NE(e, nullptr);
+  unsigned char* at = p->data.get() + e->offset * p->pauSize;
+  for (int round = 0; round < 2; ++round) {
+    _TBPackageIndex* opened = bFixupPackage("inner.gcp", 0x100, at, e->size);
+    ASSERT_NE(opened, nullptr) << "opened again in place: " << round;
+    EXPECT_EQ(bLoadPackageResources(opened, 0xFFFFFFFFu, 0, 0), 1);
+    bClosePackage(opened, 0);
+  }
+  std::string log = LogOf([&] { EXPECT_EQ(bLoadPackageResources(p, 0xFFFFFFFFu, 0, 0), 0); });
+  EXPECT_NE(log.find("another kind"), std::string::npos) << log;
+  bkClosePackage(p);
+  EXPECT_EQ(bkNoofFixedUpImages(), 0u);
+}
+
 }  // namespace

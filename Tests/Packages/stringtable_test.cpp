@@ -246,7 +246,59 @@ const Malformed kMalformed[] = {
     {"entry commands outside the array", [](std::vector<uint8_t>& m) { Set32(m, E(0, stab::kEntryCommands), 8); }},
     {"unknown command", [](std::vector<uint8_t>& m) { m[Get32(m, stab::kCommands)] = 99; }},
     {"fixed-up flag in the file", [](std::vector<uint8_t>& m) { Set32(m, stab::kFlag, 1); }},
+    {"entry array away from the header",
+     [](std::vector<uint8_t>& m) { Set32(m, stab::kStrings, stab::kHeaderSize + 24); }},
+    {"entry array outside the table", [](std::vector<uint8_t>& m) { Set32(m, stab::kStrings, 0x7FFFFFF0u); }},
 };
+
+// A table inside an in-memory package that claims to be fixed up already, with no entries, its
+// entries pointer at its own address + 60 (guessable: the heap is deterministic) and its hash-table
+// pointer at a live block of someone else: it is refused, and the block is never freed.
+TEST_F(StringTables, AnEmptyTableClaimingToBeFixedUpNeverFreesTheBlockItNames) {
+  std::vector<uint8_t> table = qftools::BuildStringTable(StringTableDesc());
+  std::vector<uint8_t> pkg = qftools::BuildPackage("t", {{"menu", table, {qftools::Tag("STAB")}}});
+  _TBPackageIndex* p = bFixupPackage("t.gcp", 1, HeapCopy(pkg), (int)pkg.size());
+  ASSERT_NE(p, nullptr);
+  void* victim = bkHeapAlloc(64, "Test", 0, 0x2001);
+  ASSERT_NE(victim, nullptr);
+  const unsigned int crc = bkStringCRC("menu", 0);
+  _TBStringTable* image = (_TBStringTable*)bkLoadFileByCRC(p, crc, nullptr, nullptr, nullptr, 0);
+  ASSERT_NE(image, nullptr);
+  // The bytes in host order, as a table fixed up in memory holds them; the flag reads as set either way.
+  image->flag = 0x01000001u;
+  image->noofStrings = 0;
+  image->strings.setRaw((u32)(uintptr_t)image + 60);
+  image->hashTable.setRaw((u32)(uintptr_t)victim);
+  std::string log = LogOf([&] { EXPECT_EQ(bLoadPackageResources(p, 0xFFFFFFFFu, 0, 0), 0); });
+  EXPECT_NE(log.find("String table refused"), std::string::npos) << log;
+  EXPECT_TRUE(bResourceListEmpty());
+  bkClosePackage(p);
+  EXPECT_EQ(bkHeapBlockSize(victim), 64u) << "the block it named is still allocated";
+  bkHeapFree(victim);
+}
+
+// Made again from the same in-memory image, a table with entries keeps working and one without any
+// never gains a hash table to free.
+TEST_F(StringTables, TablesMadeAgainFromTheirImageAreTheSame) {
+  StringTableDesc one;
+  one.entries = {Entry("A", u"a")};
+  std::vector<uint8_t> pkg = qftools::BuildPackage(
+      "t", {{"one", qftools::BuildStringTable(one), {qftools::Tag("STAB")}},
+            {"none", qftools::BuildStringTable(StringTableDesc()), {qftools::Tag("STAB")}}});
+  _TBPackageIndex* p = bFixupPackage("t.gcp", 1, HeapCopy(pkg), (int)pkg.size());
+  ASSERT_NE(p, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(bLoadPackageResources(p, 0xFFFFFFFFu, 0, 0), 2) << round;
+    _TBStringTable* t = (_TBStringTable*)bFindResource(bkStringCRC("one", 0), EBRESTYPE_STRINGTABLE);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(Text(bkFindString(t, "A", 0)->string), u"a");
+    _TBStringTable* none = (_TBStringTable*)bFindResource(bkStringCRC("none", 0), EBRESTYPE_STRINGTABLE);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->hashTable.get(), nullptr);
+    bDeletePackageResources(p->id, 0xFFFFFFFFu);
+  }
+  bkClosePackage(p);
+}
 
 class MalformedTables : public StringTables, public ::testing::WithParamInterface<Malformed> {};
 

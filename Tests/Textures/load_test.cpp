@@ -119,10 +119,15 @@ TEST(TextureImage, FixesUpInPlaceWithEveryLevelAndFrame) {
   RgbaImage frame1 = DecodeLevel(d.format, t->frames.get() + bTextureFrameBytes(t), 32, 16, pal);
   RgbaImage want = DecodeLevel(d.format, EncodeLevel(d.format, d.frames[1], pal).data(), 32, 16, pal);
   EXPECT_EQ(frame1.rgba, want.rgba);
-  // Fixing the same image up again (its package's resources made anew) leaves it as it is.
+  // Fixing the same image up again, once the run has recorded it (its package's resources made anew),
+  // leaves it as it is.
   _TBTexture copy = *t;
+  ASSERT_TRUE(bkNoteImageFixedUp(t, (unsigned)image.size(), "test"));
   EXPECT_EQ(bFixupTextureImage(t, (int)image.size(), "again"), t);
   EXPECT_EQ(memcmp(&copy, t, sizeof copy), 0);
+  bkForgetFixedUpImages(t, image.size());
+  // Unrecorded, the image is read as a file again: in host order now, it is refused.
+  EXPECT_EQ(bFixupTextureImage(t, (int)image.size(), "unrecorded"), nullptr);
   bkHeapFree(t);
 }
 

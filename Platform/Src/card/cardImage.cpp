@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -140,6 +141,24 @@ bool ReadWhole(const std::string& path, std::vector<u8>* out) {
   return ok;
 }
 
+// Whether the host file at path, if it is there, stays inside the card folder dir: a link that leads
+// out of the folder is refused as the disc refuses one, with a log line. A missing file is inside.
+bool Confined(const std::string& dir, const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return true;
+  char realDir[PATH_MAX], realFile[PATH_MAX];
+  if (!realpath(dir.c_str(), realDir) || !realpath(path.c_str(), realFile)) {
+    fprintf(stderr, "card: %s is a link that leads nowhere; refused\n", path.c_str());
+    return false;
+  }
+  const size_t n = strlen(realDir);
+  if (strncmp(realFile, realDir, n) != 0 || realFile[n] != '/' || strchr(realFile + n + 1, '/')) {
+    fprintf(stderr, "card: %s leads outside the card folder; refused\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
 bool ValidMegabits(int m) { return m == 4 || m == 8 || m == 16 || m == 32 || m == 64 || m == 128; }
 bool ValidSectorSize(int s) { return s >= 8192 && s <= 131072 && (s & (s - 1)) == 0; }
 
@@ -147,6 +166,7 @@ bool ValidSectorSize(int s) { return s >= 8192 && s <= 131072 && (s & (s - 1)) =
 
 bool ReadDesc(const std::string& dir, Desc* desc) {
   std::string path = dir + "/card.txt";
+  if (!Confined(dir, path)) return false;
   struct stat st;
   if (stat(path.c_str(), &st) != 0) {
     if (!MakeDirs(dir)) {
@@ -218,6 +238,7 @@ void ScanFiles(const std::string& dir, const Desc& desc, Entry files[CARD_MAX_FI
   for (int i = 0; i < CARD_MAX_FILE; ++i) {
     files[i] = Entry();
     std::string path = FilePath(dir, i);
+    if (!Confined(dir, path)) continue;
     FILE* f = fopen(path.c_str(), "rb");
     if (!f) continue;
     u8 head[kEntryBytes];
@@ -244,6 +265,7 @@ bool WriteFile(const std::string& dir, int fileNo, const Entry& entry, const u8*
 }
 
 bool ReadData(const std::string& dir, int fileNo, const Desc&, u32 offset, u32 length, void* out) {
+  if (!Confined(dir, FilePath(dir, fileNo))) return false;
   FILE* f = fopen(FilePath(dir, fileNo).c_str(), "rb");
   if (!f) return false;
   bool ok = fseek(f, (long)kEntryBytes + (long)offset, SEEK_SET) == 0 && fread(out, 1, length, f) == length;
@@ -254,7 +276,9 @@ bool ReadData(const std::string& dir, int fileNo, const Desc&, u32 offset, u32 l
 bool WriteData(const std::string& dir, int fileNo, const Entry& entry, const Desc&, u32 offset, u32 length,
                const void* in) {
   std::vector<u8> whole;
-  if (!ReadWhole(FilePath(dir, fileNo), &whole) || whole.size() < (size_t)kEntryBytes + offset + length) return false;
+  if (!Confined(dir, FilePath(dir, fileNo)) || !ReadWhole(FilePath(dir, fileNo), &whole) ||
+      whole.size() < (size_t)kEntryBytes + offset + length)
+    return false;
   memcpy(whole.data() + kEntryBytes + offset, in, length);
   EncodeEntry(entry, whole.data());
   return ReplaceFile(FilePath(dir, fileNo), whole.data(), whole.size(), nullptr, 0);

@@ -241,9 +241,15 @@ bool ResolveName(const char* name, std::string* out) {
   }
   // A link inside the folder must not lead out of it.
   char realRoot[PATH_MAX], realPath[PATH_MAX];
-  if (!realpath(root.c_str(), realRoot) || !realpath(path.c_str(), realPath)) return false;
+  if (!realpath(root.c_str(), realRoot) || !realpath(path.c_str(), realPath)) {
+    OSReport("DVD: %s is a link that leads nowhere; not opened\n", name);
+    return false;
+  }
   size_t n = strlen(realRoot);
-  if (strncmp(realPath, realRoot, n) != 0 || realPath[n] != '/') return false;
+  if (strncmp(realPath, realRoot, n) != 0 || realPath[n] != '/') {
+    OSReport("DVD: %s is a link that leads outside the disc; not opened\n", name);
+    return false;
+  }
   *out = realPath;
   return true;
 }
@@ -315,7 +321,18 @@ BOOL DVDOpen(const char* fileName, DVDFileInfo* fileInfo) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return FALSE;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 0x7FFFFFFF) {
+  // A name that is there but cannot be a disc file says why, so that "not found" is never a puzzle.
+  const char* why = nullptr;
+  if (fstat(fd, &st) != 0)
+    why = "cannot be examined";
+  else if (S_ISDIR(st.st_mode))
+    why = "is a folder, not a file";
+  else if (!S_ISREG(st.st_mode))
+    why = "is not a plain file";
+  else if (st.st_size > 0x7FFFFFFF)
+    why = "is larger than the 2147483647 bytes a disc file can hold";
+  if (why) {
+    OSReport("DVD: %s %s; not opened\n", fileName, why);
     close(fd);
     return FALSE;
   }

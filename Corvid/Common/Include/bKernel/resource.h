@@ -141,11 +141,33 @@ _TBResourceInfo* bkWalkResourceList(EBResourceType resType, _TBResourceInfo* res
 typedef void* (*TBResFixupFunction)(unsigned char* image, int size, void* context);
 /// Reads file crc of pak (bkLoadFileByCRC) and hands it to fixup with context: what fixup returns, or
 /// NULL when the file is missing or refused. A refused block read from the disc is freed; an image
-/// inside an in-memory package is the package's and stays.
+/// inside an in-memory package is the package's and stays, and once made is noted with
+/// bkNoteImageFixedUp, so that fixup can tell (bkImageFixedUp) an image it has fixed up before.
 void* bkLoadFixedUpFile(_TBPackageIndex* pak, unsigned int crc, TBResFixupFunction fixup, void* context);
-/// Swaps a resource header from the file's byte order once (a header swapped before is left alone);
-/// the stored packageId and groupId are then usable.
+/// Swaps a resource header from the file's byte order and clears what the file held in its run-time
+/// fields (the registry's links, the flags byte); the stored packageId and groupId are then usable.
+/// Call it once per image: an image met again is known by bkImageFixedUp, never by its own bytes.
 void bkSwapResourceInfo(_TBResourceInfo* info);
+
+// --- The record of images fixed up in this run ---
+// An image read from the disc or a package is never trusted to say it was fixed up: the only proof is
+// this record, written by the loaders. bkLoadFixedUpFile notes each image it made inside an in-memory
+// package; closing the package forgets every image inside it.
+/// Notes that the image of size bytes at image has been checked and fixed up by kind (the fix-up
+/// function, or any one address that names the format); 0 (logged) when the record is full.
+int bkNoteImageFixedUp(const void* image, unsigned int size, const void* kind);
+/// 1 when this run fixed up an image of size bytes at image and has not forgotten it.
+int bkImageFixedUp(const void* image, unsigned int size);
+/// The kind that fixed up the image of size bytes at image; NULL when it is not recorded.
+const void* bkImageFixedUpKind(const void* image, unsigned int size);
+/// The number of images recorded that start inside [start, start + size).
+unsigned int bkNoofFixedUpImagesIn(const void* start, unsigned long long size);
+/// Forgets every image that starts inside [start, start + size) (its memory is going away).
+void bkForgetFixedUpImages(const void* start, unsigned long long size);
+/// Forgets every image (the registry starts over).
+void bkForgetAllFixedUpImages();
+/// The number of images recorded.
+unsigned int bkNoofFixedUpImages();
 /// The plain loader: the file as a resource, its header swapped; NULL (logged) when it is too small
 /// or misaligned to hold one. A block it read from the disc is freed when refused.
 _TBResourceInfo* bLoadPlainResourceByCRC(_TBPackageIndex* pak, unsigned int crc, const char* what);

@@ -138,15 +138,16 @@ _TBFont* bFixupFontImage(void* image, int size, const char* name) {
   }
   u8* raw = (u8*)image;
   _TBFont* font = (_TBFont*)image;
-  // A font made from this image before (an in-memory package whose resources are made again) is in
-  // host order already, its texture offset turned into an address.
-  const bool fixed = (font->resInfo.pad1 & 1) != 0;
+  // A font this run made from this image before (an in-memory package whose resources are made
+  // again) is in host order already, its texture offset turned into an address and its texture
+  // checked. Nothing in the file can say so.
+  const bool fixed = bkImageFixedUp(image, (unsigned int)size) != 0;
   FontHead h = {};
   if (const char* why = CheckFont(raw, size, fixed, &h)) {
     bkPrintf("bLoadFontByCRC: font %s refused: %s (type %d, %d bytes)\n", name, why, (int)h.fontType, size);
     return nullptr;
   }
-  if (h.textureOffset && !bFixupTextureImage(raw + h.textureOffset, size - (int)h.textureOffset, name)) {
+  if (!fixed && h.textureOffset && !bFixupTextureImage(raw + h.textureOffset, size - (int)h.textureOffset, name)) {
     bkPrintf("bLoadFontByCRC: font %s refused: its texture is malformed\n", name);
     return nullptr;
   }

@@ -8,10 +8,6 @@
 
 namespace {
 
-// pad1 bit 1 of the head: the point data is in host order already (an image loaded before from the
-// same in-memory package), so a second load checks it without swapping it back.
-const u8 kFixedUp = 2;
-
 int OctreeDepth(u32 points) {
   int d = 0;
   while (points > 1) {
@@ -52,7 +48,9 @@ _TBLightMatrix* bFixupLightMatrixImage(void* image, int size) {
     return nullptr;
   }
   _TBLightMatrix* m = (_TBLightMatrix*)image;
-  const bool fixed = (m->resInfo.pad1 & 1) && (m->resInfo.pad1 & kFixedUp);
+  // An image this run loaded before from the same in-memory package is in host order already, its
+  // data pointer set: a second load checks it without swapping it back. Nothing in the file can say so.
+  const bool fixed = bkImageFixedUp(image, (unsigned int)size) != 0;
   auto field = [&](u32 v) { return fixed ? v : bkBigEndian32(v); };
   _TBLightMatrix head = *m;
   head.flags = field(m->flags);
@@ -73,7 +71,10 @@ _TBLightMatrix* bFixupLightMatrixImage(void* image, int size) {
     bkPrintf("Light matrix refused: %s\n", problem);
     return nullptr;
   }
-  if (fixed) return m;
+  if (fixed) {
+    m->data = data;
+    return m;
+  }
 
   bkSwapResourceInfo(&m->resInfo);
   m->flags = head.flags;
@@ -90,7 +91,6 @@ _TBLightMatrix* bFixupLightMatrixImage(void* image, int size) {
   } else {
     bkSwapWords32(data, (unsigned int)(dataBytes / 4));
   }
-  m->resInfo.pad1 |= kFixedUp;
   return m;
 }
 

@@ -47,9 +47,9 @@ _TBSubtitle* bFixupSubtitleImage(void* image, int size) {
   }
   u8* raw = (u8*)image;
   _TBSubtitle* set = (_TBSubtitle*)image;
-  // A set made from this image before (an in-memory package whose resources are made again) is in host
-  // order already, its offsets turned into addresses.
-  const bool fixed = (set->resInfo.pad1 & 1) != 0;
+  // A set this run made from this image before (an in-memory package whose resources are made again)
+  // is in host order already, its offsets turned into addresses. Nothing in the file can say so.
+  const bool fixed = bkImageFixedUp(image, (unsigned int)size) != 0;
   const s32 count = fixed ? set->numSubtitles : (s32)Be32(raw + 32);
   if (count < 0 || (u64)sizeof(_TBSubtitle) + (u64)count * sizeof(_TBSubtitleItem) > (u64)size) {
     bkPrintf("bLoadSubtitleByCRC: subtitles refused: %d items do not fit %d bytes\n", (int)count, size);

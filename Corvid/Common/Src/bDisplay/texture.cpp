@@ -139,9 +139,9 @@ _TBTexture* bFixupTextureImage(void* image, int size, const char* name) {
   _TBTexture* t = (_TBTexture*)image;
   const u8* raw = (const u8*)image;
   const uintptr_t base = (uintptr_t)image;
-  // A texture made from this image before (an in-memory package whose resources are made again) is
-  // in host order already, its offsets turned into addresses.
-  const bool fixed = (t->resInfo.pad1 & 1) != 0;
+  // A texture this run made from this image before (an in-memory package whose resources are made
+  // again) is in host order already, its offsets turned into addresses. Nothing in the file can say so.
+  const bool fixed = bkImageFixedUp(image, (unsigned int)size) != 0;
   TextureFields f;
   if (fixed) {
     f = {t->xDim, t->yDim, t->format, t->animDuration, t->totalArea, t->mipLevels, t->noofFrames,
@@ -196,19 +196,17 @@ _TBTexture* bFixupTextureImage(void* image, int size, const char* name) {
 }
 
 _TBResourceInfo* bLoadTextureByCRC(_TBPackageIndex* index, unsigned int crc) {
-  int size = 0;
-  unsigned char* data = bkLoadFileByCRC(index, crc, nullptr, &size, nullptr, 0);
-  if (!data) {
+  if (!bFindIndexFileByCRC(index, crc)) {
     bkPrintf("failed\n");
     return nullptr;
   }
   char name[16];
   snprintf(name, sizeof name, "0x%08x", crc);
-  _TBTexture* texture = bFixupTextureImage(data, size, name);
-  if (!texture) {
-    if (!index->id.loaded) bkHeapFree(data);
-    return nullptr;
-  }
+  auto fixup = [](unsigned char* image, int size, void* context) -> void* {
+    return bFixupTextureImage(image, size, (const char*)context);
+  };
+  _TBTexture* texture = (_TBTexture*)bkLoadFixedUpFile(index, crc, fixup, name);
+  if (!texture) return nullptr;
   texture->resInfo.packageId = index->id;
   return &texture->resInfo;
 }

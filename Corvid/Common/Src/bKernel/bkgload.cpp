@@ -9,6 +9,7 @@
 #include "bKernel/debug.h"
 #include "bKernel/event.h"
 #include "bKernel/heap.h"
+#include "bKernel/resource.h"
 #include "bKernel/kernel.h"
 #include "bKernel/modules.h"
 #include "bKernel/timer.h"
@@ -354,6 +355,8 @@ static void bFixupResource(_TBBkgLoadCmd* cmd, int bytesRead) {
     if (!(cmd->resType & BKGRESTYPE_CALLERMEMORY)) bkHeapFree(cmd->address);
     cmd->address = nullptr;
   } else if (isPackage) {
+    // New bytes from the disc: whatever was fixed up in this memory before is gone.
+    bkForgetFixedUpImages(cmd->address, (unsigned int)bytesRead);
     if (!bFixupPackage(cmd->eventFilename, cmd->resType, cmd->address, bytesRead))
       cmd->resultCode = EBBKGERROR_PACKAGEEMPTY;
   }

@@ -372,17 +372,37 @@ _TBPackageIndex* bkOpenPackage(const char* filename) { return bOpenPackage(filen
 
 // --- fixing up an image -----------------------------------------------------------------------------
 
-// An image fixed up before is in host order already, with its index and tags pointing into it.
-static int bIsFixedImage(const _TBPackageIndex* h, const u8* image, unsigned int size) {
-  if (!(h->flags & BPACKAGEFLAG_FIXEDUP) || h->data.get() != image) return 0;
+// What names a package image in the record of images fixed up in this run.
+static const char kPackageKind[] = "package";
+
+// The bytes of an in-memory package's image that its header, index, tags and files reach.
+static unsigned long long bImageExtent(const _TBPackageIndex* h) {
   const unsigned long long pau = h->pauSize;
+  unsigned long long end = BPACKAGE_HEADER_SIZE;
+  if (h->noofFiles > 0) end = std::max(end, h->indexOffset * pau + (unsigned long long)h->noofFiles * 32u);
+  if (h->noofTags > 0) end = std::max(end, h->tagOffset * pau + (unsigned long long)h->noofTags * 4u);
+  if (h->filenameTableOffset) end = std::max(end, h->filenameTableOffset * pau + h->filenameTableSize);
+  for (int i = 0; h->index && i < h->noofFiles; ++i) {
+    const _TBFileIndex& f = h->index.get()[i];
+    end = std::max(end, (unsigned long long)f.offset * pau + (unsigned long long)(u32)f.size);
+  }
+  return end;
+}
+
+// An image this run fixed up before (a package inside an in-memory package, opened again) is in host
+// order already, with its index and tags pointing into it. Its own flags and pointers cannot say so.
+static int bIsFixedImage(const _TBPackageIndex* h, const u8* image, unsigned int size) {
+  if (bkImageFixedUpKind(image, size) != kPackageKind) return 0;
+  const unsigned long long pau = h->pauSize;
+  if (h->data.get() != image) return 0;
   if (h->noofFiles > 0 && (const u8*)h->index.get() != image + h->indexOffset * pau) return 0;
   if (h->noofTags > 0 && (const u8*)h->tags.get() != image + h->tagOffset * pau) return 0;
   return size >= BPACKAGE_HEADER_SIZE;
 }
 
 // Frees an image that the fix-up refuses, unless it is the caller's memory.
-static _TBPackageIndex* bRefuseImage(unsigned char* dataPtr, int callerMemory) {
+static _TBPackageIndex* bRefuseImage(unsigned char* dataPtr, int callerMemory, unsigned int size = 0) {
+  bkForgetFixedUpImages(dataPtr, size);
   if (!callerMemory) bkHeapFree(dataPtr);
   return nullptr;
 }
@@ -397,10 +417,18 @@ _TBPackageIndex* bFixupPackage(const char* filename, int resType, unsigned char*
     return bRefuseImage(dataPtr, callerMemory);
   }
   const unsigned int size = (unsigned int)dataSize;
-  if (!bIsFixedImage(h, dataPtr, size)) {
+  const int fixedBefore = bIsFixedImage(h, dataPtr, size);
+  if (!fixedBefore) {
+    // Bytes this run has made resources of (a member of an in-memory package that is also opened as
+    // a package) are in use: swapping them would change those resources under their users.
+    if (bkNoofFixedUpImagesIn(dataPtr, size)) {
+      bkPrintf("Package %s refused: its bytes are in use by resources made of them already\n", name);
+      if (!callerMemory) bkHeapFree(dataPtr);
+      return nullptr;
+    }
     bSwapPackageHeader(h);
     bClearRunTimeFields(h);
-    if (!bCheckPackageHeader(h, size, name)) return bRefuseImage(dataPtr, callerMemory);
+    if (!bCheckPackageHeader(h, size, name)) return bRefuseImage(dataPtr, callerMemory, size);
     const unsigned long long pau = h->pauSize;
     if (h->noofFiles > 0) {
       h->index = (_TBFileIndex*)(dataPtr + h->indexOffset * pau);
@@ -412,9 +440,10 @@ _TBPackageIndex* bFixupPackage(const char* filename, int resType, unsigned char*
     }
     h->flags |= BPACKAGEFLAG_FIXEDUP;
   } else if (!bCheckPackageHeader(h, size, name)) {
-    return bRefuseImage(dataPtr, callerMemory);
+    return bRefuseImage(dataPtr, callerMemory, size);
   }
-  if (h->noofFiles > 0 && !bCheckPackageIndex(h, h->index, size, name)) return bRefuseImage(dataPtr, callerMemory);
+  if (h->noofFiles > 0 && !bCheckPackageIndex(h, h->index, size, name))
+    return bRefuseImage(dataPtr, callerMemory, size);
   if (callerMemory) h->flags |= BPACKAGEFLAG_CALLERMEMORY;
   h->id.loaded = 1;
   h->data = dataPtr;
@@ -426,9 +455,10 @@ _TBPackageIndex* bFixupPackage(const char* filename, int resType, unsigned char*
   char* slash = strrchr(h->pakFilename, '/');
   if (slash > sep) sep = slash;
   if (dot && dot > sep) *dot = 0;
-  if (h->noofFiles == 0) return bRefuseImage(dataPtr, (h->flags & BPACKAGEFLAG_CALLERMEMORY) != 0);
-  if (bkLoadFilenameTable(h, name) < 0) return bRefuseImage(dataPtr, (h->flags & BPACKAGEFLAG_CALLERMEMORY) != 0);
+  if (h->noofFiles == 0) return bRefuseImage(dataPtr, (h->flags & BPACKAGEFLAG_CALLERMEMORY) != 0, size);
+  if (bkLoadFilenameTable(h, name) < 0) return bRefuseImage(dataPtr, (h->flags & BPACKAGEFLAG_CALLERMEMORY) != 0, size);
   bkPackageBuildCRCTable(h);
+  if (!fixedBefore) bkNoteImageFixedUp(dataPtr, size, kPackageKind);
   return h;
 }
 
@@ -451,8 +481,13 @@ void bClosePackage(_TBPackageIndex* index, int flags) {
     bkHeapFree(index->tags);
     index->index = nullptr;
     index->tags = nullptr;
-  } else if (!(flags & 1)) {
-    bDeletePackageResources(index->id, 0xFFFFFFFFu);
+  } else {
+    if (!(flags & 1)) bDeletePackageResources(index->id, 0xFFFFFFFFu);
+    // An image of the heap goes now: nothing inside it is known to be fixed up any more. The supplier's
+    // memory keeps what was fixed up in it (a package inside an in-memory package is opened again in
+    // place); whoever reads new bytes into it forgets that first.
+    if (index->data && !(index->flags & BPACKAGEFLAG_CALLERMEMORY))
+      bkForgetFixedUpImages(index->data.get(), bImageExtent(index));
   }
   if (!(index->flags & BPACKAGEFLAG_CALLERMEMORY)) bkHeapFree(index);
 }

@@ -96,7 +96,7 @@ static void bSeedSentinel(_TBResourceInfo* node, u32 crc) {
   node->crc = crc;
 }
 
-int bInitResources() {
+static void bResetRegistry() {
   bSeedSentinel(&bGlobalResourceList, 0x80000000u);
   bSeedSentinel(&bGlobalResourceSubList[0], 0x40000000u);
   bSeedSentinel(&bGlobalResourceSubList[1], 0xA0000000u);
@@ -109,6 +109,11 @@ int bInitResources() {
   lang = -1;
   langExtLen = 0;
   languageExtension[0] = 0;
+}
+
+int bInitResources() {
+  bResetRegistry();
+  bkForgetAllFixedUpImages();
   return 1;
 }
 
@@ -135,8 +140,22 @@ static void bInsertNode(_TBResourceInfo* node) {
   }
 }
 
+// Whether the record is linked into the tree: it can only be on the path of its own CRC. Only the
+// tree's nodes are read, never the record's own links, which may be a file's bytes.
+static int bIsRegistered(const _TBResourceInfo* resPtr) {
+  const u32 crc = resPtr->crc;
+  for (const _TBResourceInfo* at = &bGlobalResourceList; at; at = crc < at->crc ? at->child1.get() : at->child2.get())
+    if (at == resPtr) return 1;
+  return 0;
+}
+
 void bAddGlobalResource(_TBResourceInfo* resPtr, _TBPackageIndex* pakSrc, int type, int groupID) {
   if (!resPtr) return;
+  // Linking a record twice would make a cycle of the tree.
+  if (bIsRegistered(resPtr)) {
+    bkPrintf("bAddGlobalResource: resource %08x (type %d) is registered already\n", resPtr->crc, resPtr->type);
+    return;
+  }
   resPtr->packageId32 = pakSrc ? pakSrc->id.word : 0;
   resPtr->type = (u8)type;
   resPtr->child1 = nullptr;
@@ -179,6 +198,13 @@ _TBResourceInfo* bLoadResourceByCRC(_TBPackageIndex* index, unsigned int crc, EB
   if ((unsigned)resType >= BNOOFRESTYPES || !bResLoadFunction[resType]) return nullptr;
   _TBResourceInfo* res = bResLoadFunction[resType](index, crc);
   if (!res) return nullptr;
+  // The same image made again while it is still registered (under this type or another) is the
+  // resource that exists: it is not registered a second time.
+  if (bIsRegistered(res)) {
+    bkPrintf("bLoadResourceByCRC: resource %08x (type %d) is registered already: not made again as type %d\n",
+             res->crc, res->type, (int)resType);
+    return nullptr;
+  }
   res->crc = crc;
   bAddGlobalResource(res, index, resType, groupID);
   return res;
@@ -186,12 +212,22 @@ _TBResourceInfo* bLoadResourceByCRC(_TBPackageIndex* index, unsigned int crc, EB
 
 // --- creating a package's resources -----------------------------------------------------------------
 
+static int bIsTypeTag(u32 tag) {
+  for (u32 t : resourceTypeTag)
+    if (t == tag) return 1;
+  return 0;
+}
+
+// A member is made as the type of the first type tag in its list: one image is one resource.
 static int bEntryQualifies(const _TBPackageIndex* package, const _TBFileIndex& entry, u32 tag, u32 tagMatch) {
   if (!package->tags || entry.noofTags <= 0) return 0;
   const u32* tags = package->tags.get() + entry.tagOffset / 4;
-  int hasType = 0, hasMatch = tagMatch == 0;
+  int hasType = 0, hasMatch = tagMatch == 0, typed = 0;
   for (int i = 0; i < entry.noofTags; ++i) {
-    if (tags[i] == tag) hasType = 1;
+    if (!typed && bIsTypeTag(tags[i])) {
+      typed = 1;
+      hasType = tags[i] == tag;
+    }
     if (tagMatch && tags[i] == tagMatch) hasMatch = 1;
   }
   return hasType && hasMatch;
@@ -278,7 +314,8 @@ void bDeleteResourceGroup(unsigned int typeMask, unsigned int groupID) {
 
 void bDeleteAllResources() {
   bDeleteWhere([](const _TBResourceInfo* r) { return r->type < BNOOFRESTYPES; });
-  bInitResources();
+  // The packages stay open: what was fixed up inside their images stays known.
+  bResetRegistry();
 }
 
 void bkDeleteAllResources() { bDeleteAllResources(); }
@@ -358,10 +395,7 @@ _TBResourceInfo* bkWalkResourceList(EBResourceType resType, _TBResourceInfo* res
 
 // --- helpers for loaders ----------------------------------------------------------------------------
 
-// pad1 bit 0 marks a header already in host order, so a resource loaded again from the same image is
-// not swapped back.
 void bkSwapResourceInfo(_TBResourceInfo* info) {
-  if (info->pad1 & 1) return;
   info->packageId32 = bkBigEndian32(info->packageId32);
   info->groupId = bkBigEndian16(info->groupId);
   info->uiContext = bkBigEndian32(info->uiContext);
@@ -370,15 +404,24 @@ void bkSwapResourceInfo(_TBResourceInfo* info) {
   info->child1 = nullptr;
   info->child2 = nullptr;
   info->parent = nullptr;
-  info->pad1 |= 1;
+  info->pad1 = 0;
 }
 
 void* bkLoadFixedUpFile(_TBPackageIndex* pak, unsigned int crc, TBResFixupFunction fixup, void* context) {
   int size = 0;
   unsigned char* image = bkLoadFileByCRC(pak, crc, nullptr, &size, nullptr, 0);
   if (!image) return nullptr;
+  // A block read from the disc is new at every load; an image inside an in-memory package is met again
+  // when the package's resources are made anew, and must be met by the same kind of loader.
+  const void* kind = (const void*)(uintptr_t)fixup;
+  const void* before = pak->id.loaded ? bkImageFixedUpKind(image, (unsigned int)size) : nullptr;
+  if (before && before != kind) {
+    bkPrintf("File %08x refused: its image was made as another kind of resource already\n", crc);
+    return nullptr;
+  }
   void* made = fixup(image, size, context);
   if (!made && !pak->id.loaded) bkHeapFree(image);
+  if (made && pak->id.loaded && !before) bkNoteImageFixedUp(image, (unsigned int)size, kind);
   return made;
 }
 
@@ -399,7 +442,7 @@ _TBResourceInfo* bLoadPlainResourceByCRC(_TBPackageIndex* pak, unsigned int crc,
       return nullptr;
     }
     _TBResourceInfo* info = (_TBResourceInfo*)data;
-    bkSwapResourceInfo(info);
+    if (!bkImageFixedUp(data, (unsigned int)size)) bkSwapResourceInfo(info);
     return info;
   };
   return (_TBResourceInfo*)bkLoadFixedUpFile(pak, crc, fixup, &file);

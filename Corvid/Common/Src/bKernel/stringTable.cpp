@@ -23,7 +23,7 @@ const u8 kSwapped = 0x80;
 struct Walker {
   u8* base;
   u32 size;
-  bool fixed;  // host order, pointers are addresses: an image fixed up before
+  bool fixed;  // host order, pointers are addresses: an image this run fixed up before
   u8* claims;
   const char* problem = nullptr;
 
@@ -92,6 +92,11 @@ bool CheckTable(Walker& w) {
   const u32 commandsStored = w.Word(52);
   const u32 noofCommands = w.Word(56);
   if (!w.fixed && (flag & BSTRINGTABLE_FIXEDUP)) return w.Fail("the fixed-up flag set in the file");
+  // The entries are right behind the header; the stored hash table is run-time state and is ignored.
+  const u32 strings = w.Word(32);
+  const u32 behind = w.fixed ? (u32)(uintptr_t)(w.base + kHeaderSize) : kHeaderSize;
+  if (strings != behind && !(strings == 0 && noofStrings == 0))
+    return w.Fail("an entry array that is not behind the header");
   if (!w.Claim(0, kHeaderSize, KIND_HEADER, "a header")) return false;
   if (!w.Claim(kHeaderSize, (unsigned long long)noofStrings * kEntrySize, KIND_ENTRIES, "entries past the end"))
     return false;
@@ -184,11 +189,12 @@ void FixTable(Walker& w, _TBStringTable* t) {
   t->flag |= BSTRINGTABLE_FIXEDUP;
 }
 
-// A hash table found in an image fixed up before must be one of ours: a heap block whose slots are
-// empty or name entries of this table.
+// A hash table found in an image this run fixed up before must be one of ours: a heap block whose
+// slots are empty or name entries of this table. A table without entries has none.
 bool CheckHashTable(_TBStringTable* t) {
   TBPtr32<_TBStringTableString>* slots = t->hashTable;
   if (!slots) return true;
+  if (t->noofStrings == 0) return false;
   if (bkHeapBlockSize(slots) < t->noofStrings * 8u) return false;
   const uintptr_t first = (uintptr_t)t->strings.get();
   for (u32 i = 0; i < 2 * t->noofStrings; ++i) {
@@ -228,7 +234,9 @@ _TBStringTable* bFixupStringTable(unsigned char* image, int size) {
     return nullptr;
   }
   Walker w{image, (u32)size, false, claims};
-  w.fixed = (t->flag & BSTRINGTABLE_FIXEDUP) && t->strings.raw() == (u32)(uintptr_t)(image + kHeaderSize);
+  // Only the record of this run says the image was fixed up before; the flag and pointers it holds
+  // are the file's word.
+  w.fixed = bkImageFixedUp(image, (unsigned int)size);
   bool ok = CheckTable(w);
   if (ok && w.fixed && !CheckHashTable(t)) {
     w.problem = "a hash table that is not its own";
@@ -252,7 +260,8 @@ _TBStringTable* bLoadStringTableByCRC(_TBPackageIndex* pakIndex, unsigned int cr
 
 void bDeleteStringTable(_TBStringTable* tablePtr) {
   if (!tablePtr) return;
-  bkHeapFree(tablePtr->hashTable);
+  // Only a table with entries has a hash table, and only one it built.
+  if (tablePtr->noofStrings) bkHeapFree(tablePtr->hashTable);
   tablePtr->hashTable = nullptr;
   if (!tablePtr->resInfo.packageId.loaded) bkHeapFree(tablePtr);
 }

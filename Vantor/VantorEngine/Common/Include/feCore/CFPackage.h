@@ -148,6 +148,7 @@ class CFPackage {
   unsigned int loadFileCRC;  // bkStringCRC of the file name read, as the load event reports it
   int startFailed;           // the last start of a read could not be queued
   int noRoomLogged;          // the lack of room for it has been logged since its last read began
+  int neverFits;             // refused: with everything flushable gone the heap still had no room for it
   EFPackagePriority unloadPriority;  // its priority when its unload began
 
   /// An unloading package that may come back: not forced to unload and wanted more than when its

@@ -52,6 +52,7 @@ void CFPackage::fConstruct(const char* vName) {
   loadFileCRC = 0;
   startFailed = 0;
   noRoomLogged = 0;
+  neverFits = 0;
   unloadPriority = EFPACKAGEPRIORITY_NOTNEEDED;
   if (vName) {
     int i = 0;
@@ -100,6 +101,22 @@ int CFPackage::fFileName(char* out, int outSize) const {
 
 // --- Loading ---
 
+// Whether "name.gcp" is there (in the master package, or on the disc with the search) but holds
+// nothing.
+static int ExistsEmpty(_TBPackageIndex* master, const char* name) {
+  char file[272];
+  const int n = snprintf(file, sizeof file, "%s.gcp", name);
+  if (n < 0 || n >= (int)sizeof file) return 0;
+  if (master) {
+    const _TBFileIndex* entry = bFindIndexFile(master, file);
+    return entry && entry->size == 0;
+  }
+  _TBFileHandleType* fp = nullptr;
+  if (!bkOpenFileReadOnlyWithSearch(file, &fp, nullptr, 0, 0)) return 0;
+  bkCloseFile(fp);
+  return 1;
+}
+
 int CFPackage::fLoad() {
   CFPackageHandler* handler = fePackageHandler;
   if (state == EFPACKAGESTATE_UNLOADING) {
@@ -123,6 +140,9 @@ int CFPackage::fLoad() {
   }
   size = bkPackageFileLength(handler->masterPackagePtr, fileName, 1);
   if (size <= 0) {
+    // A file that is there but holds nothing is not found either; the log says which it is.
+    if (ExistsEmpty(handler->masterPackagePtr, fileName))
+      bkPrintf("CFPackage::fLoad: %s is empty; not loaded\n", fileName);
     size = 0;
     flags.notFound = 1;
     return 0;

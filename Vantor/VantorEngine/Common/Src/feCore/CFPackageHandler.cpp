@@ -211,7 +211,8 @@ void CFPackageHandler::Flush(int flushTheUnflushable, int perLanguageOnly) {
   for (int i = 0; i < noofPackages; ++i) {
     CFPackage* p = &packages[i];
     if (!p->flags.inUse || (perLanguageOnly && !p->flags.perLanguage)) continue;
-    if (p->flags.notFound) {
+    // A missing package may be there now; one that can never fit stays refused.
+    if (p->flags.notFound && !p->neverFits) {
       p->flags.notFound = 0;
       p->flags.tooBigForBlock = 0;
       fMovePackageToQueue(p, p->priority, 0);
@@ -405,9 +406,20 @@ int CFPackageHandler::fUpdateReservedBlocks() {
   return !clearBlocksPending && !allocateBlocksPending;
 }
 
+// Whether Flush(0, 0) would unload anything.
+static int AnyFlushable(const CFPackageHandler* h) {
+  for (int i = 0; i < h->noofPackages; ++i) {
+    const CFPackage* p = &h->packages[i];
+    if (p->flags.inUse && (p->state == EFPACKAGESTATE_LOADING || p->state == EFPACKAGESTATE_LOADED) &&
+        !p->flags.usingReservedBlock && !p->flags.unflushable)
+      return 1;
+  }
+  return 0;
+}
+
 // A package to load: not loaded (and not known to be missing), or unloading and wanted again.
 static int IsCandidate(const CFPackage* p) {
-  if (p->flags.notFound) return 0;
+  if (p->flags.notFound || p->neverFits) return 0;
   return p->state == EFPACKAGESTATE_NOTLOADED || p->fWantedAgain();
 }
 
@@ -445,6 +457,21 @@ int CFPackageHandler::fChooseLoad() {
       return 0;
     }
     if (list == EFPACKAGEPRIORITY_NEEDED && !p->reservedBlockGroup) {
+      // Flushed for once already and nothing left that a flush would unload: flushing again changes
+      // nothing, so the package is refused (once) instead of flushing every frame for ever.
+      if (p->noRoomLogged && !AnyFlushable(this)) {
+        int largest = 0;
+        const int freeSpace = bkHeapFreeSpace(&largest);
+        bkPrintf("CFPackageHandler::fUpdate: %s (%d bytes) can never fit the heap: %d bytes free (largest block %d, "
+                 "cushion %d) with everything flushable gone; refused\n",
+                 p->name, p->size, freeSpace, largest, safetyCushionSize);
+        p->neverFits = 1;
+        p->flags.notFound = 1;
+        p->flags.didntAttemptLoad = 0;
+        fMovePackageToQueue(p, EFPACKAGEPRIORITY_NOTNEEDED, 0);
+        flags.finishedLoading = 0;
+        return 0;
+      }
       if (!p->noRoomLogged) bkPrintf("CFPackageHandler::fUpdate: no room for %s (%d bytes), flushing\n", p->name, p->size);
       p->noRoomLogged = 1;
       fPushToListHead(p);
