@@ -203,6 +203,30 @@ TEST_F(InSimulation, MassChanges) {
   sim_.jointList = nullptr;
 }
 
+TEST_F(InSimulation, MovingTheCentreOfMassAdjustsEveryJoint) {
+  _TBBody* b = Ball();
+  _TBBody* other = Ball(3);
+  constexpr int kJoints = 70;  // more than fit in a list of 64
+  std::vector<_TBJoint> joints(kJoints);
+  for (int i = 0; i < kJoints; i++) {
+    memset(&joints[i], 0, sizeof(_TBJoint));
+    joints[i].body1 = i % 2 ? b : other;
+    joints[i].body2 = i % 2 ? other : b;
+    joints[i].next = &joints[(i + 1) % kJoints];
+  }
+  sim_.jointList = &joints[0];
+  const float shift[4] = {0, 1, 0, 1};
+  bcBodyAdjustCentreOfMass(b, shift, -1, nullptr, 1, EBBODYSPACEREF_BODY);
+  for (int i = 0; i < kJoints; i++) {
+    SCOPED_TRACE(i);
+    const float* moved = i % 2 ? joints[i].anchor1 : joints[i].anchor2;
+    const float* kept = i % 2 ? joints[i].anchor2 : joints[i].anchor1;
+    ExpectVec(moved, 0, -1, 0);
+    ExpectVec(kept, 0, 0, 0);
+  }
+  sim_.jointList = nullptr;
+}
+
 TEST_F(InSimulation, ActorDrivenBodiesGoFirst) {
   _TBBody* a = Ball(0);
   _TBBody* b = Ball(3);
