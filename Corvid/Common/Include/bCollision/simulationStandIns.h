@@ -57,6 +57,9 @@ struct _TBSimulation {
   unsigned int createFlags;  ///< 0x80: waking a body keeps its disabledNext link
   int noofMaterials;
   _TBMaterialPair* materialPairs;  ///< noofMaterials x noofMaterials
+  // The constraint solver's arrays (matrixSize rows each) and tolerances.
+  int matrixSize;
+  int* ignore;
 };
 
 /// Puts the body in the simulation: its lists and, unless NOCOLLISION or NONE geometry, the space.
