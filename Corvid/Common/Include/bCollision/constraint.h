@@ -49,3 +49,47 @@ float calculateMaximumStepSize(float* a, float* f, float* aChange, float* fChang
 int bSolveConstraints(float* Ain, float* R, float* f, float* a, float* A11, float* X1, float* v1, float* fChange,
                       float* aChange, int* clamped, int* ignore, float* friction, float* inverse, float* inverse2,
                       int constraints, int* flags);
+
+// --- Contact and joint constraint rows ---
+struct _TBSimulationContact;
+struct _TBJoint;
+struct _TBBody;
+
+// Row flag word of the constraint rows (beyond the three kind bits above).
+#define BCONSTRAINT_SKIPMASK 0xFF          ///< on a joint's first row: joints before it that made no rows
+#define BCONSTRAINT_JOINT 0x800
+#define BCONSTRAINT_AXIS0 0x1000
+#define BCONSTRAINT_AXIS1 0x2000
+#define BCONSTRAINT_AXIS2 0x4000
+#define BCONSTRAINT_CONE 0x8000
+#define BCONSTRAINT_PLANE0 0x10000         ///< << k for plane k
+#define BCONSTRAINT_PLANES 0xF0000
+#define BCONSTRAINT_TWIST 0x100000
+#define BCONSTRAINT_SEPARATION1 0x200000   ///< a distance-limited joint's row on axis 1 or 2
+#define BCONSTRAINT_SEPARATION0 0x400000   ///< ... on axis 0
+#define BCONSTRAINT_LAST 0x800000
+#define BCONSTRAINT_REVERSED 0x1000000
+#define BCONSTRAINT_NEWPOINT 0x2000000
+#define BCONSTRAINT_FAST 0x4000000
+
+/// Tuning of the velocity and displacement targets.
+extern float bVelocityBias;
+extern float bContactVelocityBias;
+extern float bContactVelocityBiasTolerance;
+extern float bDisplacementConstraintFactor;
+
+/// The three stages of one constraint group: forces against relative accelerations, impulses against
+/// relative velocities, displacements against separations. constraints 0 sets up the next group; the
+/// count a previous call returned reuses its rows and matrix. Returns the rows solved, 0 when no group
+/// is left.
+int bApplyConstraintSolverForces(_TBSimulation* simulation, int constraints);
+int bApplyConstraintSolverImpulses(_TBSimulation* simulation, int constraints);
+int bApplyConstraintSolverDisplacements(_TBSimulation* simulation, int constraints);
+
+void getJointNormal(float* normal, _TBJoint* joint, int flags);
+void getJointWorldSpaceOffset(float* offset, _TBJoint* joint, int flags, int body2);
+void getJointWorldSpaceSeperation(float* seperation, _TBJoint* joint, int flags);
+float getJointLastForce(_TBJoint* joint, int flags);
+void setJointLastForce(_TBJoint* joint, int flags, float value);
+float getJointLastImpulse(_TBJoint* joint, int flags);
+void setJointLastImpulse(_TBJoint* joint, int flags, float value);

@@ -18,6 +18,53 @@ struct _TBJoint {
   _TBJoint* next;          ///< circular joint list
   TBVector anchor1, anchor2;  ///< the attachment on each body (what bJointAdjustOffsets moves)
   int forceUpdates;        ///< how often bSimulationSetJointForce re-derived the joint's force
+  // What the constraint rows read and write.
+  unsigned int flags;
+  TBVector worldP[2];      ///< world attachment of each body, relative to its position
+  TBVector worldAxis[3];
+  float seperationDist[3];
+  TBVector seperation, unitSeperation;
+  float maxDist[3];
+  int dof;
+  _TBJoint* relativeTo;
+  void* paramRot;
+  void* paramTwist;
+  float lastConstraintForce[3];
+  float lastConstraintImpulse[3];
+  _TBJoint* constraintGroupNext;
+};
+
+/// A rotation-cone limit (paramRot with joint flag 0x10) and a twist limit (paramTwist with 0x8).
+struct _TBJointParamRotationCone {
+  TBVector bodyPoint[2];
+  TBVector worldPoint[2];
+  TBVector seperation;
+  TBVector unitSeperation;
+  float seperationDist;
+  float lastConstraintForce;
+  float lastConstraintImpulse;
+};
+typedef _TBJointParamRotationCone _TBJointParamLimitedTwist;
+
+/// Rotation-plane limits (paramRot with joint flag 0x40).
+struct _TBJointParamRotationPlanes {
+  TBVector worldPlane[4];
+  TBVector worldImpact;
+  TBVector worldPoint;
+  float penetration[4];
+  int collision[4];
+  float lastConstraintForce[4];
+  float lastConstraintImpulse[4];
+};
+
+struct _TBSimulationContact {
+  _TBCollision collision;  ///< impact, normal (from the second body towards the first), penetration
+  _TBBody* body1;
+  _TBBody* body2;
+  unsigned int flags;      ///< 0x1 live, 0x10 sticky, 0x200 handled in this solver pass
+  _TBSimulationContact* constraintGroupNext;
+  float lastConstraintForce, lastConstraintFrictionForce;
+  float lastConstraintImpulse, lastConstraintFrictionImpulse;
 };
 
 struct _TBMaterialPair {
@@ -58,9 +105,26 @@ struct _TBSimulation {
   int noofMaterials;
   _TBMaterialPair* materialPairs;  ///< noofMaterials x noofMaterials
   // The constraint solver's arrays (matrixSize rows each) and tolerances.
+  unsigned int flags;            ///< 0x10: no rotation in the matrix; 0x20: none in the responses
+  unsigned int methodFlags;      ///< 0x1/0x2/0x4 contact forces/impulses/displacements, 0x8/0x10/0x20 joints
+  unsigned int constraintFlags;  ///< 0x1 incremental, 0x2 Gauss-Seidel, 0x4 fast joints, 0x8 contacts alone, 0x10 limits
+  int contacts;
+  _TBSimulationContact* contact;  ///< indexed 0 to maxContactIndex
+  int maxContactIndex;
+  int joints;
   int matrixSize;
-  int* ignore;
+  float *A, *R, *A11, *v1, *X1, *a, *f, *fChange, *aChange, *friction, *inverse, *inverse2;
+  int *clamped, *ignore, *solverFlags;
+  TBVector *normal, *worldOffset1, *worldOffset2;
+  float accelerationConstraintEpsilon, velocityConstraintEpsilon, displacementConstraintEpsilon;
 };
+
+/// The velocity of point on body1 minus that on body2 (w = 1).
+void bGetRelativeVelocity(float* out, _TBSimulation* simulation, _TBBody* body1, _TBBody* body2, const float* point,
+                          const _TBCollisionMesh* mesh1, const _TBCollisionMesh* mesh2);
+/// The acceleration of point on body1 minus that on body2 from their accumulated forces and torques.
+void bGetRelativeAcceleration(float* out, _TBSimulation* simulation, _TBBody* body1, _TBBody* body2,
+                              const float* point, bool);
 
 /// Puts the body in the simulation: its lists and, unless NOCOLLISION or NONE geometry, the space.
 void bcSimulationAddBody(_TBSimulation* simulation, _TBBody* body);
