@@ -169,6 +169,36 @@ TEST_F(Rows, ABallJointMakesThreeEqualityRows) {
   for (int k = 0; k < 3; k++) EXPECT_EQ(normal_[k].v[k], 1.0f);
 }
 
+TEST_F(Rows, ABallJointOnTheWorldHoldsItsBodyAndRemembersTheForce) {
+  _TBBody* a = Ball(0, 0, 0, 2);
+  _TBJoint* j = Joint(a, nullptr, 0);
+  const float pull[4] = {3, -4, 5, 1};
+  bcBodyApplyForce(a, pull, nullptr, 0, 0, 0, 0);
+  sim_.methodFlags = 0x8;
+  ASSERT_EQ(bApplyConstraintSolverForces(&sim_, 0), 3);
+  for (int k = 0; k < 3; k++) EXPECT_NEAR(a->force[k], 0, 1e-4) << k;
+  EXPECT_NEAR(j->lastConstraintForce[0], -3, 1e-4);
+  EXPECT_NEAR(j->lastConstraintForce[1], 4, 1e-4);
+  EXPECT_EQ(bcConstraintGetSimulation(), nullptr) << "nothing of the solve stays set";
+}
+
+TEST_F(Rows, RotationLimitRowsFollowTheTranslationalRows) {
+  _TBBody* a = Ball(0, 0, 0, 1);
+  _TBBody* b = Ball(0, 2, 0, 1);
+  _TBJoint* j = Joint(a, b, 0);
+  _TBJointParamRotationCone cone = {};
+  cone.seperationDist = -0.5f;
+  Set(cone.unitSeperation, 0, 0, 1);
+  j->paramRot = &cone;
+  j->flags = 0x20000000 | 0x4 | 0x10;
+  sim_.methodFlags = 0x8;
+  sim_.constraintFlags = 0x10;
+  ASSERT_EQ(bApplyConstraintSolverForces(&sim_, 0), 4);
+  EXPECT_EQ(flags_[2], 0x4A00 | 0x2000000) << "the cone acts at another point";
+  EXPECT_EQ(flags_[3], 0x1008900 | 0x2800000);
+  EXPECT_EQ(normal_[3].v[2], -1.0f) << "reversed";
+}
+
 TEST_F(Rows, AFreeJointWithinToleranceMakesNoRowsAndIsCounted) {
   _TBBody* a = Ball(0, 0, 0, 1);
   _TBBody* b = Ball(0, 2, 0, 1);
