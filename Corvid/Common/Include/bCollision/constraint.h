@@ -93,3 +93,9 @@ float getJointLastForce(_TBJoint* joint, int flags);
 void setJointLastForce(_TBJoint* joint, int flags, float value);
 float getJointLastImpulse(_TBJoint* joint, int flags);
 void setJointLastImpulse(_TBJoint* joint, int flags, float value);
+/// The response of a contact's (or joint row's) two bodies to a unit force along the normal: linear and
+/// angular accelerations of each (zeros for a body that does not move).
+void accDueToForceOnContact(_TBSimulationContact* contact, float* acc1, float* acc2, float* angAcc1, float* angAcc2,
+                            _TBBody** body1, _TBBody** body2, int flags);
+void accDueToForceOnJoint(_TBJoint* joint, float* acc1, float* acc2, float* angAcc1, float* angAcc2, _TBBody** body1,
+                          _TBBody** body2, int flags, const float* normalIn, const float* offset1, const float* offset2);

@@ -87,6 +87,26 @@ void accDueToForce(_TBBody* b1, _TBBody* b2, bool b1Always, const float* n, cons
 
 }  // namespace
 
+void accDueToForceOnContact(_TBSimulationContact* c, float* acc1, float* acc2, float* angAcc1, float* angAcc2,
+                            _TBBody** body1, _TBBody** body2, int) {
+  float r1[4], r2[4];
+  Sub(r1, c->collision.impact, c->body1->position);
+  if (c->body2)
+    Sub(r2, c->collision.impact, c->body2->position);
+  else
+    Set4(r2, 0, 0, 0, 1);
+  accDueToForce(c->body1, c->body2, true, c->collision.normal, r1, r2, acc1, acc2, angAcc1, angAcc2);
+  *body1 = c->body1;
+  *body2 = c->body2;
+}
+
+void accDueToForceOnJoint(_TBJoint* j, float* acc1, float* acc2, float* angAcc1, float* angAcc2, _TBBody** body1,
+                          _TBBody** body2, int, const float* normalIn, const float* offset1, const float* offset2) {
+  accDueToForce(j->body1, j->body2, false, normalIn, offset1, offset2, acc1, acc2, angAcc1, angAcc2);
+  *body1 = j->body1;
+  *body2 = j->body2;
+}
+
 // --- Joint row geometry ---
 
 void getJointNormal(float* normal, _TBJoint* j, int flags) {
