@@ -154,6 +154,13 @@ TEST_F(Moving, KinematicBodiesIgnoreForcesButNotPureTorques) {
   EXPECT_FALSE(body_->pushingGroups & 1);
 }
 
+TEST_F(Dynamics, AKinematicBodyCreatedSoCannotPush) {
+  _TBBody* b = Body(Geom(EBBODY_SPHERE, Sphere(0, 0, 0, 1), 1), nullptr, nullptr,
+                    BBODYFLAG_MOVABLE | BBODYFLAG_KINEMATIC);
+  EXPECT_TRUE(b->pushingGroups & 1);
+  bcBodyDelete(b, 1);
+}
+
 TEST_F(Moving, LerpTowardsAVelocity) {
   const float target[4] = {4, 8, 0, 1};
   bcBodyLerpToVelocity(body_, target, 0.5f, 1);

@@ -99,6 +99,17 @@ TEST_F(Geometry, TwoSpheresInAComposite) {
   bcCollisionGeometryDelete(c, 1);  // owns and deletes its children
 }
 
+TEST_F(Geometry, AChildOutlivesACompositeThatDoesNotOwnIt) {
+  _TBCollisionGeometry* a = Geom(EBBODY_SPHERE, Sphere(0, 0, 0, 1), 1);
+  _TBCollisionGeometry* c = bcCollisionGeometryAttach(nullptr, a, nullptr, nullptr, 2);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(a->refCount, 1);
+  bcCollisionGeometryDelete(a, 1);  // still held: nothing happens
+  bcCollisionGeometryDelete(c, 1);
+  EXPECT_EQ(a->refCount, 0);
+  bcCollisionGeometryDelete(a, 1);  // the fixture's leak check shows it went
+}
+
 TEST_F(Geometry, AttachingToAPlainGeometryWrapsIt) {
   _TBCollisionGeometry* a = Geom(EBBODY_SPHERE, Sphere(0, 0, 0, 1), 1);
   _TBCollisionGeometry* b = Geom(EBBODY_SPHERE, Sphere(0, 0, 0, 1), 1);

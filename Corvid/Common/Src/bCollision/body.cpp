@@ -173,6 +173,8 @@ _TBBody* bcBodyCreate(_TBBody* body, _TBCollisionGeometry* geometry, _TBRenderGe
   body->dragCoefficientCallback = bBodyDefaultDragCoefficient;
   body->cantPushGroups = 1;
   body->gravityMultiplier = 1.0f;
+  // Bit 0 of the pushing groups follows a kinematic flag given at creation too.
+  if (flags & BBODYFLAG_KINEMATIC) body->pushingGroups |= 1u;
 
   if (!bBodyAddCollisionGeometry(body, geometry, position)) {
     bcCollisionNodeDelete(body->cNode);

@@ -463,10 +463,10 @@ void bcCollisionGeometryDelete(_TBCollisionGeometry* g, int check) {
       while (c != head) {
         _TBCollisionGeometry* next = c->next;
         c->prev = c->next = nullptr;
-        if (g->flags & BGEOMFLAG_OWNSCHILDREN) {
-          c->refCount--;
-          bcCollisionGeometryDelete(c, 1);
-        }
+        // The composite no longer holds the child, owned or not: a child kept by its creator can be
+        // deleted once the composite is gone.
+        c->refCount--;
+        if (g->flags & BGEOMFLAG_OWNSCHILDREN) bcCollisionGeometryDelete(c, 1);
         c = next;
       }
       bkHeapFree(head);
