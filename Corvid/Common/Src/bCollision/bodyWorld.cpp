@@ -102,7 +102,6 @@ _UBGeometryType bBodyCreateWorldCollisionGeometry(void* data, const _TBCollision
       return w;
     }
     case EBBODY_COMBINED: {
-      _TBCollisionGeometry* kids[64];
       const int n = bCollisionGeometryChildren(g, nullptr, 0);
       _UBGeometryType* array = (_UBGeometryType*)Alloc((unsigned int)(n > 0 ? n : 1) * sizeof(_UBGeometryType));
       if (!array) return w;
@@ -119,7 +118,6 @@ _UBGeometryType bBodyCreateWorldCollisionGeometry(void* data, const _TBCollision
           return w;
         }
       }
-      (void)kids;
       w.subGeometry = array;
       return w;
     }
