@@ -1,0 +1,101 @@
+// The constraint solvers: Gauss-Jordan elimination and substitution, Gauss-Seidel iteration, and the
+// pivoting solver of mixed equality, unilateral and friction rows. Dense, in place, on arrays the
+// caller owns; nothing allocates. The module-level tolerance, friction switch and simulation pointer
+// make them non-reentrant: they run on the thread that steps the simulation.
+#pragma once
+
+struct _TBSimulation;
+
+// Row kinds of the solver (bits of a row's flag word).
+#define BCONSTRAINT_UNILATERAL 0x100
+#define BCONSTRAINT_EQUALITY 0x200
+#define BCONSTRAINT_FRICTION 0x400
+
+/// The tolerance of every test of the solvers; set before each solve.
+extern float constraintEpsilon;
+/// Couples friction rows into the sub-problem of the pivoting solver.
+extern int useFriction;
+
+/// The simulation being solved, whose `ignore` array a singular pivot marks (NULL: none). The caller
+/// clears it when the solve is over.
+void bcConstraintSetSimulation(_TBSimulation* simulation);
+_TBSimulation* bcConstraintGetSimulation();
+
+/// Sets size entries of column destCol to 0, stepping pitch floats.
+void colZero(float* matrix, int size, int pitch, int destCol);
+/// Eliminates column start and then steps - 1 further columns (no row exchange). A pivot of 0.0001 or
+/// less makes a unit row with right-hand side 0 and marks its constraint row 2 in the simulation's
+/// `ignore` array.
+void bcGaussianEliminate(float* matrix, float* vector, int size, int start, int steps);
+/// Eliminates every column, then substitutes. A and b are destroyed.
+void bcLCPSolveGE(float* A, float* b, float* x, int size);
+/// Solves an eliminated system; variables nothing determines keep 3.4028235e38.
+void bcLCPSolve(float* matrix, float* vector, float* answer, int size);
+/// Gauss-Seidel on Ain x = b (inv[i] = 1 / Ain[i][i]); iterations 0 means 3; epsilon 0 never stops early.
+void bcLCPIterativeSolveGS(float* Ain, float* b, float* x, float* inv, int size, float epsilon, int iterations,
+                           bool useFirstGuess);
+
+// --- The pivoting solver ---
+int updateClampedSet(int* clamped, int* ignore, int problem, int constraints);
+void setupSubMatrix(float* Ain, float* A11, float* v1, float* friction, int problem, int constraints, int* clamped,
+                    int* ignore, int* flags);
+int isThisConstraintsDisobeyed(float* a, float* f, float* friction, int* clamped, int x, int* flags);
+int areThereAnyDisobeyedConstraints(float* a, float* f, float* friction, int contacts, int* problem, int* clamped,
+                                    int* ignore, int* flags);
+float calculateMaximumStepSize(float* a, float* f, float* aChange, float* fChange, int* clamped, int* ignore,
+                               float* friction, int problem, int constraints, int* naughty, int* flags);
+/// Moves f and a (a = Ain f + b) until every row obeys its rule, at most 4 n pivot steps. Returns the
+/// last direction: 0 when every row obeys.
+int bSolveConstraints(float* Ain, float* R, float* f, float* a, float* A11, float* X1, float* v1, float* fChange,
+                      float* aChange, int* clamped, int* ignore, float* friction, float* inverse, float* inverse2,
+                      int constraints, int* flags);
+
+// --- Contact and joint constraint rows ---
+struct _TBSimulationContact;
+struct _TBJoint;
+struct _TBBody;
+
+// Row flag word of the constraint rows (beyond the three kind bits above).
+#define BCONSTRAINT_SKIPMASK 0xFF          ///< on a joint's first row: joints before it that made no rows
+#define BCONSTRAINT_JOINT 0x800
+#define BCONSTRAINT_AXIS0 0x1000
+#define BCONSTRAINT_AXIS1 0x2000
+#define BCONSTRAINT_AXIS2 0x4000
+#define BCONSTRAINT_CONE 0x8000
+#define BCONSTRAINT_PLANE0 0x10000         ///< << k for plane k
+#define BCONSTRAINT_PLANES 0xF0000
+#define BCONSTRAINT_TWIST 0x100000
+#define BCONSTRAINT_SEPARATION1 0x200000   ///< a distance-limited joint's row on axis 1 or 2
+#define BCONSTRAINT_SEPARATION0 0x400000   ///< ... on axis 0
+#define BCONSTRAINT_LAST 0x800000
+#define BCONSTRAINT_REVERSED 0x1000000
+#define BCONSTRAINT_NEWPOINT 0x2000000
+#define BCONSTRAINT_FAST 0x4000000
+
+/// Tuning of the velocity and displacement targets.
+extern float bVelocityBias;
+extern float bContactVelocityBias;
+extern float bContactVelocityBiasTolerance;
+extern float bDisplacementConstraintFactor;
+
+/// The three stages of one constraint group: forces against relative accelerations, impulses against
+/// relative velocities, displacements against separations. constraints 0 sets up the next group; the
+/// count a previous call returned reuses its rows and matrix. Returns the rows solved, 0 when no group
+/// is left.
+int bApplyConstraintSolverForces(_TBSimulation* simulation, int constraints);
+int bApplyConstraintSolverImpulses(_TBSimulation* simulation, int constraints);
+int bApplyConstraintSolverDisplacements(_TBSimulation* simulation, int constraints);
+
+void getJointNormal(float* normal, _TBJoint* joint, int flags);
+void getJointWorldSpaceOffset(float* offset, _TBJoint* joint, int flags, int body2);
+void getJointWorldSpaceSeperation(float* seperation, _TBJoint* joint, int flags);
+float getJointLastForce(_TBJoint* joint, int flags);
+void setJointLastForce(_TBJoint* joint, int flags, float value);
+float getJointLastImpulse(_TBJoint* joint, int flags);
+void setJointLastImpulse(_TBJoint* joint, int flags, float value);
+/// The response of a contact's (or joint row's) two bodies to a unit force along the normal: linear and
+/// angular accelerations of each (zeros for a body that does not move).
+void accDueToForceOnContact(_TBSimulationContact* contact, float* acc1, float* acc2, float* angAcc1, float* angAcc2,
+                            _TBBody** body1, _TBBody** body2, int flags);
+void accDueToForceOnJoint(_TBJoint* joint, float* acc1, float* acc2, float* angAcc1, float* angAcc2, _TBBody** body1,
+                          _TBBody** body2, int flags, const float* normalIn, const float* offset1, const float* offset2);

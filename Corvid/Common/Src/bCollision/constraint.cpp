@@ -1,0 +1,436 @@
+// The constraint solvers: elimination, substitution, Gauss-Seidel and the pivoting solver of mixed
+// equality, unilateral and friction rows.
+#include "bCollision/constraint.h"
+
+#include <float.h>
+#include <math.h>
+#include <string.h>
+
+#include "bCollision/simulationStandIns.h"
+
+float constraintEpsilon = 0.0001f;
+int useFriction = 0;
+
+namespace {
+
+_TBSimulation* sim = nullptr;
+
+/// While the pivoting solver eliminates its packed sub-matrix, the rows of that matrix stand for the
+/// held constraint rows in index order; a singular pivot marks the constraint row, not the packed one.
+struct PackedRows {
+  const int* clamped;
+  const int* ignore;
+  int problem;
+  int constraints;
+};
+const PackedRows* packed = nullptr;
+
+inline bool Held(int state) { return state == 1 || state == 6; }
+
+int ConstraintRowOf(int packedRow) {
+  if (!packed) return packedRow;
+  int r = 0;
+  for (int i = 0; i < packed->constraints; i++) {
+    if (i == packed->problem || packed->ignore[i] != 0 || !Held(packed->clamped[i])) continue;
+    if (r++ == packedRow) return i;
+  }
+  return -1;
+}
+
+constexpr float kUndetermined = 3.4028235e38f;
+
+}  // namespace
+
+void bcConstraintSetSimulation(_TBSimulation* simulation) { sim = simulation; }
+_TBSimulation* bcConstraintGetSimulation() { return sim; }
+
+void colZero(float* matrix, int size, int pitch, int destCol) {
+  for (int i = 0; i < size; i++) matrix[i * pitch + destCol] = 0.0f;
+}
+
+void bcGaussianEliminate(float* M, float* vec, int n, int start, int steps) {
+  while (start >= 0 && start < n && steps != 0) {
+    const int s = start;
+    float* row = M + s * n;
+    const float p = row[s];
+    float factor = 0.0f;
+    if (fabsf(p) > 0.0001f) {
+      factor = 1.0f / p;
+    } else if (sim && sim->ignore) {
+      const int r = ConstraintRowOf(s);
+      if (r >= 0) sim->ignore[r] = 2;
+    }
+    int last = s;
+    for (int j = s + 1; j < n; j++)
+      if (row[j] != 0.0f) last = j;
+    const int k = last - s;
+    if (factor != 1.0f) {
+      for (int t = 1; t <= k; t++) row[s + t] *= factor;
+      vec[s] *= factor;
+      row[s] = 1.0f;
+    }
+    for (int i = 0; i < n; i++) {
+      if (i == s) continue;
+      float* other = M + i * n;
+      const float c = other[s];
+      if (c == 0.0f) continue;
+      for (int t = 1; t <= k; t++) other[s + t] -= c * row[s + t];
+      other[s] = 0.0f;
+      vec[i] -= c * vec[s];
+    }
+    start++;
+    steps--;
+  }
+}
+
+void bcLCPSolveGE(float* A, float* b, float* x, int size) {
+  for (int k = 0; k < size; k++) bcGaussianEliminate(A, b, size, k, 1);
+  bcLCPSolve(A, b, x, size);
+}
+
+void bcLCPSolve(float* M, float* vec, float* ans, int n) {
+  for (int i = 0; i < n; i++) ans[i] = kUndetermined;
+  bool unit = true;
+  for (int i = 0; i < n && unit; i++)
+    for (int j = 0; j < n; j++)
+      if (M[i * n + j] != (i == j ? 1.0f : 0.0f)) {
+        unit = false;
+        break;
+      }
+  if (unit) {
+    memcpy(ans, vec, (size_t)n * sizeof(float));
+    return;
+  }
+  for (int pass = 0; pass < n; pass++) {
+    for (int sweep = 0; sweep < n; sweep++) {
+      bool found = false;
+      for (int i = 0; i < n; i++) {
+        int j = -1, count = 0;
+        for (int c = 0; c < n; c++)
+          if (M[i * n + c] != 0.0f) {
+            j = c;
+            count++;
+          }
+        if (count != 1) continue;
+        ans[j] = vec[i] / M[i * n + j];
+        vec[i] = 0.0f;
+        M[i * n + j] = 0.0f;
+        for (int r = 0; r < n; r++)
+          if (M[r * n + j] != 0.0f) {
+            vec[r] -= ans[j] * M[r * n + j];
+            M[r * n + j] = 0.0f;
+          }
+        found = true;
+      }
+      if (!found) break;
+    }
+    int settle = -1;
+    for (int i = n - 1; i >= 0; i--)
+      if (M[i * n + i] == 0.0f && ans[i] == kUndetermined) {
+        settle = i;
+        break;
+      }
+    if (settle < 0) return;
+    ans[settle] = 0.0f;
+    colZero(M, n, n, settle);
+  }
+}
+
+void bcLCPIterativeSolveGS(float* Ain, float* b, float* x, float* inv, int n, float epsilon, int iterations,
+                           bool useFirstGuess) {
+  if (iterations == 0) iterations = 3;
+  if (!useFirstGuess)
+    for (int i = 0; i < n; i++) x[i] = b[i] * inv[i];
+  for (int it = 0; it < iterations; it++) {
+    for (int i = 0; i < n; i++) {
+      float sum = b[i];
+      for (int j = 0; j < n; j++)
+        if (j != i) sum -= Ain[i * n + j] * x[j];
+      x[i] = sum * inv[i];
+    }
+    if (epsilon == 0.0f) continue;
+    bool done = true;
+    for (int i = 0; i < n && done; i++) {
+      float r = -b[i];
+      for (int j = 0; j < n; j++) r += Ain[i * n + j] * x[j];
+      if (fabsf(r) > epsilon) done = false;
+    }
+    if (done) return;
+  }
+}
+
+// --- The pivoting solver ---
+
+int updateClampedSet(int* clamped, int* ignore, int problem, int constraints) {
+  int m = 0;
+  for (int i = 0; i < constraints; i++)
+    if (i != problem && ignore[i] == 0 && Held(clamped[i])) m++;
+  return m;
+}
+
+void setupSubMatrix(float* Ain, float* A11, float* v1, float* friction, int d, int n, int* clamped, int* ignore,
+                    int* flags) {
+  const int m = updateClampedSet(clamped, ignore, d, n);
+  auto slides = [&](int j) {  // the row after j is a sliding friction row other than d: +1, -1 or 0
+    if (j + 1 >= n || j + 1 == d || !(flags[j + 1] & BCONSTRAINT_FRICTION)) return 0;
+    return clamped[j + 1] == 4 ? 1 : clamped[j + 1] == 5 ? -1 : 0;
+  };
+  int r = 0;
+  for (int i = 0; i < n; i++) {
+    if (i == d || ignore[i] != 0 || !Held(clamped[i])) continue;
+    int q = 0;
+    for (int j = 0; j < n; j++) {
+      if (j == d || ignore[j] != 0 || !Held(clamped[j])) continue;
+      float e = Ain[i * n + j];
+      if (useFriction) {
+        const int s = slides(j);
+        if (s) e += (float)s * Ain[i * n + j + 1] * friction[j + 1];
+      }
+      A11[r * m + q] = e;
+      q++;
+    }
+    v1[r] = -Ain[i * n + d];
+    if (useFriction) {
+      const int s = slides(i);
+      if (s) v1[r] = -Ain[i * n + d] - (float)s * Ain[(i + 1) * n + d] * friction[i + 1];
+    }
+    r++;
+  }
+}
+
+int isThisConstraintsDisobeyed(float* a, float* f, float* friction, int* clamped, int x, int* flags) {
+  const float eps = constraintEpsilon;
+  const int fl = flags[x];
+  if (fl & BCONSTRAINT_EQUALITY) return a[x] > eps ? -1 : a[x] < -eps ? 1 : 0;
+  if (fl & BCONSTRAINT_FRICTION) {
+    if (x == 0 || clamped[x - 1] == 0) return f[x] > eps ? -1 : f[x] < -eps ? 1 : 0;
+    const float mu = friction[x], fn = f[x - 1];
+    switch (clamped[x]) {
+      case 4: return a[x] > eps ? -1 : 0;
+      case 5: return a[x] < -eps ? 1 : 0;
+      case 3: return fn > eps ? (a[x] > eps ? -1 : a[x] < -eps ? 1 : 0) : 0;
+      case 6:
+        if (f[x] > mu * fn) return -1;
+        if (f[x] < -mu * fn) return 1;
+        return a[x] > eps ? -1 : a[x] < -eps ? 1 : 0;
+      default: return 0;
+    }
+  }
+  if (fl & BCONSTRAINT_UNILATERAL) {
+    if (a[x] < -eps) return 1;
+    if (a[x] > eps && f[x] > eps) return -1;
+    if (f[x] < -eps) return 1;
+    return 0;
+  }
+  return 0;
+}
+
+int areThereAnyDisobeyedConstraints(float* a, float* f, float* friction, int n, int* problem, int* clamped,
+                                    int* ignore, int* flags) {
+  for (int i = 0; i < n; i++) {
+    if (ignore[i] != 0) continue;
+    if (int dir = isThisConstraintsDisobeyed(a, f, friction, clamped, i, flags)) {
+      *problem = i;
+      return dir;
+    }
+  }
+  for (int i = 0; i < n; i++) {
+    if (ignore[i] != 2) ignore[i] = 0;
+    else continue;
+    if (int dir = isThisConstraintsDisobeyed(a, f, friction, clamped, i, flags)) {
+      *problem = i;
+      return dir;
+    }
+  }
+  return 0;
+}
+
+float calculateMaximumStepSize(float* a, float* f, float* da, float* df, int* clamped, int* ignore, float* friction,
+                               int d, int n, int* naughty, int* flags) {
+  const float eps = constraintEpsilon;
+  float s = kUndetermined;
+  *naughty = -1;
+  const int fd = flags[d];
+  if (fd & BCONSTRAINT_EQUALITY) {
+    *naughty = d;
+    if (da[d] != 0.0f) {
+      s = -a[d] / da[d];
+      if (s < 0) {
+        ignore[d] = 2;
+        return -f[d];
+      }
+    }
+  } else if (fd & BCONSTRAINT_FRICTION) {
+    if (d == 0 || clamped[d - 1] == 0) {
+      *naughty = d;
+      s = fabsf(f[d]);
+    } else {
+      const float mu = friction[d], fn = f[d - 1];
+      auto tryI = [&]() {
+        const float t = mu * df[d - 1] - df[d];
+        if (t != 0) {
+          const float v = (f[d] - mu * fn) / t;
+          if (v >= 0) s = v, *naughty = d;
+        }
+      };
+      auto tryII = [&]() {
+        const float t = mu * df[d - 1] + df[d];
+        if (t != 0) {
+          const float v = (-f[d] - mu * fn) / t;
+          if (v >= 0 && v < s) s = v, *naughty = d;
+        }
+      };
+      auto tryIII = [&]() {
+        if (da[d] != 0) {
+          const float v = -a[d] / da[d];
+          if (v >= 0 && v < s) s = v, *naughty = d;
+        }
+      };
+      switch (clamped[d]) {
+        case 6:
+          tryI();
+          tryII();
+          if (fabsf(f[d]) < mu * fn) tryIII();
+          break;
+        case 3:
+          if (fn > eps) tryI(), tryII(), tryIII();
+          break;
+        case 4: tryII(); tryIII(); break;
+        case 5: tryI(); tryIII(); break;
+        default: break;
+      }
+    }
+  } else if (fd & BCONSTRAINT_UNILATERAL) {
+    *naughty = d;
+    if (a[d] > eps && f[d] > eps) {
+      s = fminf(-f[d] / df[d], -a[d] / da[d]);
+    } else if (f[d] < -eps) {
+      s = -f[d];
+    } else if (da[d] > 0) {
+      s = -a[d] / da[d];
+    } else {
+      ignore[d] = 2;
+      return -f[d];
+    }
+  }
+  for (int j = 0; j < n; j++) {
+    if (j == d || ignore[j] != 0) continue;
+    const int fj = flags[j];
+    auto accept = [&](float v) {
+      s = v;
+      *naughty = j;
+    };
+    if (fj & BCONSTRAINT_EQUALITY) continue;
+    if (fj & BCONSTRAINT_FRICTION) {
+      if (clamped[j] == 6 && j > 0) {
+        const float mu = friction[j], fn = f[j - 1];
+        float t = mu * df[j - 1] - df[j];
+        if (t != 0) {
+          const float v = (f[j] - mu * fn) / t;
+          if ((v > 0 || (v == 0 && df[j] > 0)) && v < s) accept(v);
+        }
+        t = mu * df[j - 1] + df[j];
+        if (t != 0) {
+          const float v = (-f[j] - mu * fn) / t;
+          if ((v > 0 || (v == 0 && df[j] < 0)) && v < s) accept(v);
+        }
+      } else if ((clamped[j] == 4 || clamped[j] == 5) && da[j] != 0) {
+        const float v = -a[j] / da[j];
+        if (v > 0 && v < s) accept(v);
+      }
+      continue;
+    }
+    if (fj & BCONSTRAINT_UNILATERAL) {
+      if (clamped[j] == 1) {
+        if (df[j] < 0 && f[j] > 0) {
+          const float v = -f[j] / df[j];
+          if (v < s) accept(v);
+        }
+      } else if (da[j] < 0 && a[j] > 0) {
+        const float v = -a[j] / da[j];
+        if (v < s) accept(v);
+      }
+    }
+  }
+  return s;
+}
+
+int bSolveConstraints(float* Ain, float*, float* f, float* a, float* A11, float* X1, float* v1, float* fChange,
+                      float* aChange, int* clamped, int* ignore, float* friction, float*, float*, int n, int* flags) {
+  const float eps = constraintEpsilon;
+  int previous = -2;
+  for (int i = 0; i < n; i++) {
+    if (flags[i] & BCONSTRAINT_EQUALITY)
+      clamped[i] = fabsf(a[i]) <= eps ? 1 : 0;
+    else if (flags[i] & BCONSTRAINT_FRICTION)
+      clamped[i] = fabsf(f[i]) > eps ? 6 : 3;
+    else
+      clamped[i] = fabsf(f[i]) > eps ? 1 : 0;
+  }
+  int d = -1;
+  int dir = n > 0 ? areThereAnyDisobeyedConstraints(a, f, friction, n, &d, clamped, ignore, flags) : 0;
+  if (n <= 0 || dir == 0) return dir;
+  for (int step = 0; step < 4 * n; step++) {
+    const int m = updateClampedSet(clamped, ignore, d, n);
+    setupSubMatrix(Ain, A11, v1, friction, d, n, clamped, ignore, flags);
+    if (dir == -1)
+      for (int r = 0; r < m; r++) v1[r] = -v1[r];
+    if (m > 0) {
+      const PackedRows rows = {clamped, ignore, d, n};
+      packed = &rows;
+      bcLCPSolveGE(A11, v1, X1, m);
+      packed = nullptr;
+    }
+    int next = 0;
+    for (int i = 0; i < n; i++) {
+      if (i == d) continue;
+      const int st = clamped[i];
+      if (st == 0 || st == 3 || ignore[i] != 0)
+        fChange[i] = 0;
+      else if (st == 4)
+        fChange[i] = i > 0 ? friction[i] * fChange[i - 1] : 0;
+      else if (st == 5)
+        fChange[i] = i > 0 ? -friction[i] * fChange[i - 1] : 0;
+      else
+        fChange[i] = next < m ? X1[next++] : 0;
+    }
+    fChange[d] = (float)dir;
+    for (int i = 0; i < n; i++) {
+      float sum = 0;
+      for (int j = 0; j < n; j++) sum += Ain[i * n + j] * fChange[j];
+      aChange[i] = sum;
+    }
+    int r = -1;
+    const float s = calculateMaximumStepSize(a, f, aChange, fChange, clamped, ignore, friction, d, n, &r, flags);
+    for (int i = 0; i < n; i++) {
+      a[i] += s * aChange[i];
+      f[i] += s * fChange[i];
+    }
+    if (r >= 0) {
+      const int fl = flags[r];
+      const bool normalFree = r == 0 || clamped[r - 1] == 0;
+      if (r == d) {
+        if (fl & BCONSTRAINT_EQUALITY)
+          clamped[r] = 1;
+        else if (fl & BCONSTRAINT_UNILATERAL)
+          clamped[r] = clamped[r] == 0 ? 1 : clamped[r] == 1 ? 0 : clamped[r];
+        else if (fl & BCONSTRAINT_FRICTION)
+          clamped[r] = normalFree ? 3 : fabsf(a[d]) < eps ? 6 : f[d] > 0 ? 4 : 5;
+      } else if (fl & BCONSTRAINT_UNILATERAL) {
+        clamped[r] = clamped[r] == 0 ? 1 : clamped[r] == 1 ? 0 : clamped[r];
+      } else if (fl & BCONSTRAINT_FRICTION) {
+        if (normalFree)
+          clamped[r] = 3;
+        else if (clamped[r] == 4 || clamped[r] == 5)
+          clamped[r] = 6;
+        else if (clamped[r] == 6)
+          clamped[r] = f[r] > 0 ? 4 : 5;
+      }
+      if (r == previous) ignore[r] = 1;
+    }
+    previous = r;
+    dir = areThereAnyDisobeyedConstraints(a, f, friction, n, &d, clamped, ignore, flags);
+    if (dir == 0) break;
+  }
+  return dir;
+}

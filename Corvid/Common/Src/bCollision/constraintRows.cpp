@@ -1,0 +1,641 @@
+// Contact and joint constraints: the rows of one constraint group, their matrix, the right-hand side
+// of each stage (forces, impulses, displacements), the solve and the application to the bodies. A force
+// F at offset r turns a body by F x r; a point at offset r moves with the body plus r x its rotation.
+#include "bCollision/constraint.h"
+#include "bCollision/simulationStandIns.h"
+#include "bodyInternal.h"
+
+using namespace bcol;
+using namespace bbody;
+
+float bVelocityBias = 7.0f;
+float bContactVelocityBias = 7.0f;
+float bContactVelocityBiasTolerance = 2.0f;
+float bDisplacementConstraintFactor = 1.0f;
+
+namespace {
+
+// Module state of the group being solved; rewritten by every set-up.
+_TBSimulation* gSim = nullptr;
+_TBSimulationContact* startContact = nullptr;
+_TBJoint* startJoint = nullptr;
+bool doContacts, doJoints, doJointContacts;
+bool useAngularEffects, addAngularEffects, doIncremental, doIterativeSolve, fastAndLessAccurate;
+TBVector lastRelative;
+float* lastRel = nullptr;
+
+typedef void (*TBStageFunc)(_TBSimulation*, int);
+
+bool Movable(const _TBBody* b) { return b && (b->flags & BBODYFLAG_MOVABLE) && !(b->flags & BBODYFLAG_KINEMATIC); }
+bool Turns(const _TBBody* b) { return !(b->flags & BBODYFLAG_NOROTATION); }
+float MassInverse(const _TBBody* b) { return b->collision ? b->collision->massInverse : 0.0f; }
+
+void Sub(float* out, const float* a, const float* b) { Set4(out, a[0] - b[0], a[1] - b[1], a[2] - b[2], 1); }
+
+int AxisOf(int flags) { return (flags & BCONSTRAINT_AXIS0) ? 0 : (flags & BCONSTRAINT_AXIS1) ? 1 : 2; }
+int PlaneOf(int flags) {
+  for (int k = 0; k < 4; k++)
+    if (flags & (BCONSTRAINT_PLANE0 << k)) return k;
+  return 0;
+}
+
+/// Walks the rows with the contact or joint each belongs to.
+struct RowWalk {
+  _TBSimulationContact* contact = startContact;
+  _TBJoint* joint = startJoint;
+  bool IsJoint(int i) const { return (gSim->solverFlags[i] & BCONSTRAINT_JOINT) != 0; }
+  void Advance(int i, int n) {
+    const int fl = gSim->solverFlags[i];
+    if (!(fl & BCONSTRAINT_LAST)) return;
+    if (!IsJoint(i)) {
+      contact = contact->constraintGroupNext;
+      return;
+    }
+    int skip = 1 + (i + 1 < n ? (gSim->solverFlags[i + 1] & BCONSTRAINT_SKIPMASK) : 0);
+    while (skip-- && joint) joint = joint->constraintGroupNext;
+  }
+};
+
+/// The response of a body to a unit force along n at offset r: linear and angular acceleration.
+void Response(const _TBBody* b, const float* n, const float* r, float* acc, float* angAcc) {
+  const float mi = MassInverse(b);
+  Set4(acc, n[0] * mi, n[1] * mi, n[2] * mi, 1);
+  Set4(angAcc, 0, 0, 0, 1);
+  if (addAngularEffects && Turns(b)) {
+    float t[4];
+    Cross(t, n, r);
+    Apply33(angAcc, b->worldSpaceMoIInverse, t);
+  }
+}
+
+void accDueToForce(_TBBody* b1, _TBBody* b2, bool b1Always, const float* n, const float* r1, const float* r2,
+                   float* acc1, float* acc2, float* ang1, float* ang2) {
+  if (b1 && (b1Always || Movable(b1))) {
+    Response(b1, n, r1, acc1, ang1);
+  } else {
+    Set4(acc1, 0, 0, 0, 1);
+    Set4(ang1, 0, 0, 0, 1);
+  }
+  if (Movable(b2)) {
+    const float m[4] = {-n[0], -n[1], -n[2], 1};
+    Response(b2, m, r2, acc2, ang2);
+  } else {
+    Set4(acc2, 0, 0, 0, 1);
+    Set4(ang2, 0, 0, 0, 1);
+  }
+}
+
+}  // namespace
+
+void accDueToForceOnContact(_TBSimulationContact* c, float* acc1, float* acc2, float* angAcc1, float* angAcc2,
+                            _TBBody** body1, _TBBody** body2, int) {
+  float r1[4], r2[4];
+  Sub(r1, c->collision.impact, c->body1->position);
+  if (c->body2)
+    Sub(r2, c->collision.impact, c->body2->position);
+  else
+    Set4(r2, 0, 0, 0, 1);
+  accDueToForce(c->body1, c->body2, true, c->collision.normal, r1, r2, acc1, acc2, angAcc1, angAcc2);
+  *body1 = c->body1;
+  *body2 = c->body2;
+}
+
+void accDueToForceOnJoint(_TBJoint* j, float* acc1, float* acc2, float* angAcc1, float* angAcc2, _TBBody** body1,
+                          _TBBody** body2, int, const float* normalIn, const float* offset1, const float* offset2) {
+  accDueToForce(j->body1, j->body2, false, normalIn, offset1, offset2, acc1, acc2, angAcc1, angAcc2);
+  *body1 = j->body1;
+  *body2 = j->body2;
+}
+
+// --- Joint row geometry ---
+
+void getJointNormal(float* normal, _TBJoint* j, int flags) {
+  const float sign = (flags & BCONSTRAINT_REVERSED) ? -1.0f : 1.0f;
+  const float* src;
+  float s = 1.0f;
+  if (flags & (BCONSTRAINT_SEPARATION0 | BCONSTRAINT_SEPARATION1)) {
+    src = j->unitSeperation;
+  } else if (flags & BCONSTRAINT_CONE) {
+    src = ((_TBJointParamRotationCone*)j->paramRot)->unitSeperation, s = sign;
+  } else if (flags & BCONSTRAINT_PLANES) {
+    src = ((_TBJointParamRotationPlanes*)j->paramRot)->worldPlane[PlaneOf(flags)], s = -1.0f;
+  } else if (flags & BCONSTRAINT_TWIST) {
+    src = ((_TBJointParamLimitedTwist*)j->paramTwist)->unitSeperation, s = sign;
+  } else if (flags & BCONSTRAINT_FAST) {
+    src = j->unitSeperation;
+  } else {
+    src = j->worldAxis[AxisOf(flags)], s = sign;
+  }
+  Set4(normal, src[0] * s, src[1] * s, src[2] * s, 1);
+}
+
+void getJointWorldSpaceOffset(float* offset, _TBJoint* j, int flags, int body2) {
+  if (flags & (BCONSTRAINT_CONE | BCONSTRAINT_TWIST)) {
+    _TBJointParamRotationCone* c =
+        (_TBJointParamRotationCone*)((flags & BCONSTRAINT_CONE) ? j->paramRot : j->paramTwist);
+    Copy4(offset, c->worldPoint[body2 ? 1 : 0]);
+  } else if (flags & BCONSTRAINT_PLANES) {
+    _TBJointParamRotationPlanes* p = (_TBJointParamRotationPlanes*)j->paramRot;
+    Copy4(offset, body2 ? p->worldPoint : p->worldImpact);
+  } else if (!body2 && (j->flags & 0x1000000) && j->relativeTo && j->body1) {
+    // The first body hangs on another joint's attachment.
+    const _TBJoint* r = j->relativeTo;
+    float at[4];
+    if (r->body2)
+      for (int k = 0; k < 3; k++) at[k] = r->worldP[1][k] + r->body2->position[k];
+    else
+      for (int k = 0; k < 3; k++) at[k] = r->worldP[0][k];
+    Set4(offset, at[0] + j->worldP[0][0] - j->body1->position[0], at[1] + j->worldP[0][1] - j->body1->position[1],
+         at[2] + j->worldP[0][2] - j->body1->position[2], 1);
+    return;
+  } else {
+    Copy4(offset, j->worldP[body2 ? 1 : 0]);
+  }
+  offset[3] = 1.0f;
+}
+
+void getJointWorldSpaceSeperation(float* sep, _TBJoint* j, int flags) {
+  const float* src = j->seperation;
+  if (flags & (BCONSTRAINT_SEPARATION0 | BCONSTRAINT_SEPARATION1 | BCONSTRAINT_FAST)) {
+    src = j->seperation;
+  } else if (flags & BCONSTRAINT_CONE) {
+    src = ((_TBJointParamRotationCone*)j->paramRot)->seperation;
+  } else if (flags & BCONSTRAINT_PLANES) {
+    _TBJointParamRotationPlanes* p = (_TBJointParamRotationPlanes*)j->paramRot;
+    const int k = PlaneOf(flags);
+    const float d = p->penetration[k];
+    Set4(sep, -d * p->worldPlane[k][0], -d * p->worldPlane[k][1], -d * p->worldPlane[k][2], 1);
+    return;
+  } else if (flags & BCONSTRAINT_TWIST) {
+    src = ((_TBJointParamLimitedTwist*)j->paramTwist)->seperation;
+  }
+  Set4(sep, -src[0], -src[1], -src[2], 1);
+}
+
+namespace {
+
+float* Remembered(_TBJoint* j, int flags, bool impulse) {
+  if (flags & BCONSTRAINT_SEPARATION0) return impulse ? &j->lastConstraintImpulse[0] : &j->lastConstraintForce[0];
+  if (flags & BCONSTRAINT_SEPARATION1) return impulse ? &j->lastConstraintImpulse[1] : &j->lastConstraintForce[1];
+  if (flags & (BCONSTRAINT_CONE | BCONSTRAINT_TWIST)) {
+    _TBJointParamRotationCone* c = (_TBJointParamRotationCone*)((flags & BCONSTRAINT_CONE) ? j->paramRot : j->paramTwist);
+    return impulse ? &c->lastConstraintImpulse : &c->lastConstraintForce;
+  }
+  if (flags & BCONSTRAINT_PLANES) {
+    _TBJointParamRotationPlanes* p = (_TBJointParamRotationPlanes*)j->paramRot;
+    const int k = PlaneOf(flags);
+    return impulse ? &p->lastConstraintImpulse[k] : &p->lastConstraintForce[k];
+  }
+  if (flags & BCONSTRAINT_FAST) return impulse ? &j->lastConstraintImpulse[0] : &j->lastConstraintForce[0];
+  const int k = AxisOf(flags);
+  return impulse ? &j->lastConstraintImpulse[k] : &j->lastConstraintForce[k];
+}
+
+}  // namespace
+
+float getJointLastForce(_TBJoint* j, int flags) { return *Remembered(j, flags, false); }
+void setJointLastForce(_TBJoint* j, int flags, float value) { *Remembered(j, flags, false) = value; }
+float getJointLastImpulse(_TBJoint* j, int flags) { return *Remembered(j, flags, true); }
+void setJointLastImpulse(_TBJoint* j, int flags, float value) { *Remembered(j, flags, true) = value; }
+
+// --- Set-up ---
+
+namespace {
+
+void findStartJointAndContact(_TBSimulation* s) {
+  int group = 0;
+  bool found = false;
+  startContact = nullptr;
+  startJoint = nullptr;
+  if (doContacts) {
+    for (int i = 0; i <= s->maxContactIndex && s->contact; i++) {
+      _TBSimulationContact* c = &s->contact[i];
+      if ((c->flags & 0x1) && !(c->flags & 0x200)) {
+        startContact = c;
+        group = c->body1 ? c->body1->constraintGroup : 0;
+        found = true;
+        if (s->constraintFlags & 0x8) doJoints = false;
+        break;
+      }
+    }
+    doContacts = found;
+  }
+  if (doJoints) {
+    _TBJoint* head = s->jointList;
+    _TBJoint* j = head ? head->next : nullptr;
+    for (; j; j = j->next) {
+      if (!(j->flags & 0x4000)) {
+        const _TBBody* b = j->body1 ? j->body1 : j->body2;
+        if (!found || (b && b->constraintGroup == group)) {
+          startJoint = j;
+          break;
+        }
+      }
+      if (j == head) break;
+    }
+    if (!startJoint) doJoints = false;
+  }
+}
+
+void SetRowGeometry(int row, _TBJoint* j) {
+  const int fl = gSim->solverFlags[row];
+  getJointNormal(gSim->normal[row], j, fl);
+  if (Movable(j->body1))
+    getJointWorldSpaceOffset(gSim->worldOffset1[row], j, fl, 0);
+  else
+    Set4(gSim->worldOffset1[row], 0, 0, 0, 1);
+  if (Movable(j->body2))
+    getJointWorldSpaceOffset(gSim->worldOffset2[row], j, fl, 1);
+  else
+    Set4(gSim->worldOffset2[row], 0, 0, 0, 1);
+}
+
+/// The rows of one joint, written from row n on while they fit; the count made (even beyond the limit).
+int JointRows(_TBSimulation* s, _TBJoint* j, int n) {
+  const int first = n;
+  const int limit = s->matrixSize;
+  int made = 0, lastRow = -1;
+  auto add = [&](int flags) {
+    if (n + made < limit) {
+      s->solverFlags[n + made] = flags;
+      lastRow = n + made;
+    }
+    made++;
+  };
+  auto markNewPoint = [&]() {
+    if (made > 0 && lastRow >= 0) s->solverFlags[lastRow] |= BCONSTRAINT_NEWPOINT;
+  };
+  if (fastAndLessAccurate && (j->flags & 0x40000)) {
+    add(0x6000A00);
+  } else {
+    const int d = j->dof;
+    const bool distance = (j->flags & 0x80) != 0;
+    if (!(distance && d > 3)) {
+      for (int k = 0; k < 3; k++) {
+        const int axis = BCONSTRAINT_AXIS0 << k;
+        if (k < 3 - d) {
+          add(axis | BCONSTRAINT_JOINT | BCONSTRAINT_EQUALITY);
+        } else if (fabsf(j->seperationDist[k]) > bcEpsilon) {
+          int fl = axis | BCONSTRAINT_JOINT;
+          if (j->seperationDist[k] < 0) fl |= BCONSTRAINT_REVERSED;
+          if (j->maxDist[k] == 0) {
+            fl |= BCONSTRAINT_EQUALITY;
+          } else {
+            fl |= BCONSTRAINT_UNILATERAL;
+            doJointContacts = true;
+          }
+          if (distance && k == 3 - d) fl |= k == 0 ? BCONSTRAINT_SEPARATION0 : BCONSTRAINT_SEPARATION1;
+          add(fl);
+        }
+        if (distance && k == 3 - d) break;
+      }
+    }
+    if ((s->constraintFlags & 0x10) && (j->flags & 0x20000000) && (j->flags & 0x4)) {
+      if ((j->flags & 0x10) && j->paramRot) {
+        const float sd = ((_TBJointParamRotationCone*)j->paramRot)->seperationDist;
+        if (sd > bcEpsilon || sd < -bcEpsilon) {
+          markNewPoint();
+          add(sd > 0 ? 0x8900 : 0x1008900);
+          doJointContacts = true;
+        }
+      } else if ((j->flags & 0x40) && j->paramRot) {
+        _TBJointParamRotationPlanes* p = (_TBJointParamRotationPlanes*)j->paramRot;
+        bool marked = false;
+        for (int k = 0; k < 4; k++)
+          if (p->collision[k]) {
+            if (!marked) markNewPoint(), marked = true;
+            add((BCONSTRAINT_PLANE0 << k) | 0x900);
+            doJointContacts = true;
+          }
+      }
+      if ((j->flags & 0x8) && j->paramTwist) {
+        const float sd = ((_TBJointParamLimitedTwist*)j->paramTwist)->seperationDist;
+        if (sd > bcEpsilon || sd < -bcEpsilon) {
+          markNewPoint();
+          add(sd > 0 ? 0x100900 : 0x1100900);
+          doJointContacts = true;
+        }
+      }
+    }
+  }
+  if (made > 0 && lastRow == first + made - 1) s->solverFlags[lastRow] |= BCONSTRAINT_NEWPOINT | BCONSTRAINT_LAST;
+  for (int r = first; r < first + made && r < limit; r++) SetRowGeometry(r, j);
+  return made;
+}
+
+int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
+  if (s->contacts <= 0) doContacts = false;
+  if (s->joints <= 0) doJoints = false;
+  if (!doContacts && !doJoints) return 0;
+  const int limit = s->matrixSize;
+  int n = 0;
+  if (doContacts) {
+    _TBSimulationContact* c = startContact;
+    do {
+      c->flags |= 0x200;
+      if (n < limit) {
+        s->solverFlags[n] = (c->flags & 0x10) ? 0x800200 : 0x800100;
+        Copy4(s->normal[n], c->collision.normal);
+        Sub(s->worldOffset1[n], c->collision.impact, c->body1->position);
+        if (Movable(c->body2))
+          Sub(s->worldOffset2[n], c->collision.impact, c->body2->position);
+        else
+          Set4(s->worldOffset2[n], 0, 0, 0, 1);
+      }
+      n++;
+      c = c->constraintGroupNext;
+    } while (c && c != startContact);
+  }
+  if (doJoints) {
+    doJointContacts = false;
+    int skip = 0, firstJointRow = -1;
+    _TBJoint* j = startJoint;
+    do {
+      j->flags |= 0x4000;
+      const int made = JointRows(s, j, n);
+      if (made == 0) {
+        skip++;
+      } else {
+        if (n < limit) s->solverFlags[n] |= skip & BCONSTRAINT_SKIPMASK;
+        if (firstJointRow < 0) firstJointRow = n;
+        skip = 0;
+      }
+      n += made;
+      j = j->constraintGroupNext;
+    } while (j && j != startJoint);
+    if (firstJointRow >= 0 && firstJointRow < limit) {
+      for (int k = s->solverFlags[firstJointRow] & BCONSTRAINT_SKIPMASK; k > 0; k--)
+        startJoint = startJoint->constraintGroupNext;
+    }
+  }
+  // Rows past the arrays stay handled and unsolved for this pass.
+  if (n > limit) n = limit;
+  for (int i = 0; i < n; i++) {
+    s->f[i] = 0;
+    s->ignore[i] = 0;
+  }
+  memset(s->A, 0, (size_t)n * n * sizeof(float));
+  // Column by column: row i's bodies respond to a unit force along its normal; each later row j reads
+  // that response at its own point along its own normal. The upper triangle mirrors the lower.
+  RowWalk walk;
+  for (int i = 0; i < n; i++) {
+    float acc1[4], acc2[4], ang1[4], ang2[4];
+    _TBBody *b1, *b2;
+    const bool contactRow = !walk.IsJoint(i);
+    if (contactRow) {
+      b1 = walk.contact->body1, b2 = walk.contact->body2;
+      accDueToForce(b1, b2, true, s->normal[i], s->worldOffset1[i], s->worldOffset2[i], acc1, acc2, ang1, ang2);
+    } else {
+      b1 = walk.joint->body1, b2 = walk.joint->body2;
+      accDueToForce(b1, b2, false, s->normal[i], s->worldOffset1[i], s->worldOffset2[i], acc1, acc2, ang1, ang2);
+    }
+    for (int j = 0; j < i; j++) s->A[i * n + j] = s->A[j * n + i];
+    RowWalk inner = walk;
+    for (int j = i; j < n; j++) {
+      const bool contactJ = !inner.IsJoint(j);
+      _TBBody* c1 = contactJ ? inner.contact->body1 : inner.joint->body1;
+      _TBBody* c2 = contactJ ? inner.contact->body2 : inner.joint->body2;
+      float sum = 0;
+      auto add = [&](_TBBody* B, const float* acc, const float* ang) {
+        float sign = 0;
+        const float* r = nullptr;
+        if (B == c1) sign = 1, r = s->worldOffset1[j];
+        else if (B == c2) sign = -1, r = s->worldOffset2[j];
+        if (!sign) return;
+        float e = Dot(s->normal[j], acc);
+        if (useAngularEffects) {
+          float t[4];
+          Cross(t, r, ang);
+          e += Dot(t, s->normal[j]);
+        }
+        sum += sign * e;
+      };
+      if (b1 && (Movable(b1) || contactJ)) add(b1, acc1, ang1);
+      if (b2 && Movable(b2)) add(b2, acc2, ang2);
+      s->A[j * n + i] = sum;
+      inner.Advance(j, n);
+    }
+    walk.Advance(i, n);
+  }
+  return n;
+}
+
+int commonSetup(_TBSimulation* s) {
+  useFriction = 0;
+  addAngularEffects = !(s->flags & 0x20);
+  useAngularEffects = !(s->flags & 0x10);
+  doIncremental = (s->constraintFlags & 0x1) != 0;
+  doIterativeSolve = (s->constraintFlags & 0x2) != 0;
+  fastAndLessAccurate = (s->constraintFlags & 0x4) != 0;
+  if ((s->contacts > 0 && doContacts) || (s->joints > 0 && doJoints)) {
+    findStartJointAndContact(s);
+    if (!doContacts && !doJoints) return 0;
+    return bSetupContactsInConstraintMatrix(s);
+  }
+  return 0;
+}
+
+// --- Right-hand sides ---
+
+/// Relative motion of a joint row's point: linear + r x angular of a movable first body minus the same
+/// of a movable second body.
+void JointRelative(float* out, _TBJoint* j, int i, bool velocity) {
+  Set4(out, 0, 0, 0, 1);
+  _TBBody* bodies[2] = {j->body1, j->body2};
+  const float* offsets[2] = {gSim->worldOffset1[i], gSim->worldOffset2[i]};
+  for (int b = 0; b < 2; b++) {
+    _TBBody* B = bodies[b];
+    if (!B) continue;
+    if (velocity ? !(B->flags & BBODYFLAG_MOVABLE) : !Movable(B)) continue;
+    float v[4];
+    if (velocity) {
+      Copy4(v, B->velocity);
+      if (useAngularEffects && Turns(B)) {
+        float t[4];
+        Cross(t, offsets[b], B->angularVelocity);
+        AddScaled(v, v, t, 1.0f);
+      }
+    } else {
+      const float mi = MassInverse(B);
+      Set4(v, B->force[0] * mi, B->force[1] * mi, B->force[2] * mi, 1);
+      if (useAngularEffects && Turns(B)) {
+        float alpha[4], t[4];
+        Apply33(alpha, B->worldSpaceMoIInverse, B->torque);
+        Cross(t, offsets[b], alpha);
+        AddScaled(v, v, t, 1.0f);
+      }
+    }
+    AddScaled(out, out, v, b == 0 ? 1.0f : -1.0f);
+  }
+}
+
+enum Stage { kForces, kImpulses, kDisplacements };
+
+void SetupVector(_TBSimulation* s, int n, Stage stage) {
+  RowWalk walk;
+  lastRel = nullptr;
+  for (int i = 0; i < n; i++) {
+    const int fl = s->solverFlags[i];
+    if (!walk.IsJoint(i)) {
+      _TBSimulationContact* c = walk.contact;
+      if (stage == kDisplacements) {
+        float d[4];
+        Set4(d, -c->collision.penetration * c->collision.normal[0], -c->collision.penetration * c->collision.normal[1],
+             -c->collision.penetration * c->collision.normal[2], 1);
+        s->a[i] = bDisplacementConstraintFactor * Dot(d, s->normal[i]);
+      } else {
+        if (!lastRel) {
+          if (stage == kForces)
+            bGetRelativeAcceleration(lastRelative, s, c->body1, c->body2, c->collision.impact, true);
+          else
+            bGetRelativeVelocity(lastRelative, s, c->body1, c->body2, c->collision.impact, nullptr, nullptr);
+          lastRel = lastRelative;
+        }
+        s->a[i] = Dot(lastRel, s->normal[i]);
+        if (stage == kImpulses && c->collision.penetration > bContactVelocityBiasTolerance)
+          s->a[i] -= bContactVelocityBias * (c->collision.penetration - bContactVelocityBiasTolerance);
+        if (doIncremental) s->f[i] = stage == kForces ? c->lastConstraintForce : c->lastConstraintImpulse;
+      }
+    } else {
+      _TBJoint* j = walk.joint;
+      float sep[4];
+      if (stage == kDisplacements) {
+        getJointWorldSpaceSeperation(sep, j, fl);
+        s->a[i] = bDisplacementConstraintFactor * Dot(sep, s->normal[i]);
+      } else {
+        if (!lastRel) {
+          JointRelative(lastRelative, j, i, stage == kImpulses);
+          lastRel = lastRelative;
+        }
+        s->a[i] = Dot(lastRel, s->normal[i]);
+        if (stage == kImpulses) {
+          getJointWorldSpaceSeperation(sep, j, fl);
+          s->a[i] += bVelocityBias * Dot(sep, s->normal[i]);
+        }
+        if (doIncremental) s->f[i] = stage == kForces ? getJointLastForce(j, fl) : getJointLastImpulse(j, fl);
+      }
+    }
+    if (fl & (BCONSTRAINT_NEWPOINT | BCONSTRAINT_LAST)) lastRel = nullptr;
+    walk.Advance(i, n);
+  }
+  lastRel = nullptr;
+  if (doIncremental && stage != kDisplacements) {
+    for (int i = 0; i < n; i++) {
+      float sum = 0;
+      for (int j = 0; j < n; j++) sum += s->A[i * n + j] * s->f[j];
+      s->aChange[i] = sum;
+    }
+    for (int i = 0; i < n; i++) s->a[i] += s->aChange[i];
+  }
+}
+
+void ApplyToBody(_TBBody* b, Stage stage, float F, const float* dir, const float* r) {
+  const float* point = addAngularEffects ? r : nullptr;
+  if (stage == kForces)
+    bBodyApplyForce(b, F, dir, point);
+  else if (stage == kImpulses)
+    bBodyApplyImpulse(b, F, dir, point);
+  else
+    bBodyApplyDisplacement(b, F, dir, point);
+}
+
+void Apply(_TBSimulation* s, int n, Stage stage) {
+  RowWalk walk;
+  for (int i = 0; i < n; i++) {
+    const int fl = s->solverFlags[i];
+    const float F = s->f[i];
+    const bool big = fabsf(F) >= constraintEpsilon;
+    if (!walk.IsJoint(i)) {
+      _TBSimulationContact* c = walk.contact;
+      if (big) {
+        float r1[4], r2[4];
+        Sub(r1, c->collision.impact, c->body1->position);
+        ApplyToBody(c->body1, stage, F, c->collision.normal, r1);
+        if (Movable(c->body2)) {
+          Sub(r2, c->collision.impact, c->body2->position);
+          ApplyToBody(c->body2, stage, -F, c->collision.normal, r2);
+        }
+        if (stage == kImpulses) c->lastConstraintImpulse = F;
+      } else if (stage == kForces) {
+        c->lastConstraintForce = c->lastConstraintFrictionForce = 0;
+      } else if (stage == kImpulses) {
+        c->lastConstraintImpulse = c->lastConstraintFrictionImpulse = 0;
+      }
+    } else {
+      _TBJoint* j = walk.joint;
+      if (big) {
+        if (Movable(j->body1)) ApplyToBody(j->body1, stage, F, s->normal[i], s->worldOffset1[i]);
+        if (Movable(j->body2)) ApplyToBody(j->body2, stage, -F, s->normal[i], s->worldOffset2[i]);
+      }
+      if (stage == kForces) setJointLastForce(j, fl, big ? F : 0.0f);
+      if (stage == kImpulses) setJointLastImpulse(j, fl, big ? F : 0.0f);
+    }
+    walk.Advance(i, n);
+  }
+}
+
+int commonSolve(_TBSimulation* s, int constraints, Stage stage) {
+  gSim = s;
+  bcConstraintSetSimulation(s);
+  int n = constraints;
+  if (n == 0) n = commonSetup(s);
+  if (n > 0) {
+    SetupVector(s, n, stage);
+    bool holds = true;
+    for (int i = 0; i < n && holds; i++) {
+      if (s->solverFlags[i] & BCONSTRAINT_UNILATERAL)
+        holds = s->a[i] >= -constraintEpsilon;
+      else
+        holds = fabsf(s->a[i]) <= constraintEpsilon;
+    }
+    if (holds) {
+      if (doIncremental) Apply(s, n, stage);
+    } else {
+      if (doIterativeSolve) {
+        for (int i = 0; i < n; i++) {
+          s->a[i] = -s->a[i];
+          if (s->A[i * n + i] != 0) s->inverse[i] = 1.0f / s->A[i * n + i];
+        }
+        bcLCPIterativeSolveGS(s->A, s->a, s->fChange, s->inverse, n, 0, 0, false);
+      } else {
+        memcpy(s->R, s->A, (size_t)n * n * sizeof(float));
+        for (int i = 0; i < n; i++) s->inverse2[i] = -s->a[i];
+        bcLCPSolveGE(s->R, s->inverse2, s->fChange, n);
+      }
+      for (int i = 0; i < n; i++) s->f[i] = doIncremental ? s->f[i] + s->fChange[i] : s->fChange[i];
+      if (doContacts || doJointContacts) {
+        for (int i = 0; i < n; i++) s->a[i] = 0;
+        bSolveConstraints(s->A, s->R, s->f, s->a, s->A11, s->X1, s->v1, s->fChange, s->aChange, s->clamped, s->ignore,
+                          s->friction, s->inverse, s->inverse2, n, s->solverFlags);
+      }
+      Apply(s, n, stage);
+    }
+  }
+  // Nothing of this solve stays set for the next.
+  bcConstraintSetSimulation(nullptr);
+  gSim = nullptr;
+  return n;
+}
+
+}  // namespace
+
+int bApplyConstraintSolverForces(_TBSimulation* s, int constraints) {
+  doJoints = (s->methodFlags & 0x8) != 0;
+  doContacts = (s->methodFlags & 0x1) != 0;
+  constraintEpsilon = s->accelerationConstraintEpsilon;
+  return commonSolve(s, constraints, kForces);
+}
+
+int bApplyConstraintSolverImpulses(_TBSimulation* s, int constraints) {
+  doJoints = (s->methodFlags & 0x10) != 0;
+  doContacts = (s->methodFlags & 0x2) != 0;
+  constraintEpsilon = s->velocityConstraintEpsilon;
+  return commonSolve(s, constraints, kImpulses);
+}
+
+int bApplyConstraintSolverDisplacements(_TBSimulation* s, int constraints) {
+  doJoints = (s->methodFlags & 0x20) != 0;
+  doContacts = (s->methodFlags & 0x4) != 0;
+  constraintEpsilon = s->displacementConstraintEpsilon;
+  return commonSolve(s, constraints, kDisplacements);
+}

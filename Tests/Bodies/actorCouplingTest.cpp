@@ -1,0 +1,104 @@
+// The coupling of bodies to actor nodes: following one node, two nodes or none, the force towards the
+// nodes, and writing the body's place back to the actor.
+#include "bCollision/collisionActorStandIns.h"
+#include "bodyFixture.h"
+
+namespace {
+
+class ActorCoupling : public BodyTest {
+ protected:
+  void SetUp() override {
+    BodyTest::SetUp();
+    bcActorStandInReset();
+    memset(&inst_, 0, sizeof(inst_));
+    memset(nodes_, 0, sizeof(nodes_));
+    for (_TBActorNodeInstance& n : nodes_) memcpy(n.nodeToLocalWorld, bIdentityMatrix, sizeof(TBMatrix));
+    // The instance stands at (100, 0, 0).
+    TBMatrix o2w;
+    memcpy(o2w, bIdentityMatrix, sizeof(TBMatrix));
+    o2w[3][0] = 100;
+    const float lo[3] = {0, 0, 0};
+    bcActorStandInSet(&inst_, o2w, lo, lo);
+    body_ = Body(Geom(EBBODY_SPHERE, Sphere(0, 0, 0, 1), 1));
+  }
+  void TearDown() override {
+    bcBodyDelete(body_, 1);
+    bcActorStandInReset();
+    BodyTest::TearDown();
+  }
+  void PlaceNode(int i, float x, float y, float z) {
+    nodes_[i].nodeToLocalWorld[3][0] = x, nodes_[i].nodeToLocalWorld[3][1] = y, nodes_[i].nodeToLocalWorld[3][2] = z;
+  }
+  _TBActorInstance inst_;
+  _TBActorNodeInstance nodes_[2];
+  _TBBody* body_ = nullptr;
+};
+
+TEST_F(ActorCoupling, FollowingOneNodeGivesTheVelocityOfTheMove) {
+  const float start[4] = {100, 5, 0, 1};
+  bBodySetPosition(body_, start, EBBODYPOSREF_ORIGIN, 1);
+  PlaceNode(0, 2, 7, 0);
+  ASSERT_TRUE(bcBodySetActorData(body_, &inst_, BBODYACTOR_ANIMATED | BBODYACTOR_KEEPHEIGHT, &nodes_[0], nullptr));
+  EXPECT_TRUE(body_->flags & BBODYFLAG_NEVERDISABLE);
+  bBodyUpdateFromActorNodes(body_, 0.5f, 1);
+  float p[4];
+  bcBodyGetPosition(body_, p, EBBODYPOSREF_ORIGIN);
+  ExpectVec(p, 102, 5, 0);  // keeps its height
+  ExpectVec(body_->velocity, 4, 0, 0);
+  bBodyUpdateFromActorNodes(body_, 0, 1);
+  ExpectVec(body_->velocity, 0, 0, 0, 0);
+}
+
+TEST_F(ActorCoupling, FollowingTwoNodesOrNone) {
+  PlaceNode(0, 1, 2, 3);
+  PlaceNode(1, 3, 2, 1);
+  bcBodySetActorData(body_, &inst_, BBODYACTOR_ANIMATED, &nodes_[0], &nodes_[1]);
+  bBodyUpdateFromActorNodes(body_, 1, 1);
+  float p[4];
+  bcBodyGetPosition(body_, p, EBBODYPOSREF_ORIGIN);
+  ExpectVec(p, 101, 2, 3);  // node 1 without the actor's flag 0x1
+  EXPECT_NEAR(body_->distance, sqrtf(101 * 101 + 4 + 9), 0.05f);
+  bcActorInstanceFields(&inst_)->actorFlags = 0x1;
+  bBodyUpdateFromActorNodes(body_, 1, 1);
+  bcBodyGetPosition(body_, p, EBBODYPOSREF_ORIGIN);
+  ExpectVec(p, 102, 2, 2);  // the midpoint of the two nodes
+  bcBodySetActorData(body_, &inst_, BBODYACTOR_ANIMATED, nullptr, nullptr);
+  bBodyUpdateFromActorNodes(body_, 1, 1);
+  ExpectVec(body_->position, 100, 0, 0);  // the instance's place
+}
+
+TEST_F(ActorCoupling, ForcesPullTowardsTheNodes) {
+  PlaceNode(0, 0, 1, 0);
+  PlaceNode(1, 0, 3, 0);
+  bcBodySetActorData(body_, &inst_, BBODYACTOR_FORCED | BBODYACTOR_FORCEPOSITION, &nodes_[0], &nodes_[1]);
+  bBodyForceFromActorNodes(body_, 1);
+  ExpectVec(body_->force, 100 * 10000.0f, 2 * 10000.0f, 0, 1);
+  // Under physics no force is applied.
+  for (int k = 0; k < 3; k++) body_->force[k] = 0;
+  bcBodySetActorFlags(body_, BBODYACTOR_PHYSICS, BBODYACTOR_PHYSICS);
+  bBodyForceFromActorNodes(body_, 1);
+  ExpectVec(body_->force, 0, 0, 0, 0);
+}
+
+TEST_F(ActorCoupling, WritingBackToTheActor) {
+  const float pos[4] = {103, 4, 5, 1};
+  bBodySetPosition(body_, pos, EBBODYPOSREF_ORIGIN, 0);
+  bcBodySetActorData(body_, &inst_, BBODYACTOR_UPDATEACTOR, &nodes_[0], nullptr);
+  bBodyUpdateActorNodes(body_, 1);
+  EXPECT_EQ(bcActorNodeFields(&nodes_[0])->flags, 0u) << "nothing without BBODYACTOR_PHYSICS";
+  TBActorInstanceBodyFields* f = bcActorInstanceFields(&inst_);
+  f->position[0] = 100;
+  bcBodySetActorFlags(body_, BBODYACTOR_PHYSICS, BBODYACTOR_PHYSICS);
+  bBodyUpdateActorNodes(body_, 1);
+  EXPECT_EQ(bcActorNodeFields(&nodes_[0])->flags & 0xC0, 0xC0u);
+  ExpectVec(bcActorNodeFields(&nodes_[0])->animPosition, 3, 4, 5);
+  bcBodySetActorFlags(body_, BBODYACTOR_MOVEINSTANCE, BBODYACTOR_MOVEINSTANCE);
+  body_->lastPosition[0] = 101;
+  bBodyUpdateActorNodes(body_, 1);
+  EXPECT_FLOAT_EQ(f->position[0], 102);
+  EXPECT_EQ(bcBodySetActorFlags(body_, 0, 0), 1);
+  bcBodySetActorData(body_, nullptr, 0, nullptr, nullptr);
+  EXPECT_EQ(bcBodySetActorFlags(body_, 1, 1), 0);
+}
+
+}  // namespace

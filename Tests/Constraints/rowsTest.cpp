@@ -1,0 +1,281 @@
+// Contact and joint constraint rows: the rows each contact and joint makes, the matrix, the three
+// stages' right-hand sides and what they apply, groups, and the row limit.
+#include <math.h>
+#include <string.h>
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "bCollision/collision.h"
+#include "bCollision/constraint.h"
+#include "bCollision/simulationStandIns.h"
+#include "bKernel/heap.h"
+#include "bMaths/maths.h"
+#include "qftest.h"
+
+namespace {
+
+constexpr int kRows = 16;
+
+class Rows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qftest::StartHeap();
+    memset(&sim_, 0, sizeof(sim_));
+    sim_.matrixSize = kRows;
+    for (std::vector<float>* v : {&A_, &R_, &A11_}) v->assign(kRows * kRows, 0);
+    for (std::vector<float>* v : {&v1_, &X1_, &a_, &f_, &df_, &da_, &fr_, &inv_, &inv2_}) v->assign(kRows, 0);
+    for (std::vector<int>* v : {&clamped_, &ignore_, &flags_}) v->assign(kRows, 0);
+    for (std::vector<V4>* v : {&normal_, &off1_, &off2_}) v->assign(kRows, V4{});
+    sim_.A = A_.data(), sim_.R = R_.data(), sim_.A11 = A11_.data(), sim_.v1 = v1_.data(), sim_.X1 = X1_.data();
+    sim_.a = a_.data(), sim_.f = f_.data(), sim_.fChange = df_.data(), sim_.aChange = da_.data();
+    sim_.friction = fr_.data(), sim_.inverse = inv_.data(), sim_.inverse2 = inv2_.data();
+    sim_.clamped = clamped_.data(), sim_.ignore = ignore_.data(), sim_.solverFlags = flags_.data();
+    sim_.normal = (TBVector*)normal_.data(), sim_.worldOffset1 = (TBVector*)off1_.data();
+    sim_.worldOffset2 = (TBVector*)off2_.data();
+    sim_.accelerationConstraintEpsilon = sim_.velocityConstraintEpsilon = sim_.displacementConstraintEpsilon = 0.001f;
+    sim_.methodFlags = 0x3F;
+    contacts_.assign(8, _TBSimulationContact{});
+    sim_.contact = contacts_.data();
+    sim_.maxContactIndex = -1;
+    ground_ = Ball(0, -10, 0, 0);
+  }
+  void TearDown() override {
+    for (_TBBody* b : bodies_) bcBodyDelete(b, 1);
+  }
+  _TBBody* Ball(float x, float y, float z, float mass) {
+    _TBCollisionSphere s;
+    memset(&s, 0, sizeof(s));
+    s.centre[3] = 1, s.radius = 1;
+    _TBCollisionGeometry* g = bcCollisionGeometryCreate(nullptr, EBBODY_SPHERE, &s, mass, nullptr, BGEOMFLAG_COPYDATA);
+    const float p[4] = {x, y, z, 1};
+    _TBBody* b = bcBodyCreate(nullptr, g, nullptr, p, nullptr,
+                              (mass > 0 ? BBODYFLAG_MOVABLE : 0) | BBODYFLAG_OWNSGEOMETRY, 0, nullptr);
+    bodies_.push_back(b);
+    return b;
+  }
+  /// A live contact of b1 resting on b2 below it, touching at b1's lowest point, in ring `group`.
+  _TBSimulationContact* Contact(_TBBody* b1, _TBBody* b2, float penetration = 0) {
+    _TBSimulationContact* c = &contacts_[++sim_.maxContactIndex];
+    memset(c, 0, sizeof(*c));
+    c->body1 = b1, c->body2 = b2, c->flags = 0x1;
+    Set(c->collision.normal, 0, 1, 0);
+    Set(c->collision.impact, b1->position[0], b1->position[1] - 1, b1->position[2]);
+    c->collision.penetration = penetration;
+    c->constraintGroupNext = c;
+    sim_.contacts++;
+    return c;
+  }
+  static void Ring(std::vector<_TBSimulationContact*> cs) {
+    for (size_t i = 0; i < cs.size(); i++) cs[i]->constraintGroupNext = cs[(i + 1) % cs.size()];
+  }
+  _TBJoint* Joint(_TBBody* b1, _TBBody* b2, int dof) {
+    joints_.push_back(new _TBJoint{});
+    _TBJoint* j = joints_.back();
+    j->body1 = b1, j->body2 = b2, j->dof = dof;
+    for (int k = 0; k < 3; k++) Set(j->worldAxis[k], k == 0, k == 1, k == 2);
+    Set(j->worldP[0], 0, 0, 0);
+    Set(j->worldP[1], 0, 0, 0);
+    // The circular joint list and one group ring through every joint.
+    for (size_t i = 0; i < joints_.size(); i++) {
+      joints_[i]->next = joints_[(i + 1) % joints_.size()];
+      joints_[i]->constraintGroupNext = joints_[(i + 1) % joints_.size()];
+    }
+    sim_.jointList = joints_[0];
+    sim_.joints = (int)joints_.size();
+    return j;
+  }
+  ~Rows() override {
+    for (_TBJoint* j : joints_) delete j;
+  }
+  static void Set(float* v, float x, float y, float z) { v[0] = x, v[1] = y, v[2] = z, v[3] = 1; }
+
+  _TBSimulation sim_;
+  std::vector<float> A_, R_, A11_, v1_, X1_, a_, f_, df_, da_, fr_, inv_, inv2_;
+  std::vector<int> clamped_, ignore_, flags_;
+  struct V4 {
+    float v[4];
+  };
+  std::vector<V4> normal_, off1_, off2_;
+  std::vector<_TBSimulationContact> contacts_;
+  std::vector<_TBJoint*> joints_;
+  std::vector<_TBBody*> bodies_;
+  _TBBody* ground_ = nullptr;
+};
+
+TEST_F(Rows, TuningValues) {
+  EXPECT_EQ(bVelocityBias, 7.0f);
+  EXPECT_EQ(bContactVelocityBias, 7.0f);
+  EXPECT_EQ(bContactVelocityBiasTolerance, 2.0f);
+  EXPECT_EQ(bDisplacementConstraintFactor, 1.0f);
+}
+
+TEST_F(Rows, ARestingContactHoldsAlready) {
+  _TBBody* ball = Ball(0, 0, 0, 2);
+  Contact(ball, ground_);
+  EXPECT_EQ(bApplyConstraintSolverForces(&sim_, 0), 1);
+  EXPECT_EQ(flags_[0], 0x800100);
+  EXPECT_FLOAT_EQ(A_[0], 0.5f) << "1 / mass; the normal passes through the centre";
+  EXPECT_EQ(ball->force[1], 0) << "nothing applied without the incremental start";
+  EXPECT_EQ(bApplyConstraintSolverForces(&sim_, 0), 0) << "the contact is handled";
+}
+
+TEST_F(Rows, ContactForcesHoldABodyAgainstGravity) {
+  _TBBody* ball = Ball(0, 0, 0, 2);
+  const float gravity[4] = {0, -19.6f, 0, 1};
+  bcBodyApplyForce(ball, gravity, nullptr, 0, 0, 0, 0);
+  Contact(ball, ground_);
+  ASSERT_EQ(bApplyConstraintSolverForces(&sim_, 0), 1);
+  EXPECT_NEAR(f_[0], 19.6f, 1e-4);
+  EXPECT_NEAR(ball->force[1], 0, 1e-4);
+  EXPECT_NEAR(ball->torque[0] * ball->torque[0] + ball->torque[2] * ball->torque[2], 0, 1e-8);
+}
+
+TEST_F(Rows, ADeepContactLowersItsVelocityTarget) {
+  _TBBody* ball = Ball(0, 0, 0, 1);
+  Contact(ball, ground_, 3.0f);
+  ASSERT_EQ(bApplyConstraintSolverImpulses(&sim_, 0), 1);
+  // The target 7 * (3 - 2) upward is met by an impulse of 7 on a unit mass.
+  EXPECT_NEAR(f_[0], 7.0f, 1e-4);
+  EXPECT_NEAR(ball->velocity[1], 7.0f, 1e-4);
+  EXPECT_NEAR(contacts_[0].lastConstraintImpulse, 7.0f, 1e-4);
+}
+
+TEST_F(Rows, TheImpulseStageReusesTheForceStagesRows) {
+  _TBBody* ball = Ball(0, 0, 0, 1);
+  Contact(ball, ground_);
+  const int n = bApplyConstraintSolverForces(&sim_, 0);
+  ASSERT_EQ(n, 1);
+  const std::vector<float> A = A_;
+  const int flags = flags_[0];
+  const float down[4] = {0, -3, 0, 1};
+  bcBodySetVelocity(ball, down, EBBODYSPACEREF_WORLD);
+  EXPECT_EQ(bApplyConstraintSolverImpulses(&sim_, n), n);
+  EXPECT_EQ(A_, A);
+  EXPECT_EQ(flags_[0], flags);
+  EXPECT_NEAR(ball->velocity[1], 0, 1e-4) << "the approach is stopped";
+}
+
+TEST_F(Rows, ABallJointMakesThreeEqualityRows) {
+  _TBBody* a = Ball(0, 0, 0, 1);
+  _TBBody* b = Ball(0, 2, 0, 1);
+  Joint(a, b, 0);
+  sim_.methodFlags = 0x8;
+  ASSERT_EQ(bApplyConstraintSolverForces(&sim_, 0), 3);
+  EXPECT_EQ(flags_[0], 0x1A00);
+  EXPECT_EQ(flags_[1], 0x2A00);
+  EXPECT_EQ(flags_[2], 0x4A00 | 0x2800000);
+  for (int k = 0; k < 3; k++) EXPECT_EQ(normal_[k].v[k], 1.0f);
+}
+
+TEST_F(Rows, ABallJointOnTheWorldHoldsItsBodyAndRemembersTheForce) {
+  _TBBody* a = Ball(0, 0, 0, 2);
+  _TBJoint* j = Joint(a, nullptr, 0);
+  const float pull[4] = {3, -4, 5, 1};
+  bcBodyApplyForce(a, pull, nullptr, 0, 0, 0, 0);
+  sim_.methodFlags = 0x8;
+  ASSERT_EQ(bApplyConstraintSolverForces(&sim_, 0), 3);
+  for (int k = 0; k < 3; k++) EXPECT_NEAR(a->force[k], 0, 1e-4) << k;
+  EXPECT_NEAR(j->lastConstraintForce[0], -3, 1e-4);
+  EXPECT_NEAR(j->lastConstraintForce[1], 4, 1e-4);
+  EXPECT_EQ(bcConstraintGetSimulation(), nullptr) << "nothing of the solve stays set";
+}
+
+TEST_F(Rows, RotationLimitRowsFollowTheTranslationalRows) {
+  _TBBody* a = Ball(0, 0, 0, 1);
+  _TBBody* b = Ball(0, 2, 0, 1);
+  _TBJoint* j = Joint(a, b, 0);
+  _TBJointParamRotationCone cone = {};
+  cone.seperationDist = -0.5f;
+  Set(cone.unitSeperation, 0, 0, 1);
+  j->paramRot = &cone;
+  j->flags = 0x20000000 | 0x4 | 0x10;
+  sim_.methodFlags = 0x8;
+  sim_.constraintFlags = 0x10;
+  ASSERT_EQ(bApplyConstraintSolverForces(&sim_, 0), 4);
+  EXPECT_EQ(flags_[2], 0x4A00 | 0x2000000) << "the cone acts at another point";
+  EXPECT_EQ(flags_[3], 0x1008900 | 0x2800000);
+  EXPECT_EQ(normal_[3].v[2], -1.0f) << "reversed";
+}
+
+TEST_F(Rows, AFreeJointWithinToleranceMakesNoRowsAndIsCounted) {
+  _TBBody* a = Ball(0, 0, 0, 1);
+  _TBBody* b = Ball(0, 2, 0, 1);
+  _TBBody* c = Ball(0, 4, 0, 1);
+  _TBJoint* head = Joint(c, nullptr, 0);  // the list head; the walk starts after it
+  _TBJoint* free3 = Joint(a, b, 3);
+  _TBJoint* ball = Joint(b, c, 0);
+  (void)ball;
+  free3->seperationDist[0] = free3->seperationDist[1] = free3->seperationDist[2] = bcEpsilon * 0.5f;
+  sim_.methodFlags = 0x8;
+  ASSERT_EQ(bApplyConstraintSolverForces(&sim_, 0), 6);
+  // The walk starts at the free joint: it makes nothing, so the ball joint's first row counts it.
+  EXPECT_EQ(flags_[0] & 0xFF, 1);
+  EXPECT_EQ(flags_[0] & ~0xFF, 0x1A00);
+  EXPECT_TRUE(head->flags & 0x4000);
+  EXPECT_TRUE(free3->flags & 0x4000);
+}
+
+TEST_F(Rows, ContactsAloneLeaveJointsForLaterCalls) {
+  _TBBody* a = Ball(0, 0, 0, 1);
+  _TBBody* b = Ball(0, 2, 0, 1);
+  Contact(a, ground_);
+  Joint(a, b, 0);
+  sim_.constraintFlags = 0x8;
+  EXPECT_EQ(bApplyConstraintSolverForces(&sim_, 0), 1) << "the contact alone";
+  EXPECT_FALSE(joints_[0]->flags & 0x4000);
+  EXPECT_EQ(bApplyConstraintSolverForces(&sim_, 0), 3) << "then the joint";
+  EXPECT_EQ(bApplyConstraintSolverForces(&sim_, 0), 0);
+}
+
+TEST_F(Rows, RowsBeyondTheArraysAreHandledUnsolved) {
+  sim_.matrixSize = 2;
+  _TBBody* b[3] = {Ball(0, 0, 0, 1), Ball(3, 0, 0, 1), Ball(6, 0, 0, 1)};
+  Ring({Contact(b[0], ground_), Contact(b[1], ground_), Contact(b[2], ground_)});
+  EXPECT_EQ(bApplyConstraintSolverForces(&sim_, 0), 2);
+  for (int i = 0; i < 3; i++) EXPECT_TRUE(contacts_[i].flags & 0x200);
+  EXPECT_EQ(bApplyConstraintSolverForces(&sim_, 0), 0);
+}
+
+TEST_F(Rows, StagesChangeOnlyTheirGroupsBodies) {
+  _TBBody* a = Ball(0, 0, 0, 1);
+  _TBBody* b = Ball(5, 0, 0, 1);
+  a->constraintGroup = 1, b->constraintGroup = 2;
+  const float down[4] = {0, -2, 0, 1};
+  for (_TBBody* x : {a, b}) bcBodySetVelocity(x, down, EBBODYSPACEREF_WORLD);
+  Contact(a, ground_);
+  Contact(b, ground_);
+  ASSERT_EQ(bApplyConstraintSolverImpulses(&sim_, 0), 1);
+  EXPECT_NEAR(a->velocity[1], 0, 1e-4);
+  EXPECT_FLOAT_EQ(b->velocity[1], -2) << "the other group waits for its own call";
+  ASSERT_EQ(bApplyConstraintSolverImpulses(&sim_, 0), 1);
+  EXPECT_NEAR(b->velocity[1], 0, 1e-4);
+}
+
+TEST_F(Rows, DisplacementsPushAPenetratingBodyOut) {
+  _TBBody* ball = Ball(0, 0, 0, 1);
+  Contact(ball, ground_, 0.25f);
+  ASSERT_EQ(bApplyConstraintSolverDisplacements(&sim_, 0), 1);
+  EXPECT_NEAR(ball->position[1], 0.25f, 1e-4);
+  EXPECT_EQ(ground_->position[1], -10);
+}
+
+TEST_F(Rows, AnOffCentreContactFollowsTheSignConventions) {
+  // Pushing up by F at (1, -1, 0) from the centre gives the torque F x r = (0, 0, -F), and the point
+  // then moves up with r x w: the stage's turn and the relative velocity agree.
+  _TBBody* ball = Ball(0, 0, 0, 1);
+  _TBSimulationContact* c = Contact(ball, ground_);
+  Set(c->collision.impact, 1, -1, 0);
+  const float down[4] = {0, -1, 0, 1};
+  bcBodySetVelocity(ball, down, EBBODYSPACEREF_WORLD);
+  ASSERT_EQ(bApplyConstraintSolverImpulses(&sim_, 0), 1);
+  // Response along the normal at r: 1/m + (r x (I^-1 (n x r))) . n = 1 + 1 / 0.4.
+  EXPECT_NEAR(A_[0], 1 + 2.5f, 1e-4);
+  EXPECT_LT(ball->angularVelocity[2], 0);
+  float rel[4];
+  bGetRelativeVelocity(rel, &sim_, ball, ground_, c->collision.impact, nullptr, nullptr);
+  EXPECT_NEAR(rel[1], 0, 1e-4) << "the contact point stops approaching";
+}
+
+}  // namespace

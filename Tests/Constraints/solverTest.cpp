@@ -1,0 +1,249 @@
+// The constraint solvers: a table of worked cases, the singular-pivot mark under the pivoting solver,
+// and property tests over random small systems that the results meet the complementarity conditions.
+#include <math.h>
+#include <string.h>
+
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "bCollision/constraint.h"
+#include "bCollision/simulationStandIns.h"
+
+namespace {
+
+struct Solver {
+  explicit Solver(int n)
+      : n(n), A(n * n), R(n * n), A11(n * n), X1(n), v1(n), df(n), da(n), friction(n), inv(n), inv2(n), clamped(n),
+        ignore(n), flags(n) {}
+  int Solve(float* Ain, float* f, float* a) {
+    return bSolveConstraints(Ain, R.data(), f, a, A11.data(), X1.data(), v1.data(), df.data(), da.data(),
+                             clamped.data(), ignore.data(), friction.data(), inv.data(), inv2.data(), n, flags.data());
+  }
+  int n;
+  std::vector<float> A, R, A11, X1, v1, df, da, friction, inv, inv2;
+  std::vector<int> clamped, ignore, flags;
+};
+
+class Solvers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    constraintEpsilon = 0.01f;
+    useFriction = 0;
+    bcConstraintSetSimulation(nullptr);
+  }
+  void TearDown() override { EXPECT_EQ(bcConstraintGetSimulation(), nullptr) << "no simulation left set"; }
+};
+
+TEST_F(Solvers, SubstitutionOnIdentityAndZero) {
+  float I[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, v[3] = {3, -4, 5}, x[3];
+  bcLCPSolve(I, v, x, 3);
+  EXPECT_EQ(x[0], 3);
+  EXPECT_EQ(x[1], -4);
+  EXPECT_EQ(x[2], 5);
+  float Z[9] = {}, w[3] = {1, 2, 3};
+  bcLCPSolve(Z, w, x, 3);
+  for (float e : x) EXPECT_EQ(e, 0);
+}
+
+TEST_F(Solvers, EliminationOfOneByOne) {
+  struct Case {
+    float a, b, x;
+    bool withSim;
+    int mark;
+  } cases[] = {{2, 4, 2, false, 0}, {0.00005f, 1, 0, false, 0}, {0.00005f, 1, 0, true, 2}};
+  for (const Case& c : cases) {
+    _TBSimulation sim;
+    memset(&sim, 0, sizeof(sim));
+    int ignore[1] = {0};
+    sim.ignore = ignore;
+    if (c.withSim) bcConstraintSetSimulation(&sim);
+    float A[1] = {c.a}, b[1] = {c.b}, x[1];
+    bcLCPSolveGE(A, b, x, 1);
+    bcConstraintSetSimulation(nullptr);
+    EXPECT_FLOAT_EQ(x[0], c.x);
+    EXPECT_EQ(ignore[0], c.mark);
+  }
+}
+
+TEST_F(Solvers, EliminationSolvesAndLeavesTheUnitMatrix) {
+  float A[9] = {4, 1, 0, 1, 3, 1, 0, 1, 2}, b[3] = {1, 2, 3}, x[3];
+  const float A0[9] = {4, 1, 0, 1, 3, 1, 0, 1, 2}, b0[3] = {1, 2, 3};
+  bcLCPSolveGE(A, b, x, 3);
+  for (int i = 0; i < 3; i++) {
+    EXPECT_NEAR(A0[i * 3] * x[0] + A0[i * 3 + 1] * x[1] + A0[i * 3 + 2] * x[2], b0[i], 1e-5);
+    for (int j = 0; j < 3; j++) EXPECT_EQ(A[i * 3 + j], i == j ? 1.0f : 0.0f);
+  }
+}
+
+TEST_F(Solvers, GaussSeidelIterations) {
+  // A diagonal system converges in one iteration; a coupled one shows how many ran.
+  float A[4] = {2, 1, 1, 2}, b[2] = {3, 3}, inv[2] = {0.5f, 0.5f};
+  auto run = [&](int iterations, float epsilon) {
+    float x[2];
+    bcLCPIterativeSolveGS(A, b, x, inv, 2, epsilon, iterations, false);
+    return x[0];
+  };
+  // By hand: start (1.5, 1.5); each iteration x0 = (3 - x1)/2, x1 = (3 - x0)/2.
+  float x0 = 1.5f, x1 = 1.5f;
+  for (int i = 0; i < 3; i++) x0 = (3 - x1) * 0.5f, x1 = (3 - x0) * 0.5f;
+  EXPECT_FLOAT_EQ(run(0, 0), x0) << "iterations 0 runs three";
+  float y0 = 1.5f, y1 = 1.5f;
+  for (int i = 0; i < 10; i++) y0 = (3 - y1) * 0.5f, y1 = (3 - y0) * 0.5f;
+  EXPECT_FLOAT_EQ(run(10, 0), y0) << "epsilon 0 runs every iteration";
+  y0 = 1.5f, y1 = 1.5f;
+  y0 = (3 - y1) * 0.5f, y1 = (3 - y0) * 0.5f;
+  EXPECT_FLOAT_EQ(run(10, 1.0f), y0) << "a loose epsilon stops after the first";
+}
+
+TEST_F(Solvers, RowsThatObeyAreLeftAlone) {
+  Solver s(2);
+  s.flags = {BCONSTRAINT_EQUALITY, BCONSTRAINT_UNILATERAL};
+  float A[4] = {1, 0, 0, 1}, f[2] = {0.5f, 0}, a[2] = {0, 3};
+  EXPECT_EQ(s.Solve(A, f, a), 0);
+  EXPECT_EQ(f[0], 0.5f);
+  EXPECT_EQ(f[1], 0);
+  EXPECT_EQ(a[1], 3);
+}
+
+TEST_F(Solvers, APullingContactLetsGo) {
+  Solver s(1);
+  s.flags = {BCONSTRAINT_UNILATERAL};
+  float A[1] = {1}, f[1] = {-2}, a[1] = {0};
+  EXPECT_EQ(s.Solve(A, f, a), 0);
+  EXPECT_FLOAT_EQ(f[0], 0);
+  EXPECT_FLOAT_EQ(a[0], 2);
+  EXPECT_EQ(s.clamped[0], 0);
+}
+
+TEST_F(Solvers, TheStepLimitStopsAnUnsolvableRow) {
+  // An equality row that no force can move: every step is unbounded and the search finds it again.
+  Solver s(1);
+  s.flags = {BCONSTRAINT_EQUALITY};
+  float A[1] = {0}, f[1] = {0}, a[1] = {1};
+  EXPECT_NE(s.Solve(A, f, a), 0);
+  EXPECT_FLOAT_EQ(a[0], 1);
+}
+
+TEST_F(Solvers, ASingularPivotMarksTheConstraintRow) {
+  // Rows 0 and 2 are held and row 1 drives: the packed sub-matrix [[1, 0], [0, 0]] has its singular
+  // pivot in packed row 1, which stands for constraint row 2.
+  Solver s(3);
+  s.flags = {BCONSTRAINT_EQUALITY, BCONSTRAINT_EQUALITY, BCONSTRAINT_EQUALITY};
+  float A[9] = {1, 0.5f, 0, 0.5f, 1, 0, 0, 0, 0}, f[3] = {0, 0, 0}, a[3] = {0, 1, 0};
+  _TBSimulation sim;
+  memset(&sim, 0, sizeof(sim));
+  sim.ignore = s.ignore.data();
+  bcConstraintSetSimulation(&sim);
+  s.Solve(A, f, a);
+  bcConstraintSetSimulation(nullptr);
+  EXPECT_EQ(s.ignore[2], 2);
+  EXPECT_NE(s.ignore[1], 2);
+  EXPECT_NEAR(a[1], 0, 0.01f);
+}
+
+/// A random symmetric positive definite n x n matrix: B B^T + n I.
+std::vector<float> RandomSPD(std::mt19937& rng, int n) {
+  std::uniform_real_distribution<float> u(-1, 1);
+  std::vector<float> B(n * n), A(n * n);
+  for (float& e : B) e = u(rng);
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < n; j++) {
+      float s = 0;
+      for (int k = 0; k < n; k++) s += B[i * n + k] * B[j * n + k];
+      A[i * n + j] = s + (i == j ? (float)n * 0.5f + 1 : 0);
+    }
+  return A;
+}
+
+TEST_F(Solvers, RandomMixedSystemsMeetTheComplementarityConditions) {
+  constraintEpsilon = 0.001f;
+  std::mt19937 rng(1234);
+  std::uniform_real_distribution<float> u(-2, 2);
+  const float tol = 0.01f;
+  int solved = 0;
+  for (int trial = 0; trial < 200; trial++) {
+    const int n = 2 + trial % 11;
+    SCOPED_TRACE(trial);
+    std::vector<float> A = RandomSPD(rng, n), Ain = A, b(n), f(n, 0), a(n);
+    Solver s(n);
+    for (int i = 0; i < n; i++) {
+      b[i] = u(rng);
+      a[i] = b[i];
+      s.flags[i] = (rng() % 3 == 0) ? BCONSTRAINT_EQUALITY : BCONSTRAINT_UNILATERAL;
+    }
+    if (s.Solve(Ain.data(), f.data(), a.data()) != 0) continue;
+    solved++;
+    for (int i = 0; i < n; i++) {
+      // a stays consistent with f.
+      float expect = b[i];
+      for (int j = 0; j < n; j++) expect += A[i * n + j] * f[j];
+      EXPECT_NEAR(a[i], expect, tol * 10);
+      if (s.flags[i] & BCONSTRAINT_EQUALITY) {
+        EXPECT_NEAR(a[i], 0, tol);
+      } else {
+        EXPECT_GE(f[i], -tol);
+        EXPECT_GE(a[i], -tol);
+        EXPECT_NEAR(f[i] * a[i], 0, tol);
+      }
+    }
+  }
+  EXPECT_GE(solved, 190) << "the pivoting solver finishes well within its step limit on these";
+}
+
+TEST_F(Solvers, RandomSystemsWithFrictionKeepFrictionWithinItsBounds) {
+  constraintEpsilon = 0.001f;
+  std::mt19937 rng(4321);
+  std::uniform_real_distribution<float> u(-2, 2);
+  const float tol = 0.01f;
+  int solved = 0, trials = 0;
+  for (int useCoupling : {0, 1}) {
+    useFriction = useCoupling;
+    for (int trial = 0; trial < 100; trial++, trials++) {
+      const int n = 2 + trial % 11;
+      SCOPED_TRACE(trial);
+      std::vector<float> A = RandomSPD(rng, n), Ain = A, b(n), f(n, 0), a(n);
+      Solver s(n);
+      for (int i = 0; i < n; i++) {
+        b[i] = u(rng);
+        a[i] = b[i];
+        const bool afterNormal = i > 0 && (s.flags[i - 1] & BCONSTRAINT_UNILATERAL);
+        s.flags[i] = afterNormal && rng() % 2 ? BCONSTRAINT_FRICTION
+                     : rng() % 3 == 0         ? BCONSTRAINT_EQUALITY
+                                              : BCONSTRAINT_UNILATERAL;
+        s.friction[i] = 0.5f;
+      }
+      if (s.Solve(Ain.data(), f.data(), a.data()) != 0) continue;
+      solved++;
+      for (int i = 0; i < n; i++) {
+        if (s.flags[i] & BCONSTRAINT_EQUALITY) {
+          EXPECT_NEAR(a[i], 0, tol);
+        } else if (s.flags[i] & BCONSTRAINT_UNILATERAL) {
+          EXPECT_GE(f[i], -tol);
+          EXPECT_GE(a[i], -tol);
+          EXPECT_NEAR(f[i] * a[i], 0, tol);
+        } else {
+          EXPECT_LE(fabsf(f[i]), 0.5f * fmaxf(f[i - 1], 0) + tol);
+        }
+      }
+    }
+  }
+  useFriction = 0;
+  EXPECT_GE(solved, trials * 4 / 5) << "most finish within the step limit";
+}
+
+TEST_F(Solvers, GaussSeidelAgreesWithEliminationOnEqualitySystems) {
+  std::mt19937 rng(99);
+  std::uniform_real_distribution<float> u(-1, 1);
+  for (int n = 2; n <= 12; n++) {
+    SCOPED_TRACE(n);
+    std::vector<float> A = RandomSPD(rng, n), R = A, b(n), b2(n), x(n), y(n), inv(n);
+    for (int i = 0; i < n; i++) b[i] = b2[i] = u(rng), inv[i] = 1.0f / A[i * n + i];
+    bcLCPSolveGE(R.data(), b2.data(), x.data(), n);
+    bcLCPIterativeSolveGS(A.data(), b.data(), y.data(), inv.data(), n, 1e-6f, 500, false);
+    for (int i = 0; i < n; i++) EXPECT_NEAR(x[i], y[i], 1e-3);
+  }
+}
+
+}  // namespace
