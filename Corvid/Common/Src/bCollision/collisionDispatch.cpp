@@ -3,7 +3,9 @@
 // member.
 #include <array>
 
+#include "bCollision/collLine.h"
 #include "bCollision/collMesh.h"
+#include "bCollision/collPoint.h"
 #include "colInternal.h"
 
 using namespace bcol;
@@ -42,6 +44,36 @@ struct PairTest {
 // triangle list in its header, so its row and column are copied from the TRILIST ones; the NONE and
 // ALWAYS cells follow from rules (BuildTable). A pair absent here has no test.
 constexpr PairTest kPairTests[] = {
+    // a moving point (against a mesh: with the mesh walks)
+    {EBCOLLISION_POINT, EBCOLLISION_POINT, BC_ENTRY(TPoint, TPoint, bcCollidePointPoint)},
+    {EBCOLLISION_POINT, EBCOLLISION_LINE, BC_ENTRY(TPoint, TLine, bcCollidePointLine)},
+    {EBCOLLISION_POINT, EBCOLLISION_TRIANGLE, BC_ENTRY(TPoint, TTriangle, bcCollidePointTriangle)},
+    {EBCOLLISION_POINT, EBCOLLISION_PLANE, BC_ENTRY(TPoint, TPlane, bcCollidePointPlane)},
+    {EBCOLLISION_POINT, EBCOLLISION_AACYLINDER, BC_ENTRY(TPoint, TAACylinder, bcCollidePointAACylinder)},
+    {EBCOLLISION_POINT, EBCOLLISION_CYLINDER, BC_ENTRY(TPoint, TCylinder, bcCollidePointCylinder)},
+    {EBCOLLISION_POINT, EBCOLLISION_AABOX, BC_ENTRY(TPoint, TAABox, bcCollidePointAABox)},
+    {EBCOLLISION_POINT, EBCOLLISION_BOX, BC_ENTRY(TPoint, TBox, bcCollidePointBox)},
+    {EBCOLLISION_POINT, EBCOLLISION_SPHERE, BC_ENTRY(TPoint, TSphere, bcCollidePointSphere)},
+    {EBCOLLISION_POINT, EBCOLLISION_AACAPSULE, BC_ENTRY(TPoint, TAACapsule, bcCollidePointAACapsule)},
+    {EBCOLLISION_POINT, EBCOLLISION_CAPSULE, BC_ENTRY(TPoint, TCapsule, bcCollidePointCapsule)},
+    {EBCOLLISION_POINT, EBCOLLISION_AACONE, BC_ENTRY(TPoint, TAACone, bcCollidePointAACone)},
+    {EBCOLLISION_POINT, EBCOLLISION_CONE, BC_ENTRY(TPoint, TCone, bcCollidePointCone)},
+    // a moving segment (against a mesh: with the mesh walks)
+    {EBCOLLISION_LINE, EBCOLLISION_POINT, BC_ENTRY(TLine, TPoint, bcCollideLinePoint)},
+    {EBCOLLISION_LINE, EBCOLLISION_LINE, BC_ENTRY(TLine, TLine, bcCollideLineLine)},
+    {EBCOLLISION_LINE, EBCOLLISION_TRIANGLE, BC_ENTRY(TLine, TTriangle, bcCollideLineTriangle)},
+    {EBCOLLISION_LINE, EBCOLLISION_PLANE, BC_ENTRY(TLine, TPlane, bcCollideLinePlane)},
+    {EBCOLLISION_LINE, EBCOLLISION_AACYLINDER, BC_ENTRY(TLine, TAACylinder, bcCollideLineAACylinder)},
+    {EBCOLLISION_LINE, EBCOLLISION_CYLINDER, BC_ENTRY(TLine, TCylinder, bcCollideLineCylinder)},
+    {EBCOLLISION_LINE, EBCOLLISION_AABOX, BC_ENTRY(TLine, TAABox, bcCollideLineAABox)},
+    {EBCOLLISION_LINE, EBCOLLISION_BOX, BC_ENTRY(TLine, TBox, bcCollideLineBox)},
+    {EBCOLLISION_LINE, EBCOLLISION_SPHERE, BC_ENTRY(TLine, TSphere, bcCollideLineSphere)},
+    {EBCOLLISION_LINE, EBCOLLISION_AACAPSULE, BC_ENTRY(TLine, TAACapsule, bcCollideLineAACapsule)},
+    {EBCOLLISION_LINE, EBCOLLISION_CAPSULE, BC_ENTRY(TLine, TCapsule, bcCollideLineCapsule)},
+    {EBCOLLISION_LINE, EBCOLLISION_AACONE, BC_ENTRY(TLine, TAACone, bcCollideLineAACone)},
+    {EBCOLLISION_LINE, EBCOLLISION_CONE, BC_ENTRY(TLine, TCone, bcCollideLineCone)},
+    // a moving cylinder against a point: the point's test the other way round
+    {EBCOLLISION_CYLINDER, EBCOLLISION_POINT, BC_ENTRY(TCylinder, TPoint, bcCollideCylinderPoint)},
     // X against a triangle list
     {EBCOLLISION_POINT, EBCOLLISION_TRILIST, BC_ENTRY(TPoint, TTriList, bcCollidePointTriList)},
     {EBCOLLISION_LINE, EBCOLLISION_TRILIST, BC_ENTRY(TLine, TTriList, bcCollideLineTriList)},
@@ -154,8 +186,8 @@ static_assert(EBCOLLISION_TYPES == 21, "the table spells out 21 rows");
 
 // The per-kind tables of the adapters, in collision-type order; the spare entries 21 to 31 are null.
 TBCollideFunc bColPrimTriFuncList[32] = {
-    nullptr,  // POINT
-    nullptr,  // LINE
+    BC_ENTRY(TPoint, TTriangle, bcCollidePointTriangle),  // POINT
+    BC_ENTRY(TLine, TTriangle, bcCollideLineTriangle),  // LINE
     nullptr,  // TRIANGLE
     nullptr,  // PLANE
     BC_ENTRY(TTriList, TTriangle, bcCollideTriListTriangle),  // BOUNDEDPLANE
@@ -202,8 +234,8 @@ TBCollideFunc bColTriPrimFuncList[32] = {
 };
 
 TBCollideFunc bColPrimSphereFuncList[32] = {
-    nullptr,  // POINT
-    nullptr,  // LINE
+    BC_ENTRY(TPoint, TSphere, bcCollidePointSphere),  // POINT
+    BC_ENTRY(TLine, TSphere, bcCollideLineSphere),  // LINE
     nullptr,  // TRIANGLE
     nullptr,  // PLANE: none
     BC_ENTRY(TTriList, TSphere, bcCollideTriListSphere),  // BOUNDEDPLANE
