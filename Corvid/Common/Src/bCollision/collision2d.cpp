@@ -259,7 +259,7 @@ int bcCollidePointLine2D(const _TBCollisionPoint2D* a, const _TBCollisionLine2D*
   _TBCollision q[2];
   const int n = bcCollideLineCircle2D(b, &path, nullptr, 0.0f, nullptr, BCOLLFLAG_IMPACT, q, 2);
   if (n == 0) return 0;
-  Crossing cr[2];
+  Crossing cr[2] = {};
   for (int i = 0; i < n; i++) {
     const float u[2] = {q[i].impact[0] - ref[0], q[i].impact[1] - ref[1]};
     float angle = ClampedAcos(Dot2(v, u) / vv);
@@ -355,7 +355,7 @@ int bcCollidePointCircle2D(const _TBCollisionPoint2D* a, const _TBCollisionCircl
   const int n = bcCollideCircleCircle2D(&path, b, nullptr, 0.0f, nullptr, BCOLLFLAG_ALLCONTACTS | BCOLLFLAG_IMPACT,
                                         q, 2);
   if (n == 0) return 0;
-  Crossing cr[2];
+  Crossing cr[2] = {};
   for (int i = 0; i < n; i++) {
     const float u[2] = {q[i].impact[0] - ref[0], q[i].impact[1] - ref[1]};
     float angle = ClampedAcos(Dot2(u, v) / vv);
