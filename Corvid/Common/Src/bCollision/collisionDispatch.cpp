@@ -6,6 +6,7 @@
 #include "bCollision/collLine.h"
 #include "bCollision/collMesh.h"
 #include "bCollision/collPoint.h"
+#include "bCollision/collSphere.h"
 #include "colInternal.h"
 
 using namespace bcol;
@@ -74,6 +75,16 @@ constexpr PairTest kPairTests[] = {
     {EBCOLLISION_LINE, EBCOLLISION_CONE, BC_ENTRY(TLine, TCone, bcCollideLineCone)},
     // a moving cylinder against a point: the point's test the other way round
     {EBCOLLISION_CYLINDER, EBCOLLISION_POINT, BC_ENTRY(TCylinder, TPoint, bcCollideCylinderPoint)},
+    // a moving sphere (against boxes: with the box walk; against cones, triangles and meshes: with the
+    // sphere-against-triangle test)
+    {EBCOLLISION_SPHERE, EBCOLLISION_POINT, BC_ENTRY(TSphere, TPoint, bcCollideSpherePoint)},
+    {EBCOLLISION_SPHERE, EBCOLLISION_LINE, BC_ENTRY(TSphere, TLine, bcCollideSphereLine)},
+    {EBCOLLISION_SPHERE, EBCOLLISION_PLANE, BC_ENTRY(TSphere, TPlane, bcCollideSpherePlane)},
+    {EBCOLLISION_SPHERE, EBCOLLISION_SPHERE, BC_ENTRY(TSphere, TSphere, bcCollideSphereSphere)},
+    {EBCOLLISION_SPHERE, EBCOLLISION_AACYLINDER, BC_ENTRY(TSphere, TAACylinder, bcCollideSphereAACylinder)},
+    {EBCOLLISION_SPHERE, EBCOLLISION_CYLINDER, BC_ENTRY(TSphere, TCylinder, bcCollideSphereCylinder)},
+    {EBCOLLISION_SPHERE, EBCOLLISION_AACAPSULE, BC_ENTRY(TSphere, TAACapsule, bcCollideSphereAACapsule)},
+    {EBCOLLISION_SPHERE, EBCOLLISION_CAPSULE, BC_ENTRY(TSphere, TCapsule, bcCollideSphereCapsule)},
     // X against a triangle list
     {EBCOLLISION_POINT, EBCOLLISION_TRILIST, BC_ENTRY(TPoint, TTriList, bcCollidePointTriList)},
     {EBCOLLISION_LINE, EBCOLLISION_TRILIST, BC_ENTRY(TLine, TTriList, bcCollideLineTriList)},
@@ -244,7 +255,7 @@ TBCollideFunc bColPrimSphereFuncList[32] = {
     nullptr,  // CYLINDER
     nullptr,  // AABOX
     nullptr,  // BOX
-    nullptr,  // SPHERE
+    BC_ENTRY(TSphere, TSphere, bcCollideSphereSphere),  // SPHERE
     nullptr,  // AACAPSULE
     nullptr,  // CAPSULE
     nullptr,  // COMBINED
@@ -258,19 +269,19 @@ TBCollideFunc bColPrimSphereFuncList[32] = {
 };
 
 TBCollideFunc bColSpherePrimFuncList[32] = {
-    nullptr,  // POINT
-    nullptr,  // LINE
+    BC_ENTRY(TSphere, TPoint, bcCollideSpherePoint),  // POINT
+    BC_ENTRY(TSphere, TLine, bcCollideSphereLine),  // LINE
     nullptr,  // TRIANGLE
-    nullptr,  // PLANE: the sphere-against-plane test
+    BC_ENTRY(TSphere, TPlane, bcCollideSpherePlane),  // PLANE
     nullptr,  // BOUNDEDPLANE: the sphere-against-plane test
     nullptr,  // MESH
-    nullptr,  // AACYLINDER
-    nullptr,  // CYLINDER
+    BC_ENTRY(TSphere, TAACylinder, bcCollideSphereAACylinder),  // AACYLINDER
+    BC_ENTRY(TSphere, TCylinder, bcCollideSphereCylinder),  // CYLINDER
     nullptr,  // AABOX
     nullptr,  // BOX
-    nullptr,  // SPHERE
-    nullptr,  // AACAPSULE
-    nullptr,  // CAPSULE
+    BC_ENTRY(TSphere, TSphere, bcCollideSphereSphere),  // SPHERE
+    BC_ENTRY(TSphere, TAACapsule, bcCollideSphereAACapsule),  // AACAPSULE
+    BC_ENTRY(TSphere, TCapsule, bcCollideSphereCapsule),  // CAPSULE
     nullptr,  // COMBINED
     BC_ENTRY(TSphere, TTriList, bcCollideSphereTriList),  // TRILIST
     nullptr,  // AACONE

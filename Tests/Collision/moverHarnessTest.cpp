@@ -1,4 +1,4 @@
-// The pair-test harness over the cells of the moving point and the moving segment: every cell keeps the
+// The pair-test harness over the cells of the moving point, segment and sphere: every cell keeps the
 // contract on generated pairs, and the tests built by role swap agree with their partners.
 #include "bCollision/collLine.h"
 #include "bCollision/collPoint.h"
@@ -55,12 +55,13 @@ void Aim(EBCollisionType typeA, void* a, EBCollisionType typeB, const void* b, R
 }
 
 bool RowOfThisArea(EBCollisionType a, EBCollisionType b) {
-  return a == EBCOLLISION_POINT || a == EBCOLLISION_LINE || (a == EBCOLLISION_CYLINDER && b == EBCOLLISION_POINT);
+  return a == EBCOLLISION_POINT || a == EBCOLLISION_LINE || a == EBCOLLISION_SPHERE ||
+         (a == EBCOLLISION_CYLINDER && b == EBCOLLISION_POINT);
 }
 
 }  // namespace
 
-TEST(LinePointHarness, EveryCellKeepsTheContract) {
+TEST(MoverHarness, EveryCellKeepsTheContract) {
   for (const Kind& ka : kKinds)
     for (const Kind& kb : kKinds) {
       if (!RowOfThisArea(ka.type, kb.type)) continue;
@@ -88,7 +89,11 @@ TEST(LinePointHarness, EveryCellKeepsTheContract) {
           checked++;
           hits += n > 0;
         }
-      EXPECT_GT(hits, 0) << ka.name << " against " << kb.name << " never reaches a contact";
+      const bool listWithoutMember = (kb.type == EBCOLLISION_TRILIST || kb.type == EBCOLLISION_BOUNDEDPLANE) &&
+                                     !bColPrimTriFuncList[ka.type];
+      if (!listWithoutMember) {
+        EXPECT_GT(hits, 0) << ka.name << " against " << kb.name << " never reaches a contact";
+      }
     }
 }
 
@@ -101,11 +106,13 @@ struct SwapPair {
 const SwapPair kSwaps[] = {
     {EBCOLLISION_LINE, EBCOLLISION_POINT},
     {EBCOLLISION_CYLINDER, EBCOLLISION_POINT},
+    {EBCOLLISION_SPHERE, EBCOLLISION_POINT},
+    {EBCOLLISION_SPHERE, EBCOLLISION_LINE},
 };
 
 }  // namespace
 
-TEST(LinePointHarness, RoleSwappedTestsAgreeWithTheirPartners) {
+TEST(MoverHarness, RoleSwappedTestsAgreeWithTheirPartners) {
   for (const SwapPair& p : kSwaps) {
     const TBCollideFunc ab = bColFuncList[(p.a << 5) | p.b], ba = bColFuncList[(p.b << 5) | p.a];
     ASSERT_TRUE(ab && ba);

@@ -1,0 +1,26 @@
+// The sphere as the moving primitive. Its sweeps follow the centre against B grown by the radius; the
+// tests against cylinders look at the start only.
+#pragma once
+#include "bCollision/collision.h"
+
+#define BC_SPHERE_TEST(name, B)                                                                                   \
+  int name(const _TBCollisionSphere* a, const B* b, const float* motion, const float* rotation,                   \
+           const float* centreOfRotation, int flags, _TBCollision* collisionInfo, int maxCollisions)
+
+/// The point's test the other way round.
+BC_SPHERE_TEST(bcCollideSpherePoint, _TBCollisionPoint);
+/// The segment's test the other way round.
+BC_SPHERE_TEST(bcCollideSphereLine, _TBCollisionLine);
+/// Touching or in the solid side at the start; else the first touch along the motion (not a rotation).
+BC_SPHERE_TEST(bcCollideSpherePlane, _TBCollisionPlane);
+/// Overlap at the start (a sphere inside the other only when B is solid); else the centre's path
+/// against B grown by A's radius, entry and exit.
+BC_SPHERE_TEST(bcCollideSphereSphere, _TBCollisionSphere);
+/// The start check of the sphere against a box (no sweep).
+BC_SPHERE_TEST(bcCollideSphereAABoxStatic, _TBCollisionAABox);
+/// Start check only: a moving sphere meets the cylinder only where it stands.
+BC_SPHERE_TEST(bcCollideSphereAACylinder, _TBCollisionAACylinder);
+BC_SPHERE_TEST(bcCollideSphereCylinder, _TBCollisionCylinder);
+/// The centre swept against the capsule grown by the radius, then the start check.
+BC_SPHERE_TEST(bcCollideSphereAACapsule, _TBCollisionAACapsule);
+BC_SPHERE_TEST(bcCollideSphereCapsule, _TBCollisionCapsule);
