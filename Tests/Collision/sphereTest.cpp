@@ -154,3 +154,88 @@ TEST(Sphere, AgainstCylindersAndCapsules) {
   ExpectVec(bounds.min, -1, -3, -1, "min");
   ExpectVec(bounds.max, 2, 1, 1, "max");
 }
+
+namespace {
+
+// The ground triangle y = 0 facing up: edge 0 along x = -5, edge 2 along z = -5, edge 1 along x + z = 0.
+const _TBCollisionTriangle kGround = {{{-5, 0, -5, 1}, {-5, 0, 5, 1}, {5, 0, -5, 1}}, {0, 1, 0, 1}};
+
+}  // namespace
+
+TEST(SphereTriangle, StartContacts) {
+  const int front = (int)0x80000000u, allEdges = BCOLLFLAG_NOEDGE0 | BCOLLFLAG_NOEDGE1 | BCOLLFLAG_NOEDGE2;
+  const struct {
+    const char* name;
+    _TBCollisionSphere s;
+    int flags, records;
+    unsigned short part;
+    float ny, pen;
+  } cases[] = {
+      {"within the face's tolerance of edge 0", Ball(-5.01f, 0.2f, 0, 0.5f), 0x1F, 1, EBTRIANGLEPART_PLANE, 1, 0.3f},
+      {"past it: edge 0", Ball(-5.05f, 0.2f, 0, 0.5f), 0x1F, 1, EBTRIANGLEPART_EDGE0, 0, 0},
+      {"past it with every edge excluded", Ball(-5.05f, 0.2f, 0, 0.5f), 0x1F | allEdges, 0, 0, 0, 0},
+      {"behind the face", Ball(-1, -0.2f, -1, 0.5f), 0x1F, 1, EBTRIANGLEPART_PLANE, -1, 0.3f},
+      {"behind the face, pushed to the front", Ball(-1, -0.2f, -1, 0.5f), 0x1F | front, 1, EBTRIANGLEPART_PLANE, 1,
+       0.7f},
+      {"near vertex 2", Ball(5.2f, 0.1f, -5.2f, 0.5f), 0x1F, 1, EBTRIANGLEPART_VERT2, 0, 0},
+      {"near vertex 2, edges 1 and 2 excluded", Ball(5.2f, 0.1f, -5.2f, 0.5f),
+       0x1F | BCOLLFLAG_NOEDGE1 | BCOLLFLAG_NOEDGE2, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    _TBCollision r[1] = {};
+    ASSERT_EQ(bcCollideSphereTriangle(&c.s, &kGround, nullptr, nullptr, nullptr, c.flags, r, 1), c.records) << c.name;
+    if (!c.records) continue;
+    EXPECT_EQ(r[0].info3D.trianglePart1, c.part) << c.name;
+    if (c.part == EBTRIANGLEPART_PLANE) {
+      EXPECT_FLOAT_EQ(r[0].normal[1], c.ny) << c.name;
+      EXPECT_NEAR(r[0].penetration, c.pen, 1e-5f) << c.name;
+    }
+  }
+}
+
+TEST(SphereTriangle, Sweeps) {
+  const float corner[4] = {1.5f, -3, 1.5f, 1}, down[4] = {0, -3, 0, 1};
+  const struct {
+    const char* name;
+    _TBCollisionSphere s;
+    const float* motion;
+    int flags, records;
+    unsigned short part;
+    float time;
+  } cases[] = {
+      {"onto the face", Ball(-1, 2, -1, 0.5f), down, 0x1F, 1, EBTRIANGLEPART_PLANE, 0.5f},
+      {"past the corner at vertex 0", Ball(-6, 2, -6, 0.5f), corner, 0x1F, 1, EBTRIANGLEPART_VERT0, 0},
+      {"past it, edges 0 and 1 excluded", Ball(-6, 2, -6, 0.5f), corner,
+       0x1F | BCOLLFLAG_NOEDGE0 | BCOLLFLAG_NOEDGE1, 1, EBTRIANGLEPART_VERT0, 0},
+      {"past it, edges 0 and 2 excluded", Ball(-6, 2, -6, 0.5f), corner,
+       0x1F | BCOLLFLAG_NOEDGE0 | BCOLLFLAG_NOEDGE2, 0, 0, 0},
+      {"down beside edge 0", Ball(-5.3f, 2, 0, 0.5f), down, 0x1F, 1, EBTRIANGLEPART_EDGE0, 0},
+  };
+  for (const auto& c : cases) {
+    _TBCollision r[1] = {};
+    ASSERT_EQ(bcCollideSphereTriangle(&c.s, &kGround, c.motion, nullptr, nullptr, c.flags, r, 1), c.records)
+        << c.name;
+    if (!c.records) continue;
+    EXPECT_EQ(r[0].info3D.trianglePart1, c.part) << c.name;
+    EXPECT_EQ(r[0].flags, 0u) << c.name;
+    if (c.time) {
+      EXPECT_FLOAT_EQ(r[0].time, c.time) << c.name;
+    }
+    for (int k = 0; k < 3; k++) EXPECT_NEAR(r[0].position[k], c.s.centre[k] + c.motion[k] * r[0].time, 1e-5f);
+  }
+}
+
+TEST(SphereTriangle, ThroughTheDispatcherAgainstATriangleList) {
+  static _TBCollisionTriangle list[2] = {kGround, kGround};
+  for (int v = 0; v < 3; v++) list[1].verts[v][0] += 20.0f;
+  _TBCollisionTriangleList triList = {};
+  triList.noof = 2;
+  triList.list = list;
+  bcTriangleListSetBounds(&triList);
+  const _TBCollisionSphere s = Ball(19, 2, -1, 0.5f);
+  const float down[4] = {0, -3, 0, 1};
+  _TBCollision r[2];
+  ASSERT_EQ(bcCollide(EBBODY_SPHERE, &s, EBBODY_TRIANGLELIST, &triList, down, nullptr, nullptr, 0x1F, r, 2), 1);
+  EXPECT_EQ(r[0].info3D.tri2, 1);
+  EXPECT_FLOAT_EQ(r[0].time, 0.5f);
+}

@@ -75,8 +75,7 @@ constexpr PairTest kPairTests[] = {
     {EBCOLLISION_LINE, EBCOLLISION_CONE, BC_ENTRY(TLine, TCone, bcCollideLineCone)},
     // a moving cylinder against a point: the point's test the other way round
     {EBCOLLISION_CYLINDER, EBCOLLISION_POINT, BC_ENTRY(TCylinder, TPoint, bcCollideCylinderPoint)},
-    // a moving sphere (against boxes: with the box walk; against cones, triangles and meshes: with the
-    // sphere-against-triangle test)
+    // a moving sphere (against boxes: with the box walk; against meshes: with the mesh walks)
     {EBCOLLISION_SPHERE, EBCOLLISION_POINT, BC_ENTRY(TSphere, TPoint, bcCollideSpherePoint)},
     {EBCOLLISION_SPHERE, EBCOLLISION_LINE, BC_ENTRY(TSphere, TLine, bcCollideSphereLine)},
     {EBCOLLISION_SPHERE, EBCOLLISION_PLANE, BC_ENTRY(TSphere, TPlane, bcCollideSpherePlane)},
@@ -85,6 +84,9 @@ constexpr PairTest kPairTests[] = {
     {EBCOLLISION_SPHERE, EBCOLLISION_CYLINDER, BC_ENTRY(TSphere, TCylinder, bcCollideSphereCylinder)},
     {EBCOLLISION_SPHERE, EBCOLLISION_AACAPSULE, BC_ENTRY(TSphere, TAACapsule, bcCollideSphereAACapsule)},
     {EBCOLLISION_SPHERE, EBCOLLISION_CAPSULE, BC_ENTRY(TSphere, TCapsule, bcCollideSphereCapsule)},
+    {EBCOLLISION_SPHERE, EBCOLLISION_TRIANGLE, BC_ENTRY(TSphere, TTriangle, bcCollideSphereTriangle)},
+    {EBCOLLISION_SPHERE, EBCOLLISION_AACONE, BC_ENTRY(TSphere, TAACone, bcCollideSphereAACone)},
+    {EBCOLLISION_SPHERE, EBCOLLISION_CONE, BC_ENTRY(TSphere, TCone, bcCollideSphereCone)},
     // X against a triangle list
     {EBCOLLISION_POINT, EBCOLLISION_TRILIST, BC_ENTRY(TPoint, TTriList, bcCollidePointTriList)},
     {EBCOLLISION_LINE, EBCOLLISION_TRILIST, BC_ENTRY(TLine, TTriList, bcCollideLineTriList)},
@@ -207,7 +209,7 @@ TBCollideFunc bColPrimTriFuncList[32] = {
     nullptr,  // CYLINDER
     nullptr,  // AABOX
     nullptr,  // BOX
-    nullptr,  // SPHERE
+    BC_ENTRY(TSphere, TTriangle, bcCollideSphereTriangle),  // SPHERE
     nullptr,  // AACAPSULE
     nullptr,  // CAPSULE
     nullptr,  // COMBINED
@@ -271,7 +273,7 @@ TBCollideFunc bColPrimSphereFuncList[32] = {
 TBCollideFunc bColSpherePrimFuncList[32] = {
     BC_ENTRY(TSphere, TPoint, bcCollideSpherePoint),  // POINT
     BC_ENTRY(TSphere, TLine, bcCollideSphereLine),  // LINE
-    nullptr,  // TRIANGLE
+    BC_ENTRY(TSphere, TTriangle, bcCollideSphereTriangle),  // TRIANGLE
     BC_ENTRY(TSphere, TPlane, bcCollideSpherePlane),  // PLANE
     nullptr,  // BOUNDEDPLANE: the sphere-against-plane test
     nullptr,  // MESH
@@ -284,8 +286,8 @@ TBCollideFunc bColSpherePrimFuncList[32] = {
     BC_ENTRY(TSphere, TCapsule, bcCollideSphereCapsule),  // CAPSULE
     nullptr,  // COMBINED
     BC_ENTRY(TSphere, TTriList, bcCollideSphereTriList),  // TRILIST
-    nullptr,  // AACONE
-    nullptr,  // CONE
+    BC_ENTRY(TSphere, TAACone, bcCollideSphereAACone),  // AACONE
+    BC_ENTRY(TSphere, TCone, bcCollideSphereCone),  // CONE
     nullptr,  // USER
     nullptr,  // NONE
     nullptr,  // ALWAYS
