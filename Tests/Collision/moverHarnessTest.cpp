@@ -55,7 +55,7 @@ void Aim(EBCollisionType typeA, void* a, EBCollisionType typeB, const void* b, R
 }
 
 bool RowOfThisArea(EBCollisionType a, EBCollisionType b) {
-  return a == EBCOLLISION_POINT || a == EBCOLLISION_LINE || a == EBCOLLISION_SPHERE ||
+  return a == EBCOLLISION_POINT || a == EBCOLLISION_LINE || a == EBCOLLISION_SPHERE || a == EBCOLLISION_AACAPSULE ||
          (a == EBCOLLISION_CYLINDER && b == EBCOLLISION_POINT);
 }
 
@@ -102,12 +102,13 @@ namespace {
 /// The moving point's swept tests and the tests of the other order that are built on them.
 struct SwapPair {
   EBCollisionType a, b;
+  bool ownStartCheck;  // A's test checks the start with its own tolerance before it swaps
 };
 const SwapPair kSwaps[] = {
-    {EBCOLLISION_LINE, EBCOLLISION_POINT},
-    {EBCOLLISION_CYLINDER, EBCOLLISION_POINT},
-    {EBCOLLISION_SPHERE, EBCOLLISION_POINT},
-    {EBCOLLISION_SPHERE, EBCOLLISION_LINE},
+    {EBCOLLISION_LINE, EBCOLLISION_POINT, true},       {EBCOLLISION_CYLINDER, EBCOLLISION_POINT, false},
+    {EBCOLLISION_SPHERE, EBCOLLISION_POINT, false},    {EBCOLLISION_SPHERE, EBCOLLISION_LINE, false},
+    {EBCOLLISION_AACAPSULE, EBCOLLISION_POINT, false}, {EBCOLLISION_AACAPSULE, EBCOLLISION_LINE, false},
+    {EBCOLLISION_AACAPSULE, EBCOLLISION_SPHERE, false},
 };
 
 }  // namespace
@@ -129,7 +130,9 @@ TEST(MoverHarness, RoleSwappedTestsAgreeWithTheirPartners) {
         // The segment's own start check is looser than the point's (bcSquaredEpsilon against a relative
         // tolerance), so the two orders agree on the sweeps, from starts that neither calls touching.
         _TBCollision r[4];
-        if (ab(a, b, nullptr, nullptr, nullptr, 0, r, 4) || ba(b, a, nullptr, nullptr, nullptr, 0, r, 4)) continue;
+        if (p.ownStartCheck &&
+            (ab(a, b, nullptr, nullptr, nullptr, 0, r, 4) || ba(b, a, nullptr, nullptr, nullptr, 0, r, 4)))
+          continue;
         // only a motion: neither test follows a rotation
         ASSERT_TRUE(CheckRoleSwap(ab, ba, p.a, a, b, motion, nullptr, nullptr, 0x1F, 4, 1e-4f))
             << FindKind(p.a)->name << " against " << FindKind(p.b)->name << ", " << CaseName(c) << ", seed " << seed;

@@ -149,4 +149,34 @@ inline bool ZeroMotion(const float* motion) {
 constexpr int kAllFields =
     BCOLLFLAG_TIME | BCOLLFLAG_IMPACT | BCOLLFLAG_NORMAL | BCOLLFLAG_POSITION | BCOLLFLAG_PENETRATION;
 
+/// Rule 9: B's test with B moving the other way and turning back about A's reference point; normals
+/// negated, impacts carried on by motion x time, position the reference point + motion x time.
+template <typename A, typename B, typename Test>
+int SwapRoles(const A* a, const B* b, const float* ownRef, Test test, const float* motion, const float* rotation,
+              const float* centreOfRotation, int flags, _TBCollision* collisionInfo, int maxCollisions) {
+  if (maxCollisions <= 0) return 0;
+  const float* centre = RefOf(centreOfRotation, ownRef);
+  float back[4], inverse[4];
+  if (motion) Set4(back, -motion[0], -motion[1], -motion[2], 1.0f);
+  if (rotation) Set4(inverse, -rotation[0], -rotation[1], -rotation[2], rotation[3]);
+  _TBCollision s[4];
+  s[0].flags = collisionInfo[0].flags;
+  const int room = maxCollisions < 4 ? maxCollisions : 4;
+  const int n = test(b, a, motion ? back : nullptr, rotation ? inverse : nullptr, centre, flags | kAllFields, s, room);
+  for (int i = 0; i < n; i++) {
+    _TBCollision* c = &collisionInfo[i];
+    if ((flags & BCOLLFLAG_BOOLEAN) && (s[i].flags & BCOLLRESULT_ATSTART)) {
+      c->flags = s[i].flags;
+      continue;
+    }
+    Set4(s[i].normal, -s[i].normal[0], -s[i].normal[1], -s[i].normal[2], 1.0f);
+    if (motion) {
+      AddScaled(s[i].impact, s[i].impact, motion, s[i].time);
+      SweptPoint(s[i].position, centre, motion, s[i].time);
+    }
+    CopyAsked(c, &s[i], flags);
+  }
+  return n;
+}
+
 }  // namespace bcol

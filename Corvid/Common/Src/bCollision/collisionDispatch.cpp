@@ -3,6 +3,7 @@
 // member.
 #include <array>
 
+#include "bCollision/collAACapsule.h"
 #include "bCollision/collLine.h"
 #include "bCollision/collMesh.h"
 #include "bCollision/collPoint.h"
@@ -87,6 +88,14 @@ constexpr PairTest kPairTests[] = {
     {EBCOLLISION_SPHERE, EBCOLLISION_TRIANGLE, BC_ENTRY(TSphere, TTriangle, bcCollideSphereTriangle)},
     {EBCOLLISION_SPHERE, EBCOLLISION_AACONE, BC_ENTRY(TSphere, TAACone, bcCollideSphereAACone)},
     {EBCOLLISION_SPHERE, EBCOLLISION_CONE, BC_ENTRY(TSphere, TCone, bcCollideSphereCone)},
+    // a moving upright capsule (the rest with the capsule, cylinder and triangle tests)
+    {EBCOLLISION_AACAPSULE, EBCOLLISION_POINT, BC_ENTRY(TAACapsule, TPoint, bcCollideAACapsulePoint)},
+    {EBCOLLISION_AACAPSULE, EBCOLLISION_LINE, BC_ENTRY(TAACapsule, TLine, bcCollideAACapsuleLine)},
+    {EBCOLLISION_AACAPSULE, EBCOLLISION_SPHERE, BC_ENTRY(TAACapsule, TSphere, bcCollideAACapsuleSphere)},
+    {EBCOLLISION_AACAPSULE, EBCOLLISION_PLANE, BC_ENTRY(TAACapsule, TPlane, bcCollideAACapsulePlane)},
+    {EBCOLLISION_AACAPSULE, EBCOLLISION_AABOX, BC_ENTRY(TAACapsule, TAABox, bcCollideAACapsuleAABox)},
+    {EBCOLLISION_AACAPSULE, EBCOLLISION_AACAPSULE, BC_ENTRY(TAACapsule, TAACapsule, bcCollideAACapsuleAACapsule)},
+    {EBCOLLISION_AACAPSULE, EBCOLLISION_CAPSULE, BC_ENTRY(TAACapsule, TCapsule, bcCollideAACapsuleCapsule)},
     // X against a triangle list
     {EBCOLLISION_POINT, EBCOLLISION_TRILIST, BC_ENTRY(TPoint, TTriList, bcCollidePointTriList)},
     {EBCOLLISION_LINE, EBCOLLISION_TRILIST, BC_ENTRY(TLine, TTriList, bcCollideLineTriList)},
@@ -258,7 +267,7 @@ TBCollideFunc bColPrimSphereFuncList[32] = {
     nullptr,  // AABOX
     nullptr,  // BOX
     BC_ENTRY(TSphere, TSphere, bcCollideSphereSphere),  // SPHERE
-    nullptr,  // AACAPSULE
+    BC_ENTRY(TAACapsule, TSphere, bcCollideAACapsuleSphere),  // AACAPSULE
     nullptr,  // CAPSULE
     nullptr,  // COMBINED
     BC_ENTRY(TTriList, TSphere, bcCollideTriListSphere),  // TRILIST

@@ -1,0 +1,85 @@
+// The moving upright capsule's tests: planes, boxes and other capsules at the start.
+#include <gtest/gtest.h>
+#include <math.h>
+
+#include "bCollision/collAACapsule.h"
+
+namespace {
+
+void ExpectVec(const float* v, float x, float y, float z, const char* what) {
+  EXPECT_NEAR(v[0], x, 1e-5f) << what;
+  EXPECT_NEAR(v[1], y, 1e-5f) << what;
+  EXPECT_NEAR(v[2], z, 1e-5f) << what;
+  EXPECT_EQ(v[3], 1.0f) << what;
+}
+
+_TBCollisionAACapsule Capsule(float x, float y, float z, float r, float h) { return {{x, y, z, 1}, r, h}; }
+
+}  // namespace
+
+TEST(AACapsule, AgainstPlane) {
+  const _TBCollisionPlane ground = {{0, 1, 0, 0}};
+  _TBCollision r[2] = {};
+  // lying in the ground up to its top sphere: both ends touch, bottom first
+  const _TBCollisionAACapsule deep = Capsule(0, -0.5f, 0, 1, 1);
+  ASSERT_EQ(bcCollideAACapsulePlane(&deep, &ground, nullptr, nullptr, nullptr, 0x1F, r, 2), 2);
+  ExpectVec(r[0].impact, 0, -0.5f, 0, "the bottom centre, in the solid half");
+  EXPECT_FLOAT_EQ(r[0].penetration, 1.5f);
+  ExpectVec(r[1].impact, 0, 0, 0, "the top centre's foot on the plane");
+  EXPECT_FLOAT_EQ(r[1].penetration, 0.5f);
+  EXPECT_EQ(bcCollideAACapsulePlane(&deep, &ground, nullptr, nullptr, nullptr, 0x1F, r, 1), 1);
+  EXPECT_FLOAT_EQ(r[0].penetration, 1.5f);
+  const _TBCollisionAACapsule standing = Capsule(0, 1, 0, 1, 2);
+  const float motion[4] = {1, 0, 0, 1};
+  ASSERT_EQ(bcCollideAACapsulePlane(&standing, &ground, motion, nullptr, nullptr, 0x1F, r, 2), 1);
+  EXPECT_EQ(r[0].flags, (unsigned)BCOLLRESULT_ATSTART);
+  EXPECT_FLOAT_EQ(r[0].penetration, 0.0f);
+}
+
+TEST(AACapsule, AgainstCapsules) {
+  const _TBCollisionAACapsule a = Capsule(0, 0, 0, 1, 2);
+  const struct {
+    const char* name;
+    _TBCollisionAACapsule b;
+    int records;
+    float pen;
+  } cases[] = {
+      {"parallel, 2 apart", Capsule(2, 0, 0, 1, 2), 1, 0},
+      {"parallel, 2.001 apart", Capsule(2.001f, 0, 0, 1, 2), 0, 0},
+      {"end to end", Capsule(0, 3, 0, 0.5f, 1), 1, 0.5f},
+  };
+  for (const auto& c : cases) {
+    _TBCollision r[1] = {};
+    ASSERT_EQ(bcCollideAACapsuleAACapsule(&a, &c.b, nullptr, nullptr, nullptr, 0x1F, r, 1), c.records) << c.name;
+    if (c.records) {
+      EXPECT_NEAR(r[0].penetration, c.pen, 1e-5f) << c.name;
+    }
+  }
+  // crossing cores: a unit normal of the plane of both cores, penetration the sum of the radii
+  const _TBCollisionCapsule lying = {{-1, 1, 0, 1}, {0, 0, -0.70710678f, 0.70710678f}, 0.5f, 2};
+  _TBCollisionLine core;
+  bcLineFromCapsule(&core, &lying);
+  _TBCollisionCapsule across = lying;
+  if (core.end[0] < 0) across.base[0] = 1;  // the core runs through (0, 1, 0) either way
+  _TBCollision r[1] = {};
+  ASSERT_EQ(bcCollideAACapsuleCapsule(&a, &across, nullptr, nullptr, nullptr, 0x1F, r, 1), 1);
+  EXPECT_NEAR(fabsf(r[0].normal[2]), 1.0f, 1e-5f);
+  EXPECT_FLOAT_EQ(r[0].penetration, 1.5f);
+}
+
+TEST(AACapsule, AgainstBox) {
+  const _TBCollisionAABox box = {{-1, -1, -1, 1}, {1, 1, 1, 1}};
+  _TBCollision r[4] = {};
+  // the core pierces the box: the segment's contact, deeper by the radius
+  const _TBCollisionAACapsule pierce = Capsule(0, 0.5f, 0, 0.25f, 2);
+  ASSERT_EQ(bcCollideAACapsuleAABox(&pierce, &box, nullptr, nullptr, nullptr, 0x1F, r, 4), 1);
+  ExpectVec(r[0].normal, 0, 1, 0, "out through the top face");
+  EXPECT_FLOAT_EQ(r[0].penetration, 0.75f);
+  // standing beside a box edge: the side against the nearest edge
+  const _TBCollisionAACapsule edge = Capsule(1.3f, -0.5f, 1.3f, 0.5f, 1);
+  ASSERT_EQ(bcCollideAACapsuleAABox(&edge, &box, nullptr, nullptr, nullptr, 0x1F, r, 4), 1);
+  ExpectVec(r[0].normal, 0.70710678f, 0, 0.70710678f, "from the vertical edge");
+  EXPECT_NEAR(r[0].penetration, 0.5f - 0.3f * sqrtf(2.0f), 1e-5f);
+  const _TBCollisionAACapsule clear = Capsule(2, -0.5f, 2, 0.5f, 1);
+  EXPECT_EQ(bcCollideAACapsuleAABox(&clear, &box, nullptr, nullptr, nullptr, 0x1F, r, 4), 0);
+}
