@@ -1,8 +1,9 @@
-// The moving upright capsule's tests: planes, boxes and other capsules at the start.
+// The moving capsules' tests, upright and oriented: planes, boxes and other capsules at the start.
 #include <gtest/gtest.h>
 #include <math.h>
 
 #include "bCollision/collAACapsule.h"
+#include "bCollision/collCapsule.h"
 
 namespace {
 
@@ -82,4 +83,30 @@ TEST(AACapsule, AgainstBox) {
   EXPECT_NEAR(r[0].penetration, 0.5f - 0.3f * sqrtf(2.0f), 1e-5f);
   const _TBCollisionAACapsule clear = Capsule(2, -0.5f, 2, 0.5f, 1);
   EXPECT_EQ(bcCollideAACapsuleAABox(&clear, &box, nullptr, nullptr, nullptr, 0x1F, r, 4), 0);
+}
+
+TEST(Capsule, AgainstPlaneAndCapsules) {
+  const _TBCollisionPlane ground = {{0, 1, 0, 0}};
+  // lying along x (its local +y turned onto the x axis), a little into the ground
+  _TBCollisionCapsule lying = {{-1, 0.25f, 0, 1}, {0, 0, -0.70710678f, 0.70710678f}, 0.5f, 2};
+  _TBCollision r[2] = {};
+  ASSERT_EQ(bcCollideCapsulePlane(&lying, &ground, nullptr, nullptr, nullptr, 0x1F, r, 2), 2);
+  ExpectVec(r[0].impact, -1, 0, 0, "the base's foot first");
+  EXPECT_FLOAT_EQ(r[0].penetration, 0.25f);
+  EXPECT_NEAR(fabsf(r[1].impact[0] + 1), 2.0f, 1e-5f);  // then the other end's foot
+  EXPECT_EQ(bcCollideCapsulePlane(&lying, &ground, nullptr, nullptr, nullptr, 0x1F, r, 1), 1);
+  // two lying capsules side by side, 1 apart with radii 0.5: exactly touching cores count
+  _TBCollisionCapsule beside = lying;
+  beside.base[2] = 1.0f;
+  ASSERT_EQ(bcCollideCapsuleCapsule(&lying, &beside, nullptr, nullptr, nullptr, 0x1F, r, 2), 1);
+  EXPECT_NEAR(r[0].penetration, 0.0f, 1e-5f);
+  ExpectVec(r[0].normal, 0, 0, -1, "from B's core towards A's");
+  const _TBCollisionAACapsule upright = {{0, -1, 0, 1}, 0.5f, 3};
+  _TBCollisionLine core;
+  bcLineFromCapsule(&core, &lying);
+  _TBCollisionCapsule across = lying;
+  across.base[0] = core.end[0] < core.start[0] ? 1.0f : -1.0f;  // its core passes through the upright one's
+  ASSERT_EQ(bcCollideCapsuleAACapsule(&across, &upright, nullptr, nullptr, nullptr, 0x1F, r, 2), 1);
+  EXPECT_NEAR(r[0].penetration, 1.0f, 1e-5f);  // crossing cores
+  EXPECT_NEAR(fabsf(r[0].normal[2]), 1.0f, 1e-5f);
 }

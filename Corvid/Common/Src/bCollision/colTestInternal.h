@@ -179,4 +179,8 @@ int SwapRoles(const A* a, const B* b, const float* ownRef, Test test, const floa
   return n;
 }
 
+/// Two capsules' core segments within the sum of their radii: one record at the start (collAACapsule.cpp).
+int CoresMeet(const _TBCollisionLine* coreA, const _TBCollisionLine* coreB, float rsum, const float* ref, bool moving,
+              int flags, _TBCollision* collisionInfo);
+
 }  // namespace bcol

@@ -152,10 +152,8 @@ int bcCollideAACapsuleAABox(const _TBCollisionAACapsule* a, const _TBCollisionAA
   return 1;
 }
 
-namespace {
-
 /// Two capsules meet where their core segments come within the sum of the radii.
-int CoresMeet(const _TBCollisionLine* coreA, const _TBCollisionLine* coreB, float rsum, const float* ref, bool moving,
+int bcol::CoresMeet(const _TBCollisionLine* coreA, const _TBCollisionLine* coreB, float rsum, const float* ref, bool moving,
               int flags, _TBCollision* collisionInfo) {
   collisionInfo[0].flags = 0;
   float pA[4], pB[4];
@@ -170,8 +168,9 @@ int CoresMeet(const _TBCollisionLine* coreA, const _TBCollisionLine* coreB, floa
     float n[4];
     Sub(n, pA, pB);
     n[3] = 1.0f;
-    if (Dot(n, n) < FLT_MIN) {
-      // Crossing cores: the normal of the plane of both, turned from B's core towards A's.
+    if (Dot(n, n) < bcMinimumSize * bcMinimumSize) {
+      // Crossing cores (closer than rounding can tell a direction apart): the normal of the plane of
+      // both, turned from B's core towards A's.
       float dA[3], dB[3], mA[3], mB[3], between[3];
       Sub(dA, coreA->end, coreA->start);
       Sub(dB, coreB->end, coreB->start);
@@ -190,8 +189,6 @@ int CoresMeet(const _TBCollisionLine* coreA, const _TBCollisionLine* coreB, floa
   if (flags & BCOLLFLAG_PENETRATION) c->penetration = rsum - dist;
   return 1;
 }
-
-}  // namespace
 
 int bcCollideAACapsuleAACapsule(const _TBCollisionAACapsule* a, const _TBCollisionAACapsule* b, const float* motion,
                                 const float* rotation, const float* centreOfRotation, int flags,

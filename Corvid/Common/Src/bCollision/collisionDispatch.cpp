@@ -4,6 +4,7 @@
 #include <array>
 
 #include "bCollision/collAACapsule.h"
+#include "bCollision/collCapsule.h"
 #include "bCollision/collLine.h"
 #include "bCollision/collMesh.h"
 #include "bCollision/collPoint.h"
@@ -96,6 +97,13 @@ constexpr PairTest kPairTests[] = {
     {EBCOLLISION_AACAPSULE, EBCOLLISION_AABOX, BC_ENTRY(TAACapsule, TAABox, bcCollideAACapsuleAABox)},
     {EBCOLLISION_AACAPSULE, EBCOLLISION_AACAPSULE, BC_ENTRY(TAACapsule, TAACapsule, bcCollideAACapsuleAACapsule)},
     {EBCOLLISION_AACAPSULE, EBCOLLISION_CAPSULE, BC_ENTRY(TAACapsule, TCapsule, bcCollideAACapsuleCapsule)},
+    // a moving oriented capsule (the rest with the box, cylinder and triangle tests)
+    {EBCOLLISION_CAPSULE, EBCOLLISION_POINT, BC_ENTRY(TCapsule, TPoint, bcCollideCapsulePoint)},
+    {EBCOLLISION_CAPSULE, EBCOLLISION_LINE, BC_ENTRY(TCapsule, TLine, bcCollideCapsuleLine)},
+    {EBCOLLISION_CAPSULE, EBCOLLISION_SPHERE, BC_ENTRY(TCapsule, TSphere, bcCollideCapsuleSphere)},
+    {EBCOLLISION_CAPSULE, EBCOLLISION_PLANE, BC_ENTRY(TCapsule, TPlane, bcCollideCapsulePlane)},
+    {EBCOLLISION_CAPSULE, EBCOLLISION_AACAPSULE, BC_ENTRY(TCapsule, TAACapsule, bcCollideCapsuleAACapsule)},
+    {EBCOLLISION_CAPSULE, EBCOLLISION_CAPSULE, BC_ENTRY(TCapsule, TCapsule, bcCollideCapsuleCapsule)},
     // X against a triangle list
     {EBCOLLISION_POINT, EBCOLLISION_TRILIST, BC_ENTRY(TPoint, TTriList, bcCollidePointTriList)},
     {EBCOLLISION_LINE, EBCOLLISION_TRILIST, BC_ENTRY(TLine, TTriList, bcCollideLineTriList)},
@@ -268,7 +276,7 @@ TBCollideFunc bColPrimSphereFuncList[32] = {
     nullptr,  // BOX
     BC_ENTRY(TSphere, TSphere, bcCollideSphereSphere),  // SPHERE
     BC_ENTRY(TAACapsule, TSphere, bcCollideAACapsuleSphere),  // AACAPSULE
-    nullptr,  // CAPSULE
+    BC_ENTRY(TCapsule, TSphere, bcCollideCapsuleSphere),  // CAPSULE
     nullptr,  // COMBINED
     BC_ENTRY(TTriList, TSphere, bcCollideTriListSphere),  // TRILIST
     nullptr,  // AACONE
