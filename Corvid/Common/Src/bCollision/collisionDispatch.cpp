@@ -4,6 +4,7 @@
 #include <array>
 
 #include "bCollision/collAACapsule.h"
+#include "bCollision/collAACylinder.h"
 #include "bCollision/collCapsule.h"
 #include "bCollision/collLine.h"
 #include "bCollision/collMesh.h"
@@ -104,6 +105,13 @@ constexpr PairTest kPairTests[] = {
     {EBCOLLISION_CAPSULE, EBCOLLISION_PLANE, BC_ENTRY(TCapsule, TPlane, bcCollideCapsulePlane)},
     {EBCOLLISION_CAPSULE, EBCOLLISION_AACAPSULE, BC_ENTRY(TCapsule, TAACapsule, bcCollideCapsuleAACapsule)},
     {EBCOLLISION_CAPSULE, EBCOLLISION_CAPSULE, BC_ENTRY(TCapsule, TCapsule, bcCollideCapsuleCapsule)},
+    // a moving upright cylinder (the rest with the box, capsule and triangle tests)
+    {EBCOLLISION_AACYLINDER, EBCOLLISION_POINT, BC_ENTRY(TAACylinder, TPoint, bcCollideAACylinderPoint)},
+    {EBCOLLISION_AACYLINDER, EBCOLLISION_LINE, BC_ENTRY(TAACylinder, TLine, bcCollideAACylinderLine)},
+    {EBCOLLISION_AACYLINDER, EBCOLLISION_SPHERE, BC_ENTRY(TAACylinder, TSphere, bcCollideAACylinderSphere)},
+    {EBCOLLISION_AACYLINDER, EBCOLLISION_PLANE, BC_ENTRY(TAACylinder, TPlane, bcCollideAACylinderPlane)},
+    {EBCOLLISION_AACYLINDER, EBCOLLISION_AACYLINDER,
+     BC_ENTRY(TAACylinder, TAACylinder, bcCollideAACylinderAACylinder)},
     // X against a triangle list
     {EBCOLLISION_POINT, EBCOLLISION_TRILIST, BC_ENTRY(TPoint, TTriList, bcCollidePointTriList)},
     {EBCOLLISION_LINE, EBCOLLISION_TRILIST, BC_ENTRY(TLine, TTriList, bcCollideLineTriList)},
@@ -270,7 +278,7 @@ TBCollideFunc bColPrimSphereFuncList[32] = {
     nullptr,  // PLANE: none
     BC_ENTRY(TTriList, TSphere, bcCollideTriListSphere),  // BOUNDEDPLANE
     nullptr,  // MESH
-    nullptr,  // AACYLINDER
+    BC_ENTRY(TAACylinder, TSphere, bcCollideAACylinderSphere),  // AACYLINDER
     nullptr,  // CYLINDER
     nullptr,  // AABOX
     nullptr,  // BOX
