@@ -110,3 +110,33 @@ TEST(Capsule, AgainstPlaneAndCapsules) {
   EXPECT_NEAR(r[0].penetration, 1.0f, 1e-5f);  // crossing cores
   EXPECT_NEAR(fabsf(r[0].normal[2]), 1.0f, 1e-5f);
 }
+
+TEST(AACapsule, SupportPointAndTriangle) {
+  const _TBCollisionAACapsule cap = Capsule(0, 0, 0, 1, 2);
+  const struct {
+    float vy, y;
+  } band[] = {{0.0f, 1.0f}, {0.01f, 1.01f}, {-0.01f, -0.01f}, {0.0100001f, 2.0100001f}};
+  for (const auto& b : band) {
+    const float h = sqrtf(1.0f - b.vy * b.vy);
+    const float v[3] = {h, b.vy, 0};
+    float p[4];
+    bFurthestAACapsulePointAlongVector(p, v, &cap);
+    EXPECT_NEAR(p[1], b.y, 1e-6f) << b.vy;
+  }
+  // sunk 0.1 into a wide horizontal triangle: the vertical axis wins, then snaps to the face
+  const _TBCollisionTriangle ground = {{{-5, 0, -5, 1}, {-5, 0, 5, 1}, {5, 0, -5, 1}}, {0, 1, 0, 1}};
+  const _TBCollisionAACapsule sunk = Capsule(-1, 0.9f, -1, 1, 2);
+  _TBCollision r[1] = {};
+  ASSERT_EQ(bcCollideAACapsuleTriangle(&sunk, &ground, nullptr, nullptr, nullptr, 0x1F, r, 1), 1);
+  ExpectVec(r[0].normal, 0, 1, 0, "the face");
+  EXPECT_EQ(r[0].info3D.trianglePart2, EBTRIANGLEPART_PLANE);
+  EXPECT_NEAR(r[0].penetration, 0.1f, 1e-5f);
+  ExpectVec(r[0].impact, -1, -0.1f, -1, "the capsule's lowest point");
+  const _TBCollisionAACapsule clear = Capsule(-1, 1.1f, -1, 1, 2);
+  EXPECT_EQ(bcCollideAACapsuleTriangle(&clear, &ground, nullptr, nullptr, nullptr, 0x1F, r, 1), 0);
+  // beside the triangle's edge 0 (x = -5), leaning in: an edge contact
+  const _TBCollisionAACapsule beside = Capsule(-5.5f, -0.5f, 0, 1, 2);
+  ASSERT_EQ(bcCollideAACapsuleTriangle(&beside, &ground, nullptr, nullptr, nullptr, 0x1F, r, 1), 1);
+  EXPECT_NEAR(r[0].penetration, 0.5f, 1e-5f);
+  ExpectVec(r[0].normal, -1, 0, 0, "away from the edge");
+}

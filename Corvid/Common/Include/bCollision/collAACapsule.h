@@ -3,6 +3,9 @@
 #pragma once
 #include "bCollision/collision.h"
 
+/// The surface point furthest along the unit direction v (mid-height for v within 0.01 of horizontal).
+void bFurthestAACapsulePointAlongVector(float* furthest, const float* v, const _TBCollisionAACapsule* aacapsule);
+
 #define BC_AACAPSULE_TEST(name, B)                                                                                \
   int name(const _TBCollisionAACapsule* a, const B* b, const float* motion, const float* rotation,               \
            const float* centreOfRotation, int flags, _TBCollision* collisionInfo, int maxCollisions)
@@ -18,3 +21,6 @@ BC_AACAPSULE_TEST(bcCollideAACapsuleAABox, _TBCollisionAABox);
 /// The core segments within the sum of the radii; crossing cores take the normal of their common plane.
 BC_AACAPSULE_TEST(bcCollideAACapsuleAACapsule, _TBCollisionAACapsule);
 BC_AACAPSULE_TEST(bcCollideAACapsuleCapsule, _TBCollisionCapsule);
+/// A separating-axis test at the start; the triangle's feature goes to trianglePart2, and a best axis
+/// within 0.985 of the face normal is taken as the face.
+BC_AACAPSULE_TEST(bcCollideAACapsuleTriangle, _TBCollisionTriangle);

@@ -98,6 +98,7 @@ constexpr PairTest kPairTests[] = {
     {EBCOLLISION_AACAPSULE, EBCOLLISION_AABOX, BC_ENTRY(TAACapsule, TAABox, bcCollideAACapsuleAABox)},
     {EBCOLLISION_AACAPSULE, EBCOLLISION_AACAPSULE, BC_ENTRY(TAACapsule, TAACapsule, bcCollideAACapsuleAACapsule)},
     {EBCOLLISION_AACAPSULE, EBCOLLISION_CAPSULE, BC_ENTRY(TAACapsule, TCapsule, bcCollideAACapsuleCapsule)},
+    {EBCOLLISION_AACAPSULE, EBCOLLISION_TRIANGLE, BC_ENTRY(TAACapsule, TTriangle, bcCollideAACapsuleTriangle)},
     // a moving oriented capsule (the rest with the box, cylinder and triangle tests)
     {EBCOLLISION_CAPSULE, EBCOLLISION_POINT, BC_ENTRY(TCapsule, TPoint, bcCollideCapsulePoint)},
     {EBCOLLISION_CAPSULE, EBCOLLISION_LINE, BC_ENTRY(TCapsule, TLine, bcCollideCapsuleLine)},
@@ -235,7 +236,7 @@ TBCollideFunc bColPrimTriFuncList[32] = {
     nullptr,  // AABOX
     nullptr,  // BOX
     BC_ENTRY(TSphere, TTriangle, bcCollideSphereTriangle),  // SPHERE
-    nullptr,  // AACAPSULE
+    BC_ENTRY(TAACapsule, TTriangle, bcCollideAACapsuleTriangle),  // AACAPSULE
     nullptr,  // CAPSULE
     nullptr,  // COMBINED
     BC_ENTRY(TTriList, TTriangle, bcCollideTriListTriangle),  // TRILIST
