@@ -140,3 +140,18 @@ TEST(AACapsule, SupportPointAndTriangle) {
   EXPECT_NEAR(r[0].penetration, 0.5f, 1e-5f);
   ExpectVec(r[0].normal, -1, 0, 0, "away from the edge");
 }
+
+TEST(Capsule, AgainstTriangle) {
+  // lying along x, sunk 0.1 into a horizontal triangle: the face, from the capsule's own frame
+  const _TBCollisionTriangle ground = {{{-5, 0, -5, 1}, {-5, 0, 5, 1}, {5, 0, -5, 1}}, {0, 1, 0, 1}};
+  const _TBCollisionCapsule lying = {{-1, 0.4f, -1, 1}, {0, 0, -0.70710678f, 0.70710678f}, 0.5f, 1};
+  const float motion[4] = {0.5f, 0, 0, 1}, centre[4] = {7, 7, 7, 1};
+  _TBCollision r[1] = {};
+  ASSERT_EQ(bcCollideCapsuleTriangle(&lying, &ground, motion, nullptr, centre, 0x1F, r, 1), 1);
+  EXPECT_EQ(r[0].flags, (unsigned)BCOLLRESULT_ATSTART);
+  EXPECT_EQ(r[0].info3D.trianglePart2, EBTRIANGLEPART_PLANE);
+  ExpectVec(r[0].normal, 0, 1, 0, "the face");
+  EXPECT_NEAR(r[0].penetration, 0.1f, 1e-5f);
+  EXPECT_NEAR(r[0].impact[1], -0.1f, 1e-5f);
+  ExpectVec(r[0].position, 7, 7, 7, "the world reference point");
+}

@@ -15,3 +15,5 @@ BC_CAPSULE_TEST(bcCollideCapsulePlane, _TBCollisionPlane);
 /// The core segments within the sum of the radii; crossing cores take the normal of their common plane.
 BC_CAPSULE_TEST(bcCollideCapsuleAACapsule, _TBCollisionAACapsule);
 BC_CAPSULE_TEST(bcCollideCapsuleCapsule, _TBCollisionCapsule);
+/// The triangle turned into the capsule's frame, against the upright capsule there.
+BC_CAPSULE_TEST(bcCollideCapsuleTriangle, _TBCollisionTriangle);

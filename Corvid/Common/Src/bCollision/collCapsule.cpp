@@ -1,5 +1,6 @@
 // The oriented capsule as a collision primitive.
 #include "bMaths/maths.h"
+#include "bCollision/collAACapsule.h"
 #include "bCollision/collCapsule.h"
 #include "bCollision/collLine.h"
 #include "bCollision/collPoint.h"
@@ -117,4 +118,50 @@ int bcCollideCapsuleCapsule(const _TBCollisionCapsule* a, const _TBCollisionCaps
   bcLineFromCapsule(&coreB, b);
   return CoresMeet(&coreA, &coreB, a->radius + b->radius, RefOf(centreOfRotation, a->base), motion || rotation, flags,
                    collisionInfo);
+}
+
+int bcCollideCapsuleTriangle(const _TBCollisionCapsule* a, const _TBCollisionTriangle* b, const float* motion,
+                             const float* rotation, const float* centreOfRotation, int flags,
+                             _TBCollision* collisionInfo, int maxCollisions) {
+  if (maxCollisions <= 0) return 0;
+  collisionInfo[0].flags = 0;
+  // The triangle in the capsule's own frame, where the capsule stands upright.
+  TBMatrix m;
+  bmVanillaQuatInvToMatrix33(m, a->orientation);
+  _TBCollisionTriangle local;
+  for (int i = 0; i < 3; i++) {
+    bcRotateAroundPointByMat(local.verts[i], b->verts[i], a->base, m);
+    local.verts[i][3] = b->verts[i][3];
+  }
+  bmGCMatMultiply33Vector2(local.normal, m, b->normal);
+  local.normal[3] = 1.0f;
+  _TBCollisionAACapsule upright;
+  Copy4(upright.base, a->base);
+  upright.radius = a->radius;
+  upright.height = a->height;
+  const bool moving = motion || rotation;
+  const bool quick = moving && (flags & BCOLLFLAG_BOOLEAN);
+  const int n = bcCollideAACapsuleTriangle(&upright, &local, nullptr, nullptr, nullptr,
+                                           quick ? flags & ~kAllFields : flags, collisionInfo, maxCollisions);
+  if (n == 0) return 0;
+  if (moving) collisionInfo[0].flags |= BCOLLRESULT_ATSTART;
+  if (quick) return 1;
+  bmVanillaQuatToMatrix33(m, a->orientation);
+  // position is the world reference point, as in every other test (the frame's base would be wrong for a
+  // caller's centre of rotation)
+  const float* ref = RefOf(centreOfRotation, a->base);
+  for (int i = 0; i < n; i++) {
+    _TBCollision* c = &collisionInfo[i];
+    if (flags & BCOLLFLAG_IMPACT) {
+      bcRotateAroundPointByMat(c->impact, c->impact, a->base, m);
+      c->impact[3] = 1.0f;
+    }
+    if (flags & BCOLLFLAG_TIME) c->time = 0.0f;
+    if (flags & BCOLLFLAG_NORMAL) {
+      bmGCMatMultiply33Vector(m, c->normal);
+      c->normal[3] = 1.0f;
+    }
+    if (flags & BCOLLFLAG_POSITION) PutPoint(c->position, ref);
+  }
+  return n;
 }

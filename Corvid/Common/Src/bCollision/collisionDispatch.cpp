@@ -106,6 +106,7 @@ constexpr PairTest kPairTests[] = {
     {EBCOLLISION_CAPSULE, EBCOLLISION_PLANE, BC_ENTRY(TCapsule, TPlane, bcCollideCapsulePlane)},
     {EBCOLLISION_CAPSULE, EBCOLLISION_AACAPSULE, BC_ENTRY(TCapsule, TAACapsule, bcCollideCapsuleAACapsule)},
     {EBCOLLISION_CAPSULE, EBCOLLISION_CAPSULE, BC_ENTRY(TCapsule, TCapsule, bcCollideCapsuleCapsule)},
+    {EBCOLLISION_CAPSULE, EBCOLLISION_TRIANGLE, BC_ENTRY(TCapsule, TTriangle, bcCollideCapsuleTriangle)},
     // a moving upright cylinder (the rest with the box, capsule and triangle tests)
     {EBCOLLISION_AACYLINDER, EBCOLLISION_POINT, BC_ENTRY(TAACylinder, TPoint, bcCollideAACylinderPoint)},
     {EBCOLLISION_AACYLINDER, EBCOLLISION_LINE, BC_ENTRY(TAACylinder, TLine, bcCollideAACylinderLine)},
@@ -237,7 +238,7 @@ TBCollideFunc bColPrimTriFuncList[32] = {
     nullptr,  // BOX
     BC_ENTRY(TSphere, TTriangle, bcCollideSphereTriangle),  // SPHERE
     BC_ENTRY(TAACapsule, TTriangle, bcCollideAACapsuleTriangle),  // AACAPSULE
-    nullptr,  // CAPSULE
+    BC_ENTRY(TCapsule, TTriangle, bcCollideCapsuleTriangle),  // CAPSULE
     nullptr,  // COMBINED
     BC_ENTRY(TTriList, TTriangle, bcCollideTriListTriangle),  // TRILIST
     nullptr,  // AACONE
