@@ -421,6 +421,18 @@ void SamplePoint(EBCollisionType type, const void* prim, float u, float v, float
       for (int k = 0; k < 3; k++) p[k] = l->start[k] + (l->end[k] - l->start[k]) * u;
       return;
     }
+    case EBCOLLISION_PLANE: {
+      // a point of the plane, or of the solid half-space behind it (w below one half)
+      const float* n = ((const _TBCollisionPlane*)prim)->normal;
+      const float axis[3] = {fabsf(n[0]) < 0.9f ? 1.0f : 0.0f, fabsf(n[0]) < 0.9f ? 0.0f : 1.0f, 0.0f};
+      float t1[3], t2[3];
+      t1[0] = n[1] * axis[2] - n[2] * axis[1], t1[1] = n[2] * axis[0] - n[0] * axis[2],
+      t1[2] = n[0] * axis[1] - n[1] * axis[0];
+      t2[0] = n[1] * t1[2] - n[2] * t1[1], t2[1] = n[2] * t1[0] - n[0] * t1[2], t2[2] = n[0] * t1[1] - n[1] * t1[0];
+      const float depth = w < 0.5f ? w * 2.0f : 0.0f;
+      for (int k = 0; k < 3; k++) p[k] = n[k] * (n[3] - depth) + (u - 0.5f) * 4.0f * t1[k] + (v - 0.5f) * 4.0f * t2[k];
+      return;
+    }
     case EBCOLLISION_TRIANGLE: {
       const _TBCollisionTriangle* t = (const _TBCollisionTriangle*)prim;
       if (u + v > 1.0f) u = 1.0f - u, v = 1.0f - v;

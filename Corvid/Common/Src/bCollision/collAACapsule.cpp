@@ -1,5 +1,10 @@
 // The upright capsule as a collision primitive.
-#include "colInternal.h"
+#include "bCollision/collAACapsule.h"
+#include "bCollision/collLine.h"
+#include "bCollision/collPoint.h"
+#include "bCollision/collSphere.h"
+#include "bMaths/maths.h"
+#include "colTestInternal.h"
 
 using namespace bcol;
 
@@ -14,4 +19,341 @@ void bcAACapsuleGetBounds(const _TBCollisionAACapsule* capsule, _TBCollisionAABo
                           const float*, const float*) {
   bcAACapsuleGetStaticBounds(capsule, bounds);
   bcSweepBounds(bounds, motion);
+}
+
+// --- Pair tests ---
+
+namespace {
+
+inline bool Moving(const float* motion, const float* rotation) { return motion || rotation; }
+
+/// The capsule's core segment, both ends with w = 1.
+void Core(_TBCollisionLine* core, const _TBCollisionAACapsule* c) {
+  PutPoint(core->start, c->base);
+  PutPoint(core->end, c->base);
+  core->end[1] += c->height;
+}
+
+}  // namespace
+
+int bcCollideAACapsulePoint(const _TBCollisionAACapsule* a, const _TBCollisionPoint* b, const float* motion,
+                            const float* rotation, const float* centreOfRotation, int flags,
+                            _TBCollision* collisionInfo, int maxCollisions) {
+  return SwapRoles(a, b, a->base, bcCollidePointAACapsule, motion, rotation, centreOfRotation, flags, collisionInfo,
+                   maxCollisions);
+}
+
+int bcCollideAACapsuleLine(const _TBCollisionAACapsule* a, const _TBCollisionLine* b, const float* motion,
+                           const float* rotation, const float* centreOfRotation, int flags,
+                           _TBCollision* collisionInfo, int maxCollisions) {
+  return SwapRoles(a, b, a->base, bcCollideLineAACapsule, motion, rotation, centreOfRotation, flags, collisionInfo,
+                   maxCollisions);
+}
+
+int bcCollideAACapsuleSphere(const _TBCollisionAACapsule* a, const _TBCollisionSphere* b, const float* motion,
+                             const float* rotation, const float* centreOfRotation, int flags,
+                             _TBCollision* collisionInfo, int maxCollisions) {
+  if (b->radius < bcMinimumSize) {
+    _TBCollisionPoint p;
+    Copy4(p.position, b->centre);
+    return bcCollideAACapsulePoint(a, &p, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions);
+  }
+  return SwapRoles(a, b, a->base, bcCollideSphereAACapsule, motion, rotation, centreOfRotation, flags, collisionInfo,
+                   maxCollisions);
+}
+
+int bcCollideAACapsulePlane(const _TBCollisionAACapsule* a, const _TBCollisionPlane* b, const float* motion,
+                            const float* rotation, const float* centreOfRotation, int flags,
+                            _TBCollision* collisionInfo, int maxCollisions) {
+  if (maxCollisions <= 0) return 0;
+  collisionInfo[0].flags = 0;
+  const float* n = b->normal;
+  const float d = n[3], r = a->radius;
+  const float* ref = RefOf(centreOfRotation, a->base);
+  const bool moving = Moving(motion, rotation);
+  int count = 0;
+  for (int end = 0; end < 2; end++) {
+    float e[4];
+    PutPoint(e, a->base);
+    if (end == 1) e[1] += a->height;
+    const float s = Dot(n, e);
+    if (s > d + r) continue;
+    if (count == 0 && MarkStart(collisionInfo, moving, flags)) return 1;
+    _TBCollision* c = &collisionInfo[count];
+    if (count > 0) c->flags = 0;
+    if (flags & BCOLLFLAG_IMPACT) {
+      PutPoint(c->impact, e);
+      if (s > d) AddScaled(c->impact, e, n, -(s - d));
+    }
+    if (flags & BCOLLFLAG_TIME) c->time = 0.0f;
+    if (flags & BCOLLFLAG_NORMAL) PutPoint(c->normal, n);
+    if (flags & BCOLLFLAG_POSITION) PutPoint(c->position, ref);
+    if (flags & BCOLLFLAG_PENETRATION) c->penetration = d + r - s;
+    count++;
+    if (end == 0 && maxCollisions == 1) return 1;
+  }
+  return count;
+}
+
+int bcCollideAACapsuleAABox(const _TBCollisionAACapsule* a, const _TBCollisionAABox* b, const float* motion,
+                            const float* rotation, const float* centreOfRotation, int flags,
+                            _TBCollision* collisionInfo, int maxCollisions) {
+  if (maxCollisions <= 0) return 0;
+  const float* ref = RefOf(centreOfRotation, a->base);
+  const bool moving = Moving(motion, rotation);
+  _TBCollisionLine core;
+  Core(&core, a);
+  core.start[3] = core.end[3] = a->base[3];
+  const int n = bcCollideLineAABox(&core, b, motion, rotation, ref, flags, collisionInfo, maxCollisions);
+  if (n > 0) {
+    if ((flags & BCOLLFLAG_PENETRATION) && !((flags & BCOLLFLAG_BOOLEAN) && (collisionInfo[0].flags & BCOLLRESULT_ATSTART)))
+      collisionInfo[0].penetration += a->radius;
+    return n;
+  }
+  // The core misses the box: the capsule's side against the three box edges facing it.
+  float c[3], u[4], d[3];
+  bmVanillaVectorCombine(c, b->min, 0.5f, b->max, 0.5f);
+  Sub(u, core.end, core.start);
+  bmVanillaVectorNorm(u, u);
+  Sub(d, a->base, c);
+  AddScaled(d, d, u, -Dot(d, u));
+  float K[4];
+  for (int k = 0; k < 3; k++) K[k] = d[k] > 0.0f ? b->max[k] : b->min[k];
+  K[3] = 1.0f;
+  float best = 0.0f, impact[4], normal[4];
+  bool hit = false;
+  for (int k = 0; k < 3; k++) {
+    _TBCollisionLine edge;
+    Copy4(edge.start, K);
+    Copy4(edge.end, K);
+    edge.end[k] = K[k] == b->max[k] ? b->min[k] : b->max[k];
+    float p1[4], p2[4];
+    const float dist = bcSegmentSegmentClosestPoint(p1, p2, &core, &edge, a->radius - best);
+    const float p = a->radius - dist;
+    if (!(p < a->radius)) continue;
+    if (!hit) {
+      collisionInfo[0].flags = 0;
+      if (MarkStart(collisionInfo, moving, flags)) return 1;
+    }
+    Set4(impact, (p1[0] + p2[0]) * 0.5f, (p1[1] + p2[1]) * 0.5f, (p1[2] + p2[2]) * 0.5f, 1.0f);
+    Sub(normal, p1, p2);
+    normal[3] = 1.0f;
+    NormalFor(normal, flags);
+    best = p;
+    hit = true;
+  }
+  if (!hit) return 0;
+  _TBCollision* r = collisionInfo;
+  if (flags & BCOLLFLAG_IMPACT) Copy4(r->impact, impact);
+  if (flags & BCOLLFLAG_NORMAL) Copy4(r->normal, normal);
+  if (flags & BCOLLFLAG_POSITION) PutPoint(r->position, ref);
+  if (flags & BCOLLFLAG_PENETRATION) r->penetration = best;
+  if (flags & BCOLLFLAG_TIME) r->time = 0.0f;
+  return 1;
+}
+
+/// Two capsules meet where their core segments come within the sum of the radii.
+int bcol::CoresMeet(const _TBCollisionLine* coreA, const _TBCollisionLine* coreB, float rsum, const float* ref, bool moving,
+              int flags, _TBCollision* collisionInfo) {
+  collisionInfo[0].flags = 0;
+  float pA[4], pB[4];
+  const float dist = bcSegmentSegmentClosestPoint(pA, pB, coreA, coreB, rsum);
+  if (dist < 0.0f) return 0;
+  if (MarkStart(collisionInfo, moving, flags)) return 1;
+  _TBCollision* c = collisionInfo;
+  if (flags & BCOLLFLAG_IMPACT)
+    Set4(c->impact, (pA[0] + pB[0]) * 0.5f, (pA[1] + pB[1]) * 0.5f, (pA[2] + pB[2]) * 0.5f, 1.0f);
+  if (flags & BCOLLFLAG_TIME) c->time = 0.0f;
+  if (flags & BCOLLFLAG_NORMAL) {
+    float n[4];
+    Sub(n, pA, pB);
+    n[3] = 1.0f;
+    if (Dot(n, n) < bcMinimumSize * bcMinimumSize) {
+      // Crossing cores (closer than rounding can tell a direction apart): the normal of the plane of
+      // both, turned from B's core towards A's.
+      float dA[3], dB[3], mA[3], mB[3], between[3];
+      Sub(dA, coreA->end, coreA->start);
+      Sub(dB, coreB->end, coreB->start);
+      Cross(n, dA, dB);
+      for (int k = 0; k < 3; k++) mA[k] = (coreA->start[k] + coreA->end[k]) * 0.5f, mB[k] = (coreB->start[k] + coreB->end[k]) * 0.5f;
+      Sub(between, mA, mB);
+      if (Dot(n, between) < 0.0f) Set4(n, -n[0], -n[1], -n[2], 1.0f);
+      if (bmVanillaVectorNorm(n, n) == 0.0f) Copy4(n, defaultNormal);
+      n[3] = 1.0f;
+    } else {
+      NormalFor(n, flags);
+    }
+    Copy4(c->normal, n);
+  }
+  if (flags & BCOLLFLAG_POSITION) PutPoint(c->position, ref);
+  if (flags & BCOLLFLAG_PENETRATION) c->penetration = rsum - dist;
+  return 1;
+}
+
+int bcCollideAACapsuleAACapsule(const _TBCollisionAACapsule* a, const _TBCollisionAACapsule* b, const float* motion,
+                                const float* rotation, const float* centreOfRotation, int flags,
+                                _TBCollision* collisionInfo, int maxCollisions) {
+  if (maxCollisions <= 0) return 0;
+  _TBCollisionLine coreA, coreB;
+  Core(&coreA, a);
+  Core(&coreB, b);
+  return CoresMeet(&coreA, &coreB, a->radius + b->radius, RefOf(centreOfRotation, a->base), Moving(motion, rotation),
+                   flags, collisionInfo);
+}
+
+int bcCollideAACapsuleCapsule(const _TBCollisionAACapsule* a, const _TBCollisionCapsule* b, const float* motion,
+                              const float* rotation, const float* centreOfRotation, int flags,
+                              _TBCollision* collisionInfo, int maxCollisions) {
+  if (maxCollisions <= 0) return 0;
+  _TBCollisionLine coreA, coreB;
+  Core(&coreA, a);
+  bcLineFromCapsule(&coreB, b);
+  return CoresMeet(&coreA, &coreB, a->radius + b->radius, RefOf(centreOfRotation, a->base), Moving(motion, rotation),
+                   flags, collisionInfo);
+}
+
+void bFurthestAACapsulePointAlongVector(float* furthest, const float* v, const _TBCollisionAACapsule* aacapsule) {
+  AddScaled(furthest, aacapsule->base, v, aacapsule->radius);
+  if (v[1] > 0.01f)
+    furthest[1] += aacapsule->height;
+  else if (v[1] > -0.01f)
+    furthest[1] += aacapsule->height * 0.5f;
+  furthest[3] = 1.0f;
+}
+
+namespace {
+
+/// The overlap interval rule, remembering the triangle feature of the winning axis.
+struct TriangleSeparation {
+  float best = FLT_MAX;
+  float normal[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  int feature = EBTRIANGLEPART_NONE;
+  bool won = false;  // whether the last axis tested became the best
+  bool Axis(const float* axis, float aMin, float aMax, float bMin, float bMax, int part) {
+    won = false;
+    if (bMax < aMin || aMax < bMin) return false;
+    if ((bMax <= aMax || bMin <= aMin) && bMax - aMin < best) {
+      best = bMax - aMin;
+      Set4(normal, axis[0], axis[1], axis[2], 1.0f);
+      won = true;
+    }
+    if ((bMax >= aMax || bMin >= aMin) && aMax - bMin < best) {
+      best = aMax - bMin;
+      Set4(normal, -axis[0], -axis[1], -axis[2], 1.0f);
+      won = true;
+    }
+    if (won) feature = part;
+    return true;
+  }
+};
+
+}  // namespace
+
+int bcCollideAACapsuleTriangle(const _TBCollisionAACapsule* a, const _TBCollisionTriangle* b, const float* motion,
+                               const float* rotation, const float* centreOfRotation, int flags,
+                               _TBCollision* collisionInfo, int maxCollisions) {
+  if (maxCollisions <= 0) return 0;
+  const float* P[3] = {b->verts[0], b->verts[1], b->verts[2]};
+  const float* n = b->normal;
+  const float r = a->radius, H = a->height;
+  TriangleSeparation sep;
+  auto test = [&](const float* axis, int part) {
+    float aMin, aMax, tMin, tMax;
+    bProjectAACapsuleOntoVector(&aMin, &aMax, a, axis);
+    bProjectTriangleOntoVector(&tMin, &tMax, b, axis);
+    return sep.Axis(axis, aMin, aMax, tMin, tMax, part);
+  };
+  // 1. The vertical axis, its feature the highest or the lowest vertex.
+  int hi = P[0][1] > P[1][1] ? 0 : 1, lo = 1 - hi;
+  if (P[2][1] > P[hi][1])
+    hi = 2;
+  else if (P[2][1] < P[lo][1])
+    lo = 2;
+  {
+    const float up[3] = {0.0f, 1.0f, 0.0f};
+    const float aMin = a->base[1] - r, aMax = a->base[1] + H + r, tMin = P[lo][1], tMax = P[hi][1];
+    const int part = (tMax <= aMax || tMin <= aMin) ? EBTRIANGLEPART_VERT0 + hi : EBTRIANGLEPART_VERT0 + lo;
+    if (!sep.Axis(up, aMin, aMax, tMin, tMax, part)) return 0;
+  }
+  // 2. The face normal.
+  {
+    float aMin, aMax;
+    bProjectAACapsuleOntoVector(&aMin, &aMax, a, n);
+    const float t = Dot(n, P[0]);
+    if (!sep.Axis(n, aMin, aMax, t, t, EBTRIANGLEPART_PLANE)) return 0;
+  }
+  // 3. Each edge crossed with the vertical and with the face normal.
+  const int edgeOrder[3][3] = {{0, 1, EBTRIANGLEPART_EDGE0}, {0, 2, EBTRIANGLEPART_EDGE2}, {2, 1, EBTRIANGLEPART_EDGE1}};
+  for (const auto& eo : edgeOrder) {
+    float e[3], axis[4];
+    Sub(e, P[eo[0]], P[eo[1]]);
+    if (e[0] != 0.0f || e[2] != 0.0f) {
+      Set4(axis, -e[2], 0.0f, e[0], 1.0f);
+      bmVanillaVectorNorm(axis, axis);
+      if (!test(axis, eo[2])) return 0;
+    }
+    Cross(axis, e, n);
+    // a zero axis (a degenerate triangle) separates nothing and has no direction to push along
+    if (bmVanillaVectorNorm(axis, axis) > 0.0f && !test(axis, eo[2])) return 0;
+  }
+  // 4. From the core's nearest point to each vertex.
+  for (int i = 0; i < 3; i++) {
+    float d[4];
+    Sub(d, P[i], a->base);
+    if (d[1] > H)
+      d[1] -= H;
+    else if (d[1] > 0.0f)
+      d[1] = 0.0f;
+    if (d[0] == 0.0f && d[1] == 0.0f && d[2] == 0.0f) continue;
+    bmVanillaVectorNorm(d, d);
+    if (!test(d, EBTRIANGLEPART_VERT0 + i)) return 0;
+  }
+  // 5. Between the core and each edge; the contact point is remembered for an edge axis that wins.
+  _TBCollisionLine core;
+  PutPoint(core.start, a->base);
+  PutPoint(core.end, a->base);
+  core.end[1] += H;
+  float edgeContact[4];
+  bool edgeWon = false;
+  for (int k = 0; k < 3; k++) {
+    _TBCollisionLine edge;
+    Copy4(edge.start, P[k]);
+    Copy4(edge.end, P[(k + 1) % 3]);
+    float pA[4], pE[4], axis[4];
+    bcSegmentSegmentClosestPoint(pA, pE, &core, &edge, 0.0f);
+    Sub(axis, pE, pA);
+    if (axis[0] == 0.0f && axis[1] == 0.0f && axis[2] == 0.0f) continue;
+    bmVanillaVectorNorm(axis, axis);
+    if (!test(axis, EBTRIANGLEPART_EDGE0 + k)) return 0;
+    if (sep.won) {
+      AddScaled(edgeContact, pA, axis, r);
+      edgeContact[3] = 1.0f;
+    }
+    if (sep.won) edgeWon = true;
+  }
+  // 6. A best axis within about 10 degrees of the face normal is the face.
+  const float c = Dot(n, sep.normal);
+  if (sep.feature != EBTRIANGLEPART_PLANE && (c > 0.985f || c < -0.985f)) {
+    const float s = c > 0.0f ? 1.0f : -1.0f;
+    Set4(sep.normal, s * n[0], s * n[1], s * n[2], 1.0f);
+    sep.feature = EBTRIANGLEPART_PLANE;
+  }
+  _TBCollision* rec = collisionInfo;
+  rec->flags = 0;
+  // Every moving test that touches at the start says so.
+  if (MarkStart(rec, motion || rotation, flags)) return 1;
+  if (flags & BCOLLFLAG_IMPACT) {
+    if (edgeWon) {
+      Copy4(rec->impact, edgeContact);
+    } else {
+      const float back[3] = {-sep.normal[0], -sep.normal[1], -sep.normal[2]};
+      bFurthestAACapsulePointAlongVector(rec->impact, back, a);
+    }
+  }
+  if (flags & BCOLLFLAG_TIME) rec->time = 0.0f;
+  if (flags & BCOLLFLAG_NORMAL) Copy4(rec->normal, sep.normal);
+  if (flags & BCOLLFLAG_POSITION) PutPoint(rec->position, RefOf(centreOfRotation, a->base));
+  if (flags & BCOLLFLAG_PENETRATION) rec->penetration = sep.best;
+  rec->info3D.trianglePart2 = (unsigned short)sep.feature;
+  return 1;
 }

@@ -1,6 +1,11 @@
 // The oriented capsule as a collision primitive.
 #include "bMaths/maths.h"
-#include "colInternal.h"
+#include "bCollision/collAACapsule.h"
+#include "bCollision/collCapsule.h"
+#include "bCollision/collLine.h"
+#include "bCollision/collPoint.h"
+#include "bCollision/collSphere.h"
+#include "colTestInternal.h"
 
 using namespace bcol;
 
@@ -26,4 +31,137 @@ void bcCapsuleGetStaticBounds(const _TBCollisionCapsule* capsule, _TBCollisionAA
     bounds->max[k] = (a < b ? b : a) + r;
   }
   bounds->min[3] = bounds->max[3] = 1.0f;
+}
+
+// --- Pair tests ---
+
+int bcCollideCapsulePoint(const _TBCollisionCapsule* a, const _TBCollisionPoint* b, const float* motion,
+                          const float* rotation, const float* centreOfRotation, int flags,
+                          _TBCollision* collisionInfo, int maxCollisions) {
+  return SwapRoles(a, b, a->base, bcCollidePointCapsule, motion, rotation, centreOfRotation, flags, collisionInfo,
+                   maxCollisions);
+}
+
+int bcCollideCapsuleLine(const _TBCollisionCapsule* a, const _TBCollisionLine* b, const float* motion,
+                         const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
+                         int maxCollisions) {
+  return SwapRoles(a, b, a->base, bcCollideLineCapsule, motion, rotation, centreOfRotation, flags, collisionInfo,
+                   maxCollisions);
+}
+
+int bcCollideCapsuleSphere(const _TBCollisionCapsule* a, const _TBCollisionSphere* b, const float* motion,
+                           const float* rotation, const float* centreOfRotation, int flags,
+                           _TBCollision* collisionInfo, int maxCollisions) {
+  if (b->radius < bcMinimumSize) {
+    _TBCollisionPoint p;
+    Copy4(p.position, b->centre);
+    return bcCollideCapsulePoint(a, &p, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions);
+  }
+  return SwapRoles(a, b, a->base, bcCollideSphereCapsule, motion, rotation, centreOfRotation, flags, collisionInfo,
+                   maxCollisions);
+}
+
+int bcCollideCapsulePlane(const _TBCollisionCapsule* a, const _TBCollisionPlane* b, const float* motion,
+                          const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
+                          int maxCollisions) {
+  if (maxCollisions <= 0) return 0;
+  collisionInfo[0].flags = 0;
+  const float* n = b->normal;
+  const float d = n[3], r = a->radius;
+  const float* ref = RefOf(centreOfRotation, a->base);
+  const bool moving = motion || rotation;
+  _TBCollisionLine core;
+  bcLineFromCapsule(&core, a);
+  int count = 0;
+  const float* ends[2] = {core.start, core.end};
+  for (int end = 0; end < 2; end++) {
+    const float* e = ends[end];
+    const float s = Dot(n, e);
+    if (s > d + r) break;
+    if (MarkStart(collisionInfo, moving, flags)) return 1;
+    _TBCollision* c = &collisionInfo[count];
+    if (count > 0) c->flags = 0;
+    if (flags & BCOLLFLAG_IMPACT) {
+      PutPoint(c->impact, e);
+      if (s > d) AddScaled(c->impact, e, n, -(s - d));
+    }
+    if (flags & BCOLLFLAG_TIME) c->time = 0.0f;
+    if (flags & BCOLLFLAG_NORMAL) PutPoint(c->normal, n);
+    if (flags & BCOLLFLAG_POSITION) PutPoint(c->position, ref);
+    if (flags & BCOLLFLAG_PENETRATION) c->penetration = d + r - s;
+    count++;
+    if (end == 0 && maxCollisions == 1) return 1;
+  }
+  return count;
+}
+
+int bcCollideCapsuleAACapsule(const _TBCollisionCapsule* a, const _TBCollisionAACapsule* b, const float* motion,
+                              const float* rotation, const float* centreOfRotation, int flags,
+                              _TBCollision* collisionInfo, int maxCollisions) {
+  if (maxCollisions <= 0) return 0;
+  _TBCollisionLine coreA, coreB;
+  bcLineFromCapsule(&coreA, a);
+  coreA.end[3] = 1.0f;
+  PutPoint(coreB.start, b->base);
+  PutPoint(coreB.end, b->base);
+  coreB.end[1] += b->height;
+  return CoresMeet(&coreA, &coreB, a->radius + b->radius, RefOf(centreOfRotation, a->base), motion || rotation, flags,
+                   collisionInfo);
+}
+
+int bcCollideCapsuleCapsule(const _TBCollisionCapsule* a, const _TBCollisionCapsule* b, const float* motion,
+                            const float* rotation, const float* centreOfRotation, int flags,
+                            _TBCollision* collisionInfo, int maxCollisions) {
+  if (maxCollisions <= 0) return 0;
+  _TBCollisionLine coreA, coreB;
+  bcLineFromCapsule(&coreA, a);
+  bcLineFromCapsule(&coreB, b);
+  return CoresMeet(&coreA, &coreB, a->radius + b->radius, RefOf(centreOfRotation, a->base), motion || rotation, flags,
+                   collisionInfo);
+}
+
+int bcCollideCapsuleTriangle(const _TBCollisionCapsule* a, const _TBCollisionTriangle* b, const float* motion,
+                             const float* rotation, const float* centreOfRotation, int flags,
+                             _TBCollision* collisionInfo, int maxCollisions) {
+  if (maxCollisions <= 0) return 0;
+  collisionInfo[0].flags = 0;
+  // The triangle in the capsule's own frame, where the capsule stands upright.
+  TBMatrix m;
+  bmVanillaQuatInvToMatrix33(m, a->orientation);
+  _TBCollisionTriangle local;
+  for (int i = 0; i < 3; i++) {
+    bcRotateAroundPointByMat(local.verts[i], b->verts[i], a->base, m);
+    local.verts[i][3] = b->verts[i][3];
+  }
+  bmGCMatMultiply33Vector2(local.normal, m, b->normal);
+  local.normal[3] = 1.0f;
+  _TBCollisionAACapsule upright;
+  Copy4(upright.base, a->base);
+  upright.radius = a->radius;
+  upright.height = a->height;
+  const bool moving = motion || rotation;
+  const bool quick = moving && (flags & BCOLLFLAG_BOOLEAN);
+  const int n = bcCollideAACapsuleTriangle(&upright, &local, nullptr, nullptr, nullptr,
+                                           quick ? flags & ~kAllFields : flags, collisionInfo, maxCollisions);
+  if (n == 0) return 0;
+  if (moving) collisionInfo[0].flags |= BCOLLRESULT_ATSTART;
+  if (quick) return 1;
+  bmVanillaQuatToMatrix33(m, a->orientation);
+  // position is the world reference point, as in every other test (the frame's base would be wrong for a
+  // caller's centre of rotation)
+  const float* ref = RefOf(centreOfRotation, a->base);
+  for (int i = 0; i < n; i++) {
+    _TBCollision* c = &collisionInfo[i];
+    if (flags & BCOLLFLAG_IMPACT) {
+      bcRotateAroundPointByMat(c->impact, c->impact, a->base, m);
+      c->impact[3] = 1.0f;
+    }
+    if (flags & BCOLLFLAG_TIME) c->time = 0.0f;
+    if (flags & BCOLLFLAG_NORMAL) {
+      bmGCMatMultiply33Vector(m, c->normal);
+      c->normal[3] = 1.0f;
+    }
+    if (flags & BCOLLFLAG_POSITION) PutPoint(c->position, ref);
+  }
+  return n;
 }

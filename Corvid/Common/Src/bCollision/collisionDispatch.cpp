@@ -3,7 +3,13 @@
 // member.
 #include <array>
 
+#include "bCollision/collAACapsule.h"
+#include "bCollision/collAACylinder.h"
+#include "bCollision/collCapsule.h"
+#include "bCollision/collLine.h"
 #include "bCollision/collMesh.h"
+#include "bCollision/collPoint.h"
+#include "bCollision/collSphere.h"
 #include "colInternal.h"
 
 using namespace bcol;
@@ -42,6 +48,72 @@ struct PairTest {
 // triangle list in its header, so its row and column are copied from the TRILIST ones; the NONE and
 // ALWAYS cells follow from rules (BuildTable). A pair absent here has no test.
 constexpr PairTest kPairTests[] = {
+    // a moving point (against a mesh: with the mesh walks)
+    {EBCOLLISION_POINT, EBCOLLISION_POINT, BC_ENTRY(TPoint, TPoint, bcCollidePointPoint)},
+    {EBCOLLISION_POINT, EBCOLLISION_LINE, BC_ENTRY(TPoint, TLine, bcCollidePointLine)},
+    {EBCOLLISION_POINT, EBCOLLISION_TRIANGLE, BC_ENTRY(TPoint, TTriangle, bcCollidePointTriangle)},
+    {EBCOLLISION_POINT, EBCOLLISION_PLANE, BC_ENTRY(TPoint, TPlane, bcCollidePointPlane)},
+    {EBCOLLISION_POINT, EBCOLLISION_AACYLINDER, BC_ENTRY(TPoint, TAACylinder, bcCollidePointAACylinder)},
+    {EBCOLLISION_POINT, EBCOLLISION_CYLINDER, BC_ENTRY(TPoint, TCylinder, bcCollidePointCylinder)},
+    {EBCOLLISION_POINT, EBCOLLISION_AABOX, BC_ENTRY(TPoint, TAABox, bcCollidePointAABox)},
+    {EBCOLLISION_POINT, EBCOLLISION_BOX, BC_ENTRY(TPoint, TBox, bcCollidePointBox)},
+    {EBCOLLISION_POINT, EBCOLLISION_SPHERE, BC_ENTRY(TPoint, TSphere, bcCollidePointSphere)},
+    {EBCOLLISION_POINT, EBCOLLISION_AACAPSULE, BC_ENTRY(TPoint, TAACapsule, bcCollidePointAACapsule)},
+    {EBCOLLISION_POINT, EBCOLLISION_CAPSULE, BC_ENTRY(TPoint, TCapsule, bcCollidePointCapsule)},
+    {EBCOLLISION_POINT, EBCOLLISION_AACONE, BC_ENTRY(TPoint, TAACone, bcCollidePointAACone)},
+    {EBCOLLISION_POINT, EBCOLLISION_CONE, BC_ENTRY(TPoint, TCone, bcCollidePointCone)},
+    // a moving segment (against a mesh: with the mesh walks)
+    {EBCOLLISION_LINE, EBCOLLISION_POINT, BC_ENTRY(TLine, TPoint, bcCollideLinePoint)},
+    {EBCOLLISION_LINE, EBCOLLISION_LINE, BC_ENTRY(TLine, TLine, bcCollideLineLine)},
+    {EBCOLLISION_LINE, EBCOLLISION_TRIANGLE, BC_ENTRY(TLine, TTriangle, bcCollideLineTriangle)},
+    {EBCOLLISION_LINE, EBCOLLISION_PLANE, BC_ENTRY(TLine, TPlane, bcCollideLinePlane)},
+    {EBCOLLISION_LINE, EBCOLLISION_AACYLINDER, BC_ENTRY(TLine, TAACylinder, bcCollideLineAACylinder)},
+    {EBCOLLISION_LINE, EBCOLLISION_CYLINDER, BC_ENTRY(TLine, TCylinder, bcCollideLineCylinder)},
+    {EBCOLLISION_LINE, EBCOLLISION_AABOX, BC_ENTRY(TLine, TAABox, bcCollideLineAABox)},
+    {EBCOLLISION_LINE, EBCOLLISION_BOX, BC_ENTRY(TLine, TBox, bcCollideLineBox)},
+    {EBCOLLISION_LINE, EBCOLLISION_SPHERE, BC_ENTRY(TLine, TSphere, bcCollideLineSphere)},
+    {EBCOLLISION_LINE, EBCOLLISION_AACAPSULE, BC_ENTRY(TLine, TAACapsule, bcCollideLineAACapsule)},
+    {EBCOLLISION_LINE, EBCOLLISION_CAPSULE, BC_ENTRY(TLine, TCapsule, bcCollideLineCapsule)},
+    {EBCOLLISION_LINE, EBCOLLISION_AACONE, BC_ENTRY(TLine, TAACone, bcCollideLineAACone)},
+    {EBCOLLISION_LINE, EBCOLLISION_CONE, BC_ENTRY(TLine, TCone, bcCollideLineCone)},
+    // a moving cylinder against a point: the point's test the other way round
+    {EBCOLLISION_CYLINDER, EBCOLLISION_POINT, BC_ENTRY(TCylinder, TPoint, bcCollideCylinderPoint)},
+    // a moving sphere (against boxes: with the box walk; against meshes: with the mesh walks)
+    {EBCOLLISION_SPHERE, EBCOLLISION_POINT, BC_ENTRY(TSphere, TPoint, bcCollideSpherePoint)},
+    {EBCOLLISION_SPHERE, EBCOLLISION_LINE, BC_ENTRY(TSphere, TLine, bcCollideSphereLine)},
+    {EBCOLLISION_SPHERE, EBCOLLISION_PLANE, BC_ENTRY(TSphere, TPlane, bcCollideSpherePlane)},
+    {EBCOLLISION_SPHERE, EBCOLLISION_SPHERE, BC_ENTRY(TSphere, TSphere, bcCollideSphereSphere)},
+    {EBCOLLISION_SPHERE, EBCOLLISION_AACYLINDER, BC_ENTRY(TSphere, TAACylinder, bcCollideSphereAACylinder)},
+    {EBCOLLISION_SPHERE, EBCOLLISION_CYLINDER, BC_ENTRY(TSphere, TCylinder, bcCollideSphereCylinder)},
+    {EBCOLLISION_SPHERE, EBCOLLISION_AACAPSULE, BC_ENTRY(TSphere, TAACapsule, bcCollideSphereAACapsule)},
+    {EBCOLLISION_SPHERE, EBCOLLISION_CAPSULE, BC_ENTRY(TSphere, TCapsule, bcCollideSphereCapsule)},
+    {EBCOLLISION_SPHERE, EBCOLLISION_TRIANGLE, BC_ENTRY(TSphere, TTriangle, bcCollideSphereTriangle)},
+    {EBCOLLISION_SPHERE, EBCOLLISION_AACONE, BC_ENTRY(TSphere, TAACone, bcCollideSphereAACone)},
+    {EBCOLLISION_SPHERE, EBCOLLISION_CONE, BC_ENTRY(TSphere, TCone, bcCollideSphereCone)},
+    // a moving upright capsule (the rest with the capsule, cylinder and triangle tests)
+    {EBCOLLISION_AACAPSULE, EBCOLLISION_POINT, BC_ENTRY(TAACapsule, TPoint, bcCollideAACapsulePoint)},
+    {EBCOLLISION_AACAPSULE, EBCOLLISION_LINE, BC_ENTRY(TAACapsule, TLine, bcCollideAACapsuleLine)},
+    {EBCOLLISION_AACAPSULE, EBCOLLISION_SPHERE, BC_ENTRY(TAACapsule, TSphere, bcCollideAACapsuleSphere)},
+    {EBCOLLISION_AACAPSULE, EBCOLLISION_PLANE, BC_ENTRY(TAACapsule, TPlane, bcCollideAACapsulePlane)},
+    {EBCOLLISION_AACAPSULE, EBCOLLISION_AABOX, BC_ENTRY(TAACapsule, TAABox, bcCollideAACapsuleAABox)},
+    {EBCOLLISION_AACAPSULE, EBCOLLISION_AACAPSULE, BC_ENTRY(TAACapsule, TAACapsule, bcCollideAACapsuleAACapsule)},
+    {EBCOLLISION_AACAPSULE, EBCOLLISION_CAPSULE, BC_ENTRY(TAACapsule, TCapsule, bcCollideAACapsuleCapsule)},
+    {EBCOLLISION_AACAPSULE, EBCOLLISION_TRIANGLE, BC_ENTRY(TAACapsule, TTriangle, bcCollideAACapsuleTriangle)},
+    // a moving oriented capsule (the rest with the box, cylinder and triangle tests)
+    {EBCOLLISION_CAPSULE, EBCOLLISION_POINT, BC_ENTRY(TCapsule, TPoint, bcCollideCapsulePoint)},
+    {EBCOLLISION_CAPSULE, EBCOLLISION_LINE, BC_ENTRY(TCapsule, TLine, bcCollideCapsuleLine)},
+    {EBCOLLISION_CAPSULE, EBCOLLISION_SPHERE, BC_ENTRY(TCapsule, TSphere, bcCollideCapsuleSphere)},
+    {EBCOLLISION_CAPSULE, EBCOLLISION_PLANE, BC_ENTRY(TCapsule, TPlane, bcCollideCapsulePlane)},
+    {EBCOLLISION_CAPSULE, EBCOLLISION_AACAPSULE, BC_ENTRY(TCapsule, TAACapsule, bcCollideCapsuleAACapsule)},
+    {EBCOLLISION_CAPSULE, EBCOLLISION_CAPSULE, BC_ENTRY(TCapsule, TCapsule, bcCollideCapsuleCapsule)},
+    {EBCOLLISION_CAPSULE, EBCOLLISION_TRIANGLE, BC_ENTRY(TCapsule, TTriangle, bcCollideCapsuleTriangle)},
+    // a moving upright cylinder (the rest with the box, capsule and triangle tests)
+    {EBCOLLISION_AACYLINDER, EBCOLLISION_POINT, BC_ENTRY(TAACylinder, TPoint, bcCollideAACylinderPoint)},
+    {EBCOLLISION_AACYLINDER, EBCOLLISION_LINE, BC_ENTRY(TAACylinder, TLine, bcCollideAACylinderLine)},
+    {EBCOLLISION_AACYLINDER, EBCOLLISION_SPHERE, BC_ENTRY(TAACylinder, TSphere, bcCollideAACylinderSphere)},
+    {EBCOLLISION_AACYLINDER, EBCOLLISION_PLANE, BC_ENTRY(TAACylinder, TPlane, bcCollideAACylinderPlane)},
+    {EBCOLLISION_AACYLINDER, EBCOLLISION_AACYLINDER,
+     BC_ENTRY(TAACylinder, TAACylinder, bcCollideAACylinderAACylinder)},
     // X against a triangle list
     {EBCOLLISION_POINT, EBCOLLISION_TRILIST, BC_ENTRY(TPoint, TTriList, bcCollidePointTriList)},
     {EBCOLLISION_LINE, EBCOLLISION_TRILIST, BC_ENTRY(TLine, TTriList, bcCollideLineTriList)},
@@ -154,8 +226,8 @@ static_assert(EBCOLLISION_TYPES == 21, "the table spells out 21 rows");
 
 // The per-kind tables of the adapters, in collision-type order; the spare entries 21 to 31 are null.
 TBCollideFunc bColPrimTriFuncList[32] = {
-    nullptr,  // POINT
-    nullptr,  // LINE
+    BC_ENTRY(TPoint, TTriangle, bcCollidePointTriangle),  // POINT
+    BC_ENTRY(TLine, TTriangle, bcCollideLineTriangle),  // LINE
     nullptr,  // TRIANGLE
     nullptr,  // PLANE
     BC_ENTRY(TTriList, TTriangle, bcCollideTriListTriangle),  // BOUNDEDPLANE
@@ -164,9 +236,9 @@ TBCollideFunc bColPrimTriFuncList[32] = {
     nullptr,  // CYLINDER
     nullptr,  // AABOX
     nullptr,  // BOX
-    nullptr,  // SPHERE
-    nullptr,  // AACAPSULE
-    nullptr,  // CAPSULE
+    BC_ENTRY(TSphere, TTriangle, bcCollideSphereTriangle),  // SPHERE
+    BC_ENTRY(TAACapsule, TTriangle, bcCollideAACapsuleTriangle),  // AACAPSULE
+    BC_ENTRY(TCapsule, TTriangle, bcCollideCapsuleTriangle),  // CAPSULE
     nullptr,  // COMBINED
     BC_ENTRY(TTriList, TTriangle, bcCollideTriListTriangle),  // TRILIST
     nullptr,  // AACONE
@@ -202,19 +274,19 @@ TBCollideFunc bColTriPrimFuncList[32] = {
 };
 
 TBCollideFunc bColPrimSphereFuncList[32] = {
-    nullptr,  // POINT
-    nullptr,  // LINE
+    BC_ENTRY(TPoint, TSphere, bcCollidePointSphere),  // POINT
+    BC_ENTRY(TLine, TSphere, bcCollideLineSphere),  // LINE
     nullptr,  // TRIANGLE
     nullptr,  // PLANE: none
     BC_ENTRY(TTriList, TSphere, bcCollideTriListSphere),  // BOUNDEDPLANE
     nullptr,  // MESH
-    nullptr,  // AACYLINDER
+    BC_ENTRY(TAACylinder, TSphere, bcCollideAACylinderSphere),  // AACYLINDER
     nullptr,  // CYLINDER
     nullptr,  // AABOX
     nullptr,  // BOX
-    nullptr,  // SPHERE
-    nullptr,  // AACAPSULE
-    nullptr,  // CAPSULE
+    BC_ENTRY(TSphere, TSphere, bcCollideSphereSphere),  // SPHERE
+    BC_ENTRY(TAACapsule, TSphere, bcCollideAACapsuleSphere),  // AACAPSULE
+    BC_ENTRY(TCapsule, TSphere, bcCollideCapsuleSphere),  // CAPSULE
     nullptr,  // COMBINED
     BC_ENTRY(TTriList, TSphere, bcCollideTriListSphere),  // TRILIST
     nullptr,  // AACONE
@@ -226,23 +298,23 @@ TBCollideFunc bColPrimSphereFuncList[32] = {
 };
 
 TBCollideFunc bColSpherePrimFuncList[32] = {
-    nullptr,  // POINT
-    nullptr,  // LINE
-    nullptr,  // TRIANGLE
-    nullptr,  // PLANE: the sphere-against-plane test
+    BC_ENTRY(TSphere, TPoint, bcCollideSpherePoint),  // POINT
+    BC_ENTRY(TSphere, TLine, bcCollideSphereLine),  // LINE
+    BC_ENTRY(TSphere, TTriangle, bcCollideSphereTriangle),  // TRIANGLE
+    BC_ENTRY(TSphere, TPlane, bcCollideSpherePlane),  // PLANE
     nullptr,  // BOUNDEDPLANE: the sphere-against-plane test
     nullptr,  // MESH
-    nullptr,  // AACYLINDER
-    nullptr,  // CYLINDER
+    BC_ENTRY(TSphere, TAACylinder, bcCollideSphereAACylinder),  // AACYLINDER
+    BC_ENTRY(TSphere, TCylinder, bcCollideSphereCylinder),  // CYLINDER
     nullptr,  // AABOX
     nullptr,  // BOX
-    nullptr,  // SPHERE
-    nullptr,  // AACAPSULE
-    nullptr,  // CAPSULE
+    BC_ENTRY(TSphere, TSphere, bcCollideSphereSphere),  // SPHERE
+    BC_ENTRY(TSphere, TAACapsule, bcCollideSphereAACapsule),  // AACAPSULE
+    BC_ENTRY(TSphere, TCapsule, bcCollideSphereCapsule),  // CAPSULE
     nullptr,  // COMBINED
     BC_ENTRY(TSphere, TTriList, bcCollideSphereTriList),  // TRILIST
-    nullptr,  // AACONE
-    nullptr,  // CONE
+    BC_ENTRY(TSphere, TAACone, bcCollideSphereAACone),  // AACONE
+    BC_ENTRY(TSphere, TCone, bcCollideSphereCone),  // CONE
     nullptr,  // USER
     nullptr,  // NONE
     nullptr,  // ALWAYS

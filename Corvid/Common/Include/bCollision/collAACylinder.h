@@ -1,0 +1,21 @@
+// The upright cylinder as the moving primitive: its projection and support point, and its tests, which
+// apart from those built by role swap look at the start position only.
+#pragma once
+#include "bCollision/collision.h"
+
+/// The interval of the cylinder on v.
+void bProjectAACylinderOntoVector(float* min, float* max, const _TBCollisionAACylinder* aacylinder, const float* v);
+/// The point of the cylinder furthest along v (on the axis when v is within 0.01 of vertical).
+void bFurthestAACylinderPointAlongVector(float* furthest, const float* v, const _TBCollisionAACylinder* aacylinder);
+
+#define BC_AACYLINDER_TEST(name, B)                                                                               \
+  int name(const _TBCollisionAACylinder* a, const B* b, const float* motion, const float* rotation,              \
+           const float* centreOfRotation, int flags, _TBCollision* collisionInfo, int maxCollisions)
+
+BC_AACYLINDER_TEST(bcCollideAACylinderPoint, _TBCollisionPoint);
+BC_AACYLINDER_TEST(bcCollideAACylinderLine, _TBCollisionLine);
+BC_AACYLINDER_TEST(bcCollideAACylinderSphere, _TBCollisionSphere);
+/// The cylinder reaching strictly below the plane; the impact is its lowest point along the normal.
+BC_AACYLINDER_TEST(bcCollideAACylinderPlane, _TBCollisionPlane);
+/// The vertical axis and the horizontal line between the axes, by the overlap interval rule.
+BC_AACYLINDER_TEST(bcCollideAACylinderAACylinder, _TBCollisionAACylinder);

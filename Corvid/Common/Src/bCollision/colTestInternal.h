@@ -1,0 +1,186 @@
+// Helpers shared by the line, point and planar pair tests: writing the asked-for fields, marking a start
+// contact, and the small sorted lists that swept contacts are gathered in.
+#pragma once
+#include "colInternal.h"
+
+namespace bcol {
+
+/// dest x, y, z = src, w = 1.
+inline void PutPoint(float* dest, const float* src) {
+  dest[0] = src[0];
+  dest[1] = src[1];
+  dest[2] = src[2];
+  dest[3] = 1.0f;
+}
+
+inline void Cross(float* dest, const float* a, const float* b) {
+  const float x = a[1] * b[2] - a[2] * b[1], y = a[2] * b[0] - a[0] * b[2], z = a[0] * b[1] - a[1] * b[0];
+  dest[0] = x;
+  dest[1] = y;
+  dest[2] = z;
+}
+
+inline void Sub(float* dest, const float* a, const float* b) {
+  dest[0] = a[0] - b[0];
+  dest[1] = a[1] - b[1];
+  dest[2] = a[2] - b[2];
+}
+
+/// Normalises x, y, z unless the raw normal is asked for; a vector shorter than FLT_MIN is left alone.
+inline void NormalFor(float* v, int flags) {
+  if (flags & BCOLLFLAG_RAWNORMAL) return;
+  const float len = sqrtf(Dot(v, v));
+  if (len < FLT_MIN) return;
+  v[0] /= len;
+  v[1] /= len;
+  v[2] /= len;
+}
+
+/// Sets BCOLLRESULT_ATSTART on the first record of a moving test; true when the boolean flag asks the
+/// test to stop there with 1.
+inline bool MarkStart(_TBCollision* first, bool moving, int flags) {
+  if (!moving) return false;
+  first->flags |= BCOLLRESULT_ATSTART;
+  return (flags & BCOLLFLAG_BOOLEAN) != 0;
+}
+
+/// Copies the record's flags and the fields the flags ask for (n floats of each vector).
+inline void CopyAsked(_TBCollision* dest, const _TBCollision* src, int flags, int n = 4) {
+  dest->flags = src->flags;
+  if (flags & BCOLLFLAG_TIME) dest->time = src->time;
+  if (flags & BCOLLFLAG_IMPACT) memcpy(dest->impact, src->impact, sizeof(float) * (size_t)n);
+  if (flags & BCOLLFLAG_NORMAL) memcpy(dest->normal, src->normal, sizeof(float) * (size_t)n);
+  if (flags & BCOLLFLAG_POSITION) memcpy(dest->position, src->position, sizeof(float) * (size_t)n);
+  if (flags & BCOLLFLAG_PENETRATION) dest->penetration = src->penetration;
+}
+
+/// Swept contacts kept in order of time: a new one goes before the first with a strictly later time, and
+/// the last drops off a full list. The list holds every field; Emit copies out only the asked ones.
+struct SweepList {
+  enum { kRoom = 6 };
+  _TBCollision rec[kRoom];
+  int count = 0;
+  int cap;
+  explicit SweepList(int maxCollisions) : cap(maxCollisions < kRoom ? maxCollisions : (int)kRoom) {}
+  void Insert(const _TBCollision& c) {
+    int i = 0;
+    while (i < cap && i < count && !(rec[i].time > c.time)) i++;
+    if (i >= cap) return;
+    const int shift = count < cap ? count - i : cap - 1 - i;
+    if (shift > 0) memmove((void*)&rec[i + 1], (const void*)&rec[i], sizeof(_TBCollision) * (size_t)shift);
+    memcpy((void*)&rec[i], (const void*)&c, sizeof(_TBCollision));
+    if (count < cap) count++;
+  }
+  int Emit(_TBCollision* out, int flags, int n = 4) const {
+    for (int i = 0; i < count; i++) CopyAsked(&out[i], &rec[i], flags, n);
+    return count;
+  }
+};
+
+/// A sub-test's start contact under BCOLLFLAG_BOOLEAN carries only its flag: the test stops there.
+inline bool BooleanStart(const _TBCollision& s, int flags, _TBCollision* collisionInfo) {
+  if (!(flags & BCOLLFLAG_BOOLEAN) || !(s.flags & BCOLLRESULT_ATSTART)) return false;
+  collisionInfo[0].flags |= BCOLLRESULT_ATSTART;
+  return true;
+}
+
+/// A record with every field cleared (flags 0, vectors (0, 0, 0, 1)).
+inline void ClearRecord(_TBCollision* c) {
+  memset((void*)c, 0, sizeof(_TBCollision));
+  c->impact[3] = c->normal[3] = c->position[3] = 1.0f;
+}
+
+/// The axis dropped when projecting onto a plane of normal n: that of the largest |component|, ties going
+/// to the later axis.
+inline int DropAxis(const float* n) {
+  const float ax = fabsf(n[0]), ay = fabsf(n[1]), az = fabsf(n[2]);
+  if (ax > ay && ax > az) return 0;
+  if (ax <= ay && ay > az) return 1;
+  return 2;
+}
+
+/// Whether the point P of the triangle's plane lies on its face (within bcEpsilon in the face's own
+/// coordinates): 1 on it, 0 off it, -1 when the triangle degenerates in the projection.
+inline int OnTriangleFace(const float* P, const _TBCollisionTriangle* t) {
+  const int k = DropAxis(t->normal);
+  const int a = k == 0 ? 1 : 0, b = k == 2 ? 1 : 2;
+  const float* v0 = t->verts[0];
+  const float p[2] = {P[a] - v0[a], P[b] - v0[b]};
+  float e1[2] = {t->verts[1][a] - v0[a], t->verts[1][b] - v0[b]};
+  float e2[2] = {t->verts[2][a] - v0[a], t->verts[2][b] - v0[b]};
+  if (fabsf(e2[1]) <= fabsf(e1[1])) {
+    if (fabsf(e1[1]) < bcMinimumSize) return -1;
+    for (int i = 0; i < 2; i++) {
+      const float x = e1[i];
+      e1[i] = e2[i];
+      e2[i] = x;
+    }
+  }
+  const float r = e2[0] / e2[1];
+  const float u = (p[0] - p[1] * r) / (e1[0] - e1[1] * r);
+  const float v = (p[1] - u * e1[1]) / e2[1];
+  const float eps = bcEpsilon;
+  return u >= -eps && u <= 1.0f + eps && v >= -eps && v <= 1.0f + eps && u + v <= 1.0f + eps;
+}
+
+/// The reference point of a test of A: the centre of rotation, or A's own first vector.
+inline const float* RefOf(const float* centreOfRotation, const float* own) {
+  return centreOfRotation ? centreOfRotation : own;
+}
+
+/// dest = ref + motion x time, w = 1.
+inline void SweptPoint(float* dest, const float* ref, const float* motion, float time) {
+  for (int k = 0; k < 3; k++) dest[k] = ref[k] + (motion ? motion[k] * time : 0.0f);
+  dest[3] = 1.0f;
+}
+
+/// The fraction of the motion from p to q, on the first axis that moves.
+inline float TimeAlong3(const float* q, const float* p, const float* motion) {
+  for (int k = 0; k < 3; k++)
+    if (motion[k] != 0.0f) return (q[k] - p[k]) / motion[k];
+  return 0.0f;
+}
+
+inline bool ZeroMotion(const float* motion) {
+  return motion[0] == 0.0f && motion[1] == 0.0f && motion[2] == 0.0f;
+}
+
+/// The fields a test asks its sub-tests for when it keeps full records and writes out only the asked ones.
+constexpr int kAllFields =
+    BCOLLFLAG_TIME | BCOLLFLAG_IMPACT | BCOLLFLAG_NORMAL | BCOLLFLAG_POSITION | BCOLLFLAG_PENETRATION;
+
+/// Rule 9: B's test with B moving the other way and turning back about A's reference point; normals
+/// negated, impacts carried on by motion x time, position the reference point + motion x time.
+template <typename A, typename B, typename Test>
+int SwapRoles(const A* a, const B* b, const float* ownRef, Test test, const float* motion, const float* rotation,
+              const float* centreOfRotation, int flags, _TBCollision* collisionInfo, int maxCollisions) {
+  if (maxCollisions <= 0) return 0;
+  const float* centre = RefOf(centreOfRotation, ownRef);
+  float back[4], inverse[4];
+  if (motion) Set4(back, -motion[0], -motion[1], -motion[2], 1.0f);
+  if (rotation) Set4(inverse, -rotation[0], -rotation[1], -rotation[2], rotation[3]);
+  _TBCollision s[4];
+  s[0].flags = collisionInfo[0].flags;
+  const int room = maxCollisions < 4 ? maxCollisions : 4;
+  const int n = test(b, a, motion ? back : nullptr, rotation ? inverse : nullptr, centre, flags | kAllFields, s, room);
+  for (int i = 0; i < n; i++) {
+    _TBCollision* c = &collisionInfo[i];
+    if ((flags & BCOLLFLAG_BOOLEAN) && (s[i].flags & BCOLLRESULT_ATSTART)) {
+      c->flags = s[i].flags;
+      continue;
+    }
+    Set4(s[i].normal, -s[i].normal[0], -s[i].normal[1], -s[i].normal[2], 1.0f);
+    if (motion) {
+      AddScaled(s[i].impact, s[i].impact, motion, s[i].time);
+      SweptPoint(s[i].position, centre, motion, s[i].time);
+    }
+    CopyAsked(c, &s[i], flags);
+  }
+  return n;
+}
+
+/// Two capsules' core segments within the sum of their radii: one record at the start (collAACapsule.cpp).
+int CoresMeet(const _TBCollisionLine* coreA, const _TBCollisionLine* coreB, float rsum, const float* ref, bool moving,
+              int flags, _TBCollision* collisionInfo);
+
+}  // namespace bcol
