@@ -58,6 +58,7 @@ class StreamTest : public soundtest::SoundTest {
     disc_ = qftest::MakeTempDir("streamdisc");
     PLHostSetDiscDir(disc_.c_str());
     Notes().clear();
+    PLDVDFailNextReads(0);
   }
 
   void TearDown() override {
@@ -65,6 +66,7 @@ class StreamTest : public soundtest::SoundTest {
     for (_TBPackageIndex* p : discPackages_) bkClosePackage(p);
     discPackages_.clear();
     PLDVDSetDriveState(DVD_STATE_END);
+    PLDVDFailNextReads(0);
     soundtest::SoundTest::TearDown();
   }
 
