@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../Files/discFixture.h"
+#include "streamWriter.h"
 #include "textureWriter.h"
 
 namespace {
@@ -43,6 +44,16 @@ qftools::PackageFile Res(const std::string& name, const char* tag, uint16_t grou
     t.frames = {qftools::MakeImage(4, 4)};
     t.groupId = group;
     f.data = qftools::BuildTexture(t);
+  }
+  // So have audio streams: a record whose short audio lies inside the package (its padding keeps
+  // the package long enough).
+  if (std::string(tag) == "ASTR") {
+    qftools::StreamDesc d;
+    d.sound = {std::vector<int16_t>(2000, 0)};
+    qftools::StreamImage s;
+    qftools::BuildStream(d, &s);
+    f.data = s.record;
+    f.data.resize(f.data.size() + 4096, 0);
   }
   f.tags = {Tag(tag)};
   if (extraTag) f.tags.push_back(extraTag);

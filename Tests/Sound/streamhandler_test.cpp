@@ -2,6 +2,8 @@
 // the channel limit, stream length, group names and the nested-stop guard; and stream emitters.
 #include <math.h>
 
+#include <fstream>
+
 #include "feCore/CFStreamHandler.h"
 #include "feCore/CFSystem.h"
 #include "stream_support.h"
@@ -283,6 +285,33 @@ TEST_F(EmitterTest, PanIsZeroLevelWithTheListenerAndNearOneBesideIt) {
   pos[0] = -5.0f;
   Step();
   EXPECT_NEAR(e->streamHandle->pan[0], -1.0f, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample disc's stream package: the "music" group plays its looping music stream, and the
+// speech stream reports its markers.
+TEST_F(HandlerTest, TheSampleDiscsMusicPlaysInTheMusicGroup) {
+  const std::string from = std::string(QF_BINARY_DIR) + "/disc/PACKAGES_GCN/streams.gcp";
+  const std::string bytes = qftest::ReadFile(from);
+  ASSERT_FALSE(bytes.empty()) << from;
+  std::ofstream(disc_ + "/streams.gcp", std::ios::binary).write(bytes.data(), (long)bytes.size());
+  ASSERT_EQ(handler_->LoadStreamPackage("streams"), 1);
+  handler_->PushStreamGroup("music", 1.0f, 127);
+  _TFStreamHandle* m =
+      handler_->PlayStream(Crc("music"), Crc("music"), EFSTREAMPLAY_SIMPLEFADE, 2, 1.0f, 1.0f, nullptr, nullptr, 0);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->audioStream->noofChannels, 2);
+  EXPECT_NEAR(handler_->GetStreamLength(m), 20.0f, 0.5f);
+  keep_ = true;
+  ASSERT_TRUE(StepUntil([&] { return m->status == EFSTREAMSTATUS_PLAYING; }));
+  for (int i = 0; i < 50; ++i) Step();
+  double energy = 0;
+  for (size_t i = captured_.size() / 2; i < captured_.size(); ++i) energy += (double)captured_[i] * captured_[i];
+  EXPECT_GT(energy / (double)(captured_.size() / 2), 1e5) << "the music sounds";
+  EXPECT_EQ(handler_->RemoveStreamPackage("nosuch"), 0);
 }
 
 }  // namespace
