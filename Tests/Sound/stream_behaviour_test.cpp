@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "bSound/sound.h"
 #include "stream_support.h"
 
 namespace {
@@ -320,6 +321,35 @@ TEST_F(StreamTest, AnArrayIsWalkedWithinItsFileAndRefusedWithoutATerminator) {
   EXPECT_EQ(bLoadAudioStreamArray(p), 0);
   bkClosePackage(p);
   EXPECT_NE(Log().find("no terminator", before), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The library's shutdown ends a playing stream: it reports FINISHED, leaves auxiliary RAM clean and
+// no voice taken.
+TEST_F(StreamTest, ShutdownEndsAPlayingStreamAndLeavesNoVoice) {
+  ASSERT_TRUE(Disc("down", {Stream("s", Desc(3 * kStereoBlock, 2))}));
+  _TBAudioStream* st = Find("s");
+  ASSERT_TRUE(st);
+  ASSERT_EQ(bsPlayAudioStream(st, 1, 255, 0, 0, Record, nullptr, 0), 1);
+  ASSERT_TRUE(RunUntil([&] { return st->status == EBSOUNDSTREAMSTATUS_PLAYING; }));
+  std::vector<u32> voices = {VoiceIndex(st, 0, 0), VoiceIndex(st, 0, 1)};
+  for (_TBPackageIndex* p : discPackages_) bkClosePackage(p);
+  discPackages_.clear();
+  bShutdownSound();
+  EXPECT_EQ(Count(BAUDIOSTREAM_FINISHED), 1);
+  EXPECT_EQ(bNoofActiveAudioStreams, 0);
+  for (u32 v : voices) {
+    PLAXVoiceState state;
+    if (PLAXGetVoiceState(v, &state)) {
+      EXPECT_EQ(state.priority, 0u);
+    }
+  }
+  for (int c = 0; c < BNOOFSOUNDCHANNELS; ++c) EXPECT_EQ(bSoundChannel[c].hal.soundBuffer, nullptr);
+  EXPECT_NE(Log().find("ARAM Heap is clean"), std::string::npos) << Log();
+  ASSERT_EQ(bInitSound(), 1);
 }
 
 }  // namespace
