@@ -132,6 +132,24 @@ TEST_F(ContextTest, AFlatFadeInStartsSilentAndAPositionalOneAtItsVolume) {
   EXPECT_NEAR(bSoundChannel[pos->channel].clientVolume, 50, 2);
 }
 
+TEST_F(ContextTest, StopDuringAFadeOutDoesNothingAndTheFadeOutStopsTheSound) {
+  CFSoundResource* s = Make("beep");
+  s->repeatCount = -1;
+  ctx_->StartSound(s);
+  s->Release();
+  Frame();
+  s->fadeOutTime = 200.0f;
+  Frame();  // the fade-out begins
+  s->Stop();
+  EXPECT_TRUE(s->soundFlags.playing);
+  Frame(100);
+  ASSERT_GE(s->channel, 0);
+  EXPECT_NEAR(bSoundChannel[s->channel].clientVolume, 100, 3);
+  Frame(150);
+  EXPECT_FALSE(s->soundFlags.playing);
+  EXPECT_EQ(s->fadeOutTime, 0.0f);
+}
+
 TEST_F(ContextTest, StopSoundByCrcStopsTheFirstMatchAndStopByIdAll) {
   CFSoundResource* a = Make("beep", 7);
   CFSoundResource* b = Make("beep", 7);

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "feCore/CFPackageHandler.h"
 #include "feCore/CFStreamHandler.h"
 #include "feCore/CFSystem.h"
 #include "stream_support.h"
@@ -159,6 +160,25 @@ TEST_F(HandlerTest, AtMostTwoStreamsPlayAndAThirdWaitsForOneToStop) {
   ASSERT_TRUE(StepUntil([&] { return !a->flags.inUse; }));
   ASSERT_TRUE(StepUntil([&] { return c->status == EFSTREAMSTATUS_PLAYING; }, 5));
   EXPECT_EQ(handler_->fStreamsPlaying, 2);
+}
+
+TEST_F(HandlerTest, WhileAPackageLoadsOnlyOneStreamPlays) {
+  Streams({{"a", 8.0}, {"b", 8.0}});
+  for (const char* g : {"g1", "g2"}) handler_->PushStreamGroup(g, 1.0f, 127);
+  CFPackageHandler* packages = new ("File", 0, 0x100D) CFPackageHandler();
+  packages->flags.loading = 1;
+  fePackageHandler = packages;
+  _TFStreamHandle* a = handler_->PlayStream(Crc("a"), Crc("g1"), EFSTREAMPLAY_INSTANT, 0, 0, 1.0f, nullptr, nullptr, 0);
+  Step();
+  _TFStreamHandle* b = handler_->PlayStream(Crc("b"), Crc("g2"), EFSTREAMPLAY_INSTANT, 0, 0, 1.0f, nullptr, nullptr, 0);
+  for (int i = 0; i < 5; ++i) Step();
+  EXPECT_EQ(a->status, EFSTREAMSTATUS_PLAYING);
+  EXPECT_EQ(b->status, EFSTREAMSTATUS_QUEUED);
+  packages->flags.loading = 0;
+  Step();
+  EXPECT_EQ(b->status, EFSTREAMSTATUS_PLAYING);
+  fePackageHandler = nullptr;
+  delete packages;
 }
 
 TEST_F(HandlerTest, LengthHalvesAtDoubleSpeedAndGroupNamesKeep31Characters) {
