@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../Files/discFixture.h"
+#include "streamWriter.h"
 #include "textureWriter.h"
 
 namespace {
@@ -46,6 +47,16 @@ qftools::PackageFile Res(const std::string& name, const char* tag, uint16_t grou
   }
   // Actors too: the smallest valid one is a header without nodes or segments.
   if (std::string(tag) == "ACTR") f.data = qftools::ResourceImage(group, std::vector<uint8_t>(244 - 32, 0));
+  // So have audio streams: a record whose short audio lies inside the package (its padding keeps
+  // the package long enough).
+  if (std::string(tag) == "ASTR") {
+    qftools::StreamDesc d;
+    d.sound = {std::vector<int16_t>(2000, 0)};
+    qftools::StreamImage s;
+    qftools::BuildStream(d, &s);
+    f.data = s.record;
+    f.data.resize(f.data.size() + 4096, 0);
+  }
   f.tags = {Tag(tag)};
   if (extraTag) f.tags.push_back(extraTag);
   return f;

@@ -22,6 +22,7 @@
 #include "sampleWriter.h"
 #include "soundBankWriter.h"
 #include "splashWriter.h"
+#include "streamWriter.h"
 #include "textureWriter.h"
 #include "thpSource.h"
 
@@ -102,6 +103,16 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  printf("makedisc: %zu packages in %s\n", folders.size(), outDir.string().c_str());
+  // The stream package: a looping stereo music stream and a speech stream with markers, whose
+  // audio the records locate inside the package (the "streampak" engine variable names it).
+  {
+    std::string error;
+    std::vector<uint8_t> image = qftools::BuildSampleStreamPackage("streams", &error);
+    if (image.empty() || !qftools::WriteFileBytes((outDir / "streams.gcp").string(), image)) {
+      fprintf(stderr, "makedisc: streams: %s\n", image.empty() ? error.c_str() : "cannot write");
+      return 1;
+    }
+  }
+  printf("makedisc: %zu packages and the stream package in %s\n", folders.size(), outDir.string().c_str());
   return MakeMovies(data / "movies", disc / "videogcn");
 }

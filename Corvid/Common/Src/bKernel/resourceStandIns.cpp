@@ -12,8 +12,4 @@
   void Delete(_TBResourceInfo* resource) { bDeletePlainResource(resource); }
 
 BRES_STAND_IN(bLoadSetByCRC, bDeleteSet, "Set")
-BRES_STAND_IN(bLoadAudioStreamByCRC, bDeleteAudioStream, "Audio stream")
 BRES_STAND_IN(bLoadSimulationDataByCRC, bDeleteSimulationData, "Simulation data")
-
-// The audio streams' array: none registered until they exist, so the per-file pass loads each file.
-int bLoadAudioStreamArray(_TBPackageIndex*) { return 0; }

@@ -2,6 +2,7 @@
 #include "bSound/sound.h"
 
 #include "bKernel/modules.h"
+#include "bSound/audioStream.h"
 #include "bSound/wave.h"
 
 int bInitSound() {
@@ -19,6 +20,8 @@ int bInitSound() {
 }
 
 void bShutdownSound() {
+  // The streams hold voices and auxiliary RAM of the layers below: they end first.
+  bShutdownSpecificMusic();
   bShutdownGenericWave();
   bShutdownSpecificWave();
 }

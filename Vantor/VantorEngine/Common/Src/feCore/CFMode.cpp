@@ -3,7 +3,8 @@
 
 #include "feCore/CFCamera.h"
 #include "feCore/CFCameraContext.h"
-#include "feCore/CFContextStandIns.h"
+#include "feCore/CFLightingContext.h"
+#include "feCore/CFSoundContext.h"
 #include "feCore/CFController.h"
 #include "feCore/CFDisplayContext.h"
 #include "feCore/CFModeStack.h"
