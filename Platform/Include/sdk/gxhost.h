@@ -30,6 +30,11 @@ typedef struct PLGXStats {
 void PLGXGetStats(PLGXStats* stats);
 void PLGXResetStats(void);
 
+/// Threads the rasteriser draws the tiles of the frame on (1 .. 16; the default is the host's
+/// processors up to 8, or QF_RASTER_THREADS). The frames are the same at any count.
+void PLGXSetRasterThreads(int n);
+int PLGXRasterThreads(void);
+
 #define PL_GX_EFB_WIDTH 640
 #define PL_GX_EFB_HEIGHT 528
 

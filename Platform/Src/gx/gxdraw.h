@@ -115,6 +115,9 @@ void TransformVertex(const InVertex& in, Vertex* out);
 void DrawTriangle(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& c);
 void DrawLine(const DrawSetup& s, const Vertex& a, const Vertex& b);
 void DrawPoint(const DrawSetup& s, const Vertex& a);
+/// Draws what the primitives of a draw left gathered (with more than one rasteriser thread, the
+/// triangles are drawn tile by tile once the draw has set them all up). Called at each draw's end.
+void FinishDraw();
 
 // Textures (gxtexture.cpp).
 std::shared_ptr<const TexImage> GetTexture(u32 mode0, u32 mode1, u32 image0, u32 image3, u32 tlut);
@@ -130,6 +133,7 @@ u32 SampleDepthTexel(const Sampler& sm, float s, float t, int zfmt);
 constexpr int kSpanMax = 64;
 struct Span {
   int x, y, n;  // pixels x .. x + n - 1 of row y
+  bool depthDone;  // the early depth test was made (and depth written) by the rasteriser
   u32 z[kSpanMax];
   int color[2][4][kSpanMax];  // the channels' colours (only those of the channels in use)
   // Texture coordinates (0..1 over the texture) and their screen derivatives (for the level of
@@ -137,8 +141,22 @@ struct Span {
   float s[8][kSpanMax], t[8][kSpanMax];
   float dsdx[8][kSpanMax], dtdx[8][kSpanMax], dsdy[8][kSpanMax], dtdy[8][kSpanMax];
 };
-void ShadeSpan(const PixelSetup& p, const Span& span);
+/// Returns the pixels written.
+u32 ShadeSpan(const PixelSetup& p, const Span& span);
 void BuildPixelSetup(PixelSetup* p);
+
+GX_INLINE bool DepthTest(int func, u32 z, u32 dst) {
+  switch (func) {
+    case GX_NEVER: return false;
+    case GX_LESS: return z < dst;
+    case GX_EQUAL: return z == dst;
+    case GX_LEQUAL: return z <= dst;
+    case GX_GREATER: return z > dst;
+    case GX_NEQUAL: return z != dst;
+    case GX_GEQUAL: return z >= dst;
+    default: return true;
+  }
+}
 
 // Frame-buffer formats.
 u32 QuantizeColor(u32 rgba, int pixelFmt);

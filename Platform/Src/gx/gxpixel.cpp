@@ -103,19 +103,6 @@ GX_INLINE bool AlphaTest(int cmp, int a, int ref) {
   }
 }
 
-GX_INLINE bool DepthTest(int func, u32 z, u32 dst) {
-  switch (func) {
-    case GX_NEVER: return false;
-    case GX_LESS: return z < dst;
-    case GX_EQUAL: return z == dst;
-    case GX_LEQUAL: return z <= dst;
-    case GX_GREATER: return z > dst;
-    case GX_NEQUAL: return z != dst;
-    case GX_GEQUAL: return z >= dst;
-    default: return true;
-  }
-}
-
 GX_INLINE void Fill(int* p, int n, int v) {
   for (int i = 0; i < n; ++i) p[i] = v;
 }
@@ -518,10 +505,10 @@ void RunStage(const PixelSetup& p, const TevStage& st, const Span& sp, SpanTable
 
 }  // namespace
 
-void ShadeSpan(const PixelSetup& p, const Span& sp) {
+u32 ShadeSpan(const PixelSetup& p, const Span& sp) {
   Processor& gp = GP();
   const int n = sp.n;
-  if (n <= 0) return;
+  if (n <= 0) return 0;
   const size_t base = (size_t)sp.y * kEfbW + (size_t)sp.x;
   u32* const depth = gp.depth.data() + base;
   u32* const color = gp.color.data() + base;
@@ -533,7 +520,8 @@ void ShadeSpan(const PixelSetup& p, const Span& sp) {
     live[i] = true;
   }
   const bool depthEarly = p.zEarly && p.zEnable;
-  if (depthEarly) {
+  // The rasteriser may have tested (and written) depth already, handing over only what passed.
+  if (depthEarly && !sp.depthDone) {
     alive = 0;
     for (int i = 0; i < n; ++i) {
       live[i] = DepthTest(p.zFunc, z[i], depth[i]);
@@ -541,7 +529,7 @@ void ShadeSpan(const PixelSetup& p, const Span& sp) {
       if (p.zUpdate) depth[i] = z[i];
       ++alive;
     }
-    if (alive == 0) return;
+    if (alive == 0) return 0;
   }
 
   static thread_local SpanTable table;
@@ -639,7 +627,7 @@ void ShadeSpan(const PixelSetup& p, const Span& sp) {
     color[i] = QuantizeColor(Pack(out[0][i], out[1][i], out[2][i], out[3][i]), p.pixelFmt);
     ++written;
   }
-  gp.stats.pixels += written;
+  return written;
 }
 
 }  // namespace gx
