@@ -19,6 +19,14 @@
 #include "sdk/gx.h"
 #include "sdk/gxhost.h"
 
+#ifdef QF_HAVE_OSMESA
+#include <GL/gl.h>
+#include <GL/osmesa.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 constexpr int kW = 640, kH = 512;
@@ -333,8 +341,156 @@ BENCHMARK(BM_ReferenceGX)
     ->Args({0, 8})
     ->Args({1, 1})
     ->Args({1, 8})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+#ifdef QF_HAVE_OSMESA
+// The same scene through OpenGL on llvmpipe, in a child process that draws a frame for each byte
+// it reads and answers with the seconds the frame took (glFinish included).
+void ServeGL(int threads, bool backToFront, int in, int out) {
+  setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 1);
+  setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+  OSMesaContext ctx = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
+  std::vector<u8> buf((size_t)kW * kH * 4);
+  if (!ctx || !OSMesaMakeCurrent(ctx, buf.data(), GL_UNSIGNED_BYTE, kW, kH)) _exit(1);
+  glViewport(0, 0, kW, kH);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glFrustum(-0.8, 0.8, -0.64, 0.64, 1, 100);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  const std::vector<u8> texels = RefTexels();
+  GLuint tex;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTexSize, kTexSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_LIGHT0);
+  const GLfloat dir[4] = {0.3f, 0.5f, 1.0f, 0.0f}, white[4] = {1, 1, 1, 1}, amb[4] = {0.2f, 0.2f, 0.2f, 1};
+  glLightfv(GL_LIGHT0, GL_POSITION, dir);
+  glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, amb);
+  glEnable(GL_COLOR_MATERIAL);
+  glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glFrontFace(GL_CW);  // the quads run clockwise on the screen
+  glCullFace(GL_BACK);
+  glEnable(GL_CULL_FACE);
+  glClearColor(20 / 255.0f, 30 / 255.0f, 40 / 255.0f, 1);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  std::vector<RefVertex> quads;
+  auto frame = [&](int f) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (int i = 0; i < kLayers; ++i) {
+      const int layer = backToFront ? kLayers - 1 - i : i;
+      RefLayer(layer, f, &quads);
+      glDepthMask(layer < 2 ? GL_TRUE : GL_FALSE);
+      if (layer < 2) {
+        glDisable(GL_BLEND);
+      } else {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      }
+      const GLsizei stride = (GLsizei)sizeof(RefVertex);
+      glVertexPointer(3, GL_FLOAT, stride, quads[0].pos);
+      glNormalPointer(GL_FLOAT, stride, quads[0].nrm);
+      glColorPointer(4, GL_UNSIGNED_BYTE, stride, quads[0].clr);
+      glTexCoordPointer(2, GL_FLOAT, stride, quads[0].st);
+      glDrawArrays(GL_QUADS, 0, (GLsizei)quads.size());
+    }
+    glFinish();
+  };
+  int f = 0;
+  for (; f < 3; ++f) frame(f);  // compiles the shaders first
+  char c;
+  while (read(in, &c, 1) == 1) {
+    const auto t0 = std::chrono::steady_clock::now();
+    frame(f++);
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (write(out, &secs, sizeof secs) != (ssize_t)sizeof secs) break;
+  }
+  OSMesaDestroyContext(ctx);
+  _exit(0);
+}
+
+void BM_ReferenceLlvmpipe(benchmark::State& state) {
+  const bool backToFront = state.range(0) != 0;
+  const int threads = (int)state.range(1);
+  int req[2], resp[2];
+  if (pipe(req) != 0 || pipe(resp) != 0) {
+    state.SkipWithError("no pipe");
+    return;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(req[1]);
+    close(resp[0]);
+    ServeGL(threads, backToFront, req[0], resp[1]);
+  }
+  close(req[0]);
+  close(resp[1]);
+  double total = 0;
+  bool failed = false;
+  for (auto _ : state) {
+    double secs = 0;
+    const char c = 1;
+    if (failed || write(req[1], &c, 1) != 1 || read(resp[0], &secs, sizeof secs) != (ssize_t)sizeof secs) {
+      failed = true;
+      secs = 1;
+    }
+    state.SetIterationTime(secs);
+    total += secs;
+  }
+  close(req[1]);
+  close(resp[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (failed) {
+    state.SkipWithError("the OSMesa child failed");
+    return;
+  }
+  state.counters["frames/s"] = (double)state.iterations() / std::max(1e-9, total);
+  Rates()[RateKey("llvmpipe", backToFront, threads)] = (double)state.iterations() / std::max(1e-9, total);
+}
+BENCHMARK(BM_ReferenceLlvmpipe)
+    ->ArgNames({"backToFront", "threads"})
+    ->Args({0, 1})
+    ->Args({0, 8})
+    ->Args({1, 1})
+    ->Args({1, 8})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+#ifndef QF_HAVE_OSMESA
+  printf("Mesa's OSMesa (libosmesa6-dev) is not installed: the comparison with llvmpipe is skipped.\n");
+#endif
+  // The ratios of the reference scene: frames per second of the stand-in over llvmpipe's.
+  for (const auto& [key, rate] : Rates()) {
+    if (key.rfind("gx ", 0) != 0) continue;
+    const auto other = Rates().find("llvmpipe " + key.substr(3));
+    if (other == Rates().end()) {
+      printf("%-32s %8.1f frames/s\n", key.c_str(), rate);
+    } else {
+      printf("%-32s %8.1f frames/s, llvmpipe %8.1f: %.2fx\n", key.c_str(), rate, other->second, rate / other->second);
+    }
+  }
+  benchmark::Shutdown();
+  return 0;
+}
