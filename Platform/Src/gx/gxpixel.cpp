@@ -416,23 +416,56 @@ void RunStage(const PixelSetup& p, const TevStage& st, const Span& sp, SpanTable
     const int sh0 = 8 * sw[0], sh1 = 8 * sw[1], sh2 = 8 * sw[2], sh3 = 8 * sw[3];
     const bool lodNeeded = sm.needLod && sm.image;
     const float W = sm.image ? (float)sm.image->width : 0.0f, H = sm.image ? (float)sm.image->height : 0.0f;
-    for (int i = 0; i < n; ++i) {
-      float lod = 0.0f;
-      if (lodNeeded) {
-        float rho2 = 0.0f;
-        if (valid) {
-          float ax = sp.dsdx[tc][i] * W, ay = sp.dtdx[tc][i] * H;
-          float bx = sp.dsdy[tc][i] * W, by = sp.dtdy[tc][i] * H;
-          const float r0 = ax * ax + ay * ay, r1 = bx * bx + by * by;
-          rho2 = r0 < r1 ? r1 : r0;
-        }
-        lod = rho2 > 1e-30f ? 0.5f * Log2(rho2) : -16.0f;
+    const int iw = sm.image ? sm.image->width : 0, ih = sm.image ? sm.image->height : 0;
+    if (sm.image && !sm.needLod && sm.magFilter == GX_LINEAR && sm.wrapS == GX_REPEAT && sm.wrapT == GX_REPEAT &&
+        (iw & (iw - 1)) == 0 && (ih & (ih - 1)) == 0) {
+      // The common case of one level, bilinear and repeating over a power-of-two size: the
+      // sampler's own arithmetic, inline and without its choices per texel.
+      const u32* texels = sm.image->texels.data();
+      int U[kSpanMax], V[kSpanMax];
+      for (int i = 0; i < n; ++i) {
+        U[i] = FloorInt(S[i] * W * 256.0f - 128.0f);
+        V[i] = FloorInt(T[i] * H * 256.0f - 128.0f);
       }
-      const u32 v = SampleTexture(sm, S[i], T[i], lod);
-      tex[0][i] = (int)((v >> sh0) & 255);
-      tex[1][i] = (int)((v >> sh1) & 255);
-      tex[2][i] = (int)((v >> sh2) & 255);
-      tex[3][i] = (int)((v >> sh3) & 255);
+      const int mw = iw - 1, mh = ih - 1;
+      for (int i = 0; i < n; ++i) {
+        const int fu = U[i] & 255, fv = V[i] & 255;
+        const int x0 = (U[i] >> 8) & mw, x1 = ((U[i] >> 8) + 1) & mw;
+        const int y0 = (V[i] >> 8) & mh, y1 = ((V[i] >> 8) + 1) & mh;
+        const u32* r0 = texels + (size_t)y0 * (size_t)iw;
+        const u32* r1 = texels + (size_t)y1 * (size_t)iw;
+        const u32 a = r0[x0], b = r0[x1], c = r1[x0], d = r1[x1];
+        const int wa = (256 - fu) * (256 - fv), wb = fu * (256 - fv), wc = (256 - fu) * fv, wd = fu * fv;
+        u32 v = 0;
+        for (int sh = 0; sh < 32; sh += 8) {
+          const int x = ((int)((a >> sh) & 255) * wa + (int)((b >> sh) & 255) * wb + (int)((c >> sh) & 255) * wc +
+                         (int)((d >> sh) & 255) * wd + 32768) >> 16;
+          v |= (u32)x << sh;
+        }
+        tex[0][i] = (int)((v >> sh0) & 255);
+        tex[1][i] = (int)((v >> sh1) & 255);
+        tex[2][i] = (int)((v >> sh2) & 255);
+        tex[3][i] = (int)((v >> sh3) & 255);
+      }
+    } else {
+      for (int i = 0; i < n; ++i) {
+        float lod = 0.0f;
+        if (lodNeeded) {
+          float rho2 = 0.0f;
+          if (valid) {
+            float ax = sp.dsdx[tc][i] * W, ay = sp.dtdx[tc][i] * H;
+            float bx = sp.dsdy[tc][i] * W, by = sp.dtdy[tc][i] * H;
+            const float r0 = ax * ax + ay * ay, r1 = bx * bx + by * by;
+            rho2 = r0 < r1 ? r1 : r0;
+          }
+          lod = rho2 > 1e-30f ? 0.5f * Log2(rho2) : -16.0f;
+        }
+        const u32 v = SampleTexture(sm, S[i], T[i], lod);
+        tex[0][i] = (int)((v >> sh0) & 255);
+        tex[1][i] = (int)((v >> sh1) & 255);
+        tex[2][i] = (int)((v >> sh2) & 255);
+        tex[3][i] = (int)((v >> sh3) & 255);
+      }
     }
     lastS = S;
     lastT = T;
@@ -505,7 +538,9 @@ void RunStage(const PixelSetup& p, const TevStage& st, const Span& sp, SpanTable
 
 }  // namespace
 
-u32 ShadeSpan(const PixelSetup& p, const Span& sp) {
+// Compiled twice, for processors with 256-bit integer vectors and for the rest, the right one
+// chosen when the program starts: the arithmetic is integer, so both give the same pixels.
+__attribute__((target_clones("avx2", "default"), flatten)) u32 ShadeSpan(const PixelSetup& p, const Span& sp) {
   Processor& gp = GP();
   const int n = sp.n;
   if (n <= 0) return 0;
