@@ -485,6 +485,10 @@ void RunStage(const PixelSetup& p, const TevStage& st, const Span& sp, SpanTable
     for (int c = 0; c < 4; ++c) Fill(tb.row[kRowKonst][c], kSpanMax, st.konst[c]);
   }
 
+  // The operations run over whole groups of eight pixels, so they compile to vector code: every
+  // lane of the table holds a value of some earlier pixel or of its initial fill, and the lanes
+  // past the run are computed but never used.
+  const int n8 = (n + 7) & ~7;
   const int* in[4][3];
   const int* ain[4];
   for (int k = 0; k < 4; ++k) {
@@ -497,7 +501,8 @@ void RunStage(const PixelSetup& p, const TevStage& st, const Span& sp, SpanTable
     const TevOp op = MakeTevOp(st.cbias, st.cscale, st.cop == GX_TEV_SUB, st.cclamp);
     for (int ch = 0; ch < 3; ++ch) {
       const int *a = in[0][ch], *b = in[1][ch], *c = in[2][ch], *d = in[3][ch];
-      for (int i = 0; i < n; ++i) outC[ch][i] = Combine(op, a[i], b[i], c[i], d[i]);
+      for (int i0 = 0; i0 < n8; i0 += 8)
+        for (int i = i0; i < i0 + 8; ++i) outC[ch][i] = Combine(op, a[i], b[i], c[i], d[i]);
     }
   } else if (st.cop >= GX_TEV_COMP_RGB8_GT) {
     for (int ch = 0; ch < 3; ++ch) {
@@ -517,7 +522,8 @@ void RunStage(const PixelSetup& p, const TevStage& st, const Span& sp, SpanTable
     const int *a = ain[0], *b = ain[1], *c = ain[2], *d = ain[3];
     if (!st.acompare) {
       const TevOp op = MakeTevOp(st.abias, st.ascale, st.aop == GX_TEV_SUB, st.aclamp);
-      for (int i = 0; i < n; ++i) outA[i] = Combine(op, a[i], b[i], c[i], d[i]);
+      for (int i0 = 0; i0 < n8; i0 += 8)
+        for (int i = i0; i < i0 + 8; ++i) outA[i] = Combine(op, a[i], b[i], c[i], d[i]);
     } else if (st.aop >= GX_TEV_COMP_A8_GT) {
       for (int i = 0; i < n; ++i)
         outA[i] = ClampOut(d[i] + (CompareValue(st.aop, (u32)(a[i] & 255), (u32)(b[i] & 255)) ? (c[i] & 255) : 0),
