@@ -34,6 +34,9 @@ void PLGXResetStats(void);
 /// processors up to 8, or QF_RASTER_THREADS). The frames are the same at any count.
 void PLGXSetRasterThreads(int n);
 int PLGXRasterThreads(void);
+/// With general set, the rasteriser draws by its general paths only (depth tested with the other
+/// tests, every texture through the full sampler, one thread): tests compare the fast paths with it.
+void PLGXSetRasterGeneral(int general);
 
 #define PL_GX_EFB_WIDTH 640
 #define PL_GX_EFB_HEIGHT 528

@@ -158,6 +158,9 @@ GX_INLINE bool DepthTest(int func, u32 z, u32 dst) {
   }
 }
 
+/// Set by tests: draw by the general paths only (see PLGXSetRasterGeneral).
+extern bool gGeneralOnly;
+
 // Frame-buffer formats.
 u32 QuantizeColor(u32 rgba, int pixelFmt);
 u32 QuantizeDepth(u32 z, int pixelFmt);

@@ -417,8 +417,10 @@ void RunStage(const PixelSetup& p, const TevStage& st, const Span& sp, SpanTable
     const bool lodNeeded = sm.needLod && sm.image;
     const float W = sm.image ? (float)sm.image->width : 0.0f, H = sm.image ? (float)sm.image->height : 0.0f;
     const int iw = sm.image ? sm.image->width : 0, ih = sm.image ? sm.image->height : 0;
-    if (sm.image && !sm.needLod && sm.magFilter == GX_LINEAR && sm.wrapS == GX_REPEAT && sm.wrapT == GX_REPEAT &&
-        (iw & (iw - 1)) == 0 && (ih & (ih - 1)) == 0) {
+    const bool inlineBilinear = !gGeneralOnly && sm.image && !sm.needLod && sm.magFilter == GX_LINEAR &&
+                                sm.wrapS == GX_REPEAT && sm.wrapT == GX_REPEAT && (iw & (iw - 1)) == 0 &&
+                                (ih & (ih - 1)) == 0;
+    if (inlineBilinear) {
       // The common case of one level, bilinear and repeating over a power-of-two size: the
       // sampler's own arithmetic, inline and without its choices per texel.
       const u32* texels = sm.image->texels.data();

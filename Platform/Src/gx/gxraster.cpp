@@ -227,7 +227,7 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
   // its attributes are stepped past (the same additions, so the pixels that pass see the same
   // values) without the divisions and conversions a shaded pixel needs.
   const PixelSetup& p = s.pixel;
-  const bool early = p.zEarly && p.zEnable;
+  const bool early = p.zEarly && p.zEnable && !gGeneralOnly;
   u32* const depthBuf = GP().depth.data();
   static thread_local Span sp;
   sp.depthDone = early;
@@ -453,7 +453,7 @@ Batch& TheBatch() {
 
 // A screen triangle of a draw: drawn at once on one thread, or gathered for the tiles.
 void Emit(const DrawSetup& s, const ScreenVertex* a, const ScreenVertex* b, const ScreenVertex* c) {
-  if (Threads() <= 1) {
+  if (Threads() <= 1 || gGeneralOnly) {
     GP().stats.pixels += RasterScreen(s, a, b, c, kWhole, true);
     return;
   }
@@ -474,6 +474,8 @@ float ScreenArea(const ScreenVertex& a, const ScreenVertex& b, const ScreenVerte
 }
 
 }  // namespace
+
+bool gGeneralOnly = false;
 
 void DrawTriangle(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& c) {
   const RasterSetup& r = s.raster;
@@ -573,3 +575,8 @@ extern "C" void PLGXSetRasterThreads(int n) {
 }
 
 extern "C" int PLGXRasterThreads(void) { return Threads(); }
+
+extern "C" void PLGXSetRasterGeneral(int general) {
+  FinishDraw();
+  gGeneralOnly = general != 0;
+}
