@@ -592,9 +592,13 @@ __attribute__((target_clones("avx2", "default"), flatten)) u32 ShadeSpan(const P
   const int (*prev)[kSpanMax] = tb.row[0];
 
   // The stages' result, then the tests that may still drop pixels.
+  // Whole groups of eight pixels where that lets the loops compile to vector code (the lanes
+  // past the run hold defined values and are never written out).
+  const int n8 = (n + 7) & ~7;
   int src[4][kSpanMax];
   for (int c = 0; c < 4; ++c)
-    for (int i = 0; i < n; ++i) src[c][i] = Clamp8(prev[c][i]);
+    for (int i0 = 0; i0 < n8; i0 += 8)
+      for (int i = i0; i < i0 + 8; ++i) src[c][i] = Clamp8(prev[c][i]);
   if (!p.alphaAlways)
     for (int i = 0; i < n; ++i) live[i] = live[i] && AlphaPass(p, src[3][i]);
   if (p.zTexOp != GX_ZT_DISABLE && lastTexStage >= 0) {
@@ -631,18 +635,21 @@ __attribute__((target_clones("avx2", "default"), flatten)) u32 ShadeSpan(const P
     dst[2][i] = (int)((old >> 16) & 255);
     dst[3][i] = (int)((old >> 24) | alphaFill);
   }
+  for (int c = 0; c < 4; ++c)
+    for (int i = n; i < n8; ++i) dst[c][i] = 0;
   int out[4][kSpanMax];
   switch (p.blendMode) {
     case GX_BM_BLEND:
       for (int ch = 0; ch < 4; ++ch) {
         int fs[kSpanMax], fd[kSpanMax];
-        BlendFactors(p.srcFactor, src, dst, ch, true, n, fs);
-        BlendFactors(p.dstFactor, src, dst, ch, false, n, fd);
-        for (int i = 0; i < n; ++i) {
-          const int f0 = fs[i] + (fs[i] >> 7), f1 = fd[i] + (fd[i] >> 7);
-          const int v = (src[ch][i] * f0 + dst[ch][i] * f1 + 128) >> 8;
-          out[ch][i] = v > 255 ? 255 : v;
-        }
+        BlendFactors(p.srcFactor, src, dst, ch, true, n8, fs);
+        BlendFactors(p.dstFactor, src, dst, ch, false, n8, fd);
+        for (int i0 = 0; i0 < n8; i0 += 8)
+          for (int i = i0; i < i0 + 8; ++i) {
+            const int f0 = fs[i] + (fs[i] >> 7), f1 = fd[i] + (fd[i] >> 7);
+            const int v = (src[ch][i] * f0 + dst[ch][i] * f1 + 128) >> 8;
+            out[ch][i] = v > 255 ? 255 : v;
+          }
       }
       break;
     case GX_BM_SUBTRACT:
