@@ -163,7 +163,11 @@ extern bool gGeneralOnly;
 
 // Frame-buffer formats.
 u32 QuantizeColor(u32 rgba, int pixelFmt);
-u32 QuantizeDepth(u32 z, int pixelFmt);
+GX_INLINE u32 QuantizeDepth(u32 z, int pixelFmt) {
+  z &= GX_MAX_Z24;
+  if (pixelFmt == GX_PF_RGB565_Z16) z &= 0xFFFF00;
+  return z;
+}
 
 GX_INLINE u32 Pack(int r, int g, int b, int a) {
   return (u32)r | ((u32)g << 8) | ((u32)b << 16) | ((u32)a << 24);

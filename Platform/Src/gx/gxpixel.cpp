@@ -205,11 +205,6 @@ u32 QuantizeColor(u32 rgba, int pixelFmt) {
   return r | (g << 8) | (b << 16) | (a << 24);
 }
 
-u32 QuantizeDepth(u32 z, int pixelFmt) {
-  z &= GX_MAX_Z24;
-  if (pixelFmt == GX_PF_RGB565_Z16) z &= 0xFFFF00;
-  return z;
-}
 
 void BuildPixelSetup(PixelSetup* p) {
   const Processor& gp = GP();

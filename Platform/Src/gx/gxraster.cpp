@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -126,6 +127,34 @@ bool TriangleBounds(const RasterSetup& r, const ScreenVertex* v0, const ScreenVe
   box[1] = (int)std::max<long long>(r.scTop, ceilDiv(minY - kSub / 2, kSub));
   box[3] = (int)std::min<long long>(r.scBottom, floorDiv(maxY - kSub / 2, kSub));
   return box[0] <= box[2] && box[1] <= box[3];
+}
+
+// The early depth test of the pixels k0 .. count - 1 of a span: which pass, written to the depth
+// buffer when depth is updated; returns how many pass. One loop for each function.
+template <int kFunc>
+int EarlyDepthOf(int fmt, bool update, const u32* z, u32* d, u8* pass, int k0, int count) {
+  int passed = 0;
+  for (int k = k0; k < count; ++k) {
+    const u32 zq = QuantizeDepth(z[k], fmt);
+    const bool ok = DepthTest(kFunc, zq, d[k]);
+    pass[k] = ok;
+    if (ok && update) d[k] = zq;
+    passed += ok;
+  }
+  return passed;
+}
+
+int EarlyDepth(const PixelSetup& p, const u32* z, u32* d, u8* pass, int k0, int count) {
+  switch (p.zFunc) {
+    case GX_LEQUAL: return EarlyDepthOf<GX_LEQUAL>(p.pixelFmt, p.zUpdate, z, d, pass, k0, count);
+    case GX_LESS: return EarlyDepthOf<GX_LESS>(p.pixelFmt, p.zUpdate, z, d, pass, k0, count);
+    case GX_GEQUAL: return EarlyDepthOf<GX_GEQUAL>(p.pixelFmt, p.zUpdate, z, d, pass, k0, count);
+    case GX_GREATER: return EarlyDepthOf<GX_GREATER>(p.pixelFmt, p.zUpdate, z, d, pass, k0, count);
+    case GX_EQUAL: return EarlyDepthOf<GX_EQUAL>(p.pixelFmt, p.zUpdate, z, d, pass, k0, count);
+    case GX_NEQUAL: return EarlyDepthOf<GX_NEQUAL>(p.pixelFmt, p.zUpdate, z, d, pass, k0, count);
+    case GX_NEVER: return EarlyDepthOf<GX_NEVER>(p.pixelFmt, p.zUpdate, z, d, pass, k0, count);
+    default: return EarlyDepthOf<GX_ALWAYS>(p.pixelFmt, p.zUpdate, z, d, pass, k0, count);
+  }
 }
 
 // The part of the frame a call draws: the rows and columns of one tile, or all of them.
@@ -277,15 +306,7 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
         zRow[k] = (u32)(zc + 0.5);
       }
       if (early) {
-        passed = 0;
-        u32* d = depthRow + lo;
-        for (int k = k0; k < count; ++k) {
-          const u32 zq = QuantizeDepth(zRow[k], p.pixelFmt);
-          const bool ok = DepthTest(p.zFunc, zq, d[k]);
-          pass[k] = ok;
-          if (ok && p.zUpdate) d[k] = zq;
-          passed += ok;
-        }
+        passed = EarlyDepth(p, zRow, depthRow + lo, pass, k0, count);
         if (passed == 0) continue;
       }
     }
@@ -375,42 +396,35 @@ class Pool {
     for (auto& t : threads_) t.join();
   }
   int Workers() const { return (int)threads_.size(); }
-  // Draws every tile of the batch, the calling thread helping; returns the pixels written.
-  u64 Run(const Batch& b) {
+  // Runs job(i) for i in 0 .. count - 1, each once, on the workers and the calling thread;
+  // returns the sum of what the calls returned.
+  u64 Run(int count, const std::function<u64(int)>& job) {
     {
       std::lock_guard<std::mutex> l(m_);
-      batch_ = &b;
+      job_ = &job;
+      count_ = count;
       next_.store(0);
-      pixels_.store(0);
+      sum_.store(0);
       busy_ = (int)threads_.size();
       ++generation_;
     }
     cv_.notify_all();
-    Tiles();
+    Items();
     std::unique_lock<std::mutex> l(m_);
     done_.wait(l, [this] { return busy_ == 0; });
-    batch_ = nullptr;
-    return pixels_.load();
+    job_ = nullptr;
+    return sum_.load();
   }
 
  private:
-  void Tiles() {
-    const Batch& b = *batch_;
-    u64 written = 0;
+  void Items() {
+    u64 sum = 0;
     for (;;) {
-      const int t = next_.fetch_add(1);
-      if (t >= kTilesX * kTilesY) break;
-      const std::vector<int>& bin = b.bins[t];
-      if (bin.empty()) continue;
-      const int tx = t % kTilesX, ty = t / kTilesX;
-      const Clip c = {tx * kTile, ty * kTile, std::min(kEfbW, tx * kTile + kTile) - 1,
-                      std::min(kEfbH, ty * kTile + kTile) - 1};
-      for (int i : bin) {
-        const Tri& tri = b.tris[(size_t)i];
-        written += RasterScreen(*b.setup, &tri.v[0], &tri.v[1], &tri.v[2], c, false);
-      }
+      const int i = next_.fetch_add(1);
+      if (i >= count_) break;
+      sum += (*job_)(i);
     }
-    pixels_.fetch_add(written);
+    sum_.fetch_add(sum);
   }
   void Work() {
     unsigned seen = 0;
@@ -421,7 +435,7 @@ class Pool {
         if (quit_) return;
         seen = generation_;
       }
-      Tiles();
+      Items();
       std::lock_guard<std::mutex> l(m_);
       if (--busy_ == 0) done_.notify_one();
     }
@@ -430,9 +444,10 @@ class Pool {
   std::vector<std::thread> threads_;
   std::mutex m_;
   std::condition_variable cv_, done_;
-  const Batch* batch_ = nullptr;
+  const std::function<u64(int)>* job_ = nullptr;
+  int count_ = 0;
   std::atomic<int> next_{0};
-  std::atomic<u64> pixels_{0};
+  std::atomic<u64> sum_{0};
   int busy_ = 0;
   unsigned generation_ = 0;
   bool quit_ = false;
@@ -551,15 +566,35 @@ void DrawPoint(const DrawSetup& s, const Vertex& a) {
   Emit(s, &c[0], &c[2], &c[3]);
 }
 
-void FinishDraw() {
-  Batch& b = TheBatch();
-  if (b.tris.empty()) return;
+namespace {
+
+Pool& ThePool() {
   const int workers = Threads() - 1;
   if (!gPool || gPool->Workers() != workers) {
     delete gPool;
     gPool = new Pool(workers);
   }
-  GP().stats.pixels += gPool->Run(b);
+  return *gPool;
+}
+
+}  // namespace
+
+void FinishDraw() {
+  Batch& b = TheBatch();
+  if (b.tris.empty()) return;
+  GP().stats.pixels += ThePool().Run(kTilesX * kTilesY, [&b](int t) -> u64 {
+    const std::vector<int>& bin = b.bins[t];
+    if (bin.empty()) return 0;
+    const int tx = t % kTilesX, ty = t / kTilesX;
+    const Clip c = {tx * kTile, ty * kTile, std::min(kEfbW, tx * kTile + kTile) - 1,
+                    std::min(kEfbH, ty * kTile + kTile) - 1};
+    u64 written = 0;
+    for (int i : bin) {
+      const Tri& tri = b.tris[(size_t)i];
+      written += RasterScreen(*b.setup, &tri.v[0], &tri.v[1], &tri.v[2], c, false);
+    }
+    return written;
+  });
   b.tris.clear();
   for (auto& bin : b.bins) bin.clear();
   b.setup = nullptr;
