@@ -28,6 +28,8 @@ void StripeTexture(Aligned& t) {
     }
 }
 
+u32 Rd(const u8* p) { return ((u32)p[0] << 24) | ((u32)p[1] << 16) | ((u32)p[2] << 8) | p[3]; }
+
 struct Lcg {
   u32 s = 12345;
   u32 Next() { return s = s * 1664525u + 1013904223u; }
@@ -134,6 +136,14 @@ TEST_F(Threads, EveryThreadCountDrawsTheSameFrame) {
         frame.push_back(Pixel(x, y));
         frame.push_back(Depth(x, y));
       }
+    // The display copy of the frame, made on the same threads.
+    Aligned xfb((size_t)kW * kH * 2);
+    GXSetDispCopySrc(0, 0, kW, kH);
+    GXSetDispCopyDst(kW, kH);
+    GXSetDispCopyYScale(1.0f);
+    GXCopyDisp(xfb.data, GX_FALSE);
+    GXDrawDone();
+    for (size_t i = 0; i + 3 < (size_t)kW * kH * 2; i += 4) frame.push_back(Rd(xfb.data + i));
     PLGXStats stats;
     PLGXGetStats(&stats);
     if (first.empty()) {

@@ -1,6 +1,7 @@
 // What the drawing parts of the stand-in pass each other: transformed vertices, the set-up derived
 // from the registers for a draw, and the entry points of transform, rasteriser and pixel pipeline.
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "gxstate.h"
@@ -118,6 +119,9 @@ void DrawPoint(const DrawSetup& s, const Vertex& a);
 /// Draws what the primitives of a draw left gathered (with more than one rasteriser thread, the
 /// triangles are drawn tile by tile once the draw has set them all up). Called at each draw's end.
 void FinishDraw();
+/// Runs job(i) for each i in 0 .. count - 1 on the rasteriser's threads; the jobs must touch
+/// disjoint memory, so the result is the same at any thread count.
+void ParallelFor(int count, const std::function<void(int)>& job);
 
 // Textures (gxtexture.cpp).
 std::shared_ptr<const TexImage> GetTexture(u32 mode0, u32 mode1, u32 image0, u32 image3, u32 tlut);

@@ -579,6 +579,17 @@ Pool& ThePool() {
 
 }  // namespace
 
+void ParallelFor(int count, const std::function<void(int)>& job) {
+  if (Threads() <= 1 || gGeneralOnly || count <= 1) {
+    for (int i = 0; i < count; ++i) job(i);
+    return;
+  }
+  ThePool().Run(count, [&](int i) -> u64 {
+    job(i);
+    return 0;
+  });
+}
+
 void FinishDraw() {
   Batch& b = TheBatch();
   if (b.tris.empty()) return;
