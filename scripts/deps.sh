@@ -1,7 +1,9 @@
 # Installs the Debian packages the build needs when they are missing. Sourced by run.sh and test.sh.
 QF_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev ffmpeg xvfb
-  libjpeg62-turbo-dev libsdl2-dev unifont
-  libosmesa6-dev)  # the last for the rasteriser benchmark's comparison only
+  libjpeg62-turbo-dev libsdl2-dev unifont)
+
+# Mesa's OSMesa, for the rasteriser benchmark's comparison with llvmpipe only.
+QF_PACKAGES+=(libosmesa6-dev)
 
 qf_install_deps() {
   local missing=()
