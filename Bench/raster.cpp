@@ -1,13 +1,31 @@
 // The software rasteriser: whole 640 x 512 frames of textured, lit, depth-tested and blended
 // triangles, and the fill rate of screen-covering quads. Reports frames and pixels per second so
 // that later work on the rasteriser can be measured against it.
+//
+// The reference scene (four layers of a 40 x 32 grid of lit, textured quads, the back two blended)
+// is drawn front to back and back to front, through the GX calls and, where Mesa's OSMesa is
+// installed, through OpenGL on llvmpipe in a child process (llvmpipe fixes its thread count when
+// it starts); the ratios of the two are printed after the runs.
 #include <benchmark/benchmark.h>
 #include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
 
+#include <chrono>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "sdk/gx.h"
 #include "sdk/gxhost.h"
+
+#ifdef QF_HAVE_OSMESA
+#include <GL/gl.h>
+#include <GL/osmesa.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -24,6 +42,9 @@ struct Bed {
     tex = (u8*)(((uintptr_t)texRaw.data() + 31) & ~(uintptr_t)31);
     xfb = (u8*)(((uintptr_t)xfbRaw.data() + 31) & ~(uintptr_t)31);
     GXInit(fifo.data(), (u32)fifo.size());
+    Apply();
+  }
+  void Apply() {
     GXSetViewport(0, 0, kW, kH, 0, 1);
     GXSetScissor(0, 0, kW, kH);
     GXSetDispCopySrc(0, 0, kW, kH);
@@ -84,6 +105,138 @@ struct Bed {
 Bed& TheBed() {
   static Bed* b = new Bed();
   return *b;
+}
+
+// --- The reference scene ------------------------------------------------------------------------------
+constexpr int kGridX = 40, kGridY = 32, kLayers = 4, kTexSize = 256;
+
+// The texture's texels as RGBA bytes: a checker of two colours with a soft gradient.
+std::vector<u8> RefTexels() {
+  std::vector<u8> t((size_t)kTexSize * kTexSize * 4);
+  for (int y = 0; y < kTexSize; ++y)
+    for (int x = 0; x < kTexSize; ++x) {
+      u8* p = &t[((size_t)y * kTexSize + x) * 4];
+      const bool on = ((x >> 5) ^ (y >> 5)) & 1;
+      p[0] = (u8)(on ? 255 - x / 2 : 40 + x / 3);
+      p[1] = (u8)(on ? 200 : 60 + y / 2);
+      p[2] = (u8)(on ? y : 255 - y / 2);
+      p[3] = 255;
+    }
+  return t;
+}
+
+struct RefVertex {
+  float pos[3], nrm[3];
+  u8 clr[4];
+  float st[2];
+};
+
+// One layer's quads, four vertices each; layer 0 is the nearest.
+void RefLayer(int layer, int frame, std::vector<RefVertex>* out) {
+  out->clear();
+  const float z = -2.0f - 0.25f * (float)layer;
+  const float hw = 0.8f * -z, hh = 0.64f * -z;
+  for (int gy = 0; gy < kGridY; ++gy)
+    for (int gx = 0; gx < kGridX; ++gx) {
+      const float n[3] = {0.2f, 0.1f, 0.8f + 0.2f * sinf((float)gx * 0.3f + (float)frame * 0.05f)};
+      const u8 c[4] = {(u8)(128 + (gx * 37) % 128), (u8)(128 + (gy * 53) % 128), (u8)(160 + layer * 20),
+                       (u8)(layer < 2 ? 255 : 160)};
+      const int corner[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};  // clockwise on the screen
+      for (const auto& k : corner) {
+        RefVertex v;
+        const float u = (float)(gx + k[0]) / kGridX, w = (float)(gy + k[1]) / kGridY;
+        v.pos[0] = (u * 2 - 1) * hw;
+        v.pos[1] = (w * 2 - 1) * hh;
+        v.pos[2] = z;
+        for (int i = 0; i < 3; ++i) v.nrm[i] = n[i];
+        for (int i = 0; i < 4; ++i) v.clr[i] = c[i];
+        v.st[0] = u * 3 + 0.1f * (float)layer;
+        v.st[1] = w * 3;
+        out->push_back(v);
+      }
+    }
+}
+
+// The GX side of the reference scene: its own state, set when its benchmark starts.
+struct RefGX {
+  std::vector<u8> texRaw = std::vector<u8>((size_t)kTexSize * kTexSize * 4 + 64);
+  u8* tex;
+  RefGX() {
+    tex = (u8*)(((uintptr_t)texRaw.data() + 31) & ~(uintptr_t)31);
+    // RGBA8 in 4 x 4 tiles of 64 bytes: the alpha-red pairs, then the green-blue pairs.
+    const std::vector<u8> t = RefTexels();
+    for (int y = 0; y < kTexSize; ++y)
+      for (int x = 0; x < kTexSize; ++x) {
+        const u8* p = &t[((size_t)y * kTexSize + x) * 4];
+        u8* tile = tex + ((size_t)(y / 4) * (kTexSize / 4) + x / 4) * 64;
+        const int i = (y % 4) * 4 + x % 4;
+        tile[2 * i] = p[3];
+        tile[2 * i + 1] = p[0];
+        tile[32 + 2 * i] = p[1];
+        tile[32 + 2 * i + 1] = p[2];
+      }
+  }
+  void Apply() {
+    GXTexObj obj;
+    GXInitTexObj(&obj, tex, kTexSize, kTexSize, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+    GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    GXLightObj light;
+    GXInitLightColor(&light, {255, 255, 255, 255});
+    GXInitLightPos(&light, 0.3f * 1e6f, 0.5f * 1e6f, 1e6f);
+    GXLoadLightObjImm(&light, GX_LIGHT0);
+    GXSetNumChans(1);
+    GXSetChanAmbColor(GX_COLOR0A0, {51, 51, 51, 255});
+    GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0, GX_DF_CLAMP, GX_AF_NONE);
+    GXSetNumTexGens(1);
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+    GXSetCullMode(GX_CULL_BACK);
+    GXSetCopyClear({20, 30, 40, 255}, GX_MAX_Z24);
+    const f32 l = -0.8f, r = 0.8f, b = -0.64f, t = 0.64f, n = 1, f = 100;
+    const f32 p[4][4] = {{2 * n / (r - l), 0, (r + l) / (r - l), 0},
+                         {0, 2 * n / (t - b), (t + b) / (t - b), 0},
+                         {0, 0, -n / (f - n), -f * n / (f - n)},
+                         {0, 0, -1, 0}};
+    GXSetProjection(p, GX_PERSPECTIVE);
+  }
+};
+
+void RefFrameGX(bool backToFront, int frame, u8* xfb) {
+  static std::vector<RefVertex> quads;
+  for (int i = 0; i < kLayers; ++i) {
+    const int layer = backToFront ? kLayers - 1 - i : i;
+    RefLayer(layer, frame, &quads);
+    if (layer < 2) {
+      GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+      GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_NOOP);
+    } else {
+      GXSetZMode(GX_TRUE, GX_LEQUAL, GX_FALSE);
+      GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP);
+    }
+    GXBegin(GX_QUADS, GX_VTXFMT0, (u16)quads.size());
+    for (const RefVertex& v : quads) {
+      GXPosition3f32(v.pos[0], v.pos[1], v.pos[2]);
+      GXNormal3f32(v.nrm[0], v.nrm[1], v.nrm[2]);
+      GXColor4u8(v.clr[0], v.clr[1], v.clr[2], v.clr[3]);
+      GXTexCoord2f32(v.st[0], v.st[1]);
+    }
+    GXEnd();
+  }
+  GXCopyDisp(xfb, GX_TRUE);
+  GXDrawDone();
+}
+
+// Frames per second of each run, by renderer, order and thread count, for the ratios.
+std::map<std::string, double>& Rates() {
+  static std::map<std::string, double> m;
+  return m;
+}
+std::string RateKey(const char* who, bool backToFront, int threads) {
+  return std::string(who) + (backToFront ? " back to front" : " front to back") + ", " + std::to_string(threads) +
+         (threads == 1 ? " thread" : " threads");
 }
 
 // A grid of tiles x tiles quads, two triangles each, as a wavy surface filling the view.
@@ -164,6 +317,180 @@ void BM_FillRate(benchmark::State& state) {
 }
 BENCHMARK(BM_FillRate)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
+// The reference scene through the GX calls; range 0: back to front, range 1: rasteriser threads.
+void BM_ReferenceGX(benchmark::State& state) {
+  Bed& bed = TheBed();
+  static RefGX* ref = new RefGX();
+  bed.Apply();
+  ref->Apply();
+  const bool backToFront = state.range(0) != 0;
+  PLGXSetRasterThreads((int)state.range(1));
+  PLGXStats before;
+  PLGXGetStats(&before);
+  int frame = 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : state) RefFrameGX(backToFront, frame++, bed.xfb);
+  const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  PLGXSetRasterThreads(1);
+  Report(state, before);
+  Rates()[RateKey("gx", backToFront, (int)state.range(1))] = (double)state.iterations() / std::max(1e-9, secs);
+}
+BENCHMARK(BM_ReferenceGX)
+    ->ArgNames({"backToFront", "threads"})
+    ->Args({0, 1})
+    ->Args({0, 8})
+    ->Args({1, 1})
+    ->Args({1, 8})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+#ifdef QF_HAVE_OSMESA
+// The same scene through OpenGL on llvmpipe, in a child process that draws a frame for each byte
+// it reads and answers with the seconds the frame took (glFinish included).
+void ServeGL(int threads, bool backToFront, int in, int out) {
+  setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 1);
+  setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+  OSMesaContext ctx = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
+  std::vector<u8> buf((size_t)kW * kH * 4);
+  if (!ctx || !OSMesaMakeCurrent(ctx, buf.data(), GL_UNSIGNED_BYTE, kW, kH)) _exit(1);
+  glViewport(0, 0, kW, kH);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glFrustum(-0.8, 0.8, -0.64, 0.64, 1, 100);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  const std::vector<u8> texels = RefTexels();
+  GLuint tex;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTexSize, kTexSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_LIGHT0);
+  const GLfloat dir[4] = {0.3f, 0.5f, 1.0f, 0.0f}, white[4] = {1, 1, 1, 1}, amb[4] = {0.2f, 0.2f, 0.2f, 1};
+  glLightfv(GL_LIGHT0, GL_POSITION, dir);
+  glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, amb);
+  glEnable(GL_COLOR_MATERIAL);
+  glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glFrontFace(GL_CW);  // the quads run clockwise on the screen
+  glCullFace(GL_BACK);
+  glEnable(GL_CULL_FACE);
+  glClearColor(20 / 255.0f, 30 / 255.0f, 40 / 255.0f, 1);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  std::vector<RefVertex> quads;
+  auto frame = [&](int f) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (int i = 0; i < kLayers; ++i) {
+      const int layer = backToFront ? kLayers - 1 - i : i;
+      RefLayer(layer, f, &quads);
+      glDepthMask(layer < 2 ? GL_TRUE : GL_FALSE);
+      if (layer < 2) {
+        glDisable(GL_BLEND);
+      } else {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      }
+      const GLsizei stride = (GLsizei)sizeof(RefVertex);
+      glVertexPointer(3, GL_FLOAT, stride, quads[0].pos);
+      glNormalPointer(GL_FLOAT, stride, quads[0].nrm);
+      glColorPointer(4, GL_UNSIGNED_BYTE, stride, quads[0].clr);
+      glTexCoordPointer(2, GL_FLOAT, stride, quads[0].st);
+      glDrawArrays(GL_QUADS, 0, (GLsizei)quads.size());
+    }
+    glFinish();
+  };
+  int f = 0;
+  for (; f < 3; ++f) frame(f);  // compiles the shaders first
+  char c;
+  while (read(in, &c, 1) == 1) {
+    const auto t0 = std::chrono::steady_clock::now();
+    frame(f++);
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (write(out, &secs, sizeof secs) != (ssize_t)sizeof secs) break;
+  }
+  OSMesaDestroyContext(ctx);
+  _exit(0);
+}
+
+void BM_ReferenceLlvmpipe(benchmark::State& state) {
+  const bool backToFront = state.range(0) != 0;
+  const int threads = (int)state.range(1);
+  int req[2], resp[2];
+  if (pipe(req) != 0 || pipe(resp) != 0) {
+    state.SkipWithError("no pipe");
+    return;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(req[1]);
+    close(resp[0]);
+    ServeGL(threads, backToFront, req[0], resp[1]);
+  }
+  close(req[0]);
+  close(resp[1]);
+  double total = 0;
+  bool failed = false;
+  for (auto _ : state) {
+    double secs = 0;
+    const char c = 1;
+    if (failed || write(req[1], &c, 1) != 1 || read(resp[0], &secs, sizeof secs) != (ssize_t)sizeof secs) {
+      failed = true;
+      secs = 1;
+    }
+    state.SetIterationTime(secs);
+    total += secs;
+  }
+  close(req[1]);
+  close(resp[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (failed) {
+    state.SkipWithError("the OSMesa child failed");
+    return;
+  }
+  state.counters["frames/s"] = (double)state.iterations() / std::max(1e-9, total);
+  Rates()[RateKey("llvmpipe", backToFront, threads)] = (double)state.iterations() / std::max(1e-9, total);
+}
+BENCHMARK(BM_ReferenceLlvmpipe)
+    ->ArgNames({"backToFront", "threads"})
+    ->Args({0, 1})
+    ->Args({0, 8})
+    ->Args({1, 1})
+    ->Args({1, 8})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+#endif
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+#ifndef QF_HAVE_OSMESA
+  printf("Mesa's OSMesa (libosmesa6-dev) is not installed: the comparison with llvmpipe is skipped.\n");
+#endif
+  // The ratios of the reference scene: frames per second of the stand-in over llvmpipe's.
+  for (const auto& [key, rate] : Rates()) {
+    if (key.rfind("gx ", 0) != 0) continue;
+    const auto other = Rates().find("llvmpipe " + key.substr(3));
+    if (other == Rates().end()) {
+      printf("%-32s %8.1f frames/s\n", key.c_str(), rate);
+    } else {
+      printf("%-32s %8.1f frames/s, llvmpipe %8.1f: %.2fx\n", key.c_str(), rate, other->second, rate / other->second);
+    }
+  }
+  benchmark::Shutdown();
+  return 0;
+}

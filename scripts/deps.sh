@@ -3,6 +3,9 @@
 QF_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev ffmpeg xvfb
   libjpeg62-turbo-dev libsdl2-dev unifont clang libclang-rt-14-dev)
 
+# Mesa's OSMesa, for the rasteriser benchmark's comparison with llvmpipe only.
+QF_PACKAGES+=(libosmesa6-dev)
+
 qf_install_deps() {
   local missing=()
   for p in "${QF_PACKAGES[@]}"; do

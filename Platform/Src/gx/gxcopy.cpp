@@ -116,26 +116,30 @@ void DisplayCopy(const Rect& r, u8* dest, u32 control) {
   const VFilter f = ReadFilter();
   u8 gamma[256];
   GammaTable((int)Field(control, GX_COPY_GAMMA_SHIFT, 2), gamma);
-  u32 line[1024];
-  for (int j = 0; j < lines; ++j) {
-    int sy = r.y + (int)(((u32)j * step) >> 8);
-    u8* out = dest + (size_t)j * stride;
-    FilteredRow(r.x, width, sy, r, f, control, line);
-    for (int x = 0; x < width; x += 2) {
-      const u32 p0 = line[x], p1 = line[x + 1];
-      int r0 = gamma[p0 & 255], g0 = gamma[(p0 >> 8) & 255], b0 = gamma[(p0 >> 16) & 255];
-      int r1 = gamma[p1 & 255], g1 = gamma[(p1 >> 8) & 255], b1 = gamma[(p1 >> 16) & 255];
-      int y0 = ((66 * r0 + 129 * g0 + 25 * b0 + 128) >> 8) + 16;
-      int y1 = ((66 * r1 + 129 * g1 + 25 * b1 + 128) >> 8) + 16;
-      int ra = (r0 + r1 + 1) >> 1, ga = (g0 + g1 + 1) >> 1, ba = (b0 + b1 + 1) >> 1;
-      int u = ((-38 * ra - 74 * ga + 112 * ba + 128) >> 8) + 128;
-      int v = ((112 * ra - 94 * ga - 18 * ba + 128) >> 8) + 128;
-      out[x * 2 + 0] = (u8)y0;
-      out[x * 2 + 1] = (u8)u;
-      out[x * 2 + 2] = (u8)y1;
-      out[x * 2 + 3] = (u8)v;
+  // Bands of lines on the rasteriser's threads: each line is made from the frame buffer alone.
+  constexpr int kBand = 16;
+  ParallelFor((lines + kBand - 1) / kBand, [&](int band) {
+    u32 line[1024];
+    for (int j = band * kBand; j < std::min(lines, band * kBand + kBand); ++j) {
+      int sy = r.y + (int)(((u32)j * step) >> 8);
+      u8* out = dest + (size_t)j * stride;
+      FilteredRow(r.x, width, sy, r, f, control, line);
+      for (int x = 0; x < width; x += 2) {
+        const u32 p0 = line[x], p1 = line[x + 1];
+        int r0 = gamma[p0 & 255], g0 = gamma[(p0 >> 8) & 255], b0 = gamma[(p0 >> 16) & 255];
+        int r1 = gamma[p1 & 255], g1 = gamma[(p1 >> 8) & 255], b1 = gamma[(p1 >> 16) & 255];
+        int y0 = ((66 * r0 + 129 * g0 + 25 * b0 + 128) >> 8) + 16;
+        int y1 = ((66 * r1 + 129 * g1 + 25 * b1 + 128) >> 8) + 16;
+        int ra = (r0 + r1 + 1) >> 1, ga = (g0 + g1 + 1) >> 1, ba = (b0 + b1 + 1) >> 1;
+        int u = ((-38 * ra - 74 * ga + 112 * ba + 128) >> 8) + 128;
+        int v = ((112 * ra - 94 * ga - 18 * ba + 128) >> 8) + 128;
+        out[x * 2 + 0] = (u8)y0;
+        out[x * 2 + 1] = (u8)u;
+        out[x * 2 + 2] = (u8)y1;
+        out[x * 2 + 3] = (u8)v;
+      }
     }
-  }
+  });
 }
 
 GX_INLINE int Intensity(int r, int g, int b) { return (77 * r + 150 * g + 29 * b + 128) >> 8; }

@@ -1,6 +1,7 @@
 // What the drawing parts of the stand-in pass each other: transformed vertices, the set-up derived
 // from the registers for a draw, and the entry points of transform, rasteriser and pixel pipeline.
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "gxstate.h"
@@ -115,6 +116,12 @@ void TransformVertex(const InVertex& in, Vertex* out);
 void DrawTriangle(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& c);
 void DrawLine(const DrawSetup& s, const Vertex& a, const Vertex& b);
 void DrawPoint(const DrawSetup& s, const Vertex& a);
+/// Draws what the primitives of a draw left gathered (with more than one rasteriser thread, the
+/// triangles are drawn tile by tile once the draw has set them all up). Called at each draw's end.
+void FinishDraw();
+/// Runs job(i) for each i in 0 .. count - 1 on the rasteriser's threads; the jobs must touch
+/// disjoint memory, so the result is the same at any thread count.
+void ParallelFor(int count, const std::function<void(int)>& job);
 
 // Textures (gxtexture.cpp).
 std::shared_ptr<const TexImage> GetTexture(u32 mode0, u32 mode1, u32 image0, u32 image3, u32 tlut);
@@ -130,6 +137,7 @@ u32 SampleDepthTexel(const Sampler& sm, float s, float t, int zfmt);
 constexpr int kSpanMax = 64;
 struct Span {
   int x, y, n;  // pixels x .. x + n - 1 of row y
+  bool depthDone;  // the early depth test was made (and depth written) by the rasteriser
   u32 z[kSpanMax];
   int color[2][4][kSpanMax];  // the channels' colours (only those of the channels in use)
   // Texture coordinates (0..1 over the texture) and their screen derivatives (for the level of
@@ -137,12 +145,33 @@ struct Span {
   float s[8][kSpanMax], t[8][kSpanMax];
   float dsdx[8][kSpanMax], dtdx[8][kSpanMax], dsdy[8][kSpanMax], dtdy[8][kSpanMax];
 };
-void ShadeSpan(const PixelSetup& p, const Span& span);
+/// Returns the pixels written.
+u32 ShadeSpan(const PixelSetup& p, const Span& span);
 void BuildPixelSetup(PixelSetup* p);
+
+GX_INLINE bool DepthTest(int func, u32 z, u32 dst) {
+  switch (func) {
+    case GX_NEVER: return false;
+    case GX_LESS: return z < dst;
+    case GX_EQUAL: return z == dst;
+    case GX_LEQUAL: return z <= dst;
+    case GX_GREATER: return z > dst;
+    case GX_NEQUAL: return z != dst;
+    case GX_GEQUAL: return z >= dst;
+    default: return true;
+  }
+}
+
+/// Set by tests: draw by the general paths only (see PLGXSetRasterGeneral).
+extern bool gGeneralOnly;
 
 // Frame-buffer formats.
 u32 QuantizeColor(u32 rgba, int pixelFmt);
-u32 QuantizeDepth(u32 z, int pixelFmt);
+GX_INLINE u32 QuantizeDepth(u32 z, int pixelFmt) {
+  z &= GX_MAX_Z24;
+  if (pixelFmt == GX_PF_RGB565_Z16) z &= 0xFFFF00;
+  return z;
+}
 
 GX_INLINE u32 Pack(int r, int g, int b, int a) {
   return (u32)r | ((u32)g << 8) | ((u32)b << 16) | ((u32)a << 24);

@@ -103,19 +103,6 @@ GX_INLINE bool AlphaTest(int cmp, int a, int ref) {
   }
 }
 
-GX_INLINE bool DepthTest(int func, u32 z, u32 dst) {
-  switch (func) {
-    case GX_NEVER: return false;
-    case GX_LESS: return z < dst;
-    case GX_EQUAL: return z == dst;
-    case GX_LEQUAL: return z <= dst;
-    case GX_GREATER: return z > dst;
-    case GX_NEQUAL: return z != dst;
-    case GX_GEQUAL: return z >= dst;
-    default: return true;
-  }
-}
-
 GX_INLINE void Fill(int* p, int n, int v) {
   for (int i = 0; i < n; ++i) p[i] = v;
 }
@@ -218,11 +205,6 @@ u32 QuantizeColor(u32 rgba, int pixelFmt) {
   return r | (g << 8) | (b << 16) | (a << 24);
 }
 
-u32 QuantizeDepth(u32 z, int pixelFmt) {
-  z &= GX_MAX_Z24;
-  if (pixelFmt == GX_PF_RGB565_Z16) z &= 0xFFFF00;
-  return z;
-}
 
 void BuildPixelSetup(PixelSetup* p) {
   const Processor& gp = GP();
@@ -429,23 +411,58 @@ void RunStage(const PixelSetup& p, const TevStage& st, const Span& sp, SpanTable
     const int sh0 = 8 * sw[0], sh1 = 8 * sw[1], sh2 = 8 * sw[2], sh3 = 8 * sw[3];
     const bool lodNeeded = sm.needLod && sm.image;
     const float W = sm.image ? (float)sm.image->width : 0.0f, H = sm.image ? (float)sm.image->height : 0.0f;
-    for (int i = 0; i < n; ++i) {
-      float lod = 0.0f;
-      if (lodNeeded) {
-        float rho2 = 0.0f;
-        if (valid) {
-          float ax = sp.dsdx[tc][i] * W, ay = sp.dtdx[tc][i] * H;
-          float bx = sp.dsdy[tc][i] * W, by = sp.dtdy[tc][i] * H;
-          const float r0 = ax * ax + ay * ay, r1 = bx * bx + by * by;
-          rho2 = r0 < r1 ? r1 : r0;
-        }
-        lod = rho2 > 1e-30f ? 0.5f * Log2(rho2) : -16.0f;
+    const int iw = sm.image ? sm.image->width : 0, ih = sm.image ? sm.image->height : 0;
+    const bool inlineBilinear = !gGeneralOnly && sm.image && !sm.needLod && sm.magFilter == GX_LINEAR &&
+                                sm.wrapS == GX_REPEAT && sm.wrapT == GX_REPEAT && (iw & (iw - 1)) == 0 &&
+                                (ih & (ih - 1)) == 0;
+    if (inlineBilinear) {
+      // The common case of one level, bilinear and repeating over a power-of-two size: the
+      // sampler's own arithmetic, inline and without its choices per texel.
+      const u32* texels = sm.image->texels.data();
+      int U[kSpanMax], V[kSpanMax];
+      for (int i = 0; i < n; ++i) {
+        U[i] = FloorInt(S[i] * W * 256.0f - 128.0f);
+        V[i] = FloorInt(T[i] * H * 256.0f - 128.0f);
       }
-      const u32 v = SampleTexture(sm, S[i], T[i], lod);
-      tex[0][i] = (int)((v >> sh0) & 255);
-      tex[1][i] = (int)((v >> sh1) & 255);
-      tex[2][i] = (int)((v >> sh2) & 255);
-      tex[3][i] = (int)((v >> sh3) & 255);
+      const int mw = iw - 1, mh = ih - 1;
+      for (int i = 0; i < n; ++i) {
+        const int fu = U[i] & 255, fv = V[i] & 255;
+        const int x0 = (U[i] >> 8) & mw, x1 = ((U[i] >> 8) + 1) & mw;
+        const int y0 = (V[i] >> 8) & mh, y1 = ((V[i] >> 8) + 1) & mh;
+        const u32* r0 = texels + (size_t)y0 * (size_t)iw;
+        const u32* r1 = texels + (size_t)y1 * (size_t)iw;
+        const u32 a = r0[x0], b = r0[x1], c = r1[x0], d = r1[x1];
+        const int wa = (256 - fu) * (256 - fv), wb = fu * (256 - fv), wc = (256 - fu) * fv, wd = fu * fv;
+        u32 v = 0;
+        for (int sh = 0; sh < 32; sh += 8) {
+          const int x = ((int)((a >> sh) & 255) * wa + (int)((b >> sh) & 255) * wb + (int)((c >> sh) & 255) * wc +
+                         (int)((d >> sh) & 255) * wd + 32768) >> 16;
+          v |= (u32)x << sh;
+        }
+        tex[0][i] = (int)((v >> sh0) & 255);
+        tex[1][i] = (int)((v >> sh1) & 255);
+        tex[2][i] = (int)((v >> sh2) & 255);
+        tex[3][i] = (int)((v >> sh3) & 255);
+      }
+    } else {
+      for (int i = 0; i < n; ++i) {
+        float lod = 0.0f;
+        if (lodNeeded) {
+          float rho2 = 0.0f;
+          if (valid) {
+            float ax = sp.dsdx[tc][i] * W, ay = sp.dtdx[tc][i] * H;
+            float bx = sp.dsdy[tc][i] * W, by = sp.dtdy[tc][i] * H;
+            const float r0 = ax * ax + ay * ay, r1 = bx * bx + by * by;
+            rho2 = r0 < r1 ? r1 : r0;
+          }
+          lod = rho2 > 1e-30f ? 0.5f * Log2(rho2) : -16.0f;
+        }
+        const u32 v = SampleTexture(sm, S[i], T[i], lod);
+        tex[0][i] = (int)((v >> sh0) & 255);
+        tex[1][i] = (int)((v >> sh1) & 255);
+        tex[2][i] = (int)((v >> sh2) & 255);
+        tex[3][i] = (int)((v >> sh3) & 255);
+      }
     }
     lastS = S;
     lastT = T;
@@ -465,6 +482,10 @@ void RunStage(const PixelSetup& p, const TevStage& st, const Span& sp, SpanTable
     for (int c = 0; c < 4; ++c) Fill(tb.row[kRowKonst][c], kSpanMax, st.konst[c]);
   }
 
+  // The operations run over whole groups of eight pixels, so they compile to vector code: every
+  // lane of the table holds a value of some earlier pixel or of its initial fill, and the lanes
+  // past the run are computed but never used.
+  const int n8 = (n + 7) & ~7;
   const int* in[4][3];
   const int* ain[4];
   for (int k = 0; k < 4; ++k) {
@@ -477,7 +498,8 @@ void RunStage(const PixelSetup& p, const TevStage& st, const Span& sp, SpanTable
     const TevOp op = MakeTevOp(st.cbias, st.cscale, st.cop == GX_TEV_SUB, st.cclamp);
     for (int ch = 0; ch < 3; ++ch) {
       const int *a = in[0][ch], *b = in[1][ch], *c = in[2][ch], *d = in[3][ch];
-      for (int i = 0; i < n; ++i) outC[ch][i] = Combine(op, a[i], b[i], c[i], d[i]);
+      for (int i0 = 0; i0 < n8; i0 += 8)
+        for (int i = i0; i < i0 + 8; ++i) outC[ch][i] = Combine(op, a[i], b[i], c[i], d[i]);
     }
   } else if (st.cop >= GX_TEV_COMP_RGB8_GT) {
     for (int ch = 0; ch < 3; ++ch) {
@@ -497,7 +519,8 @@ void RunStage(const PixelSetup& p, const TevStage& st, const Span& sp, SpanTable
     const int *a = ain[0], *b = ain[1], *c = ain[2], *d = ain[3];
     if (!st.acompare) {
       const TevOp op = MakeTevOp(st.abias, st.ascale, st.aop == GX_TEV_SUB, st.aclamp);
-      for (int i = 0; i < n; ++i) outA[i] = Combine(op, a[i], b[i], c[i], d[i]);
+      for (int i0 = 0; i0 < n8; i0 += 8)
+        for (int i = i0; i < i0 + 8; ++i) outA[i] = Combine(op, a[i], b[i], c[i], d[i]);
     } else if (st.aop >= GX_TEV_COMP_A8_GT) {
       for (int i = 0; i < n; ++i)
         outA[i] = ClampOut(d[i] + (CompareValue(st.aop, (u32)(a[i] & 255), (u32)(b[i] & 255)) ? (c[i] & 255) : 0),
@@ -518,10 +541,12 @@ void RunStage(const PixelSetup& p, const TevStage& st, const Span& sp, SpanTable
 
 }  // namespace
 
-void ShadeSpan(const PixelSetup& p, const Span& sp) {
+// Compiled twice, for processors with 256-bit integer vectors and for the rest, the right one
+// chosen when the program starts: the arithmetic is integer, so both give the same pixels.
+__attribute__((target_clones("avx2", "default"), flatten)) u32 ShadeSpan(const PixelSetup& p, const Span& sp) {
   Processor& gp = GP();
   const int n = sp.n;
-  if (n <= 0) return;
+  if (n <= 0) return 0;
   const size_t base = (size_t)sp.y * kEfbW + (size_t)sp.x;
   u32* const depth = gp.depth.data() + base;
   u32* const color = gp.color.data() + base;
@@ -533,7 +558,8 @@ void ShadeSpan(const PixelSetup& p, const Span& sp) {
     live[i] = true;
   }
   const bool depthEarly = p.zEarly && p.zEnable;
-  if (depthEarly) {
+  // The rasteriser may have tested (and written) depth already, handing over only what passed.
+  if (depthEarly && !sp.depthDone) {
     alive = 0;
     for (int i = 0; i < n; ++i) {
       live[i] = DepthTest(p.zFunc, z[i], depth[i]);
@@ -541,7 +567,7 @@ void ShadeSpan(const PixelSetup& p, const Span& sp) {
       if (p.zUpdate) depth[i] = z[i];
       ++alive;
     }
-    if (alive == 0) return;
+    if (alive == 0) return 0;
   }
 
   static thread_local SpanTable table;
@@ -561,9 +587,13 @@ void ShadeSpan(const PixelSetup& p, const Span& sp) {
   const int (*prev)[kSpanMax] = tb.row[0];
 
   // The stages' result, then the tests that may still drop pixels.
+  // Whole groups of eight pixels where that lets the loops compile to vector code (the lanes
+  // past the run hold defined values and are never written out).
+  const int n8 = (n + 7) & ~7;
   int src[4][kSpanMax];
   for (int c = 0; c < 4; ++c)
-    for (int i = 0; i < n; ++i) src[c][i] = Clamp8(prev[c][i]);
+    for (int i0 = 0; i0 < n8; i0 += 8)
+      for (int i = i0; i < i0 + 8; ++i) src[c][i] = Clamp8(prev[c][i]);
   if (!p.alphaAlways)
     for (int i = 0; i < n; ++i) live[i] = live[i] && AlphaPass(p, src[3][i]);
   if (p.zTexOp != GX_ZT_DISABLE && lastTexStage >= 0) {
@@ -600,18 +630,21 @@ void ShadeSpan(const PixelSetup& p, const Span& sp) {
     dst[2][i] = (int)((old >> 16) & 255);
     dst[3][i] = (int)((old >> 24) | alphaFill);
   }
+  for (int c = 0; c < 4; ++c)
+    for (int i = n; i < n8; ++i) dst[c][i] = 0;
   int out[4][kSpanMax];
   switch (p.blendMode) {
     case GX_BM_BLEND:
       for (int ch = 0; ch < 4; ++ch) {
         int fs[kSpanMax], fd[kSpanMax];
-        BlendFactors(p.srcFactor, src, dst, ch, true, n, fs);
-        BlendFactors(p.dstFactor, src, dst, ch, false, n, fd);
-        for (int i = 0; i < n; ++i) {
-          const int f0 = fs[i] + (fs[i] >> 7), f1 = fd[i] + (fd[i] >> 7);
-          const int v = (src[ch][i] * f0 + dst[ch][i] * f1 + 128) >> 8;
-          out[ch][i] = v > 255 ? 255 : v;
-        }
+        BlendFactors(p.srcFactor, src, dst, ch, true, n8, fs);
+        BlendFactors(p.dstFactor, src, dst, ch, false, n8, fd);
+        for (int i0 = 0; i0 < n8; i0 += 8)
+          for (int i = i0; i < i0 + 8; ++i) {
+            const int f0 = fs[i] + (fs[i] >> 7), f1 = fd[i] + (fd[i] >> 7);
+            const int v = (src[ch][i] * f0 + dst[ch][i] * f1 + 128) >> 8;
+            out[ch][i] = v > 255 ? 255 : v;
+          }
       }
       break;
     case GX_BM_SUBTRACT:
@@ -639,7 +672,7 @@ void ShadeSpan(const PixelSetup& p, const Span& sp) {
     color[i] = QuantizeColor(Pack(out[0][i], out[1][i], out[2][i], out[3][i]), p.pixelFmt);
     ++written;
   }
-  gp.stats.pixels += written;
+  return written;
 }
 
 }  // namespace gx

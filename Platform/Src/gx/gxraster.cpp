@@ -5,6 +5,13 @@
 #include "gxhot.h"
 #include <math.h>
 #include <stddef.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "gxdraw.h"
 
@@ -103,14 +110,71 @@ GX_INLINE int ColorOut(float v) {
   return (int)(v + 0.5f);
 }
 
-// Rasterises a screen triangle; cull is applied by the caller.
-void RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex* v1, const ScreenVertex* v2) {
+// The pixels whose centre (x * 16 + 8) lies inside the triangle's bounding box, within the
+// scissor: false when there are none or the triangle has no area.
+bool TriangleBounds(const RasterSetup& r, const ScreenVertex* v0, const ScreenVertex* v1, const ScreenVertex* v2,
+                    int box[4]) {
+  const long long X0 = Fix(v0->x), Y0 = Fix(v0->y);
+  const long long X1 = Fix(v1->x), Y1 = Fix(v1->y);
+  const long long X2 = Fix(v2->x), Y2 = Fix(v2->y);
+  if ((X1 - X0) * (Y2 - Y0) - (X2 - X0) * (Y1 - Y0) == 0) return false;
+  const long long minX = std::min(X0, std::min(X1, X2)), maxX = std::max(X0, std::max(X1, X2));
+  const long long minY = std::min(Y0, std::min(Y1, Y2)), maxY = std::max(Y0, std::max(Y1, Y2));
+  auto ceilDiv = [](long long a, long long b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); };
+  auto floorDiv = [](long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+  box[0] = (int)std::max<long long>(r.scLeft, ceilDiv(minX - kSub / 2, kSub));
+  box[2] = (int)std::min<long long>(r.scRight, floorDiv(maxX - kSub / 2, kSub));
+  box[1] = (int)std::max<long long>(r.scTop, ceilDiv(minY - kSub / 2, kSub));
+  box[3] = (int)std::min<long long>(r.scBottom, floorDiv(maxY - kSub / 2, kSub));
+  return box[0] <= box[2] && box[1] <= box[3];
+}
+
+// The early depth test of the pixels k0 .. count - 1 of a span: which pass, written to the depth
+// buffer when depth is updated; returns how many pass. One loop for each function.
+template <int kFunc>
+int EarlyDepthOf(int fmt, bool update, const u32* z, u32* d, u8* pass, int k0, int count) {
+  int passed = 0;
+  for (int k = k0; k < count; ++k) {
+    const u32 zq = QuantizeDepth(z[k], fmt);
+    const bool ok = DepthTest(kFunc, zq, d[k]);
+    pass[k] = ok;
+    if (ok && update) d[k] = zq;
+    passed += ok;
+  }
+  return passed;
+}
+
+int EarlyDepth(const PixelSetup& p, const u32* z, u32* d, u8* pass, int k0, int count) {
+  switch (p.zFunc) {
+    case GX_LEQUAL: return EarlyDepthOf<GX_LEQUAL>(p.pixelFmt, p.zUpdate, z, d, pass, k0, count);
+    case GX_LESS: return EarlyDepthOf<GX_LESS>(p.pixelFmt, p.zUpdate, z, d, pass, k0, count);
+    case GX_GEQUAL: return EarlyDepthOf<GX_GEQUAL>(p.pixelFmt, p.zUpdate, z, d, pass, k0, count);
+    case GX_GREATER: return EarlyDepthOf<GX_GREATER>(p.pixelFmt, p.zUpdate, z, d, pass, k0, count);
+    case GX_EQUAL: return EarlyDepthOf<GX_EQUAL>(p.pixelFmt, p.zUpdate, z, d, pass, k0, count);
+    case GX_NEQUAL: return EarlyDepthOf<GX_NEQUAL>(p.pixelFmt, p.zUpdate, z, d, pass, k0, count);
+    case GX_NEVER: return EarlyDepthOf<GX_NEVER>(p.pixelFmt, p.zUpdate, z, d, pass, k0, count);
+    default: return EarlyDepthOf<GX_ALWAYS>(p.pixelFmt, p.zUpdate, z, d, pass, k0, count);
+  }
+}
+
+// The part of the frame a call draws: the rows and columns of one tile, or all of them.
+struct Clip {
+  int x0, y0, x1, y1;  // inclusive
+};
+constexpr Clip kWhole = {0, 0, kEfbW - 1, kEfbH - 1};
+
+// Rasterises a screen triangle within clip; cull is applied by the caller. Every value a pixel
+// gets is computed from the triangle alone (the rows, and each row from its span's first pixel),
+// never from where the clip starts, so a triangle drawn tile by tile writes what it writes whole.
+// Returns the pixels written; counts the triangle when count is set.
+u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex* v1, const ScreenVertex* v2,
+                 const Clip& clip, bool count) {
   const RasterSetup& r = s.raster;
   long long X0 = Fix(v0->x), Y0 = Fix(v0->y);
   long long X1 = Fix(v1->x), Y1 = Fix(v1->y);
   long long X2 = Fix(v2->x), Y2 = Fix(v2->y);
   long long area = (X1 - X0) * (Y2 - Y0) - (X2 - X0) * (Y1 - Y0);
-  if (area == 0) return;
+  if (area == 0) return 0;
   if (area < 0) {
     std::swap(v1, v2);
     std::swap(X1, X2);
@@ -126,8 +190,11 @@ void RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex
   int px1 = (int)std::min<long long>(r.scRight, floorDiv(maxX - kSub / 2, kSub));
   int py0 = (int)std::max<long long>(r.scTop, ceilDiv(minY - kSub / 2, kSub));
   int py1 = (int)std::min<long long>(r.scBottom, floorDiv(maxY - kSub / 2, kSub));
-  if (px0 > px1 || py0 > py1) return;
-  GP().stats.triangles++;
+  if (px0 > px1 || py0 > py1) return 0;
+  if (count) GP().stats.triangles++;
+  const int cx0 = std::max(px0, clip.x0), cx1 = std::min(px1, clip.x1);
+  const int cy0 = std::max(py0, clip.y0), cy1 = std::min(py1, clip.y1);
+  if (cx0 > cx1 || cy0 > cy1) return 0;
 
   // Edge i is opposite vertex i: w_i(p) = (b - a) x (p - a).
   const long long ax[3] = {X1, X2, X0}, ay[3] = {Y1, Y2, Y0};
@@ -185,9 +252,18 @@ void RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex
   for (int t = 0; t < 8; ++t)
     if (r.texUsed[t]) used[numUsed++] = t;
 
+  // With the depth test before the pixels are shaded, a pixel that fails it costs only its depth:
+  // its attributes are stepped past (the same additions, so the pixels that pass see the same
+  // values) without the divisions and conversions a shaded pixel needs.
+  const PixelSetup& p = s.pixel;
+  const bool early = p.zEarly && p.zEnable && !gGeneralOnly;
+  u32* const depthBuf = GP().depth.data();
   static thread_local Span sp;
+  sp.depthDone = early;
+  u64 written = 0;
   float v[kMax];
-  for (int y = py0; y <= py1; ++y, row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2]) {
+  for (int i = 0; i < 3; ++i) row[i] += (long long)(cy0 - py0) * stepY[i];
+  for (int y = cy0; y <= cy1; ++y, row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2]) {
     // The span of this row where all three edge functions are non-negative.
     long long lo = px0, hi = px1;
     bool empty = false;
@@ -204,9 +280,12 @@ void RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex
         empty = true;
       }
     }
-    if (empty || lo > hi) continue;
+    if (empty || lo > hi || lo > cx1 || hi < cx0) continue;
+    // The pixels of the span inside the clip: k0 .. count - 1 from the span's start.
+    const int k0 = (int)std::max<long long>(0, cx0 - lo);
+    const int count = (int)(std::min<long long>(hi, cx1) - lo + 1);
     sp.y = y;
-    sp.x = (int)lo;
+    sp.x = (int)lo + k0;
     sp.n = 0;
     // Exact values at the start of the span, then steps.
     const long long off = lo - px0;
@@ -214,14 +293,40 @@ void RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex
     const float l1 = (float)(row[1] + off * stepX[1] + bias[1]) * invF;
     const float l2 = (float)(row[2] + off * stepX[2] + bias[2]) * invF;
     double z = (double)l0 * v0->z + (double)l1 * v1->z + (double)l2 * v2->z;
+    u32* const depthRow = depthBuf + (size_t)y * kEfbW;
+    // The depth test of the row's pixels first, so that a row none of whose pixels passes needs
+    // no attributes at all.
+    u32 zRow[kEfbW];
+    u8 pass[kEfbW];
+    int passed = count - k0;
+    {
+      double zz = z;
+      for (int k = 0; k < count; ++k, zz += dzdx) {
+        const double zc = zz < 0.0 ? 0.0 : zz > 16777215.0 ? 16777215.0 : zz;
+        zRow[k] = (u32)(zc + 0.5);
+      }
+      if (early) {
+        passed = EarlyDepth(p, zRow, depthRow + lo, pass, k0, count);
+        if (passed == 0) continue;
+      }
+    }
     for (int j = 0; j < n; ++j) v[j] = l0 * *src[0][j] + l1 * *src[1][j] + l2 * *src[2][j];
-    for (long long x = lo; x <= hi; ++x) {
+    for (int k = 0; k < k0; ++k)
+      for (int j = 0; j < n; ++j) v[j] += dvdx[j];
+    for (int k = k0; k < count; ++k) {
+      if (early && !pass[k]) {
+        // A gap: what is gathered goes first; the next run starts after the gap.
+        if (sp.n > 0) written += ShadeSpan(p, sp);
+        sp.n = 0;
+        sp.x = (int)lo + k + 1;
+        for (int j = 0; j < n; ++j) v[j] += dvdx[j];
+        continue;
+      }
       const int i = sp.n;
-      const double zc = z < 0.0 ? 0.0 : z > 16777215.0 ? 16777215.0 : z;
-      sp.z[i] = (u32)(zc + 0.5);
+      sp.z[i] = zRow[k];
       const float w = affine ? wAffine : (v[0] != 0.0f ? 1.0f / v[0] : 0.0f);
       for (int c = 0; c < r.numColors; ++c)
-        for (int k = 0; k < 4; ++k) sp.color[c][k][i] = ColorOut(v[colorAt + c * 4 + k] * w);
+        for (int ch = 0; ch < 4; ++ch) sp.color[c][ch][i] = ColorOut(v[colorAt + c * 4 + ch] * w);
       for (int u = 0; u < numUsed; ++u) {
         const int t = used[u];
         const int a0 = texAt[t];
@@ -238,15 +343,144 @@ void RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex
         }
       }
       if (++sp.n == kSpanMax) {
-        ShadeSpan(s.pixel, sp);
+        written += ShadeSpan(p, sp);
         sp.x += kSpanMax;
         sp.n = 0;
       }
-      z += dzdx;
       for (int j = 0; j < n; ++j) v[j] += dvdx[j];
     }
-    if (sp.n > 0) ShadeSpan(s.pixel, sp);
+    if (sp.n > 0) written += ShadeSpan(p, sp);
   }
+  return written;
+}
+
+// --- Tiles on threads ---------------------------------------------------------------------------------
+// With more than one thread, the triangles of a draw are gathered, sorted into tiles of the frame
+// in the order they came, and the tiles drawn on a small pool: each tile by one thread, its
+// triangles in order, and no pixel in two tiles, so the frame is the same whatever the count.
+constexpr int kTile = 64;
+constexpr int kTilesX = (kEfbW + kTile - 1) / kTile, kTilesY = (kEfbH + kTile - 1) / kTile;
+constexpr int kMaxThreads = 16;
+
+int DefaultThreads() {
+  const char* e = getenv("QF_RASTER_THREADS");
+  if (e && *e) {
+    const int n = atoi(e);
+    return n < 1 ? 1 : n > kMaxThreads ? kMaxThreads : n;
+  }
+  const unsigned hw = std::thread::hardware_concurrency();
+  return hw == 0 ? 1 : hw > 8 ? 8 : (int)hw;
+}
+
+struct Tri {
+  ScreenVertex v[3];
+};
+
+struct Batch {
+  const DrawSetup* setup = nullptr;
+  std::vector<Tri> tris;
+  std::vector<int> bins[kTilesX * kTilesY];
+};
+
+class Pool {
+ public:
+  explicit Pool(int workers) {
+    for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
+  }
+  ~Pool() {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      quit_ = true;
+    }
+    cv_.notify_all();
+    for (auto& t : threads_) t.join();
+  }
+  int Workers() const { return (int)threads_.size(); }
+  // Runs job(i) for i in 0 .. count - 1, each once, on the workers and the calling thread;
+  // returns the sum of what the calls returned.
+  u64 Run(int count, const std::function<u64(int)>& job) {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      job_ = &job;
+      count_ = count;
+      next_.store(0);
+      sum_.store(0);
+      busy_ = (int)threads_.size();
+      ++generation_;
+    }
+    cv_.notify_all();
+    Items();
+    std::unique_lock<std::mutex> l(m_);
+    done_.wait(l, [this] { return busy_ == 0; });
+    job_ = nullptr;
+    return sum_.load();
+  }
+
+ private:
+  void Items() {
+    u64 sum = 0;
+    for (;;) {
+      const int i = next_.fetch_add(1);
+      if (i >= count_) break;
+      sum += (*job_)(i);
+    }
+    sum_.fetch_add(sum);
+  }
+  void Work() {
+    unsigned seen = 0;
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> l(m_);
+        cv_.wait(l, [&] { return quit_ || generation_ != seen; });
+        if (quit_) return;
+        seen = generation_;
+      }
+      Items();
+      std::lock_guard<std::mutex> l(m_);
+      if (--busy_ == 0) done_.notify_one();
+    }
+  }
+
+  std::vector<std::thread> threads_;
+  std::mutex m_;
+  std::condition_variable cv_, done_;
+  const std::function<u64(int)>* job_ = nullptr;
+  int count_ = 0;
+  std::atomic<int> next_{0};
+  std::atomic<u64> sum_{0};
+  int busy_ = 0;
+  unsigned generation_ = 0;
+  bool quit_ = false;
+};
+
+int gThreads = 0;  // 0 until first asked for
+Pool* gPool = nullptr;
+
+int Threads() {
+  if (gThreads == 0) gThreads = DefaultThreads();
+  return gThreads;
+}
+
+Batch& TheBatch() {
+  static Batch* b = new Batch();
+  return *b;
+}
+
+// A screen triangle of a draw: drawn at once on one thread, or gathered for the tiles.
+void Emit(const DrawSetup& s, const ScreenVertex* a, const ScreenVertex* b, const ScreenVertex* c) {
+  if (Threads() <= 1 || gGeneralOnly) {
+    GP().stats.pixels += RasterScreen(s, a, b, c, kWhole, true);
+    return;
+  }
+  int box[4];
+  if (!TriangleBounds(s.raster, a, b, c, box)) return;
+  GP().stats.triangles++;
+  Batch& bt = TheBatch();
+  bt.setup = &s;
+  const int index = (int)bt.tris.size();
+  bt.tris.push_back(Tri{{*a, *b, *c}});
+  for (int ty = box[1] / kTile; ty <= box[3] / kTile; ++ty)
+    for (int tx = box[0] / kTile; tx <= box[2] / kTile; ++tx) bt.bins[ty * kTilesX + tx].push_back(index);
 }
 
 // Signed area in screen space: positive when the vertices run clockwise as seen on the screen.
@@ -255,6 +489,8 @@ float ScreenArea(const ScreenVertex& a, const ScreenVertex& b, const ScreenVerte
 }
 
 }  // namespace
+
+bool gGeneralOnly = false;
 
 void DrawTriangle(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& c) {
   const RasterSetup& r = s.raster;
@@ -274,7 +510,7 @@ void DrawTriangle(const DrawSetup& s, const Vertex& a, const Vertex& b, const Ve
   if (area == 0.0f) return;
   if (r.cull == GX_CULL_BACK && area < 0) return;
   if (r.cull == GX_CULL_FRONT && area > 0) return;
-  for (int i = 1; i + 1 < n; ++i) RasterScreen(s, &sv[0], &sv[i], &sv[i + 1]);
+  for (int i = 1; i + 1 < n; ++i) Emit(s, &sv[0], &sv[i], &sv[i + 1]);
 }
 
 void DrawLine(const DrawSetup& s, const Vertex& a, const Vertex& b) {
@@ -307,8 +543,8 @@ void DrawLine(const DrawSetup& s, const Vertex& a, const Vertex& b) {
   c[2].y += oy;
   c[3].x -= ox;
   c[3].y -= oy;
-  RasterScreen(s, &c[0], &c[1], &c[2]);
-  RasterScreen(s, &c[0], &c[2], &c[3]);
+  Emit(s, &c[0], &c[1], &c[2]);
+  Emit(s, &c[0], &c[2], &c[3]);
 }
 
 void DrawPoint(const DrawSetup& s, const Vertex& a) {
@@ -326,8 +562,67 @@ void DrawPoint(const DrawSetup& s, const Vertex& a) {
   c[2].y += half;
   c[3].x -= half;
   c[3].y += half;
-  RasterScreen(s, &c[0], &c[1], &c[2]);
-  RasterScreen(s, &c[0], &c[2], &c[3]);
+  Emit(s, &c[0], &c[1], &c[2]);
+  Emit(s, &c[0], &c[2], &c[3]);
+}
+
+namespace {
+
+Pool& ThePool() {
+  const int workers = Threads() - 1;
+  if (!gPool || gPool->Workers() != workers) {
+    delete gPool;
+    gPool = new Pool(workers);
+  }
+  return *gPool;
+}
+
+}  // namespace
+
+void ParallelFor(int count, const std::function<void(int)>& job) {
+  if (Threads() <= 1 || gGeneralOnly || count <= 1) {
+    for (int i = 0; i < count; ++i) job(i);
+    return;
+  }
+  ThePool().Run(count, [&](int i) -> u64 {
+    job(i);
+    return 0;
+  });
+}
+
+void FinishDraw() {
+  Batch& b = TheBatch();
+  if (b.tris.empty()) return;
+  GP().stats.pixels += ThePool().Run(kTilesX * kTilesY, [&b](int t) -> u64 {
+    const std::vector<int>& bin = b.bins[t];
+    if (bin.empty()) return 0;
+    const int tx = t % kTilesX, ty = t / kTilesX;
+    const Clip c = {tx * kTile, ty * kTile, std::min(kEfbW, tx * kTile + kTile) - 1,
+                    std::min(kEfbH, ty * kTile + kTile) - 1};
+    u64 written = 0;
+    for (int i : bin) {
+      const Tri& tri = b.tris[(size_t)i];
+      written += RasterScreen(*b.setup, &tri.v[0], &tri.v[1], &tri.v[2], c, false);
+    }
+    return written;
+  });
+  b.tris.clear();
+  for (auto& bin : b.bins) bin.clear();
+  b.setup = nullptr;
 }
 
 }  // namespace gx
+
+using namespace gx;
+
+extern "C" void PLGXSetRasterThreads(int n) {
+  FinishDraw();
+  gThreads = n < 1 ? 1 : n > kMaxThreads ? kMaxThreads : n;
+}
+
+extern "C" int PLGXRasterThreads(void) { return Threads(); }
+
+extern "C" void PLGXSetRasterGeneral(int general) {
+  FinishDraw();
+  gGeneralOnly = general != 0;
+}

@@ -344,6 +344,7 @@ void DrawPrimitive(int prim, int vat, const u8* data, int count) {
     default:
       break;
   }
+  FinishDraw();
 }
 
 const DrawSetup& CurrentSetup() {

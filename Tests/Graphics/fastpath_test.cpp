@@ -1,0 +1,193 @@
+// The rasteriser's fast paths against its general ones: a table of state combinations (blend
+// modes, alpha compare, texture formats, filters and wraps, fog, depth functions, TEV operations)
+// each drawn by the general paths alone, then by the fast paths at one and at four threads; every
+// pixel's colour and depth must be the same.
+#include <functional>
+
+#include "gxtest.h"
+
+using namespace gxtest;
+
+namespace {
+
+// The region compared: it straddles the rasteriser's tiles.
+constexpr int kX0 = 40, kY0 = 30, kX1 = 232, kY1 = 170;
+
+struct Lcg {
+  u32 s;
+  u32 Next() { return s = s * 1664525u + 1013904223u; }
+  f32 Unit() { return (f32)(Next() >> 8) / 16777216.0f; }
+};
+
+class FastPaths : public GX {
+ protected:
+  void TearDown() override {
+    PLGXSetRasterGeneral(0);
+    PLGXSetRasterThreads(saved_);
+  }
+
+  // Pseudo-random bytes are a valid image in every format.
+  void Texture(GXTexFmt fmt, int w, int h, GXTexWrapMode wrap, GXTexFilter minF, GXTexFilter magF, bool mip) {
+    const u32 size = GXGetTexBufferSize((u16)w, (u16)h, fmt, mip ? GX_TRUE : GX_FALSE, mip ? 4 : 0);
+    tex_ = std::make_unique<Aligned>(size);
+    Lcg r{(u32)fmt * 77u + (u32)w};
+    for (u32 i = 0; i < size; ++i) tex_->data[i] = (u8)(r.Next() >> 24);
+    GXTexObj obj;
+    GXInitTexObj(&obj, tex_->data, (u16)w, (u16)h, fmt, wrap, wrap == GX_CLAMP ? GX_REPEAT : wrap, mip ? GX_TRUE : GX_FALSE);
+    GXInitTexObjLOD(&obj, minF, magF, 0, mip ? 3.0f : 0.0f, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+  }
+
+  void Scene() {
+    Lcg r{99};
+    for (int pass = 0; pass < 2; ++pass) {
+      if (pass == 1) {
+        const f32 p[4][4] = {{1.2f, 0, 0.6f, 0}, {0, 1.5f, 0.5f, 0}, {0, 0, -0.01f, -1.01f}, {0, 0, -1, 0}};
+        GXSetProjection(p, GX_PERSPECTIVE);
+      } else {
+        ScreenProjection();
+      }
+      GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3 * 24);
+      for (int i = 0; i < 3 * 24; ++i) {
+        f32 x, y, z;
+        if (pass == 1) {
+          z = -1.5f - 3.0f * r.Unit();
+          x = (r.Unit() * 0.6f - 0.8f) * -z;
+          y = (r.Unit() * 0.6f + 0.1f) * -z;
+        } else {
+          x = kX0 - 20 + r.Unit() * (kX1 - kX0 + 40);
+          y = kY0 - 20 + r.Unit() * (kY1 - kY0 + 40);
+          z = r.Unit();
+        }
+        GXPosition3f32(x, y, z);
+        GXColor4u8((u8)r.Next(), (u8)r.Next(), (u8)r.Next(), (u8)r.Next());
+        GXTexCoord2f32(r.Unit() * 4 - 1, r.Unit() * 4 - 1);
+      }
+      GXEnd();
+    }
+    GXDrawDone();
+  }
+
+  std::vector<u32> Draw(const std::function<void()>& state, bool general, int threads) {
+    SetUp();
+    ColorTexFormat(true);
+    GXSetNumTexGens(1);
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    Texture(GX_TF_RGBA8, 32, 32, GX_REPEAT, GX_LINEAR, GX_LINEAR, false);
+    // A background to blend with and test against.
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_NOOP);
+    ScreenProjection();
+    TexRect(kX0 - 8, kY0 - 8, kX1 + 8, kY1 + 8, {90, 160, 220, 100}, 5, 5, 0.6f);
+    state();
+    PLGXSetRasterGeneral(general ? 1 : 0);
+    PLGXSetRasterThreads(threads);
+    Scene();
+    PLGXSetRasterGeneral(0);
+    std::vector<u32> out;
+    for (int y = kY0; y < kY1; ++y)
+      for (int x = kX0; x < kX1; ++x) {
+        out.push_back(Pixel(x, y));
+        out.push_back(Depth(x, y));
+      }
+    return out;
+  }
+
+  int saved_ = PLGXRasterThreads();
+  std::unique_ptr<Aligned> tex_;
+};
+
+TEST_F(FastPaths, EveryStateDrawsAsTheGeneralPathDoes) {
+  struct Case {
+    const char* name;
+    std::function<void()> state;
+  };
+  std::vector<Case> cases = {
+      {"opaque", [] {}},
+      {"source alpha blend", [] { GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP); }},
+      {"additive", [] { GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_NOOP); }},
+      {"destination factors", [] { GXSetBlendMode(GX_BM_BLEND, GX_BL_DSTALPHA, GX_BL_INVSRCCLR, GX_LO_NOOP); }},
+      {"colour factors", [] { GXSetBlendMode(GX_BM_BLEND, GX_BL_DSTCLR, GX_BL_SRCCLR, GX_LO_NOOP); }},
+      {"subtract", [] { GXSetBlendMode(GX_BM_SUBTRACT, GX_BL_ONE, GX_BL_ONE, GX_LO_NOOP); }},
+      {"logic xor", [] { GXSetBlendMode(GX_BM_LOGIC, GX_BL_ONE, GX_BL_ZERO, GX_LO_XOR); }},
+      {"logic nand", [] { GXSetBlendMode(GX_BM_LOGIC, GX_BL_ONE, GX_BL_ZERO, GX_LO_NAND); }},
+      {"alpha compare and", [] { GXSetAlphaCompare(GX_GREATER, 60, GX_AOP_AND, GX_LESS, 200); }},
+      {"alpha compare xor", [] { GXSetAlphaCompare(GX_GEQUAL, 100, GX_AOP_XOR, GX_EQUAL, 128); }},
+      {"no colour update, destination alpha",
+       [] {
+         GXSetColorUpdate(GX_FALSE);
+         GXSetDstAlpha(GX_TRUE, 77);
+       }},
+      {"linear fog", [] { GXSetFog(GX_FOG_LIN, 0.2f, 0.9f, 0.1f, 1.0f, {30, 90, 200, 255}); }},
+      {"exponential fog", [] { GXSetFog(GX_FOG_EXP, 0.1f, 0.95f, 0.1f, 1.0f, {200, 20, 20, 255}); }},
+      {"reverse exponential squared fog", [] { GXSetFog(GX_FOG_REVEXP2, 0.1f, 0.95f, 0.1f, 1.0f, {0, 250, 0, 255}); }},
+      {"orthographic fog", [] { GXSetFog(GX_FOG_ORTHO_LIN, 0.1f, 0.9f, 0.1f, 1.0f, {250, 250, 0, 255}); }},
+      {"RGB565 pixels, Z16", [] { GXSetPixelFmt(GX_PF_RGB565_Z16, GX_ZC_LINEAR); }},
+      {"decal", [] { GXSetTevOp(GX_TEVSTAGE0, GX_DECAL); }},
+      {"blend op", [] { GXSetTevOp(GX_TEVSTAGE0, GX_BLEND); }},
+      {"replace", [] { GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE); }},
+      {"pass colour", [] { GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR); }},
+      {"subtract, bias and scale",
+       [] {
+         GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_TEXC, GX_CC_RASC, GX_CC_TEXA, GX_CC_HALF);
+         GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_SUB, GX_TB_ADDHALF, GX_CS_SCALE_2, GX_FALSE, GX_TEVPREV);
+         GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_TEXA, GX_CA_RASA, GX_CA_TEXA, GX_CA_ZERO);
+         GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_SUBHALF, GX_CS_DIVIDE_2, GX_TRUE, GX_TEVPREV);
+       }},
+      {"compares",
+       [] {
+         GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_TEXC, GX_CC_RASC, GX_CC_ONE, GX_CC_ZERO);
+         GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_COMP_RGB8_GT, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+         GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_TEXA, GX_CA_RASA, GX_CA_KONST, GX_CA_ZERO);
+         GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_COMP_GR16_EQ, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+       }},
+      {"two stages, a register",
+       [] {
+         GXSetNumTevStages(2);
+         GXSetTevColor(GX_TEVREG0, {40, 200, 90, 170});
+         GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+         GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_CPREV, GX_CC_C0, GX_CC_TEXA, GX_CC_ZERO);
+         GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+         GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_APREV, GX_CA_A0, GX_CA_ZERO);
+         GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_4, GX_TRUE, GX_TEVPREV);
+       }},
+  };
+  const GXCompare funcs[] = {GX_NEVER, GX_LESS, GX_EQUAL, GX_LEQUAL, GX_GREATER, GX_NEQUAL, GX_GEQUAL, GX_ALWAYS};
+  for (GXCompare f : funcs)
+    for (int before = 0; before < 2; ++before)
+      cases.push_back({"depth function", [f, before] {
+                         GXSetZMode(GX_TRUE, f, (f & 1) ? GX_TRUE : GX_FALSE);
+                         GXSetZCompLoc(before ? GX_TRUE : GX_FALSE);
+                       }});
+  cases.push_back({"no depth test", [] { GXSetZMode(GX_FALSE, GX_ALWAYS, GX_TRUE); }});
+  const GXTexFmt fmts[] = {GX_TF_I4, GX_TF_I8, GX_TF_IA4, GX_TF_IA8, GX_TF_RGB565, GX_TF_RGB5A3, GX_TF_RGBA8, GX_TF_CMPR};
+  const GXTexWrapMode wraps[] = {GX_REPEAT, GX_CLAMP, GX_MIRROR};
+  int k = 0;
+  for (GXTexFmt fmt : fmts)
+    for (GXTexWrapMode wrap : wraps)
+      for (GXTexFilter filt : {GX_NEAR, GX_LINEAR}) {
+        const bool odd = (k++ % 3) == 1;  // a size that is not a power of two
+        cases.push_back({"texture", [this, fmt, wrap, filt, odd] {
+                           Texture(fmt, odd ? 24 : 32, odd ? 40 : 16, wrap, filt, filt, false);
+                         }});
+      }
+  cases.push_back({"mipmaps", [this] { Texture(GX_TF_RGB565, 64, 64, GX_REPEAT, GX_LIN_MIP_LIN, GX_LINEAR, true); }});
+  cases.push_back(
+      {"minified linear, magnified near", [this] { Texture(GX_TF_RGBA8, 32, 32, GX_REPEAT, GX_LINEAR, GX_NEAR, false); }});
+
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(std::string(cases[i].name) + " (case " + std::to_string(i) + ")");
+    const std::vector<u32> general = Draw(cases[i].state, true, 1);
+    for (int threads : {1, 4}) {
+      const std::vector<u32> fast = Draw(cases[i].state, false, threads);
+      size_t differ = 0;
+      for (size_t j = 0; j < fast.size(); ++j) differ += fast[j] != general[j];
+      EXPECT_EQ(differ, 0u) << threads << " thread(s)";
+    }
+  }
+}
+
+}  // namespace

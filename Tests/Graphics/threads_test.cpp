@@ -1,0 +1,168 @@
+// The rasteriser's threads: a varied scene (every depth function, blend modes, alpha compare, a
+// bilinear texture, fog, perspective and flat triangles across many tiles, lines and points, a
+// scissor) drawn at several thread counts leaves the same colour and depth in every pixel.
+#include <algorithm>
+
+#include "gxtest.h"
+
+using namespace gxtest;
+
+namespace {
+
+class Threads : public GX {
+ protected:
+  void TearDown() override { PLGXSetRasterThreads(saved_); }
+  int saved_ = PLGXRasterThreads();
+};
+
+// A small tiled RGB565 texture with a stripe, so bilinear filtering shows.
+void StripeTexture(Aligned& t) {
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      u16 v = (((x / 4) + (y / 4)) & 1) ? 0x07FF : 0xF8A0;
+      if (x == y) v = 0xFFFF;
+      const size_t tile = ((size_t)(y / 4) * 4 + x / 4) * 32;
+      const int i = (y % 4) * 4 + (x % 4);
+      t.data[tile + 2 * i] = (u8)(v >> 8);
+      t.data[tile + 2 * i + 1] = (u8)v;
+    }
+}
+
+u32 Rd(const u8* p) { return ((u32)p[0] << 24) | ((u32)p[1] << 16) | ((u32)p[2] << 8) | p[3]; }
+
+struct Lcg {
+  u32 s = 12345;
+  u32 Next() { return s = s * 1664525u + 1013904223u; }
+  f32 Unit() { return (f32)(Next() >> 8) / 16777216.0f; }
+};
+
+void Scene(u8* tex) {
+  Lcg r;
+  GXClearVtxDesc();
+  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+  GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+  GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+  GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+  GXTexObj obj;
+  GXInitTexObj(&obj, tex, 16, 16, GX_TF_RGB565, GX_REPEAT, GX_MIRROR, GX_FALSE);
+  GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+  GXLoadTexObj(&obj, GX_TEXMAP0);
+  GXSetNumTexGens(1);
+  GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+  GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+  const GXCompare funcs[] = {GX_LEQUAL, GX_LESS, GX_GREATER, GX_ALWAYS, GX_GEQUAL, GX_NEQUAL, GX_EQUAL};
+  for (int pass = 0; pass < 14; ++pass) {
+    const bool persp = pass & 1;
+    if (persp) {
+      const f32 p[4][4] = {{1.2f, 0, 0, 0}, {0, 1.5f, 0, 0}, {0, 0, -0.01f, -1.01f}, {0, 0, -1, 0}};
+      GXSetProjection(p, GX_PERSPECTIVE);
+    } else {
+      ScreenProjection();
+    }
+    GXSetTevOp(GX_TEVSTAGE0, pass % 3 == 0 ? GX_PASSCLR : pass % 3 == 1 ? GX_MODULATE : GX_DECAL);
+    GXSetZMode(GX_TRUE, funcs[pass % 7], pass % 4 != 3);
+    GXSetZCompLoc(pass % 5 != 4);
+    switch (pass % 4) {
+      case 0: GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_NOOP); break;
+      case 1: GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP); break;
+      case 2: GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_NOOP); break;
+      default: GXSetBlendMode(GX_BM_LOGIC, GX_BL_ONE, GX_BL_ZERO, GX_LO_XOR); break;
+    }
+    GXSetAlphaCompare(pass == 5 ? GX_GREATER : GX_ALWAYS, 90, GX_AOP_AND, GX_ALWAYS, 0);
+    if (pass == 6)
+      GXSetFog(GX_FOG_LIN, 0.2f, 0.9f, 0.1f, 1.0f, {30, 90, 200, 255});
+    else
+      GXSetFog(GX_FOG_NONE, 0, 1, 0.1f, 1, {0, 0, 0, 0});
+    if (pass == 8) GXSetScissor(37, 51, 411, 300);
+    if (pass == 9) GXSetScissor(0, 0, kW, kH);
+    GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3 * 40);
+    for (int i = 0; i < 3 * 40; ++i) {
+      f32 x, y, z;
+      if (persp) {
+        z = -1.5f - 3.0f * r.Unit();
+        x = (r.Unit() * 2 - 1) * -z;
+        y = (r.Unit() * 2 - 1) * -z;
+      } else {
+        x = r.Unit() * 700 - 30;
+        y = r.Unit() * 580 - 26;
+        z = r.Unit();
+      }
+      GXPosition3f32(x, y, z);
+      GXColor4u8((u8)r.Next(), (u8)r.Next(), (u8)r.Next(), (u8)r.Next());
+      GXTexCoord2f32(r.Unit() * 3, r.Unit() * 3);
+    }
+    GXEnd();
+  }
+  ScreenProjection();
+  GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+  GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_NOOP);
+  GXSetLineWidth(18, GX_TO_ZERO);
+  GXSetPointSize(30, GX_TO_ZERO);
+  GXBegin(GX_LINESTRIP, GX_VTXFMT0, 24);
+  for (int i = 0; i < 24; ++i) {
+    GXPosition3f32(r.Unit() * kW, r.Unit() * kH, r.Unit());
+    GXColor4u8((u8)r.Next(), (u8)r.Next(), (u8)r.Next(), 255);
+    GXTexCoord2f32(r.Unit(), r.Unit());
+  }
+  GXEnd();
+  GXBegin(GX_POINTS, GX_VTXFMT0, 64);
+  for (int i = 0; i < 64; ++i) {
+    GXPosition3f32(r.Unit() * kW, r.Unit() * kH, r.Unit());
+    GXColor4u8((u8)r.Next(), (u8)r.Next(), (u8)r.Next(), 255);
+    GXTexCoord2f32(r.Unit(), r.Unit());
+  }
+  GXEnd();
+  GXDrawDone();
+}
+
+TEST_F(Threads, EveryThreadCountDrawsTheSameFrame) {
+  Aligned tex(16 * 16 * 2);
+  StripeTexture(tex);
+  std::vector<u32> first;
+  PLGXStats firstStats = {};
+  for (int threads : {1, 2, 3, 8}) {
+    SCOPED_TRACE(threads);
+    SetUp();
+    PLGXSetRasterThreads(threads);
+    EXPECT_EQ(PLGXRasterThreads(), threads);
+    Scene(tex.data);
+    std::vector<u32> frame;
+    frame.reserve((size_t)kW * kH * 2);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        frame.push_back(Pixel(x, y));
+        frame.push_back(Depth(x, y));
+      }
+    // The display copy of the frame, made on the same threads.
+    Aligned xfb((size_t)kW * kH * 2);
+    GXSetDispCopySrc(0, 0, kW, kH);
+    GXSetDispCopyDst(kW, kH);
+    GXSetDispCopyYScale(1.0f);
+    GXCopyDisp(xfb.data, GX_FALSE);
+    GXDrawDone();
+    for (size_t i = 0; i + 3 < (size_t)kW * kH * 2; i += 4) frame.push_back(Rd(xfb.data + i));
+    PLGXStats stats;
+    PLGXGetStats(&stats);
+    if (first.empty()) {
+      first = frame;
+      firstStats = stats;
+      // The scene is not trivial: it draws much of the frame in many colours and depths.
+      std::vector<u32> colours;
+      for (size_t i = 0; i < frame.size(); i += 2) colours.push_back(frame[i]);
+      std::sort(colours.begin(), colours.end());
+      EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 5000);
+      EXPECT_GT(stats.pixels, (u64)kW * kH);
+      continue;
+    }
+    size_t differ = 0;
+    for (size_t i = 0; i < frame.size(); ++i) differ += frame[i] != first[i];
+    EXPECT_EQ(differ, 0u);
+    EXPECT_EQ(stats.triangles, firstStats.triangles);
+    EXPECT_EQ(stats.pixels, firstStats.pixels);
+  }
+}
+
+}  // namespace
