@@ -7,7 +7,6 @@
 #include <math.h>
 #include <string.h>
 
-#include "bActor/actorStandIns.h"
 #include "bDisplay/display.h"
 #include "bDisplay/renderState.h"
 #include "bDisplay/texture.h"
