@@ -9,7 +9,7 @@
 #include "bMaths/quat.h"
 #include "bMaths/vector.h"
 #include "feCore/CFActorNodeTransform.h"
-#include "feCore/CFActorResourceStandIn.h"
+#include "feCore/CFActorResource.h"
 #include "feCore/CFMovingTransform.h"
 #include "feCore/CFTrackingTransform.h"
 #include "feCore/CFTransform.h"
@@ -263,11 +263,16 @@ struct Actor {
     bmVanillaQuatZRotation(placement->orientation, 1.5707964f);
     resource.transform = placement;
   }
-  ~Actor() { placement->Release(EFREFTYPE_HARD); }
+  ~Actor() {
+    // The instance and the placement are this fixture's; the resource holds no reference to them.
+    resource.actorInstance = nullptr;
+    resource.transform = nullptr;
+    placement->Release(EFREFTYPE_HARD);
+  }
   _TBActorNodeInstance root, hand;
   _TBActorInstance instance;
   CFTransform* placement;
-  CFActorResource resource;
+  CFActorResource resource{0u, 0u, 0, 0};
 };
 
 TEST_F(Transforms, ActorNodeFollowsTheNodeThroughTheActor) {

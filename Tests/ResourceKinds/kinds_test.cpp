@@ -9,7 +9,7 @@
 #include "bActor/actor.h"
 #include "bDisplay/splash.h"
 #include "bKernel/bkString.h"
-#include "feCore/CFAnimActorResourceStandIn.h"
+#include "feCore/CFAnimActorResource.h"
 #include "feCore/CFAnimationResource.h"
 #include "feCore/CFDataResource.h"
 #include "feCore/CFSplashResource.h"
@@ -300,7 +300,9 @@ _TBActor* FakeActor(CFPackage* package, const char* name,
 /// An actor client that records the sets it is told have gone.
 class RecordingActor : public CFBaseAnimActorResource {
  public:
-  RecordingActor(unsigned int pak, unsigned int flags) : CFBaseAnimActorResource(pak, 0u, flags) {}
+  RecordingActor(unsigned int pak, unsigned int flags) : CFBaseAnimActorResource(pak, 0u, 0, (int)flags) {}
+  /// Loads as a bare client: the recorder has no actor of its own.
+  int Load(_TBPackageIndex* pak) override { return CFResourceClient::Load(pak); }
   void AdditionalAnimsUnloaded(CFAnimationResource* set) override { departed.push_back(set); }
   std::vector<CFAnimationResource*> departed;
 };
@@ -389,6 +391,7 @@ TEST_F(AnimTest, ASetLoadingAfterItsRequiredSetCountsItAndUnloadingLeavesNoCount
 TEST_F(AnimTest, ActorsAnimatedThroughTheSetAreToldWhenARequiredSetGoes) {
   RecordingActor* animated = Reg(new ("File", 0, 0x100D) RecordingActor(anims->crc, FACTORFLAG_ISANIMACTOR));
   RecordingActor* still = Reg(new ("File", 0, 0x100D) RecordingActor(anims->crc, 0));
+  still->actorFlags.isAnimActor = 0;  // an actor client not animated through sets
   ASSERT_TRUE(animated->clientFlags.inMemory);
   feResourceHandler->CreateDependency(animated, base);
   feResourceHandler->CreateDependency(still, base);

@@ -161,8 +161,8 @@ struct _TBActorInstance {
 // --- Instances ------------------------------------------------------------------------------------------
 
 /// Makes an instance of the actor (a new record when actorInstance is NULL) with queueSize queue
-/// entries; flags 0x1000 asks for a scale-less instance (0x40, an animation tree, is refused until the
-/// tree is built). NULL (logged) on failure, with nothing left allocated.
+/// entries; flags 0x1000 asks for a scale-less instance, 0x40 for an animation tree whose pool has
+/// queueSize entries (at most 127). NULL (logged) on failure, with nothing left allocated.
 _TBActorInstance* bInitActorInstance(_TBActorInstance* actorInstance, _TBActor* actor, int queueSize, unsigned int flags,
                                      const char* file, int line);
 #define baInitActorInstance(inst, actor, queueSize, flags) bInitActorInstance(inst, actor, queueSize, flags, __FILE__, __LINE__)

@@ -6,6 +6,7 @@
 
 #include "bActor/actor.h"
 #include "bActor/actorStandIns.h"
+#include "bActor/animTree.h"
 #include "bDisplay/display.h"
 #include "bKernel/crc.h"
 #include "bKernel/debug.h"
@@ -112,8 +113,9 @@ _TBActorInstance* bInitActorInstance(_TBActorInstance* actorInstance, _TBActor* 
     bkPrintf("bInitActorInstance: no instance of %s actor with a queue of %d\n", actor ? "a node-less" : "no", queueSize);
     return nullptr;
   }
-  if (flags & BACTORINSTFLAG_ANIMTREE) {
-    bkPrintf("bInitActorInstance: animation-tree instances are not available\n");
+  const bool tree = (flags & BACTORINSTFLAG_ANIMTREE) != 0;
+  if (tree && queueSize > BANIMTREE_MAX_POOL) {
+    bkPrintf("bInitActorInstance: an animation tree holds at most %d nodes, not %d\n", BANIMTREE_MAX_POOL, queueSize);
     return nullptr;
   }
   const unsigned int palette = actor->matrixPaletteSize * kPaletteEntryBytes;
@@ -149,7 +151,11 @@ _TBActorInstance* bInitActorInstance(_TBActorInstance* actorInstance, _TBActor* 
   in->queueSize = (u8)queueSize;
   in->lastQueue = 255;
   const unsigned int n = CountActorNodes(actor->rootNode);
-  const unsigned int block = n * (unsigned)sizeof(_TBActorNodeInstance) + (unsigned)queueSize * (unsigned)sizeof(_TBQueuedAnim);
+  const unsigned int nodesBytes = n * (unsigned)sizeof(_TBActorNodeInstance);
+  const int noScale = (flags & BACTORINSTFLAG_NOSCALE) ? 1 : 0;
+  const unsigned int block =
+      nodesBytes + (tree ? bAnimTreePoolBytes((int)n, queueSize, noScale)
+                         : (unsigned)queueSize * (unsigned)sizeof(_TBQueuedAnim));
   in->rootNodeInstance = (_TBActorNodeInstance*)bkHeapCallocEx(block, 0, file, line, kActorHeapFlags, nullptr, 64);
   if (!in->rootNodeInstance) {
     if (allocated)
@@ -159,7 +165,17 @@ _TBActorInstance* bInitActorInstance(_TBActorInstance* actorInstance, _TBActor* 
     return nullptr;
   }
   InitActorNodeInstances(actor->rootNode, in->rootNodeInstance, nullptr, in);
-  in->animQueue = queueSize ? (_TBQueuedAnim*)(in->rootNodeInstance + n) : nullptr;
+  if (tree) {
+    in->flags |= BACTORINSTFLAG_ANIMTREE;
+    if (noScale) in->flags |= BACTORINSTFLAG_NOSCALE;
+    u8* pool = (u8*)(in->rootNodeInstance + n);
+    const unsigned entries = ((unsigned)queueSize * (unsigned)sizeof(_TBAnimTreeNode) + 31u) & ~31u;
+    const unsigned states = ((unsigned)n * (unsigned)queueSize * (noScale ? 32u : 48u) + 31u) & ~31u;
+    InitActorAnimTree(in, (_TBAnimTreeNode*)pool, (_TBAnimTreeAnimState*)(pool + entries), pool + entries + states, (int)n);
+    in->animQueue = nullptr;
+  } else {
+    in->animQueue = queueSize ? (_TBQueuedAnim*)(in->rootNodeInstance + n) : nullptr;
+  }
   in->rootNodeInstance[n - 1].nextInList = nullptr;
   in->motionBone = baFindNode(in->rootNodeInstance, "motion");
   if (in->motionBone) in->motionBone->flags |= BNODEINSTFLAG_MOTIONBONE;

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "bActor/actor.h"
+#include "bActor/animTree.h"
 #include "bMaths/matrix.h"
 #include "bMaths/quat.h"
 #include "bMaths/scalar.h"
@@ -333,7 +334,10 @@ int baUpdateNodes(_TBActorInstance* in, float timeDelta, float* motionVector, fl
     in->flags |= BACTORINSTFLAG_MOTIONVECTOR;
   else
     in->flags &= ~BACTORINSTFLAG_MOTIONVECTOR;
-  if (!(in->flags & BACTORINSTFLAG_ANIMTREE)) UpdateAnimQueue(in, timeDelta, &result);
+  if (in->flags & BACTORINSTFLAG_ANIMTREE)
+    bUpdateAnimTree(in, timeDelta);
+  else
+    UpdateAnimQueue(in, timeDelta, &result);
   if (motionQuaternion) {
     memcpy(motionQuaternion, in->motionOrientation, 4 * sizeof(float));
     if (in->motionBone) {

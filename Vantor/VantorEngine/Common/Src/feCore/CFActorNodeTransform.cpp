@@ -3,7 +3,7 @@
 
 #include "bActor/actorStandIns.h"
 #include "bMaths/matrix.h"
-#include "feCore/CFActorResourceStandIn.h"
+#include "feCore/CFActorResource.h"
 
 CFActorNodeTransform::CFActorNodeTransform(CFActorResource* actor, unsigned int actorNodeCRC, unsigned int vFlags)
     : CFTransform(vFlags), actorResource(nullptr), actorTransform(nullptr), nodeInstance(nullptr), nodeCRC(0) {

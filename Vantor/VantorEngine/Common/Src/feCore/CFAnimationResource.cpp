@@ -6,7 +6,7 @@
 #include "bKernel/heap.h"
 #include "bKernel/package.h"
 #include "bKernel/resource.h"
-#include "feCore/CFAnimActorResourceStandIn.h"
+#include "feCore/CFAnimActorResource.h"
 
 CFAnimationResource::CFAnimationResource(unsigned int pakNameCRC, const char* resourceName)
     : CFResourceClient(pakNameCRC, resourceName, EFRESCLIENT_ANIMDATA), actorPtr(nullptr), noofSegments(0) {}
@@ -110,7 +110,7 @@ void CFAnimationResource::RequirementNotification(CFResourceClient* requirement,
     ForEachLinked(dependents, [set](CFResourceClient* dependent) -> _TBActorAnimSegment* {
       if (dependent->clientType == EFRESCLIENT_ACTOR && !dependent->clientFlags.basicResource) {
         CFBaseAnimActorResource* actor = static_cast<CFBaseAnimActorResource*>(dependent);
-        if (actor->actorFlags & FACTORFLAG_ISANIMACTOR) actor->AdditionalAnimsUnloaded(set);
+        if (actor->actorFlags.isAnimActor) actor->AdditionalAnimsUnloaded(set);
       }
       return nullptr;
     });

@@ -13,6 +13,7 @@
 #include "bKernel/timer.h"
 #include "feCore/CFModeStack.h"
 #include "feCore/CFPackageHandler.h"
+#include "feCore/CFAnimActorResource.h"
 #include "feCore/CFPackageStandIns.h"
 #include "feCore/CFResourceHandler.h"
 #include "frRuntime/CFMode_World.h"
