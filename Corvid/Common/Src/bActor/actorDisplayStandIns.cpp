@@ -1,13 +1,10 @@
 // The least of the actor library's graphics-pipeline state that the display needs until the actor
 // library's shader and lighting code arrives: the texture-stage manager with the global-alpha and
-// frame-write stages, the colour channels (one channel, lit by the loaded hardware lights when the
-// lighting render state is on), no texture projectors, no camera instance and no light list.
+// frame-write stages, no texture projectors and no camera instance.
 #include "bActor/actorStandIns.h"
 #include "bDisplay/display.h"
 
 TBTextureProjector* bActiveProjector[BMAX_ACTIVE_PROJECTORS] = {};
-s32 bColourChannels = 1;
-GXChannelID bMainColourChannel = GX_COLOR0A0;
 
 namespace {
 
@@ -59,22 +56,6 @@ void bSetNumberOfActiveStages(int stages, int mode) {
   gLastStateActive = rs.stateActive;
 }
 
-void bUpdateColourChannelStatus() {
-  const bool lit = bRenderState.renderState[BDRENDERSTATE_LIGHTING][0] != 0;
-  GXSetNumChans(1);
-  GXSetChanCtrl(GX_COLOR0, lit ? GX_TRUE : GX_FALSE, GX_SRC_REG, GX_SRC_VTX, lit ? 0xFF : GX_LIGHT_NULL,
-                lit ? GX_DF_CLAMP : GX_DF_NONE, GX_AF_NONE);
-  GXSetChanCtrl(GX_ALPHA0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
-  auto scale = [](int c) { return (u8)(c > 127 ? 255 : c < 0 ? 0 : c * 2); };
-  const GXColor ambient = {scale(bLightState.ambient[0]), scale(bLightState.ambient[1]),
-                           scale(bLightState.ambient[2]), 255};
-  GXSetChanAmbColor(GX_COLOR0A0, ambient);
-  bColourChannels = 1;
-  bMainColourChannel = GX_COLOR0A0;
-  bRenderState.specularActive = 0;
-  bRenderState.stateActive &= ~BDSTATEACTIVE_SPECULAR;
-}
-
 int bSetFrameWriteStage(int stage) {
   const u32 mask = bRenderState.renderState[BDRENDERSTATE_FRAMEWRITE][0];
   if (mask == 0 || mask == 1 || mask == 0xE || mask == 0x10 || stage >= BDMAX_TEXTURE_STAGES) return stage;
@@ -89,5 +70,4 @@ int bSetFrameWriteStage(int stage) {
 }
 
 int bUpdateViewFromCamera() { return 0; }
-void bUpdateAllLights() {}
 void bInitShaderSelector() { baInitEnvTextureMatrix(); }

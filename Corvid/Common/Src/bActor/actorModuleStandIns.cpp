@@ -4,8 +4,6 @@
 
 int bStencilShadowColour[3] = {0, 0, 0};
 
-int bInitLights() { return 1; }
-void bShutdownLights() {}
 int bInitSet() { return 1; }
 void bShutdownSet() {}
 int bInitCamera() { return 1; }
