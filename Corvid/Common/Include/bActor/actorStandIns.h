@@ -1,9 +1,10 @@
 // The least of the actor library's parts that are not built yet: the start-up of sets, cameras and
-// extras, the shader selector's select and deselect, morph-target lists, soft-skin drawing and the
+// extras, the shader selector's select and deselect, soft-skin drawing and the
 // stencil-shadow mesh form. Each part's own module replaces its stand-ins here.
 #pragma once
 #include "bActor/actor.h"
 #include "bActor/actorLight.h"
+#include "bActor/actorMorph.h"
 #include "bMaths/mathsTypes.h"
 
 // --- Module parts not built yet ---
@@ -20,9 +21,6 @@ extern int bStencilShadowColour[3];
 /// The stand-in selects the normal mode's plain set-up: vertex colour times texture.
 int baShaderSelect(_TBActorInstance* instance, int pass);
 void baShaderDeselect(_TBActorInstance* instance, int pass);
-/// Blends the node's morph targets into its vertices (the stand-in does nothing).
-void baSetMorphTargetList(_TBActorInstance* instance, _TBActorNodeInstance* node, int count, unsigned char* targets,
-                          float* weights, int options);
 /// Draws a soft-skinned instance (the stand-in draws nothing).
 void bDrawSoftSkin(_TBActorInstance* instance, int alpha);
 /// The stencil-shadow form of a mesh (the stand-in draws nothing).

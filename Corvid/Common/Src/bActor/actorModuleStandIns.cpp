@@ -19,7 +19,6 @@ int baShaderSelect(_TBActorInstance*, int) {
 
 void baShaderDeselect(_TBActorInstance*, int) {}
 
-void baSetMorphTargetList(_TBActorInstance*, _TBActorNodeInstance*, int, unsigned char*, float*, int) {}
 
 void bDrawSoftSkin(_TBActorInstance*, int) {}
 
