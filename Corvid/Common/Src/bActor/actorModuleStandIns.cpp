@@ -2,8 +2,6 @@
 #include "bActor/actorStandIns.h"
 #include "bDisplay/display.h"
 
-int bStencilShadowColour[3] = {0, 0, 0};
-
 int bInitSet() { return 1; }
 void bShutdownSet() {}
 int bInitCamera() { return 1; }
@@ -19,12 +17,5 @@ int baShaderSelect(_TBActorInstance*, int) {
 
 void baShaderDeselect(_TBActorInstance*, int) {}
 
-
 void bDrawSoftSkin(_TBActorInstance*, int) {}
 
-void bDrawStencilShadows_Mesh(_TBMesh*, _TBActorInstance*, _TBActorNodeInstance*) {}
-
-int bStencilShadowBegins = 0;
-int bStencilShadowEnds = 0;
-void bBeginStencilShadow() { ++bStencilShadowBegins; }
-void bEndStencilShadow(int) { ++bStencilShadowEnds; }
