@@ -91,6 +91,11 @@ extern _TBLightChannelState bLightChannelState[2];
 extern int bLightNumChans;
 extern GXColor bLightAmbientColour[2];  // ambient colours of GX_COLOR0A0 and GX_COLOR1A1
 
+/// GXSetChanCtrl and GXSetChanAmbColor that also keep the records above (the shader modes use them).
+void bLightSetChanCtrl(GXChannelID chan, GXBool enable, GXColorSrc ambSrc, GXColorSrc matSrc, u32 mask,
+                       GXDiffuseFn diffuse, GXAttnFn attn);
+void bLightSetChanAmbColor(GXChannelID chan, GXColor colour);
+
 // --- Interfaces ---
 /// Platform start-up (default light in hardware light 7, both channels unlit), then both lists empty.
 int bInitLights();

@@ -1,10 +1,10 @@
 // The least of the actor library's parts that are not built yet: the start-up of sets, cameras and
-// extras, the shader selector's select and deselect, and soft-skin drawing. Each part's own module
-// replaces its stand-ins here.
+// extras and soft-skin drawing. Each part's own module replaces its stand-ins here.
 #pragma once
 #include "bActor/actor.h"
 #include "bActor/actorLight.h"
 #include "bActor/actorMorph.h"
+#include "bActor/actorShader.h"
 #include "bActor/actorStencil.h"
 #include "bMaths/mathsTypes.h"
 
@@ -16,9 +16,5 @@ void bShutdownCamera();
 int bInitExtras();
 void bShutdownExtras();
 
-/// Readies the graphics processor for the instance's render mode of layer pass; 0 skips the layer.
-/// The stand-in selects the normal mode's plain set-up: vertex colour times texture.
-int baShaderSelect(_TBActorInstance* instance, int pass);
-void baShaderDeselect(_TBActorInstance* instance, int pass);
 /// Draws a soft-skinned instance (the stand-in draws nothing).
 void bDrawSoftSkin(_TBActorInstance* instance, int alpha);

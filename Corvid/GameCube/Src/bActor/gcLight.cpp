@@ -15,17 +15,26 @@ _TBLightChannelState bLightChannelState[2];
 int bLightNumChans = 1;
 GXColor bLightAmbientColour[2];
 
+void bLightSetChanCtrl(GXChannelID chan, GXBool enable, GXColorSrc ambSrc, GXColorSrc matSrc, u32 mask,
+                       GXDiffuseFn diffuse, GXAttnFn attn) {
+  GXSetChanCtrl(chan, enable, ambSrc, matSrc, mask, diffuse, attn);
+  const int index = chan == GX_COLOR1A1 || chan == GX_COLOR1 ? 1 : chan == GX_COLOR0A0 || chan == GX_COLOR0 ? 0 : -1;
+  if (index >= 0) bLightChannelState[index] = {enable ? 1 : 0, mask, diffuse, attn};
+}
+
+void bLightSetChanAmbColor(GXChannelID chan, GXColor c) {
+  GXSetChanAmbColor(chan, c);
+  bLightAmbientColour[chan == GX_COLOR1A1 || chan == GX_COLOR1 ? 1 : 0] = c;
+}
+
 namespace {
 
 void SetChannel(int index, GXChannelID chan, GXBool enable, u32 mask, GXDiffuseFn diffuse, GXAttnFn attn) {
-  GXSetChanCtrl(chan, enable, GX_SRC_REG, GX_SRC_VTX, mask, diffuse, attn);
-  bLightChannelState[index] = {enable ? 1 : 0, mask, diffuse, attn};
+  (void)index;
+  bLightSetChanCtrl(chan, enable, GX_SRC_REG, GX_SRC_VTX, mask, diffuse, attn);
 }
 
-void SetAmbient(int index, GXColor c) {
-  GXSetChanAmbColor(index ? GX_COLOR1A1 : GX_COLOR0A0, c);
-  bLightAmbientColour[index] = c;
-}
+void SetAmbient(int index, GXColor c) { bLightSetChanAmbColor(index ? GX_COLOR1A1 : GX_COLOR0A0, c); }
 
 void SetNumChans(int n) {
   GXSetNumChans((u8)n);
