@@ -143,6 +143,8 @@ void ShutdownCartoon(_TBActorInstance* in, int pass) {
   bSetTexture(1, nullptr, bMainColourChannel, 0);
   light->specInfo.id = -1;
   bSetSpecLightInfo(light);
+  // The mode borrowed hardware light 0: the light that holds slot 0 gets it back.
+  bUpdateAllLights();
   if (gLightWasOn) baEnableLight(light, 1);
   bSetNoofColourChannels(1, 1);
   bdSetRenderState(BDRENDERSTATE_TEXTUREFILTER, 2, 0);
