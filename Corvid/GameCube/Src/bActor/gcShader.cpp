@@ -63,6 +63,17 @@ void UnlitChannels() {
   bLightNumChans = 1;
 }
 
+/// After a mode that drew on the second colour channel as the main one: stage 0 back on the main
+/// channel (a bind of the texture it already holds would leave its order alone).
+void Stage0OnMainChannel() {
+  if (bRenderState.currentChannelID[0] == bMainColourChannel) return;
+  if (bRenderState.currentTexture[0])
+    GXSetTevOrder(GX_TEVSTAGE0, bRenderState.textureCoord[0], GX_TEXMAP0, bMainColourChannel);
+  else
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, bMainColourChannel);
+  bRenderState.currentChannelID[0] = bMainColourChannel;
+}
+
 /// The direction from the camera to the instance in view space (z negated), normalised.
 void CameraToInstance(const _TBActorInstance* in, float out[3]) {
   const float d[3] = {in->objectToWorld[3][0] - bViewInfo.xPos, in->objectToWorld[3][1] - bViewInfo.yPos,
@@ -147,6 +158,7 @@ void ShutdownCartoon(_TBActorInstance* in, int pass) {
   bUpdateAllLights();
   if (gLightWasOn) baEnableLight(light, 1);
   bSetNoofColourChannels(1, 1);
+  Stage0OnMainChannel();
   bdSetRenderState(BDRENDERSTATE_TEXTUREFILTER, 2, 0);
 }
 
@@ -269,6 +281,7 @@ void ShutdownOutlineTexture(_TBActorInstance* in, int pass) {
   bSetTexture(1, nullptr, bMainColourChannel, 0);
   bRenderState.textureEnable[1] = 1;
   bSetNoofColourChannels(1, 1);
+  Stage0OnMainChannel();
   bdSetRenderState(BDRENDERSTATE_TEXTUREFILTER, 2, 0);
 }
 
