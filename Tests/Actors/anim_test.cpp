@@ -513,19 +513,19 @@ TEST_F(Anim, RetargetingLocksMissingNodesAndKeepsOwnPositionsForSingleKeys) {
 }
 
 TEST_F(Anim, StencilShadowsAndTheSpecularMatrix) {
-  bStencilShadowBegins = bStencilShadowEnds = 0;
+  // A begin pass writes alpha only until its end pass.
   baBeginStencilShadow();
+  EXPECT_NE(bdGetRenderState(BDRENDERSTATE_FRAMEWRITE, nullptr), 0x10u) << "ignored while off";
   baEndStencilShadow(127, 0);
-  EXPECT_EQ(bStencilShadowBegins + bStencilShadowEnds, 0) << "ignored while off";
   baEnableStencilShadows();
   baEnableStencilShadows();
   baDisableStencilShadows();
   EXPECT_EQ(bStencilShadowsOn, 0);
   baEnableStencilShadows();
   baBeginStencilShadow();
+  EXPECT_EQ(bdGetRenderState(BDRENDERSTATE_FRAMEWRITE, nullptr), 0x10u);
   baEndStencilShadow(127, 0);
-  EXPECT_EQ(bStencilShadowBegins, 1);
-  EXPECT_EQ(bStencilShadowEnds, 1);
+  EXPECT_NE(bdGetRenderState(BDRENDERSTATE_FRAMEWRITE, nullptr), 0x10u);
   baDisableStencilShadows();
 
   // The view at the origin looking along +z; the light behind the viewer.

@@ -44,7 +44,7 @@ class Engine : public ::testing::Test {
     savedSeconds_ = CFSystem::deltaTSeconds;
     saved60ths_ = CFSystem::deltaT60ths;
     savedDebug60ths_ = CFSystem::deltaTDebug60ths;
-    bResetLightStandIn();
+    bInitLights();
     fCurrentCamera = nullptr;
   }
   void TearDown() override {

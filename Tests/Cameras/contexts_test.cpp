@@ -162,6 +162,13 @@ class Lighting : public cameratest::Engine {
       if (l == light) return 1;
     return 0;
   }
+  /// Lights in the library's two lists.
+  static int CountLights() {
+    int n = 0;
+    for (_TBLightsource* head : {&bActiveLights, &bInactiveLights})
+      for (_TBLightsource* l = head->next; l != head; l = l->next) ++n;
+    return n;
+  }
 };
 
 TEST_F(Lighting, LightsGoOnInTheLibraryOnlyWhileTheContextIsCurrent) {
@@ -172,26 +179,27 @@ TEST_F(Lighting, LightsGoOnInTheLibraryOnlyWhileTheContextIsCurrent) {
   EXPECT_TRUE(InList(a->activeList, on));
   EXPECT_TRUE(InList(a->inactiveList, later));
   EXPECT_EQ(later->lightFlags.enabled, 0u);
-  EXPECT_EQ(bLightState.noofActiveLights, 0);
+  EXPECT_EQ(bNoofActiveLights, 0);
   a->Enable(later, 1);
   EXPECT_TRUE(InList(a->activeList, later));
-  EXPECT_EQ(bLightState.noofActiveLights, 0);
+  EXPECT_EQ(bNoofActiveLights, 0);
   a->fActivate();
   EXPECT_EQ(fCurrentLightingContext, a);
-  EXPECT_EQ(bLightState.noofActiveLights, 2);
-  EXPECT_EQ(bLightState.ambientSets, 1);
+  EXPECT_EQ(bNoofActiveLights, 2);
+  EXPECT_EQ(bAmbientLight[0], 100);
   // Again: the ambient is sent again, the lights are not switched twice.
+  bAmbientLight[0] = 0;
   a->fActivate();
-  EXPECT_EQ(bLightState.ambientSets, 2);
-  EXPECT_EQ(bLightState.noofActiveLights, 2);
+  EXPECT_EQ(bAmbientLight[0], 100);
+  EXPECT_EQ(bNoofActiveLights, 2);
   a->Enable(on, 0);
-  EXPECT_EQ(bLightState.noofActiveLights, 1);
+  EXPECT_EQ(bNoofActiveLights, 1);
   a->DisableAllLights();
-  EXPECT_EQ(bLightState.noofActiveLights, 0);
+  EXPECT_EQ(bNoofActiveLights, 0);
   EXPECT_EQ(a->activeList.contextNext, &a->activeList);
   a->Release();
   EXPECT_EQ(fCurrentLightingContext, nullptr);
-  EXPECT_EQ(bLightState.noofInactiveLights, 0);
+  EXPECT_EQ(CountLights() - bNoofActiveLights, 0);
 }
 
 TEST_F(Lighting, ActivatingAnotherContextSwitchesTheLightsOver) {
@@ -201,10 +209,10 @@ TEST_F(Lighting, ActivatingAnotherContextSwitchesTheLightsOver) {
   CFLightsource* lb = b->AddLight(nullptr, FLIGHTFLAG_ENABLED | FLIGHTFLAG_SPECULAR, 0);
   EXPECT_EQ(lb->flags & BLIGHTFLAG_SPECULAR, (unsigned)BLIGHTFLAG_SPECULAR);
   a->fActivate();
-  EXPECT_EQ(la->active, 1);
+  EXPECT_EQ(la->flags & BLIGHTFLAG_ON, (u32)BLIGHTFLAG_ON);
   b->fActivate();
-  EXPECT_EQ(la->active, 0);
-  EXPECT_EQ(lb->active, 1);
+  EXPECT_EQ(la->flags & BLIGHTFLAG_ON, 0u);
+  EXPECT_EQ(lb->flags & BLIGHTFLAG_ON, (u32)BLIGHTFLAG_ON);
   EXPECT_EQ(a->hasFocus, 0);
   EXPECT_TRUE(InList(a->activeList, la));
   // A light that someone else holds outlives its context, out of every list.
@@ -214,7 +222,7 @@ TEST_F(Lighting, ActivatingAnotherContextSwitchesTheLightsOver) {
   EXPECT_EQ(la->contextNext, la);
   la->Release();
   b->Release();
-  EXPECT_EQ(bLightState.noofActiveLights + bLightState.noofInactiveLights, 0);
+  EXPECT_EQ(CountLights(), 0);
 }
 
 TEST_F(Lighting, LibraryLimitKeepsExtraLightsOff) {
@@ -222,7 +230,7 @@ TEST_F(Lighting, LibraryLimitKeepsExtraLightsOff) {
   CFLightsource* lights[BMAXACTIVELIGHTS + 1];
   for (CFLightsource*& l : lights) l = a->AddLight(nullptr, FLIGHTFLAG_ENABLED, 0);
   a->fActivate();
-  EXPECT_EQ(bLightState.noofActiveLights, BMAXACTIVELIGHTS);
+  EXPECT_EQ(bNoofActiveLights, BMAXACTIVELIGHTS);
   int inContext = 0;
   for (CFLightsource* l = a->activeList.contextNext; l != &a->activeList; l = l->contextNext) ++inContext;
   EXPECT_EQ(inContext, BMAXACTIVELIGHTS + 1);
@@ -236,15 +244,15 @@ TEST_F(Lighting, AmbientChangesOverTimeAndReachesTheLibraryOnActivation) {
   a->fUpdate(5.0f);
   EXPECT_FLOAT_EQ(a->ambient[0], 50.0f);
   EXPECT_FLOAT_EQ(a->ambient[1], 75.0f);
-  EXPECT_EQ(bLightState.ambient[0], 100);
+  EXPECT_EQ(bAmbientLight[0], 100);
   a->fActivate();
-  EXPECT_EQ(bLightState.ambient[0], 50);
+  EXPECT_EQ(bAmbientLight[0], 50);
   a->fUpdate(5.0f);
   EXPECT_EQ(a->ambient[2], 120.0f);
   EXPECT_EQ(a->ambientChangeType, EFCHANGETYPE_NONE);
   a->SetAmbientColour(1, 2, 3, EFCHANGETYPE_INSTANT, 0.0f);
   EXPECT_EQ(a->ambient[0], 1.0f);
-  EXPECT_EQ(bLightState.ambient[0], 50);
+  EXPECT_EQ(bAmbientLight[0], 50);
   // No time: the change finishes at the first update that moves time on.
   a->SetAmbientColour(9, 9, 9, EFCHANGETYPE_EASEIN, 0.0f);
   a->fUpdate(0.0f);

@@ -105,7 +105,13 @@ TEST_F(Golden, EveryPrimitiveTypeColouredAndLit) {
     bdDrawPrimitive(type, v.data(), (int)v.size(), BVERTTYPE_SINGLE);
   }
 
-  // Lit primitives: one directional-like light from the upper left and a dim ambient.
+  // Lit primitives: one directional-like light from the upper left and a dim ambient. A library
+  // light holds hardware slot 0 so that the lit channel uses it; the test loads its own light there.
+  _TBLightsource slot0 = {};
+  baCreateLight(&slot0, 0);
+  const float down[4] = {0, -1, 0, 0};
+  baSetDirectionalLight(&slot0, down);
+  baEnableLight(&slot0, 1);
   GXLightObj light;
   GXInitLightColor(&light, {255, 230, 200, 255});
   GXInitLightPos(&light, -1.0e6f, 1.0e6f, -1.0e6f);
@@ -133,6 +139,7 @@ TEST_F(Golden, EveryPrimitiveTypeColouredAndLit) {
   bdVertexBufferUnlock(ivb);
   bDrawPrimitiveVBIndexed(BDPRIMTYPE_QUADLIST, ivb, 0, 8);
   bdSetRenderState(BDRENDERSTATE_LIGHTING, 0, 0);
+  baDeleteLight(&slot0);
 
   // Line mode and normal vectors of a triangle list.
   CellCentre(11, &cx, &cy);

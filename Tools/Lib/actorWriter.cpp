@@ -281,8 +281,18 @@ uint32_t PutMorph(Image& im, const ActorMorphDesc& m) {
   const uint32_t h = im.Alloc(64 + 32 * (size_t)m.verts * (size_t)(m.targets + 1));
   im.P32(h, (uint32_t)m.targets);
   im.P32(h + 4, (uint32_t)m.verts);
-  im.P32(h + 20, (uint32_t)m.verts);
-  for (int32_t i = 0; i < m.verts; ++i) im.P32(h + 64 + 32 * (uint32_t)i + 12, (uint32_t)i);
+  im.P32(h + 16, (uint32_t)m.first);
+  im.P32(h + 20, (uint32_t)(m.last < 0 ? m.verts : m.last));
+  if (m.blocks.empty()) {
+    for (int32_t i = 0; i < m.verts; ++i) im.P32(h + 64 + 32 * (uint32_t)i + 12, (uint32_t)i);
+  } else {
+    for (size_t i = 0; i < m.blocks.size() && i < (size_t)m.verts * (size_t)(m.targets + 1); ++i) {
+      const uint32_t r = h + 64 + 32 * (uint32_t)i;
+      for (int c = 0; c < 3; ++c) im.PF(r + 4 * (uint32_t)c, m.blocks[i].pos[c]);
+      im.P32(r + 12, m.blocks[i].index);
+      for (int c = 0; c < 3; ++c) im.PF(r + 16 + 4 * (uint32_t)c, m.blocks[i].normal[c]);
+    }
+  }
   if (!m.weightKeyTimes.empty()) {
     im.P32(h + 8, 2);
     im.P16(h + 44, (uint16_t)m.weightKeyTimes.size());
@@ -291,7 +301,7 @@ uint32_t PutMorph(Image& im, const ActorMorphDesc& m) {
     for (size_t k = 0; k < m.weightKeyTimes.size(); ++k) {
       im.P16(keys + 12 * (uint32_t)k, m.weightKeyTimes[k]);
       im.P16(keys + 12 * (uint32_t)k + 2, 65535);
-      im.P8(keys + 12 * (uint32_t)k + 8, 1);
+      im.P8(keys + 12 * (uint32_t)k + 8, m.weightKeyTarget);
     }
     im.P32(h + 60, keys);
   }
@@ -506,7 +516,9 @@ std::vector<uint8_t> BuildActor(const ActorDesc& d, ActorLayout* layout) {
     }
     if (node.type == 2 || node.type == 4 || node.type == 5 || node.type == 6) PutMesh(im, a + 128, node.mesh, node.type == 4, &lay);
     if (!node.patches.empty() || node.emptyPatchBlock) im.P32(a + 296, PutPatches(im, node.patches));
-    if (node.morph) im.P32(a + 292, PutMorph(im, node.morphDesc));
+    const uint32_t morph = node.morph ? PutMorph(im, node.morphDesc) : 0;
+    lay.morphs.push_back(morph);
+    if (morph) im.P32(a + 292, morph);
     const uint32_t name = im.Alloc(node.name.size() + 1, 1);
     memcpy(im.b.data() + name, node.name.c_str(), node.name.size() + 1);
     im.P32(a + 304, name);

@@ -71,10 +71,21 @@ struct ActorPatchDesc {
   std::vector<ActorVertex> controls;  // uControls x vControls, row by row
 };
 
+/// A morph vertex record: the base position and normal (block 0) or a target's offsets.
+struct ActorMorphVertex {
+  float pos[3] = {0, 0, 0};
+  uint32_t index = 0;  // destination vertex (read from block 0 only)
+  float normal[3] = {0, 0, 0};
+};
+
 struct ActorMorphDesc {
   int32_t targets = 1;
   int32_t verts = 1;
   std::vector<uint16_t> weightKeyTimes;  // non-empty: a weight track of keys at these frames
+  uint8_t weightKeyTarget = 1;           // the block each weight key names
+  // Empty: zero records with indices 0, 1, 2, ...; else (targets + 1) x verts records, block by block.
+  std::vector<ActorMorphVertex> blocks;
+  int32_t first = 0, last = -1;  // the destination range touched; last -1: verts
 };
 
 /// A chosen quantisation of one kind of track: component = base + stored value x scale.
@@ -140,6 +151,7 @@ struct ActorLayout {
   uint32_t segmentTable = 0, nodeTable = 0, eventPool = 0;
   uint32_t displayList = 0;  // the first mesh's display list
   uint32_t skinPrims = 0;
+  std::vector<uint32_t> morphs;  // morph headers, by node (0 for none)
 };
 
 /// The image; *layout receives where things went when given.

@@ -47,7 +47,7 @@ int bInitActor() {
     return 0;
   }
   bInitExtras();
-  bStencilShadowColour[0] = bStencilShadowColour[1] = bStencilShadowColour[2] = 0;
+  bStencilShadowGxCol = GXColor{0, 0, 0, 0};
   bStencilShadowsOn = 0;
   return 1;
 }

@@ -73,6 +73,7 @@ struct Checker {
   u8 paletteSize = 0;
   u8 vertexType = 0;
   u32 eventPool = 0;
+  u32 meshMax[4] = {};  // one past the largest index of each array the last display-list mesh reads
   u8 seen[32] = {};  // node indices met so far
 
   bool Fail(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
@@ -118,7 +119,7 @@ struct Checker {
   bool DisplayList(u32 list, u32 begin, u32 end, u32 maxIndex[4]);
   bool MeshArrays(u32 m, const u32 maxIndex[4]);
   bool Patches(u32 h);
-  bool Morph(u32 m);
+  bool Morph(u32 m, u32 positions, u32 normals);
   bool Segments();
   bool Skin();
   bool Overlaps();
@@ -197,13 +198,25 @@ bool Checker::Node(u32 n) {
   const u8 type = img[n + 112];
   if (type > BACTORNODETYPE_MESHPATCH) return Fail("node at 0x%x has unknown kind %u", n, type);
   Events(n);
-  if (const u32 morph = W(n + 292)) Morph(morph);
   if (const u32 patch = W(n + 296)) Patches(patch);
+  // Morph targets write into the node's mesh: a node without one has nowhere to put a vertex.
+  u32 morphPositions = 0, morphNormals = 0;
   if (type == BACTORNODETYPE_MESH || type == BACTORNODETYPE_ASYNCMESH || type == BACTORNODETYPE_PATCH ||
       type == BACTORNODETYPE_MESHPATCH) {
-    Mesh(n + 128, type == BACTORNODETYPE_ASYNCMESH);
+    for (u32& m : meshMax) m = 0;
+    if (Mesh(n + 128, type == BACTORNODETYPE_ASYNCMESH)) {
+      if (W(n + 128 + 76) & BMESHFLAG_DISPLAYLIST) {
+        morphPositions = W(n + 128 + 80) ? meshMax[0] : 0;
+        morphNormals = W(n + 128 + 84) ? meshMax[1] : 0xFFFFFFFFu;
+      } else {
+        morphPositions = W(n + 128 + 4) ? W(n + 128) : 0;
+        morphNormals = morphPositions;
+      }
+    }
     for (int s = 0; s < 4; ++s) Range(W(n + 256 + 4 * s), "a stored-geometry stream");
   }
+  if (!ok) return false;
+  if (const u32 morph = W(n + 292)) Morph(morph, morphPositions, morphNormals);
   if (type == BACTORNODETYPE_SOFTBONE) {
     const s32 entry = S(n + 128 + 64);
     if (entry < 0 || (paletteSize && entry >= paletteSize))
@@ -358,6 +371,7 @@ bool Checker::MeshArrays(u32 m, const u32 maxIndex[4]) {
       return Fail("mesh at 0x%x indexes %s but has none", m, kWhat[a]);
     }
     Claim(array, (unsigned long long)maxIndex[a] * kStride[a], kKind[a], kWhat[a], a == 0 || a == 3 ? 4 : 1, 4);
+    meshMax[a] = maxIndex[a];
   }
   return ok;
 }
@@ -386,7 +400,9 @@ bool Checker::Patches(u32 h) {
   return ok;
 }
 
-bool Checker::Morph(u32 m) {
+// Destination vertices the blend writes must lie in the owner's arrays of positions (and normals;
+// 0xFFFFFFFF when the owner has no normal array), and each weight key must name a block the header has.
+bool Checker::Morph(u32 m, u32 positions, u32 normals) {
   if ((unsigned long long)m + 64 > size || (m & 3)) return Fail("morph header at 0x%x is outside the image", m);
   const s32 targets = S(m), verts = S(m + 4);
   if (targets < 0 || targets > 255 || verts < 0 || verts > (1 << 20))
@@ -395,8 +411,20 @@ bool Checker::Morph(u32 m) {
   if (W(m + 8) & 2) {
     const u16 keys = Rd16(img + m + 44);
     if (!keys) return Fail("morph header at 0x%x has a weight track without keys", m);
-    Claim(W(m + 60), 12ull * keys, kRegMorphKeys, "morph weight keys", 2);
+    if (!Claim(W(m + 60), 12ull * keys, kRegMorphKeys, "morph weight keys", 2)) return false;
+    for (u32 k = 0; k < keys; ++k)
+      for (int t = 0; t < 3; ++t)
+        if (img[W(m + 60) + 12 * k + 8 + t] > targets)
+          return Fail("morph weight key %u at 0x%x names target %u of %d", k, m, img[W(m + 60) + 12 * k + 8 + t], targets);
   }
+  const u32 limit = normals < positions ? normals : positions;
+  for (s32 i = 0; i < verts; ++i) {
+    const u32 d = W(m + 64 + 32 * (u32)i + 12);
+    if (d >= limit) return Fail("morph vertex %d at 0x%x writes vertex %u of %u", i, m, d, limit);
+  }
+  const s32 first = S(m + 16), last = S(m + 20);
+  if (first < 0 || last < first || (u32)last > positions)
+    return Fail("morph header at 0x%x touches vertices %d to %d of %u", m, first, last, positions);
   return ok;
 }
 
@@ -461,7 +489,18 @@ bool Checker::Skin() {
   const u8 bones = img[k + 48];
   if (bones < 1 || bones > 3) return Fail("the soft skin has %u bones per vertex", bones);
   const u16 flags = Rd16(img + k + 50);
-  if (const u32 morph = W(k + 88)) Morph(morph);
+  if (const u32 morph = W(k + 88)) {
+    // The blend writes the skin's vertex buffer, or its position and normal arrays (bind-pose
+    // records with several bones) in the display-list form.
+    u32 positions = 0, normals = 0;
+    if (flags & BSOFTSKINFLAG_DISPLAYLIST) {
+      positions = S(k + 80) > 0 ? (u32)S(k + 80) : 0;
+      normals = S(k + 84) > 0 ? (u32)S(k + 84) : 0;
+    } else if (W(k + 4) && S(k + 0) > 0) {
+      positions = normals = (u32)S(k + 0);
+    }
+    Morph(morph, positions, normals);
+  }
   if (const u32 patch = W(k + 92)) Patches(patch);
   if (!ok) return false;
   if (flags & BSOFTSKINFLAG_DISPLAYLIST) {

@@ -2,10 +2,6 @@
 #include "bActor/actorStandIns.h"
 #include "bDisplay/display.h"
 
-int bStencilShadowColour[3] = {0, 0, 0};
-
-int bInitLights() { return 1; }
-void bShutdownLights() {}
 int bInitSet() { return 1; }
 void bShutdownSet() {}
 int bInitCamera() { return 1; }
@@ -13,21 +9,5 @@ void bShutdownCamera() {}
 int bInitExtras() { return 1; }
 void bShutdownExtras() {}
 
-int baShaderSelect(_TBActorInstance*, int) {
-  // The normal mode: stage 0 modulates the vertex colour by the texture (or passes the colour on).
-  bSetNumberOfActiveStages(1, 0);
-  return 1;
-}
-
-void baShaderDeselect(_TBActorInstance*, int) {}
-
-void baSetMorphTargetList(_TBActorInstance*, _TBActorNodeInstance*, int, unsigned char*, float*, int) {}
-
 void bDrawSoftSkin(_TBActorInstance*, int) {}
 
-void bDrawStencilShadows_Mesh(_TBMesh*, _TBActorInstance*, _TBActorNodeInstance*) {}
-
-int bStencilShadowBegins = 0;
-int bStencilShadowEnds = 0;
-void bBeginStencilShadow() { ++bStencilShadowBegins; }
-void bEndStencilShadow(int) { ++bStencilShadowEnds; }

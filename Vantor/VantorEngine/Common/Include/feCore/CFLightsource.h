@@ -1,7 +1,7 @@
 // A light of a lighting context: the actor library's light record with a reference count and the
 // links of the context list that holds it (the context's lights that are on, or those that are off).
 #pragma once
-#include "bActor/actorStandIns.h"
+#include "bActor/actorLight.h"
 
 class CFLightingContext;
 
