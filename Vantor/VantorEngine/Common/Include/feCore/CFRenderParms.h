@@ -5,7 +5,7 @@
 // per displayed frame, as the texture may come and go at any time.
 #pragma once
 #include "bActor/actor.h"
-#include "feCore/CFRenderModeParmsStandIns.h"
+#include "bActor/actorShader.h"
 #include "feCore/TFValidationHandle.h"
 
 class CFLightsource;
