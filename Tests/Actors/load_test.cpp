@@ -292,6 +292,31 @@ TEST_F(ActorTest, AnImageFixedUpBeforeIsNotTakenForAFile) {
   const std::string log = testing::internal::GetCapturedStderr();
   EXPECT_EQ(bkFindResourceByCRC(EBRESTYPE_ACTOR, bkStringCRC("act", 0), p->id, BRESOURCE_ANYGROUP, 1), nullptr);
   EXPECT_NE(log.find("refused"), std::string::npos) << log;
+  // Known from the engine's record of fixed images, not from what the swapped bytes happen to hold.
+  EXPECT_NE(log.find("fixed up already"), std::string::npos) << log;
+}
+
+TEST_F(ActorTest, AnActorsImageIsNeverMadeAsAnotherKindOfResource) {
+  // The image of a live actor handed to other loaders: each refuses it, and the actor (its header
+  // and links in the registry) is left as it was.
+  ActorDesc d;
+  d.nodes.push_back(Node("root", -1, BACTORNODETYPE_MESH));
+  d.nodes.push_back(Node("child", 0));
+  AddQuad(d.nodes[0].mesh, d.nodes[0].mesh.solid, 0, 0, 0, 1, 1, 0);
+  _TBActor* actor = Load(d);
+  ASSERT_NE(actor, nullptr);
+  _TBPackageIndex* p = packages_.back();
+  const unsigned int crc = bkStringCRC("act", 0);
+  const _TBResourceInfo before = actor->resInfo;
+  for (EBResourceType other : {EBRESTYPE_COLLISIONMESH, EBRESTYPE_TEXTURE, EBRESTYPE_LIPSYNC, EBRESTYPE_FONT}) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(bLoadResourceByCRC(p, crc, other, 0), nullptr) << other;
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("another kind"), std::string::npos) << other << ": " << log;
+  }
+  EXPECT_EQ(memcmp(&before, &actor->resInfo, sizeof before), 0);
+  EXPECT_EQ(CountActorNodes(actor->rootNode), 2u);
+  EXPECT_EQ(bkFindResourceByCRC(EBRESTYPE_ACTOR, crc, p->id, BRESOURCE_ANYGROUP, 1), (void*)actor);
 }
 
 }  // namespace

@@ -303,6 +303,13 @@ unsigned int CountActorNodesFromNode(_TBActorNode* rootNode) {
 // --- Loading --------------------------------------------------------------------------------------------
 
 _TBActor* bFixupActorImage(void* image, int size, _TBPackageID packageId, const char* name) {
+  // An image this run fixed up before (an in-memory package whose resources are made again) is in host
+  // order with addresses in it, and its run-time parts were released with the actor: it is refused
+  // rather than taken for a file. Only the engine's record of fixed images can say so.
+  if (image && size > 0 && bkImageFixedUp(image, (unsigned int)size)) {
+    bkPrintf("bLoadActorByCRC: actor %s refused: its image was fixed up already in this run\n", name);
+    return nullptr;
+  }
   char why[160];
   RegionMap map;
   if (!image || size <= 0 || !CheckActorImage((const u8*)image, (u32)size, &map, why, sizeof why)) {
@@ -353,19 +360,29 @@ _TBActor* bFixupActorImage(void* image, int size, _TBPackageID packageId, const 
   return actor;
 }
 
+namespace {
+
+struct ActorLoad {
+  _TBPackageID packageId;
+  char name[16];
+};
+
+void* ActorFixup(unsigned char* image, int size, void* context) {
+  const ActorLoad* load = (const ActorLoad*)context;
+  return bFixupActorImage(image, size, load->packageId, load->name);
+}
+
+}  // namespace
+
 _TBResourceInfo* bLoadActorByCRC(_TBPackageIndex* pakIndex, unsigned int crc) {
   if (!pakIndex) return nullptr;
-  int size = 0;
-  unsigned char* data = bkLoadFileByCRC(pakIndex, crc, nullptr, &size, nullptr, 0);
-  if (!data) return nullptr;
-  char name[16];
-  snprintf(name, sizeof name, "0x%08x", crc);
-  _TBActor* actor = bFixupActorImage(data, size, pakIndex->id, name);
-  if (!actor) {
-    if (!pakIndex->id.loaded) bkHeapFree(data);
-    return nullptr;
-  }
-  return &actor->resInfo;
+  ActorLoad load;
+  load.packageId = pakIndex->id;
+  snprintf(load.name, sizeof load.name, "0x%08x", crc);
+  // bkLoadFixedUpFile notes an image of an in-memory package once made, and refuses one made as
+  // another kind of resource; a refused block read from the disc is freed.
+  _TBActor* actor = (_TBActor*)bkLoadFixedUpFile(pakIndex, crc, ActorFixup, &load);
+  return actor ? &actor->resInfo : nullptr;
 }
 
 void bDeleteActor(_TBResourceInfo* resource) {
