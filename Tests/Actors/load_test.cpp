@@ -308,7 +308,8 @@ TEST_F(ActorTest, AnActorsImageIsNeverMadeAsAnotherKindOfResource) {
   _TBPackageIndex* p = packages_.back();
   const unsigned int crc = bkStringCRC("act", 0);
   const _TBResourceInfo before = actor->resInfo;
-  for (EBResourceType other : {EBRESTYPE_COLLISIONMESH, EBRESTYPE_TEXTURE, EBRESTYPE_LIPSYNC, EBRESTYPE_FONT}) {
+  for (EBResourceType other : {EBRESTYPE_COLLISIONMESH, EBRESTYPE_TEXTURE, EBRESTYPE_LIPSYNC, EBRESTYPE_FONT,
+                               EBRESTYPE_SAMPLE, EBRESTYPE_SOUNDBANK}) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(bLoadResourceByCRC(p, crc, other, 0), nullptr) << other;
     const std::string log = testing::internal::GetCapturedStderr();

@@ -10,6 +10,7 @@
 #include "bKernel/file.h"
 #include "bKernel/heap.h"
 #include "bKernel/package.h"
+#include "bKernel/resource.h"
 
 namespace {
 
@@ -264,6 +265,12 @@ _TBSoundBank* bLoadSoundBankByCRC(_TBPackageIndex* index, u32 crc) {
   u8* file = bkLoadFileByCRC(index, crc, nullptr, &size, nullptr, 0);
   if (!file) return nullptr;
   const bool ownFile = !index->id.loaded;
+  // The bank is read from a copy and never changes its image; an image another loader has fixed up
+  // (in host order, with addresses in it) is no bank file.
+  if (!ownFile && bkImageFixedUp(file, (unsigned int)size)) {
+    bkPrintf("Sound bank 0x%08x refused: its image was made as another kind of resource already\n", crc);
+    return nullptr;
+  }
   const u32 total = size >= (int)sizeof(_TBSoundBank) ? Be32(file + 32) : 0;
   if (size < (int)sizeof(_TBSoundBank) || total < sizeof(_TBSoundBank) || total > (u32)size) {
     bkPrintf("Sound bank 0x%08x refused: its size %u does not fit the file of %d bytes\n", crc, total, size);
