@@ -279,19 +279,86 @@ using namespace actorfix;
 
 TEST_F(ActorTest, AnImageFixedUpBeforeIsNotTakenForAFile) {
   // The resources of an in-memory package made again from the same image: the actor's image is in
-  // host order with addresses in it now, and is refused rather than fixed up a second time.
+  // host order with addresses in it now, which only the engine's record of fixed images knows. It is
+  // made again as it stands (its run-time parts anew), never swapped or moved a second time; the
+  // soft skin, the patch block, the event and the keys come back as they were.
+  ActorDesc d;
+  d.paletteSize = 2;
+  d.nodes.push_back(Node("root", -1, BACTORNODETYPE_MESH));
+  AddQuad(d.nodes[0].mesh, d.nodes[0].mesh.solid, 0, 0, 0, 1, 1, 0);
+  ActorPatchDesc patch;
+  for (int i = 0; i < 16; ++i) patch.controls.push_back(Vert((float)(i % 4), 0, (float)(i / 4)));
+  d.nodes[0].patches = {patch};
+  d.nodes.push_back(Node("child", 0));
+  ActorEventDesc e;
+  e.frame = 3;
+  e.name = "hit";
+  e.argument = "x";
+  d.nodes[1].events = {e};
+  ActorSegmentDesc seg;
+  seg.name = "walk";
+  seg.endFrame = 10;
+  ActorAnim a;
+  a.position = {Key(0, 0, 0, 0), Key(10, 1, 2, 3)};
+  seg.anims = {a};
+  d.segments = {seg};
+  _TBActor* actor = Load(d);
+  ASSERT_NE(actor, nullptr);
+  _TBPackageIndex* p = packages_.back();
+  const unsigned int crc = bkStringCRC("act", 0);
+  const int freeBefore = bkHeapFreeSpace();
+  for (int round = 0; round < 2; ++round) {
+    bDeletePackageResources(p->id, 0xFFFFFFFFu);
+    testing::internal::CaptureStderr();
+    bLoadPackageResources(p, 0xFFFFFFFFu, BRESOURCE_KEEPGROUP, 0);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("refused"), std::string::npos) << log;
+    ASSERT_EQ(bkFindResourceByCRC(EBRESTYPE_ACTOR, crc, p->id, BRESOURCE_ANYGROUP, 1), (void*)actor) << round;
+    EXPECT_EQ(CountActorNodes(actor->rootNode), 2u);
+    EXPECT_EQ(actor->nodePtrs[1]->actor.get(), actor);
+    EXPECT_EQ(actor->nodePtrs[1]->parent.get(), actor->rootNode.get());
+    ASSERT_EQ(actor->nodePtrs[1]->noofActAnimEvents, 1);
+    EXPECT_STREQ(actor->nodePtrs[1]->actAnimEvents[0].event.get(), "hit");
+    EXPECT_STREQ(actor->nodePtrs[1]->actAnimEvents[0].argument.get(), "x");
+    EXPECT_STREQ(actor->animSegments[0]->name.get(), "walk");
+    ASSERT_NE(actor->rootNode->patchData.get(), nullptr);
+    const _TBPatch* first = (const _TBPatch*)(actor->rootNode->patchData.get() + 1);
+    EXPECT_EQ(((const _TBPatchControlVertex*)first->vertices.get())[5].x, 1.0f) << "control 5 at (1, 0, 1)";
+    EXPECT_NE(first->strips.get(), nullptr) << "tessellation buffers made anew";
+    EXPECT_NE(actor->rootNode->mesh.mesh.vertexBuffer.get(), nullptr);
+    EXPECT_NE(actor->flags & BACTORFLAG_SOLID, 0u);
+    float v[4];
+    _TBActorAnimNode* rec = actor->animSegments[0]->animNode[0];
+    bEvalAnimTrack3(v, &actor->rootNode->positionQuantisationNode, rec->noofPositionKeys, rec->positionKeys, 10 * 1024);
+    EXPECT_NEAR(v[1], 2.0f, 1e-3f);
+  }
+  bDeletePackageResources(p->id, 0xFFFFFFFFu);
+  bLoadPackageResources(p, 0xFFFFFFFFu, BRESOURCE_KEEPGROUP, 0);
+  EXPECT_EQ(bkHeapFreeSpace(), freeBefore) << "each making's run-time parts go with its deletion";
+}
+
+TEST_F(ActorTest, AnActorsImageIsNeverMadeAsAnotherKindOfResource) {
+  // The image of a live actor handed to other loaders: each refuses it, and the actor (its header
+  // and links in the registry) is left as it was.
   ActorDesc d;
   d.nodes.push_back(Node("root", -1, BACTORNODETYPE_MESH));
+  d.nodes.push_back(Node("child", 0));
   AddQuad(d.nodes[0].mesh, d.nodes[0].mesh.solid, 0, 0, 0, 1, 1, 0);
   _TBActor* actor = Load(d);
   ASSERT_NE(actor, nullptr);
   _TBPackageIndex* p = packages_.back();
-  bDeletePackageResources(p->id, 0xFFFFFFFFu);
-  testing::internal::CaptureStderr();
-  bLoadPackageResources(p, 0xFFFFFFFFu, BRESOURCE_KEEPGROUP, 0);
-  const std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(bkFindResourceByCRC(EBRESTYPE_ACTOR, bkStringCRC("act", 0), p->id, BRESOURCE_ANYGROUP, 1), nullptr);
-  EXPECT_NE(log.find("refused"), std::string::npos) << log;
+  const unsigned int crc = bkStringCRC("act", 0);
+  const _TBResourceInfo before = actor->resInfo;
+  for (EBResourceType other : {EBRESTYPE_COLLISIONMESH, EBRESTYPE_TEXTURE, EBRESTYPE_LIPSYNC, EBRESTYPE_FONT,
+                               EBRESTYPE_SAMPLE, EBRESTYPE_SOUNDBANK}) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(bLoadResourceByCRC(p, crc, other, 0), nullptr) << other;
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("another kind"), std::string::npos) << other << ": " << log;
+  }
+  EXPECT_EQ(memcmp(&before, &actor->resInfo, sizeof before), 0);
+  EXPECT_EQ(CountActorNodes(actor->rootNode), 2u);
+  EXPECT_EQ(bkFindResourceByCRC(EBRESTYPE_ACTOR, crc, p->id, BRESOURCE_ANYGROUP, 1), (void*)actor);
 }
 
 }  // namespace

@@ -250,6 +250,38 @@ TEST_F(Meshes, TheSampleDiscsMeshLoadsThroughItsPackage) {
   bkClosePackage(p);
 }
 
+TEST_F(Meshes, AMeshOfAnInMemoryPackageIsMadeAgainFromItsImageAndAsNoOtherKind) {
+  // The package's resources deleted and made again: the mesh's image is in host order with addresses
+  // in it, and only the engine's record says so (deleting the mesh used to forget it, and the second
+  // load swapped it back). Other loaders refuse the image.
+  std::vector<uint8_t> pkg = qftools::BuildPackage("t", {{"mesh", Mesh(CollMeshLayout::CellGrid, 5), {qftools::Tag("CMES")}}});
+  _TBPackageIndex* p = bFixupPackage("t.gcp", 1, HeapCopy(pkg), (int)pkg.size());
+  ASSERT_NE(p, nullptr);
+  const unsigned int crc = bkStringCRC("mesh", 0);
+  const unsigned int recorded = bkNoofFixedUpImages();  // the package's own image
+  _TBCollisionMesh* first = nullptr;
+  for (int round = 0; round < 2; ++round) {
+    const std::string log = LogOf([&] { EXPECT_EQ(bLoadPackageResources(p, 1u << EBRESTYPE_COLLISIONMESH, 0, 0), 1); });
+    _TBCollisionMesh* m = (_TBCollisionMesh*)bkFindResourceByCRC(EBRESTYPE_COLLISIONMESH, crc, p->id, 0, 1);
+    ASSERT_NE(m, nullptr) << round << ": " << log;
+    if (!first) first = m;
+    EXPECT_EQ(m, first);
+    EXPECT_EQ(m->noofTris, 10u);
+    int face = -1;
+    EXPECT_EQ(bcCollisionMeshTriangleGetInfo(m, 9, nullptr, &face, nullptr, EBCOLLISIONSPACEREF_LOCAL), 1);
+    EXPECT_EQ(face, 19);
+    ASSERT_NE(m->cells.get(), nullptr);
+    for (EBResourceType other : {EBRESTYPE_ACTOR, EBRESTYPE_TEXTURE, EBRESTYPE_STRINGTABLE}) {
+      const std::string refusal = LogOf([&] { EXPECT_EQ(bLoadResourceByCRC(p, crc, other, 0), nullptr) << other; });
+      EXPECT_NE(refusal.find("another kind"), std::string::npos) << other << ": " << refusal;
+    }
+    bDeletePackageResources(p->id, 0xFFFFFFFFu);
+  }
+  EXPECT_EQ(bkNoofFixedUpImages(), recorded + 1);
+  bkClosePackage(p);
+  EXPECT_EQ(bkNoofFixedUpImages(), 0u) << "closing the package forgets the images inside it";
+}
+
 // --- malformed meshes ---
 
 struct Malformed {

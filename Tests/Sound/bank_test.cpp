@@ -233,6 +233,15 @@ TEST_F(BankTest, MalformedBanksAreRefusedWithALogLine) {
       {"envelope outside", set32(envBank, envPart + qftools::sbnk::kPartEnvelopeVolume, 0x7FFFFFF0u),
        "an envelope lies outside"},
       {"65 tracks", qftools::BuildSoundBank(wide), "more than 64 tracks"},
+      // Found by fuzzing: a record swapped twice, or read as two records, changed values after their
+      // checks (a misaligned envelope, addresses outside the bank).
+      {"two patches sharing their parts",
+       set32(good, firstPatch + qftools::sbnk::kPatch + qftools::sbnk::kPatchParts, (uint32_t)firstPart + 40),
+       "two of its records share bytes"},
+      {"an envelope inside a part list",
+       set32(envBank, envPart + qftools::sbnk::kPart + qftools::sbnk::kPartEnvelopePitch,
+             (uint32_t)envPart + qftools::sbnk::kPart + 8),
+       "two of its records share bytes"},
   };
   for (const Case& c : cases) {
     _TBPackageIndex* p = Package({{"bank", c.image, {qftools::Tag("SBNK")}}}, "bad" + std::to_string(packages_.size()));
@@ -242,6 +251,39 @@ TEST_F(BankTest, MalformedBanksAreRefusedWithALogLine) {
   }
   _TBPackageIndex* p = Package({{"bank", good, {qftools::Tag("SBNK")}}}, "fine");
   EXPECT_EQ(bLoadPackageResources(p, 1u << EBRESTYPE_SOUNDBANK, 0, 0), 1);
+}
+
+TEST_F(BankTest, AnEmptyListsOffsetIsNeverUsedAndAnyNumbersOfAPartPlayInRange) {
+  // Found by fuzzing: a sequence of no tracks kept its stored offset, which the fix-up turned into an
+  // address past the 32-bit image space; a part's base frequency and pitch shifted past what a
+  // frequency word holds.
+  SoundBankDesc d;
+  qftools::SoundPatchDesc empty;
+  empty.name = "empty";
+  empty.sequence = true;
+  d.patches.push_back(empty);
+  qftools::SoundPartDesc high = Part("tone", 100);
+  high.baseFrequency = 0xFFFFFFF0u;
+  high.masterPitch = 2400;
+  high.varyPitch = 200;
+  d.patches.push_back(Patch("high", {high}));
+  std::vector<uint8_t> image = qftools::BuildSoundBank(d);
+  ASSERT_FALSE(image.empty());
+  for (int i = 0; i < 4; ++i) image[64 + qftools::sbnk::kPatchParts + i] = 0xFF;  // the empty sequence's tracks
+  _TBPackageIndex* p = Package({{"tone", qftools::BuildSample(soundtest::Pcm16(3200)), {qftools::Tag("SAMP")}},
+                                {"bank", image, {qftools::Tag("SBNK")}}});
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(bLoadPackageResources(p, (1u << EBRESTYPE_SAMPLE) | (1u << EBRESTYPE_SOUNDBANK), 0, 0), 2);
+  bUpdateARAM();
+  _TBSoundPatch* e = Find("empty");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->tracks.get(), nullptr);
+  _TBSoundPatch* h = Find("high");
+  ASSERT_NE(h, nullptr);
+  for (_TBSoundPatch* patch : {e, h}) bsPlaySoundPatch(patch, 255, 0, 0, 0, nullptr, nullptr);
+  for (u32 t = 0; t < 100; t += 16) bUpdateSoundPatches(t);
+  for (int i = 0; i < bNumPlayingParts; ++i) EXPECT_LE(bPlayingParts[i].curFrequency, 100000u);
+  bsStopAllSoundPatches();
 }
 
 }  // namespace

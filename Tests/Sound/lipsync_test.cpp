@@ -169,6 +169,48 @@ TEST_F(LipSync, MalformedFilesAreRefusedWithALogLine) {
   bkClosePackage(p);
 }
 
+TEST_F(LipSync, NoRecordIsTakenForSwappedByItsOwnBytesAndAnImageIsMadeAsOneKind) {
+  // A record, and the records of an array, whose headers set the flag byte's bit 0 (as a run's own
+  // mark would be): the bit meant "swapped already", so their counts and flags were read in the file's
+  // byte order. The array is tagged "LIPS" too, so both loaders meet its image: the single-record
+  // loader used to swap the first record again while the registry held it. Each is made twice from
+  // the in-memory package, the second time from the image the first made.
+  std::vector<uint8_t> single = qftools::BuildLipSync(Recorded(20, qftools::kLipSyncFrequency));
+  single[7] |= 1;
+  qftools::LipSyncDesc a = qftools::LipSyncSynthesised(60, 100), b = qftools::LipSyncSynthesised(90, 10);
+  a.crc = bkStringCRC("line_a", 0);
+  b.crc = bkStringCRC("line_b", 0);
+  b.groupId = 7;
+  std::vector<uint8_t> array = qftools::BuildLipSyncArray({a, b});
+  for (size_t r = 0; r < 3; ++r) array[r * sizeof(_TBLipSync) + 7] |= 1;
+  _TBPackageIndex* p = InMemory({{"single", single, {qftools::Tag("LIPS")}},
+                                 {"__lipsyncarray__", array, {qftools::Tag("LIPS")}}});
+  ASSERT_NE(p, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    std::string log = LogOf([&] { EXPECT_EQ(bLoadPackageResources(p, 1u << EBRESTYPE_LIPSYNC, 0, 0), 3) << round; });
+    EXPECT_NE(log.find("made as another kind"), std::string::npos) << round << ": " << log;
+    _TBLipSync* s = Find("single");
+    _TBLipSync* ra = Find("line_a");
+    _TBLipSync* rb = Find("line_b");
+    ASSERT_TRUE(s && ra && rb) << round;
+    EXPECT_EQ(s->noofSamples, 20u) << round;
+    EXPECT_EQ(s->flags, (u32)qftools::kLipSyncFrequency) << round;
+    EXPECT_EQ(s->resInfo.pad1, 0) << round;
+    int vol = -1, freq = -1;
+    EXPECT_EQ(bsGetLipSyncData(s, 5.5f * 1024.0f / 60.0f, &vol, &freq, nullptr), 1) << round;
+    EXPECT_EQ(vol, 6) << round;
+    EXPECT_EQ(freq, 43 * 195) << round;
+    EXPECT_EQ(ra->noofSamples, 60u) << round;
+    EXPECT_EQ(rb->noofSamples, 90u) << round;
+    EXPECT_EQ(rb->resInfo.groupId, 7) << round;
+    EXPECT_EQ(rb->flags & ~(u32)BLIPSYNCFLAG_ARRAY, (u32)qftools::kLipSyncSynthesised) << round;
+    bDeletePackageResources(p->id, 0xFFFFFFFFu);
+  }
+  EXPECT_TRUE(bResourceListEmpty());
+  bkClosePackage(p);
+  EXPECT_EQ(bkNoofFixedUpImages(), 0u);
+}
+
 TEST(LipSyncWriter, RecordedSpeechGivesLevelsAtSixtyASecond) {
   std::vector<int16_t> speech = qftools::SampleTone(32000, 200.0, 500, 0.5);
   speech.resize(speech.size() + 16000, 0);  // then half a second of silence

@@ -128,6 +128,34 @@ TEST_F(Samples, MalformedSamplesAreRefusedWithALogLine) {
   EXPECT_NE(LoadImage(pcm), nullptr);
 }
 
+TEST_F(Samples, ASamplesImageIsMadeAgainAsASampleAndAsNoOtherKind) {
+  // In an in-memory package the sample's image stays the package's: another loader taking it would
+  // swap its header in place (the lip-sync loader its first 48 bytes), and a sample read from an
+  // image another loader fixed up would write its channel count into that resource.
+  const std::vector<uint8_t> pcm = qftools::BuildSample(soundtest::Pcm16(100));
+  _TBPackageIndex* p = Package({{"s", pcm, {qftools::Tag("SAMP")}}}, "kinds");
+  ASSERT_NE(p, nullptr);
+  const unsigned int crc = bkStringCRC("s", 0);
+  _TBSample* s = bLoadSampleByCRC(p, crc);
+  ASSERT_NE(s, nullptr);
+  samples_.push_back(s);
+  bUpdateARAM();
+  int size = 0;
+  const u8* image = bkLoadFileByCRC(p, crc, nullptr, &size, nullptr, 0);
+  ASSERT_NE(image, nullptr);
+  const std::vector<uint8_t> before(image, image + size);
+  for (EBResourceType other : {EBRESTYPE_LIPSYNC, EBRESTYPE_COLLISIONMESH, EBRESTYPE_ACTOR, EBRESTYPE_TEXTURE}) {
+    EXPECT_EQ(bLoadResourceByCRC(p, crc, other, 0), nullptr) << other;
+    EXPECT_NE(Log().find("made as another kind"), std::string::npos) << other;
+  }
+  EXPECT_EQ(std::vector<uint8_t>(image, image + size), before);
+  _TBSample* again = bLoadSampleByCRC(p, crc);
+  ASSERT_NE(again, nullptr) << "a sample again from its own image";
+  samples_.push_back(again);
+  bUpdateARAM();
+  EXPECT_EQ(again->hal.sampleLength, s->hal.sampleLength);
+}
+
 TEST_F(Samples, APlayBeforeTheUploadCompletesIsRefused) {
   std::vector<uint8_t> image = qftools::BuildSample(soundtest::Pcm16(500));
   _TBPackageIndex* p = Package({{"s", image, {qftools::Tag("SAMP")}}});

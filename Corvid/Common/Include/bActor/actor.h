@@ -437,7 +437,8 @@ void bFixupAsyncMesh(_TBMesh* mesh, unsigned char* image, _TBActor* actor);
 /// Resolves textures, derives the mesh flags, wraps the vertex array and sets the actor's pass flags.
 void bFixupMeshData(unsigned char* image, _TBMesh* mesh, _TBActor* actor);
 void bFixupPatchMesh(unsigned char* image, _TBPatchHeader* header, _TBActor* actor);
-void bFixupSoftSkin(_TBActor* actor);
+/// relocate: the skin's offsets are turned into addresses (0 when the image was fixed up before).
+void bFixupSoftSkin(_TBActor* actor, bool relocate = true);
 void bDeleteMesh(_TBActorNode* node);
 void bDeleteAsyncMesh(_TBActorNode* node);
 void bDeleteSoftSkin(_TBActor* actor);

@@ -221,8 +221,10 @@ void FixupActorNodeListAt(unsigned char* basePtr, _TBActorNode* rootNode, int de
     Conv(node->actAnimEvents, basePtr);
     for (s32 i = 0; i < node->noofActAnimEvents; ++i) {
       _TBActorAnimEvent* e = &node->actAnimEvents[i];
-      e->event.setRaw(e->event.raw() + actor->animEventData.raw());
-      e->argument.setRaw(e->argument.raw() + actor->animEventData.raw());
+      if (basePtr) {  // pool offsets, the first time only
+        e->event.setRaw(e->event.raw() + actor->animEventData.raw());
+        e->argument.setRaw(e->argument.raw() + actor->animEventData.raw());
+      }
       e->noofActions = 0;
       if (e->type == EBANIMEVENTTYPE_ACTIONLIST && bAnimEventFixupCallback) bAnimEventFixupCallback(actor, node, e);
       for (u32 s = 0; s < actor->numAnimSegments; ++s) {
@@ -303,69 +305,88 @@ unsigned int CountActorNodesFromNode(_TBActorNode* rootNode) {
 // --- Loading --------------------------------------------------------------------------------------------
 
 _TBActor* bFixupActorImage(void* image, int size, _TBPackageID packageId, const char* name) {
-  char why[160];
-  RegionMap map;
-  if (!image || size <= 0 || !CheckActorImage((const u8*)image, (u32)size, &map, why, sizeof why)) {
-    if (!image || size <= 0) snprintf(why, sizeof why, "%d bytes cannot hold an actor", size);
-    bkPrintf("bLoadActorByCRC: actor %s refused: %s\n", name, why);
-    map.Free();
-    return nullptr;
-  }
-  u8* base = (u8*)image;
+  // An image this run checked and fixed up before (an in-memory package whose resources are made
+  // again) is in host order with addresses in it, its run-time parts gone with the actor deleted: it
+  // is made again without checking, swapping or moving anything. Only the engine's record of fixed
+  // images can say so, never the image's own bytes.
+  const bool again = image && size > 0 && bkImageFixedUp(image, (unsigned int)size);
+  u8* const base = (u8*)image;
   _TBActor* actor = (_TBActor*)image;
-  for (int i = 0; i < map.count; ++i)
-    if (map.regions[i].kind != kRegSkinExtra) SwapRegion(base, map.regions[i], actor);
-  // The bind-pose records are swapped by the skin's layout, read from the now swapped header.
-  for (int i = 0; i < map.count; ++i)
-    if (map.regions[i].kind == kRegSkinExtra) SwapRegion(base, map.regions[i], actor);
-  map.Free();
+  if (!again) {
+    char why[160];
+    RegionMap map;
+    if (!image || size <= 0 || !CheckActorImage((const u8*)image, (u32)size, &map, why, sizeof why)) {
+      if (!image || size <= 0) snprintf(why, sizeof why, "%d bytes cannot hold an actor", size);
+      bkPrintf("bLoadActorByCRC: actor %s refused: %s\n", name, why);
+      map.Free();
+      return nullptr;
+    }
+    for (int i = 0; i < map.count; ++i)
+      if (map.regions[i].kind != kRegSkinExtra) SwapRegion(base, map.regions[i], actor);
+    // The bind-pose records are swapped by the skin's layout, read from the now swapped header.
+    for (int i = 0; i < map.count; ++i)
+      if (map.regions[i].kind == kRegSkinExtra) SwapRegion(base, map.regions[i], actor);
+    map.Free();
+  }
+  // Offsets become addresses the first time only: moved by no base, an address stays as it is.
+  u8* const reloc = again ? nullptr : base;
 
   actor->resInfo.packageId = packageId;
   actor->drawSync = 0;
   actor->lastFrameCount = 0;
 
-  Conv(actor->rootNode, base);
-  Conv(actor->animSegments, base);
+  Conv(actor->rootNode, reloc);
+  Conv(actor->animSegments, reloc);
   for (u32 i = 0; i < actor->numAnimSegments; ++i) {
-    Conv(actor->animSegments[i], base);
+    Conv(actor->animSegments[i], reloc);
     actor->animSegments[i]->index = (s32)i;
   }
-  Conv(actor->animEventData, base);
+  Conv(actor->animEventData, reloc);
   for (u32 i = 0; i < actor->numAnimSegments; ++i) {
     _TBActorAnimSegment* seg = actor->animSegments[i];
-    Conv(seg->name, base);
-    Conv(seg->animNode, base);
+    Conv(seg->name, reloc);
+    Conv(seg->animNode, reloc);
     for (s32 k = 0; k < seg->noofNodes; ++k) {
       TBPtr32<_TBActorAnimNode>& entry = seg->animNode[k];
-      Conv(entry, base);
+      Conv(entry, reloc);
       if (!entry) continue;
-      Conv(entry->positionKeys, base);
-      Conv(entry->scaleKeys, base);
-      Conv(entry->orientationKeys, base);
+      Conv(entry->positionKeys, reloc);
+      Conv(entry->scaleKeys, reloc);
+      Conv(entry->orientationKeys, reloc);
     }
     seg->actor = actor;
   }
-  Conv(actor->animSegmentNames, base);
+  Conv(actor->animSegmentNames, reloc);
   actor->flags &= ~(u32)(BACTORFLAG_SOLID | BACTORFLAG_CKEY | BACTORFLAG_ALPHA);
-  Conv(actor->nodePtrs, base);
-  if (actor->rootNode) FixupActorNodeList(base, actor->rootNode, 0, actor);
-  if (actor->flags & BACTORFLAG_SOFTSKIN) bFixupSoftSkin(actor);
+  Conv(actor->nodePtrs, reloc);
+  if (actor->rootNode) FixupActorNodeList(reloc, actor->rootNode, 0, actor);
+  if (actor->flags & BACTORFLAG_SOFTSKIN) bFixupSoftSkin(actor, !again);
   return actor;
 }
 
+namespace {
+
+struct ActorLoad {
+  _TBPackageID packageId;
+  char name[16];
+};
+
+void* ActorFixup(unsigned char* image, int size, void* context) {
+  const ActorLoad* load = (const ActorLoad*)context;
+  return bFixupActorImage(image, size, load->packageId, load->name);
+}
+
+}  // namespace
+
 _TBResourceInfo* bLoadActorByCRC(_TBPackageIndex* pakIndex, unsigned int crc) {
   if (!pakIndex) return nullptr;
-  int size = 0;
-  unsigned char* data = bkLoadFileByCRC(pakIndex, crc, nullptr, &size, nullptr, 0);
-  if (!data) return nullptr;
-  char name[16];
-  snprintf(name, sizeof name, "0x%08x", crc);
-  _TBActor* actor = bFixupActorImage(data, size, pakIndex->id, name);
-  if (!actor) {
-    if (!pakIndex->id.loaded) bkHeapFree(data);
-    return nullptr;
-  }
-  return &actor->resInfo;
+  ActorLoad load;
+  load.packageId = pakIndex->id;
+  snprintf(load.name, sizeof load.name, "0x%08x", crc);
+  // bkLoadFixedUpFile notes an image of an in-memory package once made, and refuses one made as
+  // another kind of resource; a refused block read from the disc is freed.
+  _TBActor* actor = (_TBActor*)bkLoadFixedUpFile(pakIndex, crc, ActorFixup, &load);
+  return actor ? &actor->resInfo : nullptr;
 }
 
 void bDeleteActor(_TBResourceInfo* resource) {

@@ -4,12 +4,14 @@
 // bounds, so a cycle in the file is refused rather than followed.
 #include <math.h>
 #include <stddef.h>
+#include <stdint.h>
 #include <string.h>
 
 #include "bCollision/collMesh.h"
 #include "bKernel/debug.h"
 #include "bKernel/heap.h"
 #include "bKernel/package.h"
+#include "bKernel/resource.h"
 #include "bMaths/maths.h"
 
 namespace {
@@ -41,28 +43,6 @@ struct Walker {
     return true;
   }
 };
-
-// --- the record of images fixed up in this run ---
-constexpr int kMaxFixedMeshes = 512;
-unsigned char* bFixedMeshes[kMaxFixedMeshes];
-
-bool WasFixedUp(const unsigned char* image) {
-  for (unsigned char* m : bFixedMeshes)
-    if (m == image) return true;
-  return false;
-}
-bool RecordFixedUp(unsigned char* image) {
-  for (unsigned char*& m : bFixedMeshes)
-    if (!m) {
-      m = image;
-      return true;
-    }
-  return false;
-}
-void ForgetFixedUp(const unsigned char* image) {
-  for (unsigned char*& m : bFixedMeshes)
-    if (m == image) m = nullptr;
-}
 
 /// An array of count records of elem bytes at the offset: claimed and within the file; none when empty.
 bool CheckArray(Walker& w, u32 offset, u32 count, u32 elem, const char* what, unsigned char** out) {
@@ -290,6 +270,10 @@ bool CheckMesh(Walker& w) {
   }
 }
 
+void* MeshFixup(unsigned char* image, int size, void*);
+// What the record of fixed images names a mesh by: the loader's fix-up function.
+const void* const kMeshKind = (const void*)(uintptr_t)&MeshFixup;
+
 }  // namespace
 
 _TBCollisionMesh* bFixupCollisionMesh(unsigned char* image, int size) {
@@ -297,7 +281,13 @@ _TBCollisionMesh* bFixupCollisionMesh(unsigned char* image, int size) {
     bkPrintf("Collision mesh refused: %d bytes cannot hold a mesh\n", size);
     return nullptr;
   }
-  if (WasFixedUp(image)) return (_TBCollisionMesh*)image;
+  // A mesh this run checked and fixed up before (an in-memory package whose resources are made again)
+  // is in host order with addresses in it: only the engine's record of fixed images can say so.
+  if (bkImageFixedUpKind(image, (unsigned int)size) == kMeshKind) return (_TBCollisionMesh*)image;
+  if (bkImageFixedUp(image, (unsigned int)size)) {
+    bkPrintf("Collision mesh refused: its image was made as another kind of resource already\n");
+    return nullptr;
+  }
   const unsigned int claimBytes = ((unsigned int)size / 2 + 8) / 8;
   unsigned char* claims = (unsigned char*)bkHeapCalloc(claimBytes, 0, "File", 0, 0x2009);
   if (!claims) {
@@ -311,20 +301,27 @@ _TBCollisionMesh* bFixupCollisionMesh(unsigned char* image, int size) {
     bkPrintf("Collision mesh refused: %s\n", w.problem ? w.problem : "malformed");
     return nullptr;
   }
-  if (!RecordFixedUp(image)) {
-    bkPrintf("Collision mesh refused: more than %d meshes loaded\n", kMaxFixedMeshes);
+  // Remembered until the mesh is deleted (a block of its own) or its package closes.
+  if (!bkNoteImageFixedUp(image, (unsigned int)size, kMeshKind)) {
+    bkPrintf("Collision mesh refused: no room to record it as fixed up\n");
     return nullptr;
   }
   return (_TBCollisionMesh*)image;
 }
 
+namespace {
+void* MeshFixup(unsigned char* image, int size, void*) { return bFixupCollisionMesh(image, size); }
+}  // namespace
+
 _TBCollisionMesh* bLoadCollisionMeshByCRC(_TBPackageIndex* index, unsigned int crc) {
-  auto fixup = [](unsigned char* image, int size, void*) -> void* { return bFixupCollisionMesh(image, size); };
-  return (_TBCollisionMesh*)bkLoadFixedUpFile(index, crc, fixup, nullptr);
+  // An image inside an in-memory package stays in the record while the package is open (closing it
+  // forgets the images inside it); a block read from the disc is new at every load.
+  return (_TBCollisionMesh*)bkLoadFixedUpFile(index, crc, MeshFixup, nullptr);
 }
 
 void bDeleteCollisionMesh(_TBCollisionMesh* handle) {
   if (!handle) return;
-  ForgetFixedUp((unsigned char*)handle);
-  if (!handle->resInfo.packageId.loaded) bkHeapFree(handle);
+  if (handle->resInfo.packageId.loaded) return;
+  bkForgetFixedUpImages(handle, 1);
+  bkHeapFree(handle);
 }

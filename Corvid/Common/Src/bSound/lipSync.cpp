@@ -18,11 +18,10 @@ const float kPi = 3.14159274f;
 
 u32 ArrayCRC() { return bkStringCRC(kArrayName, 0); }
 
-// Swaps the record's own fields once, with its header; run-time marks from the file are dropped.
+// Swaps a record from the file's byte order; what a run sets (links, marks) is dropped, whatever the
+// file holds there. Called once per image: an image met again is known from the record of fixed images.
 void SwapRecord(_TBLipSync* r) {
-  const bool done = (r->resInfo.pad1 & 1) != 0;
   bkSwapResourceInfo(&r->resInfo);
-  if (done) return;
   r->noofSamples = bkBigEndian32(r->noofSamples);
   r->flags = bkBigEndian32(r->flags) & ~(u32)(BLIPSYNCFLAG_DELETED | BLIPSYNCFLAG_ARRAY);
   for (u16& p : r->pseudoFreqs) p = bkBigEndian16(p);
@@ -47,7 +46,9 @@ void* FixupRecord(unsigned char* image, int size, void* context) {
     return nullptr;
   }
   _TBLipSync* r = (_TBLipSync*)image;
-  SwapRecord(r);
+  // A record this run made from this image before (an in-memory package whose resources are made
+  // again) is in host order already; bkLoadFixedUpFile refuses an image made as another kind.
+  if (!bkImageFixedUp(image, (unsigned int)size)) SwapRecord(r);
   const u64 need = DataBytes(r);
   if (need > (u64)size - sizeof(_TBLipSync)) {
     bkPrintf("Lip sync 0x%08x refused: %d bytes hold less than its %u entries\n", crc, size, r->noofSamples);
@@ -78,11 +79,20 @@ int bLoadLipSyncArray(_TBPackageIndex* index) {
   const bool own = !index->id.loaded;
   _TBLipSync* records = (_TBLipSync*)file;
   const int slots = ((uintptr_t)file & 3) ? 0 : size / (int)sizeof(_TBLipSync);
+  // An array of an in-memory package met again is in host order: only the record of the images
+  // fixed up in this run says so, never the file's bytes. An image made as another kind is refused.
+  const void* kind = own ? nullptr : bkImageFixedUpKind(file, (unsigned int)size);
+  if (kind && kind != kArrayName) {
+    bkPrintf("Lip-sync array of %s refused: its image was made as another kind of resource already\n",
+             index->pakFilename);
+    return 0;
+  }
+  const bool swapped = kind != nullptr;
   // The terminator must come before the end; nothing is swapped or registered before it is found.
   int count = -1;
   for (int i = 0; i < slots && count < 0; ++i) {
     const u32 stored = records[i].resInfo.crc;
-    const u32 crc = (records[i].resInfo.pad1 & 1) ? stored : bkBigEndian32(stored);
+    const u32 crc = swapped ? stored : bkBigEndian32(stored);
     if (crc == ArrayCRC()) count = i;
   }
   if (count < 0) {
@@ -90,7 +100,13 @@ int bLoadLipSyncArray(_TBPackageIndex* index) {
     if (own) bkHeapFree(file);
     return 0;
   }
-  for (int i = 0; i <= count; ++i) SwapRecord(&records[i]);
+  if (!swapped) {
+    if (!own && !bkNoteImageFixedUp(file, (unsigned int)size, kArrayName)) {
+      bkPrintf("Lip-sync array of %s refused: no room to record it as fixed up\n", index->pakFilename);
+      return 0;
+    }
+    for (int i = 0; i <= count; ++i) SwapRecord(&records[i]);
+  }
   for (int i = 0; i < count; ++i) {
     _TBLipSync* r = &records[i];
     SetDefaultFrequencies(r);

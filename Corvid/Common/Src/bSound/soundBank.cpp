@@ -10,6 +10,7 @@
 #include "bKernel/file.h"
 #include "bKernel/heap.h"
 #include "bKernel/package.h"
+#include "bKernel/resource.h"
 
 namespace {
 
@@ -21,10 +22,12 @@ u32 Be32(const u8* p) { return (u32)p[0] << 24 | (u32)p[1] << 16 | (u32)p[2] << 
 u16 Be16(const u8* p) { return (u16)((u32)p[0] << 8 | p[1]); }
 
 // Checks every record of a bank image against its size and swaps it to host order, offsets still
-// offsets; false with a reason for the log.
+// offsets; false with a reason for the log. Every record is claimed before it is swapped, so no bytes
+// of the file are swapped twice or read as two records (a value checked and then changed by the swap
+// of an overlapping record would reach the fix-up unchecked).
 class BankWalker {
  public:
-  BankWalker(u8* image, u32 size) : image_(image), size_(size) {}
+  BankWalker(u8* image, u32 size) : image_(image), size_(size), claims_(size / 4 + 1, 0) {}
 
   bool Walk(const char** why) {
     _TBSoundBank* bank = (_TBSoundBank*)image_;
@@ -32,6 +35,7 @@ class BankWalker {
     for (s32* c : {&bank->numPatches, &bank->numParts, &bank->numEnvelopes}) SwapS32(c);
     for (u32 off : {32u + 16u, 32u + 20u, 32u + 24u, 32u + 28u}) Swap32((u32*)(image_ + off));
     if (bank->numPatches < 0 || bank->numParts < 0 || bank->numEnvelopes < 0) return Fail(why, "a negative count");
+    if (!bank->numPatches) bank->patchList.setRaw(0);
     if (bank->numPatches && !Range(bank->patchList.raw(), (u64)bank->numPatches * sizeof(_TBSoundPatch)))
       return Fail(why, "its patch list lies outside it");
     if (bank->partList.raw() && !Range(bank->partList.raw(), (u64)bank->numParts * sizeof(_TBSoundPart)))
@@ -40,6 +44,7 @@ class BankWalker {
       return Fail(why, "its envelope list lies outside it");
     if (bank->nodeCoordList.raw() && !Range(bank->nodeCoordList.raw(), 0)) return Fail(why, "its node data lies outside it");
     _TBSoundPatch* patches = (_TBSoundPatch*)(image_ + bank->patchList.raw());
+    if (!Claim(bank->patchList.raw(), (u64)bank->numPatches * sizeof(_TBSoundPatch))) return Shared(why);
     for (s32 i = 0; i < bank->numPatches; ++i)
       if (!Patch(&patches[i], why)) return false;
     return true;
@@ -65,6 +70,16 @@ class BankWalker {
   }
   // A non-zero, aligned offset whose bytes lie inside the bank.
   bool Range(u32 off, u64 bytes) const { return off >= 64 && (off & 3) == 0 && (u64)off + bytes <= size_; }
+  // Marks the words of [off, off + bytes) as one record's (the range checked already); false when any
+  // of them belongs to another record.
+  bool Claim(u32 off, u64 bytes) {
+    for (u64 w = off / 4; w < ((u64)off + bytes + 3) / 4; ++w) {
+      if (claims_[w]) return false;
+      claims_[w] = 1;
+    }
+    return true;
+  }
+  static bool Shared(const char** why) { return Fail(why, "two of its records share bytes"); }
 
   bool Patch(_TBSoundPatch* p, const char** why) {
     p->resInfo.pad1 = 0;  // nothing in the file says it was swapped
@@ -77,16 +92,22 @@ class BankWalker {
     Swap16(&p->polyMode);
     Swap16(&p->priority);
     if (p->numParts < 0) return Fail(why, "a patch has a negative count");
-    if (!p->numParts) return true;
+    // An empty list's offset is never checked, so it is never used either.
+    if (!p->numParts) {
+      p->parts.setRaw(0);
+      return true;
+    }
     if (p->isSequence) {
       if (p->numParts > BSMAXSEQUENCETRACKS) return Fail(why, "a sequence has more than 64 tracks");
       if (!Range(p->tracks.raw(), (u64)p->numParts * sizeof(_TBSoundTrack))) return Fail(why, "a track list lies outside it");
+      if (!Claim(p->tracks.raw(), (u64)p->numParts * sizeof(_TBSoundTrack))) return Shared(why);
       _TBSoundTrack* tracks = (_TBSoundTrack*)(image_ + p->tracks.raw());
       for (s32 t = 0; t < p->numParts; ++t)
         if (!Track(&tracks[t], why)) return false;
       return true;
     }
     if (!Range(p->parts.raw(), (u64)p->numParts * sizeof(_TBSoundPart))) return Fail(why, "a part list lies outside it");
+    if (!Claim(p->parts.raw(), (u64)p->numParts * sizeof(_TBSoundPart))) return Shared(why);
     _TBSoundPart* parts = (_TBSoundPart*)(image_ + p->parts.raw());
     for (s32 k = 0; k < p->numParts; ++k)
       if (!Part(&parts[k], why)) return false;
@@ -102,6 +123,7 @@ class BankWalker {
       for (u32 seen : envelopes_)
         if (seen == e->raw()) return Fail(why, "an envelope is used twice");
       envelopes_.push_back(e->raw());
+      if (!Claim(e->raw(), sizeof(_TBSoundEnvelope))) return Shared(why);
       if (!Envelope((_TBSoundEnvelope*)(image_ + e->raw()), why)) return false;
     }
     for (s16* v : {&part->masterVolume, &part->masterPitch, &part->masterPan}) Swap16(v);
@@ -118,8 +140,12 @@ class BankWalker {
     Swap32(&e->nodesPtr);
     Swap32(&e->lfoDelay);
     Swap16(&e->flags);
-    if (!e->numNodes) return true;
+    if (!e->numNodes) {
+      e->nodesPtr.setRaw(0);
+      return true;
+    }
     if (!Range(e->nodesPtr.raw(), (u64)e->numNodes * 8)) return Fail(why, "envelope nodes lie outside it");
+    if (!Claim(e->nodesPtr.raw(), (u64)e->numNodes * 8)) return Shared(why);
     float* nodes = (float*)(image_ + e->nodesPtr.raw());
     for (int i = 0; i < e->numNodes * 2; ++i) Swap32(&nodes[i]);
     return true;
@@ -131,9 +157,13 @@ class BankWalker {
     Swap32(&t->startTime);
     Swap16(&t->masterVolume);
     if (t->numSegments < 0) return Fail(why, "a track has a negative count");
-    if (!t->numSegments) return true;
+    if (!t->numSegments) {
+      t->segments.setRaw(0);
+      return true;
+    }
     if (!Range(t->segments.raw(), (u64)t->numSegments * sizeof(_TBSoundSegment)))
       return Fail(why, "a segment list lies outside it");
+    if (!Claim(t->segments.raw(), (u64)t->numSegments * sizeof(_TBSoundSegment))) return Shared(why);
     _TBSoundSegment* segments = (_TBSoundSegment*)(image_ + t->segments.raw());
     for (s32 s = 0; s < t->numSegments; ++s)
       if (!Segment(&segments[s], why)) return false;
@@ -147,15 +177,18 @@ class BankWalker {
     Swap32(&s->minDelay);
     Swap32(&s->maxDelay);
     if (s->numPatchRefs < 0) return Fail(why, "a segment has a negative count");
+    if (!s->numPatchRefs) s->data.setRaw(0);
     u32 at = s->data.raw();
     for (s32 r = 0; r < s->numPatchRefs; ++r) {
       if (!Range(at, sizeof(_TBSoundPatchRef))) return Fail(why, "a patch reference lies outside it");
+      if (!Claim(at, sizeof(_TBSoundPatchRef))) return Shared(why);
       _TBSoundPatchRef* ref = (_TBSoundPatchRef*)(image_ + at);
       Swap32(&ref->delay);
       Swap16(&ref->numRandomDummies);
       Swap16(&ref->numRefs);
       if (ref->numRefs < 0 || ref->numRandomDummies < 0) return Fail(why, "a patch reference has a negative count");
       if (!Range(at, sizeof(_TBSoundPatchRef) + 4 * (u64)ref->numRefs)) return Fail(why, "a patch reference lies outside it");
+      if (!Claim(at + (u32)sizeof(_TBSoundPatchRef), 4 * (u64)ref->numRefs)) return Shared(why);
       for (s16 k = 0; k < ref->numRefs; ++k) Swap32(&ref->refs()[k]);
       at += (u32)sizeof(_TBSoundPatchRef) + 4u * (u32)ref->numRefs;
     }
@@ -165,6 +198,7 @@ class BankWalker {
   u8* image_;
   u32 size_;
   std::vector<u32> envelopes_;
+  std::vector<u8> claims_;  // one mark per word of the bank
 };
 
 template <typename T>
@@ -231,6 +265,12 @@ _TBSoundBank* bLoadSoundBankByCRC(_TBPackageIndex* index, u32 crc) {
   u8* file = bkLoadFileByCRC(index, crc, nullptr, &size, nullptr, 0);
   if (!file) return nullptr;
   const bool ownFile = !index->id.loaded;
+  // The bank is read from a copy and never changes its image; an image another loader has fixed up
+  // (in host order, with addresses in it) is no bank file.
+  if (!ownFile && bkImageFixedUp(file, (unsigned int)size)) {
+    bkPrintf("Sound bank 0x%08x refused: its image was made as another kind of resource already\n", crc);
+    return nullptr;
+  }
   const u32 total = size >= (int)sizeof(_TBSoundBank) ? Be32(file + 32) : 0;
   if (size < (int)sizeof(_TBSoundBank) || total < sizeof(_TBSoundBank) || total > (u32)size) {
     bkPrintf("Sound bank 0x%08x refused: its size %u does not fit the file of %d bytes\n", crc, total, size);

@@ -33,6 +33,14 @@ T Clamp(T v, T lo, T hi) {
   return v < lo ? lo : v > hi ? hi : v;
 }
 
+// Whole values of the floats a bank's numbers lead to (frequencies, delays, envelope levels): held
+// inside what the type holds, a value that is no number being 0.
+int WholeInt(float v) {
+  if (!(v == v)) return 0;
+  return v <= -2147483648.0f ? (int)0x80000000u : v >= 2147483520.0f ? 0x7FFFFF80 : (int)v;
+}
+u32 WholeU32(float v) { return v > 0.0f ? (v < 4294967040.0f ? (u32)v : 0xFFFFFF00u) : 0; }
+
 void DropPart(_TBSoundPartInstance& e) {
   e.part = nullptr;
   e.state = BSPATCHSTATUS_STOPPED;
@@ -43,7 +51,7 @@ void DropPart(_TBSoundPartInstance& e) {
 // The pitch ratio of a shift in semitones; the side of the table follows the integer part of the
 // shift, so a shift between -1 and 0 extends the segment from 0 to +1.
 float PitchRatio(float shift) {
-  const float s = Clamp(shift, -24.0f, 24.0f);
+  const float s = shift == shift ? Clamp(shift, -24.0f, 24.0f) : 0.0f;
   const int n = (int)s;
   if (n >= 0 && n < 24) {
     const float r = s - (float)n;
@@ -66,7 +74,7 @@ int Deviation(int v, u8 signFlags) {
 
 float SegmentDelay(const _TBSoundSegment* s) {
   if (s->maxDelay <= 0.0f) return 0.0f;
-  const int range = (int)(s->maxDelay - s->minDelay);
+  const int range = WholeInt(s->maxDelay - s->minDelay);
   return range > 0 ? s->minDelay + (float)(bmVanillaRand() % range) : s->minDelay;
 }
 
@@ -191,7 +199,7 @@ bool EnvelopeValue(const _TBSoundEnvelope* e, float x, float* out) {
 bool OscillatorValue(const _TBSoundEnvelope* e, float ms, float* out) {
   if (ms < e->lfoDelay) return false;
   float phase = (ms - e->lfoDelay) * e->lfoFrequency / 1000.0f;
-  phase -= (float)(int)phase;
+  phase = phase == phase && fabsf(phase) < 8388608.0f ? phase - (float)(int)phase : 0.0f;
   const float p = (e->flags & 0x100) ? -1.0f : 1.0f;
   const float phi = p < 0.0f ? 1.0f - phase : phase;
   float o;
@@ -490,7 +498,9 @@ void bInitPartInstance(_TBSoundPartInstance* e, _TBSoundPart* part) {
     if (sign == 2 || (sign == 0 && !(rand() & 1))) s = -s;
     f = bSoundPatchShiftPitch(f, s);
   }
-  e->initialFrequency = f > 0.0f ? (u32)f : 0;
+  // A pitch shifted past what a frequency word holds is held at its top (a file's base frequency and
+  // pitch are any numbers).
+  e->initialFrequency = WholeU32(f);
   e->initialPan = part->masterPan;
   if (part->varyPan > 0) e->initialPan = Clamp(e->initialPan + Deviation(part->varyPan, part->varyPanFlags), -255, 255);
 }
@@ -511,7 +521,7 @@ int bEvaluateSoundEnvelope(_TBSoundPartInstance* e, float ms, int type) {
       float v = (float)e->initialVolume;
       if (hasEnv) v = v * ev / 255.0f;
       if (hasLfo) v += ov * 255.0f;
-      return (int)v;
+      return WholeInt(v);
     }
     case 1: {
       float f = (float)e->initialFrequency;
@@ -519,13 +529,13 @@ int bEvaluateSoundEnvelope(_TBSoundPartInstance* e, float ms, int type) {
         if (hasEnv) f *= PitchRatio(ev * (float)part->pitchRange);
         if (hasLfo) f *= PitchRatio(ov * (float)part->pitchRange);
       }
-      return (int)f;
+      return WholeInt(f);
     }
     default: {
       float p = (float)e->initialPan;
       if (hasEnv) p += ev;
       if (hasLfo) p += ov * 255.0f;
-      return (int)p;
+      return WholeInt(p);
     }
   }
 }
@@ -580,7 +590,7 @@ int bInitPatchPart(_TBSoundPartInstance* e) {
 }
 
 int bStartPatchPart(_TBSoundPartInstance* e) {
-  const u32 frequency = (u32)bSoundPatchShiftPitch((float)e->curFrequency, e->userPitchShift);
+  const u32 frequency = WholeU32(bSoundPatchShiftPitch((float)e->curFrequency, e->userPitchShift));
   e->lastFrequency = frequency;
   _TBSoundPatch3dInfo& i = e->info3d;
   const bool own = e->channelID >= 0;
@@ -623,7 +633,7 @@ int bUpdatePatchPart(_TBSoundPartInstance* e) {
   if (!e || e->channelID < 0 || e->channelID >= noofSampleChannels) return 1;
   const int ch = e->channelID;
   _TBSoundChannelInfo& c = bSoundChannel[ch];
-  const u32 frequency = (u32)bSoundPatchShiftPitch((float)e->curFrequency, e->userPitchShift);
+  const u32 frequency = WholeU32(bSoundPatchShiftPitch((float)e->curFrequency, e->userPitchShift));
   e->lastFrequency = frequency;
   switch (e->info3d.type) {
     case 0:

@@ -141,8 +141,8 @@ void bFixupPatchMesh(unsigned char* image, _TBPatchHeader* header, _TBActor* act
   actor->flags |= BACTORFLAG_SOLID;
 }
 
-void bFixupSoftSkin(_TBActor* actor) {
-  unsigned char* image = (unsigned char*)actor;
+void bFixupSoftSkin(_TBActor* actor, bool relocate) {
+  unsigned char* image = relocate ? (unsigned char*)actor : nullptr;
   _TBSoftSkin& skin = actor->softSkin;
   Conv(skin.primitives, image);
   Conv(skin.batches, image);
@@ -227,8 +227,11 @@ void bDeleteMesh(_TBActorNode* node) {
   if (node->patchData) bDeletePatchMesh(node->patchData);
   _TBMesh& mesh = node->mesh.mesh;
   if (!(mesh.flags & BMESHFLAG_DISPLAYLIST) && mesh.vertexBuffer) {
+    // The field holds the vertex array again, as before the buffer wrapped it: an image of an
+    // in-memory package is made again from it.
+    u8* verts = (u8*)mesh.vertexBuffer->verts;
     bdVertexBufferDestroy(mesh.vertexBuffer);
-    mesh.vertexBuffer = nullptr;
+    mesh.vertices = verts;
   }
 }
 
@@ -238,7 +241,8 @@ void bDeleteSoftSkin(_TBActor* actor) {
   _TBSoftSkin& skin = actor->softSkin;
   if (skin.patchData) bDeletePatchMesh(skin.patchData);
   if (!(skin.flags & BSOFTSKINFLAG_DISPLAYLIST) && skin.vertexBuffer) {
+    u8* verts = (u8*)skin.vertexBuffer->verts;  // the vertex array again, as in the image
     bdVertexBufferDestroy(skin.vertexBuffer);
-    skin.vertexBuffer = nullptr;
+    skin.vertices = verts;
   }
 }

@@ -9,6 +9,7 @@
 #include "bKernel/heap.h"
 #include "bKernel/kernel.h"
 #include "bKernel/modules.h"
+#include "bKernel/resource.h"
 #include "bKernel/timer.h"
 #include "bSound/soundBank.h"
 #include "bSound/wave.h"
@@ -429,6 +430,10 @@ bool CheckSampleFile(const u8* file, int size, u32 crc, SampleShape* shape) {
 // memory there.
 const u8 kZeros[32] = {};
 
+// What the record of fixed images names a sample's image by: a sample writes its channel count back
+// into the image, which must never be another kind of resource's.
+const char kSampleKind[] = "SAMP";
+
 }  // namespace
 
 _TBSample* bLoadSampleByCRC(_TBPackageIndex* index, u32 crc) {
@@ -437,9 +442,20 @@ _TBSample* bLoadSampleByCRC(_TBPackageIndex* index, u32 crc) {
   u8* file = bkLoadFileByCRC(index, crc, nullptr, &size, nullptr, 0);
   if (!file) return nullptr;
   const bool ownFile = !(index && index->id.loaded && index->data);
+  if (!ownFile) {
+    const void* kind = bkImageFixedUpKind(file, (unsigned int)size);
+    if (kind && kind != kSampleKind) {
+      bkPrintf("Sample 0x%08x refused: its image was made as another kind of resource already\n", crc);
+      return nullptr;
+    }
+  }
   SampleShape shape;
   if (!CheckSampleFile(file, size, crc, &shape)) {
     if (ownFile) bkHeapFree(file);
+    return nullptr;
+  }
+  if (!ownFile && !bkNoteImageFixedUp(file, (unsigned int)size, kSampleKind)) {
+    bkPrintf("Sample 0x%08x refused: no room to record its image\n", crc);
     return nullptr;
   }
   _TBSample* s = (_TBSample*)bkHeapAlloc(sizeof(_TBSample), "File", 0, kSoundAlloc);

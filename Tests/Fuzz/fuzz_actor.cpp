@@ -1,0 +1,174 @@
+// "ACTR" images made from an in-memory package (the second time refused as fixed up already), every
+// node, segment and track of a made actor walked and its tracks evaluated.
+#define QF_FUZZ_KERNEL
+#include "actorWriter.h"
+#include "bActor/actor.h"
+#include "fuzzSupport.h"
+
+namespace {
+
+using namespace qftools;
+
+ActorKey Key(uint16_t frame, float x, float y, float z, float w = 1) {
+  ActorKey k;
+  k.time = frame;
+  k.v[0] = x, k.v[1] = y, k.v[2] = z, k.v[3] = w;
+  return k;
+}
+
+ActorNodeDesc Node(const std::string& name, int parent, uint8_t type = 0) {
+  ActorNodeDesc n;
+  n.name = name;
+  n.parent = parent;
+  n.type = type;
+  return n;
+}
+
+// A quad as a strip of four vertices in the batch list.
+void AddQuad(ActorMeshDesc& mesh, std::vector<ActorBatch>& part, uint32_t texture) {
+  const uint16_t first = (uint16_t)mesh.vertices.size();
+  for (int i = 0; i < 4; ++i) {
+    ActorVertex v;
+    v.pos[0] = (float)(i & 1), v.pos[1] = (float)(i >> 1);
+    v.uv[0] = (float)(i & 1), v.uv[1] = (float)(i >> 1);
+    mesh.vertices.push_back(v);
+  }
+  ActorPrim p;
+  p.kind = 4;
+  p.noofVertices = 4;
+  p.indices = {first, (uint16_t)(first + 1), (uint16_t)(first + 2), (uint16_t)(first + 3)};
+  ActorBatch b;
+  b.texture1 = texture;
+  b.prims.push_back(p);
+  part.push_back(b);
+}
+
+void AddSegments(ActorDesc& d, int nodes) {
+  for (int s = 0; s < 2; ++s) {
+    ActorSegmentDesc seg;
+    seg.name = s ? "run" : "walk";
+    seg.type = "move";
+    seg.endFrame = 10;
+    ActorAnim a;
+    a.position = {Key(0, 0, 0, 0), Key(10, 1, 2, 3)};
+    a.orientation = {Key(0, 0, 0, 0, 1), Key(5, 0, 0.7f, 0, 0.7f)};
+    a.scale = {Key(0, 1, 1, 1)};
+    seg.anims.assign((size_t)nodes, a);
+    d.segments.push_back(seg);
+  }
+}
+
+// A mesh root in the display-list form with a child holding an event, a sibling soft bone, segments.
+std::vector<uint8_t> DisplayListActor() {
+  ActorDesc d;
+  d.vertexType = BVERTTYPE_DISPLAYLIST;
+  d.paletteSize = 2;
+  d.nodes.push_back(Node("root", -1, BACTORNODETYPE_MESH));
+  d.nodes.push_back(Node("child", 0));
+  d.nodes.push_back(Node("bone", -1, BACTORNODETYPE_SOFTBONE));
+  d.nodes[2].paletteIndex = 1;
+  ActorMeshDesc& m = d.nodes[0].mesh;
+  m.displayList = true;
+  AddQuad(m, m.solid, 0);
+  AddQuad(m, m.alpha, 0x1234u);
+  ActorEventDesc e;
+  e.frame = 3;
+  e.name = "hit";
+  e.argument = "x";
+  d.nodes[1].events = {e};
+  AddSegments(d, 3);
+  return BuildActor(d);
+}
+
+// A vertex-buffer mesh with a patch block and a morph header.
+std::vector<uint8_t> VertexBufferActor() {
+  ActorDesc d;
+  d.nodes.push_back(Node("root", -1, BACTORNODETYPE_MESH));
+  AddQuad(d.nodes[0].mesh, d.nodes[0].mesh.solid, 0);
+  AddQuad(d.nodes[0].mesh, d.nodes[0].mesh.colourKey, 0);
+  ActorPatchDesc patch;
+  for (int i = 0; i < 16; ++i) {
+    ActorVertex v;
+    v.pos[0] = (float)(i % 4), v.pos[2] = (float)(i / 4);
+    patch.controls.push_back(v);
+  }
+  d.nodes[0].patches = {patch};
+  d.nodes.push_back(Node("morphed", 0));
+  d.nodes[1].morph = true;
+  d.nodes[1].morphDesc.weightKeyTimes = {0, 5};
+  AddSegments(d, 2);
+  return BuildActor(d);
+}
+
+// A soft skin of two bones in the display-list form.
+std::vector<uint8_t> SkinnedActor() {
+  ActorDesc d;
+  d.vertexType = BVERTTYPE_DISPLAYLIST;
+  d.paletteSize = 2;
+  d.softSkin = true;
+  d.nodes.push_back(Node("hip", -1, BACTORNODETYPE_SOFTBONE));
+  d.nodes.push_back(Node("knee", 0, BACTORNODETYPE_SOFTBONE));
+  d.nodes[1].paletteIndex = 1;
+  ActorSkinDesc& s = d.skin;
+  s.bonesPerVertex = 2;
+  for (int i = 0; i < 4; ++i) {
+    ActorVertex v;
+    v.pos[0] = (float)(i & 1), v.pos[1] = (float)(i >> 1);
+    v.bones[0] = 0, v.bones[1] = 1;
+    v.weights[0] = 0.5f, v.weights[1] = 0.5f;
+    s.vertices.push_back(v);
+  }
+  ActorPrim p;
+  p.kind = 4;
+  p.indices = {0, 1, 2, 3};
+  p.matrices = {0, 1};
+  ActorBatch b;
+  b.prims.push_back(p);
+  s.solid.push_back(b);
+  AddSegments(d, 2);
+  return BuildActor(d);
+}
+
+void UseActor(_TBActor* actor) {
+  qffuzz::Touch(CountActorNodes(actor->rootNode));
+  for (u32 i = 0; i < actor->noofNodes && actor->nodePtrs; ++i) {
+    _TBActorNode* node = actor->nodePtrs[i];
+    if (!node) continue;
+    qffuzz::Touch(node->type + (node->name ? (size_t)node->name.get()[0] : 0));
+    for (s32 e = 0; e < node->noofActAnimEvents; ++e) {
+      const _TBActorAnimEvent& ev = node->actAnimEvents[e];
+      qffuzz::Touch(strlen(ev.event.get()) + strlen(ev.argument.get()));
+    }
+  }
+  for (u32 s = 0; s < actor->numAnimSegments; ++s) {
+    _TBActorAnimSegment* seg = actor->animSegments[s];
+    if (seg->name) qffuzz::Touch(strlen(seg->name.get()));
+    for (s32 k = 0; k < seg->noofNodes && actor->nodePtrs; ++k) {
+      _TBActorAnimNode* rec = seg->animNode[k];
+      _TBActorNode* node = (u32)k < actor->noofNodes ? actor->nodePtrs[k].get() : nullptr;
+      if (!rec || !node) continue;
+      float v[4];
+      for (int t : {seg->startFrame, seg->endFrame, (seg->startFrame >> 1) + (seg->endFrame >> 1)}) {
+        if (rec->positionKeys && rec->noofPositionKeys)
+          bEvalAnimTrack3(v, &node->positionQuantisationNode, rec->noofPositionKeys, rec->positionKeys, t);
+        if (rec->scaleKeys && rec->noofScaleKeys)
+          bEvalAnimTrack3(v, &node->scaleQuantisationNode, rec->noofScaleKeys, rec->scaleKeys, t);
+        if (rec->orientationKeys && rec->noofOrientationKeys)
+          bEvalAnimTrack4(v, &node->orientationQuantisationNode, rec->noofOrientationKeys, rec->orientationKeys, t);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void QfFuzzSeeds(qffuzz::Seeds& seeds) {
+  seeds.Add("display_list", DisplayListActor());
+  seeds.Add("vertex_buffer", VertexBufferActor());
+  seeds.Add("soft_skin", SkinnedActor());
+}
+
+void QfFuzzOne(const uint8_t* data, size_t size) {
+  qffuzz::LoadResourceTwice(EBRESTYPE_ACTOR, "ACTR", data, size,
+                            [](_TBResourceInfo* r) { UseActor((_TBActor*)r); });
+}
