@@ -1,0 +1,120 @@
+// The world-script writer: one token list emitted in the text form (first byte '#', tokens between
+// blanks and line ends, '#' comments) and in the binary form (one type byte 0 to 7 and a big-endian
+// payload per token), so that a test writes a script once and reads it in both forms. Each integer is
+// written with the token type the caller names. Record writers put the records of the world-script
+// format together from those tokens.
+#pragma once
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+namespace qftools {
+
+enum class WsKind { Word, String, S8, U8, S16, U16, S32, Hex, Float, Comment, LineEnd };
+
+struct WsToken {
+  WsKind kind;
+  std::string text;  // Word, String, Comment
+  int64_t value = 0; // S8 to S32 (written in the named width), Hex
+  float f = 0.0f;    // Float
+};
+
+class WorldScript {
+ public:
+  WorldScript& Word(const std::string& w) { return Add({WsKind::Word, w, 0}); }
+  WorldScript& Str(const std::string& s) { return Add({WsKind::String, s, 0}); }
+  WorldScript& S8(int v) { return Add({WsKind::S8, {}, v}); }
+  WorldScript& U8(int v) { return Add({WsKind::U8, {}, v}); }
+  WorldScript& S16(int v) { return Add({WsKind::S16, {}, v}); }
+  WorldScript& U16(int v) { return Add({WsKind::U16, {}, v}); }
+  WorldScript& S32(int64_t v) { return Add({WsKind::S32, {}, v}); }
+  /// An integer in the type its reader fGetNextInt takes in every record: S32.
+  WorldScript& Int(int64_t v) { return S32(v); }
+  WorldScript& Hex(uint32_t v) { return Add({WsKind::Hex, {}, (int64_t)v}); }
+  WorldScript& Float(float v) {
+    WsToken t{WsKind::Float, {}, 0};
+    t.f = v;
+    return Add(t);
+  }
+  /// A comment to the end of its line (text form only).
+  WorldScript& Comment(const std::string& c) { return Add({WsKind::Comment, c, 0}); }
+  /// A line end (text form only).
+  WorldScript& LineEnd() { return Add({WsKind::LineEnd, {}, 0}); }
+  WorldScript& Append(const WorldScript& other);
+
+  /// The number of tokens a reader sees (comments and line ends not counted).
+  int TokenCount() const;
+  const std::vector<WsToken>& Tokens() const { return tokens; }
+
+  /// The text form: a first comment line "# world script" unless the list starts with a comment.
+  std::string Text() const;
+  /// The binary form: words and quoted strings both as STRING tokens.
+  std::vector<uint8_t> Binary() const;
+
+ private:
+  WorldScript& Add(const WsToken& t) {
+    tokens.push_back(t);
+    return *this;
+  }
+  std::vector<WsToken> tokens;
+};
+
+/// How a float is written in the text form: "%f" when that reads back as the same float, else enough
+/// digits to do so.
+std::string WsFloatText(float f);
+
+// --- Records --------------------------------------------------------------------------------------
+
+/// An entity-class record; none writes "<noentclass>" alone.
+struct EntityClassRecordDesc {
+  bool none = false;
+  std::string name;
+  int kind = 0;             // 0 share, 1 private copy, 2 redefine the shared values
+  uint32_t runtimeCRC = 0;  // CRC (case kept) of the runtime node class
+  uint32_t contentsCRC = 0;
+  int tokenCount = -1;      // -1: the values' own count
+  WorldScript values;
+};
+void WriteEntityClassRecord(WorldScript& out, const EntityClassRecordDesc& desc);
+
+/// A placement: position, scale and orientation (x, y, z, w).
+struct WsPlacement {
+  float position[3] = {0, 0, 0};
+  float scale[3] = {1, 1, 1};
+  float orientation[4] = {0, 0, 0, 1};
+};
+
+/// The common node record every node's data starts with.
+struct NodeRecordDesc {
+  int transformKind = 1;  // 1 placed, 2 spline, anything else: none
+  WsPlacement placement;
+  uint32_t splineCRC = 0;
+  float splineInitialT = 0.0f;
+  int customBoundingBox = 0;
+  float bounds[6] = {-1, -1, -1, 1, 1, 1};  // x, y, z minimum, x, y, z maximum
+  int enabled = 1;
+  int visible = 1;
+  int isStatic = 1;
+  int actionListEnabled = 0;
+  uint32_t furtherFlags = 0;  // flag n of the node is bit n of this word
+  int timerActive = 0;
+  float nodeTimer = 0.0f;
+  int nodeCounter = 0;
+  int portalTests = 0;
+  uint32_t secondRoomCRC = 0;
+  int pauseWhenNotVisible = 0, pauseWhenRoomNotVisible = 0, pauseWhenSectorNotVisible = 0;
+  int pauseWhenRoomNotCurrent = 0, pauseWhenSectorNotCurrent = 0, pauseWhenNotLoaded = 0;
+  int ignorePortalVisibility = 0;
+  int actionCount = 0;
+  WorldScript actions;  // the action-list record, written as it stands after the count
+  int attached = 0;
+  std::string attachParent;
+  std::string attachActorNode;
+  int attachPosition = 1, attachOrientation = 1, attachScale = 1;
+  int attachHasOffset = 0;
+  WsPlacement attachOffset;
+};
+void WriteNodeRecord(WorldScript& out, const NodeRecordDesc& desc);
+
+}  // namespace qftools
