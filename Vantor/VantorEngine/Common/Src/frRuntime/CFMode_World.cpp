@@ -78,4 +78,4 @@ void CFMode_World::fFreeAttachmentInfo(TFAttachmentInfo* info) {
   memset(info, 0, sizeof *info);
 }
 
-void frShutdownRuntime() {}
+void frShutdownRuntime() { frShutdownEntityClassTables(); }
