@@ -430,6 +430,11 @@ TEST_F(NodeTest, DeletingNodesWhileTheSectorWalksTheirRing) {
   sector->UpdateNodesOfType(EFWORLDNODETYPE_NODE);
   EXPECT_EQ(e->updates, 1);
   EXPECT_EQ(a->updates, 2);
+  // The head deletes itself: the next node is still updated, and only once.
+  a->onUpdate = [](TestNode* self) { self->Delete(); };
+  sector->UpdateNodesOfType(EFWORLDNODETYPE_NODE);
+  EXPECT_EQ(e->updates, 2);
+  EXPECT_EQ(sector->firstNodeOfType[EFWORLDNODETYPE_NODE], e);
 }
 
 TEST_F(NodeTest, TheLookupTree) {

@@ -65,9 +65,14 @@ void CFWorldSector::UpdateNodesOfType(int nodeType) {
   nextNode = firstNodeOfType[nodeType];
   while (nextNode) {
     CFWorldNode* node = nextNode;
+    const bool wasHead = node == firstNodeOfType[nodeType];
     nextNode = node->nextOfType;
     if (node->nodeFlags.enabled) node->Update();
-    if (!firstNodeOfType[nodeType] || nextNode == firstNodeOfType[nodeType]) break;
+    CFWorldNode* head = firstNodeOfType[nodeType];
+    if (!head) break;
+    // The head left during its own turn: the new head is the next node due, not the walk's end.
+    if (wasHead && head != node && head == nextNode) continue;
+    if (nextNode == head) break;
   }
   nextNode = nullptr;
 }
