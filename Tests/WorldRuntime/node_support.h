@@ -7,7 +7,7 @@
 #include "feCore/CFMovingTransform.h"
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFWorldNode.h"
-#include "frRuntime/CFWorldNodeAdvancedStandIn.h"
+#include "frRuntime/CFWorldNodeAdvanced.h"
 #include "frRuntime/CFWorldNodeRoomStandIn.h"
 #include "frRuntime/CFWorldSectorStandIn.h"
 
@@ -73,9 +73,11 @@ class NodeTest : public EntityClassTest {
     return Add(new ("File", 0, 0x1001) TestNode(t), name, parent);
   }
   /// Parses the record (then a marker word) into the node with the world as the reader.
-  void Parse(CFWorldNode* node, const qftools::NodeRecordDesc& record, bool binary) {
+  void Parse(CFWorldNode* node, const qftools::NodeRecordDesc& record, bool binary,
+             const qftools::AdvancedRecordDesc& advanced = {}) {
     qftools::WorldScript s;
     qftools::WriteNodeRecord(s, record);
+    if (dynamic_cast<CFWorldNodeAdvanced*>(node)) qftools::WriteAdvancedRecord(s, advanced);
     s.Word("next");
     script = Form(s, binary);
     world->fSetData(script.data(), (unsigned int)script.size());

@@ -152,4 +152,12 @@ void WriteNodeRecord(WorldScript& out, const NodeRecordDesc& d) {
   out.LineEnd();
 }
 
+void WriteAdvancedRecord(WorldScript& out, const AdvancedRecordDesc& d) {
+  for (int i = 0; i < 4; ++i) out.Int(d.priorityGiven[i]).Int(d.priority[i]);
+  out.Hex(d.lightGroups).Hex(d.viewportFlags).Int(d.maxDistanceGiven).Float(d.maxDistance);
+  WriteEntityClassRecord(out, d.renderStates);
+  out.Int(d.hideWhenRoomNotCurrent);
+  out.LineEnd();
+}
+
 }  // namespace qftools

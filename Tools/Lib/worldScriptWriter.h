@@ -117,4 +117,22 @@ struct NodeRecordDesc {
 };
 void WriteNodeRecord(WorldScript& out, const NodeRecordDesc& desc);
 
+/// The advanced record drawn node kinds read after the common record.
+struct AdvancedRecordDesc {
+  int priorityGiven[4] = {0, 0, 0, 0};  // background, midground, foreground, extra
+  int priority[4] = {0, 0, 0, 0};
+  uint32_t lightGroups = 0;
+  uint32_t viewportFlags = 0xFFFFFFFFu;
+  int maxDistanceGiven = 0;
+  float maxDistance = 0.0f;
+  EntityClassRecordDesc renderStates = NoEntityClass();
+  int hideWhenRoomNotCurrent = 0;
+  static EntityClassRecordDesc NoEntityClass() {
+    EntityClassRecordDesc none;
+    none.none = true;
+    return none;
+  }
+};
+void WriteAdvancedRecord(WorldScript& out, const AdvancedRecordDesc& desc);
+
 }  // namespace qftools

@@ -51,6 +51,8 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   /// The node of that name CRC in the lookup tree (its sector through sectorPtr); without one, and
   /// with noSectors 0, the first sector of that CRC (as a node pointer); else null.
   CFWorldNode* FindNodeByCrc(unsigned int crc, CFWorldSector** sectorPtr, int noSectors);
+  /// A new node of that type and subtype by the default factories; null for none.
+  virtual CFWorldNode* ReturnParseNode(char nodeType, char subType, unsigned int nodeCRC, CFEntityClass* entityClass);
   /// A free attachment record, or null when all are in use.
   TFAttachmentInfo* fAllocateAttachmentInfo();
   /// Returns a record to the pool (cleared).

@@ -176,6 +176,12 @@ union _TFBoundingBox {
 };
 static_assert(sizeof(_TFBoundingBox) == 32, "eight floats");
 
+/// How a copy is linked: as a child or as a sibling of the given node.
+enum EFWorldNodeAttach {
+  EFWORLDNODEATTACH_CHILD = 0,
+  EFWORLDNODEATTACH_SIBLING = 1,
+};
+
 /// The fix-up and shutdown pass numbers.
 extern int fFirstFixupPassNumber;
 extern int fLastFixupPassNumber;
@@ -247,7 +253,12 @@ class CFWorldNode {
   /// 1 when every sector the node's room needs (with portals), or its own sector, is loaded.
   int AreRequiredSectorsLoaded() const;
 
-  // --- Attachments ---
+  // --- Replication and attachments ---
+  /// A working copy of the node (and of its children and siblings when asked) named by the source's
+  /// name followed by nameFix, linked under or beside attachTo in sectorPtr; null when no factory makes
+  /// the node's kind.
+  CFWorldNode* ReplicateNode(CFWorldNode* attachTo, CFWorldSector* sectorPtr, EFWorldNodeAttach attach,
+                             const char* nameFix, int recurseChildren, int recurseSiblings);
   void BreakChildAttachments();
   void SetAttachmentOffset(CFTransform* offset);
   void UpdateAttachment();
