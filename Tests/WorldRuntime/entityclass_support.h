@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bKernel/crc.h"
+#include "frRuntime/CECBaseRenderStateBlockStandIn.h"
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/CFWorldFileParser.h"
 #include "world_support.h"
@@ -14,6 +15,7 @@ namespace worldtest {
 constexpr int kValuesClassId = 1;
 constexpr int kLoggingClassId = 2;
 constexpr int kDerivedClassId = 3;
+constexpr int kRenderStatesClassId = 4;
 constexpr unsigned int kValuesLayout = 0x00C0FFEE;
 
 inline std::vector<std::string>& ClassLog() {
@@ -81,9 +83,21 @@ class CIECTestDerived : public CIECTestValues {
   int HasParentClass(EFEntityClassId id) const override { return id == kValuesClassId; }
 };
 
+/// A render-state block class.
+class CIECTestRenderStates : public CECBaseRenderStateBlock {
+ public:
+  CIECTestRenderStates() {
+    classIdent = "TestRenderStates";
+    classCrc = bkStringLwrCRC(classIdent, 0);
+    classEnum = kRenderStatesClassId;
+    classFlags.global = 1;
+  }
+};
+
 inline CFEntityClass* EntityClassFactory_TestValues() { return new ("File", 0, 0x1001) CIECTestValues(); }
 inline CFEntityClass* EntityClassFactory_TestLogging() { return new ("File", 0, 0x1001) CIECTestLogging(); }
 inline CFEntityClass* EntityClassFactory_TestDerived() { return new ("File", 0, 0x1001) CIECTestDerived(); }
+inline CFEntityClass* EntityClassFactory_TestRenderStates() { return new ("File", 0, 0x1001) CIECTestRenderStates(); }
 
 /// A fresh heap and entity-class tables built from the test classes.
 class EntityClassTest : public HeapTest {
@@ -95,6 +109,7 @@ class EntityClassTest : public HeapTest {
     frAddEntityClassDescriptor(kValuesClassId, "TestValues", EntityClassFactory_TestValues);
     frAddEntityClassDescriptor(kLoggingClassId, "TestLogging", EntityClassFactory_TestLogging);
     frAddEntityClassDescriptor(kDerivedClassId, "TestDerived", EntityClassFactory_TestDerived);
+    frAddEntityClassDescriptor(kRenderStatesClassId, "TestRenderStates", EntityClassFactory_TestRenderStates);
     ASSERT_TRUE(frInitEntityClassTables(EFENTITYCLASSID_NOOF));
   }
   void TearDown() override {

@@ -48,7 +48,7 @@ TEST_F(EntityClassTest, TablesAndTheirHash) {
     ASSERT_LE(home, i);
     for (unsigned int j = home; j < i; ++j) EXPECT_NE(fGlobalEntityClassCRCs[j].crc, 0u);
   }
-  EXPECT_EQ(placed, 4);
+  EXPECT_EQ(placed, 5);
   EXPECT_EQ(fGlobalEntityClassCRCs[slots + 1].crc, 0u);
   // The shared instances exist, the NULL class among them, with global set and alwaysExport clear.
   for (int id : {0, kValuesClassId, kLoggingClassId, kDerivedClassId}) {
@@ -57,7 +57,7 @@ TEST_F(EntityClassTest, TablesAndTheirHash) {
     EXPECT_FALSE(fGlobalEntityClasses[id]->classFlags.alwaysExport);
     EXPECT_EQ(fGlobalEntityClasses[id]->refCount, 1);
   }
-  EXPECT_EQ(fGlobalEntityClasses[4], nullptr);
+  EXPECT_EQ(fGlobalEntityClasses[5], nullptr);
   EXPECT_STREQ(fGlobalEntityClasses[0]->classIdent, "CECEntityClassNULL");
   // Names match without regard to case.
   for (const char* name : {"CECEntityClassNULL", "cecentityclassnull", "TestValues", "TESTVALUES"}) {

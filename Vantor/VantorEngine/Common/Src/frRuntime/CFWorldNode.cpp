@@ -87,6 +87,9 @@ CFWorldNode::CFWorldNode(EFWorldNodeType nodeType, EFWorldNodeSubType nodeSubTyp
 
 CFWorldNode::~CFWorldNode() {
   if (attachmentInfo) CFWorldNode::BreakAttachment();
+  // A node destroyed without its shutdown pass (a whole node list at once) must leave no attachment
+  // pointing at it.
+  BreakChildAttachments();
   if (ptrToMe) *ptrToMe = nullptr;
   // Each child's own destruction unlinks it from this node's ring of children.
   while (children && children->next != children) children->next->Delete();
