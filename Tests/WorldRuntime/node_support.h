@@ -9,7 +9,7 @@
 #include "frRuntime/CFWorldNode.h"
 #include "frRuntime/CFWorldNodeAdvanced.h"
 #include "frRuntime/CFWorldNodeRoomStandIn.h"
-#include "frRuntime/CFWorldSectorStandIn.h"
+#include "frRuntime/CFWorldSector.h"
 
 namespace worldtest {
 

@@ -2,6 +2,7 @@
 // sector's rings, the lookup tree, teleports and the sectors a node needs.
 #include <math.h>
 
+#include "feCore/CFPackage.h"
 #include "feCore/CFSystem.h"
 #include "frRuntime/CFSplineTransformStandIn.h"
 #include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
@@ -412,13 +413,17 @@ TEST_F(NodeTest, DeletingNodesWhileTheSectorWalksTheirRing) {
   TestNode* b = AddNode("b");
   TestNode* c = AddNode("c");
   TestNode* d = AddNode("d");
-  for (TestNode* n : {a, b, c, d}) n->nodeFlags.enabled = 1;
+  for (TestNode* n : {a, b, c, d}) {
+    n->nodeFlags.enabled = 1;
+    n->SetPollingFlags(FWORLDPOLLFLAG_UPDATE, FWORLDPOLLFLAG_UPDATE);
+  }
   // a deletes c (further on in the ring), b deletes itself: the walk goes on to d and ends.
   a->onUpdate = [&](TestNode*) { c->Delete(); };
   b->onUpdate = [](TestNode* self) { self->Delete(); };
   int dUpdates = 0;
   d->onUpdate = [&](TestNode*) { ++dUpdates; };
-  sector->UpdateNodesOfType(EFWORLDNODETYPE_NODE);
+  sector->ValidatePollFlags();
+  sector->UpdateNodes();
   EXPECT_EQ(dUpdates, 1);
   EXPECT_EQ(sector->nextNode, nullptr);
   EXPECT_EQ(sector->nodeTypeCounts[EFWORLDNODETYPE_NODE], 2);
@@ -426,13 +431,16 @@ TEST_F(NodeTest, DeletingNodesWhileTheSectorWalksTheirRing) {
   // The node due next goes: the cursor moves on past it.
   TestNode* e = AddNode("e");
   e->nodeFlags.enabled = 1;
+  e->SetPollingFlags(FWORLDPOLLFLAG_UPDATE, FWORLDPOLLFLAG_UPDATE);
   a->onUpdate = [&](TestNode*) { d->Delete(); };
-  sector->UpdateNodesOfType(EFWORLDNODETYPE_NODE);
+  sector->ValidatePollFlags();
+  sector->UpdateNodes();
   EXPECT_EQ(e->updates, 1);
   EXPECT_EQ(a->updates, 2);
   // The head deletes itself: the next node is still updated, and only once.
   a->onUpdate = [](TestNode* self) { self->Delete(); };
-  sector->UpdateNodesOfType(EFWORLDNODETYPE_NODE);
+  sector->ValidatePollFlags();
+  sector->UpdateNodes();
   EXPECT_EQ(e->updates, 2);
   EXPECT_EQ(sector->firstNodeOfType[EFWORLDNODETYPE_NODE], e);
 }
@@ -594,15 +602,23 @@ TEST_F(NodeTest, RequiredSectors) {
       {"no portals: own sector loaded", 0, 1, 0, 1},
       {"no portals: own sector missing", 0, 0, 1, 0},
   };
+  // Per-sector packages: a sector is loaded while its package is.
+  world->worldFlags.individualPackages = 1;
+  CFPackage loadedPackage, loadingPackage;
+  loadedPackage.state = EFPACKAGESTATE_LOADED;
+  loadingPackage.state = EFPACKAGESTATE_LOADING;
+  s1->package = s3->package = &loadedPackage;
   for (const Case& c : cases) {
     world->worldFlags.usingPortalVisibility = c.portals;
-    sector->loaded = c.own;
-    s2->loaded = c.loaded2;
+    sector->package = c.own ? &loadedPackage : &loadingPackage;
+    s2->package = c.loaded2 ? &loadedPackage : &loadingPackage;
     EXPECT_EQ(inside->AreRequiredSectorsLoaded(), c.expected) << c.what;
     EXPECT_EQ(hall->AreRequiredSectorsLoaded(), c.expected) << c.what << " (the room itself)";
   }
   TestNode loose;
   EXPECT_EQ(loose.AreRequiredSectorsLoaded(), 1);
+  for (CFWorldSector* s : {sector, s1, s2, s3}) s->package = nullptr;
+  world->worldFlags.individualPackages = 0;
 }
 
 TEST_F(NodeTest, TheCentreOfTheBoundsInWorldSpace) {

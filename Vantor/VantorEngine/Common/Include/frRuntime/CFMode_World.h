@@ -41,6 +41,15 @@ static_assert(sizeof(TFWorldFlags) == 4, "a flag word is 32 bits");
 
 #define FWORLD_NOOF_ATTACHMENTS 128
 
+/// How the world's and the sectors' packages take memory.
+enum EFWorldPackageAllocation {
+  EFWORLDALLOCATION_UNLIMITED = 0,
+  EFWORLDALLOCATION_LIMITDEPLOY = 1,
+  EFWORLDALLOCATION_CREATEGROUP = 2,  // a reserved block group is created for these packages
+  EFWORLDALLOCATION_USEGROUP = 3,     // an existing group, named in the script
+  EFWORLDALLOCATION_CREATEGROUPSINGLE = 4,
+};
+
 class CFMode_World : public CFMode, public CFWorldFileParser {
  public:
   CFMode_World(unsigned int flags, const char* name);
@@ -66,7 +75,11 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   CFWorldSector** sectors;
   CFWorldSector* worldSector;
   CFWorldSector* currentSector;
-  char rootPath[128];
+  char rootPath[128];  // the packages' root path
+  EFWorldPackageAllocation worldPackageAllocation;
+  EFWorldPackageAllocation sectorPackageAllocation;
+  char worldPackageGroupName[38];
+  char sectorPackageGroupName[32];
   TFWorldPollFlags sectorPollFlags;
   int dirtySectorPolls;
   CFWorldNode** ecNodeList;  // one ring head per entity-class id

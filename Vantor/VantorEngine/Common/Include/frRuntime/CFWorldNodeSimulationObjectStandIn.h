@@ -15,6 +15,17 @@ class CFWorldNodeSimulationObject : public CFWorldNodeAdvanced {
   virtual void UpdatePositionInSimulation(int position, int orientation, float distanceMovedSquared) {
     (void)position, (void)orientation, (void)distanceMovedSquared;
   }
+  /// Takes the body out of the simulation (1) or puts it back (0); keeps the paused flag.
+  virtual void Pause(int pause, int pauseTypeIn) {
+    (void)pauseTypeIn;
+    paused = pause & 1;
+  }
+  /// Takes the body's placement after the simulation step; the stand-in has no body.
+  virtual void PostSimulation() {}
+  /// Puts the object's collision node or system into the ray tests' excluded group (1) or back (0).
+  virtual void SetRayTestExclusion(int exclude) { (void)exclude; }
+  int paused = 0;
+  int pauseType = 0;  // 0: never paused by the sector
   /// Moves the node's body into the simulation of its new place; the stand-in has no body.
   virtual int fSwitchSimulation(CFWorldNode* newParent, CFWorldSector* newSector) {
     (void)newParent, (void)newSector;

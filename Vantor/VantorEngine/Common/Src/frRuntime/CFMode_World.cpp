@@ -7,7 +7,7 @@
 #include "bKernel/debug.h"
 #include "bKernel/heap.h"
 #include "feCore/CFEnvironmentVars.h"
-#include "frRuntime/CFWorldSectorStandIn.h"
+#include "frRuntime/CFWorldSector.h"
 
 CFMode_World::CFMode_World(unsigned int flags, const char* name)
     : CFMode(name),
@@ -29,6 +29,8 @@ CFMode_World::CFMode_World(unsigned int flags, const char* name)
   sectorPollFlags.allFlags = 0;
   worldName[0] = 0;
   rootPath[0] = 0;
+  worldPackageAllocation = sectorPackageAllocation = EFWORLDALLOCATION_UNLIMITED;
+  worldPackageGroupName[0] = sectorPackageGroupName[0] = 0;
   memset(fAttachmentInfo, 0, sizeof fAttachmentInfo);
   // Every id up to the largest count has its ring, whatever the table was sized to.
   ecNodeList = (CFWorldNode**)bkHeapCalloc(EFENTITYCLASSID_NOOF * sizeof(CFWorldNode*), 0, "File", 0, 0x2001);

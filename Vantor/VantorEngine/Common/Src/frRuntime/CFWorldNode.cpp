@@ -18,7 +18,7 @@
 #include "frRuntime/CFSplineTransformStandIn.h"
 #include "frRuntime/CFWorldNodeRoomStandIn.h"
 #include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
-#include "frRuntime/CFWorldSectorStandIn.h"
+#include "frRuntime/CFWorldSector.h"
 #include "frRuntime/FunctionActionStandIns.h"
 
 #define WORLDNODE_TAG "File", 0, 0x1001

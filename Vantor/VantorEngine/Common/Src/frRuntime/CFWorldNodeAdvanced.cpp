@@ -7,7 +7,7 @@
 #include "feCore/CFSystem.h"
 #include "frRuntime/CECBaseRenderStateBlockStandIn.h"
 #include "frRuntime/CFMode_World.h"
-#include "frRuntime/CFWorldSectorStandIn.h"
+#include "frRuntime/CFWorldSector.h"
 
 CFWorldNodeAdvanced::CFWorldNodeAdvanced(EFWorldNodeType nodeType, EFWorldNodeSubType nodeSubType)
     : CFWorldNode(nodeType, nodeSubType),

@@ -17,7 +17,7 @@
 #include "frRuntime/CFWorldNodeAdvanced.h"
 #include "frRuntime/CFWorldNodePropStandIn.h"
 #include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
-#include "frRuntime/CFWorldSectorStandIn.h"
+#include "frRuntime/CFWorldSector.h"
 #include "frRuntime/NodeFactoryStandIns.h"
 #include "frRuntime/TFAttachmentInfo.h"
 
