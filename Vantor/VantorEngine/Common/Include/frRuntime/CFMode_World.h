@@ -62,6 +62,8 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   CFWorldNode* FindNodeByCrc(unsigned int crc, CFWorldSector** sectorPtr, int noSectors);
   /// A new node of that type and subtype by the default factories; null for none.
   virtual CFWorldNode* ReturnParseNode(char nodeType, char subType, unsigned int nodeCRC, CFEntityClass* entityClass);
+  /// Brings every sector's poll-flag unions and the world's union over its sectors up to date.
+  void ValidatePollFlags();
   /// A free attachment record, or null when all are in use.
   TFAttachmentInfo* fAllocateAttachmentInfo();
   /// Returns a record to the pool (cleared).

@@ -62,6 +62,17 @@ CFWorldNode* CFMode_World::FindNodeByCrc(unsigned int crc, CFWorldSector** secto
   return nullptr;
 }
 
+void CFMode_World::ValidatePollFlags() {
+  if (!dirtySectorPolls) return;
+  sectorPollFlags.allFlags = 0;
+  for (int i = 0; i < noofSectors; ++i) {
+    if (!sectors[i]) continue;
+    sectors[i]->ValidatePollFlags();
+    sectorPollFlags.allFlags |= sectors[i]->pollFlags.allFlags;
+  }
+  dirtySectorPolls = 0;
+}
+
 TFAttachmentInfo* CFMode_World::fAllocateAttachmentInfo() {
   if (firstFreeAttachment >= noofAttachments) return nullptr;
   const int i = firstFreeAttachment;
