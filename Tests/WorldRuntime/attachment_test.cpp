@@ -9,7 +9,7 @@
 #include "feCore/CFActorResourceStandIn.h"
 #include "feCore/CFSystem.h"
 #include "frRuntime/CFWorldNodePropStandIn.h"
-#include "frRuntime/NodeFactoryStandIns.h"
+#include "frRuntime/Runtime.h"
 #include "node_support.h"
 
 using namespace worldtest;
@@ -39,12 +39,13 @@ class AttachmentTest : public NodeTest {
  protected:
   void SetUp() override {
     NodeTest::SetUp();
-    frClearNodeFactories();
+    fNoofRegisteredNodeFactories = 0;
     fNodeFactories[EFWORLDNODETYPE_NODE][0] = NodeFactory_Counting;
     fNodeFactories[EFWORLDNODETYPE_PROP][0] = NodeFactory_Advanced;
   }
   void TearDown() override {
-    frClearNodeFactories();
+    frResetNodeFactoryTable();
+    fNoofRegisteredNodeFactories = 0;
     NodeTest::TearDown();
   }
   CountingNode* AddCounting(const char* name, CFWorldNode* parent = nullptr) {
@@ -94,6 +95,7 @@ TEST_F(AttachmentTest, ACopyIsNamedByTheSourceAndNameFix) {
 
 TEST_F(AttachmentTest, AKindNoFactoryMakesIsNotCopied) {
   TestNode* odd = AddNode("odd", nullptr, EFWORLDNODETYPE_DATATABLE);
+  fNodeFactories[EFWORLDNODETYPE_DATATABLE][0] = nullptr;
   const int before = sector->noofNodes;
   EXPECT_EQ(odd->ReplicateNode(nullptr, sector, EFWORLDNODEATTACH_SIBLING, "_2", 1, 1), nullptr);
   EXPECT_EQ(sector->noofNodes, before);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "bKernel/crc.h"
-#include "frRuntime/CECBaseRenderStateBlockStandIn.h"
+#include "frRuntime/CECBaseRenderStateBlock.h"
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/CFWorldFileParser.h"
 #include "world_support.h"

@@ -6,6 +6,7 @@
 #include "feCore/CFMode.h"
 #include "frRuntime/CFWorldFileParser.h"
 #include "frRuntime/CFWorldNode.h"
+#include "frRuntime/Runtime.h"
 #include "frRuntime/TFAttachmentInfo.h"
 
 class CFWorldSector;
@@ -94,6 +95,3 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   int manageLights;
   int renderCallbacks;
 };
-
-/// Frees the world runtime's global tables.
-void frShutdownRuntime();

@@ -26,5 +26,7 @@ int frExecActionList(CFActionListEntry** actionList);
 void fPostLoadFixupActionList(CFActionListEntry* actions, CFMode_World* worldPtr);
 void frRegisterActionList(CFActionListEntry* actionList, CFMode_World* worldPtr, unsigned int globalCRC, unsigned int localCRC);
 void frUnregisterActionList(CFActionListEntry* actionList);
+/// Runs every entry's handler once at once (none without a registry).
+void frExecCompleteActionList(CFActionListEntry* actionList);
 /// Frees a whole list and clears the owner's head.
 void frFreeActionList(CFActionListEntry** actionList);

@@ -91,4 +91,3 @@ void CFMode_World::fFreeAttachmentInfo(TFAttachmentInfo* info) {
   memset(info, 0, sizeof *info);
 }
 
-void frShutdownRuntime() { frShutdownEntityClassTables(); }

@@ -13,7 +13,7 @@
 #include "bMaths/vector.h"
 #include "feCore/CFMovingTransform.h"
 #include "feCore/CFSystem.h"
-#include "frRuntime/CECBaseRenderStateBlockStandIn.h"
+#include "frRuntime/CECBaseRenderStateBlock.h"
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFSplineTransformStandIn.h"
 #include "frRuntime/CFWorldNodeRoomStandIn.h"

@@ -5,7 +5,7 @@
 #include "bMaths/quat.h"
 #include "feCore/CFMovingTransform.h"
 #include "feCore/CFSystem.h"
-#include "frRuntime/CECBaseRenderStateBlockStandIn.h"
+#include "frRuntime/CECBaseRenderStateBlock.h"
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFWorldSector.h"
 

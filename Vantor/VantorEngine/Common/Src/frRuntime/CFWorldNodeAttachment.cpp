@@ -11,14 +11,14 @@
 #include "feCore/CFActorNodeTransform.h"
 #include "feCore/CFMovingTransform.h"
 #include "feCore/CFSystem.h"
-#include "frRuntime/CECBaseRenderStateBlockStandIn.h"
+#include "frRuntime/CECBaseRenderStateBlock.h"
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFWorldNode.h"
 #include "frRuntime/CFWorldNodeAdvanced.h"
 #include "frRuntime/CFWorldNodePropStandIn.h"
 #include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
 #include "frRuntime/CFWorldSector.h"
-#include "frRuntime/NodeFactoryStandIns.h"
+#include "frRuntime/Runtime.h"
 #include "frRuntime/TFAttachmentInfo.h"
 
 #define WORLDNODE_TAG "File", 0, 0x1001

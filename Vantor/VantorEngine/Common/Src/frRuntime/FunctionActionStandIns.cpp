@@ -24,6 +24,7 @@ int frExecActionList(CFActionListEntry** actionList) { return !actionList || !*a
 void fPostLoadFixupActionList(CFActionListEntry*, CFMode_World*) {}
 void frRegisterActionList(CFActionListEntry*, CFMode_World*, unsigned int, unsigned int) {}
 void frUnregisterActionList(CFActionListEntry*) {}
+void frExecCompleteActionList(CFActionListEntry*) {}
 
 void frFreeActionList(CFActionListEntry** actionList) {
   CFActionListEntry* head = *actionList;
