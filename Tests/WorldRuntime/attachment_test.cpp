@@ -271,5 +271,6 @@ TEST_F(AttachmentTest, AFullPoolLeavesTheNodeUnattached) {
   parent->Delete();
   for (TestAdvancedNode* r : riders) EXPECT_EQ(r->attachmentInfo, nullptr);
   EXPECT_EQ(world->firstFreeAttachment, 0);
-  for (const TFAttachmentInfo& info : world->fAttachmentInfo) EXPECT_TRUE(!info.attachParent && !info.attachCRC);
+  for (int i = 0; i < FWORLD_NOOF_ATTACHMENTS; ++i)
+    EXPECT_TRUE(!world->fAttachmentInfo[i].attachParent && !world->fAttachmentInfo[i].attachCRC) << i;
 }

@@ -36,6 +36,7 @@ class NodeTest : public EntityClassTest {
   void SetUp() override {
     EntityClassTest::SetUp();
     world = new ("File", 0, 0x1001) CFMode_World(0, "CFMode_World");
+    world->fCreateAttachmentPool();
     sector = NewSector("World");
   }
   void TearDown() override {
@@ -46,6 +47,7 @@ class NodeTest : public EntityClassTest {
   }
   CFMode_World* NewWorld() {
     ownWorlds.push_back(new ("File", 0, 0x1001) CFMode_World(0, "CFMode_World"));
+    ownWorlds.back()->fCreateAttachmentPool();
     return ownWorlds.back();
   }
   CFWorldSector* NewSector(const char* name, CFMode_World* in = nullptr) {

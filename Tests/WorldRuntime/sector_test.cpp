@@ -273,7 +273,7 @@ TEST_F(SectorTest, ManyConditionNodesSortTheSameInAndBeyondTheScratchRegion) {
 }
 
 TEST_F(SectorTest, PackageNamesAndLoading) {
-  snprintf(world->rootPath, sizeof world->rootPath, "LV\\");
+  world->SetRootPath("LV");
   snprintf(world->worldName, sizeof world->worldName, "TestWorld");
   CFWorldSector* east = NewSector("East");
   east->fGeneratePackageName();

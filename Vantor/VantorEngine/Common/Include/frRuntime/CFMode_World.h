@@ -41,6 +41,38 @@ union TFWorldFlags {
 static_assert(sizeof(TFWorldFlags) == 4, "a flag word is 32 bits");
 
 #define FWORLD_NOOF_ATTACHMENTS 128
+#define FWORLD_NOOF_AUDIO_PACKAGES 6
+/// The most sectors a world may have (the enabled-sector bit array holds this many).
+#define FWORLD_MAX_SECTORS 1280
+/// The deepest nesting of node lists a script may have.
+#define FWORLD_MAX_NODE_LIST_DEPTH 64
+/// The script format version and format of world scripts.
+#define FWORLD_VWT_VERSION 124
+#define FWORLD_VWT_FORMAT 2
+
+class CFDataResource;
+class CFPackage;
+class CFWorldNodeSpriteBatches;
+struct TFSpriteEntry;
+struct TFSpriteBatch;
+
+/// The stage of a script's load while it is being parsed.
+enum EFFixupStage {
+  EFFIXUPSTAGE_PARSEHEADER = 0,
+  EFFIXUPSTAGE_PARSEDATA = 1,
+  EFFIXUPSTAGE_FREEVWT = 2,
+  EFFIXUPSTAGE_BALANCETREE = 3,
+  EFFIXUPSTAGE_SECTORS = 4,
+  EFFIXUPSTAGE_POSTPARSE = 5,
+  EFFIXUPSTAGE_TIDYUP = 6,
+};
+
+/// How much the world manages the lights.
+enum EFLightManagement {
+  EFLIGHTMANAGEMENT_NONE = 0,
+  EFLIGHTMANAGEMENT_BASIC = 1,
+  EFLIGHTMANAGEMENT_FULL = 2,
+};
 
 /// How the world's and the sectors' packages take memory.
 enum EFWorldPackageAllocation {
@@ -55,43 +87,135 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
  public:
   CFMode_World(unsigned int flags, const char* name);
   ~CFMode_World() override;
-  /// Names the world (at most 31 characters) and the root path of its packages.
-  virtual void SetWorld(const char* world, const char* rootPath, CFMode_World* parent);
 
+  // --- The mode ---
+  /// Takes the attachment pool and registers the script's data resource.
+  void Pushed(void* context) override;
+  /// Frees the loaded world; the mode can be pushed again and loads its world again.
+  void PostPop(void* context) override;
+  /// Dispatches by parse status: waiting, parsing, waiting for packages, failed, running.
+  void Update() override;
+  /// Asks for the script's package the first time the world is visible to updates.
+  void GainedVisibility(TFModeStackFocusFlags flags) override;
+  /// Lets go of the script's package.
+  void LostVisibility(TFModeStackFocusFlags flags) override;
+
+  // --- Settings ---
+  /// Names the world (at most 31 characters), sets the root path and the package group names.
+  virtual void SetWorld(const char* vWorldName, const char* vPackagePath, CFMode_World* oldWorld);
+  /// The root path of the world's packages, with one final backslash when not empty.
+  void SetRootPath(const char* path);
+  virtual void SetReservedPackageGroup(const char* name);
+  virtual void SetAudioHeapGroup(const char* name);
+  /// Keeps the audio packages the list still names and exchanges the others.
+  virtual void SetAudioPackages(const char* const* names, int noofPackages);
+  /// Releases everything the load made.
+  void Free();
+
+  // --- Making nodes and sectors ---
+  /// A new node of that type and subtype by the default factories; null for none.
+  virtual CFWorldNode* ReturnParseNode(char nodeType, char subType, unsigned int nodeCRC, CFEntityClass* entityClass);
+  /// A new sector for a sector block.
+  virtual CFWorldSector* ReturnParseSector(const char* sectorName, CFEntityClass* entityClass);
+
+  // --- Reading the script ---
+  /// Starts reading size bytes of script data; 0 (and FAILED) for a bad version or format.
+  int ParseVWTHeader(const char* data, unsigned int size, unsigned int parseFlags);
+  /// Reads blocks within the frame's budget; 1 when read to "end" or failed, 0 to go on next frame.
+  int ParseVWTData();
+  void ParseWorldBlock();
+  void ParseSectorBlock();
+  void ParseNodeList(CFWorldNode* parentNode, CFWorldSector* sector, CFWorldNodeRoom* room);
+  /// Ends the load as FAILED with a logged reason.
+  void fFailParse(const char* reason);
+
+  // --- The load stages ---
+  virtual void Update_WaitingForScript();
+  virtual void Update_ParsingScript();
+  virtual void Update_WaitingForGlobalPackage();
+  virtual void Update_ScriptParseFailed() {}
+  /// The running world's frame: the sectors' passes, then the attachments.
+  virtual void Update_Main();
+  /// 1 when every sector is fixed up and registered; 0 when the budget ran out.
+  virtual int FixupSectors();
+  virtual void PostLoadFixup(int passNumber, int sectorNum);
+  virtual void RegisterResourceClients(int sectorNum);
+  virtual void UnregisterResourceClients() {}
+  virtual void PreShutdown(int) {}
+  virtual void GlobalPackageLoaded() {}
+  virtual void PostScriptParse();
+  void BalanceBinarySearchTree();
+  virtual int SetCurrentSector(CFWorldSector* sectorPtr);
+  int GetVWTDataSize() const { return fVwtMemoryEstimate; }
+  /// Milliseconds since the budget's start exceed the budget.
+  bool fBudgetExceeded(unsigned long long startTicks) const;
+
+  // --- Nodes ---
   /// The node of that name CRC in the lookup tree (its sector through sectorPtr); without one, and
   /// with noSectors 0, the first sector of that CRC (as a node pointer); else null.
   CFWorldNode* FindNodeByCrc(unsigned int crc, CFWorldSector** sectorPtr, int noSectors);
-  /// A new node of that type and subtype by the default factories; null for none.
-  virtual CFWorldNode* ReturnParseNode(char nodeType, char subType, unsigned int nodeCRC, CFEntityClass* entityClass);
+  CFWorldSector* FindSectorByCrc(unsigned int crc);
   /// Brings every sector's poll-flag unions and the world's union over its sectors up to date.
   void ValidatePollFlags();
+  /// Makes the pool of noofAttachments records (done when the mode is pushed).
+  void fCreateAttachmentPool();
   /// A free attachment record, or null when all are in use.
   TFAttachmentInfo* fAllocateAttachmentInfo();
   /// Returns a record to the pool (cleared).
   void fFreeAttachmentInfo(TFAttachmentInfo* attachmentInfo);
 
+  int nextSectorIndex;
   CFWorldNode* bsTreeRoot;
-  char worldName[32];
+  float unitsPerMetre;
+  char worldName[64];
   TFWorldFlags worldFlags;
+  EFLightManagement manageLights;
+  EFFixupStage fixupStage;
   int currentFixupPassNumber;
+  int currentFixupSector;
+  int doneRegister;
+  float fixupTimeMS;
   int noofSectors;
   CFWorldSector** sectors;
   CFWorldSector* worldSector;
   CFWorldSector* currentSector;
-  char rootPath[128];  // the packages' root path
+  void* spriteVertices;
+  TFSpriteEntry* nextFreeSpriteEntry;
+  TFSpriteBatch* nextFreeSpriteBatch;
+  TFSpriteEntry* endSpriteEntries;  // the sprite block's bounds
+  TFSpriteBatch* endSpriteBatches;
+  int noofSharedVerts2D, noofSharedVerts3D;
   EFWorldPackageAllocation worldPackageAllocation;
   EFWorldPackageAllocation sectorPackageAllocation;
+  int noofSectorSlots;
+  int worldPackageSizeLimit, sectorPackageSizeLimit;
   char worldPackageGroupName[38];
   char sectorPackageGroupName[32];
+  EFWorldPackageAllocation audioPackageAllocation;
+  char audioHeapGroupName[32];
+  int audioHeapSizeLimit, noofAudioHeaps;
+  char worldAudioPackagePath[128];
+  CFPackage* worldAudioPackage;
+  CFPackage* audioPackages[FWORLD_NOOF_AUDIO_PACKAGES];
+  char packagePath[128];
+  CFDataResource* vwtResource;
+  _TBHeapPool* vwtHeapPool;
+  int fVwtMemoryEstimate;
   TFWorldPollFlags sectorPollFlags;
   int dirtySectorPolls;
   CFWorldNode** ecNodeList;  // one ring head per entity-class id
   CFWorldNodeRoom* currentRoom;
-  TFAttachmentInfo fAttachmentInfo[FWORLD_NOOF_ATTACHMENTS];
+  int maxRenderCallbacks;
+  int noofRenderCallbackActionLists;
+  CFActionListEntry** renderCallbackActionLists;
+  _TFBoundingBox bounds;
+  int maxVisibleNodes;
+  TFAttachmentInfo* fAttachmentInfo;  // the pool, while pushed
   short noofAttachments;
   short firstFreeAttachment;
   short lastAttachment;
-  int fixupTime;
-  int manageLights;
-  int renderCallbacks;
+  int currentPoll;
+
+ private:
+  int fNodeListDepth;
 };

@@ -60,6 +60,9 @@ const _TFNodeTypeInfo* frFindNodeTypeInfo(unsigned int keywordCRC);
 /// The default node factory table as built.
 void frResetNodeFactoryTable();
 
+/// Formats into a name buffer of size bytes, cut to fit; 1 when all of it fitted.
+int frFormatName(char* dst, unsigned int size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
 /// SECTOR: the sector's package; WORLD and SPOOF: the world's; anything else 0.
 unsigned int feGetPackageCRCFromLocation(EFDeployLocation deployLocation, unsigned int sectorPackageCRC,
                                          unsigned int worldPackageCRC);

@@ -15,6 +15,7 @@
 #include "feCore/CFPackageHandler.h"
 #include "feCore/CFResourceHandler.h"
 #include "frRuntime/CFMode_World.h"
+#include "frRuntime/Runtime.h"
 #include "frRuntime/CFWorldNodeAdvanced.h"
 #include "frRuntime/CFWorldNodeConditionStandIn.h"
 #include "frRuntime/CFWorldNodeRoomStandIn.h"
@@ -44,7 +45,7 @@ CFWorldSector::CFWorldSector(const char* name, CFEntityClass* vEntityClass, CFMo
       userPtr(nullptr) {
   clientType = EFRESCLIENT_SECTOR;
   clientFlags.loadLast = 1;
-  snprintf(ident, sizeof ident, "%s", name ? name : "");
+  frFormatName(ident, sizeof ident, "%s", name ? name : "");
   crc = bkStringLwrCRC(ident, 0);
   packageName[0] = 0;
   sectorFlags.allFlags = 0;
@@ -313,12 +314,12 @@ void CFWorldSector::PrioritiseConditionNodes() {
 // --- The package ---------------------------------------------------------------------------------
 
 void CFWorldSector::fGeneratePackageName() {
-  const char* path = world ? world->rootPath : "";
+  const char* path = world ? world->packagePath : "";
   const char* worldName = world ? world->worldName : "";
-  const int length = world && world->worldFlags.individualPackages
-                         ? snprintf(packageName, sizeof packageName, "%s%s_%s", path, worldName, ident)
-                         : snprintf(packageName, sizeof packageName, "%s%s", path, worldName);
-  if (length >= (int)sizeof packageName)
+  const int fitted = world && world->worldFlags.individualPackages
+                         ? frFormatName(packageName, sizeof packageName, "%s%s_%s", path, worldName, ident)
+                         : frFormatName(packageName, sizeof packageName, "%s%s", path, worldName);
+  if (!fitted)
     bkPrintf("CFWorldSector::fGeneratePackageName: *** WARNING package name of sector '%s' cut to '%s'\n", ident, packageName);
   for (char* p = packageName; *p; ++p) *p = (char)tolower((unsigned char)*p);
   SetPackageCRC(bkStringLwrCRC(packageName, 0));

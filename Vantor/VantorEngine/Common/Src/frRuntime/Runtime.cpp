@@ -2,6 +2,9 @@
 // factories by class name.
 #include "frRuntime/Runtime.h"
 
+#include <stdarg.h>
+#include <stdio.h>
+
 #include "bDisplay/renderState.h"
 #include "bKernel/crc.h"
 #include "bKernel/debug.h"
@@ -205,6 +208,15 @@ CFWorldNode* CFMode_World::ReturnParseNode(char nodeType, char subType, unsigned
   if (t >= EFWORLDNODETYPE_NOOF || subType < 0 || subType >= EFWORLDNODESUBTYPE_NOOF) return nullptr;
   TFNodeFactory factory = fNodeFactories[t][(int)subType];
   return factory ? factory() : nullptr;
+}
+
+int frFormatName(char* dst, unsigned int size, const char* format, ...) {
+  if (!size) return 0;
+  va_list args;
+  va_start(args, format);
+  const int n = vsnprintf(dst, size, format, args);
+  va_end(args);
+  return n >= 0 && (unsigned int)n < size;
 }
 
 // --- Services of the node kinds ------------------------------------------------------------------
