@@ -160,4 +160,92 @@ void WriteAdvancedRecord(WorldScript& out, const AdvancedRecordDesc& d) {
   out.LineEnd();
 }
 
+bool WsKeywordIsAdvanced(const std::string& keyword) {
+  static const char* const kDrawn[] = {"prop",  "dynamic_light", "skybox", "spline", "refpoint", "simulation_object",
+                                      "camera", "effect", "room", "portal", "sprite_batches", "group", "decalsystem",
+                                      "overlayset", "splash", "advancednode"};
+  std::string lower;
+  for (char c : keyword) lower += (char)(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  for (const char* k : kDrawn)
+    if (lower == k) return true;
+  return false;
+}
+
+void WriteNodeList(WorldScript& out, const std::vector<WsNode>& nodes) {
+  out.Int((int64_t)nodes.size()).LineEnd();
+  for (const WsNode& n : nodes) {
+    out.Word(n.keyword).Str(n.name);
+    WriteEntityClassRecord(out, n.entityClass);
+    out.Str(n.className).LineEnd();
+    std::string lower;
+    for (char c : n.keyword) lower += (char)(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (lower != "dummy") {
+      WriteNodeRecord(out, n.record);
+      if (WsKeywordIsAdvanced(n.keyword)) WriteAdvancedRecord(out, n.advanced);
+      out.Append(n.kindData);
+    }
+    out.Int(n.children.empty() ? 0 : 1).LineEnd();
+    if (!n.children.empty()) WriteNodeList(out, n.children);
+  }
+}
+
+void WriteWorld(WorldScript& out, const WsWorld& w) {
+  out.Int(w.version).Word(w.headerWord).Int(w.format).Int(w.memoryEstimate).LineEnd();
+  const WsWorldBlock& b = w.world;
+  out.Word("world").LineEnd();
+  out.Int(b.heapPoolNodes).Int(b.poolSectorPackages).Int(b.individualPackages).Int(b.languagesAsPackages);
+  out.Int(b.worldAllocation).Int(b.sectorAllocation).Str(b.worldGroup).Str(b.sectorGroup);
+  out.Int(b.sectorSlots).Int(b.worldPackageKB).Int(b.sectorPackageKB).LineEnd();
+  out.Int(b.sprites).Int(b.spriteEntries).Int(b.spriteBatches).Float(b.unitsPerMetre);
+  out.Int(b.verts2D).Int(b.verts3D).Int(b.lightingRig).Str(b.audioPackage).Int(b.audioGroups);
+  if (b.audioGroups) {
+    out.Int(b.createAudioGroup);
+    if (b.createAudioGroup)
+      out.Int(b.audioHeaps).Int(b.audioHeapKB);
+    else
+      out.Str(b.audioGroupName);
+  }
+  out.Int(0);  // render-callback lists
+  for (float v : b.bounds) out.Float(v);
+  out.Int(b.sectorCount != kWsAutoCount ? b.sectorCount : (int64_t)w.sectors.size()).LineEnd();
+  for (const WsSector& s : w.sectors) {
+    out.Word("sector").Str(s.name);
+    WriteEntityClassRecord(out, s.entityClass);
+    out.Str(s.className).LineEnd();
+    for (int c : s.ambient) out.Int(c);
+    out.Int(s.localAmbient).Int(s.fogEnabled);
+    for (int c : s.fog) out.Int(c);
+    out.Float(s.fogNear).Float(s.fogFar).Float(s.fogFade).Int(s.localFog);
+    for (int c : s.clear) out.Int(c);
+    out.Int(s.enabled).Int(s.visible).Int(s.packageNeeded).Int(s.alwaysLoaded).Int(s.alwaysVisible);
+    out.Int(s.hideWhenNotLoaded).Int(s.pauseWhenNotLoaded).Int(s.pooled).Int(s.useReservedBlock).Int(s.customReservedBlock);
+    if (s.customReservedBlock) out.Hex(s.reservedGroup);
+    for (float v : s.bounds) out.Float(v);
+    out.Int((int64_t)s.batches.size()).LineEnd();
+    for (const WsSpriteBatch& batch : s.batches) {
+      out.Int((int64_t)batch.sprites.size()).Hex(batch.textureCRC);
+      if (batch.textureCRC) out.Int(batch.textureDeployLocation);
+      out.Int(batch.alphaBlendMode).LineEnd();
+      for (const WsSprite& sp : batch.sprites) {
+        for (float v : sp.position) out.Float(v);
+        out.Float(sp.width).Float(sp.height).Float(sp.angle).Int(sp.uFlip).Int(sp.vFlip);
+        for (int c : sp.colour) out.Int(c);
+        out.Float(sp.zBias).Hex(sp.crc).LineEnd();
+      }
+    }
+    const int64_t count = s.nodeCount != kWsAutoCount ? s.nodeCount : (int64_t)s.nodes.size();
+    out.Int(count).LineEnd();
+    if (count) WriteNodeList(out, s.nodes);
+  }
+  if (!w.globalClasses.empty()) {
+    out.Word("globalclasses").LineEnd();
+    for (const EntityClassRecordDesc& c : w.globalClasses) WriteEntityClassRecord(out, c);
+    EntityClassRecordDesc none;
+    none.none = true;
+    WriteEntityClassRecord(out, none);
+    out.LineEnd();
+  }
+  if (w.end) out.Word("end").LineEnd();
+}
+
 }  // namespace qftools

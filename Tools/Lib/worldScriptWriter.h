@@ -11,6 +11,9 @@
 
 namespace qftools {
 
+/// A count the writer takes from what it writes.
+constexpr int kWsAutoCount = INT32_MIN;
+
 enum class WsKind { Word, String, S8, U8, S16, U16, S32, Hex, Float, Comment, LineEnd };
 
 struct WsToken {
@@ -134,5 +137,85 @@ struct AdvancedRecordDesc {
   }
 };
 void WriteAdvancedRecord(WorldScript& out, const AdvancedRecordDesc& desc);
+
+// --- Whole worlds -------------------------------------------------------------------------------
+
+/// One node record of a node list, with its children.
+struct WsNode {
+  std::string keyword = "node";
+  std::string name;
+  EntityClassRecordDesc entityClass = AdvancedRecordDesc::NoEntityClass();
+  std::string className;
+  NodeRecordDesc record;
+  AdvancedRecordDesc advanced;  // written for the drawn kinds (see WsKeywordIsAdvanced)
+  WorldScript kindData;         // the kind's own record after the common (and advanced) one
+  std::vector<WsNode> children;
+};
+/// Whether nodes of the keyword's kind read the advanced record (the drawn node types).
+bool WsKeywordIsAdvanced(const std::string& keyword);
+/// A node list: the count, then each record and its children.
+void WriteNodeList(WorldScript& out, const std::vector<WsNode>& nodes);
+
+struct WsSprite {
+  float position[3] = {0, 0, 0};
+  float width = 1, height = 1, angle = 0;
+  int uFlip = 0, vFlip = 0;
+  int colour[4] = {127, 127, 127, 127};
+  float zBias = 0;
+  uint32_t crc = 0;
+};
+struct WsSpriteBatch {
+  uint32_t textureCRC = 0;
+  int textureDeployLocation = 1;
+  int alphaBlendMode = 0;
+  std::vector<WsSprite> sprites;
+};
+
+struct WsSector {
+  std::string name;
+  EntityClassRecordDesc entityClass = AdvancedRecordDesc::NoEntityClass();
+  std::string className;
+  int ambient[3] = {0, 0, 0};
+  int localAmbient = 0, fogEnabled = 0;
+  int fog[3] = {0, 0, 0};
+  float fogNear = 0, fogFar = 0, fogFade = 0;
+  int localFog = 0;
+  int clear[4] = {0, 0, 0, 0};
+  int enabled = 1, visible = 1, packageNeeded = 0, alwaysLoaded = 0, alwaysVisible = 0, hideWhenNotLoaded = 0,
+      pauseWhenNotLoaded = 0, pooled = 0, useReservedBlock = 0, customReservedBlock = 0;
+  uint32_t reservedGroup = 0;
+  float bounds[6] = {0, 0, 0, 0, 0, 0};
+  std::vector<WsSpriteBatch> batches;
+  std::vector<WsNode> nodes;
+  int nodeCount = kWsAutoCount;  // or a count written beside the node list
+};
+
+struct WsWorldBlock {
+  int heapPoolNodes = 0, poolSectorPackages = 0, individualPackages = 0, languagesAsPackages = 0;
+  int worldAllocation = 0, sectorAllocation = 0;
+  std::string worldGroup, sectorGroup;
+  int sectorSlots = 0, worldPackageKB = 0, sectorPackageKB = 0;
+  int sprites = 0, spriteEntries = 0, spriteBatches = 0;
+  float unitsPerMetre = 1.0f;
+  int verts2D = 0, verts3D = 0, lightingRig = 0;
+  std::string audioPackage;
+  int audioGroups = 0, createAudioGroup = 1, audioHeaps = 0, audioHeapKB = 0;
+  std::string audioGroupName;
+  float bounds[6] = {0, 0, 0, 0, 0, 0};
+  int sectorCount = kWsAutoCount;  // or the count written
+};
+
+struct WsWorld {
+  int version = 124;
+  std::string headerWord = "vwtm";
+  int format = 2;
+  int memoryEstimate = 0;
+  WsWorldBlock world;
+  std::vector<WsSector> sectors;
+  std::vector<EntityClassRecordDesc> globalClasses;  // written as a "globalclasses" block when not empty
+  bool end = true;
+};
+/// The header, the "world" block, each "sector" block, the "globalclasses" block and "end".
+void WriteWorld(WorldScript& out, const WsWorld& world);
 
 }  // namespace qftools

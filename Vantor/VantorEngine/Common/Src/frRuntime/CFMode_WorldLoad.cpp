@@ -146,9 +146,11 @@ void CFMode_World::ParseWorldBlock() {
     return;
   }
   if (noofSprites) {
-    const unsigned int vertexBytes = (unsigned int)noofSprites * 6u * 32u;
-    const unsigned int bytes = vertexBytes + (unsigned int)noofEntries * sizeof(TFSpriteEntry) +
-                               (unsigned int)noofBatches * sizeof(TFSpriteBatch);
+    // Each part starts on an 8-byte boundary, so the batches' pointers are aligned.
+    const auto round8 = [](unsigned int n) { return (n + 7u) & ~7u; };
+    const unsigned int vertexBytes = round8((unsigned int)noofSprites * 6u * 32u);
+    const unsigned int entryBytes = round8((unsigned int)noofEntries * (unsigned int)sizeof(TFSpriteEntry));
+    const unsigned int bytes = vertexBytes + entryBytes + (unsigned int)noofBatches * (unsigned int)sizeof(TFSpriteBatch);
     bkHeapFree(spriteVertices);
     spriteVertices = bkHeapCalloc(bytes, 0, WORLD_ARRAY_TAG);
     if (!spriteVertices) {
@@ -157,7 +159,7 @@ void CFMode_World::ParseWorldBlock() {
     }
     nextFreeSpriteEntry = (TFSpriteEntry*)((char*)spriteVertices + vertexBytes);
     endSpriteEntries = nextFreeSpriteEntry + noofEntries;
-    nextFreeSpriteBatch = (TFSpriteBatch*)endSpriteEntries;
+    nextFreeSpriteBatch = (TFSpriteBatch*)((char*)spriteVertices + vertexBytes + entryBytes);
     endSpriteBatches = nextFreeSpriteBatch + noofBatches;
   }
   unitsPerMetre = fGetNextFloat();
@@ -535,7 +537,8 @@ int CFMode_World::FixupSectors() {
   if (!doneRegister) {
     for (; currentFixupSector < noofSectors;) {
       RegisterResourceClients(currentFixupSector++);
-      if (fBudgetExceeded(start)) return 0;
+      // Nothing is left after the last sector: the fix-up ends in this frame.
+      if (currentFixupSector < noofSectors && fBudgetExceeded(start)) return 0;
     }
     doneRegister = 1;
   }
