@@ -7,6 +7,7 @@
 #include "feCore/CFModeStack.h"
 #include "feCore/CFSystem.h"
 #include "feCore/feClient.h"
+#include "frRuntime/Runtime.h"
 
 static _TBEventClient* gDiskErrorClient = nullptr;
 static _TBEventClient* gResetClient = nullptr;
@@ -19,6 +20,7 @@ void feClientInit(int*, unsigned int*, void**) {}
 void feRegisterClientClasses() {
   feSystem->applicationName = "Quillfin06";
   RegisterInputRecorderMode();
+  frInitRuntimeEx(EFENTITYCLASSID_NOOF);
   feEnvVars->SetNumericVar("dispflags", feGetVarInt("dispflags", "df", 0) + 8, 1);
 }
 

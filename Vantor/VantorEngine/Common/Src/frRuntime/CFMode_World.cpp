@@ -197,10 +197,10 @@ void CFMode_World::Pushed(void* context) {
   CFMode::Pushed(context);
   fCreateAttachmentPool();
   if (!worldFlags.storageOnly) {
-    GetCameraContext();
-    GetLightingContext();
-    GetDisplayContext();
-    GetSoundContext();
+    if (!cameraContext) SetCameraContext(GetCameraContext());
+    if (!lightingContext) SetLightingContext(GetLightingContext());
+    if (!displayContext) SetDisplayContext(GetDisplayContext());
+    if (!soundContext) SetSoundContext(GetSoundContext());
   }
   if (!vwtResource) {
     char resourceName[64], packageName[64];
