@@ -146,6 +146,11 @@ void CFWorldFileParser::fReadToken(char* token, int capacity) {
     StoreText(token, capacity, "");
     return;
   }
+  // A skipped number needs no text.
+  if (!token && type >= EFEBTOKEN_S8 && type < EFEBTOKEN_STRING) {
+    vwtPos += 1 + kPayload[type];
+    return;
+  }
   if (type >= EFEBTOKEN_S8 && type <= EFEBTOKEN_S32) {
     int ok;
     snprintf(text, sizeof text, "%d", fReadBinaryInt(&ok));
