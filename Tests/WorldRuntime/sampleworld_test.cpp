@@ -30,6 +30,7 @@ TEST_F(LoadTest, TheSampleWorldLoadsTheSameInBothForms) {
     ASSERT_NE(gate, nullptr);
     EXPECT_EQ(gate->type, EFWORLDNODETYPE_TRIGGER);
     EXPECT_TRUE(gate->nodeFlags.timerActive);
+    EXPECT_STREQ(world->worldAudioPackagePath, "lv\\nosuchaudio");
     described[binary] = Describe(world);
   }
   EXPECT_EQ(described[0], described[1]);
@@ -58,7 +59,8 @@ TEST(SampleWorld, TheExecutableLoadsItHeadless) {
   const std::string log = qftest::ReadFile(dir + "/debugLog.txt");
   size_t at = 0;
   for (const char* line : {"CFMode_World::SetWorld: world 'testworld' path 'lv\\'", "lv\\testworld_vwtm loaded",
-                           "world 'testworld': PARSING", "world 'testworld': LOADINGPACKAGE", "world 'testworld': SUCCESS",
+                           "world 'testworld': PARSING", "world 'testworld': LOADINGPACKAGE",
+                           "package lv\\nosuchaudio not found", "world 'testworld': SUCCESS",
                            "Resource list is clean"}) {
     const size_t p = log.find(line, at);
     ASSERT_NE(p, std::string::npos) << "missing or out of order: " << line << "\n" << log;

@@ -64,6 +64,16 @@ TEST_F(LoadTest, StorageOnlyWorldsAreNeverDrawn) {
   EXPECT_EQ(store.renderCallbackActionLists, nullptr);
   EXPECT_TRUE(store.modeFlags.isWorld);
   EXPECT_EQ(store.parserWorldPtr, &store);
+  // Loaded, a drawn world has its visibility lists and a storage-only one none.
+  for (bool storage : {false, true}) {
+    NewWorld(SmallWorld(), true);
+    world->worldFlags.storageOnly = storage;
+    Load();
+    ASSERT_EQ(world->parseStatus, EFPARSESTATUS_SUCCESS);
+    EXPECT_EQ(world->visibleNodeList != nullptr, !storage);
+    EXPECT_EQ(world->visibleSectorList != nullptr, !storage);
+    EXPECT_EQ(world->prepList != nullptr, !storage);
+  }
 }
 
 TEST_F(LoadTest, TheAttachmentPool) {

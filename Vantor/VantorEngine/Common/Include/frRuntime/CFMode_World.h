@@ -50,7 +50,9 @@ static_assert(sizeof(TFWorldFlags) == 4, "a flag word is 32 bits");
 #define FWORLD_VWT_VERSION 124
 #define FWORLD_VWT_FORMAT 2
 
+class CFActorResource;
 class CFDataResource;
+struct TBDataArrayWide;
 class CFPackage;
 class CFWorldNodeSpriteBatches;
 struct TFSpriteEntry;
@@ -209,6 +211,10 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   int noofRenderCallbackActionLists;
   CFActionListEntry** renderCallbackActionLists;
   _TFBoundingBox bounds;
+  TBDataArrayWide* visibleNodeList;    // made when the load tidies up; none for a storage-only world
+  TBDataArrayWide* visibleSectorList;
+  CFActorResource** prepList;
+  int prepListCount;
   int maxVisibleNodes;
   TFAttachmentInfo* fAttachmentInfo;  // the pool, while pushed
   short noofAttachments;

@@ -58,6 +58,10 @@ CFMode_World::CFMode_World(unsigned int flags, const char* name)
       maxRenderCallbacks(0),
       noofRenderCallbackActionLists(0),
       renderCallbackActionLists(nullptr),
+      visibleNodeList(nullptr),
+      visibleSectorList(nullptr),
+      prepList(nullptr),
+      prepListCount(0),
       maxVisibleNodes(1024),
       fAttachmentInfo(nullptr),
       noofAttachments(FWORLD_NOOF_ATTACHMENTS),
@@ -106,6 +110,9 @@ CFMode_World::CFMode_World(unsigned int flags, const char* name)
 }
 
 CFMode_World::~CFMode_World() {
+  bkHeapFree(prepList);
+  bkHeapFree(visibleNodeList);
+  bkHeapFree(visibleSectorList);
   Free();
   for (int i = 0; i < noofRenderCallbackActionLists; ++i) frFreeActionList(&renderCallbackActionLists[i]);
   bkHeapFree(renderCallbackActionLists);
@@ -239,6 +246,12 @@ void CFMode_World::LostVisibility(TFModeStackFocusFlags flags) {
 }
 
 void CFMode_World::PostPop(void* context) {
+  bkHeapFree(prepList);
+  bkHeapFree(visibleNodeList);
+  bkHeapFree(visibleSectorList);
+  prepList = nullptr;
+  visibleNodeList = visibleSectorList = nullptr;
+  prepListCount = 0;
   Free();
   parseStatus = EFPARSESTATUS_NOTPARSED;
   CFMode::PostPop(context);

@@ -10,6 +10,7 @@
 #include "bKernel/debug.h"
 #include "bKernel/heap.h"
 #include "bKernel/timer.h"
+#include "bMaths/dataArray.h"
 #include "feCore/CFDataResource.h"
 #include "feCore/CFDisplayContext.h"
 #include "feCore/CFPackage.h"
@@ -507,6 +508,11 @@ void CFMode_World::Update_ParsingScript() {
       fixupStage = EFFIXUPSTAGE_TIDYUP;
       break;
     case EFFIXUPSTAGE_TIDYUP:
+      if (!worldFlags.storageOnly) {
+        if (!visibleNodeList) visibleNodeList = bmDataArrayCreateWide(maxVisibleNodes, 0);
+        if (!visibleSectorList) visibleSectorList = bmDataArrayCreateWide(16, 0);
+        if (!prepList) prepList = (CFActorResource**)bkHeapCalloc((unsigned int)maxVisibleNodes * sizeof(CFActorResource*), 0, WORLD_ARRAY_TAG);
+      }
       parseStatus = EFPARSESTATUS_LOADINGPACKAGE;
       bkPrintf("CFMode_World: world '%s': LOADINGPACKAGE\n", worldName);
       break;
