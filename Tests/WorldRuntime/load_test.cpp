@@ -373,3 +373,23 @@ TEST_F(LoadTest, AScriptCutAnywhereFailsAndNeverWaitsForEver) {
     Shared()->InitEntityClass();
   }
 }
+
+TEST_F(LoadTest, NodesCanComeFromTheWorldsOwnPool) {
+  const struct {
+    const char* what;
+    int estimate;
+    EFParseStatus status;
+  } cases[] = {{"room for every node", 256 * 1024, EFPARSESTATUS_SUCCESS},
+               {"an estimate too large for the heap: no pool, the heap serves", 0x7FFFFFFF, EFPARSESTATUS_SUCCESS}};
+  for (const auto& c : cases) {
+    WsWorld w = SmallWorld();
+    w.world.heapPoolNodes = 1;
+    w.memoryEstimate = c.estimate;
+    NewWorld(w, true);
+    Load();
+    EXPECT_EQ(world->parseStatus, c.status) << c.what;
+    EXPECT_TRUE(world->worldFlags.heapPoolNodes);
+    EXPECT_NE(FindNode(world, "lamp"), nullptr) << c.what;
+    EXPECT_EQ(world->GetVWTDataSize(), c.estimate);
+  }
+}
