@@ -299,6 +299,7 @@ TEST_F(LoadTest, MalformedScriptsFailWithAReason) {
       {"more sector blocks than announced", [](WsWorld& w) { w.world.sectorCount = 1; }},
       {"a negative node count", [](WsWorld& w) { w.sectors[1].nodeCount = -2; }},
       {"a negative sprite count", [](WsWorld& w) { w.world.sprites = -1; }},
+      {"a huge shared vertex count", [](WsWorld& w) { w.world.verts3D = 0x7FFFFFFF; }},
       {"sprites beyond the block", [](WsWorld& w) {
          w.world.sprites = 1;
          w.world.spriteEntries = 1;

@@ -4,6 +4,7 @@
 // and drawing a world are still to come.)
 #pragma once
 #include "feCore/CFMode.h"
+#include "feCore/CFSharedVertexBuffer.h"
 #include "frRuntime/CFWorldFileParser.h"
 #include "frRuntime/CFWorldNode.h"
 #include "frRuntime/Runtime.h"
@@ -51,6 +52,7 @@ static_assert(sizeof(TFWorldFlags) == 4, "a flag word is 32 bits");
 #define FWORLD_VWT_FORMAT 2
 
 class CFActorResource;
+class CFLightsource;
 class CFDataResource;
 struct TBDataArrayWide;
 class CFPackage;
@@ -152,6 +154,16 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   /// Milliseconds since the budget's start exceed the budget.
   bool fBudgetExceeded(unsigned long long startTicks) const;
 
+  // --- Shared vertex buffers: the world's own when it has them, else the system's ---
+  void* Lock2DVertexBuffer(int* vertsAvailable, int noofVertsRequired);
+  void* Lock3DVertexBuffer(int* vertsAvailable, int noofVertsRequired);
+  void* LockTextVertexBuffer(int* vertsAvailable, int noofVertsRequired);
+  void UnlockAndDraw2DVertexBuffer(int noofVertsAdded, int primType, char* description);
+  void UnlockAndDraw3DVertexBuffer(int noofVertsAdded, int primType, char* description);
+  void UnlockAndDrawTextVertexBuffer(int noofVertsAdded, int primType, char* description);
+  /// Keeps the current camera's position as lastCameraPos.
+  void fTakeCameraPosition();
+
   // --- Nodes ---
   /// The node of that name CRC in the lookup tree (its sector through sectorPtr); without one, and
   /// with noSectors 0, the first sector of that CRC (as a node pointer); else null.
@@ -186,6 +198,8 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   TFSpriteBatch* nextFreeSpriteBatch;
   TFSpriteEntry* endSpriteEntries;  // the sprite block's bounds
   TFSpriteBatch* endSpriteBatches;
+  CFSharedVertexBuffer sharedVerts2D, sharedVerts3D;
+  CFSharedVertexBuffer* sharedTextVerts;  // the buffer text is drawn from: sharedVerts3D
   int noofSharedVerts2D, noofSharedVerts3D;
   EFWorldPackageAllocation worldPackageAllocation;
   EFWorldPackageAllocation sectorPackageAllocation;
@@ -215,8 +229,11 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   TBDataArrayWide* visibleSectorList;
   CFActorResource** prepList;
   int prepListCount;
+  float lastCameraPos[4];
   int maxVisibleNodes;
+  CFLightsource* lightPool[8];  // the lights added under full light management
   TFAttachmentInfo* fAttachmentInfo;  // the pool, while pushed
+  unsigned short maxActiveLights;
   short noofAttachments;
   short firstFreeAttachment;
   short lastAttachment;

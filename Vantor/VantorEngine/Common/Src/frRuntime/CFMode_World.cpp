@@ -9,7 +9,10 @@
 #include "bKernel/crc.h"
 #include "bKernel/debug.h"
 #include "bKernel/heap.h"
+#include "feCore/CFCamera.h"
 #include "feCore/CFDataResource.h"
+#include "feCore/CFLightingContext.h"
+#include "feCore/CFLightsource.h"
 #include "feCore/CFEnvironmentVars.h"
 #include "feCore/CFPackage.h"
 #include "feCore/CFPackageHandler.h"
@@ -38,6 +41,7 @@ CFMode_World::CFMode_World(unsigned int flags, const char* name)
       nextFreeSpriteBatch(nullptr),
       endSpriteEntries(nullptr),
       endSpriteBatches(nullptr),
+      sharedTextVerts(&sharedVerts3D),
       noofSharedVerts2D(0),
       noofSharedVerts3D(0),
       worldPackageAllocation(EFWORLDALLOCATION_UNLIMITED),
@@ -64,6 +68,7 @@ CFMode_World::CFMode_World(unsigned int flags, const char* name)
       prepListCount(0),
       maxVisibleNodes(1024),
       fAttachmentInfo(nullptr),
+      maxActiveLights(8),
       noofAttachments(FWORLD_NOOF_ATTACHMENTS),
       firstFreeAttachment(0),
       lastAttachment(-1),
@@ -78,7 +83,10 @@ CFMode_World::CFMode_World(unsigned int flags, const char* name)
   worldName[0] = packagePath[0] = worldAudioPackagePath[0] = audioHeapGroupName[0] = 0;
   worldPackageGroupName[0] = sectorPackageGroupName[0] = 0;
   for (CFPackage*& p : audioPackages) p = nullptr;
+  for (CFLightsource*& l : lightPool) l = nullptr;
   memset(&bounds, 0, sizeof bounds);
+  lastCameraPos[0] = lastCameraPos[1] = lastCameraPos[2] = 0.0f;
+  lastCameraPos[3] = 1.0f;
 
   // The budget is a percentage of one frame's time: 50 at 50 frames per second is 10 milliseconds.
   const float fps = feSystem && feSystem->targetFPS[0] > 0.0f ? feSystem->targetFPS[0] : (float)feGetVarInt("fps", "f", 50);
@@ -205,7 +213,12 @@ void CFMode_World::Pushed(void* context) {
   fCreateAttachmentPool();
   if (!worldFlags.storageOnly) {
     if (!cameraContext) SetCameraContext(GetCameraContext());
-    if (!lightingContext) SetLightingContext(GetLightingContext());
+    if (!lightingContext) {
+      SetLightingContext(GetLightingContext());
+      // Under full management the world keeps lights of its own in the context.
+      if (lightingContext && manageLights == EFLIGHTMANAGEMENT_FULL)
+        for (int i = 0; i < maxActiveLights && i < 8; ++i) lightPool[i] = lightingContext->AddLight(nullptr, 0, 1);
+    }
     if (!displayContext) SetDisplayContext(GetDisplayContext());
     if (!soundContext) SetSoundContext(GetSoundContext());
   }
@@ -221,7 +234,57 @@ void CFMode_World::Pushed(void* context) {
         vwtResource = static_cast<CFDataResource*>(kept);
       }
     }
+    fTakeCameraPosition();
   }
+}
+
+void CFMode_World::fTakeCameraPosition() {
+  if (!fCurrentCamera) return;
+  if (CFTransform* view = fCurrentCamera->GetViewTransform()) memcpy(lastCameraPos, view->position, sizeof lastCameraPos);
+}
+
+// --- Shared vertex buffers -----------------------------------------------------------------------
+
+void* CFMode_World::Lock2DVertexBuffer(int* vertsAvailable, int noofVertsRequired) {
+  if (noofSharedVerts2D) return sharedVerts2D.Lock(vertsAvailable, noofVertsRequired);
+  if (feSystem) return feSystem->sharedVerts2D.Lock(vertsAvailable, noofVertsRequired);
+  if (vertsAvailable) *vertsAvailable = 0;
+  return nullptr;
+}
+
+void* CFMode_World::Lock3DVertexBuffer(int* vertsAvailable, int noofVertsRequired) {
+  if (noofSharedVerts3D) return sharedVerts3D.Lock(vertsAvailable, noofVertsRequired);
+  if (feSystem) return feSystem->sharedVerts3D.Lock(vertsAvailable, noofVertsRequired);
+  if (vertsAvailable) *vertsAvailable = 0;
+  return nullptr;
+}
+
+void* CFMode_World::LockTextVertexBuffer(int* vertsAvailable, int noofVertsRequired) {
+  if (!sharedTextVerts) return nullptr;
+  if (sharedTextVerts == &sharedVerts2D) return Lock2DVertexBuffer(vertsAvailable, noofVertsRequired);
+  if (sharedTextVerts == &sharedVerts3D) return Lock3DVertexBuffer(vertsAvailable, noofVertsRequired);
+  return sharedTextVerts->Lock(vertsAvailable, noofVertsRequired);
+}
+
+void CFMode_World::UnlockAndDraw2DVertexBuffer(int noofVertsAdded, int primType, char* description) {
+  if (noofSharedVerts2D)
+    sharedVerts2D.UnlockAndDraw(noofVertsAdded, primType, description);
+  else if (feSystem)
+    feSystem->sharedVerts2D.UnlockAndDraw(noofVertsAdded, primType, description);
+}
+
+void CFMode_World::UnlockAndDraw3DVertexBuffer(int noofVertsAdded, int primType, char* description) {
+  if (noofSharedVerts3D)
+    sharedVerts3D.UnlockAndDraw(noofVertsAdded, primType, description);
+  else if (feSystem)
+    feSystem->sharedVerts3D.UnlockAndDraw(noofVertsAdded, primType, description);
+}
+
+void CFMode_World::UnlockAndDrawTextVertexBuffer(int noofVertsAdded, int primType, char* description) {
+  if (sharedTextVerts && sharedTextVerts->noof)
+    sharedTextVerts->UnlockAndDraw(noofVertsAdded, primType, description);
+  else if (feSystem)
+    feSystem->sharedVerts3D.UnlockAndDraw(noofVertsAdded, primType, description);
 }
 
 void CFMode_World::GainedVisibility(TFModeStackFocusFlags flags) {
@@ -306,10 +369,16 @@ void CFMode_World::Free() {
     if (audioPackageAllocation == EFWORLDALLOCATION_CREATEGROUP)
       fePackageHandler->ClearReservedBlocks(bkStringCRC(audioHeapGroupName, 0));
   }
+  sharedVerts2D.Destroy();
+  sharedVerts3D.Destroy();
   bkHeapFree(fAttachmentInfo);
   fAttachmentInfo = nullptr;
   firstFreeAttachment = 0;
   lastAttachment = -1;
+  for (CFLightsource*& light : lightPool) {
+    if (light) light->Release();
+    light = nullptr;
+  }
 }
 
 // --- Nodes, sectors, polls, attachments ----------------------------------------------------------

@@ -166,6 +166,11 @@ void CFMode_World::ParseWorldBlock() {
   unitsPerMetre = fGetNextFloat();
   noofSharedVerts2D = fGetNextInt();
   noofSharedVerts3D = fGetNextInt();
+  if (noofSharedVerts2D < 0 || noofSharedVerts3D < 0 || noofSharedVerts2D > 0x100000 || noofSharedVerts3D > 0x100000) {
+    noofSharedVerts2D = noofSharedVerts3D = 0;
+    fFailParse("a shared vertex count is negative or too large");
+    return;
+  }
   fGetNextInt();  // the lighting rig's size: the lighting rig is not built yet
   fGetNextToken(worldAudioPackagePath, sizeof worldAudioPackagePath);
   if (!fGetNextInt()) {
@@ -624,6 +629,8 @@ static bool IsCreatedGroup(EFWorldPackageAllocation a) {
 }
 
 void CFMode_World::PostScriptParse() {
+  if (noofSharedVerts2D > 0) sharedVerts2D.Create(BVERTTYPE_SINGLE2D, noofSharedVerts2D);
+  if (noofSharedVerts3D > 0) sharedVerts3D.Create(BVERTTYPE_SINGLE, noofSharedVerts3D);
   if (fePackageHandler) {
     if (!worldFlags.quickReload) {
       if (IsCreatedGroup(worldPackageAllocation))
@@ -658,6 +665,7 @@ void CFMode_World::PostScriptParse() {
       worldAudioPackage = fePackageHandler->SetPackagePriority(worldAudioPackagePath, EFPACKAGEPRIORITY_NEEDED, this, 0);
   }
   if (!currentSector) SetCurrentSector(worldSector);
+  fTakeCameraPosition();
   worldFlags.quickReload = 0;
 }
 
