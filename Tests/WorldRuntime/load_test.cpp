@@ -394,3 +394,33 @@ TEST_F(LoadTest, NodesCanComeFromTheWorldsOwnPool) {
     EXPECT_EQ(world->GetVWTDataSize(), c.estimate);
   }
 }
+
+TEST_F(LoadTest, ScriptsWithBytesChangedEndWithoutHarm) {
+  // Each script is its own block of exactly its size: a read past it or a wild count is caught.
+  WsWorld w = SmallWorld();
+  w.world.sprites = 1;
+  w.world.spriteEntries = 1;
+  w.world.spriteBatches = 1;
+  qftools::WsSpriteBatch b;
+  b.sprites.resize(1);
+  w.sectors[1].batches = {b};
+  for (bool binary : {false, true}) {
+    qftools::WorldScript s;
+    qftools::WriteWorld(s, w);
+    const std::vector<unsigned char> whole = Form(s, binary);
+    unsigned int seed = 2027;
+    for (int round = 0; round < 300; ++round) {
+      std::vector<unsigned char> spoilt = whole;
+      for (int k = 0; k < 1 + round % 4; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        const size_t at = (seed >> 8) % spoilt.size();
+        seed = seed * 1103515245u + 12345u;
+        spoilt[at] = (unsigned char)(seed >> 16);
+      }
+      NewWorld(spoilt);
+      const int frames = Load(60);
+      ASSERT_LT(frames, 60) << "round " << round << (binary ? " (binary)" : " (text)");
+      Shared()->InitEntityClass();
+    }
+  }
+}

@@ -112,7 +112,10 @@ CFMode_World::CFMode_World(unsigned int flags, const char* name)
       renderCallbackActionLists =
           (CFActionListEntry**)bkHeapCalloc((unsigned int)maxRenderCallbacks * sizeof(CFActionListEntry*), 0, WORLD_ARRAY_TAG);
   }
-  manageLights = (EFLightManagement)feGetVarInt("managelights", "ml", 2);
+  const int lights = feGetVarInt("managelights", "ml", 2);
+  manageLights = lights <= EFLIGHTMANAGEMENT_NONE ? EFLIGHTMANAGEMENT_NONE
+                 : lights >= EFLIGHTMANAGEMENT_FULL ? EFLIGHTMANAGEMENT_FULL
+                                                    : EFLIGHTMANAGEMENT_BASIC;
   // Every id up to the largest count has its ring, whatever the table was sized to.
   ecNodeList = (CFWorldNode**)bkHeapCalloc(EFENTITYCLASSID_NOOF * sizeof(CFWorldNode*), 0, WORLD_ARRAY_TAG);
 }

@@ -124,8 +124,15 @@ void CFMode_World::ParseWorldBlock() {
   }
   worldFlags.individualPackages = Flag(this);
   worldFlags.languagesAsPackages = Flag(this);
-  worldPackageAllocation = (EFWorldPackageAllocation)fGetNextInt();
-  sectorPackageAllocation = (EFWorldPackageAllocation)fGetNextInt();
+  const int worldAllocation = fGetNextInt();
+  const int sectorAllocation = fGetNextInt();
+  if (worldAllocation < EFWORLDALLOCATION_UNLIMITED || worldAllocation > EFWORLDALLOCATION_CREATEGROUPSINGLE ||
+      sectorAllocation < EFWORLDALLOCATION_UNLIMITED || sectorAllocation > EFWORLDALLOCATION_CREATEGROUPSINGLE) {
+    fFailParse("an unknown package allocation");
+    return;
+  }
+  worldPackageAllocation = (EFWorldPackageAllocation)worldAllocation;
+  sectorPackageAllocation = (EFWorldPackageAllocation)sectorAllocation;
   char name[64];
   fGetNextToken(name, sizeof name);
   if (worldPackageAllocation == EFWORLDALLOCATION_USEGROUP)
@@ -203,10 +210,15 @@ void CFMode_World::ParseWorldBlock() {
       fFailParse("the data ends inside the render-callback lists");
       return;
     }
+    const unsigned char* start = vwtPos;
     fGetNextInt();  // priority
     fGetNextInt();  // pass flag
     const int entries = fGetNextInt();
     CFActionListEntry* list = fParseActionList(entries);
+    if (vwtPos == start) {
+      fFailParse("a render-callback list that is no list");
+      return;
+    }
     if (!list) continue;
     if (renderCallbackActionLists && noofRenderCallbackActionLists < maxRenderCallbacks)
       renderCallbackActionLists[noofRenderCallbackActionLists++] = list;
