@@ -559,6 +559,21 @@ TEST_F(NodeTest, ReattachingIntoAnotherWorldMovesTheLookupTree) {
   EXPECT_EQ(world->bsTreeRoot, nullptr);
 }
 
+TEST_F(NodeTest, AMovingChildArrivingAfterTheEndOfUpdateCatchesUp) {
+  CFWorldSector* done = NewSector("done");
+  done->lastPoll = EFWORLDPOLL_ENDUPDATE;
+  sector->lastPoll = EFWORLDPOLL_UPDATE;
+  TestNode* anchor = Add(new ("File", 0, 0x1001) TestNode(), "anchor", nullptr, done);
+  TestNode* carrier = AddNode("carrier");
+  TestAdvancedNode* rider = Add(new ("File", 0, 0x1001) TestAdvancedNode(), "rider", carrier);
+  rider->InitNode();
+  rider->nodeFlags.enabled = 1;
+  rider->nextTransform->position[0] = 4.0f;
+  carrier->ReattachNode(nullptr, anchor);
+  EXPECT_EQ(rider->sector, done);
+  EXPECT_EQ(rider->transform->position[0], 4.0f) << "its end of update ran at once";
+}
+
 TEST_F(NodeTest, ASimulationObjectTeleportsItsBody) {
   struct Body : CFWorldNodeSimulationObject {
     void UpdatePositionInSimulation(int p, int o, float d) override {

@@ -16,6 +16,7 @@
 #include "frRuntime/CECBaseRenderStateBlock.h"
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFSplineTransformStandIn.h"
+#include "frRuntime/CFWorldNodeAdvanced.h"
 #include "frRuntime/CFWorldNodeRoomStandIn.h"
 #include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
 #include "frRuntime/CFWorldSector.h"
@@ -473,11 +474,16 @@ void CFWorldNode::ReattachNode(CFWorldNode* newParent, CFWorldNode* newSibling) 
     else
       targetWorld->bsTreeRoot->fAddBSTreeNode(this);
   }
-  // The children follow into the node's new sector.
+  // The children follow into the node's new sector; coming from a sector that has not run its end of
+  // update into one that has, a moving child takes its end of update at once so it misses none.
+  const bool catchUp = oldSector && sector && oldSector != sector && oldSector->lastPoll != EFWORLDPOLL_ENDUPDATE &&
+                       sector->lastPoll == EFWORLDPOLL_ENDUPDATE;
   if (CFWorldNode* first = children) {
     CFWorldNode* child = first;
     do {
       child->ReattachNode(this, nullptr);
+      if (catchUp && child->transform && child->nodeFlags.enabled && !child->nodeFlags.isStatic)
+        if (CFWorldNodeAdvanced* advanced = dynamic_cast<CFWorldNodeAdvanced*>(child)) advanced->fDoEndUpdate();
       child = child->next;
     } while (child && child != first);
   }
