@@ -95,24 +95,6 @@ CGameMode_World::CGameMode_World(unsigned int flags, const char* name, int pushH
 
 CGameMode_World::~CGameMode_World() { g_globalData.ShutdownAtLevelEnd(); }
 
-CFWorldNode* CGameMode_World::FindNodeByCrc(unsigned int crc, CFWorldSector** sectorPtr, int) {
-  for (int i = 0; i < noofSectors; ++i) {
-    CFWorldSector* sector = sectors[i];
-    for (CFWorldNode* first : sector->firstNodeOfType) {
-      if (!first) continue;
-      CFWorldNode* node = first;
-      do {
-        if (node->crc == crc) {
-          if (sectorPtr) *sectorPtr = sector;
-          return node;
-        }
-        node = node->nextOfType;
-      } while (node && node != first);
-    }
-  }
-  return nullptr;
-}
-
 CGameMode_MiniGame::CGameMode_MiniGame(int pushHidden, int fromFrontEnd)
     : CGameMode_World(0, "MiniGame", pushHidden), m_boFromFrontEnd(fromFrontEnd) {
   m_boMiniGameWorld = 1;

@@ -1,11 +1,10 @@
 // STAND-INS until the game's modes land. The screen fade completes every fade at once; the resident
 // data and pause menu only stay on the stack (the pause menu's world counts as parsed at once); the
 // videos, boot-check and load/save modes pop themselves at once so that the boot chain moves on; the
-// world and mini-game modes are plain world modes; the front end, shop and credits show one line of
+// world and mini-game modes are the engine's world mode with the game's level fields; the front end, shop and credits show one line of
 // text in the log. Each is replaced by its own class file.
 #pragma once
 #include "frRuntime/CFMode_World.h"
-#include "frRuntime/frRuntimeStandIns.h"
 
 enum EFadeType {
   EFADETYPE_NONE = 0,
@@ -119,10 +118,6 @@ class CGameMode_World : public CFMode_World {
   CGameMode_World(unsigned int flags, const char* name, int pushHidden);
   /// Hands the level's services back to the global data.
   ~CGameMode_World() override;
-  /// The node of that name CRC in the level's sectors, or null (the world runtime's look-up).
-  CFWorldNode* FindNodeByCrc(unsigned int crc, CFWorldSector** sectorPtr, int noSectors);
-  int noofSectors = 0;               // the level's sectors (the world runtime's)
-  CFWorldSector** sectors = nullptr;
   int m_boMiniGameWorld;
   int m_boPushHidden;
   int m_boLockHoldState;
