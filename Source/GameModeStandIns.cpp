@@ -21,18 +21,6 @@ void CGameModeStandIn::Update() {
   feModeStack->ExtractMode(this, nullptr);
 }
 
-CGameMode_ScreenFade::CGameMode_ScreenFade() : CFMode("ScreenFade"), m_fFade(0.0f), m_eFadeType(EFADETYPE_NONE) {
-  modeFlags.permanent = 1;
-}
-
-void CGameMode_ScreenFade::Pushed(void* context) { CFMode::Pushed(context); }
-
-void CGameMode_ScreenFade::StartFade(EFadeType type, float, TScreenFadeCallback callback, void* context, int, int) {
-  m_eFadeType = EFADETYPE_NONE;
-  m_fFade = type == EFADETYPE_FADEOUT ? 1.0f : 0.0f;
-  if (callback) callback(ESCREENFADEREASON_COMPLETED, context);
-}
-
 CGameMode_ResidentData::CGameMode_ResidentData() : CFMode("ResidentData") { modeFlags.permanent = 1; }
 
 void CGameMode_ResidentData::Pushed(void* context) {

@@ -1,24 +1,11 @@
-// STAND-INS until the game's modes land. The screen fade completes every fade at once; the resident
-// data and pause menu only stay on the stack (the pause menu's world counts as parsed at once); the
-// videos, boot-check and load/save modes pop themselves at once so that the boot chain moves on; the
-// world and mini-game modes are the engine's world mode with the game's level fields; the front end, shop and credits show one line of
-// text in the log. Each is replaced by its own class file.
+// STAND-INS until the game's modes land. The resident data and pause menu only stay on the stack
+// (the pause menu's world counts as parsed at once); the videos, boot-check and load/save modes pop
+// themselves at once so that the boot chain moves on; the world and mini-game modes are the engine's
+// world mode with the game's level fields; the front end, shop and credits show one line of text in
+// the log. Each is replaced by its own class file.
 #pragma once
+#include "CGameMode_ScreenFade.h"
 #include "frRuntime/CFMode_World.h"
-
-enum EFadeType {
-  EFADETYPE_NONE = 0,
-  EFADETYPE_FADEOUT,
-  EFADETYPE_FADEIN,
-  EFADETYPE_PACKAGEDELAYED_FADEIN,
-};
-
-enum EScreenFadeReason {
-  ESCREENFADEREASON_COMPLETED = 0,
-  ESCREENFADEREASON_PACKAGES_LOADED = 1,
-};
-
-typedef void (*TScreenFadeCallback)(EScreenFadeReason reason, void* context);
 
 /// A mode that extracts itself on its first update: the boot steps still to come.
 class CGameModeStandIn : public CFMode {
@@ -26,17 +13,6 @@ class CGameModeStandIn : public CFMode {
   explicit CGameModeStandIn(const char* name) : CFMode(name) {}
   void Pushed(void* context) override;
   void Update() override;
-};
-
-class CGameMode_ScreenFade : public CFMode {
- public:
-  CGameMode_ScreenFade();
-  void Pushed(void* context) override;
-  /// Completes the fade at once: the fade value is set and the callback called.
-  void StartFade(EFadeType type, float seconds, TScreenFadeCallback callback, void* context, int showWaitText,
-                 int fadeMusic);
-  float m_fFade;
-  EFadeType m_eFadeType;
 };
 
 class CSpeechManager;
