@@ -39,15 +39,6 @@ CGameMode_PauseMenu::CGameMode_PauseMenu() : CFMode("PauseMenu"), parseStatus(EF
 
 void CGameMode_PauseMenu::Pushed(void* context) { CFMode::Pushed(context); }
 
-CGameMode_Videos::CGameMode_Videos(int i_boRestoreFrontEndMusic)
-    : CGameModeStandIn("Videos"), m_boSingleVideoMode(0), m_boRestoreFrontEndMusic(i_boRestoreFrontEndMusic) {}
-
-void CGameMode_Videos::PostPop(void* context) {
-  CFMode::PostPop(context);
-  if (g_globalData.m_xResetFlags.m_boResetInProgress || g_globalData.m_xResetFlags.m_boRequestReset) return;
-  g_globalData.PushMode(GAME_MODE_NEW CGameMode_Bootcheck());
-}
-
 void CGameMode_Bootcheck::PostPop(void* context) {
   CFMode::PostPop(context);
   if (g_globalData.m_xResetFlags.m_boResetInProgress) return;

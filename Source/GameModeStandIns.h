@@ -1,10 +1,11 @@
 // STAND-INS until the game's modes land. The resident data and pause menu only stay on the stack
-// (the pause menu's world counts as parsed at once); the videos, boot-check and load/save modes pop
+// (the pause menu's world counts as parsed at once); the boot-check and load/save modes pop
 // themselves at once so that the boot chain moves on; the world and mini-game modes are the engine's
 // world mode with the game's level fields; the front end, shop and credits show one line of text in
 // the log. Each is replaced by its own class file.
 #pragma once
 #include "CGameMode_ScreenFade.h"
+#include "CGameMode_Videos.h"
 #include "frRuntime/CFMode_World.h"
 
 /// A mode that extracts itself on its first update: the boot steps still to come.
@@ -45,14 +46,6 @@ class CGameMode_PauseMenu : public CFMode {
       m_boRestoreObjectiveScreen = 0, m_boDeferredObjectiveTextDuringQuit = 0;
 };
 
-class CGameMode_Videos : public CGameModeStandIn {
- public:
-  explicit CGameMode_Videos(int i_boRestoreFrontEndMusic);
-  void PostPop(void* context) override;
-  int m_boSingleVideoMode;
-  int m_boRestoreFrontEndMusic;
-};
-
 class CGameMode_Bootcheck : public CGameModeStandIn {
  public:
   CGameMode_Bootcheck() : CGameModeStandIn("Bootcheck") {}
@@ -76,6 +69,9 @@ class CGameMode_TextWorldStandIn : public CFMode_World {
 class CGameMode_FullFrontEnd : public CGameMode_TextWorldStandIn {
  public:
   CGameMode_FullFrontEnd();
+  /// Restarts the front end's music (the stand-in counts the calls).
+  static void RestoreFrontEndMusic() { ++s_nMusicRestores; }
+  static inline int s_nMusicRestores = 0;
 };
 
 class CGameMode_Shop : public CGameMode_TextWorldStandIn {

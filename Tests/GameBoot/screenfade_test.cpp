@@ -1,10 +1,12 @@
-// The screen fade over frames: fades at once and over time, callbacks, fades during a reset, the
-// package-delayed fade-in, the music faded with the picture and the input held while a fade runs.
+// The screen fade over frames (fades at once and over time, callbacks, fades during a reset, the
+// package-delayed fade-in, the music faded with the picture, the input held while a fade runs) and
+// the movie mode.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "CGameMode_ScreenFade.h"
+#include "CGameMode_Videos.h"
 #include "CGlobalData.h"
 #include "feCore/CFSystem.h"
 #include "qftest.h"
@@ -141,4 +143,32 @@ TEST_F(ScreenFade, InputIsHeldFromTheModesBelowOnlyWhileAFadeRuns) {
   fade->StartFade(EFADETYPE_FADEIN, 0.0f, nullptr, nullptr, 0, 0);
   fade->Render();
   EXPECT_EQ(fade->opaqueFlags.allFlags & input, 0u);
+}
+
+TEST(Videos, TheLogoMoviesAreNamedInTheirOrderAndNonePlaysDuringAReset) {
+  const char* const expected[GAME_NOOF_LOGO_VIDEOS] = {"videogcn\\lbnin.thp", "videogcn\\Orvane.thp",
+                                                       "videogcn\\Lumora.thp", "videogcn\\Harrow.thp"};
+  for (int i = 0; i < GAME_NOOF_LOGO_VIDEOS; ++i) EXPECT_STREQ(g_aszVideoName[i], expected[i]);
+  qftest::StartHeap(1u * 1024u * 1024u);
+  g_globalData = CGlobalData();
+  CGameMode_FullFrontEnd::s_nMusicRestores = 0;
+  // A reset asked for: nothing plays and nothing follows, whether a named movie or the logos.
+  g_globalData.m_xResetFlags.m_boRequestReset = 1;
+  for (const char* name : {"attract", (const char*)nullptr}) {
+    CGameMode_Videos* videos = new ("File", 0, 0x1001) CGameMode_Videos(1);
+    videos->Pushed((void*)name);
+    EXPECT_EQ(videos->m_boSingleVideoMode, name ? 1 : 0);
+    videos->PostPop(nullptr);
+    videos->Release();
+  }
+  EXPECT_EQ(CGameMode_FullFrontEnd::s_nMusicRestores, 0);
+  // A named movie after no reset brings the front end's music back and leads nowhere else.
+  g_globalData.m_xResetFlags.m_boRequestReset = 0;
+  CGameMode_Videos* single = new ("File", 0, 0x1001) CGameMode_Videos(1);
+  single->m_boSingleVideoMode = 1;
+  single->PostPop(nullptr);
+  EXPECT_EQ(CGameMode_FullFrontEnd::s_nMusicRestores, 1);
+  single->Release();
+  g_globalData = CGlobalData();
+  bShutdownHeap();
 }
