@@ -258,7 +258,8 @@ int CGameProgress::LoadLevelStatus(int boPrimarySave) {
       break;
     }
     char* next = cursor + size;
-    if (CFWorldNode* node = level ? level->FindNodeByCrc(crc, nullptr, 0) : nullptr) {
+    // Nodes only: a record whose CRC names a sector is not read into the sector.
+    if (CFWorldNode* node = level ? level->FindNodeByCrc(crc, nullptr, 1) : nullptr) {
       cursor = head;
       LoadNodeStatus(node);
     }

@@ -6,7 +6,10 @@
 #include "UtilSaveStream.h"
 #include "bKernel/debug.h"
 #include "feCore/CFTransform.h"
-#include "frRuntime/frRuntimeStandIns.h"
+#include "frRuntime/CFWorldNodeConditionStandIn.h"
+#include "frRuntime/CFWorldSector.h"
+#include "frRuntime/FunctionActionStandIns.h"
+#include "frRuntime/NodeKindStandIns.h"
 
 int CGameProgress::AdditionalNodeSaveRequired(CFWorldNode* node) {
   if (node->type == EFWORLDNODETYPE_PORTAL || node->type == EFWORLDNODETYPE_CONDITION) return 1;
@@ -17,12 +20,14 @@ void CGameProgress::AdditionalNodeSave(CFWorldNode* node) {
   char** c = g_ppSaveDataPos;
   switch (node->type) {
     case EFWORLDNODETYPE_PORTAL: {
-      const CFWorldNodePortal* portal = static_cast<CFWorldNodePortal*>(node);
+      const CFWorldNodePortal* portal = dynamic_cast<CFWorldNodePortal*>(node);
+      if (!portal) break;
       UtilWriteInt(c, (portal->portalFlags.transparentFromFront ? 1 : 0) + (portal->portalFlags.transparentFromRear ? 2 : 0));
       break;
     }
     case EFWORLDNODETYPE_CONDITION: {
-      const CFWorldNodeCondition* condition = static_cast<CFWorldNodeCondition*>(node);
+      const CFWorldNodeCondition* condition = dynamic_cast<CFWorldNodeCondition*>(node);
+      if (!condition) break;
       UtilWriteUint32(c, node->nodeFlags.allFlags);
       UtilWriteShort(c, (short)condition->state);
       if (CFActionListEntry* first = condition->thenActions) {
@@ -41,7 +46,8 @@ void CGameProgress::AdditionalNodeSave(CFWorldNode* node) {
     }
     case EFWORLDNODETYPE_EFFECT: {
       if (!node->nodeFlags.effectPoolSavedMember) break;
-      const CFWorldNodeEffect* effect = static_cast<CFWorldNodeEffect*>(node);
+      const CFWorldNodeEffect* effect = dynamic_cast<CFWorldNodeEffect*>(node);
+      if (!effect) break;
       UtilWriteUint32(c, node->nodeFlags.allFlags);
       UtilWriteUint32(c, effect->effectFlags);
       static const float kOrigin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -62,7 +68,8 @@ void CGameProgress::AdditionalNodeLoad(CFWorldNode* node) {
   char** c = g_ppSaveDataPos;
   switch (node->type) {
     case EFWORLDNODETYPE_PORTAL: {
-      CFWorldNodePortal* portal = static_cast<CFWorldNodePortal*>(node);
+      CFWorldNodePortal* portal = dynamic_cast<CFWorldNodePortal*>(node);
+      if (!portal) break;
       int bits;
       UtilReadInt(c, &bits);
       portal->portalFlags.transparentFromFront = (bits & 1) ? 1 : 0;
@@ -70,7 +77,8 @@ void CGameProgress::AdditionalNodeLoad(CFWorldNode* node) {
       break;
     }
     case EFWORLDNODETYPE_CONDITION: {
-      CFWorldNodeCondition* condition = static_cast<CFWorldNodeCondition*>(node);
+      CFWorldNodeCondition* condition = dynamic_cast<CFWorldNodeCondition*>(node);
+      if (!condition) break;
       short state;
       UtilReadUint32(c, &node->nodeFlags.allFlags);
       UtilReadShort(c, &state);
@@ -93,7 +101,8 @@ void CGameProgress::AdditionalNodeLoad(CFWorldNode* node) {
     }
     case EFWORLDNODETYPE_EFFECT: {
       if (!node->nodeFlags.effectPoolSavedMember) break;
-      CFWorldNodeEffect* effect = static_cast<CFWorldNodeEffect*>(node);
+      CFWorldNodeEffect* effect = dynamic_cast<CFWorldNodeEffect*>(node);
+      if (!effect) break;
       float position[4], orientation[4];
       UtilReadUint32(c, &node->nodeFlags.allFlags);
       UtilReadUint32(c, &effect->effectFlags);

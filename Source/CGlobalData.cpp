@@ -7,6 +7,7 @@
 
 #include "BootScreenStandIns.h"
 #include "PowLookUpTables.h"
+#include "bActor/actor.h"
 #include "bKernel/bkString.h"
 #include "bKernel/crc.h"
 #include "bKernel/debug.h"
@@ -23,6 +24,7 @@
 #include "feCore/CFStringTableResource.h"
 #include "feCore/CFSystem.h"
 #include "feCore/CFTextureResource.h"
+#include "frRuntime/CFWorldSector.h"
 
 #define GAME_NEW new ("File", 0, 0x1001)
 
@@ -152,6 +154,12 @@ void CGlobalData::InitAtGameStart() {
 }
 
 void CGlobalData::InitAtLevelStart() {
+  // The level's shared nodes, looked up in its world sector.
+  CFWorldSector* worldSector = m_pxCurrentLevel ? m_pxCurrentLevel->worldSector : nullptr;
+  m_pxGenericAppearEffect = worldSector ? worldSector->FindNode("General Warp In Effect") : nullptr;
+  m_pxPickupAppearEffect = worldSector ? worldSector->FindNode("Warp In Effect") : nullptr;
+  m_pxFuelSliderTexture = worldSector ? worldSector->FindNode("Fuel Pipe Slider") : nullptr;
+  if (m_pxFuelSliderTexture) m_pxFuelSliderTexture->viewportFlags &= ~(1u << 1);  // not in the second viewport
   m_nCurrentSubtitle = 0;
   m_nSubtitleTotalTime = 0.0f;
 }
@@ -160,6 +168,7 @@ void CGlobalData::ShutdownAtLevelEnd() {
   m_pxCurrentLevel = m_pxPreviousLevel;
   m_pxPreviousLevel = nullptr;
   m_pxSleepySeedLocator = nullptr;
+  m_pxPickupAppearEffect = m_pxGenericAppearEffect = m_pxFuelSliderTexture = nullptr;
   if (m_pxLeafManager) m_pxLeafManager->ShutdownAtLevelEnd();
   if (m_pxEffectManager) m_pxEffectManager->ShutdownAtLevelEnd();
 }
@@ -519,4 +528,31 @@ void CGlobalData::SetupSaveStructure(ESaveStructureType type, _TBSaveMenuInfo* i
     info->detectSaveResults = m_anDetectResults;
     info->detectSaveCount = 1;
   }
+}
+
+void CGlobalData::FindRoomAndSectorFromNodeAndOffset(CFWorldNode* node, const float*, CFWorldNodeRoom** room,
+                                                     CFWorldSector** sector) {
+  if (room) *room = node ? node->room : nullptr;
+  if (sector) *sector = node ? node->sector : nullptr;
+}
+
+// Depth first from node over its ring of siblings: the first texture of a mesh node's batches.
+static _TBTexture* FirstMeshTexture(_TBActorNode* first, int depth) {
+  if (!first || depth > 64) return nullptr;
+  _TBActorNode* node = first;
+  do {
+    if (node->type == BACTORNODETYPE_MESH)
+      for (s32 i = 0; i < node->mesh.mesh.noofBatches; ++i)
+        if (_TBTexture* texture = node->mesh.mesh.batches[i].texture1) return texture;
+    if (_TBTexture* texture = FirstMeshTexture(node->children, depth + 1)) return texture;
+    node = node->next;
+  } while (node && node != first);
+  return nullptr;
+}
+
+_TBTexture* CGlobalData::GetFirstActorTexture(_TBActor* actor) {
+  if (!actor) return nullptr;
+  if (_TBTexture* texture = FirstMeshTexture(actor->rootNode, 0)) return texture;
+  if (actor->softSkin.noofBatches > 0 && actor->softSkin.batches) return actor->softSkin.batches[0].texture1;
+  return nullptr;
 }

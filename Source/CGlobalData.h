@@ -18,6 +18,10 @@ class CFSoundContext;
 class CFStringTableResource;
 class CFTextureResource;
 class CPropMainCharacter;
+class CFWorldNode;
+class CFWorldNodeRoom;
+class CFWorldSector;
+struct _TBActor;
 struct _TBEventClient;
 struct _TBHeapPool;
 
@@ -131,6 +135,13 @@ class CGlobalData {
   /// 90 % of the display resolution in each axis.
   void GetSafeframeDimensions(float* width, float* height);
   void GetHalfSafeframeDimensions(float* width, float* height);
+  /// The node's own sector and room (either may be null). Rooms carry no portals yet, so the room
+  /// behind a portal the offset crosses is not looked for.
+  void FindRoomAndSectorFromNodeAndOffset(CFWorldNode* node, const float* offset, CFWorldNodeRoom** room,
+                                          CFWorldSector** sector);
+  /// Depth first over the actor's nodes, the first texture of a mesh node's materials; failing that
+  /// the first texture of the actor's own (skin) materials; else null.
+  _TBTexture* GetFirstActorTexture(_TBActor* actor);
   void SetupButtonTextures();
   void GetSaveGameImage(_TBTexture** icon, _TBTexture** banner);
   /// Stores the volume (clamped to 0..255) as the effects volume and applies it; the previous value,
@@ -191,6 +202,9 @@ class CGlobalData {
   void* m_pxHotOrColdManager;
   COverlayManager* m_pxOverlayManager;
   void* m_pxSleepySeedLocator;
+  CFWorldNode* m_pxPickupAppearEffect;   // the level's "Warp In Effect", or null
+  CFWorldNode* m_pxGenericAppearEffect;  // the level's "General Warp In Effect", or null
+  CFWorldNode* m_pxFuelSliderTexture;    // the level's "Fuel Pipe Slider" overlay, or null
 
   float m_fGravity;
   float fCamRotationMovement, fCamMin, fCamMax;

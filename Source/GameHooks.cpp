@@ -12,7 +12,7 @@
 #include "feCore/CFModeStack.h"
 #include "feCore/CFSystem.h"
 #include "feCore/feClient.h"
-#include "frRuntime/frRuntimeStandIns.h"
+#include "frRuntime/Runtime.h"
 
 // The count of entity classes the game's world scripts use.
 static const int kNoofEntityClasses = 379;
@@ -30,7 +30,7 @@ void feClientInit(int*, unsigned int*, void**) {
 void feRegisterClientClasses() {
   feSystem->applicationName = "Quillfin06";
   for (const TGameNodeRegistration& r : g_gameNodeRegistrations)
-    frRegisterNodeFactory(const_cast<char*>(r.className), r.factory);
+    frRegisterNodeFactory(r.className, r.factory);
   feRegisterClass("CFController", ClassFactory_CQFController);
   feRegisterClass("CFCameraContext", ClassFactory_CQFCameraContext);
   frInitRuntimeEx(kNoofEntityClasses);

@@ -21,18 +21,6 @@ void CGameModeStandIn::Update() {
   feModeStack->ExtractMode(this, nullptr);
 }
 
-CGameMode_ScreenFade::CGameMode_ScreenFade() : CFMode("ScreenFade"), m_fFade(0.0f), m_eFadeType(EFADETYPE_NONE) {
-  modeFlags.permanent = 1;
-}
-
-void CGameMode_ScreenFade::Pushed(void* context) { CFMode::Pushed(context); }
-
-void CGameMode_ScreenFade::StartFade(EFadeType type, float, TScreenFadeCallback callback, void* context, int, int) {
-  m_eFadeType = EFADETYPE_NONE;
-  m_fFade = type == EFADETYPE_FADEOUT ? 1.0f : 0.0f;
-  if (callback) callback(ESCREENFADEREASON_COMPLETED, context);
-}
-
 CGameMode_ResidentData::CGameMode_ResidentData() : CFMode("ResidentData") { modeFlags.permanent = 1; }
 
 void CGameMode_ResidentData::Pushed(void* context) {
@@ -50,15 +38,6 @@ CGameMode_PauseMenu::CGameMode_PauseMenu() : CFMode("PauseMenu"), parseStatus(EF
 }
 
 void CGameMode_PauseMenu::Pushed(void* context) { CFMode::Pushed(context); }
-
-CGameMode_Videos::CGameMode_Videos(int i_boRestoreFrontEndMusic)
-    : CGameModeStandIn("Videos"), m_boSingleVideoMode(0), m_boRestoreFrontEndMusic(i_boRestoreFrontEndMusic) {}
-
-void CGameMode_Videos::PostPop(void* context) {
-  CFMode::PostPop(context);
-  if (g_globalData.m_xResetFlags.m_boResetInProgress || g_globalData.m_xResetFlags.m_boRequestReset) return;
-  g_globalData.PushMode(GAME_MODE_NEW CGameMode_Bootcheck());
-}
 
 void CGameMode_Bootcheck::PostPop(void* context) {
   CFMode::PostPop(context);
@@ -94,24 +73,6 @@ CGameMode_World::CGameMode_World(unsigned int flags, const char* name, int pushH
       m_pxMainWorld(nullptr) {}
 
 CGameMode_World::~CGameMode_World() { g_globalData.ShutdownAtLevelEnd(); }
-
-CFWorldNode* CGameMode_World::FindNodeByCrc(unsigned int crc, CFWorldSector** sectorPtr, int) {
-  for (int i = 0; i < noofSectors; ++i) {
-    CFWorldSector* sector = sectors[i];
-    for (CFWorldNode* first : sector->firstNodeOfType) {
-      if (!first) continue;
-      CFWorldNode* node = first;
-      do {
-        if (node->crc == crc) {
-          if (sectorPtr) *sectorPtr = sector;
-          return node;
-        }
-        node = node->nextOfType;
-      } while (node && node != first);
-    }
-  }
-  return nullptr;
-}
 
 CGameMode_MiniGame::CGameMode_MiniGame(int pushHidden, int fromFrontEnd)
     : CGameMode_World(0, "MiniGame", pushHidden), m_boFromFrontEnd(fromFrontEnd) {

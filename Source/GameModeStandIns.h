@@ -1,25 +1,12 @@
-// STAND-INS until the game's modes land. The screen fade completes every fade at once; the resident
-// data and pause menu only stay on the stack (the pause menu's world counts as parsed at once); the
-// videos, boot-check and load/save modes pop themselves at once so that the boot chain moves on; the
-// world and mini-game modes are plain world modes; the front end, shop and credits show one line of
-// text in the log. Each is replaced by its own class file.
+// STAND-INS until the game's modes land. The resident data and pause menu only stay on the stack
+// (the pause menu's world counts as parsed at once); the boot-check and load/save modes pop
+// themselves at once so that the boot chain moves on; the world and mini-game modes are the engine's
+// world mode with the game's level fields; the front end, shop and credits show one line of text in
+// the log. Each is replaced by its own class file.
 #pragma once
+#include "CGameMode_ScreenFade.h"
+#include "CGameMode_Videos.h"
 #include "frRuntime/CFMode_World.h"
-#include "frRuntime/frRuntimeStandIns.h"
-
-enum EFadeType {
-  EFADETYPE_NONE = 0,
-  EFADETYPE_FADEOUT,
-  EFADETYPE_FADEIN,
-  EFADETYPE_PACKAGEDELAYED_FADEIN,
-};
-
-enum EScreenFadeReason {
-  ESCREENFADEREASON_COMPLETED = 0,
-  ESCREENFADEREASON_PACKAGES_LOADED = 1,
-};
-
-typedef void (*TScreenFadeCallback)(EScreenFadeReason reason, void* context);
 
 /// A mode that extracts itself on its first update: the boot steps still to come.
 class CGameModeStandIn : public CFMode {
@@ -27,17 +14,6 @@ class CGameModeStandIn : public CFMode {
   explicit CGameModeStandIn(const char* name) : CFMode(name) {}
   void Pushed(void* context) override;
   void Update() override;
-};
-
-class CGameMode_ScreenFade : public CFMode {
- public:
-  CGameMode_ScreenFade();
-  void Pushed(void* context) override;
-  /// Completes the fade at once: the fade value is set and the callback called.
-  void StartFade(EFadeType type, float seconds, TScreenFadeCallback callback, void* context, int showWaitText,
-                 int fadeMusic);
-  float m_fFade;
-  EFadeType m_eFadeType;
 };
 
 class CSpeechManager;
@@ -70,14 +46,6 @@ class CGameMode_PauseMenu : public CFMode {
       m_boRestoreObjectiveScreen = 0, m_boDeferredObjectiveTextDuringQuit = 0;
 };
 
-class CGameMode_Videos : public CGameModeStandIn {
- public:
-  explicit CGameMode_Videos(int i_boRestoreFrontEndMusic);
-  void PostPop(void* context) override;
-  int m_boSingleVideoMode;
-  int m_boRestoreFrontEndMusic;
-};
-
 class CGameMode_Bootcheck : public CGameModeStandIn {
  public:
   CGameMode_Bootcheck() : CGameModeStandIn("Bootcheck") {}
@@ -101,6 +69,9 @@ class CGameMode_TextWorldStandIn : public CFMode_World {
 class CGameMode_FullFrontEnd : public CGameMode_TextWorldStandIn {
  public:
   CGameMode_FullFrontEnd();
+  /// Restarts the front end's music (the stand-in counts the calls).
+  static void RestoreFrontEndMusic() { ++s_nMusicRestores; }
+  static inline int s_nMusicRestores = 0;
 };
 
 class CGameMode_Shop : public CGameMode_TextWorldStandIn {
@@ -119,10 +90,6 @@ class CGameMode_World : public CFMode_World {
   CGameMode_World(unsigned int flags, const char* name, int pushHidden);
   /// Hands the level's services back to the global data.
   ~CGameMode_World() override;
-  /// The node of that name CRC in the level's sectors, or null (the world runtime's look-up).
-  CFWorldNode* FindNodeByCrc(unsigned int crc, CFWorldSector** sectorPtr, int noSectors);
-  int noofSectors = 0;               // the level's sectors (the world runtime's)
-  CFWorldSector** sectors = nullptr;
   int m_boMiniGameWorld;
   int m_boPushHidden;
   int m_boLockHoldState;

@@ -14,14 +14,30 @@ const TGameNodeFamily kGameFamilyTrigger = {"trigger box", 14, 0};
 const TGameNodeFamily kGameFamilyOverlay = {"overlay", 21, 0};
 const TGameNodeFamily kGameFamilyAdvanced = {"advanced node", 24, 1};
 
+#define GAME_NODE_NEW new ("File", 0, 0x1001)
+
+template <class TNode, class... TArgs>
+static CFWorldNode* MakeOn(const char* className, const TGameNodeFamily& family, bool pickup, TArgs... args) {
+  // A pickup hands out its world-node base, the object's second base.
+  if (pickup) return GAME_NODE_NEW TPickupNodeStandIn<TNode>(className, family, args...);
+  return GAME_NODE_NEW TGameNodeStandIn<TNode>(className, family, args...);
+}
+
+CFWorldNode* MakeGameNodeStandIn(const char* className, const TGameNodeFamily& family, bool pickup) {
+  const EFWorldNodeType type = (EFWorldNodeType)family.type;
+  const EFWorldNodeSubType subType = (EFWorldNodeSubType)family.subType;
+  if (type == EFWORLDNODETYPE_SIMULATIONOBJECT) return MakeOn<CFWorldNodeSimulationObject>(className, family, pickup);
+  if (type == EFWORLDNODETYPE_EFFECT) return MakeOn<CFWorldNodeEffect>(className, family, pickup, subType);
+  // The drawn types, and the advanced node, carry the advanced record.
+  if (type < EFWORLDNODETYPE_ADVANCED_LAST || (type == EFWORLDNODETYPE_NODE && subType == EFWORLDNODESUBTYPE_ADVANCED))
+    return MakeOn<CFWorldNodeAdvanced>(className, family, pickup, type, subType);
+  return MakeOn<CFWorldNode>(className, family, pickup, type, subType);
+}
+
 #define GAME_NODE(name, family) \
-  CFWorldNode* NodeFactory_##name() { return new ("File", 0, 0x1001) CGameNodeStandIn(#name, kGameFamily##family); }
-// A pickup factory hands out the world-node base, the object's second base; null when out of memory.
-#define PICKUP_NODE(name, family)                                                            \
-  CFWorldNode* NodeFactory_##name() {                                                        \
-    CPickupNodeStandIn* object = new ("File", 0, 0x1001) CPickupNodeStandIn(#name, kGameFamily##family); \
-    return object ? static_cast<CFWorldNode*>(object) : nullptr;                             \
-  }
+  CFWorldNode* NodeFactory_##name() { return MakeGameNodeStandIn(#name, kGameFamily##family, false); }
+#define PICKUP_NODE(name, family) \
+  CFWorldNode* NodeFactory_##name() { return MakeGameNodeStandIn(#name, kGameFamily##family, true); }
 
 GAME_NODE(CPropBase, Prop)
 GAME_NODE(CPropGameObject, Prop)

@@ -1,10 +1,12 @@
 // STAND-IN until the game's node classes land: one node class stands for every family of the game's
-// 210 registered classes, on the engine node kind that family uses (props on simulation objects,
-// effects on the effect base, overlays on the overlay base, ...), and keeps the class name it was
-// made for. The five pickup classes keep their layout: the pickup record first, the world node second.
+// 210 registered classes, built on the engine node kind that family uses (props on simulation objects,
+// effects on the effect base, overlays on the overlay type, ...), and keeps the class name it was made
+// for. The five pickup classes keep their layout: the pickup record first, the world node second.
 #pragma once
 #include "Util_CList.h"
-#include "frRuntime/frRuntimeStandIns.h"
+#include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
+#include "frRuntime/NodeKindStandIns.h"
+#include "frRuntime/Runtime.h"
 
 /// The engine node kind (type, subtype) a family of game classes is built on.
 struct TGameNodeFamily {
@@ -17,13 +19,23 @@ extern const TGameNodeFamily kGameFamilyProp, kGameFamilyCamera, kGameFamilyRefP
     kGameFamilyOverlay, kGameFamilyOverlaySet, kGameFamilyTrigger, kGameFamilyDecalSystem, kGameFamilyGroup,
     kGameFamilyAdvanced;
 
-class CGameNodeStandIn : public CFWorldNode {
+/// What every stand-in node carries beside its world node: the class it stands for.
+class CGameNodeStandIn {
  public:
-  CGameNodeStandIn(const char* className, const TGameNodeFamily& family)
-      : CFWorldNode(family.type, family.subType), m_className(className), m_family(&family) {}
-  ~CGameNodeStandIn() override {}
+  CGameNodeStandIn(const char* className, const TGameNodeFamily& family) : m_className(className), m_family(&family) {}
+  virtual ~CGameNodeStandIn() {}
   const char* m_className;  // the registered class this object stands for
   const TGameNodeFamily* m_family;
+};
+
+/// A stand-in on the world-node kind TNode; the trailing arguments are TNode's own.
+template <class TNode>
+class TGameNodeStandIn : public TNode, public CGameNodeStandIn {
+ public:
+  template <class... TArgs>
+  TGameNodeStandIn(const char* className, const TGameNodeFamily& family, TArgs... args)
+      : TNode(args...), CGameNodeStandIn(className, family) {}
+  ~TGameNodeStandIn() override {}
 };
 
 /// The pickup record: an intrusive list entry of the pickup manager.
@@ -32,12 +44,18 @@ class CPickup : public Util_CListEntry {
   ~CPickup() override {}
 };
 
-/// A pickup class: the record first, its world node second.
-class CPickupNodeStandIn : public CPickup, public CGameNodeStandIn {
+/// A pickup class: the record first, its world node (of kind TNode) second.
+template <class TNode>
+class TPickupNodeStandIn : public CPickup, public TGameNodeStandIn<TNode> {
  public:
-  CPickupNodeStandIn(const char* className, const TGameNodeFamily& family) : CGameNodeStandIn(className, family) {}
-  ~CPickupNodeStandIn() override {}
+  template <class... TArgs>
+  TPickupNodeStandIn(const char* className, const TGameNodeFamily& family, TArgs... args)
+      : TGameNodeStandIn<TNode>(className, family, args...) {}
+  ~TPickupNodeStandIn() override {}
 };
+
+/// A new stand-in of the family's kind for that class; null when out of memory.
+CFWorldNode* MakeGameNodeStandIn(const char* className, const TGameNodeFamily& family, bool pickup);
 
 struct TGameNodeRegistration {
   const char* className;

@@ -16,6 +16,25 @@ class CMusicHandler {
  public:
   int m_nVolumeChanges = 0;
   void VolumeChanged() { ++m_nVolumeChanges; }
+  unsigned int m_unCurrentTrackCRC = 0;
+  float m_fCurrentStreamVolumes[4] = {};
+  /// Stops the stream over the time (the stand-in forgets the track and counts the call).
+  void StopStream(float seconds) {
+    ++m_nStops;
+    m_fLastStopSeconds = seconds;
+    m_unCurrentTrackCRC = 0;
+  }
+  /// Plays the track with four sub-stream volumes faded in over their times (the stand-in keeps the
+  /// track and the volumes).
+  void PlayStream(unsigned int trackCRC, float, float volumeA, float, float volumeB, float, float volumeC, float,
+                  float volumeD, float) {
+    ++m_nPlays;
+    m_unCurrentTrackCRC = trackCRC;
+    const float v[4] = {volumeA, volumeB, volumeC, volumeD};
+    for (int i = 0; i < 4; ++i) m_fCurrentStreamVolumes[i] = v[i];
+  }
+  int m_nStops = 0, m_nPlays = 0;
+  float m_fLastStopSeconds = 0.0f;
 };
 
 class CSpeechManager {

@@ -38,3 +38,27 @@ float Aabs(float angle);
 int MatLookAt(TBMatrix o_mat, const float* i_forwards, const float* i_up, int i_backwards);
 /// A rotation matrix facing the direction, rolled by the angle.
 void DirectionToMatrix(TBMatrix o_mat, const float* i_vDir, float i_fRoll);
+
+// --- Actor nodes and world nodes ---
+struct _TBActorInstance;
+struct _TBActorNodeInstance;
+struct _TBCollision;
+class CFWorldNode;
+class CFWorldSector;
+
+/// Sets the actor node's local orientation so that its world orientation (through the instance's
+/// object-to-world matrix and its parent's node-to-world matrix) becomes the given quaternion.
+void SetNodesWorldOrientation(_TBActorInstance* i_actorInstance, _TBActorNodeInstance* i_nodeInstance,
+                              const float* i_nodeWorldOrientation);
+/// The first direct child, in child order, whose entity class has that class enumerator; null for none.
+CFWorldNode* FindChildNodeOfECType(CFWorldNode* pxNode, int nType);
+
+/// The altitude a ray test finds when it hits nothing.
+#define UTIL_ALTITUDE_NONE -1000000.0f
+/// The collisions of the last altitude test.
+extern _TBCollision g_axAltitudeCollInfo[4];
+/// The height of the position above what lies below it in the sector: a ray from 50 units above the
+/// position straight down over i_fDistanceToCheck + 50 units, ignoring i_pxExcludeNode; the
+/// position's y minus the y of the hit, or UTIL_ALTITUDE_NONE without a hit (or a sector).
+float UtilAltitude(const float* i_vPosition, CFWorldSector* i_pxSector, unsigned int i_nCollisionGroups,
+                   unsigned int i_nExcludeGroups, float i_fDistanceToCheck, CFWorldNode* i_pxExcludeNode);

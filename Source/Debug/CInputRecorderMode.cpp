@@ -37,7 +37,10 @@ CFFactoryClass* ClassFactory_CInputRecorderMode() { return new ("File", 0, (unsi
 
 }  // namespace
 
-CInputRecorderMode::CInputRecorderMode() : CFMode("CInputRecorderMode"), controller(nullptr), file(-1), frame(0) {}
+CInputRecorderMode::CInputRecorderMode() : CFMode("CInputRecorderMode"), controller(nullptr), file(-1), frame(0) {
+  // It records the pad on every frame, also while a mode above (a screen fade) holds the input.
+  inputBehaviour = EFMODEBEHAVIOUR_ALWAYS;
+}
 
 CInputRecorderMode::~CInputRecorderMode() {
   if (file != -1) bkHostCloseFile(file);

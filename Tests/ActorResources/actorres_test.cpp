@@ -480,7 +480,7 @@ ActorEventDesc ListEvent(int frame, const std::string& text) {
 
 TEST_F(ActorRes, EventsRunTheirActionListOnlyInAWorldMode) {
   CFAnimatingActorResource* r = Reg(new ("File", 0, 0x100D) CFAnimatingActorResource(pak(), "hero", 4, (int)kAnimFlags));
-  CFWorldNode owner(3, 0);
+  CFWorldNode owner((EFWorldNodeType)3, (EFWorldNodeSubType)0);
   r->ownerNode = &owner;
   LoadHeroes(Hero({ListEvent(5, "124 1 77")}));
   _TBActorInstance* in = r->actorInstance;

@@ -1,6 +1,6 @@
 // The coupling of bodies to actor nodes: following one node, two nodes or none, the force towards the
 // nodes, and writing the body's place back to the actor.
-#include "bCollision/collisionActorStandIns.h"
+#include "bActor/actorInstance.h"
 #include "bodyFixture.h"
 
 namespace {
@@ -9,7 +9,6 @@ class ActorCoupling : public BodyTest {
  protected:
   void SetUp() override {
     BodyTest::SetUp();
-    bcActorStandInReset();
     memset(&inst_, 0, sizeof(inst_));
     memset(nodes_, 0, sizeof(nodes_));
     for (_TBActorNodeInstance& n : nodes_) memcpy(n.nodeToLocalWorld, bIdentityMatrix, sizeof(TBMatrix));
@@ -17,13 +16,11 @@ class ActorCoupling : public BodyTest {
     TBMatrix o2w;
     memcpy(o2w, bIdentityMatrix, sizeof(TBMatrix));
     o2w[3][0] = 100;
-    const float lo[3] = {0, 0, 0};
-    bcActorStandInSet(&inst_, o2w, lo, lo);
+    memcpy(inst_.objectToWorld, o2w, sizeof(TBMatrix));
     body_ = Body(Geom(EBBODY_SPHERE, Sphere(0, 0, 0, 1), 1));
   }
   void TearDown() override {
     bcBodyDelete(body_, 1);
-    bcActorStandInReset();
     BodyTest::TearDown();
   }
   void PlaceNode(int i, float x, float y, float z) {

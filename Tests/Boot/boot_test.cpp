@@ -84,7 +84,7 @@ TEST(Boot, CommandLineWordsAreLogged) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.log.find("0: fps=50\n"), std::string::npos) << r.log;
   EXPECT_NE(r.log.find("1: world=levels/w1\n"), std::string::npos);
-  EXPECT_NE(r.log.find("world 'w1' path 'levels'"), std::string::npos);
+  EXPECT_NE(r.log.find("world 'w1' path 'levels\\'"), std::string::npos);
 }
 
 }  // namespace

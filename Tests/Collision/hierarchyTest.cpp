@@ -8,7 +8,7 @@
 
 #include "../Files/discFixture.h"
 #include "bCollision/collisionActor.h"
-#include "bCollision/collisionActorStandIns.h"
+#include "bActor/actorInstance.h"
 #include "bMaths/maths.h"
 #include "collMeshWriter.h"
 
@@ -48,13 +48,12 @@ class Hierarchies : public discfix::DiscTest {
     gVisits.clear();
     gStopAt = -1.0f;
     memset(gNodes, 0, sizeof(gNodes));
-    memset(&gActor, 0, sizeof(gActor));
-    bcActorStandInReset();
+    memset((void*)&gActor, 0, sizeof(gActor));
+    memcpy(gActor.objectToWorld, bIdentityMatrix, sizeof(TBMatrix));
     for (auto& n : gNodes) memcpy(n.nodeToLocalWorld, bIdentityMatrix, sizeof(TBMatrix));
   }
   void TearDown() override {
     if (mesh_) bDeleteCollisionMesh(mesh_);
-    bcActorStandInReset();
     DiscTest::TearDown();
   }
   /// The ring [A (child C), B (child E), D] at x 0, 2 (C: 1, E: 3) and 4.
@@ -109,7 +108,9 @@ TEST_F(Hierarchies, ChildrenFollowTheirActorNodes) {
   TBMatrix world;
   bmVanillaMatTranslate(world, 0, 10, 0);
   const float bmin[3] = {-1, -2, -3}, bmax[3] = {4, 5, 6};
-  bcActorStandInSet(&gActor, world, bmin, bmax);
+  memcpy(gActor.objectToWorld, world, sizeof(TBMatrix));
+  memcpy(gActor.boundsMin, bmin, sizeof(bmin));
+  memcpy(gActor.boundsMax, bmax, sizeof(bmax));
   gNodes[1].nodeToLocalWorld[3][0] = 7;  // B's node sits at x 7 of the actor
   // binding clears the placement and takes the actor's bounds
   const float at[4] = {3, 0, 0, 1};

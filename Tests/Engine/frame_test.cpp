@@ -142,8 +142,8 @@ TEST_F(Commands, WorldValueSplitsIntoRootPathAndName) {
     const char* value;
     const char* world;
     const char* path;
-  } cases[] = {{"levels/w1", "w1", "levels"}, {"/w1", "w1", ""}, {"w1", "w1", ""},
-               {"a\\b/c", "c", "a\\b"},     {"\\x\\y", "y", "x"}};
+  } cases[] = {{"levels/w1", "w1", "levels\\"}, {"/w1", "w1", ""}, {"w1", "w1", ""},
+               {"a\\b/c", "c", "a\\b\\"},     {"\\x\\y", "y", "x\\"}};
   for (const Case& c : cases) {
     feEnvVars->Free();
     Load({std::string("world=") + c.value});
@@ -153,7 +153,7 @@ TEST_F(Commands, WorldValueSplitsIntoRootPathAndName) {
     CFMode_World* w = OnlyWorld();
     ASSERT_NE(w, nullptr) << c.value;
     EXPECT_STREQ(w->worldName, c.world) << c.value;
-    EXPECT_STREQ(w->rootPath, c.path) << c.value;
+    EXPECT_STREQ(w->packagePath, c.path) << c.value;
     feModeStack->fFlushNow(1, nullptr);
   }
 }

@@ -41,7 +41,8 @@ size_t Count(const std::string& text, const std::string& what) {
 
 TEST(BootChain, AButtonOnTheHealthScreenLeadsThroughEveryBootStepToTheFrontEnd) {
   // The button is pressed 3 s in: after the health screen's 1.5 s of ignored input.
-  BootRun r = Boot("bootchain", "150-160 A\n", 700);
+  // The four logo movies take 200 frames of their own.
+  BootRun r = Boot("bootchain", "150-160 A\n", 950);
   ASSERT_EQ(r.status, 0) << r.err;
   const char* order[] = {"CGlobalData: pushing ScreenFade\n",
                          "CGlobalData: pushing HealthScreen\n",

@@ -14,7 +14,8 @@
 #include "feCore/CFSystem.h"
 #include "feCore/feClient.h"
 #include "frResetActionList.h"
-#include "frRuntime/frRuntimeStandIns.h"
+#include "frRuntime/FunctionActionStandIns.h"
+#include "frRuntime/Runtime.h"
 #include "qftest.h"
 
 namespace {
@@ -30,6 +31,7 @@ class Hooks : public ::testing::Test {
     feSystem = new ("File", 0, 0x100D) CFSystem();
   }
   void TearDown() override {
+    frShutdownRuntime();  // the shared entity classes live in this test's heap
     delete feSystem;
     feSystem = nullptr;
     feEnvVars->Free();
@@ -99,11 +101,10 @@ TEST_F(Hooks, APickupNodeIsTheSecondBaseOfAPickupFirstObjectAndIsDeletedWhole) {
     ASSERT_NE(factory, nullptr) << name;
     CFWorldNode* node = factory();
     ASSERT_NE(node, nullptr);
-    CPickupNodeStandIn* whole = dynamic_cast<CPickupNodeStandIn*>(node);
-    ASSERT_NE(whole, nullptr) << name;
-    CPickup* pickup = whole;
-    EXPECT_EQ((void*)pickup, (void*)whole) << "the pickup record comes first";
-    EXPECT_NE((void*)node, (void*)whole) << "the world node is the second base";
+    CPickup* pickup = dynamic_cast<CPickup*>(node);
+    ASSERT_NE(pickup, nullptr) << name;
+    EXPECT_EQ(dynamic_cast<void*>(node), (void*)pickup) << "the pickup record comes first";
+    EXPECT_NE((void*)node, (void*)pickup) << "the world node is the second base";
     delete node;  // through the world-node pointer
   }
   EXPECT_EQ(bkHeapFreeSpace(), freeBefore);
@@ -111,9 +112,35 @@ TEST_F(Hooks, APickupNodeIsTheSecondBaseOfAPickupFirstObjectAndIsDeletedWhole) {
   CFWorldNode* prop = frFindNodeFactory(bkStringCRC("CPropPickup", 0))();
   CFWorldNode* sprite = frFindNodeFactory(bkStringCRC("CRefPointSpritePickup", 0))();
   EXPECT_EQ(prop->type, 0);
+  EXPECT_NE(dynamic_cast<CFWorldNodeSimulationObject*>(prop), nullptr);
   EXPECT_EQ(sprite->type, 4);
+  EXPECT_NE(dynamic_cast<CFWorldNodeAdvanced*>(sprite), nullptr);
   delete prop;
   delete sprite;
+}
+
+TEST_F(Hooks, EachFamilyStandsOnTheEngineKindOfItsType) {
+  feRegisterClientClasses();
+  struct Case {
+    const char* name;
+    int type, subType;
+    bool advanced;
+  } cases[] = {
+      {"CPropBase", 0, 0, true},          {"CChaseCameraNode", 3, 0, true}, {"CRefPointSpawn", 4, 0, true},
+      {"CFxZipatone", 5, 0, true},        {"CTriggerBoxCheckpoint", 14, 0, false},
+      {"COverlayVariableSlider", 21, 0, false}, {"CSplineManager", 24, 1, true},
+  };
+  for (const Case& c : cases) {
+    CFWorldNode* node = frFindNodeFactory(bkStringCRC(c.name, 0))();
+    ASSERT_NE(node, nullptr) << c.name;
+    EXPECT_EQ(node->type, c.type) << c.name;
+    EXPECT_EQ(node->subType, c.subType) << c.name;
+    EXPECT_EQ(dynamic_cast<CFWorldNodeAdvanced*>(node) != nullptr, c.advanced) << c.name;
+    if (c.type == 5) {
+      EXPECT_NE(dynamic_cast<CFWorldNodeEffect*>(node), nullptr) << c.name;
+    }
+    delete node;
+  }
 }
 
 namespace {
@@ -128,8 +155,8 @@ std::string Captured(const std::function<void()>& f) {
 
 TEST(ResetActionList, FrameDelaysBecomeSecondsOnceWithAWarning) {
   CFActionListEntry first, second;
-  first.next = &second;
-  second.next = &first;
+  first.next = first.prev = &second;
+  second.next = second.prev = &first;
   first.simpleAction = &kWaitRow;
   first.flags.useDelayInFrames = 1;
   first.delayInFrames = 45;

@@ -12,6 +12,10 @@
 #include "CGlobalData.h"
 #include "UtilSaveStream.h"
 #include "feCore/CFTransform.h"
+#include "frRuntime/CFWorldNodeConditionStandIn.h"
+#include "frRuntime/CFWorldSector.h"
+#include "frRuntime/FunctionActionStandIns.h"
+#include "frRuntime/NodeKindStandIns.h"
 #include "qftest.h"
 #include "saveSlotWriter.h"
 
@@ -21,25 +25,28 @@ CFEntityClass* const kSomeClass = reinterpret_cast<CFEntityClass*>(0x1000);
 
 // A node that keeps an int and a float, or a run of bytes.
 struct MockNode : CFWorldNode {
-  explicit MockNode(unsigned int nameCRC, int nodeType = 1) : CFWorldNode(nodeType, 0) {
+  explicit MockNode(unsigned int nameCRC, int nodeType = 1) : CFWorldNode((EFWorldNodeType)nodeType, EFWORLDNODESUBTYPE_FIRST) {
     crc = nameCRC;
     entityClass = kSomeClass;
   }
-  void UserFunction1(void*) override {
+  ~MockNode() override { entityClass = nullptr; }  // a marker, not a class to release
+  int UserFunction1(void*) override {
     ++saves;
-    if (writesNothing) return;
+    if (writesNothing) return 0;
     if (bulk) {
       std::vector<char> run((size_t)bulk, 'x');
       UtilWriteBytes(g_ppSaveDataPos, run.data(), bulk);
-      return;
+      return 0;
     }
     UtilWriteInt(g_ppSaveDataPos, value);
     UtilWriteFloat(g_ppSaveDataPos, amount);
+    return 0;
   }
-  void UserFunction2(void*) override {
+  int UserFunction2(void*) override {
     ++loads;
     UtilReadInt(g_ppSaveDataPos, &value);
     UtilReadFloat(g_ppSaveDataPos, &amount);
+    return 0;
   }
   int value = 0;
   float amount = 0.0f;
@@ -48,18 +55,18 @@ struct MockNode : CFWorldNode {
   int saves = 0, loads = 0;
 };
 
-// Links nodes into their sector's rings of their types.
+// Puts a node in the sector (the rings of its type) and in its world's lookup tree by name CRC, the
+// way a loaded level holds it.
 void Link(CFWorldSector& sector, CFWorldNode* node) {
-  CFWorldNode*& first = sector.firstNodeOfType[node->type];
-  if (!first) {
-    first = node;
-    node->nextOfType = node;
-    return;
-  }
-  CFWorldNode* last = first;
-  while (last->nextOfType != first) last = last->nextOfType;
-  last->nextOfType = node;
-  node->nextOfType = first;
+  CFEntityClass* marker = node->entityClass;
+  node->entityClass = nullptr;  // the marker is no class the world may file the node under
+  node->fAttachToSector(&sector);
+  node->entityClass = marker;
+  CFMode_World* world = sector.world;
+  if (!world->bsTreeRoot)
+    world->bsTreeRoot = node;
+  else
+    world->bsTreeRoot->fAddBSTreeNode(node);
 }
 
 std::vector<uint8_t> Used(const char* snapshot) {
@@ -88,19 +95,23 @@ class Snapshot : public ::testing::Test {
     g_globalData = CGlobalData();
     progress.reset(new ("File", 0, 0x1001) CGameProgress());
     level = new ("File", 0, 0x1001) CGameMode_World(0, "Level", 0);
+    sector.world = level;
     sectorList[0] = &sector;
     level->sectors = sectorList;
     level->noofSectors = 1;
     g_globalData.m_pxCurrentLevel = level;
   }
   void TearDown() override {
+    level->sectors = nullptr;  // the fixture's own
+    sector.world = nullptr;
+    level->noofSectors = 0;
     level->Release();  // hands the level back: the current level becomes the previous one (none)
     progress.reset();
     bShutdownHeap();
   }
   std::unique_ptr<CGameProgress> progress;
   CGameMode_World* level = nullptr;
-  CFWorldSector sector;
+  CFWorldSector sector{"sector", nullptr, nullptr};
   CFWorldSector* sectorList[1];
 };
 
@@ -162,8 +173,8 @@ TEST_F(Snapshot, ASnapshotReadBackAndWrittenAgainIsIdentical) {
   condition.accumulator = 77;
   condition.actionListTime = 9;
   CFActionListEntry first, second;
-  first.next = &second;
-  second.next = &first;
+  first.next = first.prev = &second;
+  second.next = second.prev = &first;
   first.flags.allFlags = 0x80000000u;
   first.currentDelayInFrames = 12;
   first.repeatsRemaining = 2;
@@ -206,6 +217,7 @@ TEST_F(Snapshot, ASnapshotReadBackAndWrittenAgainIsIdentical) {
   EXPECT_EQ(effect.timeRunningSeconds, 2.0f);
   progress->SaveLevelStatus(1);
   EXPECT_EQ(Used(g_savedData), first_);
+  effect.nextTransform = nullptr;  // the test's own
 }
 
 TEST_F(Snapshot, ARecordOfAMissingNodeIsSkippedByItsSize) {

@@ -4,9 +4,11 @@
 //
 // Every folder DATA_DIR/packages/NAME becomes the package DISC_DIR/PACKAGES_GCN/NAME.gcp, with its
 // string-table sources ("*.stab.txt"), texture sources ("*.texr.txt"), splash sources ("*.spla.txt"),
-// font sources ("*.font.txt"), sample sources ("*.samp.txt"), sound-bank sources ("*.sbnk.txt") and
-// collision-mesh sources ("*.cmes.txt") compiled (see Data/README.md). Every movie source
-// DATA_DIR/movies/NAME.thp.txt becomes the THP movie DISC_DIR/videogcn/NAME.thp.
+// font sources ("*.font.txt"), sample sources ("*.samp.txt"), sound-bank sources ("*.sbnk.txt"),
+// collision-mesh sources ("*.cmes.txt"), actor sources ("*.actr.txt") and world-script sources
+// ("*.vwtm.txt") compiled (see Data/README.md). A folder that holds only folders is a folder of
+// packages: DATA_DIR/packages/DIR/NAME becomes the package "DIR\NAME", DISC_DIR/PACKAGES_GCN/DIR/NAME.gcp.
+// Every movie source DATA_DIR/movies/NAME.thp.txt becomes the THP movie DISC_DIR/videogcn/NAME.thp.
 #include <stdio.h>
 
 #include <algorithm>
@@ -25,6 +27,7 @@
 #include "streamWriter.h"
 #include "textureWriter.h"
 #include "thpSource.h"
+#include "worldScriptSource.h"
 
 namespace fs = std::filesystem;
 
@@ -71,12 +74,26 @@ int main(int argc, char** argv) {
     fprintf(stderr, "makedisc: cannot create %s: %s\n", outDir.string().c_str(), ec.message().c_str());
     return 1;
   }
-  std::vector<fs::path> folders;
-  for (const auto& e : fs::directory_iterator(packages, ec))
-    if (e.is_directory()) folders.push_back(e.path());
+  // Each package: its folder and its name relative to packages/.
+  std::vector<std::pair<fs::path, std::string>> folders;
+  for (const auto& e : fs::directory_iterator(packages, ec)) {
+    if (!e.is_directory()) continue;
+    bool onlyFolders = true, anyFolder = false;
+    for (const auto& inner : fs::directory_iterator(e.path(), ec)) {
+      if (inner.is_directory()) anyFolder = true;
+      else onlyFolders = false;
+    }
+    if (onlyFolders && anyFolder) {
+      for (const auto& inner : fs::directory_iterator(e.path(), ec))
+        folders.push_back({inner.path(), e.path().filename().string() + "/" + inner.path().filename().string()});
+    } else {
+      folders.push_back({e.path(), e.path().filename().string()});
+    }
+  }
   std::sort(folders.begin(), folders.end());
-  for (const fs::path& folder : folders) {
-    const std::string name = folder.filename().string();
+  for (const auto& [folder, relName] : folders) {
+    std::string name = relName;
+    std::replace(name.begin(), name.end(), '/', '\\');
     std::vector<qftools::PackageFile> files;
     std::string error;
     if (!qftools::GatherPackageFolder(folder.string(), true, &files, &error)) {
@@ -88,7 +105,8 @@ int main(int argc, char** argv) {
         !qftools::CompileSampleSources(folder.string(), &files, &error) ||
         !qftools::CompileSoundBankSources(&files, &error) ||
         !qftools::CompileCollisionMeshSources(&files, &error) ||
-        !qftools::CompileActorSources(&files, &error)) {
+        !qftools::CompileActorSources(&files, &error) ||
+        !qftools::CompileWorldScriptSources(&files, &error)) {
       fprintf(stderr, "makedisc: %s: %s\n", name.c_str(), error.c_str());
       return 1;
     }
@@ -97,7 +115,8 @@ int main(int argc, char** argv) {
       fprintf(stderr, "makedisc: %s: %s\n", name.c_str(), error.c_str());
       return 1;
     }
-    const fs::path out = outDir / (name + ".gcp");
+    const fs::path out = outDir / (relName + ".gcp");
+    fs::create_directories(out.parent_path(), ec);
     if (!qftools::WriteFileBytes(out.string(), image)) {
       fprintf(stderr, "makedisc: cannot write %s\n", out.string().c_str());
       return 1;

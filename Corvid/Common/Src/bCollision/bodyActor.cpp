@@ -1,7 +1,7 @@
 // The coupling of a body to actor nodes: following them, being pulled towards them by forces, and
 // writing the body's place back to the actor.
 #include "bCollision/bodyActorStandIns.h"
-#include "bCollision/collisionActorStandIns.h"
+#include "bActor/actorInstance.h"
 #include "bCollision/simulationStandIns.h"
 #include "bodyInternal.h"
 
@@ -26,13 +26,13 @@ unsigned int ActorFlags(const _TBActorInstance* instance) {
 
 /// M = the node's matrix in world space.
 void NodeToWorld(TBMatrix M, const _TBActorInstance* instance, const _TBActorNodeInstance* node) {
-  bmGCMatMultiply44(M, bcActorObjectToWorld(instance), node->nodeToLocalWorld);
+  bmGCMatMultiply44(M, instance->objectToWorld, node->nodeToLocalWorld);
 }
 
 /// The node's world position: its translation through the instance's object-to-world matrix.
 void NodePosition(float* p, const _TBActorInstance* instance, const _TBActorNodeInstance* node) {
   const float t[4] = {node->nodeToLocalWorld[3][0], node->nodeToLocalWorld[3][1], node->nodeToLocalWorld[3][2], 1};
-  bmGCMatMultiplyVector2(p, bcActorObjectToWorld(instance), t);
+  bmGCMatMultiplyVector2(p, instance->objectToWorld, t);
   p[3] = 1.0f;
 }
 
@@ -141,7 +141,7 @@ void bBodyUpdateFromActorNodes(_TBBody* body, float timestep, int actorDrivenOnl
     const float c[4] = {body->collision ? body->collision->centreOfRotation[0] : 0,
                         body->collision ? body->collision->centreOfRotation[1] : 0,
                         body->collision ? body->collision->centreOfRotation[2] : 0, 1};
-    bmGCMatMultiplyVector2(p, bcActorObjectToWorld(inst), c);
+    bmGCMatMultiplyVector2(p, inst->objectToWorld, c);
     p[3] = 1.0f;
     bBodySetPosition(body, p, EBBODYPOSREF_CENTREOFROTATION, 0);
     VelocityFromMotion(body, timestep);

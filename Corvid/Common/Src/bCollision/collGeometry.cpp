@@ -4,7 +4,7 @@
 
 #include "bCollision/bodyActorStandIns.h"
 #include "bCollision/collisionActor.h"
-#include "bCollision/collisionActorStandIns.h"
+#include "bActor/actorInstance.h"
 #include "bKernel/debug.h"
 #include "bKernel/heap.h"
 #include "bMaths/maths.h"
@@ -45,7 +45,11 @@ inline bool DiagonalIsOne(const float* q) {
 /// A mesh's bounds as creation and the radius use them: the actor's for a hierarchy bound to one.
 void MeshBounds(const _TBCollisionMesh* mesh, float* mn, float* mx) {
   if (mesh->type == 2 && mesh->actorInstance) {
-    bcActorBounds(mesh->actorInstance, mn, mx);
+    const _TBActorInstance* actor = mesh->actorInstance;
+    for (int k = 0; k < 3; k++) {
+      mn[k] = actor->boundsMin[k];
+      mx[k] = actor->boundsMax[k];
+    }
     return;
   }
   for (int k = 0; k < 3; k++) {

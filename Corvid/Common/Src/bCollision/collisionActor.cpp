@@ -4,7 +4,7 @@
 #include <math.h>
 #include <string.h>
 
-#include "bCollision/collisionActorStandIns.h"
+#include "bActor/actorInstance.h"
 #include "bKernel/debug.h"
 #include "bMaths/maths.h"
 
@@ -16,7 +16,7 @@ static void NodeToWorld(TBMatrix m, const _TBActorInstance* actor, const _TBActo
     memcpy(m, bIdentityMatrix, sizeof(TBMatrix));
     return;
   }
-  bmGCMatMultiply44(m, bcActorObjectToWorld(actor), node->nodeToLocalWorld);
+  bmGCMatMultiply44(m, actor->objectToWorld, node->nodeToLocalWorld);
 }
 
 int bTraverseCollisionHierarchyNode(_TBCollisionMesh* mesh, _TBCollisionMesh* node, _TBActorInstance* actorInstance,
@@ -56,7 +56,10 @@ void bcCollisionMeshSetControllingActorInstance(_TBCollisionMesh* mesh, _TBActor
   memcpy(mesh->position, origin, sizeof(origin));
   memcpy(mesh->orientation, bIdentityQuaternion, sizeof(TBQuaternion));
   mesh->flags &= ~(unsigned int)(BCOLLMESHFLAG_PLACED | BCOLLMESHFLAG_TURNED);
-  bcActorBounds(actorInstance, mesh->min, mesh->max);
+  for (int k = 0; k < 3; k++) {
+    mesh->min[k] = actorInstance->boundsMin[k];
+    mesh->max[k] = actorInstance->boundsMax[k];
+  }
 }
 
 int collisionMeshRecordLastMatrices(const TBMatrix nodeToWorld, _TBCollisionMesh* mesh, _TBActorNodeInstance* node,

@@ -1,17 +1,18 @@
-// STAND-INS until the world runtime's action lists, its token reader and the prop node land: the least
-// that animated actors need to turn an animation event's text into an action list, run it, and tell
-// a prop that its actor changed. Names and signatures are the runtime's; the runtime's own headers
-// replace this file.
+// STAND-INS until the action system and the prop node land: the least that animated actors need to
+// turn an animation event's text into an action list and tell a prop that its actor changed. The
+// event text reader stands for the world-script reader's action-list parse (which, with no action
+// registry yet, makes no entries); the action system's parse and the prop node replace this file.
 #pragma once
-#include "frRuntime/frRuntimeStandIns.h"
+#include "frRuntime/CFWorldNode.h"
+#include "frRuntime/FunctionActionStandIns.h"
 
 class CFMode_World;
 
-/// The world-script token reader, text form only: reads whitespace-separated integers from vwtPos,
-/// never past vwtEnd (the end of the text it was given).
-class CFWorldFileParser {
+/// The event text reader, text form only: reads whitespace-separated integers from vwtPos, never past
+/// vwtEnd (the end of the text it was given).
+class CFAnimEventTextReader {
  public:
-  CFWorldFileParser() : vwtPos(nullptr), vwtEnd(nullptr), vwtLine(0), binaryFile(0), vwtVersion(0), parserWorldPtr(nullptr) {}
+  CFAnimEventTextReader() : vwtPos(nullptr), vwtEnd(nullptr), vwtLine(0), binaryFile(0), vwtVersion(0), parserWorldPtr(nullptr) {}
   /// The next integer; 0 (and *ok false when given) when the text has ended or holds no number.
   int fGetNextInt(bool* ok = nullptr);
   /// An action list of count entries (the stand-in's record is one integer per entry, the action's
@@ -26,14 +27,6 @@ class CFWorldFileParser {
   CFMode_World* parserWorldPtr;
 };
 
-/// Fixes up the list's entries for the world (the stand-in has nothing to fix up).
-void fPostLoadFixupActionList(CFActionListEntry* actionList, CFMode_World* worldPtr);
-/// Runs every entry of the list to completion: the stand-in calls fStandInActionRun for each entry.
-void frExecCompleteActionList(CFActionListEntry* actionList);
-/// The node on whose behalf a list runs.
-extern CFWorldNode* fCurrentActionNode;
-/// The stand-in's action: called with each entry that runs (tests set it).
-extern void (*fStandInActionRun)(CFActionListEntry* entry);
 /// The identifier each stand-in entry was read with (in repeatCount, as the stand-in keeps no block).
 inline int fStandInActionId(const CFActionListEntry* entry) { return entry->repeatCount; }
 

@@ -1,20 +1,244 @@
-// The world mode (minimal until the world runtime is built: it keeps the world's name and path).
+// The world mode: a mode on the stack that is also the token reader of its world's script. It keeps
+// the world's name and path, its sectors, the lookup tree of its nodes, the rings of nodes per entity
+// class, the union of its sectors' poll flags and the pool of attachment records. (Loading, updating
+// and drawing a world are still to come.)
 #pragma once
 #include "feCore/CFMode.h"
+#include "feCore/CFSharedVertexBuffer.h"
+#include "frRuntime/CFWorldFileParser.h"
+#include "frRuntime/CFWorldNode.h"
+#include "frRuntime/Runtime.h"
+#include "frRuntime/TFAttachmentInfo.h"
 
-class CFMode_World : public CFMode {
+class CFWorldSector;
+
+/// World flags (flag n at 0x80000000 >> n).
+union TFWorldFlags {
+  unsigned int allFlags;
+  struct {
+    unsigned int : 12;
+    unsigned int userHeapPoolNodes : 1;     // 19
+    unsigned int dontSetListenerPos : 1;    // 18
+    unsigned int dontUpdateNodes : 1;       // 17
+    unsigned int testPortalCrossing : 1;    // 16
+    unsigned int lightingInfo : 1;          // 15
+    unsigned int usingWorldLighting : 1;    // 14
+    unsigned int heapPoolNodes : 1;         // 13
+    unsigned int quickReload : 1;           // 12
+    unsigned int poolSectorPackages : 1;    // 11
+    unsigned int sendNodeTransform : 1;     // 10
+    unsigned int drawOrderInfo : 1;         // 9
+    unsigned int sectorInfo : 1;            // 8
+    unsigned int timeNodes : 1;             // 7
+    unsigned int usingPortalVisibility : 1; // 6
+    unsigned int storageOnly : 1;           // 5
+    unsigned int languagesAsPackages : 1;   // 4
+    unsigned int showCameraDebug : 1;       // 3
+    unsigned int showLightingDebug : 1;     // 2
+    unsigned int _legacy_ : 1;              // 1
+    unsigned int individualPackages : 1;    // 0: 0x80000000
+  };
+};
+static_assert(sizeof(TFWorldFlags) == 4, "a flag word is 32 bits");
+
+#define FWORLD_NOOF_ATTACHMENTS 128
+#define FWORLD_NOOF_AUDIO_PACKAGES 6
+/// The most sectors a world may have (the enabled-sector bit array holds this many).
+#define FWORLD_MAX_SECTORS 1280
+/// The deepest nesting of node lists a script may have.
+#define FWORLD_MAX_NODE_LIST_DEPTH 64
+/// The script format version and format of world scripts.
+#define FWORLD_VWT_VERSION 124
+#define FWORLD_VWT_FORMAT 2
+
+class CFActorResource;
+class CFLightsource;
+class CFDataResource;
+struct TBDataArrayWide;
+class CFPackage;
+class CFWorldNodeSpriteBatches;
+struct TFSpriteEntry;
+struct TFSpriteBatch;
+
+/// The stage of a script's load while it is being parsed.
+enum EFFixupStage {
+  EFFIXUPSTAGE_PARSEHEADER = 0,
+  EFFIXUPSTAGE_PARSEDATA = 1,
+  EFFIXUPSTAGE_FREEVWT = 2,
+  EFFIXUPSTAGE_BALANCETREE = 3,
+  EFFIXUPSTAGE_SECTORS = 4,
+  EFFIXUPSTAGE_POSTPARSE = 5,
+  EFFIXUPSTAGE_TIDYUP = 6,
+};
+
+/// How much the world manages the lights.
+enum EFLightManagement {
+  EFLIGHTMANAGEMENT_NONE = 0,
+  EFLIGHTMANAGEMENT_BASIC = 1,
+  EFLIGHTMANAGEMENT_FULL = 2,
+};
+
+/// How the world's and the sectors' packages take memory.
+enum EFWorldPackageAllocation {
+  EFWORLDALLOCATION_UNLIMITED = 0,
+  EFWORLDALLOCATION_LIMITDEPLOY = 1,
+  EFWORLDALLOCATION_CREATEGROUP = 2,  // a reserved block group is created for these packages
+  EFWORLDALLOCATION_USEGROUP = 3,     // an existing group, named in the script
+  EFWORLDALLOCATION_CREATEGROUPSINGLE = 4,
+};
+
+class CFMode_World : public CFMode, public CFWorldFileParser {
  public:
   CFMode_World(unsigned int flags, const char* name);
   ~CFMode_World() override;
-  /// Names the world (at most 31 characters) and the root path of its packages.
-  virtual void SetWorld(const char* world, const char* rootPath, CFMode_World* parent);
 
-  char worldName[32];
-  char rootPath[128];
-  int fixupTime;
-  int manageLights;
-  int renderCallbacks;
+  // --- The mode ---
+  /// Takes the attachment pool and registers the script's data resource.
+  void Pushed(void* context) override;
+  /// Frees the loaded world; the mode can be pushed again and loads its world again.
+  void PostPop(void* context) override;
+  /// Dispatches by parse status: waiting, parsing, waiting for packages, failed, running.
+  void Update() override;
+  /// Asks for the script's package the first time the world is visible to updates.
+  void GainedVisibility(TFModeStackFocusFlags flags) override;
+  /// Lets go of the script's package.
+  void LostVisibility(TFModeStackFocusFlags flags) override;
+
+  // --- Settings ---
+  /// Names the world (at most 31 characters), sets the root path and the package group names.
+  virtual void SetWorld(const char* vWorldName, const char* vPackagePath, CFMode_World* oldWorld);
+  /// The root path of the world's packages, with one final backslash when not empty.
+  void SetRootPath(const char* path);
+  virtual void SetReservedPackageGroup(const char* name);
+  virtual void SetAudioHeapGroup(const char* name);
+  /// Keeps the audio packages the list still names and exchanges the others.
+  virtual void SetAudioPackages(const char* const* names, int noofPackages);
+  /// Releases everything the load made.
+  void Free();
+
+  // --- Making nodes and sectors ---
+  /// A new node of that type and subtype by the default factories; null for none.
+  virtual CFWorldNode* ReturnParseNode(char nodeType, char subType, unsigned int nodeCRC, CFEntityClass* entityClass);
+  /// A new sector for a sector block.
+  virtual CFWorldSector* ReturnParseSector(const char* sectorName, CFEntityClass* entityClass);
+
+  // --- Reading the script ---
+  /// Starts reading size bytes of script data; 0 (and FAILED) for a bad version or format.
+  int ParseVWTHeader(const char* data, unsigned int size, unsigned int parseFlags);
+  /// Reads blocks within the frame's budget; 1 when read to "end" or failed, 0 to go on next frame.
+  int ParseVWTData();
+  void ParseWorldBlock();
+  void ParseSectorBlock();
+  void ParseNodeList(CFWorldNode* parentNode, CFWorldSector* sector, CFWorldNodeRoom* room);
+  /// Ends the load as FAILED with a logged reason.
+  void fFailParse(const char* reason);
+
+  // --- The load stages ---
+  virtual void Update_WaitingForScript();
+  virtual void Update_ParsingScript();
+  virtual void Update_WaitingForGlobalPackage();
+  virtual void Update_ScriptParseFailed() {}
+  /// The running world's frame: the sectors' passes, then the attachments.
+  virtual void Update_Main();
+  /// 1 when every sector is fixed up and registered; 0 when the budget ran out.
+  virtual int FixupSectors();
+  virtual void PostLoadFixup(int passNumber, int sectorNum);
+  virtual void RegisterResourceClients(int sectorNum);
+  virtual void UnregisterResourceClients() {}
+  virtual void PreShutdown(int) {}
+  virtual void GlobalPackageLoaded() {}
+  virtual void PostScriptParse();
+  void BalanceBinarySearchTree();
+  virtual int SetCurrentSector(CFWorldSector* sectorPtr);
+  int GetVWTDataSize() const { return fVwtMemoryEstimate; }
+  /// Milliseconds since the budget's start exceed the budget.
+  bool fBudgetExceeded(unsigned long long startTicks) const;
+
+  // --- Shared vertex buffers: the world's own when it has them, else the system's ---
+  void* Lock2DVertexBuffer(int* vertsAvailable, int noofVertsRequired);
+  void* Lock3DVertexBuffer(int* vertsAvailable, int noofVertsRequired);
+  void* LockTextVertexBuffer(int* vertsAvailable, int noofVertsRequired);
+  void UnlockAndDraw2DVertexBuffer(int noofVertsAdded, int primType, char* description);
+  void UnlockAndDraw3DVertexBuffer(int noofVertsAdded, int primType, char* description);
+  void UnlockAndDrawTextVertexBuffer(int noofVertsAdded, int primType, char* description);
+  /// Keeps the current camera's position as lastCameraPos.
+  void fTakeCameraPosition();
+
+  // --- Nodes ---
+  /// The node of that name CRC in the lookup tree (its sector through sectorPtr); without one, and
+  /// with noSectors 0, the first sector of that CRC (as a node pointer); else null.
+  CFWorldNode* FindNodeByCrc(unsigned int crc, CFWorldSector** sectorPtr, int noSectors);
+  CFWorldSector* FindSectorByCrc(unsigned int crc);
+  /// Brings every sector's poll-flag unions and the world's union over its sectors up to date.
+  void ValidatePollFlags();
+  /// Makes the pool of noofAttachments records (done when the mode is pushed).
+  void fCreateAttachmentPool();
+  /// A free attachment record, or null when all are in use.
+  TFAttachmentInfo* fAllocateAttachmentInfo();
+  /// Returns a record to the pool (cleared).
+  void fFreeAttachmentInfo(TFAttachmentInfo* attachmentInfo);
+
+  int nextSectorIndex;
+  CFWorldNode* bsTreeRoot;
+  float unitsPerMetre;
+  char worldName[64];
+  TFWorldFlags worldFlags;
+  EFLightManagement manageLights;
+  EFFixupStage fixupStage;
+  int currentFixupPassNumber;
+  int currentFixupSector;
+  int doneRegister;
+  float fixupTimeMS;
+  int noofSectors;
+  CFWorldSector** sectors;
+  CFWorldSector* worldSector;
+  CFWorldSector* currentSector;
+  void* spriteVertices;
+  TFSpriteEntry* nextFreeSpriteEntry;
+  TFSpriteBatch* nextFreeSpriteBatch;
+  TFSpriteEntry* endSpriteEntries;  // the sprite block's bounds
+  TFSpriteBatch* endSpriteBatches;
+  CFSharedVertexBuffer sharedVerts2D, sharedVerts3D;
+  CFSharedVertexBuffer* sharedTextVerts;  // the buffer text is drawn from: sharedVerts3D
+  int noofSharedVerts2D, noofSharedVerts3D;
+  EFWorldPackageAllocation worldPackageAllocation;
+  EFWorldPackageAllocation sectorPackageAllocation;
+  int noofSectorSlots;
+  int worldPackageSizeLimit, sectorPackageSizeLimit;
+  char worldPackageGroupName[38];
+  char sectorPackageGroupName[32];
+  EFWorldPackageAllocation audioPackageAllocation;
+  char audioHeapGroupName[32];
+  int audioHeapSizeLimit, noofAudioHeaps;
+  char worldAudioPackagePath[128];
+  CFPackage* worldAudioPackage;
+  CFPackage* audioPackages[FWORLD_NOOF_AUDIO_PACKAGES];
+  char packagePath[128];
+  CFDataResource* vwtResource;
+  _TBHeapPool* vwtHeapPool;
+  int fVwtMemoryEstimate;
+  TFWorldPollFlags sectorPollFlags;
+  int dirtySectorPolls;
+  CFWorldNode** ecNodeList;  // one ring head per entity-class id
+  CFWorldNodeRoom* currentRoom;
+  int maxRenderCallbacks;
+  int noofRenderCallbackActionLists;
+  CFActionListEntry** renderCallbackActionLists;
+  _TFBoundingBox bounds;
+  TBDataArrayWide* visibleNodeList;    // made when the load tidies up; none for a storage-only world
+  TBDataArrayWide* visibleSectorList;
+  CFActorResource** prepList;
+  int prepListCount;
+  float lastCameraPos[4];
+  int maxVisibleNodes;
+  CFLightsource* lightPool[8];  // the lights added under full light management
+  TFAttachmentInfo* fAttachmentInfo;  // the pool, while pushed
+  unsigned short maxActiveLights;
+  short noofAttachments;
+  short firstFreeAttachment;
+  short lastAttachment;
+  int currentPoll;
+
+ private:
+  int fNodeListDepth;
 };
-
-/// Frees the world runtime's global tables.
-void frShutdownRuntime();

@@ -636,7 +636,7 @@ _TFPlayAnimEventParms fAnimEventParms = {};
 int fDisableAnimationEvents = 0;
 
 namespace {
-CFWorldFileParser animEventParser;
+CFAnimEventTextReader animEventParser;
 const int kMaxEventActions = 255;  // the count the event record holds
 }  // namespace
 

@@ -6,11 +6,9 @@
 
 #include "bKernel/heap.h"
 
-CFWorldNode* fCurrentActionNode = nullptr;
-void (*fStandInActionRun)(CFActionListEntry* entry) = nullptr;
 int fStandInPropActorChanges = 0;
 
-int CFWorldFileParser::fGetNextInt(bool* ok) {
+int CFAnimEventTextReader::fGetNextInt(bool* ok) {
   if (ok) *ok = false;
   if (!vwtPos || !vwtEnd) return 0;
   while (vwtPos < vwtEnd && *vwtPos && isspace((unsigned char)*vwtPos)) {
@@ -34,7 +32,7 @@ int CFWorldFileParser::fGetNextInt(bool* ok) {
   return (int)(*start == '-' ? -value : value);
 }
 
-CFActionListEntry* CFWorldFileParser::fParseActionList(int count) {
+CFActionListEntry* CFAnimEventTextReader::fParseActionList(int count) {
   CFActionListEntry* head = nullptr;
   for (int i = 0; i < count; ++i) {
     bool ok = false;
@@ -64,17 +62,6 @@ CFActionListEntry* CFWorldFileParser::fParseActionList(int count) {
     head = next;
   }
   return nullptr;
-}
-
-void fPostLoadFixupActionList(CFActionListEntry*, CFMode_World*) {}
-
-void frExecCompleteActionList(CFActionListEntry* list) {
-  if (!list) return;
-  CFActionListEntry* e = list;
-  do {
-    if (fStandInActionRun) fStandInActionRun(e);
-    e = e->next;
-  } while (e != list);
 }
 
 void fSetPropActorChanged(CFWorldNode*) { ++fStandInPropActorChanges; }

@@ -1,0 +1,426 @@
+// Loading a world script: the header and blocks in both forms, node and sector creation, the load's
+// stages within the frame budget, and malformed scripts.
+#include <algorithm>
+
+#include "feCore/CFDisplayContext.h"
+#include "frRuntime/CFWorldNodeConditionStandIn.h"
+#include "frRuntime/CFWorldNodeSpriteBatchesStandIn.h"
+#include "load_support.h"
+
+using namespace worldtest;
+using qftools::WsNode;
+using qftools::WsSector;
+using qftools::WsWorld;
+
+namespace {
+
+CFWorldNode* NodeFactory_GameNode() { return new ("File", 0, 0x1001) TestNode(EFWORLDNODETYPE_NODE); }
+
+CFWorldNode* FindNode(CFMode_World* w, const char* name) { return w->FindNodeByCrc(bkStringLwrCRC(name, 0), nullptr, 1); }
+
+}  // namespace
+
+TEST_F(LoadTest, TextAndBinaryScriptsBuildTheSameWorld) {
+  std::string described[2];
+  for (bool binary : {false, true}) {
+    NewWorld(SmallWorld(), binary);
+    Load();
+    ASSERT_EQ(world->parseStatus, EFPARSESTATUS_SUCCESS) << (binary ? "binary" : "text");
+    described[binary] = Describe(world);
+    ASSERT_NE(world->worldSector, nullptr);
+    EXPECT_STREQ(world->worldSector->ident, "World");
+    EXPECT_TRUE(world->worldSector->sectorFlags.alwaysLoaded);
+    EXPECT_EQ(world->currentSector, world->worldSector);
+    EXPECT_STREQ(world->worldSector->packageName, "lv\\testworld");
+    CFWorldNode* lamp = FindNode(world, "lamp");
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->transform->position[0], 2.5f);
+    EXPECT_EQ(lamp->room, (CFWorldNodeRoom*)FindNode(world, "hall")) << "children of a room lie in it";
+    CFWorldNode* zone = FindNode(world, "zone");
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->type, EFWORLDNODETYPE_TRIGGER);
+    EXPECT_EQ(zone->subType, EFWORLDNODESUBTYPE_TRIGGERSPHERE);
+    EXPECT_EQ(zone->postLoadFixupStage, 2) << "both fix-up passes ran";
+    EXPECT_TRUE(zone->nodeFlags.registered);
+    EXPECT_EQ(world->spriteVertices, nullptr) << "a sprite count of 0 reads no sprite block";
+  }
+  EXPECT_EQ(described[0], described[1]);
+  EXPECT_NE(described[0].find("sector East"), std::string::npos);
+}
+
+TEST_F(LoadTest, HeaderChecks) {
+  struct Case {
+    const char* what;
+    int version, format;
+    bool flip;
+  };
+  const Case cases[] = {{"format 3", 124, 3, true}, {"version 123", 123, 2, false}, {"version 125", 125, 2, false}};
+  for (bool binary : {false, true}) {
+    for (const Case& c : cases) {
+      WsWorld w = SmallWorld();
+      w.version = c.version;
+      w.format = c.format;
+      NewWorld(w, binary);
+      CFDisplayContext* display = new ("File", 0, 0x100D) CFDisplayContext("CFDisplayContext");
+      display->rFlip = display->gFlip = display->bFlip = 7;
+      world->SetDisplayContext(display);
+      Load();
+      EXPECT_EQ(world->parseStatus, EFPARSESTATUS_FAILED) << c.what;
+      EXPECT_EQ(display->gFlip, c.flip ? 255 : 7) << c.what;
+      EXPECT_EQ(display->bFlip, c.flip ? 128 : 7) << c.what;
+      EXPECT_EQ(display->rFlip, c.flip ? 0 : 7) << c.what;
+      // A failed world stays failed, doing nothing.
+      for (int i = 0; i < 3; ++i) world->Update();
+      EXPECT_EQ(world->parseStatus, EFPARSESTATUS_FAILED);
+      EXPECT_EQ(world->noofSectors, 0);
+    }
+  }
+}
+
+TEST_F(LoadTest, HowNodesAreMade) {
+  ASSERT_TRUE(frRegisterNodeFactory("GameNodeClass", NodeFactory_GameNode));
+  for (bool binary : {false, true}) {
+    WsWorld w = SmallWorld();
+    WsSector& s = w.sectors[1];
+    // An empty class name with a registered runtime CRC picks that class.
+    WsNode byClass;
+    byClass.keyword = "refpoint";
+    byClass.name = "ByClass";
+    byClass.entityClass.none = false;
+    byClass.entityClass.name = "TestLogging";
+    byClass.entityClass.runtimeCRC = bkStringCRC("GameNodeClass", 0);
+    byClass.record.actionCount = 0;
+    // Without a match: the keyword's default factory.
+    WsNode byKeyword = byClass;
+    byKeyword.name = "ByKeyword";
+    byKeyword.entityClass.runtimeCRC = bkStringCRC("NoSuchClass", 0);
+    // A dummy reads no data: the token after its class name is its has-children int.
+    WsNode dummy;
+    dummy.keyword = "dummy";
+    dummy.name = "Placeholder";
+    // An unknown class is a warning, and the node is marked.
+    WsNode lost;
+    lost.keyword = "node";
+    lost.name = "Lost";
+    lost.entityClass.none = false;
+    lost.entityClass.name = "NoSuchEntityClass";
+    s.nodes.push_back(byKeyword);
+    s.nodes.push_back(dummy);
+    s.nodes.push_back(lost);
+    // The game node reads the common record only; its record is a basic node's.
+    byClass.keyword = "node";
+    s.nodes.push_back(byClass);
+    // Unknown top-level words are skipped; a sector named "world" is not the world sector.
+    WsSector lower;
+    lower.name = "world";
+    w.sectors.push_back(lower);
+    w.world.sectorCount = 3;
+    NewWorld(w, binary);
+    Load();
+    ASSERT_EQ(world->parseStatus, EFPARSESTATUS_DUBIOUS) << "the unknown entity class";
+    CFWorldNode* a = FindNode(world, "byclass");
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(dynamic_cast<TestNode*>(a), nullptr);
+    EXPECT_EQ(a->nodeClassNameCrc, bkStringCRC("GameNodeClass", 0));
+    CFWorldNode* b = FindNode(world, "bykeyword");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->type, EFWORLDNODETYPE_REFPOINT);
+    EXPECT_EQ(b->nodeClassNameCrc, 0u);
+    CFWorldNode* d = FindNode(world, "placeholder");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->type, EFWORLDNODETYPE_DUMMY);
+    EXPECT_EQ(d->transform, nullptr);
+    EXPECT_TRUE(FindNode(world, "lost")->nodeFlags.missingEntityClass);
+    EXPECT_STREQ(world->worldSector->ident, "World");
+    EXPECT_STREQ(world->sectors[2]->ident, "world");
+    EXPECT_FALSE(world->sectors[2]->sectorFlags.worldSector);
+  }
+}
+
+TEST_F(LoadTest, AnUnknownKeywordWithoutAClassNameFailsTheLoad) {
+  WsWorld w = SmallWorld();
+  WsNode odd;
+  odd.keyword = "no_such_kind";
+  odd.name = "Odd";
+  w.sectors[1].nodes.push_back(odd);
+  NewWorld(w, false);
+  Load();
+  EXPECT_EQ(world->parseStatus, EFPARSESTATUS_FAILED);
+}
+
+TEST_F(LoadTest, GlobalClassesRedefineTheSharedValuesAndSpriteBatchesFillTheBlock) {
+  WsWorld w = SmallWorld();
+  qftools::EntityClassRecordDesc redefine;
+  redefine.name = "TestValues";
+  redefine.kind = 2;
+  redefine.contentsCRC = kValuesLayout;
+  redefine.values.Float(70.0f).Int(5);
+  w.globalClasses = {redefine};
+  w.world.sprites = 3;
+  w.world.spriteEntries = 3;
+  w.world.spriteBatches = 2;
+  qftools::WsSpriteBatch batch;
+  batch.textureCRC = 0x1234;
+  batch.sprites.resize(2);
+  batch.sprites[1].position[2] = 4.0f;
+  qftools::WsSpriteBatch plain;
+  plain.sprites.resize(1);
+  w.sectors[1].batches = {batch, plain};
+  for (bool binary : {false, true}) {
+    NewWorld(w, binary);
+    Load();
+    ASSERT_EQ(world->parseStatus, EFPARSESTATUS_SUCCESS);
+    EXPECT_EQ(Shared()->fov, 70.0f);
+    EXPECT_EQ(Shared()->refCount, 1) << "the block's references are released at once";
+    Shared()->InitEntityClass();
+    ASSERT_NE(world->spriteVertices, nullptr);
+    CFWorldNode* node = world->sectors[1]->firstNodeOfType[EFWORLDNODETYPE_SPRITEBATCHES];
+    auto* sprites = dynamic_cast<CFWorldNodeSpriteBatches*>(node);
+    ASSERT_NE(sprites, nullptr);
+    EXPECT_EQ(sprites->noofBatches, 2);
+    EXPECT_EQ(sprites->batches[0].textureCRC, 0x1234u);
+    EXPECT_EQ(sprites->batches[0].sprites[1].position[2], 4.0f);
+    EXPECT_EQ(sprites->batches[1].noofSprites, 1);
+    EXPECT_EQ(sprites->crc, bkStringCRC("SPR", world->sectors[1]->crc));
+  }
+}
+
+TEST_F(LoadTest, TheLoadMovesThroughItsStagesFrameByFrame) {
+  // Five sectors; a budget that ends after every block and every sector's step.
+  WsWorld w = SmallWorld();
+  for (const char* name : {"S2", "S3", "S4"}) {
+    WsSector s;
+    s.name = name;
+    w.sectors.push_back(s);
+  }
+  NewWorld(w, true);
+  world->fixupTimeMS = kOneUnitBudgetMS;
+  std::vector<int> stages;
+  while (!Ended() && stages.size() < 100) {
+    // The fix-up's budget ends after every sector's step.
+    if (world->parseStatus == EFPARSESTATUS_PARSING && world->fixupStage == EFFIXUPSTAGE_SECTORS) world->fixupTimeMS = kOneStepBudgetMS;
+    // The stage this frame works in.
+    stages.push_back(world->parseStatus == EFPARSESTATUS_PARSING ? (int)world->fixupStage : 10 + (int)world->parseStatus);
+    world->Update();
+  }
+  ASSERT_EQ(world->parseStatus, EFPARSESTATUS_SUCCESS);
+  const auto frames = [&](int stage) { return (int)std::count(stages.begin(), stages.end(), stage); };
+  // The world block, five sector blocks and "end": each a frame in PARSEDATA.
+  EXPECT_EQ(frames(EFFIXUPSTAGE_PARSEDATA), 1 + 6);
+  // Pass 0, pass 1 and registration, one sector per frame.
+  EXPECT_EQ(frames(EFFIXUPSTAGE_SECTORS), 15);
+  EXPECT_EQ(frames(10 + EFPARSESTATUS_NOTPARSED), 1);
+  EXPECT_EQ(frames(EFFIXUPSTAGE_PARSEHEADER), 1);
+  EXPECT_EQ(frames(EFFIXUPSTAGE_FREEVWT), 1) << "no script package: the tree is built in the same frame";
+  EXPECT_EQ(frames(EFFIXUPSTAGE_POSTPARSE), 1);
+  EXPECT_EQ(frames(EFFIXUPSTAGE_TIDYUP), 1);
+  EXPECT_EQ(frames(10 + EFPARSESTATUS_LOADINGPACKAGE), 1);
+  // The same load takes the same frames every time.
+  std::vector<int> again;
+  NewWorld(w, true);
+  world->fixupTimeMS = kOneUnitBudgetMS;
+  while (!Ended() && again.size() < 100) {
+    if (world->parseStatus == EFPARSESTATUS_PARSING && world->fixupStage == EFFIXUPSTAGE_SECTORS) world->fixupTimeMS = kOneStepBudgetMS;
+    again.push_back(world->parseStatus == EFPARSESTATUS_PARSING ? (int)world->fixupStage : 10 + (int)world->parseStatus);
+    world->Update();
+  }
+  EXPECT_EQ(again, stages);
+}
+
+TEST_F(LoadTest, TheLookupTreeIsBalancedWhateverTheOrder) {
+  // Nodes listed in increasing name-CRC order.
+  std::vector<std::pair<unsigned int, std::string>> names;
+  for (int i = 0; i < 1000; ++i) {
+    std::string n = "n" + std::to_string(i);
+    names.push_back({bkStringLwrCRC(n.c_str(), 0), n});
+  }
+  std::sort(names.begin(), names.end());
+  WsWorld w = SmallWorld();
+  for (const auto& [crc, name] : names) {
+    WsNode n;
+    n.name = name;
+    w.sectors[1].nodes.push_back(n);
+  }
+  NewWorld(w, true);
+  Load();
+  ASSERT_EQ(world->parseStatus, EFPARSESTATUS_SUCCESS);
+  std::function<int(CFWorldNode*)> depth = [&](CFWorldNode* n) {
+    return n ? 1 + std::max(depth(n->bsChild1), depth(n->bsChild2)) : 0;
+  };
+  EXPECT_LE(depth(world->bsTreeRoot), 11);
+  for (const auto& [crc, name] : names) ASSERT_NE(FindNode(world, name.c_str()), nullptr) << name;
+}
+
+TEST_F(LoadTest, AMissingScriptFailsUntilPoppedAndPoppingLetsTheWorldLoadAgain) {
+  NewWorld(SmallWorld(), false);
+  world->vwtResource->clientFlags.inMemory = 0;  // its package has no such file
+  world->vwtResource->dataPtr = nullptr;
+  Load(5);
+  EXPECT_EQ(world->parseStatus, EFPARSESTATUS_FAILED);
+  world->PostPop(nullptr);
+  EXPECT_EQ(world->parseStatus, EFPARSESTATUS_NOTPARSED);
+  // Popped and pushed again, a loaded world loads again.
+  qftools::WorldScript s;
+  qftools::WriteWorld(s, SmallWorld());
+  data = Form(s, false);
+  world->vwtResource->dataPtr = (char*)data.data();
+  world->vwtResource->dataLength = (int)data.size();
+  world->vwtResource->clientFlags.inMemory = 1;
+  world->fCreateAttachmentPool();
+  Load();
+  ASSERT_EQ(world->parseStatus, EFPARSESTATUS_SUCCESS);
+  world->PostPop(nullptr);
+  EXPECT_EQ(world->noofSectors, 0);
+  EXPECT_EQ(world->bsTreeRoot, nullptr);
+  world->fCreateAttachmentPool();
+  Load();
+  EXPECT_EQ(world->parseStatus, EFPARSESTATUS_SUCCESS);
+  EXPECT_NE(FindNode(world, "lamp"), nullptr);
+}
+
+TEST_F(LoadTest, MalformedScriptsFailWithAReason) {
+  struct Case {
+    const char* what;
+    std::function<void(WsWorld&)> spoil;
+  };
+  const Case cases[] = {
+      {"no \"end\"", [](WsWorld& w) { w.end = false; }},
+      {"no World sector", [](WsWorld& w) { w.sectors[0].name = "Main"; }},
+      {"seven audio heaps", [](WsWorld& w) {
+         w.world.audioGroups = 1;
+         w.world.audioHeaps = 7;
+       }},
+      {"negative audio heaps", [](WsWorld& w) {
+         w.world.audioGroups = 1;
+         w.world.audioHeaps = -1;
+       }},
+      {"1281 sectors", [](WsWorld& w) { w.world.sectorCount = 1281; }},
+      {"a negative sector count", [](WsWorld& w) { w.world.sectorCount = -1; }},
+      {"more sector blocks than announced", [](WsWorld& w) { w.world.sectorCount = 1; }},
+      {"a negative node count", [](WsWorld& w) { w.sectors[1].nodeCount = -2; }},
+      {"a negative sprite count", [](WsWorld& w) { w.world.sprites = -1; }},
+      {"a huge shared vertex count", [](WsWorld& w) { w.world.verts3D = 0x7FFFFFFF; }},
+      {"sprites beyond the block", [](WsWorld& w) {
+         w.world.sprites = 1;
+         w.world.spriteEntries = 1;
+         w.world.spriteBatches = 1;
+         qftools::WsSpriteBatch b;
+         b.sprites.resize(2);
+         w.sectors[1].batches = {b};
+       }},
+      {"batches without a block", [](WsWorld& w) { w.sectors[1].batches.resize(1); }},
+      {"node lists 65 deep", [](WsWorld& w) {
+         WsNode leaf;
+         leaf.name = "deep";
+         for (int i = 0; i < 65; ++i) {
+           WsNode up;
+           up.name = "level" + std::to_string(i);
+           up.children = {leaf};
+           leaf = up;
+         }
+         w.sectors[1].nodes = {leaf};
+       }},
+  };
+  for (bool binary : {false, true}) {
+    for (const Case& c : cases) {
+      WsWorld w = SmallWorld();
+      c.spoil(w);
+      NewWorld(w, binary);
+      Load();
+      EXPECT_EQ(world->parseStatus, EFPARSESTATUS_FAILED) << c.what << (binary ? " (binary)" : " (text)");
+    }
+  }
+  // 64 levels are allowed.
+  WsWorld w = SmallWorld();
+  WsNode leaf;
+  leaf.name = "deep";
+  for (int i = 0; i < 63; ++i) {
+    WsNode up;
+    up.name = "level" + std::to_string(i);
+    up.children = {leaf};
+    leaf = up;
+  }
+  w.sectors[1].nodes = {leaf};
+  NewWorld(w, true);
+  Load();
+  EXPECT_EQ(world->parseStatus, EFPARSESTATUS_SUCCESS);
+}
+
+TEST_F(LoadTest, AScriptCutAnywhereFailsAndNeverWaitsForEver) {
+  WsWorld w = SmallWorld();
+  w.world.sprites = 1;
+  w.world.spriteEntries = 1;
+  w.world.spriteBatches = 1;
+  qftools::WsSpriteBatch b;
+  b.sprites.resize(1);
+  w.sectors[1].batches = {b};
+  qftools::EntityClassRecordDesc redefine;
+  redefine.name = "TestValues";
+  redefine.kind = 2;
+  redefine.contentsCRC = kValuesLayout;
+  redefine.values.Float(50.0f).Int(1);
+  w.globalClasses = {redefine};
+  for (bool binary : {false, true}) {
+    qftools::WorldScript s;
+    qftools::WriteWorld(s, w);
+    const std::vector<unsigned char> whole = Form(s, binary);
+    // Each cut is its own block of exactly its size, so a read past it is caught.
+    for (size_t cut = 1; cut + 4 < whole.size(); cut += binary ? 1 : 3) {
+      NewWorld(std::vector<unsigned char>(whole.begin(), whole.begin() + cut));
+      const int frames = Load(50);
+      ASSERT_EQ(world->parseStatus, EFPARSESTATUS_FAILED) << "cut at " << cut << (binary ? " (binary)" : " (text)");
+      ASSERT_LT(frames, 50);
+    }
+    Shared()->InitEntityClass();
+  }
+}
+
+TEST_F(LoadTest, NodesCanComeFromTheWorldsOwnPool) {
+  const struct {
+    const char* what;
+    int estimate;
+    EFParseStatus status;
+  } cases[] = {{"room for every node", 256 * 1024, EFPARSESTATUS_SUCCESS},
+               {"an estimate too large for the heap: no pool, the heap serves", 0x7FFFFFFF, EFPARSESTATUS_SUCCESS}};
+  for (const auto& c : cases) {
+    WsWorld w = SmallWorld();
+    w.world.heapPoolNodes = 1;
+    w.memoryEstimate = c.estimate;
+    NewWorld(w, true);
+    Load();
+    EXPECT_EQ(world->parseStatus, c.status) << c.what;
+    EXPECT_TRUE(world->worldFlags.heapPoolNodes);
+    EXPECT_NE(FindNode(world, "lamp"), nullptr) << c.what;
+    EXPECT_EQ(world->GetVWTDataSize(), c.estimate);
+  }
+}
+
+TEST_F(LoadTest, ScriptsWithBytesChangedEndWithoutHarm) {
+  // Each script is its own block of exactly its size: a read past it or a wild count is caught.
+  WsWorld w = SmallWorld();
+  w.world.sprites = 1;
+  w.world.spriteEntries = 1;
+  w.world.spriteBatches = 1;
+  qftools::WsSpriteBatch b;
+  b.sprites.resize(1);
+  w.sectors[1].batches = {b};
+  for (bool binary : {false, true}) {
+    qftools::WorldScript s;
+    qftools::WriteWorld(s, w);
+    const std::vector<unsigned char> whole = Form(s, binary);
+    unsigned int seed = 2027;
+    for (int round = 0; round < 300; ++round) {
+      std::vector<unsigned char> spoilt = whole;
+      for (int k = 0; k < 1 + round % 4; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        const size_t at = (seed >> 8) % spoilt.size();
+        seed = seed * 1103515245u + 12345u;
+        spoilt[at] = (unsigned char)(seed >> 16);
+      }
+      NewWorld(spoilt);
+      const int frames = Load(60);
+      ASSERT_LT(frames, 60) << "round " << round << (binary ? " (binary)" : " (text)");
+      Shared()->InitEntityClass();
+    }
+  }
+}

@@ -1,0 +1,70 @@
+// The sample disc's test world: its source compiles to both forms that load to the same world, and
+// the executable loads it headless from the disc.
+#include "load_support.h"
+#include "worldScriptSource.h"
+
+using namespace worldtest;
+
+namespace {
+
+std::string SampleSource() { return qftest::ReadFile(std::string(QF_SOURCE_DIR) + "/Data/packages/lv/testworld_vwtm/testworld.vwtm.txt"); }
+
+}  // namespace
+
+TEST_F(LoadTest, TheSampleWorldLoadsTheSameInBothForms) {
+  qftools::WorldScript script;
+  std::string error;
+  ASSERT_TRUE(qftools::ParseWorldScriptSource(SampleSource(), &script, &error)) << error;
+  std::string described[2];
+  for (bool binary : {false, true}) {
+    NewWorld(Form(script, binary));
+    Load();
+    ASSERT_EQ(world->parseStatus, EFPARSESTATUS_SUCCESS) << (binary ? "binary" : "text");
+    EXPECT_EQ(world->noofSectors, 3);
+    ASSERT_NE(world->worldSector, nullptr);
+    CFWorldNode* lamp = world->FindNodeByCrc(bkStringLwrCRC("lamp", 0), nullptr, 1);
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->transform->position[0], 2.5f);
+    EXPECT_EQ(lamp->room, (CFWorldNodeRoom*)world->FindNodeByCrc(bkStringLwrCRC("hall", 0), nullptr, 1));
+    CFWorldNode* gate = world->FindNodeByCrc(bkStringLwrCRC("gate", 0), nullptr, 1);
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(gate->type, EFWORLDNODETYPE_TRIGGER);
+    EXPECT_TRUE(gate->nodeFlags.timerActive);
+    EXPECT_STREQ(world->worldAudioPackagePath, "lv\\nosuchaudio");
+    described[binary] = Describe(world);
+  }
+  EXPECT_EQ(described[0], described[1]);
+}
+
+TEST(WorldScriptSource, TokensTakeTheirTypeFromHowTheyLook) {
+  qftools::WorldScript s;
+  std::string error;
+  ASSERT_TRUE(qftools::ParseWorldScriptSource("# c\n12 -3 0x0000002a 1.5 2e3 word \"a \\\"q\\\"\" 0x12\n", &s, &error));
+  std::vector<qftools::WsKind> kinds;
+  for (const auto& t : s.Tokens())
+    if (t.kind != qftools::WsKind::LineEnd && t.kind != qftools::WsKind::Comment) kinds.push_back(t.kind);
+  using K = qftools::WsKind;
+  EXPECT_EQ(kinds, (std::vector<K>{K::S32, K::S32, K::Hex, K::Float, K::Float, K::Word, K::String, K::Word}));
+  EXPECT_EQ(s.Tokens().back().kind, qftools::WsKind::LineEnd);
+  qftools::WorldScript bad;
+  EXPECT_FALSE(qftools::ParseWorldScriptSource("1\n2\n\"open\n", &bad, &error));
+  EXPECT_NE(error.find("line 3"), std::string::npos) << error;
+}
+
+TEST(SampleWorld, TheExecutableLoadsItHeadless) {
+  const std::string dir = qftest::MakeTempDir("world");
+  const std::string cmd = std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " + QF_BINARY_DIR +
+                          "/disc --frames 40 world=lv/testworld 2>" + dir + "/stderr.txt";
+  ASSERT_EQ(qftest::Run(cmd), 0) << qftest::ReadFile(dir + "/stderr.txt");
+  const std::string log = qftest::ReadFile(dir + "/debugLog.txt");
+  size_t at = 0;
+  for (const char* line : {"CFMode_World::SetWorld: world 'testworld' path 'lv\\'", "lv\\testworld_vwtm loaded",
+                           "world 'testworld': PARSING", "world 'testworld': LOADINGPACKAGE",
+                           "package lv\\nosuchaudio not found", "world 'testworld': SUCCESS",
+                           "Resource list is clean"}) {
+    const size_t p = log.find(line, at);
+    ASSERT_NE(p, std::string::npos) << "missing or out of order: " << line << "\n" << log;
+    at = p;
+  }
+  EXPECT_EQ(log.find("failed to load"), std::string::npos);
+}

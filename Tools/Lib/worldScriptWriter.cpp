@@ -1,0 +1,251 @@
+// The world-script writer: text and binary forms of one token list, and the record writers.
+#include "worldScriptWriter.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+namespace qftools {
+
+namespace {
+
+bool Counts(WsKind k) { return k != WsKind::Comment && k != WsKind::LineEnd; }
+
+void PutBE(std::vector<uint8_t>& out, uint32_t v, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i) out.push_back((uint8_t)(v >> (8 * i)));
+}
+
+std::string Quoted(const std::string& s) {
+  std::string q = "\"";
+  for (char c : s) {
+    if (c == '"') q += '\\';
+    q += c;
+  }
+  return q + "\"";
+}
+
+void WritePlacement(WorldScript& out, const WsPlacement& p) {
+  for (float v : p.position) out.Float(v);
+  for (float v : p.scale) out.Float(v);
+  for (float v : p.orientation) out.Float(v);
+}
+
+}  // namespace
+
+WorldScript& WorldScript::Append(const WorldScript& other) {
+  tokens.insert(tokens.end(), other.tokens.begin(), other.tokens.end());
+  return *this;
+}
+
+int WorldScript::TokenCount() const {
+  int n = 0;
+  for (const WsToken& t : tokens) n += Counts(t.kind);
+  return n;
+}
+
+std::string WsFloatText(float f) {
+  char text[64];
+  snprintf(text, sizeof text, "%f", (double)f);
+  if ((float)strtod(text, nullptr) == f) return text;
+  snprintf(text, sizeof text, "%.9g", (double)f);
+  return text;
+}
+
+std::string WorldScript::Text() const {
+  std::string s;
+  if (tokens.empty() || tokens[0].kind != WsKind::Comment) s = "# world script\n";
+  bool lineStart = true;
+  for (const WsToken& t : tokens) {
+    if (t.kind == WsKind::LineEnd) {
+      s += '\n';
+      lineStart = true;
+      continue;
+    }
+    if (!lineStart) s += ' ';
+    lineStart = false;
+    char number[32];
+    switch (t.kind) {
+      case WsKind::Word: s += t.text; break;
+      case WsKind::String: s += Quoted(t.text); break;
+      case WsKind::S8: snprintf(number, sizeof number, "%d", (int)(int8_t)t.value); s += number; break;
+      case WsKind::U8: snprintf(number, sizeof number, "%d", (int)(uint8_t)t.value); s += number; break;
+      case WsKind::S16: snprintf(number, sizeof number, "%d", (int)(int16_t)t.value); s += number; break;
+      case WsKind::U16: snprintf(number, sizeof number, "%d", (int)(uint16_t)t.value); s += number; break;
+      case WsKind::S32: snprintf(number, sizeof number, "%d", (int)(int32_t)t.value); s += number; break;
+      case WsKind::Hex: snprintf(number, sizeof number, "0x%.8x", (unsigned)(uint32_t)t.value); s += number; break;
+      case WsKind::Float: s += WsFloatText(t.f); break;
+      case WsKind::Comment:
+        s += "#" + t.text + "\n";
+        lineStart = true;
+        break;
+      case WsKind::LineEnd: break;
+    }
+  }
+  if (!lineStart) s += '\n';
+  return s;
+}
+
+std::vector<uint8_t> WorldScript::Binary() const {
+  std::vector<uint8_t> out;
+  for (const WsToken& t : tokens) {
+    switch (t.kind) {
+      case WsKind::S8: out.push_back(0); PutBE(out, (uint32_t)t.value, 1); break;
+      case WsKind::U8: out.push_back(1); PutBE(out, (uint32_t)t.value, 1); break;
+      case WsKind::S16: out.push_back(2); PutBE(out, (uint32_t)t.value, 2); break;
+      case WsKind::U16: out.push_back(3); PutBE(out, (uint32_t)t.value, 2); break;
+      case WsKind::S32: out.push_back(4); PutBE(out, (uint32_t)t.value, 4); break;
+      case WsKind::Hex: out.push_back(5); PutBE(out, (uint32_t)t.value, 4); break;
+      case WsKind::Float: {
+        uint32_t bits;
+        memcpy(&bits, &t.f, sizeof bits);
+        out.push_back(6);
+        PutBE(out, bits, 4);
+        break;
+      }
+      case WsKind::Word:
+      case WsKind::String:
+        out.push_back(7);
+        out.insert(out.end(), t.text.begin(), t.text.end());
+        out.push_back(0);
+        break;
+      case WsKind::Comment:
+      case WsKind::LineEnd: break;
+    }
+  }
+  return out;
+}
+
+void WriteEntityClassRecord(WorldScript& out, const EntityClassRecordDesc& desc) {
+  if (desc.none) {
+    out.Word("<noentclass>");
+    return;
+  }
+  out.Str(desc.name).Int(desc.kind).Hex(desc.runtimeCRC).Hex(desc.contentsCRC);
+  out.Int(desc.tokenCount >= 0 ? desc.tokenCount : desc.values.TokenCount());
+  out.Append(desc.values);
+}
+
+void WriteNodeRecord(WorldScript& out, const NodeRecordDesc& d) {
+  out.Int(d.transformKind);
+  if (d.transformKind == 1) {
+    WritePlacement(out, d.placement);
+  } else if (d.transformKind == 2) {
+    out.Hex(d.splineCRC).Float(d.splineInitialT);
+  }
+  out.Int(d.customBoundingBox);
+  for (float v : d.bounds) out.Float(v);
+  out.Int(d.enabled).Int(d.visible).Int(d.isStatic).Int(d.actionListEnabled);
+  // The reader bit-reverses the word, so flag n is bit n here.
+  out.Hex(d.furtherFlags);
+  out.Int(d.timerActive).Float(d.nodeTimer).Int(d.nodeCounter).Int(d.portalTests).Hex(d.secondRoomCRC);
+  out.Int(d.pauseWhenNotVisible).Int(d.pauseWhenRoomNotVisible).Int(d.pauseWhenSectorNotVisible);
+  out.Int(d.pauseWhenRoomNotCurrent).Int(d.pauseWhenSectorNotCurrent).Int(d.pauseWhenNotLoaded);
+  out.Int(d.ignorePortalVisibility);
+  out.Int(d.actionCount);
+  if (d.actionCount) out.Append(d.actions);
+  out.Int(d.attached);
+  if (d.attached) {
+    out.Str(d.attachParent).Str(d.attachActorNode);
+    out.Int(d.attachPosition).Int(d.attachOrientation).Int(d.attachScale).Int(d.attachHasOffset);
+    if (d.attachHasOffset) WritePlacement(out, d.attachOffset);
+  }
+  out.LineEnd();
+}
+
+void WriteAdvancedRecord(WorldScript& out, const AdvancedRecordDesc& d) {
+  for (int i = 0; i < 4; ++i) out.Int(d.priorityGiven[i]).Int(d.priority[i]);
+  out.Hex(d.lightGroups).Hex(d.viewportFlags).Int(d.maxDistanceGiven).Float(d.maxDistance);
+  WriteEntityClassRecord(out, d.renderStates);
+  out.Int(d.hideWhenRoomNotCurrent);
+  out.LineEnd();
+}
+
+bool WsKeywordIsAdvanced(const std::string& keyword) {
+  static const char* const kDrawn[] = {"prop",  "dynamic_light", "skybox", "spline", "refpoint", "simulation_object",
+                                      "camera", "effect", "room", "portal", "sprite_batches", "group", "decalsystem",
+                                      "overlayset", "splash", "advancednode"};
+  std::string lower;
+  for (char c : keyword) lower += (char)(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  for (const char* k : kDrawn)
+    if (lower == k) return true;
+  return false;
+}
+
+void WriteNodeList(WorldScript& out, const std::vector<WsNode>& nodes) {
+  out.Int((int64_t)nodes.size()).LineEnd();
+  for (const WsNode& n : nodes) {
+    out.Word(n.keyword).Str(n.name);
+    WriteEntityClassRecord(out, n.entityClass);
+    out.Str(n.className).LineEnd();
+    std::string lower;
+    for (char c : n.keyword) lower += (char)(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (lower != "dummy") {
+      WriteNodeRecord(out, n.record);
+      if (WsKeywordIsAdvanced(n.keyword)) WriteAdvancedRecord(out, n.advanced);
+      out.Append(n.kindData);
+    }
+    out.Int(n.children.empty() ? 0 : 1).LineEnd();
+    if (!n.children.empty()) WriteNodeList(out, n.children);
+  }
+}
+
+void WriteWorld(WorldScript& out, const WsWorld& w) {
+  out.Int(w.version).Word(w.headerWord).Int(w.format).Int(w.memoryEstimate).LineEnd();
+  const WsWorldBlock& b = w.world;
+  out.Word("world").LineEnd();
+  out.Int(b.heapPoolNodes).Int(b.poolSectorPackages).Int(b.individualPackages).Int(b.languagesAsPackages);
+  out.Int(b.worldAllocation).Int(b.sectorAllocation).Str(b.worldGroup).Str(b.sectorGroup);
+  out.Int(b.sectorSlots).Int(b.worldPackageKB).Int(b.sectorPackageKB).LineEnd();
+  out.Int(b.sprites).Int(b.spriteEntries).Int(b.spriteBatches).Float(b.unitsPerMetre);
+  out.Int(b.verts2D).Int(b.verts3D).Int(b.lightingRig).Str(b.audioPackage).Int(b.audioGroups);
+  if (b.audioGroups) {
+    out.Int(b.createAudioGroup);
+    if (b.createAudioGroup)
+      out.Int(b.audioHeaps).Int(b.audioHeapKB);
+    else
+      out.Str(b.audioGroupName);
+  }
+  out.Int(0);  // render-callback lists
+  for (float v : b.bounds) out.Float(v);
+  out.Int(b.sectorCount != kWsAutoCount ? b.sectorCount : (int64_t)w.sectors.size()).LineEnd();
+  for (const WsSector& s : w.sectors) {
+    out.Word("sector").Str(s.name);
+    WriteEntityClassRecord(out, s.entityClass);
+    out.Str(s.className).LineEnd();
+    for (int c : s.ambient) out.Int(c);
+    out.Int(s.localAmbient).Int(s.fogEnabled);
+    for (int c : s.fog) out.Int(c);
+    out.Float(s.fogNear).Float(s.fogFar).Float(s.fogFade).Int(s.localFog);
+    for (int c : s.clear) out.Int(c);
+    out.Int(s.enabled).Int(s.visible).Int(s.packageNeeded).Int(s.alwaysLoaded).Int(s.alwaysVisible);
+    out.Int(s.hideWhenNotLoaded).Int(s.pauseWhenNotLoaded).Int(s.pooled).Int(s.useReservedBlock).Int(s.customReservedBlock);
+    if (s.customReservedBlock) out.Hex(s.reservedGroup);
+    for (float v : s.bounds) out.Float(v);
+    out.Int((int64_t)s.batches.size()).LineEnd();
+    for (const WsSpriteBatch& batch : s.batches) {
+      out.Int((int64_t)batch.sprites.size()).Hex(batch.textureCRC);
+      if (batch.textureCRC) out.Int(batch.textureDeployLocation);
+      out.Int(batch.alphaBlendMode).LineEnd();
+      for (const WsSprite& sp : batch.sprites) {
+        for (float v : sp.position) out.Float(v);
+        out.Float(sp.width).Float(sp.height).Float(sp.angle).Int(sp.uFlip).Int(sp.vFlip);
+        for (int c : sp.colour) out.Int(c);
+        out.Float(sp.zBias).Hex(sp.crc).LineEnd();
+      }
+    }
+    const int64_t count = s.nodeCount != kWsAutoCount ? s.nodeCount : (int64_t)s.nodes.size();
+    out.Int(count).LineEnd();
+    if (count) WriteNodeList(out, s.nodes);
+  }
+  if (!w.globalClasses.empty()) {
+    out.Word("globalclasses").LineEnd();
+    for (const EntityClassRecordDesc& c : w.globalClasses) WriteEntityClassRecord(out, c);
+    EntityClassRecordDesc none;
+    none.none = true;
+    WriteEntityClassRecord(out, none);
+    out.LineEnd();
+  }
+  if (w.end) out.Word("end").LineEnd();
+}
+
+}  // namespace qftools

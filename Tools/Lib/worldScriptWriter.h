@@ -1,0 +1,221 @@
+// The world-script writer: one token list emitted in the text form (first byte '#', tokens between
+// blanks and line ends, '#' comments) and in the binary form (one type byte 0 to 7 and a big-endian
+// payload per token), so that a test writes a script once and reads it in both forms. Each integer is
+// written with the token type the caller names. Record writers put the records of the world-script
+// format together from those tokens.
+#pragma once
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+namespace qftools {
+
+/// A count the writer takes from what it writes.
+constexpr int kWsAutoCount = INT32_MIN;
+
+enum class WsKind { Word, String, S8, U8, S16, U16, S32, Hex, Float, Comment, LineEnd };
+
+struct WsToken {
+  WsKind kind;
+  std::string text;  // Word, String, Comment
+  int64_t value = 0; // S8 to S32 (written in the named width), Hex
+  float f = 0.0f;    // Float
+};
+
+class WorldScript {
+ public:
+  WorldScript& Word(const std::string& w) { return Add({WsKind::Word, w, 0}); }
+  WorldScript& Str(const std::string& s) { return Add({WsKind::String, s, 0}); }
+  WorldScript& S8(int v) { return Add({WsKind::S8, {}, v}); }
+  WorldScript& U8(int v) { return Add({WsKind::U8, {}, v}); }
+  WorldScript& S16(int v) { return Add({WsKind::S16, {}, v}); }
+  WorldScript& U16(int v) { return Add({WsKind::U16, {}, v}); }
+  WorldScript& S32(int64_t v) { return Add({WsKind::S32, {}, v}); }
+  /// An integer in the type its reader fGetNextInt takes in every record: S32.
+  WorldScript& Int(int64_t v) { return S32(v); }
+  WorldScript& Hex(uint32_t v) { return Add({WsKind::Hex, {}, (int64_t)v}); }
+  WorldScript& Float(float v) {
+    WsToken t{WsKind::Float, {}, 0};
+    t.f = v;
+    return Add(t);
+  }
+  /// A comment to the end of its line (text form only).
+  WorldScript& Comment(const std::string& c) { return Add({WsKind::Comment, c, 0}); }
+  /// A line end (text form only).
+  WorldScript& LineEnd() { return Add({WsKind::LineEnd, {}, 0}); }
+  WorldScript& Append(const WorldScript& other);
+
+  /// The number of tokens a reader sees (comments and line ends not counted).
+  int TokenCount() const;
+  const std::vector<WsToken>& Tokens() const { return tokens; }
+
+  /// The text form: a first comment line "# world script" unless the list starts with a comment.
+  std::string Text() const;
+  /// The binary form: words and quoted strings both as STRING tokens.
+  std::vector<uint8_t> Binary() const;
+
+ private:
+  WorldScript& Add(const WsToken& t) {
+    tokens.push_back(t);
+    return *this;
+  }
+  std::vector<WsToken> tokens;
+};
+
+/// How a float is written in the text form: "%f" when that reads back as the same float, else enough
+/// digits to do so.
+std::string WsFloatText(float f);
+
+// --- Records --------------------------------------------------------------------------------------
+
+/// An entity-class record; none writes "<noentclass>" alone.
+struct EntityClassRecordDesc {
+  bool none = false;
+  std::string name;
+  int kind = 0;             // 0 share, 1 private copy, 2 redefine the shared values
+  uint32_t runtimeCRC = 0;  // CRC (case kept) of the runtime node class
+  uint32_t contentsCRC = 0;
+  int tokenCount = -1;      // -1: the values' own count
+  WorldScript values;
+};
+void WriteEntityClassRecord(WorldScript& out, const EntityClassRecordDesc& desc);
+
+/// A placement: position, scale and orientation (x, y, z, w).
+struct WsPlacement {
+  float position[3] = {0, 0, 0};
+  float scale[3] = {1, 1, 1};
+  float orientation[4] = {0, 0, 0, 1};
+};
+
+/// The common node record every node's data starts with.
+struct NodeRecordDesc {
+  int transformKind = 1;  // 1 placed, 2 spline, anything else: none
+  WsPlacement placement;
+  uint32_t splineCRC = 0;
+  float splineInitialT = 0.0f;
+  int customBoundingBox = 0;
+  float bounds[6] = {-1, -1, -1, 1, 1, 1};  // x, y, z minimum, x, y, z maximum
+  int enabled = 1;
+  int visible = 1;
+  int isStatic = 1;
+  int actionListEnabled = 0;
+  uint32_t furtherFlags = 0;  // flag n of the node is bit n of this word
+  int timerActive = 0;
+  float nodeTimer = 0.0f;
+  int nodeCounter = 0;
+  int portalTests = 0;
+  uint32_t secondRoomCRC = 0;
+  int pauseWhenNotVisible = 0, pauseWhenRoomNotVisible = 0, pauseWhenSectorNotVisible = 0;
+  int pauseWhenRoomNotCurrent = 0, pauseWhenSectorNotCurrent = 0, pauseWhenNotLoaded = 0;
+  int ignorePortalVisibility = 0;
+  int actionCount = 0;
+  WorldScript actions;  // the action-list record, written as it stands after the count
+  int attached = 0;
+  std::string attachParent;
+  std::string attachActorNode;
+  int attachPosition = 1, attachOrientation = 1, attachScale = 1;
+  int attachHasOffset = 0;
+  WsPlacement attachOffset;
+};
+void WriteNodeRecord(WorldScript& out, const NodeRecordDesc& desc);
+
+/// The advanced record drawn node kinds read after the common record.
+struct AdvancedRecordDesc {
+  int priorityGiven[4] = {0, 0, 0, 0};  // background, midground, foreground, extra
+  int priority[4] = {0, 0, 0, 0};
+  uint32_t lightGroups = 0;
+  uint32_t viewportFlags = 0xFFFFFFFFu;
+  int maxDistanceGiven = 0;
+  float maxDistance = 0.0f;
+  EntityClassRecordDesc renderStates = NoEntityClass();
+  int hideWhenRoomNotCurrent = 0;
+  static EntityClassRecordDesc NoEntityClass() {
+    EntityClassRecordDesc none;
+    none.none = true;
+    return none;
+  }
+};
+void WriteAdvancedRecord(WorldScript& out, const AdvancedRecordDesc& desc);
+
+// --- Whole worlds -------------------------------------------------------------------------------
+
+/// One node record of a node list, with its children.
+struct WsNode {
+  std::string keyword = "node";
+  std::string name;
+  EntityClassRecordDesc entityClass = AdvancedRecordDesc::NoEntityClass();
+  std::string className;
+  NodeRecordDesc record;
+  AdvancedRecordDesc advanced;  // written for the drawn kinds (see WsKeywordIsAdvanced)
+  WorldScript kindData;         // the kind's own record after the common (and advanced) one
+  std::vector<WsNode> children;
+};
+/// Whether nodes of the keyword's kind read the advanced record (the drawn node types).
+bool WsKeywordIsAdvanced(const std::string& keyword);
+/// A node list: the count, then each record and its children.
+void WriteNodeList(WorldScript& out, const std::vector<WsNode>& nodes);
+
+struct WsSprite {
+  float position[3] = {0, 0, 0};
+  float width = 1, height = 1, angle = 0;
+  int uFlip = 0, vFlip = 0;
+  int colour[4] = {127, 127, 127, 127};
+  float zBias = 0;
+  uint32_t crc = 0;
+};
+struct WsSpriteBatch {
+  uint32_t textureCRC = 0;
+  int textureDeployLocation = 1;
+  int alphaBlendMode = 0;
+  std::vector<WsSprite> sprites;
+};
+
+struct WsSector {
+  std::string name;
+  EntityClassRecordDesc entityClass = AdvancedRecordDesc::NoEntityClass();
+  std::string className;
+  int ambient[3] = {0, 0, 0};
+  int localAmbient = 0, fogEnabled = 0;
+  int fog[3] = {0, 0, 0};
+  float fogNear = 0, fogFar = 0, fogFade = 0;
+  int localFog = 0;
+  int clear[4] = {0, 0, 0, 0};
+  int enabled = 1, visible = 1, packageNeeded = 0, alwaysLoaded = 0, alwaysVisible = 0, hideWhenNotLoaded = 0,
+      pauseWhenNotLoaded = 0, pooled = 0, useReservedBlock = 0, customReservedBlock = 0;
+  uint32_t reservedGroup = 0;
+  float bounds[6] = {0, 0, 0, 0, 0, 0};
+  std::vector<WsSpriteBatch> batches;
+  std::vector<WsNode> nodes;
+  int nodeCount = kWsAutoCount;  // or a count written beside the node list
+};
+
+struct WsWorldBlock {
+  int heapPoolNodes = 0, poolSectorPackages = 0, individualPackages = 0, languagesAsPackages = 0;
+  int worldAllocation = 0, sectorAllocation = 0;
+  std::string worldGroup, sectorGroup;
+  int sectorSlots = 0, worldPackageKB = 0, sectorPackageKB = 0;
+  int sprites = 0, spriteEntries = 0, spriteBatches = 0;
+  float unitsPerMetre = 1.0f;
+  int verts2D = 0, verts3D = 0, lightingRig = 0;
+  std::string audioPackage;
+  int audioGroups = 0, createAudioGroup = 1, audioHeaps = 0, audioHeapKB = 0;
+  std::string audioGroupName;
+  float bounds[6] = {0, 0, 0, 0, 0, 0};
+  int sectorCount = kWsAutoCount;  // or the count written
+};
+
+struct WsWorld {
+  int version = 124;
+  std::string headerWord = "vwtm";
+  int format = 2;
+  int memoryEstimate = 0;
+  WsWorldBlock world;
+  std::vector<WsSector> sectors;
+  std::vector<EntityClassRecordDesc> globalClasses;  // written as a "globalclasses" block when not empty
+  bool end = true;
+};
+/// The header, the "world" block, each "sector" block, the "globalclasses" block and "end".
+void WriteWorld(WorldScript& out, const WsWorld& world);
+
+}  // namespace qftools

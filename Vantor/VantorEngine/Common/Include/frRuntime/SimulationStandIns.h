@@ -1,0 +1,38 @@
+// STAND-INS for the rigid-body simulation and its node kinds, until the simulation is built: a
+// simulation is a set of spheres that rays can hit (each hit a collision record of the collision
+// library); the simulation node steps it (doing nothing) and
+// the ray test finds the spheres a ray meets. Replaced by the simulation library's headers and the
+// simulation node kind.
+#pragma once
+#include "bCollision/colPrims.h"
+#include "frRuntime/CFWorldNode.h"
+
+struct TBSimRayTestParams {
+  unsigned int flags;  // 0x100: the nearest hit only
+  int maxCollisionsPerBody;
+  unsigned int collisionGroups;
+  unsigned int excludeGroups;
+  _TBCollision* collisionInfo;  // the hit found, when given
+};
+#define BSIMRAYTEST_NEAREST 0x100u
+
+/// A simulation of the stand-in: spheres in world space.
+struct _TBSimulation {
+  int noofSpheres;
+  float spheres[8][4];  // centre x, y, z and radius
+};
+
+typedef int (*TBSimRayCallback)(_TBCollision* hit, void* context);
+
+/// Casts the ray from startIn along dirIn (its length the ray's) through the simulation; the number of
+/// spheres hit, the nearest into params' collisionInfo when given.
+int bcSimulationCheckRayCollisions(_TBSimulation* simulation, float* startIn, float* dirIn, TBSimRayTestParams* params,
+                                   TBSimRayCallback callback, void* userContext);
+
+class CFWorldNodeSimulation : public CFWorldNode {
+ public:
+  CFWorldNodeSimulation() : CFWorldNode(EFWORLDNODETYPE_SIMULATION, EFWORLDNODESUBTYPE_FIRST), simulation(nullptr) {}
+  /// Advances the simulation by the frame time.
+  virtual void SimulationStep() {}
+  _TBSimulation* simulation;
+};
