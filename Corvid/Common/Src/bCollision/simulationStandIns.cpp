@@ -99,20 +99,6 @@ void bJointAdjustOffsets(_TBJoint* joint, const float* shift1, const float* shif
   if (shift2) AddScaled(joint->anchor2, joint->anchor2, shift2, 1.0f);
 }
 
-void bGetMaterialPairProperties(_TBSimulation* sim, int a, int b, float* coefficientOfRestitution,
-                                float* coefficientOfFriction, float* coefficientOfRollingFriction, float* drag,
-                                float* angularDrag, float* stickiness) {
-  const _TBMaterialPair* pair = nullptr;
-  if (sim && sim->materialPairs && a >= 0 && b >= 0 && a < sim->noofMaterials && b < sim->noofMaterials)
-    pair = &sim->materialPairs[a * sim->noofMaterials + b];
-  if (coefficientOfRestitution) *coefficientOfRestitution = 0;
-  if (coefficientOfFriction) *coefficientOfFriction = 0;
-  if (coefficientOfRollingFriction) *coefficientOfRollingFriction = 0;
-  if (stickiness) *stickiness = 0;
-  if (drag) *drag = pair ? pair->coefficientOfDrag : 0.0f;
-  if (angularDrag) *angularDrag = pair ? pair->coefficientOfAngularDrag : 0.0f;
-}
-
 void bcSystemGetPosition(_TBSimulationSystem* system, float* position, int) { Copy4(position, system->position); }
 
 namespace {
