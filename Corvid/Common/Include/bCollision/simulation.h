@@ -224,3 +224,50 @@ void bSimulationBodyTraverseEnabled(_TBSimulation* sim, TBSimBodyTraverseFunc fu
 /// As bSimulationBodyTraverseEnabled, for the bodies whose flags masked by mask equal value.
 void bSimulationBodyTraverseEnabledWithFlagCheck(_TBSimulation* sim, TBSimBodyTraverseFunc func, void* context,
                                                  unsigned int mask, unsigned int value);
+
+// --- Deferred stepping on a thread of its own (create flag 0x20000000) ---
+#include <atomic>
+
+#include "sdk/os.h"
+
+struct _TBDeferredSimulation {
+  float timestep;
+  int flags;
+  int constraintFlags;
+  int integrator;
+  OSThread thread;
+  OSSemaphore semaphore;
+  int threadCreated;
+  int semaphoreCreated;
+  void* stack;
+  std::atomic<int> running;    ///< 1 while a step runs
+  std::atomic<int> terminate;  ///< set by shutdown, cleared by the thread as it ends
+  std::atomic<int> stepping;   ///< set when a step is handed over, cleared by the thread after it
+};
+
+struct _TBDeferredBody {
+  TBVector currentPosition;
+  TBVector deferredVelocity;
+  TBVector deferredPosition;
+  int deferredVelocityType;
+  int deferredPositionType;
+};
+
+/// How the deferred thread is started (bkCreateThread; tests put a failing one here).
+typedef OSThread* (*TBSimThreadCreateFunc)(OSThread*, void* (*)(void*), void*, int, int, void*, int, const char*);
+extern TBSimThreadCreateFunc bDeferredSimulationCreateThread;
+
+/// Starts the world's thread; 1 when it runs, 0 with everything undone.
+int bDeferredSimulationInit(_TBSimulation* sim);
+/// Stops the thread (waiting for a step under way to finish) and releases its semaphore and stack; 1.
+int bDeferredSimulationShutdown(_TBSimulation* sim);
+/// The thread's entry: params is the world.
+void* bcSimulationThread(void* params);
+/// Hands one step to the world's thread: writes the step's arguments, sets stepping and signals; 0 when
+/// the world has no thread or a step is still under way.
+int bcSimulationStepDeferred(_TBSimulation* sim, float timestep, int flags, int constraintFlags, int integrator);
+/// Waits until the step handed to the thread has finished.
+void bcSimulationWaitDeferred(_TBSimulation* sim);
+/// A body's record of positions and velocities set while a step runs; 0 when the heap has no room.
+int bcDeferredBodyInit(_TBBody* body);
+void bcDeferredBodyDelete(_TBBody* body);

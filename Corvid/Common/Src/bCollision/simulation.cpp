@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include <new>
+
 #include "bCollision/colSpace.h"
 #include "bCollision/collision.h"
 #include "bCollision/simulationStandIns.h"
@@ -73,6 +75,8 @@ _TBSimulation* bcSimulationCreate(_TBSimulation* sim, int maxCollisions, unsigne
               Round16(2 * maxCollisions * (int)sizeof(_TBBody*));
   if (keepContacts) bytes += Round16(maxCollisions * (int)sizeof(_TBSimulationContact));
   if (n > 0) bytes += 3 * Round16(n * n * (int)sizeof(float)) + 12 * Round16(n * 4) + 3 * Round16(n * (int)sizeof(TBVector));
+  const bool deferred = (flags & BSIMCREATE_DEFERRED) != 0;
+  if (deferred) bytes += Round16((int)sizeof(_TBDeferredSimulation));
   void* block = bkHeapAlloc(bytes > 0 ? bytes : 16, __FILE__, __LINE__, kSimHeapFlags);
   if (!block) {
     if (heapRecord) bkHeapFree(sim);
@@ -115,6 +119,7 @@ _TBSimulation* bcSimulationCreate(_TBSimulation* sim, int maxCollisions, unsigne
     sim->worldOffset2 = c.Take<TBVector>(n);
   }
   sim->matrixSize = n;
+  if (deferred) sim->deferred = new (c.Take<_TBDeferredSimulation>(1)) _TBDeferredSimulation();
   sim->maxJoints = maxJoints;
   sim->maxContactIndex = -1;
 
@@ -163,11 +168,22 @@ _TBSimulation* bcSimulationCreate(_TBSimulation* sim, int maxCollisions, unsigne
     sim->materialTable = materialTable;
     sim->noofMaterials = noofMaterials;
   }
+  if (sim->deferred && !bDeferredSimulationInit(sim)) {
+    sim->deferred->~_TBDeferredSimulation();
+    sim->deferred = nullptr;
+    bcSimulationDelete(sim);
+    return nullptr;
+  }
   return sim;
 }
 
 void bcSimulationDelete(_TBSimulation* sim) {
   if (!sim) return;
+  if (sim->deferred) {
+    bDeferredSimulationShutdown(sim);
+    sim->deferred->~_TBDeferredSimulation();
+    sim->deferred = nullptr;
+  }
   sim->jointList = nullptr;
   sim->joints = 0;
   // Bodies are taken out of the world; those the world owns are deleted with it.

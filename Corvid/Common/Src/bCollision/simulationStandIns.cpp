@@ -54,6 +54,7 @@ void LinkEnabled(_TBSimulation* sim, _TBBody* body, bool front) {
 
 void bcSimulationAddBody(_TBSimulation* sim, _TBBody* body) {
   body->simulation = sim;
+  if (sim->deferred) bcDeferredBodyInit(body);
   const bool front = (body->flags & BBODYFLAG_ACTORDRIVEN) != 0;
   LinkBody(sim, body, front);
   if (!(body->state & BBODYSTATE_DISABLED)) LinkEnabled(sim, body, front);
@@ -65,6 +66,7 @@ void bcSimulationAddBody(_TBSimulation* sim, _TBBody* body) {
 void bcSimulationRemoveBody(_TBSimulation* sim, _TBBody* body) {
   UnlinkBody(sim, body);
   UnlinkEnabled(sim, body);
+  bcDeferredBodyDelete(body);
   if (body->cNode && body->cNode->space) bcCollisionNodeRemove(body->cNode->space, body->cNode, 0);
   body->simulation = nullptr;
 }
