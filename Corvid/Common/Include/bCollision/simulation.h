@@ -14,6 +14,7 @@ struct _TBSimulationSystem;
 struct _TBBodyCache;
 struct _TBDeferredSimulation;
 struct _TBStickyParams;
+struct _TBBodyRemovalCallbackInfo;
 
 /// One pair of materials: what a contact between them does.
 struct _TBMaterialPair {
@@ -175,6 +176,7 @@ struct _TBSimulation {
   _TBBody* enabledBodyList;  ///< first awake body, linked through prevEnabled and nextEnabled
   int drawFlags;
   _TBStopwatch stopwatch[EBSIMSTOPWATCHES];
+  _TBBodyRemovalCallbackInfo* bodyRemoveCallbackList;  ///< first removal callback, or NULL
   void* block;  ///< the one heap block of the world's arrays
   _TBDeferredSimulation* deferred;
 };
@@ -271,3 +273,32 @@ void bcSimulationWaitDeferred(_TBSimulation* sim);
 /// A body's record of positions and velocities set while a step runs; 0 when the heap has no room.
 int bcDeferredBodyInit(_TBBody* body);
 void bcDeferredBodyDelete(_TBBody* body);
+
+// --- Bodies and joints in the world ---
+struct _TBBodyRemovalCallbackInfo;
+typedef void (*TBBodyRemovalCallback)(_TBSimulation*, _TBBody*, _TBBodyRemovalCallbackInfo*);
+struct _TBBodyRemovalCallbackInfo {
+  _TBBodyRemovalCallbackInfo* next;
+  _TBBodyRemovalCallbackInfo* prev;
+  TBBodyRemovalCallback callback;
+  void* context;
+};
+
+/// Puts the body in the world: its lists, a body cache, the space under parent's node (else parentNode);
+/// an unmovable body is put to sleep at once.
+void bcSimulationAddBody(_TBSimulation* sim, _TBBody* body, _TBBody* parent = nullptr,
+                         _TBCollisionNode* parentNode = nullptr);
+void bcSimulationAddBodyAsChild(_TBSimulation* sim, _TBBody* body, _TBCollisionNode* cParent);
+/// Takes the body out of the world (callbacks told first; lists, space, contacts, cache, deferred record).
+void bcSimulationRemoveBody(_TBSimulation* sim, _TBBody* body);
+/// Sets or clears the actor-body flag and relinks the body (actor bodies first).
+void bSimulationEnsureBodyPositionInList(_TBSimulation* sim, _TBBody* body);
+void bSimulationAllocateBodyCache(_TBSimulation* sim, _TBBody* body);
+void bcSimulationAddBodyRemovalCallback(_TBSimulation* sim, _TBBodyRemovalCallbackInfo* info);
+void bcSimulationRemoveBodyRemovalCallback(_TBSimulation* sim, _TBBodyRemovalCallbackInfo* info);
+/// Links the joint by its order key (0 at the head, others after those of equal or lower order).
+void bcSimulationAddJoint(_TBSimulation* sim, _TBJoint* joint, int order);
+/// Unlinks the joint; the joint that follows it (for walks that remove), NULL when the list is empty.
+_TBJoint* bcSimulationRemoveJoint(_TBSimulation* sim, _TBJoint* joint);
+void bSimulationSetJointForce(_TBSimulation* simulation, _TBJoint* joint);
+void bSimulationSetJointDamping(_TBSimulation* simulation, _TBJoint* joint);

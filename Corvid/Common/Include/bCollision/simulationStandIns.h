@@ -33,6 +33,12 @@ struct _TBJoint {
   float lastConstraintForce[3];
   float lastConstraintImpulse[3];
   _TBJoint* constraintGroupNext;
+  // What the world's joint list and joint groups keep.
+  _TBJoint* prev;
+  int order;
+  _TBSimulation* simulation;
+  float springForce, springDamping;
+  float springForceFactor, springDampingFactor;
 };
 
 /// A rotation-cone limit (paramRot with joint flag 0x10) and a twist limit (paramTwist with 0x8).
@@ -113,15 +119,8 @@ void bGetRelativeVelocity(float* out, _TBSimulation* simulation, _TBBody* body1,
 void bGetRelativeAcceleration(float* out, _TBSimulation* simulation, _TBBody* body1, _TBBody* body2,
                               const float* point, bool);
 
-/// Puts the body in the simulation: its lists and, unless NOCOLLISION or NONE geometry, the space.
-void bcSimulationAddBody(_TBSimulation* simulation, _TBBody* body);
-/// Takes the body out of the simulation (lists, collision space).
-void bcSimulationRemoveBody(_TBSimulation* simulation, _TBBody* body);
 void bcSimulationRemoveBodyContacts(_TBSimulation* simulation, _TBBody* body);
 void bSimUpdateBodyContacts(_TBSimulation* simulation, _TBBody* body);
-/// Sets or clears BBODYFLAG_ACTORDRIVEN and relinks the body (actor-driven bodies first).
-void bSimulationEnsureBodyPositionInList(_TBSimulation* simulation, _TBBody* body);
-void bSimulationSetJointForce(_TBSimulation* simulation, _TBJoint* joint);
 void bJointAdjustOffsets(_TBJoint* joint, const float* shift1, const float* shift2);
 /// The system's position (its head's).
 void bcSystemGetPosition(_TBSimulationSystem* system, float* position, int reference);

@@ -184,8 +184,8 @@ void bcSimulationDelete(_TBSimulation* sim) {
     sim->deferred->~_TBDeferredSimulation();
     sim->deferred = nullptr;
   }
-  sim->jointList = nullptr;
-  sim->joints = 0;
+  // Joints of no system leave the world (their records are their owners').
+  while (sim->jointList) bcSimulationRemoveJoint(sim, sim->jointList);
   // Bodies are taken out of the world; those the world owns are deleted with it.
   while (sim->bodyList) {
     _TBBody* body = sim->bodyList;

@@ -7,94 +7,9 @@
 
 using namespace bcol;
 
-namespace {
-
-void UnlinkBody(_TBSimulation* sim, _TBBody* body) {
-  if (body->prev) body->prev->next = body->next;
-  else if (sim->bodyList == body) sim->bodyList = body->next;
-  if (body->next) body->next->prev = body->prev;
-  body->prev = body->next = nullptr;
-}
-
-void UnlinkEnabled(_TBSimulation* sim, _TBBody* body) {
-  if (body->prevEnabled) body->prevEnabled->nextEnabled = body->nextEnabled;
-  else if (sim->enabledBodyList == body) sim->enabledBodyList = body->nextEnabled;
-  if (body->nextEnabled) body->nextEnabled->prevEnabled = body->prevEnabled;
-  body->prevEnabled = body->nextEnabled = nullptr;
-}
-
-/// Actor-driven bodies go to the front, others to the end.
-void LinkBody(_TBSimulation* sim, _TBBody* body, bool front) {
-  if (front || !sim->bodyList) {
-    body->next = sim->bodyList;
-    if (sim->bodyList) sim->bodyList->prev = body;
-    sim->bodyList = body;
-    return;
-  }
-  _TBBody* last = sim->bodyList;
-  while (last->next) last = last->next;
-  last->next = body;
-  body->prev = last;
-}
-
-void LinkEnabled(_TBSimulation* sim, _TBBody* body, bool front) {
-  if (front || !sim->enabledBodyList) {
-    body->nextEnabled = sim->enabledBodyList;
-    if (sim->enabledBodyList) sim->enabledBodyList->prevEnabled = body;
-    sim->enabledBodyList = body;
-    return;
-  }
-  _TBBody* last = sim->enabledBodyList;
-  while (last->nextEnabled) last = last->nextEnabled;
-  last->nextEnabled = body;
-  body->prevEnabled = last;
-}
-
-}  // namespace
-
-void bcSimulationAddBody(_TBSimulation* sim, _TBBody* body) {
-  body->simulation = sim;
-  if (sim->deferred) bcDeferredBodyInit(body);
-  const bool front = (body->flags & BBODYFLAG_ACTORDRIVEN) != 0;
-  LinkBody(sim, body, front);
-  if (!(body->state & BBODYSTATE_DISABLED)) LinkEnabled(sim, body, front);
-  if (sim->space && body->collision && !(body->flags & BBODYFLAG_NOCOLLISION) && body->collision->type != EBBODY_NONE)
-    bcCollisionNodeAdd(sim->space, body->cNode, nullptr);
-  bSimulationEnsureBodyPositionInList(sim, body);
-}
-
-void bcSimulationRemoveBody(_TBSimulation* sim, _TBBody* body) {
-  UnlinkBody(sim, body);
-  UnlinkEnabled(sim, body);
-  bcDeferredBodyDelete(body);
-  if (body->cNode && body->cNode->space) bcCollisionNodeRemove(body->cNode->space, body->cNode, 0);
-  body->simulation = nullptr;
-}
-
 void bcSimulationRemoveBodyContacts(_TBSimulation*, _TBBody*) {}
 
 void bSimUpdateBodyContacts(_TBSimulation*, _TBBody*) {}
-
-void bSimulationEnsureBodyPositionInList(_TBSimulation* sim, _TBBody* body) {
-  bool driven = body->actorData != nullptr;
-  const _TBCollisionGeometry* g = body->collision;
-  if (g && g->type == EBBODY_MESH && g->data.mesh && g->data.mesh->actorInstance && !(g->flags & BGEOMFLAG_NOACTORDRIVE))
-    driven = true;
-  if (body->render && body->render->type == EBRENDER_ACTOR && !(body->render->flags & 0x10)) driven = true;
-  if (driven)
-    body->flags |= BBODYFLAG_ACTORDRIVEN;
-  else
-    body->flags &= ~BBODYFLAG_ACTORDRIVEN;
-  if (body->bodyCache) body->bodyCache->flags = body->flags;
-  UnlinkBody(sim, body);
-  LinkBody(sim, body, driven);
-  if (!(body->state & BBODYSTATE_DISABLED)) {
-    UnlinkEnabled(sim, body);
-    LinkEnabled(sim, body, driven);
-  }
-}
-
-void bSimulationSetJointForce(_TBSimulation*, _TBJoint* joint) { joint->forceUpdates++; }
 
 void bJointAdjustOffsets(_TBJoint* joint, const float* shift1, const float* shift2) {
   if (shift1) AddScaled(joint->anchor1, joint->anchor1, shift1, 1.0f);
