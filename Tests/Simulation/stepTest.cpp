@@ -269,3 +269,62 @@ TEST_F(Step, DeterministicScene) {
 }
 
 }  // namespace
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+TEST_F(Step, DeterministicAcrossProcesses) {
+  // The same scene in a second process (its own heap addresses and thread timing) gives the same bytes.
+  int fd[2];
+  ASSERT_EQ(pipe(fd), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fd[0]);
+    qftest::StartHeap(16u * 1024u * 1024u);  // a different heap layout
+    std::string bytes;
+    RunScene(&bytes);
+    const ssize_t w = write(fd[1], bytes.data(), bytes.size());
+    _exit(w == (ssize_t)bytes.size() ? 0 : 1);
+  }
+  close(fd[1]);
+  std::string theirs;
+  char buf[512];
+  for (ssize_t n; (n = read(fd[0], buf, sizeof(buf))) > 0;) theirs.append(buf, (size_t)n);
+  close(fd[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::string ours;
+  RunScene(&ours);
+  EXPECT_EQ(ours.size(), 6u * 64u);
+  EXPECT_EQ(theirs, ours);
+}
+
+TEST_F(Step, ActorOnlyWalkStopsAtTheFirstPlainBody) {
+  _TBBody* plain = Ball(0);
+  _TBBody* actor = Body(Geom(EBBODY_SPHERE, Sphere(0, 0, 0, 0.5f), 1.0f));
+  _TBBodyActorData data;
+  memset(&data, 0, sizeof(data));
+  actor->actorData = &data;
+  bcSimulationAddBody(sim_, actor);
+  int seen = 0;
+  auto count = [](_TBSimulation*, _TBBody*, void* c) {
+    ++*static_cast<int*>(c);
+    return 1;
+  };
+  EXPECT_EQ(bSimulationBodyTraverseEnabledWithFlagCheck(sim_, count, &seen, 0, 0, 1), 1);
+  EXPECT_EQ(seen, 1);
+  seen = 0;
+  EXPECT_EQ(bSimulationBodyTraverseEnabledWithFlagCheck(sim_, count, &seen, 0, 0, 0), 1);
+  EXPECT_EQ(seen, 2);
+  EXPECT_EQ(bSimulationBodyTraverseEnabled(sim_, [](_TBSimulation*, _TBBody*, void*) { return 0; }, nullptr), 0);
+  (void)plain;
+  actor->actorData = nullptr;
+  bcSimulationRemoveBody(sim_, actor);
+  bcBodyDelete(actor, 1);
+}
+
+}  // namespace

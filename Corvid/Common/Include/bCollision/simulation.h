@@ -221,11 +221,12 @@ void bSimulationCalculateForces(_TBSimulation* sim, _TBBody* body, float timeste
 void bSimulationIntegrate(_TBSimulation* sim, _TBBody* body, float timestep, int firstIntegrateOfSubstep);
 
 typedef int (*TBSimBodyTraverseFunc)(_TBSimulation*, _TBBody*, void* context);
-/// Calls func for each awake body (the next one read before the call) until it returns 0.
-void bSimulationBodyTraverseEnabled(_TBSimulation* sim, TBSimBodyTraverseFunc func, void* context);
-/// As bSimulationBodyTraverseEnabled, for the bodies whose flags masked by mask equal value.
-void bSimulationBodyTraverseEnabledWithFlagCheck(_TBSimulation* sim, TBSimBodyTraverseFunc func, void* context,
-                                                 unsigned int mask, unsigned int value);
+/// Calls func for each awake body (the next one read before the call); 0 as soon as func returns 0, else 1.
+int bSimulationBodyTraverseEnabled(_TBSimulation* sim, TBSimBodyTraverseFunc func, void* context);
+/// As bSimulationBodyTraverseEnabled, for the bodies whose flags masked by mask equal value; with
+/// onlyActorBodies the walk ends (1) at the first awake body that is not an actor body.
+int bSimulationBodyTraverseEnabledWithFlagCheck(_TBSimulation* sim, TBSimBodyTraverseFunc func, void* context,
+                                                unsigned int mask, unsigned int value, int onlyActorBodies = 0);
 
 // --- Deferred stepping on a thread of its own (create flag 0x20000000) ---
 #include <atomic>

@@ -55,21 +55,24 @@ void IntegrateAndDisable(_TBSimulation* sim, float timestep) {
 
 }  // namespace
 
-void bSimulationBodyTraverseEnabled(_TBSimulation* sim, TBSimBodyTraverseFunc func, void* context) {
+int bSimulationBodyTraverseEnabled(_TBSimulation* sim, TBSimBodyTraverseFunc func, void* context) {
   for (_TBBody* body = sim->enabledBodyList; body;) {
     _TBBody* next = body->nextEnabled;
-    if (!func(sim, body, context)) return;
+    if (!func(sim, body, context)) return 0;
     body = next;
   }
+  return 1;
 }
 
-void bSimulationBodyTraverseEnabledWithFlagCheck(_TBSimulation* sim, TBSimBodyTraverseFunc func, void* context,
-                                                 unsigned int mask, unsigned int value) {
+int bSimulationBodyTraverseEnabledWithFlagCheck(_TBSimulation* sim, TBSimBodyTraverseFunc func, void* context,
+                                                unsigned int mask, unsigned int value, int onlyActorBodies) {
   for (_TBBody* body = sim->enabledBodyList; body;) {
     _TBBody* next = body->nextEnabled;
-    if ((body->flags & mask) == value && !func(sim, body, context)) return;
+    if (onlyActorBodies && !(body->flags & BBODYFLAG_ACTORDRIVEN)) return 1;
+    if ((body->flags & mask) == value && !func(sim, body, context)) return 0;
     body = next;
   }
+  return 1;
 }
 
 void bSimulationUpdateSystems(_TBSimulation*, float) {}
@@ -88,11 +91,8 @@ float bSimulationSubStep(_TBSimulation* sim, float timestep, int flags, int cons
       if (!(sim->flags & BSIMFLAG_NOANIMUPDATE)) bUpdateAnimation(sim);
       if (!(sim->flags & BSIMFLAG_NOANIMVELOCITY) && (sim->flags & BSIMFLAG_FIRSTSUBSTEP)) {
         float frame = sim->stepSize;
-        for (_TBBody* body = sim->enabledBodyList; body && (body->flags & BBODYFLAG_ACTORDRIVEN);) {
-          _TBBody* next = body->nextEnabled;
-          if (!(body->flags & BBODYFLAG_NOANIMVELOCITY) && !bUpdateAnimationVelocity(sim, body, &frame)) break;
-          body = next;
-        }
+        bSimulationBodyTraverseEnabledWithFlagCheck(sim, bUpdateAnimationVelocity, &frame, BBODYFLAG_NOANIMVELOCITY,
+                                                    0, 1);
       }
     }
   }
