@@ -199,9 +199,9 @@ TEST_F(Moving, WorldTensorFollowsTheTurn) {
 }
 
 TEST_F(Moving, DefaultDragFromTheMaterialTable) {
-  _TBMaterialPair pair = {0.5f, 0.25f};
+  _TBMaterialPair pair = {0, 0, 0, 0.5f, 0.25f, 0};
   sim_.noofMaterials = 1;
-  sim_.materialPairs = &pair;
+  sim_.materialTable = &pair;
   float d = 0, a = 0;
   body_->dragCoefficientCallback(&sim_, body_, body_->velocity, body_->angularVelocity, &d, &a);
   const float k = 18.849556f * body_->collision->boundingRadius;

@@ -103,7 +103,7 @@ TEST_F(WorldMaths, TheAltitudeIsTheHeightAboveTheFirstHitBelowOrNoneOverEmptySpa
   EXPECT_EQ(UtilAltitude(position, &sector, 1, 0, 100.0f, nullptr), UTIL_ALTITUDE_NONE) << "no simulation";
   EXPECT_EQ(UtilAltitude(position, nullptr, 1, 0, 100.0f, nullptr), UTIL_ALTITUDE_NONE) << "no sector";
   // A ball of radius 1 whose top lies at y 10, straight below the position.
-  _TBSimulation ground = {1, {{2.0f, 9.0f, 0.0f, 1.0f}}};
+  _TBSphereSimulationStandIn ground = {1, {{2.0f, 9.0f, 0.0f, 1.0f}}};
   CFWorldNodeSimulation simulation;
   simulation.simulation = &ground;
   simulation.fAttachToSector(&sector);

@@ -336,8 +336,8 @@ TEST_F(SectorTest, ARayThroughTwoSimulationsGivesTheNearerHitOverTheWholeRay) {
   float start[4] = {0, 0, 0, 1}, dir[4] = {0, 0, 100, 0};
   TBSimRayTestParams params = {};
   EXPECT_EQ(sector->CheckRayCollisions(start, dir, &params, nullptr, nullptr, nullptr), 0) << "no simulation";
-  _TBSimulation far = {1, {{0, 0, 80, 1}}};
-  _TBSimulation near = {1, {{0, 0, 40, 1}}};
+  _TBSphereSimulationStandIn far = {1, {{0, 0, 80, 1}}};
+  _TBSphereSimulationStandIn near = {1, {{0, 0, 40, 1}}};
   CFWorldNodeSimulation* first = Add(new ("File", 0, 0x1001) CFWorldNodeSimulation(), "far");
   first->simulation = &far;
   CFWorldNodeSimulation* second = Add(new ("File", 0, 0x1001) CFWorldNodeSimulation(), "near");

@@ -1,9 +1,10 @@
-// Stand-in for the simulation world that bodies live in, until the world and its step are built: the
-// least of the simulation record, joints, the body cache, multi-body systems and body controllers that
-// the body operations read and write, and the world calls they make. The simulation module's own
-// headers replace this one; the body code only uses the fields and calls declared here.
+// Stand-in for the parts of the simulation world not built yet: the least of joints, contacts, the body
+// cache, multi-body systems and body controllers that the body operations and the world read and write,
+// and the world calls they make (body membership, contacts, joint forces). The joint, contact and system
+// modules replace this file; the world record itself is in simulation.h.
 #pragma once
 #include "bCollision/body.h"
+#include "bCollision/simulation.h"
 
 struct _TBBodyCache {
   _TBBody* body;
@@ -32,6 +33,12 @@ struct _TBJoint {
   float lastConstraintForce[3];
   float lastConstraintImpulse[3];
   _TBJoint* constraintGroupNext;
+  // What the world's joint list and joint groups keep.
+  _TBJoint* prev;
+  int order;
+  _TBSimulation* simulation;
+  float springForce, springDamping;
+  float springForceFactor, springDampingFactor;
 };
 
 /// A rotation-cone limit (paramRot with joint flag 0x10) and a twist limit (paramTwist with 0x8).
@@ -65,11 +72,21 @@ struct _TBSimulationContact {
   _TBSimulationContact* constraintGroupNext;
   float lastConstraintForce, lastConstraintFrictionForce;
   float lastConstraintImpulse, lastConstraintFrictionImpulse;
+  int ID;  ///< the slot's index in the world's contact array
 };
 
-struct _TBMaterialPair {
-  float coefficientOfDrag;
-  float coefficientOfAngularDrag;
+/// Sticky-contact springs (built with contacts).
+struct _TBStickyParams {
+  int maxSprings;
+  int maxContacts;
+  void* spring;
+};
+
+/// One pair's collision in the current partial step (built with collision resolution).
+struct _TBSimulationCollision {
+  _TBCollision collision;
+  _TBBody* body1;
+  _TBBody* body2;
 };
 
 enum EBSimulationSystemAnimType {
@@ -95,30 +112,6 @@ struct _TBBodyController {
   _TBBodyController* next;
 };
 
-struct _TBSimulation {
-  _TBCollisionSpace* space;
-  _TBBody* bodyList;         ///< first body, linked through prev and next
-  _TBBody* enabledBodyList;  ///< first awake body, linked through prevEnabled and nextEnabled
-  _TBJoint* jointList;       ///< any joint of the circular list, or NULL
-  float minSpeed;
-  unsigned int createFlags;  ///< 0x80: waking a body keeps its disabledNext link
-  int noofMaterials;
-  _TBMaterialPair* materialPairs;  ///< noofMaterials x noofMaterials
-  // The constraint solver's arrays (matrixSize rows each) and tolerances.
-  unsigned int flags;            ///< 0x10: no rotation in the matrix; 0x20: none in the responses
-  unsigned int methodFlags;      ///< 0x1/0x2/0x4 contact forces/impulses/displacements, 0x8/0x10/0x20 joints
-  unsigned int constraintFlags;  ///< 0x1 incremental, 0x2 Gauss-Seidel, 0x4 fast joints, 0x8 contacts alone, 0x10 limits
-  int contacts;
-  _TBSimulationContact* contact;  ///< indexed 0 to maxContactIndex
-  int maxContactIndex;
-  int joints;
-  int matrixSize;
-  float *A, *R, *A11, *v1, *X1, *a, *f, *fChange, *aChange, *friction, *inverse, *inverse2;
-  int *clamped, *ignore, *solverFlags;
-  TBVector *normal, *worldOffset1, *worldOffset2;
-  float accelerationConstraintEpsilon, velocityConstraintEpsilon, displacementConstraintEpsilon;
-};
-
 /// The velocity of point on body1 minus that on body2 (w = 1).
 void bGetRelativeVelocity(float* out, _TBSimulation* simulation, _TBBody* body1, _TBBody* body2, const float* point,
                           const _TBCollisionMesh* mesh1, const _TBCollisionMesh* mesh2);
@@ -126,18 +119,8 @@ void bGetRelativeVelocity(float* out, _TBSimulation* simulation, _TBBody* body1,
 void bGetRelativeAcceleration(float* out, _TBSimulation* simulation, _TBBody* body1, _TBBody* body2,
                               const float* point, bool);
 
-/// Puts the body in the simulation: its lists and, unless NOCOLLISION or NONE geometry, the space.
-void bcSimulationAddBody(_TBSimulation* simulation, _TBBody* body);
-/// Takes the body out of the simulation (lists, collision space).
-void bcSimulationRemoveBody(_TBSimulation* simulation, _TBBody* body);
 void bcSimulationRemoveBodyContacts(_TBSimulation* simulation, _TBBody* body);
 void bSimUpdateBodyContacts(_TBSimulation* simulation, _TBBody* body);
-/// Sets or clears BBODYFLAG_ACTORDRIVEN and relinks the body (actor-driven bodies first).
-void bSimulationEnsureBodyPositionInList(_TBSimulation* simulation, _TBBody* body);
-void bSimulationSetJointForce(_TBSimulation* simulation, _TBJoint* joint);
 void bJointAdjustOffsets(_TBJoint* joint, const float* shift1, const float* shift2);
-void bGetMaterialPairProperties(_TBSimulation* simulation, int a, int b, float* coefficientOfRestitution,
-                                float* coefficientOfFriction, float* coefficientOfRollingFriction, float* drag,
-                                float* angularDrag, float* stickiness);
 /// The system's position (its head's).
 void bcSystemGetPosition(_TBSimulationSystem* system, float* position, int reference);

@@ -7,110 +7,13 @@
 
 using namespace bcol;
 
-namespace {
-
-void UnlinkBody(_TBSimulation* sim, _TBBody* body) {
-  if (body->prev) body->prev->next = body->next;
-  else if (sim->bodyList == body) sim->bodyList = body->next;
-  if (body->next) body->next->prev = body->prev;
-  body->prev = body->next = nullptr;
-}
-
-void UnlinkEnabled(_TBSimulation* sim, _TBBody* body) {
-  if (body->prevEnabled) body->prevEnabled->nextEnabled = body->nextEnabled;
-  else if (sim->enabledBodyList == body) sim->enabledBodyList = body->nextEnabled;
-  if (body->nextEnabled) body->nextEnabled->prevEnabled = body->prevEnabled;
-  body->prevEnabled = body->nextEnabled = nullptr;
-}
-
-/// Actor-driven bodies go to the front, others to the end.
-void LinkBody(_TBSimulation* sim, _TBBody* body, bool front) {
-  if (front || !sim->bodyList) {
-    body->next = sim->bodyList;
-    if (sim->bodyList) sim->bodyList->prev = body;
-    sim->bodyList = body;
-    return;
-  }
-  _TBBody* last = sim->bodyList;
-  while (last->next) last = last->next;
-  last->next = body;
-  body->prev = last;
-}
-
-void LinkEnabled(_TBSimulation* sim, _TBBody* body, bool front) {
-  if (front || !sim->enabledBodyList) {
-    body->nextEnabled = sim->enabledBodyList;
-    if (sim->enabledBodyList) sim->enabledBodyList->prevEnabled = body;
-    sim->enabledBodyList = body;
-    return;
-  }
-  _TBBody* last = sim->enabledBodyList;
-  while (last->nextEnabled) last = last->nextEnabled;
-  last->nextEnabled = body;
-  body->prevEnabled = last;
-}
-
-}  // namespace
-
-void bcSimulationAddBody(_TBSimulation* sim, _TBBody* body) {
-  body->simulation = sim;
-  const bool front = (body->flags & BBODYFLAG_ACTORDRIVEN) != 0;
-  LinkBody(sim, body, front);
-  if (!(body->state & BBODYSTATE_DISABLED)) LinkEnabled(sim, body, front);
-  if (sim->space && body->collision && !(body->flags & BBODYFLAG_NOCOLLISION) && body->collision->type != EBBODY_NONE)
-    bcCollisionNodeAdd(sim->space, body->cNode, nullptr);
-  bSimulationEnsureBodyPositionInList(sim, body);
-}
-
-void bcSimulationRemoveBody(_TBSimulation* sim, _TBBody* body) {
-  UnlinkBody(sim, body);
-  UnlinkEnabled(sim, body);
-  if (body->cNode && body->cNode->space) bcCollisionNodeRemove(body->cNode->space, body->cNode, 0);
-  body->simulation = nullptr;
-}
-
 void bcSimulationRemoveBodyContacts(_TBSimulation*, _TBBody*) {}
 
 void bSimUpdateBodyContacts(_TBSimulation*, _TBBody*) {}
 
-void bSimulationEnsureBodyPositionInList(_TBSimulation* sim, _TBBody* body) {
-  bool driven = body->actorData != nullptr;
-  const _TBCollisionGeometry* g = body->collision;
-  if (g && g->type == EBBODY_MESH && g->data.mesh && g->data.mesh->actorInstance && !(g->flags & BGEOMFLAG_NOACTORDRIVE))
-    driven = true;
-  if (body->render && body->render->type == EBRENDER_ACTOR && !(body->render->flags & 0x10)) driven = true;
-  if (driven)
-    body->flags |= BBODYFLAG_ACTORDRIVEN;
-  else
-    body->flags &= ~BBODYFLAG_ACTORDRIVEN;
-  if (body->bodyCache) body->bodyCache->flags = body->flags;
-  UnlinkBody(sim, body);
-  LinkBody(sim, body, driven);
-  if (!(body->state & BBODYSTATE_DISABLED)) {
-    UnlinkEnabled(sim, body);
-    LinkEnabled(sim, body, driven);
-  }
-}
-
-void bSimulationSetJointForce(_TBSimulation*, _TBJoint* joint) { joint->forceUpdates++; }
-
 void bJointAdjustOffsets(_TBJoint* joint, const float* shift1, const float* shift2) {
   if (shift1) AddScaled(joint->anchor1, joint->anchor1, shift1, 1.0f);
   if (shift2) AddScaled(joint->anchor2, joint->anchor2, shift2, 1.0f);
-}
-
-void bGetMaterialPairProperties(_TBSimulation* sim, int a, int b, float* coefficientOfRestitution,
-                                float* coefficientOfFriction, float* coefficientOfRollingFriction, float* drag,
-                                float* angularDrag, float* stickiness) {
-  const _TBMaterialPair* pair = nullptr;
-  if (sim && sim->materialPairs && a >= 0 && b >= 0 && a < sim->noofMaterials && b < sim->noofMaterials)
-    pair = &sim->materialPairs[a * sim->noofMaterials + b];
-  if (coefficientOfRestitution) *coefficientOfRestitution = 0;
-  if (coefficientOfFriction) *coefficientOfFriction = 0;
-  if (coefficientOfRollingFriction) *coefficientOfRollingFriction = 0;
-  if (stickiness) *stickiness = 0;
-  if (drag) *drag = pair ? pair->coefficientOfDrag : 0.0f;
-  if (angularDrag) *angularDrag = pair ? pair->coefficientOfAngularDrag : 0.0f;
 }
 
 void bcSystemGetPosition(_TBSimulationSystem* system, float* position, int) { Copy4(position, system->position); }

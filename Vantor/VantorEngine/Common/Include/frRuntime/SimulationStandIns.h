@@ -16,8 +16,9 @@ struct TBSimRayTestParams {
 };
 #define BSIMRAYTEST_NEAREST 0x100u
 
-/// A simulation of the stand-in: spheres in world space.
-struct _TBSimulation {
+/// A simulation of the stand-in: spheres in world space (named apart from the simulation library's own
+/// record, which the simulation node kind will hold).
+struct _TBSphereSimulationStandIn {
   int noofSpheres;
   float spheres[8][4];  // centre x, y, z and radius
 };
@@ -26,7 +27,8 @@ typedef int (*TBSimRayCallback)(_TBCollision* hit, void* context);
 
 /// Casts the ray from startIn along dirIn (its length the ray's) through the simulation; the number of
 /// spheres hit, the nearest into params' collisionInfo when given.
-int bcSimulationCheckRayCollisions(_TBSimulation* simulation, float* startIn, float* dirIn, TBSimRayTestParams* params,
+int bcSimulationCheckRayCollisions(_TBSphereSimulationStandIn* simulation, float* startIn, float* dirIn,
+                                   TBSimRayTestParams* params,
                                    TBSimRayCallback callback, void* userContext);
 
 class CFWorldNodeSimulation : public CFWorldNode {
@@ -34,5 +36,5 @@ class CFWorldNodeSimulation : public CFWorldNode {
   CFWorldNodeSimulation() : CFWorldNode(EFWORLDNODETYPE_SIMULATION, EFWORLDNODESUBTYPE_FIRST), simulation(nullptr) {}
   /// Advances the simulation by the frame time.
   virtual void SimulationStep() {}
-  _TBSimulation* simulation;
+  _TBSphereSimulationStandIn* simulation;
 };

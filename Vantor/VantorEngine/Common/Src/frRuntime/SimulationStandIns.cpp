@@ -4,7 +4,7 @@
 #include <math.h>
 #include <string.h>
 
-int bcSimulationCheckRayCollisions(_TBSimulation* simulation, float* start, float* dir, TBSimRayTestParams* params,
+int bcSimulationCheckRayCollisions(_TBSphereSimulationStandIn* simulation, float* start, float* dir, TBSimRayTestParams* params,
                                    TBSimRayCallback callback, void* userContext) {
   if (!simulation) return 0;
   int hits = 0;
