@@ -2,6 +2,7 @@
 // operations, and the string-table manager reports its tables
 // loaded. Each is replaced by its own class file; the sample volume by the sound library's.
 #pragma once
+#include "feCore/CFRenderParms.h"
 #include "Util_CList.h"
 
 class CGameMode_World;
@@ -105,5 +106,4 @@ class CConversationManager {
   static void EndConversation(int) {}
 };
 
-/// The outline render parameters (an engine class still to come).
-class CFRenderParms {};
+

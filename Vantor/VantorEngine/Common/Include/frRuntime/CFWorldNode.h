@@ -4,6 +4,7 @@
 // name CRC. It carries flags, per-frame poll flags, a transform and a next transform, bounds, an entity
 // class, an action list and an attachment to another node.
 #pragma once
+#include "feCore/CFFrustum.h"
 #include "feCore/CFTransform.h"
 #include "frRuntime/CFEntityClass.h"
 
@@ -163,17 +164,7 @@ static_assert(sizeof(TFWorldPollFlags) == 4, "a flag word is 32 bits");
 #define FWORLDPOLLFLAG_IGNOREPORTALVISIBILITY FFLAGBIT(11)
 #define FWORLDPOLLFLAG_SECONDROOMINOTHERSECTOR FFLAGBIT(12)
 
-/// A node's bounds in its own space, as min and max or as named components.
-union _TFBoundingBox {
-  struct {
-    float min[4];
-    float max[4];
-  };
-  struct {
-    float xMin, yMin, zMin, pad1;
-    float xMax, yMax, zMax, pad2;
-  };
-};
+// A node's bounds in its own space are the frustum's box (_TFBoundingBox, feCore/CFFrustum.h).
 static_assert(sizeof(_TFBoundingBox) == 32, "eight floats");
 
 /// How a copy is linked: as a child or as a sibling of the given node.
