@@ -194,8 +194,10 @@ TEST_F(InSimulation, MassChanges) {
   EXPECT_NEAR(c->collision->momentOfInertia[0][0], 1.2f, 1e-5);
   _TBJoint j[2];
   memset(j, 0, sizeof(j));
-  j[0] = {c, nullptr, &j[1], {}, {}, 0};
-  j[1] = {b, nullptr, &j[0], {}, {}, 0};
+  j[0].body1 = c;
+  j[0].next = &j[1];
+  j[1].body1 = b;
+  j[1].next = &j[0];
   sim_.jointList = &j[0];
   bcBodySetMass(c, 6, 0, 1);
   EXPECT_EQ(j[0].forceUpdates, 1);
