@@ -68,6 +68,18 @@ void bDecodeAABBMeshNode(const _TBCollisionMeshNode* node, const float* min, con
 
 // --- the per-triangle step ---
 
+/// Files a found record into the caller's array: its flags, the fields the flags ask for and the
+/// triangle's identity; the caller's other fields of that record are left alone.
+static void FileRecord(_TBCollision* dest, const _TBCollision* src, int flags) {
+  dest->flags = src->flags;
+  if (flags & BCOLLFLAG_TIME) dest->time = src->time;
+  if (flags & BCOLLFLAG_IMPACT) memcpy(dest->impact, src->impact, sizeof(dest->impact));
+  if (flags & BCOLLFLAG_NORMAL) memcpy(dest->normal, src->normal, sizeof(dest->normal));
+  if (flags & BCOLLFLAG_POSITION) memcpy(dest->position, src->position, sizeof(dest->position));
+  if (flags & BCOLLFLAG_PENETRATION) dest->penetration = src->penetration;
+  memcpy((void*)&dest->info3D, (const void*)&src->info3D, sizeof(dest->info3D));
+}
+
 int bCollideMeshTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TBCollideFunc triFunc,
                          _TBCollisionParameters* parms) {
   if (triIndex >= mesh->noofTris) return 0;
@@ -99,10 +111,10 @@ int bCollideMeshTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TB
     if (j < parms->collisions) {
       const int keep = parms->collisions < max ? parms->collisions : max - 1;
       bMoveCollisions(&parms->collisionInfo[j + 1], &parms->collisionInfo[j], keep - j);
-      bCopyCollision(&parms->collisionInfo[j], &r);
+      FileRecord(&parms->collisionInfo[j], &r, parms->flags);
       if (parms->collisions < max) parms->collisions++;
     } else if (parms->collisions < max) {
-      bCopyCollision(&parms->collisionInfo[parms->collisions++], &r);
+      FileRecord(&parms->collisionInfo[parms->collisions++], &r, parms->flags);
     }
     if (parms->collisions >= max)
       bRemoveRedundantTriangleCollisions(mesh, parms->collisionInfo, &parms->collisions, 1);

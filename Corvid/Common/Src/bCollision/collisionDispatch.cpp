@@ -48,7 +48,7 @@ struct PairTest {
 // triangle list in its header, so its row and column are copied from the TRILIST ones; the NONE and
 // ALWAYS cells follow from rules (BuildTable). A pair absent here has no test.
 constexpr PairTest kPairTests[] = {
-    // a moving point (against a mesh: with the mesh walks)
+    // a moving point
     {EBCOLLISION_POINT, EBCOLLISION_POINT, BC_ENTRY(TPoint, TPoint, bcCollidePointPoint)},
     {EBCOLLISION_POINT, EBCOLLISION_LINE, BC_ENTRY(TPoint, TLine, bcCollidePointLine)},
     {EBCOLLISION_POINT, EBCOLLISION_TRIANGLE, BC_ENTRY(TPoint, TTriangle, bcCollidePointTriangle)},
@@ -62,7 +62,8 @@ constexpr PairTest kPairTests[] = {
     {EBCOLLISION_POINT, EBCOLLISION_CAPSULE, BC_ENTRY(TPoint, TCapsule, bcCollidePointCapsule)},
     {EBCOLLISION_POINT, EBCOLLISION_AACONE, BC_ENTRY(TPoint, TAACone, bcCollidePointAACone)},
     {EBCOLLISION_POINT, EBCOLLISION_CONE, BC_ENTRY(TPoint, TCone, bcCollidePointCone)},
-    // a moving segment (against a mesh: with the mesh walks)
+    {EBCOLLISION_POINT, EBCOLLISION_MESH, BC_ENTRY(TPoint, TMesh, bcCollidePointMesh)},
+    // a moving segment
     {EBCOLLISION_LINE, EBCOLLISION_POINT, BC_ENTRY(TLine, TPoint, bcCollideLinePoint)},
     {EBCOLLISION_LINE, EBCOLLISION_LINE, BC_ENTRY(TLine, TLine, bcCollideLineLine)},
     {EBCOLLISION_LINE, EBCOLLISION_TRIANGLE, BC_ENTRY(TLine, TTriangle, bcCollideLineTriangle)},
@@ -76,6 +77,7 @@ constexpr PairTest kPairTests[] = {
     {EBCOLLISION_LINE, EBCOLLISION_CAPSULE, BC_ENTRY(TLine, TCapsule, bcCollideLineCapsule)},
     {EBCOLLISION_LINE, EBCOLLISION_AACONE, BC_ENTRY(TLine, TAACone, bcCollideLineAACone)},
     {EBCOLLISION_LINE, EBCOLLISION_CONE, BC_ENTRY(TLine, TCone, bcCollideLineCone)},
+    {EBCOLLISION_LINE, EBCOLLISION_MESH, BC_ENTRY(TLine, TMesh, bcCollideLineMesh)},
     // a moving cylinder against a point: the point's test the other way round
     {EBCOLLISION_CYLINDER, EBCOLLISION_POINT, BC_ENTRY(TCylinder, TPoint, bcCollideCylinderPoint)},
     // a moving sphere (against boxes: with the box walk; against meshes: with the mesh walks)
