@@ -11,6 +11,7 @@
 #include "bCollision/collLine.h"
 #include "bCollision/collMesh.h"
 #include "bCollision/collPoint.h"
+#include "bCollision/collSphere.h"
 #include "bCollision/collision.h"
 #include "bMaths/maths.h"
 #include "collMeshWriter.h"
@@ -60,6 +61,10 @@ std::vector<CollMeshTriangle> Layers() {
   Quad(&tris, low, 10);
   Quad(&tris, high, 11);
   return tris;
+}
+
+void Set(float* v, float x, float y, float z) {
+  v[0] = x, v[1] = y, v[2] = z, v[3] = 1.0f;
 }
 
 constexpr int kAsk = BCOLLFLAG_TIME | BCOLLFLAG_IMPACT | BCOLLFLAG_NORMAL | BCOLLFLAG_POSITION;
@@ -265,6 +270,45 @@ TEST_F(MeshRays, SlantedAndStillPoints) {
   }
 }
 
+TEST_F(MeshRays, SpheresDropOntoTheTerrainInEveryLayoutAndPlacement) {
+  std::vector<uint8_t> image = qftools::BuildCollisionMeshHierarchy({qftools::CollMeshNode{Terrain(), {}, {}}}, {});
+  _TBCollisionMesh* meshes[3] = {Load(Terrain(), CollMeshLayout::BoxTree), Load(Terrain(), CollMeshLayout::CellGrid),
+                                 Fix(image)};
+  const float motion[4] = {0.0f, -5.0f, 0.0f, 1.0f};
+  for (_TBCollisionMesh* m : meshes) {
+    ASSERT_NE(m, nullptr);
+    SCOPED_TRACE(testing::Message() << "type " << m->type);
+    for (float x : {1.0f, 7.0f}) {
+      _TBCollisionSphere s = {};
+      Set(s.centre, x, 3.0f, 2.0f);
+      s.radius = 0.5f;
+      _TBCollision r[4];
+      memset(r, 0, sizeof(r));
+      const int n = bcCollideSphereMesh(&s, m, motion, nullptr, nullptr, kAsk, r, 4);
+      ASSERT_GE(n, 1) << x;
+      const float h = TerrainHeight(x);
+      EXPECT_NEAR(r[0].time, (3.0f - 0.5f - h) / 5.0f, 1e-4f) << x;
+      EXPECT_NEAR(r[0].impact[1], h, 1e-4f);
+      EXPECT_NEAR(r[0].position[1], h + 0.5f, 1e-4f);
+      for (int i = 1; i < n; i++) EXPECT_GE(r[i].time, r[i - 1].time);
+    }
+  }
+  // Placed by (0, 2, 0): the same drop meets the ground two higher.
+  _TBCollisionMesh* m = meshes[0];
+  const float up[4] = {0.0f, 2.0f, 0.0f, 1.0f};
+  bcCollisionMeshSetPosition(m, up);
+  _TBCollisionSphere s = {};
+  Set(s.centre, 1.0f, 4.0f, 2.0f);
+  s.radius = 0.5f;
+  _TBCollision r[4];
+  ASSERT_GE(bcCollideSphereMesh(&s, m, motion, nullptr, nullptr, kAsk, r, 4), 1);
+  EXPECT_NEAR(r[0].impact[1], 2.0f, 1e-4f);
+  EXPECT_NEAR(r[0].time, 1.5f / 5.0f, 1e-4f);
+  // Beside the terrain nothing is met.
+  Set(s.centre, -3.0f, 4.0f, 2.0f);
+  EXPECT_EQ(bcCollideSphereMesh(&s, m, motion, nullptr, nullptr, kAsk, r, 4), 0);
+}
+
 TEST(MeshRayCull, TheMovingPointsCullSkipsOnlyBoxesItsPathMisses) {
   _TBCollisionPoint p = {{0.0f, 2.0f, 0.0f, 1.0f}};
   const float motion[4] = {4.0f, -4.0f, 0.0f, 1.0f}, inv[4] = {0.25f, -0.25f, 0.0f, 0.0f};
@@ -286,9 +330,9 @@ TEST(MeshRayCull, TheMovingPointsCullSkipsOnlyBoxesItsPathMisses) {
   }
 }
 
-TEST_F(MeshRays, ThePointAndSegmentMeshCellsKeepTheContract) {
+TEST_F(MeshRays, ThePointSegmentAndSphereMeshCellsKeepTheContract) {
   _TBCollisionMesh* meshes[2] = {Load(Terrain(), CollMeshLayout::BoxTree), Load(Terrain(), CollMeshLayout::CellGrid)};
-  const EBCollisionType kinds[2] = {EBCOLLISION_POINT, EBCOLLISION_LINE};
+  const EBCollisionType kinds[3] = {EBCOLLISION_POINT, EBCOLLISION_LINE, EBCOLLISION_SPHERE};
   pairharness::Rng rng(41);
   for (_TBCollisionMesh* m : meshes)
     for (EBCollisionType k : kinds)

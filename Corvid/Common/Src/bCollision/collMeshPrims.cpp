@@ -1,9 +1,10 @@
-// The segment and the moving point against a collision mesh: the primitive is moved into the mesh's own
-// space when the mesh is placed, walked over its cells, its box tree or its hierarchy of child meshes,
+// The segment, the moving point and the moving sphere against a collision mesh: the primitive is moved
+// into the mesh's own space when the mesh is placed, walked over its cells, its box tree or its hierarchy of child meshes,
 // and the records found are moved back into the world.
 #include "bCollision/collLine.h"
 #include "bCollision/collMesh.h"
 #include "bCollision/collPoint.h"
+#include "bCollision/collSphere.h"
 #include "bCollision/colSpace.h"
 #include "bCollision/collisionActor.h"
 
@@ -94,6 +95,11 @@ void TranslatePoint(const TBMatrix nodeToWorld, const TBMatrix inv, _TBCollision
   bTranslatePointWorldToMesh(nodeToWorld, inv, parms, point, motion, centre);
 }
 
+void TranslateSphere(const TBMatrix nodeToWorld, const TBMatrix inv, _TBCollisionParameters* parms,
+                     _TBCollisionSphere* sphere, float* motion, float* centre) {
+  bTranslateSphereWorldToMesh(nodeToWorld, inv, parms, sphere, motion, centre);
+}
+
 }  // namespace
 
 // --- into a mesh's space ---
@@ -115,6 +121,15 @@ void bTranslatePointWorldToMesh(const TBMatrix, const TBMatrix mInvNodeToWorld, 
   MoveCentreAndMotion(mInvNodeToWorld, parms, motionInMeshSpace, centreOfRotationInMeshSpace);
 }
 
+void bTranslateSphereWorldToMesh(const TBMatrix, const TBMatrix mInvNodeToWorld, _TBCollisionParameters* parms,
+                                 _TBCollisionSphere* sphereInMeshSpace, float* motionInMeshSpace,
+                                 float* centreOfRotationInMeshSpace) {
+  const _TBCollisionSphere* sphere = (const _TBCollisionSphere*)parms->primitive;
+  *sphereInMeshSpace = *sphere;
+  MovePoint(sphereInMeshSpace->centre, mInvNodeToWorld, sphere->centre);
+  MoveCentreAndMotion(mInvNodeToWorld, parms, motionInMeshSpace, centreOfRotationInMeshSpace);
+}
+
 // --- the hierarchy visitors ---
 
 int bCollideVoidLineCellBasedMesh(const TBMatrix nodeToWorld, _TBCollisionMesh* mesh, _TBActorNodeInstance*,
@@ -125,6 +140,11 @@ int bCollideVoidLineCellBasedMesh(const TBMatrix nodeToWorld, _TBCollisionMesh* 
 int bCollideVoidPointCellBasedMesh(const TBMatrix nodeToWorld, _TBCollisionMesh* mesh, _TBActorNodeInstance*,
                                    void* context) {
   return ChildMesh<_TBCollisionPoint, TranslatePoint, bcCollidePointMesh>(nodeToWorld, mesh, context);
+}
+
+int bCollideVoidSphereCellBasedMesh(const TBMatrix nodeToWorld, _TBCollisionMesh* mesh, _TBActorNodeInstance*,
+                                    void* context) {
+  return ChildMesh<_TBCollisionSphere, TranslateSphere, bcCollideSphereMesh>(nodeToWorld, mesh, context);
 }
 
 int bMovingPointCollideBoundsCallback(const _TBCollisionAABox* aabox, _TBCollisionParameters* params) {
@@ -246,6 +266,44 @@ int bcCollidePointMesh(const _TBCollisionPoint* a, const _TBCollisionMesh* b, co
       break;
     case BCOLLISIONMESHTYPE_HIERARCHICAL:
       bTraverseCollisionHierarchy((_TBCollisionMesh*)b, b->actorInstance.get(), bCollideVoidPointCellBasedMesh,
+                                  &parms);
+      break;
+    default:
+      break;
+  }
+  if (placed && parms.collisions > 0)
+    bTranslateCollisionInfo(b->nodeToWorld, flags, collisionInfo, 0, parms.collisions);
+  if ((flags & BCOLLFLAG_TIME) && parms.collisions > 1) SortByTime(collisionInfo, parms.collisions);
+  return parms.collisions;
+}
+
+int bcCollideSphereMesh(const _TBCollisionSphere* a, const _TBCollisionMesh* b, const float* motion,
+                        const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
+                        int maxCollisions) {
+  const float* ref = centreOfRotation ? centreOfRotation : a->centre;
+  _TBCollisionParameters parms = Block(a, motion, rotation, ref, flags, collisionInfo, maxCollisions);
+  _TBCollisionSphere local;
+  float localMotion[4], localCentre[4];
+  const bool placed = Placed(b);
+  if (placed) {
+    bTranslateSphereWorldToMesh(b->nodeToWorld, b->invNodeToWorld, &parms, &local, localMotion, localCentre);
+    parms.primitive = &local;
+    if (motion) parms.motion = localMotion;
+    parms.centreOfRotation = localCentre;
+  }
+  bcSphereGetBounds((const _TBCollisionSphere*)parms.primitive, &parms.objectBounds, parms.motion, parms.rotation,
+                    parms.centreOfRotation);
+  TBCollideFunc triFunc =
+      (TBCollideFunc)&bcCollideEntry<_TBCollisionSphere, _TBCollisionTriangle, bcCollideSphereTriangle>;
+  switch (b->type) {
+    case BCOLLISIONMESHTYPE_AABBTREE:
+      bCollideAABBMesh(b, nullptr, triFunc, &parms);
+      break;
+    case BCOLLISIONMESHTYPE_CELLBASED:
+      bCollideCellBasedMesh(b, nullptr, triFunc, &parms);
+      break;
+    case BCOLLISIONMESHTYPE_HIERARCHICAL:
+      bTraverseCollisionHierarchy((_TBCollisionMesh*)b, b->actorInstance.get(), bCollideVoidSphereCellBasedMesh,
                                   &parms);
       break;
     default:
