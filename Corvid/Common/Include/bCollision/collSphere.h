@@ -18,6 +18,10 @@ BC_SPHERE_TEST(bcCollideSpherePlane, _TBCollisionPlane);
 BC_SPHERE_TEST(bcCollideSphereSphere, _TBCollisionSphere);
 /// The start check of the sphere against a box (no sweep).
 BC_SPHERE_TEST(bcCollideSphereAABoxStatic, _TBCollisionAABox);
+/// At rest the start check; moving, the sphere against the box's faces and then its edges.
+BC_SPHERE_TEST(bcCollideSphereAABox, _TBCollisionAABox);
+/// The box's axis-aligned twin in the box's own frame, the records turned back.
+BC_SPHERE_TEST(bcCollideSphereBox, _TBCollisionBox);
 /// Start check only: a moving sphere meets the cylinder only where it stands.
 BC_SPHERE_TEST(bcCollideSphereAACylinder, _TBCollisionAACylinder);
 BC_SPHERE_TEST(bcCollideSphereCylinder, _TBCollisionCylinder);

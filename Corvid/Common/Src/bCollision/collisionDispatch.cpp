@@ -80,7 +80,7 @@ constexpr PairTest kPairTests[] = {
     {EBCOLLISION_LINE, EBCOLLISION_MESH, BC_ENTRY(TLine, TMesh, bcCollideLineMesh)},
     // a moving cylinder against a point: the point's test the other way round
     {EBCOLLISION_CYLINDER, EBCOLLISION_POINT, BC_ENTRY(TCylinder, TPoint, bcCollideCylinderPoint)},
-    // a moving sphere (against boxes: with the box walk)
+    // a moving sphere
     {EBCOLLISION_SPHERE, EBCOLLISION_POINT, BC_ENTRY(TSphere, TPoint, bcCollideSpherePoint)},
     {EBCOLLISION_SPHERE, EBCOLLISION_LINE, BC_ENTRY(TSphere, TLine, bcCollideSphereLine)},
     {EBCOLLISION_SPHERE, EBCOLLISION_PLANE, BC_ENTRY(TSphere, TPlane, bcCollideSpherePlane)},
@@ -93,6 +93,8 @@ constexpr PairTest kPairTests[] = {
     {EBCOLLISION_SPHERE, EBCOLLISION_AACONE, BC_ENTRY(TSphere, TAACone, bcCollideSphereAACone)},
     {EBCOLLISION_SPHERE, EBCOLLISION_CONE, BC_ENTRY(TSphere, TCone, bcCollideSphereCone)},
     {EBCOLLISION_SPHERE, EBCOLLISION_MESH, BC_ENTRY(TSphere, TMesh, bcCollideSphereMesh)},
+    {EBCOLLISION_SPHERE, EBCOLLISION_AABOX, BC_ENTRY(TSphere, TAABox, bcCollideSphereAABox)},
+    {EBCOLLISION_SPHERE, EBCOLLISION_BOX, BC_ENTRY(TSphere, TBox, bcCollideSphereBox)},
     // a moving upright capsule (the rest with the capsule, cylinder and triangle tests)
     {EBCOLLISION_AACAPSULE, EBCOLLISION_POINT, BC_ENTRY(TAACapsule, TPoint, bcCollideAACapsulePoint)},
     {EBCOLLISION_AACAPSULE, EBCOLLISION_LINE, BC_ENTRY(TAACapsule, TLine, bcCollideAACapsuleLine)},
