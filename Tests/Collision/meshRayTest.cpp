@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "../Files/discFixture.h"
+#include "bCollision/collAACapsule.h"
+#include "bCollision/collCapsule.h"
 #include "bCollision/collLine.h"
 #include "bCollision/collMesh.h"
 #include "bCollision/collPoint.h"
@@ -66,6 +68,8 @@ std::vector<CollMeshTriangle> Layers() {
 void Set(float* v, float x, float y, float z) {
   v[0] = x, v[1] = y, v[2] = z, v[3] = 1.0f;
 }
+
+void Copy4(float* d, const float* s) { memcpy(d, s, 4 * sizeof(float)); }
 
 constexpr int kAsk = BCOLLFLAG_TIME | BCOLLFLAG_IMPACT | BCOLLFLAG_NORMAL | BCOLLFLAG_POSITION;
 
@@ -309,6 +313,68 @@ TEST_F(MeshRays, SpheresDropOntoTheTerrainInEveryLayoutAndPlacement) {
   EXPECT_EQ(bcCollideSphereMesh(&s, m, motion, nullptr, nullptr, kAsk, r, 4), 0);
 }
 
+TEST_F(MeshRays, CapsulesStandingInTheTerrainInEveryLayoutAndPlacement) {
+  std::vector<uint8_t> image = qftools::BuildCollisionMeshHierarchy({qftools::CollMeshNode{Terrain(), {}, {}}}, {});
+  _TBCollisionMesh* meshes[3] = {Load(Terrain(), CollMeshLayout::BoxTree), Load(Terrain(), CollMeshLayout::CellGrid),
+                                 Fix(image)};
+  const float q = sqrtf(0.5f);
+  for (_TBCollisionMesh* m : meshes) {
+    ASSERT_NE(m, nullptr);
+    for (int placement = 0; placement < 3; placement++) {
+      SCOPED_TRACE(testing::Message() << "type " << m->type << ", placement " << placement);
+      // 0: as built; 1: raised by 2; 2: raised by 2 and turned a half turn about y about (4, 2, 2)'s column.
+      float shift[4] = {0.0f, placement ? 2.0f : 0.0f, 0.0f, 1.0f};
+      const float turn[4] = {0.0f, placement == 2 ? 1.0f : 0.0f, 0.0f, placement == 2 ? 0.0f : 1.0f};
+      if (placement == 2) shift[0] = 8.0f, shift[2] = 4.0f;  // the half turn about the origin, moved back over x 0..8
+      if (m->type != BCOLLISIONMESHTYPE_HIERARCHICAL) {
+        bcCollisionMeshSetPosition(m, shift);
+        bcCollisionMeshSetOrientation(m, turn);
+      } else if (placement) {
+        continue;
+      }
+      for (float x : {1.0f, 7.0f}) {
+        // World x of the terrain's local x.
+        const float wx = placement == 2 ? 8.0f - x : x;
+        const float h = TerrainHeight(x) + shift[1];
+        _TBCollisionAACapsule c = {};
+        Set(c.base, wx, h + 0.3f, 2.0f);
+        c.radius = 0.5f;
+        c.height = 1.0f;
+        _TBCollisionCapsule o = {};
+        Copy4(o.base, c.base);
+        o.orientation[3] = 1.0f;
+        o.radius = 0.5f;
+        o.height = 1.0f;
+        _TBCollision r[4];
+        memset(r, 0, sizeof(r));
+        int n = bcCollideAACapsuleMesh(&c, m, nullptr, nullptr, nullptr, 0x1F, r, 4);
+        ASSERT_GE(n, 1) << x;
+        EXPECT_NEAR(r[0].penetration, 0.2f, 1e-3f) << x;
+        EXPECT_NEAR(r[0].normal[1], 1.0f, 1e-3f) << x;
+        EXPECT_NEAR(r[0].impact[0], wx, 0.51f) << x;
+        for (int i = 1; i < n; i++) EXPECT_GE(r[i - 1].penetration, r[i].penetration);
+        memset(r, 0, sizeof(r));
+        n = bcCollideCapsuleMesh(&o, m, nullptr, nullptr, nullptr, 0x1F, r, 4);
+        ASSERT_GE(n, 1) << x;
+        EXPECT_NEAR(r[0].penetration, 0.2f, 1e-3f) << x;
+        EXPECT_NEAR(r[0].normal[1], 1.0f, 1e-3f) << x;
+        // Lying on its side (a quarter about z), its side sinks in instead.
+        const float side[4] = {0.0f, 0.0f, q, q};
+        Copy4(o.orientation, side);
+        o.base[0] = wx + 0.5f;
+        n = bcCollideCapsuleMesh(&o, m, nullptr, nullptr, nullptr, 0x1F, r, 4);
+        ASSERT_GE(n, 1) << x;
+        EXPECT_NEAR(r[0].penetration, 0.2f, 1e-3f) << x;
+      }
+      const float none[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+      if (m->type != BCOLLISIONMESHTYPE_HIERARCHICAL) {
+        bcCollisionMeshSetOrientation(m, none);
+        bcCollisionMeshSetPosition(m, none);
+      }
+    }
+  }
+}
+
 TEST(MeshRayCull, TheMovingPointsCullSkipsOnlyBoxesItsPathMisses) {
   _TBCollisionPoint p = {{0.0f, 2.0f, 0.0f, 1.0f}};
   const float motion[4] = {4.0f, -4.0f, 0.0f, 1.0f}, inv[4] = {0.25f, -0.25f, 0.0f, 0.0f};
@@ -330,9 +396,10 @@ TEST(MeshRayCull, TheMovingPointsCullSkipsOnlyBoxesItsPathMisses) {
   }
 }
 
-TEST_F(MeshRays, ThePointSegmentAndSphereMeshCellsKeepTheContract) {
+TEST_F(MeshRays, TheMeshCellsOfTheMoversKeepTheContract) {
   _TBCollisionMesh* meshes[2] = {Load(Terrain(), CollMeshLayout::BoxTree), Load(Terrain(), CollMeshLayout::CellGrid)};
-  const EBCollisionType kinds[3] = {EBCOLLISION_POINT, EBCOLLISION_LINE, EBCOLLISION_SPHERE};
+  const EBCollisionType kinds[5] = {EBCOLLISION_POINT, EBCOLLISION_LINE, EBCOLLISION_SPHERE, EBCOLLISION_AACAPSULE,
+                                    EBCOLLISION_CAPSULE};
   pairharness::Rng rng(41);
   for (_TBCollisionMesh* m : meshes)
     for (EBCollisionType k : kinds)

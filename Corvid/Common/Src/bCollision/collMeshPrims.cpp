@@ -1,6 +1,8 @@
-// The segment, the moving point and the moving sphere against a collision mesh: the primitive is moved
+// The segment, the moving point, the moving sphere and the capsules against a collision mesh: the primitive is moved
 // into the mesh's own space when the mesh is placed, walked over its cells, its box tree or its hierarchy of child meshes,
 // and the records found are moved back into the world.
+#include "bCollision/collAACapsule.h"
+#include "bCollision/collCapsule.h"
 #include "bCollision/collLine.h"
 #include "bCollision/collMesh.h"
 #include "bCollision/collPoint.h"
@@ -10,6 +12,7 @@
 
 #include "bMaths/maths.h"
 #include "colInternal.h"
+#include "colTestInternal.h"
 
 using namespace bcol;
 
@@ -100,6 +103,33 @@ void TranslateSphere(const TBMatrix nodeToWorld, const TBMatrix inv, _TBCollisio
   bTranslateSphereWorldToMesh(nodeToWorld, inv, parms, sphere, motion, centre);
 }
 
+void TranslateCapsule(const TBMatrix nodeToWorld, const TBMatrix inv, _TBCollisionParameters* parms,
+                      _TBCollisionCapsule* capsule, float* motion, float* centre) {
+  bTranslateCapsuleWorldToMesh(nodeToWorld, inv, parms, capsule, motion, centre);
+}
+
+/// Records by decreasing penetration: for each place the first of the largest that remain.
+void SortByPenetration(_TBCollision* r, int n) {
+  for (int i = 0; i < n - 1; i++) {
+    int best = i;
+    for (int j = i + 1; j < n; j++)
+      if (r[j].penetration > r[best].penetration) best = j;
+    if (best == i) continue;
+    _TBCollision t;
+    bCopyCollision(&t, &r[i]);
+    bCopyCollision(&r[i], &r[best]);
+    bCopyCollision(&r[best], &t);
+  }
+}
+
+/// The upright capsule as an oriented one, unturned.
+void OrientedForm(_TBCollisionCapsule* dest, const _TBCollisionAACapsule* src) {
+  Copy4(dest->base, src->base);
+  Copy4(dest->orientation, bIdentityQuaternion);
+  dest->radius = src->radius;
+  dest->height = src->height;
+}
+
 }  // namespace
 
 // --- into a mesh's space ---
@@ -130,6 +160,23 @@ void bTranslateSphereWorldToMesh(const TBMatrix, const TBMatrix mInvNodeToWorld,
   MoveCentreAndMotion(mInvNodeToWorld, parms, motionInMeshSpace, centreOfRotationInMeshSpace);
 }
 
+void bTranslateCapsuleWorldToMesh(const TBMatrix, const TBMatrix mInvNodeToWorld, _TBCollisionParameters* parms,
+                                  _TBCollisionCapsule* capsuleInMeshSpace, float* motionInMeshSpace,
+                                  float* centreOfRotationInMeshSpace) {
+  const _TBCollisionCapsule* capsule = (const _TBCollisionCapsule*)parms->primitive;
+  MovePoint(capsuleInMeshSpace->base, mInvNodeToWorld, capsule->base);
+  // The capsule's turn followed by the mesh's inverse turn.
+  TBMatrix own, turn, both;
+  bmVanillaQuatToMatrix(own, capsule->orientation);
+  memcpy(turn, mInvNodeToWorld, sizeof(TBMatrix));
+  turn[3][0] = turn[3][1] = turn[3][2] = 0.0f;
+  bmGCMatMultiply44(both, turn, own);
+  bmVanillaMatrixToQuat(capsuleInMeshSpace->orientation, both);
+  capsuleInMeshSpace->radius = capsule->radius;
+  capsuleInMeshSpace->height = capsule->height;
+  MoveCentreAndMotion(mInvNodeToWorld, parms, motionInMeshSpace, centreOfRotationInMeshSpace);
+}
+
 // --- the hierarchy visitors ---
 
 int bCollideVoidLineCellBasedMesh(const TBMatrix nodeToWorld, _TBCollisionMesh* mesh, _TBActorNodeInstance*,
@@ -145,6 +192,11 @@ int bCollideVoidPointCellBasedMesh(const TBMatrix nodeToWorld, _TBCollisionMesh*
 int bCollideVoidSphereCellBasedMesh(const TBMatrix nodeToWorld, _TBCollisionMesh* mesh, _TBActorNodeInstance*,
                                     void* context) {
   return ChildMesh<_TBCollisionSphere, TranslateSphere, bcCollideSphereMesh>(nodeToWorld, mesh, context);
+}
+
+int bCollideVoidCapsuleCellBasedMesh(const TBMatrix nodeToWorld, _TBCollisionMesh* mesh, _TBActorNodeInstance*,
+                                     void* context) {
+  return ChildMesh<_TBCollisionCapsule, TranslateCapsule, bcCollideCapsuleMesh>(nodeToWorld, mesh, context);
 }
 
 int bMovingPointCollideBoundsCallback(const _TBCollisionAABox* aabox, _TBCollisionParameters* params) {
@@ -312,5 +364,90 @@ int bcCollideSphereMesh(const _TBCollisionSphere* a, const _TBCollisionMesh* b, 
   if (placed && parms.collisions > 0)
     bTranslateCollisionInfo(b->nodeToWorld, flags, collisionInfo, 0, parms.collisions);
   if ((flags & BCOLLFLAG_TIME) && parms.collisions > 1) SortByTime(collisionInfo, parms.collisions);
+  return parms.collisions;
+}
+
+int bcCollideCapsuleMesh(const _TBCollisionCapsule* a, const _TBCollisionMesh* b, const float* motion,
+                         const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
+                         int maxCollisions) {
+  _TBCollisionParameters parms =
+      Block(a, motion, rotation, RefOf(centreOfRotation, a->base), flags, collisionInfo, maxCollisions);
+  _TBCollisionCapsule local;
+  float localMotion[4], localCentre[4];
+  const bool placed = Placed(b);
+  if (placed) {
+    bTranslateCapsuleWorldToMesh(b->nodeToWorld, b->invNodeToWorld, &parms, &local, localMotion, localCentre);
+    parms.primitive = &local;
+    if (motion) parms.motion = localMotion;
+    parms.centreOfRotation = localCentre;
+  }
+  bcCapsuleGetBounds((const _TBCollisionCapsule*)parms.primitive, &parms.objectBounds, parms.motion, parms.rotation,
+                     parms.centreOfRotation);
+  switch (b->type) {
+    case BCOLLISIONMESHTYPE_CELLBASED:
+      bCollideCellBasedMesh(b, nullptr, bColPrimTriFuncList[EBCOLLISION_CAPSULE], &parms);
+      break;
+    case BCOLLISIONMESHTYPE_AABBTREE:
+      bCollideAABBMesh(b, nullptr, bColPrimTriFuncList[EBCOLLISION_CAPSULE], &parms);
+      break;
+    case BCOLLISIONMESHTYPE_HIERARCHICAL:
+      bTraverseCollisionHierarchy((_TBCollisionMesh*)b, b->actorInstance.get(), bCollideVoidCapsuleCellBasedMesh,
+                                  &parms);
+      break;
+    default:
+      break;
+  }
+  if ((flags & BCOLLFLAG_PENETRATION) && parms.collisions > 1) SortByPenetration(collisionInfo, parms.collisions);
+  if (placed && parms.collisions > 0)
+    bTranslateCollisionInfo(b->nodeToWorld, flags, collisionInfo, 0, parms.collisions);
+  return parms.collisions;
+}
+
+int bcCollideAACapsuleMesh(const _TBCollisionAACapsule* a, const _TBCollisionMesh* b, const float* motion,
+                           const float* rotation, const float* centreOfRotation, int flags,
+                           _TBCollision* collisionInfo, int maxCollisions) {
+  const float* ref = RefOf(centreOfRotation, a->base);
+  _TBCollisionCapsule oriented;
+  OrientedForm(&oriented, a);
+  if (b->flags & BCOLLMESHFLAG_TURNED)
+    return bcCollideCapsuleMesh(&oriented, b, motion, rotation, ref, flags, collisionInfo, maxCollisions);
+  _TBCollisionParameters parms = Block(a, motion, rotation, ref, flags, collisionInfo, maxCollisions);
+  // A displaced mesh: the capsule and the centre moved by minus its position.
+  const bool displaced = (b->flags & BCOLLMESHFLAG_PLACED) != 0;
+  _TBCollisionAACapsule local = *a;
+  float localCentre[4];
+  if (displaced) {
+    for (int k = 0; k < 3; k++) {
+      local.base[k] = a->base[k] - b->position[k];
+      localCentre[k] = ref[k] - b->position[k];
+    }
+    localCentre[3] = 1.0f;
+    parms.primitive = &local;
+    parms.centreOfRotation = localCentre;
+  }
+  bcAACapsuleGetBounds((const _TBCollisionAACapsule*)parms.primitive, &parms.objectBounds, motion, rotation,
+                       parms.centreOfRotation);
+  switch (b->type) {
+    case BCOLLISIONMESHTYPE_CELLBASED:
+      bCollideCellBasedMesh(b, nullptr, bColPrimTriFuncList[EBCOLLISION_AACAPSULE], &parms);
+      break;
+    case BCOLLISIONMESHTYPE_AABBTREE:
+      bCollideAABBMesh(b, nullptr, bColPrimTriFuncList[EBCOLLISION_AACAPSULE], &parms);
+      break;
+    case BCOLLISIONMESHTYPE_HIERARCHICAL:
+      parms.primitive = &oriented;
+      bTraverseCollisionHierarchy((_TBCollisionMesh*)b, b->actorInstance.get(), bCollideVoidCapsuleCellBasedMesh,
+                                  &parms);
+      break;
+    default:
+      break;
+  }
+  if ((flags & BCOLLFLAG_PENETRATION) && parms.collisions > 1) SortByPenetration(collisionInfo, parms.collisions);
+  if (displaced)
+    for (int i = 0; i < parms.collisions; i++)
+      for (int k = 0; k < 3; k++) {
+        if (flags & BCOLLFLAG_IMPACT) collisionInfo[i].impact[k] += b->position[k];
+        if (flags & BCOLLFLAG_POSITION) collisionInfo[i].position[k] += b->position[k];
+      }
   return parms.collisions;
 }

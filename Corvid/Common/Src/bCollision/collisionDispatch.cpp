@@ -104,6 +104,7 @@ constexpr PairTest kPairTests[] = {
     {EBCOLLISION_AACAPSULE, EBCOLLISION_AACAPSULE, BC_ENTRY(TAACapsule, TAACapsule, bcCollideAACapsuleAACapsule)},
     {EBCOLLISION_AACAPSULE, EBCOLLISION_CAPSULE, BC_ENTRY(TAACapsule, TCapsule, bcCollideAACapsuleCapsule)},
     {EBCOLLISION_AACAPSULE, EBCOLLISION_TRIANGLE, BC_ENTRY(TAACapsule, TTriangle, bcCollideAACapsuleTriangle)},
+    {EBCOLLISION_AACAPSULE, EBCOLLISION_MESH, BC_ENTRY(TAACapsule, TMesh, bcCollideAACapsuleMesh)},
     // a moving oriented capsule (the rest with the box, cylinder and triangle tests)
     {EBCOLLISION_CAPSULE, EBCOLLISION_POINT, BC_ENTRY(TCapsule, TPoint, bcCollideCapsulePoint)},
     {EBCOLLISION_CAPSULE, EBCOLLISION_LINE, BC_ENTRY(TCapsule, TLine, bcCollideCapsuleLine)},
@@ -112,6 +113,7 @@ constexpr PairTest kPairTests[] = {
     {EBCOLLISION_CAPSULE, EBCOLLISION_AACAPSULE, BC_ENTRY(TCapsule, TAACapsule, bcCollideCapsuleAACapsule)},
     {EBCOLLISION_CAPSULE, EBCOLLISION_CAPSULE, BC_ENTRY(TCapsule, TCapsule, bcCollideCapsuleCapsule)},
     {EBCOLLISION_CAPSULE, EBCOLLISION_TRIANGLE, BC_ENTRY(TCapsule, TTriangle, bcCollideCapsuleTriangle)},
+    {EBCOLLISION_CAPSULE, EBCOLLISION_MESH, BC_ENTRY(TCapsule, TMesh, bcCollideCapsuleMesh)},
     // a moving upright cylinder (the rest with the box, capsule and triangle tests)
     {EBCOLLISION_AACYLINDER, EBCOLLISION_POINT, BC_ENTRY(TAACylinder, TPoint, bcCollideAACylinderPoint)},
     {EBCOLLISION_AACYLINDER, EBCOLLISION_LINE, BC_ENTRY(TAACylinder, TLine, bcCollideAACylinderLine)},
