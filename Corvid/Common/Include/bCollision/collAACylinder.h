@@ -14,6 +14,8 @@ void bFurthestAACylinderPointAlongVector(float* furthest, const float* v, const 
 
 BC_AACYLINDER_TEST(bcCollideAACylinderPoint, _TBCollisionPoint);
 BC_AACYLINDER_TEST(bcCollideAACylinderLine, _TBCollisionLine);
+/// Static separating axes against the triangle; the winning axis names the triangle's feature.
+BC_AACYLINDER_TEST(bcCollideAACylinderTriangle, _TBCollisionTriangle);
 BC_AACYLINDER_TEST(bcCollideAACylinderSphere, _TBCollisionSphere);
 /// The cylinder reaching strictly below the plane; the impact is its lowest point along the normal.
 BC_AACYLINDER_TEST(bcCollideAACylinderPlane, _TBCollisionPlane);

@@ -4,6 +4,7 @@
 #include "bCollision/collPoint.h"
 #include "bCollision/collSphere.h"
 #include "colTestInternal.h"
+#include "colTriangleSat.h"
 
 using namespace bcol;
 
@@ -150,4 +151,12 @@ int bcCollideAACylinderAACylinder(const _TBCollisionAACylinder* a, const _TBColl
   if (flags & BCOLLFLAG_POSITION) PutPoint(c->position, RefOf(centreOfRotation, a->base));
   if (flags & BCOLLFLAG_PENETRATION) c->penetration = sep.best;
   return 1;
+}
+
+int bcCollideAACylinderTriangle(const _TBCollisionAACylinder* a, const _TBCollisionTriangle* b, const float* motion,
+                                const float* rotation, const float* centreOfRotation, int flags,
+                                _TBCollision* collisionInfo, int maxCollisions) {
+  // The capsule's separating axes with the cylinder's projections and its flat ends (no face snap).
+  return UprightTriangleSat(a, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions, 0.0f,
+                            bProjectAACylinderOntoVector, bFurthestAACylinderPointAlongVector, false);
 }

@@ -119,6 +119,7 @@ constexpr PairTest kPairTests[] = {
     {EBCOLLISION_AACYLINDER, EBCOLLISION_LINE, BC_ENTRY(TAACylinder, TLine, bcCollideAACylinderLine)},
     {EBCOLLISION_AACYLINDER, EBCOLLISION_SPHERE, BC_ENTRY(TAACylinder, TSphere, bcCollideAACylinderSphere)},
     {EBCOLLISION_AACYLINDER, EBCOLLISION_PLANE, BC_ENTRY(TAACylinder, TPlane, bcCollideAACylinderPlane)},
+    {EBCOLLISION_AACYLINDER, EBCOLLISION_TRIANGLE, BC_ENTRY(TAACylinder, TTriangle, bcCollideAACylinderTriangle)},
     {EBCOLLISION_AACYLINDER, EBCOLLISION_AACYLINDER,
      BC_ENTRY(TAACylinder, TAACylinder, bcCollideAACylinderAACylinder)},
     // X against a triangle list
@@ -239,7 +240,7 @@ TBCollideFunc bColPrimTriFuncList[32] = {
     nullptr,  // PLANE
     BC_ENTRY(TTriList, TTriangle, bcCollideTriListTriangle),  // BOUNDEDPLANE
     nullptr,  // MESH
-    nullptr,  // AACYLINDER
+    BC_ENTRY(TAACylinder, TTriangle, bcCollideAACylinderTriangle),  // AACYLINDER
     nullptr,  // CYLINDER
     nullptr,  // AABOX
     nullptr,  // BOX
@@ -263,7 +264,7 @@ TBCollideFunc bColTriPrimFuncList[32] = {
     nullptr,  // PLANE
     nullptr,  // BOUNDEDPLANE: the triangle-against-plane test
     nullptr,  // MESH
-    nullptr,  // AACYLINDER
+    BC_ENTRY(TAACylinder, TTriangle, bcCollideAACylinderTriangle),  // AACYLINDER
     nullptr,  // CYLINDER
     nullptr,  // AABOX
     nullptr,  // BOX
