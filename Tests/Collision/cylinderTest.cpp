@@ -98,3 +98,22 @@ TEST(AACylinder, AgainstTriangle) {
     for (int j = 0; j < 3; j++) EXPECT_NEAR(r[0].normal[j], k.normal[j], 1e-4f) << k.name;
   }
 }
+
+TEST(AACylinder, ClosestPointToAPoint) {
+  const _TBCollisionAACylinder c = {{0, 1, 0, 1}, 2.0f, 3.0f};
+  const struct {
+    float p[3], closest[3];
+    int inside;
+  } cases[] = {
+      {{0.5f, 2, 0.5f}, {0.5f, 2, 0.5f}, 1},  // inside
+      {{4, 2, 0}, {2, 2, 0}, 0},              // beside: onto the wall
+      {{0, 9, 1}, {0, 4, 1}, 0},              // above: onto the top
+      {{0, -3, 6}, {0, 1, 2}, 0},             // below and beside: onto the bottom rim
+  };
+  for (const auto& k : cases) {
+    const float p[4] = {k.p[0], k.p[1], k.p[2], 1.0f};
+    float q[4];
+    EXPECT_EQ(bClosestAACylinderPointToPoint(q, p, &c), k.inside);
+    for (int j = 0; j < 3; j++) EXPECT_NEAR(q[j], k.closest[j], 1e-5f) << k.p[0] << ", " << k.p[1];
+  }
+}

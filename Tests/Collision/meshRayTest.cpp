@@ -9,7 +9,9 @@
 
 #include "../Files/discFixture.h"
 #include "bCollision/collAACapsule.h"
+#include "bCollision/collAACylinder.h"
 #include "bCollision/collCapsule.h"
+#include "bCollision/collCylinder.h"
 #include "bCollision/collLine.h"
 #include "bCollision/collMesh.h"
 #include "bCollision/collPoint.h"
@@ -313,7 +315,7 @@ TEST_F(MeshRays, SpheresDropOntoTheTerrainInEveryLayoutAndPlacement) {
   EXPECT_EQ(bcCollideSphereMesh(&s, m, motion, nullptr, nullptr, kAsk, r, 4), 0);
 }
 
-TEST_F(MeshRays, CapsulesStandingInTheTerrainInEveryLayoutAndPlacement) {
+TEST_F(MeshRays, CapsulesAndCylindersStandingInTheTerrainInEveryLayoutAndPlacement) {
   std::vector<uint8_t> image = qftools::BuildCollisionMeshHierarchy({qftools::CollMeshNode{Terrain(), {}, {}}}, {});
   _TBCollisionMesh* meshes[3] = {Load(Terrain(), CollMeshLayout::BoxTree), Load(Terrain(), CollMeshLayout::CellGrid),
                                  Fix(image)};
@@ -365,6 +367,30 @@ TEST_F(MeshRays, CapsulesStandingInTheTerrainInEveryLayoutAndPlacement) {
         n = bcCollideCapsuleMesh(&o, m, nullptr, nullptr, nullptr, 0x1F, r, 4);
         ASSERT_GE(n, 1) << x;
         EXPECT_NEAR(r[0].penetration, 0.2f, 1e-3f) << x;
+        // Cylinders: upright with its bottom 0.2 in, and lying on its side 0.2 in.
+        _TBCollisionAACylinder uc = {};
+        Set(uc.base, wx, h - 0.2f, 2.0f);
+        uc.radius = 0.5f;
+        uc.height = 1.0f;
+        n = bcCollideAACylinderMesh(&uc, m, nullptr, nullptr, nullptr, 0x1F, r, 4);
+        ASSERT_GE(n, 1) << x;
+        EXPECT_NEAR(r[0].penetration, 0.2f, 1e-3f) << x;
+        EXPECT_NEAR(r[0].normal[1], 1.0f, 1e-3f) << x;
+        _TBCollisionCylinder oc = {};
+        Copy4(oc.base, uc.base);
+        oc.orientation[3] = 1.0f;
+        oc.radius = 0.5f;
+        oc.height = 1.0f;
+        n = bcCollideCylinderMesh(&oc, m, nullptr, nullptr, nullptr, 0x1F, r, 4);
+        ASSERT_GE(n, 1) << x;
+        EXPECT_NEAR(r[0].penetration, 0.2f, 1e-3f) << x;
+        EXPECT_NEAR(r[0].normal[1], 1.0f, 1e-3f) << x;
+        Copy4(oc.orientation, side);
+        Set(oc.base, wx + 0.5f, h + 0.3f, 2.0f);
+        n = bcCollideCylinderMesh(&oc, m, nullptr, nullptr, nullptr, 0x1F, r, 4);
+        ASSERT_GE(n, 1) << x;
+        EXPECT_NEAR(r[0].penetration, 0.2f, 1e-3f) << x;
+        EXPECT_NEAR(r[0].normal[1], 1.0f, 1e-3f) << x;
       }
       const float none[4] = {0.0f, 0.0f, 0.0f, 1.0f};
       if (m->type != BCOLLISIONMESHTYPE_HIERARCHICAL) {
@@ -398,8 +424,8 @@ TEST(MeshRayCull, TheMovingPointsCullSkipsOnlyBoxesItsPathMisses) {
 
 TEST_F(MeshRays, TheMeshCellsOfTheMoversKeepTheContract) {
   _TBCollisionMesh* meshes[2] = {Load(Terrain(), CollMeshLayout::BoxTree), Load(Terrain(), CollMeshLayout::CellGrid)};
-  const EBCollisionType kinds[5] = {EBCOLLISION_POINT, EBCOLLISION_LINE, EBCOLLISION_SPHERE, EBCOLLISION_AACAPSULE,
-                                    EBCOLLISION_CAPSULE};
+  const EBCollisionType kinds[7] = {EBCOLLISION_POINT,     EBCOLLISION_LINE,    EBCOLLISION_SPHERE,    EBCOLLISION_AACAPSULE,
+                                    EBCOLLISION_CAPSULE, EBCOLLISION_AACYLINDER, EBCOLLISION_CYLINDER};
   pairharness::Rng rng(41);
   for (_TBCollisionMesh* m : meshes)
     for (EBCollisionType k : kinds)

@@ -160,3 +160,25 @@ int bcCollideAACylinderTriangle(const _TBCollisionAACylinder* a, const _TBCollis
   return UprightTriangleSat(a, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions, 0.0f,
                             bProjectAACylinderOntoVector, bFurthestAACylinderPointAlongVector, false);
 }
+
+int bClosestAACylinderPointToPoint(float* closest, const float* point, const _TBCollisionAACylinder* aacylinder) {
+  const float* b = aacylinder->base;
+  const float dx = point[0] - b[0], dz = point[2] - b[2];
+  const float d2 = dx * dx + dz * dz, r = aacylinder->radius;
+  float y = point[1];
+  bool inside = true;
+  if (y < b[1]) y = b[1], inside = false;
+  if (y > b[1] + aacylinder->height) y = b[1] + aacylinder->height, inside = false;
+  float x = point[0], z = point[2];
+  if (d2 > r * r) {
+    const float s = r / sqrtf(d2);
+    x = b[0] + dx * s;
+    z = b[2] + dz * s;
+    inside = false;
+  }
+  closest[0] = x;
+  closest[1] = y;
+  closest[2] = z;
+  closest[3] = 1.0f;
+  return inside ? 1 : 0;
+}

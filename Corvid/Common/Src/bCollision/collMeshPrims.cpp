@@ -1,8 +1,10 @@
-// The segment, the moving point, the moving sphere and the capsules against a collision mesh: the primitive is moved
+// The segment, the moving point, the moving sphere, the capsules and the cylinders against a collision mesh: the primitive is moved
 // into the mesh's own space when the mesh is placed, walked over its cells, its box tree or its hierarchy of child meshes,
 // and the records found are moved back into the world.
 #include "bCollision/collAACapsule.h"
+#include "bCollision/collAACylinder.h"
 #include "bCollision/collCapsule.h"
+#include "bCollision/collCylinder.h"
 #include "bCollision/collLine.h"
 #include "bCollision/collMesh.h"
 #include "bCollision/collPoint.h"
@@ -122,8 +124,31 @@ void SortByPenetration(_TBCollision* r, int n) {
   }
 }
 
-/// The upright capsule as an oriented one, unturned.
-void OrientedForm(_TBCollisionCapsule* dest, const _TBCollisionAACapsule* src) {
+/// An oriented kind (base, orientation, radius, height) moved into a mesh's space: its turn followed by
+/// the mesh's inverse turn.
+template <typename Prim>
+void TurnedIntoMesh(const TBMatrix inv, _TBCollisionParameters* parms, Prim* dest, float* motion, float* centre) {
+  const Prim* src = (const Prim*)parms->primitive;
+  MovePoint(dest->base, inv, src->base);
+  TBMatrix own, turn, both;
+  bmVanillaQuatToMatrix(own, src->orientation);
+  memcpy(turn, inv, sizeof(TBMatrix));
+  turn[3][0] = turn[3][1] = turn[3][2] = 0.0f;
+  bmGCMatMultiply44(both, turn, own);
+  bmVanillaMatrixToQuat(dest->orientation, both);
+  dest->radius = src->radius;
+  dest->height = src->height;
+  MoveCentreAndMotion(inv, parms, motion, centre);
+}
+
+void TranslateCylinder(const TBMatrix nodeToWorld, const TBMatrix inv, _TBCollisionParameters* parms,
+                       _TBCollisionCylinder* cylinder, float* motion, float* centre) {
+  bTranslateCylinderWorldToMesh(nodeToWorld, inv, parms, cylinder, motion, centre);
+}
+
+/// The upright kind as its oriented one, unturned.
+template <typename Oriented, typename Upright>
+void OrientedForm(Oriented* dest, const Upright* src) {
   Copy4(dest->base, src->base);
   Copy4(dest->orientation, bIdentityQuaternion);
   dest->radius = src->radius;
@@ -163,18 +188,13 @@ void bTranslateSphereWorldToMesh(const TBMatrix, const TBMatrix mInvNodeToWorld,
 void bTranslateCapsuleWorldToMesh(const TBMatrix, const TBMatrix mInvNodeToWorld, _TBCollisionParameters* parms,
                                   _TBCollisionCapsule* capsuleInMeshSpace, float* motionInMeshSpace,
                                   float* centreOfRotationInMeshSpace) {
-  const _TBCollisionCapsule* capsule = (const _TBCollisionCapsule*)parms->primitive;
-  MovePoint(capsuleInMeshSpace->base, mInvNodeToWorld, capsule->base);
-  // The capsule's turn followed by the mesh's inverse turn.
-  TBMatrix own, turn, both;
-  bmVanillaQuatToMatrix(own, capsule->orientation);
-  memcpy(turn, mInvNodeToWorld, sizeof(TBMatrix));
-  turn[3][0] = turn[3][1] = turn[3][2] = 0.0f;
-  bmGCMatMultiply44(both, turn, own);
-  bmVanillaMatrixToQuat(capsuleInMeshSpace->orientation, both);
-  capsuleInMeshSpace->radius = capsule->radius;
-  capsuleInMeshSpace->height = capsule->height;
-  MoveCentreAndMotion(mInvNodeToWorld, parms, motionInMeshSpace, centreOfRotationInMeshSpace);
+  TurnedIntoMesh(mInvNodeToWorld, parms, capsuleInMeshSpace, motionInMeshSpace, centreOfRotationInMeshSpace);
+}
+
+void bTranslateCylinderWorldToMesh(const TBMatrix, const TBMatrix mInvNodeToWorld, _TBCollisionParameters* parms,
+                                   _TBCollisionCylinder* cylInMeshSpace, float* motionInMeshSpace,
+                                   float* centreOfRotationInMeshSpace) {
+  TurnedIntoMesh(mInvNodeToWorld, parms, cylInMeshSpace, motionInMeshSpace, centreOfRotationInMeshSpace);
 }
 
 // --- the hierarchy visitors ---
@@ -197,6 +217,11 @@ int bCollideVoidSphereCellBasedMesh(const TBMatrix nodeToWorld, _TBCollisionMesh
 int bCollideVoidCapsuleCellBasedMesh(const TBMatrix nodeToWorld, _TBCollisionMesh* mesh, _TBActorNodeInstance*,
                                      void* context) {
   return ChildMesh<_TBCollisionCapsule, TranslateCapsule, bcCollideCapsuleMesh>(nodeToWorld, mesh, context);
+}
+
+int bCollideVoidCylinderCellBasedMesh(const TBMatrix nodeToWorld, _TBCollisionMesh* mesh, _TBActorNodeInstance*,
+                                      void* context) {
+  return ChildMesh<_TBCollisionCylinder, TranslateCylinder, bcCollideCylinderMesh>(nodeToWorld, mesh, context);
 }
 
 int bMovingPointCollideBoundsCallback(const _TBCollisionAABox* aabox, _TBCollisionParameters* params) {
@@ -367,32 +392,37 @@ int bcCollideSphereMesh(const _TBCollisionSphere* a, const _TBCollisionMesh* b, 
   return parms.collisions;
 }
 
-int bcCollideCapsuleMesh(const _TBCollisionCapsule* a, const _TBCollisionMesh* b, const float* motion,
-                         const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
-                         int maxCollisions) {
+namespace {
+
+/// An oriented kind against a mesh: in the mesh's own space when the mesh is placed, deepest first with
+/// BCOLLFLAG_PENETRATION.
+template <typename Prim>
+int OrientedMesh(const Prim* a, const _TBCollisionMesh* b, const float* motion, const float* rotation,
+                 const float* centreOfRotation, int flags, _TBCollision* collisionInfo, int maxCollisions,
+                 void (*translate)(const TBMatrix, const TBMatrix, _TBCollisionParameters*, Prim*, float*, float*),
+                 void (*bounds)(const Prim*, _TBCollisionAABox*, const float*, const float*, const float*),
+                 TBCollideFunc triFunc, TBCollisionHierarchyFunc visitor) {
   _TBCollisionParameters parms =
       Block(a, motion, rotation, RefOf(centreOfRotation, a->base), flags, collisionInfo, maxCollisions);
-  _TBCollisionCapsule local;
+  Prim local;
   float localMotion[4], localCentre[4];
   const bool placed = Placed(b);
   if (placed) {
-    bTranslateCapsuleWorldToMesh(b->nodeToWorld, b->invNodeToWorld, &parms, &local, localMotion, localCentre);
+    translate(b->nodeToWorld, b->invNodeToWorld, &parms, &local, localMotion, localCentre);
     parms.primitive = &local;
     if (motion) parms.motion = localMotion;
     parms.centreOfRotation = localCentre;
   }
-  bcCapsuleGetBounds((const _TBCollisionCapsule*)parms.primitive, &parms.objectBounds, parms.motion, parms.rotation,
-                     parms.centreOfRotation);
+  bounds((const Prim*)parms.primitive, &parms.objectBounds, parms.motion, parms.rotation, parms.centreOfRotation);
   switch (b->type) {
     case BCOLLISIONMESHTYPE_CELLBASED:
-      bCollideCellBasedMesh(b, nullptr, bColPrimTriFuncList[EBCOLLISION_CAPSULE], &parms);
+      bCollideCellBasedMesh(b, nullptr, triFunc, &parms);
       break;
     case BCOLLISIONMESHTYPE_AABBTREE:
-      bCollideAABBMesh(b, nullptr, bColPrimTriFuncList[EBCOLLISION_CAPSULE], &parms);
+      bCollideAABBMesh(b, nullptr, triFunc, &parms);
       break;
     case BCOLLISIONMESHTYPE_HIERARCHICAL:
-      bTraverseCollisionHierarchy((_TBCollisionMesh*)b, b->actorInstance.get(), bCollideVoidCapsuleCellBasedMesh,
-                                  &parms);
+      bTraverseCollisionHierarchy((_TBCollisionMesh*)b, b->actorInstance.get(), visitor, &parms);
       break;
     default:
       break;
@@ -403,18 +433,24 @@ int bcCollideCapsuleMesh(const _TBCollisionCapsule* a, const _TBCollisionMesh* b
   return parms.collisions;
 }
 
-int bcCollideAACapsuleMesh(const _TBCollisionAACapsule* a, const _TBCollisionMesh* b, const float* motion,
-                           const float* rotation, const float* centreOfRotation, int flags,
-                           _TBCollision* collisionInfo, int maxCollisions) {
+/// An upright kind against a mesh: a turned mesh by the oriented kind's test, a displaced one with the
+/// volume moved into it, a hierarchy walked with the oriented form.
+template <typename Upright, typename Oriented>
+int UprightMesh(const Upright* a, const _TBCollisionMesh* b, const float* motion, const float* rotation,
+                const float* centreOfRotation, int flags, _TBCollision* collisionInfo, int maxCollisions,
+                int (*orientedTest)(const Oriented*, const _TBCollisionMesh*, const float*, const float*, const float*,
+                                    int, _TBCollision*, int),
+                void (*bounds)(const Upright*, _TBCollisionAABox*, const float*, const float*, const float*),
+                TBCollideFunc triFunc, TBCollisionHierarchyFunc visitor) {
   const float* ref = RefOf(centreOfRotation, a->base);
-  _TBCollisionCapsule oriented;
+  Oriented oriented;
   OrientedForm(&oriented, a);
   if (b->flags & BCOLLMESHFLAG_TURNED)
-    return bcCollideCapsuleMesh(&oriented, b, motion, rotation, ref, flags, collisionInfo, maxCollisions);
+    return orientedTest(&oriented, b, motion, rotation, ref, flags, collisionInfo, maxCollisions);
   _TBCollisionParameters parms = Block(a, motion, rotation, ref, flags, collisionInfo, maxCollisions);
-  // A displaced mesh: the capsule and the centre moved by minus its position.
+  // A displaced mesh: the volume and the centre moved by minus its position.
   const bool displaced = (b->flags & BCOLLMESHFLAG_PLACED) != 0;
-  _TBCollisionAACapsule local = *a;
+  Upright local = *a;
   float localCentre[4];
   if (displaced) {
     for (int k = 0; k < 3; k++) {
@@ -425,19 +461,17 @@ int bcCollideAACapsuleMesh(const _TBCollisionAACapsule* a, const _TBCollisionMes
     parms.primitive = &local;
     parms.centreOfRotation = localCentre;
   }
-  bcAACapsuleGetBounds((const _TBCollisionAACapsule*)parms.primitive, &parms.objectBounds, motion, rotation,
-                       parms.centreOfRotation);
+  bounds((const Upright*)parms.primitive, &parms.objectBounds, motion, rotation, parms.centreOfRotation);
   switch (b->type) {
     case BCOLLISIONMESHTYPE_CELLBASED:
-      bCollideCellBasedMesh(b, nullptr, bColPrimTriFuncList[EBCOLLISION_AACAPSULE], &parms);
+      bCollideCellBasedMesh(b, nullptr, triFunc, &parms);
       break;
     case BCOLLISIONMESHTYPE_AABBTREE:
-      bCollideAABBMesh(b, nullptr, bColPrimTriFuncList[EBCOLLISION_AACAPSULE], &parms);
+      bCollideAABBMesh(b, nullptr, triFunc, &parms);
       break;
     case BCOLLISIONMESHTYPE_HIERARCHICAL:
       parms.primitive = &oriented;
-      bTraverseCollisionHierarchy((_TBCollisionMesh*)b, b->actorInstance.get(), bCollideVoidCapsuleCellBasedMesh,
-                                  &parms);
+      bTraverseCollisionHierarchy((_TBCollisionMesh*)b, b->actorInstance.get(), visitor, &parms);
       break;
     default:
       break;
@@ -450,4 +484,38 @@ int bcCollideAACapsuleMesh(const _TBCollisionAACapsule* a, const _TBCollisionMes
         if (flags & BCOLLFLAG_POSITION) collisionInfo[i].position[k] += b->position[k];
       }
   return parms.collisions;
+}
+
+}  // namespace
+
+int bcCollideCapsuleMesh(const _TBCollisionCapsule* a, const _TBCollisionMesh* b, const float* motion,
+                         const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
+                         int maxCollisions) {
+  return OrientedMesh(a, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions,
+                      bTranslateCapsuleWorldToMesh, bcCapsuleGetBounds, bColPrimTriFuncList[EBCOLLISION_CAPSULE],
+                      bCollideVoidCapsuleCellBasedMesh);
+}
+
+int bcCollideAACapsuleMesh(const _TBCollisionAACapsule* a, const _TBCollisionMesh* b, const float* motion,
+                           const float* rotation, const float* centreOfRotation, int flags,
+                           _TBCollision* collisionInfo, int maxCollisions) {
+  return UprightMesh<_TBCollisionAACapsule, _TBCollisionCapsule>(
+      a, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions, bcCollideCapsuleMesh,
+      bcAACapsuleGetBounds, bColPrimTriFuncList[EBCOLLISION_AACAPSULE], bCollideVoidCapsuleCellBasedMesh);
+}
+
+int bcCollideCylinderMesh(const _TBCollisionCylinder* a, const _TBCollisionMesh* b, const float* motion,
+                          const float* rotation, const float* centreOfRotation, int flags,
+                          _TBCollision* collisionInfo, int maxCollisions) {
+  return OrientedMesh(a, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions,
+                      bTranslateCylinderWorldToMesh, bcCylinderGetBounds, bColPrimTriFuncList[EBCOLLISION_CYLINDER],
+                      bCollideVoidCylinderCellBasedMesh);
+}
+
+int bcCollideAACylinderMesh(const _TBCollisionAACylinder* a, const _TBCollisionMesh* b, const float* motion,
+                            const float* rotation, const float* centreOfRotation, int flags,
+                            _TBCollision* collisionInfo, int maxCollisions) {
+  return UprightMesh<_TBCollisionAACylinder, _TBCollisionCylinder>(
+      a, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions, bcCollideCylinderMesh,
+      bcAACylinderGetBounds, bColPrimTriFuncList[EBCOLLISION_AACYLINDER], bCollideVoidCylinderCellBasedMesh);
 }

@@ -6,6 +6,7 @@
 #include "bCollision/collAACapsule.h"
 #include "bCollision/collAACylinder.h"
 #include "bCollision/collCapsule.h"
+#include "bCollision/collCylinder.h"
 #include "bCollision/collLine.h"
 #include "bCollision/collMesh.h"
 #include "bCollision/collPoint.h"
@@ -80,6 +81,8 @@ constexpr PairTest kPairTests[] = {
     {EBCOLLISION_LINE, EBCOLLISION_MESH, BC_ENTRY(TLine, TMesh, bcCollideLineMesh)},
     // a moving cylinder against a point: the point's test the other way round
     {EBCOLLISION_CYLINDER, EBCOLLISION_POINT, BC_ENTRY(TCylinder, TPoint, bcCollideCylinderPoint)},
+    {EBCOLLISION_CYLINDER, EBCOLLISION_TRIANGLE, BC_ENTRY(TCylinder, TTriangle, bcCollideCylinderTriangle)},
+    {EBCOLLISION_CYLINDER, EBCOLLISION_MESH, BC_ENTRY(TCylinder, TMesh, bcCollideCylinderMesh)},
     // a moving sphere
     {EBCOLLISION_SPHERE, EBCOLLISION_POINT, BC_ENTRY(TSphere, TPoint, bcCollideSpherePoint)},
     {EBCOLLISION_SPHERE, EBCOLLISION_LINE, BC_ENTRY(TSphere, TLine, bcCollideSphereLine)},
@@ -120,6 +123,7 @@ constexpr PairTest kPairTests[] = {
     {EBCOLLISION_AACYLINDER, EBCOLLISION_SPHERE, BC_ENTRY(TAACylinder, TSphere, bcCollideAACylinderSphere)},
     {EBCOLLISION_AACYLINDER, EBCOLLISION_PLANE, BC_ENTRY(TAACylinder, TPlane, bcCollideAACylinderPlane)},
     {EBCOLLISION_AACYLINDER, EBCOLLISION_TRIANGLE, BC_ENTRY(TAACylinder, TTriangle, bcCollideAACylinderTriangle)},
+    {EBCOLLISION_AACYLINDER, EBCOLLISION_MESH, BC_ENTRY(TAACylinder, TMesh, bcCollideAACylinderMesh)},
     {EBCOLLISION_AACYLINDER, EBCOLLISION_AACYLINDER,
      BC_ENTRY(TAACylinder, TAACylinder, bcCollideAACylinderAACylinder)},
     // X against a triangle list
@@ -241,7 +245,7 @@ TBCollideFunc bColPrimTriFuncList[32] = {
     BC_ENTRY(TTriList, TTriangle, bcCollideTriListTriangle),  // BOUNDEDPLANE
     nullptr,  // MESH
     BC_ENTRY(TAACylinder, TTriangle, bcCollideAACylinderTriangle),  // AACYLINDER
-    nullptr,  // CYLINDER
+    BC_ENTRY(TCylinder, TTriangle, bcCollideCylinderTriangle),  // CYLINDER
     nullptr,  // AABOX
     nullptr,  // BOX
     BC_ENTRY(TSphere, TTriangle, bcCollideSphereTriangle),  // SPHERE
@@ -264,7 +268,7 @@ TBCollideFunc bColTriPrimFuncList[32] = {
     nullptr,  // PLANE
     nullptr,  // BOUNDEDPLANE: the triangle-against-plane test
     nullptr,  // MESH
-    BC_ENTRY(TAACylinder, TTriangle, bcCollideAACylinderTriangle),  // AACYLINDER
+    nullptr,  // AACYLINDER
     nullptr,  // CYLINDER
     nullptr,  // AABOX
     nullptr,  // BOX
