@@ -442,7 +442,7 @@ TEST_F(MeshRays, TheMeshCellsOfTheMoversKeepTheContract) {
                                       i % 7 == 0 ? nullptr : motion,
                                       nullptr,
                                       nullptr,
-                                      i % 2 ? 0x1F : (BCOLLFLAG_TIME | BCOLLFLAG_NORMAL),
+                                      i % 3 == 2 ? (0x1F | BCOLLFLAG_BOOLEAN) : i % 2 ? 0x1F : (BCOLLFLAG_TIME | BCOLLFLAG_NORMAL),
                                       1 + i % 4};
         ASSERT_NE(call.f, nullptr);
         ASSERT_TRUE(pairharness::CheckContract(call)) << pairharness::Describe(call);

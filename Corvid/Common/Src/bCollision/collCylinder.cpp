@@ -51,16 +51,23 @@ int bcCollideCylinderTriangle(const _TBCollisionCylinder* a, const _TBCollisionT
   Copy4(upright.base, a->base);
   upright.radius = a->radius;
   upright.height = a->height;
+  const bool moving = motion || rotation;
+  if (moving && (flags & BCOLLFLAG_BOOLEAN)) {
+    // A boolean moving test's start contact carries nothing but its flag.
+    _TBCollision scratch;
+    scratch.flags = 0;
+    if (bcCollideAACylinderTriangle(&upright, &local, nullptr, nullptr, centreOfRotation, flags, &scratch, 1) <= 0)
+      return 0;
+    collisionInfo[0].flags = BCOLLRESULT_ATSTART;
+    return 1;
+  }
   const int n = bcCollideAACylinderTriangle(&upright, &local, nullptr, nullptr, centreOfRotation, flags, collisionInfo,
                                             maxCollisions);
   if (n <= 0) return n;
   bmVanillaQuatToMatrix33(turn, a->orientation);
   for (int i = 0; i < n; i++) {
     _TBCollision& r = collisionInfo[i];
-    if (i == 0 && (motion || rotation)) {
-      r.flags |= BCOLLRESULT_ATSTART;
-      if (flags & BCOLLFLAG_BOOLEAN) return 1;
-    }
+    if (i == 0 && moving) r.flags |= BCOLLRESULT_ATSTART;
     if (flags & BCOLLFLAG_IMPACT) bcRotateAroundPointByMat(r.impact, r.impact, a->base, turn);
     if (flags & BCOLLFLAG_TIME) r.time = 0.0f;
     if (flags & BCOLLFLAG_NORMAL) bmGCMatMultiply33Vector(turn, r.normal);
