@@ -57,7 +57,7 @@ void Aim(EBCollisionType typeA, void* a, EBCollisionType typeB, const void* b, R
 bool RowOfThisArea(EBCollisionType a, EBCollisionType b) {
   return a == EBCOLLISION_POINT || a == EBCOLLISION_LINE || a == EBCOLLISION_SPHERE || a == EBCOLLISION_AACAPSULE ||
          a == EBCOLLISION_CAPSULE || a == EBCOLLISION_AACYLINDER ||
-         (a == EBCOLLISION_CYLINDER && b == EBCOLLISION_POINT);
+         (a == EBCOLLISION_CYLINDER && (b == EBCOLLISION_POINT || b == EBCOLLISION_TRIANGLE));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The moving sphere's pair tests: planes, spheres, boxes at rest, cylinders and capsules.
 #include <gtest/gtest.h>
 #include <math.h>
+#include <string.h>
 
 #include "bCollision/collSphere.h"
 #include "bCollision/collision.h"
@@ -238,4 +239,46 @@ TEST(SphereTriangle, ThroughTheDispatcherAgainstATriangleList) {
   ASSERT_EQ(bcCollide(EBBODY_SPHERE, &s, EBBODY_TRIANGLELIST, &triList, down, nullptr, nullptr, 0x1F, r, 2), 1);
   EXPECT_EQ(r[0].info3D.tri2, 1);
   EXPECT_FLOAT_EQ(r[0].time, 0.5f);
+}
+
+TEST(Sphere, AgainstMovingIntoBoxes) {
+  // The unit box from (0, 0, 0) to (2, 2, 2); a sphere of radius 0.5 moving in.
+  const _TBCollisionAABox box = {{0, 0, 0, 1}, {2, 2, 2, 1}};
+  struct Case {
+    const char* name;
+    float c[3], motion[3];
+    int count;
+    float time, normal[3];
+  } cases[] = {
+      {"onto the top face", {1, 4, 1}, {0, -3, 0}, 1, 0.5f, {0, 1, 0}},
+      {"into the -x face", {-2, 1, 1}, {4, 0, 0}, 1, 0.375f, {-1, 0, 0}},
+      {"past the box", {-2, 4, 1}, {4, 0, 0}, 0, 0, {0, 0, 0}},
+      {"away from it", {1, 4, 1}, {0, 3, 0}, 0, 0, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    _TBCollisionSphere s = {};
+    for (int k = 0; k < 3; k++) s.centre[k] = c.c[k];
+    s.centre[3] = 1.0f;
+    s.radius = 0.5f;
+    const float motion[4] = {c.motion[0], c.motion[1], c.motion[2], 1.0f};
+    _TBCollision r[4];
+    memset(r, 0, sizeof(r));
+    const int n = bcCollideSphereAABox(&s, &box, motion, nullptr, nullptr, 0x1F, r, 4);
+    ASSERT_EQ(n, c.count) << c.name;
+    if (!n) continue;
+    EXPECT_NEAR(r[0].time, c.time, 1e-4f) << c.name;
+    for (int k = 0; k < 3; k++) EXPECT_NEAR(r[0].normal[k], c.normal[k], 1e-4f) << c.name;
+  }
+  // The same box turned a quarter about y about its centre is the same box: the same first contact.
+  const float q = sqrtf(0.5f);
+  const _TBCollisionBox turned = {{1, 1, 1, 1}, {0, q, 0, q}, {1, 1, 1, 1}};
+  _TBCollisionSphere s = {};
+  s.centre[0] = -2, s.centre[1] = 1, s.centre[2] = 1, s.centre[3] = 1;
+  s.radius = 0.5f;
+  const float motion[4] = {4, 0, 0, 1};
+  _TBCollision r[4];
+  ASSERT_GE(bcCollideSphereBox(&s, &turned, motion, nullptr, nullptr, 0x1F, r, 4), 1);
+  EXPECT_NEAR(r[0].time, 0.375f, 1e-4f);
+  EXPECT_NEAR(r[0].normal[0], -1.0f, 1e-4f);
+  EXPECT_NEAR(r[0].position[0], -0.5f, 1e-4f);
 }

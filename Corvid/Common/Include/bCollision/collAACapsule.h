@@ -24,3 +24,8 @@ BC_AACAPSULE_TEST(bcCollideAACapsuleCapsule, _TBCollisionCapsule);
 /// A separating-axis test at the start; the triangle's feature goes to trianglePart2, and a best axis
 /// within 0.985 of the face normal is taken as the face.
 BC_AACAPSULE_TEST(bcCollideAACapsuleTriangle, _TBCollisionTriangle);
+
+struct _TBCollisionMesh;
+/// The upright capsule against a mesh: a turned mesh by the oriented capsule's test, a displaced one with
+/// the capsule moved into it; deepest first with BCOLLFLAG_PENETRATION.
+BC_AACAPSULE_TEST(bcCollideAACapsuleMesh, _TBCollisionMesh);

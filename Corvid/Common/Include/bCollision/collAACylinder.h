@@ -14,6 +14,14 @@ void bFurthestAACylinderPointAlongVector(float* furthest, const float* v, const 
 
 BC_AACYLINDER_TEST(bcCollideAACylinderPoint, _TBCollisionPoint);
 BC_AACYLINDER_TEST(bcCollideAACylinderLine, _TBCollisionLine);
+/// Static separating axes against the triangle; the winning axis names the triangle's feature.
+BC_AACYLINDER_TEST(bcCollideAACylinderTriangle, _TBCollisionTriangle);
+struct _TBCollisionMesh;
+/// A turned mesh by the oriented cylinder's test, a displaced one with the cylinder moved into it;
+/// deepest first with BCOLLFLAG_PENETRATION.
+BC_AACYLINDER_TEST(bcCollideAACylinderMesh, _TBCollisionMesh);
+/// The point of the solid cylinder nearest to point: 1 when point lies inside (closest = point), else 0.
+int bClosestAACylinderPointToPoint(float* closest, const float* point, const _TBCollisionAACylinder* aacylinder);
 BC_AACYLINDER_TEST(bcCollideAACylinderSphere, _TBCollisionSphere);
 /// The cylinder reaching strictly below the plane; the impact is its lowest point along the normal.
 BC_AACYLINDER_TEST(bcCollideAACylinderPlane, _TBCollisionPlane);

@@ -17,3 +17,17 @@ BC_CAPSULE_TEST(bcCollideCapsuleAACapsule, _TBCollisionAACapsule);
 BC_CAPSULE_TEST(bcCollideCapsuleCapsule, _TBCollisionCapsule);
 /// The triangle turned into the capsule's frame, against the upright capsule there.
 BC_CAPSULE_TEST(bcCollideCapsuleTriangle, _TBCollisionTriangle);
+
+struct _TBCollisionMesh;
+struct _TBCollisionParameters;
+struct _TBActorNodeInstance;
+/// The capsule against a mesh's triangles (in the mesh's own space when it is placed), deepest first
+/// with BCOLLFLAG_PENETRATION.
+BC_CAPSULE_TEST(bcCollideCapsuleMesh, _TBCollisionMesh);
+/// The block's capsule (its turn followed by the mesh's inverse turn), centre and motion in a mesh's space.
+void bTranslateCapsuleWorldToMesh(const TBMatrix mNodeToWorld, const TBMatrix mInvNodeToWorld,
+                                  _TBCollisionParameters* parms, _TBCollisionCapsule* capsuleInMeshSpace,
+                                  float* motionInMeshSpace, float* centreOfRotationInMeshSpace);
+/// A hierarchy's child mesh against the walk's capsule; 1 stops the walk when the records are full.
+int bCollideVoidCapsuleCellBasedMesh(const TBMatrix nodeToWorld, _TBCollisionMesh* mesh, _TBActorNodeInstance* node,
+                                     void* context);

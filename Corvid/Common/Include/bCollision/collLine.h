@@ -41,3 +41,17 @@ BC_LINE_TEST(bcCollideLineCylinder, _TBCollisionCylinder);
 /// The cone is tested as the cylinder of the same base, radius and height, which encloses it.
 BC_LINE_TEST(bcCollideLineAACone, _TBCollisionAACone);
 BC_LINE_TEST(bcCollideLineCone, _TBCollisionCone);
+
+struct _TBCollisionMesh;
+struct _TBCollisionParameters;
+struct _TBActorNodeInstance;
+/// The segment against a mesh's triangles (in the mesh's own space when the mesh is placed), the records
+/// moved back into the world; a hierarchy is walked child by child.
+BC_LINE_TEST(bcCollideLineMesh, _TBCollisionMesh);
+/// The block's segment, centre (if any) and motion (if any, turned only, w = 1) in a mesh's space.
+void bTranslateLineWorldToMesh(const TBMatrix mNodeToWorld, const TBMatrix mInvNodeToWorld,
+                               _TBCollisionParameters* parms, _TBCollisionLine* lineInMeshSpace,
+                               float* motionInMeshSpace, float* centreOfRotationInMeshSpace);
+/// A hierarchy's child mesh against the walk's segment; 1 stops the walk when the records are full.
+int bCollideVoidLineCellBasedMesh(const TBMatrix nodeToWorld, _TBCollisionMesh* mesh, _TBActorNodeInstance* node,
+                                  void* context);

@@ -31,3 +31,22 @@ BC_POINT_TEST(bCollideFastPointTriangleMovingVertical, _TBCollisionTriangle);
 int bcCollideCylinderPoint(const _TBCollisionCylinder* a, const _TBCollisionPoint* b, const float* motion,
                            const float* rotation, const float* centreOfRotation, int flags,
                            _TBCollision* collisionInfo, int maxCollisions);
+
+struct _TBCollisionMesh;
+struct _TBCollisionParameters;
+struct _TBActorNodeInstance;
+/// The moving point against a mesh: a motion straight along y over a mesh that is not turned takes the
+/// vertical walk; records come back in the world, earliest first with BCOLLFLAG_TIME.
+BC_POINT_TEST(bcCollidePointMesh, _TBCollisionMesh);
+/// The point moved by (0, motion, 0) against a mesh: every triangle its path crosses.
+int bcCollideVerticalPointMesh(const _TBCollisionPoint* point, const _TBCollisionMesh* mesh, float motion, int flags,
+                               _TBCollision* collisionInfo, int maxCollisions);
+/// The block's point, centre (if any) and motion (if any, turned only, w = 1) in a mesh's space.
+void bTranslatePointWorldToMesh(const TBMatrix mNodeToWorld, const TBMatrix mInvNodeToWorld,
+                                _TBCollisionParameters* parms, _TBCollisionPoint* pointInMeshSpace,
+                                float* motionInMeshSpace, float* centreOfRotationInMeshSpace);
+/// A hierarchy's child mesh against the walk's point (handed to the vertical walk where it still fits).
+int bCollideVoidPointCellBasedMesh(const TBMatrix nodeToWorld, _TBCollisionMesh* mesh, _TBActorNodeInstance* node,
+                                   void* context);
+/// The moving point's tree-node cull: 1 skips a node its path's ray misses.
+int bMovingPointCollideBoundsCallback(const _TBCollisionAABox* aabox, _TBCollisionParameters* params);

@@ -18,6 +18,10 @@ BC_SPHERE_TEST(bcCollideSpherePlane, _TBCollisionPlane);
 BC_SPHERE_TEST(bcCollideSphereSphere, _TBCollisionSphere);
 /// The start check of the sphere against a box (no sweep).
 BC_SPHERE_TEST(bcCollideSphereAABoxStatic, _TBCollisionAABox);
+/// At rest the start check; moving, the sphere against the box's faces and then its edges.
+BC_SPHERE_TEST(bcCollideSphereAABox, _TBCollisionAABox);
+/// The box's axis-aligned twin in the box's own frame, the records turned back.
+BC_SPHERE_TEST(bcCollideSphereBox, _TBCollisionBox);
 /// Start check only: a moving sphere meets the cylinder only where it stands.
 BC_SPHERE_TEST(bcCollideSphereAACylinder, _TBCollisionAACylinder);
 BC_SPHERE_TEST(bcCollideSphereCylinder, _TBCollisionCylinder);
@@ -43,3 +47,17 @@ int bCollideFastSphereInfiniteLine(const _TBCollisionSphere* sphere, const float
 int bCollideFastSphereLineMoving(const _TBCollisionSphere* sphere, const float* start, const float* end,
                                  const float* motion, int flags, _TBCollision* collisionInfo,
                                  EBTrianglePart startPart, EBTrianglePart endPart, EBTrianglePart edgePart);
+
+struct _TBCollisionMesh;
+struct _TBCollisionParameters;
+struct _TBActorNodeInstance;
+/// The moving sphere against a mesh's triangles (in the mesh's own space when the mesh is placed); the
+/// records come back in the world, earliest first with BCOLLFLAG_TIME.
+BC_SPHERE_TEST(bcCollideSphereMesh, _TBCollisionMesh);
+/// The block's sphere, centre (if any) and motion (if any, turned only, w = 1) in a mesh's space.
+void bTranslateSphereWorldToMesh(const TBMatrix mNodeToWorld, const TBMatrix mInvNodeToWorld,
+                                 _TBCollisionParameters* parms, _TBCollisionSphere* sphereInMeshSpace,
+                                 float* motionInMeshSpace, float* centreOfRotationInMeshSpace);
+/// A hierarchy's child mesh against the walk's sphere; 1 stops the walk when the records are full.
+int bCollideVoidSphereCellBasedMesh(const TBMatrix nodeToWorld, _TBCollisionMesh* mesh, _TBActorNodeInstance* node,
+                                    void* context);

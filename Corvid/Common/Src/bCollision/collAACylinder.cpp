@@ -4,6 +4,7 @@
 #include "bCollision/collPoint.h"
 #include "bCollision/collSphere.h"
 #include "colTestInternal.h"
+#include "colTriangleSat.h"
 
 using namespace bcol;
 
@@ -150,4 +151,34 @@ int bcCollideAACylinderAACylinder(const _TBCollisionAACylinder* a, const _TBColl
   if (flags & BCOLLFLAG_POSITION) PutPoint(c->position, RefOf(centreOfRotation, a->base));
   if (flags & BCOLLFLAG_PENETRATION) c->penetration = sep.best;
   return 1;
+}
+
+int bcCollideAACylinderTriangle(const _TBCollisionAACylinder* a, const _TBCollisionTriangle* b, const float* motion,
+                                const float* rotation, const float* centreOfRotation, int flags,
+                                _TBCollision* collisionInfo, int maxCollisions) {
+  // The capsule's separating axes with the cylinder's projections and its flat ends (no face snap).
+  return UprightTriangleSat(a, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions, 0.0f,
+                            bProjectAACylinderOntoVector, bFurthestAACylinderPointAlongVector, false);
+}
+
+int bClosestAACylinderPointToPoint(float* closest, const float* point, const _TBCollisionAACylinder* aacylinder) {
+  const float* b = aacylinder->base;
+  const float dx = point[0] - b[0], dz = point[2] - b[2];
+  const float d2 = dx * dx + dz * dz, r = aacylinder->radius;
+  float y = point[1];
+  bool inside = true;
+  if (y < b[1]) y = b[1], inside = false;
+  if (y > b[1] + aacylinder->height) y = b[1] + aacylinder->height, inside = false;
+  float x = point[0], z = point[2];
+  if (d2 > r * r) {
+    const float s = r / sqrtf(d2);
+    x = b[0] + dx * s;
+    z = b[2] + dz * s;
+    inside = false;
+  }
+  closest[0] = x;
+  closest[1] = y;
+  closest[2] = z;
+  closest[3] = 1.0f;
+  return inside ? 1 : 0;
 }

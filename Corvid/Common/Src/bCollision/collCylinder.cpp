@@ -1,4 +1,6 @@
 // The oriented cylinder as a collision primitive.
+#include "bCollision/collAACylinder.h"
+#include "bCollision/collCylinder.h"
 #include "bMaths/maths.h"
 #include "colInternal.h"
 
@@ -30,4 +32,45 @@ void bcCylinderGetStaticBounds(const _TBCollisionCylinder* cylinder, _TBCollisio
       Widen(bounds, p);
   }
   bounds->min[3] = bounds->max[3] = 1.0f;
+}
+
+int bcCollideCylinderTriangle(const _TBCollisionCylinder* a, const _TBCollisionTriangle* b, const float* motion,
+                              const float* rotation, const float* centreOfRotation, int flags,
+                              _TBCollision* collisionInfo, int maxCollisions) {
+  if (maxCollisions <= 0) return 0;
+  TBMatrix inv, turn;
+  bmVanillaQuatInvToMatrix33(inv, a->orientation);
+  _TBCollisionTriangle local;
+  for (int i = 0; i < 3; i++) {
+    bcRotateAroundPointByMat(local.verts[i], b->verts[i], a->base, inv);
+    local.verts[i][3] = 1.0f;
+  }
+  bmGCMatMultiply33Vector2(local.normal, inv, b->normal);
+  local.normal[3] = 1.0f;
+  _TBCollisionAACylinder upright;
+  Copy4(upright.base, a->base);
+  upright.radius = a->radius;
+  upright.height = a->height;
+  const bool moving = motion || rotation;
+  if (moving && (flags & BCOLLFLAG_BOOLEAN)) {
+    // A boolean moving test's start contact carries nothing but its flag.
+    _TBCollision scratch;
+    scratch.flags = 0;
+    if (bcCollideAACylinderTriangle(&upright, &local, nullptr, nullptr, centreOfRotation, flags, &scratch, 1) <= 0)
+      return 0;
+    collisionInfo[0].flags = BCOLLRESULT_ATSTART;
+    return 1;
+  }
+  const int n = bcCollideAACylinderTriangle(&upright, &local, nullptr, nullptr, centreOfRotation, flags, collisionInfo,
+                                            maxCollisions);
+  if (n <= 0) return n;
+  bmVanillaQuatToMatrix33(turn, a->orientation);
+  for (int i = 0; i < n; i++) {
+    _TBCollision& r = collisionInfo[i];
+    if (i == 0 && moving) r.flags |= BCOLLRESULT_ATSTART;
+    if (flags & BCOLLFLAG_IMPACT) bcRotateAroundPointByMat(r.impact, r.impact, a->base, turn);
+    if (flags & BCOLLFLAG_TIME) r.time = 0.0f;
+    if (flags & BCOLLFLAG_NORMAL) bmGCMatMultiply33Vector(turn, r.normal);
+  }
+  return n;
 }

@@ -68,6 +68,22 @@ void bDecodeAABBMeshNode(const _TBCollisionMeshNode* node, const float* min, con
 
 // --- the per-triangle step ---
 
+/// Files a found record into the caller's array: its flags, the fields the flags ask for and the
+/// triangle's identity; the caller's other fields of that record are left alone.
+static void FileRecord(_TBCollision* dest, const _TBCollision* src, int flags) {
+  dest->flags = src->flags;
+  // A boolean test's start contact carries only its flag and the triangle it was found on.
+  const bool onlyFlag = (flags & BCOLLFLAG_BOOLEAN) && (src->flags & BCOLLRESULT_ATSTART);
+  if (!onlyFlag) {
+    if (flags & BCOLLFLAG_TIME) dest->time = src->time;
+    if (flags & BCOLLFLAG_IMPACT) memcpy(dest->impact, src->impact, sizeof(dest->impact));
+    if (flags & BCOLLFLAG_NORMAL) memcpy(dest->normal, src->normal, sizeof(dest->normal));
+    if (flags & BCOLLFLAG_POSITION) memcpy(dest->position, src->position, sizeof(dest->position));
+    if (flags & BCOLLFLAG_PENETRATION) dest->penetration = src->penetration;
+  }
+  memcpy((void*)&dest->info3D, (const void*)&src->info3D, sizeof(dest->info3D));
+}
+
 int bCollideMeshTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TBCollideFunc triFunc,
                          _TBCollisionParameters* parms) {
   if (triIndex >= mesh->noofTris) return 0;
@@ -98,11 +114,16 @@ int bCollideMeshTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TB
     const int j = FilePlace(parms, r);
     if (j < parms->collisions) {
       const int keep = parms->collisions < max ? parms->collisions : max - 1;
+      // The slot that frees up (unused, or the record that drops off) moves to j, so that the new
+      // record does not inherit the fields of the one it displaces.
+      _TBCollision freed;
+      bCopyCollision(&freed, &parms->collisionInfo[keep]);
       bMoveCollisions(&parms->collisionInfo[j + 1], &parms->collisionInfo[j], keep - j);
-      bCopyCollision(&parms->collisionInfo[j], &r);
+      bCopyCollision(&parms->collisionInfo[j], &freed);
+      FileRecord(&parms->collisionInfo[j], &r, parms->flags);
       if (parms->collisions < max) parms->collisions++;
     } else if (parms->collisions < max) {
-      bCopyCollision(&parms->collisionInfo[parms->collisions++], &r);
+      FileRecord(&parms->collisionInfo[parms->collisions++], &r, parms->flags);
     }
     if (parms->collisions >= max)
       bRemoveRedundantTriangleCollisions(mesh, parms->collisionInfo, &parms->collisions, 1);

@@ -1,6 +1,7 @@
 // The sphere as a collision primitive.
 #include "bCollision/collLine.h"
 #include "bCollision/collPoint.h"
+#include "bCollision/collMesh.h"
 #include "bCollision/collSphere.h"
 #include "bMaths/maths.h"
 #include "colTestInternal.h"
@@ -409,5 +410,42 @@ int bcCollideSphereCapsule(const _TBCollisionSphere* a, const _TBCollisionCapsul
   local.radius = b->radius;
   local.height = b->height;
   return OrientedSphere(a, &local, b->base, b->orientation, bcCollideSphereAACapsule, motion, rotation,
+                        centreOfRotation, flags, collisionInfo, maxCollisions);
+}
+
+// --- boxes ---
+
+int bcCollideSphereAABox(const _TBCollisionSphere* a, const _TBCollisionAABox* b, const float* motion,
+                         const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
+                         int maxCollisions) {
+  if (maxCollisions <= 0) return 0;
+  if (!Moving(motion, rotation))
+    return bcCollideSphereAABoxStatic(a, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions);
+  // The box walk: the moving sphere against the box's faces, then (unless they filled the records) its
+  // edges.
+  _TBCollisionParameters parms = {};
+  parms.motion = motion;
+  parms.rotation = rotation;
+  parms.centreOfRotation = RefOf(centreOfRotation, a->centre);
+  parms.flags = flags;
+  parms.collisionInfo = collisionInfo;
+  parms.maxCollisions = maxCollisions;
+  parms.primitive = a;
+  bcSphereGetBounds(a, &parms.objectBounds, motion, rotation, parms.centreOfRotation);
+  bCollideAABox(b, (TBCollideFunc)&bcCollideEntry<_TBCollisionSphere, _TBCollisionLine, bcCollideSphereLine>,
+                (TBCollideFunc)&bcCollideEntry<_TBCollisionSphere, _TBCollisionPlane, bcCollideSpherePlane>, &parms);
+  return parms.collisions;
+}
+
+int bcCollideSphereBox(const _TBCollisionSphere* a, const _TBCollisionBox* b, const float* motion,
+                       const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
+                       int maxCollisions) {
+  _TBCollisionAABox local;
+  for (int k = 0; k < 3; k++) {
+    local.min[k] = b->position[k] - b->halfSize[k];
+    local.max[k] = b->position[k] + b->halfSize[k];
+  }
+  local.min[3] = local.max[3] = 1.0f;
+  return OrientedSphere(a, &local, b->position, b->orientation, bcCollideSphereAABox, motion, rotation,
                         centreOfRotation, flags, collisionInfo, maxCollisions);
 }

@@ -6,6 +6,7 @@
 #include "bCollision/collAACapsule.h"
 #include "bCollision/collAACylinder.h"
 #include "bCollision/collCapsule.h"
+#include "bCollision/collCylinder.h"
 #include "bCollision/collLine.h"
 #include "bCollision/collMesh.h"
 #include "bCollision/collPoint.h"
@@ -48,7 +49,7 @@ struct PairTest {
 // triangle list in its header, so its row and column are copied from the TRILIST ones; the NONE and
 // ALWAYS cells follow from rules (BuildTable). A pair absent here has no test.
 constexpr PairTest kPairTests[] = {
-    // a moving point (against a mesh: with the mesh walks)
+    // a moving point
     {EBCOLLISION_POINT, EBCOLLISION_POINT, BC_ENTRY(TPoint, TPoint, bcCollidePointPoint)},
     {EBCOLLISION_POINT, EBCOLLISION_LINE, BC_ENTRY(TPoint, TLine, bcCollidePointLine)},
     {EBCOLLISION_POINT, EBCOLLISION_TRIANGLE, BC_ENTRY(TPoint, TTriangle, bcCollidePointTriangle)},
@@ -62,7 +63,8 @@ constexpr PairTest kPairTests[] = {
     {EBCOLLISION_POINT, EBCOLLISION_CAPSULE, BC_ENTRY(TPoint, TCapsule, bcCollidePointCapsule)},
     {EBCOLLISION_POINT, EBCOLLISION_AACONE, BC_ENTRY(TPoint, TAACone, bcCollidePointAACone)},
     {EBCOLLISION_POINT, EBCOLLISION_CONE, BC_ENTRY(TPoint, TCone, bcCollidePointCone)},
-    // a moving segment (against a mesh: with the mesh walks)
+    {EBCOLLISION_POINT, EBCOLLISION_MESH, BC_ENTRY(TPoint, TMesh, bcCollidePointMesh)},
+    // a moving segment
     {EBCOLLISION_LINE, EBCOLLISION_POINT, BC_ENTRY(TLine, TPoint, bcCollideLinePoint)},
     {EBCOLLISION_LINE, EBCOLLISION_LINE, BC_ENTRY(TLine, TLine, bcCollideLineLine)},
     {EBCOLLISION_LINE, EBCOLLISION_TRIANGLE, BC_ENTRY(TLine, TTriangle, bcCollideLineTriangle)},
@@ -76,9 +78,12 @@ constexpr PairTest kPairTests[] = {
     {EBCOLLISION_LINE, EBCOLLISION_CAPSULE, BC_ENTRY(TLine, TCapsule, bcCollideLineCapsule)},
     {EBCOLLISION_LINE, EBCOLLISION_AACONE, BC_ENTRY(TLine, TAACone, bcCollideLineAACone)},
     {EBCOLLISION_LINE, EBCOLLISION_CONE, BC_ENTRY(TLine, TCone, bcCollideLineCone)},
+    {EBCOLLISION_LINE, EBCOLLISION_MESH, BC_ENTRY(TLine, TMesh, bcCollideLineMesh)},
     // a moving cylinder against a point: the point's test the other way round
     {EBCOLLISION_CYLINDER, EBCOLLISION_POINT, BC_ENTRY(TCylinder, TPoint, bcCollideCylinderPoint)},
-    // a moving sphere (against boxes: with the box walk; against meshes: with the mesh walks)
+    {EBCOLLISION_CYLINDER, EBCOLLISION_TRIANGLE, BC_ENTRY(TCylinder, TTriangle, bcCollideCylinderTriangle)},
+    {EBCOLLISION_CYLINDER, EBCOLLISION_MESH, BC_ENTRY(TCylinder, TMesh, bcCollideCylinderMesh)},
+    // a moving sphere
     {EBCOLLISION_SPHERE, EBCOLLISION_POINT, BC_ENTRY(TSphere, TPoint, bcCollideSpherePoint)},
     {EBCOLLISION_SPHERE, EBCOLLISION_LINE, BC_ENTRY(TSphere, TLine, bcCollideSphereLine)},
     {EBCOLLISION_SPHERE, EBCOLLISION_PLANE, BC_ENTRY(TSphere, TPlane, bcCollideSpherePlane)},
@@ -90,6 +95,9 @@ constexpr PairTest kPairTests[] = {
     {EBCOLLISION_SPHERE, EBCOLLISION_TRIANGLE, BC_ENTRY(TSphere, TTriangle, bcCollideSphereTriangle)},
     {EBCOLLISION_SPHERE, EBCOLLISION_AACONE, BC_ENTRY(TSphere, TAACone, bcCollideSphereAACone)},
     {EBCOLLISION_SPHERE, EBCOLLISION_CONE, BC_ENTRY(TSphere, TCone, bcCollideSphereCone)},
+    {EBCOLLISION_SPHERE, EBCOLLISION_MESH, BC_ENTRY(TSphere, TMesh, bcCollideSphereMesh)},
+    {EBCOLLISION_SPHERE, EBCOLLISION_AABOX, BC_ENTRY(TSphere, TAABox, bcCollideSphereAABox)},
+    {EBCOLLISION_SPHERE, EBCOLLISION_BOX, BC_ENTRY(TSphere, TBox, bcCollideSphereBox)},
     // a moving upright capsule (the rest with the capsule, cylinder and triangle tests)
     {EBCOLLISION_AACAPSULE, EBCOLLISION_POINT, BC_ENTRY(TAACapsule, TPoint, bcCollideAACapsulePoint)},
     {EBCOLLISION_AACAPSULE, EBCOLLISION_LINE, BC_ENTRY(TAACapsule, TLine, bcCollideAACapsuleLine)},
@@ -99,6 +107,7 @@ constexpr PairTest kPairTests[] = {
     {EBCOLLISION_AACAPSULE, EBCOLLISION_AACAPSULE, BC_ENTRY(TAACapsule, TAACapsule, bcCollideAACapsuleAACapsule)},
     {EBCOLLISION_AACAPSULE, EBCOLLISION_CAPSULE, BC_ENTRY(TAACapsule, TCapsule, bcCollideAACapsuleCapsule)},
     {EBCOLLISION_AACAPSULE, EBCOLLISION_TRIANGLE, BC_ENTRY(TAACapsule, TTriangle, bcCollideAACapsuleTriangle)},
+    {EBCOLLISION_AACAPSULE, EBCOLLISION_MESH, BC_ENTRY(TAACapsule, TMesh, bcCollideAACapsuleMesh)},
     // a moving oriented capsule (the rest with the box, cylinder and triangle tests)
     {EBCOLLISION_CAPSULE, EBCOLLISION_POINT, BC_ENTRY(TCapsule, TPoint, bcCollideCapsulePoint)},
     {EBCOLLISION_CAPSULE, EBCOLLISION_LINE, BC_ENTRY(TCapsule, TLine, bcCollideCapsuleLine)},
@@ -107,11 +116,14 @@ constexpr PairTest kPairTests[] = {
     {EBCOLLISION_CAPSULE, EBCOLLISION_AACAPSULE, BC_ENTRY(TCapsule, TAACapsule, bcCollideCapsuleAACapsule)},
     {EBCOLLISION_CAPSULE, EBCOLLISION_CAPSULE, BC_ENTRY(TCapsule, TCapsule, bcCollideCapsuleCapsule)},
     {EBCOLLISION_CAPSULE, EBCOLLISION_TRIANGLE, BC_ENTRY(TCapsule, TTriangle, bcCollideCapsuleTriangle)},
+    {EBCOLLISION_CAPSULE, EBCOLLISION_MESH, BC_ENTRY(TCapsule, TMesh, bcCollideCapsuleMesh)},
     // a moving upright cylinder (the rest with the box, capsule and triangle tests)
     {EBCOLLISION_AACYLINDER, EBCOLLISION_POINT, BC_ENTRY(TAACylinder, TPoint, bcCollideAACylinderPoint)},
     {EBCOLLISION_AACYLINDER, EBCOLLISION_LINE, BC_ENTRY(TAACylinder, TLine, bcCollideAACylinderLine)},
     {EBCOLLISION_AACYLINDER, EBCOLLISION_SPHERE, BC_ENTRY(TAACylinder, TSphere, bcCollideAACylinderSphere)},
     {EBCOLLISION_AACYLINDER, EBCOLLISION_PLANE, BC_ENTRY(TAACylinder, TPlane, bcCollideAACylinderPlane)},
+    {EBCOLLISION_AACYLINDER, EBCOLLISION_TRIANGLE, BC_ENTRY(TAACylinder, TTriangle, bcCollideAACylinderTriangle)},
+    {EBCOLLISION_AACYLINDER, EBCOLLISION_MESH, BC_ENTRY(TAACylinder, TMesh, bcCollideAACylinderMesh)},
     {EBCOLLISION_AACYLINDER, EBCOLLISION_AACYLINDER,
      BC_ENTRY(TAACylinder, TAACylinder, bcCollideAACylinderAACylinder)},
     // X against a triangle list
@@ -232,8 +244,8 @@ TBCollideFunc bColPrimTriFuncList[32] = {
     nullptr,  // PLANE
     BC_ENTRY(TTriList, TTriangle, bcCollideTriListTriangle),  // BOUNDEDPLANE
     nullptr,  // MESH
-    nullptr,  // AACYLINDER
-    nullptr,  // CYLINDER
+    BC_ENTRY(TAACylinder, TTriangle, bcCollideAACylinderTriangle),  // AACYLINDER
+    BC_ENTRY(TCylinder, TTriangle, bcCollideCylinderTriangle),  // CYLINDER
     nullptr,  // AABOX
     nullptr,  // BOX
     BC_ENTRY(TSphere, TTriangle, bcCollideSphereTriangle),  // SPHERE

@@ -1,0 +1,521 @@
+// The segment, the moving point, the moving sphere, the capsules and the cylinders against a collision mesh: the primitive is moved
+// into the mesh's own space when the mesh is placed, walked over its cells, its box tree or its hierarchy of child meshes,
+// and the records found are moved back into the world.
+#include "bCollision/collAACapsule.h"
+#include "bCollision/collAACylinder.h"
+#include "bCollision/collCapsule.h"
+#include "bCollision/collCylinder.h"
+#include "bCollision/collLine.h"
+#include "bCollision/collMesh.h"
+#include "bCollision/collPoint.h"
+#include "bCollision/collSphere.h"
+#include "bCollision/colSpace.h"
+#include "bCollision/collisionActor.h"
+
+#include "bMaths/maths.h"
+#include "colInternal.h"
+#include "colTestInternal.h"
+
+using namespace bcol;
+
+namespace {
+
+inline bool Placed(const _TBCollisionMesh* mesh) {
+  return (mesh->flags & (BCOLLMESHFLAG_PLACED | BCOLLMESHFLAG_TURNED)) != 0;
+}
+
+/// A point of the block moved into mesh space (w = 1).
+inline void MovePoint(float* dest, const TBMatrix inv, const float* src) {
+  bmGCMatMultiplyVector2(dest, inv, src);
+  dest[3] = 1.0f;
+}
+
+/// The block's centre and motion moved into mesh space, each only when the block has it.
+void MoveCentreAndMotion(const TBMatrix inv, _TBCollisionParameters* parms, float* motion, float* centre) {
+  if (parms->centreOfRotation) MovePoint(centre, inv, parms->centreOfRotation);
+  if (parms->motion) {
+    bmGCMatMultiply33Vector2(motion, inv, parms->motion);
+    motion[3] = 1.0f;
+  }
+}
+
+/// The block filled for a primitive against a mesh, with no records yet.
+_TBCollisionParameters Block(const void* primitive, const float* motion, const float* rotation,
+                             const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
+                             int maxCollisions) {
+  _TBCollisionParameters p = {};
+  p.motion = motion;
+  p.rotation = rotation;
+  p.centreOfRotation = centreOfRotation;
+  p.flags = flags;
+  p.collisionInfo = collisionInfo;
+  p.maxCollisions = maxCollisions;
+  p.primitive = primitive;
+  p.collisions = 0;
+  return p;
+}
+
+/// Records from `start` on, earliest first: each record in turn takes any later one that is strictly
+/// earlier than it.
+void SortByTime(_TBCollision* r, int n) {
+  for (int i = 0; i < n; i++)
+    for (int j = i + 1; j < n; j++)
+      if (r[j].time < r[i].time) {
+        _TBCollision t;
+        bCopyCollision(&t, &r[i]);
+        bCopyCollision(&r[i], &r[j]);
+        bCopyCollision(&r[j], &t);
+      }
+}
+
+/// Runs one child mesh of a hierarchy in its own space and adds its records to the walk's; 1 stops the
+/// walk once the records are full.
+template <typename Prim, void (*Translate)(const TBMatrix, const TBMatrix, _TBCollisionParameters*, Prim*, float*,
+                                           float*),
+          int (*Test)(const Prim*, const _TBCollisionMesh*, const float*, const float*, const float*, int,
+                      _TBCollision*, int)>
+int ChildMesh(const TBMatrix nodeToWorld, _TBCollisionMesh* mesh, void* context) {
+  _TBCollisionParameters* parms = (_TBCollisionParameters*)context;
+  if (parms->collisions >= parms->maxCollisions) return 1;
+  TBMatrix inv;
+  bmVanillaMatInverseNonSingular(inv, nodeToWorld);
+  Prim local;
+  float motion[4], centre[4];
+  Translate(nodeToWorld, inv, parms, &local, motion, centre);
+  const int start = parms->collisions;
+  const int n = Test(&local, mesh, parms->motion ? motion : nullptr, nullptr, parms->centreOfRotation ? centre : nullptr,
+                     parms->flags, parms->collisionInfo + start, parms->maxCollisions - start);
+  if (n > 0) bTranslateCollisionInfo(nodeToWorld, parms->flags, parms->collisionInfo, start, n);
+  parms->collisions += n;
+  return parms->collisions >= parms->maxCollisions ? 1 : 0;
+}
+
+void TranslateLine(const TBMatrix nodeToWorld, const TBMatrix inv, _TBCollisionParameters* parms,
+                   _TBCollisionLine* line, float* motion, float* centre) {
+  bTranslateLineWorldToMesh(nodeToWorld, inv, parms, line, motion, centre);
+}
+
+void TranslatePoint(const TBMatrix nodeToWorld, const TBMatrix inv, _TBCollisionParameters* parms,
+                    _TBCollisionPoint* point, float* motion, float* centre) {
+  bTranslatePointWorldToMesh(nodeToWorld, inv, parms, point, motion, centre);
+}
+
+void TranslateSphere(const TBMatrix nodeToWorld, const TBMatrix inv, _TBCollisionParameters* parms,
+                     _TBCollisionSphere* sphere, float* motion, float* centre) {
+  bTranslateSphereWorldToMesh(nodeToWorld, inv, parms, sphere, motion, centre);
+}
+
+void TranslateCapsule(const TBMatrix nodeToWorld, const TBMatrix inv, _TBCollisionParameters* parms,
+                      _TBCollisionCapsule* capsule, float* motion, float* centre) {
+  bTranslateCapsuleWorldToMesh(nodeToWorld, inv, parms, capsule, motion, centre);
+}
+
+/// Records by decreasing penetration: for each place the first of the largest that remain.
+void SortByPenetration(_TBCollision* r, int n) {
+  for (int i = 0; i < n - 1; i++) {
+    int best = i;
+    for (int j = i + 1; j < n; j++)
+      if (r[j].penetration > r[best].penetration) best = j;
+    if (best == i) continue;
+    _TBCollision t;
+    bCopyCollision(&t, &r[i]);
+    bCopyCollision(&r[i], &r[best]);
+    bCopyCollision(&r[best], &t);
+  }
+}
+
+/// An oriented kind (base, orientation, radius, height) moved into a mesh's space: its turn followed by
+/// the mesh's inverse turn.
+template <typename Prim>
+void TurnedIntoMesh(const TBMatrix inv, _TBCollisionParameters* parms, Prim* dest, float* motion, float* centre) {
+  const Prim* src = (const Prim*)parms->primitive;
+  MovePoint(dest->base, inv, src->base);
+  TBMatrix own, turn, both;
+  bmVanillaQuatToMatrix(own, src->orientation);
+  memcpy(turn, inv, sizeof(TBMatrix));
+  turn[3][0] = turn[3][1] = turn[3][2] = 0.0f;
+  bmGCMatMultiply44(both, turn, own);
+  bmVanillaMatrixToQuat(dest->orientation, both);
+  dest->radius = src->radius;
+  dest->height = src->height;
+  MoveCentreAndMotion(inv, parms, motion, centre);
+}
+
+void TranslateCylinder(const TBMatrix nodeToWorld, const TBMatrix inv, _TBCollisionParameters* parms,
+                       _TBCollisionCylinder* cylinder, float* motion, float* centre) {
+  bTranslateCylinderWorldToMesh(nodeToWorld, inv, parms, cylinder, motion, centre);
+}
+
+/// The upright kind as its oriented one, unturned.
+template <typename Oriented, typename Upright>
+void OrientedForm(Oriented* dest, const Upright* src) {
+  Copy4(dest->base, src->base);
+  Copy4(dest->orientation, bIdentityQuaternion);
+  dest->radius = src->radius;
+  dest->height = src->height;
+}
+
+}  // namespace
+
+// --- into a mesh's space ---
+
+void bTranslateLineWorldToMesh(const TBMatrix, const TBMatrix mInvNodeToWorld, _TBCollisionParameters* parms,
+                               _TBCollisionLine* lineInMeshSpace, float* motionInMeshSpace,
+                               float* centreOfRotationInMeshSpace) {
+  const _TBCollisionLine* line = (const _TBCollisionLine*)parms->primitive;
+  MovePoint(lineInMeshSpace->start, mInvNodeToWorld, line->start);
+  MovePoint(lineInMeshSpace->end, mInvNodeToWorld, line->end);
+  MoveCentreAndMotion(mInvNodeToWorld, parms, motionInMeshSpace, centreOfRotationInMeshSpace);
+}
+
+void bTranslatePointWorldToMesh(const TBMatrix, const TBMatrix mInvNodeToWorld, _TBCollisionParameters* parms,
+                                _TBCollisionPoint* pointInMeshSpace, float* motionInMeshSpace,
+                                float* centreOfRotationInMeshSpace) {
+  const _TBCollisionPoint* point = (const _TBCollisionPoint*)parms->primitive;
+  MovePoint(pointInMeshSpace->position, mInvNodeToWorld, point->position);
+  MoveCentreAndMotion(mInvNodeToWorld, parms, motionInMeshSpace, centreOfRotationInMeshSpace);
+}
+
+void bTranslateSphereWorldToMesh(const TBMatrix, const TBMatrix mInvNodeToWorld, _TBCollisionParameters* parms,
+                                 _TBCollisionSphere* sphereInMeshSpace, float* motionInMeshSpace,
+                                 float* centreOfRotationInMeshSpace) {
+  const _TBCollisionSphere* sphere = (const _TBCollisionSphere*)parms->primitive;
+  *sphereInMeshSpace = *sphere;
+  MovePoint(sphereInMeshSpace->centre, mInvNodeToWorld, sphere->centre);
+  MoveCentreAndMotion(mInvNodeToWorld, parms, motionInMeshSpace, centreOfRotationInMeshSpace);
+}
+
+void bTranslateCapsuleWorldToMesh(const TBMatrix, const TBMatrix mInvNodeToWorld, _TBCollisionParameters* parms,
+                                  _TBCollisionCapsule* capsuleInMeshSpace, float* motionInMeshSpace,
+                                  float* centreOfRotationInMeshSpace) {
+  TurnedIntoMesh(mInvNodeToWorld, parms, capsuleInMeshSpace, motionInMeshSpace, centreOfRotationInMeshSpace);
+}
+
+void bTranslateCylinderWorldToMesh(const TBMatrix, const TBMatrix mInvNodeToWorld, _TBCollisionParameters* parms,
+                                   _TBCollisionCylinder* cylInMeshSpace, float* motionInMeshSpace,
+                                   float* centreOfRotationInMeshSpace) {
+  TurnedIntoMesh(mInvNodeToWorld, parms, cylInMeshSpace, motionInMeshSpace, centreOfRotationInMeshSpace);
+}
+
+// --- the hierarchy visitors ---
+
+int bCollideVoidLineCellBasedMesh(const TBMatrix nodeToWorld, _TBCollisionMesh* mesh, _TBActorNodeInstance*,
+                                  void* context) {
+  return ChildMesh<_TBCollisionLine, TranslateLine, bcCollideLineMesh>(nodeToWorld, mesh, context);
+}
+
+int bCollideVoidPointCellBasedMesh(const TBMatrix nodeToWorld, _TBCollisionMesh* mesh, _TBActorNodeInstance*,
+                                   void* context) {
+  return ChildMesh<_TBCollisionPoint, TranslatePoint, bcCollidePointMesh>(nodeToWorld, mesh, context);
+}
+
+int bCollideVoidSphereCellBasedMesh(const TBMatrix nodeToWorld, _TBCollisionMesh* mesh, _TBActorNodeInstance*,
+                                    void* context) {
+  return ChildMesh<_TBCollisionSphere, TranslateSphere, bcCollideSphereMesh>(nodeToWorld, mesh, context);
+}
+
+int bCollideVoidCapsuleCellBasedMesh(const TBMatrix nodeToWorld, _TBCollisionMesh* mesh, _TBActorNodeInstance*,
+                                     void* context) {
+  return ChildMesh<_TBCollisionCapsule, TranslateCapsule, bcCollideCapsuleMesh>(nodeToWorld, mesh, context);
+}
+
+int bCollideVoidCylinderCellBasedMesh(const TBMatrix nodeToWorld, _TBCollisionMesh* mesh, _TBActorNodeInstance*,
+                                      void* context) {
+  return ChildMesh<_TBCollisionCylinder, TranslateCylinder, bcCollideCylinderMesh>(nodeToWorld, mesh, context);
+}
+
+int bMovingPointCollideBoundsCallback(const _TBCollisionAABox* aabox, _TBCollisionParameters* params) {
+  const _TBCollisionPoint* point = (const _TBCollisionPoint*)params->primitive;
+  _TBCollRay ray = {};
+  Copy4(ray.start, point->position);
+  if (params->invMotion) Copy4(ray.invDir, params->invMotion);
+  float end[4];
+  AddScaled(end, point->position, params->motion, 1.0f);
+  BoxFromPoint(&ray.aabox, point->position);
+  Widen(&ray.aabox, end);
+  return bcFastRayAABoxCheck(&ray, aabox) ? 0 : 1;
+}
+
+// --- the pair tests ---
+
+int bcCollideLineMesh(const _TBCollisionLine* a, const _TBCollisionMesh* b, const float* motion,
+                      const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
+                      int maxCollisions) {
+  _TBCollisionParameters parms =
+      Block(a, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions);
+  _TBCollisionLine local;
+  float localMotion[4], localCentre[4];
+  const bool placed = Placed(b);
+  if (placed) {
+    bTranslateLineWorldToMesh(b->nodeToWorld, b->invNodeToWorld, &parms, &local, localMotion, localCentre);
+    parms.primitive = &local;
+    if (motion) parms.motion = localMotion;
+    if (centreOfRotation) parms.centreOfRotation = localCentre;
+  }
+  bcLineGetBounds((const _TBCollisionLine*)parms.primitive, &parms.objectBounds, parms.motion, parms.rotation,
+                  parms.centreOfRotation);
+  switch (b->type) {
+    case BCOLLISIONMESHTYPE_CELLBASED:
+      bCollideCellBasedMesh(b, nullptr, bColPrimTriFuncList[EBCOLLISION_LINE], &parms);
+      break;
+    case BCOLLISIONMESHTYPE_AABBTREE:
+      bCollideAABBMesh(b, nullptr, bColPrimTriFuncList[EBCOLLISION_LINE], &parms);
+      break;
+    case BCOLLISIONMESHTYPE_HIERARCHICAL:
+      bTraverseCollisionHierarchy((_TBCollisionMesh*)b, b->actorInstance.get(), bCollideVoidLineCellBasedMesh, &parms);
+      break;
+    default:
+      break;
+  }
+  if (placed && parms.collisions > 0)
+    bTranslateCollisionInfo(b->nodeToWorld, flags, collisionInfo, 0, parms.collisions);
+  return parms.collisions;
+}
+
+int bcCollideVerticalPointMesh(const _TBCollisionPoint* point, const _TBCollisionMesh* mesh, float motion, int flags,
+                               _TBCollision* collisionInfo, int maxCollisions) {
+  _TBCollisionPoint local = *point;
+  const bool placed = Placed(mesh);
+  if (placed) {
+    TBMatrix inv;
+    bmVanillaMatInverseNonSingular(inv, mesh->nodeToWorld);
+    MovePoint(local.position, inv, point->position);
+  }
+  const float move[4] = {0.0f, motion, 0.0f, 1.0f};
+  _TBCollisionParameters parms = Block(&local, move, nullptr, nullptr, flags, collisionInfo, maxCollisions);
+  float end[4];
+  AddScaled(end, local.position, move, 1.0f);
+  BoxFromPoint(&parms.objectBounds, local.position);
+  Widen(&parms.objectBounds, end);
+  parms.objectBounds.min[3] = parms.objectBounds.max[3] = 1.0f;
+  TBCollideFunc vertical = (TBCollideFunc)&bcCollideEntry<_TBCollisionPoint, _TBCollisionTriangle,
+                                                            bCollideFastPointTriangleMovingVertical>;
+  switch (mesh->type) {
+    case BCOLLISIONMESHTYPE_CELLBASED:
+      bCollideCellBasedMesh(mesh, nullptr, vertical, &parms);
+      break;
+    case BCOLLISIONMESHTYPE_AABBTREE:
+      bCollideAABBMesh(mesh, nullptr, vertical, &parms);
+      break;
+    case BCOLLISIONMESHTYPE_HIERARCHICAL:
+      bTraverseCollisionHierarchy((_TBCollisionMesh*)mesh, mesh->actorInstance.get(), bCollideVoidPointCellBasedMesh,
+                                  &parms);
+      break;
+    default:
+      break;
+  }
+  if (placed && parms.collisions > 0)
+    bTranslateCollisionInfo(mesh->nodeToWorld, flags, collisionInfo, 0, parms.collisions);
+  if ((flags & BCOLLFLAG_TIME) && parms.collisions > 1) SortByTime(collisionInfo, parms.collisions);
+  return parms.collisions;
+}
+
+int bcCollidePointMesh(const _TBCollisionPoint* a, const _TBCollisionMesh* b, const float* motion,
+                       const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
+                       int maxCollisions) {
+  if (motion && motion[0] == 0.0f && motion[2] == 0.0f && !(b->flags & BCOLLMESHFLAG_TURNED))
+    return bcCollideVerticalPointMesh(a, b, motion[1], flags, collisionInfo, maxCollisions);
+  _TBCollisionParameters parms =
+      Block(a, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions);
+  _TBCollisionPoint local;
+  float localMotion[4], localCentre[4];
+  const bool placed = Placed(b);
+  if (placed) {
+    bTranslatePointWorldToMesh(b->nodeToWorld, b->invNodeToWorld, &parms, &local, localMotion, localCentre);
+    parms.primitive = &local;
+    if (motion) parms.motion = localMotion;
+    if (centreOfRotation) parms.centreOfRotation = localCentre;
+  }
+  bcPointGetBounds((const _TBCollisionPoint*)parms.primitive, &parms.objectBounds, parms.motion, parms.rotation,
+                   parms.centreOfRotation);
+  float invMotion[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  switch (b->type) {
+    case BCOLLISIONMESHTYPE_AABBTREE:
+      if (parms.motion) {
+        for (int k = 0; k < 3; k++) invMotion[k] = parms.motion[k] != 0.0f ? 1.0f / parms.motion[k] : 0.0f;
+        parms.invMotion = invMotion;
+      }
+      bCollideAABBMesh(b, parms.motion ? bMovingPointCollideBoundsCallback : nullptr,
+                       bColPrimTriFuncList[EBCOLLISION_POINT], &parms);
+      break;
+    case BCOLLISIONMESHTYPE_CELLBASED:
+      bCollideCellBasedMesh(b, nullptr, bColPrimTriFuncList[EBCOLLISION_POINT], &parms);
+      break;
+    case BCOLLISIONMESHTYPE_HIERARCHICAL:
+      bTraverseCollisionHierarchy((_TBCollisionMesh*)b, b->actorInstance.get(), bCollideVoidPointCellBasedMesh,
+                                  &parms);
+      break;
+    default:
+      break;
+  }
+  if (placed && parms.collisions > 0)
+    bTranslateCollisionInfo(b->nodeToWorld, flags, collisionInfo, 0, parms.collisions);
+  if ((flags & BCOLLFLAG_TIME) && parms.collisions > 1) SortByTime(collisionInfo, parms.collisions);
+  return parms.collisions;
+}
+
+int bcCollideSphereMesh(const _TBCollisionSphere* a, const _TBCollisionMesh* b, const float* motion,
+                        const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
+                        int maxCollisions) {
+  const float* ref = centreOfRotation ? centreOfRotation : a->centre;
+  _TBCollisionParameters parms = Block(a, motion, rotation, ref, flags, collisionInfo, maxCollisions);
+  _TBCollisionSphere local;
+  float localMotion[4], localCentre[4];
+  const bool placed = Placed(b);
+  if (placed) {
+    bTranslateSphereWorldToMesh(b->nodeToWorld, b->invNodeToWorld, &parms, &local, localMotion, localCentre);
+    parms.primitive = &local;
+    if (motion) parms.motion = localMotion;
+    parms.centreOfRotation = localCentre;
+  }
+  bcSphereGetBounds((const _TBCollisionSphere*)parms.primitive, &parms.objectBounds, parms.motion, parms.rotation,
+                    parms.centreOfRotation);
+  TBCollideFunc triFunc =
+      (TBCollideFunc)&bcCollideEntry<_TBCollisionSphere, _TBCollisionTriangle, bcCollideSphereTriangle>;
+  switch (b->type) {
+    case BCOLLISIONMESHTYPE_AABBTREE:
+      bCollideAABBMesh(b, nullptr, triFunc, &parms);
+      break;
+    case BCOLLISIONMESHTYPE_CELLBASED:
+      bCollideCellBasedMesh(b, nullptr, triFunc, &parms);
+      break;
+    case BCOLLISIONMESHTYPE_HIERARCHICAL:
+      bTraverseCollisionHierarchy((_TBCollisionMesh*)b, b->actorInstance.get(), bCollideVoidSphereCellBasedMesh,
+                                  &parms);
+      break;
+    default:
+      break;
+  }
+  if (placed && parms.collisions > 0)
+    bTranslateCollisionInfo(b->nodeToWorld, flags, collisionInfo, 0, parms.collisions);
+  if ((flags & BCOLLFLAG_TIME) && parms.collisions > 1) SortByTime(collisionInfo, parms.collisions);
+  return parms.collisions;
+}
+
+namespace {
+
+/// An oriented kind against a mesh: in the mesh's own space when the mesh is placed, deepest first with
+/// BCOLLFLAG_PENETRATION.
+template <typename Prim>
+int OrientedMesh(const Prim* a, const _TBCollisionMesh* b, const float* motion, const float* rotation,
+                 const float* centreOfRotation, int flags, _TBCollision* collisionInfo, int maxCollisions,
+                 void (*translate)(const TBMatrix, const TBMatrix, _TBCollisionParameters*, Prim*, float*, float*),
+                 void (*bounds)(const Prim*, _TBCollisionAABox*, const float*, const float*, const float*),
+                 TBCollideFunc triFunc, TBCollisionHierarchyFunc visitor) {
+  _TBCollisionParameters parms =
+      Block(a, motion, rotation, RefOf(centreOfRotation, a->base), flags, collisionInfo, maxCollisions);
+  Prim local;
+  float localMotion[4], localCentre[4];
+  const bool placed = Placed(b);
+  if (placed) {
+    translate(b->nodeToWorld, b->invNodeToWorld, &parms, &local, localMotion, localCentre);
+    parms.primitive = &local;
+    if (motion) parms.motion = localMotion;
+    parms.centreOfRotation = localCentre;
+  }
+  bounds((const Prim*)parms.primitive, &parms.objectBounds, parms.motion, parms.rotation, parms.centreOfRotation);
+  switch (b->type) {
+    case BCOLLISIONMESHTYPE_CELLBASED:
+      bCollideCellBasedMesh(b, nullptr, triFunc, &parms);
+      break;
+    case BCOLLISIONMESHTYPE_AABBTREE:
+      bCollideAABBMesh(b, nullptr, triFunc, &parms);
+      break;
+    case BCOLLISIONMESHTYPE_HIERARCHICAL:
+      bTraverseCollisionHierarchy((_TBCollisionMesh*)b, b->actorInstance.get(), visitor, &parms);
+      break;
+    default:
+      break;
+  }
+  if ((flags & BCOLLFLAG_PENETRATION) && parms.collisions > 1) SortByPenetration(collisionInfo, parms.collisions);
+  if (placed && parms.collisions > 0)
+    bTranslateCollisionInfo(b->nodeToWorld, flags, collisionInfo, 0, parms.collisions);
+  return parms.collisions;
+}
+
+/// An upright kind against a mesh: a turned mesh by the oriented kind's test, a displaced one with the
+/// volume moved into it, a hierarchy walked with the oriented form.
+template <typename Upright, typename Oriented>
+int UprightMesh(const Upright* a, const _TBCollisionMesh* b, const float* motion, const float* rotation,
+                const float* centreOfRotation, int flags, _TBCollision* collisionInfo, int maxCollisions,
+                int (*orientedTest)(const Oriented*, const _TBCollisionMesh*, const float*, const float*, const float*,
+                                    int, _TBCollision*, int),
+                void (*bounds)(const Upright*, _TBCollisionAABox*, const float*, const float*, const float*),
+                TBCollideFunc triFunc, TBCollisionHierarchyFunc visitor) {
+  const float* ref = RefOf(centreOfRotation, a->base);
+  Oriented oriented;
+  OrientedForm(&oriented, a);
+  if (b->flags & BCOLLMESHFLAG_TURNED)
+    return orientedTest(&oriented, b, motion, rotation, ref, flags, collisionInfo, maxCollisions);
+  _TBCollisionParameters parms = Block(a, motion, rotation, ref, flags, collisionInfo, maxCollisions);
+  // A displaced mesh: the volume and the centre moved by minus its position.
+  const bool displaced = (b->flags & BCOLLMESHFLAG_PLACED) != 0;
+  Upright local = *a;
+  float localCentre[4];
+  if (displaced) {
+    for (int k = 0; k < 3; k++) {
+      local.base[k] = a->base[k] - b->position[k];
+      localCentre[k] = ref[k] - b->position[k];
+    }
+    localCentre[3] = 1.0f;
+    parms.primitive = &local;
+    parms.centreOfRotation = localCentre;
+  }
+  bounds((const Upright*)parms.primitive, &parms.objectBounds, motion, rotation, parms.centreOfRotation);
+  switch (b->type) {
+    case BCOLLISIONMESHTYPE_CELLBASED:
+      bCollideCellBasedMesh(b, nullptr, triFunc, &parms);
+      break;
+    case BCOLLISIONMESHTYPE_AABBTREE:
+      bCollideAABBMesh(b, nullptr, triFunc, &parms);
+      break;
+    case BCOLLISIONMESHTYPE_HIERARCHICAL:
+      parms.primitive = &oriented;
+      bTraverseCollisionHierarchy((_TBCollisionMesh*)b, b->actorInstance.get(), visitor, &parms);
+      break;
+    default:
+      break;
+  }
+  if ((flags & BCOLLFLAG_PENETRATION) && parms.collisions > 1) SortByPenetration(collisionInfo, parms.collisions);
+  if (displaced)
+    for (int i = 0; i < parms.collisions; i++)
+      for (int k = 0; k < 3; k++) {
+        if (flags & BCOLLFLAG_IMPACT) collisionInfo[i].impact[k] += b->position[k];
+        if (flags & BCOLLFLAG_POSITION) collisionInfo[i].position[k] += b->position[k];
+      }
+  return parms.collisions;
+}
+
+}  // namespace
+
+int bcCollideCapsuleMesh(const _TBCollisionCapsule* a, const _TBCollisionMesh* b, const float* motion,
+                         const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
+                         int maxCollisions) {
+  return OrientedMesh(a, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions,
+                      bTranslateCapsuleWorldToMesh, bcCapsuleGetBounds, bColPrimTriFuncList[EBCOLLISION_CAPSULE],
+                      bCollideVoidCapsuleCellBasedMesh);
+}
+
+int bcCollideAACapsuleMesh(const _TBCollisionAACapsule* a, const _TBCollisionMesh* b, const float* motion,
+                           const float* rotation, const float* centreOfRotation, int flags,
+                           _TBCollision* collisionInfo, int maxCollisions) {
+  return UprightMesh<_TBCollisionAACapsule, _TBCollisionCapsule>(
+      a, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions, bcCollideCapsuleMesh,
+      bcAACapsuleGetBounds, bColPrimTriFuncList[EBCOLLISION_AACAPSULE], bCollideVoidCapsuleCellBasedMesh);
+}
+
+int bcCollideCylinderMesh(const _TBCollisionCylinder* a, const _TBCollisionMesh* b, const float* motion,
+                          const float* rotation, const float* centreOfRotation, int flags,
+                          _TBCollision* collisionInfo, int maxCollisions) {
+  return OrientedMesh(a, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions,
+                      bTranslateCylinderWorldToMesh, bcCylinderGetBounds, bColPrimTriFuncList[EBCOLLISION_CYLINDER],
+                      bCollideVoidCylinderCellBasedMesh);
+}
+
+int bcCollideAACylinderMesh(const _TBCollisionAACylinder* a, const _TBCollisionMesh* b, const float* motion,
+                            const float* rotation, const float* centreOfRotation, int flags,
+                            _TBCollision* collisionInfo, int maxCollisions) {
+  return UprightMesh<_TBCollisionAACylinder, _TBCollisionCylinder>(
+      a, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions, bcCollideCylinderMesh,
+      bcAACylinderGetBounds, bColPrimTriFuncList[EBCOLLISION_AACYLINDER], bCollideVoidCylinderCellBasedMesh);
+}
