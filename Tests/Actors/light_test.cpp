@@ -122,8 +122,8 @@ TEST_F(Lights, ColourChannelsFollowSpecularLightsAndTheLightingState) {
   EXPECT_EQ(bLightChannelState[0].lightMask, 1u);
   EXPECT_EQ(bLightChannelState[1].enable, 0);
 
-  _TBLightsource* spec = Directional(BLIGHTFLAG_SPECULAR);
-  baEnableLight(spec, 1);
+  _TBLightsource* specular = Directional(BLIGHTFLAG_SPECULAR);
+  baEnableLight(specular, 1);
   EXPECT_EQ(bColourChannels, 2);
   EXPECT_EQ(bLightNumChans, 2);
   EXPECT_EQ(bMainColourChannel, GX_COLOR0A0);
@@ -146,7 +146,7 @@ TEST_F(Lights, ColourChannelsFollowSpecularLightsAndTheLightingState) {
   EXPECT_EQ(bLightChannelState[1].lightMask, 0u);
 
   bdSetRenderState(BDRENDERSTATE_LIGHTING, 1, 0);
-  baEnableLight(spec, 0);
+  baEnableLight(specular, 0);
   baEnableLight(spec2, 0);
   EXPECT_EQ(bColourChannels, 1);
   EXPECT_EQ(bRenderState.specularActive, 0);

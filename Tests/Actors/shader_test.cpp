@@ -51,18 +51,18 @@ TEST_F(Shader, ExtraStagesFollowTheBasicStages) {
   // A global alpha and one specular light: the global-alpha stage first, then the specular one on
   // the second colour channel.
   bdSetRenderState(BDRENDERSTATE_LIGHTING, 1, 0);
-  _TBLightsource spec = {};
-  baCreateLight(&spec, BLIGHTFLAG_SPECULAR);
+  _TBLightsource specular = {};
+  baCreateLight(&specular, BLIGHTFLAG_SPECULAR);
   const float dir[4] = {0, 0, 1, 0};
-  baSetDirectionalLight(&spec, dir);
-  baEnableLight(&spec, 1);
+  baSetDirectionalLight(&specular, dir);
+  baEnableLight(&specular, 1);
   bGlobalActorAlphaScale = 64;
   Around(BACTRENDERMODE_NORMAL, nullptr, [&] {
     EXPECT_EQ(bRenderState.activeStages, basic + 2);
     EXPECT_EQ(bRenderState.currentChannelID[basic], bMainColourChannel);
     EXPECT_EQ(bRenderState.currentChannelID[basic + 1], GX_COLOR1A1);
   });
-  baDeleteLight(&spec);
+  baDeleteLight(&specular);
   bGlobalActorAlphaScale = 127;
   bdSetRenderState(BDRENDERSTATE_LIGHTING, 0, 0);
   Around(BACTRENDERMODE_CUSTOM, nullptr, [&] { EXPECT_EQ(bRenderState.activeStages, basic); });
