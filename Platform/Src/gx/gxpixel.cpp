@@ -543,7 +543,13 @@ void RunStage(const PixelSetup& p, const TevStage& st, const Span& sp, SpanTable
 
 // Compiled twice, for processors with 256-bit integer vectors and for the rest, the right one
 // chosen when the program starts: the arithmetic is integer, so both give the same pixels.
-__attribute__((target_clones("avx2", "default"), flatten)) u32 ShadeSpan(const PixelSetup& p, const Span& sp) {
+// Clang does not combine multiversioning with flatten: it keeps the clones only.
+#if defined(__clang__)
+#define QF_SHADE_SPAN_ATTRS __attribute__((target_clones("avx2", "default")))
+#else
+#define QF_SHADE_SPAN_ATTRS __attribute__((target_clones("avx2", "default"), flatten))
+#endif
+QF_SHADE_SPAN_ATTRS u32 ShadeSpan(const PixelSetup& p, const Span& sp) {
   Processor& gp = GP();
   const int n = sp.n;
   if (n <= 0) return 0;
