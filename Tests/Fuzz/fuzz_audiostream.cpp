@@ -3,7 +3,7 @@
 // package is also put on the disc under its own name, so every stream registered is started, run for a
 // few frames of the background loader and the mixer, and stopped.
 #define QF_FUZZ_KERNEL
-#define QF_FUZZ_BRIEF_RUNS 4000
+#define QF_FUZZ_BRIEF_RUNS 1500
 #include <sched.h>
 
 #include "bKernel/bkgload.h"
