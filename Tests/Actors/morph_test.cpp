@@ -120,6 +120,34 @@ TEST_F(Morphs, TargetListsBlendIntoTheVertexBuffer) {
   EXPECT_FLOAT_EQ(Pos(ni, 1)[0], base1[0] + 2);
 }
 
+TEST_F(Morphs, AnActorMadeAgainFromItsImageStartsFromTheBaseShape) {
+  // The blends are written into the actor's own vertex data: an in-memory package's actor made again
+  // from the image it left must not keep its first life's last blend.
+  for (bool displayList : {false, true}) {
+    SCOPED_TRACE(displayList ? "display list" : "vertex buffer");
+    _TBActor* actor = Load(MorphActor(displayList));
+    ASSERT_NE(actor, nullptr);
+    _TBPackageIndex* p = packages_.back();
+    _TBActorInstance* in = baInitActorInstance(nullptr, actor, 0, 0);
+    ASSERT_NE(in, nullptr);
+    const float base1[3] = {Pos(in->rootNodeInstance, 1)[0], Pos(in->rootNodeInstance, 1)[1],
+                            Pos(in->rootNodeInstance, 1)[2]};
+    unsigned char targets[6] = {1, 2, 0, 0, 0, 0};
+    float weights[6] = {1, 1, 0, 0, 0, 0};
+    baSetMorphTargetList(in, nullptr, 6, targets, weights, BMORPHFLAG_NORMALS);
+    ASSERT_FLOAT_EQ(Pos(in->rootNodeInstance, 1)[0], base1[0] + 2);
+    baFreeActorInstance(in);
+    bDeletePackageResources(p->id, 0xFFFFFFFFu);
+    bLoadPackageResources(p, 0xFFFFFFFFu, BRESOURCE_KEEPGROUP, 0);
+    _TBActor* again =
+        (_TBActor*)bkFindResourceByCRC(EBRESTYPE_ACTOR, bkStringCRC("act", 0), p->id, BRESOURCE_ANYGROUP, 1);
+    ASSERT_EQ(again, actor);
+    in = Instance(again);
+    ASSERT_NE(in, nullptr);
+    for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(Pos(in->rootNodeInstance, 1)[k], base1[k]);
+  }
+}
+
 TEST_F(Morphs, DisplayListNormalsAreWholeNumbersWithinSixtyFour) {
   _TBActor* actor = Load(MorphActor(true));
   ASSERT_NE(actor, nullptr);

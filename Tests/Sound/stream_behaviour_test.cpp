@@ -292,6 +292,38 @@ TEST_F(StreamTest, MalformedRecordsAreRefusedWithALogLine) {
   }
 }
 
+TEST_F(StreamTest, ThePlayersOwnFlagsInARecordAreNotTakenFromTheFile) {
+  // A record whose stored flags carry the player's run-time bits ("stopping", "looped", "read
+  // failed"): it loads without them, and playing and stopping it gives back every block it took.
+  qftools::PackageStream s = Stream("bits", Desc(2000));
+  std::string why;
+  std::vector<uint8_t> bytes = qftools::BuildStreamPackage("bitpak", {s}, false, {}, {}, &why);
+  ASSERT_FALSE(bytes.empty()) << why;
+  _TBPackageIndex* probe = bFixupPackage("probe.gcp", 1, discfix::HeapCopy(bytes), (int)bytes.size());
+  ASSERT_TRUE(probe);
+  size_t recordAt = 0;
+  for (int i = 0; i < probe->noofFiles; ++i)
+    if (probe->index[i].crc == bkStringCRC("bits", 0)) recordAt = (size_t)probe->index[i].offset * probe->pauSize;
+  bkClosePackage(probe);
+  ASSERT_NE(recordAt, 0u);
+  discfix::Set32(bytes, recordAt + qftools::astr::kFlags,
+                 BSTREAMFLAG_STOPPING | BSTREAMFLAG_LOOPED | BSTREAMFLAG_READFAILED);
+  std::ofstream(disc_ + "/bitpak.gcp", std::ios::binary).write((const char*)bytes.data(), (long)bytes.size());
+  _TBPackageIndex* p = bkOpenPackage("bitpak");
+  ASSERT_TRUE(p);
+  discPackages_.push_back(p);
+  bLoadPackageResources(p, 1u << EBRESTYPE_AUDIOSTREAM, BRESOURCE_KEEPGROUP, 0);
+  _TBAudioStream* st = Find("bits");
+  ASSERT_TRUE(st) << Log();
+  EXPECT_EQ(st->flags & (BSTREAMFLAG_STOPPING | BSTREAMFLAG_LOOPED | BSTREAMFLAG_READFAILED), 0u);
+  const int freeBefore = bkHeapFreeSpace();
+  ASSERT_EQ(bsPlayAudioStream(st, 0, 255, 0, 0, Record, nullptr, 0), 1);
+  Frame();
+  bsStopAudioStream(st);
+  EXPECT_EQ(st->status, EBSOUNDSTREAMSTATUS_IDLE);
+  EXPECT_EQ(bkHeapFreeSpace(), freeBefore);
+}
+
 TEST_F(StreamTest, AnArrayIsWalkedWithinItsFileAndRefusedWithoutATerminator) {
   qftools::PackageStream a = Stream("a", Desc(2000)), b = Stream("b", Desc(3000, 2));
   ASSERT_TRUE(Disc("arr", {a, b}, true));

@@ -18,6 +18,10 @@ void baSetMorphTargetList(_TBActorInstance* instance, _TBActorNodeInstance* node
 void bSetMorphTargetMesh(_TBActorInstance* instance, _TBActorNodeInstance* nodeInstance, int n,
                          const unsigned char* targets, const float* t, int flags);
 void bSetMorphTargetSkin(_TBActorInstance* instance, int n, const unsigned char* targets, const float* t, int flags);
+/// Writes the base shape (positions and normals) back into every morphing mesh node and the soft
+/// skin: the blends live in the actor's own vertex data, so an actor made again from an image this
+/// run fixed up before starts from its base shape, not from its last life's blend.
+void bRestoreMorphBase(_TBActor* actor);
 
 /// The blend into one destination form: vertex-buffer vertices of the given stride with the normal
 /// at normalOffset; display-list positions (3 floats) and normals (3 signed bytes, x 64); records of

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "actorCheck.h"
+#include "bActor/actorMorph.h"
 #include "bActor/actorStandIns.h"
 #include "bKernel/debug.h"
 #include "bKernel/file.h"
@@ -361,6 +362,7 @@ _TBActor* bFixupActorImage(void* image, int size, _TBPackageID packageId, const 
   Conv(actor->nodePtrs, reloc);
   if (actor->rootNode) FixupActorNodeList(reloc, actor->rootNode, 0, actor);
   if (actor->flags & BACTORFLAG_SOFTSKIN) bFixupSoftSkin(actor, !again);
+  if (again) bRestoreMorphBase(actor);
   return actor;
 }
 

@@ -10,6 +10,9 @@
 
 namespace {
 
+void BlendSkin(_TBActor* actor, int n, const unsigned char* targets, const float* t, int flags);
+void RestoreNodes(_TBActorNode* first, const unsigned char* none, const float* zero);
+
 const _TBMorphVertex* Block(const _TBMorphHeader* h, int b) {
   return (const _TBMorphVertex*)((const u8*)h + sizeof(_TBMorphHeader) + (size_t)b * (size_t)h->noofVerts * 32);
 }
@@ -60,6 +63,26 @@ bool IsBlended(int vertexType) {
   return vertexType >= BVERTTYPE_BLENDEDSINGLE && vertexType <= BVERTTYPE_BLENDEDQUAD;
 }
 
+/// Blends the targets into the mesh node's own vertex data (its display-list arrays or vertex buffer).
+void BlendMeshForm(_TBActorNode* node, int n, const unsigned char* targets, const float* t, int flags) {
+  if (!node || !node->morphTargetData || !IsMeshKind(node->type)) return;
+  const _TBMorphHeader* h = node->morphTargetData;
+  _TBMesh& mesh = node->mesh.mesh;
+  if (mesh.flags & BMESHFLAG_DISPLAYLIST) {
+    bBlendMorphTargetDLIndexed(h, (float*)mesh.positionData.get(), (signed char*)mesh.normalData.get(), n, targets, t,
+                               flags);
+    Flush(h, mesh.positionData, 12);
+    if (flags & BMORPHFLAG_NORMALS) Flush(h, mesh.normalData, 3);
+    GXInvalidateVtxCache();
+  } else if (mesh.vertexBuffer && mesh.vertexBuffer->verts) {
+    _TBVertexBuffer* vb = mesh.vertexBuffer;
+    const int normalOffset = IsBlended(vb->vertexType) ? (int)offsetof(_TBBlendedPrimVertex, xn)
+                                                       : (int)offsetof(_TBPrimVertex, xn);
+    bBlendMorphTargetMesh(h, (u8*)vb->verts, vb->vertexSize, normalOffset, n, targets, t, flags);
+    Flush(h, vb->verts, vb->vertexSize);
+  }
+}
+
 void BlendMeshNode(_TBActorNodeInstance* ni, int n, const unsigned char* targets, const float* t, int flags) {
   _TBActorNode* node = ni->actorNode;
   if (node && node->morphTargetData && IsMeshKind(node->type)) {
@@ -71,21 +94,7 @@ void BlendMeshNode(_TBActorNodeInstance* ni, int n, const unsigned char* targets
       ni->flags &= ~BNODEINSTFLAG_MORPHBLENDED;
       blend = true;
     }
-    const _TBMorphHeader* h = node->morphTargetData;
-    _TBMesh& mesh = node->mesh.mesh;
-    if (blend && (mesh.flags & BMESHFLAG_DISPLAYLIST)) {
-      bBlendMorphTargetDLIndexed(h, (float*)mesh.positionData.get(), (signed char*)mesh.normalData.get(), n, targets, t,
-                                 flags);
-      Flush(h, mesh.positionData, 12);
-      if (flags & BMORPHFLAG_NORMALS) Flush(h, mesh.normalData, 3);
-      GXInvalidateVtxCache();
-    } else if (blend && mesh.vertexBuffer && mesh.vertexBuffer->verts) {
-      _TBVertexBuffer* vb = mesh.vertexBuffer;
-      const int normalOffset = IsBlended(vb->vertexType) ? (int)offsetof(_TBBlendedPrimVertex, xn)
-                                                         : (int)offsetof(_TBPrimVertex, xn);
-      bBlendMorphTargetMesh(h, (u8*)vb->verts, vb->vertexSize, normalOffset, n, targets, t, flags);
-      Flush(h, vb->verts, vb->vertexSize);
-    }
+    if (blend) BlendMeshForm(node, n, targets, t, flags);
   }
   if (flags & BMORPHFLAG_CHILDREN) {
     _TBActorNodeInstance* first = ni->children;
@@ -140,7 +149,22 @@ void bSetMorphTargetMesh(_TBActorInstance* instance, _TBActorNodeInstance* nodeI
 }
 
 void bSetMorphTargetSkin(_TBActorInstance* instance, int n, const unsigned char* targets, const float* t, int flags) {
-  _TBSoftSkin& skin = instance->actor->softSkin;
+  BlendSkin(instance->actor, n, targets, t, flags);
+}
+
+void bRestoreMorphBase(_TBActor* actor) {
+  if (!actor) return;
+  const unsigned char none[1] = {0};
+  const float zero[1] = {0.0f};
+  if (actor->rootNode) RestoreNodes(actor->rootNode, none, zero);
+  if ((actor->flags & BACTORFLAG_SOFTSKIN) && actor->softSkin.morphTargetData)
+    BlendSkin(actor, 0, none, zero, BMORPHFLAG_NORMALS);
+}
+
+namespace {
+
+void BlendSkin(_TBActor* actor, int n, const unsigned char* targets, const float* t, int flags) {
+  _TBSoftSkin& skin = actor->softSkin;
   const _TBMorphHeader* h = skin.morphTargetData;
   if (!h) return;
   if (!(skin.flags & BSOFTSKINFLAG_DISPLAYLIST)) {
@@ -164,6 +188,17 @@ void bSetMorphTargetSkin(_TBActorInstance* instance, int n, const unsigned char*
   }
   GXInvalidateVtxCache();
 }
+
+void RestoreNodes(_TBActorNode* first, const unsigned char* none, const float* zero) {
+  _TBActorNode* node = first;
+  do {
+    BlendMeshForm(node, 0, none, zero, BMORPHFLAG_NORMALS);
+    if (node->children) RestoreNodes(node->children, none, zero);
+    node = node->next;
+  } while (node && node != first);
+}
+
+}  // namespace
 
 void bBlendMorphTargetMesh(const _TBMorphHeader* header, u8* verts, int stride, int normalOffset, int n,
                            const unsigned char* targets, const float* t, int flags) {

@@ -237,7 +237,10 @@ void PrepareRecord(_TBAudioStream* s, _TBPackageIndex* index, bool fresh) {
   s->package = index;
   for (auto& b : s->soundBuffer) b = nullptr;
   s->status = EBSOUNDSTREAMSTATUS_IDLE;
-  s->originalFlags &= ~(u32)(BSTREAMFLAG_CALLERDATA | BSTREAMFLAG_DELETED | BSTREAMFLAG_ARRAY);
+  // The player's own run-time bits never come from the file: a stored "stopping" bit would make every
+  // stop return at once and leave the stream's voices and staging buffer behind.
+  s->originalFlags &= ~(u32)(BSTREAMFLAG_CALLERDATA | BSTREAMFLAG_DELETED | BSTREAMFLAG_ARRAY | BSTREAMFLAG_LOOPED |
+                             BSTREAMFLAG_STOPPING | BSTREAMFLAG_READFAILED);
   s->flags = s->originalFlags;
   s->backgroundChannel = EBBKGCHANNEL_INVALID;
   s->data = nullptr;
