@@ -180,6 +180,27 @@ int SwapRoles(const A* a, const B* b, const float* ownRef, Test test, const floa
   return n;
 }
 
+/// Records found in an oriented primitive's own frame turned back into the world: the asked-for impacts
+/// about the pivot, normals by the orientation, time 0 (a start contact), position the reference point.
+inline void TurnRecordsBack(_TBCollision* records, int n, const float* pivot, const float* orientation,
+                            const float* ref, int flags) {
+  TBMatrix m;
+  bmVanillaQuatToMatrix33(m, orientation);
+  for (int i = 0; i < n; i++) {
+    _TBCollision* c = &records[i];
+    if (flags & BCOLLFLAG_IMPACT) {
+      bcRotateAroundPointByMat(c->impact, c->impact, pivot, m);
+      c->impact[3] = 1.0f;
+    }
+    if (flags & BCOLLFLAG_TIME) c->time = 0.0f;
+    if (flags & BCOLLFLAG_NORMAL) {
+      bmGCMatMultiply33Vector(m, c->normal);
+      c->normal[3] = 1.0f;
+    }
+    if (flags & BCOLLFLAG_POSITION) PutPoint(c->position, ref);
+  }
+}
+
 /// A line test run in an oriented primitive's own frame: the segment turned about the pivot by the
 /// inverse orientation, the upright test run where it lies, its records turned back. `position` is the
 /// world reference point (the frame's own start would mean nothing to the caller).
@@ -203,21 +224,7 @@ int OrientedLineTest(const _TBCollisionLine* a, const Local* local, const float*
   if (n == 0) return 0;
   if (moving) collisionInfo[0].flags |= BCOLLRESULT_ATSTART;
   if (quick) return 1;
-  bmVanillaQuatToMatrix33(m, orientation);
-  const float* ref = RefOf(centreOfRotation, a->start);
-  for (int i = 0; i < n; i++) {
-    _TBCollision* c = &collisionInfo[i];
-    if (flags & BCOLLFLAG_IMPACT) {
-      bcRotateAroundPointByMat(c->impact, c->impact, pivot, m);
-      c->impact[3] = 1.0f;
-    }
-    if (flags & BCOLLFLAG_TIME) c->time = 0.0f;
-    if (flags & BCOLLFLAG_NORMAL) {
-      bmGCMatMultiply33Vector(m, c->normal);
-      c->normal[3] = 1.0f;
-    }
-    if (flags & BCOLLFLAG_POSITION) PutPoint(c->position, ref);
-  }
+  TurnRecordsBack(collisionInfo, n, pivot, orientation, RefOf(centreOfRotation, a->start), flags);
   return n;
 }
 

@@ -97,21 +97,7 @@ int OrientedStart(const _TBCollisionPoint* a, const Local* local, const float* p
   if (n == 0) return 0;
   if (moving) collisionInfo[0].flags |= BCOLLRESULT_ATSTART;
   if (quick) return 1;
-  TBMatrix m;
-  bmVanillaQuatToMatrix33(m, orientation);
-  for (int i = 0; i < n; i++) {
-    _TBCollision* c = &collisionInfo[i];
-    if (flags & BCOLLFLAG_IMPACT) {
-      bcRotateAroundPointByMat(c->impact, c->impact, pivot, m);
-      c->impact[3] = 1.0f;
-    }
-    if (flags & BCOLLFLAG_TIME) c->time = 0.0f;
-    if (flags & BCOLLFLAG_NORMAL) {
-      bmGCMatMultiply33Vector(m, c->normal);
-      c->normal[3] = 1.0f;
-    }
-    if (flags & BCOLLFLAG_POSITION) PutPoint(c->position, ref);
-  }
+  TurnRecordsBack(collisionInfo, n, pivot, orientation, ref, flags);
   return n;
 }
 
