@@ -228,6 +228,21 @@ int OrientedLineTest(const _TBCollisionLine* a, const Local* local, const float*
   return n;
 }
 
+/// The start contact of a capsule's end `e` (at height s = n . e) within its radius r of the plane n . x = n[3]:
+/// the impact the end moved onto the plane when it is above it, depth n[3] + r - s.
+inline void PutCapsuleEndOnPlane(_TBCollision* c, const float* e, const float* n, float s, float r, const float* ref,
+                                 int flags) {
+  const float d = n[3];
+  if (flags & BCOLLFLAG_IMPACT) {
+    PutPoint(c->impact, e);
+    if (s > d) AddScaled(c->impact, e, n, -(s - d));
+  }
+  if (flags & BCOLLFLAG_TIME) c->time = 0.0f;
+  if (flags & BCOLLFLAG_NORMAL) PutPoint(c->normal, n);
+  if (flags & BCOLLFLAG_POSITION) PutPoint(c->position, ref);
+  if (flags & BCOLLFLAG_PENETRATION) c->penetration = d + r - s;
+}
+
 /// Two capsules' core segments within the sum of their radii: one record at the start (collAACapsule.cpp).
 int CoresMeet(const _TBCollisionLine* coreA, const _TBCollisionLine* coreB, float rsum, const float* ref, bool moving,
               int flags, _TBCollision* collisionInfo);
