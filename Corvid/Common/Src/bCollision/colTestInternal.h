@@ -180,6 +180,14 @@ int SwapRoles(const A* a, const B* b, const float* ownRef, Test test, const floa
   return n;
 }
 
+/// The upright form of an oriented kind: its base, radius and height, without its turn.
+template <typename Upright, typename Oriented>
+inline void UprightForm(Upright* dest, const Oriented* src) {
+  Copy4(dest->base, src->base);
+  dest->radius = src->radius;
+  dest->height = src->height;
+}
+
 /// Records found in an oriented primitive's own frame turned back into the world: the asked-for impacts
 /// about the pivot, normals by the orientation, time 0 (a start contact), position the reference point.
 inline void TurnRecordsBack(_TBCollision* records, int n, const float* pivot, const float* orientation,

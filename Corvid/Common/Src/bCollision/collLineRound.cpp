@@ -434,9 +434,7 @@ int bcCollideLineCapsule(const _TBCollisionLine* a, const _TBCollisionCapsule* b
                          const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
                          int maxCollisions) {
   _TBCollisionAACapsule local;
-  Copy4(local.base, b->base);
-  local.radius = b->radius;
-  local.height = b->height;
+  UprightForm(&local, b);
   return OrientedLineTest(a, &local, b->base, b->orientation,
                           (flags & BCOLLFLAG_ALLCONTACTS) ? bcCollideLineAACapsuleFull : bcCollideLineAACapsule,
                           motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions);
@@ -460,9 +458,7 @@ int bcCollideLineCylinder(const _TBCollisionLine* a, const _TBCollisionCylinder*
                           const float* rotation, const float* centreOfRotation, int flags,
                           _TBCollision* collisionInfo, int maxCollisions) {
   _TBCollisionAACylinder local;
-  Copy4(local.base, b->base);
-  local.radius = b->radius;
-  local.height = b->height;
+  UprightForm(&local, b);
   return OrientedLineTest(a, &local, b->base, b->orientation, bcCollideLineAACylinder, motion, rotation,
                           centreOfRotation, flags, collisionInfo, maxCollisions);
 }
@@ -471,9 +467,7 @@ int bcCollideLineCone(const _TBCollisionLine* a, const _TBCollisionCone* b, cons
                       const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
                       int maxCollisions) {
   _TBCollisionAACone local;
-  Copy4(local.base, b->base);
-  local.radius = b->radius;
-  local.height = b->height;
+  UprightForm(&local, b);
   return OrientedLineTest(a, &local, b->base, b->orientation, bcCollideLineAACone, motion, rotation,
                           centreOfRotation, flags, collisionInfo, maxCollisions);
 }

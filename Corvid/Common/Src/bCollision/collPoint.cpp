@@ -475,9 +475,7 @@ int bcCollidePointCapsule(const _TBCollisionPoint* a, const _TBCollisionCapsule*
   if (maxCollisions <= 0) return 0;
   const float* ref = RefOf(centreOfRotation, a->position);
   _TBCollisionAACapsule local;
-  Copy4(local.base, b->base);
-  local.radius = b->radius;
-  local.height = b->height;
+  UprightForm(&local, b);
   const int n = OrientedStart(a, &local, b->base, b->orientation, bcCollidePointAACapsule, Moving(motion, rotation),
                               ref, flags, collisionInfo, maxCollisions);
   if (n) return n;
@@ -556,9 +554,7 @@ int bcCollidePointCylinder(const _TBCollisionPoint* a, const _TBCollisionCylinde
   if (maxCollisions <= 0) return 0;
   const float* ref = RefOf(centreOfRotation, a->position);
   _TBCollisionAACylinder local;
-  Copy4(local.base, b->base);
-  local.radius = b->radius;
-  local.height = b->height;
+  UprightForm(&local, b);
   const int n = OrientedStart(a, &local, b->base, b->orientation, bcCollidePointAACylinder, Moving(motion, rotation),
                               ref, flags, collisionInfo, maxCollisions);
   if (n) return n;
@@ -573,9 +569,7 @@ int bcCollidePointCone(const _TBCollisionPoint* a, const _TBCollisionCone* b, co
   if (maxCollisions <= 0) return 0;
   const float* ref = RefOf(centreOfRotation, a->position);
   _TBCollisionAACone local;
-  Copy4(local.base, b->base);
-  local.radius = b->radius;
-  local.height = b->height;
+  UprightForm(&local, b);
   const int n = OrientedStart(a, &local, b->base, b->orientation, bcCollidePointAACone, Moving(motion, rotation), ref,
                               flags, collisionInfo, maxCollisions);
   if (n) return n;
