@@ -1,6 +1,7 @@
 // Helpers shared by the line, point and planar pair tests: writing the asked-for fields, marking a start
 // contact, and the small sorted lists that swept contacts are gathered in.
 #pragma once
+#include "bMaths/maths.h"
 #include "colInternal.h"
 
 namespace bcol {
@@ -177,6 +178,77 @@ int SwapRoles(const A* a, const B* b, const float* ownRef, Test test, const floa
     CopyAsked(c, &s[i], flags);
   }
   return n;
+}
+
+/// The upright form of an oriented kind: its base, radius and height, without its turn.
+template <typename Upright, typename Oriented>
+inline void UprightForm(Upright* dest, const Oriented* src) {
+  Copy4(dest->base, src->base);
+  dest->radius = src->radius;
+  dest->height = src->height;
+}
+
+/// Records found in an oriented primitive's own frame turned back into the world: the asked-for impacts
+/// about the pivot, normals by the orientation, time 0 (a start contact), position the reference point.
+inline void TurnRecordsBack(_TBCollision* records, int n, const float* pivot, const float* orientation,
+                            const float* ref, int flags) {
+  TBMatrix m;
+  bmVanillaQuatToMatrix33(m, orientation);
+  for (int i = 0; i < n; i++) {
+    _TBCollision* c = &records[i];
+    if (flags & BCOLLFLAG_IMPACT) {
+      bcRotateAroundPointByMat(c->impact, c->impact, pivot, m);
+      c->impact[3] = 1.0f;
+    }
+    if (flags & BCOLLFLAG_TIME) c->time = 0.0f;
+    if (flags & BCOLLFLAG_NORMAL) {
+      bmGCMatMultiply33Vector(m, c->normal);
+      c->normal[3] = 1.0f;
+    }
+    if (flags & BCOLLFLAG_POSITION) PutPoint(c->position, ref);
+  }
+}
+
+/// A line test run in an oriented primitive's own frame: the segment turned about the pivot by the
+/// inverse orientation, the upright test run where it lies, its records turned back. `position` is the
+/// world reference point (the frame's own start would mean nothing to the caller).
+template <typename Local, typename Test>
+int OrientedLineTest(const _TBCollisionLine* a, const Local* local, const float* pivot, const float* orientation,
+                     Test test, const float* motion, const float* rotation, const float* centreOfRotation, int flags,
+                     _TBCollision* collisionInfo, int maxCollisions) {
+  if (maxCollisions <= 0) return 0;
+  collisionInfo[0].flags = 0;
+  TBMatrix m;
+  bmVanillaQuatInvToMatrix33(m, orientation);
+  _TBCollisionLine l;
+  bcRotateAroundPointByMat(l.start, a->start, pivot, m);
+  bcRotateAroundPointByMat(l.end, a->end, pivot, m);
+  l.start[3] = a->start[3];
+  l.end[3] = a->end[3];
+  const bool moving = motion || rotation;
+  const bool quick = moving && (flags & BCOLLFLAG_BOOLEAN);
+  const int n = test(&l, local, nullptr, nullptr, nullptr, quick ? flags & ~kAllFields : flags, collisionInfo,
+                     maxCollisions);
+  if (n == 0) return 0;
+  if (moving) collisionInfo[0].flags |= BCOLLRESULT_ATSTART;
+  if (quick) return 1;
+  TurnRecordsBack(collisionInfo, n, pivot, orientation, RefOf(centreOfRotation, a->start), flags);
+  return n;
+}
+
+/// The start contact of a capsule's end `e` (at height s = n . e) within its radius r of the plane n . x = n[3]:
+/// the impact the end moved onto the plane when it is above it, depth n[3] + r - s.
+inline void PutCapsuleEndOnPlane(_TBCollision* c, const float* e, const float* n, float s, float r, const float* ref,
+                                 int flags) {
+  const float d = n[3];
+  if (flags & BCOLLFLAG_IMPACT) {
+    PutPoint(c->impact, e);
+    if (s > d) AddScaled(c->impact, e, n, -(s - d));
+  }
+  if (flags & BCOLLFLAG_TIME) c->time = 0.0f;
+  if (flags & BCOLLFLAG_NORMAL) PutPoint(c->normal, n);
+  if (flags & BCOLLFLAG_POSITION) PutPoint(c->position, ref);
+  if (flags & BCOLLFLAG_PENETRATION) c->penetration = d + r - s;
 }
 
 /// Two capsules' core segments within the sum of their radii: one record at the start (collAACapsule.cpp).

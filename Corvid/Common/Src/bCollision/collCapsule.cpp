@@ -81,14 +81,7 @@ int bcCollideCapsulePlane(const _TBCollisionCapsule* a, const _TBCollisionPlane*
     if (MarkStart(collisionInfo, moving, flags)) return 1;
     _TBCollision* c = &collisionInfo[count];
     if (count > 0) c->flags = 0;
-    if (flags & BCOLLFLAG_IMPACT) {
-      PutPoint(c->impact, e);
-      if (s > d) AddScaled(c->impact, e, n, -(s - d));
-    }
-    if (flags & BCOLLFLAG_TIME) c->time = 0.0f;
-    if (flags & BCOLLFLAG_NORMAL) PutPoint(c->normal, n);
-    if (flags & BCOLLFLAG_POSITION) PutPoint(c->position, ref);
-    if (flags & BCOLLFLAG_PENETRATION) c->penetration = d + r - s;
+    PutCapsuleEndOnPlane(c, e, n, s, r, ref, flags);
     count++;
     if (end == 0 && maxCollisions == 1) return 1;
   }

@@ -458,51 +458,6 @@ int bcCollideLineAABox(const _TBCollisionLine* a, const _TBCollisionAABox* b, co
   return n;
 }
 
-namespace {
-
-/// A line test run in an oriented primitive's own frame: the segment turned about the pivot by the
-/// inverse orientation, the upright test run where it lies, its records turned back. `position` is the
-/// world reference point (the frame's own start would mean nothing to the caller).
-template <typename Local, typename Test>
-int OrientedLineTest(const _TBCollisionLine* a, const Local* local, const float* pivot, const float* orientation,
-                     Test test, const float* motion, const float* rotation, const float* centreOfRotation, int flags,
-                     _TBCollision* collisionInfo, int maxCollisions) {
-  if (maxCollisions <= 0) return 0;
-  collisionInfo[0].flags = 0;
-  TBMatrix m;
-  bmVanillaQuatInvToMatrix33(m, orientation);
-  _TBCollisionLine l;
-  bcRotateAroundPointByMat(l.start, a->start, pivot, m);
-  bcRotateAroundPointByMat(l.end, a->end, pivot, m);
-  l.start[3] = a->start[3];
-  l.end[3] = a->end[3];
-  const bool moving = Moving(motion, rotation);
-  const bool quick = moving && (flags & BCOLLFLAG_BOOLEAN);
-  const int n = test(&l, local, nullptr, nullptr, nullptr, quick ? flags & ~kAllFields : flags, collisionInfo,
-                     maxCollisions);
-  if (n == 0) return 0;
-  if (moving) collisionInfo[0].flags |= BCOLLRESULT_ATSTART;
-  if (quick) return 1;
-  bmVanillaQuatToMatrix33(m, orientation);
-  const float* ref = RefOf(centreOfRotation, a->start);
-  for (int i = 0; i < n; i++) {
-    _TBCollision* c = &collisionInfo[i];
-    if (flags & BCOLLFLAG_IMPACT) {
-      bcRotateAroundPointByMat(c->impact, c->impact, pivot, m);
-      c->impact[3] = 1.0f;
-    }
-    if (flags & BCOLLFLAG_TIME) c->time = 0.0f;
-    if (flags & BCOLLFLAG_NORMAL) {
-      bmGCMatMultiply33Vector(m, c->normal);
-      c->normal[3] = 1.0f;
-    }
-    if (flags & BCOLLFLAG_POSITION) PutPoint(c->position, ref);
-  }
-  return n;
-}
-
-}  // namespace
-
 int bcCollideLineBox(const _TBCollisionLine* a, const _TBCollisionBox* b, const float* motion, const float* rotation,
                      const float* centreOfRotation, int flags, _TBCollision* collisionInfo, int maxCollisions) {
   _TBCollisionAABox local;

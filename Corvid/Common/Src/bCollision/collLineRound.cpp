@@ -156,46 +156,6 @@ int LineUpright(const _TBCollisionLine* a, const float* base, float R, float hei
   return g.Emit(collisionInfo, flags);
 }
 
-/// A line test run in an oriented primitive's frame (see collLine.cpp): records turned back, position the
-/// world reference point.
-template <typename Local, typename Test>
-int Oriented(const _TBCollisionLine* a, const Local* local, const float* pivot, const float* orientation, Test test,
-             const float* motion, const float* rotation, const float* centreOfRotation, int flags,
-             _TBCollision* collisionInfo, int maxCollisions) {
-  if (maxCollisions <= 0) return 0;
-  collisionInfo[0].flags = 0;
-  TBMatrix m;
-  bmVanillaQuatInvToMatrix33(m, orientation);
-  _TBCollisionLine l;
-  bcRotateAroundPointByMat(l.start, a->start, pivot, m);
-  bcRotateAroundPointByMat(l.end, a->end, pivot, m);
-  l.start[3] = a->start[3];
-  l.end[3] = a->end[3];
-  const bool moving = Moving(motion, rotation);
-  const bool quick = moving && (flags & BCOLLFLAG_BOOLEAN);
-  const int n = test(&l, local, nullptr, nullptr, nullptr, quick ? flags & ~kAllFields : flags, collisionInfo,
-                     maxCollisions);
-  if (n == 0) return 0;
-  if (moving) collisionInfo[0].flags |= BCOLLRESULT_ATSTART;
-  if (quick) return 1;
-  bmVanillaQuatToMatrix33(m, orientation);
-  const float* ref = RefOf(centreOfRotation, a->start);
-  for (int i = 0; i < n; i++) {
-    _TBCollision* c = &collisionInfo[i];
-    if (flags & BCOLLFLAG_IMPACT) {
-      bcRotateAroundPointByMat(c->impact, c->impact, pivot, m);
-      c->impact[3] = 1.0f;
-    }
-    if (flags & BCOLLFLAG_TIME) c->time = 0.0f;
-    if (flags & BCOLLFLAG_NORMAL) {
-      bmGCMatMultiply33Vector(m, c->normal);
-      c->normal[3] = 1.0f;
-    }
-    if (flags & BCOLLFLAG_POSITION) PutPoint(c->position, ref);
-  }
-  return n;
-}
-
 /// The distance of the sphere's centre from the segment, for the penetration of its records.
 float SphereDepth(const float* w, const float* we, const float* d, float dist, float R, int flags) {
   const float ww = Dot(w, w), wewe = Dot(we, we);
@@ -474,12 +434,10 @@ int bcCollideLineCapsule(const _TBCollisionLine* a, const _TBCollisionCapsule* b
                          const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
                          int maxCollisions) {
   _TBCollisionAACapsule local;
-  Copy4(local.base, b->base);
-  local.radius = b->radius;
-  local.height = b->height;
-  return Oriented(a, &local, b->base, b->orientation,
-                  (flags & BCOLLFLAG_ALLCONTACTS) ? bcCollideLineAACapsuleFull : bcCollideLineAACapsule, motion,
-                  rotation, centreOfRotation, flags, collisionInfo, maxCollisions);
+  UprightForm(&local, b);
+  return OrientedLineTest(a, &local, b->base, b->orientation,
+                          (flags & BCOLLFLAG_ALLCONTACTS) ? bcCollideLineAACapsuleFull : bcCollideLineAACapsule,
+                          motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions);
 }
 
 int bcCollideLineAACylinder(const _TBCollisionLine* a, const _TBCollisionAACylinder* b, const float* motion,
@@ -500,20 +458,16 @@ int bcCollideLineCylinder(const _TBCollisionLine* a, const _TBCollisionCylinder*
                           const float* rotation, const float* centreOfRotation, int flags,
                           _TBCollision* collisionInfo, int maxCollisions) {
   _TBCollisionAACylinder local;
-  Copy4(local.base, b->base);
-  local.radius = b->radius;
-  local.height = b->height;
-  return Oriented(a, &local, b->base, b->orientation, bcCollideLineAACylinder, motion, rotation, centreOfRotation,
-                  flags, collisionInfo, maxCollisions);
+  UprightForm(&local, b);
+  return OrientedLineTest(a, &local, b->base, b->orientation, bcCollideLineAACylinder, motion, rotation,
+                          centreOfRotation, flags, collisionInfo, maxCollisions);
 }
 
 int bcCollideLineCone(const _TBCollisionLine* a, const _TBCollisionCone* b, const float* motion,
                       const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
                       int maxCollisions) {
   _TBCollisionAACone local;
-  Copy4(local.base, b->base);
-  local.radius = b->radius;
-  local.height = b->height;
-  return Oriented(a, &local, b->base, b->orientation, bcCollideLineAACone, motion, rotation, centreOfRotation, flags,
-                  collisionInfo, maxCollisions);
+  UprightForm(&local, b);
+  return OrientedLineTest(a, &local, b->base, b->orientation, bcCollideLineAACone, motion, rotation,
+                          centreOfRotation, flags, collisionInfo, maxCollisions);
 }

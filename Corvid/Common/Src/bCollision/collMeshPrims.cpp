@@ -155,6 +155,25 @@ void OrientedForm(Oriented* dest, const Upright* src) {
   dest->height = src->height;
 }
 
+/// The triangles of a mesh of any kind offered to a test: cell-based and tree meshes by the triangle
+/// test, a hierarchy by its nodes' visitor.
+void WalkMesh(const _TBCollisionMesh* mesh, TBCollideFunc triFunc, TBCollisionHierarchyFunc visitor,
+              _TBCollisionParameters* parms) {
+  switch (mesh->type) {
+    case BCOLLISIONMESHTYPE_CELLBASED:
+      bCollideCellBasedMesh(mesh, nullptr, triFunc, parms);
+      break;
+    case BCOLLISIONMESHTYPE_AABBTREE:
+      bCollideAABBMesh(mesh, nullptr, triFunc, parms);
+      break;
+    case BCOLLISIONMESHTYPE_HIERARCHICAL:
+      bTraverseCollisionHierarchy((_TBCollisionMesh*)mesh, mesh->actorInstance.get(), visitor, parms);
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 // --- into a mesh's space ---
@@ -254,19 +273,7 @@ int bcCollideLineMesh(const _TBCollisionLine* a, const _TBCollisionMesh* b, cons
   }
   bcLineGetBounds((const _TBCollisionLine*)parms.primitive, &parms.objectBounds, parms.motion, parms.rotation,
                   parms.centreOfRotation);
-  switch (b->type) {
-    case BCOLLISIONMESHTYPE_CELLBASED:
-      bCollideCellBasedMesh(b, nullptr, bColPrimTriFuncList[EBCOLLISION_LINE], &parms);
-      break;
-    case BCOLLISIONMESHTYPE_AABBTREE:
-      bCollideAABBMesh(b, nullptr, bColPrimTriFuncList[EBCOLLISION_LINE], &parms);
-      break;
-    case BCOLLISIONMESHTYPE_HIERARCHICAL:
-      bTraverseCollisionHierarchy((_TBCollisionMesh*)b, b->actorInstance.get(), bCollideVoidLineCellBasedMesh, &parms);
-      break;
-    default:
-      break;
-  }
+  WalkMesh(b, bColPrimTriFuncList[EBCOLLISION_LINE], bCollideVoidLineCellBasedMesh, &parms);
   if (placed && parms.collisions > 0)
     bTranslateCollisionInfo(b->nodeToWorld, flags, collisionInfo, 0, parms.collisions);
   return parms.collisions;
@@ -290,20 +297,7 @@ int bcCollideVerticalPointMesh(const _TBCollisionPoint* point, const _TBCollisio
   parms.objectBounds.min[3] = parms.objectBounds.max[3] = 1.0f;
   TBCollideFunc vertical = (TBCollideFunc)&bcCollideEntry<_TBCollisionPoint, _TBCollisionTriangle,
                                                             bCollideFastPointTriangleMovingVertical>;
-  switch (mesh->type) {
-    case BCOLLISIONMESHTYPE_CELLBASED:
-      bCollideCellBasedMesh(mesh, nullptr, vertical, &parms);
-      break;
-    case BCOLLISIONMESHTYPE_AABBTREE:
-      bCollideAABBMesh(mesh, nullptr, vertical, &parms);
-      break;
-    case BCOLLISIONMESHTYPE_HIERARCHICAL:
-      bTraverseCollisionHierarchy((_TBCollisionMesh*)mesh, mesh->actorInstance.get(), bCollideVoidPointCellBasedMesh,
-                                  &parms);
-      break;
-    default:
-      break;
-  }
+  WalkMesh(mesh, vertical, bCollideVoidPointCellBasedMesh, &parms);
   if (placed && parms.collisions > 0)
     bTranslateCollisionInfo(mesh->nodeToWorld, flags, collisionInfo, 0, parms.collisions);
   if ((flags & BCOLLFLAG_TIME) && parms.collisions > 1) SortByTime(collisionInfo, parms.collisions);
@@ -372,20 +366,7 @@ int bcCollideSphereMesh(const _TBCollisionSphere* a, const _TBCollisionMesh* b, 
                     parms.centreOfRotation);
   TBCollideFunc triFunc =
       (TBCollideFunc)&bcCollideEntry<_TBCollisionSphere, _TBCollisionTriangle, bcCollideSphereTriangle>;
-  switch (b->type) {
-    case BCOLLISIONMESHTYPE_AABBTREE:
-      bCollideAABBMesh(b, nullptr, triFunc, &parms);
-      break;
-    case BCOLLISIONMESHTYPE_CELLBASED:
-      bCollideCellBasedMesh(b, nullptr, triFunc, &parms);
-      break;
-    case BCOLLISIONMESHTYPE_HIERARCHICAL:
-      bTraverseCollisionHierarchy((_TBCollisionMesh*)b, b->actorInstance.get(), bCollideVoidSphereCellBasedMesh,
-                                  &parms);
-      break;
-    default:
-      break;
-  }
+  WalkMesh(b, triFunc, bCollideVoidSphereCellBasedMesh, &parms);
   if (placed && parms.collisions > 0)
     bTranslateCollisionInfo(b->nodeToWorld, flags, collisionInfo, 0, parms.collisions);
   if ((flags & BCOLLFLAG_TIME) && parms.collisions > 1) SortByTime(collisionInfo, parms.collisions);
@@ -414,19 +395,7 @@ int OrientedMesh(const Prim* a, const _TBCollisionMesh* b, const float* motion, 
     parms.centreOfRotation = localCentre;
   }
   bounds((const Prim*)parms.primitive, &parms.objectBounds, parms.motion, parms.rotation, parms.centreOfRotation);
-  switch (b->type) {
-    case BCOLLISIONMESHTYPE_CELLBASED:
-      bCollideCellBasedMesh(b, nullptr, triFunc, &parms);
-      break;
-    case BCOLLISIONMESHTYPE_AABBTREE:
-      bCollideAABBMesh(b, nullptr, triFunc, &parms);
-      break;
-    case BCOLLISIONMESHTYPE_HIERARCHICAL:
-      bTraverseCollisionHierarchy((_TBCollisionMesh*)b, b->actorInstance.get(), visitor, &parms);
-      break;
-    default:
-      break;
-  }
+  WalkMesh(b, triFunc, visitor, &parms);
   if ((flags & BCOLLFLAG_PENETRATION) && parms.collisions > 1) SortByPenetration(collisionInfo, parms.collisions);
   if (placed && parms.collisions > 0)
     bTranslateCollisionInfo(b->nodeToWorld, flags, collisionInfo, 0, parms.collisions);

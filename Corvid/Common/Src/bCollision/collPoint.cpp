@@ -97,21 +97,7 @@ int OrientedStart(const _TBCollisionPoint* a, const Local* local, const float* p
   if (n == 0) return 0;
   if (moving) collisionInfo[0].flags |= BCOLLRESULT_ATSTART;
   if (quick) return 1;
-  TBMatrix m;
-  bmVanillaQuatToMatrix33(m, orientation);
-  for (int i = 0; i < n; i++) {
-    _TBCollision* c = &collisionInfo[i];
-    if (flags & BCOLLFLAG_IMPACT) {
-      bcRotateAroundPointByMat(c->impact, c->impact, pivot, m);
-      c->impact[3] = 1.0f;
-    }
-    if (flags & BCOLLFLAG_TIME) c->time = 0.0f;
-    if (flags & BCOLLFLAG_NORMAL) {
-      bmGCMatMultiply33Vector(m, c->normal);
-      c->normal[3] = 1.0f;
-    }
-    if (flags & BCOLLFLAG_POSITION) PutPoint(c->position, ref);
-  }
+  TurnRecordsBack(collisionInfo, n, pivot, orientation, ref, flags);
   return n;
 }
 
@@ -489,9 +475,7 @@ int bcCollidePointCapsule(const _TBCollisionPoint* a, const _TBCollisionCapsule*
   if (maxCollisions <= 0) return 0;
   const float* ref = RefOf(centreOfRotation, a->position);
   _TBCollisionAACapsule local;
-  Copy4(local.base, b->base);
-  local.radius = b->radius;
-  local.height = b->height;
+  UprightForm(&local, b);
   const int n = OrientedStart(a, &local, b->base, b->orientation, bcCollidePointAACapsule, Moving(motion, rotation),
                               ref, flags, collisionInfo, maxCollisions);
   if (n) return n;
@@ -570,9 +554,7 @@ int bcCollidePointCylinder(const _TBCollisionPoint* a, const _TBCollisionCylinde
   if (maxCollisions <= 0) return 0;
   const float* ref = RefOf(centreOfRotation, a->position);
   _TBCollisionAACylinder local;
-  Copy4(local.base, b->base);
-  local.radius = b->radius;
-  local.height = b->height;
+  UprightForm(&local, b);
   const int n = OrientedStart(a, &local, b->base, b->orientation, bcCollidePointAACylinder, Moving(motion, rotation),
                               ref, flags, collisionInfo, maxCollisions);
   if (n) return n;
@@ -587,9 +569,7 @@ int bcCollidePointCone(const _TBCollisionPoint* a, const _TBCollisionCone* b, co
   if (maxCollisions <= 0) return 0;
   const float* ref = RefOf(centreOfRotation, a->position);
   _TBCollisionAACone local;
-  Copy4(local.base, b->base);
-  local.radius = b->radius;
-  local.height = b->height;
+  UprightForm(&local, b);
   const int n = OrientedStart(a, &local, b->base, b->orientation, bcCollidePointAACone, Moving(motion, rotation), ref,
                               flags, collisionInfo, maxCollisions);
   if (n) return n;

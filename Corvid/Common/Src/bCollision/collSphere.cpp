@@ -395,9 +395,7 @@ int bcCollideSphereCylinder(const _TBCollisionSphere* a, const _TBCollisionCylin
                             const float* rotation, const float* centreOfRotation, int flags,
                             _TBCollision* collisionInfo, int maxCollisions) {
   _TBCollisionAACylinder local;
-  Copy4(local.base, b->base);
-  local.radius = b->radius;
-  local.height = b->height;
+  UprightForm(&local, b);
   return OrientedSphere(a, &local, b->base, b->orientation, bcCollideSphereAACylinder, motion, rotation,
                         centreOfRotation, flags, collisionInfo, maxCollisions);
 }
@@ -406,9 +404,7 @@ int bcCollideSphereCapsule(const _TBCollisionSphere* a, const _TBCollisionCapsul
                            const float* rotation, const float* centreOfRotation, int flags,
                            _TBCollision* collisionInfo, int maxCollisions) {
   _TBCollisionAACapsule local;
-  Copy4(local.base, b->base);
-  local.radius = b->radius;
-  local.height = b->height;
+  UprightForm(&local, b);
   return OrientedSphere(a, &local, b->base, b->orientation, bcCollideSphereAACapsule, motion, rotation,
                         centreOfRotation, flags, collisionInfo, maxCollisions);
 }

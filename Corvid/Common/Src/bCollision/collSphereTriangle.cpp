@@ -388,9 +388,7 @@ int bcCollideSphereCone(const _TBCollisionSphere* a, const _TBCollisionCone* b, 
     localMotion[3] = 1.0f;
   }
   _TBCollisionAACone local;
-  Copy4(local.base, b->base);
-  local.radius = b->radius;
-  local.height = b->height;
+  UprightForm(&local, b);
   _TBCollision rec;
   rec.flags = 0;
   const float* ref = RefOf(centreOfRotation, a->centre);
