@@ -294,11 +294,18 @@ TEST_F(LoadTest, MalformedScriptsFailWithAReason) {
          w.world.audioGroups = 1;
          w.world.audioHeaps = -1;
        }},
+      {"an audio heap size beyond an int in bytes", [](WsWorld& w) {
+         w.world.audioGroups = 1;
+         w.world.audioHeaps = 1;
+         w.world.audioHeapKB = 0x7FFFFFFF;
+       }},
       {"1281 sectors", [](WsWorld& w) { w.world.sectorCount = 1281; }},
       {"a negative sector count", [](WsWorld& w) { w.world.sectorCount = -1; }},
       {"more sector blocks than announced", [](WsWorld& w) { w.world.sectorCount = 1; }},
       {"a negative node count", [](WsWorld& w) { w.sectors[1].nodeCount = -2; }},
       {"a negative sprite count", [](WsWorld& w) { w.world.sprites = -1; }},
+      {"a world package limit beyond an int in bytes", [](WsWorld& w) { w.world.worldPackageKB = 0x200000; }},
+      {"a negative sector package limit", [](WsWorld& w) { w.world.sectorPackageKB = -1; }},
       {"a huge shared vertex count", [](WsWorld& w) { w.world.verts3D = 0x7FFFFFFF; }},
       {"sprites beyond the block", [](WsWorld& w) {
          w.world.sprites = 1;

@@ -141,8 +141,17 @@ void CFMode_World::ParseWorldBlock() {
   if (sectorPackageAllocation == EFWORLDALLOCATION_USEGROUP)
     frFormatName(sectorPackageGroupName, sizeof sectorPackageGroupName, "%s", name);
   noofSectorSlots = fGetNextInt();
-  worldPackageSizeLimit = fGetNextInt() * 1024;
-  sectorPackageSizeLimit = fGetNextInt() * 1024;
+  // The package size limits are written in kilobytes; one that is negative or too large to hold in
+  // bytes is refused rather than wrapped.
+  const int worldPackageKB = fGetNextInt();
+  const int sectorPackageKB = fGetNextInt();
+  if (worldPackageKB < 0 || worldPackageKB > 0x7FFFFFFF / 1024 || sectorPackageKB < 0 ||
+      sectorPackageKB > 0x7FFFFFFF / 1024) {
+    fFailParse("a package size limit is negative or too large");
+    return;
+  }
+  worldPackageSizeLimit = worldPackageKB * 1024;
+  sectorPackageSizeLimit = sectorPackageKB * 1024;
 
   // The sprite block: vertices, then entries, then batches, each bounded by its count.
   const int noofSprites = fGetNextInt();
@@ -184,7 +193,13 @@ void CFMode_World::ParseWorldBlock() {
     audioPackageAllocation = EFWORLDALLOCATION_UNLIMITED;
   } else if (fGetNextInt()) {
     noofAudioHeaps = fGetNextInt();
-    audioHeapSizeLimit = fGetNextInt() * 1024;
+    const int audioHeapKB = fGetNextInt();
+    if (audioHeapKB < 0 || audioHeapKB > 0x7FFFFFFF / 1024) {
+      noofAudioHeaps = 0;
+      fFailParse("an audio heap size is negative or too large");
+      return;
+    }
+    audioHeapSizeLimit = audioHeapKB * 1024;
     audioPackageAllocation = EFWORLDALLOCATION_CREATEGROUP;
     frFormatName(audioHeapGroupName, sizeof audioHeapGroupName, "%saudio", worldName);
     // The count indexes the six audio package slots.

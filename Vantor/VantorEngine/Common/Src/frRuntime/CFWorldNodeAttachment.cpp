@@ -65,7 +65,8 @@ CFTransform* FollowedTransform(CFWorldNode* parent, const TFAttachmentInfo* info
     if (info->attachFlags.orientation) flags |= FTRANSFORMFLAG_ORIENTATION;
     return new (WORLDNODE_TAG) CFActorNodeTransform(ActorOf(parent), info->attachMeshNodeCRC, flags);
   }
-  CFTransform* t = parent->GetSafeTransform();
+  // The parent's transform as it stands: a static parent's is not a moving transform.
+  CFTransform* t = parent->transform;
   if (t) t->AddRef(EFREFTYPE_HARD);
   return t;
 }

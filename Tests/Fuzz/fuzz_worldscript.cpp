@@ -1,0 +1,99 @@
+// World scripts: each input is a whole "testworld.vwtm" held in memory by a new world mode (text when its
+// first byte is '#', binary otherwise), loaded through the world's load stages frame by frame until the
+// load ends or a bound of frames passes, then the world is torn down.
+#define QF_FUZZ_SETUP
+#define QF_FUZZ_BRIEF_RUNS 3000
+#include "bKernel/timer.h"
+#include "feCore/CFDataResource.h"
+#include "frRuntime/CFEntityClass.h"
+#include "frRuntime/CFMode_World.h"
+#include "frRuntime/CFWorldSector.h"
+#include "fuzzSupport.h"
+#include "worldScriptWriter.h"
+
+namespace {
+
+using namespace qftools;
+
+std::vector<uint8_t> Form(const WsWorld& w, bool binary) {
+  WorldScript s;
+  WriteWorld(s, w);
+  if (binary) return s.Binary();
+  const std::string t = s.Text();
+  return std::vector<uint8_t>(t.begin(), t.end());
+}
+
+// The load tests' small world: a world sector with a room holding two props, and a second sector.
+WsWorld SmallWorld() {
+  WsWorld w;
+  WsSector main;
+  main.name = "World";
+  WsNode room;
+  room.keyword = "room";
+  room.name = "Hall";
+  WsNode lamp;
+  lamp.keyword = "prop";
+  lamp.name = "Lamp";
+  lamp.record.placement.position[0] = 2.5f;
+  WsNode chair = lamp;
+  chair.name = "Chair";
+  chair.record.placement.position[0] = -1.0f;
+  room.children = {lamp, chair};
+  main.nodes = {room};
+  WsSector east;
+  east.name = "East";
+  WsNode marker;
+  marker.keyword = "refpoint";
+  marker.name = "Marker";
+  WsNode trigger;
+  trigger.keyword = "trigger_sphere";
+  trigger.name = "Zone";
+  WsNode dummy;
+  dummy.keyword = "dummy";
+  dummy.name = "Placeholder";
+  east.nodes = {marker, trigger, dummy};
+  w.sectors = {main, east};
+  return w;
+}
+
+}  // namespace
+
+void QfFuzzSetUp() {
+  bInitTimer();
+  frClearEntityClassDescriptors();
+  if (!frInitEntityClassTables(EFENTITYCLASSID_NOOF)) qffuzz::Fail("the entity class tables do not start");
+}
+
+void QfFuzzSeeds(qffuzz::Seeds& seeds) {
+  for (bool binary : {false, true}) {
+    const std::string form = binary ? "_binary" : "_text";
+    seeds.Add("small" + form, Form(SmallWorld(), binary));
+    WsWorld empty;
+    WsSector only;
+    only.name = "World";
+    empty.sectors = {only};
+    seeds.Add("empty" + form, Form(empty, binary));
+    WsWorld old = SmallWorld();
+    old.version = 123;
+    seeds.Add("old" + form, Form(old, binary));
+  }
+}
+
+void QfFuzzOne(const uint8_t* data, size_t size) {
+  if (size > (1u << 20)) return;
+  std::vector<unsigned char> bytes(data, data + size);
+  CFMode_World* world = new ("File", 0, 0x1001) CFMode_World(0, "CFMode_World");
+  world->SetWorld("testworld", "lv", nullptr);
+  world->fCreateAttachmentPool();
+  world->vwtResource = new ("File", 0, 0x1001) CFDataResource(0, "testworld.vwtm");
+  world->vwtResource->dataPtr = (char*)bytes.data();
+  world->vwtResource->dataLength = (int)bytes.size();
+  world->vwtResource->clientFlags.inMemory = 1;
+  for (int frames = 0; frames < 400; ++frames) {
+    const int s = world->parseStatus;
+    if (s == EFPARSESTATUS_SUCCESS || s == EFPARSESTATUS_DUBIOUS || s == EFPARSESTATUS_FAILED) break;
+    world->Update();
+  }
+  qffuzz::Touch((size_t)world->noofSectors);
+  delete world;
+}
