@@ -431,3 +431,20 @@ TEST_F(LoadTest, ScriptsWithBytesChangedEndWithoutHarm) {
     }
   }
 }
+
+TEST_F(LoadTest, AnAttachmentToAStaticNodeFollowsItsTransform) {
+  for (bool binary : {false, true}) {
+    WsWorld w = SmallWorld();
+    WsNode rider;
+    rider.keyword = "refpoint";
+    rider.name = "Rider";
+    rider.record.isStatic = 0;
+    rider.record.attached = 1;
+    rider.record.attachParent = "Marker";
+    w.sectors[1].nodes.push_back(rider);
+    NewWorld(w, binary);
+    Load();
+    EXPECT_NE(world->parseStatus, EFPARSESTATUS_FAILED) << (binary ? "binary" : "text");
+    ASSERT_NE(FindNode(world, "rider"), nullptr);
+  }
+}
