@@ -39,6 +39,23 @@ int bAnimKeyCacheEnabled = 1;
 
 namespace {
 
+/// The binary search of keys lo..hi for frame f: the key at f, else the last before it (the first
+/// for a frame before them all).
+template <typename Key>
+int SearchKeys(const Key* keys, int lo, int hi, int f) {
+  for (;;) {
+    const int mid = lo + (hi - lo) / 2;
+    if (keys[mid].time == f) return mid;
+    if (keys[mid].time > f) {
+      hi = mid - 1;
+      if (hi < lo) return hi < 0 ? 0 : hi;
+    } else {
+      lo = mid + 1;
+      if (lo > hi) return mid;
+    }
+  }
+}
+
 /// The key at frame f or the last before it (the first for a time before it), through the cache.
 template <typename Key, typename Quant>
 int FindKey(Quant* q, int n, Key* keys, int animTime) {
@@ -55,27 +72,7 @@ int FindKey(Quant* q, int n, Key* keys, int animTime) {
       }
     }
   }
-  int lo = 0, hi = n - 1, found = 0;
-  for (;;) {
-    const int mid = lo + (hi - lo) / 2;
-    if (keys[mid].time == f) {
-      found = mid;
-      break;
-    }
-    if (keys[mid].time > f) {
-      hi = mid - 1;
-      if (hi < lo) {
-        found = hi < 0 ? 0 : hi;
-        break;
-      }
-    } else {
-      lo = mid + 1;
-      if (lo > hi) {
-        found = mid;
-        break;
-      }
-    }
-  }
+  const int found = SearchKeys(keys, 0, n - 1, f);
   q->lastAnimTrack = keys;
   q->lastKeyOffset = (u16)found;
   return found;
@@ -139,27 +136,7 @@ void baEvalAnimTrackTarget3(float* weights, unsigned char* targets, _TBAnimTrack
   if (c + 1 < n && k[c].time <= f && f < k[c + 1].time) lo = hi = c;
   int found = lo;
   if (lo != hi) {
-    found = 0;
-    for (;;) {
-      const int mid = lo + (hi - lo) / 2;
-      if (k[mid].time == f) {
-        found = mid;
-        break;
-      }
-      if (k[mid].time > f) {
-        hi = mid - 1;
-        if (hi < lo) {
-          found = hi < 0 ? 0 : hi;
-          break;
-        }
-      } else {
-        lo = mid + 1;
-        if (lo > hi) {
-          found = mid;
-          break;
-        }
-      }
-    }
+    found = SearchKeys(k, lo, hi, f);
   }
   track->lastKeyOffset = (u16)found;
   const _TBAnimKeyTarget3& a = k[found];
