@@ -191,7 +191,8 @@ struct TBGCReverbParams {
 extern TBSoundInfo bSoundInfo;
 extern _TBSoundChannelInfo bSoundChannel[BNOOFSOUNDCHANNELS];
 extern const int bByteToDecibelLUT[256];
-extern const int bLinearToMillibelsLUT[256];
+/// The same table under the name the volume conversions use.
+extern const int (&bLinearToMillibelsLUT)[256];
 extern const float pitchShiftLookups[49];
 extern const TBGCReverbParams reverbParams[39];
 extern int bGlobalSampleVolume;
