@@ -21,6 +21,11 @@ BC_AACAPSULE_TEST(bcCollideAACapsuleAABox, _TBCollisionAABox);
 /// The core segments within the sum of the radii; crossing cores take the normal of their common plane.
 BC_AACAPSULE_TEST(bcCollideAACapsuleAACapsule, _TBCollisionAACapsule);
 BC_AACAPSULE_TEST(bcCollideAACapsuleCapsule, _TBCollisionCapsule);
+/// The oriented capsule's box test on the capsule without a turn.
+BC_AACAPSULE_TEST(bcCollideAACapsuleBox, _TBCollisionBox);
+/// The cylinder's tests of the other order, role-swapped.
+BC_AACAPSULE_TEST(bcCollideAACapsuleAACylinder, _TBCollisionAACylinder);
+BC_AACAPSULE_TEST(bcCollideAACapsuleCylinder, _TBCollisionCylinder);
 /// A separating-axis test at the start; the triangle's feature goes to trianglePart2, and a best axis
 /// within 0.985 of the face normal is taken as the face.
 BC_AACAPSULE_TEST(bcCollideAACapsuleTriangle, _TBCollisionTriangle);
