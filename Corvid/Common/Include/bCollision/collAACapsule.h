@@ -16,7 +16,8 @@ BC_AACAPSULE_TEST(bcCollideAACapsuleSphere, _TBCollisionSphere);
 /// The two end spheres against the plane, bottom first.
 BC_AACAPSULE_TEST(bcCollideAACapsulePlane, _TBCollisionPlane);
 /// The core segment against the box (swept as the segment's test sweeps); else the side against the
-/// three box edges facing the capsule, at the start.
+/// three box edges facing the capsule, at the start; failing those, the separating axes of the
+/// oriented capsule's box test (a side against a face).
 BC_AACAPSULE_TEST(bcCollideAACapsuleAABox, _TBCollisionAABox);
 /// The core segments within the sum of the radii; crossing cores take the normal of their common plane.
 BC_AACAPSULE_TEST(bcCollideAACapsuleAACapsule, _TBCollisionAACapsule);

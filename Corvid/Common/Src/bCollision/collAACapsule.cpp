@@ -139,7 +139,15 @@ int bcCollideAACapsuleAABox(const _TBCollisionAACapsule* a, const _TBCollisionAA
     best = p;
     hit = true;
   }
-  if (!hit) return 0;
+  if (!hit) {
+    // The three edges miss a capsule whose side lies against a face: the separating axes find it.
+    _TBCollisionCapsule oriented;
+    Copy4(oriented.base, a->base);
+    Set4(oriented.orientation, 0.0f, 0.0f, 0.0f, 1.0f);
+    oriented.radius = a->radius;
+    oriented.height = a->height;
+    return bcCollideCapsuleAABox(&oriented, b, motion, rotation, ref, flags, collisionInfo, maxCollisions);
+  }
   _TBCollision* r = collisionInfo;
   if (flags & BCOLLFLAG_IMPACT) Copy4(r->impact, impact);
   if (flags & BCOLLFLAG_NORMAL) Copy4(r->normal, normal);
