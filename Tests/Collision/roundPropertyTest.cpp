@@ -1,5 +1,5 @@
-// The separating-axis tests of capsules and cylinders against boxes and each other, checked against the
-// shapes themselves on generated pairs: a pair that shares a point is never reported apart, and pushing A
+// The start tests of capsules and cylinders against boxes, spheres, planes, triangles and each other,
+// checked against the shapes themselves on generated pairs: a pair that shares a point is never reported apart, and pushing A
 // out along the reported normal by the reported depth takes it clear of B.
 #include <math.h>
 
@@ -72,6 +72,14 @@ bool Inside(EBCollisionType type, const void* prim, const float* p, float m) {
       bcLineFromCapsule(&core, c);
       return SegmentDistance(core.start, core.end, p) < c->radius - m;
     }
+    case EBCOLLISION_SPHERE: {
+      const _TBCollisionSphere* c = (const _TBCollisionSphere*)prim;
+      return SegmentDistance(c->centre, c->centre, p) < c->radius - m;
+    }
+    case EBCOLLISION_PLANE: {
+      const float* n = ((const _TBCollisionPlane*)prim)->normal;
+      return n[0] * p[0] + n[1] * p[1] + n[2] * p[2] < n[3] - m;
+    }
     default:
       return false;
   }
@@ -80,7 +88,8 @@ bool Inside(EBCollisionType type, const void* prim, const float* p, float m) {
 const EBCollisionType kMovers[] = {EBCOLLISION_AACAPSULE, EBCOLLISION_CAPSULE, EBCOLLISION_AACYLINDER,
                                    EBCOLLISION_CYLINDER};
 const EBCollisionType kTargets[] = {EBCOLLISION_AABOX,     EBCOLLISION_BOX,       EBCOLLISION_AACYLINDER,
-                                    EBCOLLISION_CYLINDER,  EBCOLLISION_AACAPSULE, EBCOLLISION_CAPSULE};
+                                    EBCOLLISION_CYLINDER,  EBCOLLISION_AACAPSULE, EBCOLLISION_CAPSULE,
+                                    EBCOLLISION_SPHERE,    EBCOLLISION_PLANE,     EBCOLLISION_TRIANGLE};
 
 }  // namespace
 
@@ -96,11 +105,14 @@ TEST(RoundSeparatingAxes, PairsThatShareAPointTouchAndThePushOutClearsThem) {
           Rng rng(seed * 6151u + (uint32_t)(ta * 32 + tb));
           void *a, *b;
           GeneratePair(ta, tb, c, rng, &a, &b);
+          // a point of A inside B, or (B a triangle) of B inside A
           bool shared = false;
           for (int i = 0; i < 64 && !shared; i++) {
             float p[4];
             SamplePoint(ta, a, rng.Range(0, 1), rng.Range(0, 1), rng.Range(0, 1), p);
             shared = Inside(tb, b, p, 1e-3f);
+            SamplePoint(tb, b, rng.Range(0, 1), rng.Range(0, 1), rng.Range(0, 1), p);
+            shared = shared || (tb == EBCOLLISION_TRIANGLE && Inside(ta, a, p, 1e-3f));
           }
           _TBCollision r[4];
           const int n = f(a, b, nullptr, nullptr, nullptr, 0x1F, r, 4);
@@ -111,7 +123,10 @@ TEST(RoundSeparatingAxes, PairsThatShareAPointTouchAndThePushOutClearsThem) {
           }
           if (n <= 0) continue;
           contacts++;
-          const float push = r[0].penetration + 2e-3f;
+          // the deepest record (a capsule on a plane gives one for each end)
+          float deepest = r[0].penetration;
+          for (int i = 1; i < n; i++) deepest = r[i].penetration > deepest ? r[i].penetration : deepest;
+          const float push = deepest + 2e-3f;
           const float delta[3] = {r[0].normal[0] * push, r[0].normal[1] * push, r[0].normal[2] * push};
           Translate(ta, a, delta);
           cleared += f(a, b, nullptr, nullptr, nullptr, 0x1F, r, 4) == 0;

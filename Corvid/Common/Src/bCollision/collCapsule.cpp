@@ -80,7 +80,8 @@ int bcCollideCapsulePlane(const _TBCollisionCapsule* a, const _TBCollisionPlane*
   for (int end = 0; end < 2; end++) {
     const float* e = ends[end];
     const float s = Dot(n, e);
-    if (s > d + r) break;
+    // the top end may reach the plane when the base does not
+    if (s > d + r) continue;
     if (MarkStart(collisionInfo, moving, flags)) return 1;
     _TBCollision* c = &collisionInfo[count];
     if (count > 0) c->flags = 0;
