@@ -248,3 +248,21 @@ TEST(RoundAgainstRound, TheCylinderKeepsTheVerticalAxisOnATriangleAndTheCapsuleS
   ASSERT_EQ(bcCollideAACapsuleTriangle(&cap, &ground, nullptr, nullptr, nullptr, 0x1F, r, 1), 1);
   EXPECT_EQ(r[0].info3D.trianglePart2, EBTRIANGLEPART_PLANE);
 }
+
+TEST(RoundAgainstRound, TheCapsuleSnapsToTheFaceOnlyBeyondTheThreshold) {
+  // Sunk 0.1 into a level triangle whose stored normal leans: the vertical axis wins, and its product
+  // with the stored normal is that normal's y.
+  const struct {
+    float ny;
+    int part;
+  } cases[] = {{0.985f, EBTRIANGLEPART_VERT1}, {0.9851f, EBTRIANGLEPART_PLANE}};
+  for (const auto& c : cases) {
+    const float nx = sqrtf(1.0f - c.ny * c.ny);
+    const _TBCollisionTriangle level = {{{0, 0, -5, 1}, {-5, 0, 5, 1}, {5, 0, 5, 1}}, {nx, c.ny, 0, 1}};
+    const _TBCollisionAACapsule cap = {{0, 0.9f, 0, 1}, 1, 2};
+    _TBCollision r[1] = {};
+    ASSERT_EQ(bcCollideAACapsuleTriangle(&cap, &level, nullptr, nullptr, nullptr, 0x1F, r, 1), 1) << c.ny;
+    EXPECT_EQ(r[0].info3D.trianglePart2, c.part) << c.ny;
+    EXPECT_NEAR(r[0].penetration, 0.1f, 1e-5f) << c.ny;
+  }
+}
