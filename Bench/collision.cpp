@@ -1,7 +1,9 @@
 // Rays against a collision mesh of 10,000 triangles (a rolling height field), as a box tree and as a
-// cell grid: short and long segments, half of them hitting. Beside them, where Debian's Bullet is
-// installed, the same rays against the same triangles in Bullet's BVH triangle mesh, and the ratio of
-// the times (at or below 1: the collision mesh is at least as fast).
+// cell grid: short and long segments, half of them hitting; spheres resting on the box-tree field and
+// sweeping down onto it; and oriented capsules against single triangles. Beside them, where Debian's
+// Bullet is installed, the same queries on the same shapes in Bullet (its BVH triangle mesh, its convex
+// sweep and contact pair tests, its GJK-EPA pair detector), and the ratio of the times (at or below 1:
+// the collision library is at least as fast).
 #include <benchmark/benchmark.h>
 #include <math.h>
 #include <string.h>
@@ -9,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "bCollision/collCapsule.h"
 #include "bCollision/collLine.h"
 #include "bCollision/collMesh.h"
+#include "bCollision/collSphere.h"
+#include "bMaths/maths.h"
 #include "bKernel/crc.h"
 #include "bKernel/heap.h"
 #include "collMeshWriter.h"
@@ -18,6 +23,10 @@
 
 #ifdef QF_HAVE_BULLET
 #include <btBulletCollisionCommon.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #endif
 
@@ -125,6 +134,121 @@ BENCHMARK(BM_RaysLongTree)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RaysShortCells)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RaysLongCells)->Unit(benchmark::kMicrosecond);
 
+// --- Spheres on the field, and capsules against triangles ---
+
+constexpr int kSpheres = 1024;
+constexpr float kBall = 0.5f;
+
+struct Ball {
+  float centre[3], motion[3];
+};
+
+/// Spheres over the field. Resting: sunk 0.1 into the surface below their centres. Sweeping: from 2 above
+/// the surface, even ones moving down through it, odd ones stopping 1 short.
+std::vector<Ball> MakeBalls(bool sweeping) {
+  std::vector<Ball> balls;
+  unsigned int s = 777;
+  auto rnd = [&s](float lo, float hi) {
+    s = s * 1664525u + 1013904223u;
+    return lo + (hi - lo) * (float)(s >> 8) / 16777216.0f;
+  };
+  for (int i = 0; i < kSpheres; i++) {
+    Ball b;
+    const float x = rnd(2.0f, kQuadsX - 2.0f), z = rnd(2.0f, kQuadsZ - 2.0f);
+    b.centre[0] = x, b.centre[2] = z;
+    b.centre[1] = Height(x, z) + (sweeping ? 2.0f : kBall - 0.1f);
+    b.motion[0] = rnd(-0.5f, 0.5f), b.motion[2] = rnd(-0.5f, 0.5f);
+    b.motion[1] = i % 2 == 0 ? -3.0f : -0.5f;
+    balls.push_back(b);
+  }
+  return balls;
+}
+
+void SpheresOnMesh(benchmark::State& state, bool sweeping) {
+  _TBCollisionMesh* mesh = LoadField(qftools::CollMeshLayout::BoxTree);
+  if (!mesh) {
+    state.SkipWithError("the mesh did not load");
+    return;
+  }
+  const std::vector<Ball> balls = MakeBalls(sweeping);
+  int hits = 0;
+  for (auto _ : state) {
+    for (const Ball& b : balls) {
+      const _TBCollisionSphere sphere = {{{b.centre[0], b.centre[1], b.centre[2], 1.0f}}, kBall};
+      const float motion[4] = {b.motion[0], b.motion[1], b.motion[2], 1.0f};
+      _TBCollision found[4];
+      hits += bcCollideSphereMesh(&sphere, mesh, sweeping ? motion : nullptr, nullptr, nullptr, 0x1F, found, 4) > 0;
+    }
+  }
+  benchmark::DoNotOptimize(hits);
+  state.counters["pairs/s"] = benchmark::Counter((double)state.iterations() * kSpheres, benchmark::Counter::kIsRate);
+  bDeleteCollisionMesh(mesh);
+  bShutdownHeap();
+}
+
+void BM_SpheresRestingTree(benchmark::State& s) { SpheresOnMesh(s, false); }
+void BM_SpheresSweepingTree(benchmark::State& s) { SpheresOnMesh(s, true); }
+BENCHMARK(BM_SpheresRestingTree)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpheresSweepingTree)->Unit(benchmark::kMicrosecond);
+
+constexpr int kCapsulePairs = 1024;
+
+struct CapsulePair {
+  _TBCollisionCapsule capsule;
+  _TBCollisionTriangle triangle;
+};
+
+/// Capsules of random turn about a random triangle near them: about half of them touch it.
+std::vector<CapsulePair> MakeCapsulePairs() {
+  std::vector<CapsulePair> pairs;
+  unsigned int s = 99;
+  auto rnd = [&s](float lo, float hi) {
+    s = s * 1664525u + 1013904223u;
+    return lo + (hi - lo) * (float)(s >> 8) / 16777216.0f;
+  };
+  for (int i = 0; i < kCapsulePairs; i++) {
+    CapsulePair p;
+    float axis[3] = {rnd(-1, 1), rnd(-1, 1), rnd(-1, 1)};
+    const float len = sqrtf(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]) + 1e-6f;
+    const float angle = rnd(0.0f, 3.14159f), sn = sinf(angle * 0.5f) / len;
+    _TBCollisionCapsule& c = p.capsule;
+    c.orientation[0] = axis[0] * sn, c.orientation[1] = axis[1] * sn, c.orientation[2] = axis[2] * sn;
+    c.orientation[3] = cosf(angle * 0.5f);
+    c.radius = rnd(0.2f, 0.6f);
+    c.height = rnd(0.5f, 2.0f);
+    c.base[0] = rnd(-1.2f, 1.2f), c.base[1] = rnd(-1.2f, 1.2f), c.base[2] = rnd(-1.2f, 1.2f), c.base[3] = 1.0f;
+    _TBCollisionTriangle& t = p.triangle;
+    for (int v = 0; v < 3; v++) {
+      for (int k = 0; k < 3; k++) t.verts[v][k] = rnd(-2.0f, 2.0f);
+      t.verts[v][3] = 1.0f;
+    }
+    float e1[3], e2[3];
+    for (int k = 0; k < 3; k++) e1[k] = t.verts[1][k] - t.verts[0][k], e2[k] = t.verts[2][k] - t.verts[0][k];
+    float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+    const float nl = sqrtf(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) + 1e-12f;
+    for (int k = 0; k < 3; k++) t.normal[k] = n[k] / nl;
+    t.normal[3] = 1.0f;
+    pairs.push_back(p);
+  }
+  return pairs;
+}
+
+void BM_CapsuleTriangle(benchmark::State& state) {
+  const std::vector<CapsulePair> pairs = MakeCapsulePairs();
+  int hits = 0;
+  for (auto _ : state) {
+    for (const CapsulePair& p : pairs) {
+      _TBCollision found[1];
+      hits += bcCollideCapsuleTriangle(&p.capsule, &p.triangle, nullptr, nullptr, nullptr, 0x1F, found, 1);
+    }
+  }
+  benchmark::DoNotOptimize(hits);
+  state.counters["pairs/s"] =
+      benchmark::Counter((double)state.iterations() * kCapsulePairs, benchmark::Counter::kIsRate);
+  state.counters["touching"] = (double)hits / (double)state.iterations() / kCapsulePairs;
+}
+BENCHMARK(BM_CapsuleTriangle)->Unit(benchmark::kMicrosecond);
+
 #ifdef QF_HAVE_BULLET
 /// Bullet's ray callback that keeps the nearest hit.
 struct Nearest : btTriangleRaycastCallback {
@@ -166,6 +290,118 @@ void BM_RaysShortBullet(benchmark::State& s) { RaysAgainstBullet(s, false); }
 void BM_RaysLongBullet(benchmark::State& s) { RaysAgainstBullet(s, true); }
 BENCHMARK(BM_RaysShortBullet)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RaysLongBullet)->Unit(benchmark::kMicrosecond);
+
+/// The height field as Bullet's BVH triangle mesh in a collision world of its own.
+struct BulletField {
+  std::vector<btScalar> verts;
+  std::vector<int> indices;
+  btTriangleIndexVertexArray* array = nullptr;
+  btBvhTriangleMeshShape* shape = nullptr;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btCollisionWorld world{&dispatcher, &broadphase, &config};
+  btCollisionObject object;
+  BulletField() {
+    const std::vector<qftools::CollMeshTriangle> tris = HeightField();
+    for (const auto& t : tris)
+      for (int v = 0; v < 3; v++) {
+        indices.push_back((int)verts.size() / 3);
+        for (int k = 0; k < 3; k++) verts.push_back(t.v[v][k]);
+      }
+    array = new btTriangleIndexVertexArray((int)tris.size(), indices.data(), 3 * sizeof(int), (int)verts.size() / 3,
+                                           verts.data(), 3 * sizeof(btScalar));
+    shape = new btBvhTriangleMeshShape(array, true);
+    object.setCollisionShape(shape);
+    world.addCollisionObject(&object);
+  }
+  ~BulletField() {
+    world.removeCollisionObject(&object);
+    delete shape;
+    delete array;
+  }
+};
+
+struct AnyContact : btCollisionWorld::ContactResultCallback {
+  int contacts = 0;
+  btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*,
+                           int, int) override {
+    contacts++;
+    return 0;
+  }
+};
+
+void SpheresOnBullet(benchmark::State& state, bool sweeping) {
+  BulletField field;
+  btSphereShape ball(kBall);
+  ball.setMargin(0.0f);
+  btCollisionObject sphere;
+  sphere.setCollisionShape(&ball);
+  const std::vector<Ball> balls = MakeBalls(sweeping);
+  int hits = 0;
+  for (auto _ : state) {
+    for (const Ball& b : balls) {
+      const btVector3 from(b.centre[0], b.centre[1], b.centre[2]);
+      if (sweeping) {
+        const btVector3 to = from + btVector3(b.motion[0], b.motion[1], b.motion[2]);
+        btCollisionWorld::ClosestConvexResultCallback cb(from, to);
+        field.world.convexSweepTest(&ball, btTransform(btQuaternion::getIdentity(), from),
+                                    btTransform(btQuaternion::getIdentity(), to), cb);
+        hits += cb.hasHit();
+      } else {
+        sphere.setWorldTransform(btTransform(btQuaternion::getIdentity(), from));
+        AnyContact cb;
+        field.world.contactPairTest(&sphere, &field.object, cb);
+        hits += cb.contacts > 0;
+      }
+    }
+  }
+  benchmark::DoNotOptimize(hits);
+  state.counters["pairs/s"] = benchmark::Counter((double)state.iterations() * kSpheres, benchmark::Counter::kIsRate);
+}
+
+void BM_SpheresRestingBullet(benchmark::State& s) { SpheresOnBullet(s, false); }
+void BM_SpheresSweepingBullet(benchmark::State& s) { SpheresOnBullet(s, true); }
+BENCHMARK(BM_SpheresRestingBullet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpheresSweepingBullet)->Unit(benchmark::kMicrosecond);
+
+void BM_CapsuleTriangleBullet(benchmark::State& state) {
+  const std::vector<CapsulePair> pairs = MakeCapsulePairs();
+  btVoronoiSimplexSolver simplex;
+  btGjkEpaPenetrationDepthSolver epa;
+  int hits = 0;
+  for (auto _ : state) {
+    for (const CapsulePair& p : pairs) {
+      const _TBCollisionCapsule& c = p.capsule;
+      // Bullet's capsule stands on its centre along local Y, as ours does on its base.
+      btCapsuleShape capsule(c.radius, c.height);
+      _TBCollisionLine core;
+      bcLineFromCapsule(&core, &c);
+      const btVector3 centre((core.start[0] + core.end[0]) * 0.5f, (core.start[1] + core.end[1]) * 0.5f,
+                             (core.start[2] + core.end[2]) * 0.5f);
+      // Our matrix rows are the turned axes; Bullet's basis has them as columns.
+      TBMatrix m;
+      bmVanillaQuatToMatrix33(m, c.orientation);
+      const btMatrix3x3 basis(m[0][0], m[1][0], m[2][0], m[0][1], m[1][1], m[2][1], m[0][2], m[1][2], m[2][2]);
+      btTriangleShape tri(btVector3(p.triangle.verts[0][0], p.triangle.verts[0][1], p.triangle.verts[0][2]),
+                          btVector3(p.triangle.verts[1][0], p.triangle.verts[1][1], p.triangle.verts[1][2]),
+                          btVector3(p.triangle.verts[2][0], p.triangle.verts[2][1], p.triangle.verts[2][2]));
+      tri.setMargin(0.0f);
+      btGjkPairDetector detector(&capsule, &tri, &simplex, &epa);
+      btGjkPairDetector::ClosestPointInput in;
+      in.m_transformA = btTransform(basis, centre);
+      in.m_transformB.setIdentity();
+      btPointCollector out;
+      detector.getClosestPoints(in, out, nullptr);
+      hits += out.m_hasResult && out.m_distance <= 0.0f;
+    }
+  }
+  benchmark::DoNotOptimize(hits);
+  state.counters["pairs/s"] =
+      benchmark::Counter((double)state.iterations() * kCapsulePairs, benchmark::Counter::kIsRate);
+  state.counters["touching"] = (double)hits / (double)state.iterations() / kCapsulePairs;
+}
+BENCHMARK(BM_CapsuleTriangleBullet)->Unit(benchmark::kMicrosecond);
 #endif
 
 }  // namespace
@@ -178,6 +414,9 @@ int main(int argc, char** argv) {
   for (const char* length : {"Short", "Long"})
     for (const char* layout : {"Tree", "Cells"})
       pairs.push_back({std::string("BM_Rays") + length + layout, std::string("BM_Rays") + length + "Bullet", 1.0});
+  pairs.push_back({"BM_SpheresRestingTree", "BM_SpheresRestingBullet", 1.0});
+  pairs.push_back({"BM_SpheresSweepingTree", "BM_SpheresSweepingBullet", 1.0});
+  pairs.push_back({"BM_CapsuleTriangle", "BM_CapsuleTriangleBullet", 1.0});
 #else
   printf("no baseline run (Bullet not installed): no ratio\n");
 #endif

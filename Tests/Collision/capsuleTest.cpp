@@ -83,6 +83,15 @@ TEST(AACapsule, AgainstBox) {
   EXPECT_NEAR(r[0].penetration, 0.5f - 0.3f * sqrtf(2.0f), 1e-5f);
   const _TBCollisionAACapsule clear = Capsule(2, -0.5f, 2, 0.5f, 1);
   EXPECT_EQ(bcCollideAACapsuleAABox(&clear, &box, nullptr, nullptr, nullptr, 0x1F, r, 4), 0);
+  // its side against the middle of a face, far from every edge: the face's contact
+  const _TBCollisionAACapsule face = Capsule(1.3f, -0.5f, 0, 0.5f, 1);
+  ASSERT_EQ(bcCollideAACapsuleAABox(&face, &box, nullptr, nullptr, nullptr, 0x1F, r, 4), 1);
+  ExpectVec(r[0].normal, 1, 0, 0, "out of the +x face");
+  EXPECT_NEAR(r[0].penetration, 0.2f, 1e-5f);
+  ExpectVec(r[0].impact, 0.8f, 0, 0, "the capsule's side");
+  const float motion[4] = {0, 0, 3, 1};
+  ASSERT_EQ(bcCollideAACapsuleAABox(&face, &box, motion, nullptr, nullptr, 0x1F, r, 4), 1);
+  EXPECT_EQ(r[0].flags, (unsigned)BCOLLRESULT_ATSTART);
 }
 
 TEST(Capsule, AgainstPlaneAndCapsules) {
@@ -95,6 +104,11 @@ TEST(Capsule, AgainstPlaneAndCapsules) {
   EXPECT_FLOAT_EQ(r[0].penetration, 0.25f);
   EXPECT_NEAR(fabsf(r[1].impact[0] + 1), 2.0f, 1e-5f);  // then the other end's foot
   EXPECT_EQ(bcCollideCapsulePlane(&lying, &ground, nullptr, nullptr, nullptr, 0x1F, r, 1), 1);
+  // hanging upside down: the base is far above the plane, the other end reaches it
+  const _TBCollisionCapsule hanging = {{0, 3, 0, 1}, {1, 0, 0, 0}, 0.5f, 2.8f};
+  ASSERT_EQ(bcCollideCapsulePlane(&hanging, &ground, nullptr, nullptr, nullptr, 0x1F, r, 2), 1);
+  ExpectVec(r[0].impact, 0, 0, 0, "the lower end's foot");
+  EXPECT_NEAR(r[0].penetration, 0.3f, 1e-5f);
   // two lying capsules side by side, 1 apart with radii 0.5: exactly touching cores count
   _TBCollisionCapsule beside = lying;
   beside.base[2] = 1.0f;

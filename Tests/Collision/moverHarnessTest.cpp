@@ -54,10 +54,9 @@ void Aim(EBCollisionType typeA, void* a, EBCollisionType typeB, const void* b, R
   }
 }
 
-bool RowOfThisArea(EBCollisionType a, EBCollisionType b) {
+bool RowOfThisArea(EBCollisionType a) {
   return a == EBCOLLISION_POINT || a == EBCOLLISION_LINE || a == EBCOLLISION_SPHERE || a == EBCOLLISION_AACAPSULE ||
-         a == EBCOLLISION_CAPSULE || a == EBCOLLISION_AACYLINDER ||
-         (a == EBCOLLISION_CYLINDER && (b == EBCOLLISION_POINT || b == EBCOLLISION_TRIANGLE));
+         a == EBCOLLISION_CAPSULE || a == EBCOLLISION_AACYLINDER || a == EBCOLLISION_CYLINDER;
 }
 
 }  // namespace
@@ -65,7 +64,7 @@ bool RowOfThisArea(EBCollisionType a, EBCollisionType b) {
 TEST(MoverHarness, EveryCellKeepsTheContract) {
   for (const Kind& ka : kKinds)
     for (const Kind& kb : kKinds) {
-      if (!RowOfThisArea(ka.type, kb.type)) continue;
+      if (!RowOfThisArea(ka.type)) continue;
       const TBCollideFunc f = bColFuncList[(ka.type << 5) | kb.type];
       if (!f) continue;
       int checked = 0, hits = 0;
@@ -112,7 +111,10 @@ const SwapPair kSwaps[] = {
     {EBCOLLISION_AACAPSULE, EBCOLLISION_SPHERE, false}, {EBCOLLISION_CAPSULE, EBCOLLISION_POINT, false},
     {EBCOLLISION_CAPSULE, EBCOLLISION_LINE, false},     {EBCOLLISION_CAPSULE, EBCOLLISION_SPHERE, false},
     {EBCOLLISION_AACYLINDER, EBCOLLISION_POINT, false}, {EBCOLLISION_AACYLINDER, EBCOLLISION_LINE, false},
-    {EBCOLLISION_AACYLINDER, EBCOLLISION_SPHERE, false},
+    {EBCOLLISION_AACYLINDER, EBCOLLISION_SPHERE, false}, {EBCOLLISION_CYLINDER, EBCOLLISION_LINE, false},
+    {EBCOLLISION_CYLINDER, EBCOLLISION_SPHERE, false},  {EBCOLLISION_CYLINDER, EBCOLLISION_AACYLINDER, false},
+    {EBCOLLISION_AACAPSULE, EBCOLLISION_AACYLINDER, false}, {EBCOLLISION_AACAPSULE, EBCOLLISION_CYLINDER, false},
+    {EBCOLLISION_CAPSULE, EBCOLLISION_AACYLINDER, false}, {EBCOLLISION_CAPSULE, EBCOLLISION_CYLINDER, false},
 };
 
 }  // namespace

@@ -27,3 +27,14 @@ BC_AACYLINDER_TEST(bcCollideAACylinderSphere, _TBCollisionSphere);
 BC_AACYLINDER_TEST(bcCollideAACylinderPlane, _TBCollisionPlane);
 /// The vertical axis and the horizontal line between the axes, by the overlap interval rule.
 BC_AACYLINDER_TEST(bcCollideAACylinderAACylinder, _TBCollisionAACylinder);
+/// Four axes by the overlap interval rule: the vertical, B's axis, the horizontal across it and the line
+/// between the cores; the impact is the middle of the cores' closest points.
+BC_AACYLINDER_TEST(bcCollideAACylinderCylinder, _TBCollisionCylinder);
+/// The same four axes with the capsule's projection and round ends.
+BC_AACYLINDER_TEST(bcCollideAACylinderCapsule, _TBCollisionCapsule);
+/// The vertical, the horizontal between the axes and, above or below the capsule's core, the line to its
+/// near sphere centre.
+BC_AACYLINDER_TEST(bcCollideAACylinderAACapsule, _TBCollisionAACapsule);
+/// The oriented cylinder's box tests on the cylinder without a turn (one record at most).
+BC_AACYLINDER_TEST(bcCollideAACylinderAABox, _TBCollisionAABox);
+BC_AACYLINDER_TEST(bcCollideAACylinderBox, _TBCollisionBox);

@@ -17,6 +17,14 @@ BC_CAPSULE_TEST(bcCollideCapsuleAACapsule, _TBCollisionAACapsule);
 BC_CAPSULE_TEST(bcCollideCapsuleCapsule, _TBCollisionCapsule);
 /// The triangle turned into the capsule's frame, against the upright capsule there.
 BC_CAPSULE_TEST(bcCollideCapsuleTriangle, _TBCollisionTriangle);
+/// A static separating-axis test: the capsule's axis, its crosses with X, Y and Z, X, Y and Z, and the line
+/// from the core to the box; the impact is the capsule's deepest point towards the box.
+BC_CAPSULE_TEST(bcCollideCapsuleAABox, _TBCollisionAABox);
+/// The capsule carried into the box's frame, against the box there.
+BC_CAPSULE_TEST(bcCollideCapsuleBox, _TBCollisionBox);
+/// The cylinder's tests of the other order, role-swapped.
+BC_CAPSULE_TEST(bcCollideCapsuleAACylinder, _TBCollisionAACylinder);
+BC_CAPSULE_TEST(bcCollideCapsuleCylinder, _TBCollisionCylinder);
 
 struct _TBCollisionMesh;
 struct _TBCollisionParameters;

@@ -9,6 +9,22 @@
 
 /// The triangle turned into the cylinder's frame against its upright twin, the records turned back.
 BC_CYLINDER_TEST(bcCollideCylinderTriangle, _TBCollisionTriangle);
+BC_CYLINDER_TEST(bcCollideCylinderLine, _TBCollisionLine);
+/// A sphere smaller than bcMinimumSize as its centre point; otherwise the sphere's test, role-swapped.
+BC_CYLINDER_TEST(bcCollideCylinderSphere, _TBCollisionSphere);
+/// The plane turned into the cylinder's frame: the cylinder reaching strictly below it.
+BC_CYLINDER_TEST(bcCollideCylinderPlane, _TBCollisionPlane);
+/// A static separating-axis test: the cylinder's axis, its crosses with X, Y and Z, and X, Y and Z.
+BC_CYLINDER_TEST(bcCollideCylinderAABox, _TBCollisionAABox);
+/// The cylinder carried into the box's frame, against the box there.
+BC_CYLINDER_TEST(bcCollideCylinderBox, _TBCollisionBox);
+/// The upright cylinder's test of the other order, role-swapped.
+BC_CYLINDER_TEST(bcCollideCylinderAACylinder, _TBCollisionAACylinder);
+/// A carried into B's frame, against B upright there.
+BC_CYLINDER_TEST(bcCollideCylinderCylinder, _TBCollisionCylinder);
+/// The capsule carried into the cylinder's frame, against the cylinder upright there.
+BC_CYLINDER_TEST(bcCollideCylinderAACapsule, _TBCollisionAACapsule);
+BC_CYLINDER_TEST(bcCollideCylinderCapsule, _TBCollisionCapsule);
 
 struct _TBCollisionMesh;
 struct _TBCollisionParameters;

@@ -1,5 +1,8 @@
 // The upright capsule as a collision primitive.
 #include "bCollision/collAACapsule.h"
+#include "bCollision/collAACylinder.h"
+#include "bCollision/collCapsule.h"
+#include "bCollision/collCylinder.h"
 #include "bCollision/collLine.h"
 #include "bCollision/collPoint.h"
 #include "bCollision/collSphere.h"
@@ -136,7 +139,15 @@ int bcCollideAACapsuleAABox(const _TBCollisionAACapsule* a, const _TBCollisionAA
     best = p;
     hit = true;
   }
-  if (!hit) return 0;
+  if (!hit) {
+    // The three edges miss a capsule whose side lies against a face: the separating axes find it.
+    _TBCollisionCapsule oriented;
+    Copy4(oriented.base, a->base);
+    Set4(oriented.orientation, 0.0f, 0.0f, 0.0f, 1.0f);
+    oriented.radius = a->radius;
+    oriented.height = a->height;
+    return bcCollideCapsuleAABox(&oriented, b, motion, rotation, ref, flags, collisionInfo, maxCollisions);
+  }
   _TBCollision* r = collisionInfo;
   if (flags & BCOLLFLAG_IMPACT) Copy4(r->impact, impact);
   if (flags & BCOLLFLAG_NORMAL) Copy4(r->normal, normal);
@@ -204,6 +215,33 @@ int bcCollideAACapsuleCapsule(const _TBCollisionAACapsule* a, const _TBCollision
   bcLineFromCapsule(&coreB, b);
   return CoresMeet(&coreA, &coreB, a->radius + b->radius, RefOf(centreOfRotation, a->base), Moving(motion, rotation),
                    flags, collisionInfo);
+}
+
+int bcCollideAACapsuleBox(const _TBCollisionAACapsule* a, const _TBCollisionBox* b, const float* motion,
+                          const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
+                          int maxCollisions) {
+  // The upright capsule is the oriented one without a turn: carried into the box's frame it takes the
+  // box's inverse turn, as the oriented capsule's test gives it.
+  _TBCollisionCapsule oriented;
+  Copy4(oriented.base, a->base);
+  Set4(oriented.orientation, 0.0f, 0.0f, 0.0f, 1.0f);
+  oriented.radius = a->radius;
+  oriented.height = a->height;
+  return bcCollideCapsuleBox(&oriented, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions);
+}
+
+int bcCollideAACapsuleAACylinder(const _TBCollisionAACapsule* a, const _TBCollisionAACylinder* b, const float* motion,
+                                 const float* rotation, const float* centreOfRotation, int flags,
+                                 _TBCollision* collisionInfo, int maxCollisions) {
+  return SwapRoles(a, b, a->base, bcCollideAACylinderAACapsule, motion, rotation, centreOfRotation, flags,
+                   collisionInfo, maxCollisions);
+}
+
+int bcCollideAACapsuleCylinder(const _TBCollisionAACapsule* a, const _TBCollisionCylinder* b, const float* motion,
+                               const float* rotation, const float* centreOfRotation, int flags,
+                               _TBCollision* collisionInfo, int maxCollisions) {
+  return SwapRoles(a, b, a->base, bcCollideCylinderAACapsule, motion, rotation, centreOfRotation, flags,
+                   collisionInfo, maxCollisions);
 }
 
 void bFurthestAACapsulePointAlongVector(float* furthest, const float* v, const _TBCollisionAACapsule* aacapsule) {

@@ -1,9 +1,11 @@
 // The upright cylinder as a collision primitive.
+#include "bCollision/collAACapsule.h"
 #include "bCollision/collAACylinder.h"
+#include "bCollision/collCylinder.h"
 #include "bCollision/collLine.h"
 #include "bCollision/collPoint.h"
 #include "bCollision/collSphere.h"
-#include "colTestInternal.h"
+#include "colAxisSat.h"
 #include "colTriangleSat.h"
 
 using namespace bcol;
@@ -97,36 +99,13 @@ int bcCollideAACylinderPlane(const _TBCollisionAACylinder* a, const _TBCollision
   return 1;
 }
 
-namespace {
-
-/// The overlap interval rule of the separating axes: A's and B's intervals on one axis either separate
-/// the two (false) or offer A's push out along +axis and -axis, of which a strictly smaller depth wins.
-struct Separation {
-  float best = FLT_MAX;
-  float normal[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-  bool Axis(const float* axis, float aMin, float aMax, float bMin, float bMax) {
-    if (bMax < aMin || aMax < bMin) return false;
-    if ((bMax <= aMax || bMin <= aMin) && bMax - aMin < best) {
-      best = bMax - aMin;
-      Set4(normal, axis[0], axis[1], axis[2], 1.0f);
-    }
-    if ((bMax >= aMax || bMin >= aMin) && aMax - bMin < best) {
-      best = aMax - bMin;
-      Set4(normal, -axis[0], -axis[1], -axis[2], 1.0f);
-    }
-    return true;
-  }
-};
-
-}  // namespace
-
 int bcCollideAACylinderAACylinder(const _TBCollisionAACylinder* a, const _TBCollisionAACylinder* b,
                                   const float* motion, const float* rotation, const float* centreOfRotation,
                                   int flags, _TBCollision* collisionInfo, int maxCollisions) {
   if (maxCollisions <= 0) return 0;
   _TBCollision* c = collisionInfo;
   c->flags = 0;
-  Separation sep;
+  AxisSeparation sep;
   static const float up[3] = {0.0f, 1.0f, 0.0f};
   if (!sep.Axis(up, a->base[1], a->base[1] + a->height, b->base[1], b->base[1] + b->height)) return 0;
   float d[3] = {a->base[0] - b->base[0], 0.0f, a->base[2] - b->base[2]};
@@ -151,6 +130,160 @@ int bcCollideAACylinderAACylinder(const _TBCollisionAACylinder* a, const _TBColl
   if (flags & BCOLLFLAG_POSITION) PutPoint(c->position, RefOf(centreOfRotation, a->base));
   if (flags & BCOLLFLAG_PENETRATION) c->penetration = sep.best;
   return 1;
+}
+
+namespace {
+
+/// The four axes of an upright cylinder A against an oriented cylinder or capsule B (B' its upright form
+/// in its own frame, projected by `project`; `pad` the round ends' reach beyond B's core): the vertical,
+/// B's axis, the horizontal across B's axis and the line between the two cores.
+template <typename Upright, typename Oriented>
+int UprightAgainstTurned(const _TBCollisionAACylinder* a, const Oriented* b, float pad,
+                         void (*project)(float*, float*, const Upright*, const float*), const float* motion,
+                         const float* rotation, const float* centreOfRotation, int flags,
+                         _TBCollision* collisionInfo, int maxCollisions) {
+  if (maxCollisions <= 0) return 0;
+  collisionInfo[0].flags = 0;
+  TBMatrix R, Rinv;
+  bmVanillaQuatToMatrix33(R, b->orientation);
+  bmVanillaQuatInvToMatrix33(Rinv, b->orientation);
+  Upright local;
+  bmGCMatMultiply33Vector2(local.base, Rinv, b->base);
+  local.base[3] = 1.0f;
+  local.radius = b->radius;
+  local.height = b->height;
+  const float axisB[3] = {R[1][0], R[1][1], R[1][2]};
+  AxisSeparation sep;
+  auto test = [&](const float* axis, float aMin, float aMax) {
+    float v[4], bMin, bMax;
+    bmGCMatMultiply33Vector2(v, Rinv, axis);
+    project(&bMin, &bMax, &local, v);
+    return sep.Axis(axis, aMin, aMax, bMin, bMax);
+  };
+  auto testA = [&](const float* axis) {
+    float aMin, aMax;
+    bProjectAACylinderOntoVector(&aMin, &aMax, a, axis);
+    return test(axis, aMin, aMax);
+  };
+  static const float up[3] = {0.0f, 1.0f, 0.0f};
+  if (!test(up, a->base[1], a->base[1] + a->height)) return 0;
+  {
+    float aMin, aMax;
+    bProjectAACylinderOntoVector(&aMin, &aMax, a, axisB);
+    const float bb = Dot(axisB, b->base);
+    if (!sep.Axis(axisB, aMin, aMax, bb - pad, bb + b->height + pad)) return 0;
+  }
+  if (axisB[0] != 0.0f || axisB[2] != 0.0f) {
+    float across[3] = {-axisB[2], 0.0f, axisB[0]};
+    bmVanillaVectorNorm(across, across);
+    if (!testA(across)) return 0;
+  }
+  _TBCollisionLine coreA, coreB;
+  PutPoint(coreA.start, a->base);
+  PutPoint(coreA.end, a->base);
+  coreA.end[1] += a->height;
+  PutPoint(coreB.start, b->base);
+  AddScaled(coreB.end, b->base, axisB, b->height);
+  coreB.end[3] = 1.0f;
+  float pA[4], pB[4];
+  const float dist = bcSegmentSegmentClosestPoint(pA, pB, &coreA, &coreB, 0.0f);
+  if (dist > 0.0f) {
+    const float between[3] = {(pB[0] - pA[0]) / dist, (pB[1] - pA[1]) / dist, (pB[2] - pA[2]) / dist};
+    if (!testA(between)) return 0;
+  }
+  const float impact[4] = {(pA[0] + pB[0]) * 0.5f, (pA[1] + pB[1]) * 0.5f, (pA[2] + pB[2]) * 0.5f, 1.0f};
+  return PutAxisRecord(collisionInfo, sep, impact, motion || rotation, RefOf(centreOfRotation, a->base), flags);
+}
+
+/// The oriented form of an upright kind: its base, radius and height with no turn.
+template <typename Oriented, typename Upright>
+void OrientedForm(Oriented* dest, const Upright* src) {
+  Copy4(dest->base, src->base);
+  Set4(dest->orientation, 0.0f, 0.0f, 0.0f, 1.0f);
+  dest->radius = src->radius;
+  dest->height = src->height;
+}
+
+}  // namespace
+
+int bcCollideAACylinderCylinder(const _TBCollisionAACylinder* a, const _TBCollisionCylinder* b, const float* motion,
+                                const float* rotation, const float* centreOfRotation, int flags,
+                                _TBCollision* collisionInfo, int maxCollisions) {
+  return UprightAgainstTurned<_TBCollisionAACylinder>(a, b, 0.0f, bProjectAACylinderOntoVector, motion, rotation,
+                                                      centreOfRotation, flags, collisionInfo, maxCollisions);
+}
+
+int bcCollideAACylinderCapsule(const _TBCollisionAACylinder* a, const _TBCollisionCapsule* b, const float* motion,
+                               const float* rotation, const float* centreOfRotation, int flags,
+                               _TBCollision* collisionInfo, int maxCollisions) {
+  return UprightAgainstTurned<_TBCollisionAACapsule>(a, b, b->radius, bProjectAACapsuleOntoVector, motion, rotation,
+                                                     centreOfRotation, flags, collisionInfo, maxCollisions);
+}
+
+int bcCollideAACylinderAACapsule(const _TBCollisionAACylinder* a, const _TBCollisionAACapsule* b, const float* motion,
+                                 const float* rotation, const float* centreOfRotation, int flags,
+                                 _TBCollision* collisionInfo, int maxCollisions) {
+  if (maxCollisions <= 0) return 0;
+  collisionInfo[0].flags = 0;
+  const float *p = a->base, *k = b->base;
+  const float rA = a->radius, rB = b->radius;
+  const float aT = p[1] + a->height, kT = k[1] + b->height;
+  AxisSeparation sep;
+  static const float up[3] = {0.0f, 1.0f, 0.0f};
+  if (!sep.Axis(up, p[1], aT, k[1] - rB, kT + rB)) return 0;
+  // The horizontal from the cylinder's axis to the capsule's.
+  float u[4] = {k[0] - p[0], 0.0f, k[2] - p[2], 1.0f};
+  const float len = sqrtf(Dot(u, u));
+  if (len == 0.0f) {
+    Set4(u, 1.0f, 0.0f, 0.0f, 1.0f);
+    if (!sep.Axis(u, -rA, rA, -rB, rB)) return 0;
+  } else {
+    for (int j = 0; j < 3; j++) u[j] /= len;
+    const float pu = Dot(u, p), ku = Dot(u, k);
+    if (!sep.Axis(u, pu - rA, pu + rA, ku - rB, ku + rB)) return 0;
+  }
+  // Above or below the capsule's core: the line from the cylinder's end centre to the near sphere centre.
+  float g[4], impact[4];
+  bool third = true;
+  if (p[1] > kT) {
+    Set4(g, k[0] - p[0], kT - p[1], k[2] - p[2], 1.0f);
+    AddScaled(impact, p, g, 0.5f);
+  } else if (k[1] > aT) {
+    Set4(g, k[0] - p[0], k[1] - aT, k[2] - p[2], 1.0f);
+    AddScaled(impact, k, g, -0.5f);
+  } else {
+    third = false;
+    const float lo = p[1] > k[1] ? p[1] : k[1], hi = aT < kT ? aT : kT;
+    Set4(impact, p[0] + u[0] * rA, (lo + hi) * 0.5f, p[2] + u[2] * rA, 1.0f);
+  }
+  impact[3] = 1.0f;
+  if (third) {
+    bmVanillaVectorNorm(g, g);
+    float aMin, aMax, bMin, bMax;
+    bProjectAACylinderOntoVector(&aMin, &aMax, a, g);
+    bProjectAACapsuleOntoVector(&bMin, &bMax, b, g);
+    if (!sep.Axis(g, aMin, aMax, bMin, bMax)) return 0;
+  }
+  return PutAxisRecord(collisionInfo, sep, impact, motion || rotation, RefOf(centreOfRotation, a->base), flags);
+}
+
+int bcCollideAACylinderAABox(const _TBCollisionAACylinder* a, const _TBCollisionAABox* b, const float* motion,
+                             const float* rotation, const float* centreOfRotation, int flags,
+                             _TBCollision* collisionInfo, int maxCollisions) {
+  _TBCollisionCylinder oriented;
+  OrientedForm(&oriented, a);
+  return bcCollideCylinderAABox(&oriented, b, motion, rotation, RefOf(centreOfRotation, a->base), flags,
+                                collisionInfo, maxCollisions);
+}
+
+int bcCollideAACylinderBox(const _TBCollisionAACylinder* a, const _TBCollisionBox* b, const float* motion,
+                           const float* rotation, const float* centreOfRotation, int flags,
+                           _TBCollision* collisionInfo, int maxCollisions) {
+  // The separating axes leave one record at most.
+  _TBCollisionCylinder oriented;
+  OrientedForm(&oriented, a);
+  return bcCollideCylinderBox(&oriented, b, motion, rotation, centreOfRotation, flags, collisionInfo,
+                              maxCollisions < 1 ? maxCollisions : 1);
 }
 
 int bcCollideAACylinderTriangle(const _TBCollisionAACylinder* a, const _TBCollisionTriangle* b, const float* motion,

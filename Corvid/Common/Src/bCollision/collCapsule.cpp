@@ -1,11 +1,14 @@
 // The oriented capsule as a collision primitive.
 #include "bMaths/maths.h"
 #include "bCollision/collAACapsule.h"
+#include "bCollision/collAACylinder.h"
+#include "bCollision/collCylinder.h"
+#include "bMaths/geom.h"
 #include "bCollision/collCapsule.h"
 #include "bCollision/collLine.h"
 #include "bCollision/collPoint.h"
 #include "bCollision/collSphere.h"
-#include "colTestInternal.h"
+#include "colAxisSat.h"
 
 using namespace bcol;
 
@@ -77,7 +80,8 @@ int bcCollideCapsulePlane(const _TBCollisionCapsule* a, const _TBCollisionPlane*
   for (int end = 0; end < 2; end++) {
     const float* e = ends[end];
     const float s = Dot(n, e);
-    if (s > d + r) break;
+    // the top end may reach the plane when the base does not
+    if (s > d + r) continue;
     if (MarkStart(collisionInfo, moving, flags)) return 1;
     _TBCollision* c = &collisionInfo[count];
     if (count > 0) c->flags = 0;
@@ -157,4 +161,113 @@ int bcCollideCapsuleTriangle(const _TBCollisionCapsule* a, const _TBCollisionTri
     if (flags & BCOLLFLAG_POSITION) PutPoint(c->position, ref);
   }
   return n;
+}
+
+// --- Boxes ---
+
+int bcCollideCapsuleAABox(const _TBCollisionCapsule* a, const _TBCollisionAABox* b, const float* motion,
+                          const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
+                          int maxCollisions) {
+  if (maxCollisions <= 0) return 0;
+  collisionInfo[0].flags = 0;
+  const float zero[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  const Frame frame(zero, a->orientation);
+  _TBCollisionAACapsule local;
+  frame.PointIn(local.base, a->base);
+  local.radius = a->radius;
+  local.height = a->height;
+  const float r = a->radius, h = a->height;
+  const float u[3] = {frame.R[1][0], frame.R[1][1], frame.R[1][2]};
+  AxisSeparation sep;
+  auto test = [&](const float* axis, float cMin, float cMax) {
+    float bMin, bMax;
+    bProjectAABoxOntoVector(&bMin, &bMax, b, axis);
+    return sep.Axis(axis, cMin, cMax, bMin, bMax);
+  };
+  auto testInFrame = [&](const float* axis) {
+    float v[4], cMin, cMax;
+    bmGCMatMultiply33Vector2(v, frame.Rinv, axis);
+    bProjectAACapsuleOntoVector(&cMin, &cMax, &local, v);
+    return test(axis, cMin, cMax);
+  };
+  const float ub = Dot(u, a->base);
+  if (!test(u, ub - r, ub + h + r)) return 0;
+  static const float kAxes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (int k = 0; k < 3; k++) {
+    float x[3];
+    Cross(x, u, kAxes[k]);
+    const float len = sqrtf(Dot(x, x));
+    if (len < 0.0001f) continue;
+    for (int j = 0; j < 3; j++) x[j] /= len;
+    const float xb = Dot(x, a->base);
+    if (!test(x, xb - r, xb + r)) return 0;
+  }
+  for (int k = 0; k < 3; k++)
+    if (!testInFrame(kAxes[k])) return 0;
+  // From the core's point nearest the box centre to the box. That point lying inside the box gives no
+  // direction, and the axis is skipped as the degenerate cross axes are.
+  float seg[4], toCentre[4], p[4];
+  for (int k = 0; k < 3; k++) {
+    seg[k] = u[k] * h;
+    toCentre[k] = (b->min[k] + b->max[k]) * 0.5f - a->base[k];
+  }
+  seg[3] = toCentre[3] = 1.0f;
+  bmGeomGetClosestPointOnOriginLineSegment(seg, toCentre, p);
+  float d[3];
+  for (int k = 0; k < 3; k++) {
+    p[k] += a->base[k];
+    const float q = p[k] < b->min[k] ? b->min[k] : p[k] > b->max[k] ? b->max[k] : p[k];
+    d[k] = q - p[k];
+  }
+  const float len = sqrtf(Dot(d, d));
+  if (len >= 0.0001f) {
+    for (int k = 0; k < 3; k++) d[k] /= len;
+    if (!testInFrame(d)) return 0;
+  }
+  float impact[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  if (flags & BCOLLFLAG_IMPACT) {
+    // The capsule's deepest point towards the box.
+    const float back[3] = {-sep.normal[0], -sep.normal[1], -sep.normal[2]};
+    float v[4], q[4];
+    bmGCMatMultiply33Vector2(v, frame.Rinv, back);
+    bFurthestAACapsulePointAlongVector(q, v, &local);
+    bmGCMatMultiply33Vector2(impact, frame.R, q);
+    impact[3] = 1.0f;
+  }
+  // A moving test says that its contact is at the start, as every moving test does.
+  return PutAxisRecord(collisionInfo, sep, impact, motion || rotation, RefOf(centreOfRotation, a->base), flags);
+}
+
+int bcCollideCapsuleBox(const _TBCollisionCapsule* a, const _TBCollisionBox* b, const float* motion,
+                        const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
+                        int maxCollisions) {
+  const Frame frame(b->position, b->orientation);
+  _TBCollisionAABox local;
+  Set4(local.min, -b->halfSize[0], -b->halfSize[1], -b->halfSize[2], 1.0f);
+  Set4(local.max, b->halfSize[0], b->halfSize[1], b->halfSize[2], 1.0f);
+  _TBCollisionCapsule carried;
+  frame.PointIn(carried.base, a->base);
+  frame.TurnIn(carried.orientation, a->orientation);
+  carried.radius = a->radius;
+  carried.height = a->height;
+  return InFrame(frame, motion || rotation, RefOf(centreOfRotation, a->base), flags, collisionInfo, maxCollisions,
+                 [&](int f, int room) {
+                   return bcCollideCapsuleAABox(&carried, &local, nullptr, nullptr, nullptr, f, collisionInfo, room);
+                 });
+}
+
+// --- Cylinders, by the cylinder's tests ---
+
+int bcCollideCapsuleAACylinder(const _TBCollisionCapsule* a, const _TBCollisionAACylinder* b, const float* motion,
+                               const float* rotation, const float* centreOfRotation, int flags,
+                               _TBCollision* collisionInfo, int maxCollisions) {
+  return SwapRoles(a, b, a->base, bcCollideAACylinderCapsule, motion, rotation, centreOfRotation, flags,
+                   collisionInfo, maxCollisions);
+}
+
+int bcCollideCapsuleCylinder(const _TBCollisionCapsule* a, const _TBCollisionCylinder* b, const float* motion,
+                             const float* rotation, const float* centreOfRotation, int flags,
+                             _TBCollision* collisionInfo, int maxCollisions) {
+  return SwapRoles(a, b, a->base, bcCollideCylinderCapsule, motion, rotation, centreOfRotation, flags, collisionInfo,
+                   maxCollisions);
 }

@@ -79,10 +79,19 @@ constexpr PairTest kPairTests[] = {
     {EBCOLLISION_LINE, EBCOLLISION_AACONE, BC_ENTRY(TLine, TAACone, bcCollideLineAACone)},
     {EBCOLLISION_LINE, EBCOLLISION_CONE, BC_ENTRY(TLine, TCone, bcCollideLineCone)},
     {EBCOLLISION_LINE, EBCOLLISION_MESH, BC_ENTRY(TLine, TMesh, bcCollideLineMesh)},
-    // a moving cylinder against a point: the point's test the other way round
+    // a moving oriented cylinder
     {EBCOLLISION_CYLINDER, EBCOLLISION_POINT, BC_ENTRY(TCylinder, TPoint, bcCollideCylinderPoint)},
     {EBCOLLISION_CYLINDER, EBCOLLISION_TRIANGLE, BC_ENTRY(TCylinder, TTriangle, bcCollideCylinderTriangle)},
     {EBCOLLISION_CYLINDER, EBCOLLISION_MESH, BC_ENTRY(TCylinder, TMesh, bcCollideCylinderMesh)},
+    {EBCOLLISION_CYLINDER, EBCOLLISION_LINE, BC_ENTRY(TCylinder, TLine, bcCollideCylinderLine)},
+    {EBCOLLISION_CYLINDER, EBCOLLISION_SPHERE, BC_ENTRY(TCylinder, TSphere, bcCollideCylinderSphere)},
+    {EBCOLLISION_CYLINDER, EBCOLLISION_PLANE, BC_ENTRY(TCylinder, TPlane, bcCollideCylinderPlane)},
+    {EBCOLLISION_CYLINDER, EBCOLLISION_AABOX, BC_ENTRY(TCylinder, TAABox, bcCollideCylinderAABox)},
+    {EBCOLLISION_CYLINDER, EBCOLLISION_BOX, BC_ENTRY(TCylinder, TBox, bcCollideCylinderBox)},
+    {EBCOLLISION_CYLINDER, EBCOLLISION_AACYLINDER, BC_ENTRY(TCylinder, TAACylinder, bcCollideCylinderAACylinder)},
+    {EBCOLLISION_CYLINDER, EBCOLLISION_CYLINDER, BC_ENTRY(TCylinder, TCylinder, bcCollideCylinderCylinder)},
+    {EBCOLLISION_CYLINDER, EBCOLLISION_AACAPSULE, BC_ENTRY(TCylinder, TAACapsule, bcCollideCylinderAACapsule)},
+    {EBCOLLISION_CYLINDER, EBCOLLISION_CAPSULE, BC_ENTRY(TCylinder, TCapsule, bcCollideCylinderCapsule)},
     // a moving sphere
     {EBCOLLISION_SPHERE, EBCOLLISION_POINT, BC_ENTRY(TSphere, TPoint, bcCollideSpherePoint)},
     {EBCOLLISION_SPHERE, EBCOLLISION_LINE, BC_ENTRY(TSphere, TLine, bcCollideSphereLine)},
@@ -108,6 +117,10 @@ constexpr PairTest kPairTests[] = {
     {EBCOLLISION_AACAPSULE, EBCOLLISION_CAPSULE, BC_ENTRY(TAACapsule, TCapsule, bcCollideAACapsuleCapsule)},
     {EBCOLLISION_AACAPSULE, EBCOLLISION_TRIANGLE, BC_ENTRY(TAACapsule, TTriangle, bcCollideAACapsuleTriangle)},
     {EBCOLLISION_AACAPSULE, EBCOLLISION_MESH, BC_ENTRY(TAACapsule, TMesh, bcCollideAACapsuleMesh)},
+    {EBCOLLISION_AACAPSULE, EBCOLLISION_BOX, BC_ENTRY(TAACapsule, TBox, bcCollideAACapsuleBox)},
+    {EBCOLLISION_AACAPSULE, EBCOLLISION_AACYLINDER,
+     BC_ENTRY(TAACapsule, TAACylinder, bcCollideAACapsuleAACylinder)},
+    {EBCOLLISION_AACAPSULE, EBCOLLISION_CYLINDER, BC_ENTRY(TAACapsule, TCylinder, bcCollideAACapsuleCylinder)},
     // a moving oriented capsule (the rest with the box, cylinder and triangle tests)
     {EBCOLLISION_CAPSULE, EBCOLLISION_POINT, BC_ENTRY(TCapsule, TPoint, bcCollideCapsulePoint)},
     {EBCOLLISION_CAPSULE, EBCOLLISION_LINE, BC_ENTRY(TCapsule, TLine, bcCollideCapsuleLine)},
@@ -117,6 +130,10 @@ constexpr PairTest kPairTests[] = {
     {EBCOLLISION_CAPSULE, EBCOLLISION_CAPSULE, BC_ENTRY(TCapsule, TCapsule, bcCollideCapsuleCapsule)},
     {EBCOLLISION_CAPSULE, EBCOLLISION_TRIANGLE, BC_ENTRY(TCapsule, TTriangle, bcCollideCapsuleTriangle)},
     {EBCOLLISION_CAPSULE, EBCOLLISION_MESH, BC_ENTRY(TCapsule, TMesh, bcCollideCapsuleMesh)},
+    {EBCOLLISION_CAPSULE, EBCOLLISION_AABOX, BC_ENTRY(TCapsule, TAABox, bcCollideCapsuleAABox)},
+    {EBCOLLISION_CAPSULE, EBCOLLISION_BOX, BC_ENTRY(TCapsule, TBox, bcCollideCapsuleBox)},
+    {EBCOLLISION_CAPSULE, EBCOLLISION_AACYLINDER, BC_ENTRY(TCapsule, TAACylinder, bcCollideCapsuleAACylinder)},
+    {EBCOLLISION_CAPSULE, EBCOLLISION_CYLINDER, BC_ENTRY(TCapsule, TCylinder, bcCollideCapsuleCylinder)},
     // a moving upright cylinder (the rest with the box, capsule and triangle tests)
     {EBCOLLISION_AACYLINDER, EBCOLLISION_POINT, BC_ENTRY(TAACylinder, TPoint, bcCollideAACylinderPoint)},
     {EBCOLLISION_AACYLINDER, EBCOLLISION_LINE, BC_ENTRY(TAACylinder, TLine, bcCollideAACylinderLine)},
@@ -126,6 +143,12 @@ constexpr PairTest kPairTests[] = {
     {EBCOLLISION_AACYLINDER, EBCOLLISION_MESH, BC_ENTRY(TAACylinder, TMesh, bcCollideAACylinderMesh)},
     {EBCOLLISION_AACYLINDER, EBCOLLISION_AACYLINDER,
      BC_ENTRY(TAACylinder, TAACylinder, bcCollideAACylinderAACylinder)},
+    {EBCOLLISION_AACYLINDER, EBCOLLISION_AABOX, BC_ENTRY(TAACylinder, TAABox, bcCollideAACylinderAABox)},
+    {EBCOLLISION_AACYLINDER, EBCOLLISION_BOX, BC_ENTRY(TAACylinder, TBox, bcCollideAACylinderBox)},
+    {EBCOLLISION_AACYLINDER, EBCOLLISION_CYLINDER, BC_ENTRY(TAACylinder, TCylinder, bcCollideAACylinderCylinder)},
+    {EBCOLLISION_AACYLINDER, EBCOLLISION_AACAPSULE,
+     BC_ENTRY(TAACylinder, TAACapsule, bcCollideAACylinderAACapsule)},
+    {EBCOLLISION_AACYLINDER, EBCOLLISION_CAPSULE, BC_ENTRY(TAACylinder, TCapsule, bcCollideAACylinderCapsule)},
     // X against a triangle list
     {EBCOLLISION_POINT, EBCOLLISION_TRILIST, BC_ENTRY(TPoint, TTriList, bcCollidePointTriList)},
     {EBCOLLISION_LINE, EBCOLLISION_TRILIST, BC_ENTRY(TLine, TTriList, bcCollideLineTriList)},
@@ -293,7 +316,7 @@ TBCollideFunc bColPrimSphereFuncList[32] = {
     BC_ENTRY(TTriList, TSphere, bcCollideTriListSphere),  // BOUNDEDPLANE
     nullptr,  // MESH
     BC_ENTRY(TAACylinder, TSphere, bcCollideAACylinderSphere),  // AACYLINDER
-    nullptr,  // CYLINDER
+    BC_ENTRY(TCylinder, TSphere, bcCollideCylinderSphere),  // CYLINDER
     nullptr,  // AABOX
     nullptr,  // BOX
     BC_ENTRY(TSphere, TSphere, bcCollideSphereSphere),  // SPHERE
