@@ -56,6 +56,7 @@ class JointTest : public BodyTest {
     const float t[4] = {v[0], v[1], v[2], 1};
     bmGCMatMultiply33Vector2(out, b->orientationMatrix, t);
   }
+  static void Copy4Test(float* d, const float* s) { memcpy(d, s, 4 * sizeof(float)); }
   static std::vector<float> V(std::initializer_list<float> v) { return v; }
   std::vector<_TBBody*> bodies_;
   std::vector<_TBJoint*> joints_;

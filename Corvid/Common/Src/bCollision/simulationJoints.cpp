@@ -26,12 +26,11 @@ void Perp(const float* v, float* P, float* Q) {
 }
 
 void TurnAbout(float* out, const float* v, const float* axis, float angle) {
-  // Rodrigues: v cos + (k x v) sin + k (k . v)(1 - cos).
-  const float c = cosf(angle), s = sinf(angle), kv = Dot(axis, v);
-  float kxv[4];
-  Cross(kxv, axis, v);
-  Vec(out, v[0] * c + kxv[0] * s + axis[0] * kv * (1 - c), v[1] * c + kxv[1] * s + axis[1] * kv * (1 - c),
-      v[2] * c + kxv[2] * s + axis[2] * kv * (1 - c));
+  // The maths library's sense of a turn: v times the matrix of the quaternion (axis sin, cos) of the
+  // half-angle, the same turn wheel steering applies.
+  const float s = sinf(angle / 2);
+  const float q[4] = {axis[0] * s, axis[1] * s, axis[2] * s, cosf(angle / 2)};
+  bmVanillaQuatRotateVector2(out, q, v);
 }
 
 void Carry(const _TBBody* body1, const _TBBody* body2, float* out, const float* v) {
