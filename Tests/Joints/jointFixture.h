@@ -57,6 +57,7 @@ class JointTest : public BodyTest {
     bmGCMatMultiply33Vector2(out, b->orientationMatrix, t);
   }
   static void Copy4Test(float* d, const float* s) { memcpy(d, s, 4 * sizeof(float)); }
+  static void Set4Test(float* d, float x, float y, float z) { d[0] = x, d[1] = y, d[2] = z, d[3] = 1; }
   static std::vector<float> V(std::initializer_list<float> v) { return v; }
   std::vector<_TBBody*> bodies_;
   std::vector<_TBJoint*> joints_;
