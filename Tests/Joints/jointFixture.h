@@ -18,10 +18,11 @@ class JointTest : public BodyTest {
     bJointSize = 0.25f;
     BodyTest::TearDown();
   }
-  /// A movable ball of radius 0.1 and the mass at the place.
-  _TBBody* Ball(float x, float y, float z, float mass = 1.0f, unsigned int flags = BBODYFLAG_MOVABLE) {
+  /// A movable ball of the mass at the place (radius 0.1 unless given).
+  _TBBody* Ball(float x, float y, float z, float mass = 1.0f, unsigned int flags = BBODYFLAG_MOVABLE,
+                float radius = 0.1f) {
     const float p[4] = {x, y, z, 1};
-    _TBBody* b = Body(Geom(EBBODY_SPHERE, Sphere(0, 0, 0, 0.1f), mass), p, nullptr, flags);
+    _TBBody* b = Body(Geom(EBBODY_SPHERE, Sphere(0, 0, 0, radius), mass), p, nullptr, flags);
     bodies_.push_back(b);
     return b;
   }
@@ -34,6 +35,9 @@ class JointTest : public BodyTest {
       bcSimulationSetGravity(sim_, none);
     }
     sim_->createFlags |= BSIMCREATE_NOAUTODISABLE;
+    // The method's speed floor (a twentieth of a unit per second at this sub-step) would hold a
+    // pendulum at the top of its swing, where gravity adds less than that in one sub-step.
+    sim_->minSpeed = 1e-10f;
     return sim_;
   }
   /// Puts the bodies in the world (owned by the fixture still) with soft joint forces on.
