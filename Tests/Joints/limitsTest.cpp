@@ -1,5 +1,6 @@
 // Joint limits and settings: the cone and twist blocks, spring factors, breakable joints' axis bits,
 // scaling, world positions, edits of the world end, and actor coupling without actor data.
+#include "bActor/actorInstance.h"
 #include "jointFixture.h"
 
 namespace {
@@ -181,6 +182,67 @@ TEST_F(Limits, AnActorDrivenJointWithoutActorDataLeavesNodesAlone) {
   bJointForceFromActorNodes(j);
   EXPECT_EQ(memcmp(&before, j, sizeof(before)), 0);
   ExpectVec(b->torque, torque[0], torque[1], torque[2]);
+}
+
+}  // namespace
+
+namespace {
+
+class ActorCoupling : public JointTest {
+ protected:
+  void SetUp() override {
+    JointTest::SetUp();
+    memset(&instance_, 0, sizeof(instance_));
+    memset(nodes_, 0, sizeof(nodes_));
+    a_ = Ball(0, 0, 0);
+    float q[4];
+    bmVanillaQuatZRotation(q, 0.4f);
+    const float at[4] = {0, 1, 0, 1};
+    b_ = Body(Geom(EBBODY_SPHERE, Sphere(0, 0, 0, 0.1f), 1), at, q);
+    bodies_.push_back(b_);
+    ASSERT_EQ(bcBodySetActorData(b_, &instance_, BBODYACTOR_PHYSICS, &nodes_[0], &nodes_[1]), 1);
+  }
+  _TBJoint* Joint(unsigned int flags) {
+    return Keep(bcJointCreate(nullptr, a_, b_, nullptr, nullptr, BJOINTFLAG_ENABLED | BJOINTFLAG_ACTORDRIVEN | flags,
+                              EBJOINT_BALLANDSOCKET, nullptr, nullptr));
+  }
+  static float AbsDot(const float* p, const float* q) {
+    return fabsf(p[0] * q[0] + p[1] * q[1] + p[2] * q[2] + p[3] * q[3]);
+  }
+  _TBActorInstance instance_;
+  _TBActorNodeInstance nodes_[2];
+  _TBBody* a_ = nullptr;
+  _TBBody* b_ = nullptr;
+};
+
+TEST_F(ActorCoupling, TheRelativeTurnAndOffsetGoToTheNode) {
+  _TBJoint* j = Joint(BJOINTFLAG_ACTORPOSITION);
+  bJointUpdateActorNodes(j, 1.0f / 60);
+  // No actor resource: bit 0 of its flags is clear, so node1 is driven.
+  EXPECT_NEAR(AbsDot(nodes_[0].animState.orientation, b_->orientation), 1, 1e-5);
+  EXPECT_TRUE(nodes_[0].flags & 0x80);
+  EXPECT_TRUE(instance_.flags & 4);
+  EXPECT_EQ(nodes_[1].flags, 0u);
+  ExpectVec(nodes_[0].animState.position, 0, 1, 0);
+  // Angle factors scale the factored angles: half of the turn about Z.
+  j->actorAngleFactors[0] = j->actorAngleFactors[1] = j->actorAngleFactors[2] = 0.5f;
+  bJointUpdateActorNodes(j, 1.0f / 60);
+  float half[4];
+  bmVanillaQuatZRotation(half, 0.2f);
+  EXPECT_NEAR(AbsDot(nodes_[0].animState.orientation, half), 1, 1e-4);
+}
+
+TEST_F(ActorCoupling, TheNodePosePullsTheBodiesTogether) {
+  _TBJoint* j = Joint(BJOINTFLAG_FOLLOWACTOR);
+  memcpy(nodes_[0].animState.orientation, bIdentityQuaternion, sizeof(TBQuaternion));
+  bJointForceFromActorNodes(j);
+  EXPECT_NE(b_->torque[2], 0.0f);
+  EXPECT_FLOAT_EQ(a_->torque[2], -b_->torque[2]) << "equal and opposite";
+  // At the node's pose already: no torque.
+  for (_TBBody* x : {a_, b_}) Set4Test(x->torque, 0, 0, 0);
+  memcpy(nodes_[0].animState.orientation, b_->orientation, sizeof(TBQuaternion));
+  bJointForceFromActorNodes(j);
+  EXPECT_NEAR(b_->torque[2], 0, 1e-3);
 }
 
 }  // namespace
