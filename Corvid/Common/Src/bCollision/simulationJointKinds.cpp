@@ -306,7 +306,6 @@ _TBJoint* bJointCreateSprungHinge(_TBBody* b1, _TBBody* b2, const float* off1, c
   if (!first) return nullptr;
   const float *o1 = Off(off1), *o2 = Off(off2);
   float A[4], h[4], turned[4], A2[4], a1[4], a2[4];
-  memset(&first[2], 0, sizeof(_TBJoint));
   if (!LimitedHingeInto(first, b1, b2, o1, o2, axis, minAngle, maxAngle, flags, ctx, A)) return Fail(first, 3);
   Unit(h, axis);
   TurnAbout(turned, A, h, -springAngle);
@@ -366,7 +365,6 @@ _TBJoint* bJointCreateTwistingHinge(_TBBody* b1, _TBBody* b2, const float* off1,
                                     float maxTwist, int flags, void* ctx) {
   _TBJoint* first = Storage(nullptr, 2);
   if (!first) return nullptr;
-  memset(&first[1], 0, sizeof(_TBJoint));
   const float *o1 = Off(off1), *o2 = Off(off2);
   _TBJoint* j0 = Sub(first, 0, b1, b2, o1, o2, flags, ctx, false);
   WorldAxes(j0);
@@ -435,7 +433,6 @@ _TBJoint* bJointCreateWheel(_TBBody* b1, _TBBody* b2, const float* off1, const f
     j->relativeTo = j0;
   }
   _TBJointImplementationParamWheel* w = (_TBJointImplementationParamWheel*)Alloc(sizeof(*w));
-  if (spring) memset(&first[3], 0, sizeof(_TBJoint));
   if (!w) return Fail(first, count);
   Vec(w->centralOffset, turned[0], turned[1], turned[2]);
   Copy4(w->steerAxis, a);
@@ -505,7 +502,6 @@ _TBJoint* SlideLayout(_TBBody* b1, _TBBody* b2, const float* o1, const float* o2
   const int main = hinge ? 2 : 3, count = main + (spring ? 1 : 0);
   _TBJoint* first = Storage(nullptr, count);
   if (!first) return nullptr;
-  for (int k = 2; k < count; k++) memset(&first[k], 0, sizeof(_TBJoint));
   float m[4];
   Unit(m, axis);
   if (hinge) {
