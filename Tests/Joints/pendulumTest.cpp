@@ -84,6 +84,42 @@ TEST_F(Pendulum, ABallJointKeepsItsLengthAndItsPeriod) {
   RemoveAll();
 }
 
+// A pendulum started 0.6 rad out whose limit allows its body to turn only 0.3 rad from where it began:
+// it cannot reach the bottom. A cone (limited ball joint) and a hinge's angle range both hold it, as
+// springs on the violated limit, where free it would swing through to -0.6. The margin is the
+// limit spring's give: the 1.3 J of the drop taken up by its turning stiffness of about 125 N m/rad.
+TEST_F(Pendulum, RotationLimitsStopTheSwing) {
+  for (EBJointType type : {EBJOINT_LIMITEDBALLANDSOCKET, EBJOINT_LIMITEDHINGE}) {
+    SCOPED_TRACE(type);
+    World(true);
+    const float L = 1, theta = 0.6f;
+    const float at = L + 9.8f * cosf(theta) / sim_->softJointSpring;
+    _TBBody* b = Ball(at * sinf(theta), -at * cosf(theta), 0, 1, BBODYFLAG_MOVABLE, 0.5f);
+    AddToWorld({b});
+    const float anchor[4] = {0, 0, 0, 1};
+    const float toPivot[4] = {-L * sinf(theta), L * cosf(theta), 0, 1};
+    const float ball[11] = {0, -1, 0, 1, 0, -1, 0, 1, 0.3f, FLT_MAX, FLT_MAX};
+    const float hinge[6] = {0, 0, 1, 1, -0.3f, 0.3f};
+    _TBJoint* j = bcJointCreate(nullptr, nullptr, b, anchor, toPivot, BJOINTFLAG_ENABLED, type,
+                                type == EBJOINT_LIMITEDHINGE ? (const float*)hinge : ball, nullptr);
+    ASSERT_TRUE(j->flags & BJOINTFLAG_ROTATIONCONE);
+    bcSimulationAddJoint(sim_, j, 0);
+    float lowest = theta;
+    for (int i = 0; i < 720; i++) {
+      bcSimulationStep(sim_, kDt, -1, 8, 0);
+      lowest = fminf(lowest, atan2f(b->position[0], -b->position[1]));
+    }
+    EXPECT_GT(lowest, 0.3f - 0.2f) << "held near the limit";
+    EXPECT_LT(lowest, 0.3f) << "it swung down to the limit and into its spring";
+    RemoveAll();
+    bcSimulationDelete(sim_);
+    sim_ = nullptr;
+    bcJointDelete(j);
+    bcBodyDelete(b, 0);
+    bodies_.clear();
+  }
+}
+
 TEST_F(Pendulum, RunsAreBitIdentical) {
   float result[2][8];
   for (int run = 0; run < 2; run++) {
