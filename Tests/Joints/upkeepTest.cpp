@@ -75,6 +75,33 @@ TEST_F(Upkeep, AConeBeyondItsLimitSeparatesAndInsideDoesNothing) {
   RemoveAll();
 }
 
+// Rotation planes (no kind attaches them; the block is hung on by hand): body2's limit point behind a
+// plane through the anchor is pushed back out along its normal, by the block's spring.
+TEST_F(Upkeep, APointBehindALimitPlaneIsPushedOut) {
+  _TBBody* b = Ball(0, -1, 0);
+  AddToWorld({b});
+  const float up[4] = {0, 1, 0, 1};
+  _TBJoint* j = Add(bcJointCreate(nullptr, nullptr, b, nullptr, up, BJOINTFLAG_ENABLED, EBJOINT_BALLANDSOCKET, nullptr,
+                                  nullptr));
+  _TBJointParamRotationPlanes* p = (_TBJointParamRotationPlanes*)bkHeapAlloc(sizeof(*p), __FILE__, __LINE__, 0);
+  memset(p, 0, sizeof(*p));
+  const float planes[4][4] = {{1, 0, 0, 0}, {-1, 0, 0, -1}, {0, 0, 1, -1}, {0, 0, -1, -1}};
+  memcpy(p->body1Plane, planes, sizeof(planes));
+  Set4Test(p->bodyPoint, -0.2f, 0, 0);
+  p->springForce = 100;
+  j->paramRot = p;
+  j->flags |= BJOINTFLAG_LIMITED | BJOINTFLAG_ROTATIONPLANES;
+  bUpdateJoints(sim_);
+  EXPECT_EQ(p->collision[0], 1);
+  EXPECT_NEAR(p->penetration[0], 0.2f, 1e-5);
+  for (int k = 1; k < 4; k++) EXPECT_EQ(p->collision[k], 0) << k;
+  ExpectVec(p->worldImpact, -0.2f, -1, 0);
+  Set4Test(b->force, 0, 0, 0);
+  bApplyJointForces(sim_, sim_->subStep);
+  ExpectVec(b->force, 20, 0, 0);
+  RemoveAll();
+}
+
 TEST_F(Upkeep, ALooseJointPulledFarBecomesRigidInTheSameUpkeep) {
   _TBBody* a = Ball(0, 0, 0);
   _TBBody* b = Ball(0, 2.5f, 0);

@@ -3,6 +3,7 @@
 // collision resolution; and the velocity reduction at a point that joints and collision response share.
 #include <string.h>
 
+#include "bCollision/collPoint.h"
 #include "bCollision/simulationStandIns.h"
 #include "jointInternal.h"
 #include "simulationPhases.h"
@@ -91,6 +92,37 @@ void UpdateLimitBlock(_TBJoint* j, _TBJointParamRotationCone* c, bool elliptic) 
   }
 }
 
+/// The four limit planes in the world, through the anchor, tested against body2's limit point; true
+/// when one is pushed in further than the loose limit.
+bool UpdatePlanes(_TBJoint* j, _TBJointParamRotationPlanes* p) {
+  float anchor[4];
+  if (j->body2) Add(anchor, j->body2->position, j->worldP[1]);
+  else Add(anchor, PositionOf(j->body1), j->worldP[0]);
+  ToWorld(j->body2, p->worldPoint, p->bodyPoint);
+  _TBCollisionPoint point;
+  Add(point.position, PositionOf(j->body2), p->worldPoint);
+  bool loose = false;
+  for (int k = 0; k < 4; k++) {
+    float* plane = p->worldPlane[k];
+    ToWorld(j->body1, plane, p->body1Plane[k]);
+    plane[3] = p->body1Plane[k][3] + Dot(plane, anchor);
+    _TBCollisionPlane world;
+    Copy4(world.normal, plane);
+    _TBCollision hit;
+    if (bcCollidePointPlane(&point, &world, nullptr, nullptr, nullptr, BCOLLFLAG_PENETRATION, &hit, 1)) {
+      p->collision[k] = 1;
+      p->penetration[k] = hit.penetration;
+      loose |= fabsf(hit.penetration) > kLooseLimit;
+    } else {
+      p->collision[k] = 0;
+    }
+  }
+  // The impact is body2's limit point, kept as an offset from body1 in the world and in body1's frame.
+  Sub(p->worldImpact, point.position, PositionOf(j->body1));
+  ToBody(j->body1, p->body1Impact, p->worldImpact);
+  return loose;
+}
+
 void Separation(_TBJoint* j, float* sep) {
   if (j->flags & BJOINTFLAG_DIRECTIONONLY) {
     Sub(sep, j->worldP[1], j->worldP[0]);
@@ -165,6 +197,8 @@ void UpdateJoint(_TBJoint* j) {
   if (bJointBothBodiesDisabled(j)) return;
   UpdateWorldVectors(j);
   bool loose = false;
+  if ((j->flags & BJOINTFLAG_ROTATIONPLANES) && j->paramRot && !(j->flags & BJOINTFLAG_ROTATIONCONE))
+    loose |= UpdatePlanes(j, (_TBJointParamRotationPlanes*)j->paramRot);
   if ((j->flags & BJOINTFLAG_ROTATIONCONE) && j->paramRot) {
     _TBJointParamRotationCone* c = (_TBJointParamRotationCone*)j->paramRot;
     UpdateLimitBlock(j, c, (j->flags & BJOINTFLAG_ELLIPTICCONE) != 0);
@@ -256,6 +290,26 @@ void LimitBlockForce(_TBSimulation* sim, _TBJoint* j, _TBJointParamRotationCone*
   }
 }
 
+/// Each plane body2's point has gone behind pushes it back out; damping of its motion inwards.
+void PlanesForce(_TBSimulation* sim, _TBJoint* j, _TBJointParamRotationPlanes* p, float dt) {
+  for (int k = 0; k < 4; k++) {
+    if (!p->collision[k]) continue;
+    const float* n = p->worldPlane[k];
+    const float push = p->springForce * p->penetration[k];
+    if (j->body1) bBodyApplyForce(j->body1, -push, n, p->worldImpact);
+    if (j->body2) bBodyApplyForce(j->body2, push, n, p->worldPoint);
+    float at[4], rv[4];
+    Add(at, PositionOf(j->body2), p->worldPoint);
+    RelativeVelocity(sim, j->body1, j->body2, at, rv);
+    const float s = Dot(rv, n);
+    if (s > 0) {
+      float v[4];
+      Scale(v, n, s);
+      bReduceRelativeVelocity(sim, j->body1, j->body2, at, p->springDamping * dt, v, -1, nullptr);
+    }
+  }
+}
+
 /// The angle-only limit without a block: a lever 50 units along ref pulled along dir.
 void LeverForce(_TBJoint* j, const float* ref, const float* dir, float excess) {
   float e[4];
@@ -269,7 +323,9 @@ void RotationLimits(_TBSimulation* sim, _TBJoint* j, float dt) {
   if (j->flags & BJOINTFLAG_LIMITED) {
     if ((j->flags & BJOINTFLAG_ROTATIONCONE) && j->paramRot) {
       LimitBlockForce(sim, j, (_TBJointParamRotationCone*)j->paramRot, dt);
-    } else if (!((j->flags & BJOINTFLAG_ROTATIONPLANES) && j->paramRot) && Limited(j->maxAngle[0])) {
+    } else if ((j->flags & BJOINTFLAG_ROTATIONPLANES) && j->paramRot) {
+      PlanesForce(sim, j, (_TBJointParamRotationPlanes*)j->paramRot, dt);
+    } else if (Limited(j->maxAngle[0])) {
       const float* d = j->worldDirection;
       const float* r = j->worldRotationAxis[0];
       const float c = Dot(d, r);
