@@ -109,6 +109,12 @@ TEST_F(Limits, ScalingByOneChangesNothingAndByTwoHalvesSprings) {
     SCOPED_TRACE("the world end scales about itself");
     ExpectVec(j->bodyP[1], 3, 1, 0);
   }
+  // A hinge's world end scales about its middle: its two anchors move apart by the scale.
+  const float z[4] = {0, 0, 1, 1};
+  _TBJoint* h = Keep(bcJointCreate(nullptr, nullptr, a, at, nullptr, 0, EBJOINT_HINGE, z, nullptr));
+  bcJointScale(h, 2.0f);
+  ExpectVec(h[0].bodyP[0], 3, 1, 0.25f);
+  ExpectVec(h[1].bodyP[0], 3, 1, -0.25f);
 }
 
 TEST_F(Limits, WorldPositionOfAHingeIsItsMidpointOfAPrismaticItsFirstAnchor) {

@@ -118,6 +118,21 @@ TEST_F(Upkeep, ALooseJointPulledFarBecomesRigidInTheSameUpkeep) {
   RemoveAll();
 }
 
+TEST_F(Upkeep, DeletingTheWorldDeletesTheJointsMarkedToGoWithIt) {
+  _TBBody* a = Ball(0, 0, 0);
+  _TBBody* b = Ball(0, 1, 0);
+  AddToWorld({a, b});
+  const float z[4] = {0, 0, 1, 1};
+  bcSimulationAddJoint(sim_, bcJointCreate(nullptr, a, b, nullptr, nullptr, BJOINTFLAG_DELETEWITHWORLD, EBJOINT_HINGE,
+                                           z, nullptr), 0);
+  _TBJoint* kept = Add(bcJointCreate(nullptr, a, b, nullptr, nullptr, 0, EBJOINT_HINGE, z, nullptr));
+  bcSimulationDelete(sim_);
+  sim_ = nullptr;
+  EXPECT_EQ(kept[0].simulation, nullptr);
+  EXPECT_EQ(kept[1].simulation, nullptr);
+  // The marked joint's heap block is gone: the fixture's leak check at the end sees no block left.
+}
+
 TEST_F(Upkeep, ReducingBetweenUnmovableBodiesDoesNothing) {
   _TBBody* a = Ball(0, 0, 0, 1, 0);
   _TBBody* b = Ball(1, 0, 0, 1, 0);

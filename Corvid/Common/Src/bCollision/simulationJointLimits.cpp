@@ -354,10 +354,9 @@ void bJointGetWorldPosition(const _TBJoint* joint, float* pos, int body, int use
   }
 }
 
-void bJointScaleSubJoint(_TBJoint* j, float s) {
-  float P[2][4];
-  bJointGetWorldPosition(j, P[0], 0, 0);
-  bJointGetWorldPosition(j, P[1], 1, 0);
+namespace {
+/// Scales one sub-joint about the world positions P of the joint's two ends.
+void ScaleSubJoint(_TBJoint* j, float s, const float (*P)[4]) {
   auto scaleEnd = [&](float* bodyPoint, float* worldPoint, int end) {
     const _TBBody* b = end ? j->body2 : j->body1;
     if (b) {
@@ -390,10 +389,22 @@ void bJointScaleSubJoint(_TBJoint* j, float s) {
     for (int k = 0; k < 3; k++) w->centralOffset[k] *= s;
   }
 }
+}  // namespace
+
+void bJointScaleSubJoint(_TBJoint* j, float s) {
+  float P[2][4];
+  bJointGetWorldPosition(j, P[0], 0, 0);
+  bJointGetWorldPosition(j, P[1], 1, 0);
+  ScaleSubJoint(j, s, P);
+}
 
 void bcJointScale(_TBJoint* joint, float s) {
   if (s == 1.0f || joint->type == EBJOINT_FASTSPRING) return;
   _TBJoint* first = bJointGetFirst(joint);
   const int n = bJointGetNoof(first);
-  for (int i = 0; i < n; i++) bJointScaleSubJoint(&first[i], s);
+  // The ends' positions before any sub-joint moves: a hinge's is the middle of its first two.
+  float P[2][4];
+  bJointGetWorldPosition(first, P[0], 0, 0);
+  bJointGetWorldPosition(first, P[1], 1, 0);
+  for (int i = 0; i < n; i++) ScaleSubJoint(&first[i], s, P);
 }
