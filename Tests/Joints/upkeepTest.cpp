@@ -133,6 +133,19 @@ TEST_F(Upkeep, DeletingTheWorldDeletesTheJointsMarkedToGoWithIt) {
   // The marked joint's heap block is gone: the fixture's leak check at the end sees no block left.
 }
 
+TEST_F(Upkeep, MovingABodysCentreOfMassShiftsEachSubJointOnce) {
+  _TBBody* a = Ball(0, 0, 0);
+  _TBBody* b = Ball(0, 1, 0);
+  AddToWorld({a, b});
+  const float z[4] = {0, 0, 1, 1};
+  _TBJoint* j = Add(bcJointCreate(nullptr, a, b, nullptr, nullptr, BJOINTFLAG_ENABLED, EBJOINT_HINGE, z, nullptr));
+  const float before[2] = {j[0].bodyP[1][1], j[1].bodyP[1][1]};
+  const float shift[4] = {0, 0.5f, 0, 1};
+  bcBodyAdjustCentreOfMass(b, shift, -1, nullptr, 1, EBBODYSPACEREF_BODY);
+  for (int i = 0; i < 2; i++) EXPECT_FLOAT_EQ(j[i].bodyP[1][1], before[i] - 0.5f) << i;
+  RemoveAll();
+}
+
 TEST_F(Upkeep, ReducingBetweenUnmovableBodiesDoesNothing) {
   _TBBody* a = Ball(0, 0, 0, 1, 0);
   _TBBody* b = Ball(1, 0, 0, 1, 0);
