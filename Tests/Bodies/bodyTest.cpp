@@ -198,10 +198,12 @@ TEST_F(InSimulation, MassChanges) {
   j[0].next = &j[1];
   j[1].body1 = b;
   j[1].next = &j[0];
+  j[0].springForceFactor = j[1].springForceFactor = 1;
   sim_.jointList = &j[0];
+  sim_.softJointSpring = 12;
   bcBodySetMass(c, 6, 0, 1);
-  EXPECT_EQ(j[0].forceUpdates, 1);
-  EXPECT_EQ(j[1].forceUpdates, 0);
+  EXPECT_FLOAT_EQ(j[0].springForce, 72) << "the joint's spring follows the new mass";
+  EXPECT_EQ(j[1].springForce, 0) << "a joint of another body is left alone";
   sim_.jointList = nullptr;
 }
 
@@ -221,8 +223,8 @@ TEST_F(InSimulation, MovingTheCentreOfMassAdjustsEveryJoint) {
   bcBodyAdjustCentreOfMass(b, shift, -1, nullptr, 1, EBBODYSPACEREF_BODY);
   for (int i = 0; i < kJoints; i++) {
     SCOPED_TRACE(i);
-    const float* moved = i % 2 ? joints[i].anchor1 : joints[i].anchor2;
-    const float* kept = i % 2 ? joints[i].anchor2 : joints[i].anchor1;
+    const float* moved = i % 2 ? joints[i].bodyP[0] : joints[i].bodyP[1];
+    const float* kept = i % 2 ? joints[i].bodyP[1] : joints[i].bodyP[0];
     ExpectVec(moved, 0, -1, 0);
     ExpectVec(kept, 0, 0, 0);
   }

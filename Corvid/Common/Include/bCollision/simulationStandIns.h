@@ -1,9 +1,10 @@
-// Stand-in for the parts of the simulation world not built yet: the least of joints, contacts, the body
+// Stand-in for the parts of the simulation world not built yet: the least of contacts, the body
 // cache, multi-body systems and body controllers that the body operations and the world read and write,
-// and the world calls they make (body membership, contacts, joint forces). The joint, contact and system
-// modules replace this file; the world record itself is in simulation.h.
+// and the world calls they make (body membership, contacts). The contact and system modules replace
+// this file; the world record itself is in simulation.h, the joints in joint.h.
 #pragma once
 #include "bCollision/body.h"
+#include "bCollision/joint.h"
 #include "bCollision/simulation.h"
 
 struct _TBBodyCache {
@@ -11,57 +12,6 @@ struct _TBBodyCache {
   unsigned int flags;
   unsigned int stateIncomplete;
   unsigned int actorFlags;
-};
-
-struct _TBJoint {
-  _TBBody* body1;
-  _TBBody* body2;
-  _TBJoint* next;          ///< circular joint list
-  TBVector anchor1, anchor2;  ///< the attachment on each body (what bJointAdjustOffsets moves)
-  int forceUpdates;        ///< how often bSimulationSetJointForce re-derived the joint's force
-  // What the constraint rows read and write.
-  unsigned int flags;
-  TBVector worldP[2];      ///< world attachment of each body, relative to its position
-  TBVector worldAxis[3];
-  float seperationDist[3];
-  TBVector seperation, unitSeperation;
-  float maxDist[3];
-  int dof;
-  _TBJoint* relativeTo;
-  void* paramRot;
-  void* paramTwist;
-  float lastConstraintForce[3];
-  float lastConstraintImpulse[3];
-  _TBJoint* constraintGroupNext;
-  // What the world's joint list and joint groups keep.
-  _TBJoint* prev;
-  int order;
-  _TBSimulation* simulation;
-  float springForce, springDamping;
-  float springForceFactor, springDampingFactor;
-};
-
-/// A rotation-cone limit (paramRot with joint flag 0x10) and a twist limit (paramTwist with 0x8).
-struct _TBJointParamRotationCone {
-  TBVector bodyPoint[2];
-  TBVector worldPoint[2];
-  TBVector seperation;
-  TBVector unitSeperation;
-  float seperationDist;
-  float lastConstraintForce;
-  float lastConstraintImpulse;
-};
-typedef _TBJointParamRotationCone _TBJointParamLimitedTwist;
-
-/// Rotation-plane limits (paramRot with joint flag 0x40).
-struct _TBJointParamRotationPlanes {
-  TBVector worldPlane[4];
-  TBVector worldImpact;
-  TBVector worldPoint;
-  float penetration[4];
-  int collision[4];
-  float lastConstraintForce[4];
-  float lastConstraintImpulse[4];
 };
 
 struct _TBSimulationContact {
@@ -121,6 +71,5 @@ void bGetRelativeAcceleration(float* out, _TBSimulation* simulation, _TBBody* bo
 
 void bcSimulationRemoveBodyContacts(_TBSimulation* simulation, _TBBody* body);
 void bSimUpdateBodyContacts(_TBSimulation* simulation, _TBBody* body);
-void bJointAdjustOffsets(_TBJoint* joint, const float* shift1, const float* shift2);
 /// The system's position (its head's).
 void bcSystemGetPosition(_TBSimulationSystem* system, float* position, int reference);

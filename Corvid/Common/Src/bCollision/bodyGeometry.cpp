@@ -50,6 +50,7 @@ bool MovePrimitive(_TBCollisionGeometry* g, const float* v) {
 
 /// Adds the joints of the list (circular, from head) that hang on the body, without duplicates.
 void Gather(_TBJoint** list, int* n, int cap, _TBJoint* j, _TBBody* body) {
+  j = bJointGetFirst(j);  // one entry per joint: adjusting a joint moves all its sub-joints
   for (int i = 0; i < *n; i++)
     if (list[i] == j) return;
   if ((j->body1 == body || j->body2 == body) && *n < cap) list[(*n)++] = j;
@@ -115,7 +116,7 @@ void bcBodyAdjustCentreOfMass(_TBBody* body, const float* offset, float mass, co
     _TBJoint* j = body->simulation->jointList;
     do {
       if (list) Gather(list, &n, cap, j, body);
-      else if (j->body1 == body || j->body2 == body) {
+      else if ((j->body1 == body || j->body2 == body) && bJointGetFirst(j) == j) {
         const float mv[4] = {-v[0], -v[1], -v[2], 1};
         bJointAdjustOffsets(j, j->body1 == body ? mv : nullptr, j->body2 == body ? mv : nullptr);
       }

@@ -184,8 +184,14 @@ void bcSimulationDelete(_TBSimulation* sim) {
     sim->deferred->~_TBDeferredSimulation();
     sim->deferred = nullptr;
   }
-  // Joints of no system leave the world (their records are their owners').
-  while (sim->jointList) bcSimulationRemoveJoint(sim, sim->jointList);
+  // Joints leave the world; those of no system marked to go with it are deleted, the others' records
+  // are their owners'.
+  while (sim->jointList) {
+    _TBJoint* j = bJointGetFirst(sim->jointList);
+    const bool dies = j->systemType == 0 && (j->flags & BJOINTFLAG_DELETEWITHWORLD);
+    bcSimulationRemoveJoint(sim, j);
+    if (dies) bcJointDelete(j);
+  }
   // Bodies are taken out of the world; those the world owns are deleted with it.
   while (sim->bodyList) {
     _TBBody* body = sim->bodyList;

@@ -1,5 +1,6 @@
 // Bodies and joints in the world: the body and awake-body lists (actor bodies first), the body caches,
 // removal callbacks, the joint list sorted by order key, and the joint groups of connected bodies.
+#include <stddef.h>
 #include <string.h>
 
 #include "bCollision/colSpace.h"
@@ -218,63 +219,134 @@ void bcSimulationRemoveBodyRemovalCallback(_TBSimulation* sim, _TBBodyRemovalCal
   info->next = info->prev = nullptr;
 }
 
-void bSimulationSetJointForce(_TBSimulation* sim, _TBJoint* joint) {
-  joint->forceUpdates++;
-  if (joint->flags & 0x200000) return;
-  float spring = sim->softJointSpring;
-  if (!(sim->createFlags & 0x100)) {
-    const float im = InverseMass(joint->body1) + InverseMass(joint->body2);
-    if (im > 0) spring /= im;
+namespace {
+
+/// The limit blocks a sub-joint's soft spring reaches: its rotation limit (a cone, else planes) and its
+/// twist limit; each block keeps its own factors.
+float* LimitFactor(_TBJoint* j, int which, bool damping) {
+  if (which == 0 && (j->flags & BJOINTFLAG_LIMITED) && j->paramRot) {
+    if (j->flags & BJOINTFLAG_ROTATIONCONE) {
+      _TBJointParamRotationCone* c = (_TBJointParamRotationCone*)j->paramRot;
+      return damping ? &c->springDamping : &c->springForce;
+    }
+    if (j->flags & BJOINTFLAG_ROTATIONPLANES) {
+      _TBJointParamRotationPlanes* p = (_TBJointParamRotationPlanes*)j->paramRot;
+      return damping ? &p->springDamping : &p->springForce;
+    }
   }
-  joint->springForce = spring * joint->springForceFactor;
+  if (which == 1 && (j->flags & BJOINTFLAG_TWISTLIMIT) && j->paramTwist) {
+    _TBJointParamLimitedTwist* t = (_TBJointParamLimitedTwist*)j->paramTwist;
+    return damping ? &t->springDamping : &t->springForce;
+  }
+  return nullptr;
 }
 
-void bSimulationSetJointDamping(_TBSimulation* sim, _TBJoint* joint) {
-  if (joint->flags & 0x400000) return;
-  joint->springDamping = sim->softJointDamping * joint->springDampingFactor;
-}
+/// The factor stored beside a block's spring value (the field after it).
+float FactorOf(const float* value) { return value[1]; }
+static_assert(offsetof(_TBJointParamRotationCone, springForceFactor) ==
+                      offsetof(_TBJointParamRotationCone, springForce) + sizeof(float) &&
+                  offsetof(_TBJointParamRotationCone, springDampingFactor) ==
+                      offsetof(_TBJointParamRotationCone, springDamping) + sizeof(float) &&
+                  offsetof(_TBJointParamRotationPlanes, springForceFactor) ==
+                      offsetof(_TBJointParamRotationPlanes, springForce) + sizeof(float) &&
+                  offsetof(_TBJointParamRotationPlanes, springDampingFactor) ==
+                      offsetof(_TBJointParamRotationPlanes, springDamping) + sizeof(float),
+              "each limit block keeps a factor right after its spring value");
 
-void bcSimulationAddJoint(_TBSimulation* sim, _TBJoint* joint, int order) {
+/// Links one record into the circular joint list by its order key.
+void LinkJoint(_TBSimulation* sim, _TBJoint* joint, int order) {
   joint->order = order;
   joint->simulation = sim;
   _TBJoint* head = sim->jointList;
   if (!head) {
     joint->next = joint->prev = joint;
     sim->jointList = joint;
-  } else {
-    _TBJoint* before = head;  // the joint to link in front of; the head itself means the tail
-    if (order != 0) {
-      _TBJoint* j = head;
-      before = head;
-      do {
-        if (j->order > order) break;
-        j = j->next;
-      } while (j != head);
-      before = j;
-    }
-    joint->next = before;
-    joint->prev = before->prev;
-    before->prev->next = joint;
-    before->prev = joint;
-    if (order == 0 || (before == head && head->order > order)) sim->jointList = joint;
+    return;
   }
-  bSimulationSetJointForce(sim, joint);
-  bSimulationSetJointDamping(sim, joint);
-  sim->joints++;
-  AddJointGroups(sim, joint);
+  _TBJoint* before = head;  // the joint to link in front of; the head itself means the tail
+  if (order != 0) {
+    _TBJoint* j = head;
+    do {
+      if (j->order > order) break;
+      j = j->next;
+    } while (j != head);
+    before = j;
+  }
+  joint->next = before;
+  joint->prev = before->prev;
+  before->prev->next = joint;
+  before->prev = joint;
+  if (order == 0 || (before == head && head->order > order)) sim->jointList = joint;
+}
+
+}  // namespace
+
+void bSimulationSetJointForce(_TBSimulation* sim, _TBJoint* joint) {
+  if (joint->flags & BJOINTFLAG_OWNSPRINGFORCE) return;
+  float spring = sim->softJointSpring;
+  if (!(sim->createFlags & 0x100)) {
+    const float im = InverseMass(joint->body1) + InverseMass(joint->body2);
+    if (im > 0) spring /= im;
+  }
+  for (int which = 0; which < 2; which++)
+    if (float* v = LimitFactor(joint, which, false)) *v = spring * FactorOf(v);
+  joint->springForce = spring * joint->springForceFactor;
+}
+
+void bSimulationSetJointDamping(_TBSimulation* sim, _TBJoint* joint) {
+  if (joint->flags & BJOINTFLAG_OWNSPRINGDAMPING) return;
+  for (int which = 0; which < 2; which++)
+    if (float* v = LimitFactor(joint, which, true)) *v = sim->softJointDamping * FactorOf(v);
+  joint->springDamping = sim->softJointDamping * joint->springDampingFactor;
+}
+
+void bcSimulationAddJoint(_TBSimulation* sim, _TBJoint* joint, int order) {
+  if (joint->type == EBJOINT_FASTSPRING) {
+    bSimulationAddSpring(sim, (_TBSpring*)joint);
+    return;
+  }
+  _TBJoint* first = bJointGetFirst(joint);
+  const int n = bJointGetNoof(first);
+  for (int i = 0; i < n; i++) {
+    LinkJoint(sim, &first[i], order);
+    bSimulationSetJointForce(sim, &first[i]);
+    bSimulationSetJointDamping(sim, &first[i]);
+    sim->joints++;
+  }
+  AddJointGroups(sim, first);
 }
 
 _TBJoint* bcSimulationRemoveJoint(_TBSimulation* sim, _TBJoint* joint) {
-  if (joint->simulation != sim || !joint->next) return joint->next;
-  _TBJoint* result = joint->next == joint ? nullptr : joint->next;
-  joint->prev->next = joint->next;
-  joint->next->prev = joint->prev;
-  if (sim->jointList == joint) sim->jointList = result;
-  joint->next = joint->prev = nullptr;
-  joint->simulation = nullptr;
-  if (joint->body1) bcBodyEnable(joint->body1, 0);
-  if (joint->body2) bcBodyEnable(joint->body2, 0);
-  sim->joints--;
-  RemoveJointGroups(sim, joint);
+  if (joint->type == EBJOINT_FASTSPRING) {
+    _TBSpring* s = (_TBSpring*)joint;
+    _TBSpring* next = s->next;
+    bSimulationRemoveSpring(sim, s);
+    return (_TBJoint*)next;
+  }
+  _TBJoint* first = bJointGetFirst(joint);
+  const int n = bJointGetNoof(first);
+  _TBJoint* result = first->next;
+  bool any = false;
+  for (int i = 0; i < n; i++) {
+    _TBJoint* j = &first[i];
+    if (j->simulation != sim || !j->next) continue;
+    any = true;
+    if (result == j) result = j->next;
+    if (j->next == j) {
+      result = nullptr;
+      sim->jointList = nullptr;
+    } else {
+      j->prev->next = j->next;
+      j->next->prev = j->prev;
+      if (sim->jointList == j) sim->jointList = j->next;
+    }
+    j->next = j->prev = nullptr;
+    j->simulation = nullptr;
+    if (j->body1) bcBodyEnable(j->body1, 0);
+    if (j->body2) bcBodyEnable(j->body2, 0);
+    sim->joints--;
+  }
+  if (!sim->jointList) result = nullptr;
+  if (any) RemoveJointGroups(sim, first);
   return result;
 }

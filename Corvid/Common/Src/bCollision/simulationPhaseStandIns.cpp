@@ -1,5 +1,5 @@
-// Stand-ins for the phases of a partial step that collision resolution, contacts, joint upkeep,
-// constraint groups, actor coupling, auto-disable and body controllers fill in. Each does the least
+// Stand-ins for the phases of a partial step that collision resolution, contacts, constraint groups,
+// actor coupling, auto-disable and body controllers fill in. Each does the least
 // the step needs so the order of the phases stands now: each records its call, and collision
 // resolution, finding no collisions, accepts every awake body's proposed pose and the whole time.
 #include <string.h>
@@ -23,11 +23,8 @@ void bSimPhaseStandInReset() { memset(&bSimPhaseStandInLog, 0, sizeof(bSimPhaseS
 void bUpdateAnimation(_TBSimulation*) { Log('a'); }
 int bUpdateAnimationVelocity(_TBSimulation*, _TBBody*, void*) { return 1; }
 void bUpdateOldContacts(_TBSimulation*) { Log('c'); }
-void bUpdateJoints(_TBSimulation*) { Log('j'); }
 void bApplyPenetrationForces(_TBSimulation*, float) { Log('p'); }
 void doConstraintSolving(_TBSimulation*, float) { Log('s'); }
-void bApplyJointForces(_TBSimulation*, float) { Log('f'); }
-void bApplyFastSpringForces(_TBSimulation*, float) { Log('g'); }
 void bUpdateBodiesFromActor(_TBSimulation*, float) { Log('b'); }
 void autoDisable(_TBSimulation*, _TBBody*, float) {}
 void bDisableBodies(_TBSimulation*) { Log('d'); }
@@ -45,7 +42,6 @@ float bResolveCollisions(_TBSimulation* sim, float timestep) {
   return timestep;
 }
 void bCheckContacts(_TBSimulation*, float) { Log('h'); }
-void bCheckJoints(_TBSimulation*) { Log('i'); }
 void bAddNewContacts(_TBSimulation*) { Log('n'); }
 void bResolveNewContacts(_TBSimulation*) { Log('o'); }
 void bUpdateActorFromBodies(_TBSimulation*) { Log('u'); }

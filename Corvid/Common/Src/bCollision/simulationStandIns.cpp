@@ -11,11 +11,6 @@ void bcSimulationRemoveBodyContacts(_TBSimulation*, _TBBody*) {}
 
 void bSimUpdateBodyContacts(_TBSimulation*, _TBBody*) {}
 
-void bJointAdjustOffsets(_TBJoint* joint, const float* shift1, const float* shift2) {
-  if (shift1) AddScaled(joint->anchor1, joint->anchor1, shift1, 1.0f);
-  if (shift2) AddScaled(joint->anchor2, joint->anchor2, shift2, 1.0f);
-}
-
 void bcSystemGetPosition(_TBSimulationSystem* system, float* position, int) { Copy4(position, system->position); }
 
 namespace {
