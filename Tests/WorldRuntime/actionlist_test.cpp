@@ -237,8 +237,8 @@ TEST_F(ActionList, TheReaderInBothForms) {
       EXPECT_EQ(b->nodeName.nodePtr, nullptr);
       EXPECT_EQ(b->visible, 1);
       EXPECT_EQ(b->flags.useDelayInFrames, 0u);
-      EXPECT_FLOAT_EQ(b->delayInSeconds, 1.5f);
-      EXPECT_FLOAT_EQ(b->currentDelayInSeconds, 1.5f) << "read lists are armed";
+      EXPECT_EQ(b->delayInSeconds, 1.5f);
+      EXPECT_EQ(b->currentDelayInSeconds, 1.5f) << "read lists are armed";
       EXPECT_EQ(b->repeatCount, 4464) << "70000 in 16 bits";
       EXPECT_EQ(b->repeatsRemaining, 4464);
       EXPECT_EQ(b->flags.blockSubsequentActions, 1u);

@@ -77,11 +77,11 @@ void ReadEntryTiming(CFWorldFileParser* parser, CFActionListEntry* entry) {
   if (useDelayInFrames)
     entry->delayInFrames = delay;
   else
-    entry->delayInSeconds = (float)delay * 0.001f;
+    entry->delayInSeconds = (float)(delay * 0.001);
   if (useRepeatDelayInFrames)
     entry->repeatDelayInFrames = repeatDelay;
   else
-    entry->repeatDelayInSeconds = (float)repeatDelay * 0.001f;
+    entry->repeatDelayInSeconds = (float)(repeatDelay * 0.001);
   entry->repeatCount = (unsigned short)repeatCount;
 }
 
