@@ -276,4 +276,25 @@ TEST_F(ShowNodeWorld, AShowNodeEntryShowsItsNodeAfterOneAndAHalfSeconds) {
   }
 }
 
+/// A countdown holding a countdown... levels lists deep, the innermost holding one "faShowNode".
+WsActionEntry Nested(int levels) {
+  if (levels == 1) return WsActionEntry("faShowNode");
+  return WsActionEntry("PerformCountdown").List("completionActions", {Nested(levels - 1)});
+}
+
+TEST_F(ShowNodeWorld, ListsNestedDeeperThanSixteenLevelsFailTheLoad) {
+  for (int levels : {16, 17}) {
+    WsWorld w = SmallWorld();
+    NodeRecordDesc& chair = w.sectors[0].nodes[0].children[1].record;
+    chair.actionCount = 1;
+    WriteActionEntry(chair.actions, Nested(levels));
+    NewWorld(w, levels == 17);
+    testing::internal::CaptureStderr();
+    Load();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(world->parseStatus, levels == 16 ? EFPARSESTATUS_SUCCESS : EFPARSESTATUS_FAILED) << levels;
+    EXPECT_EQ(log.find("nest deeper than 16") != std::string::npos, levels == 17) << log;
+  }
+}
+
 }  // namespace
