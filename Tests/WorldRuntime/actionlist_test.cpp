@@ -2,6 +2,7 @@
 // layouts that do not match, counts, nesting), complete runs, re-arming, copying and freeing.
 #include <gtest/gtest.h>
 
+#include <stdint.h>
 #include <string.h>
 
 #include <string>
@@ -396,6 +397,50 @@ TEST_F(ActionList, DeletingAnEntryInTheMiddleClosesTheList) {
   EXPECT_EQ(static_cast<TagEntry*>(list->next)->tag, 'c');
   EXPECT_EQ(list->prev, list->next);
   frFreeActionList(&list);
+}
+
+TEST_F(ActionList, MalformedRecordsAreReadSafely) {
+  WsActionEntry countdown("PerformCountdown");
+  countdown.List("completionActions", {ShowNode(0x10, 1), ShowNode(0x20, 1)});
+  WsActionEntry wrongCount = ShowNode(0x30, 1);
+  wrongCount.tokenCount = INT32_MIN;  // with a layout that differs: nothing to skip
+  wrongCount.layoutCRC = 0x1;
+  WsActionEntry hugeCount = ShowNode(0x40, 1);
+  hugeCount.tokenCount = INT32_MAX;  // an unknown action skipping to the end
+  hugeCount.actionCRC = 0x12345678;
+  WsActionEntry hugeNested("PerformCountdown");
+  hugeNested.Set("completionActions", {INT32_MAX});
+  struct Case {
+    const char* what;
+    WsActionList list;
+    int entries;  // read from the whole record
+  } cases[] = {
+      {"a nested list", {ShowNode(1, 1), countdown}, 2},
+      {"the lowest token count on a layout that differs", {wrongCount, ShowNode(2, 1)}, 2},
+      {"an unknown action counting every token there is", {ShowNode(3, 1), hugeCount, ShowNode(4, 1)}, 1},
+      {"a nested count larger than the data", {hugeNested, ShowNode(5, 1)}, 1},
+  };
+  for (const Case& c : cases) {
+    for (bool binary : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (binary ? " binary" : " text"));
+      WorldScript s;
+      WriteActionList(s, c.list);
+      const std::vector<unsigned char> whole = Form(s, binary);
+      // Cut at every byte: nothing is read past the cut, whatever is made is freed.
+      for (size_t cut = 0; cut <= whole.size(); ++cut) {
+        std::vector<unsigned char> part(whole.begin(), whole.begin() + cut);
+        Reader r(part, binary);
+        r.parser.vwtVersion = 124;
+        CFActionListEntry* list = r.parser.fParseActionList((int)c.list.size());
+        if (cut == whole.size()) {
+          EXPECT_EQ(Length(list), c.entries);
+        }
+        EXPECT_LE(r.parser.vwtPos, r.parser.vwtEnd);
+        frExecActionList(&list);
+        frFreeActionList(&list);
+      }
+    }
+  }
 }
 
 }  // namespace

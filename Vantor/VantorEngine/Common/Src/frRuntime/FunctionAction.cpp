@@ -119,7 +119,7 @@ CFActionListEntry* CFWorldFileParser::fParseActionList(int noofActions) {
       if (entry->psdContentsCrc == 0xFFFFFFFFu || entry->psdContentsCrc == layoutCRC)
         entry->Parse(this);
       else
-        SkipTokens(this, tokenCount - 1);
+        SkipTokens(this, tokenCount > 0 ? tokenCount - 1 : 0);
     } else {
       // An action this program does not have costs the list that entry only.
       SkipTokens(this, tokenCount);
