@@ -8,7 +8,7 @@
 #include "feCore/CFTransform.h"
 #include "frRuntime/CFWorldNodeConditionStandIn.h"
 #include "frRuntime/CFWorldSector.h"
-#include "frRuntime/FunctionActionStandIns.h"
+#include "frRuntime/FunctionAction.h"
 #include "frRuntime/NodeKindStandIns.h"
 
 int CGameProgress::AdditionalNodeSaveRequired(CFWorldNode* node) {

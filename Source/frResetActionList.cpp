@@ -1,7 +1,7 @@
 #include "frResetActionList.h"
 
 #include "bKernel/debug.h"
-#include "frRuntime/FunctionActionStandIns.h"
+#include "frRuntime/FunctionAction.h"
 
 // The rate of the frame counts in world scripts, whatever the display runs at.
 static const float kScriptFramesPerSecond = 30.0f;

@@ -18,6 +18,9 @@
 #include "feCore/CFMovingTransform.h"
 #include "feCore/CFRenderParms.h"
 #include "feCore/CFTextureResource.h"
+#include "frRuntime/FunctionAction.h"
+#include "qexp_FaShowNode.h"
+#include "worldScriptWriterActions.h"
 
 namespace {
 
@@ -114,7 +117,6 @@ class ActorRes : public pakfix::PackageTest {
     bDrawPrimitiveActorIndexed = savedHook_;
     for (CFResourceClient* c : clients_) c->Release();
     clients_.clear();
-    fStandInActionRun = nullptr;
     fDisableAnimationEvents = 0;
     modeB->modeFlags.isWorld = 0;
     testing::internal::CaptureStderr();
@@ -459,14 +461,24 @@ TEST_F(ActorRes, TreeActorsAttachFindFlushAndCopyTrees) {
 // --- Animation events ---
 
 struct Ran {
-  int id;
+  unsigned int node;
   _TBActorInstance* instance;
   int newFrame;
-  CFWorldNode* node;
+  CFWorldNode* current;
 };
 std::vector<Ran> gRan;
-void RecordAction(CFActionListEntry* e) {
-  gRan.push_back({fStandInActionId(e), fAnimEventParms.fAnimEventActorInstance, fAnimEventParms.newFrame, fCurrentActionNode});
+void RecordAction(CFFunctionActionParms* parms) {
+  gRan.push_back({static_cast<CFFaShowNode*>(parms)->nodeName.nodeCrc, fAnimEventParms.fAnimEventActorInstance,
+                  fAnimEventParms.newFrame, fCurrentActionNode});
+}
+TFSimpleActionRegistryEntry gRecordRow = {RecordAction, 0, nullptr, "record"};
+
+/// An event's text: its version, then its list of one "faShowNode" entry naming the node CRC.
+std::string ShowNodeEventText(int version, unsigned int nodeCrc) {
+  WorldScript ws;
+  ws.Int(version).Int(1);
+  WriteActionEntry(ws, WsActionEntry("faShowNode").Set("nodeName", {(double)nodeCrc}).Set("visible", {1}), version);
+  return ws.Text();
 }
 
 ActorEventDesc ListEvent(int frame, const std::string& text) {
@@ -482,10 +494,17 @@ TEST_F(ActorRes, EventsRunTheirActionListOnlyInAWorldMode) {
   CFAnimatingActorResource* r = Reg(new ("File", 0, 0x100D) CFAnimatingActorResource(pak(), "hero", 4, (int)kAnimFlags));
   CFWorldNode owner((EFWorldNodeType)3, (EFWorldNodeSubType)0);
   r->ownerNode = &owner;
-  LoadHeroes(Hero({ListEvent(5, "124 1 77")}));
+  LoadHeroes(Hero({ListEvent(5, ShowNodeEventText(121, 77))}));
   _TBActorInstance* in = r->actorInstance;
   ASSERT_NE(in, nullptr);
-  fStandInActionRun = RecordAction;
+  // The event's list was read from its text (an old version: each entry carries the extra item); its
+  // entry is pointed at a recording row in place of the action's own handler.
+  _TBActorAnimEvent& event = in->actor->rootNode->actAnimEvents[0];
+  ASSERT_EQ(event.noofActions, 1);
+  CFActionListEntry* entry = (CFActionListEntry*)event.actions.get();
+  ASSERT_NE(entry, nullptr);
+  ASSERT_STREQ(entry->GetObjectName(), "faShowNode");
+  entry->simpleAction = &gRecordRow;
   gRan.clear();
   struct Case {
     const char* name;
@@ -500,9 +519,9 @@ TEST_F(ActorRes, EventsRunTheirActionListOnlyInAWorldMode) {
     baUpdateNodes(in, 8.0f, nullptr, nullptr);
     ASSERT_EQ(gRan.size(), c.runs) << c.name;
   }
-  EXPECT_EQ(gRan[0].id, 77);
+  EXPECT_EQ(gRan[0].node, 77u);
   EXPECT_EQ(gRan[0].instance, in);
-  EXPECT_EQ(gRan[0].node, &owner);
+  EXPECT_EQ(gRan[0].current, &owner);
   EXPECT_EQ(fAnimEventParms.fAnimEventActorInstance, nullptr) << "cleared after the list ran";
   r->ownerNode = nullptr;  // the node is this test's
 }

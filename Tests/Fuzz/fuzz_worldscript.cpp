@@ -10,6 +10,7 @@
 #include "frRuntime/CFWorldSector.h"
 #include "fuzzSupport.h"
 #include "worldScriptWriter.h"
+#include "worldScriptWriterActions.h"
 
 namespace {
 
@@ -76,6 +77,17 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     WsWorld old = SmallWorld();
     old.version = 123;
     seeds.Add("old" + form, Form(old, binary));
+    // A node running an action list with a nested list.
+    WsWorld acting = SmallWorld();
+    NodeRecordDesc& chair = acting.sectors[0].nodes[0].children[1].record;
+    chair.actionListEnabled = 1;
+    chair.actionCount = 2;
+    WsActionEntry show("faShowNode");
+    show.Set("nodeName", {(double)WsActionKey("lamp")}).Set("visible", {1});
+    WsActionEntry countdown("PerformCountdown");
+    countdown.List("completionActions", {show});
+    WriteActionList(chair.actions, {show, countdown});
+    seeds.Add("actions" + form, Form(acting, binary));
   }
 }
 

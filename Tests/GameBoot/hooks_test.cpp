@@ -14,7 +14,7 @@
 #include "feCore/CFSystem.h"
 #include "feCore/feClient.h"
 #include "frResetActionList.h"
-#include "frRuntime/FunctionActionStandIns.h"
+#include "frRuntime/FunctionAction.h"
 #include "frRuntime/Runtime.h"
 #include "qftest.h"
 

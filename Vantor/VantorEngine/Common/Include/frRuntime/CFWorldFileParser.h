@@ -82,6 +82,7 @@ class CFWorldFileParser {
   EFParseStatus parseStatus;
   int parseWarnings;
   const unsigned char* vwtEnd;  // the first byte after the data
+  int actionListDepth;          // action lists being read, the outermost included
 
  private:
   /// One token of either form into token (NULL: dropped), at most capacity - 1 characters.

@@ -2,6 +2,8 @@
 // and deferred requests, tree playing, and the animation-event hooks.
 #include "feCore/CFAnimActorResource.h"
 
+#include <limits.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "bKernel/crc.h"
@@ -15,6 +17,8 @@
 #include "feCore/CFPackageHandler.h"
 #include "feCore/CFResourceHandler.h"
 #include "feCore/CFSystem.h"
+#include "frRuntime/CFWorldFileParser.h"
+#include "frRuntime/FunctionAction.h"
 
 namespace {
 
@@ -636,22 +640,38 @@ _TFPlayAnimEventParms fAnimEventParms = {};
 int fDisableAnimationEvents = 0;
 
 namespace {
-CFAnimEventTextReader animEventParser;
+CFWorldFileParser animEventParser;
 const int kMaxEventActions = 255;  // the count the event record holds
+
+/// The next token as a decimal integer; *ok false when the text has ended or the token is no number.
+int ReadEventInt(CFWorldFileParser& parser, bool* ok) {
+  char token[FWORLDFILEPARSER_DEFAULT_TOKEN];
+  *ok = false;
+  if (parser.fAtEnd()) return 0;
+  parser.fGetNextToken(token, sizeof token);
+  char* end = nullptr;
+  const long value = strtol(token, &end, 10);
+  if (!token[0] || *end || value < INT_MIN || value > INT_MAX) return 0;
+  *ok = true;
+  return (int)value;
+}
 }  // namespace
 
 void FixupAnimationEvent(_TBActor*, _TBActorNode*, _TBActorAnimEvent* event) {
   event->noofActions = 0;
   const char* text = event->argument ? event->argument.get() : nullptr;
   if (!text) return;
-  // The loader has checked that the text ends within the event string pool.
-  animEventParser.vwtPos = text;
-  animEventParser.vwtEnd = text + strlen(text);
-  animEventParser.vwtLine = 0;
+  // The loader has checked that the text ends within the event string pool. An event's list is text
+  // that begins with its own script version (old lists carry an extra item per entry) and its count.
+  animEventParser.fSetData(text, (unsigned int)strlen(text));
   animEventParser.binaryFile = 0;
+  animEventParser.vwtLine = 1;
+  animEventParser.parseStatus = EFPARSESTATUS_PARSING;
+  animEventParser.parseWarnings = 0;
+  animEventParser.parserWorldPtr = nullptr;
   bool ok = false;
-  animEventParser.vwtVersion = animEventParser.fGetNextInt(&ok);
-  const int count = ok ? animEventParser.fGetNextInt(&ok) : 0;
+  animEventParser.vwtVersion = ReadEventInt(animEventParser, &ok);
+  const int count = ok ? ReadEventInt(animEventParser, &ok) : 0;
   if (!ok || count < 0 || count > kMaxEventActions) {
     bkPrintf("FixupAnimationEvent: event \"%s\" has a bad action count\n", event->event ? event->event.get() : "");
     return;
@@ -661,8 +681,14 @@ void FixupAnimationEvent(_TBActor*, _TBActorNode*, _TBActorAnimEvent* event) {
     return;
   }
   CFActionListEntry* list = animEventParser.fParseActionList(count);
+  if (animEventParser.parseStatus == EFPARSESTATUS_FAILED) {
+    frFreeActionList(&list);
+    bkPrintf("FixupAnimationEvent: event \"%s\" has an action list that cannot be read\n",
+             event->event ? event->event.get() : "");
+    return;
+  }
   if (!list) {
-    bkPrintf("FixupAnimationEvent: event \"%s\" ends before its %d actions\n", event->event ? event->event.get() : "",
+    bkPrintf("FixupAnimationEvent: event \"%s\" has none of its %d actions\n", event->event ? event->event.get() : "",
              count);
     return;
   }
@@ -677,13 +703,7 @@ void FreeAnimationEvent(_TBActor*, _TBActorNode*, _TBActorAnimEvent* event) {
   CFActionListEntry* head = (CFActionListEntry*)event->actions.get();
   event->actions = nullptr;
   event->noofActions = 0;
-  if (!head) return;
-  for (CFActionListEntry* e = head->next; e != head;) {
-    CFActionListEntry* next = e->next;
-    delete e;
-    e = next;
-  }
-  delete head;
+  frFreeActionList(&head);
 }
 
 void PlayAnimationEvent(_TBActorInstance* instance, _TBActorNodeInstance* nodeInstance, _TBActorAnimEvent* event,

@@ -19,7 +19,7 @@
 #include "feCore/CFResourceHandler.h"
 #include "feCore/CFSystem.h"
 #include "frRuntime/CFWorldSector.h"
-#include "frRuntime/FunctionActionStandIns.h"
+#include "frRuntime/FunctionAction.h"
 
 #define WORLD_ARRAY_TAG "File", 0, 0x2001
 

@@ -20,7 +20,7 @@
 #include "frRuntime/CFWorldNodeRoomStandIn.h"
 #include "frRuntime/CFWorldNodeSpriteBatchesStandIn.h"
 #include "frRuntime/CFWorldSector.h"
-#include "frRuntime/FunctionActionStandIns.h"
+#include "frRuntime/FunctionAction.h"
 #include "frRuntime/Runtime.h"
 
 #define WORLD_ARRAY_TAG "File", 0, 0x2001

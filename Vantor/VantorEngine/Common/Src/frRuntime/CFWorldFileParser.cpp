@@ -52,7 +52,8 @@ CFWorldFileParser::CFWorldFileParser()
       binaryFile(0),
       parseStatus(EFPARSESTATUS_NOTPARSED),
       parseWarnings(0),
-      vwtEnd(nullptr) {}
+      vwtEnd(nullptr),
+      actionListDepth(0) {}
 
 void CFWorldFileParser::fSetData(const void* data, unsigned int size) {
   vwtPos = (const unsigned char*)data;

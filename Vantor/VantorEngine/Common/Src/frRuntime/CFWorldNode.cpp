@@ -20,7 +20,7 @@
 #include "frRuntime/CFWorldNodeRoomStandIn.h"
 #include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
 #include "frRuntime/CFWorldSector.h"
-#include "frRuntime/FunctionActionStandIns.h"
+#include "frRuntime/FunctionAction.h"
 
 #define WORLDNODE_TAG "File", 0, 0x1001
 

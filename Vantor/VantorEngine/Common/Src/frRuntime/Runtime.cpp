@@ -16,7 +16,7 @@
 #include "frRuntime/CFWorldNodePropStandIn.h"
 #include "frRuntime/CFWorldNodeRoomStandIn.h"
 #include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
-#include "frRuntime/FunctionActionStandIns.h"
+#include "frRuntime/FunctionAction.h"
 #include "frRuntime/NodeKindStandIns.h"
 #include "frRuntime/SimulationStandIns.h"
 

@@ -1,0 +1,92 @@
+// The value types of world data: their token forms, fix-up and registration.
+#include "frRuntime/fAttributeTypes.h"
+
+#include "bKernel/heap.h"
+#include "feCore/CFDataResource.h"
+#include "feCore/CFResource.h"
+#include "feCore/CFResourceHandler.h"
+#include "frRuntime/CFMode_World.h"
+#include "frRuntime/CFWorldFileParser.h"
+
+void fReadNodeRef(CFWorldFileParser* parser, TFWorldNodeRef& ref) {
+  ref.nodeCrc = parser->fGetNextHex8(0);
+  ref.nodePtr = nullptr;
+}
+
+void fReadEntityClassRef(CFWorldFileParser* parser, TFEntityClassRef& ref) {
+  ref.entityClassCRC = parser->fGetNextHex8(0);
+  ref.entityClassPtr = nullptr;
+}
+
+void fReadAssetCrc(CFWorldFileParser* parser, TFAssetRef& ref) {
+  ref.resourceCrc = parser->fGetNextHex8(0);
+  ref.clientPtr = nullptr;
+}
+
+void fReadAssetDeploy(CFWorldFileParser* parser, TFAssetRef& ref) {
+  ref.deployLocation = (EFDeployLocation)parser->fGetNextInt();
+}
+
+void fReadAssetAttribute(CFWorldFileParser* parser, TFAssetAttribute& attr) {
+  attr.assetCRC = parser->fGetNextHex8(0);
+  attr.attributeCRC = parser->fGetNextHex8(0);
+}
+
+void fReadVector(CFWorldFileParser* parser, TBVector& v) {
+  v[0] = parser->fGetNextFloat();
+  v[1] = parser->fGetNextFloat();
+  v[2] = parser->fGetNextFloat();
+  v[3] = 1.0f;
+}
+
+void fReadColour(CFWorldFileParser* parser, TFColour& c) {
+  c.r = (unsigned char)parser->fGetNextInt();
+  c.g = (unsigned char)parser->fGetNextInt();
+  c.b = (unsigned char)parser->fGetNextInt();
+  c.a = (unsigned char)parser->fGetNextInt();
+}
+
+void fReadString(CFWorldFileParser* parser, char* str, int capacity) { parser->fGetNextToken(str, capacity); }
+
+unsigned int fReadEngineFlags(CFWorldFileParser* parser, int noofFlags) {
+  unsigned int bits = 0;
+  for (int i = 0; i < noofFlags && i < 32; ++i)
+    if (parser->fGetNextInt() & 1) bits |= 0x80000000u >> i;
+  return bits;
+}
+
+void fFixupNodeRef(CFMode_World* world, TFWorldNodeRef& ref) {
+  ref.nodePtr = world ? world->FindNodeByCrc(ref.nodeCrc, nullptr, 0) : nullptr;
+}
+
+void fFixupSectorRef(CFMode_World* world, TFWorldNodeRef& ref) {
+  ref.sectorPtr = world ? world->FindSectorByCrc(ref.sectorCrc) : nullptr;
+}
+
+void fRegisterAssetRef(TFAssetRef& ref, EFResourceClientType clientType, int isData, CFMode_World* world,
+                       unsigned int globalCRC, unsigned int localCRC) {
+  if (!ref.resourceCrc || ref.clientPtr || !feResourceHandler) return;
+  CFResourceClient* client = feResourceHandler->FindResourceClientEx(
+      ref.resourceCrc, clientType, world, globalCRC, localCRC, ref.deployLocation, 1, isData ? 0u : 1u);
+  if (client) {
+    client->AddRef();
+    ref.clientPtr = client;
+    return;
+  }
+  if (isData)
+    client = new ("File", 0, 0x1001) CFDataResource(0, ref.resourceCrc);
+  else
+    client = new ("File", 0, 0x1001) CFResource(0, ref.resourceCrc, clientType);
+  if (!client) return;
+  ref.clientPtr = fRegisterResourceClientEx(client, world, globalCRC, localCRC, ref.deployLocation, 1);
+}
+
+void fUnregisterAssetRef(TFAssetRef& ref) {
+  if (!ref.clientPtr) return;
+  ref.clientPtr->Release();
+  ref.clientPtr = nullptr;
+}
+
+TFColour fBlendColour(const TFColour& a, const TFColour& b, float t) {
+  return {fBlendNumber(a.r, b.r, t), fBlendNumber(a.g, b.g, t), fBlendNumber(a.b, b.b, t), fBlendNumber(a.a, b.a, t)};
+}
