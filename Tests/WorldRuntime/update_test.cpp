@@ -83,6 +83,7 @@ class WorldFrameTest : public EntityClassTest {
     EntityClassTest::SetUp();
     FrameLog().clear();
     saved60ths = CFSystem::deltaT60ths;
+    savedSeconds = CFSystem::deltaTSeconds;
     CFSystem::deltaT60ths = 1.0f;
     world = new ("File", 0, 0x1001) CFMode_World(0, "CFMode_World");
     world->fCreateAttachmentPool();
@@ -91,6 +92,7 @@ class WorldFrameTest : public EntityClassTest {
     delete world;
     fStandInActionRun = nullptr;
     CFSystem::deltaT60ths = saved60ths;
+    CFSystem::deltaTSeconds = savedSeconds;
     EntityClassTest::TearDown();
   }
   void MakeSectors(int count) {
@@ -149,7 +151,7 @@ class WorldFrameTest : public EntityClassTest {
   }
 
   CFMode_World* world = nullptr;
-  float saved60ths = 1.0f;
+  float saved60ths = 1.0f, savedSeconds = 1.0f;
 };
 
 void SetFog(CFWorldSector* s, int localFog, int fogEnabled, unsigned char base, float fadeSeconds) {
@@ -523,6 +525,23 @@ TEST_F(WorldFrameTest, TheSoundListenerFollowsTheActiveCameraUnlessTheWorldSaysN
   EXPECT_NEAR(bSoundListenerPosition[2], 5.0f, 1e-4f);
   EXPECT_EQ(bAutoListener, 0);
   EXPECT_EQ(fCurrentCamera, camera) << "the view was set up after the listener";
+
+  // While the current camera blends, the listener takes the blended view (as the last set-up left it).
+  CFCamera* second = new ("File", 0, 0x100D) CFCamera("CFCamera", 0);
+  context->AddCamera(second);
+  second->Release();
+  second->cameraTransform.position[0] = 103.0f;
+  CFSystem::deltaTSeconds = 1.0f / 60.0f;
+  context->SetActiveCamera(second, EFCHANGETYPE_LINEAR, 1.0f);
+  Frame();
+  EXPECT_NEAR(bSoundListenerPosition[0], 103.0f, 1e-3f) << "not yet the current camera: its own transform";
+  ASSERT_EQ(fCurrentCamera, second);
+  ASSERT_NE(second->blendType, EFCHANGETYPE_NONE);
+  const float blended = CFCamera::tempTransform.position[0];
+  EXPECT_GT(blended, 3.0f);
+  EXPECT_LT(blended, 103.0f);
+  Frame();
+  EXPECT_NEAR(bSoundListenerPosition[0], blended, 1e-3f);
   bsSetListener(nullptr);
   delete world;
   world = nullptr;
