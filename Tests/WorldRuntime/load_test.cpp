@@ -62,15 +62,16 @@ TEST_F(LoadTest, HeaderChecks) {
       w.format = c.format;
       NewWorld(w, binary);
       CFDisplayContext* display = new ("File", 0, 0x100D) CFDisplayContext("CFDisplayContext");
-      display->rFlip = display->gFlip = display->bFlip = 7;
+      display->SetFlipColour(7, 7, 7, 127, EFCHANGETYPE_INSTANT, 0.0f);
       world->SetDisplayContext(display);
       Load();
+      // The colour lasts through the frames that follow.
+      for (int i = 0; i < 3; ++i) world->Update();
       EXPECT_EQ(world->parseStatus, EFPARSESTATUS_FAILED) << c.what;
       EXPECT_EQ(display->gFlip, c.flip ? 255 : 7) << c.what;
       EXPECT_EQ(display->bFlip, c.flip ? 128 : 7) << c.what;
       EXPECT_EQ(display->rFlip, c.flip ? 0 : 7) << c.what;
       // A failed world stays failed, doing nothing.
-      for (int i = 0; i < 3; ++i) world->Update();
       EXPECT_EQ(world->parseStatus, EFPARSESTATUS_FAILED);
       EXPECT_EQ(world->noofSectors, 0);
     }

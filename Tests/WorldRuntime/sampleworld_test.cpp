@@ -25,7 +25,7 @@ TEST_F(LoadTest, TheSampleWorldLoadsTheSameInBothForms) {
     CFWorldNode* lamp = world->FindNodeByCrc(bkStringLwrCRC("lamp", 0), nullptr, 1);
     ASSERT_NE(lamp, nullptr);
     EXPECT_EQ(lamp->transform->position[0], 2.5f);
-    EXPECT_EQ(lamp->room, (CFWorldNodeRoom*)world->FindNodeByCrc(bkStringLwrCRC("hall", 0), nullptr, 1));
+    EXPECT_EQ(lamp->room, (CFWorldNodeRoom*)(CFWorldNode*)world->FindNodeByCrc(bkStringLwrCRC("hall", 0), nullptr, 1));
     CFWorldNode* gate = world->FindNodeByCrc(bkStringLwrCRC("gate", 0), nullptr, 1);
     ASSERT_NE(gate, nullptr);
     EXPECT_EQ(gate->type, EFWORLDNODETYPE_TRIGGER);

@@ -1,5 +1,6 @@
 // Host options, host files, the output folder, screenshots and the end of the process.
 #include "host/plhost.h"
+#include "host/plaudio.h"
 #include "host/plpad.h"
 #include "sdk/vi.h"
 
@@ -28,6 +29,7 @@ struct HostState {
   std::string discDir;
   std::string inputScript;
   std::string cardDir[2];
+  std::string wavName;  // the run's mixed audio goes to this file of the output folder when set
   std::atomic<u32> framesShown{0};
   u32 frameBudget = 0;
   std::mutex frameLock;
@@ -54,6 +56,7 @@ const char* const kUsage =
     "  --input FILE      a pad input script\n"
     "  --card-a DIR      the folder that stands for the memory card in slot A (default OUT/card-a)\n"
     "  --card-b DIR      the folder that stands for the memory card in slot B (default OUT/card-b)\n"
+    "  --wav NAME        write the run's mixed audio to the WAV file NAME in the output folder\n"
     "  --help            print this and end\n"
     "Every other word is an engine variable, name=value or name: see the table of engine variables in\n"
     "README.md, section \"The command line\".\n";
@@ -168,6 +171,12 @@ int PLHostParseCommandLine(int* argc, char** argv) {
       value(&h.cardDir[0]);
     } else if (!strcmp(a, "--card-b")) {
       value(&h.cardDir[1]);
+    } else if (!strcmp(a, "--wav")) {
+      std::string path;
+      if (value(&h.wavName) && !HostPath(h.wavName.c_str(), &path)) {
+        bad("--wav " + h.wavName + ": the name leaves the output folder");
+        h.wavName.clear();
+      }
     } else if (!strncmp(a, "--", 2)) {
       bad(std::string(a) + ": not a host option (engine words have no leading --)");
     } else {
@@ -177,6 +186,7 @@ int PLHostParseCommandLine(int* argc, char** argv) {
   *argc = out;
   argv[out] = nullptr;
   PLClockSetVirtual(PLHostIsHeadless());
+  if (!h.wavName.empty()) PLAudioStartCapture();
   return h.badOption.empty() ? 1 : 0;
 }
 
@@ -254,6 +264,16 @@ void CheckHostFiles() {
     if (!PLPadLoadScriptFile(h.inputScript.c_str()))
       UsageExit("--input " + h.inputScript + ": the script is refused (its faults are listed above)");
   }
+}
+
+// Writes the capture that --wav asked for; true when it was written. A capture that cannot be written
+// is a run that has not done its job.
+bool WriteAudioCapture(HostState& h) {
+  if (h.wavName.empty()) return false;
+  if (PLAudioStopCapture(h.wavName.c_str())) return true;
+  fprintf(stderr, "host: cannot write the audio capture %s\n", h.wavName.c_str());
+  PLHostFail();
+  return false;
 }
 
 }  // namespace
@@ -452,7 +472,10 @@ void PLHostExit(int code) {
     std::string line;
     if (!h.debugLogPath.empty()) line = "debug log: " + h.debugLogPath;
     if (shotWritten) line += (line.empty() ? "" : ", ") + std::string("screenshot: ") + shot;
+    if (WriteAudioCapture(h)) line += (line.empty() ? "" : ", ") + std::string("audio: ") + h.outDir + "/" + h.wavName;
     if (!line.empty()) fprintf(stdout, "%s\n", line.c_str());
+  } else {
+    WriteAudioCapture(h);
   }
   if (code == 0 && h.failed.load()) code = 1;
   fflush(stdout);

@@ -692,8 +692,20 @@ int bInitSpecificMusic() {
     bStreamLastUpdateTime[i] = 0;
     bStreamNextMarkerEx[i] = 0;
     memset(&slotState[i], 0, sizeof slotState[i]);
-    bkCreateEvent(bAudioBkgLoadEventName[i]);
-    bkCreateEvent(bAudioBkgDMAEventName[i]);
+  }
+  // A stream's reads complete through these events: without them no stream could ever play, so the
+  // layer does not come up (and takes back the events it made).
+  for (int i = 0; i < BNOOFAUDIOSTREAMS; ++i) {
+    const int load = bkCreateEvent(bAudioBkgLoadEventName[i]);
+    const int dma = load && bkCreateEvent(bAudioBkgDMAEventName[i]);
+    if (dma) continue;
+    bkPrintf("bInitSpecificMusic: the stream events cannot be made; music is not available\n");
+    if (load) bkDeleteEvent(bAudioBkgLoadEventName[i]);
+    for (int k = 0; k < i; ++k) {
+      bkDeleteEvent(bAudioBkgLoadEventName[k]);
+      bkDeleteEvent(bAudioBkgDMAEventName[k]);
+    }
+    return 0;
   }
   bNoofActiveAudioStreams = 0;
   bMusicInitialised = 1;

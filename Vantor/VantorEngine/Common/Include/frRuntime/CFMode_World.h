@@ -1,8 +1,11 @@
 // The world mode: a mode on the stack that is also the token reader of its world's script. It keeps
 // the world's name and path, its sectors, the lookup tree of its nodes, the rings of nodes per entity
-// class, the union of its sectors' poll flags and the pool of attachment records. (Loading, updating
-// and drawing a world are still to come.)
+// class, the union of its sectors' poll flags and the pool of attachment records; it loads its world
+// over several frames and then runs it every frame: the sectors' passes, the current sector and room,
+// and the nodes made while it runs. (Drawing a world is still to come.)
 #pragma once
+#include <cstddef>
+
 #include "feCore/CFMode.h"
 #include "feCore/CFSharedVertexBuffer.h"
 #include "frRuntime/CFWorldFileParser.h"
@@ -52,6 +55,9 @@ static_assert(sizeof(TFWorldFlags) == 4, "a flag word is 32 bits");
 #define FWORLD_VWT_FORMAT 2
 
 class CFActorResource;
+class CFCamera;
+class CFDisplayContext;
+class CFWorldNodeCamera;
 class CFLightsource;
 class CFDataResource;
 struct TBDataArrayWide;
@@ -87,6 +93,32 @@ enum EFWorldPackageAllocation {
   EFWORLDALLOCATION_CREATEGROUPSINGLE = 4,
 };
 
+/// What a lookup by name found. Nodes and sectors share one name space, and where no node has the name
+/// and sectors are allowed, the sector of that name is found instead. A sector is not a node: the
+/// lookup converts to a node pointer that is null for a sector, so only a caller that accepts sectors
+/// (and reads `sector`) ever sees one.
+struct TFNodeLookup {
+  TFNodeLookup() : node(nullptr), sector(nullptr) {}
+  TFNodeLookup(std::nullptr_t) : TFNodeLookup() {}
+  /// The node found; null when nothing or a sector was found.
+  operator CFWorldNode*() const { return node; }
+  /// A sector was found in place of a node.
+  bool IsSector() const { return sector != nullptr; }
+  CFWorldNode* node;
+  CFWorldSector* sector;
+};
+
+/// One viewport of the world: its display context and the camera node it looks through.
+struct TFViewportInfo {
+  CFDisplayContext* dispContext;
+  CFWorldNodeCamera* camera;
+};
+#define FWORLD_NOOF_VIEWPORTS 4
+
+/// CreateNode's flags: the entity class is a private instance; the node is left unplaced and unfixed.
+#define FCREATENODE_PRIVATEENTITYCLASS 0x40000000u
+#define FCREATENODE_NOINIT 0x20000000u
+
 class CFMode_World : public CFMode, public CFWorldFileParser {
  public:
   CFMode_World(unsigned int flags, const char* name);
@@ -97,7 +129,8 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   void Pushed(void* context) override;
   /// Frees the loaded world; the mode can be pushed again and loads its world again.
   void PostPop(void* context) override;
-  /// Dispatches by parse status: waiting, parsing, waiting for packages, failed, running.
+  /// The contexts (the sound listener follows the active camera), then by parse status: waiting,
+  /// parsing, waiting for packages, failed, or the running world's passes.
   void Update() override;
   /// Asks for the script's package the first time the world is visible to updates.
   void GainedVisibility(TFModeStackFocusFlags flags) override;
@@ -138,8 +171,16 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   virtual void Update_ParsingScript();
   virtual void Update_WaitingForGlobalPackage();
   virtual void Update_ScriptParseFailed() {}
-  /// The running world's frame: the sectors' passes, then the attachments.
+  /// The update pass of the enabled sectors, then the viewports' display contexts.
   virtual void Update_Main();
+  /// The condition pass: each sector's global conditions, then its others while its package is loaded.
+  virtual void EvalConditions();
+  /// The post-update pass of the enabled sectors.
+  virtual void PostUpdate_Main();
+  /// The enabled sectors' end of update, every attachment once, then the camera against the portals.
+  virtual void EndUpdate_Main();
+  /// Moves the current room with the camera when it passes through a portal.
+  virtual void TestCameraAgainstPortals();
   /// 1 when every sector is fixed up and registered; 0 when the budget ran out.
   virtual int FixupSectors();
   virtual void PostLoadFixup(int passNumber, int sectorNum);
@@ -149,7 +190,14 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   virtual void GlobalPackageLoaded() {}
   virtual void PostScriptParse();
   void BalanceBinarySearchTree();
+  /// Makes the sector current, fading to its fog and clear colour (the world sector's without local
+  /// fog); 0 when it already was.
   virtual int SetCurrentSector(CFWorldSector* sectorPtr);
+  /// Leaves the current room (its exit list), enters roomPtr (its enter list, its sector, its sectors'
+  /// packages, its own fog); null leaves without running anything. 0 when it already was current.
+  virtual int SetCurrentRoom(CFWorldNodeRoom* roomPtr);
+  /// With a room that names sectors: raises their packages (and the always-loaded ones), lowers the rest.
+  virtual void LoadRequiredSectors(CFWorldNodeRoom* roomPtr);
   int GetVWTDataSize() const { return fVwtMemoryEstimate; }
   /// Milliseconds since the budget's start exceed the budget.
   bool fBudgetExceeded(unsigned long long startTicks) const;
@@ -166,9 +214,17 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
 
   // --- Nodes ---
   /// The node of that name CRC in the lookup tree (its sector through sectorPtr); without one, and
-  /// with noSectors 0, the first sector of that CRC (as a node pointer); else null.
-  CFWorldNode* FindNodeByCrc(unsigned int crc, CFWorldSector** sectorPtr, int noSectors);
+  /// with noSectors 0, the first sector of that CRC (sectorPtr untouched); else nothing.
+  TFNodeLookup FindNodeByCrc(unsigned int crc, CFWorldSector** sectorPtr, int noSectors);
+  /// FindNodeByCrc with the lower-case CRC of the name.
+  TFNodeLookup FindNode(const char* name, CFWorldSector** sectorPtr, int noSectors);
+  /// The first sector of that name CRC, or null.
   CFWorldSector* FindSectorByCrc(unsigned int crc);
+  /// A node made while the world runs, by the factory of nodeCRC (0: the entity class's runtime
+  /// class), under parent or at the top of sector; placed and fixed up unless FCREATENODE_NOINIT;
+  /// named (case kept) when name is given. Null when no factory makes it.
+  CFWorldNode* CreateNode(CFWorldSector* sector, CFWorldNode* parent, unsigned int entityClassCRC, unsigned int nodeCRC,
+                          unsigned int createNodeFlags, char* name, void* params);
   /// Brings every sector's poll-flag unions and the world's union over its sectors up to date.
   void ValidatePollFlags();
   /// Makes the pool of noofAttachments records (done when the mode is pushed).
@@ -238,7 +294,17 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   short firstFreeAttachment;
   short lastAttachment;
   int currentPoll;
+  /// Bit i (word i / 32, from the least significant bit) is set while sector i is enabled; rebuilt
+  /// every frame before the passes.
+  unsigned int sectorEnabledFlags[FWORLD_MAX_SECTORS / 32];
+  int currViewport;
+  unsigned int activeViewports;  // bit n: viewport n is in use
+  TFViewportInfo viewportInfo[FWORLD_NOOF_VIEWPORTS];
 
  private:
+  /// The running world's passes in order, with currentPoll naming each.
+  void fRunMainUpdate();
+  /// Places the sound listener at the active camera.
+  void fSetListenerAtCamera(CFCamera* camera);
   int fNodeListDepth;
 };

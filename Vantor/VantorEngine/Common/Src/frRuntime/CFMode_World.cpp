@@ -1,5 +1,5 @@
 // The world mode: construction and settings, its life on the mode stack, the release of a loaded
-// world, node lookup, the sectors' poll flags and the attachment pool.
+// world, node and sector lookup by name, the sectors' poll flags and the attachment pool.
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/Runtime.h"
 
@@ -11,6 +11,7 @@
 #include "bKernel/heap.h"
 #include "feCore/CFCamera.h"
 #include "feCore/CFDataResource.h"
+#include "feCore/CFDisplayContext.h"
 #include "feCore/CFLightingContext.h"
 #include "feCore/CFLightsource.h"
 #include "feCore/CFEnvironmentVars.h"
@@ -73,6 +74,8 @@ CFMode_World::CFMode_World(unsigned int flags, const char* name)
       firstFreeAttachment(0),
       lastAttachment(-1),
       currentPoll(11),
+      currViewport(0),
+      activeViewports(0),
       fNodeListDepth(0) {
   modeFlags.isWorld = 1;
   parserWorldPtr = this;
@@ -84,6 +87,8 @@ CFMode_World::CFMode_World(unsigned int flags, const char* name)
   worldPackageGroupName[0] = sectorPackageGroupName[0] = 0;
   for (CFPackage*& p : audioPackages) p = nullptr;
   for (CFLightsource*& l : lightPool) l = nullptr;
+  memset(sectorEnabledFlags, 0, sizeof sectorEnabledFlags);
+  memset(viewportInfo, 0, sizeof viewportInfo);
   memset(&bounds, 0, sizeof bounds);
   lastCameraPos[0] = lastCameraPos[1] = lastCameraPos[2] = 0.0f;
   lastCameraPos[3] = 1.0f;
@@ -374,6 +379,13 @@ void CFMode_World::Free() {
   }
   sharedVerts2D.Destroy();
   sharedVerts3D.Destroy();
+  for (int n = 0; n < FWORLD_NOOF_VIEWPORTS; ++n) {
+    if (!(activeViewports & (1u << n))) continue;
+    if (viewportInfo[n].dispContext) viewportInfo[n].dispContext->Release();
+    viewportInfo[n].dispContext = nullptr;
+    viewportInfo[n].camera = nullptr;
+  }
+  activeViewports = 0;
   bkHeapFree(fAttachmentInfo);
   fAttachmentInfo = nullptr;
   firstFreeAttachment = 0;
@@ -386,17 +398,24 @@ void CFMode_World::Free() {
 
 // --- Nodes, sectors, polls, attachments ----------------------------------------------------------
 
-CFWorldNode* CFMode_World::FindNodeByCrc(unsigned int crc, CFWorldSector** sectorPtr, int noSectors) {
+TFNodeLookup CFMode_World::FindNodeByCrc(unsigned int crc, CFWorldSector** sectorPtr, int noSectors) {
+  TFNodeLookup found;
+  if (!bsTreeRoot) return found;
   for (CFWorldNode* node = bsTreeRoot; node;) {
     if (node->crc == crc) {
       if (sectorPtr) *sectorPtr = node->sector;
-      return node;
+      found.node = node;
+      return found;
     }
     node = crc > node->crc ? node->bsChild2 : node->bsChild1;
   }
-  if (!noSectors)
-    if (CFWorldSector* s = FindSectorByCrc(crc)) return (CFWorldNode*)s;
-  return nullptr;
+  // Sectors share the nodes' name space; a sector found stands in the lookup's sector, never as a node.
+  if (!noSectors) found.sector = FindSectorByCrc(crc);
+  return found;
+}
+
+TFNodeLookup CFMode_World::FindNode(const char* name, CFWorldSector** sectorPtr, int noSectors) {
+  return FindNodeByCrc(bkStringLwrCRC(name ? name : "", 0), sectorPtr, noSectors);
 }
 
 CFWorldSector* CFMode_World::FindSectorByCrc(unsigned int crc) {

@@ -67,12 +67,10 @@ int CFMode_World::ParseVWTHeader(const char* data, unsigned int size, unsigned i
   frFormatName(reason, sizeof reason, "version %d format %d, not %d format %d", vwtVersion, format, FWORLD_VWT_VERSION,
            FWORLD_VWT_FORMAT);
   fFailParse(reason);
-  // A bad format of the right version shows as a coloured screen.
-  if (vwtVersion == FWORLD_VWT_VERSION && displayContext) {
-    displayContext->rFlip = 0;
-    displayContext->gFlip = 255;
-    displayContext->bFlip = 128;
-  }
+  // A bad format of the right version shows as a coloured screen; set as the context's colour, it
+  // stays through the context's updates.
+  if (vwtVersion == FWORLD_VWT_VERSION && displayContext)
+    displayContext->SetFlipColour(0, 255, 128, displayContext->aFlip, EFCHANGETYPE_INSTANT, 0.0f);
   return 0;
 }
 
@@ -474,17 +472,6 @@ void CFMode_World::ParseNodeList(CFWorldNode* parentNode, CFWorldSector* sector,
 
 // --- The stages ----------------------------------------------------------------------------------
 
-void CFMode_World::Update() {
-  switch (parseStatus) {
-    case EFPARSESTATUS_NOTPARSED: Update_WaitingForScript(); break;
-    case EFPARSESTATUS_PARSING: Update_ParsingScript(); break;
-    case EFPARSESTATUS_FAILED: Update_ScriptParseFailed(); break;
-    case EFPARSESTATUS_LOADINGPACKAGE: Update_WaitingForGlobalPackage(); break;
-    case EFPARSESTATUS_SUCCESS:
-    case EFPARSESTATUS_DUBIOUS: Update_Main(); break;
-  }
-}
-
 void CFMode_World::Update_WaitingForScript() {
   if (!vwtResource) return;
   if (vwtResource->Missing()) {
@@ -696,12 +683,6 @@ void CFMode_World::PostScriptParse() {
   worldFlags.quickReload = 0;
 }
 
-int CFMode_World::SetCurrentSector(CFWorldSector* sectorPtr) {
-  if (sectorPtr == currentSector) return 0;
-  currentSector = sectorPtr;
-  return 1;
-}
-
 void CFMode_World::Update_WaitingForGlobalPackage() {
   if (fePackageHandler) {
     const int accepted = (int)(FPACKAGEFLAG_NOTFOUND | FPACKAGEFLAG_EMPTY);
@@ -721,19 +702,4 @@ void CFMode_World::Update_WaitingForGlobalPackage() {
   }
   parseStatus = parseWarnings ? EFPARSESTATUS_DUBIOUS : EFPARSESTATUS_SUCCESS;
   bkPrintf("CFMode_World: world '%s': %s\n", worldName, parseWarnings ? "DUBIOUS" : "SUCCESS");
-}
-
-void CFMode_World::Update_Main() {
-  // The sectors' passes over the enabled sectors, then every attachment once, parents first.
-  ValidatePollFlags();
-  for (int i = 0; i < noofSectors; ++i)
-    if (sectors[i] && sectors[i]->sectorFlags.enabled) sectors[i]->UpdateNodes();
-  for (int i = 0; i < noofSectors; ++i)
-    if (sectors[i] && sectors[i]->sectorFlags.enabled) sectors[i]->EvalConditions(1);
-  for (int i = 0; i < noofSectors; ++i)
-    if (sectors[i] && sectors[i]->sectorFlags.enabled) sectors[i]->PostUpdateNodes();
-  for (int i = 0; i < noofSectors; ++i)
-    if (sectors[i] && sectors[i]->sectorFlags.enabled) sectors[i]->EndUpdate();
-  for (int i = 0; fAttachmentInfo && i <= lastAttachment; ++i)
-    if (fAttachmentInfo[i].attachParent && fAttachmentInfo[i].attachChild) fAttachmentInfo[i].attachChild->UpdateAttachment();
 }
