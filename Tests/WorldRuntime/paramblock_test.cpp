@@ -139,6 +139,8 @@ TEST_F(BlockFixup, NodeAndSectorReferencesResolve) {
     CFFaShowNode* show = Read<CFFaShowNode>(WsActionEntry("faShowNode").Set("nodeName", {(double)c.crc}));
     show->PostLoadFixup(world);
     EXPECT_EQ((void*)show->nodeName.nodePtr, c.node);
+    EXPECT_EQ((void*)show->nodeName.Node(), c.node == east ? nullptr : c.node) << "a sector is no node";
+    EXPECT_EQ((void*)show->nodeName.Sector(), c.node == east ? c.node : nullptr);
     EXPECT_EQ(show->nodeName.nodeCrc, c.crc) << "the name stays";
     show->PostLoadFixup(nullptr);
     EXPECT_EQ(show->nodeName.nodePtr, nullptr) << "no world, no node";

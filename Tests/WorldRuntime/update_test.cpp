@@ -12,7 +12,7 @@
 #include "feCore/CFPackage.h"
 #include "feCore/CFSystem.h"
 #include "frRuntime/CFWorldNodeConditionStandIn.h"
-#include "frRuntime/FunctionActionStandIns.h"
+#include "frRuntime/FunctionAction.h"
 #include "frRuntime/Runtime.h"
 #include "frRuntime/SimulationStandIns.h"
 #include "load_support.h"
@@ -90,7 +90,6 @@ class WorldFrameTest : public EntityClassTest {
   }
   void TearDown() override {
     delete world;
-    fStandInActionRun = nullptr;
     CFSystem::deltaT60ths = saved60ths;
     CFSystem::deltaTSeconds = savedSeconds;
     EntityClassTest::TearDown();
@@ -393,7 +392,6 @@ TEST_F(WorldFrameTest, MovingBetweenRoomsRunsTheExitListThenTheEnterListForEachR
     entry->simpleAction = &rows[i];
     *lists[i] = entry;
   }
-  fStandInActionRun = [](CFActionListEntry* e) { e->simpleAction->action(e); };
   const std::string atA = "@" + std::to_string(a->crc), atB = "@" + std::to_string(b->crc);
 
   EXPECT_EQ(world->SetCurrentRoom(a), 1);

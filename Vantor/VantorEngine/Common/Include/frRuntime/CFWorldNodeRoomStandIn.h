@@ -4,7 +4,7 @@
 // CFWorldNodeRoom.h.
 #pragma once
 #include "frRuntime/CFWorldNodeAdvanced.h"
-#include "frRuntime/FunctionActionStandIns.h"
+#include "frRuntime/FunctionAction.h"
 
 /// Room flags (flag n at 0x80000000 >> n).
 union _TFRoomFlags {

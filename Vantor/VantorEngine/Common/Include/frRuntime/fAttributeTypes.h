@@ -15,7 +15,9 @@ class CFWorldNode;
 class CFWorldSector;
 class CFEntityClass;
 
-/// A node or sector named by the lower-case CRC of its name; the pointer is null until fix-up.
+/// A node or sector named by the lower-case CRC of its name; the pointer is null until fix-up. A
+/// node reference whose name only a sector has resolves to that sector, and says so: `Node()` is
+/// then null and `Sector()` the sector, so a handler never runs a node operation on a sector.
 struct TFWorldNodeRef {
   union {
     unsigned int nodeCrc;
@@ -25,6 +27,10 @@ struct TFWorldNodeRef {
     CFWorldNode* nodePtr;
     CFWorldSector* sectorPtr;
   };
+  /// The pointer is a sector's (set by fix-up).
+  unsigned int isSector;
+  CFWorldNode* Node() const { return isSector ? nullptr : nodePtr; }
+  CFWorldSector* Sector() const { return isSector ? sectorPtr : nullptr; }
 };
 
 /// A resource of a package: its name CRC, the client serving it once registered, and its package.

@@ -20,7 +20,7 @@
 #include "feCore/CFSystem.h"
 #include "frRuntime/CFWorldNodeRoomStandIn.h"
 #include "frRuntime/CFWorldSector.h"
-#include "frRuntime/FunctionActionStandIns.h"
+#include "frRuntime/FunctionAction.h"
 #include "frRuntime/Runtime.h"
 
 namespace {

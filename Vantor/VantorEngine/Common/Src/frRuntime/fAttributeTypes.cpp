@@ -11,6 +11,7 @@
 void fReadNodeRef(CFWorldFileParser* parser, TFWorldNodeRef& ref) {
   ref.nodeCrc = parser->fGetNextHex8(0);
   ref.nodePtr = nullptr;
+  ref.isSector = 0;
 }
 
 void fReadEntityClassRef(CFWorldFileParser* parser, TFEntityClassRef& ref) {
@@ -56,11 +57,17 @@ unsigned int fReadEngineFlags(CFWorldFileParser* parser, int noofFlags) {
 }
 
 void fFixupNodeRef(CFMode_World* world, TFWorldNodeRef& ref) {
-  ref.nodePtr = world ? world->FindNodeByCrc(ref.nodeCrc, nullptr, 0) : nullptr;
+  const TFNodeLookup found = world ? world->FindNodeByCrc(ref.nodeCrc, nullptr, 0) : TFNodeLookup();
+  ref.isSector = found.IsSector() ? 1u : 0u;
+  if (found.IsSector())
+    ref.sectorPtr = found.sector;
+  else
+    ref.nodePtr = found.node;
 }
 
 void fFixupSectorRef(CFMode_World* world, TFWorldNodeRef& ref) {
   ref.sectorPtr = world ? world->FindSectorByCrc(ref.sectorCrc) : nullptr;
+  ref.isSector = ref.sectorPtr ? 1u : 0u;
 }
 
 void fRegisterAssetRef(TFAssetRef& ref, EFResourceClientType clientType, int isData, CFMode_World* world,
