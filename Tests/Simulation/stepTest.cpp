@@ -107,15 +107,15 @@ TEST_F(Step, PhaseOrder) {
   sim_->methodFlags = 0x240 | 0x3F;
   sim_->collisions = 1;
   bSimulationSubStep(sim_, 0.01f, -1, 8, 0);
-  // animation, contacts, joints, penetration, joint forces, springs, solving, actor, disabling,
-  // collision detection and processing, resolution, joint breaking, new contacts, actor update
-  EXPECT_STREQ(bSimPhaseStandInLog.order, "acjpfgsbdklvrinu");
+  // animation, joints, joint forces, springs, actor, disabling, joint breaking, actor update (the
+  // collision, contact and solver phases between them are the real ones)
+  EXPECT_STREQ(bSimPhaseStandInLog.order, "ajfgbdiu");
   bSimPhaseStandInReset();
   sim_->methodFlags |= 0x800;  // solving before the soft joint forces
   sim_->createFlags |= BSIMCREATE_NOCONTACTS | BSIMCREATE_NOAUTODISABLE;
   sim_->flags |= BSIMFLAG_NOACTORCOUPLING;
   bSimulationSubStep(sim_, 0.01f, -1, 8, 0);
-  EXPECT_STREQ(bSimPhaseStandInLog.order, "jsfgklvrio");
+  EXPECT_STREQ(bSimPhaseStandInLog.order, "jfgi");
   sim_->joints = sim_->springs = sim_->collisions = 0;
 }
 
