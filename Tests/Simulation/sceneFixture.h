@@ -21,7 +21,7 @@ class SceneTest : public BodyTest {
   }
   _TBSimulation* World(int maxCollisions = 32, unsigned int flags = 0, _TBMaterialPair* table = nullptr,
                        int materials = 0) {
-    sim_ = bcSimulationCreate(nullptr, maxCollisions, flags, table, materials, 0, 8, nullptr, -1, 16);
+    sim_ = bcSimulationCreate(nullptr, maxCollisions, flags, table, materials, 0, 8, nullptr, 24, 16);
     return sim_;
   }
   /// A static square of two upward triangles, half size h, at height y (the list lives in the heap).

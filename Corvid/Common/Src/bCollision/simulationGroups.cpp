@@ -281,7 +281,8 @@ void doConstraintSolving(_TBSimulation* sim, float) {
   const int F = ((m & 0x1) ? 2 : 0) | ((m & 0x8) ? 1 : 0);
   const int I = ((m & 0x2) ? 2 : 0) | ((m & 0x10) ? 1 : 0);
   const int D = ((m & 0x4) ? 2 : 0) | ((m & 0x20) ? 1 : 0);
-  if (!F && !I && !D) return;
+  // A world made without solver arrays has no room for a single row.
+  if ((!F && !I && !D) || sim->matrixSize <= 0) return;
   auto compatible = [](int a, int b) { return a == 0 || b == 0 || a == b; };
   const bool fd = compatible(F, D), fi = compatible(F, I), di = compatible(D, I);
   const int pairs = (int)fd + (int)fi + (int)di;
