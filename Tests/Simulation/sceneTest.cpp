@@ -18,6 +18,7 @@ class Scene : public SceneTest {
   void Steps(int n) {
     for (int i = 0; i < n; i++) bcSimulationStep(sim_, 1.0f / 60, -1, 8, 0);
   }
+  std::string RunStack(EBSimulationMethodType method, bool exhaust);
   /// Runs n more steps and gives the largest drift of the body's height from y over them.
   float Drift(_TBBody* b, float y, int n) {
     float worst = 0;
@@ -75,6 +76,53 @@ TEST_F(Scene, AStackOfThreeSettles) {
     EXPECT_EQ(sim_->contacts, 3);
     bcSimulationDelete(sim_);
     sim_ = nullptr;
+  }
+}
+
+/// A stack of three blocks and a ball falling beside it onto the ground; the bytes of every body's
+/// state after 500 steps. With exhaust the heap is used up before the steps run, so that any
+/// allocation the step made would fail.
+std::string Scene::RunStack(EBSimulationMethodType method, bool exhaust) {
+  World();
+  _TBSimulation* sim = sim_;
+  bcSimulationSetMethod(sim, method, 1, 1, 1.0f / 60, 1.0f / 120);
+  sim->createFlags |= BSIMCREATE_NOAUTODISABLE;
+  Plane();
+  std::vector<_TBBody*> bodies;
+  for (int i = 0; i < 3; i++) bodies.push_back(Block(0, 0.6f + 1.1f * i, 0));
+  bodies.push_back(Ball(1.2f, 3, 0.1f));
+  bodies.back()->velocity[0] = -0.5f;
+  std::vector<void*> fill;
+  int before = 0;
+  if (exhaust) {
+    for (unsigned int size : {1u << 20, 1u << 14, 1u << 10, 64u, 1u})
+      while (void* p = bkHeapAlloc(size, __FILE__, __LINE__, 0)) fill.push_back(p);
+    before = bkHeapFreeSpace();
+  }
+  for (int i = 0; i < 500; i++) bcSimulationStep(sim, 1.0f / 60, -1, 8, 0);
+  std::string out;
+  if (exhaust) {
+    EXPECT_EQ(bkHeapFreeSpace(), before);
+    for (void* p : fill) bkHeapFree(p);
+  }
+  for (_TBBody* b : bodies) {
+    out.append(reinterpret_cast<const char*>(b->position), sizeof(TBVector));
+    out.append(reinterpret_cast<const char*>(b->orientation), sizeof(TBQuaternion));
+    out.append(reinterpret_cast<const char*>(b->velocity), sizeof(TBVector));
+    out.append(reinterpret_cast<const char*>(b->angularVelocity), sizeof(TBVector));
+  }
+  bcSimulationDelete(sim);
+  sim_ = nullptr;
+  return out;
+}
+
+TEST_F(Scene, StacksRepeatBitForBitAndTheStepAllocatesNothing) {
+  for (EBSimulationMethodType m : {BSIMMETHOD_PENALTYMETHODS, BSIMMETHOD_CONSTRAINTSOLVER}) {
+    SCOPED_TRACE(m);
+    const std::string first = RunStack(m, false);
+    EXPECT_EQ(RunStack(m, false), first);
+    // In a heap with no room left the step runs just the same.
+    EXPECT_EQ(RunStack(m, true), first);
   }
 }
 
