@@ -74,11 +74,10 @@ int RunEnd(const _TBSimulation* sim, int first, int count) {
 /// normal (any normal for a body that does not turn).
 bool SameContact(const _TBCollision& c, const float* impact, const float* normal, bool anyNormal) {
   if (!anyNormal && Dot(c.normal, normal) < 0.999f) return false;
-  float d[4], along[4];
-  Sub(d, impact, c.impact);
-  const float t = Dot(d, c.normal);
-  AddScaled(along, d, c.normal, -t);
-  return Dot(along, along) <= 1.0f;
+  float d[4], across[4];
+  Sub(d, c.impact, impact);
+  AddScaled(across, d, normal, -Dot(d, normal));
+  return Dot(across, across) <= 1.0f;
 }
 
 /// Marks the record or the other as the duplicate.
@@ -199,11 +198,11 @@ int bSimulationProcessCollisions(_TBBody* b1, _TBBody* b2, int moving, int flags
       // The partners the body's summary lists: a pair already listed before an unmovable partner has
       // its own contact to compare with.
       bool search = true;
-      for (int e = 0; e < 4 && search; e++) {
+      for (int e = 0; e < 4; e++) {
         _TBBody* p = b1->contact[e].body2;
         if (!p) continue;
-        if (p == b2) break;
-        if (!IsMovable(p)) break;
+        if (p == b2) search = false;
+        if (p == b2 || !IsMovable(p)) break;
       }
       for (int s = 0; s <= sim->maxContactIndex && search; s++) {
         _TBBody* c1 = sim->contactBodyList[2 * s];
@@ -214,7 +213,7 @@ int bSimulationProcessCollisions(_TBBody* b1, _TBBody* b2, int moving, int flags
         _TBSimulationContact& con = sim->contact[s];
         if (!(con.flags & BSIMCONTACT_ACTIVE)) continue;
         if (SameContact(con.collision, r->impact, r->normal, anyNormal)) {
-          MarkDuplicate(r, nullptr, true, flags);
+          MarkDuplicate(r, &con.collision, moving != 0, flags);
           search = false;
         }
       }
