@@ -221,4 +221,36 @@ TEST_F(Collide, OnlyApproachingRecordsThatAreNoDuplicatesAreAnswered) {
   sim_->collisions = 0;
 }
 
+TEST_F(Collide, DuplicatesOfAContactWithAnotherStaticPiece) {
+  World();
+  _TBBody* ball = Ball(0, 0.45f, 0, 0.5f, 1, BBODYFLAG_MOVABLE | BBODYFLAG_NOGRAVITY);
+  _TBBody* ground = StaticBox(0);
+  _TBBody* piece = StaticBox(0.5f);
+  _TBSimulationCollision& c = sim_->collision[0];
+  memset(&c, 0, sizeof(c));
+  c.body1 = ball, c.body2 = ground, c.flags = BSIMCOLL_RESPONDED;
+  c.collision.impact[1] = -0.05f, c.collision.impact[3] = 1;
+  c.collision.normal[1] = 1, c.collision.normal[3] = 1;
+  c.collision.penetration = 0.05f;
+  sim_->collisions = 1;
+  bAddNewContacts(sim_);
+  sim_->collisions = 0;
+  ASSERT_EQ(sim_->contacts, 1);
+  _TBCollision r = c.collision;
+  r.impact[0] = 0.4f;
+  for (float pen : {0.01f, 0.09f}) {
+    r.penetration = pen, r.flags = 0;
+    sim_->contact[0].collision.flags = 0;
+    EXPECT_EQ(bSimulationProcessCollisions(ball, piece, 0, 0x1056, &r, 1, 2), 1);
+    // The shallower of the record and the contact is the duplicate.
+    EXPECT_EQ((r.flags & BSIMCOLL_DUPLICATE) != 0, pen < 0.05f) << pen;
+    EXPECT_EQ((sim_->contact[0].collision.flags & BSIMCOLL_DUPLICATE) != 0, pen > 0.05f) << pen;
+  }
+  // The pair's own contact is no duplicate of itself.
+  r.flags = 0, r.penetration = 0.01f;
+  sim_->contact[0].collision.flags = 0;
+  bSimulationProcessCollisions(ball, ground, 0, 0x1056, &r, 1, 2);
+  EXPECT_FALSE(r.flags & BSIMCOLL_DUPLICATE);
+}
+
 }  // namespace
