@@ -132,6 +132,27 @@ TEST_F(Rows, ContactForcesHoldABodyAgainstGravity) {
   EXPECT_NEAR(ball->torque[0] * ball->torque[0] + ball->torque[2] * ball->torque[2], 0, 1e-8);
 }
 
+TEST_F(Rows, AStackCouplesItsContactsInTheMatrix) {
+  // Three balls resting on one another: each contact's force reaches the rows of the contacts next
+  // to it, so the bottom contact carries all three weights.
+  _TBBody* balls[3];
+  for (int i = 0; i < 3; i++) {
+    balls[i] = Ball(0, 2.0f * i, 0, 1);
+    const float gravity[4] = {0, -9.8f, 0, 1};
+    bcBodyApplyForce(balls[i], gravity, nullptr, 0, 0, 0, 0);
+  }
+  Ring({Contact(balls[0], ground_), Contact(balls[1], balls[0]), Contact(balls[2], balls[1])});
+  ASSERT_EQ(bApplyConstraintSolverForces(&sim_, 0), 3);
+  for (int i = 0; i < 3; i++)
+    for (int j = 0; j < 3; j++) EXPECT_FLOAT_EQ(A_[i * 3 + j], A_[j * 3 + i]) << i << " " << j;
+  EXPECT_FLOAT_EQ(A_[1], -1);
+  EXPECT_FLOAT_EQ(A_[5], -1);
+  EXPECT_NEAR(f_[0], 29.4f, 1e-3);
+  EXPECT_NEAR(f_[1], 19.6f, 1e-3);
+  EXPECT_NEAR(f_[2], 9.8f, 1e-3);
+  for (_TBBody* b : balls) EXPECT_NEAR(b->force[1], 0, 1e-3);
+}
+
 TEST_F(Rows, ADeepContactLowersItsVelocityTarget) {
   _TBBody* ball = Ball(0, 0, 0, 1);
   Contact(ball, ground_, 3.0f);

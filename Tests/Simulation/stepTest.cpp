@@ -107,15 +107,15 @@ TEST_F(Step, PhaseOrder) {
   sim_->methodFlags = 0x240 | 0x3F;
   sim_->collisions = 1;
   bSimulationSubStep(sim_, 0.01f, -1, 8, 0);
-  // animation, contacts, penetration, solving, actor, disabling, collision detection and processing,
-  // resolution, new contacts, actor update (the joint phases are built and log nothing)
-  EXPECT_STREQ(bSimPhaseStandInLog.order, "acpsbdklvrnu");
+  // animation, actor, disabling, actor update (the collision, contact, solver and joint phases
+  // between them are the real ones and log nothing)
+  EXPECT_STREQ(bSimPhaseStandInLog.order, "abdu");
   bSimPhaseStandInReset();
   sim_->methodFlags |= 0x800;  // solving before the soft joint forces
   sim_->createFlags |= BSIMCREATE_NOCONTACTS | BSIMCREATE_NOAUTODISABLE;
   sim_->flags |= BSIMFLAG_NOACTORCOUPLING;
   bSimulationSubStep(sim_, 0.01f, -1, 8, 0);
-  EXPECT_STREQ(bSimPhaseStandInLog.order, "sklvro");
+  EXPECT_STREQ(bSimPhaseStandInLog.order, "") << "no actor coupling, no disabling";
   sim_->joints = sim_->springs = sim_->collisions = 0;
 }
 

@@ -303,3 +303,16 @@ void bcSimulationAddJoint(_TBSimulation* sim, _TBJoint* joint, int order);
 _TBJoint* bcSimulationRemoveJoint(_TBSimulation* sim, _TBJoint* joint);
 void bSimulationSetJointForce(_TBSimulation* simulation, _TBJoint* joint);
 void bSimulationSetJointDamping(_TBSimulation* simulation, _TBJoint* joint);
+
+// --- Collisions and contacts ---
+/// The pair tests between two bodies' world geometries (piece by piece for combined ones); the
+/// number of records written.
+int bSimulationCollide(_TBBody* body1, _TBBody* body2, const float* motion, const float* rotation,
+                       const float* centreOfRotation, int flags, _TBCollision* collisionInfo, int maxCollisions);
+/// The pair's contact, or NULL.
+_TBSimulationContact* bSimIsBodyInContactWithBody(_TBSimulation* sim, _TBBody* body, _TBBody* body2);
+/// A contact of the body with a body of the system, or NULL.
+_TBSimulationContact* bSimIsBodyInContactWithSystem(_TBSimulation* sim, _TBBody* body, _TBSimulationSystem* system);
+/// Snaps a nearly vertical normal to straight up or down, a nearly horizontal one to the horizontal;
+/// 1 when it changed the normal.
+int bApplyNormalThresholds(float* normal, float verticalNormalThreshold, float horizontalNormalThreshold);

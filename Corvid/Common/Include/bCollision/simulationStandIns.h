@@ -16,28 +16,63 @@ struct _TBBodyCache {
 
 struct _TBSimulationContact {
   _TBCollision collision;  ///< impact, normal (from the second body towards the first), penetration
-  _TBBody* body1;
+  _TBBody* body1;          ///< the movable body of the pair
   _TBBody* body2;
-  unsigned int flags;      ///< 0x1 live, 0x10 sticky, 0x200 handled in this solver pass
   _TBSimulationContact* constraintGroupNext;
+  _TBSimulationContact* constraintGroupPrev;
+  unsigned int flags;            ///< BSIMCONTACT_ bits
+  int noofSimultaneousContacts;  ///< the size of its ring
+  _TBSimulationContact* prev;
+  _TBSimulationContact* next;
+  TBVector relativeVelocity;
+  TBVector tangent;
+  TBVector originalNormal;  ///< the normal before threshold snapping
   float lastConstraintForce, lastConstraintFrictionForce;
   float lastConstraintImpulse, lastConstraintFrictionImpulse;
-  int ID;  ///< the slot's index in the world's contact array
+  TBVector offsets[2];  ///< the contact point in each body's space
+  int ID;               ///< the slot's index in the world's contact array
+  int duration;         ///< sub-steps the contact has lasted
+  void* stickySpring;   ///< its block of sticky springs, or NULL
 };
 
-/// Sticky-contact springs (built with contacts).
+// Contact flags.
+#define BSIMCONTACT_ACTIVE 0x1u
+#define BSIMCONTACT_UPDATED 0x2u
+#define BSIMCONTACT_HANDLED 0x8u
+#define BSIMCONTACT_LEFTALONE 0x20u
+#define BSIMCONTACT_VELOCITYMEASURED 0x40u
+#define BSIMCONTACT_TANGENT 0x80u
+#define BSIMCONTACT_UNGROUPED 0x200u
+#define BSIMCONTACT_NOTGROUPED 0x400u
+#define BSIMCONTACT_SHALLOW 0x800u
+#define BSIMCONTACT_REFRESHED 0x1000u
+#define BSIMCONTACT_PLATFORM 0x2000u
+
+/// Sticky-contact springs.
 struct _TBStickyParams {
   int maxSprings;
   int maxContacts;
   void* spring;
 };
 
-/// One pair's collision in the current partial step (built with collision resolution).
+/// One collision found in the current partial step.
 struct _TBSimulationCollision {
   _TBCollision collision;
+  TBVector relativeVelocity;
+  unsigned int flags;  ///< BSIMCOLL_ bits
   _TBBody* body1;
   _TBBody* body2;
+  _TBSimulationContact* contact;  ///< the pair's persistent contact, or NULL
 };
+
+// Collision flags.
+#define BSIMCOLL_RESPONDED 0x1u
+#define BSIMCOLL_VELOCITY 0x2u
+#define BSIMCOLL_SWEPT 0x4u
+#define BSIMCOLL_PLATFORM 0x8u
+#define BSIMCOLL_MERGED 0x1000u
+/// The mark on a record's own flags of a duplicate that gets no response.
+#define BSIMCOLL_DUPLICATE 0x4u
 
 enum EBSimulationSystemAnimType {
   EBSIMSYSTEMANIMTYPE_ANIMATION = 0,
@@ -53,6 +88,7 @@ struct _TBSimulationSystem : _TBSimulationObject {
   int noofJoints;
   _TBJoint** joint;
   _TBBody* boundingBody;
+  unsigned int flags;  ///< 0x4: bodies bound to the same or related actor nodes do not collide
 };
 
 struct _TBBodyController {

@@ -389,7 +389,7 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
       b1 = walk.joint->body1, b2 = walk.joint->body2;
       accDueToForce(b1, b2, false, s->normal[i], s->worldOffset1[i], s->worldOffset2[i], acc1, acc2, ang1, ang2);
     }
-    for (int j = 0; j < i; j++) s->A[i * n + j] = s->A[j * n + i];
+    for (int j = 0; j < i; j++) s->A[j * n + i] = s->A[i * n + j];
     RowWalk inner = walk;
     for (int j = i; j < n; j++) {
       const bool contactJ = !inner.IsJoint(j);

@@ -31,6 +31,46 @@ void bSimulationSimplePenetrationResponse(_TBSimulation* sim, _TBSimulationConta
 void bSimulationSimpleCollisionResponse(_TBSimulation* sim, _TBSimulationCollision* collision, float factor);
 void bSimulationSimpleContactResponse(_TBSimulation* sim, _TBSimulationContact* contact, float factor);
 
+// --- Collisions (detection, processing, validation, resolution) ---
+extern int bSimIgnoreDuplicateCollisions;
+extern int bSimMaxSphereMeshCollisionPoints;
+extern int bSimMaxCapsuleMeshCollisionPoints;
+/// The callback handed to the space's pair check; 0 (keep going).
+int bCheckGeometryCollisions(_TBCollisionSpace* space, _TBCollisionNode* node1, _TBCollisionNode* node2, void* sim);
+/// 1 when the pair may collide.
+int bAllowCollision(_TBBody* body1, _TBBody* body2);
+/// Tests one pair (the movable body first) and appends its records to the world's collision list.
+void bCheckCollision(_TBSimulation* sim, _TBBody* body1, _TBBody* body2);
+/// Cuts a pair's records to the mesh contact limit, drops those outside a bounded plane and marks the
+/// duplicates against static geometry; the number of records left.
+int bSimulationProcessCollisions(_TBBody* body1, _TBBody* body2, int movingTest, int flags, _TBCollision* collisionInfo,
+                                 int collisions, int simCollideFlags);
+/// 0, 1 (the first body rides the second) or 2 (the second rides the first).
+int bIsMovingPlatformCollision(_TBSimulationCollision* coll, _TBBody* body1, _TBBody* body2);
+
+// --- Contacts ---
+extern float minEnablingPenetration;
+extern float bContactEpsilon;
+/// Refreshes the ring of contactIn from the records (NULL re-tests the pair): contactIn when updated in
+/// place, the last contact made when rebuilt, NULL when the pair no longer touches.
+_TBSimulationContact* bUpdateContact(_TBSimulation* sim, _TBSimulationContact* contactIn, _TBCollision* collisionInfo,
+                                     int collisions);
+void bSimRemoveSimultaneousContacts(_TBSimulation* sim, _TBSimulationContact* contact, int updateStatus);
+/// Recomputes the summary and contact states of body1 and, when given, body2.
+void updateContactStatus(_TBSimulation* sim, _TBBody* body1, _TBBody* body2);
+void bSimUpdateBodyGroundContact(_TBSimulation* sim, _TBBody* body, _TBSimulationContact* removedContact,
+                                 _TBSimulationContact* addedContact);
+void bDoStickyContact(_TBSimulation* sim, _TBSimulationContact* contact, float stickiness);
+
+// --- Responses ---
+void simpleCollisionResponse(_TBSimulation* sim, _TBBody* body1, _TBBody* body2, const float* impact,
+                             const float* normal, const float* relVel, float factor, int nextVel);
+// bReduceRelativeVelocity and bAccDueToForceAtPoint are the joint module's (bCollision/joint.h).
+
+// --- Constraint groups ---
+/// Groups the awake bodies by the contacts and joints the mode takes; one more than the highest number.
+int bSetupConstraintGroups(_TBSimulation* sim, int mode);
+
 /// Test hook: counts of the phase calls in step order (cleared by bSimPhaseStandInReset).
 struct TBSimPhaseStandInLog {
   int calls[32];

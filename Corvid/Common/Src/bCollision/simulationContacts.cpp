@@ -1,0 +1,449 @@
+// Persistent contacts: the collisions a partial step responded to become rings of simultaneous contacts
+// in the world's contact slots; rings are refreshed from new collisions or re-tested, dropped when the
+// pair no longer touches, answered by the contact impulse pass, and summarised on each body (four
+// partners and the ground contact). A world without persistent contacts pushes colliding bodies apart.
+#include <math.h>
+
+#include "bCollision/simulationStandIns.h"
+#include "bMaths/maths.h"
+#include "simulationPhases.h"
+#include "simulationVec.h"
+
+using namespace bsim;
+
+float minEnablingPenetration = 0.1f;
+float bContactEpsilon = 0.001f;
+
+namespace {
+
+bool Asleep(const _TBBody* b) { return (b->state & BBODYSTATE_DISABLED) != 0; }
+
+int FreeSlot(const _TBSimulation* sim) {
+  for (int s = 0; s < sim->maxCollisions; s++)
+    if (!sim->contactBodyList[2 * s]) return s;
+  return -1;
+}
+
+void SummaryAdd(_TBBody* body, _TBBody* other, int slot) {
+  for (_TBBodyContactInfo& e : body->contact)
+    if (e.body2 == other) return;
+  for (_TBBodyContactInfo& e : body->contact)
+    if (!e.body2) {
+      e.body2 = other, e.index = slot;
+      return;
+    }
+}
+
+void SummaryRemove(_TBBody* body, _TBBody* other) {
+  for (_TBBodyContactInfo& e : body->contact)
+    if (e.body2 == other) e = {nullptr, -1};
+}
+
+bool SummaryFull(const _TBBody* body) {
+  for (const _TBBodyContactInfo& e : body->contact)
+    if (!e.body2) return false;
+  return true;
+}
+
+bool GroupsExclude(const _TBBody* b1, const _TBBody* b2) {
+  const _TBCollisionNode* n1 = b1->cNode;
+  const _TBCollisionNode* n2 = b2->cNode;
+  if (!n1 || !n2) return false;
+  return (n1->collisionGroups & n2->excludeGroups) || (n2->collisionGroups & n1->excludeGroups);
+}
+
+bool PlatformRecord(const _TBCollision& c, const _TBBody* b1, const _TBBody* b2) {
+  if (!IsMovable(b2) || !b1->collision || !b2->collision) return false;
+  const float m1 = b1->collision->mass, m2 = b2->collision->mass;
+  return (m2 > 99 * m1 && c.normal[1] > 0.71f) || (m1 > 99 * m2 && c.normal[1] < -0.71f);
+}
+
+/// How upward a contact faces for the body: its normal's y for its first body, else minus that.
+float Up(const _TBSimulationContact* c, const _TBBody* body) {
+  return c->body1 == body ? c->collision.normal[1] : -c->collision.normal[1];
+}
+
+/// Fills a contact from a record (the normal snapped by the thresholds) and measures its velocity.
+void FillContact(_TBSimulation* sim, _TBSimulationContact* c, _TBBody* b1, _TBBody* b2, const _TBCollision& record,
+                 unsigned int flags, float vertical, float horizontal) {
+  bCopyCollision(&c->collision, &record);
+  c->body1 = b1, c->body2 = b2;
+  Copy4(c->originalNormal, record.normal);
+  c->flags = flags;
+  bApplyNormalThresholds(c->collision.normal, vertical, horizontal);
+  _TBBody* bodies[2] = {b1, b2};
+  for (int k = 0; k < 2; k++) {
+    float d[4];
+    Sub(d, record.impact, bodies[k]->position);
+    bmGCMatMultiply33Vector2(c->offsets[k], bodies[k]->invOrientationMatrix, d);
+    c->offsets[k][3] = 1;
+  }
+  bGetRelativeVelocity(c->relativeVelocity, sim, b1, b2, c->collision.impact, c->collision.info3D.mesh1.get(),
+                       c->collision.info3D.mesh2.get());
+}
+
+/// Makes a ring of up to n contacts from the records in free slots (cut to the free room); the last
+/// contact made, NULL when no slot was free.
+_TBSimulationContact* MakeRing(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const _TBCollision* records, int n,
+                               unsigned int flags, int duration) {
+  const float vertical = fmaxf(b1->verticalNormalThreshold, b2->verticalNormalThreshold);
+  const float horizontal = fmaxf(b1->horizontalNormalThreshold, b2->horizontalNormalThreshold);
+  const int room = sim->maxCollisions - sim->contacts;
+  if (n > room) n = room;
+  _TBSimulationContact* first = nullptr;
+  _TBSimulationContact* last = nullptr;
+  int made = 0;
+  for (int i = 0; i < n; i++) {
+    const int slot = FreeSlot(sim);
+    if (slot < 0) break;
+    sim->contactBodyList[2 * slot] = b1;
+    sim->contactBodyList[2 * slot + 1] = b2;
+    if (slot > sim->maxContactIndex) sim->maxContactIndex = slot;
+    sim->contacts++;
+    _TBSimulationContact* c = &sim->contact[slot];
+    FillContact(sim, c, b1, b2, records[i], flags, vertical, horizontal);
+    c->duration = duration;
+    c->stickySpring = nullptr;
+    c->constraintGroupNext = c->constraintGroupPrev = nullptr;
+    c->lastConstraintForce = c->lastConstraintFrictionForce = 0;
+    c->lastConstraintImpulse = c->lastConstraintFrictionImpulse = 0;
+    b1->state |= 0x80;
+    b2->state |= 0x180;
+    if (IsMovable(b2)) b1->state |= 0x100;
+    bSimUpdateBodyGroundContact(sim, b1, nullptr, c);
+    if (IsMovable(b2)) bSimUpdateBodyGroundContact(sim, b2, nullptr, c);
+    if (!first) first = c;
+    c->prev = last;
+    if (last) last->next = c;
+    last = c;
+    made++;
+  }
+  if (!first) return nullptr;
+  first->prev = last;
+  last->next = first;
+  for (_TBSimulationContact* c = first;; c = c->next) {
+    c->noofSimultaneousContacts = made;
+    if (c == last) break;
+  }
+  SummaryAdd(b1, b2, last->ID);
+  SummaryAdd(b2, b1, last->ID);
+  return last;
+}
+
+/// The contact callbacks of a ring's two bodies; false when either refuses it.
+bool CallbacksAccept(_TBSimulation* sim, _TBSimulationContact* ring) {
+  _TBBody* b1 = ring->body1;
+  _TBBody* b2 = ring->body2;
+  const int n = ring->noofSimultaneousContacts;
+  if (b1->contactCallback && !b1->contactCallback(sim, b1, b2, ring, n)) return false;
+  if (b2 != b1 && b2->contactCallback && !b2->contactCallback(sim, b2, b1, ring, n)) return false;
+  return true;
+}
+
+/// The ring's contact in the lowest slot: one contact stands for its ring in slot walks.
+bool LeadsRing(const _TBSimulationContact* c) {
+  for (const _TBSimulationContact* k = c->next; k && k != c; k = k->next)
+    if (k->ID < c->ID) return false;
+  return true;
+}
+
+void SetOnRing(_TBSimulationContact* c, unsigned int set, unsigned int clear) {
+  _TBSimulationContact* k = c;
+  do {
+    k->flags = (k->flags & ~clear) | set;
+    k = k->next;
+  } while (k && k != c);
+}
+
+}  // namespace
+
+void bSimUpdateBodyGroundContact(_TBSimulation* sim, _TBBody* body, _TBSimulationContact* removed,
+                                 _TBSimulationContact* added) {
+  if (removed && removed == body->groundContact) {
+    body->groundContact = nullptr;
+    float best = 0;
+    for (const _TBBodyContactInfo& e : body->contact) {
+      if (!e.body2 || e.index < 0 || !sim->contact) continue;
+      _TBSimulationContact* c = &sim->contact[e.index];
+      if (c == removed || !(c->flags & BSIMCONTACT_ACTIVE)) continue;
+      const float up = Up(c, body);
+      if (up > 0.5f && (!body->groundContact || up > best)) body->groundContact = c, best = up;
+    }
+  }
+  if (added) {
+    const float up = Up(added, body);
+    if (up > 0.5f && (!body->groundContact || up > fabsf(body->groundContact->collision.normal[1])))
+      body->groundContact = added;
+  }
+}
+
+void updateContactStatus(_TBSimulation* sim, _TBBody* b1, _TBBody* b2) {
+  _TBBody* bodies[2] = {b1, b2};
+  for (_TBBody* b : bodies) {
+    if (!b) continue;
+    bool any = false, movable = false;
+    for (int s = 0; s <= sim->maxContactIndex && sim->contactBodyList; s++) {
+      _TBBody* c1 = sim->contactBodyList[2 * s];
+      _TBBody* c2 = sim->contactBodyList[2 * s + 1];
+      if (!c1 || (c1 != b && c2 != b)) continue;
+      any = true;
+      _TBBody* partner = c1 == b ? c2 : c1;
+      if (IsMovable(partner) || c2 == b) movable = true;
+      SummaryAdd(b, partner, s);
+    }
+    b->state = (b->state & ~0x180u) | (any ? 0x80u : 0) | (movable ? 0x100u : 0);
+    if (b2 && !any && !b->jointGroup) b->constraintGroup = 0;
+  }
+}
+
+void bSimRemoveSimultaneousContacts(_TBSimulation* sim, _TBSimulationContact* contact, int update) {
+  _TBBody* b1 = contact->body1;
+  _TBBody* b2 = contact->body2;
+  SummaryRemove(b1, b2);
+  SummaryRemove(b2, b1);
+  _TBSimulationContact* c = contact;
+  bool ground1 = false, ground2 = false;
+  _TBSimulationContact* removedGround1 = nullptr;
+  _TBSimulationContact* removedGround2 = nullptr;
+  do {
+    _TBSimulationContact* next = c->next;
+    c->flags = 0;
+    sim->contacts--;
+    sim->contactBodyList[2 * c->ID] = nullptr;
+    sim->contactBodyList[2 * c->ID + 1] = nullptr;
+    c->stickySpring = nullptr;
+    if (b1->groundContact == c) ground1 = true, removedGround1 = c;
+    if (b2->groundContact == c) ground2 = true, removedGround2 = c;
+    c->next = c->prev = nullptr;
+    c = next;
+  } while (c && c != contact);
+  if (ground1) bSimUpdateBodyGroundContact(sim, b1, removedGround1, nullptr);
+  if (ground2) bSimUpdateBodyGroundContact(sim, b2, removedGround2, nullptr);
+  if (update) updateContactStatus(sim, b1, b2);
+}
+
+void bcSimulationRemoveBodyContacts(_TBSimulation* sim, _TBBody* body) {
+  bcBodyEnable(body, 0);
+  if (sim->contact && sim->contactBodyList) {
+    for (int s = 0; s <= sim->maxContactIndex; s++) {
+      _TBBody* c1 = sim->contactBodyList[2 * s];
+      _TBBody* c2 = sim->contactBodyList[2 * s + 1];
+      if (!c1 || (c1 != body && c2 != body)) continue;
+      bSimRemoveSimultaneousContacts(sim, &sim->contact[s], 0);
+      updateContactStatus(sim, c1 == body ? c2 : c1, nullptr);
+    }
+  }
+  body->groundContact = nullptr;
+  body->state &= ~0x180u;
+}
+
+_TBSimulationContact* bUpdateContact(_TBSimulation* sim, _TBSimulationContact* contact, _TBCollision* records, int n) {
+  _TBBody* b1 = contact->body1;
+  _TBBody* b2 = contact->body2;
+  if (!records) {
+    if ((Asleep(b1) && Asleep(b2)) || ((b1->flags | b2->flags) & BBODYFLAG_NOCOLLISION) || GroupsExclude(b1, b2)) {
+      bSimRemoveSimultaneousContacts(sim, contact, 1);
+      return nullptr;
+    }
+    records = sim->newCollisions;
+    n = bSimulationCollide(b1, b2, nullptr, nullptr, nullptr, 0x56, records, sim->maxPointsPerContact);
+    const bool plane = b2->collision && b2->collision->type == EBBODY_PLANE;
+    n = bSimulationProcessCollisions(b1, b2, 0, 0x56, records, n, plane ? 6 : 2);
+  }
+  if (n <= 0) {
+    bSimRemoveSimultaneousContacts(sim, contact, 1);
+    return nullptr;
+  }
+  unsigned int flags = (contact->flags & BSIMCONTACT_REFRESHED) | BSIMCONTACT_ACTIVE | BSIMCONTACT_UPDATED;
+  if (PlatformRecord(records[0], b1, b2)) flags |= BSIMCONTACT_PLATFORM;
+  const int duration = contact->duration + 1;
+  const float vertical = fmaxf(b1->verticalNormalThreshold, b2->verticalNormalThreshold);
+  const float horizontal = fmaxf(b1->horizontalNormalThreshold, b2->horizontalNormalThreshold);
+  const float pen = records[0].penetration;
+  if (pen == 0 || pen > minEnablingPenetration) {
+    if (Asleep(b1) || Asleep(b2)) {
+      bcBodyEnable(b1, 0);
+      bcBodyEnable(b2, 0);
+    }
+  } else {
+    flags |= BSIMCONTACT_SHALLOW;
+  }
+  if (n != contact->noofSimultaneousContacts) {
+    bSimRemoveSimultaneousContacts(sim, contact, 0);
+    return MakeRing(sim, b1, b2, records, n, flags, duration);
+  }
+  _TBSimulationContact* c = contact;
+  for (int i = 0; i < n; i++, c = c->next) {
+    const bool wasGround1 = b1->groundContact == c, wasGround2 = b2->groundContact == c;
+    FillContact(sim, c, b1, b2, records[i], flags, vertical, horizontal);
+    c->duration = duration;
+    if (wasGround1) bSimUpdateBodyGroundContact(sim, b1, c, nullptr);
+    bSimUpdateBodyGroundContact(sim, b1, nullptr, c);
+    if (IsMovable(b2)) {
+      if (wasGround2) bSimUpdateBodyGroundContact(sim, b2, c, nullptr);
+      bSimUpdateBodyGroundContact(sim, b2, nullptr, c);
+    }
+  }
+  SummaryAdd(b1, b2, contact->ID);
+  SummaryAdd(b2, b1, contact->ID);
+  return contact;
+}
+
+void bAddNewContacts(_TBSimulation* sim) {
+  if (!sim->contact) return;
+  for (int first = 0; first < sim->collisions;) {
+    _TBSimulationCollision& r = sim->collision[first];
+    int end = first + 1;
+    while (end < sim->collisions && sim->collision[end].body1 == r.body1 && sim->collision[end].body2 == r.body2) end++;
+    int n = 0;
+    for (int i = first; i < end && (sim->collision[i].flags & BSIMCOLL_RESPONDED); i++) n++;
+    if (!(r.flags & BSIMCOLL_RESPONDED)) {
+      first = end;
+      continue;
+    }
+    _TBBody* b1 = r.body1;
+    _TBBody* b2 = r.body2;
+    unsigned int flags = BSIMCONTACT_ACTIVE | BSIMCONTACT_REFRESHED;
+    const float pen = r.collision.penetration;
+    if (pen == 0 || pen > minEnablingPenetration) {
+      bcBodyEnable(b1, 0);
+      bcBodyEnable(b2, 0);
+    } else {
+      flags |= BSIMCONTACT_SHALLOW;
+    }
+    if (sim->maxCollisions - sim->contacts <= 0) return;
+    if (r.flags & BSIMCOLL_PLATFORM) flags |= BSIMCONTACT_PLATFORM;
+    // The records of the run, gathered so that the ring is made from consecutive records.
+    if (n > sim->maxPointsPerContact) n = sim->maxPointsPerContact;
+    for (int i = 0; i < n; i++) bCopyCollision(&sim->newCollisions[i], &sim->collision[first + i].collision);
+    _TBSimulationContact* ring = MakeRing(sim, b1, b2, sim->newCollisions, n, flags, 0);
+    if (ring && !CallbacksAccept(sim, ring->next)) bSimRemoveSimultaneousContacts(sim, ring, 1);
+    first = end;
+  }
+}
+
+void bUpdateOldContacts(_TBSimulation* sim) {
+  if (!sim->contact) return;
+  int highest = -1;
+  for (int s = 0; s <= sim->maxContactIndex; s++) {
+    _TBSimulationContact& c = sim->contact[s];
+    if (!(c.flags & BSIMCONTACT_ACTIVE)) continue;
+    c.flags &= ~BSIMCONTACT_UPDATED;
+    highest = s;
+  }
+  sim->maxContactIndex = highest;
+  for (int s = 0; s <= sim->maxContactIndex; s++) {
+    _TBSimulationContact* c = &sim->contact[s];
+    if (!(c->flags & BSIMCONTACT_ACTIVE) || (c->flags & (BSIMCONTACT_UPDATED | BSIMCONTACT_LEFTALONE))) continue;
+    _TBBody* b1 = c->body1;
+    _TBBody* b2 = c->body2;
+    _TBSimulationContact* ring = c;
+    if (!((b1->flags | b2->flags) & BBODYFLAG_SWEPT)) {
+      if (!(c->flags & BSIMCONTACT_REFRESHED) || (Asleep(b1) && Asleep(b2)) ||
+          ((b1->flags | b2->flags) & BBODYFLAG_NOCOLLISION) || GroupsExclude(b1, b2)) {
+        bSimRemoveSimultaneousContacts(sim, c, 1);
+        continue;
+      }
+    } else {
+      ring = bUpdateContact(sim, c, nullptr, 0);
+      if (!ring) continue;
+    }
+    if (!CallbacksAccept(sim, ring)) {
+      bSimRemoveSimultaneousContacts(sim, ring, 1);
+      continue;
+    }
+    SetOnRing(ring, BSIMCONTACT_UPDATED, BSIMCONTACT_REFRESHED);
+  }
+}
+
+void bCheckContacts(_TBSimulation* sim, float) {
+  if (!sim->contact) return;
+  for (int s = 0; s < sim->maxCollisions; s++) sim->contact[s].flags &= ~BSIMCONTACT_HANDLED;
+  for (int s = 0; s <= sim->maxContactIndex; s++) {
+    _TBSimulationContact* c = &sim->contact[s];
+    if ((c->flags & (BSIMCONTACT_ACTIVE | BSIMCONTACT_HANDLED)) != BSIMCONTACT_ACTIVE) continue;
+    if (c->collision.flags & BSIMCOLL_DUPLICATE) continue;
+    if (!(c->body1->methodFlags & c->body2->methodFlags & 0x80)) continue;
+    const float factor = 1.0f / (float)(c->noofSimultaneousContacts > 0 ? c->noofSimultaneousContacts : 1);
+    _TBSimulationContact* k = c;
+    do {
+      k->flags |= BSIMCONTACT_HANDLED;
+      if (Dot(k->relativeVelocity, k->collision.normal) < 0) sim->contactResponse(sim, k, factor);
+      k = k->next;
+    } while (k && k != c);
+  }
+}
+
+void bSimUpdateBodyContacts(_TBSimulation* sim, _TBBody* body) {
+  if (!sim->contact) return;
+  if (SummaryFull(body)) {
+    for (const _TBBodyContactInfo& e : body->contact) {
+      if (!e.body2 || e.index < 0) continue;
+      _TBSimulationContact* c = &sim->contact[e.index];
+      if (!(c->flags & BSIMCONTACT_ACTIVE) || (c->flags & BSIMCONTACT_LEFTALONE) || !(c->flags & BSIMCONTACT_REFRESHED))
+        continue;
+      if (_TBSimulationContact* ring = bUpdateContact(sim, c, nullptr, 0)) SetOnRing(ring, BSIMCONTACT_REFRESHED, 0);
+    }
+    return;
+  }
+  for (int s = 0; s <= sim->maxContactIndex; s++) {
+    _TBSimulationContact* c = &sim->contact[s];
+    if (!(c->flags & BSIMCONTACT_ACTIVE) || (c->body1 != body && c->body2 != body)) continue;
+    if ((c->flags & BSIMCONTACT_LEFTALONE) || !(c->flags & BSIMCONTACT_REFRESHED) || !LeadsRing(c)) continue;
+    if (_TBSimulationContact* ring = bUpdateContact(sim, c, nullptr, 0)) SetOnRing(ring, BSIMCONTACT_REFRESHED, 0);
+  }
+}
+
+_TBSimulationContact* bSimIsBodyInContactWithBody(_TBSimulation* sim, _TBBody* b1, _TBBody* b2) {
+  if (!sim->contact) return nullptr;
+  _TBBody* pair[2][2] = {{b1, b2}, {b2, b1}};
+  for (auto& p : pair) {
+    bool full = true;
+    for (const _TBBodyContactInfo& e : p[0]->contact) {
+      if (e.body2 == p[1] && e.index >= 0) return &sim->contact[e.index];
+      if (!e.body2) full = false;
+    }
+    if (!full) return nullptr;
+  }
+  _TBBody* first = b1;
+  _TBBody* second = b2;
+  if (!IsMovable(first) || (IsMovable(second) && second < first)) first = b2, second = b1;
+  for (int s = 0; s <= sim->maxContactIndex; s++)
+    if (sim->contactBodyList[2 * s] == first && sim->contactBodyList[2 * s + 1] == second) return &sim->contact[s];
+  return nullptr;
+}
+
+_TBSimulationContact* bSimIsBodyInContactWithSystem(_TBSimulation* sim, _TBBody* body, _TBSimulationSystem* system) {
+  if (!sim->contact) return nullptr;
+  for (const _TBBodyContactInfo& e : body->contact)
+    if (e.body2 && e.body2->system == system && e.index >= 0) return &sim->contact[e.index];
+  if (!SummaryFull(body)) return nullptr;
+  for (int s = 0; s <= sim->maxContactIndex; s++) {
+    _TBBody* c1 = sim->contactBodyList[2 * s];
+    _TBBody* c2 = sim->contactBodyList[2 * s + 1];
+    if (!c1) continue;
+    if ((c1 == body && c2->system == system) || (c2 == body && c1->system == system)) return &sim->contact[s];
+  }
+  return nullptr;
+}
+
+void bResolveNewContacts(_TBSimulation* sim) {
+  for (int i = 0; i < sim->collisions; i++) {
+    _TBSimulationCollision& c = sim->collision[i];
+    if (!(c.flags & BSIMCOLL_RESPONDED) || (c.collision.flags & BSIMCOLL_DUPLICATE)) continue;
+    bcBodyEnable(c.body1, 0);
+    bcBodyEnable(c.body2, 0);
+    const bool movable2 = IsMovable(c.body2);
+    const float eps = bContactEpsilon * sim->unitDistanceInWorldScale * (movable2 ? 0.5f : 1.0f);
+    const float d = c.collision.penetration + eps;
+    float p[4];
+    AddScaled(p, c.body1->position, c.collision.normal, d);
+    p[3] = 1;
+    bBodySetPosition(c.body1, p, EBBODYPOSREF_CENTREOFROTATION, 0);
+    if (movable2) {
+      AddScaled(p, c.body2->position, c.collision.normal, -d);
+      p[3] = 1;
+      bBodySetPosition(c.body2, p, EBBODYPOSREF_CENTREOFROTATION, 0);
+    }
+  }
+}

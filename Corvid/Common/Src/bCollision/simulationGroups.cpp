@@ -1,0 +1,309 @@
+// Constraint groups and solver dispatch: awake bodies linked by the chosen contacts and joints share a
+// group number, each group's contacts and joints chained into rings for the solver; the method flags
+// choose which solver levels (forces, impulses, displacements) run, over which sets and in which order.
+#include "bCollision/constraint.h"
+#include "bCollision/simulationStandIns.h"
+#include "bKernel/timer.h"
+#include "simulationPhases.h"
+#include "simulationVec.h"
+
+using namespace bsim;
+
+namespace {
+
+constexpr unsigned int kJointEnabled = 0x1, kJointUngrouped = 0x4000, kJointSoft = 0x8000;
+constexpr unsigned int kJointTempNoConstraint = 0x10000, kJointSolvedElsewhere = 0x2000000;
+constexpr unsigned int kPassive = BBODYFLAG_KINEMATIC;
+
+bool Asleep(const _TBBody* b) { return !b || (b->state & BBODYSTATE_DISABLED); }
+
+/// The joints of the world's circular list in walk order (the one after the head first, the head last).
+template <typename F>
+void ForEachJoint(_TBSimulation* sim, F f) {
+  _TBJoint* head = sim->jointList;
+  if (!head) return;
+  _TBJoint* j = head->next ? head->next : head;
+  for (;;) {
+    _TBJoint* next = j->next;
+    f(j);
+    if (j == head || !next) break;
+    j = next;
+  }
+}
+
+/// Puts c into the ring after head.
+template <typename T>
+void JoinRing(T* head, T* c) {
+  if (head == c) return;
+  c->constraintGroupNext = head->constraintGroupNext ? head->constraintGroupNext : head;
+  head->constraintGroupNext = c;
+}
+
+/// Splices the ring through b into the ring through a.
+template <typename T>
+void SpliceRings(T* a, T* b) {
+  if (!a || !b || a == b) return;
+  T* an = a->constraintGroupNext;
+  T* bn = b->constraintGroupNext;
+  a->constraintGroupNext = bn;
+  b->constraintGroupNext = an;
+}
+
+struct Grouping {
+  _TBSimulation* sim;
+  int mode;
+  int next = 1;
+  bool contactsTaken = false;
+
+  bool ContactGrouped(const _TBSimulationContact& c) const {
+    return (c.flags & BSIMCONTACT_ACTIVE) && !(c.flags & BSIMCONTACT_UNGROUPED);
+  }
+  static bool InGroup(const _TBBody* b, int g) { return b && IsMovable(b) && b->constraintGroup == g; }
+
+  /// The first grouped contact (before slot end) with a body in group g; first bodies only with firstOnly.
+  _TBSimulationContact* ContactOfGroup(int g, int end, bool firstOnly) {
+    for (int s = 0; s < end; s++) {
+      _TBSimulationContact& c = sim->contact[s];
+      if (!ContactGrouped(c)) continue;
+      if (InGroup(c.body1, g) || (!firstOnly && InGroup(c.body2, g))) return &c;
+    }
+    return nullptr;
+  }
+  _TBJoint* JointOfGroup(int g, const _TBJoint* upTo) {
+    _TBJoint* found = nullptr;
+    bool done = false;
+    ForEachJoint(sim, [&](_TBJoint* j) {
+      if (done || j == upTo) {
+        done = true;
+        return;
+      }
+      if (!(j->flags & kJointUngrouped) && j->constraintGroup == g && !found) found = j;
+    });
+    return found;
+  }
+
+  /// Moves every grouped contact's bodies (and, with joints, every grouped joint and its bodies) of
+  /// group from into group to, splicing the rings.
+  void MergeContacts(int from, int to, int end) {
+    _TBSimulationContact* ringFrom = ContactOfGroup(from, end, false);
+    _TBSimulationContact* ringTo = ContactOfGroup(to, end, false);
+    for (int s = 0; s < end; s++) {
+      _TBSimulationContact& c = sim->contact[s];
+      if (!ContactGrouped(c)) continue;
+      if (InGroup(c.body1, from)) c.body1->constraintGroup = to;
+      if (InGroup(c.body2, from)) c.body2->constraintGroup = to;
+    }
+    if (ringFrom && ringTo) SpliceRings(ringTo, ringFrom);
+  }
+  void MergeJoints(int from, int to, const _TBJoint* upTo) {
+    _TBJoint* ringFrom = JointOfGroup(from, upTo);
+    _TBJoint* ringTo = JointOfGroup(to, upTo);
+    bool done = false;
+    ForEachJoint(sim, [&](_TBJoint* j) {
+      if (done || j == upTo) {
+        done = true;
+        return;
+      }
+      if ((j->flags & kJointUngrouped) || j->constraintGroup != from) return;
+      j->constraintGroup = to;
+      _TBBody* bodies[2] = {j->body1, j->body2};
+      for (_TBBody* b : bodies)
+        if (b && b->constraintGroup == from && !(b->flags & kPassive)) b->constraintGroup = to;
+    });
+    if (ringFrom && ringTo) SpliceRings(ringTo, ringFrom);
+  }
+
+  void Contacts() {
+    const unsigned int exclude = mode == 3 ? BSIMCONTACT_SHALLOW : (BSIMCONTACT_SHALLOW | BSIMCONTACT_NOTGROUPED);
+    for (int s = 0; s <= sim->maxContactIndex; s++) {
+      _TBSimulationContact* c = &sim->contact[s];
+      if (!(c->flags & BSIMCONTACT_ACTIVE) || (c->flags & exclude)) continue;
+      _TBBody* b1 = c->body1;
+      _TBBody* b2 = c->body2;
+      const bool movable2 = IsMovable(b2);
+      const int g1 = b1->constraintGroup, g2 = movable2 ? b2->constraintGroup : 0;
+      _TBSimulationContact* head = nullptr;
+      if (!g1 && !g2) {
+        b1->constraintGroup = next;
+        if (movable2) b2->constraintGroup = next;
+        next++;
+      } else if (g1 && !g2) {
+        if (movable2) b2->constraintGroup = g1;
+        head = ContactOfGroup(g1, s, false);
+      } else if (!g1 && g2) {
+        b1->constraintGroup = g2;
+        head = ContactOfGroup(g2, s, false);
+      } else if (g1 == g2) {
+        head = ContactOfGroup(g1, s, true);
+      } else {
+        MergeContacts(g2, g1, s);
+        b2->constraintGroup = g1;
+        head = ContactOfGroup(g1, s, false);
+      }
+      c->flags &= ~BSIMCONTACT_UNGROUPED;
+      c->constraintGroupNext = c;
+      if (head) JoinRing(head, c);
+    }
+  }
+
+  void Joints() {
+    const bool strict = mode != 3;
+    const bool relinkContacts = mode == 3 || (contactsTaken && !(sim->constraintFlags & 0x8));
+    ForEachJoint(sim, [&](_TBJoint* j) {
+      if (!(j->flags & kJointEnabled)) return;
+      if (strict && (j->flags & (kJointSolvedElsewhere | kJointTempNoConstraint | kJointSoft))) return;
+      if (Asleep(j->body1) && Asleep(j->body2)) return;
+      auto usable = [&](_TBBody* b) { return b && IsMovable(b) && !(strict && (b->flags & kPassive)); };
+      _TBBody* b1 = usable(j->body1) ? j->body1 : nullptr;
+      _TBBody* b2 = usable(j->body2) ? j->body2 : nullptr;
+      if (!b1) b1 = b2, b2 = nullptr;
+      if (!b1) return;
+      _TBJoint* head = nullptr;
+      int g;
+      if (!b2) {
+        g = b1->constraintGroup;
+        if (g) head = JointOfGroup(g, j);
+        else g = b1->constraintGroup = next++;
+      } else {
+        const int g1 = b1->constraintGroup, g2 = b2->constraintGroup;
+        if (!g1 && !g2) {
+          g = next++;
+          b1->constraintGroup = b2->constraintGroup = g;
+        } else if (g1 && !g2) {
+          g = b2->constraintGroup = g1;
+          head = JointOfGroup(g, j);
+        } else if (!g1 && g2) {
+          g = b1->constraintGroup = g2;
+          head = JointOfGroup(g, j);
+        } else if (g1 == g2) {
+          g = g1;
+          head = JointOfGroup(g, j);
+        } else {
+          g = g1;
+          MergeJoints(g2, g1, j);
+          if (relinkContacts && sim->contact) MergeContacts(g2, g1, sim->maxContactIndex + 1);
+          b2->constraintGroup = g1;
+          head = JointOfGroup(g, j);
+        }
+      }
+      j->constraintGroup = g;
+      j->flags &= ~kJointUngrouped;
+      j->constraintGroupNext = j;
+      if (head) JoinRing(head, j);
+    });
+  }
+};
+
+bool ModeTakesContacts(const _TBSimulation* sim, int mode) {
+  static const unsigned int bit[3] = {0x1, 0x2, 0x4};
+  return mode == 3 || (sim->methodFlags & bit[mode]);
+}
+bool ModeTakesJoints(const _TBSimulation* sim, int mode) {
+  static const unsigned int bit[3] = {0x8, 0x10, 0x20};
+  return mode == 3 || (sim->methodFlags & bit[mode]);
+}
+
+}  // namespace
+
+int bSetupConstraintGroups(_TBSimulation* sim, int mode) {
+  for (_TBBody* b = sim->enabledBodyList; b; b = b->nextEnabled) b->constraintGroup = 0;
+  if (sim->contact) {
+    for (int s = 0; s < sim->maxCollisions; s++) {
+      _TBSimulationContact& c = sim->contact[s];
+      c.flags |= BSIMCONTACT_UNGROUPED;
+      c.constraintGroupNext = c.constraintGroupPrev = nullptr;
+      // Sleeping partners keep no group from an earlier pass.
+      if (c.flags & BSIMCONTACT_ACTIVE) c.body1->constraintGroup = c.body2->constraintGroup = 0;
+    }
+  }
+  ForEachJoint(sim, [](_TBJoint* j) {
+    j->flags |= kJointUngrouped;
+    j->constraintGroup = 0;
+    j->constraintGroupNext = nullptr;
+    if (j->body1) j->body1->constraintGroup = 0;
+    if (j->body2) j->body2->constraintGroup = 0;
+  });
+  Grouping g{sim, mode};
+  if (sim->contact && ModeTakesContacts(sim, mode)) {
+    g.contactsTaken = true;
+    g.Contacts();
+  }
+  if (ModeTakesJoints(sim, mode)) g.Joints();
+  return g.next;
+}
+
+namespace {
+
+typedef int (*LevelFunc)(_TBSimulation*, int);
+const LevelFunc kLevels[3] = {bApplyConstraintSolverForces, bApplyConstraintSolverImpulses,
+                              bApplyConstraintSolverDisplacements};
+const int kWatches[3] = {EBSIMSTOPWATCH_CONSTRAINT, EBSIMSTOPWATCH_CONSTRAINT2, EBSIMSTOPWATCH_CONSTRAINT3};
+
+int Level(_TBSimulation* sim, int level, int constraints) {
+  const bool profile = (sim->flags & BSIMFLAG_PROFILE) != 0;
+  const unsigned int start = profile ? bkTimerRead() : 0;
+  const int r = kLevels[level](sim, constraints);
+  if (profile) sim->stopwatch[kWatches[level]].accum += bkTimerDelta(start, bkTimerRead());
+  return r;
+}
+
+/// The most rounds a pass can take: every round settles a group, and there are no more groups than
+/// contacts and joints.
+int RoundLimit(const _TBSimulation* sim) { return sim->maxCollisions + sim->joints + 2; }
+
+/// One level alone: grouped in its own mode, called until no group is left.
+void Alone(_TBSimulation* sim, int level) {
+  bSetupConstraintGroups(sim, level);
+  for (int i = 0, limit = RoundLimit(sim); i < limit && Level(sim, level, 0); i++) {
+  }
+}
+
+/// Several levels group by group: each round the first chosen level sets up the next group and the
+/// others reuse its rows.
+void Together(_TBSimulation* sim, int mode, const bool use[3]) {
+  bSetupConstraintGroups(sim, mode);
+  for (int i = 0, limit = RoundLimit(sim); i < limit; i++) {
+    int r = 0;
+    bool stop = false;
+    for (int level = 0; level < 3 && !stop; level++) {
+      if (!use[level]) continue;
+      r = Level(sim, level, r);
+      if (!r) stop = true;
+    }
+    if (stop || !r) break;
+  }
+}
+
+}  // namespace
+
+void doConstraintSolving(_TBSimulation* sim, float) {
+  const unsigned int m = sim->methodFlags;
+  const int F = ((m & 0x1) ? 2 : 0) | ((m & 0x8) ? 1 : 0);
+  const int I = ((m & 0x2) ? 2 : 0) | ((m & 0x10) ? 1 : 0);
+  const int D = ((m & 0x4) ? 2 : 0) | ((m & 0x20) ? 1 : 0);
+  // A world made without solver arrays has no room for a single row.
+  if ((!F && !I && !D) || sim->matrixSize <= 0) return;
+  auto compatible = [](int a, int b) { return a == 0 || b == 0 || a == b; };
+  const bool fd = compatible(F, D), fi = compatible(F, I), di = compatible(D, I);
+  const int pairs = (int)fd + (int)fi + (int)di;
+  if (pairs == 3) {
+    const bool use[3] = {F != 0, I != 0, D != 0};
+    Together(sim, F ? 0 : (I ? 1 : 2), use);
+  } else if (pairs != 1) {
+    if (F) Alone(sim, 0);
+    if (I) Alone(sim, 1);
+    if (D) Alone(sim, 2);
+  } else if (di) {
+    if (F) Alone(sim, 0);
+    const bool use[3] = {false, I != 0, D != 0};
+    Together(sim, 1, use);
+  } else if (fi) {
+    const bool use[3] = {F != 0, I != 0, false};
+    Together(sim, 0, use);
+    if (D) Alone(sim, 2);
+  } else {
+    if (I) Alone(sim, 1);
+    const bool use[3] = {F != 0, false, D != 0};
+    Together(sim, 0, use);
+  }
+}

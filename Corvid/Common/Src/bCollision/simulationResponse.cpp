@@ -1,0 +1,247 @@
+// The world's responses: the impulse answer to a collision or a contact at impact, the penalty force
+// on penetrating contacts with damping, friction and rolling friction, and the kinematics they and the
+// constraint solver share (relative velocity and acceleration at a point, snapping of contact normals).
+#include <math.h>
+
+#include "bCollision/simulationStandIns.h"
+#include "bMaths/maths.h"
+#include "simulationPhases.h"
+#include "simulationVec.h"
+
+using namespace bsim;
+
+namespace {
+
+/// A point's velocity on a body: velocity + r x angular velocity (no spin with body flag 0x800, nor
+/// when only linear motion is asked for).
+void PointVelocity(float* out, const _TBBody* b, const float* point, bool linearOnly) {
+  Copy4(out, b->velocity);
+  if (linearOnly || (b->flags & BBODYFLAG_NOROTATION)) return;
+  float r[4], w[4];
+  Sub(r, point, b->position);
+  Cross(w, r, b->angularVelocity);
+  AddScaled(out, out, w, 1.0f);
+}
+
+bool Counts(const _TBBody* b) { return b && (b->flags & 0x10000001u) == 0x1u; }
+
+void PointAcceleration(float* out, const _TBSimulation* sim, const _TBBody* b, const float* point, bool useForces) {
+  const float mi = b->collision ? b->collision->massInverse : 0.0f;
+  if (useForces)
+    Scale(out, b->force, mi);
+  else
+    Copy4(out, b->acceleration);
+  if ((sim && (sim->flags & 0x10)) || (b->flags & BBODYFLAG_NOROTATION)) return;
+  float r[4], alpha[4], w[4];
+  Sub(r, point, b->position);
+  if (useForces) {
+    const float t[4] = {b->torque[0], b->torque[1], b->torque[2], 1};
+    bmGCMatMultiply33Vector2(alpha, b->worldSpaceMoIInverse, t);
+  } else {
+    Copy4(alpha, b->angularAcceleration);
+  }
+  Cross(w, r, alpha);
+  AddScaled(out, out, w, 1.0f);
+}
+
+/// Whether a may push b: a's can't-push groups miss b's pushing groups.
+bool CanPush(const _TBBody* a, const _TBBody* b) { return !(a->cantPushGroups & b->pushingGroups); }
+
+/// The bodies of a pair that take part in a response by their pushing groups (NULL for one left out).
+void TakingPart(_TBBody* b1, _TBBody* b2, _TBBody** t1, _TBBody** t2) {
+  *t1 = b1, *t2 = b2;
+  if (!b1 || !b2) return;
+  const bool p12 = CanPush(b1, b2), p21 = CanPush(b2, b1);
+  if (p12 && !p21) *t1 = nullptr;  // the second may not push the first: the first stands
+  if (p21 && !p12) *t2 = nullptr;
+}
+
+float InverseMass(const _TBBody* b) {
+  return IsMovable(b) && b->collision ? b->collision->massInverse : 0.0f;
+}
+
+/// The material of one side of a contact: a mesh face's own, else the body's.
+int SideMaterial(const _TBBody* b, const _TBCollision& c, bool second) {
+  if (b && b->collision && b->collision->type == EBBODY_MESH) return (int)(second ? c.info3D.typeID2 : c.info3D.typeID1);
+  return b ? b->material : 0;
+}
+
+}  // namespace
+
+void bGetRelativeVelocity(float* out, _TBSimulation* sim, _TBBody* body1, _TBBody* body2, const float* point,
+                          const _TBCollisionMesh*, const _TBCollisionMesh* mesh2) {
+  const bool linear = sim && (sim->flags & 0x10);
+  float v[4];
+  Set4(out, 0, 0, 0, 1);
+  if (body1) {
+    PointVelocity(v, body1, point, linear);
+    AddScaled(out, out, v, 1.0f);
+  }
+  if (body2) {
+    PointVelocity(v, body2, point, linear);
+    AddScaled(out, out, v, -1.0f);
+  }
+  const bool pieceMoves = mesh2 && mesh2->type == 2 && body2 && !(body2->flags & BBODYFLAG_NOANIMVELOCITY);
+  if (!pieceMoves) return;
+  if (linear) {
+    AddScaled(out, out, mesh2->velocity, -1.0f);
+  } else if (!(sim && (sim->flags & BSIMFLAG_NOANIMVELOCITY))) {
+    float r[4], w[4];
+    Sub(r, point, mesh2->nodeToWorld[3]);
+    Cross(w, r, mesh2->angularVelocity);
+    AddScaled(out, out, mesh2->velocity, -1.0f);
+    AddScaled(out, out, w, -1.0f);
+  }
+  out[3] = 1;
+}
+
+void bGetRelativeAcceleration(float* out, _TBSimulation* sim, _TBBody* body1, _TBBody* body2, const float* point,
+                              bool useForces) {
+  Set4(out, 0, 0, 0, 1);
+  float sign = 1;
+  if (!Counts(body1)) {
+    body1 = body2, body2 = nullptr, sign = -1;
+    if (!Counts(body1)) return;
+  }
+  float a[4];
+  PointAcceleration(a, sim, body1, point, useForces);
+  AddScaled(out, out, a, sign);
+  if (Counts(body2)) {
+    PointAcceleration(a, sim, body2, point, useForces);
+    AddScaled(out, out, a, -sign);
+  }
+  out[3] = 1;
+}
+
+int bApplyNormalThresholds(float* normal, float vertical, float horizontal) {
+  if (vertical != 0) {
+    if (normal[1] > 1 - vertical) {
+      Set4(normal, 0, 1, 0, 1);
+      return 1;
+    }
+    if (normal[1] < vertical - 1) {
+      Set4(normal, 0, -1, 0, 1);
+      return 1;
+    }
+  }
+  if (horizontal != 0 && fabsf(normal[1]) < horizontal) {
+    normal[1] = 0;
+    const float l = sqrtf(normal[0] * normal[0] + normal[2] * normal[2]);
+    if (l > 0) normal[0] /= l, normal[2] /= l;
+    normal[3] = 1;
+    return 1;
+  }
+  return 0;
+}
+
+void simpleCollisionResponse(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const float* impact, const float* normal,
+                             const float* relVel, float factor, int /*nextVel*/) {
+  _TBBody *t1, *t2;
+  TakingPart(b1, b2, &t1, &t2);
+  float e = 0, mu = 0;
+  bGetMaterialPairProperties(sim, b1 ? b1->material : 0, b2 ? b2->material : 0, &e, &mu, nullptr, nullptr, nullptr,
+                             nullptr);
+  float vn[4], vt[4];
+  Scale(vn, normal, Dot(normal, relVel));
+  bReduceRelativeVelocity(sim, t1, t2, impact, (e + 1) * factor, vn, -1, nullptr);
+  if (sim->flags & 0x80) return;
+  Sub(vt, relVel, vn);
+  bReduceRelativeVelocity(sim, t1, t2, impact, mu * factor, vt, -1, nullptr);
+}
+
+void bSimulationSimpleCollisionResponse(_TBSimulation* sim, _TBSimulationCollision* c, float oneOverNoof) {
+  bGetRelativeVelocity(c->relativeVelocity, sim, c->body1, c->body2, c->collision.impact,
+                       c->collision.info3D.mesh1.get(), c->collision.info3D.mesh2.get());
+  simpleCollisionResponse(sim, c->body1, c->body2, c->collision.impact, c->collision.normal, c->relativeVelocity,
+                          oneOverNoof, 1);
+}
+
+void bSimulationSimpleContactResponse(_TBSimulation* sim, _TBSimulationContact* c, float oneOverNoof) {
+  simpleCollisionResponse(sim, c->body1, c->body2, c->collision.impact, c->collision.normal, c->relativeVelocity,
+                          oneOverNoof, 0);
+}
+
+void bApplyPenetrationForces(_TBSimulation* sim, float dt) {
+  if (!sim->contacts || !sim->contact) return;
+  for (int i = 0; i < sim->maxCollisions; i++) sim->contact[i].flags &= ~BSIMCONTACT_HANDLED;
+  for (int i = 0; i <= sim->maxContactIndex; i++) {
+    _TBSimulationContact* c = &sim->contact[i];
+    if ((c->flags & (BSIMCONTACT_ACTIVE | BSIMCONTACT_HANDLED)) != BSIMCONTACT_ACTIVE) continue;
+    if (c->collision.flags & BSIMCOLL_DUPLICATE) continue;
+    if (!(c->body1->methodFlags & c->body2->methodFlags & 0x40)) continue;
+    sim->penetrationResponse(sim, c, dt);
+    c->flags |= BSIMCONTACT_HANDLED;
+  }
+}
+
+void bSimulationSimplePenetrationResponse(_TBSimulation* sim, _TBSimulationContact* c, float dt) {
+  _TBBody* b1 = c->body1;
+  _TBBody* b2 = c->body2;
+  _TBBody *t1, *t2;
+  TakingPart(b1, b2, &t1, &t2);
+  const float m1 = t1 ? InverseMass(t1) : 0.0f, m2 = t2 ? InverseMass(t2) : 0.0f;
+  // Nothing that takes part can move: no force to share.
+  if (m1 + m2 <= 0) return;
+  const bool friction = !(sim->flags & 0x80);
+  const bool stickyCandidate = !(sim->flags & 0x20000) && !(b1->state & BBODYSTATE_DISABLED) &&
+                               !(b2->state & BBODYSTATE_DISABLED);
+  float mu = 0;
+  if (friction || stickyCandidate) {
+    float stickiness = 0;
+    bGetMaterialPairProperties(sim, SideMaterial(b1, c->collision, false), SideMaterial(b2, c->collision, true),
+                               nullptr, &mu, nullptr, nullptr, nullptr, &stickiness);
+    if (stickyCandidate && stickiness > 0) bDoStickyContact(sim, c, stickiness);
+  }
+  float F = c->collision.penetration * sim->softContactSpring / (m1 + m2);
+  if (!((b1->methodFlags | b2->methodFlags) & 0x80000000u) && c->noofSimultaneousContacts > 0)
+    F /= (float)c->noofSimultaneousContacts;
+  const float* n = c->collision.normal;
+  float vn = 0, vt = 0;
+  if (!(sim->flags & 0x100) || friction) {
+    if (!(c->flags & BSIMCONTACT_VELOCITYMEASURED))
+      bGetRelativeVelocity(c->relativeVelocity, sim, b1, b2, c->collision.impact, c->collision.info3D.mesh1.get(),
+                           c->collision.info3D.mesh2.get());
+    vn = Dot(c->relativeVelocity, n);
+    if (friction) {
+      float t[4];
+      AddScaled(t, c->relativeVelocity, n, -vn);
+      for (int k = 0; k < 3; k++)
+        if (fabsf(t[k]) < 1e-10f) t[k] = 0;
+      vt = sqrtf(Dot(t, t));
+      if (vt > 0) Scale(c->tangent, t, 1.0f / vt);
+      else Set4(c->tangent, 0, 0, 0, 1);
+      c->flags |= BSIMCONTACT_TANGENT;
+    }
+  }
+  if (!(sim->flags & 0x100) && vn < 0) {
+    float v[4];
+    Scale(v, n, vn);
+    bReduceRelativeVelocity(sim, t1, t2, c->collision.impact, sim->softContactDamping * dt, v, -1, nullptr);
+  }
+  if (friction && mu != 0 && vt > 0) {
+    float v[4];
+    Scale(v, c->tangent, vt);
+    bReduceRelativeVelocity(sim, t1, t2, c->collision.impact, 1, v, mu * F * sim->subStepLast, nullptr);
+  }
+  float force[4], r[4];
+  if (t1 && !(t1->state & BBODYSTATE_DISABLED)) {
+    Scale(force, n, F);
+    Sub(r, c->collision.impact, t1->position);
+    bcBodyApplyForce(t1, force, r, 255, 0, 0, 127);
+  }
+  if (t2 && IsMovable(t2) && !(t2->state & BBODYSTATE_DISABLED)) {
+    Scale(force, n, -F);
+    Sub(r, c->collision.impact, t2->position);
+    bcBodyApplyForce(t2, force, r, 255, 0, 0, 127);
+  }
+  if (!(sim->flags & 0x1000)) {
+    float rho = 0;
+    bGetMaterialPairProperties(sim, b1->material, b2->material, nullptr, nullptr, &rho, nullptr, nullptr, nullptr);
+    const float keep = 1 - rho / (float)(c->noofSimultaneousContacts > 0 ? c->noofSimultaneousContacts : 1);
+    _TBBody* parts[2] = {t1, t2};
+    for (_TBBody* b : parts) {
+      if (!b || (b->actorData && (b->actorData->flags & 0x2))) continue;
+      for (int k = 0; k < 3; k++) b->angularVelocity[k] *= keep;
+    }
+  }
+}

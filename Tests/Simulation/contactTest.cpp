@@ -1,0 +1,239 @@
+// Persistent contacts: rings made from the responded collisions, refreshed in place or rebuilt,
+// dropped when stale, each body's summary and ground contact, the queries and the impulse pass.
+#include "sceneFixture.h"
+
+namespace {
+
+class Contacts : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    World();
+    sim_->createFlags |= BSIMCREATE_NOAUTODISABLE;
+  }
+  /// n responded records of the pair (appended to the collision list), on one normal.
+  void Records(_TBBody* b1, _TBBody* b2, int n, float penetration, float nx = 0, float ny = 1, float nz = 0) {
+    for (int i = 0; i < n; i++) {
+      _TBSimulationCollision& c = sim_->collision[sim_->collisions++];
+      memset(&c, 0, sizeof(c));
+      c.body1 = b1, c.body2 = b2;
+      c.flags = BSIMCOLL_RESPONDED;
+      c.collision.time = 1;
+      c.collision.impact[0] = b1->position[0] + 0.25f * (i & 1), c.collision.impact[2] = 0.25f * (i >> 1);
+      c.collision.impact[1] = b1->position[1] - 0.5f, c.collision.impact[3] = 1;
+      c.collision.normal[0] = nx, c.collision.normal[1] = ny, c.collision.normal[2] = nz, c.collision.normal[3] = 1;
+      c.collision.penetration = penetration;
+    }
+  }
+  _TBSimulationContact* Make(_TBBody* b1, _TBBody* b2, int n, float penetration, float nx = 0, float ny = 1) {
+    sim_->collisions = 0;
+    Records(b1, b2, n, penetration, nx, ny);
+    bAddNewContacts(sim_);
+    sim_->collisions = 0;
+    return bSimIsBodyInContactWithBody(sim_, b1, b2);
+  }
+  static int RingSize(_TBSimulationContact* c) {
+    int n = 0;
+    _TBSimulationContact* k = c;
+    do {
+      n++;
+      k = k->next;
+    } while (k != c && n < 100);
+    return n;
+  }
+  _TBCollision* AsRecords(int n, float penetration) {
+    for (int i = 0; i < n; i++) {
+      _TBCollision& r = records_[i];
+      memset(&r, 0, sizeof(r));
+      r.impact[0] = 0.1f * i, r.impact[3] = 1;
+      r.normal[1] = 1, r.normal[3] = 1;
+      r.penetration = penetration;
+    }
+    return records_;
+  }
+  _TBCollision records_[8];
+};
+
+TEST_F(Contacts, ABlockLandingFlatKeepsARingThatUpdatesInPlaceAndRebuilds) {
+  _TBBody* ground = Plane();
+  _TBBody* block = Block(0, 0.5f, 0);
+  _TBSimulationContact* c = Make(block, ground, 4, 0.01f);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(sim_->contacts, 4);
+  EXPECT_EQ(c->noofSimultaneousContacts, 4);
+  EXPECT_EQ(RingSize(c), 4);
+  EXPECT_EQ(c->flags, BSIMCONTACT_ACTIVE | BSIMCONTACT_REFRESHED | BSIMCONTACT_SHALLOW);
+  EXPECT_EQ(block->state & 0x180, 0x80u);
+  EXPECT_EQ(ground->state & 0x180, 0x180u);
+  EXPECT_EQ(block->contact[0].body2, ground);
+  EXPECT_EQ(ground->contact[0].body2, block);
+  EXPECT_NE(block->groundContact, nullptr);
+  // The contact point in each body's space.
+  EXPECT_NEAR(c->offsets[0][1], -0.5f, 1e-5f);
+
+  _TBSimulationContact* same = bUpdateContact(sim_, c, AsRecords(4, 0.02f), 4);
+  EXPECT_EQ(same, c);
+  EXPECT_EQ(sim_->contacts, 4);
+  EXPECT_EQ(c->duration, 1);
+  EXPECT_FLOAT_EQ(c->next->collision.penetration, 0.02f);
+  EXPECT_EQ(bUpdateContact(sim_, c, AsRecords(4, 0.02f), 4), c);
+  EXPECT_EQ(c->duration, 2);
+
+  _TBSimulationContact* rebuilt = bUpdateContact(sim_, c, AsRecords(3, 0.02f), 3);
+  ASSERT_NE(rebuilt, nullptr);
+  EXPECT_EQ(sim_->contacts, 3);
+  EXPECT_EQ(rebuilt->noofSimultaneousContacts, 3);
+  EXPECT_EQ(RingSize(rebuilt), 3);
+  EXPECT_EQ(rebuilt->duration, 3);
+  EXPECT_EQ(bSimIsBodyInContactWithBody(sim_, block, ground)->noofSimultaneousContacts, 3);
+  // No records: the pair no longer touches.
+  EXPECT_EQ(bUpdateContact(sim_, rebuilt, records_, 0), nullptr);
+  EXPECT_EQ(sim_->contacts, 0);
+  EXPECT_EQ(block->state & 0x180, 0u);
+  EXPECT_EQ(block->groundContact, nullptr);
+}
+
+TEST_F(Contacts, AContactNotFoundAgainGoesAtTheNextPartialStep) {
+  _TBBody* ground = Plane();
+  _TBBody* block = Block(0, 0.5f, 0);
+  _TBSimulationContact* c = Make(block, ground, 1, 0.01f);
+  ASSERT_NE(c, nullptr);
+  bUpdateOldContacts(sim_);  // made by the latest collisions: kept
+  EXPECT_EQ(sim_->contacts, 1);
+  EXPECT_EQ(c->flags & (BSIMCONTACT_UPDATED | BSIMCONTACT_REFRESHED), BSIMCONTACT_UPDATED);
+  bUpdateOldContacts(sim_);  // not found again since
+  EXPECT_EQ(sim_->contacts, 0);
+  EXPECT_EQ(block->state & 0x180, 0u);
+  EXPECT_EQ(ground->state & 0x180, 0u);
+  EXPECT_EQ(block->contact[0].body2, nullptr);
+  EXPECT_EQ(block->groundContact, nullptr);
+  EXPECT_EQ(sim_->maxContactIndex, 0);
+  bUpdateOldContacts(sim_);
+  EXPECT_EQ(sim_->maxContactIndex, -1);
+}
+
+TEST_F(Contacts, ShallowContactsDoNotWake) {
+  _TBBody* a = Ball(0, 0, 0);
+  _TBBody* b = Ball(0, 0.95f, 0);
+  for (float pen : {0.05f, 0.2f}) {
+    bcBodyDisable(a, 0, 0, 1);
+    bcBodyDisable(b, 0, 0, 1);
+    ASSERT_TRUE(a->state & BBODYSTATE_DISABLED);
+    _TBSimulationContact* c = Make(a < b ? a : b, a < b ? b : a, 1, pen);
+    ASSERT_NE(c, nullptr);
+    const bool shallow = pen < minEnablingPenetration;
+    EXPECT_EQ((c->flags & BSIMCONTACT_SHALLOW) != 0, shallow) << pen;
+    EXPECT_EQ((a->state & BBODYSTATE_DISABLED) != 0, shallow) << pen;
+    EXPECT_EQ((b->state & BBODYSTATE_DISABLED) != 0, shallow) << pen;
+    EXPECT_EQ(a->state & 0x180, 0x180u);  // each touches a movable body
+    bSimRemoveSimultaneousContacts(sim_, c, 1);
+  }
+}
+
+TEST_F(Contacts, TheSlopeNotTheWallIsTheGroundContact) {
+  _TBBody* body = Ball(0, 0, 0);
+  _TBBody* wall = Ball(-1, 0, 0, 0.5f, 1, 0);
+  _TBBody* slope = Ball(0, -1, 0, 0.5f, 1, 0);
+  _TBBody* ceiling = Ball(0, 1, 0, 0.5f, 1, 0);
+  Make(body, wall, 1, 0.01f, 1, 0);
+  EXPECT_EQ(body->groundContact, nullptr);
+  _TBSimulationContact* s = Make(body, slope, 1, 0.01f, 0.70710678f, 0.70710678f);
+  EXPECT_EQ(body->groundContact, s);
+  Make(body, ceiling, 1, 0.01f, 0, -1);
+  EXPECT_EQ(body->groundContact, s);
+  // The slope going leaves no ground contact: the wall and the ceiling face no way up.
+  bSimRemoveSimultaneousContacts(sim_, s, 1);
+  EXPECT_EQ(body->groundContact, nullptr);
+  EXPECT_EQ(sim_->contacts, 2);
+}
+
+TEST_F(Contacts, FullSummariesFallBackToTheContactList) {
+  _TBBody* body = Ball(0, 0, 0);
+  _TBBody* far = Ball(20, 0, 0);
+  _TBSimulationSystem system;
+  memset(&system, 0, sizeof(system));
+  for (int i = 0; i < 4; i++) {
+    Make(body, Ball(0, 2.0f + i, 0, 0.5f, 1, 0), 1, 0.01f);
+    Make(far, Ball(20, 2.0f + i, 0, 0.5f, 1, 0), 1, 0.01f);
+  }
+  ASSERT_NE(body->contact[3].body2, nullptr);
+  ASSERT_NE(far->contact[3].body2, nullptr);
+  _TBBody* first = body < far ? body : far;
+  _TBBody* second = body < far ? far : body;
+  // Neither summary has room for the fifth partner.
+  sim_->collisions = 0;
+  Records(first, second, 1, 0.01f);
+  bAddNewContacts(sim_);
+  sim_->collisions = 0;
+  for (const _TBBodyContactInfo& e : body->contact) EXPECT_NE(e.body2, far);
+  _TBSimulationContact* c = bSimIsBodyInContactWithBody(sim_, body, far);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->body1, first);
+  EXPECT_EQ(bSimIsBodyInContactWithBody(sim_, far, body), c);
+  far->system = &system;
+  EXPECT_EQ(bSimIsBodyInContactWithSystem(sim_, body, &system), c);
+  far->system = nullptr;
+  EXPECT_EQ(bSimIsBodyInContactWithSystem(sim_, body, &system), nullptr);
+  // A body with room in its summary answers at once.
+  _TBBody* lone = Ball(40, 0, 0);
+  EXPECT_EQ(bSimIsBodyInContactWithBody(sim_, lone, body), nullptr);
+  // Taking a body's contacts away restores its partners' states.
+  bcSimulationRemoveBodyContacts(sim_, far);
+  EXPECT_EQ(bSimIsBodyInContactWithBody(sim_, body, far), nullptr);
+  EXPECT_EQ(far->state & 0x180, 0u);
+  EXPECT_EQ(sim_->contacts, 4);
+}
+
+TEST_F(Contacts, ACallbackRefusingTheRingRemovesIt) {
+  _TBBody* ground = Plane();
+  _TBBody* block = Block(0, 0.5f, 0);
+  static int asked;
+  asked = 0;
+  block->contactCallback = [](_TBSimulation*, _TBBody*, _TBBody*, _TBSimulationContact* c, int n) {
+    asked++;
+    return c && n == 2 ? 0 : 1;
+  };
+  EXPECT_EQ(Make(block, ground, 2, 0.01f), nullptr);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(sim_->contacts, 0);
+  EXPECT_EQ(block->state & 0x180, 0u);
+  EXPECT_EQ(ground->state & 0x180, 0u);
+  EXPECT_NE(Make(block, ground, 1, 0.01f), nullptr);
+}
+
+TEST_F(Contacts, TheImpulsePassAnswersApproachingContactsOnce) {
+  _TBBody* ground = Plane();
+  _TBBody* block = Block(0, 0.5f, 0);
+  _TBSimulationContact* c = Make(block, ground, 2, 0.01f);
+  static float factors[8];
+  static int answered;
+  answered = 0;
+  sim_->contactResponse = [](_TBSimulation*, _TBSimulationContact*, float f) { factors[answered++] = f; };
+  c->relativeVelocity[1] = -1;
+  c->next->relativeVelocity[1] = 1;  // parting
+  bCheckContacts(sim_, 0.01f);
+  ASSERT_EQ(answered, 1);
+  EXPECT_FLOAT_EQ(factors[0], 0.5f);
+  block->methodFlags &= ~0x80u;
+  bCheckContacts(sim_, 0.01f);
+  EXPECT_EQ(answered, 1);
+}
+
+TEST_F(Contacts, WithoutPersistentContactsBodiesArePushedApart) {
+  bcSimulationDelete(sim_);
+  World(8, BSIMCREATE_NOCONTACTS);
+  sim_->unitDistanceInWorldScale = 1;
+  _TBBody* a = Ball(0, 1, 0);
+  _TBBody* b = Ball(0, 0, 0);
+  _TBBody* ground = Plane(-1);
+  Records(a, b, 1, 0.1f);
+  Records(b, ground, 1, 0.2f);
+  bResolveNewContacts(sim_);
+  // Each movable body of a pair by the whole penetration (the epsilon halved); against the static
+  // ground the whole epsilon.
+  EXPECT_NEAR(a->position[1], 1 + 0.1f + 0.0005f, 1e-6f);
+  EXPECT_NEAR(b->position[1], -0.1f - 0.0005f + 0.2f + 0.001f, 1e-6f);
+  sim_->collisions = 0;
+}
+
+}  // namespace

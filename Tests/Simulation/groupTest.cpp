@@ -1,0 +1,147 @@
+// Constraint groups and the dispatch of the solver levels.
+#include "sceneFixture.h"
+
+namespace {
+
+class Groups : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    World();
+    sim_->createFlags |= BSIMCREATE_NOAUTODISABLE;
+    sim_->constraintFlags = 0;
+    ground_ = Plane();
+  }
+  void TearDown() override {
+    for (_TBJoint* j : joints_) bcSimulationRemoveJoint(sim_, j);
+    SceneTest::TearDown();
+  }
+  /// A deep (not shallow) contact of the pair, the movable body first.
+  _TBSimulationContact* Touch(_TBBody* b1, _TBBody* b2, unsigned int extraFlags = 0) {
+    if (IsMov(b2) && b2 < b1) {
+      _TBBody* t = b1;
+      b1 = b2, b2 = t;
+    }
+    _TBSimulationCollision& c = sim_->collision[0];
+    memset(&c, 0, sizeof(c));
+    c.body1 = b1, c.body2 = b2;
+    c.flags = BSIMCOLL_RESPONDED;
+    c.collision.normal[1] = 1, c.collision.normal[3] = 1;
+    c.collision.impact[3] = 1;
+    c.collision.penetration = 0.2f;
+    sim_->collisions = 1;
+    bAddNewContacts(sim_);
+    sim_->collisions = 0;
+    _TBSimulationContact* k = bSimIsBodyInContactWithBody(sim_, b1, b2);
+    if (k) k->flags |= extraFlags;
+    return k;
+  }
+  static bool IsMov(const _TBBody* b) { return b->flags & BBODYFLAG_MOVABLE; }
+  _TBJoint* Joint(_TBBody* b1, _TBBody* b2, unsigned int flags = 0x1) {
+    joints_.push_back(static_cast<_TBJoint*>(HeapBlock(sizeof(_TBJoint))));
+    _TBJoint* j = joints_.back();
+    j->body1 = b1, j->body2 = b2, j->flags = flags;
+    bcSimulationAddJoint(sim_, j, 0);
+    return j;
+  }
+  static int RingSize(_TBSimulationContact* c) {
+    int n = 0;
+    _TBSimulationContact* k = c;
+    do {
+      n++;
+      k = k->constraintGroupNext;
+    } while (k && k != c && n < 100);
+    return n;
+  }
+  _TBBody* ground_ = nullptr;
+  std::vector<_TBJoint*> joints_;
+};
+
+TEST_F(Groups, AStackOnStaticGroundIsOneGroupWithoutTheGround) {
+  _TBBody* a = Block(0, 0.5f, 0);
+  _TBBody* b = Block(0, 1.5f, 0);
+  _TBBody* c = Block(5, 0.5f, 0);
+  _TBSimulationContact* ka = Touch(a, ground_);
+  Touch(a, b);
+  _TBSimulationContact* kc = Touch(c, ground_);
+  sim_->methodFlags = 0x1;
+  EXPECT_EQ(bSetupConstraintGroups(sim_, 0), 3);
+  EXPECT_EQ(a->constraintGroup, 1);
+  EXPECT_EQ(b->constraintGroup, 1);
+  EXPECT_EQ(c->constraintGroup, 2);
+  EXPECT_EQ(ground_->constraintGroup, 0);
+  EXPECT_EQ(RingSize(ka), 2);
+  EXPECT_EQ(RingSize(kc), 1);
+  for (int s = 0; s <= sim_->maxContactIndex; s++) EXPECT_FALSE(sim_->contact[s].flags & BSIMCONTACT_UNGROUPED);
+  // A mode that takes no contacts groups nothing.
+  EXPECT_EQ(bSetupConstraintGroups(sim_, 1), 1);
+  EXPECT_EQ(a->constraintGroup, 0);
+  EXPECT_TRUE(ka->flags & BSIMCONTACT_UNGROUPED);
+}
+
+TEST_F(Groups, AJointMergesTwoStacksIntoTheLowerNumber) {
+  _TBBody* a0 = Block(0, 0.5f, 0);
+  _TBBody* a1 = Block(0, 1.5f, 0);
+  _TBBody* b0 = Block(5, 0.5f, 0);
+  _TBBody* b1 = Block(5, 1.5f, 0);
+  _TBSimulationContact* first = Touch(a0, ground_);
+  Touch(a0, a1);
+  Touch(b0, ground_);
+  Touch(b0, b1);
+  _TBJoint* j = Joint(a1, b1);
+  sim_->methodFlags = 0x9;
+  EXPECT_EQ(bSetupConstraintGroups(sim_, 0), 3);  // 2 was merged away and is not handed out again
+  for (_TBBody* b : {a0, a1, b0, b1}) EXPECT_EQ(b->constraintGroup, 1);
+  EXPECT_EQ(j->constraintGroup, 1);
+  EXPECT_FALSE(j->flags & 0x4000);
+  EXPECT_EQ(RingSize(first), 4);
+  // With constraint flag 0x8 the contacts keep their own groups' rings.
+  sim_->constraintFlags = 0x8;
+  bSetupConstraintGroups(sim_, 0);
+  EXPECT_EQ(RingSize(first), 2);
+}
+
+TEST_F(Groups, SoftJointsAndExcludedContactsOnlyInTheDisablingMode) {
+  _TBBody* a = Block(0, 0.5f, 0);
+  _TBBody* b = Block(5, 0.5f, 0);
+  _TBBody* c = Block(10, 0.5f, 0);
+  _TBJoint* soft = Joint(a, b, 0x1 | 0x8000);
+  _TBSimulationContact* left = Touch(c, ground_, BSIMCONTACT_NOTGROUPED);
+  sim_->methodFlags = 0x9;
+  bSetupConstraintGroups(sim_, 0);
+  EXPECT_TRUE(soft->flags & 0x4000);
+  EXPECT_EQ(a->constraintGroup, 0);
+  EXPECT_TRUE(left->flags & BSIMCONTACT_UNGROUPED);
+  EXPECT_EQ(bSetupConstraintGroups(sim_, 3), 3);
+  EXPECT_FALSE(soft->flags & 0x4000);
+  EXPECT_EQ(a->constraintGroup, b->constraintGroup);
+  EXPECT_NE(a->constraintGroup, 0);
+  EXPECT_FALSE(left->flags & BSIMCONTACT_UNGROUPED);
+  // A shallow contact never takes part.
+  left->flags |= BSIMCONTACT_SHALLOW;
+  bSetupConstraintGroups(sim_, 3);
+  EXPECT_TRUE(left->flags & BSIMCONTACT_UNGROUPED);
+  EXPECT_EQ(c->constraintGroup, 0);
+}
+
+TEST_F(Groups, TheConstraintSolverMethodHoldsARestingBlock) {
+  bcSimulationDelete(sim_);
+  sim_ = bcSimulationCreate(nullptr, 8, 0, nullptr, 0, 0, 8, nullptr, 24, 8);
+  ground_ = Plane();
+  _TBBody* a = Block(0, 0.4f, 0);
+  _TBSimulationContact* k = Touch(a, ground_);
+  a->force[1] = -9.8f;
+  // Method flags 0x19: contacts and joints at the force level, joints alone at the impulse level
+  // (two sets that differ: the force level runs to completion first, then the impulse level).
+  sim_->methodFlags = 0x19;
+  doConstraintSolving(sim_, 0.01f);
+  EXPECT_NEAR(a->force[1], 0, 1e-3f);
+  EXPECT_TRUE(k->flags & BSIMCONTACT_UNGROUPED);   // the impulse level's grouping took no contacts
+  // Without solver levels nothing is applied.
+  a->force[1] = -9.8f;
+  sim_->methodFlags = 0x240;
+  doConstraintSolving(sim_, 0.01f);
+  EXPECT_FLOAT_EQ(a->force[1], -9.8f);
+}
+
+}  // namespace
