@@ -110,6 +110,7 @@ static T* Register(T* client, unsigned int packageCRC, EFDeployLocation location
 void CGlobalData::InitAtGameStart() {
   bkPrintf("CGlobalData: starting the game's resident services\n");
   bkHeapGroupPush("GlobalData_GS");
+  m_xStringCRCs.Init();
   m_pxStringTableManager = GAME_NEW CStringTableManager();
   fePackageHandler->allocThresholds[2] = 0;
   fePackageHandler->fPrevAllocThreshold[0] = 0;
@@ -137,8 +138,13 @@ void CGlobalData::InitAtGameStart() {
   m_pxSoundContext = GAME_NEW CFSoundContext("CFSoundContext");
   m_pxMusicHandler = GAME_NEW CMusicHandler();
   m_pxPlatformManager = GAME_NEW CPlatformManager();
-  m_pxProjectileManager = m_pxBlockManager = m_pxPickupManager = nullptr;
-  m_pxSpriteManager = m_pxGrappleTargetManager = m_pxHotOrColdManager = nullptr;
+  m_pxProjectileManager = nullptr;
+  m_pxBlockManager = nullptr;
+  m_pxPickupManager = nullptr;
+  m_pxSpriteManager = nullptr;
+  m_pxGrappleTargetManager = nullptr;
+  m_pxHotOrColdManager = nullptr;
+  m_pxElectricConductorManager = nullptr;
   m_pxWindManager = GAME_NEW CWindManager();
   m_pxLeafManager = GAME_NEW CLeafManager();
   m_pxEffectManager = GAME_NEW CEffectManager();

@@ -95,6 +95,7 @@ class CGameMode_World : public CFMode_World {
   int m_boLockHoldState;
   unsigned int m_uHoldStateFlags;
   CGameMode_World* m_pxMainWorld;  // the world a mini-game world was started from
+  class CSleepySeedLocator* m_pxSleepySeedLocator = nullptr;
 };
 
 class CGameMode_MiniGame : public CGameMode_World {

@@ -1,6 +1,7 @@
 // STAND-IN until the game's node classes land: the factories of the 210 registered classes, each
 // making the stand-in of its family under its own class name.
 #include "GameNodeStandIns.h"
+#include "MainCharacterStandIns.h"
 #include "bKernel/heap.h"
 
 const TGameNodeFamily kGameFamilyProp = {"prop", 0, 0};
@@ -44,7 +45,7 @@ GAME_NODE(CPropGameObject, Prop)
 GAME_NODE(CPropObjectMover, Prop)
 GAME_NODE(CPropMotionControlledObject, Prop)
 GAME_NODE(CPropCharacter, Prop)
-GAME_NODE(CPropMainCharacter, Prop)
+CFWorldNode* NodeFactory_CPropMainCharacter() { return GAME_NODE_NEW CPropMainCharacter(); }
 GAME_NODE(CPropAsteroidCharacter, Prop)
 GAME_NODE(CPropPlatformEnemy, Prop)
 GAME_NODE(CPropPatrollingEnemy, Prop)
