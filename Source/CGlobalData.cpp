@@ -395,15 +395,15 @@ void CGlobalData::RefreshHud() {
 }
 
 void CGlobalData::SetHoldState(unsigned int flags) {
-  if (m_pxCurrentLevel) m_pxCurrentLevel->m_uHoldStateFlags |= flags;
+  if (m_pxCurrentLevel) m_pxCurrentLevel->SetHoldState(flags);
 }
 void CGlobalData::ClearHoldState() {
-  if (m_pxCurrentLevel) m_pxCurrentLevel->m_uHoldStateFlags = 0;
+  if (m_pxCurrentLevel) m_pxCurrentLevel->ClearHoldState();
 }
 void CGlobalData::LockHoldState(int lock) {
   if (m_pxCurrentLevel) m_pxCurrentLevel->m_boLockHoldState = lock;
 }
-unsigned int CGlobalData::GetHoldStateFlags() { return m_pxCurrentLevel ? m_pxCurrentLevel->m_uHoldStateFlags : 0; }
+unsigned int CGlobalData::GetHoldStateFlags() { return m_pxCurrentLevel ? m_pxCurrentLevel->m_uUpdateFlags.allFlags : 0; }
 
 unsigned short* CGlobalData::GetString(int index) {
   return m_pxGameText && m_pxGameText->stringTablePtr ? m_pxGameText->FindStringByIndex(index) : nullptr;

@@ -64,16 +64,6 @@ CGameMode_Shop::CGameMode_Shop() : CGameMode_TextWorldStandIn("Shop", "the shop 
 CGameMode_Credits::CGameMode_Credits(int notFromInGame)
     : CGameMode_TextWorldStandIn("Credits", "the credits (stand-in)"), m_boNotFromInGame(notFromInGame) {}
 
-CGameMode_World::CGameMode_World(unsigned int flags, const char* name, int pushHidden)
-    : CFMode_World(flags, name),
-      m_boMiniGameWorld(0),
-      m_boPushHidden(pushHidden),
-      m_boLockHoldState(0),
-      m_uHoldStateFlags(0),
-      m_pxMainWorld(nullptr) {}
-
-CGameMode_World::~CGameMode_World() { g_globalData.ShutdownAtLevelEnd(); }
-
 CGameMode_MiniGame::CGameMode_MiniGame(int pushHidden, int fromFrontEnd)
     : CGameMode_World(0, "MiniGame", pushHidden), m_boFromFrontEnd(fromFrontEnd) {
   m_boMiniGameWorld = 1;

@@ -1,11 +1,11 @@
 // STAND-INS until the game's modes land. The resident data and pause menu only stay on the stack
 // (the pause menu's world counts as parsed at once); the boot-check and load/save modes pop
-// themselves at once so that the boot chain moves on; the world and mini-game modes are the engine's
-// world mode with the game's level fields; the front end, shop and credits show one line of text in
+// themselves at once so that the boot chain moves on; the mini-game mode is the level mode with its flag set; the front end, shop and credits show one line of text in
 // the log. Each is replaced by its own class file.
 #pragma once
 #include "CGameMode_ScreenFade.h"
 #include "CGameMode_Videos.h"
+#include "CGameMode_World.h"
 #include "frRuntime/CFMode_World.h"
 
 /// A mode that extracts itself on its first update: the boot steps still to come.
@@ -17,11 +17,14 @@ class CGameModeStandIn : public CFMode {
 };
 
 class CSpeechManager;
+class CCutsceneManager;
+class CFController;
 
 class CGameMode_ResidentData : public CFMode {
  public:
   CGameMode_ResidentData();
   CSpeechManager* m_pxSpeechManager = nullptr;
+  CCutsceneManager* m_pxCutsceneManager = nullptr;
   void Pushed(void* context) override;
   void Update() override;
   void LoadTransition(const char*, const char*, int, int) {}
@@ -42,6 +45,14 @@ class CGameMode_PauseMenu : public CFMode {
   /// Opens the message page with a text (the stand-in keeps the text).
   void OpenMessagePage(unsigned short* text, void*) { m_pwszLastMessage = text; }
   unsigned short* m_pwszLastMessage = nullptr;
+  /// Opens the cutscene menu, the normal menu or the objective screen (the stand-in counts them).
+  void ActivateCutsceneMenu() { ++m_nCutsceneMenus; }
+  void ActivateVariableMenu() { ++m_nVariableMenus; }
+  void OpenObjectiveScreen(unsigned int textCRC) { m_unLastObjectiveText = textCRC, ++m_nObjectiveScreens; }
+  int m_nCutsceneMenus = 0, m_nVariableMenus = 0, m_nObjectiveScreens = 0;
+  unsigned int m_unLastObjectiveText = 0;
+  CFController* m_pxController = nullptr;  // the pause button's controller
+  int m_boQuitToFrontend = 0, m_boWaitForQuitSavingToFinish = 0;
   int m_boQuittingGame = 0, m_boRestoreInfoScreen = 0, m_boDeferredInfoTextDuringQuit = 0,
       m_boRestoreObjectiveScreen = 0, m_boDeferredObjectiveTextDuringQuit = 0;
 };
@@ -83,19 +94,6 @@ class CGameMode_Credits : public CGameMode_TextWorldStandIn {
  public:
   explicit CGameMode_Credits(int notFromInGame);
   int m_boNotFromInGame;
-};
-
-class CGameMode_World : public CFMode_World {
- public:
-  CGameMode_World(unsigned int flags, const char* name, int pushHidden);
-  /// Hands the level's services back to the global data.
-  ~CGameMode_World() override;
-  int m_boMiniGameWorld;
-  int m_boPushHidden;
-  int m_boLockHoldState;
-  unsigned int m_uHoldStateFlags;
-  CGameMode_World* m_pxMainWorld;  // the world a mini-game world was started from
-  class CSleepySeedLocator* m_pxSleepySeedLocator = nullptr;
 };
 
 class CGameMode_MiniGame : public CGameMode_World {

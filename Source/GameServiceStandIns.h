@@ -3,9 +3,11 @@
 // loaded. Each is replaced by its own class file; the sample volume by the sound library's.
 #pragma once
 #include "feCore/CFRenderParms.h"
+#include "LevelManagerStandIns.h"
 #include "Util_CList.h"
 
 class CGameMode_World;
+class CFWorldNode;
 
 class CGameDisplay {
  public:
@@ -36,6 +38,13 @@ class CMusicHandler {
   }
   int m_nStops = 0, m_nPlays = 0;
   float m_fLastStopSeconds = 0.0f;
+  /// Loads a music group (the stand-in has every group).
+  int LoadGroup(unsigned int) { return 1; }
+  void UnloadGroup(unsigned int) {}
+  void PauseStream() {}
+  void InitStreamVolumes(float, float, float, float, float, float, float, float) {}
+  void EnableExcitement(int enable) { m_boExcitementEnabled = enable; }
+  int m_boExcitementEnabled = 0;
 };
 
 class CSpeechManager {
@@ -47,6 +56,7 @@ class CSpeechManager {
 class CPlatformManager {};
 class CLeafManager {
  public:
+  void Update() { g_levelServiceTrace.Add("Leaves"); }
   void ShutdownAtLevelEnd() {}
 };
 class CEffectManager {
@@ -56,6 +66,7 @@ class CEffectManager {
 class CRefPointElectricConductor;
 class CWindManager {
  public:
+  void Update() { g_levelServiceTrace.Add("Wind"); }
   CRefPointElectricConductor* m_pxElectricConductor = nullptr;
 };
 
@@ -107,3 +118,20 @@ class CConversationManager {
 };
 
 
+
+enum ECutsceneState {
+  ECUTSCENESTATE_INACTIVE = 0,
+  ECUTSCENESTATE_RUNNING = 1,
+};
+
+/// The resident cutscene manager: keeps its state and the cutscene it was asked to start.
+class CCutsceneManager {
+ public:
+  void StartFullCutscene(CFWorldNode* camera, int, int, int) {
+    m_pxLastStarted = camera;
+    m_eState = ECUTSCENESTATE_RUNNING;
+  }
+  ECutsceneState m_eState = ECUTSCENESTATE_INACTIVE;
+  CFWorldNode* m_queuedCutsceneCamera = nullptr;
+  CFWorldNode* m_pxLastStarted = nullptr;
+};

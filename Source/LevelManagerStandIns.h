@@ -6,14 +6,25 @@
 class CFWorldNode;
 class CFWorldNodeOverlaySet;
 
+/// The names of the stand-in services in the order their per-frame operations ran (the last 32),
+/// so that the level's frame order can be checked.
+struct TLevelServiceTrace {
+  const char* names[32];
+  int count;
+  void Add(const char* name) {
+    if (count < 32) names[count++] = name;
+  }
+};
+inline TLevelServiceTrace g_levelServiceTrace;
+
 class CAIManager {
  public:
-  void Update() {}
+  void Update() { g_levelServiceTrace.Add("AI"); }
 };
 
 class CTriggerBoxManager {
  public:
-  void Update() {}
+  void Update() { g_levelServiceTrace.Add("TriggerBoxes"); }
 };
 
 class CCheckpointManager {};
@@ -21,23 +32,32 @@ class CCheckpointManager {};
 /// The three managers of things a level spawns; each takes part in the level's parse and shutdown.
 class CSpawnManagerStandIn {
  public:
-  void Update() {}
+  explicit CSpawnManagerStandIn(const char* name) : m_szName(name) {}
+  void Update() { g_levelServiceTrace.Add(m_szName); }
+  const char* m_szName;
   void PostScriptParse() {}
   void PreShutdown(int) {}
 };
 class CProjectileManager : public CSpawnManagerStandIn {
  public:
+  CProjectileManager() : CSpawnManagerStandIn("Projectiles") {}
   void DestroyAllProjectiles() { ++m_nDestroyAllCalls; }
   int m_nDestroyAllCalls = 0;
 };
-class CBlockManager : public CSpawnManagerStandIn {};
-class CPickupManager : public CSpawnManagerStandIn {};
+class CBlockManager : public CSpawnManagerStandIn {
+ public:
+  CBlockManager() : CSpawnManagerStandIn("Blocks") {}
+};
+class CPickupManager : public CSpawnManagerStandIn {
+ public:
+  CPickupManager() : CSpawnManagerStandIn("Pickups") {}
+};
 
 class CGrappleTargetManager {};
 
 class CHotOrColdManager {
  public:
-  void Update() {}
+  void Update() { g_levelServiceTrace.Add("HotOrCold"); }
   float m_fTemperature = 0.0f;
 };
 
@@ -50,7 +70,7 @@ class CElectricConductorManager {};
 
 class CSleepySeedLocator {
  public:
-  void Update() {}
+  void Update() { g_levelServiceTrace.Add("SleepySeedLocator"); }
   static inline int m_boVisible = 0;
   int m_nNumTobbleSeedsCollected = 0, m_nNumTobbleSeeds = 0;
   int m_nNumNimbrelSeedsCollected = 0, m_nNumNimbrelSeeds = 0;

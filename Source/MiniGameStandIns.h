@@ -2,6 +2,7 @@
 // variables point into, and the level's mini-game manager, whose update does nothing. Replaced by the
 // mini-game classes.
 #pragma once
+#include "LevelManagerStandIns.h"
 
 struct CWakeyShakeyController {
   static inline float m_fTimeRemaining = 0.0f;
@@ -40,5 +41,5 @@ struct CAsteroidsController {
 
 class CMiniGameManager {
  public:
-  void Update() {}
+  void Update() { g_levelServiceTrace.Add("MiniGames"); }
 };
