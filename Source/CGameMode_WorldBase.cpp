@@ -119,7 +119,15 @@ void CGameMode_WorldBase::Update_WaitingForGlobalPackage() {
 
 void CGameMode_WorldBase::GlobalPackageLoaded() {
   CFMode_World::GlobalPackageLoaded();
-  ResizeOverlaysForAspectRatio();
+  if (g_globalData.m_pxOverlayManager) g_globalData.m_pxOverlayManager->SetAspectRatio(1, 1);
+}
+
+void CGameMode_WorldBase::DisplayEffectsRenderCallback(CFMode_World*, void*) {
+  // The wibble effect is drawn before these once the screen effects land.
+  if (CGameMode_ResidentData* resident = g_globalData.m_pxResidentData) {
+    resident->RenderDisplayEffects();
+    resident->RenderCutsceneBars();
+  }
 }
 
 void CGameMode_WorldBase::SetSimulationTiming() {

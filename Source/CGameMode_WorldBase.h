@@ -53,6 +53,8 @@ class CGameMode_WorldBase : public CFMode_World, public Util_CDebugObject {
   virtual int SetupRenderCallbacks() { return 0; }
   virtual void SetFPSLock();
 
+  /// The level's last render callback: the resident mode's display effects and cutscene bars.
+  static void DisplayEffectsRenderCallback(CFMode_World* world, void* context);
   /// The overlay aspect ratio for the current widescreen setting.
   void ResizeOverlaysForAspectRatio();
   void SetupCharacterLightAndShadow(CFWorldNodeLight* characterLight, CFWorldNodeLight* shadowLight);

@@ -1,8 +1,9 @@
-// STAND-INS until the game's modes land. The resident data and pause menu only stay on the stack
+// STAND-INS until the game's modes land. The pause menu only stays on the stack
 // (the pause menu's world counts as parsed at once); the boot-check and load/save modes pop
 // themselves at once so that the boot chain moves on; the mini-game mode is the level mode with its flag set; the front end, shop and credits show one line of text in
 // the log. Each is replaced by its own class file.
 #pragma once
+#include "CGameMode_ResidentData.h"
 #include "CGameMode_ScreenFade.h"
 #include "CGameMode_Videos.h"
 #include "CGameMode_World.h"
@@ -20,21 +21,17 @@ class CSpeechManager;
 class CCutsceneManager;
 class CFController;
 
-class CGameMode_ResidentData : public CFMode {
- public:
-  CGameMode_ResidentData();
-  CSpeechManager* m_pxSpeechManager = nullptr;
-  CCutsceneManager* m_pxCutsceneManager = nullptr;
-  void Pushed(void* context) override;
-  void Update() override;
-  void LoadTransition(const char*, const char*, int, int) {}
-};
-
 /// The parse states of a world (the world runtime's), as far as the pause menu is asked.
 enum EFParseStatusStandIn {
   EFPARSESTATUS_NOTPARSED_STANDIN = 0,
   EFPARSESTATUS_DUBIOUS_STANDIN = 2,
   EFPARSESTATUS_SUCCESS_STANDIN = 4,
+};
+
+/// The pause menu's pages, as far as other modes ask.
+enum EPauseMenuPage {
+  EPAUSEMENUPAGE_MAIN = 0,
+  EPAUSEMENUPAGE_321GO = 1,
 };
 
 class CGameMode_PauseMenu : public CFMode {
@@ -52,6 +49,8 @@ class CGameMode_PauseMenu : public CFMode {
   int m_nCutsceneMenus = 0, m_nVariableMenus = 0, m_nObjectiveScreens = 0;
   unsigned int m_unLastObjectiveText = 0;
   CFController* m_pxController = nullptr;  // the pause button's controller
+  int m_boActive = 0;
+  EPauseMenuPage m_ePage = EPAUSEMENUPAGE_MAIN;
   int m_boQuitToFrontend = 0, m_boWaitForQuitSavingToFinish = 0;
   int m_boQuittingGame = 0, m_boRestoreInfoScreen = 0, m_boDeferredInfoTextDuringQuit = 0,
       m_boRestoreObjectiveScreen = 0, m_boDeferredObjectiveTextDuringQuit = 0;
@@ -105,8 +104,24 @@ class CGameMode_MiniGame : public CGameMode_World {
 class CGameMode_TransitionWorld : public CFMode_World {
  public:
   CGameMode_TransitionWorld() : CFMode_World(0, "TransitionWorld") {}
+  /// A transition world named by the script, leading to the next world.
+  CGameMode_TransitionWorld(const char* name, const char* nextWorldName, int transitionType, int fromFrontEnd);
   void ActivateAndLoadNextWorld(int, int) {}
   int m_nWorldPackageState = 0;  // EFPackageState of its world sector's package
   char m_szNextWorldName[64] = {};
   int m_eTransitionType = 0;
+  int m_boFromFrontEnd = 0;
 };
+
+/// The special transition worlds, each the plain one for now.
+#define GAME_TRANSITION_WORLD_STANDIN(name)                                                        \
+  class name : public CGameMode_TransitionWorld {                                                  \
+   public:                                                                                          \
+    name(const char* world, const char* nextWorld, int type, int fromFrontEnd)                     \
+        : CGameMode_TransitionWorld(world, nextWorld, type, fromFrontEnd) {}                       \
+  };
+GAME_TRANSITION_WORLD_STANDIN(CGameMode_L7TransWorld)
+GAME_TRANSITION_WORLD_STANDIN(CGameMode_L4TransWorld)
+GAME_TRANSITION_WORLD_STANDIN(CGameMode_L3TransWorld)
+GAME_TRANSITION_WORLD_STANDIN(CGameMode_L8TransWorld)
+GAME_TRANSITION_WORLD_STANDIN(CGameMode_RevE3TransWorld)

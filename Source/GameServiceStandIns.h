@@ -12,6 +12,7 @@ class CFWorldNode;
 class CGameDisplay {
  public:
   void Init() {}
+  void Prep() { g_levelServiceTrace.Add("GameDisplayPrep"); }
 };
 
 
@@ -45,12 +46,14 @@ class CMusicHandler {
   void InitStreamVolumes(float, float, float, float, float, float, float, float) {}
   void EnableExcitement(int enable) { m_boExcitementEnabled = enable; }
   int m_boExcitementEnabled = 0;
+  void Update() { g_levelServiceTrace.Add("Music"); }
 };
 
 class CSpeechManager {
  public:
   int m_nVolumeChanges = 0;
   void VolumeChanged() { ++m_nVolumeChanges; }
+  void Update() { g_levelServiceTrace.Add("Speech"); }
 };
 
 class CPlatformManager {};
@@ -91,6 +94,7 @@ class CLoadSaveManager {
  public:
   /// Starts the load/save flow (the stand-in only records the mode).
   void Start(ELoadSaveMode mode) { m_eMode = mode; }
+  void Update() { g_levelServiceTrace.Add("LoadSave"); }
   int m_boLevelReadyToSave = 0;
   ELoadSaveMode m_eMode = ELOADSAVEMODE_NOOF;
   void* m_pSaveBuffer = nullptr;
@@ -104,10 +108,15 @@ class CStringTableManager {
 
 class COverlayManager {
  public:
+  void Update() { g_levelServiceTrace.Add("Overlays"); }
+  void PostUpdate() { g_levelServiceTrace.Add("OverlaysPost"); }
+  void SetAspectRatio(int, int) {}
+  /// Hides the whole HUD (the stand-in counts the calls and their restores).
+  int m_nHudHides = 0, m_nHudRestores = 0;
   void ShowHUD(int) {}
   void HideHUD(int, int) {}
-  void HideHudComplete(int) {}
-  void RestoreHud(int) {}
+  void HideHudComplete(int) { ++m_nHudHides; }
+  void RestoreHud(int) { ++m_nHudRestores; }
   void RefreshHud() {}
   void UnregisterObjectives() {}
 };
@@ -115,6 +124,17 @@ class COverlayManager {
 class CConversationManager {
  public:
   static void EndConversation(int) {}
+  void Update() { g_levelServiceTrace.Add("Conversations"); }
+};
+
+/// The screen effects of the resident mode (wibble and bloom).
+class CWibbleEffect {
+ public:
+  void Update() { g_levelServiceTrace.Add("Wibble"); }
+};
+class CBloomEffect {
+ public:
+  void Update() { g_levelServiceTrace.Add("Bloom"); }
 };
 
 
@@ -131,6 +151,8 @@ class CCutsceneManager {
     m_pxLastStarted = camera;
     m_eState = ECUTSCENESTATE_RUNNING;
   }
+  void Update() { g_levelServiceTrace.Add("Cutscenes"); }
+  void Render() {}
   ECutsceneState m_eState = ECUTSCENESTATE_INACTIVE;
   CFWorldNode* m_queuedCutsceneCamera = nullptr;
   CFWorldNode* m_pxLastStarted = nullptr;
