@@ -202,7 +202,10 @@ void CGameMode_World::PreShutdown(int pass) {
     music->StopStream(0.0f);
     if (settings) music->UnloadGroup(settings->musicGroup);
   }
-  if (m_pxSFXManager) m_pxSFXManager->Shutdown();
+  if (m_pxSFXManager) {
+    m_pxSFXManager->SetGlobalReverb(BSREVERBTYPE_NONE, 127, 127, 127, false);
+    m_pxSFXManager->Shutdown();
+  }
   m_pxFleeingCrowdManager = nullptr;
 }
 

@@ -19,7 +19,7 @@ static const float kAspectNormal = 4.0f / 3.0f;
 
 CGameMode_WorldBase::CGameMode_WorldBase(unsigned int flags, const char* name)
     : CFMode_World(flags, name),
-      m_pxSFXManager(GAME_NEW CSFXManager()),
+      m_pxSFXManager(GAME_NEW CSFXManager(this)),
       m_pxCameraManager(GAME_NEW CCameraManager()),
       m_boOverrideAmbient(0),
       m_pxShadowLightingRig(nullptr),

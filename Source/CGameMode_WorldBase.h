@@ -4,7 +4,7 @@
 // game's render callbacks and the simulation timing of the game's worlds.
 #pragma once
 #include "CameraManagerStandIns.h"
-#include "SFXManagerStandIns.h"
+#include "CSFXManager.h"
 #include "Util_CDebugObject.h"
 #include "frRuntime/CFMode_World.h"
 

@@ -342,7 +342,7 @@ TEST_F(GameWorld, AFrameRunsTheLevelServicesInTheirOrder) {
   g_levelServiceTrace = {};
   level->Update();
   const char* expected[] = {"AI",         "TriggerBoxes", "MiniGames", "Projectiles", "Pickups",   "Leaves",
-                            "HotOrCold",  "SleepySeedLocator", "Camera", "Wind",       "SoundList", "CameraPost",
+                            "HotOrCold",  "SleepySeedLocator", "Camera", "Wind", "CameraPost",
                             "CameraTeleport"};
   ASSERT_EQ(g_levelServiceTrace.count, (int)(sizeof expected / sizeof expected[0]));
   for (int i = 0; i < g_levelServiceTrace.count; ++i) EXPECT_STREQ(g_levelServiceTrace.names[i], expected[i]) << i;
