@@ -28,6 +28,7 @@ static const short kLevelAttachments = 2000;
 static const float kActivationFadeSeconds = 0.15f;
 static const float kCameraBlendSeconds = 1.0f;
 
+
 CGameMode_World::CGameMode_World(unsigned int flags, const char* name, int pushHidden)
     : CGameMode_WorldBase(flags, name),
       m_pxShadowDecalSystem(nullptr),

@@ -357,3 +357,32 @@ TEST_F(GameWorld, AFrameRunsTheLevelServicesInTheirOrder) {
   g_globalData.m_pxLeafManager = nullptr;
   g_globalData.m_pxWindManager = nullptr;
 }
+
+TEST_F(GameWorld, ALoadedGameWithASavedRoomStartsThere) {
+  for (bool loaded : {false, true}) {
+    WsWorld w;
+    WsSector main;
+    main.name = "World";
+    main.nodes = {MakeNode("room", "hall", false), MakeNode("room", "cellar", false)};
+    w.sectors = {main};
+    CPropMainCharacter* lead = new ("File", 0, 0x1001) CPropMainCharacter();
+    g_globalData.m_axMainCharacters[0] = lead;
+    g_globalData.m_uFlags.boLoadedSaveGame = loaded;
+    g_globalData.m_unLoadedStartingRoomCrc = bkStringLwrCRC("cellar", 0);
+    NewLevel(w, false);
+    g_globalData.m_pxCurrentLevel = level;
+    Load();
+    ASSERT_TRUE(level->IsParsed());
+    if (loaded) {
+      EXPECT_EQ((CFWorldNode*)level->currentRoom, Node("cellar"));
+      EXPECT_EQ(lead->parent, Node("cellar")) << "the main character is moved under the saved room";
+    } else {
+      EXPECT_EQ(level->currentRoom, nullptr) << "no starting room without settings";
+    }
+    g_globalData.m_pxCurrentLevel = nullptr;
+    delete level;  // a main character moved into the world goes with it
+    level = nullptr;
+    g_globalData.m_axMainCharacters[0] = nullptr;
+    if (!loaded) delete lead;
+  }
+}
