@@ -157,6 +157,9 @@ void CGameMode_World::PostScriptParse() {
   if (m_pxBlockManager) m_pxBlockManager->PostScriptParse();
   if (m_pxPickupManager) m_pxPickupManager->PostScriptParse();
   m_pxStringTable = settings ? settings->worldStringTable : nullptr;
+  CSpeechManager* speech = g_globalData.m_pxResidentData ? g_globalData.m_pxResidentData->m_pxSpeechManager : nullptr;
+  if (speech && settings && settings->hasOwnSpeechData)
+    speech->LoadGroup(settings->speechGroup, settings->worldSpeechTable, 0);
 }
 
 void CGameMode_World::GlobalPackageLoaded() {
@@ -207,6 +210,8 @@ void CGameMode_World::PreShutdown(int pass) {
     m_pxSFXManager->SetGlobalReverb(BSREVERBTYPE_NONE, 127, 127, 127, false);
     m_pxSFXManager->Shutdown();
   }
+  CSpeechManager* speech = g_globalData.m_pxResidentData ? g_globalData.m_pxResidentData->m_pxSpeechManager : nullptr;
+  if (speech && settings && settings->hasOwnSpeechData) speech->UnloadGroup(settings->speechGroup);
   m_pxFleeingCrowdManager = nullptr;
 }
 

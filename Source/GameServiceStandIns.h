@@ -54,6 +54,12 @@ class CSpeechManager {
   int m_nVolumeChanges = 0;
   void VolumeChanged() { ++m_nVolumeChanges; }
   void Update() { g_levelServiceTrace.Add("Speech"); }
+  /// Loads or unloads a level's speech group (the stand-in keeps the last group loaded).
+  void LoadGroup(unsigned int group, unsigned int, int) { m_unLoadedGroup = group; }
+  void UnloadGroup(unsigned int group) {
+    if (m_unLoadedGroup == group) m_unLoadedGroup = 0;
+  }
+  unsigned int m_unLoadedGroup = 0;
 };
 
 class CPlatformManager {};

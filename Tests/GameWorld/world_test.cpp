@@ -386,3 +386,55 @@ TEST_F(GameWorld, ALoadedGameWithASavedRoomStartsThere) {
     if (!loaded) delete lead;
   }
 }
+
+TEST_F(GameWorld, ActivationPlaysTheLevelMusicAndOpensWithTheCutsceneOrAFadeIn) {
+  CMusicHandler music;
+  CGameMode_ScreenFade fade;
+  CGameMode_PauseMenu pause;
+  CGameProgress* progress = new ("File", 0, 0x1001) CGameProgress();
+  CGameMode_ResidentData* resident = new ("File", 0, 0x1001) CGameMode_ResidentData();
+  g_globalData.m_pxMusicHandler = &music;
+  g_globalData.m_pxScreenFade = &fade;
+  g_globalData.m_pxPauseMenu = &pause;
+  g_globalData.m_pxGameProgress = progress;
+  g_globalData.m_pxResidentData = resident;
+  for (bool cutscene : {false, true}) {
+    NewLevel(ReplacementWorld(), false);
+    Load();
+    ASSERT_TRUE(level->IsParsed());
+    CECWorldSector* settings = new ("File", 0, 0x1001) CECWorldSector();
+    settings->levelMusic = 0x5151u;
+    settings->musicSubstreamVolume1 = 255;
+    settings->musicSubstreamVolume2 = 51;
+    settings->useExcitementSystem = 1;
+    if (cutscene) settings->openingCutscene = Node("refpoint_bare");
+    level->worldSector->entityClass = settings;  // the sector releases it
+    fade.m_eFadeType = EFADETYPE_NONE;
+    resident->m_pxCutsceneManager->m_eState = ECUTSCENESTATE_INACTIVE;
+    progress->m_unCurrentObjectiveTextCRC = 0x0B7;
+    const int opened = pause.m_nObjectiveScreens;
+    level->WorldActivation();
+    EXPECT_EQ(music.m_unCurrentTrackCRC, 0x5151u);
+    EXPECT_EQ(music.m_fCurrentStreamVolumes[0], 1.0f);
+    EXPECT_EQ(music.m_fCurrentStreamVolumes[1], 0.2f);
+    EXPECT_EQ(music.m_boExcitementEnabled, 1);
+    if (cutscene) {
+      EXPECT_EQ(resident->m_pxCutsceneManager->m_pxLastStarted, Node("refpoint_bare"));
+      EXPECT_EQ(fade.m_eFadeType, EFADETYPE_NONE);
+      EXPECT_EQ(pause.m_nObjectiveScreens, opened);
+    } else {
+      EXPECT_EQ(fade.m_eFadeType, EFADETYPE_FADEIN);
+      EXPECT_EQ(pause.m_nObjectiveScreens, opened + 1);
+      EXPECT_EQ(pause.m_unLastObjectiveText, 0x0B7u);
+    }
+  }
+  delete level;
+  level = nullptr;
+  g_globalData.m_pxResidentData = nullptr;
+  resident->Release();
+  delete progress;
+  g_globalData.m_pxGameProgress = nullptr;
+  g_globalData.m_pxMusicHandler = nullptr;
+  g_globalData.m_pxScreenFade = nullptr;
+  g_globalData.m_pxPauseMenu = nullptr;
+}
