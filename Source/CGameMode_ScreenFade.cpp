@@ -2,6 +2,7 @@
 #include "CGameMode_ScreenFade.h"
 
 #include "CGlobalData.h"
+#include "UtilLoadingText.h"
 #include "bDisplay/display.h"
 #include "feCore/CFModeStack.h"
 #include "feCore/CFPackageHandler.h"
@@ -153,6 +154,8 @@ void CGameMode_ScreenFade::Render() {
   bdDrawPrimitive(BDPRIMTYPE_TRIANGLESTRIP, vertices, 4);
   bdPopRenderState(BDRENDERSTATE_ALPHABLENDMODE);
   bdPopRenderState(BDRENDERSTATE_ALPHABLENDENABLE);
-  // The loading text itself arrives with the game's text helpers; the request is taken here.
-  if (m_boRenderLoadingText && alpha > 126) m_boRenderLoadingText = 0;
+  if (m_boRenderLoadingText && alpha > 126) {
+    UtilRenderLoadingText(0);
+    m_boRenderLoadingText = 0;
+  }
 }

@@ -7,7 +7,6 @@
 
 #include "CGameOptions.h"
 #include "CGlobalData.h"
-#include "StringCRCStandIns.h"
 #include "UtilSaveStream.h"
 #include "bKernel/stringTable.h"
 #include "feCore/CFStringTableResource.h"
@@ -276,7 +275,7 @@ const int kZBonus = 30000;
 
 int CGameProgress::ProcessCheat(unsigned int codeCRC) {
   int row = 0;
-  while (row < GAME_NOOF_BONUS_CODES && BonusCodeCRCStandIn(row) != codeCRC) ++row;
+  while (row < GAME_NOOF_BONUS_CODES && g_globalData.m_xStringCRCs[ESTRINGCRC_CHEAT_QF_COSTUME1 + row] != codeCRC) ++row;
   if (row == GAME_NOOF_BONUS_CODES) return 0;
   const TCheatRow& c = kCheats[row];
   if (c.selection >= 0) {

@@ -110,6 +110,7 @@ static T* Register(T* client, unsigned int packageCRC, EFDeployLocation location
 void CGlobalData::InitAtGameStart() {
   bkPrintf("CGlobalData: starting the game's resident services\n");
   bkHeapGroupPush("GlobalData_GS");
+  m_xStringCRCs.Init();
   m_pxStringTableManager = GAME_NEW CStringTableManager();
   fePackageHandler->allocThresholds[2] = 0;
   fePackageHandler->fPrevAllocThreshold[0] = 0;
@@ -137,8 +138,13 @@ void CGlobalData::InitAtGameStart() {
   m_pxSoundContext = GAME_NEW CFSoundContext("CFSoundContext");
   m_pxMusicHandler = GAME_NEW CMusicHandler();
   m_pxPlatformManager = GAME_NEW CPlatformManager();
-  m_pxProjectileManager = m_pxBlockManager = m_pxPickupManager = nullptr;
-  m_pxSpriteManager = m_pxGrappleTargetManager = m_pxHotOrColdManager = nullptr;
+  m_pxProjectileManager = nullptr;
+  m_pxBlockManager = nullptr;
+  m_pxPickupManager = nullptr;
+  m_pxSpriteManager = nullptr;
+  m_pxGrappleTargetManager = nullptr;
+  m_pxHotOrColdManager = nullptr;
+  m_pxElectricConductorManager = nullptr;
   m_pxWindManager = GAME_NEW CWindManager();
   m_pxLeafManager = GAME_NEW CLeafManager();
   m_pxEffectManager = GAME_NEW CEffectManager();
@@ -389,15 +395,15 @@ void CGlobalData::RefreshHud() {
 }
 
 void CGlobalData::SetHoldState(unsigned int flags) {
-  if (m_pxCurrentLevel) m_pxCurrentLevel->m_uHoldStateFlags |= flags;
+  if (m_pxCurrentLevel) m_pxCurrentLevel->SetHoldState(flags);
 }
 void CGlobalData::ClearHoldState() {
-  if (m_pxCurrentLevel) m_pxCurrentLevel->m_uHoldStateFlags = 0;
+  if (m_pxCurrentLevel) m_pxCurrentLevel->ClearHoldState();
 }
 void CGlobalData::LockHoldState(int lock) {
   if (m_pxCurrentLevel) m_pxCurrentLevel->m_boLockHoldState = lock;
 }
-unsigned int CGlobalData::GetHoldStateFlags() { return m_pxCurrentLevel ? m_pxCurrentLevel->m_uHoldStateFlags : 0; }
+unsigned int CGlobalData::GetHoldStateFlags() { return m_pxCurrentLevel ? m_pxCurrentLevel->m_uUpdateFlags.allFlags : 0; }
 
 unsigned short* CGlobalData::GetString(int index) {
   return m_pxGameText && m_pxGameText->stringTablePtr ? m_pxGameText->FindStringByIndex(index) : nullptr;

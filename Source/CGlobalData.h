@@ -5,8 +5,11 @@
 #pragma once
 #include "CGameOptions.h"
 #include "CGameProgress.h"
+#include "CStringCRC.h"
+#include "CVariablePointer.h"
 #include "GameModeStandIns.h"
 #include "GameServiceStandIns.h"
+#include "LevelManagerStandIns.h"
 #include "bInput/saveMenu.h"
 #include "bMaths/mathsTypes.h"
 
@@ -35,9 +38,6 @@ enum ESaveStructureType {
   ESAVESTRUCTURE_TYPE_BOOTCHECK = 2,
   ESAVESTRUCTURE_TYPE_DETECT = 3,
 };
-
-/// The HUD item that means every non-exclusive overlay.
-#define EPSEGAME_VARIABLE_NOOF_ENTRIES (-1)
 
 union TGlobalDataFlags {
   unsigned int allFlags;
@@ -155,6 +155,7 @@ class CGlobalData {
   void PushMode(CFMode* mode);
 
   TGlobalDataFlags m_uFlags;
+  CStringCRC m_xStringCRCs;
   CGameOptions* m_pxGameOptions;
   CGameDisplay* m_pxGameDisplay;
   CGameProgress* m_pxGameProgress;
@@ -194,14 +195,16 @@ class CGlobalData {
   TButtonTextures m_xButtonTextures[GAME_NOOF_BUTTON_TEXTURES];
 
   CPropMainCharacter* m_axMainCharacters[2];
-  void* m_pxProjectileManager;
-  void* m_pxBlockManager;
-  void* m_pxPickupManager;
+  // The current level's managers, published while it has update focus.
+  CProjectileManager* m_pxProjectileManager;
+  CBlockManager* m_pxBlockManager;
+  CPickupManager* m_pxPickupManager;
   void* m_pxSpriteManager;
-  void* m_pxGrappleTargetManager;
-  void* m_pxHotOrColdManager;
+  CGrappleTargetManager* m_pxGrappleTargetManager;
+  CHotOrColdManager* m_pxHotOrColdManager;
+  CElectricConductorManager* m_pxElectricConductorManager;
   COverlayManager* m_pxOverlayManager;
-  void* m_pxSleepySeedLocator;
+  CSleepySeedLocator* m_pxSleepySeedLocator;
   CFWorldNode* m_pxPickupAppearEffect;   // the level's "Warp In Effect", or null
   CFWorldNode* m_pxGenericAppearEffect;  // the level's "General Warp In Effect", or null
   CFWorldNode* m_pxFuelSliderTexture;    // the level's "Fuel Pipe Slider" overlay, or null

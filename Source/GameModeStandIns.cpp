@@ -2,6 +2,8 @@
 #include "GameModeStandIns.h"
 
 #include "CGlobalData.h"
+
+#include <stdio.h>
 #include "bKernel/debug.h"
 #include "bKernel/heap.h"
 #include "feCore/CFModeStack.h"
@@ -19,18 +21,6 @@ void CGameModeStandIn::Update() {
   CFMode::Update();
   bkPrintf("%s: stand-in, done\n", className);
   feModeStack->ExtractMode(this, nullptr);
-}
-
-CGameMode_ResidentData::CGameMode_ResidentData() : CFMode("ResidentData") { modeFlags.permanent = 1; }
-
-void CGameMode_ResidentData::Pushed(void* context) {
-  CFMode::Pushed(context);
-  SetPollFlags(kUpdatePoll, FMODESTACKFOCUS_ALL);
-}
-
-void CGameMode_ResidentData::Update() {
-  CFMode::Update();
-  ++g_globalData.m_nFrameCounter;
 }
 
 CGameMode_PauseMenu::CGameMode_PauseMenu() : CFMode("PauseMenu"), parseStatus(EFPARSESTATUS_SUCCESS_STANDIN) {
@@ -64,17 +54,14 @@ CGameMode_Shop::CGameMode_Shop() : CGameMode_TextWorldStandIn("Shop", "the shop 
 CGameMode_Credits::CGameMode_Credits(int notFromInGame)
     : CGameMode_TextWorldStandIn("Credits", "the credits (stand-in)"), m_boNotFromInGame(notFromInGame) {}
 
-CGameMode_World::CGameMode_World(unsigned int flags, const char* name, int pushHidden)
-    : CFMode_World(flags, name),
-      m_boMiniGameWorld(0),
-      m_boPushHidden(pushHidden),
-      m_boLockHoldState(0),
-      m_uHoldStateFlags(0),
-      m_pxMainWorld(nullptr) {}
-
-CGameMode_World::~CGameMode_World() { g_globalData.ShutdownAtLevelEnd(); }
-
 CGameMode_MiniGame::CGameMode_MiniGame(int pushHidden, int fromFrontEnd)
     : CGameMode_World(0, "MiniGame", pushHidden), m_boFromFrontEnd(fromFrontEnd) {
   m_boMiniGameWorld = 1;
+}
+
+CGameMode_TransitionWorld::CGameMode_TransitionWorld(const char* name, const char* nextWorldName, int transitionType,
+                                                     int fromFrontEnd)
+    : CFMode_World(0, "TransitionWorld"), m_eTransitionType(transitionType), m_boFromFrontEnd(fromFrontEnd) {
+  snprintf(m_szNextWorldName, sizeof m_szNextWorldName, "%s", nextWorldName ? nextWorldName : "");
+  SetWorld(name, "", nullptr);
 }

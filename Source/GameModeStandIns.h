@@ -1,11 +1,12 @@
-// STAND-INS until the game's modes land. The resident data and pause menu only stay on the stack
+// STAND-INS until the game's modes land. The pause menu only stays on the stack
 // (the pause menu's world counts as parsed at once); the boot-check and load/save modes pop
-// themselves at once so that the boot chain moves on; the world and mini-game modes are the engine's
-// world mode with the game's level fields; the front end, shop and credits show one line of text in
+// themselves at once so that the boot chain moves on; the mini-game mode is the level mode with its flag set; the front end, shop and credits show one line of text in
 // the log. Each is replaced by its own class file.
 #pragma once
+#include "CGameMode_ResidentData.h"
 #include "CGameMode_ScreenFade.h"
 #include "CGameMode_Videos.h"
+#include "CGameMode_World.h"
 #include "frRuntime/CFMode_World.h"
 
 /// A mode that extracts itself on its first update: the boot steps still to come.
@@ -17,21 +18,20 @@ class CGameModeStandIn : public CFMode {
 };
 
 class CSpeechManager;
-
-class CGameMode_ResidentData : public CFMode {
- public:
-  CGameMode_ResidentData();
-  CSpeechManager* m_pxSpeechManager = nullptr;
-  void Pushed(void* context) override;
-  void Update() override;
-  void LoadTransition(const char*, const char*, int, int) {}
-};
+class CCutsceneManager;
+class CFController;
 
 /// The parse states of a world (the world runtime's), as far as the pause menu is asked.
 enum EFParseStatusStandIn {
   EFPARSESTATUS_NOTPARSED_STANDIN = 0,
   EFPARSESTATUS_DUBIOUS_STANDIN = 2,
   EFPARSESTATUS_SUCCESS_STANDIN = 4,
+};
+
+/// The pause menu's pages, as far as other modes ask.
+enum EPauseMenuPage {
+  EPAUSEMENUPAGE_MAIN = 0,
+  EPAUSEMENUPAGE_321GO = 1,
 };
 
 class CGameMode_PauseMenu : public CFMode {
@@ -42,6 +42,16 @@ class CGameMode_PauseMenu : public CFMode {
   /// Opens the message page with a text (the stand-in keeps the text).
   void OpenMessagePage(unsigned short* text, void*) { m_pwszLastMessage = text; }
   unsigned short* m_pwszLastMessage = nullptr;
+  /// Opens the cutscene menu, the normal menu or the objective screen (the stand-in counts them).
+  void ActivateCutsceneMenu() { ++m_nCutsceneMenus; }
+  void ActivateVariableMenu() { ++m_nVariableMenus; }
+  void OpenObjectiveScreen(unsigned int textCRC) { m_unLastObjectiveText = textCRC, ++m_nObjectiveScreens; }
+  int m_nCutsceneMenus = 0, m_nVariableMenus = 0, m_nObjectiveScreens = 0;
+  unsigned int m_unLastObjectiveText = 0;
+  CFController* m_pxController = nullptr;  // the pause button's controller
+  int m_boActive = 0;
+  EPauseMenuPage m_ePage = EPAUSEMENUPAGE_MAIN;
+  int m_boQuitToFrontend = 0, m_boWaitForQuitSavingToFinish = 0;
   int m_boQuittingGame = 0, m_boRestoreInfoScreen = 0, m_boDeferredInfoTextDuringQuit = 0,
       m_boRestoreObjectiveScreen = 0, m_boDeferredObjectiveTextDuringQuit = 0;
 };
@@ -85,18 +95,6 @@ class CGameMode_Credits : public CGameMode_TextWorldStandIn {
   int m_boNotFromInGame;
 };
 
-class CGameMode_World : public CFMode_World {
- public:
-  CGameMode_World(unsigned int flags, const char* name, int pushHidden);
-  /// Hands the level's services back to the global data.
-  ~CGameMode_World() override;
-  int m_boMiniGameWorld;
-  int m_boPushHidden;
-  int m_boLockHoldState;
-  unsigned int m_uHoldStateFlags;
-  CGameMode_World* m_pxMainWorld;  // the world a mini-game world was started from
-};
-
 class CGameMode_MiniGame : public CGameMode_World {
  public:
   CGameMode_MiniGame(int pushHidden, int fromFrontEnd);
@@ -106,8 +104,24 @@ class CGameMode_MiniGame : public CGameMode_World {
 class CGameMode_TransitionWorld : public CFMode_World {
  public:
   CGameMode_TransitionWorld() : CFMode_World(0, "TransitionWorld") {}
+  /// A transition world named by the script, leading to the next world.
+  CGameMode_TransitionWorld(const char* name, const char* nextWorldName, int transitionType, int fromFrontEnd);
   void ActivateAndLoadNextWorld(int, int) {}
   int m_nWorldPackageState = 0;  // EFPackageState of its world sector's package
   char m_szNextWorldName[64] = {};
   int m_eTransitionType = 0;
+  int m_boFromFrontEnd = 0;
 };
+
+/// The special transition worlds, each the plain one for now.
+#define GAME_TRANSITION_WORLD_STANDIN(name)                                                        \
+  class name : public CGameMode_TransitionWorld {                                                  \
+   public:                                                                                          \
+    name(const char* world, const char* nextWorld, int type, int fromFrontEnd)                     \
+        : CGameMode_TransitionWorld(world, nextWorld, type, fromFrontEnd) {}                       \
+  };
+GAME_TRANSITION_WORLD_STANDIN(CGameMode_L7TransWorld)
+GAME_TRANSITION_WORLD_STANDIN(CGameMode_L4TransWorld)
+GAME_TRANSITION_WORLD_STANDIN(CGameMode_L3TransWorld)
+GAME_TRANSITION_WORLD_STANDIN(CGameMode_L8TransWorld)
+GAME_TRANSITION_WORLD_STANDIN(CGameMode_RevE3TransWorld)

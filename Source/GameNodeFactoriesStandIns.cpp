@@ -1,6 +1,8 @@
 // STAND-IN until the game's node classes land: the factories of the 210 registered classes, each
 // making the stand-in of its family under its own class name.
 #include "GameNodeStandIns.h"
+#include "GameSectorStandIns.h"
+#include "MainCharacterStandIns.h"
 #include "bKernel/heap.h"
 
 const TGameNodeFamily kGameFamilyProp = {"prop", 0, 0};
@@ -39,12 +41,12 @@ CFWorldNode* MakeGameNodeStandIn(const char* className, const TGameNodeFamily& f
 #define PICKUP_NODE(name, family) \
   CFWorldNode* NodeFactory_##name() { return MakeGameNodeStandIn(#name, kGameFamily##family, true); }
 
-GAME_NODE(CPropBase, Prop)
+CFWorldNode* NodeFactory_CPropBase() { return GAME_NODE_NEW CPropBase(); }
 GAME_NODE(CPropGameObject, Prop)
 GAME_NODE(CPropObjectMover, Prop)
 GAME_NODE(CPropMotionControlledObject, Prop)
 GAME_NODE(CPropCharacter, Prop)
-GAME_NODE(CPropMainCharacter, Prop)
+CFWorldNode* NodeFactory_CPropMainCharacter() { return GAME_NODE_NEW CPropMainCharacter(); }
 GAME_NODE(CPropAsteroidCharacter, Prop)
 GAME_NODE(CPropPlatformEnemy, Prop)
 GAME_NODE(CPropPatrollingEnemy, Prop)

@@ -3,13 +3,16 @@
 // loaded. Each is replaced by its own class file; the sample volume by the sound library's.
 #pragma once
 #include "feCore/CFRenderParms.h"
+#include "LevelManagerStandIns.h"
 #include "Util_CList.h"
 
 class CGameMode_World;
+class CFWorldNode;
 
 class CGameDisplay {
  public:
   void Init() {}
+  void Prep() { g_levelServiceTrace.Add("GameDisplayPrep"); }
 };
 
 
@@ -36,17 +39,33 @@ class CMusicHandler {
   }
   int m_nStops = 0, m_nPlays = 0;
   float m_fLastStopSeconds = 0.0f;
+  /// Loads a music group (the stand-in has every group).
+  int LoadGroup(unsigned int) { return 1; }
+  void UnloadGroup(unsigned int) {}
+  void PauseStream() {}
+  void InitStreamVolumes(float, float, float, float, float, float, float, float) {}
+  void EnableExcitement(int enable) { m_boExcitementEnabled = enable; }
+  int m_boExcitementEnabled = 0;
+  void Update() { g_levelServiceTrace.Add("Music"); }
 };
 
 class CSpeechManager {
  public:
   int m_nVolumeChanges = 0;
   void VolumeChanged() { ++m_nVolumeChanges; }
+  void Update() { g_levelServiceTrace.Add("Speech"); }
+  /// Loads or unloads a level's speech group (the stand-in keeps the last group loaded).
+  void LoadGroup(unsigned int group, unsigned int, int) { m_unLoadedGroup = group; }
+  void UnloadGroup(unsigned int group) {
+    if (m_unLoadedGroup == group) m_unLoadedGroup = 0;
+  }
+  unsigned int m_unLoadedGroup = 0;
 };
 
 class CPlatformManager {};
 class CLeafManager {
  public:
+  void Update() { g_levelServiceTrace.Add("Leaves"); }
   void ShutdownAtLevelEnd() {}
 };
 class CEffectManager {
@@ -56,6 +75,7 @@ class CEffectManager {
 class CRefPointElectricConductor;
 class CWindManager {
  public:
+  void Update() { g_levelServiceTrace.Add("Wind"); }
   CRefPointElectricConductor* m_pxElectricConductor = nullptr;
 };
 
@@ -80,6 +100,7 @@ class CLoadSaveManager {
  public:
   /// Starts the load/save flow (the stand-in only records the mode).
   void Start(ELoadSaveMode mode) { m_eMode = mode; }
+  void Update() { g_levelServiceTrace.Add("LoadSave"); }
   int m_boLevelReadyToSave = 0;
   ELoadSaveMode m_eMode = ELOADSAVEMODE_NOOF;
   void* m_pSaveBuffer = nullptr;
@@ -93,10 +114,15 @@ class CStringTableManager {
 
 class COverlayManager {
  public:
+  void Update() { g_levelServiceTrace.Add("Overlays"); }
+  void PostUpdate() { g_levelServiceTrace.Add("OverlaysPost"); }
+  void SetAspectRatio(int, int) {}
+  /// Hides the whole HUD (the stand-in counts the calls and their restores).
+  int m_nHudHides = 0, m_nHudRestores = 0;
   void ShowHUD(int) {}
   void HideHUD(int, int) {}
-  void HideHudComplete(int) {}
-  void RestoreHud(int) {}
+  void HideHudComplete(int) { ++m_nHudHides; }
+  void RestoreHud(int) { ++m_nHudRestores; }
   void RefreshHud() {}
   void UnregisterObjectives() {}
 };
@@ -104,6 +130,36 @@ class COverlayManager {
 class CConversationManager {
  public:
   static void EndConversation(int) {}
+  void Update() { g_levelServiceTrace.Add("Conversations"); }
+};
+
+/// The screen effects of the resident mode (wibble and bloom).
+class CWibbleEffect {
+ public:
+  void Update() { g_levelServiceTrace.Add("Wibble"); }
+};
+class CBloomEffect {
+ public:
+  void Update() { g_levelServiceTrace.Add("Bloom"); }
 };
 
 
+
+enum ECutsceneState {
+  ECUTSCENESTATE_INACTIVE = 0,
+  ECUTSCENESTATE_RUNNING = 1,
+};
+
+/// The resident cutscene manager: keeps its state and the cutscene it was asked to start.
+class CCutsceneManager {
+ public:
+  void StartFullCutscene(CFWorldNode* camera, int, int, int) {
+    m_pxLastStarted = camera;
+    m_eState = ECUTSCENESTATE_RUNNING;
+  }
+  void Update() { g_levelServiceTrace.Add("Cutscenes"); }
+  void Render() {}
+  ECutsceneState m_eState = ECUTSCENESTATE_INACTIVE;
+  CFWorldNode* m_queuedCutsceneCamera = nullptr;
+  CFWorldNode* m_pxLastStarted = nullptr;
+};

@@ -53,7 +53,7 @@ TEST(BootChain, AButtonOnTheHealthScreenLeadsThroughEveryBootStepToTheFrontEnd) 
                          "legalscreen loaded, 1 resources",
                          "LegalScreens: fading in\n",
                          "CGlobalData: starting the game's resident services\n",
-                         "CGlobalData: pushing ResidentData\n",
+                         "CGlobalData: pushing CGameMode_ResidentData\n",
                          "CGlobalData: pushing PauseMenu\n",
                          "residentpackage loaded, 19 resources",
                          "LegalScreens: fading out\n",

@@ -104,7 +104,7 @@ TEST_F(GlobalData, BootPushesTheFadeAndTheHealthScreenAndReservesTheBlocks) {
 TEST_F(GlobalData, GameStartLoadsTheResidentPackageAndPushesTheResidentModes) {
   EXPECT_EQ(g_globalData.IsGameReadyToStart(), 0);
   g_globalData.InitAtGameStart();
-  EXPECT_EQ(Queued(), (std::vector<std::string>{"ResidentData", "PauseMenu"}));
+  EXPECT_EQ(Queued(), (std::vector<std::string>{"CGameMode_ResidentData", "PauseMenu"}));
   ASSERT_NE(g_globalData.m_pxResidentPak, nullptr);
   EXPECT_EQ(g_globalData.m_pxResidentPak->flags.unflushable, 1u);
   EXPECT_EQ(handler->safetyCushionSize, 32768);
@@ -264,5 +264,5 @@ TEST_F(GlobalData, TheLegalFadeInStartsTheGameOnlyOnThePowerOnBoot) {
   CGameMode_LegalScreens::LegalFadeCallback(ESCREENFADEREASON_PACKAGES_LOADED, nullptr);
   EXPECT_TRUE(Queued().empty());
   CGameMode_LegalScreens::LegalFadeCallback(ESCREENFADEREASON_COMPLETED, nullptr);
-  EXPECT_EQ(Queued(), (std::vector<std::string>{"ResidentData", "PauseMenu"}));
+  EXPECT_EQ(Queued(), (std::vector<std::string>{"CGameMode_ResidentData", "PauseMenu"}));
 }

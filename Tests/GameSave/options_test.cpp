@@ -57,9 +57,8 @@ TEST_F(Options, ApplyingReachesOnlyTheServicesThatExist) {
   options.Init();
   options.SetSpecificOption(EOPTION_SET_SPEECHVOLUME);  // no resident mode: nothing, no failure
   CMusicHandler music;
-  CSpeechManager speech;
   CGameMode_ResidentData* resident = new ("File", 0, 0x1001) CGameMode_ResidentData();
-  resident->m_pxSpeechManager = &speech;
+  CSpeechManager& speech = *resident->m_pxSpeechManager;  // the resident mode's own
   g_globalData.m_pxMusicHandler = &music;
   g_globalData.m_pxResidentData = resident;
   options.SetAllOptions();

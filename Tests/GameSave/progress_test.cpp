@@ -12,6 +12,7 @@ class Progress : public ::testing::Test {
   void SetUp() override {
     qftest::StartHeap(4u * 1024u * 1024u);
     g_globalData = CGlobalData();
+    g_globalData.m_xStringCRCs.Init();
     p.reset(new ("File", 0, 0x1001) CGameProgress());
   }
   void TearDown() override {
@@ -114,8 +115,10 @@ TEST_F(Progress, UnlockablesKeepTheirRangesAndTheDefaultsLeaveInfiniteHealthAlon
   EXPECT_EQ(p->m_xUnlockables.m_numBitsSet, 0u);
 }
 
-#include "StringCRCStandIns.h"
 #include "bKernel/crc.h"
+
+// The CRC of a typed bonus code: that of the code's own text.
+static unsigned int Code(int row) { return bkStringCRC(CStringCRC::s_strings[ESTRINGCRC_CHEAT_QF_COSTUME1 + row], 0); }
 
 TEST_F(Progress, BonusCodesGrantTheirRowAndUnknownCodesNothing) {
   EXPECT_EQ(p->ProcessCheat(bkStringCRC("NOTACODE", 0)), 0);
@@ -124,7 +127,7 @@ TEST_F(Progress, BonusCodesGrantTheirRowAndUnknownCodesNothing) {
     int row, unlockable;
   } rows[] = {{0, 0}, {4, 17}, {9, 18}, {15, 19}, {16, 20}, {20, 16}, {28, 145}};
   for (const auto& r : rows) {
-    EXPECT_EQ(p->ProcessCheat(BonusCodeCRCStandIn(r.row)), 1) << BonusCodeTextStandIn(r.row);
+    EXPECT_EQ(p->ProcessCheat(Code(r.row)), 1) << CStringCRC::s_strings[ESTRINGCRC_CHEAT_QF_COSTUME1 + r.row];
     EXPECT_EQ(p->IsUnlocked(r.unlockable), 1) << r.row;
   }
   EXPECT_EQ(p->m_axBonusItemSelections[6].boCharacterModelSelected, 1);
@@ -133,18 +136,18 @@ TEST_F(Progress, BonusCodesGrantTheirRowAndUnknownCodesNothing) {
   EXPECT_EQ(p->m_axBonusItemSelections[5].boEffectSelected, 1);
   EXPECT_EQ(p->m_nNumTobbleSleepySeedsCollected, 27);
   // The inventor and the Frondtail costume take each other's place.
-  p->ProcessCheat(BonusCodeCRCStandIn(8));
+  p->ProcessCheat(Code(8));
   EXPECT_EQ(p->m_axBonusItemSelections[2].boCharacterModelSelected, 1);
   EXPECT_EQ(p->m_axBonusItemSelections[2].boAltCharacterSelected, 0);
   // The Z bonus gives exactly 30000 to both totals; the mini-games code unlocks 39 onwards.
   p->m_nTotalZsCollected = 12;
-  p->ProcessCheat(BonusCodeCRCStandIn(22));
+  p->ProcessCheat(Code(22));
   EXPECT_EQ(p->m_nTotalZsCollected, 30000);
   EXPECT_EQ(p->m_nSavedTotalZsCollected, 30000);
-  p->ProcessCheat(BonusCodeCRCStandIn(23));
+  p->ProcessCheat(Code(23));
   EXPECT_EQ(p->IsUnlocked(90), 1);
-  p->ProcessCheat(BonusCodeCRCStandIn(21));
+  p->ProcessCheat(Code(21));
   EXPECT_EQ(p->GetLevelComplete(40), 1);
-  p->ProcessCheat(BonusCodeCRCStandIn(24));
+  p->ProcessCheat(Code(24));
   EXPECT_EQ(p->m_boInfiniteHealth, 1);
 }

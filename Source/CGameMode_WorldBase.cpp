@@ -1,0 +1,176 @@
+// The base of the game's world-backed modes.
+#include "CGameMode_WorldBase.h"
+
+#include "CGlobalData.h"
+#include "SimulationTimingStandIns.h"
+#include "UtilNodes.h"
+#include "bKernel/crc.h"
+#include "bKernel/heap.h"
+#include "feCore/CFModeStack.h"
+#include "feCore/CFPackage.h"
+#include "feCore/CFPackageHandler.h"
+#include "frRuntime/CFWorldSector.h"
+#include "frRuntime/SimulationStandIns.h"
+
+#define GAME_NEW new ("File", 0, 0x1001)
+
+static const float kAspectWide = 16.0f / 9.0f;
+static const float kAspectNormal = 4.0f / 3.0f;
+
+CGameMode_WorldBase::CGameMode_WorldBase(unsigned int flags, const char* name)
+    : CFMode_World(flags, name),
+      m_pxSFXManager(GAME_NEW CSFXManager(this)),
+      m_pxCameraManager(GAME_NEW CCameraManager()),
+      m_boOverrideAmbient(0),
+      m_pxShadowLightingRig(nullptr),
+      m_pxCharacterLight(nullptr),
+      m_boAllowWidescreenAspectRatio(1),
+      m_boAllowWidescreenOverlays(1),
+      m_nRenderCallbacks(0),
+      m_fAspectRatio(kAspectNormal),
+      m_nSimulationNodesTimed(0) {
+  for (unsigned char& c : m_xAmbientCol) c = 127;
+  const unsigned int draw =
+      FMODESTACKFOCUSBIT(EFMODESTACKFOCUSTYPE_PRERENDER) | FMODESTACKFOCUSBIT(EFMODESTACKFOCUSTYPE_POSTRENDER);
+  SetPollFlags(draw, draw);
+  worldFlags.dontSetListenerPos = 1;
+}
+
+CGameMode_WorldBase::~CGameMode_WorldBase() {
+  delete m_pxSFXManager;
+  delete m_pxCameraManager;
+  m_pxShadowLightingRig = nullptr;  // the rig is made by the lighting of a later step, never here yet
+}
+
+void CGameMode_WorldBase::AddRenderCallback(int priority, const char* name, void* context, int flags) {
+  if (m_nRenderCallbacks >= GAME_MAX_RENDER_CALLBACKS) return;
+  m_axRenderCallbacks[m_nRenderCallbacks++] = {priority, name, context, flags};
+}
+
+// The zipatone switches: props clear, effects set.
+static const int t_zipatoneprops = 0;
+static const int t_zipatoneeffects = 1;
+
+void CGameMode_WorldBase::Pushed(void* context) {
+  CFMode_World::Pushed(context);
+  if (!SetupRenderCallbacks()) return;
+  m_nRenderCallbacks = 0;
+  AddRenderCallback(-96, "CPropSkyDome::RenderCallback_StartBatch", nullptr, 5);
+  AddRenderCallback(-96, "CPropSkyDome::RenderCallback_EndBatch", nullptr, 6);
+  if (t_zipatoneprops) {
+    AddRenderCallback(-54, "Zipatone_StartBatch", (void*)0, 5);
+    AddRenderCallback(-54, "Zipatone_EndBatch", (void*)0, 6);
+    AddRenderCallback(-52, "Zipatone_StartBatch", (void*)1, 5);
+    AddRenderCallback(-52, "Zipatone_EndBatch", (void*)1, 6);
+  }
+  if (t_zipatoneeffects) {
+    AddRenderCallback(92, "Zipatone_StartBatch", (void*)-1, 5);
+    AddRenderCallback(92, "Zipatone_EndBatch", (void*)-1, 6);
+  }
+  AddRenderCallback(-11, "CharacterLightCallback_StartBatch", this, 1);
+  AddRenderCallback(-10, "CharacterLightCallback_EndBatch", this, 2);
+  AddRenderCallback(19, "CharacterLightCallback_StartBatch", this, 1);
+  AddRenderCallback(20, "CharacterLightCallback_EndBatch", this, 2);
+  AddRenderCallback(72, "CFxTintVolume::RenderCallback_StartBatch", nullptr, 5);
+  AddRenderCallback(72, "CFxTintVolume::RenderCallback_EndBatch", nullptr, 6);
+  AddRenderCallback(80, "CFxHalo::RenderCallback_StartBatch", nullptr, 5);
+  AddRenderCallback(80, "CFxHalo::RenderCallback_EndBatch", nullptr, 6);
+  AddRenderCallback(99, "DisplayEffectsRenderCallback", this, 2);
+}
+
+void CGameMode_WorldBase::PrePop(void* context) {
+  CFMode_World::PrePop(context);
+  if (!fePackageHandler) return;
+  char name[160];
+  frFormatName(name, sizeof name, "%s%s_vwtm", packagePath, worldName);
+  if (CFPackage* package = fePackageHandler->GetPackageHandleByCRC(bkStringLwrCRC(name, 0))) {
+    package->flags.temporary = 1;
+    fePackageHandler->SetPackagePriority(package, EFPACKAGEPRIORITY_NOTNEEDED, this, 0);
+  }
+}
+
+void CGameMode_WorldBase::Update() {
+  if (g_globalData.m_xResetFlags.m_boResetInProgress) return;
+  CFMode_World::Update();
+}
+
+void CGameMode_WorldBase::Update_Main() {
+  if (m_pxCameraManager) m_pxCameraManager->Update();
+  // The engine's frame runs its update, post-update and end-update passes in one; the game's
+  // post-update and end-update services follow it in their order.
+  CFMode_World::Update_Main();
+  PostUpdate_Main();
+  EndUpdate_Main();
+}
+
+void CGameMode_WorldBase::PostUpdate_Main() {
+  if (m_pxSFXManager) m_pxSFXManager->RefreshSoundList();
+  if (m_pxCameraManager) m_pxCameraManager->PostUpdate();
+}
+
+void CGameMode_WorldBase::EndUpdate_Main() {
+  if (m_pxCameraManager) m_pxCameraManager->CheckCameraTargetTeleportation();
+}
+
+void CGameMode_WorldBase::Update_WaitingForGlobalPackage() {
+  if (fePackageHandler && !fePackageHandler->FinishedLoading(EFPACKAGEPRIORITY_NEEDED)) return;
+  CFMode_World::Update_WaitingForGlobalPackage();
+}
+
+void CGameMode_WorldBase::GlobalPackageLoaded() {
+  CFMode_World::GlobalPackageLoaded();
+  if (g_globalData.m_pxOverlayManager) g_globalData.m_pxOverlayManager->SetAspectRatio(1, 1);
+}
+
+void CGameMode_WorldBase::DisplayEffectsRenderCallback(CFMode_World*, void*) {
+  // The wibble effect is drawn before these once the screen effects land.
+  if (CGameMode_ResidentData* resident = g_globalData.m_pxResidentData) {
+    resident->RenderDisplayEffects();
+    resident->RenderCutsceneBars();
+  }
+}
+
+void CGameMode_WorldBase::SetSimulationTiming() {
+  if (!worldSector) return;
+  CFWorldNode* head = worldSector->firstNodeOfType[EFWORLDNODETYPE_SIMULATION];
+  if (!head) return;
+  CFWorldNode* node = head;
+  do {
+    if (CFWorldNodeSimulation* simulation = dynamic_cast<CFWorldNodeSimulation*>(node)) {
+      GameSetSimulationTiming(simulation, GAME_SIMULATION_MAX_TIMESTEP, GAME_SIMULATION_SUBSTEP);
+      ++m_nSimulationNodesTimed;
+    }
+    node = node->nextOfType;
+  } while (node && node != head);
+}
+
+void CGameMode_WorldBase::PostLoadFixup(int passNumber, int sectorNum) {
+  CFMode_World::PostLoadFixup(passNumber, sectorNum);
+  if (passNumber == fLastFixupPassNumber && sectorNum == 0) SetSimulationTiming();
+}
+
+void CGameMode_WorldBase::PostScriptParse() {
+  CFMode_World::PostScriptParse();
+  if (worldAudioPackage) worldAudioPackage->flags.temporary = 1;
+}
+
+void CGameMode_WorldBase::GainedVisibility(TFModeStackFocusFlags flags) {
+  CFMode_World::GainedVisibility(flags);
+  if (flags.allFlags & FMODESTACKFOCUSBIT(EFMODESTACKFOCUSTYPE_UPDATE)) SetFPSLock();
+}
+
+void CGameMode_WorldBase::Render() {
+  m_fAspectRatio = g_globalData.m_boWidescreen && m_boAllowWidescreenAspectRatio ? kAspectWide : kAspectNormal;
+  CFMode_World::Render();
+}
+
+void CGameMode_WorldBase::ResizeOverlaysForAspectRatio() {
+  // The overlay manager takes the ratio once it lands; the choice is made here.
+  (void)(g_globalData.m_boWidescreen && m_boAllowWidescreenOverlays);
+}
+
+void CGameMode_WorldBase::SetupCharacterLightAndShadow(CFWorldNodeLight* characterLight, CFWorldNodeLight*) {
+  m_pxCharacterLight = characterLight;
+}
+
+void CGameMode_WorldBase::SetFPSLock() { UtilClearFPSLock(); }

@@ -1,0 +1,84 @@
+// The base of every world-backed mode of the game (levels, mini-game worlds, transition worlds, the
+// pause menu, the front end, shop and credits): the engine's world mode with the mode's sound-effect
+// and camera managers, the character light, an ambient-colour override, widescreen handling, the
+// game's render callbacks and the simulation timing of the game's worlds.
+#pragma once
+#include "CameraManagerStandIns.h"
+#include "CSFXManager.h"
+#include "Util_CDebugObject.h"
+#include "frRuntime/CFMode_World.h"
+
+class CFWorldNodeLight;
+struct TFLightingRig;
+
+/// The longest step a game world's simulation takes in one frame, and its sub-step.
+#define GAME_SIMULATION_MAX_TIMESTEP 0.04f
+#define GAME_SIMULATION_SUBSTEP (1.0f / 150.0f)
+
+/// One render callback of a world: the draw-order priority, what it draws, its context and flags.
+struct TGameRenderCallback {
+  int priority;
+  const char* name;
+  void* context;
+  int flags;
+};
+#define GAME_MAX_RENDER_CALLBACKS 16
+
+class CGameMode_WorldBase : public CFMode_World, public Util_CDebugObject {
+ public:
+  CGameMode_WorldBase(unsigned int flags, const char* name);
+  ~CGameMode_WorldBase() override;
+
+  /// The engine's push; then, for a world that asks for them, the game's render callbacks.
+  void Pushed(void* context) override;
+  /// The world script's package is let go as temporary.
+  void PrePop(void* context) override;
+  /// Nothing while a reset is in progress.
+  void Update() override;
+  void GainedVisibility(TFModeStackFocusFlags flags) override;
+  void Render() override;
+  void PostLoadFixup(int passNumber, int sectorNum) override;
+  void GlobalPackageLoaded() override;
+  void PostScriptParse() override;
+  /// The camera manager, the engine's frame, then the game's post-update and end-update services.
+  void Update_Main() override;
+  /// After the engine's frame: the sound list and the camera's post-update.
+  virtual void PostUpdate_Main();
+  /// After the post-update: the camera target's teleport check.
+  virtual void EndUpdate_Main();
+  /// Only once every needed package has loaded.
+  void Update_WaitingForGlobalPackage() override;
+
+  /// Non-zero when the game's render callbacks are registered (levels and mini-game worlds).
+  virtual int SetupRenderCallbacks() { return 0; }
+  virtual void SetFPSLock();
+
+  /// The level's last render callback: the resident mode's display effects and cutscene bars.
+  static void DisplayEffectsRenderCallback(CFMode_World* world, void* context);
+  /// The overlay aspect ratio for the current widescreen setting.
+  void ResizeOverlaysForAspectRatio();
+  void SetupCharacterLightAndShadow(CFWorldNodeLight* characterLight, CFWorldNodeLight* shadowLight);
+  /// The display aspect ratio the next frame is drawn at: 16:9 or 4:3.
+  float GetAspectRatio() const { return m_fAspectRatio; }
+
+  CSFXManager* m_pxSFXManager;
+  CCameraManager* m_pxCameraManager;
+  unsigned char m_xAmbientCol[4];
+  int m_boOverrideAmbient;
+  TFLightingRig* m_pxShadowLightingRig;
+  CFWorldNodeLight* m_pxCharacterLight;
+  int m_boAllowWidescreenAspectRatio;
+  int m_boAllowWidescreenOverlays;
+
+  // The registered render callbacks, in registration order.
+  TGameRenderCallback m_axRenderCallbacks[GAME_MAX_RENDER_CALLBACKS];
+  int m_nRenderCallbacks;
+  float m_fAspectRatio;
+  // The simulation nodes given the game's timing, until the simulation node takes it itself.
+  int m_nSimulationNodesTimed;
+
+ protected:
+  void AddRenderCallback(int priority, const char* name, void* context, int flags);
+  /// Gives every simulation node of the world sector the game's longest step and sub-step.
+  void SetSimulationTiming();
+};

@@ -1,0 +1,21 @@
+// STAND-INS of the game's sector base and replacement node kinds (see the header).
+#include "GameSectorStandIns.h"
+
+static const TGameNodeFamily kReplacementProp = {"prop", EFWORLDNODETYPE_PROP, 0};
+static const TGameNodeFamily kReplacementSpline = {"spline", EFWORLDNODETYPE_SPLINE, 0};
+static const TGameNodeFamily kReplacementNavMesh = {"navmesh", EFWORLDNODETYPE_AI, 0};
+
+CPropBase::CPropBase() : TGameNodeStandIn<CFWorldNodeSimulationObject>("CPropBase", kGameFamilyProp) {}
+
+CNonSimPropBase::CNonSimPropBase() : TGameNodeStandIn<CFWorldNodeProp>("CNonSimPropBase", kReplacementProp) {}
+
+CDecalSystemBase::CDecalSystemBase()
+    : TGameNodeStandIn<CFWorldNodeAdvanced>("CDecalSystemBase", kGameFamilyDecalSystem, EFWORLDNODETYPE_SYSTEM,
+                                            EFWORLDNODESUBTYPE_DECALSYSTEM) {}
+
+CSplineBase::CSplineBase(EFWorldNodeSubType subType)
+    : TGameNodeStandIn<CFWorldNodeAdvanced>("CSplineBase", kReplacementSpline, EFWORLDNODETYPE_SPLINE, subType) {}
+
+CNavMeshBase::CNavMeshBase()
+    : TGameNodeStandIn<CFWorldNode>("CNavMeshBase", kReplacementNavMesh, EFWORLDNODETYPE_AI,
+                                    EFWORLDNODESUBTYPE_NAVMESH) {}

@@ -1,0 +1,48 @@
+// STAND-INS until the game's sector base and its replacement node kinds land: every sector of a game
+// world is a CSectorBase, and nodes of a script without an entity class become the game's prop,
+// simulation-object, decal-system, spline and navigation-mesh classes, each an engine node of its
+// kind under the game's class name. Replaced by each class's own files.
+#pragma once
+#include "GameNodeStandIns.h"
+#include "frRuntime/CFWorldNodePropStandIn.h"
+#include "frRuntime/CFWorldSector.h"
+
+class CSectorBase : public CFWorldSector {
+ public:
+  CSectorBase(const char* name, CFEntityClass* entityClass, CFMode_World* world)
+      : CFWorldSector(name, entityClass, world) {}
+};
+
+/// The simulation-object replacement.
+class CPropBase : public TGameNodeStandIn<CFWorldNodeSimulationObject> {
+ public:
+  CPropBase();
+  /// Gets ready to hold still for the bits of mask, or returns from holding (the stand-in keeps the
+  /// last mask).
+  void PrepareForHoldState(unsigned int mask) { m_uHeldMask = mask; }
+  void ReturnFromHoldState(unsigned int mask) { m_uReturnedMask = mask; }
+  unsigned int m_uHeldMask = 0, m_uReturnedMask = 0;
+};
+
+/// The prop replacement: a prop of type 1 whose own operation is its fix-up.
+class CNonSimPropBase : public TGameNodeStandIn<CFWorldNodeProp> {
+ public:
+  CNonSimPropBase();
+};
+
+class CDecalSystemBase : public TGameNodeStandIn<CFWorldNodeAdvanced> {
+ public:
+  CDecalSystemBase();
+};
+
+class CSplineBase : public TGameNodeStandIn<CFWorldNodeAdvanced> {
+ public:
+  explicit CSplineBase(EFWorldNodeSubType subType);
+};
+
+class CNavMeshBase : public TGameNodeStandIn<CFWorldNode> {
+ public:
+  CNavMeshBase();
+};
+
+class CSplineManager {};

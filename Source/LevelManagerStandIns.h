@@ -1,0 +1,86 @@
+// STAND-INS until the level objects, enemies, HUD messages and effects land: the managers a level
+// owns, each a class whose named operations do nothing, and the class-wide values of level objects
+// that the HUD's game variables point into. Replaced by each manager's own class files.
+#pragma once
+
+class CFWorldNode;
+class CFWorldNodeOverlaySet;
+
+/// The names of the stand-in services in the order their per-frame operations ran (the last 32),
+/// so that the level's frame order can be checked.
+struct TLevelServiceTrace {
+  const char* names[32];
+  int count;
+  void Add(const char* name) {
+    if (count < 32) names[count++] = name;
+  }
+};
+inline TLevelServiceTrace g_levelServiceTrace;
+
+class CAIManager {
+ public:
+  void Update() { g_levelServiceTrace.Add("AI"); }
+};
+
+class CTriggerBoxManager {
+ public:
+  void Update() { g_levelServiceTrace.Add("TriggerBoxes"); }
+};
+
+class CCheckpointManager {};
+
+/// The three managers of things a level spawns; each takes part in the level's parse and shutdown.
+class CSpawnManagerStandIn {
+ public:
+  explicit CSpawnManagerStandIn(const char* name) : m_szName(name) {}
+  void Update() { g_levelServiceTrace.Add(m_szName); }
+  const char* m_szName;
+  void PostScriptParse() {}
+  void PreShutdown(int) {}
+};
+class CProjectileManager : public CSpawnManagerStandIn {
+ public:
+  CProjectileManager() : CSpawnManagerStandIn("Projectiles") {}
+  void DestroyAllProjectiles() { ++m_nDestroyAllCalls; }
+  int m_nDestroyAllCalls = 0;
+};
+class CBlockManager : public CSpawnManagerStandIn {
+ public:
+  CBlockManager() : CSpawnManagerStandIn("Blocks") {}
+};
+class CPickupManager : public CSpawnManagerStandIn {
+ public:
+  CPickupManager() : CSpawnManagerStandIn("Pickups") {}
+};
+
+class CGrappleTargetManager {};
+
+class CHotOrColdManager {
+ public:
+  void Update() { g_levelServiceTrace.Add("HotOrCold"); }
+  float m_fTemperature = 0.0f;
+};
+
+class CMessageManager {
+ public:
+  void Init(CFWorldNode*) {}
+};
+
+class CElectricConductorManager {};
+
+class CSleepySeedLocator {
+ public:
+  void Update() { g_levelServiceTrace.Add("SleepySeedLocator"); }
+  static inline int m_boVisible = 0;
+  int m_nNumTobbleSeedsCollected = 0, m_nNumTobbleSeeds = 0;
+  int m_nNumNimbrelSeedsCollected = 0, m_nNumNimbrelSeeds = 0;
+};
+
+struct CPropPatrollingEnemy {
+  static inline int m_snEnemiesKilledThisWave = 0;
+  static inline int m_snEnemiesThisWave = 0;
+};
+
+struct CPropPowerGenerator {
+  static inline float ms_fPowerGenerated = 0.0f;
+};

@@ -1,0 +1,71 @@
+// STAND-IN until the player character lands: the main character keeps the values that the HUD's game
+// variables point into (its states are separate objects, null when the character has none), its
+// controller, its death state and its per-frame input, which only counts the calls. Replaced by the
+// player character's own classes.
+#pragma once
+#include "GameNodeStandIns.h"
+
+class CFController;
+
+struct CDriveCheckpointTimer {
+  float m_fRemainingTime = 0.0f;
+  int m_nLapNumber = 0;
+};
+
+struct CMainCharacterDriveState {
+  float m_fVelocity = 0.0f;
+  float m_fNumNitros = 0.0f;
+  CDriveCheckpointTimer* m_pxCheckpointTimer = nullptr;
+  int m_boEnableCountdown = 0;
+};
+
+struct CMainCharacterGiantVillainState {
+  float m_fMovementAmount = 0.0f;
+  float m_fLazerRecharge = 0.0f;
+  unsigned int m_unInfoTextCRC = 0;
+  int m_boSpeedBoost = 0;
+  float m_fGrowlCounter = 0.0f;
+};
+
+struct CMainCharacterBusinessOwnershipState {
+  float m_fTimer = 0.0f, m_fTimerMax = 0.0f;
+  float m_fDamage = 0.0f, m_fDamageMax = 0.0f;
+};
+
+struct CMainCharacterStallState {
+  float m_fRestartTime = 0.0f;
+};
+
+struct CMainCharacterFlyingProfile {
+  float m_fStallRestartTime = 0.0f;
+};
+
+struct CMainCharacterShrinkRayState {
+  unsigned int m_nChargeStringCRC = 0;
+  float m_fChargedFactor = 0.0f;
+};
+
+class CPropMainCharacter : public TGameNodeStandIn<CFWorldNodeSimulationObject> {
+ public:
+  CPropMainCharacter() : TGameNodeStandIn<CFWorldNodeSimulationObject>("CPropMainCharacter", kGameFamilyProp) {}
+  ~CPropMainCharacter() override {}
+  /// Reads the controller for the frame (the stand-in counts the calls).
+  void Input() { ++m_nInputCalls; }
+  /// Stops the controller's rumble (the stand-in counts the calls).
+  void StopRumble() { ++m_nRumbleStops; }
+  int IsInDeathState() const { return m_boInDeathState; }
+
+  float m_fHealth = 0.0f;
+  float m_fFuel = 0.0f;
+  float m_fGunTemperature = 0.0f;
+  unsigned int m_xWarningFlags = 0;
+  CMainCharacterDriveState* m_pxDriveState = nullptr;
+  CMainCharacterGiantVillainState* m_pxGiantVillainState = nullptr;
+  CMainCharacterBusinessOwnershipState* m_pxBusinessOwnershipState = nullptr;
+  CMainCharacterStallState* m_pxStallState = nullptr;
+  CMainCharacterFlyingProfile* m_pxFlyingProfile = nullptr;
+  CMainCharacterShrinkRayState* m_pxShrinkRayState = nullptr;
+  CFController* m_pxController = nullptr;
+  int m_boInDeathState = 0;
+  int m_nInputCalls = 0, m_nRumbleStops = 0;
+};

@@ -1,0 +1,174 @@
+// The resident-data mode: its settings, its service order per frame, the cutscene bars, the display
+// effects once a frame, deferred transition worlds and bounded transition names.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+
+#include "CGameMode_ResidentData.h"
+#include "CGlobalData.h"
+#include "feCore/CFModeStack.h"
+#include "feCore/CFSystem.h"
+#include "qftest.h"
+
+namespace {
+
+class Resident : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qftest::StartHeap(4u * 1024u * 1024u);
+    g_globalData = CGlobalData();
+    CFSystem::deltaT60ths = 1.0f;
+    CFSystem::deltaTSeconds = 1.0f / 60.0f;
+    resident = new ("File", 0, 0x1001) CGameMode_ResidentData();
+    g_globalData.m_pxResidentData = resident;
+    g_levelServiceTrace = {};
+  }
+  void TearDown() override {
+    delete resident;
+    g_globalData = CGlobalData();
+    bShutdownHeap();
+  }
+  std::string Trace() const {
+    std::string out;
+    for (int i = 0; i < g_levelServiceTrace.count; ++i) out += std::string(g_levelServiceTrace.names[i]) + " ";
+    return out;
+  }
+  CGameMode_ResidentData* resident = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Resident, TheModeRunsUnderEverythingAndAllowsSoftResets) {
+  EXPECT_STREQ(resident->className, "CGameMode_ResidentData");
+  EXPECT_EQ(resident->updatePriority, -30);
+  EXPECT_EQ(resident->renderPriority, 72);
+  EXPECT_EQ(resident->postRenderPriority, 120);
+  EXPECT_EQ(resident->updateBehaviour, EFMODEBEHAVIOUR_ALWAYS);
+  EXPECT_EQ(resident->guiBehaviour, EFMODEBEHAVIOUR_ALWAYS);
+  EXPECT_EQ(resident->inputBehaviour, EFMODEBEHAVIOUR_NORMAL);
+  EXPECT_EQ(g_globalData.m_pxOverlayManager, resident->m_pxOverlayManager);
+  EXPECT_EQ(g_globalData.m_xResetFlags.m_boCanISoftResetYet, 1u);
+  EXPECT_EQ(resident->m_fCutsceneBarTimer, 20.0f);
+  EXPECT_EQ(resident->m_xCutsceneBarFade.m_speed, 0.1f);
+  EXPECT_EQ(resident->m_xCutsceneBarVertsTop[1].y - resident->m_xCutsceneBarVertsTop[0].y, 32.0f);
+  EXPECT_EQ(resident->m_xCutsceneBarVertsBottom[1].y - resident->m_xCutsceneBarVertsBottom[0].y, 32.0f);
+}
+
+TEST_F(Resident, EachFrameRunsTheServicesInOrderAndFreezesSomeWhilePausedOrUnplugged) {
+  CMusicHandler music;
+  CLoadSaveManager loadSave;
+  CGameMode_PauseMenu pause;
+  g_globalData.m_pxMusicHandler = &music;
+  g_globalData.m_pxLoadSaveManager = &loadSave;
+  g_globalData.m_pxPauseMenu = &pause;
+  const struct {
+    const char* what;
+    int paused;
+    EPauseMenuPage page;
+    int controllerIn;
+    const char* trace;
+  } rows[] = {
+      {"running", 0, EPAUSEMENUPAGE_MAIN, 1,
+       "Overlays Wibble Cutscenes Speech Conversations Bloom Music LoadSave ResetUpdate DiskErrorUpdate "},
+      {"paused", 1, EPAUSEMENUPAGE_MAIN, 1, "Overlays Wibble LoadSave ResetUpdate DiskErrorUpdate "},
+      {"the countdown", 1, EPAUSEMENUPAGE_321GO, 1,
+       "Overlays Wibble Cutscenes Speech Conversations Bloom Music LoadSave ResetUpdate DiskErrorUpdate "},
+      {"controller out", 0, EPAUSEMENUPAGE_MAIN, 0, "Overlays Wibble LoadSave ResetUpdate DiskErrorUpdate "},
+  };
+  for (const auto& r : rows) {
+    pause.m_boActive = r.paused;
+    pause.m_ePage = r.page;
+    g_globalData.m_boControllerInserted = r.controllerIn;
+    g_levelServiceTrace = {};
+    const int frame = g_globalData.m_nFrameCounter;
+    resident->Update();
+    EXPECT_EQ(Trace(), r.trace) << r.what;
+    EXPECT_EQ(g_globalData.m_nFrameCounter, frame + 1) << r.what;
+  }
+  // The bars do not count down while the services stand still.
+  resident->ShowCutsceneBars();
+  resident->Update();
+  EXPECT_EQ(resident->m_fCutsceneBarTimer, 20.0f);
+  g_globalData.m_pxMusicHandler = nullptr;
+  g_globalData.m_pxLoadSaveManager = nullptr;
+  g_globalData.m_pxPauseMenu = nullptr;
+}
+
+TEST_F(Resident, ShowingTheBarsOnceHoldsThemTwentySixtiethsThenFadesAndRestoresTheHud) {
+  COverlayManager* hud = resident->m_pxOverlayManager;
+  resident->ShowCutsceneBars();
+  EXPECT_EQ(hud->m_nHudHides, 1);
+  resident->ShowCutsceneBars();
+  EXPECT_EQ(hud->m_nHudHides, 1) << "hidden once";
+  int frames = 0;
+  for (; frames < 20; ++frames) {
+    resident->Update();
+    EXPECT_EQ(resident->m_xCutsceneBarFade.m_valueAim, frames < 19 ? 1.0f : 0.0f) << frames;
+  }
+  EXPECT_EQ(resident->m_boHudHidden, 1);
+  // The fade had risen by 0.1 a frame to 1.0; it now falls by the same, and the HUD returns at 0.
+  while (resident->m_boHudHidden && frames < 100) {
+    resident->Update();
+    ++frames;
+  }
+  EXPECT_EQ(resident->m_xCutsceneBarFade.m_value, 0.0f);
+  EXPECT_EQ(hud->m_nHudRestores, 1);
+  EXPECT_GE(frames, 29);
+  resident->RenderCutsceneBars();
+}
+
+TEST_F(Resident, DisplayEffectsAreAppliedOncePerFrameWithOrWithoutALevel) {
+  resident->Render();
+  EXPECT_EQ(resident->m_nDisplayEffectApplications, 1) << "no level: the resident mode applies them";
+  CGameMode_WorldBase::DisplayEffectsRenderCallback(nullptr, nullptr);
+  resident->Render();
+  EXPECT_EQ(resident->m_nDisplayEffectApplications, 2) << "with a level: its callback, and not again";
+  resident->Render();
+  EXPECT_EQ(resident->m_nDisplayEffectApplications, 3);
+}
+
+TEST_F(Resident, ALoadTransitionWhileOneExistsWaitsForTheOldToLeaveAndTakesTheLatestNames) {
+  CFModeStack stack;
+  CFModeStack* saved = feModeStack;
+  feModeStack = &stack;
+  CGameMode_TransitionWorld old("old", "level1", 0, 0);
+  g_globalData.m_pxTransitionWorld = &old;
+  CFMode* onStack[1] = {&old};
+  stack.stack = onStack;
+  stack.stackSize = 1;
+  resident->LoadTransition("first", "level2", EPSETRANSITION_TYPE_LOADING, 0);
+  resident->LoadTransition("second", "level3", EPSETRANSITION_TYPE_LEVEL_4, 1);
+  EXPECT_EQ(g_globalData.m_pxTransitionWorld, &old) << "nothing made yet";
+  resident->Update();
+  EXPECT_EQ(g_globalData.m_pxTransitionWorld, &old) << "the old one is still on the stack";
+  stack.stackSize = 0;
+  resident->Update();
+  CGameMode_TransitionWorld* made = g_globalData.m_pxTransitionWorld;
+  ASSERT_NE(made, &old);
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(dynamic_cast<CGameMode_L4TransWorld*>(made), nullptr);
+  EXPECT_STREQ(made->worldName, "second");
+  EXPECT_STREQ(made->m_szNextWorldName, "level3");
+  EXPECT_EQ(made->m_boFromFrontEnd, 1);
+  EXPECT_EQ(resident->m_xDeferredTransitionInfo.m_boTransitionWaiting, 0);
+  stack.stack = nullptr;
+  // The queued push hands the new world to the stack, which releases it.
+  g_globalData.m_pxTransitionWorld = nullptr;
+  feModeStack = saved;
+}
+
+TEST_F(Resident, TransitionNamesAreReadNoFurtherThanTheirCallersFieldsAndTerminated) {
+  // A 64-character field with no terminator, followed by more bytes that are not part of it.
+  char block[80];
+  memset(block, 'a', sizeof block);
+  block[79] = 0;
+  resident->m_xDeferredTransitionInfo.m_boTransitionWaiting = 0;
+  CGameMode_TransitionWorld old("old", "", 0, 0);
+  g_globalData.m_pxTransitionWorld = &old;  // keeps the new world from being made
+  resident->LoadTransition(block, "next", EPSETRANSITION_TYPE_LOADING, 0);
+  EXPECT_EQ(strlen(resident->m_xDeferredTransitionInfo.m_szTransitionName), 64u);
+  EXPECT_STREQ(resident->m_xDeferredTransitionInfo.m_szNextLevelName, "next");
+  g_globalData.m_pxTransitionWorld = nullptr;
+}

@@ -1,0 +1,440 @@
+// The game's level mode: node replacement on a world script, the simulation timing, render callbacks,
+// hidden levels, hold state, main-character slots, the pause menu and node copies.
+#include <gtest/gtest.h>
+
+#include "../WorldRuntime/load_support.h"
+#include "CGameMode_World.h"
+#include "CGlobalData.h"
+#include "GameSectorStandIns.h"
+#include "MainCharacterStandIns.h"
+#include "SimulationTimingStandIns.h"
+#include "WorldSectorClassStandIns.h"
+#include "bInput/input.h"
+#include "bMaths/scalar.h"
+#include "feCore/CFController.h"
+
+using qftools::WsNode;
+using qftools::WsSector;
+using qftools::WsWorld;
+
+namespace {
+
+class GameWorld : public worldtest::EntityClassTest {
+ protected:
+  void SetUp() override {
+    EntityClassTest::SetUp();
+    PLClockSetVirtual(1);
+    bInitTimer();
+    g_globalData = CGlobalData();
+    g_gameSimulationTimingRecord = {};
+  }
+  void TearDown() override {
+    delete level;
+    level = nullptr;
+    for (CPropMainCharacter*& c : g_globalData.m_axMainCharacters) {
+      delete c;
+      c = nullptr;
+    }
+    g_globalData = CGlobalData();
+    EntityClassTest::TearDown();
+  }
+  /// A level "testworld" under "lv" whose script is the world written in the given form.
+  CGameMode_World* NewLevel(const WsWorld& w, bool binary, int pushHidden = 0) {
+    delete level;
+    qftools::WorldScript s;
+    qftools::WriteWorld(s, w);
+    data = worldtest::Form(s, binary);
+    level = new ("File", 0, 0x1001) CGameMode_World(0, "Level", pushHidden);
+    level->SetWorld("testworld", "lv", nullptr);
+    level->fCreateAttachmentPool();
+    level->vwtResource = new ("File", 0, 0x1001) CFDataResource(0, "testworld.vwtm");
+    level->vwtResource->dataPtr = (char*)data.data();
+    level->vwtResource->dataLength = (int)data.size();
+    level->vwtResource->clientFlags.inMemory = 1;
+    return level;
+  }
+  void Load() {
+    for (int i = 0; i < 300 && !level->IsParsed() && level->parseStatus != EFPARSESTATUS_FAILED; ++i) level->Update();
+  }
+  CFWorldNode* Node(const char* name) { return level->FindNodeByCrc(bkStringLwrCRC(name, 0), nullptr, 1); }
+
+  CGameMode_World* level = nullptr;
+  std::vector<unsigned char> data;
+};
+
+WsNode MakeNode(const char* keyword, const char* name, bool withClass) {
+  WsNode n;
+  n.keyword = keyword;
+  n.name = name;
+  if (withClass) {
+    n.entityClass.none = false;
+    n.entityClass.name = "TestLogging";
+  }
+  return n;
+}
+
+/// The world sector with one node of each replaced kind, each with and without an entity class,
+/// and a simulation node.
+WsWorld ReplacementWorld() {
+  WsWorld w;
+  WsSector main;
+  main.name = "World";
+  for (const char* kw : {"simulation_object", "prop", "decalsystem", "spline", "navmesh", "refpoint"}) {
+    main.nodes.push_back(MakeNode(kw, (std::string(kw) + "_bare").c_str(), false));
+    main.nodes.push_back(MakeNode(kw, (std::string(kw) + "_classed").c_str(), true));
+  }
+  main.nodes.push_back(MakeNode("simulation", "physics", false));
+  w.sectors = {main};
+  return w;
+}
+
+}  // namespace
+
+TEST_F(GameWorld, NodesWithoutAnEntityClassBecomeTheGameReplacementsAndOthersStayEngineNodes) {
+  for (bool binary : {false, true}) {
+    NewLevel(ReplacementWorld(), binary);
+    Load();
+    ASSERT_TRUE(level->IsParsed()) << binary;
+    const struct {
+      const char* name;
+      const char* gameClass;  // null: an engine node
+      int type;
+    } rows[] = {{"simulation_object_bare", "CPropBase", EFWORLDNODETYPE_SIMULATIONOBJECT},
+                {"prop_bare", "CNonSimPropBase", EFWORLDNODETYPE_PROP},
+                {"decalsystem_bare", "CDecalSystemBase", EFWORLDNODETYPE_SYSTEM},
+                {"spline_bare", "CSplineBase", EFWORLDNODETYPE_SPLINE},
+                {"navmesh_bare", "CNavMeshBase", EFWORLDNODETYPE_AI},
+                {"refpoint_bare", nullptr, EFWORLDNODETYPE_REFPOINT},
+                {"simulation_object_classed", nullptr, EFWORLDNODETYPE_SIMULATIONOBJECT},
+                {"prop_classed", nullptr, EFWORLDNODETYPE_PROP},
+                {"decalsystem_classed", nullptr, EFWORLDNODETYPE_SYSTEM},
+                {"spline_classed", nullptr, EFWORLDNODETYPE_SPLINE},
+                {"navmesh_classed", nullptr, EFWORLDNODETYPE_AI}};
+    for (const auto& r : rows) {
+      CFWorldNode* n = Node(r.name);
+      ASSERT_NE(n, nullptr) << r.name;
+      EXPECT_EQ(n->type, r.type) << r.name;
+      CGameNodeStandIn* game = dynamic_cast<CGameNodeStandIn*>(n);
+      if (r.gameClass) {
+        ASSERT_NE(game, nullptr) << r.name;
+        EXPECT_STREQ(game->m_className, r.gameClass);
+      } else {
+        EXPECT_EQ(game, nullptr) << r.name;
+      }
+    }
+    EXPECT_NE(dynamic_cast<CNonSimPropBase*>(Node("prop_bare")), nullptr) << "a prop of the engine's prop kind";
+    EXPECT_NE(dynamic_cast<CSectorBase*>(level->worldSector), nullptr) << "every sector is the game's";
+  }
+}
+
+TEST_F(GameWorld, ALevelTakes2000AttachmentsAndTimesEverySimulationNodeOfTheWorldSector) {
+  NewLevel(ReplacementWorld(), false);
+  EXPECT_EQ(level->noofAttachments, 2000);
+  EXPECT_FALSE(level->worldFlags.dontSetListenerPos);
+  EXPECT_EQ(level->m_uUpdateFlags.allFlags, LEVEL_UPDATE_FLAGS_ALL);
+  EXPECT_EQ(level->m_nWibbleIndex, -1);
+  Load();
+  ASSERT_TRUE(level->IsParsed());
+  EXPECT_EQ(level->m_nSimulationNodesTimed, 1) << "once, in the last fix-up pass of the world sector";
+  EXPECT_EQ(g_gameSimulationTimingRecord.calls, 1);
+  EXPECT_EQ((CFWorldNode*)g_gameSimulationTimingRecord.lastNode, Node("physics"));
+  EXPECT_EQ(g_gameSimulationTimingRecord.lastMaxTimestep, 0.04f);
+  EXPECT_EQ(g_gameSimulationTimingRecord.lastSubStep, 1.0f / 150.0f);
+}
+
+TEST_F(GameWorld, PushingALevelRegistersTheGameRenderCallbacksInOrder) {
+  NewLevel(ReplacementWorld(), false);
+  level->Pushed(nullptr);
+  const struct {
+    int priority;
+    const char* name;
+    bool selfContext;
+    int flags;
+  } expected[] = {{-96, "CPropSkyDome::RenderCallback_StartBatch", false, 5},
+                  {-96, "CPropSkyDome::RenderCallback_EndBatch", false, 6},
+                  {92, "Zipatone_StartBatch", false, 5},
+                  {92, "Zipatone_EndBatch", false, 6},
+                  {-11, "CharacterLightCallback_StartBatch", true, 1},
+                  {-10, "CharacterLightCallback_EndBatch", true, 2},
+                  {19, "CharacterLightCallback_StartBatch", true, 1},
+                  {20, "CharacterLightCallback_EndBatch", true, 2},
+                  {72, "CFxTintVolume::RenderCallback_StartBatch", false, 5},
+                  {72, "CFxTintVolume::RenderCallback_EndBatch", false, 6},
+                  {80, "CFxHalo::RenderCallback_StartBatch", false, 5},
+                  {80, "CFxHalo::RenderCallback_EndBatch", false, 6},
+                  {99, "DisplayEffectsRenderCallback", true, 2}};
+  ASSERT_EQ(level->m_nRenderCallbacks, (int)(sizeof expected / sizeof expected[0]));
+  for (int i = 0; i < level->m_nRenderCallbacks; ++i) {
+    const TGameRenderCallback& c = level->m_axRenderCallbacks[i];
+    EXPECT_EQ(c.priority, expected[i].priority) << i;
+    EXPECT_STREQ(c.name, expected[i].name) << i;
+    EXPECT_EQ(c.flags, expected[i].flags) << i;
+    if (expected[i].selfContext) {
+      EXPECT_EQ(c.context, (void*)level) << i;
+    }
+  }
+  EXPECT_EQ(level->m_axRenderCallbacks[2].context, (void*)-1);
+  // The plain world base registers none.
+  CGameMode_WorldBase base(0, "Base");
+  base.Pushed(nullptr);
+  EXPECT_EQ(base.m_nRenderCallbacks, 0);
+  base.PostPop(nullptr);
+  level->PostPop(nullptr);
+}
+
+TEST_F(GameWorld, AHiddenLevelIsNotDrawnGivenInputUpdatedOrActivatedUntilRevealed) {
+  CGameMode_World* hidden = NewLevel(ReplacementWorld(), false, 1);
+  const unsigned int input = FMODESTACKFOCUSBIT(EFMODESTACKFOCUSTYPE_INPUT);
+  const unsigned int render = FMODESTACKFOCUSBIT(EFMODESTACKFOCUSTYPE_RENDER);
+  EXPECT_EQ(hidden->pollFlags.allFlags & render, 0u);
+  EXPECT_EQ(hidden->opaqueFlags.allFlags & (input | render), 0u);
+  CGameMode_World shown(0, "Level", 0);
+  EXPECT_NE(shown.pollFlags.allFlags & render, 0u);
+  EXPECT_NE(shown.pollFlags.allFlags & input, 0u);
+  // A script parses while hidden, but the global package's arrival activates nothing.
+  CGameMode_ScreenFade fade;
+  g_globalData.m_pxScreenFade = &fade;
+  Load();
+  ASSERT_TRUE(hidden->IsParsed());
+  EXPECT_EQ(fade.m_eFadeType, EFADETYPE_NONE);
+  // Once parsed it is not updated and takes no input.
+  CPropMainCharacter* mc = new ("File", 0, 0x1001) CPropMainCharacter();
+  hidden->AddMainCharacter(mc);
+  g_levelServiceTrace = {};
+  hidden->Update();
+  hidden->Input(0);
+  EXPECT_EQ(mc->m_nInputCalls, 0);
+  EXPECT_EQ(g_levelServiceTrace.count, 0) << "not updated";
+  // Revealing it activates it: the fade-in over 0.15 s.
+  hidden->m_boHidden = 0;
+  hidden->WorldActivation();
+  EXPECT_EQ(fade.m_eFadeType, EFADETYPE_FADEIN);
+  hidden->Input(0);
+  EXPECT_EQ(mc->m_nInputCalls, 1);
+  g_globalData.m_pxScreenFade = nullptr;
+}
+
+TEST_F(GameWorld, HoldStateFreezesTheVisibleSectorsPropsAndIsIgnoredWhileLocked) {
+  WsWorld w;
+  WsSector main;
+  main.name = "World";
+  main.nodes = {MakeNode("simulation_object", "crate", false)};
+  w.sectors = {main};
+  NewLevel(w, false);
+  Load();
+  ASSERT_TRUE(level->IsParsed());
+  CPropBase* crate = dynamic_cast<CPropBase*>(Node("crate"));
+  ASSERT_NE(crate, nullptr);
+  level->worldSector->sectorFlags.visible = 1;
+  g_globalData.m_pxCurrentLevel = level;
+  g_globalData.LockHoldState(1);
+  g_globalData.SetHoldState(0x80000000u);
+  EXPECT_EQ(level->m_uUpdateFlags.allFlags, LEVEL_UPDATE_FLAGS_ALL) << "locked: nothing changes";
+  EXPECT_EQ(level->m_pxProjectileManager->m_nDestroyAllCalls, 0);
+  g_globalData.LockHoldState(0);
+  g_globalData.SetHoldState(0x80000000u);
+  EXPECT_EQ(g_globalData.GetHoldStateFlags(), 0x80000000u);
+  EXPECT_EQ(crate->m_uHeldMask, 0x7FFFFFFFu);
+  EXPECT_EQ(level->m_pxProjectileManager->m_nDestroyAllCalls, 1) << "players held: projectiles go";
+  level->SetHoldState(0x80000000u | LEVEL_UPDATE_FLAG_PLAYER);
+  EXPECT_EQ(level->m_pxProjectileManager->m_nDestroyAllCalls, 1);
+  g_globalData.ClearHoldState();
+  EXPECT_EQ(crate->m_uReturnedMask, ~(0x80000000u | LEVEL_UPDATE_FLAG_PLAYER));
+  EXPECT_EQ(level->m_uUpdateFlags.allFlags, LEVEL_UPDATE_FLAGS_ALL);
+  g_globalData.m_pxCurrentLevel = nullptr;
+}
+
+TEST_F(GameWorld, MainCharactersFillTwoSlotsAndAThirdIsIgnored) {
+  CGameMode_World mode(0, "Level", 0);
+  CPropMainCharacter* a = new ("File", 0, 0x1001) CPropMainCharacter();
+  CPropMainCharacter* b = new ("File", 0, 0x1001) CPropMainCharacter();
+  CPropMainCharacter c;
+  mode.AddMainCharacter(a);
+  mode.AddMainCharacter(b);
+  mode.AddMainCharacter(&c);
+  EXPECT_EQ(g_globalData.m_axMainCharacters[0], a);
+  EXPECT_EQ(g_globalData.m_axMainCharacters[1], b);
+  mode.RemoveMainCharacter(a);
+  EXPECT_EQ(g_globalData.m_axMainCharacters[0], nullptr);
+  mode.AddMainCharacter(a);
+  EXPECT_EQ(g_globalData.m_axMainCharacters[0], a);
+}
+
+TEST_F(GameWorld, ThePauseMenuOpensOnANewPressOnlyWhenNoFadeDeathOrQuitStandsInTheWay) {
+  NewLevel(ReplacementWorld(), false);
+  Load();
+  ASSERT_TRUE(level->IsParsed());
+  CGameMode_ScreenFade fade;
+  CGameMode_PauseMenu pause;
+  g_globalData.m_pxScreenFade = &fade;
+  g_globalData.m_pxPauseMenu = &pause;
+  CPropMainCharacter* mc = new ("File", 0, 0x1001) CPropMainCharacter();
+  g_globalData.m_axMainCharacters[0] = mc;
+  // A controller whose first channel has a new press.
+  _TBIInputChannel channel{};
+  _TBIInputChannel* channels[1] = {&channel};
+  CFController controller;
+  controller.channels = channels;
+  controller.fNoofInputs = 1;
+  pause.m_pxController = &controller;
+  struct {
+    const char* what;
+    int edge;
+    EFadeType fade;
+    int dead, quitting, saving;
+    int opens;
+  } rows[] = {{"a new press", 2, EFADETYPE_NONE, 0, 0, 0, 1},   {"no press", 0, EFADETYPE_NONE, 0, 0, 0, 0},
+              {"during a fade", 2, EFADETYPE_FADEOUT, 0, 0, 0, 0}, {"while dying", 2, EFADETYPE_NONE, 1, 0, 0, 0},
+              {"while quitting", 2, EFADETYPE_NONE, 0, 1, 0, 0}, {"while saving to quit", 2, EFADETYPE_NONE, 0, 0, 1, 0}};
+  for (const auto& r : rows) {
+    channel.edge = r.edge;
+    fade.m_eFadeType = r.fade;
+    mc->m_boInDeathState = r.dead;
+    pause.m_boQuitToFrontend = r.quitting;
+    pause.m_boWaitForQuitSavingToFinish = r.saving;
+    const int before = pause.m_nVariableMenus;
+    level->Input(0);
+    EXPECT_EQ(pause.m_nVariableMenus - before, r.opens) << r.what;
+  }
+  controller.channels = nullptr;
+  g_globalData.m_pxScreenFade = nullptr;
+  g_globalData.m_pxPauseMenu = nullptr;
+}
+
+TEST_F(GameWorld, CopiesAreNamedFromTheSharedRandomSequence) {
+  WsWorld w;
+  WsSector main;
+  main.name = "World";
+  main.nodes = {MakeNode("refpoint", "marker", false)};
+  w.sectors = {main};
+  NewLevel(w, false);
+  Load();
+  ASSERT_TRUE(level->IsParsed());
+  CFWorldNode* marker = Node("marker");
+  ASSERT_NE(marker, nullptr);
+  marker->nodeFlags.saveStatus = 1;
+  bHoldRand = 1;
+  const unsigned int next = 1u * 214013u + 2531011u;
+  char name[32];
+  snprintf(name, sizeof name, "marker" "copy%3d", (int)(((next >> 16) & 0x7FFF) % 1000));
+  CFWorldNode* copy = level->CloneNode(marker, 1, nullptr, 1, nullptr, 0);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(bHoldRand, next);
+  EXPECT_EQ(copy->crc, bkStringLwrCRC(name, 0));
+  EXPECT_EQ(copy->nodeFlags.saveStatus, 0u);
+  EXPECT_EQ(copy->nodeFlags.visible, 1u);
+  EXPECT_EQ(copy->nodeFlags.enabled, 1u);
+  EXPECT_EQ(marker->nodeFlags.cloned, 0u) << "the source's flag is restored";
+  EXPECT_EQ(level->CloneNode(nullptr, 1, nullptr, 1, nullptr, 0), nullptr);
+}
+
+TEST_F(GameWorld, AFrameRunsTheLevelServicesInTheirOrder) {
+  NewLevel(ReplacementWorld(), false);
+  Load();
+  ASSERT_TRUE(level->IsParsed());
+  CLeafManager leaves;
+  CWindManager wind;
+  g_globalData.m_pxLeafManager = &leaves;
+  g_globalData.m_pxWindManager = &wind;
+  TFModeStackFocusFlags update;
+  update.allFlags = FMODESTACKFOCUSBIT(EFMODESTACKFOCUSTYPE_UPDATE);
+  level->GainedVisibility(update);  // publishes the level's managers
+  g_levelServiceTrace = {};
+  level->Update();
+  const char* expected[] = {"AI",         "TriggerBoxes", "MiniGames", "Projectiles", "Pickups",   "Leaves",
+                            "HotOrCold",  "SleepySeedLocator", "Camera", "Wind", "CameraPost",
+                            "CameraTeleport"};
+  ASSERT_EQ(g_levelServiceTrace.count, (int)(sizeof expected / sizeof expected[0]));
+  for (int i = 0; i < g_levelServiceTrace.count; ++i) EXPECT_STREQ(g_levelServiceTrace.names[i], expected[i]) << i;
+  level->LostVisibility(update);
+  EXPECT_EQ(g_globalData.m_pxProjectileManager, nullptr);
+  EXPECT_EQ(g_globalData.m_pxHotOrColdManager, nullptr);
+  // While a reset is in progress nothing of the level runs.
+  g_levelServiceTrace = {};
+  g_globalData.m_xResetFlags.m_boResetInProgress = 1;
+  level->Update();
+  EXPECT_EQ(g_levelServiceTrace.count, 0);
+  g_globalData.m_pxLeafManager = nullptr;
+  g_globalData.m_pxWindManager = nullptr;
+}
+
+TEST_F(GameWorld, ALoadedGameWithASavedRoomStartsThere) {
+  for (bool loaded : {false, true}) {
+    WsWorld w;
+    WsSector main;
+    main.name = "World";
+    main.nodes = {MakeNode("room", "hall", false), MakeNode("room", "cellar", false)};
+    w.sectors = {main};
+    CPropMainCharacter* lead = new ("File", 0, 0x1001) CPropMainCharacter();
+    g_globalData.m_axMainCharacters[0] = lead;
+    g_globalData.m_uFlags.boLoadedSaveGame = loaded;
+    g_globalData.m_unLoadedStartingRoomCrc = bkStringLwrCRC("cellar", 0);
+    NewLevel(w, false);
+    g_globalData.m_pxCurrentLevel = level;
+    Load();
+    ASSERT_TRUE(level->IsParsed());
+    if (loaded) {
+      EXPECT_EQ((CFWorldNode*)level->currentRoom, Node("cellar"));
+      EXPECT_EQ(lead->parent, Node("cellar")) << "the main character is moved under the saved room";
+    } else {
+      EXPECT_EQ(level->currentRoom, nullptr) << "no starting room without settings";
+    }
+    g_globalData.m_pxCurrentLevel = nullptr;
+    delete level;  // a main character moved into the world goes with it
+    level = nullptr;
+    g_globalData.m_axMainCharacters[0] = nullptr;
+    if (!loaded) delete lead;
+  }
+}
+
+TEST_F(GameWorld, ActivationPlaysTheLevelMusicAndOpensWithTheCutsceneOrAFadeIn) {
+  CMusicHandler music;
+  CGameMode_ScreenFade fade;
+  CGameMode_PauseMenu pause;
+  CGameProgress* progress = new ("File", 0, 0x1001) CGameProgress();
+  CGameMode_ResidentData* resident = new ("File", 0, 0x1001) CGameMode_ResidentData();
+  g_globalData.m_pxMusicHandler = &music;
+  g_globalData.m_pxScreenFade = &fade;
+  g_globalData.m_pxPauseMenu = &pause;
+  g_globalData.m_pxGameProgress = progress;
+  g_globalData.m_pxResidentData = resident;
+  for (bool cutscene : {false, true}) {
+    NewLevel(ReplacementWorld(), false);
+    Load();
+    ASSERT_TRUE(level->IsParsed());
+    CECWorldSector* settings = new ("File", 0, 0x1001) CECWorldSector();
+    settings->levelMusic = 0x5151u;
+    settings->musicSubstreamVolume1 = 255;
+    settings->musicSubstreamVolume2 = 51;
+    settings->useExcitementSystem = 1;
+    if (cutscene) settings->openingCutscene = Node("refpoint_bare");
+    level->worldSector->entityClass = settings;  // the sector releases it
+    fade.m_eFadeType = EFADETYPE_NONE;
+    resident->m_pxCutsceneManager->m_eState = ECUTSCENESTATE_INACTIVE;
+    progress->m_unCurrentObjectiveTextCRC = 0x0B7;
+    const int opened = pause.m_nObjectiveScreens;
+    level->WorldActivation();
+    EXPECT_EQ(music.m_unCurrentTrackCRC, 0x5151u);
+    EXPECT_EQ(music.m_fCurrentStreamVolumes[0], 1.0f);
+    EXPECT_EQ(music.m_fCurrentStreamVolumes[1], 0.2f);
+    EXPECT_EQ(music.m_boExcitementEnabled, 1);
+    if (cutscene) {
+      EXPECT_EQ(resident->m_pxCutsceneManager->m_pxLastStarted, Node("refpoint_bare"));
+      EXPECT_EQ(fade.m_eFadeType, EFADETYPE_NONE);
+      EXPECT_EQ(pause.m_nObjectiveScreens, opened);
+    } else {
+      EXPECT_EQ(fade.m_eFadeType, EFADETYPE_FADEIN);
+      EXPECT_EQ(pause.m_nObjectiveScreens, opened + 1);
+      EXPECT_EQ(pause.m_unLastObjectiveText, 0x0B7u);
+    }
+  }
+  delete level;
+  level = nullptr;
+  g_globalData.m_pxResidentData = nullptr;
+  resident->Release();
+  delete progress;
+  g_globalData.m_pxGameProgress = nullptr;
+  g_globalData.m_pxMusicHandler = nullptr;
+  g_globalData.m_pxScreenFade = nullptr;
+  g_globalData.m_pxPauseMenu = nullptr;
+}
