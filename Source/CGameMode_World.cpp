@@ -340,13 +340,14 @@ int CGameMode_World::SetCurrentSector(CFWorldSector* sector) {
   return CGameMode_WorldBase::SetCurrentSector(sector);
 }
 
-void CGameMode_World::SetCurrentRoom(CFWorldNodeRoom* room) {
+int CGameMode_World::SetCurrentRoom(CFWorldNodeRoom* room) {
   // While room loading is suppressed the room asks for no sector loads.
-  if (!room) return;
+  if (!room) return 0;
   const int needed = room->noofSectorsNeeded;
   if (g_globalData.m_boSupressRoomSectorLoading) room->noofSectorsNeeded = 0;
-  currentRoom = room;
+  const int changed = CFMode_World::SetCurrentRoom(room);
   room->noofSectorsNeeded = needed;
+  return changed;
 }
 
 void CGameMode_World::SetCurrentCamera(CFWorldNode* camera) {

@@ -69,7 +69,7 @@ class CGameMode_World : public CGameMode_WorldBase {
   virtual void WorldActivation();
   virtual void TransitionWorldLoaded() {}
 
-  void SetCurrentRoom(CFWorldNodeRoom* room);
+  int SetCurrentRoom(CFWorldNodeRoom* room) override;
   /// With no camera, the world sector's death-restore camera, else its default camera, is the
   /// camera manager's default; then a cut to the camera.
   void SetCurrentCamera(CFWorldNode* camera);

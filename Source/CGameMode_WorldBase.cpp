@@ -96,19 +96,17 @@ void CGameMode_WorldBase::Update() {
 
 void CGameMode_WorldBase::Update_Main() {
   if (m_pxCameraManager) m_pxCameraManager->Update();
-  // The engine's frame runs its update, post-update and end-update passes in one; the game's
-  // post-update and end-update services follow it in their order.
   CFMode_World::Update_Main();
-  PostUpdate_Main();
-  EndUpdate_Main();
 }
 
 void CGameMode_WorldBase::PostUpdate_Main() {
+  CFMode_World::PostUpdate_Main();
   if (m_pxSFXManager) m_pxSFXManager->RefreshSoundList();
   if (m_pxCameraManager) m_pxCameraManager->PostUpdate();
 }
 
 void CGameMode_WorldBase::EndUpdate_Main() {
+  CFMode_World::EndUpdate_Main();
   if (m_pxCameraManager) m_pxCameraManager->CheckCameraTargetTeleportation();
 }
 
