@@ -9,6 +9,7 @@
 #include "frRuntime/CFWorldNodeConditionStandIn.h"
 #include "frRuntime/CFWorldSector.h"
 #include "frRuntime/FunctionActionStandIns.h"
+#include "frRuntime/CFWorldNodePortal.h"
 #include "frRuntime/NodeKindStandIns.h"
 
 int CGameProgress::AdditionalNodeSaveRequired(CFWorldNode* node) {

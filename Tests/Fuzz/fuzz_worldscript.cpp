@@ -31,6 +31,7 @@ WsWorld SmallWorld() {
   WsNode room;
   room.keyword = "room";
   room.name = "Hall";
+  WriteRoomRecord(room.kindData, RoomRecordDesc());
   WsNode lamp;
   lamp.keyword = "prop";
   lamp.name = "Lamp";

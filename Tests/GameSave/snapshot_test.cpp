@@ -15,6 +15,7 @@
 #include "frRuntime/CFWorldNodeConditionStandIn.h"
 #include "frRuntime/CFWorldSector.h"
 #include "frRuntime/FunctionActionStandIns.h"
+#include "frRuntime/CFWorldNodePortal.h"
 #include "frRuntime/NodeKindStandIns.h"
 #include "qftest.h"
 #include "saveSlotWriter.h"

@@ -7,10 +7,39 @@
 #include "feCore/CFSharedVertexBuffer.h"
 #include "frRuntime/CFWorldFileParser.h"
 #include "frRuntime/CFWorldNode.h"
+#include "frRuntime/CFWorldNodeRoom.h"
 #include "frRuntime/Runtime.h"
 #include "frRuntime/TFAttachmentInfo.h"
 
 class CFWorldSector;
+class CFCamera;
+class CFWorldNodePortal;
+class CFMode_World;
+
+/// A render callback, called between the draw entries by its priority.
+typedef void (*TFWorldRenderCallback)(CFMode_World* world, void* context);
+/// Render-callback flags: before the entries of its priority, after them, only when there are some.
+#define FWORLDRENDERCALLBACK_BEFORE 0x01
+#define FWORLDRENDERCALLBACK_AFTER 0x02
+#define FWORLDRENDERCALLBACK_ONLYWITHENTRIES 0x04
+
+struct _TFWorldRenderCallbackEntry {
+  TFWorldRenderCallback callback;
+  void* context;
+  unsigned int handle;
+  signed char priority;
+  unsigned char flags;
+};
+
+/// The passes a draw entry is drawn in.
+enum EFRenderPass {
+  EFRENDERPASS_BACKGROUND = 0,
+  EFRENDERPASS_MIDGROUND = 1,
+  EFRENDERPASS_FOREGROUND = 2,
+  EFRENDERPASS_EXTRA = 3,
+  EFRENDERPASS_DEBUG = 4,
+  EFRENDERPASS_NOOF = 5,
+};
 
 /// World flags (flag n at 0x80000000 >> n).
 union TFWorldFlags {
@@ -154,6 +183,22 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   /// Milliseconds since the budget's start exceed the budget.
   bool fBudgetExceeded(unsigned long long startTicks) const;
 
+  // --- Drawing: the visibility pass, the draw entries, the render callbacks, the camera's room ---
+  /// The mode's render poll: the visibility pass, the preparation and the drawing of the entries.
+  void Render() override;
+  virtual void TestVisibility();
+  virtual void PrepForRender();
+  virtual void RenderNodes();
+  /// The handle, or 0 when every entry is used.
+  unsigned int AddRenderCallback(char priority, TFWorldRenderCallback callback, void* contextPtr, char flags, unsigned int handle);
+  /// 1 when a callback with the handle was removed.
+  int RemoveRenderCallback(unsigned int handle);
+  /// Moves the current room with the camera through the current room's portals.
+  virtual void TestCameraAgainstPortals();
+  virtual void CameraMovedThroughPortal(CFCamera* currentCamera, CFWorldNodePortal* portal, CFWorldNodeRoom* newRoom);
+  /// Makes the room the camera's (its exit and enter actions run).
+  virtual void SetCurrentRoom(CFWorldNodeRoom* room);
+
   // --- Shared vertex buffers: the world's own when it has them, else the system's ---
   void* Lock2DVertexBuffer(int* vertsAvailable, int noofVertsRequired);
   void* Lock3DVertexBuffer(int* vertsAvailable, int noofVertsRequired);
@@ -238,6 +283,13 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   short firstFreeAttachment;
   short lastAttachment;
   int currentPoll;
+  int noofRoomViews = 0;
+  TFRoomViewInfo roomViews[FWORLD_MAX_ROOM_VIEWS];
+  _TFWorldRenderCallbackEntry* renderCallbacks = nullptr;  // maxRenderCallbacks entries, made on first use
+  int noofRenderCallbacks = 0;
+  short nextRenderCallbackHandle = 1;
+  int currViewport = 0;
+  unsigned int activeViewports = 0;
 
  private:
   int fNodeListDepth;

@@ -124,6 +124,7 @@ CFMode_World::~CFMode_World() {
   bkHeapFree(prepList);
   bkHeapFree(visibleNodeList);
   bkHeapFree(visibleSectorList);
+  bkHeapFree(renderCallbacks);
   Free();
   for (int i = 0; i < noofRenderCallbackActionLists; ++i) frFreeActionList(&renderCallbackActionLists[i]);
   bkHeapFree(renderCallbackActionLists);

@@ -17,7 +17,7 @@
 #include "feCore/CFPackageHandler.h"
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFWorldNodeAdvanced.h"
-#include "frRuntime/CFWorldNodeRoomStandIn.h"
+#include "frRuntime/CFWorldNodeRoom.h"
 #include "frRuntime/CFWorldNodeSpriteBatchesStandIn.h"
 #include "frRuntime/CFWorldSector.h"
 #include "frRuntime/FunctionActionStandIns.h"
@@ -736,4 +736,5 @@ void CFMode_World::Update_Main() {
     if (sectors[i] && sectors[i]->sectorFlags.enabled) sectors[i]->EndUpdate();
   for (int i = 0; fAttachmentInfo && i <= lastAttachment; ++i)
     if (fAttachmentInfo[i].attachParent && fAttachmentInfo[i].attachChild) fAttachmentInfo[i].attachChild->UpdateAttachment();
+  TestCameraAgainstPortals();
 }

@@ -14,8 +14,10 @@
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFWorldNodeConditionStandIn.h"
 #include "frRuntime/CFWorldNodePropStandIn.h"
-#include "frRuntime/CFWorldNodeRoomStandIn.h"
+#include "frRuntime/CFWorldNodePortal.h"
+#include "frRuntime/CFWorldNodeRoom.h"
 #include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
+#include "frRuntime/CFWorldNodeSpline.h"
 #include "frRuntime/FunctionActionStandIns.h"
 #include "frRuntime/NodeKindStandIns.h"
 #include "frRuntime/SimulationStandIns.h"
@@ -81,6 +83,8 @@ static CFWorldNode* NodeFactory_CFWorldNodeSimulationObject() { return new (NODE
 static CFWorldNode* NodeFactory_CFWorldNodeSimulation() { return new (NODE_TAG) CFWorldNodeSimulation(); }
 static CFWorldNode* NodeFactory_CFWorldNodeCondition() { return new (NODE_TAG) CFWorldNodeCondition(); }
 static CFWorldNode* NodeFactory_CFWorldNodeRoom() { return new (NODE_TAG) CFWorldNodeRoom(); }
+static CFWorldNode* NodeFactory_CFWorldNodePortal() { return new (NODE_TAG) CFWorldNodePortal(); }
+static CFWorldNode* NodeFactory_CFWorldNodeSpline() { return new (NODE_TAG) CFWorldNodeSpline(); }
 
 void frResetNodeFactoryTable() {
   for (auto& row : fNodeFactories)
