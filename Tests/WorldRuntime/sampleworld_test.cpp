@@ -1,5 +1,7 @@
 // The sample disc's test world: its source compiles to both forms that load to the same world, and
 // the executable loads it headless from the disc.
+#include "frRuntime/CFSplineTransform.h"
+#include "frRuntime/CFWorldNodePortal.h"
 #include "load_support.h"
 #include "worldScriptSource.h"
 
@@ -31,6 +33,29 @@ TEST_F(LoadTest, TheSampleWorldLoadsTheSameInBothForms) {
     EXPECT_EQ(gate->type, EFWORLDNODETYPE_TRIGGER);
     EXPECT_TRUE(gate->nodeFlags.timerActive);
     EXPECT_STREQ(world->worldAudioPackagePath, "lv\\nosuchaudio");
+    // Three rooms in a row joined by two portals, the second closed; a marker rides the spline.
+    const auto find = [&](const char* name) { return world->FindNodeByCrc(bkStringLwrCRC(name, 0), nullptr, 1); };
+    CFWorldNodeRoom* hall = dynamic_cast<CFWorldNodeRoom*>(find("hall"));
+    CFWorldNodeRoom* gallery = dynamic_cast<CFWorldNodeRoom*>(find("gallery"));
+    CFWorldNodeRoom* vault = dynamic_cast<CFWorldNodeRoom*>(find("vault"));
+    CFWorldNodePortal* ab = dynamic_cast<CFWorldNodePortal*>(find("doorab"));
+    CFWorldNodePortal* bc = dynamic_cast<CFWorldNodePortal*>(find("doorbc"));
+    ASSERT_TRUE(hall && gallery && vault && ab && bc);
+    EXPECT_EQ(ab->roomInFront, hall);
+    EXPECT_EQ(ab->roomBehind, gallery);
+    EXPECT_EQ(bc->roomBehind, vault);
+    EXPECT_FALSE(bc->portalFlags.transparentFromFront);
+    EXPECT_EQ(gallery->noofPortals, 2);
+    EXPECT_EQ(gallery->portal[1], bc);
+    EXPECT_EQ(find("statue")->room, gallery);
+    EXPECT_TRUE(world->worldFlags.usingPortalVisibility);
+    CFWorldNodeSpline* track = dynamic_cast<CFWorldNodeSpline*>(find("track"));
+    ASSERT_NE(track, nullptr);
+    EXPECT_FLOAT_EQ(track->speedBasedLength, 30.0f);
+    CFWorldNode* rider = find("rider");
+    ASSERT_TRUE(rider && rider->transform && rider->transform->flags.splineTransform);
+    EXPECT_EQ(static_cast<CFSplineTransform*>(rider->transform)->spline, track);
+    EXPECT_FLOAT_EQ(rider->transform->position[2], -5.0f) << "at the start of the track";
     described[binary] = Describe(world);
   }
   EXPECT_EQ(described[0], described[1]);
