@@ -5,6 +5,7 @@
 #include "frRuntime/CFWorldNodeRoom.h"
 #include "frRuntime/FunctionActionStandIns.h"
 #include "kind_support.h"
+#include "load_support.h"
 
 using qftools::PortalRecordDesc;
 using qftools::RoomRecordDesc;
@@ -265,4 +266,19 @@ TEST_F(RoomTest, RequiredSectorsOfTheCurrentRoomRunItsEnterActionsAgain) {
   world->currentRoom = nullptr;
   fStandInActionRun = nullptr;
   room->Delete();
+}
+
+TEST_F(LoadTest, TheWorldBlocksLightingRigIsClampedToThePool) {
+  for (int asked : {3, 12}) {
+    qftools::WsWorld w = SmallWorld();
+    w.world.lightingRig = asked;
+    NewWorld(w, false);
+    testing::internal::CaptureStderr();
+    Load();
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_NE(world->globalLightingRig, nullptr);
+    EXPECT_EQ(world->globalLightingRig->maxLights, asked < 8 ? asked : 8);
+    EXPECT_EQ(world->globalLightingRig->fadeSpeed, 10);
+    EXPECT_EQ(log.find("lighting rig of 12 lights; 8 used") != std::string::npos, asked == 12) << log;
+  }
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include "feCore/CFMode.h"
 #include "feCore/CFSharedVertexBuffer.h"
+#include "feCore/fColour.h"
 #include "frRuntime/CFWorldFileParser.h"
 #include "frRuntime/CFWorldNode.h"
 #include "frRuntime/CFWorldNodeRoom.h"
@@ -29,6 +30,34 @@ struct _TFWorldRenderCallbackEntry {
   unsigned int handle;
   signed char priority;
   unsigned char flags;
+};
+
+class CFWorldNodeLight;
+class CFDisplayContext;
+
+struct _TFLightingRigLight {
+  CFWorldNodeLight* lightPtr;
+  int fade;  // 1..256: the light's present strength
+};
+
+/// A selection of lights for one target, one block with room for maxLights entries.
+struct TFLightingRig {
+  unsigned char maxLights;
+  unsigned char noofLights;
+  char firstPass;  // lights of the next selection enter at full strength
+  unsigned char fadeSpeed;
+  CFTransform* transform;  // the target's at the last selection
+  float targetRadius;
+  _TFLightingRigLight lights[1];  // maxLights entries
+};
+
+/// The most candidates one selection keeps (the nearest).
+#define FWORLD_MAX_LIGHT_CANDIDATES 32
+#define FWORLD_NOOF_VIEWPORTS 4
+
+struct TFViewportInfo {
+  CFDisplayContext* dispContext;  // one reference
+  CFWorldNode* camera;            // the camera node seen through the viewport, or null
 };
 
 /// The passes a draw entry is drawn in.
@@ -199,6 +228,19 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   /// Makes the room the camera's (its exit and enter actions run).
   virtual void SetCurrentRoom(CFWorldNodeRoom* room);
 
+  // --- Lighting rigs and viewports ---
+  /// A zero-filled rig with room for maxLights entries (null for none); the caller frees it.
+  TFLightingRig* CreateLightingRig(int maxLights, unsigned char fadeSpeed);
+  virtual void ClearLightingRig(TFLightingRig* lightingRig);
+  /// Selects the lights that influence the node most (the camera for null); the rig's new count.
+  virtual int GetMostInfluentialLights(CFWorldNode* node, TFLightingRig* lightingRig, unsigned int lightGroups, char* debugString);
+  /// Binds the rig's lights to the pool of light sources (null: every light off).
+  virtual void SetLightingRig(TFLightingRig* lightingRig);
+  /// The ambient colour at the node (the camera for null): r, g and b written.
+  virtual void GetAmbientLight(CFWorldNode* node, TFColour* colour, char* debugString);
+  /// Switches viewport 0..3 on; others are ignored.
+  void EnableViewport(int viewportNo);
+
   // --- Shared vertex buffers: the world's own when it has them, else the system's ---
   void* Lock2DVertexBuffer(int* vertsAvailable, int noofVertsRequired);
   void* Lock3DVertexBuffer(int* vertsAvailable, int noofVertsRequired);
@@ -290,6 +332,9 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   short nextRenderCallbackHandle = 1;
   int currViewport = 0;
   unsigned int activeViewports = 0;
+  TFViewportInfo viewportInfo[FWORLD_NOOF_VIEWPORTS] = {};
+  TFLightingRig* globalLightingRig = nullptr;
+  TFColour ambientColour = {0, 0, 0, 0};
 
  private:
   int fNodeListDepth;

@@ -13,14 +13,12 @@
   X(CFWorldNodeOverlaySet, EFWORLDNODETYPE_OVERLAYSET, 0)                   \
   X(CFWorldNodeSpriteBatches, EFWORLDNODETYPE_SPRITEBATCHES, 0)             \
   X(CFWorldNodeDecalSystem, EFWORLDNODETYPE_SYSTEM, 0)                      \
-  X(CFWorldNodeLight, EFWORLDNODETYPE_LIGHT, 0)                             \
   X(CFWorldNodeGroup, EFWORLDNODETYPE_GROUP, 0)                             \
   X(CFWorldNodeTriggerBox, EFWORLDNODETYPE_TRIGGER, 0)                      \
   X(CFWorldNodeTriggerSphere, EFWORLDNODETYPE_TRIGGER, 1)                   \
   X(CFWorldNodeTriggerPlane, EFWORLDNODETYPE_TRIGGER, 2)                    \
   X(CFWorldNodeTriggerBeam, EFWORLDNODETYPE_TRIGGER, 3)                     \
   X(CFWorldNodeCollisionNode, EFWORLDNODETYPE_COLLISIONNODE, 0)             \
-  X(CFWorldNodeLightMatrix, EFWORLDNODETYPE_LIGHTMATRIX, 0)                 \
   X(CFWorldNodeCellArray, EFWORLDNODETYPE_CELLARRAY, 0)                     \
   X(CFWorldNodeSoundEmitter, EFWORLDNODETYPE_SOUNDEMITTER, 0)               \
   X(CFWorldNodeOverlay, EFWORLDNODETYPE_OVERLAY, 0)                         \

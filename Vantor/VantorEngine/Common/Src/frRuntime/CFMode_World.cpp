@@ -11,6 +11,7 @@
 #include "bKernel/heap.h"
 #include "feCore/CFCamera.h"
 #include "feCore/CFDataResource.h"
+#include "feCore/CFDisplayContext.h"
 #include "feCore/CFLightingContext.h"
 #include "feCore/CFLightsource.h"
 #include "feCore/CFEnvironmentVars.h"
@@ -383,6 +384,14 @@ void CFMode_World::Free() {
     if (light) light->Release();
     light = nullptr;
   }
+  bkHeapFree(globalLightingRig);
+  globalLightingRig = nullptr;
+  for (TFViewportInfo& v : viewportInfo) {
+    if (v.dispContext) v.dispContext->Release();
+    v.dispContext = nullptr;
+    v.camera = nullptr;
+  }
+  activeViewports = 0;
 }
 
 // --- Nodes, sectors, polls, attachments ----------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "bMaths/matrix.h"
 #include "feCore/CFActorResource.h"
 #include "feCore/CFCamera.h"
+#include "feCore/CFDisplayContext.h"
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFWorldNodePortal.h"
 #include "frRuntime/CFWorldNodePropStandIn.h"
@@ -29,14 +30,32 @@ void CFMode_World::Render() {
   CFMode::Render();
   if (worldFlags.storageOnly) return;
   if (parseStatus == EFPARSESTATUS_DUBIOUS || parseStatus == EFPARSESTATUS_SUCCESS) {
-    if (!activeViewports) {
-      currViewport = 0;
+    const auto frame = [this](int viewport) {
+      currViewport = viewport;
       currentPoll = EFWORLDPOLL_TESTVISIBILITY;
       TestVisibility();
       PrepForRender();
       currentPoll = EFWORLDPOLL_RENDERMIDGROUND;
       RenderNodes();
       currentPoll = EFWORLDPOLL_NOOF;
+    };
+    if (!activeViewports) {
+      frame(0);
+    } else {
+      // Each viewport through its own display context, camera, room and sector.
+      CFWorldNodeRoom* savedRoom = currentRoom;
+      CFWorldSector* savedSector = currentSector;
+      for (int n = 0; n < FWORLD_NOOF_VIEWPORTS; ++n) {
+        if (!(activeViewports & (1u << n))) continue;
+        TFViewportInfo& v = viewportInfo[n];
+        if (v.dispContext) v.dispContext->fSetupDisplay();
+        if (fCurrentCamera) fCurrentCamera->SetupView(nullptr);
+        currentRoom = v.camera ? v.camera->room : savedRoom;
+        currentSector = v.camera ? v.camera->sector : savedSector;
+        frame(n);
+      }
+      currentRoom = savedRoom;
+      currentSector = savedSector;
     }
   }
   sharedVerts2D.Flip();
@@ -136,6 +155,17 @@ void CFMode_World::TestVisibility() {
   }
   bDataArraySortMerge(visibleNodeList);
   worldFlags.usingPortalVisibility = savedPortalMode;
+
+  if (manageLights == EFLIGHTMANAGEMENT_FULL && globalLightingRig) {
+    worldFlags.usingWorldLighting = 0;
+    GetMostInfluentialLights(nullptr, globalLightingRig, 0xFFF, nullptr);
+    if (!worldFlags.usingWorldLighting) {
+      SetLightingRig(globalLightingRig);
+      worldFlags.usingWorldLighting = 1;
+    }
+    GetAmbientLight(nullptr, &ambientColour, nullptr);
+    baSetAmbientLight(ambientColour.r, ambientColour.g, ambientColour.b);
+  }
 }
 
 void CFMode_World::PrepForRender() {

@@ -14,6 +14,7 @@
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFWorldNodeConditionStandIn.h"
 #include "frRuntime/CFWorldNodePropStandIn.h"
+#include "frRuntime/CFWorldNodeLightStandIn.h"
 #include "frRuntime/CFWorldNodePortal.h"
 #include "frRuntime/CFWorldNodeRoom.h"
 #include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
@@ -83,6 +84,8 @@ static CFWorldNode* NodeFactory_CFWorldNodeSimulationObject() { return new (NODE
 static CFWorldNode* NodeFactory_CFWorldNodeSimulation() { return new (NODE_TAG) CFWorldNodeSimulation(); }
 static CFWorldNode* NodeFactory_CFWorldNodeCondition() { return new (NODE_TAG) CFWorldNodeCondition(); }
 static CFWorldNode* NodeFactory_CFWorldNodeRoom() { return new (NODE_TAG) CFWorldNodeRoom(); }
+static CFWorldNode* NodeFactory_CFWorldNodeLight() { return new (NODE_TAG) CFWorldNodeLight(); }
+static CFWorldNode* NodeFactory_CFWorldNodeLightMatrix() { return new (NODE_TAG) CFWorldNodeLightMatrix(); }
 static CFWorldNode* NodeFactory_CFWorldNodePortal() { return new (NODE_TAG) CFWorldNodePortal(); }
 static CFWorldNode* NodeFactory_CFWorldNodeSpline() { return new (NODE_TAG) CFWorldNodeSpline(); }
 
