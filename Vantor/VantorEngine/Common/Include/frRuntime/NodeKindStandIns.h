@@ -7,7 +7,6 @@
 #define FR_STANDIN_NODE_KINDS(X)                                            \
   X(CFWorldNodeSkyBox, EFWORLDNODETYPE_BACKGROUND, 0)                       \
   X(CFWorldNodeSplashScreen, EFWORLDNODETYPE_BACKGROUND, 1)                 \
-  X(CFWorldNodeCamera, EFWORLDNODETYPE_CAMERA, 0)                           \
   X(CFWorldNodeRefPoint, EFWORLDNODETYPE_REFPOINT, 0)                       \
   X(CFWorldNodeEffect, EFWORLDNODETYPE_EFFECT, 0)                           \
   X(CFWorldNodeOverlaySet, EFWORLDNODETYPE_OVERLAYSET, 0)                   \
@@ -32,9 +31,6 @@
   X(CFWorldNodeJoint, EFWORLDNODETYPE_JOINT, 0)                             \
   X(CFWorldNodeDataTable, EFWORLDNODETYPE_DATATABLE, 0)                     \
   X(CFWorldNodeController, EFWORLDNODETYPE_CONTROLLER, 0)                   \
-  X(CFWorldNodeFollowCamera, EFWORLDNODETYPE_CAMERA, 0)                     \
-  X(CFWorldNodeTrackingCamera, EFWORLDNODETYPE_CAMERA, 0)                   \
-  X(CFWorldNodeSecurityCamera, EFWORLDNODETYPE_CAMERA, 0)                   \
   X(CFWorldNodeParticleSystem, EFWORLDNODETYPE_EFFECT, 0)                   \
   X(CFWorldNodeTrailParticleSystem, EFWORLDNODETYPE_EFFECT, 0)              \
   X(CFWorldNodeActorParticleSystem, EFWORLDNODETYPE_EFFECT, 0)              \
