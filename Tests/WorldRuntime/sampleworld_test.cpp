@@ -1,6 +1,8 @@
 // The sample disc's test world: its source compiles to both forms that load to the same world, and
 // the executable loads it headless from the disc.
+#include "feCore/CFCamera.h"
 #include "frRuntime/CFSplineTransform.h"
+#include "frRuntime/CFWorldNodeCamera.h"
 #include "frRuntime/CFWorldNodePortal.h"
 #include "load_support.h"
 #include "worldScriptSource.h"
@@ -52,10 +54,14 @@ TEST_F(LoadTest, TheSampleWorldLoadsTheSameInBothForms) {
     CFWorldNodeSpline* track = dynamic_cast<CFWorldNodeSpline*>(find("track"));
     ASSERT_NE(track, nullptr);
     EXPECT_FLOAT_EQ(track->speedBasedLength, 30.0f);
-    CFWorldNode* rider = find("rider");
-    ASSERT_TRUE(rider && rider->transform && rider->transform->flags.splineTransform);
-    EXPECT_EQ(static_cast<CFSplineTransform*>(rider->transform)->spline, track);
-    EXPECT_FLOAT_EQ(rider->transform->position[2], -5.0f) << "at the start of the track";
+    CFWorldNodeCamera* eye = dynamic_cast<CFWorldNodeCamera*>(find("eye"));
+    ASSERT_TRUE(eye && eye->nextTransform && eye->nextTransform->flags.splineTransform);
+    EXPECT_EQ(static_cast<CFSplineTransform*>(eye->nextTransform)->spline, track);
+    EXPECT_FLOAT_EQ(eye->nextTransform->position[2], -5.0f) << "at the start of the track";
+    ASSERT_NE(eye->camera, nullptr);
+    EXPECT_EQ(eye->camera->transform, eye->transform);
+    EXPECT_NEAR(eye->camera->clipFarDist, 500.0f, 1e-3);
+    EXPECT_EQ(find("glow")->type, EFWORLDNODETYPE_LIGHT);
     described[binary] = Describe(world);
   }
   EXPECT_EQ(described[0], described[1]);
