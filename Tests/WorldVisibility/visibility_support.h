@@ -170,6 +170,8 @@ class VisibilityTest : public ::testing::Test {
   CFWorldSector* main = nullptr;
   CFCamera* camera = nullptr;
 
+  const std::string& dir() const { return dir_; }
+
  private:
   std::string dir_;
   std::vector<CFWorldSector*> sectors_;
