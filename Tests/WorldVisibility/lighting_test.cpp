@@ -2,6 +2,7 @@
 // the light pool, the ambient colour of a place, and the viewports' display contexts.
 #include "feCore/CFDisplayContext.h"
 #include "feCore/CFLightingContext.h"
+#include "frRuntime/CFWorldNodeCamera.h"
 #include "frRuntime/CFWorldNodeLightStandIn.h"
 #include "visibility_support.h"
 
@@ -198,4 +199,34 @@ TEST_F(LightingTest, ViewportsTakeDisplayContexts) {
   seen->viewportFlags = 0x1;
   world->Render();
   EXPECT_EQ(Log(), (std::vector<std::string>{"Seen:M"}));
+}
+
+TEST_F(LightingTest, TwoViewportsCullWithTheirOwnCamerasAndRooms) {
+  CFWorldNodeRoom* hall = Room("Hall");
+  CFWorldNodeRoom* vault = Room("Vault");
+  CFWorldNodePortal* door = Portal("Door", hall, vault, 0, 30);
+  door->MakeTransparent(0);
+  Drawn* inHall = Thing("InHall", hall, 0, 0, 10);
+  Drawn* inVault = Thing("InVault", vault, 0, 0, 60);
+  CFWorldNodeCamera* a = Add(new ("File", 0, 0x1001) CFWorldNodeCamera(), "EyeA", main, hall, 0, 0, 0);
+  CFWorldNodeCamera* b = Add(new ("File", 0, 0x1001) CFWorldNodeCamera(), "EyeB", main, vault, 0, 0, 40);
+  for (CFWorldNodeCamera* c : {a, b}) {
+    c->InitialiseFromStructure(nullptr);
+    c->PostLoadFixup(world, 0);
+  }
+  world->SetDisplayContext(world->GetDisplayContext());
+  world->SetViewportCamera(a, 0);
+  EXPECT_EQ(world->currentRoom, hall) << "viewport 0's camera node gives the current room";
+  world->SetViewportCamera(b, 1);
+  testing::internal::CaptureStderr();
+  world->SetViewportCamera(b, 7);
+  testing::internal::GetCapturedStderr();
+  world->EnableViewport(0);
+  world->EnableViewport(1);
+  world->Render();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"InHall:M", "InVault:M"}));
+  EXPECT_EQ(inHall->viewportVisibility & 3, 1);
+  EXPECT_EQ(inVault->viewportVisibility & 3, 2);
+  EXPECT_EQ(world->currentRoom, hall) << "restored after the viewports";
+  EXPECT_EQ(fCurrentCamera, b->camera) << "the last viewport's camera stays current";
 }

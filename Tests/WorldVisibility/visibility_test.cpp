@@ -290,3 +290,21 @@ TEST_F(VisibilityTest, TheCameraChangesRoomsThroughPortals) {
   EXPECT_FLOAT_EQ(camera->transform->position[0], 100.0f);
   EXPECT_FLOAT_EQ(camera->transform->position[2], 25.0f);
 }
+
+TEST_F(VisibilityTest, ANodeIsDrawnThroughItsSecondRoom) {
+  CFWorldNodeRoom* hall = Room("Hall");
+  CFWorldNodeRoom* gallery = Room("Gallery");
+  CFWorldNodeRoom* cellar = Room("Cellar");
+  Portal("Door", hall, gallery, 0, 10);
+  // Its own room is not reached; its second room is.
+  Drawn* arch = Thing("Arch", cellar, 0, 0, 20);
+  arch->secondRoom = gallery;
+  Drawn* lost = Thing("Lost", cellar, 0, 0, 21);
+  world->currentRoom = hall;
+  world->TestVisibility();
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Arch"}));
+  EXPECT_EQ(RoomViewOf(world->visibleNodeList->array[0]), 1) << "through the gallery's view";
+  EXPECT_FALSE(lost->pollFlags.visibleThisFrame);
+  // A room node is never culled itself.
+  EXPECT_TRUE(cellar->pollFlags.visibleThisFrame);
+}

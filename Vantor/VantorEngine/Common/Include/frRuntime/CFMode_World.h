@@ -33,6 +33,7 @@ struct _TFWorldRenderCallbackEntry {
 };
 
 class CFWorldNodeLight;
+class CFWorldNodeCamera;
 class CFDisplayContext;
 
 struct _TFLightingRigLight {
@@ -57,7 +58,7 @@ struct TFLightingRig {
 
 struct TFViewportInfo {
   CFDisplayContext* dispContext;  // one reference
-  CFWorldNode* camera;            // the camera node seen through the viewport, or null
+  CFWorldNodeCamera* camera;      // the camera node seen through the viewport, or null
 };
 
 /// The passes a draw entry is drawn in.
@@ -240,6 +241,8 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   virtual void GetAmbientLight(CFWorldNode* node, TFColour* colour, char* debugString);
   /// Switches viewport 0..3 on; others are ignored.
   void EnableViewport(int viewportNo);
+  /// The camera node seen through viewport 0..3 (null for none); others are ignored.
+  void SetViewportCamera(CFWorldNodeCamera* camera, int viewportNo);
 
   // --- Shared vertex buffers: the world's own when it has them, else the system's ---
   void* Lock2DVertexBuffer(int* vertsAvailable, int noofVertsRequired);

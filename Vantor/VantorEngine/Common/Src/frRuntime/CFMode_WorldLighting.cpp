@@ -7,9 +7,11 @@
 #include "bKernel/debug.h"
 #include "bKernel/heap.h"
 #include "feCore/CFCamera.h"
+#include "feCore/CFCameraContext.h"
 #include "feCore/CFDisplayContext.h"
 #include "feCore/CFLightingContext.h"
 #include "frRuntime/CFMode_World.h"
+#include "frRuntime/CFWorldNodeCamera.h"
 #include "frRuntime/CFWorldNodeLightStandIn.h"
 #include "frRuntime/CFWorldNodePortal.h"
 #include "frRuntime/CFWorldNodeRoom.h"
@@ -221,4 +223,26 @@ void CFMode_World::EnableViewport(int viewportNo) {
   } else {
     v.dispContext = GetDisplayContext();
   }
+}
+
+void CFMode_World::SetViewportCamera(CFWorldNodeCamera* camera, int viewportNo) {
+  if (viewportNo < 0 || viewportNo >= FWORLD_NOOF_VIEWPORTS) {
+    bkPrintf("CFMode_World::SetViewportCamera: no viewport %d\n", viewportNo);
+    return;
+  }
+  TFViewportInfo& v = viewportInfo[viewportNo];
+  if (v.camera && v.camera->camera) v.camera->camera->Deactivate();
+  v.camera = camera;
+  if (!activeViewports) {
+    if (cameraContext) cameraContext->SetActiveCamera(camera ? camera->camera : nullptr, EFCHANGETYPE_NONE, 1.0f);
+    // The next selection starts at full strength.
+    if (globalLightingRig) ClearLightingRig(globalLightingRig);
+  }
+  if (!camera) return;
+  if (camera->camera) camera->camera->Activate();
+  if (viewportNo != 0) return;
+  if (camera->room)
+    SetCurrentRoom(camera->room);
+  else if (camera->sector)
+    SetCurrentSector(camera->sector);
 }

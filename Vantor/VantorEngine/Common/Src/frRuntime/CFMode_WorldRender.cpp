@@ -12,6 +12,7 @@
 #include "feCore/CFCamera.h"
 #include "feCore/CFDisplayContext.h"
 #include "frRuntime/CFMode_World.h"
+#include "frRuntime/CFWorldNodeCamera.h"
 #include "frRuntime/CFWorldNodePortal.h"
 #include "frRuntime/CFWorldNodePropStandIn.h"
 #include "frRuntime/CFWorldNodeRoom.h"
@@ -49,7 +50,12 @@ void CFMode_World::Render() {
         if (!(activeViewports & (1u << n))) continue;
         TFViewportInfo& v = viewportInfo[n];
         if (v.dispContext) v.dispContext->fSetupDisplay();
-        if (fCurrentCamera) fCurrentCamera->SetupView(nullptr);
+        if (v.camera && v.camera->camera) {
+          v.camera->camera->SetupView(nullptr);
+          fCurrentCamera = v.camera->camera;
+        } else if (fCurrentCamera) {
+          fCurrentCamera->SetupView(nullptr);
+        }
         currentRoom = v.camera ? v.camera->room : savedRoom;
         currentSector = v.camera ? v.camera->sector : savedSector;
         frame(n);
