@@ -4,6 +4,7 @@
 
 #include "bMaths/matrix.h"
 #include "bInput/input.h"
+#include "host/plpad.h"
 #include "bMaths/quat.h"
 #include "feCore/CFController.h"
 #include "feCore/CFTrackingTransform.h"
@@ -185,4 +186,39 @@ TEST_F(CameraTest, AFollowCameraWithoutItsTargetStaysPut) {
   EXPECT_EQ(cam->targetTransform, nullptr);
   Frames(cam, 3, 1.0f / 60.0f);
   EXPECT_FLOAT_EQ(cam->transform->position[2], 3.0f);
+}
+
+TEST_F(CameraTest, TheSecondStickTurnsTheFollowCameraAndMovesItInAndOut) {
+  Drawn* hero = Thing("Hero", nullptr, 0, 0, 0);
+  CECDefaultVantorFollowCamera* ec = new ("File", 0, 0x1001) CECDefaultVantorFollowCamera();
+  ec->data.target.crc = bkStringLwrCRC("Hero", 0);
+  ec->data.minimumDistance = 1, ec->data.maximumDistance = 100;
+  ec->data.verticalOffset = 0, ec->data.verticalTolerance = 100;
+  ec->data.angleTolerance = 180;
+  CFWorldNodeFollowCamera* cam = Camera<CFWorldNodeFollowCamera>("Follow", 0, 0, -10);
+  cam->nodeFlags.isStatic = 0;
+  cam->entityClass = ec;
+  cam->PostLoadFixup(world, 0);
+  ASSERT_NE(cam->controller, nullptr);
+  cam->controller->Enable(1);
+  ASSERT_EQ(PLPadSetScript("0-1 cstick=127,0\n2-3 cstick=0,127\n", "test"), 1);
+  const auto frame = [&]() {
+    biReadDevices(1.0f / 60.0f);
+    Frames(cam, 1, 1.0f / 60.0f);
+    PLHostFrameShown();
+  };
+  frame();
+  const _TBIInputChannel* leftRight = cam->controller->channels[0];
+  ASSERT_GT(leftRight->value, 0) << "the second stick's x axis drives LeftRight";
+  const float ratio = (float)leftRight->value / (float)leftRight->maxValue;
+  const float bearing = atan2f(cam->transform->position[0], cam->transform->position[2]);
+  EXPECT_NEAR(bearing, -3.14159265f + (1.0f / 60.0f) * 3.14159265f * ratio, 1e-3) << "turned by dt x pi x the ratio";
+  frame();
+  const float before = Horizontal(cam->transform->position, hero->transform->position);
+  frame();
+  const _TBIInputChannel* inOut = cam->controller->channels[1];
+  ASSERT_NE(inOut->value, 0) << "the second stick's y axis drives MoveInOut";
+  const float inOutRatio = (float)inOut->value / (float)inOut->maxValue;
+  EXPECT_NEAR(Horizontal(cam->transform->position, hero->transform->position), before * (1.0f + 0.02f * inOutRatio), 1e-3)
+      << "the distance scaled by dt60 x 0.02 x the ratio";
 }
