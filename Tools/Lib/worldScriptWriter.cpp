@@ -237,6 +237,10 @@ void WritePortalRecord(WorldScript& out, const PortalRecordDesc& d) {
   if (d.fadeStart > 0) for (int c : d.fadeColour) out.Int(c);
 }
 
+void WriteCameraRecord(WorldScript& out, float fovRadians, float nearClip, float farClip) {
+  out.Float(fovRadians).Float(nearClip).Float(farClip);
+}
+
 bool WsKeywordIsAdvanced(const std::string& keyword) {
   static const char* const kDrawn[] = {"prop",  "dynamic_light", "skybox", "spline", "refpoint", "simulation_object",
                                       "camera", "effect", "room", "portal", "sprite_batches", "group", "decalsystem",

@@ -201,6 +201,9 @@ struct PortalRecordDesc {
 };
 void WritePortalRecord(WorldScript& out, const PortalRecordDesc& desc);
 
+/// A camera's own record: the horizontal field of view (radians) and the clip distances.
+void WriteCameraRecord(WorldScript& out, float fovRadians, float nearClip, float farClip);
+
 // --- Whole worlds -------------------------------------------------------------------------------
 
 /// One node record of a node list, with its children.
