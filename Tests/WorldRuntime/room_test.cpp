@@ -1,5 +1,6 @@
 // Rooms and portals: their records, the fade with distance, the fade quads of copies, the crossing
 // tests of movers and the required sectors.
+#include "bMaths/matrix.h"
 #include "feCore/CFCamera.h"
 #include "frRuntime/CFWorldNodePortal.h"
 #include "frRuntime/CFWorldNodeRoom.h"
@@ -281,4 +282,60 @@ TEST_F(LoadTest, TheWorldBlocksLightingRigIsClampedToThePool) {
     EXPECT_EQ(world->globalLightingRig->fadeSpeed, 10);
     EXPECT_EQ(log.find("lighting rig of 12 lights; 8 used") != std::string::npos, asked == 12) << log;
   }
+}
+
+TEST_F(RoomTest, TeleportingPortalsNeedTheirTarget) {
+  qftools::NodeRecordDesc here, there;
+  there.placement.position[0] = 100.0f;
+  PortalRecordDesc target;
+  CFWorldNodePortal* far = ParsePortal(target, "there", false, there);
+  PortalRecordDesc d;
+  d.hasTransform = 1;
+  d.targetCRC = Crc("there");
+  CFWorldNodePortal* gate = ParsePortal(d, "gate", false, here);
+  gate->PostLoadFixup(world, 0);
+  ASSERT_EQ(gate->targetPortal, far);
+  EXPECT_TRUE(gate->portalFlags.hasTransform);
+  float p[4] = {1, 2, 3, 1};
+  bmGCMatMultiplyVector(gate->teleportTransform, p);
+  EXPECT_FLOAT_EQ(p[0], 101.0f) << "a point near this portal lands at the matching point near the target";
+  bmGCMatMultiplyVector(gate->teleportTransformInverse, p);
+  EXPECT_NEAR(p[0], 1.0f, 1e-4);
+
+  d.targetCRC = Crc("nowhere");
+  CFWorldNodePortal* lost = ParsePortal(d, "lost", false, here);
+  lost->PostLoadFixup(world, 0);
+  EXPECT_EQ(lost->targetPortal, nullptr);
+  EXPECT_FALSE(lost->portalFlags.hasTransform) << "without its target it is a plain portal";
+  gate->Delete();
+  lost->Delete();
+  far->Delete();
+}
+
+TEST_F(RoomTest, AMovingNodeChangesRoomThroughAPortal) {
+  CFWorldNodeRoom* front = ParseRoom(RoomRecordDesc(), "front");
+  CFWorldNodeRoom* back = ParseRoom(RoomRecordDesc(), "back");
+  PortalRecordDesc d;
+  d.roomInFrontCRC = Crc("front");
+  d.roomBehindCRC = Crc("back");
+  CFWorldNodePortal* p = ParsePortal(d, "door");
+  p->PostLoadFixup(world, 0);
+  back->noofPortals = 1;
+  back->portal[0] = p;
+  world->worldFlags.testPortalCrossing = 1;
+  TestAdvancedNode* ball = Add(new ("File", 0, 0x1001) TestAdvancedNode(), "ball", back);
+  ball->nodeFlags.isStatic = 0;
+  ball->nodeFlags.portalTests = 1;
+  ball->InitNode();
+  EXPECT_EQ(ball->room, back);
+  ball->transform->position[2] = 1.0f;
+  ball->nextTransform->position[2] = -1.0f;
+  ball->fDoEndUpdate();
+  EXPECT_EQ(ball->room, front) << "re-attached under the room in front";
+  EXPECT_EQ(ball->parent, front);
+  EXPECT_FLOAT_EQ(ball->transform->position[2], -1.0f);
+  ball->Delete();
+  p->Delete();
+  front->Delete();
+  back->Delete();
 }
