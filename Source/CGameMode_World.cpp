@@ -18,7 +18,7 @@
 #include "bSound/wave.h"
 #include "feCore/CFController.h"
 #include "feCore/CFModeStack.h"
-#include "frRuntime/CFWorldNodeRoomStandIn.h"
+#include "frRuntime/CFWorldNodeRoom.h"
 #include "frRuntime/CFWorldSector.h"
 
 #define GAME_NEW new ("File", 0, 0x1001)

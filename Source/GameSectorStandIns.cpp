@@ -14,7 +14,9 @@ CDecalSystemBase::CDecalSystemBase()
                                             EFWORLDNODESUBTYPE_DECALSYSTEM) {}
 
 CSplineBase::CSplineBase(EFWorldNodeSubType subType)
-    : TGameNodeStandIn<CFWorldNodeAdvanced>("CSplineBase", kReplacementSpline, EFWORLDNODETYPE_SPLINE, subType) {}
+    : TGameNodeStandIn<CFWorldNodeSpline>("CSplineBase", kReplacementSpline) {
+  this->subType = (signed char)subType;
+}
 
 CNavMeshBase::CNavMeshBase()
     : TGameNodeStandIn<CFWorldNode>("CNavMeshBase", kReplacementNavMesh, EFWORLDNODETYPE_AI,

@@ -5,6 +5,7 @@
 #pragma once
 #include "GameNodeStandIns.h"
 #include "frRuntime/CFWorldNodePropStandIn.h"
+#include "frRuntime/CFWorldNodeSpline.h"
 #include "frRuntime/CFWorldSector.h"
 
 class CSectorBase : public CFWorldSector {
@@ -35,7 +36,8 @@ class CDecalSystemBase : public TGameNodeStandIn<CFWorldNodeAdvanced> {
   CDecalSystemBase();
 };
 
-class CSplineBase : public TGameNodeStandIn<CFWorldNodeAdvanced> {
+/// The spline replacement: an engine spline (it reads the spline record) under the game's class name.
+class CSplineBase : public TGameNodeStandIn<CFWorldNodeSpline> {
  public:
   explicit CSplineBase(EFWorldNodeSubType subType);
 };

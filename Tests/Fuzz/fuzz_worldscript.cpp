@@ -3,6 +3,7 @@
 // load ends or a bound of frames passes, then the world is torn down.
 #define QF_FUZZ_SETUP
 #define QF_FUZZ_BRIEF_RUNS 3000
+#include "bKernel/crc.h"
 #include "bKernel/timer.h"
 #include "feCore/CFDataResource.h"
 #include "frRuntime/CFEntityClass.h"
@@ -32,6 +33,7 @@ WsWorld SmallWorld() {
   WsNode room;
   room.keyword = "room";
   room.name = "Hall";
+  WriteRoomRecord(room.kindData, RoomRecordDesc());
   WsNode lamp;
   lamp.keyword = "prop";
   lamp.name = "Lamp";
@@ -57,6 +59,43 @@ WsWorld SmallWorld() {
   return w;
 }
 
+// Two rooms joined by a fading portal, a spline and a camera riding it.
+WsWorld RoomsWorld() {
+  bInitCRCTable();
+  WsWorld w = SmallWorld();
+  WsSector& main = w.sectors[0];
+  WsNode gallery;
+  gallery.keyword = "room";
+  gallery.name = "Gallery";
+  RoomRecordDesc galleryRoom;
+  galleryRoom.portals = {bkStringLwrCRC("Door", 0)};
+  WriteRoomRecord(gallery.kindData, galleryRoom);
+  WsNode door;
+  door.keyword = "portal";
+  door.name = "Door";
+  PortalRecordDesc portal;
+  portal.roomInFrontCRC = bkStringLwrCRC("Hall", 0);
+  portal.roomBehindCRC = bkStringLwrCRC("Gallery", 0);
+  portal.maxDistance = 20;
+  portal.fadeStart = 10;
+  WritePortalRecord(door.kindData, portal);
+  WsNode track;
+  track.keyword = "spline";
+  track.name = "Track";
+  WriteSplineRecord(track.kindData, WsStraightSpline({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}}));
+  WsNode eye;
+  eye.keyword = "camera";
+  eye.name = "Eye";
+  eye.record.transformKind = 2;
+  eye.record.splineCRC = bkStringLwrCRC("Track", 0);
+  WriteCameraRecord(eye.kindData, 1.0f, 1.0f, 500.0f);
+  main.nodes.push_back(gallery);
+  main.nodes.push_back(door);
+  main.nodes.push_back(track);
+  main.nodes.push_back(eye);
+  return w;
+}
+
 }  // namespace
 
 void QfFuzzSetUp() {
@@ -69,6 +108,7 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
   for (bool binary : {false, true}) {
     const std::string form = binary ? "_binary" : "_text";
     seeds.Add("small" + form, Form(SmallWorld(), binary));
+    seeds.Add("rooms" + form, Form(RoomsWorld(), binary));
     WsWorld empty;
     WsSector only;
     only.name = "World";

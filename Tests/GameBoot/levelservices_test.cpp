@@ -6,7 +6,7 @@
 #include "CGlobalData.h"
 #include "bActor/actor.h"
 #include "bKernel/crc.h"
-#include "frRuntime/CFWorldNodeRoomStandIn.h"
+#include "frRuntime/CFWorldNodeRoom.h"
 #include "frRuntime/CFWorldSector.h"
 #include "qftest.h"
 

@@ -14,6 +14,7 @@
 #include "feCore/CFTransform.h"
 #include "frRuntime/CFWorldNodeConditionStandIn.h"
 #include "frRuntime/CFWorldSector.h"
+#include "frRuntime/CFWorldNodePortal.h"
 #include "frRuntime/FunctionAction.h"
 #include "frRuntime/NodeKindStandIns.h"
 #include "qftest.h"

@@ -70,6 +70,9 @@ WsNode MakeNode(const char* keyword, const char* name, bool withClass) {
     n.entityClass.none = false;
     n.entityClass.name = "TestLogging";
   }
+  // A spline and a room read their own records: one straight segment; no portals.
+  if (std::string(keyword) == "spline") qftools::WriteSplineRecord(n.kindData, qftools::WsStraightSpline({{0, 0, 0}, {10, 0, 0}}));
+  if (std::string(keyword) == "room") qftools::WriteRoomRecord(n.kindData, qftools::RoomRecordDesc());
   return n;
 }
 

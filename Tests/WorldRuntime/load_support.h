@@ -74,6 +74,7 @@ inline qftools::WsWorld SmallWorld() {
   qftools::WsNode room;
   room.keyword = "room";
   room.name = "Hall";
+  qftools::WriteRoomRecord(room.kindData, qftools::RoomRecordDesc());
   qftools::WsNode lamp;
   lamp.keyword = "prop";
   lamp.name = "Lamp";

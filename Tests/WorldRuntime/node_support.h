@@ -8,7 +8,7 @@
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFWorldNode.h"
 #include "frRuntime/CFWorldNodeAdvanced.h"
-#include "frRuntime/CFWorldNodeRoomStandIn.h"
+#include "frRuntime/CFWorldNodeRoom.h"
 #include "frRuntime/CFWorldSector.h"
 
 namespace worldtest {

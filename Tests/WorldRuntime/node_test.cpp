@@ -4,7 +4,7 @@
 
 #include "feCore/CFPackage.h"
 #include "feCore/CFSystem.h"
-#include "frRuntime/CFSplineTransformStandIn.h"
+#include "frRuntime/CFSplineTransform.h"
 #include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
 #include "node_support.h"
 
@@ -109,7 +109,7 @@ TEST_F(NodeTest, TransformKindsAndTheBoundingRadius) {
     }
     {
       // A spline transform holds the spline's name until fix-up pass 0 finds a spline node.
-      TestNode* spline = AddNode("track", nullptr, EFWORLDNODETYPE_SPLINE);
+      CFWorldNodeSpline* spline = Add(new ("File", 0, 0x1001) CFWorldNodeSpline(), "track");
       NodeRecordDesc r;
       r.transformKind = 2;
       r.splineCRC = bkStringLwrCRC("Track", 0);
@@ -120,11 +120,12 @@ TEST_F(NodeTest, TransformKindsAndTheBoundingRadius) {
       ASSERT_TRUE(node->nextTransform->flags.splineTransform);
       CFSplineTransform* st = static_cast<CFSplineTransform*>(node->nextTransform);
       EXPECT_EQ(node->transform, node->nextTransform);
-      EXPECT_EQ(st->spline, r.splineCRC);
-      EXPECT_EQ(st->initialT, 0.25f);
+      EXPECT_EQ(st->splineCRC, r.splineCRC);
+      EXPECT_EQ(st->spline, nullptr);
+      EXPECT_EQ(st->t, 0.25f);
       node->PostLoadFixup(world, 0);
-      EXPECT_EQ(st->spline, 0u);
-      EXPECT_EQ(st->splineNode, spline);
+      EXPECT_EQ(st->splineCRC, 0u);
+      EXPECT_EQ(st->spline, spline);
       node->Delete();
       spline->Delete();
     }

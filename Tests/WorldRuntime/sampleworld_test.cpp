@@ -1,5 +1,9 @@
 // The sample disc's test world: its source compiles to both forms that load to the same world, and
 // the executable loads it headless from the disc.
+#include "feCore/CFCamera.h"
+#include "frRuntime/CFSplineTransform.h"
+#include "frRuntime/CFWorldNodeCamera.h"
+#include "frRuntime/CFWorldNodePortal.h"
 #include "load_support.h"
 #include "worldScriptSource.h"
 
@@ -31,6 +35,33 @@ TEST_F(LoadTest, TheSampleWorldLoadsTheSameInBothForms) {
     EXPECT_EQ(gate->type, EFWORLDNODETYPE_TRIGGER);
     EXPECT_TRUE(gate->nodeFlags.timerActive);
     EXPECT_STREQ(world->worldAudioPackagePath, "lv\\nosuchaudio");
+    // Three rooms in a row joined by two portals, the second closed; a marker rides the spline.
+    const auto find = [&](const char* name) -> CFWorldNode* { return world->FindNodeByCrc(bkStringLwrCRC(name, 0), nullptr, 1); };
+    CFWorldNodeRoom* hall = dynamic_cast<CFWorldNodeRoom*>(find("hall"));
+    CFWorldNodeRoom* gallery = dynamic_cast<CFWorldNodeRoom*>(find("gallery"));
+    CFWorldNodeRoom* vault = dynamic_cast<CFWorldNodeRoom*>(find("vault"));
+    CFWorldNodePortal* ab = dynamic_cast<CFWorldNodePortal*>(find("doorab"));
+    CFWorldNodePortal* bc = dynamic_cast<CFWorldNodePortal*>(find("doorbc"));
+    ASSERT_TRUE(hall && gallery && vault && ab && bc);
+    EXPECT_EQ(ab->roomInFront, hall);
+    EXPECT_EQ(ab->roomBehind, gallery);
+    EXPECT_EQ(bc->roomBehind, vault);
+    EXPECT_FALSE(bc->portalFlags.transparentFromFront);
+    EXPECT_EQ(gallery->noofPortals, 2);
+    EXPECT_EQ(gallery->portal[1], bc);
+    EXPECT_EQ(find("statue")->room, gallery);
+    EXPECT_TRUE(world->worldFlags.usingPortalVisibility);
+    CFWorldNodeSpline* track = dynamic_cast<CFWorldNodeSpline*>(find("track"));
+    ASSERT_NE(track, nullptr);
+    EXPECT_FLOAT_EQ(track->speedBasedLength, 30.0f);
+    CFWorldNodeCamera* eye = dynamic_cast<CFWorldNodeCamera*>(find("eye"));
+    ASSERT_TRUE(eye && eye->nextTransform && eye->nextTransform->flags.splineTransform);
+    EXPECT_EQ(static_cast<CFSplineTransform*>(eye->nextTransform)->spline, track);
+    EXPECT_FLOAT_EQ(eye->nextTransform->position[2], -5.0f) << "at the start of the track";
+    ASSERT_NE(eye->camera, nullptr);
+    EXPECT_EQ(eye->camera->transform, eye->transform);
+    EXPECT_NEAR(eye->camera->clipFarDist, 500.0f, 1e-3);
+    EXPECT_EQ(find("glow")->type, EFWORLDNODETYPE_LIGHT);
     described[binary] = Describe(world);
   }
   EXPECT_EQ(described[0], described[1]);

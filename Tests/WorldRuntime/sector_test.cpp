@@ -150,7 +150,7 @@ TEST_F(SectorTest, PauseTests) {
        }, true},
       {"room not found visible", [hall](PassNode* n) {
          n->nodeFlags.pauseWhenRoomNotVisible = 1;
-         hall->foundVisible = 0;
+         hall->roomFlags.foundVisible = 0;
        }, false},
       {"sector not found visible", [this](PassNode* n) {
          n->nodeFlags.pauseWhenSectorNotVisible = 1;
@@ -181,7 +181,7 @@ TEST_F(SectorTest, PauseTests) {
     world->currentSector = nullptr;
     world->currentRoom = nullptr;
     world->worldFlags.individualPackages = 0;
-    hall->foundVisible = 1;
+    hall->roomFlags.foundVisible = 1;
     sector->sectorFlags.foundVisible = 1;
     sector->package = nullptr;
   }

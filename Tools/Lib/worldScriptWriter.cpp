@@ -1,6 +1,7 @@
 // The world-script writer: text and binary forms of one token list, and the record writers.
 #include "worldScriptWriter.h"
 
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -158,6 +159,86 @@ void WriteAdvancedRecord(WorldScript& out, const AdvancedRecordDesc& d) {
   WriteEntityClassRecord(out, d.renderStates);
   out.Int(d.hideWhenRoomNotCurrent);
   out.LineEnd();
+}
+
+void WriteSplineRecord(WorldScript& out, const SplineRecordDesc& d) {
+  out.Float(d.length);
+  WriteEntityClassRecord(out, d.knotClass);
+  WriteEntityClassRecord(out, d.segmentClass);
+  out.Int(d.knotCount != kWsAutoCount ? d.knotCount : (int64_t)d.knots.size());
+  for (const WsSplineKnot& k : d.knots) {
+    out.Float(k.position[0]).Float(k.position[1]).Float(k.position[2]);
+    out.Append(k.classValues);
+  }
+  out.Int(d.segmentCount != kWsAutoCount ? d.segmentCount : (int64_t)d.segments.size());
+  for (const WsSplineSegment& g : d.segments) {
+    out.Int(g.bezier).Int(g.entryKnot).Int(g.exitKnot);
+    if (!g.bezier) {
+      for (float v : g.delta) out.Float(v);
+    } else {
+      for (float v : g.cp1) out.Float(v);
+      for (float v : g.cp2) out.Float(v);
+    }
+    out.Float(g.length).Float(g.twist).Float(g.speed);
+    out.Append(g.classValues);
+  }
+}
+
+SplineRecordDesc WsStraightSpline(const std::vector<std::vector<float>>& points, float speed) {
+  SplineRecordDesc d;
+  for (const auto& p : points) {
+    WsSplineKnot k;
+    for (int i = 0; i < 3; ++i) k.position[i] = p[i];
+    d.knots.push_back(k);
+  }
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    WsSplineSegment g;
+    g.entryKnot = (int)i, g.exitKnot = (int)i + 1;
+    float len2 = 0;
+    for (int k = 0; k < 3; ++k) {
+      g.delta[k] = points[i + 1][k] - points[i][k];
+      len2 += g.delta[k] * g.delta[k];
+    }
+    g.length = sqrtf(len2);
+    g.speed = speed;
+    d.length += g.length;
+    d.segments.push_back(g);
+  }
+  return d;
+}
+
+void WriteRoomRecord(WorldScript& out, const RoomRecordDesc& d) {
+  for (int c : d.ambient) out.Int(c);
+  out.Int(d.localAmbient).Int(d.fogEnabled);
+  for (int c : d.fog) out.Int(c);
+  out.Float(d.fogNear).Float(d.fogFar).Float(d.fogFade).Int(d.localFog);
+  for (int c : d.clear) out.Int(c);
+  out.Int(0);
+  out.Int(d.portalCount != kWsAutoCount ? d.portalCount : (int64_t)d.portals.size());
+  for (uint32_t c : d.portals) out.Hex(c);
+  out.Hex(d.simulationCRC);
+  out.Int(d.sectorCount != kWsAutoCount ? d.sectorCount : (int64_t)d.sectors.size());
+  for (uint32_t c : d.sectors) out.Hex(c);
+  out.Int(d.enterCount);
+  if (d.enterCount) out.Append(d.enterActions);
+  out.Int(d.exitCount);
+  if (d.exitCount) out.Append(d.exitActions);
+}
+
+void WritePortalRecord(WorldScript& out, const PortalRecordDesc& d) {
+  for (float v : d.visibility) out.Float(v);
+  for (float v : d.collision) out.Float(v);
+  out.Int(d.plane);
+  out.Int(d.transparentFromFront).Int(d.transparentFromRear).Int(d.passableFromFront).Int(d.passableFromRear);
+  out.Hex(d.roomBehindCRC).Int(d.cantSeeBehind).Hex(d.roomInFrontCRC).Int(d.cantSeeInFront);
+  out.Int(d.hasTransform);
+  if (d.hasTransform) out.Hex(d.targetCRC);
+  out.Int(d.eitherSideCantSee).Float(d.maxDistance).Float(d.fadeStart);
+  if (d.fadeStart > 0) for (int c : d.fadeColour) out.Int(c);
+}
+
+void WriteCameraRecord(WorldScript& out, float fovRadians, float nearClip, float farClip) {
+  out.Float(fovRadians).Float(nearClip).Float(farClip);
 }
 
 bool WsKeywordIsAdvanced(const std::string& keyword) {

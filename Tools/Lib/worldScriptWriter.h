@@ -138,6 +138,72 @@ struct AdvancedRecordDesc {
 };
 void WriteAdvancedRecord(WorldScript& out, const AdvancedRecordDesc& desc);
 
+/// A spline's own record (after the common and advanced records).
+struct WsSplineKnot {
+  float position[3] = {0, 0, 0};
+  WorldScript classValues;  // the knot's class values as the header's rule asks for them
+};
+struct WsSplineSegment {
+  int bezier = 0;
+  int entryKnot = 0, exitKnot = 1;
+  float delta[3] = {0, 0, 0};  // straight
+  float cp1[3] = {0, 0, 0}, cp2[3] = {0, 0, 0};  // Bezier
+  float length = 0, twist = 0, speed = 1;
+  WorldScript classValues;
+};
+struct SplineRecordDesc {
+  float length = 0;
+  EntityClassRecordDesc knotClass = AdvancedRecordDesc::NoEntityClass();
+  EntityClassRecordDesc segmentClass = AdvancedRecordDesc::NoEntityClass();
+  std::vector<WsSplineKnot> knots;
+  std::vector<WsSplineSegment> segments;
+  int knotCount = kWsAutoCount, segmentCount = kWsAutoCount;
+};
+void WriteSplineRecord(WorldScript& out, const SplineRecordDesc& desc);
+/// A spline of straight segments through the points, each with its length and the given speed.
+SplineRecordDesc WsStraightSpline(const std::vector<std::vector<float>>& points, float speed = 1.0f);
+
+/// A room's own record.
+struct RoomRecordDesc {
+  int ambient[3] = {0, 0, 0};
+  int localAmbient = 0, fogEnabled = 0;
+  int fog[3] = {0, 0, 0};
+  float fogNear = 0, fogFar = 0, fogFade = 0;
+  int localFog = 0;
+  int clear[4] = {0, 0, 0, 0};
+  std::vector<uint32_t> portals;  // name CRCs
+  int portalCount = kWsAutoCount;
+  uint32_t simulationCRC = 0;
+  std::vector<uint32_t> sectors;  // name CRCs
+  int sectorCount = kWsAutoCount;
+  int enterCount = 0;
+  WorldScript enterActions;
+  int exitCount = 0;
+  WorldScript exitActions;
+};
+void WriteRoomRecord(WorldScript& out, const RoomRecordDesc& desc);
+
+/// A portal's own record.
+struct PortalRecordDesc {
+  float visibility[4] = {-1, -1, 1, 1};  // uMin, vMin, uMax, vMax
+  float collision[4] = {-1, -1, 1, 1};
+  int plane = 1;
+  int transparentFromFront = 1, transparentFromRear = 1, passableFromFront = 1, passableFromRear = 1;
+  uint32_t roomBehindCRC = 0;
+  int cantSeeBehind = 0;
+  uint32_t roomInFrontCRC = 0;
+  int cantSeeInFront = 0;
+  int hasTransform = 0;
+  uint32_t targetCRC = 0;
+  int eitherSideCantSee = 0;
+  float maxDistance = 0, fadeStart = 0;
+  int fadeColour[3] = {0, 0, 0};  // written when fadeStart > 0
+};
+void WritePortalRecord(WorldScript& out, const PortalRecordDesc& desc);
+
+/// A camera's own record: the horizontal field of view (radians) and the clip distances.
+void WriteCameraRecord(WorldScript& out, float fovRadians, float nearClip, float farClip);
+
 // --- Whole worlds -------------------------------------------------------------------------------
 
 /// One node record of a node list, with its children.

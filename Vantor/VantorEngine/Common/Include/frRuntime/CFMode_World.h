@@ -8,12 +8,71 @@
 
 #include "feCore/CFMode.h"
 #include "feCore/CFSharedVertexBuffer.h"
+#include "feCore/fColour.h"
 #include "frRuntime/CFWorldFileParser.h"
 #include "frRuntime/CFWorldNode.h"
+#include "frRuntime/CFWorldNodeRoom.h"
 #include "frRuntime/Runtime.h"
 #include "frRuntime/TFAttachmentInfo.h"
 
 class CFWorldSector;
+class CFCamera;
+class CFWorldNodePortal;
+class CFMode_World;
+
+/// A render callback, called between the draw entries by its priority.
+typedef void (*TFWorldRenderCallback)(CFMode_World* world, void* context);
+/// Render-callback flags: before the entries of its priority, after them, only when there are some.
+#define FWORLDRENDERCALLBACK_BEFORE 0x01
+#define FWORLDRENDERCALLBACK_AFTER 0x02
+#define FWORLDRENDERCALLBACK_ONLYWITHENTRIES 0x04
+
+struct _TFWorldRenderCallbackEntry {
+  TFWorldRenderCallback callback;
+  void* context;
+  unsigned int handle;
+  signed char priority;
+  unsigned char flags;
+};
+
+class CFWorldNodeLight;
+class CFWorldNodeCamera;
+class CFDisplayContext;
+
+struct _TFLightingRigLight {
+  CFWorldNodeLight* lightPtr;
+  int fade;  // 1..256: the light's present strength
+};
+
+/// A selection of lights for one target, one block with room for maxLights entries.
+struct TFLightingRig {
+  unsigned char maxLights;
+  unsigned char noofLights;
+  char firstPass;  // lights of the next selection enter at full strength
+  unsigned char fadeSpeed;
+  CFTransform* transform;  // the target's at the last selection
+  float targetRadius;
+  _TFLightingRigLight lights[1];  // maxLights entries
+};
+
+/// The most candidates one selection keeps (the nearest).
+#define FWORLD_MAX_LIGHT_CANDIDATES 32
+#define FWORLD_NOOF_VIEWPORTS 4
+
+struct TFViewportInfo {
+  CFDisplayContext* dispContext;  // one reference
+  CFWorldNodeCamera* camera;      // the camera node seen through the viewport, or null
+};
+
+/// The passes a draw entry is drawn in.
+enum EFRenderPass {
+  EFRENDERPASS_BACKGROUND = 0,
+  EFRENDERPASS_MIDGROUND = 1,
+  EFRENDERPASS_FOREGROUND = 2,
+  EFRENDERPASS_EXTRA = 3,
+  EFRENDERPASS_DEBUG = 4,
+  EFRENDERPASS_NOOF = 5,
+};
 
 /// World flags (flag n at 0x80000000 >> n).
 union TFWorldFlags {
@@ -108,12 +167,6 @@ struct TFNodeLookup {
   CFWorldSector* sector;
 };
 
-/// One viewport of the world: its display context and the camera node it looks through.
-struct TFViewportInfo {
-  CFDisplayContext* dispContext;
-  CFWorldNodeCamera* camera;
-};
-#define FWORLD_NOOF_VIEWPORTS 4
 
 /// CreateNode's flags: the entity class is a private instance; the node is left unplaced and unfixed.
 #define FCREATENODE_PRIVATEENTITYCLASS 0x40000000u
@@ -201,6 +254,33 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   int GetVWTDataSize() const { return fVwtMemoryEstimate; }
   /// Milliseconds since the budget's start exceed the budget.
   bool fBudgetExceeded(unsigned long long startTicks) const;
+
+  // --- Drawing: the visibility pass, the draw entries, the render callbacks, the camera's room ---
+  /// The mode's render poll: the visibility pass, the preparation and the drawing of the entries.
+  void Render() override;
+  virtual void TestVisibility();
+  virtual void PrepForRender();
+  virtual void RenderNodes();
+  /// The handle, or 0 when every entry is used.
+  unsigned int AddRenderCallback(char priority, TFWorldRenderCallback callback, void* contextPtr, char flags, unsigned int handle);
+  /// 1 when a callback with the handle was removed.
+  int RemoveRenderCallback(unsigned int handle);
+  virtual void CameraMovedThroughPortal(CFCamera* currentCamera, CFWorldNodePortal* portal, CFWorldNodeRoom* newRoom);
+
+  // --- Lighting rigs and viewports ---
+  /// A zero-filled rig with room for maxLights entries (null for none); the caller frees it.
+  TFLightingRig* CreateLightingRig(int maxLights, unsigned char fadeSpeed);
+  virtual void ClearLightingRig(TFLightingRig* lightingRig);
+  /// Selects the lights that influence the node most (the camera for null); the rig's new count.
+  virtual int GetMostInfluentialLights(CFWorldNode* node, TFLightingRig* lightingRig, unsigned int lightGroups, char* debugString);
+  /// Binds the rig's lights to the pool of light sources (null: every light off).
+  virtual void SetLightingRig(TFLightingRig* lightingRig);
+  /// The ambient colour at the node (the camera for null): r, g and b written.
+  virtual void GetAmbientLight(CFWorldNode* node, TFColour* colour, char* debugString);
+  /// Switches viewport 0..3 on; others are ignored.
+  void EnableViewport(int viewportNo);
+  /// The camera node seen through viewport 0..3 (null for none); others are ignored.
+  void SetViewportCamera(CFWorldNodeCamera* camera, int viewportNo);
 
   // --- Shared vertex buffers: the world's own when it has them, else the system's ---
   void* Lock2DVertexBuffer(int* vertsAvailable, int noofVertsRequired);
@@ -297,9 +377,16 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   /// Bit i (word i / 32, from the least significant bit) is set while sector i is enabled; rebuilt
   /// every frame before the passes.
   unsigned int sectorEnabledFlags[FWORLD_MAX_SECTORS / 32];
-  int currViewport;
-  unsigned int activeViewports;  // bit n: viewport n is in use
-  TFViewportInfo viewportInfo[FWORLD_NOOF_VIEWPORTS];
+  int noofRoomViews = 0;
+  TFRoomViewInfo roomViews[FWORLD_MAX_ROOM_VIEWS];
+  _TFWorldRenderCallbackEntry* renderCallbacks = nullptr;  // maxRenderCallbacks entries, made on first use
+  int noofRenderCallbacks = 0;
+  short nextRenderCallbackHandle = 1;
+  int currViewport = 0;
+  unsigned int activeViewports = 0;
+  TFViewportInfo viewportInfo[FWORLD_NOOF_VIEWPORTS] = {};
+  TFLightingRig* globalLightingRig = nullptr;
+  TFColour ambientColour = {0, 0, 0, 0};
 
  private:
   /// The running world's passes in order, with currentPoll naming each.

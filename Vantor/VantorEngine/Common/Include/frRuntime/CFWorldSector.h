@@ -11,6 +11,8 @@ class CFPackage;
 class CFWorldNodeLightMatrix;
 class CFWorldNodeSpriteBatches;
 struct TBSimRayTestParams;
+struct TBDataArrayWide;
+class CFFrustum;
 struct _TBCollision;
 typedef int (*TBSimRayCallback)(_TBCollision* hit, void* context);
 
@@ -103,6 +105,16 @@ class CFWorldSector : public CFResourceClient {
   void EvalConditions(int global);
   /// Rebuilds the unions of the types marked dirty.
   void ValidatePollFlags();
+
+  // --- Visibility ---
+  /// Portal mode: the nodes of the rooms the walk reached, through each of their rooms' views.
+  void AddVisibleNodesToList(TBDataArrayWide* visibleNodeList, CFFrustum* cameraFrustum, float* cameraPos);
+  /// Portal mode: the nodes that ignore portals and whose room the walk did not reach.
+  void AddPortalIgnoringVisibleNodesToList(TBDataArrayWide* visibleNodeList, CFFrustum* cameraFrustum, float* cameraPos);
+  /// Portal mode: the nodes seen only through a second room the walk reached.
+  void AddSecondRoomVisibleNodesToList(TBDataArrayWide* visibleNodeList, CFFrustum* cameraFrustum, float* cameraPos);
+  /// Plain mode: every node against the camera frustum.
+  void TestVisibility(TBDataArrayWide* visibleNodeList, CFFrustum* cameraFrustum, float* cameraPos);
 
   CFWorldNode* nextNode;
   char ident[32];

@@ -129,6 +129,7 @@ CFMode_World::~CFMode_World() {
   bkHeapFree(prepList);
   bkHeapFree(visibleNodeList);
   bkHeapFree(visibleSectorList);
+  bkHeapFree(renderCallbacks);
   Free();
   for (int i = 0; i < noofRenderCallbackActionLists; ++i) frFreeActionList(&renderCallbackActionLists[i]);
   bkHeapFree(renderCallbackActionLists);
@@ -394,6 +395,14 @@ void CFMode_World::Free() {
     if (light) light->Release();
     light = nullptr;
   }
+  bkHeapFree(globalLightingRig);
+  globalLightingRig = nullptr;
+  for (TFViewportInfo& v : viewportInfo) {
+    if (v.dispContext) v.dispContext->Release();
+    v.dispContext = nullptr;
+    v.camera = nullptr;
+  }
+  activeViewports = 0;
 }
 
 // --- Nodes, sectors, polls, attachments ----------------------------------------------------------

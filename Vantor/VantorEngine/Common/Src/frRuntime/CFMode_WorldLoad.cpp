@@ -17,7 +17,7 @@
 #include "feCore/CFPackageHandler.h"
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFWorldNodeAdvanced.h"
-#include "frRuntime/CFWorldNodeRoomStandIn.h"
+#include "frRuntime/CFWorldNodeRoom.h"
 #include "frRuntime/CFWorldNodeSpriteBatchesStandIn.h"
 #include "frRuntime/CFWorldSector.h"
 #include "frRuntime/FunctionAction.h"
@@ -185,7 +185,16 @@ void CFMode_World::ParseWorldBlock() {
     fFailParse("a shared vertex count is negative or too large");
     return;
   }
-  fGetNextInt();  // the lighting rig's size: the lighting rig is not built yet
+  int rigLights = fGetNextInt();
+  if (rigLights > 0 && !worldFlags.storageOnly) {
+    // A bound rig takes one pooled light source per entry.
+    if (rigLights > maxActiveLights) {
+      bkPrintf("CFMode_World: world '%s' asks for a lighting rig of %d lights; %d used\n", worldName, rigLights, maxActiveLights);
+      rigLights = maxActiveLights;
+    }
+    bkHeapFree(globalLightingRig);
+    globalLightingRig = CreateLightingRig(rigLights, 10);
+  }
   fGetNextToken(worldAudioPackagePath, sizeof worldAudioPackagePath);
   if (!fGetNextInt()) {
     audioPackageAllocation = EFWORLDALLOCATION_UNLIMITED;

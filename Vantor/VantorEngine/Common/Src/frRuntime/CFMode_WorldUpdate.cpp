@@ -18,7 +18,7 @@
 #include "feCore/CFPackageHandler.h"
 #include "feCore/CFSoundContext.h"
 #include "feCore/CFSystem.h"
-#include "frRuntime/CFWorldNodeRoomStandIn.h"
+#include "frRuntime/CFWorldNodeRoom.h"
 #include "frRuntime/CFWorldSector.h"
 #include "frRuntime/FunctionAction.h"
 #include "frRuntime/Runtime.h"

@@ -15,9 +15,9 @@
 #include "feCore/CFSystem.h"
 #include "frRuntime/CECBaseRenderStateBlock.h"
 #include "frRuntime/CFMode_World.h"
-#include "frRuntime/CFSplineTransformStandIn.h"
+#include "frRuntime/CFSplineTransform.h"
 #include "frRuntime/CFWorldNodeAdvanced.h"
-#include "frRuntime/CFWorldNodeRoomStandIn.h"
+#include "frRuntime/CFWorldNodeRoom.h"
 #include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
 #include "frRuntime/CFWorldSector.h"
 #include "frRuntime/FunctionAction.h"
@@ -193,7 +193,7 @@ int CFWorldNode::AreRequiredSectorsLoaded() const {
   const CFWorldNodeRoom* myRoom = type == EFWORLDNODETYPE_ROOM ? dynamic_cast<const CFWorldNodeRoom*>(this) : nullptr;
   if (!myRoom) myRoom = room;
   if (!myRoom || !world->worldFlags.usingPortalVisibility) return sector->IsLoaded();
-  const int count = myRoom->noofSectorsNeeded < 16 ? myRoom->noofSectorsNeeded : 16;
+  const int count = myRoom->noofSectorsNeeded < FROOM_MAX_SECTORS_NEEDED ? myRoom->noofSectorsNeeded : FROOM_MAX_SECTORS_NEEDED;
   for (int i = 0; i < count; ++i)
     if (myRoom->sectorsNeeded[i] && !myRoom->sectorsNeeded[i]->IsLoaded()) return 0;
   return 1;
@@ -231,12 +231,12 @@ void CFWorldNode::ParseNode(CFMode_World* world) {
     }
     fParsePlacement(parser, t);
   } else if (transformKind == 2) {
-    CFSplineTransform* t = new (WORLDNODE_TAG) CFSplineTransform();
+    CFSplineTransform* t = new (WORLDNODE_TAG) CFSplineTransform(nullptr);
     const unsigned int splineCRC = parser->fGetNextHex8(0);
     const float initialT = parser->fGetNextFloat();
     if (t) {
       t->SetEvaluation(EPSEEVALSPLINELOOPMODE_LOOP, EPSEEVALSPLINEPOSITION_BYDISTANCE, 1.0f, initialT);
-      t->spline = splineCRC;
+      t->splineCRC = splineCRC;
       nextTransform = transform = t;
       t->AddRef(EFREFTYPE_HARD);
     }
@@ -351,11 +351,12 @@ void CFWorldNode::PostLoadFixup(CFMode_World* worldPtr, int passNumber) {
     if (attachmentInfo) FixupAttachment();
     if (nextTransform && nextTransform->flags.splineTransform) {
       CFSplineTransform* spline = static_cast<CFSplineTransform*>(nextTransform);
-      const unsigned int splineCRC = spline->spline;
-      spline->spline = 0;
+      const unsigned int splineCRC = spline->splineCRC;
+      spline->splineCRC = 0;
       // Sectors share the name space; only a node of the spline type can drive a node.
       CFWorldNode* node = worldPtr && splineCRC ? worldPtr->FindNodeByCrc(splineCRC, nullptr, 1) : nullptr;
-      if (node && node->type == EFWORLDNODETYPE_SPLINE) spline->SetSpline(node);
+      if (node && node->type == EFWORLDNODETYPE_SPLINE)
+        if (CFWorldNodeSpline* path = dynamic_cast<CFWorldNodeSpline*>(node)) spline->SetSpline(path);
     }
     fPostLoadFixupActionList(nodeActions, worldPtr);
     if (HoldsRoomCrc(this)) {

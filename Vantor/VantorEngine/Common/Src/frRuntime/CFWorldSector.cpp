@@ -18,7 +18,7 @@
 #include "frRuntime/Runtime.h"
 #include "frRuntime/CFWorldNodeAdvanced.h"
 #include "frRuntime/CFWorldNodeConditionStandIn.h"
-#include "frRuntime/CFWorldNodeRoomStandIn.h"
+#include "frRuntime/CFWorldNodeRoom.h"
 #include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
 #include "frRuntime/SimulationStandIns.h"
 
@@ -143,7 +143,7 @@ bool CFWorldSector::fPassesPauseTest(const CFWorldNode* node, int loaded) const 
   if (f.pauseWhenSectorNotCurrent && world && world->currentSector != this) return false;
   if (f.pauseWhenRoomNotCurrent && world && node->room != world->currentRoom) return false;
   if (f.pauseWhenSectorNotVisible && (!sectorFlags.visible || !sectorFlags.foundVisible)) return false;
-  if (f.pauseWhenRoomNotVisible && node->room && !node->room->foundVisible) return false;
+  if (f.pauseWhenRoomNotVisible && node->room && !node->room->roomFlags.foundVisible) return false;
   if (f.pauseWhenNotVisible && (!node->pollFlags.visibleThisFrame || !f.visible)) return false;
   if (f.pauseWhenNotLoaded && !loaded) return false;
   return true;
@@ -375,7 +375,7 @@ void CFWorldSector::SetAlwaysLoaded(int always) {
   if (world && world->currentRoom) {
     const CFWorldNodeRoom* room = world->currentRoom;
     stillNeeded = room->noofSectorsNeeded == 0;
-    for (int i = 0; i < room->noofSectorsNeeded && i < 16; ++i)
+    for (int i = 0; i < room->noofSectorsNeeded && i < FROOM_MAX_SECTORS_NEEDED; ++i)
       if (room->sectorsNeeded[i] == this) stillNeeded = true;
   } else if (world) {
     stillNeeded = world->currentSector == this;

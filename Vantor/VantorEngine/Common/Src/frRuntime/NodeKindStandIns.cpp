@@ -6,7 +6,6 @@
 CFWorldNodeKindStandIn::CFWorldNodeKindStandIn(EFWorldNodeType t, EFWorldNodeSubType s) : CFWorldNodeAdvanced(t, s) {}
 
 static CFWorldNode* MakeStandIn(EFWorldNodeType type, int subType) {
-  if (type == EFWORLDNODETYPE_PORTAL) return new ("File", 0, 0x1001) CFWorldNodePortal();
   if (type == EFWORLDNODETYPE_EFFECT) return new ("File", 0, 0x1001) CFWorldNodeEffect((EFWorldNodeSubType)subType);
   if (type < EFWORLDNODETYPE_ADVANCED_LAST)
     return new ("File", 0, 0x1001) CFWorldNodeKindStandIn(type, (EFWorldNodeSubType)subType);

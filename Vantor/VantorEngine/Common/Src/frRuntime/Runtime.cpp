@@ -14,8 +14,12 @@
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFWorldNodeConditionStandIn.h"
 #include "frRuntime/CFWorldNodePropStandIn.h"
-#include "frRuntime/CFWorldNodeRoomStandIn.h"
+#include "frRuntime/CFWorldNodeCamera.h"
+#include "frRuntime/CFWorldNodeLightStandIn.h"
+#include "frRuntime/CFWorldNodePortal.h"
+#include "frRuntime/CFWorldNodeRoom.h"
 #include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
+#include "frRuntime/CFWorldNodeSpline.h"
 #include "frRuntime/FunctionAction.h"
 #include "frRuntime/NodeKindStandIns.h"
 #include "frRuntime/SimulationStandIns.h"
@@ -81,6 +85,14 @@ static CFWorldNode* NodeFactory_CFWorldNodeSimulationObject() { return new (NODE
 static CFWorldNode* NodeFactory_CFWorldNodeSimulation() { return new (NODE_TAG) CFWorldNodeSimulation(); }
 static CFWorldNode* NodeFactory_CFWorldNodeCondition() { return new (NODE_TAG) CFWorldNodeCondition(); }
 static CFWorldNode* NodeFactory_CFWorldNodeRoom() { return new (NODE_TAG) CFWorldNodeRoom(); }
+static CFWorldNode* NodeFactory_CFWorldNodeCamera() { return new (NODE_TAG) CFWorldNodeCamera(); }
+static CFWorldNode* NodeFactory_CFWorldNodeFollowCamera() { return new (NODE_TAG) CFWorldNodeFollowCamera(); }
+static CFWorldNode* NodeFactory_CFWorldNodeTrackingCamera() { return new (NODE_TAG) CFWorldNodeTrackingCamera(); }
+static CFWorldNode* NodeFactory_CFWorldNodeSecurityCamera() { return new (NODE_TAG) CFWorldNodeSecurityCamera(); }
+static CFWorldNode* NodeFactory_CFWorldNodeLight() { return new (NODE_TAG) CFWorldNodeLight(); }
+static CFWorldNode* NodeFactory_CFWorldNodeLightMatrix() { return new (NODE_TAG) CFWorldNodeLightMatrix(); }
+static CFWorldNode* NodeFactory_CFWorldNodePortal() { return new (NODE_TAG) CFWorldNodePortal(); }
+static CFWorldNode* NodeFactory_CFWorldNodeSpline() { return new (NODE_TAG) CFWorldNodeSpline(); }
 
 void frResetNodeFactoryTable() {
   for (auto& row : fNodeFactories)

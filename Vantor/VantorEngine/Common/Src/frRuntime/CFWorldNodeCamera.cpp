@@ -1,0 +1,218 @@
+// The camera node, and the tracking and security cameras.
+#include "frRuntime/CFWorldNodeCamera.h"
+
+#include <string.h>
+
+#include "bKernel/crc.h"
+#include "bKernel/heap.h"
+#include "feCore/CFMovingTransform.h"
+#include "feCore/CFActorNodeTransform.h"
+#include "feCore/CFCamera.h"
+#include "feCore/CFCameraContext.h"
+#include "feCore/CFSystem.h"
+#include "feCore/CFTrackingTransform.h"
+#include "frRuntime/CFMode_World.h"
+#include "frRuntime/CFSecurityTransform.h"
+#include "frRuntime/CFSplineTransform.h"
+#include "frRuntime/CFWorldNodePropStandIn.h"
+#include "frRuntime/CameraEntityClassStandIns.h"
+
+#define CAMERA_TAG "File", 0, 0x1001
+
+// --- The descriptors' records (the stand-ins read their values in field order) ------------------
+
+static void ReadRef(CFWorldFileParser* p, TFWorldNodeRefStandIn* ref) {
+  ref->crc = p->fGetNextHex8(0);
+  ref->node = nullptr;
+}
+
+int CECDefaultVantorFollowCamera::Parse(CFWorldFileParser* p) {
+  ReadRef(p, &data.target);
+  float* values[] = {&data.targetOffsetY, &data.targetOffsetZ, &data.targetLerp, &data.positionLerp,
+                     &data.minimumDistance, &data.maximumDistance, &data.verticalTolerance, &data.verticalOffset,
+                     &data.angleOffset, &data.angleTolerance, &data.angleLerp};
+  for (float* v : values) *v = p->fGetNextFloat();
+  return 0;
+}
+
+int CECDefaultVantorTrackingCamera::Parse(CFWorldFileParser* p) {
+  ReadRef(p, &data.source);
+  p->fGetNextToken(data.sourceNode, sizeof data.sourceNode);
+  ReadRef(p, &data.target);
+  p->fGetNextToken(data.targetNode, sizeof data.targetNode);
+  data.trackingSpeed = p->fGetNextFloat();
+  const int position = p->fGetNextInt(), loop = p->fGetNextInt();
+  data.splinePosition = position >= 0 && position < EPSEEVALSPLINEPOSITION_NOOF_ENTRIES ? (EPSEEvalSplinePosition)position
+                                                                                        : EPSEEVALSPLINEPOSITION_BYDISTANCE;
+  data.splineLoopMode = loop >= 0 && loop < EPSEEVALSPLINELOOPMODE_NOOF_ENTRIES ? (EPSEEvalSplineLoopMode)loop
+                                                                                : EPSEEVALSPLINELOOPMODE_LOOP;
+  return 0;
+}
+
+int CECDefaultVantorSecurityCamera::Parse(CFWorldFileParser* p) {
+  data.rotationAngle = p->fGetNextFloat();
+  data.rotationTime = p->fGetNextFloat();
+  data.pauseTime = p->fGetNextFloat();
+  return 0;
+}
+
+// --- The camera node ------------------------------------------------------------------------------
+
+CFWorldNodeCamera::CFWorldNodeCamera() : CFWorldNodeAdvanced(EFWORLDNODETYPE_CAMERA, EFWORLDNODESUBTYPE_FIRST), camera(nullptr) {}
+
+CFWorldNodeCamera::~CFWorldNodeCamera() {
+  delete camera;
+  camera = nullptr;
+}
+
+CFCamera* CFWorldNodeCamera::CreateCamera() {
+  return new (CAMERA_TAG) CFCamera("CFCamera", FCAMERAFLAG_SETFOV | FCAMERAFLAG_SETCLIP | FCAMERAFLAG_UPDATE);
+}
+
+void CFWorldNodeCamera::ParseNode(CFMode_World* world) {
+  CFWorldNodeAdvanced::ParseNode(world);
+  CFWorldFileParser* parser = world;
+  const float fov = parser->fGetNextFloat();
+  const float nearClip = parser->fGetNextFloat();
+  const float farClip = parser->fGetNextFloat();
+  delete camera;
+  camera = CreateCamera();
+  if (!camera) return;
+  camera->SetFov(fov * 57.29578f, -1.0f, EFCHANGETYPE_INSTANT, 1.0f);
+  camera->SetClipPlanes(nearClip, farClip);
+  if (world->cameraContext) world->cameraContext->AddCamera(camera);
+}
+
+void CFWorldNodeCamera::PostLoadFixup(CFMode_World* worldPtr, int passNumber) {
+  CFWorldNodeAdvanced::PostLoadFixup(worldPtr, passNumber);
+  if (passNumber == 0 && camera) camera->SetTransform(GetSafeTransform());
+}
+
+void CFWorldNodeCamera::PreShutdown(int passNumber) {
+  if (passNumber == 0) {
+    delete camera;
+    camera = nullptr;
+  }
+  CFWorldNode::PreShutdown(passNumber);
+}
+
+void CFWorldNodeCamera::fReplicateNodeData(CFWorldNode* destPtr) {
+  CFWorldNodeAdvanced::fReplicateNodeData(destPtr);
+  if (CFWorldNodeCamera* dest = dynamic_cast<CFWorldNodeCamera*>(destPtr)) {
+    delete dest->camera;
+    dest->camera = dest->CreateCamera();
+  }
+}
+
+void CFWorldNodeCamera::InitialiseFromStructure(void*) {
+  delete camera;
+  camera = CreateCamera();
+}
+
+// --- The tracking camera --------------------------------------------------------------------------
+
+CFWorldNodeTrackingCamera::CFWorldNodeTrackingCamera()
+    : sourceSplineTrans(nullptr),
+      sourceActorNodeTrans(nullptr),
+      targetSplineTrans(nullptr),
+      targetActorNodeTrans(nullptr),
+      trackingTrans(nullptr),
+      tValue(0.0f) {
+  pollFlags.update = 1;
+}
+
+CFWorldNodeTrackingCamera::~CFWorldNodeTrackingCamera() {
+  CFTransform* owned[] = {sourceSplineTrans, sourceActorNodeTrans, targetSplineTrans, targetActorNodeTrans, trackingTrans};
+  for (CFTransform* t : owned)
+    if (t) t->Release(EFREFTYPE_HARD);
+}
+
+namespace {
+
+/// The transform a tracking camera looks from or at for a node: a spline point, an actor node of a
+/// prop, or the node's own transform.
+CFTransform* TrackedTransform(CFWorldNode* node, const char* actorNode, const _TFEFVantorTrackingCameraPSD& d,
+                              CFSplineTransform** splineTrans, CFActorNodeTransform** actorTrans) {
+  if (node->type == EFWORLDNODETYPE_SPLINE)
+    if (CFWorldNodeSpline* spline = dynamic_cast<CFWorldNodeSpline*>(node)) {
+      *splineTrans = new (CAMERA_TAG) CFSplineTransform(spline);
+      (*splineTrans)->SetEvaluation(d.splineLoopMode, d.splinePosition, d.trackingSpeed, 0.0f);
+      return *splineTrans;
+    }
+  if (node->type == EFWORLDNODETYPE_PROP && actorNode[0])
+    if (CFWorldNodeProp* prop = dynamic_cast<CFWorldNodeProp*>(node)) {
+      *actorTrans = new (CAMERA_TAG) CFActorNodeTransform(prop->actorResource, bkStringLwrCRC(actorNode, 0), 0xC0000000u);
+      return *actorTrans;
+    }
+  return node->transform;
+}
+
+}  // namespace
+
+void CFWorldNodeTrackingCamera::PostLoadFixup(CFMode_World* worldPtr, int passNumber) {
+  CFWorldNodeCamera::PostLoadFixup(worldPtr, passNumber);
+  if (passNumber != 0 || trackingTrans) return;
+  trackingTrans = new (CAMERA_TAG) CFTrackingTransform(nullptr, nullptr, FTRANSFORMFLAG_ORIENTATION);
+  if (camera) camera->SetTransform(trackingTrans);
+  SetNextTransform(trackingTrans);
+  CECDefaultVantorTrackingCamera* ec = dynamic_cast<CECDefaultVantorTrackingCamera*>(entityClass);
+  static const _TFEFVantorTrackingCameraPSD kNone = {{0, nullptr}, "", {0, nullptr}, "", 1.0f,
+                                                      EPSEEVALSPLINEPOSITION_BYDISTANCE, EPSEEVALSPLINELOOPMODE_LOOP};
+  const _TFEFVantorTrackingCameraPSD& d = ec ? ec->data : kNone;
+  CFWorldNode* sourceNode = worldPtr && d.source.crc ? worldPtr->FindNodeByCrc(d.source.crc, nullptr, 1) : nullptr;
+  CFWorldNode* targetNode = worldPtr && d.target.crc ? worldPtr->FindNodeByCrc(d.target.crc, nullptr, 1) : nullptr;
+  CFTransform* source;
+  if (sourceNode) {
+    source = TrackedTransform(sourceNode, d.sourceNode, d, &sourceSplineTrans, &sourceActorNodeTrans);
+  } else {
+    source = transform;
+    if (transform) trackingTrans->CopyPlacement(transform);
+  }
+  trackingTrans->SetSource(source);
+  CFTransform* target = targetNode ? TrackedTransform(targetNode, d.targetNode, d, &targetSplineTrans, &targetActorNodeTrans)
+                                   : trackingTrans->source;
+  trackingTrans->SetTarget(target);
+}
+
+void CFWorldNodeTrackingCamera::Update() {
+  CFWorldNode::Update();
+  tValue += CFSystem::deltaTSeconds;
+  if (sourceSplineTrans) sourceSplineTrans->Evaluate(tValue);
+  if (targetSplineTrans) targetSplineTrans->Evaluate(tValue);
+  if (sourceActorNodeTrans) sourceActorNodeTrans->Evaluate();
+  if (targetActorNodeTrans) targetActorNodeTrans->Evaluate();
+  if (!trackingTrans) return;
+  if (sourceSplineTrans) trackingTrans->rollRadians = sourceSplineTrans->rollRadians;
+  trackingTrans->UpdateTracking();
+}
+
+// --- The security camera --------------------------------------------------------------------------
+
+CFWorldNodeSecurityCamera::CFWorldNodeSecurityCamera() : securityTrans(nullptr), tValue(0.0f) { pollFlags.update = 1; }
+
+CFWorldNodeSecurityCamera::~CFWorldNodeSecurityCamera() {
+  if (securityTrans) securityTrans->Release(EFREFTYPE_HARD);
+  securityTrans = nullptr;
+}
+
+void CFWorldNodeSecurityCamera::PostLoadFixup(CFMode_World* worldPtr, int passNumber) {
+  CFWorldNodeCamera::PostLoadFixup(worldPtr, passNumber);
+  if (passNumber != 0 || securityTrans) return;
+  CECDefaultVantorSecurityCamera* ec = dynamic_cast<CECDefaultVantorSecurityCamera*>(entityClass);
+  const _TFEFVantorSecurityCameraPSD d = ec ? ec->data : _TFEFVantorSecurityCameraPSD{1.0f, 1.0f, 1.0f};
+  securityTrans = new (CAMERA_TAG) CFSecurityTransform();
+  securityTrans->SetEvaluation(d.rotationTime, d.pauseTime, d.rotationAngle);
+  if (transform) {
+    CFTransform* base = transform->ReplicateTransform(nullptr);
+    securityTrans->SetBaseTransform(base);
+    if (base) base->Release(EFREFTYPE_HARD);  // held by the security transform alone
+  }
+  if (camera) camera->SetTransform(securityTrans);
+  SetNextTransform(securityTrans);
+}
+
+void CFWorldNodeSecurityCamera::Update() {
+  CFWorldNode::Update();
+  tValue += CFSystem::deltaTSeconds;
+  if (securityTrans) securityTrans->Evaluate(tValue);
+}
