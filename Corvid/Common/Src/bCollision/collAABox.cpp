@@ -83,7 +83,7 @@ int bcCollideAABoxPlane(const _TBCollisionAABox* a, const _TBCollisionPlane* b, 
   const float m = Dot(n, motion);
   if (m > d - s || m >= 0.0f) return 0;
   const float t = (d - s) / m;
-  if (flags & (BCOLLFLAG_TIME | BCOLLFLAG_IMPACT | BCOLLFLAG_POSITION)) c->time = t;
+  if (flags & BCOLLFLAG_TIME) c->time = t;  // only the asked-for fields are written
   if (flags & BCOLLFLAG_NORMAL) PutPoint(c->normal, n);
   if (flags & BCOLLFLAG_IMPACT) SweptPoint(c->impact, k, motion, t);
   if (flags & BCOLLFLAG_POSITION) SweptPoint(c->position, ref, motion, t);

@@ -173,7 +173,7 @@ BC_MESH_TEST(bcCollideMeshPlane, _TBCollisionPlane) {
     const float t = (d - nearestS) / mn;
     const float v[4] = {verts[nearest].x, verts[nearest].y, verts[nearest].z, 1.0f};
     _TBCollision* c = collisionInfo;
-    if (flags & (BCOLLFLAG_TIME | BCOLLFLAG_IMPACT | BCOLLFLAG_POSITION)) c->time = t;
+    if (flags & BCOLLFLAG_TIME) c->time = t;  // only the asked-for fields are written
     if (flags & BCOLLFLAG_NORMAL) PutPoint(c->normal, n);
     if (flags & BCOLLFLAG_IMPACT) SweptPoint(c->impact, v, m, t);
     if (flags & BCOLLFLAG_POSITION) SweptPoint(c->position, centre, m, t);

@@ -140,7 +140,7 @@ int bcCollideTrianglePlane(const _TBCollisionTriangle* a, const _TBCollisionPlan
   if (m > d - s[k] || m >= 0.0f) return 0;
   const float t = (d - s[k]) / m;
   _TBCollision* c = collisionInfo;
-  if (flags & (BCOLLFLAG_TIME | BCOLLFLAG_IMPACT | BCOLLFLAG_POSITION)) c->time = t;
+  if (flags & BCOLLFLAG_TIME) c->time = t;  // only the asked-for fields are written
   if (flags & BCOLLFLAG_NORMAL) PutPoint(c->normal, n);
   if (flags & BCOLLFLAG_IMPACT) SweptPoint(c->impact, a->verts[k], motion, t);
   if (flags & BCOLLFLAG_POSITION) SweptPoint(c->position, ref, motion, t);
@@ -336,18 +336,6 @@ int bcCollideTriangleBox(const _TBCollisionTriangle* a, const _TBCollisionBox* b
 
 namespace {
 
-/// A sweep's candidate goes before the first stored record with a strictly later time; a full array
-/// drops its last.
-int InsertByTime(_TBCollision* out, int count, int cap, const _TBCollision& c) {
-  int i = 0;
-  while (i < count && !(out[i].time > c.time)) i++;
-  if (i >= cap) return count;
-  const int last = count < cap ? count : cap - 1;
-  for (int j = last; j > i; j--) bCopyCollision(&out[j], &out[j - 1]);
-  bCopyCollision(&out[i], &c);
-  return count < cap ? count + 1 : cap;
-}
-
 bool NearlySame(const float* p, const float* q) {
   for (int k = 0; k < 3; k++)
     if (fabsf(p[k] - q[k]) >= bcMinimumSize) return false;
@@ -451,8 +439,21 @@ int bcCollideTriangleTriangle(const _TBCollisionTriangle* a, const _TBCollisionT
     }
   }
   if (!moving || count > 0) return count;
-  // 7. No contact at rest: the edges and vertices swept, earliest first.
+  // 7. No contact at rest: the edges and vertices swept, earliest first. The fifteen candidates at most
+  // are kept whole and written out with the asked-for fields.
+  struct {
+    _TBCollision rec[15];
+    int count = 0;
+    void Insert(const _TBCollision& c) {
+      int i = 0;
+      while (i < count && !(rec[i].time > c.time)) i++;
+      for (int j = count; j > i; j--) bCopyCollision(&rec[j], &rec[j - 1]);
+      bCopyCollision(&rec[i], &c);
+      count++;
+    }
+  } found;
   _TBCollision c;
+  const int asked = flags | kAllFields;
   const int order[3][2] = {{2, 0}, {0, 1}, {1, 2}};
   for (const auto& ea : order)
     for (const auto& eb : order) {
@@ -462,24 +463,31 @@ int bcCollideTriangleTriangle(const _TBCollisionTriangle* a, const _TBCollisionT
       Copy4(lb.start, b->verts[eb[0]]);
       Copy4(lb.end, b->verts[eb[1]]);
       ClearRecord(&c);
-      if (bcCollideLineLine(&la, &lb, motion, rotation, ref, flags, &c, 1) <= 0) continue;
-      if ((flags & BCOLLFLAG_NORMAL) && motion && Dot(c.normal, motion) > 0.0f)
-        Set4(c.normal, -c.normal[0], -c.normal[1], -c.normal[2], 1.0f);
-      count = InsertByTime(collisionInfo, count, maxCollisions, c);
+      if (bcCollideLineLine(&la, &lb, motion, rotation, ref, asked, &c, 1) <= 0) continue;
+      if (motion && Dot(c.normal, motion) > 0.0f) Set4(c.normal, -c.normal[0], -c.normal[1], -c.normal[2], 1.0f);
+      found.Insert(c);
     }
   for (int i = 0; i < 3; i++) {
     _TBCollisionPoint p;
     Copy4(p.position, a->verts[i]);
     ClearRecord(&c);
-    if (bcCollidePointTriangle(&p, b, motion, rotation, ref, flags, &c, 1) > 0)
-      count = InsertByTime(collisionInfo, count, maxCollisions, c);
+    if (bcCollidePointTriangle(&p, b, motion, rotation, ref, asked, &c, 1) > 0) found.Insert(c);
   }
   for (int i = 0; i < 3; i++) {
     _TBCollisionPoint p;
     Copy4(p.position, b->verts[i]);
     ClearRecord(&c);
-    if (bcCollideTrianglePoint(a, &p, motion, rotation, ref, flags, &c, 1) > 0)
-      count = InsertByTime(collisionInfo, count, maxCollisions, c);
+    if (bcCollideTrianglePoint(a, &p, motion, rotation, ref, asked, &c, 1) > 0) found.Insert(c);
+  }
+  count = found.count < maxCollisions ? found.count : maxCollisions;
+  for (int i = 0; i < count; i++) {
+    const _TBCollision& r = found.rec[i];
+    _TBCollision* out = &collisionInfo[i];
+    if ((flags & BCOLLFLAG_BOOLEAN) && (r.flags & BCOLLRESULT_ATSTART)) {
+      out->flags = r.flags;
+      continue;
+    }
+    CopyAsked(out, &r, flags);
   }
   return count;
 }

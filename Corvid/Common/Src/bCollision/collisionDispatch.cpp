@@ -349,7 +349,7 @@ TBCollideFunc bColTriPrimFuncList[32] = {
     BC_ENTRY(TTriangle, TLine, bcCollideTriangleLine),  // LINE
     BC_ENTRY(TTriangle, TTriangle, bcCollideTriangleTriangle),  // TRIANGLE
     BC_ENTRY(TTriangle, TPlane, bcCollideTrianglePlane),  // PLANE
-    BC_ENTRY(TTriangle, TPlane, bcCollideTrianglePlane),  // BOUNDEDPLANE: the triangle-against-plane test
+    nullptr,  // BOUNDEDPLANE: the triangle-against-plane test
     BC_ENTRY(TTriangle, TMesh, bcCollideTriangleMesh),  // MESH
     BC_ENTRY(TTriangle, TAACylinder, bcCollideTriangleAACylinder),  // AACYLINDER
     BC_ENTRY(TTriangle, TCylinder, bcCollideTriangleCylinder),  // CYLINDER
@@ -398,11 +398,11 @@ TBCollideFunc bColSpherePrimFuncList[32] = {
     BC_ENTRY(TSphere, TTriangle, bcCollideSphereTriangle),  // TRIANGLE
     BC_ENTRY(TSphere, TPlane, bcCollideSpherePlane),  // PLANE
     nullptr,  // BOUNDEDPLANE: the sphere-against-plane test
-    nullptr,  // MESH
+    BC_ENTRY(TSphere, TMesh, bcCollideSphereMesh),  // MESH
     BC_ENTRY(TSphere, TAACylinder, bcCollideSphereAACylinder),  // AACYLINDER
     BC_ENTRY(TSphere, TCylinder, bcCollideSphereCylinder),  // CYLINDER
-    nullptr,  // AABOX
-    nullptr,  // BOX
+    BC_ENTRY(TSphere, TAABox, bcCollideSphereAABox),  // AABOX
+    BC_ENTRY(TSphere, TBox, bcCollideSphereBox),  // BOX
     BC_ENTRY(TSphere, TSphere, bcCollideSphereSphere),  // SPHERE
     BC_ENTRY(TSphere, TAACapsule, bcCollideSphereAACapsule),  // AACAPSULE
     BC_ENTRY(TSphere, TCapsule, bcCollideSphereCapsule),  // CAPSULE
