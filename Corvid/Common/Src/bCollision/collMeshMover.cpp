@@ -102,10 +102,13 @@ BC_MESH_TEST(bcCollideMeshSphere, _TBCollisionSphere) {
                   maxCollisions);
 }
 
-// The impact is asked of the triangle's test and carried on by the motion as for every other kind.
+// The impact is asked of the triangle's test and carried on by the motion as for every other kind. The
+// normal is the triangle's own, unless it has none (a triangle of no area).
 BC_MESH_TEST(bcCollideMeshTriangle, _TBCollisionTriangle) {
+  const float len = Dot(b->normal, b->normal);
+  const bool own = len > 0.998f && len < 1.002f;
   return MeshSwap(a, b, bcCollideTriangleMesh, motion, rotation, centreOfRotation, flags, collisionInfo,
-                  maxCollisions, b->normal);
+                  maxCollisions, own ? b->normal : nullptr);
 }
 
 BC_MESH_TEST(bcCollideMeshPlane, _TBCollisionPlane) {
