@@ -362,6 +362,24 @@ inline void AABoxOfBox(_TBCollisionAABox* dest, const _TBCollisionBox* src, bool
   dest->min[3] = dest->max[3] = 1.0f;
 }
 
+/// The upright box A against a box of centre cB and half size hB whose axes are the rows of R (in A's
+/// space): the fifteen separating axes at the start, one record (collAABox.cpp).
+int AABoxAgainstTurnedBox(const _TBCollisionAABox* a, const float* cB, const float* hB, const TBMatrix R,
+                          const float* centreOfRotation, int flags, _TBCollision* collisionInfo);
+
+/// The rotation matrix of a unit quaternion, as bmVanillaQuatToMatrix33 forms it (rows: the turned axes),
+/// inline for the box tests that form one per pair.
+inline void QuatRows(TBMatrix dest, const float* q) {
+  const float x = q[0], y = q[1], z = q[2], w = q[3];
+  const float x2 = x + x, y2 = y + y, z2 = z + z;
+  const float xx = x * x2, yy = y * y2, zz = z * z2;
+  const float xy = x * y2, xz = x * z2, yz = y * z2;
+  const float wx = w * x2, wy = w * y2, wz = w * z2;
+  dest[0][0] = 1.0f - (yy + zz), dest[0][1] = xy - wz, dest[0][2] = xz + wy;
+  dest[1][0] = xy + wz, dest[1][1] = 1.0f - (xx + zz), dest[1][2] = yz - wx;
+  dest[2][0] = xz - wy, dest[2][1] = yz + wx, dest[2][2] = 1.0f - (xx + yy);
+}
+
 /// The sign of x as a float (+1 for x > 0, -1 for x < 0, 0 for 0).
 inline float SignOf(float x) { return x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f); }
 

@@ -34,7 +34,7 @@ void Corner(float* p, const _TBCollisionAABox* box, int i) {
   p[3] = 1.0f;
 }
 
-void Centre(float* c, const _TBCollisionAABox* box) {
+inline void Centre(float* c, const _TBCollisionAABox* box) {
   for (int k = 0; k < 3; k++) c[k] = (box->min[k] + box->max[k]) * 0.5f;
   c[3] = 1.0f;
 }
@@ -134,36 +134,23 @@ int bcCollideAABoxAABox(const _TBCollisionAABox* a, const _TBCollisionAABox* b, 
   return 1;
 }
 
-int bcCollideAABoxBox(const _TBCollisionAABox* a, const _TBCollisionBox* b, const float*, const float*,
-                      const float* centreOfRotation, int flags, _TBCollision* collisionInfo, int maxCollisions) {
-  if (maxCollisions <= 0) return 0;
+namespace bcol {
+
+// The fifteen axes with B's axes as the rows of R: the projections of B on A's faces, of A on B's
+// faces and of both on the edge axes follow from R's entries (B's axes are orthonormal), so that only
+// the edge axes need a length.
+int AABoxAgainstTurnedBox(const _TBCollisionAABox* a, const float* cB, const float* hB, const TBMatrix R,
+                          const float* centreOfRotation, int flags, _TBCollision* collisionInfo) {
   _TBCollision* c = collisionInfo;
   c->flags = 0;
-  TBMatrix R;
-  bmVanillaQuatToMatrix33(R, b->orientation);
-  float cA[4], hA[4];
+  float cA[4], hA[3], absR[3][3];
   Centre(cA, a);
   for (int k = 0; k < 3; k++) hA[k] = a->max[k] - cA[k];
-  const float* cB = b->position;
-  const float* hB = b->halfSize;
-  const float* axesB[3] = {R[0], R[1], R[2]};
-  auto projA = [&](const float* v, float* lo, float* hi) {
-    const float p = Dot(cA, v), e = fabsf(v[0]) * hA[0] + fabsf(v[1]) * hA[1] + fabsf(v[2]) * hA[2];
-    *lo = p - e;
-    *hi = p + e;
-  };
-  auto projB = [&](const float* v, float* lo, float* hi) {
-    const float p = Dot(cB, v);
-    const float e = fabsf(Dot(axesB[0], v)) * hB[0] + fabsf(Dot(axesB[1], v)) * hB[1] + fabsf(Dot(axesB[2], v)) * hB[2];
-    *lo = p - e;
-    *hi = p + e;
-  };
+  for (int j = 0; j < 3; j++)
+    for (int k = 0; k < 3; k++) absR[j][k] = fabsf(R[j][k]);
   TriangleSeparation sep;
   int kind = -1, wi = 0, wj = 0;  // 0 a face of A, 1 a face of B, 2 an edge pair
-  auto test = [&](const float* v, int k, int i, int j) {
-    float aLo, aHi, bLo, bHi;
-    projA(v, &aLo, &aHi);
-    projB(v, &bLo, &bHi);
+  auto axis = [&](const float* v, float aLo, float aHi, float bLo, float bHi, int k, int i, int j) {
     if (!sep.Axis(v, aLo, aHi, bLo, bHi, 0)) return false;
     if (sep.won) {
       kind = k;
@@ -172,23 +159,52 @@ int bcCollideAABoxBox(const _TBCollisionAABox* a, const _TBCollisionBox* b, cons
     }
     return true;
   };
+  // A's faces: the world axes.
   for (int i = 0; i < 3; i++) {
     float e[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     e[i] = 1.0f;
-    if (!test(e, 0, i, 0)) return 0;
+    const float eB = absR[0][i] * hB[0] + absR[1][i] * hB[1] + absR[2][i] * hB[2];
+    if (!axis(e, a->min[i], a->max[i], cB[i] - eB, cB[i] + eB, 0, i, 0)) return 0;
   }
-  for (int j = 0; j < 3; j++)
-    if (!test(axesB[j], 1, j, 0)) return 0;
-  for (int i = 0; i < 3; i++)
+  // B's faces.
+  for (int j = 0; j < 3; j++) {
+    const float* b = R[j];
+    const float pA = Dot(cA, b), eA = absR[j][0] * hA[0] + absR[j][1] * hA[1] + absR[j][2] * hA[2];
+    const float pB = Dot(cB, b);
+    if (!axis(b, pA - eA, pA + eA, pB - hB[j], pB + hB[j], 1, j, 0)) return 0;
+  }
+  // The edge pairs: axis e_i x b_j; B's other axes b_m project on it as the i-th entry of b_j x b_m,
+  // which is plus or minus the third axis. The intervals are formed on the axis as it comes (its length
+  // is sqrt(1 - R[j][i]^2)): separation does not depend on the length, and an overlap is measured in
+  // units of it only when it may beat the best so far.
+  static const int kNext[3] = {1, 2, 0}, kLast[3] = {2, 0, 1};
+  for (int i = 0; i < 3; i++) {
+    const int i1 = kNext[i], i2 = kLast[i];
     for (int j = 0; j < 3; j++) {
-      float e[4] = {0.0f, 0.0f, 0.0f, 1.0f}, axis[4];
-      e[i] = 1.0f;
-      Cross(axis, e, axesB[j]);
-      if (axis[0] == 0.0f && axis[1] == 0.0f && axis[2] == 0.0f) continue;
-      if (bmVanillaVectorNorm(axis, axis) <= 0.0f) continue;
-      if (!test(axis, 2, i, j)) return 0;
+      const float* b = R[j];
+      const float v1 = -b[i2], v2 = b[i1];
+      if (v1 == 0.0f && v2 == 0.0f) continue;
+      const float l2 = v1 * v1 + v2 * v2;
+      if (!(l2 > 0.0f)) continue;
+      const int j1 = kNext[j], j2 = kLast[j];
+      const float eA = fabsf(v1) * hA[i1] + fabsf(v2) * hA[i2];
+      const float eB = absR[j2][i] * hB[j1] + absR[j1][i] * hB[j2];
+      const float pA = cA[i1] * v1 + cA[i2] * v2, pB = cB[i1] * v1 + cB[i2] * v2;
+      const float aLo = pA - eA, aHi = pA + eA, bLo = pB - eB, bHi = pB + eB;
+      if (bHi < aLo || aHi < bLo) return 0;
+      const float limit = sep.best * sep.best * l2;  // an overlap o wins when o / length < best
+      const bool up = (bHi <= aHi || bLo <= aLo) && (bHi - aLo) * (bHi - aLo) < limit;
+      const bool down = (bHi >= aHi || bLo >= aLo) && (aHi - bLo) * (aHi - bLo) < limit;
+      if (!up && !down) continue;
+      const float len = sqrtf(l2);
+      float v[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+      v[i1] = v1 / len;
+      v[i2] = v2 / len;
+      if (!axis(v, aLo / len, aHi / len, bLo / len, bHi / len, 2, i, j)) return 0;
     }
+  }
   const float* nrm = sep.normal;
+  const float* axesB[3] = {R[0], R[1], R[2]};
   // The vertex of B furthest along dir, and the signs that pick it in B's frame.
   auto vertexB = [&](float* p, const float* dir, float* sgn) {
     PutPoint(p, cB);
@@ -226,6 +242,16 @@ int bcCollideAABoxBox(const _TBCollisionAABox* a, const _TBCollisionBox* b, cons
   if (flags & BCOLLFLAG_POSITION) PutPoint(c->position, RefOf(centreOfRotation, a->min));
   if (flags & BCOLLFLAG_PENETRATION) c->penetration = sep.best;
   return 1;
+}
+
+}  // namespace bcol
+
+int bcCollideAABoxBox(const _TBCollisionAABox* a, const _TBCollisionBox* b, const float*, const float*,
+                      const float* centreOfRotation, int flags, _TBCollision* collisionInfo, int maxCollisions) {
+  if (maxCollisions <= 0) return 0;
+  TBMatrix R;
+  QuatRows(R, b->orientation);
+  return AABoxAgainstTurnedBox(a, b->position, b->halfSize, R, centreOfRotation, flags, collisionInfo);
 }
 
 // --- the other kinds' tests turned round (no turn is handed on) ---

@@ -93,27 +93,28 @@ int bcCollideBoxBox(const _TBCollisionBox* a, const _TBCollisionBox* b, const fl
   if (maxCollisions <= 0) return 0;
   collisionInfo[0].flags = 0;
   const bool moving = motion || rotation;
-  TBMatrix inv;
-  bmVanillaQuatInvToMatrix33(inv, a->orientation);
   _TBCollisionAABox box;
   AABoxOfBox(&box, a, true);
-  _TBCollisionBox local;
-  float d[4];
+  // B in A's frame: its centre and its axes (B's turn followed by the inverse of A's).
+  TBMatrix RA, local;
+  QuatRows(RA, a->orientation);
+  float d[4], centre[4];
   Sub(d, b->position, a->position);
-  d[3] = 1.0f;
-  bmGCMatMultiply33Vector2(local.position, inv, d);
-  local.position[3] = 1.0f;
-  float conj[4] = {-a->orientation[0], -a->orientation[1], -a->orientation[2], a->orientation[3]};
-  bmVanillaQuatMultiply(local.orientation, b->orientation, conj);
-  Copy4(local.halfSize, b->halfSize);
-  auto run = [&](int f, _TBCollision* out, int room) {
-    return bcCollideAABoxBox(&box, &local, nullptr, nullptr, nullptr, f, out, room);
+  for (int k = 0; k < 3; k++) centre[k] = Dot(d, RA[k]);
+  centre[3] = 1.0f;
+  const float* q1 = b->orientation;
+  const float q2[4] = {-a->orientation[0], -a->orientation[1], -a->orientation[2], a->orientation[3]};
+  const float turn[4] = {q1[3] * q2[0] + q1[0] * q2[3] + q1[1] * q2[2] - q1[2] * q2[1],
+                         q1[3] * q2[1] + q1[1] * q2[3] + q1[2] * q2[0] - q1[0] * q2[2],
+                         q1[3] * q2[2] + q1[2] * q2[3] + q1[0] * q2[1] - q1[1] * q2[0],
+                         q1[3] * q2[3] - (q1[0] * q2[0] + q1[1] * q2[1] + q1[2] * q2[2])};  // bmVanillaQuatMultiply
+  QuatRows(local, turn);
+  auto run = [&](int f, _TBCollision* out, int) {
+    return AABoxAgainstTurnedBox(&box, centre, b->halfSize, local, nullptr, f, out);
   };
   if (WantsQuickStart(moving, flags)) return QuickStart(run, flags, collisionInfo);
   const int n = run(flags, collisionInfo, maxCollisions);
-  TBMatrix R;
-  bmVanillaQuatToMatrix33(R, a->orientation);
-  return FrameRecordsBack(collisionInfo, n, R, a->position, true, RefOf(centreOfRotation, a->position), moving,
+  return FrameRecordsBack(collisionInfo, n, RA, a->position, true, RefOf(centreOfRotation, a->position), moving,
                           flags);
 }
 
