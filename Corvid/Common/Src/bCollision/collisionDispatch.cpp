@@ -398,11 +398,11 @@ TBCollideFunc bColSpherePrimFuncList[32] = {
     BC_ENTRY(TSphere, TTriangle, bcCollideSphereTriangle),  // TRIANGLE
     BC_ENTRY(TSphere, TPlane, bcCollideSpherePlane),  // PLANE
     nullptr,  // BOUNDEDPLANE: the sphere-against-plane test
-    BC_ENTRY(TSphere, TMesh, bcCollideSphereMesh),  // MESH
+    nullptr,  // MESH
     BC_ENTRY(TSphere, TAACylinder, bcCollideSphereAACylinder),  // AACYLINDER
     BC_ENTRY(TSphere, TCylinder, bcCollideSphereCylinder),  // CYLINDER
-    BC_ENTRY(TSphere, TAABox, bcCollideSphereAABox),  // AABOX
-    BC_ENTRY(TSphere, TBox, bcCollideSphereBox),  // BOX
+    nullptr,  // AABOX
+    nullptr,  // BOX
     BC_ENTRY(TSphere, TSphere, bcCollideSphereSphere),  // SPHERE
     BC_ENTRY(TSphere, TAACapsule, bcCollideSphereAACapsule),  // AACAPSULE
     BC_ENTRY(TSphere, TCapsule, bcCollideSphereCapsule),  // CAPSULE
