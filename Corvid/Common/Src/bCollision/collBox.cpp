@@ -93,13 +93,17 @@ int bcCollideBoxBox(const _TBCollisionBox* a, const _TBCollisionBox* b, const fl
   if (maxCollisions <= 0) return 0;
   collisionInfo[0].flags = 0;
   const bool moving = motion || rotation;
+  // Boxes whose bounding spheres lie apart are apart: some one of the fifteen axes separates them.
+  float d[4];
+  Sub(d, b->position, a->position);
+  const float reach = sqrtf(Dot(a->halfSize, a->halfSize)) + sqrtf(Dot(b->halfSize, b->halfSize));
+  if (Dot(d, d) > reach * reach) return 0;
   _TBCollisionAABox box;
   AABoxOfBox(&box, a, true);
   // B in A's frame: its centre and its axes (B's turn followed by the inverse of A's).
   TBMatrix RA, local;
   QuatRows(RA, a->orientation);
-  float d[4], centre[4];
-  Sub(d, b->position, a->position);
+  float centre[4];
   for (int k = 0; k < 3; k++) centre[k] = Dot(d, RA[k]);
   centre[3] = 1.0f;
   const float* q1 = b->orientation;
