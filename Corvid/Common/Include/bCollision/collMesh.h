@@ -256,3 +256,34 @@ int bReturnTrianglesWithinAABoxAABBMeshNodes(const _TBCollisionMesh* mesh, const
 /// The two child boxes of a box-tree node whose own box is min to max.
 void bDecodeAABBMeshNode(const _TBCollisionMeshNode* node, const float* min, const float* max,
                          _TBCollisionAABox* left, _TBCollisionAABox* right);
+
+// --- A moving mesh (collMeshMover) ---
+// Each test against a primitive is the primitive's test against the mesh, turned round: the mesh's
+// triangle moves to side 1 of the records, mesh1 is the mesh and side 2 is cleared. The default centre
+// is the world origin.
+#define BC_MESH_TEST(name, B)                                                                                     \
+  int name(const _TBCollisionMesh* a, const B* b, const float* motion, const float* rotation,                     \
+           const float* centreOfRotation, int flags, _TBCollision* collisionInfo, int maxCollisions)
+BC_MESH_TEST(bcCollideMeshPoint, _TBCollisionPoint);
+BC_MESH_TEST(bcCollideMeshLine, _TBCollisionLine);
+/// The normal is the triangle's own.
+BC_MESH_TEST(bcCollideMeshTriangle, _TBCollisionTriangle);
+BC_MESH_TEST(bcCollideMeshSphere, _TBCollisionSphere);
+BC_MESH_TEST(bcCollideMeshAABox, _TBCollisionAABox);
+BC_MESH_TEST(bcCollideMeshBox, _TBCollisionBox);
+BC_MESH_TEST(bcCollideMeshAACylinder, _TBCollisionAACylinder);
+BC_MESH_TEST(bcCollideMeshCylinder, _TBCollisionCylinder);
+BC_MESH_TEST(bcCollideMeshAACone, _TBCollisionAACone);
+BC_MESH_TEST(bcCollideMeshCone, _TBCollisionCone);
+BC_MESH_TEST(bcCollideMeshAACapsule, _TBCollisionAACapsule);
+BC_MESH_TEST(bcCollideMeshCapsule, _TBCollisionCapsule);
+/// Every vertex on the solid side at the start, in vertex order; else the nearest vertex swept.
+BC_MESH_TEST(bcCollideMeshPlane, _TBCollisionPlane);
+/// Two convex meshes by the convex test; else each triangle of a cell-based A against B, deepest first
+/// with BCOLLFLAG_PENETRATION.
+BC_MESH_TEST(bcCollideMeshMesh, _TBCollisionMesh);
+/// A static search of at most ten steps for a direction that separates two convex meshes.
+BC_MESH_TEST(bcCollideMeshMeshConvex, _TBCollisionMesh);
+/// The mesh's interval on v (world space); returns the index of the vertex furthest along v. The mesh
+/// must hold a vertex.
+int bProjectMeshOntoVector(float* min, float* max, const _TBCollisionMesh* mesh, const float* v);

@@ -255,4 +255,132 @@ inline void PutCapsuleEndOnPlane(_TBCollision* c, const float* e, const float* n
 int CoresMeet(const _TBCollisionLine* coreA, const _TBCollisionLine* coreB, float rsum, const float* ref, bool moving,
               int flags, _TBCollision* collisionInfo);
 
+/// Which side of a role-swapped triangle record names the triangle's feature.
+enum class PartSide { None, TriangleIsA, TriangleIsB };
+
+/// SwapRoles that also carries the triangle's feature across: with the triangle as A (the called test
+/// had it as B) trianglePart1 takes the called test's trianglePart2; with the triangle as B the other
+/// way round; the other side's part becomes EBTRIANGLEPART_UNKNOWN.
+template <typename A, typename B, typename Test>
+int SwapRolesParts(const A* a, const B* b, const float* ownRef, Test test, const float* motion,
+                   const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
+                   int maxCollisions, PartSide side) {
+  if (maxCollisions <= 0) return 0;
+  const float* centre = RefOf(centreOfRotation, ownRef);
+  float back[4], inverse[4];
+  if (motion) Set4(back, -motion[0], -motion[1], -motion[2], 1.0f);
+  if (rotation) Set4(inverse, -rotation[0], -rotation[1], -rotation[2], rotation[3]);
+  enum { kRoom = 8 };
+  _TBCollision s[kRoom];
+  for (int i = 0; i < kRoom; i++) ClearRecord(&s[i]);
+  const int room = maxCollisions < kRoom ? maxCollisions : (int)kRoom;
+  const int n = test(b, a, motion ? back : nullptr, rotation ? inverse : nullptr, centre, flags | kAllFields, s, room);
+  for (int i = 0; i < n; i++) {
+    _TBCollision* c = &collisionInfo[i];
+    if ((flags & BCOLLFLAG_BOOLEAN) && (s[i].flags & BCOLLRESULT_ATSTART)) {
+      c->flags = s[i].flags;
+      continue;
+    }
+    Set4(s[i].normal, -s[i].normal[0], -s[i].normal[1], -s[i].normal[2], 1.0f);
+    if (motion) {
+      AddScaled(s[i].impact, s[i].impact, motion, s[i].time);
+      SweptPoint(s[i].position, centre, motion, s[i].time);
+    }
+    CopyAsked(c, &s[i], flags);
+    if (side == PartSide::TriangleIsA) {
+      c->info3D.trianglePart1 = s[i].info3D.trianglePart2;
+      c->info3D.trianglePart2 = EBTRIANGLEPART_UNKNOWN;
+    } else if (side == PartSide::TriangleIsB) {
+      c->info3D.trianglePart2 = s[i].info3D.trianglePart1;
+      c->info3D.trianglePart1 = EBTRIANGLEPART_UNKNOWN;
+    }
+  }
+  return n;
+}
+
+/// Whether a moving boolean test may stop at a start contact with nothing but its flag: the static
+/// sub-test is then run for a yes or no alone (see QuickStart).
+inline bool WantsQuickStart(bool moving, int flags) { return moving && (flags & BCOLLFLAG_BOOLEAN) != 0; }
+
+/// A static sub-test asked for a yes or no into a scratch record; a yes becomes a start contact that
+/// carries only its flag.
+template <typename Run>
+int QuickStart(Run run, int flags, _TBCollision* collisionInfo) {
+  _TBCollision scratch;
+  ClearRecord(&scratch);
+  if (run(flags & ~(kAllFields | BCOLLFLAG_BOOLEAN), &scratch, 1) <= 0) return 0;
+  collisionInfo[0].flags = BCOLLRESULT_ATSTART;
+  return 1;
+}
+
+/// Records of a static test run in a frame turned by R about `pivot` (or moved by `pivot` when `shift`)
+/// turned back into the world: impacts, normals, time 0, position the reference point; a moving test's
+/// first record marked as a start contact.
+inline int FrameRecordsBack(_TBCollision* records, int n, const TBMatrix R, const float* pivot, bool shift,
+                            const float* ref, bool moving, int flags) {
+  if (n <= 0) return 0;
+  if (moving) records[0].flags |= BCOLLRESULT_ATSTART;
+  for (int i = 0; i < n; i++) {
+    _TBCollision* c = &records[i];
+    if (flags & BCOLLFLAG_IMPACT) {
+      if (shift) {
+        bmGCMatMultiply33Vector(R, c->impact);
+        for (int k = 0; k < 3; k++) c->impact[k] += pivot[k];
+      } else {
+        bcRotateAroundPointByMat(c->impact, c->impact, pivot, R);
+      }
+      c->impact[3] = 1.0f;
+    }
+    if (flags & BCOLLFLAG_TIME) c->time = 0.0f;
+    if (flags & BCOLLFLAG_NORMAL) {
+      bmGCMatMultiply33Vector(R, c->normal);
+      c->normal[3] = 1.0f;
+    }
+    if (flags & BCOLLFLAG_POSITION) PutPoint(c->position, ref);
+  }
+  return n;
+}
+
+/// An axis-aligned box as an oriented box, unturned.
+inline void BoxOfAABox(_TBCollisionBox* dest, const _TBCollisionAABox* src) {
+  for (int k = 0; k < 3; k++) {
+    dest->position[k] = (src->min[k] + src->max[k]) * 0.5f;
+    dest->halfSize[k] = (src->max[k] - src->min[k]) * 0.5f;
+  }
+  dest->position[3] = 1.0f;
+  dest->halfSize[3] = 0.0f;
+  Copy4(dest->orientation, bIdentityQuaternion);
+}
+
+/// The oriented box in its own frame about its position: [position - halfSize, position + halfSize].
+inline void AABoxOfBox(_TBCollisionAABox* dest, const _TBCollisionBox* src, bool atOrigin) {
+  for (int k = 0; k < 3; k++) {
+    const float c = atOrigin ? 0.0f : src->position[k];
+    dest->min[k] = c - src->halfSize[k];
+    dest->max[k] = c + src->halfSize[k];
+  }
+  dest->min[3] = dest->max[3] = 1.0f;
+}
+
+/// The upright box A against a box of centre cB and half size hB whose axes are the rows of R (in A's
+/// space): the fifteen separating axes at the start, one record (collAABox.cpp).
+int AABoxAgainstTurnedBox(const _TBCollisionAABox* a, const float* cB, const float* hB, const TBMatrix R,
+                          const float* centreOfRotation, int flags, _TBCollision* collisionInfo);
+
+/// The rotation matrix of a unit quaternion, as bmVanillaQuatToMatrix33 forms it (rows: the turned axes),
+/// inline for the box tests that form one per pair.
+inline void QuatRows(TBMatrix dest, const float* q) {
+  const float x = q[0], y = q[1], z = q[2], w = q[3];
+  const float x2 = x + x, y2 = y + y, z2 = z + z;
+  const float xx = x * x2, yy = y * y2, zz = z * z2;
+  const float xy = x * y2, xz = x * z2, yz = y * z2;
+  const float wx = w * x2, wy = w * y2, wz = w * z2;
+  dest[0][0] = 1.0f - (yy + zz), dest[0][1] = xy - wz, dest[0][2] = xz + wy;
+  dest[1][0] = xy + wz, dest[1][1] = 1.0f - (xx + zz), dest[1][2] = yz - wx;
+  dest[2][0] = xz - wy, dest[2][1] = yz + wx, dest[2][2] = 1.0f - (xx + yy);
+}
+
+/// The sign of x as a float (+1 for x > 0, -1 for x < 0, 0 for 0).
+inline float SignOf(float x) { return x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f); }
+
 }  // namespace bcol

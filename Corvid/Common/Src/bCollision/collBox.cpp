@@ -1,6 +1,20 @@
-// The oriented box as a collision primitive.
+// The oriented box as a collision primitive: its bounds, its own tests (the upright box's tests run in
+// the box's frame) and the tests of the other kinds against it turned round.
+#include "bCollision/collBox.h"
+
+#include "bCollision/collAABox.h"
+#include "bCollision/collAACapsule.h"
+#include "bCollision/collAACylinder.h"
+#include "bCollision/collCapsule.h"
+#include "bCollision/collCylinder.h"
+#include "bCollision/collAACone.h"
+#include "bCollision/collCone.h"
+#include "bCollision/collLine.h"
+#include "bCollision/collPoint.h"
+#include "bCollision/collSphere.h"
+#include "bCollision/collTriangle.h"
 #include "bMaths/maths.h"
-#include "colInternal.h"
+#include "colTestInternal.h"
 
 using namespace bcol;
 
@@ -21,4 +35,172 @@ void bcBoxGetStaticBounds(const _TBCollisionBox* box, _TBCollisionAABox* bounds)
   const float* p = box->position;
   Set4(bounds->min, p[0] - e[0], p[1] - e[1], p[2] - e[2], 1.0f);
   Set4(bounds->max, p[0] + e[0], p[1] + e[1], p[2] + e[2], 1.0f);
+}
+
+// A contact found along the motion keeps the time at which the box reaches the plane, and its position
+// is where the reference point has moved to by then; only a contact at the start is a start contact.
+int bcCollideBoxPlane(const _TBCollisionBox* a, const _TBCollisionPlane* b, const float* motion,
+                      const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
+                      int maxCollisions) {
+  if (maxCollisions <= 0) return 0;
+  collisionInfo[0].flags = 0;
+  const float* ref = RefOf(centreOfRotation, a->position);
+  const bool moving = motion || rotation;
+  TBMatrix inv;
+  bmVanillaQuatInvToMatrix33(inv, a->orientation);
+  _TBCollisionAABox box;
+  AABoxOfBox(&box, a, false);
+  _TBCollisionPlane plane;
+  float point[4];
+  bmGCMatMultiply33Vector2(plane.normal, inv, b->normal);
+  for (int k = 0; k < 3; k++) point[k] = b->normal[k] * b->normal[3];
+  point[3] = 1.0f;
+  bcRotateAroundPointByMat(point, point, a->position, inv);
+  plane.normal[3] = Dot(plane.normal, point);
+  float localMotion[4];
+  if (motion) {
+    bmGCMatMultiply33Vector2(localMotion, inv, motion);
+    localMotion[3] = 1.0f;
+  }
+  enum { kRoom = 8 };
+  _TBCollision s[kRoom];
+  for (auto& r : s) ClearRecord(&r);
+  const int room = maxCollisions < kRoom ? maxCollisions : (int)kRoom;
+  const int n = bcCollideAABoxPlane(&box, &plane, motion ? localMotion : nullptr, nullptr, ref,
+                                    (flags & ~BCOLLFLAG_BOOLEAN) | kAllFields, s, room);
+  if (n <= 0) return 0;
+  const bool atStart = s[0].time == 0.0f;  // a contact along the motion comes later than 0
+  if (moving && atStart && (flags & BCOLLFLAG_BOOLEAN)) {
+    collisionInfo[0].flags = BCOLLRESULT_ATSTART;
+    return 1;
+  }
+  TBMatrix R;
+  bmVanillaQuatToMatrix33(R, a->orientation);
+  for (int i = 0; i < n; i++) {
+    _TBCollision* c = &collisionInfo[i];
+    c->flags = i == 0 && moving && atStart ? BCOLLRESULT_ATSTART : 0;
+    bcRotateAroundPointByMat(s[i].impact, s[i].impact, a->position, R);
+    s[i].impact[3] = 1.0f;
+    bmGCMatMultiply33Vector(R, s[i].normal);
+    s[i].normal[3] = 1.0f;
+    if (atStart)
+      PutPoint(s[i].position, ref);
+    else
+      SweptPoint(s[i].position, ref, motion, s[i].time);
+    CopyAsked(c, &s[i], flags);
+  }
+  return n;
+}
+
+int bcCollideBoxBox(const _TBCollisionBox* a, const _TBCollisionBox* b, const float* motion, const float* rotation,
+                    const float* centreOfRotation, int flags, _TBCollision* collisionInfo, int maxCollisions) {
+  if (maxCollisions <= 0) return 0;
+  collisionInfo[0].flags = 0;
+  const bool moving = motion || rotation;
+  // Boxes whose bounding spheres lie apart are apart: some one of the fifteen axes separates them.
+  float d[4];
+  Sub(d, b->position, a->position);
+  const float reach = sqrtf(Dot(a->halfSize, a->halfSize)) + sqrtf(Dot(b->halfSize, b->halfSize));
+  if (Dot(d, d) > reach * reach) return 0;
+  _TBCollisionAABox box;
+  AABoxOfBox(&box, a, true);
+  // B in A's frame: its centre and its axes (B's turn followed by the inverse of A's).
+  TBMatrix RA, local;
+  QuatRows(RA, a->orientation);
+  float centre[4];
+  for (int k = 0; k < 3; k++) centre[k] = Dot(d, RA[k]);
+  centre[3] = 1.0f;
+  const float* q1 = b->orientation;
+  const float q2[4] = {-a->orientation[0], -a->orientation[1], -a->orientation[2], a->orientation[3]};
+  const float turn[4] = {q1[3] * q2[0] + q1[0] * q2[3] + q1[1] * q2[2] - q1[2] * q2[1],
+                         q1[3] * q2[1] + q1[1] * q2[3] + q1[2] * q2[0] - q1[0] * q2[2],
+                         q1[3] * q2[2] + q1[2] * q2[3] + q1[0] * q2[1] - q1[1] * q2[0],
+                         q1[3] * q2[3] - (q1[0] * q2[0] + q1[1] * q2[1] + q1[2] * q2[2])};  // bmVanillaQuatMultiply
+  QuatRows(local, turn);
+  auto run = [&](int f, _TBCollision* out, int) {
+    return AABoxAgainstTurnedBox(&box, centre, b->halfSize, local, nullptr, f, out);
+  };
+  if (WantsQuickStart(moving, flags)) return QuickStart(run, flags, collisionInfo);
+  const int n = run(flags, collisionInfo, maxCollisions);
+  return FrameRecordsBack(collisionInfo, n, RA, a->position, true, RefOf(centreOfRotation, a->position), moving,
+                          flags);
+}
+
+int bcCollideBoxAABox(const _TBCollisionBox* a, const _TBCollisionAABox* b, const float* motion,
+                      const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
+                      int maxCollisions) {
+  if (maxCollisions <= 0) return 0;
+  collisionInfo[0].flags = 0;
+  const bool moving = motion || rotation;
+  auto run = [&](int f, _TBCollision* out, int room) {
+    return SwapRoles(a, b, a->position, bcCollideAABoxBox, motion, rotation, centreOfRotation, f, out, room);
+  };
+  if (WantsQuickStart(moving, flags)) return QuickStart(run, flags, collisionInfo);
+  const int n = run(flags, collisionInfo, maxCollisions);
+  if (n > 0 && moving) collisionInfo[0].flags |= BCOLLRESULT_ATSTART;
+  return n;
+}
+
+int bcCollideBoxPoint(const _TBCollisionBox* a, const _TBCollisionPoint* b, const float* motion,
+                      const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
+                      int maxCollisions) {
+  return SwapRoles(a, b, a->position, bcCollidePointBox, motion, rotation, centreOfRotation, flags, collisionInfo,
+                   maxCollisions);
+}
+
+int bcCollideBoxLine(const _TBCollisionBox* a, const _TBCollisionLine* b, const float* motion, const float* rotation,
+                     const float* centreOfRotation, int flags, _TBCollision* collisionInfo, int maxCollisions) {
+  return SwapRoles(a, b, a->position, bcCollideLineBox, motion, rotation, centreOfRotation, flags, collisionInfo,
+                   maxCollisions);
+}
+
+int bcCollideBoxTriangle(const _TBCollisionBox* a, const _TBCollisionTriangle* b, const float* motion,
+                         const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
+                         int maxCollisions) {
+  return SwapRolesParts(a, b, a->position, bcCollideTriangleBox, motion, rotation, centreOfRotation, flags,
+                        collisionInfo, maxCollisions, PartSide::TriangleIsB);
+}
+
+int bcCollideBoxSphere(const _TBCollisionBox* a, const _TBCollisionSphere* b, const float* motion,
+                       const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
+                       int maxCollisions) {
+  if (b->radius < bcMinimumSize) {
+    _TBCollisionPoint p;
+    Copy4(p.position, b->centre);
+    return bcCollideBoxPoint(a, &p, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions);
+  }
+  return SwapRoles(a, b, a->position, bcCollideSphereBox, motion, rotation, centreOfRotation, flags, collisionInfo,
+                   maxCollisions);
+}
+
+int bcCollideBoxAACone(const _TBCollisionBox* a, const _TBCollisionAACone* b, const float* motion, const float*,
+                       const float* centreOfRotation, int flags, _TBCollision* collisionInfo, int maxCollisions) {
+  return SwapRoles(a, b, a->position, bcCollideAAConeBox, motion, nullptr, centreOfRotation, flags, collisionInfo,
+                   maxCollisions);
+}
+
+int bcCollideBoxCone(const _TBCollisionBox* a, const _TBCollisionCone* b, const float* motion, const float*,
+                     const float* centreOfRotation, int flags, _TBCollision* collisionInfo, int maxCollisions) {
+  return SwapRoles(a, b, a->position, bcCollideConeBox, motion, nullptr, centreOfRotation, flags, collisionInfo,
+                   maxCollisions);
+}
+
+int bcCollideBoxAACylinder(const _TBCollisionBox* a, const _TBCollisionAACylinder* b, const float* motion, const float*,
+    const float* centreOfRotation, int flags, _TBCollision* collisionInfo, int maxCollisions) {
+  return SwapRoles(a, b, a->position, bcCollideAACylinderBox, motion, nullptr, centreOfRotation, flags, collisionInfo, maxCollisions);
+}
+
+int bcCollideBoxCylinder(const _TBCollisionBox* a, const _TBCollisionCylinder* b, const float* motion, const float*,
+    const float* centreOfRotation, int flags, _TBCollision* collisionInfo, int maxCollisions) {
+  return SwapRoles(a, b, a->position, bcCollideCylinderBox, motion, nullptr, centreOfRotation, flags, collisionInfo, maxCollisions);
+}
+
+int bcCollideBoxAACapsule(const _TBCollisionBox* a, const _TBCollisionAACapsule* b, const float* motion, const float*,
+    const float* centreOfRotation, int flags, _TBCollision* collisionInfo, int maxCollisions) {
+  return SwapRoles(a, b, a->position, bcCollideAACapsuleBox, motion, nullptr, centreOfRotation, flags, collisionInfo, maxCollisions);
+}
+
+int bcCollideBoxCapsule(const _TBCollisionBox* a, const _TBCollisionCapsule* b, const float* motion, const float*,
+    const float* centreOfRotation, int flags, _TBCollision* collisionInfo, int maxCollisions) {
+  return SwapRoles(a, b, a->position, bcCollideCapsuleBox, motion, nullptr, centreOfRotation, flags, collisionInfo, maxCollisions);
 }

@@ -1,8 +1,13 @@
 // The segment, the moving point, the moving sphere, the capsules and the cylinders against a collision mesh: the primitive is moved
 // into the mesh's own space when the mesh is placed, walked over its cells, its box tree or its hierarchy of child meshes,
 // and the records found are moved back into the world.
+#include "bCollision/collAABox.h"
 #include "bCollision/collAACapsule.h"
+#include "bCollision/collAACone.h"
 #include "bCollision/collAACylinder.h"
+#include "bCollision/collBox.h"
+#include "bCollision/collCone.h"
+#include "bCollision/collTriangle.h"
 #include "bCollision/collCapsule.h"
 #include "bCollision/collCylinder.h"
 #include "bCollision/collLine.h"
@@ -375,6 +380,13 @@ int bcCollideSphereMesh(const _TBCollisionSphere* a, const _TBCollisionMesh* b, 
 
 namespace {
 
+/// A primitive's own reference point, the default centre of its mesh tests.
+inline const float* OwnRef(const _TBCollisionCapsule* p) { return p->base; }
+inline const float* OwnRef(const _TBCollisionCylinder* p) { return p->base; }
+inline const float* OwnRef(const _TBCollisionCone* p) { return p->base; }
+inline const float* OwnRef(const _TBCollisionBox* p) { return p->position; }
+inline const float* OwnRef(const _TBCollisionTriangle* p) { return p->verts[0]; }
+
 /// An oriented kind against a mesh: in the mesh's own space when the mesh is placed, deepest first with
 /// BCOLLFLAG_PENETRATION.
 template <typename Prim>
@@ -382,9 +394,9 @@ int OrientedMesh(const Prim* a, const _TBCollisionMesh* b, const float* motion, 
                  const float* centreOfRotation, int flags, _TBCollision* collisionInfo, int maxCollisions,
                  void (*translate)(const TBMatrix, const TBMatrix, _TBCollisionParameters*, Prim*, float*, float*),
                  void (*bounds)(const Prim*, _TBCollisionAABox*, const float*, const float*, const float*),
-                 TBCollideFunc triFunc, TBCollisionHierarchyFunc visitor) {
+                 TBCollideFunc triFunc, TBCollisionHierarchyFunc visitor, bool deepestFirst = true) {
   _TBCollisionParameters parms =
-      Block(a, motion, rotation, RefOf(centreOfRotation, a->base), flags, collisionInfo, maxCollisions);
+      Block(a, motion, rotation, RefOf(centreOfRotation, OwnRef(a)), flags, collisionInfo, maxCollisions);
   Prim local;
   float localMotion[4], localCentre[4];
   const bool placed = Placed(b);
@@ -396,7 +408,8 @@ int OrientedMesh(const Prim* a, const _TBCollisionMesh* b, const float* motion, 
   }
   bounds((const Prim*)parms.primitive, &parms.objectBounds, parms.motion, parms.rotation, parms.centreOfRotation);
   WalkMesh(b, triFunc, visitor, &parms);
-  if ((flags & BCOLLFLAG_PENETRATION) && parms.collisions > 1) SortByPenetration(collisionInfo, parms.collisions);
+  if (deepestFirst && (flags & BCOLLFLAG_PENETRATION) && parms.collisions > 1)
+    SortByPenetration(collisionInfo, parms.collisions);
   if (placed && parms.collisions > 0)
     bTranslateCollisionInfo(b->nodeToWorld, flags, collisionInfo, 0, parms.collisions);
   return parms.collisions;
@@ -487,4 +500,157 @@ int bcCollideAACylinderMesh(const _TBCollisionAACylinder* a, const _TBCollisionM
   return UprightMesh<_TBCollisionAACylinder, _TBCollisionCylinder>(
       a, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions, bcCollideCylinderMesh,
       bcAACylinderGetBounds, bColPrimTriFuncList[EBCOLLISION_AACYLINDER], bCollideVoidCylinderCellBasedMesh);
+}
+
+// --- the boxes, cones and triangles against a mesh ---
+
+namespace {
+
+/// The box's or cone's turn followed by the mesh's inverse turn.
+void TurnIntoMesh(float* dest, const float* orientation, const TBMatrix inv) {
+  TBMatrix own, turn, both;
+  bmVanillaQuatToMatrix(own, orientation);
+  memcpy(turn, inv, sizeof(TBMatrix));
+  turn[3][0] = turn[3][1] = turn[3][2] = 0.0f;
+  bmGCMatMultiply44(both, turn, own);
+  bmVanillaMatrixToQuat(dest, both);
+}
+
+void TranslateBox(const TBMatrix nodeToWorld, const TBMatrix inv, _TBCollisionParameters* parms, _TBCollisionBox* box,
+                  float* motion, float* centre) {
+  bTranslateBoxWorldToMesh(nodeToWorld, inv, parms, box, motion, centre);
+}
+
+void TranslateCone(const TBMatrix nodeToWorld, const TBMatrix inv, _TBCollisionParameters* parms,
+                   _TBCollisionCone* cone, float* motion, float* centre) {
+  bTranslateConeWorldToMesh(nodeToWorld, inv, parms, cone, motion, centre);
+}
+
+void TranslateTriangle(const TBMatrix nodeToWorld, const TBMatrix inv, _TBCollisionParameters* parms,
+                       _TBCollisionTriangle* tri, float* motion, float* centre) {
+  bTranslateTriangleWorldToMesh(nodeToWorld, inv, parms, tri, motion, centre);
+}
+
+}  // namespace
+
+void bTranslateBoxWorldToMesh(const TBMatrix, const TBMatrix mInvNodeToWorld, _TBCollisionParameters* parms,
+                              _TBCollisionBox* boxInMeshSpace, float* motionInMeshSpace,
+                              float* centreOfRotationInMeshSpace) {
+  const _TBCollisionBox* box = (const _TBCollisionBox*)parms->primitive;
+  MovePoint(boxInMeshSpace->position, mInvNodeToWorld, box->position);
+  TurnIntoMesh(boxInMeshSpace->orientation, box->orientation, mInvNodeToWorld);
+  Copy4(boxInMeshSpace->halfSize, box->halfSize);
+  MoveCentreAndMotion(mInvNodeToWorld, parms, motionInMeshSpace, centreOfRotationInMeshSpace);
+}
+
+void bTranslateConeWorldToMesh(const TBMatrix, const TBMatrix mInvNodeToWorld, _TBCollisionParameters* parms,
+                               _TBCollisionCone* coneInMeshSpace, float* motionInMeshSpace,
+                               float* centreOfRotationInMeshSpace) {
+  TurnedIntoMesh(mInvNodeToWorld, parms, coneInMeshSpace, motionInMeshSpace, centreOfRotationInMeshSpace);
+}
+
+void bTranslateTriangleWorldToMesh(const TBMatrix, const TBMatrix mInvNodeToWorld, _TBCollisionParameters* parms,
+                                   _TBCollisionTriangle* triInMeshSpace, float* motionInMeshSpace,
+                                   float* centreOfRotationInMeshSpace) {
+  const _TBCollisionTriangle* tri = (const _TBCollisionTriangle*)parms->primitive;
+  for (int i = 0; i < 3; i++) MovePoint(triInMeshSpace->verts[i], mInvNodeToWorld, tri->verts[i]);
+  bmGCMatMultiply33Vector2(triInMeshSpace->normal, mInvNodeToWorld, tri->normal);
+  triInMeshSpace->normal[3] = 1.0f;
+  MoveCentreAndMotion(mInvNodeToWorld, parms, motionInMeshSpace, centreOfRotationInMeshSpace);
+}
+
+int bCollideVoidBoxCellBasedMesh(const TBMatrix nodeToWorld, _TBCollisionMesh* mesh, _TBActorNodeInstance*,
+                                 void* context) {
+  return ChildMesh<_TBCollisionBox, TranslateBox, bcCollideBoxMesh>(nodeToWorld, mesh, context);
+}
+
+int bCollideVoidConeCellBasedMesh(const TBMatrix nodeToWorld, _TBCollisionMesh* mesh, _TBActorNodeInstance*,
+                                  void* context) {
+  return ChildMesh<_TBCollisionCone, TranslateCone, bcCollideConeMesh>(nodeToWorld, mesh, context);
+}
+
+int bCollideVoidTriangleCellBasedMesh(const TBMatrix nodeToWorld, _TBCollisionMesh* mesh, _TBActorNodeInstance*,
+                                      void* context) {
+  return ChildMesh<_TBCollisionTriangle, TranslateTriangle, bcCollideTriangleMesh>(nodeToWorld, mesh, context);
+}
+
+int bcCollideBoxMesh(const _TBCollisionBox* a, const _TBCollisionMesh* b, const float* motion, const float* rotation,
+                     const float* centreOfRotation, int flags, _TBCollision* collisionInfo, int maxCollisions) {
+  return OrientedMesh(a, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions,
+                      bTranslateBoxWorldToMesh, bcBoxGetBounds, bColPrimTriFuncList[EBCOLLISION_BOX],
+                      bCollideVoidBoxCellBasedMesh);
+}
+
+int bcCollideConeMesh(const _TBCollisionCone* a, const _TBCollisionMesh* b, const float* motion, const float* rotation,
+                      const float* centreOfRotation, int flags, _TBCollision* collisionInfo, int maxCollisions) {
+  return OrientedMesh(a, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions,
+                      bTranslateConeWorldToMesh, bcConeGetBounds, bColPrimTriFuncList[EBCOLLISION_CONE],
+                      bCollideVoidConeCellBasedMesh);
+}
+
+int bcCollideTriangleMesh(const _TBCollisionTriangle* a, const _TBCollisionMesh* b, const float* motion,
+                          const float* rotation, const float* centreOfRotation, int flags,
+                          _TBCollision* collisionInfo, int maxCollisions) {
+  return OrientedMesh(a, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions,
+                      bTranslateTriangleWorldToMesh, bcTriangleGetBounds, bColPrimTriFuncList[EBCOLLISION_TRIANGLE],
+                      bCollideVoidTriangleCellBasedMesh, false);
+}
+
+int bcCollideAAConeMesh(const _TBCollisionAACone* a, const _TBCollisionMesh* b, const float* motion,
+                        const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
+                        int maxCollisions) {
+  return UprightMesh<_TBCollisionAACone, _TBCollisionCone>(
+      a, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions, bcCollideConeMesh,
+      bcAAConeGetBounds, bColPrimTriFuncList[EBCOLLISION_AACONE], bCollideVoidConeCellBasedMesh);
+}
+
+// The upright box: a turned mesh by the oriented box's test, a displaced one with the box moved by minus
+// its position, a hierarchy walked with the oriented form.
+int bcCollideAABoxMesh(const _TBCollisionAABox* a, const _TBCollisionMesh* b, const float* motion,
+                       const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
+                       int maxCollisions) {
+  const float* ref = RefOf(centreOfRotation, a->min);
+  _TBCollisionBox oriented;
+  BoxOfAABox(&oriented, a);
+  if (b->flags & BCOLLMESHFLAG_TURNED)
+    return bcCollideBoxMesh(&oriented, b, motion, rotation, ref, flags, collisionInfo, maxCollisions);
+  _TBCollisionParameters parms = Block(a, motion, rotation, ref, flags, collisionInfo, maxCollisions);
+  const bool displaced = (b->flags & BCOLLMESHFLAG_PLACED) != 0;
+  _TBCollisionAABox local = *a;
+  float localCentre[4];
+  if (displaced) {
+    for (int k = 0; k < 3; k++) {
+      local.min[k] = a->min[k] - b->position[k];
+      local.max[k] = a->max[k] - b->position[k];
+      localCentre[k] = ref[k] - b->position[k];
+    }
+    localCentre[3] = 1.0f;
+    parms.primitive = &local;
+    parms.centreOfRotation = localCentre;
+  }
+  bcAABoxGetBounds((const _TBCollisionAABox*)parms.primitive, &parms.objectBounds, motion, rotation,
+                   parms.centreOfRotation);
+  const TBCollideFunc triFunc = bColPrimTriFuncList[EBCOLLISION_AABOX];
+  switch (b->type) {
+    case BCOLLISIONMESHTYPE_CELLBASED:
+      bCollideCellBasedMesh(b, nullptr, triFunc, &parms);
+      break;
+    case BCOLLISIONMESHTYPE_AABBTREE:
+      bCollideAABBMesh(b, nullptr, triFunc, &parms);
+      break;
+    case BCOLLISIONMESHTYPE_HIERARCHICAL:
+      parms.primitive = &oriented;
+      bTraverseCollisionHierarchy((_TBCollisionMesh*)b, b->actorInstance.get(), bCollideVoidBoxCellBasedMesh, &parms);
+      break;
+    default:
+      break;
+  }
+  if ((flags & BCOLLFLAG_PENETRATION) && parms.collisions > 1) SortByPenetration(collisionInfo, parms.collisions);
+  if (displaced)
+    for (int i = 0; i < parms.collisions; i++)
+      for (int k = 0; k < 3; k++) {
+        if (flags & BCOLLFLAG_IMPACT) collisionInfo[i].impact[k] += b->position[k];
+        if (flags & BCOLLFLAG_POSITION) collisionInfo[i].position[k] += b->position[k];
+      }
+  return parms.collisions;
 }

@@ -3,8 +3,14 @@
 // member.
 #include <array>
 
+#include "bCollision/collAABox.h"
 #include "bCollision/collAACapsule.h"
+#include "bCollision/collAACone.h"
 #include "bCollision/collAACylinder.h"
+#include "bCollision/collBox.h"
+#include "bCollision/collCone.h"
+#include "bCollision/collConeAsCylinder.h"
+#include "bCollision/collTriangle.h"
 #include "bCollision/collCapsule.h"
 #include "bCollision/collCylinder.h"
 #include "bCollision/collLine.h"
@@ -149,6 +155,106 @@ constexpr PairTest kPairTests[] = {
     {EBCOLLISION_AACYLINDER, EBCOLLISION_AACAPSULE,
      BC_ENTRY(TAACylinder, TAACapsule, bcCollideAACylinderAACapsule)},
     {EBCOLLISION_AACYLINDER, EBCOLLISION_CAPSULE, BC_ENTRY(TAACylinder, TCapsule, bcCollideAACylinderCapsule)},
+    // a moving triangle
+    {EBCOLLISION_TRIANGLE, EBCOLLISION_POINT, BC_ENTRY(TTriangle, TPoint, bcCollideTrianglePoint)},
+    {EBCOLLISION_TRIANGLE, EBCOLLISION_LINE, BC_ENTRY(TTriangle, TLine, bcCollideTriangleLine)},
+    {EBCOLLISION_TRIANGLE, EBCOLLISION_TRIANGLE, BC_ENTRY(TTriangle, TTriangle, bcCollideTriangleTriangle)},
+    {EBCOLLISION_TRIANGLE, EBCOLLISION_PLANE, BC_ENTRY(TTriangle, TPlane, bcCollideTrianglePlane)},
+    {EBCOLLISION_TRIANGLE, EBCOLLISION_MESH, BC_ENTRY(TTriangle, TMesh, bcCollideTriangleMesh)},
+    {EBCOLLISION_TRIANGLE, EBCOLLISION_AACYLINDER, BC_ENTRY(TTriangle, TAACylinder, bcCollideTriangleAACylinder)},
+    {EBCOLLISION_TRIANGLE, EBCOLLISION_CYLINDER, BC_ENTRY(TTriangle, TCylinder, bcCollideTriangleCylinder)},
+    {EBCOLLISION_TRIANGLE, EBCOLLISION_AABOX, BC_ENTRY(TTriangle, TAABox, bcCollideTriangleAABox)},
+    {EBCOLLISION_TRIANGLE, EBCOLLISION_BOX, BC_ENTRY(TTriangle, TBox, bcCollideTriangleBox)},
+    {EBCOLLISION_TRIANGLE, EBCOLLISION_SPHERE, BC_ENTRY(TTriangle, TSphere, bcCollideTriangleSphere)},
+    {EBCOLLISION_TRIANGLE, EBCOLLISION_AACAPSULE, BC_ENTRY(TTriangle, TAACapsule, bcCollideTriangleAACapsule)},
+    {EBCOLLISION_TRIANGLE, EBCOLLISION_CAPSULE, BC_ENTRY(TTriangle, TCapsule, bcCollideTriangleCapsule)},
+    {EBCOLLISION_TRIANGLE, EBCOLLISION_AACONE, BC_ENTRY(TTriangle, TAACone, bcCollideTriangleAACone)},
+    {EBCOLLISION_TRIANGLE, EBCOLLISION_CONE, BC_ENTRY(TTriangle, TCone, bcCollideTriangleCone)},
+    // a moving upright box (the cylinder and oriented capsule cells with those tests)
+    {EBCOLLISION_AABOX, EBCOLLISION_POINT, BC_ENTRY(TAABox, TPoint, bcCollideAABoxPoint)},
+    {EBCOLLISION_AABOX, EBCOLLISION_LINE, BC_ENTRY(TAABox, TLine, bcCollideAABoxLine)},
+    {EBCOLLISION_AABOX, EBCOLLISION_TRIANGLE, BC_ENTRY(TAABox, TTriangle, bcCollideAABoxTriangle)},
+    {EBCOLLISION_AABOX, EBCOLLISION_PLANE, BC_ENTRY(TAABox, TPlane, bcCollideAABoxPlane)},
+    {EBCOLLISION_AABOX, EBCOLLISION_MESH, BC_ENTRY(TAABox, TMesh, bcCollideAABoxMesh)},
+    {EBCOLLISION_AABOX, EBCOLLISION_AABOX, BC_ENTRY(TAABox, TAABox, bcCollideAABoxAABox)},
+    {EBCOLLISION_AABOX, EBCOLLISION_BOX, BC_ENTRY(TAABox, TBox, bcCollideAABoxBox)},
+    {EBCOLLISION_AABOX, EBCOLLISION_SPHERE, BC_ENTRY(TAABox, TSphere, bcCollideAABoxSphere)},
+    {EBCOLLISION_AABOX, EBCOLLISION_AACAPSULE, BC_ENTRY(TAABox, TAACapsule, bcCollideAABoxAACapsule)},
+    {EBCOLLISION_AABOX, EBCOLLISION_AACONE, BC_ENTRY(TAABox, TAACone, bcCollideAABoxAACone)},
+    {EBCOLLISION_AABOX, EBCOLLISION_CONE, BC_ENTRY(TAABox, TCone, bcCollideAABoxCone)},
+    // a moving oriented box (the cylinder and capsule cells with those tests)
+    {EBCOLLISION_BOX, EBCOLLISION_POINT, BC_ENTRY(TBox, TPoint, bcCollideBoxPoint)},
+    {EBCOLLISION_BOX, EBCOLLISION_LINE, BC_ENTRY(TBox, TLine, bcCollideBoxLine)},
+    {EBCOLLISION_BOX, EBCOLLISION_TRIANGLE, BC_ENTRY(TBox, TTriangle, bcCollideBoxTriangle)},
+    {EBCOLLISION_BOX, EBCOLLISION_PLANE, BC_ENTRY(TBox, TPlane, bcCollideBoxPlane)},
+    {EBCOLLISION_BOX, EBCOLLISION_MESH, BC_ENTRY(TBox, TMesh, bcCollideBoxMesh)},
+    {EBCOLLISION_BOX, EBCOLLISION_AABOX, BC_ENTRY(TBox, TAABox, bcCollideBoxAABox)},
+    {EBCOLLISION_BOX, EBCOLLISION_BOX, BC_ENTRY(TBox, TBox, bcCollideBoxBox)},
+    {EBCOLLISION_BOX, EBCOLLISION_SPHERE, BC_ENTRY(TBox, TSphere, bcCollideBoxSphere)},
+    {EBCOLLISION_BOX, EBCOLLISION_AACONE, BC_ENTRY(TBox, TAACone, bcCollideBoxAACone)},
+    {EBCOLLISION_BOX, EBCOLLISION_CONE, BC_ENTRY(TBox, TCone, bcCollideBoxCone)},
+    // a moving upright cone
+    {EBCOLLISION_AACONE, EBCOLLISION_POINT, BC_ENTRY(TAACone, TPoint, bcCollideAAConePoint)},
+    {EBCOLLISION_AACONE, EBCOLLISION_LINE, BC_ENTRY(TAACone, TLine, bcCollideAAConeLine)},
+    {EBCOLLISION_AACONE, EBCOLLISION_TRIANGLE, BC_ENTRY(TAACone, TTriangle, bcCollideAAConeTriangle)},
+    {EBCOLLISION_AACONE, EBCOLLISION_PLANE, BC_ENTRY(TAACone, TPlane, bcCollideAAConePlane)},
+    {EBCOLLISION_AACONE, EBCOLLISION_MESH, BC_ENTRY(TAACone, TMesh, bcCollideAAConeMesh)},
+    {EBCOLLISION_AACONE, EBCOLLISION_AABOX, BC_ENTRY(TAACone, TAABox, bcCollideAAConeAABox)},
+    {EBCOLLISION_AACONE, EBCOLLISION_BOX, BC_ENTRY(TAACone, TBox, bcCollideAAConeBox)},
+    {EBCOLLISION_AACONE, EBCOLLISION_SPHERE, BC_ENTRY(TAACone, TSphere, bcCollideAAConeSphere)},
+    {EBCOLLISION_AACONE, EBCOLLISION_AACONE, BC_ENTRY(TAACone, TAACone, bcCollideAAConeAACone)},
+    {EBCOLLISION_AACONE, EBCOLLISION_CONE, BC_ENTRY(TAACone, TCone, bcCollideAAConeCone)},
+    // the cones against cylinders, as the cylinders of the same fields
+    {EBCOLLISION_AACONE, EBCOLLISION_AACYLINDER, BC_ENTRY(TAACone, TAACylinder, bcCollideAAConeAACylinder)},
+    {EBCOLLISION_AACYLINDER, EBCOLLISION_AACONE, BC_ENTRY(TAACylinder, TAACone, bcCollideAACylinderAACone)},
+    // a moving oriented cone
+    {EBCOLLISION_CONE, EBCOLLISION_POINT, BC_ENTRY(TCone, TPoint, bcCollideConePoint)},
+    {EBCOLLISION_CONE, EBCOLLISION_LINE, BC_ENTRY(TCone, TLine, bcCollideConeLine)},
+    {EBCOLLISION_CONE, EBCOLLISION_TRIANGLE, BC_ENTRY(TCone, TTriangle, bcCollideConeTriangle)},
+    {EBCOLLISION_CONE, EBCOLLISION_PLANE, BC_ENTRY(TCone, TPlane, bcCollideConePlane)},
+    {EBCOLLISION_CONE, EBCOLLISION_MESH, BC_ENTRY(TCone, TMesh, bcCollideConeMesh)},
+    {EBCOLLISION_CONE, EBCOLLISION_AABOX, BC_ENTRY(TCone, TAABox, bcCollideConeAABox)},
+    {EBCOLLISION_CONE, EBCOLLISION_BOX, BC_ENTRY(TCone, TBox, bcCollideConeBox)},
+    {EBCOLLISION_CONE, EBCOLLISION_SPHERE, BC_ENTRY(TCone, TSphere, bcCollideConeSphere)},
+    {EBCOLLISION_CONE, EBCOLLISION_AACONE, BC_ENTRY(TCone, TAACone, bcCollideConeAACone)},
+    {EBCOLLISION_CONE, EBCOLLISION_CONE, BC_ENTRY(TCone, TCone, bcCollideConeCone)},
+    // a moving mesh
+    {EBCOLLISION_MESH, EBCOLLISION_POINT, BC_ENTRY(TMesh, TPoint, bcCollideMeshPoint)},
+    {EBCOLLISION_MESH, EBCOLLISION_LINE, BC_ENTRY(TMesh, TLine, bcCollideMeshLine)},
+    {EBCOLLISION_MESH, EBCOLLISION_TRIANGLE, BC_ENTRY(TMesh, TTriangle, bcCollideMeshTriangle)},
+    {EBCOLLISION_MESH, EBCOLLISION_PLANE, BC_ENTRY(TMesh, TPlane, bcCollideMeshPlane)},
+    {EBCOLLISION_MESH, EBCOLLISION_MESH, BC_ENTRY(TMesh, TMesh, bcCollideMeshMesh)},
+    {EBCOLLISION_MESH, EBCOLLISION_AACYLINDER, BC_ENTRY(TMesh, TAACylinder, bcCollideMeshAACylinder)},
+    {EBCOLLISION_MESH, EBCOLLISION_CYLINDER, BC_ENTRY(TMesh, TCylinder, bcCollideMeshCylinder)},
+    {EBCOLLISION_MESH, EBCOLLISION_AABOX, BC_ENTRY(TMesh, TAABox, bcCollideMeshAABox)},
+    {EBCOLLISION_MESH, EBCOLLISION_BOX, BC_ENTRY(TMesh, TBox, bcCollideMeshBox)},
+    {EBCOLLISION_MESH, EBCOLLISION_SPHERE, BC_ENTRY(TMesh, TSphere, bcCollideMeshSphere)},
+    {EBCOLLISION_MESH, EBCOLLISION_AACAPSULE, BC_ENTRY(TMesh, TAACapsule, bcCollideMeshAACapsule)},
+    {EBCOLLISION_MESH, EBCOLLISION_CAPSULE, BC_ENTRY(TMesh, TCapsule, bcCollideMeshCapsule)},
+    {EBCOLLISION_MESH, EBCOLLISION_AACONE, BC_ENTRY(TMesh, TAACone, bcCollideMeshAACone)},
+    {EBCOLLISION_MESH, EBCOLLISION_CONE, BC_ENTRY(TMesh, TCone, bcCollideMeshCone)},
+    // boxes against cylinders and capsules (role swaps), and cones against them (as cylinders)
+    {EBCOLLISION_AACYLINDER, EBCOLLISION_CONE, BC_ENTRY(TAACylinder, TCone, bcCollideAACylinderCone)},
+    {EBCOLLISION_CYLINDER, EBCOLLISION_AACONE, BC_ENTRY(TCylinder, TAACone, bcCollideCylinderAACone)},
+    {EBCOLLISION_CYLINDER, EBCOLLISION_CONE, BC_ENTRY(TCylinder, TCone, bcCollideCylinderCone)},
+    {EBCOLLISION_AABOX, EBCOLLISION_AACYLINDER, BC_ENTRY(TAABox, TAACylinder, bcCollideAABoxAACylinder)},
+    {EBCOLLISION_AABOX, EBCOLLISION_CYLINDER, BC_ENTRY(TAABox, TCylinder, bcCollideAABoxCylinder)},
+    {EBCOLLISION_AABOX, EBCOLLISION_CAPSULE, BC_ENTRY(TAABox, TCapsule, bcCollideAABoxCapsule)},
+    {EBCOLLISION_BOX, EBCOLLISION_AACYLINDER, BC_ENTRY(TBox, TAACylinder, bcCollideBoxAACylinder)},
+    {EBCOLLISION_BOX, EBCOLLISION_CYLINDER, BC_ENTRY(TBox, TCylinder, bcCollideBoxCylinder)},
+    {EBCOLLISION_BOX, EBCOLLISION_AACAPSULE, BC_ENTRY(TBox, TAACapsule, bcCollideBoxAACapsule)},
+    {EBCOLLISION_BOX, EBCOLLISION_CAPSULE, BC_ENTRY(TBox, TCapsule, bcCollideBoxCapsule)},
+    {EBCOLLISION_AACAPSULE, EBCOLLISION_AACONE, BC_ENTRY(TAACapsule, TAACone, bcCollideAACapsuleAACone)},
+    {EBCOLLISION_AACAPSULE, EBCOLLISION_CONE, BC_ENTRY(TAACapsule, TCone, bcCollideAACapsuleCone)},
+    {EBCOLLISION_CAPSULE, EBCOLLISION_AACONE, BC_ENTRY(TCapsule, TAACone, bcCollideCapsuleAACone)},
+    {EBCOLLISION_CAPSULE, EBCOLLISION_CONE, BC_ENTRY(TCapsule, TCone, bcCollideCapsuleCone)},
+    {EBCOLLISION_AACONE, EBCOLLISION_CYLINDER, BC_ENTRY(TAACone, TCylinder, bcCollideAAConeCylinder)},
+    {EBCOLLISION_AACONE, EBCOLLISION_AACAPSULE, BC_ENTRY(TAACone, TAACapsule, bcCollideAAConeAACapsule)},
+    {EBCOLLISION_AACONE, EBCOLLISION_CAPSULE, BC_ENTRY(TAACone, TCapsule, bcCollideAAConeCapsule)},
+    {EBCOLLISION_CONE, EBCOLLISION_AACYLINDER, BC_ENTRY(TCone, TAACylinder, bcCollideConeAACylinder)},
+    {EBCOLLISION_CONE, EBCOLLISION_CYLINDER, BC_ENTRY(TCone, TCylinder, bcCollideConeCylinder)},
+    {EBCOLLISION_CONE, EBCOLLISION_AACAPSULE, BC_ENTRY(TCone, TAACapsule, bcCollideConeAACapsule)},
+    {EBCOLLISION_CONE, EBCOLLISION_CAPSULE, BC_ENTRY(TCone, TCapsule, bcCollideConeCapsule)},
     // X against a triangle list
     {EBCOLLISION_POINT, EBCOLLISION_TRILIST, BC_ENTRY(TPoint, TTriList, bcCollidePointTriList)},
     {EBCOLLISION_LINE, EBCOLLISION_TRILIST, BC_ENTRY(TLine, TTriList, bcCollideLineTriList)},
@@ -263,21 +369,21 @@ static_assert(EBCOLLISION_TYPES == 21, "the table spells out 21 rows");
 TBCollideFunc bColPrimTriFuncList[32] = {
     BC_ENTRY(TPoint, TTriangle, bcCollidePointTriangle),  // POINT
     BC_ENTRY(TLine, TTriangle, bcCollideLineTriangle),  // LINE
-    nullptr,  // TRIANGLE
-    nullptr,  // PLANE
+    BC_ENTRY(TTriangle, TTriangle, bcCollideTriangleTriangle),  // TRIANGLE
+    BC_ENTRY(TPlane, TTriangle, bcCollidePlaneTriangle),  // PLANE
     BC_ENTRY(TTriList, TTriangle, bcCollideTriListTriangle),  // BOUNDEDPLANE
-    nullptr,  // MESH
+    BC_ENTRY(TMesh, TTriangle, bcCollideMeshTriangle),  // MESH
     BC_ENTRY(TAACylinder, TTriangle, bcCollideAACylinderTriangle),  // AACYLINDER
     BC_ENTRY(TCylinder, TTriangle, bcCollideCylinderTriangle),  // CYLINDER
-    nullptr,  // AABOX
-    nullptr,  // BOX
+    BC_ENTRY(TAABox, TTriangle, bcCollideAABoxTriangle),  // AABOX
+    BC_ENTRY(TBox, TTriangle, bcCollideBoxTriangle),  // BOX
     BC_ENTRY(TSphere, TTriangle, bcCollideSphereTriangle),  // SPHERE
     BC_ENTRY(TAACapsule, TTriangle, bcCollideAACapsuleTriangle),  // AACAPSULE
     BC_ENTRY(TCapsule, TTriangle, bcCollideCapsuleTriangle),  // CAPSULE
     nullptr,  // COMBINED
     BC_ENTRY(TTriList, TTriangle, bcCollideTriListTriangle),  // TRILIST
-    nullptr,  // AACONE
-    nullptr,  // CONE
+    BC_ENTRY(TAACone, TTriangle, bcCollideAAConeTriangle),  // AACONE
+    BC_ENTRY(TCone, TTriangle, bcCollideConeTriangle),  // CONE
     nullptr,  // USER
     nullptr,  // NONE
     nullptr,  // ALWAYS
@@ -285,23 +391,23 @@ TBCollideFunc bColPrimTriFuncList[32] = {
 };
 
 TBCollideFunc bColTriPrimFuncList[32] = {
-    nullptr,  // POINT
-    nullptr,  // LINE
-    nullptr,  // TRIANGLE
-    nullptr,  // PLANE
+    BC_ENTRY(TTriangle, TPoint, bcCollideTrianglePoint),  // POINT
+    BC_ENTRY(TTriangle, TLine, bcCollideTriangleLine),  // LINE
+    BC_ENTRY(TTriangle, TTriangle, bcCollideTriangleTriangle),  // TRIANGLE
+    BC_ENTRY(TTriangle, TPlane, bcCollideTrianglePlane),  // PLANE
     nullptr,  // BOUNDEDPLANE: the triangle-against-plane test
-    nullptr,  // MESH
-    nullptr,  // AACYLINDER
-    nullptr,  // CYLINDER
-    nullptr,  // AABOX
-    nullptr,  // BOX
-    nullptr,  // SPHERE
-    nullptr,  // AACAPSULE
-    nullptr,  // CAPSULE
+    BC_ENTRY(TTriangle, TMesh, bcCollideTriangleMesh),  // MESH
+    BC_ENTRY(TTriangle, TAACylinder, bcCollideTriangleAACylinder),  // AACYLINDER
+    BC_ENTRY(TTriangle, TCylinder, bcCollideTriangleCylinder),  // CYLINDER
+    BC_ENTRY(TTriangle, TAABox, bcCollideTriangleAABox),  // AABOX
+    BC_ENTRY(TTriangle, TBox, bcCollideTriangleBox),  // BOX
+    BC_ENTRY(TTriangle, TSphere, bcCollideTriangleSphere),  // SPHERE
+    BC_ENTRY(TTriangle, TAACapsule, bcCollideTriangleAACapsule),  // AACAPSULE
+    BC_ENTRY(TTriangle, TCapsule, bcCollideTriangleCapsule),  // CAPSULE
     nullptr,  // COMBINED
     BC_ENTRY(TTriangle, TTriList, bcCollideTriangleTriList),  // TRILIST
-    nullptr,  // AACONE
-    nullptr,  // CONE
+    BC_ENTRY(TTriangle, TAACone, bcCollideTriangleAACone),  // AACONE
+    BC_ENTRY(TTriangle, TCone, bcCollideTriangleCone),  // CONE
     nullptr,  // USER
     nullptr,  // NONE
     nullptr,  // ALWAYS
@@ -311,21 +417,21 @@ TBCollideFunc bColTriPrimFuncList[32] = {
 TBCollideFunc bColPrimSphereFuncList[32] = {
     BC_ENTRY(TPoint, TSphere, bcCollidePointSphere),  // POINT
     BC_ENTRY(TLine, TSphere, bcCollideLineSphere),  // LINE
-    nullptr,  // TRIANGLE
+    BC_ENTRY(TTriangle, TSphere, bcCollideTriangleSphere),  // TRIANGLE
     nullptr,  // PLANE: none
     BC_ENTRY(TTriList, TSphere, bcCollideTriListSphere),  // BOUNDEDPLANE
-    nullptr,  // MESH
+    BC_ENTRY(TMesh, TSphere, bcCollideMeshSphere),  // MESH
     BC_ENTRY(TAACylinder, TSphere, bcCollideAACylinderSphere),  // AACYLINDER
     BC_ENTRY(TCylinder, TSphere, bcCollideCylinderSphere),  // CYLINDER
-    nullptr,  // AABOX
-    nullptr,  // BOX
+    BC_ENTRY(TAABox, TSphere, bcCollideAABoxSphere),  // AABOX
+    BC_ENTRY(TBox, TSphere, bcCollideBoxSphere),  // BOX
     BC_ENTRY(TSphere, TSphere, bcCollideSphereSphere),  // SPHERE
     BC_ENTRY(TAACapsule, TSphere, bcCollideAACapsuleSphere),  // AACAPSULE
     BC_ENTRY(TCapsule, TSphere, bcCollideCapsuleSphere),  // CAPSULE
     nullptr,  // COMBINED
     BC_ENTRY(TTriList, TSphere, bcCollideTriListSphere),  // TRILIST
-    nullptr,  // AACONE
-    nullptr,  // CONE
+    BC_ENTRY(TAACone, TSphere, bcCollideAAConeSphere),  // AACONE
+    BC_ENTRY(TCone, TSphere, bcCollideConeSphere),  // CONE
     nullptr,  // USER
     nullptr,  // NONE
     nullptr,  // ALWAYS
@@ -338,11 +444,11 @@ TBCollideFunc bColSpherePrimFuncList[32] = {
     BC_ENTRY(TSphere, TTriangle, bcCollideSphereTriangle),  // TRIANGLE
     BC_ENTRY(TSphere, TPlane, bcCollideSpherePlane),  // PLANE
     nullptr,  // BOUNDEDPLANE: the sphere-against-plane test
-    nullptr,  // MESH
+    nullptr,  // MESH: waits on the box and mesh walks filing a boolean start contact alone
     BC_ENTRY(TSphere, TAACylinder, bcCollideSphereAACylinder),  // AACYLINDER
     BC_ENTRY(TSphere, TCylinder, bcCollideSphereCylinder),  // CYLINDER
-    nullptr,  // AABOX
-    nullptr,  // BOX
+    nullptr,  // AABOX: likewise
+    nullptr,  // BOX: likewise
     BC_ENTRY(TSphere, TSphere, bcCollideSphereSphere),  // SPHERE
     BC_ENTRY(TSphere, TAACapsule, bcCollideSphereAACapsule),  // AACAPSULE
     BC_ENTRY(TSphere, TCapsule, bcCollideSphereCapsule),  // CAPSULE
