@@ -233,5 +233,7 @@ void DLCopyIndexedVerts(_TBActorInstance* in) {
     }
     DCStoreRange(out, (u32)skin.normals * 3u);
   }
+  // The arrays no longer hold what this draw skinned: a later layer skins them afresh.
+  skin.flags &= (u16) ~(BSOFTSKINFLAG_POSDONE | BSOFTSKINFLAG_NRMDONE | BSOFTSKINFLAG_PUSHEDOUT);
   GXInvalidateVtxCache();
 }
