@@ -277,6 +277,37 @@ TEST_F(SoftSkin, TheOutlineSkipsItsLeftOutPrimitivesTheRestKeepTheirSegments) {
   EXPECT_TRUE(Lit(60));
 }
 
+TEST_F(SoftSkin, DrawsOfOneActorWaitForTheLastTokenWhichARestartOrAnEarlierFrameRetires) {
+  _TBActor* actor = Load(Skin(2));
+  ASSERT_NE(actor, nullptr);
+  _TBActorInstance* a = Instance(actor);
+  _TBActorInstance* b = Instance(actor);
+  ASSERT_TRUE(a && b);
+  // The second instance rewrites the arrays the first one's draw read: it waits for that token,
+  // which the graphics processor has passed.
+  baDrawActorInstance(a, 1);
+  const u16 first = actor->drawSync;
+  EXPECT_NE(first, 0);
+  baDrawActorInstance(b, 1);
+  EXPECT_GE(GXReadDrawSync(), first);
+  EXPECT_EQ(actor->drawSync, first + 1);
+
+  // The counter restarts at 1 (and goes on from 2): the recorded token is not below it, so it
+  // counts as passed and the next draw takes token 2.
+  bResetDrawSyncs();
+  EXPECT_EQ(GXReadDrawSync(), 1);
+  EXPECT_EQ(bDrawSyncID, 2);
+  baDrawActorInstance(a, 1);
+  EXPECT_EQ(actor->drawSync, 2);
+  EXPECT_EQ(GXReadDrawSync(), 2);
+
+  // A token recorded in an earlier frame counts as passed too.
+  actor->drawSync = 0xFFF0;
+  actor->lastFrameCount = bFlipCount - 1;
+  baDrawActorInstance(b, 1);
+  EXPECT_EQ(actor->drawSync, 3);
+}
+
 int gRedSets = 0;
 int CountRed(_TBTexture*, int, void*) {
   ++gRedSets;
