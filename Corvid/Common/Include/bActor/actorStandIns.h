@@ -5,7 +5,6 @@
 #include "bActor/actorLight.h"
 #include "bActor/actorMorph.h"
 #include "bActor/actorShader.h"
-#include "bActor/actorSoftSkin.h"
 #include "bActor/actorStencil.h"
 #include "bMaths/mathsTypes.h"
 

@@ -5,7 +5,6 @@
 #include <string.h>
 
 #include "bActor/actorSoftSkin.h"
-#include "bActor/actorStandIns.h"
 #include "bDisplay/display.h"
 #include "bKernel/timer.h"
 #include "bMaths/matrix.h"
