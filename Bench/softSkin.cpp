@@ -1,7 +1,9 @@
 // Soft skins: skinned vertices per second of a 4096-vertex skin on eight bones, skinned by the
 // graphics processor (one bone per vertex) and on the processor with one, two and three bones per
 // vertex, each beside the same strips drawn as a rigid display-list mesh (the baseline: the same
-// vertices through the same display lists with no skinning). Each reports its ratio to the baseline.
+// vertices through the same display lists with no skinning); and the processor's skinning of the
+// arrays alone (positions and normals, 1, 2 and 3 bones), beside copying the bind pose into them.
+// Each reports its ratio to its baseline.
 #include <benchmark/benchmark.h>
 #include <string.h>
 
@@ -158,6 +160,30 @@ void BM_SkinProcessor(benchmark::State& state) {
 }
 BENCHMARK(BM_SkinProcessor)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
+/// The arrays alone: skinned on the processor (bones 1 to 3), or the bind pose copied (bones 0).
+void BM_SkinArrays(benchmark::State& state) {
+  TheBed();
+  const int bones = (int)state.range(0);
+  Drawn d(SkinActor(bones ? bones : 1));
+  if (!d.in) {
+    state.SkipWithError("the actor did not load");
+    return;
+  }
+  _TBSoftSkin& skin = d.actor->softSkin;
+  for (auto _ : state) {
+    skin.flags &= (u16) ~(BSOFTSKINFLAG_POSDONE | BSOFTSKINFLAG_NRMDONE | BSOFTSKINFLAG_PUSHEDOUT);
+    switch (bones) {
+      case 0: DLCopyIndexedVerts(d.in); break;
+      case 1: skinDLIndexed1CPU(d.in, 1, 0); break;
+      case 2: skinDLIndexed2CPU(d.in, 1, 0); break;
+      default: skinDLIndexed3CPU(d.in, 1, 0); break;
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kVertices);
+}
+BENCHMARK(BM_SkinArrays)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,6 +194,9 @@ int main(int argc, char** argv) {
       {"BM_SkinProcessor/1", "BM_RigidMesh", 2.0},
       {"BM_SkinProcessor/2", "BM_RigidMesh", 2.5},
       {"BM_SkinProcessor/3", "BM_RigidMesh", 3.0},
+      {"BM_SkinArrays/1", "BM_SkinArrays/0", 4.0},
+      {"BM_SkinArrays/2", "BM_SkinArrays/0", 6.0},
+      {"BM_SkinArrays/3", "BM_SkinArrays/0", 8.0},
   };
   benchratio::RatioReporter reporter(pairs);
   benchmark::RunSpecifiedBenchmarks(&reporter);
