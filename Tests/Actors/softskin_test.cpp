@@ -148,6 +148,19 @@ TEST_F(SoftSkin, EachDrawTakesItsSkinning) {
     EXPECT_EQ(actor->drawSync + 1, bDrawSyncID) << c.name << ": the draw ends with its token";
     bForceHardSkinning = 0;
   }
+
+  // The graphics processor's matrices: after the palette of 48-byte entries (in 64 bytes each), one
+  // 132-byte cache entry per bone of palette entry x object-to-view, which the indexed loads read.
+  _TBActor* actor = Load(Skin(1));
+  ASSERT_NE(actor, nullptr);
+  _TBActorInstance* in = Instance(actor);
+  ASSERT_NE(in, nullptr);
+  baDrawActorInstance(in, 1);
+  const float* cache = (const float*)((const u8*)in->matrixPalette + 64 * 2);
+  EXPECT_FLOAT_EQ(cache[3], 0.0f) << "the root's translation";
+  EXPECT_FLOAT_EQ(cache[33 + 3], 60.0f) << "the arm's translation";
+  EXPECT_FLOAT_EQ(cache[33 + 12], 1.0f) << "its normal matrix";
+  EXPECT_FLOAT_EQ(cache[33 + 21], 1.0f) << "its texture matrix, the identity";
 }
 
 TEST_F(SoftSkin, ProcessorSkinningBlendsPushesOutAndPutsTheBindPoseBack) {
