@@ -141,6 +141,8 @@ TEST_F(ActorTest, MalformedSoftSkinsAreRefused) {
   ActorLayout lay;
   const std::vector<uint8_t> good = BuildActor(d, &lay);
   const uint32_t extra = Get32(good, 32 + 4);
+  // The first draw of the list: its command, count, then per vertex a matrix slot and four indices.
+  const uint32_t list = Get32(good, 32 + 56);
   struct Case {
     const char* name;
     std::function<void(std::vector<uint8_t>&)> breakIt;
@@ -150,6 +152,13 @@ TEST_F(ActorTest, MalformedSoftSkinsAreRefused) {
       {"a bind-pose bone past the palette", [&](std::vector<uint8_t>& im) { im[extra + 13] = 200; }},
       {"four bones per vertex", [](std::vector<uint8_t>& im) { im[32 + 48] = 4; }},
       {"bind-pose records outside", [](std::vector<uint8_t>& im) { Set32(im, 32 + 80, 1u << 20); }},
+      {"a draw indexing a position past the array", [&](std::vector<uint8_t>& im) { im[list + 4] = 0x7F; }},
+      {"a draw indexing a normal past the array", [&](std::vector<uint8_t>& im) { im[list + 7] = 9; }},
+      {"a draw indexing texture coordinates outside", [&](std::vector<uint8_t>& im) { im[list + 10] = 0x7F; }},
+      {"a vertex selecting matrix slot 30", [&](std::vector<uint8_t>& im) { im[list + 3] = 30; }},
+      {"a draw longer than its segment", [&](std::vector<uint8_t>& im) { im[list + 2] = 200; }},
+      {"a command skins do not send", [&](std::vector<uint8_t>& im) { im[list] = 0x40; }},
+      {"a mesh vertex type", [](std::vector<uint8_t>& im) { im[actr::kVertexType] = BVERTTYPE_SINGLE; }},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> image = good;

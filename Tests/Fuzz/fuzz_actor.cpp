@@ -129,6 +129,33 @@ std::vector<uint8_t> SkinnedActor() {
   return BuildActor(d);
 }
 
+// A one-bone skin whose display list gives each vertex its matrix slot.
+std::vector<uint8_t> OneBoneSkinnedActor() {
+  ActorDesc d;
+  d.vertexType = BVERTTYPE_DISPLAYLIST_1BONE_INDEXED;
+  d.paletteSize = 2;
+  d.softSkin = true;
+  d.nodes.push_back(Node("hip", -1, BACTORNODETYPE_SOFTBONE));
+  d.nodes.push_back(Node("knee", 0, BACTORNODETYPE_SOFTBONE));
+  d.nodes[1].paletteIndex = 1;
+  ActorSkinDesc& s = d.skin;
+  for (int i = 0; i < 4; ++i) {
+    ActorVertex v;
+    v.pos[0] = (float)(i & 1), v.pos[1] = (float)(i >> 1);
+    v.bones[0] = (uint8_t)(i & 1);
+    s.vertices.push_back(v);
+  }
+  ActorPrim p;
+  p.kind = 4;
+  p.indices = {0, 1, 2, 3};
+  p.matrices = {0, 1};
+  ActorBatch b;
+  b.prims.push_back(p);
+  s.solid.push_back(b);
+  AddSegments(d, 2);
+  return BuildActor(d);
+}
+
 void UseActor(_TBActor* actor) {
   qffuzz::Touch(CountActorNodes(actor->rootNode));
   for (u32 i = 0; i < actor->noofNodes && actor->nodePtrs; ++i) {
@@ -166,6 +193,7 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
   seeds.Add("display_list", DisplayListActor());
   seeds.Add("vertex_buffer", VertexBufferActor());
   seeds.Add("soft_skin", SkinnedActor());
+  seeds.Add("soft_skin_one_bone", OneBoneSkinnedActor());
 }
 
 void QfFuzzOne(const uint8_t* data, size_t size) {

@@ -2,6 +2,8 @@
 // are refused where they go wrong; draw syncs, the write-gather pipe and its redirection.
 #include <functional>
 
+#include <string.h>
+
 #include "gxtest.h"
 #include "sdk/gd.h"
 #include "sdk/gxregs.h"
@@ -276,6 +278,19 @@ TEST_F(Lists, WriteGatherPipe) {
   EXPECT_EQ(out[0], 1.5f);
   EXPECT_EQ(out[1], 2.0f);
   EXPECT_EQ(out[3], 4.0f);
+}
+
+TEST_F(Lists, LockedCacheLoadsCopyAtOnce) {
+  // The loads the skinning streams through: the data is in the locked cache as soon as the call
+  // returns, and waiting on the queue returns at once.
+  u8* lc = (u8*)LCGetBase();
+  ASSERT_NE(lc, nullptr);
+  alignas(32) u8 src[256];
+  for (int i = 0; i < 256; ++i) src[i] = (u8)(i * 7);
+  EXPECT_EQ(LCLoadData(lc + 8192, src, sizeof src), 1u);
+  EXPECT_EQ(memcmp(lc + 8192, src, sizeof src), 0);
+  LCQueueWait(0);
+  EXPECT_EQ(memcmp(lc + 8192, src, sizeof src), 0);
 }
 
 }  // namespace

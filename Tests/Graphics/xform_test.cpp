@@ -1,6 +1,7 @@
 // The transform unit: lighting against hand-computed values, texture-coordinate generation,
 // matrix indices per vertex, indexed arrays and indexed matrix loads.
 #include <math.h>
+#include <string.h>
 
 #include <functional>
 
@@ -276,6 +277,51 @@ TEST_F(TexGen, TextureMatrixIndexPerVertex) {
   }
   GXEnd();
   ExpectQuadrants("matrix index");
+}
+
+TEST_F(TexGen, MatrixCacheEntriesLoadedByIndex) {
+  // Entries of 132 bytes (position 3 x 4, normal 3 x 3, texture 3 x 4 at 0, 48 and 84), read by the
+  // indexed loads into position slot 3 and texture slot 33: entry 1 moves the square 20 to the right
+  // and maps its coordinates whole; entry 0 would show one texel.
+  struct Entry {
+    f32 pos[3][4];
+    f32 nrm[3][3];
+    f32 tex[3][4];
+  };
+  static_assert(sizeof(Entry) == 132, "a cache entry");
+  alignas(32) static Entry cache[2];
+  memset(cache, 0, sizeof cache);
+  for (int i = 0; i < 2; ++i)
+    for (int r = 0; r < 3; ++r) cache[i].pos[r][r] = cache[i].nrm[r][r] = 1;
+  cache[1].pos[0][3] = 20;
+  for (int r = 0; r < 3; ++r) cache[1].tex[r][r] = 1;
+  cache[0].tex[2][3] = 1;
+  ColorTexFormat(true);
+  GXSetVtxDesc(GX_VA_PNMTXIDX, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_TEX0MTXIDX, GX_DIRECT);
+  GXSetArray(GX_POS_MTX_ARRAY, cache, 132);
+  GXSetArray(GX_NRM_MTX_ARRAY, (u8*)cache + 48, 132);
+  GXSetArray(GX_TEX_MTX_ARRAY, (u8*)cache + 84, 132);
+  GXLoadPosMtxIndx(1, GX_PNMTX1);
+  GXLoadNrmMtxIndx3x3(1, GX_PNMTX1);
+  GXLoadTexMtxIndx(1, GX_TEXMTX1, GX_MTX3x4);
+  GXLoadTexMtxIndx(0, GX_TEXMTX0, GX_MTX3x4);
+  GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX3x4, GX_TG_TEX0, GX_TEXMTX0);
+  GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+  const f32 xs[4] = {0, 8, 8, 0}, ys[4] = {0, 0, 8, 8}, ss[4] = {0, 1, 1, 0}, ts[4] = {0, 0, 1, 1};
+  for (int i = 0; i < 4; ++i) {
+    GXMatrixIndex1u8(GX_PNMTX1);
+    GXMatrixIndex1u8(GX_TEXMTX1);
+    GXPosition3f32(xs[i], ys[i], 0.5f);
+    GXColor4u8(255, 255, 255, 255);
+    GXTexCoord2f32(ss[i], ts[i]);
+  }
+  GXEnd();
+  EXPECT_EQ(Pixel(21, 1) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(Pixel(26, 1) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(Pixel(21, 6) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(Pixel(26, 6) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(Pixel(2, 2) & 0xFFFFFF, 0u) << "nothing at the origin";
 }
 
 TEST_F(TexGen, ColourChannelAsCoordinates) {

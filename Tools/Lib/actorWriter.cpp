@@ -131,6 +131,38 @@ void AppendDraw(std::vector<uint8_t>& list, const ActorPrim& p) {
     }
 }
 
+/// Whether vertices of the vertex type carry a position-matrix (texture-matrix) slot byte ahead of
+/// their indices, as the engine's vertex descriptor for that type has them.
+bool HasPosMatrixSlot(uint8_t vertexType) {
+  return vertexType == 18 || vertexType == 19 || vertexType == 20 || vertexType == 21 || vertexType == 22 ||
+         vertexType == 25;
+}
+bool HasTexMatrixSlot(uint8_t vertexType) { return vertexType == 15 || vertexType == 20 || vertexType == 25; }
+
+/// The hardware slot of a vertex's first bone among the primitive's matrices (0 when it has none).
+uint8_t SlotOf(const ActorPrim& p, const ActorVertex& v) {
+  for (size_t m = 0; m < p.matrices.size() && m < 10; ++m)
+    if (p.matrices[m] == v.bones[0]) return (uint8_t)(3 * m);
+  return 0;
+}
+
+/// Appends one soft-skin primitive's draw: each vertex's matrix slots, then its four indices.
+void AppendSkinDraw(std::vector<uint8_t>& list, const ActorPrim& p, const std::vector<ActorVertex>& verts,
+                    uint8_t vertexType) {
+  list.push_back(ActorDrawOpcode(p.kind));
+  list.push_back((uint8_t)(p.indices.size() >> 8));
+  list.push_back((uint8_t)p.indices.size());
+  for (uint16_t i : p.indices) {
+    const uint8_t slot = i < verts.size() ? SlotOf(p, verts[i]) : 0;
+    if (HasPosMatrixSlot(vertexType)) list.push_back(slot);
+    if (HasTexMatrixSlot(vertexType)) list.push_back((uint8_t)(30 + slot));
+    for (int a = 0; a < 4; ++a) {
+      list.push_back((uint8_t)(i >> 8));
+      list.push_back((uint8_t)i);
+    }
+  }
+}
+
 void Pad32(std::vector<uint8_t>& list) {
   while (list.size() % 32) list.push_back(0);
 }
@@ -332,7 +364,7 @@ void PutSkin(Image& im, const ActorDesc& d, ActorLayout* layout) {
       im.P8(r + 4, (uint8_t)p.matrices.size());
       for (size_t m = 0; m < p.matrices.size() && m < 10; ++m) im.P8(r + 8 + (uint32_t)m, p.matrices[m]);
       const uint32_t start = (uint32_t)list.size();
-      AppendDraw(list, p);
+      AppendSkinDraw(list, p, s.vertices, d.vertexType);
       Pad32(list);
       segments.push_back({start, (uint32_t)list.size() - start});
     }
@@ -348,15 +380,30 @@ void PutSkin(Image& im, const ActorDesc& d, ActorLayout* layout) {
   im.P32(k + 36, firstAlpha);
   im.P8(k + 48, s.bonesPerVertex);
   const bool single = s.bonesPerVertex == 1;
+  if (!s.patches.empty()) im.P32(k + 92, PutPatches(im, s.patches));
   if (!s.displayList) {
-    // Blended vertices (BVERTTYPE_BLENDEDSINGLE, 52 bytes).
+    // Blended vertices (BVERTTYPE_BLENDEDSINGLE, 52 bytes); each vertex's matrix bytes are the
+    // hardware slots of its bones among the matrices of the primitive that draws it, the first slot
+    // kept in byte 3 as well.
+    std::vector<const ActorPrim*> owner(s.vertices.size(), nullptr);
+    size_t cursor = 0;
+    for (const ActorBatch* b : batches)
+      for (const ActorPrim& p : b->prims)
+        for (uint16_t n = 0; n < p.noofVertices && cursor < owner.size(); ++n) owner[cursor++] = &p;
     const uint32_t verts = im.Alloc(52 * s.vertices.size());
     for (size_t i = 0; i < s.vertices.size(); ++i) {
       const ActorVertex& v = s.vertices[i];
       const uint32_t a = verts + 52 * (uint32_t)i;
       for (int c = 0; c < 3; ++c) im.PF(a + 4 * c, v.pos[c]);
       for (int c = 0; c < 3; ++c) im.PF(a + 12 + 4 * c, v.weights[c]);
-      for (int c = 0; c < 3; ++c) im.P8(a + 24 + c, v.bones[c]);
+      for (int c = 0; c < 3; ++c) {
+        uint8_t slot = 0;
+        if (owner[i])
+          for (size_t m = 0; m < owner[i]->matrices.size() && m < 10; ++m)
+            if (owner[i]->matrices[m] == v.bones[c]) slot = (uint8_t)(3 * m);
+        im.P8(a + 24 + c, slot);
+        if (c == 0) im.P8(a + 27, slot);
+      }
       for (int c = 0; c < 3; ++c) im.PF(a + 28 + 4 * c, v.normal[c]);
       for (int c = 0; c < 4; ++c) im.P8(a + 40 + c, v.rgba[c]);
       im.PF(a + 44, v.uv[0]);
@@ -364,9 +411,10 @@ void PutSkin(Image& im, const ActorDesc& d, ActorLayout* layout) {
     }
     im.P32(k + 0, (uint32_t)s.vertices.size());
     im.P32(k + 4, s.vertices.empty() ? 0 : verts);
+    im.P16(k + 50, s.flags);
     return;
   }
-  im.P16(k + 50, (uint16_t)(0x2 | (single ? 0x10 : 0)));
+  im.P16(k + 50, (uint16_t)(0x2 | (single ? 0x10 : 0) | s.flags));
   uint32_t arrays[4];
   PutArrays(im, s.vertices, true, arrays);
   im.P32(k + 64, arrays[0]);

@@ -121,11 +121,16 @@ struct ActorSegmentDesc {
   std::vector<ActorAnim> anims;   // by node index; missing or all empty: no record
 };
 
+/// A soft skin. In the display-list form each vertex of a primitive carries the hardware slot of its
+/// first bone among the primitive's matrices when the actor's vertex type has matrix indices (and a
+/// texture-matrix slot 30 + that for the environment-mapped types).
 struct ActorSkinDesc {
   bool displayList = true;
   uint8_t bonesPerVertex = 1;
   std::vector<ActorVertex> vertices;
   std::vector<ActorBatch> solid, colourKey, alpha;
+  uint16_t flags = 0;                   // extra skin flags (8: environment-mapped)
+  std::vector<ActorPatchDesc> patches;  // a patch block hung off the skin
 };
 
 struct ActorDesc {

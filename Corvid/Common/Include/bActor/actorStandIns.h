@@ -1,5 +1,5 @@
 // The least of the actor library's parts that are not built yet: the start-up of sets, cameras and
-// extras and soft-skin drawing. Each part's own module replaces its stand-ins here.
+// extras. Each part's own module replaces its stand-ins here.
 #pragma once
 #include "bActor/actor.h"
 #include "bActor/actorLight.h"
@@ -16,5 +16,3 @@ void bShutdownCamera();
 int bInitExtras();
 void bShutdownExtras();
 
-/// Draws a soft-skinned instance (the stand-in draws nothing).
-void bDrawSoftSkin(_TBActorInstance* instance, int alpha);

@@ -118,6 +118,7 @@ struct Checker {
   bool Mesh(u32 m, bool async);
   bool DisplayList(u32 list, u32 begin, u32 end, u32 maxIndex[4]);
   bool MeshArrays(u32 m, const u32 maxIndex[4]);
+  bool SkinDisplayList(u32 list, u32 begin, u32 end, u32 maxIndex[4]);
   bool Patches(u32 h);
   bool Morph(u32 m, u32 positions, u32 normals);
   bool Segments();
@@ -358,6 +359,61 @@ bool Checker::DisplayList(u32 list, u32 begin, u32 end, u32 maxIndex[4]) {
   return true;
 }
 
+// A skin's draws in vertex format 1 with the attributes its vertex type gives each vertex: the
+// matrix slots (direct bytes), then positions, normals, colours and texture coordinates by 16-bit
+// index, colours direct in the types that send them so.
+bool Checker::SkinDisplayList(u32 list, u32 begin, u32 end, u32 maxIndex[4]) {
+  bool pnmtx = false, texmtx = false, clr0Direct = false, twoColour = false;
+  switch (vertexType) {
+    case BVERTTYPE_DISPLAYLIST: case BVERTTYPE_DISPLAYLIST_INDEXED: case BVERTTYPE_DISPLAYLIST_INDEXED_ENVMAP: break;
+    case BVERTTYPE_DISPLAYLIST_2COLOUR: twoColour = true; break;
+    case BVERTTYPE_DISPLAYLIST_ENVMAP: texmtx = true; break;
+    case BVERTTYPE_DISPLAYLIST_INDEXED_2COLOUR: clr0Direct = twoColour = true; break;
+    case BVERTTYPE_DISPLAYLIST_1BONE: case BVERTTYPE_DISPLAYLIST_1BONE_INDEXED: pnmtx = true; break;
+    case BVERTTYPE_DISPLAYLIST_1BONE_2COLOUR: pnmtx = twoColour = true; break;
+    case BVERTTYPE_DISPLAYLIST_1BONE_ENVMAP: case BVERTTYPE_DISPLAYLIST_1BONE_INDEXED_ENVMAP: pnmtx = texmtx = true; break;
+    case BVERTTYPE_DISPLAYLIST_1BONE_INDEXED_2COLOUR: pnmtx = clr0Direct = twoColour = true; break;
+    default: return Fail("the soft skin's vertex type %u is not drawn from display lists", vertexType);
+  }
+  const u32 colour = clr0Direct ? 4 : 2;
+  const u32 stride = (pnmtx ? 1 : 0) + (texmtx ? 1 : 0) + 4 + colour * (twoColour ? 2 : 1) + 2;
+  const u8* p = img + list;
+  for (u32 i = begin; i < end;) {
+    const u8 op = p[i];
+    if (op == GX_CMD_NOP) {
+      ++i;
+    } else if (op == GX_CMD_LOAD_BP) {
+      if (end - i < 5) return Fail("a register load at 0x%x of the skin's display list is cut short", i);
+      i += 5;
+    } else if (IsDrawOpcode(op) && (op & 7) == GX_VTXFMT1) {
+      if (end - i < 3) return Fail("a draw at 0x%x of the skin's display list is cut short", i);
+      const u32 n = Rd16(p + i + 1);
+      i += 3;
+      if ((unsigned long long)n * stride > end - i) return Fail("a skin draw of %u vertices overruns its display list", n);
+      for (u32 v = 0; v < n; ++v, i += stride) {
+        u32 at = i + (pnmtx ? 1 : 0) + (texmtx ? 1 : 0);
+        if (pnmtx && p[i] >= 3 * BSOFTSKIN_MAX_PRIM_MATRICES)
+          return Fail("a skin vertex at 0x%x selects matrix slot %u", i, p[i]);
+        const u32 pos = Rd16(p + at) + 1u, nrm = Rd16(p + at + 2) + 1u;
+        at += 4;
+        u32 clr = 0;
+        if (!clr0Direct) clr = Rd16(p + at) + 1u;
+        at += colour;
+        if (twoColour && !clr0Direct && Rd16(p + at) + 1u > clr) clr = Rd16(p + at) + 1u;
+        if (twoColour) at += colour;
+        const u32 tex = Rd16(p + at) + 1u;
+        if (pos > maxIndex[0]) maxIndex[0] = pos;
+        if (nrm > maxIndex[1]) maxIndex[1] = nrm;
+        if (clr > maxIndex[2]) maxIndex[2] = clr;
+        if (tex > maxIndex[3]) maxIndex[3] = tex;
+      }
+    } else {
+      return Fail("the skin's display list holds command 0x%02x at 0x%x that skins do not send", op, i);
+    }
+  }
+  return true;
+}
+
 bool Checker::MeshArrays(u32 m, const u32 maxIndex[4]) {
   static const char* const kWhat[4] = {"the positions", "the normals", "the colours", "the texture coordinates"};
   static const u32 kStride[4] = {12, 3, 4, 8};
@@ -518,12 +574,22 @@ bool Checker::Skin() {
         return Fail("skin segment %llu is outside its list", s);
     const s32 positions = S(k + 80), normals = S(k + 84);
     if (positions < 0 || normals < 0) return Fail("the soft skin has %d positions and %d normals", positions, normals);
+    // The draws index the arrays: positions and normals within the counts the skinning rewrites,
+    // colours and texture coordinates within arrays of their own.
+    u32 maxIndex[4] = {0, 0, 0, 0};
+    for (unsigned long long s = 0; s < segments && ok; ++s) {
+      const u32 off = W(segs + 8 * (u32)s), len = W(segs + 8 * (u32)s + 4);
+      if (!SkinDisplayList(list, off, off + len, maxIndex)) return false;
+    }
+    if (maxIndex[0] > (u32)positions || maxIndex[1] > (u32)normals)
+      return Fail("the skin's display list indexes position %u of %d or normal %u of %d", maxIndex[0] - 1, positions,
+                  maxIndex[1] ? maxIndex[1] - 1 : 0, normals);
     const bool single = bones == 1 && (flags & BSOFTSKINFLAG_SINGLEBONE);
     const u32 rec = single ? 16 : 32;
     Claim(W(k + 64), 12ull * (u32)positions, kRegPositions, "the skin's positions");
     Claim(W(k + 68), 3ull * (u32)normals, kRegBytes, "the skin's normals", 1);
-    Range(W(k + 72), "the skin's texture coordinates");
-    Range(W(k + 76), "the skin's colours");
+    if (maxIndex[3]) Claim(W(k + 72), 8ull * maxIndex[3], kRegTexCoords, "the skin's texture coordinates", 4, 4);
+    if (maxIndex[2] && W(k + 76)) Claim(W(k + 76), 4ull * maxIndex[2], kRegBytes, "the skin's colours", 1, 4);
     Claim(W(k + 4), (unsigned long long)rec * (u32)positions, kRegSkinExtra, "the skin's bind-pose positions", 4, 12);
     Claim(W(k + 96), (unsigned long long)rec * (u32)normals, kRegSkinExtra, "the skin's bind-pose normals", 4, 12);
     if (!ok) return false;
@@ -547,10 +613,11 @@ bool Checker::Skin() {
     return Fail("the soft skin's vertex type %u is not a blended one", vertexType);
   const int vsize = bGetVertexSize(vertexType);
   if (!Claim(W(k + 4), (unsigned long long)nv * (u32)vsize, kRegVertices, "the skin's vertices", 4, vertexType)) return false;
+  // A vertex's matrix bytes are hardware slots of its primitive's matrices.
   for (s32 i = 0; i < nv; ++i)
-    for (int b = 0; b < bones; ++b)
-      if (img[W(k + 4) + (u32)vsize * (u32)i + 24 + b] >= paletteSize)
-        return Fail("skin vertex %d uses palette entry %u of %u", i, img[W(k + 4) + (u32)vsize * (u32)i + 24 + b], paletteSize);
+    for (int b = 0; b < 4; ++b)
+      if (img[W(k + 4) + (u32)vsize * (u32)i + 24 + b] >= 3 * BSOFTSKIN_MAX_PRIM_MATRICES)
+        return Fail("skin vertex %d selects matrix slot %u", i, img[W(k + 4) + (u32)vsize * (u32)i + 24 + b]);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "bActor/actor.h"
+#include "bActor/actorSoftSkin.h"
 #include "bActor/actorStandIns.h"
 #include "bActor/animTree.h"
 #include "bDisplay/display.h"

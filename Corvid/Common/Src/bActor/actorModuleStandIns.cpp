@@ -9,5 +9,3 @@ void bShutdownCamera() {}
 int bInitExtras() { return 1; }
 void bShutdownExtras() {}
 
-void bDrawSoftSkin(_TBActorInstance*, int) {}
-
