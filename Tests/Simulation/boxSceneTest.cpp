@@ -1,0 +1,72 @@
+// Boxes through the real step: a box lands flat on the ground and rests on the four corners of its
+// face, with the penalty method and with the constraint solver; boxes stack under the penalty method.
+#include "sceneFixture.h"
+
+namespace {
+
+class BoxScene : public SceneTest {
+ protected:
+  void Method(EBSimulationMethodType m) {
+    World();
+    bcSimulationSetMethod(sim_, m, 1, 1, 1.0f / 60, 1.0f / 120);
+    sim_->createFlags |= BSIMCREATE_NOAUTODISABLE;
+  }
+  void Steps(int n) {
+    for (int i = 0; i < n; i++) bcSimulationStep(sim_, 1.0f / 60, -1, 8, 0);
+  }
+  void End() {
+    bcSimulationDelete(sim_);
+    sim_ = nullptr;
+  }
+};
+
+TEST_F(BoxScene, ABoxLandsFlatAndRestsOnTheFourCornersOfItsFace) {
+  for (EBSimulationMethodType m : {BSIMMETHOD_PENALTYMETHODS, BSIMMETHOD_CONSTRAINTSOLVER}) {
+    SCOPED_TRACE(m);
+    Method(m);
+    Plane();
+    _TBBody* box = BoxBody(0, 1.5f, 0);
+    Steps(180);
+    const float y = box->position[1];
+    EXPECT_NEAR(y, 0.5f, 0.12f) << "on its face, within a contact's give";
+    EXPECT_LE(y, 0.5f);
+    float drift = 0;
+    for (int i = 0; i < 100; i++) {
+      Steps(1);
+      drift = fmaxf(drift, fabsf(box->position[1] - y));
+    }
+    EXPECT_LT(drift, 0.001f);
+    ASSERT_GE(sim_->contacts, 1);
+    EXPECT_EQ(sim_->contact[0].noofSimultaneousContacts, 4) << "a ring of the face's four corners";
+    // Level: no turn about a horizontal axis.
+    EXPECT_NEAR(box->orientation[3] * box->orientation[3] + box->orientation[1] * box->orientation[1], 1.0f, 1e-3f);
+    End();
+  }
+}
+
+TEST_F(BoxScene, AStackOfThreeBoxesSettlesUnderThePenaltyMethod) {
+  {
+    Method(BSIMMETHOD_PENALTYMETHODS);
+    Plane();
+    _TBBody* boxes[3];
+    for (int i = 0; i < 3; i++) boxes[i] = BoxBody(0, 0.6f + 1.1f * i, 0);
+    Steps(300);
+    float y[3];
+    for (int k = 0; k < 3; k++) y[k] = boxes[k]->position[1];
+    float drift = 0;
+    for (int i = 0; i < 100; i++) {
+      Steps(1);
+      for (int k = 0; k < 3; k++) drift = fmaxf(drift, fabsf(boxes[k]->position[1] - y[k]));
+    }
+    EXPECT_LT(drift, 0.003f);
+    for (int i = 0; i < 3; i++) {
+      const float below = i ? boxes[i - 1]->position[1] + 0.5f : 0.0f;
+      EXPECT_NEAR(boxes[i]->position[1] - 0.5f, below, 0.15f) << i;
+      EXPECT_NEAR(boxes[i]->position[0], 0.0f, 0.05f) << i << ": the stack stands";
+      EXPECT_LT(fabsf(boxes[i]->velocity[1]), 0.05f) << i;
+    }
+    End();
+  }
+}
+
+}  // namespace
