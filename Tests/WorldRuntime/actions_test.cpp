@@ -12,10 +12,12 @@
 #include "feCore/CFAnimActorResource.h"
 #include "feCore/CFFactoryClass.h"
 #include "feCore/CFModeStack.h"
+#include "frRuntime/Runtime.h"
 #include "node_support.h"
 #include "qexp_FaAttachNode.h"
 #include "qexp_FaCloseWorld.h"
 #include "qexp_FaCorvidEvent.h"
+#include "qexp_FaCreateNode.h"
 #include "qexp_FaDeleteNode.h"
 #include "qexp_FaDetachNode.h"
 #include "qexp_FaEnableActionList.h"
@@ -426,6 +428,36 @@ TEST_F(Actions, NodeCallsNeedTheirNodes) {
   noDetach.node = Named("nobody");
   FaDetachNode(&noDetach);
   EXPECT_EQ(node->calls.size(), 2u);
+}
+
+CFWorldNode* MakeCreatedNode() { return new ("File", 0, 0x1001) TestNode(); }
+
+TEST_F(Actions, CreateGoesIntoTheSectorOrElseTheParentsSector) {
+  static const bool registered = frRegisterNodeFactory("ActionsCreatedNode", MakeCreatedNode) != 0;
+  ASSERT_TRUE(registered);
+  const unsigned int kind = bkStringCRC("ActionsCreatedNode", 0);
+  CFWorldSector* other = NewSector("Other");
+  CFFaCreateNode create;
+  create.className = kind;
+  FaCreateNode(&create);  // neither a sector nor a parent: nothing
+  EXPECT_EQ(other->nodes, nullptr);
+
+  create.sector = SectorRef(other);
+  FaCreateNode(&create);
+  ASSERT_NE(other->nodes, nullptr);
+  EXPECT_EQ(other->nodes->nodeClassNameCrc, kind);
+  EXPECT_NE(other->nodes->transform, nullptr) << "placed and fixed up";
+
+  TestNode* parent = AddNode("holder");
+  create.sector = {};
+  create.parent = Ref(parent);
+  FaCreateNode(&create);
+  ASSERT_NE(parent->children, nullptr) << "under the parent, in its sector";
+  EXPECT_EQ(parent->children->sector, sector);
+
+  create.className = 0x5150;  // no factory makes it
+  FaCreateNode(&create);
+  EXPECT_EQ(parent->children->next, parent->children);
 }
 
 // --- Worlds ---------------------------------------------------------------------------------------------

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
+#include "bCollision/simulation.h"
 #include "bMaths/quat.h"
 #include "feCore/CFModeStack.h"
 #include "feCore/CFMovingTransform.h"
@@ -12,6 +14,7 @@
 #include "qexp_FaMoveNode.h"
 #include "qexp_FaRotateNode.h"
 #include "qexp_FaScaleNode.h"
+#include "qexp_FaSetMaterialFriction.h"
 #include "qexp_FaSetVelocity.h"
 
 namespace {
@@ -185,6 +188,24 @@ TEST_F(Movement, CopyOrientationAndVelocity) {
   CFFaRotateNode noRotate;
   noRotate.node.nodeCrc = 0x1234;
   FaRotateNode(&noRotate);
+}
+
+TEST_F(Movement, MaterialFrictionChangesItsRowOnlyForTheFifteenMaterials) {
+  _TBMaterialPair saved[15];
+  memcpy(saved, bSimDefaultMaterialTable, sizeof saved);
+  CFFaSetMaterialFriction set;
+  set.value = 0.25f;
+  for (int material : {0, 14}) {
+    set.material = (EPSEMaterialType)material;
+    FaSetMaterialFriction(&set);
+    EXPECT_EQ(bSimDefaultMaterialTable[material].coefficientOfFriction, 0.25f) << material;
+  }
+  memcpy(bSimDefaultMaterialTable, saved, sizeof saved);
+  for (int material : {-1, 15, 1000}) {
+    set.material = (EPSEMaterialType)material;
+    FaSetMaterialFriction(&set);
+  }
+  EXPECT_EQ(memcmp(saved, bSimDefaultMaterialTable, sizeof saved), 0) << "outside 0 to 14: ignored";
 }
 
 }  // namespace

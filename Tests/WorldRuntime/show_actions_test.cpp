@@ -6,6 +6,8 @@
 #include "feCore/CFAnimActorResource.h"
 #include "frRuntime/CFWorldNodePropStandIn.h"
 #include "node_support.h"
+#include "frRuntime/NodeKindStandIns.h"
+#include "qexp_FaOffsetEffect.h"
 #include "qexp_FaPlayAnim.h"
 #include "qexp_FaSetDefaultAnim.h"
 #include "qexp_FfIsAnimating.h"
@@ -91,6 +93,21 @@ TEST_F(ShowActions, DefaultAnimAndIsAnimating) {
   EXPECT_EQ(FfIsAnimating(&animating), 0) << "nothing plays before the actor loads";
   animating.node = Ref(PropWith(nullptr, "empty"));
   EXPECT_EQ(FfIsAnimating(&animating), 0) << "no actor";
+}
+
+TEST_F(ShowActions, OffsetEffectMovesItsRunningTimeOnEffectsOnly) {
+  CFWorldNodeEffect* effect = Add(new ("File", 0, 0x1001) CFWorldNodeEffect(), "sparks");
+  effect->timeRunningSeconds = 1.0f;
+  CFFaOffsetEffect offset;
+  offset.effect = Ref(effect);
+  offset.offsetAmount = 0.5f;
+  FaOffsetEffect(&offset);
+  EXPECT_EQ(effect->timeRunningSeconds, 1.5f);
+  offset.effect = Ref(AddNode("plain"));
+  FaOffsetEffect(&offset);  // not an effect: nothing
+  CFFaOffsetEffect none;
+  FaOffsetEffect(&none);
+  EXPECT_EQ(effect->timeRunningSeconds, 1.5f);
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
-// The engine's script actions on what nodes show: a prop's animations and mesh, stencil shadows; and
+// The engine's script actions on what nodes show: a prop's animations and mesh, an effect's running
+// time, stencil shadows; and
 // the condition on whether a node's actor animates.
 #include "bActor/actorInstance.h"
 #include "feCore/CFAnimActorResource.h"
 #include "feCore/CFAnimActorStandIns.h"
 #include "frRuntime/CFWorldNodePropStandIn.h"
 #include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
+#include "frRuntime/NodeKindStandIns.h"
 #include "FunctionActionSupport.h"
 #include "qexp_FaDisableStencilShadows.h"
 #include "qexp_FaEnableStencilShadows.h"
+#include "qexp_FaOffsetEffect.h"
 #include "qexp_FaPlayAnim.h"
 #include "qexp_FaSetDefaultAnim.h"
 #include "qexp_FaSetPropMesh.h"
@@ -59,6 +62,12 @@ void FaSetPropMesh(CFFunctionActionParms* parms) {
                                     block->defaultAnimation.attributeCRC, 0, 0);
   else
     actor->SetMesh(block->mesh.resourceCrc, 0, 0);
+}
+
+void FaOffsetEffect(CFFunctionActionParms* parms) {
+  CFFaOffsetEffect* block = static_cast<CFFaOffsetEffect*>(parms);
+  CFWorldNode* node = block->effect.Node();
+  if (node && node->type == EFWORLDNODETYPE_EFFECT) static_cast<CFWorldNodeEffect*>(node)->timeRunningSeconds += block->offsetAmount;
 }
 
 void FaEnableStencilShadows(CFFunctionActionParms*) {

@@ -1,4 +1,6 @@
-// The engine's script actions that move, turn and scale nodes and set their velocity.
+// The engine's script actions that move, turn and scale nodes and set their velocity, and the one that
+// sets a material's friction.
+#include "bCollision/simulation.h"
 #include "bMaths/quat.h"
 #include "feCore/CFMovingTransform.h"
 #include "frRuntime/CFWorldNode.h"
@@ -9,6 +11,7 @@
 #include "qexp_FaMoveNode.h"
 #include "qexp_FaRotateNode.h"
 #include "qexp_FaScaleNode.h"
+#include "qexp_FaSetMaterialFriction.h"
 #include "qexp_FaSetVelocity.h"
 
 namespace {
@@ -86,4 +89,15 @@ void FaSetVelocity(CFFunctionActionParms* parms) {
   if (block->useNodeOrientation) bmVanillaQuatRotateVector2(velocity, node->transform->orientation, block->velocity);
   CFMovingTransform* moving = node->movingTransform;
   for (int i = 0; i < 3; ++i) moving->velocityPer60th[i] = velocity[i] / 60.0f;
+}
+
+// --- Physics ----------------------------------------------------------------------------------------------
+
+void FaSetMaterialFriction(CFFunctionActionParms* parms) {
+  CFFaSetMaterialFriction* block = static_cast<CFFaSetMaterialFriction*>(parms);
+  const int material = (int)block->material;
+  const int rows = (int)(sizeof bSimDefaultMaterialTable / sizeof bSimDefaultMaterialTable[0]);
+  // A material the table has no row for is ignored.
+  if (material < 0 || material >= rows) return;
+  bSimDefaultMaterialTable[material].coefficientOfFriction = block->value;
 }
