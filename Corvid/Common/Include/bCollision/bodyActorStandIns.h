@@ -22,7 +22,7 @@ struct TBActorNodeBodyFields {
 TBActorInstanceBodyFields* bcActorInstanceFields(const _TBActorInstance* actorInstance);
 /// The node's fields (created zeroed on first use; NULL when full).
 TBActorNodeBodyFields* bcActorNodeFields(const _TBActorNodeInstance* node);
-/// Prepares the instance's matrices (nothing to do for the stand-in).
+/// Prepares the instance's matrices: the actor library's own (bActor/actorInstance.h).
 void baPrepActorInstance(_TBActorInstance* actorInstance, int flags);
 /// Forgets every instance and node.
 void bcBodyActorStandInReset();

@@ -7,6 +7,8 @@ CFWorldNodeKindStandIn::CFWorldNodeKindStandIn(EFWorldNodeType t, EFWorldNodeSub
 
 static CFWorldNode* MakeStandIn(EFWorldNodeType type, int subType) {
   if (type == EFWORLDNODETYPE_EFFECT) return new ("File", 0, 0x1001) CFWorldNodeEffect((EFWorldNodeSubType)subType);
+  if (type == EFWORLDNODETYPE_OVERLAY) return new ("File", 0, 0x1001) CFWorldNodeOverlay((EFWorldNodeSubType)subType);
+  if (type == EFWORLDNODETYPE_OVERLAYSET) return new ("File", 0, 0x1001) CFWorldNodeOverlaySet();
   if (type < EFWORLDNODETYPE_ADVANCED_LAST)
     return new ("File", 0, 0x1001) CFWorldNodeKindStandIn(type, (EFWorldNodeSubType)subType);
   return new ("File", 0, 0x1001) CFWorldNodeBasicKindStandIn(type, (EFWorldNodeSubType)subType);

@@ -1,0 +1,103 @@
+// The engine's script actions that move, turn and scale nodes and set their velocity, and the one that
+// sets a material's friction.
+#include "bCollision/simulation.h"
+#include "bMaths/quat.h"
+#include "feCore/CFMovingTransform.h"
+#include "frRuntime/CFWorldNode.h"
+#include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
+#include "frRuntime/TFAttachmentInfo.h"
+#include "FunctionActionSupport.h"
+#include "qexp_FaCopyOrientation.h"
+#include "qexp_FaMoveNode.h"
+#include "qexp_FaRotateNode.h"
+#include "qexp_FaScaleNode.h"
+#include "qexp_FaSetMaterialFriction.h"
+#include "qexp_FaSetVelocity.h"
+
+namespace {
+
+constexpr float kDegreesToRadians = 0.017453292f;
+
+/// The node's simulation object, when it is one.
+CFWorldNodeSimulationObject* fSimulationObject(CFWorldNode* node) {
+  return node->type == EFWORLDNODETYPE_SIMULATIONOBJECT ? static_cast<CFWorldNodeSimulationObject*>(node) : nullptr;
+}
+
+}  // namespace
+
+void FaMoveNode(CFFunctionActionParms* parms) {
+  CFFaMoveNode* block = static_cast<CFFaMoveNode*>(parms);
+  CFWorldNode* node = block->node.Node();
+  if (!node || !node->nextTransform) return;
+  TBVector offset = {block->vector[0], block->vector[1], block->vector[2], 1.0f};
+  if (block->useNodeOrientation && node->transform)
+    bmVanillaQuatRotateVector2(offset, node->transform->orientation, block->vector);
+  // An attached node moves its offset from what it follows, any other node its next placement.
+  CFTransform* moved = (node->attachmentInfo && node->attachmentInfo->attachOffset) ? node->attachmentInfo->attachOffset
+                                                                                     : node->nextTransform;
+  for (int i = 0; i < 3; ++i) moved->position[i] += offset[i];
+  if (CFWorldNodeSimulationObject* object = fSimulationObject(node))
+    object->UpdatePositionInSimulation(1, 0, offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2]);
+  node->nextTransform->flags.dirtyTransform = 1;
+}
+
+void FaRotateNode(CFFunctionActionParms* parms) {
+  CFFaRotateNode* block = static_cast<CFFaRotateNode*>(parms);
+  CFWorldNode* node = fLazyNode(block->node);
+  if (!node || !node->transform || !node->nextTransform) return;
+  TBQuaternion rotation, turned;
+  bmVanillaEulerToQuatYXZ(rotation, block->rotation[0] * kDegreesToRadians, block->rotation[1] * kDegreesToRadians,
+                          block->rotation[2] * kDegreesToRadians);
+  if (block->localAxis)
+    bmVanillaQuatMultiply(turned, rotation, node->transform->orientation);
+  else
+    bmVanillaQuatMultiply(turned, node->transform->orientation, rotation);
+  bmVanillaQuatNormApprox(node->nextTransform->orientation, turned);
+  node->nextTransform->flags.dirtyTransform = 1;
+}
+
+void FaScaleNode(CFFunctionActionParms* parms) {
+  CFFaScaleNode* block = static_cast<CFFaScaleNode*>(parms);
+  CFWorldNode* node = block->node.Node();
+  if (!node || !node->transform || !node->nextTransform) return;
+  CFTransform* next = node->nextTransform;
+  bool scaled = false;
+  for (int i = 0; i < 3; ++i) {
+    next->scale[i] = block->absolute ? block->vector[i] : node->transform->scale[i] * block->vector[i];
+    if (next->scale[i] != 1.0f) scaled = true;
+  }
+  next->flags.scale = scaled ? 1 : 0;
+  next->flags.dirtyTransform = 1;
+  node->transform->flags.scale = 1;
+  node->transform->flags.dirtyTransform = 1;
+}
+
+void FaCopyOrientation(CFFunctionActionParms* parms) {
+  CFFaCopyOrientation* block = static_cast<CFFaCopyOrientation*>(parms);
+  CFWorldNode* to = block->destination_Node.Node();
+  CFWorldNode* from = block->source_Node.Node();
+  if (!to || !from || !to->nextTransform || !from->transform) return;
+  for (int i = 0; i < 4; ++i) to->nextTransform->orientation[i] = from->transform->orientation[i];
+  to->nextTransform->flags.dirtyTransform = 1;
+}
+
+void FaSetVelocity(CFFunctionActionParms* parms) {
+  CFFaSetVelocity* block = static_cast<CFFaSetVelocity*>(parms);
+  CFWorldNode* node = fLazyNode(block->node);
+  if (!node || !node->transform || !node->transform->flags.moving) return;
+  TBVector velocity = {block->velocity[0], block->velocity[1], block->velocity[2], 1.0f};
+  if (block->useNodeOrientation) bmVanillaQuatRotateVector2(velocity, node->transform->orientation, block->velocity);
+  CFMovingTransform* moving = node->movingTransform;
+  for (int i = 0; i < 3; ++i) moving->velocityPer60th[i] = velocity[i] / 60.0f;
+}
+
+// --- Physics ----------------------------------------------------------------------------------------------
+
+void FaSetMaterialFriction(CFFunctionActionParms* parms) {
+  CFFaSetMaterialFriction* block = static_cast<CFFaSetMaterialFriction*>(parms);
+  const int material = (int)block->material;
+  const int rows = (int)(sizeof bSimDefaultMaterialTable / sizeof bSimDefaultMaterialTable[0]);
+  // A material the table has no row for is ignored.
+  if (material < 0 || material >= rows) return;
+  bSimDefaultMaterialTable[material].coefficientOfFriction = block->value;
+}
