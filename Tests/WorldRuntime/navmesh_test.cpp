@@ -57,7 +57,9 @@ NavMeshRecordDesc RectangleAndTriangle() {
 /// outline edges.
 WsWorld LinkedMeshes() {
   NavMeshRecordDesc a = NavMeshGrid(2, 1, 10), b = NavMeshGrid(2, 1, 10);
-  a.links = {{qftools::NavGridEdge(2, 1, 1, 0, 2), 0, bkStringLwrCRC("MeshB", 0)}};
+  // The first link of the crossing edge names no mesh: the route passes it over.
+  a.links = {{qftools::NavGridEdge(2, 1, 1, 0, 2), 0, bkStringLwrCRC("Nobody", 0)},
+             {qftools::NavGridEdge(2, 1, 1, 0, 2), 0, bkStringLwrCRC("MeshB", 0)}};
   b.links = {{qftools::NavGridEdge(2, 1, 0, 0, 0), 1, bkStringLwrCRC("MeshA", 0)}};
   return MeshWorld({MeshNode("MeshA", a), MeshNode("MeshB", b, 20.0f)});
 }
@@ -340,7 +342,7 @@ TEST_F(NavMeshTest, ARouteToALinkedMeshPlansCrossesAndRunsBackOverBoth) {
     EXPECT_EQ(CFWorldNodeNavMesh::SearchRoute(f, 1), 0) << "planning first";
     EXPECT_EQ(CFWorldNodeNavMesh::SearchRoute(f, 1), 0);
     ASSERT_EQ(f->routePlan->noofPoints, 2) << "the link, then the target";
-    EXPECT_EQ(f->routePlan->Links()[1], &a->meshLinks[0]);
+    EXPECT_EQ(f->routePlan->Links()[1], &a->meshLinks[1]);
     EXPECT_EQ(CFWorldNodeNavMesh::SearchRoute(f, -1), 1);
     const std::vector<P3> route = Route(a);
     EXPECT_EQ(route, (std::vector<P3>{{35, 0, 5}, {30, 0, 5}, {20, 0, 5}, {20, 0, 5}, {10, 0, 5}, {5, 0, 5}}));

@@ -4,10 +4,6 @@
 
 int bInitSet() { return 1; }
 void bShutdownSet() {}
-int bInitCamera() { return 1; }
-void bShutdownCamera() {}
-int bInitExtras() { return 1; }
-void bShutdownExtras() {}
 
 void bDrawSoftSkin(_TBActorInstance*, int) {}
 

@@ -427,8 +427,10 @@ void _CFNavMeshRouteFinder::GetPlan() {
     _TFNavMeshLink* link = nullptr;
     if (s->edge && s->edge->zoneBehind) {
       CFWorldNodeNavMesh* m = s->edge->zoneBehind->mesh;
+      // The link of that edge into the zone the state stands in (an edge may carry several links,
+      // some of which found no mesh).
       for (int i = 0; i < m->noofMeshLinks && !link; ++i)
-        if (m->meshLinks[i].edge == s->edge) link = &m->meshLinks[i];
+        if (m->meshLinks[i].edge == s->edge && m->meshLinks[i].otherZone == s->zone) link = &m->meshLinks[i];
     }
     plan->Links()[plan->noofPoints++] = link;
   }
@@ -471,6 +473,7 @@ int CFWorldNodeNavMesh::SearchRoute(_CFNavMeshRouteFinder* f, int statesToProces
       r = f->SearchRouteOnce(&f->target, t2, nullptr);
     } else {
       _TFNavMeshLink* link = plan->currentPoint > 0 ? plan->Links()[plan->currentPoint] : nullptr;
+      if (link && (!link->otherMesh || !link->otherZone || !link->edge->zoneBehind)) return -1;
       if (link) {
         // The middle of the link's edge, as a point of the zone across the link.
         _TFNavMeshEdge* e = link->edge;
