@@ -18,6 +18,4 @@ CSplineBase::CSplineBase(EFWorldNodeSubType subType)
   this->subType = (signed char)subType;
 }
 
-CNavMeshBase::CNavMeshBase()
-    : TGameNodeStandIn<CFWorldNode>("CNavMeshBase", kReplacementNavMesh, EFWORLDNODETYPE_AI,
-                                    EFWORLDNODESUBTYPE_NAVMESH) {}
+CNavMeshBase::CNavMeshBase() : TGameNodeStandIn<CFWorldNodeNavMesh>("CNavMeshBase", kReplacementNavMesh) {}

@@ -5,6 +5,7 @@
 #pragma once
 #include "GameNodeStandIns.h"
 #include "frRuntime/CFWorldNodePropStandIn.h"
+#include "frRuntime/CFWorldNodeNavMesh.h"
 #include "frRuntime/CFWorldNodeSpline.h"
 #include "frRuntime/CFWorldSector.h"
 
@@ -42,7 +43,9 @@ class CSplineBase : public TGameNodeStandIn<CFWorldNodeSpline> {
   explicit CSplineBase(EFWorldNodeSubType subType);
 };
 
-class CNavMeshBase : public TGameNodeStandIn<CFWorldNode> {
+/// The navigation-mesh replacement: an engine navigation mesh (it reads the mesh record) under the
+/// game's class name.
+class CNavMeshBase : public TGameNodeStandIn<CFWorldNodeNavMesh> {
  public:
   CNavMeshBase();
 };

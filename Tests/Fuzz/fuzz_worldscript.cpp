@@ -4,10 +4,12 @@
 #define QF_FUZZ_SETUP
 #define QF_FUZZ_BRIEF_RUNS 3000
 #include "bKernel/crc.h"
+#include "bKernel/heap.h"
 #include "bKernel/timer.h"
 #include "feCore/CFDataResource.h"
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/CFMode_World.h"
+#include "frRuntime/CFNavMeshRouteFinder.h"
 #include "frRuntime/CFWorldSector.h"
 #include "fuzzSupport.h"
 #include "worldScriptWriter.h"
@@ -128,6 +130,26 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     countdown.List("completionActions", {show});
     WriteActionList(chair.actions, {show, countdown});
     seeds.Add("actions" + form, Form(acting, binary));
+    // Two linked navigation meshes (a route is searched across them after the load), one with a
+    // triangle.
+    WsWorld meshes = SmallWorld();
+    NavMeshRecordDesc a = NavMeshGrid(2, 1, 10), b = NavMeshGrid(2, 1, 10);
+    a.links = {{NavGridEdge(2, 1, 1, 0, 2), 0, bkStringLwrCRC("MeshB", 0)}};
+    b.links = {{NavGridEdge(2, 1, 0, 0, 0), 1, bkStringLwrCRC("MeshA", 0)}};
+    NavZoneDesc tri;
+    tri.corners = {0, 4, 1};
+    tri.sideGroups = {{}, {}, {}};
+    b.triangles = {tri};
+    WsNode meshA, meshB;
+    meshA.keyword = meshB.keyword = "navmesh";
+    meshA.name = "MeshA";
+    meshB.name = "MeshB";
+    meshB.record.placement.position[0] = 20.0f;
+    WriteNavMeshRecord(meshA.kindData, a);
+    WriteNavMeshRecord(meshB.kindData, b);
+    meshes.sectors[0].nodes.push_back(meshA);
+    meshes.sectors[0].nodes.push_back(meshB);
+    seeds.Add("navmeshes" + form, Form(meshes, binary));
   }
 }
 
@@ -147,5 +169,19 @@ void QfFuzzOne(const uint8_t* data, size_t size) {
     world->Update();
   }
   qffuzz::Touch((size_t)world->noofSectors);
+  // A route over the first navigation mesh's finder, from one end of the sample meshes to the other.
+  if (world->parseStatus == EFPARSESTATUS_SUCCESS && world->worldSector)
+    if (CFWorldNode* n = world->worldSector->firstNodeOfType[EFWORLDNODETYPE_AI])
+      if (auto* mesh = dynamic_cast<CFWorldNodeNavMesh*>(n))
+        if (_CFNavMeshRouteFinder* finder = mesh->assignedRouteFinder) {
+          const float start[3] = {5, 0, 5}, target[3] = {35, 0, 5};
+          finder->Reset(start, target, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+          if (CFWorldNodeNavMesh::SearchRoute(finder, 5000) == 1)
+            if (_TFNavMeshRoute* route = finder->InitRoute(8)) {
+              finder->GetRoute(route);
+              qffuzz::Touch((size_t)route->noofPoints);
+              bkHeapFree(route);
+            }
+        }
   delete world;
 }

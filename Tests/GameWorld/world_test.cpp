@@ -70,9 +70,11 @@ WsNode MakeNode(const char* keyword, const char* name, bool withClass) {
     n.entityClass.none = false;
     n.entityClass.name = "TestLogging";
   }
-  // A spline and a room read their own records: one straight segment; no portals.
+  // A spline, a room and a navigation mesh read their own records: one straight segment; no portals;
+  // one square zone.
   if (std::string(keyword) == "spline") qftools::WriteSplineRecord(n.kindData, qftools::WsStraightSpline({{0, 0, 0}, {10, 0, 0}}));
   if (std::string(keyword) == "room") qftools::WriteRoomRecord(n.kindData, qftools::RoomRecordDesc());
+  if (std::string(keyword) == "navmesh") qftools::WriteNavMeshRecord(n.kindData, qftools::NavMeshGrid(1, 1, 10));
   return n;
 }
 

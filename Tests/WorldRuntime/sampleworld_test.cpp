@@ -4,6 +4,7 @@
 #include "frRuntime/CFSplineTransform.h"
 #include "frRuntime/CFWorldNodeCamera.h"
 #include "frRuntime/CFWorldNodePortal.h"
+#include "frRuntime/CFNavMeshRouteFinder.h"
 #include "load_support.h"
 #include "worldScriptSource.h"
 
@@ -30,6 +31,23 @@ TEST_F(LoadTest, TheSampleWorldLoadsTheSameInBothForms) {
     ASSERT_NE(lamp, nullptr);
     EXPECT_EQ(lamp->transform->position[0], 2.5f);
     EXPECT_EQ(lamp->room, (CFWorldNodeRoom*)(CFWorldNode*)world->FindNodeByCrc(bkStringLwrCRC("hall", 0), nullptr, 1));
+    // Two linked navigation meshes and a route across the link.
+    auto* meshA = dynamic_cast<CFWorldNodeNavMesh*>((CFWorldNode*)world->FindNodeByCrc(bkStringLwrCRC("mesha", 0), nullptr, 1));
+    auto* meshB = dynamic_cast<CFWorldNodeNavMesh*>((CFWorldNode*)world->FindNodeByCrc(bkStringLwrCRC("meshb", 0), nullptr, 1));
+    ASSERT_TRUE(meshA && meshB);
+    EXPECT_EQ(meshA->meshLinks[0].otherMesh, meshB);
+    EXPECT_EQ(meshB->meshLinks[0].otherMesh, meshA);
+    _CFNavMeshRouteFinder* finder = meshA->assignedRouteFinder;
+    ASSERT_TRUE(finder && meshB->assignedRouteFinder == finder);
+    const float from[3] = {35, 0, 5}, to[3] = {5, 0, 5};
+    finder->Reset(from, to, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(CFWorldNodeNavMesh::SearchRoute(finder, -1), 1);
+    _TFNavMeshRoute* route = finder->InitRoute(0);
+    finder->GetRoute(route);
+    EXPECT_EQ(route->noofPoints, 6);
+    EXPECT_EQ(route->Point(0)[0], 5.0f);
+    EXPECT_EQ(route->Point(route->noofPoints - 1)[0], 35.0f);
+    bkHeapFree(route);
     CFWorldNode* gate = world->FindNodeByCrc(bkStringLwrCRC("gate", 0), nullptr, 1);
     ASSERT_NE(gate, nullptr);
     EXPECT_EQ(gate->type, EFWORLDNODETYPE_TRIGGER);

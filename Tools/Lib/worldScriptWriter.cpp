@@ -329,4 +329,124 @@ void WriteWorld(WorldScript& out, const WsWorld& w) {
   if (w.end) out.Word("end").LineEnd();
 }
 
+namespace {
+void WriteNavItemValues(WorldScript& out, const NavItemValues& v) {
+  if (!v.present) return;
+  out.Hex(v.runtimeCRC).Hex(v.contentsCRC).Int(v.tokenCount >= 0 ? v.tokenCount : v.values.TokenCount());
+  out.Append(v.values);
+}
+int CountOr(int given, size_t real) { return given == kWsAutoCount ? (int)real : given; }
+}  // namespace
+
+void WriteNavMeshRecord(WorldScript& out, const NavMeshRecordDesc& d) {
+  const int hard = (int)d.edges.size() - d.noofSoftEdges;
+  out.Int(CountOr(d.vertCount, d.verts.size() / 2)).Int(CountOr(d.softCount, (size_t)d.noofSoftEdges));
+  out.Int(CountOr(d.hardCount, (size_t)(hard > 0 ? hard : 0)));
+  out.Int(CountOr(d.rectangleCount, d.rectangles.size())).Int(CountOr(d.triangleCount, d.triangles.size())).LineEnd();
+  out.Float(d.maxEdgeHeight).Float(d.midEdgeHeight).Float(d.heuristicWeight).Float(d.boundaryWidth);
+  out.Float(d.meshHeight).Float(d.meshDepth).Int(d.worldSpace).LineEnd();
+  WriteEntityClassRecord(out, d.zoneClass);
+  WriteEntityClassRecord(out, d.edgeClass);
+  out.LineEnd();
+  for (float v : d.verts) out.Float(v);
+  out.LineEnd();
+  for (const NavEdgeDesc& e : d.edges) {
+    out.Int(e.end0).Int(e.end1).Int(e.sideCode).Float(e.height);
+    WriteNavItemValues(out, e.classValues);
+    out.LineEnd();
+  }
+  for (const std::vector<NavZoneDesc>* list : {&d.rectangles, &d.triangles}) {
+    for (const NavZoneDesc& z : *list) {
+      for (int c : z.corners) out.Int(c);
+      out.Float(z.costMultiplier).Float(z.yPos);
+      for (const std::vector<int>& g : z.sideGroups) {
+        out.Int((int)g.size());
+        for (int e : g) out.Int(e);
+      }
+      WriteNavItemValues(out, z.classValues);
+      out.LineEnd();
+    }
+  }
+  out.Int(CountOr(d.linkCount, d.links.size()));
+  for (const NavLinkDesc& l : d.links) out.Int(l.edge).Int(l.otherZone).Hex(l.otherMeshCRC);
+  out.LineEnd();
+}
+
+namespace {
+// The grid's edges before the soft ones are moved to the front: vertical edges (i, j) for i 0..nx,
+// j 0..nz-1, then horizontal edges (i, j) for i 0..nx-1, j 0..nz.
+int RawVertical(int nx, int i, int j) { return j * (nx + 1) + i; }
+int RawHorizontal(int nx, int nz, int i, int j) { return (nx + 1) * nz + j * nx + i; }
+bool RawSoft(int nx, int nz, int raw) {
+  const int verticals = (nx + 1) * nz;
+  if (raw < verticals) {
+    const int i = raw % (nx + 1);
+    return i > 0 && i < nx;
+  }
+  const int j = (raw - verticals) / nx;
+  return j > 0 && j < nz;
+}
+std::vector<int> GridOrder(int nx, int nz) {
+  const int total = (nx + 1) * nz + nx * (nz + 1);
+  std::vector<int> order(total);
+  int k = 0;
+  for (int pass = 0; pass < 2; ++pass)
+    for (int r = 0; r < total; ++r)
+      if (RawSoft(nx, nz, r) == (pass == 0)) order[r] = k++;
+  return order;
+}
+}  // namespace
+
+int NavGridEdge(int nx, int nz, int i, int j, int side) {
+  const std::vector<int> order = GridOrder(nx, nz);
+  switch (side) {
+    case 0: return order[RawVertical(nx, i, j)];
+    case 1: return order[RawHorizontal(nx, nz, i, j + 1)];
+    case 2: return order[RawVertical(nx, i + 1, j)];
+    default: return order[RawHorizontal(nx, nz, i, j)];
+  }
+}
+
+NavMeshRecordDesc NavMeshGrid(int nx, int nz, float size, float x0, float z0, float yPos) {
+  NavMeshRecordDesc d;
+  auto vert = [&](int i, int j) { return j * (nx + 1) + i; };
+  for (int j = 0; j <= nz; ++j)
+    for (int i = 0; i <= nx; ++i) {
+      d.verts.push_back(x0 + i * size);
+      d.verts.push_back(z0 + j * size);
+    }
+  const std::vector<int> order = GridOrder(nx, nz);
+  const int total = (int)order.size();
+  d.edges.resize(total);
+  for (int r = 0; r < total; ++r) {
+    NavEdgeDesc e;
+    const int verticals = (nx + 1) * nz;
+    if (r < verticals) {
+      const int i = r % (nx + 1), j = r / (nx + 1);
+      e.end0 = vert(i, j);
+      e.end1 = vert(i, j + 1);
+      e.sideCode = 0;
+    } else {
+      const int i = (r - verticals) % nx, j = (r - verticals) / nx;
+      e.end0 = vert(i, j);
+      e.end1 = vert(i + 1, j);
+      e.sideCode = 1;
+    }
+    if (RawSoft(nx, nz, r)) ++d.noofSoftEdges;
+    d.edges[order[r]] = e;
+  }
+  for (int j = 0; j < nz; ++j)
+    for (int i = 0; i < nx; ++i) {
+      NavZoneDesc z;
+      z.corners = {vert(i, j), vert(i, j + 1), vert(i + 1, j + 1), vert(i + 1, j)};
+      z.yPos = yPos;
+      z.sideGroups = {{order[RawVertical(nx, i, j)]},
+                      {order[RawHorizontal(nx, nz, i, j + 1)]},
+                      {order[RawVertical(nx, i + 1, j)]},
+                      {order[RawHorizontal(nx, nz, i, j)]}};
+      d.rectangles.push_back(z);
+    }
+  return d;
+}
+
 }  // namespace qftools

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <initializer_list>
 #include <vector>
 
 namespace qftools {
@@ -203,6 +204,56 @@ void WritePortalRecord(WorldScript& out, const PortalRecordDesc& desc);
 
 /// A camera's own record: the horizontal field of view (radians) and the clip distances.
 void WriteCameraRecord(WorldScript& out, float fovRadians, float nearClip, float farClip);
+/// The values one edge, rectangle or triangle carries after it, by its class record: none for a shared
+/// class or no class; the three words and the value tokens for a private class (or a missing one of a
+/// kind other than 0).
+struct NavItemValues {
+  bool present = false;
+  uint32_t runtimeCRC = 0, contentsCRC = 0;
+  int tokenCount = -1;  // -1: the values' own count
+  WorldScript values;
+};
+struct NavEdgeDesc {
+  int end0 = 0, end1 = 0;
+  int sideCode = 0;  // 0 x side, 1 positive side, 2 both, 5 diagonal
+  float height = 0.0f;
+  NavItemValues classValues;
+};
+/// A rectangle (four corners, four side groups) or a triangle (three corners, three side groups).
+struct NavZoneDesc {
+  std::vector<int> corners;
+  float costMultiplier = 1.0f;
+  float yPos = 0.0f;
+  std::vector<std::vector<int>> sideGroups;
+  NavItemValues classValues;
+};
+struct NavLinkDesc {
+  int edge = 0;
+  int otherZone = 0;
+  uint32_t otherMeshCRC = 0;
+};
+/// The navigation-mesh record read after the common node record.
+struct NavMeshRecordDesc {
+  float maxEdgeHeight = 0, midEdgeHeight = 0, heuristicWeight = 1, boundaryWidth = 0;
+  float meshHeight = 2, meshDepth = 1;
+  int worldSpace = 0;
+  EntityClassRecordDesc zoneClass = AdvancedRecordDesc::NoEntityClass();
+  EntityClassRecordDesc edgeClass = AdvancedRecordDesc::NoEntityClass();
+  std::vector<float> verts;  // x, z pairs
+  int noofSoftEdges = 0;     // the first edges are soft
+  std::vector<NavEdgeDesc> edges;
+  std::vector<NavZoneDesc> rectangles, triangles;
+  std::vector<NavLinkDesc> links;
+  // Counts written in place of the real ones (kWsAutoCount: the real ones).
+  int vertCount = kWsAutoCount, softCount = kWsAutoCount, hardCount = kWsAutoCount;
+  int rectangleCount = kWsAutoCount, triangleCount = kWsAutoCount, linkCount = kWsAutoCount;
+};
+void WriteNavMeshRecord(WorldScript& out, const NavMeshRecordDesc& desc);
+/// A mesh of nx by nz square rectangles of side size from (x0, z0) at height yPos: the edges between
+/// them soft, the outline hard. The edge at the outline of rectangle (i, j) on a side (0 left, 1 top,
+/// 2 right, 3 bottom) is NavGridEdge(nx, nz, i, j, side); rectangle (i, j) is zone j * nx + i.
+NavMeshRecordDesc NavMeshGrid(int nx, int nz, float size, float x0 = 0, float z0 = 0, float yPos = 0);
+int NavGridEdge(int nx, int nz, int i, int j, int side);
 
 // --- Whole worlds -------------------------------------------------------------------------------
 

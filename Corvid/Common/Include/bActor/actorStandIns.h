@@ -1,7 +1,8 @@
-// The least of the actor library's parts that are not built yet: the start-up of sets, cameras and
-// extras. Each part's own module replaces its stand-ins here.
+// The least of the actor library's parts that are not built yet: the start-up of sets. Each part's own
+// module replaces its stand-ins here.
 #pragma once
 #include "bActor/actor.h"
+#include "bActor/actorCamera.h"
 #include "bActor/actorLight.h"
 #include "bActor/actorMorph.h"
 #include "bActor/actorShader.h"
@@ -11,8 +12,4 @@
 // --- Module parts not built yet ---
 int bInitSet();
 void bShutdownSet();
-int bInitCamera();
-void bShutdownCamera();
-int bInitExtras();
-void bShutdownExtras();
 

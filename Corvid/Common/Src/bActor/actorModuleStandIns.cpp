@@ -4,8 +4,4 @@
 
 int bInitSet() { return 1; }
 void bShutdownSet() {}
-int bInitCamera() { return 1; }
-void bShutdownCamera() {}
-int bInitExtras() { return 1; }
-void bShutdownExtras() {}
 

@@ -27,7 +27,6 @@
   X(CFWorldNodeStringOverlay, EFWORLDNODETYPE_OVERLAY, 2)                   \
   X(CFWorldNodeMeshOverlay, EFWORLDNODETYPE_OVERLAY, 3)                     \
   X(CFWorldNodeTextureBoxOverlay, EFWORLDNODETYPE_OVERLAY, 4)               \
-  X(CFWorldNodeNavMesh, EFWORLDNODETYPE_AI, 0)                              \
   X(CFWorldNodeDummy, EFWORLDNODETYPE_DUMMY, 0)                             \
   X(CFWorldNodeAudioStreamEmitter, EFWORLDNODETYPE_AUDIOSTREAMEMITTER, 0)   \
   X(CFWorldNodeJoint, EFWORLDNODETYPE_JOINT, 0)                             \
