@@ -6,7 +6,7 @@
 #include "UtilSaveStream.h"
 #include "bKernel/debug.h"
 #include "feCore/CFTransform.h"
-#include "frRuntime/CFWorldNodeConditionStandIn.h"
+#include "frRuntime/CFWorldNodeCondition.h"
 #include "frRuntime/CFWorldSector.h"
 #include "frRuntime/FunctionAction.h"
 #include "frRuntime/NodeKindStandIns.h"
@@ -40,8 +40,8 @@ void CGameProgress::AdditionalNodeSave(CFWorldNode* node) {
         } while (entry && entry != first);
       }
       UtilWriteInt(c, condition->nTimesRemaining);
-      UtilWriteUint32(c, condition->accumulator);
-      UtilWriteUint32(c, condition->actionListTime);
+      UtilWriteUint32(c, condition->framesAccumulator);
+      UtilWriteUint32(c, condition->nTimesFrames);
       break;
     }
     case EFWORLDNODETYPE_EFFECT: {
@@ -95,8 +95,8 @@ void CGameProgress::AdditionalNodeLoad(CFWorldNode* node) {
         } while (entry && entry != first);
       }
       UtilReadInt(c, &condition->nTimesRemaining);
-      UtilReadUint32(c, &condition->accumulator);
-      UtilReadUint32(c, &condition->actionListTime);
+      UtilReadUint32(c, &condition->framesAccumulator);
+      UtilReadUint32(c, &condition->nTimesFrames);
       break;
     }
     case EFWORLDNODETYPE_EFFECT: {

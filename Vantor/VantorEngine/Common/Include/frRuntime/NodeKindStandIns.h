@@ -35,7 +35,6 @@
   X(CFWorldNodeAudioStreamEmitter, EFWORLDNODETYPE_AUDIOSTREAMEMITTER, 0)   \
   X(CFWorldNodeJoint, EFWORLDNODETYPE_JOINT, 0)                             \
   X(CFWorldNodeDataTable, EFWORLDNODETYPE_DATATABLE, 0)                     \
-  X(CFWorldNodeController, EFWORLDNODETYPE_CONTROLLER, 0)                   \
   X(CFWorldNodeFollowCamera, EFWORLDNODETYPE_CAMERA, 0)                     \
   X(CFWorldNodeTrackingCamera, EFWORLDNODETYPE_CAMERA, 0)                   \
   X(CFWorldNodeSecurityCamera, EFWORLDNODETYPE_CAMERA, 0)                   \

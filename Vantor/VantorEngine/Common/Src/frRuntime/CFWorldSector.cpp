@@ -17,7 +17,7 @@
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/Runtime.h"
 #include "frRuntime/CFWorldNodeAdvanced.h"
-#include "frRuntime/CFWorldNodeConditionStandIn.h"
+#include "frRuntime/CFWorldNodeCondition.h"
 #include "frRuntime/CFWorldNodeRoomStandIn.h"
 #include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
 #include "frRuntime/SimulationStandIns.h"

@@ -12,7 +12,8 @@
 #include "frRuntime/CECBaseRenderStateBlock.h"
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/CFMode_World.h"
-#include "frRuntime/CFWorldNodeConditionStandIn.h"
+#include "frRuntime/CFWorldNodeCondition.h"
+#include "frRuntime/CFWorldNodeController.h"
 #include "frRuntime/CFWorldNodePropStandIn.h"
 #include "frRuntime/CFWorldNodeRoomStandIn.h"
 #include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
@@ -80,6 +81,7 @@ static CFWorldNode* NodeFactory_CFWorldNodeProp() { return new (NODE_TAG) CFWorl
 static CFWorldNode* NodeFactory_CFWorldNodeSimulationObject() { return new (NODE_TAG) CFWorldNodeSimulationObject(); }
 static CFWorldNode* NodeFactory_CFWorldNodeSimulation() { return new (NODE_TAG) CFWorldNodeSimulation(); }
 static CFWorldNode* NodeFactory_CFWorldNodeCondition() { return new (NODE_TAG) CFWorldNodeCondition(); }
+static CFWorldNode* NodeFactory_CFWorldNodeController() { return new (NODE_TAG) CFWorldNodeController(); }
 static CFWorldNode* NodeFactory_CFWorldNodeRoom() { return new (NODE_TAG) CFWorldNodeRoom(); }
 
 void frResetNodeFactoryTable() {
