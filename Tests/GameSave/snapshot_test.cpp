@@ -218,6 +218,7 @@ TEST_F(Snapshot, ASnapshotReadBackAndWrittenAgainIsIdentical) {
   progress->SaveLevelStatus(1);
   EXPECT_EQ(Used(g_savedData), first_);
   effect.nextTransform = nullptr;  // the test's own
+  condition.thenActions = nullptr;  // the test's own entries, not the node's to free
 }
 
 TEST_F(Snapshot, ARecordOfAMissingNodeIsSkippedByItsSize) {

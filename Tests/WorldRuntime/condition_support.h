@@ -87,4 +87,29 @@ inline qftools::WsOperator TestOperator(int type, int num, std::vector<qftools::
   return op;
 }
 
+/// The script without its last n reader tokens (comments and line ends kept as they were).
+inline qftools::WorldScript DropLastTokens(const qftools::WorldScript& s, int n) {
+  using qftools::WsKind;
+  qftools::WorldScript out;
+  int keep = s.TokenCount() - n;
+  for (const qftools::WsToken& t : s.Tokens()) {
+    if (t.kind == WsKind::Comment) { out.Comment(t.text); continue; }
+    if (t.kind == WsKind::LineEnd) { out.LineEnd(); continue; }
+    if (keep-- <= 0) break;
+    switch (t.kind) {
+      case WsKind::Word: out.Word(t.text); break;
+      case WsKind::String: out.Str(t.text); break;
+      case WsKind::S8: out.S8((int)t.value); break;
+      case WsKind::U8: out.U8((int)t.value); break;
+      case WsKind::S16: out.S16((int)t.value); break;
+      case WsKind::U16: out.U16((int)t.value); break;
+      case WsKind::S32: out.S32(t.value); break;
+      case WsKind::Hex: out.Hex((uint32_t)t.value); break;
+      case WsKind::Float: out.Float(t.f); break;
+      default: break;
+    }
+  }
+  return out;
+}
+
 }  // namespace worldtest

@@ -198,17 +198,7 @@ TEST_F(Expression, MalformedRecordsFail) {
   auto Add = [&](const char* name, const WsOperator& op, bool fails, int cut = 0) {
     WorldScript s;
     WriteOperatorRecord(s, op);
-    if (cut) {
-      WorldScript shorter;
-      for (size_t i = 0; i + cut < s.Tokens().size(); ++i) {
-        const WsToken& t = s.Tokens()[i];
-        if (t.kind == WsKind::Hex) shorter.Hex((uint32_t)t.value);
-        else if (t.kind == WsKind::Float) shorter.Float(t.f);
-        else if (t.kind == WsKind::String) shorter.Str(t.text);
-        else shorter.Int(t.value);
-      }
-      s = shorter;
-    }
+    if (cut) s = DropLastTokens(s, cut);
     cases.push_back({name, s, fails});
   };
   WsOperator negative = TestOperator(0, 0, {});

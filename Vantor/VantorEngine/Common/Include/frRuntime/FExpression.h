@@ -84,5 +84,7 @@ void frRegisterExpression(TFExpressionOperator* operatorPtr, CFMode_World* world
 void frUnregisterExpression(TFExpressionOperator* operatorPtr);
 /// Frees every block and the operand room (nested operators too); operands becomes null.
 void fFreeOperator(TFExpressionOperator* operatorPtr);
+/// 1 when no token is left to read (separators and comments at the end do not count).
+int fNoTokensLeft(CFWorldFileParser* parser);
 /// An operator with no operands: ALLOF, ISTRUE.
 void fInitOperator(TFExpressionOperator* operatorPtr);

@@ -48,7 +48,7 @@ namespace {
 /// takes at least one token of at least one byte).
 /// The record goes on past the end of the data: it is cut, and the load fails.
 bool Cut(CFMode_World* world, const char* where) {
-  if (!world->fAtEnd()) return false;
+  if (!fNoTokensLeft(world)) return false;
   bkPrintf("CFWorldNodeCondition::ParseNode: *** ERROR the record is cut before %s (line %d)\n", where, world->vwtLine);
   world->parseStatus = EFPARSESTATUS_FAILED;
   return true;

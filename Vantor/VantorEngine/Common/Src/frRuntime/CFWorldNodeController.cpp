@@ -4,6 +4,7 @@
 #include "feCore/CFController.h"
 #include "bKernel/debug.h"
 #include "frRuntime/CFMode_World.h"
+#include "frRuntime/FExpression.h"
 
 CFWorldNodeController::~CFWorldNodeController() {
   // The mode stack's current mode need not be the one that made the controller (a world is freed
@@ -49,7 +50,7 @@ void CFWorldNodeController::ParseNode(CFMode_World* world) {
   controllerMode = controller ? mode : nullptr;
   if (controller) controller->CreateControllerMap(pad, nInputs, nullptr, nullptr);
   for (int i = 0; i < nInputs; ++i) {
-    if (world->fAtEnd()) {
+    if (fNoTokensLeft(world)) {
       bkPrintf("CFWorldNodeController::ParseNode: *** ERROR the record is cut in channel %d (line %d)\n", i,
                world->vwtLine);
       world->parseStatus = EFPARSESTATUS_FAILED;
@@ -82,6 +83,11 @@ void CFWorldNodeController::ParseNode(CFMode_World* world) {
   }
   const EFInputStickID sticks[2] = {EFINPUTSTICK_LEFT, EFINPUTSTICK_RIGHT};
   for (EFInputStickID stick : sticks) {
+    if (fNoTokensLeft(world)) {
+      bkPrintf("CFWorldNodeController::ParseNode: *** ERROR the record is cut in the sticks (line %d)\n", world->vwtLine);
+      world->parseStatus = EFPARSESTATUS_FAILED;
+      return;
+    }
     const int x = world->fGetNextInt();
     const int y = world->fGetNextInt();
     const float s = world->fGetNextFloat();

@@ -79,7 +79,7 @@ bool ParseOperand(CFWorldFileParser* parser, unsigned char* slot, int depth) {
       SkipTokens(parser, tokenCount);
     }
     // The evaluation type ends every operand record: at the end of the data the record is cut.
-    if (parser->fAtEnd()) Fail(parser, "the operand record is cut short");
+    if (fNoTokensLeft(parser)) Fail(parser, "the operand record is cut short");
     operand->evalType = (EFExpressionNodeEval)parser->fGetNextInt();
     operand->previousState = StartState(operand->evalType);
     return true;
@@ -89,7 +89,7 @@ bool ParseOperand(CFWorldFileParser* parser, unsigned char* slot, int depth) {
     operand->operandType = EFEXPRESSIONOPERAND_OPERATOR;
     fInitOperator(&operand->subOperator);
     ParseOperator(parser, &operand->subOperator, depth + 1);
-    if (!Failed(parser) && parser->fAtEnd()) Fail(parser, "the operand record is cut short");
+    if (!Failed(parser) && fNoTokensLeft(parser)) Fail(parser, "the operand record is cut short");
     operand->evalType = (EFExpressionNodeEval)parser->fGetNextInt();
     operand->previousState = StartState(operand->evalType);
     return true;
@@ -128,7 +128,7 @@ void ParseOperator(CFWorldFileParser* parser, TFExpressionOperator* op, int dept
   op->operands = (TFExpressionOperand*)room;
   unsigned char* slot = room;
   for (int i = 0; i < count && !Failed(parser); ++i) {
-    if (parser->fAtEnd()) {
+    if (fNoTokensLeft(parser)) {
       Fail(parser, "the operator record is cut short");
       break;
     }
@@ -170,6 +170,14 @@ long long CountTrue(TFExpressionOperand** cursor, int n, long long limit) {
 }
 
 }  // namespace
+
+int fNoTokensLeft(CFWorldFileParser* parser) {
+  if (parser->fAtEnd()) return 1;
+  char token[FWORLDFILEPARSER_DEFAULT_TOKEN];
+  token[0] = 0;
+  parser->fPeekToken(token, 0);
+  return token[0] == 0;
+}
 
 void fInitOperator(TFExpressionOperator* operatorPtr) {
   operatorPtr->operatorType = EFEXPRESSIONOPERATOR_ALLOF;
