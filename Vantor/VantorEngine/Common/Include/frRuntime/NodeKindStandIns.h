@@ -8,7 +8,6 @@
   X(CFWorldNodeSkyBox, EFWORLDNODETYPE_BACKGROUND, 0)                       \
   X(CFWorldNodeSplashScreen, EFWORLDNODETYPE_BACKGROUND, 1)                 \
   X(CFWorldNodeCamera, EFWORLDNODETYPE_CAMERA, 0)                           \
-  X(CFWorldNodeRefPoint, EFWORLDNODETYPE_REFPOINT, 0)                       \
   X(CFWorldNodeEffect, EFWORLDNODETYPE_EFFECT, 0)                           \
   X(CFWorldNodeOverlaySet, EFWORLDNODETYPE_OVERLAYSET, 0)                   \
   X(CFWorldNodeSpriteBatches, EFWORLDNODETYPE_SPRITEBATCHES, 0)             \
@@ -16,14 +15,8 @@
   X(CFWorldNodeLight, EFWORLDNODETYPE_LIGHT, 0)                             \
   X(CFWorldNodePortal, EFWORLDNODETYPE_PORTAL, 0)                           \
   X(CFWorldNodeSpline, EFWORLDNODETYPE_SPLINE, 0)                           \
-  X(CFWorldNodeGroup, EFWORLDNODETYPE_GROUP, 0)                             \
-  X(CFWorldNodeTriggerBox, EFWORLDNODETYPE_TRIGGER, 0)                      \
-  X(CFWorldNodeTriggerSphere, EFWORLDNODETYPE_TRIGGER, 1)                   \
-  X(CFWorldNodeTriggerPlane, EFWORLDNODETYPE_TRIGGER, 2)                    \
-  X(CFWorldNodeTriggerBeam, EFWORLDNODETYPE_TRIGGER, 3)                     \
   X(CFWorldNodeCollisionNode, EFWORLDNODETYPE_COLLISIONNODE, 0)             \
   X(CFWorldNodeLightMatrix, EFWORLDNODETYPE_LIGHTMATRIX, 0)                 \
-  X(CFWorldNodeCellArray, EFWORLDNODETYPE_CELLARRAY, 0)                     \
   X(CFWorldNodeSoundEmitter, EFWORLDNODETYPE_SOUNDEMITTER, 0)               \
   X(CFWorldNodeOverlay, EFWORLDNODETYPE_OVERLAY, 0)                         \
   X(CFWorldNodeTextureOverlay, EFWORLDNODETYPE_OVERLAY, 1)                  \
@@ -31,10 +24,8 @@
   X(CFWorldNodeMeshOverlay, EFWORLDNODETYPE_OVERLAY, 3)                     \
   X(CFWorldNodeTextureBoxOverlay, EFWORLDNODETYPE_OVERLAY, 4)               \
   X(CFWorldNodeNavMesh, EFWORLDNODETYPE_AI, 0)                              \
-  X(CFWorldNodeDummy, EFWORLDNODETYPE_DUMMY, 0)                             \
   X(CFWorldNodeAudioStreamEmitter, EFWORLDNODETYPE_AUDIOSTREAMEMITTER, 0)   \
   X(CFWorldNodeJoint, EFWORLDNODETYPE_JOINT, 0)                             \
-  X(CFWorldNodeDataTable, EFWORLDNODETYPE_DATATABLE, 0)                     \
   X(CFWorldNodeFollowCamera, EFWORLDNODETYPE_CAMERA, 0)                     \
   X(CFWorldNodeTrackingCamera, EFWORLDNODETYPE_CAMERA, 0)                   \
   X(CFWorldNodeSecurityCamera, EFWORLDNODETYPE_CAMERA, 0)                   \

@@ -14,6 +14,8 @@
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFWorldNodeCondition.h"
 #include "frRuntime/CFWorldNodeController.h"
+#include "frRuntime/CFWorldNodeSimpleKinds.h"
+#include "frRuntime/CFWorldNodeTrigger.h"
 #include "frRuntime/CFWorldNodePropStandIn.h"
 #include "frRuntime/CFWorldNodeRoomStandIn.h"
 #include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
@@ -82,6 +84,15 @@ static CFWorldNode* NodeFactory_CFWorldNodeSimulationObject() { return new (NODE
 static CFWorldNode* NodeFactory_CFWorldNodeSimulation() { return new (NODE_TAG) CFWorldNodeSimulation(); }
 static CFWorldNode* NodeFactory_CFWorldNodeCondition() { return new (NODE_TAG) CFWorldNodeCondition(); }
 static CFWorldNode* NodeFactory_CFWorldNodeController() { return new (NODE_TAG) CFWorldNodeController(); }
+static CFWorldNode* NodeFactory_CFWorldNodeTriggerBox() { return new (NODE_TAG) CFWorldNodeTriggerBox(); }
+static CFWorldNode* NodeFactory_CFWorldNodeTriggerSphere() { return new (NODE_TAG) CFWorldNodeTriggerSphere(); }
+static CFWorldNode* NodeFactory_CFWorldNodeTriggerPlane() { return new (NODE_TAG) CFWorldNodeTriggerPlane(); }
+static CFWorldNode* NodeFactory_CFWorldNodeTriggerBeam() { return new (NODE_TAG) CFWorldNodeTriggerBeam(); }
+static CFWorldNode* NodeFactory_CFWorldNodeRefPoint() { return new (NODE_TAG) CFWorldNodeRefPoint(); }
+static CFWorldNode* NodeFactory_CFWorldNodeGroup() { return new (NODE_TAG) CFWorldNodeGroup(); }
+static CFWorldNode* NodeFactory_CFWorldNodeCellArray() { return new (NODE_TAG) CFWorldNodeCellArray(); }
+static CFWorldNode* NodeFactory_CFWorldNodeDummy() { return new (NODE_TAG) CFWorldNodeDummy(); }
+static CFWorldNode* NodeFactory_CFWorldNodeDataTable() { return new (NODE_TAG) CFWorldNodeDataTable(); }
 static CFWorldNode* NodeFactory_CFWorldNodeRoom() { return new (NODE_TAG) CFWorldNodeRoom(); }
 
 void frResetNodeFactoryTable() {
