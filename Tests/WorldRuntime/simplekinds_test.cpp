@@ -2,9 +2,13 @@
 // and malformed records (bad counts, reversed ranges, cut data) that fail the load.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
+#include <string>
 #include <vector>
 
 #include "condition_support.h"
+#include "frRuntime/CECWorldNodeTextHolderRefPointStandIn.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
 #include "frRuntime/CFWorldNodeTrigger.h"
 #include "node_support.h"
@@ -204,6 +208,41 @@ TEST_F(SimpleKindsTest, CellArrays) {
     ReadInto(&d, rs, binary);
     EXPECT_EQ(d.cells[11].entityClass, Shared());
   }
+}
+
+TEST_F(SimpleKindsTest, TextHolders) {
+  CECWorldNodeTextHolderRefPoint* holderClass = new ("File", 0, 0x1001) CECWorldNodeTextHolderRefPoint();
+  strcpy(holderClass->text, "Press A");
+  struct Case {
+    const char* name;
+    CFEntityClass* cls;
+    int enabled;
+    const char* text;
+  } cases[] = {
+      {"a disabled holder of a text-holder class", holderClass, 0, "Press A"},
+      {"an enabled holder", holderClass, 1, "Press A"},
+      {"another class has no text", Shared(), 1, ""},
+      {"no class", nullptr, 1, ""},
+  };
+  for (const Case& c : cases) {
+    CFWorldNodeTextHolderRefPoint holder;
+    EXPECT_TRUE(holder.pollFlags.renderMidground);
+    EXPECT_EQ(holder.midgroundPriority, 1);
+    ReadInto(&holder, WorldScript(), false);
+    holder.nodeFlags.enabled = c.enabled;
+    holder.nodeFlags.visible = 1;
+    holder.entityClass = c.cls;
+    holder.PostLoadFixup(world, 0);
+    holder.entityClass = nullptr;
+    EXPECT_EQ((int)holder.nodeFlags.visible, c.enabled) << c.name;
+    EXPECT_EQ((int)holder.pollFlags.renderMidground, c.enabled) << c.name;
+    std::string text;
+    for (const unsigned short* p = holder.text; *p; ++p) text += (char)*p;
+    EXPECT_EQ(text, c.text) << c.name;
+  }
+  EXPECT_EQ(CFWorldNodeTextHolderRefPoint::formatting.width, 400.0f);
+  EXPECT_EQ(CFWorldNodeTextHolderRefPoint::formatting.horzFormat, EBFONTFORMATTING_CENTRE);
+  delete holderClass;
 }
 
 TEST_F(SimpleKindsTest, MalformedRecordsFail) {

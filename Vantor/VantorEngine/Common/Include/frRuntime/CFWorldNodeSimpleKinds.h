@@ -1,6 +1,7 @@
 // Small node kinds that carry data for the scripts and the game: groups of nodes, reference points,
 // data tables of entity-class rows, grids of cells and placeholder nodes.
 #pragma once
+#include "bDisplay/font.h"
 #include "frRuntime/CFWorldNodeAdvanced.h"
 
 class CFEntityClass;
@@ -36,6 +37,18 @@ class CFWorldNodeGroup : public CFWorldNodeAdvanced {
 class CFWorldNodeRefPoint : public CFWorldNodeAdvanced {
  public:
   CFWorldNodeRefPoint() : CFWorldNodeAdvanced(EFWORLDNODETYPE_REFPOINT, EFWORLDNODESUBTYPE_FIRST) {}
+};
+
+/// A reference point holding a line of text (from its entity class) for the game to draw.
+class CFWorldNodeTextHolderRefPoint : public CFWorldNodeRefPoint {
+ public:
+  CFWorldNodeTextHolderRefPoint();
+  /// Every pass: visible and the midground poll follow enabled; the shared formatting is set; the text
+  /// comes from a text-holder entity class (empty with any other class or none).
+  void PostLoadFixup(CFMode_World* world, int passNumber) override;
+  void Render_Midground(TFRoomViewInfo*) override {}
+  unsigned short text[128];
+  static _TBFontFormatting formatting;
 };
 
 class CFWorldNodeDummy : public CFWorldNode {

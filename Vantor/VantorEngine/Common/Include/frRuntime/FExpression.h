@@ -8,8 +8,10 @@
 class CFMode_World;
 class CFWorldFileParser;
 
+// The enumerations are int-sized: a script may store any value, which every walk treats as "other".
+
 /// How an operator combines its operands' results.
-enum EFExpressionOperator {
+enum EFExpressionOperator : int {
   EFEXPRESSIONOPERATOR_ALLOF = 0,     // every operand true (true when there are none)
   EFEXPRESSIONOPERATOR_ANYOF = 1,     // at least one true
   EFEXPRESSIONOPERATOR_NONEOF = 2,    // none true
@@ -21,14 +23,14 @@ enum EFExpressionOperator {
 };
 
 /// How a value v becomes a result, with p the value of the last evaluation.
-enum EFExpressionNodeEval {
+enum EFExpressionNodeEval : int {
   EFEXPRESSIONNODEEVAL_ISTRUE = 0,       // v
   EFEXPRESSIONNODEEVAL_ISFALSE = 1,      // v is 0
   EFEXPRESSIONNODEEVAL_BECOMESTRUE = 2,  // v non-zero, p 0
   EFEXPRESSIONNODEEVAL_BECOMESFALSE = 3, // v 0, p non-zero
 };
 
-enum EFExpressionOperand {
+enum EFExpressionOperand : int {
   EFEXPRESSIONOPERAND_SIMPLEFUNCTION = 0,
   EFEXPRESSIONOPERAND_INVALID = 1,
   EFEXPRESSIONOPERAND_OPERATOR = 2,

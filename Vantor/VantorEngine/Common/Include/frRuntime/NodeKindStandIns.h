@@ -41,7 +41,6 @@
   X(CFWorldNodeScrollingStringOverlay, EFWORLDNODETYPE_OVERLAY, 2)          \
   X(CFWorldNodePieChartOverlay, EFWORLDNODETYPE_OVERLAY, 1)                 \
   X(CFWorldNodeRollerBall, EFWORLDNODETYPE_PROP, 0)                         \
-  X(CFWorldNodeTextHolderRefPoint, EFWORLDNODETYPE_REFPOINT, 0)             \
   X(CFWorldNodeWaterPlane, EFWORLDNODETYPE_BACKGROUND, 0)
 
 /// Portal flags (flag n at 0x80000000 >> n): which way the portal lets the view through.

@@ -5,7 +5,9 @@
 #include <string.h>
 
 #include "bKernel/debug.h"
+#include "bKernel/bkString.h"
 #include "bKernel/heap.h"
+#include "frRuntime/CECWorldNodeTextHolderRefPointStandIn.h"
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFWorldNodeTrigger.h"
@@ -97,6 +99,40 @@ int CFWorldNodeGroup::ContainsPointAt(float* point, int depth) {
     if (inside) return 1;
   }
   return 0;
+}
+
+// --- Text holders -------------------------------------------------------------------------------------
+
+_TBFontFormatting CFWorldNodeTextHolderRefPoint::formatting;
+
+CFWorldNodeTextHolderRefPoint::CFWorldNodeTextHolderRefPoint() {
+  text[0] = 0;
+  pollFlags.renderMidground = 1;
+  ++midgroundPriority;
+}
+
+void CFWorldNodeTextHolderRefPoint::PostLoadFixup(CFMode_World* world, int passNumber) {
+  CFWorldNodeRefPoint::PostLoadFixup(world, passNumber);
+  nodeFlags.visible = nodeFlags.enabled;
+  pollFlags.renderMidground = nodeFlags.enabled;
+  formatting.x = -200.0f;
+  formatting.y = 0.0f;
+  formatting.width = 400.0f;
+  formatting.height = 0.0f;
+  formatting.horzFormat = EBFONTFORMATTING_CENTRE;
+  formatting.vertFormat = EBFONTFORMATTING_BOTTOM;
+  formatting.wrap = 1;
+  formatting.lineSpace = 0.0f;
+  // Only a text holder's class has a text: any other class's values are not read as one.
+  const CECWorldNodeTextHolderRefPoint* holder = dynamic_cast<CECWorldNodeTextHolderRefPoint*>(entityClass);
+  if (!holder) {
+    text[0] = 0;
+    return;
+  }
+  char line[128];
+  memcpy(line, holder->text, sizeof line);
+  line[sizeof line - 1] = 0;
+  bkString8to16(text, line);
 }
 
 // --- Data tables ---------------------------------------------------------------------------------------

@@ -93,6 +93,7 @@ static CFWorldNode* NodeFactory_CFWorldNodeGroup() { return new (NODE_TAG) CFWor
 static CFWorldNode* NodeFactory_CFWorldNodeCellArray() { return new (NODE_TAG) CFWorldNodeCellArray(); }
 static CFWorldNode* NodeFactory_CFWorldNodeDummy() { return new (NODE_TAG) CFWorldNodeDummy(); }
 static CFWorldNode* NodeFactory_CFWorldNodeDataTable() { return new (NODE_TAG) CFWorldNodeDataTable(); }
+static CFWorldNode* NodeFactory_CFWorldNodeTextHolderRefPoint() { return new (NODE_TAG) CFWorldNodeTextHolderRefPoint(); }
 static CFWorldNode* NodeFactory_CFWorldNodeRoom() { return new (NODE_TAG) CFWorldNodeRoom(); }
 
 void frResetNodeFactoryTable() {
