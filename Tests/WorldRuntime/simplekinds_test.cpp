@@ -266,6 +266,9 @@ TEST_F(SimpleKindsTest, MalformedRecordsFail) {
   WriteGroupRecord(s, 0x7FFFFFFF, {1});
   cases.push_back({"a capacity beyond the heap", group, s, 0});
   s = WorldScript();
+  WriteGroupRecord(s, 4, {1, 2}, 3);
+  cases.push_back({"fewer members than counted", group, s, 0});
+  s = WorldScript();
   WriteDataTableRecord(s, {}, -1);
   cases.push_back({"a negative row count", table, s, 0});
   s = WorldScript();

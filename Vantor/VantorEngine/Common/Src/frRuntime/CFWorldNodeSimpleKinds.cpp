@@ -63,10 +63,17 @@ void CFWorldNodeGroup::ParseNode(CFMode_World* world) {
   maxGroupItems = capacity;
   // Members beyond the capacity are read and dropped: the counts stay within the array.
   const int kept = count < capacity ? count : capacity;
-  for (int i = 0; i < kept; ++i) nodeCRCs[i] = world->fGetNextHex8(0);
+  for (int i = 0; i < kept; ++i) {
+    if (fNoTokensLeft(world)) {
+      Fail(world, "CFWorldNodeGroup", "the members are cut at member", i);
+      return;
+    }
+    nodeCRCs[i] = world->fGetNextHex8(0);
+    // Counted as read so far: a failed load frees the group with what it holds.
+    firstFreeItem = i + 1;
+    lastUsedItem = i;
+  }
   SkipTokens(world, (long long)count - kept);
-  firstFreeItem = kept;
-  lastUsedItem = kept - 1;
 }
 
 void CFWorldNodeGroup::PostLoadFixup(CFMode_World* world, int passNumber) {
