@@ -6,7 +6,7 @@
 #include "UtilSaveStream.h"
 #include "bKernel/debug.h"
 #include "feCore/CFTransform.h"
-#include "frRuntime/CFWorldNodeConditionStandIn.h"
+#include "frRuntime/CFWorldNodeCondition.h"
 #include "frRuntime/CFWorldSector.h"
 #include "frRuntime/CFWorldNodePortal.h"
 #include "frRuntime/FunctionAction.h"
@@ -41,8 +41,8 @@ void CGameProgress::AdditionalNodeSave(CFWorldNode* node) {
         } while (entry && entry != first);
       }
       UtilWriteInt(c, condition->nTimesRemaining);
-      UtilWriteUint32(c, condition->accumulator);
-      UtilWriteUint32(c, condition->actionListTime);
+      UtilWriteUint32(c, condition->framesAccumulator);
+      UtilWriteUint32(c, condition->nTimesFrames);
       break;
     }
     case EFWORLDNODETYPE_EFFECT: {
@@ -96,8 +96,8 @@ void CGameProgress::AdditionalNodeLoad(CFWorldNode* node) {
         } while (entry && entry != first);
       }
       UtilReadInt(c, &condition->nTimesRemaining);
-      UtilReadUint32(c, &condition->accumulator);
-      UtilReadUint32(c, &condition->actionListTime);
+      UtilReadUint32(c, &condition->framesAccumulator);
+      UtilReadUint32(c, &condition->nTimesFrames);
       break;
     }
     case EFWORLDNODETYPE_EFFECT: {

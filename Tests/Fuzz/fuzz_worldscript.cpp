@@ -14,6 +14,8 @@
 #include "fuzzSupport.h"
 #include "worldScriptWriter.h"
 #include "worldScriptWriterActions.h"
+#include "worldScriptWriterConditions.h"
+#include "worldScriptWriterNodes.h"
 
 namespace {
 
@@ -53,6 +55,7 @@ WsWorld SmallWorld() {
   WsNode trigger;
   trigger.keyword = "trigger_sphere";
   trigger.name = "Zone";
+  trigger.kindData.Float(1.5f);  // the sphere's radius
   WsNode dummy;
   dummy.keyword = "dummy";
   dummy.name = "Placeholder";
@@ -150,6 +153,66 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     meshes.sectors[0].nodes.push_back(meshA);
     meshes.sectors[0].nodes.push_back(meshB);
     seeds.Add("navmeshes" + form, Form(meshes, binary));
+    // A condition node with nested operators, lists and a dependency, and a controller node.
+    WsWorld ruled = SmallWorld();
+    WsNode rule;
+    rule.keyword = "condition";
+    rule.name = "Rule";
+    ConditionRecordDesc cond;
+    cond.execSchedule = 1;
+    cond.interval = 2;
+    cond.fireType = 2;
+    cond.nTimes = 2;
+    cond.nTimesDelay = 3;
+    WsOperator inner;
+    inner.operatorType = 4;
+    inner.num = 1;
+    inner.operands = {WsCondition("ffNodeExists", 2), WsCondition("nosuchcondition")};
+    cond.expression.operatorType = 1;
+    cond.expression.operands = {WsNested(inner, 1), WsCondition("ffNodeExists")};
+    cond.thenActions = {show};
+    cond.elseActions = {show};
+    cond.dependencies = {{WsActionKey("lamp"), 1}};
+    WriteConditionRecord(rule.kindData, cond);
+    WsNode pad;
+    pad.keyword = "controller";
+    pad.name = "Pad";
+    ControllerRecordDesc ctl;
+    WsControllerChannel jump;
+    jump.name = "Jump";
+    jump.repeat = 1;
+    jump.initRepeatDelay = 0.25f;
+    jump.bindings = {{223, 0, 1, 0}, {249, 0, 1, 0}};
+    ctl.channels = {jump};
+    ctl.stick[0][0] = 1;
+    WriteControllerRecord(pad.kindData, ctl);
+    ruled.sectors[1].nodes.push_back(rule);
+    ruled.sectors[1].nodes.push_back(pad);
+    seeds.Add("conditions" + form, Form(ruled, binary));
+    // Groups of triggers, a data table and a cell array.
+    WsWorld kinds = SmallWorld();
+    WsNode box, group, table, grid;
+    box.keyword = "trigger_box";
+    box.name = "Box";
+    const float lo[3] = {-1, -1, -1}, hi[3] = {1, 1, 1};
+    WriteTriggerBoxRecord(box.kindData, lo, hi);
+    group.keyword = "group";
+    group.name = "Zones";
+    WriteGroupRecord(group.kindData, 4, {WsActionKey("box"), WsActionKey("zone")});
+    table.keyword = "datatable";
+    table.name = "Table";
+    EntityClassRecordDesc none;
+    none.none = true;
+    WriteDataTableRecord(table.kindData, {none, none});
+    grid.keyword = "cellarray";
+    grid.name = "Grid";
+    CellArrayRecordDesc cells;
+    cells.uCellMin = -1;
+    cells.uCellMax = 1;
+    cells.cells.resize(3);
+    WriteCellArrayRecord(grid.kindData, cells);
+    kinds.sectors[1].nodes.insert(kinds.sectors[1].nodes.end(), {box, group, table, grid});
+    seeds.Add("kinds" + form, Form(kinds, binary));
   }
 }
 

@@ -12,7 +12,7 @@
 #include "CGlobalData.h"
 #include "UtilSaveStream.h"
 #include "feCore/CFTransform.h"
-#include "frRuntime/CFWorldNodeConditionStandIn.h"
+#include "frRuntime/CFWorldNodeCondition.h"
 #include "frRuntime/CFWorldSector.h"
 #include "frRuntime/CFWorldNodePortal.h"
 #include "frRuntime/FunctionAction.h"
@@ -171,8 +171,8 @@ TEST_F(Snapshot, ASnapshotReadBackAndWrittenAgainIsIdentical) {
   condition.crc = 0xA3u;
   condition.state = -3;
   condition.nTimesRemaining = 4;
-  condition.accumulator = 77;
-  condition.actionListTime = 9;
+  condition.framesAccumulator = 77;
+  condition.nTimesFrames = 9;
   CFActionListEntry first, second;
   first.next = first.prev = &second;
   second.next = second.prev = &first;
@@ -199,7 +199,7 @@ TEST_F(Snapshot, ASnapshotReadBackAndWrittenAgainIsIdentical) {
   node.amount = 0.0f;
   portal.portalFlags.allFlags = 0;
   condition.state = 0;
-  condition.nTimesRemaining = condition.accumulator = condition.actionListTime = 0;
+  condition.nTimesRemaining = condition.framesAccumulator = condition.nTimesFrames = 0;
   first.currentDelayInFrames = 0;
   second.repeatsRemaining = 0;
   transform.position[0] = 0.0f;
@@ -219,6 +219,7 @@ TEST_F(Snapshot, ASnapshotReadBackAndWrittenAgainIsIdentical) {
   progress->SaveLevelStatus(1);
   EXPECT_EQ(Used(g_savedData), first_);
   effect.nextTransform = nullptr;  // the test's own
+  condition.thenActions = nullptr;  // the test's own entries, not the node's to free
 }
 
 TEST_F(Snapshot, ARecordOfAMissingNodeIsSkippedByItsSize) {

@@ -92,6 +92,7 @@ inline qftools::WsWorld SmallWorld() {
   qftools::WsNode trigger;
   trigger.keyword = "trigger_sphere";
   trigger.name = "Zone";
+  trigger.kindData.Float(1.5f);  // the sphere's radius
   east.nodes = {marker, trigger};
   w.sectors = {main, east};
   return w;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "feCore/CFDisplayContext.h"
-#include "frRuntime/CFWorldNodeConditionStandIn.h"
+#include "frRuntime/CFWorldNodeCondition.h"
 #include "frRuntime/CFWorldNodeSpriteBatchesStandIn.h"
 #include "load_support.h"
 

@@ -3,7 +3,7 @@
 #include "bDisplay/display.h"
 #include "feCore/CFPackage.h"
 #include "feCore/CFSystem.h"
-#include "frRuntime/CFWorldNodeConditionStandIn.h"
+#include "frRuntime/CFWorldNodeCondition.h"
 #include "frRuntime/SimulationStandIns.h"
 #include "node_support.h"
 
@@ -34,7 +34,10 @@ class PassNode : public TestAdvancedNode {
 class LoggedCondition : public CFWorldNodeCondition {
  public:
   explicit LoggedCondition(std::vector<int>* order) : order(order) {}
-  void Eval() override { order->push_back(priority); }
+  EFConditionEvalResult Eval() override {
+    order->push_back(priority);
+    return EFCONDITIONEVALRESULT_IDLE;
+  }
   std::vector<int>* order;
 };
 

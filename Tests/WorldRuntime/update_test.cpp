@@ -11,7 +11,7 @@
 #include "feCore/CFDisplayContext.h"
 #include "feCore/CFPackage.h"
 #include "feCore/CFSystem.h"
-#include "frRuntime/CFWorldNodeConditionStandIn.h"
+#include "frRuntime/CFWorldNodeCondition.h"
 #include "frRuntime/FunctionAction.h"
 #include "frRuntime/Runtime.h"
 #include "frRuntime/SimulationStandIns.h"
@@ -52,7 +52,10 @@ class FrameProp : public CFWorldNodeAdvanced {
 class FrameCondition : public CFWorldNodeCondition {
  public:
   explicit FrameCondition(int isGlobal) { global = isGlobal; }
-  void Eval() override { LogPass(this, global ? 'G' : 'C'); }
+  EFConditionEvalResult Eval() override {
+    LogPass(this, global ? 'G' : 'C');
+    return EFCONDITIONEVALRESULT_IDLE;
+  }
 };
 
 class FrameSimulation : public CFWorldNodeSimulation {

@@ -5,16 +5,11 @@
 #pragma once
 #include "feCore/CFFrustum.h"
 #include "frRuntime/CFWorldNodeAdvanced.h"
+#include "frRuntime/fPlaneId.h"
 
 struct _TBPrimVertex;
 struct TFRoomViewInfo;
 
-enum EFPlaneId {
-  EFPLANEID_XZ = 0,  // normal (0, 1, 0); u along x, v along z
-  EFPLANEID_XY = 1,  // normal (0, 0, -1); u along x, v along y
-  EFPLANEID_ZY = 2,  // normal (1, 0, 0); u along z, v along y
-  EFPLANEID_NONE = 3,
-};
 
 enum EFPortalAreaType {
   EFPORTALAREA_VISIBILITY = 0,

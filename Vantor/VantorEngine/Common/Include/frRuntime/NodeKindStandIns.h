@@ -9,29 +9,19 @@
 #define FR_STANDIN_NODE_KINDS(X)                                            \
   X(CFWorldNodeSkyBox, EFWORLDNODETYPE_BACKGROUND, 0)                       \
   X(CFWorldNodeSplashScreen, EFWORLDNODETYPE_BACKGROUND, 1)                 \
-  X(CFWorldNodeRefPoint, EFWORLDNODETYPE_REFPOINT, 0)                       \
   X(CFWorldNodeEffect, EFWORLDNODETYPE_EFFECT, 0)                           \
   X(CFWorldNodeOverlaySet, EFWORLDNODETYPE_OVERLAYSET, 0)                   \
   X(CFWorldNodeSpriteBatches, EFWORLDNODETYPE_SPRITEBATCHES, 0)             \
   X(CFWorldNodeDecalSystem, EFWORLDNODETYPE_SYSTEM, 0)                      \
-  X(CFWorldNodeGroup, EFWORLDNODETYPE_GROUP, 0)                             \
-  X(CFWorldNodeTriggerBox, EFWORLDNODETYPE_TRIGGER, 0)                      \
-  X(CFWorldNodeTriggerSphere, EFWORLDNODETYPE_TRIGGER, 1)                   \
-  X(CFWorldNodeTriggerPlane, EFWORLDNODETYPE_TRIGGER, 2)                    \
-  X(CFWorldNodeTriggerBeam, EFWORLDNODETYPE_TRIGGER, 3)                     \
   X(CFWorldNodeCollisionNode, EFWORLDNODETYPE_COLLISIONNODE, 0)             \
-  X(CFWorldNodeCellArray, EFWORLDNODETYPE_CELLARRAY, 0)                     \
   X(CFWorldNodeSoundEmitter, EFWORLDNODETYPE_SOUNDEMITTER, 0)               \
   X(CFWorldNodeOverlay, EFWORLDNODETYPE_OVERLAY, 0)                         \
   X(CFWorldNodeTextureOverlay, EFWORLDNODETYPE_OVERLAY, 1)                  \
   X(CFWorldNodeStringOverlay, EFWORLDNODETYPE_OVERLAY, 2)                   \
   X(CFWorldNodeMeshOverlay, EFWORLDNODETYPE_OVERLAY, 3)                     \
   X(CFWorldNodeTextureBoxOverlay, EFWORLDNODETYPE_OVERLAY, 4)               \
-  X(CFWorldNodeDummy, EFWORLDNODETYPE_DUMMY, 0)                             \
   X(CFWorldNodeAudioStreamEmitter, EFWORLDNODETYPE_AUDIOSTREAMEMITTER, 0)   \
   X(CFWorldNodeJoint, EFWORLDNODETYPE_JOINT, 0)                             \
-  X(CFWorldNodeDataTable, EFWORLDNODETYPE_DATATABLE, 0)                     \
-  X(CFWorldNodeController, EFWORLDNODETYPE_CONTROLLER, 0)                   \
   X(CFWorldNodeParticleSystem, EFWORLDNODETYPE_EFFECT, 0)                   \
   X(CFWorldNodeTrailParticleSystem, EFWORLDNODETYPE_EFFECT, 0)              \
   X(CFWorldNodeActorParticleSystem, EFWORLDNODETYPE_EFFECT, 0)              \
@@ -44,7 +34,6 @@
   X(CFWorldNodeScrollingStringOverlay, EFWORLDNODETYPE_OVERLAY, 2)          \
   X(CFWorldNodePieChartOverlay, EFWORLDNODETYPE_OVERLAY, 1)                 \
   X(CFWorldNodeRollerBall, EFWORLDNODETYPE_PROP, 0)                         \
-  X(CFWorldNodeTextHolderRefPoint, EFWORLDNODETYPE_REFPOINT, 0)             \
   X(CFWorldNodeWaterPlane, EFWORLDNODETYPE_BACKGROUND, 0)
 
 /// The effect base as far as built: the type, its flags and its timing (a saved game keeps them for

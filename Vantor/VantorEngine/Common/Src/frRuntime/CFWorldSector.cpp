@@ -17,8 +17,8 @@
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/Runtime.h"
 #include "frRuntime/CFWorldNodeAdvanced.h"
-#include "frRuntime/CFWorldNodeConditionStandIn.h"
 #include "frRuntime/CFWorldNodeRoom.h"
+#include "frRuntime/CFWorldNodeCondition.h"
 #include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
 #include "frRuntime/SimulationStandIns.h"
 

@@ -12,8 +12,11 @@
 #include "frRuntime/CECBaseRenderStateBlock.h"
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/CFMode_World.h"
-#include "frRuntime/CFWorldNodeConditionStandIn.h"
 #include "frRuntime/CFWorldNodeNavMesh.h"
+#include "frRuntime/CFWorldNodeCondition.h"
+#include "frRuntime/CFWorldNodeController.h"
+#include "frRuntime/CFWorldNodeSimpleKinds.h"
+#include "frRuntime/CFWorldNodeTrigger.h"
 #include "frRuntime/CFWorldNodePropStandIn.h"
 #include "frRuntime/CFWorldNodeCamera.h"
 #include "frRuntime/CFWorldNodeLightStandIn.h"
@@ -85,6 +88,17 @@ static CFWorldNode* NodeFactory_CFWorldNodeProp() { return new (NODE_TAG) CFWorl
 static CFWorldNode* NodeFactory_CFWorldNodeSimulationObject() { return new (NODE_TAG) CFWorldNodeSimulationObject(); }
 static CFWorldNode* NodeFactory_CFWorldNodeSimulation() { return new (NODE_TAG) CFWorldNodeSimulation(); }
 static CFWorldNode* NodeFactory_CFWorldNodeCondition() { return new (NODE_TAG) CFWorldNodeCondition(); }
+static CFWorldNode* NodeFactory_CFWorldNodeController() { return new (NODE_TAG) CFWorldNodeController(); }
+static CFWorldNode* NodeFactory_CFWorldNodeTriggerBox() { return new (NODE_TAG) CFWorldNodeTriggerBox(); }
+static CFWorldNode* NodeFactory_CFWorldNodeTriggerSphere() { return new (NODE_TAG) CFWorldNodeTriggerSphere(); }
+static CFWorldNode* NodeFactory_CFWorldNodeTriggerPlane() { return new (NODE_TAG) CFWorldNodeTriggerPlane(); }
+static CFWorldNode* NodeFactory_CFWorldNodeTriggerBeam() { return new (NODE_TAG) CFWorldNodeTriggerBeam(); }
+static CFWorldNode* NodeFactory_CFWorldNodeRefPoint() { return new (NODE_TAG) CFWorldNodeRefPoint(); }
+static CFWorldNode* NodeFactory_CFWorldNodeGroup() { return new (NODE_TAG) CFWorldNodeGroup(); }
+static CFWorldNode* NodeFactory_CFWorldNodeCellArray() { return new (NODE_TAG) CFWorldNodeCellArray(); }
+static CFWorldNode* NodeFactory_CFWorldNodeDummy() { return new (NODE_TAG) CFWorldNodeDummy(); }
+static CFWorldNode* NodeFactory_CFWorldNodeDataTable() { return new (NODE_TAG) CFWorldNodeDataTable(); }
+static CFWorldNode* NodeFactory_CFWorldNodeTextHolderRefPoint() { return new (NODE_TAG) CFWorldNodeTextHolderRefPoint(); }
 static CFWorldNode* NodeFactory_CFWorldNodeRoom() { return new (NODE_TAG) CFWorldNodeRoom(); }
 static CFWorldNode* NodeFactory_CFWorldNodeCamera() { return new (NODE_TAG) CFWorldNodeCamera(); }
 static CFWorldNode* NodeFactory_CFWorldNodeFollowCamera() { return new (NODE_TAG) CFWorldNodeFollowCamera(); }
