@@ -1,4 +1,4 @@
-// Stand-ins for the phases of a partial step that actor coupling, auto-disable and body controllers
+// Stand-ins for the phases of a partial step that actor coupling and body controllers
 // fill in. Each does the least the step needs so the order of the phases stands now: each records its
 // call.
 #include <string.h>
@@ -22,9 +22,6 @@ void bSimPhaseStandInReset() { memset(&bSimPhaseStandInLog, 0, sizeof(bSimPhaseS
 void bUpdateAnimation(_TBSimulation*) { Log('a'); }
 int bUpdateAnimationVelocity(_TBSimulation*, _TBBody*, void*) { return 1; }
 void bUpdateBodiesFromActor(_TBSimulation*, float) { Log('b'); }
-void autoDisable(_TBSimulation*, _TBBody*, float) {}
-void bDisableBodies(_TBSimulation*) { Log('d'); }
-void bDisableBodiesQuick(_TBSimulation*) { Log('q'); }
 void bUpdateActorFromBodies(_TBSimulation*) { Log('u'); }
 int bRecordLastAnimation(_TBSimulation*, _TBBody*, void*) { return 1; }
 void bApplyControllerEffect(_TBBodyController*, float) { Log('x'); }
