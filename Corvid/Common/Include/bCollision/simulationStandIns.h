@@ -97,6 +97,7 @@ struct _TBSimulationSystem : _TBSimulationObject {
   _TBJoint** joint;
   _TBBody* boundingBody;
   unsigned int flags;  ///< 0x4: bodies bound to the same or related actor nodes do not collide
+  float actorImpulseFraction;  ///< the share of an animation impulse its bodies take (negative: the world's)
 };
 
 struct _TBBodyController {

@@ -51,8 +51,6 @@ TBActorNodeBodyFields* bcActorNodeFields(const _TBActorNodeInstance* node) {
   return nullptr;
 }
 
-void baPrepActorInstance(_TBActorInstance*, int) {}
-
 void bcBodyActorStandInReset() {
   memset(gInstances, 0, sizeof(gInstances));
   memset(gNodes, 0, sizeof(gNodes));
