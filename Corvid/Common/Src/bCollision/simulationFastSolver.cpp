@@ -6,6 +6,8 @@
 
 #include <string.h>
 
+#include <initializer_list>
+
 #include "bCollision/simulation.h"
 #include "bKernel/debug.h"
 #include "bKernel/heap.h"
@@ -224,12 +226,6 @@ _TBConstraintSolver* bcConstraintSolverCreate(_TBConstraintSolver* solver, _TBJo
     for (int j = i + 1; j < noofJoints; j++) {
       const int d = bAreJointsDependent(joint[i], joint[j]);
       if (d == 2 || d == 3) pairs++;
-      if (d == 1) {
-        // Ball joints hanging from one body turn their axes with it.
-        for (_TBJoint* x : {joint[i], joint[j]})
-          if (x->type == EBJOINT_BALLANDSOCKET || x->type == EBJOINT_LIMITEDBALLANDSOCKET)
-            x->flags &= ~BJOINTFLAG_WORLDAXES;
-      }
     }
   s->noofChangingBlocks = pairs;
   // The first row of each joint and, for the sparse form, the column span of the joints it depends on.
@@ -303,6 +299,13 @@ _TBConstraintSolver* bcConstraintSolverCreate(_TBConstraintSolver* solver, _TBJo
       const int d = bAreJointsDependent(joint[i], joint[j]);
       if (d == 2) s->changingBlockPairs[2 * p] = j, s->changingBlockPairs[2 * p + 1] = i, p++;
       else if (d == 3) s->changingBlockPairs[2 * p] = i, s->changingBlockPairs[2 * p + 1] = j, p++;
+      if (d == 1) {
+        // Ball joints hanging from one body turn their axes with it (changed only once the solver
+        // exists, so that a failed creation leaves the joints as they were).
+        for (_TBJoint* x : {joint[i], joint[j]})
+          if (x->type == EBJOINT_BALLANDSOCKET || x->type == EBJOINT_LIMITEDBALLANDSOCKET)
+            x->flags &= ~BJOINTFLAG_WORLDAXES;
+      }
     }
   if (sparse) {
     int start = 0;
