@@ -102,4 +102,22 @@ TEST_F(ActorStep, TheImpulseNeverPushesIntoABlockingContact) {
   memset(&c, 0, sizeof(c));
 }
 
+// Through the partial step: flag 0x400 skips the animation update alone, 0x400000 every coupling pass
+// (the actor is not advanced and no body is moved to its nodes).
+TEST_F(ActorStep, TheWorldFlagsSkipThePasses) {
+  _TBBody* b = ActorBody(0x1 | 0x2);
+  struct Case {
+    unsigned int flags;
+    float advanced;
+  };
+  for (const Case& c : {Case{0, 0.25f}, Case{BSIMFLAG_NOANIMUPDATE, 0}, Case{BSIMFLAG_NOACTORCOUPLING, 0}}) {
+    SCOPED_TRACE(c.flags);
+    inst_.position[0] = 0;
+    sim_->flags = (sim_->flags & ~(BSIMFLAG_NOANIMUPDATE | BSIMFLAG_NOACTORCOUPLING)) | c.flags;
+    bSimulationSubStep(sim_, 1.0f / 60, -1, 8, 0);
+    EXPECT_FLOAT_EQ(inst_.position[0], c.advanced);
+  }
+  EXPECT_TRUE(b->flags & BBODYFLAG_ACTORDRIVEN);
+}
+
 }  // namespace
