@@ -174,3 +174,69 @@ TEST_F(Pendulum, RigidJointsGiveTheSolverTheirRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rigid joints through the step: under the constraint-solver method the grouping hands a hinge pendulum
+// and a chain of ball joints to the solver, and their joints hold without soft forces.
+class RigidJoints : public JointTest {
+ protected:
+  _TBSimulation* RigidWorld() {
+    sim_ = bcSimulationCreate(nullptr, 4, 0, nullptr, 0, 0, 16, nullptr, 64, 8);
+    bcSimulationSetMethod(sim_, BSIMMETHOD_CONSTRAINTSOLVER, 1, 1, 1.0f / 60, kDt);
+    sim_->createFlags |= BSIMCREATE_NOAUTODISABLE;
+    sim_->minSpeed = 1e-10f;
+    return sim_;
+  }
+  static float Separation(const _TBJoint* j) {
+    float worst = 0;
+    for (int i = 0; i < bJointGetNoof(j); i++)
+      for (int k = 0; k < 3; k++) worst = fmaxf(worst, fabsf(j[i].seperationDist[k]));
+    return worst;
+  }
+};
+
+TEST_F(RigidJoints, AHingePendulumAndABallChainHoldThroughTheStep) {
+  for (EBJointType type : {EBJOINT_HINGE, EBJOINT_BALLANDSOCKET}) {
+    SCOPED_TRACE(type);
+    RigidWorld();
+    const int links = type == EBJOINT_HINGE ? 1 : 4;
+    std::vector<_TBBody*> chain;
+    std::vector<_TBJoint*> made;
+    const float z[4] = {0, 0, 1, 1};
+    for (int i = 0; i < links; i++) {
+      // Each link 1 below and 0.6 out from the one above: the chain starts swung out.
+      _TBBody* b = Ball(0.6f * (i + 1), -0.8f * (i + 1), 0, 1, BBODYFLAG_MOVABLE, 0.2f);
+      AddToWorld({b});
+      const float anchor[4] = {0, 0, 0, 1};
+      const float toPivot[4] = {-0.6f, 0.8f, 0, 1};
+      _TBBody* above = i ? chain.back() : nullptr;
+      const float atAbove[4] = {0, 0, 0, 1};
+      _TBJoint* j = Keep(above ? bcJointCreate(nullptr, above, b, atAbove, toPivot, BJOINTFLAG_ENABLED, type, z, nullptr)
+                               : bcJointCreate(nullptr, nullptr, b, anchor, toPivot, BJOINTFLAG_ENABLED, type, z, nullptr));
+      ASSERT_NE(j, nullptr);
+      bcSimulationAddJoint(sim_, j, 0);
+      ASSERT_FALSE(j->flags & BJOINTFLAG_SOFT);
+      chain.push_back(b);
+      made.push_back(j);
+    }
+    float worst = 0, lowestX = 1;
+    for (int i = 0; i < 400; i++) {
+      bcSimulationStep(sim_, kDt, -1, 8, 0);
+      for (_TBJoint* j : made) worst = fmaxf(worst, Separation(j));
+      lowestX = fminf(lowestX, chain[0]->position[0]);
+    }
+    EXPECT_LT(worst, 0.02f) << "the joints hold";
+    EXPECT_LT(lowestX, 0.3f) << "the chain has swung";
+    for (_TBJoint* j : made) EXPECT_EQ(j->flags & BJOINTFLAG_INMATRIX, BJOINTFLAG_INMATRIX) << "taken by the solver";
+    RemoveAll();
+    bcSimulationDelete(sim_);
+    sim_ = nullptr;
+    for (_TBJoint* j : made) bcJointDelete(j);
+    joints_.clear();
+    for (_TBBody* b : chain) bcBodyDelete(b, 0);
+    bodies_.clear();
+  }
+}
+
+}  // namespace

@@ -59,6 +59,7 @@ TEST_F(Collide, PartialStepsUpToTheLimitThenTheRestCompletes) {
 
 TEST_F(Collide, PairFilter) {
   World();
+  sim_->createFlags |= BSIMCREATE_NOAUTODISABLE;  // the still balls would fall asleep
   _TBBody* a = Ball(0, 0, 0);
   _TBBody* b = Ball(0, 0.9f, 0);
   _TBSimulationSystem s1, s2;

@@ -237,3 +237,91 @@ TEST_F(Contacts, WithoutPersistentContactsBodiesArePushedApart) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sticky contacts: a contact takes a free block of the world's sticky springs (or shares the first one),
+// adds one fast spring per point not already held, and gives the block back when its ring goes.
+class Sticky : public Contacts {
+ protected:
+  void Params(int maxSprings, int maxContacts) {
+    auto* p = static_cast<_TBStickyParams*>(bkHeapAlloc(sizeof(_TBStickyParams), __FILE__, __LINE__, 0));
+    p->maxSprings = maxSprings, p->maxContacts = maxContacts;
+    const unsigned int bytes = (unsigned int)(maxSprings * maxContacts * sizeof(_TBSpring));
+    p->spring = bkHeapAlloc(bytes, __FILE__, __LINE__, 0);
+    memset(p->spring, 0, bytes);
+    for (int b = 0; b < maxContacts; b++) static_cast<_TBSpring*>(p->spring)[b * maxSprings].flags = 0x2;
+    sim_->stickyParams = p;  // freed by the world
+  }
+  _TBSpring* Springs() { return static_cast<_TBSpring*>(sim_->stickyParams->spring); }
+};
+
+TEST_F(Sticky, SpringsPerPointInBlocksGivenBackWithTheRing) {
+  Params(2, 2);
+  _TBBody* ground = Plane();
+  _TBBody* a = Block(0, 0.5f, 0);
+  _TBBody* b = Block(3, 0.5f, 0);
+  _TBBody* c = Block(6, 0.5f, 0);
+  _TBSimulationContact* ca = Make(a, ground, 2, 0.01f);
+  ASSERT_NE(ca, nullptr);
+  bDoStickyContact(sim_, ca, 2);
+  ASSERT_EQ(ca->stickySpring, &Springs()[0]);
+  EXPECT_EQ(Springs()[0].flags & 0x2, 0u) << "the block is taken";
+  // The last unused spring of the block holds the point: spring 250 x 2 over the inverse masses.
+  _TBSpring& s = Springs()[1];
+  EXPECT_EQ(s.flags, 0x5u);
+  EXPECT_EQ(s.body1, a);
+  EXPECT_NEAR(s.springForce, 500 / a->collision->massInverse, 1e-3f);
+  EXPECT_EQ(s.springDamping, sim_->softJointDamping);
+  EXPECT_NEAR(s.maxSquaredForce, 250.0f * 250.0f, 1e-2f);
+  EXPECT_EQ(sim_->springs, 1);
+  bDoStickyContact(sim_, ca, 2);
+  EXPECT_EQ(sim_->springs, 1) << "a point held already adds nothing";
+  ca->offsets[0][0] += 0.2f;  // a point 0.2 away: the other spring
+  bDoStickyContact(sim_, ca, 2);
+  EXPECT_EQ(sim_->springs, 2);
+  ca->offsets[0][0] += 0.2f;  // the block is full: held by what it has
+  bDoStickyContact(sim_, ca, 2);
+  EXPECT_EQ(sim_->springs, 2);
+  // The next contact takes the second block; one more shares the first.
+  _TBSimulationContact* cb = Make(b, ground, 1, 0.01f);
+  bDoStickyContact(sim_, cb, 1);
+  EXPECT_EQ(cb->stickySpring, &Springs()[2]);
+  _TBSimulationContact* cc = Make(c, ground, 1, 0.01f);
+  bDoStickyContact(sim_, cc, 1);
+  EXPECT_EQ(cc->stickySpring, &Springs()[0]);
+  EXPECT_EQ(sim_->springs, 3);
+  // Removing b's ring gives its spring and block back.
+  bSimRemoveSimultaneousContacts(sim_, cb, 1);
+  EXPECT_EQ(sim_->springs, 2);
+  EXPECT_EQ(Springs()[2].flags & 0x2, 0x2u);
+  EXPECT_EQ(Springs()[3].flags & 0x1, 0u);
+  // Without sticky springs in the world nothing happens.
+  _TBStickyParams* keep = sim_->stickyParams;
+  sim_->stickyParams = nullptr;
+  bDoStickyContact(sim_, cc, 1);
+  sim_->stickyParams = keep;
+  EXPECT_EQ(sim_->springs, 2);
+}
+
+TEST_F(Sticky, AStickyPairInTheStepIsHeldBySprings) {
+  _TBMaterialPair table[1] = {{0, 0.5f, 0, 0, 0, 1}};
+  bcSimulationDelete(sim_);
+  World(32, 0, table, 1);
+  bcSimulationSetMethod(sim_, BSIMMETHOD_PENALTYMETHODS, 1, 1, 1.0f / 60, 1.0f / 240);
+  sim_->createFlags |= BSIMCREATE_NOAUTODISABLE;
+  Params(4, 4);
+  // Sticky pairs are two awake bodies: a block on a block on the (static, never awake) ground.
+  _TBBody* ground = Plane();
+  _TBBody* lower = Block(0, 0.49f, 0);
+  _TBBody* upper = Block(0, 1.48f, 0);
+  for (_TBBody* x : {ground, lower, upper}) bcBodySetMethodFlags(x, ~0u, sim_->methodFlags);
+  for (int i = 0; i < 30; i++) bcSimulationStep(sim_, 1.0f / 60, -1, 8, 0);
+  EXPECT_GT(sim_->springs, 0);
+  sim_->flags |= 0x20000;  // no sticky contacts: nothing new
+  const int before = sim_->springs;
+  for (int i = 0; i < 5; i++) bcSimulationStep(sim_, 1.0f / 60, -1, 8, 0);
+  EXPECT_LE(sim_->springs, before);
+}
+
+}  // namespace

@@ -107,9 +107,8 @@ TEST_F(Step, PhaseOrder) {
   sim_->methodFlags = 0x240 | 0x3F;
   sim_->collisions = 1;
   bSimulationSubStep(sim_, 0.01f, -1, 8, 0);
-  // animation, actor, disabling, actor update (the collision, contact, solver and joint phases
-  // between them are the real ones and log nothing)
-  EXPECT_STREQ(bSimPhaseStandInLog.order, "abdu");
+  // Every phase of the partial step is the real one now: none logs.
+  EXPECT_STREQ(bSimPhaseStandInLog.order, "");
   bSimPhaseStandInReset();
   sim_->methodFlags |= 0x800;  // solving before the soft joint forces
   sim_->createFlags |= BSIMCREATE_NOCONTACTS | BSIMCREATE_NOAUTODISABLE;

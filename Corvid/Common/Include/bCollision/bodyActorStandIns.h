@@ -4,6 +4,7 @@
 // The body code reaches them only through these accessors; when the actor library lands with those
 // fields, the accessors read the fields and this file goes.
 #pragma once
+#include "bActor/actorInstance.h"
 #include "bActor/actorStandIns.h"
 
 struct TBActorInstanceBodyFields {
@@ -22,7 +23,5 @@ struct TBActorNodeBodyFields {
 TBActorInstanceBodyFields* bcActorInstanceFields(const _TBActorInstance* actorInstance);
 /// The node's fields (created zeroed on first use; NULL when full).
 TBActorNodeBodyFields* bcActorNodeFields(const _TBActorNodeInstance* node);
-/// Prepares the instance's matrices: the actor library's own (bActor/actorInstance.h).
-void baPrepActorInstance(_TBActorInstance* actorInstance, int flags);
 /// Forgets every instance and node.
 void bcBodyActorStandInReset();

@@ -55,6 +55,8 @@ enum EBJointType {
 #define BJOINTFLAG_WORLDOFFSETS 0x800u
 #define BJOINTFLAG_WORLDPARAMS 0x1000u
 #define BJOINTFLAG_DELETEWITHWORLD 0x2000u
+/// Set on every joint by the constraint grouping and cleared on those it groups; the constraint solver
+/// sets it again on each joint it has entered in its matrix, so a set flag means "not for the solver now".
 #define BJOINTFLAG_INMATRIX 0x4000u
 #define BJOINTFLAG_SOFT 0x8000u
 #define BJOINTFLAG_TEMPNOCONSTRAINT 0x10000u

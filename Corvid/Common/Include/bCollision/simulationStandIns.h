@@ -80,7 +80,15 @@ enum EBSimulationSystemAnimType {
   EBSIMSYSTEMANIMTYPE_COMBINE = 2,
 };
 
+enum EBSimulationSystemType {
+  EBSIMSYSTEM_SYSTEM = 0,
+  EBSIMSYSTEM_BIPED = 1,
+  EBSIMSYSTEM_ROPE = 2,
+};
+
 struct _TBSimulationSystem : _TBSimulationObject {
+  _TBSimulationSystem* prev;  ///< links of the world's circular list, whose sentinel is systemList
+  _TBSimulationSystem* next;
   int type;
   int animType;
   int noofBodies;
@@ -89,6 +97,7 @@ struct _TBSimulationSystem : _TBSimulationObject {
   _TBJoint** joint;
   _TBBody* boundingBody;
   unsigned int flags;  ///< 0x4: bodies bound to the same or related actor nodes do not collide
+  float actorImpulseFraction;  ///< the share of an animation impulse its bodies take (negative: the world's)
 };
 
 struct _TBBodyController {

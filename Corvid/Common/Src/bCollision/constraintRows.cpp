@@ -224,7 +224,7 @@ void findStartJointAndContact(_TBSimulation* s) {
     _TBJoint* head = s->jointList;
     _TBJoint* j = head ? head->next : nullptr;
     for (; j; j = j->next) {
-      if (!(j->flags & 0x4000)) {
+      if (!(j->flags & BJOINTFLAG_INMATRIX)) {
         const _TBBody* b = j->body1 ? j->body1 : j->body2;
         if (!found || (b && b->constraintGroup == group)) {
           startJoint = j;
@@ -265,7 +265,7 @@ int JointRows(_TBSimulation* s, _TBJoint* j, int n) {
   auto markNewPoint = [&]() {
     if (made > 0 && lastRow >= 0) s->solverFlags[lastRow] |= BCONSTRAINT_NEWPOINT;
   };
-  if (fastAndLessAccurate && (j->flags & 0x40000)) {
+  if (fastAndLessAccurate && (j->flags & BJOINTFLAG_POINT)) {
     add(0x6000A00);
   } else {
     const int d = j->dof;
@@ -351,7 +351,7 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
     int skip = 0, firstJointRow = -1;
     _TBJoint* j = startJoint;
     do {
-      j->flags |= 0x4000;
+      j->flags |= BJOINTFLAG_INMATRIX;
       const int made = JointRows(s, j, n);
       if (made == 0) {
         skip++;

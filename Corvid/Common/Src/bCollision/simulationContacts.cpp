@@ -4,6 +4,7 @@
 // partners and the ground contact). A world without persistent contacts pushes colliding bodies apart.
 #include <math.h>
 
+#include "bCollision/joint.h"
 #include "bCollision/simulationStandIns.h"
 #include "bMaths/maths.h"
 #include "simulationPhases.h"
@@ -17,6 +18,28 @@ float bContactEpsilon = 0.001f;
 namespace {
 
 bool Asleep(const _TBBody* b) { return (b->state & BBODYSTATE_DISABLED) != 0; }
+
+// A sticky block is maxSprings consecutive springs of the world's sticky array; its first spring carries
+// the block's free mark, each spring in use its enabled bit.
+constexpr unsigned int kSpringUsed = 0x1, kBlockFree = 0x2;
+
+float DistSq(const float* a, const float* b) {
+  const float x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
+  return x * x + y * y + z * z;
+}
+
+/// Takes every spring of the contact's block out of the world and marks the block free again.
+void ReleaseStickyBlock(_TBSimulation* sim, _TBSimulationContact* c) {
+  _TBSpring* block = static_cast<_TBSpring*>(c->stickySpring);
+  c->stickySpring = nullptr;
+  if (!block || !sim->stickyParams) return;
+  for (int i = 0; i < sim->stickyParams->maxSprings; i++) {
+    if (!(block[i].flags & kSpringUsed)) continue;
+    bSimulationRemoveSpring(sim, &block[i]);
+    block[i].flags &= ~kSpringUsed;
+  }
+  block[0].flags |= kBlockFree;
+}
 
 int FreeSlot(const _TBSimulation* sim) {
   for (int s = 0; s < sim->maxCollisions; s++)
@@ -211,7 +234,7 @@ void bSimRemoveSimultaneousContacts(_TBSimulation* sim, _TBSimulationContact* co
     sim->contacts--;
     sim->contactBodyList[2 * c->ID] = nullptr;
     sim->contactBodyList[2 * c->ID + 1] = nullptr;
-    c->stickySpring = nullptr;
+    ReleaseStickyBlock(sim, c);
     if (b1->groundContact == c) ground1 = true, removedGround1 = c;
     if (b2->groundContact == c) ground2 = true, removedGround2 = c;
     c->next = c->prev = nullptr;
@@ -446,4 +469,44 @@ void bResolveNewContacts(_TBSimulation* sim) {
       bBodySetPosition(c.body2, p, EBBODYPOSREF_CENTREOFROTATION, 0);
     }
   }
+}
+
+// --- Sticky contacts ---
+
+void bDoStickyContact(_TBSimulation* sim, _TBSimulationContact* contact, float stickiness) {
+  _TBStickyParams* params = sim->stickyParams;
+  if (!params || !params->spring || params->maxSprings <= 0 || params->maxContacts <= 0) return;
+  _TBSpring* springs = static_cast<_TBSpring*>(params->spring);
+  _TBSpring* block = static_cast<_TBSpring*>(contact->stickySpring);
+  if (!block) {
+    // The first free block, else the first one, shared.
+    block = springs;
+    for (int b = 0; b < params->maxContacts; b++) {
+      _TBSpring* candidate = springs + b * params->maxSprings;
+      if (candidate->flags & kBlockFree) {
+        block = candidate;
+        break;
+      }
+    }
+    block->flags &= ~kBlockFree;
+    contact->stickySpring = block;
+  }
+  int unused = -1;
+  for (int i = 0; i < params->maxSprings; i++) {
+    const _TBSpring& s = block[i];
+    if (!(s.flags & kSpringUsed)) {
+      unused = i;
+      continue;
+    }
+    if (DistSq(s.bodyP[0], contact->offsets[0]) < 0.0025f && DistSq(s.bodyP[1], contact->offsets[1]) < 0.0025f)
+      return;  // this point is held already
+  }
+  // Every spring of the block in use: the contact is held by those it has.
+  if (unused < 0) return;
+  _TBSpring* s = &block[unused];
+  const unsigned int keep = s->flags & kBlockFree;
+  bJointCreateFastSpring(s, contact->body1, contact->body2, contact->offsets[0], contact->offsets[1],
+                         250 * stickiness, 10, 0, 125 * stickiness, 0x5, nullptr);
+  s->flags |= keep;
+  bSimulationAddSpring(sim, s);
 }

@@ -11,8 +11,6 @@ using namespace bsim;
 
 namespace {
 
-constexpr unsigned int kJointEnabled = 0x1, kJointUngrouped = 0x4000, kJointSoft = 0x8000;
-constexpr unsigned int kJointTempNoConstraint = 0x10000, kJointSolvedElsewhere = 0x2000000;
 constexpr unsigned int kPassive = BBODYFLAG_KINEMATIC;
 
 bool Asleep(const _TBBody* b) { return !b || (b->state & BBODYSTATE_DISABLED); }
@@ -77,7 +75,7 @@ struct Grouping {
         done = true;
         return;
       }
-      if (!(j->flags & kJointUngrouped) && j->constraintGroup == g && !found) found = j;
+      if (!(j->flags & BJOINTFLAG_INMATRIX) && j->constraintGroup == g && !found) found = j;
     });
     return found;
   }
@@ -104,7 +102,7 @@ struct Grouping {
         done = true;
         return;
       }
-      if ((j->flags & kJointUngrouped) || j->constraintGroup != from) return;
+      if ((j->flags & BJOINTFLAG_INMATRIX) || j->constraintGroup != from) return;
       j->constraintGroup = to;
       _TBBody* bodies[2] = {j->body1, j->body2};
       for (_TBBody* b : bodies)
@@ -150,8 +148,8 @@ struct Grouping {
     const bool strict = mode != 3;
     const bool relinkContacts = mode == 3 || (contactsTaken && !(sim->constraintFlags & 0x8));
     ForEachJoint(sim, [&](_TBJoint* j) {
-      if (!(j->flags & kJointEnabled)) return;
-      if (strict && (j->flags & (kJointSolvedElsewhere | kJointTempNoConstraint | kJointSoft))) return;
+      if (!(j->flags & BJOINTFLAG_ENABLED)) return;
+      if (strict && (j->flags & (BJOINTFLAG_SOLVEDELSEWHERE | BJOINTFLAG_TEMPNOCONSTRAINT | BJOINTFLAG_SOFT))) return;
       if (Asleep(j->body1) && Asleep(j->body2)) return;
       auto usable = [&](_TBBody* b) { return b && IsMovable(b) && !(strict && (b->flags & kPassive)); };
       _TBBody* b1 = usable(j->body1) ? j->body1 : nullptr;
@@ -187,7 +185,7 @@ struct Grouping {
         }
       }
       j->constraintGroup = g;
-      j->flags &= ~kJointUngrouped;
+      j->flags &= ~BJOINTFLAG_INMATRIX;
       j->constraintGroupNext = j;
       if (head) JoinRing(head, j);
     });
@@ -217,7 +215,7 @@ int bSetupConstraintGroups(_TBSimulation* sim, int mode) {
     }
   }
   ForEachJoint(sim, [](_TBJoint* j) {
-    j->flags |= kJointUngrouped;
+    j->flags |= BJOINTFLAG_INMATRIX;
     j->constraintGroup = 0;
     j->constraintGroupNext = nullptr;
     if (j->body1) j->body1->constraintGroup = 0;

@@ -1,6 +1,5 @@
-// Stand-ins for the phases of a partial step that actor coupling, auto-disable and body controllers
-// fill in. Each does the least the step needs so the order of the phases stands now: each records its
-// call.
+// Stand-in for the phase of a partial step that body controllers fill in: it does the least the step
+// needs and records its call.
 #include <string.h>
 
 #include "bCollision/simulationStandIns.h"
@@ -19,12 +18,4 @@ void Log(char letter) {
 
 void bSimPhaseStandInReset() { memset(&bSimPhaseStandInLog, 0, sizeof(bSimPhaseStandInLog)); }
 
-void bUpdateAnimation(_TBSimulation*) { Log('a'); }
-int bUpdateAnimationVelocity(_TBSimulation*, _TBBody*, void*) { return 1; }
-void bUpdateBodiesFromActor(_TBSimulation*, float) { Log('b'); }
-void autoDisable(_TBSimulation*, _TBBody*, float) {}
-void bDisableBodies(_TBSimulation*) { Log('d'); }
-void bDisableBodiesQuick(_TBSimulation*) { Log('q'); }
-void bUpdateActorFromBodies(_TBSimulation*) { Log('u'); }
-int bRecordLastAnimation(_TBSimulation*, _TBBody*, void*) { return 1; }
 void bApplyControllerEffect(_TBBodyController*, float) { Log('x'); }

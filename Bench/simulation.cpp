@@ -1,0 +1,156 @@
+// The simulation world at scale: 100 stacks of 10 unit cubes (mass 1, friction 0.5) on a 10 x 10 grid
+// 1.5 apart, on a static ground box whose top is y = 0, gravity -9.81, 500 steps of 1/50 s with one
+// sub-step, once with sleeping and once with auto-disable off (create flag 0x40). Each run reports
+// bodies x steps per second and how many stacks stand (top cube within 0.1 of y = 9.5). Beside it, where
+// Debian's Bullet is installed, the same scene in Bullet's discrete dynamics world (sequential impulses
+// at 10 iterations, a dynamic-tree broad phase, deactivation on and off to match), and the ratio.
+#include <benchmark/benchmark.h>
+#include <math.h>
+#include <string.h>
+
+#include <vector>
+
+#include "bCollision/body.h"
+#include "bCollision/simulation.h"
+#include "bKernel/crc.h"
+#include "bKernel/heap.h"
+#include "ratioReporter.h"
+
+#ifdef QF_HAVE_BULLET
+#include <btBulletDynamicsCommon.h>
+#endif
+
+namespace {
+
+constexpr int kGrid = 10, kHeight = 10, kSteps = 500;
+constexpr float kSpacing = 1.5f, kStep = 1.0f / 50;
+
+float CubeX(int i) { return (i % kGrid) * kSpacing; }
+float CubeZ(int i) { return (i / kGrid) * kSpacing; }
+
+void Report(benchmark::State& state, int standing) {
+  state.counters["bodySteps/s"] = benchmark::Counter((double)state.iterations() * kGrid * kGrid * kHeight * kSteps,
+                                                     benchmark::Counter::kIsRate);
+  state.counters["standing"] = standing;
+}
+
+void BM_Stacks(benchmark::State& state) {
+  const bool sleeping = state.range(0) != 0;
+  bInitCRCTable();
+  if (bHeap.heapSize) bShutdownHeap();
+  bInitHeap(nullptr, 20u * 1024u * 1024u);
+  int standing = 0;
+  for (auto _ : state) {
+    // Friction 0.5 for the pair: each material's coefficient is its square root.
+    _TBMaterialPair table[1] = {{0, 0.70710678f, 0, 0, 0, 0}};
+    const int cubes = kGrid * kGrid * kHeight;
+    _TBSimulation* sim = bcSimulationCreate(nullptr, 4 * cubes, sleeping ? 0u : (unsigned int)BSIMCREATE_NOAUTODISABLE, table, 1, 0,
+                                            cubes + 1, nullptr, 64, 16);
+    bcSimulationSetMethod(sim, BSIMMETHOD_CONSTRAINTSOLVER, 1, 1, kStep, kStep);
+    const float g[4] = {0, -9.81f, 0, 1};
+    bcSimulationSetGravity(sim, g);
+    std::vector<_TBBody*> bodies;
+    _TBCollisionBox ground;
+    memset(&ground, 0, sizeof(ground));
+    ground.position[3] = 1, ground.orientation[3] = 1;
+    ground.halfSize[0] = ground.halfSize[2] = 10, ground.halfSize[1] = 0.5f, ground.halfSize[3] = 1;
+    const float gp[4] = {CubeX(kGrid - 1) / 2, -0.5f, CubeZ(kGrid * kGrid - 1) / 2, 1};
+    _TBCollisionGeometry* gg = bcCollisionGeometryCreate(nullptr, EBBODY_BOX, &ground, 0, nullptr, BGEOMFLAG_COPYDATA);
+    _TBBody* gb = bcBodyCreate(nullptr, gg, nullptr, gp, nullptr, BBODYFLAG_OWNSGEOMETRY, 0, nullptr);
+    bcSimulationAddBody(sim, gb);
+    bodies.push_back(gb);
+    std::vector<_TBBody*> tops;
+    for (int s = 0; s < kGrid * kGrid; s++)
+      for (int h = 0; h < kHeight; h++) {
+        _TBCollisionBox box;
+        memset(&box, 0, sizeof(box));
+        box.position[3] = 1, box.orientation[3] = 1;
+        box.halfSize[0] = box.halfSize[1] = box.halfSize[2] = 0.5f, box.halfSize[3] = 1;
+        const float p[4] = {CubeX(s), 0.5f + h, CubeZ(s), 1};
+        _TBCollisionGeometry* cg = bcCollisionGeometryCreate(nullptr, EBBODY_BOX, &box, 1, nullptr, BGEOMFLAG_COPYDATA);
+        _TBBody* b = bcBodyCreate(nullptr, cg, nullptr, p, nullptr, BBODYFLAG_MOVABLE | BBODYFLAG_OWNSGEOMETRY, 0, nullptr);
+        bcSimulationAddBody(sim, b);
+        bodies.push_back(b);
+        if (h == kHeight - 1) tops.push_back(b);
+      }
+    for (int i = 0; i < kSteps; i++) bcSimulationStep(sim, kStep, -1, 8, 0);
+    standing = 0;
+    for (_TBBody* t : tops) standing += fabsf(t->position[1] - 9.5f) < 0.1f;
+    for (_TBBody* b : bodies) {
+      bcSimulationRemoveBody(sim, b);
+      bcBodyDelete(b, 0);
+    }
+    bcSimulationDelete(sim);
+  }
+  Report(state, standing);
+}
+BENCHMARK(BM_Stacks)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+#ifdef QF_HAVE_BULLET
+void BM_StacksBullet(benchmark::State& state) {
+  const bool sleeping = state.range(0) != 0;
+  int standing = 0;
+  for (auto _ : state) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    world.setGravity(btVector3(0, -9.81f, 0));
+    world.getSolverInfo().m_numIterations = 10;
+    btBoxShape groundShape(btVector3(10, 0.5f, 10));
+    btBoxShape cubeShape(btVector3(0.5f, 0.5f, 0.5f));
+    btVector3 inertia;
+    cubeShape.calculateLocalInertia(1, inertia);
+    std::vector<btDefaultMotionState*> states;
+    std::vector<btRigidBody*> bodies, tops;
+    btTransform t;
+    t.setIdentity();
+    t.setOrigin(btVector3(CubeX(kGrid - 1) / 2, -0.5f, CubeZ(kGrid * kGrid - 1) / 2));
+    states.push_back(new btDefaultMotionState(t));
+    bodies.push_back(new btRigidBody(btRigidBody::btRigidBodyConstructionInfo(0, states.back(), &groundShape)));
+    bodies.back()->setFriction(0.5f);
+    world.addRigidBody(bodies.back());
+    for (int s = 0; s < kGrid * kGrid; s++)
+      for (int h = 0; h < kHeight; h++) {
+        t.setOrigin(btVector3(CubeX(s), 0.5f + h, CubeZ(s)));
+        states.push_back(new btDefaultMotionState(t));
+        btRigidBody* b = new btRigidBody(btRigidBody::btRigidBodyConstructionInfo(1, states.back(), &cubeShape, inertia));
+        b->setFriction(1.0f);  // Bullet multiplies the two: 0.5 with the ground's, 1 between cubes as ours
+        if (!sleeping) b->setActivationState(DISABLE_DEACTIVATION);
+        world.addRigidBody(b);
+        bodies.push_back(b);
+        if (h == kHeight - 1) tops.push_back(b);
+      }
+    for (int i = 0; i < kSteps; i++) world.stepSimulation(kStep, 1, kStep);
+    standing = 0;
+    for (btRigidBody* b : tops) standing += fabsf(b->getCenterOfMassPosition().y() - 9.5f) < 0.1f;
+    for (btRigidBody* b : bodies) {
+      world.removeRigidBody(b);
+      delete b;
+    }
+    for (btDefaultMotionState* s : states) delete s;
+  }
+  Report(state, standing);
+}
+BENCHMARK(BM_StacksBullet)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::vector<benchratio::Pair> pairs;
+#ifdef QF_HAVE_BULLET
+  // The goal: at least 1.5 times Bullet's rate, so at most two thirds of its time.
+  pairs.push_back({"BM_Stacks/1/iterations:1", "BM_StacksBullet/1/iterations:1", 0.667});
+  pairs.push_back({"BM_Stacks/0/iterations:1", "BM_StacksBullet/0/iterations:1", 0.667});
+#else
+  printf("no baseline run (Bullet not installed): no ratio\n");
+#endif
+  benchratio::RatioReporter reporter(pairs);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,153 @@
+// Auto-disable: the rest test run on each body after its integration, and the passes that put resting
+// bodies to sleep after all are integrated: group by group (a stack or a jointed structure sleeps only
+// when all of it rests) or quickly (free single bodies and whole ragdolls only).
+#include <math.h>
+
+#include "bCollision/simulationStandIns.h"
+#include "simulationPhases.h"
+
+namespace {
+
+constexpr unsigned int kResting = BBODYSTATE_DISABLECANDIDATE;  // 0x2
+constexpr unsigned int kMark = 0x4;
+constexpr unsigned int kSlow = BBODYSTATE_STABLE;  // 0x40
+constexpr unsigned int kTouchesMovable = 0x100;
+
+float Sq(const float* v) { return v[0] * v[0] + v[1] * v[1] + v[2] * v[2]; }
+
+bool Resting(const _TBBody* b) { return (b->state & kResting) != 0; }
+bool Asleep(const _TBBody* b) { return (b->state & BBODYSTATE_DISABLED) != 0; }
+
+/// The systems of the world's circular list after its sentinel.
+template <typename F>
+void ForEachSystem(_TBSimulation* sim, F f) {
+  _TBSimulationSystem* head = sim->systemList;
+  if (!head) return;
+  for (_TBSimulationSystem* s = head->next; s && s != head;) {
+    _TBSimulationSystem* next = s->next;
+    f(s);
+    s = next;
+  }
+}
+
+}  // namespace
+
+void autoDisable(_TBSimulation* sim, _TBBody* body, float) {
+  const float v2 = Sq(body->velocity), w2 = Sq(body->angularVelocity);
+  const float a2 = Sq(body->acceleration), al2 = Sq(body->angularAcceleration);
+  auto rest = [&] { body->state |= kResting | kSlow; };
+  auto move = [&] { body->state &= ~(kResting | kSlow); };
+  if (body->flags & BBODYFLAG_SETTLESQUARE) {
+    const bool upright = fabsf(body->orientationMatrix[0][1]) > 0.9998f || fabsf(body->orientationMatrix[1][1]) > 0.9998f ||
+                         fabsf(body->orientationMatrix[2][1]) > 0.9998f;
+    if (!upright) {
+      // Off its faces such a body may only sleep perfectly still.
+      if (v2 == 0 && w2 == 0 && a2 == 0 && al2 == 0) rest();
+      else move();
+      return;
+    }
+  }
+  if (v2 >= sim->disablingVelSqrd || w2 >= sim->disablingAngVelSqrd) {
+    move();
+    return;
+  }
+  const bool stable = (sim->flags & BSIMFLAG_STABLEVELOCITY) != 0;
+  if (stable && !(body->state & kSlow)) {
+    for (int c = 0; c < 4; c++) {
+      body->stableVelocityPosition[c] = body->position[c];
+      body->stableVelocityOrientation[c] = body->orientation[c];
+    }
+    body->stableVelocityTime = sim->timeStepAt;
+  }
+  if (a2 < sim->disablingAccSqrd && al2 < sim->disablingAngAccSqrd) {
+    rest();
+    return;
+  }
+  body->state &= ~kResting;
+  if (stable && (body->state & kSlow)) {
+    // Slow but pushed: at rest once it has stayed put for the stable time.
+    if (body->stableVelocityTime + sim->stableVelocityDisableTime < sim->timeStepAt) {
+      float d[3];
+      for (int c = 0; c < 3; c++) d[c] = body->position[c] - body->stableVelocityPosition[c];
+      const float* q = body->orientation;
+      const float* p = body->stableVelocityOrientation;
+      const float dot = q[0] * p[0] + q[1] * p[1] + q[2] * p[2] + q[3] * p[3];
+      if (Sq(d) < sim->stableVelocityMaxDistanceSqrd && 1 - dot < sim->stableVelocityMaxRotation) body->state |= kResting;
+      else body->state &= ~kSlow;
+    }
+  } else {
+    body->state |= kSlow;
+  }
+}
+
+void bDisableBodies(_TBSimulation* sim) {
+  bSetupConstraintGroups(sim, 3);
+  for (_TBBody* b = sim->enabledBodyList; b; b = b->nextEnabled) b->state |= kMark;
+  for (_TBBody* body = sim->enabledBodyList; body;) {
+    _TBBody* next = body->nextEnabled;
+    if (!(body->state & kMark)) {
+      body = next;
+      continue;
+    }
+    const int g = body->constraintGroup;
+    if (g == 0) {
+      body->state &= ~kMark;
+      if (Resting(body)) bcBodyDisable(body, 0, 0, 0);
+      body = next;
+      continue;
+    }
+    // Chain the later awake bodies of the group into a ring from this one.
+    bool all = Resting(body);
+    _TBBody* last = body;
+    _TBBody* after = nullptr;  // the first later awake body outside the group: where the walk goes on
+    for (_TBBody* o = next; o; o = o->nextEnabled) {
+      if (o->constraintGroup != g) {
+        if (!after) after = o;
+        continue;
+      }
+      o->state &= ~kMark;
+      last->disabledNext = o;
+      last = o;
+      all = all && Resting(o);
+    }
+    if (all) {
+      last->disabledNext = body;
+      body->state &= ~kMark;
+      _TBBody* m = body;
+      do {
+        _TBBody* n = m->disabledNext;
+        bcBodyDisable(m, 1, 0, 0);
+        m = n;
+      } while (m && m != body);
+      body = after;
+    } else {
+      // Not all resting: no ring is kept (the marks of the others are cleared, the body's stays).
+      for (_TBBody* m = body; m && m != last;) {
+        _TBBody* n = m->disabledNext;
+        m->disabledNext = nullptr;
+        m = n;
+      }
+      last->disabledNext = nullptr;
+      body = next;
+    }
+  }
+}
+
+void bDisableBodiesQuick(_TBSimulation* sim) {
+  ForEachSystem(sim, [&](_TBSimulationSystem* s) {
+    if (s->type != EBSIMSYSTEM_BIPED || s->animType != EBSIMSYSTEMANIMTYPE_PHYSICS || s->noofBodies <= 0 || !s->body)
+      return;
+    for (int i = 0; i < s->noofBodies; i++) {
+      const _TBBody* b = s->body[i];
+      if (!b || !Resting(b) || Asleep(b) || (b->state & kTouchesMovable) || b->jointGroup) return;
+    }
+    for (int i = 1; i < s->noofBodies; i++) bcBodyDisable(s->body[i], 1, 0, 0);
+    bcBodyDisable(s->body[0], 1, 0, 0);
+  });
+  for (_TBBody* body = sim->enabledBodyList; body;) {
+    _TBBody* next = body->nextEnabled;
+    if (Resting(body) && !(body->state & kTouchesMovable) && !body->jointGroup && !body->system)
+      bcBodyDisable(body, 0, 0, 0);
+    body = next;
+  }
+}
