@@ -204,6 +204,33 @@ void WritePortalRecord(WorldScript& out, const PortalRecordDesc& desc);
 /// A camera's own record: the horizontal field of view (radians) and the clip distances.
 void WriteCameraRecord(WorldScript& out, float fovRadians, float nearClip, float farClip);
 
+/// A screen overlay's own record (after the common record): the draw priority when given, the
+/// render-state block class, the rectangle (size, pivot) and the clip flag.
+inline EntityClassRecordDesc NoEntityClass() {
+  EntityClassRecordDesc d;
+  d.none = true;
+  return d;
+}
+struct OverlayRecordDesc {
+  int priorityPresent = 0;
+  int priority = 80;
+  EntityClassRecordDesc renderStates = NoEntityClass();
+  float size[2] = {100.0f, 50.0f};
+  float pivot[2] = {0.5f, 0.5f};
+  int setClipArea = 0;
+};
+void WriteOverlayRecord(WorldScript& out, const OverlayRecordDesc& desc);
+
+/// An overlay set's own record (after the advanced record): the container's rectangle, its clip
+/// flag and the set's mode (0 flat on the screen, 1 a panel in the world, 2 one facing the camera).
+struct OverlaySetRecordDesc {
+  float size[2] = {640.0f, 480.0f};
+  float pivot[2] = {0.5f, 0.5f};
+  int setClipArea = 0;
+  int mode = 0;
+};
+void WriteOverlaySetRecord(WorldScript& out, const OverlaySetRecordDesc& desc);
+
 // --- Whole worlds -------------------------------------------------------------------------------
 
 /// One node record of a node list, with its children.

@@ -9,7 +9,6 @@
   X(CFWorldNodeSplashScreen, EFWORLDNODETYPE_BACKGROUND, 1)                 \
   X(CFWorldNodeRefPoint, EFWORLDNODETYPE_REFPOINT, 0)                       \
   X(CFWorldNodeEffect, EFWORLDNODETYPE_EFFECT, 0)                           \
-  X(CFWorldNodeOverlaySet, EFWORLDNODETYPE_OVERLAYSET, 0)                   \
   X(CFWorldNodeSpriteBatches, EFWORLDNODETYPE_SPRITEBATCHES, 0)             \
   X(CFWorldNodeDecalSystem, EFWORLDNODETYPE_SYSTEM, 0)                      \
   X(CFWorldNodeGroup, EFWORLDNODETYPE_GROUP, 0)                             \
@@ -20,7 +19,6 @@
   X(CFWorldNodeCollisionNode, EFWORLDNODETYPE_COLLISIONNODE, 0)             \
   X(CFWorldNodeCellArray, EFWORLDNODETYPE_CELLARRAY, 0)                     \
   X(CFWorldNodeSoundEmitter, EFWORLDNODETYPE_SOUNDEMITTER, 0)               \
-  X(CFWorldNodeOverlay, EFWORLDNODETYPE_OVERLAY, 0)                         \
   X(CFWorldNodeTextureOverlay, EFWORLDNODETYPE_OVERLAY, 1)                  \
   X(CFWorldNodeStringOverlay, EFWORLDNODETYPE_OVERLAY, 2)                   \
   X(CFWorldNodeMeshOverlay, EFWORLDNODETYPE_OVERLAY, 3)                     \
