@@ -206,15 +206,10 @@ void WriteCameraRecord(WorldScript& out, float fovRadians, float nearClip, float
 
 /// A screen overlay's own record (after the common record): the draw priority when given, the
 /// render-state block class, the rectangle (size, pivot) and the clip flag.
-inline EntityClassRecordDesc NoEntityClass() {
-  EntityClassRecordDesc d;
-  d.none = true;
-  return d;
-}
 struct OverlayRecordDesc {
   int priorityPresent = 0;
   int priority = 80;
-  EntityClassRecordDesc renderStates = NoEntityClass();
+  EntityClassRecordDesc renderStates = AdvancedRecordDesc::NoEntityClass();
   float size[2] = {100.0f, 50.0f};
   float pivot[2] = {0.5f, 0.5f};
   int setClipArea = 0;
