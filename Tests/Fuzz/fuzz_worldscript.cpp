@@ -101,6 +101,43 @@ WsWorld RoomsWorld() {
   return w;
 }
 
+// A HUD: an overlay set (clipping its rectangle) holding a grouping overlay with a nested overlay, and a
+// set in the world facing the camera.
+WsWorld HudWorld() {
+  WsWorld w = SmallWorld();
+  WsNode hud;
+  hud.keyword = "overlayset";
+  hud.name = "Hud";
+  hud.record.placement.position[0] = 100.0f;
+  OverlaySetRecordDesc hudSet;
+  hudSet.setClipArea = 1;
+  WriteOverlaySetRecord(hud.kindData, hudSet);
+  WsNode panel;
+  panel.keyword = "containeroverlay";
+  panel.name = "Panel";
+  OverlayRecordDesc panelRecord;
+  panelRecord.priorityPresent = 1;
+  panelRecord.priority = 10;
+  WriteOverlayRecord(panel.kindData, panelRecord);
+  WsNode icon = panel;
+  icon.name = "Icon";
+  icon.kindData = WorldScript();
+  OverlayRecordDesc iconRecord;
+  iconRecord.setClipArea = 1;
+  WriteOverlayRecord(icon.kindData, iconRecord);
+  panel.children = {icon};
+  hud.children = {panel};
+  WsNode sign = hud;
+  sign.name = "Sign";
+  sign.kindData = WorldScript();
+  OverlaySetRecordDesc signSet;
+  signSet.mode = 2;
+  WriteOverlaySetRecord(sign.kindData, signSet);
+  w.sectors[0].nodes.push_back(hud);
+  w.sectors[0].nodes.push_back(sign);
+  return w;
+}
+
 }  // namespace
 
 void QfFuzzSetUp() {
@@ -114,6 +151,7 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     const std::string form = binary ? "_binary" : "_text";
     seeds.Add("small" + form, Form(SmallWorld(), binary));
     seeds.Add("rooms" + form, Form(RoomsWorld(), binary));
+    seeds.Add("hud" + form, Form(HudWorld(), binary));
     WsWorld empty;
     WsSector only;
     only.name = "World";

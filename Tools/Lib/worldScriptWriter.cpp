@@ -241,6 +241,18 @@ void WriteCameraRecord(WorldScript& out, float fovRadians, float nearClip, float
   out.Float(fovRadians).Float(nearClip).Float(farClip);
 }
 
+void WriteOverlayRecord(WorldScript& out, const OverlayRecordDesc& d) {
+  out.Int(d.priorityPresent).Int(d.priority);
+  WriteEntityClassRecord(out, d.renderStates);
+  out.Float(d.size[0]).Float(d.size[1]).Float(d.pivot[0]).Float(d.pivot[1]);
+  out.Int(d.setClipArea);
+}
+
+void WriteOverlaySetRecord(WorldScript& out, const OverlaySetRecordDesc& d) {
+  out.Float(d.size[0]).Float(d.size[1]).Float(d.pivot[0]).Float(d.pivot[1]);
+  out.Int(d.setClipArea).Int(d.mode);
+}
+
 bool WsKeywordIsAdvanced(const std::string& keyword) {
   static const char* const kDrawn[] = {"prop",  "dynamic_light", "skybox", "spline", "refpoint", "simulation_object",
                                       "camera", "effect", "room", "portal", "sprite_batches", "group", "decalsystem",

@@ -255,6 +255,28 @@ void WriteNavMeshRecord(WorldScript& out, const NavMeshRecordDesc& desc);
 NavMeshRecordDesc NavMeshGrid(int nx, int nz, float size, float x0 = 0, float z0 = 0, float yPos = 0);
 int NavGridEdge(int nx, int nz, int i, int j, int side);
 
+/// A screen overlay's own record (after the common record): the draw priority when given, the
+/// render-state block class, the rectangle (size, pivot) and the clip flag.
+struct OverlayRecordDesc {
+  int priorityPresent = 0;
+  int priority = 80;
+  EntityClassRecordDesc renderStates = AdvancedRecordDesc::NoEntityClass();
+  float size[2] = {100.0f, 50.0f};
+  float pivot[2] = {0.5f, 0.5f};
+  int setClipArea = 0;
+};
+void WriteOverlayRecord(WorldScript& out, const OverlayRecordDesc& desc);
+
+/// An overlay set's own record (after the advanced record): the container's rectangle, its clip
+/// flag and the set's mode (0 flat on the screen, 1 a panel in the world, 2 one facing the camera).
+struct OverlaySetRecordDesc {
+  float size[2] = {640.0f, 480.0f};
+  float pivot[2] = {0.5f, 0.5f};
+  int setClipArea = 0;
+  int mode = 0;
+};
+void WriteOverlaySetRecord(WorldScript& out, const OverlaySetRecordDesc& desc);
+
 // --- Whole worlds -------------------------------------------------------------------------------
 
 /// One node record of a node list, with its children.

@@ -1,7 +1,6 @@
 // STAND-INS for the node kinds still to be built: each factory makes a plain node (an advanced one
 // for the drawn types 0 to 13; the effect base with the fields a saved game keeps) of the kind's type and
-// subtype, which reads only the common and the advanced record; overlays and overlay sets also keep the
-// values their tweens drive. Replaced by the node kinds as they land.
+// subtype, which reads only the common and the advanced record. Replaced by the node kinds as they land.
 #pragma once
 #include "feCore/fProperty.h"
 #include "frRuntime/CFWorldNodeAdvanced.h"
@@ -10,12 +9,10 @@
   X(CFWorldNodeSkyBox, EFWORLDNODETYPE_BACKGROUND, 0)                       \
   X(CFWorldNodeSplashScreen, EFWORLDNODETYPE_BACKGROUND, 1)                 \
   X(CFWorldNodeEffect, EFWORLDNODETYPE_EFFECT, 0)                           \
-  X(CFWorldNodeOverlaySet, EFWORLDNODETYPE_OVERLAYSET, 0)                   \
   X(CFWorldNodeSpriteBatches, EFWORLDNODETYPE_SPRITEBATCHES, 0)             \
   X(CFWorldNodeDecalSystem, EFWORLDNODETYPE_SYSTEM, 0)                      \
   X(CFWorldNodeCollisionNode, EFWORLDNODETYPE_COLLISIONNODE, 0)             \
   X(CFWorldNodeSoundEmitter, EFWORLDNODETYPE_SOUNDEMITTER, 0)               \
-  X(CFWorldNodeOverlay, EFWORLDNODETYPE_OVERLAY, 0)                         \
   X(CFWorldNodeTextureOverlay, EFWORLDNODETYPE_OVERLAY, 1)                  \
   X(CFWorldNodeStringOverlay, EFWORLDNODETYPE_OVERLAY, 2)                   \
   X(CFWorldNodeMeshOverlay, EFWORLDNODETYPE_OVERLAY, 3)                     \
@@ -46,40 +43,6 @@ class CFWorldNodeEffect : public CFWorldNodeAdvanced {
   float duration = 0.0f;
   float restartTime = 0.0f;
   float timeRunningSeconds = 0.0f;
-};
-
-/// The animatable values of an overlay, in the order of its `properties`.
-enum EFOverlayProperty {
-  EFOVERLAYPROPERTY_POS_X = 0,
-  EFOVERLAYPROPERTY_POS_Y = 1,
-  EFOVERLAYPROPERTY_ROT_X = 2,
-  EFOVERLAYPROPERTY_ROT_Y = 3,
-  EFOVERLAYPROPERTY_ROT_Z = 4,
-  EFOVERLAYPROPERTY_SCALE_X = 5,
-  EFOVERLAYPROPERTY_SCALE_Y = 6,
-  EFOVERLAYPROPERTY_R = 7,
-  EFOVERLAYPROPERTY_G = 8,
-  EFOVERLAYPROPERTY_B = 9,
-  EFOVERLAYPROPERTY_A = 10,
-  EFOVERLAYPROPERTY_TIME = 11,
-  EFOVERLAYPROPERTY_NOOF = 12,
-};
-
-/// The overlay kinds as far as built: the type and the values the script tweens (each 1.0 at first).
-class CFWorldNodeOverlay : public CFWorldNode {
- public:
-  explicit CFWorldNodeOverlay(EFWorldNodeSubType s = EFWORLDNODESUBTYPE_FIRST) : CFWorldNode(EFWORLDNODETYPE_OVERLAY, s) {
-    feInitProperties(properties, EFOVERLAYPROPERTY_NOOF);
-  }
-  ~CFWorldNodeOverlay() override { feFreeProperties(properties, EFOVERLAYPROPERTY_NOOF); }
-  _TFProperty properties[EFOVERLAYPROPERTY_NOOF];
-};
-
-/// The overlay set as far as built: the type and the overlay its tweens move.
-class CFWorldNodeOverlaySet : public CFWorldNodeAdvanced {
- public:
-  CFWorldNodeOverlaySet() : CFWorldNodeAdvanced(EFWORLDNODETYPE_OVERLAYSET, EFWORLDNODESUBTYPE_FIRST) {}
-  CFWorldNode* rootOverlay = nullptr;
 };
 
 /// A stand-in node of a kind: basic or advanced by its type.

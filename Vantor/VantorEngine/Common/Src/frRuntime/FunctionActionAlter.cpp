@@ -1,7 +1,8 @@
 // The engine's script actions that tween an overlay's values with the property-tween pool: position,
 // scale, orientation, time and colour, each to a value, from a value, or between two for ever.
 #include "feCore/fProperty.h"
-#include "frRuntime/NodeKindStandIns.h"
+#include "frRuntime/CFWorldNodeOverlay.h"
+#include "frRuntime/CFWorldNodeOverlaySet.h"
 #include "FunctionActionSupport.h"
 #include "qexp_FaAlterColour.h"
 #include "qexp_FaAlterFromColour.h"

@@ -2,13 +2,15 @@
 #include "frRuntime/NodeKindStandIns.h"
 
 #include "bKernel/heap.h"
+#include "frRuntime/CFWorldNodeOverlay.h"
 
 CFWorldNodeKindStandIn::CFWorldNodeKindStandIn(EFWorldNodeType t, EFWorldNodeSubType s) : CFWorldNodeAdvanced(t, s) {}
 
 static CFWorldNode* MakeStandIn(EFWorldNodeType type, int subType) {
   if (type == EFWORLDNODETYPE_EFFECT) return new ("File", 0, 0x1001) CFWorldNodeEffect((EFWorldNodeSubType)subType);
-  if (type == EFWORLDNODETYPE_OVERLAY) return new ("File", 0, 0x1001) CFWorldNodeOverlay((EFWorldNodeSubType)subType);
-  if (type == EFWORLDNODETYPE_OVERLAYSET) return new ("File", 0, 0x1001) CFWorldNodeOverlaySet();
+  // The overlay kinds still to be built read the overlay record and join their set; they draw nothing.
+  if (type == EFWORLDNODETYPE_OVERLAY)
+    return new ("File", 0, 0x1001) CFWorldNodeOverlay(type, (EFWorldNodeSubType)subType);
   if (type < EFWORLDNODETYPE_ADVANCED_LAST)
     return new ("File", 0, 0x1001) CFWorldNodeKindStandIn(type, (EFWorldNodeSubType)subType);
   return new ("File", 0, 0x1001) CFWorldNodeBasicKindStandIn(type, (EFWorldNodeSubType)subType);

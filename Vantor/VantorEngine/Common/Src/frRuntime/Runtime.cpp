@@ -20,6 +20,7 @@
 #include "frRuntime/CFWorldNodePropStandIn.h"
 #include "frRuntime/CFWorldNodeCamera.h"
 #include "frRuntime/CFWorldNodeLightStandIn.h"
+#include "frRuntime/CFWorldNodeOverlaySet.h"
 #include "frRuntime/CFWorldNodePortal.h"
 #include "frRuntime/CFWorldNodeRoom.h"
 #include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
@@ -108,6 +109,8 @@ static CFWorldNode* NodeFactory_CFWorldNodeLight() { return new (NODE_TAG) CFWor
 static CFWorldNode* NodeFactory_CFWorldNodeLightMatrix() { return new (NODE_TAG) CFWorldNodeLightMatrix(); }
 static CFWorldNode* NodeFactory_CFWorldNodePortal() { return new (NODE_TAG) CFWorldNodePortal(); }
 static CFWorldNode* NodeFactory_CFWorldNodeSpline() { return new (NODE_TAG) CFWorldNodeSpline(); }
+static CFWorldNode* NodeFactory_CFWorldNodeOverlay() { return new (NODE_TAG) CFWorldNodeOverlay(); }
+static CFWorldNode* NodeFactory_CFWorldNodeOverlaySet() { return new (NODE_TAG) CFWorldNodeOverlaySet(); }
 
 void frResetNodeFactoryTable() {
   for (auto& row : fNodeFactories)
