@@ -172,9 +172,10 @@ void CGameMode_WorldBase::CameraMovedThroughPortal(CFCamera* camera, CFWorldNode
 
 void CGameMode_WorldBase::GetAmbientLight(CFWorldNode* node, TFColour* colour, char* debugString) {
   if (!colour) return;
-  if (!m_boOverrideAmbient && node &&
+  const CFWorldNodeAdvanced* advanced = node ? dynamic_cast<const CFWorldNodeAdvanced*>(node) : nullptr;
+  if (!m_boOverrideAmbient && advanced &&
       (node->type == EFWORLDNODETYPE_SIMULATIONOBJECT || node->type == EFWORLDNODETYPE_PROP)) {
-    const int priority = ((CFWorldNodeAdvanced*)node)->midgroundPriority;
+    const int priority = advanced->midgroundPriority;
     if (priority == -11 || priority == -10) {
       CFMode_World::GetAmbientLight(node, colour, debugString);
       return;
