@@ -9,6 +9,7 @@
 #include "MainCharacterStandIns.h"
 #include "UtilNodes.h"
 #include "WorldSectorClassStandIns.h"
+#include "bDisplay/renderState.h"
 #include "bKernel/debug.h"
 #include "bKernel/heap.h"
 #include "bInput/input.h"
@@ -438,4 +439,17 @@ void CGameMode_World::SetHoldStateOnSector(CFWorldSector* sector, unsigned int m
 
 void CGameMode_World::ClearHoldStateOnSector(CFWorldSector* sector, unsigned int mask) {
   ForEachProp(sector, [mask](CPropBase* prop) { prop->ReturnFromHoldState(mask); });
+}
+
+// The render states the level's drawing switches off.
+static const unsigned int kRenderStateLighting = BDRENDERSTATE_LIGHTING, kRenderStateBackFaceCull = BDRENDERSTATE_BACKFACECULL,
+                          kRenderStateAlphaBlend = BDRENDERSTATE_ALPHABLENDENABLE;
+
+void CGameMode_World::RenderNodes() {
+  if (m_boHidden) return;
+  bdSetRenderState(kRenderStateBackFaceCull, 0, 0);
+  CGameMode_WorldBase::RenderNodes();
+  bdSetRenderState(kRenderStateLighting, 0, 0);
+  bdSetRenderState(kRenderStateAlphaBlend, 0, 0);
+  bdSetRenderState(kRenderStateBackFaceCull, 0, 0);
 }

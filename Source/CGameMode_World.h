@@ -63,6 +63,9 @@ class CGameMode_World : public CGameMode_WorldBase {
   void Update_Main() override;
   /// The wind, then the base's post-update; nothing while hidden.
   void PostUpdate_Main() override;
+  /// Nothing while hidden; the base's drawing with back-face culling off, then lighting, alpha
+  /// blending and back-face culling left off.
+  void RenderNodes() override;
   int SetupRenderCallbacks() override { return 1; }
   void SetFPSLock() override;
   /// Music, bloom, the opening cutscene or fade-in and the music's excitement when the level starts.

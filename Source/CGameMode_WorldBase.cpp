@@ -9,6 +9,7 @@
 #include "feCore/CFModeStack.h"
 #include "feCore/CFPackage.h"
 #include "feCore/CFPackageHandler.h"
+#include "frRuntime/CFWorldNodeAdvanced.h"
 #include "frRuntime/CFWorldSector.h"
 #include "frRuntime/SimulationStandIns.h"
 
@@ -28,7 +29,9 @@ CGameMode_WorldBase::CGameMode_WorldBase(unsigned int flags, const char* name)
       m_boAllowWidescreenOverlays(1),
       m_nRenderCallbacks(0),
       m_fAspectRatio(kAspectNormal),
-      m_nSimulationNodesTimed(0) {
+      m_nSimulationNodesTimed(0),
+      m_boCharacterLightRigApplied(0),
+      m_boCharacterLightOn(0) {
   for (unsigned char& c : m_xAmbientCol) c = 127;
   const unsigned int draw =
       FMODESTACKFOCUSBIT(EFMODESTACKFOCUSTYPE_PRERENDER) | FMODESTACKFOCUSBIT(EFMODESTACKFOCUSTYPE_POSTRENDER);
@@ -42,9 +45,11 @@ CGameMode_WorldBase::~CGameMode_WorldBase() {
   m_pxShadowLightingRig = nullptr;  // the rig is made by the lighting of a later step, never here yet
 }
 
-void CGameMode_WorldBase::AddRenderCallback(int priority, const char* name, void* context, int flags) {
+void CGameMode_WorldBase::AddRenderCallback(int priority, const char* name, void* context, int flags,
+                                            TFWorldRenderCallback callback) {
   if (m_nRenderCallbacks >= GAME_MAX_RENDER_CALLBACKS) return;
   m_axRenderCallbacks[m_nRenderCallbacks++] = {priority, name, context, flags};
+  if (callback) CFMode_World::AddRenderCallback((char)priority, callback, context, (char)flags, 0);
 }
 
 // The zipatone switches: props clear, effects set.
@@ -67,15 +72,15 @@ void CGameMode_WorldBase::Pushed(void* context) {
     AddRenderCallback(92, "Zipatone_StartBatch", (void*)-1, 5);
     AddRenderCallback(92, "Zipatone_EndBatch", (void*)-1, 6);
   }
-  AddRenderCallback(-11, "CharacterLightCallback_StartBatch", this, 1);
-  AddRenderCallback(-10, "CharacterLightCallback_EndBatch", this, 2);
-  AddRenderCallback(19, "CharacterLightCallback_StartBatch", this, 1);
-  AddRenderCallback(20, "CharacterLightCallback_EndBatch", this, 2);
+  AddRenderCallback(-11, "CharacterLightCallback_StartBatch", this, 1, CharacterLightCallback_StartBatch);
+  AddRenderCallback(-10, "CharacterLightCallback_EndBatch", this, 2, CharacterLightCallback_EndBatch);
+  AddRenderCallback(19, "CharacterLightCallback_StartBatch", this, 1, CharacterLightCallback_StartBatch);
+  AddRenderCallback(20, "CharacterLightCallback_EndBatch", this, 2, CharacterLightCallback_EndBatch);
   AddRenderCallback(72, "CFxTintVolume::RenderCallback_StartBatch", nullptr, 5);
   AddRenderCallback(72, "CFxTintVolume::RenderCallback_EndBatch", nullptr, 6);
   AddRenderCallback(80, "CFxHalo::RenderCallback_StartBatch", nullptr, 5);
   AddRenderCallback(80, "CFxHalo::RenderCallback_EndBatch", nullptr, 6);
-  AddRenderCallback(99, "DisplayEffectsRenderCallback", this, 2);
+  AddRenderCallback(99, "DisplayEffectsRenderCallback", this, 2, DisplayEffectsRenderCallback);
 }
 
 void CGameMode_WorldBase::PrePop(void* context) {
@@ -126,6 +131,59 @@ void CGameMode_WorldBase::DisplayEffectsRenderCallback(CFMode_World*, void*) {
     resident->RenderDisplayEffects();
     resident->RenderCutsceneBars();
   }
+}
+
+void CGameMode_WorldBase::CharacterLightCallback_StartBatch(CFMode_World*, void* context) {
+  CGameMode_WorldBase* mode = (CGameMode_WorldBase*)context;
+  if (!mode || !mode->m_pxCharacterLight) return;
+  if (!mode->m_boCharacterLightRigApplied) {
+    mode->SetLightingRig(mode->globalLightingRig);
+    mode->worldFlags.usingWorldLighting = 1;
+    mode->m_boCharacterLightRigApplied = 1;
+  }
+  // The light node keeps no light source of its own yet; the batch's state is what the lighting reads.
+  mode->m_boCharacterLightOn = 1;
+}
+
+void CGameMode_WorldBase::CharacterLightCallback_EndBatch(CFMode_World*, void* context) {
+  CGameMode_WorldBase* mode = (CGameMode_WorldBase*)context;
+  if (!mode || !mode->m_pxCharacterLight) return;
+  mode->m_boCharacterLightOn = 0;
+}
+
+void CGameMode_WorldBase::RenderNodes() {
+  if (TBDataArrayWide* list = visibleNodeList) {
+    for (int i = 0; i < list->noofElements; ++i) ((CFWorldNode*)(void*)list->array[i].context.ptr)->nodeFlags.preRendered = 0;
+    for (int i = 0; i < list->noofElements; ++i) {
+      CFWorldNode* node = (CFWorldNode*)(void*)list->array[i].context.ptr;
+      if (node->type > EFWORLDNODETYPE_ADVANCED_LAST || node->nodeFlags.preRendered || !node->pollFlags.preRender) continue;
+      node->UserFunction3(nullptr);
+      node->nodeFlags.preRendered = 1;
+    }
+  }
+  ResizeOverlaysForAspectRatio();
+  CFMode_World::RenderNodes();
+}
+
+void CGameMode_WorldBase::CameraMovedThroughPortal(CFCamera* camera, CFWorldNodePortal* portal, CFWorldNodeRoom* room) {
+  CFMode_World::CameraMovedThroughPortal(camera, portal, room);
+  if (m_pxCameraManager) m_pxCameraManager->SetCameraNodeRoom(camera, room);
+}
+
+void CGameMode_WorldBase::GetAmbientLight(CFWorldNode* node, TFColour* colour, char* debugString) {
+  if (!colour) return;
+  const CFWorldNodeAdvanced* advanced = node ? dynamic_cast<const CFWorldNodeAdvanced*>(node) : nullptr;
+  if (!m_boOverrideAmbient && advanced &&
+      (node->type == EFWORLDNODETYPE_SIMULATIONOBJECT || node->type == EFWORLDNODETYPE_PROP)) {
+    const int priority = advanced->midgroundPriority;
+    if (priority == -11 || priority == -10) {
+      CFMode_World::GetAmbientLight(node, colour, debugString);
+      return;
+    }
+  }
+  colour->r = m_xAmbientCol[0];
+  colour->g = m_xAmbientCol[1];
+  colour->b = m_xAmbientCol[2];
 }
 
 void CGameMode_WorldBase::SetSimulationTiming() {

@@ -48,6 +48,13 @@ class CGameMode_WorldBase : public CFMode_World, public Util_CDebugObject {
   virtual void EndUpdate_Main();
   /// Only once every needed package has loaded.
   void Update_WaitingForGlobalPackage() override;
+  /// The game's pre-render pass over the visible nodes, the overlay aspect ratio, then the engine's.
+  void RenderNodes() override;
+  /// The engine's, then the camera manager learns the camera's new room.
+  void CameraMovedThroughPortal(CFCamera* camera, CFWorldNodePortal* portal, CFWorldNodeRoom* room) override;
+  /// The engine's ambient light for nodes of the character-light batch, the mode's own colour for
+  /// every other node and for every node while the colour is overridden.
+  void GetAmbientLight(CFWorldNode* node, TFColour* colour, char* debugString) override;
 
   /// Non-zero when the game's render callbacks are registered (levels and mini-game worlds).
   virtual int SetupRenderCallbacks() { return 0; }
@@ -55,6 +62,10 @@ class CGameMode_WorldBase : public CFMode_World, public Util_CDebugObject {
 
   /// The level's last render callback: the resident mode's display effects and cutscene bars.
   static void DisplayEffectsRenderCallback(CFMode_World* world, void* context);
+  /// Around the character-light batches: the first start applies the world's global lighting rig and
+  /// switches world lighting on; each start turns the character light on, each end turns it off.
+  static void CharacterLightCallback_StartBatch(CFMode_World* world, void* context);
+  static void CharacterLightCallback_EndBatch(CFMode_World* world, void* context);
   /// The overlay aspect ratio for the current widescreen setting.
   void ResizeOverlaysForAspectRatio();
   void SetupCharacterLightAndShadow(CFWorldNodeLight* characterLight, CFWorldNodeLight* shadowLight);
@@ -76,9 +87,13 @@ class CGameMode_WorldBase : public CFMode_World, public Util_CDebugObject {
   float m_fAspectRatio;
   // The simulation nodes given the game's timing, until the simulation node takes it itself.
   int m_nSimulationNodesTimed;
+  int m_boCharacterLightRigApplied;  // the first character-light batch applied the global rig
+  int m_boCharacterLightOn;          // inside a character-light batch
 
  protected:
-  void AddRenderCallback(int priority, const char* name, void* context, int flags);
+  /// Records the callback and, when it has code, registers it with the world's render pass.
+  void AddRenderCallback(int priority, const char* name, void* context, int flags,
+                         TFWorldRenderCallback callback = nullptr);
   /// Gives every simulation node of the world sector the game's longest step and sub-step.
   void SetSimulationTiming();
 };

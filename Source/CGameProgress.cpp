@@ -8,6 +8,8 @@
 #include "CGameOptions.h"
 #include "CGlobalData.h"
 #include "UtilSaveStream.h"
+#include "WorldSectorClassStandIns.h"
+#include "bKernel/crc.h"
 #include "bKernel/stringTable.h"
 #include "feCore/CFStringTableResource.h"
 #include "bKernel/debug.h"
@@ -202,6 +204,80 @@ int CGameProgress::ConvertLevelReferenceToLevelMajorName(int level) {
   for (const auto& r : kRanges)
     if (level <= r.last) return r.major;
   return EPSEMAJOR_LEVEL_NAME_NOOF_ENTRIES;
+}
+
+int CGameProgress::ConvertMiniGameNameToLevelMajorName(unsigned int worldNameCRC) {
+  static const struct {
+    EGlobalStringCRC first, last;
+    int major;
+  } kWorlds[] = {
+      {ESTRINGCRC_MINIGAME_WORLD_ASTEROIDBONUS, ESTRINGCRC_MINIGAME_WORLD_ASTEROIDS, 4},
+      {ESTRINGCRC_MINIGAME_WORLD_JUNKBONUS, ESTRINGCRC_MINIGAME_WORLD_JUNK3, 3},
+      {ESTRINGCRC_MINIGAME_WORLD_SNEAKYBONUS, ESTRINGCRC_MINIGAME_WORLD_SNEAKY4, 2},
+      {ESTRINGCRC_MINIGAME_WORLD_WAKEYBONUS, ESTRINGCRC_MINIGAME_WORLD_WAKEY6162, 5},
+  };
+  for (const auto& w : kWorlds)
+    for (int i = w.first; i <= w.last; ++i)
+      if (g_globalData.m_xStringCRCs.GetCRC((EGlobalStringCRC)i) == worldNameCRC) return w.major;
+  return EPSEMAJOR_LEVEL_NAME_NOOF_ENTRIES;
+}
+
+// The card text of a major level: the test worlds' entry for none, else the level's save name.
+static unsigned short* SaveDescriptionOfMajorLevel(int major) {
+  _TBStringTableString* entry = nullptr;
+  if (major < 0 || major >= EPSEMAJOR_LEVEL_NAME_NOOF_ENTRIES) {
+    if (CFStringTableResource* text = g_globalData.m_pxGameText) entry = text->FindStringTableEntry("TESTWORLDS");
+  } else if (CFStringTableResource* text = g_globalData.m_pxSaveGameText) {
+    entry = text->FindStringTableEntry("LEVEL1_SAVENAME", major);
+  }
+  return entry ? (unsigned short*)entry->string : nullptr;
+}
+
+unsigned short* CGameProgress::GetLevelSaveDescription(CGameMode_World* world) {
+  const CECWorldSector* settings = world ? world->GetWorldSectorSettings() : nullptr;
+  if (!settings || settings->classEnum != GAME_ENTITYCLASS_WORLDSECTOR) return nullptr;
+  int major = ConvertLevelReferenceToLevelMajorName(settings->levelReferenceName);
+  if (settings->levelReferenceName == 0 && world->m_boMiniGameWorld) {
+    char name[sizeof world->worldName + 1];
+    UtilCopyNameField(name, (int)sizeof name, world->worldName, (int)sizeof world->worldName);
+    major = ConvertMiniGameNameToLevelMajorName(bkStringCRC(name, 0));
+  }
+  return SaveDescriptionOfMajorLevel(major);
+}
+
+unsigned short* CGameProgress::GetLevelSaveDescription(unsigned int worldNameCRC) {
+  int major = ConvertMiniGameNameToLevelMajorName(worldNameCRC);
+  if (major == EPSEMAJOR_LEVEL_NAME_NOOF_ENTRIES) major = ConvertLevelReferenceToLevelMajorName(m_eCurrentLevelID);
+  return SaveDescriptionOfMajorLevel(major);
+}
+
+void CGameProgress::LoadSavedGame() {
+  if (g_globalData.m_pxCurrentLevel) return;
+  static const char kGenericLoading[] = "Generic Loading Transworld";
+  // The stored names may fill their fields without a terminator: only terminated copies go on.
+  const int kNameField = saveslot::kNameBytes;
+  char level[kNameField + 1], transition[kNameField + 1];
+  const CLevelProgress& l = m_xCurrentLevelProgress;
+  switch (m_eSavedLoadMode) {
+    case ELOADSAVEMODE_TRANSITION:
+    case ELOADSAVEMODE_MINIGAMETRANSITION:
+      UtilCopyNameField(level, (int)sizeof level, l.m_szSavedNextWorldName, kNameField);
+      UtilCopyNameField(transition, (int)sizeof transition, l.m_szSavedTransitionName, kNameField);
+      g_globalData.m_uFlags.boLoadedSaveGame = 0;
+      break;
+    case ELOADSAVEMODE_INGAME:
+      UtilCopyNameField(level, (int)sizeof level, l.m_szLevelName, kNameField);
+      UtilCopyNameField(transition, (int)sizeof transition, l.m_szLoadingTransitionName, kNameField);
+      if (!transition[0]) UtilCopyNameField(transition, (int)sizeof transition, kGenericLoading, (int)sizeof kGenericLoading);
+      g_globalData.m_uFlags.boLoadedSaveGame = 1;
+      break;
+    default:
+      UtilCopyNameField(level, (int)sizeof level, l.m_szLevelName, kNameField);
+      UtilCopyNameField(transition, (int)sizeof transition, kGenericLoading, (int)sizeof kGenericLoading);
+      g_globalData.m_uFlags.boLoadedSaveGame = 1;
+      break;
+  }
+  CGameMode_FullFrontEnd::LoadLevel(level, transition);
 }
 
 // --- Unlockables ---

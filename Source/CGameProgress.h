@@ -109,9 +109,19 @@ class CGameProgress : public Util_CDebugObject {
   /// so it is handed out through a terminated copy.
   const char* GetLevelToLoad();
   static int ConvertLevelReferenceToLevelMajorName(int level);
-  /// The card text of a level; null until the world sector's entity class can name its level.
-  unsigned short* GetLevelSaveDescription(CGameMode_World*) { return nullptr; }
-  unsigned short* GetLevelSaveDescription(unsigned int) { return nullptr; }
+  /// The major level of a mini-game world's name CRC; 11 (none) for any other world.
+  static int ConvertMiniGameNameToLevelMajorName(unsigned int worldNameCRC);
+  /// The card text of the level of a world: its world sector's level settings name the level (a
+  /// mini-game world without a level its world name). Null without a world, settings or text.
+  unsigned short* GetLevelSaveDescription(CGameMode_World* world);
+  /// The card text of a mini-game world's name CRC, else of the current level.
+  unsigned short* GetLevelSaveDescription(unsigned int worldNameCRC);
+  /// Starts the saved game: the level the slot names, through its transition world or the loading
+  /// one. Nothing while a level is current.
+  void LoadSavedGame();
+  /// After a snapshot was loaded: each condition node of the current level evaluates its expression
+  /// once, so that edge tests start from the restored state.
+  void ResetConditionChecks();
 
   // --- Unlockables ---
   void SetUnlockable(int id, int on);

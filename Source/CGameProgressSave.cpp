@@ -59,9 +59,11 @@ int CGameProgress::WriteProgressBlock(char** cursor, bool shortBlock) {
     WriteBitBlock(cursor, l.m_axLevelPickupsCollected[type]);
   }
   UtilWriteUint32(cursor, 0);  // the first player's room: no player yet
-  // Without the sleepy-seed locator the values restored last are kept.
-  UtilWriteInt(cursor, m_nTobbleSleepySeedRestoreValue);
-  UtilWriteInt(cursor, m_nNimbrelSleepySeedRestoreValue);
+  // The seeds the level's locator has counted; without a locator the values restored last are kept.
+  const CGameMode_World* level = g_globalData.m_pxCurrentLevel;
+  const CSleepySeedLocator* locator = level ? level->m_pxSleepySeedLocator : nullptr;
+  UtilWriteInt(cursor, locator ? locator->m_nNumTobbleSeedsCollected : m_nTobbleSleepySeedRestoreValue);
+  UtilWriteInt(cursor, locator ? locator->m_nNumNimbrelSeedsCollected : m_nNimbrelSleepySeedRestoreValue);
   for (int g = 0; g < GAME_NOOF_OBJECTIVE_GROUPS; ++g) {
     WriteBitBlock(cursor, m_axObjectivesCompleted[g]);
     UtilWriteInt(cursor, m_anObjectiveCount[g]);
@@ -185,6 +187,8 @@ int CGameProgress::ParseProgressBlock(char** cursor, const char* end, bool apply
   g_globalData.m_unLoadedStartingRoomCrc = room;
   m_nTobbleSleepySeedRestoreValue = tobbleRestore;
   m_nNimbrelSleepySeedRestoreValue = nimbrelRestore;
+  if (CGameMode_World* level = g_globalData.m_pxCurrentLevel)
+    if (level->m_pxSleepySeedLocator) level->m_pxSleepySeedLocator->RefreshSleepySeeds();
   for (int g = 0; g < GAME_NOOF_OBJECTIVE_GROUPS; ++g) {
     m_anObjectiveCount[g] = counts[g];
     m_anObjectiveNumCollected[g] = numCollected[g];
@@ -240,6 +244,7 @@ int CGameProgress::LoadLevelStatus(int boPrimarySave) {
   if (!LoadGameProgressStatus(&cursor, end)) return 0;
   UtilEnsureDataAlignment(&cursor);
   CGameMode_World* level = g_globalData.m_pxCurrentLevel;
+  if (level && level->m_pxPickupManager) level->m_pxPickupManager->EnableAllPickups();
   g_ppSaveDataPos = &cursor;
   int ok = 1;
   while (cursor < end) {
@@ -267,6 +272,9 @@ int CGameProgress::LoadLevelStatus(int boPrimarySave) {
     cursor = next;
   }
   g_ppSaveDataPos = nullptr;
+  // What was restored stands even when the rest of the snapshot was refused.
+  ResetConditionChecks();
+  if (level && level->m_pxProjectileManager) level->m_pxProjectileManager->DestroyAllProjectiles();
   return ok;
 }
 

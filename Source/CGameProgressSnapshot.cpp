@@ -3,6 +3,7 @@
 
 #include "CGameProgress.h"
 #include "CGlobalData.h"
+#include "ConditionExpressionStandIns.h"
 #include "UtilSaveStream.h"
 #include "bKernel/debug.h"
 #include "feCore/CFTransform.h"
@@ -172,4 +173,20 @@ int CGameProgress::SaveSectorNodeData(CFWorldSector* sector, int maxSize) {
     } while (node && node != first);
   }
   return 1;
+}
+
+void CGameProgress::ResetConditionChecks() {
+  CGameMode_World* level = g_globalData.m_pxCurrentLevel;
+  if (!level || !level->sectors) return;
+  for (int i = 0; i < level->noofSectors; ++i) {
+    CFWorldSector* sector = level->sectors[i];
+    CFWorldNode* first = sector ? sector->firstNodeOfType[EFWORLDNODETYPE_CONDITION] : nullptr;
+    if (!first) continue;
+    CFWorldNode* node = first;
+    do {
+      if (CFWorldNodeCondition* condition = dynamic_cast<CFWorldNodeCondition*>(node))
+        GameEvaluateConditionExpressionOnce(condition);
+      node = node->nextOfType;
+    } while (node && node != first);
+  }
 }

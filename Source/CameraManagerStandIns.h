@@ -4,6 +4,7 @@
 #pragma once
 #include "LevelManagerStandIns.h"
 
+class CFCamera;
 class CFWorldNode;
 class CFWorldNodeRoom;
 
@@ -12,7 +13,13 @@ class CCameraManager {
   void Update() { g_levelServiceTrace.Add("Camera"); }
   void PostUpdate() { g_levelServiceTrace.Add("CameraPost"); }
   void CheckCameraTargetTeleportation() { g_levelServiceTrace.Add("CameraTeleport"); }
-  void SetCameraNodeRoom(CFWorldNode*, CFWorldNodeRoom*) {}
+  /// The camera is now in the room (the stand-in keeps both).
+  void SetCameraNodeRoom(CFCamera* camera, CFWorldNodeRoom* room) {
+    m_pxRoomCamera = camera;
+    m_pxCameraRoom = room;
+  }
+  CFCamera* m_pxRoomCamera = nullptr;
+  CFWorldNodeRoom* m_pxCameraRoom = nullptr;
   void SetDefaultCamera(CFWorldNode* camera) { m_pxDefaultCamera = camera; }
   void SwitchToCamera(CFWorldNode* camera, int cut, float blendTime) {
     m_pxCurrentCamera = camera;

@@ -65,3 +65,8 @@ CGameMode_TransitionWorld::CGameMode_TransitionWorld(const char* name, const cha
   snprintf(m_szNextWorldName, sizeof m_szNextWorldName, "%s", nextWorldName ? nextWorldName : "");
   SetWorld(name, "", nullptr);
 }
+
+void CGameMode_FullFrontEnd::LoadLevel(const char* level, const char* transitionWorld) {
+  snprintf(s_szLastLevel, sizeof s_szLastLevel, "%s", level ? level : "");
+  snprintf(s_szLastTransition, sizeof s_szLastTransition, "%s", transitionWorld ? transitionWorld : "");
+}

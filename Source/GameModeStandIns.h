@@ -82,6 +82,10 @@ class CGameMode_FullFrontEnd : public CGameMode_TextWorldStandIn {
   /// Restarts the front end's music (the stand-in counts the calls).
   static void RestoreFrontEndMusic() { ++s_nMusicRestores; }
   static inline int s_nMusicRestores = 0;
+  /// Loads a level through a transition world (the stand-in keeps the two names).
+  static void LoadLevel(const char* level, const char* transitionWorld);
+  static inline char s_szLastLevel[65] = {};
+  static inline char s_szLastTransition[65] = {};
 };
 
 class CGameMode_Shop : public CGameMode_TextWorldStandIn {

@@ -51,6 +51,9 @@ class CBlockManager : public CSpawnManagerStandIn {
 class CPickupManager : public CSpawnManagerStandIn {
  public:
   CPickupManager() : CSpawnManagerStandIn("Pickups") {}
+  /// Puts every pickup of the level back (the stand-in counts the calls).
+  void EnableAllPickups() { ++m_nEnableAllCalls; }
+  int m_nEnableAllCalls = 0;
 };
 
 class CGrappleTargetManager {};
@@ -74,6 +77,9 @@ class CSleepySeedLocator {
   static inline int m_boVisible = 0;
   int m_nNumTobbleSeedsCollected = 0, m_nNumTobbleSeeds = 0;
   int m_nNumNimbrelSeedsCollected = 0, m_nNumNimbrelSeeds = 0;
+  /// Counts the seeds again from the level's pickups (the stand-in counts the calls).
+  void RefreshSleepySeeds() { ++m_nRefreshes; }
+  int m_nRefreshes = 0;
 };
 
 struct CPropPatrollingEnemy {

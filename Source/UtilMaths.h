@@ -62,3 +62,9 @@ extern _TBCollision g_axAltitudeCollInfo[4];
 /// position's y minus the y of the hit, or UTIL_ALTITUDE_NONE without a hit (or a sector).
 float UtilAltitude(const float* i_vPosition, CFWorldSector* i_pxSector, unsigned int i_nCollisionGroups,
                    unsigned int i_nExcludeGroups, float i_fDistanceToCheck, CFWorldNode* i_pxExcludeNode);
+
+class CFSplineTransform;
+/// Places a spline transform on its spline at tValue (scaled by the transform's delta), turning it along
+/// the path when its orientation flag is set. Near the clamped end of a spline measured by distance it
+/// looks back instead of ahead, so that the direction does not vanish where the path stops.
+void EvaluateSpline(CFSplineTransform* i_pxSplineTransform, float i_tValue);

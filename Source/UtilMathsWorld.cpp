@@ -6,6 +6,7 @@
 #include "bCollision/colPrims.h"
 #include "bMaths/matrix.h"
 #include "bMaths/quat.h"
+#include "frRuntime/CFSplineTransform.h"
 #include "frRuntime/CFWorldSector.h"
 #include "frRuntime/SimulationStandIns.h"
 
@@ -60,4 +61,33 @@ float UtilAltitude(const float* i_vPosition, CFWorldSector* i_pxSector, unsigned
   params.collisionInfo = g_axAltitudeCollInfo;
   if (!i_pxSector->CheckRayCollisions(start, dir, &params, nullptr, nullptr, i_pxExcludeNode)) return UTIL_ALTITUDE_NONE;
   return i_vPosition[1] - g_axAltitudeCollInfo[0].impact[1];
+}
+
+void EvaluateSpline(CFSplineTransform* i_pxSplineTransform, float i_tValue) {
+  CFSplineTransform* st = i_pxSplineTransform;
+  if (!st) return;
+  st->t = i_tValue * st->splineDelta;
+  CFWorldNodeSpline* spline = st->spline;
+  if (!spline) return;
+  spline->EvalSpline(st->position, &st->rollRadians, st->t, st->posMode, st->loopMode, 1, nullptr);
+  if (st->flags.orientation) {
+    float other[4] = {0.0f, 0.0f, 0.0f, 1.0f}, direction[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    const float* p = st->position;
+    if (st->posMode != EPSEEVALSPLINEPOSITION_BYDISTANCE) {
+      spline->EvalSpline(other, nullptr, st->t + 0.05f, st->posMode, st->loopMode, 1, nullptr);
+      for (int i = 0; i < 3; ++i) direction[i] = p[i] - other[i];
+    } else if (st->t + 10.0f >= spline->length && st->loopMode == EPSEEVALSPLINELOOPMODE_CLAMP) {
+      // Ahead would be past the end, where the clamped point stays put: look back instead.
+      const float back = st->t - 5.0f < 0.0f ? 0.0f : st->t - 5.0f;
+      spline->EvalSpline(other, nullptr, back, st->posMode, st->loopMode, 1, nullptr);
+      for (int i = 0; i < 3; ++i) direction[i] = other[i] - p[i];
+    } else {
+      spline->EvalSpline(other, nullptr, st->t + 5.0f, st->posMode, st->loopMode, 1, nullptr);
+      for (int i = 0; i < 3; ++i) direction[i] = p[i] - other[i];
+    }
+    // A spline of no extent gives no direction; the orientation is then left as it was.
+    if (direction[0] != 0.0f || direction[1] != 0.0f || direction[2] != 0.0f)
+      bmVanillaDirectionToQuat(st->orientation, direction, -st->rollRadians);
+  }
+  st->flags.dirtyTransform = 1;
 }

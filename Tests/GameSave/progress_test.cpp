@@ -151,3 +151,77 @@ TEST_F(Progress, BonusCodesGrantTheirRowAndUnknownCodesNothing) {
   p->ProcessCheat(Code(24));
   EXPECT_EQ(p->m_boInfiniteHealth, 1);
 }
+
+#include "CGameMode_World.h"
+#include "WorldSectorClassStandIns.h"
+#include "frRuntime/CFWorldSector.h"
+
+TEST_F(Progress, ASavedGameStartsItsLevelThroughTheTransitionItsModeNames) {
+  CLevelProgress& l = p->m_xCurrentLevelProgress;
+  memset(l.m_szLevelName, 'L', sizeof l.m_szLevelName);  // a full field, no terminator
+  strcpy(l.m_szSavedNextWorldName, "next");
+  strcpy(l.m_szSavedTransitionName, "trans");
+  const std::string full(64, 'L');
+  const struct {
+    ELoadSaveMode mode;
+    const char* loading;  // the level progress's loading transition
+    std::string level, transition;
+    unsigned int loaded;
+  } cases[] = {
+      {ELOADSAVEMODE_TRANSITION, "", "next", "trans", 0},
+      {ELOADSAVEMODE_MINIGAMETRANSITION, "", "next", "trans", 0},
+      {ELOADSAVEMODE_INGAME, "loading world", full, "loading world", 1},
+      {ELOADSAVEMODE_INGAME, "", full, "Generic Loading Transworld", 1},
+      {ELOADSAVEMODE_FREEMODE, "loading world", full, "Generic Loading Transworld", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    p->m_eSavedLoadMode = c.mode;
+    strcpy(l.m_szLoadingTransitionName, c.loading);
+    g_globalData.m_uFlags.boLoadedSaveGame = !c.loaded;
+    CGameMode_FullFrontEnd::s_szLastLevel[0] = CGameMode_FullFrontEnd::s_szLastTransition[0] = 0;
+    p->LoadSavedGame();
+    EXPECT_EQ(std::string(CGameMode_FullFrontEnd::s_szLastLevel), c.level);
+    EXPECT_EQ(std::string(CGameMode_FullFrontEnd::s_szLastTransition), c.transition);
+    EXPECT_EQ(g_globalData.m_uFlags.boLoadedSaveGame, c.loaded);
+  }
+  // With a level current nothing happens.
+  CGameMode_World current(0, "Level", 0);
+  g_globalData.m_pxCurrentLevel = &current;
+  CGameMode_FullFrontEnd::s_szLastLevel[0] = 0;
+  p->LoadSavedGame();
+  EXPECT_STREQ(CGameMode_FullFrontEnd::s_szLastLevel, "");
+  g_globalData.m_pxCurrentLevel = nullptr;
+}
+
+TEST_F(Progress, MiniGameWorldsNameTheirMajorLevelAndACardTextNeedsAWorldAndItsSettings) {
+  const CStringCRC& names = g_globalData.m_xStringCRCs;
+  const struct {
+    EGlobalStringCRC world;
+    int major;
+  } cases[] = {{ESTRINGCRC_MINIGAME_WORLD_ASTEROIDBONUS, 4}, {ESTRINGCRC_MINIGAME_WORLD_ASTEROIDS, 4},
+               {ESTRINGCRC_MINIGAME_WORLD_JUNKBONUS, 3},     {ESTRINGCRC_MINIGAME_WORLD_JUNK3, 3},
+               {ESTRINGCRC_MINIGAME_WORLD_SNEAKYBONUS, 2},   {ESTRINGCRC_MINIGAME_WORLD_SNEAKY4, 2},
+               {ESTRINGCRC_MINIGAME_WORLD_WAKEYBONUS, 5},    {ESTRINGCRC_MINIGAME_WORLD_WAKEY6162, 5}};
+  for (const auto& c : cases)
+    EXPECT_EQ(CGameProgress::ConvertMiniGameNameToLevelMajorName(names.GetCRC(c.world)), c.major) << c.world;
+  EXPECT_EQ(CGameProgress::ConvertMiniGameNameToLevelMajorName(0x12345678u), 11);
+
+  EXPECT_EQ(p->GetLevelSaveDescription((CGameMode_World*)nullptr), nullptr);
+  CGameMode_World world(0, "Level", 0);
+  EXPECT_EQ(p->GetLevelSaveDescription(&world), nullptr) << "no world sector";
+  // Settings but no text tables: still no text, and nothing read out of bounds.
+  CFWorldSector sector("World", nullptr, nullptr);
+  CECWorldSector settings;
+  settings.levelReferenceName = 9;
+  sector.entityClass = &settings;
+  world.worldSector = &sector;
+  memset(world.worldName, 'w', sizeof world.worldName);
+  world.m_boMiniGameWorld = 1;
+  EXPECT_EQ(p->GetLevelSaveDescription(&world), nullptr);
+  settings.levelReferenceName = 0;
+  EXPECT_EQ(p->GetLevelSaveDescription(&world), nullptr);
+  EXPECT_EQ(p->GetLevelSaveDescription(names.GetCRC(ESTRINGCRC_MINIGAME_WORLD_JUNK1)), nullptr);
+  sector.entityClass = nullptr;
+  world.worldSector = nullptr;
+}

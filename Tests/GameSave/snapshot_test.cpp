@@ -256,3 +256,33 @@ TEST_F(Snapshot, ALevelTooBigForTheBufferEndsAtTheLastWholeRecordWithAWarning) {
   EXPECT_EQ(a.loads, 1);
   EXPECT_EQ(b.loads, 0);
 }
+
+#include "ConditionExpressionStandIns.h"
+
+TEST_F(Snapshot, ALoadedSnapshotResetsTheLevelAroundTheRecordsAndAnEmptyOneTouchesNothing) {
+  CFWorldNodeCondition a, b;
+  a.crc = 0xD1u;
+  b.crc = 0xD2u;
+  Link(sector, &a);
+  Link(sector, &b);
+  level->m_pxSleepySeedLocator->m_nNumTobbleSeedsCollected = 6;
+  level->m_pxSleepySeedLocator->m_nNumNimbrelSeedsCollected = 9;
+
+  // Empty: nothing is restored, so nothing is reset either.
+  memset(g_savedData, 0, 8);
+  g_nConditionExpressionEvaluations = 0;
+  ASSERT_EQ(progress->LoadLevelStatus(1), 1);
+  EXPECT_EQ(level->m_pxPickupManager->m_nEnableAllCalls, 0);
+  EXPECT_EQ(level->m_pxProjectileManager->m_nDestroyAllCalls, 0);
+  EXPECT_EQ(g_nConditionExpressionEvaluations, 0);
+
+  progress->SaveLevelStatus(1);
+  ASSERT_EQ(progress->LoadLevelStatus(1), 1);
+  EXPECT_EQ(level->m_pxPickupManager->m_nEnableAllCalls, 1);
+  EXPECT_EQ(level->m_pxSleepySeedLocator->m_nRefreshes, 1);
+  EXPECT_EQ(g_nConditionExpressionEvaluations, 2) << "each condition node of the level once";
+  EXPECT_EQ(level->m_pxProjectileManager->m_nDestroyAllCalls, 1);
+  // The locator's counts were saved and come back as the values it restores from.
+  EXPECT_EQ(progress->m_nTobbleSleepySeedRestoreValue, 6);
+  EXPECT_EQ(progress->m_nNimbrelSleepySeedRestoreValue, 9);
+}

@@ -1,0 +1,153 @@
+// The world modes' part in the engine's drawing: the game's pre-render pass and the render states of a
+// level, the ambient light of the character-light batch, the character-light callbacks and a camera
+// crossing a portal.
+#include <gtest/gtest.h>
+
+#include "CGameMode_World.h"
+#include "CGlobalData.h"
+#include "bMaths/dataArray.h"
+#include "frRuntime/CFWorldNodeAdvanced.h"
+#include "frRuntime/CFWorldNodeLightStandIn.h"
+#include "frRuntime/CFWorldNodeRoom.h"
+#include "qftest.h"
+
+namespace {
+
+struct PreRenderNode : CFWorldNodeAdvanced {
+  explicit PreRenderNode(EFWorldNodeType type) : CFWorldNodeAdvanced(type, EFWORLDNODESUBTYPE_FIRST) {}
+  int UserFunction3(void*) override {
+    ++preRenders;
+    return 0;
+  }
+  int preRenders = 0;
+};
+
+class WorldRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qftest::StartHeap(8u * 1024u * 1024u);
+    g_globalData = CGlobalData();
+    level = new ("File", 0, 0x1001) CGameMode_World(0, "Level", 0);
+  }
+  void TearDown() override {
+    if (level->visibleNodeList) level->visibleNodeList->noofElements = 0;
+    level->Release();
+    g_globalData = CGlobalData();
+    bShutdownHeap();
+  }
+  /// The nodes as this frame's visible list, drawn in no pass of their own.
+  void SetVisible(std::initializer_list<CFWorldNode*> nodes) {
+    if (!level->visibleNodeList) level->visibleNodeList = bmDataArrayCreateWide(8, 0);
+    TBDataArrayWide* list = level->visibleNodeList;
+    list->noofElements = 0;
+    for (CFWorldNode* n : nodes) {
+      TBDataElementWide& e = list->array[list->noofElements++];
+      e = {};
+      e.context.ptr = n;
+      e.context2.ui = (unsigned int)EFRENDERPASS_DEBUG << 16;
+    }
+  }
+  CGameMode_World* level = nullptr;
+};
+
+}  // namespace
+
+TEST_F(WorldRender, ThePreRenderPassRunsOncePerFrameForNodesThatAskAndNothingWhileHidden) {
+  // On the game heap: the visible list holds image pointers.
+  PreRenderNode& asks = *new ("File", 0, 0x1001) PreRenderNode(EFWORLDNODETYPE_PROP);
+  PreRenderNode& quiet = *new ("File", 0, 0x1001) PreRenderNode(EFWORLDNODETYPE_PROP);
+  PreRenderNode& refpoint = *new ("File", 0, 0x1001) PreRenderNode(EFWORLDNODETYPE_REFPOINT);
+  asks.pollFlags.preRender = 1;
+  refpoint.pollFlags.preRender = 1;
+  SetVisible({&asks, &quiet, &refpoint, &asks});  // drawn in two passes: pre-rendered once
+  level->RenderNodes();
+  EXPECT_EQ(asks.preRenders, 1);
+  EXPECT_EQ(quiet.preRenders, 0);
+  EXPECT_EQ(refpoint.preRenders, 1);
+  EXPECT_EQ(asks.nodeFlags.preRendered, 1u);
+  // The next frame clears the mark first, so the pass runs again.
+  level->RenderNodes();
+  EXPECT_EQ(asks.preRenders, 2);
+  level->m_boHidden = 1;
+  level->RenderNodes();
+  EXPECT_EQ(asks.preRenders, 2) << "a hidden level draws nothing";
+  level->visibleNodeList->noofElements = 0;
+  for (PreRenderNode* n : {&asks, &quiet, &refpoint}) delete n;
+}
+
+TEST_F(WorldRender, OnlyCharacterBatchNodesTakeTheEngineAmbientAndOnlyWhileNotOverridden) {
+  level->m_xAmbientCol[0] = 11, level->m_xAmbientCol[1] = 22, level->m_xAmbientCol[2] = 33;
+  const struct {
+    const char* name;
+    EFWorldNodeType type;
+    int priority;
+    int override_;
+    bool engine;
+  } cases[] = {
+      {"prop at -11", EFWORLDNODETYPE_PROP, -11, 0, true},
+      {"simulation object at -10", EFWORLDNODETYPE_SIMULATIONOBJECT, -10, 0, true},
+      {"prop at -12", EFWORLDNODETYPE_PROP, -12, 0, false},
+      {"prop at -9", EFWORLDNODETYPE_PROP, -9, 0, false},
+      {"refpoint at -11", EFWORLDNODETYPE_REFPOINT, -11, 0, false},
+      {"prop at -11 while overriding", EFWORLDNODETYPE_PROP, -11, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PreRenderNode node(c.type);
+    node.midgroundPriority = (signed char)c.priority;
+    level->m_boOverrideAmbient = c.override_;
+    TFColour engine = {200, 201, 202, 7}, got = {200, 201, 202, 7};
+    level->CFMode_World::GetAmbientLight(&node, &engine, nullptr);
+    level->GetAmbientLight(&node, &got, nullptr);
+    if (c.engine) {
+      EXPECT_EQ(got.r, engine.r);
+      EXPECT_EQ(got.g, engine.g);
+      EXPECT_EQ(got.b, engine.b);
+    } else {
+      EXPECT_EQ(got.r, 11);
+      EXPECT_EQ(got.g, 22);
+      EXPECT_EQ(got.b, 33);
+    }
+  }
+  // Without a node the mode's colour answers too.
+  TFColour none = {0, 0, 0, 0};
+  level->m_boOverrideAmbient = 0;
+  level->GetAmbientLight(nullptr, &none, nullptr);
+  EXPECT_EQ(none.r, 11);
+}
+
+TEST_F(WorldRender, PushingRegistersTheCharacterLightAndDisplayCallbacksWithTheWorld) {
+  level->Pushed(nullptr);
+  ASSERT_EQ(level->noofRenderCallbacks, 5);
+  const int priorities[] = {-11, -10, 19, 20, 99};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(level->renderCallbacks[i].priority, priorities[i]) << i;
+    EXPECT_EQ(level->renderCallbacks[i].context, (void*)level) << i;
+  }
+  TFWorldRenderCallback start = level->renderCallbacks[0].callback, end = level->renderCallbacks[1].callback;
+  EXPECT_EQ(start, &CGameMode_WorldBase::CharacterLightCallback_StartBatch);
+  EXPECT_EQ(end, &CGameMode_WorldBase::CharacterLightCallback_EndBatch);
+
+  // Without a character light the batches change nothing.
+  start(level, level);
+  EXPECT_EQ(level->worldFlags.usingWorldLighting, 0u);
+  EXPECT_EQ(level->m_boCharacterLightOn, 0);
+  // With one, the first start switches world lighting on; each batch turns the light on, then off.
+  CFWorldNodeLight light;
+  level->m_pxCharacterLight = &light;
+  start(level, level);
+  EXPECT_EQ(level->worldFlags.usingWorldLighting, 1u);
+  EXPECT_EQ(level->m_boCharacterLightRigApplied, 1);
+  EXPECT_EQ(level->m_boCharacterLightOn, 1);
+  end(level, level);
+  EXPECT_EQ(level->m_boCharacterLightOn, 0);
+  level->m_pxCharacterLight = nullptr;
+  level->PostPop(nullptr);
+}
+
+TEST_F(WorldRender, ACameraThroughAPortalTellsTheCameraManagerItsRoom) {
+  CFWorldNodeRoom room;
+  level->CameraMovedThroughPortal(nullptr, nullptr, &room);
+  ASSERT_NE(level->m_pxCameraManager, nullptr);
+  EXPECT_EQ(level->m_pxCameraManager->m_pxCameraRoom, &room);
+}
