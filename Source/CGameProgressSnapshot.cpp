@@ -3,13 +3,13 @@
 
 #include "CGameProgress.h"
 #include "CGlobalData.h"
-#include "ConditionExpressionStandIns.h"
 #include "UtilSaveStream.h"
 #include "bKernel/debug.h"
 #include "feCore/CFTransform.h"
 #include "frRuntime/CFWorldNodeCondition.h"
 #include "frRuntime/CFWorldSector.h"
 #include "frRuntime/CFWorldNodePortal.h"
+#include "frRuntime/FExpression.h"
 #include "frRuntime/FunctionAction.h"
 #include "frRuntime/NodeKindStandIns.h"
 
@@ -185,7 +185,7 @@ void CGameProgress::ResetConditionChecks() {
     CFWorldNode* node = first;
     do {
       if (CFWorldNodeCondition* condition = dynamic_cast<CFWorldNodeCondition*>(node))
-        GameEvaluateConditionExpressionOnce(condition);
+        frEvaluateExpression(&condition->expression);  // the result is dropped: edges start afresh
       node = node->nextOfType;
     } while (node && node != first);
   }

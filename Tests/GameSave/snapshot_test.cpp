@@ -15,6 +15,7 @@
 #include "frRuntime/CFWorldNodeCondition.h"
 #include "frRuntime/CFWorldSector.h"
 #include "frRuntime/CFWorldNodePortal.h"
+#include "frRuntime/FExpression.h"
 #include "frRuntime/FunctionAction.h"
 #include "frRuntime/NodeKindStandIns.h"
 #include "qftest.h"
@@ -257,12 +258,33 @@ TEST_F(Snapshot, ALevelTooBigForTheBufferEndsAtTheLastWholeRecordWithAWarning) {
   EXPECT_EQ(b.loads, 0);
 }
 
-#include "ConditionExpressionStandIns.h"
+namespace {
+
+/// A condition that counts its evaluations.
+int g_nConditionExpressionEvaluations = 0;
+int CountedCondition(CFFunctionActionParms*) { return ++g_nConditionExpressionEvaluations, 1; }
+TFSimpleFunctionRegistryEntry g_countedConditionRow = {CountedCondition, 1u, nullptr, "counted"};
+
+/// Gives the condition node an expression of one operand, the counted condition.
+void CountedExpression(CFWorldNodeCondition& node, TFExpressionOperandSimpleFunction& operand) {
+  memset(&operand, 0, sizeof operand);
+  operand.operandType = EFEXPRESSIONOPERAND_SIMPLEFUNCTION;
+  operand.simpleFunction = &g_countedConditionRow;
+  TFExpressionOperator& root = node.expression.rootOperator;
+  root.operatorType = EFEXPRESSIONOPERATOR_ALLOF;
+  root.noofOperands = 1;
+  root.operands = &operand;
+}
+
+}  // namespace
 
 TEST_F(Snapshot, ALoadedSnapshotResetsTheLevelAroundTheRecordsAndAnEmptyOneTouchesNothing) {
   CFWorldNodeCondition a, b;
   a.crc = 0xD1u;
   b.crc = 0xD2u;
+  TFExpressionOperandSimpleFunction operandA, operandB;
+  CountedExpression(a, operandA);
+  CountedExpression(b, operandB);
   Link(sector, &a);
   Link(sector, &b);
   level->m_pxSleepySeedLocator->m_nNumTobbleSeedsCollected = 6;
@@ -285,4 +307,7 @@ TEST_F(Snapshot, ALoadedSnapshotResetsTheLevelAroundTheRecordsAndAnEmptyOneTouch
   // The locator's counts were saved and come back as the values it restores from.
   EXPECT_EQ(progress->m_nTobbleSleepySeedRestoreValue, 6);
   EXPECT_EQ(progress->m_nNimbrelSleepySeedRestoreValue, 9);
+  // The nodes do not own the operands of this test.
+  a.expression.rootOperator.operands = b.expression.rootOperator.operands = nullptr;
+  a.expression.rootOperator.noofOperands = b.expression.rootOperator.noofOperands = 0;
 }
