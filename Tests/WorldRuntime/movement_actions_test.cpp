@@ -101,6 +101,17 @@ TEST_F(Movement, MovingASimulationObjectTellsItsSimulation) {
   EXPECT_EQ(object->lastPosition, 1);
   EXPECT_EQ(object->lastOrientation, 0);
   EXPECT_EQ(object->lastDistanceSquared, 25.0f);
+
+  // Turning it says which point it turns about: the collision offset, or its pivot.
+  CFFaRotateNode rotate;
+  rotate.node = Ref(object);
+  rotate.rotation[1] = 90.0f;
+  rotate.rotateAround = (EPSERotationPoint)1;
+  FaRotateNode(&rotate);
+  EXPECT_EQ(object->simObjectFlags.collisionRefPoint, 1u);
+  rotate.rotateAround = (EPSERotationPoint)0;
+  FaRotateNode(&rotate);
+  EXPECT_EQ(object->simObjectFlags.collisionRefPoint, 0u);
 }
 
 TEST_F(Movement, RotateTurnsBeforeOrAfterThePresentOrientation) {

@@ -36,6 +36,8 @@ class CFWorldNodeLight : public CFWorldNodeAdvanced {
   CFWorldNodeRoom* affectedRooms[4];
   unsigned char inRig = 0xFF;
   int lastFade = 0;
+  unsigned char r = 0, g = 0, b = 0;  // the light's colour
+  CFLightsource* light = nullptr;     // its light source, when the world manages lights
 };
 
 class CFWorldNodeLightMatrix : public CFWorldNode {

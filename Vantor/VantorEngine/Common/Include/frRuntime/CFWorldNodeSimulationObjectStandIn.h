@@ -25,7 +25,11 @@ class CFWorldNodeSimulationObject : public CFWorldNodeAdvanced {
   /// Puts the object's collision node or system into the ray tests' excluded group (1) or back (0).
   virtual void SetRayTestExclusion(int exclude) { (void)exclude; }
   int paused = 0;
-  int pauseType = 0;  // 0: never paused by the sector
+  int pauseType = 0;
+  /// collisionRefPoint: the object turns about its collision offset rather than its pivot.
+  struct {
+    unsigned int collisionRefPoint : 1;
+  } simObjectFlags = {};  // 0: never paused by the sector
   /// Moves the node's body into the simulation of its new place; the stand-in has no body.
   virtual int fSwitchSimulation(CFWorldNode* newParent, CFWorldSector* newSector) {
     (void)newParent, (void)newSector;

@@ -7,7 +7,7 @@
 #include "frRuntime/CFWorldNodeAdvanced.h"
 
 /// How a parameter t is read.
-enum EPSEEvalSplinePosition {
+enum EPSEEvalSplinePosition : int {
   EPSEEVALSPLINEPOSITION_BYDISTANCE = 0,  // a distance; a segment spans length / speed
   EPSEEVALSPLINEPOSITION_BYSEGMENT = 1,   // t / 1000: a segment index plus a fraction
   EPSEEVALSPLINEPOSITION_BYSPLINE = 2,    // t / 1000: the fraction of the whole spline
@@ -15,7 +15,7 @@ enum EPSEEvalSplinePosition {
 };
 
 /// What happens past the ends.
-enum EPSEEvalSplineLoopMode {
+enum EPSEEvalSplineLoopMode : int {
   EPSEEVALSPLINELOOPMODE_YOYO = 0,
   EPSEEVALSPLINELOOPMODE_CLAMP = 1,
   EPSEEVALSPLINELOOPMODE_LOOP = 2,

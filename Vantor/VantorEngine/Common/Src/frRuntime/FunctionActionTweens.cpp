@@ -5,9 +5,11 @@
 #include "feCore/CFMovingTransform.h"
 #include "frRuntime/CFWorldNode.h"
 #include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
+#include "frRuntime/CFWorldNodeSpline.h"
 #include "frRuntime/TFAttachmentInfo.h"
 #include "FunctionActionSupport.h"
 #include "qexp_FaCopyOrientation.h"
+#include "qexp_FaFollowSpline.h"
 #include "qexp_FaMoveNode.h"
 #include "qexp_FaRotateNode.h"
 #include "qexp_FaScaleNode.h"
@@ -17,6 +19,8 @@
 namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
+// What a rotation of a simulation object turns about.
+constexpr int kRotateAroundCollisionOffset = 1;
 
 /// The node's simulation object, when it is one.
 CFWorldNodeSimulationObject* fSimulationObject(CFWorldNode* node) {
@@ -53,6 +57,8 @@ void FaRotateNode(CFFunctionActionParms* parms) {
   else
     bmVanillaQuatMultiply(turned, node->transform->orientation, rotation);
   bmVanillaQuatNormApprox(node->nextTransform->orientation, turned);
+  if (CFWorldNodeSimulationObject* object = fSimulationObject(node))
+    object->simObjectFlags.collisionRefPoint = (int)block->rotateAround == kRotateAroundCollisionOffset ? 1 : 0;
   node->nextTransform->flags.dirtyTransform = 1;
 }
 
@@ -89,6 +95,31 @@ void FaSetVelocity(CFFunctionActionParms* parms) {
   if (block->useNodeOrientation) bmVanillaQuatRotateVector2(velocity, node->transform->orientation, block->velocity);
   CFMovingTransform* moving = node->movingTransform;
   for (int i = 0; i < 3; ++i) moving->velocityPer60th[i] = velocity[i] / 60.0f;
+}
+
+void FaFollowSpline(CFFunctionActionParms* parms) {
+  CFFaFollowSpline* block = static_cast<CFFaFollowSpline*>(parms);
+  CFWorldNode* splineNode = block->spline.Node();
+  CFWorldNode* node = block->node.Node();
+  if (!splineNode || splineNode->type != EFWORLDNODETYPE_SPLINE || !node || !node->nextTransform) return;
+  CFWorldNodeSpline* spline = static_cast<CFWorldNodeSpline*>(splineNode);
+  // The place follows the spline's own timer, so one run of the entry places the node once.
+  const float t = block->initialOffset + splineNode->nodeTimer * block->trackingSpeed / 60.0f;
+  TBVector point = {0.0f, 0.0f, 0.0f, 1.0f};
+  float roll = 0.0f, segT = 0.0f;
+  if (spline->EvalSpline(point, &roll, t, block->evalMode, block->loopMode, 0, &segT) < 0) return;
+  if (block->setOrientation) {
+    const float ahead = block->initialOffset + (splineNode->nodeTimer + 5.0f) * block->trackingSpeed / 60.0f;
+    TBVector next = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (spline->EvalSpline(next, &roll, ahead, block->evalMode, block->loopMode, 0, &segT) >= 0) {
+      const float direction[4] = {next[0] - point[0], next[1] - point[1], next[2] - point[2], 0.0f};
+      const float up[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+      bmVanillaDirectionToQuat(node->nextTransform->orientation, direction, up);
+    }
+  }
+  // The simulation-object stand-in has no body or system to drive, so every node is placed directly.
+  for (int i = 0; i < 3; ++i) node->nextTransform->position[i] = point[i];
+  node->nextTransform->flags.dirtyTransform = 1;
 }
 
 // --- Physics ----------------------------------------------------------------------------------------------
