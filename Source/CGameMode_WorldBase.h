@@ -43,9 +43,9 @@ class CGameMode_WorldBase : public CFMode_World, public Util_CDebugObject {
   /// The camera manager, the engine's frame, then the game's post-update and end-update services.
   void Update_Main() override;
   /// After the engine's frame: the sound list and the camera's post-update.
-  virtual void PostUpdate_Main();
+  void PostUpdate_Main() override;
   /// After the post-update: the camera target's teleport check.
-  virtual void EndUpdate_Main();
+  void EndUpdate_Main() override;
   /// Only once every needed package has loaded.
   void Update_WaitingForGlobalPackage() override;
   /// The game's pre-render pass over the visible nodes, the overlay aspect ratio, then the engine's.

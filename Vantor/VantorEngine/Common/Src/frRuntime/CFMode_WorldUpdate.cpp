@@ -125,15 +125,17 @@ void CFMode_World::Update_Main() {
     if ((activeViewports & (1u << n)) && viewportInfo[n].dispContext) viewportInfo[n].dispContext->fUpdate(CFSystem::deltaT60ths);
 }
 
+/// A sector's package counts as loaded for its conditions when it is missing or empty too.
+static const int kConditionPackageStates = (int)(FPACKAGEFLAG_NOTFOUND | FPACKAGEFLAG_EMPTY);
+
 void CFMode_World::EvalConditions() {
   ValidatePollFlags();
   if (!sectorPollFlags.evalConditions) return;
-  const int accepted = (int)(FPACKAGEFLAG_NOTFOUND | FPACKAGEFLAG_EMPTY);
-  ForEachEnabledSector(this, [accepted](CFWorldSector* sector) {
+  ForEachEnabledSector(this, [](CFWorldSector* sector) {
     if (!sector->pollFlags.evalConditions) return;
     // Global conditions run even while the sector's package is away.
     sector->EvalConditions(1);
-    const bool packageLoaded = !fePackageHandler || fePackageHandler->IsPackageLoaded(sector->packageCRC, accepted);
+    const bool packageLoaded = !fePackageHandler || fePackageHandler->IsPackageLoaded(sector->packageCRC, kConditionPackageStates);
     if (packageLoaded && !PausedUntilLoaded(sector)) sector->EvalConditions(0);
   });
 }
