@@ -315,6 +315,39 @@ TEST_F(Walks, BoxFaceContactsMustLieOnTheFace) {
   }
 }
 
+// The face check reads each record's impact, which the face test writes whatever the caller asked for;
+// the caller's record gets only the asked-for fields, and a boolean start contact only its flag, even in
+// a slot that a rejected record passed through first.
+TEST_F(Walks, BoxFaceRecordsCarryOnlyWhatTheCallerAsked) {
+  const _TBCollisionAABox box = {{0, 0, 0, 1}, {1, 1, 1, 1}};
+  // +x: a contact 0.5 beyond the face's edge (rejected); +y: a start contact on the face.
+  auto plane = [](const void*, const void* b, const float*, const float*, const float*, int flags, _TBCollision* r,
+                  int room) -> int {
+    const _TBCollisionPlane* pl = (const _TBCollisionPlane*)b;
+    if (room < 1 || (pl->normal[0] != 1.0f && pl->normal[1] != 1.0f)) return 0;
+    const bool start = pl->normal[1] == 1.0f;
+    if (start) r->flags = BCOLLRESULT_ATSTART;
+    if (start && (flags & BCOLLFLAG_BOOLEAN)) return 1;
+    const float impact[4] = {start ? 0.5f : 1.0f, start ? 1.0f : 1.5f, 0.5f, 1.0f};
+    if (flags & BCOLLFLAG_IMPACT) memcpy(r->impact, impact, sizeof(impact));
+    if (flags & BCOLLFLAG_TIME) r->time = 0.25f;
+    if (flags & BCOLLFLAG_PENETRATION) r->penetration = 0.125f;
+    return 1;
+  };
+  const float min[3] = {0.2f, 0.2f, 0.2f}, max[3] = {1.2f, 1.2f, 0.8f};
+  const _TBCollision zero = {};
+  for (const int flags : {(int)BCOLLFLAG_TIME, 0x1F | BCOLLFLAG_BOOLEAN}) {
+    _TBCollisionParameters p = Block(min, max, flags, 4);
+    EXPECT_EQ(bCollideAABox(&box, nullptr, plane, &p), 0);
+    ASSERT_EQ(p.collisions, 1) << flags;
+    const _TBCollision& r = records_[0];
+    EXPECT_EQ(r.flags, (unsigned int)BCOLLRESULT_ATSTART);
+    EXPECT_EQ(memcmp(r.impact, zero.impact, sizeof(r.impact)), 0) << flags;
+    EXPECT_EQ(r.penetration, 0.0f) << flags;
+    EXPECT_EQ(r.time, flags & BCOLLFLAG_BOOLEAN ? 0.0f : 0.25f);
+  }
+}
+
 }  // namespace
 
 namespace {

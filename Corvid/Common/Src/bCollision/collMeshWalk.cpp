@@ -429,10 +429,25 @@ int bRemoveRedundantTriangleCollisions(const _TBCollisionMesh* mesh, _TBCollisio
 
 // --- the faces and edges of a box ---
 
-/// Removes record i of the block (the later ones move up).
-static void DropRecord(_TBCollisionParameters* parms, int i) {
-  bMoveCollisions(&parms->collisionInfo[i], &parms->collisionInfo[i + 1], parms->collisions - i - 1);
-  parms->collisions--;
+/// Room of the scratch block a face or edge test writes into before its records are checked.
+enum { kBoxWalkRoom = 4 };
+
+/// Runs one face or edge test of the box walk into a scratch block. The walk checks each record's
+/// impact (and for an edge its normal), so the test is asked for both whatever the caller's flags, and
+/// it runs as a full test: a boolean test's start contact has neither, and a start contact beside a face
+/// must still be told from one on it. The caller's records receive only what the walk keeps.
+static int BoxWalkTest(TBCollideFunc f, const void* b, _TBCollisionParameters* parms, _TBCollision* scratch) {
+  for (int i = 0; i < kBoxWalkRoom; i++) scratch[i].flags = 0;
+  const int left = parms->maxCollisions - parms->collisions;
+  const int room = left < kBoxWalkRoom ? left : (int)kBoxWalkRoom;
+  const int testFlags = (parms->flags & ~BCOLLFLAG_BOOLEAN) | BCOLLFLAG_IMPACT | BCOLLFLAG_NORMAL;
+  int n = f(parms->primitive, b, parms->motion, parms->rotation, parms->centreOfRotation, testFlags, scratch, room);
+  return n < 0 ? 0 : (n > room ? room : n);
+}
+
+/// Appends a kept record of the box walk to the caller's records by the filing rule.
+static void BoxWalkKeep(_TBCollisionParameters* parms, const _TBCollision* r) {
+  FileRecord(&parms->collisionInfo[parms->collisions++], r, parms->flags);
 }
 
 int bCollideAABoxPlanes(const _TBCollisionAABox* aabox, TBCollideFunc planeFunc, _TBCollisionParameters* parms) {
@@ -447,17 +462,15 @@ int bCollideAABoxPlanes(const _TBCollisionAABox* aabox, TBCollideFunc planeFunc,
     _TBCollisionPlane plane;
     Set4(plane.normal, 0.0f, 0.0f, 0.0f, plus ? coord : -coord);
     plane.normal[axis] = plus ? 1.0f : -1.0f;
-    const int before = parms->collisions;
-    const int n = planeFunc(parms->primitive, &plane, parms->motion, parms->rotation, parms->centreOfRotation,
-                            parms->flags, parms->collisionInfo + before, parms->maxCollisions - before);
-    parms->collisions += n;
-    for (int i = parms->collisions - 1; i >= before; i--) {
-      const float* p = parms->collisionInfo[i].impact;
+    _TBCollision scratch[kBoxWalkRoom];
+    const int n = BoxWalkTest(planeFunc, &plane, parms, scratch);
+    for (int i = 0; i < n; i++) {
+      const float* p = scratch[i].impact;
       bool on = plus ? (centre[axis] <= p[axis] && p[axis] <= aabox->max[axis] + bcEpsilon)
                      : (aabox->min[axis] - bcEpsilon <= p[axis] && p[axis] <= centre[axis]);
       for (int k = 0; k < 3 && on; k++)
         if (k != axis) on = aabox->min[k] - bcEpsilon <= p[k] && p[k] <= aabox->max[k] + bcEpsilon;
-      if (!on) DropRecord(parms, i);
+      if (on) BoxWalkKeep(parms, &scratch[i]);
     }
     if (parms->collisions >= parms->maxCollisions) return 1;
   }
@@ -486,15 +499,13 @@ int bCollideAABoxLines(const _TBCollisionAABox* aabox, TBCollideFunc lineFunc, _
     _TBCollisionLine line;
     Copy4(line.start, a);
     Copy4(line.end, b);
-    const int before = parms->collisions;
-    const int n = lineFunc(parms->primitive, &line, parms->motion, parms->rotation, parms->centreOfRotation,
-                           parms->flags, parms->collisionInfo + before, parms->maxCollisions - before);
-    parms->collisions += n;
-    for (int i = parms->collisions - 1; i >= before; i--) {
-      const _TBCollision& r = parms->collisionInfo[i];
+    _TBCollision scratch[kBoxWalkRoom];
+    const int n = BoxWalkTest(lineFunc, &line, parms, scratch);
+    for (int i = 0; i < n; i++) {
+      const _TBCollision& r = scratch[i];
       bool away = true;
       for (int k = 0; k < 3 && away; k++) away = r.normal[k] * (r.impact[k] - centre[k]) > -bcEpsilon;
-      if (!away) DropRecord(parms, i);
+      if (away) BoxWalkKeep(parms, &r);
     }
     if (parms->collisions >= parms->maxCollisions) return 1;
   }
