@@ -290,6 +290,44 @@ TEST_F(Walks, QuickStartListsAndTrianglesWithinABox) {
   }
 }
 
+// A boolean test that meets a start contact answers yes with that one record, which carries only its
+// flag and its triangle, however the records found before it filled and moved through the slots.
+TEST_F(Walks, ABooleanStartContactIsTheOneRecordAndCarriesOnlyItsFlag) {
+  const float min[3] = {-10, -1, -10}, max[3] = {10, 1, 10};
+  for (CollMeshLayout layout : {CollMeshLayout::BoxTree, CollMeshLayout::CellGrid}) {
+    _TBCollisionMesh* m = Load(Squares({0, 2, 4}), layout);
+    ASSERT_NE(m, nullptr);
+    // The squares at x = 0 and 4 meet the primitive later on; the one at x = 2 touches it at the start.
+    gScript = [](const _TBCollisionTriangle* t, _TBCollision* r, int room) {
+      if (t->verts[0][0] != 2.0f) return OneRecord(r, room, t->verts[0][0] == 0.0f ? 0.5f : 0.25f, 0.1f);
+      if (room < 1) return 0;
+      r->flags = BCOLLRESULT_ATSTART;
+      r->info3D.trianglePart2 = EBTRIANGLEPART_NONE;
+      return 1;
+    };
+    for (int room : {1, 2, 4}) {
+      _TBCollisionParameters p = Block(min, max, 0x1F | BCOLLFLAG_BOOLEAN, room);
+      memset(records_, 0xCD, sizeof(records_));
+      for (_TBCollision& r : records_) r.flags = 0;
+      if (layout == CollMeshLayout::BoxTree)
+        bCollideAABBMesh(m, nullptr, ScriptedTriangleTest, &p);
+      else
+        bCollideCellBasedMesh(m, nullptr, ScriptedTriangleTest, &p);
+      ASSERT_EQ(p.collisions, 1) << room;
+      const _TBCollision& r = records_[0];
+      EXPECT_EQ(r.flags, (unsigned int)BCOLLRESULT_ATSTART);
+      const unsigned char* bytes = (const unsigned char*)&r.time;
+      EXPECT_EQ(bytes[0], 0xCD);
+      EXPECT_EQ(r.impact[0], records_[7].impact[0]);  // as the caller left it
+      EXPECT_EQ(r.penetration, records_[7].penetration);
+      _TBCollisionTriangle t;
+      bcCollisionMeshTriangleGetInfo(m, r.info3D.tri2, &t, nullptr, nullptr, EBCOLLISIONSPACEREF_LOCAL);
+      EXPECT_EQ(t.verts[0][0], 2.0f);
+    }
+    gScript = nullptr;
+  }
+}
+
 TEST_F(Walks, BoxFaceContactsMustLieOnTheFace) {
   const _TBCollisionAABox box = {{0, 0, 0, 1}, {1, 1, 1, 1}};
   static float beyond;
@@ -312,6 +350,39 @@ TEST_F(Walks, BoxFaceContactsMustLieOnTheFace) {
     _TBCollisionParameters p = Block(min, max, 0x1F, 4);
     EXPECT_EQ(bCollideAABox(&box, nullptr, plane, &p), 0);
     EXPECT_EQ(p.collisions, c.kept) << c.beyond;
+  }
+}
+
+// The face check reads each record's impact, which the face test writes whatever the caller asked for;
+// the caller's record gets only the asked-for fields, and a boolean start contact only its flag, even in
+// a slot that a rejected record passed through first.
+TEST_F(Walks, BoxFaceRecordsCarryOnlyWhatTheCallerAsked) {
+  const _TBCollisionAABox box = {{0, 0, 0, 1}, {1, 1, 1, 1}};
+  // +x: a contact 0.5 beyond the face's edge (rejected); +y: a start contact on the face.
+  auto plane = [](const void*, const void* b, const float*, const float*, const float*, int flags, _TBCollision* r,
+                  int room) -> int {
+    const _TBCollisionPlane* pl = (const _TBCollisionPlane*)b;
+    if (room < 1 || (pl->normal[0] != 1.0f && pl->normal[1] != 1.0f)) return 0;
+    const bool start = pl->normal[1] == 1.0f;
+    if (start) r->flags = BCOLLRESULT_ATSTART;
+    if (start && (flags & BCOLLFLAG_BOOLEAN)) return 1;
+    const float impact[4] = {start ? 0.5f : 1.0f, start ? 1.0f : 1.5f, 0.5f, 1.0f};
+    if (flags & BCOLLFLAG_IMPACT) memcpy(r->impact, impact, sizeof(impact));
+    if (flags & BCOLLFLAG_TIME) r->time = 0.25f;
+    if (flags & BCOLLFLAG_PENETRATION) r->penetration = 0.125f;
+    return 1;
+  };
+  const float min[3] = {0.2f, 0.2f, 0.2f}, max[3] = {1.2f, 1.2f, 0.8f};
+  const _TBCollision zero = {};
+  for (const int flags : {(int)BCOLLFLAG_TIME, 0x1F | BCOLLFLAG_BOOLEAN}) {
+    _TBCollisionParameters p = Block(min, max, flags, 4);
+    EXPECT_EQ(bCollideAABox(&box, nullptr, plane, &p), 0);
+    ASSERT_EQ(p.collisions, 1) << flags;
+    const _TBCollision& r = records_[0];
+    EXPECT_EQ(r.flags, (unsigned int)BCOLLRESULT_ATSTART);
+    EXPECT_EQ(memcmp(r.impact, zero.impact, sizeof(r.impact)), 0) << flags;
+    EXPECT_EQ(r.penetration, 0.0f) << flags;
+    EXPECT_EQ(r.time, flags & BCOLLFLAG_BOOLEAN ? 0.0f : 0.25f);
   }
 }
 

@@ -97,11 +97,7 @@ TEST(TableHarness, EveryCellTheTableMustHoldIsFilled) {
     if (!Primitive(t)) continue;
     EXPECT_NE(bColPrimTriFuncList[k], nullptr) << k;
     EXPECT_NE(bColTriPrimFuncList[k], nullptr) << k;
-    // A sphere of a list against a box or a mesh goes through the box and mesh walks, which can leave a
-    // dropped record's fields under a boolean start contact filed after it: those member entries wait.
-    if (k != EBCOLLISION_AABOX && k != EBCOLLISION_BOX && k != EBCOLLISION_MESH) {
-      EXPECT_NE(bColSpherePrimFuncList[k], nullptr) << k;
-    }
+    EXPECT_NE(bColSpherePrimFuncList[k], nullptr) << k;
     EXPECT_NE(bColPrimSphereFuncList[k], nullptr) << k;
   }
 }

@@ -38,10 +38,30 @@ void LocalTriangle(const _TBCollisionMesh* mesh, unsigned int index, _TBCollisio
   bcCollisionMeshTriangleGetInfo(mesh, index, t, nullptr, nullptr, EBCOLLISIONSPACEREF_LOCAL);
 }
 
+/// Whether a record is a boolean test's start contact, which carries no time or penetration.
+bool BooleanStart(const _TBCollisionParameters* p, const _TBCollision& r) {
+  return (p->flags & BCOLLFLAG_BOOLEAN) && (r.flags & BCOLLRESULT_ATSTART);
+}
+
 /// Where a record goes among the block's: before the first with a later time or (without time) a
-/// smaller penetration; records with equal keys keep their arrival order.
+/// smaller penetration; records with equal keys keep their arrival order. A boolean test's start
+/// contacts come first, in arrival order, and are never displaced: they settle the answer.
 int FilePlace(const _TBCollisionParameters* p, const _TBCollision& r) {
   const int n = p->collisions;
+  if (BooleanStart(p, r)) {
+    for (int j = 0; j < n; j++)
+      if (!BooleanStart(p, p->collisionInfo[j])) return j;
+    return n;
+  }
+  int first = 0;
+  while (first < n && BooleanStart(p, p->collisionInfo[first])) first++;
+  if (first > 0) {
+    // Past the start contacts the usual order holds.
+    _TBCollisionParameters rest = *p;
+    rest.collisionInfo += first;
+    rest.collisions -= first;
+    return first + FilePlace(&rest, r);
+  }
   if (p->flags & BCOLLFLAG_TIME) {
     for (int j = 0; j < n; j++)
       if (p->collisionInfo[j].time > r.time) return j;
@@ -82,6 +102,40 @@ static void FileRecord(_TBCollision* dest, const _TBCollision* src, int flags) {
     if (flags & BCOLLFLAG_PENETRATION) dest->penetration = src->penetration;
   }
   memcpy((void*)&dest->info3D, (const void*)&src->info3D, sizeof(dest->info3D));
+}
+
+namespace {
+
+/// The caller's record at the first slot a walk fills, as it was before the walk, so that a boolean
+/// test's start contact can be handed back carrying only its flag.
+struct FirstSlot {
+  int at = -1;
+  _TBCollision pristine;
+  explicit FirstSlot(const _TBCollisionParameters* parms) {
+    if (!(parms->flags & BCOLLFLAG_BOOLEAN) || parms->collisions < 0 || parms->collisions >= parms->maxCollisions)
+      return;
+    at = parms->collisions;
+    bCopyCollision(&pristine, &parms->collisionInfo[at]);
+  }
+};
+
+}  // namespace
+
+/// A boolean test that met a start contact answers yes with that one record: the walk's other records
+/// go, and the contact lands in the first slot as the caller gave it, with only its flag and the
+/// triangle it was found on (records that moved through the slots left their fields behind them).
+static void BooleanStartAlone(const FirstSlot& first, _TBCollisionParameters* parms) {
+  if (first.at < 0) return;
+  for (int i = first.at; i < parms->collisions; i++) {
+    if (!(parms->collisionInfo[i].flags & BCOLLRESULT_ATSTART)) continue;
+    _TBCollision r;
+    bCopyCollision(&r, &first.pristine);
+    r.flags = BCOLLRESULT_ATSTART;
+    memcpy((void*)&r.info3D, (const void*)&parms->collisionInfo[i].info3D, sizeof(r.info3D));
+    bCopyCollision(&parms->collisionInfo[first.at], &r);
+    parms->collisions = first.at + 1;
+    return;
+  }
 }
 
 int bCollideMeshTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TBCollideFunc triFunc,
@@ -177,6 +231,7 @@ int bCollideCellBasedMesh(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsF
   int first[3], end[3];
   for (int k = 0; k < 3; k++) CellRange(mesh, k, ob, &first[k], &end[k]);
   parms->collisions = 0;
+  const FirstSlot firstSlot(parms);
   const _TBCollisionMeshCell* cells = mesh->cells;
   int at[3];
   for (at[0] = first[0]; at[0] < end[0]; at[0]++)
@@ -195,6 +250,7 @@ int bCollideCellBasedMesh(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsF
           if (!done) bCollideMeshTriangle(mesh, tri, triFunc, parms);
         }
       }
+  BooleanStartAlone(firstSlot, parms);
   return 0;
 }
 
@@ -222,6 +278,7 @@ int bCollideAABBMesh(const _TBCollisionMesh* mesh, TBTreeRejectFunc boundsFunc, 
                      _TBCollisionParameters* parms) {
   const _TBCollisionAABox& ob = parms->objectBounds;
   if (mesh->type != BCOLLISIONMESHTYPE_AABBTREE || !mesh->nodes) return 0;
+  const FirstSlot firstSlot(parms);
   const _TBCollisionMeshInstance* inst =
       (mesh->flags & BCOLLMESHFLAG_INSTANCE) ? (const _TBCollisionMeshInstance*)mesh : nullptr;
   if (useFastAABBMeshNodeLists && inst && inst->noofNodeInfo > 0 && inst->nodeInfo) {
@@ -244,6 +301,7 @@ int bCollideAABBMesh(const _TBCollisionMesh* mesh, TBTreeRejectFunc boundsFunc, 
         bCollideAABBMeshNodes(mesh, e.node, min, max, boundsFunc, triFunc, parms);
       }
       bRemoveRedundantTriangleCollisions(mesh, parms->collisionInfo, &parms->collisions, parms->maxCollisions);
+      BooleanStartAlone(firstSlot, parms);
       return 0;
     }
   }
@@ -254,6 +312,7 @@ int bCollideAABBMesh(const _TBCollisionMesh* mesh, TBTreeRejectFunc boundsFunc, 
   bCollideAABBMeshNodes(mesh, &mesh->nodes.get()[1], mesh->min, mesh->max, boundsFunc, triFunc, parms);
   if (parms->collisions > 0)
     bRemoveRedundantTriangleCollisions(mesh, parms->collisionInfo, &parms->collisions, parms->maxCollisions);
+  BooleanStartAlone(firstSlot, parms);
   return 0;
 }
 
@@ -429,10 +488,25 @@ int bRemoveRedundantTriangleCollisions(const _TBCollisionMesh* mesh, _TBCollisio
 
 // --- the faces and edges of a box ---
 
-/// Removes record i of the block (the later ones move up).
-static void DropRecord(_TBCollisionParameters* parms, int i) {
-  bMoveCollisions(&parms->collisionInfo[i], &parms->collisionInfo[i + 1], parms->collisions - i - 1);
-  parms->collisions--;
+/// Room of the scratch block a face or edge test writes into before its records are checked.
+enum { kBoxWalkRoom = 4 };
+
+/// Runs one face or edge test of the box walk into a scratch block. The walk checks each record's
+/// impact (and for an edge its normal), so the test is asked for both whatever the caller's flags, and
+/// it runs as a full test: a boolean test's start contact has neither, and a start contact beside a face
+/// must still be told from one on it. The caller's records receive only what the walk keeps.
+static int BoxWalkTest(TBCollideFunc f, const void* b, _TBCollisionParameters* parms, _TBCollision* scratch) {
+  for (int i = 0; i < kBoxWalkRoom; i++) scratch[i].flags = 0;
+  const int left = parms->maxCollisions - parms->collisions;
+  const int room = left < kBoxWalkRoom ? left : (int)kBoxWalkRoom;
+  const int testFlags = (parms->flags & ~BCOLLFLAG_BOOLEAN) | BCOLLFLAG_IMPACT | BCOLLFLAG_NORMAL;
+  int n = f(parms->primitive, b, parms->motion, parms->rotation, parms->centreOfRotation, testFlags, scratch, room);
+  return n < 0 ? 0 : (n > room ? room : n);
+}
+
+/// Appends a kept record of the box walk to the caller's records by the filing rule.
+static void BoxWalkKeep(_TBCollisionParameters* parms, const _TBCollision* r) {
+  FileRecord(&parms->collisionInfo[parms->collisions++], r, parms->flags);
 }
 
 int bCollideAABoxPlanes(const _TBCollisionAABox* aabox, TBCollideFunc planeFunc, _TBCollisionParameters* parms) {
@@ -447,17 +521,15 @@ int bCollideAABoxPlanes(const _TBCollisionAABox* aabox, TBCollideFunc planeFunc,
     _TBCollisionPlane plane;
     Set4(plane.normal, 0.0f, 0.0f, 0.0f, plus ? coord : -coord);
     plane.normal[axis] = plus ? 1.0f : -1.0f;
-    const int before = parms->collisions;
-    const int n = planeFunc(parms->primitive, &plane, parms->motion, parms->rotation, parms->centreOfRotation,
-                            parms->flags, parms->collisionInfo + before, parms->maxCollisions - before);
-    parms->collisions += n;
-    for (int i = parms->collisions - 1; i >= before; i--) {
-      const float* p = parms->collisionInfo[i].impact;
+    _TBCollision scratch[kBoxWalkRoom];
+    const int n = BoxWalkTest(planeFunc, &plane, parms, scratch);
+    for (int i = 0; i < n; i++) {
+      const float* p = scratch[i].impact;
       bool on = plus ? (centre[axis] <= p[axis] && p[axis] <= aabox->max[axis] + bcEpsilon)
                      : (aabox->min[axis] - bcEpsilon <= p[axis] && p[axis] <= centre[axis]);
       for (int k = 0; k < 3 && on; k++)
         if (k != axis) on = aabox->min[k] - bcEpsilon <= p[k] && p[k] <= aabox->max[k] + bcEpsilon;
-      if (!on) DropRecord(parms, i);
+      if (on) BoxWalkKeep(parms, &scratch[i]);
     }
     if (parms->collisions >= parms->maxCollisions) return 1;
   }
@@ -486,15 +558,13 @@ int bCollideAABoxLines(const _TBCollisionAABox* aabox, TBCollideFunc lineFunc, _
     _TBCollisionLine line;
     Copy4(line.start, a);
     Copy4(line.end, b);
-    const int before = parms->collisions;
-    const int n = lineFunc(parms->primitive, &line, parms->motion, parms->rotation, parms->centreOfRotation,
-                           parms->flags, parms->collisionInfo + before, parms->maxCollisions - before);
-    parms->collisions += n;
-    for (int i = parms->collisions - 1; i >= before; i--) {
-      const _TBCollision& r = parms->collisionInfo[i];
+    _TBCollision scratch[kBoxWalkRoom];
+    const int n = BoxWalkTest(lineFunc, &line, parms, scratch);
+    for (int i = 0; i < n; i++) {
+      const _TBCollision& r = scratch[i];
       bool away = true;
       for (int k = 0; k < 3 && away; k++) away = r.normal[k] * (r.impact[k] - centre[k]) > -bcEpsilon;
-      if (!away) DropRecord(parms, i);
+      if (away) BoxWalkKeep(parms, &r);
     }
     if (parms->collisions >= parms->maxCollisions) return 1;
   }

@@ -444,11 +444,11 @@ TBCollideFunc bColSpherePrimFuncList[32] = {
     BC_ENTRY(TSphere, TTriangle, bcCollideSphereTriangle),  // TRIANGLE
     BC_ENTRY(TSphere, TPlane, bcCollideSpherePlane),  // PLANE
     nullptr,  // BOUNDEDPLANE: the sphere-against-plane test
-    nullptr,  // MESH: waits on the box and mesh walks filing a boolean start contact alone
+    BC_ENTRY(TSphere, TMesh, bcCollideSphereMesh),  // MESH
     BC_ENTRY(TSphere, TAACylinder, bcCollideSphereAACylinder),  // AACYLINDER
     BC_ENTRY(TSphere, TCylinder, bcCollideSphereCylinder),  // CYLINDER
-    nullptr,  // AABOX: likewise
-    nullptr,  // BOX: likewise
+    BC_ENTRY(TSphere, TAABox, bcCollideSphereAABox),  // AABOX
+    BC_ENTRY(TSphere, TBox, bcCollideSphereBox),  // BOX
     BC_ENTRY(TSphere, TSphere, bcCollideSphereSphere),  // SPHERE
     BC_ENTRY(TSphere, TAACapsule, bcCollideSphereAACapsule),  // AACAPSULE
     BC_ENTRY(TSphere, TCapsule, bcCollideSphereCapsule),  // CAPSULE
