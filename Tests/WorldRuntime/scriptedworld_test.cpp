@@ -7,6 +7,8 @@
 #include "frRuntime/CFWorldNodeSpline.h"
 #include "load_support.h"
 #include "worldScriptWriterActions.h"
+#include "worldScriptWriterConditions.h"
+#include "worldScriptWriterNodes.h"
 
 using namespace worldtest;
 
@@ -73,6 +75,38 @@ qftools::WsWorld CartWorld() {
   return w;
 }
 
+/// The cart's world with a gate across the track in the gallery (a trigger plane at z 20, its front the
+/// side beyond it), a hidden lamp, and a condition that, when the cart comes through the gate from its
+/// back, shows the lamp and adds 3 to its counter.
+qftools::WsWorld GateWorld() {
+  qftools::WsWorld w = CartWorld();
+  qftools::WsNode gate, lamp, onGate;
+  gate.keyword = "trigger_plane";
+  gate.name = "Gate";
+  gate.record.placement.position[2] = 20.0f;
+  qftools::WriteTriggerPlaneRecord(gate.kindData, 4.0f, 4.0f, 1);  // across x and y
+  lamp.keyword = "refpoint";
+  lamp.name = "Lamp";
+  lamp.record.visible = 0;
+  onGate.keyword = "condition";
+  onGate.name = "OnGate";
+  qftools::ConditionRecordDesc condition;
+  qftools::WsOperand crossed = qftools::WsCondition("ffCrossedTriggerPlane");
+  crossed.values["node"].numbers = {(double)Crc("Cart")};
+  crossed.values["plane"].numbers = {(double)Crc("Gate")};
+  crossed.values["crossing"].numbers = {1};  // from the back: coming out in front
+  crossed.values["infinite"].numbers = {0};
+  crossed.values["temp"].numbers = {-1};     // no side seen yet
+  condition.expression.operands = {crossed};
+  condition.thenActions = {
+      qftools::WsActionEntry("faShowNode").Set("nodeName", {(double)Crc("Lamp")}).Set("visible", {1}),
+      qftools::WsActionEntry("faIncrementNodeCounter").Set("node", {(double)Crc("Lamp")}).Set("increment", {3}),
+  };
+  qftools::WriteConditionRecord(onGate.kindData, condition);
+  for (const qftools::WsNode& n : {gate, lamp, onGate}) w.sectors[0].nodes.push_back(n);
+  return w;
+}
+
 class ScriptedWorld : public LoadTest {
  protected:
   void SetUp() override {
@@ -127,4 +161,39 @@ TEST_F(ScriptedWorld, TheCartRidesTheTrackAndThePortalOpensOnCue) {
     EXPECT_EQ(door->portalFlags.transparentFromRear, 1u);
   }
   EXPECT_EQ(ride[0], ride[1]) << "both forms of the script ride the same";
+}
+
+TEST_F(ScriptedWorld, TheCartThroughTheGateFiresTheConditionOnce) {
+  std::vector<int> shownAt;
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    NewWorld(GateWorld(), binary);
+    Load();
+    ASSERT_EQ(world->parseStatus, EFPARSESTATUS_SUCCESS);
+    CFWorldNode* cart = Find("Cart");
+    CFWorldNode* lamp = Find("Lamp");
+    ASSERT_TRUE(cart && lamp && cart->transform && Find("OnGate") && Find("Gate"));
+    EXPECT_EQ(lamp->nodeFlags.visible, 0u);
+    int shown = -1;
+    for (int frame = 0; frame < 45; ++frame) {
+      const float before = cart->transform->position[2];
+      world->Update();
+      if (shown < 0 && lamp->nodeFlags.visible) {
+        shown = frame;
+        // The condition fires in the frame it first sees the cart beyond the gate (the node's placement
+        // may reach it a frame before the conditions run).
+        EXPECT_NEAR(before, 20.0f, 1.01f);
+        EXPECT_GT(cart->transform->position[2], 20.0f);
+      }
+      if (shown < 0) {
+        EXPECT_EQ(lamp->nodeCounter, 0) << "frame " << frame;
+      }
+    }
+    ASSERT_GE(shown, 0) << "the lamp came on";
+    EXPECT_GT(shown, 10) << "not before the cart reached the gate";
+    EXPECT_EQ(lamp->nodeFlags.visible, 1u);
+    EXPECT_EQ(lamp->nodeCounter, 3) << "fired once, though the cart stays past the gate";
+    shownAt.push_back(shown);
+  }
+  EXPECT_EQ(shownAt[0], shownAt[1]) << "both forms of the script fire on the same frame";
 }
