@@ -411,9 +411,9 @@ bool ContactImpulsePass(_TBSimulation* sim, bool measure) {
     k = c;
     do {
       k->flags |= BSIMCONTACT_HANDLED;
-      // Later passes answer only a closing speed that matters, so that they come to an end.
       // A measured pass also asks a contact sunk deeper than the shallow give to part at a speed that
-      // grows with the excess, so that what one pass let sink is won back over the next steps.
+      // grows with the excess, so that what one pass let sink is won back over the next steps; it
+      // answers only a closing speed that matters, so that the passes come to an end.
       const float excess = measure ? k->collision.penetration - minEnablingPenetration : 0.0f;
       const float target = excess > 0 ? kContactRecoveryRate * excess : 0.0f;
       const float vn = Dot(k->relativeVelocity, k->collision.normal);
