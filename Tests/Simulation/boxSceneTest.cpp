@@ -1,5 +1,6 @@
 // Boxes through the real step: a box lands flat on the ground and rests on the four corners of its
-// face, with the penalty method and with the constraint solver; boxes stack under the penalty method.
+// face, with the penalty method and with the constraint solver; boxes stack under the penalty method;
+// a box carrying a load rests on the ground under the constraint solver.
 #include "sceneFixture.h"
 
 namespace {
@@ -64,6 +65,38 @@ TEST_F(BoxScene, AStackOfThreeBoxesSettlesUnderThePenaltyMethod) {
       EXPECT_NEAR(boxes[i]->position[1] - 0.5f, below, 0.15f) << i;
       EXPECT_NEAR(boxes[i]->position[0], 0.0f, 0.05f) << i << ": the stack stands";
       EXPECT_LT(fabsf(boxes[i]->velocity[1]), 0.05f) << i;
+    }
+    End();
+  }
+}
+
+// Under the constraint solver the ground ring's impulses stop the lower box, and the load's impulse then
+// pushes it down again: the impulse pass must go on until nothing closes, or the box sinks steadily.
+TEST_F(BoxScene, ABoxCarryingALoadRestsUnderTheConstraintSolver) {
+  for (int load = 0; load < 2; load++) {
+    SCOPED_TRACE(load ? "a box on top" : "a ball on top");
+    Method(BSIMMETHOD_CONSTRAINTSOLVER);
+    Plane();
+    _TBBody* box = BoxBody(0, 0.6f, 0);
+    _TBBody* top = load ? BoxBody(0, 1.7f, 0) : Ball(0, 1.6f, 0);
+    Steps(200);
+    const float y = box->position[1];
+    EXPECT_NEAR(y, 0.5f - minEnablingPenetration, 0.02f) << "on the ground within a contact's give";
+    float drift = 0, lowest = top->position[1];
+    for (int i = 0; i < 100; i++) {
+      Steps(1);
+      drift = fmaxf(drift, fabsf(box->position[1] - y));
+      lowest = fminf(lowest, top->position[1]);
+    }
+    EXPECT_LT(drift, 0.002f) << "the lower box rests";
+    EXPECT_LT(fabsf(box->velocity[1]), 0.01f);
+    if (load) {
+      // The boxes touch at one point of the upper one's face, so the upper box rocks on it; it must
+      // not sink into the lower one beyond a few gives.
+      EXPECT_GT(lowest - y, 1.0f - 4 * minEnablingPenetration);
+    } else {
+      EXPECT_NEAR(top->position[1], y + 1.0f - minEnablingPenetration, 0.02f) << "the ball on the box";
+      EXPECT_LT(fabsf(top->velocity[1]), 0.01f);
     }
     End();
   }

@@ -22,6 +22,12 @@ bool Asleep(const _TBBody* b) { return (b->state & BBODYSTATE_DISABLED) != 0; }
 // A sticky block is maxSprings consecutive springs of the world's sticky array; its first spring carries
 // the block's free mark, each spring in use its enabled bit.
 constexpr unsigned int kSpringUsed = 0x1, kBlockFree = 0x2;
+/// Passes of the contact impulse pass at most, and the closing speed below which a later pass leaves a
+/// contact be.
+constexpr int kContactImpulsePasses = 16;
+constexpr float kContactSettledSpeed = 1e-4f;
+/// The parting speed asked of a contact per unit of depth beyond the shallow give.
+constexpr float kContactRecoveryRate = 7.0f;
 
 float DistSq(const float* a, const float* b) {
   const float x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
@@ -379,9 +385,15 @@ void bUpdateOldContacts(_TBSimulation* sim) {
   }
 }
 
-void bCheckContacts(_TBSimulation* sim, float) {
-  if (!sim->contact) return;
+namespace {
+
+/// One impulse pass over the rings: each ring not yet handled answers its approaching contacts with
+/// 1 / (its size) each. With `measure` the ring's relative velocities are taken anew, all of them before
+/// any of its answers, so that the ring's shares add up to the whole closing speed the bodies have now.
+/// Returns whether any contact was answered.
+bool ContactImpulsePass(_TBSimulation* sim, bool measure) {
   for (int s = 0; s < sim->maxCollisions; s++) sim->contact[s].flags &= ~BSIMCONTACT_HANDLED;
+  bool answered = false;
   for (int s = 0; s <= sim->maxContactIndex; s++) {
     _TBSimulationContact* c = &sim->contact[s];
     if ((c->flags & (BSIMCONTACT_ACTIVE | BSIMCONTACT_HANDLED)) != BSIMCONTACT_ACTIVE) continue;
@@ -389,12 +401,46 @@ void bCheckContacts(_TBSimulation* sim, float) {
     if (!(c->body1->methodFlags & c->body2->methodFlags & 0x80)) continue;
     const float factor = 1.0f / (float)(c->noofSimultaneousContacts > 0 ? c->noofSimultaneousContacts : 1);
     _TBSimulationContact* k = c;
+    if (measure) {
+      do {
+        bGetRelativeVelocity(k->relativeVelocity, sim, k->body1, k->body2, k->collision.impact,
+                             k->collision.info3D.mesh1.get(), k->collision.info3D.mesh2.get());
+        k = k->next;
+      } while (k && k != c);
+    }
+    k = c;
     do {
       k->flags |= BSIMCONTACT_HANDLED;
-      if (Dot(k->relativeVelocity, k->collision.normal) < 0) sim->contactResponse(sim, k, factor);
+      // A measured pass also asks a contact sunk deeper than the shallow give to part at a speed that
+      // grows with the excess, so that what one pass let sink is won back over the next steps; it
+      // answers only a closing speed that matters, so that the passes come to an end.
+      const float excess = measure ? k->collision.penetration - minEnablingPenetration : 0.0f;
+      const float target = excess > 0 ? kContactRecoveryRate * excess : 0.0f;
+      const float vn = Dot(k->relativeVelocity, k->collision.normal);
+      if (vn - target < (measure ? -kContactSettledSpeed : 0.0f)) {
+        float kept[4];
+        Copy4(kept, k->relativeVelocity);
+        AddScaled(k->relativeVelocity, k->relativeVelocity, k->collision.normal, -target);
+        sim->contactResponse(sim, k, factor);
+        Copy4(k->relativeVelocity, kept);
+        answered = true;
+      }
       k = k->next;
     } while (k && k != c);
   }
+  return answered;
+}
+
+}  // namespace
+
+void bCheckContacts(_TBSimulation* sim, float) {
+  if (!sim->contact) return;
+  // The first pass answers the speeds measured when the contacts were found. A ring's answer changes the
+  // speeds of its bodies' other rings (a box under another is pushed down by the one above once the
+  // ground has stopped it), so further passes measure afresh and answer again until nothing closes.
+  ContactImpulsePass(sim, false);
+  for (int pass = 1; pass < kContactImpulsePasses; pass++)
+    if (!ContactImpulsePass(sim, true)) break;
 }
 
 void bSimUpdateBodyContacts(_TBSimulation* sim, _TBBody* body) {
