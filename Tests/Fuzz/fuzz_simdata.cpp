@@ -17,13 +17,14 @@ void Use(_TBSimulationData* d) {
       sum += (size_t)d->geom.get()[at].type;
     if ((g.type == EBBODY_BOUNDEDPLANE || g.type == EBBODY_TRIANGLELIST) && g.data.triList.list) {
       const _TBCollisionTriangle* t = g.data.triList.list;
-      for (int k = 0; k < g.data.triList.noof; k++) sum += (size_t)t[k].normal[1];
+      for (int k = 0; k < g.data.triList.noof; k++) sum += (size_t)(t[k].normal[1] > 0.0f);
     }
   }
   const int bounding = (d->flags & BSIMDATAFLAG_BOUNDING) ? 1 : 0;
   for (int i = 0; i < d->noofBodies; i++) {
     const _TBBodyData& b = d->body.get()[i];
-    if (i != bounding) sum += (size_t)d->geom.get()[b.geometry].flags;
+    if (i == bounding) continue;  // the root record makes no body
+    sum += (size_t)d->geom.get()[b.geometry].flags;
     if (b.wheelChassisBody >= 0) {
       const int chassis = bounding && b.wheelChassisBody > 0 ? b.wheelChassisBody - 1 : b.wheelChassisBody;
       sum += (size_t)d->body.get()[chassis + 1 + bounding].crc;  // a system body's record

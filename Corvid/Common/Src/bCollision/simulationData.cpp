@@ -54,7 +54,7 @@ bool Overlap(const Region& a, const Region& b) { return a.start < a.end && b.sta
 
 /// A controller or brake body reference: (value - 1), negative taken as 0, within the bodies.
 bool BodyRef(int value, int noofBodies) {
-  const int b = value - 1 < 0 ? 0 : value - 1;
+  const long long b = (long long)value - 1 < 0 ? 0 : (long long)value - 1;
   return b < noofBodies;
 }
 
@@ -111,7 +111,7 @@ bool CheckReferences(Checker& c, _TBSimulationData* d) {
   _TBJointData* joints = d->joint;
   for (int i = 1; i < d->noofJoints; i++) {
     const _TBJointData& j = joints[i];
-    const int body1 = j.body1 - 1 - bounding, body2 = j.body2 - 1 - bounding;
+    const long long body1 = (long long)j.body1 - 1 - bounding, body2 = (long long)j.body2 - 1 - bounding;
     if (!(j.flags & BSIMJOINTFLAG_WORLD) && (body1 < 0 || body1 >= systemBodies))
       return c.Fail("a joint's first body past the bodies");
     if (body2 < 0 || body2 >= systemBodies) return c.Fail("a joint's second body past the bodies");
@@ -124,7 +124,7 @@ bool CheckReferences(Checker& c, _TBSimulationData* d) {
         const _TBBodySteeringControlData& s = k.parms.steering;
         if (s.noofJoints < 0 || s.noofJoints > 4) return c.Fail("a steering joint count past its list");
         for (int e = 0; e < s.noofJoints; e++) {
-          const int joint = s.joint[e] - 1 < 0 ? 0 : s.joint[e] - 1;
+          const long long joint = (long long)s.joint[e] - 1 < 0 ? 0 : (long long)s.joint[e] - 1;
           if (joint < systemJoints && joints[joint + 1].type == EBJOINT_WHEEL) continue;
           const int body = s.joint[e] < 0 ? 0 : s.joint[e];
           if (body >= systemBodies) return c.Fail("a steering entry past the joints and bodies");
