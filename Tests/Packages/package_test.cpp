@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../Files/discFixture.h"
+#include "simDataWriter.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ TEST_F(Packages, ASamplesOnlyPackageWithResourcesInPlaceKeepsItsImage) {
   qftools::PackageOptions samples;
   samples.samplesOnly = true;
   std::vector<qftools::PackageFile> files = {{"pad.dat", Pattern(100, 7), {}},
-                                             {"sim", qftools::ResourceImage(0, {1, 2, 3, 4}), {qftools::Tag("SIMD")}}};
+                                             {"sim", qftools::BuildSimulationData(qftools::SimData{}), {qftools::Tag("SIMD")}}};
   std::vector<uint8_t> image = qftools::BuildPackage("mixed", files, samples);
   _TBPackageIndex* index = bFixupPackage("mixed", 1, HeapCopy(image), (int)image.size());
   ASSERT_NE(index, nullptr);

@@ -197,8 +197,6 @@ _TBResourceInfo* bLoadSoundPatchByCRC(_TBPackageIndex* pak, unsigned int crc);
 void bDeleteSoundPatch(_TBResourceInfo* resource);
 _TBResourceInfo* bLoadLightMatrixByCRC(_TBPackageIndex* pak, unsigned int crc);
 void bDeleteLightMatrix(_TBResourceInfo* resource);
-_TBResourceInfo* bLoadSimulationDataByCRC(_TBPackageIndex* pak, unsigned int crc);
-void bDeleteSimulationData(_TBResourceInfo* resource);
 _TBResourceInfo* bLoadSubtitleByCRC(_TBPackageIndex* pak, unsigned int crc);
 void bDeleteSubtitle(_TBResourceInfo* resource);
 /// The arrays of streams and lip-sync records a package may hold; each returns the number it

@@ -12,4 +12,3 @@
   void Delete(_TBResourceInfo* resource) { bDeletePlainResource(resource); }
 
 BRES_STAND_IN(bLoadSetByCRC, bDeleteSet, "Set")
-BRES_STAND_IN(bLoadSimulationDataByCRC, bDeleteSimulationData, "Simulation data")

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "bCollision/collMesh.h"
+#include "bCollision/simulationData.h"
 #include "bKernel/crc.h"
 #include "bKernel/debug.h"
 #include "bKernel/file.h"
@@ -55,12 +56,19 @@ static _TBResourceInfo* bLoadCollisionMeshResource(_TBPackageIndex* pak, unsigne
 static void bDeleteCollisionMeshResource(_TBResourceInfo* resource) {
   bDeleteCollisionMesh((_TBCollisionMesh*)resource);
 }
+static _TBResourceInfo* bLoadSimulationDataResource(_TBPackageIndex* pak, unsigned int crc) {
+  _TBSimulationData* data = bLoadSimulationDataByCRC(pak, crc);
+  return data ? &data->resInfo : nullptr;
+}
+static void bDeleteSimulationDataResource(_TBResourceInfo* resource) {
+  bDeleteSimulationData((_TBSimulationData*)resource);
+}
 
 const TBResLoadFunction bResLoadFunction[BNOOFRESTYPES] = {
     bLoadTextureByCRC,         bLoadActorByCRC,        bLoadSampleResource,         bLoadFontByCRC,
     bLoadStringTableResource,  bLoadSplashByCRC,       bLoadSetByCRC,             bLoadCollisionMeshResource,
     bLoadAudioStreamByCRC,     bLoadLipSyncResource,    nullptr,                   nullptr,
-    bLoadSoundBankResource,    bLoadSoundPatchByCRC,   bLoadLightMatrixByCRC,     bLoadSimulationDataByCRC,
+    bLoadSoundBankResource,    bLoadSoundPatchByCRC,   bLoadLightMatrixByCRC,     bLoadSimulationDataResource,
     bLoadSubtitleByCRC,        bNullResourceLoadFunction, bNullResourceLoadFunction, bNullResourceLoadFunction,
     bNullResourceLoadFunction};
 
@@ -68,7 +76,7 @@ const TBResDeleteFunction bResDeleteFunction[BNOOFRESTYPES] = {
     bDeleteTexture,             bDeleteActor,          bDeleteSampleResource,        bDeleteFont,
     bDeleteStringTableResource, bDeleteSplash,         bDeleteSet,             bDeleteCollisionMeshResource,
     bDeleteAudioStream,         bDeleteLipSyncResource,    nullptr,                nullptr,
-    bDeleteSoundBankResource,   bDeleteSoundPatch,     bDeleteLightMatrix,     bDeleteSimulationData,
+    bDeleteSoundBankResource,   bDeleteSoundPatch,     bDeleteLightMatrix,     bDeleteSimulationDataResource,
     bDeleteSubtitle,            bNullResourceDeleteFunction, bNullResourceDeleteFunction,
     bNullResourceDeleteFunction, bNullResourceDeleteFunction};
 
