@@ -1,0 +1,265 @@
+// Text overlays: the text sources and the glyph block, the layout (wrapping, forced breaks), the
+// inline commands of a table entry (colour, and stray command characters skipped) and the quads sent
+// to the text vertex buffer.
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "../Fonts/fontfix.h"
+#include "bKernel/crc.h"
+#include "bKernel/stringTable.h"
+#include "feCore/CFResource.h"
+#include "feCore/CFStringTableResource.h"
+#include "frRuntime/CFWorldNodeStringOverlay.h"
+#include "overlay_support.h"
+#include "stringTableWriter.h"
+
+namespace overlaytest {
+namespace {
+
+std::string Narrow(const unsigned short* s) {
+  std::string out;
+  for (; s && *s; ++s) out.push_back((char)*s);
+  return out;
+}
+
+struct Quad {
+  float x[4], y[4];
+  unsigned char rgba[4];
+};
+
+class StringOverlayTest : public OverlayTest {
+ protected:
+  void SetUp() override {
+    OverlayTest::SetUp();
+    world->noofSharedVerts3D = 256;
+    world->sharedVerts3D.Create(BVERTTYPE_SINGLE, 256);
+    font_ = new ("File", 0, 0x1001) CFResource(0, bkStringLwrCRC("font", 0), EFRESCLIENT_FONT);
+    font_->fontPtr = fontfix::HeapFont(fontfix::Font16({'a', 'b', 'c', 'd', ' ', 0x1B}));
+    ASSERT_NE(font_->fontPtr, nullptr);
+  }
+  void TearDown() override {
+    for (CFWorldNodeStringOverlay* o : overlays_) o->UnregisterResourceClients();
+    if (table_) {
+      bDeleteStringTable(table_->stringTablePtr);
+      table_->stringTablePtr = nullptr;
+      table_->Release();
+    }
+    bkHeapFree(font_->fontPtr);
+    font_->fontPtr = nullptr;
+    font_->Release();
+    world->sharedVerts3D.Destroy();
+    OverlayTest::TearDown();
+  }
+  /// A text overlay w x h with its top-left corner at the origin, drawing with the test font.
+  CFWorldNodeStringOverlay* NewText(float w = 100.0f, float h = 20.0f) {
+    CFWorldNodeStringOverlay* o = Add(new ("File", 0, 0x1001) CFWorldNodeStringOverlay(), "text");
+    o->InitNode();
+    o->nodeFlags.visible = 1;
+    o->SetSize(w, h);
+    o->pivot[0] = 0.0f, o->pivot[1] = 0.0f;
+    o->colour = {100, 100, 100, 128};
+    font_->AddRef();
+    o->fontResource = font_;
+    o->postProcessVertsCallback = [](CFWorldNodeStringOverlay*, void* ctx, _TBPrimVertex* v, int n) {
+      auto* quads = (std::vector<Quad>*)ctx;
+      for (int q = 0; q + 3 < n; q += 4) {
+        Quad out;
+        for (int k = 0; k < 4; ++k) out.x[k] = v[q + k].x, out.y[k] = v[q + k].y;
+        for (int k = 0; k < 4; ++k) out.rgba[k] = v[q].rgba[k];
+        quads->push_back(out);
+      }
+    };
+    o->vertCallbackContext = &quads;
+    overlays_.push_back(o);
+    return o;
+  }
+  /// A loaded table whose entries are given; the overlay shows entry `id`.
+  void UseTable(CFWorldNodeStringOverlay* o, const qftools::StringTableDesc& desc, const char* id) {
+    std::vector<uint8_t> image = qftools::BuildStringTable(desc);
+    void* block = fontfix::HeapImage(image);
+    table_ = new ("File", 0, 0x1001) CFStringTableResource(0, bkStringLwrCRC("strings", 0));
+    table_->stringTablePtr = bFixupStringTable((unsigned char*)block, (int)image.size());
+    ASSERT_NE(table_->stringTablePtr, nullptr);
+    o->SetString(table_, bkStringCRC(id, 0), 0);
+  }
+  std::vector<Quad> quads;
+  CFResource* font_ = nullptr;
+  CFStringTableResource* table_ = nullptr;
+  std::vector<CFWorldNodeStringOverlay*> overlays_;
+};
+
+TEST_F(StringOverlayTest, TextSourcesSizeTheBlockAndNumbersFitIt) {
+  CFWorldNodeStringOverlay* o = NewText();
+  o->SetString(0u, 0);
+  EXPECT_EQ(o->strPtr, nullptr) << "an empty text allocates nothing";
+  EXPECT_EQ(o->glyphs, nullptr);
+  o->SetIntAsString(INT_MIN);
+  EXPECT_EQ(o->maxStringLength, 12);
+  EXPECT_EQ(Narrow(o->strPtr), "-2147483648");
+  o->SetFloatAsString(3.14159f, 2);
+  EXPECT_EQ(Narrow(o->strPtr), "3.14");
+  o->SetString(0u, 0);
+  EXPECT_NE(o->strPtr, nullptr) << "an empty literal keeps the block";
+  EXPECT_EQ(Narrow(o->strPtr), "");
+
+  // A table key already shown leaves the layout alone.
+  o->SetString(0x1234u, 1);
+  o->stringFlags.dirtyGlyphs = 0;
+  o->SetString(0x1234u, 1);
+  EXPECT_EQ(o->stringFlags.dirtyGlyphs, 0);
+
+  // A longer literal reallocates; a number longer than a preallocated capacity is cut to it.
+  std::vector<unsigned short> longer = fontfix::Text("abcdabcdabcdabcd");
+  o->SetString(longer.data());
+  EXPECT_EQ(o->maxStringLength, 16);
+  EXPECT_EQ(Narrow(o->strPtr), "abcdabcdabcdabcd");
+  CFWorldNodeStringOverlay* small = NewText();
+  small->maxStringLength = 3;
+  small->AllocateGlyphData();
+  small->SetIntAsString(123456);
+  EXPECT_EQ(Narrow(small->strPtr), "123");
+}
+
+TEST_F(StringOverlayTest, WrappingBreaksBeforeTheWordThatDoesNotFit) {
+  CFWorldNodeStringOverlay* o = NewText(35.0f, 40.0f);
+  o->stringFlags.wrapText = 1;
+  std::vector<unsigned short> t = fontfix::Text("ab cd");
+  o->SetString(t.data());
+  o->Render();
+  ASSERT_EQ(quads.size(), 5u) << "one quad per glyph, the space included";
+  EXPECT_FLOAT_EQ(o->totalWidth, 20.0f) << "the trailing space is not part of the first line";
+  EXPECT_FLOAT_EQ(o->totalHeight, 32.0f);
+  EXPECT_EQ(o->glyphs[3].line, 1);
+  // 'c' starts the second line at the left edge, one line height down; corners TL, TR, BR, BL.
+  EXPECT_FLOAT_EQ(quads[3].x[0], 0.0f);
+  EXPECT_FLOAT_EQ(quads[3].y[0], -16.0f);
+  EXPECT_FLOAT_EQ(quads[3].x[2], 10.0f);
+  EXPECT_FLOAT_EQ(quads[3].y[2], -32.0f);
+  EXPECT_EQ(quads[0].rgba[0], 100);
+  EXPECT_EQ(quads[0].rgba[3], 128);
+
+  // Without wrapping a line feed does not break.
+  CFWorldNodeStringOverlay* flat = NewText(35.0f, 40.0f);
+  std::vector<unsigned short> lf = fontfix::Text("ab\ncd");
+  flat->SetString(lf.data());
+  quads.clear();
+  flat->Render();
+  ASSERT_EQ(quads.size(), 5u);
+  EXPECT_FLOAT_EQ(quads[4].y[0], 0.0f) << "every glyph on the first line";
+  EXPECT_FLOAT_EQ(flat->totalWidth, 50.0f) << "the line feed drawn as the font's stand-in glyph";
+}
+
+TEST_F(StringOverlayTest, AlignmentCentresTheLine) {
+  CFWorldNodeStringOverlay* o = NewText(100.0f, 40.0f);
+  o->horzFormat = EFSTRINGFORMATHORZ_CENTRE;
+  o->vertFormat = EFSTRINGFORMATVERT_CENTRE;
+  std::vector<unsigned short> t = fontfix::Text("ab");
+  o->SetString(t.data());
+  o->Render();
+  ASSERT_EQ(quads.size(), 2u);
+  EXPECT_FLOAT_EQ(quads[0].x[0], 40.0f);
+  EXPECT_FLOAT_EQ(quads[0].y[0], -12.0f) << "a 16-high line centred in 40";
+}
+
+TEST_F(StringOverlayTest, ColourCommandsScaleTheGlyphsTheyCover) {
+  CFWorldNodeStringOverlay* o = NewText();
+  qftools::StringTableDesc desc;
+  qftools::StringEntryDesc e;
+  e.id = "HELLO";
+  e.text = u"\uE000a\uE001b";
+  qftools::StringCommandDesc colour;
+  colour.type = EBSTRINGCOMMAND_COLOUR;
+  colour.params[0] = colour.params[1] = colour.params[2] = 64;
+  colour.params[3] = 128;
+  qftools::StringCommandDesc end;
+  end.type = EBSTRINGCOMMAND_END;
+  e.commands = {colour, end};
+  desc.entries.push_back(e);
+  UseTable(o, desc, "HELLO");
+  o->Render();
+  ASSERT_EQ(quads.size(), 2u) << "commands draw nothing of their own";
+  EXPECT_EQ(quads[0].rgba[0], 50) << "rgb halved";
+  EXPECT_EQ(quads[0].rgba[3], 128) << "alpha kept";
+  EXPECT_EQ(quads[1].rgba[0], 100) << "after the end the colour is the overlay's";
+  EXPECT_EQ(Narrow(o->strPtr).size(), 4u);
+}
+
+TEST_F(StringOverlayTest, StrayCommandCharactersAreSkipped) {
+  // An entry without commands, an index past the table's commands and an unknown command type.
+  struct Case {
+    const char* name;
+    std::u16string text;
+    bool withCommands;
+    uint8_t type;
+  };
+  const Case cases[] = {
+      {"no commands", u"a\uE000b", false, 0},
+      {"past the array", u"a\uE005b", true, EBSTRINGCOMMAND_END},
+      {"last command char", u"a\uE100b", true, EBSTRINGCOMMAND_END},
+      {"unknown type", u"a\uE000b", true, EBSTRINGCOMMAND_END},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CFWorldNodeStringOverlay* o = NewText();
+    qftools::StringTableDesc desc;
+    qftools::StringEntryDesc first;
+    first.id = "FIRST";
+    first.text = u"x";
+    desc.entries.push_back(first);
+    qftools::StringEntryDesc e;
+    e.id = "STRAY";
+    e.text = c.text;
+    if (c.withCommands) {
+      qftools::StringCommandDesc cmd;
+      cmd.type = c.type;
+      e.commands = {cmd};
+    }
+    desc.entries.push_back(e);
+    if (table_) {
+      o->UnregisterResourceClients();
+      bDeleteStringTable(table_->stringTablePtr);
+      table_->stringTablePtr = nullptr;
+      table_->Release();
+      table_ = nullptr;
+      o->fontResource = font_;
+      font_->AddRef();
+    }
+    UseTable(o, desc, "STRAY");
+    // A type the loader does not know, as a table built by a newer tool could carry.
+    if (std::string(c.name) == "unknown type") table_->stringTablePtr->commands[0].commandType = 9;
+    quads.clear();
+    o->Render();
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_FLOAT_EQ(quads[1].x[0], 10.0f) << "the command character takes no room";
+    o->UnregisterResourceClients();
+    font_->AddRef();
+    o->fontResource = font_;
+  }
+}
+
+TEST_F(StringOverlayTest, ATableTextIsFetchedIntoABlockOfItsLength) {
+  CFWorldNodeStringOverlay* o = NewText();
+  o->maxStringLength = 2;
+  o->AllocateGlyphData();
+  qftools::StringTableDesc desc;
+  qftools::StringEntryDesc e;
+  e.id = "LONG";
+  e.text = u"abcdabcd";
+  desc.entries.push_back(e);
+  UseTable(o, desc, "LONG");
+  o->GlobalPackageLoaded();
+  EXPECT_EQ(o->maxStringLength, 8);
+  EXPECT_EQ(o->strPtr, nullptr) << "the small block is gone before anything reads it";
+  o->Render();
+  EXPECT_EQ(Narrow(o->strPtr), "abcdabcd");
+  EXPECT_EQ(quads.size(), 8u);
+  // An unknown key draws nothing.
+  o->SetString(table_, bkStringCRC("MISSING", 0), 0);
+  quads.clear();
+  o->Render();
+  EXPECT_TRUE(quads.empty());
+}
+
+}  // namespace
+}  // namespace overlaytest
