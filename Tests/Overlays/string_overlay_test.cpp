@@ -12,7 +12,9 @@
 #include "feCore/CFStringTableResource.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
 #include "overlay_support.h"
+#include "../WorldRuntime/condition_support.h"
 #include "stringTableWriter.h"
+#include "worldScriptWriter.h"
 
 namespace overlaytest {
 namespace {
@@ -259,6 +261,97 @@ TEST_F(StringOverlayTest, ATableTextIsFetchedIntoABlockOfItsLength) {
   quads.clear();
   o->Render();
   EXPECT_TRUE(quads.empty());
+}
+
+/// Parses a text overlay's record (after the node and overlay records) into node.
+static void ParseText(CFMode_World* world, std::vector<unsigned char>& script, CFWorldNodeStringOverlay* node,
+                      const qftools::StringOverlayRecordDesc& d, int cut, bool binary) {
+  qftools::WorldScript s;
+  qftools::WriteNodeRecord(s, qftools::NodeRecordDesc());
+  qftools::WriteOverlayRecord(s, qftools::OverlayRecordDesc());
+  qftools::WriteStringOverlayRecord(s, d);
+  script = worldtest::Form(worldtest::DropLastTokens(s, cut), binary);
+  world->fSetData(script.data(), (unsigned int)script.size());
+  world->binaryFile = binary;
+  world->parseStatus = EFPARSESTATUS_PARSING;
+  node->ParseNode(world);
+}
+
+TEST_F(StringOverlayTest, TheRecordGivesColourFontTableAndKey) {
+  for (bool binary : {false, true}) {
+    CFWorldNodeStringOverlay* o = Add(new ("File", 0, 0x1001) CFWorldNodeStringOverlay(), "parsed");
+    qftools::StringOverlayRecordDesc d;
+    d.preallocate = 1;
+    d.maxStringLength = 20;
+    d.horzFormat = 2;
+    d.shadowColour[0] = 9;
+    ParseText(world, script, o, d, 0, binary);
+    ASSERT_NE(world->parseStatus, EFPARSESTATUS_FAILED) << binary;
+    EXPECT_FLOAT_EQ(o->properties[EFOVERLAYPROPERTY_R].value, 127.0f / 128.0f);
+    EXPECT_EQ(o->properties[EFOVERLAYPROPERTY_A].flags, 2);
+    EXPECT_EQ(o->maxStringLength, 20);
+    EXPECT_NE(o->strPtr, nullptr);
+    EXPECT_EQ(o->horzFormat, EFSTRINGFORMATHORZ_RIGHT);
+    EXPECT_EQ(o->fontCRC, bkStringLwrCRC("hudfont", 0));
+    EXPECT_EQ(o->stringTableCRC, bkStringLwrCRC("hud", 0));
+    EXPECT_EQ(o->stringID, bkStringCRC("SCORE", 0));
+    EXPECT_EQ(o->shadowColour.r, 9);
+    // Under a parent of colour bytes 127 the parsed 127 becomes 126.
+    CFWorldNodeOverlay parentOverlay;
+    parentOverlay.colour = {127, 127, 127, 127};
+    o->parentOverlay = &parentOverlay;
+    o->dirtyColour = 2;
+    o->RecalculateColour();
+    EXPECT_EQ(o->colour.r, 126);
+    EXPECT_EQ(o->colour.a, 126);
+    o->parentOverlay = nullptr;
+    // Without preallocate the capacity is left to the first text.
+    CFWorldNodeStringOverlay* lazy = Add(new ("File", 0, 0x1001) CFWorldNodeStringOverlay(), "lazy");
+    d.preallocate = 0;
+    ParseText(world, script, lazy, d, 0, binary);
+    EXPECT_EQ(lazy->maxStringLength, 0);
+    EXPECT_EQ(lazy->strPtr, nullptr);
+  }
+}
+
+TEST_F(StringOverlayTest, MalformedRecordsAreRefused) {
+  struct Case {
+    const char* name;
+    qftools::StringOverlayRecordDesc d;
+    int cut;
+  };
+  std::vector<Case> cases;
+  qftools::StringOverlayRecordDesc d;
+  cases.push_back({"cut before the shadow colour", d, 2});
+  cases.push_back({"cut in the font", d, 12});
+  cases.push_back({"cut in the colour", d, 24});
+  d.colour[1] = 300;
+  cases.push_back({"a colour byte out of range", d, 0});
+  d = qftools::StringOverlayRecordDesc();
+  d.horzFormat = 3;
+  cases.push_back({"an unknown alignment", d, 0});
+  d = qftools::StringOverlayRecordDesc();
+  d.preallocate = 1;
+  d.maxStringLength = -4;
+  cases.push_back({"a negative capacity", d, 0});
+  d.maxStringLength = 70000;
+  cases.push_back({"a capacity beyond a short", d, 0});
+  d = qftools::StringOverlayRecordDesc();
+  d.fontDeployLocation = 9;
+  cases.push_back({"a deploy location out of range", d, 0});
+  d = qftools::StringOverlayRecordDesc();
+  d.shadowColour[3] = -1;
+  cases.push_back({"a shadow colour byte out of range", d, 0});
+  for (bool binary : {false, true}) {
+    for (const Case& c : cases) {
+      CFWorldNodeStringOverlay* o = new ("File", 0, 0x1001) CFWorldNodeStringOverlay();
+      testing::internal::CaptureStdout();
+      ParseText(world, script, o, c.d, c.cut, binary);
+      testing::internal::GetCapturedStdout();
+      EXPECT_EQ(world->parseStatus, EFPARSESTATUS_FAILED) << c.name << (binary ? " (binary)" : "");
+      delete o;
+    }
+  }
 }
 
 }  // namespace
