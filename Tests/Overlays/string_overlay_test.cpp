@@ -1,6 +1,6 @@
 // Text overlays: the text sources and the glyph block, the layout (wrapping, forced breaks), the
-// inline commands of a table entry (colour, and stray command characters skipped) and the quads sent
-// to the text vertex buffer.
+// inline commands of a table entry (colour, and stray command characters skipped), the quads sent to
+// the text vertex buffer, and the circular and scrolling variants.
 #include <climits>
 #include <string>
 #include <vector>
@@ -8,9 +8,11 @@
 #include "../Fonts/fontfix.h"
 #include "bKernel/crc.h"
 #include "bKernel/stringTable.h"
+#include "feCore/CFModeStack.h"
 #include "feCore/CFResource.h"
 #include "feCore/CFStringTableResource.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
+#include "frRuntime/StringOverlayEntityClassStandIns.h"
 #include "overlay_support.h"
 #include "../WorldRuntime/condition_support.h"
 #include "stringTableWriter.h"
@@ -352,6 +354,81 @@ TEST_F(StringOverlayTest, MalformedRecordsAreRefused) {
       delete o;
     }
   }
+}
+
+// --- Circular and scrolling text ----------------------------------------------------------------
+
+class VariantTest : public StringOverlayTest {
+ protected:
+  void SetUp() override {
+    StringOverlayTest::SetUp();
+    feModeStack = new ("File", 0, 0x100D) CFModeStack();
+    feModeStack->currentMode = world;
+  }
+  void TearDown() override {
+    feModeStack->currentMode = nullptr;
+    delete feModeStack;
+    feModeStack = nullptr;
+    StringOverlayTest::TearDown();
+  }
+  /// One glyph record whose four corners all lie at (x, y).
+  static _TFGlyphPosColour At(float x, float y) {
+    _TFGlyphPosColour g{};
+    for (int c = 0; c < 4; ++c) g.xPos[c] = x, g.yPos[c] = y;
+    g.colour = {100, 100, 100, 128};
+    return g;
+  }
+};
+
+TEST_F(VariantTest, ACircleOf360DegreesSpreadsTheTextAroundIt) {
+  CFWorldNodeCircularStringOverlay o;
+  CECCircularStringOverlay* ec = new ("File", 0, 0x1001) CECCircularStringOverlay();
+  ec->rotateSpeed = 0.25f;
+  ec->angle = 360.0f;
+  o.entityClass = ec;
+  o.totalWidth = 40.0f;
+  _TFGlyphPosColour g[3] = {At(0.0f, 10.0f), At(10.0f, 10.0f), At(20.0f, 10.0f)};
+  world->timeRunning60ths = 0.0f;
+  o.postProcessGlyphsCallback(&o, nullptr, g, 3);
+  EXPECT_NEAR(g[0].xPos[0], 10.0f, 1e-4f);
+  EXPECT_NEAR(g[1].yPos[0], 10.0f, 1e-4f) << "a quarter of the width is a quarter turn";
+  EXPECT_NEAR(g[2].xPos[0], -10.0f, 1e-4f) << "half the width is half the circle";
+  // A second at a quarter turn a second moves the start a quarter of the way round.
+  _TFGlyphPosColour h = At(0.0f, 10.0f);
+  world->timeRunning60ths = 60.0f;
+  o.PostProcessGlyphs(&h, 1);
+  EXPECT_NEAR(h.xPos[0], 0.0f, 1e-4f);
+  EXPECT_NEAR(h.yPos[0], 10.0f, 1e-4f);
+}
+
+TEST_F(VariantTest, AScrollerRepeatsAndFadesAtTheEdges) {
+  CFWorldNodeScrollingStringOverlay o;
+  CECScrollingStringOverlay* ec = new ("File", 0, 0x1001) CECScrollingStringOverlay();
+  ec->xSpeed = 100.0f;
+  ec->fadeDistance = 20.0f;
+  o.entityClass = ec;
+  o.size[0] = 300.0f, o.size[1] = 20.0f;
+  o.pivot[0] = 0.0f, o.pivot[1] = 1.0f;
+  o.totalWidth = 200.0f;
+  auto run = [&](float seconds, float x0, float x1) {
+    _TFGlyphPosColour g = At(x0, 10.0f);
+    g.xPos[1] = g.xPos[3] = x1;
+    world->timeRunning60ths = seconds * 60.0f;
+    o.PostProcessGlyphs(&g, 1);
+    return g;
+  };
+  // With a (300 + 200) period at 100 a second the text comes back every 5 s.
+  const _TFGlyphPosColour a = run(2.0f, 0.0f, 10.0f), b = run(7.0f, 0.0f, 10.0f);
+  EXPECT_FLOAT_EQ(a.xPos[0], b.xPos[0]);
+  EXPECT_FLOAT_EQ(a.xPos[0], 0.0f) << "200 along, less the text's width";
+  EXPECT_EQ(a.colour.a, 0) << "on the left edge: transparent within the fade";
+  const _TFGlyphPosColour mid = run(3.0f, 0.0f, 10.0f);
+  EXPECT_FLOAT_EQ(mid.xPos[0], 100.0f);
+  EXPECT_EQ(mid.colour.a, 128) << "clear of both fades";
+  const _TFGlyphPosColour soft = run(2.125f, 0.0f, 10.0f);
+  EXPECT_EQ(soft.colour.a, 80) << "12.5 into the 20-wide left fade";
+  const _TFGlyphPosColour gone = run(4.95f, 0.0f, 10.0f);
+  EXPECT_EQ(gone.colour.a, 0) << "past the right edge";
 }
 
 }  // namespace

@@ -138,3 +138,18 @@ class CFWorldNodeStringOverlay : public CFWorldNodeOverlay {
   void SetFormatted(const char* format, double value, int isFloat);
   float lineOffsets[FSTRINGOVERLAY_MAXLINES];
 };
+
+/// Text bent around a rotating circle: its width spread over the entity class's angle of arc, its y
+/// the radius.
+class CFWorldNodeCircularStringOverlay : public CFWorldNodeStringOverlay {
+ public:
+  CFWorldNodeCircularStringOverlay();
+  virtual void PostProcessGlyphs(_TFGlyphPosColour* glyphInfo, int noofGlyphs);
+};
+
+/// Text scrolling through its rectangle, fading within the entity class's fade distance of the edges.
+class CFWorldNodeScrollingStringOverlay : public CFWorldNodeStringOverlay {
+ public:
+  CFWorldNodeScrollingStringOverlay();
+  virtual void PostProcessGlyphs(_TFGlyphPosColour* glyphInfo, int noofGlyphs);
+};

@@ -26,8 +26,6 @@
   X(CFWorldNodePlayer1stPerson, EFWORLDNODETYPE_PROP, 0)                    \
   X(CFWorldNodePlayer3rdPerson, EFWORLDNODETYPE_PROP, 0)                    \
   X(CFWorldNodeSparkEffect, EFWORLDNODETYPE_EFFECT, 0)                      \
-  X(CFWorldNodeCircularStringOverlay, EFWORLDNODETYPE_OVERLAY, 2)           \
-  X(CFWorldNodeScrollingStringOverlay, EFWORLDNODETYPE_OVERLAY, 2)          \
   X(CFWorldNodePieChartOverlay, EFWORLDNODETYPE_OVERLAY, 1)                 \
   X(CFWorldNodeRollerBall, EFWORLDNODETYPE_PROP, 0)                         \
   X(CFWorldNodeWaterPlane, EFWORLDNODETYPE_BACKGROUND, 0)

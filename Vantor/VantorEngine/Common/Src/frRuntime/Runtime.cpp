@@ -113,6 +113,12 @@ static CFWorldNode* NodeFactory_CFWorldNodeSpline() { return new (NODE_TAG) CFWo
 static CFWorldNode* NodeFactory_CFWorldNodeOverlay() { return new (NODE_TAG) CFWorldNodeOverlay(); }
 static CFWorldNode* NodeFactory_CFWorldNodeOverlaySet() { return new (NODE_TAG) CFWorldNodeOverlaySet(); }
 static CFWorldNode* NodeFactory_CFWorldNodeStringOverlay() { return new (NODE_TAG) CFWorldNodeStringOverlay(); }
+static CFWorldNode* NodeFactory_CFWorldNodeCircularStringOverlay() {
+  return new (NODE_TAG) CFWorldNodeCircularStringOverlay();
+}
+static CFWorldNode* NodeFactory_CFWorldNodeScrollingStringOverlay() {
+  return new (NODE_TAG) CFWorldNodeScrollingStringOverlay();
+}
 
 void frResetNodeFactoryTable() {
   for (auto& row : fNodeFactories)
