@@ -36,8 +36,8 @@ class StringOverlayTest : public OverlayTest {
  protected:
   void SetUp() override {
     OverlayTest::SetUp();
-    world->noofSharedVerts3D = 256;
-    world->sharedVerts3D.Create(BVERTTYPE_SINGLE, 256);
+    world->noofSharedVerts3D = 1024;
+    world->sharedVerts3D.Create(BVERTTYPE_SINGLE, 1024);
     font_ = new ("File", 0, 0x1001) CFResource(0, bkStringLwrCRC("font", 0), EFRESCLIENT_FONT);
     font_->fontPtr = fontfix::HeapFont(fontfix::Font16({'a', 'b', 'c', 'd', ' ', 0x1B}));
     ASSERT_NE(font_->fontPtr, nullptr);
@@ -152,6 +152,20 @@ TEST_F(StringOverlayTest, WrappingBreaksBeforeTheWordThatDoesNotFit) {
   ASSERT_EQ(quads.size(), 5u);
   EXPECT_FLOAT_EQ(quads[4].y[0], 0.0f) << "every glyph on the first line";
   EXPECT_FLOAT_EQ(flat->totalWidth, 50.0f) << "the line feed drawn as the font's stand-in glyph";
+}
+
+TEST_F(StringOverlayTest, AWrappedTextPastTheLineTableIsCut) {
+  CFWorldNodeStringOverlay* o = NewText(25.0f, 40.0f);
+  o->stringFlags.wrapText = 1;
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "a ";
+  std::vector<unsigned short> t = fontfix::Text(text);
+  o->SetString(t.data());
+  o->Render();
+  EXPECT_EQ(quads.size(), 64u) << "32 lines of a letter and a space";
+  EXPECT_FLOAT_EQ(o->totalHeight, 32 * 16.0f);
+  ASSERT_FALSE(quads.empty());
+  EXPECT_FLOAT_EQ(quads.back().y[0], -31 * 16.0f);
 }
 
 TEST_F(StringOverlayTest, AlignmentCentresTheLine) {

@@ -137,6 +137,7 @@ class CFWorldNodeStringOverlay : public CFWorldNodeOverlay {
   void Layout();
   void SetFormatted(const char* format, double value, int isFloat);
   float lineOffsets[FSTRINGOVERLAY_MAXLINES];
+  int noofLaidOut;  // glyph records the last layout kept (a text past the line table is cut)
 };
 
 /// Text bent around a rotating circle: its width spread over the entity class's angle of arc, its y

@@ -81,6 +81,7 @@ CFWorldNodeStringOverlay::CFWorldNodeStringOverlay()
   stringFlags.dirtyGlyphs = 1;
   stringFlags.dirtyString = 1;
   memset(lineOffsets, 0, sizeof lineOffsets);
+  noofLaidOut = 0;
 }
 
 CFWorldNodeStringOverlay::~CFWorldNodeStringOverlay() { FreeGlyphData(); }
@@ -533,6 +534,7 @@ void CFWorldNodeStringOverlay::Layout() {
   if (!wrap) {
     totalWidth = cursor;
     totalHeight = tallest;
+    noofLaidOut = n;
     if (horzFormat == EFSTRINGFORMATHORZ_CENTRE) baseX += w / 2.0f - totalWidth / 2.0f;
     if (horzFormat == EFSTRINGFORMATHORZ_RIGHT) baseX += w - totalWidth;
   } else {
@@ -595,7 +597,7 @@ void CFWorldNodeStringOverlay::Layout() {
                        : horzFormat == EFSTRINGFORMATHORZ_RIGHT ? w - lineWidths[l]
                                                                  : 0.0f;
     }
-    for (int k = n; k < maxStringLength && k < capacity; ++k) glyphs[k].texture = nullptr;
+    noofLaidOut = n;
   }
   if (vertFormat == EFSTRINGFORMATVERT_CENTRE) baseY += totalHeight / 2.0f - h / 2.0f;
   if (vertFormat == EFSTRINGFORMATVERT_BOTTOM) baseY += totalHeight - h;
@@ -666,11 +668,9 @@ void CFWorldNodeStringOverlay::Render() {
 
   // Positions and effects.
   const _TBStringCommand* stack[FSTRINGOVERLAY_MAXEFFECTS];
-  int depth = 0, count = 0;
-  const int capacity = maxStringLength < FSTRINGOVERLAY_MAXGLYPHS ? maxStringLength : FSTRINGOVERLAY_MAXGLYPHS;
-  int drawnIndex[FSTRINGOVERLAY_MAXGLYPHS];
+  int depth = 0, overflow = 0, count = 0;
   const float T = CFSystem::timeRunning60ths;
-  for (int i = 0; strPtr[i] && count < capacity; ++i) {
+  for (int i = 0; strPtr[i] && count < noofLaidOut; ++i) {
     const unsigned short c = strPtr[i];
     if (IsCommandChar(c)) {
       const _TBStringCommand* cmd = Command(c);
@@ -679,10 +679,17 @@ void CFWorldNodeStringOverlay::Render() {
         case EBSTRINGCOMMAND_WAVE:
         case EBSTRINGCOMMAND_ITALIC:
         case EBSTRINGCOMMAND_COLOUR:
-          if (depth < FSTRINGOVERLAY_MAXEFFECTS) stack[depth++] = cmd;
+          // Nesting past the stack is cut: such an effect is ignored, and so is its end.
+          if (depth < FSTRINGOVERLAY_MAXEFFECTS)
+            stack[depth++] = cmd;
+          else
+            ++overflow;
           continue;
         case EBSTRINGCOMMAND_END:
-          if (depth) --depth;
+          if (overflow)
+            --overflow;
+          else if (depth)
+            --depth;
           continue;
         case EBSTRINGCOMMAND_CUSTOMGLYPH:
           break;
@@ -691,7 +698,6 @@ void CFWorldNodeStringOverlay::Render() {
       }
     }
     _TFPrintGlyphInfo& g = glyphs[count];
-    if (stringFlags.wrapText && g.line < 0) break;
     if (stringFlags.doTextWrap && g.line >= 0 && g.line < FSTRINGOVERLAY_MAXLINES) g.xPos += lineOffsets[(int)g.line];
     _TFGlyphPosColour& p = glyphPositions[count];
     p.xPos[0] = p.xPos[2] = baseX + g.xPos;
@@ -718,7 +724,6 @@ void CFWorldNodeStringOverlay::Render() {
         p.colour.a = (unsigned char)(p.colour.a * fx->colourParms.a / 128);
       }
     }
-    drawnIndex[count] = count;
     ++count;
   }
   if (postProcessGlyphsCallback) postProcessGlyphsCallback(this, glyphCallbackContext, glyphPositions, count);
@@ -731,7 +736,7 @@ void CFWorldNodeStringOverlay::Render() {
   int available = 0, used = 0;
   char description[] = "3D Verts";
   for (int k = 0; k < count; ++k) {
-    const _TFPrintGlyphInfo& g = glyphs[drawnIndex[k]];
+    const _TFPrintGlyphInfo& g = glyphs[k];
     const _TFGlyphPosColour& p = glyphPositions[k];
     if (g.texture != current) {
       if (verts) {
