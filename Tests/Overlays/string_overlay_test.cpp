@@ -39,7 +39,7 @@ class StringOverlayTest : public OverlayTest {
     world->noofSharedVerts3D = 1024;
     world->sharedVerts3D.Create(BVERTTYPE_SINGLE, 1024);
     font_ = new ("File", 0, 0x1001) CFResource(0, bkStringLwrCRC("font", 0), EFRESCLIENT_FONT);
-    font_->fontPtr = fontfix::HeapFont(fontfix::Font16({'a', 'b', 'c', 'd', ' ', 0x1B}));
+    font_->fontPtr = fontfix::HeapFont(fontfix::Font16({'a', 'b', 'c', 'd', ' ', 0x1B, '"', 0x30A2, 0x4E00}));
     ASSERT_NE(font_->fontPtr, nullptr);
   }
   void TearDown() override {
@@ -166,6 +166,24 @@ TEST_F(StringOverlayTest, AWrappedTextPastTheLineTableIsCut) {
   EXPECT_FLOAT_EQ(o->totalHeight, 32 * 16.0f);
   ASSERT_FALSE(quads.empty());
   EXPECT_FLOAT_EQ(quads.back().y[0], -31 * 16.0f);
+}
+
+TEST_F(StringOverlayTest, WordsFollowClosingQuotesAndChangesOfScript) {
+  CFWorldNodeStringOverlay* o = NewText(200.0f, 40.0f);
+  o->stringFlags.wrapText = 1;
+  std::vector<unsigned short> quoted = fontfix::Text("\"a\"b");
+  o->SetString(quoted.data());
+  o->Render();
+  EXPECT_FALSE(o->glyphs[0].flags & FGLYPH_TERMINATOR) << "the opening quotation mark";
+  EXPECT_TRUE(o->glyphs[2].flags & FGLYPH_TERMINATOR) << "the closing one";
+  EXPECT_FLOAT_EQ(o->glyphs[1].wordWidth, 0.0f);
+  EXPECT_FLOAT_EQ(o->glyphs[3].wordWidth, 10.0f) << "a word starts after the closing mark";
+  std::vector<unsigned short> kana = {0x30A2, 0x4E00, 0x4E00, 0};
+  o->SetString(kana.data());
+  o->Render();
+  EXPECT_FLOAT_EQ(o->glyphs[0].wordWidth, 0.0f);
+  EXPECT_FLOAT_EQ(o->glyphs[1].wordWidth, 20.0f) << "an ideograph after katakana starts a word";
+  EXPECT_FLOAT_EQ(o->glyphs[2].wordWidth, 0.0f) << "two ideographs in a row are one word";
 }
 
 TEST_F(StringOverlayTest, AlignmentCentresTheLine) {
