@@ -295,6 +295,15 @@ TEST_F(StringOverlayTest, ATableTextIsFetchedIntoABlockOfItsLength) {
   quads.clear();
   o->Render();
   EXPECT_TRUE(quads.empty());
+  // Nor does a font without the 16-bit glyph table.
+  o->SetString(table_, bkStringCRC("LONG", 0), 0);
+  _TBFont* wide = font_->fontPtr;
+  font_->fontPtr = fontfix::HeapFont(fontfix::Font8());
+  ASSERT_NE(font_->fontPtr, nullptr);
+  o->Render();
+  EXPECT_TRUE(quads.empty());
+  bkHeapFree(font_->fontPtr);
+  font_->fontPtr = wide;
 }
 
 /// Parses a text overlay's record (after the node and overlay records) into node.

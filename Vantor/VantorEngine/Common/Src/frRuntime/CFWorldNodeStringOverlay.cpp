@@ -630,7 +630,8 @@ static void PutQuad(_TBPrimVertex* v, const _TFGlyphPosColour& p, float dx, floa
 
 void CFWorldNodeStringOverlay::Render() {
   if (!strPtr && !(stringFlags.dirtyString && stringID)) return;
-  if (!fontResource || !fontResource->fontPtr) return;
+  // The layout reads the 16-bit glyph table: a font with the 8-bit one draws nothing.
+  if (!fontResource || !fontResource->fontPtr || fontResource->fontPtr->fontType == EBFONTTYPE_ASCII) return;
   if (stringID && stringTableResource && stringTableResource->valid.handle != stringTableValid.handle) {
     stringTableValid = stringTableResource->valid;
     stringFlags.dirtyGlyphs = stringFlags.dirtyString = 1;
