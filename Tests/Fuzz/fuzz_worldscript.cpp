@@ -101,8 +101,8 @@ WsWorld RoomsWorld() {
   return w;
 }
 
-// A HUD: an overlay set (clipping its rectangle) holding a grouping overlay with a nested overlay, and a
-// set in the world facing the camera.
+// A HUD: an overlay set (clipping its rectangle) holding a grouping overlay with a nested overlay and a
+// text, and a set in the world facing the camera.
 WsWorld HudWorld() {
   WsWorld w = SmallWorld();
   WsNode hud;
@@ -125,7 +125,17 @@ WsWorld HudWorld() {
   OverlayRecordDesc iconRecord;
   iconRecord.setClipArea = 1;
   WriteOverlayRecord(icon.kindData, iconRecord);
-  panel.children = {icon};
+  WsNode score;
+  score.keyword = "stringoverlay";
+  score.name = "Score";
+  OverlayRecordDesc scoreOverlay;
+  WriteOverlayRecord(score.kindData, scoreOverlay);
+  StringOverlayRecordDesc scoreText;
+  scoreText.wrapText = 1;
+  scoreText.preallocate = 1;
+  scoreText.maxStringLength = 16;
+  WriteStringOverlayRecord(score.kindData, scoreText);
+  panel.children = {icon, score};
   hud.children = {panel};
   WsNode sign = hud;
   sign.name = "Sign";

@@ -253,6 +253,15 @@ void WriteOverlaySetRecord(WorldScript& out, const OverlaySetRecordDesc& d) {
   out.Int(d.setClipArea).Int(d.mode);
 }
 
+void WriteStringOverlayRecord(WorldScript& out, const StringOverlayRecordDesc& d) {
+  for (int c : d.colour) out.Int(c);
+  out.Int(d.blendMode).Int(d.horzFormat).Int(d.vertFormat);
+  out.Int(d.wrapText).Int(d.preallocate).Int(d.hasShadow).Float(d.lineSpacing).Int(d.maxStringLength);
+  out.Float(d.shadowOffset).Float(d.textScale[0]).Float(d.textScale[1]).Float(d.characterSpacing);
+  out.Str(d.font).Int(d.fontDeployLocation).Str(d.stringTable).Int(d.stringTableDeployLocation).Str(d.key);
+  for (int c : d.shadowColour) out.Int(c);
+}
+
 bool WsKeywordIsAdvanced(const std::string& keyword) {
   static const char* const kDrawn[] = {"prop",  "dynamic_light", "skybox", "spline", "refpoint", "simulation_object",
                                       "camera", "effect", "room", "portal", "sprite_batches", "group", "decalsystem",

@@ -277,6 +277,26 @@ struct OverlaySetRecordDesc {
 };
 void WriteOverlaySetRecord(WorldScript& out, const OverlaySetRecordDesc& desc);
 
+/// A text overlay's own record (after the overlay record): colour, blend mode, alignment, the wrap,
+/// preallocate and shadow flags, line spacing, capacity, shadow offset, text scale, character spacing,
+/// the font and string table (name and deploy location), the string key and the shadow colour.
+struct StringOverlayRecordDesc {
+  int colour[4] = {127, 127, 127, 127};
+  int blendMode = 1;
+  int horzFormat = 0, vertFormat = 0;
+  int wrapText = 0, preallocate = 0, hasShadow = 0;
+  float lineSpacing = 0.0f;
+  int maxStringLength = 0;
+  float shadowOffset = 2.0f, textScale[2] = {1.0f, 1.0f}, characterSpacing = 0.0f;
+  std::string font = "hudfont";
+  int fontDeployLocation = 1;
+  std::string stringTable = "hud";
+  int stringTableDeployLocation = 1;
+  std::string key = "SCORE";
+  int shadowColour[4] = {0, 0, 0, 127};
+};
+void WriteStringOverlayRecord(WorldScript& out, const StringOverlayRecordDesc& desc);
+
 // --- Whole worlds -------------------------------------------------------------------------------
 
 /// One node record of a node list, with its children.

@@ -21,6 +21,7 @@
 #include "frRuntime/CFWorldNodeCamera.h"
 #include "frRuntime/CFWorldNodeLightStandIn.h"
 #include "frRuntime/CFWorldNodeOverlaySet.h"
+#include "frRuntime/CFWorldNodeStringOverlay.h"
 #include "frRuntime/CFWorldNodePortal.h"
 #include "frRuntime/CFWorldNodeRoom.h"
 #include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
@@ -111,6 +112,13 @@ static CFWorldNode* NodeFactory_CFWorldNodePortal() { return new (NODE_TAG) CFWo
 static CFWorldNode* NodeFactory_CFWorldNodeSpline() { return new (NODE_TAG) CFWorldNodeSpline(); }
 static CFWorldNode* NodeFactory_CFWorldNodeOverlay() { return new (NODE_TAG) CFWorldNodeOverlay(); }
 static CFWorldNode* NodeFactory_CFWorldNodeOverlaySet() { return new (NODE_TAG) CFWorldNodeOverlaySet(); }
+static CFWorldNode* NodeFactory_CFWorldNodeStringOverlay() { return new (NODE_TAG) CFWorldNodeStringOverlay(); }
+static CFWorldNode* NodeFactory_CFWorldNodeCircularStringOverlay() {
+  return new (NODE_TAG) CFWorldNodeCircularStringOverlay();
+}
+static CFWorldNode* NodeFactory_CFWorldNodeScrollingStringOverlay() {
+  return new (NODE_TAG) CFWorldNodeScrollingStringOverlay();
+}
 
 void frResetNodeFactoryTable() {
   for (auto& row : fNodeFactories)
