@@ -417,6 +417,36 @@ int OrientedMesh(const Prim* a, const _TBCollisionMesh* b, const float* motion, 
 
 /// An upright kind against a mesh: a turned mesh by the oriented kind's test, a displaced one with the
 /// volume moved into it, a hierarchy walked with the oriented form.
+/// The walk of an unturned mesh for an upright primitive already set in parms (moved by minus the
+/// mesh's position when displaced): cells or box tree with triFunc, a hierarchy with the oriented form
+/// and its visitor; then deepest first with BCOLLFLAG_PENETRATION and the records moved back.
+static int WalkUnturnedMesh(const _TBCollisionMesh* b, TBCollideFunc triFunc, const void* oriented,
+                            TBCollisionHierarchyFunc visitor, _TBCollisionParameters& parms, int flags,
+                            _TBCollision* collisionInfo, bool displaced) {
+  switch (b->type) {
+    case BCOLLISIONMESHTYPE_CELLBASED:
+      bCollideCellBasedMesh(b, nullptr, triFunc, &parms);
+      break;
+    case BCOLLISIONMESHTYPE_AABBTREE:
+      bCollideAABBMesh(b, nullptr, triFunc, &parms);
+      break;
+    case BCOLLISIONMESHTYPE_HIERARCHICAL:
+      parms.primitive = oriented;
+      bTraverseCollisionHierarchy((_TBCollisionMesh*)b, b->actorInstance.get(), visitor, &parms);
+      break;
+    default:
+      break;
+  }
+  if ((flags & BCOLLFLAG_PENETRATION) && parms.collisions > 1) SortByPenetration(collisionInfo, parms.collisions);
+  if (displaced)
+    for (int i = 0; i < parms.collisions; i++)
+      for (int k = 0; k < 3; k++) {
+        if (flags & BCOLLFLAG_IMPACT) collisionInfo[i].impact[k] += b->position[k];
+        if (flags & BCOLLFLAG_POSITION) collisionInfo[i].position[k] += b->position[k];
+      }
+  return parms.collisions;
+}
+
 template <typename Upright, typename Oriented>
 int UprightMesh(const Upright* a, const _TBCollisionMesh* b, const float* motion, const float* rotation,
                 const float* centreOfRotation, int flags, _TBCollision* collisionInfo, int maxCollisions,
@@ -444,28 +474,7 @@ int UprightMesh(const Upright* a, const _TBCollisionMesh* b, const float* motion
     parms.centreOfRotation = localCentre;
   }
   bounds((const Upright*)parms.primitive, &parms.objectBounds, motion, rotation, parms.centreOfRotation);
-  switch (b->type) {
-    case BCOLLISIONMESHTYPE_CELLBASED:
-      bCollideCellBasedMesh(b, nullptr, triFunc, &parms);
-      break;
-    case BCOLLISIONMESHTYPE_AABBTREE:
-      bCollideAABBMesh(b, nullptr, triFunc, &parms);
-      break;
-    case BCOLLISIONMESHTYPE_HIERARCHICAL:
-      parms.primitive = &oriented;
-      bTraverseCollisionHierarchy((_TBCollisionMesh*)b, b->actorInstance.get(), visitor, &parms);
-      break;
-    default:
-      break;
-  }
-  if ((flags & BCOLLFLAG_PENETRATION) && parms.collisions > 1) SortByPenetration(collisionInfo, parms.collisions);
-  if (displaced)
-    for (int i = 0; i < parms.collisions; i++)
-      for (int k = 0; k < 3; k++) {
-        if (flags & BCOLLFLAG_IMPACT) collisionInfo[i].impact[k] += b->position[k];
-        if (flags & BCOLLFLAG_POSITION) collisionInfo[i].position[k] += b->position[k];
-      }
-  return parms.collisions;
+  return WalkUnturnedMesh(b, triFunc, &oriented, visitor, parms, flags, collisionInfo, displaced);
 }
 
 }  // namespace
@@ -631,26 +640,5 @@ int bcCollideAABoxMesh(const _TBCollisionAABox* a, const _TBCollisionMesh* b, co
   bcAABoxGetBounds((const _TBCollisionAABox*)parms.primitive, &parms.objectBounds, motion, rotation,
                    parms.centreOfRotation);
   const TBCollideFunc triFunc = bColPrimTriFuncList[EBCOLLISION_AABOX];
-  switch (b->type) {
-    case BCOLLISIONMESHTYPE_CELLBASED:
-      bCollideCellBasedMesh(b, nullptr, triFunc, &parms);
-      break;
-    case BCOLLISIONMESHTYPE_AABBTREE:
-      bCollideAABBMesh(b, nullptr, triFunc, &parms);
-      break;
-    case BCOLLISIONMESHTYPE_HIERARCHICAL:
-      parms.primitive = &oriented;
-      bTraverseCollisionHierarchy((_TBCollisionMesh*)b, b->actorInstance.get(), bCollideVoidBoxCellBasedMesh, &parms);
-      break;
-    default:
-      break;
-  }
-  if ((flags & BCOLLFLAG_PENETRATION) && parms.collisions > 1) SortByPenetration(collisionInfo, parms.collisions);
-  if (displaced)
-    for (int i = 0; i < parms.collisions; i++)
-      for (int k = 0; k < 3; k++) {
-        if (flags & BCOLLFLAG_IMPACT) collisionInfo[i].impact[k] += b->position[k];
-        if (flags & BCOLLFLAG_POSITION) collisionInfo[i].position[k] += b->position[k];
-      }
-  return parms.collisions;
+  return WalkUnturnedMesh(b, triFunc, &oriented, bCollideVoidBoxCellBasedMesh, parms, flags, collisionInfo, displaced);
 }
