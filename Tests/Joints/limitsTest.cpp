@@ -1,6 +1,7 @@
 // Joint limits and settings: the cone and twist blocks, spring factors, breakable joints' axis bits,
 // scaling, world positions, edits of the world end, and actor coupling without actor data.
 #include "bActor/actorInstance.h"
+#include "bCollision/simulationStandIns.h"
 #include "jointFixture.h"
 
 namespace {
@@ -236,6 +237,17 @@ TEST_F(ActorCoupling, TheRelativeTurnAndOffsetGoToTheNode) {
   float half[4];
   bmVanillaQuatZRotation(half, 0.2f);
   EXPECT_NEAR(AbsDot(nodes_[0].animState.orientation, half), 1, 1e-4);
+  // The first body in a system scaled by 2: the offset reaches the node halved; unscaled, whole.
+  _TBSimulationSystem system;
+  memset(&system, 0, sizeof(system));
+  system.scale = 2.0f;
+  a_->system = &system;
+  bJointUpdateActorNodes(j, 1.0f / 60);
+  ExpectVec(nodes_[0].animState.position, 0, 1, 0);  // without the flag the scale is not applied
+  system.flags = BSIMSYSTEMFLAG_SCALED;
+  bJointUpdateActorNodes(j, 1.0f / 60);
+  ExpectVec(nodes_[0].animState.position, 0, 0.5f, 0);
+  a_->system = nullptr;
 }
 
 TEST_F(ActorCoupling, TheNodePosePullsTheBodiesTogether) {

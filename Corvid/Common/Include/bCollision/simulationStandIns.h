@@ -98,7 +98,10 @@ struct _TBSimulationSystem : _TBSimulationObject {
   _TBBody* boundingBody;
   unsigned int flags;  ///< 0x4: bodies bound to the same or related actor nodes do not collide
   float actorImpulseFraction;  ///< the share of an animation impulse its bodies take (negative: the world's)
+  float scale;                 ///< the scale applied to the system (BSIMSYSTEMFLAG_SCALED when not 1)
 };
+/// A system's flag: a scale other than 1 has been applied.
+#define BSIMSYSTEMFLAG_SCALED 0x20000u
 
 struct _TBBodyController {
   TBVector position;

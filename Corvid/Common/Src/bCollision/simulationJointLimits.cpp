@@ -5,6 +5,7 @@
 
 #include "bActor/actor.h"
 #include "bActor/actorInstance.h"
+#include "bCollision/simulationStandIns.h"
 #include "bKernel/debug.h"
 #include "jointInternal.h"
 
@@ -222,6 +223,10 @@ void bJointUpdateActorNodes(_TBJoint* j, float) {
   if (j->flags & BJOINTFLAG_ACTORSEPARATION)
     for (int k = 0; k < 3; k++) d[k] -= j->seperation[k] + b2->motion[k] - b1->motion[k];
   bmVanillaQuatRotateVector2(d, c1, d);
+  // A scaled system's actor is drawn at its scale: the offset goes to the node unscaled.
+  const _TBSimulationSystem* system = b1->system;
+  if (system && (system->flags & BSIMSYSTEMFLAG_SCALED) && system->scale != 0)
+    for (int k = 0; k < 3; k++) d[k] /= system->scale;
   float rest[4];
   RestPosition(instance, node, rest);
   Vec(node->animState.position, rest[0] + d[0], rest[1] + d[1], rest[2] + d[2]);
