@@ -343,11 +343,31 @@ TEST(TextureSource, SettingsFramesAndErrorsByLine) {
              {"frame fill 8 8 red\n", "line 1"},
              {"frame png /nonexistent/x.png\n", "line 1"},
              {"frame spiral 8 8\n", "unknown frame kind"},
-             {"colour red\n", "unknown setting"}};
+             {"colour red\n", "unknown setting"},
+             {"name menu\\glyph\n", "without folders"},
+             {"name\n", "line 1"}};
   for (const auto& b : bad) {
     EXPECT_FALSE(ParseTextureSource(b.text, "", &d, &error)) << b.text;
     EXPECT_NE(error.find(b.why), std::string::npos) << b.text << ": " << error;
   }
+}
+
+TEST(TextureSource, ASourceThatNamesItsResourceIsPackedUnderThatNameInItsFolder) {
+  auto source = [](const char* name, const std::string& text) {
+    PackageFile f;
+    f.name = name;
+    f.data.assign(text.begin(), text.end());
+    return f;
+  };
+  std::vector<PackageFile> files = {source("menu\\glyph.texr.txt", "name btn_glyph\nframe fill 4 4 ffffffff\n"),
+                                    source("plain.texr.txt", "frame fill 4 4 000000ff\n"),
+                                    source("top.texr.txt", "name top_glyph\nframe fill 4 4 000000ff\n")};
+  std::string error;
+  ASSERT_TRUE(CompileTextureSources("", &files, &error)) << error;
+  EXPECT_EQ(files[0].name, "menu\\btn_glyph");
+  EXPECT_EQ(files[1].name, "plain");
+  EXPECT_EQ(files[2].name, "top_glyph");
+  for (const PackageFile& f : files) EXPECT_EQ(f.tags, std::vector<uint32_t>{Tag("TEXR")}) << f.name;
 }
 
 }  // namespace

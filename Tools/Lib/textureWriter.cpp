@@ -630,6 +630,9 @@ bool ParseTextureSource(const std::string& text, const std::string& dir, Texture
       ok = (bool)(in >> out->animDuration);
     } else if (key == "scroll") {
       ok = (bool)(in >> out->uScroll >> out->vScroll);
+    } else if (key == "name") {
+      ok = (bool)(in >> out->packedName) && out->packedName.find_first_of("\\/") == std::string::npos;
+      if (!ok) *why = "a packed name is one name, without folders";
     } else {
       ok = false;
       *why = "unknown setting '" + key + "'";
@@ -639,7 +642,8 @@ bool ParseTextureSource(const std::string& text, const std::string& dir, Texture
   return ReadSourceSettings(text, setting, error);
 }
 
-std::vector<uint8_t> CompileTextureSource(const std::string& folder, const PackageFile& source, std::string* why) {
+std::vector<uint8_t> CompileTextureSource(const std::string& folder, const PackageFile& source, std::string* why,
+                                          std::string* packedName) {
   // Names inside a package use "\" between folders; PNG frames are found beside the source.
   std::string rel = source.name;
   std::replace(rel.begin(), rel.end(), '\\', '/');
@@ -647,12 +651,26 @@ std::vector<uint8_t> CompileTextureSource(const std::string& folder, const Packa
   const std::string dir = slash == std::string::npos ? folder : folder + "/" + rel.substr(0, slash);
   TextureDesc desc;
   if (!ParseTextureSource(std::string(source.data.begin(), source.data.end()), dir, &desc, why)) return {};
+  if (packedName) *packedName = desc.packedName;
   return BuildTexture(desc, why);
 }
 
 bool CompileTextureSources(const std::string& folder, std::vector<PackageFile>* files, std::string* error) {
-  auto compile = [&folder](const PackageFile& f, std::string* why) { return CompileTextureSource(folder, f, why); };
-  return CompileSources(files, ".texr.txt", "TEXR", compile, error);
+  // A source that names its resource is packed under that name, in its own folder.
+  std::vector<std::pair<size_t, std::string>> renames;
+  auto compile = [&folder, files, &renames](const PackageFile& f, std::string* why) {
+    std::string name;
+    std::vector<uint8_t> image = CompileTextureSource(folder, f, why, &name);
+    if (!image.empty() && !name.empty()) renames.emplace_back((size_t)(&f - files->data()), name);
+    return image;
+  };
+  if (!CompileSources(files, ".texr.txt", "TEXR", compile, error)) return false;
+  for (const auto& [index, name] : renames) {
+    std::string& packed = (*files)[index].name;
+    const size_t slash = packed.rfind('\\');
+    packed = (slash == std::string::npos ? std::string() : packed.substr(0, slash + 1)) + name;
+  }
+  return true;
 }
 
 }  // namespace qftools

@@ -69,6 +69,7 @@ struct TextureDesc {
   uint16_t groupId = 0;
   uint32_t packageId = 0;
   uint32_t crc = 0;
+  std::string packedName;          // sources only: the resource name to pack under in place of the file's
 };
 
 /// The "TEXR" image, or an empty vector with *error set (no frames, frames of different sizes, a
@@ -91,16 +92,18 @@ uint32_t FromRGB565(uint16_t v);
 uint32_t FromRGB5A3(uint16_t v);
 
 /// Reads the text source of a texture (see Data/README.md): its format, levels, frames (generated
-/// patterns or PNG files, named relative to dir), delays and uv offset. False with *error naming the
-/// line.
+/// patterns or PNG files, named relative to dir), delays, uv offset and the name it is packed under.
+/// False with *error naming the line.
 bool ParseTextureSource(const std::string& text, const std::string& dir, TextureDesc* out, std::string* error);
 
 /// Compiles every texture source among a package folder's files ("NAME.texr.txt", gathered from
-/// folder) into a "TEXR" image packed as NAME with the tag "TEXR". False with *error naming the file.
+/// folder) into a "TEXR" image packed as NAME (or the name the source gives, in the same folder) with
+/// the tag "TEXR". False with *error naming the file.
 bool CompileTextureSources(const std::string& folder, std::vector<PackageFile>* files, std::string* error);
 /// The "TEXR" image of one texture source of a package folder (its PNG frames found beside it), or an
 /// empty image with *why set.
-std::vector<uint8_t> CompileTextureSource(const std::string& folder, const PackageFile& source, std::string* why);
+std::vector<uint8_t> CompileTextureSource(const std::string& folder, const PackageFile& source, std::string* why,
+                                          std::string* packedName = nullptr);
 
 /// Byte offsets inside a "TEXR" image, for tests that build malformed images.
 namespace texr {
