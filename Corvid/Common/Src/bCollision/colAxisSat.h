@@ -103,4 +103,27 @@ inline int PutAxisRecord(_TBCollision* c, const AxisSeparation& sep, const float
   return 1;
 }
 
+/// An oriented round primitive (a capsule or a cylinder: base, orientation, radius, height) against an
+/// oriented box: the primitive carried into the box's frame and tested there by its test against the
+/// box as an upright one, the records turned back into the world.
+template <typename Round>
+int RoundInBoxFrame(const Round* a, const _TBCollisionBox* b, const float* motion, const float* rotation,
+                    const float* centreOfRotation, int flags, _TBCollision* collisionInfo, int maxCollisions,
+                    int (*uprightBoxTest)(const Round*, const _TBCollisionAABox*, const float*, const float*,
+                                          const float*, int, _TBCollision*, int)) {
+  const Frame frame(b->position, b->orientation);
+  _TBCollisionAABox local;
+  Set4(local.min, -b->halfSize[0], -b->halfSize[1], -b->halfSize[2], 1.0f);
+  Set4(local.max, b->halfSize[0], b->halfSize[1], b->halfSize[2], 1.0f);
+  Round carried;
+  frame.PointIn(carried.base, a->base);
+  frame.TurnIn(carried.orientation, a->orientation);
+  carried.radius = a->radius;
+  carried.height = a->height;
+  return InFrame(frame, motion || rotation, RefOf(centreOfRotation, a->base), flags, collisionInfo, maxCollisions,
+                 [&](int f, int room) {
+                   return uprightBoxTest(&carried, &local, nullptr, nullptr, nullptr, f, collisionInfo, room);
+                 });
+}
+
 }  // namespace bcol

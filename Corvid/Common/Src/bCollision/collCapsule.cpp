@@ -241,19 +241,8 @@ int bcCollideCapsuleAABox(const _TBCollisionCapsule* a, const _TBCollisionAABox*
 int bcCollideCapsuleBox(const _TBCollisionCapsule* a, const _TBCollisionBox* b, const float* motion,
                         const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
                         int maxCollisions) {
-  const Frame frame(b->position, b->orientation);
-  _TBCollisionAABox local;
-  Set4(local.min, -b->halfSize[0], -b->halfSize[1], -b->halfSize[2], 1.0f);
-  Set4(local.max, b->halfSize[0], b->halfSize[1], b->halfSize[2], 1.0f);
-  _TBCollisionCapsule carried;
-  frame.PointIn(carried.base, a->base);
-  frame.TurnIn(carried.orientation, a->orientation);
-  carried.radius = a->radius;
-  carried.height = a->height;
-  return InFrame(frame, motion || rotation, RefOf(centreOfRotation, a->base), flags, collisionInfo, maxCollisions,
-                 [&](int f, int room) {
-                   return bcCollideCapsuleAABox(&carried, &local, nullptr, nullptr, nullptr, f, collisionInfo, room);
-                 });
+  return RoundInBoxFrame(a, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions,
+                         bcCollideCapsuleAABox);
 }
 
 // --- Cylinders, by the cylinder's tests ---
