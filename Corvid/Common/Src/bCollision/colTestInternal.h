@@ -316,6 +316,17 @@ int QuickStart(Run run, int flags, _TBCollision* collisionInfo) {
 /// Records of a static test run in a frame turned by R about `pivot` (or moved by `pivot` when `shift`)
 /// turned back into the world: impacts, normals, time 0, position the reference point; a moving test's
 /// first record marked as a start contact.
+/// The 3 x 3 part of R applied to v in place, summed as the matrix library sums it (the same bits),
+/// written here so that the hot box tests need no call.
+inline void Turn33(const TBMatrix R, float* v) {
+  const float x = v[0], y = v[1], z = v[2];
+  float r[3];
+  for (int j = 0; j < 3; j++) r[j] = x * R[0][j];
+  for (int j = 0; j < 3; j++) r[j] = r[j] + y * R[1][j];
+  for (int j = 0; j < 3; j++) r[j] = r[j] + z * R[2][j];
+  for (int j = 0; j < 3; j++) v[j] = r[j];
+}
+
 inline int FrameRecordsBack(_TBCollision* records, int n, const TBMatrix R, const float* pivot, bool shift,
                             const float* ref, bool moving, int flags) {
   if (n <= 0) return 0;
@@ -324,7 +335,7 @@ inline int FrameRecordsBack(_TBCollision* records, int n, const TBMatrix R, cons
     _TBCollision* c = &records[i];
     if (flags & BCOLLFLAG_IMPACT) {
       if (shift) {
-        bmGCMatMultiply33Vector(R, c->impact);
+        Turn33(R, c->impact);
         for (int k = 0; k < 3; k++) c->impact[k] += pivot[k];
       } else {
         bcRotateAroundPointByMat(c->impact, c->impact, pivot, R);
@@ -333,7 +344,7 @@ inline int FrameRecordsBack(_TBCollision* records, int n, const TBMatrix R, cons
     }
     if (flags & BCOLLFLAG_TIME) c->time = 0.0f;
     if (flags & BCOLLFLAG_NORMAL) {
-      bmGCMatMultiply33Vector(R, c->normal);
+      Turn33(R, c->normal);
       c->normal[3] = 1.0f;
     }
     if (flags & BCOLLFLAG_POSITION) PutPoint(c->position, ref);
