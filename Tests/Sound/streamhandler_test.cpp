@@ -2,11 +2,15 @@
 // the channel limit, stream length, group names and the nested-stop guard; and stream emitters.
 #include <math.h>
 
+#include <cstring>
 #include <fstream>
+#include <string>
 
 #include "feCore/CFPackageHandler.h"
 #include "feCore/CFStreamHandler.h"
 #include "feCore/CFSystem.h"
+#include "qexp_FaPopStreamGroup.h"
+#include "qexp_FaPushStreamGroup.h"
 #include "stream_support.h"
 
 namespace {
@@ -194,6 +198,30 @@ TEST_F(HandlerTest, LengthHalvesAtDoubleSpeedAndGroupNamesKeep31Characters) {
   EXPECT_FLOAT_EQ(handler_->GetStreamLength(two), handler_->GetStreamLength(one) / 2);
   EXPECT_EQ(handler_->PlayStream(Crc("nosuch"), Crc(name), EFSTREAMPLAY_INSTANT, 0x40, 0, 1.0f, nullptr, nullptr, 0),
             nullptr);
+}
+
+TEST_F(HandlerTest, TheScriptActionsPushAndPopAGroupByItsName) {
+  CFFaPushStreamGroup push;
+  memset(push.streamGroup_Name, 'm', sizeof push.streamGroup_Name);  // no terminator in the script
+  FaPushStreamGroup(&push);
+  const std::string name(31, 'm');
+  _TFStreamGroup* g = handler_->FindGroup(Crc(name.c_str()));
+  ASSERT_TRUE(g) << "the name is read within its 32 characters";
+  EXPECT_EQ(g->stackLevel, 1);
+  FaPushStreamGroup(&push);
+  EXPECT_EQ(g->stackLevel, 2);
+  CFFaPopStreamGroup pop;
+  memcpy(pop.streamGroup_Name, push.streamGroup_Name, sizeof pop.streamGroup_Name);
+  FaPopStreamGroup(&pop);
+  EXPECT_EQ(g->stackLevel, 1);
+  FaPopStreamGroup(&pop);
+  EXPECT_EQ(handler_->FindGroup(Crc(name.c_str())), nullptr);
+
+  // Without a handler the actions do nothing.
+  feStreamHandler = nullptr;
+  FaPushStreamGroup(&push);
+  feStreamHandler = handler_;
+  EXPECT_EQ(handler_->FindGroup(Crc(name.c_str())), nullptr);
 }
 
 int gNestedStop = -1;

@@ -12,6 +12,7 @@
 #include "feCore/CFAnimActorResource.h"
 #include "feCore/CFFactoryClass.h"
 #include "feCore/CFModeStack.h"
+#include "frRuntime/CFWorldNodeStringOverlay.h"
 #include "frRuntime/Runtime.h"
 #include "node_support.h"
 #include "qexp_FaAttachNode.h"
@@ -33,7 +34,9 @@
 #include "qexp_FaReplicateNode.h"
 #include "qexp_FaResetCondition.h"
 #include "qexp_FaSetNodeCounter.h"
+#include "qexp_FaSetNodeCounterAsString.h"
 #include "qexp_FaSetNodeTimer.h"
+#include "qexp_FaSetNodeTimerAsString.h"
 #include "qexp_FaSetUserFlag.h"
 #include "qexp_FfNodeEnabled.h"
 #include "qexp_FfNodeExists.h"
@@ -171,6 +174,38 @@ TEST_F(Actions, CountersAndTimersSetAddAndPause) {
   none.node = SectorRef(sector);
   FaIncrementNodeCounter(&none);
   EXPECT_EQ(node->nodeCounter, -1);
+}
+
+std::string Narrow(const unsigned short* text) {
+  std::string s;
+  for (; text && *text; ++text) s += (char)*text;
+  return s;
+}
+
+TEST_F(Actions, CountersAndTimersShownOnATextOverlayOnly) {
+  TestNode* node = AddNode("score");
+  node->nodeCounter = -42;
+  node->nodeTimer = 2.5f;
+  CFWorldNodeStringOverlay* text = Add(new ("File", 0, 0x1001) CFWorldNodeStringOverlay(), "scoreText");
+  TestNode* plain = AddNode("notText");
+
+  CFFaSetNodeCounterAsString counter;
+  counter.node = Ref(node);
+  counter.stringOverlay = Named("scoreText");  // found late, by name
+  FaSetNodeCounterAsString(&counter);
+  EXPECT_EQ(Narrow(text->strPtr), "-42");
+  CFFaSetNodeTimerAsString timer;
+  timer.node = Ref(node);
+  timer.stringOverlay = Ref(text);
+  FaSetNodeTimerAsString(&timer);
+  EXPECT_EQ(Narrow(text->strPtr), "2.50") << "two decimals";
+
+  // A target that is not a text overlay, or no counting node, is left alone.
+  counter.stringOverlay = Ref(plain);
+  FaSetNodeCounterAsString(&counter);
+  timer.node = {};
+  FaSetNodeTimerAsString(&timer);
+  EXPECT_EQ(Narrow(text->strPtr), "2.50");
 }
 
 TEST_F(Actions, RandomisedCounterReachesItsTopOnlyAtTheLargestDraw) {

@@ -8,6 +8,9 @@
 
 #include "bKernel/crc.h"
 #include "bSound/wave.h"
+#include "bActor/actorInstance.h"
+#include "feCore/CFActorResource.h"
+#include "feCore/CFAnimActorResource.h"
 #include "feCore/CFCameraContext.h"
 #include "feCore/CFModeStack.h"
 #include "feCore/CFSoundContext.h"
@@ -174,6 +177,32 @@ TEST_F(SoundActions, PositionalSoundsAtAFoundNodeElsePlain) {
       EXPECT_EQ(call.maxRange, 50.0f);
     }
   }
+}
+
+TEST_F(SoundActions, TheReservedNamePlaysAtTheAnimationEventsActor) {
+  TestNode* owner = AddNode("singer");
+  owner->InitNode();
+  owner->transform->position[0] = 7.0f;
+  CFActorResource actor(0, "singer", 0, 0);
+  actor.ownerNode = owner;
+  _TBActorInstance instance = {};
+  instance.feActorResourcePtr = &actor;
+  CFFaPlaySound3D play;
+  play.soundName = Sound("la");
+  play.nodeName.nodeCrc = 0xDC26D74Au;
+  const _TFPlayAnimEventParms saved = fAnimEventParms;
+  FaPlaySound3D(&play);  // no event playing: no node, a plain sound
+  fAnimEventParms.fAnimEventActorInstance = &instance;
+  FaPlaySound3D(&play);
+  instance.feActorResourcePtr = nullptr;
+  FaPlaySound3D(&play);  // an instance without a resource: plain again
+  fAnimEventParms = saved;
+  ASSERT_EQ(sounds->calls.size(), 3u);
+  EXPECT_EQ(sounds->calls[0].kind, "plain");
+  EXPECT_EQ(sounds->calls[1].kind, "positional");
+  EXPECT_EQ(sounds->calls[1].position[0], 7.0f);
+  EXPECT_EQ(sounds->calls[2].kind, "plain");
+  EXPECT_EQ(play.nodeName.nodePtr, nullptr) << "the event's actor is not remembered";
 }
 
 TEST_F(SoundActions, AmbientSoundsStartFadingInAndStopEveryInstanceFadingOut) {

@@ -180,12 +180,3 @@ class CFStreamHandler {
 
 extern CFStreamHandler* feStreamHandler;
 
-/// The script actions' parameter blocks and the actions (each returns the call's result).
-struct CFFaPushStreamGroup {
-  char streamGroup_Name[32];
-};
-struct CFFaPopStreamGroup {
-  char streamGroup_Name[32];
-};
-int FaPushStreamGroup(CFFaPushStreamGroup* parms);
-int FaPopStreamGroup(CFFaPopStreamGroup* parms);

@@ -655,18 +655,3 @@ void CFStreamHandler::CorvidStreamCallback(_TBAudioStream*, EBSoundStreamCallbac
   }
 }
 
-int FaPushStreamGroup(CFFaPushStreamGroup* parms) {
-  if (!parms || !feStreamHandler) return 0;
-  char name[32];
-  memcpy(name, parms->streamGroup_Name, sizeof name);
-  name[31] = 0;
-  return feStreamHandler->PushStreamGroup(name, 1.0f, 127);
-}
-
-int FaPopStreamGroup(CFFaPopStreamGroup* parms) {
-  if (!parms || !feStreamHandler) return 0;
-  char name[32];
-  memcpy(name, parms->streamGroup_Name, sizeof name);
-  name[31] = 0;
-  return feStreamHandler->PopStreamGroup(bkStringCRC(name, 0), 1.0f);
-}

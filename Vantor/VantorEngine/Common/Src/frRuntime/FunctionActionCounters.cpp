@@ -2,6 +2,7 @@
 // nodes and sectors.
 #include "bMaths/scalar.h"
 #include "frRuntime/CFWorldNode.h"
+#include "frRuntime/CFWorldNodeStringOverlay.h"
 #include "frRuntime/CFWorldSector.h"
 #include "FunctionActionSupport.h"
 #include "qexp_FaIncrementNodeCounter.h"
@@ -10,7 +11,9 @@
 #include "qexp_FaRandomiseNodeCounter.h"
 #include "qexp_FaRandomiseNodeTimer.h"
 #include "qexp_FaSetNodeCounter.h"
+#include "qexp_FaSetNodeCounterAsString.h"
 #include "qexp_FaSetNodeTimer.h"
+#include "qexp_FaSetNodeTimerAsString.h"
 #include "qexp_FaSetUserFlag.h"
 #include "qexp_FfAreRequiredSectorsLoaded.h"
 #include "qexp_FfIsSectorLoaded.h"
@@ -24,6 +27,13 @@
 namespace {
 /// One draw of the shared generator scaled to 0..1: r times the float nearest 1/32767.
 float fRandomFraction() { return (float)bmVanillaRand() * (1.0f / 32767.0f); }
+
+/// The reference's node when it is a text overlay (of any of its forms), else null.
+CFWorldNodeStringOverlay* fStringOverlay(TFWorldNodeRef& ref) {
+  CFWorldNode* node = fLazyNode(ref);
+  if (!node || !node->IsNodeOfType(EFWORLDNODETYPE_OVERLAY, EFWORLDNODESUBTYPE_STRINGOVERLAY)) return nullptr;
+  return static_cast<CFWorldNodeStringOverlay*>(node);
+}
 }  // namespace
 
 // --- Counters and timers --------------------------------------------------------------------------------
@@ -54,6 +64,20 @@ void FaSetNodeTimer(CFFunctionActionParms* parms) {
   float value = block->value;
   if (CFWorldNode* from = block->fromNode.Node()) value += from->nodeTimer;
   node->nodeTimer = value;
+}
+
+void FaSetNodeCounterAsString(CFFunctionActionParms* parms) {
+  CFFaSetNodeCounterAsString* block = static_cast<CFFaSetNodeCounterAsString*>(parms);
+  CFWorldNode* node = fLazyNode(block->node);
+  CFWorldNodeStringOverlay* text = fStringOverlay(block->stringOverlay);
+  if (node && text) text->SetIntAsString(node->nodeCounter);
+}
+
+void FaSetNodeTimerAsString(CFFunctionActionParms* parms) {
+  CFFaSetNodeTimerAsString* block = static_cast<CFFaSetNodeTimerAsString*>(parms);
+  CFWorldNode* node = fLazyNode(block->node);
+  CFWorldNodeStringOverlay* text = fStringOverlay(block->stringOverlay);
+  if (node && text) text->SetFloatAsString(node->nodeTimer, 2);
 }
 
 void FaRandomiseNodeCounter(CFFunctionActionParms* parms) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bSound/wave.h"
+#include "feCore/CFAnimActorResource.h"
 #include "feCore/CFCameraContext.h"
 #include "feCore/CFSoundContext.h"
 #include "frRuntime/CFWorldNode.h"
@@ -26,6 +27,9 @@ namespace {
 constexpr unsigned int kPlainBypassEffects = 0x200u;
 constexpr unsigned int kPositionalBypassEffects = 0x10000000u;
 constexpr unsigned int kPositionalTracking = 0x08000000u;
+
+/// The name a script gives a node to mean "the actor playing the current animation event".
+constexpr unsigned int kAnimEventActorName = 0xDC26D74Au;
 
 CFSoundContext* fCurrentSoundContext() {
   CFMode_World* world = fCurrentWorld();
@@ -57,6 +61,12 @@ void FaPlaySound3D(CFFunctionActionParms* parms) {
   if (!sounds) return;
   const unsigned int soundCRC = block->soundName.attributeCRC;
   CFWorldNode* node = block->nodeName.nodeCrc ? fLazyNode(block->nodeName) : nullptr;
+  // The reserved name stands for the actor whose animation event is playing: its owner node, looked up
+  // afresh each time (the event's actor changes from one play to the next).
+  if (!node && block->nodeName.nodeCrc == kAnimEventActorName && fAnimEventParms.fAnimEventActorInstance) {
+    CFActorResource* owner = (CFActorResource*)fAnimEventParms.fAnimEventActorInstance->feActorResourcePtr;
+    node = owner ? owner->ownerNode : nullptr;
+  }
   if (node && node->transform) {
     unsigned int flags = block->bypassEffects ? kPositionalBypassEffects : 0u;
     if (block->isTracking) flags |= kPositionalTracking;
