@@ -42,6 +42,7 @@ WsWorld SmallWorld() {
   lamp.keyword = "prop";
   lamp.name = "Lamp";
   lamp.record.placement.position[0] = 2.5f;
+  WritePropRecord(lamp.kindData, PropRecordDesc());
   WsNode chair = lamp;
   chair.name = "Chair";
   chair.record.placement.position[0] = -1.0f;

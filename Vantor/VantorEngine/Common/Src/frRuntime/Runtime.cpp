@@ -17,7 +17,7 @@
 #include "frRuntime/CFWorldNodeController.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
 #include "frRuntime/CFWorldNodeTrigger.h"
-#include "frRuntime/CFWorldNodePropStandIn.h"
+#include "frRuntime/CFWorldNodeProp.h"
 #include "frRuntime/CFWorldNodeCamera.h"
 #include "frRuntime/CFWorldNodeLightStandIn.h"
 #include "frRuntime/CFWorldNodeOverlaySet.h"
