@@ -19,7 +19,7 @@
 #include "frRuntime/CFWorldNodeTrigger.h"
 #include "frRuntime/CFWorldNodeProp.h"
 #include "frRuntime/CFWorldNodeCamera.h"
-#include "frRuntime/CFWorldNodeLightStandIn.h"
+#include "frRuntime/CFWorldNodeLight.h"
 #include "frRuntime/CFWorldNodeOverlaySet.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
 #include "frRuntime/CFWorldNodePortal.h"
