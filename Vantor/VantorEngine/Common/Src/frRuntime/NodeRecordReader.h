@@ -1,5 +1,6 @@
 // A checked reader of a node kind's own record: every item is read only when the next token is there
-// and is of the item's kind (in the binary form its type byte; in the text form its spelling). The
+// and is of the item's kind (in the binary form its type byte; in the text form its spelling: an integer
+// is decimal digits with an optional sign, a float any number, a hex word "0x" and its digits). The
 // first missing or mistyped item stops the reader: later reads yield 0 or the empty token without
 // moving, and the caller refuses the record when ok is clear.
 #pragma once
@@ -41,7 +42,10 @@ class FNodeRecordReader {
     switch (kind) {
       case EFEBTOKEN_S8: {
         const char* digits = text[0] == '-' || text[0] == '+' ? text + 1 : text;
-        return ok = *digits >= '0' && *digits <= '9';
+        if (!*digits) return ok = false;
+        for (const char* c = digits; *c; ++c)
+          if (*c < '0' || *c > '9') return ok = false;
+        return true;
       }
       case EFEBTOKEN_FLOAT: {
         char* end = nullptr;
