@@ -103,7 +103,9 @@ void CFWorldNodeLight::ParseNode(CFMode_World* world) {
   r = (unsigned char)in.Int();
   g = (unsigned char)in.Int();
   b = (unsigned char)in.Int();
-  lightType = (EBLightsourceTypes)in.Int();
+  const int typeRead = in.Int();
+  // A type this engine does not know is kept as the invalid type: it reads and sets nothing.
+  lightType = typeRead >= BLIGHTTYPE_DIRECTIONAL && typeRead <= BLIGHTTYPE_SPOT ? (EBLightsourceTypes)typeRead : BLIGHTTYPE_INVALID;
   switch (lightType) {
     case BLIGHTTYPE_DIRECTIONAL:
       minRange = in.Float();
@@ -238,6 +240,8 @@ int CFWorldNodeLight::TestAreaOfEffect(float* worldPosition) {
 void CFWorldNodeLight::CalculateAffectedRooms() {
   noofRooms = 0;
   if (!room) return;
+  // The direction follows the transform even while the light has no source to set.
+  if (lightType == BLIGHTTYPE_DIRECTIONAL && transform) bmVanillaQuatToDirection(direction, transform->orientation, nullptr);
   for (int i = 0; i < room->noofPortals && i < FROOM_MAX_PORTALS; ++i) {
     CFWorldNodePortal* portal = room->portal[i];
     if (!portal) continue;
@@ -245,8 +249,12 @@ void CFWorldNodeLight::CalculateAffectedRooms() {
     bool listed = false;
     for (int k = 0; k < noofRooms; ++k) listed |= affectedRooms[k] == other;
     if (listed || !portal->transform || !TestAreaOfEffect(portal->transform->position)) continue;
-    if (lightType != BLIGHTTYPE_DIRECTIONAL || Dot3(direction, portal->normal) <= 0.0f) continue;
-    if (maxRange != 0.0f && transform) {
+    // A directional light reaches through the portals it shines into (within its range, when it has
+    // one); a point or spot light through those its sphere of reach touches.
+    const bool directional = lightType == BLIGHTTYPE_DIRECTIONAL;
+    if (directional && Dot3(direction, portal->normal) <= 0.0f) continue;
+    if (!directional && lightType != BLIGHTTYPE_POINT && lightType != BLIGHTTYPE_SPOT) continue;
+    if ((!directional || maxRange != 0.0f) && transform) {
       float d2 = 0.0f;
       for (int a = 0; a < 3; ++a) {
         const float d = transform->position[a] - portal->transform->position[a];
