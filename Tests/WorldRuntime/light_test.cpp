@@ -17,8 +17,10 @@
 #include "feCore/CFLightsource.h"
 #include "frRuntime/CFWorldNodeLight.h"
 #include "frRuntime/CFWorldNodePortal.h"
+#include "frRuntime/CFWorldNodeProp.h"
 #include "frRuntime/CFWorldNodeTrigger.h"
 #include "kind_support.h"
+#include "load_support.h"
 #include "lightMatrixWriter.h"
 #include "worldScriptWriterNodes.h"
 
@@ -390,6 +392,78 @@ TEST_F(LightMatrixTest, SamplesAreTrilinearInsideTheBoxAndFromTheNearestFaceOuts
     EXPECT_EQ(sector->lightMatrix, nullptr) << "a deleted matrix is no longer sampled";
     bkHeapFree(block);
     block = nullptr;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace qftools;
+using namespace worldtest;
+
+/// The small world with a lit prop in the hall, a point and a spot light, and a light matrix of the
+/// world sector.
+WsWorld LitWorld() {
+  WsWorld w = SmallWorld();
+  WsNode& hall = w.sectors[0].nodes[0];
+  WsNode crate;
+  crate.keyword = "prop";
+  crate.name = "Crate";
+  PropRecordDesc prop;
+  prop.lods = {{"crate.lmp", 0.0f}};
+  prop.lightmapSplit = 1;
+  prop.isDynamicLit = 1;
+  prop.castStencilShadow = 1;
+  prop.collision = "<merged>";
+  WritePropRecord(crate.kindData, prop);
+  WsNode lamp;
+  lamp.keyword = "dynamic_light";
+  lamp.name = "Lamp";
+  LightRecordDesc point = Light(2, 0, 200, 40);
+  point.attenuation = 0.1f;
+  WriteLightRecord(lamp.kindData, point);
+  WsNode beam = lamp;
+  beam.name = "Beam";
+  beam.kindData = WorldScript();
+  LightRecordDesc spot = Light(3, 50, 50, 50);
+  spot.areaOfEffectCRC = bkStringLwrCRC("Crate", 0);
+  WriteLightRecord(beam.kindData, spot);
+  hall.children.push_back(crate);
+  hall.children.push_back(lamp);
+  hall.children.push_back(beam);
+  WsNode glow;
+  glow.keyword = "light_matrix";
+  glow.name = "Glow";
+  const float box[6] = {-10, -10, -10, 10, 10, 10};
+  WriteLightMatrixRecord(glow.kindData, 1, box);
+  w.sectors[0].nodes.push_back(glow);
+  return w;
+}
+
+TEST_F(LoadTest, AWorldOfPropsLightsAndALightMatrixLoadsInBothForms) {
+  for (bool binary : {false, true}) {
+    NewWorld(LitWorld(), binary);
+    Load();
+    ASSERT_EQ(world->parseStatus, EFPARSESTATUS_SUCCESS) << (binary ? "binary" : "text");
+    const auto find = [&](const char* name) -> CFWorldNode* { return world->FindNodeByCrc(bkStringLwrCRC(name, 0), nullptr, 1); };
+    CFWorldNodeProp* crate = dynamic_cast<CFWorldNodeProp*>(find("crate"));
+    ASSERT_NE(crate, nullptr);
+    ASSERT_NE(crate->actorResource, nullptr);
+    ASSERT_NE(crate->lmActorResource, nullptr);
+    EXPECT_EQ(crate->shadowResource, crate->actorResource) << "registered with the world";
+    EXPECT_TRUE(crate->propFlags.mergedCollision);
+    CFWorldNodeLight* lamp = dynamic_cast<CFWorldNodeLight*>(find("lamp"));
+    CFWorldNodeLight* beam = dynamic_cast<CFWorldNodeLight*>(find("beam"));
+    ASSERT_TRUE(lamp && beam);
+    EXPECT_FLOAT_EQ(lamp->ooLuminance, 1.0f / 200.0f);
+    EXPECT_FLOAT_EQ(lamp->boundingRadius, 16.666666f);
+    EXPECT_FLOAT_EQ(beam->boundingRadius, 20000.0f);
+    EXPECT_EQ(beam->areaOfEffect, (CFWorldNode*)crate) << "found at fix-up";
+    CFWorldNodeLightMatrix* glow = dynamic_cast<CFWorldNodeLightMatrix*>(find("glow"));
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(world->worldSector->lightMatrix, glow);
+    EXPECT_EQ(glow->lightMatrixDeployLocation, EFDEPLOYLOCATION_WORLD);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bDisplay/renderState.h"
 #include "bKernel/heap.h"
 #include "condition_support.h"
 #include "feCore/CFActorResource.h"
@@ -353,6 +354,84 @@ TEST_F(PropTest, ACopyHasItsOwnActorsAndRig) {
   prop->UnregisterResourceClients();
   prop->Delete();
   copy->Delete();
+}
+
+TEST_F(PropTest, TheLightmapDrawsInASecondSolidPassAndTheAlphaPassInTheForeground) {
+  PropRecordDesc d = OneMesh("wall.lmp");
+  d.lightmapSplit = 1;
+  CountingProp* prop = new ("File", 0, 0x1001) CountingProp();
+  ParsedProp(d, false, prop);
+  CountingActor* mesh = prop->Actor();
+  CountingActor* lightmap = static_cast<CountingActor*>(prop->lmActorResource);
+  ASSERT_TRUE(mesh && lightmap);
+  const float min[3] = {-1, -1, -1}, max[3] = {1, 1, 1};
+  mesh->Arrive(min, max);
+  lightmap->Arrive(min, max);
+  const struct Case {
+    const char* name;
+    bool lightmapHidden, alphaPass, meshHidden;
+    int meshSolid, lightmapSolid, alpha;
+  } cases[] = {
+      {"both solid passes, no alpha pass", false, false, false, 1, 1, 0},
+      {"a hidden lightmap is not drawn", true, true, false, 1, 0, 1},
+      {"a hidden mesh draws in neither pass", false, true, true, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    mesh->solidDraws = lightmap->solidDraws = mesh->alphaDraws = 0;
+    lightmap->actorFlags.hidden = c.lightmapHidden;
+    mesh->actorFlags.hidden = c.meshHidden;
+    mesh->actorFlags.doAlphaPass = c.alphaPass;
+    prop->Render_Midground(nullptr);
+    prop->Render_Foreground(nullptr);
+    EXPECT_EQ(mesh->solidDraws, c.meshSolid) << c.name;
+    EXPECT_EQ(lightmap->solidDraws, c.lightmapSolid) << c.name;
+    EXPECT_EQ(mesh->alphaDraws, c.alpha) << c.name;
+    // The lightmap pass gives back the states it pushed and locked.
+    prop->Render_Midground(nullptr);
+    EXPECT_EQ(bdGetRenderState(BDRENDERSTATE_ZWRITE, nullptr), 1u) << c.name;
+    EXPECT_EQ(bdGetRenderState(BDRENDERSTATE_ALPHABLENDENABLE, nullptr), 0u) << c.name;
+    EXPECT_NE(bdSetRenderState(BDRENDERSTATE_ZWRITE, 0, 0), EBRENDERSTATE_RETURN_FAILEDLOCKED) << c.name;
+    EXPECT_NE(bdSetRenderState(BDRENDERSTATE_ALPHABLENDENABLE, 1, 0), EBRENDERSTATE_RETURN_FAILEDLOCKED) << c.name;
+  }
+  // A node with a box of its own keeps it, whatever its actor says.
+  prop->nodeFlags.customBoundingBox = 1;
+  prop->propFlags.actorChanged = 1;
+  prop->bounds.max[0] = 9.0f;
+  prop->TestVisibility(nullptr, nullptr);
+  EXPECT_EQ(prop->bounds.max[0], 9.0f);
+  EXPECT_TRUE(prop->propFlags.actorChanged);
+  prop->Delete();
+}
+
+TEST_F(PropTest, ADynamicallyLitPropTakesTheWorldsRigOrGathersItsOwn) {
+  world->manageLights = EFLIGHTMANAGEMENT_FULL;
+  const float min[3] = {-1, -1, -1}, max[3] = {1, 1, 1};
+  const struct Case {
+    const char* name;
+    int dynamic, own;
+    bool worldRig, gathered;
+  } cases[] = {
+      {"world lighting", 1, 0, true, false},
+      {"its own rig", 1, 1, false, true},
+      {"not dynamically lit", 0, 1, false, false},
+  };
+  for (const Case& c : cases) {
+    PropRecordDesc d = OneMesh();
+    d.isDynamicLit = c.dynamic;
+    d.overrideWorldLighting = c.own;
+    CountingProp* prop = new ("File", 0, 0x1001) CountingProp();
+    ParsedProp(d, false, prop);
+    prop->Actor()->Arrive(min, max);
+    world->worldFlags.usingWorldLighting = 0;
+    prop->Render_Midground(nullptr);
+    EXPECT_EQ((bool)world->worldFlags.usingWorldLighting, c.worldRig) << c.name;
+    if (prop->lightingRig) {
+      EXPECT_EQ(prop->lightingRig->transform == prop->transform, c.gathered) << c.name;
+    }
+    EXPECT_EQ(prop->Actor()->solidDraws, 1) << c.name;
+    prop->Delete();
+  }
+  world->manageLights = EFLIGHTMANAGEMENT_NONE;
 }
 
 }  // namespace

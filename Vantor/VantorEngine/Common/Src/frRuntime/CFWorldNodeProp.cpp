@@ -373,11 +373,11 @@ void CFWorldNodeProp::Render_Midground(TFRoomViewInfo* roomView) {
     if (renderStates) {
       frSetRenderStateBlock(renderStates);
     } else if (!nodeFlags.dontSetRenderStates) {
-      bdSetRenderState(5, 1, 0);
-      bdSetRenderState(7, 2, 0);
-      bdSetRenderState(6, 0, 0);
-      bdSetRenderState(10, 0, 0);
-      bdSetRenderState(3, propFlags.isDynamicLit, 0);
+      bdSetRenderState(BDRENDERSTATE_ZWRITE, 1, 0);
+      bdSetRenderState(BDRENDERSTATE_ZTEST, 2, 0);
+      bdSetRenderState(BDRENDERSTATE_ALPHABLENDENABLE, 0, 0);
+      bdSetRenderState(BDRENDERSTATE_ALPHABLENDMODE, 0, 0);
+      bdSetRenderState(BDRENDERSTATE_LIGHTING, propFlags.isDynamicLit, 0);
     }
     fSetLighting(fLightingWorld(this), true);
     if (f.doSolidPass && !f.hidden) actorResource->fRenderSolid();
@@ -386,18 +386,18 @@ void CFWorldNodeProp::Render_Midground(TFRoomViewInfo* roomView) {
   if (lmActorResource && lmActorResource->actorFlags.doSolidPass) {
     if (lmActorResource->actorInstance) lmActorResource->actorInstance->bbVisible = visibilityResult;
     bdSetZBias(-0.02f);
-    bdPushRenderState(6, 1, 0);
-    bdLockRenderState(6);
-    bdSetRenderState(7, 2, 0);
-    bdSetRenderState(10, 2, 0);
-    bdSetRenderState(4, 1, 0);
-    bdPushRenderState(5, 0, 0);
-    bdLockRenderState(5);
+    bdPushRenderState(BDRENDERSTATE_ALPHABLENDENABLE, 1, 0);
+    bdLockRenderState(BDRENDERSTATE_ALPHABLENDENABLE);
+    bdSetRenderState(BDRENDERSTATE_ZTEST, 2, 0);
+    bdSetRenderState(BDRENDERSTATE_ALPHABLENDMODE, 2, 0);
+    bdSetRenderState(BDRENDERSTATE_BACKFACECULL, 1, 0);
+    bdPushRenderState(BDRENDERSTATE_ZWRITE, 0, 0);
+    bdLockRenderState(BDRENDERSTATE_ZWRITE);
     if (!lmActorResource->actorFlags.hidden) lmActorResource->fRenderSolid();
-    bdUnlockRenderState(5);
-    bdPopRenderState(5);
-    bdUnlockRenderState(6);
-    bdPopRenderState(6);
+    bdUnlockRenderState(BDRENDERSTATE_ZWRITE);
+    bdPopRenderState(BDRENDERSTATE_ZWRITE);
+    bdUnlockRenderState(BDRENDERSTATE_ALPHABLENDENABLE);
+    bdPopRenderState(BDRENDERSTATE_ALPHABLENDENABLE);
     bdSetZBias(0.0f);
   }
   if (throughPortal) memcpy(inst->objectToWorld, saved, sizeof saved);
@@ -411,10 +411,10 @@ void CFWorldNodeProp::Render_Foreground(TFRoomViewInfo*) {
   if (renderStates) {
     frSetRenderStateBlock(renderStates);
   } else if (!nodeFlags.dontSetRenderStates) {
-    bdSetRenderState(5, 0, 0);
-    bdSetRenderState(7, 2, 0);
-    bdSetRenderState(6, 1, 0);
-    bdSetRenderState(3, propFlags.isDynamicLit, 0);
+    bdSetRenderState(BDRENDERSTATE_ZWRITE, 0, 0);
+    bdSetRenderState(BDRENDERSTATE_ZTEST, 2, 0);
+    bdSetRenderState(BDRENDERSTATE_ALPHABLENDENABLE, 1, 0);
+    bdSetRenderState(BDRENDERSTATE_LIGHTING, propFlags.isDynamicLit, 0);
   }
   // The midground pass of the same node has gathered this frame's lights already.
   fSetLighting(fLightingWorld(this), !pollFlags.renderMidground);
@@ -444,7 +444,7 @@ void CFWorldNodeProp::Render_Extra(TFRoomViewInfo*) {
     if (rig && !gathered) world->GetMostInfluentialLights(this, rig, lightGroups, nullptr);
   }
   if (!rig) return;
-  bdSetRenderState(3, 1, 0);
+  bdSetRenderState(BDRENDERSTATE_LIGHTING, 1, 0);
   for (int i = 0; i < rig->noofLights; ++i)
     if (shadowResource->actorFlags.doSolidPass && !shadowResource->actorFlags.hidden) shadowResource->fRenderSolid();
 }
