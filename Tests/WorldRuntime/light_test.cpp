@@ -149,6 +149,18 @@ TEST_F(LightTest, APointLightBeyondTheCheatDistanceIsDirectionalAndDimmed) {
   light->Delete();
 }
 
+TEST_F(LightTest, ASpotLightShinesAlongItsTransform) {
+  LightRecordDesc d = Light(3, 100, 60, 20);
+  d.attenuation = 0.2f, d.coneAngle = 0.5f;
+  CFWorldNodeLight* light = ParsedLight(d);
+  EXPECT_EQ(light->SetLightParms(&source, At(50, 0, 0), 1.0f, 128), 1) << "no cheat distance for spots";
+  EXPECT_EQ(source.type, BLIGHTTYPE_SPOT);
+  EXPECT_FLOAT_EQ(source.spot.unitDirection[2], -1.0f);
+  EXPECT_EQ(source.spot.attenuation, 0.2f);
+  EXPECT_EQ(ColourOf(&source), (Rgb{50, 30, 10}));
+  light->Delete();
+}
+
 TEST_F(LightTest, TheAreaOfEffect) {
   CFWorldNodeTriggerSphere* sphere = Add(new ("File", 0, 0x1001) CFWorldNodeTriggerSphere(), "zone");
   sphere->InitNode();
