@@ -370,8 +370,9 @@ void DistanceScaledCameraWobble(CFFunctionActionParms* parms) {
   const float d = bmVanillaVectorDistanceApprox(a->nextTransform->position, b->nextTransform->position);
   const float maxDistance = block->maximumEffectDistance;
   if (!(d < maxDistance)) return;
+  // Full strength within the radius, then falling off evenly to nothing at the maximum distance.
   const float full = block->maximumEffectRange / 100.0f * maxDistance;
-  const float scale = d < full ? 1.0f : (maxDistance - (d - full)) / (maxDistance - full);
+  const float scale = d < full ? 1.0f : (maxDistance - d) / (maxDistance - full);
   level->cameraContext->Wobble(block->maximumWobbleLevel * scale, block->wobbleDuration, (int)block->wobbleType,
                                block->wobblesPerSecond);
 }
