@@ -132,6 +132,8 @@ TEST_F(GameActions, EachActionCallsItsOperationsInOrderWithItsValues) {
        E("SetGameObjectiveText").Set("objectiveString", {0x1, 0xEF}).Set("showObjective", {1}).Set("pauseGameplay", {1}),
        {"CGameMode_PauseMenu::ActivateObjectiveScreen(000000EF)"}},
       {"countdown", E("PerformCountdown"), {"CGameMode_PauseMenu::Activate321Go(none, none)"}},
+      {"fade in", E("Fade Screen").Set("fadeOut", {0}).Set("time", {2}), {}, [&] { EXPECT_EQ(fade->m_eFadeType, EFADETYPE_FADEIN); }},
+      {"fade out", E("Fade Screen").Set("fadeOut", {1}).Set("time", {2}), {}, [&] { EXPECT_EQ(fade->m_eFadeType, EFADETYPE_FADEOUT); }},
       {"drive end", E("DrivingEndRace"), {"CMainCharacterStateDrive::EndRace()"}},
       {"countdown flag", E("StartDrivingCountdown"), {}, [&] { EXPECT_EQ(drive.m_boEnableCountdown, 1); }},
       {"music", E("PlayMusicStream").Set("track", {0x7A}).Set("fadeTime", {2}).Set("subStreamVolume1", {255}).Set("subStreamVolume3", {51}).Set("subStreamVolume4", {128}),

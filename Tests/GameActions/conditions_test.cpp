@@ -50,6 +50,10 @@ TEST_F(GameConditions, EachConditionReadsItsState) {
   Add(new ("File", 0, 0x1001) CGameObject(), "barrel");
   CRefPointObjectiveSpritePickup* star = Add(new ("File", 0, 0x1001) CRefPointObjectiveSpritePickup(), "star");
   CFActorResource actor(0, "grunt", 0, 0);
+  struct PlayingActor : public CFActorResource {
+    PlayingActor() : CFActorResource(0, "playing", 0, 0) {}
+    int IsAnimPlaying() override { return 1; }
+  } playing;
   CCutsceneManager* cutscenes = resident->m_pxCutsceneManager;
   CConversationManager* conversations = resident->m_pxConversationManager;
   const WsActionEntry winching = E("IsCharacterWinching").Set("character", {Nd("grunt")}).Set("winch", {Nd("mover")});
@@ -64,6 +68,7 @@ TEST_F(GameConditions, EachConditionReadsItsState) {
       {"bars on", E("AreCutsceneBarsOnScreen"), [&] { resident->m_xCutsceneBarFade.m_value = 0.1f; }, 1},
       {"no actor", E("IsAnimating").Set("prop", {Nd("grunt")}), nullptr, 0},
       {"an actor at rest", E("IsAnimating").Set("prop", {Nd("grunt")}), [&] { grunt->actorResource = &actor; }, 0},
+      {"an actor playing", E("IsAnimating").Set("prop", {Nd("grunt")}), [&] { grunt->actorResource = &playing; }, 1},
       {"not winching", winching, nullptr, 0},
       {"winching this winch", winching, [&] {
          grunt->m_xStateSystem.m_pxCurrentState = &grunt->m_xStateSystem.xOperate;
@@ -131,6 +136,7 @@ TEST_F(GameConditions, EachConditionReadsItsState) {
       {"boost spent", E("IsVehicleBoosting"), [&] { drive.m_fAccelFactor = 1.0f; }, 0},
   };
   RunTable(rows);
+  grunt->actorResource = nullptr;
 }
 
 TEST_F(GameConditions, LapComparisonsWithEveryModeAndOutOfRangeAsNotEqual) {
