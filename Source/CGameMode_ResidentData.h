@@ -15,7 +15,7 @@ class CSpeechManager;
 class CWibbleEffect;
 class CFPackage;
 
-enum EPSETransitionType {
+enum EPSETransitionType : int {
   EPSETRANSITION_TYPE_LOADING = 0,
   EPSETRANSITION_TYPE_DEFAULT = 1,
   EPSETRANSITION_TYPE_LEVEL_4 = 2,

@@ -7,6 +7,7 @@
 #include "CGameMode_ScreenFade.h"
 #include "CGameMode_Videos.h"
 #include "CGameMode_World.h"
+#include "ScriptCallLogStandIns.h"
 #include "frRuntime/CFMode_World.h"
 
 /// A mode that extracts itself on its first update: the boot steps still to come.
@@ -20,6 +21,7 @@ class CGameModeStandIn : public CFMode {
 class CSpeechManager;
 class CCutsceneManager;
 class CFController;
+class CFActionListEntry;
 
 /// The parse states of a world (the world runtime's), as far as the pause menu is asked.
 enum EFParseStatusStandIn {
@@ -47,6 +49,20 @@ class CGameMode_PauseMenu : public CFMode {
   void ActivateVariableMenu() { ++m_nVariableMenus; }
   void OpenObjectiveScreen(unsigned int textCRC) { m_unLastObjectiveText = textCRC, ++m_nObjectiveScreens; }
   int m_nCutsceneMenus = 0, m_nVariableMenus = 0, m_nObjectiveScreens = 0;
+  /// Opens the 3-2-1-go countdown screen, the information page or the objective page (the stand-in
+  /// records the calls).
+  void Activate321Go(void (*callback)(void*), void* context) {
+    g_scriptCallLog.Add("CGameMode_PauseMenu::Activate321Go(%s, %s)", callback ? "callback" : "none",
+                        context ? "context" : "none");
+  }
+  void ActivateInfoScreen(unsigned int stringCRC) {
+    g_scriptCallLog.Add("CGameMode_PauseMenu::ActivateInfoScreen(%08X)", stringCRC);
+  }
+  void ActivateObjectiveScreen(unsigned int stringCRC) {
+    g_scriptCallLog.Add("CGameMode_PauseMenu::ActivateObjectiveScreen(%08X)", stringCRC);
+  }
+  /// The list the countdown screen runs once it reaches its last step (not owned).
+  CFActionListEntry* m_pxActionList = nullptr;
   unsigned int m_unLastObjectiveText = 0;
   CFController* m_pxController = nullptr;  // the pause button's controller
   int m_boActive = 0;
@@ -110,7 +126,10 @@ class CGameMode_TransitionWorld : public CFMode_World {
   CGameMode_TransitionWorld() : CFMode_World(0, "TransitionWorld") {}
   /// A transition world named by the script, leading to the next world.
   CGameMode_TransitionWorld(const char* name, const char* nextWorldName, int transitionType, int fromFrontEnd);
-  void ActivateAndLoadNextWorld(int, int) {}
+  /// Ends the level into this world and loads the next (the stand-in records the call).
+  void ActivateAndLoadNextWorld(int performSave, int fromMinigame) {
+    g_scriptCallLog.Add("CGameMode_TransitionWorld::ActivateAndLoadNextWorld(%d, %d)", performSave, fromMinigame);
+  }
   int m_nWorldPackageState = 0;  // EFPackageState of its world sector's package
   char m_szNextWorldName[64] = {};
   int m_eTransitionType = 0;

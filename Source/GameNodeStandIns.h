@@ -38,10 +38,13 @@ class TGameNodeStandIn : public TNode, public CGameNodeStandIn {
   ~TGameNodeStandIn() override {}
 };
 
-/// The pickup record: an intrusive list entry of the pickup manager.
+/// The pickup record: an intrusive list entry of the pickup manager, with the pickup's type and its
+/// index among the level's pickups of that type.
 class CPickup : public Util_CListEntry {
  public:
   ~CPickup() override {}
+  int m_eType = 0;   // EPSEPickupType
+  int m_nIndex = 0;
 };
 
 /// A pickup class: the record first, its world node (of kind TNode) second.

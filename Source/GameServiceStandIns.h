@@ -3,7 +3,10 @@
 // loaded. Each is replaced by its own class file; the sample volume by the sound library's.
 #pragma once
 #include "feCore/CFRenderParms.h"
+#include "AudioHandlerStandIns.h"
 #include "LevelManagerStandIns.h"
+#include "ScriptCallLogStandIns.h"
+#include "bDisplay/displayEffect.h"
 #include "Util_CList.h"
 
 class CGameMode_World;
@@ -16,52 +19,6 @@ class CGameDisplay {
 };
 
 
-class CMusicHandler {
- public:
-  int m_nVolumeChanges = 0;
-  void VolumeChanged() { ++m_nVolumeChanges; }
-  unsigned int m_unCurrentTrackCRC = 0;
-  float m_fCurrentStreamVolumes[4] = {};
-  /// Stops the stream over the time (the stand-in forgets the track and counts the call).
-  void StopStream(float seconds) {
-    ++m_nStops;
-    m_fLastStopSeconds = seconds;
-    m_unCurrentTrackCRC = 0;
-  }
-  /// Plays the track with four sub-stream volumes faded in over their times (the stand-in keeps the
-  /// track and the volumes).
-  void PlayStream(unsigned int trackCRC, float, float volumeA, float, float volumeB, float, float volumeC, float,
-                  float volumeD, float) {
-    ++m_nPlays;
-    m_unCurrentTrackCRC = trackCRC;
-    const float v[4] = {volumeA, volumeB, volumeC, volumeD};
-    for (int i = 0; i < 4; ++i) m_fCurrentStreamVolumes[i] = v[i];
-  }
-  int m_nStops = 0, m_nPlays = 0;
-  float m_fLastStopSeconds = 0.0f;
-  /// Loads a music group (the stand-in has every group).
-  int LoadGroup(unsigned int) { return 1; }
-  void UnloadGroup(unsigned int) {}
-  void PauseStream() {}
-  void InitStreamVolumes(float, float, float, float, float, float, float, float) {}
-  void EnableExcitement(int enable) { m_boExcitementEnabled = enable; }
-  int m_boExcitementEnabled = 0;
-  void Update() { g_levelServiceTrace.Add("Music"); }
-};
-
-class CSpeechManager {
- public:
-  int m_nVolumeChanges = 0;
-  void VolumeChanged() { ++m_nVolumeChanges; }
-  void Update() { g_levelServiceTrace.Add("Speech"); }
-  /// Loads or unloads a level's speech group (the stand-in keeps the last group loaded).
-  void LoadGroup(unsigned int group, unsigned int, int) { m_unLoadedGroup = group; }
-  void UnloadGroup(unsigned int group) {
-    if (m_unLoadedGroup == group) m_unLoadedGroup = 0;
-  }
-  unsigned int m_unLoadedGroup = 0;
-};
-
 class CPlatformManager {};
 class CLeafManager {
  public:
@@ -71,6 +28,18 @@ class CLeafManager {
 class CEffectManager {
  public:
   void ShutdownAtLevelEnd() {}
+  /// Starts a pooled copy of the effect at the point (the stand-in records the call and starts none).
+  CFWorldNode* StartEffect(CFWorldNode* effect, const float* position, const float* orientation, CFWorldNode* parent,
+                           int keepRelativePositions, int keepRelativeOrientations, int highPriority,
+                           int onlyHighPriorityIfNearer) {
+    char turn[96] = "none";
+    if (orientation)
+      snprintf(turn, sizeof turn, "%g %g %g %g", orientation[0], orientation[1], orientation[2], orientation[3]);
+    g_scriptCallLog.Add("CEffectManager::StartEffect(%08X, %g %g %g, %s, %08X, %d, %d, %d, %d)", ScriptLogNode(effect),
+                        position[0], position[1], position[2], turn, ScriptLogNode(parent), keepRelativePositions,
+                        keepRelativeOrientations, highPriority, onlyHighPriorityIfNearer);
+    return nullptr;
+  }
 };
 class CRefPointElectricConductor;
 class CWindManager {
@@ -125,12 +94,47 @@ class COverlayManager {
   void RestoreHud(int) { ++m_nHudRestores; }
   void RefreshHud() {}
   void UnregisterObjectives() {}
+  void SetHUDObjectiveActive(int objective, int show) {
+    g_scriptCallLog.Add("COverlayManager::SetHUDObjectiveActive(%d, %d)", objective, show);
+  }
+  /// The overlay showing a game variable; only the game-information text (variable 70) has one here.
+  class CVariableOverlay {
+   public:
+    void SetInfo(unsigned int stringCRC, int priority, float displayForTime) {
+      g_scriptCallLog.Add("CVariableOverlay::SetInfo(%08X, %d, %g)", stringCRC, priority, displayForTime);
+    }
+  };
+  CVariableOverlay* GetVariableOverlay(int variable) { return variable == 70 ? &m_xGameInfoOverlay : nullptr; }
+  CVariableOverlay m_xGameInfoOverlay;
+};
+
+union TConversationManagerFlags {
+  unsigned int allFlags;
+  struct {
+    unsigned int : 31;
+    unsigned int boActive : 1;  // the most significant bit
+  };
 };
 
 class CConversationManager {
  public:
+  CConversationManager() { m_xFlags.allFlags = 0; }
   static void EndConversation(int) {}
   void Update() { g_levelServiceTrace.Add("Conversations"); }
+  void StartConversation(CFWorldNode* conversation, int speechGroup, int preSeek, int usedInCutscene) {
+    g_scriptCallLog.Add("CConversationManager::StartConversation(%08X, %d, %d, %d)", ScriptLogNode(conversation),
+                        speechGroup, preSeek, usedInCutscene);
+  }
+  void StartSimpleConversation(unsigned int lineCRC, CFWorldNode* speaker, int chanceOfPlaying, int speakerType,
+                               const unsigned char* colour, int additionalPriority, int speechGroup, int preSeek,
+                               int usedInCutscene) {
+    g_scriptCallLog.Add("CConversationManager::StartSimpleConversation(%08X, %08X, %d, %d, %d %d %d %d, %d, %d, %d, %d)",
+                        lineCRC, ScriptLogNode(speaker), chanceOfPlaying, speakerType, colour[0], colour[1], colour[2],
+                        colour[3], additionalPriority, speechGroup, preSeek, usedInCutscene);
+  }
+  void NextCutsceneConversationLine() { g_scriptCallLog.Add("CConversationManager::NextCutsceneConversationLine()"); }
+  TConversationManagerFlags m_xFlags;
+  unsigned int m_unPlayingBaseLine = 0;  // of the conversation playing
 };
 
 /// The screen effects of the resident mode (wibble and bloom).
@@ -138,9 +142,30 @@ class CWibbleEffect {
  public:
   void Update() { g_levelServiceTrace.Add("Wibble"); }
 };
+/// One bloom on the bloom effect's stack: its envelope and its display settings.
+class CBloomEffectController {
+ public:
+  void Init() {
+    g_scriptCallLog.Add("CBloomEffectController::Init()");
+    *this = CBloomEffectController();
+  }
+  float m_fTimeRunningSeconds = 0.0f, m_fAttackSeconds = 0.0f, m_fSustainSeconds = 0.0f, m_fDecaySeconds = 0.0f;
+  _TBEffectBloom m_xBloomData = {};
+};
 class CBloomEffect {
  public:
   void Update() { g_levelServiceTrace.Add("Bloom"); }
+  /// A controller for a new bloom, null when the stack is full (the stand-in has one, or none while
+  /// m_boFull is set).
+  CBloomEffectController* GetNewBloom(int replaceCurrent) {
+    g_scriptCallLog.Add("CBloomEffect::GetNewBloom(%d)", replaceCurrent);
+    return m_boFull ? nullptr : &m_xController;
+  }
+  void RemoveCurrentBloom(float decaySeconds, int dontRemoveDefault) {
+    g_scriptCallLog.Add("CBloomEffect::RemoveCurrentBloom(%g, %d)", decaySeconds, dontRemoveDefault);
+  }
+  CBloomEffectController m_xController;
+  int m_boFull = 0;
 };
 
 
@@ -153,13 +178,21 @@ enum ECutsceneState {
 /// The resident cutscene manager: keeps its state and the cutscene it was asked to start.
 class CCutsceneManager {
  public:
-  void StartFullCutscene(CFWorldNode* camera, int, int, int) {
+  void StartFullCutscene(CFWorldNode* camera, int a, int transitionAfter, int b) {
+    g_scriptCallLog.Add("CCutsceneManager::StartFullCutscene(%08X, %d, %d, %d)", ScriptLogNode(camera), a,
+                        transitionAfter, b);
     m_pxLastStarted = camera;
+    m_cameraNode = camera;
     m_eState = ECUTSCENESTATE_RUNNING;
+  }
+  void Event_CameraCut(float time) { g_scriptCallLog.Add("CCutsceneManager::Event_CameraCut(%g)", time); }
+  void Event_ActorCut(CFWorldNode* actor, float time) {
+    g_scriptCallLog.Add("CCutsceneManager::Event_ActorCut(%08X, %g)", ScriptLogNode(actor), time);
   }
   void Update() { g_levelServiceTrace.Add("Cutscenes"); }
   void Render() {}
   ECutsceneState m_eState = ECUTSCENESTATE_INACTIVE;
   CFWorldNode* m_queuedCutsceneCamera = nullptr;
   CFWorldNode* m_pxLastStarted = nullptr;
+  CFWorldNode* m_cameraNode = nullptr;  // the camera of the cutscene running
 };

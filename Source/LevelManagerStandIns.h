@@ -2,8 +2,10 @@
 // owns, each a class whose named operations do nothing, and the class-wide values of level objects
 // that the HUD's game variables point into. Replaced by each manager's own class files.
 #pragma once
+#include "ScriptCallLogStandIns.h"
 
 class CFWorldNode;
+class CFWorldNodeRoom;
 class CFWorldNodeOverlaySet;
 
 /// The names of the stand-in services in the order their per-frame operations ran (the last 32),
@@ -43,6 +45,14 @@ class CProjectileManager : public CSpawnManagerStandIn {
   CProjectileManager() : CSpawnManagerStandIn("Projectiles") {}
   void DestroyAllProjectiles() { ++m_nDestroyAllCalls; }
   int m_nDestroyAllCalls = 0;
+  /// Fires a projectile of the type from the start towards its orientation (the stand-in records it).
+  void* Create(int type, CFWorldNodeRoom* room, const float* start, const float* orientation, int a, int b,
+               int targetKind, CFWorldNode* firer) {
+    g_scriptCallLog.Add("CProjectileManager::Create(%d, %s, %g %g %g, %g %g %g %g, %d, %d, %d, %08X)", type,
+                        room ? "room" : "none", start[0], start[1], start[2], orientation[0], orientation[1],
+                        orientation[2], orientation[3], a, b, targetKind, ScriptLogNode(firer));
+    return nullptr;
+  }
 };
 class CBlockManager : public CSpawnManagerStandIn {
  public:
@@ -54,6 +64,17 @@ class CPickupManager : public CSpawnManagerStandIn {
   /// Puts every pickup of the level back (the stand-in counts the calls).
   void EnableAllPickups() { ++m_nEnableAllCalls; }
   int m_nEnableAllCalls = 0;
+  /// Spawns pickups flying out around the point, or along a velocity (the stand-in records the call).
+  void ActivateSpawnablePickup(int type, const float* point, void* body, float outSpeed, float upSpeed, int count,
+                               int flag) {
+    g_scriptCallLog.Add("CPickupManager::ActivateSpawnablePickup(%d, %g %g %g, %s, %g, %g, %d, %d)", type, point[0],
+                        point[1], point[2], body ? "body" : "none", outSpeed, upSpeed, count, flag);
+  }
+  void ActivateSpawnablePickup(int type, const float* point, void* body, const float* velocity, int count, int flag) {
+    g_scriptCallLog.Add("CPickupManager::ActivateSpawnablePickup(%d, %g %g %g, %s, %g %g %g, %d, %d)", type, point[0],
+                        point[1], point[2], body ? "body" : "none", velocity[0], velocity[1], velocity[2], count, flag);
+  }
+  int m_anPickupIndexCount[12] = {};  // the pickups of each type in the level
 };
 
 class CGrappleTargetManager {};
@@ -62,6 +83,11 @@ class CHotOrColdManager {
  public:
   void Update() { g_levelServiceTrace.Add("HotOrCold"); }
   float m_fTemperature = 0.0f;
+  void SetNodeToTrack(CFWorldNode* node, float hotRange, int startTracking, float coldRange) {
+    g_scriptCallLog.Add("CHotOrColdManager::SetNodeToTrack(%08X, %g, %d, %g)", ScriptLogNode(node), hotRange,
+                        startTracking, coldRange);
+  }
+  void ActivateTracker(int start) { g_scriptCallLog.Add("CHotOrColdManager::ActivateTracker(%d)", start); }
 };
 
 class CMessageManager {

@@ -1,9 +1,11 @@
 // STAND-IN until the player character lands: the main character keeps the values that the HUD's game
 // variables point into (its states are separate objects, null when the character has none), its
-// controller, its death state and its per-frame input, which only counts the calls. Replaced by the
+// controller, its death state and its per-frame input, which only counts the calls; what the script
+// actions write into it (moves, the jump-pad flight) and the calls they make, recorded. Replaced by the
 // player character's own classes.
 #pragma once
 #include "GameNodeStandIns.h"
+#include "ScriptTargetStandIns.h"
 
 class CFController;
 
@@ -17,6 +19,11 @@ struct CMainCharacterDriveState {
   float m_fNumNitros = 0.0f;
   CDriveCheckpointTimer* m_pxCheckpointTimer = nullptr;
   int m_boEnableCountdown = 0;
+  float m_fStartCountdown = 0.0f;
+  void* m_pxSpeedBoost = nullptr;
+  float m_fAccelFactor = 1.0f;
+  /// Ends the race (the stand-in records the call).
+  void EndRace() { g_scriptCallLog.Add("CMainCharacterStateDrive::EndRace()"); }
 };
 
 struct CMainCharacterGiantVillainState {
@@ -45,17 +52,21 @@ struct CMainCharacterShrinkRayState {
   float m_fChargedFactor = 0.0f;
 };
 
-class CPropMainCharacter : public TGameNodeStandIn<CFWorldNodeSimulationObject> {
+class CPropMainCharacter : public CPropCharacter {
  public:
-  CPropMainCharacter() : TGameNodeStandIn<CFWorldNodeSimulationObject>("CPropMainCharacter", kGameFamilyProp) {}
+  CPropMainCharacter() : CPropCharacter("CPropMainCharacter") {}
   ~CPropMainCharacter() override {}
+  /// Rumbles the character's controller (the stand-in records the call).
+  void AddRumble(float power, float duration, float attack, float sustain, float delay, int style) {
+    g_scriptCallLog.Add("CPropMainCharacter::AddRumble(%08X, %g, %g, %g, %g, %g, %d)", ScriptLogNode(this), power,
+                        duration, attack, sustain, delay, style);
+  }
   /// Reads the controller for the frame (the stand-in counts the calls).
   void Input() { ++m_nInputCalls; }
   /// Stops the controller's rumble (the stand-in counts the calls).
   void StopRumble() { ++m_nRumbleStops; }
   int IsInDeathState() const { return m_boInDeathState; }
 
-  float m_fHealth = 0.0f;
   float m_fFuel = 0.0f;
   float m_fGunTemperature = 0.0f;
   unsigned int m_xWarningFlags = 0;
@@ -68,4 +79,15 @@ class CPropMainCharacter : public TGameNodeStandIn<CFWorldNodeSimulationObject> 
   CFController* m_pxController = nullptr;
   int m_boInDeathState = 0;
   int m_nInputCalls = 0, m_nRumbleStops = 0;
+  unsigned int m_nMoveFlags = 0;  // the moves granted, move 0 the most significant bit
+  // The jump-pad flight.
+  int m_boLaunched = 0;
+  float m_fLaunchCycle = 0.0f, m_fLandTime = 0.0f;
+  CFWorldNode* m_pxJumpEffect = nullptr;  // the jump effect subtree of the character's attributes
+  float m_vLaunchStartPos[4] = {}, m_qLaunchStartOri[4] = {0, 0, 0, 1};
+  float m_vLaunchEndPos[4] = {}, m_qLaunchEndOri[4] = {0, 0, 0, 1};
+  CSplineManager* m_pxSplineTravelManager = nullptr;
+  float m_fHorizVelocity = 0.0f, m_fDistance = 0.0f;
+  float m_qLaunchAngle[4] = {0, 0, 0, 1};
+  int m_boSaveMinimum = 0, m_boUseJumpCamera = 0;
 };

@@ -320,6 +320,56 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     WriteCellArrayRecord(grid.kindData, cells);
     kinds.sectors[1].nodes.insert(kinds.sectors[1].nodes.end(), {box, group, table, grid});
     seeds.Add("kinds" + form, Form(kinds, binary));
+    // The game's script actions and conditions: a prop's list of game actions (strings, vectors,
+    // colours, asset attributes, a nested list, enumerations out of their range) and a condition
+    // node testing game conditions.
+    WsWorld game = SmallWorld();
+    NodeRecordDesc& lamp = game.sectors[0].nodes[0].children[0].record;
+    lamp.actionListEnabled = 1;
+    WsActionEntry transition("PrepareWorldTransition");
+    transition.Text("transitionWorld", "trans_world").Text("nextWorld", "level2").Set("transitionType", {77});
+    WsActionEntry move("Grant New Move");
+    move.Set("move", {40}).Set("enable", {1}).Set("effectToAttach", {(double)WsActionKey("chair")});
+    WsActionEntry holds("SetHoldStates");
+    holds.Set("gameObjects", {1}).Set("player", {9}).Set("enemies", {2});
+    WsActionEntry talk("Start Simple Conversation");
+    talk.Set("baseLine", {0x1234, 0x5678}).Set("speaker", {(double)WsActionKey("chair")}).Set("subtitleColour", {255, 128, 0, 255});
+    WsActionEntry bloom("Add New Bloom");
+    bloom.Set("sustainTime", {-1}).Set("bloomThreshold", {10, 20, 30, 40}).Set("width", {640});
+    WsActionEntry boing("StartBoingEffect");
+    boing.Set("gameObject", {(double)WsActionKey("chair")}).Set("scaleY", {1}).Set("targetYScale", {100});
+    WsActionEntry plane("MoveNodeToPlane");
+    plane.Set("node", {(double)WsActionKey("chair")}).Set("vector", {0, 1, 0}).Set("temp", {255});
+    WsActionEntry packages("SetAudioPackages");
+    packages.Text("package1", "forest").Text("package6", std::string(40, 'x'));
+    WsActionEntry countdownGame("PerformCountdown");
+    countdownGame.List("completionActions", {move, holds});
+    WsActionEntry music("PlayMusicStream");
+    music.Set("track", {0x7A}).Set("subStreamVolume1", {255}).Set("subStreamVolume4", {128});
+    WsActionEntry wobble("DistanceScaledCameraWobble");
+    wobble.Set("nodeA", {(double)WsActionKey("lamp")}).Set("nodeB", {(double)WsActionKey("chair")}).Set("maximumEffectDistance", {50});
+    WriteActionList(lamp.actions, {transition, move, holds, talk, bloom, boing, plane, packages, countdownGame, music, wobble});
+    lamp.actionCount = 11;
+    WsNode gameRule;
+    gameRule.keyword = "condition";
+    gameRule.name = "GameRule";
+    ConditionRecordDesc gameCond;
+    WsOperand pickups = WsCondition("CollectedNPickupsOfType");
+    pickups.values["pickupType"].numbers = {99};
+    pickups.values["numberCollected"].numbers = {3};
+    WsOperand lap = WsCondition("CompareLapNumber");
+    lap.values["compareType"].numbers = {9};
+    lap.values["lapNumber"].numbers = {70000};
+    WsOperand defeated = WsCondition("IsGroupDefeated");
+    defeated.values["group"].numbers = {(double)WsActionKey("lamp")};
+    WsOperand faded = WsCondition("Is Screen Faded");
+    faded.values["fadedOut"].numbers = {1};
+    gameCond.expression.operatorType = 1;
+    gameCond.expression.operands = {pickups, lap, defeated, faded};
+    gameCond.thenActions = {move};
+    WriteConditionRecord(gameRule.kindData, gameCond);
+    game.sectors[1].nodes.push_back(gameRule);
+    seeds.Add("gamescript" + form, Form(game, binary));
   }
 }
 

@@ -1,0 +1,49 @@
+#include "GameScriptSupport.h"
+
+#include "CGameMode_World.h"
+#include "CGlobalData.h"
+#include "bActor/actorInstance.h"
+#include "bMaths/matrix.h"
+#include "bMaths/quat.h"
+#include "feCore/CFAnimActorResource.h"
+#include "feCore/CFSystem.h"
+#include "frRuntime/CFWorldNodePropStandIn.h"
+#include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
+
+CFWorldNode* GameLevelLazyNode(TFWorldNodeRef& ref) {
+  if (ref.isSector) return nullptr;
+  if (!ref.nodePtr && ref.nodeCrc && g_globalData.m_pxCurrentLevel) {
+    TFNodeLookup found = g_globalData.m_pxCurrentLevel->FindNodeByCrc(ref.nodeCrc, nullptr, 0);
+    if (found.node) ref.nodePtr = found.node;
+  }
+  return ref.nodePtr;
+}
+
+float GameFrameSeconds() { return CFSystem::deltaT60ths / 60.0f; }
+
+bool GameAnimEventPoint(float* point, float* orientation, const float* offset) {
+  _TBActorInstance* instance = fAnimEventParms.fAnimEventActorInstance;
+  _TBActorNodeInstance* node = fAnimEventParms.fAnimEventActorNodeInstance;
+  if (!instance || !node) return false;
+  point[0] = offset ? offset[0] : 0.0f;
+  point[1] = offset ? offset[1] : 0.0f;
+  point[2] = offset ? offset[2] : 0.0f;
+  point[3] = 1.0f;
+  bmVanillaMatMultiplyVectorWithW(node->nodeToLocalWorld, point);
+  bmVanillaMatMultiplyVectorWithW(instance->objectToWorld, point);
+  if (orientation) {
+    TBMatrix combined;
+    bmGCMatMultiply44(combined, instance->objectToWorld, node->nodeToLocalWorld);
+    bmVanillaMatrixToQuat(orientation, combined);
+  }
+  return true;
+}
+
+CFActorResource* GameNodeActor(CFWorldNode* node) {
+  if (!node) return nullptr;
+  if (node->type == EFWORLDNODETYPE_SIMULATIONOBJECT)
+    if (CFWorldNodeSimulationObject* object = dynamic_cast<CFWorldNodeSimulationObject*>(node)) return object->actorResource;
+  if (node->type == EFWORLDNODETYPE_PROP)
+    if (CFWorldNodeProp* prop = dynamic_cast<CFWorldNodeProp*>(node)) return prop->actorResource;
+  return nullptr;
+}

@@ -1,0 +1,300 @@
+// The game's effect, animation and presentation script actions, each read from a script entry and run
+// against the recording stand-ins; and the named cases of blooms, effect timing, the boing squash and
+// the switching of effect subtrees from animation events.
+#include <cfloat>
+#include <cmath>
+#include <functional>
+
+#include "../WorldRuntime/node_support.h"
+#include "bMaths/scalar.h"
+#include "bMaths/vector.h"
+#include "script_support.h"
+
+namespace {
+
+using namespace gametest;
+using qftools::WsActionEntry;
+using worldtest::TestNode;
+
+WsActionEntry E(const char* action) { return WsActionEntry(action); }
+
+class EffectActions : public ScriptTest {
+ protected:
+  void SetUp() override {
+    ScriptTest::SetUp();
+    holder = AddBare(new ("File", 0, 0x1001) TestNode(), "holder");
+    flame = Add(new ("File", 0, 0x1001) CGameEffectStandIn(), "flame", {0}, holder);
+    spark = Add(new ("File", 0, 0x1001) CParticleSystemStandIn(), "spark", {GAME_ENTITYCLASS_DEFAULTPARTICLESYSTEM}, holder);
+    Place(spark, 1, 2, 3);
+    other = Add(new ("File", 0, 0x1001) CParticleSystemStandIn(), "other", {77}, holder);  // not a default system
+    prop = Add(new ("File", 0, 0x1001) CPropBase("CPropBase"), "statue");
+    source = Add(new ("File", 0, 0x1001) CPropBase("CPropBase"), "dancer");
+    source->m_fAnimProgress = 0.25f;
+    sky = Add(new ("File", 0, 0x1001) CLightningSkyEffect(), "lightning");
+    dome = Add(new ("File", 0, 0x1001) CPropSkyDome(), "dome");
+    blur = Add(new ("File", 0, 0x1001) CScreenBlur(), "blur");
+    ball = Add(new ("File", 0, 0x1001) CGameObject(), "ball");
+    ball->transform->scale[0] = 2.0f, ball->transform->scale[1] = 4.0f;
+  }
+  TestNode* holder = nullptr;
+  CGameEffectStandIn* flame = nullptr;
+  CParticleSystemStandIn* spark = nullptr;
+  CParticleSystemStandIn* other = nullptr;
+  CPropBase* prop = nullptr;
+  CPropBase* source = nullptr;
+  CLightningSkyEffect* sky = nullptr;
+  CPropSkyDome* dome = nullptr;
+  CScreenBlur* blur = nullptr;
+  CGameObject* ball = nullptr;
+};
+
+TEST_F(EffectActions, EachActionCallsItsOperationsInOrderWithItsValues) {
+  struct Row {
+    const char* what;
+    WsActionEntry entry;
+    std::vector<std::string> calls;
+    CFWorldNode* runFor;
+  };
+  PlayEventAt(0, 1, 0, 10, 0, 0);  // the event node one up, in an actor at x 10
+  const std::vector<Row> rows = {
+      {"switch on", E("AnimEvent_SwitchOnEffect").Set("effect", {Nd("flame")}), {F("CFWorldNodeEffect::SwitchOn(%08X)", N("flame"))}, nullptr},
+      {"switch off", E("AnimEvent_SwitchOffEffect").Set("effect", {Nd("flame")}), {F("CFWorldNodeEffect::SwitchOff(%08X)", N("flame"))}, nullptr},
+      {"not an effect", E("AnimEvent_SwitchOnEffect").Set("effect", {Nd("statue")}), {}, nullptr},
+      {"particles among the children",
+       E("AnimEvent_EmitParticles"),
+       {F("CFWorldNodeParticleSystem::UpdateAttachment(%08X)", N("spark")), F("CFWorldNodeParticleSystem::Teleport(%08X)", N("spark")),
+        F("CFWorldNodeEffect::SwitchOn(%08X)", N("spark"))},
+       holder},
+      {"subtree at the event",
+       E("AnimEvent_SwitchOnEffectRecursive").Set("effect", {Nd("flame")}).Set("keepRelativePositions", {1}).Set("positionOffset", {1, 0, 0}),
+       {F("UtilSwitchOnEffectRecursive(%08X, 11 1 0, none, 0, 1, none, 0, none, 0, 0, 0)", N("flame"))}, holder},
+      {"subtree of the first child",
+       E("AnimEvent_SwitchOnEffectRecursive").Set("keepRelativeOrientations", {1}).Set("useNodeOrientation", {1}),
+       {F("UtilSwitchOnEffectRecursive(%08X, 10 1 0, 0 0 0 1, 0, 0, none, 1, none, 0, 0, 0)", ScriptLogNode(holder->children))}, holder},
+      {"a name that did not resolve", E("AnimEvent_SwitchOnEffectRecursive").Set("effect", {Nd("nothing")}), {}, holder},
+      {"off at its own place", E("AnimEvent_SwitchOffEffectRecursive").Set("effect", {Nd("flame")}),
+       {F("UtilSwitchOffEffectRecursive(%08X, 0, 0, 0)", N("flame"))}, nullptr},
+      {"off, the first child", E("AnimEvent_SwitchOffEffectRecursive"), {F("UtilSwitchOffEffectRecursive(%08X, 0, 0, 0)", ScriptLogNode(holder->children))}, holder},
+      {"on in place",
+       E("Switch On Effect Recursive").Set("effect", {Nd("flame")}).Set("keepRelativePositions", {1}).Set("setRestart", {1}),
+       {F("UtilSwitchOnEffectRecursive(%08X, none, none, 0, 1, none, 0, none, 0, 0, 1)", N("flame"))}, nullptr},
+      {"off with the restart stopped", E("Switch Off Effect Recursive").Set("effect", {Nd("flame")}).Set("stopRestart", {1}),
+       {F("UtilSwitchOffEffectRecursive(%08X, 0, 0, 1)", N("flame"))}, nullptr},
+      {"pooled at a node",
+       E("Start Pooled Effect").Set("effect", {Nd("flame")}).Set("positionNode", {Nd("spark")}).Set("useNodeOrientation", {1})
+           .Set("positionOffset", {0, 0, 1}).Set("keepRelativeOrientations", {1}),
+       {F("CEffectManager::StartEffect(%08X, 1 2 4, 0 0 0 1, %08X, 0, 1, 0, 0)", N("flame"), N("spark"))}, nullptr},
+      {"pooled at a world point", E("Start Pooled Effect").Set("effect", {Nd("flame")}).Set("positionOffset", {5, 6, 7}).Set("useNodeOrientation", {1}),
+       {F("CEffectManager::StartEffect(%08X, 5 6 7, none, 00000000, 0, 0, 0, 0)", N("flame"))}, nullptr},
+      {"pooled at the event",
+       E("AnimEvent_StartPooledEffect").Set("effect", {Nd("flame")}).Set("positionOffset", {0, 0, 2}).Set("keepRelativePositions", {1}),
+       {F("CEffectManager::StartEffect(%08X, 10 1 2, none, %08X, 1, 0, 1, 0)", N("flame"), N("holder"))}, holder},
+      {"pooled without a node running", E("AnimEvent_StartPooledEffect").Set("effect", {Nd("flame")}).Set("positionOffset", {3, 2, 1}),
+       {F("CEffectManager::StartEffect(%08X, 3 2 1, none, 00000000, 0, 0, 1, 0)", N("flame"))}, nullptr},
+      {"synchronised", E("SynchroniseAnimation").Set("destinationAnimation", {Nd("statue")}).Set("sourceAnimation", {Nd("dancer")}),
+       {F("CPropBase::SetAnimProgress(%08X, 0.25)", N("statue")), F("CPropBase::SetAnimSpeed(%08X, 0)", N("statue"))}, nullptr},
+      {"advanced animation",
+       E("PlayAnimAdvanced").Set("node", {Nd("statue")}).Set("animation", {1, 0xA1}).Set("loop", {1}).Set("queue", {1})
+           .Set("playbackSpeed", {2}).Set("startOffset", {0.5}).Set("blendTime", {0.25}),
+       {F("CPropBase::PlayAnimOfType(%08X, 000000A1, 1, 0, 0, -1, 0.25, 2, 0.5)", N("statue"))}, nullptr},
+      {"flash", E("Env Map Colour Flash").Set("prop", {Nd("statue")}).Set("flashColour", {1, 2, 3, 4}).Set("flashDuration", {0.5}),
+       {F("CPropBase::EnvMapColourFlash(%08X, 1 2 3 4, 0.5)", N("statue"))}, nullptr},
+      {"fade", E("Env Map Colour Fade").Set("prop", {Nd("statue")}).Set("newColour", {9, 8, 7, 6}).Set("fadeDuration", {3}),
+       {F("CPropBase::EnvMapColourFade(%08X, 9 8 7 6, 3)", N("statue"))}, nullptr},
+      {"shimmer on x", E("Env Map Shimmer").Set("prop", {Nd("statue")}).Set("duration", {2}).Set("xAxis", {1}),
+       {F("CPropBase::EnvMapShimmer(%08X, 0, 2)", N("statue"))}, nullptr},
+      {"mesh alpha", E("FadeMeshAlpha").Set("prop", {Nd("statue")}).Set("alpha", {0.5}).Set("time", {1}),
+       {F("CPropBase::FadeMeshAlpha(%08X, 0.5, 1)", N("statue"))}, nullptr},
+      {"lightning", E("Lightning Sky Set Intervals").Set("lightningEffect", {Nd("lightning")}).Set("minInterval", {1}).Set("maxInterval", {4}),
+       {F("CLightningSkyEffect::SetIntervals(%08X, 1, 4)", N("lightning"))}, nullptr},
+      {"sky dome", E("Sky Dome Set Ambient Colour").Set("skyDome", {Nd("dome")}).Set("colour", {50, 60, 70, 255}).Set("fadeTime", {2}),
+       {F("CPropSkyDome::SetAmbientColour(%08X, 50 60 70 255, 2)", N("dome"))}, nullptr},
+      {"intensity", E("Set Effect Intensity").Set("effect", {Nd("flame")}).Set("intensity", {0.75}),
+       {F("CFWorldNodeEffect::UserFunction4(%08X, 0.75)", N("flame"))}, nullptr},
+      {"remove bloom", E("Remove Bloom").Set("blendOutTime", {1.5}).Set("dontRemoveLevelDefaultBloom", {1}),
+       {"CBloomEffect::RemoveCurrentBloom(1.5, 1)"}, nullptr},
+      {"blur alpha to 0: not switched on", E("Screen Blur Set Alpha").Set("screenBlur", {Nd("blur")}).Set("targetAlpha", {0}).Set("fadeTime", {1}), {}, nullptr},
+      {"blur alpha", E("Screen Blur Set Alpha").Set("screenBlur", {Nd("blur")}).Set("targetAlpha", {0.5}).Set("fadeTime", {2}),
+       {F("CFWorldNodeEffect::SwitchOn(%08X)", N("blur"))}, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.entry.action) + ": " + row.what);
+    g_scriptCallLog.Clear();
+    RunAction(row.entry, row.runFor);
+    EXPECT_EQ(Calls(), row.calls);
+  }
+  EXPECT_EQ(spark->releaseDelay, 0.0f);
+  EXPECT_EQ(spark->previousPosition[2], 3.0f);
+  EXPECT_FLOAT_EQ(blur->m_fAlphaT.m_valueAim, 0.5f);
+  EXPECT_FLOAT_EQ(blur->m_fAlphaT.m_speed, 0.25f) << "half the way in two seconds";
+  EXPECT_EQ(blur->m_fAlphaT.m_value, 0.0f) << "the value stays";
+}
+
+TEST_F(EffectActions, BloomsFillTheControllerTheBloomEffectHandsOut) {
+  CBloomEffectController& c = resident->m_pxBloomEffect->m_xController;
+  for (float sustain : {2.0f, -1.0f}) {
+    SCOPED_TRACE(sustain);
+    g_scriptCallLog.Clear();
+    c.m_fTimeRunningSeconds = 9.0f;
+    RunAction(E("Add New Bloom").Set("blendInTime", {0.5}).Set("sustainTime", {sustain}).Set("blendOutTime", {1})
+                  .Set("bloomThreshold", {200, 100, 50, 7}).Set("bloomMultiplier", {1.5}).Set("bloomPasses", {3})
+                  .Set("width", {320}).Set("height", {240}).Set("replaceExistingBloom", {1}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"CBloomEffect::GetNewBloom(1)", "CBloomEffectController::Init()"}));
+    EXPECT_EQ(c.m_fTimeRunningSeconds, 0.0f) << "reset";
+    EXPECT_EQ(c.m_fAttackSeconds, 0.5f);
+    EXPECT_EQ(c.m_fSustainSeconds, sustain < 0 ? 3.4028235e38f : sustain) << "a negative sustain never decays";
+    EXPECT_EQ(c.m_fDecaySeconds, 1.0f);
+    EXPECT_EQ(c.m_xBloomData.diffRGB[0], 200);
+    EXPECT_EQ(c.m_xBloomData.diffRGB[1], 100);
+    EXPECT_EQ(c.m_xBloomData.diffRGB[2], 50);
+    EXPECT_EQ(c.m_xBloomData.blur.mult, 1.5f);
+    EXPECT_EQ(c.m_xBloomData.blur.noof, 3);
+    EXPECT_EQ(c.m_xBloomData.blur.bufWidth, 320);
+    EXPECT_EQ(c.m_xBloomData.blur.bufHeight, 240);
+  }
+  g_scriptCallLog.Clear();
+  resident->m_pxBloomEffect->m_boFull = 1;
+  c.m_fAttackSeconds = 7.0f;
+  RunAction(E("Add New Bloom").Set("blendInTime", {0.5}));
+  EXPECT_EQ(Calls(), std::vector<std::string>{"CBloomEffect::GetNewBloom(0)"});
+  EXPECT_EQ(c.m_fAttackSeconds, 7.0f) << "no controller: nothing filled";
+}
+
+TEST_F(EffectActions, EffectDurationAndIntermittence) {
+  flame->duration = 4.0f;
+  flame->effectFlags = 0x04000000u;  // finished, the flag a new effect has
+  RunAction(E("Set Effect Duration").Set("effect", {Nd("flame")}).Set("duration", {0}));
+  EXPECT_EQ(flame->effectFlags, 0x84000000u) << "never ending";
+  EXPECT_EQ(flame->duration, 4.0f) << "the stored duration stays";
+  RunAction(E("Set Effect Duration").Set("effect", {Nd("flame")}).Set("duration", {2.5}));
+  EXPECT_EQ(flame->effectFlags, 0x04000000u);
+  EXPECT_EQ(flame->duration, 2.5f);
+
+  const WsActionEntry stop = E("Make Effect Intermittent").Set("effect", {Nd("flame")}).Set("stopAfter", {1}).Set("stopAfterTime", {3}).Set("restartAfterTime", {5});
+  flame->effectFlags = 0x80000000u;
+  RunAction(stop);
+  EXPECT_EQ(flame->effectFlags, 0x02000000u) << "restarts, no longer never ending";
+  EXPECT_EQ(flame->duration, 3.0f);
+  EXPECT_EQ(flame->restartTime, 5.0f);
+  flame->duration = 9.0f;
+  RunAction(stop);
+  EXPECT_EQ(flame->effectFlags, 0x02000000u) << "the same stopAfter a second time changes nothing";
+  EXPECT_EQ(flame->duration, 9.0f) << "not even the times";
+  RunAction(E("Make Effect Intermittent").Set("effect", {Nd("flame")}).Set("stopAfter", {0}).Set("stopAfterTime", {1}));
+  EXPECT_EQ(flame->effectFlags, 0x80000000u);
+  EXPECT_EQ(flame->duration, 1.0f);
+}
+
+TEST_F(EffectActions, BoingSquashesAnObjectOnceAndSpringsBackFromItsMaximum) {
+  bmVanillaSRand(1234);
+  WsActionEntry boing = E("StartBoingEffect").Set("gameObject", {Nd("ball")}).Set("scaleY", {1}).Set("targetYScale", {50})
+                            .Set("targetYRandomModifier", {10}).Set("targetYFactor", {0.5}).Set("targetYInertia", {0.25})
+                            .Set("targetYMaxSpeed", {3}).Set("targetYMaxScale", {150}).Set("targetYMinScale", {50})
+                            .Set("scaleXAndZ", {1}).Set("targetXZScale", {100}).Set("targetXZRandomModifier", {20})
+                            .Set("targetXZMaxScale", {120}).Set("targetXZMinScale", {80});
+  RunAction(boing);
+  bmVanillaSRand(1234);
+  const float ry = bmVanillaRandf(), rxz = bmVanillaRandf();
+  // Y: from the scale 4 towards half of it, less a random part of the way.
+  const float aimY = 2.0f - fabsf(ry * 2.0f * 0.1f);
+  EXPECT_FLOAT_EQ(ball->m_xBoingAmountY.m_value, 4.0f);
+  EXPECT_FLOAT_EQ(ball->m_xBoingAmountY.m_valueAim, aimY);
+  EXPECT_FLOAT_EQ(ball->m_fFinishValueY, fabsf(aimY - 4.0f) * 0.01f);
+  // XZ at target 100: from its maximum (2 x 120 %) back to its scale 2.
+  EXPECT_FLOAT_EQ(ball->m_xBoingAmountXZ.m_value, 2.4f);
+  EXPECT_FLOAT_EQ(ball->m_xBoingAmountXZ.m_valueAim, 2.0f);
+  const float baseXZ = 2.0f - fabsf(rxz * 0.4f * 0.2f);
+  EXPECT_FLOAT_EQ(ball->m_xBoingAmountXZ.m_maxVal, baseXZ * 1.2f);
+  EXPECT_FLOAT_EQ(ball->m_xBoingAmountXZ.m_minVal, baseXZ * 0.8f);
+  EXPECT_EQ(ball->m_uGameObjectFlags.boUpdateBoingEffect, 1u);
+  EXPECT_EQ(ball->transform->flags.scale, 1u);
+  // Already boinging: nothing changes, no random number is drawn.
+  ball->m_nBoingStoppedForFrames = 6;
+  const unsigned int state = bHoldRand;
+  const float before = ball->m_xBoingAmountY.m_valueAim;
+  RunAction(boing);
+  EXPECT_EQ(bHoldRand, state);
+  EXPECT_EQ(ball->m_xBoingAmountY.m_valueAim, before);
+  EXPECT_EQ(ball->m_nBoingStoppedForFrames, 6);
+}
+
+TEST_F(EffectActions, CameraWobbleScalesWithTheDistance) {
+  CFWorldNode* a = AddBare(new ("File", 0, 0x1001) TestNode(), "a");
+  CFWorldNode* b = AddBare(new ("File", 0, 0x1001) TestNode(), "b");
+  // The distance is the approximate one; the strength is full to 40 and falls evenly to none at 100.
+  struct Case {
+    float distance;
+    float strength;  // of the distance exactly
+  } cases[] = {{10, 1.0f}, {40, 1.0f}, {70, 0.5f}, {97, 0.05f}, {100, 0.0f}, {150, 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    g_scriptCallLog.Clear();
+    Place(b, c.distance, 0, 0);
+    RunAction(E("DistanceScaledCameraWobble").Set("nodeA", {Nd("a")}).Set("nodeB", {Nd("b")}).Set("maximumEffectDistance", {100})
+                  .Set("maximumWobbleLevel", {2}).Set("maximumEffectRange", {40}).Set("wobbleDuration", {1.5})
+                  .Set("wobblesPerSecond", {8}).Set("wobbleType", {2}));
+    const float d = bmVanillaVectorDistanceApprox(a->nextTransform->position, b->nextTransform->position);
+    if (c.strength == 0.0f && d >= 100.0f) {
+      EXPECT_TRUE(Calls().empty());
+      continue;
+    }
+    ASSERT_EQ(Calls().size(), 1u);
+    float level = 0.0f;
+    ASSERT_EQ(sscanf(Calls()[0].c_str(), "CFCameraContext::Wobble(%f, 1.5, 2, 8)", &level), 1) << Calls()[0];
+    EXPECT_NEAR(level, 2.0f * c.strength, 0.01f);
+  }
+  (void)a;
+}
+
+TEST_F(EffectActions, PlayerAndPropAnimationsNeedTheirActors) {
+  CFActorResource actor(0, "player", 0, 0);
+  player->actorResource = &actor;
+  const WsActionEntry overlay = E("PlaySinglePlayerAnim").Set("animation", {1, 0xB0}).Set("blendInTime", {0.2}).Set("blendOutTime", {0.3});
+  RunAction(overlay);
+  EXPECT_TRUE(Calls().empty()) << "no animation tree";
+  actor.actorFlags.useAnimTree = 1;
+  RunAction(overlay);
+  RunAction(E("PlaySinglePlayerAnim").Set("animation", {1, 0xB0}).Set("repeat", {3}));
+  RunAction(E("PlaySinglePlayerAnim").Set("animation", {0, 0xB0}));
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"CPropCharacterAnimSystem::OverlaySingleCustomAnim(000000B0, 0.2, 0.3, -1)",
+                                               "CPropCharacterAnimSystem::OverlaySingleCustomAnim(000000B0, 0, 0, 3)",
+                                               "CPropCharacterAnimSystem::StopOverlayAnim(72, 0)"}));
+  player->actorResource = nullptr;
+
+  CFActorResource propActor(0, "statue", 0, 0);
+  prop->actorResource = &propActor;
+  RunAction(E("Set Prop Texture Animation").Set("prop", {Nd("statue")}).Set("textureAnimationSpeed", {2.5}).Set("fixedFrameNumber", {0x12345}));
+  EXPECT_EQ(propActor.textureAnimSpeed, 2.5f);
+  EXPECT_EQ(propActor.textureFixedFrame, 0x2345) << "the low 16 bits";
+  propActor.actorFlags.useAnimTree = 1;
+  RunAction(E("PlayAnimTreeAnim").Set("node", {Nd("statue")}).Set("animation", {1, 0xC0}).Set("loop", {1}));  // not a tree actor
+  prop->actorResource = nullptr;
+  RunAction(E("Set Prop Texture Animation").Set("prop", {Nd("statue")}).Set("textureAnimationSpeed", {9}));
+  EXPECT_EQ(propActor.textureAnimSpeed, 2.5f) << "no actor: nothing";
+}
+
+TEST_F(EffectActions, FootstepsAndTheStunnedEffectOfTheRunningNode) {
+  CPropCharacter* walker = Add(new ("File", 0, 0x1001) CPropCharacter(), "walker", {GAME_ENTITYCLASS_CHARACTER});
+  CPropArmouredEnemy* knight = Add(new ("File", 0, 0x1001) CPropArmouredEnemy(), "knight", {GAME_ENTITYCLASS_ARMOURED_ENEMY, GAME_ENTITYCLASS_CHARACTER});
+  knight->m_pxStunnedEffect = flame;
+  PlayEventAt(1, 0, 0, 0, 0, 5);
+  RunAction(E("FootDown").Set("leftFoot", {1}).Set("strength", {2}).Set("alwaysShow", {1}), walker);
+  RunAction(E("FootDown").Set("leftFoot", {1}), prop);  // not a character
+  RunAction(E("AnimEvent_SwitchOffStunnedEffect"), knight);
+  RunAction(E("AnimEvent_SwitchOffStunnedEffect"), walker);  // not armoured
+  EXPECT_EQ(Calls(), (std::vector<std::string>{F("CPropCharacter::FootDown(%08X, 1 0 5, 1, 2, 1)", N("walker")),
+                                               F("UtilSwitchOffEffectRecursive(%08X, 0, 0, 0)", N("flame"))}));
+}
+
+TEST_F(EffectActions, BlurHomersOverNoTimeGetThereAtOnce) {
+  blur->m_xScale.Init(1.0f, 1.0f, 0.0f);
+  RunAction(E("Screen Blur Set Scale").Set("screenBlur", {Nd("blur")}).Set("targetScale", {3}).Set("scaleTime", {4}));
+  EXPECT_FLOAT_EQ(blur->m_xScale.m_speed, 0.5f);
+  EXPECT_EQ(blur->m_xScale.m_valueAim, 3.0f);
+  RunAction(E("Screen Blur Set Scale").Set("screenBlur", {Nd("blur")}).Set("targetScale", {2}).Set("scaleTime", {0}));
+  EXPECT_EQ(blur->m_xScale.m_speed, FLT_MAX);
+  RunAction(E("Screen Blur Set Scale").Set("screenBlur", {Nd("blur")}).Set("targetScale", {1}).Set("scaleTime", {0}));
+  EXPECT_EQ(blur->m_xScale.m_speed, 0.0f) << "already there: no NaN";
+}
+
+}  // namespace

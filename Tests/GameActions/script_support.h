@@ -1,0 +1,267 @@
+// A current level with the game-wide objects the script actions and conditions reach (resident
+// data, screen fade, pause menu, music handler, progress, effect manager, main characters), a
+// camera and a sound context that record what they are asked, and the reading of a block from the
+// field values of a script entry.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../WorldRuntime/load_support.h"
+#include "CGameMode_ResidentData.h"
+#include "CGameMode_ScreenFade.h"
+#include "CGameMode_World.h"
+#include "CGlobalData.h"
+#include "MainCharacterStandIns.h"
+#include "MiniGameStandIns.h"
+#include "ScriptTargetStandIns.h"
+#include "bKernel/crc.h"
+#include "bActor/actorInstance.h"
+#include "feCore/CFActorResource.h"
+#include "feCore/CFAnimActorResource.h"
+#include "feCore/CFCameraContext.h"
+#include "feCore/CFModeStack.h"
+#include "feCore/CFSystem.h"
+#include "feCore/CFSoundContext.h"
+#include "frRuntime/FunctionAction.h"
+#include "worldScriptWriterActions.h"
+
+namespace gametest {
+
+/// printf into a string.
+inline std::string F(const char* format, ...) __attribute__((format(printf, 1, 2)));
+inline std::string F(const char* format, ...) {
+  char line[512];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  return line;
+}
+/// The name CRC of a node name, as the call log writes it.
+inline unsigned int N(const char* name) { return bkStringLwrCRC(name, 0); }
+/// The same as a field value of a script entry.
+inline double Nd(const char* name) { return (double)N(name); }
+
+class RecordingCamera : public CFCameraContext {
+ public:
+  RecordingCamera() : CFCameraContext("CFCameraContext") {}
+  void Wobble(float amplitude, float duration, int style, float wobblesPerSec) override {
+    g_scriptCallLog.Add("CFCameraContext::Wobble(%g, %g, %d, %g)", amplitude, duration, style, wobblesPerSec);
+  }
+};
+
+class RecordingSounds : public CFSoundContext {
+ public:
+  RecordingSounds() : CFSoundContext("CFSoundContext") {}
+  int PlaySound(unsigned int soundCRC, int volume, unsigned int flags) override {
+    g_scriptCallLog.Add("CFSoundContext::PlaySound(%08X, %d, %08X)", soundCRC, volume, flags);
+    return 1;
+  }
+  int PlaySoundPositional(unsigned int soundCRC, int volume, float* position, float minRange, float maxRange,
+                          unsigned int flags) override {
+    g_scriptCallLog.Add("CFSoundContext::PlaySoundPositional(%08X, %d, %g %g %g, %g, %g, %08X)", soundCRC, volume,
+                        position[0], position[1], position[2], minRange, maxRange, flags);
+    return 1;
+  }
+};
+
+/// The current level, noting the audio packages it is handed.
+class RecordingLevel : public CGameMode_World {
+ public:
+  RecordingLevel() : CGameMode_World(0, "Level", 0) {}
+  void SetAudioPackages(const char* const* names, int noofPackages) override {
+    std::string line = "CFMode_World::SetAudioPackages(";
+    for (int i = 0; i < noofPackages; ++i) line += std::string(i ? ", " : "") + names[i];
+    g_scriptCallLog.Add("%s)", line.c_str());
+  }
+};
+
+/// A block read from its entry's field values, deleted with its nested lists.
+struct BlockDeleter {
+  void operator()(CFFunctionActionParms* b) const {
+    b->FreeData();
+    delete b;
+  }
+};
+using BlockPtr = std::unique_ptr<CFFunctionActionParms, BlockDeleter>;
+
+class ScriptTest : public worldtest::EntityClassTest {
+ protected:
+  void SetUp() override {
+    EntityClassTest::SetUp();
+    savedStack = feModeStack;
+    feModeStack = stack = new ("File", 0, 0x100D) CFModeStack();
+    g_globalData = CGlobalData();
+    g_scriptCallLog.Clear();
+    savedDelta = CFSystem::deltaT60ths;
+    CFSystem::deltaT60ths = 1.0f;
+    level = new ("File", 0, 0x1001) RecordingLevel();
+    level->fCreateAttachmentPool();
+    sector = new ("File", 0, 0x1001) CFWorldSector("World", nullptr, level);
+    level->cameraContext = new ("File", 0, 0x1001) RecordingCamera();
+    level->soundContext = new ("File", 0, 0x1001) RecordingSounds();
+    CGlobalData& g = g_globalData;
+    g.m_pxCurrentLevel = level;
+    g.m_pxProjectileManager = level->m_pxProjectileManager;
+    g.m_pxPickupManager = level->m_pxPickupManager;
+    g.m_pxHotOrColdManager = level->m_pxHotOrColdManager;
+    g.m_pxResidentData = resident = new ("File", 0, 0x1001) CGameMode_ResidentData();
+    g.m_pxScreenFade = fade = new ("File", 0, 0x1001) CGameMode_ScreenFade();
+    g.m_pxPauseMenu = pause = new ("File", 0, 0x1001) CGameMode_PauseMenu();
+    g.m_pxMusicHandler = music = new ("File", 0, 0x1001) CMusicHandler();
+    g.m_pxGameProgress = progress = new ("File", 0, 0x1001) CGameProgress();
+    g.m_pxEffectManager = effects = new ("File", 0, 0x1001) CEffectManager();
+    player = Add(new ("File", 0, 0x1001) CPropMainCharacter(), "player", {GAME_ENTITYCLASS_CHARACTER});
+    g.m_axMainCharacters[0] = player;
+    player->m_pxAnimSystem = &playerAnims;
+    player->m_pxDriveState = &drive;
+    player->m_pxSplineTravelManager = &travel;
+    drive.m_pxCheckpointTimer = &lapTimer;
+  }
+  void TearDown() override {
+    CGlobalData& g = g_globalData;
+    g.m_axMainCharacters[0] = g.m_axMainCharacters[1] = nullptr;
+    delete sector;  // its nodes with it
+    delete level;
+    delete resident;
+    delete fade;
+    delete pause;
+    delete music;
+    delete progress;
+    delete effects;
+    // The modes the actions queued for pushing were never pushed: they go with the queue.
+    for (int i = 0; i < stack->actionQueueSize; ++i)
+      if (stack->actionQueue[i].action == EFMODESTACKACTIONTYPE_PUSH) delete stack->actionQueue[i].mode;
+    stack->actionQueueSize = 0;
+    delete stack;
+    feModeStack = savedStack;
+    g_globalData = CGlobalData();
+    g_scriptCallLog.Clear();
+    fAnimEventParms = _TFPlayAnimEventParms{};
+    fCurrentActionNode = nullptr;
+    CFSystem::deltaT60ths = savedDelta;
+    EntityClassTest::TearDown();
+  }
+
+  /// Names the node, places it at the origin, gives it an entity class of that lineage (none for
+  /// an empty one) and links it at the top of the level's sector, or under parent.
+  template <class T>
+  T* Add(T* node, const char* name, std::initializer_list<int> lineage = {0}, CFWorldNode* parent = nullptr) {
+    node->crc = N(name);
+    node->InitNode();
+    if (lineage.size()) node->entityClass = new ("File", 0, 0x1001) CECGameClassStandIn(lineage);
+    if (parent)
+      sector->AttachChildNode(node, parent);
+    else
+      sector->AttachSiblingNode(node, nullptr);
+    if (!level->bsTreeRoot)
+      level->bsTreeRoot = node;
+    else
+      level->bsTreeRoot->fAddBSTreeNode(node);
+    return node;
+  }
+  template <class T>
+  T* AddBare(T* node, const char* name, CFWorldNode* parent = nullptr) {
+    return Add(node, name, {}, parent);
+  }
+  static void Place(CFWorldNode* node, float x, float y, float z) {
+    for (CFTransform* t : {node->transform, node->nextTransform}) {
+      t->position[0] = x, t->position[1] = y, t->position[2] = z, t->position[3] = 1.0f;
+    }
+  }
+
+  /// The block of the entry's action or condition, read from its field values in the form given,
+  /// its node references resolved in the level.
+  BlockPtr Read(const qftools::WsActionEntry& entry, bool binary = false) {
+    qftools::WorldScript s;
+    EXPECT_TRUE(qftools::WriteBlockFields(s, entry.action, entry.values)) << entry.action;
+    s.Int(4242);
+    worldtest::Reader r(worldtest::Form(s, binary), binary);
+    r.parser.vwtVersion = 124;
+    const qftools::WsBlockRow* row = qftools::WsFindBlockRow(entry.action);
+    if (!row) return nullptr;
+    const unsigned int key = qftools::WsActionKey(row->ident);
+    CFFunctionActionParms* b = nullptr;
+    if (row->isAction) {
+      TFSimpleActionRegistryEntry* a = fFindSimpleAction(key);
+      if (!a) return nullptr;
+      CFActionListEntry* e = a->actionFactory();
+      e->simpleAction = a;
+      b = e;
+    } else {
+      TFSimpleFunctionRegistryEntry* c = fFindSimpleFunction(key);
+      if (!c) return nullptr;
+      b = c->pbFactory();
+    }
+    b->Parse(&r.parser);
+    EXPECT_EQ(r.parser.fGetNextInt(), 4242) << entry.action << " read its tokens whole";
+    b->PostLoadFixup(level);
+    return BlockPtr(b);
+  }
+  /// Runs an action's block once, as the list runner does, for the node given.
+  static void Run(CFFunctionActionParms* block, CFWorldNode* node = nullptr) {
+    fCurrentActionNode = node;
+    CFActionListEntry* e = static_cast<CFActionListEntry*>(block);
+    e->simpleAction->action(block);
+  }
+  /// Reads the action's entry and runs it once.
+  void RunAction(const qftools::WsActionEntry& entry, CFWorldNode* node = nullptr) {
+    BlockPtr b = Read(entry);
+    ASSERT_TRUE(b) << entry.action;
+    Run(b.get(), node);
+  }
+  /// Reads the condition's entry and evaluates it once.
+  int Test(const qftools::WsActionEntry& entry) {
+    BlockPtr b = Read(entry);
+    EXPECT_TRUE(b) << entry.action;
+    if (!b) return -1;
+    return fFindSimpleFunction(qftools::WsActionKey(qftools::WsFindBlockRow(entry.action)->ident))->function(b.get());
+  }
+  /// An animation event in play: the event node at (ex, ey, ez) in an actor placed at (ax, ay, az).
+  void PlayEventAt(float ex, float ey, float ez, float ax, float ay, float az) {
+    memset(&eventInstance, 0, sizeof eventInstance);
+    memset(&eventNode, 0, sizeof eventNode);
+    for (int i = 0; i < 4; ++i) {
+      eventInstance.objectToWorld[i][i] = 1.0f;
+      eventNode.nodeToLocalWorld[i][i] = 1.0f;
+    }
+    eventNode.nodeToLocalWorld[3][0] = ex, eventNode.nodeToLocalWorld[3][1] = ey, eventNode.nodeToLocalWorld[3][2] = ez;
+    eventInstance.objectToWorld[3][0] = ax, eventInstance.objectToWorld[3][1] = ay, eventInstance.objectToWorld[3][2] = az;
+    fAnimEventParms.fAnimEventActorInstance = &eventInstance;
+    fAnimEventParms.fAnimEventActorNodeInstance = &eventNode;
+  }
+  const std::vector<std::string>& Calls() const { return g_scriptCallLog.calls; }
+  /// The modes queued for pushing, by class name, in order.
+  std::vector<std::string> Queued() const {
+    std::vector<std::string> names;
+    for (int i = 0; i < stack->actionQueueSize; ++i)
+      if (stack->actionQueue[i].action == EFMODESTACKACTIONTYPE_PUSH) names.push_back(stack->actionQueue[i].mode->className);
+    return names;
+  }
+
+  CFModeStack* stack = nullptr;
+  CFModeStack* savedStack = nullptr;
+  CGameMode_World* level = nullptr;
+  CFWorldSector* sector = nullptr;
+  CGameMode_ResidentData* resident = nullptr;
+  CGameMode_ScreenFade* fade = nullptr;
+  CGameMode_PauseMenu* pause = nullptr;
+  CMusicHandler* music = nullptr;
+  CGameProgress* progress = nullptr;
+  CEffectManager* effects = nullptr;
+  CPropMainCharacter* player = nullptr;
+  CPropCharacterAnimSystem playerAnims;
+  CMainCharacterDriveState drive;
+  CDriveCheckpointTimer lapTimer;
+  CSplineManager travel;
+  _TBActorInstance eventInstance;
+  _TBActorNodeInstance eventNode;
+  float savedDelta = 0.0f;
+};
+
+}  // namespace gametest
