@@ -230,6 +230,41 @@ TEST_F(Systems, AnUnknownDataKindIsRefusedBeforeAnythingIsAllocated) {
   EXPECT_EQ(record.flags, 0u) << "caller storage is left as it was";
 }
 
+// A joint record of no joint kind refuses the system; a fast spring is kept as a record of its own.
+TEST_F(Systems, JointKindsOfTheData) {
+  struct Case {
+    int type;
+    bool built;
+  } cases[] = {{EBJOINT_FASTSPRING, true}, {EBJOINT_NOOFTYPES, false}, {-5, false}, {EBJOINT_FIXED, true}};
+  JointWorld();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    SimData d = Row(2);
+    d.joints[1].type = c.type;
+    d.joints[1].maxForce = 50;
+    _TBSimulationData* data = Data(d);
+    const int free = bkHeapFreeSpace();
+    _TBSimulationSystem* s = bcSystemCreate(nullptr, data, BSIMSYSTEMFLAG_BODIES, 1, nullptr, 0, nullptr, 2);
+    EXPECT_EQ(s != nullptr, c.built);
+    if (!s) {
+      EXPECT_EQ(bkHeapFreeSpace(), free);
+      continue;
+    }
+    ASSERT_TRUE(bcSystemSetupFastConstraintSolver(s, 0));
+    bcSimulationAddSystem(sim_, s);
+    if (c.type == EBJOINT_FASTSPRING) EXPECT_EQ(sim_->springs, 1);
+    else EXPECT_EQ(sim_->joints, bJointGetNoof(s->joint[0]));
+    bcSystemSetAnimType(s, EBSIMSYSTEMANIMTYPE_BLENDBODY, nullptr);
+    const float p[4] = {3, 3, 3, 1}, q[4] = {0, 0.7071068f, 0, 0.7071068f};
+    bcSystemSetPosition(s, p, EBSIMSYSTEMPOSREF_SYSTEMROOT, 1, 0);
+    bcSystemSetOrientation(s, q, EBSIMSYSTEMPOSREF_ORIGIN, 0);
+    bcSimulationStep(sim_, 1.0f / 60, -1, 8, 0);
+    bcSystemDelete(s);
+    EXPECT_EQ(sim_->springs + sim_->joints, 0);
+    EXPECT_EQ(sim_->noofBodies, 0);
+  }
+}
+
 // A heap too small at every point of building: a whole system, or NULL with everything undone.
 TEST_F(Systems, AFullHeapGivesNullWithEverythingUndone) {
   _TBSimulationData* vehicle = Data(qftools::SampleVehicleData());
@@ -397,6 +432,46 @@ TEST_F(Systems, PhysicsWithItsOwnSolverTakesTheJointsOutOfTheWorld) {
   for (int k = 0; k < s->noofJoints; k++) EXPECT_TRUE(s->joint[k]->flags & BJOINTFLAG_SOLVEDELSEWHERE) << k;
   bcSystemSetAnimType(s, EBSIMSYSTEMANIMTYPE_BLENDBODY, nullptr);
   for (int k = 0; k < s->noofJoints; k++) EXPECT_FALSE(s->joint[k]->flags & BJOINTFLAG_SOLVEDELSEWHERE) << k;
+}
+
+// A system's own solver keeps a chain hung from the world together through the step, its joints out of
+// the world's list or kept in it, while the world's upkeep passes them over.
+TEST_F(Systems, AnOwnSolverHoldsAHangingChainTogether) {
+  for (unsigned int keep : {0u, BSIMSYSTEMFLAG_JOINTSINWORLD}) {
+    SCOPED_TRACE(keep);
+    JointWorld();
+    sim_->createFlags |= BSIMCREATE_NOAUTODISABLE;
+    SimData d = Row(5);
+    SimJoint top;
+    top.flags = BSIMJOINTFLAG_WORLD;
+    top.body2 = 1;
+    top.offset1[0] = -0.5f, top.offset1[1] = 2;  // the world point beside the first ball
+    top.offset2[0] = -0.5f;
+    d.joints.insert(d.joints.begin() + 1, top);
+    _TBSimulationSystem* s = Make(Data(d), (int)(BSIMSYSTEMFLAG_BODIES | BSIMSYSTEMFLAG_OWNSOLVER | keep));
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(bcSystemSetupFastConstraintSolver(s, 0));
+    bcSimulationAddSystem(sim_, s);
+    bcSystemSetAnimType(s, EBSIMSYSTEMANIMTYPE_PHYSICS, nullptr);
+    EXPECT_EQ(sim_->joints, keep ? 5 : 0);
+    float worst = 0;
+    for (int i = 0; i < 120; i++) {
+      bcSimulationStep(sim_, 1.0f / 60, -1, 8, 0);
+      for (int k = 0; k < s->noofJoints; k++) {
+        float a[4], b[4];
+        bJointGetWorldPosition(s->joint[k], a, 0, 0);
+        bJointGetWorldPosition(s->joint[k], b, 1, 0);
+        worst = fmaxf(worst, sqrtf((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                                   (a[2] - b[2]) * (a[2] - b[2])));
+      }
+    }
+    EXPECT_LT(s->body[4]->position[1], 1.5f) << "the chain swings down";
+    EXPECT_LT(worst, 0.1f);
+    Forget(s);
+    bcSystemDelete(s);
+    bcSimulationDelete(sim_);
+    sim_ = nullptr;
+  }
 }
 
 TEST_F(Systems, TheMassMultiplierFollowsEachBodyAcrossSwitches) {

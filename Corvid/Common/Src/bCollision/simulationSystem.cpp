@@ -133,7 +133,7 @@ _TBBody* BuildBody(_TBSimulationSystem* system, const _TBBodyData& rec, _TBColli
 
 /// System body (value - 1, taken as 0 when negative).
 _TBBody* ControlledBody(const _TBSimulationSystem* system, int value) {
-  const int k = value - 1 < 0 ? 0 : value - 1;
+  const int k = value <= 0 ? 0 : value - 1;
   return k < system->noofBodies ? system->body[k] : nullptr;
 }
 
@@ -255,9 +255,14 @@ int bSimulationSystemCreateJoints(_TBSimulationSystem* system, _TBSimulationData
     if (flags & BSIMSYSTEMFLAG_JOINTACTORPOSITION) jointFlags |= BJOINTFLAG_ACTORPOSITION;
     if (rec.type == EBJOINT_FIXED) jointFlags |= BJOINTFLAG_FIXEDKIND;
     if (rec.flags & BSIMJOINTFLAG_SOFT) jointFlags |= BJOINTFLAG_SOFT;
+    if (rec.type < 0 || rec.type >= EBJOINT_NOOFTYPES) {
+      bkPrintf("bcSystemCreate: joint record %d is of kind %d, which is no joint kind; refused\n", k + 1, rec.type);
+      return 0;
+    }
     // The override stays with this build: the data keeps its kinds for the next system made from it.
     const EBJointType type = (flags & BSIMSYSTEMFLAG_ALLFIXED) ? EBJOINT_FIXED : (EBJointType)rec.type;
-    const int i1 = rec.body1 - 1 - bounding, i2 = rec.body2 - 1 - bounding;
+    // The first end of a world anchor may hold any value: it is read wide.
+    const long long i1 = (long long)rec.body1 - 1 - bounding, i2 = (long long)rec.body2 - 1 - bounding;
     const bool world = (rec.flags & BSIMJOINTFLAG_WORLD) != 0;
     _TBBody* body1 = (!world && i1 >= 0 && i1 < system->noofBodies) ? system->body[i1] : nullptr;
     _TBBody* body2 = (i2 >= 0 && i2 < system->noofBodies) ? system->body[i2] : nullptr;
@@ -278,6 +283,12 @@ int bSimulationSystemCreateJoints(_TBSimulationSystem* system, _TBSimulationData
     _TBJoint* joint = bcJointCreate(nullptr, body1, body2, off1, off2, (int)jointFlags, type, rec.parms, userContext);
     if (!joint) return 0;
     system->joint[k] = joint;
+    if (type == EBJOINT_FASTSPRING) {
+      // A fast spring's record has none of the fields below; its links say whether a world holds it.
+      _TBSpring* spring = reinterpret_cast<_TBSpring*>(joint);
+      spring->prev = spring->next = nullptr;
+      continue;
+    }
     bJointSetSystem(joint, system->type);
     bcJointSetName(joint, rec.crc);
     if (rec.maxForce != 0) bcJointMakeBreakable(joint, BJOINTBREAK_MAXFORCE, rec.maxForce, 0.0f, nullptr);
@@ -308,7 +319,7 @@ int bSimulationSystemCreateControllers(_TBSimulationSystem* system, _TBSimulatio
         d.highSpeedAngleRange = s.highSpeedAngleRange;
         const int entries = s.noofJoints < 0 ? 0 : (s.noofJoints > 4 ? 4 : s.noofJoints);
         for (int e = 0; e < entries; e++) {
-          const int j = s.joint[e] - 1 < 0 ? 0 : s.joint[e] - 1;
+          const int j = s.joint[e] <= 0 ? 0 : s.joint[e] - 1;
           if (j < system->noofJoints && system->joint[j]->type == EBJOINT_WHEEL) {
             d.joint[d.noofJoints++] = system->joint[j];
             if (system->joint[j]->body2) system->joint[j]->body2->wheelChassisBody = nullptr;
@@ -478,7 +489,10 @@ int bcSystemSetupFastConstraintSolver(_TBSimulationSystem* system, int flags) {
   if (!solver) return 0;
   if (system->constraint) bcConstraintSolverDelete(system->constraint);
   system->constraint = solver;
-  for (int k = 0; k < system->noofJoints; k++) bcJointSetFlags(system->joint[k], BJOINTFLAG_SOFT, BJOINTFLAG_SOFT);
+  for (int k = 0; k < system->noofJoints; k++) {
+    _TBJoint* j = system->joint[k];
+    if (j->type != EBJOINT_FASTSPRING) bcJointSetFlags(j, BJOINTFLAG_SOFT, BJOINTFLAG_SOFT);
+  }
   return 1;
 }
 
@@ -505,8 +519,13 @@ void bcSystemDelete(_TBSimulationSystem* system) {
   if (!system || (system->flags & BSIMSYSTEMFLAG_DELETED)) return;
   if (system->simulation) bcSimulationRemoveSystem(system->simulation, system);
   if (system->deleteCallback) system->deleteCallback(system);
-  for (int k = 0; k < system->noofJoints; k++)
-    if (system->joint[k]) bcJointDelete(system->joint[k]);
+  for (int k = 0; k < system->noofJoints; k++) {
+    _TBJoint* j = system->joint[k];
+    if (!j) continue;
+    // A fast spring is a record of its own, out of every world by now.
+    if (j->type == EBJOINT_FASTSPRING) bkHeapFree(j);
+    else bcJointDelete(j);
+  }
   for (int k = 0; k < system->noofControllers; k++)
     if (system->controller[k]) bcControllerDelete(system->controller[k]);
   for (int k = 0; k < system->noofBodies; k++) {

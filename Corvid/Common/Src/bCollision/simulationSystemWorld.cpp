@@ -8,8 +8,10 @@
 #include "bCollision/bodyActorStandIns.h"
 #include "bCollision/simulationStandIns.h"
 #include "bCollision/simulationSystem.h"
+#include "bCollision/simulationSystemStandIns.h"
 #include "bMaths/maths.h"
 #include "colInternal.h"
+#include "simulationPhases.h"
 
 using namespace bcol;
 
@@ -659,7 +661,14 @@ void bSimulationSystemSetScale(_TBSimulationSystem* s, float scale) {
 
 // --- The world's systems phase ---
 
-void bSimulationUpdateSystems(_TBSimulation* sim, float) {
+void bSystemSolveFastConstraints(_TBSimulationSystem* s) {
+  if (!s->constraint) return;
+  // The world's upkeep passes over joints solved elsewhere: the solver's anchors are refreshed here.
+  for (int k = 0; k < s->noofJoints; k++) bUpdateJoint(s->joint[k]);
+  bFastConstraintSolveConstraints(s->constraint);
+}
+
+void bSimulationUpdateSystems(_TBSimulation* sim, float timestep) {
   _TBSimulationSystem* head = sim->systemList;
   if (!head) return;
   for (_TBSimulationSystem* s = head->next; s && s != head;) {
@@ -674,10 +683,17 @@ void bSimulationUpdateSystems(_TBSimulation* sim, float) {
       bmVanillaQuatMultiply(q, b->orientation, s->bodySpaceOrientation);
       bcSystemSetOrientation(s, q, EBSIMSYSTEMPOSREF_ORIGIN, 0);
     }
-    if (s->type != EBSIMSYSTEM_BIPED && s->constraint) {
+    const bool firstAwake = s->noofBodies > 0 && !(s->body[0]->state & BBODYSTATE_DISABLED);
+    if (s->type == EBSIMSYSTEM_BIPED) {
+      const bool animated = s->animType == EBSIMSYSTEMANIMTYPE_ANIMATION || s->animType == EBSIMSYSTEMANIMTYPE_COMBINE;
+      if (!animated && firstAwake && s->noofJoints > 1 && (s->joint[1]->flags & BJOINTFLAG_ENABLED)) {
+        bBipedSolveConstraints(s, timestep);
+        bBipedGetUpTimeoutCheck(s, timestep);
+      }
+    } else if (s->constraint) {
       bool awake = false;
       for (int k = 0; k < s->noofBodies && !awake; k++) awake = !(s->body[k]->state & BBODYSTATE_DISABLED);
-      if (awake) bFastConstraintSolveConstraints(s->constraint);
+      if (awake) bSystemSolveFastConstraints(s);
     }
     s = next;
   }
