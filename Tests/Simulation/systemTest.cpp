@@ -355,6 +355,24 @@ TEST_F(Systems, SetOnlyStoresThePosition) {
   ExpectVec(s->body[0]->position, 10, 2, 0);
 }
 
+TEST_F(Systems, TurningCarriesTheBodiesAboutTheOrigin) {
+  _TBSimulationSystem* s = Make(Data(Row(2)));
+  ASSERT_NE(s, nullptr);
+  const float q[4] = {0, 0.70710678f, 0, 0.70710678f};  // a quarter turn about y: +x onto +z
+  EXPECT_EQ(bcSystemSetOrientation(s, q, EBSIMSYSTEMPOSREF_ORIGIN, 0), 1);
+  ExpectVec(s->body[0]->position, 0, 2, 0);
+  ExpectVec(s->body[1]->position, 0, 2, 1);
+  float o[4];
+  bcSystemGetOrientation(s, o, EBSIMSYSTEMPOSREF_SYSTEMROOT);
+  for (int k = 0; k < 4; k++) EXPECT_NEAR(o[k], q[k], 1e-4f) << k;
+  EXPECT_EQ(memcmp(s->orientation, q, sizeof q), 0);
+  // SET only stores.
+  const float back[4] = {0, 0, 0, 1};
+  EXPECT_EQ(bcSystemSetOrientation(s, back, EBSIMSYSTEMPOSREF_SET, 0), 1);
+  ExpectVec(s->body[1]->position, 0, 2, 1);
+  EXPECT_EQ(s->orientation[3], 1.0f);
+}
+
 TEST_F(Systems, TheModeBitsAlwaysKeepOneModeThatTheSystemHas) {
   SimData bounded = Row(2);
   bounded.flags = BSIMDATAFLAG_BOUNDING;
@@ -524,6 +542,29 @@ TEST_F(Systems, ScalingBackToOneHalvesTheBodiesAndKeepsTheScaledFlag) {
   ExpectVec(s->body[1]->position, 1, 2, 0);
   bSimulationSystemSetScale(s, 0.0f);  // too small: nothing
   EXPECT_EQ(s->scale, 1.0f);
+}
+
+TEST_F(Systems, ATorsoCapsuleTakesTheCompositesPlaceAndTheJointsKeepTheirAnchors) {
+  JointWorld();
+  _TBSimulationSystem* s = Make(Data(qftools::SampleVehicleData()), BSIMSYSTEMFLAG_BODIES, 2);
+  ASSERT_NE(s, nullptr);
+  bcSimulationAddSystem(sim_, s);
+  _TBBody* chassis = s->body[0];
+  _TBCollisionNode* parent = chassis->cNode->spaceParent;
+  const int exclude = chassis->cNode->excludeGroups;
+  float before[4], after[4];
+  bJointGetWorldPosition(s->joint[0], before, 0, 0);
+  const float offset[4] = {0, 0.5f, 0, 1};
+  bcSystemReplaceTorso(s, 0.4f, 1.0f, offset);
+  ASSERT_EQ(chassis->collision->type, EBBODY_CAPSULE);
+  EXPECT_FLOAT_EQ(chassis->collision->mass, 8.0f);
+  EXPECT_EQ(chassis->cNode->spaceParent, parent);
+  EXPECT_EQ(chassis->cNode->excludeGroups, exclude);
+  bJointGetWorldPosition(s->joint[0], after, 0, 0);
+  ExpectVec(after, before[0], before[1], before[2]);
+  // No composite left: the call changes nothing more.
+  bcSystemReplaceTorso(s, 0.1f, 0.1f, nullptr);
+  EXPECT_FLOAT_EQ(chassis->collision->data.capsule->radius, 0.4f);
 }
 
 TEST_F(Systems, DisablingLinksTheBodiesPutToSleepInARing) {

@@ -580,13 +580,24 @@ void bcSystemReplaceTorso(_TBSimulationSystem* s, float radius, float height, co
     float origin[4], before[4];
     bcBodyGetPosition(b, origin, EBBODYPOSREF_ORIGIN);
     Copy4(before, b->collision->centreOfMass);
+    // The body keeps its place among the system's collision nodes and its collision groups.
+    _TBCollisionNode* node = b->cNode;
+    _TBCollisionNode* parent = node ? node->spaceParent : nullptr;
+    const int groups = node ? node->collisionGroups : 0, exclude = node ? node->excludeGroups : 0;
+    auto restore = [&] {
+      if (!node) return;
+      bcCollisionNodeSetCollisionGroups(node, ~0, groups, ~0, exclude, 1, 0);
+      if (parent && node->space && node->spaceParent != parent) bcCollisionNodeMove(node, parent);
+    };
     _TBCollisionGeometry* old = nullptr;
     bBodyRemoveCollisionGeometry(b, &old);
     if (!bBodyAddCollisionGeometry(b, g, origin)) {
       bcCollisionGeometryDelete(g, 1);
       if (old) bBodyAddCollisionGeometry(b, old, origin);
+      restore();
       break;
     }
+    restore();
     if (old && (b->flags & BBODYFLAG_OWNSGEOMETRY)) bcCollisionGeometryDelete(old, 1);
     float shift[4], zero[4] = {0, 0, 0, 0};
     Set4(shift, before[0] - g->centreOfMass[0], before[1] - g->centreOfMass[1], before[2] - g->centreOfMass[2], 0);
