@@ -394,8 +394,8 @@ _TBSimulationSystem* bSystemCreate(_TBSimulationSystem* system, int systemType, 
     bmVanillaQuatToMatrix(placement->orientationMatrix, placement->orientation);
   }
   if (actor) {
-    if (actor->actor && actor->actor->lastFrame > 0) baForceNodeInstanceFrame(actor, actor->actor, 0);
-    baPrepActorInstance(actor, 0);
+    if (actor->actor && actor->actor->numAnimSegments > 0) baForceNodeInstanceFrame(actor, actor->actor, 0);
+    baPrepActorInstance(actor, 1);  // with its node list: the bodies are placed from the nodes' pose
   }
   int bodies = data->noofBodies - 1 - Bounding(data);
   if (bodies < 0) bodies = 0;
