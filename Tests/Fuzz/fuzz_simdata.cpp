@@ -1,8 +1,9 @@
-// "SIMD" simulation data made twice from an in-memory package, and every reference the system builder
-// follows read through: geometries and their composite chains and triangle lists, bodies, joints and
-// the controllers' body and joint entries.
+// "SIMD" simulation data made twice from an in-memory package, every reference the system builder
+// follows read through (geometries and their composite chains and triangle lists, bodies, joints and
+// the controllers' body and joint entries), and a system built from the data and deleted again.
 #define QF_FUZZ_KERNEL
 #include "bCollision/simulationData.h"
+#include "bCollision/simulationSystem.h"
 #include "fuzzSupport.h"
 #include "simDataWriter.h"
 
@@ -45,12 +46,19 @@ void Use(_TBSimulationData* d) {
       for (int e = 0; e < c.parms.steering.noofJoints; e++) sum += (size_t)c.parms.steering.joint[e];
   }
   qffuzz::Touch(sum);
+  for (int flags : {BSIMSYSTEMFLAG_BODIES, BSIMSYSTEMFLAG_BODIES | BSIMSYSTEMFLAG_ALLFIXED}) {
+    if (_TBSimulationSystem* s = bcSystemCreate(nullptr, d, flags, 1, nullptr, 0, nullptr, 1)) {
+      qffuzz::Touch((size_t)s->noofBodies);
+      bcSystemDelete(s);
+    }
+  }
 }
 
 }  // namespace
 
 void QfFuzzSeeds(qffuzz::Seeds& seeds) {
   seeds.Add("vehicle", qftools::BuildSimulationData(qftools::SampleVehicleData()));
+  seeds.Add("ragdoll", qftools::BuildSimulationData(qftools::SampleRagdollData()));
   qftools::SimData rope;
   rope.type = 2;
   seeds.Add("empty", qftools::BuildSimulationData(rope));

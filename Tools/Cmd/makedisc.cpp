@@ -5,8 +5,8 @@
 // Every folder DATA_DIR/packages/NAME becomes the package DISC_DIR/PACKAGES_GCN/NAME.gcp, with its
 // string-table sources ("*.stab.txt"), texture sources ("*.texr.txt"), splash sources ("*.spla.txt"),
 // font sources ("*.font.txt"), sample sources ("*.samp.txt"), sound-bank sources ("*.sbnk.txt"),
-// collision-mesh sources ("*.cmes.txt"), actor sources ("*.actr.txt") and world-script sources
-// ("*.vwtm.txt") compiled (see Data/README.md). A folder that holds only folders is a folder of
+// collision-mesh sources ("*.cmes.txt"), actor sources ("*.actr.txt"), simulation-data sources
+// ("*.simd.txt") and world-script sources ("*.vwtm.txt") compiled (see Data/README.md). A folder that holds only folders is a folder of
 // packages: DATA_DIR/packages/DIR/NAME becomes the package "DIR\NAME", DISC_DIR/PACKAGES_GCN/DIR/NAME.gcp.
 // Every movie source DATA_DIR/movies/NAME.thp.txt becomes the THP movie DISC_DIR/videogcn/NAME.thp.
 #include <stdio.h>
@@ -22,6 +22,7 @@
 #include "packageFolder.h"
 #include "packageWriter.h"
 #include "sampleWriter.h"
+#include "simDataWriter.h"
 #include "soundBankWriter.h"
 #include "splashWriter.h"
 #include "streamWriter.h"
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
         !qftools::CompileSoundBankSources(&files, &error) ||
         !qftools::CompileCollisionMeshSources(&files, &error) ||
         !qftools::CompileActorSources(&files, &error) ||
+        !qftools::CompileSimulationDataSources(&files, &error) ||
         !qftools::CompileWorldScriptSources(&files, &error)) {
       fprintf(stderr, "makedisc: %s: %s\n", name.c_str(), error.c_str());
       return 1;

@@ -1,7 +1,10 @@
 // The simulation-data writer.
 #include "simDataWriter.h"
 
+#include <stdlib.h>
 #include <string.h>
+
+#include <sstream>
 
 #include "packageWriter.h"
 #include "toolImage.h"
@@ -195,6 +198,242 @@ SimData SampleVehicleData() {
   motor.body = 99;  // a motor makes no controller: its body is not followed
   d.controllers = {steering, gearbox, brake, motor};
   return d;
+}
+
+SimData SampleRagdollData() {
+  SimData d;
+  d.type = 1;
+  d.crc = StringCRC("ragdoll");
+  // An upright capsule of core height h and radius r centred on its body's origin.
+  auto capsule = [](float r, float h, float mass) {
+    SimGeometry g;
+    g.type = 18;
+    g.mass = mass;
+    g.data[1] = W(-h / 2), g.data[3] = W(1.0f);
+    g.data[7] = W(1.0f);
+    g.data[8] = W(r), g.data[9] = W(h);
+    return g;
+  };
+  SimGeometry head;
+  head.mass = 0.08f;
+  head.data[3] = W(1.0f);
+  head.data[4] = W(0.11f);
+  d.geometries = {capsule(0.12f, 0.12f, 0.15f), capsule(0.15f, 0.2f, 0.25f),  head,
+                  capsule(0.05f, 0.2f, 0.03f),  capsule(0.045f, 0.2f, 0.02f), capsule(0.07f, 0.22f, 0.1f),
+                  capsule(0.06f, 0.22f, 0.05f)};
+  struct Part {
+    const char* name;
+    const char* parent;
+    int geometry;
+    float x, y;
+  };
+  const Part parts[] = {
+      {"pelvis", "", 0, 0, 1.15f},          {"chest", "pelvis", 1, 0, 1.6f},
+      {"head", "chest", 2, 0, 2.0f},        {"upperarm_l", "chest", 3, -0.32f, 1.6f},
+      {"upperarm_r", "chest", 3, 0.32f, 1.6f}, {"lowerarm_l", "upperarm_l", 4, -0.32f, 1.2f},
+      {"lowerarm_r", "upperarm_r", 4, 0.32f, 1.2f}, {"thigh_l", "pelvis", 5, -0.1f, 0.75f},
+      {"thigh_r", "pelvis", 5, 0.1f, 0.75f},   {"shin_l", "thigh_l", 6, -0.1f, 0.3f},
+      {"shin_r", "thigh_r", 6, 0.1f, 0.3f},
+  };
+  SimBody root;
+  root.geometry = -1;
+  d.bodies.push_back(root);
+  for (const Part& p : parts) {
+    SimBody b;
+    b.geometry = p.geometry;
+    b.position[0] = p.x, b.position[1] = p.y;
+    b.crc = StringCRC(p.name);
+    b.childCrc = StringCRC(p.name);
+    b.parentCrc = p.parent[0] ? StringCRC(p.parent) : 0;
+    d.bodies.push_back(b);
+  }
+  // Each part hangs from its parent at an anchor between the two (record numbers: the root is 0).
+  struct Link {
+    int parent, child;
+    float x, y;
+    int depth;
+  };
+  const Link links[] = {{1, 2, 0, 1.34f, 1},      {2, 3, 0, 1.87f, 2},      {2, 4, -0.32f, 1.77f, 2},
+                        {2, 5, 0.32f, 1.77f, 2},  {4, 6, -0.32f, 1.4f, 3},  {5, 7, 0.32f, 1.4f, 3},
+                        {1, 8, -0.1f, 0.95f, 1},  {1, 9, 0.1f, 0.95f, 1},   {8, 10, -0.1f, 0.52f, 2},
+                        {9, 11, 0.1f, 0.52f, 2}};
+  d.joints.push_back(SimJoint());
+  for (const Link& l : links) {
+    SimJoint j;
+    j.type = 0;
+    j.body1 = l.parent, j.body2 = l.child;
+    j.jointDepth = l.depth;
+    const SimBody &a = d.bodies[(size_t)l.parent], &b = d.bodies[(size_t)l.child];
+    j.offset1[0] = l.x - a.position[0], j.offset1[1] = l.y - a.position[1];
+    j.offset2[0] = l.x - b.position[0], j.offset2[1] = l.y - b.position[1];
+    j.crc = StringCRC(parts[l.child - 1].name);
+    d.joints.push_back(j);
+  }
+  return d;
+}
+
+namespace {
+
+/// A word of a parameter list: a number with a point or an exponent is a float, any other an integer.
+bool ReadWord(const std::string& token, uint32_t* out) {
+  char* end = nullptr;
+  if (token.find_first_of(".eE") != std::string::npos && token.compare(0, 2, "0x") != 0) {
+    const float f = strtof(token.c_str(), &end);
+    if (!end || *end) return false;
+    *out = W(f);
+    return true;
+  }
+  const long long v = strtoll(token.c_str(), &end, 0);
+  if (!end || *end || v < INT32_MIN || v > (long long)UINT32_MAX) return false;
+  *out = (uint32_t)v;
+  return true;
+}
+
+/// The words after ":" up to the end of the line, at most max.
+bool ReadWords(std::istringstream& in, uint32_t* words, size_t max, std::string* why) {
+  std::string token;
+  size_t n = 0;
+  while (in >> token) {
+    if (n >= max) {
+      *why = "more than " + std::to_string(max) + " parameter words";
+      return false;
+    }
+    if (!ReadWord(token, &words[n++])) {
+      *why = "bad parameter word " + token;
+      return false;
+    }
+  }
+  return true;
+}
+
+uint32_t NameCRC(const std::string& name) { return name == "-" ? 0 : StringCRC(name); }
+
+template <typename T>
+bool ReadInt(std::istringstream& in, T* out) {
+  std::string token;
+  uint32_t w;
+  if (!(in >> token) || !ReadWord(token, &w)) return false;
+  *out = (T)(int32_t)w;
+  return true;
+}
+
+bool ReadVec(std::istringstream& in, float* v, int n) {
+  for (int k = 0; k < n; k++)
+    if (!(in >> v[k])) return false;
+  return true;
+}
+
+}  // namespace
+
+bool ReadSimulationDataSource(const std::string& text, SimData* data, std::string* error) {
+  *data = SimData();
+  auto setting = [&](const std::string& key, std::istringstream& in, std::string* why) {
+    std::string option;
+    if (key == "type") return ReadInt(in, &data->type);
+    if (key == "flags") return ReadInt(in, &data->flags);
+    if (key == "name") {
+      std::string name;
+      if (!(in >> name)) return false;
+      data->crc = StringCRC(name);
+      return true;
+    }
+    if (key == "geom") {
+      SimGeometry g;
+      if (!ReadInt(in, &g.type) || !(in >> g.mass) || !ReadInt(in, &g.flags) || !ReadInt(in, &g.nextComposite) ||
+          !ReadVec(in, g.offset, 3))
+        return false;
+      if (!(in >> option) || option != ":") {
+        *why = "geom: \":\" before the primitive's words expected";
+        return false;
+      }
+      if (!ReadWords(in, g.data, 44, why)) return false;
+      data->geometries.push_back(g);
+      return true;
+    }
+    if (key == "body") {
+      SimBody b;
+      std::string name;
+      if (!(in >> name) || !ReadInt(in, &b.geometry) || !ReadVec(in, b.position, 3)) return false;
+      b.crc = NameCRC(name);
+      while (in >> option) {
+        bool ok = true;
+        if (option == "q") ok = ReadVec(in, b.orientation, 4);
+        else if (option == "child" || option == "parent") {
+          std::string node;
+          ok = (bool)(in >> node);
+          (option == "child" ? b.childCrc : b.parentCrc) = NameCRC(node);
+        } else if (option == "material") ok = ReadInt(in, &b.material);
+        else if (option == "flags") ok = ReadInt(in, &b.flags);
+        else if (option == "cog") ok = ReadVec(in, b.cogOffset, 3);
+        else if (option == "chassis") ok = ReadInt(in, &b.wheelChassisBody);
+        else if (option == "exclude") {
+          for (uint8_t& e : b.exclude) {
+            int v = 0;
+            ok = ok && ReadInt(in, &v) && v >= 0 && v <= 255;
+            e = (uint8_t)v;
+          }
+        } else {
+          *why = "body: unknown option " + option;
+          return false;
+        }
+        if (!ok) return false;
+      }
+      data->bodies.push_back(b);
+      return true;
+    }
+    if (key == "joint") {
+      SimJoint j;
+      std::string name;
+      if (!(in >> name) || !ReadInt(in, &j.type) || !ReadInt(in, &j.body1) || !ReadInt(in, &j.body2) ||
+          !ReadInt(in, &j.jointDepth))
+        return false;
+      j.crc = NameCRC(name);
+      while (in >> option) {
+        bool ok = true;
+        if (option == "off1") ok = ReadVec(in, j.offset1, 3);
+        else if (option == "off2") ok = ReadVec(in, j.offset2, 3);
+        else if (option == "axis") ok = ReadVec(in, j.majorAxis, 3);
+        else if (option == "flags") ok = ReadInt(in, &j.flags);
+        else if (option == "maxforce") ok = (bool)(in >> j.maxForce);
+        else if (option == ":") return ReadWords(in, j.parms, 20, why) && (data->joints.push_back(j), true);
+        else {
+          *why = "joint: unknown option " + option;
+          return false;
+        }
+        if (!ok) return false;
+      }
+      data->joints.push_back(j);
+      return true;
+    }
+    if (key == "controller") {
+      SimController c;
+      std::string name;
+      if (!(in >> name) || !ReadInt(in, &c.type) || !ReadInt(in, &c.body)) return false;
+      c.crc = NameCRC(name);
+      if (in >> option) {
+        if (option != ":") {
+          *why = "controller: \":\" before the parameter words expected";
+          return false;
+        }
+        if (!ReadWords(in, c.parms, 40, why)) return false;
+      }
+      data->controllers.push_back(c);
+      return true;
+    }
+    *why = "unknown key " + key;
+    return false;
+  };
+  return ReadSourceSettings(text, setting, error);
+}
+
+bool CompileSimulationDataSources(std::vector<PackageFile>* files, std::string* error) {
+  auto compile = [](const PackageFile& f, std::string* why) -> std::vector<uint8_t> {
+    SimData d;
+    if (!ReadSimulationDataSource(std::string(f.data.begin(), f.data.end()), &d, why)) return {};
+    if (!d.crc) d.crc = StringCRC(f.name.substr(0, f.name.size() - 9));
+    return BuildSimulationData(d);
+  };
+  return CompileSources(files, ".simd.txt", "SIMD", compile, error);
 }
 
 }  // namespace qftools

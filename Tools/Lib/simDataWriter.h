@@ -85,6 +85,16 @@ std::vector<uint8_t> BuildSimulationData(const SimData& data);
 /// and a ball joint anchored to the world; steering over the wheel joint, a gearbox, a brake and a motor.
 SimData SampleVehicleData();
 
+/// A ragdoll of eleven capsule and sphere bodies standing upright with its feet at y = 0.13 (pelvis,
+/// chest, head, upper and lower arms, thighs and shins), joined by ball joints; a biped.
+SimData SampleRagdollData();
+
+/// Reads the text source of simulation data (Data/README.md describes it); false with *error.
+bool ReadSimulationDataSource(const std::string& text, SimData* data, std::string* error);
+struct PackageFile;
+/// Compiles every "NAME.simd.txt" of the files to a "SIMD" image packed as NAME.
+bool CompileSimulationDataSources(std::vector<PackageFile>* files, std::string* error);
+
 /// Byte offsets of the format, for tests that build malformed files.
 namespace simd {
 constexpr size_t kHeaderSize = 80, kType = 32, kFlags = 36, kNoofGeoms = 48, kNoofBodies = 52, kNoofJoints = 56,

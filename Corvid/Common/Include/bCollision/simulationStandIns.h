@@ -1,11 +1,13 @@
-// Stand-in for the parts of the simulation world not built yet: the least of contacts, the body
-// cache, multi-body systems and body controllers that the body operations and the world read and write,
-// and the world calls they make (body membership, contacts). The contact and system modules replace
-// this file; the world record itself is in simulation.h, the joints in joint.h.
+// Stand-in for the parts of the simulation world not built yet: the least of contacts and the body
+// cache that the body operations and the world read and write, and the world calls they make (body
+// membership, contacts). The contact module replaces this file (systems are in simulationSystem.h,
+// body controllers in bodyControllerStandIns.h); the world record itself is in simulation.h, the joints
+// in joint.h.
 #pragma once
 #include "bCollision/body.h"
 #include "bCollision/joint.h"
 #include "bCollision/simulation.h"
+#include "bCollision/simulationSystem.h"
 
 struct _TBBodyCache {
   _TBBody* body;
@@ -74,42 +76,6 @@ struct _TBSimulationCollision {
 /// The mark on a record's own flags of a duplicate that gets no response.
 #define BSIMCOLL_DUPLICATE 0x4u
 
-enum EBSimulationSystemAnimType {
-  EBSIMSYSTEMANIMTYPE_ANIMATION = 0,
-  EBSIMSYSTEMANIMTYPE_PHYSICS = 1,
-  EBSIMSYSTEMANIMTYPE_COMBINE = 2,
-};
-
-enum EBSimulationSystemType {
-  EBSIMSYSTEM_SYSTEM = 0,
-  EBSIMSYSTEM_BIPED = 1,
-  EBSIMSYSTEM_ROPE = 2,
-};
-
-struct _TBSimulationSystem : _TBSimulationObject {
-  _TBSimulationSystem* prev;  ///< links of the world's circular list, whose sentinel is systemList
-  _TBSimulationSystem* next;
-  int type;
-  int animType;
-  int noofBodies;
-  _TBBody** body;
-  int noofJoints;
-  _TBJoint** joint;
-  _TBBody* boundingBody;
-  unsigned int flags;  ///< 0x4: bodies bound to the same or related actor nodes do not collide
-  float actorImpulseFraction;  ///< the share of an animation impulse its bodies take (negative: the world's)
-  float scale;                 ///< the scale applied to the system (BSIMSYSTEMFLAG_SCALED when not 1)
-};
-/// A system's flag: a scale other than 1 has been applied.
-#define BSIMSYSTEMFLAG_SCALED 0x20000u
-
-struct _TBBodyController {
-  TBVector position;
-  TBQuaternion orientation;
-  _TBBody* body;
-  _TBBodyController* next;
-};
-
 /// The velocity of point on body1 minus that on body2 (w = 1).
 void bGetRelativeVelocity(float* out, _TBSimulation* simulation, _TBBody* body1, _TBBody* body2, const float* point,
                           const _TBCollisionMesh* mesh1, const _TBCollisionMesh* mesh2);
@@ -119,5 +85,3 @@ void bGetRelativeAcceleration(float* out, _TBSimulation* simulation, _TBBody* bo
 
 void bcSimulationRemoveBodyContacts(_TBSimulation* simulation, _TBBody* body);
 void bSimUpdateBodyContacts(_TBSimulation* simulation, _TBBody* body);
-/// The system's position (its head's).
-void bcSystemGetPosition(_TBSimulationSystem* system, float* position, int reference);

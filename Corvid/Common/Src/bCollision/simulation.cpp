@@ -69,7 +69,7 @@ _TBSimulation* bcSimulationCreate(_TBSimulation* sim, int maxCollisions, unsigne
   const int n = constraintMatrixSize >= 0 ? constraintMatrixSize : DerivedMatrixSize(flags, maxJoints, maxCollisions);
   const bool keepContacts = !(flags & BSIMCREATE_NOCONTACTS);
 
-  int bytes = Round16(maxBodies * (int)sizeof(_TBBodyCache)) +
+  int bytes = Round16((int)sizeof(_TBSimulationSystem)) + Round16(maxBodies * (int)sizeof(_TBBodyCache)) +
               Round16(maxPointsPerContact * (int)sizeof(_TBCollision)) +
               Round16(maxCollisions * (int)sizeof(_TBSimulationCollision)) +
               Round16(2 * maxCollisions * (int)sizeof(_TBBody*));
@@ -87,6 +87,8 @@ _TBSimulation* bcSimulationCreate(_TBSimulation* sim, int maxCollisions, unsigne
   sim->block = block;
   Carver c{static_cast<char*>(block)};
   sim->bodyCacheList = c.Take<_TBBodyCache>(maxBodies);
+  sim->systemList = c.Take<_TBSimulationSystem>(1);
+  sim->systemList->prev = sim->systemList->next = sim->systemList;
   sim->maxBodies = maxBodies;
   sim->maxPointsPerContact = maxPointsPerContact;
   sim->newCollisions = c.Take<_TBCollision>(maxPointsPerContact);
@@ -183,6 +185,14 @@ void bcSimulationDelete(_TBSimulation* sim) {
     bDeferredSimulationShutdown(sim);
     sim->deferred->~_TBDeferredSimulation();
     sim->deferred = nullptr;
+  }
+  // Systems leave the world first; those marked to go with it that no world node owns are deleted.
+  if (_TBSimulationSystem* head = sim->systemList) {
+    while (head->next && head->next != head) {
+      _TBSimulationSystem* s = head->next;
+      bcSimulationRemoveSystem(sim, s);
+      if ((s->flags & 0x80) && !s->feSimulationObjectNode) bcSystemDelete(s);
+    }
   }
   // Joints leave the world; those of no system marked to go with it are deleted, the others' records
   // are their owners'.

@@ -406,6 +406,13 @@ void bUpdateJoints(_TBSimulation* sim) {
   } while (j && j != head);
 }
 
+void bUpdateJoint(_TBJoint* joint) {
+  if (joint->type == EBJOINT_FASTSPRING) return;
+  _TBJoint* first = bJointGetFirst(joint);
+  const int n = bJointGetNoof(first);
+  for (int i = 0; i < n; i++) UpdateJoint(&first[i]);
+}
+
 void bApplyJointForces(_TBSimulation* sim, float dt) {
   _TBJoint* head = sim->jointList;
   if (!head) return;

@@ -8,6 +8,11 @@ void bUpdateAnimation(_TBSimulation* sim);
 int bUpdateAnimationVelocity(_TBSimulation* sim, _TBBody* body, void* context);
 void bUpdateOldContacts(_TBSimulation* sim);
 void bUpdateJoints(_TBSimulation* sim);
+/// The upkeep of one joint (each of its sub-joints) whatever its flags: for a solver of its own, whose
+/// joints the world's upkeep passes over.
+void bUpdateJoint(_TBJoint* joint);
+/// A system's own solve: its joints' upkeep, then its fast solver.
+void bSystemSolveFastConstraints(_TBSimulationSystem* system);
 void bApplyPenetrationForces(_TBSimulation* sim, float timestep);
 void doConstraintSolving(_TBSimulation* sim, float timestep);
 void bApplyJointForces(_TBSimulation* sim, float timestep);

@@ -75,8 +75,6 @@ int bSimulationBodyTraverseEnabledWithFlagCheck(_TBSimulation* sim, TBSimBodyTra
   return 1;
 }
 
-void bSimulationUpdateSystems(_TBSimulation*, float) {}
-
 float bSimulationSubStep(_TBSimulation* sim, float timestep, int flags, int constraintFlags, int integrator) {
   if (flags >= 0) sim->flags = (unsigned int)flags;
   const bool keepContacts = !(sim->createFlags & BSIMCREATE_NOCONTACTS);

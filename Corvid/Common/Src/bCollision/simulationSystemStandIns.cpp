@@ -1,0 +1,20 @@
+// Stand-in of the extended system kinds' set-up and of sphere lists (see simulationSystemStandIns.h).
+#include "bCollision/simulationSystemStandIns.h"
+
+#include "simulationPhases.h"
+
+const int bBipedSystemSize = (int)sizeof(_TBSimulationSystem), bBipedExtraSize = 0;
+const int bRopeSystemSize = (int)sizeof(_TBSimulationSystem), bRopeExtraSize = 0;
+
+void bBipedSetupFromSystem(_TBSimulationSystem*) {}
+void bRopeSetupFromSystem(_TBSimulationSystem*) {}
+
+void bBipedSolveConstraints(_TBSimulationSystem* system, float) {
+  bSystemSolveFastConstraints(system);
+}
+
+void bBipedGetUpTimeoutCheck(_TBSimulationSystem*, float) {}
+
+_TBCollisionGeometry* bCollisionGeometryReplaceWithSphereList(_TBCollisionGeometry* geometry, int, int) {
+  return geometry;
+}
