@@ -28,7 +28,7 @@
 #include "frRuntime/CFWorldNodeSpline.h"
 #include "frRuntime/FunctionAction.h"
 #include "frRuntime/NodeKindStandIns.h"
-#include "frRuntime/SimulationStandIns.h"
+#include "frRuntime/CFWorldNodeSimulation.h"
 
 #define NODE_TAG "File", 0, 0x1001
 
