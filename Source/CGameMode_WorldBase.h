@@ -5,6 +5,7 @@
 #pragma once
 #include "CameraManagerStandIns.h"
 #include "CSFXManager.h"
+#include "SweptVolumeCollision.h"
 #include "Util_CDebugObject.h"
 #include "frRuntime/CFMode_World.h"
 
@@ -72,6 +73,27 @@ class CGameMode_WorldBase : public CFMode_World, public Util_CDebugObject {
   /// The display aspect ratio the next frame is drawn at: 16:9 or 4:3.
   float GetAspectRatio() const { return m_fAspectRatio; }
 
+  // --- World ray and volume queries ---
+  /// The hits of the ray from the position along the direction (its length the ray's) in every loaded,
+  /// enabled and visible sector, nearest first, at most the maximum; the number found.
+  unsigned int TraceRayIntoWorld(const float* i_vPosition, const float* i_vDirection, CSweptVolumeCollisioninfo* o_axInfo,
+                                 unsigned int i_un32MaxCollisions, _TBBody* i_pxIgnoreBody, int i_boLandscapeMeshOnly,
+                                 unsigned int i_un32ExcludeGroupMask, unsigned int i_un32ExcludeGroups);
+  /// The same for a shape swept along the direction (a direction of squared length below 0.1: where
+  /// the shape stands).
+  unsigned int TraceVolumeIntoWorld(EBBodyType i_eVolumeType, const USweptVolumeData* i_uVolumeData,
+                                    const float* i_vDirection, CSweptVolumeCollisioninfo* o_axInfo,
+                                    unsigned int i_un32MaxCollisions, unsigned int i_un32MaxColliisonsPerBody,
+                                    _TBBody* i_pxIgnoreBody, int i_boLandscapeMeshOnly,
+                                    unsigned int i_un32ExcludeGroupMask, unsigned int i_un32ExcludeGroups);
+  static int RayCollisionCallback(_TBSimulation* sim, _TBBody* body, const float* start, const float* dir,
+                                  _TBCollision* collisions, int count, void* context);
+  static int SweptVolumeCollisionCallback(_TBSimulation* sim, _TBBody* body, EBBodyType type, const void* data,
+                                          const float* motion, _TBCollision* collisions, int count, void* context);
+  /// Files one body's collisions among the results by time; always 0 (the query goes on).
+  static int TraceCollisionCallback(CSweptVolumeCollisionContext* context, _TBSimulation* sim, _TBBody* body,
+                                    _TBCollision* collisions, int count);
+
   CSFXManager* m_pxSFXManager;
   CCameraManager* m_pxCameraManager;
   unsigned char m_xAmbientCol[4];
@@ -85,7 +107,7 @@ class CGameMode_WorldBase : public CFMode_World, public Util_CDebugObject {
   TGameRenderCallback m_axRenderCallbacks[GAME_MAX_RENDER_CALLBACKS];
   int m_nRenderCallbacks;
   float m_fAspectRatio;
-  // The simulation nodes given the game's timing, until the simulation node takes it itself.
+  // The simulation nodes given the game's timing.
   int m_nSimulationNodesTimed;
   int m_boCharacterLightRigApplied;  // the first character-light batch applied the global rig
   int m_boCharacterLightOn;          // inside a character-light batch

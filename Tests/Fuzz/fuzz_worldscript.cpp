@@ -16,6 +16,7 @@
 #include "worldScriptWriterActions.h"
 #include "worldScriptWriterConditions.h"
 #include "worldScriptWriterNodes.h"
+#include "worldScriptWriterPhysics.h"
 
 namespace {
 
@@ -370,6 +371,38 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     WriteConditionRecord(gameRule.kindData, gameCond);
     game.sectors[1].nodes.push_back(gameRule);
     seeds.Add("gamescript" + form, Form(game, binary));
+    // A simulation node in the world sector and one in the second sector.
+    WsWorld physics = SmallWorld();
+    WsNode simulation;
+    simulation.keyword = "simulation";
+    simulation.name = "Physics";
+    WriteSimulationRecord(simulation.kindData, SimulationRecordDesc());
+    physics.sectors[0].nodes.push_back(simulation);
+    SimulationRecordDesc tight;
+    tight.noCollisionRows = tight.noJointRows = 1;
+    tight.lowestFrameRate = 0;
+    simulation.name = "EastPhysics";
+    simulation.kindData = WorldScript();
+    WriteSimulationRecord(simulation.kindData, tight);
+    // Collision nodes under the first simulation: a group of five members, divided two by two.
+    WsNode collisionGroup;
+    collisionGroup.keyword = "collision_node";
+    collisionGroup.name = "Group";
+    CollisionNodeRecordDesc grouping;
+    grouping.autoBounds = 1;
+    grouping.branchesPerLevel = 2;
+    WriteCollisionNodeRecord(collisionGroup.kindData, grouping);
+    WsNode member = collisionGroup;
+    member.kindData = WorldScript();
+    WriteCollisionNodeRecord(member.kindData, CollisionNodeRecordDesc());
+    for (int i = 0; i < 5; ++i) {
+      member.name = "Member" + std::to_string(i);
+      member.record.placement.position[0] = (float)(i * 3);
+      collisionGroup.children.push_back(member);
+    }
+    physics.sectors[0].nodes.back().children.push_back(collisionGroup);
+    physics.sectors[1].nodes.push_back(simulation);
+    seeds.Add("physics" + form, Form(physics, binary));
   }
 }
 

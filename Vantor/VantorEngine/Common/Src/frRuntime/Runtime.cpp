@@ -13,6 +13,7 @@
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFWorldNodeNavMesh.h"
+#include "frRuntime/CFWorldNodeCollisionNode.h"
 #include "frRuntime/CFWorldNodeCondition.h"
 #include "frRuntime/CFWorldNodeController.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
@@ -28,7 +29,7 @@
 #include "frRuntime/CFWorldNodeSpline.h"
 #include "frRuntime/FunctionAction.h"
 #include "frRuntime/NodeKindStandIns.h"
-#include "frRuntime/SimulationStandIns.h"
+#include "frRuntime/CFWorldNodeSimulation.h"
 
 #define NODE_TAG "File", 0, 0x1001
 
@@ -89,6 +90,7 @@ static CFWorldNode* NodeFactory_CFWorldNodeAdvanced() {
 static CFWorldNode* NodeFactory_CFWorldNodeProp() { return new (NODE_TAG) CFWorldNodeProp(); }
 static CFWorldNode* NodeFactory_CFWorldNodeSimulationObject() { return new (NODE_TAG) CFWorldNodeSimulationObject(); }
 static CFWorldNode* NodeFactory_CFWorldNodeSimulation() { return new (NODE_TAG) CFWorldNodeSimulation(); }
+static CFWorldNode* NodeFactory_CFWorldNodeCollisionNode() { return new (NODE_TAG) CFWorldNodeCollisionNode(); }
 static CFWorldNode* NodeFactory_CFWorldNodeCondition() { return new (NODE_TAG) CFWorldNodeCondition(); }
 static CFWorldNode* NodeFactory_CFWorldNodeController() { return new (NODE_TAG) CFWorldNodeController(); }
 static CFWorldNode* NodeFactory_CFWorldNodeTriggerBox() { return new (NODE_TAG) CFWorldNodeTriggerBox(); }
