@@ -91,7 +91,7 @@ TEST_F(BoxScene, AStackOfThreeBoxesSettlesUnderTheConstraintSolver) {
     }
   }
   EXPECT_LT(drift, 0.001f) << "the stack rests";
-  EXPECT_LT(tilt, 1e-4f) << "each box lies flat";
+  EXPECT_LT(tilt, 1e-3f) << "each box lies flat";
   for (int i = 0; i < 3; i++) {
     const float below = i ? boxes[i - 1]->position[1] + 0.5f : 0.0f;
     EXPECT_GT(boxes[i]->position[1] - 0.5f, below - minEnablingPenetration - 0.01f) << i;

@@ -447,6 +447,9 @@ namespace {
 /// any of its answers, so that the ring's shares add up to the whole closing speed the bodies have now.
 /// Returns whether any contact was answered.
 bool ContactImpulsePass(_TBSimulation* sim, bool measure) {
+  // A closing speed under the world's speed floor is not worth another pass: the bodies' velocities
+  // snap to rest within it anyway.
+  const float settled = fmaxf(kContactSettledSpeed, sim->minSpeed);
   for (int s = 0; s < sim->maxCollisions; s++) sim->contact[s].flags &= ~BSIMCONTACT_HANDLED;
   bool answered = false;
   for (int s = 0; s <= sim->maxContactIndex; s++) {
@@ -472,7 +475,7 @@ bool ContactImpulsePass(_TBSimulation* sim, bool measure) {
       const float excess = measure ? k->collision.penetration - minEnablingPenetration : 0.0f;
       const float target = excess > 0 ? kContactRecoveryRate * excess : 0.0f;
       const float vn = Dot(k->relativeVelocity, k->collision.normal);
-      if (vn - target < (measure ? -kContactSettledSpeed : 0.0f)) {
+      if (vn - target < (measure ? -settled : 0.0f)) {
         float kept[4];
         Copy4(kept, k->relativeVelocity);
         AddScaled(k->relativeVelocity, k->relativeVelocity, k->collision.normal, -target);
