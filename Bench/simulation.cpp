@@ -47,7 +47,9 @@ void BM_Stacks(benchmark::State& state) {
     // Friction 0.5 for the pair: each material's coefficient is its square root.
     _TBMaterialPair table[1] = {{0, 0.70710678f, 0, 0, 0, 0}};
     const int cubes = kGrid * kGrid * kHeight;
-    _TBSimulation* sim = bcSimulationCreate(nullptr, 4 * cubes, sleeping ? 0u : (unsigned int)BSIMCREATE_NOAUTODISABLE, table, 1, 0,
+    // Contact room for a ring of four points under every cube, and as many again for the pairs that
+    // touch while the stacks settle.
+    _TBSimulation* sim = bcSimulationCreate(nullptr, 8 * cubes, sleeping ? 0u : (unsigned int)BSIMCREATE_NOAUTODISABLE, table, 1, 0,
                                             cubes + 1, nullptr, 64, 16);
     bcSimulationSetMethod(sim, BSIMMETHOD_CONSTRAINTSOLVER, 1, 1, kStep, kStep);
     const float g[4] = {0, -9.81f, 0, 1};
