@@ -49,8 +49,8 @@ void BM_Stacks(benchmark::State& state) {
     const int cubes = kGrid * kGrid * kHeight;
     // Contact room for a ring of four points under every cube, and as many again for the pairs that
     // touch while the stacks settle.
-    _TBSimulation* sim = bcSimulationCreate(nullptr, 8 * cubes, sleeping ? 0u : (unsigned int)BSIMCREATE_NOAUTODISABLE, table, 1, 0,
-                                            cubes + 1, nullptr, 64, 16);
+    const unsigned int create = sleeping ? 0u : (unsigned int)BSIMCREATE_NOAUTODISABLE;
+    _TBSimulation* sim = bcSimulationCreate(nullptr, 8 * cubes, create, table, 1, 0, cubes + 1, nullptr, 64, 16);
     bcSimulationSetMethod(sim, BSIMMETHOD_CONSTRAINTSOLVER, 1, 1, kStep, kStep);
     const float g[4] = {0, -9.81f, 0, 1};
     bcSimulationSetGravity(sim, g);

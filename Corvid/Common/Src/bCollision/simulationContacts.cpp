@@ -147,8 +147,9 @@ int KeepHeldPoints(_TBSimulation* sim, _TBSimulationContact* ring, const _TBColl
     const float depth = k->collision.penetration - along;
     float slide[4];
     AddScaled(slide, d, n, -along);
-    bool keep = depth > -kKeptPointBreak * unit && Dot(slide, slide) < kKeptPointSlide * kKeptPointSlide * unit * unit;
-    for (int i = 0; keep && i < count; i++) keep = DistSq(w[0], out[i].impact) >= kKeptPointMerge * kKeptPointMerge * unit * unit;
+    const float slideLimit = kKeptPointSlide * unit, merge = kKeptPointMerge * unit;
+    bool keep = depth > -kKeptPointBreak * unit && Dot(slide, slide) < slideLimit * slideLimit;
+    for (int i = 0; keep && i < count; i++) keep = DistSq(w[0], out[i].impact) >= merge * merge;
     if (keep) {
       _TBCollision& r = out[count++];
       bCopyCollision(&r, &k->collision);
