@@ -28,10 +28,12 @@ constexpr float kSpacing = 1.5f, kStep = 1.0f / 50;
 float CubeX(int i) { return (i % kGrid) * kSpacing; }
 float CubeZ(int i) { return (i / kGrid) * kSpacing; }
 
-void Report(benchmark::State& state, int standing) {
+/// The rate, the stacks standing and the mean height of the top cubes (9.5 where nothing sinks).
+void Report(benchmark::State& state, int standing, double topSum) {
   state.counters["bodySteps/s"] = benchmark::Counter((double)state.iterations() * kGrid * kGrid * kHeight * kSteps,
                                                      benchmark::Counter::kIsRate);
   state.counters["standing"] = standing;
+  state.counters["topMean"] = topSum / (kGrid * kGrid);
 }
 
 void BM_Stacks(benchmark::State& state) {
@@ -40,12 +42,15 @@ void BM_Stacks(benchmark::State& state) {
   if (bHeap.heapSize) bShutdownHeap();
   bInitHeap(nullptr, 20u * 1024u * 1024u);
   int standing = 0;
+  double topSum = 0;
   for (auto _ : state) {
     // Friction 0.5 for the pair: each material's coefficient is its square root.
     _TBMaterialPair table[1] = {{0, 0.70710678f, 0, 0, 0, 0}};
     const int cubes = kGrid * kGrid * kHeight;
-    _TBSimulation* sim = bcSimulationCreate(nullptr, 4 * cubes, sleeping ? 0u : (unsigned int)BSIMCREATE_NOAUTODISABLE, table, 1, 0,
-                                            cubes + 1, nullptr, 64, 16);
+    // Contact room for a ring of four points under every cube, and as many again for the pairs that
+    // touch while the stacks settle.
+    const unsigned int create = sleeping ? 0u : (unsigned int)BSIMCREATE_NOAUTODISABLE;
+    _TBSimulation* sim = bcSimulationCreate(nullptr, 8 * cubes, create, table, 1, 0, cubes + 1, nullptr, 64, 16);
     bcSimulationSetMethod(sim, BSIMMETHOD_CONSTRAINTSOLVER, 1, 1, kStep, kStep);
     const float g[4] = {0, -9.81f, 0, 1};
     bcSimulationSetGravity(sim, g);
@@ -74,15 +79,15 @@ void BM_Stacks(benchmark::State& state) {
         if (h == kHeight - 1) tops.push_back(b);
       }
     for (int i = 0; i < kSteps; i++) bcSimulationStep(sim, kStep, -1, 8, 0);
-    standing = 0;
-    for (_TBBody* t : tops) standing += fabsf(t->position[1] - 9.5f) < 0.1f;
+    standing = 0, topSum = 0;
+    for (_TBBody* t : tops) standing += fabsf(t->position[1] - 9.5f) < 0.1f, topSum += t->position[1];
     for (_TBBody* b : bodies) {
       bcSimulationRemoveBody(sim, b);
       bcBodyDelete(b, 0);
     }
     bcSimulationDelete(sim);
   }
-  Report(state, standing);
+  Report(state, standing, topSum);
 }
 BENCHMARK(BM_Stacks)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -90,6 +95,7 @@ BENCHMARK(BM_Stacks)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecon
 void BM_StacksBullet(benchmark::State& state) {
   const bool sleeping = state.range(0) != 0;
   int standing = 0;
+  double topSum = 0;
   for (auto _ : state) {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher(&config);
@@ -123,15 +129,18 @@ void BM_StacksBullet(benchmark::State& state) {
         if (h == kHeight - 1) tops.push_back(b);
       }
     for (int i = 0; i < kSteps; i++) world.stepSimulation(kStep, 1, kStep);
-    standing = 0;
-    for (btRigidBody* b : tops) standing += fabsf(b->getCenterOfMassPosition().y() - 9.5f) < 0.1f;
+    standing = 0, topSum = 0;
+    for (btRigidBody* b : tops) {
+      const float y = b->getCenterOfMassPosition().y();
+      standing += fabsf(y - 9.5f) < 0.1f, topSum += y;
+    }
     for (btRigidBody* b : bodies) {
       world.removeRigidBody(b);
       delete b;
     }
     for (btDefaultMotionState* s : states) delete s;
   }
-  Report(state, standing);
+  Report(state, standing, topSum);
 }
 BENCHMARK(BM_StacksBullet)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 #endif

@@ -153,6 +153,35 @@ TEST_F(Rows, AStackCouplesItsContactsInTheMatrix) {
   for (_TBBody* b : balls) EXPECT_NEAR(b->force[1], 0, 1e-3);
 }
 
+// A ball held up by one ring of four points on a square under it: the four rows are dependent (three
+// points would hold it), so an exact matrix has a zero pivot. Each row of a ring of several points gets
+// a slight give: no row is dropped, the four share the weight and the ball neither sinks nor turns.
+TEST_F(Rows, TheFourPointsOfOneRingShareTheLoad) {
+  _TBBody* ball = Ball(0, 0, 0, 1);
+  const float gravity[4] = {0, -9.8f, 0, 1};
+  bcBodyApplyForce(ball, gravity, nullptr, 0, 0, 0, 0);
+  _TBSimulationContact* points[4];
+  for (int k = 0; k < 4; k++) {
+    points[k] = Contact(ball, ground_);
+    Set(points[k]->collision.impact, (k & 1) ? 0.5f : -0.5f, -0.8f, (k & 2) ? 0.5f : -0.5f);
+  }
+  for (int k = 0; k < 4; k++) {
+    points[k]->next = points[(k + 1) % 4], points[k]->prev = points[(k + 3) % 4];
+    points[k]->noofSimultaneousContacts = 4;
+  }
+  Ring({points[0], points[1], points[2], points[3]});
+  ASSERT_EQ(bApplyConstraintSolverForces(&sim_, 0), 4);
+  float total = 0;
+  for (int k = 0; k < 4; k++) {
+    EXPECT_EQ(ignore_[k], 0) << k << ": no row dropped";
+    EXPECT_NEAR(f_[k], 9.8f / 4, 0.01f) << k;
+    total += f_[k];
+  }
+  EXPECT_NEAR(total, 9.8f, 1e-3f);
+  EXPECT_NEAR(ball->force[1], 0, 1e-2f);
+  for (int k = 0; k < 3; k++) EXPECT_NEAR(ball->torque[k], 0, 1e-2f) << k;
+}
+
 TEST_F(Rows, ADeepContactLowersItsVelocityTarget) {
   _TBBody* ball = Ball(0, 0, 0, 1);
   Contact(ball, ground_, 3.0f);

@@ -240,3 +240,64 @@ TEST_F(RigidJoints, AHingePendulumAndABallChainHoldThroughTheStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// A rigid pendulum through the step: a ball on a ball joint or a hinge to the world, under the
+// constraint-solver method, started 0.1 rad out. Its length holds within 0.001 with no soft stretch,
+// its period is the small-angle one within 1 %, and a hinge keeps its axis within 0.001.
+TEST_F(RigidJoints, APendulumKeepsItsLengthAndItsPeriod) {
+  for (EBJointType type : {EBJOINT_BALLANDSOCKET, EBJOINT_HINGE}) {
+    SCOPED_TRACE(type);
+    RigidWorld();
+    const float L = 1, theta = 0.1f;
+    _TBBody* b = Ball(L * sinf(theta), -L * cosf(theta), 0, 1, BBODYFLAG_MOVABLE, 0.5f);
+    AddToWorld({b});
+    const float anchor[4] = {0, 0, 0, 1};
+    const float toPivot[4] = {-L * sinf(theta), L * cosf(theta), 0, 1};
+    const float z[4] = {0, 0, 1, 1};
+    _TBJoint* j = Keep(bcJointCreate(nullptr, nullptr, b, anchor, toPivot, BJOINTFLAG_ENABLED, type,
+                                     type == EBJOINT_HINGE ? z : nullptr, nullptr));
+    ASSERT_NE(j, nullptr);
+    bcSimulationAddJoint(sim_, j, 0);
+    TBMatrix I;
+    bcBodyGetMomentOfInertia(b, I, EBBODYSPACEREF_BODY);
+    const float m = b->collision->mass;
+    const float expected = 2 * 3.14159265f * sqrtf((I[2][2] + m * L * L) / (m * 9.8f * L));
+    float lo = 1e9f, hi = -1e9f, axis = 0, lastCrossing = -1, period = 0;
+    int crossings = 0;
+    float prevX = b->position[0];
+    for (int i = 1; i <= 1500; i++) {
+      bcSimulationStep(sim_, kDt, -1, 8, 0);
+      const float length = sqrtf(b->position[0] * b->position[0] + b->position[1] * b->position[1] +
+                                 b->position[2] * b->position[2]);
+      lo = fminf(lo, length), hi = fmaxf(hi, length);
+      if (type == EBJOINT_HINGE) {
+        const float* zAxis = b->orientationMatrix[2];
+        axis = fmaxf(axis, fabsf(zAxis[0]) + fabsf(zAxis[1]) + fabsf(zAxis[2] - 1));
+      }
+      const float x = b->position[0];
+      if (prevX > 0 && x <= 0) {
+        const float t = (i - 1 + prevX / (prevX - x)) * kDt;
+        if (lastCrossing >= 0) period += t - lastCrossing, crossings++;
+        lastCrossing = t;
+      }
+      prevX = x;
+    }
+    EXPECT_LT(hi - L, 0.001f);
+    EXPECT_LT(L - lo, 0.001f);
+    EXPECT_LT(axis, 0.001f);
+    ASSERT_GE(crossings, 2);
+    EXPECT_NEAR(period / crossings, expected, 0.01f * expected);
+    EXPECT_EQ(j->flags & BJOINTFLAG_INMATRIX, BJOINTFLAG_INMATRIX) << "taken by the solver";
+    RemoveAll();
+    bcSimulationDelete(sim_);
+    sim_ = nullptr;
+    bcJointDelete(j);
+    joints_.clear();
+    bcBodyDelete(b, 0);
+    bodies_.clear();
+  }
+}
+
+}  // namespace

@@ -1,6 +1,6 @@
 // Boxes through the real step: a box lands flat on the ground and rests on the four corners of its
-// face, with the penalty method and with the constraint solver; boxes stack under the penalty method;
-// a box carrying a load rests on the ground under the constraint solver.
+// face, with the penalty method and with the constraint solver; boxes stack under both methods; a box
+// carrying a load rests on the ground under the constraint solver.
 #include "sceneFixture.h"
 
 namespace {
@@ -70,6 +70,47 @@ TEST_F(BoxScene, AStackOfThreeBoxesSettlesUnderThePenaltyMethod) {
   }
 }
 
+// Under the constraint solver the box-on-box test reports one point, the deepest corner; the ring keeps
+// the face's other corners as they touch, so each upper box comes to lie flat on the one below and the
+// stack rests, each box within the shallow give of the one below.
+TEST_F(BoxScene, AStackOfThreeBoxesSettlesUnderTheConstraintSolver) {
+  Method(BSIMMETHOD_CONSTRAINTSOLVER);
+  Plane();
+  _TBBody* boxes[3];
+  for (int i = 0; i < 3; i++) boxes[i] = BoxBody(0, 0.6f + 1.1f * i, 0);
+  Steps(400);
+  float y[3];
+  for (int k = 0; k < 3; k++) y[k] = boxes[k]->position[1];
+  float drift = 0, tilt = 0;
+  for (int i = 0; i < 100; i++) {
+    Steps(1);
+    for (int k = 0; k < 3; k++) {
+      drift = fmaxf(drift, fabsf(boxes[k]->position[1] - y[k]));
+      // Level: the box's own up axis stays the world's.
+      tilt = fmaxf(tilt, 1 - boxes[k]->orientationMatrix[1][1]);
+    }
+  }
+  EXPECT_LT(drift, 0.001f) << "the stack rests";
+  EXPECT_LT(tilt, 1e-3f) << "each box lies flat";
+  for (int i = 0; i < 3; i++) {
+    const float below = i ? boxes[i - 1]->position[1] + 0.5f : 0.0f;
+    EXPECT_GT(boxes[i]->position[1] - 0.5f, below - minEnablingPenetration - 0.01f) << i;
+    EXPECT_LE(boxes[i]->position[1] - 0.5f, below) << i;
+    EXPECT_NEAR(boxes[i]->position[0], 0.0f, 0.02f) << i << ": the stack stands";
+    EXPECT_NEAR(boxes[i]->position[2], 0.0f, 0.02f) << i;
+    EXPECT_LT(fabsf(boxes[i]->velocity[1]), 0.01f) << i;
+  }
+  // Each box on the one below by a ring of several of the face's corners (those that have been the
+  // deepest), where the test alone gives one.
+  for (int i = 1; i < 3; i++) {
+    _TBSimulationContact* c = bSimIsBodyInContactWithBody(sim_, boxes[i], boxes[i - 1]);
+    ASSERT_NE(c, nullptr) << i;
+    EXPECT_GE(c->noofSimultaneousContacts, 2) << i;
+    EXPECT_LE(c->noofSimultaneousContacts, 4) << i;
+  }
+  End();
+}
+
 // Under the constraint solver the ground ring's impulses stop the lower box, and the load's impulse then
 // pushes it down again: the impulse pass must go on until nothing closes, or the box sinks steadily.
 TEST_F(BoxScene, ABoxCarryingALoadRestsUnderTheConstraintSolver) {
@@ -91,9 +132,11 @@ TEST_F(BoxScene, ABoxCarryingALoadRestsUnderTheConstraintSolver) {
     EXPECT_LT(drift, 0.002f) << "the lower box rests";
     EXPECT_LT(fabsf(box->velocity[1]), 0.01f);
     if (load) {
-      // The boxes touch at one point of the upper one's face, so the upper box rocks on it; it must
-      // not sink into the lower one beyond a few gives.
+      // The box-on-box test reports one corner at a time; with the ring keeping the others the upper
+      // box lies on the lower one within a contact's give and stays.
       EXPECT_GT(lowest - y, 1.0f - 4 * minEnablingPenetration);
+      EXPECT_NEAR(top->position[1], y + 1.0f - minEnablingPenetration, 0.02f) << "the box on the box";
+      EXPECT_LT(fabsf(top->velocity[1]), 0.01f);
     } else {
       EXPECT_NEAR(top->position[1], y + 1.0f - minEnablingPenetration, 0.02f) << "the ball on the box";
       EXPECT_LT(fabsf(top->velocity[1]), 0.01f);

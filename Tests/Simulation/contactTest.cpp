@@ -4,6 +4,8 @@
 
 namespace {
 
+void Set4(float* v, float x, float y, float z) { v[0] = x, v[1] = y, v[2] = z, v[3] = 1; }
+
 class Contacts : public SceneTest {
  protected:
   void SetUp() override {
@@ -91,6 +93,99 @@ TEST_F(Contacts, ABlockLandingFlatKeepsARingThatUpdatesInPlaceAndRebuilds) {
   EXPECT_EQ(sim_->contacts, 0);
   EXPECT_EQ(block->state & 0x180, 0u);
   EXPECT_EQ(block->groundContact, nullptr);
+}
+
+// A pair whose test reports one point (the deepest) keeps the other points of its ring while the bodies
+// still hold them: an upper box on a lower one, touching first at one corner of its face, then at
+// another. Each case moves the upper box before the second refresh and gives the ring it must have.
+TEST_F(Contacts, AOnePointRefreshKeepsTheRingsPointsTheBodiesStillHold) {
+  struct Case {
+    const char* what;
+    float dx, dy;     // how the upper box moves before the refresh
+    float at;         // x of the new point (the first was at -0.5)
+    int ring;         // points of the refreshed ring
+    float keptDepth;  // depth of the kept point
+  };
+  const Case cases[] = {
+      {"nothing moves: both corners", 0, 0, 0.5f, 2, 0.02f},
+      {"sunk by 0.01: the kept corner deeper", 0, -0.01f, 0.5f, 2, 0.03f},
+      {"lifted by 0.01: touching still", 0, 0.01f, 0.5f, 2, 0.01f},
+      {"lifted by 0.03: apart by less than the break distance", 0, 0.03f, 0.5f, 2, 0.0f},
+      {"lifted by 0.05: parted", 0, 0.05f, 0.5f, 1, 0},
+      {"slid by 0.1: the anchors apart", 0.1f, 0, 0.6f, 1, 0},
+      {"the new point where the old one is", 0, 0, -0.45f, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    _TBBody* lower = BoxBody(0, 0.5f, 0);
+    _TBBody* upper = BoxBody(0, 1.48f, 0);
+    _TBBody* b1 = upper < lower ? upper : lower;
+    _TBBody* b2 = b1 == upper ? lower : upper;
+    // The records' normal points from the second body to the first.
+    const float up = b1 == upper ? 1.0f : -1.0f;
+    sim_->collisions = 0;
+    Records(b1, b2, 1, 0.02f, 0, up);
+    Set4(sim_->collision[0].collision.impact, -0.5f, 0.99f, -0.5f);
+    bAddNewContacts(sim_);
+    sim_->collisions = 0;
+    _TBSimulationContact* ring = bSimIsBodyInContactWithBody(sim_, b1, b2);
+    ASSERT_NE(ring, nullptr);
+    ASSERT_EQ(ring->noofSimultaneousContacts, 1);
+    if (c.dx != 0 || c.dy != 0) {
+      const float p[4] = {upper->position[0] + c.dx, upper->position[1] + c.dy, upper->position[2], 1};
+      bBodySetPosition(upper, p, EBBODYPOSREF_ORIGIN, 0);
+    }
+    _TBCollision* r = AsRecords(1, 0.02f);
+    Set4(r[0].impact, c.at, 0.99f + c.dy, -0.5f);
+    r[0].normal[1] = up;
+    _TBSimulationContact* now = bUpdateContact(sim_, ring, r, 1);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->noofSimultaneousContacts, c.ring);
+    EXPECT_EQ(sim_->contacts, c.ring);
+    // The new point leads; the kept one follows on the new point's normal.
+    _TBSimulationContact* first = now->next;
+    EXPECT_FLOAT_EQ(first->collision.impact[0], c.at);
+    if (c.ring == 2) {
+      _TBSimulationContact* kept = first->next;
+      EXPECT_NEAR(kept->collision.penetration, c.keptDepth, 1e-5f);
+      EXPECT_NEAR(kept->collision.impact[0], -0.5f, 1e-5f);
+      EXPECT_FLOAT_EQ(kept->collision.normal[1], up);
+    }
+    bSimRemoveSimultaneousContacts(sim_, now, 1);
+    for (_TBBody* b : {lower, upper}) bcSimulationRemoveBody(sim_, b), bcBodyDelete(b, 0);
+  }
+}
+
+// Refreshed one point at a time at each corner of the face and back at the first: the ring holds the
+// face's four corners and no more; a test reporting several points is taken as it stands.
+TEST_F(Contacts, KeptPointsMakeAtMostAFaceAndSeveralRecordsStandAsReported) {
+  _TBBody* lower = BoxBody(0, 0.5f, 0);
+  _TBBody* upper = BoxBody(0, 1.48f, 0);
+  _TBBody* b1 = upper < lower ? upper : lower;
+  _TBBody* b2 = b1 == upper ? lower : upper;
+  const float up = b1 == upper ? 1.0f : -1.0f;
+  sim_->collisions = 0;
+  Records(b1, b2, 1, 0.02f, 0, up);
+  Set4(sim_->collision[0].collision.impact, -0.5f, 0.99f, -0.5f);
+  bAddNewContacts(sim_);
+  sim_->collisions = 0;
+  _TBSimulationContact* ring = bSimIsBodyInContactWithBody(sim_, b1, b2);
+  const float corners[5][2] = {{0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}, {0, 0}, {-0.5f, -0.5f}};
+  const int sizes[5] = {2, 3, 4, 4, 4};
+  for (int i = 0; i < 5; i++) {
+    _TBCollision* r = AsRecords(1, 0.02f);
+    Set4(r[0].impact, corners[i][0], 0.99f, corners[i][1]);
+    r[0].normal[1] = up;
+    ring = bUpdateContact(sim_, ring, r, 1);
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->noofSimultaneousContacts, sizes[i]) << i;
+  }
+  _TBCollision* r = AsRecords(2, 0.02f);
+  r[0].normal[1] = r[1].normal[1] = up;
+  ring = bUpdateContact(sim_, ring, r, 2);
+  ASSERT_NE(ring, nullptr);
+  EXPECT_EQ(ring->noofSimultaneousContacts, 2);
+  EXPECT_EQ(sim_->contacts, 2);
 }
 
 TEST_F(Contacts, AContactNotFoundAgainGoesAtTheNextPartialStep) {

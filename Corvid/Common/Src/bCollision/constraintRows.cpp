@@ -26,6 +26,9 @@ float* lastRel = nullptr;
 
 typedef void (*TBStageFunc)(_TBSimulation*, int);
 
+/// The give of a contact row whose ring holds several points, as a fraction of its own response.
+constexpr float kRingRowGive = 1e-4f;
+
 bool Movable(const _TBBody* b) { return b && (b->flags & BBODYFLAG_MOVABLE) && !(b->flags & BBODYFLAG_KINEMATIC); }
 bool Turns(const _TBBody* b) { return !(b->flags & BBODYFLAG_NOROTATION); }
 float MassInverse(const _TBBody* b) { return b->collision ? b->collision->massInverse : 0.0f; }
@@ -416,6 +419,15 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
       inner.Advance(j, n);
     }
     walk.Advance(i, n);
+  }
+  // The points of one ring lie in one touching region and hold its pair together: four corners of a
+  // face hold a box's three freedoms, so their rows are dependent and the matrix is singular up to
+  // rounding, where the solve would drop a row it still needs. A slight give on each such row keeps
+  // the pivots away from zero and shares the load among the points.
+  RowWalk give;
+  for (int i = 0; i < n; i++) {
+    if (!give.IsJoint(i) && give.contact->noofSimultaneousContacts > 1) s->A[i * n + i] *= 1.0f + kRingRowGive;
+    give.Advance(i, n);
   }
   return n;
 }

@@ -111,6 +111,58 @@ void FillContact(_TBSimulation* sim, _TBSimulationContact* c, _TBBody* b1, _TBBo
                        c->collision.info3D.mesh2.get());
 }
 
+/// A pair test that reports one point (the deepest) of a touching region describes only that point: a
+/// box lying flat on another would stand on one corner at a time. The ring's other points are kept with
+/// the new one while the two bodies still hold them: each kept point follows its anchors in the two
+/// bodies' spaces, its depth changed by how far the anchors have moved apart along the normal. A point
+/// whose anchors have slid apart, or that has parted by more than the break distance, is dropped, and so
+/// is one standing where the new point is (the new one replaces it).
+constexpr float kKeptPointBreak = 0.02f;
+constexpr float kKeptPointSlide = 0.05f;
+constexpr float kKeptPointMerge = 0.1f;
+/// Points of one region at most: the corners of a face.
+constexpr int kKeptPointsMax = 4;
+
+/// The record of the one new point of the pair followed by the ring's points still held, in the world's
+/// scratch records (at most four, and at most maxPointsPerContact); the count.
+int KeepHeldPoints(_TBSimulation* sim, _TBSimulationContact* ring, const _TBCollision* record) {
+  _TBCollision* out = sim->newCollisions;
+  if (out != record) bCopyCollision(&out[0], record);
+  const float unit = sim->unitDistanceInWorldScale > 0 ? sim->unitDistanceInWorldScale : 1.0f;
+  const float* n = out[0].normal;
+  int count = 1;
+  _TBSimulationContact* k = ring;
+  do {
+    if (count >= sim->maxPointsPerContact || count >= kKeptPointsMax) break;
+    float w[2][4];
+    _TBBody* bodies[2] = {ring->body1, ring->body2};
+    for (int b = 0; b < 2; b++) {
+      bmGCMatMultiply33Vector2(w[b], bodies[b]->orientationMatrix, k->offsets[b]);
+      for (int c = 0; c < 3; c++) w[b][c] += bodies[b]->position[c];
+      w[b][3] = 1;
+    }
+    float d[4];
+    Sub(d, w[0], w[1]);
+    const float along = Dot(d, n);
+    const float depth = k->collision.penetration - along;
+    float slide[4];
+    AddScaled(slide, d, n, -along);
+    const float slideLimit = kKeptPointSlide * unit, merge = kKeptPointMerge * unit;
+    bool keep = depth > -kKeptPointBreak * unit && Dot(slide, slide) < slideLimit * slideLimit;
+    for (int i = 0; keep && i < count; i++) keep = DistSq(w[0], out[i].impact) >= merge * merge;
+    if (keep) {
+      _TBCollision& r = out[count++];
+      bCopyCollision(&r, &k->collision);
+      Copy4(r.normal, out[0].normal);
+      Copy4(r.impact, w[0]);
+      r.penetration = depth > 0 ? depth : 0.0f;
+      r.flags &= ~BSIMCOLL_DUPLICATE;
+    }
+    k = k->next;
+  } while (k && k != ring);
+  return count;
+}
+
 /// Makes a ring of up to n contacts from the records in free slots (cut to the free room); the last
 /// contact made, NULL when no slot was free.
 _TBSimulationContact* MakeRing(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const _TBCollision* records, int n,
@@ -283,6 +335,10 @@ _TBSimulationContact* bUpdateContact(_TBSimulation* sim, _TBSimulationContact* c
     bSimRemoveSimultaneousContacts(sim, contact, 1);
     return nullptr;
   }
+  if (n == 1 && sim->maxPointsPerContact > 1 && sim->newCollisions) {
+    n = KeepHeldPoints(sim, contact, records);
+    records = sim->newCollisions;
+  }
   unsigned int flags = (contact->flags & BSIMCONTACT_REFRESHED) | BSIMCONTACT_ACTIVE | BSIMCONTACT_UPDATED;
   if (PlatformRecord(records[0], b1, b2)) flags |= BSIMCONTACT_PLATFORM;
   const int duration = contact->duration + 1;
@@ -392,6 +448,9 @@ namespace {
 /// any of its answers, so that the ring's shares add up to the whole closing speed the bodies have now.
 /// Returns whether any contact was answered.
 bool ContactImpulsePass(_TBSimulation* sim, bool measure) {
+  // A closing speed under the world's speed floor is not worth another pass: the bodies' velocities
+  // snap to rest within it anyway.
+  const float settled = fmaxf(kContactSettledSpeed, sim->minSpeed);
   for (int s = 0; s < sim->maxCollisions; s++) sim->contact[s].flags &= ~BSIMCONTACT_HANDLED;
   bool answered = false;
   for (int s = 0; s <= sim->maxContactIndex; s++) {
@@ -417,7 +476,7 @@ bool ContactImpulsePass(_TBSimulation* sim, bool measure) {
       const float excess = measure ? k->collision.penetration - minEnablingPenetration : 0.0f;
       const float target = excess > 0 ? kContactRecoveryRate * excess : 0.0f;
       const float vn = Dot(k->relativeVelocity, k->collision.normal);
-      if (vn - target < (measure ? -kContactSettledSpeed : 0.0f)) {
+      if (vn - target < (measure ? -settled : 0.0f)) {
         float kept[4];
         Copy4(kept, k->relativeVelocity);
         AddScaled(k->relativeVelocity, k->relativeVelocity, k->collision.normal, -target);
