@@ -23,12 +23,6 @@ void CGameModeStandIn::Update() {
   feModeStack->ExtractMode(this, nullptr);
 }
 
-CGameMode_PauseMenu::CGameMode_PauseMenu() : CFMode("PauseMenu"), parseStatus(EFPARSESTATUS_SUCCESS_STANDIN) {
-  modeFlags.permanent = 1;
-}
-
-void CGameMode_PauseMenu::Pushed(void* context) { CFMode::Pushed(context); }
-
 void CGameMode_Bootcheck::PostPop(void* context) {
   CFMode::PostPop(context);
   if (g_globalData.m_xResetFlags.m_boResetInProgress) return;

@@ -17,44 +17,7 @@ class CGameModeStandIn : public CFMode {
   void Update() override;
 };
 
-class CSpeechManager;
-class CCutsceneManager;
-class CFController;
-
-/// The parse states of a world (the world runtime's), as far as the pause menu is asked.
-enum EFParseStatusStandIn {
-  EFPARSESTATUS_NOTPARSED_STANDIN = 0,
-  EFPARSESTATUS_DUBIOUS_STANDIN = 2,
-  EFPARSESTATUS_SUCCESS_STANDIN = 4,
-};
-
-/// The pause menu's pages, as far as other modes ask.
-enum EPauseMenuPage {
-  EPAUSEMENUPAGE_MAIN = 0,
-  EPAUSEMENUPAGE_321GO = 1,
-};
-
-class CGameMode_PauseMenu : public CFMode {
- public:
-  CGameMode_PauseMenu();
-  void Pushed(void* context) override;
-  int parseStatus;  // of its world: parsed at once
-  /// Opens the message page with a text (the stand-in keeps the text).
-  void OpenMessagePage(unsigned short* text, void*) { m_pwszLastMessage = text; }
-  unsigned short* m_pwszLastMessage = nullptr;
-  /// Opens the cutscene menu, the normal menu or the objective screen (the stand-in counts them).
-  void ActivateCutsceneMenu() { ++m_nCutsceneMenus; }
-  void ActivateVariableMenu() { ++m_nVariableMenus; }
-  void OpenObjectiveScreen(unsigned int textCRC) { m_unLastObjectiveText = textCRC, ++m_nObjectiveScreens; }
-  int m_nCutsceneMenus = 0, m_nVariableMenus = 0, m_nObjectiveScreens = 0;
-  unsigned int m_unLastObjectiveText = 0;
-  CFController* m_pxController = nullptr;  // the pause button's controller
-  int m_boActive = 0;
-  EPauseMenuPage m_ePage = EPAUSEMENUPAGE_MAIN;
-  int m_boQuitToFrontend = 0, m_boWaitForQuitSavingToFinish = 0;
-  int m_boQuittingGame = 0, m_boRestoreInfoScreen = 0, m_boDeferredInfoTextDuringQuit = 0,
-      m_boRestoreObjectiveScreen = 0, m_boDeferredObjectiveTextDuringQuit = 0;
-};
+#include "PauseMenuStandIns.h"
 
 class CGameMode_Bootcheck : public CGameModeStandIn {
  public:
@@ -86,6 +49,10 @@ class CGameMode_FullFrontEnd : public CGameMode_TextWorldStandIn {
   static void LoadLevel(const char* level, const char* transitionWorld);
   static inline char s_szLastLevel[65] = {};
   static inline char s_szLastTransition[65] = {};
+  /// After a load from the front end: refreshes the locks and saved information and goes back to the
+  /// parent menu (the stand-in counts the calls).
+  void RefreshAfterLoad() { ++m_nRefreshesAfterLoad; }
+  int m_nRefreshesAfterLoad = 0;
 };
 
 class CGameMode_Shop : public CGameMode_TextWorldStandIn {
@@ -103,6 +70,9 @@ class CGameMode_MiniGame : public CGameMode_World {
  public:
   CGameMode_MiniGame(int pushHidden, int fromFrontEnd);
   int m_boFromFrontEnd;
+  /// Shuts the mini-game down after its transition save (the stand-in counts the calls).
+  void ShutdownMinigame() { ++m_nShutdowns; }
+  int m_nShutdowns = 0;
 };
 
 class CGameMode_TransitionWorld : public CFMode_World {
@@ -111,6 +81,9 @@ class CGameMode_TransitionWorld : public CFMode_World {
   /// A transition world named by the script, leading to the next world.
   CGameMode_TransitionWorld(const char* name, const char* nextWorldName, int transitionType, int fromFrontEnd);
   void ActivateAndLoadNextWorld(int, int) {}
+  /// Goes on after the transition's save (the stand-in counts the calls).
+  void ContinueTransitionAfterSave() { ++m_nContinuesAfterSave; }
+  int m_nContinuesAfterSave = 0;
   int m_nWorldPackageState = 0;  // EFPackageState of its world sector's package
   char m_szNextWorldName[64] = {};
   int m_eTransitionType = 0;

@@ -1,6 +1,5 @@
 // STAND-INS until the game's services land: the managers that the global data owns have no-op
-// operations, and the string-table manager reports its tables
-// loaded. Each is replaced by its own class file; the sample volume by the sound library's.
+// operations. Each is replaced by its own class file; the sample volume by the sound library's.
 #pragma once
 #include "feCore/CFRenderParms.h"
 #include "LevelManagerStandIns.h"
@@ -77,39 +76,6 @@ class CWindManager {
  public:
   void Update() { g_levelServiceTrace.Add("Wind"); }
   CRefPointElectricConductor* m_pxElectricConductor = nullptr;
-};
-
-enum ELoadSaveMode {
-  ELOADSAVEMODE_BOOTCHECK = 0,
-  ELOADSAVEMODE_INGAME = 1,
-  ELOADSAVEMODE_INSHOP = 2,
-  ELOADSAVEMODE_TRANSITION = 3,
-  ELOADSAVEMODE_MINIGAMETRANSITION = 4,
-  ELOADSAVEMODE_FREEMODE = 5,
-  ELOADSAVEMODE_LOADONLY = 6,
-  ELOADSAVEMODE_OPTIONS = 7,
-  ELOADSAVEMODE_ENDGAME = 8,
-  ELOADSAVEMODE_FREEMODETRANSITION = 9,
-  ELOADSAVEMODE_FREEMODEMINIGAMETRANSITION = 10,
-  ELOADSAVEMODE_FREEMODEENDGAME = 11,
-  ELOADSAVEMODE_FREEMODEENDLEVEL = 12,
-  ELOADSAVEMODE_NOOF = 13,
-};
-
-class CLoadSaveManager {
- public:
-  /// Starts the load/save flow (the stand-in only records the mode).
-  void Start(ELoadSaveMode mode) { m_eMode = mode; }
-  void Update() { g_levelServiceTrace.Add("LoadSave"); }
-  int m_boLevelReadyToSave = 0;
-  ELoadSaveMode m_eMode = ELOADSAVEMODE_NOOF;
-  void* m_pSaveBuffer = nullptr;
-};
-
-class CStringTableManager {
- public:
-  int AreStringTablesLoaded() { return 1; }
-  void ShutDown() {}
 };
 
 class COverlayManager {

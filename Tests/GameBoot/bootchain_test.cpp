@@ -55,7 +55,12 @@ TEST(BootChain, AButtonOnTheHealthScreenLeadsThroughEveryBootStepToTheFrontEnd) 
                          "CGlobalData: starting the game's resident services\n",
                          "CGlobalData: pushing CGameMode_ResidentData\n",
                          "CGlobalData: pushing PauseMenu\n",
-                         "residentpackage loaded, 19 resources",
+                         "residentpackage loaded, 15 resources",
+                         // The resident texts come from the German folder at every boot.
+                         "reading d\\localstrings_resident (",
+                         "localstrings_resident loaded, 1 resources",
+                         "reading d\\localstrings_savetext (",
+                         "localstrings_savetext loaded, 1 resources",
                          "LegalScreens: fading out\n",
                          "CGlobalData: pushing Videos\n",
                          "CGlobalData: pushing Bootcheck\n",
