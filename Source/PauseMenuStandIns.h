@@ -1,18 +1,22 @@
-// STAND-IN until the pause menu lands: the mode stays on the stack (its world counts as parsed at once)
-// and keeps what it is asked to open: the page, its callback and context, the question or message
-// text, the override page, and the counts of closes, audio pauses and deferred screens. Tests and the
-// boot chain answer its pages through the recorded callback. Replaced by the pause menu's own files.
+// STAND-IN until the pause menu lands: the mode stays on the stack (its world counts as parsed at once),
+// runs the memory-card pages (boot check, detect, load, save) it is asked to open, finds their overlay
+// nodes among the nodes registered with it, and keeps what it is asked to show of the other pages: the
+// question or message text, its callback and context, the override page, and the counts of closes,
+// audio pauses and deferred screens. Tests answer those pages through the recorded callback.
+// Replaced by the pause menu's own files.
 #pragma once
 #include "feCore/CFMode.h"
 
 class CFController;
+class CFWorldNode;
+class CPauseMenuScreen;
 
 /// The parse states of a world (the world runtime's), as far as the pause menu is asked.
 enum EFParseStatusStandIn {
   EFPARSESTATUS_NOTPARSED_STANDIN = 0,
-  EFPARSESTATUS_FAILED_STANDIN = 1,
+  EFPARSESTATUS_PARSING_STANDIN = 1,
   EFPARSESTATUS_DUBIOUS_STANDIN = 2,
-  EFPARSESTATUS_PARSING_STANDIN = 3,
+  EFPARSESTATUS_FAILED_STANDIN = 3,
   EFPARSESTATUS_SUCCESS_STANDIN = 4,
 };
 
@@ -35,7 +39,14 @@ typedef void (*TPauseMenuPageCallback)(const char* pageName, void* result, void*
 class CGameMode_PauseMenu : public CFMode {
  public:
   CGameMode_PauseMenu();
+  ~CGameMode_PauseMenu() override;
   void Pushed(void* context) override;
+  /// Runs the open memory-card page, and deletes the pages closed since the last frame.
+  void Update() override;
+  /// The overlay node of that name, or null.
+  CFWorldNode* FindNode(const char* name);
+  /// Makes a node findable by name (the pause-menu world's nodes).
+  void RegisterNode(const char* name, CFWorldNode* node);
   int parseStatus;  // of its world: parsed at once
 
   /// Opens the message page with a text (the stand-in keeps the text).
@@ -85,4 +96,15 @@ class CGameMode_PauseMenu : public CFMode {
   int m_boDefaultYes = 0;
   int m_nPagesOpened = 0, m_nScreensClosed = 0, m_nPauseAudioCalls = 0, m_nDeferredScreens = 0;
   int m_nLastPauseAudio = 0, m_nLastPauseMusic = 0;
+  CPauseMenuScreen* m_pxCurrentScreen = nullptr;
+
+ private:
+  void DeleteClosedScreens();
+  static const int kMaxNodes = 32;
+  struct TNamedNode {
+    unsigned int crc;
+    CFWorldNode* node;
+  } m_axNodes[kMaxNodes] = {};
+  int m_nNodes = 0;
+  CPauseMenuScreen* m_apxClosedScreens[4] = {};
 };
