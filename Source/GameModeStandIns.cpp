@@ -23,18 +23,6 @@ void CGameModeStandIn::Update() {
   feModeStack->ExtractMode(this, nullptr);
 }
 
-void CGameMode_Bootcheck::PostPop(void* context) {
-  CFMode::PostPop(context);
-  if (g_globalData.m_xResetFlags.m_boResetInProgress) return;
-  g_globalData.PushMode(GAME_MODE_NEW CGameMode_LoadSave());
-}
-
-void CGameMode_LoadSave::PostPop(void* context) {
-  CFMode::PostPop(context);
-  if (g_globalData.m_xResetFlags.m_boResetInProgress) return;
-  g_globalData.LoadFullFrontend();
-}
-
 void CGameMode_TextWorldStandIn::Pushed(void* context) {
   CFMode_World::Pushed(context);
   bkPrintf("%s: %s\n", className, m_line);

@@ -1,8 +1,8 @@
-// STAND-INS until the game's modes land. The pause menu only stays on the stack
-// (the pause menu's world counts as parsed at once); the boot-check and load/save modes pop
-// themselves at once so that the boot chain moves on; the mini-game mode is the level mode with its flag set; the front end, shop and credits show one line of text in
+// STAND-INS until the game's modes land. The pause menu has its own stand-in file; the mini-game
+// mode is the level mode with its flag set; the front end, shop and credits show one line of text in
 // the log. Each is replaced by its own class file.
 #pragma once
+#include "CGameMode_Bootcheck.h"
 #include "CGameMode_ResidentData.h"
 #include "CGameMode_ScreenFade.h"
 #include "CGameMode_Videos.h"
@@ -18,18 +18,6 @@ class CGameModeStandIn : public CFMode {
 };
 
 #include "PauseMenuStandIns.h"
-
-class CGameMode_Bootcheck : public CGameModeStandIn {
- public:
-  CGameMode_Bootcheck() : CGameModeStandIn("Bootcheck") {}
-  void PostPop(void* context) override;
-};
-
-class CGameMode_LoadSave : public CGameModeStandIn {
- public:
-  CGameMode_LoadSave() : CGameModeStandIn("LoadSave") {}
-  void PostPop(void* context) override;
-};
 
 /// A world-backed stand-in that only writes its one line when pushed.
 class CGameMode_TextWorldStandIn : public CFMode_World {

@@ -11,6 +11,8 @@
 
 CGameMode_PauseMenu::CGameMode_PauseMenu() : CFMode("PauseMenu"), parseStatus(EFPARSESTATUS_SUCCESS_STANDIN) {
   modeFlags.permanent = 1;
+  // Its pages run under the opaque boot modes that open them.
+  updateBehaviour = EFMODEBEHAVIOUR_ALWAYS;
 }
 
 CGameMode_PauseMenu::~CGameMode_PauseMenu() {

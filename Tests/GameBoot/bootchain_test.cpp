@@ -42,7 +42,7 @@ size_t Count(const std::string& text, const std::string& what) {
 TEST(BootChain, AButtonOnTheHealthScreenLeadsThroughEveryBootStepToTheFrontEnd) {
   // The button is pressed 3 s in: after the health screen's 1.5 s of ignored input.
   // The four logo movies take 200 frames of their own.
-  BootRun r = Boot("bootchain", "150-160 A\n", 950);
+  BootRun r = Boot("bootchain", "150-160 A\n", 1100);
   ASSERT_EQ(r.status, 0) << r.err;
   const char* order[] = {"CGlobalData: pushing ScreenFade\n",
                          "CGlobalData: pushing HealthScreen\n",
@@ -64,7 +64,9 @@ TEST(BootChain, AButtonOnTheHealthScreenLeadsThroughEveryBootStepToTheFrontEnd) 
                          "LegalScreens: fading out\n",
                          "CGlobalData: pushing Videos\n",
                          "CGlobalData: pushing Bootcheck\n",
+                         "PauseMenu: page 4 opened\n",  // the boot-check page
                          "CGlobalData: pushing LoadSave\n",
+                         "PauseMenu: page 5 opened\n",  // the detect-save page: the card holds no save
                          "CGlobalData: pushing FullFrontEnd\n",
                          "FullFrontEnd: the front end (stand-in): the game has booted\n",
                          "Resource list is clean\n"};
