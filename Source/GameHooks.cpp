@@ -2,7 +2,7 @@
 #include "CGlobalData.h"
 #include "CNoiseGenerator.h"
 #include "Debug/CInputRecorderMode.h"
-#include "GameContextStandIns.h"
+#include "CQFController.h"
 #include "GameNodeStandIns.h"
 #include "bKernel/debug.h"
 #include "bKernel/event.h"

@@ -54,6 +54,11 @@ class CPropMainCharacter : public TGameNodeStandIn<CFWorldNodeSimulationObject> 
   /// Stops the controller's rumble (the stand-in counts the calls).
   void StopRumble() { ++m_nRumbleStops; }
   int IsInDeathState() const { return m_boInDeathState; }
+  /// Adds a rumble envelope on motor 1 of its own controller, only with vibration on (the stand-in
+  /// counts the calls and keeps the last power).
+  void AddRumble(float power, float, float, float, float, int) { ++m_nRumblesAdded, m_fLastRumblePower = power; }
+  int m_nRumblesAdded = 0;
+  float m_fLastRumblePower = 0.0f;
 
   float m_fHealth = 0.0f;
   float m_fFuel = 0.0f;
