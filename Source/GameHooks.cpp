@@ -4,6 +4,7 @@
 #include "Debug/CInputRecorderMode.h"
 #include "CQFController.h"
 #include "GameNodeStandIns.h"
+#include "SystemEventCallbacks.h"
 #include "bKernel/debug.h"
 #include "bKernel/event.h"
 #include "bKernel/file.h"
@@ -19,8 +20,6 @@ static const int kNoofEntityClasses = 379;
 // Display flag 8 is always on, whatever the command line says.
 static const int kForcedDisplayFlag = 8;
 
-void DiskErrorCallback(const char* eventName, const char* parmString, void* data, void* context);
-void ClientResetCallback(const char* eventName, const char* parmString, void* data, void* context);
 
 void feClientInit(int*, unsigned int*, void**) {
   // Noise is usable before anything else runs; the start-up values are left as they are.

@@ -46,6 +46,10 @@ class CMusicHandler {
   void EnableExcitement(int enable) { m_boExcitementEnabled = enable; }
   int m_boExcitementEnabled = 0;
   void Update() { g_levelServiceTrace.Add("Music"); }
+  /// Pauses the music and starts it again (the stand-in counts the calls).
+  void Pause() { ++m_nPauses; }
+  void Restart(float) { ++m_nRestarts; }
+  int m_nPauses = 0, m_nRestarts = 0;
 };
 
 class CSpeechManager {
@@ -125,6 +129,9 @@ class CCutsceneManager {
   }
   void Update() { g_levelServiceTrace.Add("Cutscenes"); }
   void Render() {}
+  /// Forgets the queued cutscene and ends the running one.
+  void ClearCutsceneQueue() { m_queuedCutsceneCamera = nullptr; }
+  void EndCutscene() { m_eState = ECUTSCENESTATE_INACTIVE; }
   ECutsceneState m_eState = ECUTSCENESTATE_INACTIVE;
   CFWorldNode* m_queuedCutsceneCamera = nullptr;
   CFWorldNode* m_pxLastStarted = nullptr;

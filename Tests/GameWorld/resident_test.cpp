@@ -71,11 +71,11 @@ TEST_F(Resident, EachFrameRunsTheServicesInOrderAndFreezesSomeWhilePausedOrUnplu
     const char* trace;
   } rows[] = {
       {"running", 0, EPAUSEMENUPAGE_MAIN, 1,
-       "Overlays Wibble Cutscenes Speech Conversations Bloom Music ResetUpdate DiskErrorUpdate "},
-      {"paused", 1, EPAUSEMENUPAGE_MAIN, 1, "Overlays Wibble ResetUpdate DiskErrorUpdate "},
+       "Overlays Wibble Cutscenes Speech Conversations Bloom Music "},
+      {"paused", 1, EPAUSEMENUPAGE_MAIN, 1, "Overlays Wibble "},
       {"the countdown", 1, EPAUSEMENUPAGE_321GO, 1,
-       "Overlays Wibble Cutscenes Speech Conversations Bloom Music ResetUpdate DiskErrorUpdate "},
-      {"controller out", 0, EPAUSEMENUPAGE_MAIN, 0, "Overlays Wibble ResetUpdate DiskErrorUpdate "},
+       "Overlays Wibble Cutscenes Speech Conversations Bloom Music "},
+      {"controller out", 0, EPAUSEMENUPAGE_MAIN, 0, "Overlays Wibble "},
   };
   for (const auto& r : rows) {
     pause.m_boActive = r.paused;
