@@ -126,3 +126,42 @@ TEST_F(Reset, TheBootModesLaunchNothingWhileAResetIsInProgress) {
   loadSave.PostPop(nullptr);
   EXPECT_EQ(Queued(), (std::vector<std::string>{"FullFrontEnd"}));
 }
+
+TEST_F(Reset, TheBootCheckOpensItsPageOnlyOnceThePauseMenuWorldHasLoadedAndGoesOnlyOnResultOne) {
+  CGameMode_PauseMenu pause;
+  g_globalData.m_pxPauseMenu = &pause;
+  const struct {
+    const char* what;
+    int parseStatus;
+    bool opens;
+  } rows[] = {
+      {"failed to parse", EFPARSESTATUS_FAILED_STANDIN, false},
+      {"still parsing", EFPARSESTATUS_PARSING_STANDIN, false},
+      {"parsed with warnings", EFPARSESTATUS_DUBIOUS_STANDIN, true},
+  };
+  for (const auto& r : rows) {
+    CGameMode_Bootcheck* bootcheck = new ("File", 0, 0x1001) CGameMode_Bootcheck();
+    stack->fPushNow(bootcheck, nullptr);
+    pause.parseStatus = r.parseStatus;
+    pause.m_eOpenPage = EPAUSEMENUPAGE_NONE;
+    for (int i = 0; i < 3; ++i) bootcheck->Update();
+    EXPECT_EQ(pause.m_eOpenPage == EPAUSEMENUPAGE_BOOTCHECK, r.opens) << r.what;
+    if (r.opens) {
+      for (int result : {0, 2}) {
+        int word = result;
+        pause.AnswerPage("pausemenu", &word);
+        bootcheck->Update();
+        EXPECT_EQ(bootcheck->m_boPopMode, 0) << r.what << ", result " << result;
+      }
+      int one = 1;
+      pause.AnswerPage("pausemenu", &one);
+      bootcheck->Update();
+      EXPECT_EQ(bootcheck->m_boPopMode, 1) << r.what;
+    }
+    pause.CloseCurrentScreen();
+    stack->fPopDownToNow(bootcheck, nullptr);
+    stack->fRunActionQueue();
+    while (stack->actionQueueSize) stack->fRunActionQueue();
+  }
+  g_globalData.m_pxPauseMenu = nullptr;
+}
