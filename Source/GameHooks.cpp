@@ -48,7 +48,27 @@ void feClientEnterMainLoop() {
 
 void feClientExitMainLoop() {}
 
+// Modes still queued to be pushed (a boot mode popped by the shutdown's flush may queue the next one)
+// may live in the game's heap pools, which go with the game before the mode stack does: they are let
+// go first.
+static void ReleaseQueuedModes() {
+  CFModeStack* stack = feModeStack;
+  if (!stack) return;
+  int kept = 0;
+  for (int i = 0; i < stack->actionQueueSize; ++i) {
+    _TFModeStackQueueEntry& e = stack->actionQueue[i];
+    if ((e.action == EFMODESTACKACTIONTYPE_PUSH || e.action == EFMODESTACKACTIONTYPE_INSERT) && e.mode) {
+      e.mode->Release();
+      continue;
+    }
+    stack->actionQueue[kept++] = e;
+  }
+  stack->actionQueueSize = kept;
+  g_globalData.m_pxFullFrontEnd = nullptr;
+}
+
 void feClientShutdown() {
+  ReleaseQueuedModes();
   if (g_globalData.m_pxDiskErrorEventClient) bkDeleteEventClient(g_globalData.m_pxDiskErrorEventClient);
   if (g_globalData.m_pxResetEventClient) bkDeleteEventClient(g_globalData.m_pxResetEventClient);
   g_globalData.m_pxDiskErrorEventClient = g_globalData.m_pxResetEventClient = nullptr;

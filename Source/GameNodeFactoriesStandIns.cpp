@@ -2,6 +2,7 @@
 // making the stand-in of its family under its own class name.
 #include "GameNodeStandIns.h"
 #include "GameSectorStandIns.h"
+#include "CPropInteractiveSavePoint.h"
 #include "MainCharacterStandIns.h"
 #include "bKernel/heap.h"
 
@@ -239,7 +240,7 @@ GAME_NODE(CPropTurret, Prop)
 GAME_NODE(CGameCreditsOverlay, Overlay)
 GAME_NODE(CSwipeEffect, Effect)
 GAME_NODE(CPropMeleeEnemyArmour, Prop)
-GAME_NODE(CPropInteractiveSavePoint, Prop)
+CFWorldNode* NodeFactory_CPropInteractiveSavePoint() { return GAME_NODE_NEW CPropInteractiveSavePoint(); }
 GAME_NODE(CFlashEffect, Effect)
 GAME_NODE(CChainEffect, Effect)
 GAME_NODE(CCharacterSelectionController, Advanced)

@@ -72,5 +72,6 @@ class CPropMainCharacter : public TGameNodeStandIn<CFWorldNodeSimulationObject> 
   CMainCharacterShrinkRayState* m_pxShrinkRayState = nullptr;
   CFController* m_pxController = nullptr;
   int m_boInDeathState = 0;
+  int m_boAttackStateActive = 0;  // the attack state is running
   int m_nInputCalls = 0, m_nRumbleStops = 0;
 };
