@@ -2,6 +2,7 @@
 // making the stand-in of its family under its own class name.
 #include "GameNodeStandIns.h"
 #include "GameSectorStandIns.h"
+#include "COverlaySubtitleScrolling.h"
 #include "CPropInteractiveSavePoint.h"
 #include "MainCharacterStandIns.h"
 #include "bKernel/heap.h"
@@ -249,7 +250,7 @@ GAME_NODE(CPropRoofTopBreakableWindow, Prop)
 GAME_NODE(COverlayInfoText, Overlay)
 GAME_NODE(COverlayVariableInfo, Overlay)
 GAME_NODE(CRefPointShopConceptViewer, RefPoint)
-GAME_NODE(COverlaySubtitleScrolling, Overlay)
+CFWorldNode* NodeFactory_COverlaySubtitleScrolling() { return GAME_NODE_NEW COverlaySubtitleScrolling(); }
 GAME_NODE(COverlayColonAlignedTimer, Overlay)
 GAME_NODE(COverlayPauseMenuTextureBox, Overlay)
 

@@ -100,6 +100,9 @@ class COverlayManager {
 class CConversationManager {
  public:
   static void EndConversation(int) {}
+  /// Whether a cutscene conversation is playing, and its subtitle's time (the stand-in plays none).
+  static inline int ms_boCutsceneConversation = 0;
+  static inline float ms_fSubtitleTime = 0.0f;
   void Update() { g_levelServiceTrace.Add("Conversations"); }
 };
 
