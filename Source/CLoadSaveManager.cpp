@@ -335,6 +335,7 @@ void CLoadSaveManager::LoadingCallback(const char*, void* result, void* context)
     const CGameSaveSlot* slot = reinterpret_cast<const CGameSaveSlot*>(m->m_pxSaveDataBuffer);
     if (progress && slot) progress->ReadDataFromSave(slot, GAME_SAVE_SLOT_SIZE);
     if (progress && slot && progress->IsSaveValid()) {
+      bkPrintf("CLoadSaveManager: the save is loaded\n");
       g_globalData.m_uFlags.boSaveGameResident = BigEndianWord(slot->m_abData + saveslot::kUsed) & 1;
       progress->m_xCurrentLevelProgress.m_anPickupsCollected[EPSEPICKUP_TYPE_GIANT_Z_PICKUP] = 0;
       SetupDefaultUnlockables();
