@@ -44,6 +44,10 @@ class CMusicHandler {
   void EnableExcitement(int enable) { m_boExcitementEnabled = enable; }
   int m_boExcitementEnabled = 0;
   void Update() { g_levelServiceTrace.Add("Music"); }
+  /// Pauses the music and starts it again (the stand-in counts the calls).
+  void Pause() { ++m_nPauses; }
+  void Restart(float) { ++m_nRestarts; }
+  int m_nPauses = 0, m_nRestarts = 0;
 };
 
 class CSpeechManager {

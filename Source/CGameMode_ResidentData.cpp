@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "CGlobalData.h"
-#include "ResetWatchStandIns.h"
+#include "SystemEventCallbacks.h"
 #include "bDisplay/displayEffect.h"
 #include "bKernel/debug.h"
 #include "bKernel/heap.h"

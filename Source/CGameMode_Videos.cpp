@@ -4,6 +4,7 @@
 #include <stdio.h>
 
 #include "CGlobalData.h"
+#include "SystemEventCallbacks.h"
 #include "bDisplay/display.h"
 #include "bKernel/debug.h"
 #include "bKernel/file.h"
@@ -57,7 +58,8 @@ void CGameMode_Videos::PostPop(void* context) {
 }
 
 int CGameMode_Videos::VideoCallback(EBVideoReasonCode eReason, int, void*, void*) {
-  // Disc errors are shown from here once the disc-error handler exists; the movie always goes on.
-  (void)eReason;
+  // The game loop does not run while a movie plays: a disc error met during it is resumed from here.
+  // The movie always goes on.
+  if (eReason == EBVIDEOREASONCODE_POSTRENDER) DiskErrorUpdate();
   return 1;
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include "CGameSaveSlot.h"
 #include "FP_CBitBlock.h"
+#include "CLoadSaveManager.h"
 #include "GameServiceStandIns.h"
 #include "Util_CDebugObject.h"
 #include "bKernel/timer.h"

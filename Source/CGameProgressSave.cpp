@@ -18,7 +18,7 @@ static bool IsFreeMode(ELoadSaveMode mode) {
 }
 
 static ELoadSaveMode CurrentLoadSaveMode() {
-  return g_globalData.m_pxLoadSaveManager ? g_globalData.m_pxLoadSaveManager->m_eMode : ELOADSAVEMODE_NOOF;
+  return g_globalData.m_pxLoadSaveManager ? g_globalData.m_pxLoadSaveManager->m_eCurrentMode : ELOADSAVEMODE_NOOF;
 }
 
 static void WriteBitBlock(char** cursor, const FP_CBitBlock& block) {
@@ -393,7 +393,7 @@ void CGameProgress::WriteCommonDataToSave(CGameSaveSlot* slot, ELoadSaveMode mod
     // The in-game preparation of the loaded snapshot.
     if (g_globalData.m_uFlags.boStoryMode) {
       memcpy(g_loadedData, g_savedData, sizeof g_loadedData);
-      if (g_globalData.m_pxLoadSaveManager) m_eSavedLoadMode = g_globalData.m_pxLoadSaveManager->m_eMode;
+      if (g_globalData.m_pxLoadSaveManager) m_eSavedLoadMode = g_globalData.m_pxLoadSaveManager->m_eCurrentMode;
       if (g_globalData.m_pxCurrentLevel) {
         UtilCopyNameField(l.m_szLevelName, kNameField, g_globalData.m_pxCurrentLevel->worldName,
                           (int)sizeof g_globalData.m_pxCurrentLevel->worldName);

@@ -124,10 +124,13 @@ void CGlobalData::InitAtGameStart() {
   const unsigned int resident = bkStringLwrCRC("residentpackage", 0);
   m_pxMainFont = Register(GAME_NEW CFResourceClient(resident, "quillfont", EFRESCLIENT_FONT), resident,
                           EFDEPLOYLOCATION_WORLD);
-  m_pxGameText = Register(GAME_NEW CFStringTableResource(resident, "ResidentStringtable"), resident,
-                          EFDEPLOYLOCATION_WORLD);
-  m_pxSaveGameText = Register(GAME_NEW CFStringTableResource(resident, "QuillfinSaveText"), resident,
-                              EFDEPLOYLOCATION_WORLD);
+  // The resident texts live in per-language packages: the manager names the package of each and asks
+  // for it.
+  CFStringTableResource* gameText = GAME_NEW CLocalStringTableResource(resident, "ResidentStringtable");
+  m_pxGameText = gameText ? Register(gameText, gameText->packageCRC, EFDEPLOYLOCATION_WORLD) : nullptr;
+  CFStringTableResource* saveText = GAME_NEW CLocalStringTableResource(resident, "QuillfinSaveText");
+  m_pxSaveGameText = saveText ? Register(saveText, saveText->packageCRC, EFDEPLOYLOCATION_WORLD) : nullptr;
+  if (m_pxStringTableManager) m_pxStringTableManager->ProcessStringTableList();
   m_pxGCSave_Icon = Register(GAME_NEW CFTextureResource(resident, "GC_icon"), resident, EFDEPLOYLOCATION_WORLD);
   m_pxGCSave_Banner = Register(GAME_NEW CFTextureResource(0, "GC_banner"), 0, EFDEPLOYLOCATION_DONT);
   SetupButtonTextures();
@@ -318,7 +321,7 @@ void CGlobalData::ActivateTransitionWorld(int performSave, int fromMinigame) {
   if (m_uFlags.boTransitionToCredits)
     PrepareEndOfGameSave();
   else if (!m_uFlags.boStoryMode && m_uFlags.boSaveGameResident && m_pxLoadSaveManager)
-    m_pxLoadSaveManager->Start(ELOADSAVEMODE_FREEMODEENDLEVEL);
+    m_pxLoadSaveManager->StartLoadSave(ELOADSAVEMODE_FREEMODEENDLEVEL);
   else
     ExitToFrontend();
 }
@@ -331,9 +334,9 @@ int CGlobalData::TransitionWorldOkForSaving() {
 void CGlobalData::PrepareEndOfGameSave() {
   if (m_uFlags.boStoryMode && m_pxGameProgress && m_pxLoadSaveManager) {
     m_pxGameProgress->m_boGameCompleted = 1;
-    m_pxLoadSaveManager->Start(ELOADSAVEMODE_ENDGAME);
+    m_pxLoadSaveManager->StartLoadSave(ELOADSAVEMODE_ENDGAME);
   } else if (m_uFlags.boSaveGameResident && m_pxLoadSaveManager) {
-    m_pxLoadSaveManager->Start(ELOADSAVEMODE_FREEMODEENDGAME);
+    m_pxLoadSaveManager->StartLoadSave(ELOADSAVEMODE_FREEMODEENDGAME);
   } else {
     ExitToFrontend();
   }
@@ -496,7 +499,7 @@ void CGlobalData::SetupSaveStructure(ESaveStructureType type, _TBSaveMenuInfo* i
   if (type == ESAVESTRUCTURE_TYPE_SAVE && (bLanguage == BLANGUAGEID_UK || bLanguage == BLANGUAGEID_US) &&
       m_pxGameProgress) {
     unsigned short* description = nullptr;
-    const ELoadSaveMode mode = m_pxLoadSaveManager ? m_pxLoadSaveManager->m_eMode : ELOADSAVEMODE_BOOTCHECK;
+    const ELoadSaveMode mode = m_pxLoadSaveManager ? m_pxLoadSaveManager->m_eCurrentMode : ELOADSAVEMODE_BOOTCHECK;
     const unsigned int levelCRC = bkStringCRC(m_pxGameProgress->GetLevelToLoad(), 0);
     if (m_pxCurrentLevel)
       description = mode == ELOADSAVEMODE_INGAME ? m_pxGameProgress->GetLevelSaveDescription(m_pxCurrentLevel)
@@ -523,7 +526,7 @@ void CGlobalData::SetupSaveStructure(ESaveStructureType type, _TBSaveMenuInfo* i
     if (m_pxBootCheckData) memset(m_pxBootCheckData, 0, GAME_SAVE_SLOT_SIZE);
     info->data = m_pxBootCheckData;
   } else {
-    info->data = m_pxLoadSaveManager ? m_pxLoadSaveManager->m_pSaveBuffer : nullptr;
+    info->data = m_pxLoadSaveManager ? m_pxLoadSaveManager->m_pxSaveDataBuffer : nullptr;
   }
   info->dataSize = info->data ? GAME_SAVE_SLOT_SIZE : 0;  // no buffer, nothing for the card to touch
   info->font = nullptr;  // the font resource kind is still to come

@@ -2,8 +2,9 @@
 #include "CGlobalData.h"
 #include "CNoiseGenerator.h"
 #include "Debug/CInputRecorderMode.h"
-#include "GameContextStandIns.h"
+#include "CQFController.h"
 #include "GameNodeStandIns.h"
+#include "SystemEventCallbacks.h"
 #include "bKernel/debug.h"
 #include "bKernel/event.h"
 #include "bKernel/file.h"
@@ -19,8 +20,6 @@ static const int kNoofEntityClasses = 379;
 // Display flag 8 is always on, whatever the command line says.
 static const int kForcedDisplayFlag = 8;
 
-void DiskErrorCallback(const char* eventName, const char* parmString, void* data, void* context);
-void ClientResetCallback(const char* eventName, const char* parmString, void* data, void* context);
 
 void feClientInit(int*, unsigned int*, void**) {
   // Noise is usable before anything else runs; the start-up values are left as they are.
@@ -49,7 +48,27 @@ void feClientEnterMainLoop() {
 
 void feClientExitMainLoop() {}
 
+// Modes still queued to be pushed (a boot mode popped by the shutdown's flush may queue the next one)
+// may live in the game's heap pools, which go with the game before the mode stack does: they are let
+// go first.
+static void ReleaseQueuedModes() {
+  CFModeStack* stack = feModeStack;
+  if (!stack) return;
+  int kept = 0;
+  for (int i = 0; i < stack->actionQueueSize; ++i) {
+    _TFModeStackQueueEntry& e = stack->actionQueue[i];
+    if ((e.action == EFMODESTACKACTIONTYPE_PUSH || e.action == EFMODESTACKACTIONTYPE_INSERT) && e.mode) {
+      e.mode->Release();
+      continue;
+    }
+    stack->actionQueue[kept++] = e;
+  }
+  stack->actionQueueSize = kept;
+  g_globalData.m_pxFullFrontEnd = nullptr;
+}
+
 void feClientShutdown() {
+  ReleaseQueuedModes();
   if (g_globalData.m_pxDiskErrorEventClient) bkDeleteEventClient(g_globalData.m_pxDiskErrorEventClient);
   if (g_globalData.m_pxResetEventClient) bkDeleteEventClient(g_globalData.m_pxResetEventClient);
   g_globalData.m_pxDiskErrorEventClient = g_globalData.m_pxResetEventClient = nullptr;

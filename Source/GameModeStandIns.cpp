@@ -23,24 +23,6 @@ void CGameModeStandIn::Update() {
   feModeStack->ExtractMode(this, nullptr);
 }
 
-CGameMode_PauseMenu::CGameMode_PauseMenu() : CFMode("PauseMenu"), parseStatus(EFPARSESTATUS_SUCCESS_STANDIN) {
-  modeFlags.permanent = 1;
-}
-
-void CGameMode_PauseMenu::Pushed(void* context) { CFMode::Pushed(context); }
-
-void CGameMode_Bootcheck::PostPop(void* context) {
-  CFMode::PostPop(context);
-  if (g_globalData.m_xResetFlags.m_boResetInProgress) return;
-  g_globalData.PushMode(GAME_MODE_NEW CGameMode_LoadSave());
-}
-
-void CGameMode_LoadSave::PostPop(void* context) {
-  CFMode::PostPop(context);
-  if (g_globalData.m_xResetFlags.m_boResetInProgress) return;
-  g_globalData.LoadFullFrontend();
-}
-
 void CGameMode_TextWorldStandIn::Pushed(void* context) {
   CFMode_World::Pushed(context);
   bkPrintf("%s: %s\n", className, m_line);

@@ -1,8 +1,8 @@
-// STAND-INS until the game's modes land. The pause menu only stays on the stack
-// (the pause menu's world counts as parsed at once); the boot-check and load/save modes pop
-// themselves at once so that the boot chain moves on; the mini-game mode is the level mode with its flag set; the front end, shop and credits show one line of text in
+// STAND-INS until the game's modes land. The pause menu has its own stand-in file; the mini-game
+// mode is the level mode with its flag set; the front end, shop and credits show one line of text in
 // the log. Each is replaced by its own class file.
 #pragma once
+#include "CGameMode_Bootcheck.h"
 #include "CGameMode_ResidentData.h"
 #include "CGameMode_ScreenFade.h"
 #include "CGameMode_Videos.h"
@@ -23,66 +23,7 @@ class CCutsceneManager;
 class CFController;
 class CFActionListEntry;
 
-/// The parse states of a world (the world runtime's), as far as the pause menu is asked.
-enum EFParseStatusStandIn {
-  EFPARSESTATUS_NOTPARSED_STANDIN = 0,
-  EFPARSESTATUS_DUBIOUS_STANDIN = 2,
-  EFPARSESTATUS_SUCCESS_STANDIN = 4,
-};
-
-/// The pause menu's pages, as far as other modes ask.
-enum EPauseMenuPage {
-  EPAUSEMENUPAGE_MAIN = 0,
-  EPAUSEMENUPAGE_321GO = 1,
-};
-
-class CGameMode_PauseMenu : public CFMode {
- public:
-  CGameMode_PauseMenu();
-  void Pushed(void* context) override;
-  int parseStatus;  // of its world: parsed at once
-  /// Opens the message page with a text (the stand-in keeps the text).
-  void OpenMessagePage(unsigned short* text, void*) { m_pwszLastMessage = text; }
-  unsigned short* m_pwszLastMessage = nullptr;
-  /// Opens the cutscene menu, the normal menu or the objective screen (the stand-in counts them).
-  void ActivateCutsceneMenu() { ++m_nCutsceneMenus; }
-  void ActivateVariableMenu() { ++m_nVariableMenus; }
-  void OpenObjectiveScreen(unsigned int textCRC) { m_unLastObjectiveText = textCRC, ++m_nObjectiveScreens; }
-  int m_nCutsceneMenus = 0, m_nVariableMenus = 0, m_nObjectiveScreens = 0;
-  /// Opens the 3-2-1-go countdown screen, the information page or the objective page (the stand-in
-  /// records the calls).
-  void Activate321Go(void (*callback)(void*), void* context) {
-    g_scriptCallLog.Add("CGameMode_PauseMenu::Activate321Go(%s, %s)", callback ? "callback" : "none",
-                        context ? "context" : "none");
-  }
-  void ActivateInfoScreen(unsigned int stringCRC) {
-    g_scriptCallLog.Add("CGameMode_PauseMenu::ActivateInfoScreen(%08X)", stringCRC);
-  }
-  void ActivateObjectiveScreen(unsigned int stringCRC) {
-    g_scriptCallLog.Add("CGameMode_PauseMenu::ActivateObjectiveScreen(%08X)", stringCRC);
-  }
-  /// The list the countdown screen runs once it reaches its last step (not owned).
-  CFActionListEntry* m_pxActionList = nullptr;
-  unsigned int m_unLastObjectiveText = 0;
-  CFController* m_pxController = nullptr;  // the pause button's controller
-  int m_boActive = 0;
-  EPauseMenuPage m_ePage = EPAUSEMENUPAGE_MAIN;
-  int m_boQuitToFrontend = 0, m_boWaitForQuitSavingToFinish = 0;
-  int m_boQuittingGame = 0, m_boRestoreInfoScreen = 0, m_boDeferredInfoTextDuringQuit = 0,
-      m_boRestoreObjectiveScreen = 0, m_boDeferredObjectiveTextDuringQuit = 0;
-};
-
-class CGameMode_Bootcheck : public CGameModeStandIn {
- public:
-  CGameMode_Bootcheck() : CGameModeStandIn("Bootcheck") {}
-  void PostPop(void* context) override;
-};
-
-class CGameMode_LoadSave : public CGameModeStandIn {
- public:
-  CGameMode_LoadSave() : CGameModeStandIn("LoadSave") {}
-  void PostPop(void* context) override;
-};
+#include "PauseMenuStandIns.h"
 
 /// A world-backed stand-in that only writes its one line when pushed.
 class CGameMode_TextWorldStandIn : public CFMode_World {
@@ -102,6 +43,10 @@ class CGameMode_FullFrontEnd : public CGameMode_TextWorldStandIn {
   static void LoadLevel(const char* level, const char* transitionWorld);
   static inline char s_szLastLevel[65] = {};
   static inline char s_szLastTransition[65] = {};
+  /// After a load from the front end: refreshes the locks and saved information and goes back to the
+  /// parent menu (the stand-in counts the calls).
+  void RefreshAfterLoad() { ++m_nRefreshesAfterLoad; }
+  int m_nRefreshesAfterLoad = 0;
 };
 
 class CGameMode_Shop : public CGameMode_TextWorldStandIn {
@@ -119,6 +64,9 @@ class CGameMode_MiniGame : public CGameMode_World {
  public:
   CGameMode_MiniGame(int pushHidden, int fromFrontEnd);
   int m_boFromFrontEnd;
+  /// Shuts the mini-game down after its transition save (the stand-in counts the calls).
+  void ShutdownMinigame() { ++m_nShutdowns; }
+  int m_nShutdowns = 0;
 };
 
 class CGameMode_TransitionWorld : public CFMode_World {
@@ -130,6 +78,9 @@ class CGameMode_TransitionWorld : public CFMode_World {
   void ActivateAndLoadNextWorld(int performSave, int fromMinigame) {
     g_scriptCallLog.Add("CGameMode_TransitionWorld::ActivateAndLoadNextWorld(%d, %d)", performSave, fromMinigame);
   }
+  /// Goes on after the transition's save (the stand-in counts the calls).
+  void ContinueTransitionAfterSave() { ++m_nContinuesAfterSave; }
+  int m_nContinuesAfterSave = 0;
   int m_nWorldPackageState = 0;  // EFPackageState of its world sector's package
   char m_szNextWorldName[64] = {};
   int m_eTransitionType = 0;

@@ -2,6 +2,8 @@
 // making the stand-in of its family under its own class name.
 #include "GameNodeStandIns.h"
 #include "GameSectorStandIns.h"
+#include "COverlaySubtitleScrolling.h"
+#include "CPropInteractiveSavePoint.h"
 #include "MainCharacterStandIns.h"
 #include "bKernel/heap.h"
 
@@ -239,7 +241,7 @@ GAME_NODE(CPropTurret, Prop)
 GAME_NODE(CGameCreditsOverlay, Overlay)
 GAME_NODE(CSwipeEffect, Effect)
 GAME_NODE(CPropMeleeEnemyArmour, Prop)
-GAME_NODE(CPropInteractiveSavePoint, Prop)
+CFWorldNode* NodeFactory_CPropInteractiveSavePoint() { return GAME_NODE_NEW CPropInteractiveSavePoint(); }
 GAME_NODE(CFlashEffect, Effect)
 GAME_NODE(CChainEffect, Effect)
 GAME_NODE(CCharacterSelectionController, Advanced)
@@ -248,7 +250,7 @@ GAME_NODE(CPropRoofTopBreakableWindow, Prop)
 GAME_NODE(COverlayInfoText, Overlay)
 GAME_NODE(COverlayVariableInfo, Overlay)
 GAME_NODE(CRefPointShopConceptViewer, RefPoint)
-GAME_NODE(COverlaySubtitleScrolling, Overlay)
+CFWorldNode* NodeFactory_COverlaySubtitleScrolling() { return GAME_NODE_NEW COverlaySubtitleScrolling(); }
 GAME_NODE(COverlayColonAlignedTimer, Overlay)
 GAME_NODE(COverlayPauseMenuTextureBox, Overlay)
 

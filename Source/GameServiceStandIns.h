@@ -1,6 +1,5 @@
 // STAND-INS until the game's services land: the managers that the global data owns have no-op
-// operations, and the string-table manager reports its tables
-// loaded. Each is replaced by its own class file; the sample volume by the sound library's.
+// operations. Each is replaced by its own class file; the sample volume by the sound library's.
 #pragma once
 #include "feCore/CFRenderParms.h"
 #include "AudioHandlerStandIns.h"
@@ -48,39 +47,6 @@ class CWindManager {
   CRefPointElectricConductor* m_pxElectricConductor = nullptr;
 };
 
-enum ELoadSaveMode {
-  ELOADSAVEMODE_BOOTCHECK = 0,
-  ELOADSAVEMODE_INGAME = 1,
-  ELOADSAVEMODE_INSHOP = 2,
-  ELOADSAVEMODE_TRANSITION = 3,
-  ELOADSAVEMODE_MINIGAMETRANSITION = 4,
-  ELOADSAVEMODE_FREEMODE = 5,
-  ELOADSAVEMODE_LOADONLY = 6,
-  ELOADSAVEMODE_OPTIONS = 7,
-  ELOADSAVEMODE_ENDGAME = 8,
-  ELOADSAVEMODE_FREEMODETRANSITION = 9,
-  ELOADSAVEMODE_FREEMODEMINIGAMETRANSITION = 10,
-  ELOADSAVEMODE_FREEMODEENDGAME = 11,
-  ELOADSAVEMODE_FREEMODEENDLEVEL = 12,
-  ELOADSAVEMODE_NOOF = 13,
-};
-
-class CLoadSaveManager {
- public:
-  /// Starts the load/save flow (the stand-in only records the mode).
-  void Start(ELoadSaveMode mode) { m_eMode = mode; }
-  void Update() { g_levelServiceTrace.Add("LoadSave"); }
-  int m_boLevelReadyToSave = 0;
-  ELoadSaveMode m_eMode = ELOADSAVEMODE_NOOF;
-  void* m_pSaveBuffer = nullptr;
-};
-
-class CStringTableManager {
- public:
-  int AreStringTablesLoaded() { return 1; }
-  void ShutDown() {}
-};
-
 class COverlayManager {
  public:
   void Update() { g_levelServiceTrace.Add("Overlays"); }
@@ -120,6 +86,9 @@ class CConversationManager {
  public:
   CConversationManager() { m_xFlags.allFlags = 0; }
   static void EndConversation(int) {}
+  /// Whether a cutscene conversation is playing, and its subtitle's time (the stand-in plays none).
+  static inline int ms_boCutsceneConversation = 0;
+  static inline float ms_fSubtitleTime = 0.0f;
   void Update() { g_levelServiceTrace.Add("Conversations"); }
   void StartConversation(CFWorldNode* conversation, int speechGroup, int preSeek, int usedInCutscene) {
     g_scriptCallLog.Add("CConversationManager::StartConversation(%08X, %d, %d, %d)", ScriptLogNode(conversation),
@@ -191,6 +160,9 @@ class CCutsceneManager {
   }
   void Update() { g_levelServiceTrace.Add("Cutscenes"); }
   void Render() {}
+  /// Forgets the queued cutscene and ends the running one.
+  void ClearCutsceneQueue() { m_queuedCutsceneCamera = nullptr; }
+  void EndCutscene() { m_eState = ECUTSCENESTATE_INACTIVE; }
   ECutsceneState m_eState = ECUTSCENESTATE_INACTIVE;
   CFWorldNode* m_queuedCutsceneCamera = nullptr;
   CFWorldNode* m_pxLastStarted = nullptr;

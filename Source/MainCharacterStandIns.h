@@ -56,16 +56,20 @@ class CPropMainCharacter : public CPropCharacter {
  public:
   CPropMainCharacter() : CPropCharacter("CPropMainCharacter") {}
   ~CPropMainCharacter() override {}
-  /// Rumbles the character's controller (the stand-in records the call).
-  void AddRumble(float power, float duration, float attack, float sustain, float delay, int style) {
-    g_scriptCallLog.Add("CPropMainCharacter::AddRumble(%08X, %g, %g, %g, %g, %g, %d)", ScriptLogNode(this), power,
-                        duration, attack, sustain, delay, style);
-  }
   /// Reads the controller for the frame (the stand-in counts the calls).
   void Input() { ++m_nInputCalls; }
   /// Stops the controller's rumble (the stand-in counts the calls).
   void StopRumble() { ++m_nRumbleStops; }
   int IsInDeathState() const { return m_boInDeathState; }
+  /// Adds a rumble envelope on motor 1 of its own controller, only with vibration on (the stand-in
+  /// records the call, counts the calls and keeps the last power).
+  void AddRumble(float power, float duration, float attack, float sustain, float delay, int style) {
+    g_scriptCallLog.Add("CPropMainCharacter::AddRumble(%08X, %g, %g, %g, %g, %g, %d)", ScriptLogNode(this), power,
+                        duration, attack, sustain, delay, style);
+    ++m_nRumblesAdded, m_fLastRumblePower = power;
+  }
+  int m_nRumblesAdded = 0;
+  float m_fLastRumblePower = 0.0f;
 
   float m_fFuel = 0.0f;
   float m_fGunTemperature = 0.0f;
@@ -78,6 +82,7 @@ class CPropMainCharacter : public CPropCharacter {
   CMainCharacterShrinkRayState* m_pxShrinkRayState = nullptr;
   CFController* m_pxController = nullptr;
   int m_boInDeathState = 0;
+  int m_boAttackStateActive = 0;  // the attack state is running
   int m_nInputCalls = 0, m_nRumbleStops = 0;
   unsigned int m_nMoveFlags = 0;  // the moves granted, move 0 the most significant bit
   // The jump-pad flight.

@@ -6,16 +6,17 @@
 #include <fstream>
 #include <string>
 
+#include "qfgolden.h"
 #include "qftest.h"
 
 namespace {
 
 struct BootRun {
   int status;
-  std::string log, err;
+  std::string log, err, dir;
 };
 
-BootRun Boot(const std::string& tag, const std::string& inputScript, int frames) {
+BootRun Boot(const std::string& tag, const std::string& inputScript, int frames, const std::string& extra = "") {
   BootRun r;
   const std::string dir = qftest::MakeTempDir(tag.c_str());
   {
@@ -24,10 +25,11 @@ BootRun Boot(const std::string& tag, const std::string& inputScript, int frames)
   }
   const std::string cmd = "timeout 300 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
                           QF_BINARY_DIR + "/disc --frames " + std::to_string(frames) + " --input " + dir +
-                          "/input.txt 2>" + dir + "/stderr.txt";
+                          "/input.txt " + extra + " 2>" + dir + "/stderr.txt";
   r.status = qftest::Run(cmd);
   r.log = qftest::ReadFile(dir + "/debugLog.txt");
   r.err = qftest::ReadFile(dir + "/stderr.txt");
+  r.dir = dir;
   return r;
 }
 
@@ -42,8 +44,16 @@ size_t Count(const std::string& text, const std::string& what) {
 TEST(BootChain, AButtonOnTheHealthScreenLeadsThroughEveryBootStepToTheFrontEnd) {
   // The button is pressed 3 s in: after the health screen's 1.5 s of ignored input.
   // The four logo movies take 200 frames of their own.
-  BootRun r = Boot("bootchain", "150-160 A\n", 950);
+  // Frames kept under golden/ (QF_REGEN_GOLDEN=1 writes them afresh): the legal screen, the first logo
+  // movie, the boot-check page and the front end.
+  const char* const shots[] = {"frame_00300", "frame_00600", "frame_00900", "frame_01100"};
+  BootRun r = Boot("bootchain", "150-160 A\n", 1100, "--shots 300,600,900,1100");
   ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* shot : shots) {
+    qftest::Image got;
+    ASSERT_TRUE(qftest::ReadPng(r.dir + "/" + shot + ".png", &got)) << shot;
+    qftest::ExpectGolden(got, "GameBoot", std::string("boot_") + shot, r.dir + "/" + shot + ".png");
+  }
   const char* order[] = {"CGlobalData: pushing ScreenFade\n",
                          "CGlobalData: pushing HealthScreen\n",
                          "healthwarningscreen loaded, 2 resources",
@@ -55,11 +65,18 @@ TEST(BootChain, AButtonOnTheHealthScreenLeadsThroughEveryBootStepToTheFrontEnd) 
                          "CGlobalData: starting the game's resident services\n",
                          "CGlobalData: pushing CGameMode_ResidentData\n",
                          "CGlobalData: pushing PauseMenu\n",
-                         "residentpackage loaded, 19 resources",
+                         "residentpackage loaded, 15 resources",
+                         // The resident texts come from the German folder at every boot.
+                         "reading d\\localstrings_resident (",
+                         "localstrings_resident loaded, 1 resources",
+                         "reading d\\localstrings_savetext (",
+                         "localstrings_savetext loaded, 1 resources",
                          "LegalScreens: fading out\n",
                          "CGlobalData: pushing Videos\n",
                          "CGlobalData: pushing Bootcheck\n",
+                         "PauseMenu: page 4 opened\n",  // the boot-check page
                          "CGlobalData: pushing LoadSave\n",
+                         "PauseMenu: page 5 opened\n",  // the detect-save page: the card holds no save
                          "CGlobalData: pushing FullFrontEnd\n",
                          "FullFrontEnd: the front end (stand-in): the game has booted\n",
                          "Resource list is clean\n"};

@@ -51,10 +51,13 @@ class GlobalData : public PackageTest {
     feSystem = new ("File", 0, 0x100D) CFSystem();
     feSystem->xRes = 640;
     feSystem->yRes = 512;
-    PutPackage("residentpackage", qftools::BuildPackage("residentpackage",
-                                                        {SaveTexts("quillfinsavetext.uk"),
-                                                         SaveTexts("residentstringtable.uk"), Texture("gc_icon"),
-                                                         Texture("gc_banner")}));
+    PutPackage("residentpackage",
+               qftools::BuildPackage("residentpackage", {Texture("gc_icon"), Texture("gc_banner")}));
+    // The resident texts live in per-language packages, in the language's folder.
+    PutPackage("uk/localstrings_savetext",
+               qftools::BuildPackage("localstrings_savetext", {SaveTexts("quillfinsavetext.uk")}));
+    PutPackage("uk/localstrings_resident",
+               qftools::BuildPackage("localstrings_resident", {SaveTexts("residentstringtable.uk")}));
   }
   void TearDown() override {
     stack->fFlushNow(1, nullptr);
@@ -192,7 +195,7 @@ TEST_F(GlobalData, ForwardingServicesTolerateWhatIsMissing) {
 TEST_F(GlobalData, TheSaveRecordNamesTheGameAndItsTerritoryByLanguage) {
   CLoadSaveManager loadSave;
   unsigned char slot[GAME_SAVE_SLOT_SIZE];
-  loadSave.m_pSaveBuffer = slot;
+  loadSave.m_pxSaveDataBuffer = slot;
   g_globalData.m_pxLoadSaveManager = &loadSave;
   const struct {
     EBLanguageID language;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "GameContextStandIns.h"
+#include "CQFController.h"
 #include "GameNodeStandIns.h"
 #include "bKernel/crc.h"
 #include "feCore/CFEnvironmentVars.h"

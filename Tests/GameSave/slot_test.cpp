@@ -186,7 +186,7 @@ TEST_F(Slot, ASnapshotRecordOfAMissingNodeIsSkippedAndAnEmptySnapshotRestoresNot
 
 TEST_F(Slot, AFreeModeCheckpointRestoresTheWholeProgressBlock) {
   CLoadSaveManager loadSave;
-  loadSave.m_eMode = ELOADSAVEMODE_FREEMODE;
+  loadSave.m_eCurrentMode = ELOADSAVEMODE_FREEMODE;
   g_globalData.m_pxLoadSaveManager = &loadSave;
   CGameProgress& p = *progress;
   p.RegisterObjective(1);

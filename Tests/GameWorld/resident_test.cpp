@@ -71,20 +71,23 @@ TEST_F(Resident, EachFrameRunsTheServicesInOrderAndFreezesSomeWhilePausedOrUnplu
     const char* trace;
   } rows[] = {
       {"running", 0, EPAUSEMENUPAGE_MAIN, 1,
-       "Overlays Wibble Cutscenes Speech Conversations Bloom Music LoadSave ResetUpdate DiskErrorUpdate "},
-      {"paused", 1, EPAUSEMENUPAGE_MAIN, 1, "Overlays Wibble LoadSave ResetUpdate DiskErrorUpdate "},
+       "Overlays Wibble Cutscenes Speech Conversations Bloom Music "},
+      {"paused", 1, EPAUSEMENUPAGE_MAIN, 1, "Overlays Wibble "},
       {"the countdown", 1, EPAUSEMENUPAGE_321GO, 1,
-       "Overlays Wibble Cutscenes Speech Conversations Bloom Music LoadSave ResetUpdate DiskErrorUpdate "},
-      {"controller out", 0, EPAUSEMENUPAGE_MAIN, 0, "Overlays Wibble LoadSave ResetUpdate DiskErrorUpdate "},
+       "Overlays Wibble Cutscenes Speech Conversations Bloom Music "},
+      {"controller out", 0, EPAUSEMENUPAGE_MAIN, 0, "Overlays Wibble "},
   };
   for (const auto& r : rows) {
     pause.m_boActive = r.paused;
     pause.m_ePage = r.page;
     g_globalData.m_boControllerInserted = r.controllerIn;
     g_levelServiceTrace = {};
+    // A finished operation goes idle on the manager's next update: so the manager ran in every row.
+    loadSave.m_eCurrentSubState = loadSave.m_eLastSubState = ELOADSAVESUBSTATE_SHUTDOWN;
     const int frame = g_globalData.m_nFrameCounter;
     resident->Update();
     EXPECT_EQ(Trace(), r.trace) << r.what;
+    EXPECT_EQ(loadSave.m_eCurrentSubState, ELOADSAVESUBSTATE_NOOF) << r.what;
     EXPECT_EQ(g_globalData.m_nFrameCounter, frame + 1) << r.what;
   }
   // The bars do not count down while the services stand still.

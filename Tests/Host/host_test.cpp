@@ -86,6 +86,12 @@ const CommandCase kCommands[] = {
      "input script {tmp}/bad.txt:1: bad number in 'bogus'", ""},
     {"CardAIsAFile", "--headless --out {out} --card-a {file}", 2, "err", "quillfin: --card-a {file}: not a folder", ""},
     {"CardBWithoutValue", "--headless --out {out} --card-b", 2, "err", "quillfin: --card-b: needs a value", ""},
+    {"ShotsNotNumbers", "--headless --out {out} --shots 3,x", 2, "err",
+     "quillfin: --shots 3,x: not a list of frame numbers from 1 to 4294967295 parted by commas", ""},
+    {"ShotsFrameZero", "--headless --out {out} --shots 0", 2, "err",
+     "quillfin: --shots 0: not a list of frame numbers from 1 to 4294967295 parted by commas", ""},
+    {"ShotsEmptyItem", "--headless --out {out} --shots 3,,4", 2, "err",
+     "quillfin: --shots 3,,4: not a list of frame numbers from 1 to 4294967295 parted by commas", ""},
     {"NormalRun", "--headless --out {out} --frames 2", 0, "out",
      "debug log: {out}/debugLog.txt, screenshot: {out}/screenshot.png", ""},
     {"EngineWordsStayTheEngines", "--headless --out {out} --frames 2 -x fps=50", 0, "out",
@@ -132,7 +138,7 @@ TEST(HostCommandLine, HelpNamesEveryHostOptionAndPointsToTheEngineVariables) {
   const std::string tmp = qftest::MakeTempDir("host_help");
   const Outcome o = RunGame("--help", tmp);
   for (const char* opt : {"--window", "--headless", "--frames N", "--out DIR", "--disc DIR", "--input FILE",
-                          "--card-a DIR", "--card-b DIR", "--help"})
+                          "--card-a DIR", "--card-b DIR", "--shots N,N,...", "--help"})
     EXPECT_NE(o.out.find(opt), std::string::npos) << opt;
   EXPECT_NE(o.out.find("README.md"), std::string::npos);
   EXPECT_EQ(o.err, "");

@@ -32,6 +32,7 @@ struct HostState {
   std::string wavName;  // the run's mixed audio goes to this file of the output folder when set
   std::atomic<u32> framesShown{0};
   u32 frameBudget = 0;
+  std::vector<u32> shotFrames;  // frames written as frame_NNNNN.png when they are shown
   std::mutex frameLock;
   std::vector<u8> frame;
   int frameW = 0, frameH = 0;
@@ -57,6 +58,7 @@ const char* const kUsage =
     "  --card-a DIR      the folder that stands for the memory card in slot A (default OUT/card-a)\n"
     "  --card-b DIR      the folder that stands for the memory card in slot B (default OUT/card-b)\n"
     "  --wav NAME        write the run's mixed audio to the WAV file NAME in the output folder\n"
+    "  --shots N,N,...   write the frames shown as those numbers as frame_NNNNN.png in the output folder\n"
     "  --help            print this and end\n"
     "Every other word is an engine variable, name=value or name: see the table of engine variables in\n"
     "README.md, section \"The command line\".\n";
@@ -157,6 +159,28 @@ int PLHostParseCommandLine(int* argc, char** argv) {
           bad("--frames " + v + ": not a whole number from 0 to 4294967295");
         else
           h.frameBudget = (u32)n;
+      }
+    } else if (!strcmp(a, "--shots")) {
+      if (value(&v)) {
+        // Whole numbers from 1 up, parted by commas.
+        std::vector<u32> frames;
+        bool ok = !v.empty();
+        size_t at = 0;
+        while (ok && at <= v.size()) {
+          const size_t comma = v.find(',', at);
+          const std::string n = v.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+          bool digits = !n.empty() && n.size() <= 10;
+          for (char c : n) digits = digits && c >= '0' && c <= '9';
+          const unsigned long long f = digits ? strtoull(n.c_str(), nullptr, 10) : 0;
+          ok = digits && f >= 1 && f <= 0xFFFFFFFFull;
+          if (ok) frames.push_back((u32)f);
+          if (comma == std::string::npos) break;
+          at = comma + 1;
+        }
+        if (!ok)
+          bad("--shots " + v + ": not a list of frame numbers from 1 to 4294967295 parted by commas");
+        else
+          h.shotFrames = frames;
       }
     } else if (!strcmp(a, "--out")) {
       if (value(&h.outDir)) {
@@ -405,10 +429,20 @@ void* PLReserveFixed(uintptr_t address, size_t size, const char* what) {
 
 void PLHostSetPresentedFrame(const u8* rgb, int width, int height) {
   HostState& h = H();
-  std::lock_guard<std::mutex> g(h.frameLock);
-  h.frame.assign(rgb, rgb + (size_t)width * height * 3);
-  h.frameW = width;
-  h.frameH = height;
+  {
+    std::lock_guard<std::mutex> g(h.frameLock);
+    h.frame.assign(rgb, rgb + (size_t)width * height * 3);
+    h.frameW = width;
+    h.frameH = height;
+  }
+  const u32 shown = h.framesShown.load();
+  for (u32 f : h.shotFrames)
+    if (f == shown) {
+      char name[32];
+      snprintf(name, sizeof name, "frame_%05u.png", shown);
+      PLHostWriteScreenshot(name);
+      break;
+    }
 }
 
 int PLHostWritePNG(const char* path, const u8* rgb, int width, int height) {

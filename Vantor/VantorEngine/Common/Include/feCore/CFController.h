@@ -64,8 +64,8 @@ class CFController : public CFFactoryClass {
   void Reset();
   /// Every created channel counts a held input as held from before (no new press).
   void ForceDebounce();
-  void fGainedVisibility();
-  void fLostVisibility();
+  virtual void fGainedVisibility();
+  virtual void fLostVisibility();
 
   int enabled;
   int hasFocus;

@@ -1,0 +1,188 @@
+// The per-language string tables: which package each table's resource is sent to, how long a
+// table's package stays, and the text helpers.
+#include <string.h>
+
+#include <string>
+
+#include "../PackageHandler/packageFixture.h"
+#include "CGlobalData.h"
+#include "CStringTableManager.h"
+#include "UtilText.h"
+#include "bDisplay/display.h"
+#include "bKernel/crc.h"
+#include "bKernel/file.h"
+#include "feCore/CFResourceHandler.h"
+#include "stringTableWriter.h"
+
+namespace {
+
+using namespace pakfix;
+
+std::u16string Text(const unsigned short* s) {
+  std::u16string out;
+  while (s && *s) out += (char16_t)*s++;
+  return out;
+}
+
+qftools::PackageFile Table(const std::string& name, const char* id, const char* text) {
+  qftools::StringTableDesc desc;
+  qftools::StringEntryDesc e;
+  e.id = id;
+  e.text = std::u16string(text, text + strlen(text));
+  desc.entries.push_back(e);
+  return {name, qftools::BuildStringTable(desc), {qftools::Tag("STAB")}};
+}
+
+class StringTables : public PackageTest {
+ protected:
+  void SetUp() override {
+    PackageTest::SetUp();
+    g_globalData = CGlobalData();
+    g_globalData.m_pxStringTableManager = new ("File", 0, 0x1001) CStringTableManager();
+    bLanguage = BLANGUAGEID_D;
+  }
+  void TearDown() override {
+    delete g_globalData.m_pxStringTableManager;
+    g_globalData.m_pxStringTableManager = nullptr;
+    bLanguage = BLANGUAGEID_UK;
+    PackageTest::TearDown();
+  }
+  CStringTableManager& Manager() { return *g_globalData.m_pxStringTableManager; }
+  static CLocalStringTableResource* Register(const char* name, unsigned int packageCRC) {
+    auto* r = new ("File", 0, 0x1001) CLocalStringTableResource(packageCRC, name);
+    return static_cast<CLocalStringTableResource*>(
+        fRegisterResourceClientEx(r, nullptr, r->packageCRC, 0, EFDEPLOYLOCATION_WORLD, 0));
+  }
+};
+
+}  // namespace
+
+TEST_F(StringTables, EveryLocalTableMapsToItsPackageAndAnyOtherNameToNone) {
+  const struct {
+    const char* name;
+    EStringTable id;
+    const char* package;
+  } rows[] = {
+      {"01_diesel_dreaming", ESTRINGTABLE_DIESELDREAMING, "localstrings_dieseldreaming"},
+      {"level9_stringtable", (EStringTable)(ESTRINGTABLE_LEVEL1 + 8), "localstrings_level9"},
+      {"translevel1_stringtable", ESTRINGTABLE_TRANSWORLD1, "localstrings_transworld1"},
+      {"minigames string table", ESTRINGTABLE_MINIGAME, "localstrings_minigame"},
+      {"ResidentStringtable", ESTRINGTABLE_RESIDENT, "localstrings_resident"},  // names compare lower-case
+      {"QuillfinSaveText", ESTRINGTABLE_SAVETEXT, "localstrings_savetext"},
+      {"menu", ESTRINGTABLES_NOOF, nullptr},
+  };
+  for (const auto& r : rows) {
+    const EStringTable id = Manager().FindStringTableIDFromCRC(bkStringLwrCRC(r.name, 0));
+    EXPECT_EQ(id, r.id) << r.name;
+    EXPECT_STREQ(CStringTableManager::PackageNameOf(id), r.package) << r.name;
+  }
+  EXPECT_EQ(Manager().FindStringTableIDFromCRC(0), ESTRINGTABLES_NOOF);
+  EXPECT_STREQ(CStringTableManager::ms_aszLanguageFolders[BLANGUAGEID_D], "d\\");
+  EXPECT_STREQ(CStringTableManager::ms_aszLanguageFolders[BLANGUAGEID_KR], "kr\\");
+  EXPECT_STREQ(CStringTableManager::ms_aszLanguageFolders[BLANGUAGEID_FIN], "");
+}
+
+TEST_F(StringTables, ALocalTableLoadsFromTheLanguageFolderAndAnOtherTableKeepsItsPackage) {
+  PutPackage("d/localstrings_resident",
+             qftools::BuildPackage("localstrings_resident", {Table("residentstringtable.d", "GAME_TITLE", "Quillfin")}));
+  PutPackage("mine", qftools::BuildPackage("mine", {Table("menu.d", "MENU_START", "Start")}));
+  const unsigned int mine = bkStringLwrCRC("mine", 0);
+  handler->SetPackagePriority("mine", EFPACKAGEPRIORITY_NEEDED, nullptr, 0);
+  CLocalStringTableResource* resident = Register("ResidentStringtable", mine);
+  CLocalStringTableResource* menu = Register("menu", mine);
+  EXPECT_EQ(resident->packageCRC, bkStringLwrCRC("localstrings_resident", 0));
+  EXPECT_EQ(menu->packageCRC, mine);
+  EXPECT_EQ(Manager().AreStringTablesLoaded(), 0);
+  Manager().ProcessStringTableList();
+  CFPackage* package = handler->GetPackageHandle("localstrings_resident");
+  ASSERT_NE(package, nullptr);
+  EXPECT_EQ(package->flags.perLanguage, 1u);
+  EXPECT_EQ(package->flags.temporary, 1u);
+  ASSERT_GE(FramesUntil([&] { return Manager().AreStringTablesLoaded() != 0; }), 0);
+  EXPECT_EQ(Text(resident->FindString("GAME_TITLE")), u"Quillfin");
+  EXPECT_EQ(Text(menu->FindString("MENU_START")), u"Start");
+  resident->Release();
+  menu->Release();
+  EXPECT_EQ(Manager().m_xStringTableList.GetNumEntries(), 0);
+}
+
+TEST_F(StringTables, ATablesPackageStaysUntilItsSecondResourceGoes) {
+  PutPackage("d/localstrings_savetext",
+             qftools::BuildPackage("localstrings_savetext", {Table("quillfinsavetext.d", "SAVE_SLOT_1", "Quillfin")}));
+  CLocalStringTableResource* first = Register("QuillfinSaveText", 0);
+  auto* second = new ("File", 0, 0x1001) CLocalStringTableResource(0, "QuillfinSaveText");
+  fRegisterResourceClientEx(second, nullptr, second->packageCRC, 0, EFDEPLOYLOCATION_WORLD, 0);
+  Manager().ProcessStringTableList();
+  CFPackage* package = handler->GetPackageHandle("localstrings_savetext");
+  ASSERT_NE(package, nullptr);
+  ASSERT_GE(FramesUntil([&] { return package->state == EFPACKAGESTATE_LOADED; }), 0);
+  first->Release();
+  EXPECT_EQ(package->priority, EFPACKAGEPRIORITY_NEEDED);
+  second->Release();
+  EXPECT_EQ(package->priority, EFPACKAGEPRIORITY_NOTNEEDED);
+  ASSERT_GE(FramesUntil([&] { return package->state == EFPACKAGESTATE_NOTLOADED; }), 0);
+}
+
+TEST(TextHelpers, BoundedCopiesAlwaysTerminate) {
+  const struct {
+    const char* what;
+    unsigned int size;
+    const char* src;
+    int copied;
+    const char* result;
+  } rows[] = {
+      {"size 1: only a terminator", 1, "abc", 0, ""},
+      {"cut to size - 1", 3, "abcdef", 2, "ab"},
+      {"stops at the terminator", 8, "ab", 2, "ab"},
+      {"null source", 4, nullptr, 0, ""},
+  };
+  for (const auto& r : rows) {
+    char narrow[16];
+    unsigned short wide[16];
+    memset(narrow, 'x', sizeof narrow);
+    memset(wide, 0x55, sizeof wide);
+    EXPECT_EQ(StringCopy(narrow, r.size, r.src), r.copied) << r.what;
+    EXPECT_STREQ(narrow, r.result) << r.what;
+    EXPECT_EQ(narrow[r.size], 'x') << r.what << ": wrote past the size";
+    EXPECT_EQ(StringCopy(wide, r.size, r.src), r.copied) << r.what;
+    EXPECT_EQ(Text(wide), std::u16string(r.result, r.result + strlen(r.result))) << r.what;
+    EXPECT_EQ(wide[r.size], 0x5555) << r.what << ": wrote past the size";
+  }
+  char untouched = 'x';
+  EXPECT_EQ(StringCopy(&untouched, 0, "abc"), 0);
+  EXPECT_EQ(untouched, 'x');
+}
+
+TEST(TextHelpers, PrintfAndConcatenationStayInsideTheBuffer) {
+  char buffer[6];
+  StringNPrintf(buffer, sizeof buffer, "%d-%s", 1234, "abc");
+  EXPECT_STREQ(buffer, "1234-");
+  unsigned short wide[6] = {'a', 'b', 0};
+  ConcatenateString(wide, 6, "cdefgh");
+  EXPECT_EQ(Text(wide), u"abcde");
+  unsigned short full[3] = {'a', 'b', 'c'};  // no terminator within the size: nothing is appended
+  ConcatenateString(full, 3, "d");
+  EXPECT_EQ(full[2], 'c');
+}
+
+TEST(TextHelpers, TheSaveDateFollowsTheDisplaysRegion) {
+  const u32 flags = bDisplayInfo.flags;
+  const struct {
+    const char* what;
+    u32 region;
+    std::u16string text;
+  } rows[] = {
+      {"NTSC: month first", BDDISPLAYFLAG_NTSC, u"03/07/2004 9:05:03"},
+      {"PAL: day first", BDDISPLAYFLAG_PAL, u"07/03/2004 9:05:03"},
+  };
+  for (const auto& r : rows) {
+    bDisplayInfo.flags = (flags & ~(BDDISPLAYFLAG_NTSC | BDDISPLAYFLAG_PAL)) | r.region;
+    unsigned short text[128] = {'o', 'l', 'd', 0};
+    ConstructDateTimeString(text, 128, 2004, 3, 7, 9, 5, 3);
+    EXPECT_EQ(Text(text), r.text) << r.what;
+  }
+  unsigned short small[8];
+  ConstructDateTimeString(small, 8, 2004, 3, 7, 9, 5, 3);
+  EXPECT_EQ(Text(small).size(), 7u);
+  bDisplayInfo.flags = flags;
+}
