@@ -13,6 +13,7 @@
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFWorldNodeNavMesh.h"
+#include "frRuntime/CFWorldNodeParticleSystem.h"
 #include "frRuntime/CFWorldNodeCondition.h"
 #include "frRuntime/CFWorldNodeController.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
@@ -110,6 +111,8 @@ static CFWorldNode* NodeFactory_CFWorldNodeLight() { return new (NODE_TAG) CFWor
 static CFWorldNode* NodeFactory_CFWorldNodeLightMatrix() { return new (NODE_TAG) CFWorldNodeLightMatrix(); }
 static CFWorldNode* NodeFactory_CFWorldNodePortal() { return new (NODE_TAG) CFWorldNodePortal(); }
 static CFWorldNode* NodeFactory_CFWorldNodeSpline() { return new (NODE_TAG) CFWorldNodeSpline(); }
+static CFWorldNode* NodeFactory_CFWorldNodeEffect() { return new (NODE_TAG) CFWorldNodeEffect(); }
+static CFWorldNode* NodeFactory_CFWorldNodeParticleSystem() { return new (NODE_TAG) CFWorldNodeParticleSystem(); }
 static CFWorldNode* NodeFactory_CFWorldNodeOverlay() { return new (NODE_TAG) CFWorldNodeOverlay(); }
 static CFWorldNode* NodeFactory_CFWorldNodeOverlaySet() { return new (NODE_TAG) CFWorldNodeOverlaySet(); }
 static CFWorldNode* NodeFactory_CFWorldNodeStringOverlay() { return new (NODE_TAG) CFWorldNodeStringOverlay(); }

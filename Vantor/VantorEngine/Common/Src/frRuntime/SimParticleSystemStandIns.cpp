@@ -1,0 +1,47 @@
+// STAND-INS for the simulation's particle systems (see the header).
+#include "frRuntime/SimParticleSystemStandIns.h"
+
+#include "bKernel/heap.h"
+#include "frRuntime/CFMode_World.h"
+#include "frRuntime/CFWorldSector.h"
+#include "frRuntime/SimulationStandIns.h"
+
+_TBSimParticleSystem* bcParticleSystemCreate(int noofParticles, int, float, const float*, float, unsigned int, void*, int) {
+  if (noofParticles <= 0) return nullptr;
+  _TBSimParticleSystem* s = (_TBSimParticleSystem*)bkHeapCalloc(
+      (unsigned int)(sizeof(_TBSimParticleSystem) + (size_t)noofParticles * sizeof(_TBSimParticle)), 0, "File", 0, 0x2009);
+  if (!s) return nullptr;
+  s->noofParticles = noofParticles;
+  s->particles = (_TBSimParticle*)(s + 1);
+  return s;
+}
+
+_TBSimParticle* bcParticleSystemEmitManual(_TBSimParticleSystem* system, float life) {
+  if (!system) return nullptr;
+  for (int i = 0; i < system->noofParticles; ++i) {
+    _TBSimParticle* p = &system->particles[i];
+    if (p->life > 0.0f) continue;
+    p->life = life;
+    return p;
+  }
+  return nullptr;
+}
+
+void bcSimulationAddSystem(CFWorldNodeSimulation* simulation, _TBSimParticleSystem* system) {
+  if (system) system->simulation = simulation;
+}
+
+void bcSimulationRemoveSystem(_TBSimParticleSystem* system) {
+  if (system) system->simulation = nullptr;
+}
+
+void bcSystemDelete(_TBSimParticleSystem* system) { bkHeapFree(system); }
+
+CFWorldNodeSimulation* fFindEffectSimulation(CFWorldNode* node) {
+  for (CFWorldNode* p = node ? node->parent : nullptr; p; p = p->parent)
+    if (p->type == EFWORLDNODETYPE_SIMULATION) return dynamic_cast<CFWorldNodeSimulation*>(p);
+  CFMode_World* world = node && node->sector ? node->sector->world : nullptr;
+  CFWorldSector* ws = world ? world->worldSector : nullptr;
+  CFWorldNode* first = ws ? ws->firstNodeOfType[EFWORLDNODETYPE_SIMULATION] : nullptr;
+  return first ? dynamic_cast<CFWorldNodeSimulation*>(first) : nullptr;
+}
