@@ -399,7 +399,7 @@ void CFWorldNodeParticleSystem::Render_Foreground(TFRoomViewInfo* roomView) {
   int available = 0;
   _TBPrimVertex* verts = (_TBPrimVertex*)world->Lock3DVertexBuffer(&available, 0);
   if (!verts) return;
-  float right[3], up[3], forward[3];
+  float right[4], up[4], forward[4];
   CameraBasis(right, up, forward);
 
   const int frames = t->textureFrames;
