@@ -4,6 +4,7 @@
 // kind under the game's class name. Replaced by each class's own files.
 #pragma once
 #include "GameNodeStandIns.h"
+#include "frRuntime/CFWorldNodeDecalSystem.h"
 #include "frRuntime/CFWorldNodePropStandIn.h"
 #include "frRuntime/CFWorldNodeNavMesh.h"
 #include "frRuntime/CFWorldNodeSpline.h"
@@ -32,7 +33,9 @@ class CNonSimPropBase : public TGameNodeStandIn<CFWorldNodeProp> {
   CNonSimPropBase();
 };
 
-class CDecalSystemBase : public TGameNodeStandIn<CFWorldNodeAdvanced> {
+/// The decal-system replacement: an engine decal system (it reads the decal record) under the game's
+/// class name.
+class CDecalSystemBase : public TGameNodeStandIn<CFWorldNodeDecalSystem> {
  public:
   CDecalSystemBase();
 };

@@ -58,4 +58,10 @@ WorldScript SparkValues(const WsSparkValues& v) {
   return s;
 }
 
+void WriteDecalSystemRecord(WorldScript& out, const DecalSystemRecordDesc& d) {
+  out.Int(d.maxVerts).Int(d.maxDecals).Int(d.maxMovingDecals).Hex(d.textureCRC).Int(d.textureDeploy);
+  out.Int(d.minVertsPerDecal).Int(d.maxVertsPerDecal).Float(d.zBias).Int(d.maxCameraFacingDecals);
+  out.Int(d.updatesPerSecond).Float(d.facingAngle).Float(d.distanceLimit).Int(d.replaceOldDecals);
+}
+
 }  // namespace qftools

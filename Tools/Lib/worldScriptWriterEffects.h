@@ -75,4 +75,19 @@ struct WsSparkValues {
 };
 WorldScript SparkValues(const WsSparkValues& v);
 
+/// A decal system's record (after the advanced one).
+struct DecalSystemRecordDesc {
+  int maxVerts = 60, maxDecals = 10, maxMovingDecals = 0;
+  uint32_t textureCRC = 0;
+  int textureDeploy = 0;
+  int minVertsPerDecal = 5, maxVertsPerDecal = 6;
+  float zBias = 0.0f;
+  int maxCameraFacingDecals = 0;
+  int updatesPerSecond = 10;
+  float facingAngle = 30.0f;  // degrees
+  float distanceLimit = 0.0f;
+  int replaceOldDecals = 1;
+};
+void WriteDecalSystemRecord(WorldScript& out, const DecalSystemRecordDesc& desc);
+
 }  // namespace qftools

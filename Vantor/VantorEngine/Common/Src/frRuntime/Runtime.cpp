@@ -12,6 +12,7 @@
 #include "frRuntime/CECBaseRenderStateBlock.h"
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/CFMode_World.h"
+#include "frRuntime/CFWorldNodeDecalSystem.h"
 #include "frRuntime/CFWorldNodeElectricityEffect.h"
 #include "frRuntime/CFWorldNodeNavMesh.h"
 #include "frRuntime/CFWorldNodeSparkEffect.h"
@@ -117,6 +118,7 @@ static CFWorldNode* NodeFactory_CFWorldNodeEffect() { return new (NODE_TAG) CFWo
 static CFWorldNode* NodeFactory_CFWorldNodeParticleSystem() { return new (NODE_TAG) CFWorldNodeParticleSystem(); }
 static CFWorldNode* NodeFactory_CFWorldNodeElectricityEffect() { return new (NODE_TAG) CFWorldNodeElectricityEffect(); }
 static CFWorldNode* NodeFactory_CFWorldNodeSparkEffect() { return new (NODE_TAG) CFWorldNodeSparkEffect(); }
+static CFWorldNode* NodeFactory_CFWorldNodeDecalSystem() { return new (NODE_TAG) CFWorldNodeDecalSystem(); }
 static CFWorldNode* NodeFactory_CFWorldNodeOverlay() { return new (NODE_TAG) CFWorldNodeOverlay(); }
 static CFWorldNode* NodeFactory_CFWorldNodeOverlaySet() { return new (NODE_TAG) CFWorldNodeOverlaySet(); }
 static CFWorldNode* NodeFactory_CFWorldNodeStringOverlay() { return new (NODE_TAG) CFWorldNodeStringOverlay(); }
