@@ -101,10 +101,15 @@ class EffectTest : public ::testing::Test {
     frAddEntityClassDescriptor(EFENTITYCLASSID_DEFAULTSINGLEELECTRICITYEFFECT, "DefaultSingleElectricityEffect",
                                EntityClassFactory_DefaultSingleElectricityEffect);
     frAddEntityClassDescriptor(EFENTITYCLASSID_DEFAULTSPARKEFFECT, "DefaultSparkEffect", EntityClassFactory_DefaultSparkEffect);
+    frAddEntityClassDescriptor(EFENTITYCLASSID_DEFAULTTRAILPARTICLESYSTEM, "DefaultTrailParticleSystem",
+                               EntityClassFactory_DefaultTrailParticleSystem);
+    frAddEntityClassDescriptor(EFENTITYCLASSID_DEFAULTSINGLETRAILEFFECT, "DefaultSingleTrailEffect",
+                               EntityClassFactory_DefaultSingleTrailEffect);
     ASSERT_TRUE(frInitEntityClassTables(EFENTITYCLASSID_NOOF));
     feSystem = new ("File", 0, 0x100D) CFSystem();
     feSystem->xRes = 640, feSystem->yRes = 480;
     savedDelta_ = CFSystem::deltaTSeconds;
+    savedDelta60_ = CFSystem::deltaT60ths;
     CFSystem::deltaTSeconds = 1.0f / 60.0f;
     world = new ("File", 0, 0x1001) CFMode_World(0, "CFMode_World");
     world->fCreateAttachmentPool();
@@ -119,6 +124,7 @@ class EffectTest : public ::testing::Test {
     fCurrentCamera = nullptr;
     delete camera;
     CFSystem::deltaTSeconds = savedDelta_;
+    CFSystem::deltaT60ths = savedDelta60_;
     delete sector;
     delete world;
     delete feSystem;
@@ -196,7 +202,7 @@ class EffectTest : public ::testing::Test {
   }
 
   std::string dir_;
-  float savedDelta_ = 0.0f;
+  float savedDelta_ = 0.0f, savedDelta60_ = 0.0f;
   CFMode_World* world = nullptr;
   CFWorldSector* sector = nullptr;
   CFCamera* camera = nullptr;

@@ -6,7 +6,9 @@
 #include "bKernel/kernel.h"
 #include "frRuntime/CFWorldNodeElectricityEffect.h"
 #include "frRuntime/CFWorldNodeParticleSystem.h"
+#include "frRuntime/CFWorldNodeSingleTrailEffect.h"
 #include "frRuntime/CFWorldNodeSparkEffect.h"
+#include "frRuntime/CFWorldNodeTrailParticleSystem.h"
 #include "frRuntime/EffectEntityClassStandIns.h"
 #include "frRuntime/Runtime.h"
 #include "worldScriptWriterEffects.h"
@@ -30,6 +32,10 @@ class EffectRecords : public ::testing::Test {
     frAddEntityClassDescriptor(EFENTITYCLASSID_DEFAULTSINGLEELECTRICITYEFFECT, "DefaultSingleElectricityEffect",
                                EntityClassFactory_DefaultSingleElectricityEffect);
     frAddEntityClassDescriptor(EFENTITYCLASSID_DEFAULTSPARKEFFECT, "DefaultSparkEffect", EntityClassFactory_DefaultSparkEffect);
+    frAddEntityClassDescriptor(EFENTITYCLASSID_DEFAULTTRAILPARTICLESYSTEM, "DefaultTrailParticleSystem",
+                               EntityClassFactory_DefaultTrailParticleSystem);
+    frAddEntityClassDescriptor(EFENTITYCLASSID_DEFAULTSINGLETRAILEFFECT, "DefaultSingleTrailEffect",
+                               EntityClassFactory_DefaultSingleTrailEffect);
     frInitRuntimeEx(EFENTITYCLASSID_NOOF);
   }
   void TearDown() override {
@@ -168,6 +174,11 @@ TEST_F(EffectRecords, MalformedRecordsAndUnusableValuesAreRefusedOrBroughtIntoRa
     edit(v);
     return qftools::ElectricityValues(v);
   };
+  auto ribbon = [&](auto edit) {
+    qftools::WsSingleTrailValues v;
+    edit(v);
+    return qftools::SingleTrailValues(v);
+  };
   auto sparks = [&](auto edit) {
     qftools::WsSparkValues v = s0;
     edit(v);
@@ -176,6 +187,8 @@ TEST_F(EffectRecords, MalformedRecordsAndUnusableValuesAreRefusedOrBroughtIntoRa
   const std::string P = "CFWorldNodeParticleSystem", PT = "DefaultParticleSystem";
   const std::string E = "CFWorldNodeElectricityEffect", ET = "DefaultSingleElectricityEffect";
   const std::string S = "CFWorldNodeSparkEffect", ST = "DefaultSparkEffect";
+  const std::string R = "CFWorldNodeSingleTrailEffect", RT = "DefaultSingleTrailEffect";
+  const std::string TP = "CFWorldNodeTrailParticleSystem", TPT = "DefaultTrailParticleSystem";
   const Case cases[] = {
       {"particles: release time 0", P, PT, particles([](auto& v) { v.releaseTime = 0.0f; }), -1, true},
       {"particles: no texture frames", P, PT, particles([](auto& v) { v.textureFrames = 0; }), -1, true},
@@ -193,6 +206,18 @@ TEST_F(EffectRecords, MalformedRecordsAndUnusableValuesAreRefusedOrBroughtIntoRa
       {"sparks: length 128", S, ST, sparks([](auto& v) { v.sparkLength = 128; }), -1, true},
       {"sparks: release time 0", S, ST, sparks([](auto& v) { v.releaseTime = 0.0f; }), -1, true},
       {"sparks: values cut short", S, ST, WorldScript().Int(4), -1, true},
+      {"single trail: section time 0", R, RT, ribbon([](auto& v) { v.trailSectionTime = 0.0f; }), -1, true},
+      {"single trail: endless life", R, RT, ribbon([](auto& v) { v.trailLife = 1e30f; }), -1, true},
+      {"single trail: values cut short", R, RT, WorldScript().Int(1).Int(2).Int(3), -1, true},
+      {"trail particles: values cut short", TP, TPT, particles([](auto&) {}), -1, false},
+      {"trail particles: release time 0", TP, TPT,
+       qftools::TrailParticleSystemValues({[&] {
+                                             qftools::WsParticleSystemValues v = p0;
+                                             v.releaseTime = 0.0f;
+                                             return v;
+                                           }(),
+                                           0.5f, 0.1f, 0, 0}),
+       -1, true},
   };
   for (const Case& c : cases) {
     for (bool binary : {false, true}) {
@@ -211,6 +236,11 @@ TEST_F(EffectRecords, MalformedRecordsAndUnusableValuesAreRefusedOrBroughtIntoRa
       }
       if (auto* es = dynamic_cast<CFWorldNodeElectricityEffect*>(Fx())) {
         EXPECT_GE(es->noofPoints, 2) << c.name;
+      }
+      if (auto* ts = dynamic_cast<CFWorldNodeSingleTrailEffect*>(Fx())) {
+        ASSERT_NE(ts->Tuning(), nullptr) << c.name;
+        EXPECT_GT(ts->Tuning()->trailSectionTime, 0.0f) << c.name;
+        EXPECT_LE(ts->noofSections, FSINGLETRAIL_MAX_SECTIONS) << c.name;
       }
       if (auto* ss = dynamic_cast<CFWorldNodeSparkEffect*>(Fx())) {
         EXPECT_GE(ss->sparkLength, 3) << c.name;

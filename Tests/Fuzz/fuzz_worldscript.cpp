@@ -152,7 +152,8 @@ WsWorld HudWorld() {
 }
 
 // A particle system, a bolt and sparks, each with its own tuning.
-WsWorld EffectsWorld(const WsParticleSystemValues& p, const WsElectricityValues& e, const WsSparkValues& s) {
+WsWorld EffectsWorld(const WsParticleSystemValues& p, const WsElectricityValues& e, const WsSparkValues& s,
+                     const WsSingleTrailValues& t) {
   WsWorld w = SmallWorld();
   const struct {
     const char* name;
@@ -163,6 +164,8 @@ WsWorld EffectsWorld(const WsParticleSystemValues& p, const WsElectricityValues&
       {"Smoke", "CFWorldNodeParticleSystem", "DefaultParticleSystem", ParticleSystemValues(p)},
       {"Bolt", "CFWorldNodeElectricityEffect", "DefaultSingleElectricityEffect", ElectricityValues(e)},
       {"Sparks", "CFWorldNodeSparkEffect", "DefaultSparkEffect", SparkValues(s)},
+      {"Tails", "CFWorldNodeTrailParticleSystem", "DefaultTrailParticleSystem", TrailParticleSystemValues({p, 0.5f, 0.2f, 0, 0})},
+      {"Ribbon", "CFWorldNodeSingleTrailEffect", "DefaultSingleTrailEffect", SingleTrailValues(t)},
   };
   for (const auto& k : kinds) {
     WsNode n;
@@ -191,6 +194,10 @@ void QfFuzzSetUp() {
   frAddEntityClassDescriptor(EFENTITYCLASSID_DEFAULTSINGLEELECTRICITYEFFECT, "DefaultSingleElectricityEffect",
                              EntityClassFactory_DefaultSingleElectricityEffect);
   frAddEntityClassDescriptor(EFENTITYCLASSID_DEFAULTSPARKEFFECT, "DefaultSparkEffect", EntityClassFactory_DefaultSparkEffect);
+  frAddEntityClassDescriptor(EFENTITYCLASSID_DEFAULTTRAILPARTICLESYSTEM, "DefaultTrailParticleSystem",
+                             EntityClassFactory_DefaultTrailParticleSystem);
+  frAddEntityClassDescriptor(EFENTITYCLASSID_DEFAULTSINGLETRAILEFFECT, "DefaultSingleTrailEffect",
+                             EntityClassFactory_DefaultSingleTrailEffect);
   // The engine's node classes by name (the effect kinds among them), and the class tables.
   frInitRuntimeEx(EFENTITYCLASSID_NOOF);
   if (!fGlobalEntityClasses[EFENTITYCLASSID_DEFAULTPARTICLESYSTEM]) qffuzz::Fail("the entity class tables do not start");
@@ -308,11 +315,28 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     e.numberOfSegments = 4;
     WsSparkValues sp;
     sp.noofSparks = 3;
-    seeds.Add("effects" + form, Form(EffectsWorld(p, e, sp), binary));
+    WsSingleTrailValues tr;
+    seeds.Add("effects" + form, Form(EffectsWorld(p, e, sp, tr), binary));
     p.releaseTime = 0.0f, p.textureFrames = 3;
     e.numberOfSegments = 1;
     sp.sparkLength = 200, sp.releaseTime = 0.0f;
-    seeds.Add("effects_bad_tuning" + form, Form(EffectsWorld(p, e, sp), binary));
+    tr.trailSectionTime = 0.0f;
+    seeds.Add("effects_bad_tuning" + form, Form(EffectsWorld(p, e, sp, tr), binary));
+    // Decal systems, one usable and one whose counts must be capped.
+    WsWorld decals = SmallWorld();
+    WsNode marks;
+    marks.keyword = "decalsystem";
+    marks.name = "Marks";
+    WriteDecalSystemRecord(marks.kindData, DecalSystemRecordDesc());
+    WsNode huge = marks;
+    huge.name = "Huge";
+    huge.kindData = WorldScript();
+    DecalSystemRecordDesc capped;
+    capped.maxVerts = 40000, capped.minVertsPerDecal = 0, capped.updatesPerSecond = 0;
+    WriteDecalSystemRecord(huge.kindData, capped);
+    decals.sectors[0].nodes.push_back(marks);
+    decals.sectors[0].nodes.push_back(huge);
+    seeds.Add("decals" + form, Form(decals, binary));
   }
 }
 

@@ -76,7 +76,8 @@ WsNode MakeNode(const char* keyword, const char* name, bool withClass) {
   if (std::string(keyword) == "spline") qftools::WriteSplineRecord(n.kindData, qftools::WsStraightSpline({{0, 0, 0}, {10, 0, 0}}));
   if (std::string(keyword) == "room") qftools::WriteRoomRecord(n.kindData, qftools::RoomRecordDesc());
   if (std::string(keyword) == "navmesh") qftools::WriteNavMeshRecord(n.kindData, qftools::NavMeshGrid(1, 1, 10));
-  if (std::string(keyword) == "decalsystem") qftools::WriteDecalSystemRecord(n.kindData, qftools::DecalSystemRecordDesc());
+  if (std::string(keyword) == "decalsystem")
+    qftools::WriteDecalSystemRecord(n.kindData, qftools::DecalSystemRecordDesc());
   return n;
 }
 

@@ -58,6 +58,23 @@ WorldScript SparkValues(const WsSparkValues& v) {
   return s;
 }
 
+WorldScript TrailParticleSystemValues(const WsTrailParticleSystemValues& v) {
+  WorldScript s = ParticleSystemValues(v.particles);
+  s.Float(v.trailLerp).Float(v.trailWidth).Hex(v.trailTextureCRC).Int(v.trailTextureDeploy);
+  return s;
+}
+
+WorldScript SingleTrailValues(const WsSingleTrailValues& v) {
+  WorldScript s;
+  Colour(s, v.trailColour);
+  s.Hex(v.textureCRC).Int(v.textureDeploy).Float(v.textureWrapU).Float(v.textureWrapV).Int(v.trailAlphaBlend);
+  s.Float(v.trailWidth).Float(v.trailWidthDelta).Float(v.trailSectionTime).Float(v.trailLife).Float(v.trailFadeOut);
+  Vector(s, v.trailAcceleration);
+  Vector(s, v.trailRandomVelocity);
+  s.Int(v.useNodeVelocity);
+  return s;
+}
+
 void WriteDecalSystemRecord(WorldScript& out, const DecalSystemRecordDesc& d) {
   out.Int(d.maxVerts).Int(d.maxDecals).Int(d.maxMovingDecals).Hex(d.textureCRC).Int(d.textureDeploy);
   out.Int(d.minVertsPerDecal).Int(d.maxVertsPerDecal).Float(d.zBias).Int(d.maxCameraFacingDecals);

@@ -75,6 +75,27 @@ struct WsSparkValues {
 };
 WorldScript SparkValues(const WsSparkValues& v);
 
+/// The trail particle system's tuning: the particle values, then its own.
+struct WsTrailParticleSystemValues {
+  WsParticleSystemValues particles;
+  float trailLerp = 0.5f, trailWidth = 0.1f;
+  uint32_t trailTextureCRC = 0;
+  int trailTextureDeploy = 0;
+};
+WorldScript TrailParticleSystemValues(const WsTrailParticleSystemValues& v);
+
+struct WsSingleTrailValues {
+  int trailColour[4] = {127, 127, 127, 127};
+  uint32_t textureCRC = 0;
+  int textureDeploy = 0;
+  float textureWrapU = 1.0f, textureWrapV = 1.0f;
+  int trailAlphaBlend = 0;
+  float trailWidth = 0.2f, trailWidthDelta = 0.0f, trailSectionTime = 0.1f, trailLife = 1.0f, trailFadeOut = 0.0f;
+  float trailAcceleration[3] = {0, 0, 0}, trailRandomVelocity[3] = {0, 0, 0};
+  int useNodeVelocity = 0;
+};
+WorldScript SingleTrailValues(const WsSingleTrailValues& v);
+
 /// A decal system's record (after the advanced one).
 struct DecalSystemRecordDesc {
   int maxVerts = 60, maxDecals = 10, maxMovingDecals = 0;

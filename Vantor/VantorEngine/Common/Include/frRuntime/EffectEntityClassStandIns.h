@@ -12,6 +12,8 @@ struct _TBTexture;
 #define EFENTITYCLASSID_DEFAULTPARTICLESYSTEM 9
 #define EFENTITYCLASSID_DEFAULTSINGLEELECTRICITYEFFECT 38
 #define EFENTITYCLASSID_DEFAULTSPARKEFFECT 39
+#define EFENTITYCLASSID_DEFAULTTRAILPARTICLESYSTEM 40
+#define EFENTITYCLASSID_DEFAULTSINGLETRAILEFFECT 41
 
 /// The texture an asset reference holds once registered and loaded; null otherwise.
 _TBTexture* fAssetTexture(const TFAssetRef& ref);
@@ -116,6 +118,55 @@ class CECDefaultSparkEffect : public CFEntityClass {
   float sparkFade;
 };
 
+/// The particle tuning with a ribbon behind each particle.
+class CECDefaultTrailParticleSystem : public CECDefaultParticleSystem {
+ public:
+  CECDefaultTrailParticleSystem();
+  int Parse(CFWorldFileParser* parser) override;
+  CFEntityClass* ReplicateEntityClass() const override;
+  void InitEntityClass() override;
+  void CopyEntityClass(CFEntityClass* src) override;
+  void RegisterResourceClients(CFMode_World* worldPtr, unsigned int globalCRC, unsigned int localCRC) override;
+  void UnregisterResourceClients() override;
+  void FreeData() override {
+    fUnregisterAssetRef(trailTexture);
+    CECDefaultParticleSystem::FreeData();
+  }
+  int HasParentClass(EFEntityClassId classId) const override {
+    return classId == (EFEntityClassId)EFENTITYCLASSID_DEFAULTTRAILPARTICLESYSTEM ||
+           CECDefaultParticleSystem::HasParentClass(classId);
+  }
+
+  float trailLerp;   // how far a tail follows its particle per 60th of a second
+  float trailWidth;
+  TFAssetRef trailTexture;
+};
+
+class CECDefaultSingleTrailEffect : public CFEntityClass {
+ public:
+  CECDefaultSingleTrailEffect();
+  int Parse(CFWorldFileParser* parser) override;
+  CFEntityClass* ReplicateEntityClass() const override;
+  void InitEntityClass() override;
+  void CopyEntityClass(CFEntityClass* src) override;
+  void RegisterResourceClients(CFMode_World* worldPtr, unsigned int globalCRC, unsigned int localCRC) override;
+  void UnregisterResourceClients() override;
+  void FreeData() override { fUnregisterAssetRef(trailTexture); }
+
+  TFColour trailColour;
+  TFAssetRef trailTexture;
+  float textureWrapU, textureWrapV;
+  int trailAlphaBlend;
+  float trailWidth, trailWidthDelta;  // per second
+  float trailSectionTime;             // seconds between sections
+  float trailLife, trailFadeOut;
+  TBVector trailAcceleration;
+  TBVector trailRandomVelocity;
+  int useNodeVelocity;
+};
+
+CFEntityClass* EntityClassFactory_DefaultTrailParticleSystem();
+CFEntityClass* EntityClassFactory_DefaultSingleTrailEffect();
 CFEntityClass* EntityClassFactory_DefaultParticleSystem();
 CFEntityClass* EntityClassFactory_DefaultSingleElectricityEffect();
 CFEntityClass* EntityClassFactory_DefaultSparkEffect();

@@ -18,9 +18,7 @@
   X(CFWorldNodeTextureBoxOverlay, EFWORLDNODETYPE_OVERLAY, 4)               \
   X(CFWorldNodeAudioStreamEmitter, EFWORLDNODETYPE_AUDIOSTREAMEMITTER, 0)   \
   X(CFWorldNodeJoint, EFWORLDNODETYPE_JOINT, 0)                             \
-  X(CFWorldNodeTrailParticleSystem, EFWORLDNODETYPE_EFFECT, 0)              \
   X(CFWorldNodeActorParticleSystem, EFWORLDNODETYPE_EFFECT, 0)              \
-  X(CFWorldNodeSingleTrailEffect, EFWORLDNODETYPE_EFFECT, 0)                \
   X(CFWorldNodePlayer1stPerson, EFWORLDNODETYPE_PROP, 0)                    \
   X(CFWorldNodePlayer3rdPerson, EFWORLDNODETYPE_PROP, 0)                    \
   X(CFWorldNodePieChartOverlay, EFWORLDNODETYPE_OVERLAY, 1)                 \

@@ -343,3 +343,119 @@ CFEntityClass* EntityClassFactory_DefaultSingleElectricityEffect() {
   return new (EFFECT_CLASS_TAG) CECDefaultSingleElectricityEffect();
 }
 CFEntityClass* EntityClassFactory_DefaultSparkEffect() { return new (EFFECT_CLASS_TAG) CECDefaultSparkEffect(); }
+
+// --- Trail particle system --------------------------------------------------------------------------
+
+CECDefaultTrailParticleSystem::CECDefaultTrailParticleSystem() {
+  InitNames(this, "DefaultTrailParticleSystem", EFENTITYCLASSID_DEFAULTTRAILPARTICLESYSTEM);
+  InitAsset(trailTexture);
+  trailLerp = 0.5f;
+  trailWidth = 0.1f;
+}
+
+void CECDefaultTrailParticleSystem::InitEntityClass() {
+  CECDefaultParticleSystem::InitEntityClass();
+  fUnregisterAssetRef(trailTexture);
+  InitAsset(trailTexture);
+  trailLerp = 0.5f;
+  trailWidth = 0.1f;
+}
+
+int CECDefaultTrailParticleSystem::Parse(CFWorldFileParser* p) {
+  CECDefaultParticleSystem::Parse(p);
+  trailLerp = p->fGetNextFloat();
+  trailWidth = p->fGetNextFloat();
+  ReadAsset(p, trailTexture);
+  return 0;
+}
+
+CFEntityClass* CECDefaultTrailParticleSystem::ReplicateEntityClass() const {
+  return new (EFFECT_CLASS_TAG) CECDefaultTrailParticleSystem();
+}
+
+void CECDefaultTrailParticleSystem::CopyEntityClass(CFEntityClass* src) {
+  CECDefaultTrailParticleSystem* s = dynamic_cast<CECDefaultTrailParticleSystem*>(src);
+  if (!s || s == this) return;
+  const TFAssetRef keep = trailTexture;
+  CECDefaultParticleSystem::CopyEntityClass(src);
+  trailLerp = s->trailLerp;
+  trailWidth = s->trailWidth;
+  trailTexture = keep;
+  CopyAsset(trailTexture, s->trailTexture);
+}
+
+void CECDefaultTrailParticleSystem::RegisterResourceClients(CFMode_World* w, unsigned int g, unsigned int l) {
+  fRegisterAssetRef(trailTexture, EFRESCLIENT_TEXTURE, 0, w, g, l);
+  CECDefaultParticleSystem::RegisterResourceClients(w, g, l);
+}
+
+void CECDefaultTrailParticleSystem::UnregisterResourceClients() {
+  fUnregisterAssetRef(trailTexture);
+  CECDefaultParticleSystem::UnregisterResourceClients();
+}
+
+// --- Single trail ------------------------------------------------------------------------------------
+
+CECDefaultSingleTrailEffect::CECDefaultSingleTrailEffect() {
+  InitNames(this, "DefaultSingleTrailEffect", EFENTITYCLASSID_DEFAULTSINGLETRAILEFFECT);
+  InitAsset(trailTexture);
+  InitEntityClass();
+}
+
+void CECDefaultSingleTrailEffect::InitEntityClass() {
+  fUnregisterAssetRef(trailTexture);
+  InitAsset(trailTexture);
+  trailColour = TFColour{127, 127, 127, 127};
+  textureWrapU = textureWrapV = 1.0f;
+  trailAlphaBlend = 0;
+  trailWidth = 0.2f;
+  trailWidthDelta = 0.0f;
+  trailSectionTime = 0.1f;
+  trailLife = 1.0f;
+  trailFadeOut = 0.0f;
+  for (int i = 0; i < 3; ++i) trailAcceleration[i] = trailRandomVelocity[i] = 0.0f;
+  trailAcceleration[3] = trailRandomVelocity[3] = 1.0f;
+  useNodeVelocity = 0;
+}
+
+int CECDefaultSingleTrailEffect::Parse(CFWorldFileParser* p) {
+  fReadColour(p, trailColour);
+  ReadAsset(p, trailTexture);
+  textureWrapU = p->fGetNextFloat();
+  textureWrapV = p->fGetNextFloat();
+  trailAlphaBlend = p->fGetNextInt();
+  trailWidth = p->fGetNextFloat();
+  trailWidthDelta = p->fGetNextFloat();
+  trailSectionTime = p->fGetNextFloat();
+  trailLife = p->fGetNextFloat();
+  trailFadeOut = p->fGetNextFloat();
+  fReadVector(p, trailAcceleration);
+  fReadVector(p, trailRandomVelocity);
+  useNodeVelocity = p->fGetNextInt();
+  return 0;
+}
+
+CFEntityClass* CECDefaultSingleTrailEffect::ReplicateEntityClass() const {
+  return new (EFFECT_CLASS_TAG) CECDefaultSingleTrailEffect();
+}
+
+void CECDefaultSingleTrailEffect::CopyEntityClass(CFEntityClass* src) {
+  CECDefaultSingleTrailEffect* s = dynamic_cast<CECDefaultSingleTrailEffect*>(src);
+  if (!s || s == this) return;
+  CopyValues(this, s, &CECDefaultSingleTrailEffect::trailTexture);
+}
+
+void CECDefaultSingleTrailEffect::RegisterResourceClients(CFMode_World* w, unsigned int g, unsigned int l) {
+  fRegisterAssetRef(trailTexture, EFRESCLIENT_TEXTURE, 0, w, g, l);
+  CFEntityClass::RegisterResourceClients(w, g, l);
+}
+
+void CECDefaultSingleTrailEffect::UnregisterResourceClients() {
+  fUnregisterAssetRef(trailTexture);
+  CFEntityClass::UnregisterResourceClients();
+}
+
+CFEntityClass* EntityClassFactory_DefaultTrailParticleSystem() {
+  return new (EFFECT_CLASS_TAG) CECDefaultTrailParticleSystem();
+}
+CFEntityClass* EntityClassFactory_DefaultSingleTrailEffect() { return new (EFFECT_CLASS_TAG) CECDefaultSingleTrailEffect(); }

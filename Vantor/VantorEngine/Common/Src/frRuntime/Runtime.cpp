@@ -15,7 +15,9 @@
 #include "frRuntime/CFWorldNodeDecalSystem.h"
 #include "frRuntime/CFWorldNodeElectricityEffect.h"
 #include "frRuntime/CFWorldNodeNavMesh.h"
+#include "frRuntime/CFWorldNodeSingleTrailEffect.h"
 #include "frRuntime/CFWorldNodeSparkEffect.h"
+#include "frRuntime/CFWorldNodeTrailParticleSystem.h"
 #include "frRuntime/CFWorldNodeParticleSystem.h"
 #include "frRuntime/CFWorldNodeCondition.h"
 #include "frRuntime/CFWorldNodeController.h"
@@ -119,6 +121,8 @@ static CFWorldNode* NodeFactory_CFWorldNodeParticleSystem() { return new (NODE_T
 static CFWorldNode* NodeFactory_CFWorldNodeElectricityEffect() { return new (NODE_TAG) CFWorldNodeElectricityEffect(); }
 static CFWorldNode* NodeFactory_CFWorldNodeSparkEffect() { return new (NODE_TAG) CFWorldNodeSparkEffect(); }
 static CFWorldNode* NodeFactory_CFWorldNodeDecalSystem() { return new (NODE_TAG) CFWorldNodeDecalSystem(); }
+static CFWorldNode* NodeFactory_CFWorldNodeTrailParticleSystem() { return new (NODE_TAG) CFWorldNodeTrailParticleSystem(); }
+static CFWorldNode* NodeFactory_CFWorldNodeSingleTrailEffect() { return new (NODE_TAG) CFWorldNodeSingleTrailEffect(); }
 static CFWorldNode* NodeFactory_CFWorldNodeOverlay() { return new (NODE_TAG) CFWorldNodeOverlay(); }
 static CFWorldNode* NodeFactory_CFWorldNodeOverlaySet() { return new (NODE_TAG) CFWorldNodeOverlaySet(); }
 static CFWorldNode* NodeFactory_CFWorldNodeStringOverlay() { return new (NODE_TAG) CFWorldNodeStringOverlay(); }
