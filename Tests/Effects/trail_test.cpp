@@ -166,3 +166,52 @@ TEST_F(SingleTrails, SectionIntervalsItCannotUseAreRaisedWithAWarning) {
 }
 
 }  // namespace
+
+// --- Actor particle systems ---------------------------------------------------------------------
+
+#include "bActor/actor.h"
+#include "bActor/actorInstance.h"
+#include "feCore/CFActorResource.h"
+#include "frRuntime/CFWorldNodeActorParticleSystem.h"
+
+namespace {
+
+class ActorParticles : public effecttest::EffectTest {};
+
+TEST_F(ActorParticles, AParticleOutOfViewIsSkipped) {
+  auto* s = Add(new ("File", 0, 0x1001) CFWorldNodeActorParticleSystem(), "models");
+  auto* t = Tune<CECDefaultActorParticleSystem>(s);
+  t->noofParticles = 1;
+  t->particleLife = 10.0f;
+  s->duration = 100.0f;
+  s->PostLoadFixup(world, 0);
+  s->SwitchOn();
+  // An actor with an instance of its own (a model without render passes), placed by each particle.
+  _TBActor model = {};
+  _TBActorInstance instance = {};
+  instance.actor = &model;
+  for (int i = 0; i < 3; ++i) instance.boundsMin[i] = -1.0f, instance.boundsMax[i] = 1.0f;
+  s->actorResource = new ("File", 0, 0x1001) CFActorResource(0, 0u, 0, 0);
+  s->actorResource->actorInstance = &instance;
+  s->actorResource->actorFlags.hasDoneNodePrep = 1;
+  s->actorResource->transform = new ("File", 0, 0x1001) CFTransform(FTRANSFORMFLAG_ORIENTATION | FTRANSFORMFLAG_SCALE);
+  _TFParticle* p = s->AddParticle(0);
+  p->life = p->startLife = 10.0f;
+  p->size = 100.0f;
+  struct Case {
+    float z;
+    bool visible;
+  } cases[] = {{-50.0f, false}, {50.0f, true}};
+  for (const Case& c : cases) {
+    p->position[0] = p->position[1] = 0.0f, p->position[2] = c.z, p->position[3] = 1.0f;
+    s->actorResource->fActorAlpha = 0.25f;
+    world->sharedVerts3D.Flip();
+    s->Render_Foreground(nullptr);
+    EXPECT_EQ(instance.bbVisible != 0, c.visible) << c.z;
+    EXPECT_EQ(s->actorResource->fActorAlpha, c.visible ? 1.0f : 0.25f) << "the alpha of a skipped particle stays, " << c.z;
+    EXPECT_FLOAT_EQ(s->actorResource->transform->scale[0], 1.0f) << "size x 0.01";
+  }
+  s->actorResource->actorInstance = nullptr;  // the test's own
+}
+
+}  // namespace

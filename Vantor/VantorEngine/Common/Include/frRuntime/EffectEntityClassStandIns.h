@@ -14,6 +14,7 @@ struct _TBTexture;
 #define EFENTITYCLASSID_DEFAULTSPARKEFFECT 39
 #define EFENTITYCLASSID_DEFAULTTRAILPARTICLESYSTEM 40
 #define EFENTITYCLASSID_DEFAULTSINGLETRAILEFFECT 41
+#define EFENTITYCLASSID_DEFAULTACTORPARTICLESYSTEM 42
 
 /// The texture an asset reference holds once registered and loaded; null otherwise.
 _TBTexture* fAssetTexture(const TFAssetRef& ref);
@@ -142,6 +143,22 @@ class CECDefaultTrailParticleSystem : public CECDefaultParticleSystem {
   TFAssetRef trailTexture;
 };
 
+/// The particle tuning with a model drawn for each particle.
+class CECDefaultActorParticleSystem : public CECDefaultParticleSystem {
+ public:
+  CECDefaultActorParticleSystem();
+  int Parse(CFWorldFileParser* parser) override;
+  CFEntityClass* ReplicateEntityClass() const override;
+  void InitEntityClass() override;
+  void CopyEntityClass(CFEntityClass* src) override;
+  int HasParentClass(EFEntityClassId classId) const override {
+    return classId == (EFEntityClassId)EFENTITYCLASSID_DEFAULTACTORPARTICLESYSTEM ||
+           CECDefaultParticleSystem::HasParentClass(classId);
+  }
+
+  TFAssetRef actor;  // read for its CRC and deploy location; the node holds the actor itself
+};
+
 class CECDefaultSingleTrailEffect : public CFEntityClass {
  public:
   CECDefaultSingleTrailEffect();
@@ -166,6 +183,7 @@ class CECDefaultSingleTrailEffect : public CFEntityClass {
 };
 
 CFEntityClass* EntityClassFactory_DefaultTrailParticleSystem();
+CFEntityClass* EntityClassFactory_DefaultActorParticleSystem();
 CFEntityClass* EntityClassFactory_DefaultSingleTrailEffect();
 CFEntityClass* EntityClassFactory_DefaultParticleSystem();
 CFEntityClass* EntityClassFactory_DefaultSingleElectricityEffect();

@@ -1,7 +1,6 @@
 // STAND-INS for the node kinds still to be built: each factory makes a plain node (an advanced one
-// for the drawn types 0 to 13; an effect node for the effect kinds) of the kind's type and subtype,
-// which reads only the common and the advanced record (and the effect record). Replaced by the node
-// kinds as they land.
+// for the drawn types 0 to 13) of the kind's type and subtype, which reads only the common and the
+// advanced record. Replaced by the node kinds as they land.
 #pragma once
 #include "feCore/fProperty.h"
 #include "frRuntime/CFWorldNodeAdvanced.h"
@@ -18,12 +17,10 @@
   X(CFWorldNodeTextureBoxOverlay, EFWORLDNODETYPE_OVERLAY, 4)               \
   X(CFWorldNodeAudioStreamEmitter, EFWORLDNODETYPE_AUDIOSTREAMEMITTER, 0)   \
   X(CFWorldNodeJoint, EFWORLDNODETYPE_JOINT, 0)                             \
-  X(CFWorldNodeActorParticleSystem, EFWORLDNODETYPE_EFFECT, 0)              \
   X(CFWorldNodePlayer1stPerson, EFWORLDNODETYPE_PROP, 0)                    \
   X(CFWorldNodePlayer3rdPerson, EFWORLDNODETYPE_PROP, 0)                    \
   X(CFWorldNodePieChartOverlay, EFWORLDNODETYPE_OVERLAY, 1)                 \
-  X(CFWorldNodeRollerBall, EFWORLDNODETYPE_PROP, 0)                         \
-  X(CFWorldNodeWaterPlane, EFWORLDNODETYPE_BACKGROUND, 0)
+  X(CFWorldNodeRollerBall, EFWORLDNODETYPE_PROP, 0)
 
 /// A stand-in node of a kind: basic or advanced by its type.
 class CFWorldNodeKindStandIn : public CFWorldNodeAdvanced {

@@ -459,3 +459,38 @@ CFEntityClass* EntityClassFactory_DefaultTrailParticleSystem() {
   return new (EFFECT_CLASS_TAG) CECDefaultTrailParticleSystem();
 }
 CFEntityClass* EntityClassFactory_DefaultSingleTrailEffect() { return new (EFFECT_CLASS_TAG) CECDefaultSingleTrailEffect(); }
+
+// --- Actor particle system ----------------------------------------------------------------------------
+
+CECDefaultActorParticleSystem::CECDefaultActorParticleSystem() {
+  InitNames(this, "DefaultActorParticleSystem", EFENTITYCLASSID_DEFAULTACTORPARTICLESYSTEM);
+  InitAsset(actor);
+}
+
+void CECDefaultActorParticleSystem::InitEntityClass() {
+  CECDefaultParticleSystem::InitEntityClass();
+  InitAsset(actor);
+}
+
+int CECDefaultActorParticleSystem::Parse(CFWorldFileParser* p) {
+  CECDefaultParticleSystem::Parse(p);
+  ReadAsset(p, actor);
+  return 0;
+}
+
+CFEntityClass* CECDefaultActorParticleSystem::ReplicateEntityClass() const {
+  return new (EFFECT_CLASS_TAG) CECDefaultActorParticleSystem();
+}
+
+void CECDefaultActorParticleSystem::CopyEntityClass(CFEntityClass* src) {
+  CECDefaultActorParticleSystem* s = dynamic_cast<CECDefaultActorParticleSystem*>(src);
+  if (!s || s == this) return;
+  CECDefaultParticleSystem::CopyEntityClass(src);
+  actor.resourceCrc = s->actor.resourceCrc;
+  actor.deployLocation = s->actor.deployLocation;
+  actor.clientPtr = nullptr;
+}
+
+CFEntityClass* EntityClassFactory_DefaultActorParticleSystem() {
+  return new (EFFECT_CLASS_TAG) CECDefaultActorParticleSystem();
+}

@@ -12,12 +12,14 @@
 #include "frRuntime/CECBaseRenderStateBlock.h"
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/CFMode_World.h"
+#include "frRuntime/CFWorldNodeActorParticleSystem.h"
 #include "frRuntime/CFWorldNodeDecalSystem.h"
 #include "frRuntime/CFWorldNodeElectricityEffect.h"
 #include "frRuntime/CFWorldNodeNavMesh.h"
 #include "frRuntime/CFWorldNodeSingleTrailEffect.h"
 #include "frRuntime/CFWorldNodeSparkEffect.h"
 #include "frRuntime/CFWorldNodeTrailParticleSystem.h"
+#include "frRuntime/CFWorldNodeWaterPlane.h"
 #include "frRuntime/CFWorldNodeParticleSystem.h"
 #include "frRuntime/CFWorldNodeCondition.h"
 #include "frRuntime/CFWorldNodeController.h"
@@ -123,6 +125,8 @@ static CFWorldNode* NodeFactory_CFWorldNodeSparkEffect() { return new (NODE_TAG)
 static CFWorldNode* NodeFactory_CFWorldNodeDecalSystem() { return new (NODE_TAG) CFWorldNodeDecalSystem(); }
 static CFWorldNode* NodeFactory_CFWorldNodeTrailParticleSystem() { return new (NODE_TAG) CFWorldNodeTrailParticleSystem(); }
 static CFWorldNode* NodeFactory_CFWorldNodeSingleTrailEffect() { return new (NODE_TAG) CFWorldNodeSingleTrailEffect(); }
+static CFWorldNode* NodeFactory_CFWorldNodeWaterPlane() { return new (NODE_TAG) CFWorldNodeWaterPlane(); }
+static CFWorldNode* NodeFactory_CFWorldNodeActorParticleSystem() { return new (NODE_TAG) CFWorldNodeActorParticleSystem(); }
 static CFWorldNode* NodeFactory_CFWorldNodeOverlay() { return new (NODE_TAG) CFWorldNodeOverlay(); }
 static CFWorldNode* NodeFactory_CFWorldNodeOverlaySet() { return new (NODE_TAG) CFWorldNodeOverlaySet(); }
 static CFWorldNode* NodeFactory_CFWorldNodeStringOverlay() { return new (NODE_TAG) CFWorldNodeStringOverlay(); }
