@@ -180,15 +180,16 @@ TEST_F(Decals, CustomDecalsPastAByteAreRefused) {
 TEST_F(Decals, TheRecordCapsItsVerticesAndRefreshRate) {
   struct Case {
     const char* name;
-    int maxVerts, updatesPerSecond, minPer;
+    int maxVerts, updatesPerSecond, minPer, deploy;
     int expectVerts, expectDelay, expectMin;
     bool warning;
   } cases[] = {
-      {"plain", 60, 10, 5, 60, 6, 5, false},
-      {"too many vertices", 40000, 10, 5, 32767, 6, 5, true},
-      {"no updates a second", 60, 0, 5, 60, 60, 5, true},
-      {"more updates than frames", 60, 120, 5, 60, 1, 5, true},
-      {"no vertices a decal", 60, 10, 0, 60, 6, 5, true},
+      {"plain", 60, 10, 5, 1, 60, 6, 5, false},
+      {"too many vertices", 40000, 10, 5, 1, 32767, 6, 5, true},
+      {"no updates a second", 60, 0, 5, 1, 60, 60, 5, true},
+      {"more updates than frames", 60, 120, 5, 1, 60, 1, 5, true},
+      {"no vertices a decal", 60, 10, 0, 1, 60, 6, 5, true},
+      {"an unknown deploy location", 60, 10, 5, 30, 60, 6, 5, true},
   };
   for (const Case& c : cases) {
     for (bool binary : {false, true}) {
@@ -197,6 +198,7 @@ TEST_F(Decals, TheRecordCapsItsVerticesAndRefreshRate) {
       qftools::DecalSystemRecordDesc d;
       d.maxVerts = c.maxVerts, d.maxDecals = 20, d.minVertsPerDecal = c.minPer, d.maxVertsPerDecal = 8;
       d.updatesPerSecond = c.updatesPerSecond, d.facingAngle = 60.0f, d.distanceLimit = 5.0f;
+      d.textureDeploy = c.deploy;
       qftools::WriteDecalSystemRecord(own, d);
       testing::internal::CaptureStderr();
       qftools::WorldScript s2;
@@ -214,6 +216,7 @@ TEST_F(Decals, TheRecordCapsItsVerticesAndRefreshRate) {
       EXPECT_EQ(s->minVertsPerDecal, c.expectMin) << c.name;
       EXPECT_NEAR(s->cameraFacingParams.dotProductLimit, 0.5f, 1e-5f) << c.name;
       EXPECT_TRUE(s->decalFlags & FDECALSYSTEMFLAG_REPLACEOLDDECALS);
+      EXPECT_EQ((int)s->textureDeployLocation, c.deploy < 5 ? c.deploy : 0) << c.name;
       EXPECT_EQ(log.find("WARNING") != std::string::npos, c.warning) << c.name << ": " << log;
       s->Delete();
     }

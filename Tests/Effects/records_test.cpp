@@ -195,6 +195,11 @@ TEST_F(EffectRecords, MalformedRecordsAndUnusableValuesAreRefusedOrBroughtIntoRa
       {"particles: three texture frames", P, PT, particles([](auto& v) { v.textureFrames = 3; }), -1, true},
       {"particles: negative count", P, PT, particles([](auto& v) { v.noofParticles = -3; }), -1, true},
       {"particles: values cut short", P, PT, WorldScript().Hex(0).Int(0).Int(0), -1, true},
+      {"particles: an unknown texture deploy location", P, PT, particles([](auto& v) {
+         v.textureCRC = 0x1234u;
+         v.textureDeploy = 30;
+       }),
+       -1, true},
       {"particles: a word for a number", P, PT, WithWord(particles([](auto&) {}), 3), -1, false},
       {"particles: count past the values", P, PT, particles([](auto&) {}), 500, false},
       {"electricity: no segments", E, ET, bolt([](auto& v) { v.numberOfSegments = 0; }), -1, true},

@@ -76,7 +76,13 @@ void CFWorldNodeDecalSystem::ParseNode(CFMode_World* world) {
   maxDecals = p->fGetNextInt();
   maxMovingDecals = p->fGetNextInt();
   textureCRC = p->fGetNextHex8(0);
-  textureDeployLocation = (EFDeployLocation)p->fGetNextInt();
+  const int deploy = p->fGetNextInt();
+  if (deploy < EFDEPLOYLOCATION_INVALID || deploy >= EFDEPLOYLOCATION_NOOF) {
+    bkPrintf("CFWorldNodeDecalSystem: *** WARNING node 0x%08x: deploy location %d refused; no texture\n", crc, deploy);
+    ++p->parseWarnings;
+  }
+  textureDeployLocation =
+      (EFDeployLocation)(deploy >= EFDEPLOYLOCATION_INVALID && deploy < EFDEPLOYLOCATION_NOOF ? deploy : EFDEPLOYLOCATION_INVALID);
   const int minPer = p->fGetNextInt(), maxPer = p->fGetNextInt();
   zBias = p->fGetNextFloat();
   maxCameraFacingDecals = p->fGetNextInt();

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "bKernel/crc.h"
+#include "bKernel/debug.h"
 #include "bKernel/heap.h"
 #include "feCore/CFTextureResource.h"
 #include "frRuntime/CFWorldFileParser.h"
@@ -17,9 +18,19 @@ _TBTexture* fAssetTexture(const TFAssetRef& ref) {
 
 namespace {
 
+/// An asset's CRC and deploy location; a location out of range is refused (logged) and the asset
+/// is not registered.
 void ReadAsset(CFWorldFileParser* p, TFAssetRef& ref) {
   fReadAssetCrc(p, ref);
-  fReadAssetDeploy(p, ref);
+  const int deploy = p->fGetNextInt();
+  if (deploy < EFDEPLOYLOCATION_INVALID || deploy >= EFDEPLOYLOCATION_NOOF) {
+    bkPrintf("CFWorldFileParser: *** WARNING asset 0x%08x: deploy location %d refused\n", ref.resourceCrc, deploy);
+    ++p->parseWarnings;
+    ref.resourceCrc = 0;
+    ref.deployLocation = EFDEPLOYLOCATION_INVALID;
+    return;
+  }
+  ref.deployLocation = (EFDeployLocation)deploy;
 }
 
 /// A copy of an asset reference holds its own reference on the client.
