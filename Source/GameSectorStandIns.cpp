@@ -9,9 +9,7 @@ CPropBase::CPropBase() : TGameNodeStandIn<CFWorldNodeSimulationObject>("CPropBas
 
 CNonSimPropBase::CNonSimPropBase() : TGameNodeStandIn<CFWorldNodeProp>("CNonSimPropBase", kReplacementProp) {}
 
-CDecalSystemBase::CDecalSystemBase()
-    : TGameNodeStandIn<CFWorldNodeAdvanced>("CDecalSystemBase", kGameFamilyDecalSystem, EFWORLDNODETYPE_SYSTEM,
-                                            EFWORLDNODESUBTYPE_DECALSYSTEM) {}
+CDecalSystemBase::CDecalSystemBase() : TGameNodeStandIn<CFWorldNodeDecalSystem>("CDecalSystemBase", kGameFamilyDecalSystem) {}
 
 CSplineBase::CSplineBase(EFWorldNodeSubType subType)
     : TGameNodeStandIn<CFWorldNodeSpline>("CSplineBase", kReplacementSpline) {

@@ -6,6 +6,7 @@
 #include "CSectorBase.h"
 #include "ScriptCallLogStandIns.h"
 #include "GameNodeStandIns.h"
+#include "frRuntime/CFWorldNodeDecalSystem.h"
 #include "frRuntime/CFWorldNodeProp.h"
 #include "frRuntime/CFWorldNodeNavMesh.h"
 #include "frRuntime/CFWorldNodeSpline.h"
@@ -62,7 +63,9 @@ class CNonSimPropBase : public TGameNodeStandIn<CFWorldNodeProp> {
   CNonSimPropBase();
 };
 
-class CDecalSystemBase : public TGameNodeStandIn<CFWorldNodeAdvanced> {
+/// The decal-system replacement: an engine decal system (it reads the decal record) under the game's
+/// class name.
+class CDecalSystemBase : public TGameNodeStandIn<CFWorldNodeDecalSystem> {
  public:
   CDecalSystemBase();
 };

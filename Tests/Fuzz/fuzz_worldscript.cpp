@@ -11,10 +11,13 @@
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFNavMeshRouteFinder.h"
 #include "frRuntime/CFWorldSector.h"
+#include "frRuntime/EffectEntityClassStandIns.h"
+#include "frRuntime/Runtime.h"
 #include "fuzzSupport.h"
 #include "worldScriptWriter.h"
 #include "worldScriptWriterActions.h"
 #include "worldScriptWriterConditions.h"
+#include "worldScriptWriterEffects.h"
 #include "worldScriptWriterNodes.h"
 #include "worldScriptWriterPhysics.h"
 
@@ -207,12 +210,56 @@ WsWorld LitWorld() {
   return w;
 }
 
+// A particle system, a bolt and sparks, each with its own tuning.
+WsWorld EffectsWorld(const WsParticleSystemValues& p, const WsElectricityValues& e, const WsSparkValues& s,
+                     const WsSingleTrailValues& t) {
+  WsWorld w = SmallWorld();
+  const struct {
+    const char* name;
+    const char* className;
+    const char* tuning;
+    WorldScript values;
+  } kinds[] = {
+      {"Smoke", "CFWorldNodeParticleSystem", "DefaultParticleSystem", ParticleSystemValues(p)},
+      {"Bolt", "CFWorldNodeElectricityEffect", "DefaultSingleElectricityEffect", ElectricityValues(e)},
+      {"Sparks", "CFWorldNodeSparkEffect", "DefaultSparkEffect", SparkValues(s)},
+      {"Tails", "CFWorldNodeTrailParticleSystem", "DefaultTrailParticleSystem", TrailParticleSystemValues({p, 0.5f, 0.2f, 0, 0})},
+      {"Ribbon", "CFWorldNodeSingleTrailEffect", "DefaultSingleTrailEffect", SingleTrailValues(t)},
+  };
+  for (const auto& k : kinds) {
+    WsNode n;
+    n.keyword = "effect";
+    n.name = k.name;
+    n.className = k.className;
+    n.entityClass.none = false;
+    n.entityClass.name = k.tuning;
+    n.entityClass.kind = 1;
+    n.entityClass.values = k.values;
+    EffectRecordDesc d;
+    d.neverEnding = 1;
+    WriteEffectRecord(n.kindData, d);
+    w.sectors[0].nodes.push_back(n);
+  }
+  return w;
+}
+
 }  // namespace
 
 void QfFuzzSetUp() {
   bInitTimer();
   frClearEntityClassDescriptors();
-  if (!frInitEntityClassTables(EFENTITYCLASSID_NOOF)) qffuzz::Fail("the entity class tables do not start");
+  frAddEntityClassDescriptor(EFENTITYCLASSID_DEFAULTPARTICLESYSTEM, "DefaultParticleSystem",
+                             EntityClassFactory_DefaultParticleSystem);
+  frAddEntityClassDescriptor(EFENTITYCLASSID_DEFAULTSINGLEELECTRICITYEFFECT, "DefaultSingleElectricityEffect",
+                             EntityClassFactory_DefaultSingleElectricityEffect);
+  frAddEntityClassDescriptor(EFENTITYCLASSID_DEFAULTSPARKEFFECT, "DefaultSparkEffect", EntityClassFactory_DefaultSparkEffect);
+  frAddEntityClassDescriptor(EFENTITYCLASSID_DEFAULTTRAILPARTICLESYSTEM, "DefaultTrailParticleSystem",
+                             EntityClassFactory_DefaultTrailParticleSystem);
+  frAddEntityClassDescriptor(EFENTITYCLASSID_DEFAULTSINGLETRAILEFFECT, "DefaultSingleTrailEffect",
+                             EntityClassFactory_DefaultSingleTrailEffect);
+  // The engine's node classes by name (the effect kinds among them), and the class tables.
+  frInitRuntimeEx(EFENTITYCLASSID_NOOF);
+  if (!fGlobalEntityClasses[EFENTITYCLASSID_DEFAULTPARTICLESYSTEM]) qffuzz::Fail("the entity class tables do not start");
 }
 
 void QfFuzzSeeds(qffuzz::Seeds& seeds) {
@@ -403,6 +450,35 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     physics.sectors[0].nodes.back().children.push_back(collisionGroup);
     physics.sectors[1].nodes.push_back(simulation);
     seeds.Add("physics" + form, Form(physics, binary));
+    // The effect kinds, with usable tuning and with values they must refuse or bring into range.
+    WsParticleSystemValues p;
+    p.noofParticles = 4;
+    WsElectricityValues e;
+    e.numberOfSegments = 4;
+    WsSparkValues sp;
+    sp.noofSparks = 3;
+    WsSingleTrailValues tr;
+    seeds.Add("effects" + form, Form(EffectsWorld(p, e, sp, tr), binary));
+    p.releaseTime = 0.0f, p.textureFrames = 3;
+    e.numberOfSegments = 1;
+    sp.sparkLength = 200, sp.releaseTime = 0.0f;
+    tr.trailSectionTime = 0.0f;
+    seeds.Add("effects_bad_tuning" + form, Form(EffectsWorld(p, e, sp, tr), binary));
+    // Decal systems, one usable and one whose counts must be capped.
+    WsWorld decals = SmallWorld();
+    WsNode marks;
+    marks.keyword = "decalsystem";
+    marks.name = "Marks";
+    WriteDecalSystemRecord(marks.kindData, DecalSystemRecordDesc());
+    WsNode huge = marks;
+    huge.name = "Huge";
+    huge.kindData = WorldScript();
+    DecalSystemRecordDesc capped;
+    capped.maxVerts = 40000, capped.minVertsPerDecal = 0, capped.updatesPerSecond = 0;
+    WriteDecalSystemRecord(huge.kindData, capped);
+    decals.sectors[0].nodes.push_back(marks);
+    decals.sectors[0].nodes.push_back(huge);
+    seeds.Add("decals" + form, Form(decals, binary));
   }
 }
 

@@ -12,6 +12,7 @@
 #include "WorldSectorClassStandIns.h"
 #include "bInput/input.h"
 #include "bMaths/scalar.h"
+#include "worldScriptWriterEffects.h"
 #include "feCore/CFController.h"
 
 using qftools::WsNode;
@@ -77,6 +78,8 @@ WsNode MakeNode(const char* keyword, const char* name, bool withClass) {
   if (std::string(keyword) == "prop") qftools::WritePropRecord(n.kindData, qftools::PropRecordDesc());
   if (std::string(keyword) == "navmesh") qftools::WriteNavMeshRecord(n.kindData, qftools::NavMeshGrid(1, 1, 10));
   if (std::string(keyword) == "simulation") qftools::WriteSimulationRecord(n.kindData, qftools::SimulationRecordDesc());
+  if (std::string(keyword) == "decalsystem")
+    qftools::WriteDecalSystemRecord(n.kindData, qftools::DecalSystemRecordDesc());
   return n;
 }
 

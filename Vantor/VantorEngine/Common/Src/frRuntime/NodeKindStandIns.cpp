@@ -7,7 +7,6 @@
 CFWorldNodeKindStandIn::CFWorldNodeKindStandIn(EFWorldNodeType t, EFWorldNodeSubType s) : CFWorldNodeAdvanced(t, s) {}
 
 static CFWorldNode* MakeStandIn(EFWorldNodeType type, int subType) {
-  if (type == EFWORLDNODETYPE_EFFECT) return new ("File", 0, 0x1001) CFWorldNodeEffect((EFWorldNodeSubType)subType);
   // The overlay kinds still to be built read the overlay record and join their set; they draw nothing.
   if (type == EFWORLDNODETYPE_OVERLAY)
     return new ("File", 0, 0x1001) CFWorldNodeOverlay(type, (EFWorldNodeSubType)subType);

@@ -12,8 +12,16 @@
 #include "frRuntime/CECBaseRenderStateBlock.h"
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/CFMode_World.h"
+#include "frRuntime/CFWorldNodeActorParticleSystem.h"
+#include "frRuntime/CFWorldNodeDecalSystem.h"
+#include "frRuntime/CFWorldNodeElectricityEffect.h"
 #include "frRuntime/CFWorldNodeNavMesh.h"
 #include "frRuntime/CFWorldNodeCollisionNode.h"
+#include "frRuntime/CFWorldNodeSingleTrailEffect.h"
+#include "frRuntime/CFWorldNodeSparkEffect.h"
+#include "frRuntime/CFWorldNodeTrailParticleSystem.h"
+#include "frRuntime/CFWorldNodeWaterPlane.h"
+#include "frRuntime/CFWorldNodeParticleSystem.h"
 #include "frRuntime/CFWorldNodeCondition.h"
 #include "frRuntime/CFWorldNodeController.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
@@ -112,6 +120,15 @@ static CFWorldNode* NodeFactory_CFWorldNodeLight() { return new (NODE_TAG) CFWor
 static CFWorldNode* NodeFactory_CFWorldNodeLightMatrix() { return new (NODE_TAG) CFWorldNodeLightMatrix(); }
 static CFWorldNode* NodeFactory_CFWorldNodePortal() { return new (NODE_TAG) CFWorldNodePortal(); }
 static CFWorldNode* NodeFactory_CFWorldNodeSpline() { return new (NODE_TAG) CFWorldNodeSpline(); }
+static CFWorldNode* NodeFactory_CFWorldNodeEffect() { return new (NODE_TAG) CFWorldNodeEffect(); }
+static CFWorldNode* NodeFactory_CFWorldNodeParticleSystem() { return new (NODE_TAG) CFWorldNodeParticleSystem(); }
+static CFWorldNode* NodeFactory_CFWorldNodeElectricityEffect() { return new (NODE_TAG) CFWorldNodeElectricityEffect(); }
+static CFWorldNode* NodeFactory_CFWorldNodeSparkEffect() { return new (NODE_TAG) CFWorldNodeSparkEffect(); }
+static CFWorldNode* NodeFactory_CFWorldNodeDecalSystem() { return new (NODE_TAG) CFWorldNodeDecalSystem(); }
+static CFWorldNode* NodeFactory_CFWorldNodeTrailParticleSystem() { return new (NODE_TAG) CFWorldNodeTrailParticleSystem(); }
+static CFWorldNode* NodeFactory_CFWorldNodeSingleTrailEffect() { return new (NODE_TAG) CFWorldNodeSingleTrailEffect(); }
+static CFWorldNode* NodeFactory_CFWorldNodeWaterPlane() { return new (NODE_TAG) CFWorldNodeWaterPlane(); }
+static CFWorldNode* NodeFactory_CFWorldNodeActorParticleSystem() { return new (NODE_TAG) CFWorldNodeActorParticleSystem(); }
 static CFWorldNode* NodeFactory_CFWorldNodeOverlay() { return new (NODE_TAG) CFWorldNodeOverlay(); }
 static CFWorldNode* NodeFactory_CFWorldNodeOverlaySet() { return new (NODE_TAG) CFWorldNodeOverlaySet(); }
 static CFWorldNode* NodeFactory_CFWorldNodeStringOverlay() { return new (NODE_TAG) CFWorldNodeStringOverlay(); }
