@@ -5,6 +5,7 @@
 // simulation node kind.
 #pragma once
 #include "bCollision/colPrims.h"
+#include "bCollision/simulation.h"
 #include "frRuntime/CFWorldNode.h"
 
 struct TBSimRayTestParams {
@@ -31,10 +32,14 @@ int bcSimulationCheckRayCollisions(_TBSphereSimulationStandIn* simulation, float
                                    TBSimRayTestParams* params,
                                    TBSimRayCallback callback, void* userContext);
 
-class CFWorldNodeSimulation : public CFWorldNode {
+/// The node holds its simulation world (the world's record is part of the node; `block` is set once
+/// the world is made, and the world's feSimulationNode points back at the node).
+class CFWorldNodeSimulation : public CFWorldNode, public _TBSimulation {
  public:
-  CFWorldNodeSimulation() : CFWorldNode(EFWORLDNODETYPE_SIMULATION, EFWORLDNODESUBTYPE_FIRST), simulation(nullptr) {}
-  /// Advances the simulation by the frame time.
-  virtual void SimulationStep() {}
+  CFWorldNodeSimulation();
+  ~CFWorldNodeSimulation() override;
+  /// Advances the world (once made) by the frame time, at most maxTimestep.
+  virtual void SimulationStep();
   _TBSphereSimulationStandIn* simulation;
+  float maxTimestep;
 };

@@ -5,7 +5,7 @@
 #include "feCore/CFAnimActorResource.h"
 #include "feCore/CFAnimActorStandIns.h"
 #include "frRuntime/CFWorldNodePropStandIn.h"
-#include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
+#include "frRuntime/CFWorldNodeSimulationObject.h"
 #include "frRuntime/NodeKindStandIns.h"
 #include "FunctionActionSupport.h"
 #include "qexp_FaDisableStencilShadows.h"

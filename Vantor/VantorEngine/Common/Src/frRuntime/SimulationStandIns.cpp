@@ -4,6 +4,8 @@
 #include <math.h>
 #include <string.h>
 
+#include "feCore/CFSystem.h"
+
 int bcSimulationCheckRayCollisions(_TBSphereSimulationStandIn* simulation, float* start, float* dir, TBSimRayTestParams* params,
                                    TBSimRayCallback callback, void* userContext) {
   if (!simulation) return 0;
@@ -36,4 +38,18 @@ int bcSimulationCheckRayCollisions(_TBSphereSimulationStandIn* simulation, float
     out->impact[3] = 1.0f;
   }
   return hits;
+}
+
+CFWorldNodeSimulation::CFWorldNodeSimulation()
+    : CFWorldNode(EFWORLDNODETYPE_SIMULATION, EFWORLDNODESUBTYPE_FIRST), _TBSimulation(), simulation(nullptr),
+      maxTimestep(0.0f) {}
+
+CFWorldNodeSimulation::~CFWorldNodeSimulation() {
+  if (block) bcSimulationDelete(this);
+}
+
+void CFWorldNodeSimulation::SimulationStep() {
+  if (!block) return;
+  const float dt = CFSystem::deltaTSeconds < maxTimestep ? CFSystem::deltaTSeconds : maxTimestep;
+  bcSimulationStep(this, dt, (int)0x80000000, (int)constraintFlags, 0);
 }
