@@ -2,7 +2,6 @@
 #include "CGameMode_WorldBase.h"
 
 #include "CGlobalData.h"
-#include "SimulationTimingStandIns.h"
 #include "UtilNodes.h"
 #include "bKernel/crc.h"
 #include "bKernel/heap.h"
@@ -11,7 +10,7 @@
 #include "feCore/CFPackageHandler.h"
 #include "frRuntime/CFWorldNodeAdvanced.h"
 #include "frRuntime/CFWorldSector.h"
-#include "frRuntime/SimulationStandIns.h"
+#include "frRuntime/CFWorldNodeSimulation.h"
 
 #define GAME_NEW new ("File", 0, 0x1001)
 
@@ -192,8 +191,10 @@ void CGameMode_WorldBase::SetSimulationTiming() {
   if (!head) return;
   CFWorldNode* node = head;
   do {
-    if (CFWorldNodeSimulation* simulation = dynamic_cast<CFWorldNodeSimulation*>(node)) {
-      GameSetSimulationTiming(simulation, GAME_SIMULATION_MAX_TIMESTEP, GAME_SIMULATION_SUBSTEP);
+    CFWorldNodeSimulation* simulation = dynamic_cast<CFWorldNodeSimulation*>(node);
+    if (simulation && simulation->HasSimulation()) {
+      simulation->maxTimestep = GAME_SIMULATION_MAX_TIMESTEP;
+      bcSimulationChangeSubstep(simulation->Simulation(), GAME_SIMULATION_SUBSTEP);
       ++m_nSimulationNodesTimed;
     }
     node = node->nextOfType;

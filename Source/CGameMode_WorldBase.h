@@ -85,7 +85,7 @@ class CGameMode_WorldBase : public CFMode_World, public Util_CDebugObject {
   TGameRenderCallback m_axRenderCallbacks[GAME_MAX_RENDER_CALLBACKS];
   int m_nRenderCallbacks;
   float m_fAspectRatio;
-  // The simulation nodes given the game's timing, until the simulation node takes it itself.
+  // The simulation nodes given the game's timing.
   int m_nSimulationNodesTimed;
   int m_boCharacterLightRigApplied;  // the first character-light batch applied the global rig
   int m_boCharacterLightOn;          // inside a character-light batch

@@ -8,7 +8,7 @@
 #include "bMaths/quat.h"
 #include "frRuntime/CFSplineTransform.h"
 #include "frRuntime/CFWorldSector.h"
-#include "frRuntime/SimulationStandIns.h"
+#include "frRuntime/CFWorldNodeSimulation.h"
 
 _TBCollision g_axAltitudeCollInfo[4];
 

@@ -16,6 +16,7 @@
 #include "worldScriptWriterActions.h"
 #include "worldScriptWriterConditions.h"
 #include "worldScriptWriterNodes.h"
+#include "worldScriptWriterPhysics.h"
 
 namespace {
 
@@ -261,6 +262,21 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     WriteCellArrayRecord(grid.kindData, cells);
     kinds.sectors[1].nodes.insert(kinds.sectors[1].nodes.end(), {box, group, table, grid});
     seeds.Add("kinds" + form, Form(kinds, binary));
+    // A simulation node in the world sector and one in the second sector.
+    WsWorld physics = SmallWorld();
+    WsNode simulation;
+    simulation.keyword = "simulation";
+    simulation.name = "Physics";
+    WriteSimulationRecord(simulation.kindData, SimulationRecordDesc());
+    physics.sectors[0].nodes.push_back(simulation);
+    SimulationRecordDesc tight;
+    tight.noCollisionRows = tight.noJointRows = 1;
+    tight.lowestFrameRate = 0;
+    simulation.name = "EastPhysics";
+    simulation.kindData = WorldScript();
+    WriteSimulationRecord(simulation.kindData, tight);
+    physics.sectors[1].nodes.push_back(simulation);
+    seeds.Add("physics" + form, Form(physics, binary));
   }
 }
 

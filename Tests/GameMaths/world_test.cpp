@@ -13,7 +13,8 @@
 #include "bMaths/quat.h"
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/CFWorldSector.h"
-#include "frRuntime/SimulationStandIns.h"
+#include "frRuntime/CFWorldNodeSimulation.h"
+#include "qfsimworld.h"
 #include "qftest.h"
 
 namespace {
@@ -100,21 +101,21 @@ TEST_F(WorldMaths, TheChildOfAnEntityClassIsTheFirstDirectChildOfItInChildOrder)
 TEST_F(WorldMaths, TheAltitudeIsTheHeightAboveTheFirstHitBelowOrNoneOverEmptySpace) {
   CFWorldSector sector("sector", nullptr, nullptr);
   const float position[4] = {2.0f, 30.0f, 0.0f, 1.0f};
-  EXPECT_EQ(UtilAltitude(position, &sector, 1, 0, 100.0f, nullptr), UTIL_ALTITUDE_NONE) << "no simulation";
-  EXPECT_EQ(UtilAltitude(position, nullptr, 1, 0, 100.0f, nullptr), UTIL_ALTITUDE_NONE) << "no sector";
+  EXPECT_EQ(UtilAltitude(position, &sector, 0, 0, 100.0f, nullptr), UTIL_ALTITUDE_NONE) << "no simulation";
+  EXPECT_EQ(UtilAltitude(position, nullptr, 0, 0, 100.0f, nullptr), UTIL_ALTITUDE_NONE) << "no sector";
   // A ball of radius 1 whose top lies at y 10, straight below the position.
-  _TBSphereSimulationStandIn ground = {1, {{2.0f, 9.0f, 0.0f, 1.0f}}};
   CFWorldNodeSimulation simulation;
-  simulation.simulation = &ground;
+  ASSERT_TRUE(qftest::MakeSimulation(simulation.Simulation()));
+  qftest::AddStaticSphere(simulation.Simulation(), 2.0f, 9.0f, 0.0f, 1.0f);
   simulation.fAttachToSector(&sector);
-  EXPECT_NEAR(UtilAltitude(position, &sector, 1, 0, 100.0f, nullptr), 20.0f, 1e-3f);
+  EXPECT_NEAR(UtilAltitude(position, &sector, 0, 0, 100.0f, nullptr), 20.0f, 1e-3f);
   EXPECT_NEAR(g_axAltitudeCollInfo[0].impact[1], 10.0f, 1e-3f);
   // A ray that ends above the ground finds nothing; a position below the top (within the 50 units
   // the ray starts above it) gives a negative altitude.
-  EXPECT_EQ(UtilAltitude(position, &sector, 1, 0, 15.0f, nullptr), UTIL_ALTITUDE_NONE);
+  EXPECT_EQ(UtilAltitude(position, &sector, 0, 0, 15.0f, nullptr), UTIL_ALTITUDE_NONE);
   const float buried[4] = {2.0f, 9.5f, 0.0f, 1.0f};
-  EXPECT_NEAR(UtilAltitude(buried, &sector, 1, 0, 100.0f, nullptr), -0.5f, 1e-3f);
+  EXPECT_NEAR(UtilAltitude(buried, &sector, 0, 0, 100.0f, nullptr), -0.5f, 1e-3f);
   // Over empty space.
   const float aside[4] = {50.0f, 30.0f, 0.0f, 1.0f};
-  EXPECT_EQ(UtilAltitude(aside, &sector, 1, 0, 100.0f, nullptr), UTIL_ALTITUDE_NONE);
+  EXPECT_EQ(UtilAltitude(aside, &sector, 0, 0, 100.0f, nullptr), UTIL_ALTITUDE_NONE);
 }

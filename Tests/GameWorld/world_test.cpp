@@ -7,7 +7,9 @@
 #include "CGlobalData.h"
 #include "GameSectorStandIns.h"
 #include "MainCharacterStandIns.h"
-#include "SimulationTimingStandIns.h"
+#include "frRuntime/CFWorldNodeSimulation.h"
+#include "worldScriptWriterPhysics.h"
+#include "worldScriptWriterSimObjects.h"
 #include "WorldSectorClassStandIns.h"
 #include "bInput/input.h"
 #include "bMaths/scalar.h"
@@ -26,7 +28,6 @@ class GameWorld : public worldtest::EntityClassTest {
     PLClockSetVirtual(1);
     bInitTimer();
     g_globalData = CGlobalData();
-    g_gameSimulationTimingRecord = {};
   }
   void TearDown() override {
     delete level;
@@ -75,6 +76,9 @@ WsNode MakeNode(const char* keyword, const char* name, bool withClass) {
   if (std::string(keyword) == "spline") qftools::WriteSplineRecord(n.kindData, qftools::WsStraightSpline({{0, 0, 0}, {10, 0, 0}}));
   if (std::string(keyword) == "room") qftools::WriteRoomRecord(n.kindData, qftools::RoomRecordDesc());
   if (std::string(keyword) == "navmesh") qftools::WriteNavMeshRecord(n.kindData, qftools::NavMeshGrid(1, 1, 10));
+  // A simulation object of no body or system reads its type alone.
+  if (std::string(keyword) == "simulation_object") qftools::WriteSimObjectRecord(n.kindData, qftools::SimObjectRecordDesc());
+  if (std::string(keyword) == "simulation") qftools::WriteSimulationRecord(n.kindData, qftools::SimulationRecordDesc());
   return n;
 }
 
@@ -141,10 +145,11 @@ TEST_F(GameWorld, ALevelTakes2000AttachmentsAndTimesEverySimulationNodeOfTheWorl
   Load();
   ASSERT_TRUE(level->IsParsed());
   EXPECT_EQ(level->m_nSimulationNodesTimed, 1) << "once, in the last fix-up pass of the world sector";
-  EXPECT_EQ(g_gameSimulationTimingRecord.calls, 1);
-  EXPECT_EQ((CFWorldNode*)g_gameSimulationTimingRecord.lastNode, Node("physics"));
-  EXPECT_EQ(g_gameSimulationTimingRecord.lastMaxTimestep, 0.04f);
-  EXPECT_EQ(g_gameSimulationTimingRecord.lastSubStep, 1.0f / 150.0f);
+  CFWorldNodeSimulation* physics = dynamic_cast<CFWorldNodeSimulation*>(Node("physics"));
+  ASSERT_NE(physics, nullptr);
+  EXPECT_EQ(physics->maxTimestep, 0.04f) << "the record's 1/30 s gives way to the game's";
+  EXPECT_EQ(physics->subStep, 1.0f / 150.0f);
+  EXPECT_EQ(physics->subStepDesired, 1.0f / 150.0f);
 }
 
 TEST_F(GameWorld, PushingALevelRegistersTheGameRenderCallbacksInOrder) {

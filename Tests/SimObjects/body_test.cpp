@@ -84,7 +84,6 @@ TEST_F(BodyObjectTest, ACompositeParentMergesTheFirst32Children) {
   CFWorldNodeSimulationObject* parent = Object("parent", Box(1, 1, 1), 0, 0, 0);
   parent->simObjectFlags.compositeGeomParent = 1;
   parent->DeleteBody();
-  parent->simObjectEntityClass = Box(1, 1, 1);
   parent->CreateBody();
   ASSERT_NE(parent->body, nullptr);
   std::vector<CFWorldNodeSimulationObject*> kids;

@@ -13,7 +13,7 @@
 #include "frRuntime/CFWorldNodeJoint.h"
 #include "frRuntime/CFWorldNodeSimulationObject.h"
 #include "frRuntime/SimEntityClassStandIns.h"
-#include "frRuntime/SimulationStandIns.h"
+#include "frRuntime/CFWorldNodeSimulation.h"
 
 namespace simtest {
 

@@ -4,7 +4,8 @@
 #include "feCore/CFPackage.h"
 #include "feCore/CFSystem.h"
 #include "frRuntime/CFWorldNodeCondition.h"
-#include "frRuntime/SimulationStandIns.h"
+#include "frRuntime/CFWorldNodeSimulation.h"
+#include "qfsimworld.h"
 #include "node_support.h"
 
 using namespace worldtest;
@@ -339,23 +340,29 @@ TEST_F(SectorTest, ARayThroughTwoSimulationsGivesTheNearerHitOverTheWholeRay) {
   float start[4] = {0, 0, 0, 1}, dir[4] = {0, 0, 100, 0};
   TBSimRayTestParams params = {};
   EXPECT_EQ(sector->CheckRayCollisions(start, dir, &params, nullptr, nullptr, nullptr), 0) << "no simulation";
-  _TBSphereSimulationStandIn far = {1, {{0, 0, 80, 1}}};
-  _TBSphereSimulationStandIn near = {1, {{0, 0, 40, 1}}};
-  CFWorldNodeSimulation* first = Add(new ("File", 0, 0x1001) CFWorldNodeSimulation(), "far");
-  first->simulation = &far;
-  CFWorldNodeSimulation* second = Add(new ("File", 0, 0x1001) CFWorldNodeSimulation(), "near");
-  second->simulation = &near;
-  _TBCollision hit = {};
-  params.flags = BSIMRAYTEST_NEAREST;
-  params.collisionInfo = &hit;
-  EXPECT_EQ(sector->CheckRayCollisions(start, dir, &params, nullptr, nullptr, nullptr), 1);
-  EXPECT_NEAR(hit.time, 0.39f, 1e-5);
-  EXPECT_NEAR(hit.impact[2], 39.0f, 1e-4);
-  EXPECT_EQ(params.excludeGroups, 0u) << "the exclusion is for the call only";
-  EXPECT_EQ(dir[2], 100.0f) << "the caller's direction is left alone";
-  // The nearer one first: the far one is not searched beyond it.
-  first->simulation = &near;
-  second->simulation = &far;
-  EXPECT_EQ(sector->CheckRayCollisions(start, dir, &params, nullptr, nullptr, nullptr), 1);
-  EXPECT_NEAR(hit.time, 0.39f, 1e-5);
+  // One ball in each of two simulations, the nearer one in either of them.
+  for (bool nearFirst : {true, false}) {
+    SCOPED_TRACE(nearFirst ? "near ball in the first simulation" : "near ball in the second");
+    CFWorldNodeSimulation* first = Add(new ("File", 0, 0x1001) CFWorldNodeSimulation(), "one");
+    CFWorldNodeSimulation* second = Add(new ("File", 0, 0x1001) CFWorldNodeSimulation(), "two");
+    ASSERT_TRUE(qftest::MakeSimulation(first->Simulation()));
+    ASSERT_TRUE(qftest::MakeSimulation(second->Simulation()));
+    _TBBody* nearBall = qftest::AddStaticSphere((nearFirst ? first : second)->Simulation(), 0, 0, 40, 1);
+    qftest::AddStaticSphere((nearFirst ? second : first)->Simulation(), 0, 0, 80, 1);
+    _TBCollision hit = {};
+    params.flags = BSIMRAYTEST_NEAREST;
+    params.collisionInfo = &hit;
+    EXPECT_EQ(sector->CheckRayCollisions(start, dir, &params, nullptr, nullptr, nullptr), 1);
+    EXPECT_NEAR(hit.time, 0.39f, 1e-5);
+    EXPECT_NEAR(hit.impact[2], 39.0f, 1e-4);
+    EXPECT_EQ(params.excludeGroups, 0u) << "the exclusion is for the call only";
+    EXPECT_EQ(dir[2], 100.0f) << "the caller's direction is left alone";
+    EXPECT_EQ(params.body, nearBall);
+    // A ray that ends before the nearer ball reaches neither.
+    float shortDir[4] = {0, 0, 30, 0};
+    EXPECT_EQ(sector->CheckRayCollisions(start, shortDir, &params, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(params.body, nullptr);
+    first->Delete();
+    second->Delete();
+  }
 }

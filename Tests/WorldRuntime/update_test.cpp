@@ -14,7 +14,7 @@
 #include "frRuntime/CFWorldNodeCondition.h"
 #include "frRuntime/FunctionAction.h"
 #include "frRuntime/Runtime.h"
-#include "frRuntime/SimulationStandIns.h"
+#include "frRuntime/CFWorldNodeSimulation.h"
 #include "load_support.h"
 
 using namespace worldtest;
@@ -61,7 +61,10 @@ class FrameCondition : public CFWorldNodeCondition {
 class FrameSimulation : public CFWorldNodeSimulation {
  public:
   FrameSimulation() { nodeFlags.enabled = 1; }
-  void SimulationStep() override { LogPass(this, 'E'); }
+  int SimulationStep() override {
+    LogPass(this, 'E');
+    return 0;
+  }
 };
 
 /// A node kind made by CreateNode: it logs what it is given and its fix-up passes.

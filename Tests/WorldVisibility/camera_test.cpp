@@ -11,7 +11,8 @@
 #include "frRuntime/CFSecurityTransform.h"
 #include "frRuntime/CFWorldNodeCamera.h"
 #include "frRuntime/CameraEntityClassStandIns.h"
-#include "frRuntime/SimulationStandIns.h"
+#include "frRuntime/CFWorldNodeSimulation.h"
+#include "qfsimworld.h"
 #include "visibility_support.h"
 
 using namespace vistest;
@@ -156,19 +157,20 @@ TEST_F(CameraTest, FollowCameraBandsAndSmoothing) {
   EXPECT_EQ(ec->data.verticalTolerance, 1.0f);
 
   // A wall between the hero and the ideal place: the camera stands at the hit and looks at the hero.
-  _TBSphereSimulationStandIn wall = {1, {{0, 2, -4, 1}}};
+  const float wall[4] = {0, 2, -4, 1};
   CFWorldNodeSimulation* sim = Add(new ("File", 0, 0x1001) CFWorldNodeSimulation(), "Walls", main, nullptr, 0, 0, 0);
-  sim->simulation = &wall;
+  ASSERT_TRUE(qftest::MakeSimulation(sim->Simulation()));
+  qftest::AddStaticSphere(sim->Simulation(), wall[0], wall[1], wall[2], 1);
   Frames(cam, 1, 1.0f / 60.0f);
   const float* p = cam->transform->position;
-  const float off[3] = {p[0] - wall.spheres[0][0], p[1] - wall.spheres[0][1], p[2] - wall.spheres[0][2]};
+  const float off[3] = {p[0] - wall[0], p[1] - wall[1], p[2] - wall[2]};
   EXPECT_NEAR(sqrtf(off[0] * off[0] + off[1] * off[1] + off[2] * off[2]), 1.0f, 1e-3) << "on the wall's surface";
   EXPECT_GT(p[2], -4.0f) << "on the hero's side of it";
   TBMatrix m;
   cam->transform->GetMatrix(m);
   const float len = sqrtf(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(m[2][i], -p[i] / len, 1e-3) << "facing the hero, axis " << i;
-  sim->simulation = nullptr;
+  sim->Delete();
 
   // Its input channels.
   ASSERT_NE(cam->controller, nullptr);

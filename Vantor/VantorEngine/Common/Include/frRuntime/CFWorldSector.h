@@ -3,6 +3,7 @@
 // condition evaluation) and fix-up passes. The sector is a resource client of its own package and hears
 // when it loads and unloads.
 #pragma once
+#include "bCollision/simulationQuery.h"
 #include "feCore/CFResourceClient.h"
 #include "frRuntime/CFWorldNode.h"
 
@@ -10,11 +11,8 @@ class CFMode_World;
 class CFPackage;
 class CFWorldNodeLightMatrix;
 class CFWorldNodeSpriteBatches;
-struct TBSimRayTestParams;
 struct TBDataArrayWide;
 class CFFrustum;
-struct _TBCollision;
-typedef int (*TBSimRayCallback)(_TBCollision* hit, void* context);
 
 /// Sector flags (flag n at 0x80000000 >> n).
 union TFSectorFlags {

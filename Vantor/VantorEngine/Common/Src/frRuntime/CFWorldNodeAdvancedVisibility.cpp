@@ -8,7 +8,7 @@
 #include "frRuntime/CFWorldNodePortal.h"
 #include "frRuntime/CFWorldNodeRoom.h"
 #include "frRuntime/CFWorldSector.h"
-#include "frRuntime/SimulationStandIns.h"
+#include "frRuntime/CFWorldNodeSimulation.h"
 #include "frRuntime/TFAttachmentInfo.h"
 
 bool CFWorldNodeAdvanced::TestVisibility(const CFFrustum* frustum, const TFRoomViewInfo* roomView) {

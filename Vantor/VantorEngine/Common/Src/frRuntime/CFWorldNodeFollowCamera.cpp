@@ -18,7 +18,7 @@
 #include "frRuntime/CFWorldNodeCamera.h"
 #include "frRuntime/CFWorldSector.h"
 #include "frRuntime/CameraEntityClassStandIns.h"
-#include "frRuntime/FollowCameraRayStandIn.h"
+#include "bCollision/simulationQuery.h"
 
 namespace {
 
@@ -156,15 +156,16 @@ void CFWorldNodeFollowCamera::Update() {
   CFMode_World* world = sector ? sector->world : nullptr;
   if (world && world->worldSector) {
     float dir[4] = {next[0] - targetPosition[0], next[1] - targetPosition[1], next[2] - targetPosition[2], 0.0f};
-    _TBCollision hit;
-    memset(&hit, 0, sizeof hit);
+    // A mesh may give a record for each of the four collisions a body is allowed.
+    _TBCollision hit[4];
+    memset(hit, 0, sizeof hit);
     TBSimRayTestParams params;
     bcSimRayTestParamsReset(&params);
     params.flags = 0x103;
     params.maxCollisionsPerBody = 4;
-    params.collisionInfo = &hit;
+    params.collisionInfo = hit;
     if (world->worldSector->CheckRayCollisions(targetPosition, dir, &params, nullptr, nullptr, p.target.node))
-      for (int i = 0; i < 3; ++i) next[i] = hit.impact[i];
+      for (int i = 0; i < 3; ++i) next[i] = hit[0].impact[i];
   }
   for (int i = 0; i < 3; ++i) nextTransform->position[i] = next[i];
   nextTransform->position[3] = 1.0f;

@@ -13,7 +13,7 @@
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFWorldNodeSimulationObject.h"
 #include "frRuntime/CFWorldSector.h"
-#include "frRuntime/SimulationStandIns.h"
+#include "frRuntime/CFWorldNodeSimulation.h"
 #include "fSimRecordReader.h"
 
 namespace {
@@ -342,7 +342,7 @@ void CFWorldNodeJoint::CreateJoint(CFMode_World* world) {
         CFWorldNode* first = sector->world->worldSector->firstNodeOfType[EFWORLDNODETYPE_SIMULATION];
         simNode = first ? dynamic_cast<CFWorldNodeSimulation*>(first) : nullptr;
       }
-      if (simNode && simNode->block) bcSimulationAddJoint(simNode, joint, 0);
+      if (simNode && simNode->HasSimulation()) bcSimulationAddJoint(simNode, joint, 0);
     }
   }
   bJointSize = savedSize;

@@ -14,7 +14,7 @@
 #include "frRuntime/CFWorldNodePortal.h"
 #include "frRuntime/CFWorldSector.h"
 #include "frRuntime/FunctionAction.h"
-#include "frRuntime/SimulationStandIns.h"
+#include "frRuntime/CFWorldNodeSimulation.h"
 
 CFWorldNodeRoom::CFWorldNodeRoom()
     : CFWorldNodeAdvanced(EFWORLDNODETYPE_ROOM, EFWORLDNODESUBTYPE_FIRST),

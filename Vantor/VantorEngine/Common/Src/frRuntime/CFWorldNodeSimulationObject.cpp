@@ -15,9 +15,10 @@
 #include "feCore/CFResourceHandler.h"
 #include "feCore/CFTransform.h"
 #include "frRuntime/CFMode_World.h"
+#include "frRuntime/CFWorldNodeJoint.h"
 #include "frRuntime/CFWorldSector.h"
 #include "frRuntime/SimEntityClassStandIns.h"
-#include "frRuntime/SimulationStandIns.h"
+#include "frRuntime/CFWorldNodeSimulation.h"
 #include "fSimRecordReader.h"
 
 #define SIMOBJECT_TAG "File", 0, 0x1001
@@ -386,6 +387,20 @@ void CFWorldNodeSimulationObject::DeleteBody() {
     if (collisionGeometry) bcCollisionGeometryDelete(collisionGeometry, 1);
     collisionGeometry = nullptr;
     return;
+  }
+  // A joint cannot outlive the body it holds: the joint nodes on this object make theirs again when
+  // the body is back.
+  if (sector) {
+    CFWorldNode* head = sector->firstNodeOfType[EFWORLDNODETYPE_JOINT];
+    for (CFWorldNode* n = head; n;) {
+      CFWorldNodeJoint* j = dynamic_cast<CFWorldNodeJoint*>(n);
+      if (j && j->joint && (j->object1 == this || j->object2 == this)) {
+        bcJointDelete(j->joint);
+        j->joint = nullptr;
+      }
+      n = n->nextOfType;
+      if (n == head) break;
+    }
   }
   if (body->system) {
     _TBSimulationSystem* s = body->system;

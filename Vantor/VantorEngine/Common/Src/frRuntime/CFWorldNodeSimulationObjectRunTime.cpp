@@ -17,7 +17,7 @@
 #include "frRuntime/CFWorldNodeSimulationObject.h"
 #include "frRuntime/CFWorldSector.h"
 #include "frRuntime/SimEntityClassStandIns.h"
-#include "frRuntime/SimulationStandIns.h"
+#include "frRuntime/CFWorldNodeSimulation.h"
 
 namespace {
 
@@ -196,7 +196,7 @@ int CFWorldNodeSimulationObject::fSwitchSimulation(CFWorldNode* newParent, CFWor
       target = WorldSectorSimulation(s);
     }
     // A node without its world yet cannot take bodies.
-    if (target && !target->block) target = nullptr;
+    if (target && !target->HasSimulation()) target = nullptr;
   }
   if (target == simulationNode) {
     fSetNoVelocity(target ? 1 : 0);

@@ -20,7 +20,7 @@
 #include "frRuntime/CFWorldNodeRoom.h"
 #include "frRuntime/CFWorldNodeCondition.h"
 #include "frRuntime/CFWorldNodeSimulationObject.h"
-#include "frRuntime/SimulationStandIns.h"
+#include "frRuntime/CFWorldNodeSimulation.h"
 
 /// The bytes of the locked-cache scratch region the condition sort may use.
 #define FLOCKEDCACHE_SCRATCH_BYTES (16 * 1024)
@@ -450,18 +450,20 @@ int CFWorldSector::CheckRayCollisions(float* start, float* dirIn, TBSimRayTestPa
                                                                           : nullptr;
   if (excluded) excluded->SetRayTestExclusion(1);
   int result = 0;
+  _TBBody* hitBody = nullptr;  // a later simulation without a hit must not clear the body of an earlier one
   float rayUsed = 1.0f;  // the part of the first ray the present direction covers
   CFWorldNode* head = firstNodeOfType[EFWORLDNODETYPE_SIMULATION];
   CFWorldNode* node = head;
   do {
     CFWorldNodeSimulation* simulation = dynamic_cast<CFWorldNodeSimulation*>(node);
-    if (simulation && simulation->simulation) {
+    if (simulation && simulation->HasSimulation()) {
       const unsigned int excludeGroups = params ? params->excludeGroups : 0;
       if (params) params->excludeGroups |= 0x8000;
-      const int hits = bcSimulationCheckRayCollisions(simulation->simulation, start, dir, params, callback, userContext);
+      const int hits = bcSimulationCheckRayCollisions(simulation->Simulation(), start, dir, params, callback, userContext);
       if (params) params->excludeGroups = excludeGroups;
       if (hits) {
         result = 1;
+        hitBody = params->body;
         if (params && (params->flags & BSIMRAYTEST_NEAREST) && params->collisionInfo) {
           // Later simulations are searched only up to the nearest hit, and times stay relative to
           // the ray first given.
@@ -474,6 +476,7 @@ int CFWorldSector::CheckRayCollisions(float* start, float* dirIn, TBSimRayTestPa
     }
     node = node->nextOfType;
   } while (node && node != head);
+  if (params && result) params->body = hitBody;
   if (excluded) excluded->SetRayTestExclusion(0);
   return result;
 }

@@ -29,7 +29,7 @@
 #include "frRuntime/FunctionAction.h"
 #include "frRuntime/CFWorldNodeJoint.h"
 #include "frRuntime/NodeKindStandIns.h"
-#include "frRuntime/SimulationStandIns.h"
+#include "frRuntime/CFWorldNodeSimulation.h"
 
 #define NODE_TAG "File", 0, 0x1001
 

@@ -1,0 +1,41 @@
+// Records of the simulated node kinds (see the header).
+#include "worldScriptWriterSimObjects.h"
+
+namespace qftools {
+
+void WriteSimObjectRecord(WorldScript& out, const SimObjectRecordDesc& d) {
+  out.Int(d.type);
+  if (d.type == 0) {
+    WriteEntityClassRecord(out, d.entityClass);
+    out.Int(d.compositeParent);
+  } else if (d.type == 1) {
+    WriteEntityClassRecord(out, d.entityClass);
+    out.Word(d.dataName).Int(d.deployLocation);
+  }
+}
+
+void WriteSimBodyValues(WorldScript& out, const SimBodyValues& v) {
+  out.Int(v.excludeFromSimulation).Int(v.collisionGroups).Int(v.excludedCollisionGroups);
+  out.Int(v.material).Float(v.mass).Int(v.moving).Int(0).Int(0);
+  for (float f : v.offset) out.Float(f);
+  for (float f : v.angle) out.Float(f);
+  out.Hex(v.bodyFlags).Int(v.collisionMode).Hex(v.collisionNodeCRC).Int(v.rotationMode);
+  out.Float(v.moiMultiplier).Float(v.gravityMultiplier).Float(v.verticalNormalThreshold);
+}
+
+void WriteJointRecord(WorldScript& out, const JointRecordDesc& d) {
+  out.Int(d.jointType).Hex(d.object1CRC).Hex(d.systemNode1CRC).Hex(d.object2CRC).Hex(d.systemNode2CRC);
+  for (float f : d.offset2Position) out.Float(f);
+  out.Int(d.startActive).Int(d.constraintSolver).Int(d.csRotation).Int(d.breakable).Int(d.worldSpaceAxes);
+  out.Int(d.movementSphere);
+  out.Float(d.forceMul).Float(d.forceMulRot).Float(d.dampingMul).Float(d.jointSize).Float(d.linearFriction);
+  out.Float(d.angularFriction);
+  if (d.breakable) out.Float(d.maxForce);
+  out.Float(d.maxConstraintDist);
+  out.Int(d.body1Axis1).Int(d.body1Axis2).Int(d.body2Axis1);
+  out.Float(d.minAngle).Float(d.maxAngle).Float(d.minTwist).Float(d.maxTwist);
+  out.Float(d.maxDist1).Float(d.maxDist2).Float(d.maxDist3).Float(d.minDist1).Float(d.minDist2).Float(d.minDist3);
+  out.Float(d.springAngle).Float(d.springDist).Float(d.springForce).Float(d.torque);
+}
+
+}  // namespace qftools
