@@ -17,6 +17,8 @@
 #include "worldScriptWriterConditions.h"
 #include "worldScriptWriterNodes.h"
 #include "worldScriptWriterPhysics.h"
+#include "worldScriptWriterSimObjects.h"
+#include "frRuntime/SimEntityClassStandIns.h"
 
 namespace {
 
@@ -154,6 +156,7 @@ WsWorld HudWorld() {
 void QfFuzzSetUp() {
   bInitTimer();
   frClearEntityClassDescriptors();
+  frAddSimEntityClassDescriptors();
   if (!frInitEntityClassTables(EFENTITYCLASSID_NOOF)) qffuzz::Fail("the entity class tables do not start");
 }
 
@@ -277,6 +280,9 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     WriteSimulationRecord(simulation.kindData, tight);
     physics.sectors[1].nodes.push_back(simulation);
     seeds.Add("physics" + form, Form(physics, binary));
+    // Under the simulation: a static plane, a falling box and a second box on a hinge to it.
+    physics.sectors[0].nodes.back().children = PhysicsSceneNodes();
+    seeds.Add("bodies" + form, Form(physics, binary));
   }
 }
 

@@ -1,6 +1,8 @@
 // Records of the simulated node kinds (see the header).
 #include "worldScriptWriterSimObjects.h"
 
+#include "toolImage.h"
+
 namespace qftools {
 
 void WriteSimObjectRecord(WorldScript& out, const SimObjectRecordDesc& d) {
@@ -36,6 +38,53 @@ void WriteJointRecord(WorldScript& out, const JointRecordDesc& d) {
   out.Float(d.minAngle).Float(d.maxAngle).Float(d.minTwist).Float(d.maxTwist);
   out.Float(d.maxDist1).Float(d.maxDist2).Float(d.maxDist3).Float(d.minDist1).Float(d.minDist2).Float(d.minDist3);
   out.Float(d.springAngle).Float(d.springDist).Float(d.springForce).Float(d.torque);
+}
+
+namespace {
+
+WsNode BodyNode(const char* name, const char* className, const SimBodyValues& v, const WorldScript& shape) {
+  WsNode n;
+  n.keyword = "simulation_object";
+  n.name = name;
+  SimObjectRecordDesc d;
+  d.type = 0;
+  d.entityClass.none = false;
+  d.entityClass.name = className;
+  d.entityClass.kind = 1;
+  WriteSimBodyValues(d.entityClass.values, v);
+  d.entityClass.values.Append(shape);
+  WriteSimObjectRecord(n.kindData, d);
+  return n;
+}
+
+}  // namespace
+
+std::vector<WsNode> PhysicsSceneNodes() {
+  SimBodyValues still;
+  still.moving = 0;
+  WorldScript plane;
+  plane.Float(0).Float(1).Float(0).Int(1).Float(20).Float(20);
+  WsNode floor = BodyNode("Floor", "SimBodyPlane", still, plane);
+  WorldScript cube;
+  cube.Float(1).Float(1).Float(1).Int(0).Int(0);
+  WsNode crate = BodyNode("Crate", "SimBodyBox", SimBodyValues(), cube);
+  crate.record.isStatic = 0;
+  crate.record.placement.position[1] = 3;
+  WsNode swing = crate;
+  swing.name = "Swing";
+  swing.record.placement.position[0] = 2;
+  WsNode hinge;
+  hinge.keyword = "joint";
+  hinge.name = "Hinge";
+  hinge.record.placement.position[0] = 1;
+  hinge.record.placement.position[1] = 3;
+  JointRecordDesc joint;
+  joint.object1CRC = StringLwrCRC("Crate");
+  joint.object2CRC = StringLwrCRC("Swing");
+  joint.offset2Position[0] = 1, joint.offset2Position[1] = 3;
+  joint.body1Axis1 = 2;
+  WriteJointRecord(hinge.kindData, joint);
+  return {floor, crate, swing, hinge};
 }
 
 }  // namespace qftools

@@ -50,4 +50,9 @@ struct JointRecordDesc {
 };
 void WriteJointRecord(WorldScript& out, const JointRecordDesc& desc);
 
+/// The nodes of a small physics scene, to hang under a simulation node: a static bounded plane
+/// "Floor" facing up at y = 0, a unit box "Crate" at (0, 3, 0), and a unit box "Swing" at (2, 3, 0)
+/// joined to the crate by the hinge "Hinge" at (1, 3, 0) turning about Z.
+std::vector<WsNode> PhysicsSceneNodes();
+
 }  // namespace qftools
