@@ -4,7 +4,7 @@
 // kind under the game's class name. Replaced by each class's own files.
 #pragma once
 #include "GameNodeStandIns.h"
-#include "frRuntime/CFWorldNodePropStandIn.h"
+#include "frRuntime/CFWorldNodeProp.h"
 #include "frRuntime/CFWorldNodeNavMesh.h"
 #include "frRuntime/CFWorldNodeSpline.h"
 #include "frRuntime/CFWorldSector.h"

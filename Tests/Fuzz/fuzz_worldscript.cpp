@@ -45,6 +45,7 @@ WsWorld SmallWorld() {
   lamp.keyword = "prop";
   lamp.name = "Lamp";
   lamp.record.placement.position[0] = 2.5f;
+  WritePropRecord(lamp.kindData, PropRecordDesc());
   WsNode chair = lamp;
   chair.name = "Chair";
   chair.record.placement.position[0] = -1.0f;
@@ -151,6 +152,63 @@ WsWorld HudWorld() {
   return w;
 }
 
+// Props with levels of detail, a lightmap split, a shadow, collision and a private rig, lit by a light
+// of each type, and a light matrix.
+WsWorld LitWorld() {
+  WsWorld w = SmallWorld();
+  WsSector& main = w.sectors[0];
+  WsNode wall;
+  wall.keyword = "prop";
+  wall.name = "Wall";
+  PropRecordDesc walls;
+  walls.lightmapSplit = 1;
+  walls.hasMaxDistance = 1;
+  walls.maxDistance = 80.0f;
+  walls.lods = {{"wall.lmp", 0.0f}, {"<nomesh>", 10.0f}, {"wall_lo.lmp", 40.0f}};
+  walls.castStencilShadow = 1;
+  walls.isDynamicLit = 1;
+  walls.overrideWorldLighting = 1;
+  walls.maxLights = 2;
+  walls.collision = "<merged>";
+  WritePropRecord(wall.kindData, walls);
+  WsNode crate = wall;
+  crate.name = "Crate";
+  crate.kindData = WorldScript();
+  PropRecordDesc crates;
+  crates.useAnimTree = 1;
+  crates.animQueueLength = 2;
+  crates.lods = {{"crate", 0.0f}};
+  crates.animation = "crate_anims";
+  crates.defaultAnimCRC = 0x12345678u;
+  crates.shadow = "crate_shadow";
+  crates.castStencilShadow = 1;
+  crates.collision = "crate_coll";
+  WritePropRecord(crate.kindData, crates);
+  main.nodes.push_back(wall);
+  main.nodes.push_back(crate);
+  const float ranges[3][2] = {{5, 15}, {0, 0.1f}, {0.2f, 1.0f}};
+  for (int type = 1; type <= 3; ++type) {
+    WsNode light;
+    light.keyword = "dynamic_light";
+    light.name = "Light" + std::to_string(type);
+    LightRecordDesc d;
+    d.lightType = type;
+    d.colour[1] = 200, d.colour[2] = 40;
+    d.areaOfEffectCRC = type == 3 ? bkStringLwrCRC("Crate", 0) : 0;
+    d.minRange = ranges[type - 1][0], d.maxRange = ranges[type - 1][1];
+    d.attenuation = ranges[type - 1][1], d.coneAngle = ranges[type - 1][0];
+    WriteLightRecord(light.kindData, d);
+    main.nodes.push_back(light);
+  }
+  WsNode matrix;
+  matrix.keyword = "light_matrix";
+  matrix.name = "Glow";
+  const float box[6] = {-10, -10, -10, 10, 10, 10};
+  WriteLightMatrixRecord(matrix.kindData, 2, box);
+  main.nodes.push_back(matrix);
+  return w;
+}
+
 }  // namespace
 
 void QfFuzzSetUp() {
@@ -166,6 +224,7 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     seeds.Add("small" + form, Form(SmallWorld(), binary));
     seeds.Add("rooms" + form, Form(RoomsWorld(), binary));
     seeds.Add("hud" + form, Form(HudWorld(), binary));
+    seeds.Add("lit" + form, Form(LitWorld(), binary));
     WsWorld empty;
     WsSector only;
     only.name = "World";

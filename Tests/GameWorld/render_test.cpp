@@ -7,7 +7,7 @@
 #include "CGlobalData.h"
 #include "bMaths/dataArray.h"
 #include "frRuntime/CFWorldNodeAdvanced.h"
-#include "frRuntime/CFWorldNodeLightStandIn.h"
+#include "frRuntime/CFWorldNodeLight.h"
 #include "frRuntime/CFWorldNodeRoom.h"
 #include "qftest.h"
 

@@ -75,6 +75,7 @@ WsNode MakeNode(const char* keyword, const char* name, bool withClass) {
   // one square zone.
   if (std::string(keyword) == "spline") qftools::WriteSplineRecord(n.kindData, qftools::WsStraightSpline({{0, 0, 0}, {10, 0, 0}}));
   if (std::string(keyword) == "room") qftools::WriteRoomRecord(n.kindData, qftools::RoomRecordDesc());
+  if (std::string(keyword) == "prop") qftools::WritePropRecord(n.kindData, qftools::PropRecordDesc());
   if (std::string(keyword) == "navmesh") qftools::WriteNavMeshRecord(n.kindData, qftools::NavMeshGrid(1, 1, 10));
   // A simulation object of no body or system reads its type alone.
   if (std::string(keyword) == "simulation_object") qftools::WriteSimObjectRecord(n.kindData, qftools::SimObjectRecordDesc());

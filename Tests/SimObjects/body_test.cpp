@@ -4,6 +4,7 @@
 
 #include "simobject_support.h"
 #include "worldScriptWriter.h"
+#include "worldScriptWriterSimObjects.h"
 
 namespace {
 
@@ -185,8 +186,13 @@ TEST_F(BodyObjectTest, ANodeMovedByOthersIsPushedIntoTheBody) {
 
 class SimObjectRecordTest : public SimObjectTest {
  protected:
-  WorldScript BoxRecord(int type = 0, float boxY = 4) {
+  static WorldScript Prop() {
     WorldScript r;
+    WritePropRecord(r, SimObjectRecordDesc::NotPlain());
+    return r;
+  }
+  WorldScript BoxRecord(int type = 0, float boxY = 4) {
+    WorldScript r = Prop();
     r.Int(type);
     WorldScript shape;
     shape.Float(2).Float(boxY).Float(6).Int(1).Int(0);
@@ -231,7 +237,7 @@ TEST_F(SimObjectRecordTest, MalformedRecordsAreRefused) {
     }
     cutShort.Append(one);
   }
-  WorldScript wrongType;
+  WorldScript wrongType = Prop();
   wrongType.Float(0.0f);  // the type as a float
   WorldScript badType = BoxRecord(7);
   std::vector<Case> cases;

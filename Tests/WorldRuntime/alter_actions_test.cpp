@@ -4,7 +4,7 @@
 
 #include "feCore/CFModeStack.h"
 #include "feCore/fProperty.h"
-#include "frRuntime/CFWorldNodePropStandIn.h"
+#include "frRuntime/CFWorldNodeProp.h"
 #include "frRuntime/CFWorldNodeOverlay.h"
 #include "frRuntime/CFWorldNodeOverlaySet.h"
 #include "node_support.h"

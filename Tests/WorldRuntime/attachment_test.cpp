@@ -8,7 +8,7 @@
 #include "bMaths/vector.h"
 #include "feCore/CFActorResource.h"
 #include "feCore/CFSystem.h"
-#include "frRuntime/CFWorldNodePropStandIn.h"
+#include "frRuntime/CFWorldNodeProp.h"
 #include "frRuntime/Runtime.h"
 #include "node_support.h"
 

@@ -9,6 +9,7 @@
 #include "frRuntime/CFWorldSector.h"
 #include "host/plhost.h"
 #include "node_support.h"
+#include "worldScriptWriterNodes.h"
 
 namespace worldtest {
 
@@ -79,6 +80,7 @@ inline qftools::WsWorld SmallWorld() {
   lamp.keyword = "prop";
   lamp.name = "Lamp";
   lamp.record.placement.position[0] = 2.5f;
+  qftools::WritePropRecord(lamp.kindData, qftools::PropRecordDesc());
   qftools::WsNode chair = lamp;
   chair.name = "Chair";
   chair.record.placement.position[0] = -1.0f;

@@ -4,7 +4,7 @@
 
 #include "bKernel/crc.h"
 #include "feCore/CFAnimActorResource.h"
-#include "frRuntime/CFWorldNodePropStandIn.h"
+#include "frRuntime/CFWorldNodeProp.h"
 #include "node_support.h"
 #include "frRuntime/NodeKindStandIns.h"
 #include "qexp_FaOffsetEffect.h"
@@ -18,14 +18,9 @@ using worldtest::NodeTest;
 
 class ShowActions : public NodeTest {
  protected:
-  void TearDown() override {
-    for (CFResourceClient* a : actors) delete a;
-    NodeTest::TearDown();
-  }
   CFWorldNodeProp* PropWith(CFActorResource* actor, const char* name) {
     CFWorldNodeProp* prop = Add(new ("File", 0, 0x1001) CFWorldNodeProp(), name);
-    prop->actorResource = actor;
-    if (actor) actors.push_back(actor);
+    prop->actorResource = actor;  // the prop holds the actor's reference from here on
     return prop;
   }
   static CFAnimatingActorResource* Animating() {
@@ -38,7 +33,6 @@ class ShowActions : public NodeTest {
     r.nodePtr = node;
     return r;
   }
-  std::vector<CFResourceClient*> actors;
 };
 
 TEST_F(ShowActions, PlayAnimAsksForTheAnimOfTypeOnAQueueDrivenActorOnly) {

@@ -1,9 +1,11 @@
 // Lighting rigs: the selection of lights with its fades, the room and distance rules, the binding to
 // the light pool, the ambient colour of a place, and the viewports' display contexts.
+#include "bDisplay/lightMatrix.h"
 #include "feCore/CFDisplayContext.h"
 #include "feCore/CFLightingContext.h"
 #include "frRuntime/CFWorldNodeCamera.h"
-#include "frRuntime/CFWorldNodeLightStandIn.h"
+#include "frRuntime/CFWorldNodeLight.h"
+#include "lightMatrixWriter.h"
 #include "visibility_support.h"
 
 using namespace vistest;
@@ -15,6 +17,7 @@ class LightingTest : public VisibilityTest {
   CFWorldNodeLight* Light(const char* name, CFWorldNodeRoom* room, float x, float y, float z, float radius = 100.0f) {
     CFWorldNodeLight* l = Add(new ("File", 0, 0x1001) CFWorldNodeLight(), name, room ? room->sector : main, room, x, y, z);
     l->lightGroups = 1;
+    l->lightType = BLIGHTTYPE_POINT;
     l->boundingRadius = radius;
     return l;
   }
@@ -141,7 +144,15 @@ TEST_F(LightingTest, ASelectionKeepsTheNearestThirtyTwo) {
   world->worldFlags.usingWorldLighting = 1;
   world->SetLightingRig(big);
   EXPECT_FALSE(world->worldFlags.usingWorldLighting);
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(big->lights[i].lightPtr->lastFade, i < 8 ? 256 : 0) << i;
+  int lit = 0;
+  for (CFLightsource* l = world->lightingContext->activeList.contextNext; l != &world->lightingContext->activeList;
+       l = l->contextNext)
+    ++lit;
+  EXPECT_EQ(lit, 8) << "the first eight entries are bound and switched on";
+  // The rig binds with a cheat distance of twice the target's radius (2): the lights 1 and 2 units away
+  // are point lights, those farther reach the target as directional lights.
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(world->lightPool[i]->type, i < 2 ? BLIGHTTYPE_POINT : BLIGHTTYPE_DIRECTIONAL) << "set from its light " << i;
   world->SetLightingRig(nullptr);
   bkHeapFree(rig);
   bkHeapFree(big);
@@ -161,8 +172,13 @@ TEST_F(LightingTest, AmbientColourOfAPlace) {
   EXPECT_EQ(c.r, 70);
   CFWorldNodeLightMatrix matrix;
   matrix.InitNode();
-  for (int i = 0; i < 3; ++i) matrix.bounds.min[i] = -5.0f, matrix.bounds.max[i] = 5.0f;
-  matrix.value = {100, 50, 27, 0};
+  matrix.xMin = matrix.yMin = matrix.zMin = -5.0f;
+  matrix.xMax = matrix.yMax = matrix.zMax = 5.0f;
+  const std::vector<uint8_t> image = qftools::BuildDenseLightMatrix(2, 2, 2, false, [](int, int, int) { return 0x64321Bu; });
+  void* block = bkHeapCalloc((unsigned int)image.size(), 0, "File", 0, 0x2001);
+  memcpy(block, image.data(), image.size());
+  matrix.lightMatrix = bFixupLightMatrixImage(block, (int)image.size());
+  ASSERT_NE(matrix.lightMatrix, nullptr);
   hall->lightMatrix = &matrix;
   world->GetAmbientLight(thing, &c, nullptr);
   EXPECT_EQ(c.r, 50) << "half the light matrix's colour";
@@ -172,6 +188,8 @@ TEST_F(LightingTest, AmbientColourOfAPlace) {
   world->GetAmbientLight(thing, &c, nullptr);
   EXPECT_EQ(c.r, 70);
   hall->lightMatrix = nullptr;
+  matrix.lightMatrix = nullptr;
+  bkHeapFree(block);
 }
 
 TEST_F(LightingTest, ViewportsTakeDisplayContexts) {

@@ -4,7 +4,7 @@
 #include "feCore/CFLightsource.h"
 #include "feCore/CFModeStack.h"
 #include "frRuntime/CFWorldNodeCamera.h"
-#include "frRuntime/CFWorldNodeLightStandIn.h"
+#include "frRuntime/CFWorldNodeLight.h"
 #include "frRuntime/Runtime.h"
 #include "qexp_FaAddRenderCallback.h"
 #include "qexp_FaEnableViewport.h"

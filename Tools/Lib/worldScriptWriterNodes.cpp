@@ -43,4 +43,31 @@ void WriteCellArrayRecord(WorldScript& out, const CellArrayRecordDesc& d) {
   }
 }
 
+void WritePropRecord(WorldScript& out, const PropRecordDesc& d) {
+  out.Int(d.lightmapSplit).Int(d.useAnimTree).Int(d.animQueueLength).Int(d.hasMaxDistance);
+  if (d.hasMaxDistance) out.Float(d.maxDistance);
+  out.Int(d.lodCount != kWsAutoCount ? d.lodCount : (int)d.lods.size()).Int(d.actorDeployLocation);
+  for (const WsPropLod& lod : d.lods) out.Str(lod.mesh).Float(lod.distance);
+  out.Str(d.animation).Int(d.animDeployLocation).Hex(d.defaultAnimCRC).Int(d.defaultAnimOfType);
+  out.Int(d.castStencilShadow).Str(d.shadow).Int(d.shadowDeployLocation);
+  out.Int(d.isDynamicLit).Int(d.maxLights).Int(d.overrideWorldLighting).Int(d.overrideAmbientLight);
+  out.Int(d.motionBone).Int(d.noScale).Str(d.collision).Int(d.collisionDeployLocation);
+  if (d.plainProp) out.Int(0);
+}
+
+void WriteLightRecord(WorldScript& out, const LightRecordDesc& d) {
+  for (int i = 0; i < 5; ++i) out.Int(0);
+  out.Hex(d.areaOfEffectCRC);
+  for (int c : d.colour) out.Int(c);
+  out.Int(d.lightType);
+  if (d.lightType == 1) out.Float(d.minRange).Float(d.maxRange);
+  if (d.lightType == 2) out.Float(d.attenuation);
+  if (d.lightType == 3) out.Float(d.attenuation).Float(d.coneAngle);
+}
+
+void WriteLightMatrixRecord(WorldScript& out, int deployLocation, const float box[6]) {
+  out.Int(deployLocation);
+  for (int i = 0; i < 6; ++i) out.Float(box[i]);
+}
+
 }  // namespace qftools

@@ -1,8 +1,10 @@
 // Records of the simple node kinds for the world-script writer: the trigger volumes, groups, data
-// tables and cell arrays (each after the common node record, and the group after the advanced one).
+// tables and cell arrays (each after the common node record, and the group after the advanced one),
+// and the records of props, lights (after the advanced record) and light matrices.
 #pragma once
 #include <stdint.h>
 
+#include <string>
 #include <vector>
 
 #include "worldScriptWriter.h"
@@ -36,5 +38,46 @@ struct CellArrayRecordDesc {
   std::vector<WsCell> cells;
 };
 void WriteCellArrayRecord(WorldScript& out, const CellArrayRecordDesc& desc);
+
+/// A prop's own record; names "<nomesh>" for none.
+struct WsPropLod {
+  std::string mesh;
+  float distance = 0.0f;
+};
+struct PropRecordDesc {
+  int lightmapSplit = 0, useAnimTree = 0, animQueueLength = 0;
+  int hasMaxDistance = 0;
+  float maxDistance = 0.0f;
+  std::vector<WsPropLod> lods;
+  int lodCount = kWsAutoCount;
+  int actorDeployLocation = 1;
+  std::string animation = "<nomesh>";
+  int animDeployLocation = 1;
+  uint32_t defaultAnimCRC = 0;
+  int defaultAnimOfType = 0;
+  int castStencilShadow = 0;
+  std::string shadow = "<nomesh>";
+  int shadowDeployLocation = 1;
+  int isDynamicLit = 0, maxLights = 3, overrideWorldLighting = 0, overrideAmbientLight = 0;
+  int motionBone = 0, noScale = 0;
+  std::string collision = "<nomesh>";
+  int collisionDeployLocation = 1;
+  bool plainProp = true;  // a plain prop's record ends in one more integer
+};
+void WritePropRecord(WorldScript& out, const PropRecordDesc& desc);
+
+/// A light's own record: five unused integers, the area of effect, the colour, the type and its
+/// parameters (directional: minimum and maximum range; point: attenuation; spot: attenuation and the
+/// cone angle in radians).
+struct LightRecordDesc {
+  uint32_t areaOfEffectCRC = 0;
+  int colour[3] = {255, 255, 255};
+  int lightType = 2;
+  float minRange = 0, maxRange = 0, attenuation = 0, coneAngle = 0;
+};
+void WriteLightRecord(WorldScript& out, const LightRecordDesc& desc);
+
+/// A light matrix's own record: its deploy location and its box (x, y, z minimum, x, y, z maximum).
+void WriteLightMatrixRecord(WorldScript& out, int deployLocation, const float box[6]);
 
 }  // namespace qftools

@@ -6,6 +6,7 @@
 namespace qftools {
 
 void WriteSimObjectRecord(WorldScript& out, const SimObjectRecordDesc& d) {
+  WritePropRecord(out, d.prop);
   out.Int(d.type);
   if (d.type == 0) {
     WriteEntityClassRecord(out, d.entityClass);

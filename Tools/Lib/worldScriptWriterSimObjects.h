@@ -4,18 +4,26 @@
 #include <stdint.h>
 
 #include "worldScriptWriter.h"
+#include "worldScriptWriterNodes.h"
 
 namespace qftools {
 
-/// The simulation object's own fields: the object type, then for a body the sim-body class and the
+/// The simulation object's record: the prop's (without a plain prop's last integer), then its own
+/// fields: the object type, then for a body the sim-body class and the
 /// composite-parent switch, for a system the sim-system class, the data's name and its deploy location.
 /// Type 2 (and any other) writes the type alone.
 struct SimObjectRecordDesc {
+  PropRecordDesc prop = NotPlain();
   int type = 2;
   EntityClassRecordDesc entityClass = AdvancedRecordDesc::NoEntityClass();
   int compositeParent = 0;
   std::string dataName = "<nomesh>";
   int deployLocation = 1;
+  static PropRecordDesc NotPlain() {
+    PropRecordDesc p;
+    p.plainProp = false;
+    return p;
+  }
 };
 void WriteSimObjectRecord(WorldScript& out, const SimObjectRecordDesc& desc);
 

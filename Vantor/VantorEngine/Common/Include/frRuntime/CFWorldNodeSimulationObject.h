@@ -7,7 +7,7 @@
 #pragma once
 #include "bCollision/simulation.h"
 #include "feCore/CFResource.h"
-#include "frRuntime/CFWorldNodePropStandIn.h"
+#include "frRuntime/CFWorldNodeProp.h"
 
 class CFWorldNodeSimulation;
 class CECSimBody;

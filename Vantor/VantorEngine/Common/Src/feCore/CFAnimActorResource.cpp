@@ -9,7 +9,7 @@
 #include "bKernel/crc.h"
 #include "bKernel/debug.h"
 #include "bKernel/heap.h"
-#include "feCore/CFAnimActorStandIns.h"
+#include "frRuntime/CFWorldNodeProp.h"
 #include "feCore/CFAnimationResource.h"
 #include "feCore/CFMode.h"
 #include "feCore/CFModeStack.h"
@@ -24,7 +24,6 @@ namespace {
 
 const float kDefaultBlend = 0.12f;
 const float kTicksScale = 1048576.0f;
-const unsigned char kPropNodeType = 2;  // a prop world node
 
 int QueueSpeed(const _TBActorAnimSegment* seg, float speed) { return (int)(speed * kTicksScale / (float)seg->ticksPerFrame); }
 
@@ -114,14 +113,14 @@ int CFBaseAnimActorResource::SetDefaultAnim(unsigned int defaultAnim, int, int) 
 int CFBaseAnimActorResource::AnimationResourceLoaded() {
   if (!actorInstance || !AnimationSetLoaded()) return 0;
   baRetargetActorAnimation(animationResource->actorPtr, actorInstance);
-  if (ownerNode && ownerNode->type == kPropNodeType) fSetPropActorChanged(ownerNode);
+  fSetPropActorChanged(ownerNode);
   return 1;
 }
 
 int CFBaseAnimActorResource::AnimationResourceUnloaded() {
   if (!actorInstance) return 0;
   baRetargetActorAnimation(actorInstance->actor, actorInstance);
-  if (ownerNode && ownerNode->type == kPropNodeType) fSetPropActorChanged(ownerNode);
+  fSetPropActorChanged(ownerNode);
   return 1;
 }
 

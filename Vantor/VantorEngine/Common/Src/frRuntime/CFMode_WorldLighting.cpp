@@ -12,7 +12,7 @@
 #include "feCore/CFLightingContext.h"
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFWorldNodeCamera.h"
-#include "frRuntime/CFWorldNodeLightStandIn.h"
+#include "frRuntime/CFWorldNodeLight.h"
 #include "frRuntime/CFWorldNodePortal.h"
 #include "frRuntime/CFWorldNodeRoom.h"
 #include "frRuntime/CFWorldSector.h"

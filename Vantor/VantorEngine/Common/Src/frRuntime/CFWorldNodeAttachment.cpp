@@ -15,7 +15,7 @@
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFWorldNode.h"
 #include "frRuntime/CFWorldNodeAdvanced.h"
-#include "frRuntime/CFWorldNodePropStandIn.h"
+#include "frRuntime/CFWorldNodeProp.h"
 #include "frRuntime/CFWorldNodeSimulationObject.h"
 #include "frRuntime/CFWorldSector.h"
 #include "frRuntime/Runtime.h"

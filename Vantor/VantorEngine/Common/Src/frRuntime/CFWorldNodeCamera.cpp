@@ -14,7 +14,7 @@
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFSecurityTransform.h"
 #include "frRuntime/CFSplineTransform.h"
-#include "frRuntime/CFWorldNodePropStandIn.h"
+#include "frRuntime/CFWorldNodeProp.h"
 #include "frRuntime/CameraEntityClassStandIns.h"
 
 #define CAMERA_TAG "File", 0, 0x1001

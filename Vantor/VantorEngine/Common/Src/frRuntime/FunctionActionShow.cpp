@@ -3,8 +3,7 @@
 // the condition on whether a node's actor animates.
 #include "bActor/actorInstance.h"
 #include "feCore/CFAnimActorResource.h"
-#include "feCore/CFAnimActorStandIns.h"
-#include "frRuntime/CFWorldNodePropStandIn.h"
+#include "frRuntime/CFWorldNodeProp.h"
 #include "frRuntime/CFWorldNodeSimulationObject.h"
 #include "frRuntime/NodeKindStandIns.h"
 #include "FunctionActionSupport.h"

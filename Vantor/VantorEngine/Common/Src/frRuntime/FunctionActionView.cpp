@@ -5,7 +5,7 @@
 #include "feCore/CFSystem.h"
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFWorldNodeCamera.h"
-#include "frRuntime/CFWorldNodeLightStandIn.h"
+#include "frRuntime/CFWorldNodeLight.h"
 #include "frRuntime/CFWorldNodePortal.h"
 #include "frRuntime/CFWorldNodeRoom.h"
 #include "frRuntime/Runtime.h"
