@@ -22,11 +22,9 @@
   X(CFWorldNodeActorParticleSystem, EFWORLDNODETYPE_EFFECT, 0)              \
   X(CFWorldNodeSingleTrailEffect, EFWORLDNODETYPE_EFFECT, 0)                \
   X(CFWorldNodeElectricityEffect, EFWORLDNODETYPE_EFFECT, 0)                \
-  X(CFWorldNodePlayer1stPerson, EFWORLDNODETYPE_PROP, 0)                    \
   X(CFWorldNodePlayer3rdPerson, EFWORLDNODETYPE_PROP, 0)                    \
   X(CFWorldNodeSparkEffect, EFWORLDNODETYPE_EFFECT, 0)                      \
   X(CFWorldNodePieChartOverlay, EFWORLDNODETYPE_OVERLAY, 1)                 \
-  X(CFWorldNodeRollerBall, EFWORLDNODETYPE_PROP, 0)                         \
   X(CFWorldNodeWaterPlane, EFWORLDNODETYPE_BACKGROUND, 0)
 
 /// The effect base as far as built: the type, its flags and its timing (a saved game keeps them for

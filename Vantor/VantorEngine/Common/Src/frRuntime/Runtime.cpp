@@ -28,6 +28,8 @@
 #include "frRuntime/CFWorldNodeSpline.h"
 #include "frRuntime/FunctionAction.h"
 #include "frRuntime/CFWorldNodeJoint.h"
+#include "frRuntime/CFWorldNodePlayer1stPerson.h"
+#include "frRuntime/CFWorldNodeRollerBall.h"
 #include "frRuntime/NodeKindStandIns.h"
 #include "frRuntime/CFWorldNodeSimulation.h"
 
@@ -89,6 +91,8 @@ static CFWorldNode* NodeFactory_CFWorldNodeAdvanced() {
 }
 static CFWorldNode* NodeFactory_CFWorldNodeProp() { return new (NODE_TAG) CFWorldNodeProp(); }
 static CFWorldNode* NodeFactory_CFWorldNodeSimulationObject() { return new (NODE_TAG) CFWorldNodeSimulationObject(); }
+static CFWorldNode* NodeFactory_CFWorldNodePlayer1stPerson() { return new (NODE_TAG) CFWorldNodePlayer1stPerson(); }
+static CFWorldNode* NodeFactory_CFWorldNodeRollerBall() { return new (NODE_TAG) CFWorldNodeRollerBall(); }
 static CFWorldNode* NodeFactory_CFWorldNodeJoint() { return new (NODE_TAG) CFWorldNodeJoint(); }
 static CFWorldNode* NodeFactory_CFWorldNodeSimulation() { return new (NODE_TAG) CFWorldNodeSimulation(); }
 static CFWorldNode* NodeFactory_CFWorldNodeCondition() { return new (NODE_TAG) CFWorldNodeCondition(); }
