@@ -9,6 +9,7 @@
 #include "feCore/CFController.h"
 #include "frRuntime/CFWorldNodeController.h"
 #include "frRuntime/CFWorldNodePlayer1stPerson.h"
+#include "frRuntime/CFWorldNodePlayer3rdPerson.h"
 #include "frRuntime/CFWorldNodeRollerBall.h"
 #include "simobject_support.h"
 
@@ -146,6 +147,39 @@ TEST_F(PlayerTest, TheRollerBallPushesOnlyBeyondADeflectionOf0Point1) {
   fCurrentCamera = saved;
   camera->transform = nullptr;
   delete camera;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Player3rdPersonBlends, TheStickSpeedSharesOutIdleWalkAndRun) {
+  struct Case {
+    float s, idle, walk, run;
+  } cases[] = {{0.75f, 0, 0.5f, 0.5f}, {0.25f, 0.5f, 0.5f, 0}, {0, 1, 0, 0}, {0.5f, 0, 1, 0}, {1, 0, 0, 1}};
+  for (const Case& c : cases) {
+    float idle, walk, run;
+    frPlayer3rdPersonBlends(c.s, &idle, &walk, &run);
+    EXPECT_FLOAT_EQ(idle, c.idle) << c.s;
+    EXPECT_FLOAT_EQ(walk, c.walk) << c.s;
+    EXPECT_FLOAT_EQ(run, c.run) << c.s;
+  }
+}
+
+class Player3rdPersonTest : public simtest::SimObjectTest {};
+
+TEST_F(Player3rdPersonTest, ItIsACharacterFromTheStartAndItsBodyTakesTheCharacterCallback) {
+  CFWorldNodePlayer3rdPerson* p = Add(new ("File", 0, 0x1001) CFWorldNodePlayer3rdPerson(), "hero");
+  ASSERT_NE(p->character, nullptr);
+  EXPECT_TRUE(p->character->characterFlags.preventBouncing);
+  EXPECT_TRUE(p->character->characterFlags.adjustForMovingPlatforms);
+  EXPECT_TRUE(p->character->characterFlags.ignoreVerticalInput);
+  p->InitNode();
+  p->simObjectType = EFSIMOBJECT_BODY;
+  p->simObjectEntityClass = Box(1, 2, 1);
+  p->CreateBody();
+  ASSERT_NE(p->body, nullptr);
+  EXPECT_EQ(p->body->contactCallback, Character_ContactCallback);
 }
 
 }  // namespace

@@ -22,7 +22,6 @@
   X(CFWorldNodeActorParticleSystem, EFWORLDNODETYPE_EFFECT, 0)              \
   X(CFWorldNodeSingleTrailEffect, EFWORLDNODETYPE_EFFECT, 0)                \
   X(CFWorldNodeElectricityEffect, EFWORLDNODETYPE_EFFECT, 0)                \
-  X(CFWorldNodePlayer3rdPerson, EFWORLDNODETYPE_PROP, 0)                    \
   X(CFWorldNodeSparkEffect, EFWORLDNODETYPE_EFFECT, 0)                      \
   X(CFWorldNodePieChartOverlay, EFWORLDNODETYPE_OVERLAY, 1)                 \
   X(CFWorldNodeWaterPlane, EFWORLDNODETYPE_BACKGROUND, 0)

@@ -342,6 +342,11 @@ void CFWorldNodeSimulationObject::CreateBody() {
   }
 
   mainBodyPtr = &body;
+  if (character) {
+    // A character made before its body: the body takes the character's contact callback now.
+    character->contactCallback = body->contactCallback == Character_ContactCallback ? nullptr : body->contactCallback;
+    body->contactCallback = Character_ContactCallback;
+  }
   body->verticalNormalThreshold = ec->verticalNormalThreshold;
   simObjectFlags.bodyStartsDisabled = (ec->bodyFlags & FSIMBODYFLAG_DISABLED) ? 1 : 0;
   body->feSimulationObjectNode = this;

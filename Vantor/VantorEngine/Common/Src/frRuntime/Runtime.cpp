@@ -29,8 +29,10 @@
 #include "frRuntime/FunctionAction.h"
 #include "frRuntime/CFWorldNodeJoint.h"
 #include "frRuntime/CFWorldNodePlayer1stPerson.h"
+#include "frRuntime/CFWorldNodePlayer3rdPerson.h"
 #include "frRuntime/CFWorldNodeRollerBall.h"
 #include "frRuntime/NodeKindStandIns.h"
+#include "frRuntime/SimEntityClassStandIns.h"
 #include "frRuntime/CFWorldNodeSimulation.h"
 
 #define NODE_TAG "File", 0, 0x1001
@@ -92,6 +94,7 @@ static CFWorldNode* NodeFactory_CFWorldNodeAdvanced() {
 static CFWorldNode* NodeFactory_CFWorldNodeProp() { return new (NODE_TAG) CFWorldNodeProp(); }
 static CFWorldNode* NodeFactory_CFWorldNodeSimulationObject() { return new (NODE_TAG) CFWorldNodeSimulationObject(); }
 static CFWorldNode* NodeFactory_CFWorldNodePlayer1stPerson() { return new (NODE_TAG) CFWorldNodePlayer1stPerson(); }
+static CFWorldNode* NodeFactory_CFWorldNodePlayer3rdPerson() { return new (NODE_TAG) CFWorldNodePlayer3rdPerson(); }
 static CFWorldNode* NodeFactory_CFWorldNodeRollerBall() { return new (NODE_TAG) CFWorldNodeRollerBall(); }
 static CFWorldNode* NodeFactory_CFWorldNodeJoint() { return new (NODE_TAG) CFWorldNodeJoint(); }
 static CFWorldNode* NodeFactory_CFWorldNodeSimulation() { return new (NODE_TAG) CFWorldNodeSimulation(); }
@@ -180,6 +183,8 @@ struct TableAtStart {
 // --- Set-up --------------------------------------------------------------------------------------
 
 void frInitRuntimeEx(int noofEntityClasses) {
+  // The simulated things' classes, until the generated descriptors are registered with the rest.
+  frAddSimEntityClassDescriptors();
   frInitEntityClassTables(noofEntityClasses);
   const struct {
     const char* name;
