@@ -5,6 +5,8 @@
 #include "simobject_support.h"
 #include "worldScriptWriter.h"
 #include "worldScriptWriterSimObjects.h"
+#include "collMeshWriter.h"
+#include "bCollision/collMesh.h"
 
 namespace {
 
@@ -270,6 +272,65 @@ TEST_F(SimObjectRecordTest, MalformedRecordsAreRefused) {
       delete o;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace simtest;
+
+class LoadingTest : public SimObjectTest {};
+
+TEST_F(LoadingTest, AMeshBodyUnloadedAndLoadedAgainKeepsItsMassAndPlace) {
+  std::vector<qftools::CollMeshTriangle> tris(2);
+  const float v[2][3][3] = {{{0, 0, 0}, {0, 0, 1}, {1, 0, 1}}, {{0, 0, 0}, {1, 0, 1}, {1, 0, 0}}};
+  for (int i = 0; i < 2; i++) memcpy(tris[i].v, v[i], sizeof(v[i]));
+  qftools::CollMeshOptions options;
+  options.layout = qftools::CollMeshLayout::BoxTree;
+  std::string error;
+  const std::vector<uint8_t> image = qftools::BuildCollisionMesh(tris, options, &error);
+  ASSERT_FALSE(image.empty()) << error;
+  unsigned char* copy = (unsigned char*)bkHeapAlloc((unsigned)image.size(), "test", 0, 0);
+  memcpy(copy, image.data(), image.size());
+  _TBCollisionMesh* mesh = bFixupCollisionMesh(copy, (int)image.size());
+  ASSERT_NE(mesh, nullptr);
+
+  CECSimBodyMesh* ec = new ("File", 0, 0x1001) CECSimBodyMesh();
+  ec->mass = 3;
+  CFWorldNodeSimulationObject* o = Object("rock", ec, 5, 2, 0);
+  o->collisionResource = new ("File", 0, 0x1001) CFResource(0, "rock", EFRESCLIENT_COLLISIONMESH);
+  o->collisionResource->collisionMeshPtr = mesh;
+  ASSERT_NE(o->body, nullptr);
+  EXPECT_EQ(o->body->collision->type, EBBODY_NONE) << "the mesh comes with its package";
+  EXPECT_EQ(o->Load(nullptr), 1);
+  ASSERT_EQ(o->body->collision->type, EBBODY_MESH);
+  EXPECT_FLOAT_EQ(o->body->collision->mass, 3.0f);
+  o->Unload();
+  ASSERT_EQ(o->body->collision->type, EBBODY_NONE);
+  EXPECT_FLOAT_EQ(o->body->collision->mass, 3.0f);
+  EXPECT_FLOAT_EQ(o->body->position[0], 5.0f);
+  EXPECT_FLOAT_EQ(o->body->position[1], 2.0f);
+  EXPECT_EQ(o->Load(nullptr), 1);
+  EXPECT_EQ(o->body->collision->type, EBBODY_MESH) << "the mesh back";
+  EXPECT_FLOAT_EQ(o->body->collision->mass, 3.0f);
+  EXPECT_FLOAT_EQ(o->body->position[0], 5.0f);
+  o->DeleteBody();
+  o->collisionResource->collisionMeshPtr = nullptr;
+  bkHeapFree(copy);
+}
+
+TEST_F(LoadingTest, ASystemWaitsForItsSimulationData) {
+  CFWorldNodeSimulationObject* o = Add(new ("File", 0, 0x1001) CFWorldNodeSimulationObject(), "ragdoll");
+  o->InitNode();
+  o->simObjectType = EFSIMOBJECT_SYSTEM;
+  o->simulationDataResource = new ("File", 0, 0x1001) CFResource(0, "ragdoll", EFRESCLIENT_SIMULATIONDATA);
+  EXPECT_EQ(o->Load(nullptr), 1) << "the load succeeds without the data";
+  EXPECT_EQ(o->system, nullptr);
+  EXPECT_EQ(o->mainBodyPtr, &o->body);
+  CFWorldNodeSimulationObject* bare = Add(new ("File", 0, 0x1001) CFWorldNodeSimulationObject(), "bare");
+  bare->simObjectType = EFSIMOBJECT_SYSTEM;
+  EXPECT_EQ(bare->LoadSystem(nullptr), 0) << "no transform";
 }
 
 }  // namespace
