@@ -114,13 +114,10 @@ void BodyFlagsOf(unsigned int bodyFlags, int collisionMode, unsigned int* flags,
   if (collisionMode == EPSEBODYCOLLISIONMODE_NOCOLLISION) *flags |= BBODYFLAG_NOCOLLISION;
 }
 
-_TBCollisionNode* CollisionNodeOf(const TFSimNodeRef& ref);
-
-}  // namespace
-
-// The collision node kind is not built yet: a reference resolves to no collision-tree node.
-namespace {
+/// The collision-tree node of the collision node a class refers to. The collision node kind has no
+/// tree node yet, so a reference resolves to none.
 _TBCollisionNode* CollisionNodeOf(const TFSimNodeRef&) { return nullptr; }
+
 }  // namespace
 
 // --- Construction -----------------------------------------------------------------------------------
@@ -485,16 +482,8 @@ void CFWorldNodeSimulationObject::FixupBody() {
   if (simObjectFlags.bodyStartsDisabled && body) bcBodyDisable(body, 0, 0, 0);
   _TBSimulation* sim = fSimulation();
   if (sim && body) {
-    if (!parentCollisionNode) {
-      for (CFWorldNode* a = parent; a; a = a->parent) {
-        if (a->type == EFWORLDNODETYPE_SIMULATION) break;
-        if (a->type == EFWORLDNODETYPE_SIMULATIONOBJECT) {
-          CFWorldNodeSimulationObject* o = dynamic_cast<CFWorldNodeSimulationObject*>(a);
-          if (o && o->simObjectType == EFSIMOBJECT_SYSTEM) break;
-        }
-        // Collision-tree nodes of the collision node kind are not built yet.
-      }
-    }
+    // A collision-node ancestor would give the body its place in the collision tree; that node kind
+    // carries no tree node yet, so only a place the class names is taken.
     if (parentCollisionNode && body->cNode && body->cNode->space && body->collision &&
         body->collision->type != EBBODY_ALWAYS)
       bcCollisionNodeMove(body->cNode, parentCollisionNode);
