@@ -5,6 +5,7 @@
 #pragma once
 #include "CameraManagerStandIns.h"
 #include "CSFXManager.h"
+#include "SweptVolumeCollision.h"
 #include "Util_CDebugObject.h"
 #include "frRuntime/CFMode_World.h"
 
@@ -71,6 +72,27 @@ class CGameMode_WorldBase : public CFMode_World, public Util_CDebugObject {
   void SetupCharacterLightAndShadow(CFWorldNodeLight* characterLight, CFWorldNodeLight* shadowLight);
   /// The display aspect ratio the next frame is drawn at: 16:9 or 4:3.
   float GetAspectRatio() const { return m_fAspectRatio; }
+
+  // --- World ray and volume queries ---
+  /// The hits of the ray from the position along the direction (its length the ray's) in every loaded,
+  /// enabled and visible sector, nearest first, at most the maximum; the number found.
+  unsigned int TraceRayIntoWorld(const float* i_vPosition, const float* i_vDirection, CSweptVolumeCollisioninfo* o_axInfo,
+                                 unsigned int i_un32MaxCollisions, _TBBody* i_pxIgnoreBody, int i_boLandscapeMeshOnly,
+                                 unsigned int i_un32ExcludeGroupMask, unsigned int i_un32ExcludeGroups);
+  /// The same for a shape swept along the direction (a direction of squared length below 0.1: where
+  /// the shape stands).
+  unsigned int TraceVolumeIntoWorld(EBBodyType i_eVolumeType, const USweptVolumeData* i_uVolumeData,
+                                    const float* i_vDirection, CSweptVolumeCollisioninfo* o_axInfo,
+                                    unsigned int i_un32MaxCollisions, unsigned int i_un32MaxColliisonsPerBody,
+                                    _TBBody* i_pxIgnoreBody, int i_boLandscapeMeshOnly,
+                                    unsigned int i_un32ExcludeGroupMask, unsigned int i_un32ExcludeGroups);
+  static int RayCollisionCallback(_TBSimulation* sim, _TBBody* body, const float* start, const float* dir,
+                                  _TBCollision* collisions, int count, void* context);
+  static int SweptVolumeCollisionCallback(_TBSimulation* sim, _TBBody* body, EBBodyType type, const void* data,
+                                          const float* motion, _TBCollision* collisions, int count, void* context);
+  /// Files one body's collisions among the results by time; always 0 (the query goes on).
+  static int TraceCollisionCallback(CSweptVolumeCollisionContext* context, _TBSimulation* sim, _TBBody* body,
+                                    _TBCollision* collisions, int count);
 
   CSFXManager* m_pxSFXManager;
   CCameraManager* m_pxCameraManager;

@@ -1,4 +1,4 @@
-// STAND-INS of the game's sector base and replacement node kinds (see the header).
+// STAND-INS of the game's replacement node kinds (see the header).
 #include "GameSectorStandIns.h"
 
 static const TGameNodeFamily kReplacementProp = {"prop", EFWORLDNODETYPE_PROP, 0};

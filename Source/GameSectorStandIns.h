@@ -1,19 +1,13 @@
-// STAND-INS until the game's sector base and its replacement node kinds land: every sector of a game
-// world is a CSectorBase, and nodes of a script without an entity class become the game's prop,
-// simulation-object, decal-system, spline and navigation-mesh classes, each an engine node of its
-// kind under the game's class name. Replaced by each class's own files.
+// STAND-INS until the game's replacement node kinds land: nodes of a script without an entity class
+// become the game's prop, simulation-object, decal-system, spline and navigation-mesh classes, each an
+// engine node of its kind under the game's class name. Replaced by each class's own files.
 #pragma once
+#include "CSectorBase.h"
 #include "GameNodeStandIns.h"
 #include "frRuntime/CFWorldNodeProp.h"
 #include "frRuntime/CFWorldNodeNavMesh.h"
 #include "frRuntime/CFWorldNodeSpline.h"
 #include "frRuntime/CFWorldSector.h"
-
-class CSectorBase : public CFWorldSector {
- public:
-  CSectorBase(const char* name, CFEntityClass* entityClass, CFMode_World* world)
-      : CFWorldSector(name, entityClass, world) {}
-};
 
 /// The simulation-object replacement.
 class CPropBase : public TGameNodeStandIn<CFWorldNodeSimulationObject> {

@@ -337,6 +337,23 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     simulation.name = "EastPhysics";
     simulation.kindData = WorldScript();
     WriteSimulationRecord(simulation.kindData, tight);
+    // Collision nodes under the first simulation: a group of five members, divided two by two.
+    WsNode collisionGroup;
+    collisionGroup.keyword = "collision_node";
+    collisionGroup.name = "Group";
+    CollisionNodeRecordDesc grouping;
+    grouping.autoBounds = 1;
+    grouping.branchesPerLevel = 2;
+    WriteCollisionNodeRecord(collisionGroup.kindData, grouping);
+    WsNode member = collisionGroup;
+    member.kindData = WorldScript();
+    WriteCollisionNodeRecord(member.kindData, CollisionNodeRecordDesc());
+    for (int i = 0; i < 5; ++i) {
+      member.name = "Member" + std::to_string(i);
+      member.record.placement.position[0] = (float)(i * 3);
+      collisionGroup.children.push_back(member);
+    }
+    physics.sectors[0].nodes.back().children.push_back(collisionGroup);
     physics.sectors[1].nodes.push_back(simulation);
     seeds.Add("physics" + form, Form(physics, binary));
     // Under the simulation: a static plane, a falling box and a second box on a hinge to it.

@@ -129,9 +129,10 @@ int SweptNode(_TBCollisionSpace*, _TBCollisionNode* swept, _TBCollisionNode* nod
   if (n <= 0) return 0;
   Keep(q, body, n);
   if (q->nearest) {
+    // A static overlap has no nearer or farther: the walk goes on and the last body stays.
+    if (!q->moving) return 1;
     const float t = q->out[0].time;
     if (t <= 0.0f) return -1;
-    if (!q->moving) return 1;
     for (int i = 0; i < n; i++) q->out[i].time *= q->shortenFactor;
     for (int k = 0; k < 3; k++) {
       q->motion[k] *= t;
@@ -317,6 +318,9 @@ int bcSimulationCheckSweptVolumeCollisions(_TBSimulation* sim, EBBodyType type, 
   }
   _TBCollisionNode node;
   bcCollisionNodeInit(&node, q.moving ? BCOLLNODE_SWEPT : 0, nullptr, &box);
+  // It stands for a body of sorts: the space hands the pairs it makes to the callback.
+  bcCollisionNodeSetFlags(&node, BCOLLNODE_NOBODY, 0);
+  node.noofBodies = 1;
   node.collisionGroups = (int)(params->collisionGroups | BSIMRAYTEST_QUERYGROUP);
   node.excludeGroups = (int)params->excludeGroups;
   node.radius = radius;

@@ -13,6 +13,7 @@
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFWorldNodeNavMesh.h"
+#include "frRuntime/CFWorldNodeCollisionNode.h"
 #include "frRuntime/CFWorldNodeCondition.h"
 #include "frRuntime/CFWorldNodeController.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
@@ -98,6 +99,7 @@ static CFWorldNode* NodeFactory_CFWorldNodePlayer3rdPerson() { return new (NODE_
 static CFWorldNode* NodeFactory_CFWorldNodeRollerBall() { return new (NODE_TAG) CFWorldNodeRollerBall(); }
 static CFWorldNode* NodeFactory_CFWorldNodeJoint() { return new (NODE_TAG) CFWorldNodeJoint(); }
 static CFWorldNode* NodeFactory_CFWorldNodeSimulation() { return new (NODE_TAG) CFWorldNodeSimulation(); }
+static CFWorldNode* NodeFactory_CFWorldNodeCollisionNode() { return new (NODE_TAG) CFWorldNodeCollisionNode(); }
 static CFWorldNode* NodeFactory_CFWorldNodeCondition() { return new (NODE_TAG) CFWorldNodeCondition(); }
 static CFWorldNode* NodeFactory_CFWorldNodeController() { return new (NODE_TAG) CFWorldNodeController(); }
 static CFWorldNode* NodeFactory_CFWorldNodeTriggerBox() { return new (NODE_TAG) CFWorldNodeTriggerBox(); }
