@@ -6,6 +6,8 @@
 #include "worldScriptWriter.h"
 #include "worldScriptWriterSimObjects.h"
 #include "collMeshWriter.h"
+#include "frRuntime/CFWorldNodeCollisionNode.h"
+#include "worldScriptWriterPhysics.h"
 #include "bCollision/collMesh.h"
 
 namespace {
@@ -331,6 +333,49 @@ TEST_F(LoadingTest, ASystemWaitsForItsSimulationData) {
   CFWorldNodeSimulationObject* bare = Add(new ("File", 0, 0x1001) CFWorldNodeSimulationObject(), "bare");
   bare->simObjectType = EFSIMOBJECT_SYSTEM;
   EXPECT_EQ(bare->LoadSystem(nullptr), 0) << "no transform";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace simtest;
+
+class CollisionPlaceTest : public SimObjectTest {
+ protected:
+  /// A collision node read from its record under parent (it joins the simulation's space).
+  CFWorldNodeCollisionNode* CollisionNode(const char* name, CFWorldNode* parent) {
+    CFWorldNodeCollisionNode* n = Add(new ("File", 0, 0x1001) CFWorldNodeCollisionNode(), name, parent);
+    qftools::WorldScript s;
+    qftools::WriteNodeRecord(s, qftools::NodeRecordDesc());
+    qftools::WriteCollisionNodeRecord(s, qftools::CollisionNodeRecordDesc());
+    script = worldtest::Form(s, true);
+    world->fSetData(script.data(), (unsigned int)script.size());
+    world->binaryFile = 1;
+    world->parseStatus = EFPARSESTATUS_PARSING;
+    n->ParseNode(world);
+    return n;
+  }
+};
+
+TEST_F(CollisionPlaceTest, ABodyHangsUnderItsCollisionNodeAncestorOrTheOneItsClassNames) {
+  CFWorldNodeSimulation* sim = Simulation();
+  CFWorldNodeCollisionNode* group = CollisionNode("group", sim);
+  ASSERT_NE(group->cNode, nullptr);
+  ASSERT_EQ(group->cNode->space, sim->space);
+  CFWorldNodeCollisionNode* named = CollisionNode("named", sim);
+  // Under the group: the ancestor gives the place.
+  CFWorldNodeSimulationObject* inside = Object("inside", Box(1, 1, 1), 0, 3, 0, group);
+  inside->FixupBody();
+  EXPECT_EQ(inside->parentCollisionNode, group->cNode);
+  EXPECT_EQ(inside->body->cNode->spaceParent, group->cNode);
+  // Named by the class: that place, wherever the object is.
+  CECSimBodyBox* ec = Box(1, 1, 1);
+  ec->collisionNode.crc = named->crc;
+  CFWorldNodeSimulationObject* byName = Object("byname", ec, 3, 3, 0, group);
+  byName->FixupBody();
+  EXPECT_EQ(byName->parentCollisionNode, named->cNode);
+  EXPECT_EQ(byName->body->cNode->spaceParent, named->cNode);
 }
 
 }  // namespace

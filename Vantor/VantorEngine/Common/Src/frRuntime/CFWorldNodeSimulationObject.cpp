@@ -15,6 +15,7 @@
 #include "feCore/CFResourceHandler.h"
 #include "feCore/CFTransform.h"
 #include "frRuntime/CFMode_World.h"
+#include "frRuntime/CFWorldNodeCollisionNode.h"
 #include "frRuntime/CFWorldNodeJoint.h"
 #include "frRuntime/CFWorldSector.h"
 #include "frRuntime/SimEntityClassStandIns.h"
@@ -114,9 +115,16 @@ void BodyFlagsOf(unsigned int bodyFlags, int collisionMode, unsigned int* flags,
   if (collisionMode == EPSEBODYCOLLISIONMODE_NOCOLLISION) *flags |= BBODYFLAG_NOCOLLISION;
 }
 
-/// The collision-tree node of the collision node a class refers to. The collision node kind has no
-/// tree node yet, so a reference resolves to none.
-_TBCollisionNode* CollisionNodeOf(const TFSimNodeRef&) { return nullptr; }
+/// The collision-tree node of the collision node a class refers to, found through the node's world;
+/// null when the reference names none.
+_TBCollisionNode* CollisionNodeOf(TFSimNodeRef& ref, const CFWorldNode* from) {
+  if (!ref.node && ref.crc && from->sector && from->sector->world)
+    ref.node = from->sector->world->FindNodeByCrc(ref.crc, nullptr, 1);
+  CFWorldNode* n = ref.node;
+  if (!n || n->type != EFWORLDNODETYPE_COLLISIONNODE) return nullptr;
+  CFWorldNodeCollisionNode* c = dynamic_cast<CFWorldNodeCollisionNode*>(n);
+  return c ? c->cNode : nullptr;
+}
 
 }  // namespace
 
@@ -247,7 +255,7 @@ void CFWorldNodeSimulationObject::CreateBody() {
   if (!ec) return;
   unsigned int flags, methodMask, methodValues;
   BodyFlagsOf(ec->bodyFlags, ec->collisionMode, &flags, &methodMask, &methodValues);
-  parentCollisionNode = CollisionNodeOf(ec->collisionNode);
+  parentCollisionNode = CollisionNodeOf(ec->collisionNode, this);
 
   float pos[4] = {ec->offset[0], ec->offset[1], ec->offset[2], 1.0f};
   float orient[4] = {0, 0, 0, 1};
@@ -482,8 +490,17 @@ void CFWorldNodeSimulationObject::FixupBody() {
   if (simObjectFlags.bodyStartsDisabled && body) bcBodyDisable(body, 0, 0, 0);
   _TBSimulation* sim = fSimulation();
   if (sim && body) {
-    // A collision-node ancestor would give the body its place in the collision tree; that node kind
-    // carries no tree node yet, so only a place the class names is taken.
+    // Without a place named by the class, the nearest collision-node ancestor gives one; the search
+    // ends at the simulation or at a system object.
+    for (CFWorldNode* a = parent; a && !parentCollisionNode; a = a->parent) {
+      if (a->type == EFWORLDNODETYPE_SIMULATION) break;
+      if (a->type == EFWORLDNODETYPE_SIMULATIONOBJECT) {
+        CFWorldNodeSimulationObject* o = dynamic_cast<CFWorldNodeSimulationObject*>(a);
+        if (o && o->simObjectType == EFSIMOBJECT_SYSTEM) break;
+      }
+      if (a->type == EFWORLDNODETYPE_COLLISIONNODE)
+        if (CFWorldNodeCollisionNode* c = dynamic_cast<CFWorldNodeCollisionNode*>(a)) parentCollisionNode = c->cNode;
+    }
     if (parentCollisionNode && body->cNode && body->cNode->space && body->collision &&
         body->collision->type != EBBODY_ALWAYS)
       bcCollisionNodeMove(body->cNode, parentCollisionNode);
