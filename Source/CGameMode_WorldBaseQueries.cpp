@@ -5,7 +5,7 @@
 
 #include "CGameMode_WorldBase.h"
 #include "PropBodyContext.h"
-#include "SimObjectGroupsStandIn.h"
+#include "frRuntime/CFWorldNodeSimulationObject.h"
 #include "bCollision/collision.h"
 #include "bCollision/simulationQuery.h"
 #include "frRuntime/CFWorldNodeSimulation.h"
@@ -73,7 +73,7 @@ int CGameMode_WorldBase::TraceCollisionCallback(CSweptVolumeCollisionContext* co
   CFWorldNode* owner = (CFWorldNode*)body->feSimulationObjectNode;
   if (owner && context->un32ExcludeGroups && owner->type == EFWORLDNODETYPE_SIMULATIONOBJECT)
     if (CFWorldNodeSimulationObject* object = dynamic_cast<CFWorldNodeSimulationObject*>(owner))
-      if (GameSimObjectCollisionGroups(object) & context->un32ExcludeGroups) return 0;
+      if ((unsigned int)object->collisionGroups & context->un32ExcludeGroups) return 0;
   const unsigned int mask = context->un32ExcludeGroupMask;
   const unsigned int groups = body->cNode ? (unsigned int)body->cNode->collisionGroups & mask : 0;
   if (groups && !(groups & (mask & ~context->un32ExcludeGroups))) return 0;

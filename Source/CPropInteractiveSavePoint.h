@@ -2,7 +2,7 @@
 // hits until the load/save manager has given its buffer back and for 1.5 s after.
 #pragma once
 #include "GameNodeStandIns.h"
-#include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
+#include "frRuntime/CFWorldNodeSimulationObject.h"
 
 /// The hit types, as far as the save point asks (the player's melee attack is 0).
 enum EPSEHitTypeStandIn {

@@ -6,7 +6,7 @@
 #include "feCore/CFPackageHandler.h"
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFWorldNodeCollisionNode.h"
-#include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
+#include "frRuntime/CFWorldNodeSimulationObject.h"
 
 CSectorBase::CSectorBase(const char* name, CFEntityClass* entityClass, CFMode_World* world)
     : CFWorldSector(name, entityClass, world), m_pxRootCollisionNode(nullptr) {

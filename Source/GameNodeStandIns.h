@@ -4,7 +4,7 @@
 // for. The five pickup classes keep their layout: the pickup record first, the world node second.
 #pragma once
 #include "Util_CList.h"
-#include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
+#include "frRuntime/CFWorldNodeSimulationObject.h"
 #include "frRuntime/NodeKindStandIns.h"
 #include "frRuntime/Runtime.h"
 

@@ -8,7 +8,7 @@
 #include "feCore/CFAnimActorResource.h"
 #include "feCore/CFSystem.h"
 #include "frRuntime/CFWorldNodeProp.h"
-#include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
+#include "frRuntime/CFWorldNodeSimulationObject.h"
 
 CFWorldNode* GameLevelLazyNode(TFWorldNodeRef& ref) {
   if (ref.isSector) return nullptr;

@@ -20,6 +20,8 @@
 #include "worldScriptWriterEffects.h"
 #include "worldScriptWriterNodes.h"
 #include "worldScriptWriterPhysics.h"
+#include "worldScriptWriterSimObjects.h"
+#include "frRuntime/SimEntityClassStandIns.h"
 
 namespace {
 
@@ -450,6 +452,9 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     physics.sectors[0].nodes.back().children.push_back(collisionGroup);
     physics.sectors[1].nodes.push_back(simulation);
     seeds.Add("physics" + form, Form(physics, binary));
+    // Under the simulation: a static plane, a falling box and a second box on a hinge to it.
+    physics.sectors[0].nodes.back().children = PhysicsSceneNodes();
+    seeds.Add("bodies" + form, Form(physics, binary));
     // The effect kinds, with usable tuning and with values they must refuse or bring into range.
     WsParticleSystemValues p;
     p.noofParticles = 4;

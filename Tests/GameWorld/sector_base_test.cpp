@@ -9,7 +9,7 @@
 #include "feCore/CFPackageHandler.h"
 #include "frRuntime/CFWorldNodeCollisionNode.h"
 #include "frRuntime/CFWorldNodeSimulation.h"
-#include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
+#include "frRuntime/CFWorldNodeSimulationObject.h"
 #include "qfsimworld.h"
 #include "worldScriptWriterPhysics.h"
 
@@ -55,9 +55,10 @@ class SectorBaseTest : public NodeTest {
   /// A simulation object with a ball body whose collision node hangs under parent.
   CFWorldNodeSimulationObject* Object(const char* name, CFWorldSector* in, _TBCollisionNode* parent) {
     CFWorldNodeSimulationObject* o = Add(new ("File", 0, 0x1001) CFWorldNodeSimulationObject(), name, nullptr, in);
-    o->pauseType = 2;
+    o->pauseType = EFSIMOBJECTPAUSE_PERMDISABLE;
     _TBBody* ball = qftest::AddStaticSphere(physics->Simulation(), 0, 0, 0, 1);
     ball->feSimulationObjectNode = o;
+    o->body = ball;  // the object's own (of no body kind, so the fix-up leaves it where it is)
     bcCollisionNodeMove(ball->cNode, parent);
     return o;
   }
@@ -105,14 +106,14 @@ TEST_F(SectorBaseTest, ARootCollisionNodesTreeIsParkedWhileTheSectorIsNotLoaded)
   Fixup(east);
   ASSERT_EQ(east->m_pxRootCollisionNode, root);
   EXPECT_EQ(root->cNode->spaceParent, &space->noCollisionNode) << "out of collision from the start";
-  EXPECT_EQ(crate->paused, 1);
-  crate->paused = 0;
+  EXPECT_EQ(crate->simObjectFlags.paused, 1u);
+  crate->Pause(0, crate->pauseType);
   EXPECT_EQ(east->Load(nullptr), 1);
   EXPECT_EQ(root->cNode->spaceParent, nullptr) << "back where it was";
-  EXPECT_EQ(crate->paused, 0) << "objects resume by themselves";
+  EXPECT_EQ(crate->simObjectFlags.paused, 0u) << "objects resume by themselves";
   east->Unload();
   EXPECT_EQ(root->cNode->spaceParent, &space->noCollisionNode);
-  EXPECT_EQ(crate->paused, 1);
+  EXPECT_EQ(crate->simObjectFlags.paused, 1u);
 }
 
 TEST_F(SectorBaseTest, OnlyTheFirstCollisionNodeOfASectorOtherThanTheWorldSectorCanBeTheRoot) {

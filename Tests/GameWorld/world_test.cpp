@@ -9,6 +9,7 @@
 #include "MainCharacterStandIns.h"
 #include "frRuntime/CFWorldNodeSimulation.h"
 #include "worldScriptWriterPhysics.h"
+#include "worldScriptWriterSimObjects.h"
 #include "WorldSectorClassStandIns.h"
 #include "bInput/input.h"
 #include "bMaths/scalar.h"
@@ -77,6 +78,8 @@ WsNode MakeNode(const char* keyword, const char* name, bool withClass) {
   if (std::string(keyword) == "room") qftools::WriteRoomRecord(n.kindData, qftools::RoomRecordDesc());
   if (std::string(keyword) == "prop") qftools::WritePropRecord(n.kindData, qftools::PropRecordDesc());
   if (std::string(keyword) == "navmesh") qftools::WriteNavMeshRecord(n.kindData, qftools::NavMeshGrid(1, 1, 10));
+  // A simulation object of no body or system reads its type alone.
+  if (std::string(keyword) == "simulation_object") qftools::WriteSimObjectRecord(n.kindData, qftools::SimObjectRecordDesc());
   if (std::string(keyword) == "simulation") qftools::WriteSimulationRecord(n.kindData, qftools::SimulationRecordDesc());
   if (std::string(keyword) == "decalsystem")
     qftools::WriteDecalSystemRecord(n.kindData, qftools::DecalSystemRecordDesc());

@@ -8,7 +8,7 @@
 #include "bMaths/quat.h"
 #include "feCore/CFModeStack.h"
 #include "feCore/CFMovingTransform.h"
-#include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
+#include "frRuntime/CFWorldNodeSimulationObject.h"
 #include "node_support.h"
 #include "qexp_FaCopyOrientation.h"
 #include "qexp_FaMoveNode.h"

@@ -5,7 +5,7 @@
 #include "feCore/CFPackage.h"
 #include "feCore/CFSystem.h"
 #include "frRuntime/CFSplineTransform.h"
-#include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
+#include "frRuntime/CFWorldNodeSimulationObject.h"
 #include "node_support.h"
 
 using qftools::NodeRecordDesc;

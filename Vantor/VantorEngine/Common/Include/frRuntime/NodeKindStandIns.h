@@ -15,11 +15,7 @@
   X(CFWorldNodeMeshOverlay, EFWORLDNODETYPE_OVERLAY, 3)                     \
   X(CFWorldNodeTextureBoxOverlay, EFWORLDNODETYPE_OVERLAY, 4)               \
   X(CFWorldNodeAudioStreamEmitter, EFWORLDNODETYPE_AUDIOSTREAMEMITTER, 0)   \
-  X(CFWorldNodeJoint, EFWORLDNODETYPE_JOINT, 0)                             \
-  X(CFWorldNodePlayer1stPerson, EFWORLDNODETYPE_PROP, 0)                    \
-  X(CFWorldNodePlayer3rdPerson, EFWORLDNODETYPE_PROP, 0)                    \
-  X(CFWorldNodePieChartOverlay, EFWORLDNODETYPE_OVERLAY, 1)                 \
-  X(CFWorldNodeRollerBall, EFWORLDNODETYPE_PROP, 0)
+  X(CFWorldNodePieChartOverlay, EFWORLDNODETYPE_OVERLAY, 1)
 
 /// A stand-in node of a kind: basic or advanced by its type.
 class CFWorldNodeKindStandIn : public CFWorldNodeAdvanced {

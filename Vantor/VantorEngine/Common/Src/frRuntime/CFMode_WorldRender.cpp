@@ -16,7 +16,7 @@
 #include "frRuntime/CFWorldNodePortal.h"
 #include "frRuntime/CFWorldNodeProp.h"
 #include "frRuntime/CFWorldNodeRoom.h"
-#include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
+#include "frRuntime/CFWorldNodeSimulationObject.h"
 #include "frRuntime/CFWorldSector.h"
 #include "frRuntime/WorldVisibility.h"
 

@@ -18,7 +18,7 @@
 #include "frRuntime/CFSplineTransform.h"
 #include "frRuntime/CFWorldNodeAdvanced.h"
 #include "frRuntime/CFWorldNodeRoom.h"
-#include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
+#include "frRuntime/CFWorldNodeSimulationObject.h"
 #include "frRuntime/CFWorldSector.h"
 #include "frRuntime/FunctionAction.h"
 

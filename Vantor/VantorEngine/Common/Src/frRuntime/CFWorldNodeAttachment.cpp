@@ -16,7 +16,7 @@
 #include "frRuntime/CFWorldNode.h"
 #include "frRuntime/CFWorldNodeAdvanced.h"
 #include "frRuntime/CFWorldNodeProp.h"
-#include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
+#include "frRuntime/CFWorldNodeSimulationObject.h"
 #include "frRuntime/CFWorldSector.h"
 #include "frRuntime/Runtime.h"
 #include "frRuntime/TFAttachmentInfo.h"

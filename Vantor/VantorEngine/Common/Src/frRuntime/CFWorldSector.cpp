@@ -19,7 +19,7 @@
 #include "frRuntime/CFWorldNodeAdvanced.h"
 #include "frRuntime/CFWorldNodeRoom.h"
 #include "frRuntime/CFWorldNodeCondition.h"
-#include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
+#include "frRuntime/CFWorldNodeSimulationObject.h"
 #include "frRuntime/CFWorldNodeSimulation.h"
 
 /// The bytes of the locked-cache scratch region the condition sort may use.
@@ -206,9 +206,9 @@ void CFWorldSector::EndUpdate() {
     CFWorldNodeSimulationObject* object = dynamic_cast<CFWorldNodeSimulationObject*>(node);
     if (!object) return;
     if (fPassesPauseTest(node, loaded)) {
-      if (object->paused) object->Pause(0, object->pauseType);
+      if (object->simObjectFlags.paused) object->Pause(0, object->pauseType);
       object->PostSimulation();
-    } else if (!object->paused && object->pauseType != 0) {
+    } else if (!object->simObjectFlags.paused && object->pauseType != EFSIMOBJECTPAUSE_NONE) {
       object->Pause(1, object->pauseType);
     }
   });

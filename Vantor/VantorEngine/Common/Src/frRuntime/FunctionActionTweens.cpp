@@ -4,7 +4,7 @@
 #include "bMaths/quat.h"
 #include "feCore/CFMovingTransform.h"
 #include "frRuntime/CFWorldNode.h"
-#include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
+#include "frRuntime/CFWorldNodeSimulationObject.h"
 #include "frRuntime/CFWorldNodeSpline.h"
 #include "frRuntime/TFAttachmentInfo.h"
 #include "FunctionActionSupport.h"

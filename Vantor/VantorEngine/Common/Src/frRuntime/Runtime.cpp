@@ -33,10 +33,15 @@
 #include "frRuntime/CFWorldNodeStringOverlay.h"
 #include "frRuntime/CFWorldNodePortal.h"
 #include "frRuntime/CFWorldNodeRoom.h"
-#include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
+#include "frRuntime/CFWorldNodeSimulationObject.h"
 #include "frRuntime/CFWorldNodeSpline.h"
 #include "frRuntime/FunctionAction.h"
+#include "frRuntime/CFWorldNodeJoint.h"
+#include "frRuntime/CFWorldNodePlayer1stPerson.h"
+#include "frRuntime/CFWorldNodePlayer3rdPerson.h"
+#include "frRuntime/CFWorldNodeRollerBall.h"
 #include "frRuntime/NodeKindStandIns.h"
+#include "frRuntime/SimEntityClassStandIns.h"
 #include "frRuntime/CFWorldNodeSimulation.h"
 
 #define NODE_TAG "File", 0, 0x1001
@@ -97,6 +102,10 @@ static CFWorldNode* NodeFactory_CFWorldNodeAdvanced() {
 }
 static CFWorldNode* NodeFactory_CFWorldNodeProp() { return new (NODE_TAG) CFWorldNodeProp(); }
 static CFWorldNode* NodeFactory_CFWorldNodeSimulationObject() { return new (NODE_TAG) CFWorldNodeSimulationObject(); }
+static CFWorldNode* NodeFactory_CFWorldNodePlayer1stPerson() { return new (NODE_TAG) CFWorldNodePlayer1stPerson(); }
+static CFWorldNode* NodeFactory_CFWorldNodePlayer3rdPerson() { return new (NODE_TAG) CFWorldNodePlayer3rdPerson(); }
+static CFWorldNode* NodeFactory_CFWorldNodeRollerBall() { return new (NODE_TAG) CFWorldNodeRollerBall(); }
+static CFWorldNode* NodeFactory_CFWorldNodeJoint() { return new (NODE_TAG) CFWorldNodeJoint(); }
 static CFWorldNode* NodeFactory_CFWorldNodeSimulation() { return new (NODE_TAG) CFWorldNodeSimulation(); }
 static CFWorldNode* NodeFactory_CFWorldNodeCollisionNode() { return new (NODE_TAG) CFWorldNodeCollisionNode(); }
 static CFWorldNode* NodeFactory_CFWorldNodeCondition() { return new (NODE_TAG) CFWorldNodeCondition(); }
@@ -193,6 +202,8 @@ struct TableAtStart {
 // --- Set-up --------------------------------------------------------------------------------------
 
 void frInitRuntimeEx(int noofEntityClasses) {
+  // The simulated things' classes, until the generated descriptors are registered with the rest.
+  frAddSimEntityClassDescriptors();
   frInitEntityClassTables(noofEntityClasses);
   const struct {
     const char* name;

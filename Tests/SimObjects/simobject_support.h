@@ -1,0 +1,105 @@
+// The fixture of the simulation-object, joint and character tests: the world-runtime node fixture with
+// the simulated things' entity classes in its tables, a simulation node with a world of its own, and
+// builders of body objects placed by code or read from records written by the world-script writer.
+#pragma once
+#include <string.h>
+
+#include <string>
+
+#include "../WorldRuntime/kind_support.h"
+#include "bCollision/simulationStandIns.h"
+#include "bDisplay/display.h"
+#include "feCore/CFSystem.h"
+#include "frRuntime/CFWorldNodeJoint.h"
+#include "frRuntime/CFWorldNodeSimulationObject.h"
+#include "frRuntime/SimEntityClassStandIns.h"
+#include "frRuntime/CFWorldNodeSimulation.h"
+
+namespace simtest {
+
+/// The values of a sim-body record: the item's, the body's, then the shape's (given by the caller).
+struct BodyValues {
+  int exclude = 0, groups = 0, excludedGroups = 0;
+  int material = 0;
+  float mass = 1;
+  int moving = 1;
+  float offset[3] = {0, 0, 0}, angle[3] = {0, 0, 0};
+  uint32_t bodyFlags = 0;
+  int collisionMode = 0;
+  int rotationMode = 0;
+  void Write(qftools::WorldScript& s) const {
+    s.Int(exclude).Int(groups).Int(excludedGroups).Int(material).Float(mass).Int(moving).Int(0).Int(0);
+    for (float v : offset) s.Float(v);
+    for (float v : angle) s.Float(v);
+    s.Hex(bodyFlags).Int(collisionMode).Hex(0).Int(rotationMode).Float(1).Float(1).Float(0);
+  }
+};
+
+class SimObjectTest : public worldtest::KindTest {
+ protected:
+  void SetUp() override {
+    KindTest::SetUp();
+    frShutdownEntityClassTables();
+    frAddSimEntityClassDescriptors();
+    ASSERT_TRUE(frInitEntityClassTables(EFENTITYCLASSID_NOOF));
+    CFSystem::deltaTSeconds = 1.0f / 60;
+    CFSystem::deltaT60ths = 1.0f;
+    // Objects with no simulation above them join the first simulation of the world's sector.
+    world->worldSector = sector;
+  }
+  void TearDown() override {
+    world->worldSector = nullptr;
+    KindTest::TearDown();
+  }
+
+  /// A simulation node at the top of the sector with a world of its own (gravity 10 down).
+  CFWorldNodeSimulation* Simulation(const char* name = "sim") {
+    CFWorldNodeSimulation* s = Add(new ("File", 0, 0x1001) CFWorldNodeSimulation(), name);
+    bcSimulationCreate(s, 64, BSIMCREATE_NOAUTODISABLE, nullptr, 0, 0, 8, nullptr, 24, 16);
+    bcSimulationSetMethod(s, BSIMMETHOD_CONSTRAINTSOLVER, 1, 1, 1.0f / 60, 1.0f / 120);
+    const float g[4] = {0, -10, 0, 1};
+    bcSimulationSetGravity(s, g);
+    s->feSimulationNode = s;
+    s->maxTimestep = 1.0f / 30;
+    return s;
+  }
+  void Steps(CFWorldNodeSimulation* s, int n) {
+    for (int i = 0; i < n; ++i) bcSimulationStep(s, 1.0f / 60, -1, 8, 0);
+  }
+
+  /// An object placed by code at (x, y, z) under parent, on the class given (the object takes it).
+  CFWorldNodeSimulationObject* Object(const char* name, CFEntityClass* ec, float x, float y, float z,
+                                      CFWorldNode* parent = nullptr, bool merged = false) {
+    CFWorldNodeSimulationObject* o = Add(new ("File", 0, 0x1001) CFWorldNodeSimulationObject(), name, parent);
+    o->InitNode();
+    const float p[4] = {x, y, z, 1};
+    memcpy(o->transform->position, p, sizeof p);
+    memcpy(o->nextTransform->position, p, sizeof p);
+    o->simObjectType = EFSIMOBJECT_BODY;
+    o->simObjectEntityClass = ec;
+    o->propFlags.mergedCollision = merged ? 1 : 0;
+    o->CreateBody();
+    return o;
+  }
+  static CECSimBodyBox* Box(float x, float y, float z) {
+    CECSimBodyBox* b = new ("File", 0, 0x1001) CECSimBodyBox();
+    b->box[0] = x, b->box[1] = y, b->box[2] = z;
+    return b;
+  }
+  static CECSimBodyPlane* Plane() { return new ("File", 0, 0x1001) CECSimBodyPlane(); }
+
+  /// A private sim-body class record of the named class with the values and shape values.
+  static qftools::EntityClassRecordDesc BodyClass(const std::string& name, const BodyValues& v,
+                                                  const qftools::WorldScript& shape) {
+    qftools::EntityClassRecordDesc d;
+    d.name = name;
+    d.kind = 1;
+    v.Write(d.values);
+    d.values.Append(shape);
+    return d;
+  }
+  /// One display frame later (PostSimulation runs once per frame).
+  static void NextFrame() { ++bFlipCount; }
+};
+
+}  // namespace simtest

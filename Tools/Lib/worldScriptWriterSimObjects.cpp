@@ -1,0 +1,91 @@
+// Records of the simulated node kinds (see the header).
+#include "worldScriptWriterSimObjects.h"
+
+#include "toolImage.h"
+
+namespace qftools {
+
+void WriteSimObjectRecord(WorldScript& out, const SimObjectRecordDesc& d) {
+  WritePropRecord(out, d.prop);
+  out.Int(d.type);
+  if (d.type == 0) {
+    WriteEntityClassRecord(out, d.entityClass);
+    out.Int(d.compositeParent);
+  } else if (d.type == 1) {
+    WriteEntityClassRecord(out, d.entityClass);
+    out.Word(d.dataName).Int(d.deployLocation);
+  }
+}
+
+void WriteSimBodyValues(WorldScript& out, const SimBodyValues& v) {
+  out.Int(v.excludeFromSimulation).Int(v.collisionGroups).Int(v.excludedCollisionGroups);
+  out.Int(v.material).Float(v.mass).Int(v.moving).Int(0).Int(0);
+  for (float f : v.offset) out.Float(f);
+  for (float f : v.angle) out.Float(f);
+  out.Hex(v.bodyFlags).Int(v.collisionMode).Hex(v.collisionNodeCRC).Int(v.rotationMode);
+  out.Float(v.moiMultiplier).Float(v.gravityMultiplier).Float(v.verticalNormalThreshold);
+}
+
+void WriteJointRecord(WorldScript& out, const JointRecordDesc& d) {
+  out.Int(d.jointType).Hex(d.object1CRC).Hex(d.systemNode1CRC).Hex(d.object2CRC).Hex(d.systemNode2CRC);
+  for (float f : d.offset2Position) out.Float(f);
+  out.Int(d.startActive).Int(d.constraintSolver).Int(d.csRotation).Int(d.breakable).Int(d.worldSpaceAxes);
+  out.Int(d.movementSphere);
+  out.Float(d.forceMul).Float(d.forceMulRot).Float(d.dampingMul).Float(d.jointSize).Float(d.linearFriction);
+  out.Float(d.angularFriction);
+  if (d.breakable) out.Float(d.maxForce);
+  out.Float(d.maxConstraintDist);
+  out.Int(d.body1Axis1).Int(d.body1Axis2).Int(d.body2Axis1);
+  out.Float(d.minAngle).Float(d.maxAngle).Float(d.minTwist).Float(d.maxTwist);
+  out.Float(d.maxDist1).Float(d.maxDist2).Float(d.maxDist3).Float(d.minDist1).Float(d.minDist2).Float(d.minDist3);
+  out.Float(d.springAngle).Float(d.springDist).Float(d.springForce).Float(d.torque);
+}
+
+namespace {
+
+WsNode BodyNode(const char* name, const char* className, const SimBodyValues& v, const WorldScript& shape) {
+  WsNode n;
+  n.keyword = "simulation_object";
+  n.name = name;
+  SimObjectRecordDesc d;
+  d.type = 0;
+  d.entityClass.none = false;
+  d.entityClass.name = className;
+  d.entityClass.kind = 1;
+  WriteSimBodyValues(d.entityClass.values, v);
+  d.entityClass.values.Append(shape);
+  WriteSimObjectRecord(n.kindData, d);
+  return n;
+}
+
+}  // namespace
+
+std::vector<WsNode> PhysicsSceneNodes() {
+  SimBodyValues still;
+  still.moving = 0;
+  WorldScript plane;
+  plane.Float(0).Float(1).Float(0).Int(1).Float(20).Float(20);
+  WsNode floor = BodyNode("Floor", "SimBodyPlane", still, plane);
+  WorldScript cube;
+  cube.Float(1).Float(1).Float(1).Int(0).Int(0);
+  WsNode crate = BodyNode("Crate", "SimBodyBox", SimBodyValues(), cube);
+  crate.record.isStatic = 0;
+  crate.record.placement.position[1] = 3;
+  WsNode swing = crate;
+  swing.name = "Swing";
+  swing.record.placement.position[0] = 2;
+  WsNode hinge;
+  hinge.keyword = "joint";
+  hinge.name = "Hinge";
+  hinge.record.placement.position[0] = 1;
+  hinge.record.placement.position[1] = 3;
+  JointRecordDesc joint;
+  joint.object1CRC = StringLwrCRC("Crate");
+  joint.object2CRC = StringLwrCRC("Swing");
+  joint.offset2Position[0] = 1, joint.offset2Position[1] = 3;
+  joint.body1Axis1 = 2;
+  WriteJointRecord(hinge.kindData, joint);
+  return {floor, crate, swing, hinge};
+}
+
+}  // namespace qftools

@@ -1,0 +1,66 @@
+// Records of the simulated node kinds for the world-script writer: the simulation object's record
+// (after the prop's) and the joint node's 39 fields (after the common node record).
+#pragma once
+#include <stdint.h>
+
+#include "worldScriptWriter.h"
+#include "worldScriptWriterNodes.h"
+
+namespace qftools {
+
+/// The simulation object's record: the prop's (without a plain prop's last integer), then its own
+/// fields: the object type, then for a body the sim-body class and the
+/// composite-parent switch, for a system the sim-system class, the data's name and its deploy location.
+/// Type 2 (and any other) writes the type alone.
+struct SimObjectRecordDesc {
+  PropRecordDesc prop = NotPlain();
+  int type = 2;
+  EntityClassRecordDesc entityClass = AdvancedRecordDesc::NoEntityClass();
+  int compositeParent = 0;
+  std::string dataName = "<nomesh>";
+  int deployLocation = 1;
+  static PropRecordDesc NotPlain() {
+    PropRecordDesc p;
+    p.plainProp = false;
+    return p;
+  }
+};
+void WriteSimObjectRecord(WorldScript& out, const SimObjectRecordDesc& desc);
+
+/// The values of a sim-body class record (the item's, then the body's) before the shape's own.
+struct SimBodyValues {
+  int excludeFromSimulation = 0, collisionGroups = 0, excludedCollisionGroups = 0;
+  int material = 0;
+  float mass = 1.0f;
+  int moving = 1;
+  float offset[3] = {0, 0, 0}, angle[3] = {0, 0, 0};
+  uint32_t bodyFlags = 0;
+  int collisionMode = 0;
+  uint32_t collisionNodeCRC = 0;
+  int rotationMode = 0;
+  float moiMultiplier = 1.0f, gravityMultiplier = 1.0f, verticalNormalThreshold = 0.0f;
+};
+void WriteSimBodyValues(WorldScript& out, const SimBodyValues& v);
+
+/// The joint node's fields in reading order; maxForce is written only for a breakable joint.
+struct JointRecordDesc {
+  int jointType = 5;  // hinge
+  uint32_t object1CRC = 0, systemNode1CRC = 0, object2CRC = 0, systemNode2CRC = 0;
+  float offset2Position[3] = {0, 0, 0};
+  int startActive = 1, constraintSolver = 1, csRotation = 0, breakable = 0, worldSpaceAxes = 0, movementSphere = 0;
+  float forceMul = 1, forceMulRot = 1, dampingMul = 1, jointSize = 0, linearFriction = 0, angularFriction = 0;
+  float maxForce = 0;
+  float maxConstraintDist = 0;
+  int body1Axis1 = 0, body1Axis2 = 1, body2Axis1 = 2;
+  float minAngle = 0, maxAngle = 0, minTwist = 0, maxTwist = 0;  // degrees
+  float maxDist1 = 0, maxDist2 = 0, maxDist3 = 0, minDist1 = 0, minDist2 = 0, minDist3 = 0;
+  float springAngle = 0, springDist = 0, springForce = 0, torque = 0;
+};
+void WriteJointRecord(WorldScript& out, const JointRecordDesc& desc);
+
+/// The nodes of a small physics scene, to hang under a simulation node: a static bounded plane
+/// "Floor" facing up at y = 0, a unit box "Crate" at (0, 3, 0), and a unit box "Swing" at (2, 3, 0)
+/// joined to the crate by the hinge "Hinge" at (1, 3, 0) turning about Z.
+std::vector<WsNode> PhysicsSceneNodes();
+
+}  // namespace qftools

@@ -1,0 +1,561 @@
+// The simulation object: construction, its record, how its body is made from the sim-body entity
+// class and torn down, how merged children join a composite parent's body, and the contact queries.
+#include "frRuntime/CFWorldNodeSimulationObject.h"
+
+#include <math.h>
+#include <string.h>
+
+#include "bCollision/joint.h"
+#include "bCollision/simulationStandIns.h"
+#include "bKernel/debug.h"
+#include "bKernel/heap.h"
+#include "bMaths/matrix.h"
+#include "bMaths/quat.h"
+#include "feCore/CFActorResource.h"
+#include "feCore/CFResourceHandler.h"
+#include "feCore/CFTransform.h"
+#include "frRuntime/CFMode_World.h"
+#include "frRuntime/CFWorldNodeCollisionNode.h"
+#include "frRuntime/CFWorldNodeJoint.h"
+#include "frRuntime/CFWorldSector.h"
+#include "frRuntime/SimEntityClassStandIns.h"
+#include "frRuntime/CFWorldNodeSimulation.h"
+#include "fSimRecordReader.h"
+
+#define SIMOBJECT_TAG "File", 0, 0x1001
+
+namespace {
+
+const float kDegToRad = 0.017453292f;
+/// The most merged children a composite parent takes.
+const int kMaxMergedChildren = 32;
+
+/// Room for any primitive a sim-body class makes.
+union SimPrimitive {
+  _TBCollisionBox box;
+  _TBCollisionSphere sphere;
+  _TBCollisionCylinder cylinder;
+  _TBCollisionCapsule capsule;
+  _TBCollisionCone cone;
+  _TBCollisionPlane plane;
+};
+
+void Set4(float* v, float x, float y, float z, float w) { v[0] = x, v[1] = y, v[2] = z, v[3] = w; }
+
+/// The body type, primitive and primitive size of a sim-body class; EBBODY_TYPES for a class outside
+/// the shape table.
+EBBodyType BuildPrimitive(CECSimBody* ec, const float* pos, const float* orient, SimPrimitive* prim, int* size) {
+  memset(prim, 0, sizeof *prim);
+  *size = 0;
+  if (CECSimBodyBox* b = dynamic_cast<CECSimBodyBox*>(ec)) {
+    _TBCollisionBox& box = prim->box;
+    Set4(box.halfSize, b->box[0] * 0.5f, b->box[1] * 0.5f, b->box[2] * 0.5f, 1.0f);
+    Set4(box.position, pos[0], pos[1], pos[2], 1.0f);
+    if (b->boxBaseOrigin) {
+      const int axis = b->boxBasePlane == EPSEBASEPLANE_XY ? 2 : b->boxBasePlane == EPSEBASEPLANE_ZY ? 0 : 1;
+      box.position[axis] += box.halfSize[axis];
+    }
+    memcpy(box.orientation, orient, sizeof(TBQuaternion));
+    *size = sizeof box;
+    return EBBODY_BOX;
+  }
+  if (CECSimBodySphere* s = dynamic_cast<CECSimBodySphere*>(ec)) {
+    Set4(prim->sphere.centre, pos[0], pos[1], pos[2], 1.0f);
+    prim->sphere.radius = s->radius;
+    *size = sizeof prim->sphere;
+    return EBBODY_SPHERE;
+  }
+  // Cylinders, capsules and cones share one layout: base, orientation, radius, height.
+  float radius = 0.0f, height = 0.0f;
+  EBBodyType type = EBBODY_TYPES;
+  if (CECSimBodyCylinder* c = dynamic_cast<CECSimBodyCylinder*>(ec)) {
+    radius = c->cylinderRadius, height = c->cylinderHeight, type = EBBODY_CYLINDER;
+  } else if (CECSimBodyCapsule* c = dynamic_cast<CECSimBodyCapsule*>(ec)) {
+    radius = c->capsuleRadius, height = c->capsuleHeight, type = EBBODY_CAPSULE;
+  } else if (CECSimBodyCone* c = dynamic_cast<CECSimBodyCone*>(ec)) {
+    radius = c->coneRadius, height = c->coneHeight, type = EBBODY_CONE;
+  }
+  if (type != EBBODY_TYPES) {
+    _TBCollisionCapsule& c = prim->capsule;
+    Set4(c.base, pos[0], pos[1], pos[2], 1.0f);
+    memcpy(c.orientation, orient, sizeof(TBQuaternion));
+    c.radius = radius;
+    c.height = height;
+    static_assert(sizeof(_TBCollisionCylinder) == sizeof(_TBCollisionCapsule), "one layout");
+    static_assert(sizeof(_TBCollisionCone) == sizeof(_TBCollisionCapsule), "one layout");
+    *size = sizeof c;
+    return type;
+  }
+  if (CECSimBodyPlane* p = dynamic_cast<CECSimBodyPlane*>(ec)) {
+    const float len = sqrtf(p->x * p->x + p->y * p->y + p->z * p->z);
+    const float inv = len > 0.0f ? 1.0f / len : 0.0f;
+    Set4(prim->plane.normal, p->x * inv, p->y * inv, p->z * inv, 0.0f);
+    ec->mass = 0.0f;
+    *size = sizeof prim->plane;
+    return EBBODY_PLANE;
+  }
+  if (dynamic_cast<CECSimBodyMesh*>(ec) || dynamic_cast<CECSimBodyAnimMesh*>(ec)) return EBBODY_NONE;
+  return EBBODY_TYPES;
+}
+
+/// The body flags and method flags a class's bodyFlags and collisionMode ask for.
+void BodyFlagsOf(unsigned int bodyFlags, int collisionMode, unsigned int* flags, unsigned int* methodMask,
+                 unsigned int* methodValues) {
+  *flags = 0;
+  *methodMask = *methodValues = 0;
+  if (bodyFlags & FSIMBODYFLAG_NODISABLE) *flags |= 0x800000;
+  if (bodyFlags & FSIMBODYFLAG_ONLYVERTICALDISABLE) *flags |= 0x1000000;
+  if (bodyFlags & FSIMBODYFLAG_NOGRAVITY) *flags |= 0x100;
+  if (bodyFlags & FSIMBODYFLAG_NOINTEGRATE) *flags |= 0x100000;
+  if (bodyFlags & FSIMBODYFLAG_NOROTATION) *flags |= 0x800;
+  if (bodyFlags & FSIMBODYFLAG_MOVINGCOLLISIONS) *flags |= 0x40000;
+  if (bodyFlags & FSIMBODYFLAG_NOCSCONTACTS) *methodMask |= 7;
+  if (collisionMode == EPSEBODYCOLLISIONMODE_NOSIMRESPONSE) *methodMask |= 0x20000000, *methodValues |= 0x20000000;
+  if (collisionMode == EPSEBODYCOLLISIONMODE_NORESPONSE) *methodMask |= 0x40000000, *methodValues |= 0x40000000;
+  if (collisionMode == EPSEBODYCOLLISIONMODE_NOCOLLISION) *flags |= BBODYFLAG_NOCOLLISION;
+}
+
+/// The collision-tree node of the collision node a class refers to, found through the node's world;
+/// null when the reference names none.
+_TBCollisionNode* CollisionNodeOf(TFSimNodeRef& ref, const CFWorldNode* from) {
+  if (!ref.node && ref.crc && from->sector && from->sector->world)
+    ref.node = from->sector->world->FindNodeByCrc(ref.crc, nullptr, 1);
+  CFWorldNode* n = ref.node;
+  if (!n || n->type != EFWORLDNODETYPE_COLLISIONNODE) return nullptr;
+  CFWorldNodeCollisionNode* c = dynamic_cast<CFWorldNodeCollisionNode*>(n);
+  return c ? c->cNode : nullptr;
+}
+
+}  // namespace
+
+// --- Construction -----------------------------------------------------------------------------------
+
+CFWorldNodeSimulationObject::CFWorldNodeSimulationObject()
+    : CFWorldNodeProp(EFWORLDNODETYPE_SIMULATIONOBJECT),
+      CFResourceClient(),
+      simObjectType(EFSIMOBJECT_NONE),
+      bodyEntityClassEnum(0),
+      pauseType(EFSIMOBJECTPAUSE_TEMPDISABLE),
+      simDeployLocation(EFDEPLOYLOCATION_INVALID),
+      simulationDataResource(nullptr),
+      simObjectEntityClass(nullptr),
+      collisionGeometry(nullptr),
+      object(nullptr),
+      lockingJoint(nullptr),
+      simulationNode(nullptr),
+      collisionGroups(0),
+      excludedCollisionGroups(0),
+      lastPostSimulationFrame(0xFFFFFFFFu),
+      parentCollisionNode(nullptr),
+      character(nullptr) {
+  clientType = EFRESCLIENT_COLLISIONMESH;
+  simObjectFlags.allFlags = 0;
+  mainBodyPtr = &body;
+  ownerNode = this;
+}
+
+CFWorldNodeSimulationObject::~CFWorldNodeSimulationObject() {
+  if (fOwnClientRegistered && feResourceHandler && clientFlags.registered) feResourceHandler->UnregisterClient(this);
+  fOwnClientRegistered = 0;
+  if (simObjectType == EFSIMOBJECT_SYSTEM) {
+    if (simulationDataResource) simulationDataResource->Release();
+    simulationDataResource = nullptr;
+    if (system) {
+      fSwitchSimulation(nullptr, nullptr);
+      system = nullptr;
+    }
+  } else {
+    // The character's callbacks point into its block: they go before the body does.
+    fCharacterDetach();
+    DeleteBody();
+  }
+  if (simObjectEntityClass) simObjectEntityClass->Release();
+  simObjectEntityClass = nullptr;
+  if (character) bkHeapFree(character);
+  character = nullptr;
+}
+
+_TBSimulation* CFWorldNodeSimulationObject::fSimulation() const { return object ? object->simulation : nullptr; }
+
+void CFWorldNodeSimulationObject::fAddPollFlag(unsigned int flag) { SetPollingFlags(flag, flag); }
+
+void CFWorldNodeSimulationObject::fSetNoVelocity(int on) {
+  for (CFTransform* t : {transform, nextTransform})
+    if (t) t->flags.noVelocity = on ? 1 : 0;
+}
+
+// --- The record -------------------------------------------------------------------------------------
+
+void CFWorldNodeSimulationObject::ParseNode(CFMode_World* world) {
+  CFWorldNodeProp::ParseNode(world);
+  FSimRecordReader r(world, "CFWorldNodeSimulationObject");
+  const int type = r.Int("simObjectType");
+  if (!r.ok) return;
+  if (type >= EFSIMOBJECT_BODY && type <= EFSIMOBJECT_NOOF)
+    simObjectType = (EFSimObjectType)type;
+  else
+    r.Warn("simObjectType", type);
+  if (simObjectType == EFSIMOBJECT_BODY) {
+    ParseBody(world);
+  } else if (simObjectType == EFSIMOBJECT_SYSTEM) {
+    simObjectFlags.dynamicAllocation = 1;
+    if (actorResource) actorResource->actorFlags.simulationSystemActor = 1;
+    simObjectEntityClass = world->fGetNextEntityClass(1);
+    if (CECSimItem* item = dynamic_cast<CECSimItem*>(simObjectEntityClass)) {
+      simObjectFlags.excludeFromSimulation = item->excludeFromSimulation ? 1 : 0;
+      collisionGroups = item->collisionGroups;
+      excludedCollisionGroups = item->excludedCollisionGroups;
+    }
+    char name[64];
+    r.Token(name, sizeof name, "simulation data name");
+    const int location = r.Int("simDeployLocation");
+    if (!r.ok) return;
+    if (location < EFDEPLOYLOCATION_INVALID || location >= EFDEPLOYLOCATION_NOOF) {
+      r.Warn("simDeployLocation", location);
+      simDeployLocation = EFDEPLOYLOCATION_INVALID;
+    } else {
+      simDeployLocation = (EFDeployLocation)location;
+    }
+    simulationDataResource = new (SIMOBJECT_TAG) CFResource(0, name, EFRESCLIENT_SIMULATIONDATA);
+  }
+  if (world->parseStatus == EFPARSESTATUS_FAILED) return;
+  fAddPollFlag(FWORLDPOLLFLAG_POSTUPDATE);
+}
+
+void CFWorldNodeSimulationObject::ParseBody(CFMode_World* world) {
+  FSimRecordReader r(world, "CFWorldNodeSimulationObject");
+  simObjectEntityClass = world->fGetNextEntityClass(1);
+  CECSimBody* ec = dynamic_cast<CECSimBody*>(simObjectEntityClass);
+  if (ec) {
+    simObjectFlags.excludeFromSimulation = ec->excludeFromSimulation ? 1 : 0;
+    collisionGroups = ec->collisionGroups;
+    excludedCollisionGroups = ec->excludedCollisionGroups;
+    simObjectFlags.dynamicAllocation = (ec->bodyFlags & FSIMBODYFLAG_DYNAMICCREATION) ? 1 : 0;
+  } else if (simObjectEntityClass) {
+    bkPrintf("CFWorldNodeSimulationObject::ParseNode: *** WARNING entity class '%s' is no sim body (line %d)\n",
+             simObjectEntityClass->classIdent ? simObjectEntityClass->classIdent : "", world->vwtLine);
+  }
+  const int parent = r.Int("compositeGeomParent");
+  if (!r.ok) return;
+  simObjectFlags.compositeGeomParent = parent ? 1 : 0;
+  if (simObjectFlags.dynamicAllocation) {
+    fAddPollFlag(FWORLDPOLLFLAG_SECTORLOAD);
+    return;
+  }
+  CreateBody();
+  if (simObjectEntityClass) simObjectEntityClass->Release();
+  simObjectEntityClass = nullptr;
+}
+
+// --- Making and deleting the body -------------------------------------------------------------------
+
+void CFWorldNodeSimulationObject::CreateBody() {
+  if (!transform) return;
+  CECSimBody* ec = dynamic_cast<CECSimBody*>(simObjectEntityClass);
+  if (!ec) return;
+  unsigned int flags, methodMask, methodValues;
+  BodyFlagsOf(ec->bodyFlags, ec->collisionMode, &flags, &methodMask, &methodValues);
+  parentCollisionNode = CollisionNodeOf(ec->collisionNode, this);
+
+  float pos[4] = {ec->offset[0], ec->offset[1], ec->offset[2], 1.0f};
+  float orient[4] = {0, 0, 0, 1};
+  if (ec->angle[0] != 0.0f || ec->angle[1] != 0.0f || ec->angle[2] != 0.0f)
+    bmVanillaEulerToQuatYXZ(orient, -ec->angle[0] * kDegToRad, -ec->angle[1] * kDegToRad, -ec->angle[2] * kDegToRad);
+
+  bodyEntityClassEnum = ec->classEnum;
+  SimPrimitive prim;
+  int primSize = 0;
+  const EBBodyType type = BuildPrimitive(ec, pos, orient, &prim, &primSize);
+  if (type == EBBODY_TYPES) return;
+  const bool mesh = type == EBBODY_NONE;
+
+  bool mergedChild = propFlags.mergedCollision != 0;
+  if (type == EBBODY_PLANE || mesh || !ec->moving) {
+    mergedChild = false;
+    simObjectFlags.compositeGeomParent = 0;
+  }
+  const bool separate = mesh || mergedChild || simObjectFlags.compositeGeomParent;
+  _TBBody* storage = nullptr;
+  if (separate) {
+    collisionGeometry = bcCollisionGeometryCreate(nullptr, type, mesh ? nullptr : &prim, ec->mass, nullptr, 0x25);
+  } else {
+    _TBCollisionGeometry* geom = nullptr;
+    void* data = nullptr;
+    int dataSize = 0;
+    bcBodyGetSingleMallocArea(type, &storage, &geom, &data, &dataSize,
+                              (ec->bodyFlags & FSIMBODYFLAG_ACTORDATA) ? 1 : 0);
+    if (storage) {
+      memcpy(data, &prim, (size_t)(primSize < dataSize ? primSize : dataSize));
+      collisionGeometry = bcCollisionGeometryCreate(geom, type, data, ec->mass, nullptr, 0x20);
+      if (!collisionGeometry) {
+        bkHeapFree(storage);
+        storage = nullptr;
+      }
+    }
+  }
+  if (!collisionGeometry) {
+    bkPrintf("CFWorldNodeSimulationObject::CreateBody: *** ERROR no room for the body's geometry\n");
+    return;
+  }
+  if (mergedChild) {
+    if (!simObjectFlags.dynamicAllocation && simObjectEntityClass) {
+      simObjectEntityClass->Release();
+      simObjectEntityClass = nullptr;
+    }
+    body = nullptr;
+    simObjectFlags.compositeGeomChild = 1;
+    return;
+  }
+
+  const unsigned int createFlags =
+      flags | (ec->moving ? BBODYFLAG_MOVABLE : 0u) | (separate ? 0x38000u : 0x40020000u);
+  body = bcBodyCreate(storage, collisionGeometry, nullptr, transform->position, transform->orientation, createFlags,
+                      ec->material, nullptr);
+  if (!body) {
+    bkPrintf("CFWorldNodeSimulationObject::CreateBody: *** ERROR no room for the body\n");
+    if (storage)
+      bkHeapFree(storage);
+    else
+      bcCollisionGeometryDelete(collisionGeometry, 1);
+    collisionGeometry = nullptr;
+    return;
+  }
+  if (methodMask) bcBodySetMethodFlags(body, methodMask, methodValues);
+  bcCollisionNodeSetCollisionGroups(body->cNode, (int)0xFFFF0000, collisionGroups,
+                                    excludedCollisionGroups | (int)0xFFFF0000, excludedCollisionGroups, 1, 1);
+
+  if (CECSimBodyPlane* plane = dynamic_cast<CECSimBodyPlane*>(ec)) {
+    if (plane->bounded) {
+      body->flags |= BBODYFLAG_HASBOUNDS;
+      TBMatrix m;
+      transform->GetMatrix(m);
+      const float hw = plane->width * 0.5f, hl = plane->length * 0.5f;
+      _TBCollisionAABox box;
+      for (int i = 0; i < 8; ++i) {
+        float p[4] = {(i & 1) ? hw : -hw, (i & 4) ? -100.0f : 0.01f, (i & 2) ? hl : -hl, 1.0f};
+        float w[4];
+        bmVanillaMatMultiplyVector2(w, m, p);
+        for (int k = 0; k < 3; ++k) {
+          if (i == 0 || w[k] < box.min[k]) box.min[k] = w[k];
+          if (i == 0 || w[k] > box.max[k]) box.max[k] = w[k];
+        }
+      }
+      box.min[3] = box.max[3] = 1.0f;
+      body->worldBoundingBox = box;
+      bcCollisionNodeSetBounds(body->cNode, 1e18f, &body->worldBoundingBox, body->worldCollision.plane);
+    }
+  }
+
+  mainBodyPtr = &body;
+  if (character) {
+    // A character made before its body: the body takes the character's contact callback now.
+    character->contactCallback = body->contactCallback == Character_ContactCallback ? nullptr : body->contactCallback;
+    body->contactCallback = Character_ContactCallback;
+  }
+  body->verticalNormalThreshold = ec->verticalNormalThreshold;
+  simObjectFlags.bodyStartsDisabled = (ec->bodyFlags & FSIMBODYFLAG_DISABLED) ? 1 : 0;
+  body->feSimulationObjectNode = this;
+  if (ec->gravityMultiplier != 1.0f) body->gravityMultiplier = ec->gravityMultiplier;
+  if (ec->moiMultiplier != 1.0f) {
+    const float scale[4] = {ec->moiMultiplier, ec->moiMultiplier, ec->moiMultiplier, 1.0f};
+    bcBodyScaleMomentOfInertia(body, scale);
+  }
+  if (ec->bodyFlags & FSIMBODYFLAG_SPHERICALMOI) {
+    TBMatrix moi;
+    bcBodyGetMomentOfInertia(body, moi, EBBODYSPACEREF_BODY);
+    float largest = moi[0][0];
+    if (moi[1][1] > largest) largest = moi[1][1];
+    if (moi[2][2] > largest) largest = moi[2][2];
+    TBMatrix spherical;
+    memset(spherical, 0, sizeof spherical);
+    spherical[0][0] = spherical[1][1] = spherical[2][2] = largest;
+    spherical[3][3] = 1.0f;
+    bcBodySetMomentOfInertia(body, spherical, EBBODYSPACEREF_BODY);
+  }
+  if (ec->rotationMode != EPSEBODYROTATIONMODE_NORMAL && body->collision) {
+    // Turning about one axis only: the inverse inertia loses the rows and columns of the other two.
+    const int keep = ec->rotationMode - EPSEBODYROTATIONMODE_XAXIS;
+    for (int a = 0; a < 3; ++a) {
+      if (a == keep) continue;
+      for (int k = 0; k < 3; ++k) body->collision->momentOfInertiaInverse[a][k] = body->collision->momentOfInertiaInverse[k][a] = 0.0f;
+    }
+    bBodyUpdateWorldSpaceMomentOfInertia(body);
+  }
+  if (ec->bodyFlags & FSIMBODYFLAG_LOCKED) {
+    const float origin[4] = {0, 0, 0, 1};
+    lockingJoint = bcJointCreate(nullptr, body, nullptr, origin, body->position, 0x2001, EBJOINT_BALLANDSOCKET,
+                                 nullptr, nullptr);
+  }
+}
+
+void CFWorldNodeSimulationObject::DeleteBody() {
+  if (lockingJoint) {
+    bcJointDelete(lockingJoint);
+    lockingJoint = nullptr;
+  }
+  if (!body) {
+    if (collisionGeometry) bcCollisionGeometryDelete(collisionGeometry, 1);
+    collisionGeometry = nullptr;
+    return;
+  }
+  // A joint cannot outlive the body it holds: the joint nodes on this object make theirs again when
+  // the body is back.
+  if (sector) {
+    CFWorldNode* head = sector->firstNodeOfType[EFWORLDNODETYPE_JOINT];
+    for (CFWorldNode* n = head; n;) {
+      CFWorldNodeJoint* j = dynamic_cast<CFWorldNodeJoint*>(n);
+      if (j && j->joint && (j->object1 == this || j->object2 == this)) {
+        bcJointDelete(j->joint);
+        j->joint = nullptr;
+      }
+      n = n->nextOfType;
+      if (n == head) break;
+    }
+  }
+  if (body->system) {
+    _TBSimulationSystem* s = body->system;
+    if (body->actorData) body->actorData->flags |= 2;
+    for (int i = 0; i < s->noofBodies; ++i)
+      if (s->body[i] == body) s->body[i] = nullptr;
+    body->system = nullptr;
+  }
+  if (body->simulation) bcSimulationRemoveBody(body->simulation, body);
+  const bool ownBlock = (body->flags & BBODYFLAG_CALLERSTORAGE) != 0;
+  _TBBody* gone = body;
+  bcBodyDelete(body, 1);
+  if (ownBlock) bkHeapFree(gone);
+  body = nullptr;
+  collisionGeometry = nullptr;
+}
+
+// --- Merging children into a composite parent -------------------------------------------------------
+
+int FindChildrenToMerge(CFWorldNode* childList, CFWorldNodeSimulationObject** out, int count, int max) {
+  if (!childList) return count;
+  CFWorldNode* node = childList;
+  do {
+    if (count >= max) break;
+    CFWorldNodeSimulationObject* o = node->type == EFWORLDNODETYPE_SIMULATIONOBJECT
+                                         ? dynamic_cast<CFWorldNodeSimulationObject*>(node)
+                                         : nullptr;
+    if (o && o->simObjectType == EFSIMOBJECT_BODY && o->simObjectFlags.compositeGeomParent) {
+      // Another composite takes its own subtree.
+    } else if (o && o->simObjectFlags.compositeGeomChild) {
+      out[count++] = o;
+    } else if (node->children) {
+      count = FindChildrenToMerge(node->children, out, count, max);
+    }
+    node = node->next;
+  } while (node != childList);
+  return count;
+}
+
+void CFWorldNodeSimulationObject::FixupBody() {
+  if (simObjectFlags.compositeGeomParent && children && body && collisionGeometry) {
+    CFWorldNodeSimulationObject* merged[kMaxMergedChildren];
+    const int n = FindChildrenToMerge(children, merged, 0, kMaxMergedChildren);
+    if (n > 0) {
+      _TBCollisionGeometry* own = nullptr;
+      float at[4];
+      bcBodyGetPosition(body, at, EBBODYPOSREF_ORIGIN);
+      bBodyRemoveCollisionGeometry(body, &own);
+      if (!own) own = collisionGeometry;
+      _TBCollisionGeometry* combined = bcCollisionGeometryAttach(nullptr, own, nullptr, nullptr, n + 1);
+      TBMatrix parentInverse;
+      transform->GetInverseMatrixNoScale(parentInverse);
+      for (int i = 0; combined && i < n; ++i) {
+        CFWorldNodeSimulationObject* child = merged[i];
+        if (!child->collisionGeometry || !child->transform) continue;
+        TBMatrix childMatrix, relative;
+        child->transform->GetMatrixNoScale(childMatrix);
+        bmVanillaMatMultiplyUnaligned44(relative, childMatrix, parentInverse);
+        const float offset[4] = {relative[3][0], relative[3][1], relative[3][2], 1.0f};
+        float q[4];
+        bmVanillaMatrixToQuat(q, relative);
+        if (bcCollisionGeometryAttach(combined, child->collisionGeometry, offset, q, n + 1))
+          child->collisionGeometry = nullptr;
+      }
+      if (combined) {
+        combined->flags |= BGEOMFLAG_OWNSCHILDREN;
+        bBodyAddCollisionGeometry(body, combined, at);
+        collisionGeometry = combined;
+      } else {
+        bBodyAddCollisionGeometry(body, own, at);
+      }
+    }
+  }
+  CFWorldNode* ancestor = parent;
+  while (ancestor && ancestor->type != EFWORLDNODETYPE_SIMULATION) ancestor = ancestor->parent;
+  fSwitchSimulation(ancestor, nullptr);
+  if (simObjectFlags.bodyStartsDisabled && body) bcBodyDisable(body, 0, 0, 0);
+  _TBSimulation* sim = fSimulation();
+  if (sim && body) {
+    // Without a place named by the class, the nearest collision-node ancestor gives one; the search
+    // ends at the simulation or at a system object.
+    for (CFWorldNode* a = parent; a && !parentCollisionNode; a = a->parent) {
+      if (a->type == EFWORLDNODETYPE_SIMULATION) break;
+      if (a->type == EFWORLDNODETYPE_SIMULATIONOBJECT) {
+        CFWorldNodeSimulationObject* o = dynamic_cast<CFWorldNodeSimulationObject*>(a);
+        if (o && o->simObjectType == EFSIMOBJECT_SYSTEM) break;
+      }
+      if (a->type == EFWORLDNODETYPE_COLLISIONNODE)
+        if (CFWorldNodeCollisionNode* c = dynamic_cast<CFWorldNodeCollisionNode*>(a)) parentCollisionNode = c->cNode;
+    }
+    if (parentCollisionNode && body->cNode && body->cNode->space && body->collision &&
+        body->collision->type != EBBODY_ALWAYS)
+      bcCollisionNodeMove(body->cNode, parentCollisionNode);
+  }
+}
+
+// --- Callbacks and contact queries ------------------------------------------------------------------
+
+void CFWorldNodeSimulationObject::Stop() {
+  if (!fSimulation()) return;
+  if (simObjectType == EFSIMOBJECT_SYSTEM) {
+    for (int i = 0; i < system->noofBodies; ++i)
+      if (system->body[i]) bBodyStop(system->body[i]);
+  } else if (body) {
+    bBodyStop(body);
+  }
+  if (character) {
+    const float zero[4] = {0, 0, 0, 1};
+    Character_SetInputVelocity(zero, 0);
+    Character_SetExtraVelocity(zero, 0, 0.0f);
+  }
+}
+
+void CFWorldNodeSimulationObject::SetCollisionCallback(TBBodyCollisionCallback cb) {
+  if (mainBodyPtr && *mainBodyPtr) (*mainBodyPtr)->collisionCallback = cb;
+}
+
+void CFWorldNodeSimulationObject::SetContactCallback(TBBodyContactCallback cb) {
+  if (character) {
+    character->contactCallback = cb == Character_ContactCallback ? nullptr : cb;
+    return;
+  }
+  if (mainBodyPtr && *mainBodyPtr) (*mainBodyPtr)->contactCallback = cb;
+}
+
+int CFWorldNodeSimulationObject::IsInContactWithBody(_TBBody* testBody) {
+  _TBSimulation* sim = fSimulation();
+  if (!sim) return 0;
+  if (simObjectType == EFSIMOBJECT_SYSTEM) return bSimIsBodyInContactWithSystem(sim, testBody, system) != nullptr;
+  return bSimIsBodyInContactWithBody(sim, body, testBody) != nullptr;
+}
+
+int CFWorldNodeSimulationObject::IsInContactWithSystem(_TBSimulationSystem* testSystem) {
+  _TBSimulation* sim = fSimulation();
+  if (!sim) return 0;
+  if (simObjectType != EFSIMOBJECT_SYSTEM) return bSimIsBodyInContactWithSystem(sim, body, testSystem) != nullptr;
+  if (system->boundingBody && system->boundingBody->simulation)
+    return bSimIsBodyInContactWithSystem(sim, system->boundingBody, testSystem) != nullptr;
+  for (int i = 0; i < system->noofBodies; ++i)
+    if (system->body[i] && bSimIsBodyInContactWithSystem(sim, system->body[i], testSystem)) return 1;
+  return 0;
+}
+
+void CFWorldNodeSimulationObject::SetRayTestExclusion(int exclude) {
+  _TBBody* b = mainBodyPtr ? *mainBodyPtr : nullptr;
+  if (!b || !b->cNode) return;
+  bcCollisionNodeSetCollisionGroups(b->cNode, 0x8000, exclude ? 0x8000 : 0, 0, 0, 1, 1);
+}
