@@ -1,5 +1,9 @@
 // Collisions of a partial step: time-of-impact partial steps, the pair filter, triggers, the limits of
 // the collision list and of mesh contact points, duplicates against static geometry, and resolution.
+#include <string>
+
+#include "bCollision/collMesh.h"
+#include "collMeshWriter.h"
 #include "sceneFixture.h"
 
 namespace {
@@ -179,6 +183,86 @@ TEST_F(Collide, MeshContactLimitAndDuplicatesAgainstStaticPieces) {
   bSimulationProcessCollisions(ball, piece, 0, 0x1056, &d, 1, 1);
   EXPECT_FALSE(d.flags & BSIMCOLL_DUPLICATE);
   sim_->collisions = 0;
+}
+
+// A combined body of two balls over a box-tree mesh of a 16 x 16 grid of flat squares: the pieces walk
+// only the mesh nodes inside the body's box, find what a walk of the whole tree finds, and the mesh's
+// node list is cleared afterwards; a body far from the mesh is apart at once.
+TEST_F(Collide, ACombinedBodyWalksOnlyTheMeshNodesInItsBox) {
+  World();
+  std::vector<qftools::CollMeshTriangle> tris;
+  for (int x = 0; x < 16; x++)
+    for (int z = 0; z < 16; z++) {
+      const float x0 = (float)x - 8, z0 = (float)z - 8;
+      const float v[2][3][3] = {{{x0, 0, z0}, {x0, 0, z0 + 1}, {x0 + 1, 0, z0 + 1}},
+                                {{x0, 0, z0}, {x0 + 1, 0, z0 + 1}, {x0 + 1, 0, z0}}};
+      for (int t = 0; t < 2; t++) {
+        qftools::CollMeshTriangle tri;
+        memcpy(tri.v, v[t], sizeof(v[t]));
+        tris.push_back(tri);
+      }
+    }
+  qftools::CollMeshOptions o;
+  o.layout = qftools::CollMeshLayout::BoxTree;
+  std::string error;
+  const std::vector<uint8_t> image = qftools::BuildCollisionMesh(tris, o, &error);
+  ASSERT_FALSE(image.empty()) << error;
+  auto* copy = static_cast<unsigned char*>(bkHeapAlloc((unsigned)image.size(), "test", 0, 0));
+  memcpy(copy, image.data(), image.size());
+  _TBCollisionMesh* mesh = bFixupCollisionMesh(copy, (int)image.size());
+  ASSERT_NE(mesh, nullptr);
+  _TBCollisionGeometry* mg = bcCollisionGeometryCreate(nullptr, EBBODY_MESH, mesh, 0, nullptr, 0);
+  _TBBody* ground = bcBodyCreate(nullptr, mg, nullptr, nullptr, nullptr, 0, 0, nullptr);
+  ASSERT_NE(ground, nullptr);
+  _TBCollisionMeshInstance* inst = ground->worldCollision.meshInstance;
+
+  _TBCollisionGeometry* left = Geom(EBBODY_SPHERE, Sphere(0, 0, 0, 0.5f), 1);
+  _TBCollisionGeometry* right = Geom(EBBODY_SPHERE, Sphere(0, 0, 0, 0.5f), 1);
+  left->flags |= BGEOMFLAG_OWNSCHILDREN;
+  const float pl[4] = {-0.6f, 0, 0, 1}, pr[4] = {0.6f, 0, 0, 1};
+  _TBCollisionGeometry* pair = bcCollisionGeometryAttach(nullptr, left, pl, nullptr, 2);
+  bcCollisionGeometryAttach(pair, right, pr, nullptr, 2);
+  const float at[4] = {2.3f, 0.4f, 1.7f, 1};
+  _TBBody* balls = Body(pair, at);
+  const int kAsk = BCOLLFLAG_IMPACT | BCOLLFLAG_NORMAL | BCOLLFLAG_PENETRATION;
+
+  _TBCollision narrowed[8], whole[8];
+  memset(narrowed, 0, sizeof(narrowed));
+  memset(whole, 0, sizeof(whole));
+  // A list left on the mesh by an earlier query is replaced by the body's own and then cleared.
+  _TBCollMeshNodeInfo earlier[4];
+  _TBCollisionAABox earlierLimit;
+  const _TBCollisionAABox corner = Box(-8, -1, -8, -7, 1, -7);
+  ASSERT_GT(bcGetAABBMeshNodesIntersectingBox(&inst->header, &corner, 4, earlier, &earlierLimit, 0, 1), 0);
+  const int n = bSimulationCollide(balls, ground, nullptr, nullptr, nullptr, kAsk, narrowed, 8);
+  EXPECT_GT(n, 1) << "both balls touch the floor";
+  EXPECT_EQ(inst->nodeInfo, nullptr) << "the node list is cleared afterwards";
+  EXPECT_EQ(inst->noofNodeInfo, 0);
+  // The same pieces against the whole tree (the narrowed list switched off) find the same records.
+  useFastAABBMeshNodeLists = 0;
+  const int m = bSimulationCollide(balls, ground, nullptr, nullptr, nullptr, kAsk, whole, 8);
+  useFastAABBMeshNodeLists = 1;
+  ASSERT_EQ(m, n);
+  for (int i = 0; i < n; i++) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(memcmp(narrowed[i].impact, whole[i].impact, sizeof(narrowed[i].impact)), 0);
+    EXPECT_EQ(narrowed[i].penetration, whole[i].penetration);
+  }
+  // Either order of the pair narrows the same way.
+  EXPECT_EQ(bSimulationCollide(ground, balls, nullptr, nullptr, nullptr, kAsk, whole, 8), n);
+  EXPECT_EQ(inst->noofNodeInfo, 0);
+
+  // Far above the mesh the body is apart; swept down onto it, its box takes in the motion.
+  const float high[4] = {2.3f, 20.0f, 1.7f, 1};
+  bcBodySetWorldCollisionGeometry(balls, high, nullptr, 0);
+  EXPECT_EQ(bSimulationCollide(balls, ground, nullptr, nullptr, nullptr, kAsk, narrowed, 8), 0);
+  const float down[4] = {0, -20.0f, 0, 1};
+  EXPECT_GT(bSimulationCollide(balls, ground, down, nullptr, nullptr, kAsk | BCOLLFLAG_TIME, narrowed, 8), 0);
+  EXPECT_EQ(inst->noofNodeInfo, 0);
+  bcBodyDelete(balls, 1);
+  bcBodyDelete(ground, 1);
+  bcCollisionGeometryDelete(mg, 1);
+  bDeleteCollisionMesh(mesh);
 }
 
 TEST_F(Collide, OnlyApproachingRecordsThatAreNoDuplicatesAreAnswered) {

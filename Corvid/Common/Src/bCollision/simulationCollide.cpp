@@ -4,6 +4,7 @@
 // resolution (a partial step to the first impact, or the whole step completed).
 #include <string.h>
 
+#include "bCollision/collMesh.h"
 #include "bCollision/collision.h"
 #include "bCollision/simulationStandIns.h"
 #include "bMaths/maths.h"
@@ -59,6 +60,37 @@ int CollidePieces(EBBodyType type1, const void* data1, const _TBCollisionGeometr
     n += bcCollide(type1, data1, c->type, TestData(c->type, w2.subGeometry[i]), motion, rotation, centre, flags,
                    out + n, max - n);
   return n;
+}
+
+/// The box-tree mesh instance that a combined body against this geometry may narrow down to the nodes
+/// inside its box: an unturned instance of a box-tree mesh; else null.
+_TBCollisionMeshInstance* NarrowableMesh(const _TBCollisionGeometry* g, _UBGeometryType w) {
+  if (g->type != EBBODY_MESH || !w.meshInstance) return nullptr;
+  _TBCollisionMesh* mesh = &w.meshInstance->header;
+  if (mesh->type != BCOLLISIONMESHTYPE_AABBTREE || (mesh->flags & (BCOLLMESHFLAG_TURNED | BCOLLMESHFLAG_INSTANCE)) !=
+                                                        BCOLLMESHFLAG_INSTANCE)
+    return nullptr;
+  return w.meshInstance;
+}
+
+/// Lists, on the mesh instance, its nodes inside the combined body's world box (swept along the motion);
+/// the number listed (0: the body cannot touch the mesh). The list lives in the caller's nodes and box
+/// until ClearNodeList.
+int ListNodesNear(_TBCollisionMeshInstance* inst, const _TBBody* combined, const float* motion,
+                  _TBCollMeshNodeInfo* nodes, _TBCollisionAABox* limit) {
+  _TBCollisionAABox box = combined->worldBoundingBox;
+  if (motion)
+    for (int k = 0; k < 3; k++) {
+      if (motion[k] < 0.0f) box.min[k] += motion[k];
+      else box.max[k] += motion[k];
+    }
+  return bcGetAABBMeshNodesIntersectingBox(&inst->header, &box, 4, nodes, limit, 0, 1);
+}
+
+void ClearNodeList(_TBCollisionMeshInstance* inst) {
+  inst->nodeInfo = nullptr;
+  inst->noofNodeInfo = 0;
+  inst->nodeInfoLimitBox = nullptr;
 }
 
 /// A pair's run of consecutive records in the world's collision list: [first, end).
@@ -127,14 +159,27 @@ int bSimulationCollide(_TBBody* b1, _TBBody* b2, const float* motion, const floa
       const _TBCollisionGeometry* u = g1->type == EBBODY_USER ? g1 : g2;
       TBUserCollideFunc f = (TBUserCollideFunc)(void*)u->data.user->collideFunc;
       if (f) n = f(b1, b2, motion, rotation, centreOfRotation, flags, out, maxCollisions);
-    } else if (g1->type != EBBODY_COMBINED) {
-      n = CollidePieces(g1->type, TestData(g1->type, b1->worldCollision), g2, b2->worldCollision, motion, rotation,
-                        centreOfRotation, flags, out, maxCollisions);
     } else {
-      int i = 0;
-      for (_TBCollisionGeometry* c = g1->head->next; c != g1->head && n < maxCollisions; c = c->next, i++)
-        n += CollidePieces(c->type, TestData(c->type, b1->worldCollision.subGeometry[i]), g2, b2->worldCollision,
-                           motion, rotation, centreOfRotation, flags, out + n, maxCollisions - n);
+      // A combined body against a box-tree mesh: its pieces walk only the mesh nodes inside its box.
+      _TBCollisionMeshInstance* narrowed = nullptr;
+      _TBCollMeshNodeInfo nodes[4];
+      _TBCollisionAABox limit;
+      if (g1->type == EBBODY_COMBINED) narrowed = NarrowableMesh(g2, b2->worldCollision);
+      else if (g2->type == EBBODY_COMBINED) narrowed = NarrowableMesh(g1, b1->worldCollision);
+      bool apart = false;
+      if (narrowed) apart = ListNodesNear(narrowed, g1->type == EBBODY_COMBINED ? b1 : b2, motion, nodes, &limit) == 0;
+      if (apart) {
+        // Nothing of the mesh lies near the body.
+      } else if (g1->type != EBBODY_COMBINED) {
+        n = CollidePieces(g1->type, TestData(g1->type, b1->worldCollision), g2, b2->worldCollision, motion, rotation,
+                          centreOfRotation, flags, out, maxCollisions);
+      } else {
+        int i = 0;
+        for (_TBCollisionGeometry* c = g1->head->next; c != g1->head && n < maxCollisions; c = c->next, i++)
+          n += CollidePieces(c->type, TestData(c->type, b1->worldCollision.subGeometry[i]), g2, b2->worldCollision,
+                             motion, rotation, centreOfRotation, flags, out + n, maxCollisions - n);
+      }
+      if (narrowed) ClearNodeList(narrowed);
     }
   }
   if (profile) {
