@@ -1,0 +1,185 @@
+// The engine's script actions and condition on simulation objects: collision switched off and on,
+// joints enabled before and after they exist, gravity, exclusion, a system's gearbox torque, and the
+// contact condition with and without a target.
+#include <gtest/gtest.h>
+
+#include "../Files/discFixture.h"
+#include "bCollision/simulationData.h"
+#include "bCollision/simulationSystem.h"
+#include "bKernel/crc.h"
+#include "feCore/CFModeStack.h"
+#include "qexp_FaEnableCollision.h"
+#include "qexp_FaEnableJoint.h"
+#include "qexp_FaExcludeFromSimulation.h"
+#include "qexp_FaSetGearboxTorque.h"
+#include "qexp_FaSetGravityMultiplier.h"
+#include "qexp_FfIsInContact.h"
+#include "simDataWriter.h"
+#include "simobject_support.h"
+#include "worldScriptWriterSimObjects.h"
+
+namespace {
+
+using namespace qftools;
+using namespace simtest;
+
+class SimActions : public SimObjectTest {
+ protected:
+  void SetUp() override {
+    SimObjectTest::SetUp();
+    feModeStack = new ("File", 0, 0x100D) CFModeStack();
+    feModeStack->currentMode = world;
+  }
+  void TearDown() override {
+    feModeStack->currentMode = nullptr;
+    delete feModeStack;
+    feModeStack = nullptr;
+    SimObjectTest::TearDown();
+  }
+  static TFWorldNodeRef Ref(CFWorldNode* node) {
+    TFWorldNodeRef r = {};
+    r.nodeCrc = node ? node->crc : 0;
+    r.nodePtr = node;
+    return r;
+  }
+  /// A unit box resting on a static plane after a second of steps.
+  void BoxOnFloor() {
+    sim = Simulation();
+    floor = Object("floor", Plane(), 0, 0, 0);
+    floor->FixupBody();
+    box = Object("box", Box(1, 1, 1), 0, 0.6f, 0);
+    box->FixupBody();
+    Steps(sim, 60);
+  }
+  CFWorldNodeSimulation* sim = nullptr;
+  CFWorldNodeSimulationObject *floor = nullptr, *box = nullptr;
+};
+
+TEST_F(SimActions, CollisionGravityAndExclusionReachTheBody) {
+  BoxOnFloor();
+  CFFaEnableCollision collide;
+  collide.nodeName = Ref(box);
+  collide.enabled = 0;
+  FaEnableCollision(&collide);
+  EXPECT_EQ(box->body->flags & 0x2u, 0x2u) << "flag 2 keeps the body out of collisions";
+  collide.enabled = 1;
+  FaEnableCollision(&collide);
+  EXPECT_EQ(box->body->flags & 0x2u, 0u);
+
+  CFFaSetGravityMultiplier gravity;
+  gravity.nodeName = Ref(box);
+  gravity.gravityMultiplier = 0.25f;
+  FaSetGravityMultiplier(&gravity);
+  EXPECT_EQ(box->body->gravityMultiplier, 0.25f);
+
+  CFFaExcludeFromSimulation exclude;
+  exclude.nodeName = Ref(box);
+  exclude.exclude = 1;
+  FaExcludeFromSimulation(&exclude);
+  EXPECT_EQ(box->simObjectFlags.excludeFromSimulation, 1u);
+  exclude.exclude = 0;
+  FaExcludeFromSimulation(&exclude);
+  EXPECT_EQ(box->simObjectFlags.excludeFromSimulation, 0u);
+
+  // Names of nothing, or of a node that is no simulation object, change nothing and do not crash.
+  worldtest::TestNode* plain = AddNode("plain");
+  collide.nodeName = Ref(plain);
+  collide.enabled = 0;
+  FaEnableCollision(&collide);
+  gravity.nodeName = {};
+  FaSetGravityMultiplier(&gravity);
+  exclude.nodeName = Ref(plain);
+  FaExcludeFromSimulation(&exclude);
+  EXPECT_EQ(box->body->flags & 0x2u, 0u);
+}
+
+TEST_F(SimActions, AJointEnabledBeforeItExistsStartsSo) {
+  sim = Simulation();
+  CFWorldNodeSimulationObject* a = Object("a", Box(1, 1, 1), 0, 0, 0);
+  a->FixupBody();
+  CFWorldNodeSimulationObject* b = Object("b", Box(1, 1, 1), 0, -2, 0);
+  b->FixupBody();
+  CFWorldNodeJoint* j = Add(new ("File", 0, 0x1001) CFWorldNodeJoint(), "hinge");
+  j->jointType = EBJOINT_BALLANDSOCKET;
+  j->jointFlags.startActive = 1;
+  CFFaEnableJoint enable;
+  enable.nodeName = Ref(j);
+  enable.enabled = 2;  // only the lowest bit counts before the joint exists
+  FaEnableJoint(&enable);
+  EXPECT_EQ(j->jointFlags.startActive, 0u);
+  enable.enabled = 3;
+  FaEnableJoint(&enable);
+  EXPECT_EQ(j->jointFlags.startActive, 1u);
+  j->object1 = a, j->object2 = b;
+  j->CreateJoint(world);
+  ASSERT_NE(j->joint, nullptr);
+  enable.enabled = 0;
+  FaEnableJoint(&enable);
+  EXPECT_EQ(j->joint->flags & 1u, 0u);
+  enable.enabled = 2;  // any non-zero value enables a joint that exists
+  FaEnableJoint(&enable);
+  EXPECT_EQ(j->joint->flags & 1u, 1u);
+}
+
+TEST_F(SimActions, TheContactConditionWithAndWithoutATarget) {
+  BoxOnFloor();
+  CFWorldNodeSimulationObject* aloft = Object("aloft", Box(1, 1, 1), 5, 50, 0);
+  aloft->FixupBody();
+  struct Case {
+    CFWorldNodeSimulationObject* node;
+    CFWorldNodeSimulationObject* target;
+    int groundOnly;
+    int expected;
+  } cases[] = {
+      {box, nullptr, 0, 1},     // touching something
+      {box, nullptr, 1, 1},     // on ground: the contact's normal points up
+      {box, floor, 0, 1},       // touching the floor's body
+      {box, aloft, 0, 0},       // not touching that one
+      {aloft, nullptr, 0, 0},   // in the air
+      {aloft, nullptr, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.node->crc);
+    CFFfIsInContact test;
+    test.node = Ref(c.node);
+    test.groundOnly = (char)c.groundOnly;
+    test.targetNode = Ref(c.target);
+    EXPECT_EQ(FfIsInContact(&test) != 0, c.expected != 0);
+  }
+  CFFfIsInContact none;
+  EXPECT_EQ(FfIsInContact(&none), 0) << "no node";
+}
+
+TEST_F(SimActions, TheGearboxTorqueScalesItsCurve) {
+  const std::vector<uint8_t> image = BuildSimulationData(SampleVehicleData());
+  _TBSimulationData* data = bFixupSimulationData(discfix::HeapCopy(image), (int)image.size());
+  ASSERT_NE(data, nullptr);
+  data->resInfo.packageId32 = 0;
+  _TBSimulationSystem* system = bcSystemCreate(nullptr, data, BSIMSYSTEMFLAG_BODIES, 1, nullptr, 0, nullptr, 1);
+  ASSERT_NE(system, nullptr);
+  CFWorldNodeSimulationObject* car = Add(new ("File", 0, 0x1001) CFWorldNodeSimulationObject(), "car");
+  car->simObjectType = EFSIMOBJECT_SYSTEM;
+  car->system = system;
+  _TBBodyController* gearbox = bcSystemGetController(system, bkStringCRC("gearbox", 0));
+  ASSERT_NE(gearbox, nullptr);
+  ASSERT_NE(gearbox->data.gearbox.torqueGraph, nullptr);
+  CFFaSetGearboxTorque torque;
+  torque.node = Ref(car);
+  torque.torque = 2.5f;
+  FaSetGearboxTorque(&torque);
+  EXPECT_EQ(gearbox->data.gearbox.torqueGraph->scale, 2.5f);
+
+  // A system's gravity reaches each of its bodies.
+  CFFaSetGravityMultiplier gravity;
+  gravity.nodeName = Ref(car);
+  gravity.gravityMultiplier = 0.5f;
+  FaSetGravityMultiplier(&gravity);
+  for (int i = 0; i < system->noofBodies; ++i)
+    if (system->body[i]) EXPECT_EQ(system->body[i]->gravityMultiplier, 0.5f);
+  car->system = nullptr;
+  car->simObjectType = EFSIMOBJECT_NONE;
+  bcSystemDelete(system);
+  bDeleteSimulationData(data);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// The engine's script actions and condition on the simulation: collision, joints, gravity and exclusion
+// of simulation objects, a system's gearbox torque, and whether an object is in contact.
+#include "bCollision/body.h"
+#include "bCollision/bodyControllerStandIns.h"
+#include "bCollision/joint.h"
+#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationSystem.h"
+#include "bKernel/crc.h"
+#include "frRuntime/CFWorldNodeJoint.h"
+#include "frRuntime/CFWorldNodeSimulationObject.h"
+#include "FunctionActionSupport.h"
+#include "qexp_FaEnableCollision.h"
+#include "qexp_FaEnableJoint.h"
+#include "qexp_FaExcludeFromSimulation.h"
+#include "qexp_FaSetGearboxTorque.h"
+#include "qexp_FaSetGravityMultiplier.h"
+#include "qexp_FfIsInContact.h"
+
+namespace {
+
+// A body's state bit: it touches something this step.
+constexpr unsigned int kInContact = 0x80u;
+// A ground contact counts when its normal's y is above this.
+constexpr float kGroundNormalY = 0.7f;
+// The body and system flag that keeps a body out of collisions.
+constexpr unsigned int kNoCollision = 0x2u;
+
+/// The reference's node when it is a simulation object, else null.
+CFWorldNodeSimulationObject* fSimObject(TFWorldNodeRef& ref) {
+  CFWorldNode* node = fLazyNode(ref);
+  if (!node || node->type != EFWORLDNODETYPE_SIMULATIONOBJECT) return nullptr;
+  return dynamic_cast<CFWorldNodeSimulationObject*>(node);
+}
+
+/// The object's body, or null when it has none or is a system.
+_TBBody* fBodyOf(const CFWorldNodeSimulationObject* o) {
+  return o && o->simObjectType == EFSIMOBJECT_BODY ? o->body : nullptr;
+}
+_TBSimulationSystem* fSystemOf(const CFWorldNodeSimulationObject* o) {
+  return o && o->simObjectType == EFSIMOBJECT_SYSTEM ? o->system : nullptr;
+}
+
+/// Whether the body touches anything, or with groundOnly stands on ground.
+bool fBodyInContact(const _TBBody* body, bool groundOnly) {
+  if (!body) return false;
+  if (!groundOnly) return (body->state & kInContact) != 0;
+  return body->groundContact && body->groundContact->collision.normal[1] > kGroundNormalY;
+}
+
+}  // namespace
+
+void FaEnableCollision(CFFunctionActionParms* parms) {
+  CFFaEnableCollision* block = static_cast<CFFaEnableCollision*>(parms);
+  CFWorldNodeSimulationObject* o = fSimObject(block->nodeName);
+  const unsigned int state = block->enabled ? 0u : kNoCollision;
+  if (_TBBody* body = fBodyOf(o))
+    bcBodySetFlags(body, kNoCollision, state);
+  else if (_TBSimulationSystem* system = fSystemOf(o))
+    bcSystemSetFlags(system, kNoCollision, state);
+}
+
+void FaEnableJoint(CFFunctionActionParms* parms) {
+  CFFaEnableJoint* block = static_cast<CFFaEnableJoint*>(parms);
+  CFWorldNode* node = fLazyNode(block->nodeName);
+  if (!node || node->type != EFWORLDNODETYPE_JOINT) return;
+  CFWorldNodeJoint* jointNode = dynamic_cast<CFWorldNodeJoint*>(node);
+  if (!jointNode) return;
+  if (jointNode->joint)
+    bcJointSetFlags(jointNode->joint, 1, block->enabled != 0);
+  else
+    jointNode->jointFlags.startActive = (unsigned int)block->enabled & 1u;  // the joint starts so when made
+}
+
+void FaSetGravityMultiplier(CFFunctionActionParms* parms) {
+  CFFaSetGravityMultiplier* block = static_cast<CFFaSetGravityMultiplier*>(parms);
+  CFWorldNodeSimulationObject* o = fSimObject(block->nodeName);
+  if (_TBBody* body = fBodyOf(o)) {
+    body->gravityMultiplier = block->gravityMultiplier;
+  } else if (_TBSimulationSystem* system = fSystemOf(o)) {
+    for (int i = 0; i < system->noofBodies; ++i)
+      if (system->body[i]) system->body[i]->gravityMultiplier = block->gravityMultiplier;
+    if (system->boundingBody) system->boundingBody->gravityMultiplier = block->gravityMultiplier;
+  }
+}
+
+void FaExcludeFromSimulation(CFFunctionActionParms* parms) {
+  CFFaExcludeFromSimulation* block = static_cast<CFFaExcludeFromSimulation*>(parms);
+  CFWorldNodeSimulationObject* o = fSimObject(block->nodeName);
+  if (o && o->object) o->ExcludeFromSimulation(block->exclude);
+}
+
+void FaSetGearboxTorque(CFFunctionActionParms* parms) {
+  CFFaSetGearboxTorque* block = static_cast<CFFaSetGearboxTorque*>(parms);
+  _TBSimulationSystem* system = fSystemOf(fSimObject(block->node));
+  if (!system) return;
+  _TBBodyController* gearbox = bcSystemGetController(system, bkStringCRC("gearbox", 0));
+  if (gearbox && gearbox->type == EBBODYCONTROLLER_GEARBOX && gearbox->data.gearbox.torqueGraph)
+    gearbox->data.gearbox.torqueGraph->scale = block->torque;
+}
+
+int FfIsInContact(CFFunctionActionParms* parms) {
+  CFFfIsInContact* block = static_cast<CFFfIsInContact*>(parms);
+  CFWorldNodeSimulationObject* o = fSimObject(block->node);
+  if (!o || !o->object) return 0;
+  if (block->targetNode.nodeCrc || block->targetNode.nodePtr) {
+    CFWorldNodeSimulationObject* target = fSimObject(block->targetNode);
+    if (_TBBody* body = fBodyOf(target)) return o->IsInContactWithBody(body);
+    if (_TBSimulationSystem* system = fSystemOf(target)) return o->IsInContactWithSystem(system);
+    return 0;
+  }
+  const bool groundOnly = block->groundOnly != 0;
+  if (_TBBody* body = fBodyOf(o)) return fBodyInContact(body, groundOnly);
+  _TBSimulationSystem* system = fSystemOf(o);
+  if (!system) return 0;
+  if (system->boundingBody && system->boundingBody->simulation)
+    return fBodyInContact(system->boundingBody, groundOnly);
+  for (int i = 0; i < system->noofBodies; ++i)
+    if (fBodyInContact(system->body[i], groundOnly)) return 1;
+  return 0;
+}
