@@ -6,16 +6,10 @@
 #include "frRuntime/CFWorldNodeAdvanced.h"
 
 #define FR_STANDIN_NODE_KINDS(X)                                            \
-  X(CFWorldNodeSkyBox, EFWORLDNODETYPE_BACKGROUND, 0)                       \
-  X(CFWorldNodeSplashScreen, EFWORLDNODETYPE_BACKGROUND, 1)                 \
   X(CFWorldNodeEffect, EFWORLDNODETYPE_EFFECT, 0)                           \
-  X(CFWorldNodeSpriteBatches, EFWORLDNODETYPE_SPRITEBATCHES, 0)             \
   X(CFWorldNodeDecalSystem, EFWORLDNODETYPE_SYSTEM, 0)                      \
   X(CFWorldNodeCollisionNode, EFWORLDNODETYPE_COLLISIONNODE, 0)             \
   X(CFWorldNodeSoundEmitter, EFWORLDNODETYPE_SOUNDEMITTER, 0)               \
-  X(CFWorldNodeTextureOverlay, EFWORLDNODETYPE_OVERLAY, 1)                  \
-  X(CFWorldNodeMeshOverlay, EFWORLDNODETYPE_OVERLAY, 3)                     \
-  X(CFWorldNodeTextureBoxOverlay, EFWORLDNODETYPE_OVERLAY, 4)               \
   X(CFWorldNodeAudioStreamEmitter, EFWORLDNODETYPE_AUDIOSTREAMEMITTER, 0)   \
   X(CFWorldNodeJoint, EFWORLDNODETYPE_JOINT, 0)                             \
   X(CFWorldNodeParticleSystem, EFWORLDNODETYPE_EFFECT, 0)                   \
@@ -26,7 +20,6 @@
   X(CFWorldNodePlayer1stPerson, EFWORLDNODETYPE_PROP, 0)                    \
   X(CFWorldNodePlayer3rdPerson, EFWORLDNODETYPE_PROP, 0)                    \
   X(CFWorldNodeSparkEffect, EFWORLDNODETYPE_EFFECT, 0)                      \
-  X(CFWorldNodePieChartOverlay, EFWORLDNODETYPE_OVERLAY, 1)                 \
   X(CFWorldNodeRollerBall, EFWORLDNODETYPE_PROP, 0)                         \
   X(CFWorldNodeWaterPlane, EFWORLDNODETYPE_BACKGROUND, 0)
 
