@@ -118,6 +118,22 @@ TEST_F(MeshOverlayTest, TheCameraFramesTheActorByItsSize) {
   EXPECT_FLOAT_EQ(view->position[2], -3.0f);
 }
 
+TEST_F(MeshOverlayTest, ACreatedMeshOverlayJoinsItsSetWithDefaultCameraValues) {
+  CFWorldNodeOverlaySet* set = NewSet();
+  Fixup(set);
+  CFWorldNodeMeshOverlay* o = NewMesh(10, 10);
+  CountingActor* actor = new ("File", 0, 0x1001) CountingActor();
+  actor->clientFlags.allowSharing = 1;
+  _TMeshOverlayParams p = {(EFDeployLocation)2, actor, set, 0.0f, 0.0f};
+  o->InitialiseFromStructure(&p);
+  EXPECT_EQ(o->actorResource, actor);
+  EXPECT_EQ(o->actorDeployLocation, 2);
+  EXPECT_FLOAT_EQ(o->cameraFOV, 45.0f);
+  EXPECT_FLOAT_EQ(o->cameraDistance, 10.0f);
+  EXPECT_EQ(o->overlaySet, set);
+  actor->Release();
+}
+
 template <class F>
 void ParseMesh(CFMode_World* world, std::vector<unsigned char>& script, CFWorldNodeMeshOverlay* node, F write,
                int cut, bool binary) {

@@ -226,6 +226,20 @@ TEST_F(PictureTest, ATextureBoxKeepsItsCornersAndStretchesTheRest) {
   EXPECT_FLOAT_EQ(h, 2.0f);
 }
 
+TEST_F(PictureTest, ACreatedOverlayJoinsTheSetGivenAndSharesItsTexture) {
+  CFWorldNodeOverlaySet* set = NewSet();
+  Fixup(set);
+  CFWorldNodeTextureOverlay* o = NewPicture<CFWorldNodeTextureOverlay>(10.0f, 10.0f);
+  client_->clientFlags.allowSharing = 1;
+  const int refs = client_->refCount;
+  _TTextureOverlayParams p = {set, client_, 0.0f, 0.0f};
+  o->InitialiseFromStructure(&p);
+  EXPECT_EQ(o->textureResource, client_);
+  EXPECT_EQ(client_->refCount, refs + 1);
+  EXPECT_EQ(o->parent, set);
+  EXPECT_EQ(o->overlaySet, set);
+}
+
 // --- Records --------------------------------------------------------------------------------------
 
 template <class Desc, class Writer>

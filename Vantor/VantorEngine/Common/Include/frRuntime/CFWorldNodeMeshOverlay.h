@@ -13,7 +13,7 @@ class CFCamera;
 struct _TMeshOverlayParams {
   EFDeployLocation actorDeployLocation;
   CFActorResource* actorResource;
-  CFWorldNodeOverlay* parentOverlay;
+  CFWorldNode* parentOverlay;  // the overlay set (or an overlay of it)
   float cameraFOV;
   float cameraDistance;
 };

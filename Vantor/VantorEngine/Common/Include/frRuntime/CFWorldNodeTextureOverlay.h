@@ -11,7 +11,7 @@ class CFTextureResource;
 
 /// What InitialiseFromStructure takes: the set receiving the new overlay and its texture.
 struct _TTextureOverlayParams {
-  CFWorldNodeOverlay* parentOverlay;
+  CFWorldNode* parentOverlay;  // the overlay set (or an overlay of it)
   CFTextureResource* textureResource;
   float cameraFOV;
   float cameraDistance;

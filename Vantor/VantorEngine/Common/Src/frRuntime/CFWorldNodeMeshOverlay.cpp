@@ -135,8 +135,8 @@ void CFWorldNodeMeshOverlay::InitialiseFromStructure(void* params) {
     CFResourceClient* copy = frShareOrReplicateClient(p->actorResource);
     if (actorResource) actorResource->Release();
     actorResource = static_cast<CFActorResource*>(copy);
-    CFWorldNodeOverlaySet* set = dynamic_cast<CFWorldNodeOverlaySet*>((CFWorldNode*)p->parentOverlay);
-    if (!set && p->parentOverlay) set = p->parentOverlay->overlaySet;
+    CFWorldNodeOverlaySet* set = dynamic_cast<CFWorldNodeOverlaySet*>(p->parentOverlay);
+    if (CFWorldNodeOverlay* o = set ? nullptr : dynamic_cast<CFWorldNodeOverlay*>(p->parentOverlay)) set = o->overlaySet;
     if (set) {
       parent = set;
       set->AddOverlay(this);

@@ -186,8 +186,8 @@ void CFWorldNodeTextureOverlay::InitialiseFromStructure(void* params) {
   CFResourceClient* copy = frShareOrReplicateClient(p->textureResource);
   if (textureResource) textureResource->Release();
   textureResource = dynamic_cast<CFTextureResource*>(copy);
-  CFWorldNodeOverlaySet* set = dynamic_cast<CFWorldNodeOverlaySet*>((CFWorldNode*)p->parentOverlay);
-  if (!set && p->parentOverlay) set = p->parentOverlay->overlaySet;
+  CFWorldNodeOverlaySet* set = dynamic_cast<CFWorldNodeOverlaySet*>(p->parentOverlay);
+  if (CFWorldNodeOverlay* o = set ? nullptr : dynamic_cast<CFWorldNodeOverlay*>(p->parentOverlay)) set = o->overlaySet;
   if (!set) return;
   parent = set;
   set->AddOverlay(this);
