@@ -108,8 +108,9 @@ WsWorld RoomsWorld() {
   return w;
 }
 
-// A HUD: an overlay set (clipping its rectangle) holding a grouping overlay with a nested overlay and a
-// text, and a set in the world facing the camera.
+// A HUD: an overlay set (clipping its rectangle) holding a grouping overlay with a nested overlay, a
+// text, a picture, a pie chart, a texture box and a turning pickup; a set in the world facing the
+// camera; a sky box with a sun, glare and lens flares, a splash screen and a batch of sprites.
 WsWorld HudWorld() {
   WsWorld w = SmallWorld();
   WsNode hud;
@@ -142,7 +143,30 @@ WsWorld HudWorld() {
   scoreText.preallocate = 1;
   scoreText.maxStringLength = 16;
   WriteStringOverlayRecord(score.kindData, scoreText);
-  panel.children = {icon, score};
+  WsNode picture;
+  picture.keyword = "textureoverlay";
+  picture.name = "Picture";
+  WriteOverlayRecord(picture.kindData, OverlayRecordDesc());
+  TextureOverlayRecordDesc pictureRecord;
+  pictureRecord.uMax = 2.0f;
+  WriteTextureOverlayRecord(picture.kindData, pictureRecord);
+  WsNode gauge = picture;
+  gauge.name = "Gauge";
+  gauge.className = "CFWorldNodePieChartOverlay";
+  WsNode frame;
+  frame.keyword = "textureboxoverlay";
+  frame.name = "Frame";
+  WriteOverlayRecord(frame.kindData, OverlayRecordDesc());
+  WriteTextureBoxOverlayRecord(frame.kindData, TextureBoxOverlayRecordDesc());
+  WsNode pickup;
+  pickup.keyword = "meshoverlay";
+  pickup.name = "Pickup";
+  WriteOverlayRecord(pickup.kindData, OverlayRecordDesc());
+  MeshOverlayRecordDesc pickupRecord;
+  pickupRecord.queueLength = 2;
+  pickupRecord.lods = {{"pickup", 0.0f}, {"<nomesh>", 30.0f}};
+  WriteMeshOverlayRecord(pickup.kindData, pickupRecord);
+  panel.children = {icon, score, picture, gauge, frame, pickup};
   hud.children = {panel};
   WsNode sign = hud;
   sign.name = "Sign";
@@ -150,8 +174,33 @@ WsWorld HudWorld() {
   OverlaySetRecordDesc signSet;
   signSet.mode = 2;
   WriteOverlaySetRecord(sign.kindData, signSet);
+  WsNode sky;
+  sky.keyword = "skybox";
+  sky.name = "Sky";
+  SkyBoxRecordDesc skyRecord;
+  skyRecord.rotationTime = 120.0f;
+  skyRecord.sun = skyRecord.glare = skyRecord.lensFlare = skyRecord.autoBearing = 1;
+  for (uint32_t& t : skyRecord.textureCRCs) t = 0x5C1E5C1Eu;
+  skyRecord.sunCRC = 0x50505050u;
+  WriteSkyBoxRecord(sky.kindData, skyRecord);
   w.sectors[0].nodes.push_back(hud);
   w.sectors[0].nodes.push_back(sign);
+  WsNode title;
+  title.keyword = "splash";
+  title.name = "Title";
+  SplashRecordDesc titleRecord;
+  titleRecord.splashCRC = 0x71713131u;
+  WriteSplashRecord(title.kindData, titleRecord);
+  w.world.sprites = w.world.spriteEntries = 2;
+  w.world.spriteBatches = 1;
+  WsSpriteBatch glows;
+  glows.textureCRC = 0x61616161u;
+  glows.alphaBlendMode = 4;
+  glows.sprites.resize(2);
+  glows.sprites[1].position[0] = 10.0f;
+  w.sectors[0].batches = {glows};
+  w.sectors[0].nodes.push_back(sky);
+  w.sectors[0].nodes.push_back(title);
   return w;
 }
 

@@ -4,7 +4,7 @@
 
 #include "feCore/CFDisplayContext.h"
 #include "frRuntime/CFWorldNodeCondition.h"
-#include "frRuntime/CFWorldNodeSpriteBatchesStandIn.h"
+#include "frRuntime/CFWorldNodeSpriteBatches.h"
 #include "load_support.h"
 
 using namespace worldtest;
@@ -179,8 +179,8 @@ TEST_F(LoadTest, GlobalClassesRedefineTheSharedValuesAndSpriteBatchesFillTheBloc
     auto* sprites = dynamic_cast<CFWorldNodeSpriteBatches*>(node);
     ASSERT_NE(sprites, nullptr);
     EXPECT_EQ(sprites->noofBatches, 2);
-    EXPECT_EQ(sprites->batches[0].textureCRC, 0x1234u);
-    EXPECT_EQ(sprites->batches[0].sprites[1].position[2], 4.0f);
+    EXPECT_EQ(sprites->batches[0].textureCrc, 0x1234u);
+    EXPECT_EQ(sprites->batches[0].sprites[1].worldPos[2], 4.0f);
     EXPECT_EQ(sprites->batches[1].noofSprites, 1);
     EXPECT_EQ(sprites->crc, bkStringCRC("SPR", world->sectors[1]->crc));
   }
@@ -317,6 +317,14 @@ TEST_F(LoadTest, MalformedScriptsFailWithAReason) {
          w.sectors[1].batches = {b};
        }},
       {"batches without a block", [](WsWorld& w) { w.sectors[1].batches.resize(1); }},
+      {"a sprite batch's deploy location out of range", [](WsWorld& w) {
+         w.world.sprites = w.world.spriteEntries = w.world.spriteBatches = 1;
+         qftools::WsSpriteBatch b;
+         b.textureCRC = 0x1234;
+         b.textureDeployLocation = 40;
+         b.sprites.resize(1);
+         w.sectors[1].batches = {b};
+       }},
       {"node lists 65 deep", [](WsWorld& w) {
          WsNode leaf;
          leaf.name = "deep";

@@ -262,6 +262,42 @@ void WriteStringOverlayRecord(WorldScript& out, const StringOverlayRecordDesc& d
   for (int c : d.shadowColour) out.Int(c);
 }
 
+void WriteTextureOverlayRecord(WorldScript& out, const TextureOverlayRecordDesc& d) {
+  out.Str(d.texture).Int(d.textureDeployLocation);
+  for (int c : d.colour) out.Int(c);
+  out.Int(d.blendMode).Float(d.uMin).Float(d.uMax).Float(d.vMin).Float(d.vMax);
+}
+
+void WriteTextureBoxOverlayRecord(WorldScript& out, const TextureBoxOverlayRecordDesc& d) {
+  out.Str(d.texture).Int(d.textureDeployLocation);
+  for (int c : d.colour) out.Int(c);
+  out.Int(d.blendMode).Float(d.outlineThickness).Float(d.outlineUV);
+}
+
+void WriteSkyBoxRecord(WorldScript& out, const SkyBoxRecordDesc& d) {
+  out.Float(d.vMin).Float(d.vMax).Float(d.rotationTime);
+  for (int c : d.colour) out.Int(c);
+  out.Int(d.sun).Float(d.sunSize).Int(d.autoBearing).Float(d.sunBearing).Float(d.sunElevation);
+  out.Int(d.glare);
+  for (int c : d.glareColour) out.Int(c);
+  out.Int(d.lensFlare).Int(d.deployLocation);
+  for (uint32_t t : d.textureCRCs) out.Hex(t);
+  out.Hex(d.sunCRC).Hex(d.lensFlareCRC);
+}
+
+void WriteSplashRecord(WorldScript& out, const SplashRecordDesc& d) { out.Hex(d.splashCRC).Int(d.deployLocation); }
+
+void WriteMeshOverlayRecord(WorldScript& out, const MeshOverlayRecordDesc& d) {
+  out.Int(d.hasActor);
+  if (d.hasActor) {
+    out.Int(d.queueLength);
+    if (d.queueLength) out.Int(d.useAnimTree).Hex(d.defaultAnimCRC);
+    out.Int(d.lodCount == kWsAutoCount ? (int64_t)d.lods.size() : d.lodCount).Int(d.deployLocation);
+    for (const auto& lod : d.lods) out.Str(lod.first).Float(lod.second);
+  }
+  out.Float(d.cameraFOV).Float(d.cameraDistance);
+}
+
 bool WsKeywordIsAdvanced(const std::string& keyword) {
   static const char* const kDrawn[] = {"prop",  "dynamic_light", "skybox", "spline", "refpoint", "simulation_object",
                                       "camera", "effect", "room", "portal", "sprite_batches", "group", "decalsystem",

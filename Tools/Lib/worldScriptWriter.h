@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <utility>
 #include <initializer_list>
 #include <vector>
 
@@ -296,6 +297,74 @@ struct StringOverlayRecordDesc {
   int shadowColour[4] = {0, 0, 0, 127};
 };
 void WriteStringOverlayRecord(WorldScript& out, const StringOverlayRecordDesc& desc);
+
+/// A texture overlay's own record (after the overlay record): texture name and deploy location,
+/// colour, blend mode and the texture rectangle.
+struct TextureOverlayRecordDesc {
+  std::string texture = "icon";
+  int textureDeployLocation = 1;
+  int colour[4] = {127, 127, 127, 127};
+  int blendMode = 1;
+  float uMin = 0.0f, uMax = 1.0f, vMin = 0.0f, vMax = 1.0f;
+};
+void WriteTextureOverlayRecord(WorldScript& out, const TextureOverlayRecordDesc& desc);
+
+/// A texture box's own record (after the overlay record): texture name and deploy location, colour,
+/// blend mode, the corner size in overlay units and the texture fraction of each corner.
+struct TextureBoxOverlayRecordDesc {
+  std::string texture = "frame";
+  int textureDeployLocation = 1;
+  int colour[4] = {128, 128, 128, 128};
+  int blendMode = 1;
+  float outlineThickness = 5.0f;
+  float outlineUV = 0.25f;
+};
+void WriteTextureBoxOverlayRecord(WorldScript& out, const TextureBoxOverlayRecordDesc& desc);
+
+/// A mesh overlay's own record (after the overlay record): whether an actor is shown; with one, the
+/// animation queue length (with a nonzero one, the animation-tree flag and the default animation's
+/// CRC), the levels of detail (mesh name, distance) and the deploy location; then the camera's field
+/// of view (degrees) and distance (0 = from the actor's size).
+struct MeshOverlayRecordDesc {
+  int hasActor = 1;
+  int queueLength = 0;
+  int useAnimTree = 0;
+  uint32_t defaultAnimCRC = 0;
+  std::vector<std::pair<std::string, float>> lods = {{"pickup", 0.0f}};
+  int lodCount = kWsAutoCount;  // or a count written in place of the real one
+  int deployLocation = 1;
+  float cameraFOV = 45.0f, cameraDistance = 0.0f;
+};
+void WriteMeshOverlayRecord(WorldScript& out, const MeshOverlayRecordDesc& desc);
+
+/// A sky box's own record (after the advanced record): the side faces' texture v range, seconds per
+/// turn, the face colour, the sun (flag, half size, automatic bearing, bearing, elevation), the glare
+/// (flag, colour), the lens-flare flag, the deploy location and the texture names (six faces in the
+/// order top, bottom, left, right, front, back; the sun; the flare sheet; 0 = none).
+struct SkyBoxRecordDesc {
+  float vMin = 0.0f, vMax = 1.0f;
+  float rotationTime = 0.0f;
+  int colour[4] = {127, 127, 127, 127};
+  int sun = 0;
+  float sunSize = 25.0f;
+  int autoBearing = 0;
+  float sunBearing = 0.0f, sunElevation = 45.0f;
+  int glare = 0;
+  int glareColour[4] = {127, 127, 127, 127};
+  int lensFlare = 0;
+  int deployLocation = 1;
+  uint32_t textureCRCs[6] = {0, 0, 0, 0, 0, 0};
+  uint32_t sunCRC = 0, lensFlareCRC = 0;
+};
+void WriteSkyBoxRecord(WorldScript& out, const SkyBoxRecordDesc& desc);
+
+/// A splash screen's own record (after the advanced record): the splash's name CRC and its deploy
+/// location.
+struct SplashRecordDesc {
+  uint32_t splashCRC = 0;
+  int deployLocation = 1;
+};
+void WriteSplashRecord(WorldScript& out, const SplashRecordDesc& desc);
 
 // --- Whole worlds -------------------------------------------------------------------------------
 

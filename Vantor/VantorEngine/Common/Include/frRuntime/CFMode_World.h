@@ -330,6 +330,7 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   CFWorldSector* worldSector;
   CFWorldSector* currentSector;
   void* spriteVertices;
+  int noofSpriteVertices;  // 2D vertices the block's vertex part holds
   TFSpriteEntry* nextFreeSpriteEntry;
   TFSpriteBatch* nextFreeSpriteBatch;
   TFSpriteEntry* endSpriteEntries;  // the sprite block's bounds

@@ -7,15 +7,8 @@
 #include "frRuntime/CFWorldNodeEffect.h"
 
 #define FR_STANDIN_NODE_KINDS(X)                                            \
-  X(CFWorldNodeSkyBox, EFWORLDNODETYPE_BACKGROUND, 0)                       \
-  X(CFWorldNodeSplashScreen, EFWORLDNODETYPE_BACKGROUND, 1)                 \
-  X(CFWorldNodeSpriteBatches, EFWORLDNODETYPE_SPRITEBATCHES, 0)             \
   X(CFWorldNodeSoundEmitter, EFWORLDNODETYPE_SOUNDEMITTER, 0)               \
-  X(CFWorldNodeTextureOverlay, EFWORLDNODETYPE_OVERLAY, 1)                  \
-  X(CFWorldNodeMeshOverlay, EFWORLDNODETYPE_OVERLAY, 3)                     \
-  X(CFWorldNodeTextureBoxOverlay, EFWORLDNODETYPE_OVERLAY, 4)               \
-  X(CFWorldNodeAudioStreamEmitter, EFWORLDNODETYPE_AUDIOSTREAMEMITTER, 0)   \
-  X(CFWorldNodePieChartOverlay, EFWORLDNODETYPE_OVERLAY, 1)
+  X(CFWorldNodeAudioStreamEmitter, EFWORLDNODETYPE_AUDIOSTREAMEMITTER, 0)
 
 /// A stand-in node of a kind: basic or advanced by its type.
 class CFWorldNodeKindStandIn : public CFWorldNodeAdvanced {

@@ -38,6 +38,7 @@ CFMode_World::CFMode_World(unsigned int flags, const char* name)
       worldSector(nullptr),
       currentSector(nullptr),
       spriteVertices(nullptr),
+      noofSpriteVertices(0),
       nextFreeSpriteEntry(nullptr),
       nextFreeSpriteBatch(nullptr),
       endSpriteEntries(nullptr),
@@ -367,6 +368,7 @@ void CFMode_World::Free() {
   bsTreeRoot = nullptr;
   bkHeapFree(spriteVertices);
   spriteVertices = nullptr;
+  noofSpriteVertices = 0;
   nextFreeSpriteEntry = endSpriteEntries = nullptr;
   nextFreeSpriteBatch = endSpriteBatches = nullptr;
   if (!worldFlags.quickReload && fePackageHandler) {

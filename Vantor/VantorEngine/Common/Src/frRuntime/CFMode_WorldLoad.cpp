@@ -18,7 +18,7 @@
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFWorldNodeAdvanced.h"
 #include "frRuntime/CFWorldNodeRoom.h"
-#include "frRuntime/CFWorldNodeSpriteBatchesStandIn.h"
+#include "frRuntime/CFWorldNodeSpriteBatches.h"
 #include "frRuntime/CFWorldSector.h"
 #include "frRuntime/FunctionAction.h"
 #include "frRuntime/Runtime.h"
@@ -172,6 +172,7 @@ void CFMode_World::ParseWorldBlock() {
       fFailParse("no memory for the sprite block");
       return;
     }
+    noofSpriteVertices = (int)(vertexBytes / sizeof(_TBPrimVertex2D));
     nextFreeSpriteEntry = (TFSpriteEntry*)((char*)spriteVertices + vertexBytes);
     endSpriteEntries = nextFreeSpriteEntry + noofEntries;
     nextFreeSpriteBatch = (TFSpriteBatch*)((char*)spriteVertices + vertexBytes + entryBytes);
@@ -367,8 +368,14 @@ void CFMode_World::ParseSectorBlock() {
     for (int b = 0; b < noofBatches; ++b) {
       TFSpriteBatch* batch = nextFreeSpriteBatch++;
       batch->noofSprites = fGetNextInt();
-      batch->textureCRC = fGetNextHex8(0);
-      batch->textureDeployLocation = batch->textureCRC ? fGetNextInt() : 0;
+      batch->textureCrc = fGetNextHex8(0);
+      const int deploy = batch->textureCrc ? fGetNextInt() : 0;
+      if (deploy < 0 || deploy >= EFDEPLOYLOCATION_NOOF) {
+        delete spriteNode;
+        fFailParse("a sprite batch's deploy location is out of range");
+        return;
+      }
+      batch->textureDeployLocation = (EFDeployLocation)deploy;
       batch->alphaBlendMode = fGetNextInt();
       batch->sprites = nextFreeSpriteEntry;
       batch->texture = nullptr;
@@ -379,14 +386,17 @@ void CFMode_World::ParseSectorBlock() {
       }
       for (int s = 0; s < batch->noofSprites; ++s) {
         TFSpriteEntry* e = nextFreeSpriteEntry++;
-        for (int k = 0; k < 3; ++k) e->position[k] = fGetNextFloat();
-        e->position[3] = 1.0f;
+        for (int k = 0; k < 3; ++k) e->worldPos[k] = fGetNextFloat();
+        e->worldPos[3] = 1.0f;
         e->width = fGetNextFloat();
         e->height = fGetNextFloat();
-        e->angle = fGetNextFloat();
+        e->angleRadians = fGetNextFloat();
         e->uFlip = (unsigned char)fGetNextInt();
         e->vFlip = (unsigned char)fGetNextInt();
-        for (unsigned char& c : e->colour) c = (unsigned char)fGetNextInt();
+        e->r = (unsigned char)fGetNextInt();
+        e->g = (unsigned char)fGetNextInt();
+        e->b = (unsigned char)fGetNextInt();
+        e->a = (unsigned char)fGetNextInt();
         e->zBias = fGetNextFloat();
         e->crc = fGetNextHex8(0);
       }

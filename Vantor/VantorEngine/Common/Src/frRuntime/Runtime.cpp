@@ -30,7 +30,13 @@
 #include "frRuntime/CFWorldNodeCamera.h"
 #include "frRuntime/CFWorldNodeLight.h"
 #include "frRuntime/CFWorldNodeOverlaySet.h"
+#include "frRuntime/CFWorldNodeMeshOverlay.h"
+#include "frRuntime/CFWorldNodeSkyBox.h"
+#include "frRuntime/CFWorldNodeSplashScreen.h"
+#include "frRuntime/CFWorldNodeSpriteBatches.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
+#include "frRuntime/CFWorldNodeTextureBoxOverlay.h"
+#include "frRuntime/CFWorldNodeTextureOverlay.h"
 #include "frRuntime/CFWorldNodePortal.h"
 #include "frRuntime/CFWorldNodeRoom.h"
 #include "frRuntime/CFWorldNodeSimulationObject.h"
@@ -147,6 +153,13 @@ static CFWorldNode* NodeFactory_CFWorldNodeCircularStringOverlay() {
 static CFWorldNode* NodeFactory_CFWorldNodeScrollingStringOverlay() {
   return new (NODE_TAG) CFWorldNodeScrollingStringOverlay();
 }
+static CFWorldNode* NodeFactory_CFWorldNodeSplashScreen() { return new (NODE_TAG) CFWorldNodeSplashScreen(); }
+static CFWorldNode* NodeFactory_CFWorldNodeSpriteBatches() { return new (NODE_TAG) CFWorldNodeSpriteBatches(); }
+static CFWorldNode* NodeFactory_CFWorldNodeMeshOverlay() { return new (NODE_TAG) CFWorldNodeMeshOverlay(); }
+static CFWorldNode* NodeFactory_CFWorldNodeSkyBox() { return new (NODE_TAG) CFWorldNodeSkyBox(); }
+static CFWorldNode* NodeFactory_CFWorldNodeTextureOverlay() { return new (NODE_TAG) CFWorldNodeTextureOverlay(); }
+static CFWorldNode* NodeFactory_CFWorldNodePieChartOverlay() { return new (NODE_TAG) CFWorldNodePieChartOverlay(); }
+static CFWorldNode* NodeFactory_CFWorldNodeTextureBoxOverlay() { return new (NODE_TAG) CFWorldNodeTextureBoxOverlay(); }
 
 void frResetNodeFactoryTable() {
   for (auto& row : fNodeFactories)
