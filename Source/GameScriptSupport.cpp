@@ -7,7 +7,7 @@
 #include "bMaths/quat.h"
 #include "feCore/CFAnimActorResource.h"
 #include "feCore/CFSystem.h"
-#include "frRuntime/CFWorldNodePropStandIn.h"
+#include "frRuntime/CFWorldNodeProp.h"
 #include "frRuntime/CFWorldNodeSimulationObjectStandIn.h"
 
 CFWorldNode* GameLevelLazyNode(TFWorldNodeRef& ref) {
