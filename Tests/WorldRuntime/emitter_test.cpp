@@ -1,6 +1,7 @@
 // The sound and audio-stream emitters: their records (and malformed ones), the listener range with the
 // frames before the first range test, enabling and disabling, shutdown, copies, the stream source
-// registered with the stream handler, and the script action on a stream emitter's volume.
+// registered with the stream handler, the script action on a stream emitter's volume, and a world
+// holding both kinds loading in both forms.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "feCore/CFSoundContext.h"
 #include "feCore/CFTransform.h"
 #include "frRuntime/CFWorldNodeSoundEmitters.h"
+#include "load_support.h"
 #include "node_support.h"
 #include "qexp_FaSetAudioStreamEmitterVolume.h"
 #include "qfstreamrecorder.h"
@@ -354,6 +356,46 @@ TEST_F(EmitterTest, AStreamEmitterMirrorsItsEnabledStateAndIsRemovedAtShutdown) 
   fromParams.InitialiseFromStructure(&p);
   EXPECT_EQ(fromParams.groupCRC, 0x22u);
   EXPECT_EQ(fromParams.positionalType, EFPOSITIONALSOUNDTYPE_STATIC);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoadTest, AWorldWithSoundAndStreamEmittersLoadsInBothForms) {
+  for (bool binary : {false, true}) {
+    qftools::WsWorld w = SmallWorld();
+    qftools::WsNode hum, falls;
+    hum.keyword = "sound_emitter";
+    hum.name = "Hum";
+    hum.record.placement.position[0] = 4;
+    qftools::SoundEmitterRecordDesc sd;
+    sd.sound = "Birdsong";
+    sd.maxRange = 25;
+    qftools::WriteSoundEmitterRecord(hum.kindData, sd);
+    falls.keyword = "audiostream_emitter";
+    falls.name = "Falls";
+    qftools::AudioStreamEmitterRecordDesc ad;
+    ad.volume = 128;
+    ad.subStream = 1;
+    qftools::WriteAudioStreamEmitterRecord(falls.kindData, ad);
+    w.sectors[0].nodes.push_back(hum);
+    w.sectors[0].nodes.push_back(falls);
+    NewWorld(w, binary);
+    Load();
+    ASSERT_EQ(world->parseStatus, EFPARSESTATUS_SUCCESS) << (binary ? "binary" : "text");
+    const auto find = [&](const char* name) -> CFWorldNode* { return world->FindNodeByCrc(bkStringLwrCRC(name, 0), nullptr, 1); };
+    CFWorldNodeSoundEmitter* e = dynamic_cast<CFWorldNodeSoundEmitter*>(find("hum"));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->soundCRC, bkStringCRC("Birdsong", 0));
+    EXPECT_EQ(e->maxRange, 25.0f);
+    EXPECT_EQ(e->transform->position[0], 4.0f);
+    CFWorldNodeAudioStreamEmitter* s = dynamic_cast<CFWorldNodeAudioStreamEmitter*>(find("falls"));
+    ASSERT_NE(s, nullptr);
+    EXPECT_NEAR(s->masterVolume, 0.502f, 0.001f);
+    EXPECT_EQ(s->subStream, 1);
+    EXPECT_EQ(s->groupCRC, bkStringCRC("ambience", 0));
+  }
 }
 
 }  // namespace
