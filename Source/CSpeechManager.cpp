@@ -283,12 +283,9 @@ int CSpeechManager::StreamCallback(_TFStreamHandle* handle, EBSoundStreamCallbac
 
 int CSpeechManager::StopSpeech(unsigned int speechID) {
   if (!speechID || speechID != m_unCurrentSpeechID) return 0;
-  if (m_xFlags.boSpeechPlaying && !m_xFlags.boSpeechFinished && m_pxSpeechStream) {
-    m_xFlags.boStreamStoppedManually = 1;
-    if (feStreamHandler) feStreamHandler->StopStream(m_pxSpeechStream, 0.0f);
-    if (m_pxLipSync) m_pxLipSync->Stop();
-    m_pxSpeechStream = nullptr;
-  }
+  // The line goes as an interrupted one does, its priority with it: a stopped line must not keep
+  // lines of its priority and below from playing.
+  if (m_xFlags.boSpeechPlaying && !m_xFlags.boSpeechFinished) UnStreamSpeech();
   m_xFlags.boSpeechPlaying = 0;
   m_xFlags.boSpeechFinished = 0;
   m_xFlags.boSpeechPreseeking = 0;

@@ -240,6 +240,8 @@ TEST_F(Speech, APreseekOnlyLineIsReadyOnlyAfterItsPreseekAndStartsOnCue) {
   EXPECT_EQ(speech->StopSpeech(line), 1);
   EXPECT_EQ(TakeCalls(), (Calls{"CFStreamHandler::StopStream(#0, 0)"}));
   EXPECT_FALSE(speech->m_xFlags.boSpeechPlaying);
+  EXPECT_EQ(speech->m_eCurrentSpeechPriority, EPSESPEECH_PRIORITY_NONE);
+  EXPECT_EQ(speech->PlaySpeech(Id("LINE_A"), 0, nullptr, 1, 0, 0), 1) << "a low line plays after the stop";
 }
 
 TEST_F(Speech, AStreamStoppedWhileSeekingIsReported) {
