@@ -160,7 +160,7 @@ void CGameMode_World::PostScriptParse() {
   m_pxStringTable = settings ? settings->worldStringTable : nullptr;
   CSpeechManager* speech = g_globalData.m_pxResidentData ? g_globalData.m_pxResidentData->m_pxSpeechManager : nullptr;
   if (speech && settings && settings->hasOwnSpeechData)
-    speech->LoadGroup(settings->speechGroup, settings->worldSpeechTable, 0);
+    speech->LoadGroup((int)settings->speechGroup, settings->worldSpeechTable, 0);
 }
 
 void CGameMode_World::GlobalPackageLoaded() {
@@ -171,7 +171,8 @@ void CGameMode_World::GlobalPackageLoaded() {
 void CGameMode_World::WorldActivation() {
   CECWorldSector* settings = GetWorldSectorSettings();
   CMusicHandler* music = g_globalData.m_pxMusicHandler;
-  if (settings && music && music->LoadGroup(settings->musicGroup)) {
+  if (settings && music) {
+    music->LoadMusicGroup(settings->musicGroup);
     const float v1 = settings->musicSubstreamVolume1 / 255.0f, v2 = settings->musicSubstreamVolume2 / 255.0f;
     const float v3 = settings->musicSubstreamVolume3 / 255.0f, v4 = settings->musicSubstreamVolume4 / 255.0f;
     music->PlayStream(settings->levelMusic, 1.0f, v1, 0.0f, v2, 0.0f, v3, 0.0f, v4, 0.0f);
@@ -182,7 +183,7 @@ void CGameMode_World::WorldActivation() {
   m_pxBloomController = nullptr;  // the resident bloom effect grants none yet
   CCutsceneManager* cutscenes = g_globalData.m_pxResidentData ? g_globalData.m_pxResidentData->m_pxCutsceneManager : nullptr;
   if (settings && settings->openingCutscene && !g_globalData.m_uFlags.boLoadedSaveGame && cutscenes) {
-    if (music) music->PauseStream();
+    if (music) music->Pause();
     cutscenes->StartFullCutscene(settings->openingCutscene, 1, 0, 0);
   } else {
     if (g_globalData.m_pxScreenFade)
@@ -205,14 +206,14 @@ void CGameMode_World::PreShutdown(int pass) {
   if (CMusicHandler* music = g_globalData.m_pxMusicHandler) {
     music->EnableExcitement(0);
     music->StopStream(0.0f);
-    if (settings) music->UnloadGroup(settings->musicGroup);
+    if (settings) music->UnloadMusicGroup(settings->musicGroup);
   }
   if (m_pxSFXManager) {
     m_pxSFXManager->SetGlobalReverb(BSREVERBTYPE_NONE, 127, 127, 127, false);
     m_pxSFXManager->Shutdown();
   }
   CSpeechManager* speech = g_globalData.m_pxResidentData ? g_globalData.m_pxResidentData->m_pxSpeechManager : nullptr;
-  if (speech && settings && settings->hasOwnSpeechData) speech->UnloadGroup(settings->speechGroup);
+  if (speech && settings && settings->hasOwnSpeechData) speech->UnloadGroup((int)settings->speechGroup);
   m_pxFleeingCrowdManager = nullptr;
 }
 

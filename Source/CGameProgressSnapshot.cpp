@@ -11,7 +11,9 @@
 #include "frRuntime/CFWorldNodePortal.h"
 #include "frRuntime/FExpression.h"
 #include "frRuntime/FunctionAction.h"
-#include "frRuntime/NodeKindStandIns.h"
+#include "feCore/fProperty.h"
+#include "frRuntime/CFWorldNodeAdvanced.h"
+#include "frRuntime/CFWorldNodeEffect.h"
 
 int CGameProgress::AdditionalNodeSaveRequired(CFWorldNode* node) {
   if (node->type == EFWORLDNODETYPE_PORTAL || node->type == EFWORLDNODETYPE_CONDITION) return 1;

@@ -140,6 +140,7 @@ void CGlobalData::InitAtGameStart() {
   m_pxEmptyLightingContext = GAME_NEW CFLightingContext("CFLightingContext");
   m_pxSoundContext = GAME_NEW CFSoundContext("CFSoundContext");
   m_pxMusicHandler = GAME_NEW CMusicHandler();
+  CSpeechManager::PushSpeechGroup();
   m_pxPlatformManager = GAME_NEW CPlatformManager();
   m_pxProjectileManager = nullptr;
   m_pxBlockManager = nullptr;
@@ -215,6 +216,7 @@ void CGlobalData::ShutdownAtGameEnd() {
   if (m_pxSoundContext) m_pxSoundContext->Release();
   m_pxSoundContext = nullptr;
   DeleteObject(m_pxMusicHandler);
+  CSpeechManager::PopSpeechGroup();
   DeleteObject(m_pxPlatformManager);
   DeleteObject(m_pxWindManager);
   DeleteObject(m_pxLeafManager);

@@ -4,6 +4,7 @@
 #include "CGlobalData.h"
 
 #include <stdio.h>
+#include "bKernel/crc.h"
 #include "bKernel/debug.h"
 #include "bKernel/heap.h"
 #include "feCore/CFModeStack.h"
@@ -30,6 +31,12 @@ void CGameMode_TextWorldStandIn::Pushed(void* context) {
 
 CGameMode_FullFrontEnd::CGameMode_FullFrontEnd()
     : CGameMode_TextWorldStandIn("FullFrontEnd", "the front end (stand-in): the game has booted") {}
+
+void CGameMode_FullFrontEnd::Pushed(void* context) {
+  CGameMode_TextWorldStandIn::Pushed(context);
+  if (CMusicHandler* music = g_globalData.m_pxMusicHandler)
+    music->PlayStream(bkStringCRC("music", 0), 1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+}
 
 CGameMode_Shop::CGameMode_Shop() : CGameMode_TextWorldStandIn("Shop", "the shop (stand-in)") {}
 

@@ -1,6 +1,6 @@
 // STAND-INS until the game's modes land. The pause menu has its own stand-in file; the mini-game
 // mode is the level mode with its flag set; the front end, shop and credits show one line of text in
-// the log. Each is replaced by its own class file.
+// the log, and the front end plays the disc's music. Each is replaced by its own class file.
 #pragma once
 #include "CGameMode_Bootcheck.h"
 #include "CGameMode_ResidentData.h"
@@ -36,6 +36,8 @@ class CGameMode_TextWorldStandIn : public CFMode_World {
 class CGameMode_FullFrontEnd : public CGameMode_TextWorldStandIn {
  public:
   CGameMode_FullFrontEnd();
+  /// Plays the front end's music: the disc's "music" track.
+  void Pushed(void* context) override;
   /// Restarts the front end's music (the stand-in counts the calls).
   static void RestoreFrontEndMusic() { ++s_nMusicRestores; }
   static inline int s_nMusicRestores = 0;

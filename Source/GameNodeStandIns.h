@@ -5,7 +5,9 @@
 #pragma once
 #include "Util_CList.h"
 #include "frRuntime/CFWorldNodeSimulationObject.h"
-#include "frRuntime/NodeKindStandIns.h"
+#include "feCore/fProperty.h"
+#include "frRuntime/CFWorldNodeAdvanced.h"
+#include "frRuntime/CFWorldNodeEffect.h"
 #include "frRuntime/Runtime.h"
 
 /// The engine node kind (type, subtype) a family of game classes is built on.

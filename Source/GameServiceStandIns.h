@@ -2,7 +2,8 @@
 // operations. Each is replaced by its own class file; the sample volume by the sound library's.
 #pragma once
 #include "feCore/CFRenderParms.h"
-#include "AudioHandlerStandIns.h"
+#include "CMusicHandler.h"
+#include "CSpeechManager.h"
 #include "LevelManagerStandIns.h"
 #include "ScriptCallLogStandIns.h"
 #include "bDisplay/displayEffect.h"

@@ -5,6 +5,7 @@
 #pragma once
 #include "frRuntime/CFEntityClass.h"
 
+class CFStringTableResource;
 class CFWorldNode;
 class CFWorldNodeLight;
 class CDecalSystemBase;
@@ -44,7 +45,7 @@ class CECWorldSector : public CECNormalSector {
   CSplineManager* trackSpline = nullptr;
   CFWorldNode* startingRoom = nullptr;
   CFWorldNode* openingCutscene = nullptr;
-  unsigned int musicGroup = 0;
+  const char* musicGroup = nullptr;  // the level's music package
   unsigned int levelMusic = 0;
   int musicSubstreamVolume1 = 0, musicSubstreamVolume2 = 0, musicSubstreamVolume3 = 0, musicSubstreamVolume4 = 0;
   int levelReferenceName = 0;
@@ -52,7 +53,7 @@ class CECWorldSector : public CECNormalSector {
   int bloomPasses = 0, bloomWidth = 0, bloomHeight = 0;
   unsigned char bloomThreshold[3] = {};
   void* worldStringTable = nullptr;
-  unsigned int worldSpeechTable = 0;
+  CFStringTableResource* worldSpeechTable = nullptr;
   int hasOwnSpeechData = 0;
   unsigned int speechGroup = 0;
   int lockAt30FPS = 0;

@@ -419,6 +419,29 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     WriteCellArrayRecord(grid.kindData, cells);
     kinds.sectors[1].nodes.insert(kinds.sectors[1].nodes.end(), {box, group, table, grid});
     seeds.Add("kinds" + form, Form(kinds, binary));
+    // A sound emitter of each positional type and audio-stream emitters sharing one stream.
+    WsWorld sounding = SmallWorld();
+    for (int type = 0; type < 5; ++type) {
+      WsNode emitter;
+      emitter.keyword = "sound_emitter";
+      emitter.name = "Hum" + std::to_string(type);
+      SoundEmitterRecordDesc d;
+      d.positionalType = type;
+      d.repeatCount = type - 1;
+      WriteSoundEmitterRecord(emitter.kindData, d);
+      sounding.sectors[0].nodes.push_back(emitter);
+    }
+    for (int i = 0; i < 2; ++i) {
+      WsNode stream;
+      stream.keyword = "audiostream_emitter";
+      stream.name = "Falls" + std::to_string(i);
+      AudioStreamEmitterRecordDesc d;
+      d.subStream = i * 3;
+      d.shareStream = i == 0, d.findSharedStream = i == 1;
+      WriteAudioStreamEmitterRecord(stream.kindData, d);
+      sounding.sectors[0].nodes.push_back(stream);
+    }
+    seeds.Add("emitters" + form, Form(sounding, binary));
     // The game's script actions and conditions: a prop's list of game actions (strings, vectors,
     // colours, asset attributes, a nested list, enumerations out of their range) and a condition
     // node testing game conditions.

@@ -137,12 +137,16 @@ TEST_F(GameActions, EachActionCallsItsOperationsInOrderWithItsValues) {
       {"drive end", E("DrivingEndRace"), {"CMainCharacterStateDrive::EndRace()"}},
       {"countdown flag", E("StartDrivingCountdown"), {}, [&] { EXPECT_EQ(drive.m_boEnableCountdown, 1); }},
       {"music", E("PlayMusicStream").Set("track", {0x7A}).Set("fadeTime", {2}).Set("subStreamVolume1", {255}).Set("subStreamVolume3", {51}).Set("subStreamVolume4", {128}),
-       {"CMusicHandler::PlayStream(0000007A, 2, 1, 0, 0, 0, 0.2, 0, 0.501961, 0)"}},
+       {"CFStreamHandler::PlayStream(0000007A, music, 1, 2, 2, 1)", "CFStreamHandler::SetStreamVolume(#0, 1, 0, 0)",
+        "CFStreamHandler::SetStreamVolume(#0, 0, 1, 0)", "CFStreamHandler::SetStreamVolume(#0, 0.2, 2, 0)",
+        "CFStreamHandler::SetStreamVolume(#0, 0.501961, 3, 0)"},
+       [&] { EXPECT_EQ(music->m_unCurrentTrackCRC, 0x7Au); }},
       {"sub-stream", E("SetMusicSubStreamVolume").Set("volume", {51}).Set("streamId", {2}).Set("fadeTime", {0.5}),
-       {"CMusicHandler::SetVolume(0.2, 2, 0.5, 1)"}},
+       {"CFStreamHandler::SetStreamVolume(#0, 0.2, 2, 0.5)"}, [&] { EXPECT_FLOAT_EQ(music->m_fCurrentStreamVolumes[2], 0.2f); }},
       {"sub-stream below 0", E("SetMusicSubStreamVolume").Set("volume", {-30}).Set("streamId", {1}),
-       {"CMusicHandler::SetVolume(0, 1, 0, 1)"}},
-      {"stop speech", E("StopSpeech").Set("speechId", {0x2, 0x51}), {"CSpeechManager::StopSpeech(00000051)"}},
+       {"CFStreamHandler::SetStreamVolume(#0, 0, 1, 0)"}, [&] { EXPECT_EQ(music->m_fCurrentStreamVolumes[1], 0.0f); }},
+      {"stop speech", E("StopSpeech").Set("speechId", {0x2, 0x51}), {"CFStreamHandler::StopStream(#1, 0)"},
+       [&] { EXPECT_FALSE(resident->m_pxSpeechManager->IsSpeechPlaying(0x51) && resident->m_pxSpeechManager->m_xFlags.boSpeechPlaying); }},
       {"sound at a node",
        E("PlaySound3DExtendedDistance").Set("soundName", {0x3, 0x99}).Set("nodeName", {Nd("crate")}).Set("volume", {200})
            .Set("isTracking", {1}).Set("bypassEffects", {1}).Set("minDistance", {5}).Set("maxDistance", {50}).Set("minPitchShift", {9}),
@@ -184,6 +188,11 @@ TEST_F(GameActions, EachActionCallsItsOperationsInOrderWithItsValues) {
   };
   Place(lamp, 7, 8, 9);
   PlayEventAt(0, 0, 0, 0, 0, 0);
+  // A line is playing on the stream handler's second slot, for "StopSpeech".
+  CSpeechManager* speech = resident->m_pxSpeechManager;
+  speech->m_unCurrentSpeechID = 0x51;
+  speech->m_xFlags.boSpeechPlaying = 1;
+  speech->m_pxSpeechStream = streams->Slot(1);
   CFActorResource owner(0, "owner", 0, 0);
   owner.ownerNode = crate;
   eventInstance.feActorResourcePtr = &owner;

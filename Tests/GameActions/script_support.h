@@ -20,6 +20,7 @@
 #include "MiniGameStandIns.h"
 #include "ScriptTargetStandIns.h"
 #include "bKernel/crc.h"
+#include "qfstreamrecorder.h"
 #include "bActor/actorInstance.h"
 #include "feCore/CFActorResource.h"
 #include "feCore/CFAnimActorResource.h"
@@ -113,6 +114,8 @@ class ScriptTest : public worldtest::EntityClassTest {
     g.m_pxResidentData = resident = new ("File", 0, 0x1001) CGameMode_ResidentData();
     g.m_pxScreenFade = fade = new ("File", 0, 0x1001) CGameMode_ScreenFade();
     g.m_pxPauseMenu = pause = new ("File", 0, 0x1001) CGameMode_PauseMenu();
+    savedStreams = feStreamHandler;
+    feStreamHandler = streams = new ("File", 0, 0x1001) qftest::RecordingStreamHandler();
     g.m_pxMusicHandler = music = new ("File", 0, 0x1001) CMusicHandler();
     g.m_pxGameProgress = progress = new ("File", 0, 0x1001) CGameProgress();
     g.m_pxEffectManager = effects = new ("File", 0, 0x1001) CEffectManager();
@@ -122,6 +125,7 @@ class ScriptTest : public worldtest::EntityClassTest {
     player->m_pxDriveState = &drive;
     player->m_pxSplineTravelManager = &travel;
     drive.m_pxCheckpointTimer = &lapTimer;
+    g_scriptCallLog.Clear();  // the music handler's start-up requests
   }
   void TearDown() override {
     CGlobalData& g = g_globalData;
@@ -132,6 +136,8 @@ class ScriptTest : public worldtest::EntityClassTest {
     delete fade;
     delete pause;
     delete music;
+    delete streams;
+    feStreamHandler = savedStreams;
     delete progress;
     delete effects;
     // The modes the actions queued for pushing were never pushed: they go with the queue.
@@ -252,6 +258,8 @@ class ScriptTest : public worldtest::EntityClassTest {
   CGameMode_ScreenFade* fade = nullptr;
   CGameMode_PauseMenu* pause = nullptr;
   CMusicHandler* music = nullptr;
+  qftest::RecordingStreamHandler* streams = nullptr;
+  CFStreamHandler* savedStreams = nullptr;
   CGameProgress* progress = nullptr;
   CEffectManager* effects = nullptr;
   CPropMainCharacter* player = nullptr;

@@ -3,12 +3,14 @@
 // the movie mode.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "CGameMode_ScreenFade.h"
 #include "CGameMode_Videos.h"
 #include "CGlobalData.h"
 #include "feCore/CFSystem.h"
+#include "qfstreamrecorder.h"
 #include "qftest.h"
 
 namespace {
@@ -113,24 +115,32 @@ TEST_F(ScreenFade, APackageDelayedFadeInWithoutALevelFadesInWithoutCallingBack) 
 }
 
 TEST_F(ScreenFade, MusicStoppedWithAFadeOutIsRestartedByTheNextFadeIn) {
-  CMusicHandler music;
-  g_globalData.m_pxMusicHandler = &music;
-  music.m_unCurrentTrackCRC = 0x1234u;
-  const float volumes[4] = {1.0f, 0.5f, 0.25f, 0.0f};
-  for (int i = 0; i < 4; ++i) music.m_fCurrentStreamVolumes[i] = volumes[i];
-  fade->StartFade(EFADETYPE_FADEIN, 1.0f, nullptr, nullptr, 0, 1);
-  EXPECT_EQ(music.m_nPlays, 0) << "nothing was stopped";
-  fade->StartFade(EFADETYPE_FADEOUT, 2.0f, nullptr, nullptr, 0, 1);
-  EXPECT_EQ(music.m_nStops, 1);
-  EXPECT_EQ(music.m_fLastStopSeconds, 2.0f);
-  EXPECT_EQ(music.m_unCurrentTrackCRC, 0u);
-  fade->StartFade(EFADETYPE_FADEIN, 1.0f, nullptr, nullptr, 0, 1);
-  EXPECT_EQ(music.m_nPlays, 1);
-  EXPECT_EQ(music.m_unCurrentTrackCRC, 0x1234u);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(music.m_fCurrentStreamVolumes[i], volumes[i]);
-  fade->StartFade(EFADETYPE_FADEIN, 1.0f, nullptr, nullptr, 0, 1);
-  EXPECT_EQ(music.m_nPlays, 1) << "restarted once";
-  g_globalData.m_pxMusicHandler = nullptr;
+  qftest::RecordingStreamHandler streams;
+  CFStreamHandler* saved = feStreamHandler;
+  feStreamHandler = &streams;
+  {
+    CMusicHandler music;
+    g_globalData.m_pxMusicHandler = &music;
+    music.PlayStream(0x1234u, 0.0f, 1.0f, 0.0f, 0.5f, 0.0f, 0.25f, 0.0f, 0.0f, 0.0f);
+    g_scriptCallLog.Clear();
+    fade->StartFade(EFADETYPE_FADEIN, 1.0f, nullptr, nullptr, 0, 1);
+    EXPECT_TRUE(g_scriptCallLog.calls.empty()) << "nothing was stopped";
+    fade->StartFade(EFADETYPE_FADEOUT, 2.0f, nullptr, nullptr, 0, 1);
+    EXPECT_EQ(g_scriptCallLog.calls, (std::vector<std::string>{"CFStreamHandler::StopStream(#0, 2)"}));
+    EXPECT_EQ(music.m_unCurrentTrackCRC, 0u);
+    g_scriptCallLog.Clear();
+    fade->StartFade(EFADETYPE_FADEIN, 1.0f, nullptr, nullptr, 0, 1);
+    const std::vector<std::string> restart = {
+        "CFStreamHandler::PlayStream(00001234, music, 1, 2, 1, 1)", "CFStreamHandler::SetStreamVolume(#1, 1, 0, 1)",
+        "CFStreamHandler::SetStreamVolume(#1, 0.5, 1, 1)", "CFStreamHandler::SetStreamVolume(#1, 0.25, 2, 1)",
+        "CFStreamHandler::SetStreamVolume(#1, 0, 3, 1)"};
+    EXPECT_EQ(g_scriptCallLog.calls, restart);
+    EXPECT_EQ(music.m_unCurrentTrackCRC, 0x1234u);
+    fade->StartFade(EFADETYPE_FADEIN, 1.0f, nullptr, nullptr, 0, 1);
+    EXPECT_EQ(g_scriptCallLog.calls.size(), restart.size()) << "restarted once";
+    g_globalData.m_pxMusicHandler = nullptr;
+  }
+  feStreamHandler = saved;
 }
 
 TEST_F(ScreenFade, InputIsHeldFromTheModesBelowOnlyWhileAFadeRuns) {

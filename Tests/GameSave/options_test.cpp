@@ -5,6 +5,8 @@
 #include "CGlobalData.h"
 #include "feCore/CFEnvironmentVars.h"
 #include "bSound/wave.h"
+#include "bKernel/crc.h"
+#include "qfstreamrecorder.h"
 #include "qftest.h"
 
 class Options : public ::testing::Test {
@@ -56,15 +58,25 @@ TEST_F(Options, ApplyingReachesOnlyTheServicesThatExist) {
   CGameOptions options;
   options.Init();
   options.SetSpecificOption(EOPTION_SET_SPEECHVOLUME);  // no resident mode: nothing, no failure
-  CMusicHandler music;
+  qftest::RecordingStreamHandler streams;
+  CFStreamHandler* saved = feStreamHandler;
+  feStreamHandler = &streams;
+  g_globalData.m_pxGameOptions = &options;
+  CMusicHandler* music = new ("File", 0, 0x1001) CMusicHandler();
+  CSpeechManager::PushSpeechGroup();
   CGameMode_ResidentData* resident = new ("File", 0, 0x1001) CGameMode_ResidentData();
-  CSpeechManager& speech = *resident->m_pxSpeechManager;  // the resident mode's own
-  g_globalData.m_pxMusicHandler = &music;
+  g_globalData.m_pxMusicHandler = music;
   g_globalData.m_pxResidentData = resident;
+  options.m_xCurrentOptions.m_nMusicVolume = 90;
+  options.m_xCurrentOptions.m_nSpeechVolume = 40;
   options.SetAllOptions();
-  EXPECT_EQ(music.m_nVolumeChanges, 1);
-  EXPECT_EQ(speech.m_nVolumeChanges, 1);
+  EXPECT_EQ(streams.FindGroup(bkStringCRC("music", 0))->volume, 90);
+  EXPECT_EQ(streams.FindGroup(bkStringCRC("__speech__", 0))->volume, 40);
   g_globalData.m_pxMusicHandler = nullptr;
   g_globalData.m_pxResidentData = nullptr;
+  g_globalData.m_pxGameOptions = nullptr;
+  delete music;
+  CSpeechManager::PopSpeechGroup();
+  feStreamHandler = saved;
   resident->Release();
 }

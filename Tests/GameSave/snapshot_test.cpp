@@ -17,7 +17,9 @@
 #include "frRuntime/CFWorldNodePortal.h"
 #include "frRuntime/FExpression.h"
 #include "frRuntime/FunctionAction.h"
-#include "frRuntime/NodeKindStandIns.h"
+#include "feCore/fProperty.h"
+#include "frRuntime/CFWorldNodeAdvanced.h"
+#include "frRuntime/CFWorldNodeEffect.h"
 #include "qftest.h"
 #include "saveSlotWriter.h"
 

@@ -10,6 +10,7 @@
 #include "SystemEventCallbacks.h"
 #include "bKernel/file.h"
 #include "qfgolden.h"
+#include "qfstreamrecorder.h"
 
 namespace {
 
@@ -38,24 +39,34 @@ TEST_F(DiscError, TheCoverOpenDrawsTheGermanLinesInYellowOnBlack) {
 }
 
 TEST_F(DiscError, SoundPausesOnceAndResumesWhenTheGameRunsAgain) {
+  qftest::RecordingStreamHandler streams;
+  feStreamHandler = &streams;
+  auto count = [](const char* call) {
+    int n = 0;
+    for (const std::string& c : g_scriptCallLog.calls) n += c.find(call) != std::string::npos;
+    return n;
+  };
   const struct {
     int code;
     unsigned int fatal, coverOpen;
   } rows[] = {{1, 0, 1}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 1, 0}};
   for (const auto& r : rows) {
     const char params[2] = {(char)r.code, 0};
-    music.m_nPauses = music.m_nRestarts = 0;
+    g_scriptCallLog.calls.clear();
+    music.m_unCurrentTrackCRC = 0x1234u;  // a track is playing
     for (int i = 0; i < 3; ++i) DiskErrorCallback("_DiskError", params, nullptr, nullptr);  // raised over and over
-    EXPECT_EQ(music.m_nPauses, 1) << "code " << r.code;
+    EXPECT_EQ(count("PauseStreamGroup(music)"), 1) << "code " << r.code;
+    EXPECT_EQ(music.m_boPaused, 1) << "code " << r.code;
     EXPECT_EQ(g_globalData.m_xErrorFlags.boDiskErrorDetected, 1u) << "code " << r.code;
     EXPECT_EQ(g_globalData.m_xErrorFlags.boFatalErrorDetected, r.fatal) << "code " << r.code;
     EXPECT_EQ(g_globalData.m_xErrorFlags.boCoverOpenDetected, r.coverOpen) << "code " << r.code;
     EXPECT_NE(g_globalData.m_nDiskErrorStoppingSoftResetTimeStart, 0u) << "code " << r.code;
     DiskErrorUpdate();
-    EXPECT_EQ(music.m_nRestarts, 1) << "code " << r.code;
+    EXPECT_EQ(count("PlayStream(00001234"), 1) << "the track starts again, code " << r.code;
     EXPECT_EQ(g_globalData.m_xErrorFlags.allFlags, 0u) << "code " << r.code;
     EXPECT_NE(g_globalData.m_nDiskErrorStoppingSoftResetTimeStart, 0u) << "the soft reset stays refused for a while";
   }
+  feStreamHandler = nullptr;
 }
 
 TEST(DiscErrorLines, EachLanguageHasItsTableAndUnknownCodesNone) {

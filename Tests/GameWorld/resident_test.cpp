@@ -58,6 +58,8 @@ TEST_F(Resident, TheModeRunsUnderEverythingAndAllowsSoftResets) {
 
 TEST_F(Resident, EachFrameRunsTheServicesInOrderAndFreezesSomeWhilePausedOrUnplugged) {
   CMusicHandler music;
+  music.EnableExcitement(1);  // its frame moves the bored timer on
+  CSpeechManager* speech = resident->m_pxSpeechManager;
   CLoadSaveManager loadSave;
   CGameMode_PauseMenu pause;
   g_globalData.m_pxMusicHandler = &music;
@@ -68,13 +70,13 @@ TEST_F(Resident, EachFrameRunsTheServicesInOrderAndFreezesSomeWhilePausedOrUnplu
     int paused;
     EPauseMenuPage page;
     int controllerIn;
-    const char* trace;
+    const char* trace;  // the services that stand in for their own classes
   } rows[] = {
       {"running", 0, EPAUSEMENUPAGE_MAIN, 1,
-       "Overlays Wibble Cutscenes Speech Conversations Bloom Music "},
+       "Overlays Wibble Cutscenes Conversations Bloom "},
       {"paused", 1, EPAUSEMENUPAGE_MAIN, 1, "Overlays Wibble "},
       {"the countdown", 1, EPAUSEMENUPAGE_321GO, 1,
-       "Overlays Wibble Cutscenes Speech Conversations Bloom Music "},
+       "Overlays Wibble Cutscenes Conversations Bloom "},
       {"controller out", 0, EPAUSEMENUPAGE_MAIN, 0, "Overlays Wibble "},
   };
   for (const auto& r : rows) {
@@ -85,9 +87,15 @@ TEST_F(Resident, EachFrameRunsTheServicesInOrderAndFreezesSomeWhilePausedOrUnplu
     // A finished operation goes idle on the manager's next update: so the manager ran in every row.
     loadSave.m_eCurrentSubState = loadSave.m_eLastSubState = ELOADSAVESUBSTATE_SHUTDOWN;
     const int frame = g_globalData.m_nFrameCounter;
+    music.m_xExcitement.fBoredCurrentTimeSecs = 0.0f;
+    speech->m_xFlags.boSpeechPlaying = 1;  // a line whose stream is gone ends at its next frame
+    speech->m_unCurrentSpeechID = 0x77;
     resident->Update();
     EXPECT_EQ(Trace(), r.trace) << r.what;
     EXPECT_EQ(loadSave.m_eCurrentSubState, ELOADSAVESUBSTATE_NOOF) << r.what;
+    const bool servicesRun = strstr(r.trace, "Cutscenes") != nullptr;
+    EXPECT_EQ(music.m_xExcitement.fBoredCurrentTimeSecs > 0.0f, servicesRun) << r.what;
+    EXPECT_EQ(speech->m_unCurrentSpeechID == 0, servicesRun) << r.what;
     EXPECT_EQ(g_globalData.m_nFrameCounter, frame + 1) << r.what;
   }
   // The bars do not count down while the services stand still.

@@ -413,6 +413,8 @@ TEST_F(GameWorld, ActivationPlaysTheLevelMusicAndOpensWithTheCutsceneOrAFadeIn) 
   g_globalData.m_pxGameProgress = progress;
   g_globalData.m_pxResidentData = resident;
   for (bool cutscene : {false, true}) {
+    music.EnableExcitement(0);  // as the last level's shutdown left it
+    music.StopStream(0.0f);
     NewLevel(ReplacementWorld(), false);
     Load();
     ASSERT_TRUE(level->IsParsed());
@@ -431,7 +433,7 @@ TEST_F(GameWorld, ActivationPlaysTheLevelMusicAndOpensWithTheCutsceneOrAFadeIn) 
     EXPECT_EQ(music.m_unCurrentTrackCRC, 0x5151u);
     EXPECT_EQ(music.m_fCurrentStreamVolumes[0], 1.0f);
     EXPECT_EQ(music.m_fCurrentStreamVolumes[1], 0.2f);
-    EXPECT_EQ(music.m_boExcitementEnabled, 1);
+    EXPECT_EQ(music.m_xExcitement.eExciteCurrentState, EMUSICEXCITEMENT_STATE_NOTEXCITED);
     if (cutscene) {
       EXPECT_EQ(resident->m_pxCutsceneManager->m_pxLastStarted, Node("refpoint_bare"));
       EXPECT_EQ(fade.m_eFadeType, EFADETYPE_NONE);

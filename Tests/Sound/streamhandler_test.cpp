@@ -78,6 +78,20 @@ TEST_F(HandlerTest, SimpleFadeWaitsForTheStopWhileCrossfadeStartsAtTheFadeOut) {
   }
 }
 
+TEST_F(HandlerTest, AFadingStreamWithNoFadeTimeStartsAtFullVolume) {
+  Streams({{"a", 2.0}, {"b", 2.0}});
+  ASSERT_EQ(handler_->PushStreamGroup("music", 1.0f, 127), 1);
+  for (EFStreamPlayMode mode : {EFSTREAMPLAY_SIMPLEFADE, EFSTREAMPLAY_CROSSFADE}) {
+    _TFStreamHandle* s =
+        handler_->PlayStream(Crc(mode == EFSTREAMPLAY_SIMPLEFADE ? "a" : "b"), Crc("music"), mode, 0, 0.0f, 1.0f, nullptr, nullptr, 0);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->fadeVolume, 1.0f) << mode;
+    ASSERT_TRUE(StepUntil([&] { return s->status == EFSTREAMSTATUS_PLAYING || !s->flags.inUse; }, 200)) << mode;
+    EXPECT_EQ(s->fadeVolume, 1.0f) << mode;
+    handler_->StopStream(s, 0.0f);
+  }
+}
+
 TEST_F(HandlerTest, APreSeekedStreamTakesOverWithoutAGap) {
   // The first stream fills its blocks exactly, so its last half ends where its sound ends.
   qftools::StreamDesc a = Desc(2 * kStereoBlock, 2), b = Desc(kStereoBlock, 2);

@@ -1,9 +1,11 @@
 // End to end: the executable boots headless on the sample disc with its stream package loaded at
 // start-up, every stream record accepted; the run's mixed audio goes to the capture the host option
-// names.
+// names, and holds the disc's music once the front end plays it.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+
+#include <math.h>
 
 #include <algorithm>
 #include <fstream>
@@ -77,6 +79,44 @@ TEST(StreamBoot, TheRunsMixedAudioGoesToTheCaptureThatTheHostOptionNames) {
   double energy = 0;
   for (int16_t s : w.samples) energy += (double)s * s;
   EXPECT_GT(energy / (double)w.samples.size(), 1e4) << "the capture holds the movies' sound";
+}
+
+/// The power of one frequency in the left channel over [from, to) seconds (Goertzel), per sample.
+double Power(const Wav& w, double from, double to, double hz) {
+  const size_t a = (size_t)(from * w.rate), b = std::min((size_t)(to * w.rate), w.samples.size() / 2);
+  if (b <= a) return 0;
+  const double c = 2 * cos(2 * 3.14159265358979 * hz / w.rate);
+  double s1 = 0, s2 = 0;
+  for (size_t i = a; i < b; ++i) {
+    const double s = w.samples[i * 2] + c * s1 - s2;
+    s2 = s1;
+    s1 = s;
+  }
+  return (s1 * s1 + s2 * s2 - c * s1 * s2) / ((double)(b - a) * (double)(b - a));
+}
+
+TEST(StreamBoot, TheFrontEndPlaysTheDiscsMusicStreamIntoTheCapture) {
+  const std::string dir = qftest::MakeTempDir("streambootmusic");
+  {
+    std::ofstream f(dir + "/input.txt");
+    f << "150-160 A\n";
+  }
+  // Past the logo movies and the memory-card pages (about 25 s) into the front end, whose music starts
+  // with a fade of 1 s.
+  const std::string cmd = "timeout 300 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
+                          QF_BINARY_DIR + "/disc --frames 1500 --input " + dir + "/input.txt --wav run.wav >" + dir +
+                          "/stdout.txt 2>" + dir + "/stderr.txt";
+  ASSERT_EQ(qftest::Run(cmd), 0) << qftest::ReadFile(dir + "/stderr.txt");
+  const std::string log = qftest::ReadFile(dir + "/debugLog.txt");
+  EXPECT_NE(log.find("FullFrontEnd: the front end"), std::string::npos) << log;
+  EXPECT_EQ(log.find("cannot open m_music"), std::string::npos) << "the music package is on the disc:\n" << log;
+  const Wav w = ReadWav(qftest::ReadFile(dir + "/run.wav"));
+  ASSERT_EQ(w.rate, 32000u);
+  ASSERT_GE((double)w.samples.size() / 2 / w.rate, 29.5);
+  // The sample music's first three bars all hold middle C (261.63 Hz); nothing else plays at 1 kHz.
+  const double c4 = Power(w, 26.5, 29.5, 261.63), other = Power(w, 26.5, 29.5, 1000.0);
+  EXPECT_GT(c4, 1e4) << "the music sounds";
+  EXPECT_GT(c4, 100 * other) << "and it is the disc's music";
 }
 
 TEST(StreamBoot, ACaptureNameOutsideTheOutputFolderIsABadHostOption) {

@@ -134,6 +134,16 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  printf("makedisc: %zu packages and the stream package in %s\n", folders.size(), outDir.string().c_str());
+  // The music handler's stream package "m_music", which it opens at start-up from the top of the disc:
+  // the same sample music (and speech).
+  {
+    std::string error;
+    std::vector<uint8_t> image = qftools::BuildSampleStreamPackage("m_music", &error);
+    if (image.empty() || !qftools::WriteFileBytes((disc / "m_music.gcp").string(), image)) {
+      fprintf(stderr, "makedisc: m_music: %s\n", image.empty() ? error.c_str() : "cannot write");
+      return 1;
+    }
+  }
+  printf("makedisc: %zu packages and the stream packages in %s\n", folders.size(), outDir.string().c_str());
   return MakeMovies(data / "movies", disc / "videogcn");
 }

@@ -70,4 +70,17 @@ void WriteLightMatrixRecord(WorldScript& out, int deployLocation, const float bo
   for (int i = 0; i < 6; ++i) out.Float(box[i]);
 }
 
+void WriteSoundEmitterRecord(WorldScript& out, const SoundEmitterRecordDesc& d) {
+  out.Int(d.masterVolume);
+  out.Float(d.minRange).Float(d.maxRange).Float(d.minDelay).Float(d.maxDelay).Float(d.minPitchShift).Float(d.maxPitchShift);
+  out.Int(d.repeatCount).Str(d.sound).Int(d.positionalType).Int(d.bypassEffects);
+}
+
+void WriteAudioStreamEmitterRecord(WorldScript& out, const AudioStreamEmitterRecordDesc& d) {
+  out.Int(d.volume).Int(d.subStream);
+  out.Float(d.minRange).Float(d.maxRange).Float(d.minDelay).Float(d.maxDelay);
+  out.Str(d.stream).Str(d.group).Int(d.positionalType);
+  out.Int(d.shareStream).Int(d.findSharedStream).Int(d.looping).Int(d.preservePlayPosition);
+}
+
 }  // namespace qftools

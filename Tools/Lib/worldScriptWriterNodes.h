@@ -1,6 +1,7 @@
 // Records of the simple node kinds for the world-script writer: the trigger volumes, groups, data
 // tables and cell arrays (each after the common node record, and the group after the advanced one),
-// and the records of props, lights (after the advanced record) and light matrices.
+// the records of props, lights (after the advanced record) and light matrices, and the sound and
+// audio-stream emitters.
 #pragma once
 #include <stdint.h>
 
@@ -79,5 +80,31 @@ void WriteLightRecord(WorldScript& out, const LightRecordDesc& desc);
 
 /// A light matrix's own record: its deploy location and its box (x, y, z minimum, x, y, z maximum).
 void WriteLightMatrixRecord(WorldScript& out, int deployLocation, const float box[6]);
+
+/// A sound emitter's own record: the volume, the ranges, delays and pitch shifts, the repeats, the
+/// sound's name, the positional type and the effects bypass.
+struct SoundEmitterRecordDesc {
+  int masterVolume = 100;
+  float minRange = 100, maxRange = 200, minDelay = 0, maxDelay = 0, minPitchShift = 0, maxPitchShift = 0;
+  int repeatCount = 0;
+  std::string sound = "hum";
+  int positionalType = 2;
+  int bypassEffects = 0;
+};
+void WriteSoundEmitterRecord(WorldScript& out, const SoundEmitterRecordDesc& desc);
+
+/// An audio-stream emitter's own record: the volume (0 to 255), the sub-stream, the ranges and
+/// delays, the stream's and the group's names, the positional type and the four sharing, looping and
+/// play-position flags.
+struct AudioStreamEmitterRecordDesc {
+  int volume = 255;
+  int subStream = 0;
+  float minRange = 10, maxRange = 50, minDelay = 0, maxDelay = 0;
+  std::string stream = "waterfall";
+  std::string group = "ambience";
+  int positionalType = 3;
+  int shareStream = 0, findSharedStream = 0, looping = 1, preservePlayPosition = 0;
+};
+void WriteAudioStreamEmitterRecord(WorldScript& out, const AudioStreamEmitterRecordDesc& desc);
 
 }  // namespace qftools

@@ -120,38 +120,40 @@ struct _TFStreamEmitter {
 
 #define FSTREAM_MAXPACKAGES 16
 
+// The operations the game's audio services and the world's emitters call are virtual, so that
+// tests can stand a recording handler in for the real one.
 class CFStreamHandler {
  public:
   CFStreamHandler();
-  ~CFStreamHandler();
+  virtual ~CFStreamHandler();
   void fInitialise();
   void fUpdate();
 
-  int LoadStreamPackage(const char* pakName);
-  int RemoveStreamPackage(const char* pakName);
+  virtual int LoadStreamPackage(const char* pakName);
+  virtual int RemoveStreamPackage(const char* pakName);
 
-  _TFStreamHandle* PlayStream(u32 streamCRC, u32 groupCRC, EFStreamPlayMode playMode, u32 streamFlags,
+  virtual _TFStreamHandle* PlayStream(u32 streamCRC, u32 groupCRC, EFStreamPlayMode playMode, u32 streamFlags,
                               float fadeTimeSeconds, float speed, TFStreamCallback callback, void* context,
                               int startSamplePos);
-  int StopStream(_TFStreamHandle* stream, float fadeTimeSeconds);
-  int SetStreamVolume(_TFStreamHandle* streamHandle, float volume, int subStream, float fadeTimeSeconds);
+  virtual int StopStream(_TFStreamHandle* stream, float fadeTimeSeconds);
+  virtual int SetStreamVolume(_TFStreamHandle* streamHandle, float volume, int subStream, float fadeTimeSeconds);
   int SetStreamPan(_TFStreamHandle* streamHandle, float pan, int subStream, float fadeTimeSeconds);
-  float GetStreamLength(_TFStreamHandle* stream);
-  float GetStreamTimeLeft(_TFStreamHandle* stream);
+  virtual float GetStreamLength(_TFStreamHandle* stream);
+  virtual float GetStreamTimeLeft(_TFStreamHandle* stream);
   _TFStreamHandle* GetFirstQueuedStream(u32 groupCRC);
 
-  int PushStreamGroup(const char* groupName, float fadeCurrentTime, int initialVolume);
-  int PopStreamGroup(u32 groupCRC, float fadeCurrentTime);
-  int PauseStreamGroup(const char* groupName);
-  int UnpauseStreamGroup(const char* groupName);
+  virtual int PushStreamGroup(const char* groupName, float fadeCurrentTime, int initialVolume);
+  virtual int PopStreamGroup(u32 groupCRC, float fadeCurrentTime);
+  virtual int PauseStreamGroup(const char* groupName);
+  virtual int UnpauseStreamGroup(const char* groupName);
   int StopGroup(u32 groupCRC, float fadeCurrentTime);
-  void SetStreamGroupStaticData(const char* groupName, void* staticData);
-  int SetGroupVolume(u32 groupCRC, int groupVolume);
-  _TFStreamGroup* FindGroup(u32 groupCRC);
+  virtual void SetStreamGroupStaticData(const char* groupName, void* staticData);
+  virtual int SetGroupVolume(u32 groupCRC, int groupVolume);
+  virtual _TFStreamGroup* FindGroup(u32 groupCRC);
 
-  _TFStreamEmitter* AddStreamEmitter(float (*pos)[3], u32 streamCRC, u32 groupCRC, u32 subStream, float minRange,
+  virtual _TFStreamEmitter* AddStreamEmitter(float (*pos)[3], u32 streamCRC, u32 groupCRC, u32 subStream, float minRange,
                                      float maxRange);
-  int RemoveStreamEmitter(_TFStreamEmitter* streamEmitter);
+  virtual int RemoveStreamEmitter(_TFStreamEmitter* streamEmitter);
   _TFStreamEmitter* FindEmitterSharer(u32 streamCRC, _TFStreamEmitter* self);
   _TFStreamEmitter* FindEmitterDependant(_TFStreamEmitter* owner, _TFStreamEmitter* start);
   void StopEmitterDependants(_TFStreamEmitter* owner);

@@ -168,7 +168,8 @@ _TFStreamHandle* CFStreamHandler::PlayStream(u32 streamCRC, u32 groupCRC, EFStre
   slot->context = context;
   slot->playMode = playMode;
   slot->status = EFSTREAMSTATUS_QUEUED;
-  slot->fadeVolume = fading ? 0.0f : 1.0f;
+  // A fade over no time is no fade: the stream starts at full volume (from 0 it would never rise).
+  slot->fadeVolume = fading && fadeTimeSeconds > 0.0f ? 0.0f : 1.0f;
   slot->fadeDelta = fadeTimeSeconds > 0.0f ? 1.0f / fadeTimeSeconds : 0.0f;
   slot->playbackSpeed = speed;
   slot->startSamplePos = startSamplePos;

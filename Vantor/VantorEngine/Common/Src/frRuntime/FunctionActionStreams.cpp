@@ -1,7 +1,11 @@
 // The engine's script actions on the stream handler's group stack: a group pushed fades the current one
-// out over a second and starts at full volume; a group popped fades out over a second.
+// out over a second and starts at full volume; a group popped fades out over a second. And the
+// external volume of an audio-stream emitter's source.
+#include "FunctionActionSupport.h"
 #include "bKernel/crc.h"
 #include "feCore/CFStreamHandler.h"
+#include "frRuntime/CFWorldNodeSoundEmitters.h"
+#include "qexp_FaSetAudioStreamEmitterVolume.h"
 #include "qexp_FaPopStreamGroup.h"
 #include "qexp_FaPushStreamGroup.h"
 
@@ -29,4 +33,10 @@ void FaPopStreamGroup(CFFunctionActionParms* parms) {
   char name[32];
   fGroupName(name, block->streamGroup_Name);
   feStreamHandler->PopStreamGroup(bkStringCRC(name, 0), 1.0f);
+}
+
+void FaSetAudioStreamEmitterVolume(CFFunctionActionParms* parms) {
+  CFFaSetAudioStreamEmitterVolume* block = static_cast<CFFaSetAudioStreamEmitterVolume*>(parms);
+  CFWorldNodeAudioStreamEmitter* emitter = dynamic_cast<CFWorldNodeAudioStreamEmitter*>(fLazyNode(block->nodeName));
+  if (emitter && emitter->streamEmitter) emitter->streamEmitter->externalVolume = (float)block->volume / 255.0f;
 }

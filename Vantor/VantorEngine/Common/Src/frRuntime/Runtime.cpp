@@ -40,13 +40,16 @@
 #include "frRuntime/CFWorldNodePortal.h"
 #include "frRuntime/CFWorldNodeRoom.h"
 #include "frRuntime/CFWorldNodeSimulationObject.h"
+#include "frRuntime/CFWorldNodeSoundEmitters.h"
 #include "frRuntime/CFWorldNodeSpline.h"
 #include "frRuntime/FunctionAction.h"
 #include "frRuntime/CFWorldNodeJoint.h"
 #include "frRuntime/CFWorldNodePlayer1stPerson.h"
 #include "frRuntime/CFWorldNodePlayer3rdPerson.h"
 #include "frRuntime/CFWorldNodeRollerBall.h"
-#include "frRuntime/NodeKindStandIns.h"
+#include "feCore/fProperty.h"
+#include "frRuntime/CFWorldNodeAdvanced.h"
+#include "frRuntime/CFWorldNodeEffect.h"
 #include "frRuntime/SimEntityClassStandIns.h"
 #include "frRuntime/CFWorldNodeSimulation.h"
 
@@ -131,6 +134,8 @@ static CFWorldNode* NodeFactory_CFWorldNodeCamera() { return new (NODE_TAG) CFWo
 static CFWorldNode* NodeFactory_CFWorldNodeFollowCamera() { return new (NODE_TAG) CFWorldNodeFollowCamera(); }
 static CFWorldNode* NodeFactory_CFWorldNodeTrackingCamera() { return new (NODE_TAG) CFWorldNodeTrackingCamera(); }
 static CFWorldNode* NodeFactory_CFWorldNodeSecurityCamera() { return new (NODE_TAG) CFWorldNodeSecurityCamera(); }
+static CFWorldNode* NodeFactory_CFWorldNodeSoundEmitter() { return new (NODE_TAG) CFWorldNodeSoundEmitter(); }
+static CFWorldNode* NodeFactory_CFWorldNodeAudioStreamEmitter() { return new (NODE_TAG) CFWorldNodeAudioStreamEmitter(); }
 static CFWorldNode* NodeFactory_CFWorldNodeLight() { return new (NODE_TAG) CFWorldNodeLight(); }
 static CFWorldNode* NodeFactory_CFWorldNodeLightMatrix() { return new (NODE_TAG) CFWorldNodeLightMatrix(); }
 static CFWorldNode* NodeFactory_CFWorldNodePortal() { return new (NODE_TAG) CFWorldNodePortal(); }
