@@ -6,7 +6,7 @@
 // mass multiplier and its scale.
 #pragma once
 #include "bCollision/body.h"
-#include "bCollision/bodyControllerStandIns.h"
+#include "bCollision/bodyController.h"
 #include "bCollision/fastSolver.h"
 #include "bCollision/joint.h"
 #include "bCollision/simulation.h"

@@ -1,4 +1,4 @@
-// Stand-in of the extended system kinds' set-up and of sphere lists (see simulationSystemStandIns.h).
+// Stand-in of the extended system kinds' set-up (see simulationSystemStandIns.h).
 #include "bCollision/simulationSystemStandIns.h"
 
 #include "simulationPhases.h"
@@ -14,7 +14,3 @@ void bBipedSolveConstraints(_TBSimulationSystem* system, float) {
 }
 
 void bBipedGetUpTimeoutCheck(_TBSimulationSystem*, float) {}
-
-_TBCollisionGeometry* bCollisionGeometryReplaceWithSphereList(_TBCollisionGeometry* geometry, int, int) {
-  return geometry;
-}
