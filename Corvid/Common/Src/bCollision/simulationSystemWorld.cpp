@@ -8,6 +8,7 @@
 #include "bCollision/bodyActorStandIns.h"
 #include "bCollision/simulationStandIns.h"
 #include "bCollision/simulationSystem.h"
+#include "bCollision/buoyancy.h"
 #include "bCollision/simulationSystemStandIns.h"
 #include "bMaths/maths.h"
 #include "colInternal.h"
@@ -695,7 +696,9 @@ void bSimulationUpdateSystems(_TBSimulation* sim, float timestep) {
       bcSystemSetOrientation(s, q, EBSIMSYSTEMPOSREF_ORIGIN, 0);
     }
     const bool firstAwake = s->noofBodies > 0 && !(s->body[0]->state & BBODYSTATE_DISABLED);
-    if (s->type == EBSIMSYSTEM_BIPED) {
+    if (s->type == EBSIMSYSTEM_BUOYANCY) {
+      bBuoyancyUpdate(reinterpret_cast<_TBBuoyancy*>(s));
+    } else if (s->type == EBSIMSYSTEM_BIPED) {
       const bool animated = s->animType == EBSIMSYSTEMANIMTYPE_ANIMATION || s->animType == EBSIMSYSTEMANIMTYPE_COMBINE;
       if (!animated && firstAwake && s->noofJoints > 1 && (s->joint[1]->flags & BJOINTFLAG_ENABLED)) {
         bBipedSolveConstraints(s, timestep);
