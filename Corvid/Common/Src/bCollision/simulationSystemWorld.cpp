@@ -9,6 +9,7 @@
 #include "bCollision/simulationStandIns.h"
 #include "bCollision/simulationSystem.h"
 #include "bCollision/buoyancy.h"
+#include "bCollision/particleSystem.h"
 #include "bCollision/simulationSystemStandIns.h"
 #include "bMaths/maths.h"
 #include "colInternal.h"
@@ -698,6 +699,8 @@ void bSimulationUpdateSystems(_TBSimulation* sim, float timestep) {
     const bool firstAwake = s->noofBodies > 0 && !(s->body[0]->state & BBODYSTATE_DISABLED);
     if (s->type == EBSIMSYSTEM_BUOYANCY) {
       bBuoyancyUpdate(reinterpret_cast<_TBBuoyancy*>(s));
+    } else if (s->type == EBSIMSYSTEM_PARTICLE) {
+      bParticleSystemStep(reinterpret_cast<_TBSimParticleSystem*>(s), timestep);
     } else if (s->type == EBSIMSYSTEM_BIPED) {
       const bool animated = s->animType == EBSIMSYSTEMANIMTYPE_ANIMATION || s->animType == EBSIMSYSTEMANIMTYPE_COMBINE;
       if (!animated && firstAwake && s->noofJoints > 1 && (s->joint[1]->flags & BJOINTFLAG_ENABLED)) {
