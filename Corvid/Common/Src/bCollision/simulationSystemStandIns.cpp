@@ -4,10 +4,8 @@
 #include "simulationPhases.h"
 
 const int bBipedSystemSize = (int)sizeof(_TBSimulationSystem), bBipedExtraSize = 0;
-const int bRopeSystemSize = (int)sizeof(_TBSimulationSystem), bRopeExtraSize = 0;
 
 void bBipedSetupFromSystem(_TBSimulationSystem*) {}
-void bRopeSetupFromSystem(_TBSimulationSystem*) {}
 
 void bBipedSolveConstraints(_TBSimulationSystem* system, float) {
   bSystemSolveFastConstraints(system);
