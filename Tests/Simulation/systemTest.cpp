@@ -618,8 +618,10 @@ std::vector<float> DropRagdoll(_TBSimulation* sim, _TBSimulationData* data, floa
   std::vector<float> place;
   for (int k = 0; k < s->noofBodies; k++) {
     const _TBBody* b = s->body[k];
-    *fastest = fmaxf(*fastest, sqrtf(b->velocity[0] * b->velocity[0] + b->velocity[1] * b->velocity[1] +
-                                     b->velocity[2] * b->velocity[2]));
+    // A ragdoll's bodies go to sleep together; a sleeping body is at rest whatever its velocity says.
+    if (!(b->state & BBODYSTATE_DISABLED))
+      *fastest = fmaxf(*fastest, sqrtf(b->velocity[0] * b->velocity[0] + b->velocity[1] * b->velocity[1] +
+                                       b->velocity[2] * b->velocity[2]));
     place.insert(place.end(), b->position, b->position + 4);
     place.insert(place.end(), b->orientation, b->orientation + 4);
   }
