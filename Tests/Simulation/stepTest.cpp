@@ -201,16 +201,22 @@ TEST_F(Step, SpeedLimitsAndDrag) {
 
 TEST_F(Step, ZeroGravityStillRunsControllers) {
   _TBBody* b = Ball(0);
+  // A world-space thruster pushing along x with power 3 (at rest: 3 / max(0, 1)).
+  _TBBodyThrustControl thrust;
+  memset(&thrust, 0, sizeof(thrust));
+  thrust.direction[0] = 1;
+  thrust.direction[3] = 1;
+  thrust.power = 3;
   _TBBodyController c;
-  memset(&c, 0, sizeof(c));
-  b->controller = &c;
+  bcControllerCreate(&c, EBBODYCONTROLLER_WORLDSPACETHRUST, &thrust, BCONTROLLERFLAG_ENABLED, nullptr);
+  bcControllerAttach(&c, b, nullptr, nullptr);
   const float zero[4] = {0, 0, 0, 1};
   bcSimulationSetGravity(sim_, zero);
   sim_->gravity[1] = -9.8f;  // the flag alone turns gravity off
   bSimulationCalculateForces(sim_, b, 0.01f);
   EXPECT_EQ(b->force[1], 0.0f);
-  EXPECT_EQ(bSimPhaseStandInLog.calls['x' - 'a'], 1);
-  b->controller = nullptr;
+  EXPECT_FLOAT_EQ(b->force[0], 3.0f);
+  bcControllerDetach(&c);
 }
 
 TEST_F(Step, ReintegrationStartsFromThePreIntegrationVelocities) {

@@ -10,6 +10,7 @@
 
 #include "../Files/discFixture.h"
 #include "bActor/actorInstance.h"
+#include "bCollision/cloth.h"
 #include "bCollision/simulationSystem.h"
 #include "bKernel/crc.h"
 #include "bKernel/package.h"
@@ -596,6 +597,57 @@ TEST_F(Systems, AnAttachedSystemRidesOnItsBody) {
   ExpectVec(s->body[0]->position, carrier->position[0], 11, 0, 0.05f);
 }
 
+// A rope of five balls hung straight down from a world point stays hanging still through the step,
+// its bobbing on the joints damped by the air drag the systems phase applies.
+TEST_F(Systems, ARopeHangsStill) {
+  JointWorld();
+  sim_->createFlags |= BSIMCREATE_NOAUTODISABLE;
+  SimData d;
+  d.type = 2;
+  d.geometries = {SphereRecord(0.25f)};
+  d.bodies.push_back(SimBody());
+  d.joints.push_back(SimJoint());
+  SimJoint top;
+  top.flags = BSIMJOINTFLAG_WORLD;
+  top.body2 = 1;
+  top.offset1[1] = 5.5f;  // the world point above the first ball
+  top.offset2[1] = 0.5f;
+  d.joints.push_back(top);
+  for (int i = 0; i < 5; i++) {
+    d.bodies.push_back(At(0, 5.0f - (float)i, 0, ("r" + std::to_string(i)).c_str()));
+    if (i == 0) continue;
+    SimJoint j;
+    j.body1 = i, j.body2 = i + 1;
+    j.offset1[1] = -0.5f, j.offset2[1] = 0.5f;
+    d.joints.push_back(j);
+  }
+  _TBSimulationSystem* s = Make(Data(d));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->type, EBSIMSYSTEM_ROPE);
+  _TBRope* rope = reinterpret_cast<_TBRope*>(s);
+  EXPECT_EQ(rope->flags, 2);
+  // Air thick enough to damp the rope's bobbing on its joints.
+  sim_->globalFluidViscosity = 1;
+  rope->dragCoefficient = 2;
+  bcSimulationAddSystem(sim_, s);
+  bcSystemSetAnimType(s, EBSIMSYSTEMANIMTYPE_PHYSICS, nullptr);
+  // The joints take up the rope's weight within their give, then it hangs without moving.
+  for (int i = 0; i < 180; i++) bcSimulationStep(sim_, 1.0f / 60, -1, 8, 0);
+  float start[5][4];
+  for (int k = 0; k < 5; k++) memcpy(start[k], s->body[k]->position, sizeof start[k]);
+  EXPECT_NEAR(start[4][1], 1.0f, 0.3f);
+  float drift = 0;
+  for (int i = 0; i < 120; i++) {
+    bcSimulationStep(sim_, 1.0f / 60, -1, 8, 0);
+    for (int k = 0; k < 5; k++)
+      for (int c = 0; c < 3; c++) drift = fmaxf(drift, fabsf(s->body[k]->position[c] - start[k][c]));
+  }
+  EXPECT_LT(drift, 0.005f);
+  EXPECT_LT(fabsf(s->body[4]->position[0]), 1e-4f) << "straight down";
+  Forget(s);
+  bcSystemDelete(s);
+}
+
 // --- The sample disc and the ragdoll ---
 
 /// The ragdoll dropped from 1 above a plane for 8 seconds; the final place of every body.
@@ -618,8 +670,10 @@ std::vector<float> DropRagdoll(_TBSimulation* sim, _TBSimulationData* data, floa
   std::vector<float> place;
   for (int k = 0; k < s->noofBodies; k++) {
     const _TBBody* b = s->body[k];
-    *fastest = fmaxf(*fastest, sqrtf(b->velocity[0] * b->velocity[0] + b->velocity[1] * b->velocity[1] +
-                                     b->velocity[2] * b->velocity[2]));
+    // A ragdoll's bodies go to sleep together; a sleeping body is at rest whatever its velocity says.
+    if (!(b->state & BBODYSTATE_DISABLED))
+      *fastest = fmaxf(*fastest, sqrtf(b->velocity[0] * b->velocity[0] + b->velocity[1] * b->velocity[1] +
+                                       b->velocity[2] * b->velocity[2]));
     place.insert(place.end(), b->position, b->position + 4);
     place.insert(place.end(), b->orientation, b->orientation + 4);
   }

@@ -110,3 +110,20 @@ void bCollisionGeometryGetMomentOfInertiaInverse(const _TBCollisionGeometry* col
 /// Multiplies the primitive's coordinates and sizes by scale in place (not for PLANE, BOUNDEDPLANE,
 /// MESH, COMBINED, TRIANGLELIST, USER, NONE, ALWAYS).
 void bCollisionDataScale(_UBGeometryType data, EBBodyType type, float scale);
+
+// --- Sphere-list approximations ---
+/// A cone (CONE or AACONE) as a chain of shrinking spheres up its axis (spheresIn 0 or less: as many as
+/// fit, at most 16); NULL when it is too flat for its first sphere or the heap has no room.
+_TBCollisionSphereList* bSetupSphereListFromCone(const _TBCollisionGeometry* geom, int spheresIn);
+/// A cylinder (CYLINDER or AACYLINDER) as a row of spheres of its radius (spheres 0: automatic); NULL
+/// when it is no longer than its diameter.
+_TBCollisionSphereList* bSetupSphereListFromCylinder(const _TBCollisionGeometry* geom, int spheres);
+/// A capsule (CAPSULE or AACAPSULE) as a row of spheres of its radius along its core (spheres 0: automatic).
+_TBCollisionSphereList* bSetupSphereListFromCapsule(const _TBCollisionGeometry* geom, int spheres);
+/// A box (BOX or AABOX) as eight corner spheres and a slab of spheres across its thinnest axis (spheresIn
+/// 0: 20 wanted, the slab limited by the box's proportions).
+_TBCollisionSphereList* bSetupSphereListFromBox(const _TBCollisionGeometry* geom, int spheresIn);
+/// The geometry replaced by a SPHERELIST geometry over its shape's list: in its own record with deleteOld
+/// (the old primitive released when the geometry owned it), else in a new heap block. The geometry
+/// unchanged when its shape gives no list; NULL for a type without a sphere builder.
+_TBCollisionGeometry* bCollisionGeometryReplaceWithSphereList(_TBCollisionGeometry* geom, int spheres, int deleteOld);

@@ -1,7 +1,7 @@
 // Stand-in for the parts of the simulation world not built yet: the least of contacts and the body
 // cache that the body operations and the world read and write, and the world calls they make (body
 // membership, contacts). The contact module replaces this file (systems are in simulationSystem.h,
-// body controllers in bodyControllerStandIns.h); the world record itself is in simulation.h, the joints
+// body controllers in bodyController.h); the world record itself is in simulation.h, the joints
 // in joint.h.
 #pragma once
 #include "bCollision/body.h"

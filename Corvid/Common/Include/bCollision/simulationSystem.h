@@ -6,7 +6,7 @@
 // mass multiplier and its scale.
 #pragma once
 #include "bCollision/body.h"
-#include "bCollision/bodyControllerStandIns.h"
+#include "bCollision/bodyController.h"
 #include "bCollision/fastSolver.h"
 #include "bCollision/joint.h"
 #include "bCollision/simulation.h"
@@ -16,6 +16,10 @@ enum EBSimulationSystemType {
   EBSIMSYSTEM_SYSTEM = 0,
   EBSIMSYSTEM_BIPED = 1,
   EBSIMSYSTEM_ROPE = 2,
+  EBSIMSYSTEM_CLOTH = 3,
+  EBSIMSYSTEM_SOFTBODY = 4,
+  EBSIMSYSTEM_PARTICLE = 5,
+  EBSIMSYSTEM_BUOYANCY = 6,
 };
 
 enum EBSimulationSystemAnimType {

@@ -1,5 +1,5 @@
-// Stand-in for the phase of a partial step that body controllers fill in: it does the least the step
-// needs and records its call.
+// Test hook of the partial step's phases: a log the phases that are still stand-ins record their calls
+// in (none are left; the log stays empty).
 #include <string.h>
 
 #include "bCollision/simulationStandIns.h"
@@ -7,15 +7,4 @@
 
 TBSimPhaseStandInLog bSimPhaseStandInLog;
 
-namespace {
-void Log(char letter) {
-  TBSimPhaseStandInLog& log = bSimPhaseStandInLog;
-  log.calls[letter - 'a']++;
-  if (log.length < 63) log.order[log.length++] = letter;
-  log.order[log.length] = 0;
-}
-}  // namespace
-
 void bSimPhaseStandInReset() { memset(&bSimPhaseStandInLog, 0, sizeof(bSimPhaseStandInLog)); }
-
-void bApplyControllerEffect(_TBBodyController*, float) { Log('x'); }

@@ -6,7 +6,8 @@
 
 #include "bActor/actorInstance.h"
 #include "bCollision/bodyActorStandIns.h"
-#include "bCollision/simulationSystemStandIns.h"
+#include "bCollision/biped.h"
+#include "bCollision/cloth.h"
 #include "bKernel/heap.h"
 #include "bKernel/debug.h"
 #include "bMaths/maths.h"

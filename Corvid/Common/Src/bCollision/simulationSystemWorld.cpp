@@ -8,7 +8,10 @@
 #include "bCollision/bodyActorStandIns.h"
 #include "bCollision/simulationStandIns.h"
 #include "bCollision/simulationSystem.h"
-#include "bCollision/simulationSystemStandIns.h"
+#include "bCollision/biped.h"
+#include "bCollision/buoyancy.h"
+#include "bCollision/cloth.h"
+#include "bCollision/particleSystem.h"
 #include "bMaths/maths.h"
 #include "colInternal.h"
 #include "simulationPhases.h"
@@ -694,14 +697,28 @@ void bSimulationUpdateSystems(_TBSimulation* sim, float timestep) {
       bmVanillaQuatMultiply(q, b->orientation, s->bodySpaceOrientation);
       bcSystemSetOrientation(s, q, EBSIMSYSTEMPOSREF_ORIGIN, 0);
     }
-    const bool firstAwake = s->noofBodies > 0 && !(s->body[0]->state & BBODYSTATE_DISABLED);
-    if (s->type == EBSIMSYSTEM_BIPED) {
+    const bool firstAwake = s->noofBodies > 0 && s->body[0] && !(s->body[0]->state & BBODYSTATE_DISABLED);
+    if (s->type == EBSIMSYSTEM_BUOYANCY) {
+      bBuoyancyUpdate(reinterpret_cast<_TBBuoyancy*>(s));
+    } else if (s->type == EBSIMSYSTEM_PARTICLE) {
+      bParticleSystemStep(reinterpret_cast<_TBSimParticleSystem*>(s), timestep);
+    } else if (s->type == EBSIMSYSTEM_ROPE) {
+      if (firstAwake) bRopeApplyAirResistance(reinterpret_cast<_TBRope*>(s));
+    } else if (s->type == EBSIMSYSTEM_SOFTBODY) {
+      if (firstAwake) bSoftBodyUpdate(reinterpret_cast<_TBSoftBody*>(s), timestep);
+    } else if (s->type == EBSIMSYSTEM_CLOTH) {
+      if (firstAwake) {
+        bClothUpdate(reinterpret_cast<_TBCloth*>(s));
+        bClothApplyAirResistance(reinterpret_cast<_TBCloth*>(s));
+      }
+    } else if (s->type == EBSIMSYSTEM_BIPED) {
       const bool animated = s->animType == EBSIMSYSTEMANIMTYPE_ANIMATION || s->animType == EBSIMSYSTEMANIMTYPE_COMBINE;
       if (!animated && firstAwake && s->noofJoints > 1 && (s->joint[1]->flags & BJOINTFLAG_ENABLED)) {
         bBipedSolveConstraints(s, timestep);
         bBipedGetUpTimeoutCheck(s, timestep);
       }
-    } else if (s->constraint) {
+    }
+    if (s->type != EBSIMSYSTEM_BIPED && s->constraint) {
       bool awake = false;
       for (int k = 0; k < s->noofBodies && !awake; k++) awake = !(s->body[k]->state & BBODYSTATE_DISABLED);
       if (awake) bSystemSolveFastConstraints(s);

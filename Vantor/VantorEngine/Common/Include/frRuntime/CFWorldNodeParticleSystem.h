@@ -7,7 +7,7 @@
 #include "feCore/CFResourceClient.h"
 #include "frRuntime/CFWorldNodeEffect.h"
 #include "frRuntime/EffectEntityClassStandIns.h"
-#include "frRuntime/SimParticleSystemStandIns.h"
+#include "frRuntime/EffectSimParticles.h"
 
 struct _TBVertexBuffer;
 

@@ -5,7 +5,7 @@
 #pragma once
 #include "frRuntime/CFWorldNodeEffect.h"
 #include "frRuntime/EffectEntityClassStandIns.h"
-#include "frRuntime/SimParticleSystemStandIns.h"
+#include "frRuntime/EffectSimParticles.h"
 
 /// The effect's flags, from the top bit.
 #define FSPARKEFFECTFLAG_MANUALUPDATE FFLAGBIT(0)

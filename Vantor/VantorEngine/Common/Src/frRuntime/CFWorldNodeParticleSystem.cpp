@@ -160,23 +160,14 @@ void CFWorldNodeParticleSystem::AllocateParticles() {
   particleFlags = single ? (particleFlags | FPARTICLESYSTEMFLAG_SINGLECOLOUR) : (particleFlags & ~FPARTICLESYSTEMFLAG_SINGLECOLOUR);
   NodePosition(previousPosition);
   if (t->usePhysics) {
-    simSystem = bcParticleSystemCreate(noofParticles, 0, 1.0f, previousPosition, boundingRadius, 0, nullptr, 32);
-    if (simSystem) {
-      simSystem->firstBodyFlags |= 0x100u;
-      simSystem->node = this;
-      if (CFWorldNodeSimulation* simulation = fFindEffectSimulation(this)) bcSimulationAddSystem(simulation, simSystem);
-    }
+    simSystem = fCreateEffectParticles(this, noofParticles, previousPosition, boundingRadius, false);
   }
 }
 
 void CFWorldNodeParticleSystem::FreeParticles() {
   if (vertBuffer) bdVertexBufferDestroy(vertBuffer);
   vertBuffer = nullptr;
-  if (simSystem) {
-    if (simSystem->simulation) bcSimulationRemoveSystem(simSystem);
-    bcSystemDelete(simSystem);
-    simSystem = nullptr;
-  }
+  fDeleteEffectParticles(simSystem);
   bkHeapFree(particles);
   particles = nullptr;
 }

@@ -41,11 +41,7 @@ CFWorldNodeSparkEffect::CFWorldNodeSparkEffect()
 }
 
 CFWorldNodeSparkEffect::~CFWorldNodeSparkEffect() {
-  if (simSystem) {
-    if (simSystem->simulation) bcSimulationRemoveSystem(simSystem);
-    bcSystemDelete(simSystem);
-    simSystem = nullptr;
-  }
+  fDeleteEffectParticles(simSystem);
   bkHeapFree(sparks);
   sparks = nullptr;
 }
@@ -101,23 +97,14 @@ void CFWorldNodeSparkEffect::PostLoadFixup(CFMode_World* worldPtr, int passNumbe
     sparks[i].size = t->sparkSize + bmVanillaRandf() * t->initSparkSizeVar;
   }
   if (t->usePhysics) {
-    if (CFWorldNodeSimulation* simulation = fFindEffectSimulation(this)) {
-      simSystem = bcParticleSystemCreate(noofSparks, 0, 1.0f, previousPosition, boundingRadius, 0, nullptr, 32);
-      if (simSystem) {
-        simSystem->firstBodyFlags |= 0x100u;
-        simSystem->node = this;
-        bcSimulationAddSystem(simulation, simSystem);
-      }
-    }
+    simSystem = fCreateEffectParticles(this, noofSparks, previousPosition, boundingRadius, true);
   }
 }
 
 void CFWorldNodeSparkEffect::PreShutdown(int passNumber) {
   CFWorldNodeEffect::PreShutdown(passNumber);
   if (passNumber != 0 || !simSystem) return;
-  bcSimulationRemoveSystem(simSystem);
-  bcSystemDelete(simSystem);
-  simSystem = nullptr;
+  fDeleteEffectParticles(simSystem);
 }
 
 void CFWorldNodeSparkEffect::Reset() {

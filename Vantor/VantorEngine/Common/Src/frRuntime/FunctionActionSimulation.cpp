@@ -1,7 +1,7 @@
 // The engine's script actions and condition on the simulation: collision, joints, gravity and exclusion
 // of simulation objects, a system's gearbox torque, and whether an object is in contact.
 #include "bCollision/body.h"
-#include "bCollision/bodyControllerStandIns.h"
+#include "bCollision/bodyController.h"
 #include "bCollision/joint.h"
 #include "bCollision/simulationStandIns.h"
 #include "bCollision/simulationSystem.h"
