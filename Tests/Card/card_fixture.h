@@ -89,7 +89,7 @@ class CardTest : public testing::Test {
     strcpy(info_.comment, "Quillfin save");
     info_.banner = &gTextures.banner;
     info_.icon = &gTextures.icon;
-    memcpy(info_.companyCode, "QF", 2);
+    memcpy(info_.companyCode, "QZ", 2);
     memset(bSaveDescription, 0, sizeof bSaveDescription);
   }
   /// The engine heap of the test's kernel.

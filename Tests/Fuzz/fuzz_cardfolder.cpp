@@ -23,7 +23,7 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
   std::vector<uint8_t> file(1 + plcard::kEntryBytes + 8192, 0);
   file[0] = 1;
   memcpy(&file[1], "GQFP", 4);
-  memcpy(&file[5], "QF", 2);
+  memcpy(&file[5], "QZ", 2);
   file[7] = 0xFF;
   memcpy(&file[9], "save", 4);
   file[1 + 56] = 0x00;

@@ -52,7 +52,7 @@ void QfFuzzSetUp() {
   memset(&gInfo, 0, sizeof gInfo);
   strcpy(gInfo.gameName, "Quillfin");
   strcpy(gInfo.comment, "Quillfin save");
-  memcpy(gInfo.companyCode, "QF", 2);
+  memcpy(gInfo.companyCode, "QZ", 2);
 }
 
 void QfFuzzSeeds(qffuzz::Seeds& seeds) {

@@ -3,11 +3,18 @@
 // come, and the front end.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "host/plcard.h"
+#include "sdk/dvd.h"
 #include "qfgolden.h"
 #include "qftest.h"
+#include "saveFileWriter.h"
+#include "saveSlotWriter.h"
 
 namespace {
 
@@ -31,6 +38,33 @@ BootRun Boot(const std::string& tag, const std::string& inputScript, int frames,
   r.err = qftest::ReadFile(dir + "/stderr.txt");
   r.dir = dir;
   return r;
+}
+
+/// A card folder holding, as slot A's file, the save file of a slot laid out by the save-slot writer,
+/// stamped, as the card stamps every file the game creates, with the disc's game code and maker code.
+std::string CardWithSave(const std::string& tag, const qftools::SaveSlotDesc& slot) {
+  const std::string dir = qftest::MakeTempDir(tag.c_str()) + "/card";
+  EXPECT_EQ(PLCardMakeImage(dir.c_str(), 4, 8192), 1);
+  PLCardInsert(0, dir.c_str());
+  qftools::SaveFileDesc file;
+  file.gameName = "Quillfin: HRBLN";
+  file.comment = "Spielstand 1";
+  file.description = u"Hafen";
+  file.data = qftools::BuildSaveSlot(slot);
+  const std::vector<uint8_t> bytes = qftools::BuildSaveFile(file);
+  CARDStat st{};
+  memcpy(st.fileName, "QLFNDA", 6);  // the German save prefix and the first slot's letter
+  DVDInit();
+  memcpy(st.gameName, DVDGetCurrentDiskID()->gameName, 4);
+  memcpy(st.company, DVDGetCurrentDiskID()->company, 2);
+  st.commentAddr = 0;
+  st.iconAddr = 64;
+  CARDSetBannerFormat(&st, CARD_STAT_BANNER_C8);
+  CARDSetIconFormat(&st, 0, CARD_STAT_ICON_C8);
+  CARDSetIconSpeed(&st, 0, CARD_STAT_SPEED_MIDDLE);
+  EXPECT_GE(PLCardPutFile(0, &st, bytes.data(), (u32)bytes.size()), 0);
+  PLCardResetHost();
+  return dir;
 }
 
 size_t Count(const std::string& text, const std::string& what) {
@@ -89,6 +123,32 @@ TEST(BootChain, AButtonOnTheHealthScreenLeadsThroughEveryBootStepToTheFrontEnd) 
   EXPECT_EQ(Count(r.log, "starting the game's resident services"), 1u);
   EXPECT_EQ(r.log.find("RESOURCE LEAKS"), std::string::npos);
   EXPECT_EQ(r.log.find("\n 0x"), std::string::npos) << "heap blocks left at shutdown";
+}
+
+TEST(BootChain, ASaveOnTheCardIsDetectedAndLoadedOnTheWayToTheFrontEnd) {
+  qftools::SaveSlotDesc slot;
+  slot.used = 1;
+  slot.levelName = "Harbour";
+  const std::string card = CardWithSave("bootsave_card", slot);
+  // A passes the health screen, then, pressed now and again, picks the save on the load page and
+  // answers its question.
+  std::string input = "150-160 A\n";
+  for (int f = 1000; f <= 1600; f += 30) input += std::to_string(f) + "-" + std::to_string(f + 3) + " A\n";
+  BootRun r = Boot("bootsave", input, 1700, "--card-a " + card);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const char* order[] = {"CGlobalData: pushing Bootcheck\n",    "PauseMenu: page 4 opened\n",
+                         "CGlobalData: pushing LoadSave\n",     "PauseMenu: page 5 opened\n",
+                         "PauseMenu: page 6 opened\n",          // the load page: the detect found the save
+                         "STATUS CHANGE: BGAMESAVE_LOADINPROGRESS -> BGAMESAVE_LOADOK\n",
+                         "CLoadSaveManager: the save is loaded\n", "CGlobalData: pushing FullFrontEnd\n",
+                         "FullFrontEnd: the front end (stand-in): the game has booted\n",
+                         "Resource list is clean\n"};
+  size_t at = 0;
+  for (const char* t : order) {
+    const size_t p = r.log.find(t, at);
+    ASSERT_NE(p, std::string::npos) << "missing or out of order: " << t << "\n" << r.log;
+    at = p;
+  }
 }
 
 TEST(BootChain, WithoutAButtonTheHealthScreenWaitsItsMinute) {

@@ -311,7 +311,7 @@ void DVDInit(void) {
   StartReader(d);
   memset(&d.id, 0, sizeof d.id);
   memcpy(d.id.gameName, "GQFP", 4);
-  memcpy(d.id.company, "QF", 2);
+  memcpy(d.id.company, "QZ", 2);  // the maker code the game stores its saves under
 }
 
 BOOL DVDOpen(const char* fileName, DVDFileInfo* fileInfo) {
