@@ -1,11 +1,14 @@
 // The sample disc's test world: its source compiles to both forms that load to the same world, and
-// the executable loads it headless from the disc.
+// the executable loads it headless from the disc. The disc's scripted world runs in the executable:
+// its figure walks, a cart rides through a gate and the gate's condition shows a second figure; set
+// QF_REGEN_GOLDEN=1 to write its frames afresh (then look at them before keeping them).
 #include "feCore/CFCamera.h"
 #include "frRuntime/CFSplineTransform.h"
 #include "frRuntime/CFWorldNodeCamera.h"
 #include "frRuntime/CFWorldNodePortal.h"
 #include "frRuntime/CFNavMeshRouteFinder.h"
 #include "load_support.h"
+#include "qfgolden.h"
 #include "worldScriptSource.h"
 
 using namespace worldtest;
@@ -116,4 +119,49 @@ TEST(SampleWorld, TheExecutableLoadsItHeadless) {
     at = p;
   }
   EXPECT_EQ(log.find("failed to load"), std::string::npos);
+}
+
+namespace {
+
+/// One headless run of the scripted world; its debug log, and the frames shot before and after the cart
+/// crosses the gate.
+struct ScriptedRun {
+  std::string log;
+  qftest::Image before, after;
+};
+
+ScriptedRun RunScriptedWorld(const std::string& dir) {
+  ScriptedRun r;
+  const std::string cmd = std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " + QF_BINARY_DIR +
+                          "/disc --frames 80 --shots 28,64 world=lv/scriptworld 2>" + dir + "/stderr.txt";
+  EXPECT_EQ(qftest::Run(cmd), 0) << qftest::ReadFile(dir + "/stderr.txt");
+  r.log = qftest::ReadFile(dir + "/debugLog.txt");
+  EXPECT_TRUE(qftest::ReadPng(dir + "/frame_00028.png", &r.before)) << dir;
+  EXPECT_TRUE(qftest::ReadPng(dir + "/frame_00064.png", &r.after)) << dir;
+  return r;
+}
+
+}  // namespace
+
+TEST(SampleWorld, TheScriptedWorldWalksCrossesTheGateAndShowsTheSecondFigure) {
+  const std::string dirs[2] = {qftest::MakeTempDir("scripted"), qftest::MakeTempDir("scripted")};
+  const ScriptedRun first = RunScriptedWorld(dirs[0]), second = RunScriptedWorld(dirs[1]);
+  size_t at = 0;
+  for (const char* line : {"CFMode_World::SetWorld: world 'scriptworld' path 'lv\\'", "lv\\scriptworld_vwtm loaded",
+                           "world 'scriptworld': PARSING", "world 'scriptworld': LOADINGPACKAGE",
+                           "lv\\scriptworld loaded", "world 'scriptworld': SUCCESS",
+                           "Resource list is clean"}) {
+    const size_t p = first.log.find(line, at);
+    ASSERT_NE(p, std::string::npos) << "missing or out of order: " << line << "\n" << first.log;
+    at = p;
+  }
+  EXPECT_EQ(first.log.find("failed to load"), std::string::npos);
+  EXPECT_EQ(first.log.find("DUBIOUS"), std::string::npos);
+  ASSERT_FALSE(first.before.rgb.empty());
+  ASSERT_FALSE(first.after.rgb.empty());
+  EXPECT_NE(first.before.rgb, first.after.rgb) << "the second figure shows after the crossing";
+  EXPECT_EQ(first.before.rgb, second.before.rgb) << "the same frames in both runs";
+  EXPECT_EQ(first.after.rgb, second.after.rgb) << "the same frames in both runs";
+  qftest::ExpectGolden(first.before, "WorldRuntime", "scriptworld_before", dirs[0] + "/frame_00028.png");
+  qftest::ExpectGolden(first.after, "WorldRuntime", "scriptworld_after", dirs[0] + "/frame_00064.png");
 }

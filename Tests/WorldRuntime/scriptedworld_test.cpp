@@ -1,11 +1,14 @@
 // A world whose script drives itself: built by the writers with two rooms joined by a closed portal, a
 // spline through the portal and a cart whose action list carries it along the spline every frame (into
 // the second room) and opens the portal after a delay. It loads through the world's own update and then runs frame by frame, the same in
-// both forms of the script.
+// both forms of the script. The sample disc's scripted world does the same with figures on it.
+#include "feCore/CFAnimActorResource.h"
 #include "feCore/CFSystem.h"
+#include "frRuntime/CFWorldNodeProp.h"
 #include "frRuntime/CFWorldNodePortal.h"
 #include "frRuntime/CFWorldNodeSpline.h"
 #include "load_support.h"
+#include "sampleWorldWriter.h"
 #include "worldScriptWriterActions.h"
 #include "worldScriptWriterConditions.h"
 #include "worldScriptWriterNodes.h"
@@ -196,4 +199,25 @@ TEST_F(ScriptedWorld, TheCartThroughTheGateFiresTheConditionOnce) {
     shownAt.push_back(shown);
   }
   EXPECT_EQ(shownAt[0], shownAt[1]) << "both forms of the script fire on the same frame";
+}
+
+TEST_F(ScriptedWorld, TheSampleDiscsScriptedWorldShowsTheMarkerAndSetsItsCounterOnCrossing) {
+  NewWorld(qftools::SampleScriptedWorld(), true);
+  Load();
+  ASSERT_EQ(world->parseStatus, EFPARSESTATUS_SUCCESS);
+  EXPECT_EQ(world->noofSectors, 3);
+  CFWorldNode* marker = Find("Marker");
+  CFWorldNodeProp* walker = dynamic_cast<CFWorldNodeProp*>(Find("Walker"));
+  ASSERT_TRUE(marker && walker && walker->actorResource && walker->actorResource->actorFlags.isAnimActor);
+  CFAnimatingActorResource* actor = static_cast<CFAnimatingActorResource*>(walker->actorResource);
+  EXPECT_EQ(actor->defaultAnimCRC, bkStringCRC("walk", 0));
+  EXPECT_EQ(marker->nodeFlags.visible, 0u);
+  int shown = -1;
+  for (int frame = 0; frame < 45 && shown < 0; ++frame) {
+    world->Update();
+    if (marker->nodeFlags.visible) shown = frame;
+  }
+  ASSERT_GT(shown, 10) << "shown once the cart reached the gate";
+  EXPECT_EQ(marker->nodeCounter, 7);
+  // The wave the then-list starts needs the loaded actor: the executable's frames show it.
 }

@@ -2,6 +2,9 @@
 // on actors that are not loaded yet (their requests wait in the deferral queue, where they can be read).
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "bKernel/crc.h"
 #include "feCore/CFAnimActorResource.h"
 #include "frRuntime/CFWorldNodeProp.h"
@@ -11,7 +14,10 @@
 #include "frRuntime/CFWorldNodeEffect.h"
 #include "qexp_FaOffsetEffect.h"
 #include "qexp_FaPlayAnim.h"
+#include "qexp_FaRestartEffect.h"
 #include "qexp_FaSetDefaultAnim.h"
+#include "qexp_FaSwitchOffEffect.h"
+#include "qexp_FaSwitchOnEffect.h"
 #include "qexp_FfIsAnimating.h"
 
 namespace {
@@ -104,6 +110,83 @@ TEST_F(ShowActions, OffsetEffectMovesItsRunningTimeOnEffectsOnly) {
   CFFaOffsetEffect none;
   FaOffsetEffect(&none);
   EXPECT_EQ(effect->timeRunningSeconds, 1.5f);
+}
+
+// What an effect's owner is told, in order.
+struct EffectCalls {
+  std::vector<EFEffectCallbackReason> reasons;
+  static void Record(CFWorldNodeEffect*, void* context, EFEffectCallbackReason reason) {
+    static_cast<EffectCalls*>(context)->reasons.push_back(reason);
+  }
+};
+
+template <class Block>
+void RunOn(void (*handler)(CFFunctionActionParms*), const TFWorldNodeRef& ref) {
+  Block block;
+  block.effect = ref;
+  handler(&block);
+}
+
+TEST_F(ShowActions, SwitchOnOffAndRestartDriveTheEffectsLifeCycle) {
+  constexpr unsigned int kFinished = FEFFECTFLAG_FINISHED, kShutting = FEFFECTFLAG_SHUTTINGDOWN,
+                         kWaiting = FEFFECTFLAG_WAITINGTORESTART;
+  using H = void (*)(const TFWorldNodeRef&);
+  const H on = [](const TFWorldNodeRef& r) { RunOn<CFFaSwitchOnEffect>(FaSwitchOnEffect, r); };
+  const H off = [](const TFWorldNodeRef& r) { RunOn<CFFaSwitchOffEffect>(FaSwitchOffEffect, r); };
+  const H restart = [](const TFWorldNodeRef& r) { RunOn<CFFaRestartEffect>(FaRestartEffect, r); };
+  struct Case {
+    const char* what;
+    H action;
+    unsigned int flagsBefore;
+    int enabledBefore, visibleBefore;
+    unsigned int flagsAfter;  // of finished, shuttingDown and waitingToRestart
+    float clockAfter;         // resetTime is 2.0, the clock 5.0 before
+    std::vector<EFEffectCallbackReason> told;
+  };
+  const std::vector<Case> cases = {
+      {"on when finished starts from 0", on, kFinished, 0, 0, 0u, 0.0f, {EFEFFECTCALLBACKREASON_START}},
+      {"on while shutting down runs on", on, kShutting, 1, 1, 0u, 2.0f, {}},
+      {"off while running shuts down once", off, 0u, 1, 1, kShutting, 2.0f, {EFEFFECTCALLBACKREASON_SHUTDOWN}},
+      {"off when already shutting down", off, kShutting, 1, 1, kShutting, 2.0f, {}},
+      {"off when finished", off, kFinished, 1, 1, kFinished | kShutting, 2.0f, {}},
+      {"restart a disabled one", restart, kFinished, 0, 0, 0u, 0.0f, {EFEFFECTCALLBACKREASON_START}},
+      {"restart one waiting", restart, kFinished | kWaiting, 1, 0, 0u, 0.0f, {EFEFFECTCALLBACKREASON_START}},
+      {"restart a running one", restart, kShutting, 1, 1, 0u, 0.0f, {}},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CFWorldNodeEffect* effect =
+        Add(new ("File", 0, 0x1001) CFWorldNodeEffect(), ("effect" + std::to_string(index++)).c_str());
+    EffectCalls calls;
+    effect->callback = EffectCalls::Record;
+    effect->callbackContext = &calls;
+    effect->effectFlags = c.flagsBefore;
+    effect->EnableNode(c.enabledBefore);
+    effect->ShowNode(c.visibleBefore);
+    effect->timeRunningSeconds = 5.0f;
+    effect->resetTime = 2.0f;
+    c.action(Ref(effect));
+    EXPECT_EQ(effect->effectFlags & (kFinished | kShutting | kWaiting), c.flagsAfter);
+    EXPECT_EQ(effect->timeRunningSeconds, c.clockAfter);
+    EXPECT_EQ(calls.reasons, c.told);
+    EXPECT_TRUE(effect->nodeFlags.enabled);
+    if (c.action != off) {
+      EXPECT_TRUE(effect->nodeFlags.visible) << "switched on or restarted effects show";
+    }
+    effect->callback = nullptr;
+  }
+
+  // Nodes of other kinds, and a missing node, are left alone.
+  CFWorldNode* plain = AddNode("plain");
+  plain->EnableNode(0);
+  plain->ShowNode(0);
+  for (H action : {on, off, restart}) {
+    action(Ref(plain));
+    action(TFWorldNodeRef{});
+  }
+  EXPECT_FALSE(plain->nodeFlags.enabled);
+  EXPECT_FALSE(plain->nodeFlags.visible);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 // ("*.simd.txt") and world-script sources ("*.vwtm.txt") compiled (see Data/README.md). A folder that holds only folders is a folder of
 // packages: DATA_DIR/packages/DIR/NAME becomes the package "DIR\NAME", DISC_DIR/PACKAGES_GCN/DIR/NAME.gcp.
 // Every movie source DATA_DIR/movies/NAME.thp.txt becomes the THP movie DISC_DIR/videogcn/NAME.thp.
+// The scripted world "lv\scriptworld" is built in code by the writers (its script package and the
+// package of its world sector).
 #include <stdio.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "fontWriter.h"
 #include "packageFolder.h"
 #include "packageWriter.h"
+#include "sampleWorldWriter.h"
 #include "sampleWriter.h"
 #include "simDataWriter.h"
 #include "soundBankWriter.h"
@@ -144,6 +147,24 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  printf("makedisc: %zu packages and the stream packages in %s\n", folders.size(), outDir.string().c_str());
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> world;
+    if (!qftools::BuildSampleScriptedWorldPackages("lv", "scriptworld", &world, &error)) {
+      fprintf(stderr, "makedisc: lv\\scriptworld: %s\n", error.c_str());
+      return 1;
+    }
+    fs::create_directories(outDir / "lv", ec);
+    for (const qftools::SampleWorldPackage& p : world) {
+      std::string file = p.name;
+      std::replace(file.begin(), file.end(), '\\', '/');
+      if (!qftools::WriteFileBytes((outDir / (file + ".gcp")).string(), p.image)) {
+        fprintf(stderr, "makedisc: cannot write %s.gcp\n", file.c_str());
+        return 1;
+      }
+    }
+  }
+  printf("makedisc: %zu packages, the scripted world and the stream packages in %s\n", folders.size(),
+         outDir.string().c_str());
   return MakeMovies(data / "movies", disc / "videogcn");
 }

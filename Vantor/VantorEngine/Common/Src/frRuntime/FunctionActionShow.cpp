@@ -1,5 +1,5 @@
-// The engine's script actions on what nodes show: a prop's animations and mesh, an effect's running
-// time, stencil shadows; and
+// The engine's script actions on what nodes show: a prop's animations and mesh, switching effects on,
+// off and back to the start and moving their running time, stencil shadows; and
 // the condition on whether a node's actor animates.
 #include "bActor/actorInstance.h"
 #include "feCore/CFAnimActorResource.h"
@@ -13,8 +13,11 @@
 #include "qexp_FaEnableStencilShadows.h"
 #include "qexp_FaOffsetEffect.h"
 #include "qexp_FaPlayAnim.h"
+#include "qexp_FaRestartEffect.h"
 #include "qexp_FaSetDefaultAnim.h"
 #include "qexp_FaSetPropMesh.h"
+#include "qexp_FaSwitchOffEffect.h"
+#include "qexp_FaSwitchOnEffect.h"
 #include "qexp_FfIsAnimating.h"
 
 namespace {
@@ -29,6 +32,11 @@ CFActorResource* fPropActor(CFWorldNode* node) {
 CFAnimatingActorResource* fQueueDrivenActor(CFActorResource* actor) {
   if (!actor || !actor->actorFlags.isAnimActor || actor->actorFlags.useAnimTree) return nullptr;
   return static_cast<CFAnimatingActorResource*>(actor);
+}
+
+/// The node as an effect; null for a missing node or one of another kind.
+CFWorldNodeEffect* fEffect(CFWorldNode* node) {
+  return node && node->type == EFWORLDNODETYPE_EFFECT ? static_cast<CFWorldNodeEffect*>(node) : nullptr;
 }
 
 constexpr unsigned int kQueueAfterPresent = 0x80000000u;
@@ -65,10 +73,21 @@ void FaSetPropMesh(CFFunctionActionParms* parms) {
     actor->SetMesh(block->mesh.resourceCrc, 0, 0);
 }
 
+void FaSwitchOnEffect(CFFunctionActionParms* parms) {
+  if (CFWorldNodeEffect* effect = fEffect(static_cast<CFFaSwitchOnEffect*>(parms)->effect.Node())) effect->SwitchOn();
+}
+
+void FaSwitchOffEffect(CFFunctionActionParms* parms) {
+  if (CFWorldNodeEffect* effect = fEffect(static_cast<CFFaSwitchOffEffect*>(parms)->effect.Node())) effect->SwitchOff();
+}
+
+void FaRestartEffect(CFFunctionActionParms* parms) {
+  if (CFWorldNodeEffect* effect = fEffect(static_cast<CFFaRestartEffect*>(parms)->effect.Node())) effect->Restart();
+}
+
 void FaOffsetEffect(CFFunctionActionParms* parms) {
   CFFaOffsetEffect* block = static_cast<CFFaOffsetEffect*>(parms);
-  CFWorldNode* node = block->effect.Node();
-  if (node && node->type == EFWORLDNODETYPE_EFFECT) static_cast<CFWorldNodeEffect*>(node)->timeRunningSeconds += block->offsetAmount;
+  if (CFWorldNodeEffect* effect = fEffect(block->effect.Node())) effect->timeRunningSeconds += block->offsetAmount;
 }
 
 void FaEnableStencilShadows(CFFunctionActionParms*) {

@@ -1,0 +1,186 @@
+// The sample disc's scripted world (see sampleWorldWriter.h).
+#include "sampleWorldWriter.h"
+
+#include "actorWriter.h"
+#include "packageWriter.h"
+#include "toolImage.h"
+#include "worldScriptWriterActions.h"
+#include "worldScriptWriterConditions.h"
+#include "worldScriptWriterNodes.h"
+
+namespace qftools {
+
+namespace {
+
+double Crc(const char* name) { return (double)StringLwrCRC(name); }
+
+/// An entry that runs after delayFrames frames, then (with repeat) again every frame.
+WsActionEntry Every(const char* action, int delayFrames, bool repeat) {
+  WsActionEntry e(action);
+  e.useDelayInFrames = 1;
+  e.delay = delayFrames;
+  e.useRepeatDelayInFrames = 1;
+  e.repeatDelay = 0;
+  e.repeatUntilFinished = repeat ? 1 : 0;
+  return e;
+}
+
+WsNode Placed(const char* keyword, const char* name, float x, float y, float z) {
+  WsNode n;
+  n.keyword = keyword;
+  n.name = name;
+  n.record.placement.position[0] = x;
+  n.record.placement.position[1] = y;
+  n.record.placement.position[2] = z;
+  return n;
+}
+
+/// A figure: a prop holding the walker actor, walking from the start, with room for a queued animation.
+WsNode Figure(const char* name, float x, int visible) {
+  WsNode n = Placed("prop", name, x, 0.0f, 6.0f);
+  n.record.visible = visible;
+  n.record.isStatic = 0;
+  n.record.customBoundingBox = 1;
+  const float bounds[6] = {-2, -3, -1, 2, 3, 1};
+  for (int i = 0; i < 6; ++i) n.record.bounds[i] = bounds[i];
+  PropRecordDesc prop;
+  prop.animQueueLength = 2;
+  prop.lods = {{"walker", 0.0f}};
+  prop.defaultAnimCRC = StringCRC("walk");
+  prop.defaultAnimOfType = 1;
+  WritePropRecord(n.kindData, prop);
+  return n;
+}
+
+}  // namespace
+
+std::string SampleWalkerActorSource() {
+  return "form displaylist\n"
+         "node body -\n"
+         "node arm body\n"
+         "quad body - solid -1 -2 1 2 0\n"
+         "quad arm - solid -0.3 -1.2 0.3 1.2 -0.1\n"
+         "segment walk walk 0 20\n"
+         "segment wave wave 0 30\n"
+         "key walk arm position 0 1.4 0 0\n"
+         "key walk arm position 10 1.4 0.6 0\n"
+         "key walk arm position 20 1.4 0 0\n"
+         "key wave arm position 0 1.4 1.8 0\n"
+         "key wave arm orientation 0 0 0 0 1\n"
+         "key wave arm orientation 15 0 0 0.38268 0.92388\n"
+         "key wave arm orientation 30 0 0 0 1\n";
+}
+
+WsWorld SampleScriptedWorld() {
+  WsWorld w;
+  const float worldBounds[6] = {-100, -10, -100, 100, 50, 100};
+  for (int i = 0; i < 6; ++i) w.world.bounds[i] = worldBounds[i];
+
+  WsSector main;
+  main.name = "World";
+  main.ambient[0] = main.ambient[1] = main.ambient[2] = 127;
+  main.clear[0] = 16, main.clear[1] = 24, main.clear[2] = 48, main.clear[3] = 255;
+  main.packageNeeded = 1;
+  for (int i = 0; i < 6; ++i) main.bounds[i] = worldBounds[i];
+
+  WsNode hall = Placed("room", "Hall", 0, 0, 0), gallery = Placed("room", "Gallery", 0, 0, 0);
+  RoomRecordDesc hallRoom, galleryRoom;
+  hallRoom.portals = galleryRoom.portals = {StringLwrCRC("Door")};
+  WriteRoomRecord(hall.kindData, hallRoom);
+  WriteRoomRecord(gallery.kindData, galleryRoom);
+
+  WsNode door = Placed("portal", "Door", 0, 0, 15);
+  PortalRecordDesc open;
+  open.roomInFrontCRC = StringLwrCRC("Hall");
+  open.roomBehindCRC = StringLwrCRC("Gallery");
+  WritePortalRecord(door.kindData, open);
+
+  WsNode track = Placed("spline", "Track", 0, 0, 0);
+  track.record.isStatic = 0;
+  track.record.timerActive = 1;
+  WriteSplineRecord(track.kindData, WsStraightSpline({{0, 0, 0}, {0, 0, 10}, {0, 0, 20}, {0, 0, 30}}));
+
+  // The cart: one unit along the track for every sixtieth of a second on the track's timer.
+  WsNode cart = Placed("refpoint", "Cart", 0, 0, 0);
+  cart.record.isStatic = 0;
+  cart.record.portalTests = 1;
+  cart.record.actionListEnabled = 1;
+  const WsActionList ride = {Every("faFollowSpline", 0, true)
+                                 .Set("spline", {Crc("Track")})
+                                 .Set("node", {Crc("Cart")})
+                                 .Set("evalMode", {0})
+                                 .Set("loopMode", {1})
+                                 .Set("trackingSpeed", {3600})};
+  cart.record.actionCount = (int)ride.size();
+  WriteActionList(cart.record.actions, ride);
+
+  // The camera behind the figures, looking down the track; it takes viewport 0 on the first frame.
+  WsNode eye = Placed("camera", "Eye", 0, 0, -6);
+  eye.record.isStatic = 0;
+  eye.record.actionListEnabled = 1;
+  WriteCameraRecord(eye.kindData, 1.0f, 0.5f, 500.0f);
+  const WsActionList look = {
+      Every("faSetActiveCamera", 0, false).Set("cameraNode", {Crc("Eye")}).Set("viewportNumber", {0})};
+  eye.record.actionCount = (int)look.size();
+  WriteActionList(eye.record.actions, look);
+
+  hall.children = {cart, eye, Figure("Walker", -3.0f, 1), Figure("Marker", 3.0f, 0)};
+
+  // The gate across the track in the gallery (its front the side beyond z 20), and the condition on it.
+  WsNode gate = Placed("trigger_plane", "Gate", 0, 0, 20);
+  WriteTriggerPlaneRecord(gate.kindData, 4.0f, 4.0f, 1);
+  WsNode onGate = Placed("condition", "OnGate", 0, 0, 0);
+  ConditionRecordDesc condition;
+  WsOperand crossed = WsCondition("ffCrossedTriggerPlane");
+  crossed.values["node"].numbers = {Crc("Cart")};
+  crossed.values["plane"].numbers = {Crc("Gate")};
+  crossed.values["crossing"].numbers = {1};  // from the back: coming out in front
+  crossed.values["infinite"].numbers = {0};
+  crossed.values["temp"].numbers = {-1};  // no side seen yet
+  condition.expression.operands = {crossed};
+  condition.thenActions = {
+      WsActionEntry("faShowNode").Set("nodeName", {Crc("Marker")}).Set("visible", {1}),
+      WsActionEntry("faSetNodeCounter").Set("node", {Crc("Marker")}).Set("value", {7}),
+      WsActionEntry("faPlayAnim").Set("node", {Crc("Walker")}).Set("anim", {0, (double)StringCRC("wave")}).Set("loop", {1}),
+  };
+  WriteConditionRecord(onGate.kindData, condition);
+
+  main.nodes = {hall, gallery, door, track, gate, onGate};
+
+  WsSector east, west;
+  east.name = "East";
+  west.name = "West";
+  const float eastBounds[6] = {50, -10, -50, 100, 20, 50}, westBounds[6] = {-100, -10, -50, -50, 20, 50};
+  for (int i = 0; i < 6; ++i) east.bounds[i] = eastBounds[i], west.bounds[i] = westBounds[i];
+  w.sectors = {main, east, west};
+  return w;
+}
+
+bool BuildSampleScriptedWorldPackages(const std::string& path, const std::string& worldName,
+                                      std::vector<SampleWorldPackage>* out, std::string* error) {
+  WorldScript script;
+  WriteWorld(script, SampleScriptedWorld());
+  PackageFile vwtm;
+  vwtm.name = worldName + ".vwtm";
+  vwtm.data = script.Binary();
+
+  ActorDesc walker;
+  if (!ParseActorSource(SampleWalkerActorSource(), &walker, error)) return false;
+  PackageFile actor;
+  actor.name = "walker";
+  actor.data = BuildActor(walker);
+  actor.tags = {Tag("ACTR")};
+
+  const std::string prefix = path.empty() ? "" : path + "\\";
+  const std::pair<std::string, PackageFile> packages[2] = {{prefix + worldName + "_vwtm", vwtm}, {prefix + worldName, actor}};
+  for (const auto& [name, file] : packages) {
+    SampleWorldPackage p;
+    p.name = name;
+    p.image = BuildPackage(name, {file}, PackageOptions(), error);
+    if (p.image.empty()) return false;
+    out->push_back(std::move(p));
+  }
+  return true;
+}
+
+}  // namespace qftools

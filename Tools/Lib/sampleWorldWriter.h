@@ -1,0 +1,29 @@
+// The sample disc's scripted world, built in code by the world-script and actor writers: a world
+// sector with two rooms joined by an open portal, a camera, a walking figure (a prop holding an
+// animating actor), a cart carried along a spline through a trigger plane, and a condition that, when
+// the cart crosses the plane, shows a hidden second figure, sets its counter, starts the first
+// figure's wave; and two empty sectors beside it.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "worldScriptWriter.h"
+
+namespace qftools {
+
+/// The world's script.
+WsWorld SampleScriptedWorld();
+/// The walking figure's actor source (segments "walk" of the type "walk" and "wave" of the type "wave").
+std::string SampleWalkerActorSource();
+
+/// The world's two packages, `PATH\NAME_vwtm` (the binary script "NAME.vwtm") and `PATH\NAME` (the
+/// world sector's package, holding the figure's actor "walker"). False with error set on a failure.
+struct SampleWorldPackage {
+  std::string name;  // as the engine names it, with '\' between folders
+  std::vector<uint8_t> image;
+};
+bool BuildSampleScriptedWorldPackages(const std::string& path, const std::string& worldName,
+                                      std::vector<SampleWorldPackage>* out, std::string* error);
+
+}  // namespace qftools
