@@ -183,6 +183,12 @@ TEST_F(SetTest, MalformedSetsAreRefusedWithALogLine) {
        "uses vertices"},
       {"a negative first vertex", [](SetDesc&, ImageBytes& b) { Put32(b, kHeaderSize + kCellFirstVert, 0x80000000u); },
        "uses vertices"},
+      {"a vertex range too large to add up",
+       [](SetDesc&, ImageBytes& b) {
+         Put32(b, kHeaderSize + kCellFirstVert, 0x73737373u);
+         Put32(b, kHeaderSize + kCellNoofVerts, 0x73737373u);
+       },
+       "uses vertices"},
       {"a display list past the end", [](SetDesc&, ImageBytes& b) { Put32(b, kDisplayList, 0x100000); }, "display list"},
       {"a data stream past the end", [](SetDesc&, ImageBytes& b) { Put32(b, kDataStreams + 8, 0xFFFFFFF0u); },
        "data stream 2"},

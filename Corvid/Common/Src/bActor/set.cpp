@@ -77,8 +77,8 @@ const char* CheckRegCells(const _TBSetRegCells* s, const u8* image, u64 size, bo
       return why;
     }
     if (vertexBuffer && (firstVert < 0 || noofVerts < 0 || (u64)firstVert + (u64)noofVerts > s->hal.totalVertices)) {
-      snprintf(why, whySize, "cell %llu uses vertices %d to %d of %u", (unsigned long long)c, firstVert,
-               firstVert + noofVerts, s->hal.totalVertices);
+      snprintf(why, whySize, "cell %llu uses vertices %d to %lld of %u", (unsigned long long)c, firstVert,
+               (long long)firstVert + noofVerts, s->hal.totalVertices);
       return why;
     }
     prims += (u64)n;
