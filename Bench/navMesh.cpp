@@ -1,7 +1,9 @@
 // Route finding over a generated 2,000-zone navigation mesh (50 by 40 squares): routes per second from
 // one corner to the other with an unlimited budget in one call, and at a budget of 50 states per call
 // (the calls repeated until the route is found), beside a baseline of one scan of every zone for the
-// zone that holds a point.
+// zone that holds a point. Both searches open the same states (the budget only cuts the work into
+// calls), so their ratio stays near 1: the budgeted figure measures the cost of resuming, and one
+// under 1 is noise of the run.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -71,6 +73,7 @@ void BM_RouteUnlimited(benchmark::State& state) {
     if (CFWorldNodeNavMesh::SearchRoute(f, -1) != 1) state.SkipWithError("no route");
   }
   state.counters["routes_per_s"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["states"] = f->usedStates;
 }
 BENCHMARK(BM_RouteUnlimited)->Unit(benchmark::kMicrosecond);
 
@@ -81,6 +84,14 @@ void BM_RouteBudget50(benchmark::State& state) {
     return;
   }
   _CFNavMeshRouteFinder* f = w.mesh->assignedRouteFinder;
+  // The same search as the unlimited one, cut into calls: it must open as many states, or the two
+  // figures are not of the same work.
+  f->Reset(kStart, kTarget, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  if (CFWorldNodeNavMesh::SearchRoute(f, -1) != 1) {
+    state.SkipWithError("no route");
+    return;
+  }
+  const int unlimitedStates = f->usedStates;
   int calls = 0;
   for (auto _ : state) {
     f->Reset(kStart, kTarget, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -91,9 +102,11 @@ void BM_RouteBudget50(benchmark::State& state) {
       ++calls;
     } while (r == 0 && calls < 100000);
     if (r != 1) state.SkipWithError("no route");
+    if (f->usedStates != unlimitedStates) state.SkipWithError("the budgeted search did other work than the unlimited one");
   }
   state.counters["routes_per_s"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["calls"] = calls;
+  state.counters["states"] = f->usedStates;
 }
 BENCHMARK(BM_RouteBudget50)->Unit(benchmark::kMicrosecond);
 

@@ -6,7 +6,7 @@
 // string-table sources ("*.stab.txt"), texture sources ("*.texr.txt"), splash sources ("*.spla.txt"),
 // font sources ("*.font.txt"), sample sources ("*.samp.txt"), sound-bank sources ("*.sbnk.txt"),
 // collision-mesh sources ("*.cmes.txt"), actor sources ("*.actr.txt"), simulation-data sources
-// ("*.simd.txt") and world-script sources ("*.vwtm.txt") compiled (see Data/README.md). A folder that holds only folders is a folder of
+// ("*.simd.txt"), set sources ("*.set.txt") and world-script sources ("*.vwtm.txt") compiled (see Data/README.md). A folder that holds only folders is a folder of
 // packages: DATA_DIR/packages/DIR/NAME becomes the package "DIR\NAME", DISC_DIR/PACKAGES_GCN/DIR/NAME.gcp.
 // Every movie source DATA_DIR/movies/NAME.thp.txt becomes the THP movie DISC_DIR/videogcn/NAME.thp.
 // The scripted world "lv\scriptworld" is built in code by the writers (its script package and the
@@ -25,6 +25,7 @@
 #include "packageWriter.h"
 #include "sampleWorldWriter.h"
 #include "sampleWriter.h"
+#include "setWriter.h"
 #include "simDataWriter.h"
 #include "soundBankWriter.h"
 #include "splashWriter.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
         !qftools::CompileCollisionMeshSources(&files, &error) ||
         !qftools::CompileActorSources(&files, &error) ||
         !qftools::CompileSimulationDataSources(&files, &error) ||
+        !qftools::CompileSetSources(&files, &error) ||
         !qftools::CompileWorldScriptSources(&files, &error)) {
       fprintf(stderr, "makedisc: %s: %s\n", name.c_str(), error.c_str());
       return 1;

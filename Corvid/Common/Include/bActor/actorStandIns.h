@@ -1,4 +1,4 @@
-// The least of the actor library's parts that are not built yet: the start-up of sets. Each part's own
+// The actor library's parts gathered for the modules that use several of them. Each part's own
 // module replaces its stand-ins here.
 #pragma once
 #include "bActor/actor.h"
@@ -7,9 +7,7 @@
 #include "bActor/actorMorph.h"
 #include "bActor/actorShader.h"
 #include "bActor/actorStencil.h"
+#include "bActor/set.h"
 #include "bMaths/mathsTypes.h"
 
-// --- Module parts not built yet ---
-int bInitSet();
-void bShutdownSet();
 

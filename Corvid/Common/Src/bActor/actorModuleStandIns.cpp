@@ -2,6 +2,4 @@
 #include "bActor/actorStandIns.h"
 #include "bDisplay/display.h"
 
-int bInitSet() { return 1; }
-void bShutdownSet() {}
 

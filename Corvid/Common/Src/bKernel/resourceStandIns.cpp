@@ -11,4 +11,3 @@
   _TBResourceInfo* Load(_TBPackageIndex* pak, unsigned int crc) { return bLoadPlainResourceByCRC(pak, crc, what); } \
   void Delete(_TBResourceInfo* resource) { bDeletePlainResource(resource); }
 
-BRES_STAND_IN(bLoadSetByCRC, bDeleteSet, "Set")
