@@ -69,33 +69,4 @@ class CGameMode_MiniGame : public CGameMode_World {
   int m_nShutdowns = 0;
 };
 
-class CGameMode_TransitionWorld : public CFMode_World {
- public:
-  CGameMode_TransitionWorld() : CFMode_World(0, "TransitionWorld") {}
-  /// A transition world named by the script, leading to the next world.
-  CGameMode_TransitionWorld(const char* name, const char* nextWorldName, int transitionType, int fromFrontEnd);
-  /// Ends the level into this world and loads the next (the stand-in records the call).
-  void ActivateAndLoadNextWorld(int performSave, int fromMinigame) {
-    g_scriptCallLog.Add("CGameMode_TransitionWorld::ActivateAndLoadNextWorld(%d, %d)", performSave, fromMinigame);
-  }
-  /// Goes on after the transition's save (the stand-in counts the calls).
-  void ContinueTransitionAfterSave() { ++m_nContinuesAfterSave; }
-  int m_nContinuesAfterSave = 0;
-  int m_nWorldPackageState = 0;  // EFPackageState of its world sector's package
-  char m_szNextWorldName[64] = {};
-  int m_eTransitionType = 0;
-  int m_boFromFrontEnd = 0;
-};
-
-/// The special transition worlds, each the plain one for now.
-#define GAME_TRANSITION_WORLD_STANDIN(name)                                                        \
-  class name : public CGameMode_TransitionWorld {                                                  \
-   public:                                                                                          \
-    name(const char* world, const char* nextWorld, int type, int fromFrontEnd)                     \
-        : CGameMode_TransitionWorld(world, nextWorld, type, fromFrontEnd) {}                       \
-  };
-GAME_TRANSITION_WORLD_STANDIN(CGameMode_L7TransWorld)
-GAME_TRANSITION_WORLD_STANDIN(CGameMode_L4TransWorld)
-GAME_TRANSITION_WORLD_STANDIN(CGameMode_L3TransWorld)
-GAME_TRANSITION_WORLD_STANDIN(CGameMode_L8TransWorld)
-GAME_TRANSITION_WORLD_STANDIN(CGameMode_RevE3TransWorld)
+#include "CGameMode_TransitionWorld.h"

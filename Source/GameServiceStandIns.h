@@ -133,6 +133,7 @@ class CBloomEffect {
   void RemoveCurrentBloom(float decaySeconds, int dontRemoveDefault) {
     g_scriptCallLog.Add("CBloomEffect::RemoveCurrentBloom(%g, %d)", decaySeconds, dontRemoveDefault);
   }
+  void RemoveAllBlooms() { g_scriptCallLog.Add("CBloomEffect::RemoveAllBlooms()"); }
   CBloomEffectController m_xController;
   int m_boFull = 0;
 };

@@ -1,0 +1,17 @@
+// STAND-INS until the narrated transition worlds land: each variant is the plain transition world,
+// with the wait text shown on the fade for the four narrated ones. Replaced by their own class files.
+#pragma once
+
+#define GAME_TRANSITION_WORLD_STANDIN(name, waitText)                                                \
+  class name : public CGameMode_TransitionWorld {                                                    \
+   public:                                                                                            \
+    name(const char* world, const char* nextWorld, EPSETransitionType type, int fromFrontEnd)         \
+        : CGameMode_TransitionWorld(world, nextWorld, type, fromFrontEnd) {}                         \
+    int ShowScreenFadeWaitText() override { return waitText; }                                       \
+  };
+GAME_TRANSITION_WORLD_STANDIN(CGameMode_L7TransWorld, 1)
+GAME_TRANSITION_WORLD_STANDIN(CGameMode_L4TransWorld, 1)
+GAME_TRANSITION_WORLD_STANDIN(CGameMode_L3TransWorld, 1)
+GAME_TRANSITION_WORLD_STANDIN(CGameMode_L8TransWorld, 1)
+GAME_TRANSITION_WORLD_STANDIN(CGameMode_RevE3TransWorld, 0)
+#undef GAME_TRANSITION_WORLD_STANDIN
