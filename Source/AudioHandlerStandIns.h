@@ -47,7 +47,8 @@ class CMusicHandler {
   /// Pauses the music and starts it again (the stand-in counts the calls).
   void Pause() { ++m_nPauses; }
   void Restart(float) { ++m_nRestarts; }
-  int m_nPauses = 0, m_nRestarts = 0;
+  void Unpause() { ++m_nUnpauses; }
+  int m_nPauses = 0, m_nRestarts = 0, m_nUnpauses = 0;
 };
 
 class CSpeechManager {
@@ -61,6 +62,9 @@ class CSpeechManager {
     if (m_unLoadedGroup == group) m_unLoadedGroup = 0;
   }
   unsigned int m_unLoadedGroup = 0;
+  /// Pauses or resumes the speech (the stand-in keeps the state).
+  void PauseSpeechGroup(int on) { m_boPaused = on; }
+  int m_boPaused = 0;
   /// Stops the line of that name CRC (the stand-in records the call).
   void StopSpeech(unsigned int lineCRC) { g_scriptCallLog.Add("CSpeechManager::StopSpeech(%08X)", lineCRC); }
 };

@@ -1,6 +1,5 @@
-// STAND-INS until the game's modes land. The pause menu has its own stand-in file; the mini-game
-// mode is the level mode with its flag set; the front end, shop and credits show one line of text in
-// the log. Each is replaced by its own class file.
+// STAND-INS until the game's modes land. The pause menu has its own stand-in file; the front end,
+// shop and credits show one line of text in the log. Each is replaced by its own class file.
 #pragma once
 #include "CGameMode_Bootcheck.h"
 #include "CGameMode_ResidentData.h"
@@ -60,13 +59,6 @@ class CGameMode_Credits : public CGameMode_TextWorldStandIn {
   int m_boNotFromInGame;
 };
 
-class CGameMode_MiniGame : public CGameMode_World {
- public:
-  CGameMode_MiniGame(int pushHidden, int fromFrontEnd);
-  int m_boFromFrontEnd;
-  /// Shuts the mini-game down after its transition save (the stand-in counts the calls).
-  void ShutdownMinigame() { ++m_nShutdowns; }
-  int m_nShutdowns = 0;
-};
+#include "CGameMode_MiniGame.h"
 
 #include "CGameMode_TransitionWorld.h"

@@ -154,6 +154,7 @@ class CCutsceneManager {
     m_pxLastStarted = camera;
     m_cameraNode = camera;
     m_eState = ECUTSCENESTATE_RUNNING;
+    m_boTransitionAfter = transitionAfter;
   }
   void Event_CameraCut(float time) { g_scriptCallLog.Add("CCutsceneManager::Event_CameraCut(%g)", time); }
   void Event_ActorCut(CFWorldNode* actor, float time) {
@@ -165,6 +166,7 @@ class CCutsceneManager {
   void ClearCutsceneQueue() { m_queuedCutsceneCamera = nullptr; }
   void EndCutscene() { m_eState = ECUTSCENESTATE_INACTIVE; }
   ECutsceneState m_eState = ECUTSCENESTATE_INACTIVE;
+  int m_boTransitionAfter = 0;  // a transition waits for the cutscene's end
   CFWorldNode* m_queuedCutsceneCamera = nullptr;
   CFWorldNode* m_pxLastStarted = nullptr;
   CFWorldNode* m_cameraNode = nullptr;  // the camera of the cutscene running

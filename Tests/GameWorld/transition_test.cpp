@@ -256,7 +256,7 @@ TEST_F(Transition, FromTheFrontEndTheNextLevelLoadsWithThatFlag) {
     RunUntil([&] { return trans->m_pxNextWorld != nullptr; });
     CGameMode_MiniGame* mini = dynamic_cast<CGameMode_MiniGame*>(trans->m_pxNextWorld);
     ASSERT_NE(mini, nullptr);
-    EXPECT_EQ(mini->m_boFromFrontEnd, fromFrontEnd);
+    EXPECT_EQ(mini->m_uMiniGameFlags.boFromFrontend, (unsigned)fromFrontEnd);
     g_globalData.m_pxTransitionWorld = nullptr;
     stack->fFlushNow(1, nullptr);
     fade = new ("File", 0, 0x1001) CGameMode_ScreenFade();
