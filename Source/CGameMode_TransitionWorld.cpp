@@ -99,7 +99,7 @@ CECTransitionSector* CGameMode_TransitionWorld::GetSectorSettings() const {
 
 void CGameMode_TransitionWorld::PostLoadFixup(int passNumber, int sectorNum) {
   CGameMode_WorldBase::PostLoadFixup(passNumber, sectorNum);
-  if (passNumber != 0 || (bLanguage != BLANGUAGEID_UK && bLanguage != BLANGUAGEID_US)) return;
+  if (passNumber != fFirstFixupPassNumber || (bLanguage != BLANGUAGEID_UK && bLanguage != BLANGUAGEID_US)) return;
   const CECTransitionSector* settings = GetSectorSettings();
   if (settings && settings->subtitleOverlay) settings->subtitleOverlay->ShowNode(0);
 }

@@ -93,3 +93,4 @@ class CGameMode_TransitionWorld : public CGameMode_WorldBase {
 };
 
 #include "TransitionWorldVariantStandIns.h"
+#include "CGameMode_RevE3TransWorld.h"

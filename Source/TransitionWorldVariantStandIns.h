@@ -1,5 +1,5 @@
-// STAND-INS until the narrated transition worlds land: each variant is the plain transition world,
-// with the wait text shown on the fade for the four narrated ones. Replaced by their own class files.
+// STAND-INS until the narrated transition worlds land: each of the four narrated variants is the
+// plain transition world with the wait text shown on the fade. Replaced by their own class files.
 #pragma once
 
 #define GAME_TRANSITION_WORLD_STANDIN(name, waitText)                                                \
@@ -13,5 +13,4 @@ GAME_TRANSITION_WORLD_STANDIN(CGameMode_L7TransWorld, 1)
 GAME_TRANSITION_WORLD_STANDIN(CGameMode_L4TransWorld, 1)
 GAME_TRANSITION_WORLD_STANDIN(CGameMode_L3TransWorld, 1)
 GAME_TRANSITION_WORLD_STANDIN(CGameMode_L8TransWorld, 1)
-GAME_TRANSITION_WORLD_STANDIN(CGameMode_RevE3TransWorld, 0)
 #undef GAME_TRANSITION_WORLD_STANDIN

@@ -15,6 +15,13 @@
 #include "CGlobalData.h"
 #include "CLoadSaveManager.h"
 #include "GameModeStandIns.h"
+#include "WorldSectorClassStandIns.h"
+#include "bKernel/file.h"
+#include "frRuntime/CFWorldNodeSimpleKinds.h"
+#include "frRuntime/CFWorldSector.h"
+#include "frRuntime/CFWorldNodeController.h"
+#include "feCore/CFController.h"
+#include "bInput/input.h"
 #include "feCore/CFModeStack.h"
 #include "feCore/CFSystem.h"
 #include "qftest.h"
@@ -293,4 +300,84 @@ TEST_F(Transition, EachTransitionTypeMakesItsWorld) {
     g_globalData.m_pxTransitionWorld = nullptr;
   }
   delete resident;
+}
+
+TEST_F(Transition, TheSubtitleOverlayIsHiddenInEnglishOnly) {
+  const struct {
+    EBLanguageID language;
+    unsigned int visible;
+  } rows[] = {{BLANGUAGEID_UK, 0}, {BLANGUAGEID_US, 0}, {BLANGUAGEID_D, 1}, {BLANGUAGEID_F, 1}};
+  const EBLanguageID saved = bLanguage;
+  Start("level_b");
+  CECTransitionSector settings;
+  CFWorldSector* sector = new ("File", 0, 0x1001) CFWorldSector("World", nullptr, nullptr);
+  CFWorldNodeRefPoint* subtitles = new ("File", 0, 0x1001) CFWorldNodeRefPoint();
+  settings.subtitleOverlay = subtitles;
+  sector->entityClass = &settings;
+  trans->worldSector = sector;
+  for (const auto& r : rows) {
+    bLanguage = r.language;
+    subtitles->ShowNode(1);
+    trans->PostLoadFixup(1, 0);
+    EXPECT_EQ(subtitles->nodeFlags.visible, 1u) << "only the first pass";
+    trans->PostLoadFixup(0, 0);
+    EXPECT_EQ(subtitles->nodeFlags.visible, r.visible) << r.language;
+  }
+  bLanguage = saved;
+  trans->worldSector = nullptr;
+  sector->entityClass = nullptr;
+  delete sector;
+  delete subtitles;
+}
+
+TEST_F(Transition, TheShowFloorTransitionShowsItsStrapWhenReadyAndGoesOnOnlyWithBothButtonsHeld) {
+  CGameMode_RevE3TransWorld* show =
+      new ("File", 0, 0x1001) CGameMode_RevE3TransWorld("trans_e3", "level_b", EPSETRANSITION_TYPE_REVOLUTION_E3, 0);
+  CECRevE3TransitionSector settings;
+  CFWorldSector* sector = new ("File", 0, 0x1001) CFWorldSector("World", nullptr, nullptr);
+  CFWorldNodeController* pad = new ("File", 0, 0x1001) CFWorldNodeController();
+  CFController* controller = new ("File", 0, 0x100D) CFController();
+  _TFInputChannelDesc descs[2] = {{"Left", "", 0, 0, 0, 0}, {"Right", "", 0, 0, 0, 0}};
+  controller->CreateControllerMap(-1, 2, nullptr, nullptr);
+  for (_TFInputChannelDesc& d : descs) controller->CreateChannel(&d);
+  pad->controller = controller;
+  settings.controller = pad;
+  sector->entityClass = &settings;
+  show->worldSector = sector;
+  CFWorldNodeRefPoint* strap = new ("File", 0, 0x1001) CFWorldNodeRefPoint();
+  strap->ShowNode(1);
+  show->PostLoadFixup(1, 0);
+  EXPECT_EQ(show->m_pxEntityInfo, &settings);
+  EXPECT_EQ(show->m_pxController, pad);
+  show->m_pxStrapString = strap;  // the world's "Continue" node
+
+  show->Update();
+  EXPECT_EQ(strap->nodeFlags.visible, 1u) << "left as it was until the next level is ready";
+  strap->ShowNode(0);
+  show->Update();
+  EXPECT_EQ(strap->nodeFlags.visible, 0u);
+  show->m_uFlags.boCanUnload = 1;
+  show->Update();
+  EXPECT_EQ(strap->nodeFlags.visible, 1u);
+
+  const struct {
+    int left, right, finished;
+  } rows[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 1}};
+  for (const auto& r : rows) {
+    controller->channels[0]->value = r.left;
+    controller->channels[1]->value = r.right;
+    show->Input(0);
+    EXPECT_EQ(show->TransitionFinished(), r.finished) << r.left << r.right;
+  }
+  show->m_uFlags.boCanUnload = 0;
+  EXPECT_EQ(show->TransitionFinished(), 0) << "held, but the next level is not ready";
+
+  show->worldSector = nullptr;
+  sector->entityClass = nullptr;
+  pad->controller = nullptr;
+  delete controller;
+  delete pad;
+  delete strap;
+  delete sector;
+  show->Release();
 }
