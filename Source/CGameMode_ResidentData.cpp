@@ -189,6 +189,11 @@ static int CopyTransitionName(char* dst, size_t dstSize, const char* src, size_t
 
 void CGameMode_ResidentData::LoadTransition(const char* transitionName, const char* nextLevelName, int transitionType,
                                             int fromFrontEnd) {
+  if (transitionType < EPSETRANSITION_TYPE_LOADING || transitionType > EPSETRANSITION_TYPE_REVOLUTION_E3) {
+    bkPrintf("CGameMode_ResidentData::LoadTransition: transition type %d is out of range, the transition is refused\n",
+             transitionType);
+    return;
+  }
   TDeferredTransitionInfo next;
   memset(&next, 0, sizeof next);
   if (!CopyTransitionName(next.m_szTransitionName, sizeof next.m_szTransitionName, transitionName,

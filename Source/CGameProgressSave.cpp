@@ -41,7 +41,7 @@ int CGameProgress::WriteProgressBlock(char** cursor, bool shortBlock) {
   for (int i = 0; i < 5; ++i) UtilWriteInt(cursor, 0);
   for (int i = 0; i < 3; ++i) UtilWriteFloat(cursor, 0.0f);
   if (CGameMode_TransitionWorld* transition = g_globalData.m_pxTransitionWorld) {
-    UtilCopyNameField(l.m_szSavedNextWorldName, kNameField, transition->m_szNextWorldName, kNameField);
+    UtilCopyNameField(l.m_szSavedNextWorldName, kNameField, transition->m_sNextWorld, kNameField);
     UtilCopyNameField(l.m_szSavedTransitionName, kNameField, transition->worldName, (int)sizeof transition->worldName);
     l.m_eSavedTransitionType = transition->m_eTransitionType;
   } else if (!g_globalData.m_uFlags.boLoadedSaveGame) {

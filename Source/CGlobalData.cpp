@@ -312,7 +312,9 @@ void CGlobalData::CreditsTransition() {
   m_uFlags.boCreditsFromInGame = 1;
 }
 
-void CGlobalData::SetTransitionWorldsNextWorld(const char*) {}
+void CGlobalData::SetTransitionWorldsNextWorld(const char* name) {
+  if (m_pxTransitionWorld) m_pxTransitionWorld->SetNextWorld(name);
+}
 
 void CGlobalData::ActivateTransitionWorld(int performSave, int fromMinigame) {
   if (m_xResetFlags.m_boRequestReset || m_xResetFlags.m_boResetInProgress) return;
@@ -330,7 +332,7 @@ void CGlobalData::ActivateTransitionWorld(int performSave, int fromMinigame) {
 
 int CGlobalData::TransitionWorldOkForSaving() {
   if (!m_pxTransitionWorld) return 1;
-  return m_pxTransitionWorld->m_nWorldPackageState == EFPACKAGESTATE_LOADED;
+  return m_pxTransitionWorld->IsWorldPackageLoaded();
 }
 
 void CGlobalData::PrepareEndOfGameSave() {

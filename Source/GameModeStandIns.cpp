@@ -43,17 +43,6 @@ CGameMode_Shop::CGameMode_Shop() : CGameMode_TextWorldStandIn("Shop", "the shop 
 CGameMode_Credits::CGameMode_Credits(int notFromInGame)
     : CGameMode_TextWorldStandIn("Credits", "the credits (stand-in)"), m_boNotFromInGame(notFromInGame) {}
 
-CGameMode_MiniGame::CGameMode_MiniGame(int pushHidden, int fromFrontEnd)
-    : CGameMode_World(0, "MiniGame", pushHidden), m_boFromFrontEnd(fromFrontEnd) {
-  m_boMiniGameWorld = 1;
-}
-
-CGameMode_TransitionWorld::CGameMode_TransitionWorld(const char* name, const char* nextWorldName, int transitionType,
-                                                     int fromFrontEnd)
-    : CFMode_World(0, "TransitionWorld"), m_eTransitionType(transitionType), m_boFromFrontEnd(fromFrontEnd) {
-  snprintf(m_szNextWorldName, sizeof m_szNextWorldName, "%s", nextWorldName ? nextWorldName : "");
-  SetWorld(name, "", nullptr);
-}
 
 void CGameMode_FullFrontEnd::LoadLevel(const char* level, const char* transitionWorld) {
   snprintf(s_szLastLevel, sizeof s_szLastLevel, "%s", level ? level : "");

@@ -1,6 +1,6 @@
-// STAND-INS until the game's modes land. The pause menu has its own stand-in file; the mini-game
-// mode is the level mode with its flag set; the front end, shop and credits show one line of text in
-// the log, and the front end plays the disc's music. Each is replaced by its own class file.
+// STAND-INS until the game's modes land. The pause menu has its own stand-in file; the front end,
+// shop and credits show one line of text in the log, and the front end plays the disc's music. Each is
+// replaced by its own class file.
 #pragma once
 #include "CGameMode_Bootcheck.h"
 #include "CGameMode_ResidentData.h"
@@ -62,42 +62,6 @@ class CGameMode_Credits : public CGameMode_TextWorldStandIn {
   int m_boNotFromInGame;
 };
 
-class CGameMode_MiniGame : public CGameMode_World {
- public:
-  CGameMode_MiniGame(int pushHidden, int fromFrontEnd);
-  int m_boFromFrontEnd;
-  /// Shuts the mini-game down after its transition save (the stand-in counts the calls).
-  void ShutdownMinigame() { ++m_nShutdowns; }
-  int m_nShutdowns = 0;
-};
+#include "CGameMode_MiniGame.h"
 
-class CGameMode_TransitionWorld : public CFMode_World {
- public:
-  CGameMode_TransitionWorld() : CFMode_World(0, "TransitionWorld") {}
-  /// A transition world named by the script, leading to the next world.
-  CGameMode_TransitionWorld(const char* name, const char* nextWorldName, int transitionType, int fromFrontEnd);
-  /// Ends the level into this world and loads the next (the stand-in records the call).
-  void ActivateAndLoadNextWorld(int performSave, int fromMinigame) {
-    g_scriptCallLog.Add("CGameMode_TransitionWorld::ActivateAndLoadNextWorld(%d, %d)", performSave, fromMinigame);
-  }
-  /// Goes on after the transition's save (the stand-in counts the calls).
-  void ContinueTransitionAfterSave() { ++m_nContinuesAfterSave; }
-  int m_nContinuesAfterSave = 0;
-  int m_nWorldPackageState = 0;  // EFPackageState of its world sector's package
-  char m_szNextWorldName[64] = {};
-  int m_eTransitionType = 0;
-  int m_boFromFrontEnd = 0;
-};
-
-/// The special transition worlds, each the plain one for now.
-#define GAME_TRANSITION_WORLD_STANDIN(name)                                                        \
-  class name : public CGameMode_TransitionWorld {                                                  \
-   public:                                                                                          \
-    name(const char* world, const char* nextWorld, int type, int fromFrontEnd)                     \
-        : CGameMode_TransitionWorld(world, nextWorld, type, fromFrontEnd) {}                       \
-  };
-GAME_TRANSITION_WORLD_STANDIN(CGameMode_L7TransWorld)
-GAME_TRANSITION_WORLD_STANDIN(CGameMode_L4TransWorld)
-GAME_TRANSITION_WORLD_STANDIN(CGameMode_L3TransWorld)
-GAME_TRANSITION_WORLD_STANDIN(CGameMode_L8TransWorld)
-GAME_TRANSITION_WORLD_STANDIN(CGameMode_RevE3TransWorld)
+#include "CGameMode_TransitionWorld.h"

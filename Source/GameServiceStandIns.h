@@ -134,6 +134,7 @@ class CBloomEffect {
   void RemoveCurrentBloom(float decaySeconds, int dontRemoveDefault) {
     g_scriptCallLog.Add("CBloomEffect::RemoveCurrentBloom(%g, %d)", decaySeconds, dontRemoveDefault);
   }
+  void RemoveAllBlooms() { g_scriptCallLog.Add("CBloomEffect::RemoveAllBlooms()"); }
   CBloomEffectController m_xController;
   int m_boFull = 0;
 };
@@ -154,6 +155,7 @@ class CCutsceneManager {
     m_pxLastStarted = camera;
     m_cameraNode = camera;
     m_eState = ECUTSCENESTATE_RUNNING;
+    m_boTransitionAfter = transitionAfter;
   }
   void Event_CameraCut(float time) { g_scriptCallLog.Add("CCutsceneManager::Event_CameraCut(%g)", time); }
   void Event_ActorCut(CFWorldNode* actor, float time) {
@@ -165,6 +167,7 @@ class CCutsceneManager {
   void ClearCutsceneQueue() { m_queuedCutsceneCamera = nullptr; }
   void EndCutscene() { m_eState = ECUTSCENESTATE_INACTIVE; }
   ECutsceneState m_eState = ECUTSCENESTATE_INACTIVE;
+  int m_boTransitionAfter = 0;  // a transition waits for the cutscene's end
   CFWorldNode* m_queuedCutsceneCamera = nullptr;
   CFWorldNode* m_pxLastStarted = nullptr;
   CFWorldNode* m_cameraNode = nullptr;  // the camera of the cutscene running

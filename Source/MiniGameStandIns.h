@@ -90,4 +90,7 @@ class CMiniGameManager {
     return miniGame && miniGame == m_pxActiveMiniGame;
   }
   CFWorldNode* m_pxActiveMiniGame = nullptr;
+  /// The mini-game world it started has ended (the stand-in counts the calls).
+  void DeactivateMiniGame() { ++m_nDeactivations; }
+  int m_nDeactivations = 0;
 };

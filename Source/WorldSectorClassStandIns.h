@@ -58,3 +58,19 @@ class CECWorldSector : public CECNormalSector {
   unsigned int speechGroup = 0;
   int lockAt30FPS = 0;
 };
+
+#define GAME_ENTITYCLASS_TRANSITIONSECTOR 201
+
+/// A transition world's sector settings: its narration's speech data and the subtitle overlay.
+class CECTransitionSector : public CFEntityClass {
+ public:
+  CECTransitionSector() { classEnum = GAME_ENTITYCLASS_TRANSITIONSECTOR; }
+  int HasParentClass(EFEntityClassId classId) const override {
+    return classId == GAME_ENTITYCLASS_TRANSITIONSECTOR || CFEntityClass::HasParentClass(classId);
+  }
+  int hasSpeechData = 0;
+  unsigned int speechGroup = 0;
+  void* worldStringTable = nullptr;
+  CFStringTableResource* worldSpeechTable = nullptr;
+  CFWorldNode* subtitleOverlay = nullptr;
+};

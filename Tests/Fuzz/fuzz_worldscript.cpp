@@ -470,8 +470,15 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     music.Set("track", {0x7A}).Set("subStreamVolume1", {255}).Set("subStreamVolume4", {128});
     WsActionEntry wobble("DistanceScaledCameraWobble");
     wobble.Set("nodeA", {(double)WsActionKey("lamp")}).Set("nodeB", {(double)WsActionKey("chair")}).Set("maximumEffectDistance", {50});
-    WriteActionList(lamp.actions, {transition, move, holds, talk, bloom, boing, plane, packages, countdownGame, music, wobble});
-    lamp.actionCount = 11;
+    // A transition record whose names fill their whole fields and whose type is negative, and the
+    // level's end through it.
+    WsActionEntry fullNames("PrepareWorldTransition");
+    fullNames.Text("transitionWorld", std::string(64, 't')).Text("nextWorld", std::string(64, 'n')).Set("transitionType", {-1});
+    WsActionEntry toNext("TransitionToNextWorld");
+    toNext.Set("saveGame", {2});
+    WriteActionList(lamp.actions, {transition, move, holds, talk, bloom, boing, plane, packages, countdownGame, music, wobble,
+                                   fullNames, toNext});
+    lamp.actionCount = 13;
     WsNode gameRule;
     gameRule.keyword = "condition";
     gameRule.name = "GameRule";

@@ -213,7 +213,7 @@ TEST_F(GameActions, NamedCases) {
   // PrepareWorldTransition for story mode only loads nothing outside it.
   WsActionEntry prepare = E("PrepareWorldTransition");
   prepare.Text("transitionWorld", "trans_a").Text("nextWorld", "level_b").Set("transitionType", {1}).Set("storyModeOnly", {1});
-  CGameMode_TransitionWorld old("old", "", 0, 0);
+  CGameMode_TransitionWorld old("old", "", EPSETRANSITION_TYPE_LOADING, 0);
   g_globalData.m_pxTransitionWorld = &old;  // the new one waits for it: its names are kept
   g_globalData.m_uFlags.boStoryMode = 0;
   RunAction(prepare);
@@ -227,7 +227,9 @@ TEST_F(GameActions, NamedCases) {
 
   g_scriptCallLog.Clear();
   RunAction(E("TransitionToNextWorld").Set("saveGame", {1}));
-  EXPECT_EQ(Calls(), std::vector<std::string>{"CGameMode_TransitionWorld::ActivateAndLoadNextWorld(1, 0)"});
+  EXPECT_EQ(old.m_uFlags.boSaveBeforeTransition, 1u) << "the preloaded transition world takes over, saving first";
+  EXPECT_EQ(old.m_uFlags.boWaitingForLoadSave, 1u);
+  EXPECT_EQ(old.m_uFlags.boFromMinigame, 0u);
   g_globalData.m_pxTransitionWorld = nullptr;
   stack->actionQueueSize = 0;  // the old world's extraction
 

@@ -144,7 +144,7 @@ TEST_F(Resident, ALoadTransitionWhileOneExistsWaitsForTheOldToLeaveAndTakesTheLa
   CFModeStack stack;
   CFModeStack* saved = feModeStack;
   feModeStack = &stack;
-  CGameMode_TransitionWorld old("old", "level1", 0, 0);
+  CGameMode_TransitionWorld old("old", "level1", EPSETRANSITION_TYPE_LOADING, 0);
   g_globalData.m_pxTransitionWorld = &old;
   CFMode* onStack[1] = {&old};
   stack.stack = onStack;
@@ -161,8 +161,8 @@ TEST_F(Resident, ALoadTransitionWhileOneExistsWaitsForTheOldToLeaveAndTakesTheLa
   ASSERT_NE(made, nullptr);
   EXPECT_NE(dynamic_cast<CGameMode_L4TransWorld*>(made), nullptr);
   EXPECT_STREQ(made->worldName, "second");
-  EXPECT_STREQ(made->m_szNextWorldName, "level3");
-  EXPECT_EQ(made->m_boFromFrontEnd, 1);
+  EXPECT_STREQ(made->m_sNextWorld, "level3");
+  EXPECT_EQ(made->m_uFlags.boFromFrontEnd, 1u);
   EXPECT_EQ(resident->m_xDeferredTransitionInfo.m_boTransitionWaiting, 0);
   stack.stack = nullptr;
   // The queued push hands the new world to the stack, which releases it.
@@ -176,7 +176,7 @@ TEST_F(Resident, TransitionNamesAreReadNoFurtherThanTheirCallersFieldsAndTermina
   memset(block, 'a', sizeof block);
   block[79] = 0;
   resident->m_xDeferredTransitionInfo.m_boTransitionWaiting = 0;
-  CGameMode_TransitionWorld old("old", "", 0, 0);
+  CGameMode_TransitionWorld old("old", "", EPSETRANSITION_TYPE_LOADING, 0);
   g_globalData.m_pxTransitionWorld = &old;  // keeps the new world from being made
   resident->LoadTransition(block, "next", EPSETRANSITION_TYPE_LOADING, 0);
   EXPECT_EQ(strlen(resident->m_xDeferredTransitionInfo.m_szTransitionName), 64u);
