@@ -3,6 +3,8 @@
 // animation type; and cloned bodies keeping their collision shape.
 #include <gtest/gtest.h>
 
+#include <math.h>
+
 #include <vector>
 
 #include "../Files/discFixture.h"
@@ -131,6 +133,17 @@ TEST_F(SystemObjectTest, TheNodeFollowsAPhysicsSystemAndDrivesAnAnimationSystem)
   float at[4];
   bcSystemGetPosition(o->system, at, EBSIMSYSTEMPOSREF_ORIGIN);
   EXPECT_EQ(fallen, at[1]);
+  ASSERT_NE(o->system->cNode, nullptr);
+  EXPECT_GT(o->system->cNode->radius, 0.0f);
+  // A cube about the system's collision node, in the node's own space.
+  float centre2 = 0, apart2 = 0;
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(o->bounds.max[k] - o->bounds.min[k], 2 * o->system->cNode->radius, 1e-4f) << "axis " << k;
+    const float c = (o->bounds.max[k] + o->bounds.min[k]) * 0.5f;
+    const float d = o->system->cNode->position[k] - o->nextTransform->position[k];
+    centre2 += c * c, apart2 += d * d;
+  }
+  EXPECT_NEAR(sqrtf(centre2), sqrtf(apart2), 1e-3f);
 
   // Animation: the node's pose is its own, and a move of the node goes into the system.
   bcSystemSetAnimType(o->system, EBSIMSYSTEMANIMTYPE_ANIMATION, nullptr);

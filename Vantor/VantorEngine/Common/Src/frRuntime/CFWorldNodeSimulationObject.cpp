@@ -159,9 +159,10 @@ CFWorldNodeSimulationObject::~CFWorldNodeSimulationObject() {
   if (fOwnClientRegistered && feResourceHandler && clientFlags.registered) feResourceHandler->UnregisterClient(this);
   fOwnClientRegistered = 0;
   if (simObjectType == EFSIMOBJECT_SYSTEM) {
+    // The system goes before the data it was built from.
+    fDeleteSystem();
     if (simulationDataResource) simulationDataResource->Release();
     simulationDataResource = nullptr;
-    fDeleteSystem();
   } else {
     // The character's callbacks point into its block: they go before the body does.
     fCharacterDetach();

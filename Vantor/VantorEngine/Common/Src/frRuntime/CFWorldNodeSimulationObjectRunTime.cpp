@@ -449,6 +449,29 @@ void CFWorldNodeSimulationObject::fPullSystemPose() {
       memcpy(transform->orientation, nextTransform->orientation, sizeof(TBQuaternion));
     }
   }
+  // The node's bounds: a cube about the system's collision node (or its bounding body), in node space.
+  const bool bounding = (system->flags & BSIMSYSTEMFLAG_BOUNDINGBODY) && system->boundingBody;
+  const float* at = nullptr;
+  float half = 0.0f;
+  if (bounding) {
+    at = system->boundingBody->position;
+    half = system->boundingBody->collision ? system->boundingBody->collision->boundingRadius : 0.0f;
+  } else if (system->cNode) {
+    at = system->cNode->position;
+    half = system->cNode->radius;
+  }
+  if (!at) return;
+  const float d[4] = {at[0] - nextTransform->position[0], at[1] - nextTransform->position[1],
+                      at[2] - nextTransform->position[2], 1.0f};
+  const float* q = nextTransform->orientation;
+  const float inverse[4] = {-q[0], -q[1], -q[2], q[3]};
+  float centre[4];
+  bmVanillaQuatRotateVector2(centre, inverse, d);
+  for (int k = 0; k < 3; ++k) {
+    const float h = transform->flags.scale && transform->scale[k] != 0.0f ? half / transform->scale[k] : half;
+    bounds.min[k] = centre[k] - h;
+    bounds.max[k] = centre[k] + h;
+  }
 }
 
 // --- Joint nodes ------------------------------------------------------------------------------------
