@@ -189,6 +189,10 @@ class CFWorldNodeSimulationObject : public CFWorldNodeProp, public CFResourceCli
   void fAddPollFlag(unsigned int flag);
   /// Sets or clears the noVelocity flag of the transform and the next transform.
   void fSetNoVelocity(int on);
+  /// Takes the system out of its world and deletes it; the main body is the body field again.
+  void fDeleteSystem();
+  /// After the step: the node follows the actor (or origin) of a system that is not animation-driven.
+  void fPullSystemPose();
   int fOwnClientRegistered = 0;
 };
 

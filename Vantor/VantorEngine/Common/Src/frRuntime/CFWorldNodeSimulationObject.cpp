@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "bCollision/joint.h"
+#include "bCollision/simulationSystem.h"
 #include "bCollision/simulationStandIns.h"
 #include "bKernel/debug.h"
 #include "bKernel/heap.h"
@@ -158,12 +159,10 @@ CFWorldNodeSimulationObject::~CFWorldNodeSimulationObject() {
   if (fOwnClientRegistered && feResourceHandler && clientFlags.registered) feResourceHandler->UnregisterClient(this);
   fOwnClientRegistered = 0;
   if (simObjectType == EFSIMOBJECT_SYSTEM) {
+    // The system goes before the data it was built from.
+    fDeleteSystem();
     if (simulationDataResource) simulationDataResource->Release();
     simulationDataResource = nullptr;
-    if (system) {
-      fSwitchSimulation(nullptr, nullptr);
-      system = nullptr;
-    }
   } else {
     // The character's callbacks point into its block: they go before the body does.
     fCharacterDetach();
@@ -505,6 +504,156 @@ void CFWorldNodeSimulationObject::FixupBody() {
         body->collision->type != EBBODY_ALWAYS)
       bcCollisionNodeMove(body->cNode, parentCollisionNode);
   }
+}
+
+// --- Making the system ------------------------------------------------------------------------------
+
+namespace {
+
+/// The nearest SIMULATION node among node and its ancestors.
+CFWorldNode* SimulationAncestor(CFWorldNode* node) {
+  while (node && node->type != EFWORLDNODETYPE_SIMULATION) node = node->parent;
+  return node;
+}
+
+/// Gives a body of the system the class's body flags, multipliers and collision groups.
+void SetUpSystemBody(_TBBody* b, const CECSimSystem* ec, unsigned int flags, int groups, int excluded) {
+  b->flags |= flags;
+  if (!(ec->systemBodyFlags & FSIMBODYFLAG_MOVING)) b->flags &= ~BBODYFLAG_MOVABLE;
+  if (ec->gravityMultiplier != 1.0f) b->gravityMultiplier = ec->gravityMultiplier;
+  if (ec->moiMultiplier != 1.0f) {
+    const float scale[4] = {ec->moiMultiplier, ec->moiMultiplier, ec->moiMultiplier, 1.0f};
+    bcBodyScaleMomentOfInertia(b, scale);
+  }
+  if (b->cNode)
+    bcCollisionNodeSetCollisionGroups(b->cNode, (int)0xFFFF0000, groups, excluded | (int)0xFFFF0000, excluded, 1, 1);
+}
+
+}  // namespace
+
+int CFWorldNodeSimulationObject::LoadSystem(_TBPackageIndex*) {
+  if (!transform) return 0;
+  if (system) return 1;
+  // Nothing is built until the simulation data are there; a later load builds it.
+  _TBSimulationData* data = simulationDataResource ? simulationDataResource->simulationDataPtr : nullptr;
+  if (!data) return 1;
+  CECSimSystem* ec = dynamic_cast<CECSimSystem*>(simObjectEntityClass);
+  if (!ec) {
+    bkPrintf("CFWorldNodeSimulationObject::LoadSystem: *** ERROR '%08x' has no system class\n", crc);
+    return 0;
+  }
+
+  CFWorldNode* simAncestor = SimulationAncestor(parent);
+  static const int kCollisionModeFlags[] = {0x6080, 0x6081, 0x6082, 0x6084, 0x6088};
+  int flags = ec->collisionMode >= 0 && ec->collisionMode < 5 ? kCollisionModeFlags[ec->collisionMode] : 0x6080;
+  if (ec->systemFlags & FSIMSYSTEMFLAG_STRETCHACTOR) flags |= 0x800;
+  flags |= 0x10000;
+  flags |= (ec->systemFlags & FSIMSYSTEMFLAG_ADDSKELETON) ? 0x200 : 0x100;
+  flags |= (ec->systemFlags & FSIMSYSTEMFLAG_ADDBOUNDS) ? 0x100 : 0x200;
+  parentCollisionNode = CollisionNodeOf(ec->collisionNode, this);
+
+  const float keptJointSize = bJointSize;
+  if (ec->jointSize != 0.0f) bJointSize = ec->jointSize;
+  const int keptAnimType = bSimSystemDefaultAnimType;
+  bSimSystemDefaultAnimType = ec->animType;
+  const float scale = (ec->systemFlags & FSIMSYSTEMFLAG_APPLYINITIALSCALE) ? transform->scale[0] : 1.0f;
+  _TBActorInstance* instance = actorResource ? actorResource->actorInstance : nullptr;
+  system = bcSystemCreate(nullptr, data, flags, ec->mass, instance, ec->material, nullptr, scale);
+  bSimSystemDefaultAnimType = keptAnimType;
+  if (!system) {
+    bJointSize = keptJointSize;
+    mainBodyPtr = &body;
+    bkPrintf("CFWorldNodeSimulationObject::LoadSystem: *** ERROR the system of '%08x' could not be built\n", crc);
+    return 0;
+  }
+  bcSystemSetPosition(system, transform->position, EBSIMSYSTEMPOSREF_ORIGIN, 0, 0);
+  bcSystemSetOrientation(system, transform->orientation, EBSIMSYSTEMPOSREF_ORIGIN, 0);
+
+  unsigned int bodyFlags, methodMask, methodValues;
+  BodyFlagsOf(ec->systemBodyFlags & ~FSIMBODYFLAG_ONLYVERTICALDISABLE, EPSEBODYCOLLISIONMODE_NORMAL, &bodyFlags,
+              &methodMask, &methodValues);
+  for (int i = 0; i < system->noofBodies; ++i) {
+    _TBBody* b = system->body[i];
+    if (!b) continue;
+    SetUpSystemBody(b, ec, bodyFlags, collisionGroups, excludedCollisionGroups);
+    if (methodMask) bcBodySetMethodFlags(b, methodMask, methodValues);
+    if (ec->systemBodyFlags & FSIMBODYFLAG_SPHERICALMOI) {
+      TBMatrix moi;
+      bcBodyGetMomentOfInertia(b, moi, EBBODYSPACEREF_BODY);
+      const float largest = fmaxf(moi[0][0], fmaxf(moi[1][1], moi[2][2]));
+      TBMatrix spherical;
+      memset(spherical, 0, sizeof spherical);
+      spherical[0][0] = spherical[1][1] = spherical[2][2] = largest;
+      spherical[3][3] = 1.0f;
+      bcBodySetMomentOfInertia(b, spherical, EBBODYSPACEREF_BODY);
+    }
+  }
+  if (system->boundingBody) {
+    SetUpSystemBody(system->boundingBody, ec, bodyFlags, collisionGroups, excludedCollisionGroups);
+    if (ec->offset[0] != 0.0f || ec->offset[1] != 0.0f || ec->offset[2] != 0.0f) {
+      const float offset[4] = {ec->offset[0], ec->offset[1], ec->offset[2], 1.0f};
+      bcBodyOffsetCollision(system->boundingBody, offset, 0, EBBODYSPACEREF_BODY);
+    }
+  }
+  if (ec->animMassMultiplier != 1.0f) bcSystemSetAnimBodyMassMultiplier(system, ec->animMassMultiplier);
+
+  bcSystemSetJointSpringFactors(system, ec->jointSpring, ec->jointDamping, ec->rotJointSpring, ec->jointDamping,
+                                ec->rotJointSpring, ec->jointDamping);
+  system->feSimulationObjectNode = this;
+  fSwitchSimulation(simAncestor, nullptr);
+  if (ec->attachedBody.crc || ec->attachedBody.node) {
+    if (!ec->attachedBody.node && sector && sector->world)
+      ec->attachedBody.node = sector->world->FindNodeByCrc(ec->attachedBody.crc, nullptr, 1);
+    CFWorldNodeSimulationObject* to = ec->attachedBody.node && ec->attachedBody.node->type ==
+                                                                   EFWORLDNODETYPE_SIMULATIONOBJECT
+                                          ? dynamic_cast<CFWorldNodeSimulationObject*>(ec->attachedBody.node)
+                                          : nullptr;
+    if (to && to->mainBodyPtr && *to->mainBodyPtr) bcSystemAttachToBody(system, *to->mainBodyPtr, nullptr, nullptr);
+  }
+  bJointSize = keptJointSize;
+  if (ec->systemFlags & FSIMSYSTEMFLAG_FASTCONSTRAINT)
+    bcSystemSetupFastConstraintSolver(system, 1);
+  else if (system->constraint)
+    bFastConstraintInitConstraintMatrix(system->constraint);
+  if (ec->systemFlags & FSIMSYSTEMFLAG_DISABLED) bcSystemDisable(system, 0, 0);
+  if (ec->jointFriction != 0.0f) bcSystemSetJointFriction(system, ec->jointFriction);
+  mainBodyPtr = &system->mainBody;
+
+  // The system's collision node hangs under the place its class names, else under the nearest
+  // collision-node ancestor (the search ends at a simulation node; a system ancestor serves too).
+  _TBCollisionNode* own = system->cNode && system->cNode->space ? system->cNode
+                          : system->boundingBody && system->boundingBody->cNode &&
+                                  system->boundingBody->cNode->space
+                              ? system->boundingBody->cNode
+                              : nullptr;
+  if (own) {
+    _TBCollisionNode* place = parentCollisionNode;
+    for (CFWorldNode* a = parent; a && !place; a = a->parent) {
+      if (a->type == EFWORLDNODETYPE_SIMULATION) break;
+      if (a->type == EFWORLDNODETYPE_COLLISIONNODE) {
+        if (CFWorldNodeCollisionNode* c = dynamic_cast<CFWorldNodeCollisionNode*>(a)) place = c->cNode;
+      } else if (a->type == EFWORLDNODETYPE_SIMULATIONOBJECT) {
+        CFWorldNodeSimulationObject* o = dynamic_cast<CFWorldNodeSimulationObject*>(a);
+        if (o && o->simObjectType == EFSIMOBJECT_SYSTEM && o->system && o->system->cNode && o->system->cNode->space)
+          place = o->system->cNode;
+      }
+    }
+    if (place && place->space == own->space && place != own) bcCollisionNodeMove(own, place);
+    int mode = 7;
+    bCollisionNodeAutoUpdate(own->space, own, &mode);
+  }
+  transform->flags.dirtyTransform = 1;
+  return 1;
+}
+
+void CFWorldNodeSimulationObject::fDeleteSystem() {
+  if (!system) return;
+  if (system->simulation) bcSimulationRemoveSystem(system->simulation, system);
+  simulationNode = nullptr;
+  fSetNoVelocity(0);
+  bcSystemDelete(system);
+  system = nullptr;
+  mainBodyPtr = &body;
 }
 
 // --- Callbacks and contact queries ------------------------------------------------------------------

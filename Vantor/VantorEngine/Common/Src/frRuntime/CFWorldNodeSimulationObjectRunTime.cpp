@@ -6,10 +6,12 @@
 #include "bCollision/collision.h"
 #include "bCollision/joint.h"
 #include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationSystem.h"
 #include "bDisplay/display.h"
 #include "bKernel/debug.h"
 #include "bKernel/heap.h"
 #include "bMaths/quat.h"
+#include "feCore/CFActorResource.h"
 #include "feCore/CFMovingTransform.h"
 #include "feCore/CFResourceHandler.h"
 #include "frRuntime/CFMode_World.h"
@@ -115,9 +117,7 @@ void CFWorldNodeSimulationObject::Unload() {
     }
   } else if (simObjectType == EFSIMOBJECT_SYSTEM && system) {
     UpdateJointNodes(0);
-    if (simulationNode) fSwitchSimulation(nullptr, nullptr);
-    system = nullptr;
-    mainBodyPtr = &body;
+    fDeleteSystem();
   }
   CFResourceClient::Unload();
 }
@@ -171,16 +171,6 @@ int CFWorldNodeSimulationObject::LoadBody(_TBPackageIndex*) {
   return 1;
 }
 
-int CFWorldNodeSimulationObject::LoadSystem(_TBPackageIndex*) {
-  if (!transform) return 0;
-  // Nothing is built until the simulation data are there; a later load builds it.
-  if (!simulationDataResource || !simulationDataResource->simulationDataPtr) return 1;
-  // The multi-body systems of the simulation library are not available yet: the object stays
-  // without a system and is not simulated.
-  bkPrintf("CFWorldNodeSimulationObject::LoadSystem: multi-body systems are not built; '%08x' stays still\n", crc);
-  return 1;
-}
-
 // --- Joining simulations ----------------------------------------------------------------------------
 
 int CFWorldNodeSimulationObject::fSwitchSimulation(CFWorldNode* newParent, CFWorldSector* newSectorIn) {
@@ -204,7 +194,7 @@ int CFWorldNodeSimulationObject::fSwitchSimulation(CFWorldNode* newParent, CFWor
   }
   if (current) {
     if (simObjectType == EFSIMOBJECT_SYSTEM) {
-      // Systems leave with the system library; the stand-in system has no world of its own.
+      bcSimulationRemoveSystem(current, system);
     } else {
       if (lockingJoint && lockingJoint->simulation) bcSimulationRemoveJoint(current, lockingJoint);
       bcSimulationRemoveBody(current, body);
@@ -219,7 +209,10 @@ int CFWorldNodeSimulationObject::fSwitchSimulation(CFWorldNode* newParent, CFWor
   fSetNoVelocity(1);
   _TBSimulation* sim = target;
   if (parentCollisionNode && parentCollisionNode->space != sim->space) parentCollisionNode = nullptr;
-  if (simObjectType == EFSIMOBJECT_SYSTEM) return 0;
+  if (simObjectType == EFSIMOBJECT_SYSTEM) {
+    bcSimulationAddSystem(sim, system, nullptr, parentCollisionNode);
+    return 1;
+  }
   bcSimulationAddBody(sim, body, nullptr, parentCollisionNode);
   if (lockingJoint) bcSimulationAddJoint(sim, lockingJoint, 0);
   if (character) fCharacterRegisterRemoval(sim);
@@ -234,12 +227,48 @@ void CFWorldNodeSimulationObject::ExcludeFromSimulation(int exclude) {
 
 // --- Pausing ----------------------------------------------------------------------------------------
 
+namespace {
+
+/// Sets or clears a state bit (set) or a flag bit on each body of a system and on its bounding body.
+void SystemBodies(_TBSimulationSystem* system, unsigned int bit, bool state, bool on) {
+  auto apply = [&](_TBBody* b) {
+    if (!b) return;
+    unsigned int& word = state ? b->state : b->flags;
+    word = on ? (word | bit) : (word & ~bit);
+  };
+  for (int i = 0; i < system->noofBodies; ++i) apply(system->body[i]);
+  apply(system->boundingBody);
+}
+
+}  // namespace
+
 void CFWorldNodeSimulationObject::Pause(int pause, EFSimObjectPauseType pauseTypeIn) {
   if (!object) return;
   if ((int)simObjectFlags.paused == (pause ? 1 : 0)) return;
   simObjectFlags.paused = pause ? 1 : 0;
   _TBBody* b = simObjectType == EFSIMOBJECT_BODY ? body : nullptr;
-  if (!b) return;  // systems pause with the system library
+  _TBSimulationSystem* s = simObjectType == EFSIMOBJECT_SYSTEM ? system : nullptr;
+  if (!b && !s) return;
+  auto disable = [&](int noEnable) {
+    if (b)
+      bcBodyDisable(b, 0, noEnable, 1);
+    else
+      bcSystemDisable(s, noEnable, 1);
+  };
+  auto enable = [&](int force) {
+    if (b)
+      bcBodyEnable(b, force);
+    else
+      bcSystemEnable(s, force);
+  };
+  auto mark = [&](unsigned int bit, bool state, bool on) {
+    if (b) {
+      unsigned int& word = state ? b->state : b->flags;
+      word = on ? (word | bit) : (word & ~bit);
+    } else {
+      SystemBodies(s, bit, state, on);
+    }
+  };
   if (pause) {
     pauseType = pauseTypeIn;
     const _TBBody* main = mainBodyPtr ? *mainBodyPtr : nullptr;
@@ -247,17 +276,17 @@ void CFWorldNodeSimulationObject::Pause(int pause, EFSimObjectPauseType pauseTyp
     const bool asleep = simObjectFlags.disabledBeforePause;
     switch (pauseType) {
       case EFSIMOBJECTPAUSE_TEMPDISABLE:
-        if (!asleep) bcBodyDisable(b, 0, 0, 1);
+        if (!asleep) disable(0);
         break;
       case EFSIMOBJECTPAUSE_PERMDISABLE:
         if (asleep)
-          b->state |= BBODYSTATE_HELDDISABLED;
+          mark(BBODYSTATE_HELDDISABLED, true, true);
         else
-          bcBodyDisable(b, 0, 1, 1);
+          disable(1);
         break;
       case EFSIMOBJECTPAUSE_NOCOLLISION:
-        b->flags |= BBODYFLAG_NOCOLLISION;
-        bcBodyDisable(b, 0, 0, 1);
+        mark(BBODYFLAG_NOCOLLISION, false, true);
+        disable(0);
         break;
       case EFSIMOBJECTPAUSE_REMOVEFROMSIM:
         if (!simObjectFlags.excludeFromSimulation) {
@@ -274,17 +303,17 @@ void CFWorldNodeSimulationObject::Pause(int pause, EFSimObjectPauseType pauseTyp
   const bool asleep = simObjectFlags.disabledBeforePause;
   switch (pauseType) {
     case EFSIMOBJECTPAUSE_TEMPDISABLE:
-      if (!asleep) bcBodyEnable(b, 0);
+      if (!asleep) enable(0);
       break;
     case EFSIMOBJECTPAUSE_PERMDISABLE:
       if (asleep)
-        b->state &= ~BBODYSTATE_HELDDISABLED;
+        mark(BBODYSTATE_HELDDISABLED, true, false);
       else
-        bcBodyEnable(b, 1);
+        enable(1);
       break;
     case EFSIMOBJECTPAUSE_NOCOLLISION:
-      b->flags &= ~BBODYFLAG_NOCOLLISION;
-      if (!asleep) bcBodyEnable(b, 0);
+      mark(BBODYFLAG_NOCOLLISION, false, false);
+      if (!asleep) enable(0);
       break;
     case EFSIMOBJECTPAUSE_REMOVEFROMSIM:
       if (simObjectFlags.excludeFromSimulation && simObjectFlags.inSimBeforePause) ExcludeFromSimulation(0);
@@ -314,6 +343,10 @@ void CFWorldNodeSimulationObject::PostUpdate() {
 void CFWorldNodeSimulationObject::UpdatePositionInSimulation(int position, int orientation, float distanceMovedSquared) {
   CFTransform* t = nextTransform ? nextTransform : transform;
   if (!t || !object) return;
+  if (simObjectType == EFSIMOBJECT_SYSTEM && system) {
+    if (position) bcSystemSetPosition(system, t->position, EBSIMSYSTEMPOSREF_ORIGIN, 1, 1);
+    if (orientation) bcSystemSetOrientation(system, t->orientation, EBSIMSYSTEMPOSREF_ORIGIN, 1);
+  }
   if (simObjectType == EFSIMOBJECT_BODY && body) {
     _TBSimulation* sim = body->simulation;
     const EBBodyPositionRefType ref =
@@ -383,8 +416,62 @@ void CFWorldNodeSimulationObject::PostSimulation() {
       memcpy(transform->orientation, nextTransform->orientation, sizeof(TBQuaternion));
     }
   }
+  if (simObjectType == EFSIMOBJECT_SYSTEM && system) fPullSystemPose();
   if (character) fCharacterPostStep();
   transform->flags.dirtyTransform = 1;
+}
+
+void CFWorldNodeSimulationObject::fPullSystemPose() {
+  if (system->animType != EBSIMSYSTEMANIMTYPE_ANIMATION) {
+    // The node takes the pose of the actor the bodies drive (the system's origin without an actor).
+    _TBActorInstance* instance = actorResource ? actorResource->actorInstance : nullptr;
+    if (instance) {
+      memcpy(nextTransform->position, instance->position, sizeof(TBVector));
+      memcpy(nextTransform->orientation, instance->orientation, sizeof(TBQuaternion));
+    } else {
+      bcSystemGetPosition(system, nextTransform->position, EBSIMSYSTEMPOSREF_ORIGIN);
+      bcSystemGetOrientation(system, nextTransform->orientation, EBSIMSYSTEMPOSREF_ORIGIN);
+    }
+    nextTransform->position[3] = 1.0f;
+    const _TBBody* main = system->mainBody;
+    if (main) {
+      if (CFMovingTransform* moving = dynamic_cast<CFMovingTransform*>(transform)) {
+        for (int k = 0; k < 3; ++k) moving->velocityPer60th[k] = main->velocity[k] / 60.0f;
+        moving->velocityPer60th[3] = 1.0f;
+      }
+      if (simObjectFlags.smoothSimPosition) {
+        const float ahead = object->simulation->timeStepRemainder;
+        for (int k = 0; k < 3; ++k) nextTransform->position[k] += main->velocity[k] * ahead;
+      }
+    }
+    if (transform->flags.teleported) {
+      memcpy(transform->position, nextTransform->position, sizeof(TBVector));
+      memcpy(transform->orientation, nextTransform->orientation, sizeof(TBQuaternion));
+    }
+  }
+  // The node's bounds: a cube about the system's collision node (or its bounding body), in node space.
+  const bool bounding = (system->flags & BSIMSYSTEMFLAG_BOUNDINGBODY) && system->boundingBody;
+  const float* at = nullptr;
+  float half = 0.0f;
+  if (bounding) {
+    at = system->boundingBody->position;
+    half = system->boundingBody->collision ? system->boundingBody->collision->boundingRadius : 0.0f;
+  } else if (system->cNode) {
+    at = system->cNode->position;
+    half = system->cNode->radius;
+  }
+  if (!at) return;
+  const float d[4] = {at[0] - nextTransform->position[0], at[1] - nextTransform->position[1],
+                      at[2] - nextTransform->position[2], 1.0f};
+  const float* q = nextTransform->orientation;
+  const float inverse[4] = {-q[0], -q[1], -q[2], q[3]};
+  float centre[4];
+  bmVanillaQuatRotateVector2(centre, inverse, d);
+  for (int k = 0; k < 3; ++k) {
+    const float h = transform->flags.scale && transform->scale[k] != 0.0f ? half / transform->scale[k] : half;
+    bounds.min[k] = centre[k] - h;
+    bounds.max[k] = centre[k] + h;
+  }
 }
 
 // --- Joint nodes ------------------------------------------------------------------------------------
