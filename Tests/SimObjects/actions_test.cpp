@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 
 #include "../Files/discFixture.h"
+#include "bInput/input.h"
 #include "bCollision/simulationData.h"
 #include "bCollision/simulationSystem.h"
 #include "bKernel/crc.h"
+#include "feCore/CFController.h"
 #include "feCore/CFModeStack.h"
+#include "frRuntime/CFWorldNodeController.h"
 #include "qexp_FaEnableCollision.h"
 #include "qexp_FaEnableJoint.h"
 #include "qexp_FaExcludeFromSimulation.h"
 #include "qexp_FaSetGearboxTorque.h"
 #include "qexp_FaSetGravityMultiplier.h"
+#include "qexp_FaSetSystemControllerPower.h"
+#include "qexp_FaSetSystemControllerPowerFromInput.h"
 #include "qexp_FfIsInContact.h"
 #include "simDataWriter.h"
 #include "simobject_support.h"
@@ -150,7 +155,7 @@ TEST_F(SimActions, TheContactConditionWithAndWithoutATarget) {
   EXPECT_EQ(FfIsInContact(&none), 0) << "no node";
 }
 
-TEST_F(SimActions, TheGearboxTorqueScalesItsCurve) {
+TEST_F(SimActions, TheGearboxTakesItsTorqueAndPowerFromTheScript) {
   const std::vector<uint8_t> image = BuildSimulationData(SampleVehicleData());
   _TBSimulationData* data = bFixupSimulationData(discfix::HeapCopy(image), (int)image.size());
   ASSERT_NE(data, nullptr);
@@ -176,6 +181,48 @@ TEST_F(SimActions, TheGearboxTorqueScalesItsCurve) {
   FaSetGravityMultiplier(&gravity);
   for (int i = 0; i < system->noofBodies; ++i)
     if (system->body[i]) EXPECT_EQ(system->body[i]->gravityMultiplier, 0.5f);
+
+  // The gearbox's power from a stick: fully back selects reverse (gear 1) at power 1.0, forward gear 0.
+  CFWorldNodeController* pad = Add(new ("File", 0, 0x1001) CFWorldNodeController(), "pad");
+  CFController* controller = new ("File", 0, 0x100D) CFController();
+  _TFInputChannelDesc desc[1] = {{"Throttle", "", 0, 100, 0, 0}};
+  controller->CreateControllerMap(-1, 1, nullptr, nullptr);
+  controller->CreateChannel(&desc[0]);
+  pad->controller = controller;
+  CFFaSetSystemControllerPowerFromInput fromInput;
+  fromInput.systemNode = Ref(car);
+  fromInput.sysControllerName = bkStringCRC("gearbox", 0);
+  fromInput.controllerNode = Ref(pad);
+  fromInput.inputChannel = 0;
+  struct Case {
+    int stick;
+    int gear;
+    float power;
+  } cases[] = {{-100, 1, 1.0f}, {50, 0, 0.5f}, {0, 1, 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stick);
+    controller->channels[0]->value = c.stick;
+    FaSetSystemControllerPowerFromInput(&fromInput);
+    EXPECT_EQ(gearbox->data.gearbox.gear, c.gear);
+    EXPECT_EQ(gearbox->data.gearbox.acceleratorPos, c.power);
+  }
+  fromInput.inputChannel = 3;  // no such channel: nothing changes
+  controller->channels[0]->value = 100;
+  FaSetSystemControllerPowerFromInput(&fromInput);
+  EXPECT_EQ(gearbox->data.gearbox.acceleratorPos, 0.0f);
+  CFFaSetSystemControllerPower power;
+  power.systemNode = Ref(car);
+  power.sysControllerName = bkStringCRC("gearbox", 0);
+  power.power = 0.75f;
+  FaSetSystemControllerPower(&power);
+  EXPECT_EQ(gearbox->data.gearbox.acceleratorPos, 0.75f);
+  power.sysControllerName = bkStringCRC("nothing", 0);
+  power.power = 0.25f;
+  FaSetSystemControllerPower(&power);
+  EXPECT_EQ(gearbox->data.gearbox.acceleratorPos, 0.75f) << "no controller of that name";
+  pad->controller = nullptr;
+  delete controller;
+
   car->system = nullptr;
   car->simObjectType = EFSIMOBJECT_NONE;
   bcSystemDelete(system);

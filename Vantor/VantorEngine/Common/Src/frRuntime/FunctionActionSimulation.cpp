@@ -1,11 +1,14 @@
 // The engine's script actions and condition on the simulation: collision, joints, gravity and exclusion
 // of simulation objects, a system's gearbox torque, and whether an object is in contact.
 #include "bCollision/body.h"
+#include "bInput/input.h"
 #include "bCollision/bodyController.h"
 #include "bCollision/joint.h"
 #include "bCollision/simulationStandIns.h"
 #include "bCollision/simulationSystem.h"
 #include "bKernel/crc.h"
+#include "feCore/CFController.h"
+#include "frRuntime/CFWorldNodeController.h"
 #include "frRuntime/CFWorldNodeJoint.h"
 #include "frRuntime/CFWorldNodeSimulationObject.h"
 #include "FunctionActionSupport.h"
@@ -14,6 +17,8 @@
 #include "qexp_FaExcludeFromSimulation.h"
 #include "qexp_FaSetGearboxTorque.h"
 #include "qexp_FaSetGravityMultiplier.h"
+#include "qexp_FaSetSystemControllerPower.h"
+#include "qexp_FaSetSystemControllerPowerFromInput.h"
 #include "qexp_FfIsInContact.h"
 
 namespace {
@@ -45,6 +50,26 @@ bool fBodyInContact(const _TBBody* body, bool groundOnly) {
   if (!body) return false;
   if (!groundOnly) return (body->state & kInContact) != 0;
   return body->groundContact && body->groundContact->collision.normal[1] > kGroundNormalY;
+}
+
+/// The controller of that name in the reference's system, or null.
+_TBBodyController* fSystemController(TFWorldNodeRef& ref, unsigned int name) {
+  _TBSimulationSystem* system = fSystemOf(fSimObject(ref));
+  return system ? bcSystemGetController(system, name) : nullptr;
+}
+
+/// A controller node's channel as a fraction of its range; false without the node, its controller or
+/// that channel.
+bool fChannelFraction(TFWorldNodeRef& ref, int index, float* fraction) {
+  CFWorldNode* node = fLazyNode(ref);
+  if (!node || node->type != EFWORLDNODETYPE_CONTROLLER) return false;
+  CFController* controller = static_cast<CFWorldNodeController*>(node)->controller;
+  if (!controller || !controller->channels || index < 0 || index >= controller->fNoofActiveInputs) return false;
+  const _TBIInputChannel* channel = controller->channels[index];
+  if (!channel) return false;
+  // A channel without a maximum reads 0 rather than dividing by zero.
+  *fraction = channel->maxValue ? (float)channel->value / (float)channel->maxValue : 0.0f;
+  return true;
 }
 
 }  // namespace
@@ -96,6 +121,25 @@ void FaSetGearboxTorque(CFFunctionActionParms* parms) {
   _TBBodyController* gearbox = bcSystemGetController(system, bkStringCRC("gearbox", 0));
   if (gearbox && gearbox->type == EBBODYCONTROLLER_GEARBOX && gearbox->data.gearbox.torqueGraph)
     gearbox->data.gearbox.torqueGraph->scale = block->torque;
+}
+
+void FaSetSystemControllerPower(CFFunctionActionParms* parms) {
+  CFFaSetSystemControllerPower* block = static_cast<CFFaSetSystemControllerPower*>(parms);
+  if (_TBBodyController* controller = fSystemController(block->systemNode, block->sysControllerName))
+    bcControllerSetPower(controller, block->power);
+}
+
+void FaSetSystemControllerPowerFromInput(CFFunctionActionParms* parms) {
+  CFFaSetSystemControllerPowerFromInput* block = static_cast<CFFaSetSystemControllerPowerFromInput*>(parms);
+  _TBBodyController* controller = fSystemController(block->systemNode, block->sysControllerName);
+  float value;
+  if (!controller || !fChannelFraction(block->controllerNode, block->inputChannel, &value)) return;
+  if (controller->type == EBBODYCONTROLLER_GEARBOX) {
+    // Back on the stick is reverse (gear 1) at the stick's magnitude; forward is gear 0.
+    controller->data.gearbox.gear = value <= 0.0f ? 1 : 0;
+    if (value < 0.0f) value = -value;
+  }
+  bcControllerSetPower(controller, value);
 }
 
 int FfIsInContact(CFFunctionActionParms* parms) {
