@@ -9,9 +9,9 @@ void StringNPrintf(char* buffer, unsigned int size, const char* format, ...) {
   if (!buffer || !size) return;
   va_list args;
   va_start(args, format);
-  const int n = vsnprintf(buffer, size, format ? format : "", args);
+  const int n = format ? vsnprintf(buffer, size, format, args) : 0;
   va_end(args);
-  if (n < 0) buffer[0] = 0;
+  if (!format || n < 0) buffer[0] = 0;
 }
 
 int StringCopy(char* dst, unsigned int size, const char* src) {

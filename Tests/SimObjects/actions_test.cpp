@@ -179,8 +179,11 @@ TEST_F(SimActions, TheGearboxTakesItsTorqueAndPowerFromTheScript) {
   gravity.nodeName = Ref(car);
   gravity.gravityMultiplier = 0.5f;
   FaSetGravityMultiplier(&gravity);
-  for (int i = 0; i < system->noofBodies; ++i)
-    if (system->body[i]) EXPECT_EQ(system->body[i]->gravityMultiplier, 0.5f);
+  for (int i = 0; i < system->noofBodies; ++i) {
+    if (system->body[i]) {
+      EXPECT_EQ(system->body[i]->gravityMultiplier, 0.5f);
+    }
+  }
 
   // The gearbox's power from a stick: fully back selects reverse (gear 1) at power 1.0, forward gear 0.
   CFWorldNodeController* pad = Add(new ("File", 0, 0x1001) CFWorldNodeController(), "pad");
