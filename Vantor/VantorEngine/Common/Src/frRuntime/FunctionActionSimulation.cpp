@@ -7,8 +7,6 @@
 #include "bCollision/simulationStandIns.h"
 #include "bCollision/simulationSystem.h"
 #include "bKernel/crc.h"
-#include "feCore/CFController.h"
-#include "frRuntime/CFWorldNodeController.h"
 #include "frRuntime/CFWorldNodeJoint.h"
 #include "frRuntime/CFWorldNodeSimulationObject.h"
 #include "FunctionActionSupport.h"
@@ -56,20 +54,6 @@ bool fBodyInContact(const _TBBody* body, bool groundOnly) {
 _TBBodyController* fSystemController(TFWorldNodeRef& ref, unsigned int name) {
   _TBSimulationSystem* system = fSystemOf(fSimObject(ref));
   return system ? bcSystemGetController(system, name) : nullptr;
-}
-
-/// A controller node's channel as a fraction of its range; false without the node, its controller or
-/// that channel.
-bool fChannelFraction(TFWorldNodeRef& ref, int index, float* fraction) {
-  CFWorldNode* node = fLazyNode(ref);
-  if (!node || node->type != EFWORLDNODETYPE_CONTROLLER) return false;
-  CFController* controller = static_cast<CFWorldNodeController*>(node)->controller;
-  if (!controller || !controller->channels || index < 0 || index >= controller->fNoofActiveInputs) return false;
-  const _TBIInputChannel* channel = controller->channels[index];
-  if (!channel) return false;
-  // A channel without a maximum reads 0 rather than dividing by zero.
-  *fraction = channel->maxValue ? (float)channel->value / (float)channel->maxValue : 0.0f;
-  return true;
 }
 
 }  // namespace
@@ -132,8 +116,9 @@ void FaSetSystemControllerPower(CFFunctionActionParms* parms) {
 void FaSetSystemControllerPowerFromInput(CFFunctionActionParms* parms) {
   CFFaSetSystemControllerPowerFromInput* block = static_cast<CFFaSetSystemControllerPowerFromInput*>(parms);
   _TBBodyController* controller = fSystemController(block->systemNode, block->sysControllerName);
-  float value;
-  if (!controller || !fChannelFraction(block->controllerNode, block->inputChannel, &value)) return;
+  const _TBIInputChannel* channel = fControllerChannel(block->controllerNode, block->inputChannel);
+  if (!controller || !channel) return;
+  float value = fChannelFraction(channel);
   if (controller->type == EBBODYCONTROLLER_GEARBOX) {
     // Back on the stick is reverse (gear 1) at the stick's magnitude; forward is gear 0.
     controller->data.gearbox.gear = value <= 0.0f ? 1 : 0;

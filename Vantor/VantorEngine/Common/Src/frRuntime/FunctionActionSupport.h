@@ -24,6 +24,13 @@ inline CFWorldNode* fLazyNode(TFWorldNodeRef& ref) {
   return ref.nodePtr;
 }
 
+struct _TBIInputChannel;
+/// The reference's controller channel when the node is a controller node with a controller and the
+/// index is one of its active inputs; null otherwise.
+_TBIInputChannel* fControllerChannel(TFWorldNodeRef& ref, int channel);
+/// The channel's value as a fraction of its range (0 for a channel without a maximum).
+float fChannelFraction(const _TBIInputChannel* channel);
+
 /// The script's comparison modes: less-equal, less, greater-equal, greater, equal, not equal; any other
 /// mode is false.
 template <class T>

@@ -25,8 +25,8 @@ CFWorldNodeGroup* fGroupNode(TFWorldNodeRef& ref) {
   return (node && node->type == EFWORLDNODETYPE_GROUP) ? static_cast<CFWorldNodeGroup*>(node) : nullptr;
 }
 
-/// The reference's controller channel when the node is a controller node with a controller and the
-/// index is one of its active inputs; null otherwise.
+}  // namespace
+
 _TBIInputChannel* fControllerChannel(TFWorldNodeRef& ref, int channel) {
   CFWorldNode* node = ref.Node();
   if (!node || node->type != EFWORLDNODETYPE_CONTROLLER) return nullptr;
@@ -36,7 +36,10 @@ _TBIInputChannel* fControllerChannel(TFWorldNodeRef& ref, int channel) {
   return controller->channels[channel];
 }
 
-}  // namespace
+float fChannelFraction(const _TBIInputChannel* channel) {
+  // A channel without a maximum reads 0 rather than dividing by zero.
+  return channel->maxValue ? (float)channel->value / (float)channel->maxValue : 0.0f;
+}
 
 // --- Groups ------------------------------------------------------------------------------------------
 
@@ -133,7 +136,6 @@ int FfTestInputChannel(CFFunctionActionParms* parms) {
   CFFfTestInputChannel* block = static_cast<CFFfTestInputChannel*>(parms);
   _TBIInputChannel* channel = fControllerChannel(block->controller, block->channel);
   if (!channel) return 0;
-  // A channel without a maximum reads 0 rather than dividing by zero.
-  const float value = channel->maxValue ? (float)channel->value / (float)channel->maxValue : 0.0f;
+  const float value = fChannelFraction(channel);
   return fCompareByMode((int)block->compareMode, value, block->compareValue);
 }
