@@ -165,3 +165,57 @@ TEST(SampleWorld, TheScriptedWorldWalksCrossesTheGateAndShowsTheSecondFigure) {
   qftest::ExpectGolden(first.before, "WorldRuntime", "scriptworld_before", dirs[0] + "/frame_00028.png");
   qftest::ExpectGolden(first.after, "WorldRuntime", "scriptworld_after", dirs[0] + "/frame_00064.png");
 }
+
+namespace {
+
+/// One headless run of the physics world; its debug log, and the frames shot while the boxes fall and
+/// once they have come to rest.
+struct PhysicsRun {
+  std::string log;
+  qftest::Image falling, resting;
+};
+
+PhysicsRun RunPhysicsWorld(const std::string& dir) {
+  PhysicsRun r;
+  const std::string cmd = std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " + QF_BINARY_DIR +
+                          "/disc --frames 200 --shots 20,190 world=lv/physicsworld 2>" + dir + "/stderr.txt";
+  EXPECT_EQ(qftest::Run(cmd), 0) << qftest::ReadFile(dir + "/stderr.txt");
+  r.log = qftest::ReadFile(dir + "/debugLog.txt");
+  EXPECT_TRUE(qftest::ReadPng(dir + "/frame_00020.png", &r.falling)) << dir;
+  EXPECT_TRUE(qftest::ReadPng(dir + "/frame_00190.png", &r.resting)) << dir;
+  return r;
+}
+
+}  // namespace
+
+TEST(SampleWorld, ThePhysicsWorldsBoxFallsAndComesToRestWithItsSwingHinged) {
+  const std::string dirs[2] = {qftest::MakeTempDir("physics"), qftest::MakeTempDir("physics")};
+  const PhysicsRun first = RunPhysicsWorld(dirs[0]), second = RunPhysicsWorld(dirs[1]);
+  size_t at = 0;
+  for (const char* line : {"CFMode_World::SetWorld: world 'physicsworld' path 'lv\\'", "lv\\physicsworld_vwtm loaded",
+                           "world 'physicsworld': PARSING", "lv\\physicsworld loaded",
+                           "world 'physicsworld': SUCCESS", "Resource list is clean"}) {
+    const size_t p = first.log.find(line, at);
+    ASSERT_NE(p, std::string::npos) << "missing or out of order: " << line << "\n" << first.log;
+    at = p;
+  }
+  EXPECT_EQ(first.log.find("failed to load"), std::string::npos);
+  EXPECT_EQ(first.log.find("DUBIOUS"), std::string::npos);
+  ASSERT_FALSE(first.falling.rgb.empty());
+  ASSERT_FALSE(first.resting.rgb.empty());
+  EXPECT_NE(first.falling.rgb, first.resting.rgb) << "the boxes have moved between the shots";
+  EXPECT_EQ(first.falling.rgb, second.falling.rgb) << "the same frames in both runs";
+  EXPECT_EQ(first.resting.rgb, second.resting.rgb) << "the same frames in both runs";
+  qftest::ExpectGolden(first.falling, "WorldRuntime", "physicsworld_falling", dirs[0] + "/frame_00020.png");
+  qftest::ExpectGolden(first.resting, "WorldRuntime", "physicsworld_resting", dirs[0] + "/frame_00190.png");
+}
+
+TEST(SampleWorld, TheRunScriptStartsThePhysicsWorld) {
+  // The same command line run.sh gives the game headless (it adds the frame count and --headless).
+  const std::string dir = qftest::MakeTempDir("runsh");
+  const std::string cmd = std::string(QF_GAME_EXE) + " --out " + dir + " --disc " + QF_BINARY_DIR +
+                          "/disc --frames 30 --headless world=lv/physicsworld 2>" + dir + "/stderr.txt";
+  ASSERT_EQ(qftest::Run(cmd), 0) << qftest::ReadFile(dir + "/stderr.txt");
+  const std::string log = qftest::ReadFile(dir + "/debugLog.txt");
+  EXPECT_NE(log.find("world 'physicsworld': SUCCESS"), std::string::npos) << log;
+}

@@ -9,8 +9,8 @@
 // ("*.simd.txt"), set sources ("*.set.txt") and world-script sources ("*.vwtm.txt") compiled (see Data/README.md). A folder that holds only folders is a folder of
 // packages: DATA_DIR/packages/DIR/NAME becomes the package "DIR\NAME", DISC_DIR/PACKAGES_GCN/DIR/NAME.gcp.
 // Every movie source DATA_DIR/movies/NAME.thp.txt becomes the THP movie DISC_DIR/videogcn/NAME.thp.
-// The scripted world "lv\scriptworld" is built in code by the writers (its script package and the
-// package of its world sector).
+// The scripted world "lv\scriptworld" and the physics world "lv\physicsworld" are built in code by the
+// writers (each its script package and the package of its world sector).
 #include <stdio.h>
 
 #include <algorithm>
@@ -149,11 +149,15 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  {
+  using WorldBuilder = bool (*)(const std::string&, const std::string&, std::vector<qftools::SampleWorldPackage>*,
+                                std::string*);
+  const std::pair<const char*, WorldBuilder> worlds[] = {{"scriptworld", qftools::BuildSampleScriptedWorldPackages},
+                                                         {"physicsworld", qftools::BuildSamplePhysicsWorldPackages}};
+  for (const auto& [worldName, build] : worlds) {
     std::string error;
     std::vector<qftools::SampleWorldPackage> world;
-    if (!qftools::BuildSampleScriptedWorldPackages("lv", "scriptworld", &world, &error)) {
-      fprintf(stderr, "makedisc: lv\\scriptworld: %s\n", error.c_str());
+    if (!build("lv", worldName, &world, &error)) {
+      fprintf(stderr, "makedisc: lv\\%s: %s\n", worldName, error.c_str());
       return 1;
     }
     fs::create_directories(outDir / "lv", ec);
@@ -166,7 +170,7 @@ int main(int argc, char** argv) {
       }
     }
   }
-  printf("makedisc: %zu packages, the scripted world and the stream packages in %s\n", folders.size(),
+  printf("makedisc: %zu packages, the scripted and physics worlds and the stream packages in %s\n", folders.size(),
          outDir.string().c_str());
   return MakeMovies(data / "movies", disc / "videogcn");
 }

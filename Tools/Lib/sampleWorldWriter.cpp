@@ -1,12 +1,16 @@
 // The sample disc's scripted world (see sampleWorldWriter.h).
 #include "sampleWorldWriter.h"
 
+#include <math.h>
+
 #include "actorWriter.h"
 #include "packageWriter.h"
 #include "toolImage.h"
 #include "worldScriptWriterActions.h"
 #include "worldScriptWriterConditions.h"
 #include "worldScriptWriterNodes.h"
+#include "worldScriptWriterPhysics.h"
+#include "worldScriptWriterSimObjects.h"
 
 namespace qftools {
 
@@ -156,31 +160,183 @@ WsWorld SampleScriptedWorld() {
   return w;
 }
 
-bool BuildSampleScriptedWorldPackages(const std::string& path, const std::string& worldName,
-                                      std::vector<SampleWorldPackage>* out, std::string* error) {
+namespace {
+
+PackageFile ActorFile(const char* name, const ActorDesc& desc) {
+  PackageFile f;
+  f.name = name;
+  f.data = BuildActor(desc);
+  f.tags = {Tag("ACTR")};
+  return f;
+}
+
+/// The world's script package `PATH\NAME_vwtm` and its sector's package `PATH\NAME` holding the actors.
+bool BuildWorldPackages(const std::string& path, const std::string& worldName, const WsWorld& world,
+                        const std::vector<PackageFile>& actors, std::vector<SampleWorldPackage>* out,
+                        std::string* error) {
   WorldScript script;
-  WriteWorld(script, SampleScriptedWorld());
+  WriteWorld(script, world);
   PackageFile vwtm;
   vwtm.name = worldName + ".vwtm";
   vwtm.data = script.Binary();
-
-  ActorDesc walker;
-  if (!ParseActorSource(SampleWalkerActorSource(), &walker, error)) return false;
-  PackageFile actor;
-  actor.name = "walker";
-  actor.data = BuildActor(walker);
-  actor.tags = {Tag("ACTR")};
-
   const std::string prefix = path.empty() ? "" : path + "\\";
-  const std::pair<std::string, PackageFile> packages[2] = {{prefix + worldName + "_vwtm", vwtm}, {prefix + worldName, actor}};
-  for (const auto& [name, file] : packages) {
+  const std::pair<std::string, std::vector<PackageFile>> packages[2] = {{prefix + worldName + "_vwtm", {vwtm}},
+                                                                        {prefix + worldName, actors}};
+  for (const auto& [name, files] : packages) {
     SampleWorldPackage p;
     p.name = name;
-    p.image = BuildPackage(name, {file}, PackageOptions(), error);
+    p.image = BuildPackage(name, files, PackageOptions(), error);
     if (p.image.empty()) return false;
     out->push_back(std::move(p));
   }
   return true;
+}
+
+/// A mesh node of solid quads (each a four-vertex strip, front side counter-clockwise).
+struct QuadMesh {
+  ActorNodeDesc node;
+  QuadMesh() {
+    node.name = "mesh";
+    node.type = 2;
+    node.mesh.displayList = true;
+    node.mesh.solid.push_back(ActorBatch());
+  }
+  /// A quad about centre c spanning +-u and +-v, facing u x v, in one colour.
+  void Quad(const float c[3], const float u[3], const float v[3], const uint8_t rgba[4]) {
+    float n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const float len = sqrtf(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    const float su[4] = {-1, -1, 1, 1}, sv[4] = {1, -1, 1, -1};
+    const uint16_t first = (uint16_t)node.mesh.vertices.size();
+    for (int k = 0; k < 4; ++k) {
+      ActorVertex vx;
+      for (int a = 0; a < 3; ++a) vx.pos[a] = c[a] + su[k] * u[a] + sv[k] * v[a], vx.normal[a] = n[a] / len;
+      for (int a = 0; a < 4; ++a) vx.rgba[a] = rgba[a];
+      vx.uv[0] = (float)(k >> 1), vx.uv[1] = (float)(k & 1);
+      node.mesh.vertices.push_back(vx);
+    }
+    ActorPrim p;
+    p.kind = 4;
+    p.noofVertices = 4;
+    p.indices = {first, (uint16_t)(first + 1), (uint16_t)(first + 2), (uint16_t)(first + 3)};
+    node.mesh.solid[0].prims.push_back(p);
+  }
+  /// The actor of the node, bounded by the box of its vertices.
+  ActorDesc Actor() const {
+    ActorDesc d;
+    d.nodes = {node};
+    d.vertexType = 13;  // drawn from display lists
+    for (int a = 0; a < 3; ++a) d.bounds[2 * a] = 1e9f, d.bounds[2 * a + 1] = -1e9f;
+    float r2 = 0;
+    for (const ActorVertex& v : node.mesh.vertices) {
+      for (int a = 0; a < 3; ++a)
+        d.bounds[2 * a] = fminf(d.bounds[2 * a], v.pos[a]), d.bounds[2 * a + 1] = fmaxf(d.bounds[2 * a + 1], v.pos[a]);
+      r2 = fmaxf(r2, v.pos[0] * v.pos[0] + v.pos[1] * v.pos[1] + v.pos[2] * v.pos[2]);
+    }
+    d.maxRadius = sqrtf(r2);
+    return d;
+  }
+};
+
+/// A unit box about its origin, each face its own shade so that its turning shows.
+ActorDesc BoxActor() {
+  QuadMesh m;
+  const float h = 0.5f;
+  struct Face {
+    float c[3], u[3], v[3];
+    uint8_t rgba[4];
+  };
+  const Face faces[6] = {
+      {{h, 0, 0}, {0, h, 0}, {0, 0, h}, {230, 140, 60, 255}},  {{-h, 0, 0}, {0, 0, h}, {0, h, 0}, {200, 110, 40, 255}},
+      {{0, h, 0}, {0, 0, h}, {h, 0, 0}, {250, 200, 120, 255}}, {{0, -h, 0}, {h, 0, 0}, {0, 0, h}, {120, 70, 30, 255}},
+      {{0, 0, h}, {h, 0, 0}, {0, h, 0}, {210, 160, 90, 255}},  {{0, 0, -h}, {0, h, 0}, {h, 0, 0}, {240, 170, 80, 255}},
+  };
+  for (const Face& f : faces) m.Quad(f.c, f.u, f.v, f.rgba);
+  return m.Actor();
+}
+
+/// The floor: a flat square of 20 units facing up.
+ActorDesc FloorActor() {
+  QuadMesh m;
+  const float c[3] = {0, 0, 0}, u[3] = {0, 0, 10}, v[3] = {10, 0, 0};
+  const uint8_t grey[4] = {110, 130, 110, 255};
+  m.Quad(c, u, v, grey);
+  return m.Actor();
+}
+
+}  // namespace
+
+bool BuildSampleScriptedWorldPackages(const std::string& path, const std::string& worldName,
+                                      std::vector<SampleWorldPackage>* out, std::string* error) {
+  ActorDesc walker;
+  if (!ParseActorSource(SampleWalkerActorSource(), &walker, error)) return false;
+  return BuildWorldPackages(path, worldName, SampleScriptedWorld(), {ActorFile("walker", walker)}, out, error);
+}
+
+WsWorld SamplePhysicsWorld() {
+  WsWorld w;
+  const float worldBounds[6] = {-50, -10, -50, 50, 50, 50};
+  for (int i = 0; i < 6; ++i) w.world.bounds[i] = worldBounds[i];
+  w.world.lightingRig = 2;
+
+  WsSector main;
+  main.name = "World";
+  main.ambient[0] = main.ambient[1] = main.ambient[2] = 24;
+  main.clear[0] = 20, main.clear[1] = 28, main.clear[2] = 44, main.clear[3] = 255;
+  main.packageNeeded = 1;
+  for (int i = 0; i < 6; ++i) main.bounds[i] = worldBounds[i];
+
+  // The camera in front of the boxes, a little above the floor; it takes viewport 0 on the first frame.
+  WsNode eye = Placed("camera", "Eye", 1, 1.5f, -8);
+  eye.record.isStatic = 0;
+  eye.record.actionListEnabled = 1;
+  WriteCameraRecord(eye.kindData, 1.0f, 0.5f, 200.0f);
+  const WsActionList look = {
+      Every("faSetActiveCamera", 0, false).Set("cameraNode", {Crc("Eye")}).Set("viewportNumber", {0})};
+  eye.record.actionCount = (int)look.size();
+  WriteActionList(eye.record.actions, look);
+
+  // A warm point light above and to the left of the boxes.
+  WsNode lamp = Placed("dynamic_light", "Lamp", -3, 6, -3);
+  LightRecordDesc point;
+  point.colour[0] = 127, point.colour[1] = 115, point.colour[2] = 95;
+  point.lightType = 2;
+  point.attenuation = 0.02f;
+  lamp.advanced.lightGroups = 1;  // found by the world's choice of lights
+  WriteLightRecord(lamp.kindData, point);
+
+  // The simulation: the constraint solver, no disabling, the game's sub-step.
+  WsNode sim;
+  sim.keyword = "simulation";
+  sim.name = "Physics";
+  SimulationRecordDesc tuning;
+  tuning.method = 3;
+  tuning.disabling = 0;
+  tuning.subStepsPerSecond = 150;
+  WriteSimulationRecord(sim.kindData, tuning);
+  // The swing sits on the crate's upper edge, corner to corner, hinged there: it falls with the crate
+  // and, once the crate has landed, turns about the hinge down onto the floor beside it.
+  sim.children = PhysicsSceneNodes("box", "floor");
+  WsNode& swing = sim.children[2];
+  WsNode& hinge = sim.children[3];
+  swing.record.placement.position[0] = 1, swing.record.placement.position[1] = 4;
+  hinge.record.placement.position[0] = 0.5f, hinge.record.placement.position[1] = 3.5f;
+  JointRecordDesc joint;
+  joint.object1CRC = StringLwrCRC("Crate");
+  joint.object2CRC = StringLwrCRC("Swing");
+  joint.offset2Position[0] = 0.5f, joint.offset2Position[1] = 3.5f;
+  joint.body1Axis1 = 2;  // about Z
+  hinge.kindData = WorldScript();
+  WriteJointRecord(hinge.kindData, joint);
+
+  main.nodes = {eye, lamp, sim};
+  w.sectors = {main};
+  return w;
+}
+
+bool BuildSamplePhysicsWorldPackages(const std::string& path, const std::string& worldName,
+                                     std::vector<SampleWorldPackage>* out, std::string* error) {
+  return BuildWorldPackages(path, worldName, SamplePhysicsWorld(),
+                            {ActorFile("box", BoxActor()), ActorFile("floor", FloorActor())}, out, error);
 }
 
 }  // namespace qftools

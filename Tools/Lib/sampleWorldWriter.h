@@ -26,4 +26,12 @@ struct SampleWorldPackage {
 bool BuildSampleScriptedWorldPackages(const std::string& path, const std::string& worldName,
                                       std::vector<SampleWorldPackage>* out, std::string* error);
 
+/// The sample disc's physics world: a camera, a point light, and a simulation node holding a static
+/// floor plane (showing the actor "floor"), a unit box "Crate" that falls onto it and a second box
+/// "Swing" hung on it by a hinge (both showing the actor "box"), lit by the light.
+WsWorld SamplePhysicsWorld();
+/// Its two packages, as for the scripted world (the sector's package holds "box" and "floor").
+bool BuildSamplePhysicsWorldPackages(const std::string& path, const std::string& worldName,
+                                     std::vector<SampleWorldPackage>* out, std::string* error);
+
 }  // namespace qftools

@@ -43,11 +43,16 @@ void WriteJointRecord(WorldScript& out, const JointRecordDesc& d) {
 
 namespace {
 
-WsNode BodyNode(const char* name, const char* className, const SimBodyValues& v, const WorldScript& shape) {
+WsNode BodyNode(const char* name, const char* className, const SimBodyValues& v, const WorldScript& shape,
+                const std::string& actor) {
   WsNode n;
   n.keyword = "simulation_object";
   n.name = name;
   SimObjectRecordDesc d;
+  if (!actor.empty()) {
+    d.prop.lods = {{actor, 0.0f}};
+    d.prop.isDynamicLit = 1;
+  }
   d.type = 0;
   d.entityClass.none = false;
   d.entityClass.name = className;
@@ -60,15 +65,15 @@ WsNode BodyNode(const char* name, const char* className, const SimBodyValues& v,
 
 }  // namespace
 
-std::vector<WsNode> PhysicsSceneNodes() {
+std::vector<WsNode> PhysicsSceneNodes(const std::string& boxActor, const std::string& floorActor) {
   SimBodyValues still;
   still.moving = 0;
   WorldScript plane;
   plane.Float(0).Float(1).Float(0).Int(1).Float(20).Float(20);
-  WsNode floor = BodyNode("Floor", "SimBodyPlane", still, plane);
+  WsNode floor = BodyNode("Floor", "SimBodyPlane", still, plane, floorActor);
   WorldScript cube;
   cube.Float(1).Float(1).Float(1).Int(0).Int(0);
-  WsNode crate = BodyNode("Crate", "SimBodyBox", SimBodyValues(), cube);
+  WsNode crate = BodyNode("Crate", "SimBodyBox", SimBodyValues(), cube, boxActor);
   crate.record.isStatic = 0;
   crate.record.placement.position[1] = 3;
   WsNode swing = crate;

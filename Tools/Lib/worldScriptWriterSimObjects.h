@@ -60,7 +60,8 @@ void WriteJointRecord(WorldScript& out, const JointRecordDesc& desc);
 
 /// The nodes of a small physics scene, to hang under a simulation node: a static bounded plane
 /// "Floor" facing up at y = 0, a unit box "Crate" at (0, 3, 0), and a unit box "Swing" at (2, 3, 0)
-/// joined to the crate by the hinge "Hinge" at (1, 3, 0) turning about Z.
-std::vector<WsNode> PhysicsSceneNodes();
+/// joined to the crate by the hinge "Hinge" at (1, 3, 0) turning about Z. Given actor names, both boxes
+/// (and the floor) show that actor, lit by the lights that reach them.
+std::vector<WsNode> PhysicsSceneNodes(const std::string& boxActor = "", const std::string& floorActor = "");
 
 }  // namespace qftools
