@@ -10,7 +10,7 @@
 // packages: DATA_DIR/packages/DIR/NAME becomes the package "DIR\NAME", DISC_DIR/PACKAGES_GCN/DIR/NAME.gcp.
 // Every movie source DATA_DIR/movies/NAME.thp.txt becomes the THP movie DISC_DIR/videogcn/NAME.thp.
 // The scripted world "lv\scriptworld" is built in code by the writers (its script package and the
-// package of its world sector).
+// package of its world sector), and so is the audio world "lv\audioworld" (its script package).
 #include <stdio.h>
 
 #include <algorithm>
@@ -140,10 +140,10 @@ int main(int argc, char** argv) {
     }
   }
   // The music handler's stream package "m_music", which it opens at start-up from the top of the disc:
-  // the same sample music (and speech).
+  // the same sample music (and speech), and the second track "chase".
   {
     std::string error;
-    std::vector<uint8_t> image = qftools::BuildSampleStreamPackage("m_music", &error);
+    std::vector<uint8_t> image = qftools::BuildSampleMusicPackage("m_music", &error);
     if (image.empty() || !qftools::WriteFileBytes((disc / "m_music.gcp").string(), image)) {
       fprintf(stderr, "makedisc: m_music: %s\n", image.empty() ? error.c_str() : "cannot write");
       return 1;
@@ -157,6 +157,22 @@ int main(int argc, char** argv) {
       return 1;
     }
     fs::create_directories(outDir / "lv", ec);
+    for (const qftools::SampleWorldPackage& p : world) {
+      std::string file = p.name;
+      std::replace(file.begin(), file.end(), '\\', '/');
+      if (!qftools::WriteFileBytes((outDir / (file + ".gcp")).string(), p.image)) {
+        fprintf(stderr, "makedisc: cannot write %s.gcp\n", file.c_str());
+        return 1;
+      }
+    }
+  }
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> world;
+    if (!qftools::BuildSampleAudioWorldPackages("lv", "audioworld", &world, &error)) {
+      fprintf(stderr, "makedisc: lv\\audioworld: %s\n", error.c_str());
+      return 1;
+    }
     for (const qftools::SampleWorldPackage& p : world) {
       std::string file = p.name;
       std::replace(file.begin(), file.end(), '\\', '/');
