@@ -1,7 +1,8 @@
 // End to end on the executable: the sample disc's audio world runs headless with its mixed audio
-// captured. The radio's action starts the level music; the cart, carried along its spline, crosses the
-// gate, and the condition's then-list changes the music to the second track and runs the speech
-// actions. The capture holds the first track before the crossing and the second after it, and two
+// captured, through the boot screens into the front end, which plays the first track "music" (the
+// radio's action asks for the same track, which changes nothing); the cart, carried along its spline,
+// crosses the gate, and the condition's then-list changes the music to the second track "chase" and
+// runs the speech actions. The capture holds the first track before the crossing and the second after it, and two
 // runs give the same capture sample for sample and the same log.
 #include <gtest/gtest.h>
 
