@@ -9,8 +9,9 @@
 // ("*.simd.txt"), set sources ("*.set.txt") and world-script sources ("*.vwtm.txt") compiled (see Data/README.md). A folder that holds only folders is a folder of
 // packages: DATA_DIR/packages/DIR/NAME becomes the package "DIR\NAME", DISC_DIR/PACKAGES_GCN/DIR/NAME.gcp.
 // Every movie source DATA_DIR/movies/NAME.thp.txt becomes the THP movie DISC_DIR/videogcn/NAME.thp.
-// The scripted world "lv\scriptworld" and the physics world "lv\physicsworld" are built in code by the
-// writers (each its script package and the package of its world sector).
+// The scripted world "lv\scriptworld", the physics world "lv\physicsworld" and the audio world
+// "lv\audioworld" are built in code by the writers (each its script package, and the first two the
+// package of their world sector).
 #include <stdio.h>
 
 #include <algorithm>
@@ -140,10 +141,10 @@ int main(int argc, char** argv) {
     }
   }
   // The music handler's stream package "m_music", which it opens at start-up from the top of the disc:
-  // the same sample music (and speech).
+  // the same sample music (and speech), and the second track "chase".
   {
     std::string error;
-    std::vector<uint8_t> image = qftools::BuildSampleStreamPackage("m_music", &error);
+    std::vector<uint8_t> image = qftools::BuildSampleMusicPackage("m_music", &error);
     if (image.empty() || !qftools::WriteFileBytes((disc / "m_music.gcp").string(), image)) {
       fprintf(stderr, "makedisc: m_music: %s\n", image.empty() ? error.c_str() : "cannot write");
       return 1;
@@ -152,7 +153,8 @@ int main(int argc, char** argv) {
   using WorldBuilder = bool (*)(const std::string&, const std::string&, std::vector<qftools::SampleWorldPackage>*,
                                 std::string*);
   const std::pair<const char*, WorldBuilder> worlds[] = {{"scriptworld", qftools::BuildSampleScriptedWorldPackages},
-                                                         {"physicsworld", qftools::BuildSamplePhysicsWorldPackages}};
+                                                         {"physicsworld", qftools::BuildSamplePhysicsWorldPackages},
+                                                         {"audioworld", qftools::BuildSampleAudioWorldPackages}};
   for (const auto& [worldName, build] : worlds) {
     std::string error;
     std::vector<qftools::SampleWorldPackage> world;
@@ -170,7 +172,7 @@ int main(int argc, char** argv) {
       }
     }
   }
-  printf("makedisc: %zu packages, the scripted and physics worlds and the stream packages in %s\n", folders.size(),
-         outDir.string().c_str());
+  printf("makedisc: %zu packages, the scripted, physics and audio worlds and the stream packages in %s\n",
+         folders.size(), outDir.string().c_str());
   return MakeMovies(data / "movies", disc / "videogcn");
 }

@@ -333,10 +333,99 @@ WsWorld SamplePhysicsWorld() {
   return w;
 }
 
+WsWorld SampleAudioWorld() {
+  WsWorld w;
+  const float worldBounds[6] = {-100, -10, -100, 100, 50, 100};
+  for (int i = 0; i < 6; ++i) w.world.bounds[i] = worldBounds[i];
+
+  WsSector main;
+  main.name = "World";
+  main.ambient[0] = main.ambient[1] = main.ambient[2] = 127;
+  main.clear[0] = 8, main.clear[1] = 8, main.clear[2] = 8, main.clear[3] = 255;
+  for (int i = 0; i < 6; ++i) main.bounds[i] = worldBounds[i];
+
+  WsNode hall = Placed("room", "Hall", 0, 0, 0);
+  WriteRoomRecord(hall.kindData, RoomRecordDesc());
+
+  WsNode track = Placed("spline", "Track", 0, 0, 0);
+  track.record.isStatic = 0;
+  track.record.timerActive = 1;
+  WriteSplineRecord(track.kindData, WsStraightSpline({{0, 0, 0}, {0, 0, 10}, {0, 0, 20}, {0, 0, 30}}));
+
+  // The cart: a tenth of a unit along the track for every sixtieth of a second on the track's timer,
+  // so it reaches the gate (z 20) about 3.3 s after the start.
+  WsNode cart = Placed("refpoint", "Cart", 0, 0, 0);
+  cart.record.isStatic = 0;
+  cart.record.actionListEnabled = 1;
+  const WsActionList ride = {Every("faFollowSpline", 0, true)
+                                 .Set("spline", {Crc("Track")})
+                                 .Set("node", {Crc("Cart")})
+                                 .Set("evalMode", {0})
+                                 .Set("loopMode", {0})
+                                 .Set("trackingSpeed", {kSampleAudioWorldTrackingSpeed})};
+  cart.record.actionCount = (int)ride.size();
+  WriteActionList(cart.record.actions, ride);
+
+  // The radio: the level music, once the game's music handler is up.
+  WsNode radio = Placed("refpoint", "Radio", 0, 0, 0);
+  radio.record.isStatic = 0;
+  radio.record.actionListEnabled = 1;
+  const WsActionList tune = {Every("PlayMusicStream", kSampleAudioWorldMusicFrame, false)
+                                 .Set("track", {(double)StringCRC("music")})
+                                 .Set("fadeTime", {0})
+                                 .Set("subStreamVolume1", {255})};
+  radio.record.actionCount = (int)tune.size();
+  WriteActionList(radio.record.actions, tune);
+
+  hall.children = {cart, radio};
+
+  WsNode gate = Placed("trigger_plane", "Gate", 0, 0, 20);
+  WriteTriggerPlaneRecord(gate.kindData, 4.0f, 4.0f, 1);
+  WsNode onGate = Placed("condition", "OnGate", 0, 0, 0);
+  ConditionRecordDesc condition;
+  WsOperand crossed = WsCondition("ffCrossedTriggerPlane");
+  crossed.values["node"].numbers = {Crc("Cart")};
+  crossed.values["plane"].numbers = {Crc("Gate")};
+  crossed.values["crossing"].numbers = {1};  // from the back: coming out in front
+  crossed.values["infinite"].numbers = {0};
+  crossed.values["temp"].numbers = {-1};  // no side seen yet
+  condition.expression.operands = {crossed};
+  condition.thenActions = {
+      WsActionEntry("PlayMusicStream")
+          .Set("track", {(double)StringCRC("chase")})
+          .Set("fadeTime", {0.1})
+          .Set("subStreamVolume1", {255}),
+      WsActionEntry("PlaySpeech").Set("speechStringId", {0, (double)StringCRC("LINE_A")}).Set("priority", {1}),
+      WsActionEntry("Start Simple Conversation")
+          .Set("baseLine", {0, (double)StringCRC("LINE_A")})
+          .Set("chanceOfPlaying", {100}),
+  };
+  WriteConditionRecord(onGate.kindData, condition);
+
+  main.nodes = {hall, track, gate, onGate};
+  w.sectors = {main};
+  return w;
+}
+
 bool BuildSamplePhysicsWorldPackages(const std::string& path, const std::string& worldName,
                                      std::vector<SampleWorldPackage>* out, std::string* error) {
   return BuildWorldPackages(path, worldName, SamplePhysicsWorld(),
                             {ActorFile("box", BoxActor()), ActorFile("floor", FloorActor())}, out, error);
+}
+
+bool BuildSampleAudioWorldPackages(const std::string& path, const std::string& worldName,
+                                   std::vector<SampleWorldPackage>* out, std::string* error) {
+  WorldScript script;
+  WriteWorld(script, SampleAudioWorld());
+  PackageFile vwtm;
+  vwtm.name = worldName + ".vwtm";
+  vwtm.data = script.Binary();
+  SampleWorldPackage p;
+  p.name = (path.empty() ? "" : path + "\\") + worldName + "_vwtm";
+  p.image = BuildPackage(p.name, {vwtm}, PackageOptions(), error);
+  if (p.image.empty()) return false;
+  out->push_back(std::move(p));
+  return true;
 }
 
 }  // namespace qftools

@@ -33,5 +33,15 @@ WsWorld SamplePhysicsWorld();
 /// Its two packages, as for the scripted world (the sector's package holds "box" and "floor").
 bool BuildSamplePhysicsWorldPackages(const std::string& path, const std::string& worldName,
                                      std::vector<SampleWorldPackage>* out, std::string* error);
+/// The sample disc's audio world: a room, a cart carried along a spline through a trigger plane, a
+/// radio node whose action list starts the level music "music" on frame kSampleAudioWorldMusicFrame,
+/// and a condition that, when the cart crosses the plane, changes the music to "chase" and asks the
+/// speech actions for the line "LINE_A".
+constexpr int kSampleAudioWorldMusicFrame = 2;
+constexpr double kSampleAudioWorldTrackingSpeed = 360;
+WsWorld SampleAudioWorld();
+/// Its one package, `PATH\NAME_vwtm` (the binary script "NAME.vwtm"); the world needs no sector package.
+bool BuildSampleAudioWorldPackages(const std::string& path, const std::string& worldName,
+                                   std::vector<SampleWorldPackage>* out, std::string* error);
 
 }  // namespace qftools

@@ -240,7 +240,7 @@ std::vector<uint8_t> BuildStreamPackage(const std::string& packageName, const st
   return Assemble(streams, asArray, others, offsets, packageName, options, error);
 }
 
-std::vector<uint8_t> BuildSampleStreamPackage(const std::string& packageName, std::string* error) {
+static std::vector<uint8_t> BuildSamplePackage(const std::string& packageName, bool chase, std::string* error) {
   const double kPi = 3.14159265358979323846;
   const int rate = 32000;
   // Music: four bars of a chord sequence, about 20 s, stereo with the voices spread.
@@ -281,7 +281,34 @@ std::vector<uint8_t> BuildSampleStreamPackage(const std::string& packageName, st
   speech.sound.push_back(sp);
   PackageStream ms{"music", {}}, ss{"speech", {}};
   if (!BuildStream(music, &ms.image, error) || !BuildStream(speech, &ss.image, error)) return {};
-  return BuildStreamPackage(packageName, {ms, ss}, false, {}, {}, error);
+  std::vector<PackageStream> streams = {ms, ss};
+  if (chase) {
+    // A second track: a steady 1 kHz tone over A (440 Hz) for 10 s, looping, stereo.
+    StreamDesc tone;
+    tone.rate = rate;
+    tone.channels = 2;
+    tone.loop = true;
+    std::vector<int16_t> t;
+    for (size_t i = 0; i < (size_t)rate * 10; ++i) {
+      const double s = (double)i / rate;
+      const int16_t v = (int16_t)((sin(2 * kPi * 1000.0 * s) * 0.6 + sin(2 * kPi * 440.0 * s) * 0.4) * 7000);
+      t.push_back(v);
+      t.push_back(v);
+    }
+    tone.sound.push_back(t);
+    PackageStream cs{"chase", {}};
+    if (!BuildStream(tone, &cs.image, error)) return {};
+    streams.push_back(cs);
+  }
+  return BuildStreamPackage(packageName, streams, false, {}, {}, error);
+}
+
+std::vector<uint8_t> BuildSampleStreamPackage(const std::string& packageName, std::string* error) {
+  return BuildSamplePackage(packageName, false, error);
+}
+
+std::vector<uint8_t> BuildSampleMusicPackage(const std::string& packageName, std::string* error) {
+  return BuildSamplePackage(packageName, true, error);
 }
 
 }  // namespace qftools

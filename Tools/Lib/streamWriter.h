@@ -69,5 +69,8 @@ std::vector<uint8_t> BuildStreamPackage(const std::string& packageName, const st
 /// The sample disc's stream package: a looping stereo music stream "music" of about 20 s (a chord
 /// sequence) and a mono speech stream "speech" with markers.
 std::vector<uint8_t> BuildSampleStreamPackage(const std::string& packageName, std::string* error = nullptr);
+/// The sample disc's music package: the same two streams and a second music track "chase" (a steady
+/// 1 kHz tone over 440 Hz, 10 s, looping, stereo).
+std::vector<uint8_t> BuildSampleMusicPackage(const std::string& packageName, std::string* error = nullptr);
 
 }  // namespace qftools

@@ -1,0 +1,143 @@
+// End to end on the executable: the sample disc's audio world runs headless with its mixed audio
+// captured, through the boot screens into the front end, which plays the first track "music" (the
+// radio's action asks for the same track, which changes nothing); the cart, carried along its spline,
+// crosses the gate, and the condition's then-list changes the music to the second track "chase" and
+// runs the speech actions. The capture holds the first track before the crossing and the second after it, and two
+// runs give the same capture sample for sample and the same log.
+#include <gtest/gtest.h>
+
+#include <math.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "qftest.h"
+
+namespace {
+
+constexpr double kFirstTrackHz = 261.63;  // middle C, in the first bar of the sample music
+constexpr double kSecondTrackHz = 1000.0;  // the "chase" track's tone
+
+/// The 16-bit stereo samples of a capture, with its rate (0 when the file is not such a WAV).
+struct Wav {
+  unsigned rate = 0, channels = 0;
+  std::vector<int16_t> samples;
+};
+
+unsigned Le(const std::string& b, size_t at, int n) {
+  unsigned v = 0;
+  for (int i = n - 1; i >= 0; --i) v = v << 8 | (unsigned char)b[at + (size_t)i];
+  return v;
+}
+
+Wav ReadWav(const std::string& bytes) {
+  Wav w;
+  if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") || bytes.compare(8, 8, "WAVEfmt ") || bytes.compare(36, 4, "data"))
+    return w;
+  if (Le(bytes, 34, 2) != 16) return w;
+  w.channels = Le(bytes, 22, 2);
+  w.rate = Le(bytes, 24, 4);
+  const size_t n = std::min<size_t>(Le(bytes, 40, 4), bytes.size() - 44) / 2;
+  for (size_t i = 0; i < n; ++i) w.samples.push_back((int16_t)Le(bytes, 44 + i * 2, 2));
+  return w;
+}
+
+/// The power of one frequency in the left channel over [from, to) seconds (Goertzel), per sample.
+double Power(const Wav& w, double from, double to, double hz) {
+  const size_t a = (size_t)(from * w.rate), b = std::min((size_t)(to * w.rate), w.samples.size() / 2);
+  if (b <= a) return 0;
+  const double c = 2 * cos(2 * 3.14159265358979 * hz / w.rate);
+  double s1 = 0, s2 = 0;
+  for (size_t i = a; i < b; ++i) {
+    const double s = w.samples[i * 2] + c * s1 - s2;
+    s2 = s1;
+    s1 = s;
+  }
+  return (s1 * s1 + s2 * s2 - c * s1 * s2) / ((double)(b - a) * (double)(b - a));
+}
+
+/// The frames of a run: past the boot screens (the health screen's A at frames 150 to 160) into the
+/// front end, which starts the level music, and on past the cart's crossing.
+constexpr int kFrames = 1600;
+
+struct WorldRun {
+  std::string log;
+  Wav wav;
+};
+
+WorldRun RunAudioWorld(const std::string& dir) {
+  WorldRun r;
+  {
+    std::ofstream f(dir + "/input.txt");
+    f << "150-160 A\n";
+  }
+  const std::string cmd = "timeout 300 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
+                          QF_BINARY_DIR + "/disc --frames " + std::to_string(kFrames) + " --input " + dir +
+                          "/input.txt --wav run.wav world=lv/audioworld >" + dir + "/stdout.txt 2>" + dir + "/stderr.txt";
+  EXPECT_EQ(qftest::Run(cmd), 0) << qftest::ReadFile(dir + "/stderr.txt");
+  r.log = qftest::ReadFile(dir + "/debugLog.txt");
+  r.wav = ReadWav(qftest::ReadFile(dir + "/run.wav"));
+  return r;
+}
+
+/// The log's lines that name neither the run's folder nor the time of day.
+std::vector<std::string> LogLines(const std::string& log, const std::string& dir) {
+  std::vector<std::string> lines;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);)
+    if (line.find(dir) == std::string::npos && line.find("Current time is") == std::string::npos) lines.push_back(line);
+  return lines;
+}
+
+/// The start (in seconds, to a tenth) of the first tenth of a second at or after `from` in which the
+/// frequency sounds, or -1.
+double Onset(const Wav& w, double from, double hz) {
+  for (double t = from; t + 0.1 <= (double)w.samples.size() / 2 / w.rate; t += 0.1)
+    if (Power(w, t, t + 0.1, hz) > 1e4) return t;
+  return -1;
+}
+
+}  // namespace
+
+TEST(AudioWorld, TheGateChangesTheMusicAndTwoRunsSoundAlike) {
+  const std::string dirs[2] = {qftest::MakeTempDir("audioworld"), qftest::MakeTempDir("audioworld")};
+  const WorldRun first = RunAudioWorld(dirs[0]), second = RunAudioWorld(dirs[1]);
+  size_t at = 0;
+  for (const char* line : {"CFMode_World::SetWorld: world 'audioworld' path 'lv\\'", "lv\\audioworld_vwtm loaded",
+                           "world 'audioworld': PARSING", "world 'audioworld': SUCCESS",
+                           "CGlobalData: pushing CGameMode_ResidentData", "FullFrontEnd: the front end",
+                           "Resource list is clean"}) {
+    const size_t p = first.log.find(line, at);
+    ASSERT_NE(p, std::string::npos) << "missing or out of order: " << line << "\n" << first.log;
+    at = p;
+  }
+  for (const char* bad : {"'audioworld' failed to load", "DUBIOUS", "no stream group", "cannot open", "ERROR"})
+    EXPECT_EQ(first.log.find(bad), std::string::npos) << bad << "\n" << first.log;
+  EXPECT_EQ(LogLines(first.log, dirs[0]), LogLines(second.log, dirs[1])) << "the same log in both runs";
+
+  const Wav& w = first.wav;
+  ASSERT_EQ(w.rate, 32000u);
+  ASSERT_EQ(w.channels, 2u);
+  // The first track starts with the front end; the gate changes it to the second a while later.
+  const double music = Onset(w, 0.0, kFirstTrackHz);
+  ASSERT_GT(music, 0.0) << "the level music sounds";
+  const double crossing = Onset(w, music, kSecondTrackHz);
+  ASSERT_GT(crossing, music + 1.0) << "the second track after a while of the first";
+  ASSERT_GE((double)w.samples.size() / 2 / w.rate, crossing + 2.0);
+  // Before the crossing the first track alone; after it (its fade of 0.1 s over) the second alone.
+  const double firstBefore = Power(w, crossing - 1.0, crossing - 0.2, kFirstTrackHz);
+  const double secondBefore = Power(w, crossing - 1.0, crossing - 0.2, kSecondTrackHz);
+  const double firstAfter = Power(w, crossing + 0.4, crossing + 2.0, kFirstTrackHz);
+  const double secondAfter = Power(w, crossing + 0.4, crossing + 2.0, kSecondTrackHz);
+  EXPECT_GT(firstBefore, 1e4);
+  EXPECT_GT(firstBefore, 100 * secondBefore) << "the first track before the gate";
+  EXPECT_GT(secondAfter, 1e4);
+  EXPECT_GT(secondAfter, 100 * firstAfter) << "the second track after the gate";
+  EXPECT_LT(Power(w, 0.0, music, kSecondTrackHz), 1.0) << "nothing of the second track before the music";
+
+  EXPECT_TRUE(second.wav.samples == first.wav.samples) << "identical captures";
+}
