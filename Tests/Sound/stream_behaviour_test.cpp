@@ -148,6 +148,11 @@ TEST_F(StreamTest, ACallersHeapBlockShortOfTheStagingSizeIsRefused) {
   EXPECT_EQ(st->data.get(), (u8*)enough);
   EXPECT_EQ(bsSetAudioStreamData(st, nullptr), 1);
   EXPECT_FALSE(st->flags & BSTREAMFLAG_CALLERDATA);
+  // A stream freed while it holds the caller's buffer lets go of it and leaves it allocated.
+  EXPECT_EQ(bsSetAudioStreamData(st, enough), 1);
+  bsFreeAudioStreamData(st);
+  EXPECT_FALSE(st->flags & BSTREAMFLAG_CALLERDATA);
+  EXPECT_EQ(bkIsHeapBlock(enough), 1) << "still the caller's block";
   bkHeapFree(small);
   bkHeapFree(enough);
 }

@@ -110,6 +110,7 @@ TEST(StreamBoot, TheFrontEndPlaysTheDiscsMusicStreamIntoTheCapture) {
   const std::string log = qftest::ReadFile(dir + "/debugLog.txt");
   EXPECT_NE(log.find("FullFrontEnd: the front end"), std::string::npos) << log;
   EXPECT_EQ(log.find("cannot open m_music"), std::string::npos) << "the music package is on the disc:\n" << log;
+  EXPECT_EQ(log.find("is not in use"), std::string::npos) << "the music's stream buffer is freed once:\n" << log;
   const Wav w = ReadWav(qftest::ReadFile(dir + "/run.wav"));
   ASSERT_EQ(w.rate, 32000u);
   ASSERT_GE((double)w.samples.size() / 2 / w.rate, 29.5);

@@ -1050,7 +1050,8 @@ int bsSetAudioStreamData(_TBAudioStream* stream, void* data) {
 
 void bsFreeAudioStreamData(_TBAudioStream* stream) {
   if (!stream || !(stream->flags & BSTREAMFLAG_CALLERDATA)) return;
-  bkHeapFree(stream->data);
+  // The caller's buffer stays the caller's: the stream only lets go of it (freeing it here freed a
+  // buffer its owner frees again, such as a stream group's shared buffer).
   stream->data = nullptr;
   stream->flags = stream->flags & (~(u32)BSTREAMFLAG_CALLERDATA);
 }
