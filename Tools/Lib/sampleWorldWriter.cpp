@@ -39,6 +39,33 @@ WsNode Placed(const char* keyword, const char* name, float x, float y, float z) 
   return n;
 }
 
+/// The straight spline "Track" along z from 0 to 30, run by its own timer.
+WsNode StraightTrack() {
+  WsNode track = Placed("spline", "Track", 0, 0, 0);
+  track.record.isStatic = 0;
+  track.record.timerActive = 1;
+  WriteSplineRecord(track.kindData, WsStraightSpline({{0, 0, 0}, {0, 0, 10}, {0, 0, 20}, {0, 0, 30}}));
+  return track;
+}
+
+/// The reference point "Cart" carried along "Track" every frame at the tracking speed (units per
+/// second on the track's timer), looping or not.
+WsNode CartOnTrack(int loopMode, double trackingSpeed, bool portalTests) {
+  WsNode cart = Placed("refpoint", "Cart", 0, 0, 0);
+  cart.record.isStatic = 0;
+  if (portalTests) cart.record.portalTests = 1;
+  cart.record.actionListEnabled = 1;
+  const WsActionList ride = {Every("faFollowSpline", 0, true)
+                                 .Set("spline", {Crc("Track")})
+                                 .Set("node", {Crc("Cart")})
+                                 .Set("evalMode", {0})
+                                 .Set("loopMode", {(double)loopMode})
+                                 .Set("trackingSpeed", {trackingSpeed})};
+  cart.record.actionCount = (int)ride.size();
+  WriteActionList(cart.record.actions, ride);
+  return cart;
+}
+
 /// A figure: a prop holding the walker actor, walking from the start, with room for a queued animation.
 WsNode Figure(const char* name, float x, int visible) {
   WsNode n = Placed("prop", name, x, 0.0f, 6.0f);
@@ -99,24 +126,9 @@ WsWorld SampleScriptedWorld() {
   open.roomBehindCRC = StringLwrCRC("Gallery");
   WritePortalRecord(door.kindData, open);
 
-  WsNode track = Placed("spline", "Track", 0, 0, 0);
-  track.record.isStatic = 0;
-  track.record.timerActive = 1;
-  WriteSplineRecord(track.kindData, WsStraightSpline({{0, 0, 0}, {0, 0, 10}, {0, 0, 20}, {0, 0, 30}}));
-
+  WsNode track = StraightTrack();
   // The cart: one unit along the track for every sixtieth of a second on the track's timer.
-  WsNode cart = Placed("refpoint", "Cart", 0, 0, 0);
-  cart.record.isStatic = 0;
-  cart.record.portalTests = 1;
-  cart.record.actionListEnabled = 1;
-  const WsActionList ride = {Every("faFollowSpline", 0, true)
-                                 .Set("spline", {Crc("Track")})
-                                 .Set("node", {Crc("Cart")})
-                                 .Set("evalMode", {0})
-                                 .Set("loopMode", {1})
-                                 .Set("trackingSpeed", {3600})};
-  cart.record.actionCount = (int)ride.size();
-  WriteActionList(cart.record.actions, ride);
+  WsNode cart = CartOnTrack(1, 3600, true);
 
   // The camera behind the figures, looking down the track; it takes viewport 0 on the first frame.
   WsNode eye = Placed("camera", "Eye", 0, 0, -6);
@@ -347,24 +359,10 @@ WsWorld SampleAudioWorld() {
   WsNode hall = Placed("room", "Hall", 0, 0, 0);
   WriteRoomRecord(hall.kindData, RoomRecordDesc());
 
-  WsNode track = Placed("spline", "Track", 0, 0, 0);
-  track.record.isStatic = 0;
-  track.record.timerActive = 1;
-  WriteSplineRecord(track.kindData, WsStraightSpline({{0, 0, 0}, {0, 0, 10}, {0, 0, 20}, {0, 0, 30}}));
-
+  WsNode track = StraightTrack();
   // The cart: a tenth of a unit along the track for every sixtieth of a second on the track's timer,
   // so it reaches the gate (z 20) about 3.3 s after the start.
-  WsNode cart = Placed("refpoint", "Cart", 0, 0, 0);
-  cart.record.isStatic = 0;
-  cart.record.actionListEnabled = 1;
-  const WsActionList ride = {Every("faFollowSpline", 0, true)
-                                 .Set("spline", {Crc("Track")})
-                                 .Set("node", {Crc("Cart")})
-                                 .Set("evalMode", {0})
-                                 .Set("loopMode", {0})
-                                 .Set("trackingSpeed", {kSampleAudioWorldTrackingSpeed})};
-  cart.record.actionCount = (int)ride.size();
-  WriteActionList(cart.record.actions, ride);
+  WsNode cart = CartOnTrack(0, kSampleAudioWorldTrackingSpeed, false);
 
   // The radio: the level music, once the game's music handler is up.
   WsNode radio = Placed("refpoint", "Radio", 0, 0, 0);

@@ -29,11 +29,7 @@ constexpr float kGroundNormalY = 0.7f;
 constexpr unsigned int kNoCollision = 0x2u;
 
 /// The reference's node when it is a simulation object, else null.
-CFWorldNodeSimulationObject* fSimObject(TFWorldNodeRef& ref) {
-  CFWorldNode* node = fLazyNode(ref);
-  if (!node || node->type != EFWORLDNODETYPE_SIMULATIONOBJECT) return nullptr;
-  return dynamic_cast<CFWorldNodeSimulationObject*>(node);
-}
+CFWorldNodeSimulationObject* fSimObject(TFWorldNodeRef& ref) { return fSimulationObject(fLazyNode(ref)); }
 
 /// The object's body, or null when it has none or is a system.
 _TBBody* fBodyOf(const CFWorldNodeSimulationObject* o) {
@@ -57,6 +53,11 @@ _TBBodyController* fSystemController(TFWorldNodeRef& ref, unsigned int name) {
 }
 
 }  // namespace
+
+CFWorldNodeSimulationObject* fSimulationObject(CFWorldNode* node) {
+  return node && node->type == EFWORLDNODETYPE_SIMULATIONOBJECT ? static_cast<CFWorldNodeSimulationObject*>(node)
+                                                               : nullptr;
+}
 
 void FaEnableCollision(CFFunctionActionParms* parms) {
   CFFaEnableCollision* block = static_cast<CFFaEnableCollision*>(parms);

@@ -24,6 +24,10 @@ inline CFWorldNode* fLazyNode(TFWorldNodeRef& ref) {
   return ref.nodePtr;
 }
 
+class CFWorldNodeSimulationObject;
+/// The node as a simulation object, when it is one (null for any other node or none).
+CFWorldNodeSimulationObject* fSimulationObject(CFWorldNode* node);
+
 struct _TBIInputChannel;
 /// The reference's controller channel when the node is a controller node with a controller and the
 /// index is one of its active inputs; null otherwise.

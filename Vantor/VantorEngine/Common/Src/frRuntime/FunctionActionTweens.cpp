@@ -22,11 +22,6 @@ constexpr float kDegreesToRadians = 0.017453292f;
 // What a rotation of a simulation object turns about.
 constexpr int kRotateAroundCollisionOffset = 1;
 
-/// The node's simulation object, when it is one.
-CFWorldNodeSimulationObject* fSimulationObject(CFWorldNode* node) {
-  return node->type == EFWORLDNODETYPE_SIMULATIONOBJECT ? static_cast<CFWorldNodeSimulationObject*>(node) : nullptr;
-}
-
 }  // namespace
 
 void FaMoveNode(CFFunctionActionParms* parms) {
