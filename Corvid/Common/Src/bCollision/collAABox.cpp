@@ -151,11 +151,24 @@ int AABoxAgainstTurnedBox(const _TBCollisionAABox* a, const float* cB, const flo
   for (int k = 0; k < 3; k++) hA[k] = a->max[k] - cA[k];
   for (int j = 0; j < 3; j++)
     for (int k = 0; k < 3; k++) absR[j][k] = fabsf(R[j][k]);
-  TriangleSeparation sep;
-  int kind = -1, wi = 0, wj = 0;  // 0 a face of A, 1 a face of B, 2 an edge pair
-  auto axis = [&](const float* v, float aLo, float aHi, float bLo, float bHi, int k, int i, int j) {
-    if (!sep.Axis(v, aLo, aHi, bLo, bHi, 0)) return false;
-    if (sep.won) {
+  // The best axis so far: its overlap, its kind (0 a face of A, 1 a face of B, 2 an edge pair), the
+  // axes that make it and the side the normal points to. The normal itself is formed once, at the end.
+  float best = FLT_MAX, side = 1.0f;
+  int kind = -1, wi = 0, wj = 0;
+  auto axis = [&](float aLo, float aHi, float bLo, float bHi, int k, int i, int j) {
+    if (bHi < aLo || aHi < bLo) return false;
+    bool won = false;
+    if ((bHi <= aHi || bLo <= aLo) && bHi - aLo < best) {
+      best = bHi - aLo;
+      side = 1.0f;
+      won = true;
+    }
+    if ((bHi >= aHi || bLo >= aLo) && aHi - bLo < best) {
+      best = aHi - bLo;
+      side = -1.0f;
+      won = true;
+    }
+    if (won) {
       kind = k;
       wi = i;
       wj = j;
@@ -164,25 +177,25 @@ int AABoxAgainstTurnedBox(const _TBCollisionAABox* a, const float* cB, const flo
   };
   // A's faces: the world axes.
   for (int i = 0; i < 3; i++) {
-    float e[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    e[i] = 1.0f;
     const float eB = absR[0][i] * hB[0] + absR[1][i] * hB[1] + absR[2][i] * hB[2];
-    if (!axis(e, a->min[i], a->max[i], cB[i] - eB, cB[i] + eB, 0, i, 0)) return 0;
+    if (!axis(a->min[i], a->max[i], cB[i] - eB, cB[i] + eB, 0, i, 0)) return 0;
   }
   // B's faces.
   for (int j = 0; j < 3; j++) {
     const float* b = R[j];
     const float pA = Dot(cA, b), eA = absR[j][0] * hA[0] + absR[j][1] * hA[1] + absR[j][2] * hA[2];
     const float pB = Dot(cB, b);
-    if (!axis(b, pA - eA, pA + eA, pB - hB[j], pB + hB[j], 1, j, 0)) return 0;
+    if (!axis(pA - eA, pA + eA, pB - hB[j], pB + hB[j], 1, j, 0)) return 0;
   }
   // The edge pairs: axis e_i x b_j; B's other axes b_m project on it as the i-th entry of b_j x b_m,
   // which is plus or minus the third axis. The intervals are formed on the axis as it comes (its length
   // is sqrt(1 - R[j][i]^2)): separation does not depend on the length, and an overlap is measured in
   // units of it only when it may beat the best so far.
   static const int kNext[3] = {1, 2, 0}, kLast[3] = {2, 0, 1};
+#pragma GCC unroll 3
   for (int i = 0; i < 3; i++) {
     const int i1 = kNext[i], i2 = kLast[i];
+#pragma GCC unroll 3
     for (int j = 0; j < 3; j++) {
       const float* b = R[j];
       const float v1 = -b[i2], v2 = b[i1];
@@ -195,18 +208,30 @@ int AABoxAgainstTurnedBox(const _TBCollisionAABox* a, const float* cB, const flo
       const float pA = cA[i1] * v1 + cA[i2] * v2, pB = cB[i1] * v1 + cB[i2] * v2;
       const float aLo = pA - eA, aHi = pA + eA, bLo = pB - eB, bHi = pB + eB;
       if (bHi < aLo || aHi < bLo) return 0;
-      const float limit = sep.best * sep.best * l2;  // an overlap o wins when o / length < best
+      const float limit = best * best * l2;  // an overlap o wins when o / length < best
       const bool up = (bHi <= aHi || bLo <= aLo) && (bHi - aLo) * (bHi - aLo) < limit;
       const bool down = (bHi >= aHi || bLo >= aLo) && (aHi - bLo) * (aHi - bLo) < limit;
       if (!up && !down) continue;
       const float len = sqrtf(l2);
-      float v[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-      v[i1] = v1 / len;
-      v[i2] = v2 / len;
-      if (!axis(v, aLo / len, aHi / len, bLo / len, bHi / len, 2, i, j)) return 0;
+      if (!axis(aLo / len, aHi / len, bLo / len, bHi / len, 2, i, j)) return 0;
     }
   }
-  const float* nrm = sep.normal;
+  // Zero entries keep the sign of the side, as a negated axis has them.
+  const float zero = side * 0.0f;
+  float nrm[4] = {zero, zero, zero, 1.0f};
+  if (kind == 0) {
+    nrm[wi] = side;
+  } else if (kind == 1) {
+    for (int k = 0; k < 3; k++) nrm[k] = side * R[wi][k];
+  } else if (kind == 2) {
+    const float v1 = -R[wj][kLast[wi]], v2 = R[wj][kNext[wi]];
+    const float len = sqrtf(v1 * v1 + v2 * v2);
+    nrm[kNext[wi]] = side * (v1 / len);
+    nrm[kLast[wi]] = side * (v2 / len);
+  } else {
+    nrm[0] = nrm[1] = 0.0f;
+    nrm[2] = 1.0f;
+  }
   const float* axesB[3] = {R[0], R[1], R[2]};
   // The vertex of B furthest along dir, and the signs that pick it in B's frame.
   auto vertexB = [&](float* p, const float* dir, float* sgn) {
@@ -243,7 +268,7 @@ int AABoxAgainstTurnedBox(const _TBCollisionAABox* a, const float* cB, const flo
   if (flags & BCOLLFLAG_TIME) c->time = 0.0f;
   if (flags & BCOLLFLAG_NORMAL) Copy4(c->normal, nrm);
   if (flags & BCOLLFLAG_POSITION) PutPoint(c->position, RefOf(centreOfRotation, a->min));
-  if (flags & BCOLLFLAG_PENETRATION) c->penetration = sep.best;
+  if (flags & BCOLLFLAG_PENETRATION) c->penetration = best;
   return 1;
 }
 
