@@ -432,19 +432,19 @@ TEST_F(CardTest, DetectionCountsTheListedGamesAndRecordsTheGamesFiles) {
   bDetectSaveCount = 0;
 }
 
-// Every step of a save over an old one, interrupted by a pulled card or a failed write: the card
-// then holds the old save, the new one whole, or a file that fails its checks; never a mix that
-// passes.
-TEST_F(CardTest, ASaveInterruptedAtAnyStepNeverLeavesAMixThatPasses) {
+// Every operation of a save over an old one, interrupted by a pulled card or a failed write: the
+// next run settles what the save left, and the card holds the old save or the new one whole, never
+// a copy of it beside the save.
+TEST_F(CardTest, ASaveInterruptedAtAnyStepLeavesTheOldSaveOrTheNewOneWhole) {
   std::vector<u8> oldData = Pattern(kSlotBytes, 1), newData = Pattern(kSlotBytes, 2);
-  // Operations after the answer: mount, check, zeroing the old first sector, the header sector,
-  // the whole data sectors, the last sector, the status.
-  enum Outcome { OLD, NEW, FAILS };
-  const Outcome expected[7] = {OLD, OLD, OLD, FAILS, FAILS, FAILS, NEW};
+  // Operations after the answer: mount, check, creating the copy, its header sector, its whole data
+  // sectors, its last sector, its status, deleting the old save, the copy taking its name.
+  enum Outcome { OLD, NEW };
+  const Outcome expected[9] = {OLD, OLD, OLD, OLD, OLD, OLD, OLD, OLD, NEW};
   unsigned short name[16];
   Wide(name, "QUILLFIN");
   for (s32 fault : {CARD_RESULT_NOCARD, CARD_RESULT_IOERROR}) {
-    for (u32 step = 1; step <= 8; ++step) {
+    for (u32 step = 1; step <= 10; ++step) {
       SCOPED_TRACE(testing::Message() << "fault " << fault << " at step " << step);
       ASSERT_EQ(PLCardMakeImage(cardA_.c_str(), 4, 8192), 1);
       PLCardInsert(0, cardA_.c_str());
@@ -452,36 +452,35 @@ TEST_F(CardTest, ASaveInterruptedAtAnyStepNeverLeavesAMixThatPasses) {
       biGameSaveEnd();
       biGameSaveStart(BGAMESAVE_SAVE, newData.data(), name, kSlotBytes, 0);
       ASSERT_EQ(RunUntil(kQuestionsAndEnds), BGAMESAVE_SAVEYN);
-      if (step < 8) PLCardFailOperation(0, PL_CARD_OP_ANY, step, fault);
+      if (step < 10) PLCardFailOperation(0, PL_CARD_OP_ANY, step, fault);
       biGameSaveSetStatus(BGAMESAVE_OKRESPONSE, name, 0, &info_);
       const EBGameSaveStatus end = RunUntil(kQuestionsAndEnds);
       biGameSaveEnd();
-      if (step == 8) {
-        EXPECT_EQ(end, BGAMESAVE_SAVEOK) << "a save takes seven operations";
+      if (step == 10) {
+        EXPECT_EQ(end, BGAMESAVE_SAVEOK) << "a save takes nine operations";
       } else {
-        EXPECT_NE(end, BGAMESAVE_SAVEOK);
+        EXPECT_EQ(end, fault == CARD_RESULT_NOCARD ? BGAMESAVE_NOMEDIA : BGAMESAVE_DAMAGEDCARDRETRYYN);
       }
       if (!PLCardFolder(0)) PLCardInsert(0, cardA_.c_str());
       std::vector<u8> back(kSlotBytes);
       const EBGameSaveStatus loaded = Load("QUILLFIN", back);
       biGameSaveEnd();
-      const Outcome want = step == 8 ? NEW : expected[step - 1];
-      if (want == FAILS) {
-        EXPECT_EQ(loaded, BGAMESAVE_LOADFAILEDCRC);
-      } else {
-        ASSERT_EQ(loaded, BGAMESAVE_LOADOK);
-        EXPECT_TRUE(back == (want == OLD ? oldData : newData)) << (want == OLD ? "old" : "new") << " save expected";
-      }
+      const Outcome want = step == 10 ? NEW : expected[step - 1];
+      ASSERT_EQ(loaded, BGAMESAVE_LOADOK);
+      EXPECT_TRUE(back == (want == OLD ? oldData : newData)) << (want == OLD ? "old" : "new") << " save expected";
+      EXPECT_EQ(PLCardGetFile(0, "~QUILLFIN", nullptr, nullptr, nullptr, 0), -1) << "the copy is settled";
+      EXPECT_EQ(Snapshot(cardA_).size(), 2u) << "the card's description and one save";
     }
   }
 }
 
-// A new save interrupted at each step: no file, a file that fails its checks, or the save whole.
-TEST_F(CardTest, ANewSaveInterruptedAtAnyStepLeavesNothingThatPasses) {
+// A new save interrupted at each step: no file, or the save whole.
+TEST_F(CardTest, ANewSaveInterruptedAtAnyStepLeavesNothingOrTheWholeSave) {
   std::vector<u8> data = Pattern(kSlotBytes, 2);
   unsigned short name[16];
   Wide(name, "QUILLFIN");
-  for (u32 step = 1; step <= 7; ++step) {
+  // Mount, check, creating the copy, its three writes, its status, the copy taking the name.
+  for (u32 step = 1; step <= 8; ++step) {
     SCOPED_TRACE(step);
     ASSERT_EQ(PLCardMakeImage(cardA_.c_str(), 4, 8192), 1);
     PLCardInsert(0, cardA_.c_str());
@@ -495,13 +494,52 @@ TEST_F(CardTest, ANewSaveInterruptedAtAnyStepLeavesNothingThatPasses) {
     std::vector<u8> back(kSlotBytes);
     const EBGameSaveStatus loaded = Load("QUILLFIN", back);
     biGameSaveEnd();
-    if (step <= 3) {
+    if (step < 8) {
       EXPECT_EQ(loaded, BGAMESAVE_LOADNOTFOUND);
-    } else if (step < 7) {
-      EXPECT_EQ(loaded, BGAMESAVE_LOADFAILEDCRC);
     } else {
       ASSERT_EQ(loaded, BGAMESAVE_LOADOK);
       EXPECT_TRUE(back == data);
+    }
+    EXPECT_EQ(PLCardGetFile(0, "~QUILLFIN", nullptr, nullptr, nullptr, 0), -1) << "the copy is settled";
+  }
+}
+
+// A card with room for one save only: the save over it is written in place, its first sector
+// zeroed first, so an interruption leaves a file that fails its checks rather than a mix that
+// passes.
+TEST_F(CardTest, WithoutRoomForACopyASaveIsWrittenOverTheOldOne) {
+  std::vector<u8> oldData = Pattern(kSlotBytes, 1), newData = Pattern(kSlotBytes, 2);
+  unsigned short name[16];
+  Wide(name, "QUILLFIN");
+  // The save's mount, check, zeroing of the old first sector and its header sector: a pull at the
+  // header, and no fault.
+  for (u32 step : {4u, 0u}) {
+    SCOPED_TRACE(step);
+    ASSERT_EQ(PLCardMakeImage(cardA_.c_str(), 4, 8192), 1);
+    PLCardInsert(0, cardA_.c_str());
+    ASSERT_EQ(Save("QUILLFIN", oldData), BGAMESAVE_SAVEOK);
+    biGameSaveEnd();
+    ASSERT_EQ(PLCardFill(0, 12 * 8192), 1);  // a sector short of a copy
+    biGameSaveStart(BGAMESAVE_SAVE, newData.data(), name, kSlotBytes, 0);
+    ASSERT_EQ(RunUntil(kQuestionsAndEnds), BGAMESAVE_NOSPACEFORNEWSAVES);
+    bCurrentGameSaveStatus = BGAMESAVE_SAVEYN;  // as the save menu has it: the old save may be replaced
+    if (step) PLCardFailOperation(0, PL_CARD_OP_ANY, step, CARD_RESULT_NOCARD);
+    biGameSaveSetStatus(BGAMESAVE_OKRESPONSE, name, 0, &info_);
+    testing::internal::CaptureStderr();
+    const EBGameSaveStatus end = RunUntil(kQuestionsAndEnds);
+    testing::internal::GetCapturedStderr();
+    biGameSaveEnd();
+    EXPECT_EQ(end, step ? BGAMESAVE_NOMEDIA : BGAMESAVE_SAVEOK);
+    EXPECT_EQ(PLCardGetFile(0, "~QUILLFIN", nullptr, nullptr, nullptr, 0), -1) << "no copy was made";
+    if (!PLCardFolder(0)) PLCardInsert(0, cardA_.c_str());
+    std::vector<u8> back(kSlotBytes);
+    const EBGameSaveStatus loaded = Load("QUILLFIN", back);
+    biGameSaveEnd();
+    if (step) {
+      EXPECT_EQ(loaded, BGAMESAVE_LOADFAILEDCRC);
+    } else {
+      ASSERT_EQ(loaded, BGAMESAVE_LOADOK);
+      EXPECT_TRUE(back == newData);
     }
   }
 }

@@ -132,6 +132,52 @@ TEST_F(CardPlatform, FilesAreCreatedWrittenReadAndDeletedAsWholeHostFiles) {
   EXPECT_EQ(CARDOpen(0, "SAVE", &fi), CARD_RESULT_NOFILE);
 }
 
+TEST_F(CardPlatform, RenamingKeepsTheFileItsNumberAndDataUnderTheNewName) {
+  Mount();
+  CARDFileInfo fi;
+  ASSERT_EQ(Create("~SAVE", 2 * 8192, &fi), CARD_RESULT_READY);
+  ASSERT_EQ(Create("OTHER", 8192, &fi), CARD_RESULT_READY);
+  ASSERT_EQ(CARDOpen(0, "~SAVE", &fi), CARD_RESULT_READY);
+  const s32 fileNo = fi.fileNo;
+  std::vector<u8> sector(8192);
+  for (size_t i = 0; i < sector.size(); ++i) sector[i] = (u8)(i * 5);
+  ASSERT_EQ(Complete(CARDWriteAsync(&fi, sector.data(), 8192, 8192, OnDone)), CARD_RESULT_READY);
+  const std::string name33(33, 'N');
+  const struct {
+    const char* what;
+    const char* from;
+    const char* to;
+    s32 want;
+  } refused[] = {
+      {"no such file", "NONE", "SAVE", CARD_RESULT_NOFILE},
+      {"the new name is taken", "~SAVE", "OTHER", CARD_RESULT_EXIST},
+      {"a name too long", "~SAVE", name33.c_str(), CARD_RESULT_NAMETOOLONG},
+  };
+  for (const auto& r : refused) {
+    const s32 accepted = CARDRenameAsync(0, r.from, r.to, OnDone);
+    EXPECT_EQ(accepted == CARD_RESULT_READY ? Complete(accepted) : accepted, r.want) << r.what;
+    EXPECT_EQ(CARDOpen(0, "~SAVE", &fi), CARD_RESULT_READY) << r.what << ": the file keeps its name";
+  }
+  const u32 renames = PLCardOperations(0, PL_CARD_OP_RENAME);
+  PLCardFailOperation(0, PL_CARD_OP_RENAME, 1, CARD_RESULT_IOERROR);
+  EXPECT_EQ(Complete(CARDRenameAsync(0, "~SAVE", "SAVE", OnDone)), CARD_RESULT_IOERROR);
+  EXPECT_EQ(CARDOpen(0, "SAVE", &fi), CARD_RESULT_NOFILE);
+  EXPECT_EQ(Complete(CARDRenameAsync(0, "~SAVE", "SAVE", OnDone)), CARD_RESULT_READY);
+  EXPECT_EQ(PLCardOperations(0, PL_CARD_OP_RENAME), renames + 2);
+  EXPECT_EQ(CARDOpen(0, "~SAVE", &fi), CARD_RESULT_NOFILE);
+  ASSERT_EQ(CARDOpen(0, "SAVE", &fi), CARD_RESULT_READY);
+  EXPECT_EQ(fi.fileNo, fileNo);
+  std::vector<u8> back(8192, 0xEE);
+  EXPECT_EQ(Complete(CARDReadAsync(&fi, back.data(), 8192, 8192, OnDone)), CARD_RESULT_READY);
+  EXPECT_EQ(back, sector);
+  // The card read afresh from its folder holds the file under its new name.
+  CARDUnmount(0);
+  PLCardInsert(0, card_.c_str());
+  Mount();
+  EXPECT_EQ(CARDOpen(0, "SAVE", &fi), CARD_RESULT_READY);
+  EXPECT_EQ(PLCardGetFile(0, "~SAVE", nullptr, nullptr, nullptr, 0), -1);
+}
+
 TEST_F(CardPlatform, StatusOffsetsFollowTheAddressesAndFormats) {
   Mount();
   CARDFileInfo fi;

@@ -134,13 +134,30 @@ TEST(BootChain, ASaveOnTheCardIsDetectedAndLoadedOnTheWayToTheFrontEnd) {
   // answers its question.
   std::string input = "150-160 A\n";
   for (int f = 1000; f <= 1600; f += 30) input += std::to_string(f) + "-" + std::to_string(f + 3) + " A\n";
-  BootRun r = Boot("bootsave", input, 1700, "--card-a " + card);
+  // Frames kept under golden/ as for the empty card: the legal screen, the first logo movie, the
+  // boot-check page and the front end (reached once the save has loaded).
+  const char* const shots[] = {"frame_00300", "frame_00600", "frame_00900", "frame_01700"};
+  BootRun r = Boot("bootsave", input, 1700, "--card-a " + card + " --shots 300,600,900,1700");
   ASSERT_EQ(r.status, 0) << r.err;
-  const char* order[] = {"CGlobalData: pushing Bootcheck\n",    "PauseMenu: page 4 opened\n",
-                         "CGlobalData: pushing LoadSave\n",     "PauseMenu: page 5 opened\n",
-                         "PauseMenu: page 6 opened\n",          // the load page: the detect found the save
+  for (const char* shot : shots) {
+    qftest::Image got;
+    ASSERT_TRUE(qftest::ReadPng(r.dir + "/" + shot + ".png", &got)) << shot;
+    qftest::ExpectGolden(got, "GameBoot", std::string("bootsave_") + shot, r.dir + "/" + shot + ".png");
+  }
+  const char* order[] = {"CGlobalData: pushing HealthScreen\n",
+                         "HealthScreen: fading out\n",
+                         "CGlobalData: pushing LegalScreens\n",
+                         "CGlobalData: pushing CGameMode_ResidentData\n",
+                         "LegalScreens: fading out\n",
+                         "CGlobalData: pushing Videos\n",
+                         "CGlobalData: pushing Bootcheck\n",
+                         "PauseMenu: page 4 opened\n",
+                         "CGlobalData: pushing LoadSave\n",
+                         "PauseMenu: page 5 opened\n",
+                         "PauseMenu: page 6 opened\n",  // the load page: the detect found the save
                          "STATUS CHANGE: BGAMESAVE_LOADINPROGRESS -> BGAMESAVE_LOADOK\n",
-                         "CLoadSaveManager: the save is loaded\n", "CGlobalData: pushing FullFrontEnd\n",
+                         "CLoadSaveManager: the save is loaded\n",
+                         "CGlobalData: pushing FullFrontEnd\n",
                          "FullFrontEnd: the front end (stand-in): the game has booted\n",
                          "Resource list is clean\n"};
   size_t at = 0;
@@ -149,6 +166,9 @@ TEST(BootChain, ASaveOnTheCardIsDetectedAndLoadedOnTheWayToTheFrontEnd) {
     ASSERT_NE(p, std::string::npos) << "missing or out of order: " << t << "\n" << r.log;
     at = p;
   }
+  EXPECT_EQ(Count(r.log, "starting the game's resident services"), 1u);
+  EXPECT_EQ(r.log.find("RESOURCE LEAKS"), std::string::npos);
+  EXPECT_EQ(r.log.find("\n 0x"), std::string::npos) << "heap blocks left at shutdown";
 }
 
 TEST(BootChain, WithoutAButtonTheHealthScreenWaitsItsMinute) {

@@ -44,7 +44,8 @@ enum PLCardOp {
   PL_CARD_OP_WRITE = 6,
   PL_CARD_OP_SETSTATUS = 7,
   PL_CARD_OP_DELETE = 8,
-  PL_CARD_OP_KINDS = 9,
+  PL_CARD_OP_RENAME = 9,
+  PL_CARD_OP_KINDS = 10,
 };
 
 /// Makes a new formatted, empty card image in dir (created when missing; files in it removed).

@@ -125,6 +125,10 @@ s32 CARDReadAsync(CARDFileInfo* fileInfo, void* buf, s32 length, s32 offset, CAR
 /// Writes length bytes at offset (both multiples of the sector size).
 s32 CARDWriteAsync(CARDFileInfo* fileInfo, const void* buf, s32 length, s32 offset, CARDCallback callback);
 s32 CARDFastDeleteAsync(s32 chan, s32 fileNo, CARDCallback callback);
+/// Gives a file of this program a new name: NOFILE when oldName is none of its files, EXIST when
+/// newName already is one, NAMETOOLONG for a name of more than 32 characters. The file keeps its
+/// number, status and data; the card's directory changes in one step.
+s32 CARDRenameAsync(s32 chan, const char* oldName, const char* newName, CARDCallback callback);
 /// Bytes moved by the slot's last transfer.
 s32 CARDGetXferredBytes(s32 chan);
 

@@ -488,6 +488,30 @@ s32 CARDFastDeleteAsync(s32 chan, s32 fileNo, CARDCallback callback) {
   });
 }
 
+s32 CARDRenameAsync(s32 chan, const char* oldName, const char* newName, CARDCallback callback) {
+  Slot* s = Get(chan);
+  if (!oldName || !newName) return CARD_RESULT_FATAL_ERROR;
+  if (strlen(oldName) > CARD_FILENAME_MAX || strlen(newName) > CARD_FILENAME_MAX) return CARD_RESULT_NAMETOOLONG;
+  std::string from(oldName), to(newName);
+  return StartAsync(chan, PL_CARD_OP_RENAME, true, callback, [s, from, to]() -> s32 {
+    s32 fr = FileSystemResult(*s);
+    if (fr != CARD_RESULT_READY) return fr;
+    s32 fileNo = FindFile(*s, from.c_str(), true);
+    if (fileNo < 0) return CARD_RESULT_NOFILE;
+    if (FindFile(*s, to.c_str(), true) >= 0) return CARD_RESULT_EXIST;
+    Entry e = s->files[fileNo];
+    memset(e.stat.fileName, 0, sizeof e.stat.fileName);
+    memcpy(e.stat.fileName, to.data(), to.size());
+    std::vector<u8> data(e.stat.length);
+    // The host file is replaced whole, so the card holds the file under one name or the other.
+    if (!plcard::ReadData(s->dir, fileNo, s->desc, 0, e.stat.length, data.data()) ||
+        !plcard::WriteFile(s->dir, fileNo, e, data.data(), e.stat.length))
+      return CARD_RESULT_IOERROR;
+    s->files[fileNo] = e;
+    return CARD_RESULT_READY;
+  });
+}
+
 s32 CARDGetXferredBytes(s32 chan) {
   Card& c = C();
   std::lock_guard<std::recursive_mutex> g(c.lock);

@@ -92,6 +92,10 @@ enum EBGameSaveSubPhase {
   SUBPHASE_UMOUNT_FAIL = 16,
   SUBPHASE_CORRUPT_EXISTING_FILE_OPEN = 17,
   SUBPHASE_CORRUPT_EXISTING_FILE_WRITE = 18,
+  // A save is written as a copy beside the file it replaces, and takes the file's name once whole.
+  SUBPHASE_SETTLE = 19,      // a copy left by an interrupted save: finished or removed after the check
+  SUBPHASE_REMOVE_OLD = 20,  // the replaced file goes once the new copy is whole
+  SUBPHASE_RENAME = 21,      // the copy takes the save's name
 };
 
 /// What the card file shows besides the data.

@@ -41,6 +41,7 @@ CARDStat cardStatusInfo;
 int cardFileLUT[CARD_MAX_FILE];
 TBGameSavePollArgs bGameSavePollArgs;
 TBGameSaveLoadState bGameSaveLoadState;
+TBGameSaveWriteState bGameSaveWriteState;
 
 namespace {
 
@@ -103,6 +104,40 @@ int Fail(int result) {
       break;
   }
   return -1;
+}
+
+// Finds a copy of this program's saves left by an interrupted save and settles it with one card
+// operation: a whole copy whose save is gone (deleted just before the copy was to take its name) takes
+// the name; any other copy is removed, leaving the save as it was. 0 when there is none.
+int SettleLeftoverCopy(EBGameSaveStatus passStatus, EBGameSaveStatus failStatus) {
+  char prefix[CARD_FILENAME_MAX + 1];
+  bGameSaveName8(prefix, bGameSavePollArgs.saveNamePrefix);
+  const size_t prefixLength = strlen(prefix);
+  for (s32 n = 0; n < CARD_MAX_FILE; ++n) {
+    CARDStat stat;
+    if (CARDGetStatus(cardSlot, n, &stat) != CARD_RESULT_READY) continue;
+    char copy[CARD_FILENAME_MAX + 1];
+    memcpy(copy, stat.fileName, CARD_FILENAME_MAX);
+    copy[CARD_FILENAME_MAX] = 0;
+    if (copy[0] != '~' || strncmp(copy + 1, prefix, prefixLength) != 0) continue;
+    CARDFileInfo file;
+    if (CARDOpen(cardSlot, copy, &file) != CARD_RESULT_READY || file.fileNo != n) continue;  // another program's
+    CARDClose(&file);
+    CARDFileInfo saved;
+    const int savedExists = CARDOpen(cardSlot, copy + 1, &saved) == CARD_RESULT_READY;
+    if (savedExists) CARDClose(&saved);
+    bGameSaveSetStep(SUBPHASE_SETTLE, failStatus, passStatus, SUBPHASE_SETTLE);
+    functionInProgress = 1;
+    if (bGameSaveCopyIsWhole(&stat) && !savedExists) {
+      bkPrintf("bGameSave: the interrupted save %s was written whole; it takes its name\n", copy + 1);
+      bGameSaveIssue(CARDRenameAsync(cardSlot, copy, copy + 1, bGameSaveMainCallback));
+    } else {
+      bkPrintf("bGameSave: removing the unfinished copy of the save %s\n", copy + 1);
+      bGameSaveIssue(CARDFastDeleteAsync(cardSlot, n, bGameSaveMainCallback));
+    }
+    return 1;
+  }
+  return 0;
 }
 
 // --- media check ---------------------------------------------------------------------------------
@@ -309,7 +344,10 @@ void bGameSaveReadingFileSystem() {
   switch (subPhase) {
     case SUBPHASE_PREPARE: subPhase = SUBPHASE_MOUNT; [[fallthrough]];
     case SUBPHASE_MOUNT:
-    case SUBPHASE_CHECK: bGameSaveCommon(bCurrentGameSaveStatus, fail, SUBPHASE_FREE); break;
+    case SUBPHASE_CHECK:
+    case SUBPHASE_SETTLE:
+      if (bGameSaveCommon(bCurrentGameSaveStatus, fail, SUBPHASE_FREE)) bGameSaveReadingFileSystem();
+      break;
     case SUBPHASE_FREE:
       fileAt = -1;
       filesFound = 0;
@@ -398,7 +436,7 @@ void bGameSaveDetachCallback(s32 chan, s32) {
   functionInProgress = 0;
 }
 
-void bGameSaveCommon(EBGameSaveStatus passStatus, EBGameSaveStatus failStatus, EBGameSaveSubPhase next) {
+int bGameSaveCommon(EBGameSaveStatus passStatus, EBGameSaveStatus failStatus, EBGameSaveSubPhase next) {
   switch (subPhase) {
     case SUBPHASE_MOUNT:
       bGameSaveSetStep(SUBPHASE_MOUNT, failStatus, passStatus, SUBPHASE_CHECK);
@@ -406,10 +444,14 @@ void bGameSaveCommon(EBGameSaveStatus passStatus, EBGameSaveStatus failStatus, E
       bGameSaveIssue(CARDMountAsync(cardSlot, cardWorkArea, bGameSaveDetachCallback, bGameSaveMainCallback));
       break;
     case SUBPHASE_CHECK:
-      bGameSaveSetStep(SUBPHASE_CHECK, failStatus, passStatus, next);
+      bGameSaveSetStep(SUBPHASE_CHECK, failStatus, passStatus, SUBPHASE_SETTLE);
       functionInProgress = 1;
       bGameSaveIssue(CARDCheckAsync(cardSlot, bGameSaveMainCallback));
       break;
+    case SUBPHASE_SETTLE:
+      if (SettleLeftoverCopy(passStatus, failStatus)) break;
+      subPhase = next;
+      return 1;
     case SUBPHASE_DELETE:
       bGameSaveSetStep(SUBPHASE_DELETE, failStatus, passStatus, next);
       functionInProgress = 1;
@@ -429,6 +471,15 @@ void bGameSaveCommon(EBGameSaveStatus passStatus, EBGameSaveStatus failStatus, E
     }
     default: break;
   }
+  return 0;
+}
+
+int bGameSaveCopyName(char out[CARD_FILENAME_MAX + 1], const char* name) {
+  const size_t n = strlen(name);
+  if (n + 1 > CARD_FILENAME_MAX) return 0;
+  out[0] = '~';
+  memcpy(out + 1, name, n + 1);
+  return 1;
 }
 
 int bGameSaveNeed() {

@@ -187,9 +187,15 @@ void bGameSaveFormat() {
   bGameSaveIssue(CARDFormatAsync(cardSlot, bGameSaveMainCallback));
 }
 
+int bGameSaveCopyIsWhole(const CARDStat* stat) {
+  // A created file's addresses are unset; the save's status is stored after all its data.
+  return stat->commentAddr == 0 && stat->iconAddr == (u32)kBannerOffset;
+}
+
 void bGameSaveSave() {
   const TBGameSavePollArgs& a = bGameSavePollArgs;
   _TBMemoryCardInfo& ci = cardInfo[cardSlot];
+  TBGameSaveWriteState& ws = bGameSaveWriteState;
   const int need = bGameSaveNeed();
   if (a.deleteFile == -1 &&
       (ci.filesFree == 0 || (ci.memoryFree != 0 && ci.memoryFree < need + bGameSaveExtra()))) {
@@ -202,6 +208,7 @@ void bGameSaveSave() {
   bGameSaveName8(name, a.saveDataName);
   switch (subPhase) {
     case SUBPHASE_PREPARE:
+      memset(&ws, 0, sizeof ws);
       if (!a.saveInfo || !bGameSavePrepareHeader(a.saveInfo->gameName, a.saveInfo->comment, a.saveInfo->banner,
                                                  a.saveInfo->icon, a.saveDataPtr, a.saveDataSize)) {
         subPhase = SUBPHASE_UMOUNT_FAIL;
@@ -210,11 +217,27 @@ void bGameSaveSave() {
       subPhase = SUBPHASE_MOUNT;
       [[fallthrough]];
     case SUBPHASE_MOUNT:
-    case SUBPHASE_CHECK: bGameSaveCommon(P, F, SUBPHASE_DELETE); break;
-    case SUBPHASE_DELETE:
-      subPhase = a.deleteFile >= 0 && a.deleteFile < filesFound ? SUBPHASE_CORRUPT_EXISTING_FILE_OPEN
-                                                                : SUBPHASE_CREATE;
+    case SUBPHASE_CHECK:
+    case SUBPHASE_SETTLE:
+      if (bGameSaveCommon(P, F, SUBPHASE_DELETE)) bGameSaveSave();
       break;
+    case SUBPHASE_DELETE: {
+      // The new save goes to a copy beside the old one when the card has room for both; a new save
+      // of a name the card already holds keeps failing at its creation.
+      memset(&ws, 0, sizeof ws);
+      ws.replacing = a.deleteFile >= 0 && a.deleteFile < filesFound;
+      s32 freeBytes = 0, freeFiles = 0;
+      CARDFileInfo existing;
+      const int exists = CARDOpen(cardSlot, name, &existing) == CARD_RESULT_READY;
+      if (exists) CARDClose(&existing);
+      ws.viaCopy = bGameSaveCopyName(ws.copyName, name) && (ws.replacing || !exists) &&
+                   CARDFreeBlocks(cardSlot, &freeBytes, &freeFiles) == CARD_RESULT_READY && freeFiles >= 1 &&
+                   freeBytes >= need;
+      if (ws.replacing && !ws.viaCopy)
+        bkPrintf("bGameSave: no room for a copy beside %s: the save is written over it\n", name);
+      subPhase = ws.replacing && !ws.viaCopy ? SUBPHASE_CORRUPT_EXISTING_FILE_OPEN : SUBPHASE_CREATE;
+      break;
+    }
     case SUBPHASE_CORRUPT_EXISTING_FILE_OPEN:
       bGameSaveSetStep(SUBPHASE_CORRUPT_EXISTING_FILE_OPEN, F, P, SUBPHASE_CORRUPT_EXISTING_FILE_WRITE);
       bGameSaveCheckError(CARDOpen(cardSlot, name, &cardFileInfo));
@@ -228,7 +251,8 @@ void bGameSaveSave() {
     case SUBPHASE_CREATE:
       bGameSaveSetStep(SUBPHASE_CREATE, F, P, SUBPHASE_WRITE_HEADER);
       functionInProgress = 1;
-      bGameSaveIssue(CARDCreateAsync(cardSlot, name, (u32)need, &cardFileInfo, bGameSaveMainCallback));
+      bGameSaveIssue(
+          CARDCreateAsync(cardSlot, ws.viaCopy ? ws.copyName : name, (u32)need, &cardFileInfo, bGameSaveMainCallback));
       break;
     case SUBPHASE_WRITE_HEADER: {
       // The rest of the first sector takes the data's first bytes; short data leaves zeros after it.
@@ -286,7 +310,33 @@ void bGameSaveSave() {
       bGameSaveIssue(CARDSetStatusAsync(cardSlot, cardFileInfo.fileNo, &cardStatusInfo, bGameSaveMainCallback));
       break;
     }
-    case SUBPHASE_CLOSE: bGameSaveCommon(P, F, SUBPHASE_UMOUNT_DONE); break;
+    case SUBPHASE_CLOSE:
+      bGameSaveCommon(P, F, !ws.viaCopy ? SUBPHASE_UMOUNT_DONE : ws.replacing ? SUBPHASE_REMOVE_OLD : SUBPHASE_RENAME);
+      break;
+    case SUBPHASE_REMOVE_OLD: {
+      // The copy is whole: the file it replaces goes, then the copy takes its name.
+      bGameSaveSetStep(SUBPHASE_REMOVE_OLD, F, P, SUBPHASE_RENAME);
+      CARDFileInfo old;
+      const s32 r = CARDOpen(cardSlot, name, &old);
+      if (r == CARD_RESULT_NOFILE) {
+        subPhase = SUBPHASE_RENAME;
+        break;
+      }
+      if (r < 0) {
+        bGameSaveCheckError(r);
+        break;
+      }
+      const s32 oldFileNo = old.fileNo;
+      CARDClose(&old);
+      functionInProgress = 1;
+      bGameSaveIssue(CARDFastDeleteAsync(cardSlot, oldFileNo, bGameSaveMainCallback));
+      break;
+    }
+    case SUBPHASE_RENAME:
+      bGameSaveSetStep(SUBPHASE_RENAME, F, P, SUBPHASE_UMOUNT_DONE);
+      functionInProgress = 1;
+      bGameSaveIssue(CARDRenameAsync(cardSlot, ws.copyName, name, bGameSaveMainCallback));
+      break;
     case SUBPHASE_UMOUNT_DONE: bGameSaveCommon(BGAMESAVE_SAVEOK, F, SUBPHASE_PREPARE); break;
     case SUBPHASE_UMOUNT_FAIL: bGameSaveCommon(P, F, SUBPHASE_PREPARE); break;
     default: subPhase = SUBPHASE_UMOUNT_FAIL; break;
@@ -305,7 +355,10 @@ void bGameSaveLoad() {
       subPhase = SUBPHASE_MOUNT;
       [[fallthrough]];
     case SUBPHASE_MOUNT:
-    case SUBPHASE_CHECK: bGameSaveCommon(P, F, SUBPHASE_OPEN); break;
+    case SUBPHASE_CHECK:
+    case SUBPHASE_SETTLE:
+      if (bGameSaveCommon(P, F, SUBPHASE_OPEN)) bGameSaveLoad();
+      break;
     case SUBPHASE_OPEN:
       bGameSaveName8(name, a.saveDataName);
       bGameSaveSetStep(SUBPHASE_OPEN, F, P, SUBPHASE_GETSTATUSINFO);
@@ -384,7 +437,10 @@ void bGameSaveDelete() {
   switch (subPhase) {
     case SUBPHASE_PREPARE: subPhase = SUBPHASE_MOUNT; [[fallthrough]];
     case SUBPHASE_MOUNT:
-    case SUBPHASE_CHECK: bGameSaveCommon(P, F, SUBPHASE_DELETE); break;
+    case SUBPHASE_CHECK:
+    case SUBPHASE_SETTLE:
+      if (bGameSaveCommon(P, F, SUBPHASE_DELETE)) bGameSaveDelete();
+      break;
     case SUBPHASE_DELETE:
       if (a.deleteFile >= 0 && a.deleteFile < filesFound)
         bGameSaveCommon(P, F, SUBPHASE_UMOUNT_DONE);

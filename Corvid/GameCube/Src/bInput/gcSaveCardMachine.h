@@ -41,6 +41,23 @@ struct TBGameSaveLoadState {
 };
 extern TBGameSaveLoadState bGameSaveLoadState;
 
+/// How the current save is written. A save goes to a copy named "~" and the save's name, which takes
+/// the save's name (after the file it replaces is deleted) only once its data and status are on the
+/// card, so that a card pulled or a write failed at any point leaves the old save or the new one
+/// whole. Without room for the copy, a replaced save is written in place, its first sector zeroed
+/// first.
+struct TBGameSaveWriteState {
+  int viaCopy;    // written to copyName, renamed at the end
+  int replacing;  // an existing file of the save's name is replaced
+  char copyName[CARD_FILENAME_MAX + 1];
+};
+extern TBGameSaveWriteState bGameSaveWriteState;
+
+/// The copy's name for a save's name: "~" and the name; 0 when that is longer than a card name.
+int bGameSaveCopyName(char out[CARD_FILENAME_MAX + 1], const char* name);
+/// Whether a copy's status is the one written last, after all its data: the copy is whole.
+int bGameSaveCopyIsWhole(const CARDStat* stat);
+
 /// The fail status of the mode (FORMATFAILED while a format runs).
 EBGameSaveStatus bGameSaveFailStatus();
 /// Records the step about to run.
@@ -52,8 +69,10 @@ int bGameSaveCheckError(int result);
 int bGameSaveIssue(int r);
 void bGameSaveMainCallback(s32 chan, s32 result);
 void bGameSaveDetachCallback(s32 chan, s32 result);
-/// Mount, check, delete, close and unmount, shared by every run; next is the sub-phase after CHECK.
-void bGameSaveCommon(EBGameSaveStatus passStatus, EBGameSaveStatus failStatus, EBGameSaveSubPhase next);
+/// Mount, check, settle, delete, close and unmount, shared by every run; next is the sub-phase after
+/// CHECK (and the settling of any copy an interrupted save left). Returns 1 when the sub-phase has
+/// moved on to next without a card operation: the caller runs that step at once.
+int bGameSaveCommon(EBGameSaveStatus passStatus, EBGameSaveStatus failStatus, EBGameSaveSubPhase next);
 /// The save's file length and the room kept for the extra file (0 without one).
 int bGameSaveNeed();
 int bGameSaveExtra();
