@@ -25,8 +25,6 @@ void Aim(P& p) {
   p.projProjection[2][0] = p.projProjection[2][1] = 0.5f;
   p.projProjection[2][2] = 1.0f;
   p.position[0] = 2, p.position[1] = 1, p.position[2] = 0;
-  p.xFov = p.yFov = 1.0f;
-  p.farClip = 10.0f;
 }
 
 /// A 2D quad (centred, y up) over the part u0..u1, v0..v1 of the whole target, in strip order.
