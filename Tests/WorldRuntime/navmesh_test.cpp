@@ -263,7 +263,13 @@ TEST_F(NavMeshTest, ARouteInOneZoneIsTheTargetThenTheStart) {
   EXPECT_EQ(Route(m), (std::vector<P3>{{8, 0, 7}, {2, 0, 2}}));
 
   const float nowhere[3] = {2, -50, 2};
-  EXPECT_EQ(Search(m, nowhere, target), -1) << "no start zone";
+  _CFNavMeshRouteFinder* f = m->assignedRouteFinder;
+  f->Reset(nowhere, target, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  const int used = f->usedStates, open = f->noofOpenStates;
+  EXPECT_EQ(CFWorldNodeNavMesh::SearchRoute(f, -1), -1) << "no start zone";
+  EXPECT_EQ(f->usedStates, used) << "the search left as it was";
+  EXPECT_EQ(f->noofOpenStates, open);
+  EXPECT_EQ(f->endState, nullptr);
   EXPECT_EQ(Search(m, start, nowhere), -1) << "no target zone";
 }
 

@@ -106,7 +106,7 @@ TEST(WorldScriptSource, TokensTakeTheirTypeFromHowTheyLook) {
 TEST(SampleWorld, TheExecutableLoadsItHeadless) {
   const std::string dir = qftest::MakeTempDir("world");
   const std::string cmd = std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " + QF_BINARY_DIR +
-                          "/disc --frames 40 world=lv/testworld 2>" + dir + "/stderr.txt";
+                          "/disc --frames 40 world=lv/testworld package=sample 2>" + dir + "/stderr.txt";
   ASSERT_EQ(qftest::Run(cmd), 0) << qftest::ReadFile(dir + "/stderr.txt");
   const std::string log = qftest::ReadFile(dir + "/debugLog.txt");
   size_t at = 0;
@@ -119,6 +119,9 @@ TEST(SampleWorld, TheExecutableLoadsItHeadless) {
     at = p;
   }
   EXPECT_EQ(log.find("failed to load"), std::string::npos);
+  // Beside it the sample package, with its scenery set.
+  EXPECT_NE(log.find("CFPackage::fFixup: sample loaded"), std::string::npos) << log;
+  EXPECT_EQ(log.find("bLoadSetByCRC"), std::string::npos) << "the set is neither refused nor missing\n" << log;
 }
 
 namespace {
