@@ -13,6 +13,7 @@
 #include "bCollision/collMesh.h"
 #include "collMeshWriter.h"
 #include "system_support.h"
+#include "worldScriptWriterSimObjects.h"
 
 namespace {
 
@@ -259,21 +260,126 @@ TEST_F(RagDollTest, TheExternalCollisionSettingChoosesTheGroupThatMeetsTheWorld)
   }
 }
 
-TEST_F(RagDollTest, AnExternalCollisionOutOfRangeIsReadAsTheDefaultWithAWarning) {
-  for (int value : {-1, 4}) {
-    SCOPED_TRACE(value);
-    qftools::WorldScript s;
-    s.Int(0).Int(0).Int(0);                                   // the item
-    s.Int(0).Float(1).Float(0).Float(0).Float(0);              // material, mass, offset
-    s.Float(0).Float(0).Float(0).Hex(0).Int(0).Hex(0).Hex(0);  // angle, flags, anim type, references
-    s.Int(0).Int(value).Hex(FSIMBODYFLAG_MOVING);              // collision mode, external, body flags
-    for (int i = 0; i < 8; ++i) s.Float(1);
-    script = worldtest::Form(s, true);
-    world->fSetData(script.data(), (unsigned int)script.size());
-    world->binaryFile = 1;
-    CECSimSystem ec;
-    EXPECT_EQ(ec.Parse(world), 1);
-    EXPECT_EQ(ec.externalCollision, EPSESYSTEMBODYTYPE_PHYSICSDRIVEN);
+// --- System-object records of the rag doll and the fluids ------------------------------------------
+
+class SystemRecordTest : public FluidObjectTest {
+ protected:
+  /// A system object's record on the class named, its values and the kind's own values.
+  static qftools::WorldScript Record(const std::string& className, const qftools::SimSystemValues& v,
+                                     const qftools::WorldScript& own) {
+    qftools::SimObjectRecordDesc d;
+    d.type = 1;
+    d.entityClass.none = false;
+    d.entityClass.name = className;
+    d.entityClass.kind = 1;
+    qftools::WriteSimSystemValues(d.entityClass.values, v);
+    d.entityClass.values.Append(own);
+    d.dataName = "<nomesh>";
+    qftools::WorldScript r;
+    qftools::WriteSimObjectRecord(r, d);
+    return r;
+  }
+  static qftools::WorldScript TankValues(float level) {
+    qftools::WorldScript own;
+    qftools::FluidValues fluid;
+    fluid.level = level;
+    fluid.density = 10;
+    qftools::WriteFluidValues(own, fluid);
+    own.Float(6).Float(6).Float(6).Int(0).Int(0);  // the box
+    return own;
+  }
+};
+
+TEST_F(SystemRecordTest, FluidAndRagDollRecordsAreReadWhole) {
+  CFWorldNodeSimulation* sim = Simulation();
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    CFWorldNodeSimulationObject* tank =
+        Add(new ("File", 0, 0x1001) CFWorldNodeSimulationObject(), binary ? "tank1" : "tank0");
+    ParseKind(tank, Record("SimSystemBuoyancyBox", qftools::SimSystemValues(), TankValues(2)), binary);
+    ASSERT_EQ(world->parseStatus, EFPARSESTATUS_PARSING);
+    ASSERT_NE(dynamic_cast<CECSimSystemBuoyancyBox*>(tank->simObjectEntityClass), nullptr);
+    ASSERT_EQ(tank->Load(nullptr), 1);
+    ASSERT_NE(tank->system, nullptr);
+    EXPECT_EQ(tank->simulationNode, sim);
+    EXPECT_FLOAT_EQ(Of(tank)->fluidLevel, 2.0f);
+    EXPECT_FLOAT_EQ(tank->system->body[0]->collision->data.box->halfSize[0], 3.0f);
+    tank->Unload();
+
+    CFWorldNodeSimulationObject* doll =
+        Add(new ("File", 0, 0x1001) CFWorldNodeSimulationObject(), binary ? "doll1" : "doll0");
+    qftools::WorldScript torso;
+    torso.Float(0.2f).Float(0.3f).Float(0).Float(0.1f).Float(0);
+    ParseKind(doll, Record("SimSystemRagDoll", qftools::SimSystemValues(), torso), binary);
+    ASSERT_EQ(world->parseStatus, EFPARSESTATUS_PARSING);
+    CECSimSystemRagDoll* ec = dynamic_cast<CECSimSystemRagDoll*>(doll->simObjectEntityClass);
+    ASSERT_NE(ec, nullptr);
+    EXPECT_FLOAT_EQ(ec->torsoHeight, 0.3f);
+    EXPECT_FLOAT_EQ(ec->torsoOffsetY, 0.1f);
+  }
+}
+
+TEST_F(SystemRecordTest, MalformedRecordsAreRefused) {
+  struct Case {
+    const char* name;
+    qftools::WorldScript record;
+    bool failed;            // else read with a warning
+    const char* logged;
+  };
+  // The record with its last token (the deploy location) dropped, and with a word in its place.
+  const qftools::WorldScript whole = Record("SimSystemBuoyancyBox", qftools::SimSystemValues(), TankValues(0));
+  qftools::WorldScript cut, wordForLocation;
+  for (size_t i = 0; i + 1 < whole.Tokens().size(); ++i) {
+    const qftools::WsToken& t = whole.Tokens()[i];
+    qftools::WorldScript one;
+    switch (t.kind) {
+      case qftools::WsKind::Word: one.Word(t.text); break;
+      case qftools::WsKind::String: one.Str(t.text); break;
+      case qftools::WsKind::S32: one.Int(t.value); break;
+      case qftools::WsKind::Hex: one.Hex((uint32_t)t.value); break;
+      case qftools::WsKind::Float: one.Float(t.f); break;
+      default: continue;
+    }
+    cut.Append(one);
+  }
+  wordForLocation.Append(cut);
+  wordForLocation.Word("disc");
+  qftools::SimSystemValues outside;
+  outside.externalCollision = 7;
+  std::vector<Case> cases;
+  cases.push_back({"cut before the deploy location", cut, true, "CFWorldNodeSimulationObject::ParseNode"});
+  cases.push_back({"a word for the deploy location", wordForLocation, true, "CFWorldNodeSimulationObject::ParseNode"});
+  cases.push_back({"an external collision out of range", Record("SimSystemBuoyancyBox", outside, TankValues(0)),
+                   false, "CECSimSystem::Parse"});
+  for (const Case& c : cases) {
+    for (bool binary : {true, false}) {
+      if (std::string(c.name) == "a word for the deploy location" && !binary) continue;  // text reads its prefix
+      SCOPED_TRACE(std::string(c.name) + (binary ? " binary" : " text"));
+      CFWorldNodeSimulationObject* o = new ("File", 0, 0x1001) CFWorldNodeSimulationObject();
+      world->parseWarnings = 0;
+      testing::internal::CaptureStderr();
+      qftools::WorldScript s;
+      qftools::WriteNodeRecord(s, qftools::NodeRecordDesc());
+      qftools::WriteAdvancedRecord(s, qftools::AdvancedRecordDesc());
+      s.Append(c.record);
+      script = worldtest::Form(s, binary);
+      world->fSetData(script.data(), (unsigned int)script.size());
+      world->binaryFile = binary;
+      world->parseStatus = EFPARSESTATUS_PARSING;
+      o->ParseNode(world);
+      const std::string log = testing::internal::GetCapturedStderr();
+      if (c.failed) {
+        EXPECT_EQ(world->parseStatus, EFPARSESTATUS_FAILED);
+      } else {
+        EXPECT_NE(world->parseStatus, EFPARSESTATUS_FAILED);
+        CECSimSystem* ec = dynamic_cast<CECSimSystem*>(o->simObjectEntityClass);
+        ASSERT_NE(ec, nullptr);
+        EXPECT_EQ(ec->externalCollision, EPSESYSTEMBODYTYPE_PHYSICSDRIVEN);
+      }
+      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+      EXPECT_EQ(o->system, nullptr);
+      delete o;
+    }
   }
 }
 

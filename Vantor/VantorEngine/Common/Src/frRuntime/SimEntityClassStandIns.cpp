@@ -2,6 +2,7 @@
 #include "frRuntime/SimEntityClassStandIns.h"
 
 #include "bKernel/crc.h"
+#include "bKernel/debug.h"
 #include "bKernel/heap.h"
 #include "frRuntime/CFWorldFileParser.h"
 #include "frRuntime/FunctionAction.h"
@@ -268,6 +269,8 @@ int CECSimSystem::Parse(CFWorldFileParser* p) {
                      &jointSize,     &jointDamping,      &jointSpring,        &rotJointSpring};
   for (float* v : values) *v = p->fGetNextFloat();
   if (externalCollision < EPSESYSTEMBODYTYPE_ALL || externalCollision > EPSESYSTEMBODYTYPE_NONE) {
+    bkPrintf("CECSimSystem::Parse: *** WARNING externalCollision %d is none of the four; the physics-driven "
+             "bodies meet the world\n", externalCollision);
     externalCollision = EPSESYSTEMBODYTYPE_PHYSICSDRIVEN;
     bad = 1;
   }
