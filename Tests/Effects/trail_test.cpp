@@ -1,6 +1,8 @@
 // The trail particle system's tails and ribbons, and the single-trail effect's ring of sections.
 #include <math.h>
 
+#include <string>
+
 #include "effect_support.h"
 #include "frRuntime/CFWorldNodeSingleTrailEffect.h"
 #include "frRuntime/CFWorldNodeTrailParticleSystem.h"
@@ -75,6 +77,28 @@ TEST_F(Trails, ASystemThatDeletedItselfTouchesNothingFreed) {
   s->Update();  // finishes with nothing alive and deletes itself; the tails must not be walked
   EXPECT_EQ(CFWorldNodeEffect::deleted, 1);
   EXPECT_EQ(watched, nullptr);
+}
+
+TEST_F(Trails, ACountTooLargeForTheHeapKeepsNoParticles) {
+  // 1073741828 particles: their array's size does not fit 32 bits, and cut down it would be a few bytes.
+  for (int count : {1073741828, 0x7FFFFFFF}) {
+    SCOPED_TRACE(count);
+    auto* s = Add(new ("File", 0, 0x1001) CFWorldNodeTrailParticleSystem(), "huge");
+    auto* t = Tune<CECDefaultTrailParticleSystem>(s);
+    t->particleLife = 100.0f, t->speed = 6.0f, t->releaseTime = 100.0f, t->noofParticles = count;
+    s->duration = 1000.0f;
+    testing::internal::CaptureStderr();
+    s->PostLoadFixup(world, 0);
+    s->SwitchOn();
+    CFSystem::deltaT60ths = 1.0f;
+    Step(s, 2);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("too many"), std::string::npos) << log;
+    EXPECT_EQ(s->noofParticles, 0);
+    EXPECT_EQ(s->particles, nullptr);
+    EXPECT_EQ(s->particleTrails, nullptr);
+    s->Delete();
+  }
 }
 
 class SingleTrails : public EffectTest {

@@ -534,6 +534,32 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     // Under the simulation: a static plane, a falling box and a second box on a hinge to it.
     physics.sectors[0].nodes.back().children = PhysicsSceneNodes();
     seeds.Add("bodies" + form, Form(physics, binary));
+    // Beside them: a tank of fluid and a rag doll waiting for its simulation data.
+    auto systemNode = [](const char* name, const char* className, const WorldScript& own) {
+      WsNode n;
+      n.keyword = "simulation_object";
+      n.name = name;
+      SimObjectRecordDesc d;
+      d.type = 1;
+      d.entityClass.none = false;
+      d.entityClass.name = className;
+      d.entityClass.kind = 1;
+      WriteSimSystemValues(d.entityClass.values, SimSystemValues());
+      d.entityClass.values.Append(own);
+      d.dataName = std::string(className) == "SimSystemRagDoll" ? "ragdoll" : "<nomesh>";
+      WriteSimObjectRecord(n.kindData, d);
+      return n;
+    };
+    WorldScript tank;
+    FluidValues water;
+    water.level = 1;
+    WriteFluidValues(tank, water);
+    tank.Float(8).Float(4).Float(8).Int(0).Int(0);
+    WorldScript torso;
+    torso.Float(0.2f).Float(0.3f).Float(0).Float(0.1f).Float(0);
+    physics.sectors[0].nodes.back().children.push_back(systemNode("Tank", "SimSystemBuoyancyBox", tank));
+    physics.sectors[0].nodes.back().children.push_back(systemNode("Doll", "SimSystemRagDoll", torso));
+    seeds.Add("systems" + form, Form(physics, binary));
     // The effect kinds, with usable tuning and with values they must refuse or bring into range.
     WsParticleSystemValues p;
     p.noofParticles = 4;

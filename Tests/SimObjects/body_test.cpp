@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "simobject_support.h"
+#include "system_support.h"
 #include "worldScriptWriter.h"
 #include "worldScriptWriterSimObjects.h"
 #include "collMeshWriter.h"
@@ -341,22 +342,7 @@ namespace {
 
 using namespace simtest;
 
-class CollisionPlaceTest : public SimObjectTest {
- protected:
-  /// A collision node read from its record under parent (it joins the simulation's space).
-  CFWorldNodeCollisionNode* CollisionNode(const char* name, CFWorldNode* parent) {
-    CFWorldNodeCollisionNode* n = Add(new ("File", 0, 0x1001) CFWorldNodeCollisionNode(), name, parent);
-    qftools::WorldScript s;
-    qftools::WriteNodeRecord(s, qftools::NodeRecordDesc());
-    qftools::WriteCollisionNodeRecord(s, qftools::CollisionNodeRecordDesc());
-    script = worldtest::Form(s, true);
-    world->fSetData(script.data(), (unsigned int)script.size());
-    world->binaryFile = 1;
-    world->parseStatus = EFPARSESTATUS_PARSING;
-    n->ParseNode(world);
-    return n;
-  }
-};
+class CollisionPlaceTest : public SystemObjectTest {};
 
 TEST_F(CollisionPlaceTest, ABodyHangsUnderItsCollisionNodeAncestorOrTheOneItsClassNames) {
   CFWorldNodeSimulation* sim = Simulation();

@@ -23,13 +23,13 @@ class PlayerTest : public SimObjectTest {
     SimObjectTest::SetUp();
     pad = Add(new ("File", 0, 0x1001) CFWorldNodeController(), "pad");
     pad->controller = new ("File", 0, 0x1001) CFController();
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kChannels; ++i) {
       memset(&channel[i], 0, sizeof channel[i]);
       channel[i].maxValue = 100;
       channelPtrs[i] = &channel[i];
     }
     pad->controller->channels = channelPtrs;
-    pad->controller->fNoofInputs = 4;
+    pad->controller->fNoofInputs = kChannels;
     pad->controller->rightStick.xAxis = 0;
     pad->controller->rightStick.yAxis = 1;
   }
@@ -56,9 +56,10 @@ class PlayerTest : public SimObjectTest {
     }
     return p;
   }
+  static const int kChannels = 8;
   CFWorldNodeController* pad = nullptr;
-  _TBIInputChannel channel[4];
-  _TBIInputChannel* channelPtrs[4];
+  _TBIInputChannel channel[kChannels];
+  _TBIInputChannel* channelPtrs[kChannels];
 };
 
 TEST_F(PlayerTest, ThePitchIsTakenFromTheScriptBelow88Point2DegreesAndNeverPasses90) {
@@ -166,7 +167,57 @@ TEST(Player3rdPersonBlends, TheStickSpeedSharesOutIdleWalkAndRun) {
   }
 }
 
-class Player3rdPersonTest : public simtest::SimObjectTest {};
+class Player3rdPersonTest : public PlayerTest {};
+
+TEST_F(Player3rdPersonTest, TheButtonOfChannel7JumpsFromTheGroundOnly) {
+  CFWorldNodeSimulation* sim = Simulation();
+  CECSimBodyPlane* floorClass = Plane();
+  floorClass->moving = 0;
+  Object("floor", floorClass, 0, 0, 0)->FixupBody();
+  CFWorldNodePlayer3rdPerson* p = Add(new ("File", 0, 0x1001) CFWorldNodePlayer3rdPerson(), "hero");
+  p->InitNode();
+  p->transform->position[1] = p->nextTransform->position[1] = 1.1f;
+  auto* ec = new ("File", 0, 0x1001) CECDefaultVantorPlayer3rdPerson();
+  ec->controller.crc = pad->crc;
+  p->entityClass = ec;
+  p->simObjectType = EFSIMOBJECT_BODY;
+  p->simObjectEntityClass = Box(1, 2, 1);
+  p->CreateBody();
+  p->FixupBody();
+  // The animation tree stands in for the actor's: the update runs once it exists.
+  int tree = 0;
+  p->move = reinterpret_cast<_TBAnimTreeNode*>(&tree);
+  Steps(sim, 30);
+  NextFrame();
+  p->PostSimulation();
+  ASSERT_NE(p->character->groundContactBody, nullptr);
+  struct Case {
+    const char* name;
+    bool pressed, onGround, jumping;
+    bool jumps;
+  } cases[] = {
+      {"not pressed", false, true, false, false},
+      {"pressed on the ground", true, true, false, true},
+      {"pressed while jumping", true, true, true, false},
+      {"pressed in the air", true, false, false, false},
+  };
+  _TBBody* ground = p->character->groundContactBody;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float still[4] = {0, 0, 0, 1};
+    bcBodySetVelocity(p->body, still, EBBODYSPACEREF_WORLD);
+    p->character->groundContactBody = c.onGround ? ground : nullptr;
+    p->character->characterFlags.jumping = c.jumping ? 1 : 0;
+    channel[7].edge = c.pressed ? 2 : 0;
+    p->Update();
+    EXPECT_FLOAT_EQ(p->body->velocity[1], c.jumps ? 500.0f : 0.0f);
+    if (c.jumps) {
+      EXPECT_TRUE(p->character->characterFlags.jumping);
+    }
+  }
+  channel[7].edge = 0;
+  p->move = nullptr;
+}
 
 TEST_F(Player3rdPersonTest, ItIsACharacterFromTheStartAndItsBodyTakesTheCharacterCallback) {
   CFWorldNodePlayer3rdPerson* p = Add(new ("File", 0, 0x1001) CFWorldNodePlayer3rdPerson(), "hero");

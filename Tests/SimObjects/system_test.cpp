@@ -7,47 +7,11 @@
 
 #include <vector>
 
-#include "../Files/discFixture.h"
-#include "bCollision/simulationSystem.h"
-#include "simDataWriter.h"
-#include "simobject_support.h"
+#include "system_support.h"
 
 namespace {
 
 using namespace simtest;
-
-class SystemObjectTest : public SimObjectTest {
- protected:
-  void TearDown() override {
-    // The resources go with their nodes and must not free the data; the data go after the systems.
-    for (CFResource* r : resources_) r->simulationDataPtr = nullptr;
-    SimObjectTest::TearDown();
-    for (_TBSimulationData* d : data_) bDeleteSimulationData(d);
-  }
-  _TBSimulationData* Ragdoll() {
-    const std::vector<uint8_t> image = qftools::BuildSimulationData(qftools::SampleRagdollData());
-    _TBSimulationData* d = bFixupSimulationData(discfix::HeapCopy(image), (int)image.size());
-    EXPECT_NE(d, nullptr);
-    if (d) d->resInfo.packageId32 = 0;
-    data_.push_back(d);
-    return d;
-  }
-  /// A system object at (0, y, 0) whose data resource has no data yet.
-  CFWorldNodeSimulationObject* SystemObject(const char* name, float y, CFWorldNode* parent = nullptr) {
-    CFWorldNodeSimulationObject* o = Add(new ("File", 0, 0x1001) CFWorldNodeSimulationObject(), name, parent);
-    o->InitNode();
-    const float p[4] = {0, y, 0, 1};
-    memcpy(o->transform->position, p, sizeof p);
-    memcpy(o->nextTransform->position, p, sizeof p);
-    o->simObjectType = EFSIMOBJECT_SYSTEM;
-    o->simObjectEntityClass = new ("File", 0, 0x1001) CECSimSystem();
-    o->simulationDataResource = new ("File", 0, 0x1001) CFResource(0, name, EFRESCLIENT_SIMULATIONDATA);
-    resources_.push_back(o->simulationDataResource);
-    return o;
-  }
-  std::vector<_TBSimulationData*> data_;
-  std::vector<CFResource*> resources_;
-};
 
 TEST_F(SystemObjectTest, TheSystemIsBuiltOnTheLoadThatFindsItsDataAndDeletedOnUnload) {
   CFWorldNodeSimulation* sim = Simulation();

@@ -26,6 +26,21 @@ void WriteSimBodyValues(WorldScript& out, const SimBodyValues& v) {
   out.Float(v.moiMultiplier).Float(v.gravityMultiplier).Float(v.verticalNormalThreshold);
 }
 
+void WriteSimSystemValues(WorldScript& out, const SimSystemValues& v) {
+  out.Int(v.excludeFromSimulation).Int(v.collisionGroups).Int(v.excludedCollisionGroups);
+  out.Int(v.material).Float(v.mass);
+  for (float f : v.offset) out.Float(f);
+  for (float f : v.angle) out.Float(f);
+  out.Hex(v.systemFlags).Int(v.animType).Hex(v.collisionNodeCRC).Hex(v.attachedBodyCRC);
+  out.Int(v.collisionMode).Int(v.externalCollision).Hex(v.systemBodyFlags);
+  out.Float(v.moiMultiplier).Float(v.gravityMultiplier).Float(v.animMassMultiplier).Float(v.jointFriction);
+  out.Float(v.jointSize).Float(v.jointDamping).Float(v.jointSpring).Float(v.rotJointSpring);
+}
+
+void WriteFluidValues(WorldScript& out, const FluidValues& v) {
+  out.Float(v.level).Float(v.crossSection).Float(v.density).Float(v.viscosity).Float(v.dragCoefficient);
+}
+
 void WriteJointRecord(WorldScript& out, const JointRecordDesc& d) {
   out.Int(d.jointType).Hex(d.object1CRC).Hex(d.systemNode1CRC).Hex(d.object2CRC).Hex(d.systemNode2CRC);
   for (float f : d.offset2Position) out.Float(f);

@@ -42,6 +42,30 @@ struct SimBodyValues {
 };
 void WriteSimBodyValues(WorldScript& out, const SimBodyValues& v);
 
+/// The values of a sim-system class record (the item's, then the system's) before a kind's own: a rag
+/// doll's torso (radius, height, offset) or a buoyancy class's fluid and then its shape.
+struct SimSystemValues {
+  int excludeFromSimulation = 0, collisionGroups = 0, excludedCollisionGroups = 0;
+  int material = 0;
+  float mass = 1.0f;
+  float offset[3] = {0, 0, 0}, angle[3] = {0, 0, 0};
+  uint32_t systemFlags = 0;
+  int animType = 0;
+  uint32_t collisionNodeCRC = 0, attachedBodyCRC = 0;
+  int collisionMode = 0;
+  int externalCollision = 2;         // the physics-driven bodies meet the world
+  uint32_t systemBodyFlags = 0x1000;  // the bodies may move
+  float moiMultiplier = 1, gravityMultiplier = 1, animMassMultiplier = 1;
+  float jointFriction = 0, jointSize = 0, jointDamping = 0, jointSpring = 1, rotJointSpring = 1;
+};
+void WriteSimSystemValues(WorldScript& out, const SimSystemValues& v);
+
+/// A buoyancy class's fluid, after the system's values and before the shape's.
+struct FluidValues {
+  float level = 0, crossSection = 1, density = 997, viscosity = 1, dragCoefficient = 1;
+};
+void WriteFluidValues(WorldScript& out, const FluidValues& v);
+
 /// The joint node's fields in reading order; maxForce is written only for a breakable joint.
 struct JointRecordDesc {
   int jointType = 5;  // hinge

@@ -11,6 +11,9 @@
 
 class CFWorldNodeSimulation;
 class CECSimBody;
+class CECSimSystem;
+class CECSimSystemBuoyancy;
+struct _TBSimulationData;
 struct _TBPackageIndex;
 
 enum EFSimObjectType {
@@ -193,6 +196,16 @@ class CFWorldNodeSimulationObject : public CFWorldNodeProp, public CFResourceCli
   void fDeleteSystem();
   /// After the step: the node follows the actor (or origin) of a system that is not animation-driven.
   void fPullSystemPose();
+  /// Builds the system of a plain or rag-doll class from the data; 0 (logged) when it cannot be built.
+  int fBuildJointedSystem(CECSimSystem* ec, _TBSimulationData* data);
+  /// Builds the fluid of a buoyancy class at the node: 1 built, 0 nothing to build yet (no shape, or a
+  /// mesh not loaded), -1 refused (logged).
+  int fBuildFluid(CECSimSystemBuoyancy* ec);
+  /// Hangs the collision nodes and systems inside this object under the system's collision node, and
+  /// that node under its own place in the collision tree.
+  void fPlaceSystemCollision();
+  /// Moves a collision node under place unless place lies inside it (logged).
+  void fHangUnder(_TBCollisionNode* node, _TBCollisionNode* place);
   int fOwnClientRegistered = 0;
 };
 

@@ -1,6 +1,6 @@
 // STAND-INS for the entity-class descriptors of simulated things, until the gameplay and presentation
-// entity classes are generated: the sim-item, sim-body (with its shape classes), sim-system, player and
-// roller-ball classes, carrying the fields the simulation-object, joint and player nodes read. Parse
+// entity classes are generated: the sim-item, sim-body (with its shape classes), sim-system (with the
+// rag doll and the buoyancy systems and their shapes), player and roller-ball classes, carrying the fields the simulation-object, joint and player nodes read. Parse
 // reads the fields in declaration order (node references as name CRCs, bit fields as one hex word).
 // Replaced by the generated descriptors.
 #pragma once
@@ -25,7 +25,16 @@ enum {
   FSIMCLASS_PLAYER1STPERSON,
   FSIMCLASS_PLAYER3RDPERSON,
   FSIMCLASS_ROLLERBALL,
-  FSIMCLASS_LAST = FSIMCLASS_ROLLERBALL,
+  FSIMCLASS_SIMSYSTEMRAGDOLL,
+  FSIMCLASS_SIMSYSTEMBUOYANCY,
+  FSIMCLASS_SIMSYSTEMBUOYANCYPLANE,
+  FSIMCLASS_SIMSYSTEMBUOYANCYSPHERE,
+  FSIMCLASS_SIMSYSTEMBUOYANCYBOX,
+  FSIMCLASS_SIMSYSTEMBUOYANCYCYLINDER,
+  FSIMCLASS_SIMSYSTEMBUOYANCYCAPSULE,
+  FSIMCLASS_SIMSYSTEMBUOYANCYCONE,
+  FSIMCLASS_SIMSYSTEMBUOYANCYMESH,
+  FSIMCLASS_LAST = FSIMCLASS_SIMSYSTEMBUOYANCYMESH,
 };
 
 /// Adds the stand-in classes to the descriptors the entity-class tables are built from.
@@ -58,6 +67,15 @@ enum EPSEBasePlane {
   EPSEBASEPLANE_XZ = 0,
   EPSEBASEPLANE_XY = 1,
   EPSEBASEPLANE_ZY = 2,
+};
+
+/// Which of a system's two collision groups (the animation-driven and the physics-driven bodies) meets
+/// the world outside the system.
+enum EPSESystemBodyType {
+  EPSESYSTEMBODYTYPE_ALL = 0,
+  EPSESYSTEMBODYTYPE_ANIMDRIVEN = 1,
+  EPSESYSTEMBODYTYPE_PHYSICSDRIVEN = 2,
+  EPSESYSTEMBODYTYPE_NONE = 3,
 };
 
 /// TFBodyFlagsBitfield: the bits of `bodyFlags` (and of a system's `systemBodyFlags`).
@@ -180,11 +198,67 @@ class CECSimSystem : public CECSimItem {
   TFSimNodeRef collisionNode;
   TFSimNodeRef attachedBody;
   int collisionMode;
-  int externalCollision;
+  int externalCollision;  // EPSESystemBodyType
   unsigned int systemBodyFlags;
   float moiMultiplier, gravityMultiplier, animMassMultiplier;
   float jointFriction, jointSize, jointDamping, jointSpring, rotJointSpring;
 };
+
+/// One class over another: its own values follow the parent's in the record.
+#define FSIM_DERIVED_CLASS(Name, Parent)                                 \
+  class Name : public Parent {                                           \
+   public:                                                               \
+    Name();                                                              \
+    int Parse(CFWorldFileParser* parser) override;                       \
+    CFEntityClass* ReplicateEntityClass() const override;                \
+    void InitEntityClass() override;                                     \
+    void CopyEntityClass(CFEntityClass* src) override;                   \
+    int HasParentClass(EFEntityClassId classId) const override;
+
+/// A rag doll: its torso becomes one capsule of this size, offset from the torso body.
+FSIM_DERIVED_CLASS(CECSimSystemRagDoll, CECSimSystem)
+  float torsoRadius, torsoHeight;
+  float torsoOffsetX, torsoOffsetY, torsoOffsetZ;
+};
+
+/// A body of fluid; the plain class has no shape and builds nothing, each shape class below fills its
+/// shape with the fluid.
+FSIM_DERIVED_CLASS(CECSimSystemBuoyancy, CECSimSystem)
+  float fluidLevel;
+  float fluidCrossSection;
+  float fluidDensity;    // per cubic metre
+  float fluidViscosity;  // relative to water's
+  float fluidDragCoefficient;
+};
+FSIM_DERIVED_CLASS(CECSimSystemBuoyancyPlane, CECSimSystemBuoyancy)
+  float x, y, z;
+  int bounded;
+  float width, length;
+};
+FSIM_DERIVED_CLASS(CECSimSystemBuoyancySphere, CECSimSystemBuoyancy)
+  float radius;
+};
+FSIM_DERIVED_CLASS(CECSimSystemBuoyancyBox, CECSimSystemBuoyancy)
+  float box[3];
+  int boxBaseOrigin;
+  int boxBasePlane;
+};
+FSIM_DERIVED_CLASS(CECSimSystemBuoyancyCylinder, CECSimSystemBuoyancy)
+  float cylinderRadius, cylinderHeight;
+  int cylinderBaseOrigin, cylinderBasePlane;
+};
+FSIM_DERIVED_CLASS(CECSimSystemBuoyancyCapsule, CECSimSystemBuoyancy)
+  float capsuleRadius, capsuleHeight;
+  int capsuleBaseOrigin, capsuleBasePlane;
+};
+FSIM_DERIVED_CLASS(CECSimSystemBuoyancyCone, CECSimSystemBuoyancy)
+  float coneRadius, coneHeight;
+  int coneBaseOrigin, coneBasePlane;
+};
+/// The fluid fills the object's collision mesh.
+FSIM_DERIVED_CLASS(CECSimSystemBuoyancyMesh, CECSimSystemBuoyancy)
+};
+#undef FSIM_DERIVED_CLASS
 
 class CECDefaultVantorPlayer1stPerson : public CECSimBodyCapsule {
  public:

@@ -149,6 +149,14 @@ void CFWorldNodeParticleSystem::AllocateParticles() {
     noofParticles = 0;
     return;
   }
+  // A count whose array would not fit the heap's 32-bit sizes is refused rather than cut down to a
+  // block smaller than the particles written into it.
+  if ((unsigned long long)noofParticles * sizeof(_TFParticle) > 0xFFFFFFFFull) {
+    bkPrintf("CFWorldNodeParticleSystem: *** WARNING node 0x%08x: %d particles are too many; none kept\n", crc,
+             noofParticles);
+    noofParticles = 0;
+    return;
+  }
   particles = (_TFParticle*)bkHeapCalloc((unsigned int)(noofParticles * sizeof(_TFParticle)), 0, PARTICLE_ARRAY_TAG);
   if (!particles) {
     bkPrintf("CFWorldNodeParticleSystem: *** WARNING node 0x%08x: no memory for %d particles\n", crc, noofParticles);

@@ -5,6 +5,7 @@
 #include <math.h>
 #include <string.h>
 
+#include "bCollision/buoyancy.h"
 #include "bCollision/joint.h"
 #include "bCollision/simulationSystem.h"
 #include "bCollision/simulationStandIns.h"
@@ -529,14 +530,78 @@ void SetUpSystemBody(_TBBody* b, const CECSimSystem* ec, unsigned int flags, int
     bcCollisionNodeSetCollisionGroups(b->cNode, (int)0xFFFF0000, groups, excluded | (int)0xFFFF0000, excluded, 1, 1);
 }
 
+/// Whether node's ancestors reach target before another collision node, a simulation node or a system
+/// object: the things inside target's collision group.
+bool InsideSystem(const CFWorldNode* node, const CFWorldNode* target) {
+  for (const CFWorldNode* a = node->parent; a; a = a->parent) {
+    if (a == target) return true;
+    if (a->type == EFWORLDNODETYPE_COLLISIONNODE || a->type == EFWORLDNODETYPE_SIMULATION) return false;
+    if (a->type == EFWORLDNODETYPE_SIMULATIONOBJECT) {
+      const CFWorldNodeSimulationObject* o = dynamic_cast<const CFWorldNodeSimulationObject*>(a);
+      if (o && o->simObjectType == EFSIMOBJECT_SYSTEM) return false;
+    }
+  }
+  return false;
+}
+
+/// Sets (on) or clears collision-node flag bits on a node that exists.
+void NodeFlag(_TBCollisionNode* node, int bits, bool on) {
+  if (node) bcCollisionNodeSetFlags(node, bits, on ? bits : 0);
+}
+
+/// The fluid volume of a buoyancy class, at the system's origin: the body type and its primitive;
+/// EBBODY_TYPES for the plain class, which has no shape.
+EBBodyType FluidVolume(CECSimSystemBuoyancy* ec, _TBCollisionMesh* mesh, SimPrimitive* prim, void** data) {
+  memset(prim, 0, sizeof *prim);
+  *data = prim;
+  const float origin[4] = {0, 0, 0, 1};
+  if (CECSimSystemBuoyancyBox* b = dynamic_cast<CECSimSystemBuoyancyBox*>(ec)) {
+    Set4(prim->box.position, 0, 0, 0, 1);
+    Set4(prim->box.orientation, 0, 0, 0, 1);
+    Set4(prim->box.halfSize, b->box[0] * 0.5f, b->box[1] * 0.5f, b->box[2] * 0.5f, 1.0f);
+    return EBBODY_BOX;
+  }
+  if (CECSimSystemBuoyancySphere* s = dynamic_cast<CECSimSystemBuoyancySphere*>(ec)) {
+    memcpy(prim->sphere.centre, origin, sizeof origin);
+    prim->sphere.radius = s->radius;
+    return EBBODY_SPHERE;
+  }
+  float radius = 0.0f, height = 0.0f;
+  EBBodyType type = EBBODY_TYPES;
+  if (CECSimSystemBuoyancyCylinder* c = dynamic_cast<CECSimSystemBuoyancyCylinder*>(ec)) {
+    radius = c->cylinderRadius, height = c->cylinderHeight, type = EBBODY_CYLINDER;
+  } else if (CECSimSystemBuoyancyCapsule* c = dynamic_cast<CECSimSystemBuoyancyCapsule*>(ec)) {
+    radius = c->capsuleRadius, height = c->capsuleHeight, type = EBBODY_CAPSULE;
+  } else if (CECSimSystemBuoyancyCone* c = dynamic_cast<CECSimSystemBuoyancyCone*>(ec)) {
+    radius = c->coneRadius, height = c->coneHeight, type = EBBODY_CONE;
+  }
+  if (type != EBBODY_TYPES) {
+    memcpy(prim->capsule.base, origin, sizeof origin);
+    Set4(prim->capsule.orientation, 0, 0, 0, 1);
+    prim->capsule.radius = radius;
+    prim->capsule.height = height;
+    return type;
+  }
+  if (CECSimSystemBuoyancyPlane* p = dynamic_cast<CECSimSystemBuoyancyPlane*>(ec)) {
+    Set4(prim->plane.normal, p->x, p->y, p->z, 0.0f);
+    return EBBODY_PLANE;
+  }
+  if (dynamic_cast<CECSimSystemBuoyancyMesh*>(ec)) {
+    *data = mesh;
+    return EBBODY_MESH;
+  }
+  return EBBODY_TYPES;
+}
+
 }  // namespace
 
 int CFWorldNodeSimulationObject::LoadSystem(_TBPackageIndex*) {
   if (!transform) return 0;
   if (system) return 1;
-  // Nothing is built until the simulation data are there; a later load builds it.
+  CECSimSystemBuoyancy* fluid = dynamic_cast<CECSimSystemBuoyancy*>(simObjectEntityClass);
+  // A jointed system is built once its simulation data are there; a later load builds it.
   _TBSimulationData* data = simulationDataResource ? simulationDataResource->simulationDataPtr : nullptr;
-  if (!data) return 1;
+  if (!fluid && !data) return 1;
   CECSimSystem* ec = dynamic_cast<CECSimSystem*>(simObjectEntityClass);
   if (!ec) {
     bkPrintf("CFWorldNodeSimulationObject::LoadSystem: *** ERROR '%08x' has no system class\n", crc);
@@ -544,16 +609,81 @@ int CFWorldNodeSimulationObject::LoadSystem(_TBPackageIndex*) {
   }
 
   CFWorldNode* simAncestor = SimulationAncestor(parent);
+  parentCollisionNode = CollisionNodeOf(ec->collisionNode, this);
+  const float keptJointSize = bJointSize;
+  if (ec->jointSize != 0.0f) bJointSize = ec->jointSize;
+  if (fluid) {
+    const int built = fBuildFluid(fluid);
+    if (built <= 0) {
+      bJointSize = keptJointSize;
+      return built == 0 ? 1 : 0;
+    }
+  } else if (!fBuildJointedSystem(ec, data)) {
+    bJointSize = keptJointSize;
+    return 0;
+  }
+
+  bcSystemSetJointSpringFactors(system, ec->jointSpring, ec->jointDamping, ec->rotJointSpring, ec->jointDamping,
+                                ec->rotJointSpring, ec->jointDamping);
+  system->feSimulationObjectNode = this;
+  fSwitchSimulation(simAncestor, nullptr);
+  if (ec->attachedBody.crc || ec->attachedBody.node) {
+    if (!ec->attachedBody.node && sector && sector->world)
+      ec->attachedBody.node = sector->world->FindNodeByCrc(ec->attachedBody.crc, nullptr, 1);
+    CFWorldNodeSimulationObject* to = ec->attachedBody.node && ec->attachedBody.node->type ==
+                                                                   EFWORLDNODETYPE_SIMULATIONOBJECT
+                                          ? dynamic_cast<CFWorldNodeSimulationObject*>(ec->attachedBody.node)
+                                          : nullptr;
+    if (to && to->mainBodyPtr && *to->mainBodyPtr) bcSystemAttachToBody(system, *to->mainBodyPtr, nullptr, nullptr);
+  }
+  bJointSize = keptJointSize;
+  if (ec->systemFlags & FSIMSYSTEMFLAG_FASTCONSTRAINT)
+    bcSystemSetupFastConstraintSolver(system, 1);
+  else if (system->constraint)
+    bFastConstraintInitConstraintMatrix(system->constraint);
+  if (ec->systemFlags & FSIMSYSTEMFLAG_DISABLED) bcSystemDisable(system, 0, 0);
+  if (ec->jointFriction != 0.0f) bcSystemSetJointFriction(system, ec->jointFriction);
+  mainBodyPtr = &system->mainBody;
+  fPlaceSystemCollision();
+  transform->flags.dirtyTransform = 1;
+  return 1;
+}
+
+int CFWorldNodeSimulationObject::fBuildFluid(CECSimSystemBuoyancy* ec) {
+  _TBCollisionMesh* mesh = collisionResource ? collisionResource->collisionMeshPtr : nullptr;
+  SimPrimitive prim;
+  void* volume = nullptr;
+  const EBBodyType type = FluidVolume(ec, mesh, &prim, &volume);
+  if (type == EBBODY_TYPES) return 0;  // a fluid without a shape
+  if (type == EBBODY_MESH && !mesh) return 0;  // its mesh comes with a later load
+  const float u = sector && sector->world ? sector->world->unitsPerMetre : 1.0f;
+  if (!(u > 0.0f)) {
+    bkPrintf("CFWorldNodeSimulationObject::LoadSystem: *** ERROR '%08x': the world's %g units per metre give "
+             "the fluid no density\n", crc, (double)u);
+    return -1;
+  }
+  _TBBuoyancy* b = bcBuoyancyCreate(nullptr, type, volume, ec->fluidLevel, ec->fluidCrossSection,
+                                    ec->fluidDensity / (u * u * u), ec->fluidViscosity * 0.001005f / u,
+                                    ec->fluidDragCoefficient, BBUOYANCYFLAG_FIXEDLEVEL, nullptr);
+  if (!b) {
+    bkPrintf("CFWorldNodeSimulationObject::LoadSystem: *** ERROR no room for the fluid of '%08x'\n", crc);
+    return -1;
+  }
+  system = &b->system;
+  // The fluid stands where its node does, as a jointed system does.
+  bcSystemSetPosition(system, transform->position, EBSIMSYSTEMPOSREF_ORIGIN, 0, 0);
+  bcSystemSetOrientation(system, transform->orientation, EBSIMSYSTEMPOSREF_ORIGIN, 0);
+  return 1;
+}
+
+int CFWorldNodeSimulationObject::fBuildJointedSystem(CECSimSystem* ec, _TBSimulationData* data) {
   static const int kCollisionModeFlags[] = {0x6080, 0x6081, 0x6082, 0x6084, 0x6088};
   int flags = ec->collisionMode >= 0 && ec->collisionMode < 5 ? kCollisionModeFlags[ec->collisionMode] : 0x6080;
   if (ec->systemFlags & FSIMSYSTEMFLAG_STRETCHACTOR) flags |= 0x800;
   flags |= 0x10000;
   flags |= (ec->systemFlags & FSIMSYSTEMFLAG_ADDSKELETON) ? 0x200 : 0x100;
   flags |= (ec->systemFlags & FSIMSYSTEMFLAG_ADDBOUNDS) ? 0x100 : 0x200;
-  parentCollisionNode = CollisionNodeOf(ec->collisionNode, this);
 
-  const float keptJointSize = bJointSize;
-  if (ec->jointSize != 0.0f) bJointSize = ec->jointSize;
   const int keptAnimType = bSimSystemDefaultAnimType;
   bSimSystemDefaultAnimType = ec->animType;
   const float scale = (ec->systemFlags & FSIMSYSTEMFLAG_APPLYINITIALSCALE) ? transform->scale[0] : 1.0f;
@@ -561,17 +691,28 @@ int CFWorldNodeSimulationObject::LoadSystem(_TBPackageIndex*) {
   system = bcSystemCreate(nullptr, data, flags, ec->mass, instance, ec->material, nullptr, scale);
   bSimSystemDefaultAnimType = keptAnimType;
   if (!system) {
-    bJointSize = keptJointSize;
     mainBodyPtr = &body;
     bkPrintf("CFWorldNodeSimulationObject::LoadSystem: *** ERROR the system of '%08x' could not be built\n", crc);
     return 0;
   }
   bcSystemSetPosition(system, transform->position, EBSIMSYSTEMPOSREF_ORIGIN, 0, 0);
   bcSystemSetOrientation(system, transform->orientation, EBSIMSYSTEMPOSREF_ORIGIN, 0);
+  if (CECSimSystemRagDoll* doll = dynamic_cast<CECSimSystemRagDoll*>(ec)) {
+    const float offset[4] = {doll->torsoOffsetX * scale, doll->torsoOffsetY * scale, doll->torsoOffsetZ * scale, 1.0f};
+    bcSystemReplaceTorso(system, doll->torsoRadius * scale, doll->torsoHeight * scale, offset);
+  }
 
   unsigned int bodyFlags, methodMask, methodValues;
   BodyFlagsOf(ec->systemBodyFlags & ~FSIMBODYFLAG_ONLYVERTICALDISABLE, EPSEBODYCOLLISIONMODE_NORMAL, &bodyFlags,
               &methodMask, &methodValues);
+  if (system->cNodeAnimation && system->cNodePhysics) {
+    // Which group meets the world outside the system: the other is kept from testing against its ring.
+    const int outside = ec->externalCollision;
+    NodeFlag(system->cNodeAnimation, BCOLLNODE_NORINGTEST,
+             outside == EPSESYSTEMBODYTYPE_PHYSICSDRIVEN || outside == EPSESYSTEMBODYTYPE_NONE);
+    NodeFlag(system->cNodePhysics, BCOLLNODE_NORINGTEST,
+             outside == EPSESYSTEMBODYTYPE_ANIMDRIVEN || outside == EPSESYSTEMBODYTYPE_NONE);
+  }
   for (int i = 0; i < system->noofBodies; ++i) {
     _TBBody* b = system->body[i];
     if (!b) continue;
@@ -596,54 +737,70 @@ int CFWorldNodeSimulationObject::LoadSystem(_TBPackageIndex*) {
     }
   }
   if (ec->animMassMultiplier != 1.0f) bcSystemSetAnimBodyMassMultiplier(system, ec->animMassMultiplier);
+  return 1;
+}
 
-  bcSystemSetJointSpringFactors(system, ec->jointSpring, ec->jointDamping, ec->rotJointSpring, ec->jointDamping,
-                                ec->rotJointSpring, ec->jointDamping);
-  system->feSimulationObjectNode = this;
-  fSwitchSimulation(simAncestor, nullptr);
-  if (ec->attachedBody.crc || ec->attachedBody.node) {
-    if (!ec->attachedBody.node && sector && sector->world)
-      ec->attachedBody.node = sector->world->FindNodeByCrc(ec->attachedBody.crc, nullptr, 1);
-    CFWorldNodeSimulationObject* to = ec->attachedBody.node && ec->attachedBody.node->type ==
-                                                                   EFWORLDNODETYPE_SIMULATIONOBJECT
-                                          ? dynamic_cast<CFWorldNodeSimulationObject*>(ec->attachedBody.node)
-                                          : nullptr;
-    if (to && to->mainBodyPtr && *to->mainBodyPtr) bcSystemAttachToBody(system, *to->mainBodyPtr, nullptr, nullptr);
+void CFWorldNodeSimulationObject::fHangUnder(_TBCollisionNode* node, _TBCollisionNode* place) {
+  // A place inside the node's own subtree would make a loop of the tree.
+  for (const _TBCollisionNode* p = place; p; p = p->spaceParent) {
+    if (p != node) continue;
+    bkPrintf("CFWorldNodeSimulationObject::LoadSystem: *** WARNING '%08x': a collision node would hang inside "
+             "itself; it stays where it is\n", crc);
+    return;
   }
-  bJointSize = keptJointSize;
-  if (ec->systemFlags & FSIMSYSTEMFLAG_FASTCONSTRAINT)
-    bcSystemSetupFastConstraintSolver(system, 1);
-  else if (system->constraint)
-    bFastConstraintInitConstraintMatrix(system->constraint);
-  if (ec->systemFlags & FSIMSYSTEMFLAG_DISABLED) bcSystemDisable(system, 0, 0);
-  if (ec->jointFriction != 0.0f) bcSystemSetJointFriction(system, ec->jointFriction);
-  mainBodyPtr = &system->mainBody;
+  if (node->spaceParent != place) bcCollisionNodeMove(node, place);
+}
 
-  // The system's collision node hangs under the place its class names, else under the nearest
-  // collision-node ancestor (the search ends at a simulation node; a system ancestor serves too).
-  _TBCollisionNode* own = system->cNode && system->cNode->space ? system->cNode
+void CFWorldNodeSimulationObject::fPlaceSystemCollision() {
+  _TBCollisionNode* own = system->cNode && system->cNode->space ? system->cNode : nullptr;
+  if (own && sector) {
+    // The collision nodes inside this object's group hang under the system's node ...
+    CFWorldNode* head = sector->firstNodeOfType[EFWORLDNODETYPE_COLLISIONNODE];
+    for (CFWorldNode* n = head; n;) {
+      CFWorldNodeCollisionNode* c = dynamic_cast<CFWorldNodeCollisionNode*>(n);
+      if (c && c->cNode && c->cNode->space == own->space && InsideSystem(c, this)) fHangUnder(c->cNode, own);
+      n = n->nextOfType;
+      if (n == head) break;
+    }
+    // ... and so do those of the systems inside it, taken from the front of the sector's simulation
+    // objects for as long as they are systems that are built.
+    head = sector->firstNodeOfType[EFWORLDNODETYPE_SIMULATIONOBJECT];
+    for (CFWorldNode* n = head; n;) {
+      CFWorldNodeSimulationObject* o = dynamic_cast<CFWorldNodeSimulationObject*>(n);
+      if (!o || o->simObjectType != EFSIMOBJECT_SYSTEM || !o->system) break;
+      _TBCollisionNode* theirs = o->system->cNode;
+      if (o != this && theirs && theirs->space == own->space && InsideSystem(o, this)) fHangUnder(theirs, own);
+      n = n->nextOfType;
+      if (n == head) break;
+    }
+  }
+  // The system's node (or its bounding body's) hangs under the place its class names, else under the
+  // nearest collision-node ancestor (the search ends at a simulation node; a system ancestor serves too).
+  _TBCollisionNode* top = own                                                                    ? own
                           : system->boundingBody && system->boundingBody->cNode &&
                                   system->boundingBody->cNode->space
                               ? system->boundingBody->cNode
                               : nullptr;
-  if (own) {
-    _TBCollisionNode* place = parentCollisionNode;
-    for (CFWorldNode* a = parent; a && !place; a = a->parent) {
-      if (a->type == EFWORLDNODETYPE_SIMULATION) break;
-      if (a->type == EFWORLDNODETYPE_COLLISIONNODE) {
-        if (CFWorldNodeCollisionNode* c = dynamic_cast<CFWorldNodeCollisionNode*>(a)) place = c->cNode;
-      } else if (a->type == EFWORLDNODETYPE_SIMULATIONOBJECT) {
-        CFWorldNodeSimulationObject* o = dynamic_cast<CFWorldNodeSimulationObject*>(a);
-        if (o && o->simObjectType == EFSIMOBJECT_SYSTEM && o->system && o->system->cNode && o->system->cNode->space)
-          place = o->system->cNode;
-      }
+  if (!top) return;
+  _TBCollisionNode* place = parentCollisionNode;
+  for (CFWorldNode* a = parent; a && !place; a = a->parent) {
+    if (a->type == EFWORLDNODETYPE_SIMULATION) break;
+    if (a->type == EFWORLDNODETYPE_COLLISIONNODE) {
+      if (CFWorldNodeCollisionNode* c = dynamic_cast<CFWorldNodeCollisionNode*>(a)) place = c->cNode;
+    } else if (a->type == EFWORLDNODETYPE_SIMULATIONOBJECT) {
+      CFWorldNodeSimulationObject* o = dynamic_cast<CFWorldNodeSimulationObject*>(a);
+      if (o && o->simObjectType == EFSIMOBJECT_SYSTEM && o->system && o->system->cNode && o->system->cNode->space)
+        place = o->system->cNode;
     }
-    if (place && place->space == own->space && place != own) bcCollisionNodeMove(own, place);
-    int mode = 7;
-    bCollisionNodeAutoUpdate(own->space, own, &mode);
   }
-  transform->flags.dirtyTransform = 1;
-  return 1;
+  if (place && place->space == top->space) fHangUnder(top, place);
+  if (own) {
+    int groups = 3;
+    for (_TBCollisionNode* g : {system->cNodeAnimation, system->cNodePhysics})
+      if (g && g->space) bCollisionNodeAutoUpdate(g->space, g, &groups);
+  }
+  int all = 7;
+  bCollisionNodeAutoUpdate(top->space, top, &all);
 }
 
 void CFWorldNodeSimulationObject::fDeleteSystem() {

@@ -19,7 +19,7 @@ CFWorldNodeTrailParticleSystem::~CFWorldNodeTrailParticleSystem() { FreeParticle
 void CFWorldNodeTrailParticleSystem::AllocateParticles() {
   CFWorldNodeParticleSystem::AllocateParticles();
   if (particles && !particleTrails)
-    particleTrails = (float(*)[4])bkHeapCalloc((unsigned int)(noofParticles * 16), 0, TRAIL_ARRAY_TAG);
+    particleTrails = (float(*)[4])bkHeapCalloc((unsigned int)noofParticles * 16u, 0, TRAIL_ARRAY_TAG);
 }
 
 void CFWorldNodeTrailParticleSystem::FreeParticles() {

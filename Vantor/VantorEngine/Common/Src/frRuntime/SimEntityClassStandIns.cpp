@@ -2,6 +2,7 @@
 #include "frRuntime/SimEntityClassStandIns.h"
 
 #include "bKernel/crc.h"
+#include "bKernel/debug.h"
 #include "bKernel/heap.h"
 #include "frRuntime/CFWorldFileParser.h"
 #include "frRuntime/FunctionAction.h"
@@ -58,6 +59,21 @@ void frAddSimEntityClassDescriptors() {
   frAddEntityClassDescriptor(FSIMCLASS_PLAYER3RDPERSON, "DefaultVantorPlayer3rdPerson",
                              Make<CECDefaultVantorPlayer3rdPerson>);
   frAddEntityClassDescriptor(FSIMCLASS_ROLLERBALL, "FuseRollerBall", Make<CECFuseRollerBall>);
+  frAddEntityClassDescriptor(FSIMCLASS_SIMSYSTEMRAGDOLL, "SimSystemRagDoll", Make<CECSimSystemRagDoll>);
+  frAddEntityClassDescriptor(FSIMCLASS_SIMSYSTEMBUOYANCY, "SimSystemBuoyancy", Make<CECSimSystemBuoyancy>);
+  frAddEntityClassDescriptor(FSIMCLASS_SIMSYSTEMBUOYANCYPLANE, "SimSystemBuoyancyPlane",
+                             Make<CECSimSystemBuoyancyPlane>);
+  frAddEntityClassDescriptor(FSIMCLASS_SIMSYSTEMBUOYANCYSPHERE, "SimSystemBuoyancySphere",
+                             Make<CECSimSystemBuoyancySphere>);
+  frAddEntityClassDescriptor(FSIMCLASS_SIMSYSTEMBUOYANCYBOX, "SimSystemBuoyancyBox", Make<CECSimSystemBuoyancyBox>);
+  frAddEntityClassDescriptor(FSIMCLASS_SIMSYSTEMBUOYANCYCYLINDER, "SimSystemBuoyancyCylinder",
+                             Make<CECSimSystemBuoyancyCylinder>);
+  frAddEntityClassDescriptor(FSIMCLASS_SIMSYSTEMBUOYANCYCAPSULE, "SimSystemBuoyancyCapsule",
+                             Make<CECSimSystemBuoyancyCapsule>);
+  frAddEntityClassDescriptor(FSIMCLASS_SIMSYSTEMBUOYANCYCONE, "SimSystemBuoyancyCone",
+                             Make<CECSimSystemBuoyancyCone>);
+  frAddEntityClassDescriptor(FSIMCLASS_SIMSYSTEMBUOYANCYMESH, "SimSystemBuoyancyMesh",
+                             Make<CECSimSystemBuoyancyMesh>);
 }
 
 // --- Sim item ---------------------------------------------------------------------------------------
@@ -237,7 +253,7 @@ CECSimSystem::CECSimSystem() {
   CECSimSystem::InitEntityClass();
 }
 int CECSimSystem::Parse(CFWorldFileParser* p) {
-  const int bad = CECSimItem::Parse(p);
+  int bad = CECSimItem::Parse(p);
   material = p->fGetNextInt();
   mass = p->fGetNextFloat();
   ReadVec3(p, offset);
@@ -252,6 +268,12 @@ int CECSimSystem::Parse(CFWorldFileParser* p) {
   float* values[] = {&moiMultiplier, &gravityMultiplier, &animMassMultiplier, &jointFriction,
                      &jointSize,     &jointDamping,      &jointSpring,        &rotJointSpring};
   for (float* v : values) *v = p->fGetNextFloat();
+  if (externalCollision < EPSESYSTEMBODYTYPE_ALL || externalCollision > EPSESYSTEMBODYTYPE_NONE) {
+    bkPrintf("CECSimSystem::Parse: *** WARNING externalCollision %d is none of the four; the physics-driven "
+             "bodies meet the world\n", externalCollision);
+    externalCollision = EPSESYSTEMBODYTYPE_PHYSICSDRIVEN;
+    bad = 1;
+  }
   return bad;
 }
 CFEntityClass* CECSimSystem::ReplicateEntityClass() const { return new (SIMCLASS_TAG) CECSimSystem(); }
@@ -264,7 +286,7 @@ void CECSimSystem::InitEntityClass() {
   animType = 0;
   collisionNode = attachedBody = {0, nullptr};
   collisionMode = 0;
-  externalCollision = 0;
+  externalCollision = EPSESYSTEMBODYTYPE_PHYSICSDRIVEN;
   systemBodyFlags = FSIMBODYFLAG_MOVING;
   moiMultiplier = gravityMultiplier = animMassMultiplier = 1.0f;
   jointFriction = jointSize = jointDamping = 0.0f;
@@ -378,3 +400,132 @@ void CECFuseRollerBall::CopyEntityClass(CFEntityClass* src) { CopyValues(this, s
 int CECFuseRollerBall::HasParentClass(EFEntityClassId id) const {
   return (int)id == FSIMCLASS_ROLLERBALL || CECSimBodySphere::HasParentClass(id);
 }
+
+// --- The rag doll and the buoyancy systems ------------------------------------------------------------
+
+#define FSIM_DERIVED_COMMON(Class, Parent, Ident, Id)                                                 \
+  Class::Class() {                                                                                    \
+    NameClass(this, Ident, Id);                                                                       \
+    Class::InitEntityClass();                                                                         \
+  }                                                                                                   \
+  CFEntityClass* Class::ReplicateEntityClass() const { return new (SIMCLASS_TAG) Class(); }           \
+  void Class::CopyEntityClass(CFEntityClass* src) { CopyValues(this, src); }                          \
+  int Class::HasParentClass(EFEntityClassId id) const { return (int)id == Id || Parent::HasParentClass(id); }
+
+FSIM_DERIVED_COMMON(CECSimSystemRagDoll, CECSimSystem, "SimSystemRagDoll", FSIMCLASS_SIMSYSTEMRAGDOLL)
+int CECSimSystemRagDoll::Parse(CFWorldFileParser* p) {
+  const int bad = CECSimSystem::Parse(p);
+  torsoRadius = p->fGetNextFloat();
+  torsoHeight = p->fGetNextFloat();
+  torsoOffsetX = p->fGetNextFloat();
+  torsoOffsetY = p->fGetNextFloat();
+  torsoOffsetZ = p->fGetNextFloat();
+  return bad;
+}
+void CECSimSystemRagDoll::InitEntityClass() {
+  CECSimSystem::InitEntityClass();
+  torsoRadius = 10.0f;
+  torsoHeight = 15.0f;
+  torsoOffsetX = torsoOffsetY = torsoOffsetZ = 0.0f;
+}
+
+FSIM_DERIVED_COMMON(CECSimSystemBuoyancy, CECSimSystem, "SimSystemBuoyancy", FSIMCLASS_SIMSYSTEMBUOYANCY)
+int CECSimSystemBuoyancy::Parse(CFWorldFileParser* p) {
+  const int bad = CECSimSystem::Parse(p);
+  fluidLevel = p->fGetNextFloat();
+  fluidCrossSection = p->fGetNextFloat();
+  fluidDensity = p->fGetNextFloat();
+  fluidViscosity = p->fGetNextFloat();
+  fluidDragCoefficient = p->fGetNextFloat();
+  return bad;
+}
+void CECSimSystemBuoyancy::InitEntityClass() {
+  CECSimSystem::InitEntityClass();
+  fluidLevel = 0.0f;
+  fluidCrossSection = 1.0f;
+  fluidDensity = 997.0f;
+  fluidViscosity = 1.0f;
+  fluidDragCoefficient = 1.0f;
+}
+
+FSIM_DERIVED_COMMON(CECSimSystemBuoyancyPlane, CECSimSystemBuoyancy, "SimSystemBuoyancyPlane",
+                    FSIMCLASS_SIMSYSTEMBUOYANCYPLANE)
+int CECSimSystemBuoyancyPlane::Parse(CFWorldFileParser* p) {
+  const int bad = CECSimSystemBuoyancy::Parse(p);
+  x = p->fGetNextFloat();
+  y = p->fGetNextFloat();
+  z = p->fGetNextFloat();
+  bounded = p->fGetNextInt();
+  width = p->fGetNextFloat();
+  length = p->fGetNextFloat();
+  return bad;
+}
+void CECSimSystemBuoyancyPlane::InitEntityClass() {
+  CECSimSystemBuoyancy::InitEntityClass();
+  x = 0.0f, y = 1.0f, z = 0.0f;
+  bounded = 0;
+  width = length = 500.0f;
+}
+
+FSIM_DERIVED_COMMON(CECSimSystemBuoyancySphere, CECSimSystemBuoyancy, "SimSystemBuoyancySphere",
+                    FSIMCLASS_SIMSYSTEMBUOYANCYSPHERE)
+int CECSimSystemBuoyancySphere::Parse(CFWorldFileParser* p) {
+  const int bad = CECSimSystemBuoyancy::Parse(p);
+  radius = p->fGetNextFloat();
+  return bad;
+}
+void CECSimSystemBuoyancySphere::InitEntityClass() {
+  CECSimSystemBuoyancy::InitEntityClass();
+  radius = 50.0f;
+}
+
+FSIM_DERIVED_COMMON(CECSimSystemBuoyancyBox, CECSimSystemBuoyancy, "SimSystemBuoyancyBox",
+                    FSIMCLASS_SIMSYSTEMBUOYANCYBOX)
+int CECSimSystemBuoyancyBox::Parse(CFWorldFileParser* p) {
+  int bad = CECSimSystemBuoyancy::Parse(p);
+  ReadVec3(p, box);
+  boxBaseOrigin = p->fGetNextInt();
+  boxBasePlane = p->fGetNextInt();
+  if (boxBasePlane < EPSEBASEPLANE_XZ || boxBasePlane > EPSEBASEPLANE_ZY) {
+    boxBasePlane = EPSEBASEPLANE_XZ;
+    bad = 1;
+  }
+  return bad;
+}
+void CECSimSystemBuoyancyBox::InitEntityClass() {
+  CECSimSystemBuoyancy::InitEntityClass();
+  box[0] = box[1] = box[2] = 100.0f;
+  boxBaseOrigin = 0;
+  boxBasePlane = EPSEBASEPLANE_XZ;
+}
+
+/// The four values of the round fluid shapes: radius, height, base origin, base plane.
+#define FSIM_ROUND_FLUID(Class, Ident, Id, r, h, o, pl)                 \
+  FSIM_DERIVED_COMMON(Class, CECSimSystemBuoyancy, Ident, Id)           \
+  int Class::Parse(CFWorldFileParser* p) {                              \
+    const int bad = CECSimSystemBuoyancy::Parse(p);                     \
+    r = p->fGetNextFloat();                                             \
+    h = p->fGetNextFloat();                                             \
+    o = p->fGetNextInt();                                               \
+    pl = p->fGetNextInt();                                              \
+    return bad;                                                         \
+  }                                                                     \
+  void Class::InitEntityClass() {                                       \
+    CECSimSystemBuoyancy::InitEntityClass();                            \
+    r = 50.0f;                                                          \
+    h = 100.0f;                                                         \
+    o = 1;                                                              \
+    pl = EPSEBASEPLANE_XZ;                                              \
+  }
+
+FSIM_ROUND_FLUID(CECSimSystemBuoyancyCylinder, "SimSystemBuoyancyCylinder", FSIMCLASS_SIMSYSTEMBUOYANCYCYLINDER,
+                 cylinderRadius, cylinderHeight, cylinderBaseOrigin, cylinderBasePlane)
+FSIM_ROUND_FLUID(CECSimSystemBuoyancyCapsule, "SimSystemBuoyancyCapsule", FSIMCLASS_SIMSYSTEMBUOYANCYCAPSULE,
+                 capsuleRadius, capsuleHeight, capsuleBaseOrigin, capsuleBasePlane)
+FSIM_ROUND_FLUID(CECSimSystemBuoyancyCone, "SimSystemBuoyancyCone", FSIMCLASS_SIMSYSTEMBUOYANCYCONE, coneRadius,
+                 coneHeight, coneBaseOrigin, coneBasePlane)
+
+FSIM_DERIVED_COMMON(CECSimSystemBuoyancyMesh, CECSimSystemBuoyancy, "SimSystemBuoyancyMesh",
+                    FSIMCLASS_SIMSYSTEMBUOYANCYMESH)
+int CECSimSystemBuoyancyMesh::Parse(CFWorldFileParser* p) { return CECSimSystemBuoyancy::Parse(p); }
+void CECSimSystemBuoyancyMesh::InitEntityClass() { CECSimSystemBuoyancy::InitEntityClass(); }
