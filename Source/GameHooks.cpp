@@ -2,6 +2,7 @@
 #include "CGlobalData.h"
 #include "CNoiseGenerator.h"
 #include "Debug/CInputRecorderMode.h"
+#include "Debug/CRouteTestMode.h"
 #include "CQFController.h"
 #include "GameNodeStandIns.h"
 #include "SystemEventCallbacks.h"
@@ -34,6 +35,7 @@ void feRegisterClientClasses() {
   feRegisterClass("CFCameraContext", ClassFactory_CQFCameraContext);
   frInitRuntimeEx(kNoofEntityClasses);
   RegisterInputRecorderMode();
+  RegisterRouteTestMode();
   feEnvVars->SetNumericVar("dispflags", feGetVarInt("dispflags", "df", 0) | kForcedDisplayFlag, 1);
 }
 

@@ -124,6 +124,48 @@ TEST(SampleWorld, TheExecutableLoadsItHeadless) {
   EXPECT_EQ(log.find("bLoadSetByCRC"), std::string::npos) << "the set is neither refused nor missing\n" << log;
 }
 
+// The route test mode plans across the link between the sample world's two meshes in the executable,
+// and logs the same points on every run.
+TEST(SampleWorld, TheRouteTestModePlansAcrossTheLinkTheSameOnEveryRun) {
+  std::string routes[2];
+  for (std::string& route : routes) {
+    const std::string dir = qftest::MakeTempDir("route");
+    const std::string cmd = std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " + QF_BINARY_DIR +
+                            "/disc --frames 40 mode=CRouteTestMode world=lv/testworld package=sample routemesh=mesha"
+                            " routefrom=35,0,5 routeto=5,0,5 2>" + dir + "/stderr.txt";
+    ASSERT_EQ(qftest::Run(cmd), 0) << qftest::ReadFile(dir + "/stderr.txt");
+    const std::string log = qftest::ReadFile(dir + "/debugLog.txt");
+    for (size_t at = log.find("CRouteTestMode: "); at != std::string::npos; at = log.find("CRouteTestMode: ", at + 1))
+      route += log.substr(at, log.find('\n', at) - at + 1);
+  }
+  EXPECT_EQ(routes[0], routes[1]);
+  // The route runs from the target back to the start: six points, the first at x 5, the last at x 35.
+  EXPECT_NE(routes[0].find("CRouteTestMode: route of 6 points\n"), std::string::npos) << routes[0];
+  EXPECT_NE(routes[0].find("CRouteTestMode: point 0 (5.000, "), std::string::npos) << routes[0];
+  EXPECT_NE(routes[0].find("CRouteTestMode: point 5 (35.000, "), std::string::npos) << routes[0];
+}
+
+TEST(SampleWorld, TheRouteTestModeRefusesAMalformedPointOrAMissingMesh) {
+  struct Case {
+    const char* args;
+    const char* line;
+  } cases[] = {
+      {"routemesh=mesha routefrom=35,0 routeto=5,0,5", "'routefrom' must be three numbers x,y,z, not '35,0'"},
+      {"routemesh=mesha routefrom=35,0,5 routeto=5,0,5x", "'routeto' must be three numbers x,y,z, not '5,0,5x'"},
+      {"routemesh=nosuchmesh routefrom=35,0,5 routeto=5,0,5", "no navigation mesh 'nosuchmesh' in the world"},
+  };
+  for (const Case& c : cases) {
+    const std::string dir = qftest::MakeTempDir("route");
+    const std::string cmd = std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " + QF_BINARY_DIR +
+                            "/disc --frames 40 mode=CRouteTestMode world=lv/testworld package=sample " + c.args +
+                            " 2>" + dir + "/stderr.txt";
+    ASSERT_EQ(qftest::Run(cmd), 0) << qftest::ReadFile(dir + "/stderr.txt");
+    const std::string log = qftest::ReadFile(dir + "/debugLog.txt");
+    EXPECT_NE(log.find(std::string("CRouteTestMode: ") + c.line), std::string::npos) << c.args << "\n" << log;
+    EXPECT_EQ(log.find("CRouteTestMode: route of"), std::string::npos) << c.args;
+  }
+}
+
 namespace {
 
 /// One headless run of the scripted world; its debug log, and the frames shot before and after the cart
