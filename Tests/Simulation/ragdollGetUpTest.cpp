@@ -130,7 +130,7 @@ struct Fall {
   int queuedDelta = 0;
   float actorOrientation[4] = {0, 0, 0, 0};
   int framesSeen = 0;
-  float firstPoseHeight = 0, lastPoseHeight = 0;  // the torso following the get-up segment
+  float lowestPoseHeight = 1e9f, lastPoseHeight = 0;  // the torso following the get-up segment
 };
 Fall* gFall = nullptr;
 
@@ -193,15 +193,15 @@ class RagdollGetUp : public ::testing::Test {
     testing::internal::GetCapturedStderr();
   }
 
-  /// The ragdoll pushed over onto the ground mesh in a world of 150 sub-steps a second, stepped at 60
-  /// frames a second until it has got up (or for 12 seconds).
-  void Drop(Fall* run) {
+  /// The ragdoll pushed over onto the ground mesh in a world of the create flags and sub-step rate,
+  /// stepped at 60 frames a second until it has got up (or for 12 seconds).
+  void Drop(Fall* run, unsigned int createFlags, float subStepsPerSecond) {
     gFall = run;
     // The instance fields the body coupling keeps beside an actor instance go with the instance.
     bcBodyActorStandInReset();
-    _TBSimulation* sim = bcSimulationCreate(nullptr, 256, 0, nullptr, 0, 0, 64, nullptr, 0, 64);
+    _TBSimulation* sim = bcSimulationCreate(nullptr, 256, createFlags, nullptr, 0, 0, 64, nullptr, 0, 64);
     ASSERT_NE(sim, nullptr);
-    bcSimulationSetMethod(sim, BSIMMETHOD_PENALTYMETHODS, 1, 1, 1.0f / 60, 1.0f / 150);
+    bcSimulationSetMethod(sim, BSIMMETHOD_PENALTYMETHODS, 1, 1, 1.0f / 60, 1.0f / subStepsPerSecond);
     _TBCollisionGeometry* g = bcCollisionGeometryCreate(nullptr, EBBODY_MESH, mesh_, 0, nullptr, 0);
     _TBBody* ground = bcBodyCreate(nullptr, g, nullptr, nullptr, nullptr,
                                    BBODYFLAG_OWNSGEOMETRY | BBODYFLAG_DELETEWITHSIMULATION, 0, nullptr);
@@ -263,7 +263,7 @@ class RagdollGetUp : public ::testing::Test {
           memcpy(run->actorOrientation, figure->orientation, sizeof run->actorOrientation);
         }
         run->framesSeen++;
-        if (run->framesSeen == 1) run->firstPoseHeight = s->body[0]->position[1];
+        run->lowestPoseHeight = fminf(run->lowestPoseHeight, s->body[0]->position[1]);
         run->lastPoseHeight = s->body[0]->position[1];
       } else if (run->restStep >= 0) {
         run->gotUpStep = step;
@@ -283,36 +283,45 @@ class RagdollGetUp : public ::testing::Test {
   int free_ = 0;
 };
 
+// Either way of putting bodies to sleep, by groups or whole ragdolls at once; at the scenes' sub-step
+// rate and a finer one.
 TEST_F(RagdollGetUp, FallsOntoTheSampleGroundLiesFlatAndGetsUpThroughTheActorsQueue) {
-  Fall runs[2];
-  for (Fall& run : runs) {
-    SCOPED_TRACE(&run - runs);
-    Drop(&run);
-    // Landing feet first the contacts give way by less than a shin's thickness; none is passed through.
-    EXPECT_GT(run.lowest, -0.12f) << "no body passes through the mesh";
-    ASSERT_GE(run.restStep, 0) << "it comes to rest";
-    EXPECT_TRUE(run.allAsleep) << "all of it sleeps before the torso's callback";
-    EXPECT_GT(run.restBottom, -0.03f) << "resting on the mesh";
-    EXPECT_LT(run.restTop, 0.35f) << "lying down";
-    EXPECT_LT(run.restHeight, 0.5f);
-    // Lying on its back: the torso's z axis within the tilt of straight up.
-    EXPECT_GE(run.restMatrix[2][1], cosf(0.5f)) << "flat, face up";
-    EXPECT_EQ(run.queued, baFindAnimSegmentByCRC(actor_, bkStringCRC("getup_back", 0)));
-    EXPECT_EQ(run.queuedDelta, 1024);
-    float want[4];
-    bmVanillaEulerToQuatXYZ(want, 0, atan2f(run.restMatrix[1][2], run.restMatrix[1][0]) + 1.5707963f, 0);
-    for (int k = 0; k < 4; k++) EXPECT_NEAR(run.actorOrientation[k], want[k], 1e-5f) << k;
-    // The actor plays the segment through to its end, which hands the biped back.
-    ASSERT_GE(run.gotUpStep, 0) << "the get-up segment completes";
-    EXPECT_GE(run.framesSeen, kGetUpFrames - 1);
-    EXPECT_LE(run.framesSeen, kGetUpFrames + 2);
-    // Animated, the bodies follow the segment: the pelvis rises from the ground to standing height.
-    EXPECT_NEAR(run.firstPoseHeight, 0.3f, 0.05f);
-    EXPECT_NEAR(run.lastPoseHeight, kLimbs[0].y, 0.05f);
+  const struct {
+    unsigned int createFlags;
+    float subStepsPerSecond;
+  } worlds[] = {{0, 150}, {BSIMCREATE_QUICKDISABLE, 150}, {0, 240}};
+  for (const auto& w : worlds) {
+    SCOPED_TRACE(testing::Message() << w.createFlags << " " << w.subStepsPerSecond);
+    Fall runs[2];
+    for (Fall& run : runs) {
+      SCOPED_TRACE(&run - runs);
+      Drop(&run, w.createFlags, w.subStepsPerSecond);
+      // Landing feet first the contacts give way by less than a shin's thickness; none is passed through.
+      EXPECT_GT(run.lowest, -0.12f) << "no body passes through the mesh";
+      ASSERT_GE(run.restStep, 0) << "it comes to rest";
+      EXPECT_TRUE(run.allAsleep) << "all of it sleeps before the torso's callback";
+      EXPECT_GT(run.restBottom, -0.03f) << "resting on the mesh";
+      EXPECT_LT(run.restTop, 0.35f) << "lying down";
+      EXPECT_LT(run.restHeight, 0.5f);
+      // Lying on its back: the torso's z axis within the tilt of straight up.
+      EXPECT_GE(run.restMatrix[2][1], cosf(0.5f)) << "flat, face up";
+      EXPECT_EQ(run.queued, baFindAnimSegmentByCRC(actor_, bkStringCRC("getup_back", 0)));
+      EXPECT_EQ(run.queuedDelta, 1024);
+      float want[4];
+      bmVanillaEulerToQuatXYZ(want, 0, atan2f(run.restMatrix[1][2], run.restMatrix[1][0]) + 1.5707963f, 0);
+      for (int k = 0; k < 4; k++) EXPECT_NEAR(run.actorOrientation[k], want[k], 1e-5f) << k;
+      // The actor plays the segment through to its end, which hands the biped back.
+      ASSERT_GE(run.gotUpStep, 0) << "the get-up segment completes";
+      EXPECT_GE(run.framesSeen, kGetUpFrames - 1);
+      EXPECT_LE(run.framesSeen, kGetUpFrames + 2);
+      // Animated, the bodies follow the segment: the pelvis rises from the ground to standing height.
+      EXPECT_NEAR(run.lowestPoseHeight, 0.3f, 0.05f);
+      EXPECT_NEAR(run.lastPoseHeight, kLimbs[0].y, 0.05f);
+    }
+    ASSERT_EQ(runs[0].trace.size(), runs[1].trace.size());
+    EXPECT_EQ(memcmp(runs[0].trace.data(), runs[1].trace.data(), runs[0].trace.size() * sizeof(float)), 0);
+    EXPECT_EQ(runs[0].restStep, runs[1].restStep);
   }
-  ASSERT_EQ(runs[0].trace.size(), runs[1].trace.size());
-  EXPECT_EQ(memcmp(runs[0].trace.data(), runs[1].trace.data(), runs[0].trace.size() * sizeof(float)), 0);
-  EXPECT_EQ(runs[0].restStep, runs[1].restStep);
 }
 
 }  // namespace
