@@ -595,7 +595,9 @@ TEST_F(Systems, AChainOnItsOwnSolverSleepsAsOneGroup) {
     d.type = type;
     _TBSimulationSystem* s = Make(Data(d), (int)(BSIMSYSTEMFLAG_BODIES | BSIMSYSTEMFLAG_OWNSOLVER));
     ASSERT_NE(s, nullptr);
-    if (!s->constraint) ASSERT_TRUE(bcSystemSetupFastConstraintSolver(s, 0));
+    if (!s->constraint) {
+      ASSERT_TRUE(bcSystemSetupFastConstraintSolver(s, 0));
+    }
     bcSimulationAddSystem(sim_, s);
     bcSystemSetAnimType(s, EBSIMSYSTEMANIMTYPE_PHYSICS, nullptr);
     ASSERT_EQ(sim_->joints, 0) << "the joints are the system's alone";
@@ -715,7 +717,11 @@ std::vector<float> DropRagdoll(_TBSimulation* sim, _TBSimulationData* data, floa
   std::vector<float> place;
   for (int k = 0; k < s->noofBodies; k++) {
     const _TBBody* b = s->body[k];
-    // A ragdoll's bodies go to sleep together; a sleeping body is at rest whatever its velocity says.
+    // A ragdoll's bodies go to sleep together, with nothing left moving on them.
+    EXPECT_TRUE(b->state & BBODYSTATE_DISABLED) << "the whole ragdoll sleeps " << k;
+    if (b->state & BBODYSTATE_DISABLED) {
+      for (int c = 0; c < 3; c++) EXPECT_EQ(b->velocity[c], 0.0f) << k;
+    }
     if (!(b->state & BBODYSTATE_DISABLED))
       *fastest = fmaxf(*fastest, sqrtf(b->velocity[0] * b->velocity[0] + b->velocity[1] * b->velocity[1] +
                                        b->velocity[2] * b->velocity[2]));
