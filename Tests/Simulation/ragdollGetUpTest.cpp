@@ -125,7 +125,7 @@ struct Fall {
   int restStep = -1, gotUpStep = -1;
   float lowest = 1e9f;  // the lowest point of any body while it falls
   float restBottom = 1e9f, restTop = -1e9f;  // the lowest and highest points of the bodies at rest
-  bool allAsleep = false;
+  bool allAtRest = false;
   _TBActorAnimSegment* queued = nullptr;
   int queuedDelta = 0;
   float actorOrientation[4] = {0, 0, 0, 0};
@@ -134,8 +134,8 @@ struct Fall {
 };
 Fall* gFall = nullptr;
 
-/// The torso's disable callback: notes how the ragdoll lies once all of it sleeps, then lets the biped
-/// get up as its own callback would.
+/// The torso's disable callback: notes how the ragdoll lies as it goes to sleep, then lets the biped get
+/// up as its own callback would.
 void TorsoAtRest(_TBSimulation* sim, _TBBody* torso) {
   if (gFall) {
     memcpy(gFall->restMatrix, torso->orientationMatrix, sizeof(TBMatrix));
@@ -144,11 +144,12 @@ void TorsoAtRest(_TBSimulation* sim, _TBBody* torso) {
     const _TBSimulationSystem* s = torso->system;
     for (int k = 0; k < s->noofBodies; k++) {
       const _TBBody* b = s->body[k];
-      all = all && (b->state & BBODYSTATE_DISABLED);
+      // Asleep already, or found resting and put to sleep in the same pass after the torso.
+      all = all && (b->state & (BBODYSTATE_DISABLED | BBODYSTATE_DISABLECANDIDATE));
       gFall->restBottom = fminf(gFall->restBottom, b->worldBoundingBox.min[1]);
       gFall->restTop = fmaxf(gFall->restTop, b->worldBoundingBox.max[1]);
     }
-    gFall->allAsleep = all;
+    gFall->allAtRest = all;
   }
   bBipedReadyToGetUp(sim, torso);
 }
@@ -299,7 +300,7 @@ TEST_F(RagdollGetUp, FallsOntoTheSampleGroundLiesFlatAndGetsUpThroughTheActorsQu
       // Landing feet first the contacts give way by less than a shin's thickness; none is passed through.
       EXPECT_GT(run.lowest, -0.12f) << "no body passes through the mesh";
       ASSERT_GE(run.restStep, 0) << "it comes to rest";
-      EXPECT_TRUE(run.allAsleep) << "all of it sleeps before the torso's callback";
+      EXPECT_TRUE(run.allAtRest) << "all of it rests when the torso goes to sleep";
       EXPECT_GT(run.restBottom, -0.03f) << "resting on the mesh";
       EXPECT_LT(run.restTop, 0.35f) << "lying down";
       EXPECT_LT(run.restHeight, 0.5f);
