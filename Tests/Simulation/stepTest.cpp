@@ -153,6 +153,33 @@ TEST_F(Step, AFallMatchesTheEulerSums) {
   EXPECT_EQ(b->force[1], 0.0f);
 }
 
+// The smallest speed the integration keeps grows as the sub-steps shrink; a ball let go at rest still
+// falls, at any rate the method is set to and after the sub-step is changed, and under weaker gravity
+// (with the rest test off, which would put a ball under weak gravity to sleep where it hangs).
+TEST_F(Step, ABallAtRestFallsAtEverySubStepRate) {
+  sim_->createFlags |= BSIMCREATE_NOAUTODISABLE;
+  struct Case {
+    float rate, changedTo, gravity;
+  } cases[] = {{60, 0, 9.8f}, {120, 0, 9.8f}, {150, 0, 9.8f}, {240, 0, 9.8f},
+               {480, 0, 9.8f}, {120, 480, 9.8f}, {150, 0, 1.6f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rate << " " << c.changedTo << " " << c.gravity);
+    bcSimulationSetMethod(sim_, BSIMMETHOD_PENALTYMETHODS, 1, 1, 1.0f / 60, 1.0f / c.rate);
+    const float stored = sim_->minSpeed;
+    EXPECT_FLOAT_EQ(stored, 0.0002f * c.rate) << "the world's own figure stays as set";
+    if (c.changedTo > 0) bcSimulationChangeSubstep(sim_, 1.0f / c.changedTo);
+    const float g[4] = {0, -c.gravity, 0, 1};
+    bcSimulationSetGravity(sim_, g);
+    _TBBody* b = Ball(10, BBODYFLAG_MOVABLE | BBODYFLAG_NODRAG);
+    for (int i = 0; i < 60; i++) bcSimulationStep(sim_, 1.0f / 60, -1, 8, 0);
+    // Half of g t squared after one second, give or take the Euler sums.
+    EXPECT_NEAR(10 - b->position[1], 0.5f * c.gravity, 0.05f * c.gravity);
+    EXPECT_NEAR(b->velocity[1], -c.gravity, 0.02f * c.gravity);
+    bcSimulationRemoveBody(sim_, b);
+    bcBodyDelete(b, 1);
+  }
+}
+
 TEST_F(Step, UnmovableBodiesSleepAndWokenBodiesAtRestStay) {
   _TBBody* wall = Ball(0, BBODYFLAG_DELETEWITHSIMULATION);
   bcSimulationStep(sim_, 1.0f / 240, -1, 8, 0);

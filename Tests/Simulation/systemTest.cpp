@@ -582,6 +582,53 @@ TEST_F(Systems, DisablingLinksTheBodiesPutToSleepInARing) {
   for (int k = 0; k < 3; k++) EXPECT_FALSE(s->body[k]->state & BBODYSTATE_DISABLED) << k;
 }
 
+// Joints that a system's own solver holds are out of the world's list, yet the group pass still puts
+// the bodies they join to sleep together: a still ball of a chain whose far end swings stays awake, and
+// once the whole chain rests it sleeps in one ring that wakes as one. Both kinds with an own solver.
+TEST_F(Systems, AChainOnItsOwnSolverSleepsAsOneGroup) {
+  for (int type : {0, 1}) {
+    SCOPED_TRACE(type);
+    JointWorld();
+    const float none[4] = {0, 0, 0, 1};
+    bcSimulationSetGravity(sim_, none);
+    SimData d = Row(3);
+    d.type = type;
+    _TBSimulationSystem* s = Make(Data(d), (int)(BSIMSYSTEMFLAG_BODIES | BSIMSYSTEMFLAG_OWNSOLVER));
+    ASSERT_NE(s, nullptr);
+    if (!s->constraint) {
+      ASSERT_TRUE(bcSystemSetupFastConstraintSolver(s, 0));
+    }
+    bcSimulationAddSystem(sim_, s);
+    bcSystemSetAnimType(s, EBSIMSYSTEMANIMTYPE_PHYSICS, nullptr);
+    ASSERT_EQ(sim_->joints, 0) << "the joints are the system's alone";
+    s->body[2]->velocity[2] = 1;
+    bool together = true;
+    for (int i = 0; i < 30; i++) {
+      bcSimulationStep(sim_, 1.0f / 60, -1, 8, 0);
+      for (int k = 1; k < 3; k++)
+        together = together && !(s->body[0]->state & BBODYSTATE_DISABLED) == !(s->body[k]->state & BBODYSTATE_DISABLED);
+    }
+    EXPECT_TRUE(together) << "no ball sleeps while another swings";
+    EXPECT_FALSE(s->body[0]->state & BBODYSTATE_DISABLED);
+    for (int k = 0; k < 3; k++) {
+      for (int c = 0; c < 3; c++) s->body[k]->velocity[c] = s->body[k]->angularVelocity[c] = 0;
+    }
+    for (int i = 0; i < 600 && !(s->body[0]->state & BBODYSTATE_DISABLED); i++) {
+      bcSimulationStep(sim_, 1.0f / 60, -1, 8, 0);
+      for (int k = 1; k < 3; k++)
+        together = together && !(s->body[0]->state & BBODYSTATE_DISABLED) == !(s->body[k]->state & BBODYSTATE_DISABLED);
+    }
+    for (int k = 0; k < 3; k++) EXPECT_TRUE(s->body[k]->state & BBODYSTATE_DISABLED) << k;
+    EXPECT_TRUE(together) << "they fall asleep in one pass";
+    bcBodyEnable(s->body[1], 0);
+    for (int k = 0; k < 3; k++) EXPECT_FALSE(s->body[k]->state & BBODYSTATE_DISABLED) << "woken together " << k;
+    Forget(s);
+    bcSystemDelete(s);
+    bcSimulationDelete(sim_);
+    sim_ = nullptr;
+  }
+}
+
 TEST_F(Systems, AnAttachedSystemRidesOnItsBody) {
   JointWorld();
   sim_->createFlags |= BSIMCREATE_NOAUTODISABLE;
@@ -670,7 +717,11 @@ std::vector<float> DropRagdoll(_TBSimulation* sim, _TBSimulationData* data, floa
   std::vector<float> place;
   for (int k = 0; k < s->noofBodies; k++) {
     const _TBBody* b = s->body[k];
-    // A ragdoll's bodies go to sleep together; a sleeping body is at rest whatever its velocity says.
+    // A ragdoll's bodies go to sleep together, with nothing left moving on them.
+    EXPECT_TRUE(b->state & BBODYSTATE_DISABLED) << "the whole ragdoll sleeps " << k;
+    if (b->state & BBODYSTATE_DISABLED) {
+      for (int c = 0; c < 3; c++) EXPECT_EQ(b->velocity[c], 0.0f) << k;
+    }
     if (!(b->state & BBODYSTATE_DISABLED))
       *fastest = fmaxf(*fastest, sqrtf(b->velocity[0] * b->velocity[0] + b->velocity[1] * b->velocity[1] +
                                        b->velocity[2] * b->velocity[2]));

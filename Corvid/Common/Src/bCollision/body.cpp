@@ -1,6 +1,8 @@
 // Bodies: creation and deletion (also in one block with their geometry), reference points, flags and
 // their side effects, pushing groups, sleep and waking, the per-step move and stop, the change of mass
 // and the controller list.
+#include <math.h>
+
 #include "bCollision/simulationStandIns.h"
 #include "bCollision/bodyActorStandIns.h"
 #include "bodyInternal.h"
@@ -491,7 +493,18 @@ void bcBodyEnable(_TBBody* body, int force) {
 
 void bBodyMove(_TBBody* body) {
   if (body->state & BBODYSTATE_DISABLED) return;
-  SnapToMinSpeed(body, body->velocity);
+  if (const _TBSimulation* sim = body->simulation) {
+    // The world's minSpeed grows as its sub-steps shrink; kept at it, the speed one sub-step of weak
+    // gravity (or of any gravity at fine sub-steps) gives a body at rest would be taken away again
+    // every sub-step and the body would never start to fall. So the move keeps any component above
+    // half of what the world's gravity adds in the sub-step, whatever minSpeed says.
+    float m = sim->minSpeed;
+    const float* g = sim->gravity;
+    const float g2 = g[0] * g[0] + g[1] * g[1] + g[2] * g[2];
+    if (g2 > 0 && sim->subStepLast > 0) m = fminf(m, 0.5f * sqrtf(g2) * sim->subStepLast);
+    for (int k = 0; k < 3; k++)
+      if (body->velocity[k] <= m && body->velocity[k] >= -m) body->velocity[k] = 0.0f;
+  }
   float p[4];
   Copy4(p, body->nextPosition);
   bBodySetPosition(body, p, EBBODYPOSREF_CENTREOFROTATION, 0);

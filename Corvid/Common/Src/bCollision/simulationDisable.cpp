@@ -30,6 +30,36 @@ void ForEachSystem(_TBSimulation* sim, F f) {
   }
 }
 
+/// Joints that a system's own solver holds are out of the world's list, so the grouping never saw them;
+/// the bodies they join must rest and wake together all the same (a limb asleep stops being held by
+/// the system's joints while the rest of it still moves). Each such joint between two awake movable
+/// bodies puts them, and everything already grouped with either, in one group. Springs are soft and
+/// link nothing.
+void GroupSystemJoints(_TBSimulation* sim, int next) {
+  ForEachSystem(sim, [&](_TBSimulationSystem* s) {
+    if (!s->joint) return;
+    for (int k = 0; k < s->noofJoints; k++) {
+      _TBJoint* j = s->joint[k];
+      if (!j || j->type == EBJOINT_FASTSPRING || j->simulation || !(j->flags & BJOINTFLAG_ENABLED)) continue;
+      _TBBody* a = j->body1;
+      _TBBody* b = j->body2;
+      if (!a || !b || Asleep(a) || Asleep(b) || !(a->flags & BBODYFLAG_MOVABLE) || !(b->flags & BBODYFLAG_MOVABLE))
+        continue;
+      const int ga = a->constraintGroup, gb = b->constraintGroup;
+      if (!ga && !gb) {
+        a->constraintGroup = b->constraintGroup = next++;
+      } else if (!ga) {
+        a->constraintGroup = gb;
+      } else if (!gb) {
+        b->constraintGroup = ga;
+      } else if (ga != gb) {
+        for (_TBBody* o = sim->enabledBodyList; o; o = o->nextEnabled)
+          if (o->constraintGroup == gb) o->constraintGroup = ga;
+      }
+    }
+  });
+}
+
 }  // namespace
 
 void autoDisable(_TBSimulation* sim, _TBBody* body, float) {
@@ -81,7 +111,7 @@ void autoDisable(_TBSimulation* sim, _TBBody* body, float) {
 }
 
 void bDisableBodies(_TBSimulation* sim) {
-  bSetupConstraintGroups(sim, 3);
+  GroupSystemJoints(sim, bSetupConstraintGroups(sim, 3));
   for (_TBBody* b = sim->enabledBodyList; b; b = b->nextEnabled) b->state |= kMark;
   for (_TBBody* body = sim->enabledBodyList; body;) {
     _TBBody* next = body->nextEnabled;
