@@ -7,6 +7,7 @@
 #include "LevelManagerStandIns.h"
 #include "MiniGameStandIns.h"
 
+class CBloomEffectController;
 class CDecalSystemBase;
 class CECWorldSector;
 class CFWorldNodeRoom;
@@ -111,7 +112,7 @@ class CGameMode_World : public CGameMode_WorldBase {
   CSplineManager* m_px2_5DTrackSpline;
   int m_nShowHud;
   int m_boHidden;
-  void* m_pxBloomController;
+  CBloomEffectController* m_pxBloomController;  // the level's own bloom, granted at activation
   ULevelUpdateFlags m_uUpdateFlags;
   int m_boLockHoldState;
   int m_nWibbleIndex;
