@@ -225,3 +225,176 @@ TEST_F(Progress, MiniGameWorldsNameTheirMajorLevelAndACardTextNeedsAWorldAndItsS
   sector.entityClass = nullptr;
   world.worldSector = nullptr;
 }
+
+#include "LevelObjectiveStandIns.h"
+#include "ScriptCallLogStandIns.h"
+
+namespace {
+
+template <class TClass>
+TClass* ObjectiveClass(int isObjective, int group) {
+  TClass* c = new ("File", 0, 0x1001) TClass();
+  c->levelObjectivePSD.nodeIsLevelObjective = (char)isObjective;
+  c->levelObjectivePSD.levelObjectiveGroupID = group;
+  return c;
+}
+
+}  // namespace
+
+TEST_F(Progress, ObjectiveNodesTakeTheirGroupsIdsInFixupOrderAndAnswerFromTheirBit) {
+  g_globalData.m_pxGameProgress = p.get();
+  CGameMode_World level(0, "Level", 0);
+  // Game objects, prop pickups and sprite pickups in fix-up order; the groups come from their classes.
+  CPropGameObject* handles = new ("File", 0, 0x1001) CPropGameObject();
+  handles->m_boHandlesObjectives = 1;
+  handles->entityClass = ObjectiveClass<CECGameObject>(1, 3);
+  CPropGameObject* leavesIt = new ("File", 0, 0x1001) CPropGameObject();
+  leavesIt->entityClass = ObjectiveClass<CECGameObject>(1, 3);
+  CPropLevelObjectivePickup* medal = new ("File", 0, 0x1001) CPropLevelObjectivePickup();
+  medal->entityClass = ObjectiveClass<CECPropLevelObjectivePickup>(1, 3);
+  CRefPointObjectiveSpritePickup* star = new ("File", 0, 0x1001) CRefPointObjectiveSpritePickup();
+  star->entityClass = ObjectiveClass<CECObjectiveSpritePickup>(1, 5);
+  CRefPointObjectiveSpritePickup* decoy = new ("File", 0, 0x1001) CRefPointObjectiveSpritePickup();
+  decoy->entityClass = ObjectiveClass<CECObjectiveSpritePickup>(0, 3);  // registered, but no objective
+  CPropLevelObjectivePickup* stray = new ("File", 0, 0x1001) CPropLevelObjectivePickup();
+  stray->entityClass = ObjectiveClass<CECPropLevelObjectivePickup>(1, 40);  // a group the level has not
+  CPropLevelObjectivePickup* bare = new ("File", 0, 0x1001) CPropLevelObjectivePickup();  // no class
+  const std::vector<CFWorldNode*> nodes = {handles, leavesIt, medal, star, decoy, stray, bare};
+  for (int pass = 0; pass <= fLastFixupPassNumber; ++pass)
+    for (CFWorldNode* n : nodes) n->PostLoadFixup(&level, pass);
+  const struct {
+    const char* what;
+    int id;
+    int expected;
+  } ids[] = {{"the game object that handles objectives", handles->m_nObjectiveID, 0},
+             {"the game object that does not", leavesIt->m_nObjectiveID, 0},
+             {"the prop pickup", medal->m_nObjectiveID, 1},
+             {"the sprite of another group", star->m_nObjectiveID, 0},
+             {"the sprite that is no objective", decoy->m_nObjectiveID, 2},
+             {"a group out of range", stray->m_nObjectiveID, -1},
+             {"no class", bare->m_nObjectiveID, 0}};
+  for (const auto& r : ids) EXPECT_EQ(r.id, r.expected) << r.what;
+  EXPECT_EQ(p->m_anObjectiveCount[3], 3);
+  EXPECT_EQ(p->m_anObjectiveCount[5], 1);
+  EXPECT_EQ(p->IsObjectiveCompleted(3), 0);
+
+  // Completing an objective sets its bit and shows the group's HUD overlay.
+  COverlayManager overlays;
+  g_globalData.m_pxOverlayManager = &overlays;
+  g_scriptCallLog.Clear();
+  p->SetObjectiveCompleted(3, medal->m_nObjectiveID);
+  p->SetObjectiveCompleted(5, star->m_nObjectiveID);
+  p->SetObjectiveCompleted(3, decoy->m_nObjectiveID);
+  EXPECT_EQ(g_scriptCallLog.calls, (std::vector<std::string>{"COverlayManager::ActivateHUDObjectiveOverlay(3)",
+                                                              "COverlayManager::ActivateHUDObjectiveOverlay(5)",
+                                                              "COverlayManager::ActivateHUDObjectiveOverlay(3)"}));
+  const struct {
+    const char* what;
+    int collected;
+    int expected;
+  } answers[] = {{"a null game object", p->HasObjectiveNodeBeenCollected((CPropGameObject*)nullptr), 0},
+                 {"a null pickup", p->HasObjectiveNodeBeenCollected((CPropLevelObjectivePickup*)nullptr), 0},
+                 {"a null sprite", p->HasObjectiveNodeBeenCollected((CRefPointObjectiveSpritePickup*)nullptr), 0},
+                 {"the game object, its bit clear", p->HasObjectiveNodeBeenCollected(handles), 0},
+                 {"the game object that does not handle them", p->HasObjectiveNodeBeenCollected(leavesIt), 0},
+                 {"the collected pickup", p->HasObjectiveNodeBeenCollected(medal), 1},
+                 {"the collected sprite", p->HasObjectiveNodeBeenCollected(star), 1},
+                 {"a class that makes no objective", p->HasObjectiveNodeBeenCollected(decoy), 0},
+                 {"a group out of range", p->HasObjectiveNodeBeenCollected(stray), 0},
+                 {"no class", p->HasObjectiveNodeBeenCollected(bare), 0}};
+  for (const auto& r : answers) EXPECT_EQ(r.collected, r.expected) << r.what;
+  p->SetObjectiveCompleted(3, handles->m_nObjectiveID);
+  EXPECT_EQ(p->HasObjectiveNodeBeenCollected(handles), 1);
+  EXPECT_EQ(p->IsObjectiveCompleted(3), 1);
+  for (CFWorldNode* n : nodes) delete n;
+  g_globalData.m_pxOverlayManager = nullptr;
+  g_globalData.m_pxGameProgress = nullptr;
+  g_scriptCallLog.Clear();
+}
+
+#include <string.h>
+
+#include "../Fonts/fontfix.h"
+#include "bKernel/stringTable.h"
+#include "feCore/CFStringTableResource.h"
+#include "stringTableWriter.h"
+
+namespace {
+
+/// A text table of the sample disc, compiled from its source and fixed up as the engine loads it.
+CFStringTableResource* SampleDiscTable(const char* source, const char* name) {
+  std::string text = qftest::ReadFile(std::string(QF_SOURCE_DIR) + "/Data/packages/" + source);
+  qftools::StringTableDesc desc;
+  std::string error;
+  EXPECT_TRUE(qftools::ParseStringTableSource(text, &desc, &error)) << source << ": " << error;
+  const std::vector<uint8_t> image = qftools::BuildStringTable(desc);
+  CFStringTableResource* table = new ("File", 0, 0x1001) CFStringTableResource(0, bkStringLwrCRC(name, 0));
+  table->stringTablePtr = bFixupStringTable((unsigned char*)fontfix::HeapImage(image), (int)image.size());
+  EXPECT_NE(table->stringTablePtr, nullptr) << source;
+  return table;
+}
+
+void DropTable(CFStringTableResource* table) {
+  bDeleteStringTable(table->stringTablePtr);
+  table->stringTablePtr = nullptr;
+  table->Release();
+}
+
+std::u16string Wide(const unsigned short* s) {
+  std::u16string out;
+  for (; s && *s; ++s) out += (char16_t)*s;
+  return out;
+}
+
+}  // namespace
+
+TEST_F(Progress, CardTextsNameTheMajorLevelFromTheSampleDiscsSaveTexts) {
+  CFStringTableResource* saveText =
+      SampleDiscTable("d/localstrings_savetext/quillfinsavetext.d.stab.txt", "quillfinsavetext");
+  CFStringTableResource* gameText =
+      SampleDiscTable("d/localstrings_resident/residentstringtable.d.stab.txt", "residentstringtable");
+  g_globalData.m_pxSaveGameText = saveText;
+  g_globalData.m_pxGameText = gameText;
+  CGameMode_World world(0, "Level", 0);
+  CFWorldSector sector("World", nullptr, nullptr);
+  CECWorldSector* settings = new ("File", 0, 0x1001) CECWorldSector();
+  sector.entityClass = settings;  // the sector releases it
+  world.worldSector = &sector;
+  const char* junk = CStringCRC::s_strings[ESTRINGCRC_MINIGAME_WORLD_JUNK1];
+  const struct {
+    const char* what;
+    int levelReference;
+    int miniGameWorld;
+    const char* worldName;
+    std::u16string text;
+  } rows[] = {
+      {"the first level's first reference", 1, 0, "lv1", u"Laternenhafen"},
+      {"the first level's last reference", 7, 0, "lv1", u"Laternenhafen"},
+      {"the second level", 8, 0, "lv2", u"Der alte Kai"},
+      {"the fourth level", 17, 0, "lv4", u"D\u00e4cher"},
+      {"the eighth level", 37, 0, "lv8", u"Bauch-Eis"},
+      {"the first of the last three", 38, 0, "v1", u"Raketenjahrmarkt"},
+      {"the last reference", 40, 0, "v3", u"Skibs-Tag"},
+      {"no reference: the test worlds", 0, 0, "test", u"Testwelten"},
+      {"a mini-game world names its level", 0, 1, junk, u"D\u00e4cher"},
+      {"another mini-game world: the test worlds", 0, 1, "minifoo", u"Testwelten"},
+  };
+  for (const auto& r : rows) {
+    settings->levelReferenceName = r.levelReference;
+    world.m_boMiniGameWorld = r.miniGameWorld;
+    memset(world.worldName, 0, sizeof world.worldName);
+    strncpy(world.worldName, r.worldName, sizeof world.worldName - 1);
+    EXPECT_EQ(Wide(p->GetLevelSaveDescription(&world)), r.text) << r.what;
+  }
+  // By a world name's CRC: a mini-game world's level, else the current level's.
+  p->m_eCurrentLevelID = 26;
+  EXPECT_EQ(Wide(p->GetLevelSaveDescription(bkStringCRC(junk, 0))), u"D\u00e4cher");
+  EXPECT_EQ(Wide(p->GetLevelSaveDescription(0x12345678u)), u"Bunlet-H\u00fcgel");
+  p->m_eCurrentLevelID = 0;
+  EXPECT_EQ(Wide(p->GetLevelSaveDescription(0x12345678u)), u"Testwelten");
+  world.worldSector = nullptr;
+  g_globalData.m_pxSaveGameText = nullptr;
+  g_globalData.m_pxGameText = nullptr;
+  DropTable(saveText);
+  DropTable(gameText);
+}
