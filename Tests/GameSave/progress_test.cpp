@@ -398,3 +398,90 @@ TEST_F(Progress, CardTextsNameTheMajorLevelFromTheSampleDiscsSaveTexts) {
   DropTable(saveText);
   DropTable(gameText);
 }
+
+TEST_F(Progress, EachBonusCodeConfirmsWithItsUnlockablesMessageAndTheLateOnesWithTheirOwn) {
+  // A game text table: the four late messages after BONUS_UNLOCK_COSTUME_05_NOCODE, then one message
+  // per unlockable from BONUS_UNLOCK_COSTUME_01 on, up to 143 (the last two have none).
+  qftools::StringTableDesc desc;
+  auto add = [&desc](const std::string& id, const std::string& text) {
+    qftools::StringEntryDesc e;
+    e.id = id;
+    e.text = std::u16string(text.begin(), text.end());
+    desc.entries.push_back(e);
+  };
+  add("BONUS_UNLOCK_COSTUME_05_NOCODE", "late 0");
+  for (int n = 1; n < 4; ++n) add("LATE_" + std::to_string(n), "late " + std::to_string(n));
+  add("BONUS_UNLOCK_COSTUME_01", "unlock 0");
+  for (int u = 1; u <= 143; ++u) add("UNLOCK_" + std::to_string(u), "unlock " + std::to_string(u));
+  const std::vector<uint8_t> image = qftools::BuildStringTable(desc);
+  CFStringTableResource* text = new ("File", 0, 0x1001) CFStringTableResource(0, bkStringLwrCRC("gametext", 0));
+  text->stringTablePtr = bFixupStringTable((unsigned char*)fontfix::HeapImage(image), (int)image.size());
+  ASSERT_NE(text->stringTablePtr, nullptr);
+  CGameMode_PauseMenu pause;
+  g_globalData.m_pxPauseMenu = &pause;
+  const struct {
+    const char* what;
+    int row;
+    bool withText;
+    const char16_t* message;  // null: no message page
+    int unlockable;
+  } rows[] = {{"the aviator costume", 0, true, u"unlock 0", 0},
+              {"the first late code", 4, true, u"late 0", 17},
+              {"the Frondtail costume, late", 9, true, u"late 1", 18},
+              {"the third hypnotic skin, late", 15, true, u"late 2", 19},
+              {"the eye laser, late", 16, true, u"late 3", 20},
+              {"the rocket laser", 20, true, u"unlock 16", 16},
+              {"the Z bonus", 22, true, u"unlock 143", 143},
+              {"all sleepy seeds: no message in the table", 28, true, nullptr, 145},
+              {"no game text", 1, false, nullptr, 1}};
+  for (const auto& r : rows) {
+    g_globalData.m_pxGameText = r.withText ? text : nullptr;
+    pause.m_pwszLastMessage = nullptr;
+    EXPECT_EQ(p->ProcessCheat(Code(r.row)), 1) << r.what;
+    EXPECT_EQ(p->IsUnlocked(r.unlockable), 1) << r.what;
+    if (r.message) {
+      EXPECT_EQ(Wide(pause.m_pwszLastMessage), r.message) << r.what;
+    } else {
+      EXPECT_EQ(pause.m_pwszLastMessage, nullptr) << r.what;
+    }
+  }
+  g_globalData.m_pxGameText = nullptr;
+  g_globalData.m_pxPauseMenu = nullptr;
+  DropTable(text);
+}
+
+TEST_F(Progress, EveryBonusCodeUnlocksItsRowAloneAndSelectsItsItem) {
+  enum Item { kNone, kCharacter, kAlt, kSkin, kEffect };
+  const struct {
+    int unlockable;
+    int selection;
+    Item item;
+  } rows[GAME_NOOF_BONUS_CODES] = {
+      {0, 6, kCharacter},  {1, 0, kCharacter},  {2, 3, kCharacter},  {3, 8, kCharacter},  {17, 1, kCharacter},
+      {4, 4, kCharacter},  {5, 7, kCharacter},  {6, 9, kCharacter},  {7, 2, kCharacter},  {18, 2, kAlt},
+      {8, 5, kCharacter},  {9, 0, kSkin},       {12, 9, kSkin},      {11, 4, kSkin},      {10, 8, kSkin},
+      {19, 10, kSkin},     {20, 5, kEffect},    {13, 0, kEffect},    {14, 1, kEffect},    {15, 6, kEffect},
+      {16, 4, kEffect},    {138, -1, kNone},    {143, -1, kNone},    {144, -1, kNone},    {139, -1, kNone},
+      {140, -1, kNone},    {141, -1, kNone},    {142, -1, kNone},    {145, -1, kNone}};
+  for (int row = 0; row < GAME_NOOF_BONUS_CODES; ++row) {
+    const auto& r = rows[row];
+    p->InitGameProgress();
+    ASSERT_EQ(p->ProcessCheat(Code(row)), 1) << row;
+    EXPECT_EQ(p->IsUnlocked(r.unlockable), 1) << row;
+    // The all-mini-games code unlocks its range as well; every other code its one entry.
+    if (r.unlockable != 144) EXPECT_EQ(p->m_xUnlockables.m_numBitsSet, 1u) << row;
+    int selected = 0;
+    for (int s = 0; s < GAME_NOOF_MAJOR_LEVELS; ++s) {
+      const CBonusItemsSelected& b = p->m_axBonusItemSelections[s];
+      const int flags[] = {b.boCharacterModelSelected, b.boAltCharacterSelected, b.boSkinSelected, b.boEffectSelected};
+      for (int f = 0; f < 4; ++f) {
+        selected += flags[f];
+        if (flags[f]) {
+          EXPECT_EQ(s, r.selection) << row;
+          EXPECT_EQ(f + 1, (int)r.item) << row;
+        }
+      }
+    }
+    EXPECT_EQ(selected, r.item == kNone ? 0 : 1) << row;
+  }
+}
