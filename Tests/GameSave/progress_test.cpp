@@ -469,7 +469,9 @@ TEST_F(Progress, EveryBonusCodeUnlocksItsRowAloneAndSelectsItsItem) {
     ASSERT_EQ(p->ProcessCheat(Code(row)), 1) << row;
     EXPECT_EQ(p->IsUnlocked(r.unlockable), 1) << row;
     // The all-mini-games code unlocks its range as well; every other code its one entry.
-    if (r.unlockable != 144) EXPECT_EQ(p->m_xUnlockables.m_numBitsSet, 1u) << row;
+    if (r.unlockable != 144) {
+      EXPECT_EQ(p->m_xUnlockables.m_numBitsSet, 1u) << row;
+    }
     int selected = 0;
     for (int s = 0; s < GAME_NOOF_MAJOR_LEVELS; ++s) {
       const CBonusItemsSelected& b = p->m_axBonusItemSelections[s];
