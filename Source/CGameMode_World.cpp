@@ -138,7 +138,8 @@ void CGameMode_World::PostLoadFixup(int passNumber, int sectorNum) {
   if (passNumber != 0 || sectorNum != 0) return;
   m_pxFleeingCrowdManager = worldSector ? worldSector->FindNode("FleeingCrowdManager") : nullptr;
   CECWorldSector* settings = GetWorldSectorSettings();
-  if (!settings) return;
+  if (!settings || settings->classEnum != GAME_ENTITYCLASS_WORLDSECTOR) return;
+  g_globalData.m_eCurrentMajorLevelName = CGameProgress::ConvertLevelReferenceToLevelMajorName(settings->levelReferenceName);
   m_pxShadowDecalSystem = settings->shadowDecalSystem;
   SetupCharacterLightAndShadow(settings->characterLight, settings->shadowLight);
   m_eGameType = (EPSEGameType)settings->gameType;

@@ -12,6 +12,7 @@
 #include "bCollision/simulation.h"
 #include "GameSectorStandIns.h"
 #include "MainCharacterStandIns.h"
+#include "frRuntime/CFWorldNodeLight.h"
 #include "frRuntime/CFWorldNodeSimulation.h"
 #include "worldScriptWriterPhysics.h"
 #include "worldScriptWriterSimObjects.h"
@@ -580,4 +581,29 @@ TEST_F(GameWorld, SectorsPassTheirExcitementValuesToTheMusicAndTheLevelsHoldsWit
   mode.currentSector = nullptr;
   mode.worldSector = nullptr;
   g_globalData.m_pxMusicHandler = nullptr;
+}
+
+TEST_F(GameWorld, TheWorldSectorsSettingsGiveTheLevelItsMajorLevelLightsAndGameType) {
+  NewLevel(ReplacementWorld(), false);
+  Load();
+  ASSERT_TRUE(level->IsParsed());
+  EXPECT_EQ(g_globalData.m_eCurrentMajorLevelName, EPSEMAJOR_LEVEL_NAME_NOOF_ENTRIES) << "no settings: no level";
+  CECWorldSector* settings = new ("File", 0, 0x1001) CECWorldSector();
+  CFWorldNodeLight character, shadow;
+  settings->levelReferenceName = 17;  // a reference of the fourth level
+  settings->characterLight = &character;
+  settings->shadowLight = &shadow;
+  settings->gameType = EPSEGAMETYPE_DRIVING;
+  level->worldSector->entityClass = settings;  // the sector releases it
+  level->PostLoadFixup(1, 0);
+  EXPECT_EQ(g_globalData.m_eCurrentMajorLevelName, EPSEMAJOR_LEVEL_NAME_NOOF_ENTRIES) << "only in the first pass";
+  level->PostLoadFixup(0, 0);
+  EXPECT_EQ(g_globalData.m_eCurrentMajorLevelName, 3);
+  EXPECT_EQ(level->m_pxCharacterLight, &character);
+  ASSERT_NE(level->m_pxShadowLightingRig, nullptr);
+  EXPECT_EQ(level->m_pxShadowLightingRig->lights[0].lightPtr, &shadow);
+  EXPECT_EQ(level->m_eGameType, EPSEGAMETYPE_DRIVING);
+  level->m_pxCharacterLight = nullptr;
+  delete level;
+  level = nullptr;
 }
