@@ -222,6 +222,8 @@ void CGameMode_WorldBase::PostLoadFixup(int passNumber, int sectorNum) {
 void CGameMode_WorldBase::PostScriptParse() {
   CFMode_World::PostScriptParse();
   if (worldAudioPackage) worldAudioPackage->flags.temporary = 1;
+  // String tables registered while the script loaded ask for their packages now.
+  if (g_globalData.m_pxStringTableManager) g_globalData.m_pxStringTableManager->ProcessStringTableList();
 }
 
 void CGameMode_WorldBase::GainedVisibility(TFModeStackFocusFlags flags) {
