@@ -292,6 +292,13 @@ void CGameMode_World::Update_Main() {
   CGameMode_WorldBase::Update_Main();
 }
 
+void CGameMode_World::EvalConditions() {
+  const CCutsceneManager* cutscenes =
+      g_globalData.m_pxResidentData ? g_globalData.m_pxResidentData->m_pxCutsceneManager : nullptr;
+  if (cutscenes && cutscenes->m_eState != ECUTSCENESTATE_INACTIVE) return;
+  CGameMode_WorldBase::EvalConditions();
+}
+
 void CGameMode_World::PostUpdate_Main() {
   if (m_boHidden) return;
   if (g_globalData.m_pxWindManager) g_globalData.m_pxWindManager->Update();

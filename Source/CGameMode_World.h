@@ -62,6 +62,8 @@ class CGameMode_World : public CGameMode_WorldBase {
   int SetCurrentSector(CFWorldSector* sector) override;
   /// The level's managers, then the base's frame.
   void Update_Main() override;
+  /// The engine's condition pass, skipped while a cutscene runs.
+  void EvalConditions() override;
   /// The wind, then the base's post-update; nothing while hidden.
   void PostUpdate_Main() override;
   /// Nothing while hidden; the base's drawing with back-face culling off, then lighting, alpha

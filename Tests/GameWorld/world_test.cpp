@@ -19,6 +19,7 @@
 #include "WorldSectorClassStandIns.h"
 #include "bInput/input.h"
 #include "bMaths/scalar.h"
+#include "worldScriptWriterConditions.h"
 #include "worldScriptWriterEffects.h"
 #include "feCore/CFController.h"
 
@@ -606,4 +607,30 @@ TEST_F(GameWorld, TheWorldSectorsSettingsGiveTheLevelItsMajorLevelLightsAndGameT
   level->m_pxCharacterLight = nullptr;
   delete level;
   level = nullptr;
+}
+
+TEST_F(GameWorld, ConditionsAreNotEvaluatedWhileACutsceneRuns) {
+  WsWorld w;
+  WsSector main;
+  main.name = "World";
+  WsNode condition;
+  condition.keyword = "condition";
+  condition.name = "check";
+  qftools::WriteConditionRecord(condition.kindData, qftools::ConditionRecordDesc());
+  main.nodes = {condition};
+  w.sectors = {main};
+  NewLevel(w, false);
+  Load();
+  ASSERT_TRUE(level->IsParsed());
+  level->Update();  // the frame notes the enabled sectors
+  CGameMode_ResidentData* resident = new ("File", 0, 0x1001) CGameMode_ResidentData();
+  g_globalData.m_pxResidentData = resident;
+  for (ECutsceneState state : {ECUTSCENESTATE_RUNNING, ECUTSCENESTATE_INACTIVE}) {
+    resident->m_pxCutsceneManager->m_eState = state;
+    level->worldSector->lastPoll = EFWORLDPOLL_NOOF;
+    level->EvalConditions();
+    EXPECT_EQ(level->worldSector->lastPoll == EFWORLDPOLL_EVALCONDITIONS, state == ECUTSCENESTATE_INACTIVE) << state;
+  }
+  g_globalData.m_pxResidentData = nullptr;
+  resident->Release();
 }
