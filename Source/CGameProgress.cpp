@@ -141,9 +141,15 @@ int CGameProgress::HaveNumOfObjectiveNodesBeenAchieved(int group, int n) const {
 
 int CGameProgress::IsObjectiveCompleted(int group) {
   if (group < 0 || group >= GAME_NOOF_OBJECTIVE_GROUPS) return 0;
+  const int count = m_anObjectiveCount[group];
+  const FP_CBitBlock& completed = m_axObjectivesCompleted[group];
+  // An objective past the bits the group's block holds can never be completed (its bit is ignored),
+  // so such a group is never complete; nor is the comparison read past either block.
+  if (count < 0 || (unsigned int)count > completed.m_numBits || (unsigned int)count > m_xObjectiveTestBits.m_numBits)
+    return 0;
   m_xObjectiveTestBits.ClearBits(0, GAME_OBJECTIVE_GROUP_BITS);
-  m_xObjectiveTestBits.SetBits(0, (unsigned int)m_anObjectiveCount[group]);
-  return m_axObjectivesCompleted[group].Equals(&m_xObjectiveTestBits, (unsigned int)m_anObjectiveCount[group]);
+  m_xObjectiveTestBits.SetBits(0, (unsigned int)count);
+  return completed.Equals(&m_xObjectiveTestBits, (unsigned int)count);
 }
 
 void CGameProgress::ClearAllObjectives() {

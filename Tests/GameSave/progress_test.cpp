@@ -60,6 +60,19 @@ TEST_F(Progress, ObjectivesAreNumberedPerGroupAndAnEmptyGroupIsComplete) {
   EXPECT_EQ(p->m_axObjectivesCompleted[2].m_numBitsSet, 0u);
 }
 
+TEST_F(Progress, AGroupWithMoreObjectivesThanItsBitsOrAShortBlockIsNeverComplete) {
+  // The 65th objective's bit is ignored, so the group cannot complete.
+  for (int i = 0; i < 65; ++i) EXPECT_EQ(p->RegisterObjective(6), i);
+  for (int i = 0; i < 65; ++i) p->SetObjectiveCompleted(6, i);
+  EXPECT_EQ(p->m_axObjectivesCompleted[6].m_numBitsSet, 64u);
+  EXPECT_EQ(p->IsObjectiveCompleted(6), 0);
+  // A group block restored shorter than its count is never read past.
+  for (int i = 0; i < 9; ++i) p->RegisterObjective(7);
+  p->m_axObjectivesCompleted[7].Init(1, nullptr);
+  p->SetObjectiveCompleted(7, 0);
+  EXPECT_EQ(p->IsObjectiveCompleted(7), 0);
+}
+
 TEST_F(Progress, TwentyFiveSleepySeedsAreEnoughAndTheAllSeedsSwitchGivesTwentySeven) {
   p->m_nNumTobbleSleepySeedsCollected = 24;
   p->m_nNumNimbrelSleepySeedsCollected = 25;
