@@ -6,6 +6,10 @@
 #include "CGlobalData.h"
 #include "SystemEventCallbacks.h"
 #include "bDisplay/displayEffect.h"
+#include "bDisplay/primitive.h"
+#include "bDisplay/renderState.h"
+#include "bDisplay/texture.h"
+#include "bDisplay/view.h"
 #include "bKernel/debug.h"
 #include "bKernel/heap.h"
 #include "feCore/CFModeStack.h"
@@ -18,6 +22,8 @@ static const float kCutsceneBarHoldSixtieths = 20.0f;
 static const float kCutsceneBarFadeRate = 0.1f;
 static const float kCutsceneBarHeight = 32.0f;
 static const float kPadCheckStartSeconds = 1.5f;
+// The bars lie over the whole picture: their depth test always passes.
+static const int kBarDepthCompare = 1;
 
 CGameMode_ResidentData::CGameMode_ResidentData()
     : CFMode("CGameMode_ResidentData"),
@@ -172,6 +178,29 @@ void CGameMode_ResidentData::RenderCutsceneBars() {
   if (fade <= 0.0f) return;
   const unsigned char alpha = (unsigned char)(fade * 127.0f);
   for (int i = 0; i < 4; ++i) m_xCutsceneBarVertsTop[i].colour[3] = m_xCutsceneBarVertsBottom[i].colour[3] = alpha;
+  bdSetProjectionMode(BDPROJECTION_ORTHO, 0);
+  bdSetRenderState(BDRENDERSTATE_ALPHABLENDENABLE, 1, 0);
+  bdSetRenderState(BDRENDERSTATE_ALPHABLENDMODE, BDBLENDMODE_BLEND, 0);
+  bdSetRenderState(BDRENDERSTATE_LIGHTING, 0, 0);
+  bdSetRenderState(BDRENDERSTATE_ZWRITE, 0, 0);
+  bdSetRenderState(BDRENDERSTATE_ZTEST, kBarDepthCompare, 0);
+  bdSetIdentityObjectMatrix();
+  bdSetTexture(0, nullptr);
+  DrawBar(m_xCutsceneBarVertsTop);
+  DrawBar(m_xCutsceneBarVertsBottom);
+}
+
+void CGameMode_ResidentData::DrawBar(const TCutsceneBarVert* bar) {
+  _TBPrimVertex strip[4];
+  for (int i = 0; i < 4; ++i) {
+    _TBPrimVertex& v = strip[i];
+    v.x = bar[i].x, v.y = bar[i].y, v.z = bar[i].z;
+    v.xn = v.yn = 0.0f;
+    v.zn = 1.0f;
+    for (int c = 0; c < 4; ++c) v.rgba[c] = bar[i].colour[c];
+    v.u = v.v = 0.0f;
+  }
+  bdDrawPrimitive(BDPRIMTYPE_TRIANGLESTRIP, strip, 4);
 }
 
 // Copies a name read from a caller's field of srcField characters (terminated or not) into a

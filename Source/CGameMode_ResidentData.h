@@ -58,6 +58,7 @@ class CGameMode_ResidentData : public CFMode {
   void RenderDisplayEffects();
   /// Keeps the letterbox bars on for another 20 sixtieths; the first call hides the HUD.
   void ShowCutsceneBars();
+  /// Draws the two letterbox bars at the fade's strength; nothing once they have faded out.
   void RenderCutsceneBars();
   /// Makes the transition world now, or once the one there is has left the stack. Names are read
   /// from fields of GAME_TRANSITION_SOURCE_NAME_SIZE characters, terminated or not.
@@ -81,4 +82,8 @@ class CGameMode_ResidentData : public CFMode {
   TDeferredTransitionInfo m_xDeferredTransitionInfo;
   int m_nDisplayEffectApplications;  // frames in which the effects were applied
   int m_nPadRemovalChecks;
+
+ private:
+  /// One bar's 4-vertex strip.
+  static void DrawBar(const TCutsceneBarVert* bar);
 };

@@ -9,6 +9,7 @@
 #include "MainCharacterStandIns.h"
 #include "UtilNodes.h"
 #include "WorldSectorClassStandIns.h"
+#include "bCollision/simulation.h"
 #include "bDisplay/renderState.h"
 #include "bKernel/debug.h"
 #include "bKernel/heap.h"
@@ -28,6 +29,13 @@
 static const short kLevelAttachments = 2000;
 static const float kActivationFadeSeconds = 0.15f;
 static const float kCameraBlendSeconds = 1.0f;
+// The material pair the game tunes for every simulation: its friction, with no rolling friction or drag.
+static const int kTunedMaterialPair = 14;
+static const float kTunedMaterialFriction = 1.3f;
+// A level's own bloom starts at once and never decays.
+static const float kLevelBloomAttackSeconds = 0.0f;
+static const float kLevelBloomSustainSeconds = 3.4028235e38f;
+static const int kAllWibbles = -1;
 
 
 CGameMode_World::CGameMode_World(unsigned int flags, const char* name, int pushHidden)
@@ -130,7 +138,8 @@ void CGameMode_World::PostLoadFixup(int passNumber, int sectorNum) {
   if (passNumber != 0 || sectorNum != 0) return;
   m_pxFleeingCrowdManager = worldSector ? worldSector->FindNode("FleeingCrowdManager") : nullptr;
   CECWorldSector* settings = GetWorldSectorSettings();
-  if (!settings) return;
+  if (!settings || settings->classEnum != GAME_ENTITYCLASS_WORLDSECTOR) return;
+  g_globalData.m_eCurrentMajorLevelName = CGameProgress::ConvertLevelReferenceToLevelMajorName(settings->levelReferenceName);
   m_pxShadowDecalSystem = settings->shadowDecalSystem;
   SetupCharacterLightAndShadow(settings->characterLight, settings->shadowLight);
   m_eGameType = (EPSEGameType)settings->gameType;
@@ -153,6 +162,11 @@ void CGameMode_World::PostScriptParse() {
   g_globalData.InitAtLevelStart();
   CPropMainCharacter* lead = g_globalData.m_axMainCharacters[0];
   if (lead && lead->m_pxDriveState && settings) lead->m_pxDriveState->m_boEnableCountdown = settings->drivingAutoCountdownStart;
+  _TBMaterialPair& tuned = bSimDefaultMaterialTable[kTunedMaterialPair];
+  tuned.coefficientOfFriction = kTunedMaterialFriction;
+  tuned.coefficientOfRollingFriction = 0.0f;
+  tuned.coefficientOfDrag = 0.0f;
+  tuned.coefficientOfAngularDrag = 0.0f;
   SetCurrentCamera(nullptr);
   if (m_pxProjectileManager) m_pxProjectileManager->PostScriptParse();
   if (m_pxBlockManager) m_pxBlockManager->PostScriptParse();
@@ -168,6 +182,20 @@ void CGameMode_World::GlobalPackageLoaded() {
   if (!m_boHidden) WorldActivation();
 }
 
+// With the sector's excitement system: the excitement on, with the sector's values; without it, off
+// when disableWithout is set.
+static void PassExcitement(CMusicHandler* music, const CECNormalSector* e, int disableWithout) {
+  if (!e->useExcitementSystem) {
+    if (disableWithout) music->EnableExcitement(0);
+    return;
+  }
+  music->EnableExcitement(1);
+  music->SetNextExcitementValues(e->excitementThreshold, e->excitementDecayPerSecond, e->excitementFadeInTime,
+                                 e->excitementFadeOutTime, e->excitementMinPlayTime, e->excitementMaximum,
+                                 e->excitementMinimum, e->boredTimeOut, e->boredMinPlayTime, e->boredFadeInTime,
+                                 e->boredFadeOutTime, e->restartTrackOnExcited, e->restartTrackOnBored);
+}
+
 void CGameMode_World::WorldActivation() {
   CECWorldSector* settings = GetWorldSectorSettings();
   CMusicHandler* music = g_globalData.m_pxMusicHandler;
@@ -180,7 +208,21 @@ void CGameMode_World::WorldActivation() {
                              settings->substream3MaxVolume / 255.0f, settings->substream4MaxVolume / 255.0f, v1, v2,
                              v3, v4);
   }
-  m_pxBloomController = nullptr;  // the resident bloom effect grants none yet
+  m_pxBloomController = nullptr;
+  CBloomEffect* bloom = g_globalData.m_pxResidentData ? g_globalData.m_pxResidentData->m_pxBloomEffect : nullptr;
+  if (settings && settings->bloomMultiplier > 0.0f && bloom) {
+    if (CBloomEffectController* controller = bloom->GetNewBloom(0)) {
+      controller->Init();
+      controller->m_fAttackSeconds = kLevelBloomAttackSeconds;
+      controller->m_fSustainSeconds = kLevelBloomSustainSeconds;
+      for (int i = 0; i < 3; ++i) controller->m_xBloomData.diffRGB[i] = settings->bloomThreshold[i];
+      controller->m_xBloomData.blur.mult = settings->bloomMultiplier;
+      controller->m_xBloomData.blur.noof = settings->bloomPasses;
+      controller->m_xBloomData.blur.bufWidth = settings->bloomWidth;
+      controller->m_xBloomData.blur.bufHeight = settings->bloomHeight;
+      m_pxBloomController = controller;
+    }
+  }
   CCutsceneManager* cutscenes = g_globalData.m_pxResidentData ? g_globalData.m_pxResidentData->m_pxCutsceneManager : nullptr;
   if (settings && settings->openingCutscene && !g_globalData.m_uFlags.boLoadedSaveGame && cutscenes) {
     if (music) music->Pause();
@@ -193,7 +235,7 @@ void CGameMode_World::WorldActivation() {
       g_globalData.m_pxPauseMenu->OpenObjectiveScreen(g_globalData.m_pxGameProgress->m_unCurrentObjectiveTextCRC);
     }
   }
-  if (music && settings) music->EnableExcitement(settings->useExcitementSystem);
+  if (music && settings) PassExcitement(music, settings, 1);
   SetFPSLock();
 }
 
@@ -203,6 +245,8 @@ void CGameMode_World::PreShutdown(int pass) {
   if (m_pxPickupManager) m_pxPickupManager->PreShutdown(pass);
   if (pass != 0) return;
   CECWorldSector* settings = GetWorldSectorSettings();
+  CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
+  if (resident && resident->m_pxWibbleEffect) resident->m_pxWibbleEffect->StopWibble(kAllWibbles, 0.0f);
   if (CMusicHandler* music = g_globalData.m_pxMusicHandler) {
     music->EnableExcitement(0);
     music->StopStream(0.0f);
@@ -212,7 +256,7 @@ void CGameMode_World::PreShutdown(int pass) {
     m_pxSFXManager->SetGlobalReverb(BSREVERBTYPE_NONE, 127, 127, 127, false);
     m_pxSFXManager->Shutdown();
   }
-  CSpeechManager* speech = g_globalData.m_pxResidentData ? g_globalData.m_pxResidentData->m_pxSpeechManager : nullptr;
+  CSpeechManager* speech = resident ? resident->m_pxSpeechManager : nullptr;
   if (speech && settings && settings->hasOwnSpeechData) speech->UnloadGroup((int)settings->speechGroup);
   m_pxFleeingCrowdManager = nullptr;
 }
@@ -246,6 +290,13 @@ void CGameMode_World::Update_Main() {
   if (g.m_pxHotOrColdManager) g.m_pxHotOrColdManager->Update();
   if (m_pxSleepySeedLocator) m_pxSleepySeedLocator->Update();
   CGameMode_WorldBase::Update_Main();
+}
+
+void CGameMode_World::EvalConditions() {
+  const CCutsceneManager* cutscenes =
+      g_globalData.m_pxResidentData ? g_globalData.m_pxResidentData->m_pxCutsceneManager : nullptr;
+  if (cutscenes && cutscenes->m_eState != ECUTSCENESTATE_INACTIVE) return;
+  CGameMode_WorldBase::EvalConditions();
 }
 
 void CGameMode_World::PostUpdate_Main() {
@@ -334,10 +385,7 @@ int CGameMode_World::SetCurrentSector(CFWorldSector* sector) {
       sector->entityClass->HasParentClass((EFEntityClassId)GAME_ENTITYCLASS_NORMALSECTOR)) {
     CECNormalSector* environment = static_cast<CECNormalSector*>(sector->entityClass);
     CECWorldSector* level = GetWorldSectorSettings();
-    if (environment->useExcitementSystem)
-      music->EnableExcitement(1);
-    else if (!level || !level->useExcitementSystem)
-      music->EnableExcitement(0);
+    PassExcitement(music, environment, !level || !level->useExcitementSystem);
   }
   return CGameMode_WorldBase::SetCurrentSector(sector);
 }

@@ -7,6 +7,7 @@
 #include "LevelManagerStandIns.h"
 #include "MiniGameStandIns.h"
 
+class CBloomEffectController;
 class CDecalSystemBase;
 class CECWorldSector;
 class CFWorldNodeRoom;
@@ -61,6 +62,8 @@ class CGameMode_World : public CGameMode_WorldBase {
   int SetCurrentSector(CFWorldSector* sector) override;
   /// The level's managers, then the base's frame.
   void Update_Main() override;
+  /// The engine's condition pass, skipped while a cutscene runs.
+  void EvalConditions() override;
   /// The wind, then the base's post-update; nothing while hidden.
   void PostUpdate_Main() override;
   /// Nothing while hidden; the base's drawing with back-face culling off, then lighting, alpha
@@ -111,7 +114,7 @@ class CGameMode_World : public CGameMode_WorldBase {
   CSplineManager* m_px2_5DTrackSpline;
   int m_nShowHud;
   int m_boHidden;
-  void* m_pxBloomController;
+  CBloomEffectController* m_pxBloomController;  // the level's own bloom, granted at activation
   ULevelUpdateFlags m_uUpdateFlags;
   int m_boLockHoldState;
   int m_nWibbleIndex;

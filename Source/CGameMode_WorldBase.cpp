@@ -5,10 +5,12 @@
 #include "UtilNodes.h"
 #include "bKernel/crc.h"
 #include "bKernel/heap.h"
+#include "feCore/CFLightingContext.h"
 #include "feCore/CFModeStack.h"
 #include "feCore/CFPackage.h"
 #include "feCore/CFPackageHandler.h"
 #include "frRuntime/CFWorldNodeAdvanced.h"
+#include "frRuntime/CFWorldNodeLight.h"
 #include "frRuntime/CFWorldSector.h"
 #include "frRuntime/CFWorldNodeSimulation.h"
 
@@ -16,6 +18,7 @@
 
 static const float kAspectWide = 16.0f / 9.0f;
 static const float kAspectNormal = 4.0f / 3.0f;
+static const int kFullLightFade = 256;
 
 CGameMode_WorldBase::CGameMode_WorldBase(unsigned int flags, const char* name)
     : CFMode_World(flags, name),
@@ -41,7 +44,8 @@ CGameMode_WorldBase::CGameMode_WorldBase(unsigned int flags, const char* name)
 CGameMode_WorldBase::~CGameMode_WorldBase() {
   delete m_pxSFXManager;
   delete m_pxCameraManager;
-  m_pxShadowLightingRig = nullptr;  // the rig is made by the lighting of a later step, never here yet
+  if (m_pxShadowLightingRig) bkHeapFree(m_pxShadowLightingRig);
+  m_pxShadowLightingRig = nullptr;
 }
 
 void CGameMode_WorldBase::AddRenderCallback(int priority, const char* name, void* context, int flags,
@@ -125,8 +129,12 @@ void CGameMode_WorldBase::GlobalPackageLoaded() {
 }
 
 void CGameMode_WorldBase::DisplayEffectsRenderCallback(CFMode_World*, void*) {
-  // The wibble effect is drawn before these once the screen effects land.
   if (CGameMode_ResidentData* resident = g_globalData.m_pxResidentData) {
+    // The wibble distorts the level's picture, not the pause menu drawn over it; the countdown is
+    // part of play.
+    const CGameMode_PauseMenu* pause = g_globalData.m_pxPauseMenu;
+    const bool menuShown = pause && pause->m_boActive && pause->m_ePage != EPAUSEMENUPAGE_321GO;
+    if (resident->m_pxWibbleEffect && !menuShown) resident->m_pxWibbleEffect->Render();
     resident->RenderDisplayEffects();
     resident->RenderCutsceneBars();
   }
@@ -140,14 +148,19 @@ void CGameMode_WorldBase::CharacterLightCallback_StartBatch(CFMode_World*, void*
     mode->worldFlags.usingWorldLighting = 1;
     mode->m_boCharacterLightRigApplied = 1;
   }
-  // The light node keeps no light source of its own yet; the batch's state is what the lighting reads.
-  mode->m_boCharacterLightOn = 1;
+  mode->SwitchCharacterLight(1);
 }
 
 void CGameMode_WorldBase::CharacterLightCallback_EndBatch(CFMode_World*, void* context) {
   CGameMode_WorldBase* mode = (CGameMode_WorldBase*)context;
   if (!mode || !mode->m_pxCharacterLight) return;
-  mode->m_boCharacterLightOn = 0;
+  mode->SwitchCharacterLight(0);
+}
+
+void CGameMode_WorldBase::SwitchCharacterLight(int on) {
+  m_boCharacterLightOn = on;
+  CFLightsource* source = m_pxCharacterLight ? m_pxCharacterLight->light : nullptr;
+  if (source && lightingContext) lightingContext->Enable(source, on);
 }
 
 void CGameMode_WorldBase::RenderNodes() {
@@ -209,6 +222,8 @@ void CGameMode_WorldBase::PostLoadFixup(int passNumber, int sectorNum) {
 void CGameMode_WorldBase::PostScriptParse() {
   CFMode_World::PostScriptParse();
   if (worldAudioPackage) worldAudioPackage->flags.temporary = 1;
+  // String tables registered while the script loaded ask for their packages now.
+  if (g_globalData.m_pxStringTableManager) g_globalData.m_pxStringTableManager->ProcessStringTableList();
 }
 
 void CGameMode_WorldBase::GainedVisibility(TFModeStackFocusFlags flags) {
@@ -222,12 +237,24 @@ void CGameMode_WorldBase::Render() {
 }
 
 void CGameMode_WorldBase::ResizeOverlaysForAspectRatio() {
-  // The overlay manager takes the ratio once it lands; the choice is made here.
-  (void)(g_globalData.m_boWidescreen && m_boAllowWidescreenOverlays);
+  COverlayManager* overlays = g_globalData.m_pxOverlayManager;
+  if (!overlays) return;
+  if (g_globalData.m_boWidescreen && m_boAllowWidescreenOverlays)
+    overlays->SetAspectRatio(16, 9);
+  else
+    overlays->SetAspectRatio(4, 3);
 }
 
-void CGameMode_WorldBase::SetupCharacterLightAndShadow(CFWorldNodeLight* characterLight, CFWorldNodeLight*) {
+void CGameMode_WorldBase::SetupCharacterLightAndShadow(CFWorldNodeLight* characterLight, CFWorldNodeLight* shadowLight) {
+  if (m_pxShadowLightingRig) bkHeapFree(m_pxShadowLightingRig);
   m_pxCharacterLight = characterLight;
+  // The shadows are cast by the one shadow light, at full strength.
+  m_pxShadowLightingRig = CreateLightingRig(1, 0);
+  if (m_pxShadowLightingRig && shadowLight) {
+    m_pxShadowLightingRig->noofLights = 1;
+    m_pxShadowLightingRig->lights[0].lightPtr = shadowLight;
+    m_pxShadowLightingRig->lights[0].fade = kFullLightFade;
+  }
 }
 
 void CGameMode_WorldBase::SetFPSLock() { UtilClearFPSLock(); }

@@ -69,7 +69,10 @@ class CGameMode_WorldBase : public CFMode_World, public Util_CDebugObject {
   static void CharacterLightCallback_EndBatch(CFMode_World* world, void* context);
   /// The overlay aspect ratio for the current widescreen setting.
   void ResizeOverlaysForAspectRatio();
+  /// Keeps the character light and makes the shadow rig: one light, the shadow light (none without one).
   void SetupCharacterLightAndShadow(CFWorldNodeLight* characterLight, CFWorldNodeLight* shadowLight);
+  /// Turns the character light's source on or off in the mode's lighting context.
+  void SwitchCharacterLight(int on);
   /// The display aspect ratio the next frame is drawn at: 16:9 or 4:3.
   float GetAspectRatio() const { return m_fAspectRatio; }
 

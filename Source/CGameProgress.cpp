@@ -7,6 +7,7 @@
 
 #include "CGameOptions.h"
 #include "CGlobalData.h"
+#include "LevelObjectiveStandIns.h"
 #include "UtilSaveStream.h"
 #include "WorldSectorClassStandIns.h"
 #include "bKernel/crc.h"
@@ -93,11 +94,44 @@ int CGameProgress::RegisterObjective(int group) {
   return m_anObjectiveCount[group]++;
 }
 
+// The node takes the next id of its class's group; a node without the attributes takes none.
+template <class TNode>
+static void AddNodeObjective(CGameProgress* progress, TNode* node) {
+  const _TFELevelObjectivePSD* objective = LevelObjectiveSettings(node);
+  if (!objective) return;
+  node->m_nObjectiveID = progress->RegisterObjective(objective->levelObjectiveGroupID);
+}
+
+template <class TNode>
+static int NodeObjectiveCollected(const FP_CBitBlock* groups, const TNode* node) {
+  const _TFELevelObjectivePSD* objective = LevelObjectiveSettings(node);
+  if (!objective || !objective->nodeIsLevelObjective) return 0;
+  const int group = objective->levelObjectiveGroupID;
+  if (group < 0 || group >= GAME_NOOF_OBJECTIVE_GROUPS || node->m_nObjectiveID < 0) return 0;
+  return groups[group].GetBit((unsigned int)node->m_nObjectiveID) ? 1 : 0;
+}
+
+void CGameProgress::AddObjective(CPropGameObject* object) {
+  if (object && object->m_boHandlesObjectives) AddNodeObjective(this, object);
+}
+void CGameProgress::AddObjective(CPropLevelObjectivePickup* pickup) { AddNodeObjective(this, pickup); }
+void CGameProgress::AddObjective(CRefPointObjectiveSpritePickup* sprite) { AddNodeObjective(this, sprite); }
+
+int CGameProgress::HasObjectiveNodeBeenCollected(const CPropGameObject* object) const {
+  return object && object->m_boHandlesObjectives ? NodeObjectiveCollected(m_axObjectivesCompleted, object) : 0;
+}
+int CGameProgress::HasObjectiveNodeBeenCollected(const CPropLevelObjectivePickup* pickup) const {
+  return NodeObjectiveCollected(m_axObjectivesCompleted, pickup);
+}
+int CGameProgress::HasObjectiveNodeBeenCollected(const CRefPointObjectiveSpritePickup* sprite) const {
+  return NodeObjectiveCollected(m_axObjectivesCompleted, sprite);
+}
+
 void CGameProgress::SetObjectiveCompleted(int group, int id) {
   if (group < 0 || group >= GAME_NOOF_OBJECTIVE_GROUPS) return;
   m_axObjectivesCompleted[group].SetBit((unsigned int)id);
   ++m_anObjectiveNumCollected[group];
-  if (g_globalData.m_pxOverlayManager) g_globalData.m_pxOverlayManager->ShowHUD(group);
+  if (g_globalData.m_pxOverlayManager) g_globalData.m_pxOverlayManager->ActivateHUDObjectiveOverlay(group);
 }
 
 int CGameProgress::HaveNumOfObjectiveNodesBeenAchieved(int group, int n) const {
@@ -107,9 +141,15 @@ int CGameProgress::HaveNumOfObjectiveNodesBeenAchieved(int group, int n) const {
 
 int CGameProgress::IsObjectiveCompleted(int group) {
   if (group < 0 || group >= GAME_NOOF_OBJECTIVE_GROUPS) return 0;
+  const int count = m_anObjectiveCount[group];
+  const FP_CBitBlock& completed = m_axObjectivesCompleted[group];
+  // An objective past the bits the group's block holds can never be completed (its bit is ignored),
+  // so such a group is never complete; nor is the comparison read past either block.
+  if (count < 0 || (unsigned int)count > completed.m_numBits || (unsigned int)count > m_xObjectiveTestBits.m_numBits)
+    return 0;
   m_xObjectiveTestBits.ClearBits(0, GAME_OBJECTIVE_GROUP_BITS);
-  m_xObjectiveTestBits.SetBits(0, (unsigned int)m_anObjectiveCount[group]);
-  return m_axObjectivesCompleted[group].Equals(&m_xObjectiveTestBits, (unsigned int)m_anObjectiveCount[group]);
+  m_xObjectiveTestBits.SetBits(0, (unsigned int)count);
+  return completed.Equals(&m_xObjectiveTestBits, (unsigned int)count);
 }
 
 void CGameProgress::ClearAllObjectives() {

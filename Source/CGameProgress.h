@@ -12,6 +12,9 @@
 
 class CGameMode_World;
 class CFWorldNode;
+class CPropGameObject;
+class CPropLevelObjectivePickup;
+class CRefPointObjectiveSpritePickup;
 class CFWorldSector;
 
 #define GAME_NOOF_PICKUP_TYPES 12
@@ -89,6 +92,18 @@ class CGameProgress : public Util_CDebugObject {
   /// Registers an objective of the group; its id (0, 1, 2 ... per group in registration order), or -1
   /// for a group out of range.
   int RegisterObjective(int group);
+  /// A node's objective: the node takes the next id of its class's group as its m_nObjectiveID. A
+  /// game object only when it handles objectives; nothing for a null node or one without the
+  /// level-objective attributes.
+  void AddObjective(CPropGameObject* object);
+  void AddObjective(CPropLevelObjectivePickup* pickup);
+  void AddObjective(CRefPointObjectiveSpritePickup* sprite);
+  /// Whether the objective a node stands for is completed: false for a null node, a game object that
+  /// does not handle objectives, and a node whose class does not make it an objective.
+  int HasObjectiveNodeBeenCollected(const CPropGameObject* object) const;
+  int HasObjectiveNodeBeenCollected(const CPropLevelObjectivePickup* pickup) const;
+  int HasObjectiveNodeBeenCollected(const CRefPointObjectiveSpritePickup* sprite) const;
+  /// Completes an objective and shows its group's HUD overlay.
   void SetObjectiveCompleted(int group, int id);
   int HaveNumOfObjectiveNodesBeenAchieved(int group, int n) const;
   int IsObjectiveCompleted(int group);

@@ -165,6 +165,8 @@ int CGameProgress::ParseProgressBlock(char** cursor, const char* end, bool apply
     r.Bits(m_axObjectivesCompleted[g], GAME_OBJECTIVE_GROUP_BITS, apply);
     counts[g] = r.Int();
     numCollected[g] = r.Int();
+    // A group registers at most as many objectives as its block has bits.
+    if (counts[g] < 0 || counts[g] > GAME_OBJECTIVE_GROUP_BITS) r.ok = false;
   }
   const unsigned int objectiveText = r.Uint();
   int complete[GAME_NOOF_LEVEL_REFERENCES];

@@ -60,6 +60,7 @@ CGlobalData::CGlobalData() {
   m_boControllerInserted = 1;
   m_boControllerValidated = 1;
   m_nSavedControllerFadeType = -1;
+  m_eCurrentMajorLevelName = EPSEMAJOR_LEVEL_NAME_NOOF_ENTRIES;
 }
 
 void CGlobalData::PushMode(CFMode* mode) {

@@ -220,6 +220,7 @@ class CGlobalData {
   int m_boSupressRoomSectorLoading;
   int m_boWidescreen;
   unsigned int m_unLoadedStartingRoomCrc;
+  int m_eCurrentMajorLevelName;  // EPSEMajorLevelName of the level played; 11 for none
   unsigned short m_wszSaveDescription[16];
   unsigned int m_anDetectID[1];
   int m_anDetectResults[1];

@@ -2,6 +2,7 @@
 // making the stand-in of its family under its own class name.
 #include "GameNodeStandIns.h"
 #include "GameSectorStandIns.h"
+#include "LevelObjectiveStandIns.h"
 #include "COverlaySubtitleScrolling.h"
 #include "CPropInteractiveSavePoint.h"
 #include "MainCharacterStandIns.h"
@@ -44,7 +45,7 @@ CFWorldNode* MakeGameNodeStandIn(const char* className, const TGameNodeFamily& f
   CFWorldNode* NodeFactory_##name() { return MakeGameNodeStandIn(#name, kGameFamily##family, true); }
 
 CFWorldNode* NodeFactory_CPropBase() { return GAME_NODE_NEW CPropBase(); }
-GAME_NODE(CPropGameObject, Prop)
+CFWorldNode* NodeFactory_CPropGameObject() { return GAME_NODE_NEW CPropGameObject(); }
 GAME_NODE(CPropObjectMover, Prop)
 GAME_NODE(CPropMotionControlledObject, Prop)
 GAME_NODE(CPropCharacter, Prop)
@@ -204,7 +205,7 @@ GAME_NODE(CFxTargetPointList, Effect)
 GAME_NODE(CEffectPoolManager, Effect)
 GAME_NODE(CLightningSkyEffect, Effect)
 PICKUP_NODE(CPropSleepySeed, Prop)
-PICKUP_NODE(CPropLevelObjectivePickup, Prop)
+CFWorldNode* NodeFactory_CPropLevelObjectivePickup() { return GAME_NODE_NEW CPropLevelObjectivePickup(); }
 GAME_NODE(COverlayVariableHUDString, Overlay)
 GAME_NODE(COverlayVariableCounter, Overlay)
 GAME_NODE(CPropSneakyBunlet, Prop)
@@ -215,7 +216,7 @@ GAME_NODE(CConversation, Advanced)
 GAME_NODE(CPropMotionVectorPlatform, Prop)
 GAME_NODE(CPropRoofTopProjectile, Prop)
 GAME_NODE(COverlayDrivingStartCountdown, Overlay)
-PICKUP_NODE(CRefPointObjectiveSpritePickup, RefPoint)
+CFWorldNode* NodeFactory_CRefPointObjectiveSpritePickup() { return GAME_NODE_NEW CRefPointObjectiveSpritePickup(); }
 GAME_NODE(COverlayVariableZPickup, Overlay)
 GAME_NODE(COverlayDrivingGeneralMessage, Overlay)
 GAME_NODE(CPropRoofTopShadow, Prop)

@@ -136,12 +136,17 @@ int AreNumObjectivesFromGroupAchieved(CFFunctionActionParms* parms) {
 
 int HudObjectiveCollected(CFFunctionActionParms* parms) {
   CFWorldNode* node = static_cast<CFHudObjectiveCollected*>(parms)->node.Node();
-  if (!g_globalData.m_pxGameProgress) return 0;
-  if (CPropLevelObjectivePickup* pickup = GameNodeOfClass<CPropLevelObjectivePickup>(node))
-    return StandInObjectiveCollected(pickup);
-  if (CGameObject* object = GameNodeOfClass<CGameObject>(node)) return StandInObjectiveCollected(object);
-  if (CRefPointObjectiveSpritePickup* sprite = GameNodeOfClass<CRefPointObjectiveSpritePickup>(node))
-    return StandInObjectiveCollected(sprite);
+  const CGameProgress* progress = g_globalData.m_pxGameProgress;
+  if (!progress) return 0;
+  // By the node's class, the objective pickup first: its class is also a game object's.
+  if (CPropLevelObjectivePickup* pickup =
+          GameNodeOfClass<CPropLevelObjectivePickup>(node, GAME_ENTITYCLASS_PROP_LEVEL_OBJECTIVE_PICKUP))
+    return progress->HasObjectiveNodeBeenCollected(pickup);
+  if (CPropGameObject* object = GameNodeOfClass<CPropGameObject>(node, GAME_ENTITYCLASS_GAME_OBJECT))
+    return progress->HasObjectiveNodeBeenCollected(object);
+  if (CRefPointObjectiveSpritePickup* sprite =
+          GameNodeOfClass<CRefPointObjectiveSpritePickup>(node, GAME_ENTITYCLASS_OBJECTIVE_SPRITE_PICKUP))
+    return progress->HasObjectiveNodeBeenCollected(sprite);
   return 0;
 }
 

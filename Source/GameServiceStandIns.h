@@ -52,7 +52,9 @@ class COverlayManager {
  public:
   void Update() { g_levelServiceTrace.Add("Overlays"); }
   void PostUpdate() { g_levelServiceTrace.Add("OverlaysPost"); }
-  void SetAspectRatio(int, int) {}
+  /// The overlays' aspect ratio (the stand-in keeps the last one set).
+  void SetAspectRatio(int horizontal, int vertical) { m_anAspectRatio[0] = horizontal, m_anAspectRatio[1] = vertical; }
+  int m_anAspectRatio[2] = {0, 0};
   /// Hides the whole HUD (the stand-in counts the calls and their restores).
   int m_nHudHides = 0, m_nHudRestores = 0;
   void ShowHUD(int) {}
@@ -63,6 +65,10 @@ class COverlayManager {
   void UnregisterObjectives() {}
   void SetHUDObjectiveActive(int objective, int show) {
     g_scriptCallLog.Add("COverlayManager::SetHUDObjectiveActive(%d, %d)", objective, show);
+  }
+  /// Shows the HUD overlay of an objective group (the stand-in records the call).
+  void ActivateHUDObjectiveOverlay(int group) {
+    g_scriptCallLog.Add("COverlayManager::ActivateHUDObjectiveOverlay(%d)", group);
   }
   /// The overlay showing a game variable; only the game-information text (variable 70) has one here.
   class CVariableOverlay {
@@ -111,6 +117,11 @@ class CConversationManager {
 class CWibbleEffect {
  public:
   void Update() { g_levelServiceTrace.Add("Wibble"); }
+  /// Draws the wibbles running (the stand-in counts the calls).
+  void Render() { ++m_nRenders; }
+  /// Stops one wibble, or all for index -1, over the time (the stand-in records the call).
+  void StopWibble(int index, float time) { g_scriptCallLog.Add("CWibbleEffect::StopWibble(%d, %g)", index, time); }
+  int m_nRenders = 0;
 };
 /// One bloom on the bloom effect's stack: its envelope and its display settings.
 class CBloomEffectController {

@@ -10,6 +10,7 @@
 #include "CHomerLinear.h"
 #include "GameNodeStandIns.h"
 #include "GameSectorStandIns.h"
+#include "LevelObjectiveStandIns.h"
 #include "ScriptCallLogStandIns.h"
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
@@ -211,34 +212,14 @@ union TGameObjectFlags {
 };
 
 /// A game object: the squash-and-stretch boing and, when it handles objectives, its objective.
-class CGameObject : public CPropBase {
+class CGameObject : public CPropGameObject {
  public:
-  CGameObject() : CPropBase("CGameObject") { m_uGameObjectFlags.allFlags = 0; }
+  CGameObject() : CPropGameObject("CGameObject") { m_uGameObjectFlags.allFlags = 0; }
   TGameObjectFlags m_uGameObjectFlags;
   CHomerBouncy m_xBoingAmountY, m_xBoingAmountXZ;
   float m_fFinishValueY = 0.0f, m_fFinishValueXZ = 0.0f;
   int m_nBoingStoppedForFrames = 0;
-  int m_boObjectiveCollected = 0;
 };
-
-class CPropLevelObjectivePickup : public CPropBase {
- public:
-  CPropLevelObjectivePickup() : CPropBase("CPropLevelObjectivePickup") {}
-  int m_boObjectiveCollected = 0;
-};
-
-class CRefPointObjectiveSpritePickup : public TGameNodeStandIn<CFWorldNodeRefPoint> {
- public:
-  CRefPointObjectiveSpritePickup() : TGameNodeStandIn<CFWorldNodeRefPoint>("CRefPointObjectiveSpritePickup", kGameFamilyRefPoint) {}
-  int m_boObjectiveCollected = 0;
-};
-
-/// Whether the objective the node stands for has been collected (the stand-in keeps it on the node).
-template <class T>
-int StandInObjectiveCollected(const T* node) {
-  g_scriptCallLog.Add("CGameProgress::HasObjectiveNodeBeenCollected(%08X)", ScriptLogNode(node));
-  return node ? node->m_boObjectiveCollected : 0;
-}
 
 /// A point on a spline that the jump pad lands on.
 class CRefPointSplineTrigger : public TGameNodeStandIn<CFWorldNodeRefPoint> {

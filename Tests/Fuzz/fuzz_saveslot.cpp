@@ -1,6 +1,7 @@
 // The game's save slot as read back from a card: the slot checked whole (size, version, mode and level,
 // the snapshot's used size, the progress block, every node record), then its options, unlockables,
-// story position, bonus selections and snapshot taken into the game's progress.
+// story position, bonus selections and snapshot taken into the game's progress, and the progress block
+// of a level started from it, whose objectives are asked after.
 #define QF_FUZZ_SETUP
 // A whole slot is 93 KB and each input reads it twice: fewer inputs in ./test.sh.
 #define QF_FUZZ_BRIEF_RUNS 4000
@@ -56,5 +57,8 @@ void QfFuzzOne(const uint8_t* data, size_t size) {
   CGameProgress* progress = new ("Fuzz", 0, 0x1001) CGameProgress();
   qffuzz::Touch(progress->ReadDataFromSave(gSlot, (int)slotBytes));
   qffuzz::Touch(progress->ReadDataFromSave(gSlot, (int)size));
+  // A level started from the slot takes its progress block; its objectives are then asked after.
+  if (progress->LoadGameProgressDataFromSave())
+    for (int group = 0; group < GAME_NOOF_OBJECTIVE_GROUPS; ++group) qffuzz::Touch(progress->IsObjectiveCompleted(group));
   delete progress;
 }

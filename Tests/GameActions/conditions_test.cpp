@@ -46,9 +46,19 @@ TEST_F(GameConditions, EachConditionReadsItsState) {
   CPropPowerGeneratorNode* generator = Add(new ("File", 0, 0x1001) CPropPowerGeneratorNode(), "generator", {GAME_ENTITYCLASS_POWER_GENERATOR});
   CPropHitCharger* charger = Add(new ("File", 0, 0x1001) CPropHitCharger(), "charger", {GAME_ENTITYCLASS_HIT_CHARGER});
   CPropHitCharger* fakeCharger = Add(new ("File", 0, 0x1001) CPropHitCharger(), "fakecharger", {55});
-  CPropLevelObjectivePickup* medal = Add(new ("File", 0, 0x1001) CPropLevelObjectivePickup(), "medal");
-  Add(new ("File", 0, 0x1001) CGameObject(), "barrel");
-  CRefPointObjectiveSpritePickup* star = Add(new ("File", 0, 0x1001) CRefPointObjectiveSpritePickup(), "star");
+  // Objectives of groups 3 and 4; the barrel is an objective of its class but does not handle objectives.
+  CPropLevelObjectivePickup* medal = AddBare(new ("File", 0, 0x1001) CPropLevelObjectivePickup(), "medal");
+  CECPropLevelObjectivePickup* medalClass = new ("File", 0, 0x1001) CECPropLevelObjectivePickup();
+  medalClass->levelObjectivePSD.levelObjectiveGroupID = 3;
+  medal->entityClass = medalClass;
+  CGameObject* barrel = AddBare(new ("File", 0, 0x1001) CGameObject(), "barrel");
+  CECGameObject* barrelClass = new ("File", 0, 0x1001) CECGameObject();
+  barrelClass->levelObjectivePSD = {1, 3};
+  barrel->entityClass = barrelClass;
+  CRefPointObjectiveSpritePickup* star = AddBare(new ("File", 0, 0x1001) CRefPointObjectiveSpritePickup(), "star");
+  CECObjectiveSpritePickup* starClass = new ("File", 0, 0x1001) CECObjectiveSpritePickup();
+  starClass->levelObjectivePSD = {1, 4};
+  star->entityClass = starClass;
   CFActorResource actor(0, "grunt", 0, 0);
   struct PlayingActor : public CFActorResource {
     PlayingActor() : CFActorResource(0, "playing", 0, 0) {}
@@ -83,9 +93,17 @@ TEST_F(GameConditions, EachConditionReadsItsState) {
       {"objective done", E("IsHUDObjectiveComplete").Set("objectiveID", {2}), [&] { progress->SetObjectiveCompleted(2, 0); }, 1},
       {"one of the group achieved", E("AreNumObjectivesFromGroupAchieved").Set("objectiveID", {2}).Set("numObjectives", {1}), nullptr, 1},
       {"two asked", E("AreNumObjectivesFromGroupAchieved").Set("objectiveID", {2}).Set("numObjectives", {2}), nullptr, 0},
-      {"objective pickup", E("HudObjectiveCollected").Set("node", {Nd("medal")}), [&] { medal->m_boObjectiveCollected = 1; }, 1},
+      {"objective pickup open", E("HudObjectiveCollected").Set("node", {Nd("medal")}), [&] {
+         progress->AddObjective(medal);
+         progress->AddObjective(star);
+       }, 0},
+      {"objective pickup", E("HudObjectiveCollected").Set("node", {Nd("medal")}), [&] {
+         progress->SetObjectiveCompleted(3, medal->m_nObjectiveID);
+       }, 1},
       {"objective game object", E("HudObjectiveCollected").Set("node", {Nd("barrel")}), nullptr, 0},
-      {"objective sprite", E("HudObjectiveCollected").Set("node", {Nd("star")}), [&] { star->m_boObjectiveCollected = 1; }, 1},
+      {"objective sprite", E("HudObjectiveCollected").Set("node", {Nd("star")}), [&] {
+         progress->SetObjectiveCompleted(4, star->m_nObjectiveID);
+       }, 1},
       {"no objective class", E("HudObjectiveCollected").Set("node", {Nd("grunt")}), nullptr, 0},
       {"conversation node idle", E("IsConversationActive").Set("conversation", {Nd("talk")}), nullptr, 0},
       {"conversation node active", E("IsConversationActive").Set("conversation", {Nd("talk")}), [&] { talk->m_xConversationFlags.boActive = 1; }, 1},

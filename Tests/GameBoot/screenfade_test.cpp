@@ -1,6 +1,6 @@
 // The screen fade over frames (fades at once and over time, callbacks, fades during a reset, the
 // package-delayed fade-in, the music faded with the picture, the input held while a fade runs) and
-// the movie mode.
+// the movie mode; the loading text on the black screen.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,8 +8,12 @@
 
 #include "CGameMode_ScreenFade.h"
 #include "CGameMode_Videos.h"
+#include "CGameMode_World.h"
 #include "CGlobalData.h"
+#include "bDisplay/display.h"
+#include "bKernel/kernel.h"
 #include "feCore/CFSystem.h"
+#include "qfdrawstream.h"
 #include "qfstreamrecorder.h"
 #include "qftest.h"
 
@@ -181,4 +185,56 @@ TEST(Videos, TheLogoMoviesAreNamedInTheirOrderAndNonePlaysDuringAReset) {
   single->Release();
   g_globalData = CGlobalData();
   bShutdownHeap();
+}
+
+namespace {
+
+// The fade over an open display, so that its drawing reaches the graphics processor.
+class ScreenFadeDrawing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qftest::StartHeadlessHost("fadedraw");
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(bkInit(nullptr, 16u << 20, 0), 1);
+    ASSERT_EQ(bdOpenDisplay(640, 512, 32, 32, 4), 1);
+    testing::internal::GetCapturedStderr();
+    g_globalData = CGlobalData();
+    CFSystem::deltaTSeconds = 0.02f;
+    fade = new ("File", 0, 0x1001) CGameMode_ScreenFade();
+  }
+  void TearDown() override {
+    fade->Release();
+    g_globalData = CGlobalData();
+    testing::internal::CaptureStderr();
+    bdCloseDisplay();
+    bkShutdown();
+    testing::internal::GetCapturedStderr();
+  }
+  CGameMode_ScreenFade* fade = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ScreenFadeDrawing, TheLoadingTextWaitsForTheScreenToBeBlackAndShowsOnce) {
+  // A fade-in waiting for a level whose script has not begun asks for the loading text.
+  CGameMode_World* level = new ("File", 0, 0x1001) CGameMode_World(0, "Level", 0);
+  g_globalData.m_pxCurrentLevel = level;
+  fade->StartFade(EFADETYPE_FADEOUT, 0.0f, nullptr, nullptr, 1, 0);
+  fade->StartFade(EFADETYPE_PACKAGEDELAYED_FADEIN, 1.0f, nullptr, nullptr, 1, 0);
+  for (int i = 0; i < 10; ++i) fade->Update();
+  ASSERT_EQ(fade->m_eFadeType, EFADETYPE_PACKAGEDELAYED_FADEIN);
+  ASSERT_EQ(fade->m_boRenderLoadingText, 1);
+  const struct {
+    float fade;
+    int stillWaiting;
+  } rows[] = {{126.5f / 127.0f, 1}, {1.0f, 0}};  // alpha 126, then 127
+  for (const auto& r : rows) {
+    fade->m_fFade = r.fade;
+    qftest::Stream s;
+    fade->Render();
+    EXPECT_EQ(s.Prims().size(), 1u) << "the black quad";
+    EXPECT_EQ(fade->m_boRenderLoadingText, r.stillWaiting) << r.fade;
+  }
+  g_globalData.m_pxCurrentLevel = nullptr;
+  level->Release();
 }

@@ -60,6 +60,19 @@ TEST_F(Progress, ObjectivesAreNumberedPerGroupAndAnEmptyGroupIsComplete) {
   EXPECT_EQ(p->m_axObjectivesCompleted[2].m_numBitsSet, 0u);
 }
 
+TEST_F(Progress, AGroupWithMoreObjectivesThanItsBitsOrAShortBlockIsNeverComplete) {
+  // The 65th objective's bit is ignored, so the group cannot complete.
+  for (int i = 0; i < 65; ++i) EXPECT_EQ(p->RegisterObjective(6), i);
+  for (int i = 0; i < 65; ++i) p->SetObjectiveCompleted(6, i);
+  EXPECT_EQ(p->m_axObjectivesCompleted[6].m_numBitsSet, 64u);
+  EXPECT_EQ(p->IsObjectiveCompleted(6), 0);
+  // A group block restored shorter than its count is never read past.
+  for (int i = 0; i < 9; ++i) p->RegisterObjective(7);
+  p->m_axObjectivesCompleted[7].Init(1, nullptr);
+  p->SetObjectiveCompleted(7, 0);
+  EXPECT_EQ(p->IsObjectiveCompleted(7), 0);
+}
+
 TEST_F(Progress, TwentyFiveSleepySeedsAreEnoughAndTheAllSeedsSwitchGivesTwentySeven) {
   p->m_nNumTobbleSleepySeedsCollected = 24;
   p->m_nNumNimbrelSleepySeedsCollected = 25;
@@ -224,4 +237,266 @@ TEST_F(Progress, MiniGameWorldsNameTheirMajorLevelAndACardTextNeedsAWorldAndItsS
   EXPECT_EQ(p->GetLevelSaveDescription(names.GetCRC(ESTRINGCRC_MINIGAME_WORLD_JUNK1)), nullptr);
   sector.entityClass = nullptr;
   world.worldSector = nullptr;
+}
+
+#include "LevelObjectiveStandIns.h"
+#include "ScriptCallLogStandIns.h"
+
+namespace {
+
+template <class TClass>
+TClass* ObjectiveClass(int isObjective, int group) {
+  TClass* c = new ("File", 0, 0x1001) TClass();
+  c->levelObjectivePSD.nodeIsLevelObjective = (char)isObjective;
+  c->levelObjectivePSD.levelObjectiveGroupID = group;
+  return c;
+}
+
+}  // namespace
+
+TEST_F(Progress, ObjectiveNodesTakeTheirGroupsIdsInFixupOrderAndAnswerFromTheirBit) {
+  g_globalData.m_pxGameProgress = p.get();
+  CGameMode_World level(0, "Level", 0);
+  // Game objects, prop pickups and sprite pickups in fix-up order; the groups come from their classes.
+  CPropGameObject* handles = new ("File", 0, 0x1001) CPropGameObject();
+  handles->m_boHandlesObjectives = 1;
+  handles->entityClass = ObjectiveClass<CECGameObject>(1, 3);
+  CPropGameObject* leavesIt = new ("File", 0, 0x1001) CPropGameObject();
+  leavesIt->entityClass = ObjectiveClass<CECGameObject>(1, 3);
+  CPropLevelObjectivePickup* medal = new ("File", 0, 0x1001) CPropLevelObjectivePickup();
+  medal->entityClass = ObjectiveClass<CECPropLevelObjectivePickup>(1, 3);
+  CRefPointObjectiveSpritePickup* star = new ("File", 0, 0x1001) CRefPointObjectiveSpritePickup();
+  star->entityClass = ObjectiveClass<CECObjectiveSpritePickup>(1, 5);
+  CRefPointObjectiveSpritePickup* decoy = new ("File", 0, 0x1001) CRefPointObjectiveSpritePickup();
+  decoy->entityClass = ObjectiveClass<CECObjectiveSpritePickup>(0, 3);  // registered, but no objective
+  CPropLevelObjectivePickup* stray = new ("File", 0, 0x1001) CPropLevelObjectivePickup();
+  stray->entityClass = ObjectiveClass<CECPropLevelObjectivePickup>(1, 40);  // a group the level has not
+  CPropLevelObjectivePickup* bare = new ("File", 0, 0x1001) CPropLevelObjectivePickup();  // no class
+  const std::vector<CFWorldNode*> nodes = {handles, leavesIt, medal, star, decoy, stray, bare};
+  for (int pass = 0; pass <= fLastFixupPassNumber; ++pass)
+    for (CFWorldNode* n : nodes) n->PostLoadFixup(&level, pass);
+  const struct {
+    const char* what;
+    int id;
+    int expected;
+  } ids[] = {{"the game object that handles objectives", handles->m_nObjectiveID, 0},
+             {"the game object that does not", leavesIt->m_nObjectiveID, 0},
+             {"the prop pickup", medal->m_nObjectiveID, 1},
+             {"the sprite of another group", star->m_nObjectiveID, 0},
+             {"the sprite that is no objective", decoy->m_nObjectiveID, 2},
+             {"a group out of range", stray->m_nObjectiveID, -1},
+             {"no class", bare->m_nObjectiveID, 0}};
+  for (const auto& r : ids) EXPECT_EQ(r.id, r.expected) << r.what;
+  EXPECT_EQ(p->m_anObjectiveCount[3], 3);
+  EXPECT_EQ(p->m_anObjectiveCount[5], 1);
+  EXPECT_EQ(p->IsObjectiveCompleted(3), 0);
+
+  // Completing an objective sets its bit and shows the group's HUD overlay.
+  COverlayManager overlays;
+  g_globalData.m_pxOverlayManager = &overlays;
+  g_scriptCallLog.Clear();
+  p->SetObjectiveCompleted(3, medal->m_nObjectiveID);
+  p->SetObjectiveCompleted(5, star->m_nObjectiveID);
+  p->SetObjectiveCompleted(3, decoy->m_nObjectiveID);
+  EXPECT_EQ(g_scriptCallLog.calls, (std::vector<std::string>{"COverlayManager::ActivateHUDObjectiveOverlay(3)",
+                                                              "COverlayManager::ActivateHUDObjectiveOverlay(5)",
+                                                              "COverlayManager::ActivateHUDObjectiveOverlay(3)"}));
+  const struct {
+    const char* what;
+    int collected;
+    int expected;
+  } answers[] = {{"a null game object", p->HasObjectiveNodeBeenCollected((CPropGameObject*)nullptr), 0},
+                 {"a null pickup", p->HasObjectiveNodeBeenCollected((CPropLevelObjectivePickup*)nullptr), 0},
+                 {"a null sprite", p->HasObjectiveNodeBeenCollected((CRefPointObjectiveSpritePickup*)nullptr), 0},
+                 {"the game object, its bit clear", p->HasObjectiveNodeBeenCollected(handles), 0},
+                 {"the game object that does not handle them", p->HasObjectiveNodeBeenCollected(leavesIt), 0},
+                 {"the collected pickup", p->HasObjectiveNodeBeenCollected(medal), 1},
+                 {"the collected sprite", p->HasObjectiveNodeBeenCollected(star), 1},
+                 {"a class that makes no objective", p->HasObjectiveNodeBeenCollected(decoy), 0},
+                 {"a group out of range", p->HasObjectiveNodeBeenCollected(stray), 0},
+                 {"no class", p->HasObjectiveNodeBeenCollected(bare), 0}};
+  for (const auto& r : answers) EXPECT_EQ(r.collected, r.expected) << r.what;
+  p->SetObjectiveCompleted(3, handles->m_nObjectiveID);
+  EXPECT_EQ(p->HasObjectiveNodeBeenCollected(handles), 1);
+  EXPECT_EQ(p->IsObjectiveCompleted(3), 1);
+  for (CFWorldNode* n : nodes) delete n;
+  g_globalData.m_pxOverlayManager = nullptr;
+  g_globalData.m_pxGameProgress = nullptr;
+  g_scriptCallLog.Clear();
+}
+
+#include <string.h>
+
+#include "../Fonts/fontfix.h"
+#include "bKernel/stringTable.h"
+#include "feCore/CFStringTableResource.h"
+#include "stringTableWriter.h"
+
+namespace {
+
+/// A text table of the sample disc, compiled from its source and fixed up as the engine loads it.
+CFStringTableResource* SampleDiscTable(const char* source, const char* name) {
+  std::string text = qftest::ReadFile(std::string(QF_SOURCE_DIR) + "/Data/packages/" + source);
+  qftools::StringTableDesc desc;
+  std::string error;
+  EXPECT_TRUE(qftools::ParseStringTableSource(text, &desc, &error)) << source << ": " << error;
+  const std::vector<uint8_t> image = qftools::BuildStringTable(desc);
+  CFStringTableResource* table = new ("File", 0, 0x1001) CFStringTableResource(0, bkStringLwrCRC(name, 0));
+  table->stringTablePtr = bFixupStringTable((unsigned char*)fontfix::HeapImage(image), (int)image.size());
+  EXPECT_NE(table->stringTablePtr, nullptr) << source;
+  return table;
+}
+
+void DropTable(CFStringTableResource* table) {
+  bDeleteStringTable(table->stringTablePtr);
+  table->stringTablePtr = nullptr;
+  table->Release();
+}
+
+std::u16string Wide(const unsigned short* s) {
+  std::u16string out;
+  for (; s && *s; ++s) out += (char16_t)*s;
+  return out;
+}
+
+}  // namespace
+
+TEST_F(Progress, CardTextsNameTheMajorLevelFromTheSampleDiscsSaveTexts) {
+  CFStringTableResource* saveText =
+      SampleDiscTable("d/localstrings_savetext/quillfinsavetext.d.stab.txt", "quillfinsavetext");
+  CFStringTableResource* gameText =
+      SampleDiscTable("d/localstrings_resident/residentstringtable.d.stab.txt", "residentstringtable");
+  g_globalData.m_pxSaveGameText = saveText;
+  g_globalData.m_pxGameText = gameText;
+  CGameMode_World world(0, "Level", 0);
+  CFWorldSector sector("World", nullptr, nullptr);
+  CECWorldSector* settings = new ("File", 0, 0x1001) CECWorldSector();
+  sector.entityClass = settings;  // the sector releases it
+  world.worldSector = &sector;
+  const char* junk = CStringCRC::s_strings[ESTRINGCRC_MINIGAME_WORLD_JUNK1];
+  const struct {
+    const char* what;
+    int levelReference;
+    int miniGameWorld;
+    const char* worldName;
+    std::u16string text;
+  } rows[] = {
+      {"the first level's first reference", 1, 0, "lv1", u"Laternenhafen"},
+      {"the first level's last reference", 7, 0, "lv1", u"Laternenhafen"},
+      {"the second level", 8, 0, "lv2", u"Der alte Kai"},
+      {"the fourth level", 17, 0, "lv4", u"D\u00e4cher"},
+      {"the eighth level", 37, 0, "lv8", u"Bauch-Eis"},
+      {"the first of the last three", 38, 0, "v1", u"Raketenjahrmarkt"},
+      {"the last reference", 40, 0, "v3", u"Skibs-Tag"},
+      {"no reference: the test worlds", 0, 0, "test", u"Testwelten"},
+      {"a mini-game world names its level", 0, 1, junk, u"D\u00e4cher"},
+      {"another mini-game world: the test worlds", 0, 1, "minifoo", u"Testwelten"},
+  };
+  for (const auto& r : rows) {
+    settings->levelReferenceName = r.levelReference;
+    world.m_boMiniGameWorld = r.miniGameWorld;
+    memset(world.worldName, 0, sizeof world.worldName);
+    strncpy(world.worldName, r.worldName, sizeof world.worldName - 1);
+    EXPECT_EQ(Wide(p->GetLevelSaveDescription(&world)), r.text) << r.what;
+  }
+  // By a world name's CRC: a mini-game world's level, else the current level's.
+  p->m_eCurrentLevelID = 26;
+  EXPECT_EQ(Wide(p->GetLevelSaveDescription(bkStringCRC(junk, 0))), u"D\u00e4cher");
+  EXPECT_EQ(Wide(p->GetLevelSaveDescription(0x12345678u)), u"Bunlet-H\u00fcgel");
+  p->m_eCurrentLevelID = 0;
+  EXPECT_EQ(Wide(p->GetLevelSaveDescription(0x12345678u)), u"Testwelten");
+  world.worldSector = nullptr;
+  g_globalData.m_pxSaveGameText = nullptr;
+  g_globalData.m_pxGameText = nullptr;
+  DropTable(saveText);
+  DropTable(gameText);
+}
+
+TEST_F(Progress, EachBonusCodeConfirmsWithItsUnlockablesMessageAndTheLateOnesWithTheirOwn) {
+  // A game text table: the four late messages after BONUS_UNLOCK_COSTUME_05_NOCODE, then one message
+  // per unlockable from BONUS_UNLOCK_COSTUME_01 on, up to 143 (the last two have none).
+  qftools::StringTableDesc desc;
+  auto add = [&desc](const std::string& id, const std::string& text) {
+    qftools::StringEntryDesc e;
+    e.id = id;
+    e.text = std::u16string(text.begin(), text.end());
+    desc.entries.push_back(e);
+  };
+  add("BONUS_UNLOCK_COSTUME_05_NOCODE", "late 0");
+  for (int n = 1; n < 4; ++n) add("LATE_" + std::to_string(n), "late " + std::to_string(n));
+  add("BONUS_UNLOCK_COSTUME_01", "unlock 0");
+  for (int u = 1; u <= 143; ++u) add("UNLOCK_" + std::to_string(u), "unlock " + std::to_string(u));
+  const std::vector<uint8_t> image = qftools::BuildStringTable(desc);
+  CFStringTableResource* text = new ("File", 0, 0x1001) CFStringTableResource(0, bkStringLwrCRC("gametext", 0));
+  text->stringTablePtr = bFixupStringTable((unsigned char*)fontfix::HeapImage(image), (int)image.size());
+  ASSERT_NE(text->stringTablePtr, nullptr);
+  CGameMode_PauseMenu pause;
+  g_globalData.m_pxPauseMenu = &pause;
+  const struct {
+    const char* what;
+    int row;
+    bool withText;
+    const char16_t* message;  // null: no message page
+    int unlockable;
+  } rows[] = {{"the aviator costume", 0, true, u"unlock 0", 0},
+              {"the first late code", 4, true, u"late 0", 17},
+              {"the Frondtail costume, late", 9, true, u"late 1", 18},
+              {"the third hypnotic skin, late", 15, true, u"late 2", 19},
+              {"the eye laser, late", 16, true, u"late 3", 20},
+              {"the rocket laser", 20, true, u"unlock 16", 16},
+              {"the Z bonus", 22, true, u"unlock 143", 143},
+              {"all sleepy seeds: no message in the table", 28, true, nullptr, 145},
+              {"no game text", 1, false, nullptr, 1}};
+  for (const auto& r : rows) {
+    g_globalData.m_pxGameText = r.withText ? text : nullptr;
+    pause.m_pwszLastMessage = nullptr;
+    EXPECT_EQ(p->ProcessCheat(Code(r.row)), 1) << r.what;
+    EXPECT_EQ(p->IsUnlocked(r.unlockable), 1) << r.what;
+    if (r.message) {
+      EXPECT_EQ(Wide(pause.m_pwszLastMessage), r.message) << r.what;
+    } else {
+      EXPECT_EQ(pause.m_pwszLastMessage, nullptr) << r.what;
+    }
+  }
+  g_globalData.m_pxGameText = nullptr;
+  g_globalData.m_pxPauseMenu = nullptr;
+  DropTable(text);
+}
+
+TEST_F(Progress, EveryBonusCodeUnlocksItsRowAloneAndSelectsItsItem) {
+  enum Item { kNone, kCharacter, kAlt, kSkin, kEffect };
+  const struct {
+    int unlockable;
+    int selection;
+    Item item;
+  } rows[GAME_NOOF_BONUS_CODES] = {
+      {0, 6, kCharacter},  {1, 0, kCharacter},  {2, 3, kCharacter},  {3, 8, kCharacter},  {17, 1, kCharacter},
+      {4, 4, kCharacter},  {5, 7, kCharacter},  {6, 9, kCharacter},  {7, 2, kCharacter},  {18, 2, kAlt},
+      {8, 5, kCharacter},  {9, 0, kSkin},       {12, 9, kSkin},      {11, 4, kSkin},      {10, 8, kSkin},
+      {19, 10, kSkin},     {20, 5, kEffect},    {13, 0, kEffect},    {14, 1, kEffect},    {15, 6, kEffect},
+      {16, 4, kEffect},    {138, -1, kNone},    {143, -1, kNone},    {144, -1, kNone},    {139, -1, kNone},
+      {140, -1, kNone},    {141, -1, kNone},    {142, -1, kNone},    {145, -1, kNone}};
+  for (int row = 0; row < GAME_NOOF_BONUS_CODES; ++row) {
+    const auto& r = rows[row];
+    p->InitGameProgress();
+    ASSERT_EQ(p->ProcessCheat(Code(row)), 1) << row;
+    EXPECT_EQ(p->IsUnlocked(r.unlockable), 1) << row;
+    // The all-mini-games code unlocks its range as well; every other code its one entry.
+    if (r.unlockable != 144) {
+      EXPECT_EQ(p->m_xUnlockables.m_numBitsSet, 1u) << row;
+    }
+    int selected = 0;
+    for (int s = 0; s < GAME_NOOF_MAJOR_LEVELS; ++s) {
+      const CBonusItemsSelected& b = p->m_axBonusItemSelections[s];
+      const int flags[] = {b.boCharacterModelSelected, b.boAltCharacterSelected, b.boSkinSelected, b.boEffectSelected};
+      for (int f = 0; f < 4; ++f) {
+        selected += flags[f];
+        if (flags[f]) {
+          EXPECT_EQ(s, r.selection) << row;
+          EXPECT_EQ(f + 1, (int)r.item) << row;
+        }
+      }
+    }
+    EXPECT_EQ(selected, r.item == kNone ? 0 : 1) << row;
+  }
 }

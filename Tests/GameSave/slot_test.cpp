@@ -221,6 +221,8 @@ TEST_F(Slot, CorruptSlotsAreRefusedWithALoggedErrorAndTheProgressUnchanged) {
          d.progress.pickups[0][2] = qftools::FullBits(5);  // a health block holds 4
        }},
       {"objective bits above 64", [](qftools::SaveSlotDesc& d) { d.progress.objectives[0] = qftools::FullBits(65); }},
+      {"more objectives than a group holds", [](qftools::SaveSlotDesc& d) { d.progress.objectivesRegistered[4] = 65; }},
+      {"a negative objective count", [](qftools::SaveSlotDesc& d) { d.progress.objectivesRegistered[4] = -1; }},
       {"bits running past the used size", [](qftools::SaveSlotDesc& d) { d.usedSizeOverride = 40; }},
       {"negative bit count", [](qftools::SaveSlotDesc& d) { d.progress.pickups[3][1].bits = -8; }},
       {"level out of range", [](qftools::SaveSlotDesc& d) { d.levelID = 41; }},

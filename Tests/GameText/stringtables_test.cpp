@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../PackageHandler/packageFixture.h"
+#include "CGameMode_WorldBase.h"
 #include "CGlobalData.h"
 #include "CStringTableManager.h"
 #include "UtilText.h"
@@ -185,4 +186,21 @@ TEST(TextHelpers, TheSaveDateFollowsTheDisplaysRegion) {
   ConstructDateTimeString(small, 8, 2004, 3, 7, 9, 5, 3);
   EXPECT_EQ(Text(small).size(), 7u);
   bDisplayInfo.flags = flags;
+}
+
+TEST_F(StringTables, AGameWorldsParsedScriptSendsTheTablesItRegisteredForTheirPackages) {
+  PutPackage("d/localstrings_savetext",
+             qftools::BuildPackage("localstrings_savetext", {Table("quillfinsavetext.d", "SAVE_SLOT_1", "Quillfin")}));
+  CLocalStringTableResource* table = Register("QuillfinSaveText", 0);
+  const CFPackage* before = handler->GetPackageHandle("localstrings_savetext");
+  EXPECT_TRUE(!before || before->priority != EFPACKAGEPRIORITY_NEEDED) << "not asked for yet";
+  CGameMode_WorldBase* world = new ("File", 0, 0x1001) CGameMode_WorldBase(0, "Base");
+  world->PostScriptParse();
+  CFPackage* package = handler->GetPackageHandle("localstrings_savetext");
+  ASSERT_NE(package, nullptr);
+  EXPECT_EQ(package->priority, EFPACKAGEPRIORITY_NEEDED);
+  ASSERT_GE(FramesUntil([&] { return Manager().AreStringTablesLoaded() != 0; }), 0);
+  EXPECT_EQ(Text(table->FindString("SAVE_SLOT_1")), u"Quillfin");
+  table->Release();
+  world->Release();
 }

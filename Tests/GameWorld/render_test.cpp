@@ -5,7 +5,9 @@
 
 #include "CGameMode_World.h"
 #include "CGlobalData.h"
+#include "bKernel/heap.h"
 #include "bMaths/dataArray.h"
+#include "feCore/CFLightingContext.h"
 #include "frRuntime/CFWorldNodeAdvanced.h"
 #include "frRuntime/CFWorldNodeLight.h"
 #include "frRuntime/CFWorldNodeRoom.h"
@@ -150,4 +152,101 @@ TEST_F(WorldRender, ACameraThroughAPortalTellsTheCameraManagerItsRoom) {
   level->CameraMovedThroughPortal(nullptr, nullptr, &room);
   ASSERT_NE(level->m_pxCameraManager, nullptr);
   EXPECT_EQ(level->m_pxCameraManager->m_pxCameraRoom, &room);
+}
+
+TEST_F(WorldRender, TheCharacterBatchesSwitchTheCharacterLightInTheModesLightingContext) {
+  CFLightingContext* context = new ("File", 0, 0x100D) CFLightingContext("CFLightingContext");
+  level->SetLightingContext(context);  // the mode deletes it
+  CFWorldNodeLight light;
+  light.light = context->AddLight(nullptr, 0, 1);
+  ASSERT_NE(light.light, nullptr);
+  level->m_pxCharacterLight = &light;
+  for (int batch = 0; batch < 2; ++batch) {
+    CGameMode_WorldBase::CharacterLightCallback_StartBatch(level, level);
+    EXPECT_EQ(light.light->lightFlags.enabled, 1u) << batch;
+    EXPECT_EQ(context->activeList.contextNext, light.light) << batch;
+    CGameMode_WorldBase::CharacterLightCallback_EndBatch(level, level);
+    EXPECT_EQ(light.light->lightFlags.enabled, 0u) << batch;
+    EXPECT_EQ(context->inactiveList.contextNext, light.light) << batch;
+  }
+  // A light node without a light source (a world that manages no lights) switches nothing.
+  CFWorldNodeLight bare;
+  level->m_pxCharacterLight = &bare;
+  CGameMode_WorldBase::CharacterLightCallback_StartBatch(level, level);
+  EXPECT_EQ(level->m_boCharacterLightOn, 1);
+  EXPECT_EQ(context->activeList.contextNext, &context->activeList);
+  level->m_pxCharacterLight = nullptr;
+}
+
+TEST_F(WorldRender, TheShadowRigHoldsTheShadowLightAloneAndIsMadeAfreshEachTime) {
+  CFWorldNodeLight character, shadow;
+  level->SetupCharacterLightAndShadow(&character, &shadow);
+  TFLightingRig* rig = level->m_pxShadowLightingRig;
+  ASSERT_NE(rig, nullptr);
+  EXPECT_EQ(level->m_pxCharacterLight, &character);
+  EXPECT_EQ(rig->maxLights, 1);
+  EXPECT_EQ(rig->fadeSpeed, 0);
+  EXPECT_EQ(rig->noofLights, 1);
+  EXPECT_EQ(rig->lights[0].lightPtr, &shadow);
+  EXPECT_EQ(rig->lights[0].fade, 256) << "at full strength";
+  const int withRig = bkHeapFreeSpace();
+  // Again without a shadow light: the old rig goes, the new one holds no light.
+  level->SetupCharacterLightAndShadow(nullptr, nullptr);
+  ASSERT_NE(level->m_pxShadowLightingRig, nullptr);
+  EXPECT_EQ(level->m_pxShadowLightingRig->noofLights, 0);
+  EXPECT_EQ(level->m_pxCharacterLight, nullptr);
+  EXPECT_EQ(bkHeapFreeSpace(), withRig) << "one rig at a time";
+  // The mode frees its rig with itself.
+  CGameMode_World* other = new ("File", 0, 0x1001) CGameMode_World(0, "Level", 0);
+  const int beforeOther = bkHeapFreeSpace();
+  other->SetupCharacterLightAndShadow(nullptr, &shadow);
+  EXPECT_LT(bkHeapFreeSpace(), beforeOther);
+  other->Release();
+  EXPECT_EQ(bkHeapFreeSpace(), withRig);
+}
+
+TEST_F(WorldRender, OverlaysTakeWidescreenOnlyWhenTheModeAllowsIt) {
+  COverlayManager overlays;
+  g_globalData.m_pxOverlayManager = &overlays;
+  const struct {
+    int widescreen, allow, x, y;
+  } rows[] = {{0, 1, 4, 3}, {1, 1, 16, 9}, {1, 0, 4, 3}};
+  for (const auto& r : rows) {
+    g_globalData.m_boWidescreen = r.widescreen;
+    level->m_boAllowWidescreenOverlays = r.allow;
+    level->RenderNodes();
+    EXPECT_EQ(overlays.m_anAspectRatio[0], r.x) << r.widescreen << r.allow;
+    EXPECT_EQ(overlays.m_anAspectRatio[1], r.y) << r.widescreen << r.allow;
+  }
+  g_globalData.m_pxOverlayManager = nullptr;
+}
+
+TEST_F(WorldRender, TheWibbleIsDrawnUnderTheDisplayEffectsExceptBehindThePauseMenu) {
+  CGameMode_ResidentData* resident = new ("File", 0, 0x1001) CGameMode_ResidentData();
+  g_globalData.m_pxResidentData = resident;
+  CGameMode_PauseMenu pause;
+  const struct {
+    const char* what;
+    bool menu;
+    int active;
+    EPauseMenuPage page;
+    int drawn;
+  } rows[] = {{"no pause menu", false, 0, EPAUSEMENUPAGE_MAIN, 1},
+              {"menu closed", true, 0, EPAUSEMENUPAGE_MAIN, 1},
+              {"menu open", true, 1, EPAUSEMENUPAGE_MAIN, 0},
+              {"the countdown", true, 1, EPAUSEMENUPAGE_321GO, 1}};
+  for (const auto& r : rows) {
+    g_globalData.m_pxPauseMenu = r.menu ? &pause : nullptr;
+    pause.m_boActive = r.active;
+    pause.m_ePage = r.page;
+    const int before = resident->m_pxWibbleEffect->m_nRenders;
+    const int applied = resident->m_nDisplayEffectApplications;
+    CGameMode_WorldBase::DisplayEffectsRenderCallback(level, level);
+    resident->m_boDisplayEffectsRendered = 0;  // the next frame
+    EXPECT_EQ(resident->m_pxWibbleEffect->m_nRenders - before, r.drawn) << r.what;
+    EXPECT_EQ(resident->m_nDisplayEffectApplications - applied, 1) << r.what;
+  }
+  g_globalData.m_pxPauseMenu = nullptr;
+  g_globalData.m_pxResidentData = nullptr;
+  resident->Release();
 }

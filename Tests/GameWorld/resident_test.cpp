@@ -8,8 +8,13 @@
 
 #include "CGameMode_ResidentData.h"
 #include "CGlobalData.h"
+#include "bDisplay/display.h"
+#include "bDisplay/primitive.h"
+#include "bDisplay/renderState.h"
+#include "bKernel/kernel.h"
 #include "feCore/CFModeStack.h"
 #include "feCore/CFSystem.h"
+#include "qfdrawstream.h"
 #include "qftest.h"
 
 namespace {
@@ -182,4 +187,80 @@ TEST_F(Resident, TransitionNamesAreReadNoFurtherThanTheirCallersFieldsAndTermina
   EXPECT_EQ(strlen(resident->m_xDeferredTransitionInfo.m_szTransitionName), 64u);
   EXPECT_STREQ(resident->m_xDeferredTransitionInfo.m_szNextLevelName, "next");
   g_globalData.m_pxTransitionWorld = nullptr;
+}
+
+namespace {
+
+// The resident mode over an open display, so that its drawing reaches the graphics processor.
+class ResidentDrawing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qftest::StartHeadlessHost("residentdraw");
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(bkInit(nullptr, 16u << 20, 0), 1);
+    ASSERT_EQ(bdOpenDisplay(640, 512, 32, 32, 4), 1);
+    testing::internal::GetCapturedStderr();
+    g_globalData = CGlobalData();
+    feSystem = new ("File", 0, 0x100D) CFSystem();
+    feSystem->xRes = 640, feSystem->yRes = 512;
+    CFSystem::deltaT60ths = 1.0f;
+    resident = new ("File", 0, 0x1001) CGameMode_ResidentData();
+  }
+  void TearDown() override {
+    delete resident;
+    delete feSystem;
+    feSystem = nullptr;
+    g_globalData = CGlobalData();
+    testing::internal::CaptureStderr();
+    bdCloseDisplay();
+    bkShutdown();
+    testing::internal::GetCapturedStderr();
+  }
+  CGameMode_ResidentData* resident = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ResidentDrawing, TheBarsAreTwoBlackStripsAtTheFadesAlphaAndNothingOnceFaded) {
+  {
+    qftest::Stream s;
+    resident->RenderCutsceneBars();
+    EXPECT_TRUE(s.Prims().empty()) << "no bars before they are shown";
+  }
+  resident->ShowCutsceneBars();
+  for (int i = 0; i < 3; ++i) resident->Update();  // the fade has risen to about 0.3
+  const float fade = resident->m_xCutsceneBarFade.m_value;
+  ASSERT_GT(fade, 0.0f);
+  ASSERT_LT(fade, 1.0f);
+  const unsigned char alpha = (unsigned char)(fade * 127.0f);
+  qftest::Stream s;
+  resident->RenderCutsceneBars();
+  const std::vector<qftest::StreamPrim> prims = s.Prims();
+  ASSERT_EQ(prims.size(), 2u);
+  // Top, then bottom: 32 pixels at the edges of the 640 x 512 screen, centred on it.
+  const float expected[2][4][2] = {{{-320, -256}, {-320, -224}, {320, -256}, {320, -224}},
+                                   {{-320, 224}, {-320, 256}, {320, 224}, {320, 256}}};
+  for (int b = 0; b < 2; ++b) {
+    EXPECT_EQ(prims[b].op, GX_TRIANGLESTRIP) << b;
+    ASSERT_EQ(prims[b].verts.size(), 4u) << b;
+    for (int v = 0; v < 4; ++v) {
+      const qftest::StreamVertex& got = prims[b].verts[v];
+      EXPECT_EQ(got.x, expected[b][v][0]) << b << " " << v;
+      EXPECT_EQ(got.y, expected[b][v][1]) << b << " " << v;
+      EXPECT_EQ(got.z, 0.0f);
+      EXPECT_EQ(got.rgba[0] | got.rgba[1] | got.rgba[2], 0) << "black";
+      EXPECT_EQ(got.rgba[3], alpha) << b << " " << v;
+    }
+  }
+  const struct {
+    unsigned int state, value;
+  } states[] = {{BDRENDERSTATE_ALPHABLENDENABLE, 1}, {BDRENDERSTATE_ALPHABLENDMODE, BDBLENDMODE_BLEND},
+                {BDRENDERSTATE_LIGHTING, 0},         {BDRENDERSTATE_ZWRITE, 0}};
+  for (const auto& r : states) EXPECT_EQ(bdGetRenderState(r.state, nullptr), r.value) << r.state;
+  // Left alone, the bars fade out and are drawn no more.
+  for (int i = 0; i < 60; ++i) resident->Update();
+  ASSERT_EQ(resident->m_xCutsceneBarFade.m_value, 0.0f);
+  qftest::Stream after;
+  resident->RenderCutsceneBars();
+  EXPECT_TRUE(after.Prims().empty());
 }

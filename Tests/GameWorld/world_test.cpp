@@ -1,18 +1,25 @@
 // The game's level mode: node replacement on a world script, the simulation timing, render callbacks,
 // hidden levels, hold state, main-character slots, the pause menu and node copies.
 #include <gtest/gtest.h>
+#include <string.h>
+
+#include <algorithm>
+#include <cfloat>
 
 #include "../WorldRuntime/load_support.h"
 #include "CGameMode_World.h"
 #include "CGlobalData.h"
+#include "bCollision/simulation.h"
 #include "GameSectorStandIns.h"
 #include "MainCharacterStandIns.h"
+#include "frRuntime/CFWorldNodeLight.h"
 #include "frRuntime/CFWorldNodeSimulation.h"
 #include "worldScriptWriterPhysics.h"
 #include "worldScriptWriterSimObjects.h"
 #include "WorldSectorClassStandIns.h"
 #include "bInput/input.h"
 #include "bMaths/scalar.h"
+#include "worldScriptWriterConditions.h"
 #include "worldScriptWriterEffects.h"
 #include "feCore/CFController.h"
 
@@ -423,6 +430,8 @@ TEST_F(GameWorld, ActivationPlaysTheLevelMusicAndOpensWithTheCutsceneOrAFadeIn) 
     settings->musicSubstreamVolume1 = 255;
     settings->musicSubstreamVolume2 = 51;
     settings->useExcitementSystem = 1;
+    settings->excitementThreshold = 35.0f;
+    settings->boredMinPlayTime = 4.0f;
     if (cutscene) settings->openingCutscene = Node("refpoint_bare");
     level->worldSector->entityClass = settings;  // the sector releases it
     fade.m_eFadeType = EFADETYPE_NONE;
@@ -434,6 +443,8 @@ TEST_F(GameWorld, ActivationPlaysTheLevelMusicAndOpensWithTheCutsceneOrAFadeIn) 
     EXPECT_EQ(music.m_fCurrentStreamVolumes[0], 1.0f);
     EXPECT_EQ(music.m_fCurrentStreamVolumes[1], 0.2f);
     EXPECT_EQ(music.m_xExcitement.eExciteCurrentState, EMUSICEXCITEMENT_STATE_NOTEXCITED);
+    EXPECT_EQ(music.m_xExcitement.fExciteThreshold, 35.0f) << "the level's own excitement values";
+    EXPECT_EQ(music.m_xExcitement.fBoredMinPlayTimeSecs, 4.0f);
     if (cutscene) {
       EXPECT_EQ(resident->m_pxCutsceneManager->m_pxLastStarted, Node("refpoint_bare"));
       EXPECT_EQ(fade.m_eFadeType, EFADETYPE_NONE);
@@ -453,4 +464,173 @@ TEST_F(GameWorld, ActivationPlaysTheLevelMusicAndOpensWithTheCutsceneOrAFadeIn) 
   g_globalData.m_pxMusicHandler = nullptr;
   g_globalData.m_pxScreenFade = nullptr;
   g_globalData.m_pxPauseMenu = nullptr;
+}
+
+TEST_F(GameWorld, ParsingALevelGivesMaterialPair14TheGamesFrictionAndNoDrag) {
+  _TBMaterialPair saved[15];
+  memcpy(saved, bSimDefaultMaterialTable, sizeof saved);
+  bSimDefaultMaterialTable[14] = {0.25f, 0.5f, 0.75f, 1.0f, 1.25f, 1.5f};
+  NewLevel(ReplacementWorld(), false);
+  Load();
+  ASSERT_TRUE(level->IsParsed());
+  const _TBMaterialPair& pair = bSimDefaultMaterialTable[14];
+  EXPECT_EQ(pair.coefficientOfFriction, 1.3f);
+  EXPECT_EQ(pair.coefficientOfRollingFriction, 0.0f);
+  EXPECT_EQ(pair.coefficientOfDrag, 0.0f);
+  EXPECT_EQ(pair.coefficientOfAngularDrag, 0.0f);
+  EXPECT_EQ(pair.coefficientOfRestitution, 0.25f) << "restitution and stickiness stay";
+  EXPECT_EQ(pair.coefficientOfStickiness, 1.5f);
+  EXPECT_EQ(memcmp(saved, bSimDefaultMaterialTable, 14 * sizeof saved[0]), 0) << "the other pairs stay";
+  memcpy(bSimDefaultMaterialTable, saved, sizeof saved);
+}
+
+TEST_F(GameWorld, ALevelWithABloomMultiplierTakesAnEndlessBloomFromTheResidentEffect) {
+  CGameMode_ResidentData* resident = new ("File", 0, 0x1001) CGameMode_ResidentData();
+  g_globalData.m_pxResidentData = resident;
+  CBloomEffect* bloom = resident->m_pxBloomEffect;
+  CGameMode_World mode(0, "Level", 0);
+  CFWorldSector sector("World", nullptr, nullptr);
+  CECWorldSector* settings = new ("File", 0, 0x1001) CECWorldSector();
+  sector.entityClass = settings;
+  mode.worldSector = &sector;
+  const struct {
+    const char* what;
+    float multiplier;
+    int stackFull;
+    bool granted;
+  } rows[] = {{"no multiplier", 0.0f, 0, false}, {"a multiplier", 1.5f, 0, true}, {"a full stack", 1.5f, 1, false}};
+  for (const auto& r : rows) {
+    settings->bloomMultiplier = r.multiplier;
+    settings->bloomThreshold[0] = 200, settings->bloomThreshold[1] = 150, settings->bloomThreshold[2] = 100;
+    settings->bloomPasses = 3, settings->bloomWidth = 160, settings->bloomHeight = 128;
+    bloom->m_boFull = r.stackFull;
+    bloom->m_xController = CBloomEffectController();
+    bloom->m_xController.m_fDecaySeconds = 9.0f;  // what Init clears
+    g_scriptCallLog.Clear();
+    mode.m_pxBloomController = &bloom->m_xController;  // a controller of an earlier activation
+    mode.WorldActivation();
+    EXPECT_EQ(mode.m_pxBloomController != nullptr, r.granted) << r.what;
+    const bool asked = std::find(g_scriptCallLog.calls.begin(), g_scriptCallLog.calls.end(),
+                                 "CBloomEffect::GetNewBloom(0)") != g_scriptCallLog.calls.end();
+    EXPECT_EQ(asked, r.multiplier > 0.0f) << r.what;
+    if (!r.granted) continue;
+    const CBloomEffectController& c = *mode.m_pxBloomController;
+    EXPECT_EQ(c.m_fAttackSeconds, 0.0f);
+    EXPECT_EQ(c.m_fSustainSeconds, FLT_MAX) << "it never decays";
+    EXPECT_EQ(c.m_fDecaySeconds, 0.0f) << "initialised first";
+    EXPECT_EQ(c.m_xBloomData.diffRGB[0], 200);
+    EXPECT_EQ(c.m_xBloomData.diffRGB[1], 150);
+    EXPECT_EQ(c.m_xBloomData.diffRGB[2], 100);
+    EXPECT_EQ(c.m_xBloomData.blur.mult, 1.5f);
+    EXPECT_EQ(c.m_xBloomData.blur.noof, 3);
+    EXPECT_EQ(c.m_xBloomData.blur.bufWidth, 160);
+    EXPECT_EQ(c.m_xBloomData.blur.bufHeight, 128);
+  }
+  mode.worldSector = nullptr;
+  g_globalData.m_pxResidentData = nullptr;
+  resident->Release();
+}
+
+TEST_F(GameWorld, SectorsPassTheirExcitementValuesToTheMusicAndTheLevelsHoldsWithout) {
+  CMusicHandler music;
+  g_globalData.m_pxMusicHandler = &music;
+  CGameMode_World mode(0, "Level", 0);
+  CFWorldSector world("World", nullptr, nullptr), cave("Cave", nullptr, nullptr), hall("Hall", nullptr, nullptr);
+  CECWorldSector* level = new ("File", 0, 0x1001) CECWorldSector();
+  CECNormalSector* caveClass = new ("File", 0, 0x1001) CECNormalSector();
+  world.entityClass = level;
+  cave.entityClass = caveClass;
+  mode.worldSector = &world;
+  caveClass->excitementThreshold = 40.0f, caveClass->excitementDecayPerSecond = 2.0f;
+  caveClass->excitementFadeInTime = 1.5f, caveClass->excitementFadeOutTime = 2.5f;
+  caveClass->excitementMaximum = 90.0f, caveClass->boredTimeOut = 12.0f, caveClass->restartTrackOnBored = 1;
+  const struct {
+    const char* what;
+    int caveExcites, levelExcites;
+    EMusicExcitement_States state;
+  } rows[] = {{"the sector's own values", 1, 0, EMUSICEXCITEMENT_STATE_NOTEXCITED},
+              {"neither excites: off", 0, 0, EMUSICEXCITEMENT_STATE_DISABLED},
+              {"the level's excitement holds", 0, 1, EMUSICEXCITEMENT_STATE_NOTEXCITED}};
+  for (const auto& r : rows) {
+    music.SetDefaultExcitementValues();
+    music.EnableExcitement(1);
+    caveClass->useExcitementSystem = r.caveExcites;
+    level->useExcitementSystem = r.levelExcites;
+    mode.currentSector = &hall;  // a sector without settings changes nothing
+    mode.SetCurrentSector(&cave);
+    EXPECT_EQ(mode.currentSector, &cave) << r.what;
+    EXPECT_EQ(music.m_xExcitement.eExciteCurrentState, r.state) << r.what;
+    EXPECT_EQ(music.m_xExcitement.fExciteThreshold == 40.0f, r.caveExcites == 1) << r.what;
+    if (r.caveExcites) {
+      EXPECT_EQ(music.m_xExcitement.fExciteFadeInTimeSecs, 1.5f);
+      EXPECT_EQ(music.m_xExcitement.fExciteFadeOutTimeSecs, 2.5f);
+      EXPECT_EQ(music.m_xExcitement.fExciteMaxValue, 90.0f);
+      EXPECT_EQ(music.m_xExcitement.fBoredTimeSecs, 12.0f);
+      EXPECT_EQ(music.m_xExcitement.boRestartOnBored, 1);
+    }
+  }
+  // The level's end switches the excitement off and stops the wibbles.
+  CGameMode_ResidentData* resident = new ("File", 0, 0x1001) CGameMode_ResidentData();
+  g_globalData.m_pxResidentData = resident;
+  g_scriptCallLog.Clear();
+  mode.PreShutdown(0);
+  EXPECT_EQ(music.m_xExcitement.eExciteCurrentState, EMUSICEXCITEMENT_STATE_DISABLED);
+  EXPECT_NE(std::find(g_scriptCallLog.calls.begin(), g_scriptCallLog.calls.end(), "CWibbleEffect::StopWibble(-1, 0)"),
+            g_scriptCallLog.calls.end());
+  g_globalData.m_pxResidentData = nullptr;
+  resident->Release();
+  mode.currentSector = nullptr;
+  mode.worldSector = nullptr;
+  g_globalData.m_pxMusicHandler = nullptr;
+}
+
+TEST_F(GameWorld, TheWorldSectorsSettingsGiveTheLevelItsMajorLevelLightsAndGameType) {
+  NewLevel(ReplacementWorld(), false);
+  Load();
+  ASSERT_TRUE(level->IsParsed());
+  EXPECT_EQ(g_globalData.m_eCurrentMajorLevelName, EPSEMAJOR_LEVEL_NAME_NOOF_ENTRIES) << "no settings: no level";
+  CECWorldSector* settings = new ("File", 0, 0x1001) CECWorldSector();
+  CFWorldNodeLight character, shadow;
+  settings->levelReferenceName = 17;  // a reference of the fourth level
+  settings->characterLight = &character;
+  settings->shadowLight = &shadow;
+  settings->gameType = EPSEGAMETYPE_DRIVING;
+  level->worldSector->entityClass = settings;  // the sector releases it
+  level->PostLoadFixup(1, 0);
+  EXPECT_EQ(g_globalData.m_eCurrentMajorLevelName, EPSEMAJOR_LEVEL_NAME_NOOF_ENTRIES) << "only in the first pass";
+  level->PostLoadFixup(0, 0);
+  EXPECT_EQ(g_globalData.m_eCurrentMajorLevelName, 3);
+  EXPECT_EQ(level->m_pxCharacterLight, &character);
+  ASSERT_NE(level->m_pxShadowLightingRig, nullptr);
+  EXPECT_EQ(level->m_pxShadowLightingRig->lights[0].lightPtr, &shadow);
+  EXPECT_EQ(level->m_eGameType, EPSEGAMETYPE_DRIVING);
+  level->m_pxCharacterLight = nullptr;
+  delete level;
+  level = nullptr;
+}
+
+TEST_F(GameWorld, ConditionsAreNotEvaluatedWhileACutsceneRuns) {
+  WsWorld w;
+  WsSector main;
+  main.name = "World";
+  WsNode condition;
+  condition.keyword = "condition";
+  condition.name = "check";
+  qftools::WriteConditionRecord(condition.kindData, qftools::ConditionRecordDesc());
+  main.nodes = {condition};
+  w.sectors = {main};
+  NewLevel(w, false);
+  Load();
+  ASSERT_TRUE(level->IsParsed());
+  level->Update();  // the frame notes the enabled sectors
+  CGameMode_ResidentData* resident = new ("File", 0, 0x1001) CGameMode_ResidentData();
+  g_globalData.m_pxResidentData = resident;
+  for (ECutsceneState state : {ECUTSCENESTATE_RUNNING, ECUTSCENESTATE_INACTIVE}) {
+    resident->m_pxCutsceneManager->m_eState = state;
+    level->worldSector->lastPoll = EFWORLDPOLL_NOOF;
+    level->EvalConditions();
+    EXPECT_EQ(level->worldSector->lastPoll == EFWORLDPOLL_EVALCONDITIONS, state == ECUTSCENESTATE_INACTIVE) << state;
+  }
+  g_globalData.m_pxResidentData = nullptr;
+  resident->Release();
 }
