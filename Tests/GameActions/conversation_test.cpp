@@ -13,6 +13,7 @@
 
 #include "CConversation.h"
 #include "CameraManagerStandIns.h"
+#include "UtilSaveStream.h"
 #include "WorldSectorClassStandIns.h"
 #include "bKernel/heap.h"
 #include "bKernel/stringTable.h"
@@ -614,4 +615,21 @@ TEST_F(Conversations, WellFormedRecordsReadWholeInBothForms) {
   CECStandardConversationSpeakersHeader standard;
   EXPECT_EQ(standard.settings.subtitleColour.g, 127);
   EXPECT_EQ(standard.settings.subtitleColour.r, 0);
+}
+
+TEST_F(Conversations, APlayedConversationStaysPlayedAcrossACheckpoint) {
+  CConversation saved, restored;
+  saved.m_xConversationFlags.boPlayed = 1;
+  char buffer[16] = {};
+  char* cursor = buffer;
+  char** previous = g_ppSaveDataPos;
+  g_ppSaveDataPos = &cursor;
+  saved.UserFunction1(nullptr);
+  EXPECT_EQ(cursor - buffer, 4) << "one flag word";
+  EXPECT_EQ((unsigned char)buffer[0], 0x40) << "written big-endian, played the second bit from the top";
+  cursor = buffer;
+  restored.UserFunction2(nullptr);
+  g_ppSaveDataPos = previous;
+  EXPECT_TRUE(restored.m_xConversationFlags.boPlayed);
+  EXPECT_FALSE(restored.m_xConversationFlags.boActive);
 }
