@@ -1,4 +1,5 @@
 // The resident-data mode (see the header).
+#include "CConversationManager.h"
 #include "CGameMode_ResidentData.h"
 
 #include <string.h>

@@ -1,4 +1,5 @@
 // The game's global data and the start of the boot chain (see the header).
+#include "CConversationManager.h"
 #include "CGlobalData.h"
 
 #include <string.h>
@@ -354,7 +355,7 @@ void CGlobalData::ExitLevel() {
     m_pxPauseMenu->m_boDeferredInfoTextDuringQuit = m_pxPauseMenu->m_boRestoreObjectiveScreen = 0;
     m_pxPauseMenu->m_boDeferredObjectiveTextDuringQuit = 0;
   }
-  CConversationManager::EndConversation(1);
+  if (CConversationManager* conversations = CConversationManager::Resident()) conversations->EndConversation(1);
   if (m_pxCurrentLevel) feModeStack->ExtractMode(m_pxCurrentLevel, nullptr);
 }
 

@@ -1,10 +1,18 @@
 // The scrolling subtitle overlay.
 #include "COverlaySubtitleScrolling.h"
 
+#include "CConversationManager.h"
 #include "CGlobalData.h"
 #include "feCore/CFSystem.h"
 
 namespace {
+/// Whether the resident conversation manager is running a cutscene's conversation.
+bool InCutsceneConversation() {
+  const CConversationManager* conversations = CConversationManager::Resident();
+  return conversations && conversations->m_xConversationFlags.boActive &&
+         conversations->m_xConversationFlags.boCutsceneConversation;
+}
+
 const float kFadeSeconds = 0.25f;
 const float kDefaultTimePerLine = 1.0f;
 
@@ -43,7 +51,7 @@ void COverlaySubtitleScrolling::Init(float totalTime, int boRepeat) {
   m_nMaxLines = 0;
   m_nLinesToShow = m_nClassLinesToShow > 0 ? m_nClassLinesToShow : 1;
   if (m_boClassFollowsSubtitle) {
-    if (CConversationManager::ms_boCutsceneConversation) {
+    if (InCutsceneConversation()) {
       m_nTimePerLine = g_globalData.m_nSubtitleTotalTime;
       m_nTotalTime = 0.0f;
     } else {
@@ -72,8 +80,8 @@ void COverlaySubtitleScrolling::PostProcessGlyphs(_TFGlyphPosColour* positions, 
     if (m_nTotalTime != 0.0f) m_nTimePerLine = m_nTotalTime / (float)m_nMaxLines;
     if (m_nTimePerLine == 0.0f) m_nTimePerLine = kDefaultTimePerLine;
     m_nLineTimer = m_nTimePerLine * (float)m_nLinesToShow;
-    if (CConversationManager::ms_boCutsceneConversation)
-      CConversationManager::ms_fSubtitleTime = m_nTimePerLine * (float)(m_nMaxLines + 2);
+    if (InCutsceneConversation())
+      CConversationManager::Resident()->m_nCutsceneSubtitleTimeLeft = m_nTimePerLine * (float)(m_nMaxLines + 2);
   }
   const bool lastPage = m_nLineNum + m_nLinesToShow >= m_nMaxLines;
   if (!(lastPage && !m_boRepeat)) {

@@ -284,8 +284,9 @@ int CSpeechManager::StreamCallback(_TFStreamHandle* handle, EBSoundStreamCallbac
 int CSpeechManager::StopSpeech(unsigned int speechID) {
   if (!speechID || speechID != m_unCurrentSpeechID) return 0;
   // The line goes as an interrupted one does, its priority with it: a stopped line must not keep
-  // lines of its priority and below from playing.
-  if (m_xFlags.boSpeechPlaying && !m_xFlags.boSpeechFinished) UnStreamSpeech();
+  // lines of its priority and below from playing. A pre-seeked line still waiting for its cue holds
+  // its stream too, so it goes the same way.
+  if ((m_xFlags.boSpeechPlaying || m_xFlags.boPreSeekOnly) && !m_xFlags.boSpeechFinished) UnStreamSpeech();
   m_xFlags.boSpeechPlaying = 0;
   m_xFlags.boSpeechFinished = 0;
   m_xFlags.boSpeechPreseeking = 0;

@@ -13,6 +13,7 @@
 #include "feCore/CFFactoryClass.h"
 #include "feCore/CFModeStack.h"
 #include "feCore/CFSystem.h"
+#include "ConversationEntityClassStandIns.h"
 #include "feCore/feClient.h"
 #include "frRuntime/Runtime.h"
 
@@ -33,6 +34,7 @@ void feRegisterClientClasses() {
     frRegisterNodeFactory(r.className, r.factory);
   feRegisterClass("CFController", ClassFactory_CQFController);
   feRegisterClass("CFCameraContext", ClassFactory_CQFCameraContext);
+  GameAddConversationEntityClassDescriptors();
   frInitRuntimeEx(kNoofEntityClasses);
   RegisterInputRecorderMode();
   RegisterRouteTestMode();

@@ -2,8 +2,10 @@
 // making the stand-in of its family under its own class name.
 #include "GameNodeStandIns.h"
 #include "GameSectorStandIns.h"
+#include "CConversation.h"
 #include "LevelObjectiveStandIns.h"
 #include "COverlaySubtitleScrolling.h"
+#include "CameraManagerStandIns.h"
 #include "CPropInteractiveSavePoint.h"
 #include "MainCharacterStandIns.h"
 #include "bKernel/heap.h"
@@ -18,6 +20,7 @@ const TGameNodeFamily kGameFamilyGroup = {"group", 12, 0};
 const TGameNodeFamily kGameFamilyTrigger = {"trigger box", 14, 0};
 const TGameNodeFamily kGameFamilyOverlay = {"overlay", 21, 0};
 const TGameNodeFamily kGameFamilyAdvanced = {"advanced node", 24, 1};
+const TGameNodeFamily kGameFamilyDataTable = {"data table", 27, 0};
 
 #define GAME_NODE_NEW new ("File", 0, 0x1001)
 
@@ -38,6 +41,11 @@ CFWorldNode* MakeGameNodeStandIn(const char* className, const TGameNodeFamily& f
     return MakeOn<CFWorldNodeAdvanced>(className, family, pickup, type, subType);
   return MakeOn<CFWorldNode>(className, family, pickup, type, subType);
 }
+
+CCameraBaseNode::CCameraBaseNode(const char* className)
+    : TGameNodeStandIn<CFWorldNodeAdvanced>(className, kGameFamilyCamera, (EFWorldNodeType)kGameFamilyCamera.type,
+                                            (EFWorldNodeSubType)kGameFamilyCamera.subType),
+      m_pxCamera(&m_xCamera) {}
 
 #define GAME_NODE(name, family) \
   CFWorldNode* NodeFactory_##name() { return MakeGameNodeStandIn(#name, kGameFamily##family, false); }
@@ -60,7 +68,7 @@ GAME_NODE(CPropArmouredEnemy, Prop)
 GAME_NODE(CPropEnemyAttachment, Prop)
 GAME_NODE(CPropFlyingHoverEnemy, Prop)
 GAME_NODE(CPropFlyingSplineEnemy, Prop)
-GAME_NODE(CCameraBaseNode, Camera)
+CFWorldNode* NodeFactory_CCameraBaseNode() { return GAME_NODE_NEW CCameraBaseNode(); }
 GAME_NODE(CChaseCameraNode, Camera)
 GAME_NODE(CSplineCamera, Camera)
 GAME_NODE(CDrivingCameraNode, Camera)
@@ -212,7 +220,7 @@ GAME_NODE(CPropSneakyBunlet, Prop)
 GAME_NODE(CFireEffect, Effect)
 GAME_NODE(CPropHitCharger, Prop)
 GAME_NODE(CPropRoofTopNimbrel, Prop)
-GAME_NODE(CConversation, Advanced)
+CFWorldNode* NodeFactory_CConversation() { return GAME_NODE_NEW CConversation(); }
 GAME_NODE(CPropMotionVectorPlatform, Prop)
 GAME_NODE(CPropRoofTopProjectile, Prop)
 GAME_NODE(COverlayDrivingStartCountdown, Overlay)

@@ -19,7 +19,7 @@ struct TGameNodeFamily {
 
 extern const TGameNodeFamily kGameFamilyProp, kGameFamilyCamera, kGameFamilyRefPoint, kGameFamilyEffect,
     kGameFamilyOverlay, kGameFamilyOverlaySet, kGameFamilyTrigger, kGameFamilyDecalSystem, kGameFamilyGroup,
-    kGameFamilyAdvanced;
+    kGameFamilyAdvanced, kGameFamilyDataTable;
 
 /// What every stand-in node carries beside its world node: the class it stands for.
 class CGameNodeStandIn {

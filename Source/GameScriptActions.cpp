@@ -4,6 +4,7 @@
 // the global data, and does nothing when what it needs is not there.
 #include <cstring>
 
+#include "CConversationManager.h"
 #include "CGlobalData.h"
 #include "CGameMode_ResidentData.h"
 #include "CGameMode_ScreenFade.h"
@@ -77,7 +78,7 @@ namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
 // The speech group of a conversation the scripts start: none of the level's own.
-constexpr int kScriptSpeechGroup = 19;
+constexpr EPSESpeechGroup kScriptSpeechGroup = EPSESPEECH_GROUP_NOOF;
 // The game variable whose overlay shows information texts.
 constexpr int kGameVariableGameInfo = 70;
 // The hold-state values of a group: as it is now, held, let run.
@@ -512,18 +513,21 @@ void SetGameObjectiveText(CFFunctionActionParms* parms) {
 
 void StartConversation(CFFunctionActionParms* parms) {
   CFStartConversation* block = static_cast<CFStartConversation*>(parms);
-  CFWorldNode* conversation = block->conversation.Node();
+  CFWorldNode* node = block->conversation.Node();
+  CConversation* conversation = GameNodeCast<CConversation>(node);
+  if (node && !conversation) bkPrintf("Start Conversation: node %08x is no conversation; nothing started\n", node->crc);
   if (CConversationManager* conversations = Conversations())
     if (conversation) conversations->StartConversation(conversation, kScriptSpeechGroup, 0, 0);
 }
 
 void StartSimpleConversation(CFFunctionActionParms* parms) {
   CFStartSimpleConversation* block = static_cast<CFStartSimpleConversation*>(parms);
-  const unsigned char colour[4] = {block->subtitleColour.r, block->subtitleColour.g, block->subtitleColour.b,
-                                   block->subtitleColour.a};
+  const TFColour colour = {block->subtitleColour.r, block->subtitleColour.g, block->subtitleColour.b,
+                           block->subtitleColour.a};
   if (CConversationManager* conversations = Conversations())
     conversations->StartSimpleConversation(block->baseLine.attributeCRC, block->speaker.Node(), block->chanceOfPlaying,
-                                           (int)block->speakerType, colour, block->priority, kScriptSpeechGroup, 0, 0);
+                                           (EPSESpeakerType)block->speakerType, &colour, (char)block->priority,
+                                           kScriptSpeechGroup, 0, 0);
 }
 
 void FadeScreen(CFFunctionActionParms* parms) {

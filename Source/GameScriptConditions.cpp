@@ -2,6 +2,7 @@
 // objectives, conversations, mini-game results, object movers, driving, the screen fade, power and
 // pickups. Each only reads the game's state; a missing node, a node of another class or a missing
 // manager makes it false.
+#include "CConversationManager.h"
 #include "CGameMode_ResidentData.h"
 #include "CGameMode_ScreenFade.h"
 #include "CGameMode_World.h"
@@ -158,9 +159,9 @@ int IsConversationActive(CFFunctionActionParms* parms) {
   }
   CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
   CConversationManager* manager = resident ? resident->m_pxConversationManager : nullptr;
-  if (!manager || !manager->m_xFlags.boActive) return 0;
+  if (!manager || !manager->m_xConversationFlags.boActive) return 0;
   const unsigned int baseLine = block->conversationBaseLine.attributeCRC;
-  return baseLine == 0 || baseLine == manager->m_unPlayingBaseLine;
+  return baseLine == 0 || manager->IsConversationActive(baseLine);
 }
 
 int HasConversationPlayed(CFFunctionActionParms* parms) {

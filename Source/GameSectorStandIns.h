@@ -55,6 +55,14 @@ class CPropBase : public TGameNodeStandIn<CFWorldNodeSimulationObject> {
   void PrepareForHoldState(unsigned int mask) { m_uHeldMask = mask; }
   void ReturnFromHoldState(unsigned int mask) { m_uReturnedMask = mask; }
   unsigned int m_uHeldMask = 0, m_uReturnedMask = 0;
+  void PrepareForCutscene() { g_scriptCallLog.Add("CPropBase::PrepareForCutscene(%08X)", ScriptLogNode(this)); }
+  void StopSimulationMovement() {
+    g_scriptCallLog.Add("CPropBase::StopSimulationMovement(%08X)", ScriptLogNode(this));
+  }
+  /// Returns the actor to its default animation (the stand-in records it).
+  void PlayDefaultAnim(float blend) {
+    g_scriptCallLog.Add("CPropBase::PlayDefaultAnim(%08X, %g)", ScriptLogNode(this), blend);
+  }
 };
 
 /// The prop replacement: a prop of type 1 whose own operation is its fix-up.

@@ -81,38 +81,6 @@ class COverlayManager {
   CVariableOverlay m_xGameInfoOverlay;
 };
 
-union TConversationManagerFlags {
-  unsigned int allFlags;
-  struct {
-    unsigned int : 31;
-    unsigned int boActive : 1;  // the most significant bit
-  };
-};
-
-class CConversationManager {
- public:
-  CConversationManager() { m_xFlags.allFlags = 0; }
-  static void EndConversation(int) {}
-  /// Whether a cutscene conversation is playing, and its subtitle's time (the stand-in plays none).
-  static inline int ms_boCutsceneConversation = 0;
-  static inline float ms_fSubtitleTime = 0.0f;
-  void Update() { g_levelServiceTrace.Add("Conversations"); }
-  void StartConversation(CFWorldNode* conversation, int speechGroup, int preSeek, int usedInCutscene) {
-    g_scriptCallLog.Add("CConversationManager::StartConversation(%08X, %d, %d, %d)", ScriptLogNode(conversation),
-                        speechGroup, preSeek, usedInCutscene);
-  }
-  void StartSimpleConversation(unsigned int lineCRC, CFWorldNode* speaker, int chanceOfPlaying, int speakerType,
-                               const unsigned char* colour, int additionalPriority, int speechGroup, int preSeek,
-                               int usedInCutscene) {
-    g_scriptCallLog.Add("CConversationManager::StartSimpleConversation(%08X, %08X, %d, %d, %d %d %d %d, %d, %d, %d, %d)",
-                        lineCRC, ScriptLogNode(speaker), chanceOfPlaying, speakerType, colour[0], colour[1], colour[2],
-                        colour[3], additionalPriority, speechGroup, preSeek, usedInCutscene);
-  }
-  void NextCutsceneConversationLine() { g_scriptCallLog.Add("CConversationManager::NextCutsceneConversationLine()"); }
-  TConversationManagerFlags m_xFlags;
-  unsigned int m_unPlayingBaseLine = 0;  // of the conversation playing
-};
-
 /// The screen effects of the resident mode (wibble and bloom).
 class CWibbleEffect {
  public:

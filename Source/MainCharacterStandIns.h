@@ -95,4 +95,11 @@ class CPropMainCharacter : public CPropCharacter {
   float m_fHorizVelocity = 0.0f, m_fDistance = 0.0f;
   float m_qLaunchAngle[4] = {0, 0, 0, 1};
   int m_boSaveMinimum = 0, m_boUseJumpCamera = 0;
+  // The conversations' hold on the character: its control type, its move state and the state it was
+  // sent to (the stand-in records the change).
+  int m_eControlType = 0;  // EPSEMainCharacterControlType
+  int m_eMoveState = 0;
+  void ChangeToState(const char* state) {
+    g_scriptCallLog.Add("Util_CStateSystem::ChangeToState(%08X, %s)", ScriptLogNode(this), state);
+  }
 };

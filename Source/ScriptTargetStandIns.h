@@ -6,7 +6,9 @@
 #pragma once
 #include <initializer_list>
 
+#include "CConversation.h"
 #include "CHomerBouncy.h"
+#include "CharacterExpressionStandIns.h"
 #include "CHomerLinear.h"
 #include "GameNodeStandIns.h"
 #include "GameSectorStandIns.h"
@@ -80,6 +82,10 @@ class CPropCharacterAnimSystem {
   void StopOverlayAnim(int overlayId, float blendOut) {
     g_scriptCallLog.Add("CPropCharacterAnimSystem::StopOverlayAnim(%d, %g)", overlayId, blendOut);
   }
+  void StopAllOverlayAnims(float blendOut) {
+    g_scriptCallLog.Add("CPropCharacterAnimSystem::StopAllOverlayAnims(%g)", blendOut);
+  }
+  int m_boOverlayAnimEnabled = 1;
 };
 
 class CPropObjectMover;
@@ -111,6 +117,7 @@ class CPropCharacter : public CPropBase {
   int m_boDefeated = 0;
   CCharacterStateSystem m_xStateSystem;
   CPropCharacterAnimSystem* m_pxAnimSystem = nullptr;
+  CCharacterExpression* m_pxCharacterExpression = nullptr;
 };
 
 /// An enemy in armour, with the effect subtree it shows while stunned.
@@ -233,25 +240,6 @@ class CRefPointMiniGame : public TGameNodeStandIn<CFWorldNodeRefPoint> {
  public:
   CRefPointMiniGame() : TGameNodeStandIn<CFWorldNodeRefPoint>("CRefPointMiniGame", kGameFamilyRefPoint) {}
   int m_boSuccess = 0;
-};
-
-union TConversationFlags {
-  unsigned int allFlags;
-  struct {
-    unsigned int : 30;
-    unsigned int boPlayed : 1;
-    unsigned int boActive : 1;  // the most significant bit
-  };
-};
-
-/// A conversation node of a world.
-class CConversation : public TGameNodeStandIn<CFWorldNodeRefPoint> {
- public:
-  CConversation() : TGameNodeStandIn<CFWorldNodeRefPoint>("CConversation", kGameFamilyRefPoint) {
-    m_xConversationFlags.allFlags = 0;
-  }
-  TConversationFlags m_xConversationFlags;
-  unsigned int m_unBaseLine = 0;
 };
 
 // --- Effects ----------------------------------------------------------------------------------------

@@ -22,6 +22,8 @@
 #include "worldScriptWriterPhysics.h"
 #include "worldScriptWriterSimObjects.h"
 #include "frRuntime/SimEntityClassStandIns.h"
+#include "ConversationEntityClassStandIns.h"
+#include "conversationWriter.h"
 
 namespace {
 
@@ -294,6 +296,42 @@ WsWorld EffectsWorld(const WsParticleSystemValues& p, const WsElectricityValues&
   return w;
 }
 
+// A conversation: its data table of two speaker rows, the level's standard speaker rows and a table
+// of per-line overrides with an action list, beside the small world's nodes.
+WsWorld ConversationWorld() {
+  WsWorld w = SmallWorld();
+  auto table = [](const char* name, const std::vector<EntityClassRecordDesc>& rows) {
+    WsNode n;
+    n.keyword = "datatable";
+    n.name = name;
+    WriteDataTableRecord(n.kindData, rows);
+    return n;
+  };
+  SpeakerRowDesc ann, bob;
+  ann.speakerCRC = StringLwrCRC("chair");
+  ann.settings.speakerType = 3;
+  ann.settings.prefix = "ann";
+  bob.settings.speakerType = 10;
+  SpeakerSettingsDesc standard;
+  standard.speakerType = 3;
+  OverrideRowDesc line;
+  line.speechCRC = 0x1234;
+  line.cameraType = 2;
+  line.actions = {WsActionEntry("ShowHUDObjective").Set("hudObjective", {4}).Set("show", {1})};
+  ConversationDesc talk;
+  talk.baseLineCRC = 0x5678;
+  talk.overrideCRC = StringLwrCRC("Overrides");
+  talk.postActions = line.actions;
+  WsNode conversation = table("Talk", {SpeakerRowClass(SpeakerRowValues(ann)), SpeakerRowClass(SpeakerRowValues(bob))});
+  conversation.className = "CConversation";
+  conversation.entityClass = ConversationClass(ConversationValues(talk));
+  w.sectors[0].nodes.push_back(conversation);
+  w.sectors[0].nodes.push_back(
+      table("Standard Speaker Settings", {StandardSpeakerClass(StandardSpeakerValues(standard))}));
+  w.sectors[0].nodes.push_back(table("Overrides", {OverrideRowClass(OverrideRowValues(line))}));
+  return w;
+}
+
 }  // namespace
 
 void QfFuzzSetUp() {
@@ -308,6 +346,7 @@ void QfFuzzSetUp() {
                              EntityClassFactory_DefaultTrailParticleSystem);
   frAddEntityClassDescriptor(EFENTITYCLASSID_DEFAULTSINGLETRAILEFFECT, "DefaultSingleTrailEffect",
                              EntityClassFactory_DefaultSingleTrailEffect);
+  GameAddConversationEntityClassDescriptors();
   // The engine's node classes by name (the effect kinds among them), and the class tables.
   frInitRuntimeEx(EFENTITYCLASSID_NOOF);
   if (!fGlobalEntityClasses[EFENTITYCLASSID_DEFAULTPARTICLESYSTEM]) qffuzz::Fail("the entity class tables do not start");
@@ -589,6 +628,7 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     decals.sectors[0].nodes.push_back(marks);
     decals.sectors[0].nodes.push_back(huge);
     seeds.Add("decals" + form, Form(decals, binary));
+    seeds.Add("conversation" + form, Form(ConversationWorld(), binary));
   }
 }
 

@@ -109,8 +109,8 @@ TEST_F(GameConditions, EachConditionReadsItsState) {
       {"conversation node active", E("IsConversationActive").Set("conversation", {Nd("talk")}), [&] { talk->m_xConversationFlags.boActive = 1; }, 1},
       {"no node, manager idle", E("IsConversationActive"), nullptr, 0},
       {"no node, any simple conversation", E("IsConversationActive"), [&] {
-         conversations->m_xFlags.boActive = 1;
-         conversations->m_unPlayingBaseLine = 0x77;
+         conversations->m_xConversationFlags.boActive = 1;
+         conversations->m_unBaseLineCRC = 0x77;
        }, 1},
       {"no node, its base line", E("IsConversationActive").Set("conversationBaseLine", {1, 0x77}), nullptr, 1},
       {"no node, another base line", E("IsConversationActive").Set("conversationBaseLine", {1, 0x78}), nullptr, 0},

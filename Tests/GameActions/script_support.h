@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../WorldRuntime/load_support.h"
+#include "CConversationManager.h"
 #include "CGameMode_ResidentData.h"
 #include "CGameMode_ScreenFade.h"
 #include "CGameMode_World.h"

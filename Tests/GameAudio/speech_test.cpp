@@ -244,6 +244,19 @@ TEST_F(Speech, APreseekOnlyLineIsReadyOnlyAfterItsPreseekAndStartsOnCue) {
   EXPECT_EQ(speech->PlaySpeech(Id("LINE_A"), 0, nullptr, 1, 0, 0), 1) << "a low line plays after the stop";
 }
 
+TEST_F(Speech, StoppingAPreseekedLineThatWaitsForItsCueLetsGoOfItsStreamAndPriority) {
+  LoadGroup0();
+  const unsigned int line = Id("LINE_D");
+  ASSERT_EQ(speech->PlaySpeech(line, 0, nullptr, 6, 0, 1), 1);
+  Preseeked();
+  TakeCalls();
+  EXPECT_EQ(speech->StopSpeech(line), 1);
+  EXPECT_EQ(TakeCalls(), (Calls{"CFStreamHandler::StopStream(#0, 0)"}));
+  EXPECT_EQ(speech->m_pxSpeechStream, nullptr);
+  EXPECT_EQ(speech->m_eCurrentSpeechPriority, EPSESPEECH_PRIORITY_NONE);
+  EXPECT_EQ(speech->PlaySpeech(Id("LINE_A"), 0, nullptr, 5, 0, 0), 1) << "a lower line plays after the stop";
+}
+
 TEST_F(Speech, AStreamStoppedWhileSeekingIsReported) {
   LoadGroup0();
   ASSERT_EQ(speech->PlaySpeech(Id("LINE_E"), 0, nullptr, 3, 0, 1), 1);

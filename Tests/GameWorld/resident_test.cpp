@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "CConversationManager.h"
 #include "CGameMode_ResidentData.h"
 #include "CGlobalData.h"
 #include "bDisplay/display.h"
@@ -78,12 +79,13 @@ TEST_F(Resident, EachFrameRunsTheServicesInOrderAndFreezesSomeWhilePausedOrUnplu
     const char* trace;  // the services that stand in for their own classes
   } rows[] = {
       {"running", 0, EPAUSEMENUPAGE_MAIN, 1,
-       "Overlays Wibble Cutscenes Conversations Bloom "},
+       "Overlays Wibble Cutscenes Bloom "},
       {"paused", 1, EPAUSEMENUPAGE_MAIN, 1, "Overlays Wibble "},
       {"the countdown", 1, EPAUSEMENUPAGE_321GO, 1,
-       "Overlays Wibble Cutscenes Conversations Bloom "},
+       "Overlays Wibble Cutscenes Bloom "},
       {"controller out", 0, EPAUSEMENUPAGE_MAIN, 0, "Overlays Wibble "},
   };
+  const auto ranServices = [](const char* trace) { return strstr(trace, "Cutscenes") != nullptr; };
   for (const auto& r : rows) {
     pause.m_boActive = r.paused;
     pause.m_ePage = r.page;
@@ -95,10 +97,18 @@ TEST_F(Resident, EachFrameRunsTheServicesInOrderAndFreezesSomeWhilePausedOrUnplu
     music.m_xExcitement.fBoredCurrentTimeSecs = 0.0f;
     speech->m_xFlags.boSpeechPlaying = 1;  // a line whose stream is gone ends at its next frame
     speech->m_unCurrentSpeechID = 0x77;
+    // A conversation whose end is pending tidies up at its manager's next update.
+    CConversationManager* conversations = resident->m_pxConversationManager;
+    conversations->m_xConversationFlags.allFlags = 0;
+    conversations->m_xConversationFlags.boActive = 1;
+    conversations->m_xConversationFlags.boEndConversation = 1;
+    conversations->m_xConversationFlags.boFreeRoamConversation = 1;
     resident->Update();
+    EXPECT_EQ(conversations->m_xConversationFlags.boActive == 0, ranServices(r.trace)) << r.what;
     EXPECT_EQ(Trace(), r.trace) << r.what;
     EXPECT_EQ(loadSave.m_eCurrentSubState, ELOADSAVESUBSTATE_NOOF) << r.what;
     const bool servicesRun = strstr(r.trace, "Cutscenes") != nullptr;
+    conversations->m_xConversationFlags.allFlags = 0;
     EXPECT_EQ(music.m_xExcitement.fBoredCurrentTimeSecs > 0.0f, servicesRun) << r.what;
     EXPECT_EQ(speech->m_unCurrentSpeechID == 0, servicesRun) << r.what;
     EXPECT_EQ(g_globalData.m_nFrameCounter, frame + 1) << r.what;
