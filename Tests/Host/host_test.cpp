@@ -92,6 +92,18 @@ const CommandCase kCommands[] = {
      "quillfin: --shots 0: not a list of frame numbers from 1 to 4294967295 parted by commas", ""},
     {"ShotsEmptyItem", "--headless --out {out} --shots 3,,4", 2, "err",
      "quillfin: --shots 3,,4: not a list of frame numbers from 1 to 4294967295 parted by commas", ""},
+    {"DriveUnknownState", "--headless --out {out} --drive 5=open", 2, "err",
+     "quillfin: --drive 5=open: not a list of FRAME=STATE parted by commas (frames from 1 to 4294967295; states "
+     "cover-open, no-disc, wrong-disc, retry, fatal, ok)",
+     ""},
+    {"DriveFrameZero", "--headless --out {out} --drive 0=cover-open", 2, "err",
+     "quillfin: --drive 0=cover-open: not a list of FRAME=STATE parted by commas (frames from 1 to 4294967295; states "
+     "cover-open, no-disc, wrong-disc, retry, fatal, ok)",
+     ""},
+    {"DriveWithoutState", "--headless --out {out} --drive 5=cover-open,9", 2, "err",
+     "quillfin: --drive 5=cover-open,9: not a list of FRAME=STATE parted by commas (frames from 1 to 4294967295; "
+     "states cover-open, no-disc, wrong-disc, retry, fatal, ok)",
+     ""},
     {"NormalRun", "--headless --out {out} --frames 2", 0, "out",
      "debug log: {out}/debugLog.txt, screenshot: {out}/screenshot.png", ""},
     {"EngineWordsStayTheEngines", "--headless --out {out} --frames 2 -x fps=50", 0, "out",
@@ -138,7 +150,7 @@ TEST(HostCommandLine, HelpNamesEveryHostOptionAndPointsToTheEngineVariables) {
   const std::string tmp = qftest::MakeTempDir("host_help");
   const Outcome o = RunGame("--help", tmp);
   for (const char* opt : {"--window", "--headless", "--frames N", "--out DIR", "--disc DIR", "--input FILE",
-                          "--card-a DIR", "--card-b DIR", "--shots N,N,...", "--help"})
+                          "--card-a DIR", "--card-b DIR", "--shots N,N,...", "--drive N=STATE,...", "--help"})
     EXPECT_NE(o.out.find(opt), std::string::npos) << opt;
   EXPECT_NE(o.out.find("README.md"), std::string::npos);
   EXPECT_EQ(o.err, "");
