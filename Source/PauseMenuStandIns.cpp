@@ -148,6 +148,12 @@ void CGameMode_PauseMenu::SetupPage(EPauseMenuPage page) {
 }
 
 void CGameMode_PauseMenu::OpenPage(EPauseMenuPage page, TPauseMenuPageCallback callback, void* context) {
+  if (page != EPAUSEMENUPAGE_BOOTCHECK && page != EPAUSEMENUPAGE_DETECTSAVE && page != EPAUSEMENUPAGE_LOADGAME &&
+      page != EPAUSEMENUPAGE_SAVEGAME && page != EPAUSEMENUPAGE_QUESTION && page != EPAUSEMENUPAGE_MESSAGE) {
+    // A page the menu cannot draw would take the game's input and show nothing.
+    bkPrintf("PauseMenu: page %d is not built: not opened\n", (int)page);
+    return;
+  }
   if (m_pxCurrentScreen) {
     // A page that replaces the one on screen: the menu stays up, the old page goes at the next frame.
     int i = 0;

@@ -71,7 +71,8 @@ class CGameMode_PauseMenu : public CGameMode_WorldBase {
   void OpenMessagePage(unsigned short* text, TPauseMenuPageCallback callback, void* context);
   /// Opens the yes/no question page ("Question", 1 yes, 2 no) with the default answer.
   void OpenQuestionPage(unsigned short* text, TPauseMenuPageCallback callback, void* context, int defaultYes);
-  /// Opens a page (the memory-card pages, the question or the message page) with its callback.
+  /// Opens a page (the memory-card pages, the question or the message page) with its callback; any
+  /// other page is refused with a logged line.
   void OpenPage(EPauseMenuPage page, TPauseMenuPageCallback callback, void* context);
   /// Opens the boot-check page.
   void ActivateBootcheckMenu(TPauseMenuPageCallback callback, void* context);

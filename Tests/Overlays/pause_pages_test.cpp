@@ -108,6 +108,16 @@ TEST_F(PausePages, TheMessageReportsItsOpeningAndTheInterruptedPageComesBackWith
   EXPECT_EQ(message.pages.size(), 1u);
 }
 
+TEST_F(PausePages, APageTheMenuCannotDrawIsNotOpened) {
+  Calls calls;
+  for (EPauseMenuPage page : {EPAUSEMENUPAGE_MAIN, EPAUSEMENUPAGE_321GO, EPAUSEMENUPAGE_NONE}) {
+    pause_->OpenPage(page, Record, &calls);
+    EXPECT_EQ(pause_->m_boActive, 0) << page;
+    EXPECT_EQ(pause_->m_eOpenPage, EPAUSEMENUPAGE_NONE) << page;
+  }
+  EXPECT_TRUE(calls.pages.empty());
+}
+
 TEST_F(PausePages, ThePageUpPausesTheMusicOnceAndClosingLeavesItAsItWasFound) {
   qftest::RecordingStreamHandler streams;
   feStreamHandler = &streams;
