@@ -40,7 +40,7 @@ void CGameMode_Bootcheck::Update() {
   CFMode::Update();
   if (!m_boPauseMenuLoaded) {
     CGameMode_PauseMenu* pause = g_globalData.m_pxPauseMenu;
-    if (pause && (pause->parseStatus == EFPARSESTATUS_SUCCESS_STANDIN || pause->parseStatus == EFPARSESTATUS_DUBIOUS_STANDIN)) {
+    if (pause && pause->IsWorldParsed()) {
       m_boPauseMenuLoaded = 1;
       pause->ActivateBootcheckMenu(BootCheckCallback, this);
     }

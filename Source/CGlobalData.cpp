@@ -245,10 +245,7 @@ void CGlobalData::ShutdownAtGameEnd() {
 
 int CGlobalData::IsGameReadyToStart() {
   if (!m_pxResidentData || !m_pxResidentPak || m_pxResidentPak->state != EFPACKAGESTATE_LOADED) return 0;
-  if (!m_pxPauseMenu) return 0;
-  if (m_pxPauseMenu->parseStatus != EFPARSESTATUS_DUBIOUS_STANDIN &&
-      m_pxPauseMenu->parseStatus != EFPARSESTATUS_SUCCESS_STANDIN)
-    return 0;
+  if (!m_pxPauseMenu || !m_pxPauseMenu->IsWorldParsed()) return 0;
   return m_pxStringTableManager && m_pxStringTableManager->AreStringTablesLoaded();
 }
 

@@ -164,8 +164,7 @@ void CLoadSaveManager::Update() {
 
 int CLoadSaveManager::IsReady() const {
   const CGameMode_PauseMenu* pause = g_globalData.m_pxPauseMenu;
-  return m_eCurrentStatus == ELOADSAVEDATASTATUS_LOADED && pause &&
-         (pause->parseStatus == EFPARSESTATUS_SUCCESS_STANDIN || pause->parseStatus == EFPARSESTATUS_DUBIOUS_STANDIN);
+  return m_eCurrentStatus == ELOADSAVEDATASTATUS_LOADED && pause && pause->IsWorldParsed();
 }
 
 void CLoadSaveManager::SetOverride(int page, void (*callback)(const char*, void*, void*)) {

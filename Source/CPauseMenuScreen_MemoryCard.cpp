@@ -63,6 +63,9 @@ CPauseMenuScreen_Card::CPauseMenuScreen_Card(CGameMode_PauseMenu* parent, const 
   m_pxSaveCancelHint = StringOverlay(parent, "Load Hint Cancel");
   m_pxInProgressMenuSet = parent ? parent->FindNode("Load Game PickGame Set") : nullptr;
   m_pxChooseGameMenu = parent ? parent->FindNode("Load Game Files Group") : nullptr;
+  m_pxOverlaySet = parent ? parent->FindNode("Load Game Set") : nullptr;
+  Show(static_cast<CFWorldNode*>(m_pxOverlaySet), 1);
+  Show(m_pxDialogTitle, 1);
   HideCommon();
   SetText(m_pxDialogTitle, GameText(titleIdent));
   Show(m_pxSaveOkHint, 0);
@@ -71,6 +74,11 @@ CPauseMenuScreen_Card::CPauseMenuScreen_Card(CGameMode_PauseMenu* parent, const 
   const int inputs[5] = {BIINPUT_GAMECUBE_A, BIINPUT_GAMECUBE_B, BIINPUT_GAMECUBE_X, BIINPUT_GAMECUBE_DOWN,
                          BIINPUT_GAMECUBE_UP};
   for (int i = 0; i < 5; ++i) m_aboHeld[i] = Held(inputs[i]);
+}
+
+CPauseMenuScreen_Card::~CPauseMenuScreen_Card() {
+  Show(static_cast<CFWorldNode*>(m_pxOverlaySet), 0);
+  Show(m_pxInProgressMenuSet, 0);
 }
 
 void CPauseMenuScreen_Card::HideCommon() {

@@ -65,7 +65,11 @@ class CPauseMenuScreen {
 /// record and callbacks.
 class CPauseMenuScreen_Card : public CPauseMenuScreen {
  public:
+  /// Finds the page's overlays in the pause world, shows the card pages' set ("Load Game Set") and
+  /// hides the overlays the card menu fills in.
   CPauseMenuScreen_Card(CGameMode_PauseMenu* parent, const char* titleIdent);
+  /// Hides the card pages' set.
+  ~CPauseMenuScreen_Card() override;
 
   CFWorldNodeStringOverlay* m_apxMessageOverlays[PAUSEMENU_CARD_MESSAGES] = {};
   CFWorldNodeStringOverlay* m_apxSaveSlotOverlays[PAUSEMENU_CARD_SLOTS] = {};

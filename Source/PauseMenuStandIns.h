@@ -1,26 +1,20 @@
-// STAND-IN until the pause menu lands: the mode stays on the stack (its world counts as parsed at once),
-// runs the memory-card pages (boot check, detect, load, save) it is asked to open, finds their overlay
-// nodes among the nodes registered with it, and keeps what it is asked to show of the other pages: the
-// question or message text, its callback and context, the override page, and the counts of closes,
-// audio pauses and deferred screens. Tests answer those pages through the recorded callback.
+// STAND-IN until the pause menu lands: the pause menu as a world mode that loads "Pause Menu World"
+// and shows on its overlay nodes the pages the game needs so far: the memory-card pages (boot check,
+// detect, load, save), the yes/no question and the message page. It keeps the override page that
+// reopens after an interruption, the quit question's `m_boQuittingGame`, and pauses and resumes the
+// game's audio while a page is up. The in-game pause page, the options, the countdown, the info and
+// objective pages are not built: asked for, it records the call. Tests can register nodes by name
+// in place of a loaded world and answer a page through its recorded callback.
 // Replaced by the pause menu's own files.
 #pragma once
+#include "CGameMode_ScreenFade.h"
+#include "CGameMode_WorldBase.h"
 #include "ScriptCallLogStandIns.h"
-#include "feCore/CFMode.h"
 
 class CFActionListEntry;
 class CFController;
 class CFWorldNode;
 class CPauseMenuScreen;
-
-/// The parse states of a world (the world runtime's), as far as the pause menu is asked.
-enum EFParseStatusStandIn {
-  EFPARSESTATUS_NOTPARSED_STANDIN = 0,
-  EFPARSESTATUS_PARSING_STANDIN = 1,
-  EFPARSESTATUS_DUBIOUS_STANDIN = 2,
-  EFPARSESTATUS_FAILED_STANDIN = 3,
-  EFPARSESTATUS_SUCCESS_STANDIN = 4,
-};
 
 /// The pause menu's pages, as far as other modes ask.
 enum EPauseMenuPage {
@@ -32,44 +26,72 @@ enum EPauseMenuPage {
   EPAUSEMENUPAGE_DETECTSAVE = 5,
   EPAUSEMENUPAGE_LOADGAME = 6,
   EPAUSEMENUPAGE_SAVEGAME = 7,
+  EPAUSEMENUPAGE_EXITPAUSE = 8,
   EPAUSEMENUPAGE_NONE = 22,
+};
+
+/// The answers of the question page.
+enum EQuestionMenuReason {
+  EQUESTIONMENUREASON_OPENED = 0,
+  EQUESTIONMENUREASON_CLOSEDYES = 1,
+  EQUESTIONMENUREASON_CLOSEDNO = 2,
+  EQUESTIONMENUREASON_BACK = 3,
 };
 
 /// The pause menu's page callback: page name, pointer to the page's result record, context.
 typedef void (*TPauseMenuPageCallback)(const char* pageName, void* result, void* context);
 
-class CGameMode_PauseMenu : public CFMode {
+/// The name of the pause menu's world.
+#define PAUSEMENU_WORLD_NAME "Pause Menu World"
+
+class CGameMode_PauseMenu : public CGameMode_WorldBase {
  public:
   CGameMode_PauseMenu();
   ~CGameMode_PauseMenu() override;
+  /// The world's push; asks for the world's script package while it is not parsed yet.
   void Pushed(void* context) override;
-  /// Runs the open memory-card page, and deletes the pages closed since the last frame.
+  /// The pages go before the world they draw on is freed.
+  void PostPop(void* context) override;
+  /// The world's frame, then the override page, then the page on screen; the pages closed since the
+  /// last frame are deleted first.
   void Update() override;
-  /// The overlay node of that name, or null.
+  /// The pause world never gives the frame its clear colour.
+  void PostScriptParse() override;
+  /// The overlay node of that name: a registered one, else the loaded world's; null when none.
   CFWorldNode* FindNode(const char* name);
-  /// Makes a node findable by name (the pause-menu world's nodes).
+  using CFMode_World::FindNode;
+  /// Makes a node findable by name (tests stand it in for the world's own nodes).
   void RegisterNode(const char* name, CFWorldNode* node);
-  int parseStatus;  // of its world: parsed at once
+  /// 1 once the world's script has been read (with or without warnings).
+  int IsWorldParsed() const { return parseStatus == EFPARSESTATUS_SUCCESS || parseStatus == EFPARSESTATUS_DUBIOUS; }
 
-  /// Opens the message page with a text (the stand-in keeps the text).
+  /// Keeps a message for the message page without opening it.
   void OpenMessagePage(unsigned short* text, void*) { m_pwszLastMessage = text; }
-  /// Opens the message page with a text whose close is reported to the callback.
+  /// Opens the message page with a text whose dismissal is reported to the callback ("Message", 1).
   void OpenMessagePage(unsigned short* text, TPauseMenuPageCallback callback, void* context);
-  /// Opens the yes/no question page (result 1 yes, 2 no).
+  /// Opens the yes/no question page ("Question", 1 yes, 2 no) with the default answer.
   void OpenQuestionPage(unsigned short* text, TPauseMenuPageCallback callback, void* context, int defaultYes);
-  /// Opens a memory-card page (detect, load or save).
+  /// Opens a page (the memory-card pages, the question or the message page) with its callback; any
+  /// other page is refused with a logged line.
   void OpenPage(EPauseMenuPage page, TPauseMenuPageCallback callback, void* context);
   /// Opens the boot-check page.
   void ActivateBootcheckMenu(TPauseMenuPageCallback callback, void* context);
-  /// Closes the page on screen (the stand-in forgets it and counts the call).
+  /// Closes the page on screen: the menu gives back its focus and resumes the audio it paused.
   void CloseCurrentScreen();
-  /// Pauses or resumes the game's audio (the stand-in keeps the last call).
-  void PauseAudio(int pause, int music) { m_nLastPauseAudio = pause, m_nLastPauseMusic = music, ++m_nPauseAudioCalls; }
+  /// Pauses (once) or resumes the game's audio: the music, the level's sound effects and the speech;
+  /// with closedown, what was paused already when the menu opened stays paused.
+  void PauseAudio(int pause, int closedown);
   /// Shows the info and objective screens deferred while quitting (the stand-in counts the calls).
   void ShowDeferredScreens() { ++m_nDeferredScreens; }
-  void Deactivate(int) { m_boActive = 0; }
+  /// Closes the menu; 1 when a page was up.
+  int Deactivate(int startBubbles);
   /// Answers the open page as its page would: calls the recorded callback with the result record.
   void AnswerPage(const char* pageName, void* result);
+  /// Starts the quit question ("PAUSEMENU_QUITQUESTION", default no).
+  void ExitLevel();
+  /// The quit question's answer: yes leaves the level (after a quit-time save where one is due), no
+  /// brings the pause page back.
+  static void QuitGameCallback(const char* pageName, void* result, void* context);
 
   unsigned short* m_pwszLastMessage = nullptr;
   /// Opens the cutscene menu, the normal menu or the objective screen (the stand-in counts them).
@@ -95,16 +117,21 @@ class CGameMode_PauseMenu : public CFMode {
   CFController* m_pxController = nullptr;  // the pause button's controller
   int m_boActive = 0;
   EPauseMenuPage m_ePage = EPAUSEMENUPAGE_MAIN;
-  int m_boQuitToFrontend = 0, m_boWaitForQuitSavingToFinish = 0;
+  int m_boQuitToFrontend = 0, m_boWaitForQuitSavingToFinish = 0, m_boQuitFadingOut = 0, m_boReenablePauseMenu = 0;
   int m_boQuittingGame = 0, m_boRestoreInfoScreen = 0, m_boDeferredInfoTextDuringQuit = 0,
       m_boRestoreObjectiveScreen = 0, m_boDeferredObjectiveTextDuringQuit = 0;
 
-  // The page the menu reopens after an interruption, set by whoever opened it.
+  // The page the menu reopens after an interruption, set by whoever opened it: on an update that
+  // finds another page up, or none though the menu is active, it is built with its own callback.
   EPauseMenuPage m_eOveridePage = EPAUSEMENUPAGE_NONE;
   TPauseMenuPageCallback m_pfnOverrideCallback = nullptr;
   void* m_pxOverrideContext = nullptr;
 
-  // What the stand-in was last asked to show.
+  // The game's audio as the menu found it and left it.
+  int m_boAudioPaused = 0;
+  int m_boMusicPausedOnActivation = 0, m_boSpeechPausedOnActivation = 0, m_boSFXPausedOnActivation = 0;
+
+  // What the menu was last asked to show.
   EPauseMenuPage m_eOpenPage = EPAUSEMENUPAGE_NONE;
   TPauseMenuPageCallback m_pfnPageCallback = nullptr;
   void* m_pxPageContext = nullptr;
@@ -115,7 +142,13 @@ class CGameMode_PauseMenu : public CFMode {
   CPauseMenuScreen* m_pxCurrentScreen = nullptr;
 
  private:
+  /// Builds the page's object (none for the pages the stand-in does not draw).
+  void SetupPage(EPauseMenuPage page);
+  /// Takes the input and update from the modes beneath, draws, and pauses the audio; or gives them back.
+  void SetPauseMenuFocus(int takeFocus);
   void DeleteClosedScreens();
+  void QuitAndFadeOut();
+  static void QuitFadeCallback(EScreenFadeReason reason, void* context);
   static const int kMaxNodes = 32;
   struct TNamedNode {
     unsigned int crc;

@@ -119,13 +119,14 @@ const char* const* DiskErrorLines(int language, int code) {
 
 void DiskErrorCallback(const char*, const char* params, void*, void*) {
   CGlobalData& g = g_globalData;
+  const int code = params ? (unsigned char)params[0] : 0;
   if (!g.m_xErrorFlags.boDiskErrorDetected) {
+    bkPrintf("DiskErrorCallback: disc error %d: sound and rumble paused\n", code);
     StopMainCharacterRumble();
     if (g.m_pxMusicHandler) g.m_pxMusicHandler->Pause();
     bsPauseAllChannels(1);
     bsPauseAllSoundPatches(1);
   }
-  const int code = params ? (unsigned char)params[0] : 0;
   g.m_xErrorFlags.boDiskErrorDetected = 1;
   g.m_nDiskErrorStoppingSoftResetTimeStart = bkTimerRead();
   if (code == 5) g.m_xErrorFlags.boFatalErrorDetected = 1;
@@ -161,6 +162,7 @@ void DiskErrorUpdate() {
   CGlobalData& g = g_globalData;
   if (g.m_xErrorFlags.boDiskErrorDetected) {
     // The kernel's loop has ended: the drive is fine again.
+    bkPrintf("DiskErrorUpdate: the disc error is over: sound resumed\n");
     if (g.m_pxMusicHandler) g.m_pxMusicHandler->Restart(0.0f);
     bsPauseAllChannels(0);
     bsPauseAllSoundPatches(0);

@@ -12,6 +12,7 @@
 #include "bKernel/event.h"
 #include "feCore/CFSystem.h"
 #include "feCore/feClient.h"
+#include "samplePauseWorldWriter.h"
 #include "textureWriter.h"
 
 namespace {
@@ -58,6 +59,11 @@ class GlobalData : public PackageTest {
                qftools::BuildPackage("localstrings_savetext", {SaveTexts("quillfinsavetext.uk")}));
     PutPackage("uk/localstrings_resident",
                qftools::BuildPackage("localstrings_resident", {SaveTexts("residentstringtable.uk")}));
+    // The pause menu's world: the game is ready only once it has been read.
+    std::vector<qftools::SampleWorldPackage> pauseWorld;
+    std::string error;
+    ASSERT_TRUE(qftools::BuildSamplePauseMenuWorldPackages("", "Pause Menu World", &pauseWorld, &error)) << error;
+    for (const qftools::SampleWorldPackage& p : pauseWorld) PutPackage(p.name, p.image);
   }
   void TearDown() override {
     stack->fFlushNow(1, nullptr);
@@ -113,7 +119,13 @@ TEST_F(GlobalData, GameStartLoadsTheResidentPackageAndPushesTheResidentModes) {
   EXPECT_EQ(handler->safetyCushionSize, 32768);
   EXPECT_EQ(handler->maxTransferRate, 30000);
   EXPECT_EQ(g_globalData.IsGameReadyToStart(), 0);  // the package is still loading
-  ASSERT_GE(FramesUntil([] { return g_globalData.IsGameReadyToStart() != 0; }), 0);
+  // The pause menu reads its world as it updates.
+  stack->fRunActionQueue();
+  ASSERT_GE(FramesUntil([] {
+              g_globalData.m_pxPauseMenu->Update();
+              return g_globalData.IsGameReadyToStart() != 0;
+            }),
+            0);
   _TBTexture *icon = nullptr, *banner = nullptr;
   g_globalData.GetSaveGameImage(&icon, &banner);
   EXPECT_NE(icon, nullptr);

@@ -132,12 +132,12 @@ TEST_F(Reset, TheBootCheckOpensItsPageOnlyOnceThePauseMenuWorldHasLoadedAndGoesO
   g_globalData.m_pxPauseMenu = &pause;
   const struct {
     const char* what;
-    int parseStatus;
+    EFParseStatus parseStatus;
     bool opens;
   } rows[] = {
-      {"failed to parse", EFPARSESTATUS_FAILED_STANDIN, false},
-      {"still parsing", EFPARSESTATUS_PARSING_STANDIN, false},
-      {"parsed with warnings", EFPARSESTATUS_DUBIOUS_STANDIN, true},
+      {"failed to parse", EFPARSESTATUS_FAILED, false},
+      {"still parsing", EFPARSESTATUS_PARSING, false},
+      {"parsed with warnings", EFPARSESTATUS_DUBIOUS, true},
   };
   for (const auto& r : rows) {
     CGameMode_Bootcheck* bootcheck = new ("File", 0, 0x1001) CGameMode_Bootcheck();

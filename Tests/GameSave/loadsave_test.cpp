@@ -42,6 +42,7 @@ class LoadSave : public PackageTest {
     progress = new ("File", 0, 0x1001) CGameProgress();
     g_globalData.m_pxGameProgress = progress;
     pause = new ("File", 0, 0x1001) CGameMode_PauseMenu();
+    pause->parseStatus = EFPARSESTATUS_SUCCESS;  // its world counts as read
     g_globalData.m_pxPauseMenu = pause;
     manager = new ("File", 0, 0x1001) CLoadSaveManager();
     g_globalData.m_pxLoadSaveManager = manager;
@@ -233,11 +234,11 @@ TEST_F(LoadSave, AModeAboveTwelveChangesNothing) {
 
 TEST_F(LoadSave, ASaveWaitsWhileThePauseMenuWorldIsStillLoading) {
   ReserveTransWorld(GAME_SAVE_SLOT_SIZE);
-  pause->parseStatus = EFPARSESTATUS_PARSING_STANDIN;
+  pause->parseStatus = EFPARSESTATUS_PARSING;
   manager->StartLoadSave(ELOADSAVEMODE_INGAME);
   EXPECT_EQ(UpdatesUntilPage(EPAUSEMENUPAGE_QUESTION, 10), -1);
   EXPECT_EQ(manager->m_eCurrentSubState, ELOADSAVESUBSTATE_INGAMESTART);
-  pause->parseStatus = EFPARSESTATUS_DUBIOUS_STANDIN;
+  pause->parseStatus = EFPARSESTATUS_DUBIOUS;
   EXPECT_GE(UpdatesUntilPage(EPAUSEMENUPAGE_QUESTION), 0);
 }
 

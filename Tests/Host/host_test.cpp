@@ -18,6 +18,10 @@
 
 #include "bKernel/kernel.h"
 #include "feCore/CFSystem.h"
+#include "host/plcard.h"
+#include "saveFileWriter.h"
+#include "saveSlotWriter.h"
+#include "sdk/dvd.h"
 #include "qftest.h"
 
 // Last: the X library's header defines short names that nothing above may see.
@@ -92,6 +96,18 @@ const CommandCase kCommands[] = {
      "quillfin: --shots 0: not a list of frame numbers from 1 to 4294967295 parted by commas", ""},
     {"ShotsEmptyItem", "--headless --out {out} --shots 3,,4", 2, "err",
      "quillfin: --shots 3,,4: not a list of frame numbers from 1 to 4294967295 parted by commas", ""},
+    {"DriveUnknownState", "--headless --out {out} --drive 5=open", 2, "err",
+     "quillfin: --drive 5=open: not a list of FRAME=STATE parted by commas (frames from 1 to 4294967295; states "
+     "cover-open, no-disc, wrong-disc, retry, fatal, ok)",
+     ""},
+    {"DriveFrameZero", "--headless --out {out} --drive 0=cover-open", 2, "err",
+     "quillfin: --drive 0=cover-open: not a list of FRAME=STATE parted by commas (frames from 1 to 4294967295; states "
+     "cover-open, no-disc, wrong-disc, retry, fatal, ok)",
+     ""},
+    {"DriveWithoutState", "--headless --out {out} --drive 5=cover-open,9", 2, "err",
+     "quillfin: --drive 5=cover-open,9: not a list of FRAME=STATE parted by commas (frames from 1 to 4294967295; "
+     "states cover-open, no-disc, wrong-disc, retry, fatal, ok)",
+     ""},
     {"NormalRun", "--headless --out {out} --frames 2", 0, "out",
      "debug log: {out}/debugLog.txt, screenshot: {out}/screenshot.png", ""},
     {"EngineWordsStayTheEngines", "--headless --out {out} --frames 2 -x fps=50", 0, "out",
@@ -138,7 +154,7 @@ TEST(HostCommandLine, HelpNamesEveryHostOptionAndPointsToTheEngineVariables) {
   const std::string tmp = qftest::MakeTempDir("host_help");
   const Outcome o = RunGame("--help", tmp);
   for (const char* opt : {"--window", "--headless", "--frames N", "--out DIR", "--disc DIR", "--input FILE",
-                          "--card-a DIR", "--card-b DIR", "--shots N,N,...", "--help"})
+                          "--card-a DIR", "--card-b DIR", "--shots N,N,...", "--drive N=STATE,...", "--help"})
     EXPECT_NE(o.out.find(opt), std::string::npos) << opt;
   EXPECT_NE(o.out.find("README.md"), std::string::npos);
   EXPECT_EQ(o.err, "");
@@ -413,6 +429,127 @@ TEST(HostWindow, TheCloseButtonEndsAWindowedRunThroughTheShutdown) {
   }
   ASSERT_TRUE(pressed) << "the window never showed";
   EXPECT_EQ(WaitExit(pid), 0) << qftest::ReadFile(dir + "/stderr.txt");
+  EXPECT_NE(qftest::ReadFile(dir + "/debugLog.txt").find("Resource list is clean"), std::string::npos);
+}
+
+// Presses and releases a key of the keyboard through the X server's test extension, as a user's key
+// would arrive, on the window with the given title (given the keyboard focus first); true once sent.
+bool PressKey(const std::string& display, const char* title, unsigned long keysym) {
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  void* xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+  bool sent = false;
+  if (x11 && xtst) {
+    auto open = (Display * (*)(const char*)) dlsym(x11, "XOpenDisplay");
+    auto root = (Window(*)(Display*))dlsym(x11, "XDefaultRootWindow");
+    auto tree = (Status(*)(Display*, Window, Window*, Window*, Window**, unsigned*))dlsym(x11, "XQueryTree");
+    auto name = (Status(*)(Display*, Window, char**))dlsym(x11, "XFetchName");
+    auto focus = (int (*)(Display*, Window, int, Time))dlsym(x11, "XSetInputFocus");
+    auto keycode = (KeyCode(*)(Display*, KeySym))dlsym(x11, "XKeysymToKeycode");
+    auto sync = (int (*)(Display*, Bool))dlsym(x11, "XSync");
+    auto release = (int (*)(void*))dlsym(x11, "XFree");
+    auto closeDisplay = (int (*)(Display*))dlsym(x11, "XCloseDisplay");
+    auto onError = (XErrorHandler(*)(XErrorHandler))dlsym(x11, "XSetErrorHandler");
+    auto fake = (int (*)(Display*, unsigned, Bool, unsigned long))dlsym(xtst, "XTestFakeKeyEvent");
+    if (onError) onError([](Display*, XErrorEvent*) { return 0; });
+    Display* d = open && root && tree && name && focus && keycode && sync && release && closeDisplay && onError && fake
+                     ? open(display.c_str())
+                     : nullptr;
+    if (d) {
+      Window r, parent, *children = nullptr;
+      unsigned n = 0;
+      if (tree(d, root(d), &r, &parent, &children, &n)) {
+        for (unsigned i = 0; i < n && !sent; ++i) {
+          char* text = nullptr;
+          if (name(d, children[i], &text) && text) {
+            if (!strcmp(text, title)) {
+              focus(d, children[i], RevertToParent, CurrentTime);
+              const unsigned code = keycode(d, (KeySym)keysym);
+              fake(d, code, True, 0);
+              sync(d, False);
+              std::this_thread::sleep_for(std::chrono::milliseconds(60));
+              fake(d, code, False, 0);
+              sync(d, False);
+              sent = code != 0;
+            }
+            release(text);
+          }
+        }
+        if (children) release(children);
+      }
+      closeDisplay(d);
+    }
+  }
+  if (xtst) dlclose(xtst);
+  if (x11) dlclose(x11);
+  return sent;
+}
+
+// Presses the key now and again until the text shows in the file; false when it never does.
+bool PressUntil(pid_t pid, const std::string& display, unsigned long keysym, const std::string& path,
+                const std::string& text) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (std::chrono::steady_clock::now() < limit) {
+    if (qftest::ReadFile(path).find(text) != std::string::npos) return true;
+    int st;
+    if (waitpid(pid, &st, WNOHANG) == pid) return false;
+    PressKey(display, "Quillfin", keysym);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  }
+  return false;
+}
+
+// A card folder holding one save in slot A's first file, as the card stamps the game's own files.
+std::string CardWithSave(const std::string& dir) {
+  const std::string card = dir + "/card";
+  EXPECT_EQ(PLCardMakeImage(card.c_str(), 4, 8192), 1);
+  PLCardInsert(0, card.c_str());
+  qftools::SaveSlotDesc slot;
+  slot.used = 1;
+  slot.levelName = "Harbour";
+  qftools::SaveFileDesc file;
+  file.gameName = "Quillfin: HRBLN";
+  file.comment = "Spielstand 1";
+  file.description = u"Hafen";
+  file.data = qftools::BuildSaveSlot(slot);
+  const std::vector<uint8_t> bytes = qftools::BuildSaveFile(file);
+  CARDStat st{};
+  memcpy(st.fileName, "QLFNDA", 6);  // the German save prefix and the first slot's letter
+  DVDInit();
+  memcpy(st.gameName, DVDGetCurrentDiskID()->gameName, 4);
+  memcpy(st.company, DVDGetCurrentDiskID()->company, 2);
+  st.iconAddr = 64;
+  CARDSetBannerFormat(&st, CARD_STAT_BANNER_C8);
+  CARDSetIconFormat(&st, 0, CARD_STAT_ICON_C8);
+  CARDSetIconSpeed(&st, 0, CARD_STAT_SPEED_MIDDLE);
+  EXPECT_GE(PLCardPutFile(0, &st, bytes.data(), (u32)bytes.size()), 0);
+  PLCardResetHost();
+  return card;
+}
+
+// As a new user tries it: the game in a window, the keyboard's Space (the pad's A) passes the health
+// screen and answers the load page of a card holding a save, and the front end is reached.
+TEST(HostWindow, KeysPassTheHealthScreenAndAnswerTheLoadPage) {
+  VirtualDisplay x;
+  if (!x.ok()) GTEST_SKIP() << "no virtual X server (install the package xvfb to run the windowed tests)";
+  void* xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!xtst) GTEST_SKIP() << "no X test extension library (the package libxtst6) to type the keys with";
+  dlclose(xtst);
+  const std::string dir = qftest::MakeTempDir("host_keys");
+  const std::string card = CardWithSave(dir);
+  const pid_t pid = Spawn({"--window", "--out", dir, "--card-a", card}, dir,
+                          {"DISPLAY=" + x.name(), "SDL_AUDIODRIVER=dummy"});
+  ASSERT_GT(pid, 0);
+  ChildGuard guard{pid};
+  const std::string err = dir + "/stderr.txt";
+  const unsigned long kSpace = 0x20;  // XK_space
+  ASSERT_TRUE(WaitForText(pid, err, "HealthScreen: fading in")) << qftest::ReadFile(err);
+  // The health screen takes no key for its first second and a half.
+  ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, "HealthScreen: fading out")) << qftest::ReadFile(err);
+  ASSERT_TRUE(WaitForText(pid, err, "PauseMenu: page 6 opened")) << "the load page" << qftest::ReadFile(err);
+  ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, "CLoadSaveManager: the save is loaded")) << qftest::ReadFile(err);
+  ASSERT_TRUE(WaitForText(pid, err, "FullFrontEnd: the front end (stand-in): the game has booted"));
+  kill(pid, SIGTERM);
+  EXPECT_EQ(WaitExit(pid), 0) << qftest::ReadFile(err);
   EXPECT_NE(qftest::ReadFile(dir + "/debugLog.txt").find("Resource list is clean"), std::string::npos);
 }
 

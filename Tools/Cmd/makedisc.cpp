@@ -11,7 +11,8 @@
 // Every movie source DATA_DIR/movies/NAME.thp.txt becomes the THP movie DISC_DIR/videogcn/NAME.thp.
 // The scripted world "lv\scriptworld", the physics world "lv\physicsworld" and the audio world
 // "lv\audioworld" are built in code by the writers (each its script package, and the first two the
-// package of their world sector).
+// package of their world sector); so is the pause menu's world "Pause Menu World" (its script package
+// at the top of PACKAGES_GCN).
 #include <stdio.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "fontWriter.h"
 #include "packageFolder.h"
 #include "packageWriter.h"
+#include "samplePauseWorldWriter.h"
 #include "sampleWorldWriter.h"
 #include "sampleWriter.h"
 #include "setWriter.h"
@@ -172,7 +174,21 @@ int main(int argc, char** argv) {
       }
     }
   }
-  printf("makedisc: %zu packages, the scripted, physics and audio worlds and the stream packages in %s\n",
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> world;
+    if (!qftools::BuildSamplePauseMenuWorldPackages("", "Pause Menu World", &world, &error)) {
+      fprintf(stderr, "makedisc: Pause Menu World: %s\n", error.c_str());
+      return 1;
+    }
+    for (const qftools::SampleWorldPackage& p : world) {
+      if (!qftools::WriteFileBytes((outDir / (p.name + ".gcp")).string(), p.image)) {
+        fprintf(stderr, "makedisc: cannot write %s.gcp\n", p.name.c_str());
+        return 1;
+      }
+    }
+  }
+  printf("makedisc: %zu packages, the pause menu's world, the scripted, physics and audio worlds and the stream packages in %s\n",
          folders.size(), outDir.string().c_str());
   return MakeMovies(data / "movies", disc / "videogcn");
 }

@@ -2,6 +2,7 @@
 #include "host/plhost.h"
 #include "host/plaudio.h"
 #include "host/plpad.h"
+#include "sdk/dvd.h"
 #include "sdk/vi.h"
 
 #include <dirent.h>
@@ -33,6 +34,12 @@ struct HostState {
   std::atomic<u32> framesShown{0};
   u32 frameBudget = 0;
   std::vector<u32> shotFrames;  // frames written as frame_NNNNN.png when they are shown
+  // The disc drive's state from a frame on: once that frame has been shown, the drive is put in it.
+  struct DriveChange {
+    u32 frame;
+    s32 state;
+  };
+  std::vector<DriveChange> driveChanges;
   std::mutex frameLock;
   std::vector<u8> frame;
   int frameW = 0, frameH = 0;
@@ -59,6 +66,8 @@ const char* const kUsage =
     "  --card-b DIR      the folder that stands for the memory card in slot B (default OUT/card-b)\n"
     "  --wav NAME        write the run's mixed audio to the WAV file NAME in the output folder\n"
     "  --shots N,N,...   write the frames shown as those numbers as frame_NNNNN.png in the output folder\n"
+    "  --drive N=STATE,...  put the disc drive into STATE once frame N has been shown: cover-open,\n"
+    "                    no-disc, wrong-disc, retry, fatal (disc errors 1 to 5) or ok\n"
     "  --help            print this and end\n"
     "Every other word is an engine variable, name=value or name: see the table of engine variables in\n"
     "README.md, section \"The command line\".\n";
@@ -181,6 +190,44 @@ int PLHostParseCommandLine(int* argc, char** argv) {
           bad("--shots " + v + ": not a list of frame numbers from 1 to 4294967295 parted by commas");
         else
           h.shotFrames = frames;
+      }
+    } else if (!strcmp(a, "--drive")) {
+      if (value(&v)) {
+        // FRAME=STATE items parted by commas, the frames from 1 up.
+        static const struct {
+          const char* name;
+          s32 state;
+        } kStates[] = {{"cover-open", DVD_STATE_COVER_OPEN}, {"no-disc", DVD_STATE_NO_DISK},
+                       {"wrong-disc", DVD_STATE_WRONG_DISK}, {"retry", DVD_STATE_RETRY},
+                       {"fatal", DVD_STATE_FATAL_ERROR},     {"ok", DVD_STATE_END}};
+        std::vector<HostState::DriveChange> changes;
+        bool ok = true;
+        size_t at = 0;
+        while (ok) {
+          const size_t comma = v.find(',', at);
+          const std::string item = v.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+          const size_t eq = item.find('=');
+          const std::string n = item.substr(0, eq);
+          bool digits = eq != std::string::npos && !n.empty() && n.size() <= 10;
+          for (char c : n) digits = digits && c >= '0' && c <= '9';
+          const unsigned long long f = digits ? strtoull(n.c_str(), nullptr, 10) : 0;
+          ok = digits && f >= 1 && f <= 0xFFFFFFFFull;
+          bool known = false;
+          for (const auto& k : kStates)
+            if (ok && item.compare(eq + 1, std::string::npos, k.name) == 0) {
+              changes.push_back({(u32)f, k.state});
+              known = true;
+            }
+          ok = ok && known;
+          if (comma == std::string::npos) break;
+          at = comma + 1;
+        }
+        if (!ok)
+          bad("--drive " + v +
+              ": not a list of FRAME=STATE parted by commas (frames from 1 to 4294967295; states cover-open, "
+              "no-disc, wrong-disc, retry, fatal, ok)");
+        else
+          h.driveChanges = changes;
       }
     } else if (!strcmp(a, "--out")) {
       if (value(&h.outDir)) {
@@ -375,7 +422,12 @@ void PLHostSetOutputDir(const char* dir) {
 void PLHostSetDiscDir(const char* dir) { H().discDir = dir ? dir : ""; }
 
 u32 PLHostFramesShown(void) { return H().framesShown.load(); }
-void PLHostFrameShown(void) { H().framesShown++; }
+void PLHostFrameShown(void) {
+  HostState& h = H();
+  const u32 shown = ++h.framesShown;
+  for (const HostState::DriveChange& c : h.driveChanges)
+    if (c.frame == shown) PLDVDSetDriveState(c.state);
+}
 void PLHostSetFrameBudget(u32 frames) { H().frameBudget = frames; }
 int PLHostFrameBudgetSpent(void) {
   HostState& h = H();

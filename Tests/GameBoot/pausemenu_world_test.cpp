@@ -1,0 +1,101 @@
+// The pause menu's world: read from the disc as the menu updates, its overlays found by name once it
+// has been read; a world script that cannot be read leaves the menu without a page, so the boot check
+// never opens it.
+#include <string>
+#include <vector>
+
+#include "../PackageHandler/packageFixture.h"
+#include "CGameMode_Bootcheck.h"
+#include "CGlobalData.h"
+#include "feCore/CFSystem.h"
+#include "frRuntime/CFWorldNodeStringOverlay.h"
+#include "samplePauseWorldWriter.h"
+
+namespace {
+
+using namespace pakfix;
+
+class PauseMenuWorld : public PackageTest {
+ protected:
+  void SetUp() override {
+    PackageTest::SetUp();
+    g_globalData = CGlobalData();
+    feSystem = new ("File", 0, 0x100D) CFSystem();
+    feSystem->xRes = 640;
+    feSystem->yRes = 512;
+  }
+  void TearDown() override {
+    stack->fFlushNow(0, nullptr);
+    stack->fRunActionQueue();
+    g_globalData.m_pxPauseMenu = nullptr;
+    delete feSystem;
+    feSystem = nullptr;
+    PackageTest::TearDown();
+  }
+  /// The sample world's packages, the script cut to `keep` bytes when given.
+  void PutWorld(size_t keep) {
+    std::vector<qftools::SampleWorldPackage> packages;
+    std::string error;
+    ASSERT_TRUE(qftools::BuildSamplePauseMenuWorldPackages("", PAUSEMENU_WORLD_NAME, &packages, &error)) << error;
+    for (const qftools::SampleWorldPackage& p : packages) PutPackage(p.name, p.image);
+    if (keep == std::string::npos) return;
+    qftools::WorldScript script;
+    qftools::WriteWorld(script, qftools::SamplePauseMenuWorld());
+    qftools::PackageFile vwtm;
+    vwtm.name = "pause menu world.vwtm";
+    vwtm.data = script.Binary();
+    vwtm.data.resize(keep);
+    const std::string name = std::string(PAUSEMENU_WORLD_NAME) + "_vwtm";
+    PutPackage(name, qftools::BuildPackage(name, {vwtm}));
+  }
+  /// Pushes the pause menu and the boot check and runs them until the world is read or has failed.
+  void Boot() {
+    pause = new ("File", 0, 0x1001) CGameMode_PauseMenu();
+    g_globalData.m_pxPauseMenu = pause;
+    stack->fPushNow(pause, nullptr);
+    bootcheck = new ("File", 0, 0x1001) CGameMode_Bootcheck();
+    stack->fPushNow(bootcheck, nullptr);
+    FramesUntil([this] {
+      pause->Update();
+      bootcheck->Update();
+      return pause->parseStatus == EFPARSESTATUS_FAILED || pause->m_eOpenPage == EPAUSEMENUPAGE_BOOTCHECK;
+    });
+    // A few more frames: a world that failed stays failed and opens nothing.
+    for (int i = 0; i < 5 && pause->m_eOpenPage != EPAUSEMENUPAGE_BOOTCHECK; ++i) {
+      Frame();
+      pause->Update();
+      bootcheck->Update();
+    }
+  }
+  CGameMode_PauseMenu* pause = nullptr;
+  CGameMode_Bootcheck* bootcheck = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PauseMenuWorld, TheBootCheckPageOpensOnlyOnAWorldThatHasBeenRead) {
+  const struct {
+    const char* what;
+    size_t keep;  // bytes of the script kept (npos: all)
+    bool opens;
+  } rows[] = {
+      {"the sample world", std::string::npos, true},
+      {"a script cut after its header", 40, false},
+      {"a script cut in its first sector", 600, false},
+      {"an empty script", 0, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    PutWorld(r.keep);
+    Boot();
+    EXPECT_EQ(pause->m_eOpenPage == EPAUSEMENUPAGE_BOOTCHECK, r.opens);
+    EXPECT_EQ(pause->IsWorldParsed() != 0, r.opens);
+    EXPECT_EQ(g_globalData.IsGameReadyToStart(), 0) << "no resident services in this test";
+    // The card pages' overlays are the world's own nodes.
+    EXPECT_EQ(dynamic_cast<CFWorldNodeStringOverlay*>(pause->FindNode("Load Game Title")) != nullptr, r.opens);
+    EXPECT_EQ(pause->FindNode("Question Menu Set") != nullptr, r.opens);
+    stack->fFlushNow(0, nullptr);
+    stack->fRunActionQueue();
+    for (int i = 0; i < 10; ++i) Frame();
+  }
+}
