@@ -5,6 +5,7 @@
 
 #include "CGlobalData.h"
 #include "SystemEventCallbacks.h"
+#include "TransitionWorlds.h"
 #include "bDisplay/displayEffect.h"
 #include "bKernel/debug.h"
 #include "bKernel/heap.h"

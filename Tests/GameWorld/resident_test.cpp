@@ -8,6 +8,7 @@
 
 #include "CGameMode_ResidentData.h"
 #include "CGlobalData.h"
+#include "TransitionWorlds.h"
 #include "feCore/CFModeStack.h"
 #include "feCore/CFSystem.h"
 #include "qftest.h"
