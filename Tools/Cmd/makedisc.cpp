@@ -11,7 +11,8 @@
 // Every movie source DATA_DIR/movies/NAME.thp.txt becomes the THP movie DISC_DIR/videogcn/NAME.thp.
 // The scripted world "lv\scriptworld", the physics world "lv\physicsworld" and the audio world
 // "lv\audioworld" are built in code by the writers (each its script package, and the first two the
-// package of their world sector).
+// package of their world sector); so are the two sample levels "levela" and "levelb", their
+// transition world "transab" and the world "lv\start" that starts them.
 #include <stdio.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "fontWriter.h"
 #include "packageFolder.h"
 #include "packageWriter.h"
+#include "sampleLevelWorlds.h"
 #include "sampleWorldWriter.h"
 #include "sampleWriter.h"
 #include "setWriter.h"
@@ -164,6 +166,23 @@ int main(int argc, char** argv) {
     }
     fs::create_directories(outDir / "lv", ec);
     for (const qftools::SampleWorldPackage& p : world) {
+      std::string file = p.name;
+      std::replace(file.begin(), file.end(), '\\', '/');
+      if (!qftools::WriteFileBytes((outDir / (file + ".gcp")).string(), p.image)) {
+        fprintf(stderr, "makedisc: cannot write %s.gcp\n", file.c_str());
+        return 1;
+      }
+    }
+  }
+  // The two sample levels, their transition world and the world that starts them.
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> levels;
+    if (!qftools::BuildSampleLevelWorldPackages("lv", &levels, &error)) {
+      fprintf(stderr, "makedisc: the sample levels: %s\n", error.c_str());
+      return 1;
+    }
+    for (const qftools::SampleWorldPackage& p : levels) {
       std::string file = p.name;
       std::replace(file.begin(), file.end(), '\\', '/');
       if (!qftools::WriteFileBytes((outDir / (file + ".gcp")).string(), p.image)) {
