@@ -6,6 +6,7 @@
 
 #include "CGlobalData.h"
 #include "SystemEventCallbacks.h"
+#include "TransitionWorlds.h"
 #include "bDisplay/displayEffect.h"
 #include "bDisplay/primitive.h"
 #include "bDisplay/renderState.h"

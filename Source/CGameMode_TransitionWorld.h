@@ -92,5 +92,3 @@ class CGameMode_TransitionWorld : public CGameMode_WorldBase {
   CECTransitionSector* GetSectorSettings() const;
 };
 
-#include "TransitionWorldVariantStandIns.h"
-#include "CGameMode_RevE3TransWorld.h"

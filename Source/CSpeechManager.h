@@ -94,6 +94,8 @@ class CSpeechManager {
   void PlayNextQueueItem();
 
   static int StreamCallback(_TFStreamHandle* handle, EBSoundStreamCallbackReason reason, void* data, void* manager);
+  /// Stops the line's stream (a held pre-seek too) and forgets the line.
+  void UnStreamSpeech();
 
   union {
     unsigned int m_unSpeechFlags;
@@ -123,5 +125,4 @@ class CSpeechManager {
 
  private:
   int StreamSpeech(unsigned int speechID);
-  void UnStreamSpeech();
 };

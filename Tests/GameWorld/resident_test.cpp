@@ -13,6 +13,7 @@
 #include "bDisplay/primitive.h"
 #include "bDisplay/renderState.h"
 #include "bKernel/kernel.h"
+#include "TransitionWorlds.h"
 #include "feCore/CFModeStack.h"
 #include "feCore/CFSystem.h"
 #include "qfdrawstream.h"

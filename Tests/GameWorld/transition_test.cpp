@@ -13,6 +13,7 @@
 #include "CGameMode_TransitionWorld.h"
 #include "CGameMode_World.h"
 #include "CGlobalData.h"
+#include "TransitionWorlds.h"
 #include "CLoadSaveManager.h"
 #include "GameModeStandIns.h"
 #include "WorldSectorClassStandIns.h"

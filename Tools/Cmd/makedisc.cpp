@@ -12,7 +12,8 @@
 // The scripted world "lv\scriptworld", the physics world "lv\physicsworld" and the audio world
 // "lv\audioworld" are built in code by the writers (each its script package, and the first two the
 // package of their world sector); so is the pause menu's world "Pause Menu World" (its script package
-// at the top of PACKAGES_GCN).
+// at the top of PACKAGES_GCN), and so are the two sample levels "levela" and "levelb", their
+// transition world "transab" and the world "lv\start" that starts them.
 #include <stdio.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "packageFolder.h"
 #include "packageWriter.h"
 #include "samplePauseWorldWriter.h"
+#include "sampleLevelWorlds.h"
 #include "sampleWorldWriter.h"
 #include "sampleWriter.h"
 #include "setWriter.h"
@@ -188,7 +190,24 @@ int main(int argc, char** argv) {
       }
     }
   }
-  printf("makedisc: %zu packages, the pause menu's world, the scripted, physics and audio worlds and the stream packages in %s\n",
+  // The two sample levels, their transition world and the world that starts them.
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> levels;
+    if (!qftools::BuildSampleLevelWorldPackages("lv", &levels, &error)) {
+      fprintf(stderr, "makedisc: the sample levels: %s\n", error.c_str());
+      return 1;
+    }
+    for (const qftools::SampleWorldPackage& p : levels) {
+      std::string file = p.name;
+      std::replace(file.begin(), file.end(), '\\', '/');
+      if (!qftools::WriteFileBytes((outDir / (file + ".gcp")).string(), p.image)) {
+        fprintf(stderr, "makedisc: cannot write %s.gcp\n", file.c_str());
+        return 1;
+      }
+    }
+  }
+  printf("makedisc: %zu packages, the pause menu's world, the scripted, physics and audio worlds, the sample levels and the stream packages in %s\n",
          folders.size(), outDir.string().c_str());
   return MakeMovies(data / "movies", disc / "videogcn");
 }

@@ -1,0 +1,112 @@
+// End to end on the executable: the sample disc's start world, once the game has booted into its
+// front end (the health screen's A pressed by the pad script), starts level A through the loading
+// transition world; level A prepares the same transition world towards level B, and when its cart
+// crosses the gate the level ends through it: the level fades out and leaves, the transition world
+// waits its two seconds, loads level B hidden and reveals it. The frames in level A, in the
+// transition and in level B are kept as goldens (QF_REGEN_GOLDEN=1 writes them afresh; look at them
+// before keeping them), and two runs give the same frames and the same log.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "qfgolden.h"
+#include "qftest.h"
+#include "sampleLevelWorlds.h"
+
+namespace {
+
+// The frames shot: level A with its cart on the way to the gate, the transition after level A has
+// gone, and level B.
+constexpr int kInLevelA = 1470, kInTransition = 1580, kInLevelB = 1700, kFrames = 1750;
+
+struct LevelsRun {
+  std::string log;
+  qftest::Image levelA, transition, levelB;
+};
+
+std::string Shot(int frame) {
+  char name[32];
+  snprintf(name, sizeof name, "/frame_%05d.png", frame);
+  return name;
+}
+
+LevelsRun RunLevels(const std::string& dir) {
+  LevelsRun r;
+  {
+    std::ofstream f(dir + "/input.txt");
+    f << "150-160 A\n";
+  }
+  const std::string shots = std::to_string(kInLevelA) + "," + std::to_string(kInTransition) + "," + std::to_string(kInLevelB);
+  const std::string cmd = "timeout 300 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
+                          QF_BINARY_DIR + "/disc --frames " + std::to_string(kFrames) + " --input " + dir +
+                          "/input.txt --shots " + shots + " world=lv/start >" + dir + "/stdout.txt 2>" + dir +
+                          "/stderr.txt";
+  EXPECT_EQ(qftest::Run(cmd), 0) << qftest::ReadFile(dir + "/stderr.txt");
+  r.log = qftest::ReadFile(dir + "/debugLog.txt");
+  EXPECT_TRUE(qftest::ReadPng(dir + Shot(kInLevelA), &r.levelA)) << dir;
+  EXPECT_TRUE(qftest::ReadPng(dir + Shot(kInTransition), &r.transition)) << dir;
+  EXPECT_TRUE(qftest::ReadPng(dir + Shot(kInLevelB), &r.levelB)) << dir;
+  return r;
+}
+
+/// The log's lines that name neither the run's folder nor the time of day.
+std::vector<std::string> LogLines(const std::string& log, const std::string& dir) {
+  std::vector<std::string> lines;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);)
+    if (line.find(dir) == std::string::npos && line.find("Current time is") == std::string::npos) lines.push_back(line);
+  return lines;
+}
+
+/// Whether the frame's centre shows the colour (the frame buffer's format keeps a few bits less).
+bool CentreIs(const qftest::Image& image, const int (&colour)[4]) {
+  const size_t at = ((size_t)(image.height / 2) * (size_t)image.width + (size_t)(image.width / 2)) * 3;
+  if (image.rgb.size() < at + 3) return false;
+  for (int i = 0; i < 3; ++i)
+    if (abs((int)image.rgb[at + i] - colour[i]) > 3) return false;
+  return true;
+}
+
+}  // namespace
+
+TEST(SampleLevels, LevelAEndsThroughItsTransitionWorldIntoLevelB) {
+  static_assert(kInLevelA > qftools::kSampleLevelStartFrame, "the shots come after the start world has acted");
+  const std::string dirs[2] = {qftest::MakeTempDir("levels"), qftest::MakeTempDir("levels")};
+  const LevelsRun first = RunLevels(dirs[0]), second = RunLevels(dirs[1]);
+  size_t at = 0;
+  for (const char* line : {"CFMode_World::SetWorld: world 'start' path 'lv\\'", "world 'start': SUCCESS",
+                           "CGlobalData: pushing CGameMode_ResidentData", "FullFrontEnd: the front end",
+                           // The start world's way into level A.
+                           "CFMode_World::SetWorld: world 'transab' path ''", "CGlobalData: pushing CGameMode_TransitionWorld",
+                           "world 'transab': SUCCESS", "CFMode_World::SetWorld: world 'levela' path ''",
+                           "CGlobalData: pushing Level", "world 'levela': SUCCESS",
+                           // Level A's own transition, prepared at its start, and level B after it.
+                           "CFMode_World::SetWorld: world 'transab' path ''", "world 'transab': SUCCESS",
+                           "CFMode_World::SetWorld: world 'levelb' path ''", "CGlobalData: pushing Level",
+                           "world 'levelb': SUCCESS", "Resource list is clean"}) {
+    const size_t p = first.log.find(line, at);
+    ASSERT_NE(p, std::string::npos) << "missing or out of order: " << line << "\n" << first.log;
+    at = p + 1;
+  }
+  for (const char* bad : {"'levela' failed", "'levelb' failed", "'transab' failed", "DUBIOUS", "refused", "ERROR"})
+    EXPECT_EQ(first.log.find(bad), std::string::npos) << bad << "\n" << first.log;
+  EXPECT_EQ(LogLines(first.log, dirs[0]), LogLines(second.log, dirs[1])) << "the same log in both runs";
+
+  // Each world's own clear colour: level A's, the black of the loading screen, level B's.
+  const qftools::WsSector a = qftools::SampleLevelAWorld().sectors[0], b = qftools::SampleLevelBWorld().sectors[0];
+  const int black[4] = {0, 0, 0, 255};
+  EXPECT_TRUE(CentreIs(first.levelA, a.clear)) << "level A";
+  EXPECT_TRUE(CentreIs(first.transition, black)) << "the loading screen";
+  EXPECT_TRUE(CentreIs(first.levelB, b.clear)) << "level B";
+  EXPECT_EQ(first.levelA.rgb, second.levelA.rgb) << "the same frames in both runs";
+  EXPECT_EQ(first.transition.rgb, second.transition.rgb) << "the same frames in both runs";
+  EXPECT_EQ(first.levelB.rgb, second.levelB.rgb) << "the same frames in both runs";
+  qftest::ExpectGolden(first.levelA, "GameWorld", "levels_in_a", dirs[0] + Shot(kInLevelA));
+  qftest::ExpectGolden(first.transition, "GameWorld", "levels_in_transition", dirs[0] + Shot(kInTransition));
+  qftest::ExpectGolden(first.levelB, "GameWorld", "levels_in_b", dirs[0] + Shot(kInLevelB));
+}

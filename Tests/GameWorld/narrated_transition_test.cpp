@@ -1,0 +1,608 @@
+// The narrated transition worlds: the loading screen until the next level has fixed up and two
+// seconds have passed, the narration pre-seeked and started again when its stream stops while
+// seeking, the fade in and the picture animation once it can play, the continue prompt and the
+// button that hands over, no prompt for a narration that never becomes ready, and each variant's
+// pictures.
+#include <gtest/gtest.h>
+
+#include <float.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CGameMode_World.h"
+#include "CGlobalData.h"
+#include "CMusicHandler.h"
+#include "CSpeechManager.h"
+#include "GameModeStandIns.h"
+#include "TransitionNarrationStandIns.h"
+#include "TransitionWorlds.h"
+#include "bInput/input.h"
+#include "feCore/CFCamera.h"
+#include "feCore/CFCameraContext.h"
+#include "feCore/CFController.h"
+#include "feCore/CFModeStack.h"
+#include "feCore/CFSystem.h"
+#include "feCore/fProperty.h"
+#include "frRuntime/CFWorldNodeCamera.h"
+#include "frRuntime/CFWorldNodeController.h"
+#include "frRuntime/CFWorldNodeSimpleKinds.h"
+#include "frRuntime/CFWorldNodeTextureOverlay.h"
+#include "frRuntime/CFWorldSector.h"
+#include "qftest.h"
+
+namespace {
+
+const unsigned int kNarration = 0x4E415252u;
+
+void SetNarration(CECL3TransitionSector& s, unsigned int crc) { s.audioId.attributeCRC = crc; }
+void SetNarration(CECL4TransitionSector& s, unsigned int crc) { s.audioId.attributeCRC = crc; }
+void SetNarration(CECL7TransitionSector& s, unsigned int crc) { s.audioID.attributeCRC = crc; }
+void SetNarration(CECL8TransitionSector& s, unsigned int crc) { s.audioID.attributeCRC = crc; }
+
+/// A narrated world of one kind with its sector settings; the settings outlive the world.
+struct Variant {
+  const char* name;
+  EPSETransitionType type;
+  std::function<CGameMode_NarratedTransWorld*(const char* next, int fromFrontEnd)> makeWorld;
+  std::function<CECTransitionSector*(CFWorldNode* controller, CFWorldNode* prompt)> makeSettings;
+};
+
+template <class TWorld, class TSettings>
+Variant MakeVariant(const char* name, EPSETransitionType type) {
+  Variant v;
+  v.name = name;
+  v.type = type;
+  v.makeWorld = [type](const char* next, int fromFrontEnd) -> CGameMode_NarratedTransWorld* {
+    return new ("File", 0, 0x1001) TWorld("trans_n", next, type, fromFrontEnd);
+  };
+  v.makeSettings = [](CFWorldNode* controller, CFWorldNode* prompt) -> CECTransitionSector* {
+    TSettings* s = new TSettings();
+    s->controller = controller;
+    s->continueString = prompt;
+    SetNarration(*s, kNarration);
+    return s;
+  };
+  return v;
+}
+
+std::vector<Variant> Variants() {
+  return {MakeVariant<CGameMode_L3TransWorld, CECL3TransitionSector>("L3", EPSETRANSITION_TYPE_LEVEL_3),
+          MakeVariant<CGameMode_L4TransWorld, CECL4TransitionSector>("L4", EPSETRANSITION_TYPE_LEVEL_4),
+          MakeVariant<CGameMode_L7TransWorld, CECL7TransitionSector>("L7", EPSETRANSITION_TYPE_DEFAULT),
+          MakeVariant<CGameMode_L8TransWorld, CECL8TransitionSector>("L8", EPSETRANSITION_TYPE_LEVEL_8)};
+}
+
+class Narrated : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qftest::StartHeap(16u * 1024u * 1024u);
+    feInitPropertyHandler(64);
+    g_globalData = CGlobalData();
+    g_scriptCallLog.Clear();
+    g_boTransitionNarrationRefused = 0;
+    CFSystem::deltaT60ths = 1.0f;
+    CFSystem::deltaTSeconds = 1.0f / 60.0f;
+    feModeStack = stack = new ("File", 0, 0x100D) CFModeStack();
+    NewFade();
+    progress = new ("File", 0, 0x1001) CGameProgress();
+    g_globalData.m_pxGameProgress = progress;
+    resident = new ("File", 0, 0x1001) CGameMode_ResidentData();
+    g_globalData.m_pxResidentData = resident;
+    speech = resident->m_pxSpeechManager;
+    music = new ("File", 0, 0x1001) CMusicHandler();
+    g_globalData.m_pxMusicHandler = music;
+    pad = new ("File", 0, 0x1001) CFWorldNodeController();
+    controller = new ("File", 0, 0x100D) CFController();
+    _TFInputChannelDesc desc = {"Continue", "", 0, 0, 0, 0};
+    controller->CreateControllerMap(-1, 1, nullptr, nullptr);
+    controller->CreateChannel(&desc);
+    pad->controller = controller;
+    prompt = new ("File", 0, 0x1001) CFWorldNodeRefPoint();
+    sector = new ("File", 0, 0x1001) CFWorldSector("World", nullptr, nullptr);
+  }
+  void TearDown() override {
+    g_globalData.m_pxTransitionWorld = nullptr;
+    delete stack;  // releases the modes still on it, which may still read their sector's settings
+    feModeStack = nullptr;
+    sector->entityClass = nullptr;
+    delete sector;
+    delete settings;
+    pad->controller = nullptr;
+    delete controller;
+    delete pad;
+    delete prompt;
+    delete music;
+    delete resident;
+    delete progress;
+    g_globalData = CGlobalData();
+    g_boTransitionNarrationRefused = 0;
+    feShutdownPropertyHandler();
+    bShutdownHeap();
+  }
+  void NewFade() {
+    fade = new ("File", 0, 0x1001) CGameMode_ScreenFade();
+    stack->fPushNow(fade, nullptr);
+    g_globalData.m_pxScreenFade = fade;
+  }
+  /// The level being played and its preloaded narrated world, both on the stack, the world's sector
+  /// carrying its settings (with the controller and the prompt unless told otherwise) and fixed up.
+  void Start(const Variant& v, const char* next = "level_b", int fromFrontEnd = 0, bool withPrompt = true) {
+    level = new ("File", 0, 0x1001) CGameMode_World(0, "Level", 0);
+    level->SetWorld("level_a", "", nullptr);
+    stack->fPushNow(level, nullptr);
+    g_globalData.m_pxCurrentLevel = level;
+    trans = v.makeWorld(next, fromFrontEnd);
+    settings = v.makeSettings(withPrompt ? pad : nullptr, withPrompt ? prompt : nullptr);
+    sector->entityClass = settings;
+    trans->worldSector = sector;
+    prompt->ShowNode(1);
+    trans->PostLoadFixup(0, 0);
+    stack->fPushNow(trans, nullptr);
+    g_globalData.m_pxTransitionWorld = trans;
+    trans->parseStatus = EFPARSESTATUS_SUCCESS;
+  }
+  /// One frame: the fade, then the transition world's input and update while it is there, then the
+  /// stack's queue.
+  void Frame() {
+    fade->Update();
+    if (CGameMode_TransitionWorld* t = g_globalData.m_pxTransitionWorld) {
+      t->Input(0);
+      if (g_globalData.m_pxTransitionWorld) t->Update();
+    }
+    stack->fRunActionQueue();
+    if (controller->channels[0]) controller->channels[0]->edge = 0;
+  }
+  int RunUntil(const std::function<bool()>& done, int limit = 2000) {
+    int n = 0;
+    while (!done() && n < limit) {
+      Frame();
+      ++n;
+    }
+    return n;
+  }
+  int NarrationStarts() const {
+    int n = 0;
+    for (const std::string& c : g_scriptCallLog.calls)
+      if (c.find("StartSimpleConversation") != std::string::npos) ++n;
+    return n;
+  }
+  /// The level ends into the world; the next level loads and fixes up; the frames until the
+  /// narration is asked for.
+  int ReachNarration() {
+    trans->ActivateAndLoadNextWorld(0, 0);
+    RunUntil([&] { return trans->m_pxNextWorld != nullptr; });
+    if (!trans->m_pxNextWorld) return -1;
+    next = trans->m_pxNextWorld;
+    next->parseStatus = EFPARSESTATUS_SUCCESS;
+    next->fixupStage = EFFIXUPSTAGE_TIDYUP;
+    return RunUntil([&] { return NarrationStarts() > 0; });
+  }
+  /// The speech manager holding the narration pre-seeked and paused.
+  void NarrationReady() {
+    speech->m_unCurrentSpeechID = kNarration;
+    speech->m_xFlags.boPreSeekOnly = 1;
+    speech->m_xFlags.boSpeechPreseeking = 0;
+    speech->m_xFlags.boSpeechPlaying = 0;
+    speech->m_xFlags.boSpeechFinished = 0;
+  }
+  /// The narration ready, then let go by the world (it starts on the frame after it is found ready).
+  void Play() {
+    NarrationReady();
+    Frame();
+    Frame();
+  }
+  void Press() { controller->channels[0]->edge = 2; }
+  bool OnStack(const CFMode* mode) const {
+    for (int i = 0; i < stack->stackSize; ++i)
+      if (stack->stack[i] == mode) return true;
+    return false;
+  }
+
+  CFModeStack* stack = nullptr;
+  CGameMode_ScreenFade* fade = nullptr;
+  CGameProgress* progress = nullptr;
+  CGameMode_ResidentData* resident = nullptr;
+  CSpeechManager* speech = nullptr;
+  CMusicHandler* music = nullptr;
+  CFWorldNodeController* pad = nullptr;
+  CFController* controller = nullptr;
+  CFWorldNodeRefPoint* prompt = nullptr;
+  CFWorldSector* sector = nullptr;
+  CECTransitionSector* settings = nullptr;
+  CGameMode_World* level = nullptr;
+  CGameMode_World* next = nullptr;
+  CGameMode_NarratedTransWorld* trans = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Narrated, EachVariantWaitsForItsNarrationThenHandsOverOnTheContinueButton) {
+  for (const Variant& v : Variants()) {
+    SCOPED_TRACE(v.name);
+    Start(v);
+    EXPECT_EQ(prompt->nodeFlags.visible, 0u) << "the prompt is hidden at fix-up";
+    trans->ActivateAndLoadNextWorld(0, 0);
+    EXPECT_EQ(fade->m_boShowWaitText, 1);
+    RunUntil([&] { return trans->m_uFlags.boActive != 0; });
+    EXPECT_EQ(music->m_boPaused, 1);
+
+    // The next level loads after two seconds as for any transition; while it has not fixed up the
+    // screen stays out with the loading text and the narration waits.
+    RunUntil([&] { return trans->m_pxNextWorld != nullptr; });
+    ASSERT_NE(trans->m_pxNextWorld, nullptr);
+    next = trans->m_pxNextWorld;
+    next->parseStatus = EFPARSESTATUS_SUCCESS;
+    for (int i = 0; i < 300; ++i) Frame();
+    EXPECT_EQ(NarrationStarts(), 0);
+    EXPECT_EQ(fade->m_boRenderLoadingText, 1);
+    EXPECT_EQ(g_globalData.m_pxTransitionWorld, trans) << "the next level is ready, but the narration has not run";
+    // Then two seconds more before the narration is asked for, pre-seeked in the world's group.
+    next->fixupStage = EFFIXUPSTAGE_TIDYUP;
+    const int waited = RunUntil([&] { return NarrationStarts() > 0; });
+    EXPECT_GE(waited, 120);
+    EXPECT_LE(waited, 122);
+    EXPECT_EQ(g_scriptCallLog.calls.back(),
+              "CConversationManager::StartSimpleConversation(4E415252, 00000000, 100, 0, none, 0, 0, 1, 0)");
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_EQ(NarrationStarts(), 1) << "asked once";
+    EXPECT_NE(fade->m_eFadeType, EFADETYPE_FADEIN) << "still faded out";
+
+    // Ready: the world fades in and the narration plays; while it plays the button does nothing.
+    NarrationReady();
+    Frame();
+    Frame();
+    EXPECT_EQ(fade->m_eFadeType, EFADETYPE_FADEIN);
+    EXPECT_EQ(speech->m_xFlags.boSpeechPlaying, 1u) << "the pre-seeked narration is let go";
+    for (int i = 0; i < 60; ++i) {
+      Press();
+      Frame();
+    }
+    EXPECT_EQ(g_globalData.m_pxTransitionWorld, trans);
+    EXPECT_EQ(prompt->nodeFlags.visible, 0u);
+
+    // Over: the prompt shows (once the variant's animation is done) and the button hands over.
+    speech->m_xFlags.boSpeechFinished = 1;
+    RunUntil([&] { return prompt->nodeFlags.visible != 0; }, 600);
+    EXPECT_EQ(prompt->nodeFlags.visible, 1u);
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_EQ(g_globalData.m_pxTransitionWorld, trans) << "waits for the button";
+    Press();
+    Frame();
+    EXPECT_EQ(trans->m_uFlags.boEndFade, 1u);
+    EXPECT_EQ(RunUntil([&] { return g_globalData.m_pxTransitionWorld == nullptr; }), 9) << "a 0.15 s fade out";
+    EXPECT_EQ(next->m_boHidden, 0);
+    EXPECT_EQ(music->m_boPaused, 0) << "the music goes on";
+
+    // The next variant from a clean stack.
+    delete stack;
+    feModeStack = stack = new ("File", 0, 0x100D) CFModeStack();
+    NewFade();
+    sector->entityClass = nullptr;
+    delete settings;
+    settings = nullptr;
+    g_globalData.m_pxCurrentLevel = nullptr;
+    g_scriptCallLog.Clear();
+    speech->UnStreamSpeech();
+    speech->m_xFlags.boPreSeekOnly = 0;
+  }
+}
+
+TEST_F(Narrated, ANarrationStreamThatStopsWhileSeekingIsStartedAgain) {
+  Start(Variants()[3]);
+  ASSERT_GE(ReachNarration(), 0);
+  // The stream stops during its seek: the narration is dropped and asked for afresh.
+  speech->m_unCurrentSpeechID = kNarration;
+  speech->m_xFlags.boSpeechPreseeking = 1;
+  speech->m_xFlags.boSpeechFinished = 1;
+  Frame();
+  EXPECT_EQ(speech->m_unCurrentSpeechID, 0u) << "the stream is let go";
+  EXPECT_EQ(trans->m_boSpeechLoading, 0);
+  Frame();
+  EXPECT_EQ(NarrationStarts(), 2);
+  NarrationReady();
+  Frame();
+  EXPECT_EQ(trans->m_boCanStart, 1);
+}
+
+TEST_F(Narrated, ANarrationThatNeverBecomesReadyShowsNoPrompt) {
+  const struct {
+    const char* what;
+    bool refused, noSettings, withPrompt;
+  } rows[] = {
+      {"pre-seek never done", false, false, true},
+      {"pre-seek never done, no prompt to press", false, false, false},
+      {"the conversation manager refuses", true, false, true},
+      {"no sector settings", false, true, true},
+  };
+  for (const Variant& v : Variants()) {
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(v.name) + ": " + r.what);
+      g_boTransitionNarrationRefused = r.refused;
+      Start(v, "level_b", 0, r.withPrompt);
+      if (r.noSettings) {
+        sector->entityClass = nullptr;
+        trans->m_pxSettings = nullptr;
+      }
+      trans->ActivateAndLoadNextWorld(0, 0);
+      RunUntil([&] { return trans->m_pxNextWorld != nullptr; });
+      ASSERT_NE(trans->m_pxNextWorld, nullptr);
+      trans->m_pxNextWorld->parseStatus = EFPARSESTATUS_SUCCESS;
+      trans->m_pxNextWorld->fixupStage = EFFIXUPSTAGE_TIDYUP;
+      for (int i = 0; i < 900; ++i) {
+        Press();
+        Frame();
+      }
+      EXPECT_EQ(trans->m_uFlags.boCanUnload, 1u) << "the next level is ready";
+      EXPECT_EQ(trans->TransitionFinished(), 0);
+      EXPECT_EQ(g_globalData.m_pxTransitionWorld, trans);
+      if (r.withPrompt) {
+        EXPECT_EQ(prompt->nodeFlags.visible, 0u);
+      }
+      EXPECT_NE(fade->m_eFadeType, EFADETYPE_FADEIN) << "the screen stays out";
+      if (r.refused) {
+        EXPECT_GT(NarrationStarts(), 600) << "asked again every frame";
+      }
+
+      delete stack;
+      feModeStack = stack = new ("File", 0, 0x100D) CFModeStack();
+      NewFade();
+      sector->entityClass = nullptr;
+      delete settings;
+      settings = nullptr;
+      g_globalData.m_pxCurrentLevel = nullptr;
+      g_scriptCallLog.Clear();
+      g_boTransitionNarrationRefused = 0;
+    }
+  }
+}
+
+TEST_F(Narrated, FromTheFrontEndTheNextLevelLoadsWithThatFlag) {
+  for (const Variant& v : Variants()) {
+    for (int fromFrontEnd : {0, 1}) {
+      SCOPED_TRACE(std::string(v.name) + " " + std::to_string(fromFrontEnd));
+      Start(v, "minigame_b", fromFrontEnd);
+      trans->ActivateAndLoadNextWorld(0, 0);
+      RunUntil([&] { return trans->m_pxNextWorld != nullptr; });
+      CGameMode_MiniGame* mini = dynamic_cast<CGameMode_MiniGame*>(trans->m_pxNextWorld);
+      ASSERT_NE(mini, nullptr);
+      EXPECT_EQ(mini->m_uMiniGameFlags.boFromFrontend, (unsigned)fromFrontEnd);
+      delete stack;
+      feModeStack = stack = new ("File", 0, 0x100D) CFModeStack();
+      NewFade();
+      sector->entityClass = nullptr;
+      delete settings;
+      settings = nullptr;
+      g_globalData.m_pxCurrentLevel = nullptr;
+    }
+  }
+}
+
+TEST_F(Narrated, WithoutANextWorldTheNarrationStillRunsAndTheTransitionEndsInTheFrontEnd) {
+  Start(Variants()[2], "");
+  trans->ActivateAndLoadNextWorld(0, 0);
+  RunUntil([&] { return NarrationStarts() > 0; });
+  ASSERT_EQ(NarrationStarts(), 1);
+  Play();
+  speech->m_xFlags.boSpeechFinished = 1;
+  RunUntil([&] { return prompt->nodeFlags.visible != 0; }, 100);
+  Press();
+  RunUntil([&] { return g_globalData.m_pxTransitionWorld == nullptr; }, 100);
+  EXPECT_EQ(g_globalData.m_pxTransitionWorld, nullptr);
+  ASSERT_NE(g_globalData.m_pxFullFrontEnd, nullptr);
+  EXPECT_TRUE(OnStack(g_globalData.m_pxFullFrontEnd));
+  EXPECT_EQ(g_globalData.m_pxCurrentLevel, nullptr);
+}
+
+TEST_F(Narrated, WithoutAPromptTheDottedTrackWorldGoesOnTwoSecondsAfterItWasMade) {
+  Start(Variants()[1], "level_b", 0, false);
+  ASSERT_GE(ReachNarration(), 0);
+  Play();
+  speech->m_xFlags.boSpeechFinished = 1;
+  Frame();
+  // The two seconds from construction ran down only while the transition could go on.
+  EXPECT_EQ(g_globalData.m_pxTransitionWorld, trans);
+  const int frames = RunUntil([&] { return trans->m_uFlags.boEndFade != 0; }, 300);
+  EXPECT_GE(frames, 118);
+  EXPECT_LE(frames, 122);
+}
+
+TEST_F(Narrated, TheTrackWorldWipesItsTracksDownToOneSegment) {
+  CTextureOverlayAlphaThreshold* red = new ("File", 0, 0x1001) CTextureOverlayAlphaThreshold();
+  CTextureOverlayAlphaThreshold* yellow = new ("File", 0, 0x1001) CTextureOverlayAlphaThreshold();
+  Variant v = Variants()[0];
+  const auto makeSettings = v.makeSettings;
+  v.makeSettings = [&](CFWorldNode* c, CFWorldNode* p) {
+    CECL3TransitionSector* s = static_cast<CECL3TransitionSector*>(makeSettings(c, p));
+    s->redTrack = red;
+    s->yellowTrack = yellow;
+    s->redSegments = 30;
+    s->yellowSegments = 12;
+    s->trackSpeed = 1.0f;
+    return s;
+  };
+  Start(v);
+  CGameMode_L3TransWorld* l3 = static_cast<CGameMode_L3TransWorld*>(trans);
+  EXPECT_EQ(red->m_un32RenderMode, 4u);
+  EXPECT_EQ(red->m_un32AlphaThreshold, 30u);
+  EXPECT_EQ(yellow->m_un32AlphaThreshold, 12u);
+  ASSERT_GE(ReachNarration(), 0);
+  Play();
+  speech->m_xFlags.boSpeechFinished = 1;
+  std::vector<unsigned int> reds;
+  unsigned int lowestYellow = 99;
+  for (int i = 0; i < 90; ++i) {
+    Frame();
+    reds.push_back(red->m_un32AlphaThreshold);
+    lowestYellow = std::min(lowestYellow, yellow->m_un32AlphaThreshold);
+    if (l3->m_boStartTracks) {
+      EXPECT_EQ(prompt->nodeFlags.visible, 0u) << "no prompt while the tracks run";
+    }
+  }
+  EXPECT_EQ(l3->m_boStartTracks, 0);
+  for (size_t i = 1; i < reds.size(); ++i) {
+    EXPECT_LE(reds[i], reds[i - 1]);
+  }
+  EXPECT_LT(reds.front(), 30u);
+  EXPECT_EQ(reds.back(), 1u) << "the last count written is 1, never 0";
+  EXPECT_EQ(lowestYellow, 1u);
+  EXPECT_EQ(prompt->nodeFlags.visible, 1u);
+  delete stack;
+  stack = nullptr;
+  feModeStack = nullptr;
+  delete red;
+  delete yellow;
+  feModeStack = stack = new ("File", 0, 0x100D) CFModeStack();
+}
+
+TEST_F(Narrated, TheDottedTrackWorldGrowsItsTrackAndShowsEachPictureAtItsShare) {
+  for (int flip : {0, 1}) {
+    SCOPED_TRACE(flip);
+    CFWorldNodeTextureOverlay* dots = new ("File", 0, 0x1001) CFWorldNodeTextureOverlay();
+    CFWorldNodeTextureOverlay* first = new ("File", 0, 0x1001) CFWorldNodeTextureOverlay();
+    CFWorldNodeTextureOverlay* second = new ("File", 0, 0x1001) CFWorldNodeTextureOverlay();
+    for (CFWorldNode* n : {(CFWorldNode*)dots, (CFWorldNode*)first, (CFWorldNode*)second}) n->ShowNode(1);
+    Variant v = Variants()[1];
+    const auto makeSettings = v.makeSettings;
+    v.makeSettings = [&](CFWorldNode* c, CFWorldNode* p) {
+      CECL4TransitionSector* s = static_cast<CECL4TransitionSector*>(makeSettings(c, p));
+      s->dots = dots;
+      s->images[0] = first;
+      s->images[1] = second;
+      s->image_time[0] = 25.0f;
+      s->image_time[1] = 75.0f;
+      s->dotSpeed = 1.0f;
+      s->dotFlipUvs = flip;
+      return s;
+    };
+    Start(v);
+    CGameMode_L4TransWorld* l4 = static_cast<CGameMode_L4TransWorld*>(trans);
+    EXPECT_EQ(dots->nodeFlags.visible, 0u);
+    EXPECT_EQ(dots->properties[EFOVERLAYPROPERTY_SCALE_Y].value, 0.0f);
+    EXPECT_EQ(first->nodeFlags.visible, 0u);
+    EXPECT_EQ(first->properties[EFOVERLAYPROPERTY_SCALE_X].value, 0.0f);
+    EXPECT_EQ(l4->m_axImageData[1].fShowPercent, 75.0f);
+    ASSERT_GE(ReachNarration(), 0);
+    Play();
+    EXPECT_EQ(l4->m_boRunDots, 1);
+    EXPECT_EQ(dots->nodeFlags.visible, 1u);
+    // A quarter of the way: the first picture, growing; the UVs follow the track's share.
+    RunUntil([&] { return first->nodeFlags.visible != 0; }, 60);
+    const float p = l4->m_fDotTimer / 1.0f;
+    EXPECT_GE(p, 0.25f);
+    EXPECT_LT(p, 0.25f + 1.5f / 60.0f);
+    EXPECT_FLOAT_EQ(dots->properties[EFOVERLAYPROPERTY_SCALE_Y].value, p);
+    EXPECT_FLOAT_EQ(flip ? dots->vMin : dots->vMax, flip ? 1.0f - p : p);
+    EXPECT_EQ(flip ? dots->vMax : dots->vMin, flip ? 1.0f : 0.0f);
+    const int task = first->properties[EFOVERLAYPROPERTY_SCALE_X].taskIndex;
+    ASSERT_NE(task, FPROPERTY_NOTASK);
+    EXPECT_FLOAT_EQ(propertyTaskPool[task].duration, 0.6f);
+    EXPECT_EQ(second->nodeFlags.visible, 0u);
+    RunUntil([&] { return second->nodeFlags.visible != 0; }, 60);
+    EXPECT_GE(l4->m_fDotTimer, 0.75f);
+    RunUntil([&] { return l4->m_boRunDots == 0; }, 60);
+    EXPECT_EQ(l4->m_fDotTimer, 1.0f) << "held at the track's time";
+    EXPECT_EQ(l4->m_unImageStages, 2u);
+    delete stack;
+    feModeStack = stack = new ("File", 0, 0x100D) CFModeStack();
+    NewFade();
+    sector->entityClass = nullptr;
+    delete settings;
+    settings = nullptr;
+    g_globalData.m_pxCurrentLevel = nullptr;
+    g_scriptCallLog.Clear();
+    speech->UnStreamSpeech();
+    delete dots;
+    delete first;
+    delete second;
+  }
+}
+
+TEST_F(Narrated, ThePictureWorldShowsEachPictureAndItsSubtitleAtItsTime) {
+  CFWorldNodeTextureOverlay* first = new ("File", 0, 0x1001) CFWorldNodeTextureOverlay();
+  CFWorldNodeTextureOverlay* third = new ("File", 0, 0x1001) CFWorldNodeTextureOverlay();
+  CFWorldNodeRefPoint* subtitles[3];
+  for (CFWorldNodeRefPoint*& s : subtitles) {
+    s = new ("File", 0, 0x1001) CFWorldNodeRefPoint();
+    s->ShowNode(1);
+  }
+  Variant v = Variants()[2];
+  const auto makeSettings = v.makeSettings;
+  v.makeSettings = [&](CFWorldNode* c, CFWorldNode* p) {
+    CECL7TransitionSector* s = static_cast<CECL7TransitionSector*>(makeSettings(c, p));
+    s->images[0] = first;
+    s->images[2] = third;  // the second stage has no picture
+    s->imageOnScreenTime[0] = 0.5f;
+    s->imageOnScreenTime[1] = 0.1f;
+    s->imageOnScreenTime[2] = 1.0f;
+    for (int i = 0; i < 3; ++i) s->subtitlestring[i] = subtitles[i];
+    return s;
+  };
+  Start(v);
+  CGameMode_L7TransWorld* l7 = static_cast<CGameMode_L7TransWorld*>(trans);
+  EXPECT_EQ(l7->m_axImageData[1].fShowTime, FLT_MAX);
+  for (CFWorldNodeRefPoint* s : subtitles) {
+    EXPECT_EQ(s->nodeFlags.visible, 0u);
+  }
+  ASSERT_GE(ReachNarration(), 0);
+  Play();
+  ASSERT_EQ(l7->m_boStartAnimation, 1);
+  const int toFirst = RunUntil([&] { return first->nodeFlags.visible != 0; }, 120);
+  EXPECT_GE(toFirst, 28);
+  EXPECT_LE(toFirst, 31);
+  EXPECT_EQ(subtitles[0]->nodeFlags.visible, 1u);
+  EXPECT_EQ(subtitles[1]->nodeFlags.visible, 0u) << "a stage without a picture shows nothing";
+  EXPECT_EQ(third->nodeFlags.visible, 0u);
+  const int toThird = RunUntil([&] { return third->nodeFlags.visible != 0; }, 120);
+  EXPECT_GE(toThird, 28);
+  EXPECT_LE(toThird, 31);
+  EXPECT_EQ(subtitles[2]->nodeFlags.visible, 1u);
+  const int task = third->properties[EFOVERLAYPROPERTY_SCALE_Y].taskIndex;
+  ASSERT_NE(task, FPROPERTY_NOTASK);
+  EXPECT_FLOAT_EQ(propertyTaskPool[task].duration, 0.4f);
+  EXPECT_EQ(l7->m_unImageStage, 3u);
+  delete stack;
+  feModeStack = stack = new ("File", 0, 0x100D) CFModeStack();
+  delete first;
+  delete third;
+  for (CFWorldNodeRefPoint* s : subtitles) delete s;
+}
+
+TEST_F(Narrated, TheCameraWorldLooksThroughItsCameraAndTheLoadingIconFadesOnceReady) {
+  CFWorldNodeCamera* eye = new ("File", 0, 0x1001) CFWorldNodeCamera();
+  eye->camera = new ("File", 0, 0x100D) CFCamera("CFCamera", 0);
+  CFWorldNodeTextureOverlay* icon = new ("File", 0, 0x1001) CFWorldNodeTextureOverlay();
+  Variant v = Variants()[3];
+  const auto makeSettings = v.makeSettings;
+  v.makeSettings = [&](CFWorldNode* c, CFWorldNode* p) {
+    CECL8TransitionSector* s = static_cast<CECL8TransitionSector*>(makeSettings(c, p));
+    s->camera = eye;
+    return s;
+  };
+  Start(v);
+  CGameMode_L8TransWorld* l8 = static_cast<CGameMode_L8TransWorld*>(trans);
+  l8->m_pxLoadingIcon = icon;  // the sector's "loading icon"
+  EXPECT_EQ(l8->m_boCheckLoadingIconFade, 1);
+  CFCameraContext* context = new ("File", 0, 0x100D) CFCameraContext("CFCameraContext");
+  CFCameraContext* own = trans->cameraContext;
+  trans->SetCameraContext(context);
+  ASSERT_GE(ReachNarration(), 0);
+  EXPECT_EQ(context->activeCamera, eye->camera);
+  Play();
+  EXPECT_EQ(icon->properties[EFOVERLAYPROPERTY_A].taskIndex, FPROPERTY_NOTASK) << "not while the narration plays";
+  speech->m_xFlags.boSpeechFinished = 1;
+  Frame();
+  const int task = icon->properties[EFOVERLAYPROPERTY_A].taskIndex;
+  ASSERT_NE(task, FPROPERTY_NOTASK);
+  EXPECT_EQ(propertyTaskPool[task].dest, 0.0f);
+  EXPECT_FLOAT_EQ(propertyTaskPool[task].duration, 0.5f);
+  EXPECT_EQ(l8->m_boCheckLoadingIconFade, 0);
+  trans->SetCameraContext(own);
+  delete context;
+  delete stack;
+  feModeStack = stack = new ("File", 0, 0x100D) CFModeStack();
+  delete icon;
+  delete eye;
+}

@@ -1,0 +1,31 @@
+// The sample disc's two tiny levels and the loading transition world between them, built in code by
+// the world-script writer. The engine world "lv\start" (given on the command line) starts the game
+// at the level "levela" through the transition world "transab", as the front end does, and leaves;
+// level A prepares the same transition world towards "levelb" and, when its cart crosses its gate,
+// ends through it into level B. Each world shows its own clear colour through its camera.
+// The start world acts kSampleLevelStartFrame frames after it was loaded, when the game has booted
+// past its boot screens (the health screen waits for A) into its front end.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "sampleWorldWriter.h"
+
+namespace qftools {
+
+/// The frame of the start world (from its first update) at which it starts level A.
+constexpr int kSampleLevelStartFrame = 800;
+/// The frame of level A (from its first update) at which its cart crosses the gate.
+constexpr int kSampleLevelAGateFrame = 90;
+
+WsWorld SampleLevelStartWorld();
+WsWorld SampleLevelAWorld();
+WsWorld SampleLevelBWorld();
+WsWorld SampleTransitionABWorld();
+
+/// The four worlds' script packages: "PATH\start_vwtm" for the start world, and "levela_vwtm",
+/// "levelb_vwtm" and "transab_vwtm" at the top of the disc (the game loads levels and transition
+/// worlds by their bare names). False with error set on a failure.
+bool BuildSampleLevelWorldPackages(const std::string& path, std::vector<SampleWorldPackage>* out, std::string* error);
+
+}  // namespace qftools
