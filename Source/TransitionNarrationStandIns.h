@@ -4,7 +4,7 @@
 // (the line, no speaker, chance 100, speaker type 0, no colour, additional priority 0, the speech
 // group, pre-seek 1, not in a cutscene) and its answer.
 #pragma once
-#include "GameServiceStandIns.h"
+#include "CConversationManager.h"
 #include "ScriptCallLogStandIns.h"
 
 inline int g_boTransitionNarrationRefused = 0;
