@@ -8,17 +8,22 @@
 
 namespace bbody {
 
+/// out = v times the 3 x 3 part of m (w = 1), summed in the order of bmGCMatMultiply33Vector2 so that
+/// both give the same bits; written here so that the body and solver loops need no call per product.
+inline void Turn33(float* out, const TBMatrix m, const float* v) {
+  const float x = v[0], y = v[1], z = v[2];
+  const float r0 = x * m[0][0] + y * m[1][0] + z * m[2][0];
+  const float r1 = x * m[0][1] + y * m[1][1] + z * m[2][1];
+  const float r2 = x * m[0][2] + y * m[1][2] + z * m[2][2];
+  out[0] = r0, out[1] = r1, out[2] = r2, out[3] = 1.0f;
+}
 /// v turned from body to world space (x, y, z; w = 1).
 inline void ToWorld(const _TBBody* body, float* out, const float* v) {
-  float t[4] = {v[0], v[1], v[2], 1.0f};
-  bmGCMatMultiply33Vector2(out, body->orientationMatrix, t);
-  out[3] = 1.0f;
+  Turn33(out, body->orientationMatrix, v);
 }
 /// v turned from world to body space (x, y, z; w = 1).
 inline void ToBody(const _TBBody* body, float* out, const float* v) {
-  float t[4] = {v[0], v[1], v[2], 1.0f};
-  bmGCMatMultiply33Vector2(out, body->invOrientationMatrix, t);
-  out[3] = 1.0f;
+  Turn33(out, body->invOrientationMatrix, v);
 }
 /// out = a x b (w = 1).
 inline void Cross(float* out, const float* a, const float* b) {
@@ -29,11 +34,7 @@ inline void Cross(float* out, const float* a, const float* b) {
   out[3] = 1.0f;
 }
 /// out = v times the 3 x 3 part of m (w = 1).
-inline void Apply33(float* out, const TBMatrix m, const float* v) {
-  float t[4] = {v[0], v[1], v[2], 1.0f};
-  bmGCMatMultiply33Vector2(out, m, t);
-  out[3] = 1.0f;
-}
+inline void Apply33(float* out, const TBMatrix m, const float* v) { Turn33(out, m, v); }
 /// Components within +- the simulation's minSpeed become 0 (nothing outside a simulation).
 void SnapToMinSpeed(const _TBBody* body, float* v);
 /// The exponent-halving square root estimate refined by one Newton step.

@@ -1,6 +1,8 @@
 // Constraint groups and solver dispatch: awake bodies linked by the chosen contacts and joints share a
 // group number, each group's contacts and joints chained into rings for the solver; the method flags
 // choose which solver levels (forces, impulses, displacements) run, over which sets and in which order.
+#include <vector>
+
 #include "bCollision/constraint.h"
 #include "bCollision/simulationStandIns.h"
 #include "bKernel/timer.h"
@@ -111,8 +113,58 @@ struct Grouping {
     if (ringFrom && ringTo) SpliceRings(ringTo, ringFrom);
   }
 
+  // While the contacts are grouped, each group keeps the slots of its grouped contacts as a list, with
+  // the lowest slot of any of them and the lowest whose first body is movable: the movable bodies of a
+  // grouped contact always share one group, so these answer the ring-head searches and the merges
+  // without walking every slot before the current one.
+  struct GroupLists {
+    std::vector<int> head, tail, first, firstOfFirstBody, nextSlot;
+    void Reset(int groups, int slots) {
+      head.assign((size_t)groups, -1);
+      tail.assign((size_t)groups, -1);
+      first.assign((size_t)groups, -1);
+      firstOfFirstBody.assign((size_t)groups, -1);
+      nextSlot.assign((size_t)slots, -1);
+    }
+    void Add(int g, int s, bool firstBodyMovable) {
+      if (tail[g] < 0) head[g] = s;
+      else nextSlot[tail[g]] = s;
+      tail[g] = s;
+      if (first[g] < 0) first[g] = s;
+      if (firstBodyMovable && firstOfFirstBody[g] < 0) firstOfFirstBody[g] = s;
+    }
+    static int Lower(int a, int b) { return a < 0 ? b : b < 0 ? a : (a < b ? a : b); }
+  };
+
+  _TBSimulationContact* Slot(int s) const { return s >= 0 ? &sim->contact[s] : nullptr; }
+
+  /// MergeContacts over the lists: group from's contacts move to group to, their rings spliced.
+  void MergeListed(GroupLists& L, int from, int to) {
+    _TBSimulationContact* ringFrom = Slot(L.first[from]);
+    _TBSimulationContact* ringTo = Slot(L.first[to]);
+    for (int s = L.head[from]; s >= 0; s = L.nextSlot[s]) {
+      _TBSimulationContact& c = sim->contact[s];
+      if (InGroup(c.body1, from)) c.body1->constraintGroup = to;
+      if (InGroup(c.body2, from)) c.body2->constraintGroup = to;
+    }
+    if (L.head[from] >= 0) {
+      if (L.tail[to] < 0) L.head[to] = L.head[from];
+      else L.nextSlot[L.tail[to]] = L.head[from];
+      L.tail[to] = L.tail[from];
+    }
+    L.first[to] = GroupLists::Lower(L.first[to], L.first[from]);
+    L.firstOfFirstBody[to] = GroupLists::Lower(L.firstOfFirstBody[to], L.firstOfFirstBody[from]);
+    L.head[from] = L.tail[from] = L.first[from] = L.firstOfFirstBody[from] = -1;
+    if (ringFrom && ringTo) SpliceRings(ringTo, ringFrom);
+  }
+
   void Contacts() {
     const unsigned int exclude = mode == 3 ? BSIMCONTACT_SHALLOW : (BSIMCONTACT_SHALLOW | BSIMCONTACT_NOTGROUPED);
+    thread_local GroupLists L;
+    const int slots = sim->maxContactIndex + 1;
+    // Every contact makes at most one new group; a first body that cannot move may carry a number
+    // from an earlier contact, which stays below the next one given.
+    L.Reset(next + slots + 1, slots > 0 ? slots : 1);
     for (int s = 0; s <= sim->maxContactIndex; s++) {
       _TBSimulationContact* c = &sim->contact[s];
       if (!(c->flags & BSIMCONTACT_ACTIVE) || (c->flags & exclude)) continue;
@@ -127,20 +179,23 @@ struct Grouping {
         next++;
       } else if (g1 && !g2) {
         if (movable2) b2->constraintGroup = g1;
-        head = ContactOfGroup(g1, s, false);
+        head = Slot(L.first[g1]);
       } else if (!g1 && g2) {
         b1->constraintGroup = g2;
-        head = ContactOfGroup(g2, s, false);
+        head = Slot(L.first[g2]);
       } else if (g1 == g2) {
-        head = ContactOfGroup(g1, s, true);
+        head = Slot(L.firstOfFirstBody[g1]);
       } else {
-        MergeContacts(g2, g1, s);
+        MergeListed(L, g2, g1);
         b2->constraintGroup = g1;
-        head = ContactOfGroup(g1, s, false);
+        head = Slot(L.first[g1]);
       }
       c->flags &= ~BSIMCONTACT_UNGROUPED;
       c->constraintGroupNext = c;
       if (head) JoinRing(head, c);
+      const bool movable1 = IsMovable(b1);
+      const int g = movable1 ? b1->constraintGroup : (movable2 ? b2->constraintGroup : 0);
+      if (g) L.Add(g, s, movable1);
     }
   }
 
