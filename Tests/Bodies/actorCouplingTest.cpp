@@ -100,4 +100,48 @@ TEST_F(ActorCoupling, WritingBackToTheActor) {
   EXPECT_EQ(bcBodySetActorFlags(body_, 1, 1), 0);
 }
 
+TEST_F(ActorCoupling, WritingBackIntoATurnedInstance) {
+  // The node's pose position is the body's offset from the instance in the instance's own frame.
+  float q[4];
+  bmVanillaEulerToQuatXYZ(q, 0, 1.5707963f, 0.4f);
+  memcpy(inst_.orientation, q, sizeof q);
+  bmVanillaQuatToMatrix(inst_.orientationMatrix, q);
+  const float local[4] = {1, 2, 3, 1};
+  float turned[4], at[4];
+  bmGCMatMultiply33Vector2(turned, inst_.orientationMatrix, local);
+  for (int k = 0; k < 3; k++) at[k] = inst_.position[k] + turned[k];
+  at[3] = 1;
+  bBodySetPosition(body_, at, EBBODYPOSREF_CENTREOFROTATION, 0);
+  nodes_[0].flags = BNODEINSTFLAG_LOCKED | 0x1;
+  bcBodySetActorData(body_, &inst_, BBODYACTOR_UPDATEACTOR | BBODYACTOR_PHYSICS, &nodes_[0], nullptr);
+  bBodyUpdateActorNodes(body_, 1);
+  ExpectVec(nodes_[0].animState.position, 1, 2, 3);
+  EXPECT_EQ(nodes_[0].flags, BNODEINSTFLAG_LOCKED | 0x1u | 0xC0u) << "its other flags kept";
+  ExpectVec(inst_.position, 100, 0, 0, 0);
+}
+
+TEST_F(ActorCoupling, TheSecondNodesTrackBits) {
+  // The second node's bits 0x1, 0x2 and 0x4 are copied into the actor flags; outside a system the
+  // node's 0x2 is cleared unless the body follows or is pulled by the actor, else set while copied.
+  struct Case {
+    unsigned int nodeFlags, actorFlags;
+    unsigned int copies;  // the copy bits the actor flags get
+    unsigned int nodeAfter;
+  } cases[] = {
+      {0x7 | BNODEINSTFLAG_LOCKED, 0, 0x70000000u, 0x5 | BNODEINSTFLAG_LOCKED},
+      {0x2, BBODYACTOR_ANIMATED, 0x20000000u, 0x2},
+      {0x2, BBODYACTOR_FORCED, 0x20000000u, 0x2},
+      {0x5, BBODYACTOR_ANIMATED, 0x50000000u, 0x5},
+      {0x1, 0, 0x10000000u, 0x1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    nodes_[1].flags = c.nodeFlags;
+    ASSERT_TRUE(bcBodySetActorData(body_, &inst_, c.actorFlags, &nodes_[0], &nodes_[1]));
+    EXPECT_EQ(body_->actorData->flags & 0x70000000u, c.copies);
+    EXPECT_EQ(nodes_[1].flags, c.nodeAfter);
+    EXPECT_EQ(nodes_[0].flags, 0u) << "the first node is not touched";
+  }
+}
+
 }  // namespace
