@@ -204,6 +204,7 @@ void bBodyUpdateActorNodes(_TBBody* body, float) {
   if (!a || (a->flags & (BBODYACTOR_UPDATEACTOR | BBODYACTOR_PHYSICS)) != (BBODYACTOR_UPDATEACTOR | BBODYACTOR_PHYSICS))
     return;
   _TBActorInstance* inst = a->actorInstance;
+  if (!inst) return;
   if (a->flags & BBODYACTOR_MOVEINSTANCE) {
     if (_TBSimulationSystem* sys = body->system) {
       if (sys->boundingBody == body) {
