@@ -4,7 +4,7 @@
 #include <math.h>
 
 #include "actorfix.h"
-#include "bActor/actorStandIns.h"
+#include "bActor/actor.h"
 #include "bKernel/event.h"
 #include "bMaths/matrix.h"
 #include "bMaths/quat.h"

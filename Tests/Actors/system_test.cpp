@@ -5,7 +5,6 @@
 
 #include "actorfix.h"
 #include "bActor/actorInstance.h"
-#include "bCollision/bodyActorStandIns.h"
 #include "bCollision/simulationSystem.h"
 #include "simDataWriter.h"
 
@@ -34,9 +33,7 @@ TEST_F(SystemOnActor, BodiesBindToTheirNodesAndTheSystemStandsWhereTheActorStood
   ASSERT_NE(actor, nullptr);
   _TBActorInstance* instance = baInitActorInstance(nullptr, actor, 4, 0);
   ASSERT_NE(instance, nullptr);
-  TBActorInstanceBodyFields* placement = bcActorInstanceFields(instance);
-  ASSERT_NE(placement, nullptr);
-  placement->position[0] = 5, placement->position[2] = -2;
+  instance->position[0] = 5, instance->position[2] = -2;
 
   const std::vector<uint8_t> image = qftools::BuildSimulationData(ragdoll);
   auto* block = (unsigned char*)bkHeapAlloc((unsigned)image.size(), "Test", 0, 0x2001);
@@ -62,8 +59,8 @@ TEST_F(SystemOnActor, BodiesBindToTheirNodesAndTheSystemStandsWhereTheActorStood
   EXPECT_NEAR(s->actorToRoot[1], 1.0f, 1e-4f);
   EXPECT_NEAR(s->rootToBody0[1], 0.15f, 1e-4f);
   // The instance is back where it stood, the bodies carried with it.
-  EXPECT_EQ(placement->position[0], 5.0f);
-  EXPECT_EQ(placement->position[2], -2.0f);
+  EXPECT_EQ(instance->position[0], 5.0f);
+  EXPECT_EQ(instance->position[2], -2.0f);
   EXPECT_NEAR(s->body[0]->position[0], 5.0f, 1e-4f);
   EXPECT_NEAR(s->body[0]->position[1], 1.15f, 1e-4f);
   EXPECT_NEAR(s->body[0]->position[2], -2.0f, 1e-4f);

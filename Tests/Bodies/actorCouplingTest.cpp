@@ -12,11 +12,13 @@ class ActorCoupling : public BodyTest {
     memset(&inst_, 0, sizeof(inst_));
     memset(nodes_, 0, sizeof(nodes_));
     for (_TBActorNodeInstance& n : nodes_) memcpy(n.nodeToLocalWorld, bIdentityMatrix, sizeof(TBMatrix));
-    // The instance stands at (100, 0, 0).
-    TBMatrix o2w;
-    memcpy(o2w, bIdentityMatrix, sizeof(TBMatrix));
-    o2w[3][0] = 100;
-    memcpy(inst_.objectToWorld, o2w, sizeof(TBMatrix));
+    inst_.actor = &actor_;
+    // The instance stands at (100, 0, 0), unturned.
+    Set(inst_.position, 100, 0, 0);
+    memcpy(inst_.orientation, bIdentityQuaternion, sizeof(TBQuaternion));
+    memcpy(inst_.orientationMatrix, bIdentityMatrix, sizeof(TBMatrix));
+    memcpy(inst_.objectToWorld, bIdentityMatrix, sizeof(TBMatrix));
+    inst_.objectToWorld[3][0] = 100;
     body_ = Body(Geom(EBBODY_SPHERE, Sphere(0, 0, 0, 1), 1));
   }
   void TearDown() override {
@@ -26,6 +28,8 @@ class ActorCoupling : public BodyTest {
   void PlaceNode(int i, float x, float y, float z) {
     nodes_[i].nodeToLocalWorld[3][0] = x, nodes_[i].nodeToLocalWorld[3][1] = y, nodes_[i].nodeToLocalWorld[3][2] = z;
   }
+  static void Set(float* v, float x, float y, float z) { v[0] = x, v[1] = y, v[2] = z, v[3] = 1; }
+  _TBActor actor_{};
   _TBActorInstance inst_;
   _TBActorNodeInstance nodes_[2];
   _TBBody* body_ = nullptr;
@@ -55,7 +59,7 @@ TEST_F(ActorCoupling, FollowingTwoNodesOrNone) {
   bcBodyGetPosition(body_, p, EBBODYPOSREF_ORIGIN);
   ExpectVec(p, 101, 2, 3);  // node 1 without the actor's flag 0x1
   EXPECT_NEAR(body_->distance, sqrtf(101 * 101 + 4 + 9), 0.05f);
-  bcActorInstanceFields(&inst_)->actorFlags = 0x1;
+  actor_.flags = 0x1;
   bBodyUpdateFromActorNodes(body_, 1, 1);
   bcBodyGetPosition(body_, p, EBBODYPOSREF_ORIGIN);
   ExpectVec(p, 102, 2, 2);  // the midpoint of the two nodes
@@ -82,20 +86,62 @@ TEST_F(ActorCoupling, WritingBackToTheActor) {
   bBodySetPosition(body_, pos, EBBODYPOSREF_ORIGIN, 0);
   bcBodySetActorData(body_, &inst_, BBODYACTOR_UPDATEACTOR, &nodes_[0], nullptr);
   bBodyUpdateActorNodes(body_, 1);
-  EXPECT_EQ(bcActorNodeFields(&nodes_[0])->flags, 0u) << "nothing without BBODYACTOR_PHYSICS";
-  TBActorInstanceBodyFields* f = bcActorInstanceFields(&inst_);
-  f->position[0] = 100;
+  EXPECT_EQ(nodes_[0].flags, 0u) << "nothing without BBODYACTOR_PHYSICS";
   bcBodySetActorFlags(body_, BBODYACTOR_PHYSICS, BBODYACTOR_PHYSICS);
   bBodyUpdateActorNodes(body_, 1);
-  EXPECT_EQ(bcActorNodeFields(&nodes_[0])->flags & 0xC0, 0xC0u);
-  ExpectVec(bcActorNodeFields(&nodes_[0])->animPosition, 3, 4, 5);
+  EXPECT_EQ(nodes_[0].flags & 0xC0, 0xC0u);
+  ExpectVec(nodes_[0].animState.position, 3, 4, 5);
   bcBodySetActorFlags(body_, BBODYACTOR_MOVEINSTANCE, BBODYACTOR_MOVEINSTANCE);
   body_->lastPosition[0] = 101;
   bBodyUpdateActorNodes(body_, 1);
-  EXPECT_FLOAT_EQ(f->position[0], 102);
+  EXPECT_FLOAT_EQ(inst_.position[0], 102);
   EXPECT_EQ(bcBodySetActorFlags(body_, 0, 0), 1);
   bcBodySetActorData(body_, nullptr, 0, nullptr, nullptr);
   EXPECT_EQ(bcBodySetActorFlags(body_, 1, 1), 0);
+}
+
+TEST_F(ActorCoupling, WritingBackIntoATurnedInstance) {
+  // The node's pose position is the body's offset from the instance in the instance's own frame.
+  float q[4];
+  bmVanillaEulerToQuatXYZ(q, 0, 1.5707963f, 0.4f);
+  memcpy(inst_.orientation, q, sizeof q);
+  bmVanillaQuatToMatrix(inst_.orientationMatrix, q);
+  const float local[4] = {1, 2, 3, 1};
+  float turned[4], at[4];
+  bmGCMatMultiply33Vector2(turned, inst_.orientationMatrix, local);
+  for (int k = 0; k < 3; k++) at[k] = inst_.position[k] + turned[k];
+  at[3] = 1;
+  bBodySetPosition(body_, at, EBBODYPOSREF_CENTREOFROTATION, 0);
+  nodes_[0].flags = BNODEINSTFLAG_LOCKED | 0x1;
+  bcBodySetActorData(body_, &inst_, BBODYACTOR_UPDATEACTOR | BBODYACTOR_PHYSICS, &nodes_[0], nullptr);
+  bBodyUpdateActorNodes(body_, 1);
+  ExpectVec(nodes_[0].animState.position, 1, 2, 3);
+  EXPECT_EQ(nodes_[0].flags, BNODEINSTFLAG_LOCKED | 0x1u | 0xC0u) << "its other flags kept";
+  ExpectVec(inst_.position, 100, 0, 0, 0);
+}
+
+TEST_F(ActorCoupling, TheSecondNodesTrackBits) {
+  // The second node's bits 0x1, 0x2 and 0x4 are copied into the actor flags; outside a system the
+  // node's 0x2 is cleared unless the body follows or is pulled by the actor, else set while copied.
+  struct Case {
+    unsigned int nodeFlags, actorFlags;
+    unsigned int copies;  // the copy bits the actor flags get
+    unsigned int nodeAfter;
+  } cases[] = {
+      {0x7 | BNODEINSTFLAG_LOCKED, 0, 0x70000000u, 0x5 | BNODEINSTFLAG_LOCKED},
+      {0x2, BBODYACTOR_ANIMATED, 0x20000000u, 0x2},
+      {0x2, BBODYACTOR_FORCED, 0x20000000u, 0x2},
+      {0x5, BBODYACTOR_ANIMATED, 0x50000000u, 0x5},
+      {0x1, 0, 0x10000000u, 0x1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    nodes_[1].flags = c.nodeFlags;
+    ASSERT_TRUE(bcBodySetActorData(body_, &inst_, c.actorFlags, &nodes_[0], &nodes_[1]));
+    EXPECT_EQ(body_->actorData->flags & 0x70000000u, c.copies);
+    EXPECT_EQ(nodes_[1].flags, c.nodeAfter);
+    EXPECT_EQ(nodes_[0].flags, 0u) << "the first node is not touched";
+  }
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "bActor/actorInstance.h"
 #include "bCollision/body.h"
-#include "bCollision/bodyActorStandIns.h"
 #include "bCollision/simulationStandIns.h"
 #include "bKernel/heap.h"
 #include "bMaths/maths.h"
@@ -17,7 +17,6 @@ class BodyTest : public ::testing::Test {
  protected:
   void SetUp() override {
     qftest::StartHeap();
-    bcBodyActorStandInReset();
     free_ = bkHeapFreeSpace();
   }
   void TearDown() override { EXPECT_EQ(bkHeapFreeSpace(), free_) << "blocks left allocated"; }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <math.h>
 
-#include "bActor/actorStandIns.h"
+#include "bActor/actor.h"
+#include "bActor/actorLight.h"
+#include "bActor/actorShader.h"
 #include "bDisplay/display.h"
 #include "bInput/input.h"
 #include "bKernel/kernel.h"

@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-#include "bActor/actorStandIns.h"
+#include "bActor/actor.h"
 #include "bMaths/matrix.h"
 #include "bMaths/quat.h"
 #include "bMaths/vector.h"

@@ -4,7 +4,9 @@
 #include <math.h>
 #include <stdlib.h>
 
-#include "bActor/actorStandIns.h"
+#include "bActor/actor.h"
+#include "bActor/actorLight.h"
+#include "bActor/actorShader.h"
 #include "display_support.h"
 #include "qfgolden.h"
 

@@ -137,6 +137,43 @@ TEST_F(Bipeds, RotationDampingStopsTheRelativeSpinAtFullFriction) {
   EXPECT_NEAR(c->angularVelocity[1] + a->angularVelocity[1], 4, 1e-4f) << "equal bodies share the spin";
 }
 
+TEST_F(Bipeds, AJointWritesTheNodeItsActorsFlagsPick) {
+  // The second body's own node unless the actor resource's flag 0x1 picks its second node; the
+  // instance's own flags have no say.
+  _TBBiped* b = Make(Chain(2, {SphereRecord(0.25f, 1), SphereRecord(0.25f, 1)}));
+  ASSERT_NE(b, nullptr);
+  _TBJoint* j = b->system.joint[0];
+  _TBBody* second = b->system.body[1];
+  float q[4];
+  bmVanillaEulerToQuatXYZ(q, 0, 0.6f, 0);
+  bcBodySetOrientation(second, q, EBBODYPOSREF_CENTREOFROTATION);
+  struct Case {
+    unsigned int actorFlags;
+    unsigned short instanceFlags;
+    int written;  // 0 node1, 1 node2
+  } cases[] = {{0, 0, 0}, {0, BACTORINSTFLAG_INVVALID, 0}, {0x1, 0, 1}, {0x1, BACTORINSTFLAG_INVVALID, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.actorFlags << " " << c.instanceFlags);
+    _TBActor actor{};
+    actor.flags = c.actorFlags;
+    _TBActorInstance inst;
+    memset(&inst, 0, sizeof inst);
+    inst.actor = &actor;
+    inst.flags = c.instanceFlags;
+    _TBActorNodeInstance nodes[2];
+    memset(nodes, 0, sizeof nodes);
+    ASSERT_TRUE(bcBodySetActorData(second, &inst, 0, &nodes[0], &nodes[1]));
+    bBipedJointUpdateActorNodes(j, &inst);
+    const _TBActorNodeInstance& w = nodes[c.written];
+    const _TBActorNodeInstance& other = nodes[1 - c.written];
+    EXPECT_TRUE(w.flags & 0x80);
+    for (int k = 0; k < 4; k++) EXPECT_NEAR(w.animState.orientation[k], q[k], 1e-5f) << k;
+    EXPECT_FALSE(other.flags & 0x80);
+    EXPECT_EQ(other.animState.orientation[3], 0.0f) << "left alone";
+    bcBodySetActorData(second, nullptr, 0, nullptr, nullptr);
+  }
+}
+
 class GetUp : public Bipeds {
  protected:
   void SetUp() override {

@@ -1,7 +1,8 @@
 // The sample disc's ragdoll through the world's step: bound to an actor whose nodes carry its bodies'
 // names, it falls over onto the sample disc's collision mesh, comes to rest lying on its back, gets up
-// through the actor's own animation queue, and the actor plays the get-up segment to its end; two runs
-// give the same bits.
+// through the actor's own animation queue, and the actor plays the get-up segment to its end; the
+// actor instance is carried by the bodies as they fall and the figure stands up where the ragdoll lay;
+// two runs give the same bits.
 #include <math.h>
 #include <string.h>
 
@@ -13,7 +14,6 @@
 #include "bActor/actor.h"
 #include "bActor/actorInstance.h"
 #include "bCollision/biped.h"
-#include "bCollision/bodyActorStandIns.h"
 #include "bCollision/collMesh.h"
 #include "bCollision/simulation.h"
 #include "bCollision/simulationData.h"
@@ -117,7 +117,7 @@ std::vector<uint8_t> SampleGround() {
 }
 
 /// What a run records: the torso's world matrix when it came to rest, every step's bodies, when the
-/// get-up started and ended, and what the queue held.
+/// get-up started and ended, what the queue held, and where the figure's instance stood.
 struct Fall {
   std::vector<float> trace;
   TBMatrix restMatrix;
@@ -130,8 +130,30 @@ struct Fall {
   int queuedDelta = 0;
   float actorOrientation[4] = {0, 0, 0, 0};
   int framesSeen = 0;
-  float lowestPoseHeight = 1e9f, lastPoseHeight = 0;  // the torso following the get-up segment
+  // The torso following the get-up segment, as its height above the figure's place.
+  float lowestPoseHeight = 1e9f, lastPoseHeight = 0;
+  // Falling, the figure takes the torso's orientation and stands where it puts the torso at the
+  // pelvis's standing height along the figure's up axis: the largest miss, and whether the orientation
+  // was ever another.
+  float fallMiss = 0;
+  bool fallTurnsWithTorso = true;
+  float fallTravel = 0;  // how far the figure's place moved from where it started
+  float restMiss = 1e9f;  // the same miss when the torso went to sleep
+  float restFigure[4] = {0, 0, 0, 0}, restTorso[4] = {0, 0, 0, 0};
+  float standFigure[4] = {0, 0, 0, 0}, standTorso[4] = {0, 0, 0, 0};
+  float standDrawnAt[4] = {0, 0, 0, 0};  // the translation of the figure's object-to-world matrix
 };
+
+/// How far the torso is from the figure's place raised by the pelvis's standing height along the
+/// figure's up axis.
+float MissFromStanding(const _TBActorInstance* figure, const _TBBody* torso) {
+  TBMatrix m;
+  bmVanillaQuatToMatrix(m, figure->orientation);
+  float miss = 0;
+  for (int k = 0; k < 3; k++)
+    miss = fmaxf(miss, fabsf(torso->position[k] - figure->position[k] - kLimbs[0].y * m[1][k]));
+  return miss;
+}
 Fall* gFall = nullptr;
 
 /// The torso's disable callback: notes how the ragdoll lies as it goes to sleep, then lets the biped get
@@ -150,6 +172,9 @@ void TorsoAtRest(_TBSimulation* sim, _TBBody* torso) {
       gFall->restTop = fmaxf(gFall->restTop, b->worldBoundingBox.max[1]);
     }
     gFall->allAtRest = all;
+    memcpy(gFall->restFigure, s->actorInstance->position, sizeof gFall->restFigure);
+    memcpy(gFall->restTorso, torso->position, sizeof gFall->restTorso);
+    gFall->restMiss = MissFromStanding(s->actorInstance, torso);
   }
   bBipedReadyToGetUp(sim, torso);
 }
@@ -165,7 +190,6 @@ class RagdollGetUp : public ::testing::Test {
     testing::internal::GetCapturedStderr();
     free_ = bkHeapFreeSpace();
     bSimPhaseStandInReset();
-    bcBodyActorStandInReset();
     const std::vector<uint8_t> simd = qftools::BuildSimulationData(qftools::SampleRagdollData());
     data_ = bFixupSimulationData(discfix::HeapCopy(simd), (int)simd.size());
     ASSERT_NE(data_, nullptr);
@@ -186,7 +210,6 @@ class RagdollGetUp : public ::testing::Test {
     if (mesh_) bDeleteCollisionMesh(mesh_);
     if (actor_) bDeleteActor(actor_);
     if (data_) bDeleteSimulationData(data_);
-    bcBodyActorStandInReset();
     EXPECT_EQ(bkHeapFreeSpace(), free_) << "blocks left allocated";
     testing::internal::CaptureStderr();
     bdCloseDisplay();
@@ -198,8 +221,6 @@ class RagdollGetUp : public ::testing::Test {
   /// stepped at 60 frames a second until it has got up (or for 12 seconds).
   void Drop(Fall* run, unsigned int createFlags, float subStepsPerSecond) {
     gFall = run;
-    // The instance fields the body coupling keeps beside an actor instance go with the instance.
-    bcBodyActorStandInReset();
     _TBSimulation* sim = bcSimulationCreate(nullptr, 256, createFlags, nullptr, 0, 0, 64, nullptr, 0, 64);
     ASSERT_NE(sim, nullptr);
     bcSimulationSetMethod(sim, BSIMMETHOD_PENALTYMETHODS, 1, 1, 1.0f / 60, 1.0f / subStepsPerSecond);
@@ -244,8 +265,17 @@ class RagdollGetUp : public ::testing::Test {
     biped->timer = 30;
     s->body[0]->disableCallback = TorsoAtRest;
 
+    float startFigure[4];
+    memcpy(startFigure, figure->position, sizeof startFigure);
     for (int step = 0; step < 720 && run->gotUpStep < 0; step++) {
       bcSimulationStep(sim, 1.0f / 60, -1, 8, 0);
+      if (biped->state != EBBIPEDSTATE_GETUP && run->restStep < 0) {
+        run->fallMiss = fmaxf(run->fallMiss, MissFromStanding(figure, s->body[0]));
+        run->fallTurnsWithTorso =
+            run->fallTurnsWithTorso && memcmp(figure->orientation, s->body[0]->orientation, sizeof(TBQuaternion)) == 0;
+        const float dx = figure->position[0] - startFigure[0], dz = figure->position[2] - startFigure[2];
+        run->fallTravel = fmaxf(run->fallTravel, sqrtf(dx * dx + dz * dz));
+      }
       for (int k = 0; k < s->noofBodies; k++) {
         const _TBBody* b = s->body[k];
         run->trace.insert(run->trace.end(), b->position, b->position + 4);
@@ -263,11 +293,16 @@ class RagdollGetUp : public ::testing::Test {
             }
           memcpy(run->actorOrientation, figure->orientation, sizeof run->actorOrientation);
         }
+        // The step that starts the get-up leaves the bodies lying; from the next they follow the segment.
+        const float height = s->body[0]->position[1] - figure->position[1];
+        if (run->framesSeen > 0) run->lowestPoseHeight = fminf(run->lowestPoseHeight, height);
+        run->lastPoseHeight = height;
         run->framesSeen++;
-        run->lowestPoseHeight = fminf(run->lowestPoseHeight, s->body[0]->position[1]);
-        run->lastPoseHeight = s->body[0]->position[1];
+        memcpy(run->standTorso, s->body[0]->position, sizeof run->standTorso);
       } else if (run->restStep >= 0) {
         run->gotUpStep = step;
+        memcpy(run->standFigure, figure->position, sizeof run->standFigure);
+        for (int k = 0; k < 3; k++) run->standDrawnAt[k] = figure->objectToWorld[3][k];
       }
     }
     biped->action = nullptr;
@@ -318,6 +353,22 @@ TEST_F(RagdollGetUp, FallsOntoTheSampleGroundLiesFlatAndGetsUpThroughTheActorsQu
       // Animated, the bodies follow the segment: the pelvis rises from the ground to standing height.
       EXPECT_NEAR(run.lowestPoseHeight, 0.3f, 0.05f);
       EXPECT_NEAR(run.lastPoseHeight, kLimbs[0].y, 0.05f);
+      // Falling, the bodies carry the figure's instance: it turns with the torso and keeps the torso at
+      // the pelvis's height along its up axis (a partial step behind while they move, exactly at rest).
+      EXPECT_TRUE(run.fallTurnsWithTorso);
+      EXPECT_LT(run.fallMiss, 0.06f);
+      EXPECT_LT(run.restMiss, 2e-3f);
+      EXPECT_GT(run.fallTravel, 1.0f) << "the instance went with the ragdoll";
+      // At rest the figure's place is on the ground at the lying ragdoll's soles, the pelvis's standing
+      // height from the torso along the ground. Getting up, the figure stays there and ends standing
+      // there: the pelvis above it and the figure drawn there.
+      EXPECT_NEAR(run.restFigure[1], 0.0f, 0.05f) << "on the ground";
+      const float dx = run.restFigure[0] - run.restTorso[0], dz = run.restFigure[2] - run.restTorso[2];
+      EXPECT_NEAR(sqrtf(dx * dx + dz * dz), kLimbs[0].y, 0.1f);
+      for (int k = 0; k < 3; k++) EXPECT_NEAR(run.standFigure[k], run.restFigure[k], 1e-5f) << k;
+      EXPECT_NEAR(run.standTorso[0], run.standFigure[0], 1e-3f);
+      EXPECT_NEAR(run.standTorso[2], run.standFigure[2], 1e-3f);
+      for (int k = 0; k < 3; k++) EXPECT_NEAR(run.standDrawnAt[k], run.standFigure[k], 1e-5f) << k;
     }
     ASSERT_EQ(runs[0].trace.size(), runs[1].trace.size());
     EXPECT_EQ(memcmp(runs[0].trace.data(), runs[1].trace.data(), runs[0].trace.size() * sizeof(float)), 0);

@@ -1,7 +1,7 @@
 // Node replication and attachments.
 #include <math.h>
 
-#include "bActor/actorStandIns.h"
+#include "bActor/actor.h"
 #include "bDisplay/display.h"
 #include "bMaths/matrix.h"
 #include "bMaths/quat.h"

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "bActor/actorStandIns.h"
+#include "bActor/actor.h"
+#include "bActor/actorLight.h"
 #include "bDisplay/display.h"
 #include "bKernel/crc.h"
 #include "bKernel/kernel.h"

@@ -6,8 +6,11 @@
 #include <string.h>
 
 #include "actorCheck.h"
+#include "bActor/actorCamera.h"
+#include "bActor/actorLight.h"
 #include "bActor/actorMorph.h"
-#include "bActor/actorStandIns.h"
+#include "bActor/actorStencil.h"
+#include "bActor/set.h"
 #include "bKernel/debug.h"
 #include "bKernel/file.h"
 #include "bKernel/heap.h"

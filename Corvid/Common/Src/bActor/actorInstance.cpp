@@ -6,7 +6,7 @@
 
 #include "bActor/actor.h"
 #include "bActor/actorSoftSkin.h"
-#include "bActor/actorStandIns.h"
+#include "bActor/actorMorph.h"
 #include "bActor/animTree.h"
 #include "bDisplay/display.h"
 #include "bKernel/crc.h"

@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "bActor/actor.h"
-#include "bActor/actorStandIns.h"
+#include "bActor/actorStencil.h"
 #include "bDisplay/display.h"
 #include "bMaths/matrix.h"
 

@@ -183,7 +183,9 @@ void bBipedUpdateJoints(_TBSimulationSystem* s, float timestep) {
 void bBipedJointUpdateActorNodes(_TBJoint* j, _TBActorInstance* actor) {
   _TBBody* b2 = j->body2;
   if (!actor || !b2 || !b2->actorData) return;
-  _TBActorNodeInstance* node = (actor->flags & 0x2) ? b2->actorData->node2 : b2->actorData->node1;
+  // The actor resource's flag 0x1 picks the second node, as it does for the body coupling.
+  const bool second = actor->actor && (actor->actor->flags & 0x1);
+  _TBActorNodeInstance* node = second ? b2->actorData->node2 : b2->actorData->node1;
   if (!node) return;
   float conj[4] = {0, 0, 0, 1};
   if (j->body1) Set4(conj, -j->body1->orientation[0], -j->body1->orientation[1], -j->body1->orientation[2],

@@ -3,8 +3,8 @@
 // and the controller list.
 #include <math.h>
 
+#include "bActor/actorInstance.h"
 #include "bCollision/simulationStandIns.h"
-#include "bCollision/bodyActorStandIns.h"
 #include "bodyInternal.h"
 
 using namespace bcol;
@@ -223,11 +223,10 @@ void bBodyAddRenderGeometry(_TBBody* body, _TBRenderGeometry* render) {
   if (render) {
     render->refCount++;
     if (render->type == EBRENDER_ACTOR && render->data.actorInstance) {
-      if (TBActorInstanceBodyFields* f = bcActorInstanceFields(render->data.actorInstance)) {
-        Copy4(f->position, body->position);
-        Copy4(f->orientation, body->orientation);
-      }
-      baPrepActorInstance(render->data.actorInstance, 1);
+      _TBActorInstance* instance = render->data.actorInstance;
+      Copy4(instance->position, body->position);
+      Copy4(instance->orientation, body->orientation);
+      baPrepActorInstance(instance, 1);
     }
   }
   if (body->simulation) bSimulationEnsureBodyPositionInList(body->simulation, body);

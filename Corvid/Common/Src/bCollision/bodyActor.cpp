@@ -1,6 +1,5 @@
 // The coupling of a body to actor nodes: following them, being pulled towards them by forces, and
 // writing the body's place back to the actor.
-#include "bCollision/bodyActorStandIns.h"
 #include "bActor/actorInstance.h"
 #include "bCollision/simulationStandIns.h"
 #include "bodyInternal.h"
@@ -10,18 +9,13 @@ using namespace bbody;
 
 namespace {
 
-unsigned int NodeFlags(const _TBActorNodeInstance* node) {
-  const TBActorNodeBodyFields* f = bcActorNodeFields(node);
-  return f ? f->flags : 0;
+void SetNodeFlag(_TBActorNodeInstance* node, unsigned int bit, bool on) {
+  node->flags = on ? (node->flags | bit) : (node->flags & ~bit);
 }
 
-void SetNodeFlag(const _TBActorNodeInstance* node, unsigned int bit, bool on) {
-  if (TBActorNodeBodyFields* f = bcActorNodeFields(node)) f->flags = on ? (f->flags | bit) : (f->flags & ~bit);
-}
-
+/// The flags of the instance's actor resource (bit 0x1 selects node2 over node1); 0 without one.
 unsigned int ActorFlags(const _TBActorInstance* instance) {
-  const TBActorInstanceBodyFields* f = bcActorInstanceFields(instance);
-  return f ? f->actorFlags : 0;
+  return instance && instance->actor ? instance->actor->flags : 0;
 }
 
 /// M = the node's matrix in world space.
@@ -68,7 +62,7 @@ int bcBodySetActorData(_TBBody* body, _TBActorInstance* actorInstance, unsigned 
     a->node2 = node2;
     a->flags = flags;
     if (node2) {
-      const unsigned int nf = NodeFlags(node2);
+      const unsigned int nf = node2->flags;
       if (nf & 0x2) flags |= 0x20000000u;
       if (nf & 0x1) flags |= 0x10000000u;
       if (nf & 0x4) flags |= 0x40000000u;
@@ -209,7 +203,7 @@ void bBodyUpdateActorNodes(_TBBody* body, float) {
   _TBBodyActorData* a = body->actorData;
   if (!a || (a->flags & (BBODYACTOR_UPDATEACTOR | BBODYACTOR_PHYSICS)) != (BBODYACTOR_UPDATEACTOR | BBODYACTOR_PHYSICS))
     return;
-  TBActorInstanceBodyFields* inst = bcActorInstanceFields(a->actorInstance);
+  _TBActorInstance* inst = a->actorInstance;
   if (!inst) return;
   if (a->flags & BBODYACTOR_MOVEINSTANCE) {
     if (_TBSimulationSystem* sys = body->system) {
@@ -217,7 +211,7 @@ void bBodyUpdateActorNodes(_TBBody* body, float) {
         bcBodyGetPosition(body, inst->position, EBBODYPOSREF_ORIGIN);
       } else {
         bcSystemGetPosition(sys, inst->position, 0);
-        const _TBActorNodeInstance* node = (ActorFlags(a->actorInstance) & 0x1) ? a->node2 : a->node1;
+        const _TBActorNodeInstance* node = (ActorFlags(inst) & 0x1) ? a->node2 : a->node1;
         if (node) Copy4(inst->orientation, body->orientation);
       }
     } else {
@@ -225,13 +219,13 @@ void bBodyUpdateActorNodes(_TBBody* body, float) {
     }
     return;
   }
-  if (!a->node1) return;
-  TBActorNodeBodyFields* nf = bcActorNodeFields(a->node1);
-  if (!nf) return;
-  nf->flags |= 0xC0;
+  _TBActorNodeInstance* node = a->node1;
+  if (!node) return;
+  // Marked as a pose evaluation marks what it wrote: position and orientation.
+  node->flags |= 0xC0;
   TBMatrix inv;
   bmVanillaMatInverseNonSingular(inv, inst->orientationMatrix);
   const float d[4] = {body->position[0] - inst->position[0], body->position[1] - inst->position[1],
                       body->position[2] - inst->position[2], 1};
-  Apply33(nf->animPosition, inv, d);
+  Apply33(node->animState.position, inv, d);
 }

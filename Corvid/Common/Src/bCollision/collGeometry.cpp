@@ -2,7 +2,6 @@
 // and volume, inertia storage, and scaling of primitives.
 #include "bCollision/collGeometry.h"
 
-#include "bCollision/bodyActorStandIns.h"
 #include "bCollision/collisionActor.h"
 #include "bActor/actorInstance.h"
 #include "bKernel/debug.h"

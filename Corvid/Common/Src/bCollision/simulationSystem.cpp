@@ -5,7 +5,6 @@
 #include <string.h>
 
 #include "bActor/actorInstance.h"
-#include "bCollision/bodyActorStandIns.h"
 #include "bCollision/biped.h"
 #include "bCollision/cloth.h"
 #include "bKernel/heap.h"
@@ -386,7 +385,7 @@ _TBSimulationSystem* bSystemCreate(_TBSimulationSystem* system, int systemType, 
                                    _TBSimulationData* data, int flags, float mass, _TBActorInstance* actor,
                                    int defaultMaterial, void* userContext, float scale) {
   float savedPosition[4] = {0, 0, 0, 1}, savedOrientation[4] = {0, 0, 0, 1};
-  TBActorInstanceBodyFields* placement = actor ? bcActorInstanceFields(actor) : nullptr;
+  _TBActorInstance* placement = actor;
   if (placement) {
     Copy4(savedPosition, placement->position);
     Copy4(savedOrientation, placement->orientation);

@@ -5,7 +5,6 @@
 
 #include "bActor/actorInstance.h"
 #include "bActor/animTree.h"
-#include "bCollision/bodyActorStandIns.h"
 #include "bCollision/simulationStandIns.h"
 #include "bCollision/simulationSystem.h"
 #include "bCollision/biped.h"
@@ -75,9 +74,8 @@ void ToWorld(float* out, const _TBBody* b, const float* v) {
 
 void Conjugate(float* out, const float* q) { Set4(out, -q[0], -q[1], -q[2], q[3]); }
 
-TBActorInstanceBodyFields* ActorPlacement(const _TBSimulationSystem* s) {
-  return s->actorInstance ? bcActorInstanceFields(s->actorInstance) : nullptr;
-}
+/// The actor instance whose place the system keeps: its position, orientation and orientation matrix.
+_TBActorInstance* ActorPlacement(const _TBSimulationSystem* s) { return s->actorInstance; }
 
 bool Physics(const _TBSimulationSystem* s) { return s->animType == EBSIMSYSTEMANIMTYPE_PHYSICS; }
 
@@ -256,7 +254,7 @@ void bcSimulationRemoveSystem(_TBSimulation* sim, _TBSimulationSystem* s) {
 
 void bcSystemGetPosition(const _TBSimulationSystem* s, float* position, int reference) {
   const bool bounding = (s->flags & BSIMSYSTEMFLAG_BOUNDINGBODY) && s->boundingBody;
-  const TBActorInstanceBodyFields* actor = ActorPlacement(s);
+  const _TBActorInstance* actor = ActorPlacement(s);
   const _TBBody* first = s->noofBodies > 0 ? s->body[0] : nullptr;
   if (reference == EBSIMSYSTEMPOSREF_SET || (!bounding && !first)) {
     Copy4(position, s->position);
@@ -292,7 +290,7 @@ int bcSystemSetPosition(_TBSimulationSystem* s, const float* p, int reference, i
     Copy4(s->position, p);
     return 1;
   }
-  TBActorInstanceBodyFields* actor = ActorPlacement(s);
+  _TBActorInstance* actor = ActorPlacement(s);
   float origin[4], current[4], delta[4];
   Copy4(origin, p);
   if (reference == EBSIMSYSTEMPOSREF_SYSTEMROOT && actor) {
@@ -320,7 +318,7 @@ int bcSystemSetPosition(_TBSimulationSystem* s, const float* p, int reference, i
 
 void bcSystemGetOrientation(const _TBSimulationSystem* s, float* orientation, int reference) {
   const _TBBody* first = s->noofBodies > 0 ? s->body[0] : nullptr;
-  const TBActorInstanceBodyFields* actor = ActorPlacement(s);
+  const _TBActorInstance* actor = ActorPlacement(s);
   if ((s->flags & BSIMSYSTEMFLAG_BOUNDINGBODY) || reference == EBSIMSYSTEMPOSREF_SET || (!first && !actor)) {
     Copy4(orientation, s->orientation);
   } else if (reference == EBSIMSYSTEMPOSREF_SYSTEMROOT || !actor) {
@@ -367,7 +365,7 @@ int bcSystemSetOrientation(_TBSimulationSystem* s, const float* q, int reference
     }
   }
   if ((s->flags & BSIMSYSTEMFLAG_BOUNDINGBODY) && s->boundingBody) carry(s->boundingBody);
-  TBActorInstanceBodyFields* actor = ActorPlacement(s);
+  _TBActorInstance* actor = ActorPlacement(s);
   if (actor && memcmp(actor->orientation, q, sizeof(TBQuaternion)) != 0) {
     Copy4(actor->orientation, q);
     bmVanillaQuatToMatrix(actor->orientationMatrix, actor->orientation);
@@ -473,7 +471,7 @@ void bcSystemSetAnimType(_TBSimulationSystem* s, int type, _TBBody* start) {
   if (type == EBSIMSYSTEMANIMTYPE_PHYSICS && !start && s->actorInstance) {
     if (s->actorInstance->flags & 0x40) baAnimTreeFlush(s->actorInstance, nullptr);
     else baFlushAnimQueue(s->actorInstance, 0);
-    if (TBActorInstanceBodyFields* actor = ActorPlacement(s)) {
+    if (_TBActorInstance* actor = ActorPlacement(s)) {
       Copy4(actor->orientation, s->orientation);
       bmVanillaQuatToMatrix(actor->orientationMatrix, actor->orientation);
     }

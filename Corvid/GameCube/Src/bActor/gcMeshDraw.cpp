@@ -7,7 +7,8 @@
 #include <initializer_list>
 
 #include "bActor/actor.h"
-#include "bActor/actorStandIns.h"
+#include "bActor/actorShader.h"
+#include "bActor/actorStencil.h"
 #include "bDisplay/display.h"
 #include "bKernel/debug.h"
 #include "bMaths/matrix.h"

@@ -1,7 +1,7 @@
 // Actor-node transforms: a transform that follows one node of an animated actor.
 #include "feCore/CFActorNodeTransform.h"
 
-#include "bActor/actorStandIns.h"
+#include "bActor/actor.h"
 #include "bMaths/matrix.h"
 #include "feCore/CFActorResource.h"
 
