@@ -420,18 +420,23 @@ void RunStage(const PixelSetup& p, const TevStage& st, const Span& sp, SpanTable
       // sampler's own arithmetic, inline and without its choices per texel.
       const u32* texels = sm.image->texels.data();
       int U[kSpanMax], V[kSpanMax];
+      u32 texel[kSpanMax];
       for (int i = 0; i < n; ++i) {
         U[i] = FloorInt(S[i] * W * 256.0f - 128.0f);
         V[i] = FloorInt(T[i] * H * 256.0f - 128.0f);
       }
+      // The texels are looked up over whole groups of eight pixels (those past the run read
+      // texel 0 and are never used), so the loop compiles to vector code with gathers.
+      const int n8 = (n + 7) & ~7;
+      for (int i = n; i < n8; ++i) U[i] = V[i] = 0;
       const int mw = iw - 1, mh = ih - 1;
-      for (int i = 0; i < n; ++i) {
+      for (int i0 = 0; i0 < n8; i0 += 8)
+      for (int i = i0; i < i0 + 8; ++i) {
         const int fu = U[i] & 255, fv = V[i] & 255;
         const int x0 = (U[i] >> 8) & mw, x1 = ((U[i] >> 8) + 1) & mw;
         const int y0 = (V[i] >> 8) & mh, y1 = ((V[i] >> 8) + 1) & mh;
-        const u32* r0 = texels + (size_t)y0 * (size_t)iw;
-        const u32* r1 = texels + (size_t)y1 * (size_t)iw;
-        const u32 a = r0[x0], b = r0[x1], c = r1[x0], d = r1[x1];
+        const int r0 = y0 * iw, r1 = y1 * iw;  // within the image: the sizes are at most 1024
+        const u32 a = texels[r0 + x0], b = texels[r0 + x1], c = texels[r1 + x0], d = texels[r1 + x1];
         const int wa = (256 - fu) * (256 - fv), wb = fu * (256 - fv), wc = (256 - fu) * fv, wd = fu * fv;
         u32 v = 0;
         for (int sh = 0; sh < 32; sh += 8) {
@@ -439,11 +444,16 @@ void RunStage(const PixelSetup& p, const TevStage& st, const Span& sp, SpanTable
                          (int)((d >> sh) & 255) * wd + 32768) >> 16;
           v |= (u32)x << sh;
         }
-        tex[0][i] = (int)((v >> sh0) & 255);
-        tex[1][i] = (int)((v >> sh1) & 255);
-        tex[2][i] = (int)((v >> sh2) & 255);
-        tex[3][i] = (int)((v >> sh3) & 255);
+        texel[i] = v;
       }
+      for (int i0 = 0; i0 < n8; i0 += 8)
+        for (int i = i0; i < i0 + 8; ++i) {
+          const u32 v = texel[i];
+          tex[0][i] = (int)((v >> sh0) & 255);
+          tex[1][i] = (int)((v >> sh1) & 255);
+          tex[2][i] = (int)((v >> sh2) & 255);
+          tex[3][i] = (int)((v >> sh3) & 255);
+        }
     } else {
       for (int i = 0; i < n; ++i) {
         float lod = 0.0f;
@@ -638,7 +648,10 @@ QF_SHADE_SPAN_ATTRIBUTES u32 ShadeSpan(const PixelSetup& p, const Span& sp) {
   }
   for (int c = 0; c < 4; ++c)
     for (int i = n; i < n8; ++i) dst[c][i] = 0;
-  int out[4][kSpanMax];
+  int blended[4][kSpanMax];
+  // Without blending the result is the stages' own (src is not read again past this point).
+  const bool blends = p.blendMode == GX_BM_BLEND || p.blendMode == GX_BM_SUBTRACT || p.blendMode == GX_BM_LOGIC;
+  int (*out)[kSpanMax] = blends ? blended : src;
   switch (p.blendMode) {
     case GX_BM_BLEND:
       for (int ch = 0; ch < 4; ++ch) {
@@ -665,7 +678,6 @@ QF_SHADE_SPAN_ATTRIBUTES u32 ShadeSpan(const PixelSetup& p, const Span& sp) {
         for (int i = 0; i < n; ++i) out[ch][i] = Logic(p.logicOp, src[ch][i], dst[ch][i]);
       break;
     default:
-      memcpy(out, src, sizeof out);
       break;
   }
   if (p.dstAlphaEnable) Fill(out[3], n, p.dstAlpha);

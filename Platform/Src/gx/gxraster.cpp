@@ -239,7 +239,11 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
     if (!r.texUsed[t]) continue;
     for (int k = 0; k < 3; ++k) add((int)(offsetof(ScreenVertex, tex) + (t * 3 + k) * sizeof(float)));
   }
-  float dvdx[kMax], dvdy[kMax];
+  // The steps are taken over whole groups of eight interpolants, so the loop compiles to vector
+  // code; the interpolants past n step by zero and are never read.
+  constexpr int kPadded = (kMax + 7) & ~7;
+  const int n8 = (n + 7) & ~7;
+  float dvdx[kPadded] = {}, dvdy[kMax];
   for (int j = 0; j < n; ++j) {
     dvdx[j] = dldx[0] * *src[0][j] + dldx[1] * *src[1][j] + dldx[2] * *src[2][j];
     dvdy[j] = dldy[0] * *src[0][j] + dldy[1] * *src[1][j] + dldy[2] * *src[2][j];
@@ -258,10 +262,17 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
   const PixelSetup& p = s.pixel;
   const bool early = p.zEarly && p.zEnable && !gGeneralOnly;
   u32* const depthBuf = GP().depth.data();
+  // One colour and one texture coordinate without derivatives: the usual textured, lit draw.
+  const bool oneColorOneTex = r.numColors == 1 && numUsed == 1 && !r.texDeriv[used[0]];
+  const int tex0 = numUsed > 0 ? used[0] : 0, tex0At = texAt[tex0];
   static thread_local Span sp;
   sp.depthDone = early;
   u64 written = 0;
-  float v[kMax];
+  float v[kPadded] = {};
+  auto step = [&v, &dvdx, n8] {
+    for (int j0 = 0; j0 < n8; j0 += 8)
+      for (int j = j0; j < j0 + 8; ++j) v[j] += dvdx[j];
+  };
   for (int i = 0; i < 3; ++i) row[i] += (long long)(cy0 - py0) * stepY[i];
   for (int y = cy0; y <= cy1; ++y, row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2]) {
     // The span of this row where all three edge functions are non-negative.
@@ -311,35 +322,46 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
       }
     }
     for (int j = 0; j < n; ++j) v[j] = l0 * *src[0][j] + l1 * *src[1][j] + l2 * *src[2][j];
-    for (int k = 0; k < k0; ++k)
-      for (int j = 0; j < n; ++j) v[j] += dvdx[j];
+    for (int k = 0; k < k0; ++k) step();
     for (int k = k0; k < count; ++k) {
       if (early && !pass[k]) {
         // A gap: what is gathered goes first; the next run starts after the gap.
         if (sp.n > 0) written += ShadeSpan(p, sp);
         sp.n = 0;
         sp.x = (int)lo + k + 1;
-        for (int j = 0; j < n; ++j) v[j] += dvdx[j];
+        step();
         continue;
       }
       const int i = sp.n;
       sp.z[i] = zRow[k];
       const float w = affine ? wAffine : (v[0] != 0.0f ? 1.0f / v[0] : 0.0f);
-      for (int c = 0; c < r.numColors; ++c)
-        for (int ch = 0; ch < 4; ++ch) sp.color[c][ch][i] = ColorOut(v[colorAt + c * 4 + ch] * w);
-      for (int u = 0; u < numUsed; ++u) {
-        const int t = used[u];
-        const int a0 = texAt[t];
-        const float S = v[a0], T = v[a0 + 1], Q = v[a0 + 2];
+      if (oneColorOneTex) {
+        // The common case, without the loops over channels and coordinates: the same values.
+        sp.color[0][0][i] = ColorOut(v[colorAt] * w);
+        sp.color[0][1][i] = ColorOut(v[colorAt + 1] * w);
+        sp.color[0][2][i] = ColorOut(v[colorAt + 2] * w);
+        sp.color[0][3][i] = ColorOut(v[colorAt + 3] * w);
+        const float S = v[tex0At], T = v[tex0At + 1], Q = v[tex0At + 2];
         const float iq = Q != 0.0f ? 1.0f / Q : 0.0f;
-        sp.s[t][i] = S * iq;
-        sp.t[t][i] = T * iq;
-        if (r.texDeriv[t]) {
-          const float iq2 = iq * iq;
-          sp.dsdx[t][i] = (dvdx[a0] * Q - S * dvdx[a0 + 2]) * iq2;
-          sp.dtdx[t][i] = (dvdx[a0 + 1] * Q - T * dvdx[a0 + 2]) * iq2;
-          sp.dsdy[t][i] = (dvdy[a0] * Q - S * dvdy[a0 + 2]) * iq2;
-          sp.dtdy[t][i] = (dvdy[a0 + 1] * Q - T * dvdy[a0 + 2]) * iq2;
+        sp.s[tex0][i] = S * iq;
+        sp.t[tex0][i] = T * iq;
+      } else {
+        for (int c = 0; c < r.numColors; ++c)
+          for (int ch = 0; ch < 4; ++ch) sp.color[c][ch][i] = ColorOut(v[colorAt + c * 4 + ch] * w);
+        for (int u = 0; u < numUsed; ++u) {
+          const int t = used[u];
+          const int a0 = texAt[t];
+          const float S = v[a0], T = v[a0 + 1], Q = v[a0 + 2];
+          const float iq = Q != 0.0f ? 1.0f / Q : 0.0f;
+          sp.s[t][i] = S * iq;
+          sp.t[t][i] = T * iq;
+          if (r.texDeriv[t]) {
+            const float iq2 = iq * iq;
+            sp.dsdx[t][i] = (dvdx[a0] * Q - S * dvdx[a0 + 2]) * iq2;
+            sp.dtdx[t][i] = (dvdx[a0 + 1] * Q - T * dvdx[a0 + 2]) * iq2;
+            sp.dsdy[t][i] = (dvdy[a0] * Q - S * dvdy[a0 + 2]) * iq2;
+            sp.dtdy[t][i] = (dvdy[a0 + 1] * Q - T * dvdy[a0 + 2]) * iq2;
+          }
         }
       }
       if (++sp.n == kSpanMax) {
@@ -347,7 +369,7 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
         sp.x += kSpanMax;
         sp.n = 0;
       }
-      for (int j = 0; j < n; ++j) v[j] += dvdx[j];
+      step();
     }
     if (sp.n > 0) written += ShadeSpan(p, sp);
   }

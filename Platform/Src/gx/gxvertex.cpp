@@ -299,12 +299,23 @@ void DrawPrimitive(int prim, int vat, const u8* data, int count) {
   const DrawSetup& s = CurrentSetup();
   std::vector<Vertex>& vs = Scratch();
   vs.resize((size_t)count);
+  // Each vertex is decoded and transformed alone, so a long draw's vertices are worked out in
+  // blocks on the rasteriser's threads, each block into its own part of the list.
+  constexpr int kMaxBlocks = 256;
+  const int block = std::max(256, (count + kMaxBlocks - 1) / kMaxBlocks);
+  const int blocks = (count + block - 1) / block;
+  bool blockBad[kMaxBlocks] = {};
+  auto transform = [&](int b) {
+    const int end = std::min(count, (b + 1) * block);
+    for (int i = b * block; i < end; ++i) {
+      InVertex in;
+      DecodeVertex(l, data + (size_t)i * l.size, &in, &blockBad[b]);
+      TransformVertex(in, &vs[(size_t)i]);
+    }
+  };
+  ParallelFor(blocks, transform);
   bool bad = false;
-  for (int i = 0; i < count; ++i) {
-    InVertex in;
-    DecodeVertex(l, data + (size_t)i * l.size, &in, &bad);
-    TransformVertex(in, &vs[(size_t)i]);
-  }
+  for (int b = 0; b < blocks; ++b) bad = bad || blockBad[b];
   GP().stats.vertices += (u64)count;
   if (bad) Error("indexed vertex data outside memory (vertex format %d); read as zero", vat);
 
