@@ -287,7 +287,7 @@ int bcCollideLineMesh(const _TBCollisionLine* a, const _TBCollisionMesh* b, cons
     if (b->type == BCOLLISIONMESHTYPE_CELLBASED)
       bCollideCellBasedMeshAlongSegment(b, bColPrimTriFuncList[EBCOLLISION_LINE], &walk);
     else
-      bCollideAABBMesh(b, bSegmentRejectsBox, bColPrimTriFuncList[EBCOLLISION_LINE], &walk.parms);
+      bCollideAABBMeshAlongSegment(b, bColPrimTriFuncList[EBCOLLISION_LINE], &walk);
     parms.collisions = walk.parms.collisions;
   } else {
     WalkMesh(b, bColPrimTriFuncList[EBCOLLISION_LINE], bCollideVoidLineCellBasedMesh, &parms);

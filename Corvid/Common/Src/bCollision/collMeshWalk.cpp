@@ -336,12 +336,23 @@ struct CellSearch {
     _TBCollisionTriangle tri;
     LocalTriangle(mesh, index, &tri);
     float min[3], max[3];
+    bool defined = true;
     for (int k = 0; k < 3; k++) {
-      min[k] = fminf(tri.verts[0][k], fminf(tri.verts[1][k], tri.verts[2][k]));
-      max[k] = fmaxf(tri.verts[0][k], fmaxf(tri.verts[1][k], tri.verts[2][k]));
+      const float a = tri.verts[0][k], b = tri.verts[1][k], c = tri.verts[2][k];
+      min[k] = a < b ? (a < c ? a : c) : (b < c ? b : c);
+      max[k] = a > b ? (a > c ? a : c) : (b > c ? b : c);
+      defined &= a == a && b == b && c == c;
     }
-    float t0, t1;
-    if (!ClipSegment(walk, min, max, BoxPad(walk, min, max), &t0, &t1)) return;
+    if (defined) {
+      // The segment's bounds first, then its path, each against the triangle's box widened by the
+      // test's reach past it.
+      const float pad = BoxPad(walk, min, max);
+      const _TBCollisionAABox& ob = probe.objectBounds;
+      for (int k = 0; k < 3; k++)
+        if (ob.max[k] < min[k] - pad || max[k] + pad < ob.min[k]) return;
+      float t0, t1;
+      if (!ClipSegment(walk, min, max, pad, &t0, &t1)) return;
+    }
     _TBCollision local[6];
     if (TriangleRecords(mesh, index, tri, triFunc, &probe, local) > 0) found[noofFound++] = index;
   }
@@ -369,8 +380,8 @@ struct CellSearch {
     SegmentPoint(walk, tb, b);
     _TBCollisionAABox box;
     for (int k = 0; k < 3; k++) {
-      box.min[k] = fminf(a[k], b[k]) - pad;
-      box.max[k] = fmaxf(a[k], b[k]) + pad;
+      box.min[k] = (a[k] < b[k] ? a[k] : b[k]) - pad;
+      box.max[k] = (a[k] < b[k] ? b[k] : a[k]) + pad;
     }
     int lo[3], hi[3];
     for (int k = 0; k < 3; k++) {
@@ -394,8 +405,9 @@ void bSegmentWalkInit(_TBSegmentWalk* walk, const _TBCollisionMesh* mesh) {
     walk->start[k] = line->start[k];
     walk->dir[k] = line->end[k] - line->start[k];
     walk->inv[k] = walk->dir[k] == 0.0f ? 0.0f : 1.0f / walk->dir[k];
-    size = fmaxf(size, fmaxf(fabsf(line->start[k]), fabsf(line->end[k])));
-    size = fmaxf(size, fmaxf(fabsf(mesh->min[k]), fabsf(mesh->max[k])));
+    const float m[4] = {fabsf(line->start[k]), fabsf(line->end[k]), fabsf(mesh->min[k]), fabsf(mesh->max[k])};
+    for (float v : m)
+      if (v > size) size = v;
   }
   // Far beyond the rounding of the crossing point, of the decoded node boxes and of the clipping.
   walk->slack = 1e-4f * size;
@@ -479,28 +491,33 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
 
 // --- the tree walk ---
 
-int bCollideAABBMeshNodes(const _TBCollisionMesh* mesh, const _TBCollisionMeshNode* node, const float* min,
-                          const float* max, TBTreeRejectFunc boundsFunc, TBCollideFunc triFunc,
-                          _TBCollisionParameters* parms) {
+namespace {
+
+/// The subtree of node (its box min to max): each child the block's bounds overlap and reject() keeps,
+/// triangles by the step, nodes in turn, left before right.
+template <typename Reject>
+void WalkNodes(const _TBCollisionMesh* mesh, const _TBCollisionMeshNode* node, const float* min, const float* max,
+               const Reject& reject, TBCollideFunc triFunc, _TBCollisionParameters* parms) {
   _TBCollisionAABox child[2];
   bDecodeAABBMeshNode(node, min, max, &child[0], &child[1]);
   const unsigned short link[2] = {node->left, node->right};
   const _TBCollisionAABox& ob = parms->objectBounds;
   for (int s = 0; s < 2; s++) {
     if (!Overlaps(ob.min, ob.max, child[s].min, child[s].max)) continue;
-    if (boundsFunc && boundsFunc(&child[s], parms)) continue;
+    if (reject(child[s])) continue;
     if (node->flags & (s == 0 ? 0x40 : 0x80))
       bCollideMeshTriangle(mesh, link[s], triFunc, parms);
     else
-      bCollideAABBMeshNodes(mesh, &mesh->nodes.get()[link[s]], child[s].min, child[s].max, boundsFunc, triFunc, parms);
+      WalkNodes(mesh, &mesh->nodes.get()[link[s]], child[s].min, child[s].max, reject, triFunc, parms);
   }
-  return 0;
 }
 
-int bCollideAABBMesh(const _TBCollisionMesh* mesh, TBTreeRejectFunc boundsFunc, TBCollideFunc triFunc,
-                     _TBCollisionParameters* parms) {
+/// The whole tree, from the instance's quick-start list when it has a usable one.
+template <typename Reject>
+void WalkTree(const _TBCollisionMesh* mesh, const Reject& reject, TBCollideFunc triFunc,
+              _TBCollisionParameters* parms) {
   const _TBCollisionAABox& ob = parms->objectBounds;
-  if (mesh->type != BCOLLISIONMESHTYPE_AABBTREE || !mesh->nodes) return 0;
+  if (mesh->type != BCOLLISIONMESHTYPE_AABBTREE || !mesh->nodes) return;
   const FirstSlot firstSlot(parms);
   const _TBCollisionMeshInstance* inst =
       (mesh->flags & BCOLLMESHFLAG_INSTANCE) ? (const _TBCollisionMeshInstance*)mesh : nullptr;
@@ -521,21 +538,46 @@ int bCollideAABBMesh(const _TBCollisionMesh* mesh, TBTreeRejectFunc boundsFunc, 
         }
         float min[3], max[3];
         for (int k = 0; k < 3; k++) min[k] = e.min[k] - shift[k], max[k] = e.max[k] - shift[k];
-        bCollideAABBMeshNodes(mesh, e.node, min, max, boundsFunc, triFunc, parms);
+        WalkNodes(mesh, e.node, min, max, reject, triFunc, parms);
       }
       bRemoveRedundantTriangleCollisions(mesh, parms->collisionInfo, &parms->collisions, parms->maxCollisions);
       BooleanStartAlone(firstSlot, parms);
-      return 0;
+      return;
     }
   }
-  if (!Touches(ob.min, ob.max, mesh->min, mesh->max)) return 0;
+  if (!Touches(ob.min, ob.max, mesh->min, mesh->max)) return;
   _TBCollisionAABox whole;
   BoxOf(&whole, mesh->min, mesh->max);
-  if (boundsFunc && boundsFunc(&whole, parms)) return 0;
-  bCollideAABBMeshNodes(mesh, &mesh->nodes.get()[1], mesh->min, mesh->max, boundsFunc, triFunc, parms);
+  if (reject(whole)) return;
+  WalkNodes(mesh, &mesh->nodes.get()[1], mesh->min, mesh->max, reject, triFunc, parms);
   if (parms->collisions > 0)
     bRemoveRedundantTriangleCollisions(mesh, parms->collisionInfo, &parms->collisions, parms->maxCollisions);
   BooleanStartAlone(firstSlot, parms);
+}
+
+}  // namespace
+
+int bCollideAABBMeshNodes(const _TBCollisionMesh* mesh, const _TBCollisionMeshNode* node, const float* min,
+                          const float* max, TBTreeRejectFunc boundsFunc, TBCollideFunc triFunc,
+                          _TBCollisionParameters* parms) {
+  auto reject = [&](const _TBCollisionAABox& box) { return boundsFunc && boundsFunc(&box, parms); };
+  WalkNodes(mesh, node, min, max, reject, triFunc, parms);
+  return 0;
+}
+
+int bCollideAABBMesh(const _TBCollisionMesh* mesh, TBTreeRejectFunc boundsFunc, TBCollideFunc triFunc,
+                     _TBCollisionParameters* parms) {
+  auto reject = [&](const _TBCollisionAABox& box) { return boundsFunc && boundsFunc(&box, parms); };
+  WalkTree(mesh, reject, triFunc, parms);
+  return 0;
+}
+
+int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc triFunc, _TBSegmentWalk* walk) {
+  auto reject = [walk](const _TBCollisionAABox& box) {
+    float t0, t1;
+    return !ClipSegment(walk, box.min, box.max, BoxPad(walk, box.min, box.max), &t0, &t1);
+  };
+  WalkTree(mesh, reject, triFunc, &walk->parms);
   return 0;
 }
 
