@@ -234,8 +234,8 @@ void bSegmentWalkInit(_TBSegmentWalk* walk, const _TBCollisionMesh* mesh);
 /// The tree walk's reject callback for a segment walk (parms is the walk's block): non-zero when the
 /// segment passes outside the box widened by what the line-triangle test's tolerance can reach.
 int bSegmentRejectsBox(const _TBCollisionAABox* box, _TBCollisionParameters* parms);
-/// Walks a box tree skipping the nodes a segment walk's segment passes outside (bSegmentRejectsBox), in
-/// the order of bCollideAABBMesh and with its records. Returns 0.
+/// Walks a box tree skipping the nodes, no larger than the segment, that a segment walk's segment passes
+/// outside (as bSegmentRejectsBox tells), in the order of bCollideAABBMesh and with its records. Returns 0.
 int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc triFunc, _TBSegmentWalk* walk);
 /// Walks a cell grid along a segment walk's segment, cell by cell, and leaves the same records as
 /// bCollideCellBasedMesh with no reject callback. Returns 0.

@@ -573,9 +573,15 @@ int bCollideAABBMesh(const _TBCollisionMesh* mesh, TBTreeRejectFunc boundsFunc, 
 }
 
 int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc triFunc, _TBSegmentWalk* walk) {
-  auto reject = [walk](const _TBCollisionAABox& box) {
+  const float length2 = walk->dir[0] * walk->dir[0] + walk->dir[1] * walk->dir[1] + walk->dir[2] * walk->dir[2];
+  auto reject = [walk, length2](const _TBCollisionAABox& box) {
+    // A box larger than the segment is seldom missed by a segment that reaches its bounds: it is kept
+    // untested, as the full walk would.
+    const float e[3] = {box.max[0] - box.min[0], box.max[1] - box.min[1], box.max[2] - box.min[2]};
+    if (e[0] * e[0] + e[1] * e[1] + e[2] * e[2] > length2) return false;
     float t0, t1;
-    return !ClipSegment(walk, box.min, box.max, BoxPad(walk, box.min, box.max), &t0, &t1);
+    return !ClipSegment(walk, box.min, box.max, kReachPerSize * bcEpsilon * (e[0] + e[1] + e[2]) + walk->slack, &t0,
+                        &t1);
   };
   WalkTree(mesh, reject, triFunc, &walk->parms);
   return 0;
