@@ -220,6 +220,26 @@ int bCollideAABBMesh(const _TBCollisionMesh* mesh, TBTreeRejectFunc boundsFunc, 
 int bCollideAABBMeshNodes(const _TBCollisionMesh* mesh, const _TBCollisionMeshNode* node, const float* min,
                           const float* max, TBTreeRejectFunc boundsFunc, TBCollideFunc triFunc,
                           _TBCollisionParameters* parms);
+/// The block of a walk for a segment that neither moves nor turns: the walk's block first, then the
+/// segment as start, direction (end - start) and the direction's reciprocals (0 where it is 0), and
+/// the slack every box is widened by for rounding.
+struct _TBSegmentWalk {
+  _TBCollisionParameters parms;
+  float start[3], dir[3], inv[3];
+  float slack;
+};
+/// Fills a segment walk's segment fields from its block's primitive (a _TBCollisionLine in the mesh's
+/// space).
+void bSegmentWalkInit(_TBSegmentWalk* walk, const _TBCollisionMesh* mesh);
+/// The tree walk's reject callback for a segment walk (parms is the walk's block): non-zero when the
+/// segment passes outside the box widened by what the line-triangle test's tolerance can reach.
+int bSegmentRejectsBox(const _TBCollisionAABox* box, _TBCollisionParameters* parms);
+/// Walks a box tree skipping the nodes, no larger than the segment, that a segment walk's segment passes
+/// outside (as bSegmentRejectsBox tells), in the order of bCollideAABBMesh and with its records. Returns 0.
+int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc triFunc, _TBSegmentWalk* walk);
+/// Walks a cell grid along a segment walk's segment, cell by cell, and leaves the same records as
+/// bCollideCellBasedMesh with no reject callback. Returns 0.
+int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc triFunc, _TBSegmentWalk* walk);
 /// Tests one triangle and files its records in order; the block's count, or 0 when the triangle's plane
 /// is out of reach.
 int bCollideMeshTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TBCollideFunc triFunc,

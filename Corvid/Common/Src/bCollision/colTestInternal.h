@@ -320,11 +320,9 @@ int QuickStart(Run run, int flags, _TBCollision* collisionInfo) {
 /// written here so that the hot box tests need no call.
 inline void Turn33(const TBMatrix R, float* v) {
   const float x = v[0], y = v[1], z = v[2];
-  float r[3];
-  for (int j = 0; j < 3; j++) r[j] = x * R[0][j];
-  for (int j = 0; j < 3; j++) r[j] = r[j] + y * R[1][j];
-  for (int j = 0; j < 3; j++) r[j] = r[j] + z * R[2][j];
-  for (int j = 0; j < 3; j++) v[j] = r[j];
+  v[0] = (x * R[0][0] + y * R[1][0]) + z * R[2][0];
+  v[1] = (x * R[0][1] + y * R[1][1]) + z * R[2][1];
+  v[2] = (x * R[0][2] + y * R[1][2]) + z * R[2][2];
 }
 
 inline int FrameRecordsBack(_TBCollision* records, int n, const TBMatrix R, const float* pivot, bool shift,

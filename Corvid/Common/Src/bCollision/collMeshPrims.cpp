@@ -278,7 +278,20 @@ int bcCollideLineMesh(const _TBCollisionLine* a, const _TBCollisionMesh* b, cons
   }
   bcLineGetBounds((const _TBCollisionLine*)parms.primitive, &parms.objectBounds, parms.motion, parms.rotation,
                   parms.centreOfRotation);
-  WalkMesh(b, bColPrimTriFuncList[EBCOLLISION_LINE], bCollideVoidLineCellBasedMesh, &parms);
+  const bool still = !parms.motion && !parms.rotation;
+  if (still && (b->type == BCOLLISIONMESHTYPE_CELLBASED || b->type == BCOLLISIONMESHTYPE_AABBTREE)) {
+    // A segment at rest reaches only the boxes it passes through, not all those its bounds touch.
+    _TBSegmentWalk walk;
+    walk.parms = parms;
+    bSegmentWalkInit(&walk, b);
+    if (b->type == BCOLLISIONMESHTYPE_CELLBASED)
+      bCollideCellBasedMeshAlongSegment(b, bColPrimTriFuncList[EBCOLLISION_LINE], &walk);
+    else
+      bCollideAABBMeshAlongSegment(b, bColPrimTriFuncList[EBCOLLISION_LINE], &walk);
+    parms.collisions = walk.parms.collisions;
+  } else {
+    WalkMesh(b, bColPrimTriFuncList[EBCOLLISION_LINE], bCollideVoidLineCellBasedMesh, &parms);
+  }
   if (placed && parms.collisions > 0)
     bTranslateCollisionInfo(b->nodeToWorld, flags, collisionInfo, 0, parms.collisions);
   return parms.collisions;

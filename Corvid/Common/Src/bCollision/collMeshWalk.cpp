@@ -2,6 +2,7 @@
 // triangle test's records in order, redundant-contact removal, quick-start node lists, the faces and
 // edges of a box, and the triangles of a mesh within a box. The tree walks recurse no deeper than the
 // depth the loader found (BCOLLMESH_MAXTREEDEPTH at most).
+#include <math.h>
 #include <string.h>
 
 #include "bCollision/collMesh.h"
@@ -138,13 +139,16 @@ static void BooleanStartAlone(const FirstSlot& first, _TBCollisionParameters* pa
   }
 }
 
-int bCollideMeshTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TBCollideFunc triFunc,
-                         _TBCollisionParameters* parms) {
-  if (triIndex >= mesh->noofTris) return 0;
-  _TBCollision local[6];
-  for (_TBCollision& r : local) r.flags = 0;
-  _TBCollisionTriangle tri;
-  LocalTriangle(mesh, triIndex, &tri);
+/// The records one triangle (already read into tri) gives the block's primitive, into local[6] (0 to 6
+/// of them), or -1 when the block's box lies wholly on one side of its plane. Sets the triangle's byte
+/// of the flags.
+static int TriangleRecords(const _TBCollisionMesh* mesh, unsigned int triIndex, const _TBCollisionTriangle& tri,
+                           TBCollideFunc triFunc, _TBCollisionParameters* parms, _TBCollision* local) {
+  // The triangle's identity fields are the walk's to fill; what a test leaves of them reads as none.
+  for (int i = 0; i < 6; i++) {
+    local[i].flags = 0;
+    memset((void*)&local[i].info3D, 0, sizeof(local[i].info3D));
+  }
   // The box wholly on one side of the triangle's plane cannot touch it.
   const _TBCollisionAABox& ob = parms->objectBounds;
   float half[3], centre[3], lo, hi;
@@ -153,12 +157,23 @@ int bCollideMeshTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TB
     centre[k] = (ob.min[k] + ob.max[k]) * 0.5f - tri.verts[0][k];
   }
   bProjectAABoxOntoVector(&lo, &hi, tri.normal, half, centre);
-  if (hi < 0.0f || lo > 0.0f) return 0;
+  if (hi < 0.0f || lo > 0.0f) return -1;
   const _TBCollisionMeshTri& meshTri = mesh->tris.get()[triIndex];
   parms->flags = (int)(((unsigned int)parms->flags & ~BCOLLFLAG_TRIANGLEBYTE) | ((unsigned int)meshTri.flags << 24));
-  int n = triFunc(parms->primitive, &tri, parms->motion, parms->rotation, parms->centreOfRotation, parms->flags, local,
-                  6);
-  if (n > 6) n = 6;
+  const int n = triFunc(parms->primitive, &tri, parms->motion, parms->rotation, parms->centreOfRotation, parms->flags,
+                        local, 6);
+  return n > 6 ? 6 : (n < 0 ? 0 : n);
+}
+
+int bCollideMeshTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TBCollideFunc triFunc,
+                         _TBCollisionParameters* parms) {
+  if (triIndex >= mesh->noofTris) return 0;
+  _TBCollision local[6];
+  _TBCollisionTriangle tri;
+  LocalTriangle(mesh, triIndex, &tri);
+  const int n = TriangleRecords(mesh, triIndex, tri, triFunc, parms, local);
+  if (n < 0) return 0;
+  const _TBCollisionMeshTri& meshTri = mesh->tris.get()[triIndex];
   for (int i = 0; i < n; i++) {
     _TBCollision& r = local[i];
     r.info3D.mesh2 = (_TBCollisionMesh*)mesh;
@@ -254,30 +269,255 @@ int bCollideCellBasedMesh(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsF
   return 0;
 }
 
+// --- the walks along a segment ---
+
+namespace {
+
+/// How far past a triangle, in parts of its size, the line-triangle test still reports a crossing (its
+/// corners' tolerance of bcEpsilon, three times over for the widened corners, with a margin).
+constexpr float kReachPerSize = 4.0f;
+
+/// Clips the walk's segment (t from 0 to 1) to the box min..max widened by pad: false when it passes
+/// outside. Rounding errs towards keeping the box, and NaN never rejects it.
+bool ClipSegment(const _TBSegmentWalk* w, const float* min, const float* max, float pad, float* tIn, float* tOut) {
+  float t0 = 0.0f, t1 = 1.0f;
+  for (int k = 0; k < 3; k++) {
+    const float lo = min[k] - pad, hi = max[k] + pad;
+    if (w->inv[k] == 0.0f) {
+      if (w->start[k] < lo || w->start[k] > hi) return false;
+      continue;
+    }
+    float a = (lo - w->start[k]) * w->inv[k], b = (hi - w->start[k]) * w->inv[k];
+    if (a > b) {
+      const float x = a;
+      a = b;
+      b = x;
+    }
+    if (a > t0) t0 = a;
+    if (b < t1) t1 = b;
+    if (t0 > t1) return false;
+  }
+  *tIn = t0;
+  *tOut = t1;
+  return true;
+}
+
+/// The widening of a box for the segment: the test's reach past a triangle as large as the box, and
+/// the walk's slack for rounding.
+float BoxPad(const _TBSegmentWalk* w, const float* min, const float* max) {
+  return kReachPerSize * bcEpsilon * ((max[0] - min[0]) + (max[1] - min[1]) + (max[2] - min[2])) + w->slack;
+}
+
+void SegmentPoint(const _TBSegmentWalk* w, float t, float* p) {
+  for (int k = 0; k < 3; k++) p[k] = w->start[k] + w->dir[k] * t;
+}
+
+/// The triangles a segment crosses on its way through a cell grid, found ahead of filing: at most two
+/// are kept. A walk that meets one alone leaves the same records whatever order it visits the cells in;
+/// with more, the order of the full walk decides among records of equal time.
+struct CellSearch {
+  const _TBCollisionMesh* mesh;
+  TBCollideFunc triFunc;
+  const _TBSegmentWalk* walk;
+  _TBCollisionParameters probe;  ///< the walk's block, its flags free to take each triangle's byte
+  int first[3], end[3];          ///< the cells objectBounds reaches, as the full walk takes them
+  float pad;                     ///< the widening of each stretch's box
+  unsigned int found[2];
+  int noofFound = 0;
+  int recent[8];  ///< cells visited last, skipped when a neighbouring stretch reaches them again
+  int noofRecent = 0;
+
+  bool Full() const { return noofFound >= 2; }
+
+  void Triangle(unsigned int index) {
+    for (int i = 0; i < noofFound; i++)
+      if (found[i] == index) return;
+    if (index >= mesh->noofTris) return;
+    _TBCollisionTriangle tri;
+    LocalTriangle(mesh, index, &tri);
+    float min[3], max[3];
+    bool defined = true;
+    for (int k = 0; k < 3; k++) {
+      const float a = tri.verts[0][k], b = tri.verts[1][k], c = tri.verts[2][k];
+      min[k] = a < b ? (a < c ? a : c) : (b < c ? b : c);
+      max[k] = a > b ? (a > c ? a : c) : (b > c ? b : c);
+      defined &= a == a && b == b && c == c;
+    }
+    if (defined) {
+      // The segment's bounds first, then its path, each against the triangle's box widened by the
+      // test's reach past it.
+      const float pad = BoxPad(walk, min, max);
+      const _TBCollisionAABox& ob = probe.objectBounds;
+      for (int k = 0; k < 3; k++)
+        if (ob.max[k] < min[k] - pad || max[k] + pad < ob.min[k]) return;
+      float t0, t1;
+      if (!ClipSegment(walk, min, max, pad, &t0, &t1)) return;
+    }
+    _TBCollision local[6];
+    if (TriangleRecords(mesh, index, tri, triFunc, &probe, local) > 0) found[noofFound++] = index;
+  }
+
+  void Cell(const int* at) {
+    const int id = (at[0] * mesh->cellRes[1] + at[1]) * mesh->cellRes[2] + at[2];
+    for (int i = 0; i < noofRecent; i++)
+      if (recent[i] == id) return;
+    if (noofRecent < 8)
+      recent[noofRecent++] = id;
+    else
+      recent[id & 7] = id;
+    float min[4], max[4];
+    CellBox(mesh, at, min, max);
+    if (!Touches(probe.objectBounds.min, probe.objectBounds.max, min, max)) return;
+    const _TBCollisionMeshCell& cell = mesh->cells[id];
+    for (int i = 0; i < cell.noofReferences && !Full(); i++)
+      Triangle(((unsigned int)cell.indexBase + cell.references[i]) & 0xFFFFu);
+  }
+
+  /// The cells the stretch of the segment from ta to tb reaches, widened by pad, within the full walk's.
+  void Stretch(float ta, float tb) {
+    float a[3], b[3];
+    SegmentPoint(walk, ta, a);
+    SegmentPoint(walk, tb, b);
+    _TBCollisionAABox box;
+    for (int k = 0; k < 3; k++) {
+      box.min[k] = (a[k] < b[k] ? a[k] : b[k]) - pad;
+      box.max[k] = (a[k] < b[k] ? b[k] : a[k]) + pad;
+    }
+    int lo[3], hi[3];
+    for (int k = 0; k < 3; k++) {
+      CellRange(mesh, k, box, &lo[k], &hi[k]);
+      if (lo[k] < first[k]) lo[k] = first[k];
+      if (hi[k] > end[k]) hi[k] = end[k];
+    }
+    int at[3];
+    for (at[0] = lo[0]; at[0] < hi[0]; at[0]++)
+      for (at[1] = lo[1]; at[1] < hi[1]; at[1]++)
+        for (at[2] = lo[2]; at[2] < hi[2] && !Full(); at[2]++) Cell(at);
+  }
+};
+
+}  // namespace
+
+void bSegmentWalkInit(_TBSegmentWalk* walk, const _TBCollisionMesh* mesh) {
+  const _TBCollisionLine* line = (const _TBCollisionLine*)walk->parms.primitive;
+  float size = 1.0f;
+  for (int k = 0; k < 3; k++) {
+    walk->start[k] = line->start[k];
+    walk->dir[k] = line->end[k] - line->start[k];
+    walk->inv[k] = walk->dir[k] == 0.0f ? 0.0f : 1.0f / walk->dir[k];
+    const float m[4] = {fabsf(line->start[k]), fabsf(line->end[k]), fabsf(mesh->min[k]), fabsf(mesh->max[k])};
+    for (float v : m)
+      if (v > size) size = v;
+  }
+  // Far beyond the rounding of the crossing point, of the decoded node boxes and of the clipping.
+  walk->slack = 1e-4f * size;
+}
+
+int bSegmentRejectsBox(const _TBCollisionAABox* box, _TBCollisionParameters* parms) {
+  const _TBSegmentWalk* w = (const _TBSegmentWalk*)parms;
+  float t0, t1;
+  return ClipSegment(w, box->min, box->max, BoxPad(w, box->min, box->max), &t0, &t1) ? 0 : 1;
+}
+
+int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc triFunc, _TBSegmentWalk* walk) {
+  _TBCollisionParameters* parms = &walk->parms;
+  const _TBCollisionAABox& ob = parms->objectBounds;
+  if (mesh->type != BCOLLISIONMESHTYPE_CELLBASED || !mesh->cells) return 0;
+  if (!Touches(ob.min, ob.max, mesh->min, mesh->max)) return 0;
+  CellSearch search;
+  search.mesh = mesh;
+  search.triFunc = triFunc;
+  search.walk = walk;
+  search.probe = *parms;
+  for (int k = 0; k < 3; k++) CellRange(mesh, k, ob, &search.first[k], &search.end[k]);
+  // Triangles are found from every cell they lie in, so the cells reached need widening only by the
+  // test's reach past a triangle as large as a cell.
+  search.pad = kReachPerSize * bcEpsilon * (mesh->cellSize[0] + mesh->cellSize[1] + mesh->cellSize[2]) + walk->slack;
+  float t0, t1;
+  if (ClipSegment(walk, mesh->min, mesh->max, BoxPad(walk, mesh->min, mesh->max), &t0, &t1)) {
+    // Cell by cell along the segment: the stretch within each cell on the way, with the cells around it
+    // that the widening reaches.
+    int cell[3], step[3];
+    float next[3], delta[3];
+    float p[3];
+    SegmentPoint(walk, t0, p);
+    for (int k = 0; k < 3; k++) {
+      const int res = mesh->cellRes[k];
+      const float size = mesh->cellSize[k];
+      step[k] = 0;
+      next[k] = delta[k] = INFINITY;
+      cell[k] = 0;
+      if (res <= 1 || !(size > 0.0f)) continue;
+      float c = floorf((p[k] - mesh->min[k]) / size);
+      if (!(c >= 0.0f)) c = 0.0f;
+      if (c > (float)(res - 1)) c = (float)(res - 1);
+      cell[k] = (int)c;
+      if (walk->dir[k] > 0.0f && cell[k] < res - 1) {
+        step[k] = 1;
+        next[k] = (mesh->min[k] + (float)(cell[k] + 1) * size - walk->start[k]) * walk->inv[k];
+        delta[k] = size * walk->inv[k];
+      } else if (walk->dir[k] < 0.0f && cell[k] > 0) {
+        step[k] = -1;
+        next[k] = (mesh->min[k] + (float)cell[k] * size - walk->start[k]) * walk->inv[k];
+        delta[k] = -size * walk->inv[k];
+      }
+    }
+    float ta = t0;
+    // Each step crosses one cell wall; past that many, what is left is taken as one stretch.
+    int steps = mesh->cellRes[0] + mesh->cellRes[1] + mesh->cellRes[2] + 3;
+    while (!search.Full()) {
+      int axis = -1;
+      float tb = t1;
+      for (int k = 0; k < 3; k++)
+        if (next[k] < tb) tb = next[k], axis = k;
+      if (axis < 0 || --steps <= 0) {
+        search.Stretch(ta, t1);
+        break;
+      }
+      search.Stretch(ta, tb);
+      cell[axis] += step[axis];
+      const bool last = step[axis] > 0 ? cell[axis] >= mesh->cellRes[axis] - 1 : cell[axis] <= 0;
+      next[axis] = last ? INFINITY : next[axis] + delta[axis];
+      if (tb > ta) ta = tb;
+    }
+  }
+  if (search.Full()) return bCollideCellBasedMesh(mesh, nullptr, triFunc, parms);
+  parms->collisions = 0;
+  const FirstSlot firstSlot(parms);
+  if (search.noofFound == 1) bCollideMeshTriangle(mesh, search.found[0], triFunc, parms);
+  BooleanStartAlone(firstSlot, parms);
+  return 0;
+}
+
 // --- the tree walk ---
 
-int bCollideAABBMeshNodes(const _TBCollisionMesh* mesh, const _TBCollisionMeshNode* node, const float* min,
-                          const float* max, TBTreeRejectFunc boundsFunc, TBCollideFunc triFunc,
-                          _TBCollisionParameters* parms) {
+namespace {
+
+/// The subtree of node (its box min to max): each child the block's bounds overlap and reject() keeps,
+/// triangles by the step, nodes in turn, left before right.
+template <typename Reject>
+void WalkNodes(const _TBCollisionMesh* mesh, const _TBCollisionMeshNode* node, const float* min, const float* max,
+               const Reject& reject, TBCollideFunc triFunc, _TBCollisionParameters* parms) {
   _TBCollisionAABox child[2];
   bDecodeAABBMeshNode(node, min, max, &child[0], &child[1]);
   const unsigned short link[2] = {node->left, node->right};
   const _TBCollisionAABox& ob = parms->objectBounds;
   for (int s = 0; s < 2; s++) {
     if (!Overlaps(ob.min, ob.max, child[s].min, child[s].max)) continue;
-    if (boundsFunc && boundsFunc(&child[s], parms)) continue;
+    if (reject(child[s])) continue;
     if (node->flags & (s == 0 ? 0x40 : 0x80))
       bCollideMeshTriangle(mesh, link[s], triFunc, parms);
     else
-      bCollideAABBMeshNodes(mesh, &mesh->nodes.get()[link[s]], child[s].min, child[s].max, boundsFunc, triFunc, parms);
+      WalkNodes(mesh, &mesh->nodes.get()[link[s]], child[s].min, child[s].max, reject, triFunc, parms);
   }
-  return 0;
 }
 
-int bCollideAABBMesh(const _TBCollisionMesh* mesh, TBTreeRejectFunc boundsFunc, TBCollideFunc triFunc,
-                     _TBCollisionParameters* parms) {
+/// The whole tree, from the instance's quick-start list when it has a usable one.
+template <typename Reject>
+void WalkTree(const _TBCollisionMesh* mesh, const Reject& reject, TBCollideFunc triFunc,
+              _TBCollisionParameters* parms) {
   const _TBCollisionAABox& ob = parms->objectBounds;
-  if (mesh->type != BCOLLISIONMESHTYPE_AABBTREE || !mesh->nodes) return 0;
+  if (mesh->type != BCOLLISIONMESHTYPE_AABBTREE || !mesh->nodes) return;
   const FirstSlot firstSlot(parms);
   const _TBCollisionMeshInstance* inst =
       (mesh->flags & BCOLLMESHFLAG_INSTANCE) ? (const _TBCollisionMeshInstance*)mesh : nullptr;
@@ -298,21 +538,52 @@ int bCollideAABBMesh(const _TBCollisionMesh* mesh, TBTreeRejectFunc boundsFunc, 
         }
         float min[3], max[3];
         for (int k = 0; k < 3; k++) min[k] = e.min[k] - shift[k], max[k] = e.max[k] - shift[k];
-        bCollideAABBMeshNodes(mesh, e.node, min, max, boundsFunc, triFunc, parms);
+        WalkNodes(mesh, e.node, min, max, reject, triFunc, parms);
       }
       bRemoveRedundantTriangleCollisions(mesh, parms->collisionInfo, &parms->collisions, parms->maxCollisions);
       BooleanStartAlone(firstSlot, parms);
-      return 0;
+      return;
     }
   }
-  if (!Touches(ob.min, ob.max, mesh->min, mesh->max)) return 0;
+  if (!Touches(ob.min, ob.max, mesh->min, mesh->max)) return;
   _TBCollisionAABox whole;
   BoxOf(&whole, mesh->min, mesh->max);
-  if (boundsFunc && boundsFunc(&whole, parms)) return 0;
-  bCollideAABBMeshNodes(mesh, &mesh->nodes.get()[1], mesh->min, mesh->max, boundsFunc, triFunc, parms);
+  if (reject(whole)) return;
+  WalkNodes(mesh, &mesh->nodes.get()[1], mesh->min, mesh->max, reject, triFunc, parms);
   if (parms->collisions > 0)
     bRemoveRedundantTriangleCollisions(mesh, parms->collisionInfo, &parms->collisions, parms->maxCollisions);
   BooleanStartAlone(firstSlot, parms);
+}
+
+}  // namespace
+
+int bCollideAABBMeshNodes(const _TBCollisionMesh* mesh, const _TBCollisionMeshNode* node, const float* min,
+                          const float* max, TBTreeRejectFunc boundsFunc, TBCollideFunc triFunc,
+                          _TBCollisionParameters* parms) {
+  auto reject = [&](const _TBCollisionAABox& box) { return boundsFunc && boundsFunc(&box, parms); };
+  WalkNodes(mesh, node, min, max, reject, triFunc, parms);
+  return 0;
+}
+
+int bCollideAABBMesh(const _TBCollisionMesh* mesh, TBTreeRejectFunc boundsFunc, TBCollideFunc triFunc,
+                     _TBCollisionParameters* parms) {
+  auto reject = [&](const _TBCollisionAABox& box) { return boundsFunc && boundsFunc(&box, parms); };
+  WalkTree(mesh, reject, triFunc, parms);
+  return 0;
+}
+
+int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc triFunc, _TBSegmentWalk* walk) {
+  const float length2 = walk->dir[0] * walk->dir[0] + walk->dir[1] * walk->dir[1] + walk->dir[2] * walk->dir[2];
+  auto reject = [walk, length2](const _TBCollisionAABox& box) {
+    // A box larger than the segment is seldom missed by a segment that reaches its bounds: it is kept
+    // untested, as the full walk would.
+    const float e[3] = {box.max[0] - box.min[0], box.max[1] - box.min[1], box.max[2] - box.min[2]};
+    if (e[0] * e[0] + e[1] * e[1] + e[2] * e[2] > length2) return false;
+    float t0, t1;
+    return !ClipSegment(walk, box.min, box.max, kReachPerSize * bcEpsilon * (e[0] + e[1] + e[2]) + walk->slack, &t0,
+                        &t1);
+  };
+  WalkTree(mesh, reject, triFunc, &walk->parms);
   return 0;
 }
 
