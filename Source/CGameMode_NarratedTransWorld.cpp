@@ -4,8 +4,8 @@
 #include "CGameMode_World.h"
 #include "CGlobalData.h"
 #include "CMusicHandler.h"
+#include "CConversationManager.h"
 #include "CSpeechManager.h"
-#include "TransitionNarrationStandIns.h"
 #include "bInput/input.h"
 #include "bKernel/crc.h"
 #include "feCore/CFController.h"
@@ -109,8 +109,11 @@ void CGameMode_NarratedTransWorld::Update() {
   CSpeechManager* speech = resident ? resident->m_pxSpeechManager : nullptr;
   const unsigned int narration = NarrationCRC();
   if (!m_boSpeechLoading) {
+    // The narration: one line without a speaker, pre-seeked so that it starts with the fade in.
     if (conversations && m_pxSettings)
-      m_boSpeechLoading = StartTransitionNarration(conversations, narration, (int)m_pxSettings->speechGroup);
+      m_boSpeechLoading = conversations->StartSimpleConversation(narration, nullptr, 100, EPSESPEAKER_TYPE_UNDEFINED,
+                                                                 nullptr, 0, (EPSESpeechGroup)m_pxSettings->speechGroup,
+                                                                 1, 0);
     if (!m_boSpeechLoading) return;
   }
   if (!m_boCanStart) {

@@ -2,24 +2,30 @@
 // seconds have passed, the narration pre-seeked and started again when its stream stops while
 // seeking, the fade in and the picture animation once it can play, the continue prompt and the
 // button that hands over, no prompt for a narration that never becomes ready, and each variant's
-// pictures.
+// pictures. The narration runs through the resident conversation and speech managers, its line in
+// the world's own speech group, its stream on a recording stream handler.
 #include <gtest/gtest.h>
 
 #include <float.h>
+#include <stdio.h>
+#include <string.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "CConversationManager.h"
 #include "CGameMode_World.h"
 #include "CGlobalData.h"
 #include "CMusicHandler.h"
 #include "CSpeechManager.h"
 #include "GameModeStandIns.h"
-#include "TransitionNarrationStandIns.h"
 #include "TransitionWorlds.h"
 #include "bInput/input.h"
+#include "bKernel/crc.h"
+#include "bKernel/heap.h"
+#include "bKernel/stringTable.h"
 #include "feCore/CFCamera.h"
 #include "feCore/CFCameraContext.h"
 #include "feCore/CFController.h"
@@ -31,11 +37,24 @@
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
 #include "frRuntime/CFWorldNodeTextureOverlay.h"
 #include "frRuntime/CFWorldSector.h"
+#include "qfstreamrecorder.h"
 #include "qftest.h"
+#include "stringTableWriter.h"
 
 namespace {
 
-const unsigned int kNarration = 0x4E415252u;
+/// The narration's line key and its audio in the world's speech group (the third transition group,
+/// whose stream package is "tr_l3").
+const char* const kNarrationKey = "TRANS_NARRATION";
+const char* const kNarrationAudio = "tr3_narration";
+const EPSESpeechGroup kGroup = (EPSESpeechGroup)(EPSESPEECH_GROUP_TRANSITIONS_LEVEL1 + 2);
+unsigned int Narration() { return bkStringCRC(kNarrationKey, 0); }
+
+std::string Hex(const char* format, unsigned int value) {
+  char text[128];
+  snprintf(text, sizeof text, format, value);
+  return text;
+}
 
 void SetNarration(CECL3TransitionSector& s, unsigned int crc) { s.audioId.attributeCRC = crc; }
 void SetNarration(CECL4TransitionSector& s, unsigned int crc) { s.audioId.attributeCRC = crc; }
@@ -62,7 +81,7 @@ Variant MakeVariant(const char* name, EPSETransitionType type) {
     TSettings* s = new TSettings();
     s->controller = controller;
     s->continueString = prompt;
-    SetNarration(*s, kNarration);
+    SetNarration(*s, Narration());
     return s;
   };
   return v;
@@ -82,16 +101,28 @@ class Narrated : public ::testing::Test {
     feInitPropertyHandler(64);
     g_globalData = CGlobalData();
     g_scriptCallLog.Clear();
-    g_boTransitionNarrationRefused = 0;
     CFSystem::deltaT60ths = 1.0f;
     CFSystem::deltaTSeconds = 1.0f / 60.0f;
     feModeStack = stack = new ("File", 0, 0x100D) CFModeStack();
     NewFade();
     progress = new ("File", 0, 0x1001) CGameProgress();
     g_globalData.m_pxGameProgress = progress;
-    resident = new ("File", 0, 0x1001) CGameMode_ResidentData();
-    g_globalData.m_pxResidentData = resident;
-    speech = resident->m_pxSpeechManager;
+    savedStreams = feStreamHandler;
+    NewStreams();
+    NewResident();
+    // The world's speech string table: the narration's text and its audio.
+    qftools::StringTableDesc lines;
+    qftools::StringEntryDesc line;
+    line.id = kNarrationKey;
+    line.text = u"Far away, the next level waits.";
+    line.audio = kNarrationAudio;
+    lines.entries.push_back(line);
+    const std::vector<uint8_t> image = qftools::BuildStringTable(lines);
+    unsigned char* block = (unsigned char*)bkHeapAlloc((unsigned)image.size(), "Test", 0, 0x2001);
+    memcpy(block, image.data(), image.size());
+    table = new ("File", 0, 0x1001) CFStringTableResource(0, bkStringCRC("tr_l3", 0));
+    table->stringTablePtr = bFixupStringTable(block, (int)image.size());
+    ASSERT_NE(table->stringTablePtr, nullptr);
     music = new ("File", 0, 0x1001) CMusicHandler();
     g_globalData.m_pxMusicHandler = music;
     pad = new ("File", 0, 0x1001) CFWorldNodeController();
@@ -116,9 +147,13 @@ class Narrated : public ::testing::Test {
     delete prompt;
     delete music;
     delete resident;
+    delete streams;
+    feStreamHandler = savedStreams;
+    bDeleteStringTable(table->stringTablePtr);
+    table->stringTablePtr = nullptr;
+    table->Release();
     delete progress;
     g_globalData = CGlobalData();
-    g_boTransitionNarrationRefused = 0;
     feShutdownPropertyHandler();
     bShutdownHeap();
   }
@@ -127,15 +162,47 @@ class Narrated : public ::testing::Test {
     stack->fPushNow(fade, nullptr);
     g_globalData.m_pxScreenFade = fade;
   }
+  /// Fresh conversation and speech managers (no group loaded, nothing held).
+  void NewResident() {
+    delete resident;
+    resident = new ("File", 0, 0x1001) CGameMode_ResidentData();
+    g_globalData.m_pxResidentData = resident;
+    speech = resident->m_pxSpeechManager;
+    conversations = resident->m_pxConversationManager;
+  }
+  void NewStreams() {
+    delete streams;
+    feStreamHandler = streams = new ("File", 0, 0x1001) qftest::RecordingStreamHandler();
+    streams->PushStreamGroup("__speech__", 1.0f, 127);
+  }
+  /// Back to a clean stack, managers and stream handler for the next run of a test.
+  void NextRun() {
+    g_globalData.m_pxTransitionWorld = nullptr;
+    delete stack;
+    feModeStack = stack = new ("File", 0, 0x100D) CFModeStack();
+    NewFade();
+    sector->entityClass = nullptr;
+    delete settings;
+    settings = nullptr;
+    g_globalData.m_pxCurrentLevel = nullptr;
+    NewResident();
+    NewStreams();
+    g_scriptCallLog.Clear();
+  }
   /// The level being played and its preloaded narrated world, both on the stack, the world's sector
-  /// carrying its settings (with the controller and the prompt unless told otherwise) and fixed up.
-  void Start(const Variant& v, const char* next = "level_b", int fromFrontEnd = 0, bool withPrompt = true) {
+  /// carrying its settings (with the controller and the prompt unless told otherwise, and the speech
+  /// data of its group unless told otherwise) and fixed up.
+  void Start(const Variant& v, const char* next = "level_b", int fromFrontEnd = 0, bool withPrompt = true,
+             bool withSpeechData = true) {
     level = new ("File", 0, 0x1001) CGameMode_World(0, "Level", 0);
     level->SetWorld("level_a", "", nullptr);
     stack->fPushNow(level, nullptr);
     g_globalData.m_pxCurrentLevel = level;
     trans = v.makeWorld(next, fromFrontEnd);
     settings = v.makeSettings(withPrompt ? pad : nullptr, withPrompt ? prompt : nullptr);
+    settings->hasSpeechData = withSpeechData;
+    settings->speechGroup = kGroup;
+    settings->worldSpeechTable = table;
     sector->entityClass = settings;
     trans->worldSector = sector;
     prompt->ShowNode(1);
@@ -144,10 +211,13 @@ class Narrated : public ::testing::Test {
     g_globalData.m_pxTransitionWorld = trans;
     trans->parseStatus = EFPARSESTATUS_SUCCESS;
   }
-  /// One frame: the fade, then the transition world's input and update while it is there, then the
-  /// stack's queue.
+  /// One frame: the fade, the speech and conversation managers (the resident data mode below the
+  /// worlds runs them first), then the transition world's input and update while it is there, then
+  /// the stack's queue.
   void Frame() {
     fade->Update();
+    speech->Update();
+    conversations->Update();
     if (CGameMode_TransitionWorld* t = g_globalData.m_pxTransitionWorld) {
       t->Input(0);
       if (g_globalData.m_pxTransitionWorld) t->Update();
@@ -163,11 +233,22 @@ class Narrated : public ::testing::Test {
     }
     return n;
   }
+  /// The narration streams asked of the stream handler.
   int NarrationStarts() const {
+    const std::string call = Hex("CFStreamHandler::PlayStream(%08X,", bkStringCRC(kNarrationAudio, 0));
     int n = 0;
     for (const std::string& c : g_scriptCallLog.calls)
-      if (c.find("StartSimpleConversation") != std::string::npos) ++n;
+      if (c.rfind(call, 0) == 0) ++n;
     return n;
+  }
+  std::string LastNarrationStart() const {
+    const std::string call = Hex("CFStreamHandler::PlayStream(%08X,", bkStringCRC(kNarrationAudio, 0));
+    for (auto it = g_scriptCallLog.calls.rbegin(); it != g_scriptCallLog.calls.rend(); ++it)
+      if (it->rfind(call, 0) == 0) return *it;
+    return "";
+  }
+  bool Logged(const std::string& call) const {
+    return std::find(g_scriptCallLog.calls.begin(), g_scriptCallLog.calls.end(), call) != g_scriptCallLog.calls.end();
   }
   /// The level ends into the world; the next level loads and fixes up; the frames until the
   /// narration is asked for.
@@ -180,14 +261,10 @@ class Narrated : public ::testing::Test {
     next->fixupStage = EFFIXUPSTAGE_TIDYUP;
     return RunUntil([&] { return NarrationStarts() > 0; });
   }
-  /// The speech manager holding the narration pre-seeked and paused.
-  void NarrationReady() {
-    speech->m_unCurrentSpeechID = kNarration;
-    speech->m_xFlags.boPreSeekOnly = 1;
-    speech->m_xFlags.boSpeechPreseeking = 0;
-    speech->m_xFlags.boSpeechPlaying = 0;
-    speech->m_xFlags.boSpeechFinished = 0;
-  }
+  /// The narration's stream reports its pre-seek done: the speech manager holds it paused.
+  void NarrationReady() { streams->Fire(speech->m_pxSpeechStream, BAUDIOSTREAM_PRESEEK_FINISHED); }
+  /// The narration's stream reports its end.
+  void NarrationEnds() { streams->Fire(speech->m_pxSpeechStream, BAUDIOSTREAM_FINISHED); }
   /// The narration ready, then let go by the world (it starts on the frame after it is found ready).
   void Play() {
     NarrationReady();
@@ -206,6 +283,10 @@ class Narrated : public ::testing::Test {
   CGameProgress* progress = nullptr;
   CGameMode_ResidentData* resident = nullptr;
   CSpeechManager* speech = nullptr;
+  CConversationManager* conversations = nullptr;
+  qftest::RecordingStreamHandler* streams = nullptr;
+  CFStreamHandler* savedStreams = nullptr;
+  CFStringTableResource* table = nullptr;
   CMusicHandler* music = nullptr;
   CFWorldNodeController* pad = nullptr;
   CFController* controller = nullptr;
@@ -239,23 +320,42 @@ TEST_F(Narrated, EachVariantWaitsForItsNarrationThenHandsOverOnTheContinueButton
     EXPECT_EQ(NarrationStarts(), 0);
     EXPECT_EQ(fade->m_boRenderLoadingText, 1);
     EXPECT_EQ(g_globalData.m_pxTransitionWorld, trans) << "the next level is ready, but the narration has not run";
-    // Then two seconds more before the narration is asked for, pre-seeked in the world's group.
+    // Then two seconds more before the narration is asked for: the world's speech group is loaded,
+    // and the narration starts as a simple conversation without a speaker, pre-seeked in that group.
     next->fixupStage = EFFIXUPSTAGE_TIDYUP;
+    g_globalData.m_xCurrentSubtitleColour[0] = 10;  // some earlier line's colour
     const int waited = RunUntil([&] { return NarrationStarts() > 0; });
     EXPECT_GE(waited, 120);
     EXPECT_LE(waited, 122);
-    EXPECT_EQ(g_scriptCallLog.calls.back(),
-              "CConversationManager::StartSimpleConversation(4E415252, 00000000, 100, 0, none, 0, 0, 1, 0)");
+    EXPECT_TRUE(Logged("CFStreamHandler::LoadStreamPackage(tr_l3)"));
+    EXPECT_EQ(LastNarrationStart(), Hex("CFStreamHandler::PlayStream(%08X, __speech__, 3, 0, 0, 1)",
+                                        bkStringCRC(kNarrationAudio, 0)))
+        << "the line's audio from the world's table, pre-seeked";
+    EXPECT_TRUE(conversations->IsConversationActive(Narration()));
+    EXPECT_EQ(conversations->m_xConversationFlags.boSimpleConversation, 1u);
+    EXPECT_EQ(conversations->m_xConversationFlags.boPreSeek, 1u);
+    EXPECT_EQ(conversations->m_xConversationFlags.boCutsceneConversation, 0u);
+    EXPECT_EQ(conversations->m_nConversationPriority, 49) << "a simple conversation's, nothing added";
+    EXPECT_EQ(conversations->m_eSpeechGroup, kGroup);
+    EXPECT_EQ(conversations->m_pxSimpleSpeaker, nullptr);
+    EXPECT_EQ(conversations->m_pSimpleConversationSpeaker->settings.speakerType, EPSESPEAKER_TYPE_UNDEFINED);
+    EXPECT_EQ(speech->m_unCurrentSpeechID, Narration());
+    EXPECT_EQ(speech->m_xFlags.boPreSeekOnly, 1u);
+    EXPECT_EQ(music->m_boUseNonIntrusiveVolume, 1) << "the music ducks under the narration";
     for (int i = 0; i < 30; ++i) Frame();
     EXPECT_EQ(NarrationStarts(), 1) << "asked once";
     EXPECT_NE(fade->m_eFadeType, EFADETYPE_FADEIN) << "still faded out";
 
-    // Ready: the world fades in and the narration plays; while it plays the button does nothing.
+    // Ready: the world fades in and the narration plays, subtitled in the default white as no
+    // colour was given; while it plays the button does nothing.
     NarrationReady();
     Frame();
+    EXPECT_EQ((unsigned)g_globalData.m_nCurrentSubtitle, Narration());
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(g_globalData.m_xCurrentSubtitleColour[c], 255) << c;
     Frame();
     EXPECT_EQ(fade->m_eFadeType, EFADETYPE_FADEIN);
     EXPECT_EQ(speech->m_xFlags.boSpeechPlaying, 1u) << "the pre-seeked narration is let go";
+    EXPECT_TRUE(Logged("CFStreamHandler::UnpauseStreamGroup(__speech__)"));
     for (int i = 0; i < 60; ++i) {
       Press();
       Frame();
@@ -263,10 +363,13 @@ TEST_F(Narrated, EachVariantWaitsForItsNarrationThenHandsOverOnTheContinueButton
     EXPECT_EQ(g_globalData.m_pxTransitionWorld, trans);
     EXPECT_EQ(prompt->nodeFlags.visible, 0u);
 
-    // Over: the prompt shows (once the variant's animation is done) and the button hands over.
-    speech->m_xFlags.boSpeechFinished = 1;
+    // Over: the conversation ends, the prompt shows (once the variant's animation is done) and the
+    // button hands over.
+    NarrationEnds();
     RunUntil([&] { return prompt->nodeFlags.visible != 0; }, 600);
     EXPECT_EQ(prompt->nodeFlags.visible, 1u);
+    EXPECT_FALSE(conversations->IsConversationActive(Narration()));
+    EXPECT_EQ(music->m_boUseNonIntrusiveVolume, 0);
     for (int i = 0; i < 30; ++i) Frame();
     EXPECT_EQ(g_globalData.m_pxTransitionWorld, trans) << "waits for the button";
     Press();
@@ -277,16 +380,7 @@ TEST_F(Narrated, EachVariantWaitsForItsNarrationThenHandsOverOnTheContinueButton
     EXPECT_EQ(music->m_boPaused, 0) << "the music goes on";
 
     // The next variant from a clean stack.
-    delete stack;
-    feModeStack = stack = new ("File", 0, 0x100D) CFModeStack();
-    NewFade();
-    sector->entityClass = nullptr;
-    delete settings;
-    settings = nullptr;
-    g_globalData.m_pxCurrentLevel = nullptr;
-    g_scriptCallLog.Clear();
-    speech->UnStreamSpeech();
-    speech->m_xFlags.boPreSeekOnly = 0;
+    NextRun();
   }
 }
 
@@ -294,34 +388,43 @@ TEST_F(Narrated, ANarrationStreamThatStopsWhileSeekingIsStartedAgain) {
   Start(Variants()[3]);
   ASSERT_GE(ReachNarration(), 0);
   // The stream stops during its seek: the narration is dropped and asked for afresh.
-  speech->m_unCurrentSpeechID = kNarration;
-  speech->m_xFlags.boSpeechPreseeking = 1;
-  speech->m_xFlags.boSpeechFinished = 1;
+  ASSERT_EQ(speech->m_xFlags.boSpeechPreseeking, 1u);
+  NarrationEnds();
   Frame();
   EXPECT_EQ(speech->m_unCurrentSpeechID, 0u) << "the stream is let go";
   EXPECT_EQ(trans->m_boSpeechLoading, 0);
+  EXPECT_FALSE(conversations->IsConversationActive(Narration())) << "its conversation is ended";
   Frame();
   EXPECT_EQ(NarrationStarts(), 2);
+  EXPECT_TRUE(conversations->IsConversationActive(Narration()));
   NarrationReady();
   Frame();
   EXPECT_EQ(trans->m_boCanStart, 1);
 }
 
 TEST_F(Narrated, ANarrationThatNeverBecomesReadyShowsNoPrompt) {
+  enum Asks { kOnce, kEveryFrame, kAfterEachRefusedLine, kNever };
   const struct {
     const char* what;
-    bool refused, noSettings, withPrompt;
+    bool speechData, missingPackage, streamRefused, noSettings, withPrompt;
+    Asks asks;
   } rows[] = {
-      {"pre-seek never done", false, false, true},
-      {"pre-seek never done, no prompt to press", false, false, false},
-      {"the conversation manager refuses", true, false, true},
-      {"no sector settings", false, true, true},
+      {"pre-seek never done", true, false, false, false, true, kOnce},
+      {"pre-seek never done, no prompt to press", true, false, false, false, false, kOnce},
+      // The conversation manager refuses a line of a group without a string table, with a logged line.
+      {"the world has no speech data: its group has no table", false, false, false, false, true, kEveryFrame},
+      {"the group's stream package cannot be loaded", true, true, false, false, true, kEveryFrame},
+      // The manager holds a line the speech manager refused for two seconds before it lets it go.
+      {"the narration's stream cannot be played", true, false, true, false, true, kAfterEachRefusedLine},
+      {"no sector settings", true, false, false, true, true, kNever},
   };
+  const std::string refusal = Hex("speech group %d has no string table; line ", kGroup) + Hex("%08x not started", Narration());
   for (const Variant& v : Variants()) {
     for (const auto& r : rows) {
       SCOPED_TRACE(std::string(v.name) + ": " + r.what);
-      g_boTransitionNarrationRefused = r.refused;
-      Start(v, "level_b", 0, r.withPrompt);
+      if (r.missingPackage) streams->missingPackages.insert("tr_l3");
+      streams->refusePlay = r.streamRefused;
+      Start(v, "level_b", 0, r.withPrompt, r.speechData);
       if (r.noSettings) {
         sector->entityClass = nullptr;
         trans->m_pxSettings = nullptr;
@@ -331,10 +434,12 @@ TEST_F(Narrated, ANarrationThatNeverBecomesReadyShowsNoPrompt) {
       ASSERT_NE(trans->m_pxNextWorld, nullptr);
       trans->m_pxNextWorld->parseStatus = EFPARSESTATUS_SUCCESS;
       trans->m_pxNextWorld->fixupStage = EFFIXUPSTAGE_TIDYUP;
+      testing::internal::CaptureStderr();
       for (int i = 0; i < 900; ++i) {
         Press();
         Frame();
       }
+      const std::string log = testing::internal::GetCapturedStderr();
       EXPECT_EQ(trans->m_uFlags.boCanUnload, 1u) << "the next level is ready";
       EXPECT_EQ(trans->TransitionFinished(), 0);
       EXPECT_EQ(g_globalData.m_pxTransitionWorld, trans);
@@ -342,19 +447,27 @@ TEST_F(Narrated, ANarrationThatNeverBecomesReadyShowsNoPrompt) {
         EXPECT_EQ(prompt->nodeFlags.visible, 0u);
       }
       EXPECT_NE(fade->m_eFadeType, EFADETYPE_FADEIN) << "the screen stays out";
-      if (r.refused) {
-        EXPECT_GT(NarrationStarts(), 600) << "asked again every frame";
+      int refused = 0;
+      for (size_t at = log.find(refusal); at != std::string::npos; at = log.find(refusal, at + 1)) ++refused;
+      switch (r.asks) {
+        case kOnce:
+          EXPECT_EQ(NarrationStarts(), 1);
+          EXPECT_EQ(refused, 0);
+          break;
+        case kEveryFrame:
+          EXPECT_GT(refused, 600) << "asked again every frame";
+          EXPECT_EQ(NarrationStarts(), 0);
+          break;
+        case kAfterEachRefusedLine:
+          EXPECT_GE(NarrationStarts(), 900 / 150) << "asked again once the refused line is let go";
+          EXPECT_LE(NarrationStarts(), 900 / 120 + 1);
+          break;
+        case kNever:
+          EXPECT_EQ(NarrationStarts(), 0);
+          EXPECT_EQ(refused, 0);
+          break;
       }
-
-      delete stack;
-      feModeStack = stack = new ("File", 0, 0x100D) CFModeStack();
-      NewFade();
-      sector->entityClass = nullptr;
-      delete settings;
-      settings = nullptr;
-      g_globalData.m_pxCurrentLevel = nullptr;
-      g_scriptCallLog.Clear();
-      g_boTransitionNarrationRefused = 0;
+      NextRun();
     }
   }
 }
@@ -369,13 +482,7 @@ TEST_F(Narrated, FromTheFrontEndTheNextLevelLoadsWithThatFlag) {
       CGameMode_MiniGame* mini = dynamic_cast<CGameMode_MiniGame*>(trans->m_pxNextWorld);
       ASSERT_NE(mini, nullptr);
       EXPECT_EQ(mini->m_uMiniGameFlags.boFromFrontend, (unsigned)fromFrontEnd);
-      delete stack;
-      feModeStack = stack = new ("File", 0, 0x100D) CFModeStack();
-      NewFade();
-      sector->entityClass = nullptr;
-      delete settings;
-      settings = nullptr;
-      g_globalData.m_pxCurrentLevel = nullptr;
+      NextRun();
     }
   }
 }
@@ -386,7 +493,7 @@ TEST_F(Narrated, WithoutANextWorldTheNarrationStillRunsAndTheTransitionEndsInThe
   RunUntil([&] { return NarrationStarts() > 0; });
   ASSERT_EQ(NarrationStarts(), 1);
   Play();
-  speech->m_xFlags.boSpeechFinished = 1;
+  NarrationEnds();
   RunUntil([&] { return prompt->nodeFlags.visible != 0; }, 100);
   Press();
   RunUntil([&] { return g_globalData.m_pxTransitionWorld == nullptr; }, 100);
@@ -400,7 +507,7 @@ TEST_F(Narrated, WithoutAPromptTheDottedTrackWorldGoesOnTwoSecondsAfterItWasMade
   Start(Variants()[1], "level_b", 0, false);
   ASSERT_GE(ReachNarration(), 0);
   Play();
-  speech->m_xFlags.boSpeechFinished = 1;
+  NarrationEnds();
   Frame();
   // The two seconds from construction ran down only while the transition could go on.
   EXPECT_EQ(g_globalData.m_pxTransitionWorld, trans);
@@ -430,7 +537,7 @@ TEST_F(Narrated, TheTrackWorldWipesItsTracksDownToOneSegment) {
   EXPECT_EQ(yellow->m_un32AlphaThreshold, 12u);
   ASSERT_GE(ReachNarration(), 0);
   Play();
-  speech->m_xFlags.boSpeechFinished = 1;
+  NarrationEnds();
   std::vector<unsigned int> reds;
   unsigned int lowestYellow = 99;
   for (int i = 0; i < 90; ++i) {
@@ -505,15 +612,7 @@ TEST_F(Narrated, TheDottedTrackWorldGrowsItsTrackAndShowsEachPictureAtItsShare) 
     RunUntil([&] { return l4->m_boRunDots == 0; }, 60);
     EXPECT_EQ(l4->m_fDotTimer, 1.0f) << "held at the track's time";
     EXPECT_EQ(l4->m_unImageStages, 2u);
-    delete stack;
-    feModeStack = stack = new ("File", 0, 0x100D) CFModeStack();
-    NewFade();
-    sector->entityClass = nullptr;
-    delete settings;
-    settings = nullptr;
-    g_globalData.m_pxCurrentLevel = nullptr;
-    g_scriptCallLog.Clear();
-    speech->UnStreamSpeech();
+    NextRun();
     delete dots;
     delete first;
     delete second;
@@ -592,7 +691,7 @@ TEST_F(Narrated, TheCameraWorldLooksThroughItsCameraAndTheLoadingIconFadesOnceRe
   EXPECT_EQ(context->activeCamera, eye->camera);
   Play();
   EXPECT_EQ(icon->properties[EFOVERLAYPROPERTY_A].taskIndex, FPROPERTY_NOTASK) << "not while the narration plays";
-  speech->m_xFlags.boSpeechFinished = 1;
+  NarrationEnds();
   Frame();
   const int task = icon->properties[EFOVERLAYPROPERTY_A].taskIndex;
   ASSERT_NE(task, FPROPERTY_NOTASK);
