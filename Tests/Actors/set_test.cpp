@@ -174,6 +174,13 @@ TEST_F(SetTest, MalformedSetsAreRefusedWithALogLine) {
          for (size_t at : {kXCells, kYCells, kZCells}) Put32(b, at, 0x7FFFFFFF);
        },
        "cells run past"},
+      {"counts whose product wraps around to 0",
+       [](SetDesc&, ImageBytes& b) {
+         Put32(b, kXCells, 0x400000);
+         Put32(b, kYCells, 0x200000);
+         Put32(b, kZCells, 0x200000);
+       },
+       "cells run past"},
       {"a negative primitive count",
        [](SetDesc&, ImageBytes& b) { Put32(b, kHeaderSize + 64 + kCellNoofPrims, 0xFFFFFFFFu); }, "primitives"},
       {"primitives past the end", [](SetDesc&, ImageBytes& b) { Put32(b, kHeaderSize + kCellNoofPrims, 5000); },

@@ -1,6 +1,8 @@
 // OS library of the console: threads, mutexes, semaphores, message queues, alarms, the arena and
 // its heaps, interrupts, the time base, the calendar, caches, reset, fonts and fatal errors.
 #pragma once
+#include <sys/single_threaded.h>
+
 #include "sdk/types.h"
 #include "sdk/osfont.h"
 
@@ -101,6 +103,45 @@ typedef struct OSMutex {
 void OSInitMutex(OSMutex* mutex);
 void OSLockMutex(OSMutex* mutex);
 void OSUnlockMutex(OSMutex* mutex);
+// Host: the calling thread's record, NULL until its first call that needs it; the platform's own.
+extern __thread OSThread* plCurrentThread;
+// Host: OSLockMutex and OSUnlockMutex with their uncontended paths written in place, for callers that
+// take a lock on every call (the engine heap, the kernel's wrappers). Taking a free mutex is one
+// compare-and-swap (a plain read and write while the process has one thread, as OSLockMutex does);
+// releasing the outermost lock of a single-threaded process is one store. Anything else (a lock held
+// already, by this thread or another; a thread that has not made an OS call yet; a release that may
+// have to wake a waiter) goes to the functions.
+static inline void PLLockMutexInline(OSMutex* mutex) {
+  OSThread* self = plCurrentThread;
+  if (self) {
+    u32 expected = 0;
+    int taken;
+    if (__libc_single_threaded) {
+      taken = __atomic_load_n(&mutex->state, __ATOMIC_RELAXED) == 0;
+      if (taken) __atomic_store_n(&mutex->state, 1u, __ATOMIC_RELAXED);
+    } else {
+      taken = __atomic_compare_exchange_n(&mutex->state, &expected, 1u, 0, __ATOMIC_ACQUIRE, __ATOMIC_RELAXED);
+    }
+    if (taken) {
+      // A free lock word means no owner, so this is never a recursive lock.
+      __atomic_store_n(&mutex->thread, self, __ATOMIC_RELAXED);
+      mutex->count = 1;
+      return;
+    }
+  }
+  OSLockMutex(mutex);
+}
+static inline void PLUnlockMutexInline(OSMutex* mutex) {
+  OSThread* self = plCurrentThread;
+  if (__libc_single_threaded && self && __atomic_load_n(&mutex->thread, __ATOMIC_RELAXED) == self &&
+      mutex->count == 1) {
+    mutex->count = 0;
+    __atomic_store_n(&mutex->thread, (OSThread*)0, __ATOMIC_RELAXED);
+    __atomic_store_n(&mutex->state, 0u, __ATOMIC_RELEASE);  // nobody else can be waiting
+    return;
+  }
+  OSUnlockMutex(mutex);
+}
 BOOL OSTryLockMutex(OSMutex* mutex);
 // Releases what OSInitMutex took on the host (the console needs no such call).
 void PLDestroyMutex(OSMutex* mutex);

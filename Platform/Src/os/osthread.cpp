@@ -22,6 +22,7 @@
 #include "sdk/os.h"
 
 __thread int plInterruptsOff = 0;
+__thread OSThread* plCurrentThread = nullptr;
 
 struct PLThread {
   pthread_t handle{};
@@ -59,7 +60,6 @@ std::mutex& InterruptLock() {
 }
 // plInterruptsOff (above): whether interrupts are disabled on this thread; while they are, the thread
 // holds the interrupt lock.
-thread_local OSThread* tCurrent = nullptr;
 // A host thread that the OS did not create (the program's first thread, a test's thread) gets a
 // thread record of its own the first time it asks.
 thread_local OSThread tHostThread;
@@ -101,13 +101,13 @@ void AdoptHost(OSThread* thread, PLThread* host) {
 }
 
 OSThread* Current() {
-  if (!tCurrent) tCurrent = &tHostThread;
-  return tCurrent;
+  if (!plCurrentThread) plCurrentThread = &tHostThread;
+  return plCurrentThread;
 }
 
 void* ThreadEntry(void* arg) {
   OSThread* t = (OSThread*)arg;
-  tCurrent = t;
+  plCurrentThread = t;
   plsettle::Adopt(t->host->waiter);
   {
     std::unique_lock<std::mutex> g(t->host->lock);

@@ -61,8 +61,10 @@ const char* CheckRegCells(const _TBSetRegCells* s, const u8* image, u64 size, bo
     snprintf(why, whySize, "a grid of %d x %d x %d cells", s->xNoofCells, s->yNoofCells, s->zNoofCells);
     return why;
   }
+  // Two counts first: the product of all three could wrap around to a small number.
+  const u64 xyCells = (u64)s->xNoofCells * (u64)s->yNoofCells;
   const u64 cellCount = NoofCells(s);
-  if (cellCount > size / sizeof(_TBRegCell) || BSET_CELLS_OFFSET + cellCount * sizeof(_TBRegCell) > size) {
+  if (xyCells > size / sizeof(_TBRegCell) || cellCount > size / sizeof(_TBRegCell) || BSET_CELLS_OFFSET + cellCount * sizeof(_TBRegCell) > size) {
     snprintf(why, whySize, "%llu cells run past the end of its %llu bytes", (unsigned long long)cellCount,
              (unsigned long long)size);
     return why;
@@ -223,7 +225,8 @@ int bRegCellsFixUp(_TBSet* set) {
   u8* const base = (u8*)set;
   const u64 cellCount = NoofCells(s), primCount = NoofPrims(s);
   // The table first: without it the texture CRCs could not be given back at deletion.
-  u32* block = (u32*)bkHeapAlloc((unsigned int)OutCodeBlockBytes(s), "File", 0, kOutCodeTag);
+  const u64 blockBytes = OutCodeBlockBytes(s);
+  u32* block = blockBytes <= 0xFFFFFFFFu ? (u32*)bkHeapAlloc((unsigned int)blockBytes, "File", 0, kOutCodeTag) : nullptr;
   if (!block) {
     bkPrintf("bLoadSetByCRC: set refused: no memory for its out-code table\n");
     return 0;

@@ -54,10 +54,10 @@ inline u64 Round32(u64 n) { return (n + 31) & ~(u64)31; }
 // The kernel's mutex wrappers written in place (every allocation takes the lock): no lock while
 // interrupts are disabled, so interrupt-level code never blocks on it.
 inline void Lock() {
-  if (PLInterruptsEnabled()) OSLockMutex(&bHeap.heapLock);
+  if (PLInterruptsEnabled()) PLLockMutexInline(&bHeap.heapLock);
 }
 inline void Unlock() {
-  if (PLInterruptsEnabled()) OSUnlockMutex(&bHeap.heapLock);
+  if (PLInterruptsEnabled()) PLUnlockMutexInline(&bHeap.heapLock);
 }
 
 inline u8* HeapEnd() { return bHeap.heapBase + bHeap.heapSize; }

@@ -30,12 +30,12 @@ OSMutex* bkCreateMutex(OSMutex* mutex) {
 }
 
 int bkWaitMutex(OSMutex* mutex) {
-  if (InterruptsEnabled()) OSLockMutex(mutex);
+  if (InterruptsEnabled()) PLLockMutexInline(mutex);
   return 1;
 }
 
 int bkReleaseMutex(OSMutex* mutex) {
-  if (InterruptsEnabled()) OSUnlockMutex(mutex);
+  if (InterruptsEnabled()) PLUnlockMutexInline(mutex);
   return 1;
 }
 
