@@ -23,6 +23,7 @@
 #include "worldScriptWriterSimObjects.h"
 #include "frRuntime/SimEntityClassStandIns.h"
 #include "ConversationEntityClassStandIns.h"
+#include "WorldSectorClassStandIns.h"
 #include "conversationWriter.h"
 
 namespace {
@@ -347,6 +348,7 @@ void QfFuzzSetUp() {
   frAddEntityClassDescriptor(EFENTITYCLASSID_DEFAULTSINGLETRAILEFFECT, "DefaultSingleTrailEffect",
                              EntityClassFactory_DefaultSingleTrailEffect);
   GameAddConversationEntityClassDescriptors();
+  GameAddWorldSectorEntityClassDescriptors();
   // The engine's node classes by name (the effect kinds among them), and the class tables.
   frInitRuntimeEx(EFENTITYCLASSID_NOOF);
   if (!fGlobalEntityClasses[EFENTITYCLASSID_DEFAULTPARTICLESYSTEM]) qffuzz::Fail("the entity class tables do not start");

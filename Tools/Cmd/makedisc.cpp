@@ -10,8 +10,9 @@
 // packages: DATA_DIR/packages/DIR/NAME becomes the package "DIR\NAME", DISC_DIR/PACKAGES_GCN/DIR/NAME.gcp.
 // Every movie source DATA_DIR/movies/NAME.thp.txt becomes the THP movie DISC_DIR/videogcn/NAME.thp.
 // The scripted world "lv\scriptworld", the physics world "lv\physicsworld" and the audio world
-// "lv\audioworld" are built in code by the writers (each its script package, and the first two the
-// package of their world sector); so is the pause menu's world "Pause Menu World" (its script package
+// "lv\audioworld" are built in code by the writers (each its script package and the package of its
+// world sector, the audio world's holding its speech table, beside its speech group's stream and
+// lip-sync packages); so is the pause menu's world "Pause Menu World" (its script package
 // at the top of PACKAGES_GCN), and so are the two sample levels "levela" and "levelb", their
 // transition world "transab" and the world "lv\start" that starts them.
 #include <stdio.h>
@@ -151,6 +152,18 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> image = qftools::BuildSampleMusicPackage("m_music", &error);
     if (image.empty() || !qftools::WriteFileBytes((disc / "m_music.gcp").string(), image)) {
       fprintf(stderr, "makedisc: m_music: %s\n", image.empty() ? error.c_str() : "cannot write");
+      return 1;
+    }
+  }
+  // The audio world's speech group: its stream package at the top of the disc, as the music's, and
+  // its lip-sync package.
+  {
+    std::string error;
+    qftools::SampleWorldPackage stream, lipSync;
+    if (!qftools::BuildSampleAudioWorldSpeechPackages(&stream, &lipSync, &error) ||
+        !qftools::WriteFileBytes((disc / (stream.name + ".gcp")).string(), stream.image) ||
+        !qftools::WriteFileBytes((outDir / (lipSync.name + ".gcp")).string(), lipSync.image)) {
+      fprintf(stderr, "makedisc: the audio world's speech: %s\n", error.empty() ? "cannot write" : error.c_str());
       return 1;
     }
   }
