@@ -50,11 +50,21 @@ T* FixupAs(CFMode_World* world, TFWorldNodeRef& ref) {
   return dynamic_cast<T*>(ref.Node());
 }
 
-/// One string table's client for the reference, as a node's string table registers it.
+/// One string table's client for the reference, as a text overlay registers its table: an equal
+/// registered client shared, else a string-table client of its own.
 CFStringTableResource* RegisterStringTable(TFAssetRef& ref, CFMode_World* world, unsigned int globalCRC,
                                            unsigned int localCRC) {
-  fRegisterAssetRef(ref, EFRESCLIENT_STRINGTABLE, 0, world, globalCRC, localCRC);
-  return dynamic_cast<CFStringTableResource*>(ref.clientPtr);
+  if (!ref.resourceCrc || ref.clientPtr || !feResourceHandler) return dynamic_cast<CFStringTableResource*>(ref.clientPtr);
+  CFResourceClient* client = feResourceHandler->FindResourceClientEx(
+      ref.resourceCrc, EFRESCLIENT_STRINGTABLE, world, globalCRC, localCRC, ref.deployLocation, 1, 0);
+  if (client) {
+    client->AddRef();
+  } else {
+    client = new (SECTOR_CLASS_TAG) CFStringTableResource(0, ref.resourceCrc);
+    client = fRegisterResourceClientEx(client, world, globalCRC, localCRC, ref.deployLocation, 1);
+  }
+  ref.clientPtr = client;
+  return dynamic_cast<CFStringTableResource*>(client);
 }
 
 }  // namespace

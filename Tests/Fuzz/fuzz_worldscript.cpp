@@ -25,6 +25,7 @@
 #include "ConversationEntityClassStandIns.h"
 #include "WorldSectorClassStandIns.h"
 #include "conversationWriter.h"
+#include "sectorClassWriter.h"
 
 namespace {
 
@@ -631,6 +632,16 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     decals.sectors[0].nodes.push_back(huge);
     seeds.Add("decals" + form, Form(decals, binary));
     seeds.Add("conversation" + form, Form(ConversationWorld(), binary));
+    // The level's settings on its world sector: its music, its own speech and their table.
+    WsWorld settled = SmallWorld();
+    WorldSectorDesc level;
+    level.musicGroup = "m_level";
+    level.levelMusic = 0x1234;
+    level.worldSpeechTable = {StringLwrCRC("speech"), 1};
+    level.hasOwnSpeechData = 1;
+    level.speechGroup = 2;
+    settled.sectors[0].entityClass = WorldSectorClass(WorldSectorValues(level));
+    seeds.Add("worldsector" + form, Form(settled, binary));
   }
 }
 

@@ -14,7 +14,8 @@
 // world sector, the audio world's holding its speech table, beside its speech group's stream and
 // lip-sync packages); so is the pause menu's world "Pause Menu World" (its script package
 // at the top of PACKAGES_GCN), and so are the two sample levels "levela" and "levelb", their
-// transition world "transab" and the world "lv\start" that starts them.
+// transition world "transab" and the world "lv\start" that starts them; the audio world is also
+// built at the top of PACKAGES_GCN as a level, which "lv\audiostart" starts through "transab".
 #include <stdio.h>
 
 #include <algorithm>
@@ -185,6 +186,21 @@ int main(int argc, char** argv) {
       std::replace(file.begin(), file.end(), '\\', '/');
       if (!qftools::WriteFileBytes((outDir / (file + ".gcp")).string(), p.image)) {
         fprintf(stderr, "makedisc: cannot write %s.gcp\n", file.c_str());
+        return 1;
+      }
+    }
+  }
+  // The audio world as a level too, at the top of the disc where the game looks for levels.
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> world;
+    if (!qftools::BuildSampleAudioWorldPackages("", "audioworld", &world, &error)) {
+      fprintf(stderr, "makedisc: audioworld: %s\n", error.c_str());
+      return 1;
+    }
+    for (const qftools::SampleWorldPackage& p : world) {
+      if (!qftools::WriteFileBytes((outDir / (p.name + ".gcp")).string(), p.image)) {
+        fprintf(stderr, "makedisc: cannot write %s.gcp\n", p.name.c_str());
         return 1;
       }
     }

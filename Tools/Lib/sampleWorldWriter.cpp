@@ -436,11 +436,16 @@ bool BuildSampleAudioWorldPackages(const std::string& path, const std::string& w
   line.text = u"The gate is open.";
   line.audio = kSampleAudioWorldSpeechLine;
   lines.entries.push_back(line);
-  PackageFile table;
-  table.name = std::string(kSampleAudioWorldSpeechTable) + ".uk";
-  table.data = BuildStringTable(lines);
-  table.tags = {Tag("STAB")};
-  return BuildWorldPackages(path, worldName, SampleAudioWorld(), {table}, out, error);
+  // The table in the two languages the sample disc has.
+  std::vector<PackageFile> tables;
+  for (const char* language : {"uk", "d"}) {
+    PackageFile table;
+    table.name = std::string(kSampleAudioWorldSpeechTable) + "." + language;
+    table.data = BuildStringTable(lines);
+    table.tags = {Tag("STAB")};
+    tables.push_back(table);
+  }
+  return BuildWorldPackages(path, worldName, SampleAudioWorld(), tables, out, error);
 }
 
 std::vector<int16_t> SampleAudioWorldSpeechSound() {

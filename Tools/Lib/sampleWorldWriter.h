@@ -49,7 +49,7 @@ constexpr const char* kSampleAudioWorldLipSync = "lipsync_l1";  // the group's l
 constexpr double kSampleAudioWorldSpeechHz = 1500.0;             // the line's tone
 WsWorld SampleAudioWorld();
 /// Its two packages, `PATH\NAME_vwtm` (the binary script "NAME.vwtm") and `PATH\NAME` (the world
-/// sector's package, holding the speech table "audioworldspeech.uk", in UK English).
+/// sector's package, holding the speech table "audioworldspeech" in UK English and German).
 bool BuildSampleAudioWorldPackages(const std::string& path, const std::string& worldName,
                                    std::vector<SampleWorldPackage>* out, std::string* error);
 /// The line's sound: 1.5 s of the tone at 32 kHz, mono.
