@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include <type_traits>
+
 #include "CSpeechManager.h"
 #include "EntityClassRecordReader.h"
 #include "GameSectorStandIns.h"
@@ -235,16 +237,19 @@ CFEntityClass* CECWorldSector::ReplicateEntityClass() const { return new (SECTOR
 
 void CECWorldSector::PostLoadFixup(CFMode_World* world, int passNumber) {
   if (passNumber != 0) return;
-  defaultCamera = FixupAs<CFWorldNode>(world, record.defaultCamera);
-  deathRestoreCamera = FixupAs<CFWorldNode>(world, record.deathRestoreCamera);
-  shadowDecalSystem = FixupAs<CDecalSystemBase>(world, record.shadowDecalSystem);
-  shadowLight = FixupAs<CFWorldNodeLight>(world, record.shadowLight);
-  characterLight = FixupAs<CFWorldNodeLight>(world, record.characterLight);
+  // A reference that names no node leaves its field as it is (null after a record; what code set).
+  auto resolve = [world](auto*& field, TFWorldNodeRef& ref) {
+    if (ref.nodeCrc) field = FixupAs<std::remove_reference_t<decltype(*field)>>(world, ref);
+  };
+  resolve(defaultCamera, record.defaultCamera);
+  resolve(deathRestoreCamera, record.deathRestoreCamera);
+  resolve(shadowDecalSystem, record.shadowDecalSystem);
+  resolve(shadowLight, record.shadowLight);
+  resolve(characterLight, record.characterLight);
   // The track's spline node is found, but no node is a spline manager yet: the level keeps none.
-  FixupAs<CFWorldNode>(world, record.trackSpline);
-  trackSpline = nullptr;
-  startingRoom = FixupAs<CFWorldNode>(world, record.startingRoom);
-  openingCutscene = FixupAs<CFWorldNode>(world, record.openingCutscene);
+  if (record.trackSpline.nodeCrc) FixupAs<CFWorldNode>(world, record.trackSpline);
+  resolve(startingRoom, record.startingRoom);
+  resolve(openingCutscene, record.openingCutscene);
 }
 
 void CECWorldSector::RegisterResourceClients(CFMode_World* worldPtr, unsigned int globalCRC, unsigned int localCRC) {
