@@ -142,7 +142,6 @@ void CGlobalData::InitAtGameStart() {
   m_pxEmptyLightingContext = GAME_NEW CFLightingContext("CFLightingContext");
   m_pxSoundContext = GAME_NEW CFSoundContext("CFSoundContext");
   m_pxMusicHandler = GAME_NEW CMusicHandler();
-  CSpeechManager::PushSpeechGroup();
   m_pxPlatformManager = GAME_NEW CPlatformManager();
   m_pxProjectileManager = nullptr;
   m_pxBlockManager = nullptr;
@@ -158,6 +157,9 @@ void CGlobalData::InitAtGameStart() {
   m_pxExternalOutlineRenderParms = GAME_NEW CFRenderParms();
   if (m_pxGameOptions) m_pxGameOptions->Init();
   if (m_pxGameDisplay) m_pxGameDisplay->Init();
+  // After the options: the group takes the speech volume they hold (the resident speech manager that
+  // would hear of it does not exist yet).
+  CSpeechManager::PushSpeechGroup();
   bkHeapGroupPop();
   m_pxResidentData = GAME_NEW CGameMode_ResidentData();
   PushMode(m_pxResidentData);

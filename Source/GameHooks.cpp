@@ -14,6 +14,7 @@
 #include "feCore/CFModeStack.h"
 #include "feCore/CFSystem.h"
 #include "ConversationEntityClassStandIns.h"
+#include "WorldSectorClassStandIns.h"
 #include "feCore/feClient.h"
 #include "frRuntime/Runtime.h"
 
@@ -35,6 +36,7 @@ void feRegisterClientClasses() {
   feRegisterClass("CFController", ClassFactory_CQFController);
   feRegisterClass("CFCameraContext", ClassFactory_CQFCameraContext);
   GameAddConversationEntityClassDescriptors();
+  GameAddWorldSectorEntityClassDescriptors();
   frInitRuntimeEx(kNoofEntityClasses);
   RegisterInputRecorderMode();
   RegisterRouteTestMode();

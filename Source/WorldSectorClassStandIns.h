@@ -1,11 +1,17 @@
 // STAND-IN until the presentation entity classes land: the sector settings a game world reads, the
 // normal sector's environmental values (class 80) and the world sector's level settings (class 200,
-// which derives from it). Scripts do not make them yet; a world gets them by its sectors' entity
-// classes. Replaced by the generated entity classes.
+// which derives from it). A world script gives a sector these settings by the sector's entity-class
+// record ("Normal Sector" or "World Sector", a private instance or the shared one redefined), whose
+// values are exactly the fields below in order, each checked as it is read: a record cut short, a
+// token of the wrong type or a value out of range is refused with a logged error and fails the
+// world's load. Objects built in code keep every value 0 until InitEntityClass gives the record's
+// defaults. Replaced by the generated entity classes.
 #pragma once
 #include "frRuntime/CFEntityClass.h"
+#include "frRuntime/fAttributeTypes.h"
 
 class CFStringTableResource;
+class EntityClassRecordReader;
 class CFWorldNode;
 class CFWorldNodeLight;
 class CDecalSystemBase;
@@ -13,13 +19,20 @@ class CSplineManager;
 
 #define GAME_ENTITYCLASS_NORMALSECTOR 80
 #define GAME_ENTITYCLASS_WORLDSECTOR 200
+/// The layouts of the two records (their own, as they hold only the fields the game reads).
+#define GAME_NORMALSECTOR_RECORD_CRC 0x5EC70080u
+#define GAME_WORLDSECTOR_RECORD_CRC 0x5EC70200u
 
 class CECNormalSector : public CFEntityClass {
  public:
-  CECNormalSector() { classEnum = GAME_ENTITYCLASS_NORMALSECTOR; }
+  CECNormalSector();
   int HasParentClass(EFEntityClassId classId) const override {
     return classId == GAME_ENTITYCLASS_NORMALSECTOR || CFEntityClass::HasParentClass(classId);
   }
+  int Parse(CFWorldFileParser* parser) override;
+  CFEntityClass* ReplicateEntityClass() const override;
+  void InitEntityClass() override;
+  void CopyEntityClass(CFEntityClass* src) override;
   int useExcitementSystem = 0;
   float excitementThreshold = 0.0f, excitementDecayPerSecond = 0.0f, excitementFadeInTime = 0.0f,
         excitementFadeOutTime = 0.0f, excitementMinPlayTime = 0.0f, excitementMaximum = 0.0f,
@@ -27,14 +40,36 @@ class CECNormalSector : public CFEntityClass {
         boredFadeOutTime = 0.0f;
   int restartTrackOnExcited = 0, restartTrackOnBored = 0;
   int substream1MaxVolume = 0, substream2MaxVolume = 0, substream3MaxVolume = 0, substream4MaxVolume = 0;
+
+ protected:
+  /// Reads the environmental values (the whole normal-sector record, the start of a world sector's).
+  void ParseEnvironment(EntityClassRecordReader& in);
 };
 
 class CECWorldSector : public CECNormalSector {
  public:
-  CECWorldSector() { classEnum = GAME_ENTITYCLASS_WORLDSECTOR; }
+  CECWorldSector();
+  ~CECWorldSector() override;
   int HasParentClass(EFEntityClassId classId) const override {
     return classId == GAME_ENTITYCLASS_WORLDSECTOR || CECNormalSector::HasParentClass(classId);
   }
+  int Parse(CFWorldFileParser* parser) override;
+  CFEntityClass* ReplicateEntityClass() const override;
+  /// Resolves the node references (pass 0).
+  void PostLoadFixup(CFMode_World* world, int passNumber) override;
+  /// Registers the two string tables' clients and points worldStringTable and worldSpeechTable at them.
+  void RegisterResourceClients(CFMode_World* worldPtr, unsigned int globalCRC, unsigned int localCRC) override;
+  void UnregisterResourceClients() override;
+  void InitEntityClass() override;
+  void CopyEntityClass(CFEntityClass* src) override;
+
+  /// The record's names of the node references and string tables the fields above come from.
+  struct TRecordRefs {
+    TFWorldNodeRef defaultCamera, deathRestoreCamera, shadowDecalSystem, shadowLight, characterLight, trackSpline,
+        startingRoom, openingCutscene;
+    TFAssetRef worldStringTable, worldSpeechTable;
+  } record = {};
+  char musicGroupName[32] = {};
   CFWorldNode* defaultCamera = nullptr;
   CFWorldNode* deathRestoreCamera = nullptr;
   CDecalSystemBase* shadowDecalSystem = nullptr;
@@ -58,6 +93,12 @@ class CECWorldSector : public CECNormalSector {
   unsigned int speechGroup = 0;
   int lockAt30FPS = 0;
 };
+
+CFEntityClass* EntityClassFactory_NormalSector();
+CFEntityClass* EntityClassFactory_WorldSector();
+
+/// Adds the two classes' descriptors (called before the runtime builds its class tables).
+void GameAddWorldSectorEntityClassDescriptors();
 
 #define GAME_ENTITYCLASS_TRANSITIONSECTOR 201
 

@@ -23,7 +23,9 @@
 #include "worldScriptWriterSimObjects.h"
 #include "frRuntime/SimEntityClassStandIns.h"
 #include "ConversationEntityClassStandIns.h"
+#include "WorldSectorClassStandIns.h"
 #include "conversationWriter.h"
+#include "sectorClassWriter.h"
 
 namespace {
 
@@ -347,6 +349,7 @@ void QfFuzzSetUp() {
   frAddEntityClassDescriptor(EFENTITYCLASSID_DEFAULTSINGLETRAILEFFECT, "DefaultSingleTrailEffect",
                              EntityClassFactory_DefaultSingleTrailEffect);
   GameAddConversationEntityClassDescriptors();
+  GameAddWorldSectorEntityClassDescriptors();
   // The engine's node classes by name (the effect kinds among them), and the class tables.
   frInitRuntimeEx(EFENTITYCLASSID_NOOF);
   if (!fGlobalEntityClasses[EFENTITYCLASSID_DEFAULTPARTICLESYSTEM]) qffuzz::Fail("the entity class tables do not start");
@@ -629,6 +632,16 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     decals.sectors[0].nodes.push_back(huge);
     seeds.Add("decals" + form, Form(decals, binary));
     seeds.Add("conversation" + form, Form(ConversationWorld(), binary));
+    // The level's settings on its world sector: its music, its own speech and their table.
+    WsWorld settled = SmallWorld();
+    WorldSectorDesc level;
+    level.musicGroup = "m_level";
+    level.levelMusic = 0x1234;
+    level.worldSpeechTable = {StringLwrCRC("speech"), 1};
+    level.hasOwnSpeechData = 1;
+    level.speechGroup = 2;
+    settled.sectors[0].entityClass = WorldSectorClass(WorldSectorValues(level));
+    seeds.Add("worldsector" + form, Form(settled, binary));
   }
 }
 

@@ -1,9 +1,13 @@
-// End to end on the executable: the sample disc's audio world runs headless with its mixed audio
-// captured, through the boot screens into the front end, which plays the first track "music" (the
-// radio's action asks for the same track, which changes nothing); the cart, carried along its spline,
-// crosses the gate, and the condition's then-list changes the music to the second track "chase" and
-// runs the speech actions. The capture holds the first track before the crossing and the second after it, and two
-// runs give the same capture sample for sample and the same log.
+// End to end on the executable: the sample disc's audio world runs headless as a level with its mixed
+// audio captured. The start world "lv\audiostart" waits through the boot screens into the front end,
+// which plays the first track "music", and starts the level "audioworld" through the transition
+// world; the level names "music" as its music (the radio's action asks for the same track, which
+// changes nothing) and loads its own speech group with the line's table from its package. The cart,
+// carried along its spline, crosses the gate, and the condition's then-list changes the music to the
+// second track "chase" and starts a simple conversation of the line "LINE_A" in the level's group.
+// The capture holds the first track before the crossing, the second after it and the line's tone
+// mixed in over it for the line's length, and two runs give the same capture sample for sample and
+// the same log.
 #include <gtest/gtest.h>
 
 #include <math.h>
@@ -21,6 +25,8 @@ namespace {
 
 constexpr double kFirstTrackHz = 261.63;  // middle C, in the first bar of the sample music
 constexpr double kSecondTrackHz = 1000.0;  // the "chase" track's tone
+constexpr double kSpeechHz = 1500.0;       // the spoken line's tone
+constexpr double kSpeechSeconds = 1.5;     // its length
 
 /// The 16-bit stereo samples of a capture, with its rate (0 when the file is not such a WAV).
 struct Wav {
@@ -61,8 +67,9 @@ double Power(const Wav& w, double from, double to, double hz) {
 }
 
 /// The frames of a run: past the boot screens (the health screen's A at frames 150 to 160) into the
-/// front end, which starts the level music, and on past the cart's crossing.
-constexpr int kFrames = 1600;
+/// front end, which starts the music, through the transition into the level and on past the cart's
+/// crossing and the line.
+constexpr int kFrames = 2000;
 
 struct WorldRun {
   std::string log;
@@ -77,7 +84,7 @@ WorldRun RunAudioWorld(const std::string& dir) {
   }
   const std::string cmd = "timeout 300 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
                           QF_BINARY_DIR + "/disc --frames " + std::to_string(kFrames) + " --input " + dir +
-                          "/input.txt --wav run.wav world=lv/audioworld >" + dir + "/stdout.txt 2>" + dir + "/stderr.txt";
+                          "/input.txt --wav run.wav world=lv/audiostart >" + dir + "/stdout.txt 2>" + dir + "/stderr.txt";
   EXPECT_EQ(qftest::Run(cmd), 0) << qftest::ReadFile(dir + "/stderr.txt");
   r.log = qftest::ReadFile(dir + "/debugLog.txt");
   r.wav = ReadWav(qftest::ReadFile(dir + "/run.wav"));
@@ -103,19 +110,22 @@ double Onset(const Wav& w, double from, double hz) {
 
 }  // namespace
 
-TEST(AudioWorld, TheGateChangesTheMusicAndTwoRunsSoundAlike) {
+TEST(AudioWorld, TheGateChangesTheMusicAndSpeaksALineAndTwoRunsSoundAlike) {
   const std::string dirs[2] = {qftest::MakeTempDir("audioworld"), qftest::MakeTempDir("audioworld")};
   const WorldRun first = RunAudioWorld(dirs[0]), second = RunAudioWorld(dirs[1]);
   size_t at = 0;
-  for (const char* line : {"CFMode_World::SetWorld: world 'audioworld' path 'lv\\'", "lv\\audioworld_vwtm loaded",
-                           "world 'audioworld': PARSING", "world 'audioworld': SUCCESS",
+  for (const char* line : {"CFMode_World::SetWorld: world 'audiostart' path 'lv\\'", "world 'audiostart': SUCCESS",
                            "CGlobalData: pushing CGameMode_ResidentData", "FullFrontEnd: the front end",
-                           "Resource list is clean"}) {
+                           "world 'transab': SUCCESS", "CFMode_World::SetWorld: world 'audioworld' path ''",
+                           "CGlobalData: pushing Level", "audioworld_vwtm loaded", "world 'audioworld': PARSING",
+                           "audioworld loaded, 2 resources", "lipsync_l1 loaded", "world 'audioworld': SUCCESS",
+                           "lipsync_l1 unloading", "Resource list is clean"}) {
     const size_t p = first.log.find(line, at);
     ASSERT_NE(p, std::string::npos) << "missing or out of order: " << line << "\n" << first.log;
     at = p;
   }
-  for (const char* bad : {"'audioworld' failed to load", "DUBIOUS", "no stream group", "cannot open", "ERROR"})
+  for (const char* bad : {"'audioworld' failed to load", "'audiostart' failed", "'transab' failed", "DUBIOUS", "no stream group", "cannot open", "ERROR",
+                          "has no string table", "WARNING"})
     EXPECT_EQ(first.log.find(bad), std::string::npos) << bad << "\n" << first.log;
   EXPECT_EQ(LogLines(first.log, dirs[0]), LogLines(second.log, dirs[1])) << "the same log in both runs";
 
@@ -138,6 +148,18 @@ TEST(AudioWorld, TheGateChangesTheMusicAndTwoRunsSoundAlike) {
   EXPECT_GT(secondAfter, 1e4);
   EXPECT_GT(secondAfter, 100 * firstAfter) << "the second track after the gate";
   EXPECT_LT(Power(w, 0.0, music, kSecondTrackHz), 1.0) << "nothing of the second track before the music";
+  // The line starts with the crossing (once its stream has pre-seeked) and sounds for its length
+  // over the second track, and nothing of it sounds before the gate or after its end.
+  const double line = Onset(w, crossing - 0.5, kSpeechHz);
+  ASSERT_GE(line, crossing - 0.1) << "the line after the crossing";
+  ASSERT_LE(line, crossing + 0.5) << "the line soon after the crossing";
+  const double spoken = Power(w, line + 0.2, line + kSpeechSeconds - 0.2, kSpeechHz);
+  EXPECT_GT(spoken, 1e5);
+  EXPECT_LT(Power(w, music, crossing - 0.2, kSpeechHz), spoken / 1000) << "no line before the gate";
+  EXPECT_GT(Power(w, line + 0.2, line + kSpeechSeconds - 0.2, kSecondTrackHz), 1e4) << "the music under the line";
+  ASSERT_GE((double)w.samples.size() / 2 / w.rate, line + kSpeechSeconds + 1.0);
+  EXPECT_LT(Power(w, line + kSpeechSeconds + 0.3, line + kSpeechSeconds + 1.0, kSpeechHz), spoken / 1000)
+      << "the line is over";
 
   EXPECT_TRUE(second.wav.samples == first.wav.samples) << "identical captures";
 }

@@ -10,10 +10,12 @@
 // packages: DATA_DIR/packages/DIR/NAME becomes the package "DIR\NAME", DISC_DIR/PACKAGES_GCN/DIR/NAME.gcp.
 // Every movie source DATA_DIR/movies/NAME.thp.txt becomes the THP movie DISC_DIR/videogcn/NAME.thp.
 // The scripted world "lv\scriptworld", the physics world "lv\physicsworld" and the audio world
-// "lv\audioworld" are built in code by the writers (each its script package, and the first two the
-// package of their world sector); so is the pause menu's world "Pause Menu World" (its script package
+// "lv\audioworld" are built in code by the writers (each its script package and the package of its
+// world sector, the audio world's holding its speech table, beside its speech group's stream and
+// lip-sync packages); so is the pause menu's world "Pause Menu World" (its script package
 // at the top of PACKAGES_GCN), and so are the two sample levels "levela" and "levelb", their
-// transition world "transab" and the world "lv\start" that starts them.
+// transition world "transab" and the world "lv\start" that starts them; the audio world is also
+// built at the top of PACKAGES_GCN as a level, which "lv\audiostart" starts through "transab".
 #include <stdio.h>
 
 #include <algorithm>
@@ -154,6 +156,18 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  // The audio world's speech group: its stream package at the top of the disc, as the music's, and
+  // its lip-sync package.
+  {
+    std::string error;
+    qftools::SampleWorldPackage stream, lipSync;
+    if (!qftools::BuildSampleAudioWorldSpeechPackages(&stream, &lipSync, &error) ||
+        !qftools::WriteFileBytes((disc / (stream.name + ".gcp")).string(), stream.image) ||
+        !qftools::WriteFileBytes((outDir / (lipSync.name + ".gcp")).string(), lipSync.image)) {
+      fprintf(stderr, "makedisc: the audio world's speech: %s\n", error.empty() ? "cannot write" : error.c_str());
+      return 1;
+    }
+  }
   using WorldBuilder = bool (*)(const std::string&, const std::string&, std::vector<qftools::SampleWorldPackage>*,
                                 std::string*);
   const std::pair<const char*, WorldBuilder> worlds[] = {{"scriptworld", qftools::BuildSampleScriptedWorldPackages},
@@ -172,6 +186,21 @@ int main(int argc, char** argv) {
       std::replace(file.begin(), file.end(), '\\', '/');
       if (!qftools::WriteFileBytes((outDir / (file + ".gcp")).string(), p.image)) {
         fprintf(stderr, "makedisc: cannot write %s.gcp\n", file.c_str());
+        return 1;
+      }
+    }
+  }
+  // The audio world as a level too, at the top of the disc where the game looks for levels.
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> world;
+    if (!qftools::BuildSampleAudioWorldPackages("", "audioworld", &world, &error)) {
+      fprintf(stderr, "makedisc: audioworld: %s\n", error.c_str());
+      return 1;
+    }
+    for (const qftools::SampleWorldPackage& p : world) {
+      if (!qftools::WriteFileBytes((outDir / (p.name + ".gcp")).string(), p.image)) {
+        fprintf(stderr, "makedisc: cannot write %s.gcp\n", p.name.c_str());
         return 1;
       }
     }

@@ -97,6 +97,15 @@ WsWorld SampleLevelStartWorld() {
   return ColouredWorld(0, 0, 0, {director});
 }
 
+WsWorld SampleAudioLevelStartWorld() {
+  // As the start world, towards the audio world as a level.
+  WsNode director = Placed("refpoint", "Director", 0, 0, 0);
+  GiveActions(director, {PrepareTransitionTo("audioworld", kSampleLevelStartFrame),
+                         After("TransitionToNextWorld", kSampleLevelStartFrame).Set("saveGame", {0}),
+                         After("faCloseWorld", kSampleLevelStartFrame)});
+  return ColouredWorld(0, 0, 0, {director});
+}
+
 WsWorld SampleLevelAWorld() {
   // The way out, prepared at the start; a cart rides a track along z through the gate at z 20.
   WsNode director = Placed("refpoint", "Director", 0, 0, 0);
@@ -137,6 +146,7 @@ bool BuildSampleLevelWorldPackages(const std::string& path, std::vector<SampleWo
                                    std::string* error) {
   const std::string prefix = path.empty() ? "" : path + "\\";
   return AddPackage(prefix + "start_vwtm", "start", SampleLevelStartWorld(), out, error) &&
+         AddPackage(prefix + "audiostart_vwtm", "audiostart", SampleAudioLevelStartWorld(), out, error) &&
          AddPackage("levela_vwtm", "levela", SampleLevelAWorld(), out, error) &&
          AddPackage("levelb_vwtm", "levelb", SampleLevelBWorld(), out, error) &&
          AddPackage("transab_vwtm", "transab", SampleTransitionABWorld(), out, error);

@@ -19,13 +19,16 @@ constexpr int kSampleLevelStartFrame = 800;
 constexpr int kSampleLevelAGateFrame = 90;
 
 WsWorld SampleLevelStartWorld();
+/// The same for the audio world: "PATH\audiostart" starts the level "audioworld" (the sample audio
+/// world, built at the top of the disc too) through "transab".
+WsWorld SampleAudioLevelStartWorld();
 WsWorld SampleLevelAWorld();
 WsWorld SampleLevelBWorld();
 WsWorld SampleTransitionABWorld();
 
-/// The four worlds' script packages: "PATH\start_vwtm" for the start world, and "levela_vwtm",
-/// "levelb_vwtm" and "transab_vwtm" at the top of the disc (the game loads levels and transition
-/// worlds by their bare names). False with error set on a failure.
+/// The five worlds' script packages: "PATH\start_vwtm" and "PATH\audiostart_vwtm" for the start
+/// worlds, and "levela_vwtm", "levelb_vwtm" and "transab_vwtm" at the top of the disc (the game
+/// loads levels and transition worlds by their bare names). False with error set on a failure.
 bool BuildSampleLevelWorldPackages(const std::string& path, std::vector<SampleWorldPackage>* out, std::string* error);
 
 }  // namespace qftools

@@ -3,8 +3,14 @@
 
 #include <math.h>
 
+#include <algorithm>
+
 #include "actorWriter.h"
+#include "lipSyncWriter.h"
 #include "packageWriter.h"
+#include "sectorClassWriter.h"
+#include "streamWriter.h"
+#include "stringTableWriter.h"
 #include "toolImage.h"
 #include "worldScriptWriterActions.h"
 #include "worldScriptWriterConditions.h"
@@ -355,6 +361,17 @@ WsWorld SampleAudioWorld() {
   main.ambient[0] = main.ambient[1] = main.ambient[2] = 127;
   main.clear[0] = 8, main.clear[1] = 8, main.clear[2] = 8, main.clear[3] = 255;
   for (int i = 0; i < 6; ++i) main.bounds[i] = worldBounds[i];
+  main.packageNeeded = 1;
+  // The level's settings: the music it starts with and its own speech, the line's table in the
+  // world's package; the world's timing and kind stay those of a plain world.
+  WorldSectorDesc level;
+  level.levelMusic = StringCRC("music");
+  level.gameType = 0;
+  level.lockAt30FPS = 0;
+  level.worldSpeechTable = {StringLwrCRC(kSampleAudioWorldSpeechTable), 1};
+  level.hasOwnSpeechData = 1;
+  level.speechGroup = kSampleAudioWorldSpeechGroup;
+  main.entityClass = WorldSectorClass(WorldSectorValues(level));
 
   WsNode hall = Placed("room", "Hall", 0, 0, 0);
   WriteRoomRecord(hall.kindData, RoomRecordDesc());
@@ -413,17 +430,55 @@ bool BuildSamplePhysicsWorldPackages(const std::string& path, const std::string&
 
 bool BuildSampleAudioWorldPackages(const std::string& path, const std::string& worldName,
                                    std::vector<SampleWorldPackage>* out, std::string* error) {
-  WorldScript script;
-  WriteWorld(script, SampleAudioWorld());
-  PackageFile vwtm;
-  vwtm.name = worldName + ".vwtm";
-  vwtm.data = script.Binary();
-  SampleWorldPackage p;
-  p.name = (path.empty() ? "" : path + "\\") + worldName + "_vwtm";
-  p.image = BuildPackage(p.name, {vwtm}, PackageOptions(), error);
-  if (p.image.empty()) return false;
-  out->push_back(std::move(p));
-  return true;
+  StringTableDesc lines;
+  StringEntryDesc line;
+  line.id = "LINE_A";
+  line.text = u"The gate is open.";
+  line.audio = kSampleAudioWorldSpeechLine;
+  lines.entries.push_back(line);
+  // The table in the two languages the sample disc has.
+  std::vector<PackageFile> tables;
+  for (const char* language : {"uk", "d"}) {
+    PackageFile table;
+    table.name = std::string(kSampleAudioWorldSpeechTable) + "." + language;
+    table.data = BuildStringTable(lines);
+    table.tags = {Tag("STAB")};
+    tables.push_back(table);
+  }
+  return BuildWorldPackages(path, worldName, SampleAudioWorld(), tables, out, error);
+}
+
+std::vector<int16_t> SampleAudioWorldSpeechSound() {
+  const double kPi = 3.14159265358979323846;
+  const int rate = 32000;
+  // 1.5 s of the tone, faded in and out over 20 ms.
+  std::vector<int16_t> sound((size_t)rate * 3 / 2);
+  for (size_t i = 0; i < sound.size(); ++i) {
+    const double t = (double)i / rate, left = (double)(sound.size() - i) / rate;
+    const double fade = std::min(1.0, std::min(t, left) / 0.02);
+    sound[i] = (int16_t)(sin(2 * kPi * kSampleAudioWorldSpeechHz * t) * fade * 8000);
+  }
+  return sound;
+}
+
+bool BuildSampleAudioWorldSpeechPackages(SampleWorldPackage* stream, SampleWorldPackage* lipSync,
+                                         std::string* error) {
+  const std::vector<int16_t> sound = SampleAudioWorldSpeechSound();
+  StreamDesc desc;
+  desc.rate = 32000;
+  desc.sound.push_back(sound);
+  PackageStream line{kSampleAudioWorldSpeechLine, {}};
+  if (!BuildStream(desc, &line.image, error)) return false;
+  stream->name = kSampleAudioWorldSpeechStreams;
+  stream->image = BuildStreamPackage(stream->name, {line}, false, {}, {}, error);
+  if (stream->image.empty()) return false;
+  PackageFile mouth;
+  mouth.name = kSampleAudioWorldSpeechLine;
+  mouth.data = BuildLipSync(LipSyncFromSound(sound, desc.rate, false, false));
+  mouth.tags = {Tag("LIPS")};
+  lipSync->name = kSampleAudioWorldLipSync;
+  lipSync->image = BuildPackage(lipSync->name, {mouth}, PackageOptions(), error);
+  return !lipSync->image.empty();
 }
 
 }  // namespace qftools

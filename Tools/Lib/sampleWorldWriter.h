@@ -36,12 +36,27 @@ bool BuildSamplePhysicsWorldPackages(const std::string& path, const std::string&
 /// The sample disc's audio world: a room, a cart carried along a spline through a trigger plane, a
 /// radio node whose action list starts the level music "music" on frame kSampleAudioWorldMusicFrame,
 /// and a condition that, when the cart crosses the plane, changes the music to "chase" and asks the
-/// speech actions for the line "LINE_A".
+/// speech actions for the line "LINE_A". Its sector's settings name "music" as the level's music and
+/// give the level its own speech: the group kSampleAudioWorldSpeechGroup, whose lines the table
+/// kSampleAudioWorldSpeechTable in the world's package holds.
 constexpr int kSampleAudioWorldMusicFrame = 2;
 constexpr double kSampleAudioWorldTrackingSpeed = 360;
+constexpr int kSampleAudioWorldSpeechGroup = 0;  // the first level's speech
+constexpr const char* kSampleAudioWorldSpeechTable = "audioworldspeech";
+constexpr const char* kSampleAudioWorldSpeechLine = "line_a";  // the line's audio
+constexpr const char* kSampleAudioWorldSpeechStreams = "s_l1";  // the group's stream package
+constexpr const char* kSampleAudioWorldLipSync = "lipsync_l1";  // the group's lip-sync package
+constexpr double kSampleAudioWorldSpeechHz = 1500.0;             // the line's tone
 WsWorld SampleAudioWorld();
-/// Its one package, `PATH\NAME_vwtm` (the binary script "NAME.vwtm"); the world needs no sector package.
+/// Its two packages, `PATH\NAME_vwtm` (the binary script "NAME.vwtm") and `PATH\NAME` (the world
+/// sector's package, holding the speech table "audioworldspeech" in UK English and German).
 bool BuildSampleAudioWorldPackages(const std::string& path, const std::string& worldName,
                                    std::vector<SampleWorldPackage>* out, std::string* error);
+/// The line's sound: 1.5 s of the tone at 32 kHz, mono.
+std::vector<int16_t> SampleAudioWorldSpeechSound();
+/// The speech group's packages: the stream package (the line's stream, read from the top of the
+/// disc) and the lip-sync package (the line's lip sync, a package of PACKAGES_GCN).
+bool BuildSampleAudioWorldSpeechPackages(SampleWorldPackage* stream, SampleWorldPackage* lipSync,
+                                         std::string* error);
 
 }  // namespace qftools
