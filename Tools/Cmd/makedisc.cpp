@@ -68,6 +68,20 @@ static int MakeMovies(const fs::path& sources, const fs::path& outDir) {
   return 0;
 }
 
+// Writes each package of a sample world as PACKAGE.gcp under outDir, its '\' folders as '/'; false
+// (with a line) when one cannot be written.
+static bool WriteWorldPackages(const fs::path& outDir, const std::vector<qftools::SampleWorldPackage>& packages) {
+  for (const qftools::SampleWorldPackage& p : packages) {
+    std::string file = p.name;
+    std::replace(file.begin(), file.end(), '\\', '/');
+    if (!qftools::WriteFileBytes((outDir / (file + ".gcp")).string(), p.image)) {
+      fprintf(stderr, "makedisc: cannot write %s.gcp\n", file.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
 int main(int argc, char** argv) {
   if (argc != 3) {
     fprintf(stderr, "usage: makedisc DATA_DIR DISC_DIR\n");
@@ -181,14 +195,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     fs::create_directories(outDir / "lv", ec);
-    for (const qftools::SampleWorldPackage& p : world) {
-      std::string file = p.name;
-      std::replace(file.begin(), file.end(), '\\', '/');
-      if (!qftools::WriteFileBytes((outDir / (file + ".gcp")).string(), p.image)) {
-        fprintf(stderr, "makedisc: cannot write %s.gcp\n", file.c_str());
-        return 1;
-      }
-    }
+    if (!WriteWorldPackages(outDir, world)) return 1;
   }
   // The audio world as a level too, at the top of the disc where the game looks for levels.
   {
@@ -198,12 +205,7 @@ int main(int argc, char** argv) {
       fprintf(stderr, "makedisc: audioworld: %s\n", error.c_str());
       return 1;
     }
-    for (const qftools::SampleWorldPackage& p : world) {
-      if (!qftools::WriteFileBytes((outDir / (p.name + ".gcp")).string(), p.image)) {
-        fprintf(stderr, "makedisc: cannot write %s.gcp\n", p.name.c_str());
-        return 1;
-      }
-    }
+    if (!WriteWorldPackages(outDir, world)) return 1;
   }
   {
     std::string error;
@@ -212,12 +214,7 @@ int main(int argc, char** argv) {
       fprintf(stderr, "makedisc: Pause Menu World: %s\n", error.c_str());
       return 1;
     }
-    for (const qftools::SampleWorldPackage& p : world) {
-      if (!qftools::WriteFileBytes((outDir / (p.name + ".gcp")).string(), p.image)) {
-        fprintf(stderr, "makedisc: cannot write %s.gcp\n", p.name.c_str());
-        return 1;
-      }
-    }
+    if (!WriteWorldPackages(outDir, world)) return 1;
   }
   // The two sample levels, their transition world and the world that starts them.
   {
@@ -227,14 +224,7 @@ int main(int argc, char** argv) {
       fprintf(stderr, "makedisc: the sample levels: %s\n", error.c_str());
       return 1;
     }
-    for (const qftools::SampleWorldPackage& p : levels) {
-      std::string file = p.name;
-      std::replace(file.begin(), file.end(), '\\', '/');
-      if (!qftools::WriteFileBytes((outDir / (file + ".gcp")).string(), p.image)) {
-        fprintf(stderr, "makedisc: cannot write %s.gcp\n", file.c_str());
-        return 1;
-      }
-    }
+    if (!WriteWorldPackages(outDir, levels)) return 1;
   }
   printf("makedisc: %zu packages, the pause menu's world, the scripted, physics and audio worlds, the sample levels and the stream packages in %s\n",
          folders.size(), outDir.string().c_str());

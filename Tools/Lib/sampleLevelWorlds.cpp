@@ -13,26 +13,6 @@ namespace {
 double Crc(const char* name) { return (double)StringLwrCRC(name); }
 
 
-/// An entry that runs after delayFrames frames, then (with repeat) again every frame.
-WsActionEntry After(const char* action, int delayFrames, bool repeat = false) {
-  WsActionEntry e(action);
-  e.useDelayInFrames = 1;
-  e.delay = delayFrames;
-  e.useRepeatDelayInFrames = 1;
-  e.repeatUntilFinished = repeat ? 1 : 0;
-  return e;
-}
-
-WsNode Placed(const char* keyword, const char* name, float x, float y, float z) {
-  WsNode n;
-  n.keyword = keyword;
-  n.name = name;
-  n.record.placement.position[0] = x;
-  n.record.placement.position[1] = y;
-  n.record.placement.position[2] = z;
-  return n;
-}
-
 void GiveActions(WsNode& node, const WsActionList& actions) {
   node.record.isStatic = 0;
   node.record.actionListEnabled = 1;
@@ -51,10 +31,10 @@ WsWorld ColouredWorld(int r, int g, int b, std::vector<WsNode> inRoom, std::vect
   main.ambient[0] = main.ambient[1] = main.ambient[2] = 127;
   main.clear[0] = r, main.clear[1] = g, main.clear[2] = b, main.clear[3] = 255;
   for (int i = 0; i < 6; ++i) main.bounds[i] = bounds[i];
-  WsNode eye = Placed("camera", "Eye", 0, 0, -6);
+  WsNode eye = SamplePlacedNode("camera", "Eye", 0, 0, -6);
   WriteCameraRecord(eye.kindData, 1.0f, 0.5f, 500.0f);
-  GiveActions(eye, {After("faSetActiveCamera", 0).Set("cameraNode", {Crc("Eye")}).Set("viewportNumber", {0})});
-  WsNode hall = Placed("room", "Hall", 0, 0, 0);
+  GiveActions(eye, {SampleTimedEntry("faSetActiveCamera", 0).Set("cameraNode", {Crc("Eye")}).Set("viewportNumber", {0})});
+  WsNode hall = SamplePlacedNode("room", "Hall", 0, 0, 0);
   WriteRoomRecord(hall.kindData, RoomRecordDesc());
   inRoom.insert(inRoom.begin(), eye);
   hall.children = std::move(inRoom);
@@ -66,7 +46,7 @@ WsWorld ColouredWorld(int r, int g, int b, std::vector<WsNode> inRoom, std::vect
 
 /// "PrepareWorldTransition" of a loading transition through "transab" to the level.
 WsActionEntry PrepareTransitionTo(const char* level, int delayFrames) {
-  WsActionEntry e = After("PrepareWorldTransition", delayFrames);
+  WsActionEntry e = SampleTimedEntry("PrepareWorldTransition", delayFrames);
   e.Text("transitionWorld", "transab").Text("nextWorld", level).Set("transitionType", {0}).Set("storyModeOnly", {0});
   return e;
 }
@@ -90,41 +70,41 @@ bool AddPackage(const std::string& name, const std::string& worldName, const WsW
 
 WsWorld SampleLevelStartWorld() {
   // Once the game has booted into its front end: the transition to level A, and this world leaves.
-  WsNode director = Placed("refpoint", "Director", 0, 0, 0);
+  WsNode director = SamplePlacedNode("refpoint", "Director", 0, 0, 0);
   GiveActions(director, {PrepareTransitionTo("levela", kSampleLevelStartFrame),
-                         After("TransitionToNextWorld", kSampleLevelStartFrame).Set("saveGame", {0}),
-                         After("faCloseWorld", kSampleLevelStartFrame)});
+                         SampleTimedEntry("TransitionToNextWorld", kSampleLevelStartFrame).Set("saveGame", {0}),
+                         SampleTimedEntry("faCloseWorld", kSampleLevelStartFrame)});
   return ColouredWorld(0, 0, 0, {director});
 }
 
 WsWorld SampleAudioLevelStartWorld() {
   // As the start world, towards the audio world as a level.
-  WsNode director = Placed("refpoint", "Director", 0, 0, 0);
+  WsNode director = SamplePlacedNode("refpoint", "Director", 0, 0, 0);
   GiveActions(director, {PrepareTransitionTo("audioworld", kSampleLevelStartFrame),
-                         After("TransitionToNextWorld", kSampleLevelStartFrame).Set("saveGame", {0}),
-                         After("faCloseWorld", kSampleLevelStartFrame)});
+                         SampleTimedEntry("TransitionToNextWorld", kSampleLevelStartFrame).Set("saveGame", {0}),
+                         SampleTimedEntry("faCloseWorld", kSampleLevelStartFrame)});
   return ColouredWorld(0, 0, 0, {director});
 }
 
 WsWorld SampleLevelAWorld() {
   // The way out, prepared at the start; a cart rides a track along z through the gate at z 20.
-  WsNode director = Placed("refpoint", "Director", 0, 0, 0);
+  WsNode director = SamplePlacedNode("refpoint", "Director", 0, 0, 0);
   GiveActions(director, {PrepareTransitionTo("levelb", 1)});
-  WsNode track = Placed("spline", "Track", 0, 0, 0);
+  WsNode track = SamplePlacedNode("spline", "Track", 0, 0, 0);
   track.record.isStatic = 0;
   track.record.timerActive = 1;
   WriteSplineRecord(track.kindData, WsStraightSpline({{0, 0, 0}, {0, 0, 10}, {0, 0, 20}, {0, 0, 30}}));
-  WsNode cart = Placed("refpoint", "Cart", 0, 0, 0);
+  WsNode cart = SamplePlacedNode("refpoint", "Cart", 0, 0, 0);
   // 20 units in kSampleLevelAGateFrame frames: a tracking speed of 3600 is one unit a frame.
-  GiveActions(cart, {After("faFollowSpline", 0, true)
+  GiveActions(cart, {SampleTimedEntry("faFollowSpline", 0, true)
                          .Set("spline", {Crc("Track")})
                          .Set("node", {Crc("Cart")})
                          .Set("evalMode", {0})
                          .Set("loopMode", {0})
                          .Set("trackingSpeed", {20.0 * 3600.0 / kSampleLevelAGateFrame})});
-  WsNode gate = Placed("trigger_plane", "Gate", 0, 0, 20);
+  WsNode gate = SamplePlacedNode("trigger_plane", "Gate", 0, 0, 20);
   WriteTriggerPlaneRecord(gate.kindData, 4.0f, 4.0f, 1);
-  WsNode onGate = Placed("condition", "OnGate", 0, 0, 0);
+  WsNode onGate = SamplePlacedNode("condition", "OnGate", 0, 0, 0);
   ConditionRecordDesc condition;
   WsOperand crossed = WsCondition("ffCrossedTriggerPlane");
   crossed.values["node"].numbers = {Crc("Cart")};

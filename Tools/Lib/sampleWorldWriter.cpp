@@ -20,12 +20,7 @@
 
 namespace qftools {
 
-namespace {
-
-double Crc(const char* name) { return (double)StringLwrCRC(name); }
-
-/// An entry that runs after delayFrames frames, then (with repeat) again every frame.
-WsActionEntry Every(const char* action, int delayFrames, bool repeat) {
+WsActionEntry SampleTimedEntry(const char* action, int delayFrames, bool repeat) {
   WsActionEntry e(action);
   e.useDelayInFrames = 1;
   e.delay = delayFrames;
@@ -35,7 +30,7 @@ WsActionEntry Every(const char* action, int delayFrames, bool repeat) {
   return e;
 }
 
-WsNode Placed(const char* keyword, const char* name, float x, float y, float z) {
+WsNode SamplePlacedNode(const char* keyword, const char* name, float x, float y, float z) {
   WsNode n;
   n.keyword = keyword;
   n.name = name;
@@ -45,9 +40,13 @@ WsNode Placed(const char* keyword, const char* name, float x, float y, float z) 
   return n;
 }
 
+namespace {
+
+double Crc(const char* name) { return (double)StringLwrCRC(name); }
+
 /// The straight spline "Track" along z from 0 to 30, run by its own timer.
 WsNode StraightTrack() {
-  WsNode track = Placed("spline", "Track", 0, 0, 0);
+  WsNode track = SamplePlacedNode("spline", "Track", 0, 0, 0);
   track.record.isStatic = 0;
   track.record.timerActive = 1;
   WriteSplineRecord(track.kindData, WsStraightSpline({{0, 0, 0}, {0, 0, 10}, {0, 0, 20}, {0, 0, 30}}));
@@ -57,11 +56,11 @@ WsNode StraightTrack() {
 /// The reference point "Cart" carried along "Track" every frame at the tracking speed (units per
 /// second on the track's timer), looping or not.
 WsNode CartOnTrack(int loopMode, double trackingSpeed, bool portalTests) {
-  WsNode cart = Placed("refpoint", "Cart", 0, 0, 0);
+  WsNode cart = SamplePlacedNode("refpoint", "Cart", 0, 0, 0);
   cart.record.isStatic = 0;
   if (portalTests) cart.record.portalTests = 1;
   cart.record.actionListEnabled = 1;
-  const WsActionList ride = {Every("faFollowSpline", 0, true)
+  const WsActionList ride = {SampleTimedEntry("faFollowSpline", 0, true)
                                  .Set("spline", {Crc("Track")})
                                  .Set("node", {Crc("Cart")})
                                  .Set("evalMode", {0})
@@ -74,7 +73,7 @@ WsNode CartOnTrack(int loopMode, double trackingSpeed, bool portalTests) {
 
 /// A figure: a prop holding the walker actor, walking from the start, with room for a queued animation.
 WsNode Figure(const char* name, float x, int visible) {
-  WsNode n = Placed("prop", name, x, 0.0f, 6.0f);
+  WsNode n = SamplePlacedNode("prop", name, x, 0.0f, 6.0f);
   n.record.visible = visible;
   n.record.isStatic = 0;
   n.record.customBoundingBox = 1;
@@ -120,13 +119,13 @@ WsWorld SampleScriptedWorld() {
   main.packageNeeded = 1;
   for (int i = 0; i < 6; ++i) main.bounds[i] = worldBounds[i];
 
-  WsNode hall = Placed("room", "Hall", 0, 0, 0), gallery = Placed("room", "Gallery", 0, 0, 0);
+  WsNode hall = SamplePlacedNode("room", "Hall", 0, 0, 0), gallery = SamplePlacedNode("room", "Gallery", 0, 0, 0);
   RoomRecordDesc hallRoom, galleryRoom;
   hallRoom.portals = galleryRoom.portals = {StringLwrCRC("Door")};
   WriteRoomRecord(hall.kindData, hallRoom);
   WriteRoomRecord(gallery.kindData, galleryRoom);
 
-  WsNode door = Placed("portal", "Door", 0, 0, 15);
+  WsNode door = SamplePlacedNode("portal", "Door", 0, 0, 15);
   PortalRecordDesc open;
   open.roomInFrontCRC = StringLwrCRC("Hall");
   open.roomBehindCRC = StringLwrCRC("Gallery");
@@ -137,21 +136,21 @@ WsWorld SampleScriptedWorld() {
   WsNode cart = CartOnTrack(1, 3600, true);
 
   // The camera behind the figures, looking down the track; it takes viewport 0 on the first frame.
-  WsNode eye = Placed("camera", "Eye", 0, 0, -6);
+  WsNode eye = SamplePlacedNode("camera", "Eye", 0, 0, -6);
   eye.record.isStatic = 0;
   eye.record.actionListEnabled = 1;
   WriteCameraRecord(eye.kindData, 1.0f, 0.5f, 500.0f);
   const WsActionList look = {
-      Every("faSetActiveCamera", 0, false).Set("cameraNode", {Crc("Eye")}).Set("viewportNumber", {0})};
+      SampleTimedEntry("faSetActiveCamera", 0, false).Set("cameraNode", {Crc("Eye")}).Set("viewportNumber", {0})};
   eye.record.actionCount = (int)look.size();
   WriteActionList(eye.record.actions, look);
 
   hall.children = {cart, eye, Figure("Walker", -3.0f, 1), Figure("Marker", 3.0f, 0)};
 
   // The gate across the track in the gallery (its front the side beyond z 20), and the condition on it.
-  WsNode gate = Placed("trigger_plane", "Gate", 0, 0, 20);
+  WsNode gate = SamplePlacedNode("trigger_plane", "Gate", 0, 0, 20);
   WriteTriggerPlaneRecord(gate.kindData, 4.0f, 4.0f, 1);
-  WsNode onGate = Placed("condition", "OnGate", 0, 0, 0);
+  WsNode onGate = SamplePlacedNode("condition", "OnGate", 0, 0, 0);
   ConditionRecordDesc condition;
   WsOperand crossed = WsCondition("ffCrossedTriggerPlane");
   crossed.values["node"].numbers = {Crc("Cart")};
@@ -304,17 +303,17 @@ WsWorld SamplePhysicsWorld() {
   for (int i = 0; i < 6; ++i) main.bounds[i] = worldBounds[i];
 
   // The camera in front of the boxes, a little above the floor; it takes viewport 0 on the first frame.
-  WsNode eye = Placed("camera", "Eye", 1, 1.5f, -8);
+  WsNode eye = SamplePlacedNode("camera", "Eye", 1, 1.5f, -8);
   eye.record.isStatic = 0;
   eye.record.actionListEnabled = 1;
   WriteCameraRecord(eye.kindData, 1.0f, 0.5f, 200.0f);
   const WsActionList look = {
-      Every("faSetActiveCamera", 0, false).Set("cameraNode", {Crc("Eye")}).Set("viewportNumber", {0})};
+      SampleTimedEntry("faSetActiveCamera", 0, false).Set("cameraNode", {Crc("Eye")}).Set("viewportNumber", {0})};
   eye.record.actionCount = (int)look.size();
   WriteActionList(eye.record.actions, look);
 
   // A warm point light above and to the left of the boxes.
-  WsNode lamp = Placed("dynamic_light", "Lamp", -3, 6, -3);
+  WsNode lamp = SamplePlacedNode("dynamic_light", "Lamp", -3, 6, -3);
   LightRecordDesc point;
   point.colour[0] = 127, point.colour[1] = 115, point.colour[2] = 95;
   point.lightType = 2;
@@ -373,7 +372,7 @@ WsWorld SampleAudioWorld() {
   level.speechGroup = kSampleAudioWorldSpeechGroup;
   main.entityClass = WorldSectorClass(WorldSectorValues(level));
 
-  WsNode hall = Placed("room", "Hall", 0, 0, 0);
+  WsNode hall = SamplePlacedNode("room", "Hall", 0, 0, 0);
   WriteRoomRecord(hall.kindData, RoomRecordDesc());
 
   WsNode track = StraightTrack();
@@ -382,10 +381,10 @@ WsWorld SampleAudioWorld() {
   WsNode cart = CartOnTrack(0, kSampleAudioWorldTrackingSpeed, false);
 
   // The radio: the level music, once the game's music handler is up.
-  WsNode radio = Placed("refpoint", "Radio", 0, 0, 0);
+  WsNode radio = SamplePlacedNode("refpoint", "Radio", 0, 0, 0);
   radio.record.isStatic = 0;
   radio.record.actionListEnabled = 1;
-  const WsActionList tune = {Every("PlayMusicStream", kSampleAudioWorldMusicFrame, false)
+  const WsActionList tune = {SampleTimedEntry("PlayMusicStream", kSampleAudioWorldMusicFrame, false)
                                  .Set("track", {(double)StringCRC("music")})
                                  .Set("fadeTime", {0})
                                  .Set("subStreamVolume1", {255})};
@@ -394,9 +393,9 @@ WsWorld SampleAudioWorld() {
 
   hall.children = {cart, radio};
 
-  WsNode gate = Placed("trigger_plane", "Gate", 0, 0, 20);
+  WsNode gate = SamplePlacedNode("trigger_plane", "Gate", 0, 0, 20);
   WriteTriggerPlaneRecord(gate.kindData, 4.0f, 4.0f, 1);
-  WsNode onGate = Placed("condition", "OnGate", 0, 0, 0);
+  WsNode onGate = SamplePlacedNode("condition", "OnGate", 0, 0, 0);
   ConditionRecordDesc condition;
   WsOperand crossed = WsCondition("ffCrossedTriggerPlane");
   crossed.values["node"].numbers = {Crc("Cart")};

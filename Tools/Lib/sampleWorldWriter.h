@@ -9,8 +9,14 @@
 #include <vector>
 
 #include "worldScriptWriter.h"
+#include "worldScriptWriterActions.h"
 
 namespace qftools {
+
+/// An action-list entry that runs after delayFrames frames, then (with repeat) again every frame.
+WsActionEntry SampleTimedEntry(const char* action, int delayFrames, bool repeat = false);
+/// A node of the keyword's kind, named and placed at (x, y, z).
+WsNode SamplePlacedNode(const char* keyword, const char* name, float x, float y, float z);
 
 /// The world's script.
 WsWorld SampleScriptedWorld();
