@@ -427,7 +427,12 @@ TEST(HostWindow, TheCloseButtonEndsAWindowedRunThroughTheShutdown) {
     pressed = PressCloseButton(x.name(), "Quillfin");
     if (!pressed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  ASSERT_TRUE(pressed) << "the window never showed";
+  if (!pressed) {
+    const std::string err = qftest::ReadFile(dir + "/stderr.txt");
+    int st = 0;
+    FAIL() << "the window never showed; the game " << (waitpid(pid, &st, WNOHANG) == 0 ? "still runs" : "has ended")
+           << "; the end of its output:\n" << err.substr(err.size() > 3000 ? err.size() - 3000 : 0);
+  }
   // On a loaded machine a request sent while the window is still being set up can go unseen; a user
   // clicks again, and so does the test, once a second (a repeated request changes nothing).
   int status = -2;
