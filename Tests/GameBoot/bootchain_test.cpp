@@ -73,6 +73,20 @@ size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
+/// The log holds the lines in order, starts the resident services once and ends without leaks.
+template <size_t N>
+void ExpectBootLog(const std::string& log, const char* const (&order)[N]) {
+  size_t at = 0;
+  for (const char* t : order) {
+    const size_t p = log.find(t, at);
+    ASSERT_NE(p, std::string::npos) << "missing or out of order: " << t << "\n" << log;
+    at = p;
+  }
+  EXPECT_EQ(Count(log, "starting the game's resident services"), 1u);
+  EXPECT_EQ(log.find("RESOURCE LEAKS"), std::string::npos);
+  EXPECT_EQ(log.find("\n 0x"), std::string::npos) << "heap blocks left at shutdown";
+}
+
 }  // namespace
 
 TEST(BootChain, AButtonOnTheHealthScreenLeadsThroughEveryBootStepToTheFrontEnd) {
@@ -114,15 +128,7 @@ TEST(BootChain, AButtonOnTheHealthScreenLeadsThroughEveryBootStepToTheFrontEnd) 
                          "CGlobalData: pushing FullFrontEnd\n",
                          "FullFrontEnd: the front end (stand-in): the game has booted\n",
                          "Resource list is clean\n"};
-  size_t at = 0;
-  for (const char* t : order) {
-    const size_t p = r.log.find(t, at);
-    ASSERT_NE(p, std::string::npos) << "missing or out of order: " << t << "\n" << r.log;
-    at = p;
-  }
-  EXPECT_EQ(Count(r.log, "starting the game's resident services"), 1u);
-  EXPECT_EQ(r.log.find("RESOURCE LEAKS"), std::string::npos);
-  EXPECT_EQ(r.log.find("\n 0x"), std::string::npos) << "heap blocks left at shutdown";
+  ExpectBootLog(r.log, order);
 }
 
 TEST(BootChain, ASaveOnTheCardIsDetectedAndLoadedOnTheWayToTheFrontEnd) {
@@ -160,15 +166,7 @@ TEST(BootChain, ASaveOnTheCardIsDetectedAndLoadedOnTheWayToTheFrontEnd) {
                          "CGlobalData: pushing FullFrontEnd\n",
                          "FullFrontEnd: the front end (stand-in): the game has booted\n",
                          "Resource list is clean\n"};
-  size_t at = 0;
-  for (const char* t : order) {
-    const size_t p = r.log.find(t, at);
-    ASSERT_NE(p, std::string::npos) << "missing or out of order: " << t << "\n" << r.log;
-    at = p;
-  }
-  EXPECT_EQ(Count(r.log, "starting the game's resident services"), 1u);
-  EXPECT_EQ(r.log.find("RESOURCE LEAKS"), std::string::npos);
-  EXPECT_EQ(r.log.find("\n 0x"), std::string::npos) << "heap blocks left at shutdown";
+  ExpectBootLog(r.log, order);
 }
 
 TEST(BootChain, WithoutAButtonTheHealthScreenWaitsItsMinute) {
