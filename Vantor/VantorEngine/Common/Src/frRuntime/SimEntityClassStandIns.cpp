@@ -35,6 +35,17 @@ void ReadVec3(CFWorldFileParser* p, float* v) {
   for (int i = 0; i < 3; ++i) v[i] = p->fGetNextFloat();
 }
 
+/// A box shape's sizes, base origin and base plane; a base plane out of range reads as XZ and makes
+/// the record bad (1).
+int ReadBoxShape(CFWorldFileParser* p, float* box, int& baseOrigin, int& basePlane) {
+  ReadVec3(p, box);
+  baseOrigin = p->fGetNextInt();
+  basePlane = p->fGetNextInt();
+  if (basePlane >= EPSEBASEPLANE_XZ && basePlane <= EPSEBASEPLANE_ZY) return 0;
+  basePlane = EPSEBASEPLANE_XZ;
+  return 1;
+}
+
 template <class T>
 CFEntityClass* Make() {
   return new (SIMCLASS_TAG) T();
@@ -166,15 +177,8 @@ void NameClass(CFEntityClass* ec, const char* ident, int classId) { Name(ec, ide
 
 FSIM_SHAPE_COMMON(CECSimBodyBox, "SimBodyBox", FSIMCLASS_SIMBODYBOX)
 int CECSimBodyBox::Parse(CFWorldFileParser* p) {
-  int bad = CECSimBody::Parse(p);
-  ReadVec3(p, box);
-  boxBaseOrigin = p->fGetNextInt();
-  boxBasePlane = p->fGetNextInt();
-  if (boxBasePlane < EPSEBASEPLANE_XZ || boxBasePlane > EPSEBASEPLANE_ZY) {
-    boxBasePlane = EPSEBASEPLANE_XZ;
-    bad = 1;
-  }
-  return bad;
+  const int bad = CECSimBody::Parse(p);
+  return ReadBoxShape(p, box, boxBaseOrigin, boxBasePlane) | bad;
 }
 void CECSimBodyBox::InitEntityClass() {
   CECSimBody::InitEntityClass();
@@ -194,24 +198,29 @@ void CECSimBodySphere::InitEntityClass() {
   radius = 0.5f;
 }
 
-/// The four values of the round shapes: radius, height, base origin, base plane.
+/// The four values of a round shape, after its base class's: radius, height, base origin, base plane
+/// (defaults r0, h0, o0 and XZ).
+#define FSIM_ROUND_VALUES(Class, Base, r, h, o, pl, r0, h0, o0) \
+  int Class::Parse(CFWorldFileParser* p) {                       \
+    const int bad = Base::Parse(p);                              \
+    r = p->fGetNextFloat();                                      \
+    h = p->fGetNextFloat();                                      \
+    o = p->fGetNextInt();                                        \
+    pl = p->fGetNextInt();                                       \
+    return bad;                                                  \
+  }                                                              \
+  void Class::InitEntityClass() {                                \
+    Base::InitEntityClass();                                     \
+    r = r0;                                                      \
+    h = h0;                                                      \
+    o = o0;                                                      \
+    pl = EPSEBASEPLANE_XZ;                                       \
+  }
+
+/// The round body shapes.
 #define FSIM_ROUND_SHAPE(Class, Ident, Id, r, h, o, pl) \
   FSIM_SHAPE_COMMON(Class, Ident, Id)                   \
-  int Class::Parse(CFWorldFileParser* p) {              \
-    const int bad = CECSimBody::Parse(p);               \
-    r = p->fGetNextFloat();                             \
-    h = p->fGetNextFloat();                             \
-    o = p->fGetNextInt();                               \
-    pl = p->fGetNextInt();                              \
-    return bad;                                         \
-  }                                                     \
-  void Class::InitEntityClass() {                       \
-    CECSimBody::InitEntityClass();                      \
-    r = 0.5f;                                           \
-    h = 1.0f;                                           \
-    o = 0;                                              \
-    pl = EPSEBASEPLANE_XZ;                              \
-  }
+  FSIM_ROUND_VALUES(Class, CECSimBody, r, h, o, pl, 0.5f, 1.0f, 0)
 
 FSIM_ROUND_SHAPE(CECSimBodyCylinder, "SimBodyCylinder", FSIMCLASS_SIMBODYCYLINDER, cylinderRadius, cylinderHeight,
                  cylinderBaseOrigin, cylinderBasePlane)
@@ -482,15 +491,8 @@ void CECSimSystemBuoyancySphere::InitEntityClass() {
 FSIM_DERIVED_COMMON(CECSimSystemBuoyancyBox, CECSimSystemBuoyancy, "SimSystemBuoyancyBox",
                     FSIMCLASS_SIMSYSTEMBUOYANCYBOX)
 int CECSimSystemBuoyancyBox::Parse(CFWorldFileParser* p) {
-  int bad = CECSimSystemBuoyancy::Parse(p);
-  ReadVec3(p, box);
-  boxBaseOrigin = p->fGetNextInt();
-  boxBasePlane = p->fGetNextInt();
-  if (boxBasePlane < EPSEBASEPLANE_XZ || boxBasePlane > EPSEBASEPLANE_ZY) {
-    boxBasePlane = EPSEBASEPLANE_XZ;
-    bad = 1;
-  }
-  return bad;
+  const int bad = CECSimSystemBuoyancy::Parse(p);
+  return ReadBoxShape(p, box, boxBaseOrigin, boxBasePlane) | bad;
 }
 void CECSimSystemBuoyancyBox::InitEntityClass() {
   CECSimSystemBuoyancy::InitEntityClass();
@@ -499,24 +501,10 @@ void CECSimSystemBuoyancyBox::InitEntityClass() {
   boxBasePlane = EPSEBASEPLANE_XZ;
 }
 
-/// The four values of the round fluid shapes: radius, height, base origin, base plane.
-#define FSIM_ROUND_FLUID(Class, Ident, Id, r, h, o, pl)                 \
-  FSIM_DERIVED_COMMON(Class, CECSimSystemBuoyancy, Ident, Id)           \
-  int Class::Parse(CFWorldFileParser* p) {                              \
-    const int bad = CECSimSystemBuoyancy::Parse(p);                     \
-    r = p->fGetNextFloat();                                             \
-    h = p->fGetNextFloat();                                             \
-    o = p->fGetNextInt();                                               \
-    pl = p->fGetNextInt();                                              \
-    return bad;                                                         \
-  }                                                                     \
-  void Class::InitEntityClass() {                                       \
-    CECSimSystemBuoyancy::InitEntityClass();                            \
-    r = 50.0f;                                                          \
-    h = 100.0f;                                                         \
-    o = 1;                                                              \
-    pl = EPSEBASEPLANE_XZ;                                              \
-  }
+/// The round fluid shapes.
+#define FSIM_ROUND_FLUID(Class, Ident, Id, r, h, o, pl)       \
+  FSIM_DERIVED_COMMON(Class, CECSimSystemBuoyancy, Ident, Id) \
+  FSIM_ROUND_VALUES(Class, CECSimSystemBuoyancy, r, h, o, pl, 50.0f, 100.0f, 1)
 
 FSIM_ROUND_FLUID(CECSimSystemBuoyancyCylinder, "SimSystemBuoyancyCylinder", FSIMCLASS_SIMSYSTEMBUOYANCYCYLINDER,
                  cylinderRadius, cylinderHeight, cylinderBaseOrigin, cylinderBasePlane)
