@@ -82,11 +82,12 @@ std::vector<CollMeshTriangle> RandomMesh(Random* rnd, int n, bool layered) {
 }
 
 /// A segment over a field of side n: long and slanted, short, vertical through a grid corner or along
-/// a grid line, lying in a flat quad's plane, or wholly outside.
+/// a grid line, lying in a flat quad's plane, starting or ending exactly in it, or wholly outside.
 _TBCollisionLine RandomSegment(Random* rnd, int n) {
   _TBCollisionLine l;
   const float side = (float)n;
-  switch (rnd->Int(6)) {
+  const int kind = rnd->Int(8);
+  switch (kind) {
     case 0:  // long and slanted, from high above to deep below
       for (int k = 0; k < 3; k++) l.start[k] = rnd->Next(-2.0f, side + 2.0f), l.end[k] = rnd->Next(-2.0f, side + 2.0f);
       l.start[1] = rnd->Next(2.0f, 8.0f), l.end[1] = rnd->Next(-8.0f, 0.0f);
@@ -112,6 +113,15 @@ _TBCollisionLine RandomSegment(Random* rnd, int n) {
       for (int k = 0; k < 3; k++) l.start[k] = rnd->Next(-1.0f, side + 1.0f), l.end[k] = rnd->Next(-1.0f, side + 1.0f);
       l.start[1] = l.end[1] = 0.0f;
       break;
+    case 5:    // from above or below to a point exactly in the flat quads' plane
+    case 6: {  // from such a point away, up or down
+      float on[3] = {rnd->Next(0.0f, side), 0.0f, rnd->Next(0.0f, side)}, off[3];
+      for (int k = 0; k < 3; k++) off[k] = on[k] + rnd->Next(-1.0f, 1.0f);
+      off[1] = rnd->Int(2) ? rnd->Next(0.0f, 2.0f) : -rnd->Next(0.0f, 2.0f);
+      const bool ends = kind == 5;
+      for (int k = 0; k < 3; k++) l.start[k] = ends ? off[k] : on[k], l.end[k] = ends ? on[k] : off[k];
+      break;
+    }
     default:  // anywhere, often outside the mesh
       for (int k = 0; k < 3; k++)
         l.start[k] = rnd->Next(-3.0f * side, 3.0f * side), l.end[k] = rnd->Next(-3.0f * side, 3.0f * side);

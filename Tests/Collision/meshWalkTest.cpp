@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "../Files/discFixture.h"
@@ -470,6 +471,38 @@ TEST_F(MeshLayouts, TreeNodeInsetsMoveOneChildsFace) {
   EXPECT_FLOAT_EQ(right.min[0], 51.0f * 8.0f / 255.0f);
   EXPECT_EQ(left.max[1], 0.0f);
   EXPECT_EQ(right.max[1], 2.0f);
+}
+
+TEST_F(MeshLayouts, TreeNodeInsetsRoundAsTheFloatDivisionByTheirScale) {
+  // Every inset byte over boxes of many sizes and places, tiny, huge, negative and empty: each face
+  // comes out bit for bit as min + byte x extent / 255 (and max - ...) in float arithmetic.
+  const float boxes[][2] = {{0.0f, 8.0f},        {-3.25f, 17.0f},   {1e-30f, 3e-30f},  {-1e30f, 2e30f},
+                            {5.0f, 5.0f},        {0.1f, 0.30000001f}, {-7e-39f, 9e-39f}, {-2.5f, -0.0f},
+                            {12345.678f, 99999.5f}, {-0.0f, 1.0f}};
+  unsigned int seed = 77u;
+  auto next = [&seed](float lo, float hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * (float)(seed >> 8) / 16777216.0f;
+  };
+  std::vector<std::pair<float, float>> ranges;
+  for (const auto& b : boxes) ranges.push_back({b[0], b[1]});
+  for (int i = 0; i < 200; i++) {
+    const float a = next(-1000.0f, 1000.0f), b = a + next(0.0f, 50.0f) * next(0.0f, 50.0f);
+    ranges.push_back({a, b});
+  }
+  for (const auto& r : ranges)
+    for (int byte = 0; byte < 256; byte++) {
+      _TBCollisionMeshNode node = {};
+      node.flags = 0x01 | 0x02;  // x's insets in the left child
+      node.extentMin[0] = node.extentMax[0] = (unsigned char)byte;
+      const float min[3] = {r.first, 0, 0}, max[3] = {r.second, 1, 1};
+      _TBCollisionAABox left, right;
+      bDecodeAABBMeshNode(&node, min, max, &left, &right);
+      volatile float e = r.second - r.first, scaled = (float)byte * e;
+      const float wantMin = r.first + scaled / 255.0f, wantMax = r.second - scaled / 255.0f;
+      ASSERT_EQ(memcmp(&left.min[0], &wantMin, 4), 0) << r.first << " .. " << r.second << " byte " << byte;
+      ASSERT_EQ(memcmp(&left.max[0], &wantMax, 4), 0) << r.first << " .. " << r.second << " byte " << byte;
+    }
 }
 
 }  // namespace

@@ -27,6 +27,20 @@ inline void Sub(float* dest, const float* a, const float* b) {
   dest[2] = a[2] - b[2];
 }
 
+/// The ends of a segment measured along a plane's normal n from a point v0 of it (ds, de): true when they
+/// lie on both sides, or one of them in it, the only way a segment at rest meets a triangle of the plane.
+/// The line-triangle test and the mesh walks that pass over triangles it cannot touch share it, so that
+/// both judge every segment alike.
+inline bool SegmentCrossesPlane(const float* start, const float* end, const float* v0, const float* n, float* ds,
+                                float* de) {
+  float rs[3], re[3];
+  Sub(rs, start, v0);
+  Sub(re, end, v0);
+  *ds = Dot(rs, n);
+  *de = Dot(re, n);
+  return (*ds == 0.0f) != (*de == 0.0f) || *ds * *de < 0.0f;
+}
+
 /// Normalises x, y, z unless the raw normal is asked for; a vector shorter than FLT_MIN is left alone.
 inline void NormalFor(float* v, int flags) {
   if (flags & BCOLLFLAG_RAWNORMAL) return;

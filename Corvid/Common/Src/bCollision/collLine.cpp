@@ -329,12 +329,8 @@ int bcCollideLineTriangle(const _TBCollisionLine* a, const _TBCollisionTriangle*
   const float* n = b->normal;
   const float* ref = RefOf(centreOfRotation, a->start);
   const bool moving = Moving(motion, rotation);
-  float rs[3], re[3];
-  Sub(rs, a->start, b->verts[0]);
-  Sub(re, a->end, b->verts[0]);
-  const float ds = Dot(rs, n), de = Dot(re, n);
-  const bool crosses = (ds == 0.0f) != (de == 0.0f) || ds * de < 0.0f;
-  if (crosses) {
+  float ds, de;
+  if (SegmentCrossesPlane(a->start, a->end, b->verts[0], n, &ds, &de)) {
     const float as = fabsf(ds), ae = fabsf(de);
     float P[4];
     for (int k = 0; k < 3; k++) P[k] = (ae * a->start[k] + as * a->end[k]) / (as + ae);

@@ -5,9 +5,11 @@
 #include <math.h>
 #include <string.h>
 
+#include "bCollision/collLine.h"
 #include "bCollision/collMesh.h"
 #include "bMaths/maths.h"
 #include "colInternal.h"
+#include "colTestInternal.h"
 
 using namespace bcol;
 
@@ -75,6 +77,17 @@ int FilePlace(const _TBCollisionParameters* p, const _TBCollision& r) {
 
 }  // namespace
 
+namespace {
+
+/// y / 255 rounded to float exactly as the float division rounds it, without its cost. The double
+/// product y x (1 / 255) lies within 2^-52 of the true quotient (relative), while the quotient of a float
+/// by 255 lies at least 2^-33 of itself away from every half-way point between two floats (or is one
+/// of the floats), so rounding the product to float lands on the same float. Infinities, NaN and signed
+/// zeros come out as they would from the division.
+inline float Over255(float y) { return (float)((double)y * (1.0 / 255.0)); }
+
+}  // namespace
+
 void bDecodeAABBMeshNode(const _TBCollisionMeshNode* node, const float* min, const float* max, _TBCollisionAABox* left,
                          _TBCollisionAABox* right) {
   BoxOf(left, min, max);
@@ -82,8 +95,8 @@ void bDecodeAABBMeshNode(const _TBCollisionMeshNode* node, const float* min, con
   const unsigned char minBit[3] = {0x01, 0x04, 0x10}, maxBit[3] = {0x02, 0x08, 0x20};
   for (int k = 0; k < 3; k++) {
     const float e = max[k] - min[k];
-    (node->flags & minBit[k] ? left : right)->min[k] = min[k] + (float)node->extentMin[k] * e / 255.0f;
-    (node->flags & maxBit[k] ? left : right)->max[k] = max[k] - (float)node->extentMax[k] * e / 255.0f;
+    (node->flags & minBit[k] ? left : right)->min[k] = min[k] + Over255((float)node->extentMin[k] * e);
+    (node->flags & maxBit[k] ? left : right)->max[k] = max[k] - Over255((float)node->extentMax[k] * e);
   }
 }
 
@@ -237,12 +250,17 @@ static void CellBox(const _TBCollisionMesh* mesh, const int* at, float* min, flo
   min[3] = max[3] = 1.0f;
 }
 
-int bCollideCellBasedMesh(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, TBCollideFunc triFunc,
-                          _TBCollisionParameters* parms) {
+namespace {
+
+/// The cell walk: every cell objectBounds reaches and boundsFunc keeps, in order of x, y then z, and in
+/// each the triangles that have no record yet, those that want(index) allows tested and filed.
+template <typename Want>
+void WalkCells(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, TBCollideFunc triFunc,
+               _TBCollisionParameters* parms, const Want& want) {
   const _TBCollisionAABox& ob = parms->objectBounds;
-  if (mesh->type != BCOLLISIONMESHTYPE_CELLBASED || !mesh->cells) return 0;
-  if (!Touches(ob.min, ob.max, mesh->min, mesh->max)) return 0;
-  if (boundsFunc && boundsFunc(mesh->min, mesh->max, parms)) return 0;
+  if (mesh->type != BCOLLISIONMESHTYPE_CELLBASED || !mesh->cells) return;
+  if (!Touches(ob.min, ob.max, mesh->min, mesh->max)) return;
+  if (boundsFunc && boundsFunc(mesh->min, mesh->max, parms)) return;
   int first[3], end[3];
   for (int k = 0; k < 3; k++) CellRange(mesh, k, ob, &first[k], &end[k]);
   parms->collisions = 0;
@@ -262,16 +280,42 @@ int bCollideCellBasedMesh(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsF
           const unsigned int tri = ((unsigned int)cell.indexBase + refs[i]) & 0xFFFFu;
           bool done = false;
           for (int r = 0; r < parms->collisions && !done; r++) done = parms->collisionInfo[r].info3D.tri2 == tri;
-          if (!done) bCollideMeshTriangle(mesh, tri, triFunc, parms);
+          if (!done && want(tri)) bCollideMeshTriangle(mesh, tri, triFunc, parms);
         }
       }
   BooleanStartAlone(firstSlot, parms);
+}
+
+}  // namespace
+
+int bCollideCellBasedMesh(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, TBCollideFunc triFunc,
+                          _TBCollisionParameters* parms) {
+  WalkCells(mesh, boundsFunc, triFunc, parms, [](unsigned int) { return true; });
   return 0;
 }
 
 // --- the walks along a segment ---
 
 namespace {
+
+/// Whether a walk's triangle test is the line-triangle test, which a segment at rest meets only on a
+/// triangle whose plane it crosses.
+bool LineTriangleTest(TBCollideFunc f) {
+  return f == &bcCollideEntry<_TBCollisionLine, _TBCollisionTriangle, bcCollideLineTriangle>;
+}
+
+/// False when the segment at rest lies wholly on one side of triangle index's plane, or wholly in it:
+/// the line-triangle test gives it no record there. The plane is judged from the same corner and normal,
+/// by the same sums, as the test judges it.
+bool MayCross(const _TBCollisionMesh* mesh, unsigned int index, const _TBCollisionLine* line) {
+  if (index >= mesh->noofTris || !mesh->tris) return true;  // the step's to refuse
+  const _TBCollisionMeshTri& tri = mesh->tris.get()[index];
+  const _TBCollisionMeshVertex& v = mesh->vertices.get()[tri.vertexIndex[0]];
+  const _TBCollisionMeshNormal& nv = mesh->normals.get()[tri.normalIndex];
+  const float v0[3] = {v.x, v.y, v.z}, n[3] = {nv.x, nv.y, nv.z};
+  float ds, de;
+  return SegmentCrossesPlane(line->start, line->end, v0, n, &ds, &de);
+}
 
 /// How far past a triangle, in parts of its size, the line-triangle test still reports a crossing (its
 /// corners' tolerance of bcEpsilon, three times over for the widened corners, with a margin).
@@ -312,27 +356,43 @@ void SegmentPoint(const _TBSegmentWalk* w, float t, float* p) {
   for (int k = 0; k < 3; k++) p[k] = w->start[k] + w->dir[k] * t;
 }
 
-/// The triangles a segment crosses on its way through a cell grid, found ahead of filing: at most two
-/// are kept. A walk that meets one alone leaves the same records whatever order it visits the cells in;
-/// with more, the order of the full walk decides among records of equal time.
+/// The triangles a segment crosses on its way through a cell grid, found ahead of filing: up to
+/// kMaxFound are kept, and the search gives up past that many. A walk that meets one alone leaves the
+/// same records whatever order it visits the cells in; with more, the order of the full walk decides
+/// among records of equal time, and the found ones are filed in that order.
 struct CellSearch {
+  enum { kMaxFound = 8, kSeen = 128 };
   const _TBCollisionMesh* mesh;
   TBCollideFunc triFunc;
   const _TBSegmentWalk* walk;
+  const _TBCollisionLine* line;  ///< the segment the test is given
+  bool lineTest;                 ///< the test is the line-triangle test: planes the segment misses are passed over
   _TBCollisionParameters probe;  ///< the walk's block, its flags free to take each triangle's byte
   int first[3], end[3];          ///< the cells objectBounds reaches, as the full walk takes them
   float pad;                     ///< the widening of each stretch's box
-  unsigned int found[2];
+  unsigned int found[kMaxFound + 1];
   int noofFound = 0;
   int recent[8];  ///< cells visited last, skipped when a neighbouring stretch reaches them again
   int noofRecent = 0;
+  /// The triangles tested already, by index modulo kSeen: a triangle in several cells is tested once
+  /// (a slot taken by another is only a test repeated).
+  int seen[kSeen];
 
-  bool Full() const { return noofFound >= 2; }
+  bool Full() const { return noofFound > kMaxFound; }
+
+  bool Found(unsigned int index) const {
+    for (int i = 0; i < noofFound; i++)
+      if (found[i] == index) return true;
+    return false;
+  }
 
   void Triangle(unsigned int index) {
-    for (int i = 0; i < noofFound; i++)
-      if (found[i] == index) return;
+    int& slot = seen[index & (kSeen - 1)];
+    if (slot == (int)index) return;
+    slot = (int)index;
+    if (Found(index)) return;
     if (index >= mesh->noofTris) return;
+    if (lineTest && !MayCross(mesh, index, line)) return;
     _TBCollisionTriangle tri;
     LocalTriangle(mesh, index, &tri);
     float min[3], max[3];
@@ -428,7 +488,10 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   search.mesh = mesh;
   search.triFunc = triFunc;
   search.walk = walk;
+  search.line = (const _TBCollisionLine*)parms->primitive;
+  search.lineTest = LineTriangleTest(triFunc);
   search.probe = *parms;
+  memset(search.seen, 0xFF, sizeof(search.seen));
   for (int k = 0; k < 3; k++) CellRange(mesh, k, ob, &search.first[k], &search.end[k]);
   // Triangles are found from every cell they lie in, so the cells reached need widening only by the
   // test's reach past a triangle as large as a cell.
@@ -482,6 +545,11 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
     }
   }
   if (search.Full()) return bCollideCellBasedMesh(mesh, nullptr, triFunc, parms);
+  if (search.noofFound > 1) {
+    // The full walk's visits, of which only those to the found triangles give records.
+    WalkCells(mesh, nullptr, triFunc, parms, [&search](unsigned int index) { return search.Found(index); });
+    return 0;
+  }
   parms->collisions = 0;
   const FirstSlot firstSlot(parms);
   if (search.noofFound == 1) bCollideMeshTriangle(mesh, search.found[0], triFunc, parms);
@@ -494,10 +562,10 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
 namespace {
 
 /// The subtree of node (its box min to max): each child the block's bounds overlap and reject() keeps,
-/// triangles by the step, nodes in turn, left before right.
-template <typename Reject>
+/// triangles by step(index), nodes in turn, left before right.
+template <typename Reject, typename Step>
 void WalkNodes(const _TBCollisionMesh* mesh, const _TBCollisionMeshNode* node, const float* min, const float* max,
-               const Reject& reject, TBCollideFunc triFunc, _TBCollisionParameters* parms) {
+               const Reject& reject, const Step& step, const _TBCollisionParameters* parms) {
   _TBCollisionAABox child[2];
   bDecodeAABBMeshNode(node, min, max, &child[0], &child[1]);
   const unsigned short link[2] = {node->left, node->right};
@@ -506,16 +574,16 @@ void WalkNodes(const _TBCollisionMesh* mesh, const _TBCollisionMeshNode* node, c
     if (!Overlaps(ob.min, ob.max, child[s].min, child[s].max)) continue;
     if (reject(child[s])) continue;
     if (node->flags & (s == 0 ? 0x40 : 0x80))
-      bCollideMeshTriangle(mesh, link[s], triFunc, parms);
+      step(link[s]);
     else
-      WalkNodes(mesh, &mesh->nodes.get()[link[s]], child[s].min, child[s].max, reject, triFunc, parms);
+      WalkNodes(mesh, &mesh->nodes.get()[link[s]], child[s].min, child[s].max, reject, step, parms);
   }
 }
 
-/// The whole tree, from the instance's quick-start list when it has a usable one.
-template <typename Reject>
-void WalkTree(const _TBCollisionMesh* mesh, const Reject& reject, TBCollideFunc triFunc,
-              _TBCollisionParameters* parms) {
+/// The whole tree, from the instance's quick-start list when it has a usable one; triangles by
+/// step(index).
+template <typename Reject, typename Step>
+void WalkTree(const _TBCollisionMesh* mesh, const Reject& reject, const Step& step, _TBCollisionParameters* parms) {
   const _TBCollisionAABox& ob = parms->objectBounds;
   if (mesh->type != BCOLLISIONMESHTYPE_AABBTREE || !mesh->nodes) return;
   const FirstSlot firstSlot(parms);
@@ -533,12 +601,12 @@ void WalkTree(const _TBCollisionMesh* mesh, const Reject& reject, TBCollideFunc 
       for (int i = 0; i < inst->noofNodeInfo; i++) {
         const _TBCollMeshNodeInfo& e = list[i];
         if (e.flags & BCOLLNODEINFO_TRIANGLE) {
-          bCollideMeshTriangle(mesh, e.triIndex, triFunc, parms);
+          step(e.triIndex);
           continue;
         }
         float min[3], max[3];
         for (int k = 0; k < 3; k++) min[k] = e.min[k] - shift[k], max[k] = e.max[k] - shift[k];
-        WalkNodes(mesh, e.node, min, max, reject, triFunc, parms);
+        WalkNodes(mesh, e.node, min, max, reject, step, parms);
       }
       bRemoveRedundantTriangleCollisions(mesh, parms->collisionInfo, &parms->collisions, parms->maxCollisions);
       BooleanStartAlone(firstSlot, parms);
@@ -549,7 +617,7 @@ void WalkTree(const _TBCollisionMesh* mesh, const Reject& reject, TBCollideFunc 
   _TBCollisionAABox whole;
   BoxOf(&whole, mesh->min, mesh->max);
   if (reject(whole)) return;
-  WalkNodes(mesh, &mesh->nodes.get()[1], mesh->min, mesh->max, reject, triFunc, parms);
+  WalkNodes(mesh, &mesh->nodes.get()[1], mesh->min, mesh->max, reject, step, parms);
   if (parms->collisions > 0)
     bRemoveRedundantTriangleCollisions(mesh, parms->collisionInfo, &parms->collisions, parms->maxCollisions);
   BooleanStartAlone(firstSlot, parms);
@@ -561,14 +629,16 @@ int bCollideAABBMeshNodes(const _TBCollisionMesh* mesh, const _TBCollisionMeshNo
                           const float* max, TBTreeRejectFunc boundsFunc, TBCollideFunc triFunc,
                           _TBCollisionParameters* parms) {
   auto reject = [&](const _TBCollisionAABox& box) { return boundsFunc && boundsFunc(&box, parms); };
-  WalkNodes(mesh, node, min, max, reject, triFunc, parms);
+  auto step = [&](unsigned int index) { bCollideMeshTriangle(mesh, index, triFunc, parms); };
+  WalkNodes(mesh, node, min, max, reject, step, parms);
   return 0;
 }
 
 int bCollideAABBMesh(const _TBCollisionMesh* mesh, TBTreeRejectFunc boundsFunc, TBCollideFunc triFunc,
                      _TBCollisionParameters* parms) {
   auto reject = [&](const _TBCollisionAABox& box) { return boundsFunc && boundsFunc(&box, parms); };
-  WalkTree(mesh, reject, triFunc, parms);
+  auto step = [&](unsigned int index) { bCollideMeshTriangle(mesh, index, triFunc, parms); };
+  WalkTree(mesh, reject, step, parms);
   return 0;
 }
 
@@ -583,7 +653,13 @@ int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc tri
     return !ClipSegment(walk, box.min, box.max, kReachPerSize * bcEpsilon * (e[0] + e[1] + e[2]) + walk->slack, &t0,
                         &t1);
   };
-  WalkTree(mesh, reject, triFunc, &walk->parms);
+  _TBCollisionParameters* parms = &walk->parms;
+  const bool lineTest = LineTriangleTest(triFunc);
+  auto step = [=](unsigned int index) {
+    if (!lineTest || MayCross(mesh, index, (const _TBCollisionLine*)parms->primitive))
+      bCollideMeshTriangle(mesh, index, triFunc, parms);
+  };
+  WalkTree(mesh, reject, step, parms);
   return 0;
 }
 
