@@ -18,6 +18,12 @@ int bRemoveRedundant = 1;
 
 namespace {
 
+inline void Copy3(float* dest, const float* src) {
+  dest[0] = src[0];
+  dest[1] = src[1];
+  dest[2] = src[2];
+}
+
 /// Inclusive overlap of two boxes given by their corners.
 bool Touches(const float* aMin, const float* aMax, const float* bMin, const float* bMax) {
   for (int k = 0; k < 3; k++)
@@ -86,18 +92,38 @@ namespace {
 /// zeros come out as they would from the division.
 inline float Over255(float y) { return (float)((double)y * (1.0 / 255.0)); }
 
+/// A node's two child boxes, left then right, as x, y and z of their corners.
+struct ChildBoxes {
+  float min[2][3], max[2][3];
+};
+
+/// The child boxes of a node whose box is min..max: on each axis one child's min and one child's max
+/// (the node's flags tell which) move inwards by their inset byte's share of the extent, in 255ths.
+inline void DecodeChildren(const _TBCollisionMeshNode* node, const float* min, const float* max, ChildBoxes* c) {
+  const unsigned int flags = node->flags;
+  auto axis = [&](int k) {
+    const float e = max[k] - min[k];
+    const float lo = min[k] + Over255((float)node->extentMin[k] * e);
+    const float hi = max[k] - Over255((float)node->extentMax[k] * e);
+    const bool leftLo = (flags >> (2 * k)) & 1, leftHi = (flags >> (2 * k + 1)) & 1;
+    c->min[0][k] = leftLo ? lo : min[k];
+    c->min[1][k] = leftLo ? min[k] : lo;
+    c->max[0][k] = leftHi ? hi : max[k];
+    c->max[1][k] = leftHi ? max[k] : hi;
+  };
+  axis(0);
+  axis(1);
+  axis(2);
+}
+
 }  // namespace
 
 void bDecodeAABBMeshNode(const _TBCollisionMeshNode* node, const float* min, const float* max, _TBCollisionAABox* left,
                          _TBCollisionAABox* right) {
-  BoxOf(left, min, max);
-  BoxOf(right, min, max);
-  const unsigned char minBit[3] = {0x01, 0x04, 0x10}, maxBit[3] = {0x02, 0x08, 0x20};
-  for (int k = 0; k < 3; k++) {
-    const float e = max[k] - min[k];
-    (node->flags & minBit[k] ? left : right)->min[k] = min[k] + Over255((float)node->extentMin[k] * e);
-    (node->flags & maxBit[k] ? left : right)->max[k] = max[k] - Over255((float)node->extentMax[k] * e);
-  }
+  ChildBoxes c;
+  DecodeChildren(node, min, max, &c);
+  BoxOf(left, c.min[0], c.max[0]);
+  BoxOf(right, c.min[1], c.max[1]);
 }
 
 // --- the per-triangle step ---
@@ -323,7 +349,7 @@ constexpr float kReachPerSize = 4.0f;
 
 /// Clips the walk's segment (t from 0 to 1) to the box min..max widened by pad: false when it passes
 /// outside. Rounding errs towards keeping the box, and NaN never rejects it.
-bool ClipSegment(const _TBSegmentWalk* w, const float* min, const float* max, float pad, float* tIn, float* tOut) {
+inline bool ClipSegment(const _TBSegmentWalk* w, const float* min, const float* max, float pad, float* tIn, float* tOut) {
   float t0 = 0.0f, t1 = 1.0f;
   for (int k = 0; k < 3; k++) {
     const float lo = min[k] - pad, hi = max[k] + pad;
@@ -375,7 +401,7 @@ struct CellSearch {
   int recent[8];  ///< cells visited last, skipped when a neighbouring stretch reaches them again
   int noofRecent = 0;
   /// The triangles tested already, by index modulo kSeen: a triangle in several cells is tested once
-  /// (a slot taken by another is only a test repeated).
+  /// (a slot taken by another only repeats a test).
   int seen[kSeen];
 
   bool Full() const { return noofFound > kMaxFound; }
@@ -390,15 +416,17 @@ struct CellSearch {
     int& slot = seen[index & (kSeen - 1)];
     if (slot == (int)index) return;
     slot = (int)index;
-    if (Found(index)) return;
-    if (index >= mesh->noofTris) return;
-    if (lineTest && !MayCross(mesh, index, line)) return;
-    _TBCollisionTriangle tri;
-    LocalTriangle(mesh, index, &tri);
+    if (Found(index) || index >= mesh->noofTris) return;
+    // The triangle's box from its corners as the mesh holds them, before the triangle is read whole.
+    const _TBCollisionMeshTri& t = mesh->tris.get()[index];
+    const _TBCollisionMeshVertex* verts = mesh->vertices;
+    const _TBCollisionMeshVertex &p = verts[t.vertexIndex[0]], &q = verts[t.vertexIndex[1]],
+                                 &r = verts[t.vertexIndex[2]];
+    const float corner[3][3] = {{p.x, q.x, r.x}, {p.y, q.y, r.y}, {p.z, q.z, r.z}};
     float min[3], max[3];
     bool defined = true;
     for (int k = 0; k < 3; k++) {
-      const float a = tri.verts[0][k], b = tri.verts[1][k], c = tri.verts[2][k];
+      const float a = corner[k][0], b = corner[k][1], c = corner[k][2];
       min[k] = a < b ? (a < c ? a : c) : (b < c ? b : c);
       max[k] = a > b ? (a > c ? a : c) : (b > c ? b : c);
       defined &= a == a && b == b && c == c;
@@ -413,6 +441,9 @@ struct CellSearch {
       float t0, t1;
       if (!ClipSegment(walk, min, max, pad, &t0, &t1)) return;
     }
+    if (lineTest && !MayCross(mesh, index, line)) return;
+    _TBCollisionTriangle tri;
+    LocalTriangle(mesh, index, &tri);
     _TBCollision local[6];
     if (TriangleRecords(mesh, index, tri, triFunc, &probe, local) > 0) found[noofFound++] = index;
   }
@@ -561,22 +592,67 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
 
 namespace {
 
+/// Whether a tree walk's reject callback turns down the box min..max.
+bool RejectedBox(TBTreeRejectFunc boundsFunc, const float* min, const float* max, _TBCollisionParameters* parms) {
+  _TBCollisionAABox box;
+  BoxOf(&box, min, max);
+  return boundsFunc(&box, parms) != 0;
+}
+
 /// The subtree of node (its box min to max): each child the block's bounds overlap and reject() keeps,
 /// triangles by step(index), nodes in turn, left before right.
+/// The walk keeps the right children it has yet to visit on a stack of its own, one at most for each
+/// level below the start (the loader refuses trees deeper than BCOLLMESH_MAXTREEDEPTH), and judges each
+/// when it comes to it, after the left child's subtree, as a walk by recursion would.
 template <typename Reject, typename Step>
 void WalkNodes(const _TBCollisionMesh* mesh, const _TBCollisionMeshNode* node, const float* min, const float* max,
                const Reject& reject, const Step& step, const _TBCollisionParameters* parms) {
-  _TBCollisionAABox child[2];
-  bDecodeAABBMeshNode(node, min, max, &child[0], &child[1]);
-  const unsigned short link[2] = {node->left, node->right};
+  struct Waiting {
+    bool leaf;
+    unsigned short link;
+    float min[3], max[3];
+  };
+  Waiting waiting[BCOLLMESH_MAXTREEDEPTH + 1];
+  int noofWaiting = 0;
+  const _TBCollisionMeshNode* nodes = mesh->nodes;
   const _TBCollisionAABox& ob = parms->objectBounds;
-  for (int s = 0; s < 2; s++) {
-    if (!Overlaps(ob.min, ob.max, child[s].min, child[s].max)) continue;
-    if (reject(child[s])) continue;
-    if (node->flags & (s == 0 ? 0x40 : 0x80))
-      step(link[s]);
-    else
-      WalkNodes(mesh, &mesh->nodes.get()[link[s]], child[s].min, child[s].max, reject, step, parms);
+  auto kept = [&](const float* boxMin, const float* boxMax) {
+    return Overlaps(ob.min, ob.max, boxMin, boxMax) && !reject(boxMin, boxMax);
+  };
+  float at[2][3];
+  Copy3(at[0], min);
+  Copy3(at[1], max);
+  for (;;) {
+    ChildBoxes child;
+    DecodeChildren(node, at[0], at[1], &child);
+    if (noofWaiting > BCOLLMESH_MAXTREEDEPTH) return;  // deeper than any tree the loader takes
+    Waiting& right = waiting[noofWaiting++];
+    right.leaf = (node->flags & 0x80) != 0;
+    right.link = node->right;
+    Copy3(right.min, child.min[1]);
+    Copy3(right.max, child.max[1]);
+    if (kept(child.min[0], child.max[0])) {
+      if (!(node->flags & 0x40)) {
+        node = &nodes[node->left];
+        Copy3(at[0], child.min[0]);
+        Copy3(at[1], child.max[0]);
+        continue;
+      }
+      step(node->left);
+    }
+    // The right child waiting last: a triangle is tested, a node walked next.
+    for (;;) {
+      if (noofWaiting == 0) return;
+      const Waiting& w = waiting[--noofWaiting];
+      if (!kept(w.min, w.max)) continue;
+      if (!w.leaf) {
+        node = &nodes[w.link];
+        Copy3(at[0], w.min);
+        Copy3(at[1], w.max);
+        break;
+      }
+      step(w.link);
+    }
   }
 }
 
@@ -614,9 +690,7 @@ void WalkTree(const _TBCollisionMesh* mesh, const Reject& reject, const Step& st
     }
   }
   if (!Touches(ob.min, ob.max, mesh->min, mesh->max)) return;
-  _TBCollisionAABox whole;
-  BoxOf(&whole, mesh->min, mesh->max);
-  if (reject(whole)) return;
+  if (reject(mesh->min, mesh->max)) return;
   WalkNodes(mesh, &mesh->nodes.get()[1], mesh->min, mesh->max, reject, step, parms);
   if (parms->collisions > 0)
     bRemoveRedundantTriangleCollisions(mesh, parms->collisionInfo, &parms->collisions, parms->maxCollisions);
@@ -628,7 +702,7 @@ void WalkTree(const _TBCollisionMesh* mesh, const Reject& reject, const Step& st
 int bCollideAABBMeshNodes(const _TBCollisionMesh* mesh, const _TBCollisionMeshNode* node, const float* min,
                           const float* max, TBTreeRejectFunc boundsFunc, TBCollideFunc triFunc,
                           _TBCollisionParameters* parms) {
-  auto reject = [&](const _TBCollisionAABox& box) { return boundsFunc && boundsFunc(&box, parms); };
+  auto reject = [&](const float* boxMin, const float* boxMax) { return boundsFunc && RejectedBox(boundsFunc, boxMin, boxMax, parms); };
   auto step = [&](unsigned int index) { bCollideMeshTriangle(mesh, index, triFunc, parms); };
   WalkNodes(mesh, node, min, max, reject, step, parms);
   return 0;
@@ -636,7 +710,7 @@ int bCollideAABBMeshNodes(const _TBCollisionMesh* mesh, const _TBCollisionMeshNo
 
 int bCollideAABBMesh(const _TBCollisionMesh* mesh, TBTreeRejectFunc boundsFunc, TBCollideFunc triFunc,
                      _TBCollisionParameters* parms) {
-  auto reject = [&](const _TBCollisionAABox& box) { return boundsFunc && boundsFunc(&box, parms); };
+  auto reject = [&](const float* boxMin, const float* boxMax) { return boundsFunc && RejectedBox(boundsFunc, boxMin, boxMax, parms); };
   auto step = [&](unsigned int index) { bCollideMeshTriangle(mesh, index, triFunc, parms); };
   WalkTree(mesh, reject, step, parms);
   return 0;
@@ -644,14 +718,13 @@ int bCollideAABBMesh(const _TBCollisionMesh* mesh, TBTreeRejectFunc boundsFunc, 
 
 int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc triFunc, _TBSegmentWalk* walk) {
   const float length2 = walk->dir[0] * walk->dir[0] + walk->dir[1] * walk->dir[1] + walk->dir[2] * walk->dir[2];
-  auto reject = [walk, length2](const _TBCollisionAABox& box) {
+  auto reject = [walk, length2](const float* min, const float* max) {
     // A box larger than the segment is seldom missed by a segment that reaches its bounds: it is kept
     // untested, as the full walk would.
-    const float e[3] = {box.max[0] - box.min[0], box.max[1] - box.min[1], box.max[2] - box.min[2]};
+    const float e[3] = {max[0] - min[0], max[1] - min[1], max[2] - min[2]};
     if (e[0] * e[0] + e[1] * e[1] + e[2] * e[2] > length2) return false;
     float t0, t1;
-    return !ClipSegment(walk, box.min, box.max, kReachPerSize * bcEpsilon * (e[0] + e[1] + e[2]) + walk->slack, &t0,
-                        &t1);
+    return !ClipSegment(walk, min, max, kReachPerSize * bcEpsilon * (e[0] + e[1] + e[2]) + walk->slack, &t0, &t1);
   };
   _TBCollisionParameters* parms = &walk->parms;
   const bool lineTest = LineTriangleTest(triFunc);
