@@ -18,6 +18,16 @@ int bRemoveRedundant = 1;
 
 namespace {
 
+/// The least and the greatest of three values that are not NaN.
+inline float Min3(float a, float b, float c) {
+  const float ab = a < b ? a : b;
+  return ab < c ? ab : c;
+}
+inline float Max3(float a, float b, float c) {
+  const float ab = a > b ? a : b;
+  return ab > c ? ab : c;
+}
+
 inline void Copy3(float* dest, const float* src) {
   dest[0] = src[0];
   dest[1] = src[1];
@@ -180,11 +190,12 @@ static void BooleanStartAlone(const FirstSlot& first, _TBCollisionParameters* pa
 
 /// The records one triangle (already read into tri) gives the block's primitive, into local[6] (0 to 6
 /// of them), or -1 when the block's box lies wholly on one side of its plane. Sets the triangle's byte
-/// of the flags.
+/// of the flags. Only the first `room` records are readied: the test must give no more than that many
+/// (6, or 1 for the line-triangle test of a segment at rest).
 static int TriangleRecords(const _TBCollisionMesh* mesh, unsigned int triIndex, const _TBCollisionTriangle& tri,
-                           TBCollideFunc triFunc, _TBCollisionParameters* parms, _TBCollision* local) {
+                           TBCollideFunc triFunc, _TBCollisionParameters* parms, _TBCollision* local, int room = 6) {
   // The triangle's identity fields are the walk's to fill; what a test leaves of them reads as none.
-  for (int i = 0; i < 6; i++) {
+  for (int i = 0; i < room; i++) {
     local[i].flags = 0;
     memset((void*)&local[i].info3D, 0, sizeof(local[i].info3D));
   }
@@ -204,13 +215,14 @@ static int TriangleRecords(const _TBCollisionMesh* mesh, unsigned int triIndex, 
   return n > 6 ? 6 : (n < 0 ? 0 : n);
 }
 
-int bCollideMeshTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TBCollideFunc triFunc,
-                         _TBCollisionParameters* parms) {
+/// bCollideMeshTriangle, readying only `room` records for the test (see TriangleRecords).
+static int FileTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TBCollideFunc triFunc,
+                        _TBCollisionParameters* parms, int room) {
   if (triIndex >= mesh->noofTris) return 0;
   _TBCollision local[6];
   _TBCollisionTriangle tri;
   LocalTriangle(mesh, triIndex, &tri);
-  const int n = TriangleRecords(mesh, triIndex, tri, triFunc, parms, local);
+  const int n = TriangleRecords(mesh, triIndex, tri, triFunc, parms, local, room);
   if (n < 0) return 0;
   const _TBCollisionMeshTri& meshTri = mesh->tris.get()[triIndex];
   for (int i = 0; i < n; i++) {
@@ -237,6 +249,11 @@ int bCollideMeshTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TB
       bRemoveRedundantTriangleCollisions(mesh, parms->collisionInfo, &parms->collisions, 1);
   }
   return parms->collisions;
+}
+
+int bCollideMeshTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TBCollideFunc triFunc,
+                         _TBCollisionParameters* parms) {
+  return FileTriangle(mesh, triIndex, triFunc, parms, 6);
 }
 
 // --- the cell walk ---
@@ -282,7 +299,7 @@ namespace {
 /// each the triangles that have no record yet, those that want(index) allows tested and filed.
 template <typename Want>
 void WalkCells(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, TBCollideFunc triFunc,
-               _TBCollisionParameters* parms, const Want& want) {
+               _TBCollisionParameters* parms, int room, const Want& want) {
   const _TBCollisionAABox& ob = parms->objectBounds;
   if (mesh->type != BCOLLISIONMESHTYPE_CELLBASED || !mesh->cells) return;
   if (!Touches(ob.min, ob.max, mesh->min, mesh->max)) return;
@@ -306,7 +323,7 @@ void WalkCells(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, TBColl
           const unsigned int tri = ((unsigned int)cell.indexBase + refs[i]) & 0xFFFFu;
           bool done = false;
           for (int r = 0; r < parms->collisions && !done; r++) done = parms->collisionInfo[r].info3D.tri2 == tri;
-          if (!done && want(tri)) bCollideMeshTriangle(mesh, tri, triFunc, parms);
+          if (!done && want(tri)) FileTriangle(mesh, tri, triFunc, parms, room);
         }
       }
   BooleanStartAlone(firstSlot, parms);
@@ -316,7 +333,7 @@ void WalkCells(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, TBColl
 
 int bCollideCellBasedMesh(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, TBCollideFunc triFunc,
                           _TBCollisionParameters* parms) {
-  WalkCells(mesh, boundsFunc, triFunc, parms, [](unsigned int) { return true; });
+  WalkCells(mesh, boundsFunc, triFunc, parms, 6, [](unsigned int) { return true; });
   return 0;
 }
 
@@ -324,16 +341,17 @@ int bCollideCellBasedMesh(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsF
 
 namespace {
 
-/// Whether a walk's triangle test is the line-triangle test, which a segment at rest meets only on a
-/// triangle whose plane it crosses.
-bool LineTriangleTest(TBCollideFunc f) {
-  return f == &bcCollideEntry<_TBCollisionLine, _TBCollisionTriangle, bcCollideLineTriangle>;
+/// Whether a walk's triangle test is the line-triangle test of a segment at rest, which meets only
+/// triangles whose plane it crosses and gives at most one record for each.
+bool StillLineTest(TBCollideFunc f, const _TBCollisionParameters* parms) {
+  return f == &bcCollideEntry<_TBCollisionLine, _TBCollisionTriangle, bcCollideLineTriangle> && !parms->motion &&
+         !parms->rotation;
 }
 
 /// False when the segment at rest lies wholly on one side of triangle index's plane, or wholly in it:
 /// the line-triangle test gives it no record there. The plane is judged from the same corner and normal,
 /// by the same sums, as the test judges it.
-bool MayCross(const _TBCollisionMesh* mesh, unsigned int index, const _TBCollisionLine* line) {
+inline bool MayCross(const _TBCollisionMesh* mesh, unsigned int index, const _TBCollisionLine* line) {
   if (index >= mesh->noofTris || !mesh->tris) return true;  // the step's to refuse
   const _TBCollisionMeshTri& tri = mesh->tris.get()[index];
   const _TBCollisionMeshVertex& v = mesh->vertices.get()[tri.vertexIndex[0]];
@@ -422,16 +440,11 @@ struct CellSearch {
     const _TBCollisionMeshVertex* verts = mesh->vertices;
     const _TBCollisionMeshVertex &p = verts[t.vertexIndex[0]], &q = verts[t.vertexIndex[1]],
                                  &r = verts[t.vertexIndex[2]];
-    const float corner[3][3] = {{p.x, q.x, r.x}, {p.y, q.y, r.y}, {p.z, q.z, r.z}};
-    float min[3], max[3];
-    bool defined = true;
-    for (int k = 0; k < 3; k++) {
-      const float a = corner[k][0], b = corner[k][1], c = corner[k][2];
-      min[k] = a < b ? (a < c ? a : c) : (b < c ? b : c);
-      max[k] = a > b ? (a > c ? a : c) : (b > c ? b : c);
-      defined &= a == a && b == b && c == c;
-    }
-    if (defined) {
+    const float min[3] = {Min3(p.x, q.x, r.x), Min3(p.y, q.y, r.y), Min3(p.z, q.z, r.z)};
+    const float max[3] = {Max3(p.x, q.x, r.x), Max3(p.y, q.y, r.y), Max3(p.z, q.z, r.z)};
+    // Corners not all finite leave the box unjudged, and the test has the last word.
+    const float sum = ((p.x + p.y) + (p.z + q.x)) + ((q.y + q.z) + (r.x + r.y)) + r.z;
+    if (sum - sum == 0.0f) {
       // The segment's bounds first, then its path, each against the triangle's box widened by the
       // test's reach past it.
       const float pad = BoxPad(walk, min, max);
@@ -445,7 +458,7 @@ struct CellSearch {
     _TBCollisionTriangle tri;
     LocalTriangle(mesh, index, &tri);
     _TBCollision local[6];
-    if (TriangleRecords(mesh, index, tri, triFunc, &probe, local) > 0) found[noofFound++] = index;
+    if (TriangleRecords(mesh, index, tri, triFunc, &probe, local, lineTest ? 1 : 6) > 0) found[noofFound++] = index;
   }
 
   void Cell(const int* at) {
@@ -520,7 +533,8 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   search.triFunc = triFunc;
   search.walk = walk;
   search.line = (const _TBCollisionLine*)parms->primitive;
-  search.lineTest = LineTriangleTest(triFunc);
+  search.lineTest = StillLineTest(triFunc, parms);
+  const int room = search.lineTest ? 1 : 6;
   search.probe = *parms;
   memset(search.seen, 0xFF, sizeof(search.seen));
   for (int k = 0; k < 3; k++) CellRange(mesh, k, ob, &search.first[k], &search.end[k]);
@@ -578,12 +592,12 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   if (search.Full()) return bCollideCellBasedMesh(mesh, nullptr, triFunc, parms);
   if (search.noofFound > 1) {
     // The full walk's visits, of which only those to the found triangles give records.
-    WalkCells(mesh, nullptr, triFunc, parms, [&search](unsigned int index) { return search.Found(index); });
+    WalkCells(mesh, nullptr, triFunc, parms, room, [&search](unsigned int index) { return search.Found(index); });
     return 0;
   }
   parms->collisions = 0;
   const FirstSlot firstSlot(parms);
-  if (search.noofFound == 1) bCollideMeshTriangle(mesh, search.found[0], triFunc, parms);
+  if (search.noofFound == 1) FileTriangle(mesh, search.found[0], triFunc, parms, room);
   BooleanStartAlone(firstSlot, parms);
   return 0;
 }
@@ -727,10 +741,12 @@ int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc tri
     return !ClipSegment(walk, min, max, kReachPerSize * bcEpsilon * (e[0] + e[1] + e[2]) + walk->slack, &t0, &t1);
   };
   _TBCollisionParameters* parms = &walk->parms;
-  const bool lineTest = LineTriangleTest(triFunc);
+  const bool lineTest = StillLineTest(triFunc, parms);
   auto step = [=](unsigned int index) {
-    if (!lineTest || MayCross(mesh, index, (const _TBCollisionLine*)parms->primitive))
+    if (!lineTest)
       bCollideMeshTriangle(mesh, index, triFunc, parms);
+    else if (MayCross(mesh, index, (const _TBCollisionLine*)parms->primitive))
+      FileTriangle(mesh, index, triFunc, parms, 1);
   };
   WalkTree(mesh, reject, step, parms);
   return 0;
