@@ -144,6 +144,86 @@ TEST_F(Walks, ATouchedTreeChildIsSkippedButATouchedCellIsVisited) {
   EXPECT_EQ(CallsAtX(3), 0);
 }
 
+/// The boxes a tree walk's reject callback is asked about, and a rule that turns down every third.
+std::vector<_TBCollisionAABox> gAsked;
+int RejectEveryThird(const _TBCollisionAABox* box, _TBCollisionParameters*) {
+  gAsked.push_back(*box);
+  return gAsked.size() % 3 == 0 ? 1 : 0;
+}
+
+bool StrictlyOverlaps(const float* aMin, const float* aMax, const float* bMin, const float* bMax) {
+  for (int k = 0; k < 3; k++)
+    if (!(aMax[k] > bMin[k] && aMin[k] < bMax[k])) return false;
+  return true;
+}
+
+/// The tree walk by recursion, as the walk must behave: each child the bounds overlap strictly is put
+/// to reject() and, kept, walked (left child and its subtree before the right child).
+void ReferenceTreeWalk(const _TBCollisionMesh* mesh, const _TBCollisionMeshNode* node, const float* min,
+                       const float* max, const _TBCollisionAABox& ob,
+                       const std::function<bool(const _TBCollisionAABox&)>& reject, std::vector<unsigned>* tris) {
+  _TBCollisionAABox child[2];
+  bDecodeAABBMeshNode(node, min, max, &child[0], &child[1]);
+  const unsigned short link[2] = {node->left, node->right};
+  for (int s = 0; s < 2; s++) {
+    if (!StrictlyOverlaps(ob.min, ob.max, child[s].min, child[s].max) || reject(child[s])) continue;
+    if (node->flags & (s == 0 ? 0x40 : 0x80))
+      tris->push_back(link[s]);
+    else
+      ReferenceTreeWalk(mesh, &mesh->nodes.get()[link[s]], child[s].min, child[s].max, ob, reject, tris);
+  }
+}
+
+TEST_F(Walks, TheTreeWalkGoesDepthFirstLeftBeforeRightAskingAboutEachBoxInTurn) {
+  // An 8 x 8 field of squares, walked over several boxes with a reject callback whose answers depend
+  // on how many boxes it was asked about before: the triangles tested, and the boxes asked about, come
+  // in the order of the walk by recursion.
+  std::vector<CollMeshTriangle> tris;
+  for (int i = 0; i < 64; i++)
+    for (int half = 0; half < 2; half++) tris.push_back(Square((float)(i % 8) * 1.5f, (float)(i / 8) * 1.5f, half, i));
+  _TBCollisionMesh* tree = Load(tris, CollMeshLayout::BoxTree);
+  ASSERT_NE(tree, nullptr);
+  const struct {
+    float min[3], max[3];
+    bool culled;
+  } boxes[] = {
+      {{-1, -1, -1}, {13, 1, 13}, false}, {{2, -1, 2}, {9, 1, 6}, false}, {{-1, -1, -1}, {13, 1, 13}, true},
+      {{3.8f, -1, 0}, {4.6f, 1, 12}, true}, {{0, -1, 6.8f}, {12, 1, 7.7f}, true},
+  };
+  for (const auto& b : boxes) {
+    std::vector<unsigned> want;
+    std::vector<_TBCollisionAABox> wantAsked;
+    _TBCollisionAABox ob;
+    Copy(ob.min, b.min);
+    Copy(ob.max, b.max);
+    int asked = 0;
+    auto reject = [&](const _TBCollisionAABox& box) {
+      if (!b.culled) return false;
+      wantAsked.push_back(box);
+      return ++asked % 3 == 0;
+    };
+    _TBCollisionAABox whole;
+    Copy(whole.min, tree->min);
+    Copy(whole.max, tree->max);
+    if (!reject(whole)) ReferenceTreeWalk(tree, &tree->nodes.get()[1], tree->min, tree->max, ob, reject, &want);
+    ASSERT_GT(want.size(), 1u);
+
+    gCalls.clear();
+    gAsked.clear();
+    _TBCollisionParameters p = Block(b.min, b.max, 0x1F, 8);
+    bCollideAABBMesh(tree, b.culled ? RejectEveryThird : nullptr, ScriptedTriangleTest, &p);
+    ASSERT_EQ(gCalls.size(), want.size()) << b.min[0] << ", " << b.min[2];
+    for (size_t i = 0; i < want.size(); i++) {
+      _TBCollisionTriangle t;
+      bcCollisionMeshTriangleGetInfo(tree, want[i], &t, nullptr, nullptr, EBCOLLISIONSPACEREF_LOCAL);
+      EXPECT_EQ(memcmp(&gCalls[i], &t, sizeof(t)), 0) << "triangle " << i;
+    }
+    ASSERT_EQ(gAsked.size(), wantAsked.size());
+    for (size_t i = 0; i < wantAsked.size(); i++)
+      EXPECT_EQ(memcmp(&gAsked[i], &wantAsked[i], sizeof(_TBCollisionAABox)), 0) << "box " << i;
+  }
+}
+
 TEST_F(Walks, RecordsAreFiledByTimeOrPenetration) {
   _TBCollisionMesh* m = Load(Squares({0, 2, 4}), CollMeshLayout::BoxTree);
   ASSERT_NE(m, nullptr);
