@@ -4,6 +4,10 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "bKernel/heap.h"
 #include "bMaths/maths.h"
 #include "colInternal.h"
@@ -575,6 +579,8 @@ struct Check {
   _TBCollisionSpace* space;
   TBCollSpacePairCallback callback;
   void* context;
+  bool sweep;     // long rings may be paired by a sweep (MarksStayClear holds)
+  int depth = 0;  // of long rings being walked
 };
 
 /// One side of a pair walk: a single node, or the nodes of a ring.
@@ -622,8 +628,123 @@ int NodePair(Check& c, _TBCollisionNode* a, _TBCollisionNode* b) {
   return 0;
 }
 
+constexpr int kLone = BCOLLNODE_NOSIBLINGTEST | BCOLLNODE_EXCLUDED;
+
+/// Whether no bounds check of this pass can change a node's swept mark: none carries one, and none
+/// sweeps. Each check is then a pure test of the two boxes, and a pair whose boxes are apart may go
+/// untested.
+bool MarksStayClear(const _TBCollisionSpace* space, const _TBCollisionNode* ring) {
+  const bool sweeps = !(space->flags & BCOLLSPACE_NOSWEPT);
+  for (const _TBCollisionNode* n = ring->spaceNext; n != ring; n = n->spaceNext) {
+    // An excluded node without a self-test (the no-collision area) is never walked into.
+    if ((n->flags & BCOLLNODE_EXCLUDED) && (n->flags & BCOLLNODE_NOSELFTEST)) continue;
+    if (n->flags & BCOLLNODE_SWEPTCHECKED) return false;
+    if (sweeps && (n->flags & BCOLLNODE_SWEPT) && SignificantMotion(n->motion)) return false;
+    if (n->spaceChild && !MarksStayClear(space, n->spaceChild)) return false;
+  }
+  return true;
+}
+
+/// Rings at least this long are paired by a sweep along x rather than node against node.
+constexpr int kSweepRing = 16;
+
+/// The sibling pairs of a ring whose boxes may touch, as ring positions (lower first) in the order
+/// the node-against-node walk meets them. Planes, nodes whose boxes are not numbers and nodes that
+/// skip the bounds check pair with every other node; the rest pair where their boxes overlap on all
+/// three axes (touching counts, so that no pair the bounds check passes is left out).
+struct SweepPairs {
+  struct Entry {
+    float min[3], max[3];
+    int position;
+  };
+  std::vector<_TBCollisionNode*> nodes;  // by ring position; null where the node takes no sibling test
+  std::vector<Entry> boxed;
+  std::vector<int> wild;
+  std::vector<unsigned long long> pairs;  // lower position << 32 | higher
+
+  static unsigned long long Pair(int a, int b) {
+    if (a > b) std::swap(a, b);
+    return (unsigned long long)(unsigned int)a << 32 | (unsigned int)b;
+  }
+
+  void Build(_TBCollisionNode* ring) {
+    nodes.clear(), boxed.clear(), wild.clear(), pairs.clear();
+    for (_TBCollisionNode* n = ring->spaceNext; n != ring; n = n->spaceNext) {
+      const int position = (int)nodes.size();
+      const bool sibling = n->noofBodies > 0 && !(n->flags & kLone);
+      nodes.push_back(sibling ? n : nullptr);
+      if (!sibling) continue;
+      Entry e;
+      NodeBox(n, e.min, e.max);
+      e.position = position;
+      bool numbers = true;
+      for (int k = 0; k < 3; k++) numbers = numbers && e.min[k] == e.min[k] && e.max[k] == e.max[k];
+      if (n->plane || !numbers || (n->flags & BCOLLNODE_NOBOUNDSCHECK)) wild.push_back(position);
+      else boxed.push_back(e);
+    }
+    std::sort(boxed.begin(), boxed.end(), [](const Entry& a, const Entry& b) {
+      return a.min[0] < b.min[0] || (a.min[0] == b.min[0] && a.position < b.position);
+    });
+    for (size_t i = 0; i < boxed.size(); i++) {
+      const Entry& a = boxed[i];
+      for (size_t j = i + 1; j < boxed.size() && boxed[j].min[0] <= a.max[0]; j++) {
+        const Entry& b = boxed[j];
+        if (a.max[0] < b.min[0] || b.max[0] < a.min[0] || a.max[1] < b.min[1] || b.max[1] < a.min[1] ||
+            a.max[2] < b.min[2] || b.max[2] < a.min[2])
+          continue;
+        pairs.push_back(Pair(a.position, b.position));
+      }
+    }
+    for (size_t w = 0; w < wild.size(); w++) {
+      for (const Entry& e : boxed) pairs.push_back(Pair(wild[w], e.position));
+      for (size_t v = w + 1; v < wild.size(); v++) pairs.push_back(Pair(wild[w], wild[v]));
+    }
+    std::sort(pairs.begin(), pairs.end());
+  }
+};
+
+int CheckTree(Check& c, _TBCollisionNode* ring);
+
+/// CheckTree over a long ring with its sibling pairs found: the same node pairs in the same order,
+/// without testing the pairs whose boxes lie apart.
+int WalkSwept(Check& c, _TBCollisionNode* ring, const SweepPairs& s) {
+  size_t p = 0;
+  int position = 0;
+  for (_TBCollisionNode* n = ring->spaceNext; n != ring; n = n->spaceNext, position++) {
+    if (n->noofBodies <= 0) continue;
+    if (n->noofBodies > 1 && !(n->flags & BCOLLNODE_NOSELFTEST) && (n->collisionGroups & n->excludeGroups) == 0 &&
+        n->spaceChild && CheckTree(c, n->spaceChild) < 0)
+      return -1;
+    if (n->flags & kLone) continue;
+    while (p < s.pairs.size() && (int)(s.pairs[p] >> 32) < position) p++;
+    for (; p < s.pairs.size() && (int)(s.pairs[p] >> 32) == position; p++) {
+      _TBCollisionNode* m = s.nodes[(size_t)(s.pairs[p] & 0xFFFFFFFFu)];
+      if (!m || !GroupsAllow(n, m)) continue;
+      if (NodePair(c, n, m) < 0) return -1;
+    }
+  }
+  return 0;
+}
+
+int CheckTreeSwept(Check& c, _TBCollisionNode* ring) {
+  // One set of arrays per depth of long rings within long rings, kept from pass to pass.
+  thread_local std::vector<std::unique_ptr<SweepPairs>> kept;
+  if ((size_t)c.depth >= kept.size()) kept.push_back(std::make_unique<SweepPairs>());
+  SweepPairs& s = *kept[(size_t)c.depth];
+  s.Build(ring);
+  c.depth++;
+  const int r = WalkSwept(c, ring, s);
+  c.depth--;
+  return r;
+}
+
 int CheckTree(Check& c, _TBCollisionNode* ring) {
-  const int lone = BCOLLNODE_NOSIBLINGTEST | BCOLLNODE_EXCLUDED;
+  if (c.sweep) {
+    int length = 0;
+    for (_TBCollisionNode* n = ring->spaceNext; n != ring && length < kSweepRing; n = n->spaceNext) length++;
+    if (length >= kSweepRing) return CheckTreeSwept(c, ring);
+  }
+  const int lone = kLone;
   for (_TBCollisionNode* n = ring->spaceNext; n != ring; n = n->spaceNext) {
     if (n->noofBodies <= 0) continue;
     if (n->noofBodies > 1 && !(n->flags & BCOLLNODE_NOSELFTEST) && (n->collisionGroups & n->excludeGroups) == 0 &&
@@ -664,8 +785,11 @@ int CheckTreeRay(_TBCollisionSpace* space, _TBCollisionNode* ring, _TBCollRay* r
 }  // namespace
 
 int bCollisionSpaceCheck(_TBCollisionSpace* space, TBCollSpacePairCallback callback, void* context) {
-  Check c = {space, callback, context};
-  if (space->type == BCOLLSPACETYPE_TREE) return CheckTree(c, space->head) < 0 ? -1 : 0;
+  Check c = {space, callback, context, false};
+  if (space->type == BCOLLSPACETYPE_TREE) {
+    c.sweep = MarksStayClear(space, space->head);
+    return CheckTree(c, space->head) < 0 ? -1 : 0;
+  }
   if (space->type != BCOLLSPACETYPE_LIST) return 0;
   _TBCollisionNode* head = space->head;
   for (_TBCollisionNode* a = head->spaceNext; a != head; a = a->spaceNext)
@@ -680,7 +804,7 @@ int bCollisionSpaceCheck(_TBCollisionSpace* space, TBCollSpacePairCallback callb
 
 int bCollisionSpaceCheckNode(_TBCollisionSpace* space, _TBCollisionNode* node, TBCollSpacePairCallback callback,
                              void* context) {
-  Check c = {space, callback, context};
+  Check c = {space, callback, context, false};
   if (space->type == BCOLLSPACETYPE_TREE) {
     SidePair(c, {node, nullptr}, {nullptr, space->head});
     return 0;
