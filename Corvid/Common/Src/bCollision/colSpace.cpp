@@ -657,18 +657,71 @@ struct SweepPairs {
     float min[3], max[3];
     int position;
   };
+  struct Key {
+    float x;
+    int entry;
+  };
   std::vector<_TBCollisionNode*> nodes;  // by ring position; null where the node takes no sibling test
   std::vector<Entry> boxed;
+  std::vector<Key> keys;                  // the boxed nodes by the low x of their boxes
   std::vector<int> wild;
-  std::vector<unsigned long long> pairs;  // lower position << 32 | higher
+  std::vector<int> lower, higher;         // the pairs as found
+  std::vector<int> start, partner;        // by lower position: the higher ones, in ring order
+  std::vector<int> fill, byHigher;        // while bucketing
+  // The ring and the order of its boxed nodes along x at the last build: nodes move little from one
+  // step to the next, so that order sorts again in a few moves.
+  std::vector<_TBCollisionNode*> lastNodes;
+  std::vector<int> lastOrder, boxedAt;
+  std::vector<char> placed;
 
-  static unsigned long long Pair(int a, int b) {
+  /// keys in x order: from the last build's order where the ring is the same and that order needs
+  /// few moves, else sorted afresh.
+  void SortKeys() {
+    bool sorted = false;
+    if (nodes == lastNodes) {
+      boxedAt.assign(nodes.size(), -1);
+      placed.assign(nodes.size(), 0);
+      for (size_t e = 0; e < boxed.size(); e++) boxedAt[(size_t)boxed[e].position] = (int)e;
+      keys.clear();
+      for (int p : lastOrder)
+        if (boxedAt[(size_t)p] >= 0) {
+          keys.push_back({boxed[(size_t)boxedAt[(size_t)p]].min[0], boxedAt[(size_t)p]});
+          placed[(size_t)p] = 1;
+        }
+      for (size_t e = 0; e < boxed.size(); e++)
+        if (!placed[(size_t)boxed[e].position]) keys.push_back({boxed[e].min[0], (int)e});
+      size_t budget = 8 * keys.size() + 64;
+      sorted = true;
+      for (size_t i = 1; i < keys.size() && sorted; i++) {
+        const Key k = keys[i];
+        size_t j = i;
+        for (; j > 0 && k.x < keys[j - 1].x; j--) {
+          if (budget-- == 0) {
+            sorted = false;
+            break;
+          }
+          keys[j] = keys[j - 1];
+        }
+        keys[j] = k;
+      }
+    }
+    if (!sorted) {
+      keys.clear();
+      for (size_t e = 0; e < boxed.size(); e++) keys.push_back({boxed[e].min[0], (int)e});
+      std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.x < b.x; });
+    }
+    lastNodes = nodes;
+    lastOrder.clear();
+    for (const Key& k : keys) lastOrder.push_back(boxed[(size_t)k.entry].position);
+  }
+
+  void Add(int a, int b) {
     if (a > b) std::swap(a, b);
-    return (unsigned long long)(unsigned int)a << 32 | (unsigned int)b;
+    lower.push_back(a), higher.push_back(b);
   }
 
   void Build(_TBCollisionNode* ring) {
-    nodes.clear(), boxed.clear(), wild.clear(), pairs.clear();
+    nodes.clear(), boxed.clear(), keys.clear(), wild.clear(), lower.clear(), higher.clear();
     for (_TBCollisionNode* n = ring->spaceNext; n != ring; n = n->spaceNext) {
       const int position = (int)nodes.size();
       const bool sibling = n->noofBodies > 0 && !(n->flags & kLone);
@@ -682,24 +735,36 @@ struct SweepPairs {
       if (n->plane || !numbers || (n->flags & BCOLLNODE_NOBOUNDSCHECK)) wild.push_back(position);
       else boxed.push_back(e);
     }
-    std::sort(boxed.begin(), boxed.end(), [](const Entry& a, const Entry& b) {
-      return a.min[0] < b.min[0] || (a.min[0] == b.min[0] && a.position < b.position);
-    });
-    for (size_t i = 0; i < boxed.size(); i++) {
-      const Entry& a = boxed[i];
-      for (size_t j = i + 1; j < boxed.size() && boxed[j].min[0] <= a.max[0]; j++) {
-        const Entry& b = boxed[j];
+    SortKeys();
+    for (size_t i = 0; i < keys.size(); i++) {
+      const Entry& a = boxed[(size_t)keys[i].entry];
+      for (size_t j = i + 1; j < keys.size() && keys[j].x <= a.max[0]; j++) {
+        const Entry& b = boxed[(size_t)keys[j].entry];
         if (a.max[0] < b.min[0] || b.max[0] < a.min[0] || a.max[1] < b.min[1] || b.max[1] < a.min[1] ||
             a.max[2] < b.min[2] || b.max[2] < a.min[2])
           continue;
-        pairs.push_back(Pair(a.position, b.position));
+        Add(a.position, b.position);
       }
     }
     for (size_t w = 0; w < wild.size(); w++) {
-      for (const Entry& e : boxed) pairs.push_back(Pair(wild[w], e.position));
-      for (size_t v = w + 1; v < wild.size(); v++) pairs.push_back(Pair(wild[w], wild[v]));
+      for (const Entry& e : boxed) Add(wild[w], e.position);
+      for (size_t v = w + 1; v < wild.size(); v++) Add(wild[w], wild[v]);
     }
-    std::sort(pairs.begin(), pairs.end());
+    // Bucketed by the higher position, then (keeping that order) by the lower: each lower position's
+    // partners in ring order.
+    const size_t count = nodes.size();
+    start.assign(count + 1, 0);
+    for (int b : higher) start[(size_t)b + 1]++;
+    for (size_t p = 0; p < count; p++) start[p + 1] += start[p];
+    fill.assign(start.begin(), start.end() - 1);
+    byHigher.resize(lower.size());
+    for (size_t k = 0; k < lower.size(); k++) byHigher[(size_t)fill[(size_t)higher[k]]++] = (int)k;
+    start.assign(count + 1, 0);
+    for (int a : lower) start[(size_t)a + 1]++;
+    for (size_t p = 0; p < count; p++) start[p + 1] += start[p];
+    fill.assign(start.begin(), start.end() - 1);
+    partner.resize(lower.size());
+    for (int k : byHigher) partner[(size_t)fill[(size_t)lower[(size_t)k]]++] = higher[(size_t)k];
   }
 };
 
@@ -708,7 +773,6 @@ int CheckTree(Check& c, _TBCollisionNode* ring);
 /// CheckTree over a long ring with its sibling pairs found: the same node pairs in the same order,
 /// without testing the pairs whose boxes lie apart.
 int WalkSwept(Check& c, _TBCollisionNode* ring, const SweepPairs& s) {
-  size_t p = 0;
   int position = 0;
   for (_TBCollisionNode* n = ring->spaceNext; n != ring; n = n->spaceNext, position++) {
     if (n->noofBodies <= 0) continue;
@@ -716,9 +780,8 @@ int WalkSwept(Check& c, _TBCollisionNode* ring, const SweepPairs& s) {
         n->spaceChild && CheckTree(c, n->spaceChild) < 0)
       return -1;
     if (n->flags & kLone) continue;
-    while (p < s.pairs.size() && (int)(s.pairs[p] >> 32) < position) p++;
-    for (; p < s.pairs.size() && (int)(s.pairs[p] >> 32) == position; p++) {
-      _TBCollisionNode* m = s.nodes[(size_t)(s.pairs[p] & 0xFFFFFFFFu)];
+    for (int k = s.start[(size_t)position]; k < s.start[(size_t)position + 1]; k++) {
+      _TBCollisionNode* m = s.nodes[(size_t)s.partner[(size_t)k]];
       if (!m || !GroupsAllow(n, m)) continue;
       if (NodePair(c, n, m) < 0) return -1;
     }

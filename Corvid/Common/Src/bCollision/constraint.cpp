@@ -71,12 +71,36 @@ void ScaleRow(float* row, float factor, int count) {
   for (; t < count; t++) row[t] *= factor;
 }
 
+typedef float Float2 __attribute__((vector_size(8)));
+
 /// other[t] -= c * row[t] for t in [0, count); the two rows do not overlap.
 void SubtractScaledRow(float* __restrict other, const float* __restrict row, float c, int count) {
   int t = 0;
   const Float4 f = {c, c, c, c};
   for (; t + 4 <= count; t += 4) Store4(other + t, Load4(other + t) - f * Load4(row + t));
-  for (; t < count; t++) other[t] -= c * row[t];
+  if (t + 2 <= count) {
+    const Float2 f2 = {c, c};
+    Float2 o, r;
+    memcpy(&o, other + t, sizeof(o));
+    memcpy(&r, row + t, sizeof(r));
+    o = o - f2 * r;
+    memcpy(other + t, &o, sizeof(o));
+    t += 2;
+  }
+  if (t < count) other[t] -= c * row[t];
+}
+
+/// Whether x[0..count) are all 0 (either sign).
+bool AllZero(const float* x, int count) {
+  int t = 0;
+  const Float4 zero = {0, 0, 0, 0};
+  for (; t + 4 <= count; t += 4) {
+    const auto differs = Load4(x + t) != zero;
+    if (differs[0] | differs[1] | differs[2] | differs[3]) return false;
+  }
+  for (; t < count; t++)
+    if (x[t] != 0.0f) return false;
+  return true;
 }
 
 }  // namespace
@@ -127,12 +151,10 @@ void bcLCPSolveGE(float* A, float* b, float* x, int size) {
 void bcLCPSolve(float* M, float* vec, float* ans, int n) {
   for (int i = 0; i < n; i++) ans[i] = kUndetermined;
   bool unit = true;
-  for (int i = 0; i < n && unit; i++)
-    for (int j = 0; j < n; j++)
-      if (M[i * n + j] != (i == j ? 1.0f : 0.0f)) {
-        unit = false;
-        break;
-      }
+  for (int i = 0; i < n && unit; i++) {
+    const float* row = M + i * n;
+    unit = AllZero(row, i) && row[i] == 1.0f && AllZero(row + i + 1, n - i - 1);
+  }
   if (unit) {
     memcpy(ans, vec, (size_t)n * sizeof(float));
     return;
