@@ -168,4 +168,32 @@ TEST_F(LongRings, GroupsOfLongRingsReportThePairsOfTheNodeByNodeWalk) {
   EXPECT_GT(byNode.size(), 50u);
 }
 
+TEST_F(LongRings, ACheckStartedFromAPairCallbackLeavesTheOuterWalkAsItWas) {
+  // The callback checks another space, of a longer ring, in the middle of the walk.
+  _TBCollisionSpace* outerSpace = space_;
+  _TBCollisionSpace* other = bCollisionSpaceCreate(nullptr, BCOLLSPACETYPE_TREE, 0, nullptr);
+  space_ = other;
+  Scatter(90, 20, nullptr);
+  space_ = outerSpace;
+  Scatter(60, 12, nullptr);
+  PairList plain, otherPlain;
+  bCollisionSpaceCheck(space_, Collect, &plain);
+  bCollisionSpaceCheck(other, Collect, &otherPlain);
+  ASSERT_GT(plain.size(), 2u);
+  struct Nested {
+    _TBCollisionSpace* space;
+    PairList outer, inner;
+  } nested = {other, {}, {}};
+  auto callback = [](_TBCollisionSpace*, _TBCollisionNode* a, _TBCollisionNode* b, void* context) {
+    Nested* n = static_cast<Nested*>(context);
+    n->outer.push_back({a, b});
+    if (n->outer.size() == 2) bCollisionSpaceCheck(n->space, Collect, &n->inner);
+    return 1;
+  };
+  bCollisionSpaceCheck(space_, callback, &nested);
+  EXPECT_EQ(nested.outer, plain);
+  EXPECT_EQ(nested.inner, otherPlain);
+  bCollisionSpaceDelete(other);
+}
+
 }  // namespace

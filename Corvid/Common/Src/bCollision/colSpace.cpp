@@ -579,8 +579,7 @@ struct Check {
   _TBCollisionSpace* space;
   TBCollSpacePairCallback callback;
   void* context;
-  bool sweep;     // long rings may be paired by a sweep (MarksStayClear holds)
-  int depth = 0;  // of long rings being walked
+  bool sweep;  // long rings may be paired by a sweep (MarksStayClear holds)
 };
 
 /// One side of a pair walk: a single node, or the nodes of a ring.
@@ -790,14 +789,16 @@ int WalkSwept(Check& c, _TBCollisionNode* ring, const SweepPairs& s) {
 }
 
 int CheckTreeSwept(Check& c, _TBCollisionNode* ring) {
-  // One set of arrays per depth of long rings within long rings, kept from pass to pass.
+  // One set of arrays for each long ring being walked (within another, or in a check a callback
+  // starts), kept from pass to pass.
   thread_local std::vector<std::unique_ptr<SweepPairs>> kept;
-  if ((size_t)c.depth >= kept.size()) kept.push_back(std::make_unique<SweepPairs>());
-  SweepPairs& s = *kept[(size_t)c.depth];
+  thread_local size_t depth = 0;
+  if (depth >= kept.size()) kept.push_back(std::make_unique<SweepPairs>());
+  SweepPairs& s = *kept[depth];
   s.Build(ring);
-  c.depth++;
+  depth++;
   const int r = WalkSwept(c, ring, s);
-  c.depth--;
+  depth--;
   return r;
 }
 
