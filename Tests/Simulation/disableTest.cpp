@@ -87,6 +87,42 @@ TEST_F(Disable, AJointedPairSleepsAsOneGroup) {
   EXPECT_FALSE(Asleep(a));
 }
 
+// The group pass puts a group to sleep only when all of it rests, however its bodies lie in the awake
+// list, ringing them in list order from the first; a body's disable callback leaves that unchanged.
+class DisableGroups : public Disable, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DisableGroups, SleepWholeWhereverTheirBodiesLieInTheAwakeList) {
+  Method();
+  std::vector<_TBBody*> b;
+  for (int i = 0; i < 7; i++) b.push_back(Ball(3.0f * i, 3, 0, 0.3f, 1, BBODYFLAG_MOVABLE | BBODYFLAG_NOGRAVITY));
+  // Groups {0, 3, 5} and {1, 4} by joints; 2 and 6 alone.
+  const int links[][2] = {{0, 3}, {5, 3}, {4, 1}};
+  for (const auto& l : links) {
+    const float o[4] = {0, 0, 0, 1};
+    bcSimulationAddJoint(sim_,
+                         bcJointCreate(nullptr, b[l[0]], b[l[1]], o, o, BJOINTFLAG_ENABLED | BJOINTFLAG_DELETEWITHWORLD,
+                                       EBJOINT_BALLANDSOCKET, nullptr, nullptr),
+                         0);
+  }
+  for (int i : {0, 3, 5, 1, 2}) b[i]->state |= BBODYSTATE_DISABLECANDIDATE;  // 4 and 6 still move
+  if (GetParam()) b[6]->disableCallback = [](_TBSimulation*, _TBBody*) {};
+  std::vector<_TBBody*> list;  // the awake list as the pass meets it
+  for (_TBBody* x = sim_->enabledBodyList; x; x = x->nextEnabled) list.push_back(x);
+  bDisableBodies(sim_);
+  for (int i = 0; i < 7; i++) EXPECT_EQ(Asleep(b[i]), i == 0 || i == 3 || i == 5 || i == 2) << i;
+  std::vector<_TBBody*> ring;
+  for (_TBBody* x : list)
+    if (x == b[0] || x == b[3] || x == b[5]) ring.push_back(x);
+  for (size_t k = 0; k < ring.size(); k++) EXPECT_EQ(ring[k]->disabledNext, ring[(k + 1) % ring.size()]);
+  EXPECT_EQ(b[1]->disabledNext, nullptr);
+  EXPECT_EQ(b[4]->disabledNext, nullptr);
+  // Waking one of the ring wakes all of it.
+  bcBodyEnable(b[5], 0);
+  EXPECT_FALSE(Asleep(b[0]) || Asleep(b[3]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Callbacks, DisableGroups, ::testing::Values(false, true));
+
 TEST_F(Disable, TheRestTest) {
   Method();
   _TBBody* b = Ball(0, 5, 0, 0.5f, 1, BBODYFLAG_MOVABLE | BBODYFLAG_NOGRAVITY);

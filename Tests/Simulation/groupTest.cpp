@@ -1,4 +1,6 @@
 // Constraint groups and the dispatch of the solver levels.
+#include <algorithm>
+
 #include "sceneFixture.h"
 
 namespace {
@@ -99,6 +101,46 @@ TEST_F(Groups, AJointMergesTwoStacksIntoTheLowerNumber) {
   sim_->constraintFlags = 0x8;
   bSetupConstraintGroups(sim_, 0);
   EXPECT_EQ(RingSize(first), 2);
+}
+
+TEST_F(Groups, JointsMetOutOfChainOrderMergeTheirGroupsAndCloseEachRing) {
+  // Two chains whose links come in an order that starts several groups in each before the links
+  // between them merge them, and a link to the world at the end of each.
+  std::vector<_TBBody*> a, b;
+  for (int i = 0; i < 6; i++) a.push_back(Block(2.0f * i, 0.5f, 0)), b.push_back(Block(2.0f * i, 0.5f, 10));
+  const int order[][2] = {{0, 1}, {2, 3}, {4, 5}, {3, 4}, {1, 2}};
+  std::vector<_TBJoint*> ja, jb;
+  for (const auto& o : order) {
+    ja.push_back(Joint(a[o[0]], a[o[1]]));
+    jb.push_back(Joint(b[o[1]], b[o[0]]));
+  }
+  ja.push_back(Joint(a[5], nullptr));
+  jb.push_back(Joint(nullptr, b[0]));
+  sim_->methodFlags = 0x8;
+  const int next = bSetupConstraintGroups(sim_, 0);
+  for (const std::vector<_TBJoint*>* chain : {&ja, &jb}) {
+    const int g = (*chain)[0]->constraintGroup;
+    ASSERT_NE(g, 0);
+    EXPECT_LT(g, next);
+    std::vector<_TBJoint*> ring;
+    _TBJoint* j = (*chain)[0];
+    do {
+      ring.push_back(j);
+      j = j->constraintGroupNext;
+    } while (j && j != (*chain)[0] && ring.size() < 20);
+    EXPECT_EQ(j, (*chain)[0]) << "the ring closes";
+    EXPECT_EQ(ring.size(), chain->size());
+    for (_TBJoint* k : *chain) {
+      EXPECT_EQ(k->constraintGroup, g);
+      EXPECT_NE(std::find(ring.begin(), ring.end(), k), ring.end());
+      EXPECT_FALSE(k->flags & 0x4000);
+      for (_TBBody* body : {k->body1, k->body2})
+        if (body) {
+          EXPECT_EQ(body->constraintGroup, g);
+        }
+    }
+  }
+  EXPECT_NE(ja[0]->constraintGroup, jb[0]->constraintGroup);
 }
 
 TEST_F(Groups, SoftJointsAndExcludedContactsOnlyInTheDisablingMode) {

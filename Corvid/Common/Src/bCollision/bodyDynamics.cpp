@@ -123,19 +123,38 @@ void bcBodyLerpToVelocity(_TBBody* body, const float* target, float fraction, in
 
 // --- Impulses, displacements, forces, torques ---
 
+// The solvers call these for every contact point many times a step: they work on local copies so that
+// nothing is read back from the body between the steps of one sum, with the same operations in the
+// same order as the vector helpers.
+
 void bBodyApplyImpulse(_TBBody* body, float impulse, const float* dir, const float* point) {
   if (Asleep(body) || Kinematic(body)) return;
   const float mi = body->collision ? body->collision->massInverse : 0.0f;
-  float J[4] = {dir[0] * impulse, dir[1] * impulse, dir[2] * impulse, 1.0f};
-  AddScaled(body->velocity, body->velocity, J, mi);
-  AddScaled(body->preIntegrateVelocity, body->preIntegrateVelocity, J, mi);
-  SnapToMinSpeed(body, body->velocity);
+  const float J0 = dir[0] * impulse, J1 = dir[1] * impulse, J2 = dir[2] * impulse;
+  float* v = body->velocity;
+  float* pv = body->preIntegrateVelocity;
+  float v0 = v[0] + J0 * mi, v1 = v[1] + J1 * mi, v2 = v[2] + J2 * mi;
+  const float p0 = pv[0] + J0 * mi, p1 = pv[1] + J1 * mi, p2 = pv[2] + J2 * mi;
+  // Components within the world's speed floor come to rest (as SnapToMinSpeed).
+  if (const _TBSimulation* sim = body->simulation) {
+    const float m = sim->minSpeed;
+    if (v0 <= m && v0 >= -m) v0 = 0.0f;
+    if (v1 <= m && v1 >= -m) v1 = 0.0f;
+    if (v2 <= m && v2 >= -m) v2 = 0.0f;
+  }
+  pv[0] = p0, pv[1] = p1, pv[2] = p2;
+  v[0] = v0, v[1] = v1, v[2] = v2;
   if (!point || (body->flags & BBODYFLAG_NOROTATION)) return;
-  float L[4], dw[4];
-  Cross(L, J, point);
+  const float r0 = point[0], r1 = point[1], r2 = point[2];
+  const float L[3] = {J1 * r2 - J2 * r1, J2 * r0 - J0 * r2, J0 * r1 - J1 * r0};
+  float dw[4];
   Apply33(dw, body->worldSpaceMoIInverse, L);
-  AddScaled(body->angularVelocity, body->angularVelocity, dw, 1.0f);
-  AddScaled(body->preIntegrateAngularVelocity, body->preIntegrateAngularVelocity, dw, 1.0f);
+  float* w = body->angularVelocity;
+  float* pw = body->preIntegrateAngularVelocity;
+  const float w0 = w[0] + dw[0] * 1.0f, w1 = w[1] + dw[1] * 1.0f, w2 = w[2] + dw[2] * 1.0f;
+  const float q0 = pw[0] + dw[0] * 1.0f, q1 = pw[1] + dw[1] * 1.0f, q2 = pw[2] + dw[2] * 1.0f;
+  w[0] = w0, w[1] = w1, w[2] = w2;
+  pw[0] = q0, pw[1] = q1, pw[2] = q2;
 }
 
 void bBodyApplyDisplacement(_TBBody* body, float displacement, const float* dir, const float* point) {
@@ -188,20 +207,33 @@ void bBodyApplyWorldTorque(_TBBody* body, const float* t) {
 
 // --- Queries ---
 
-void bBodyGetAccDueToForceAtOffset(const _TBBody* body, float* acc, const float* offset, const float* force) {
+namespace {
+
+/// The acceleration of the point at offset under force (x, y, z).
+inline void AccDueToForceAtOffset(const _TBBody* body, float* acc, const float* offset, const float* force) {
   const float mi = body->collision ? body->collision->massInverse : 0.0f;
-  Set4(acc, force[0] * mi, force[1] * mi, force[2] * mi, 1.0f);
+  const float f[3] = {force[0], force[1], force[2]}, r[3] = {offset[0], offset[1], offset[2]};
+  acc[0] = f[0] * mi, acc[1] = f[1] * mi, acc[2] = f[2] * mi;
   if (body->flags & BBODYFLAG_NOROTATION) return;
-  float c[4], w[4], a[4];
-  Cross(c, force, offset);
+  const float c[3] = {f[1] * r[2] - f[2] * r[1], f[2] * r[0] - f[0] * r[2], f[0] * r[1] - f[1] * r[0]};
+  float w[4];
   Apply33(w, body->worldSpaceMoIInverse, c);
-  Cross(a, offset, w);
-  AddScaled(acc, acc, a, 1.0f);
+  acc[0] = acc[0] + (r[1] * w[2] - r[2] * w[1]) * 1.0f;
+  acc[1] = acc[1] + (r[2] * w[0] - r[0] * w[2]) * 1.0f;
+  acc[2] = acc[2] + (r[0] * w[1] - r[1] * w[0]) * 1.0f;
+}
+
+}  // namespace
+
+void bBodyGetAccDueToForceAtOffset(const _TBBody* body, float* acc, const float* offset, const float* force) {
+  float a[3];
+  AccDueToForceAtOffset(body, a, offset, force);
+  Set4(acc, a[0], a[1], a[2], 1.0f);
 }
 
 float bBodyGetAccDueToForceAtOffset(const _TBBody* body, const float* offset, const float* force) {
-  float acc[4];
-  bBodyGetAccDueToForceAtOffset(body, acc, offset, force);
+  float acc[3];
+  AccDueToForceAtOffset(body, acc, offset, force);
   return Dot(acc, force);
 }
 

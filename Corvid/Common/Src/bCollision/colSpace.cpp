@@ -4,6 +4,10 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "bKernel/heap.h"
 #include "bMaths/maths.h"
 #include "colInternal.h"
@@ -575,6 +579,7 @@ struct Check {
   _TBCollisionSpace* space;
   TBCollSpacePairCallback callback;
   void* context;
+  bool sweep;  // long rings may be paired by a sweep (MarksStayClear holds)
 };
 
 /// One side of a pair walk: a single node, or the nodes of a ring.
@@ -622,8 +627,188 @@ int NodePair(Check& c, _TBCollisionNode* a, _TBCollisionNode* b) {
   return 0;
 }
 
+constexpr int kLone = BCOLLNODE_NOSIBLINGTEST | BCOLLNODE_EXCLUDED;
+
+/// Whether no bounds check of this pass can change a node's swept mark: none carries one, and none
+/// sweeps. Each check is then a pure test of the two boxes, and a pair whose boxes are apart may go
+/// untested.
+bool MarksStayClear(const _TBCollisionSpace* space, const _TBCollisionNode* ring) {
+  const bool sweeps = !(space->flags & BCOLLSPACE_NOSWEPT);
+  for (const _TBCollisionNode* n = ring->spaceNext; n != ring; n = n->spaceNext) {
+    // An excluded node without a self-test (the no-collision area) is never walked into.
+    if ((n->flags & BCOLLNODE_EXCLUDED) && (n->flags & BCOLLNODE_NOSELFTEST)) continue;
+    if (n->flags & BCOLLNODE_SWEPTCHECKED) return false;
+    if (sweeps && (n->flags & BCOLLNODE_SWEPT) && SignificantMotion(n->motion)) return false;
+    if (n->spaceChild && !MarksStayClear(space, n->spaceChild)) return false;
+  }
+  return true;
+}
+
+/// Rings at least this long are paired by a sweep along x rather than node against node.
+constexpr int kSweepRing = 16;
+
+/// The sibling pairs of a ring whose boxes may touch, as ring positions (lower first) in the order
+/// the node-against-node walk meets them. Planes, nodes whose boxes are not numbers and nodes that
+/// skip the bounds check pair with every other node; the rest pair where their boxes overlap on all
+/// three axes (touching counts, so that no pair the bounds check passes is left out).
+struct SweepPairs {
+  struct Entry {
+    float min[3], max[3];
+    int position;
+  };
+  struct Key {
+    float x;
+    int entry;
+  };
+  std::vector<_TBCollisionNode*> nodes;  // by ring position; null where the node takes no sibling test
+  std::vector<Entry> boxed;
+  std::vector<Key> keys;                  // the boxed nodes by the low x of their boxes
+  std::vector<int> wild;
+  std::vector<int> lower, higher;         // the pairs as found
+  std::vector<int> start, partner;        // by lower position: the higher ones, in ring order
+  std::vector<int> fill, byHigher;        // while bucketing
+  // The ring and the order of its boxed nodes along x at the last build: nodes move little from one
+  // step to the next, so that order sorts again in a few moves.
+  std::vector<_TBCollisionNode*> lastNodes;
+  std::vector<int> lastOrder, boxedAt;
+  std::vector<char> placed;
+
+  /// keys in x order: from the last build's order where the ring is the same and that order needs
+  /// few moves, else sorted afresh.
+  void SortKeys() {
+    bool sorted = false;
+    if (nodes == lastNodes) {
+      boxedAt.assign(nodes.size(), -1);
+      placed.assign(nodes.size(), 0);
+      for (size_t e = 0; e < boxed.size(); e++) boxedAt[(size_t)boxed[e].position] = (int)e;
+      keys.clear();
+      for (int p : lastOrder)
+        if (boxedAt[(size_t)p] >= 0) {
+          keys.push_back({boxed[(size_t)boxedAt[(size_t)p]].min[0], boxedAt[(size_t)p]});
+          placed[(size_t)p] = 1;
+        }
+      for (size_t e = 0; e < boxed.size(); e++)
+        if (!placed[(size_t)boxed[e].position]) keys.push_back({boxed[e].min[0], (int)e});
+      size_t budget = 8 * keys.size() + 64;
+      sorted = true;
+      for (size_t i = 1; i < keys.size() && sorted; i++) {
+        const Key k = keys[i];
+        size_t j = i;
+        for (; j > 0 && k.x < keys[j - 1].x; j--) {
+          if (budget-- == 0) {
+            sorted = false;
+            break;
+          }
+          keys[j] = keys[j - 1];
+        }
+        keys[j] = k;
+      }
+    }
+    if (!sorted) {
+      keys.clear();
+      for (size_t e = 0; e < boxed.size(); e++) keys.push_back({boxed[e].min[0], (int)e});
+      std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.x < b.x; });
+    }
+    lastNodes = nodes;
+    lastOrder.clear();
+    for (const Key& k : keys) lastOrder.push_back(boxed[(size_t)k.entry].position);
+  }
+
+  void Add(int a, int b) {
+    if (a > b) std::swap(a, b);
+    lower.push_back(a), higher.push_back(b);
+  }
+
+  void Build(_TBCollisionNode* ring) {
+    nodes.clear(), boxed.clear(), keys.clear(), wild.clear(), lower.clear(), higher.clear();
+    for (_TBCollisionNode* n = ring->spaceNext; n != ring; n = n->spaceNext) {
+      const int position = (int)nodes.size();
+      const bool sibling = n->noofBodies > 0 && !(n->flags & kLone);
+      nodes.push_back(sibling ? n : nullptr);
+      if (!sibling) continue;
+      Entry e;
+      NodeBox(n, e.min, e.max);
+      e.position = position;
+      bool numbers = true;
+      for (int k = 0; k < 3; k++) numbers = numbers && e.min[k] == e.min[k] && e.max[k] == e.max[k];
+      if (n->plane || !numbers || (n->flags & BCOLLNODE_NOBOUNDSCHECK)) wild.push_back(position);
+      else boxed.push_back(e);
+    }
+    SortKeys();
+    for (size_t i = 0; i < keys.size(); i++) {
+      const Entry& a = boxed[(size_t)keys[i].entry];
+      for (size_t j = i + 1; j < keys.size() && keys[j].x <= a.max[0]; j++) {
+        const Entry& b = boxed[(size_t)keys[j].entry];
+        if (a.max[0] < b.min[0] || b.max[0] < a.min[0] || a.max[1] < b.min[1] || b.max[1] < a.min[1] ||
+            a.max[2] < b.min[2] || b.max[2] < a.min[2])
+          continue;
+        Add(a.position, b.position);
+      }
+    }
+    for (size_t w = 0; w < wild.size(); w++) {
+      for (const Entry& e : boxed) Add(wild[w], e.position);
+      for (size_t v = w + 1; v < wild.size(); v++) Add(wild[w], wild[v]);
+    }
+    // Bucketed by the higher position, then (keeping that order) by the lower: each lower position's
+    // partners in ring order.
+    const size_t count = nodes.size();
+    start.assign(count + 1, 0);
+    for (int b : higher) start[(size_t)b + 1]++;
+    for (size_t p = 0; p < count; p++) start[p + 1] += start[p];
+    fill.assign(start.begin(), start.end() - 1);
+    byHigher.resize(lower.size());
+    for (size_t k = 0; k < lower.size(); k++) byHigher[(size_t)fill[(size_t)higher[k]]++] = (int)k;
+    start.assign(count + 1, 0);
+    for (int a : lower) start[(size_t)a + 1]++;
+    for (size_t p = 0; p < count; p++) start[p + 1] += start[p];
+    fill.assign(start.begin(), start.end() - 1);
+    partner.resize(lower.size());
+    for (int k : byHigher) partner[(size_t)fill[(size_t)lower[(size_t)k]]++] = higher[(size_t)k];
+  }
+};
+
+int CheckTree(Check& c, _TBCollisionNode* ring);
+
+/// CheckTree over a long ring with its sibling pairs found: the same node pairs in the same order,
+/// without testing the pairs whose boxes lie apart.
+int WalkSwept(Check& c, _TBCollisionNode* ring, const SweepPairs& s) {
+  int position = 0;
+  for (_TBCollisionNode* n = ring->spaceNext; n != ring; n = n->spaceNext, position++) {
+    if (n->noofBodies <= 0) continue;
+    if (n->noofBodies > 1 && !(n->flags & BCOLLNODE_NOSELFTEST) && (n->collisionGroups & n->excludeGroups) == 0 &&
+        n->spaceChild && CheckTree(c, n->spaceChild) < 0)
+      return -1;
+    if (n->flags & kLone) continue;
+    for (int k = s.start[(size_t)position]; k < s.start[(size_t)position + 1]; k++) {
+      _TBCollisionNode* m = s.nodes[(size_t)s.partner[(size_t)k]];
+      if (!m || !GroupsAllow(n, m)) continue;
+      if (NodePair(c, n, m) < 0) return -1;
+    }
+  }
+  return 0;
+}
+
+int CheckTreeSwept(Check& c, _TBCollisionNode* ring) {
+  // One set of arrays for each long ring being walked (within another, or in a check a callback
+  // starts), kept from pass to pass.
+  thread_local std::vector<std::unique_ptr<SweepPairs>> kept;
+  thread_local size_t depth = 0;
+  if (depth >= kept.size()) kept.push_back(std::make_unique<SweepPairs>());
+  SweepPairs& s = *kept[depth];
+  s.Build(ring);
+  depth++;
+  const int r = WalkSwept(c, ring, s);
+  depth--;
+  return r;
+}
+
 int CheckTree(Check& c, _TBCollisionNode* ring) {
-  const int lone = BCOLLNODE_NOSIBLINGTEST | BCOLLNODE_EXCLUDED;
+  if (c.sweep) {
+    int length = 0;
+    for (_TBCollisionNode* n = ring->spaceNext; n != ring && length < kSweepRing; n = n->spaceNext) length++;
+    if (length >= kSweepRing) return CheckTreeSwept(c, ring);
+  }
+  const int lone = kLone;
   for (_TBCollisionNode* n = ring->spaceNext; n != ring; n = n->spaceNext) {
     if (n->noofBodies <= 0) continue;
     if (n->noofBodies > 1 && !(n->flags & BCOLLNODE_NOSELFTEST) && (n->collisionGroups & n->excludeGroups) == 0 &&
@@ -664,8 +849,11 @@ int CheckTreeRay(_TBCollisionSpace* space, _TBCollisionNode* ring, _TBCollRay* r
 }  // namespace
 
 int bCollisionSpaceCheck(_TBCollisionSpace* space, TBCollSpacePairCallback callback, void* context) {
-  Check c = {space, callback, context};
-  if (space->type == BCOLLSPACETYPE_TREE) return CheckTree(c, space->head) < 0 ? -1 : 0;
+  Check c = {space, callback, context, false};
+  if (space->type == BCOLLSPACETYPE_TREE) {
+    c.sweep = MarksStayClear(space, space->head);
+    return CheckTree(c, space->head) < 0 ? -1 : 0;
+  }
   if (space->type != BCOLLSPACETYPE_LIST) return 0;
   _TBCollisionNode* head = space->head;
   for (_TBCollisionNode* a = head->spaceNext; a != head; a = a->spaceNext)
@@ -680,7 +868,7 @@ int bCollisionSpaceCheck(_TBCollisionSpace* space, TBCollSpacePairCallback callb
 
 int bCollisionSpaceCheckNode(_TBCollisionSpace* space, _TBCollisionNode* node, TBCollSpacePairCallback callback,
                              void* context) {
-  Check c = {space, callback, context};
+  Check c = {space, callback, context, false};
   if (space->type == BCOLLSPACETYPE_TREE) {
     SidePair(c, {node, nullptr}, {nullptr, space->head});
     return 0;

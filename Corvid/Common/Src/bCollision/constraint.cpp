@@ -6,6 +6,8 @@
 #include <math.h>
 #include <string.h>
 
+#include <vector>
+
 #include "bCollision/simulationStandIns.h"
 
 float constraintEpsilon = 0.0001f;
@@ -48,6 +50,61 @@ void colZero(float* matrix, int size, int pitch, int destCol) {
   for (int i = 0; i < size; i++) matrix[i * pitch + destCol] = 0.0f;
 }
 
+namespace {
+
+// The row operations of the elimination, four entries at a time: each entry takes the same single
+// multiply and subtract as one at a time, so the results are the same to the bit.
+typedef float Float4 __attribute__((vector_size(16)));
+
+inline Float4 Load4(const float* p) {
+  Float4 v;
+  memcpy(&v, p, sizeof(v));
+  return v;
+}
+inline void Store4(float* p, Float4 v) { memcpy(p, &v, sizeof(v)); }
+
+/// row[t] *= factor for t in [0, count).
+void ScaleRow(float* row, float factor, int count) {
+  int t = 0;
+  const Float4 f = {factor, factor, factor, factor};
+  for (; t + 4 <= count; t += 4) Store4(row + t, Load4(row + t) * f);
+  for (; t < count; t++) row[t] *= factor;
+}
+
+typedef float Float2 __attribute__((vector_size(8)));
+
+/// other[t] -= c * row[t] for t in [0, count); the two rows do not overlap.
+void SubtractScaledRow(float* __restrict other, const float* __restrict row, float c, int count) {
+  int t = 0;
+  const Float4 f = {c, c, c, c};
+  for (; t + 4 <= count; t += 4) Store4(other + t, Load4(other + t) - f * Load4(row + t));
+  if (t + 2 <= count) {
+    const Float2 f2 = {c, c};
+    Float2 o, r;
+    memcpy(&o, other + t, sizeof(o));
+    memcpy(&r, row + t, sizeof(r));
+    o = o - f2 * r;
+    memcpy(other + t, &o, sizeof(o));
+    t += 2;
+  }
+  if (t < count) other[t] -= c * row[t];
+}
+
+/// Whether x[0..count) are all 0 (either sign).
+bool AllZero(const float* x, int count) {
+  int t = 0;
+  const Float4 zero = {0, 0, 0, 0};
+  for (; t + 4 <= count; t += 4) {
+    const auto differs = Load4(x + t) != zero;
+    if (differs[0] | differs[1] | differs[2] | differs[3]) return false;
+  }
+  for (; t < count; t++)
+    if (x[t] != 0.0f) return false;
+  return true;
+}
+
+}  // namespace
+
 void bcGaussianEliminate(float* M, float* vec, int n, int start, int steps) {
   while (start >= 0 && start < n && steps != 0) {
     const int s = start;
@@ -61,11 +118,14 @@ void bcGaussianEliminate(float* M, float* vec, int n, int start, int steps) {
       if (r >= 0) sim->ignore[r] = 2;
     }
     int last = s;
-    for (int j = s + 1; j < n; j++)
-      if (row[j] != 0.0f) last = j;
+    for (int j = n - 1; j > s; j--)
+      if (row[j] != 0.0f) {
+        last = j;
+        break;
+      }
     const int k = last - s;
     if (factor != 1.0f) {
-      for (int t = 1; t <= k; t++) row[s + t] *= factor;
+      ScaleRow(row + s + 1, factor, k);
       vec[s] *= factor;
       row[s] = 1.0f;
     }
@@ -74,7 +134,7 @@ void bcGaussianEliminate(float* M, float* vec, int n, int start, int steps) {
       float* other = M + i * n;
       const float c = other[s];
       if (c == 0.0f) continue;
-      for (int t = 1; t <= k; t++) other[s + t] -= c * row[s + t];
+      SubtractScaledRow(other + s + 1, row + s + 1, c, k);
       other[s] = 0.0f;
       vec[i] -= c * vec[s];
     }
@@ -91,12 +151,10 @@ void bcLCPSolveGE(float* A, float* b, float* x, int size) {
 void bcLCPSolve(float* M, float* vec, float* ans, int n) {
   for (int i = 0; i < n; i++) ans[i] = kUndetermined;
   bool unit = true;
-  for (int i = 0; i < n && unit; i++)
-    for (int j = 0; j < n; j++)
-      if (M[i * n + j] != (i == j ? 1.0f : 0.0f)) {
-        unit = false;
-        break;
-      }
+  for (int i = 0; i < n && unit; i++) {
+    const float* row = M + i * n;
+    unit = AllZero(row, i) && row[i] == 1.0f && AllZero(row + i + 1, n - i - 1);
+  }
   if (unit) {
     memcpy(ans, vec, (size_t)n * sizeof(float));
     return;
@@ -175,19 +233,26 @@ void setupSubMatrix(float* Ain, float* A11, float* v1, float* friction, int d, i
     if (j + 1 >= n || j + 1 == d || !(flags[j + 1] & BCONSTRAINT_FRICTION)) return 0;
     return clamped[j + 1] == 4 ? 1 : clamped[j + 1] == 5 ? -1 : 0;
   };
+  // The held rows other than d, in order: the rows and columns of the sub-matrix.
+  thread_local std::vector<int> held;
+  held.clear();
+  for (int j = 0; j < n; j++)
+    if (j != d && ignore[j] == 0 && Held(clamped[j])) held.push_back(j);
   int r = 0;
   for (int i = 0; i < n; i++) {
     if (i == d || ignore[i] != 0 || !Held(clamped[i])) continue;
-    int q = 0;
-    for (int j = 0; j < n; j++) {
-      if (j == d || ignore[j] != 0 || !Held(clamped[j])) continue;
-      float e = Ain[i * n + j];
-      if (useFriction) {
+    const float* in = Ain + i * n;
+    float* out = A11 + r * m;
+    if (useFriction) {
+      for (int q = 0; q < m; q++) {
+        const int j = held[(size_t)q];
+        float e = in[j];
         const int s = slides(j);
-        if (s) e += (float)s * Ain[i * n + j + 1] * friction[j + 1];
+        if (s) e += (float)s * in[j + 1] * friction[j + 1];
+        out[q] = e;
       }
-      A11[r * m + q] = e;
-      q++;
+    } else {
+      for (int q = 0; q < m; q++) out[q] = in[held[(size_t)q]];
     }
     v1[r] = -Ain[i * n + d];
     if (useFriction) {

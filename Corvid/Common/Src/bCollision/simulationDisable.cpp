@@ -3,6 +3,8 @@
 // when all of it rests) or quickly (free single bodies and whole ragdolls only).
 #include <math.h>
 
+#include <vector>
+
 #include "bCollision/simulationStandIns.h"
 #include "simulationPhases.h"
 
@@ -110,9 +112,99 @@ void autoDisable(_TBSimulation* sim, _TBBody* body, float) {
   }
 }
 
-void bDisableBodies(_TBSimulation* sim) {
-  GroupSystemJoints(sim, bSetupConstraintGroups(sim, 3));
-  for (_TBBody* b = sim->enabledBodyList; b; b = b->nextEnabled) b->state |= kMark;
+namespace {
+
+/// The group walk of bDisableBodies over a copy of the awake list taken after the grouping, each
+/// group's members listed once: the same rings, the same bodies put to sleep in the same order, without
+/// walking the rest of the list for every group. Disabling a body only takes it out of the awake list,
+/// so the copy stands for the list as the walk goes, less the bodies it has put to sleep.
+struct DisableWalk {
+  std::vector<_TBBody*> order;
+  std::vector<int> group, start, member;
+  std::vector<char> gone;
+
+  size_t NextLive(size_t i) const {
+    for (i++; i < order.size() && gone[i]; i++) {
+    }
+    return i;
+  }
+  void Disable(size_t i, int leaveNext) {
+    bcBodyDisable(order[i], leaveNext, 0, 0);
+    if (order[i]->state & BBODYSTATE_DISABLED) gone[i] = 1;
+  }
+
+  void Run(_TBSimulation* sim) {
+    order.clear();
+    int groups = 1;
+    for (_TBBody* b = sim->enabledBodyList; b; b = b->nextEnabled) {
+      order.push_back(b);
+      if (b->constraintGroup >= groups) groups = b->constraintGroup + 1;
+    }
+    const size_t n = order.size();
+    group.assign(n, 0);
+    gone.assign(n, 0);
+    start.assign((size_t)groups + 1, 0);
+    for (size_t i = 0; i < n; i++) group[i] = order[i]->constraintGroup, start[(size_t)group[i] + 1]++;
+    for (int g = 0; g < groups; g++) start[(size_t)g + 1] += start[(size_t)g];
+    member.assign(n, 0);
+    {
+      std::vector<int> fill(start.begin(), start.end() - 1);
+      for (size_t i = 0; i < n; i++) member[(size_t)fill[(size_t)group[i]]++] = (int)i;
+    }
+    for (size_t i = 0; i < n;) {
+      _TBBody* body = order[i];
+      if (!(body->state & kMark)) {
+        i = NextLive(i);
+        continue;
+      }
+      const int g = group[i];
+      if (g == 0) {
+        body->state &= ~kMark;
+        if (Resting(body)) Disable(i, 0);
+        i = NextLive(i);
+        continue;
+      }
+      // The group's later members (this body is its first awake one) chained into a ring from it.
+      bool all = Resting(body);
+      _TBBody* last = body;
+      const int first = start[(size_t)g], end = start[(size_t)g + 1];
+      for (int k = first; k < end; k++) {
+        const size_t m = (size_t)member[(size_t)k];
+        if (m <= i || gone[m]) continue;
+        _TBBody* o = order[m];
+        o->state &= ~kMark;
+        last->disabledNext = o;
+        last = o;
+        all = all && Resting(o);
+      }
+      if (all) {
+        size_t after = i;  // the first later awake body outside the group: where the walk goes on
+        do after = NextLive(after);
+        while (after < n && group[after] == g);
+        last->disabledNext = body;
+        body->state &= ~kMark;
+        Disable(i, 1);
+        for (int k = first; k < end; k++) {
+          const size_t m = (size_t)member[(size_t)k];
+          if (m > i && !gone[m]) Disable(m, 1);
+        }
+        i = after;
+      } else {
+        // Not all resting: no ring is kept (the marks of the others are cleared, the body's stays).
+        for (_TBBody* m = body; m && m != last;) {
+          _TBBody* nx = m->disabledNext;
+          m->disabledNext = nullptr;
+          m = nx;
+        }
+        last->disabledNext = nullptr;
+        i = NextLive(i);
+      }
+    }
+  }
+};
+
+/// The same walk over the live awake list, for worlds where a body's disable callback may change it.
+void WalkLiveList(_TBSimulation* sim) {
   for (_TBBody* body = sim->enabledBodyList; body;) {
     _TBBody* next = body->nextEnabled;
     if (!(body->state & kMark)) {
@@ -161,6 +253,23 @@ void bDisableBodies(_TBSimulation* sim) {
       body = next;
     }
   }
+}
+
+}  // namespace
+
+void bDisableBodies(_TBSimulation* sim) {
+  GroupSystemJoints(sim, bSetupConstraintGroups(sim, 3));
+  bool callbacks = false;
+  for (_TBBody* b = sim->enabledBodyList; b; b = b->nextEnabled) {
+    b->state |= kMark;
+    callbacks = callbacks || b->disableCallback;
+  }
+  if (callbacks) {
+    WalkLiveList(sim);
+    return;
+  }
+  thread_local DisableWalk walk;
+  walk.Run(sim);
 }
 
 void bDisableBodiesQuick(_TBSimulation* sim) {

@@ -69,21 +69,7 @@ struct Grouping {
     }
     return nullptr;
   }
-  _TBJoint* JointOfGroup(int g, const _TBJoint* upTo) {
-    _TBJoint* found = nullptr;
-    bool done = false;
-    ForEachJoint(sim, [&](_TBJoint* j) {
-      if (done || j == upTo) {
-        done = true;
-        return;
-      }
-      if (!(j->flags & BJOINTFLAG_INMATRIX) && j->constraintGroup == g && !found) found = j;
-    });
-    return found;
-  }
-
-  /// Moves every grouped contact's bodies (and, with joints, every grouped joint and its bodies) of
-  /// group from into group to, splicing the rings.
+  /// Moves every grouped contact's bodies of group from into group to, splicing the rings.
   void MergeContacts(int from, int to, int end) {
     _TBSimulationContact* ringFrom = ContactOfGroup(from, end, false);
     _TBSimulationContact* ringTo = ContactOfGroup(to, end, false);
@@ -95,24 +81,6 @@ struct Grouping {
     }
     if (ringFrom && ringTo) SpliceRings(ringTo, ringFrom);
   }
-  void MergeJoints(int from, int to, const _TBJoint* upTo) {
-    _TBJoint* ringFrom = JointOfGroup(from, upTo);
-    _TBJoint* ringTo = JointOfGroup(to, upTo);
-    bool done = false;
-    ForEachJoint(sim, [&](_TBJoint* j) {
-      if (done || j == upTo) {
-        done = true;
-        return;
-      }
-      if ((j->flags & BJOINTFLAG_INMATRIX) || j->constraintGroup != from) return;
-      j->constraintGroup = to;
-      _TBBody* bodies[2] = {j->body1, j->body2};
-      for (_TBBody* b : bodies)
-        if (b && b->constraintGroup == from && !(b->flags & kPassive)) b->constraintGroup = to;
-    });
-    if (ringFrom && ringTo) SpliceRings(ringTo, ringFrom);
-  }
-
   // While the contacts are grouped, each group keeps the slots of its grouped contacts as a list, with
   // the lowest slot of any of them and the lowest whose first body is movable: the movable bodies of a
   // grouped contact always share one group, so these answer the ring-head searches and the merges
@@ -199,10 +167,60 @@ struct Grouping {
     }
   }
 
+  // While the joints are grouped, each group keeps its grouped joints as a list with the first of them
+  // in walk order: the ring head a joint joins and the joints a merge moves, without walking the list.
+  struct JointLists {
+    std::vector<_TBJoint*> joint;  // by walk position
+    std::vector<int> head, tail, first, nextJoint;
+    void Reset(int groups, int joints) {
+      joint.assign((size_t)joints, nullptr);
+      nextJoint.assign((size_t)joints, -1);
+      head.assign((size_t)groups, -1);
+      tail.assign((size_t)groups, -1);
+      first.assign((size_t)groups, -1);
+    }
+    _TBJoint* First(int g) const { return first[g] >= 0 ? joint[first[g]] : nullptr; }
+    void Add(int g, int position, _TBJoint* j) {
+      joint[position] = j;
+      if (tail[g] < 0) head[g] = position;
+      else nextJoint[tail[g]] = position;
+      tail[g] = position;
+      if (first[g] < 0 || position < first[g]) first[g] = position;
+    }
+  };
+
+  /// Group from's joints, and their bodies still in group from, move to group to, the rings spliced.
+  void MergeJointLists(JointLists& J, int from, int to) {
+    _TBJoint* ringFrom = J.First(from);
+    _TBJoint* ringTo = J.First(to);
+    for (int p = J.head[from]; p >= 0; p = J.nextJoint[p]) {
+      _TBJoint* j = J.joint[p];
+      j->constraintGroup = to;
+      _TBBody* bodies[2] = {j->body1, j->body2};
+      for (_TBBody* b : bodies)
+        if (b && b->constraintGroup == from && !(b->flags & kPassive)) b->constraintGroup = to;
+    }
+    if (J.head[from] >= 0) {
+      if (J.tail[to] < 0) J.head[to] = J.head[from];
+      else J.nextJoint[J.tail[to]] = J.head[from];
+      J.tail[to] = J.tail[from];
+    }
+    J.first[to] = GroupLists::Lower(J.first[to], J.first[from]);
+    J.head[from] = J.tail[from] = J.first[from] = -1;
+    if (ringFrom && ringTo) SpliceRings(ringTo, ringFrom);
+  }
+
   void Joints() {
     const bool strict = mode != 3;
     const bool relinkContacts = mode == 3 || (contactsTaken && !(sim->constraintFlags & 0x8));
+    int joints = 0;
+    ForEachJoint(sim, [&](_TBJoint*) { joints++; });
+    thread_local JointLists J;
+    // Every joint makes at most one new group.
+    J.Reset(next + joints + 1, joints > 0 ? joints : 1);
+    int position = -1;
     ForEachJoint(sim, [&](_TBJoint* j) {
+      position++;
       if (!(j->flags & BJOINTFLAG_ENABLED)) return;
       if (strict && (j->flags & (BJOINTFLAG_SOLVEDELSEWHERE | BJOINTFLAG_TEMPNOCONSTRAINT | BJOINTFLAG_SOFT))) return;
       if (Asleep(j->body1) && Asleep(j->body2)) return;
@@ -215,7 +233,7 @@ struct Grouping {
       int g;
       if (!b2) {
         g = b1->constraintGroup;
-        if (g) head = JointOfGroup(g, j);
+        if (g) head = J.First(g);
         else g = b1->constraintGroup = next++;
       } else {
         const int g1 = b1->constraintGroup, g2 = b2->constraintGroup;
@@ -224,25 +242,26 @@ struct Grouping {
           b1->constraintGroup = b2->constraintGroup = g;
         } else if (g1 && !g2) {
           g = b2->constraintGroup = g1;
-          head = JointOfGroup(g, j);
+          head = J.First(g);
         } else if (!g1 && g2) {
           g = b1->constraintGroup = g2;
-          head = JointOfGroup(g, j);
+          head = J.First(g);
         } else if (g1 == g2) {
           g = g1;
-          head = JointOfGroup(g, j);
+          head = J.First(g);
         } else {
           g = g1;
-          MergeJoints(g2, g1, j);
+          MergeJointLists(J, g2, g1);
           if (relinkContacts && sim->contact) MergeContacts(g2, g1, sim->maxContactIndex + 1);
           b2->constraintGroup = g1;
-          head = JointOfGroup(g, j);
+          head = J.First(g);
         }
       }
       j->constraintGroup = g;
       j->flags &= ~BJOINTFLAG_INMATRIX;
       j->constraintGroupNext = j;
       if (head) JoinRing(head, j);
+      J.Add(g, position, j);
     });
   }
 };

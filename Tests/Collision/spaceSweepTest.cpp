@@ -1,0 +1,199 @@
+// Long rings of a collision space: the pairs reported, and their order, are those of testing every node
+// against every later one, whatever the mix of boxes, spheres, planes, unbounded and excluded nodes.
+#include <math.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "bCollision/colSpace.h"
+#include "bKernel/heap.h"
+#include "qftest.h"
+
+namespace {
+
+typedef std::vector<std::pair<_TBCollisionNode*, _TBCollisionNode*>> PairList;
+
+int Collect(_TBCollisionSpace*, _TBCollisionNode* a, _TBCollisionNode* b, void* context) {
+  static_cast<PairList*>(context)->push_back({a, b});
+  return 1;
+}
+
+int gOwner;  // the stand-in body of every node
+
+/// A seeded layout of nodes, each kind of node mixed in by its index.
+class LongRings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qftest::StartHeap();
+    free_ = bkHeapFreeSpace();
+    space_ = bCollisionSpaceCreate(nullptr, BCOLLSPACETYPE_TREE, 0, nullptr);
+  }
+  void TearDown() override {
+    bCollisionSpaceDelete(space_);
+    for (_TBCollisionNode* n : nodes_) bcCollisionNodeDelete(n);
+    EXPECT_EQ(bkHeapFreeSpace(), free_) << "blocks left allocated";
+  }
+  float Next() {
+    seed_ = seed_ * 1664525u + 1013904223u;
+    return (float)(seed_ >> 8) / 16777216.0f;
+  }
+  /// A node at p with half size h: a box, or with sphereOnly a bounding sphere of radius h alone.
+  _TBCollisionNode* Node(int flags, const float* p, float h, _TBCollisionNode* parent, bool sphereOnly = false,
+                         bool body = true, const float* motion = nullptr) {
+    boxes_.push_back(std::make_unique<_TBCollisionAABox>());
+    _TBCollisionAABox* box = boxes_.back().get();
+    *box = {{p[0] - h, p[1] - h, p[2] - h, 1}, {p[0] + h, p[1] + h, p[2] + h, 1}};
+    _TBCollisionNode* n = bcCollisionNodeInit(nullptr, flags, body ? &gOwner : nullptr, sphereOnly ? nullptr : box);
+    bcCollisionNodeSetBounds(n, sphereOnly ? h : h * 1.7320508f, sphereOnly ? nullptr : box, nullptr);
+    const float still[4] = {0, 0, 0, 1};
+    bcCollisionNodePosition(n, p, motion ? motion : still, 0);
+    nodes_.push_back(n);
+    bcCollisionNodeAdd(space_, n, parent);
+    return n;
+  }
+  /// count nodes of every kind scattered over a strip along x, each moving a little; some sit on a grid
+  /// so that their boxes just touch.
+  void Scatter(int count, float length, _TBCollisionNode* parent) {
+    for (int i = 0; i < count; i++) {
+      float p[4] = {Next() * length, Next() * 3, Next() * 3, 1};
+      float h = 0.2f + Next() * 0.6f;
+      if (i % 5 == 0) p[0] = floorf(p[0]), p[1] = p[2] = 0, h = 0.5f;
+      int flags = BCOLLNODE_MOVABLE;
+      if (i % 7 == 3) flags = 0;  // fixed: never paired with another fixed node
+      if (i % 11 == 4) flags |= BCOLLNODE_NOBOUNDSCHECK;
+      if (i % 13 == 6) flags |= BCOLLNODE_NOSIBLINGTEST;
+      if (i % 19 == 8) flags |= BCOLLNODE_EXCLUDED;
+      const float motion[4] = {Next() - 0.5f, Next() - 0.5f, 0, 1};
+      Node(flags, p, h, parent, i % 9 == 2, i % 23 != 10, motion);
+    }
+  }
+  /// A plane node, unbounded or bounded by a box of half size h about p.
+  _TBCollisionNode* Plane(const _TBCollisionPlane* plane, const float* p = nullptr, float h = 0) {
+    const float origin[4] = {0, 0, 0, 1};
+    _TBCollisionNode* n = Node(0, p ? p : origin, p ? h : 1, nullptr);
+    bcCollisionNodeSetBounds(n, BCOLLNODE_UNBOUNDED_RADIUS, p ? n->aaBoundingBox : nullptr,
+                             const_cast<_TBCollisionPlane*>(plane));
+    return n;
+  }
+  std::vector<_TBCollisionNode*> Ring(_TBCollisionNode* head) {
+    std::vector<_TBCollisionNode*> out;
+    for (_TBCollisionNode* n = head->spaceNext; n != head; n = n->spaceNext) out.push_back(n);
+    return out;
+  }
+
+  _TBCollisionSpace* space_ = nullptr;
+  std::vector<_TBCollisionNode*> nodes_;
+  std::vector<std::unique_ptr<_TBCollisionAABox>> boxes_;
+  unsigned int seed_ = 12345;
+  int free_ = 0;
+};
+
+TEST_F(LongRings, AFlatRingReportsEveryPairThatPassesItsBoundsInRingOrder) {
+  const _TBCollisionPlane floor = {{0, 1, 0, 0.5f}}, wall = {{1, 0, 0, 4}};
+  const float wallAt[4] = {4, 1, 1, 1};
+  struct Case {
+    const char* name;
+    int count;
+    float length;
+    bool plane;
+  } cases[] = {
+      {"dense", 40, 6, false},
+      {"sparse", 150, 60, false},
+      {"with a plane", 80, 20, true},
+  };
+  for (const Case& c : cases) {
+    bCollisionSpaceDelete(space_);
+    for (_TBCollisionNode* n : nodes_) bcCollisionNodeDelete(n);
+    nodes_.clear();
+    space_ = bCollisionSpaceCreate(nullptr, BCOLLSPACETYPE_TREE, 0, nullptr);
+    Scatter(c.count / 2, c.length, nullptr);
+    if (c.plane) {
+      Plane(&floor), Plane(&wall, wallAt, 2);
+      // A plane meets a ball where it will be: this one only reaches the wall's box by its motion.
+      const float above[4] = {4, 3.5f, 1, 1}, down[4] = {0, -0.5f, 0, 1};
+      Node(BCOLLNODE_MOVABLE, above, 0.3f, nullptr, true, true, down);
+    }
+    Scatter(c.count - c.count / 2, c.length, nullptr);
+    // A box whose corner is not a number passes no bounds check, and is no reason to drop another pair.
+    const float lost[4] = {NAN, 0, 0, 1};
+    Node(BCOLLNODE_MOVABLE, lost, 0.5f, nullptr);
+
+    PairList expected;
+    const std::vector<_TBCollisionNode*> ring = Ring(space_->head);
+    const int lone = BCOLLNODE_NOSIBLINGTEST | BCOLLNODE_EXCLUDED;
+    for (size_t i = 0; i < ring.size(); i++)
+      for (size_t j = i + 1; j < ring.size(); j++) {
+        _TBCollisionNode *a = ring[i], *b = ring[j];
+        if (a->noofBodies <= 0 || b->noofBodies <= 0 || ((a->flags | b->flags) & lone)) continue;
+        if ((a->collisionGroups & b->excludeGroups) || (b->collisionGroups & a->excludeGroups)) continue;
+        if (((a->flags | b->flags) & BCOLLNODE_NOBOUNDSCHECK) || bCollisionSpaceBoundsCheck(space_, a, b))
+          expected.push_back({a, b});
+      }
+    PairList seen;
+    EXPECT_EQ(bCollisionSpaceCheck(space_, Collect, &seen), 0);
+    EXPECT_EQ(seen, expected) << c.name;
+    EXPECT_GT(expected.size(), 10u) << c.name;
+  }
+}
+
+TEST_F(LongRings, GroupsOfLongRingsReportThePairsOfTheNodeByNodeWalk) {
+  // Two grouping nodes of 30 children each, one of them holding a group of 20 more, among 40 loose
+  // nodes. A node that carries a swept mark has its ring walked node by node (its first bounds test
+  // clears the mark), so the two checks compare the sweep with that walk.
+  const int f = BCOLLNODE_AUTOBOUNDS | BCOLLNODE_MOVABLE;
+  _TBCollisionNode* g1 = bcCollisionNodeInit(nullptr, f, nullptr, nullptr);
+  _TBCollisionNode* g2 = bcCollisionNodeInit(nullptr, f, nullptr, nullptr);
+  _TBCollisionNode* inner = bcCollisionNodeInit(nullptr, f, nullptr, nullptr);
+  nodes_.insert(nodes_.end(), {g1, g2, inner});
+  Scatter(20, 30, nullptr);
+  bcCollisionNodeAdd(space_, g1, nullptr);
+  Scatter(30, 12, g1);
+  bcCollisionNodeAdd(space_, g2, nullptr);
+  Scatter(10, 12, g2);
+  bcCollisionNodeAdd(space_, inner, g2);
+  Scatter(20, 10, inner);
+  Scatter(20, 12, g2);
+  Scatter(20, 30, nullptr);
+  bCollisionSpaceAutoUpdate(space_);
+  _TBCollisionNode* marked = Ring(g1->spaceChild)[1];
+  marked->flags |= BCOLLNODE_SWEPTCHECKED;
+  PairList byNode, swept;
+  bCollisionSpaceCheck(space_, Collect, &byNode);
+  ASSERT_EQ(marked->flags & BCOLLNODE_SWEPTCHECKED, 0);
+  bCollisionSpaceCheck(space_, Collect, &swept);
+  EXPECT_EQ(swept, byNode);
+  EXPECT_GT(byNode.size(), 50u);
+}
+
+TEST_F(LongRings, ACheckStartedFromAPairCallbackLeavesTheOuterWalkAsItWas) {
+  // The callback checks another space, of a longer ring, in the middle of the walk.
+  _TBCollisionSpace* outerSpace = space_;
+  _TBCollisionSpace* other = bCollisionSpaceCreate(nullptr, BCOLLSPACETYPE_TREE, 0, nullptr);
+  space_ = other;
+  Scatter(90, 20, nullptr);
+  space_ = outerSpace;
+  Scatter(60, 12, nullptr);
+  PairList plain, otherPlain;
+  bCollisionSpaceCheck(space_, Collect, &plain);
+  bCollisionSpaceCheck(other, Collect, &otherPlain);
+  ASSERT_GT(plain.size(), 2u);
+  struct Nested {
+    _TBCollisionSpace* space;
+    PairList outer, inner;
+  } nested = {other, {}, {}};
+  auto callback = [](_TBCollisionSpace*, _TBCollisionNode* a, _TBCollisionNode* b, void* context) {
+    Nested* n = static_cast<Nested*>(context);
+    n->outer.push_back({a, b});
+    if (n->outer.size() == 2) bCollisionSpaceCheck(n->space, Collect, &n->inner);
+    return 1;
+  };
+  bCollisionSpaceCheck(space_, callback, &nested);
+  EXPECT_EQ(nested.outer, plain);
+  EXPECT_EQ(nested.inner, otherPlain);
+  bCollisionSpaceDelete(other);
+}
+
+}  // namespace
