@@ -89,6 +89,15 @@ struct PixelSetup {
   int fogColor[3];
   // From the rasteriser's set-up: channels and coordinates that have values.
   int numColors, numTexGens;
+  // The common states (one stage without compares, writing PREV; a bilinear, repeating texture of
+  // one level; no fog or depth texture; opaque or factor blending) have a pixel path of their own,
+  // chosen once here. Its TEV inputs: for each colour input a, b, c, d the red, green and blue
+  // values, then the four alpha inputs, as 0-3 the texel's channels, 4-7 the rasterised colour's,
+  // or 8 + j the constant fastConst[j] (a register's loaded value, a konstant, one, a half or zero).
+  bool fast;
+  u8 fastIn[16];
+  int fastConst[16];
+  int fastConsts;
 };
 
 struct RasterSetup {
