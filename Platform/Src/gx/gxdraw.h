@@ -153,6 +153,9 @@ struct Span {
   // detail), of the coordinates the stages read.
   float s[8][kSpanMax], t[8][kSpanMax];
   float dsdx[8][kSpanMax], dtdx[8][kSpanMax], dsdy[8][kSpanMax], dtdy[8][kSpanMax];
+  // The end (exclusive) of the part of row y the caller draws, on its own: the pixel code may
+  // read the colours of whole groups of pixels up to it and write back those it does not change.
+  int rowEnd;
 };
 /// Returns the pixels written.
 u32 ShadeSpan(const PixelSetup& p, const Span& span);

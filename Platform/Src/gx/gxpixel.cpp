@@ -644,6 +644,20 @@ GX_INLINE V8 Combine8(const TevOp8& o, const V8& a, const V8& b, const V8& c, co
   return Min(Max((acc + 128) >> 8, o.lo), o.hi);
 }
 
+// AlphaTest of each lane, as a mask.
+GX_INLINE V8 AlphaTest8(int cmp, const V8& a, const V8& ref) {
+  switch (cmp) {
+    case GX_NEVER: return Splat(0);
+    case GX_LESS: return a < ref;
+    case GX_EQUAL: return a == ref;
+    case GX_LEQUAL: return a <= ref;
+    case GX_GREATER: return a > ref;
+    case GX_NEQUAL: return a != ref;
+    case GX_GEQUAL: return a >= ref;
+    default: return Splat(-1);
+  }
+}
+
 GX_INLINE V8 BlendFactor8(int f, const V8* src, const V8* dst, int ch, bool isSrc) {
   const V8& other = isSrc ? dst[ch] : src[ch];
   switch (f) {
@@ -700,19 +714,33 @@ GX_INLINE u32 ShadeFast(const PixelSetup& p, const Span& sp) {
   const int srcFactor = p.srcFactor, dstFactor = p.dstFactor;
   const bool dstAlphaEnable = p.dstAlphaEnable, colorUpdate = p.colorUpdate, alphaUpdate = p.alphaUpdate;
   const V8 dstAlpha = Splat(p.dstAlpha), k0 = Splat(0), k255 = Splat(255);
+  const int acmp0 = p.acmp0, acmp1 = p.acmp1, aop2 = p.aop;
+  const V8 aref0 = Splat(p.aref0), aref1 = Splat(p.aref1);
   u32 written = 0;
+  const int rowEnd = sp.rowEnd - sp.x;  // from the run's start
+  const V8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
   for (int i0 = 0; i0 < n; i0 += 8) {
     const int m = std::min(8, n - i0);
-    // Which lanes are drawn: those of the run, less those the tests drop.
-    bool live[8] = {true, true, true, true, true, true, true, true};
+    // The colours the pixels blend with: a whole group where the row's part allows, read before
+    // the stage's work so that the load is under way meanwhile.
+    const bool wide = i0 + 8 <= rowEnd;
+    V8 old = k0;
+    if (wide) {
+      memcpy(&old, color + i0, sizeof old);
+    } else {
+      for (int i = 0; i < m; ++i) old[i] = (int)color[i0 + i];
+    }
+    // Which lanes are drawn (all ones): those of the run, less those the tests drop.
+    V8 live = lane < m;
     bool all = m == 8;
     if (depthFirst) {
       int alive = 0;
       for (int i = 0; i < m; ++i) {
         const u32 z = sp.z[i0 + i] & zMask;
-        live[i] = DepthTest(zFunc, z, depth[i0 + i]);
-        if (live[i] && zUpdate) depth[i0 + i] = z;
-        alive += live[i];
+        const bool ok = DepthTest(zFunc, z, depth[i0 + i]);
+        if (ok && zUpdate) depth[i0 + i] = z;
+        live[i] = ok ? -1 : 0;
+        alive += ok;
       }
       if (alive == 0) continue;
       all = all && alive == 8;
@@ -752,26 +780,22 @@ GX_INLINE u32 ShadeFast(const PixelSetup& p, const Span& sp) {
     for (int c = 0; c < 4; ++c) src[c] = Min(Max(src[c], k0), k255);
 
     if (!alphaAlways) {
-      for (int i = 0; i < m; ++i) live[i] = live[i] && AlphaPass(p, src[3][i]);
+      const V8 t0 = AlphaTest8(acmp0, src[3], aref0), t1 = AlphaTest8(acmp1, src[3], aref1);
+      live &= aop2 == GX_AOP_AND ? t0 & t1 : aop2 == GX_AOP_OR ? t0 | t1 : aop2 == GX_AOP_XOR ? t0 ^ t1 : ~(t0 ^ t1);
       all = false;
     }
     if (depthLate) {
       for (int i = 0; i < m; ++i) {
         if (!live[i]) continue;
         const u32 z = sp.z[i0 + i] & zMask;
-        live[i] = DepthTest(zFunc, z, depth[i0 + i]);
-        if (live[i] && zUpdate) depth[i0 + i] = z;
+        const bool ok = DepthTest(zFunc, z, depth[i0 + i]);
+        if (ok && zUpdate) depth[i0 + i] = z;
+        live[i] = ok ? -1 : 0;
       }
       all = false;
     }
 
     // Blending with what the frame buffer holds.
-    V8 old = k0;
-    if (m == 8) {
-      memcpy(&old, color + i0, sizeof old);
-    } else {
-      for (int i = 0; i < m; ++i) old[i] = (int)color[i0 + i];
-    }
     const V8 dst[4] = {old & 255, (old >> 8) & 255, (old >> 16) & 255, ((old >> 24) & 255) | alphaFill};
     V8 out[4] = {src[0], src[1], src[2], src[3]};
     if (blend) {
@@ -799,6 +823,11 @@ GX_INLINE u32 ShadeFast(const PixelSetup& p, const Span& sp) {
     if (all) {
       memcpy(color + i0, &q, sizeof q);
       written += 8;
+    } else if (wide) {
+      // The lanes not drawn keep what was read.
+      const V8 w = live ? q : old;
+      memcpy(color + i0, &w, sizeof w);
+      for (int i = 0; i < 8; ++i) written += live[i] & 1;
     } else {
       for (int i = 0; i < m; ++i) {
         if (!live[i]) continue;

@@ -185,6 +185,31 @@ int EarlyDepth(const PixelSetup& p, const u32* z, u32* d, u8* pass, int k0, int 
   }
 }
 
+// Whether every pixel of a row fails a LESS or LEQUAL depth test, without working out its depths:
+// those (z + k dz for k < count, summed one step at a time and so rounded at each, then limited
+// to the depth range, rounded and quantised) are no smaller than a bound that allows for every
+// rounding, and the bound lies beyond each of the n depths d holds.
+bool RowHidden(double z, double dz, int count, bool z16, const u32* d, int n) {
+  const double last = z + (double)(count - 1) * dz;
+  const double size = fabs(z) + (double)count * fabs(dz) + 1.0;
+  const double low = std::min(z, last) - (double)count * size * 0x1p-40 - 2.0;
+  if (!(low > 0.0 && low < 16777216.0)) return false;  // NaN too
+  const int bound = (int)low - (z16 ? 256 : 0);
+  if (bound <= 0) return false;
+  // Depths are 24-bit, so signed comparisons order them.
+  const I4 b = {bound, bound, bound, bound};
+  int k = 0;
+  for (; k + 4 <= n; k += 4) {
+    I4 v;
+    memcpy(&v, d + k, sizeof v);
+    const I4 reached = v >= b;
+    if (reached[0] | reached[1] | reached[2] | reached[3]) return false;
+  }
+  for (; k < n; ++k)
+    if ((int)d[k] >= bound) return false;
+  return true;
+}
+
 // The part of the frame a call draws: the rows and columns of one tile, or all of them.
 struct Clip {
   int x0, y0, x1, y1;  // inclusive
@@ -293,14 +318,18 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
   const PixelSetup& p = s.pixel;
   const bool early = p.zEarly && p.zEnable && !gGeneralOnly;
   u32* const depthBuf = GP().depth.data();
+  const u32* const colorBuf = GP().color.data();
   // One colour and one texture coordinate without derivatives: the usual textured, lit draw.
   const bool oneColorOneTex = r.numColors == 1 && numUsed == 1 && !r.texDeriv[used[0]];
   const int tex0 = numUsed > 0 ? used[0] : 0, tex0At = texAt[tex0];
   static thread_local Span sp;
   sp.depthDone = early;
+  sp.rowEnd = clip.x1 + 1;
   // In the usual draw the interpolants of a run's pixels are kept as they are stepped, and the
   // divisions and conversions done four pixels at a time when the run is handed over.
   const bool batched = oneColorOneTex && !gGeneralOnly;
+  // Rows behind what is drawn already are passed over whole (see RowHidden).
+  const bool rowSkip = early && (p.zFunc == GX_LESS || p.zFunc == GX_LEQUAL);
   static thread_local float lanes[kSpanMax][8];
   auto shade = [&]() -> u32 {
     if (batched) {
@@ -363,11 +392,18 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
     const float l2 = (float)(row[2] + off * stepX[2] + bias[2]) * invF;
     double z = (double)l0 * v0->z + (double)l1 * v1->z + (double)l2 * v2->z;
     u32* const depthRow = depthBuf + (size_t)y * kEfbW;
+    // Triangles next to each other usually follow one another: the row's next pixels are fetched
+    // ahead for the next one.
+    if (hi + 16 < kEfbW) {
+      __builtin_prefetch(depthRow + hi + 16);
+      __builtin_prefetch(colorBuf + (size_t)y * kEfbW + hi + 16);
+    }
     // The depth test of the row's pixels first, so that a row none of whose pixels passes needs
     // no attributes at all.
     u32 zRow[kEfbW + 1];  // the conversions run in pairs
     u8 pass[kEfbW];
     int passed = count - k0;
+    if (rowSkip && RowHidden(z, dzdx, count, p.pixelFmt == GX_PF_RGB565_Z16, depthRow + lo + k0, count - k0)) continue;
     {
       // The sums stay one after another; the limits and conversions go two at a time.
       double zs[kEfbW + 1];
