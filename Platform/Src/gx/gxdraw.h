@@ -98,6 +98,9 @@ struct PixelSetup {
   u8 fastIn[16];
   int fastConst[16];
   int fastConsts;
+  // The stage's colour and alpha operations: bias, lower and upper limit, left and right shift
+  // for the scale, and whether they subtract.
+  int fastOp[2][6];
 };
 
 struct RasterSetup {

@@ -240,6 +240,13 @@ void ChooseFastPath(PixelSetup* p) {
     for (int ch = 0; ch < 3; ++ch) p->fastIn[k * 3 + ch] = input(st.cRow[k], st.cAlpha[k] ? 3 : ch, k < 3);
     p->fastIn[12 + k] = input(st.aRow[k], 3, k < 3);
   }
+  const TevOp ops[2] = {MakeTevOp(st.cbias, st.cscale, st.cop == GX_TEV_SUB, st.cclamp),
+                        MakeTevOp(st.abias, st.ascale, st.aop == GX_TEV_SUB, st.aclamp)};
+  for (int k = 0; k < 2; ++k) {
+    const TevOp& o = ops[k];
+    const int f[6] = {o.bias, o.lo, o.hi, o.mul == 4 ? 2 : o.mul == 2 ? 1 : 0, o.shr, o.sign < 0 ? 1 : 0};
+    memcpy(p->fastOp[k], f, sizeof f);
+  }
   p->fast = true;
 }
 
@@ -595,11 +602,12 @@ void RunStage(const PixelSetup& p, const TevStage& st, const Span& sp, SpanTable
 // The helpers taking and returning them are always inlined, so no call passes a vector: the
 // compiler's note on how such calls would pass them does not apply (it is given at the end of the
 // file, so it is turned off for the rest of it).
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 typedef int V8 __attribute__((vector_size(32)));
 typedef float F8 __attribute__((vector_size(32)));
+typedef u32 U8 __attribute__((vector_size(32)));
 
 GX_INLINE V8 Splat(int v) { return V8{v, v, v, v, v, v, v, v}; }
 GX_INLINE F8 SplatF(float v) { return F8{v, v, v, v, v, v, v, v}; }
@@ -630,9 +638,7 @@ struct TevOp8 {
   V8 bias, lo, hi;
   int shl, shr;
   bool sub;
-  explicit TevOp8(const TevOp& o)
-      : bias(Splat(o.bias)), lo(Splat(o.lo)), hi(Splat(o.hi)), shl(o.mul == 4 ? 2 : o.mul == 2 ? 1 : 0), shr(o.shr),
-        sub(o.sign < 0) {}
+  explicit TevOp8(const int* f) : bias(Splat(f[0])), lo(Splat(f[1])), hi(Splat(f[2])), shl(f[3]), shr(f[4]), sub(f[5] != 0) {}
 };
 
 // Combine with a, b and c in 0 .. 255 already (see ChooseFastPath).
@@ -697,8 +703,7 @@ GX_INLINE u32 ShadeFast(const PixelSetup& p, const Span& sp) {
     tsw[c] = p.swap[st.tswap][c];
     ras[c] = hasRas ? sp.color[st.chan][p.swap[st.rswap][c]] : kZeros;
   }
-  const TevOp8 cop(MakeTevOp(st.cbias, st.cscale, st.cop == GX_TEV_SUB, st.cclamp));
-  const TevOp8 aop(MakeTevOp(st.abias, st.ascale, st.aop == GX_TEV_SUB, st.aclamp));
+  const TevOp8 cop(p.fastOp[0]), aop(p.fastOp[1]);
   u8 in[16];
   memcpy(in, p.fastIn, sizeof in);
   V8 tb[8 + 16];
@@ -752,7 +757,8 @@ GX_INLINE u32 ShadeFast(const PixelSetup& p, const Span& sp) {
     const V8 fu = U & 255, fv = V & 255;
     const V8 x0 = (U >> 8) & mw, x1 = ((U >> 8) + 1) & mw;
     const V8 r0 = ((V >> 8) & mh) * iw, r1 = (((V >> 8) + 1) & mh) * iw;
-    const V8 ia = r0 + x0, ib = r0 + x1, ic = r1 + x0, id = r1 + x1;
+    // Unsigned (they are not negative), so taking each lane out needs no sign extension.
+    const U8 ia = (U8)(r0 + x0), ib = (U8)(r0 + x1), ic = (U8)(r1 + x0), id = (U8)(r1 + x1);
     V8 ta, tb2, tc, td;
     for (int i = 0; i < 8; ++i) {
       ta[i] = (int)texels[ia[i]];
