@@ -718,6 +718,8 @@ GX_INLINE u32 ShadeFast(const PixelSetup& p, const Span& sp) {
   const bool blend = p.blendMode == GX_BM_BLEND;
   const int srcFactor = p.srcFactor, dstFactor = p.dstFactor;
   const bool dstAlphaEnable = p.dstAlphaEnable, colorUpdate = p.colorUpdate, alphaUpdate = p.alphaUpdate;
+  const bool needDst = blend || !colorUpdate || !alphaUpdate;
+  const bool noTests = !depthFirst && !depthLate && alphaAlways;
   const V8 dstAlpha = Splat(p.dstAlpha), k0 = Splat(0), k255 = Splat(255);
   const int acmp0 = p.acmp0, acmp1 = p.acmp1, aop2 = p.aop;
   const V8 aref0 = Splat(p.aref0), aref1 = Splat(p.aref1);
@@ -728,12 +730,16 @@ GX_INLINE u32 ShadeFast(const PixelSetup& p, const Span& sp) {
     const int m = std::min(8, n - i0);
     // The colours the pixels blend with: a whole group where the row's part allows, read before
     // the stage's work so that the load is under way meanwhile.
+    // Not needed for a whole group that no test can drop, without blending and with both
+    // updates on.
     const bool wide = i0 + 8 <= rowEnd;
     V8 old = k0;
-    if (wide) {
-      memcpy(&old, color + i0, sizeof old);
-    } else {
-      for (int i = 0; i < m; ++i) old[i] = (int)color[i0 + i];
+    if (needDst || m < 8 || !noTests) {
+      if (wide) {
+        memcpy(&old, color + i0, sizeof old);
+      } else {
+        for (int i = 0; i < m; ++i) old[i] = (int)color[i0 + i];
+      }
     }
     // Which lanes are drawn (all ones): those of the run, less those the tests drop.
     V8 live = lane < m;

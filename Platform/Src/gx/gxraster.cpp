@@ -190,6 +190,8 @@ int EarlyDepth(const PixelSetup& p, const u32* z, u32* d, u8* pass, int k0, int 
 // to the depth range, rounded and quantised) are no smaller than a bound that allows for every
 // rounding, and the bound lies beyond each of the n depths d holds.
 bool RowHidden(double z, double dz, int count, bool z16, const u32* d, int n) {
+  // Most rows that are drawn show it at their first pixel already.
+  if (n <= 0 || !((double)d[0] < z - 512.0)) return false;
   const double last = z + (double)(count - 1) * dz;
   const double size = fabs(z) + (double)count * fabs(dz) + 1.0;
   const double low = std::min(z, last) - (double)count * size * 0x1p-40 - 2.0;
