@@ -154,6 +154,49 @@ TEST_F(FastPaths, EveryStateDrawsAsTheGeneralPathDoes) {
          GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_APREV, GX_CA_A0, GX_CA_ZERO);
          GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_4, GX_TRUE, GX_TEVPREV);
        }},
+      {"konstant, register and alpha-repeating inputs, one stage",
+       [] {
+         // Registers beyond 8 bits: a, b and c take their low eight bits, d the whole value.
+         GXSetTevColorS10(GX_TEVREG1, {-56, 300, 100, 200});
+         GXSetTevColorS10(GX_TEVREG2, {-20, 40, 90, -70});
+         GXSetTevKColor(GX_KCOLOR2, {10, 250, 128, 77});
+         GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K2);
+         GXSetTevKAlphaSel(GX_TEVSTAGE0, GX_TEV_KASEL_K2_A);
+         GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_C1, GX_CC_KONST, GX_CC_TEXA, GX_CC_C2);
+         GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_FALSE, GX_TEVPREV);
+         GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_KONST, GX_CA_A1, GX_CA_TEXA, GX_CA_A2);
+         GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_SUB, GX_TB_ADDHALF, GX_CS_SCALE_2, GX_TRUE, GX_TEVPREV);
+       }},
+      {"swapped channels",
+       [] {
+         GXSetTevSwapModeTable(GX_TEV_SWAP1, GX_CH_BLUE, GX_CH_ALPHA, GX_CH_RED, GX_CH_GREEN);
+         GXSetTevSwapModeTable(GX_TEV_SWAP2, GX_CH_ALPHA, GX_CH_ALPHA, GX_CH_GREEN, GX_CH_RED);
+         GXSetTevSwapMode(GX_TEVSTAGE0, GX_TEV_SWAP1, GX_TEV_SWAP2);
+       }},
+      {"result in a register", [] { GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVREG0); }},
+      {"inverse factors", [] { GXSetBlendMode(GX_BM_BLEND, GX_BL_INVDSTALPHA, GX_BL_SRCALPHA, GX_LO_NOOP); }},
+      {"alpha compare or", [] { GXSetAlphaCompare(GX_LEQUAL, 90, GX_AOP_OR, GX_NEQUAL, 255); }},
+      {"alpha compare xnor", [] { GXSetAlphaCompare(GX_NEVER, 0, GX_AOP_XNOR, GX_GREATER, 140); }},
+      {"RGB8 pixels", [] { GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR); }},
+      {"RGB565 pixels, Z16, depth before",
+       [] {
+         GXSetPixelFmt(GX_PF_RGB565_Z16, GX_ZC_LINEAR);
+         GXSetZCompLoc(GX_TRUE);
+       }},
+      {"blended, depth before, no depth writes",
+       [] {
+         GXSetZMode(GX_TRUE, GX_LESS, GX_FALSE);
+         GXSetZCompLoc(GX_TRUE);
+         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP);
+       }},
+      // Every pixel meets the depth it wrote itself: none of its rows may be passed over.
+      {"drawn again over its own depths",
+       [this] {
+         GXSetZCompLoc(GX_TRUE);
+         Scene();
+         GXSetZMode(GX_TRUE, GX_LEQUAL, GX_FALSE);
+         GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_NOOP);
+       }},
   };
   const GXCompare funcs[] = {GX_NEVER, GX_LESS, GX_EQUAL, GX_LEQUAL, GX_GREATER, GX_NEQUAL, GX_GEQUAL, GX_ALWAYS};
   for (GXCompare f : funcs)

@@ -89,6 +89,18 @@ struct PixelSetup {
   int fogColor[3];
   // From the rasteriser's set-up: channels and coordinates that have values.
   int numColors, numTexGens;
+  // The common states (one stage without compares, writing PREV; a bilinear, repeating texture of
+  // one level; no fog or depth texture; opaque or factor blending) have a pixel path of their own,
+  // chosen once here. Its TEV inputs: for each colour input a, b, c, d the red, green and blue
+  // values, then the four alpha inputs, as 0-3 the texel's channels, 4-7 the rasterised colour's,
+  // or 8 + j the constant fastConst[j] (a register's loaded value, a konstant, one, a half or zero).
+  bool fast;
+  u8 fastIn[16];
+  int fastConst[16];
+  int fastConsts;
+  // The stage's colour and alpha operations: bias, lower and upper limit, left and right shift
+  // for the scale, and whether they subtract.
+  int fastOp[2][6];
 };
 
 struct RasterSetup {
@@ -144,6 +156,9 @@ struct Span {
   // detail), of the coordinates the stages read.
   float s[8][kSpanMax], t[8][kSpanMax];
   float dsdx[8][kSpanMax], dtdx[8][kSpanMax], dsdy[8][kSpanMax], dtdy[8][kSpanMax];
+  // The end (exclusive) of the part of row y the caller draws, on its own: the pixel code may
+  // read the colours of whole groups of pixels up to it and write back those it does not change.
+  int rowEnd;
 };
 /// Returns the pixels written.
 u32 ShadeSpan(const PixelSetup& p, const Span& span);

@@ -205,6 +205,52 @@ u32 QuantizeColor(u32 rgba, int pixelFmt) {
   return r | (g << 8) | (b << 16) | (a << 24);
 }
 
+namespace {
+
+// Whether the set-up takes the specialised pixel path of ShadeSpan, and where that path finds the
+// inputs of the one stage. With one stage the registers hold their loaded values throughout, so
+// every input other than the texel and the rasterised colour is a constant of the draw.
+void ChooseFastPath(PixelSetup* p) {
+  p->fast = false;
+  p->fastConsts = 0;
+  const TevStage& st = p->stage[0];
+  if (p->numStages != 1 || !st.texEnable || st.ccompare || st.acompare || st.cdest != GX_TEVPREV ||
+      st.adest != GX_TEVPREV)
+    return;
+  const Sampler& sm = p->sampler[st.texMap];
+  if (!sm.image || sm.needLod || sm.magFilter != GX_LINEAR || sm.wrapS != GX_REPEAT || sm.wrapT != GX_REPEAT) return;
+  const int w = sm.image->width, h = sm.image->height;
+  if (w <= 0 || h <= 0 || (w & (w - 1)) != 0 || (h & (h - 1)) != 0) return;
+  if (p->zTexOp != GX_ZT_DISABLE || p->fogType != GX_FOG_NONE) return;
+  if (p->blendMode != GX_BM_NONE && p->blendMode != GX_BM_BLEND) return;
+  // The texel's and the rasterised colour's channels are 8-bit already; the constants of the
+  // inputs a, b and c are kept as the operation takes them, to their low eight bits.
+  auto input = [p, &st](int row, int ch, bool low8) -> u8 {
+    if (row == kRowTex) return (u8)ch;
+    if (row == kRowRas) return (u8)(4 + ch);
+    int v = row < 4 ? p->regInit[row][ch] : row == kRowKonst ? st.konst[ch] : row == kRowOne ? 255
+                                           : row == kRowHalf ? 128 : 0;
+    if (low8) v &= 255;
+    for (int j = 0; j < p->fastConsts; ++j)
+      if (p->fastConst[j] == v) return (u8)(8 + j);
+    p->fastConst[p->fastConsts] = v;
+    return (u8)(8 + p->fastConsts++);
+  };
+  for (int k = 0; k < 4; ++k) {
+    for (int ch = 0; ch < 3; ++ch) p->fastIn[k * 3 + ch] = input(st.cRow[k], st.cAlpha[k] ? 3 : ch, k < 3);
+    p->fastIn[12 + k] = input(st.aRow[k], 3, k < 3);
+  }
+  const TevOp ops[2] = {MakeTevOp(st.cbias, st.cscale, st.cop == GX_TEV_SUB, st.cclamp),
+                        MakeTevOp(st.abias, st.ascale, st.aop == GX_TEV_SUB, st.aclamp)};
+  for (int k = 0; k < 2; ++k) {
+    const TevOp& o = ops[k];
+    const int f[6] = {o.bias, o.lo, o.hi, o.mul == 4 ? 2 : o.mul == 2 ? 1 : 0, o.shr, o.sign < 0 ? 1 : 0};
+    memcpy(p->fastOp[k], f, sizeof f);
+  }
+  p->fast = true;
+}
+
+}  // namespace
 
 void BuildPixelSetup(PixelSetup* p) {
   const Processor& gp = GP();
@@ -363,6 +409,7 @@ void BuildPixelSetup(PixelSetup* p) {
   p->fogColor[0] = (int)Field(fc, 16, 8);
   p->fogColor[1] = (int)Field(fc, 8, 8);
   p->fogColor[2] = (int)Field(fc, 0, 8);
+  ChooseFastPath(p);
 }
 
 namespace {
@@ -549,6 +596,261 @@ void RunStage(const PixelSetup& p, const TevStage& st, const Span& sp, SpanTable
   memcpy(tb.row[st.adest][3], outA, sizeof(int) * (size_t)n);
 }
 
+// --- The specialised path -------------------------------------------------------------------------------
+// Groups of eight pixels as vectors of eight lanes (the compiler's vector extensions), with the
+// general path's integer formulas lane by lane; lanes past the run are computed and never written.
+// The helpers taking and returning them are always inlined, so no call passes a vector: the
+// compiler's note on how such calls would pass them does not apply (it is given at the end of the
+// file, so it is turned off for the rest of it).
+#if defined(__GNUC__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+typedef int V8 __attribute__((vector_size(32)));
+typedef float F8 __attribute__((vector_size(32)));
+typedef u32 U8 __attribute__((vector_size(32)));
+
+GX_INLINE V8 Splat(int v) { return V8{v, v, v, v, v, v, v, v}; }
+GX_INLINE F8 SplatF(float v) { return F8{v, v, v, v, v, v, v, v}; }
+GX_INLINE V8 Min(const V8& a, const V8& b) { return a < b ? a : b; }
+GX_INLINE V8 Max(const V8& a, const V8& b) { return a > b ? a : b; }
+GX_INLINE V8 Load(const int* p) {
+  V8 v;
+  memcpy(&v, p, sizeof v);
+  return v;
+}
+GX_INLINE F8 LoadF(const float* p) {
+  F8 v;
+  memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// FloorInt of each lane.
+GX_INLINE V8 FloorInt8(const F8& value) {
+  const F8 lo = SplatF(-1073741824.0f), hi = SplatF(1073741824.0f);
+  F8 v = value > lo ? value : lo;  // NaN too
+  v = v > hi ? hi : v;
+  const V8 i = __builtin_convertvector(v, V8);
+  return i + (V8)(v < __builtin_convertvector(i, F8));
+}
+
+// A TEV operation (see TevOp) with its constants as vectors, made once a run; the scale as a shift.
+struct TevOp8 {
+  V8 bias, lo, hi;
+  int shl, shr;
+  bool sub;
+  explicit TevOp8(const int* f) : bias(Splat(f[0])), lo(Splat(f[1])), hi(Splat(f[2])), shl(f[3]), shr(f[4]), sub(f[5] != 0) {}
+};
+
+// Combine with a, b and c in 0 .. 255 already (see ChooseFastPath).
+GX_INLINE V8 Combine8(const TevOp8& o, const V8& a, const V8& b, const V8& c, const V8& d) {
+  const V8 cc = c - (c == 255);
+  const V8 lerp = a * (256 - cc) + b * cc;
+  const V8 sum = o.sub ? d * 256 - lerp + o.bias : d * 256 + lerp + o.bias;
+  const V8 acc = (sum << o.shl) >> o.shr;
+  return Min(Max((acc + 128) >> 8, o.lo), o.hi);
+}
+
+// AlphaTest of each lane, as a mask.
+GX_INLINE V8 AlphaTest8(int cmp, const V8& a, const V8& ref) {
+  switch (cmp) {
+    case GX_NEVER: return Splat(0);
+    case GX_LESS: return a < ref;
+    case GX_EQUAL: return a == ref;
+    case GX_LEQUAL: return a <= ref;
+    case GX_GREATER: return a > ref;
+    case GX_NEQUAL: return a != ref;
+    case GX_GEQUAL: return a >= ref;
+    default: return Splat(-1);
+  }
+}
+
+GX_INLINE V8 BlendFactor8(int f, const V8* src, const V8* dst, int ch, bool isSrc) {
+  const V8& other = isSrc ? dst[ch] : src[ch];
+  switch (f) {
+    case GX_BL_ZERO: return Splat(0);
+    case GX_BL_ONE: return Splat(255);
+    case GX_BL_SRCCLR: return other;
+    case GX_BL_INVSRCCLR: return 255 - other;
+    case GX_BL_SRCALPHA: return src[3];
+    case GX_BL_INVSRCALPHA: return 255 - src[3];
+    case GX_BL_DSTALPHA: return dst[3];
+    default: return 255 - dst[3];
+  }
+}
+
+// The pixels of a run under the states ChooseFastPath accepts: the same values as the general path.
+// What the run needs of the set-up is read into locals first: the stores into the frame buffer
+// could otherwise alias it, and every group would read it again.
+GX_INLINE u32 ShadeFast(const PixelSetup& p, const Span& sp) {
+  static const int kZeros[kSpanMax] = {};
+  Processor& gp = GP();
+  const int n = sp.n;
+  const size_t base = (size_t)sp.y * kEfbW + (size_t)sp.x;
+  u32* const depth = gp.depth.data() + base;
+  u32* const color = gp.color.data() + base;
+  const TevStage& st = p.stage[0];
+  const TexImage& im = *p.sampler[st.texMap].image;
+  const u32* const texels = im.texels.data();
+  const int iw = im.width;
+  const F8 W = SplatF((float)im.width * 256.0f), H = SplatF((float)im.height * 256.0f);
+  const V8 mw = Splat(im.width - 1), mh = Splat(im.height - 1);
+  const float* const S = sp.s[st.texCoord];
+  const float* const T = sp.t[st.texCoord];
+  int tsw[4];
+  const int* ras[4];
+  const bool hasRas = st.chan >= 0 && st.chan < p.numColors;
+  for (int c = 0; c < 4; ++c) {
+    tsw[c] = p.swap[st.tswap][c];
+    ras[c] = hasRas ? sp.color[st.chan][p.swap[st.rswap][c]] : kZeros;
+  }
+  const TevOp8 cop(p.fastOp[0]), aop(p.fastOp[1]);
+  u8 in[16];
+  memcpy(in, p.fastIn, sizeof in);
+  V8 tb[8 + 16];
+  for (int j = 0; j < p.fastConsts; ++j) tb[8 + j] = Splat(p.fastConst[j]);
+  const bool depthEarly = p.zEarly && p.zEnable, depthFirst = depthEarly && !sp.depthDone;
+  const bool depthLate = !depthEarly && p.zEnable;
+  const bool zUpdate = p.zUpdate, alphaAlways = p.alphaAlways;
+  const int zFunc = p.zFunc;
+  const int fmt = p.pixelFmt;
+  const u32 zMask = fmt == GX_PF_RGB565_Z16 ? 0xFFFF00u : 0xFFFFFFu;
+  const int alphaFill = HasAlpha(fmt) ? 0 : 255;
+  const bool blend = p.blendMode == GX_BM_BLEND;
+  const int srcFactor = p.srcFactor, dstFactor = p.dstFactor;
+  const bool dstAlphaEnable = p.dstAlphaEnable, colorUpdate = p.colorUpdate, alphaUpdate = p.alphaUpdate;
+  const bool needDst = blend || !colorUpdate || !alphaUpdate;
+  const bool noTests = !depthFirst && !depthLate && alphaAlways;
+  const V8 dstAlpha = Splat(p.dstAlpha), k0 = Splat(0), k255 = Splat(255);
+  const int acmp0 = p.acmp0, acmp1 = p.acmp1, aop2 = p.aop;
+  const V8 aref0 = Splat(p.aref0), aref1 = Splat(p.aref1);
+  u32 written = 0;
+  const int rowEnd = sp.rowEnd - sp.x;  // from the run's start
+  const V8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+  for (int i0 = 0; i0 < n; i0 += 8) {
+    const int m = std::min(8, n - i0);
+    // The colours the pixels blend with: a whole group where the row's part allows, read before
+    // the stage's work so that the load is under way meanwhile.
+    // Not needed for a whole group that no test can drop, without blending and with both
+    // updates on.
+    const bool wide = i0 + 8 <= rowEnd;
+    V8 old = k0;
+    if (needDst || m < 8 || !noTests) {
+      if (wide) {
+        memcpy(&old, color + i0, sizeof old);
+      } else {
+        for (int i = 0; i < m; ++i) old[i] = (int)color[i0 + i];
+      }
+    }
+    // Which lanes are drawn (all ones): those of the run, less those the tests drop.
+    V8 live = lane < m;
+    bool all = m == 8;
+    if (depthFirst) {
+      int alive = 0;
+      for (int i = 0; i < m; ++i) {
+        const u32 z = sp.z[i0 + i] & zMask;
+        const bool ok = DepthTest(zFunc, z, depth[i0 + i]);
+        if (ok && zUpdate) depth[i0 + i] = z;
+        live[i] = ok ? -1 : 0;
+        alive += ok;
+      }
+      if (alive == 0) continue;
+      all = all && alive == 8;
+    }
+
+    // The texel: bilinear over four texels, the weights in 1/256 of a texel.
+    const V8 U = FloorInt8(LoadF(S + i0) * W - 128.0f);
+    const V8 V = FloorInt8(LoadF(T + i0) * H - 128.0f);
+    const V8 fu = U & 255, fv = V & 255;
+    const V8 x0 = (U >> 8) & mw, x1 = ((U >> 8) + 1) & mw;
+    const V8 r0 = ((V >> 8) & mh) * iw, r1 = (((V >> 8) + 1) & mh) * iw;
+    // Unsigned (they are not negative), so taking each lane out needs no sign extension.
+    const U8 ia = (U8)(r0 + x0), ib = (U8)(r0 + x1), ic = (U8)(r1 + x0), id = (U8)(r1 + x1);
+    V8 ta, tb2, tc, td;
+    for (int i = 0; i < 8; ++i) {
+      ta[i] = (int)texels[ia[i]];
+      tb2[i] = (int)texels[ib[i]];
+      tc[i] = (int)texels[ic[i]];
+      td[i] = (int)texels[id[i]];
+    }
+    const V8 gu = 256 - fu, gv = 256 - fv;
+    const V8 wa = gu * gv, wb = fu * gv, wc = gu * fv, wd = fu * fv;
+    V8 texel[4];
+    for (int c = 0; c < 4; ++c) {
+      const int sh = 8 * c;
+      texel[c] = (((ta >> sh) & 255) * wa + ((tb2 >> sh) & 255) * wb + ((tc >> sh) & 255) * wc +
+                  ((td >> sh) & 255) * wd + 32768) >> 16;
+    }
+    for (int c = 0; c < 4; ++c) {
+      tb[c] = texel[tsw[c]];
+      tb[4 + c] = Load(ras[c] + i0);
+    }
+
+    // The stage, then its result clamped.
+    V8 src[4];
+    for (int ch = 0; ch < 3; ++ch) src[ch] = Combine8(cop, tb[in[ch]], tb[in[3 + ch]], tb[in[6 + ch]], tb[in[9 + ch]]);
+    src[3] = Combine8(aop, tb[in[12]], tb[in[13]], tb[in[14]], tb[in[15]]);
+    for (int c = 0; c < 4; ++c) src[c] = Min(Max(src[c], k0), k255);
+
+    if (!alphaAlways) {
+      const V8 t0 = AlphaTest8(acmp0, src[3], aref0), t1 = AlphaTest8(acmp1, src[3], aref1);
+      live &= aop2 == GX_AOP_AND ? t0 & t1 : aop2 == GX_AOP_OR ? t0 | t1 : aop2 == GX_AOP_XOR ? t0 ^ t1 : ~(t0 ^ t1);
+      all = false;
+    }
+    if (depthLate) {
+      for (int i = 0; i < m; ++i) {
+        if (!live[i]) continue;
+        const u32 z = sp.z[i0 + i] & zMask;
+        const bool ok = DepthTest(zFunc, z, depth[i0 + i]);
+        if (ok && zUpdate) depth[i0 + i] = z;
+        live[i] = ok ? -1 : 0;
+      }
+      all = false;
+    }
+
+    // Blending with what the frame buffer holds.
+    const V8 dst[4] = {old & 255, (old >> 8) & 255, (old >> 16) & 255, ((old >> 24) & 255) | alphaFill};
+    V8 out[4] = {src[0], src[1], src[2], src[3]};
+    if (blend) {
+      for (int ch = 0; ch < 4; ++ch) {
+        const V8 fs = BlendFactor8(srcFactor, src, dst, ch, true);
+        const V8 fd = BlendFactor8(dstFactor, src, dst, ch, false);
+        const V8 v = (src[ch] * (fs + (fs >> 7)) + dst[ch] * (fd + (fd >> 7)) + 128) >> 8;
+        out[ch] = Min(v, k255);
+      }
+    }
+    if (dstAlphaEnable) out[3] = dstAlpha;
+    if (!colorUpdate)
+      for (int ch = 0; ch < 3; ++ch) out[ch] = dst[ch];
+    if (!alphaUpdate) out[3] = dst[3];
+
+    // The frame buffer's format: the packed form of QuantizeColor.
+    V8 q = out[0] | (out[1] << 8) | (out[2] << 16) | (out[3] << 24);
+    if (fmt == GX_PF_RGBA6_Z24) {
+      q = (q & (int)0xFCFCFCFC) | ((q >> 6) & 0x03030303);
+    } else if (fmt == GX_PF_RGB565_Z16) {
+      q = (q & 0x00F8FCF8) | ((q >> 5) & 0x00070007) | ((q >> 6) & 0x00000300) | (int)0xFF000000;
+    } else {
+      q |= (int)0xFF000000;
+    }
+    if (all) {
+      memcpy(color + i0, &q, sizeof q);
+      written += 8;
+    } else if (wide) {
+      // The lanes not drawn keep what was read.
+      const V8 w = live ? q : old;
+      memcpy(color + i0, &w, sizeof w);
+      for (int i = 0; i < 8; ++i) written += live[i] & 1;
+    } else {
+      for (int i = 0; i < m; ++i) {
+        if (!live[i]) continue;
+        color[i0 + i] = (u32)q[i];
+        ++written;
+      }
+    }
+  }
+  return written;
+}
+
 }  // namespace
 
 // Compiled twice, for processors with 256-bit integer vectors and for the rest, the right one
@@ -563,6 +865,7 @@ QF_SHADE_SPAN_ATTRIBUTES u32 ShadeSpan(const PixelSetup& p, const Span& sp) {
   Processor& gp = GP();
   const int n = sp.n;
   if (n <= 0) return 0;
+  if (p.fast && !gGeneralOnly && p.stage[0].texCoord < p.numTexGens) return ShadeFast(p, sp);
   const size_t base = (size_t)sp.y * kEfbW + (size_t)sp.x;
   u32* const depth = gp.depth.data() + base;
   u32* const color = gp.color.data() + base;

@@ -3,6 +3,7 @@
 // triangles that share an edge never both draw a pixel of it. Attributes are interpolated with
 // perspective correction; depth is interpolated linearly in screen space.
 #include "gxhot.h"
+#include <emmintrin.h>
 #include <math.h>
 #include <stddef.h>
 #include <stdlib.h>
@@ -110,6 +111,33 @@ GX_INLINE int ColorOut(float v) {
   return (int)(v + 0.5f);
 }
 
+// Four lanes at once (the processor's baseline vectors), with the same values as the scalar forms.
+typedef float F4 __attribute__((vector_size(16)));
+typedef int I4 __attribute__((vector_size(16)));
+
+GX_INLINE F4 Load4(const float* p) {
+  F4 v;
+  memcpy(&v, p, sizeof v);
+  return v;
+}
+GX_INLINE void Store4(int* p, const I4& v) { memcpy(p, &v, sizeof v); }
+GX_INLINE void Store4(float* p, const F4& v) { memcpy(p, &v, sizeof v); }
+
+// ColorOut of each lane: limited to 0 .. 255 first (NaN to 0), so the conversion is in range.
+GX_INLINE I4 ColorOut4(const F4& value) {
+  const F4 zero = {0.0f, 0.0f, 0.0f, 0.0f}, top = {255.0f, 255.0f, 255.0f, 255.0f};
+  F4 v = value > zero ? value : zero;
+  v = v < top ? v : top;
+  return __builtin_convertvector(v + 0.5f, I4);
+}
+
+// 1 / v, or 0 where v is 0.
+GX_INLINE F4 Reciprocal4(const F4& v) {
+  const F4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+  const F4 r = 1.0f / v;
+  return v != zero ? r : zero;
+}
+
 // The pixels whose centre (x * 16 + 8) lies inside the triangle's bounding box, within the
 // scissor: false when there are none or the triangle has no area.
 bool TriangleBounds(const RasterSetup& r, const ScreenVertex* v0, const ScreenVertex* v1, const ScreenVertex* v2,
@@ -155,6 +183,33 @@ int EarlyDepth(const PixelSetup& p, const u32* z, u32* d, u8* pass, int k0, int 
     case GX_NEVER: return EarlyDepthOf<GX_NEVER>(p.pixelFmt, p.zUpdate, z, d, pass, k0, count);
     default: return EarlyDepthOf<GX_ALWAYS>(p.pixelFmt, p.zUpdate, z, d, pass, k0, count);
   }
+}
+
+// Whether every pixel of a row fails a LESS or LEQUAL depth test, without working out its depths:
+// those (z + k dz for k < count, summed one step at a time and so rounded at each, then limited
+// to the depth range, rounded and quantised) are no smaller than a bound that allows for every
+// rounding, and the bound lies beyond each of the n depths d holds.
+bool RowHidden(double z, double dz, int count, bool z16, const u32* d, int n) {
+  // Most rows that are drawn show it at their first pixel already.
+  if (n <= 0 || !((double)d[0] < z - 512.0)) return false;
+  const double last = z + (double)(count - 1) * dz;
+  const double size = fabs(z) + (double)count * fabs(dz) + 1.0;
+  const double low = std::min(z, last) - (double)count * size * 0x1p-40 - 2.0;
+  if (!(low > 0.0 && low < 16777216.0)) return false;  // NaN too
+  const int bound = (int)low - (z16 ? 256 : 0);
+  if (bound <= 0) return false;
+  // Depths are 24-bit, so signed comparisons order them.
+  const I4 b = {bound, bound, bound, bound};
+  int k = 0;
+  for (; k + 4 <= n; k += 4) {
+    I4 v;
+    memcpy(&v, d + k, sizeof v);
+    const I4 reached = v >= b;
+    if (reached[0] | reached[1] | reached[2] | reached[3]) return false;
+  }
+  for (; k < n; ++k)
+    if ((int)d[k] >= bound) return false;
+  return true;
 }
 
 // The part of the frame a call draws: the rows and columns of one tile, or all of them.
@@ -244,9 +299,12 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
   constexpr int kPadded = (kMax + 7) & ~7;
   const int n8 = (n + 7) & ~7;
   float dvdx[kPadded] = {}, dvdy[kMax];
+  // The vertices' values side by side, so a row's start values are worked out over whole groups.
+  float vert[3][kPadded] = {};
   for (int j = 0; j < n; ++j) {
     dvdx[j] = dldx[0] * *src[0][j] + dldx[1] * *src[1][j] + dldx[2] * *src[2][j];
     dvdy[j] = dldy[0] * *src[0][j] + dldy[1] * *src[1][j] + dldy[2] * *src[2][j];
+    for (int i = 0; i < 3; ++i) vert[i][j] = *src[i][j];
   }
   // With the same w everywhere (orthographic drawing) the division is not needed.
   const bool affine = v0->iw == v1->iw && v0->iw == v2->iw;
@@ -262,11 +320,42 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
   const PixelSetup& p = s.pixel;
   const bool early = p.zEarly && p.zEnable && !gGeneralOnly;
   u32* const depthBuf = GP().depth.data();
+  const u32* const colorBuf = GP().color.data();
   // One colour and one texture coordinate without derivatives: the usual textured, lit draw.
   const bool oneColorOneTex = r.numColors == 1 && numUsed == 1 && !r.texDeriv[used[0]];
   const int tex0 = numUsed > 0 ? used[0] : 0, tex0At = texAt[tex0];
   static thread_local Span sp;
   sp.depthDone = early;
+  sp.rowEnd = clip.x1 + 1;
+  // In the usual draw the interpolants of a run's pixels are kept as they are stepped, and the
+  // divisions and conversions done four pixels at a time when the run is handed over.
+  const bool batched = oneColorOneTex && !gGeneralOnly;
+  // Rows behind what is drawn already are passed over whole (see RowHidden).
+  const bool rowSkip = early && (p.zFunc == GX_LESS || p.zFunc == GX_LEQUAL);
+  static thread_local float lanes[kSpanMax][8];
+  auto shade = [&]() -> u32 {
+    if (batched) {
+      const __m128 wa = _mm_set1_ps(wAffine);
+      for (int i0 = 0; i0 < sp.n; i0 += 4) {
+        // Pixel by pixel to interpolant by interpolant: 1/w and the colour, then the coordinate.
+        __m128 a0 = _mm_loadu_ps(lanes[i0]), a1 = _mm_loadu_ps(lanes[i0 + 1]);
+        __m128 a2 = _mm_loadu_ps(lanes[i0 + 2]), a3 = _mm_loadu_ps(lanes[i0 + 3]);
+        __m128 b0 = _mm_loadu_ps(lanes[i0] + 4), b1 = _mm_loadu_ps(lanes[i0 + 1] + 4);
+        __m128 b2 = _mm_loadu_ps(lanes[i0 + 2] + 4), b3 = _mm_loadu_ps(lanes[i0 + 3] + 4);
+        _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
+        _MM_TRANSPOSE4_PS(b0, b1, b2, b3);
+        const F4 w = affine ? (F4)wa : Reciprocal4((F4)a0);
+        Store4(sp.color[0][0] + i0, ColorOut4((F4)a1 * w));
+        Store4(sp.color[0][1] + i0, ColorOut4((F4)a2 * w));
+        Store4(sp.color[0][2] + i0, ColorOut4((F4)a3 * w));
+        Store4(sp.color[0][3] + i0, ColorOut4((F4)b0 * w));
+        const F4 iq = Reciprocal4((F4)b3);
+        Store4(sp.s[tex0] + i0, (F4)b1 * iq);
+        Store4(sp.t[tex0] + i0, (F4)b2 * iq);
+      }
+    }
+    return ShadeSpan(p, sp);
+  };
   u64 written = 0;
   float v[kPadded] = {};
   auto step = [&v, &dvdx, n8] {
@@ -305,28 +394,73 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
     const float l2 = (float)(row[2] + off * stepX[2] + bias[2]) * invF;
     double z = (double)l0 * v0->z + (double)l1 * v1->z + (double)l2 * v2->z;
     u32* const depthRow = depthBuf + (size_t)y * kEfbW;
+    // Triangles next to each other usually follow one another: the row's next pixels are fetched
+    // ahead for the next one.
+    if (hi + 16 < kEfbW) {
+      __builtin_prefetch(depthRow + hi + 16);
+      __builtin_prefetch(colorBuf + (size_t)y * kEfbW + hi + 16);
+    }
     // The depth test of the row's pixels first, so that a row none of whose pixels passes needs
     // no attributes at all.
-    u32 zRow[kEfbW];
+    u32 zRow[kEfbW + 1];  // the conversions run in pairs
     u8 pass[kEfbW];
     int passed = count - k0;
+    if (rowSkip && RowHidden(z, dzdx, count, p.pixelFmt == GX_PF_RGB565_Z16, depthRow + lo + k0, count - k0)) continue;
     {
+      // The sums stay one after another; the limits and conversions go two at a time.
+      double zs[kEfbW + 1];
       double zz = z;
-      for (int k = 0; k < count; ++k, zz += dzdx) {
-        const double zc = zz < 0.0 ? 0.0 : zz > 16777215.0 ? 16777215.0 : zz;
-        zRow[k] = (u32)(zc + 0.5);
+      for (int k = 0; k < count; ++k, zz += dzdx) zs[k] = zz;
+      zs[count] = 0.0;
+      const __m128d zero = _mm_setzero_pd(), top = _mm_set1_pd(16777215.0), half = _mm_set1_pd(0.5);
+      for (int k = 0; k < count; k += 2) {
+        const __m128d zc = _mm_min_pd(_mm_max_pd(_mm_loadu_pd(zs + k), zero), top);
+        const __m128i zi = _mm_cvttpd_epi32(_mm_add_pd(zc, half));
+        zRow[k] = (u32)_mm_cvtsi128_si32(zi);
+        zRow[k + 1] = (u32)_mm_cvtsi128_si32(_mm_shuffle_epi32(zi, 1));
       }
       if (early) {
         passed = EarlyDepth(p, zRow, depthRow + lo, pass, k0, count);
         if (passed == 0) continue;
       }
     }
-    for (int j = 0; j < n; ++j) v[j] = l0 * *src[0][j] + l1 * *src[1][j] + l2 * *src[2][j];
+    if (batched) {
+      // The eight interpolants as two vectors, stepped and kept for each pixel that is shaded.
+      const F4 L0 = {l0, l0, l0, l0}, L1 = {l1, l1, l1, l1}, L2 = {l2, l2, l2, l2};
+      F4 vlo = L0 * Load4(vert[0]) + L1 * Load4(vert[1]) + L2 * Load4(vert[2]);
+      F4 vhi = L0 * Load4(vert[0] + 4) + L1 * Load4(vert[1] + 4) + L2 * Load4(vert[2] + 4);
+      const F4 dlo = Load4(dvdx), dhi = Load4(dvdx + 4);
+      for (int k = 0; k < k0; ++k) {
+        vlo += dlo;
+        vhi += dhi;
+      }
+      for (int k = k0; k < count; ++k, vlo += dlo, vhi += dhi) {
+        if (early && !pass[k]) {
+          if (sp.n > 0) written += shade();
+          sp.n = 0;
+          sp.x = (int)lo + k + 1;
+          continue;
+        }
+        const int i = sp.n;
+        sp.z[i] = zRow[k];
+        Store4(lanes[i], vlo);
+        Store4(lanes[i] + 4, vhi);
+        if (++sp.n == kSpanMax) {
+          written += shade();
+          sp.x += kSpanMax;
+          sp.n = 0;
+        }
+      }
+      if (sp.n > 0) written += shade();
+      continue;
+    }
+    for (int j0 = 0; j0 < n8; j0 += 8)
+      for (int j = j0; j < j0 + 8; ++j) v[j] = l0 * vert[0][j] + l1 * vert[1][j] + l2 * vert[2][j];
     for (int k = 0; k < k0; ++k) step();
     for (int k = k0; k < count; ++k) {
       if (early && !pass[k]) {
         // A gap: what is gathered goes first; the next run starts after the gap.
-        if (sp.n > 0) written += ShadeSpan(p, sp);
+        if (sp.n > 0) written += shade();
         sp.n = 0;
         sp.x = (int)lo + k + 1;
         step();
@@ -334,8 +468,8 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
       }
       const int i = sp.n;
       sp.z[i] = zRow[k];
-      const float w = affine ? wAffine : (v[0] != 0.0f ? 1.0f / v[0] : 0.0f);
       if (oneColorOneTex) {
+        const float w = affine ? wAffine : (v[0] != 0.0f ? 1.0f / v[0] : 0.0f);
         // The common case, without the loops over channels and coordinates: the same values.
         sp.color[0][0][i] = ColorOut(v[colorAt] * w);
         sp.color[0][1][i] = ColorOut(v[colorAt + 1] * w);
@@ -346,6 +480,7 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
         sp.s[tex0][i] = S * iq;
         sp.t[tex0][i] = T * iq;
       } else {
+        const float w = affine ? wAffine : (v[0] != 0.0f ? 1.0f / v[0] : 0.0f);
         for (int c = 0; c < r.numColors; ++c)
           for (int ch = 0; ch < 4; ++ch) sp.color[c][ch][i] = ColorOut(v[colorAt + c * 4 + ch] * w);
         for (int u = 0; u < numUsed; ++u) {
@@ -365,13 +500,13 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
         }
       }
       if (++sp.n == kSpanMax) {
-        written += ShadeSpan(p, sp);
+        written += shade();
         sp.x += kSpanMax;
         sp.n = 0;
       }
       step();
     }
-    if (sp.n > 0) written += ShadeSpan(p, sp);
+    if (sp.n > 0) written += shade();
   }
   return written;
 }
