@@ -70,9 +70,9 @@ TEST_F(BoxScene, AStackOfThreeBoxesSettlesUnderThePenaltyMethod) {
   }
 }
 
-// Under the constraint solver the box-on-box test reports one point, the deepest corner; the ring keeps
-// the face's other corners as they touch, so each upper box comes to lie flat on the one below and the
-// stack rests, each box within the shallow give of the one below.
+// Under the constraint solver the box-on-box test reports one point, the deepest corner; the ring takes
+// the corners of the faces' overlap, so each upper box comes to lie flat on the one below and the stack
+// rests, each box within the push-out slop (0.005) of the one below.
 TEST_F(BoxScene, AStackOfThreeBoxesSettlesUnderTheConstraintSolver) {
   Method(BSIMMETHOD_CONSTRAINTSOLVER);
   Plane();
@@ -94,25 +94,23 @@ TEST_F(BoxScene, AStackOfThreeBoxesSettlesUnderTheConstraintSolver) {
   EXPECT_LT(tilt, 1e-3f) << "each box lies flat";
   for (int i = 0; i < 3; i++) {
     const float below = i ? boxes[i - 1]->position[1] + 0.5f : 0.0f;
-    EXPECT_GT(boxes[i]->position[1] - 0.5f, below - minEnablingPenetration - 0.01f) << i;
-    EXPECT_LE(boxes[i]->position[1] - 0.5f, below) << i;
+    EXPECT_NEAR(boxes[i]->position[1] - 0.5f, below, 0.005f) << i;
     EXPECT_NEAR(boxes[i]->position[0], 0.0f, 0.02f) << i << ": the stack stands";
     EXPECT_NEAR(boxes[i]->position[2], 0.0f, 0.02f) << i;
     EXPECT_LT(fabsf(boxes[i]->velocity[1]), 0.01f) << i;
   }
-  // Each box on the one below by a ring of several of the face's corners (those that have been the
-  // deepest), where the test alone gives one.
+  // Each box on the one below by a ring of the four corners of the face, where the test alone gives one.
   for (int i = 1; i < 3; i++) {
     _TBSimulationContact* c = bSimIsBodyInContactWithBody(sim_, boxes[i], boxes[i - 1]);
     ASSERT_NE(c, nullptr) << i;
-    EXPECT_GE(c->noofSimultaneousContacts, 2) << i;
-    EXPECT_LE(c->noofSimultaneousContacts, 4) << i;
+    EXPECT_EQ(c->noofSimultaneousContacts, 4) << i;
   }
   End();
 }
 
 // Under the constraint solver the ground ring's impulses stop the lower box, and the load's impulse then
-// pushes it down again: the impulse pass must go on until nothing closes, or the box sinks steadily.
+// pushes it down again: the impulse pass must go on until nothing closes, or the box sinks steadily; the
+// solver then carries the load, and the boxes rest within the push-out slop (0.005) of what holds them.
 TEST_F(BoxScene, ABoxCarryingALoadRestsUnderTheConstraintSolver) {
   for (int load = 0; load < 2; load++) {
     SCOPED_TRACE(load ? "a box on top" : "a ball on top");
@@ -122,7 +120,7 @@ TEST_F(BoxScene, ABoxCarryingALoadRestsUnderTheConstraintSolver) {
     _TBBody* top = load ? BoxBody(0, 1.7f, 0) : Ball(0, 1.6f, 0);
     Steps(200);
     const float y = box->position[1];
-    EXPECT_NEAR(y, 0.5f - minEnablingPenetration, 0.02f) << "on the ground within a contact's give";
+    EXPECT_NEAR(y, 0.5f, 0.006f) << "on the ground within the slop";
     float drift = 0, lowest = top->position[1];
     for (int i = 0; i < 100; i++) {
       Steps(1);
@@ -132,13 +130,13 @@ TEST_F(BoxScene, ABoxCarryingALoadRestsUnderTheConstraintSolver) {
     EXPECT_LT(drift, 0.002f) << "the lower box rests";
     EXPECT_LT(fabsf(box->velocity[1]), 0.01f);
     if (load) {
-      // The box-on-box test reports one corner at a time; with the ring keeping the others the upper
-      // box lies on the lower one within a contact's give and stays.
-      EXPECT_GT(lowest - y, 1.0f - 4 * minEnablingPenetration);
-      EXPECT_NEAR(top->position[1], y + 1.0f - minEnablingPenetration, 0.02f) << "the box on the box";
+      // The box-on-box test reports one corner at a time; with the ring taking the face's corners the
+      // upper box lies on the lower one within the slop and stays.
+      EXPECT_GT(lowest - y, 1.0f - 0.02f);
+      EXPECT_NEAR(top->position[1], y + 1.0f, 0.006f) << "the box on the box";
       EXPECT_LT(fabsf(top->velocity[1]), 0.01f);
     } else {
-      EXPECT_NEAR(top->position[1], y + 1.0f - minEnablingPenetration, 0.02f) << "the ball on the box";
+      EXPECT_NEAR(top->position[1], y + 1.0f, 0.006f) << "the ball on the box";
       EXPECT_LT(fabsf(top->velocity[1]), 0.01f);
     }
     End();

@@ -96,8 +96,9 @@ TEST_F(Contacts, ABlockLandingFlatKeepsARingThatUpdatesInPlaceAndRebuilds) {
 }
 
 // A pair whose test reports one point (the deepest) keeps the other points of its ring while the bodies
-// still hold them: an upper box on a lower one, touching first at one corner of its face, then at
-// another. Each case moves the upper box before the second refresh and gives the ring it must have.
+// still hold them: an upper block on a lower one, touching first at one point of its base, then at
+// another. Each case moves the upper block before the second refresh and gives the ring it must have.
+// (Two boxes take the corners of their faces' overlap instead: see BoxPairsStandOnTheCornersOfTheirOverlap.)
 TEST_F(Contacts, AOnePointRefreshKeepsTheRingsPointsTheBodiesStillHold) {
   struct Case {
     const char* what;
@@ -117,8 +118,8 @@ TEST_F(Contacts, AOnePointRefreshKeepsTheRingsPointsTheBodiesStillHold) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    _TBBody* lower = BoxBody(0, 0.5f, 0);
-    _TBBody* upper = BoxBody(0, 1.48f, 0);
+    _TBBody* lower = Block(0, 0.5f, 0);
+    _TBBody* upper = Block(0, 1.48f, 0);
     _TBBody* b1 = upper < lower ? upper : lower;
     _TBBody* b2 = b1 == upper ? lower : upper;
     // The records' normal points from the second body to the first.
@@ -156,11 +157,11 @@ TEST_F(Contacts, AOnePointRefreshKeepsTheRingsPointsTheBodiesStillHold) {
   }
 }
 
-// Refreshed one point at a time at each corner of the face and back at the first: the ring holds the
-// face's four corners and no more; a test reporting several points is taken as it stands.
+// Refreshed one point at a time at four points of the base and back at the first: the ring holds four
+// points and no more; a test reporting several points is taken as it stands.
 TEST_F(Contacts, KeptPointsMakeAtMostAFaceAndSeveralRecordsStandAsReported) {
-  _TBBody* lower = BoxBody(0, 0.5f, 0);
-  _TBBody* upper = BoxBody(0, 1.48f, 0);
+  _TBBody* lower = Block(0, 0.5f, 0);
+  _TBBody* upper = Block(0, 1.48f, 0);
   _TBBody* b1 = upper < lower ? upper : lower;
   _TBBody* b2 = b1 == upper ? lower : upper;
   const float up = b1 == upper ? 1.0f : -1.0f;

@@ -38,10 +38,14 @@ TEST_F(Scene, ABlockComesToRestAndStays) {
     _TBBody* block = Block(0, 1.0f, 0);
     Steps(120);
     const float y = block->position[1];
-    // Resting on its base: the penalty spring gives mg / k; the solver holds a contact once it is
-    // deeper than shallow.
-    const float give = m == BSIMMETHOD_PENALTYMETHODS ? 9.8f / 2000 : minEnablingPenetration;
-    EXPECT_NEAR(y, 0.5f - give, 0.003f);
+    // Resting on its base: the penalty spring gives mg / k; the solver holds the contact from the
+    // first touch, the block within the push-out slop (0.005) of the plane.
+    if (m == BSIMMETHOD_PENALTYMETHODS) {
+      EXPECT_NEAR(y, 0.5f - 9.8f / 2000, 0.003f);
+    } else {
+      EXPECT_LE(y, 0.5f + 1e-4f);
+      EXPECT_GE(y, 0.5f - 0.005f - 1e-4f);
+    }
     EXPECT_LT(Drift(block, y, 100), 0.001f);
     EXPECT_EQ(sim_->contacts, 1);
     EXPECT_EQ(block->groundContact, &sim_->contact[0]);

@@ -248,10 +248,25 @@ int AABoxAgainstTurnedBox(const _TBCollisionAABox* a, const float* cB, const flo
   if (flags & BCOLLFLAG_IMPACT) {
     float sgn[3];
     const float back[3] = {-nrm[0], -nrm[1], -nrm[2]};
+    // The deepest corner of one box lies outside the other where it is the larger (a crate on a wide
+    // floor): the point is taken into the box whose face won, where the two touch.
     if (kind == 0) {
       vertexB(c->impact, nrm, sgn);  // B's deepest corner in A
+      for (int k = 0; k < 3; k++) c->impact[k] = fminf(fmaxf(c->impact[k], a->min[k]), a->max[k]);
     } else if (kind == 1) {
       vertexA(c->impact, back);  // A's deepest corner in B
+      float d[4], t[3];
+      Sub(d, c->impact, cB);
+      bool outside = false;
+      for (int j = 0; j < 3; j++) {
+        const float u = Dot(d, axesB[j]);
+        t[j] = fminf(fmaxf(u, -hB[j]), hB[j]);
+        outside = outside || t[j] != u;
+      }
+      if (outside) {
+        PutPoint(c->impact, cB);
+        for (int j = 0; j < 3; j++) AddScaled(c->impact, c->impact, axesB[j], t[j]);
+      }
     } else {
       _TBCollisionLine edgeA, edgeB;
       vertexA(edgeA.start, back);

@@ -4,6 +4,7 @@
 #include "bCollision/constraint.h"
 #include "bCollision/simulationStandIns.h"
 #include "bodyInternal.h"
+#include "simulationPhases.h"
 
 using namespace bcol;
 using namespace bbody;
@@ -327,6 +328,7 @@ int JointRows(_TBSimulation* s, _TBJoint* j, int n) {
 }
 
 int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
+  const bool holding = bSimulationHoldsContacts(s) != 0;
   if (s->contacts <= 0) doContacts = false;
   if (s->joints <= 0) doJoints = false;
   if (!doContacts && !doJoints) return 0;
@@ -388,6 +390,12 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
     if (contactRow) {
       b1 = walk.contact->body1, b2 = walk.contact->body2;
       accDueToForce(b1, b2, true, s->normal[i], s->worldOffset1[i], s->worldOffset2[i], acc1, acc2, ang1, ang2);
+      // Where the world holds its contacts, a sleeping body under an awake one stands like a fixed one:
+      // the forces put on it do not move it until something wakes it.
+      if (holding) {
+        if (b1 && (b1->state & BBODYSTATE_DISABLED)) Set4(acc1, 0, 0, 0, 1), Set4(ang1, 0, 0, 0, 1);
+        if (b2 && (b2->state & BBODYSTATE_DISABLED)) Set4(acc2, 0, 0, 0, 1), Set4(ang2, 0, 0, 0, 1);
+      }
     } else {
       b1 = walk.joint->body1, b2 = walk.joint->body2;
       accDueToForce(b1, b2, false, s->normal[i], s->worldOffset1[i], s->worldOffset2[i], acc1, acc2, ang1, ang2);
@@ -568,6 +576,8 @@ void Apply(_TBSimulation* s, int n, Stage stage) {
           ApplyToBody(c->body2, stage, -F, c->collision.normal, r2);
         }
         if (stage == kImpulses) c->lastConstraintImpulse = F;
+        // The contact pass bounds the friction of a held contact by the load it carries.
+        if (stage == kForces) c->lastConstraintForce = F;
       } else if (stage == kForces) {
         c->lastConstraintForce = c->lastConstraintFrictionForce = 0;
       } else if (stage == kImpulses) {

@@ -4,6 +4,9 @@
 // partners and the ground contact). A world without persistent contacts pushes colliding bodies apart.
 #include <math.h>
 
+#include <unordered_map>
+#include <vector>
+
 #include "bCollision/joint.h"
 #include "bCollision/simulationStandIns.h"
 #include "bMaths/maths.h"
@@ -161,6 +164,128 @@ int KeepHeldPoints(_TBSimulation* sim, _TBSimulationContact* ring, const _TBColl
     k = k->next;
   } while (k && k != ring);
   return count;
+}
+
+/// Two boxes touching over a face (a crate on a crate or on a floor box) stand on the corners of the
+/// region where the faces overlap, where the pair test gives the deepest corner only. The face of either
+/// box that faces the other most squarely along the record's normal is the reference; the facing face
+/// of the other box, cut to the reference face's sides, gives the region's corners, each with its depth
+/// below the reference face, measured at the pose the record was found at. Up to four of them (at most
+/// maxPointsPerContact: the deepest, then each the furthest from those taken) are written to the
+/// world's scratch records; the count, 0 when the boxes do not touch over a face.
+int BoxFacePoints(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const _TBCollision* record) {
+  const _TBCollisionGeometry* g1 = b1->collision;
+  const _TBCollisionGeometry* g2 = b2->collision;
+  if (!g1 || !g2 || g1->type != EBBODY_BOX || g2->type != EBBODY_BOX || !b1->worldCollision.box ||
+      !b2->worldCollision.box)
+    return 0;
+  const _TBCollisionBox* box[2] = {b1->worldCollision.box, b2->worldCollision.box};
+  const float* n = record->normal;
+  float axes[2][3][4];
+  int best[2] = {0, 0};
+  float along[2] = {0, 0};
+  for (int b = 0; b < 2; b++) {
+    TBMatrix m;
+    bmVanillaQuatToMatrix(m, box[b]->orientation);
+    for (int k = 0; k < 3; k++) {
+      Set4(axes[b][k], m[k][0], m[k][1], m[k][2], 1);
+      const float d = fabsf(Dot(axes[b][k], n));
+      if (d > along[b]) along[b] = d, best[b] = k;
+    }
+  }
+  // Only a face that faces the other squarely makes a region of corners.
+  if (fmaxf(along[0], along[1]) < 0.9f) return 0;
+  const int ref = along[1] >= along[0] ? 1 : 0, inc = 1 - ref;
+  // The reference face's outward normal points to the other box: along n for the second body.
+  float u[4];
+  Scale(u, n, ref == 1 ? 1.0f : -1.0f);
+  const int k = best[ref];
+  const float sk = Dot(axes[ref][k], u) > 0 ? 1.0f : -1.0f;
+  float refCentre[4];
+  AddScaled(refCentre, box[ref]->position, axes[ref][k], sk * box[ref]->halfSize[k]);
+  const int i1 = (k + 1) % 3, i2 = (k + 2) % 3;
+  // The incident face: the other box's face turned most against u.
+  int kk = 0;
+  float most = -1;
+  for (int j = 0; j < 3; j++) {
+    const float d = fabsf(Dot(axes[inc][j], u));
+    if (d > most) most = d, kk = j;
+  }
+  const float sj = Dot(axes[inc][kk], u) > 0 ? -1.0f : 1.0f;
+  const int j1 = (kk + 1) % 3, j2 = (kk + 2) % 3;
+  float poly[16][4], next[16][4];
+  int count = 4;
+  static const float kSigns[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+  for (int v = 0; v < 4; v++) {
+    AddScaled(poly[v], box[inc]->position, axes[inc][kk], sj * box[inc]->halfSize[kk]);
+    AddScaled(poly[v], poly[v], axes[inc][j1], kSigns[v][0] * box[inc]->halfSize[j1]);
+    AddScaled(poly[v], poly[v], axes[inc][j2], kSigns[v][1] * box[inc]->halfSize[j2]);
+    poly[v][3] = 1;
+  }
+  // Cut to the four sides of the reference face.
+  const int sides[2] = {i1, i2};
+  for (int side = 0; side < 4 && count > 0; side++) {
+    const float* a = axes[ref][sides[side / 2]];
+    const float sign = side % 2 ? -1.0f : 1.0f, limit = box[ref]->halfSize[sides[side / 2]];
+    const float centre = Dot(box[ref]->position, a);
+    int made = 0;
+    for (int v = 0; v < count; v++) {
+      const float* p = poly[v];
+      const float* q = poly[(v + 1) % count];
+      const float dp = sign * (Dot(p, a) - centre) - limit, dq = sign * (Dot(q, a) - centre) - limit;
+      if (dp <= 0 && made < 16) Copy4(next[made++], p);
+      if ((dp < 0) != (dq < 0) && dp != dq && made < 16) {
+        const float t = dp / (dp - dq);
+        for (int c = 0; c < 3; c++) next[made][c] = p[c] + t * (q[c] - p[c]);
+        next[made++][3] = 1;
+      }
+    }
+    count = made;
+    for (int v = 0; v < count; v++) Copy4(poly[v], next[v]);
+  }
+  const float unit = sim->unitDistanceInWorldScale > 0 ? sim->unitDistanceInWorldScale : 1.0f;
+  const float reach = kKeptPointBreak * unit;
+  float depth[16];
+  int kept = 0;
+  for (int v = 0; v < count; v++) {
+    float d[4];
+    Sub(d, refCentre, poly[v]);
+    const float below = Dot(d, u);
+    if (below < -reach) continue;
+    Copy4(poly[kept], poly[v]);
+    depth[kept++] = below > 0 ? below : 0.0f;
+  }
+  if (kept < 2) return 0;
+  int limit = sim->maxPointsPerContact < kKeptPointsMax ? sim->maxPointsPerContact : kKeptPointsMax;
+  int chosen[kKeptPointsMax];
+  int taken = 0;
+  bool used[16] = {};
+  int deepest = 0;
+  for (int v = 1; v < kept; v++)
+    if (depth[v] > depth[deepest]) deepest = v;
+  chosen[taken++] = deepest, used[deepest] = true;
+  while (taken < limit && taken < kept) {
+    int far = -1;
+    float farthest = -1;
+    for (int v = 0; v < kept; v++) {
+      if (used[v]) continue;
+      float nearest = 1e30f;
+      for (int t = 0; t < taken; t++) nearest = fminf(nearest, DistSq(poly[v], poly[chosen[t]]));
+      if (nearest > farthest) farthest = nearest, far = v;
+    }
+    if (far < 0) break;
+    chosen[taken++] = far, used[far] = true;
+  }
+  _TBCollision first;
+  bCopyCollision(&first, record);
+  for (int t = 0; t < taken; t++) {
+    _TBCollision& r = sim->newCollisions[t];
+    bCopyCollision(&r, &first);
+    Copy4(r.impact, poly[chosen[t]]);
+    r.penetration = depth[chosen[t]];
+    r.flags &= ~BSIMCOLL_DUPLICATE;
+  }
+  return taken;
 }
 
 /// Makes a ring of up to n contacts from the records in free slots (cut to the free room); the last
@@ -336,7 +461,8 @@ _TBSimulationContact* bUpdateContact(_TBSimulation* sim, _TBSimulationContact* c
     return nullptr;
   }
   if (n == 1 && sim->maxPointsPerContact > 1 && sim->newCollisions) {
-    n = KeepHeldPoints(sim, contact, records);
+    const int face = BoxFacePoints(sim, b1, b2, records);
+    n = face > 0 ? face : KeepHeldPoints(sim, contact, records);
     records = sim->newCollisions;
   }
   unsigned int flags = (contact->flags & BSIMCONTACT_REFRESHED) | BSIMCONTACT_ACTIVE | BSIMCONTACT_UPDATED;
@@ -354,8 +480,22 @@ _TBSimulationContact* bUpdateContact(_TBSimulation* sim, _TBSimulationContact* c
     flags |= BSIMCONTACT_SHALLOW;
   }
   if (n != contact->noofSimultaneousContacts) {
+    // The load the solver put on the ring stays with the pair, shared by the new ring's points, so that
+    // the friction of a contact whose points change is not lost for a step.
+    float load = 0;
+    _TBSimulationContact* k = contact;
+    do {
+      load += k->lastConstraintForce;
+      k = k->next;
+    } while (k && k != contact);
     bSimRemoveSimultaneousContacts(sim, contact, 0);
-    return MakeRing(sim, b1, b2, records, n, flags, duration);
+    _TBSimulationContact* ring = MakeRing(sim, b1, b2, records, n, flags, duration);
+    for (k = ring; k;) {
+      k->lastConstraintForce = load / (float)k->noofSimultaneousContacts;
+      k = k->next;
+      if (k == ring) break;
+    }
+    return ring;
   }
   _TBSimulationContact* c = contact;
   for (int i = 0; i < n; i++, c = c->next) {
@@ -443,11 +583,26 @@ void bUpdateOldContacts(_TBSimulation* sim) {
 
 namespace {
 
+bool HoldsContacts(const _TBSimulation* sim) { return bSimulationHoldsContacts(sim) != 0; }
+
+/// Depth a held contact may keep without being pushed out: a little sinking keeps the contact and its
+/// points from flickering; and the passes of the push at most.
+constexpr float kHeldSlop = 0.005f;
+constexpr int kHeldPushPasses = 4;
+/// A point whose friction stayed below this share of its limit held by static friction.
+constexpr float kHeldStaticShare = 0.999f;
+
+bool InPass(const _TBSimulationContact* c) {
+  return !(c->collision.flags & BSIMCOLL_DUPLICATE) && (c->body1->methodFlags & c->body2->methodFlags & 0x80);
+}
+
 /// One impulse pass over the rings: each ring not yet handled answers its approaching contacts with
 /// 1 / (its size) each. With `measure` the ring's relative velocities are taken anew, all of them before
 /// any of its answers, so that the ring's shares add up to the whole closing speed the bodies have now.
-/// Returns whether any contact was answered.
-bool ContactImpulsePass(_TBSimulation* sim, bool measure) {
+/// With `held` the normal impulses are kept on the contacts and the ring's points then get friction
+/// within their share of the ring's load over the step (of `timestep`). Returns whether any contact was
+/// answered.
+bool ContactImpulsePass(_TBSimulation* sim, bool measure, bool held, float timestep) {
   // A closing speed under the world's speed floor is not worth another pass: the bodies' velocities
   // snap to rest within it anyway.
   const float settled = fmaxf(kContactSettledSpeed, sim->minSpeed);
@@ -456,8 +611,7 @@ bool ContactImpulsePass(_TBSimulation* sim, bool measure) {
   for (int s = 0; s <= sim->maxContactIndex; s++) {
     _TBSimulationContact* c = &sim->contact[s];
     if ((c->flags & (BSIMCONTACT_ACTIVE | BSIMCONTACT_HANDLED)) != BSIMCONTACT_ACTIVE) continue;
-    if (c->collision.flags & BSIMCOLL_DUPLICATE) continue;
-    if (!(c->body1->methodFlags & c->body2->methodFlags & 0x80)) continue;
+    if (!InPass(c)) continue;
     const float factor = 1.0f / (float)(c->noofSimultaneousContacts > 0 ? c->noofSimultaneousContacts : 1);
     _TBSimulationContact* k = c;
     if (measure) {
@@ -470,36 +624,183 @@ bool ContactImpulsePass(_TBSimulation* sim, bool measure) {
     k = c;
     do {
       k->flags |= BSIMCONTACT_HANDLED;
-      // A measured pass also asks a contact sunk deeper than the shallow give to part at a speed that
-      // grows with the excess, so that what one pass let sink is won back over the next steps; it
-      // answers only a closing speed that matters, so that the passes come to an end.
-      const float excess = measure ? k->collision.penetration - minEnablingPenetration : 0.0f;
+      // Where the world does not push held contacts out, a measured pass also asks a contact sunk
+      // deeper than the shallow give to part at a speed that grows with the excess, so that what one
+      // pass let sink is won back over the next steps; it answers only a closing speed that matters,
+      // so that the passes come to an end.
+      const float excess = measure && !held ? k->collision.penetration - minEnablingPenetration : 0.0f;
       const float target = excess > 0 ? kContactRecoveryRate * excess : 0.0f;
       const float vn = Dot(k->relativeVelocity, k->collision.normal);
       if (vn - target < (measure ? -settled : 0.0f)) {
         float kept[4];
         Copy4(kept, k->relativeVelocity);
         AddScaled(k->relativeVelocity, k->relativeVelocity, k->collision.normal, -target);
+        const float closing = held ? bSimulationContactClosingSpeed(sim, k) : 0.0f;
         sim->contactResponse(sim, k, factor);
+        if (held) k->lastConstraintImpulse += bSimulationContactNormalImpulse(sim, k, closing);
         Copy4(k->relativeVelocity, kept);
         answered = true;
       }
+      k = k->next;
+    } while (k && k != c);
+    if (!held) continue;
+    // The ring's load over the step (the normal forces the solver put on its points over the step and
+    // the normal impulses of this pass), shared by its points, bounds the friction each point may give.
+    float load = 0;
+    k = c;
+    do {
+      load += fmaxf(k->lastConstraintForce, 0.0f) * timestep + k->lastConstraintImpulse;
+      k = k->next;
+    } while (k && k != c);
+    if (load <= 0) continue;
+    const float limit = bSimulationContactFrictionCoefficient(sim, c) * load * factor;
+    if (limit <= 0) continue;
+    k = c;
+    do {
+      if (bSimulationHeldContactFriction(sim, k, limit) > settled) answered = true;
       k = k->next;
     } while (k && k != c);
   }
   return answered;
 }
 
+/// Pushes the held contacts' bodies apart along their normals by what each ring lies deeper than the
+/// slop (its deepest point), moving positions only, so that nothing is added to the bodies' motion. The
+/// rings are taken a few times over, each seeing the pushes given so far (a box pushed up into the one
+/// above), and the bodies are moved once at the end. A ring whose points all held by static friction in
+/// the pass just run (none at the edge of its cone) also takes back the slide of the step just moved:
+/// the bodies moved before the friction stopped them (a crate on a gentle slope would creep down).
+void PushOutHeldContacts(_TBSimulation* sim, float timestep) {
+  struct Ring {
+    _TBSimulationContact* contact;
+    int body[2];
+    float share[2];
+    float depth;
+    float slide[3];  // the relative slide to take back, of the first body from the second
+  };
+  thread_local std::vector<Ring> rings;
+  thread_local std::vector<_TBBody*> bodies;
+  thread_local std::vector<float> moved;
+  thread_local std::unordered_map<const _TBBody*, int> index;
+  rings.clear(), bodies.clear(), index.clear();
+  const float unit = sim->unitDistanceInWorldScale > 0 ? sim->unitDistanceInWorldScale : 1.0f;
+  const float slop = kHeldSlop * unit;
+  auto slot = [&](_TBBody* b) {
+    auto found = index.find(b);
+    if (found != index.end()) return found->second;
+    const int i = (int)bodies.size();
+    index.emplace(b, i);
+    bodies.push_back(b);
+    return i;
+  };
+  for (int s = 0; s <= sim->maxContactIndex; s++) {
+    _TBSimulationContact* c = &sim->contact[s];
+    if (!(c->flags & BSIMCONTACT_ACTIVE) || !InPass(c) || !LeadsRing(c)) continue;
+    float deepest = 0;
+    _TBSimulationContact* k = c;
+    do {
+      deepest = fmaxf(deepest, k->collision.penetration);
+      k = k->next;
+    } while (k && k != c);
+    Ring r = {c, {-1, -1}, {0, 0}, deepest, {0, 0, 0}};
+    float inverseMass = 0;
+    if (!bSimulationHeldContactShares(c, &r.share[0], &r.share[1], &inverseMass)) continue;
+    // The ring's friction impulse of the pass, when every point held within its share of the load.
+    float load = 0, impulse[4] = {0, 0, 0, 1};
+    bool held = true;
+    k = c;
+    do {
+      load += fmaxf(k->lastConstraintForce, 0.0f) * timestep + k->lastConstraintImpulse;
+      AddScaled(impulse, impulse, k->tangent, k->lastConstraintFrictionImpulse);
+      k = k->next;
+    } while (k && k != c);
+    const float limit = bSimulationContactFrictionCoefficient(sim, c) * load /
+                        (float)(c->noofSimultaneousContacts > 0 ? c->noofSimultaneousContacts : 1);
+    k = c;
+    do {
+      held = held && k->lastConstraintFrictionImpulse < kHeldStaticShare * limit;
+      k = k->next;
+    } while (k && k != c);
+    if (held)
+      for (int a = 0; a < 3; a++) r.slide[a] = impulse[a] * inverseMass * timestep;
+    const bool slides = r.slide[0] != 0 || r.slide[1] != 0 || r.slide[2] != 0;
+    if (deepest <= slop && !slides) continue;
+    if (r.share[0] > 0) r.body[0] = slot(c->body1);
+    if (r.share[1] > 0) r.body[1] = slot(c->body2);
+    rings.push_back(r);
+  }
+  if (rings.empty()) return;
+  moved.assign(3 * bodies.size(), 0.0f);
+  for (const Ring& r : rings)
+    for (int b = 0; b < 2; b++) {
+      if (r.body[b] < 0) continue;
+      const float m = (b ? -1.0f : 1.0f) * r.share[b];
+      for (int a = 0; a < 3; a++) moved[3 * r.body[b] + a] += r.slide[a] * m;
+    }
+  for (int pass = 0; pass < kHeldPushPasses; pass++) {
+    bool pushed = false;
+    for (const Ring& r : rings) {
+      const float* n = r.contact->collision.normal;
+      float apart = 0;
+      for (int b = 0; b < 2; b++)
+        if (r.body[b] >= 0) apart += (b ? -1.0f : 1.0f) * Dot(&moved[3 * r.body[b]], n);
+      const float excess = r.depth - apart - slop;
+      if (excess <= 0) continue;
+      for (int b = 0; b < 2; b++) {
+        if (r.body[b] < 0) continue;
+        const float m = (b ? -excess : excess) * r.share[b];
+        for (int k = 0; k < 3; k++) moved[3 * r.body[b] + k] += n[k] * m;
+      }
+      pushed = true;
+    }
+    if (!pushed) break;
+  }
+  for (size_t i = 0; i < bodies.size(); i++) {
+    const float* m = &moved[3 * i];
+    if (m[0] == 0 && m[1] == 0 && m[2] == 0) continue;
+    float p[4];
+    Set4(p, bodies[i]->position[0] + m[0], bodies[i]->position[1] + m[1], bodies[i]->position[2] + m[2], 1);
+    bBodySetPosition(bodies[i], p, EBBODYPOSREF_CENTREOFROTATION, 0);
+  }
+}
+
 }  // namespace
 
-void bCheckContacts(_TBSimulation* sim, float) {
+int bSimulationHoldsContacts(const _TBSimulation* sim) { return (sim->methodFlags & 0x5) == 0x1 && sim->contact; }
+
+void bSimulationLiftShallowMarks(_TBSimulation* sim, int lift) {
+  thread_local std::vector<int> lifted;
+  if (!lift) {
+    for (int s : lifted) sim->contact[s].flags |= BSIMCONTACT_SHALLOW;
+    lifted.clear();
+    return;
+  }
+  lifted.clear();
+  for (int s = 0; s <= sim->maxContactIndex; s++) {
+    _TBSimulationContact& c = sim->contact[s];
+    if ((c.flags & (BSIMCONTACT_ACTIVE | BSIMCONTACT_SHALLOW)) != (BSIMCONTACT_ACTIVE | BSIMCONTACT_SHALLOW) || !InPass(&c))
+      continue;
+    c.flags &= ~BSIMCONTACT_SHALLOW;
+    lifted.push_back(s);
+  }
+}
+
+void bCheckContacts(_TBSimulation* sim, float timestep) {
   if (!sim->contact) return;
+  const bool held = HoldsContacts(sim);
+  if (held) {
+    for (int s = 0; s <= sim->maxContactIndex; s++) {
+      sim->contact[s].lastConstraintImpulse = sim->contact[s].lastConstraintFrictionImpulse = 0;
+      Set4(sim->contact[s].tangent, 0, 0, 0, 1);
+    }
+  }
   // The first pass answers the speeds measured when the contacts were found. A ring's answer changes the
   // speeds of its bodies' other rings (a box under another is pushed down by the one above once the
   // ground has stopped it), so further passes measure afresh and answer again until nothing closes.
-  ContactImpulsePass(sim, false);
+  ContactImpulsePass(sim, false, held, timestep);
   for (int pass = 1; pass < kContactImpulsePasses; pass++)
-    if (!ContactImpulsePass(sim, true)) break;
+    if (!ContactImpulsePass(sim, true, held, timestep)) break;
+  if (held) PushOutHeldContacts(sim, timestep);
 }
 
 void bSimUpdateBodyContacts(_TBSimulation* sim, _TBBody* body) {

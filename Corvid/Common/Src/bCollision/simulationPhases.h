@@ -35,6 +35,23 @@ void bApplyControllerEffect(_TBBodyController* controller, float timestep);
 void bSimulationSimplePenetrationResponse(_TBSimulation* sim, _TBSimulationContact* contact, float timestep);
 void bSimulationSimpleCollisionResponse(_TBSimulation* sim, _TBSimulationCollision* collision, float factor);
 void bSimulationSimpleContactResponse(_TBSimulation* sim, _TBSimulationContact* contact, float factor);
+/// The pair's coefficient of friction at a contact (its sides' materials; 0 with the world's no-friction
+/// flag 0x80).
+float bSimulationContactFrictionCoefficient(_TBSimulation* sim, _TBSimulationContact* contact);
+/// How fast the contact's bodies close along its normal now (negative when they part).
+float bSimulationContactClosingSpeed(_TBSimulation* sim, _TBSimulationContact* contact);
+/// The normal impulse that has taken the closing speed at the contact down from closingBefore to what it
+/// is now (0 when it has not gone down).
+float bSimulationContactNormalImpulse(_TBSimulation* sim, _TBSimulationContact* contact, float closingBefore);
+/// Friction at a contact held by the constraint solver: an impulse that stops the sliding at the point,
+/// its sum over the contact pass (the contact's `tangent` and `lastConstraintFrictionImpulse`, cleared
+/// when the pass starts) kept within limit. The change of sliding speed it made.
+float bSimulationHeldContactFriction(_TBSimulation* sim, _TBSimulationContact* contact, float limit);
+/// How a push apart along a held contact's normal is shared between its bodies: the fraction each
+/// takes by its inverse mass, 0 for one that stands (fixed, kinematic, asleep, or not to be pushed by
+/// the other's pushing groups), and the sum of the inverse masses of those that move; false when
+/// neither moves.
+bool bSimulationHeldContactShares(_TBSimulationContact* contact, float* share1, float* share2, float* inverseMass);
 
 // --- Collisions (detection, processing, validation, resolution) ---
 extern int bSimIgnoreDuplicateCollisions;
@@ -56,6 +73,14 @@ int bIsMovingPlatformCollision(_TBSimulationCollision* coll, _TBBody* body1, _TB
 // --- Contacts ---
 extern float minEnablingPenetration;
 extern float bContactEpsilon;
+/// Whether the world holds its resting contacts itself: its constraint solver takes the contacts at the
+/// force level alone, with no friction rows and nothing that undoes penetration, so the solver takes
+/// every contact however shallow, and the contact pass gives them friction within the load they carry
+/// and moves their bodies back out of penetration (bCheckContacts).
+int bSimulationHoldsContacts(const _TBSimulation* sim);
+/// Lifts (lift 1) the shallow marks of the contacts the contact pass takes, for the constraint solver's
+/// grouping, and puts them back (lift 0).
+void bSimulationLiftShallowMarks(_TBSimulation* sim, int lift);
 /// Refreshes the ring of contactIn from the records (NULL re-tests the pair): contactIn when updated in
 /// place, the last contact made when rebuilt, NULL when the pair no longer touches.
 _TBSimulationContact* bUpdateContact(_TBSimulation* sim, _TBSimulationContact* contactIn, _TBCollision* collisionInfo,

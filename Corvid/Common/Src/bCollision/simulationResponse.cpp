@@ -1,6 +1,7 @@
 // The world's responses: the impulse answer to a collision or a contact at impact, the penalty force
-// on penetrating contacts with damping, friction and rolling friction, and the kinematics they and the
-// constraint solver share (relative velocity and acceleration at a point, snapping of contact normals).
+// on penetrating contacts with damping, friction and rolling friction, the friction and the push out
+// of penetration of contacts held by the constraint solver, and the kinematics they and the solver
+// share (relative velocity and acceleration at a point, snapping of contact normals).
 #include <math.h>
 
 #include "bCollision/simulationStandIns.h"
@@ -64,6 +65,21 @@ float InverseMass(const _TBBody* b) {
 int SideMaterial(const _TBBody* b, const _TBCollision& c, bool second) {
   if (b && b->collision && b->collision->type == EBBODY_MESH) return (int)(second ? c.info3D.typeID2 : c.info3D.typeID1);
   return b ? b->material : 0;
+}
+
+/// A body that an impulse or a push at a held contact moves: taking part, movable, not kinematic and
+/// awake (a sleeping body stands like a fixed one until something wakes it).
+bool Yields(const _TBBody* b) {
+  return b && (b->flags & BBODYFLAG_MOVABLE) && !(b->flags & BBODYFLAG_KINEMATIC) && !(b->state & BBODYSTATE_DISABLED);
+}
+
+/// The change of the two bodies' relative velocity at their anchors along u for a unit impulse along
+/// u (the first body pushed along u, the second against it).
+float PointResponse(const _TBBody* y1, const _TBBody* y2, const float* r1, const float* r2, const float* u) {
+  float k = 0;
+  if (y1) k += bBodyGetAccDueToForceAtOffset(y1, r1, u);
+  if (y2) k += bBodyGetAccDueToForceAtOffset(y2, r2, u);
+  return k;
 }
 
 }  // namespace
@@ -244,4 +260,89 @@ void bSimulationSimplePenetrationResponse(_TBSimulation* sim, _TBSimulationConta
       for (int k = 0; k < 3; k++) b->angularVelocity[k] *= keep;
     }
   }
+}
+
+float bSimulationContactFrictionCoefficient(_TBSimulation* sim, _TBSimulationContact* c) {
+  if (sim->flags & 0x80) return 0;
+  float mu = 0;
+  bGetMaterialPairProperties(sim, SideMaterial(c->body1, c->collision, false), SideMaterial(c->body2, c->collision, true),
+                             nullptr, &mu, nullptr, nullptr, nullptr, nullptr);
+  return mu > 0 ? mu : 0.0f;
+}
+
+float bSimulationContactClosingSpeed(_TBSimulation* sim, _TBSimulationContact* c) {
+  float v[4];
+  bGetRelativeVelocity(v, sim, c->body1, c->body2, c->collision.impact, c->collision.info3D.mesh1.get(),
+                       c->collision.info3D.mesh2.get());
+  return -Dot(v, c->collision.normal);
+}
+
+float bSimulationContactNormalImpulse(_TBSimulation* sim, _TBSimulationContact* c, float closingBefore) {
+  _TBBody *t1, *t2;
+  TakingPart(c->body1, c->body2, &t1, &t2);
+  _TBBody* y1 = Yields(t1) ? t1 : nullptr;
+  _TBBody* y2 = Yields(t2) ? t2 : nullptr;
+  float r1[4], r2[4];
+  Sub(r1, c->collision.impact, c->body1->position);
+  Sub(r2, c->collision.impact, c->body2->position);
+  const float k = PointResponse(y1, y2, r1, r2, c->collision.normal);
+  const float stopped = closingBefore - bSimulationContactClosingSpeed(sim, c);
+  return k > 0 && stopped > 0 ? stopped / k : 0.0f;
+}
+
+float bSimulationHeldContactFriction(_TBSimulation* sim, _TBSimulationContact* c, float limit) {
+  _TBBody *t1, *t2;
+  TakingPart(c->body1, c->body2, &t1, &t2);
+  _TBBody* y1 = Yields(t1) ? t1 : nullptr;
+  _TBBody* y2 = Yields(t2) ? t2 : nullptr;
+  if (!y1 && !y2) return 0;
+  const float* n = c->collision.normal;
+  float v[4], vt[4];
+  bGetRelativeVelocity(v, sim, c->body1, c->body2, c->collision.impact, c->collision.info3D.mesh1.get(),
+                       c->collision.info3D.mesh2.get());
+  AddScaled(vt, v, n, -Dot(v, n));
+  const float speed = sqrtf(Dot(vt, vt));
+  if (speed == 0) return 0;
+  float u[4], r1[4], r2[4];
+  Scale(u, vt, 1.0f / speed);
+  Sub(r1, c->collision.impact, c->body1->position);
+  Sub(r2, c->collision.impact, c->body2->position);
+  const float k = PointResponse(y1, y2, r1, r2, u);
+  if (k <= 0) return 0;
+  // The impulse of this pass so far (size and direction), the new one stopping the slide at the point,
+  // and the sum cut back into the cone.
+  float old[4], sum[4];
+  Scale(old, c->tangent, c->lastConstraintFrictionImpulse);
+  AddScaled(sum, old, u, -speed / k);
+  float size = sqrtf(Dot(sum, sum));
+  if (size > limit) {
+    Scale(sum, sum, size > 0 ? limit / size : 0.0f);
+    size = limit;
+  }
+  float d[4];
+  Sub(d, sum, old);
+  const float change = sqrtf(Dot(d, d));
+  if (size > 0) Scale(c->tangent, sum, 1.0f / size);
+  else Set4(c->tangent, 0, 0, 0, 1);
+  c->lastConstraintFrictionImpulse = size;
+  if (change == 0) return 0;
+  Scale(d, d, 1.0f / change);
+  if (y1) bBodyApplyImpulse(y1, change, d, r1);
+  if (y2) {
+    Scale(d, d, -1);
+    bBodyApplyImpulse(y2, change, d, r2);
+  }
+  return change * k;
+}
+
+bool bSimulationHeldContactShares(_TBSimulationContact* c, float* share1, float* share2, float* inverseMass) {
+  _TBBody *t1, *t2;
+  TakingPart(c->body1, c->body2, &t1, &t2);
+  const float m1 = Yields(t1) ? InverseMass(t1) : 0.0f, m2 = Yields(t2) ? InverseMass(t2) : 0.0f;
+  *share1 = *share2 = 0;
+  *inverseMass = m1 + m2;
+  if (m1 + m2 <= 0) return false;
+  *share1 = m1 / (m1 + m2);
+  *share2 = m2 / (m1 + m2);
+  return true;
 }

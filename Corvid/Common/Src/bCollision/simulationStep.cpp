@@ -111,10 +111,15 @@ float bSimulationSubStep(_TBSimulation* sim, float timestep, int flags, int cons
     PhaseTimer t(sim, EBSIMSTOPWATCH_JOINTFORCES);
     const bool solving = (sim->methodFlags & 0x3F) != 0;
     if (keepContacts && (sim->methodFlags & 0x40)) bApplyPenetrationForces(sim, timestep);
+    // Where the world holds its contacts, the solver carries the load of every contact it holds, the
+    // shallow ones too (which would otherwise sink until they are no longer shallow).
+    const bool hold = keepContacts && solving && bSimulationHoldsContacts(sim);
+    if (hold) bSimulationLiftShallowMarks(sim, 1);
     if ((sim->methodFlags & 0x800) && solving) doConstraintSolving(sim, timestep);
     if (sim->joints && (sim->methodFlags & 0x200)) bApplyJointForces(sim, timestep);
     if (sim->springs) bApplyFastSpringForces(sim, timestep);
     if (!(sim->methodFlags & 0x800) && solving) doConstraintSolving(sim, timestep);
+    if (hold) bSimulationLiftShallowMarks(sim, 0);
   }
   if (coupling) {
     PhaseTimer t(sim, EBSIMSTOPWATCH_ACTOR);

@@ -1,0 +1,153 @@
+// Crates under the constraint solver through the real step, at the benchmark's settings (unit cubes of
+// mass 1 on a static floor box, friction 0.5, steps of 1/50 s): a stack of ten stands, a crate on a
+// slope gentler than its friction angle stays put and one on a steeper slope slides, and a crate on a
+// floor box much wider than itself touches it within its own footprint.
+#include <math.h>
+
+#include "bCollision/collision.h"
+#include "bMaths/quat.h"
+#include "sceneFixture.h"
+
+namespace {
+
+constexpr float kStep = 1.0f / 50;
+
+class StackScene : public SceneTest {
+ protected:
+  void MakeWorld(bool sleeping) {
+    // Friction 0.5 for the pair: each material's coefficient is its square root.
+    table_[0] = {0, 0.70710678f, 0, 0, 0, 0};
+    sim_ = bcSimulationCreate(nullptr, 256, sleeping ? 0u : (unsigned int)BSIMCREATE_NOAUTODISABLE, table_, 1, 0, 16,
+                              nullptr, 64, 16);
+    bcSimulationSetMethod(sim_, BSIMMETHOD_CONSTRAINTSOLVER, 1, 1, kStep, kStep);
+    const float g[4] = {0, -9.81f, 0, 1};
+    bcSimulationSetGravity(sim_, g);
+  }
+  /// A static box of half size 10 x 0.5 x 10 whose top face's centre is at the origin, turned by q about
+  /// that point (no turn when q is NULL).
+  _TBBody* Floor(const float* q = nullptr) {
+    _TBCollisionBox box;
+    memset(&box, 0, sizeof(box));
+    box.position[3] = 1, box.orientation[3] = 1;
+    box.halfSize[0] = box.halfSize[2] = 10, box.halfSize[1] = 0.5f, box.halfSize[3] = 1;
+    float p[4] = {0, -0.5f, 0, 1};
+    if (q) {
+      TBMatrix m;
+      bmVanillaQuatToMatrix(m, q);
+      for (int k = 0; k < 3; k++) p[k] = -0.5f * m[1][k];
+    }
+    _TBBody* b = Body(Geom(EBBODY_BOX, box, 0), p, q, BBODYFLAG_DELETEWITHSIMULATION);
+    bcSimulationAddBody(sim_, b);
+    return b;
+  }
+  void Steps(int n) {
+    for (int i = 0; i < n; i++) bcSimulationStep(sim_, kStep, -1, 8, 0);
+  }
+  void End() {
+    bcSimulationDelete(sim_);
+    sim_ = nullptr;
+  }
+  _TBMaterialPair table_[1];
+};
+
+// Ten cubes start touching, one on another: the lower ones stop first and the upper ones land on them.
+// The stack must come to rest and stand, the top cube within 0.1 of where it started; off the floor's
+// centre the floor box's far corners once made the contact point and toppled every stack.
+TEST_F(StackScene, ATowerOfTenCratesStands) {
+  struct Case {
+    const char* what;
+    float x, z;
+    bool sleeping;
+  };
+  const Case cases[] = {
+      {"at the floor's centre", 0, 0, false},
+      {"off the floor's centre", -5.25f, 1.5f, false},
+      {"off the centre, falling asleep", 4.5f, -6.0f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeWorld(c.sleeping);
+    Floor();
+    _TBBody* cubes[10];
+    for (int h = 0; h < 10; h++) cubes[h] = BoxBody(c.x, 0.5f + h, c.z);
+    Steps(500);
+    EXPECT_NEAR(cubes[9]->position[1], 9.5f, 0.1f) << "the top cube";
+    for (int h = 0; h < 10; h++) {
+      // Over its own footprint still: the cubes creep a little while the stack settles.
+      EXPECT_NEAR(cubes[h]->position[0], c.x, 0.25f) << h;
+      EXPECT_NEAR(cubes[h]->position[2], c.z, 0.25f) << h;
+      EXPECT_LT(1 - cubes[h]->orientationMatrix[1][1], 1e-3f) << h << ": level";
+      EXPECT_LT(fabsf(cubes[h]->velocity[1]), 0.05f) << h << ": at rest";
+      if (h) {
+        EXPECT_NEAR(cubes[h]->position[1] - cubes[h - 1]->position[1], 1.0f, 0.02f) << h;
+      }
+    }
+    End();
+  }
+}
+
+// A cube resting on a slope: below the friction angle (atan 0.5, 26.6 degrees) static friction holds
+// it (it would slide 1.3 m in the second at 15 degrees on ice); well above it, it slides away.
+TEST_F(StackScene, ACrateOnASlopeHoldsBelowItsFrictionAngleAndSlidesWellAbove) {
+  struct Case {
+    float degrees;
+    bool slides;
+  };
+  for (const Case& c : {Case{15, false}, Case{22, false}, Case{45, true}}) {
+    SCOPED_TRACE(c.degrees);
+    MakeWorld(false);
+    float q[4];
+    bmVanillaQuatZRotation(q, c.degrees * 3.14159265f / 180);
+    _TBBody* slope = Floor(q);
+    const float* up = slope->orientationMatrix[1];
+    const float* across = slope->orientationMatrix[0];
+    // Downhill: the slope's own x axis, turned to point down.
+    const float sign = across[1] < 0 ? 1.0f : -1.0f;
+    _TBBody* cube = BoxBody(up[0] * 0.501f, up[1] * 0.501f, up[2] * 0.501f);
+    bcBodySetOrientation(cube, q, EBBODYPOSREF_CENTREOFROTATION);
+    Steps(10);  // settling onto the slope
+    const float from[3] = {cube->position[0], cube->position[1], cube->position[2]};
+    Steps(50);
+    float slid = 0;
+    for (int k = 0; k < 3; k++) slid += (cube->position[k] - from[k]) * across[k] * sign;
+    if (c.slides) {
+      EXPECT_GT(slid, 1.0f) << "it slides";
+    } else {
+      EXPECT_LT(fabsf(slid), 0.1f) << "held by static friction";
+      EXPECT_LT(1 - cube->orientationMatrix[1][1] * up[1] - cube->orientationMatrix[1][0] * up[0], 0.01f)
+          << "it stays on its face";
+    }
+    End();
+  }
+}
+
+// The box-against-box test takes the contact point at the deepest corner of the box whose face is
+// crossed; for a small crate on a wide floor box that corner lay at the floor's far end. The point lies
+// within the crate's footprint, on the floor's top, wherever the crate stands.
+TEST_F(StackScene, ACrateOnAWideFloorBoxTouchesWithinItsFootprint) {
+  _TBCollisionBox floor, crate;
+  memset(&floor, 0, sizeof(floor));
+  memset(&crate, 0, sizeof(crate));
+  floor.position[1] = -0.5f, floor.position[3] = 1, floor.orientation[3] = 1;
+  floor.halfSize[0] = floor.halfSize[2] = 10, floor.halfSize[1] = 0.5f, floor.halfSize[3] = 1;
+  crate.orientation[3] = 1, crate.position[3] = 1;
+  crate.halfSize[0] = crate.halfSize[1] = crate.halfSize[2] = 0.5f, crate.halfSize[3] = 1;
+  const float places[][2] = {{0, 0}, {-5.25f, 1.5f}, {9, -9}};
+  for (int order = 0; order < 2; order++)
+    for (const auto& at : places) {
+      SCOPED_TRACE(order ? "floor first" : "crate first");
+      crate.position[0] = at[0], crate.position[1] = 0.49f, crate.position[2] = at[1];
+      _TBCollision r;
+      memset(&r, 0, sizeof(r));
+      const int n = order ? bcCollide(EBBODY_BOX, &floor, EBBODY_BOX, &crate, nullptr, nullptr, nullptr, 0x16, &r, 1)
+                          : bcCollide(EBBODY_BOX, &crate, EBBODY_BOX, &floor, nullptr, nullptr, nullptr, 0x16, &r, 1);
+      ASSERT_EQ(n, 1);
+      EXPECT_NEAR(r.penetration, 0.01f, 1e-5f);
+      EXPECT_LE(fabsf(r.impact[0] - at[0]), 0.5f + 1e-5f) << at[0];
+      EXPECT_LE(fabsf(r.impact[2] - at[1]), 0.5f + 1e-5f) << at[1];
+      EXPECT_GE(r.impact[1], -0.01f - 1e-5f);
+      EXPECT_LE(r.impact[1], 0.0f + 1e-5f);
+    }
+}
+
+}  // namespace
