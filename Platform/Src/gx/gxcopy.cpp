@@ -278,14 +278,21 @@ void Clear(const Rect& r) {
   if (!alpha) keep |= 0xFF000000u;
   const int x0 = std::max(0, r.x), x1 = std::min(kEfbW, r.x + r.w);
   const int y0 = std::max(0, r.y), y1 = std::min(kEfbH, r.y + r.h);
-  for (int y = y0; y < y1; ++y) {
-    u32* c = gp.color.data() + (size_t)y * kEfbW;
-    u32* d = gp.depth.data() + (size_t)y * kEfbW;
-    for (int x = x0; x < x1; ++x) {
-      if (keep != 0xFFFFFFFFu) c[x] = (c[x] & keep) | (clear & ~keep);
-      if (z) d[x] = clearZ;
+  if (x0 >= x1 || y0 >= y1) return;
+  // Bands of rows on the rasteriser's threads; each row is a plain fill where all of it is set.
+  constexpr int kBand = 32;
+  ParallelFor((y1 - y0 + kBand - 1) / kBand, [&](int band) {
+    for (int y = y0 + band * kBand; y < std::min(y1, y0 + band * kBand + kBand); ++y) {
+      u32* c = gp.color.data() + (size_t)y * kEfbW;
+      u32* d = gp.depth.data() + (size_t)y * kEfbW;
+      if (keep == 0) {
+        std::fill(c + x0, c + x1, clear);
+      } else if (keep != 0xFFFFFFFFu) {
+        for (int x = x0; x < x1; ++x) c[x] = (c[x] & keep) | (clear & ~keep);
+      }
+      if (z) std::fill(d + x0, d + x1, clearZ);
     }
-  }
+  });
 }
 
 }  // namespace

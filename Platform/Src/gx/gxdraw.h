@@ -122,6 +122,10 @@ void FinishDraw();
 /// Runs job(i) for each i in 0 .. count - 1 on the rasteriser's threads; the jobs must touch
 /// disjoint memory, so the result is the same at any thread count.
 void ParallelFor(int count, const std::function<void(int)>& job);
+/// Sets up the primitives 0 .. count - 1 of a draw: draw(first, end) hands primitives first .. end - 1
+/// to DrawTriangle, DrawLine or DrawPoint in order. With more than one thread the ranges are set up
+/// side by side and their triangles drawn at FinishDraw as if set up one after the other.
+void SetUpPrimitives(const DrawSetup& s, int count, const std::function<void(int, int)>& draw);
 
 // Textures (gxtexture.cpp).
 std::shared_ptr<const TexImage> GetTexture(u32 mode0, u32 mode1, u32 image0, u32 image3, u32 tlut);

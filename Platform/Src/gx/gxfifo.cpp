@@ -10,9 +10,29 @@ namespace gx {
 
 namespace {
 
-std::vector<u8>& Fifo() {
-  static std::vector<u8>* f = new std::vector<u8>();
+// The FIFO: the first `used` bytes of mem are the commands not yet run.
+struct FifoBuffer {
+  std::vector<u8> mem;
+  size_t used = 0;
+};
+
+FifoBuffer& Fifo() {
+  static FifoBuffer* f = new FifoBuffer();
   return *f;
+}
+
+// While writes go straight to the FIFO (no display list is recorded and the pipe is not
+// redirected), gPut .. gPutEnd is the free room after its commands, so that the writes of vertex
+// data, millions a second, are a store each. Whatever else reads or changes the FIFO closes the
+// window first (CloseWindow); the next write that finds no room opens it again.
+u8* gPut = nullptr;
+u8* gPutEnd = nullptr;
+
+void CloseWindow() {
+  if (!gPut) return;
+  FifoBuffer& f = Fifo();
+  f.used = (size_t)(gPut - f.mem.data());
+  gPut = gPutEnd = nullptr;
 }
 
 void Append(const u8* p, size_t n) {
@@ -26,8 +46,15 @@ void Append(const u8* p, size_t n) {
     l.listUsed += (u32)n;
     return;
   }
-  std::vector<u8>& f = Fifo();
-  f.insert(f.end(), p, p + n);
+  CloseWindow();
+  FifoBuffer& f = Fifo();
+  if (f.used + n > f.mem.size()) f.mem.resize(std::max<size_t>(f.used + n, std::max<size_t>(4096, f.mem.size() * 2)));
+  memcpy(f.mem.data() + f.used, p, n);
+  f.used += n;
+  if (!l.redirect) {
+    gPut = f.mem.data() + f.used;
+    gPutEnd = f.mem.data() + f.mem.size();
+  }
 }
 
 }  // namespace
@@ -72,15 +99,29 @@ bool Redirected(T v) {
 }
 
 void Put8(u8 v) {
+  if (gPut && gPut < gPutEnd) {
+    *gPut++ = v;
+    return;
+  }
   if (!Redirected(v)) Append(&v, 1);
 }
 void Put16(u16 v) {
+  if (gPut && gPutEnd - gPut >= 2) {
+    GXStorePutU16(gPut, v);
+    gPut += 2;
+    return;
+  }
   if (Redirected(v)) return;
   u8 b[2];
   GXStorePutU16(b, v);
   Append(b, 2);
 }
 void Put32(u32 v) {
+  if (gPut && gPutEnd - gPut >= 4) {
+    GXStorePutU32(gPut, v);
+    gPut += 4;
+    return;
+  }
   if (Redirected(v)) return;
   u8 b[4];
   GXStorePutU32(b, v);
@@ -90,28 +131,35 @@ void PutBytes(const void* p, size_t n) { Append((const u8*)p, n); }
 
 size_t StreamPosition() {
   const Library& l = Lib();
-  return l.recording ? l.listUsed : Fifo().size();
+  if (l.recording) return l.listUsed;
+  CloseWindow();
+  return Fifo().used;
 }
 
 void StreamTruncate(size_t position) {
   Library& l = Lib();
   if (l.recording) {
     if (position < l.listUsed) l.listUsed = (u32)position;
-  } else if (position < Fifo().size()) {
-    Fifo().resize(position);
+    return;
   }
+  CloseWindow();
+  if (position < Fifo().used) Fifo().used = position;
 }
 
 void Kick() {
   Library& l = Lib();
   if (l.recording) return;
-  std::vector<u8>& f = Fifo();
-  if (f.empty()) return;
-  size_t used = Execute(f.data(), f.size(), true, false);
-  if (used >= f.size()) {
-    f.clear();
-  } else if (used > 0) {
-    f.erase(f.begin(), f.begin() + (ptrdiff_t)used);
+  CloseWindow();
+  FifoBuffer& f = Fifo();
+  if (f.used == 0) return;
+  const size_t ran = Execute(f.mem.data(), f.used, true, false);
+  // What ran may have written more commands (a callback's): they follow what was there.
+  CloseWindow();
+  if (ran >= f.used) {
+    f.used = 0;
+  } else if (ran > 0) {
+    memmove(f.mem.data(), f.mem.data() + ran, f.used - ran);
+    f.used -= ran;
   }
 }
 
@@ -167,7 +215,8 @@ void PLGXPipeWriteU32(u32 v) { Put32(v); }
 void PLGXPipeWriteF32(f32 v) { Put32(AsBits(v)); }
 
 GXFifoObj* GXInit(void* base, u32 size) {
-  Fifo().clear();
+  CloseWindow();
+  Fifo().used = 0;
   InitDefaults();
   // The FIFO object records where the system's FIFO memory is; the stand-in's stream runs at once
   // and needs no ring of its own.
@@ -222,7 +271,8 @@ void GXTexModeSync(void) { Kick(); }
 
 void GXAbortFrame(void) {
   // What is left in the FIFO is dropped, as the console's abort does.
-  Fifo().clear();
+  CloseWindow();
+  Fifo().used = 0;
   Lib().inBegin = false;
 }
 
@@ -237,6 +287,7 @@ void GXInvalidateTexAll(void) {
 
 volatile void* GXRedirectWriteGatherPipe(void* ptr) {
   Kick();
+  CloseWindow();
   Lib().redirect = (u8*)ptr;
   return (volatile void*)&GXWGFifo;
 }
@@ -280,6 +331,7 @@ void GXClearPixMetric(void) {}
 void GXBeginDisplayList(void* list, u32 size) {
   Library& l = Lib();
   Kick();
+  CloseWindow();
   l.listStart = (u8*)list;
   l.listSize = size;
   l.listUsed = 0;

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -394,15 +395,58 @@ int DefaultThreads() {
   return hw == 0 ? 1 : hw > 8 ? 8 : (int)hw;
 }
 
+constexpr int kTiles = kTilesX * kTilesY;
+
 struct Tri {
   ScreenVertex v[3];
 };
 
+// The triangles one block of a draw's primitives set up, and for each tile the ones that touch it,
+// in the order they came. A draw's blocks are set up side by side on the pool, each into its own
+// Bins, and each tile walks the blocks in order, so the order within a tile is the submission order.
+struct Bins {
+  std::vector<Tri> tris;
+  std::vector<int> bins[kTiles];
+  u64 triangles = 0;
+  void Clear() {
+    tris.clear();
+    for (auto& bin : bins) bin.clear();
+    triangles = 0;
+  }
+};
+
 struct Batch {
   const DrawSetup* setup = nullptr;
-  std::vector<Tri> tris;
-  std::vector<int> bins[kTilesX * kTilesY];
+  std::vector<Bins*> blocks;  // the first used hold the draw's triangles
+  int used = 0;
+  // Makes blocks used .. used + count - 1 ready; returns the first.
+  int Open(int count) {
+    const int first = used;
+    while ((int)blocks.size() < used + count) blocks.push_back(new Bins());
+    used += count;
+    return first;
+  }
 };
+
+// The block the primitives being set up on this thread go to; none outside a block's set-up.
+thread_local Bins* tSink = nullptr;
+
+// Waiting for the next jobs or for the last job to end: a short spin first, as a frame's draws
+// come a few microseconds apart and waking a sleeping thread costs more than that, then sleep.
+template <typename Done>
+bool SpinUntil(Done done) {
+  constexpr auto kSpin = std::chrono::microseconds(50);
+  const auto until = std::chrono::steady_clock::now() + kSpin;
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (done()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+    if (std::chrono::steady_clock::now() >= until) return done();
+  }
+}
 
 class Pool {
  public:
@@ -412,7 +456,8 @@ class Pool {
   ~Pool() {
     {
       std::lock_guard<std::mutex> l(m_);
-      quit_ = true;
+      quit_.store(true);
+      generation_.fetch_add(1);
     }
     cv_.notify_all();
     for (auto& t : threads_) t.join();
@@ -427,13 +472,15 @@ class Pool {
       count_ = count;
       next_.store(0);
       sum_.store(0);
-      busy_ = (int)threads_.size();
-      ++generation_;
+      busy_.store((int)threads_.size());
+      generation_.fetch_add(1);
     }
-    cv_.notify_all();
+    if (sleepers_.load() > 0) cv_.notify_all();
     Items();
-    std::unique_lock<std::mutex> l(m_);
-    done_.wait(l, [this] { return busy_ == 0; });
+    if (!SpinUntil([this] { return busy_.load() == 0; })) {
+      std::unique_lock<std::mutex> l(m_);
+      done_.wait(l, [this] { return busy_.load() == 0; });
+    }
     job_ = nullptr;
     return sum_.load();
   }
@@ -451,15 +498,23 @@ class Pool {
   void Work() {
     unsigned seen = 0;
     for (;;) {
-      {
+      if (!SpinUntil([&] { return generation_.load() != seen; })) {
         std::unique_lock<std::mutex> l(m_);
-        cv_.wait(l, [&] { return quit_ || generation_ != seen; });
-        if (quit_) return;
-        seen = generation_;
+        sleepers_.fetch_add(1);
+        cv_.wait(l, [&] { return generation_.load() != seen; });
+        sleepers_.fetch_sub(1);
+      }
+      if (quit_.load()) return;
+      {
+        // The job's fields were written under the lock before the generation moved on.
+        std::lock_guard<std::mutex> l(m_);
+        seen = generation_.load();
       }
       Items();
-      std::lock_guard<std::mutex> l(m_);
-      if (--busy_ == 0) done_.notify_one();
+      if (busy_.fetch_sub(1) == 1) {
+        std::lock_guard<std::mutex> l(m_);
+        done_.notify_one();
+      }
     }
   }
 
@@ -470,9 +525,10 @@ class Pool {
   int count_ = 0;
   std::atomic<int> next_{0};
   std::atomic<u64> sum_{0};
-  int busy_ = 0;
-  unsigned generation_ = 0;
-  bool quit_ = false;
+  std::atomic<int> busy_{0};
+  std::atomic<unsigned> generation_{0};
+  std::atomic<int> sleepers_{0};
+  std::atomic<bool> quit_{false};
 };
 
 int gThreads = 0;  // 0 until first asked for
@@ -496,13 +552,19 @@ void Emit(const DrawSetup& s, const ScreenVertex* a, const ScreenVertex* b, cons
   }
   int box[4];
   if (!TriangleBounds(s.raster, a, b, c, box)) return;
-  GP().stats.triangles++;
-  Batch& bt = TheBatch();
-  bt.setup = &s;
-  const int index = (int)bt.tris.size();
-  bt.tris.push_back(Tri{{*a, *b, *c}});
+  Bins* sink = tSink;
+  if (!sink) {
+    // Set up outside a block: after whatever the draw gathered so far.
+    Batch& bt = TheBatch();
+    bt.setup = &s;
+    if (bt.used == 0) bt.Open(1);
+    sink = bt.blocks[(size_t)bt.used - 1];
+  }
+  sink->triangles++;
+  const int index = (int)sink->tris.size();
+  sink->tris.push_back(Tri{{*a, *b, *c}});
   for (int ty = box[1] / kTile; ty <= box[3] / kTile; ++ty)
-    for (int tx = box[0] / kTile; tx <= box[2] / kTile; ++tx) bt.bins[ty * kTilesX + tx].push_back(index);
+    for (int tx = box[0] / kTile; tx <= box[2] / kTile; ++tx) sink->bins[ty * kTilesX + tx].push_back(index);
 }
 
 // Signed area in screen space: positive when the vertices run clockwise as seen on the screen.
@@ -612,25 +674,51 @@ void ParallelFor(int count, const std::function<void(int)>& job) {
   });
 }
 
-void FinishDraw() {
-  Batch& b = TheBatch();
-  if (b.tris.empty()) return;
-  GP().stats.pixels += ThePool().Run(kTilesX * kTilesY, [&b](int t) -> u64 {
-    const std::vector<int>& bin = b.bins[t];
-    if (bin.empty()) return 0;
-    const int tx = t % kTilesX, ty = t / kTilesX;
-    const Clip c = {tx * kTile, ty * kTile, std::min(kEfbW, tx * kTile + kTile) - 1,
-                    std::min(kEfbH, ty * kTile + kTile) - 1};
-    u64 written = 0;
-    for (int i : bin) {
-      const Tri& tri = b.tris[(size_t)i];
-      written += RasterScreen(*b.setup, &tri.v[0], &tri.v[1], &tri.v[2], c, false);
-    }
-    return written;
+void SetUpPrimitives(const DrawSetup& s, int count, const std::function<void(int, int)>& draw) {
+  // Few primitives are not worth the pool's start; neither is one thread.
+  constexpr int kMinBlock = 64, kMaxBlocks = 64;
+  if (Threads() <= 1 || gGeneralOnly || count < 2 * kMinBlock) {
+    draw(0, count);
+    return;
+  }
+  const int blocks = std::min(kMaxBlocks, std::max(Threads() * 4, count / 256));
+  const int size = std::max(kMinBlock, (count + blocks - 1) / blocks);
+  const int used = (count + size - 1) / size;
+  Batch& bt = TheBatch();
+  bt.setup = &s;
+  const int first = bt.Open(used);
+  ParallelFor(used, [&](int b) {
+    tSink = bt.blocks[(size_t)(first + b)];
+    draw(b * size, std::min(count, (b + 1) * size));
+    tSink = nullptr;
   });
-  b.tris.clear();
-  for (auto& bin : b.bins) bin.clear();
-  b.setup = nullptr;
+}
+
+void FinishDraw() {
+  Batch& bt = TheBatch();
+  if (bt.used == 0) return;
+  u64 triangles = 0;
+  for (int b = 0; b < bt.used; ++b) triangles += bt.blocks[(size_t)b]->triangles;
+  if (triangles > 0) {
+    GP().stats.triangles += triangles;
+    GP().stats.pixels += ThePool().Run(kTiles, [&bt](int t) -> u64 {
+      const int tx = t % kTilesX, ty = t / kTilesX;
+      const Clip c = {tx * kTile, ty * kTile, std::min(kEfbW, tx * kTile + kTile) - 1,
+                      std::min(kEfbH, ty * kTile + kTile) - 1};
+      u64 written = 0;
+      for (int b = 0; b < bt.used; ++b) {
+        const Bins& block = *bt.blocks[(size_t)b];
+        for (int i : block.bins[t]) {
+          const Tri& tri = block.tris[(size_t)i];
+          written += RasterScreen(*bt.setup, &tri.v[0], &tri.v[1], &tri.v[2], c, false);
+        }
+      }
+      return written;
+    });
+  }
+  for (int b = 0; b < bt.used; ++b) bt.blocks[(size_t)b]->Clear();
+  bt.used = 0;
+  bt.setup = nullptr;
 }
 
 }  // namespace gx

@@ -268,6 +268,61 @@ void DecodeVertex(const Loader& l, const u8* cursor, InVertex* v, bool* bad) {
   }
 }
 
+// The primitives a draw of count vertices makes: quads, triangles, lines or points.
+int PrimitiveCount(int prim, int count) {
+  switch (prim) {
+    case GX_QUADS:
+    case GX_QUADS2: return count / 4;
+    case GX_TRIANGLES: return count / 3;
+    case GX_TRIANGLESTRIP:
+    case GX_TRIANGLEFAN: return std::max(0, count - 2);
+    case GX_LINES: return count / 2;
+    case GX_LINESTRIP: return std::max(0, count - 1);
+    case GX_POINTS: return count;
+    default: return 0;
+  }
+}
+
+// Hands the primitives first .. end - 1 of a draw to the rasteriser, in order.
+void Assemble(const DrawSetup& s, int prim, const Vertex* v, int first, int end) {
+  switch (prim) {
+    case GX_QUADS:
+    case GX_QUADS2:
+      for (int q = first; q < end; ++q) {
+        const int i = 4 * q;
+        DrawTriangle(s, v[i], v[i + 1], v[i + 2]);
+        DrawTriangle(s, v[i], v[i + 2], v[i + 3]);
+      }
+      break;
+    case GX_TRIANGLES:
+      for (int t = first; t < end; ++t) DrawTriangle(s, v[3 * t], v[3 * t + 1], v[3 * t + 2]);
+      break;
+    case GX_TRIANGLESTRIP:
+      for (int i = first; i < end; ++i) {
+        if (i & 1) {
+          DrawTriangle(s, v[i + 1], v[i], v[i + 2]);
+        } else {
+          DrawTriangle(s, v[i], v[i + 1], v[i + 2]);
+        }
+      }
+      break;
+    case GX_TRIANGLEFAN:
+      for (int i = first + 1; i < end + 1; ++i) DrawTriangle(s, v[0], v[i], v[i + 1]);
+      break;
+    case GX_LINES:
+      for (int l = first; l < end; ++l) DrawLine(s, v[2 * l], v[2 * l + 1]);
+      break;
+    case GX_LINESTRIP:
+      for (int i = first; i < end; ++i) DrawLine(s, v[i], v[i + 1]);
+      break;
+    case GX_POINTS:
+      for (int i = first; i < end; ++i) DrawPoint(s, v[i]);
+      break;
+    default:
+      break;
+  }
+}
+
 std::vector<Vertex>& Scratch() {
   static thread_local std::vector<Vertex> v;
   return v;
@@ -320,41 +375,7 @@ void DrawPrimitive(int prim, int vat, const u8* data, int count) {
   if (bad) Error("indexed vertex data outside memory (vertex format %d); read as zero", vat);
 
   const Vertex* v = vs.data();
-  switch (prim) {
-    case GX_QUADS:
-    case GX_QUADS2:
-      for (int i = 0; i + 3 < count; i += 4) {
-        DrawTriangle(s, v[i], v[i + 1], v[i + 2]);
-        DrawTriangle(s, v[i], v[i + 2], v[i + 3]);
-      }
-      break;
-    case GX_TRIANGLES:
-      for (int i = 0; i + 2 < count; i += 3) DrawTriangle(s, v[i], v[i + 1], v[i + 2]);
-      break;
-    case GX_TRIANGLESTRIP:
-      for (int i = 0; i + 2 < count; ++i) {
-        if (i & 1) {
-          DrawTriangle(s, v[i + 1], v[i], v[i + 2]);
-        } else {
-          DrawTriangle(s, v[i], v[i + 1], v[i + 2]);
-        }
-      }
-      break;
-    case GX_TRIANGLEFAN:
-      for (int i = 1; i + 1 < count; ++i) DrawTriangle(s, v[0], v[i], v[i + 1]);
-      break;
-    case GX_LINES:
-      for (int i = 0; i + 1 < count; i += 2) DrawLine(s, v[i], v[i + 1]);
-      break;
-    case GX_LINESTRIP:
-      for (int i = 0; i + 1 < count; ++i) DrawLine(s, v[i], v[i + 1]);
-      break;
-    case GX_POINTS:
-      for (int i = 0; i < count; ++i) DrawPoint(s, v[i]);
-      break;
-    default:
-      break;
-  }
+  SetUpPrimitives(s, PrimitiveCount(prim, count), [&](int first, int end) { Assemble(s, prim, v, first, end); });
   FinishDraw();
 }
 
