@@ -8,6 +8,9 @@
 
 namespace gx {
 
+u8* gPut = nullptr;
+u8* gPutEnd = nullptr;
+
 namespace {
 
 // The FIFO: the first `used` bytes of mem are the commands not yet run.
@@ -21,13 +24,8 @@ FifoBuffer& Fifo() {
   return *f;
 }
 
-// While writes go straight to the FIFO (no display list is recorded and the pipe is not
-// redirected), gPut .. gPutEnd is the free room after its commands, so that the writes of vertex
-// data, millions a second, are a store each. Whatever else reads or changes the FIFO closes the
-// window first (CloseWindow); the next write that finds no room opens it again.
-u8* gPut = nullptr;
-u8* gPutEnd = nullptr;
-
+// The room gPut .. gPutEnd follows the FIFO's commands. Whatever else reads or changes the FIFO
+// closes it first (CloseWindow); the next write that finds no room opens it again.
 void CloseWindow() {
   if (!gPut) return;
   FifoBuffer& f = Fifo();
@@ -98,30 +96,16 @@ bool Redirected(T v) {
   return true;
 }
 
-void Put8(u8 v) {
-  if (gPut && gPut < gPutEnd) {
-    *gPut++ = v;
-    return;
-  }
+void PutSlow8(u8 v) {
   if (!Redirected(v)) Append(&v, 1);
 }
-void Put16(u16 v) {
-  if (gPut && gPutEnd - gPut >= 2) {
-    GXStorePutU16(gPut, v);
-    gPut += 2;
-    return;
-  }
+void PutSlow16(u16 v) {
   if (Redirected(v)) return;
   u8 b[2];
   GXStorePutU16(b, v);
   Append(b, 2);
 }
-void Put32(u32 v) {
-  if (gPut && gPutEnd - gPut >= 4) {
-    GXStorePutU32(gPut, v);
-    gPut += 4;
-    return;
-  }
+void PutSlow32(u32 v) {
   if (Redirected(v)) return;
   u8 b[4];
   GXStorePutU32(b, v);

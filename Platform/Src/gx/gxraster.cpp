@@ -384,6 +384,7 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
 constexpr int kTile = 64;
 constexpr int kTilesX = (kEfbW + kTile - 1) / kTile, kTilesY = (kEfbH + kTile - 1) / kTile;
 constexpr int kMaxThreads = 16;
+constexpr int kTriangleCost = 32;  // a triangle's set-up in a tile, in pixels' worth of work
 
 int DefaultThreads() {
   const char* e = getenv("QF_RASTER_THREADS");
@@ -407,10 +408,13 @@ struct Tri {
 struct Bins {
   std::vector<Tri> tris;
   std::vector<int> bins[kTiles];
+  // A guess at each tile's work (its triangles' boxes within it), to draw the busiest tiles first.
+  u32 cost[kTiles] = {};
   u64 triangles = 0;
   void Clear() {
     tris.clear();
     for (auto& bin : bins) bin.clear();
+    memset(cost, 0, sizeof cost);
     triangles = 0;
   }
 };
@@ -563,8 +567,14 @@ void Emit(const DrawSetup& s, const ScreenVertex* a, const ScreenVertex* b, cons
   sink->triangles++;
   const int index = (int)sink->tris.size();
   sink->tris.push_back(Tri{{*a, *b, *c}});
-  for (int ty = box[1] / kTile; ty <= box[3] / kTile; ++ty)
-    for (int tx = box[0] / kTile; tx <= box[2] / kTile; ++tx) sink->bins[ty * kTilesX + tx].push_back(index);
+  for (int ty = box[1] / kTile; ty <= box[3] / kTile; ++ty) {
+    const int h = std::min(box[3], ty * kTile + kTile - 1) - std::max(box[1], ty * kTile) + 1;
+    for (int tx = box[0] / kTile; tx <= box[2] / kTile; ++tx) {
+      const int w = std::min(box[2], tx * kTile + kTile - 1) - std::max(box[0], tx * kTile) + 1;
+      sink->bins[ty * kTilesX + tx].push_back(index);
+      sink->cost[ty * kTilesX + tx] += (u32)(w * h / 2 + kTriangleCost);
+    }
+  }
 }
 
 // Signed area in screen space: positive when the vertices run clockwise as seen on the screen.
@@ -701,7 +711,15 @@ void FinishDraw() {
   for (int b = 0; b < bt.used; ++b) triangles += bt.blocks[(size_t)b]->triangles;
   if (triangles > 0) {
     GP().stats.triangles += triangles;
-    GP().stats.pixels += ThePool().Run(kTiles, [&bt](int t) -> u64 {
+    // The busiest tiles first, so that no thread is left with a long one at the end.
+    u64 cost[kTiles] = {};
+    int order[kTiles];
+    for (int b = 0; b < bt.used; ++b)
+      for (int t = 0; t < kTiles; ++t) cost[t] += bt.blocks[(size_t)b]->cost[t];
+    for (int t = 0; t < kTiles; ++t) order[t] = t;
+    std::stable_sort(order, order + kTiles, [&cost](int a, int b) { return cost[a] > cost[b]; });
+    GP().stats.pixels += ThePool().Run(kTiles, [&bt, &order](int i) -> u64 {
+      const int t = order[i];
       const int tx = t % kTilesX, ty = t / kTilesX;
       const Clip c = {tx * kTile, ty * kTile, std::min(kEfbW, tx * kTile + kTile) - 1,
                       std::min(kEfbH, ty * kTile + kTile) - 1};

@@ -2,6 +2,8 @@
 // vertex lies in the stream (direct values, big-endian) or in the arrays (indexed, host order);
 // the vertices are transformed and handed to the rasteriser as points, lines or triangles.
 #include "gxhot.h"
+#include <atomic>
+
 #include "gxdraw.h"
 
 namespace gx {
@@ -283,6 +285,18 @@ int PrimitiveCount(int prim, int count) {
   }
 }
 
+// The vertices each primitive has of its own, or 0 where primitives share them (strips, fans).
+int VerticesEach(int prim) {
+  switch (prim) {
+    case GX_QUADS:
+    case GX_QUADS2: return 4;
+    case GX_TRIANGLES: return 3;
+    case GX_LINES: return 2;
+    case GX_POINTS: return 1;
+    default: return 0;
+  }
+}
+
 // Hands the primitives first .. end - 1 of a draw to the rasteriser, in order.
 void Assemble(const DrawSetup& s, int prim, const Vertex* v, int first, int end) {
   switch (prim) {
@@ -354,28 +368,36 @@ void DrawPrimitive(int prim, int vat, const u8* data, int count) {
   const DrawSetup& s = CurrentSetup();
   std::vector<Vertex>& vs = Scratch();
   vs.resize((size_t)count);
-  // Each vertex is decoded and transformed alone, so a long draw's vertices are worked out in
-  // blocks on the rasteriser's threads, each block into its own part of the list.
-  constexpr int kMaxBlocks = 256;
-  const int block = std::max(256, (count + kMaxBlocks - 1) / kMaxBlocks);
-  const int blocks = (count + block - 1) / block;
-  bool blockBad[kMaxBlocks] = {};
-  auto transform = [&](int b) {
-    const int end = std::min(count, (b + 1) * block);
-    for (int i = b * block; i < end; ++i) {
+  std::atomic<bool> bad{false};
+  auto transform = [&](int first, int end) {
+    bool blockBad = false;
+    for (int i = first; i < end; ++i) {
       InVertex in;
-      DecodeVertex(l, data + (size_t)i * l.size, &in, &blockBad[b]);
+      DecodeVertex(l, data + (size_t)i * l.size, &in, &blockBad);
       TransformVertex(in, &vs[(size_t)i]);
     }
+    if (blockBad) bad.store(true);
   };
-  ParallelFor(blocks, transform);
-  bool bad = false;
-  for (int b = 0; b < blocks; ++b) bad = bad || blockBad[b];
-  GP().stats.vertices += (u64)count;
-  if (bad) Error("indexed vertex data outside memory (vertex format %d); read as zero", vat);
-
   const Vertex* v = vs.data();
-  SetUpPrimitives(s, PrimitiveCount(prim, count), [&](int first, int end) { Assemble(s, prim, v, first, end); });
+  const int prims = PrimitiveCount(prim, count);
+  const int perPrim = VerticesEach(prim);
+  if (perPrim > 0) {
+    // Primitives of their own vertices: each block of them decodes and transforms its vertices,
+    // then sets them up, in one pass on the rasteriser's threads.
+    SetUpPrimitives(s, prims, [&](int first, int end) {
+      transform(first * perPrim, end == prims ? count : end * perPrim);
+      Assemble(s, prim, v, first, end);
+    });
+  } else {
+    // Strips and fans share vertices between primitives: every vertex first, in blocks on the
+    // rasteriser's threads, each block into its own part of the list.
+    constexpr int kMaxBlocks = 256;
+    const int block = std::max(256, (count + kMaxBlocks - 1) / kMaxBlocks);
+    ParallelFor((count + block - 1) / block, [&](int b) { transform(b * block, std::min(count, (b + 1) * block)); });
+    SetUpPrimitives(s, prims, [&](int first, int end) { Assemble(s, prim, v, first, end); });
+  }
+  GP().stats.vertices += (u64)count;
+  if (bad.load()) Error("indexed vertex data outside memory (vertex format %d); read as zero", vat);
   FinishDraw();
 }
 
