@@ -298,6 +298,7 @@ void Clear(const Rect& r) {
 }  // namespace
 
 void ExecuteCopy(u32 control) {
+  FinishDraw();
   Processor& gp = GP();
   const u32 tl = gp.bp[GX_BP_COPY_SRC_TL], wh = gp.bp[GX_BP_COPY_SRC_WH];
   Rect r{(int)Field(tl, 0, 10), (int)Field(tl, 10, 10), (int)Field(wh, 0, 10) + 1, (int)Field(wh, 10, 10) + 1};
@@ -313,6 +314,7 @@ void ExecuteCopy(u32 control) {
 }
 
 void PokeEfb(int x, int y, u32 rgba, bool writeColor) {
+  FinishDraw();
   if (x < 0 || y < 0 || x >= kEfbW || y >= kEfbH) return;
   Processor& gp = GP();
   size_t i = (size_t)y * kEfbW + x;

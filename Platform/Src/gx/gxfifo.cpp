@@ -3,6 +3,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 
+#include "gxdraw.h"
 #include "gxstate.h"
 #include "sdk/os.h"
 
@@ -199,6 +200,8 @@ void PLGXPipeWriteU32(u32 v) { Put32(v); }
 void PLGXPipeWriteF32(f32 v) { Put32(AsBits(v)); }
 
 GXFifoObj* GXInit(void* base, u32 size) {
+  // What was drawn before is drawn into the frame buffer before it is reset.
+  FinishDraw();
   CloseWindow();
   Fifo().used = 0;
   InitDefaults();
@@ -242,7 +245,10 @@ void GXSetDrawDone(void) {
   Kick();
 }
 
-void GXWaitDrawDone(void) { Kick(); }
+void GXWaitDrawDone(void) {
+  Kick();
+  FinishDraw();
+}
 
 void GXDrawDone(void) {
   GXSetDrawDone();
@@ -254,7 +260,8 @@ void GXPixModeSync(void) { Kick(); }
 void GXTexModeSync(void) { Kick(); }
 
 void GXAbortFrame(void) {
-  // What is left in the FIFO is dropped, as the console's abort does.
+  // What is left in the FIFO is dropped, as the console's abort does; what ran is drawn.
+  FinishDraw();
   CloseWindow();
   Fifo().used = 0;
   Lib().inBegin = false;
@@ -349,10 +356,12 @@ void GXCallDisplayList(const void* list, u32 nbytes) {
 }
 
 void PLGXGetStats(PLGXStats* stats) {
+  FinishDraw();
   if (stats) *stats = GP().stats;
 }
 
 void PLGXResetStats(void) {
+  FinishDraw();
   GP().stats = PLGXStats{};
   GP().errorsLogged = 0;
 }

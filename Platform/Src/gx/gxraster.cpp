@@ -406,12 +406,14 @@ struct Tri {
 // in the order they came. A draw's blocks are set up side by side on the pool, each into its own
 // Bins, and each tile walks the blocks in order, so the order within a tile is the submission order.
 struct Bins {
+  const DrawSetup* setup = nullptr;  // the draw's, kept by the batch
   std::vector<Tri> tris;
   std::vector<int> bins[kTiles];
   // A guess at each tile's work (its triangles' boxes within it), to draw the busiest tiles first.
   u32 cost[kTiles] = {};
   u64 triangles = 0;
   void Clear() {
+    setup = nullptr;
     tris.clear();
     for (auto& bin : bins) bin.clear();
     memset(cost, 0, sizeof cost);
@@ -419,14 +421,27 @@ struct Bins {
   }
 };
 
+// The triangles of the draws since the frame buffer was last needed, kept with a copy of each
+// draw's set-up, so that the tiles draw them all in one pass: each tile's pixels stay in its
+// thread's cache from one draw to the next, and the threads meet once for all of them.
 struct Batch {
-  const DrawSetup* setup = nullptr;
-  std::vector<Bins*> blocks;  // the first used hold the draw's triangles
+  std::vector<Bins*> blocks;  // the first used hold the triangles, in order
   int used = 0;
-  // Makes blocks used .. used + count - 1 ready; returns the first.
-  int Open(int count) {
+  std::vector<DrawSetup*> setups;  // the first setupsUsed are the draws' set-ups
+  int setupsUsed = 0;
+  // The set-up for a draw with s: the last one kept if s has not changed since, else a copy.
+  const DrawSetup* Keep(const DrawSetup& s) {
+    if (setupsUsed > 0 && setups[(size_t)setupsUsed - 1]->generation == s.generation)
+      return setups[(size_t)setupsUsed - 1];
+    if ((int)setups.size() == setupsUsed) setups.push_back(new DrawSetup());
+    *setups[(size_t)setupsUsed] = s;
+    return setups[(size_t)setupsUsed++];
+  }
+  // Makes blocks used .. used + count - 1 ready for a draw with the set-up kept; returns the first.
+  int Open(int count, const DrawSetup* setup) {
     const int first = used;
     while ((int)blocks.size() < used + count) blocks.push_back(new Bins());
+    for (int b = first; b < first + count; ++b) blocks[(size_t)b]->setup = setup;
     used += count;
     return first;
   }
@@ -558,10 +573,10 @@ void Emit(const DrawSetup& s, const ScreenVertex* a, const ScreenVertex* b, cons
   if (!TriangleBounds(s.raster, a, b, c, box)) return;
   Bins* sink = tSink;
   if (!sink) {
-    // Set up outside a block: after whatever the draw gathered so far.
+    // Set up outside a block: after whatever was gathered so far.
     Batch& bt = TheBatch();
-    bt.setup = &s;
-    if (bt.used == 0) bt.Open(1);
+    const DrawSetup* kept = bt.Keep(s);
+    if (bt.used == 0 || bt.blocks[(size_t)bt.used - 1]->setup != kept) bt.Open(1, kept);
     sink = bt.blocks[(size_t)bt.used - 1];
   }
   sink->triangles++;
@@ -685,28 +700,42 @@ void ParallelFor(int count, const std::function<void(int)>& job) {
 }
 
 void SetUpPrimitives(const DrawSetup& s, int count, const std::function<void(int, int)>& draw) {
-  // Few primitives are not worth the pool's start; neither is one thread.
-  constexpr int kMinBlock = 64, kMaxBlocks = 64;
-  if (Threads() <= 1 || gGeneralOnly || count < 2 * kMinBlock) {
+  if (Threads() <= 1 || gGeneralOnly) {
     draw(0, count);
     return;
   }
-  const int blocks = std::min(kMaxBlocks, std::max(Threads() * 4, count / 256));
+  // Few primitives are not worth the pool's start: one block, set up here.
+  constexpr int kMinBlock = 64, kMaxBlocks = 64;
+  const int blocks = count < 2 * kMinBlock ? 1 : std::min(kMaxBlocks, std::max(Threads() * 4, count / 256));
   const int size = std::max(kMinBlock, (count + blocks - 1) / blocks);
-  const int used = (count + size - 1) / size;
+  const int used = std::max(1, (count + size - 1) / size);
   Batch& bt = TheBatch();
-  bt.setup = &s;
-  const int first = bt.Open(used);
-  ParallelFor(used, [&](int b) {
+  const int first = bt.Open(used, bt.Keep(s));
+  auto block = [&](int b) {
     tSink = bt.blocks[(size_t)(first + b)];
     draw(b * size, std::min(count, (b + 1) * size));
     tSink = nullptr;
-  });
+  };
+  if (used == 1) {
+    block(0);
+  } else {
+    ParallelFor(used, block);
+  }
+}
+
+void EndDraw() {
+  // What is gathered is drawn once it holds many triangles or set-ups, to keep its memory small.
+  constexpr size_t kMaxTriangles = 1 << 16;
+  constexpr int kMaxSetups = 64;
+  const Batch& bt = TheBatch();
+  size_t triangles = 0;
+  for (int b = 0; b < bt.used; ++b) triangles += bt.blocks[(size_t)b]->tris.size();
+  if (triangles > kMaxTriangles || bt.setupsUsed >= kMaxSetups) FinishDraw();
 }
 
 void FinishDraw() {
   Batch& bt = TheBatch();
-  if (bt.used == 0) return;
+  if (bt.used == 0 && bt.setupsUsed == 0) return;
   u64 triangles = 0;
   for (int b = 0; b < bt.used; ++b) triangles += bt.blocks[(size_t)b]->triangles;
   if (triangles > 0) {
@@ -728,7 +757,7 @@ void FinishDraw() {
         const Bins& block = *bt.blocks[(size_t)b];
         for (int i : block.bins[t]) {
           const Tri& tri = block.tris[(size_t)i];
-          written += RasterScreen(*bt.setup, &tri.v[0], &tri.v[1], &tri.v[2], c, false);
+          written += RasterScreen(*block.setup, &tri.v[0], &tri.v[1], &tri.v[2], c, false);
         }
       }
       return written;
@@ -736,7 +765,9 @@ void FinishDraw() {
   }
   for (int b = 0; b < bt.used; ++b) bt.blocks[(size_t)b]->Clear();
   bt.used = 0;
-  bt.setup = nullptr;
+  // The set-ups let go of their textures.
+  for (int i = 0; i < bt.setupsUsed; ++i) *bt.setups[(size_t)i] = DrawSetup();
+  bt.setupsUsed = 0;
 }
 
 }  // namespace gx

@@ -398,7 +398,7 @@ void DrawPrimitive(int prim, int vat, const u8* data, int count) {
   }
   GP().stats.vertices += (u64)count;
   if (bad.load()) Error("indexed vertex data outside memory (vertex format %d); read as zero", vat);
-  FinishDraw();
+  EndDraw();
 }
 
 const DrawSetup& CurrentSetup() {
@@ -406,6 +406,7 @@ const DrawSetup& CurrentSetup() {
   Processor& gp = GP();
   if (!gp.dirty) return *setup;
   gp.dirty = false;
+  setup->generation++;
   RasterSetup& r = setup->raster;
   r.numColors = (int)(gp.xfReg[GX_XF_NUM_COLORS - 0x1000] & 3);
   if (r.numColors > 2) r.numColors = 2;
