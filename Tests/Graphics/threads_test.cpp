@@ -209,6 +209,46 @@ TEST_F(Threads, LongDrawsOfEachKindDrawTheSameFrameAtEveryThreadCount) {
   }
 }
 
+// Large textures are decoded in bands of tiles side by side: a texture of each layout, its height
+// no whole number of bands, drawn 1:1 (colour and alpha), looks the same at every thread count.
+TEST_F(Threads, LargeTexturesDecodeTheSameAtEveryThreadCount) {
+  constexpr int kTexW = 232, kTexH = 190;
+  const GXTexFmt formats[] = {GX_TF_I4,     GX_TF_I8,     GX_TF_IA4,   GX_TF_IA8, GX_TF_RGB565,
+                              GX_TF_RGB5A3, GX_TF_RGBA8, GX_TF_CMPR};
+  Aligned img(kTexW * kTexH * 4 + 4096);
+  Lcg r;
+  for (size_t i = 0; i < (size_t)kTexW * kTexH * 4 + 4096; ++i) img.data[i] = (u8)(r.Next() >> 24);
+  for (GXTexFmt fmt : formats) {
+    SCOPED_TRACE(testing::Message() << "format " << (int)fmt);
+    std::vector<u8> first;
+    for (int threads : {1, 2, 8}) {
+      SCOPED_TRACE(threads);
+      SetUp();
+      PLGXSetRasterThreads(threads);
+      ColorTexFormat(true);
+      GXSetNumTexGens(1);
+      GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+      GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+      GXTexObj obj;
+      GXInitTexObj(&obj, img.data, kTexW, kTexH, fmt, GX_CLAMP, GX_CLAMP, GX_FALSE);
+      GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+      GXLoadTexObj(&obj, GX_TEXMAP0);
+      GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+      TexRect(0, 0, kTexW, kTexH, {255, 255, 255, 255});
+      GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXA);
+      TexRect(kTexW, 0, 2 * kTexW, kTexH, {255, 255, 255, 255});
+      const std::vector<u8> frame = Frame();
+      if (first.empty()) {
+        first = frame;
+        continue;
+      }
+      size_t differ = 0;
+      for (size_t i = 0; i < frame.size(); ++i) differ += frame[i] != first[i];
+      EXPECT_EQ(differ, 0u);
+    }
+  }
+}
+
 TEST_F(Threads, EveryThreadCountDrawsTheSameFrame) {
   Aligned tex(16 * 16 * 2);
   StripeTexture(tex);

@@ -449,6 +449,8 @@ struct Batch {
 
 // The block the primitives being set up on this thread go to; none outside a block's set-up.
 thread_local Bins* tSink = nullptr;
+// Set while this thread runs one of the pool's jobs.
+thread_local bool tInPool = false;
 
 // Waiting for the next jobs or for the last job to end: a short spin first, as a frame's draws
 // come a few microseconds apart and waking a sleeping thread costs more than that, then sleep.
@@ -507,11 +509,13 @@ class Pool {
  private:
   void Items() {
     u64 sum = 0;
+    tInPool = true;
     for (;;) {
       const int i = next_.fetch_add(1);
       if (i >= count_) break;
       sum += (*job_)(i);
     }
+    tInPool = false;
     sum_.fetch_add(sum);
   }
   void Work() {
@@ -689,7 +693,8 @@ Pool& ThePool() {
 }  // namespace
 
 void ParallelFor(int count, const std::function<void(int)>& job) {
-  if (Threads() <= 1 || gGeneralOnly || count <= 1) {
+  // On one of the pool's own jobs, the work is done where it is asked for.
+  if (Threads() <= 1 || gGeneralOnly || count <= 1 || tInPool) {
     for (int i = 0; i < count; ++i) job(i);
     return;
   }
