@@ -1,5 +1,7 @@
 // Copies out of the frame buffer: textures in their formats and re-used, depth copies, the
 // display copy's YUV, filter and scale, and the clear that follows a copy.
+#include <math.h>
+
 #include "gxtest.h"
 #include "host/plhost.h"
 #include "sdk/vi.h"
@@ -177,6 +179,68 @@ TEST_F(Copy, DisplayCopyVerticalFilter) {
   EXPECT_EQ(Y(3), ((66 * 64 + 129 * 64 + 25 * 64 + 128) >> 8) + 16);
   EXPECT_EQ(Y(5), Y(3));
   EXPECT_EQ(Y(2), 16);
+}
+
+// The display copy of a patch of varied colours, byte for byte against the conversion worked out
+// here from the frame buffer's pixels: with and without the vertical filter and gamma, inside the
+// frame and across its right edge (whose last column repeats).
+TEST_F(Copy, DisplayCopyMatchesItsFormulasAcrossTheFrame) {
+  constexpr int kCopyW = 64, kCopyH = 12;
+  u32 seed = 99;
+  for (int y = 0; y < kCopyH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      GXPokeARGB((u16)x, (u16)y, 0xFF000000u | (seed >> 8));
+    }
+  const struct {
+    int left;
+    GXGamma gamma;
+    bool filter;
+  } cases[] = {
+      {8, GX_GM_1_0, false},   {8, GX_GM_1_0, true},   {8, GX_GM_2_2, false},   {8, GX_GM_1_7, true},
+      {600, GX_GM_1_0, false}, {600, GX_GM_1_0, true}, {600, GX_GM_2_2, false}, {600, GX_GM_1_7, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "left " << c.left << ", gamma " << (int)c.gamma << ", filter " << c.filter);
+    const u8* vf = GXPal528IntDf.vfilter;
+    const int top = c.filter ? vf[0] + vf[1] : 0, mid = c.filter ? vf[2] + vf[3] + vf[4] : 64,
+              bottom = c.filter ? vf[5] + vf[6] : 0;
+    GXSetCopyFilter(GX_FALSE, nullptr, c.filter ? GX_TRUE : GX_FALSE, vf);
+    GXSetDispCopyGamma(c.gamma);
+    GXSetDispCopySrc((u16)c.left, 0, kCopyW, kCopyH);
+    GXSetDispCopyDst(kCopyW, kCopyH);
+    GXSetDispCopyYScale(1.0f);
+    Aligned xfb(kCopyW * 2 * kCopyH);
+    GXCopyDisp(xfb.data, GX_FALSE);
+    GXDrawDone();
+    const double g = c.gamma == GX_GM_1_0 ? 1.0 : c.gamma == GX_GM_1_7 ? 1.0 / 1.7 : 1.0 / 2.2;
+    auto gamma = [&](int v) { return (int)floor(255.0 * pow(v / 255.0, g) + 0.5); };
+    // The colour (r, g, b) of column x of line y after the filter and gamma.
+    auto colour = [&](int x, int y, int* rgb) {
+      x = x > kW - 1 ? kW - 1 : x;
+      const u32 rows[3] = {Pixel(x, y > 0 ? y - 1 : 0), Pixel(x, y), Pixel(x, y < kCopyH - 1 ? y + 1 : kCopyH - 1)};
+      for (int ch = 0; ch < 3; ++ch) {
+        const int sh = 16 - 8 * ch;
+        const int v = (top * (int)((rows[0] >> sh) & 255) + mid * (int)((rows[1] >> sh) & 255) +
+                       bottom * (int)((rows[2] >> sh) & 255) + 32) >> 6;
+        rgb[ch] = gamma(v > 255 ? 255 : v);
+      }
+    };
+    int wrong = 0;
+    for (int y = 0; y < kCopyH; ++y)
+      for (int x = 0; x < kCopyW; x += 2) {
+        int p[3], q[3];
+        colour(c.left + x, y, p);
+        colour(c.left + x + 1, y, q);
+        const int a[3] = {(p[0] + q[0] + 1) >> 1, (p[1] + q[1] + 1) >> 1, (p[2] + q[2] + 1) >> 1};
+        const int expect[4] = {((66 * p[0] + 129 * p[1] + 25 * p[2] + 128) >> 8) + 16,
+                               ((-38 * a[0] - 74 * a[1] + 112 * a[2] + 128) >> 8) + 128,
+                               ((66 * q[0] + 129 * q[1] + 25 * q[2] + 128) >> 8) + 16,
+                               ((112 * a[0] - 94 * a[1] - 18 * a[2] + 128) >> 8) + 128};
+        for (int i = 0; i < 4; ++i) wrong += xfb.data[(size_t)y * kCopyW * 2 + (size_t)x * 2 + i] != expect[i];
+      }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 TEST_F(Copy, DisplayCopyScalesLines) {

@@ -1,6 +1,8 @@
 // The rasteriser's threads: a varied scene (every depth function, blend modes, alpha compare, a
 // bilinear texture, fog, perspective and flat triangles across many tiles, lines and points, a
 // scissor) drawn at several thread counts leaves the same colour and depth in every pixel.
+#include <math.h>
+
 #include <algorithm>
 
 #include "gxtest.h"
@@ -116,6 +118,135 @@ void Scene(u8* tex) {
   }
   GXEnd();
   GXDrawDone();
+}
+
+// Colour and depth of every pixel, as RGBA8 and Z24X8 texture copies of the whole frame.
+std::vector<u8> Frame() {
+  std::vector<u8> frame;
+  for (GXTexFmt fmt : {GX_TF_RGBA8, GX_TF_Z24X8}) {
+    Aligned copy((size_t)kW * kH * 4);
+    GXSetTexCopySrc(0, 0, kW, kH);
+    GXSetTexCopyDst(kW, kH, fmt, GX_FALSE);
+    GXCopyTex(copy.data, GX_FALSE);
+    GXDrawDone();
+    frame.insert(frame.end(), copy.data, copy.data + (size_t)kW * kH * 4);
+  }
+  return frame;
+}
+
+// One long draw of a kind of primitive: thousands of small, overlapping, half-transparent
+// primitives through a perspective view, some crossing the near plane, so that the draw is set up
+// in many blocks side by side and the frame shows the order they were drawn in.
+void LongDraw(GXPrimitive kind, bool depthWrite) {
+  Lcg r;
+  GXClearVtxDesc();
+  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+  GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+  GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+  GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+  const f32 p[4][4] = {{1.2f, 0, 0, 0}, {0, 1.5f, 0, 0}, {0, 0, -0.01f, -1.01f}, {0, 0, -1, 0}};
+  GXSetProjection(p, GX_PERSPECTIVE);
+  GXSetZMode(GX_TRUE, GX_LEQUAL, depthWrite ? GX_TRUE : GX_FALSE);
+  GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP);
+  GXSetLineWidth(30, GX_TO_ZERO);
+  GXSetPointSize(42, GX_TO_ZERO);
+  constexpr int kVertices = 3000;
+  GXBegin(kind, GX_VTXFMT0, kVertices);
+  f32 cx = 0, cy = 0, cz = -2;
+  for (int i = 0; i < kVertices; ++i) {
+    if (kind == GX_TRIANGLEFAN) {
+      // Thin slices of a spiral around the first vertex, turning many times.
+      const f32 a = 0.05f * (f32)i, radius = i == 0 ? 0 : 0.2f + 2.2f * (f32)i / kVertices;
+      GXPosition3f32(radius * cosf(a), radius * sinf(a), -2.0f - (r.Unit() - 0.5f) * 2.4f);
+    } else {
+      // Every few vertices a new neighbourhood, so the primitives stay small but cover the view.
+      if (i % 6 == 0) {
+        cz = -1.5f - 3.0f * r.Unit();
+        cx = (r.Unit() * 2.2f - 1.1f) * -cz;
+        cy = (r.Unit() * 2.2f - 1.1f) * -cz;
+      }
+      GXPosition3f32(cx + (r.Unit() - 0.5f) * 0.2f, cy + (r.Unit() - 0.5f) * 0.2f, cz + (r.Unit() - 0.5f) * 1.2f);
+    }
+    GXColor4u8((u8)r.Next(), (u8)r.Next(), (u8)r.Next(), (u8)(64 + (r.Next() & 127)));
+  }
+  GXEnd();
+  GXDrawDone();
+}
+
+TEST_F(Threads, LongDrawsOfEachKindDrawTheSameFrameAtEveryThreadCount) {
+  const struct {
+    GXPrimitive kind;
+    bool depthWrite;
+  } cases[] = {
+      {GX_QUADS, true},          {GX_TRIANGLES, false}, {GX_TRIANGLES, true}, {GX_TRIANGLESTRIP, true},
+      {GX_TRIANGLEFAN, false},   {GX_LINES, true},      {GX_LINESTRIP, false}, {GX_POINTS, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "primitive 0x" << std::hex << (int)c.kind << ", depth writes " << c.depthWrite);
+    std::vector<u8> first;
+    PLGXStats firstStats = {};
+    for (int threads : {1, 2, 8}) {
+      SCOPED_TRACE(threads);
+      SetUp();
+      PLGXSetRasterThreads(threads);
+      LongDraw(c.kind, c.depthWrite);
+      const std::vector<u8> frame = Frame();
+      PLGXStats stats;
+      PLGXGetStats(&stats);
+      if (first.empty()) {
+        first = frame;
+        firstStats = stats;
+        EXPECT_GT(stats.triangles, 500u);
+        continue;
+      }
+      size_t differ = 0;
+      for (size_t i = 0; i < frame.size(); ++i) differ += frame[i] != first[i];
+      EXPECT_EQ(differ, 0u);
+      EXPECT_EQ(stats.triangles, firstStats.triangles);
+      EXPECT_EQ(stats.pixels, firstStats.pixels);
+    }
+  }
+}
+
+// Large textures are decoded in bands of tiles side by side: a texture of each layout, its height
+// no whole number of bands, drawn 1:1 (colour and alpha), looks the same at every thread count.
+TEST_F(Threads, LargeTexturesDecodeTheSameAtEveryThreadCount) {
+  constexpr int kTexW = 232, kTexH = 190;
+  const GXTexFmt formats[] = {GX_TF_I4,     GX_TF_I8,     GX_TF_IA4,   GX_TF_IA8, GX_TF_RGB565,
+                              GX_TF_RGB5A3, GX_TF_RGBA8, GX_TF_CMPR};
+  Aligned img(kTexW * kTexH * 4 + 4096);
+  Lcg r;
+  for (size_t i = 0; i < (size_t)kTexW * kTexH * 4 + 4096; ++i) img.data[i] = (u8)(r.Next() >> 24);
+  for (GXTexFmt fmt : formats) {
+    SCOPED_TRACE(testing::Message() << "format " << (int)fmt);
+    std::vector<u8> first;
+    for (int threads : {1, 2, 8}) {
+      SCOPED_TRACE(threads);
+      SetUp();
+      PLGXSetRasterThreads(threads);
+      ColorTexFormat(true);
+      GXSetNumTexGens(1);
+      GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+      GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+      GXTexObj obj;
+      GXInitTexObj(&obj, img.data, kTexW, kTexH, fmt, GX_CLAMP, GX_CLAMP, GX_FALSE);
+      GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+      GXLoadTexObj(&obj, GX_TEXMAP0);
+      GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+      TexRect(0, 0, kTexW, kTexH, {255, 255, 255, 255});
+      GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXA);
+      TexRect(kTexW, 0, 2 * kTexW, kTexH, {255, 255, 255, 255});
+      const std::vector<u8> frame = Frame();
+      if (first.empty()) {
+        first = frame;
+        continue;
+      }
+      size_t differ = 0;
+      for (size_t i = 0; i < frame.size(); ++i) differ += frame[i] != first[i];
+      EXPECT_EQ(differ, 0u);
+    }
+  }
 }
 
 TEST_F(Threads, EveryThreadCountDrawsTheSameFrame) {

@@ -251,12 +251,7 @@ void GXNormal3s8(s8 x, s8 y, s8 z) {
 }
 void GXNormal1x16(u16 index) { Put16(index); }
 void GXNormal1x8(u8 index) { Put8(index); }
-void GXColor4u8(u8 r, u8 g, u8 b, u8 a) {
-  Put8(r);
-  Put8(g);
-  Put8(b);
-  Put8(a);
-}
+void GXColor4u8(u8 r, u8 g, u8 b, u8 a) { Put8x4(r, g, b, a); }
 void GXColor3u8(u8 r, u8 g, u8 b) {
   Put8(r);
   Put8(g);

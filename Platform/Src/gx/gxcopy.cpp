@@ -62,6 +62,105 @@ u32 Filtered(int x, int y, const Rect& r, const VFilter& f, u32 control) {
   return out;
 }
 
+}  // namespace
+
+// Eight 32-bit lanes: the row loops below take eight pixels (or pairs) a step in these, with the
+// same integer formulas as one at a time, then finish the rest one at a time.
+typedef u32 U32x8 __attribute__((vector_size(32)));
+typedef int I32x8 __attribute__((vector_size(32)));
+
+// One pixel after the vertical filter: up, c and down are the pixels above, at and below.
+GX_INLINE u32 FilterPixel(u32 up, u32 c, u32 down, int top, int middle, int bottom) {
+  u32 v = c & 0xFF000000u;
+  for (int sh = 0; sh < 24; sh += 8) {
+    const u32 t = (u32)(top * (int)((up >> sh) & 255) + middle * (int)((c >> sh) & 255) + bottom * (int)((down >> sh) & 255) + 32) >> 6;
+    v |= (t > 255 ? 255 : t) << sh;
+  }
+  return v;
+}
+
+// Filtered() of the pixels of three rows that lie inside the frame buffer, a whole run at a time.
+__attribute__((target_clones("avx2", "default"))) void FilterRun(const u32* up, const u32* mid, const u32* down,
+                                                                  int count, int top, int middle, int bottom,
+                                                                  bool identity, u32 fill, u32* out) {
+  int k = 0;
+  if (identity) {
+    for (; k + 8 <= count; k += 8) {
+      U32x8 c;
+      memcpy(&c, mid + k, sizeof c);
+      c |= fill;
+      memcpy(out + k, &c, sizeof c);
+    }
+    for (; k < count; ++k) out[k] = mid[k] | fill;
+    return;
+  }
+  for (; k + 8 <= count; k += 8) {
+    U32x8 c, a, b;
+    memcpy(&c, mid + k, sizeof c);
+    memcpy(&a, up + k, sizeof a);
+    memcpy(&b, down + k, sizeof b);
+    c |= fill;
+    U32x8 v = c & 0xFF000000u;
+    for (int sh = 0; sh < 24; sh += 8) {
+      const U32x8 t = ((a >> sh) & 255u) * (u32)top + ((c >> sh) & 255u) * (u32)middle + ((b >> sh) & 255u) * (u32)bottom + 32u;
+      const U32x8 q = t >> 6;
+      v |= (q > 255u ? 255u : q) << sh;
+    }
+    memcpy(out + k, &v, sizeof v);
+  }
+  for (; k < count; ++k) out[k] = FilterPixel(up[k], mid[k] | fill, down[k], top, middle, bottom);
+}
+
+// The YUV 4:2:2 pair of pixels p0, p1 (colours through the gamma table, if any): Y0 U Y1 V, U and V
+// of the pair's average colour.
+GX_INLINE void YuvPair(u32 p0, u32 p1, const u8* gamma, u8* out) {
+  int r0 = (int)(p0 & 255), g0 = (int)((p0 >> 8) & 255), b0 = (int)((p0 >> 16) & 255);
+  int r1 = (int)(p1 & 255), g1 = (int)((p1 >> 8) & 255), b1 = (int)((p1 >> 16) & 255);
+  if (gamma) {
+    r0 = gamma[r0], g0 = gamma[g0], b0 = gamma[b0];
+    r1 = gamma[r1], g1 = gamma[g1], b1 = gamma[b1];
+  }
+  const int y0 = ((66 * r0 + 129 * g0 + 25 * b0 + 128) >> 8) + 16;
+  const int y1 = ((66 * r1 + 129 * g1 + 25 * b1 + 128) >> 8) + 16;
+  const int ra = (r0 + r1 + 1) >> 1, ga = (g0 + g1 + 1) >> 1, ba = (b0 + b1 + 1) >> 1;
+  const int u = ((-38 * ra - 74 * ga + 112 * ba + 128) >> 8) + 128;
+  const int v = ((112 * ra - 94 * ga - 18 * ba + 128) >> 8) + 128;
+  out[0] = (u8)y0;
+  out[1] = (u8)u;
+  out[2] = (u8)y1;
+  out[3] = (u8)v;
+}
+
+// The YUV 4:2:2 pairs of a row of pixels (width even); gamma is the table the colours go
+// through, or null where it changes nothing.
+__attribute__((target_clones("avx2", "default"))) void YuvRun(const u32* line, int width, const u8* gamma, u8* out) {
+  int x = 0;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // Eight pairs a step: the even and odd pixels apart, and the four bytes of a pair as one lane.
+  if (!gamma) {
+    for (; x + 16 <= width; x += 16) {
+      U32x8 lo, hi;
+      memcpy(&lo, line + x, sizeof lo);
+      memcpy(&hi, line + x + 8, sizeof hi);
+      const I32x8 p0 = (I32x8)__builtin_shufflevector(lo, hi, 0, 2, 4, 6, 8, 10, 12, 14);
+      const I32x8 p1 = (I32x8)__builtin_shufflevector(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15);
+      const I32x8 r0 = p0 & 255, g0 = (p0 >> 8) & 255, b0 = (p0 >> 16) & 255;
+      const I32x8 r1 = p1 & 255, g1 = (p1 >> 8) & 255, b1 = (p1 >> 16) & 255;
+      const I32x8 y0 = ((66 * r0 + 129 * g0 + 25 * b0 + 128) >> 8) + 16;
+      const I32x8 y1 = ((66 * r1 + 129 * g1 + 25 * b1 + 128) >> 8) + 16;
+      const I32x8 ra = (r0 + r1 + 1) >> 1, ga = (g0 + g1 + 1) >> 1, ba = (b0 + b1 + 1) >> 1;
+      const I32x8 u = ((-38 * ra - 74 * ga + 112 * ba + 128) >> 8) + 128;
+      const I32x8 v = ((112 * ra - 94 * ga - 18 * ba + 128) >> 8) + 128;
+      const U32x8 word = (U32x8)(y0 & 255) | (U32x8)(u & 255) << 8 | (U32x8)(y1 & 255) << 16 | (U32x8)(v & 255) << 24;
+      memcpy(out + x * 2, &word, sizeof word);
+    }
+  }
+#endif
+  for (; x < width; x += 2) YuvPair(line[x], line[x + 1], gamma, out + x * 2);
+}
+
+namespace {
+
 // Filtered() of the pixels x0 .. x0 + count - 1 of row y, into out: a whole row at a time.
 void FilteredRow(int x0, int count, int y, const Rect& r, const VFilter& f, u32 control, u32* out) {
   const Processor& gp = GP();
@@ -69,22 +168,17 @@ void FilteredRow(int x0, int count, int y, const Rect& r, const VFilter& f, u32 
   const u32* mid = gp.color.data() + (size_t)ClampRow(y, r, control) * kEfbW;
   const u32* up = gp.color.data() + (size_t)ClampRow(y - 1, r, control) * kEfbW;
   const u32* down = gp.color.data() + (size_t)ClampRow(y + 1, r, control) * kEfbW;
-  for (int k = 0; k < count; ++k) {
-    int x = x0 + k;
-    x = x < 0 ? 0 : x >= kEfbW ? kEfbW - 1 : x;
-    const u32 c = mid[x] | fill;
-    if (f.identity) {
-      out[k] = c;
-      continue;
-    }
-    const u32 a = up[x], b = down[x];
-    u32 v = c & 0xFF000000u;
-    for (int sh = 0; sh < 24; sh += 8) {
-      const int t = (f.top * (int)((a >> sh) & 255) + f.mid * (int)((c >> sh) & 255) + f.bottom * (int)((b >> sh) & 255) + 32) >> 6;
-      v |= (u32)(t > 255 ? 255 : t) << sh;
-    }
-    out[k] = v;
-  }
+  // Columns outside the frame buffer repeat its edge; those inside run as one.
+  const int in0 = std::min(count, std::max(0, -x0)), in1 = std::max(in0, std::min(count, kEfbW - x0));
+  auto edge = [&](int k) {
+    const int x = x0 + k < 0 ? 0 : kEfbW - 1;
+    FilterRun(up + x, mid + x, down + x, 1, f.top, f.mid, f.bottom, f.identity, fill, out + k);
+  };
+  for (int k = 0; k < in0; ++k) edge(k);
+  if (in1 > in0)
+    FilterRun(up + x0 + in0, mid + x0 + in0, down + x0 + in0, in1 - in0, f.top, f.mid, f.bottom, f.identity, fill,
+              out + in0);
+  for (int k = in1; k < count; ++k) edge(k);
 }
 
 void GammaTable(int gamma, u8 table[256]) {
@@ -115,29 +209,17 @@ void DisplayCopy(const Rect& r, u8* dest, u32 control) {
   }
   const VFilter f = ReadFilter();
   u8 gamma[256];
-  GammaTable((int)Field(control, GX_COPY_GAMMA_SHIFT, 2), gamma);
+  const int gammaMode = (int)Field(control, GX_COPY_GAMMA_SHIFT, 2);
+  GammaTable(gammaMode, gamma);
+  const u8* const table = gammaMode == GX_GM_1_0 ? nullptr : gamma;
   // Bands of lines on the rasteriser's threads: each line is made from the frame buffer alone.
   constexpr int kBand = 16;
   ParallelFor((lines + kBand - 1) / kBand, [&](int band) {
     u32 line[1024];
     for (int j = band * kBand; j < std::min(lines, band * kBand + kBand); ++j) {
       int sy = r.y + (int)(((u32)j * step) >> 8);
-      u8* out = dest + (size_t)j * stride;
       FilteredRow(r.x, width, sy, r, f, control, line);
-      for (int x = 0; x < width; x += 2) {
-        const u32 p0 = line[x], p1 = line[x + 1];
-        int r0 = gamma[p0 & 255], g0 = gamma[(p0 >> 8) & 255], b0 = gamma[(p0 >> 16) & 255];
-        int r1 = gamma[p1 & 255], g1 = gamma[(p1 >> 8) & 255], b1 = gamma[(p1 >> 16) & 255];
-        int y0 = ((66 * r0 + 129 * g0 + 25 * b0 + 128) >> 8) + 16;
-        int y1 = ((66 * r1 + 129 * g1 + 25 * b1 + 128) >> 8) + 16;
-        int ra = (r0 + r1 + 1) >> 1, ga = (g0 + g1 + 1) >> 1, ba = (b0 + b1 + 1) >> 1;
-        int u = ((-38 * ra - 74 * ga + 112 * ba + 128) >> 8) + 128;
-        int v = ((112 * ra - 94 * ga - 18 * ba + 128) >> 8) + 128;
-        out[x * 2 + 0] = (u8)y0;
-        out[x * 2 + 1] = (u8)u;
-        out[x * 2 + 2] = (u8)y1;
-        out[x * 2 + 3] = (u8)v;
-      }
+      YuvRun(line, width, table, dest + (size_t)j * stride);
     }
   });
 }
@@ -278,19 +360,27 @@ void Clear(const Rect& r) {
   if (!alpha) keep |= 0xFF000000u;
   const int x0 = std::max(0, r.x), x1 = std::min(kEfbW, r.x + r.w);
   const int y0 = std::max(0, r.y), y1 = std::min(kEfbH, r.y + r.h);
-  for (int y = y0; y < y1; ++y) {
-    u32* c = gp.color.data() + (size_t)y * kEfbW;
-    u32* d = gp.depth.data() + (size_t)y * kEfbW;
-    for (int x = x0; x < x1; ++x) {
-      if (keep != 0xFFFFFFFFu) c[x] = (c[x] & keep) | (clear & ~keep);
-      if (z) d[x] = clearZ;
+  if (x0 >= x1 || y0 >= y1) return;
+  // Bands of rows on the rasteriser's threads; each row is a plain fill where all of it is set.
+  constexpr int kBand = 32;
+  ParallelFor((y1 - y0 + kBand - 1) / kBand, [&](int band) {
+    for (int y = y0 + band * kBand; y < std::min(y1, y0 + band * kBand + kBand); ++y) {
+      u32* c = gp.color.data() + (size_t)y * kEfbW;
+      u32* d = gp.depth.data() + (size_t)y * kEfbW;
+      if (keep == 0) {
+        std::fill(c + x0, c + x1, clear);
+      } else if (keep != 0xFFFFFFFFu) {
+        for (int x = x0; x < x1; ++x) c[x] = (c[x] & keep) | (clear & ~keep);
+      }
+      if (z) std::fill(d + x0, d + x1, clearZ);
     }
-  }
+  });
 }
 
 }  // namespace
 
 void ExecuteCopy(u32 control) {
+  FinishDraw();
   Processor& gp = GP();
   const u32 tl = gp.bp[GX_BP_COPY_SRC_TL], wh = gp.bp[GX_BP_COPY_SRC_WH];
   Rect r{(int)Field(tl, 0, 10), (int)Field(tl, 10, 10), (int)Field(wh, 0, 10) + 1, (int)Field(wh, 10, 10) + 1};
@@ -306,6 +396,7 @@ void ExecuteCopy(u32 control) {
 }
 
 void PokeEfb(int x, int y, u32 rgba, bool writeColor) {
+  FinishDraw();
   if (x < 0 || y < 0 || x >= kEfbW || y >= kEfbH) return;
   Processor& gp = GP();
   size_t i = (size_t)y * kEfbW + x;

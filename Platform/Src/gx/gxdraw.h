@@ -116,6 +116,7 @@ struct RasterSetup {
 struct DrawSetup {
   RasterSetup raster;
   PixelSetup pixel;
+  u64 generation = 0;  // counts the times the set-up was derived anew
 };
 
 /// Re-derives the draw set-up from the registers when they changed since the last draw.
@@ -128,12 +129,20 @@ void TransformVertex(const InVertex& in, Vertex* out);
 void DrawTriangle(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& c);
 void DrawLine(const DrawSetup& s, const Vertex& a, const Vertex& b);
 void DrawPoint(const DrawSetup& s, const Vertex& a);
-/// Draws what the primitives of a draw left gathered (with more than one rasteriser thread, the
-/// triangles are drawn tile by tile once the draw has set them all up). Called at each draw's end.
+/// Draws what the draws left gathered (with more than one rasteriser thread, the triangles of the
+/// draws are set up and kept, then drawn tile by tile, in order, in one pass). Called before
+/// anything other than the rasteriser reads or writes the frame buffer or its statistics.
 void FinishDraw();
 /// Runs job(i) for each i in 0 .. count - 1 on the rasteriser's threads; the jobs must touch
 /// disjoint memory, so the result is the same at any thread count.
 void ParallelFor(int count, const std::function<void(int)>& job);
+/// Sets up the primitives 0 .. count - 1 of a draw: draw(first, end) hands primitives first .. end - 1
+/// to DrawTriangle, DrawLine or DrawPoint in order. With more than one thread the ranges are set up
+/// side by side and their triangles drawn at FinishDraw as if set up one after the other.
+void SetUpPrimitives(const DrawSetup& s, int count, const std::function<void(int, int)>& draw);
+/// Called at each draw's end: what is gathered is drawn when it has grown large, else kept for
+/// the draws that follow.
+void EndDraw();
 
 // Textures (gxtexture.cpp).
 std::shared_ptr<const TexImage> GetTexture(u32 mode0, u32 mode1, u32 image0, u32 image3, u32 tlut);

@@ -3,16 +3,35 @@
 #include <stdarg.h>
 #include <stdio.h>
 
+#include "gxdraw.h"
 #include "gxstate.h"
 #include "sdk/os.h"
 
 namespace gx {
 
+u8* gPut = nullptr;
+u8* gPutEnd = nullptr;
+
 namespace {
 
-std::vector<u8>& Fifo() {
-  static std::vector<u8>* f = new std::vector<u8>();
+// The FIFO: the first `used` bytes of mem are the commands not yet run.
+struct FifoBuffer {
+  std::vector<u8> mem;
+  size_t used = 0;
+};
+
+FifoBuffer& Fifo() {
+  static FifoBuffer* f = new FifoBuffer();
   return *f;
+}
+
+// The room gPut .. gPutEnd follows the FIFO's commands. Whatever else reads or changes the FIFO
+// closes it first (CloseWindow); the next write that finds no room opens it again.
+void CloseWindow() {
+  if (!gPut) return;
+  FifoBuffer& f = Fifo();
+  f.used = (size_t)(gPut - f.mem.data());
+  gPut = gPutEnd = nullptr;
 }
 
 void Append(const u8* p, size_t n) {
@@ -26,8 +45,15 @@ void Append(const u8* p, size_t n) {
     l.listUsed += (u32)n;
     return;
   }
-  std::vector<u8>& f = Fifo();
-  f.insert(f.end(), p, p + n);
+  CloseWindow();
+  FifoBuffer& f = Fifo();
+  if (f.used + n > f.mem.size()) f.mem.resize(std::max<size_t>(f.used + n, std::max<size_t>(4096, f.mem.size() * 2)));
+  memcpy(f.mem.data() + f.used, p, n);
+  f.used += n;
+  if (!l.redirect) {
+    gPut = f.mem.data() + f.used;
+    gPutEnd = f.mem.data() + f.mem.size();
+  }
 }
 
 }  // namespace
@@ -71,16 +97,16 @@ bool Redirected(T v) {
   return true;
 }
 
-void Put8(u8 v) {
+void PutSlow8(u8 v) {
   if (!Redirected(v)) Append(&v, 1);
 }
-void Put16(u16 v) {
+void PutSlow16(u16 v) {
   if (Redirected(v)) return;
   u8 b[2];
   GXStorePutU16(b, v);
   Append(b, 2);
 }
-void Put32(u32 v) {
+void PutSlow32(u32 v) {
   if (Redirected(v)) return;
   u8 b[4];
   GXStorePutU32(b, v);
@@ -90,28 +116,35 @@ void PutBytes(const void* p, size_t n) { Append((const u8*)p, n); }
 
 size_t StreamPosition() {
   const Library& l = Lib();
-  return l.recording ? l.listUsed : Fifo().size();
+  if (l.recording) return l.listUsed;
+  CloseWindow();
+  return Fifo().used;
 }
 
 void StreamTruncate(size_t position) {
   Library& l = Lib();
   if (l.recording) {
     if (position < l.listUsed) l.listUsed = (u32)position;
-  } else if (position < Fifo().size()) {
-    Fifo().resize(position);
+    return;
   }
+  CloseWindow();
+  if (position < Fifo().used) Fifo().used = position;
 }
 
 void Kick() {
   Library& l = Lib();
   if (l.recording) return;
-  std::vector<u8>& f = Fifo();
-  if (f.empty()) return;
-  size_t used = Execute(f.data(), f.size(), true, false);
-  if (used >= f.size()) {
-    f.clear();
-  } else if (used > 0) {
-    f.erase(f.begin(), f.begin() + (ptrdiff_t)used);
+  CloseWindow();
+  FifoBuffer& f = Fifo();
+  if (f.used == 0) return;
+  const size_t ran = Execute(f.mem.data(), f.used, true, false);
+  // What ran may have written more commands (a callback's): they follow what was there.
+  CloseWindow();
+  if (ran >= f.used) {
+    f.used = 0;
+  } else if (ran > 0) {
+    memmove(f.mem.data(), f.mem.data() + ran, f.used - ran);
+    f.used -= ran;
   }
 }
 
@@ -167,7 +200,10 @@ void PLGXPipeWriteU32(u32 v) { Put32(v); }
 void PLGXPipeWriteF32(f32 v) { Put32(AsBits(v)); }
 
 GXFifoObj* GXInit(void* base, u32 size) {
-  Fifo().clear();
+  // What was drawn before is drawn into the frame buffer before it is reset.
+  FinishDraw();
+  CloseWindow();
+  Fifo().used = 0;
   InitDefaults();
   // The FIFO object records where the system's FIFO memory is; the stand-in's stream runs at once
   // and needs no ring of its own.
@@ -209,7 +245,10 @@ void GXSetDrawDone(void) {
   Kick();
 }
 
-void GXWaitDrawDone(void) { Kick(); }
+void GXWaitDrawDone(void) {
+  Kick();
+  FinishDraw();
+}
 
 void GXDrawDone(void) {
   GXSetDrawDone();
@@ -221,8 +260,10 @@ void GXPixModeSync(void) { Kick(); }
 void GXTexModeSync(void) { Kick(); }
 
 void GXAbortFrame(void) {
-  // What is left in the FIFO is dropped, as the console's abort does.
-  Fifo().clear();
+  // What is left in the FIFO is dropped, as the console's abort does; what ran is drawn.
+  FinishDraw();
+  CloseWindow();
+  Fifo().used = 0;
   Lib().inBegin = false;
 }
 
@@ -237,6 +278,7 @@ void GXInvalidateTexAll(void) {
 
 volatile void* GXRedirectWriteGatherPipe(void* ptr) {
   Kick();
+  CloseWindow();
   Lib().redirect = (u8*)ptr;
   return (volatile void*)&GXWGFifo;
 }
@@ -280,6 +322,7 @@ void GXClearPixMetric(void) {}
 void GXBeginDisplayList(void* list, u32 size) {
   Library& l = Lib();
   Kick();
+  CloseWindow();
   l.listStart = (u8*)list;
   l.listSize = size;
   l.listUsed = 0;
@@ -313,10 +356,12 @@ void GXCallDisplayList(const void* list, u32 nbytes) {
 }
 
 void PLGXGetStats(PLGXStats* stats) {
+  FinishDraw();
   if (stats) *stats = GP().stats;
 }
 
 void PLGXResetStats(void) {
+  FinishDraw();
   GP().stats = PLGXStats{};
   GP().errorsLogged = 0;
 }

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -518,6 +519,7 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
 constexpr int kTile = 64;
 constexpr int kTilesX = (kEfbW + kTile - 1) / kTile, kTilesY = (kEfbH + kTile - 1) / kTile;
 constexpr int kMaxThreads = 16;
+constexpr int kTriangleCost = 32;  // a triangle's set-up in a tile, in pixels' worth of work
 
 int DefaultThreads() {
   const char* e = getenv("QF_RASTER_THREADS");
@@ -529,15 +531,78 @@ int DefaultThreads() {
   return hw == 0 ? 1 : hw > 8 ? 8 : (int)hw;
 }
 
+constexpr int kTiles = kTilesX * kTilesY;
+
 struct Tri {
   ScreenVertex v[3];
 };
 
-struct Batch {
-  const DrawSetup* setup = nullptr;
+// The triangles one block of a draw's primitives set up, and for each tile the ones that touch it,
+// in the order they came. A draw's blocks are set up side by side on the pool, each into its own
+// Bins, and each tile walks the blocks in order, so the order within a tile is the submission order.
+struct Bins {
+  const DrawSetup* setup = nullptr;  // the draw's, kept by the batch
   std::vector<Tri> tris;
-  std::vector<int> bins[kTilesX * kTilesY];
+  std::vector<int> bins[kTiles];
+  // A guess at each tile's work (its triangles' boxes within it), to draw the busiest tiles first.
+  u32 cost[kTiles] = {};
+  u64 triangles = 0;
+  void Clear() {
+    setup = nullptr;
+    tris.clear();
+    for (auto& bin : bins) bin.clear();
+    memset(cost, 0, sizeof cost);
+    triangles = 0;
+  }
 };
+
+// The triangles of the draws since the frame buffer was last needed, kept with a copy of each
+// draw's set-up, so that the tiles draw them all in one pass: each tile's pixels stay in its
+// thread's cache from one draw to the next, and the threads meet once for all of them.
+struct Batch {
+  std::vector<Bins*> blocks;  // the first used hold the triangles, in order
+  int used = 0;
+  std::vector<DrawSetup*> setups;  // the first setupsUsed are the draws' set-ups
+  int setupsUsed = 0;
+  // The set-up for a draw with s: the last one kept if s has not changed since, else a copy.
+  const DrawSetup* Keep(const DrawSetup& s) {
+    if (setupsUsed > 0 && setups[(size_t)setupsUsed - 1]->generation == s.generation)
+      return setups[(size_t)setupsUsed - 1];
+    if ((int)setups.size() == setupsUsed) setups.push_back(new DrawSetup());
+    *setups[(size_t)setupsUsed] = s;
+    return setups[(size_t)setupsUsed++];
+  }
+  // Makes blocks used .. used + count - 1 ready for a draw with the set-up kept; returns the first.
+  int Open(int count, const DrawSetup* setup) {
+    const int first = used;
+    while ((int)blocks.size() < used + count) blocks.push_back(new Bins());
+    for (int b = first; b < first + count; ++b) blocks[(size_t)b]->setup = setup;
+    used += count;
+    return first;
+  }
+};
+
+// The block the primitives being set up on this thread go to; none outside a block's set-up.
+thread_local Bins* tSink = nullptr;
+// Set while this thread runs one of the pool's jobs.
+thread_local bool tInPool = false;
+
+// Waiting for the next jobs or for the last job to end: a short spin first, as a frame's draws
+// come a few microseconds apart and waking a sleeping thread costs more than that, then sleep.
+template <typename Done>
+bool SpinUntil(Done done) {
+  constexpr auto kSpin = std::chrono::microseconds(50);
+  const auto until = std::chrono::steady_clock::now() + kSpin;
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (done()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+    if (std::chrono::steady_clock::now() >= until) return done();
+  }
+}
 
 class Pool {
  public:
@@ -547,7 +612,8 @@ class Pool {
   ~Pool() {
     {
       std::lock_guard<std::mutex> l(m_);
-      quit_ = true;
+      quit_.store(true);
+      generation_.fetch_add(1);
     }
     cv_.notify_all();
     for (auto& t : threads_) t.join();
@@ -562,13 +628,15 @@ class Pool {
       count_ = count;
       next_.store(0);
       sum_.store(0);
-      busy_ = (int)threads_.size();
-      ++generation_;
+      busy_.store((int)threads_.size());
+      generation_.fetch_add(1);
     }
-    cv_.notify_all();
+    if (sleepers_.load() > 0) cv_.notify_all();
     Items();
-    std::unique_lock<std::mutex> l(m_);
-    done_.wait(l, [this] { return busy_ == 0; });
+    if (!SpinUntil([this] { return busy_.load() == 0; })) {
+      std::unique_lock<std::mutex> l(m_);
+      done_.wait(l, [this] { return busy_.load() == 0; });
+    }
     job_ = nullptr;
     return sum_.load();
   }
@@ -576,25 +644,35 @@ class Pool {
  private:
   void Items() {
     u64 sum = 0;
+    tInPool = true;
     for (;;) {
       const int i = next_.fetch_add(1);
       if (i >= count_) break;
       sum += (*job_)(i);
     }
+    tInPool = false;
     sum_.fetch_add(sum);
   }
   void Work() {
     unsigned seen = 0;
     for (;;) {
-      {
+      if (!SpinUntil([&] { return generation_.load() != seen; })) {
         std::unique_lock<std::mutex> l(m_);
-        cv_.wait(l, [&] { return quit_ || generation_ != seen; });
-        if (quit_) return;
-        seen = generation_;
+        sleepers_.fetch_add(1);
+        cv_.wait(l, [&] { return generation_.load() != seen; });
+        sleepers_.fetch_sub(1);
+      }
+      if (quit_.load()) return;
+      {
+        // The job's fields were written under the lock before the generation moved on.
+        std::lock_guard<std::mutex> l(m_);
+        seen = generation_.load();
       }
       Items();
-      std::lock_guard<std::mutex> l(m_);
-      if (--busy_ == 0) done_.notify_one();
+      if (busy_.fetch_sub(1) == 1) {
+        std::lock_guard<std::mutex> l(m_);
+        done_.notify_one();
+      }
     }
   }
 
@@ -605,9 +683,10 @@ class Pool {
   int count_ = 0;
   std::atomic<int> next_{0};
   std::atomic<u64> sum_{0};
-  int busy_ = 0;
-  unsigned generation_ = 0;
-  bool quit_ = false;
+  std::atomic<int> busy_{0};
+  std::atomic<unsigned> generation_{0};
+  std::atomic<int> sleepers_{0};
+  std::atomic<bool> quit_{false};
 };
 
 int gThreads = 0;  // 0 until first asked for
@@ -631,13 +710,25 @@ void Emit(const DrawSetup& s, const ScreenVertex* a, const ScreenVertex* b, cons
   }
   int box[4];
   if (!TriangleBounds(s.raster, a, b, c, box)) return;
-  GP().stats.triangles++;
-  Batch& bt = TheBatch();
-  bt.setup = &s;
-  const int index = (int)bt.tris.size();
-  bt.tris.push_back(Tri{{*a, *b, *c}});
-  for (int ty = box[1] / kTile; ty <= box[3] / kTile; ++ty)
-    for (int tx = box[0] / kTile; tx <= box[2] / kTile; ++tx) bt.bins[ty * kTilesX + tx].push_back(index);
+  Bins* sink = tSink;
+  if (!sink) {
+    // Set up outside a block: after whatever was gathered so far.
+    Batch& bt = TheBatch();
+    const DrawSetup* kept = bt.Keep(s);
+    if (bt.used == 0 || bt.blocks[(size_t)bt.used - 1]->setup != kept) bt.Open(1, kept);
+    sink = bt.blocks[(size_t)bt.used - 1];
+  }
+  sink->triangles++;
+  const int index = (int)sink->tris.size();
+  sink->tris.push_back(Tri{{*a, *b, *c}});
+  for (int ty = box[1] / kTile; ty <= box[3] / kTile; ++ty) {
+    const int h = std::min(box[3], ty * kTile + kTile - 1) - std::max(box[1], ty * kTile) + 1;
+    for (int tx = box[0] / kTile; tx <= box[2] / kTile; ++tx) {
+      const int w = std::min(box[2], tx * kTile + kTile - 1) - std::max(box[0], tx * kTile) + 1;
+      sink->bins[ty * kTilesX + tx].push_back(index);
+      sink->cost[ty * kTilesX + tx] += (u32)(w * h / 2 + kTriangleCost);
+    }
+  }
 }
 
 // Signed area in screen space: positive when the vertices run clockwise as seen on the screen.
@@ -737,7 +828,8 @@ Pool& ThePool() {
 }  // namespace
 
 void ParallelFor(int count, const std::function<void(int)>& job) {
-  if (Threads() <= 1 || gGeneralOnly || count <= 1) {
+  // On one of the pool's own jobs, the work is done where it is asked for.
+  if (Threads() <= 1 || gGeneralOnly || count <= 1 || tInPool) {
     for (int i = 0; i < count; ++i) job(i);
     return;
   }
@@ -747,25 +839,75 @@ void ParallelFor(int count, const std::function<void(int)>& job) {
   });
 }
 
+void SetUpPrimitives(const DrawSetup& s, int count, const std::function<void(int, int)>& draw) {
+  if (Threads() <= 1 || gGeneralOnly) {
+    draw(0, count);
+    return;
+  }
+  // Few primitives are not worth the pool's start: one block, set up here.
+  constexpr int kMinBlock = 64, kMaxBlocks = 64;
+  const int blocks = count < 2 * kMinBlock ? 1 : std::min(kMaxBlocks, std::max(Threads() * 4, count / 256));
+  const int size = std::max(kMinBlock, (count + blocks - 1) / blocks);
+  const int used = std::max(1, (count + size - 1) / size);
+  Batch& bt = TheBatch();
+  const int first = bt.Open(used, bt.Keep(s));
+  auto block = [&](int b) {
+    tSink = bt.blocks[(size_t)(first + b)];
+    draw(b * size, std::min(count, (b + 1) * size));
+    tSink = nullptr;
+  };
+  if (used == 1) {
+    block(0);
+  } else {
+    ParallelFor(used, block);
+  }
+}
+
+void EndDraw() {
+  // What is gathered is drawn once it holds many triangles or set-ups, to keep its memory small.
+  constexpr size_t kMaxTriangles = 1 << 16;
+  constexpr int kMaxSetups = 64;
+  const Batch& bt = TheBatch();
+  size_t triangles = 0;
+  for (int b = 0; b < bt.used; ++b) triangles += bt.blocks[(size_t)b]->tris.size();
+  if (triangles > kMaxTriangles || bt.setupsUsed >= kMaxSetups) FinishDraw();
+}
+
 void FinishDraw() {
-  Batch& b = TheBatch();
-  if (b.tris.empty()) return;
-  GP().stats.pixels += ThePool().Run(kTilesX * kTilesY, [&b](int t) -> u64 {
-    const std::vector<int>& bin = b.bins[t];
-    if (bin.empty()) return 0;
-    const int tx = t % kTilesX, ty = t / kTilesX;
-    const Clip c = {tx * kTile, ty * kTile, std::min(kEfbW, tx * kTile + kTile) - 1,
-                    std::min(kEfbH, ty * kTile + kTile) - 1};
-    u64 written = 0;
-    for (int i : bin) {
-      const Tri& tri = b.tris[(size_t)i];
-      written += RasterScreen(*b.setup, &tri.v[0], &tri.v[1], &tri.v[2], c, false);
-    }
-    return written;
-  });
-  b.tris.clear();
-  for (auto& bin : b.bins) bin.clear();
-  b.setup = nullptr;
+  Batch& bt = TheBatch();
+  if (bt.used == 0 && bt.setupsUsed == 0) return;
+  u64 triangles = 0;
+  for (int b = 0; b < bt.used; ++b) triangles += bt.blocks[(size_t)b]->triangles;
+  if (triangles > 0) {
+    GP().stats.triangles += triangles;
+    // The busiest tiles first, so that no thread is left with a long one at the end.
+    u64 cost[kTiles] = {};
+    int order[kTiles];
+    for (int b = 0; b < bt.used; ++b)
+      for (int t = 0; t < kTiles; ++t) cost[t] += bt.blocks[(size_t)b]->cost[t];
+    for (int t = 0; t < kTiles; ++t) order[t] = t;
+    std::stable_sort(order, order + kTiles, [&cost](int a, int b) { return cost[a] > cost[b]; });
+    GP().stats.pixels += ThePool().Run(kTiles, [&bt, &order](int i) -> u64 {
+      const int t = order[i];
+      const int tx = t % kTilesX, ty = t / kTilesX;
+      const Clip c = {tx * kTile, ty * kTile, std::min(kEfbW, tx * kTile + kTile) - 1,
+                      std::min(kEfbH, ty * kTile + kTile) - 1};
+      u64 written = 0;
+      for (int b = 0; b < bt.used; ++b) {
+        const Bins& block = *bt.blocks[(size_t)b];
+        for (int i : block.bins[t]) {
+          const Tri& tri = block.tris[(size_t)i];
+          written += RasterScreen(*block.setup, &tri.v[0], &tri.v[1], &tri.v[2], c, false);
+        }
+      }
+      return written;
+    });
+  }
+  for (int b = 0; b < bt.used; ++b) bt.blocks[(size_t)b]->Clear();
+  bt.used = 0;
+  // The set-ups let go of their textures.
+  for (int i = 0; i < bt.setupsUsed; ++i) *bt.setups[(size_t)i] = DrawSetup();
+  bt.setupsUsed = 0;
 }
 
 }  // namespace gx

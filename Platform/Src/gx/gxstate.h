@@ -149,9 +149,53 @@ struct Library {
 Library& Lib();
 
 // Writing commands: to the list being recorded, or to the FIFO, which runs at once.
-void Put8(u8 v);
-void Put16(u16 v);
-void Put32(u32 v);
+// While writes go straight to the FIFO (no display list is recorded and the pipe is not
+// redirected), gPut .. gPutEnd is its free room, so that a write of vertex data is a store; else
+// both are null and every write takes the slow path (gxfifo.cpp).
+extern u8* gPut;
+extern u8* gPutEnd;
+void PutSlow8(u8 v);
+void PutSlow16(u16 v);
+void PutSlow32(u32 v);
+GX_INLINE void Put8(u8 v) {
+  if (gPutEnd - gPut >= 1) {
+    *gPut++ = v;
+    return;
+  }
+  PutSlow8(v);
+}
+// Four bytes, each as Put8 writes it.
+GX_INLINE void Put8x4(u8 a, u8 b, u8 c, u8 d) {
+  u8* const p = gPut;
+  if (gPutEnd - p >= 4) {
+    p[0] = a;
+    p[1] = b;
+    p[2] = c;
+    p[3] = d;
+    gPut = p + 4;
+    return;
+  }
+  PutSlow8(a);
+  PutSlow8(b);
+  PutSlow8(c);
+  PutSlow8(d);
+}
+GX_INLINE void Put16(u16 v) {
+  if (gPutEnd - gPut >= 2) {
+    GXStorePutU16(gPut, v);
+    gPut += 2;
+    return;
+  }
+  PutSlow16(v);
+}
+GX_INLINE void Put32(u32 v) {
+  if (gPutEnd - gPut >= 4) {
+    GXStorePutU32(gPut, v);
+    gPut += 4;
+    return;
+  }
+  PutSlow32(v);
+}
 void PutBytes(const void* p, size_t n);
 /// Runs what the FIFO holds (complete commands only).
 void Kick();

@@ -288,8 +288,22 @@ std::shared_ptr<const TexImage> GetTexture(u32 mode0, u32 mode1, u32 image0, u32
   im->texels.resize(total);
   const u8* p = src;
   for (int i = 0; i < levels; ++i) {
-    DecodeLevel(layout, p, im->levelW[i], im->levelH[i], tlut, im->texels.data() + im->levelOffset[i]);
-    p += LevelSize(layout, im->levelW[i], im->levelH[i]);
+    const int lw = im->levelW[i], lh = im->levelH[i];
+    u32* const out = im->texels.data() + im->levelOffset[i];
+    // With more than one rasteriser thread, a large level is decoded in bands of rows of tiles on
+    // the threads: each band from its own tiles alone.
+    int tw, th, tb;
+    TileSize(layout, &tw, &th, &tb);
+    const int tilesX = (lw + tw - 1) / tw, tilesY = (lh + th - 1) / th;
+    const int bandTiles = std::max(1, 4096 / std::max(1, tilesX * tw * th));
+    const int bands = lw * lh >= 16384 && PLGXRasterThreads() > 1 ? (tilesY + bandTiles - 1) / bandTiles : 1;
+    const u8* const level = p;
+    ParallelFor(bands, [&](int b) {
+      const int y0 = b * bandTiles * th;
+      const int rows = bands == 1 ? lh : std::min(lh - y0, bandTiles * th);
+      DecodeLevel(layout, level + (size_t)b * bandTiles * tilesX * tb, lw, rows, tlut, out + (size_t)y0 * lw);
+    });
+    p += LevelSize(layout, lw, lh);
   }
   if (cache.texels + total > kCacheTexels) {
     cache.images.clear();

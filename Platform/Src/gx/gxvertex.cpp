@@ -2,6 +2,8 @@
 // vertex lies in the stream (direct values, big-endian) or in the arrays (indexed, host order);
 // the vertices are transformed and handed to the rasteriser as points, lines or triangles.
 #include "gxhot.h"
+#include <atomic>
+
 #include "gxdraw.h"
 
 namespace gx {
@@ -268,6 +270,73 @@ void DecodeVertex(const Loader& l, const u8* cursor, InVertex* v, bool* bad) {
   }
 }
 
+// The primitives a draw of count vertices makes: quads, triangles, lines or points.
+int PrimitiveCount(int prim, int count) {
+  switch (prim) {
+    case GX_QUADS:
+    case GX_QUADS2: return count / 4;
+    case GX_TRIANGLES: return count / 3;
+    case GX_TRIANGLESTRIP:
+    case GX_TRIANGLEFAN: return std::max(0, count - 2);
+    case GX_LINES: return count / 2;
+    case GX_LINESTRIP: return std::max(0, count - 1);
+    case GX_POINTS: return count;
+    default: return 0;
+  }
+}
+
+// The vertices each primitive has of its own, or 0 where primitives share them (strips, fans).
+int VerticesEach(int prim) {
+  switch (prim) {
+    case GX_QUADS:
+    case GX_QUADS2: return 4;
+    case GX_TRIANGLES: return 3;
+    case GX_LINES: return 2;
+    case GX_POINTS: return 1;
+    default: return 0;
+  }
+}
+
+// Hands the primitives first .. end - 1 of a draw to the rasteriser, in order.
+void Assemble(const DrawSetup& s, int prim, const Vertex* v, int first, int end) {
+  switch (prim) {
+    case GX_QUADS:
+    case GX_QUADS2:
+      for (int q = first; q < end; ++q) {
+        const int i = 4 * q;
+        DrawTriangle(s, v[i], v[i + 1], v[i + 2]);
+        DrawTriangle(s, v[i], v[i + 2], v[i + 3]);
+      }
+      break;
+    case GX_TRIANGLES:
+      for (int t = first; t < end; ++t) DrawTriangle(s, v[3 * t], v[3 * t + 1], v[3 * t + 2]);
+      break;
+    case GX_TRIANGLESTRIP:
+      for (int i = first; i < end; ++i) {
+        if (i & 1) {
+          DrawTriangle(s, v[i + 1], v[i], v[i + 2]);
+        } else {
+          DrawTriangle(s, v[i], v[i + 1], v[i + 2]);
+        }
+      }
+      break;
+    case GX_TRIANGLEFAN:
+      for (int i = first + 1; i < end + 1; ++i) DrawTriangle(s, v[0], v[i], v[i + 1]);
+      break;
+    case GX_LINES:
+      for (int l = first; l < end; ++l) DrawLine(s, v[2 * l], v[2 * l + 1]);
+      break;
+    case GX_LINESTRIP:
+      for (int i = first; i < end; ++i) DrawLine(s, v[i], v[i + 1]);
+      break;
+    case GX_POINTS:
+      for (int i = first; i < end; ++i) DrawPoint(s, v[i]);
+      break;
+    default:
+      break;
+  }
+}
+
 std::vector<Vertex>& Scratch() {
   static thread_local std::vector<Vertex> v;
   return v;
@@ -299,63 +368,37 @@ void DrawPrimitive(int prim, int vat, const u8* data, int count) {
   const DrawSetup& s = CurrentSetup();
   std::vector<Vertex>& vs = Scratch();
   vs.resize((size_t)count);
-  // Each vertex is decoded and transformed alone, so a long draw's vertices are worked out in
-  // blocks on the rasteriser's threads, each block into its own part of the list.
-  constexpr int kMaxBlocks = 256;
-  const int block = std::max(256, (count + kMaxBlocks - 1) / kMaxBlocks);
-  const int blocks = (count + block - 1) / block;
-  bool blockBad[kMaxBlocks] = {};
-  auto transform = [&](int b) {
-    const int end = std::min(count, (b + 1) * block);
-    for (int i = b * block; i < end; ++i) {
+  std::atomic<bool> bad{false};
+  auto transform = [&](int first, int end) {
+    bool blockBad = false;
+    for (int i = first; i < end; ++i) {
       InVertex in;
-      DecodeVertex(l, data + (size_t)i * l.size, &in, &blockBad[b]);
+      DecodeVertex(l, data + (size_t)i * l.size, &in, &blockBad);
       TransformVertex(in, &vs[(size_t)i]);
     }
+    if (blockBad) bad.store(true);
   };
-  ParallelFor(blocks, transform);
-  bool bad = false;
-  for (int b = 0; b < blocks; ++b) bad = bad || blockBad[b];
-  GP().stats.vertices += (u64)count;
-  if (bad) Error("indexed vertex data outside memory (vertex format %d); read as zero", vat);
-
   const Vertex* v = vs.data();
-  switch (prim) {
-    case GX_QUADS:
-    case GX_QUADS2:
-      for (int i = 0; i + 3 < count; i += 4) {
-        DrawTriangle(s, v[i], v[i + 1], v[i + 2]);
-        DrawTriangle(s, v[i], v[i + 2], v[i + 3]);
-      }
-      break;
-    case GX_TRIANGLES:
-      for (int i = 0; i + 2 < count; i += 3) DrawTriangle(s, v[i], v[i + 1], v[i + 2]);
-      break;
-    case GX_TRIANGLESTRIP:
-      for (int i = 0; i + 2 < count; ++i) {
-        if (i & 1) {
-          DrawTriangle(s, v[i + 1], v[i], v[i + 2]);
-        } else {
-          DrawTriangle(s, v[i], v[i + 1], v[i + 2]);
-        }
-      }
-      break;
-    case GX_TRIANGLEFAN:
-      for (int i = 1; i + 1 < count; ++i) DrawTriangle(s, v[0], v[i], v[i + 1]);
-      break;
-    case GX_LINES:
-      for (int i = 0; i + 1 < count; i += 2) DrawLine(s, v[i], v[i + 1]);
-      break;
-    case GX_LINESTRIP:
-      for (int i = 0; i + 1 < count; ++i) DrawLine(s, v[i], v[i + 1]);
-      break;
-    case GX_POINTS:
-      for (int i = 0; i < count; ++i) DrawPoint(s, v[i]);
-      break;
-    default:
-      break;
+  const int prims = PrimitiveCount(prim, count);
+  const int perPrim = VerticesEach(prim);
+  if (perPrim > 0) {
+    // Primitives of their own vertices: each block of them decodes and transforms its vertices,
+    // then sets them up, in one pass on the rasteriser's threads.
+    SetUpPrimitives(s, prims, [&](int first, int end) {
+      transform(first * perPrim, end == prims ? count : end * perPrim);
+      Assemble(s, prim, v, first, end);
+    });
+  } else {
+    // Strips and fans share vertices between primitives: every vertex first, in blocks on the
+    // rasteriser's threads, each block into its own part of the list.
+    constexpr int kMaxBlocks = 256;
+    const int block = std::max(256, (count + kMaxBlocks - 1) / kMaxBlocks);
+    ParallelFor((count + block - 1) / block, [&](int b) { transform(b * block, std::min(count, (b + 1) * block)); });
+    SetUpPrimitives(s, prims, [&](int first, int end) { Assemble(s, prim, v, first, end); });
   }
-  FinishDraw();
+  GP().stats.vertices += (u64)count;
+  if (bad.load()) Error("indexed vertex data outside memory (vertex format %d); read as zero", vat);
+  EndDraw();
 }
 
 const DrawSetup& CurrentSetup() {
@@ -363,6 +406,7 @@ const DrawSetup& CurrentSetup() {
   Processor& gp = GP();
   if (!gp.dirty) return *setup;
   gp.dirty = false;
+  setup->generation++;
   RasterSetup& r = setup->raster;
   r.numColors = (int)(gp.xfReg[GX_XF_NUM_COLORS - 0x1000] & 3);
   if (r.numColors > 2) r.numColors = 2;
