@@ -153,26 +153,38 @@ typedef int M4 __attribute__((vector_size(16)));
 
 inline V4 Splat(float x) { return V4{x, x, x, x}; }
 inline V4 Select(M4 m, V4 a, V4 b) { return (V4)((m & (M4)a) | (~m & (M4)b)); }
+inline M4 Select(M4 m, M4 a, M4 b) { return (m & a) | (~m & b); }
 inline V4 Abs(V4 a) { return (V4)((M4)a & M4{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff}); }
-inline V4 Min(V4 a, V4 b) { return Select(a < b, a, b); }
 inline float Least3(V4 v) {
   const float a = v[0] < v[1] ? v[0] : v[1];
   return a < v[2] ? a : v[2];
 }
 #if defined(__SSE2__)
+/// a < b ? a : b in each lane.
+inline V4 Min(V4 a, V4 b) { return _mm_min_ps(a, b); }
 inline V4 Sqrt(V4 x) { return _mm_sqrt_ps(x); }
 /// Bit k set for each lane k whose mask is set.
 inline unsigned Bits(M4 m) { return (unsigned)_mm_movemask_ps((__m128)m); }
 /// (x1, x2, x0, x3) and (x2, x0, x1, x3).
 inline V4 Next(V4 x) { return _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 0, 2, 1)); }
 inline V4 Last(V4 x) { return _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 1, 0, 2)); }
+/// (f, x0, x1, x2) and (f, f, x0, x1) for f = +infinity.
+inline V4 Later1(V4 x) {
+  return (V4)((M4)_mm_slli_si128((__m128i)x, 4) | M4{0x7f800000, 0, 0, 0});
+}
+inline V4 Later2(V4 x) {
+  return (V4)((M4)_mm_slli_si128((__m128i)x, 8) | M4{0x7f800000, 0x7f800000, 0, 0});
+}
 #else
+inline V4 Min(V4 a, V4 b) { return Select(a < b, a, b); }
 inline V4 Sqrt(V4 x) { return V4{sqrtf(x[0]), sqrtf(x[1]), sqrtf(x[2]), sqrtf(x[3])}; }
 inline unsigned Bits(M4 m) {
   return ((unsigned)m[0] >> 31) | ((unsigned)m[1] >> 31) << 1 | ((unsigned)m[2] >> 31) << 2 | ((unsigned)m[3] >> 31) << 3;
 }
 inline V4 Next(V4 x) { return V4{x[1], x[2], x[0], x[3]}; }
 inline V4 Last(V4 x) { return V4{x[2], x[0], x[1], x[3]}; }
+inline V4 Later1(V4 x) { return V4{INFINITY, x[0], x[1], x[2]}; }
+inline V4 Later2(V4 x) { return V4{INFINITY, INFINITY, x[0], x[1]}; }
 #endif
 
 /// The overlap interval rule on three axes at once: A's and B's intervals either separate the two
@@ -190,24 +202,84 @@ inline Offers Offer(V4 aLo, V4 aHi, V4 bLo, V4 bHi) {
           Select(((bHi >= aHi) | (bLo >= aLo)) & (dDown < top), dDown, inf), (bHi < aLo) | (aHi < bLo)};
 }
 
-/// Bits 2 k and 2 k + 1 from bits k and k + 3 (k = 0, 1, 2): the lanes of +axis and -axis offers, in
-/// the order axis by axis.
-struct Interleave {
-  unsigned char bits[64];
-  constexpr Interleave() : bits() {
-    for (int x = 0; x < 64; x++)
-      for (int k = 0; k < 3; k++) bits[x] |= (unsigned char)(((x >> k) & 1) << (2 * k) | ((x >> (3 + k)) & 1) << (2 * k + 1));
+/// The first least offer so far in each lane and its place in the order of the scan (2 axis + side,
+/// side 1 for -axis): an offer of a later axis replaces it only when strictly smaller.
+struct Leader {
+  V4 value = Splat(INFINITY);
+  M4 place = {-1, -1, -1, -1};
+  void Take(V4 offer, M4 at) {
+    place = Select(offer < value, at, place);
+    value = Min(offer, value);
+  }
+  void Take(const Offers& o, int firstAxis) {
+    const M4 up = M4{0, 2, 4, 0} + 2 * firstAxis;
+    Take(o.up, up);
+    Take(o.down, up + 1);
   }
 };
-constexpr Interleave kInterleave;
+
+/// The fifteen axes tested one by one in the order of the scan, an edge axis measured only where its
+/// overlap without the length may beat the best so far: the place of the best offer (as Leader has it,
+/// -1 for none) and its overlap.
+int ScanAxes(const _TBCollisionAABox* a, const float* cA, const float* hA, const float* cB, const float* hB,
+             const TBMatrix R, float* overlap) {
+  float absR[3][3];
+  for (int j = 0; j < 3; j++)
+    for (int k = 0; k < 3; k++) absR[j][k] = fabsf(R[j][k]);
+  float best = FLT_MAX;
+  int place = -1;
+  auto axis = [&](float aLo, float aHi, float bLo, float bHi, int at) {
+    if ((bHi <= aHi || bLo <= aLo) && bHi - aLo < best) {
+      best = bHi - aLo;
+      place = 2 * at;
+    }
+    if ((bHi >= aHi || bLo >= aLo) && aHi - bLo < best) {
+      best = aHi - bLo;
+      place = 2 * at + 1;
+    }
+  };
+  for (int i = 0; i < 3; i++) {
+    const float eB = absR[0][i] * hB[0] + absR[1][i] * hB[1] + absR[2][i] * hB[2];
+    axis(a->min[i], a->max[i], cB[i] - eB, cB[i] + eB, i);
+  }
+  for (int j = 0; j < 3; j++) {
+    const float* b = R[j];
+    const float pA = Dot(cA, b), eA = absR[j][0] * hA[0] + absR[j][1] * hA[1] + absR[j][2] * hA[2];
+    const float pB = Dot(cB, b);
+    axis(pA - eA, pA + eA, pB - hB[j], pB + hB[j], 3 + j);
+  }
+  static const int kNext[3] = {1, 2, 0}, kLast[3] = {2, 0, 1};
+  for (int i = 0; i < 3; i++) {
+    const int i1 = kNext[i], i2 = kLast[i];
+    for (int j = 0; j < 3; j++) {
+      const float* b = R[j];
+      const float v1 = -b[i2], v2 = b[i1];
+      const float l2 = v1 * v1 + v2 * v2;
+      if (!(l2 > 0.0f)) continue;
+      const int j1 = kNext[j], j2 = kLast[j];
+      const float eA = fabsf(v1) * hA[i1] + fabsf(v2) * hA[i2];
+      const float eB = absR[j2][i] * hB[j1] + absR[j1][i] * hB[j2];
+      const float pA = cA[i1] * v1 + cA[i2] * v2, pB = cB[i1] * v1 + cB[i2] * v2;
+      const float aLo = pA - eA, aHi = pA + eA, bLo = pB - eB, bHi = pB + eB;
+      const float limit = best * best * l2;
+      const bool up = (bHi <= aHi || bLo <= aLo) && (bHi - aLo) * (bHi - aLo) < limit;
+      const bool down = (bHi >= aHi || bLo >= aLo) && (aHi - bLo) * (aHi - bLo) < limit;
+      if (!up && !down) continue;
+      const float len = sqrtf(l2);
+      axis(aLo / len, aHi / len, bLo / len, bHi / len, 6 + 3 * i + j);
+    }
+  }
+  *overlap = best;
+  return place;
+}
 
 }  // namespace
 
 // The fifteen axes with B's axes as the rows of R: the projections of B on A's faces, of A on B's
 // faces and of both on the edge axes follow from R's entries (B's axes are orthonormal), so that only
 // the edge axes need a length. The axes are formed three at a time (A's faces, B's faces, the edge axes
-// e_i x b_j of each i), without branches. The best axis is the first of the least overlap in that order,
-// +axis before -axis, as a scan keeping a strictly smaller overlap finds it.
+// e_i x b_j of each i), without branches but one per group. The best axis is the first of the least
+// overlap in that order, +axis before -axis, as a scan keeping a strictly smaller overlap finds it.
 int AABoxAgainstTurnedBox(const _TBCollisionAABox* a, const float* cB, const float* hB, const TBMatrix R,
                           const float* centreOfRotation, int flags, _TBCollision* collisionInfo) {
   _TBCollision* c = collisionInfo;
@@ -226,101 +298,76 @@ int AABoxAgainstTurnedBox(const _TBCollisionAABox* a, const float* cB, const flo
   const V4 vcB = {cB[0], cB[1], cB[2], 0.0f}, vhB = {hB[0], hB[1], hB[2], 0.0f};
   // A's faces, lane i: B's extent |R[0][i]| hB0 + |R[1][i]| hB1 + |R[2][i]| hB2 about cB[i].
   const V4 eB = Abs(row[0]) * Splat(hB[0]) + Abs(row[1]) * Splat(hB[1]) + Abs(row[2]) * Splat(hB[2]);
-  Offers group[5];  // A's faces, B's faces, the edge axes of e_0, e_1, e_2
-  group[0] = Offer(V4{a->min[0], a->min[1], a->min[2], pad}, V4{a->max[0], a->max[1], a->max[2], pad}, vcB - eB,
-                   vcB + eB);
+  const Offers faceA = Offer(V4{a->min[0], a->min[1], a->min[2], pad}, V4{a->max[0], a->max[1], a->max[2], pad},
+                             vcB - eB, vcB + eB);
   // B's faces, lane j: A's centre and extent on b_j, B's centre on it.
   const V4 pA = col[0] * Splat(cA[0]) + col[1] * Splat(cA[1]) + col[2] * Splat(cA[2]);
   const V4 eA = absCol[0] * Splat(hA[0]) + absCol[1] * Splat(hA[1]) + absCol[2] * Splat(hA[2]);
   const V4 pB = col[0] * Splat(cB[0]) + col[1] * Splat(cB[1]) + col[2] * Splat(cB[2]);
-  group[1] = Offer(pA - eA, pA + eA, pB - vhB, pB + vhB);
-  if (Bits(group[0].apart | group[1].apart)) return 0;
+  const Offers faceB = Offer(pA - eA, pA + eA, pB - vhB, pB + vhB);
+  if (Bits(faceA.apart | faceB.apart)) return 0;
+  Leader lead;
+  lead.Take(faceA, 0);
+  lead.Take(faceB, 3);
+  const float faceBest = Least3(lead.value) < FLT_MAX ? Least3(lead.value) : FLT_MAX;
   // The edge axes, lane j of group i: e_i x b_j = (0, -b_j[i2], b_j[i1]) in the components i1, i2; B's
   // other axes b_m project on it as the i-th entry of b_j x b_m, which is plus or minus the third axis.
-  // The intervals are first formed on the axis as it comes (length sqrt(1 - R[j][i]^2)), where the
-  // separation is decided, then measured in units of its length. An axis of no length is passed over
-  // (its centre a NaN).
+  // The intervals are formed on the axis as it comes (length sqrt(1 - R[j][i]^2)), where the separation
+  // is decided; an axis of no length is passed over (its centre a NaN). The scan measures an edge axis
+  // in units of its length only where its overlap o may beat the best so far (o^2 < best^2 length^2):
+  // never where it may not beat the best face, so a group of which no axis may is passed over. Where
+  // the quick test turns away an axis that would have won, the scan is run as such.
   static const int kNext[3] = {1, 2, 0}, kLast[3] = {2, 0, 1};
-  const V4 hBNext = Next(vhB), hBLast = Last(vhB);
-  V4 l2[3], oUp[3], oDown[3];
-  M4 upRaw[3], downRaw[3];
-  M4 apart = {0, 0, 0, 0};
+  const V4 hBNext = Next(vhB), hBLast = Last(vhB), inf = Splat(INFINITY);
+  float least = faceBest;
+  M4 missed = {0, 0, 0, 0};
 #pragma GCC unroll 3
   for (int i = 0; i < 3; i++) {
     const int i1 = kNext[i], i2 = kLast[i];
     const V4 v1 = -col[i2], v2 = col[i1];
-    l2[i] = v1 * v1 + v2 * v2;
+    const V4 l2 = v1 * v1 + v2 * v2;
     const V4 eAe = absCol[i2] * Splat(hA[i1]) + absCol[i1] * Splat(hA[i2]);
     const V4 eBe = Last(absCol[i]) * hBNext + Next(absCol[i]) * hBLast;
-    const V4 pAe = Select(l2[i] > Splat(0.0f), Splat(cA[i1]) * v1 + Splat(cA[i2]) * v2, Splat(pad));
+    const V4 pAe = Select(l2 > Splat(0.0f), Splat(cA[i1]) * v1 + Splat(cA[i2]) * v2, Splat(pad));
     const V4 pBe = Splat(cB[i1]) * v1 + Splat(cB[i2]) * v2;
     const V4 aLo = pAe - eAe, aHi = pAe + eAe, bLo = pBe - eBe, bHi = pBe + eBe;
-    apart |= (bHi < aLo) | (aHi < bLo);
-    oUp[i] = bHi - aLo;
-    oDown[i] = aHi - bLo;
-    upRaw[i] = (bHi <= aHi) | (bLo <= aLo);
-    downRaw[i] = (bHi >= aHi) | (bLo >= aLo);
-    const V4 len = Sqrt(l2[i]);
-    group[2 + i] = Offer(aLo / len, aHi / len, bLo / len, bHi / len);
-  }
-  if (Bits(apart)) return 0;
-  // The least overlap of the faces, then the best before each edge axis (lane by lane), and the least.
-  const V4 faceLeast = Min(Min(group[0].up, group[0].down), Min(group[1].up, group[1].down));
-  const float faceBest = Least3(faceLeast) < FLT_MAX ? Least3(faceLeast) : FLT_MAX;
-  const float inf = INFINITY;
-  V4 before[3];
-  float least = faceBest;
-  for (int i = 0; i < 3; i++) {
-    const V4 e = Min(group[2 + i].up, group[2 + i].down);
-    before[i] = Min(Min(Splat(least), V4{inf, e[0], e[1], inf}), V4{inf, inf, e[0], inf});
+    if (Bits((bHi < aLo) | (aHi < bLo))) return 0;
+    const V4 oUp = bHi - aLo, oDown = aHi - bLo;
+    const M4 upRaw = (bHi <= aHi) | (bLo <= aLo), downRaw = (bHi >= aHi) | (bLo >= aLo);
+    auto quick = [&](V4 best) {
+      const V4 limit = best * best * l2;
+      return (upRaw & (oUp * oUp < limit)) | (downRaw & (oDown * oDown < limit));
+    };
+    const M4 mayWin = quick(Splat(faceBest));
+    if (!Bits(mayWin)) continue;
+    const V4 len = Sqrt(l2);
+    Offers edge = Offer(aLo / len, aHi / len, bLo / len, bHi / len);
+    edge.up = Select(mayWin, edge.up, inf);
+    edge.down = Select(mayWin, edge.down, inf);
+    // The best before each axis of the group.
+    const V4 e = Min(edge.up, edge.down);
+    const V4 before = Min(Min(Splat(least), Later1(e)), Later2(e));
+    missed |= ((edge.up < before) | (edge.down < before)) & ~quick(before);
+    lead.Take(edge, 6 + 3 * i);
     const float l = Least3(e);
     least = l < least ? l : least;
   }
-  // The offers equal to x, as bit 2 axis + side (side 1 for -axis), axis 3 g + lane in group g.
-  auto offersAt = [&](float x, int groups) {
-    unsigned bits = 0;
-    for (int g = 0; g < groups; g++)
-      bits |= (unsigned)kInterleave.bits[(Bits(group[g].up == Splat(x)) & 7u) | (Bits(group[g].down == Splat(x)) & 7u) << 3]
-              << (6 * g);
-    return bits;
-  };
-  int index = least < FLT_MAX ? __builtin_ctz(offersAt(least, 5)) : -1;
-  // The scan tests an edge axis's overlaps first without its length (o^2 against best^2 length^2) and
-  // measures only the axes that may win. Where that quick test turns away an axis that would have won,
-  // the scan is run as such.
-  M4 missed = {0, 0, 0, 0};
-  for (int i = 0; i < 3; i++) {
-    const V4 limit = before[i] * before[i] * l2[i];
-    const M4 quick = (upRaw[i] & (oUp[i] * oUp[i] < limit)) | (downRaw[i] & (oDown[i] * oDown[i] < limit));
-    missed |= ((group[2 + i].up < before[i]) | (group[2 + i].down < before[i])) & ~quick;
-  }
-  if (Bits(missed)) {
-    float best = faceBest;
-    index = faceBest < FLT_MAX ? __builtin_ctz(offersAt(faceBest, 2)) : -1;
-    for (int e = 0; e < 9; e++) {
-      const int i = e / 3, j = e % 3;
-      if (!(l2[i][j] > 0.0f)) continue;
-      const float limit = best * best * l2[i][j];
-      if (!((upRaw[i][j] && oUp[i][j] * oUp[i][j] < limit) || (downRaw[i][j] && oDown[i][j] * oDown[i][j] < limit)))
-        continue;
-      if (group[2 + i].up[j] < best) {
-        best = group[2 + i].up[j];
-        index = 12 + 2 * e;
-      }
-      if (group[2 + i].down[j] < best) {
-        best = group[2 + i].down[j];
-        index = 13 + 2 * e;
-      }
+  // The first least offer of the three lanes.
+  float best = lead.value[0];
+  int index = lead.place[0];
+  for (int k = 1; k < 3; k++)
+    if (lead.value[k] < best || (lead.value[k] == best && lead.place[k] < index)) {
+      best = lead.value[k];
+      index = lead.place[k];
     }
-  }
-  // The best axis: its overlap, its kind (0 a face of A, 1 a face of B, 2 an edge pair, -1 none), the
-  // axes that make it and the side the normal points to.
-  float best = FLT_MAX, side = 1.0f;
+  if (!(best < FLT_MAX)) index = -1, best = FLT_MAX;
+  if (Bits(missed)) index = ScanAxes(a, cA, hA, cB, hB, R, &best);
+  // The best axis: its kind (0 a face of A, 1 a face of B, 2 an edge pair, -1 none), the axes that make
+  // it and the side the normal points to.
+  float side = 1.0f;
   int kind = -1, wi = 0, wj = 0;
   if (index >= 0) {
     const int axis = index >> 1, g = axis / 3, lane = axis - 3 * g;
-    const V4 offer = index & 1 ? group[g].down : group[g].up;
-    best = offer[lane];
     side = index & 1 ? -1.0f : 1.0f;
     kind = g < 2 ? g : 2;
     wi = g < 2 ? lane : g - 2;
