@@ -16,7 +16,7 @@
 #include "colTriangleSat.h"
 
 #if defined(__SSE2__)
-#include <xmmintrin.h>
+#include <emmintrin.h>
 #endif
 
 using namespace bcol;
