@@ -1,110 +1,13 @@
 // Helpers of the separating-axis tests between the round volumes (capsules, cylinders) and boxes or each
 // other: the overlap interval rule over a run of axes, the frames the oriented tests are solved in, and
-// the turn of their records back into the world; and the lanes in which the box tests form three axes
-// at a time, with a box's axes as they hold them.
+// the turn of their records back into the world.
 #pragma once
 #include <float.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "bMaths/maths.h"
 #include "colTestInternal.h"
 
 namespace bcol {
-
-namespace lanes {
-
-// Four lanes of floats and their lane masks (0 or all ones), in the compiler's generic vector types, so
-// that the separating axes are formed three at a time. Each lane operation is the scalar IEEE operation,
-// so every value has the bits of the scalar sums it stands for.
-typedef float V4 __attribute__((vector_size(16)));
-typedef int M4 __attribute__((vector_size(16)));
-
-inline V4 Splat(float x) { return V4{x, x, x, x}; }
-inline V4 Select(M4 m, V4 a, V4 b) { return (V4)((m & (M4)a) | (~m & (M4)b)); }
-inline M4 Select(M4 m, M4 a, M4 b) { return (m & a) | (~m & b); }
-inline V4 Abs(V4 a) { return (V4)((M4)a & M4{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff}); }
-inline float Least3(V4 v) {
-  const float a = v[0] < v[1] ? v[0] : v[1];
-  return a < v[2] ? a : v[2];
-}
-#if defined(__SSE2__)
-/// a < b ? a : b in each lane.
-inline V4 Min(V4 a, V4 b) { return _mm_min_ps(a, b); }
-inline V4 Sqrt(V4 x) { return _mm_sqrt_ps(x); }
-/// Bit k set for each lane k whose mask is set.
-inline unsigned Bits(M4 m) { return (unsigned)_mm_movemask_ps((__m128)m); }
-/// (x1, x2, x0, x3) and (x2, x0, x1, x3).
-inline V4 Next(V4 x) { return _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 0, 2, 1)); }
-inline V4 Last(V4 x) { return _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 1, 0, 2)); }
-/// (f, x0, x1, x2) and (f, f, x0, x1) for f = +infinity.
-inline V4 Later1(V4 x) {
-  return (V4)((M4)_mm_slli_si128((__m128i)x, 4) | M4{0x7f800000, 0, 0, 0});
-}
-inline V4 Later2(V4 x) {
-  return (V4)((M4)_mm_slli_si128((__m128i)x, 8) | M4{0x7f800000, 0x7f800000, 0, 0});
-}
-#else
-inline V4 Min(V4 a, V4 b) { return Select(a < b, a, b); }
-inline V4 Sqrt(V4 x) { return V4{sqrtf(x[0]), sqrtf(x[1]), sqrtf(x[2]), sqrtf(x[3])}; }
-inline unsigned Bits(M4 m) {
-  return ((unsigned)m[0] >> 31) | ((unsigned)m[1] >> 31) << 1 | ((unsigned)m[2] >> 31) << 2 | ((unsigned)m[3] >> 31) << 3;
-}
-inline V4 Next(V4 x) { return V4{x[1], x[2], x[0], x[3]}; }
-inline V4 Last(V4 x) { return V4{x[2], x[0], x[1], x[3]}; }
-inline V4 Later1(V4 x) { return V4{INFINITY, x[0], x[1], x[2]}; }
-inline V4 Later2(V4 x) { return V4{INFINITY, INFINITY, x[0], x[1]}; }
-#endif
-
-}  // namespace lanes
-
-/// B's axes, the rows of its turn matrix, as the box tests use them: the matrix, its rows and its columns
-/// in lanes (the fourth lane of a row 0, of a column a NaN, the padding the axis lanes expect).
-struct TurnedAxes {
-  TBMatrix R;
-  lanes::V4 row[3], col[3];
-};
-
-/// The rows and columns of t->R in lanes (the rows' fourth entries set to 0 first).
-inline void SetAxes(TurnedAxes* t) {
-  for (int j = 0; j < 3; j++) t->R[j][3] = 0.0f;
-#if defined(__SSE2__)
-  const __m128 r0 = _mm_loadu_ps(t->R[0]), r1 = _mm_loadu_ps(t->R[1]), r2 = _mm_loadu_ps(t->R[2]);
-  const __m128 pad = _mm_set1_ps(NAN);
-  const __m128 lo01 = _mm_unpacklo_ps(r0, r1), lo2 = _mm_unpacklo_ps(r2, pad), hi01 = _mm_unpackhi_ps(r0, r1),
-               hi2 = _mm_unpackhi_ps(r2, pad);
-  t->row[0] = r0;
-  t->row[1] = r1;
-  t->row[2] = r2;
-  t->col[0] = _mm_movelh_ps(lo01, lo2);
-  t->col[1] = _mm_movehl_ps(lo2, lo01);
-  t->col[2] = _mm_movelh_ps(hi01, hi2);
-#else
-  const float(*R)[4] = t->R;
-  for (int j = 0; j < 3; j++) {
-    t->row[j] = lanes::V4{R[j][0], R[j][1], R[j][2], 0.0f};
-    t->col[j] = lanes::V4{R[0][j], R[1][j], R[2][j], NAN};
-  }
-#endif
-}
-
-/// The axes of a unit quaternion's turn, the rows as QuatRows forms them.
-inline void TurnAxes(TurnedAxes* t, const float* q) {
-  QuatRows(t->R, q);
-  SetAxes(t);
-}
-
-/// The axes of a turn matrix given by its rows.
-inline void AxesOfRows(TurnedAxes* t, const TBMatrix R) {
-  for (int j = 0; j < 3; j++) memcpy(t->R[j], R[j], 3 * sizeof(float));
-  SetAxes(t);
-}
-
-/// The upright box A against a box of centre cB and half size hB with the axes B (in A's space): the
-/// fifteen separating axes at the start, one record (collAABox.cpp).
-int AABoxAgainstTurnedAxes(const _TBCollisionAABox* a, const float* cB, const float* hB, const TurnedAxes& B,
-                           const float* centreOfRotation, int flags, _TBCollision* collisionInfo);
 
 /// The overlap interval rule: A's and B's intervals on one axis either separate the two (false) or offer
 /// A's push out along +axis and -axis, of which a strictly smaller depth than the best so far wins.

@@ -13,12 +13,13 @@
 #include "bCollision/collSphere.h"
 #include "bCollision/collTriangle.h"
 #include "colTestInternal.h"
-#include "colAxisSat.h"
 #include "colTriangleSat.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using namespace bcol;
-using namespace bcol::lanes;
 
 void bcAABoxGetStaticBounds(const _TBCollisionAABox* aabox, _TBCollisionAABox* bounds) { *bounds = *aabox; }
 
@@ -143,6 +144,48 @@ int bcCollideAABoxAABox(const _TBCollisionAABox* a, const _TBCollisionAABox* b, 
 namespace bcol {
 
 namespace {
+
+// Four lanes of floats and their lane masks (0 or all ones), in the compiler's generic vector types, so
+// that the separating axes are formed three at a time. Each lane operation is the scalar IEEE operation,
+// so every value has the bits of the scalar sums it stands for.
+typedef float V4 __attribute__((vector_size(16)));
+typedef int M4 __attribute__((vector_size(16)));
+
+inline V4 Splat(float x) { return V4{x, x, x, x}; }
+inline V4 Select(M4 m, V4 a, V4 b) { return (V4)((m & (M4)a) | (~m & (M4)b)); }
+inline M4 Select(M4 m, M4 a, M4 b) { return (m & a) | (~m & b); }
+inline V4 Abs(V4 a) { return (V4)((M4)a & M4{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff}); }
+inline float Least3(V4 v) {
+  const float a = v[0] < v[1] ? v[0] : v[1];
+  return a < v[2] ? a : v[2];
+}
+#if defined(__SSE2__)
+/// a < b ? a : b in each lane.
+inline V4 Min(V4 a, V4 b) { return _mm_min_ps(a, b); }
+inline V4 Sqrt(V4 x) { return _mm_sqrt_ps(x); }
+/// Bit k set for each lane k whose mask is set.
+inline unsigned Bits(M4 m) { return (unsigned)_mm_movemask_ps((__m128)m); }
+/// (x1, x2, x0, x3) and (x2, x0, x1, x3).
+inline V4 Next(V4 x) { return _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 0, 2, 1)); }
+inline V4 Last(V4 x) { return _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 1, 0, 2)); }
+/// (f, x0, x1, x2) and (f, f, x0, x1) for f = +infinity.
+inline V4 Later1(V4 x) {
+  return (V4)((M4)_mm_slli_si128((__m128i)x, 4) | M4{0x7f800000, 0, 0, 0});
+}
+inline V4 Later2(V4 x) {
+  return (V4)((M4)_mm_slli_si128((__m128i)x, 8) | M4{0x7f800000, 0x7f800000, 0, 0});
+}
+#else
+inline V4 Min(V4 a, V4 b) { return Select(a < b, a, b); }
+inline V4 Sqrt(V4 x) { return V4{sqrtf(x[0]), sqrtf(x[1]), sqrtf(x[2]), sqrtf(x[3])}; }
+inline unsigned Bits(M4 m) {
+  return ((unsigned)m[0] >> 31) | ((unsigned)m[1] >> 31) << 1 | ((unsigned)m[2] >> 31) << 2 | ((unsigned)m[3] >> 31) << 3;
+}
+inline V4 Next(V4 x) { return V4{x[1], x[2], x[0], x[3]}; }
+inline V4 Last(V4 x) { return V4{x[2], x[0], x[1], x[3]}; }
+inline V4 Later1(V4 x) { return V4{INFINITY, x[0], x[1], x[2]}; }
+inline V4 Later2(V4 x) { return V4{INFINITY, INFINITY, x[0], x[1]}; }
+#endif
 
 /// The overlap interval rule on three axes at once: A's and B's intervals either separate the two
 /// (`apart`) or offer A's push out along +axis (`up`, depth bHi - aLo) and along -axis (`down`, aHi - bLo),
@@ -308,8 +351,8 @@ void EdgeClosestPoints(float* point1, float* point2, const _TBCollisionLine* lin
 // the edge axes need a length. The axes are formed three at a time (A's faces, B's faces, the edge axes
 // e_i x b_j of each i), without branches but one per group. The best axis is the first of the least
 // overlap in that order, +axis before -axis, as a scan keeping a strictly smaller overlap finds it.
-int AABoxAgainstTurnedAxes(const _TBCollisionAABox* a, const float* cB, const float* hB, const TurnedAxes& B,
-                           const float* centreOfRotation, int flags, _TBCollision* collisionInfo) {
+int AABoxAgainstTurnedBox(const _TBCollisionAABox* a, const float* cB, const float* hB, const TBMatrix R,
+                          const float* centreOfRotation, int flags, _TBCollision* collisionInfo) {
   _TBCollision* c = collisionInfo;
   c->flags = 0;
   float cA[4];
@@ -318,9 +361,10 @@ int AABoxAgainstTurnedAxes(const _TBCollisionAABox* a, const float* cB, const fl
   // B's axes as rows and as columns of R; the fourth lane is padding, a NaN wherever it could reach an
   // offer, so that it never takes part.
   const float pad = NAN;
-  const TBMatrix& R = B.R;
-  const V4* row = B.row;
-  const V4* col = B.col;
+  const V4 row[3] = {V4{R[0][0], R[0][1], R[0][2], 0.0f}, V4{R[1][0], R[1][1], R[1][2], 0.0f},
+                     V4{R[2][0], R[2][1], R[2][2], 0.0f}};
+  const V4 col[3] = {V4{R[0][0], R[1][0], R[2][0], pad}, V4{R[0][1], R[1][1], R[2][1], pad},
+                     V4{R[0][2], R[1][2], R[2][2], pad}};
   const V4 absCol[3] = {Abs(col[0]), Abs(col[1]), Abs(col[2])};
   const V4 vcB = {cB[0], cB[1], cB[2], 0.0f}, vhB = {hB[0], hB[1], hB[2], 0.0f};
   // A's faces, lane i: B's extent |R[0][i]| hB0 + |R[1][i]| hB1 + |R[2][i]| hB2 about cB[i].
@@ -455,13 +499,6 @@ int AABoxAgainstTurnedAxes(const _TBCollisionAABox* a, const float* cB, const fl
   if (flags & BCOLLFLAG_POSITION) PutPoint(c->position, RefOf(centreOfRotation, a->min));
   if (flags & BCOLLFLAG_PENETRATION) c->penetration = best;
   return 1;
-}
-
-int AABoxAgainstTurnedBox(const _TBCollisionAABox* a, const float* cB, const float* hB, const TBMatrix R,
-                          const float* centreOfRotation, int flags, _TBCollision* collisionInfo) {
-  TurnedAxes axes;
-  AxesOfRows(&axes, R);
-  return AABoxAgainstTurnedAxes(a, cB, hB, axes, centreOfRotation, flags, collisionInfo);
 }
 
 }  // namespace bcol

@@ -14,11 +14,9 @@
 #include "bCollision/collSphere.h"
 #include "bCollision/collTriangle.h"
 #include "bMaths/maths.h"
-#include "colAxisSat.h"
 #include "colTestInternal.h"
 
 using namespace bcol;
-using namespace bcol::lanes;
 
 // The cube around the bounding sphere holds the box in any orientation, so a turn needs no more.
 void bcBoxGetBounds(const _TBCollisionBox* box, _TBCollisionAABox* bounds, const float* motion, const float*,
@@ -106,41 +104,26 @@ int bcCollideBoxBox(const _TBCollisionBox* a, const _TBCollisionBox* b, const fl
   if (Dot(d, d) > reach * reach) return 0;
   _TBCollisionAABox box;
   AABoxOfBox(&box, a, true);
-  // B in A's frame: its centre (d . A's axes) and its axes (B's turn followed by the inverse of A's).
-  TurnedAxes axesA, local;
-  TurnAxes(&axesA, a->orientation);
-  const V4 along = (axesA.col[0] * Splat(d[0]) + axesA.col[1] * Splat(d[1])) + axesA.col[2] * Splat(d[2]);
-  const float centre[4] = {along[0], along[1], along[2], 1.0f};
+  // B in A's frame: its centre and its axes (B's turn followed by the inverse of A's).
+  TBMatrix RA, local;
+  QuatRows(RA, a->orientation);
+  float centre[4];
+  for (int k = 0; k < 3; k++) centre[k] = Dot(d, RA[k]);
+  centre[3] = 1.0f;
   const float* q1 = b->orientation;
   const float q2[4] = {-a->orientation[0], -a->orientation[1], -a->orientation[2], a->orientation[3]};
   const float turn[4] = {q1[3] * q2[0] + q1[0] * q2[3] + q1[1] * q2[2] - q1[2] * q2[1],
                          q1[3] * q2[1] + q1[1] * q2[3] + q1[2] * q2[0] - q1[0] * q2[2],
                          q1[3] * q2[2] + q1[2] * q2[3] + q1[0] * q2[1] - q1[1] * q2[0],
                          q1[3] * q2[3] - (q1[0] * q2[0] + q1[1] * q2[1] + q1[2] * q2[2])};  // bmVanillaQuatMultiply
-  TurnAxes(&local, turn);
+  QuatRows(local, turn);
   auto run = [&](int f, _TBCollision* out, int) {
-    return AABoxAgainstTurnedAxes(&box, centre, b->halfSize, local, nullptr, f, out);
+    return AABoxAgainstTurnedBox(&box, centre, b->halfSize, local, nullptr, f, out);
   };
   if (WantsQuickStart(moving, flags)) return QuickStart(run, flags, collisionInfo);
-  if (run(flags, collisionInfo, maxCollisions) <= 0) return 0;
-  // The record back in the world: impact and normal turned by A's axes (x row 0 + y row 1 + z row 2, as
-  // the matrix library sums it), the impact moved by A's position.
-  _TBCollision* c = collisionInfo;
-  if (moving) c->flags |= BCOLLRESULT_ATSTART;
-  auto turnBack = [&](const float* v) {
-    return (Splat(v[0]) * axesA.row[0] + Splat(v[1]) * axesA.row[1]) + Splat(v[2]) * axesA.row[2];
-  };
-  if (flags & BCOLLFLAG_IMPACT) {
-    const V4 p = turnBack(c->impact) + V4{a->position[0], a->position[1], a->position[2], 0.0f};
-    Set4(c->impact, p[0], p[1], p[2], 1.0f);
-  }
-  if (flags & BCOLLFLAG_TIME) c->time = 0.0f;
-  if (flags & BCOLLFLAG_NORMAL) {
-    const V4 n = turnBack(c->normal);
-    Set4(c->normal, n[0], n[1], n[2], 1.0f);
-  }
-  if (flags & BCOLLFLAG_POSITION) PutPoint(c->position, RefOf(centreOfRotation, a->position));
-  return 1;
+  const int n = run(flags, collisionInfo, maxCollisions);
+  return FrameRecordsBack(collisionInfo, n, RA, a->position, true, RefOf(centreOfRotation, a->position), moving,
+                          flags);
 }
 
 int bcCollideBoxAABox(const _TBCollisionBox* a, const _TBCollisionAABox* b, const float* motion,
