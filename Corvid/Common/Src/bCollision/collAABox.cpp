@@ -15,6 +15,10 @@
 #include "colTestInternal.h"
 #include "colTriangleSat.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace bcol;
 
 void bcAABoxGetStaticBounds(const _TBCollisionAABox* aabox, _TBCollisionAABox* bounds) { *bounds = *aabox; }
@@ -139,67 +143,117 @@ int bcCollideAABoxAABox(const _TBCollisionAABox* a, const _TBCollisionAABox* b, 
 
 namespace bcol {
 
-// The fifteen axes with B's axes as the rows of R: the projections of B on A's faces, of A on B's
-// faces and of both on the edge axes follow from R's entries (B's axes are orthonormal), so that only
-// the edge axes need a length.
-int AABoxAgainstTurnedBox(const _TBCollisionAABox* a, const float* cB, const float* hB, const TBMatrix R,
-                          const float* centreOfRotation, int flags, _TBCollision* collisionInfo) {
-  _TBCollision* c = collisionInfo;
-  c->flags = 0;
-  float cA[4], hA[3], absR[3][3];
-  Centre(cA, a);
-  for (int k = 0; k < 3; k++) hA[k] = a->max[k] - cA[k];
+namespace {
+
+// Four lanes of floats and their lane masks (0 or all ones), in the compiler's generic vector types, so
+// that the separating axes are formed three at a time. Each lane operation is the scalar IEEE operation,
+// so every value has the bits of the scalar sums it stands for.
+typedef float V4 __attribute__((vector_size(16)));
+typedef int M4 __attribute__((vector_size(16)));
+
+inline V4 Splat(float x) { return V4{x, x, x, x}; }
+inline V4 Select(M4 m, V4 a, V4 b) { return (V4)((m & (M4)a) | (~m & (M4)b)); }
+inline M4 Select(M4 m, M4 a, M4 b) { return (m & a) | (~m & b); }
+inline V4 Abs(V4 a) { return (V4)((M4)a & M4{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff}); }
+inline float Least3(V4 v) {
+  const float a = v[0] < v[1] ? v[0] : v[1];
+  return a < v[2] ? a : v[2];
+}
+#if defined(__SSE2__)
+/// a < b ? a : b in each lane.
+inline V4 Min(V4 a, V4 b) { return _mm_min_ps(a, b); }
+inline V4 Sqrt(V4 x) { return _mm_sqrt_ps(x); }
+/// Bit k set for each lane k whose mask is set.
+inline unsigned Bits(M4 m) { return (unsigned)_mm_movemask_ps((__m128)m); }
+/// (x1, x2, x0, x3) and (x2, x0, x1, x3).
+inline V4 Next(V4 x) { return _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 0, 2, 1)); }
+inline V4 Last(V4 x) { return _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 1, 0, 2)); }
+/// (f, x0, x1, x2) and (f, f, x0, x1) for f = +infinity.
+inline V4 Later1(V4 x) {
+  return (V4)((M4)_mm_slli_si128((__m128i)x, 4) | M4{0x7f800000, 0, 0, 0});
+}
+inline V4 Later2(V4 x) {
+  return (V4)((M4)_mm_slli_si128((__m128i)x, 8) | M4{0x7f800000, 0x7f800000, 0, 0});
+}
+#else
+inline V4 Min(V4 a, V4 b) { return Select(a < b, a, b); }
+inline V4 Sqrt(V4 x) { return V4{sqrtf(x[0]), sqrtf(x[1]), sqrtf(x[2]), sqrtf(x[3])}; }
+inline unsigned Bits(M4 m) {
+  return ((unsigned)m[0] >> 31) | ((unsigned)m[1] >> 31) << 1 | ((unsigned)m[2] >> 31) << 2 | ((unsigned)m[3] >> 31) << 3;
+}
+inline V4 Next(V4 x) { return V4{x[1], x[2], x[0], x[3]}; }
+inline V4 Last(V4 x) { return V4{x[2], x[0], x[1], x[3]}; }
+inline V4 Later1(V4 x) { return V4{INFINITY, x[0], x[1], x[2]}; }
+inline V4 Later2(V4 x) { return V4{INFINITY, INFINITY, x[0], x[1]}; }
+#endif
+
+/// The overlap interval rule on three axes at once: A's and B's intervals either separate the two
+/// (`apart`) or offer A's push out along +axis (`up`, depth bHi - aLo) and along -axis (`down`, aHi - bLo),
+/// each where its rule allows it and its depth could beat the starting best, FLT_MAX; +infinity where
+/// not. A lane holding a NaN offers nothing and separates nothing.
+struct Offers {
+  V4 up, down;
+  M4 apart;
+};
+inline Offers Offer(V4 aLo, V4 aHi, V4 bLo, V4 bHi) {
+  const V4 inf = Splat(INFINITY), top = Splat(FLT_MAX);
+  const V4 dUp = bHi - aLo, dDown = aHi - bLo;
+  return {Select(((bHi <= aHi) | (bLo <= aLo)) & (dUp < top), dUp, inf),
+          Select(((bHi >= aHi) | (bLo >= aLo)) & (dDown < top), dDown, inf), (bHi < aLo) | (aHi < bLo)};
+}
+
+/// The first least offer so far in each lane and its place in the order of the scan (2 axis + side,
+/// side 1 for -axis): an offer of a later axis replaces it only when strictly smaller.
+struct Leader {
+  V4 value = Splat(INFINITY);
+  M4 place = {-1, -1, -1, -1};
+  void Take(V4 offer, M4 at) {
+    place = Select(offer < value, at, place);
+    value = Min(offer, value);
+  }
+  void Take(const Offers& o, int firstAxis) {
+    const M4 up = M4{0, 2, 4, 0} + 2 * firstAxis;
+    Take(o.up, up);
+    Take(o.down, up + 1);
+  }
+};
+
+/// The fifteen axes tested one by one in the order of the scan, an edge axis measured only where its
+/// overlap without the length may beat the best so far: the place of the best offer (as Leader has it,
+/// -1 for none) and its overlap.
+int ScanAxes(const _TBCollisionAABox* a, const float* cA, const float* hA, const float* cB, const float* hB,
+             const TBMatrix R, float* overlap) {
+  float absR[3][3];
   for (int j = 0; j < 3; j++)
     for (int k = 0; k < 3; k++) absR[j][k] = fabsf(R[j][k]);
-  // The best axis so far: its overlap, its kind (0 a face of A, 1 a face of B, 2 an edge pair), the
-  // axes that make it and the side the normal points to. The normal itself is formed once, at the end.
-  float best = FLT_MAX, side = 1.0f;
-  int kind = -1, wi = 0, wj = 0;
-  auto axis = [&](float aLo, float aHi, float bLo, float bHi, int k, int i, int j) {
-    if (bHi < aLo || aHi < bLo) return false;
-    bool won = false;
+  float best = FLT_MAX;
+  int place = -1;
+  auto axis = [&](float aLo, float aHi, float bLo, float bHi, int at) {
     if ((bHi <= aHi || bLo <= aLo) && bHi - aLo < best) {
       best = bHi - aLo;
-      side = 1.0f;
-      won = true;
+      place = 2 * at;
     }
     if ((bHi >= aHi || bLo >= aLo) && aHi - bLo < best) {
       best = aHi - bLo;
-      side = -1.0f;
-      won = true;
+      place = 2 * at + 1;
     }
-    if (won) {
-      kind = k;
-      wi = i;
-      wj = j;
-    }
-    return true;
   };
-  // A's faces: the world axes.
   for (int i = 0; i < 3; i++) {
     const float eB = absR[0][i] * hB[0] + absR[1][i] * hB[1] + absR[2][i] * hB[2];
-    if (!axis(a->min[i], a->max[i], cB[i] - eB, cB[i] + eB, 0, i, 0)) return 0;
+    axis(a->min[i], a->max[i], cB[i] - eB, cB[i] + eB, i);
   }
-  // B's faces.
   for (int j = 0; j < 3; j++) {
     const float* b = R[j];
     const float pA = Dot(cA, b), eA = absR[j][0] * hA[0] + absR[j][1] * hA[1] + absR[j][2] * hA[2];
     const float pB = Dot(cB, b);
-    if (!axis(pA - eA, pA + eA, pB - hB[j], pB + hB[j], 1, j, 0)) return 0;
+    axis(pA - eA, pA + eA, pB - hB[j], pB + hB[j], 3 + j);
   }
-  // The edge pairs: axis e_i x b_j; B's other axes b_m project on it as the i-th entry of b_j x b_m,
-  // which is plus or minus the third axis. The intervals are formed on the axis as it comes (its length
-  // is sqrt(1 - R[j][i]^2)): separation does not depend on the length, and an overlap is measured in
-  // units of it only when it may beat the best so far.
   static const int kNext[3] = {1, 2, 0}, kLast[3] = {2, 0, 1};
-#pragma GCC unroll 3
   for (int i = 0; i < 3; i++) {
     const int i1 = kNext[i], i2 = kLast[i];
-#pragma GCC unroll 3
     for (int j = 0; j < 3; j++) {
       const float* b = R[j];
       const float v1 = -b[i2], v2 = b[i1];
-      if (v1 == 0.0f && v2 == 0.0f) continue;
       const float l2 = v1 * v1 + v2 * v2;
       if (!(l2 > 0.0f)) continue;
       const int j1 = kNext[j], j2 = kLast[j];
@@ -207,76 +261,255 @@ int AABoxAgainstTurnedBox(const _TBCollisionAABox* a, const float* cB, const flo
       const float eB = absR[j2][i] * hB[j1] + absR[j1][i] * hB[j2];
       const float pA = cA[i1] * v1 + cA[i2] * v2, pB = cB[i1] * v1 + cB[i2] * v2;
       const float aLo = pA - eA, aHi = pA + eA, bLo = pB - eB, bHi = pB + eB;
-      if (bHi < aLo || aHi < bLo) return 0;
-      const float limit = best * best * l2;  // an overlap o wins when o / length < best
+      const float limit = best * best * l2;
       const bool up = (bHi <= aHi || bLo <= aLo) && (bHi - aLo) * (bHi - aLo) < limit;
       const bool down = (bHi >= aHi || bLo >= aLo) && (aHi - bLo) * (aHi - bLo) < limit;
       if (!up && !down) continue;
       const float len = sqrtf(l2);
-      if (!axis(aLo / len, aHi / len, bLo / len, bHi / len, 2, i, j)) return 0;
+      axis(aLo / len, aHi / len, bLo / len, bHi / len, 6 + 3 * i + j);
     }
+  }
+  *overlap = best;
+  return place;
+}
+
+/// The point of the segment from..to nearest p (s <= 0: from, s >= 1: to).
+inline void NearestOnSegment(float* out, const float* from, const float* to, const float* p) {
+  float d[3], w[3];
+  Sub(d, to, from);
+  Sub(w, p, from);
+  const float dd = Dot(d, d);
+  const float s = dd == 0.0f ? 0.0f : Dot(d, w) / dd;
+  if (s <= 0.0f)
+    Copy4(out, from);
+  else if (s >= 1.0f)
+    Copy4(out, to);
+  else
+    AddScaled(out, from, d, s);
+}
+
+/// The closest points of two edges, by the same operations as bcSegmentSegmentClosestPoint (whose
+/// distance the impact does not need): the crossing parameters of the two lines, clamped to the edges,
+/// or for parallel edges the middle of their common stretch.
+void EdgeClosestPoints(float* point1, float* point2, const _TBCollisionLine* line1, const _TBCollisionLine* line2) {
+  float d1[3], d2[3], n[3];
+  Sub(d1, line1->end, line1->start);
+  Sub(d2, line2->end, line2->start);
+  Cross(n, d1, d2);
+  const float q = Dot(n, n);
+  if (!(q < FLT_MIN)) {
+    float w[3], c[3];
+    Sub(w, line2->start, line1->start);
+    Cross(c, n, w);
+    const float t1 = Dot(d2, c) / q, t2 = Dot(d1, c) / q;
+    const bool in1 = t1 >= 0.0f && t1 <= 1.0f, in2 = t2 >= 0.0f && t2 <= 1.0f;
+    const float* near1 = t1 < 0.0f ? line1->start : line1->end;
+    const float* far1 = t1 < 0.0f ? line1->end : line1->start;
+    const float* near2 = t2 < 0.0f ? line2->start : line2->end;
+    const float* far2 = t2 < 0.0f ? line2->end : line2->start;
+    if (in1 && in2) {
+      AddScaled(point1, line1->start, d1, t1);
+      AddScaled(point2, line2->start, d2, t2);
+    } else if (in1) {
+      Copy4(point2, near2);
+      NearestOnSegment(point1, line1->start, line1->end, point2);
+    } else if (in2) {
+      Copy4(point1, near1);
+      NearestOnSegment(point2, line2->start, line2->end, point1);
+    } else {
+      NearestOnSegment(point1, far1, near1, near2);
+      NearestOnSegment(point2, far2, near2, near1);
+    }
+    return;
+  }
+  const float* a0 = line1->start;
+  const float* a1 = line1->end;
+  const bool flip = Dot(d2, d1) < 0.0f;
+  const float* b0 = flip ? line2->end : line2->start;
+  const float* b1 = flip ? line2->start : line2->end;
+  const float L = Dot(d1, d1);
+  float w[3];
+  Sub(w, b0, a0);
+  const float lo = Dot(w, d1), hi = lo + fabsf(Dot(d2, d1));
+  if (L <= lo) {
+    Copy4(point1, a1);
+    Copy4(point2, b0);
+  } else if (hi <= 0.0f) {
+    Copy4(point1, a0);
+    Copy4(point2, b1);
+  } else {
+    const float m = ((L < hi ? L : hi) + (lo > 0.0f ? lo : 0.0f)) * 0.5f;
+    AddScaled(point1, a0, d1, m / L);
+    AddScaled(point2, b0, d1, (m - lo) / L);
+  }
+}
+
+}  // namespace
+
+// The fifteen axes with B's axes as the rows of R: the projections of B on A's faces, of A on B's
+// faces and of both on the edge axes follow from R's entries (B's axes are orthonormal), so that only
+// the edge axes need a length. The axes are formed three at a time (A's faces, B's faces, the edge axes
+// e_i x b_j of each i), without branches but one per group. The best axis is the first of the least
+// overlap in that order, +axis before -axis, as a scan keeping a strictly smaller overlap finds it.
+int AABoxAgainstTurnedBox(const _TBCollisionAABox* a, const float* cB, const float* hB, const TBMatrix R,
+                          const float* centreOfRotation, int flags, _TBCollision* collisionInfo) {
+  _TBCollision* c = collisionInfo;
+  c->flags = 0;
+  float cA[4];
+  Centre(cA, a);
+  const float hA[3] = {a->max[0] - cA[0], a->max[1] - cA[1], a->max[2] - cA[2]};
+  // B's axes as rows and as columns of R; the fourth lane is padding, a NaN wherever it could reach an
+  // offer, so that it never takes part.
+  const float pad = NAN;
+  const V4 row[3] = {V4{R[0][0], R[0][1], R[0][2], 0.0f}, V4{R[1][0], R[1][1], R[1][2], 0.0f},
+                     V4{R[2][0], R[2][1], R[2][2], 0.0f}};
+  const V4 col[3] = {V4{R[0][0], R[1][0], R[2][0], pad}, V4{R[0][1], R[1][1], R[2][1], pad},
+                     V4{R[0][2], R[1][2], R[2][2], pad}};
+  const V4 absCol[3] = {Abs(col[0]), Abs(col[1]), Abs(col[2])};
+  const V4 vcB = {cB[0], cB[1], cB[2], 0.0f}, vhB = {hB[0], hB[1], hB[2], 0.0f};
+  // A's faces, lane i: B's extent |R[0][i]| hB0 + |R[1][i]| hB1 + |R[2][i]| hB2 about cB[i].
+  const V4 eB = Abs(row[0]) * Splat(hB[0]) + Abs(row[1]) * Splat(hB[1]) + Abs(row[2]) * Splat(hB[2]);
+  const Offers faceA = Offer(V4{a->min[0], a->min[1], a->min[2], pad}, V4{a->max[0], a->max[1], a->max[2], pad},
+                             vcB - eB, vcB + eB);
+  // B's faces, lane j: A's centre and extent on b_j, B's centre on it.
+  const V4 pA = col[0] * Splat(cA[0]) + col[1] * Splat(cA[1]) + col[2] * Splat(cA[2]);
+  const V4 eA = absCol[0] * Splat(hA[0]) + absCol[1] * Splat(hA[1]) + absCol[2] * Splat(hA[2]);
+  const V4 pB = col[0] * Splat(cB[0]) + col[1] * Splat(cB[1]) + col[2] * Splat(cB[2]);
+  const Offers faceB = Offer(pA - eA, pA + eA, pB - vhB, pB + vhB);
+  if (Bits(faceA.apart | faceB.apart)) return 0;
+  Leader lead;
+  lead.Take(faceA, 0);
+  lead.Take(faceB, 3);
+  const float faceBest = Least3(lead.value) < FLT_MAX ? Least3(lead.value) : FLT_MAX;
+  // The edge axes, lane j of group i: e_i x b_j = (0, -b_j[i2], b_j[i1]) in the components i1, i2; B's
+  // other axes b_m project on it as the i-th entry of b_j x b_m, which is plus or minus the third axis.
+  // The intervals are formed on the axis as it comes (length sqrt(1 - R[j][i]^2)), where the separation
+  // is decided; an axis of no length is passed over (its centre a NaN). The scan measures an edge axis
+  // in units of its length only where its overlap o may beat the best so far (o^2 < best^2 length^2):
+  // never where it may not beat the best face, so a group of which no axis may is passed over. Where
+  // the quick test turns away an axis that would have won, the scan is run as such.
+  static const int kNext[3] = {1, 2, 0}, kLast[3] = {2, 0, 1};
+  const V4 hBNext = Next(vhB), hBLast = Last(vhB), inf = Splat(INFINITY);
+  float least = faceBest;
+  M4 missed = {0, 0, 0, 0};
+#pragma GCC unroll 3
+  for (int i = 0; i < 3; i++) {
+    const int i1 = kNext[i], i2 = kLast[i];
+    const V4 v1 = -col[i2], v2 = col[i1];
+    const V4 l2 = v1 * v1 + v2 * v2;
+    const V4 eAe = absCol[i2] * Splat(hA[i1]) + absCol[i1] * Splat(hA[i2]);
+    const V4 eBe = Last(absCol[i]) * hBNext + Next(absCol[i]) * hBLast;
+    const V4 pAe = Select(l2 > Splat(0.0f), Splat(cA[i1]) * v1 + Splat(cA[i2]) * v2, Splat(pad));
+    const V4 pBe = Splat(cB[i1]) * v1 + Splat(cB[i2]) * v2;
+    const V4 aLo = pAe - eAe, aHi = pAe + eAe, bLo = pBe - eBe, bHi = pBe + eBe;
+    if (Bits((bHi < aLo) | (aHi < bLo))) return 0;
+    const V4 oUp = bHi - aLo, oDown = aHi - bLo;
+    const M4 upRaw = (bHi <= aHi) | (bLo <= aLo), downRaw = (bHi >= aHi) | (bLo >= aLo);
+    auto quick = [&](V4 best) {
+      const V4 limit = best * best * l2;
+      return (upRaw & (oUp * oUp < limit)) | (downRaw & (oDown * oDown < limit));
+    };
+    const M4 mayWin = quick(Splat(faceBest));
+    if (!Bits(mayWin)) continue;
+    const V4 len = Sqrt(l2);
+    Offers edge = Offer(aLo / len, aHi / len, bLo / len, bHi / len);
+    edge.up = Select(mayWin, edge.up, inf);
+    edge.down = Select(mayWin, edge.down, inf);
+    // The best before each axis of the group.
+    const V4 e = Min(edge.up, edge.down);
+    const V4 before = Min(Min(Splat(least), Later1(e)), Later2(e));
+    missed |= ((edge.up < before) | (edge.down < before)) & ~quick(before);
+    lead.Take(edge, 6 + 3 * i);
+    const float l = Least3(e);
+    least = l < least ? l : least;
+  }
+  // The first least offer of the three lanes.
+  float best = lead.value[0];
+  int index = lead.place[0];
+  for (int k = 1; k < 3; k++)
+    if (lead.value[k] < best || (lead.value[k] == best && lead.place[k] < index)) {
+      best = lead.value[k];
+      index = lead.place[k];
+    }
+  if (!(best < FLT_MAX)) index = -1, best = FLT_MAX;
+  if (Bits(missed)) index = ScanAxes(a, cA, hA, cB, hB, R, &best);
+  // The best axis: its kind (0 a face of A, 1 a face of B, 2 an edge pair, -1 none), the axes that make
+  // it and the side the normal points to.
+  float side = 1.0f;
+  int kind = -1, wi = 0, wj = 0;
+  if (index >= 0) {
+    const int axis = index >> 1, g = axis / 3, lane = axis - 3 * g;
+    side = index & 1 ? -1.0f : 1.0f;
+    kind = g < 2 ? g : 2;
+    wi = g < 2 ? lane : g - 2;
+    wj = g < 2 ? 0 : lane;
   }
   // Zero entries keep the sign of the side, as a negated axis has them.
   const float zero = side * 0.0f;
   float nrm[4] = {zero, zero, zero, 1.0f};
-  if (kind == 0) {
-    nrm[wi] = side;
-  } else if (kind == 1) {
-    for (int k = 0; k < 3; k++) nrm[k] = side * R[wi][k];
-  } else if (kind == 2) {
-    const float v1 = -R[wj][kLast[wi]], v2 = R[wj][kNext[wi]];
-    const float len = sqrtf(v1 * v1 + v2 * v2);
-    nrm[kNext[wi]] = side * (v1 / len);
-    nrm[kLast[wi]] = side * (v2 / len);
-  } else {
-    nrm[0] = nrm[1] = 0.0f;
-    nrm[2] = 1.0f;
-  }
-  const float* axesB[3] = {R[0], R[1], R[2]};
   // The vertex of B furthest along dir, and the signs that pick it in B's frame.
   auto vertexB = [&](float* p, const float* dir, float* sgn) {
-    PutPoint(p, cB);
-    for (int j = 0; j < 3; j++) {
-      sgn[j] = Dot(axesB[j], dir) > 0.0f ? 1.0f : -1.0f;
-      AddScaled(p, p, axesB[j], sgn[j] * hB[j]);
-    }
+    const V4 along = col[0] * Splat(dir[0]) + col[1] * Splat(dir[1]) + col[2] * Splat(dir[2]);
+    const V4 s = Select(along > Splat(0.0f), Splat(1.0f), Splat(-1.0f)), step = s * vhB;
+    const V4 v = ((vcB + row[0] * Splat(step[0])) + row[1] * Splat(step[1])) + row[2] * Splat(step[2]);
+    Set4(p, v[0], v[1], v[2], 1.0f);
+    for (int j = 0; j < 3; j++) sgn[j] = s[j];
   };
   auto vertexA = [&](float* p, const float* dir) {
-    for (int k = 0; k < 3; k++) p[k] = dir[k] > 0.0f ? a->max[k] : a->min[k];
-    p[3] = 1.0f;
+    const V4 v = Select(V4{dir[0], dir[1], dir[2], 0.0f} > Splat(0.0f), V4{a->max[0], a->max[1], a->max[2], 0.0f},
+                        V4{a->min[0], a->min[1], a->min[2], 0.0f});
+    Set4(p, v[0], v[1], v[2], 1.0f);
   };
-  if (flags & BCOLLFLAG_IMPACT) {
-    float sgn[3];
-    const float back[3] = {-nrm[0], -nrm[1], -nrm[2]};
-    // The deepest corner of one box lies outside the other where it is the larger (a crate on a wide
-    // floor): the point is taken into the box whose face won, where the two touch.
-    if (kind == 0) {
+  const bool impact = (flags & BCOLLFLAG_IMPACT) != 0;
+  float sgn[3];
+  if (kind == 0) {
+    nrm[wi] = side;
+    if (impact) {
+      // The deepest corner of one box lies outside the other where it is the larger (a crate on a wide
+      // floor): the point is taken into the box whose face won, where the two touch.
       vertexB(c->impact, nrm, sgn);  // B's deepest corner in A
       for (int k = 0; k < 3; k++) c->impact[k] = fminf(fmaxf(c->impact[k], a->min[k]), a->max[k]);
-    } else if (kind == 1) {
-      vertexA(c->impact, back);  // A's deepest corner in B
+    }
+  } else if (kind == 1) {
+    for (int k = 0; k < 3; k++) nrm[k] = side * R[wi][k];
+    const float back[3] = {-nrm[0], -nrm[1], -nrm[2]};
+    if (impact) {
+      vertexA(c->impact, back);  // A's deepest corner in B, taken into B as above
       float d[4], t[3];
       Sub(d, c->impact, cB);
       bool outside = false;
       for (int j = 0; j < 3; j++) {
-        const float u = Dot(d, axesB[j]);
+        const float u = Dot(d, R[j]);
         t[j] = fminf(fmaxf(u, -hB[j]), hB[j]);
         outside = outside || t[j] != u;
       }
       if (outside) {
         PutPoint(c->impact, cB);
-        for (int j = 0; j < 3; j++) AddScaled(c->impact, c->impact, axesB[j], t[j]);
+        for (int j = 0; j < 3; j++) AddScaled(c->impact, c->impact, R[j], t[j]);
       }
+    }
+  } else {
+    if (kind == 2) {
+      const float v1 = -R[wj][kLast[wi]], v2 = R[wj][kNext[wi]];
+      const float len = sqrtf(v1 * v1 + v2 * v2);
+      nrm[kNext[wi]] = side * (v1 / len);
+      nrm[kLast[wi]] = side * (v2 / len);
     } else {
+      nrm[0] = nrm[1] = 0.0f;
+      nrm[2] = 1.0f;
+    }
+    if (impact) {
+      // The midpoint of the closest points of A's and B's edges along the axis.
+      const float back[3] = {-nrm[0], -nrm[1], -nrm[2]};
       _TBCollisionLine edgeA, edgeB;
       vertexA(edgeA.start, back);
       Copy4(edgeA.end, edgeA.start);
       edgeA.end[wi] = edgeA.start[wi] < cA[wi] ? a->max[wi] : a->min[wi];
       vertexB(edgeB.start, nrm, sgn);
-      AddScaled(edgeB.end, edgeB.start, axesB[wj], -2.0f * sgn[wj] * hB[wj]);
+      AddScaled(edgeB.end, edgeB.start, R[wj], -2.0f * sgn[wj] * hB[wj]);
       edgeB.end[3] = 1.0f;
       float pA[4], pB[4];
-      bcSegmentSegmentClosestPoint(pA, pB, &edgeA, &edgeB, 0.0f);
+      EdgeClosestPoints(pA, pB, &edgeA, &edgeB);
       Set4(c->impact, (pA[0] + pB[0]) * 0.5f, (pA[1] + pB[1]) * 0.5f, (pA[2] + pB[2]) * 0.5f, 1.0f);
     }
   }
