@@ -24,20 +24,6 @@ void bcLineGetBounds(const _TBCollisionLine* line, _TBCollisionAABox* bounds, co
 
 namespace {
 
-/// The point of the segment from..to nearest p (s <= 0: from, s >= 1: to).
-void ProjectOntoSegment(float* out, const float* from, const float* to, const float* p) {
-  float d[3], w[3];
-  Sub(d, to, from);
-  Sub(w, p, from);
-  const float dd = Dot(d, d);
-  const float s = dd == 0.0f ? 0.0f : Dot(d, w) / dd;
-  if (s <= 0.0f)
-    Copy4(out, from);
-  else if (s >= 1.0f)
-    Copy4(out, to);
-  else
-    AddScaled(out, from, d, s);
-}
 
 }  // namespace
 
@@ -48,46 +34,9 @@ float bcSegmentSegmentClosestPoint(float* point1, float* point2, const _TBCollis
   Sub(d2, line2->end, line2->start);
   float t1 = 0.0f, t2 = 0.0f;
   if (bmVanillaVectorIntersectInfiniteLines(line1->start, line1->end, line2->start, line2->end, nullptr, &t1, &t2)) {
-    const bool in1 = t1 >= 0.0f && t1 <= 1.0f, in2 = t2 >= 0.0f && t2 <= 1.0f;
-    const float* near1 = t1 < 0.0f ? line1->start : line1->end;
-    const float* far1 = t1 < 0.0f ? line1->end : line1->start;
-    const float* near2 = t2 < 0.0f ? line2->start : line2->end;
-    const float* far2 = t2 < 0.0f ? line2->end : line2->start;
-    if (in1 && in2) {
-      AddScaled(point1, line1->start, d1, t1);
-      AddScaled(point2, line2->start, d2, t2);
-    } else if (in1) {
-      Copy4(point2, near2);
-      ProjectOntoSegment(point1, line1->start, line1->end, point2);
-    } else if (in2) {
-      Copy4(point1, near1);
-      ProjectOntoSegment(point2, line2->start, line2->end, point1);
-    } else {
-      ProjectOntoSegment(point1, far1, near1, near2);
-      ProjectOntoSegment(point2, far2, near2, near1);
-    }
+    SegmentPointsAtCrossing(point1, point2, line1, line2, d1, d2, t1, t2);
   } else {
-    // Parallel: line2 turned to run the same way, then compared along line1's direction.
-    const float* a0 = line1->start;
-    const float* a1 = line1->end;
-    const bool flip = Dot(d2, d1) < 0.0f;
-    const float* b0 = flip ? line2->end : line2->start;
-    const float* b1 = flip ? line2->start : line2->end;
-    const float L = Dot(d1, d1);
-    float w[3];
-    Sub(w, b0, a0);
-    const float lo = Dot(w, d1), hi = lo + fabsf(Dot(d2, d1));
-    if (L <= lo) {
-      Copy4(point1, a1);
-      Copy4(point2, b0);
-    } else if (hi <= 0.0f) {
-      Copy4(point1, a0);
-      Copy4(point2, b1);
-    } else {
-      const float m = ((L < hi ? L : hi) + (lo > 0.0f ? lo : 0.0f)) * 0.5f;
-      AddScaled(point1, a0, d1, m / L);
-      AddScaled(point2, b0, d1, (m - lo) / L);
-    }
+    ParallelSegmentPoints(point1, point2, line1, line2, d1, d2);
   }
   const float dist2 = bmVanillaVectorSquaredDistance(point1, point2);
   if (maximum != 0.0f && dist2 > maximum * maximum) return -1.0f;
