@@ -38,6 +38,19 @@ class FastPaths : public GX {
     GXLoadTexObj(&obj, GX_TEXMAP0);
   }
 
+  // Pseudo-random triangles over the region compared, drawn as a draw of their own (no wait for it).
+  void Triangles(int count, u32 seed) {
+    Lcg r{seed};
+    ScreenProjection();
+    GXBegin(GX_TRIANGLES, GX_VTXFMT0, (u16)(3 * count));
+    for (int i = 0; i < 3 * count; ++i) {
+      GXPosition3f32(kX0 - 20 + r.Unit() * (kX1 - kX0 + 40), kY0 - 20 + r.Unit() * (kY1 - kY0 + 40), r.Unit());
+      GXColor4u8((u8)r.Next(), (u8)r.Next(), (u8)r.Next(), (u8)r.Next());
+      GXTexCoord2f32(r.Unit() * 4 - 1, r.Unit() * 4 - 1);
+    }
+    GXEnd();
+  }
+
   void Scene() {
     Lcg r{99};
     for (int pass = 0; pass < 2; ++pass) {
@@ -68,7 +81,9 @@ class FastPaths : public GX {
     GXDrawDone();
   }
 
-  std::vector<u32> Draw(const std::function<void()>& state, bool general, int threads) {
+  // scene: what is drawn under the state (Scene if empty).
+  std::vector<u32> Draw(const std::function<void()>& state, bool general, int threads,
+                        const std::function<void()>& scene = nullptr) {
     SetUp();
     ColorTexFormat(true);
     GXSetNumTexGens(1);
@@ -85,7 +100,11 @@ class FastPaths : public GX {
     state();
     PLGXSetRasterGeneral(general ? 1 : 0);
     PLGXSetRasterThreads(threads);
-    Scene();
+    if (scene) {
+      scene();
+    } else {
+      Scene();
+    }
     PLGXSetRasterGeneral(0);
     std::vector<u32> out;
     for (int y = kY0; y < kY1; ++y)
@@ -230,6 +249,34 @@ TEST_F(FastPaths, EveryStateDrawsAsTheGeneralPathDoes) {
       for (size_t j = 0; j < fast.size(); ++j) differ += fast[j] != general[j];
       EXPECT_EQ(differ, 0u) << threads << " thread(s)";
     }
+  }
+}
+
+// Draws one after another whose states differ only in what the pixel path works out once for a
+// state (its constants, the texture's size, the swaps), gathered into one pass of the tiles with
+// more than one thread: each draw's pixels must be drawn with its own state.
+TEST_F(FastPaths, StatesChangingFromDrawToDrawDrawAsTheGeneralPathDoes) {
+  std::vector<std::unique_ptr<Aligned>> textures;  // kept until the draws are done
+  auto scene = [this, &textures] {
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_KONST);
+    GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K0);
+    for (int i = 0; i < 6; ++i) {
+      GXSetTevKColor(GX_KCOLOR0, {(u8)(30 * i), (u8)(200 - 25 * i), (u8)(17 * i), 255});
+      GXSetTevSwapMode(GX_TEVSTAGE0, (GXTevSwapSel)(i % 2), (GXTevSwapSel)((i / 2) % 2));
+      GXSetTevSwapModeTable(GX_TEV_SWAP1, GX_CH_BLUE, GX_CH_GREEN, GX_CH_RED, GX_CH_ALPHA);
+      Texture(i % 2 ? GX_TF_RGBA8 : GX_TF_RGB565, i % 3 == 0 ? 16 : 32, i % 3 == 1 ? 64 : 32, GX_REPEAT, GX_LINEAR,
+              GX_LINEAR, false);
+      textures.push_back(std::move(tex_));
+      Triangles(12, 7u + (u32)i);
+    }
+    GXDrawDone();
+  };
+  const std::vector<u32> general = Draw([] {}, true, 1, scene);
+  for (int threads : {1, 4}) {
+    const std::vector<u32> fast = Draw([] {}, false, threads, scene);
+    size_t differ = 0;
+    for (size_t j = 0; j < fast.size(); ++j) differ += fast[j] != general[j];
+    EXPECT_EQ(differ, 0u) << threads << " thread(s)";
   }
 }
 

@@ -101,6 +101,9 @@ struct PixelSetup {
   // The stage's colour and alpha operations: bias, lower and upper limit, left and right shift
   // for the scale, and whether they subtract.
   int fastOp[2][6];
+  // Changes whenever the set-up is derived anew, so that what the pixel path makes of the set-up
+  // once (its constants as vectors) is made again only then.
+  u64 fastStamp;
 };
 
 struct RasterSetup {

@@ -211,6 +211,8 @@ namespace {
 // inputs of the one stage. With one stage the registers hold their loaded values throughout, so
 // every input other than the texel and the rasterised colour is a constant of the draw.
 void ChooseFastPath(PixelSetup* p) {
+  static u64 stamps = 0;
+  p->fastStamp = ++stamps;
   p->fast = false;
   p->fastConsts = 0;
   const TevStage& st = p->stage[0];
@@ -638,6 +640,7 @@ struct TevOp8 {
   V8 bias, lo, hi;
   int shl, shr;
   bool sub;
+  TevOp8() = default;
   explicit TevOp8(const int* f) : bias(Splat(f[0])), lo(Splat(f[1])), hi(Splat(f[2])), shl(f[3]), shr(f[4]), sub(f[5] != 0) {}
 };
 
@@ -678,6 +681,40 @@ GX_INLINE V8 BlendFactor8(int f, const V8* src, const V8* dst, int ch, bool isSr
   }
 }
 
+// What the fast path makes of a set-up before its pixels, kept on each thread for the set-up it
+// was made for (by its stamp): most runs are a few pixels long, and a draw has many of them.
+// (Every member starts as zeros, so that each thread's is there from the start, without a guard.)
+struct FastState {
+  u64 stamp = 0;
+  TevOp8 cop{}, aop{};
+  F8 W{}, H{};  // the texture's size in 1/256 of a texel
+  V8 mw{}, mh{};
+  int tsw[4]{}, rsw[4]{};  // the swap tables' channels
+  // The stage's inputs: 0-3 the texel's channels, 4-7 the rasterised colour's (set for each group
+  // of pixels), then the constants.
+  V8 tb[8 + 16]{};
+};
+
+GX_INLINE FastState& FastStateFor(const PixelSetup& p, const TexImage& im) {
+  static thread_local FastState f;
+  if (f.stamp != p.fastStamp) {
+    const TevStage& st = p.stage[0];
+    f.cop = TevOp8(p.fastOp[0]);
+    f.aop = TevOp8(p.fastOp[1]);
+    f.W = SplatF((float)im.width * 256.0f);
+    f.H = SplatF((float)im.height * 256.0f);
+    f.mw = Splat(im.width - 1);
+    f.mh = Splat(im.height - 1);
+    for (int c = 0; c < 4; ++c) {
+      f.tsw[c] = p.swap[st.tswap][c];
+      f.rsw[c] = p.swap[st.rswap][c];
+    }
+    for (int j = 0; j < p.fastConsts; ++j) f.tb[8 + j] = Splat(p.fastConst[j]);
+    f.stamp = p.fastStamp;
+  }
+  return f;
+}
+
 // The pixels of a run under the states ChooseFastPath accepts: the same values as the general path.
 // What the run needs of the set-up is read into locals first: the stores into the frame buffer
 // could otherwise alias it, and every group would read it again.
@@ -692,22 +729,24 @@ GX_INLINE u32 ShadeFast(const PixelSetup& p, const Span& sp) {
   const TexImage& im = *p.sampler[st.texMap].image;
   const u32* const texels = im.texels.data();
   const int iw = im.width;
-  const F8 W = SplatF((float)im.width * 256.0f), H = SplatF((float)im.height * 256.0f);
-  const V8 mw = Splat(im.width - 1), mh = Splat(im.height - 1);
+  // The values are copied out, as the stores into the frame buffer could alias them; the table of
+  // inputs is indexed, read from memory in any case.
+  FastState& state = FastStateFor(p, im);
+  const F8 W = state.W, H = state.H;
+  const V8 mw = state.mw, mh = state.mh;
   const float* const S = sp.s[st.texCoord];
   const float* const T = sp.t[st.texCoord];
   int tsw[4];
   const int* ras[4];
   const bool hasRas = st.chan >= 0 && st.chan < p.numColors;
   for (int c = 0; c < 4; ++c) {
-    tsw[c] = p.swap[st.tswap][c];
-    ras[c] = hasRas ? sp.color[st.chan][p.swap[st.rswap][c]] : kZeros;
+    tsw[c] = state.tsw[c];
+    ras[c] = hasRas ? sp.color[st.chan][state.rsw[c]] : kZeros;
   }
-  const TevOp8 cop(p.fastOp[0]), aop(p.fastOp[1]);
+  const TevOp8 cop = state.cop, aop = state.aop;
   u8 in[16];
   memcpy(in, p.fastIn, sizeof in);
-  V8 tb[8 + 16];
-  for (int j = 0; j < p.fastConsts; ++j) tb[8 + j] = Splat(p.fastConst[j]);
+  V8* const tb = state.tb;
   const bool depthEarly = p.zEarly && p.zEnable, depthFirst = depthEarly && !sp.depthDone;
   const bool depthLate = !depthEarly && p.zEnable;
   const bool zUpdate = p.zUpdate, alphaAlways = p.alphaAlways;
