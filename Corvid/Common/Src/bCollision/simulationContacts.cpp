@@ -602,10 +602,16 @@ bool InPass(const _TBSimulationContact* c) {
 /// With `held` the normal impulses are kept on the contacts and the ring's points then get friction
 /// within their share of the ring's load over the step (of `timestep`). Returns whether any contact was
 /// answered.
+/// The normal response of each held contact slot over the passes of one step, taken when first needed
+/// (NaN until then): only velocities change between the passes while the world's own contact response
+/// answers, so the bodies' positions, orientations and sleep states, and with them the response, hold.
+thread_local std::vector<float> heldNormalResponse;
+
 bool ContactImpulsePass(_TBSimulation* sim, bool measure, bool held, float timestep) {
   // A closing speed under the world's speed floor is not worth another pass: the bodies' velocities
   // snap to rest within it anyway.
   const float settled = fmaxf(kContactSettledSpeed, sim->minSpeed);
+  const bool cacheResponse = held && sim->contactResponse == bSimulationSimpleContactResponse;
   for (int s = 0; s < sim->maxCollisions; s++) sim->contact[s].flags &= ~BSIMCONTACT_HANDLED;
   bool answered = false;
   for (int s = 0; s <= sim->maxContactIndex; s++) {
@@ -622,6 +628,8 @@ bool ContactImpulsePass(_TBSimulation* sim, bool measure, bool held, float times
       } while (k && k != c);
     }
     k = c;
+    // The first contact's speed was just measured and nothing has moved since.
+    bool fresh = measure;
     do {
       k->flags |= BSIMCONTACT_HANDLED;
       // Where the world does not push held contacts out, a measured pass also asks a contact sunk
@@ -635,9 +643,16 @@ bool ContactImpulsePass(_TBSimulation* sim, bool measure, bool held, float times
         float kept[4];
         Copy4(kept, k->relativeVelocity);
         AddScaled(k->relativeVelocity, k->relativeVelocity, k->collision.normal, -target);
-        const float closing = held ? bSimulationContactClosingSpeed(sim, k) : 0.0f;
+        const float closing = !held ? 0.0f : fresh ? -Dot(kept, k->collision.normal) : bSimulationContactClosingSpeed(sim, k);
         sim->contactResponse(sim, k, factor);
-        if (held) k->lastConstraintImpulse += bSimulationContactNormalImpulse(sim, k, closing);
+        fresh = false;
+        if (cacheResponse) {
+          float& response = heldNormalResponse[(size_t)(k - sim->contact)];
+          if (isnan(response)) response = bSimulationContactNormalResponse(k);
+          k->lastConstraintImpulse += bSimulationContactNormalImpulseFrom(sim, k, closing, response);
+        } else if (held) {
+          k->lastConstraintImpulse += bSimulationContactNormalImpulse(sim, k, closing);
+        }
         Copy4(k->relativeVelocity, kept);
         answered = true;
       }
@@ -797,6 +812,7 @@ void bCheckContacts(_TBSimulation* sim, float timestep) {
   // The first pass answers the speeds measured when the contacts were found. A ring's answer changes the
   // speeds of its bodies' other rings (a box under another is pushed down by the one above once the
   // ground has stopped it), so further passes measure afresh and answer again until nothing closes.
+  if (held) heldNormalResponse.assign((size_t)sim->maxCollisions, NAN);
   ContactImpulsePass(sim, false, held, timestep);
   for (int pass = 1; pass < kContactImpulsePasses; pass++)
     if (!ContactImpulsePass(sim, true, held, timestep)) break;

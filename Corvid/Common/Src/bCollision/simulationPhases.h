@@ -43,6 +43,12 @@ float bSimulationContactClosingSpeed(_TBSimulation* sim, _TBSimulationContact* c
 /// The normal impulse that has taken the closing speed at the contact down from closingBefore to what it
 /// is now (0 when it has not gone down).
 float bSimulationContactNormalImpulse(_TBSimulation* sim, _TBSimulationContact* contact, float closingBefore);
+/// The change of the closing speed at the contact for a unit impulse along its normal (the bodies that
+/// yield to it only); it holds while the bodies' positions, orientations and sleep states do.
+float bSimulationContactNormalResponse(_TBSimulationContact* contact);
+/// bSimulationContactNormalImpulse with the contact's normal response given.
+float bSimulationContactNormalImpulseFrom(_TBSimulation* sim, _TBSimulationContact* contact, float closingBefore,
+                                          float response);
 /// Friction at a contact held by the constraint solver: an impulse that stops the sliding at the point,
 /// its sum over the contact pass (the contact's `tangent` and `lastConstraintFrictionImpulse`, cleared
 /// when the pass starts) kept within limit. The change of sliding speed it made.
