@@ -602,10 +602,12 @@ bool InPass(const _TBSimulationContact* c) {
 /// With `held` the normal impulses are kept on the contacts and the ring's points then get friction
 /// within their share of the ring's load over the step (of `timestep`). Returns whether any contact was
 /// answered.
-/// The normal response of each held contact slot over the passes of one step, taken when first needed
-/// (NaN until then): only velocities change between the passes while the world's own contact response
-/// answers, so the bodies' positions, orientations and sleep states, and with them the response, hold.
-thread_local std::vector<float> heldNormalResponse;
+/// The terms of bSimulationHeldContactTerms of each held contact slot over the passes of one step, taken
+/// when first needed (NaN until then): only velocities change between the passes while the world's own
+/// contact response answers, so the bodies' positions, orientations, sleep states and materials, and
+/// with them the terms, hold.
+constexpr int kHeldTerms = 3;
+thread_local std::vector<float> heldTerms;
 
 bool ContactImpulsePass(_TBSimulation* sim, bool measure, bool held, float timestep) {
   // A closing speed under the world's speed floor is not worth another pass: the bodies' velocities
@@ -644,15 +646,16 @@ bool ContactImpulsePass(_TBSimulation* sim, bool measure, bool held, float times
         Copy4(kept, k->relativeVelocity);
         AddScaled(k->relativeVelocity, k->relativeVelocity, k->collision.normal, -target);
         const float closing = !held ? 0.0f : fresh ? -Dot(kept, k->collision.normal) : bSimulationContactClosingSpeed(sim, k);
-        sim->contactResponse(sim, k, factor);
-        fresh = false;
         if (cacheResponse) {
-          float& response = heldNormalResponse[(size_t)(k - sim->contact)];
-          if (isnan(response)) response = bSimulationContactNormalResponse(k);
-          k->lastConstraintImpulse += bSimulationContactNormalImpulseFrom(sim, k, closing, response);
-        } else if (held) {
-          k->lastConstraintImpulse += bSimulationContactNormalImpulse(sim, k, closing);
+          float* terms = &heldTerms[(size_t)(k - sim->contact) * kHeldTerms];
+          if (isnan(terms[0])) bSimulationHeldContactTerms(sim, k, terms);
+          bSimulationHeldContactResponse(sim, k, factor, terms);
+          k->lastConstraintImpulse += bSimulationContactNormalImpulseFrom(sim, k, closing, terms[2]);
+        } else {
+          sim->contactResponse(sim, k, factor);
+          if (held) k->lastConstraintImpulse += bSimulationContactNormalImpulse(sim, k, closing);
         }
+        fresh = false;
         Copy4(k->relativeVelocity, kept);
         answered = true;
       }
@@ -812,7 +815,7 @@ void bCheckContacts(_TBSimulation* sim, float timestep) {
   // The first pass answers the speeds measured when the contacts were found. A ring's answer changes the
   // speeds of its bodies' other rings (a box under another is pushed down by the one above once the
   // ground has stopped it), so further passes measure afresh and answer again until nothing closes.
-  if (held) heldNormalResponse.assign((size_t)sim->maxCollisions, NAN);
+  if (held) heldTerms.assign((size_t)sim->maxCollisions * kHeldTerms, NAN);
   ContactImpulsePass(sim, false, held, timestep);
   for (int pass = 1; pass < kContactImpulsePasses; pass++)
     if (!ContactImpulsePass(sim, true, held, timestep)) break;

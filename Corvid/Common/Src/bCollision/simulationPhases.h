@@ -46,6 +46,12 @@ float bSimulationContactNormalImpulse(_TBSimulation* sim, _TBSimulationContact* 
 /// The change of the closing speed at the contact for a unit impulse along its normal (the bodies that
 /// yield to it only); it holds while the bodies' positions, orientations and sleep states do.
 float bSimulationContactNormalResponse(_TBSimulationContact* contact);
+/// What the world's own contact response and the normal impulse of a held contact take that holds over
+/// a step's impulse passes: the pair's restitution and friction (terms 0 and 1) and the contact's normal
+/// response (term 2).
+void bSimulationHeldContactTerms(_TBSimulation* sim, _TBSimulationContact* contact, float* terms);
+/// bSimulationSimpleContactResponse with the terms of bSimulationHeldContactTerms given.
+void bSimulationHeldContactResponse(_TBSimulation* sim, _TBSimulationContact* contact, float factor, const float* terms);
 /// bSimulationContactNormalImpulse with the contact's normal response given.
 float bSimulationContactNormalImpulseFrom(_TBSimulation* sim, _TBSimulationContact* contact, float closingBefore,
                                           float response);

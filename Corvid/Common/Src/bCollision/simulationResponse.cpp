@@ -142,19 +142,48 @@ int bApplyNormalThresholds(float* normal, float vertical, float horizontal) {
   return 0;
 }
 
-void simpleCollisionResponse(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const float* impact, const float* normal,
-                             const float* relVel, float factor, int /*nextVel*/) {
-  _TBBody *t1, *t2;
-  TakingPart(b1, b2, &t1, &t2);
-  float e = 0, mu = 0;
-  bGetMaterialPairProperties(sim, b1 ? b1->material : 0, b2 ? b2->material : 0, &e, &mu, nullptr, nullptr, nullptr,
-                             nullptr);
+namespace {
+
+/// The impulse answer of simpleCollisionResponse for the bodies taking part and the pair's restitution
+/// and friction.
+void ReduceClosingAndSliding(_TBSimulation* sim, _TBBody* t1, _TBBody* t2, const float* impact, const float* normal,
+                             const float* relVel, float factor, float e, float mu) {
   float vn[4], vt[4];
   Scale(vn, normal, Dot(normal, relVel));
   bReduceRelativeVelocity(sim, t1, t2, impact, (e + 1) * factor, vn, -1, nullptr);
   if (sim->flags & 0x80) return;
   Sub(vt, relVel, vn);
   bReduceRelativeVelocity(sim, t1, t2, impact, mu * factor, vt, -1, nullptr);
+}
+
+/// The restitution and friction simpleCollisionResponse takes for a pair (the bodies' own materials).
+void ResponseMaterials(_TBSimulation* sim, const _TBBody* b1, const _TBBody* b2, float* e, float* mu) {
+  *e = 0, *mu = 0;
+  bGetMaterialPairProperties(sim, b1 ? b1->material : 0, b2 ? b2->material : 0, e, mu, nullptr, nullptr, nullptr,
+                             nullptr);
+}
+
+}  // namespace
+
+void simpleCollisionResponse(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const float* impact, const float* normal,
+                             const float* relVel, float factor, int /*nextVel*/) {
+  _TBBody *t1, *t2;
+  TakingPart(b1, b2, &t1, &t2);
+  float e, mu;
+  ResponseMaterials(sim, b1, b2, &e, &mu);
+  ReduceClosingAndSliding(sim, t1, t2, impact, normal, relVel, factor, e, mu);
+}
+
+void bSimulationHeldContactTerms(_TBSimulation* sim, _TBSimulationContact* c, float* terms) {
+  ResponseMaterials(sim, c->body1, c->body2, &terms[0], &terms[1]);
+  terms[2] = bSimulationContactNormalResponse(c);
+}
+
+void bSimulationHeldContactResponse(_TBSimulation* sim, _TBSimulationContact* c, float factor, const float* terms) {
+  _TBBody *t1, *t2;
+  TakingPart(c->body1, c->body2, &t1, &t2);
+  ReduceClosingAndSliding(sim, t1, t2, c->collision.impact, c->collision.normal, c->relativeVelocity, factor, terms[0],
+                          terms[1]);
 }
 
 void bSimulationSimpleCollisionResponse(_TBSimulation* sim, _TBSimulationCollision* c, float oneOverNoof) {
