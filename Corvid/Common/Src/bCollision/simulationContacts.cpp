@@ -596,12 +596,6 @@ bool InPass(const _TBSimulationContact* c) {
   return !(c->collision.flags & BSIMCOLL_DUPLICATE) && (c->body1->methodFlags & c->body2->methodFlags & 0x80);
 }
 
-/// One impulse pass over the rings: each ring not yet handled answers its approaching contacts with
-/// 1 / (its size) each. With `measure` the ring's relative velocities are taken anew, all of them before
-/// any of its answers, so that the ring's shares add up to the whole closing speed the bodies have now.
-/// With `held` the normal impulses are kept on the contacts and the ring's points then get friction
-/// within their share of the ring's load over the step (of `timestep`). Returns whether any contact was
-/// answered.
 /// The terms of bSimulationHeldContactTerms of each held contact slot over the passes of one step, taken
 /// when first needed (NaN until then): only velocities change between the passes while the world's own
 /// contact response answers, so the bodies' positions, orientations, sleep states and materials, and
@@ -609,6 +603,12 @@ bool InPass(const _TBSimulationContact* c) {
 constexpr int kHeldTerms = 3;
 thread_local std::vector<float> heldTerms;
 
+/// One impulse pass over the rings: each ring not yet handled answers its approaching contacts with
+/// 1 / (its size) each. With `measure` the ring's relative velocities are taken anew, all of them before
+/// any of its answers, so that the ring's shares add up to the whole closing speed the bodies have now.
+/// With `held` the normal impulses are kept on the contacts and the ring's points then get friction
+/// within their share of the ring's load over the step (of `timestep`). Returns whether any contact was
+/// answered.
 bool ContactImpulsePass(_TBSimulation* sim, bool measure, bool held, float timestep) {
   // A closing speed under the world's speed floor is not worth another pass: the bodies' velocities
   // snap to rest within it anyway.
@@ -630,7 +630,7 @@ bool ContactImpulsePass(_TBSimulation* sim, bool measure, bool held, float times
       } while (k && k != c);
     }
     k = c;
-    // The first contact's speed was just measured and nothing has moved since.
+    // Until the ring's first answer its measured speeds are the bodies' speeds now.
     bool fresh = measure;
     do {
       k->flags |= BSIMCONTACT_HANDLED;
@@ -645,7 +645,9 @@ bool ContactImpulsePass(_TBSimulation* sim, bool measure, bool held, float times
         float kept[4];
         Copy4(kept, k->relativeVelocity);
         AddScaled(k->relativeVelocity, k->relativeVelocity, k->collision.normal, -target);
-        const float closing = !held ? 0.0f : fresh ? -Dot(kept, k->collision.normal) : bSimulationContactClosingSpeed(sim, k);
+        const float closing = !held  ? 0.0f
+                              : fresh ? -Dot(kept, k->collision.normal)
+                                      : bSimulationContactClosingSpeed(sim, k);
         if (cacheResponse) {
           float* terms = &heldTerms[(size_t)(k - sim->contact) * kHeldTerms];
           if (isnan(terms[0])) bSimulationHeldContactTerms(sim, k, terms);
