@@ -596,6 +596,13 @@ bool InPass(const _TBSimulationContact* c) {
   return !(c->collision.flags & BSIMCOLL_DUPLICATE) && (c->body1->methodFlags & c->body2->methodFlags & 0x80);
 }
 
+/// The terms of bSimulationHeldContactTerms of each held contact slot over the passes of one step, taken
+/// when first needed (NaN until then): only velocities change between the passes while the world's own
+/// contact response answers, so the bodies' positions, orientations, sleep states and materials, and
+/// with them the terms, hold.
+constexpr int kHeldTerms = 3;
+thread_local std::vector<float> heldTerms;
+
 /// One impulse pass over the rings: each ring not yet handled answers its approaching contacts with
 /// 1 / (its size) each. With `measure` the ring's relative velocities are taken anew, all of them before
 /// any of its answers, so that the ring's shares add up to the whole closing speed the bodies have now.
@@ -606,6 +613,7 @@ bool ContactImpulsePass(_TBSimulation* sim, bool measure, bool held, float times
   // A closing speed under the world's speed floor is not worth another pass: the bodies' velocities
   // snap to rest within it anyway.
   const float settled = fmaxf(kContactSettledSpeed, sim->minSpeed);
+  const bool cacheResponse = held && sim->contactResponse == bSimulationSimpleContactResponse;
   for (int s = 0; s < sim->maxCollisions; s++) sim->contact[s].flags &= ~BSIMCONTACT_HANDLED;
   bool answered = false;
   for (int s = 0; s <= sim->maxContactIndex; s++) {
@@ -622,6 +630,8 @@ bool ContactImpulsePass(_TBSimulation* sim, bool measure, bool held, float times
       } while (k && k != c);
     }
     k = c;
+    // Until the ring's first answer its measured speeds are the bodies' speeds now.
+    bool fresh = measure;
     do {
       k->flags |= BSIMCONTACT_HANDLED;
       // Where the world does not push held contacts out, a measured pass also asks a contact sunk
@@ -635,9 +645,19 @@ bool ContactImpulsePass(_TBSimulation* sim, bool measure, bool held, float times
         float kept[4];
         Copy4(kept, k->relativeVelocity);
         AddScaled(k->relativeVelocity, k->relativeVelocity, k->collision.normal, -target);
-        const float closing = held ? bSimulationContactClosingSpeed(sim, k) : 0.0f;
-        sim->contactResponse(sim, k, factor);
-        if (held) k->lastConstraintImpulse += bSimulationContactNormalImpulse(sim, k, closing);
+        const float closing = !held  ? 0.0f
+                              : fresh ? -Dot(kept, k->collision.normal)
+                                      : bSimulationContactClosingSpeed(sim, k);
+        if (cacheResponse) {
+          float* terms = &heldTerms[(size_t)(k - sim->contact) * kHeldTerms];
+          if (isnan(terms[0])) bSimulationHeldContactTerms(sim, k, terms);
+          bSimulationHeldContactResponse(sim, k, factor, terms);
+          k->lastConstraintImpulse += bSimulationContactNormalImpulseFrom(sim, k, closing, terms[2]);
+        } else {
+          sim->contactResponse(sim, k, factor);
+          if (held) k->lastConstraintImpulse += bSimulationContactNormalImpulse(sim, k, closing);
+        }
+        fresh = false;
         Copy4(k->relativeVelocity, kept);
         answered = true;
       }
@@ -797,6 +817,7 @@ void bCheckContacts(_TBSimulation* sim, float timestep) {
   // The first pass answers the speeds measured when the contacts were found. A ring's answer changes the
   // speeds of its bodies' other rings (a box under another is pushed down by the one above once the
   // ground has stopped it), so further passes measure afresh and answer again until nothing closes.
+  if (held) heldTerms.assign((size_t)sim->maxCollisions * kHeldTerms, NAN);
   ContactImpulsePass(sim, false, held, timestep);
   for (int pass = 1; pass < kContactImpulsePasses; pass++)
     if (!ContactImpulsePass(sim, true, held, timestep)) break;

@@ -6,6 +6,7 @@
 #include "bCollision/collPoint.h"
 #include "bCollision/simulationStandIns.h"
 #include "jointInternal.h"
+#include "simulationBodyMotion.h"
 #include "simulationPhases.h"
 
 using namespace bjoint;
@@ -513,11 +514,11 @@ float bAccDueToForceAtPoint(_TBBody* b1, _TBBody* b2, const float* point, const 
   float k = 0, off[4];
   if (Movable(b1)) {
     Sub(off, point, b1->position);
-    k += bBodyGetAccDueToForceAtOffset(b1, off, u);
+    k += bmotion::AccAlong(b1, off, u);
   }
   if (Movable(b2)) {
     Sub(off, point, b2->position);
-    k += bBodyGetAccDueToForceAtOffset(b2, off, u);
+    k += bmotion::AccAlong(b2, off, u);
   }
   return k;
 }
@@ -544,11 +545,11 @@ void bReduceRelativeVelocity(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const
   float off[4];
   if (Movable(b1)) {
     Sub(off, point, b1->position);
-    bBodyApplyImpulse(b1, -J, u, off);
+    bmotion::ApplyImpulse(b1, -J, u, off);
   }
   if (Movable(b2)) {
     Sub(off, point, b2->position);
-    bBodyApplyImpulse(b2, J, u, off);
+    bmotion::ApplyImpulse(b2, J, u, off);
   }
 }
 

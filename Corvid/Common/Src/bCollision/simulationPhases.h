@@ -43,6 +43,18 @@ float bSimulationContactClosingSpeed(_TBSimulation* sim, _TBSimulationContact* c
 /// The normal impulse that has taken the closing speed at the contact down from closingBefore to what it
 /// is now (0 when it has not gone down).
 float bSimulationContactNormalImpulse(_TBSimulation* sim, _TBSimulationContact* contact, float closingBefore);
+/// The change of the closing speed at the contact for a unit impulse along its normal (the bodies that
+/// yield to it only); it holds while the bodies' positions, orientations and sleep states do.
+float bSimulationContactNormalResponse(_TBSimulationContact* contact);
+/// What the world's own contact response and the normal impulse of a held contact take that holds over
+/// a step's impulse passes: the pair's restitution and friction (terms 0 and 1) and the contact's normal
+/// response (term 2).
+void bSimulationHeldContactTerms(_TBSimulation* sim, _TBSimulationContact* contact, float* terms);
+/// bSimulationSimpleContactResponse with the terms of bSimulationHeldContactTerms given.
+void bSimulationHeldContactResponse(_TBSimulation* sim, _TBSimulationContact* contact, float factor, const float* terms);
+/// bSimulationContactNormalImpulse with the contact's normal response given.
+float bSimulationContactNormalImpulseFrom(_TBSimulation* sim, _TBSimulationContact* contact, float closingBefore,
+                                          float response);
 /// Friction at a contact held by the constraint solver: an impulse that stops the sliding at the point,
 /// its sum over the contact pass (the contact's `tangent` and `lastConstraintFrictionImpulse`, cleared
 /// when the pass starts) kept within limit. The change of sliding speed it made.

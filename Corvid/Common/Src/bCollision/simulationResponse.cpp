@@ -6,6 +6,7 @@
 
 #include "bCollision/simulationStandIns.h"
 #include "bMaths/maths.h"
+#include "simulationBodyMotion.h"
 #include "simulationPhases.h"
 #include "simulationVec.h"
 
@@ -13,16 +14,7 @@ using namespace bsim;
 
 namespace {
 
-/// A point's velocity on a body: velocity + r x angular velocity (no spin with body flag 0x800, nor
-/// when only linear motion is asked for).
-void PointVelocity(float* out, const _TBBody* b, const float* point, bool linearOnly) {
-  Copy4(out, b->velocity);
-  if (linearOnly || (b->flags & BBODYFLAG_NOROTATION)) return;
-  float r[4], w[4];
-  Sub(r, point, b->position);
-  Cross(w, r, b->angularVelocity);
-  AddScaled(out, out, w, 1.0f);
-}
+using bmotion::PointVelocity;
 
 bool Counts(const _TBBody* b) { return b && (b->flags & 0x10000001u) == 0x1u; }
 
@@ -77,8 +69,8 @@ bool Yields(const _TBBody* b) {
 /// u (the first body pushed along u, the second against it).
 float PointResponse(const _TBBody* y1, const _TBBody* y2, const float* r1, const float* r2, const float* u) {
   float k = 0;
-  if (y1) k += bBodyGetAccDueToForceAtOffset(y1, r1, u);
-  if (y2) k += bBodyGetAccDueToForceAtOffset(y2, r2, u);
+  if (y1) k += bmotion::AccAlong(y1, r1, u);
+  if (y2) k += bmotion::AccAlong(y2, r2, u);
   return k;
 }
 
@@ -150,19 +142,48 @@ int bApplyNormalThresholds(float* normal, float vertical, float horizontal) {
   return 0;
 }
 
-void simpleCollisionResponse(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const float* impact, const float* normal,
-                             const float* relVel, float factor, int /*nextVel*/) {
-  _TBBody *t1, *t2;
-  TakingPart(b1, b2, &t1, &t2);
-  float e = 0, mu = 0;
-  bGetMaterialPairProperties(sim, b1 ? b1->material : 0, b2 ? b2->material : 0, &e, &mu, nullptr, nullptr, nullptr,
-                             nullptr);
+namespace {
+
+/// The impulse answer of simpleCollisionResponse for the bodies taking part and the pair's restitution
+/// and friction.
+void ReduceClosingAndSliding(_TBSimulation* sim, _TBBody* t1, _TBBody* t2, const float* impact, const float* normal,
+                             const float* relVel, float factor, float e, float mu) {
   float vn[4], vt[4];
   Scale(vn, normal, Dot(normal, relVel));
   bReduceRelativeVelocity(sim, t1, t2, impact, (e + 1) * factor, vn, -1, nullptr);
   if (sim->flags & 0x80) return;
   Sub(vt, relVel, vn);
   bReduceRelativeVelocity(sim, t1, t2, impact, mu * factor, vt, -1, nullptr);
+}
+
+/// The restitution and friction simpleCollisionResponse takes for a pair (the bodies' own materials).
+void ResponseMaterials(_TBSimulation* sim, const _TBBody* b1, const _TBBody* b2, float* e, float* mu) {
+  *e = 0, *mu = 0;
+  bGetMaterialPairProperties(sim, b1 ? b1->material : 0, b2 ? b2->material : 0, e, mu, nullptr, nullptr, nullptr,
+                             nullptr);
+}
+
+}  // namespace
+
+void simpleCollisionResponse(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const float* impact, const float* normal,
+                             const float* relVel, float factor, int /*nextVel*/) {
+  _TBBody *t1, *t2;
+  TakingPart(b1, b2, &t1, &t2);
+  float e, mu;
+  ResponseMaterials(sim, b1, b2, &e, &mu);
+  ReduceClosingAndSliding(sim, t1, t2, impact, normal, relVel, factor, e, mu);
+}
+
+void bSimulationHeldContactTerms(_TBSimulation* sim, _TBSimulationContact* c, float* terms) {
+  ResponseMaterials(sim, c->body1, c->body2, &terms[0], &terms[1]);
+  terms[2] = bSimulationContactNormalResponse(c);
+}
+
+void bSimulationHeldContactResponse(_TBSimulation* sim, _TBSimulationContact* c, float factor, const float* terms) {
+  _TBBody *t1, *t2;
+  TakingPart(c->body1, c->body2, &t1, &t2);
+  ReduceClosingAndSliding(sim, t1, t2, c->collision.impact, c->collision.normal, c->relativeVelocity, factor, terms[0],
+                          terms[1]);
 }
 
 void bSimulationSimpleCollisionResponse(_TBSimulation* sim, _TBSimulationCollision* c, float oneOverNoof) {
@@ -277,7 +298,7 @@ float bSimulationContactClosingSpeed(_TBSimulation* sim, _TBSimulationContact* c
   return -Dot(v, c->collision.normal);
 }
 
-float bSimulationContactNormalImpulse(_TBSimulation* sim, _TBSimulationContact* c, float closingBefore) {
+float bSimulationContactNormalResponse(_TBSimulationContact* c) {
   _TBBody *t1, *t2;
   TakingPart(c->body1, c->body2, &t1, &t2);
   _TBBody* y1 = Yields(t1) ? t1 : nullptr;
@@ -285,9 +306,17 @@ float bSimulationContactNormalImpulse(_TBSimulation* sim, _TBSimulationContact* 
   float r1[4], r2[4];
   Sub(r1, c->collision.impact, c->body1->position);
   Sub(r2, c->collision.impact, c->body2->position);
-  const float k = PointResponse(y1, y2, r1, r2, c->collision.normal);
+  return PointResponse(y1, y2, r1, r2, c->collision.normal);
+}
+
+float bSimulationContactNormalImpulseFrom(_TBSimulation* sim, _TBSimulationContact* c, float closingBefore,
+                                          float response) {
   const float stopped = closingBefore - bSimulationContactClosingSpeed(sim, c);
-  return k > 0 && stopped > 0 ? stopped / k : 0.0f;
+  return response > 0 && stopped > 0 ? stopped / response : 0.0f;
+}
+
+float bSimulationContactNormalImpulse(_TBSimulation* sim, _TBSimulationContact* c, float closingBefore) {
+  return bSimulationContactNormalImpulseFrom(sim, c, closingBefore, bSimulationContactNormalResponse(c));
 }
 
 float bSimulationHeldContactFriction(_TBSimulation* sim, _TBSimulationContact* c, float limit) {
@@ -327,10 +356,10 @@ float bSimulationHeldContactFriction(_TBSimulation* sim, _TBSimulationContact* c
   c->lastConstraintFrictionImpulse = size;
   if (change == 0) return 0;
   Scale(d, d, 1.0f / change);
-  if (y1) bBodyApplyImpulse(y1, change, d, r1);
+  if (y1) bmotion::ApplyImpulse(y1, change, d, r1);
   if (y2) {
     Scale(d, d, -1);
-    bBodyApplyImpulse(y2, change, d, r2);
+    bmotion::ApplyImpulse(y2, change, d, r2);
   }
   return change * k;
 }
