@@ -2,6 +2,9 @@
 // and counter of the heap whole, and each keeps what it wrote.
 #include <string.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "heap_support.h"
@@ -61,6 +64,31 @@ TEST_F(HeapTest, PlatformThreadsAllocatingAtOnceKeepTheHeapWhole) {
   EXPECT_HEAP_VALID();
   EXPECT_EQ(1, FreeBlocks());
   EXPECT_EQ(0, bHeap.blocksAllocated);
+}
+
+// Once the process has a second thread, a heap call waits for the heap's lock: while another thread
+// holds it, an allocation does not return.
+TEST_F(HeapTest, AllocationWaitsWhileAnotherThreadHoldsTheHeapsLock) {
+  std::atomic<int> stage{0};
+  std::atomic<void*> got{nullptr};
+  std::thread holder([&] {
+    OSLockMutex(&bHeap.heapLock);
+    stage = 1;
+    while (stage.load() != 2) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    stage = 3;
+    OSUnlockMutex(&bHeap.heapLock);
+  });
+  while (stage.load() != 1) std::this_thread::yield();
+  stage = 2;
+  void* p = bkHeapAlloc(64, "File", 0, 0x2001);
+  got = p;
+  // Returned only once the holder let go (it marks that before its release).
+  EXPECT_EQ(3, stage.load());
+  holder.join();
+  ASSERT_NE(nullptr, got.load());
+  bkHeapFree(p);
+  EXPECT_HEAP_VALID();
 }
 
 }  // namespace

@@ -108,9 +108,9 @@ extern __thread OSThread* plCurrentThread;
 // Host: OSLockMutex and OSUnlockMutex with their uncontended paths written in place, for callers that
 // take a lock on every call (the engine heap, the kernel's wrappers). Taking a free mutex is one
 // compare-and-swap (a plain read and write while the process has one thread, as OSLockMutex does);
-// releasing the outermost lock of a single-threaded process is one store. Anything else (a lock held
-// already, by this thread or another; a thread that has not made an OS call yet; a release that may
-// have to wake a waiter) goes to the functions.
+// releasing the outermost lock is one exchange (one store while the process has one thread), with a
+// wake only when a thread sleeps on it. Anything else (a lock held already, by this thread or
+// another; a thread that has not made an OS call yet) goes to the functions.
 static inline void PLLockMutexInline(OSMutex* mutex) {
   OSThread* self = plCurrentThread;
   if (self) {
@@ -131,13 +131,17 @@ static inline void PLLockMutexInline(OSMutex* mutex) {
   }
   OSLockMutex(mutex);
 }
+// Host: wakes one thread sleeping on the mutex's lock word, for a release that found it marked.
+void PLWakeMutex(OSMutex* mutex);
 static inline void PLUnlockMutexInline(OSMutex* mutex) {
   OSThread* self = plCurrentThread;
-  if (__libc_single_threaded && self && __atomic_load_n(&mutex->thread, __ATOMIC_RELAXED) == self &&
-      mutex->count == 1) {
+  if (self && __atomic_load_n(&mutex->thread, __ATOMIC_RELAXED) == self && mutex->count == 1) {
     mutex->count = 0;
     __atomic_store_n(&mutex->thread, (OSThread*)0, __ATOMIC_RELAXED);
-    __atomic_store_n(&mutex->state, 0u, __ATOMIC_RELEASE);  // nobody else can be waiting
+    if (__libc_single_threaded)
+      __atomic_store_n(&mutex->state, 0u, __ATOMIC_RELEASE);  // nobody else can be waiting
+    else if (__atomic_exchange_n(&mutex->state, 0u, __ATOMIC_RELEASE) == 2)
+      PLWakeMutex(mutex);
     return;
   }
   OSUnlockMutex(mutex);

@@ -379,6 +379,8 @@ void OSUnlockMutex(OSMutex* mutex) {
   if (__atomic_exchange_n(&mutex->state, 0u, __ATOMIC_RELEASE) == 2) MutexWake(mutex);
 }
 
+void PLWakeMutex(OSMutex* mutex) { MutexWake(mutex); }
+
 BOOL OSTryLockMutex(OSMutex* mutex) {
   OSThread* self = Current();
   if (__atomic_load_n(&mutex->thread, __ATOMIC_RELAXED) == self) {

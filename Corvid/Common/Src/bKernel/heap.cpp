@@ -52,12 +52,18 @@ u8* gArenaEnd = nullptr;
 inline u64 Round32(u64 n) { return (n + 31) & ~(u64)31; }
 
 // The kernel's mutex wrappers written in place (every allocation takes the lock): no lock while
-// interrupts are disabled, so interrupt-level code never blocks on it.
-inline void Lock() {
-  if (PLInterruptsEnabled()) PLLockMutexInline(&bHeap.heapLock);
+// interrupts are disabled, so interrupt-level code never blocks on it. While the process has a single
+// thread no other code can reach the heap at all, so the lock is not taken, as the host's allocator
+// does for its own: the C library clears __libc_single_threaded inside pthread_create, before the new
+// thread runs, and the heap's own code starts no thread. Lock returns whether it took the lock, and
+// Unlock releases only a lock that was taken.
+inline bool Lock() {
+  if (__libc_single_threaded || !PLInterruptsEnabled()) return false;
+  PLLockMutexInline(&bHeap.heapLock);
+  return true;
 }
-inline void Unlock() {
-  if (PLInterruptsEnabled()) PLUnlockMutexInline(&bHeap.heapLock);
+inline void Unlock(bool held) {
+  if (held) PLUnlockMutexInline(&bHeap.heapLock);
 }
 
 inline u8* HeapEnd() { return bHeap.heapBase + bHeap.heapSize; }
@@ -475,23 +481,31 @@ BHEAP_HOT u8* BlockData(const _TBHeapBlock* b) {
 
 // The header of ptr, checked: inside the region, consistent with its own offset, whole. NULL when
 // ptr is no block's data (a stray pointer, or one into a block that was merged and reused).
-BHEAP_HOT _TBHeapBlock* FindBlock(const void* ptr) {
-  const u8* p = (const u8*)ptr;
-  if (!InRegion(p) || p < bHeap.heapBase + kHeaderSize) return nullptr;
-  if ((uintptr_t)p & 3) return nullptr;
-  u32 word = *(const u32*)(p - 4);
+// The same for a pointer known to lie in the region.
+BHEAP_HOT _TBHeapBlock* FindBlockInRegion(const u8* p) {
+  if (p < bHeap.heapBase + kHeaderSize || ((uintptr_t)p & 3)) return nullptr;
+  const u32 word = *(const u32*)(p - 4);
   _TBHeapBlock* b;
   if (word == BHEAP_BLOCK_MARKER) {
+    // The marker just read is the header's own, and data right after a header of at least its own
+    // size lies inside the block: only the header's place, offset and size are left to check.
     b = (_TBHeapBlock*)(p - kHeaderSize);
+    if ((uintptr_t)b & 31) return nullptr;
   } else {
     b = (_TBHeapBlock*)(uintptr_t)word;
     if ((u8*)b < bHeap.heapBase || (u8*)b + kHeaderSize >= p) return nullptr;
+    if (((uintptr_t)b & 31) || b->marker != BHEAP_BLOCK_MARKER) return nullptr;
   }
-  if (((uintptr_t)b & 31) || b->marker != BHEAP_BLOCK_MARKER) return nullptr;
-  if (b->offset != (u32)((u8*)b - bHeap.heapBase)) return nullptr;
-  if (b->size < kHeaderSize || (b->size & 31) || b->size > (u32)bHeap.heapSize - b->offset) return nullptr;
-  if (p > (u8*)b + b->size) return nullptr;
+  const u32 offset = b->offset, size = b->size;
+  if (offset != (u32)((u8*)b - bHeap.heapBase)) return nullptr;
+  if (size < kHeaderSize || (size & 31) || size > (u32)bHeap.heapSize - offset) return nullptr;
+  if (p > (u8*)b + size) return nullptr;
   return b;
+}
+
+BHEAP_HOT _TBHeapBlock* FindBlock(const void* ptr) {
+  const u8* p = (const u8*)ptr;
+  return InRegion(p) ? FindBlockInRegion(p) : nullptr;
 }
 
 // --- pools ---------------------------------------------------------------------------------------
@@ -717,6 +731,12 @@ BHEAP_HOT BlockInfo InspectBlock(void* ptr) {
   return {b, b ? (int)b->used : 0};
 }
 
+// The same for a pointer known to lie in the region.
+BHEAP_HOT BlockInfo InspectBlockInRegion(void* ptr) {
+  _TBHeapBlock* b = FindBlockInRegion((const u8*)ptr);
+  return {b, b ? (int)b->used : 0};
+}
+
 BHEAP_INTERNAL u32 BlockExtent(const _TBHeapBlock* b, const void* ptr) {
   return (u32)((const u8*)b + b->size - (const u8*)ptr);
 }
@@ -771,7 +791,7 @@ int bInitHeap(void* base, unsigned int size) {
 
 BHEAP_INTERNAL void bkHeapReset() {
   if (bHeap.heapSize == 0) return;
-  Lock();
+  const bool held = Lock();
   HeapPoison(bHeap.heapBase, (size_t)bHeap.heapSize);
   _TBHeapBlock* root = (_TBHeapBlock*)bHeap.heapBase;
   bHeap.rootBlock = root;
@@ -808,12 +828,12 @@ BHEAP_INTERNAL void bkHeapReset() {
   bHeap.currPool = nullptr;
   bHeap.disabledPool = nullptr;
   memset(bHeap.heapPools, 0, sizeof bHeap.heapPools);
-  Unlock();
+  Unlock(held);
 }
 
 BHEAP_INTERNAL void bkHeapReportLeaks() {
   if (bHeap.heapSize == 0) return;
-  Lock();
+  const bool held = Lock();
   for (_TBHeapBlock* b = Get(bHeap.usedRoot.typeNext); b != &bHeap.usedRoot; b = Get(b->typeNext)) {
     const u8* data = BlockData(b);
     char text[33];
@@ -824,7 +844,7 @@ BHEAP_INTERNAL void bkHeapReportLeaks() {
     bkPrintf("\n%s 0x%08X, %8d bytes [%s %s in %s] '%s'\n", "", PL_ADDR32(data), (int)(b->size - kHeaderSize),
              group ? group : "", kind, module < EBMODULEIDS ? moduleNames[module] : "Unknown", text);
   }
-  Unlock();
+  Unlock(held);
 }
 
 void bShutdownHeap() {
@@ -853,7 +873,7 @@ BHEAP_HOT void* AllocEx(unsigned int size, const char* file, int line, unsigned 
   if (alignment <= 32) alignment = 0;
   if (alignment & (alignment - 1)) return AlignmentRefused(file, line, alignment);
   if (bHeap.heapSize == 0 || bHeap.forceUseSystemHeap) SystemAllocatorStop("malloc", caller);
-  Lock();
+  const bool held = Lock();
   const u64 rounded64 = Round32((u64)size + alignment);
   void* p = nullptr;
   if (rounded64 <= (u64)bHeap.heapSize) {
@@ -863,7 +883,7 @@ BHEAP_HOT void* AllocEx(unsigned int size, const char* file, int line, unsigned 
   } else {
     OutOfMemory(file, line, rounded64);
   }
-  Unlock();
+  Unlock(held);
   return p;
 }
 
@@ -899,17 +919,17 @@ void bkHeapFree(void* ptr) {
     if (InArena(ptr)) return;
     SystemAllocatorStop("free", __builtin_return_address(0));
   }
-  Lock();
+  const bool held = Lock();
   if (_TBHeapPool* pool = bHeap.maxHeapPools ? PoolOf(ptr) : nullptr) {
     PoolRelease(pool, ptr);
-    Unlock();
+    Unlock(held);
     return;
   }
   if (!InRegion(ptr)) {
-    Unlock();
+    Unlock(held);
     SystemAllocatorStop("free", __builtin_return_address(0));
   }
-  BlockInfo info = InspectBlock(ptr);
+  BlockInfo info = InspectBlockInRegion(ptr);
   if (!info.block) {
     bkPrintf("bkHeapFree: 0x%08X is not a heap block\n", PL_ADDR32(ptr));
   } else if (!info.used) {
@@ -917,7 +937,7 @@ void bkHeapFree(void* ptr) {
   } else {
     BlockFreeLocked(info.block);
   }
-  Unlock();
+  Unlock(held);
 }
 
 void bkFreeAligned(void* ptr) { bkHeapFree(ptr); }
@@ -932,7 +952,7 @@ void* bkHeapRealloc(void* ptr, unsigned int newSize) {
     if (InArena(ptr)) return nullptr;
     SystemAllocatorStop("realloc", __builtin_return_address(0));
   }
-  Lock();
+  const bool held = Lock();
   const u64 rounded = Round32(newSize);
   void* result = nullptr;
 
@@ -952,7 +972,7 @@ void* bkHeapRealloc(void* ptr, unsigned int newSize) {
     u32 extent = p < owner->ptr ? (u32)(owner->ptr - p) : 0;
     result = MoveLocked(ptr, extent, newSize, 0, bGetCurrentGroup(), kKernelBlockFlags);
   } else if (!InRegion(ptr)) {
-    Unlock();
+    Unlock(held);
     SystemAllocatorStop("realloc", __builtin_return_address(0));
   } else {
     BlockInfo info = InspectBlock(ptr);
@@ -974,13 +994,13 @@ void* bkHeapRealloc(void* ptr, unsigned int newSize) {
       }
     }
   }
-  Unlock();
+  Unlock(held);
   return result;
 }
 
 BHEAP_INTERNAL unsigned int bkHeapBlockSize(void* ptr) {
   if (!ptr || bHeap.heapSize == 0) return 0;
-  Lock();
+  const bool held = Lock();
   unsigned int n = 0;
   if (_TBHeapPool* pool = PoolOf(ptr)) {
     // Only the last allocation of a pool has a known extent.
@@ -989,7 +1009,7 @@ BHEAP_INTERNAL unsigned int bkHeapBlockSize(void* ptr) {
     BlockInfo info = InspectBlock(ptr);
     if (info.block && info.used) n = BlockExtent(info.block, ptr);
   }
-  Unlock();
+  Unlock(held);
   return n;
 }
 
@@ -997,7 +1017,7 @@ unsigned int bkHeapGetBlockSize(void* ptr) { return bkHeapBlockSize(ptr); }
 
 BHEAP_INTERNAL int bkIsHeapBlock(void* ptr) {
   if (!ptr || !InRegion(ptr)) return 0;
-  Lock();
+  const bool held = Lock();
   int result = 0;
   _TBHeapBlock* b = FindBlock(ptr);
   if (b) {
@@ -1006,7 +1026,7 @@ BHEAP_INTERNAL int bkIsHeapBlock(void* ptr) {
     for (_TBHeapBlock* n = Get(bHeap.freeRoot.typeNext); n != &bHeap.freeRoot && !result; n = Get(n->typeNext))
       if (n == b) result = -1;
   }
-  Unlock();
+  Unlock(held);
   return result;
 }
 
@@ -1015,13 +1035,13 @@ BHEAP_INTERNAL int bkHeapFreeSpace(int* largestFreeBlock) {
     if (largestFreeBlock) *largestFreeBlock = 0;
     return 0;
   }
-  Lock();
+  const bool held = Lock();
   if (largestFreeBlock) {
     const u32 largest = bHeap.freeTree ? bHeap.freeTree->treeMax : 0;
     *largestFreeBlock = largest ? (int)(largest - kHeaderSize) : 0;
   }
   int space = bHeap.heapSize - bHeap.totalAllocated - (int)kHeaderSize;
-  Unlock();
+  Unlock(held);
   return space;
 }
 
@@ -1070,7 +1090,7 @@ int bkHeapEnablePooling(int enable) {
 
 _TBHeapPool* bHeapCreatePool(unsigned int size, void* memPtr) {
   if (!bHeap.enablePooling || bHeap.heapSize == 0) return nullptr;
-  Lock();
+  const bool held = Lock();
   _TBHeapPool* pool = nullptr;
   int slot = 0;
   for (; slot < BHEAP_MAX_POOLS; ++slot)
@@ -1099,23 +1119,23 @@ _TBHeapPool* bHeapCreatePool(unsigned int size, void* memPtr) {
     if (slot + 1 > bHeap.maxHeapPools) bHeap.maxHeapPools = slot + 1;
     PoolPoisonFree(pool);
   }
-  Unlock();
+  Unlock(held);
   return pool;
 }
 
 _TBHeapPool* bkHeapActivatePool(_TBHeapPool* pool) {
   if (!bHeap.enablePooling) return nullptr;
-  Lock();
+  const bool held = Lock();
   _TBHeapPool* previous = bHeap.currPool;
   if (previous && previous != pool) bkHeapDeactivatePool(previous, 0);
   bHeap.currPool = pool;
-  Unlock();
+  Unlock(held);
   return previous;
 }
 
 void bkHeapDeactivatePool(_TBHeapPool* pool, int finalise) {
   if (!bHeap.enablePooling || !bHeap.currPool) return;
-  Lock();
+  const bool held = Lock();
   if (!pool) pool = bHeap.currPool;
   if (finalise && pool->base && !pool->userAllocated && pool->ptr < pool->end) {
     // The pool's own block shrinks to what the pool holds; it is a block, not a pool allocation.
@@ -1127,12 +1147,12 @@ void bkHeapDeactivatePool(_TBHeapPool* pool, int finalise) {
     }
   }
   bHeap.currPool = nullptr;
-  Unlock();
+  Unlock(held);
 }
 
 void bkHeapFreePool(_TBHeapPool* pool) {
   if (!bHeap.enablePooling || !pool || !pool->base) return;
-  Lock();
+  const bool held = Lock();
   u8* mem = pool->base;
   const bool heapMemory = !pool->userAllocated;
   // A pool that is still selected would hand out memory that is no longer its own.
@@ -1140,7 +1160,7 @@ void bkHeapFreePool(_TBHeapPool* pool) {
   if (bHeap.disabledPool == pool) bHeap.disabledPool = nullptr;
   memset(pool, 0, sizeof *pool);
   if (heapMemory) bkHeapFree(mem);
-  Unlock();
+  Unlock(held);
 }
 
 void bkHeapShow(char*, int) {}
