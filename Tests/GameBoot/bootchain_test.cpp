@@ -9,12 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/plcard.h"
-#include "sdk/dvd.h"
+#include "qfcard.h"
 #include "qfgolden.h"
 #include "qftest.h"
-#include "saveFileWriter.h"
-#include "saveSlotWriter.h"
 
 namespace {
 
@@ -44,26 +41,7 @@ BootRun Boot(const std::string& tag, const std::string& inputScript, int frames,
 /// stamped, as the card stamps every file the game creates, with the disc's game code and maker code.
 std::string CardWithSave(const std::string& tag, const qftools::SaveSlotDesc& slot) {
   const std::string dir = qftest::MakeTempDir(tag.c_str()) + "/card";
-  EXPECT_EQ(PLCardMakeImage(dir.c_str(), 4, 8192), 1);
-  PLCardInsert(0, dir.c_str());
-  qftools::SaveFileDesc file;
-  file.gameName = "Quillfin: HRBLN";
-  file.comment = "Spielstand 1";
-  file.description = u"Hafen";
-  file.data = qftools::BuildSaveSlot(slot);
-  const std::vector<uint8_t> bytes = qftools::BuildSaveFile(file);
-  CARDStat st{};
-  memcpy(st.fileName, "QLFNDA", 6);  // the German save prefix and the first slot's letter
-  DVDInit();
-  memcpy(st.gameName, DVDGetCurrentDiskID()->gameName, 4);
-  memcpy(st.company, DVDGetCurrentDiskID()->company, 2);
-  st.commentAddr = 0;
-  st.iconAddr = 64;
-  CARDSetBannerFormat(&st, CARD_STAT_BANNER_C8);
-  CARDSetIconFormat(&st, 0, CARD_STAT_ICON_C8);
-  CARDSetIconSpeed(&st, 0, CARD_STAT_SPEED_MIDDLE);
-  EXPECT_GE(PLCardPutFile(0, &st, bytes.data(), (u32)bytes.size()), 0);
-  PLCardResetHost();
+  qftest::PutSaveOnCard(dir, slot);
   return dir;
 }
 

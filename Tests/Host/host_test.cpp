@@ -18,10 +18,7 @@
 
 #include "bKernel/kernel.h"
 #include "feCore/CFSystem.h"
-#include "host/plcard.h"
-#include "saveFileWriter.h"
-#include "saveSlotWriter.h"
-#include "sdk/dvd.h"
+#include "qfcard.h"
 #include "qftest.h"
 
 // Last: the X library's header defines short names that nothing above may see.
@@ -525,28 +522,10 @@ bool PressUntil(pid_t pid, const std::string& display, unsigned long keysym, con
 // A card folder holding one save in slot A's first file, as the card stamps the game's own files.
 std::string CardWithSave(const std::string& dir) {
   const std::string card = dir + "/card";
-  EXPECT_EQ(PLCardMakeImage(card.c_str(), 4, 8192), 1);
-  PLCardInsert(0, card.c_str());
   qftools::SaveSlotDesc slot;
   slot.used = 1;
   slot.levelName = "Harbour";
-  qftools::SaveFileDesc file;
-  file.gameName = "Quillfin: HRBLN";
-  file.comment = "Spielstand 1";
-  file.description = u"Hafen";
-  file.data = qftools::BuildSaveSlot(slot);
-  const std::vector<uint8_t> bytes = qftools::BuildSaveFile(file);
-  CARDStat st{};
-  memcpy(st.fileName, "QLFNDA", 6);  // the German save prefix and the first slot's letter
-  DVDInit();
-  memcpy(st.gameName, DVDGetCurrentDiskID()->gameName, 4);
-  memcpy(st.company, DVDGetCurrentDiskID()->company, 2);
-  st.iconAddr = 64;
-  CARDSetBannerFormat(&st, CARD_STAT_BANNER_C8);
-  CARDSetIconFormat(&st, 0, CARD_STAT_ICON_C8);
-  CARDSetIconSpeed(&st, 0, CARD_STAT_SPEED_MIDDLE);
-  EXPECT_GE(PLCardPutFile(0, &st, bytes.data(), (u32)bytes.size()), 0);
-  PLCardResetHost();
+  qftest::PutSaveOnCard(card, slot);
   return card;
 }
 
