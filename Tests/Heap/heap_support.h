@@ -58,6 +58,11 @@ HEAPTEST_RAW inline std::vector<HeaderView> FreeList() {
   return out;
 }
 
+/// A free block's child in the free-space tree (0 left, 1 right), or NULL.
+HEAPTEST_RAW inline _TBHeapBlock* RawTreeChild(const _TBHeapBlock* b, int side) {
+  return (_TBHeapBlock*)(uintptr_t)b->treeChild[side];
+}
+
 /// The free-space tree: in address order it is the free list; every node's parent link and largest
 /// subtree size are right, and parents outrank their children.
 HEAPTEST_RAW inline std::string FreeTreeProblems() {
@@ -75,12 +80,15 @@ HEAPTEST_RAW inline std::string FreeTreeProblems() {
     Frame f = stack.back();
     stack.pop_back();
     _TBHeapBlock* n = f.node;
-    _TBHeapBlock* l = (_TBHeapBlock*)(uintptr_t)n->treeLeft;
-    _TBHeapBlock* r = (_TBHeapBlock*)(uintptr_t)n->treeRight;
+    _TBHeapBlock* l = (_TBHeapBlock*)(uintptr_t)n->treeChild[0];
+    _TBHeapBlock* r = (_TBHeapBlock*)(uintptr_t)n->treeChild[1];
     if (f.expanded) {
       inOrder.push_back(n);
       continue;
     }
+    // A free block's request and alignment words hold its left and right subtrees' largest sizes.
+    if (n->requested != (l ? l->treeMax : 0u)) return "a tree node's record of its left subtree is wrong";
+    if (n->alignment != (r ? r->treeMax : 0u)) return "a tree node's record of its right subtree is wrong";
     u32 m = n->size;
     for (_TBHeapBlock* c : {l, r}) {
       if (!c) continue;

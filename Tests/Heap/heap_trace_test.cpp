@@ -3,6 +3,7 @@
 // pointer handed out, and the whole block layout at intervals, must be the same.
 #include <string.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,14 +18,31 @@ struct Live {
   int pool;  // the pool slot it was carved from, -1 for a block
 };
 
-class HeapTraceTest : public ::testing::TestWithParam<unsigned> {
+// A trace: its seed, the heap's size and how far past a 32-byte boundary its base lies, and the
+// step at which the heap is shut down and started again (0: never).
+struct TraceCase {
+  unsigned seed;
+  unsigned heapSize;
+  unsigned baseOffset;
+  int restartAt;
+};
+
+void PrintTo(const TraceCase& c, std::ostream* os) {
+  *os << "seed " << c.seed << ", " << c.heapSize << " bytes at +" << c.baseOffset << ", restart " << c.restartAt;
+}
+
+u8* TraceBase(const TraceCase& c) { return (u8*)OSGetArenaLo() + 4096 + c.baseOffset; }
+
+class HeapTraceTest : public ::testing::TestWithParam<TraceCase> {
  protected:
-  static constexpr unsigned kHeapSize = 2u * 1024u * 1024u;
   void SetUp() override {
-    ASSERT_EQ(1, bInitHeap((u8*)OSGetArenaLo() + 4096, kHeapSize));
+    ASSERT_EQ(1, bInitHeap(TraceBase(GetParam()), GetParam().heapSize));
     bkHeapEnablePooling(1);
+    // The small heaps run out of memory again and again, each time with a line in the log.
+    testing::internal::CaptureStderr();
   }
   void TearDown() override {
+    testing::internal::GetCapturedStderr();
     bkHeapEnablePooling(0);
     bShutdownHeap();
   }
@@ -55,7 +73,8 @@ std::string LayoutDifference(const heapref::RefHeap& ref) {
 TEST_P(HeapTraceTest, EveryAddressIsTheOneThePlainFirstFitWalkGives) {
   heapref::RefHeap ref((uintptr_t)bHeap.heapBase, (uint32_t)bHeap.heapSize);
   ref.pooling = true;
-  unsigned seed = GetParam();
+  const TraceCase tc = GetParam();
+  unsigned seed = tc.seed;
   auto rnd = [&seed]() {
     seed = seed * 1103515245u + 12345u;
     return seed >> 8;
@@ -69,6 +88,21 @@ TEST_P(HeapTraceTest, EveryAddressIsTheOneThePlainFirstFitWalkGives) {
   for (int step = 0; step < 12000; ++step) {
     const unsigned r = rnd() % 1000;
     SCOPED_TRACE("step " + std::to_string(step));
+    if (step == tc.restartAt) {
+      // Everything is dropped with the heap; the new one starts empty over the same region.
+      ASSERT_EQ("", HeapProblems());
+      while (depth-- > 0) bkHeapGroupPop();
+      depth = 0;
+      bkHeapEnablePooling(0);
+      bShutdownHeap();
+      ASSERT_EQ(1, bInitHeap(TraceBase(tc), tc.heapSize));
+      bkHeapEnablePooling(1);
+      ref = heapref::RefHeap((uintptr_t)bHeap.heapBase, (uint32_t)bHeap.heapSize);
+      ref.pooling = true;
+      live.clear();
+      pools.clear();
+      ASSERT_EQ("", HeapProblems());
+    }
     if (r < 5) {
       const u32 thresholds[] = {0, 2048, 0x100000};
       const u32 t = thresholds[rnd() % 3];
@@ -168,6 +202,14 @@ TEST_P(HeapTraceTest, EveryAddressIsTheOneThePlainFirstFitWalkGives) {
   while (depth-- > 0) bkHeapGroupPop();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, HeapTraceTest, ::testing::Values(1u, 77u, 2024u, 31337u));
+// Heaps whose last granule word is partly outside the region and whose base is off a 32-byte
+// boundary, a heap small enough that the trace runs out of memory again and again, and restarts.
+INSTANTIATE_TEST_SUITE_P(Seeds, HeapTraceTest,
+                         ::testing::Values(TraceCase{1u, 2u << 20, 0, 0}, TraceCase{77u, 2u << 20, 0, 0},
+                                           TraceCase{2024u, 2u << 20, 0, 0}, TraceCase{31337u, 2u << 20, 0, 0},
+                                           TraceCase{5u, (2u << 20) + 37 * 32, 8, 0},
+                                           TraceCase{6u, 96 * 1024 + 13 * 32, 0, 0},
+                                           TraceCase{7u, 96 * 1024, 20, 4000},
+                                           TraceCase{8u, (1u << 20) + 64 * 32 * 63, 0, 6000}));
 
 }  // namespace

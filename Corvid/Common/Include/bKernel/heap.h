@@ -22,11 +22,15 @@ struct _TBHeapBlock {
   TBPtr32<_TBHeapBlock> next, prev;          // all blocks in address order (circular); next is null
                                              // for a block of the platform allocator
   TBPtr32<const char> group;
-  u32 requested;  // bytes the caller asked for (what the data may hold at most)
-  u32 alignment;  // the alignment asked for, 0 for none (blocks themselves are 32-aligned)
+  // A block in use: the bytes the caller asked for (what the data may hold at most) and the alignment
+  // asked for, 0 for none (blocks themselves are 32-aligned). A free block: the largest sizes in its
+  // left and right subtrees of the free-space tree, 0 for none.
+  u32 requested;
+  u32 alignment;
   // Free blocks only: the free-space tree, keyed by address, each node holding the largest size in
   // its subtree, so that the first fit from either end is found without walking the free list.
-  u32 treeLeft, treeRight, treeParent;  // 32-bit header addresses, 0 for none
+  u32 treeChild[2];  // left (lower addresses) and right: 32-bit header addresses, 0 for none
+  u32 treeParent;
   u32 treeMax;
   u32 marker;  // BHEAP_BLOCK_MARKER, the word just before the data
 };

@@ -125,8 +125,8 @@ BHEAP_HOT void InitHeader(_TBHeapBlock* b, u32 size) {
   Set(b->group, nullptr);
   b->requested = 0;
   b->alignment = 0;
-  b->treeLeft = 0;
-  b->treeRight = 0;
+  b->treeChild[0] = 0;
+  b->treeChild[1] = 0;
   b->treeParent = 0;
   b->treeMax = 0;
   b->marker = BHEAP_BLOCK_MARKER;
@@ -182,15 +182,25 @@ inline u32 TreePriority(const _TBHeapBlock* b) {
   return x ^ (x >> 16);
 }
 
-BHEAP_INTERNAL inline u32 SubtreeMax(u32 addr) { return addr ? Node(addr)->treeMax : 0; }
+// A free block has no caller's request or alignment: those two words hold the largest sizes in its
+// left and right subtrees (0 for none), so that a descent or a fix-up decides at a node from the
+// node's own header, without waiting for its children's.
+BHEAP_INTERNAL inline u32 ChildMax(const _TBHeapBlock* n, int side) { return side ? n->alignment : n->requested; }
 
-BHEAP_INTERNAL inline u32 NodeMax(const _TBHeapBlock* n) {
-  u32 m = n->size;
-  const u32 l = SubtreeMax(n->treeLeft), r = SubtreeMax(n->treeRight);
-  if (l > m) m = l;
-  if (r > m) m = r;
-  return m;
+// Sets one side's largest size.
+BHEAP_INTERNAL inline void SetChildMax(_TBHeapBlock* n, int side, u32 m) {
+  if (side)
+    n->alignment = m;
+  else
+    n->requested = m;
 }
+
+BHEAP_INTERNAL inline u32 Max(u32 a, u32 b) { return a > b ? a : b; }
+
+BHEAP_INTERNAL inline u32 NodeMax(const _TBHeapBlock* n) { return Max(n->size, Max(n->requested, n->alignment)); }
+
+// The side of its parent p that the node c hangs on: 0 left, 1 right.
+BHEAP_INTERNAL inline int SideOf(const _TBHeapBlock* p, const _TBHeapBlock* c) { return p->treeChild[1] == Addr(c); }
 
 // Recomputes the largest sizes from n up to the root, as far as they change.
 BHEAP_HOT void TreeFixUp(_TBHeapBlock* n) {
@@ -198,7 +208,9 @@ BHEAP_HOT void TreeFixUp(_TBHeapBlock* n) {
     const u32 m = NodeMax(n);
     if (m == n->treeMax) return;
     n->treeMax = m;
-    n = Node(n->treeParent);
+    _TBHeapBlock* p = Node(n->treeParent);
+    if (p) SetChildMax(p, SideOf(p, n), m);
+    n = p;
   }
 }
 
@@ -206,91 +218,104 @@ BHEAP_HOT void TreeFixUp(_TBHeapBlock* n) {
 BHEAP_INTERNAL inline void ReplaceChild(_TBHeapBlock* parent, u32 old, _TBHeapBlock* nw) {
   if (!parent)
     bHeap.freeTree = nw;
-  else if (parent->treeLeft == old)
-    parent->treeLeft = Addr(nw);
   else
-    parent->treeRight = Addr(nw);
+    parent->treeChild[parent->treeChild[1] == old] = Addr(nw);
 }
 
-// Rotates x above its parent; the subtree keeps its set of blocks, so its largest size too.
+// Rotates x above its parent. The subtree keeps its set of blocks, so its largest size too, and the
+// grandparent's record of it stands.
 BHEAP_INTERNAL void RotateUp(_TBHeapBlock* x) {
   _TBHeapBlock* p = Node(x->treeParent);
   _TBHeapBlock* g = Node(p->treeParent);
-  if (p->treeLeft == Addr(x)) {
-    const u32 mid = x->treeRight;
-    p->treeLeft = mid;
-    if (mid) Node(mid)->treeParent = Addr(p);
-    x->treeRight = Addr(p);
-  } else {
-    const u32 mid = x->treeLeft;
-    p->treeRight = mid;
-    if (mid) Node(mid)->treeParent = Addr(p);
-    x->treeLeft = Addr(p);
-  }
+  // x is p's child on side d; its own child on the other side moves across to p.
+  const int d = SideOf(p, x);
+  const u32 mid = x->treeChild[!d];
+  p->treeChild[d] = mid;
+  SetChildMax(p, d, ChildMax(x, !d));
+  if (mid) Node(mid)->treeParent = Addr(p);
+  x->treeChild[!d] = Addr(p);
   p->treeParent = Addr(x);
   x->treeParent = Addr(g);
   ReplaceChild(g, Addr(p), x);
   x->treeMax = p->treeMax;
   p->treeMax = NodeMax(p);
+  SetChildMax(x, !d, p->treeMax);
+}
+
+// A free block as a leaf: no children, its own size the largest.
+BHEAP_INTERNAL inline void TreeLeaf(_TBHeapBlock* b) {
+  b->treeChild[0] = 0;
+  b->treeChild[1] = 0;
+  b->requested = 0;
+  b->alignment = 0;
+  b->treeMax = b->size;
+  b->pad0 = TreePriority(b);
 }
 
 // Inserts a free block; returns the free block just below it in address order, or NULL.
 BHEAP_INTERNAL _TBHeapBlock* TreeInsert(_TBHeapBlock* b) {
-  b->treeLeft = 0;
-  b->treeRight = 0;
-  b->treeMax = b->size;
-  b->pad0 = TreePriority(b);
+  const u32 size = b->size;
+  TreeLeaf(b);
   _TBHeapBlock* parent = nullptr;
   _TBHeapBlock* below = nullptr;
-  bool left = false;
+  int side = 0;
   for (_TBHeapBlock* n = bHeap.freeTree; n;) {
     parent = n;
-    if (n->treeMax < b->size) n->treeMax = b->size;
+    if (n->treeMax < size) n->treeMax = size;
     if (b < n) {
-      left = true;
-      n = Node(n->treeLeft);
+      side = 0;
+      if (n->requested < size) n->requested = size;
     } else {
+      side = 1;
       below = n;
-      left = false;
-      n = Node(n->treeRight);
+      if (n->alignment < size) n->alignment = size;
     }
+    n = Node(n->treeChild[side]);
   }
   b->treeParent = Addr(parent);
   if (!parent)
     bHeap.freeTree = b;
-  else if (left)
-    parent->treeLeft = Addr(b);
   else
-    parent->treeRight = Addr(b);
+    parent->treeChild[side] = Addr(b);
   while (b->treeParent && Node(b->treeParent)->pad0 < b->pad0) RotateUp(b);
   return below;
 }
 
 BHEAP_INTERNAL void TreeRemove(_TBHeapBlock* b) {
-  while (b->treeLeft && b->treeRight) {
-    _TBHeapBlock* l = Node(b->treeLeft);
-    _TBHeapBlock* r = Node(b->treeRight);
+  while (b->treeChild[0] && b->treeChild[1]) {
+    _TBHeapBlock* l = Node(b->treeChild[0]);
+    _TBHeapBlock* r = Node(b->treeChild[1]);
     RotateUp(l->pad0 > r->pad0 ? l : r);
   }
-  const u32 child = b->treeLeft ? b->treeLeft : b->treeRight;
+  // At most one child is left, and the largest size of the other side is 0.
+  const u32 child = b->treeChild[0] | b->treeChild[1];
+  const u32 childMax = Max(b->requested, b->alignment);
   _TBHeapBlock* parent = Node(b->treeParent);
   if (child) Node(child)->treeParent = Addr(parent);
-  ReplaceChild(parent, Addr(b), Node(child));
+  if (parent) {
+    const int side = SideOf(parent, b);
+    parent->treeChild[side] = child;
+    SetChildMax(parent, side, childMax);
+  } else {
+    bHeap.freeTree = Node(child);
+  }
   TreeFixUp(parent);
 }
 
-// The first free block of at least need bytes from the bottom of the heap, or from its top.
+// The first free block of at least need bytes from the bottom of the heap, or from its top. Each
+// level goes towards the near end when that subtree holds a fit, else stops at the node when it fits,
+// else goes the far way; every decision is made from the node's own header, so the next node can be
+// fetched as soon as the current one arrives.
 BHEAP_HOT _TBHeapBlock* TreeFirstFit(u32 need) {
   _TBHeapBlock* n = bHeap.freeTree;
   if (!n || n->treeMax < need) return nullptr;
   for (;;) {
-    _TBHeapBlock* l = Node(n->treeLeft);
-    if (l && l->treeMax >= need)
-      n = l;
+    if (n->requested >= need)
+      n = Node(n->treeChild[0]);
     else if (n->size >= need)
       return n;
     else
-      n = Node(n->treeRight);
+      n = Node(n->treeChild[1]);
   }
 }
 
@@ -298,25 +323,24 @@ BHEAP_HOT _TBHeapBlock* TreeLastFit(u32 need) {
   _TBHeapBlock* n = bHeap.freeTree;
   if (!n || n->treeMax < need) return nullptr;
   for (;;) {
-    _TBHeapBlock* r = Node(n->treeRight);
-    if (r && r->treeMax >= need)
-      n = r;
+    if (n->alignment >= need)
+      n = Node(n->treeChild[1]);
     else if (n->size >= need)
       return n;
     else
-      n = Node(n->treeLeft);
+      n = Node(n->treeChild[0]);
   }
 }
 
 // The links of a free block in all three structures, taken before a new header overwrites it.
 struct Links {
   _TBHeapBlock *typeNext, *typePrev, *next, *prev;
-  u32 self, treeLeft, treeRight, treeParent, treeMax, priority;
+  u32 self, left, right, treeParent, treeMax, priority, leftMax, rightMax;
 };
 
 BHEAP_HOT Links TakeLinks(const _TBHeapBlock* b) {
   return {Get(b->typeNext), Get(b->typePrev), Get(b->next),  Get(b->prev), Addr(b),
-          b->treeLeft,      b->treeRight,     b->treeParent, b->treeMax,   b->pad0};
+          b->treeChild[0],  b->treeChild[1],  b->treeParent, b->treeMax,  b->pad0, b->requested, b->alignment};
 }
 
 // Puts the free block b where the free block with these links was, in the free list, the address
@@ -330,12 +354,14 @@ BHEAP_HOT void TakePlace(_TBHeapBlock* b, const Links& l) {
   Set(b->prev, l.prev);
   Set(l.next->prev, b);
   Set(l.prev->next, b);
-  b->treeLeft = l.treeLeft;
-  b->treeRight = l.treeRight;
+  b->treeChild[0] = l.left;
+  b->treeChild[1] = l.right;
   b->treeParent = l.treeParent;
   b->pad0 = l.priority;
-  if (l.treeLeft) Node(l.treeLeft)->treeParent = Addr(b);
-  if (l.treeRight) Node(l.treeRight)->treeParent = Addr(b);
+  b->requested = l.leftMax;
+  b->alignment = l.rightMax;
+  if (l.left) Node(l.left)->treeParent = Addr(b);
+  if (l.right) Node(l.right)->treeParent = Addr(b);
   ReplaceChild(Node(l.treeParent), l.self, b);
   b->treeMax = l.treeMax;
   TreeFixUp(b);
@@ -358,8 +384,8 @@ BHEAP_HOT void MoveFree(_TBHeapBlock* from, _TBHeapBlock* to, u32 size, _TBHeapB
   Set(Get(to->next)->prev, to);
   Set(to->prev, prev);
   Set(prev->next, to);
-  if (to->treeLeft) Node(to->treeLeft)->treeParent = Addr(to);
-  if (to->treeRight) Node(to->treeRight)->treeParent = Addr(to);
+  if (to->treeChild[0]) Node(to->treeChild[0])->treeParent = Addr(to);
+  if (to->treeChild[1]) Node(to->treeChild[1])->treeParent = Addr(to);
   ReplaceChild(Node(to->treeParent), old, to);
   TreeFixUp(to);
 }
@@ -408,22 +434,28 @@ BHEAP_HOT _TBHeapBlock* NearbyFreeAbove(const _TBHeapBlock* b, bool* known) {
 // the list head): of two neighbours in order, the lower has no right child or the upper no left one,
 // so the block hangs there as a leaf. Only the largest sizes above it can grow.
 BHEAP_INTERNAL void TreeInsertBetween(_TBHeapBlock* b, _TBHeapBlock* below, _TBHeapBlock* above) {
-  b->treeLeft = 0;
-  b->treeRight = 0;
-  b->treeMax = b->size;
-  b->pad0 = TreePriority(b);
+  const u32 size = b->size;
+  TreeLeaf(b);
   _TBHeapBlock* parent = nullptr;
-  if (below && !below->treeRight) {
+  if (below && !below->treeChild[1]) {
     parent = below;
-    parent->treeRight = Addr(b);
+    parent->treeChild[1] = Addr(b);
   } else if (above) {
     parent = above;
-    parent->treeLeft = Addr(b);
+    parent->treeChild[0] = Addr(b);
   } else {
     bHeap.freeTree = b;
   }
   b->treeParent = Addr(parent);
-  for (_TBHeapBlock* p = parent; p && p->treeMax < b->size; p = Node(p->treeParent)) p->treeMax = b->size;
+  // Up from the leaf, each side's largest size grows to the block's as far as it is smaller.
+  _TBHeapBlock* c = b;
+  for (_TBHeapBlock* p = parent; p; c = p, p = Node(p->treeParent)) {
+    const int side = SideOf(p, c);
+    if (ChildMax(p, side) >= size) break;
+    SetChildMax(p, side, size);
+    if (p->treeMax >= size) break;
+    p->treeMax = size;
+  }
   while (b->treeParent && Node(b->treeParent)->pad0 < b->pad0) RotateUp(b);
 }
 
@@ -470,6 +502,38 @@ BHEAP_INTERNAL void Absorb(_TBHeapBlock* a, _TBHeapBlock* s) {
   a->size += s->size;
   AddrUnlink(s);
   FreeListUnlink(s);
+}
+
+// Moves the tree node of from to the header to: its links, priority and largest sizes.
+BHEAP_INTERNAL void TreeTakeNode(_TBHeapBlock* to, const _TBHeapBlock* from) {
+  to->treeChild[0] = from->treeChild[0];
+  to->treeChild[1] = from->treeChild[1];
+  to->treeParent = from->treeParent;
+  to->pad0 = from->pad0;
+  to->requested = from->requested;
+  to->alignment = from->alignment;
+  to->treeMax = from->treeMax;
+  if (to->treeChild[0]) Node(to->treeChild[0])->treeParent = Addr(to);
+  if (to->treeChild[1]) Node(to->treeChild[1])->treeParent = Addr(to);
+  ReplaceChild(Node(to->treeParent), Addr(from), to);
+}
+
+// The free block pred absorbs the free block s, the next free one above it (the block between them
+// has merged into pred already). Being next to each other in the tree's order, one of the two lies
+// in the other's subtree with no child on the side facing it, so it leaves the tree without a
+// rotation: s, when it lies in pred's right subtree; else pred, whose header then takes s's node.
+BHEAP_INTERNAL void AbsorbFreeSuccessor(_TBHeapBlock* pred, _TBHeapBlock* s) {
+  pred->size += s->size;
+  AddrUnlink(s);
+  TypeUnlink(s);
+  --bHeap.blocksFree;
+  if (pred->treeChild[1]) {
+    TreeRemove(s);
+  } else {
+    TreeRemove(pred);
+    TreeTakeNode(pred, s);
+  }
+  TreeFixUp(pred);
 }
 
 // The data pointer that the caller was given for a block.
@@ -644,8 +708,10 @@ BHEAP_HOT void BlockFreeLocked(_TBHeapBlock* b) {
   if (b != bHeap.rootBlock && !pred->used) {
     pred->size += b->size;
     AddrUnlink(b);
-    if (succFree) Absorb(pred, succ);
-    TreeFixUp(pred);
+    if (succFree)
+      AbsorbFreeSuccessor(pred, succ);
+    else
+      TreeFixUp(pred);
   } else if (succFree) {
     // With only the two blocks, the predecessor is the successor, and the merged block its own.
     MoveFree(succ, b, b->size + succ->size, pred == succ ? b : pred);
