@@ -688,6 +688,7 @@ struct SweepPairs {
   std::vector<Class> classes;             // kept from build to build; the first classCount are in use
   int classCount = 0;
   std::vector<int> classOf;               // by boxed entry
+  std::vector<int> nodeClass;             // by ring position (-1 for no sibling, or past the classes)
   unsigned int groupsAtBuild = 0;         // groupEdits when the pairs were found
   // The ring and the order of its boxed nodes along x at the last build: nodes move little from one
   // step to the next, so that order sorts again in a few moves.
@@ -789,14 +790,14 @@ struct SweepPairs {
     return c;
   }
 
-  /// Keeps of the boxed nodes those whose class may meet a node of the ring (boxed or not), then
-  /// sorts them and splits them by class, each class's list sorted by low x.
-  void Classify(bool merged) {
+  /// Whether each class may meet a node of the ring: some class (itself, with another member) whose
+  /// groups allow the two to meet.
+  void FindMeetings(bool merged) {
     if (merged) {
       // One class stands for many sets of groups, and pairs with itself whatever the groups say.
       classCount = 1;
       classes[0].groups = classes[0].exclude = 0;
-      classOf.assign(boxed.size(), 0);
+      classes[0].members = 2;
     }
     for (int c = 0; c < classCount; c++) {
       Class& a = classes[(size_t)c];
@@ -807,40 +808,48 @@ struct SweepPairs {
       }
       a.sorted.clear();
     }
-    size_t kept = 0;
-    for (size_t e = 0; e < boxed.size(); e++)
-      if (merged || classes[(size_t)classOf[e]].meets) boxed[kept] = boxed[e], classOf[kept++] = classOf[e];
-    boxed.resize(kept), classOf.resize(kept);
-    SortKeys();
-    for (const Key& k : keys) classes[(size_t)classOf[(size_t)k.entry]].sorted.push_back(boxed[(size_t)k.entry]);
   }
 
+  /// The ring's sibling nodes by position, each with its class; then of those whose class may meet
+  /// another node (any pair of the others the groups forbid), the boxed ones sorted and split by class,
+  /// each class's list sorted by low x, and the rest as wild.
   void Build(_TBCollisionNode* ring) {
     nodes.clear(), boxed.clear(), keys.clear(), wild.clear(), lower.clear(), higher.clear(), classOf.clear();
+    nodeClass.clear();
     groupsAtBuild = groupEdits;
     classCount = 0;
     bool merged = false;
     for (_TBCollisionNode* n = ring->spaceNext; n != ring; n = n->spaceNext) {
-      const int position = (int)nodes.size();
       const bool sibling = n->noofBodies > 0 && !(n->flags & kLone);
       nodes.push_back(sibling ? n : nullptr);
-      if (!sibling) continue;
-      const int c = merged ? -1 : ClassOf(n);
-      if (c < 0) merged = true;
-      else classes[(size_t)c].members++;
+      int c = -1;
+      if (sibling && !merged) {
+        c = ClassOf(n);
+        if (c < 0) merged = true;
+        else classes[(size_t)c].members++;
+      }
+      nodeClass.push_back(c);
+    }
+    FindMeetings(merged);
+    for (size_t position = 0; position < nodes.size(); position++) {
+      const _TBCollisionNode* n = nodes[position];
+      if (!n) continue;
+      const int c = merged ? 0 : nodeClass[position];
+      if (!classes[(size_t)c].meets) continue;
       Entry e;
       NodeBox(n, e.min, e.max);
-      e.position = position;
+      e.position = (int)position;
       bool numbers = true;
       for (int k = 0; k < 3; k++) numbers = numbers && e.min[k] == e.min[k] && e.max[k] == e.max[k];
       if (n->plane || !numbers || (n->flags & BCOLLNODE_NOBOUNDSCHECK)) {
-        wild.push_back(position);
+        wild.push_back(e.position);
       } else {
         boxed.push_back(e);
         classOf.push_back(c);
       }
     }
-    Classify(merged);
+    SortKeys();
+    for (const Key& k : keys) classes[(size_t)classOf[(size_t)k.entry]].sorted.push_back(boxed[(size_t)k.entry]);
     for (int c = 0; c < classCount; c++) {
       const Class& a = classes[(size_t)c];
       if (a.sorted.empty()) continue;
