@@ -92,6 +92,11 @@ bool SignificantMotion(const float* m) {
   return fabsf(m[0]) >= bcMinimumMotion || fabsf(m[1]) >= bcMinimumMotion || fabsf(m[2]) >= bcMinimumMotion;
 }
 
+/// fminf and fmaxf without the call for two numbers (of two that compare equal, such as 0 and -0, the
+/// second, as the host's give them); a NaN goes to the library.
+inline float Lower(float a, float b) { return a == a && b == b ? (a < b ? a : b) : fminf(a, b); }
+inline float Higher(float a, float b) { return a == a && b == b ? (a > b ? a : b) : fmaxf(a, b); }
+
 void NodeBox(const _TBCollisionNode* n, float* min, float* max) {
   if (n->aaBoundingBox) {
     for (int k = 0; k < 3; k++) min[k] = n->aaBoundingBox->min[k], max[k] = n->aaBoundingBox->max[k];
@@ -315,8 +320,8 @@ void bCollisionNodeAutoUpdate(_TBCollisionSpace* space, _TBCollisionNode* node, 
           float min[3], max[3];
           NodeBox(c, min, max);
           for (int k = 0; k < 3; k++) {
-            box->min[k] = any ? fminf(box->min[k], min[k]) : min[k];
-            box->max[k] = any ? fmaxf(box->max[k], max[k]) : max[k];
+            box->min[k] = any ? Lower(box->min[k], min[k]) : min[k];
+            box->max[k] = any ? Higher(box->max[k], max[k]) : max[k];
           }
           any = true;
         }
@@ -327,16 +332,16 @@ void bCollisionNodeAutoUpdate(_TBCollisionSpace* space, _TBCollisionNode* node, 
             NodeBox(c, min, max);
             for (int k = 0; k < 3; k++) {
               if (c->motion[k] > 0.0f)
-                box->max[k] = fmaxf(box->max[k], max[k] + c->motion[k]);
+                box->max[k] = Higher(box->max[k], max[k] + c->motion[k]);
               else
-                box->min[k] = fminf(box->min[k], min[k] + c->motion[k]);
+                box->min[k] = Lower(box->min[k], min[k] + c->motion[k]);
             }
           }
         box->min[3] = box->max[3] = 1.0f;
         float centre[4] = {0, 0, 0, 1}, half = 0.0f;
         for (int k = 0; k < 3; k++) {
           centre[k] = (box->min[k] + box->max[k]) * 0.5f;
-          half = fmaxf(half, box->max[k] - centre[k]);
+          half = Higher(half, box->max[k] - centre[k]);
         }
         const float still[4] = {0, 0, 0, 1};
         bcCollisionNodePosition(n, centre, still, 0.0f);
@@ -472,8 +477,13 @@ void bCollisionSpaceTraverse(_TBCollisionSpace* space, TBCollSpaceVisitor visito
 void bCollisionSpaceAutoUpdate(_TBCollisionSpace* space) {
   int what = 3;
   bCollisionSpaceTraverse(
-      space, [](_TBCollisionSpace* s, _TBCollisionNode* n, void* c) { bCollisionNodeAutoUpdate(s, n, c); }, &what, 0, 1,
-      1);
+      space,
+      [](_TBCollisionSpace* s, _TBCollisionNode* n, void* c) {
+        // A node with bodies and no children has nothing to gather.
+        if (n->noofBodies > 0 && !HasChildren(n)) return;
+        bCollisionNodeAutoUpdate(s, n, c);
+      },
+      &what, 0, 1, 1);
 }
 
 // --- bounds checks ---
