@@ -752,9 +752,10 @@ struct SweepPairs {
     lower.push_back(a), higher.push_back(b);
   }
 
+  /// Whether two boxes overlap on all three axes; x last, as the sweeps only test boxes that meet on x.
   static bool Overlap(const Entry& a, const Entry& b) {
-    return !(a.max[0] < b.min[0] || b.max[0] < a.min[0] || a.max[1] < b.min[1] || b.max[1] < a.min[1] ||
-             a.max[2] < b.min[2] || b.max[2] < a.min[2]);
+    return !(a.max[2] < b.min[2] || b.max[2] < a.min[2] || a.max[1] < b.min[1] || b.max[1] < a.min[1] ||
+             a.max[0] < b.min[0] || b.max[0] < a.min[0]);
   }
 
   /// The overlapping pairs within one list sorted by low x.
