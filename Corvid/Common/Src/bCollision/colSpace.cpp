@@ -821,9 +821,9 @@ struct SweepPairs {
     }
   }
 
-  /// The ring's sibling nodes by position, each with its class; then of those whose class may meet
-  /// another node (any pair of the others the groups forbid), the boxed ones sorted and split by class,
-  /// each class's list sorted by low x, and the rest as wild.
+  /// The ring's sibling nodes by position, each with its class; then, of the nodes whose class may
+  /// meet another node (the groups forbid every pair of the rest), the boxed ones split by class, each
+  /// class's list sorted by low x, and the others as wild.
   void Build(_TBCollisionNode* ring) {
     nodes.clear(), boxed.clear(), keys.clear(), wild.clear(), lower.clear(), higher.clear(), classOf.clear();
     nodeClass.clear();
