@@ -2,6 +2,7 @@
 // against every later one, whatever the mix of boxes, spheres, planes, unbounded and excluded nodes.
 #include <math.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -82,6 +83,29 @@ class LongRings : public ::testing::Test {
     std::vector<_TBCollisionNode*> out;
     for (_TBCollisionNode* n = head->spaceNext; n != head; n = n->spaceNext) out.push_back(n);
     return out;
+  }
+
+  /// The pairs of testing every node of the top ring against every later one, the groups read as
+  /// each pair comes; afterReport is told how many pairs have been reported after each.
+  PairList NodeByNode(const std::function<void(size_t)>& afterReport = nullptr) {
+    PairList out;
+    const std::vector<_TBCollisionNode*> ring = Ring(space_->head);
+    const int lone = BCOLLNODE_NOSIBLINGTEST | BCOLLNODE_EXCLUDED;
+    for (size_t i = 0; i < ring.size(); i++)
+      for (size_t j = i + 1; j < ring.size(); j++) {
+        _TBCollisionNode *a = ring[i], *b = ring[j];
+        if (a->noofBodies <= 0 || b->noofBodies <= 0 || ((a->flags | b->flags) & lone)) continue;
+        if ((a->collisionGroups & b->excludeGroups) || (b->collisionGroups & a->excludeGroups)) continue;
+        if (((a->flags | b->flags) & BCOLLNODE_NOBOUNDSCHECK) || bCollisionSpaceBoundsCheck(space_, a, b)) {
+          out.push_back({a, b});
+          if (afterReport) afterReport(out.size());
+        }
+      }
+    return out;
+  }
+  /// Puts a node to sleep or wakes it, as a body does its node.
+  static void Sleep(_TBCollisionNode* n, bool asleep) {
+    bcCollisionNodeSetCollisionGroups(n, 0x10, asleep ? 0x10 : 0, 0x10, asleep ? 0x10 : 0, 1, 1);
   }
 
   _TBCollisionSpace* space_ = nullptr;
@@ -194,6 +218,89 @@ TEST_F(LongRings, ACheckStartedFromAPairCallbackLeavesTheOuterWalkAsItWas) {
   EXPECT_EQ(nested.outer, plain);
   EXPECT_EQ(nested.inner, otherPlain);
   bCollisionSpaceDelete(other);
+}
+
+TEST_F(LongRings, NodesAsleepOrFixedAndNodesOfManyGroupsPairAsTheNodeByNodeWalkDoes) {
+  // Asleep nodes meet only awake movable ones, and fixed nodes meet no asleep or fixed one: the sweep
+  // leaves out what the groups forbid and nothing more, whatever share of the ring sleeps.
+  struct Case {
+    const char* name;
+    int count, asleepEvery, ownGroupEvery;
+    bool pairs;  // whether any pair is left to report
+  } cases[] = {
+      {"a few asleep", 80, 5, 0, true},
+      {"half asleep", 80, 2, 0, true},
+      {"all asleep", 80, 1, 0, false},
+      {"all but two asleep", 60, -1, 0, true},
+      {"more sets of groups than the sweep keeps apart", 80, 4, 2, true},
+  };
+  for (const Case& c : cases) {
+    bCollisionSpaceDelete(space_);
+    for (_TBCollisionNode* n : nodes_) bcCollisionNodeDelete(n);
+    nodes_.clear();
+    space_ = bCollisionSpaceCreate(nullptr, BCOLLSPACETYPE_TREE, 0, nullptr);
+    Scatter(c.count, 8, nullptr);
+    const std::vector<_TBCollisionNode*> ring = Ring(space_->head);
+    int awake = 0;
+    for (size_t i = 0; i < ring.size(); i++) {
+      _TBCollisionNode* n = ring[i];
+      if (!(n->flags & BCOLLNODE_MOVABLE)) continue;
+      const bool asleep = c.asleepEvery < 0 ? awake >= 2 : i % (size_t)c.asleepEvery == 0;
+      if (asleep) Sleep(n, true);
+      else awake++;
+      // Groups of their own that exclude nothing: up to forty sets of groups in one ring.
+      if (c.ownGroupEvery && i % (size_t)c.ownGroupEvery == 0)
+        bcCollisionNodeSetCollisionGroups(n, 0x1FF00, 0x100 << (i % 7) | 0x1000 << (i % 5), 0, 0, 1, 1);
+    }
+    const PairList expected = NodeByNode();
+    PairList seen;
+    EXPECT_EQ(bCollisionSpaceCheck(space_, Collect, &seen), 0);
+    EXPECT_EQ(seen, expected) << c.name;
+    EXPECT_EQ(!expected.empty(), c.pairs) << c.name;
+  }
+}
+
+TEST_F(LongRings, ACallbackThatWakesOrPutsToSleepANodeSeesTheNodeByNodeWalk) {
+  // Half the movable nodes asleep; the callback, at its fifth pair, wakes a node that slept and puts
+  // an awake one to sleep, both later in the ring: the pairs from then on follow the new groups.
+  Scatter(120, 10, nullptr);
+  const std::vector<_TBCollisionNode*> ring = Ring(space_->head);
+  std::vector<_TBCollisionNode*> asleep, awake;
+  for (size_t i = 0; i < ring.size(); i++) {
+    _TBCollisionNode* n = ring[i];
+    if (!(n->flags & BCOLLNODE_MOVABLE) || n->noofBodies <= 0 || (n->flags & BCOLLNODE_EXCLUDED)) continue;
+    if (i % 2) Sleep(n, true), asleep.push_back(n);
+    else awake.push_back(n);
+  }
+  ASSERT_GT(asleep.size(), 20u);
+  ASSERT_GT(awake.size(), 20u);
+  // The nodes whose groups change: of the second half of the ring, so that pairs of both are still to come.
+  _TBCollisionNode* waking = asleep[asleep.size() * 2 / 3];
+  _TBCollisionNode* sleeping = awake[awake.size() * 2 / 3];
+  auto change = [&](size_t reported) {
+    if (reported == 5) Sleep(waking, false), Sleep(sleeping, true);
+  };
+  const PairList expected = NodeByNode(change);
+  Sleep(waking, true), Sleep(sleeping, false);
+  struct Context {
+    PairList seen;
+    std::function<void(size_t)> change;
+  } context = {{}, change};
+  auto callback = [](_TBCollisionSpace*, _TBCollisionNode* a, _TBCollisionNode* b, void* c) {
+    Context* k = static_cast<Context*>(c);
+    k->seen.push_back({a, b});
+    k->change(k->seen.size());
+    return 1;
+  };
+  EXPECT_EQ(bCollisionSpaceCheck(space_, callback, &context), 0);
+  EXPECT_EQ(context.seen, expected);
+  // The walk met pairs of the woken node that the groups it started with forbade.
+  bool wokenMetSleeper = false;
+  for (const auto& p : expected)
+    for (_TBCollisionNode* s : asleep)
+      wokenMetSleeper = wokenMetSleeper || (s != waking && ((p.first == waking && p.second == s) ||
+                                                            (p.second == waking && p.first == s)));
+  EXPECT_TRUE(wokenMetSleeper);
 }
 
 }  // namespace

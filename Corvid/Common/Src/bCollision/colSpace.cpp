@@ -66,6 +66,10 @@ void AddBodies(_TBCollisionNode* from, int n) {
   for (_TBCollisionNode* a = from; a; a = a->spaceParent) a->noofBodies += n;
 }
 
+/// Counts the changes to any node's groups on this thread, so that a walk that left out the pairs its
+/// groups forbid can tell when one of its callbacks changed them.
+thread_local unsigned int groupEdits = 0;
+
 bool GroupsAllow(int groupsA, int excludeA, int groupsB, int excludeB) {
   return (groupsA & excludeB) == 0 && (groupsB & excludeA) == 0;
 }
@@ -87,6 +91,11 @@ void AutoUpdate(_TBCollisionSpace* space, _TBCollisionNode* node, int what) {
 bool SignificantMotion(const float* m) {
   return fabsf(m[0]) >= bcMinimumMotion || fabsf(m[1]) >= bcMinimumMotion || fabsf(m[2]) >= bcMinimumMotion;
 }
+
+/// fminf and fmaxf without the call for two numbers (of two that compare equal, such as 0 and -0, the
+/// second, as the host's give them); a NaN goes to the library.
+inline float Lower(float a, float b) { return a == a && b == b ? (a < b ? a : b) : fminf(a, b); }
+inline float Higher(float a, float b) { return a == a && b == b ? (a > b ? a : b) : fmaxf(a, b); }
 
 void NodeBox(const _TBCollisionNode* n, float* min, float* max) {
   if (n->aaBoundingBox) {
@@ -142,6 +151,7 @@ void bcCollisionNodeSetFlags(_TBCollisionNode* node, int flagMask, int newStates
 
 void bcCollisionNodeSetCollisionGroups(_TBCollisionNode* node, int groupMask, int groups, int excludeMask, int exclude,
                                        int updateParents, int recurseChildren) {
+  groupEdits++;
   node->collisionGroups = (node->collisionGroups & ~groupMask) | (groups & groupMask);
   node->excludeGroups = (node->excludeGroups & ~excludeMask) | (exclude & excludeMask);
   if (!node->space) return;
@@ -293,6 +303,7 @@ void bCollisionNodeAutoUpdate(_TBCollisionSpace* space, _TBCollisionNode* node, 
     if (n->noofBodies > 0 && HasChildren(n)) {
       _TBCollisionNode* ring = n->spaceChild;
       if ((what & 2) && (n->flags & BCOLLNODE_AUTOGROUPS)) {
+        groupEdits++;
         int groups = -1, exclude = -1;
         for (_TBCollisionNode* c = ring->spaceNext; c != ring; c = c->spaceNext)
           if (c->noofBodies > 0) groups &= c->collisionGroups, exclude &= c->excludeGroups;
@@ -309,8 +320,8 @@ void bCollisionNodeAutoUpdate(_TBCollisionSpace* space, _TBCollisionNode* node, 
           float min[3], max[3];
           NodeBox(c, min, max);
           for (int k = 0; k < 3; k++) {
-            box->min[k] = any ? fminf(box->min[k], min[k]) : min[k];
-            box->max[k] = any ? fmaxf(box->max[k], max[k]) : max[k];
+            box->min[k] = any ? Lower(box->min[k], min[k]) : min[k];
+            box->max[k] = any ? Higher(box->max[k], max[k]) : max[k];
           }
           any = true;
         }
@@ -321,16 +332,16 @@ void bCollisionNodeAutoUpdate(_TBCollisionSpace* space, _TBCollisionNode* node, 
             NodeBox(c, min, max);
             for (int k = 0; k < 3; k++) {
               if (c->motion[k] > 0.0f)
-                box->max[k] = fmaxf(box->max[k], max[k] + c->motion[k]);
+                box->max[k] = Higher(box->max[k], max[k] + c->motion[k]);
               else
-                box->min[k] = fminf(box->min[k], min[k] + c->motion[k]);
+                box->min[k] = Lower(box->min[k], min[k] + c->motion[k]);
             }
           }
         box->min[3] = box->max[3] = 1.0f;
         float centre[4] = {0, 0, 0, 1}, half = 0.0f;
         for (int k = 0; k < 3; k++) {
           centre[k] = (box->min[k] + box->max[k]) * 0.5f;
-          half = fmaxf(half, box->max[k] - centre[k]);
+          half = Higher(half, box->max[k] - centre[k]);
         }
         const float still[4] = {0, 0, 0, 1};
         bcCollisionNodePosition(n, centre, still, 0.0f);
@@ -345,6 +356,7 @@ void bCollisionNodeAutoUpdate(_TBCollisionSpace* space, _TBCollisionNode* node, 
         n->radius = 0.0f;
       }
       if ((what & 2) && (n->flags & BCOLLNODE_AUTOGROUPS)) {
+        groupEdits++;
         n->collisionGroups = 0x11;
         n->excludeGroups = (int)0xFFFFFFFF;
       }
@@ -465,8 +477,13 @@ void bCollisionSpaceTraverse(_TBCollisionSpace* space, TBCollSpaceVisitor visito
 void bCollisionSpaceAutoUpdate(_TBCollisionSpace* space) {
   int what = 3;
   bCollisionSpaceTraverse(
-      space, [](_TBCollisionSpace* s, _TBCollisionNode* n, void* c) { bCollisionNodeAutoUpdate(s, n, c); }, &what, 0, 1,
-      1);
+      space,
+      [](_TBCollisionSpace* s, _TBCollisionNode* n, void* c) {
+        // A node with bodies and no children has nothing to gather.
+        if (n->noofBodies > 0 && !HasChildren(n)) return;
+        bCollisionNodeAutoUpdate(s, n, c);
+      },
+      &what, 0, 1, 1);
 }
 
 // --- bounds checks ---
@@ -650,12 +667,23 @@ constexpr int kSweepRing = 16;
 /// The sibling pairs of a ring whose boxes may touch, as ring positions (lower first) in the order
 /// the node-against-node walk meets them. Planes, nodes whose boxes are not numbers and nodes that
 /// skip the bounds check pair with every other node; the rest pair where their boxes overlap on all
-/// three axes (touching counts, so that no pair the bounds check passes is left out).
+/// three axes (touching counts, so that no pair the bounds check passes is left out) and their groups
+/// allow them to meet. The boxed nodes are swept class by class, a class being the nodes of one set of
+/// groups: two classes whose groups keep them apart (nodes asleep, nodes fixed) are never swept
+/// against each other.
 struct SweepPairs {
   struct Entry {
     float min[3], max[3];
     int position;
   };
+  struct Class {
+    int groups, exclude;
+    int members;                // boxed or not
+    bool meets;                 // whether its groups allow it to meet a member of some class
+    std::vector<Entry> sorted;  // its boxed nodes by the low x of their boxes
+  };
+  /// More sets of groups than this in one ring are swept as one class.
+  static constexpr int kMaxClasses = 8;
   struct Key {
     float x;
     int entry;
@@ -667,6 +695,11 @@ struct SweepPairs {
   std::vector<int> lower, higher;         // the pairs as found
   std::vector<int> start, partner;        // by lower position: the higher ones, in ring order
   std::vector<int> fill, byHigher;        // while bucketing
+  std::vector<Class> classes;             // kept from build to build; the first classCount are in use
+  int classCount = 0;
+  std::vector<int> classOf;               // by boxed entry
+  std::vector<int> nodeClass;             // by ring position (-1 for no sibling, or past the classes)
+  unsigned int groupsAtBuild = 0;         // groupEdits when the pairs were found
   // The ring and the order of its boxed nodes along x at the last build: nodes move little from one
   // step to the next, so that order sorts again in a few moves.
   std::vector<_TBCollisionNode*> lastNodes;
@@ -719,30 +752,122 @@ struct SweepPairs {
     lower.push_back(a), higher.push_back(b);
   }
 
+  /// Whether two boxes overlap on all three axes; x last, as the sweeps only test boxes that meet on x.
+  static bool Overlap(const Entry& a, const Entry& b) {
+    return !(a.max[2] < b.min[2] || b.max[2] < a.min[2] || a.max[1] < b.min[1] || b.max[1] < a.min[1] ||
+             a.max[0] < b.min[0] || b.max[0] < a.min[0]);
+  }
+
+  /// The overlapping pairs within one list sorted by low x.
+  void SweepOne(const std::vector<Entry>& list) {
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; i++) {
+      const Entry& a = list[i];
+      for (size_t j = i + 1; j < n && list[j].min[0] <= a.max[0]; j++)
+        if (Overlap(a, list[j])) Add(a.position, list[j].position);
+    }
+  }
+
+  /// The overlapping pairs of one node of each list, both sorted by low x: the lists are walked
+  /// together by low x, and each node is tested against the nodes of the other list that start at or
+  /// after it and before its high x, so that each pair is found once.
+  void SweepTwo(const std::vector<Entry>& a, const std::vector<Entry>& b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+      if (a[i].min[0] <= b[j].min[0]) {
+        for (size_t k = j; k < b.size() && b[k].min[0] <= a[i].max[0]; k++)
+          if (Overlap(a[i], b[k])) Add(a[i].position, b[k].position);
+        i++;
+      } else {
+        for (size_t k = i; k < a.size() && a[k].min[0] <= b[j].max[0]; k++)
+          if (Overlap(a[k], b[j])) Add(a[k].position, b[j].position);
+        j++;
+      }
+    }
+  }
+
+  /// The class of a node's groups, made when new; -1 once there are more sets of groups than classes.
+  int ClassOf(const _TBCollisionNode* n) {
+    int c = 0;
+    while (c < classCount &&
+           (classes[(size_t)c].groups != n->collisionGroups || classes[(size_t)c].exclude != n->excludeGroups))
+      c++;
+    if (c < classCount) return c;
+    if (classCount == kMaxClasses) return -1;
+    if ((size_t)classCount == classes.size()) classes.emplace_back();
+    classes[(size_t)c].groups = n->collisionGroups, classes[(size_t)c].exclude = n->excludeGroups;
+    classes[(size_t)c].members = 0;
+    classCount++;
+    return c;
+  }
+
+  /// Whether each class may meet a node of the ring: some class (itself, with another member) whose
+  /// groups allow the two to meet.
+  void FindMeetings(bool merged) {
+    if (merged) {
+      // One class stands for many sets of groups, and pairs with itself whatever the groups say.
+      classCount = 1;
+      classes[0].groups = classes[0].exclude = 0;
+      classes[0].members = 2;
+    }
+    for (int c = 0; c < classCount; c++) {
+      Class& a = classes[(size_t)c];
+      a.meets = false;
+      for (int d = 0; d < classCount && !a.meets; d++) {
+        const Class& b = classes[(size_t)d];
+        a.meets = b.members > (c == d ? 1 : 0) && GroupsAllow(a.groups, a.exclude, b.groups, b.exclude);
+      }
+      a.sorted.clear();
+    }
+  }
+
+  /// The ring's sibling nodes by position, each with its class; then, of the nodes whose class may
+  /// meet another node (the groups forbid every pair of the rest), the boxed ones split by class, each
+  /// class's list sorted by low x, and the others as wild.
   void Build(_TBCollisionNode* ring) {
-    nodes.clear(), boxed.clear(), keys.clear(), wild.clear(), lower.clear(), higher.clear();
+    nodes.clear(), boxed.clear(), keys.clear(), wild.clear(), lower.clear(), higher.clear(), classOf.clear();
+    nodeClass.clear();
+    groupsAtBuild = groupEdits;
+    classCount = 0;
+    bool merged = false;
     for (_TBCollisionNode* n = ring->spaceNext; n != ring; n = n->spaceNext) {
-      const int position = (int)nodes.size();
       const bool sibling = n->noofBodies > 0 && !(n->flags & kLone);
       nodes.push_back(sibling ? n : nullptr);
-      if (!sibling) continue;
+      int c = -1;
+      if (sibling && !merged) {
+        c = ClassOf(n);
+        if (c < 0) merged = true;
+        else classes[(size_t)c].members++;
+      }
+      nodeClass.push_back(c);
+    }
+    FindMeetings(merged);
+    for (size_t position = 0; position < nodes.size(); position++) {
+      const _TBCollisionNode* n = nodes[position];
+      if (!n) continue;
+      const int c = merged ? 0 : nodeClass[position];
+      if (!classes[(size_t)c].meets) continue;
       Entry e;
       NodeBox(n, e.min, e.max);
-      e.position = position;
+      e.position = (int)position;
       bool numbers = true;
       for (int k = 0; k < 3; k++) numbers = numbers && e.min[k] == e.min[k] && e.max[k] == e.max[k];
-      if (n->plane || !numbers || (n->flags & BCOLLNODE_NOBOUNDSCHECK)) wild.push_back(position);
-      else boxed.push_back(e);
+      if (n->plane || !numbers || (n->flags & BCOLLNODE_NOBOUNDSCHECK)) {
+        wild.push_back(e.position);
+      } else {
+        boxed.push_back(e);
+        classOf.push_back(c);
+      }
     }
     SortKeys();
-    for (size_t i = 0; i < keys.size(); i++) {
-      const Entry& a = boxed[(size_t)keys[i].entry];
-      for (size_t j = i + 1; j < keys.size() && keys[j].x <= a.max[0]; j++) {
-        const Entry& b = boxed[(size_t)keys[j].entry];
-        if (a.max[0] < b.min[0] || b.max[0] < a.min[0] || a.max[1] < b.min[1] || b.max[1] < a.min[1] ||
-            a.max[2] < b.min[2] || b.max[2] < a.min[2])
-          continue;
-        Add(a.position, b.position);
+    for (const Key& k : keys) classes[(size_t)classOf[(size_t)k.entry]].sorted.push_back(boxed[(size_t)k.entry]);
+    for (int c = 0; c < classCount; c++) {
+      const Class& a = classes[(size_t)c];
+      if (a.sorted.empty()) continue;
+      if (GroupsAllow(a.groups, a.exclude, a.groups, a.exclude)) SweepOne(a.sorted);
+      for (int d = c + 1; d < classCount; d++) {
+        const Class& b = classes[(size_t)d];
+        if (!b.sorted.empty() && GroupsAllow(a.groups, a.exclude, b.groups, b.exclude)) SweepTwo(a.sorted, b.sorted);
       }
     }
     for (size_t w = 0; w < wild.size(); w++) {
@@ -769,8 +894,30 @@ struct SweepPairs {
 
 int CheckTree(Check& c, _TBCollisionNode* ring);
 
+/// The node-against-node walk of a ring from node n on, n's own partners starting at m (n's children
+/// already checked).
+int WalkPlain(Check& c, _TBCollisionNode* ring, _TBCollisionNode* n, _TBCollisionNode* m) {
+  for (; m != ring; m = m->spaceNext) {
+    if (m->noofBodies <= 0 || (m->flags & kLone) || !GroupsAllow(n, m)) continue;
+    if (NodePair(c, n, m) < 0) return -1;
+  }
+  for (n = n->spaceNext; n != ring; n = n->spaceNext) {
+    if (n->noofBodies <= 0) continue;
+    if (n->noofBodies > 1 && !(n->flags & BCOLLNODE_NOSELFTEST) && (n->collisionGroups & n->excludeGroups) == 0 &&
+        n->spaceChild && CheckTree(c, n->spaceChild) < 0)
+      return -1;
+    if (n->flags & kLone) continue;
+    for (m = n->spaceNext; m != ring; m = m->spaceNext) {
+      if (m->noofBodies <= 0 || (m->flags & kLone) || !GroupsAllow(n, m)) continue;
+      if (NodePair(c, n, m) < 0) return -1;
+    }
+  }
+  return 0;
+}
+
 /// CheckTree over a long ring with its sibling pairs found: the same node pairs in the same order,
-/// without testing the pairs whose boxes lie apart.
+/// without testing the pairs whose boxes lie apart or whose groups keep them apart. Should a callback
+/// change any node's groups, the rest of the ring is walked node against node.
 int WalkSwept(Check& c, _TBCollisionNode* ring, const SweepPairs& s) {
   int position = 0;
   for (_TBCollisionNode* n = ring->spaceNext; n != ring; n = n->spaceNext, position++) {
@@ -779,10 +926,12 @@ int WalkSwept(Check& c, _TBCollisionNode* ring, const SweepPairs& s) {
         n->spaceChild && CheckTree(c, n->spaceChild) < 0)
       return -1;
     if (n->flags & kLone) continue;
+    if (groupEdits != s.groupsAtBuild) return WalkPlain(c, ring, n, n->spaceNext);
     for (int k = s.start[(size_t)position]; k < s.start[(size_t)position + 1]; k++) {
       _TBCollisionNode* m = s.nodes[(size_t)s.partner[(size_t)k]];
       if (!m || !GroupsAllow(n, m)) continue;
       if (NodePair(c, n, m) < 0) return -1;
+      if (groupEdits != s.groupsAtBuild) return WalkPlain(c, ring, n, m->spaceNext);
     }
   }
   return 0;

@@ -280,7 +280,9 @@ bool ModeTakesJoints(const _TBSimulation* sim, int mode) {
 int bSetupConstraintGroups(_TBSimulation* sim, int mode) {
   for (_TBBody* b = sim->enabledBodyList; b; b = b->nextEnabled) b->constraintGroup = 0;
   if (sim->contact) {
-    for (int s = 0; s < sim->maxCollisions; s++) {
+    // Slots above the highest in use hold no live contact, and a slot is filled afresh when a contact
+    // takes it: only the slots up to the highest need their group marks cleared.
+    for (int s = 0; s <= sim->maxContactIndex && s < sim->maxCollisions; s++) {
       _TBSimulationContact& c = sim->contact[s];
       c.flags |= BSIMCONTACT_UNGROUPED;
       c.constraintGroupNext = c.constraintGroupPrev = nullptr;
