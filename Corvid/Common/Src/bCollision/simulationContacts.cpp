@@ -654,7 +654,7 @@ float MeasuredShare(_TBSimulation* sim, _TBSimulationContact* ring, float factor
 /// a held ring answered by the world's own response then answers with its share of MeasuredShare.
 /// With `held` the normal impulses are kept on the contacts and the ring's points then get friction
 /// within their share of the ring's load over the step (of `timestep`). Returns whether any contact was
-/// answered.
+/// answered a closing speed above the world's settled speed, or moved by friction by more than that.
 bool ContactImpulsePass(_TBSimulation* sim, bool measure, bool held, float timestep) {
   // A closing speed under the world's speed floor is not worth another pass: the bodies' velocities
   // snap to rest within it anyway.
@@ -704,7 +704,7 @@ bool ContactImpulsePass(_TBSimulation* sim, bool measure, bool held, float times
         }
         fresh = false;
         Copy4(k->relativeVelocity, kept);
-        answered = true;
+        if (vn - target < -settled) answered = true;
       }
       k = k->next;
     } while (k && k != c);
@@ -866,9 +866,11 @@ void bCheckContacts(_TBSimulation* sim, float timestep) {
     heldTerms.assign((size_t)sim->maxCollisions * kHeldTerms, NAN);
     heldShares.assign((size_t)sim->maxCollisions, NAN);
   }
-  ContactImpulsePass(sim, false, held, timestep);
-  for (int pass = 1; pass < kContactImpulsePasses; pass++)
-    if (!ContactImpulsePass(sim, true, held, timestep)) break;
+  // Where the first pass found nothing closing faster than the settled speed and friction moved nothing
+  // by more, the held contacts rest: a pass that measures afresh would find the same.
+  if (ContactImpulsePass(sim, false, held, timestep) || !held)
+    for (int pass = 1; pass < kContactImpulsePasses; pass++)
+      if (!ContactImpulsePass(sim, true, held, timestep)) break;
   if (held) PushOutHeldContacts(sim, timestep);
 }
 
