@@ -3,8 +3,9 @@
 // pair no longer touches, answered by the contact impulse pass, and summarised on each body (four
 // partners and the ground contact). A world without persistent contacts pushes colliding bodies apart.
 #include <math.h>
+#include <stdint.h>
 
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "bCollision/joint.h"
@@ -228,11 +229,15 @@ int BoxFacePoints(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const _TBCollisi
     const float* a = axes[ref][sides[side / 2]];
     const float sign = side % 2 ? -1.0f : 1.0f, limit = box[ref]->halfSize[sides[side / 2]];
     const float centre = Dot(box[ref]->position, a);
+    // Each corner's distance beyond the side, taken once for the two edges it ends.
+    float beyond[16];
+    for (int v = 0; v < count; v++) beyond[v] = sign * (Dot(poly[v], a) - centre) - limit;
     int made = 0;
     for (int v = 0; v < count; v++) {
+      const int w = v + 1 < count ? v + 1 : 0;
       const float* p = poly[v];
-      const float* q = poly[(v + 1) % count];
-      const float dp = sign * (Dot(p, a) - centre) - limit, dq = sign * (Dot(q, a) - centre) - limit;
+      const float* q = poly[w];
+      const float dp = beyond[v], dq = beyond[w];
       if (dp <= 0 && made < 16) Copy4(next[made++], p);
       if ((dp < 0) != (dq < 0) && dp != dq && made < 16) {
         const float t = dp / (dp - dq);
@@ -746,17 +751,26 @@ void PushOutHeldContacts(_TBSimulation* sim, float timestep) {
   thread_local std::vector<Ring> rings;
   thread_local std::vector<_TBBody*> bodies;
   thread_local std::vector<float> moved;
-  thread_local std::unordered_map<const _TBBody*, int> index;
-  rings.clear(), bodies.clear(), index.clear();
+  // Each body's place in `bodies`, found by an open table keyed by the body's address (twice as many
+  // entries as the world's contacts, at least 64, a power of two; a pushed body has a contact).
+  thread_local std::vector<std::pair<const _TBBody*, int>> index;
+  rings.clear(), bodies.clear();
+  size_t tableSize = 64;
+  while (tableSize < 4 * (size_t)(sim->maxContactIndex + 1)) tableSize *= 2;
+  index.assign(tableSize, {nullptr, -1});
   const float unit = sim->unitDistanceInWorldScale > 0 ? sim->unitDistanceInWorldScale : 1.0f;
   const float slop = kHeldSlop * unit;
   auto slot = [&](_TBBody* b) {
-    auto found = index.find(b);
-    if (found != index.end()) return found->second;
-    const int i = (int)bodies.size();
-    index.emplace(b, i);
-    bodies.push_back(b);
-    return i;
+    const uint64_t mixed = ((uint64_t)(uintptr_t)b >> 4) * 0x9E3779B97F4A7C15ull;
+    for (size_t h = (size_t)(mixed >> 40);; h++) {
+      std::pair<const _TBBody*, int>& e = index[h & (tableSize - 1)];
+      if (e.first == b) return e.second;
+      if (!e.first) {
+        e = {b, (int)bodies.size()};
+        bodies.push_back(b);
+        return e.second;
+      }
+    }
   };
   for (int s = 0; s <= sim->maxContactIndex; s++) {
     _TBSimulationContact* c = &sim->contact[s];
@@ -863,8 +877,10 @@ void bCheckContacts(_TBSimulation* sim, float timestep) {
   // speeds of its bodies' other rings (a box under another is pushed down by the one above once the
   // ground has stopped it), so further passes measure afresh and answer again until nothing closes.
   if (held) {
-    heldTerms.assign((size_t)sim->maxCollisions * kHeldTerms, NAN);
-    heldShares.assign((size_t)sim->maxCollisions, NAN);
+    // Every contact the passes see lies in the slots up to maxContactIndex.
+    const size_t slots = (size_t)(sim->maxContactIndex + 1);
+    heldTerms.assign(slots * kHeldTerms, NAN);
+    heldShares.assign(slots, NAN);
   }
   // Where the first pass found nothing closing faster than the settled speed and friction moved nothing
   // by more, the held contacts rest: a pass that measures afresh would find the same.
