@@ -27,8 +27,9 @@ BMOTION_INLINE Lanes Splat(float x) { return Lanes{x, x, x, x}; }
 BMOTION_INLINE void Store3(float* p, Lanes v) { p[0] = v[0], p[1] = v[1], p[2] = v[2]; }
 /// a x b: (a1 b2 - a2 b1, a2 b0 - a0 b2, a0 b1 - a1 b0).
 BMOTION_INLINE Lanes Cross(Lanes a, Lanes b) {
-  const LaneIndex yzx = {1, 2, 0, 3}, zxy = {2, 0, 1, 3};
-  return __builtin_shuffle(a, yzx) * __builtin_shuffle(b, zxy) - __builtin_shuffle(a, zxy) * __builtin_shuffle(b, yzx);
+  const Lanes a1 = __builtin_shufflevector(a, a, 1, 2, 0, 3), a2 = __builtin_shufflevector(a, a, 2, 0, 1, 3);
+  const Lanes b1 = __builtin_shufflevector(b, b, 1, 2, 0, 3), b2 = __builtin_shufflevector(b, b, 2, 0, 1, 3);
+  return a1 * b2 - a2 * b1;
 }
 /// v times the 3 x 3 part of m, summed as bbody::Turn33 sums (x m0 + y m1, then + z m2).
 BMOTION_INLINE Lanes Turn(const TBMatrix m, Lanes v) {
@@ -76,7 +77,8 @@ BMOTION_INLINE void ApplyImpulse(_TBBody* body, float impulse, const float* dir,
   const Lanes pv = Load(body->preIntegrateVelocity) + dv;
   if (const _TBSimulation* sim = body->simulation) {
     const Lanes m = Splat(sim->minSpeed);
-    v = (v <= m && v >= -m) ? Splat(0.0f) : v;
+    const LaneIndex within = (v <= m) & (v >= -m);
+    v = (Lanes)((LaneIndex)v & ~within);
   }
   Store3(body->preIntegrateVelocity, pv);
   Store3(body->velocity, v);
