@@ -3,8 +3,9 @@
 // pair no longer touches, answered by the contact impulse pass, and summarised on each body (four
 // partners and the ground contact). A world without persistent contacts pushes colliding bodies apart.
 #include <math.h>
+#include <stdint.h>
 
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "bCollision/joint.h"
@@ -228,11 +229,15 @@ int BoxFacePoints(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const _TBCollisi
     const float* a = axes[ref][sides[side / 2]];
     const float sign = side % 2 ? -1.0f : 1.0f, limit = box[ref]->halfSize[sides[side / 2]];
     const float centre = Dot(box[ref]->position, a);
+    // Each corner's distance beyond the side, taken once for the two edges it ends.
+    float beyond[16];
+    for (int v = 0; v < count; v++) beyond[v] = sign * (Dot(poly[v], a) - centre) - limit;
     int made = 0;
     for (int v = 0; v < count; v++) {
+      const int w = v + 1 < count ? v + 1 : 0;
       const float* p = poly[v];
-      const float* q = poly[(v + 1) % count];
-      const float dp = sign * (Dot(p, a) - centre) - limit, dq = sign * (Dot(q, a) - centre) - limit;
+      const float* q = poly[w];
+      const float dp = beyond[v], dq = beyond[w];
       if (dp <= 0 && made < 16) Copy4(next[made++], p);
       if ((dp < 0) != (dq < 0) && dp != dq && made < 16) {
         const float t = dp / (dp - dq);
@@ -588,7 +593,7 @@ bool HoldsContacts(const _TBSimulation* sim) { return bSimulationHoldsContacts(s
 /// Depth a held contact may keep without being pushed out: a little sinking keeps the contact and its
 /// points from flickering; and the passes of the push at most.
 constexpr float kHeldSlop = 0.005f;
-constexpr int kHeldPushPasses = 4;
+constexpr int kHeldPushPasses = 16;
 /// A point whose friction stayed below this share of its limit held by static friction.
 constexpr float kHeldStaticShare = 0.999f;
 
@@ -602,13 +607,59 @@ bool InPass(const _TBSimulationContact* c) {
 /// with them the terms, hold.
 constexpr int kHeldTerms = 3;
 thread_local std::vector<float> heldTerms;
+/// The answering share of each held ring over the step's passes, kept on its lowest slot (NaN until
+/// taken).
+thread_local std::vector<float> heldShares;
+
+float* HeldTermsOf(_TBSimulation* sim, _TBSimulationContact* k) {
+  float* terms = &heldTerms[(size_t)(k - sim->contact) * kHeldTerms];
+  if (isnan(terms[0])) bSimulationHeldContactTerms(sim, k, terms);
+  return terms;
+}
+
+/// The share of its own closing speed that each point of a held ring answers in the passes that measure
+/// afresh. Closing at one speed v, the two bodies as a whole are stopped by v / (their inverse masses);
+/// a point answering s v / k (k its normal response) gives the ring s v (the sum of 1 / k over its
+/// points), so s = 1 / (inverse masses x that sum): a cube standing on its four corners answers its
+/// whole closing in one pass where a quarter at each corner takes a quarter of it. The share is kept
+/// between 1 / (ring size), the share of the first pass, and 1, so that no point answers more than its
+/// own closing speed and no ring overshoots where its points lie close together.
+float HeldShare(_TBSimulation* sim, _TBSimulationContact* ring, float factor) {
+  float& kept = heldShares[(size_t)(ring - sim->contact)];
+  if (!isnan(kept)) return kept;
+  kept = factor;
+  float share1, share2, inverseMass;
+  if (!bSimulationHeldContactShares(ring, &share1, &share2, &inverseMass)) return kept;
+  float give = 0;
+  _TBSimulationContact* k = ring;
+  do {
+    const float response = HeldTermsOf(sim, k)[2];
+    if (!(response > 0)) return kept;
+    give += 1.0f / response;
+    k = k->next;
+  } while (k && k != ring);
+  const float share = 1.0f / (inverseMass * give);
+  if (share > factor) kept = share < 1.0f ? share : 1.0f;
+  return kept;
+}
+
+/// The share a point of a held ring answers in a pass that measures afresh, with the pair's restitution:
+/// the ring's share (HeldShare), cut so that the point's answer with its restitution stops its closing
+/// and sends it no further back; the bounce is the answer of the impact, not of the later passes. Never
+/// below the first pass's 1 / (ring size).
+float MeasuredShare(_TBSimulation* sim, _TBSimulationContact* ring, float factor, float restitution) {
+  float share = HeldShare(sim, ring, factor);
+  if (restitution > 0) share = fminf(share, 1.0f / (1.0f + restitution));
+  return fmaxf(share, factor);
+}
 
 /// One impulse pass over the rings: each ring not yet handled answers its approaching contacts with
 /// 1 / (its size) each. With `measure` the ring's relative velocities are taken anew, all of them before
-/// any of its answers, so that the ring's shares add up to the whole closing speed the bodies have now.
+/// any of its answers, so that the ring's shares add up to the whole closing speed the bodies have now;
+/// a held ring answered by the world's own response then answers with its share of MeasuredShare.
 /// With `held` the normal impulses are kept on the contacts and the ring's points then get friction
 /// within their share of the ring's load over the step (of `timestep`). Returns whether any contact was
-/// answered.
+/// answered a closing speed above the world's settled speed, or moved by friction by more than that.
 bool ContactImpulsePass(_TBSimulation* sim, bool measure, bool held, float timestep) {
   // A closing speed under the world's speed floor is not worth another pass: the bodies' velocities
   // snap to rest within it anyway.
@@ -649,9 +700,8 @@ bool ContactImpulsePass(_TBSimulation* sim, bool measure, bool held, float times
                               : fresh ? -Dot(kept, k->collision.normal)
                                       : bSimulationContactClosingSpeed(sim, k);
         if (cacheResponse) {
-          float* terms = &heldTerms[(size_t)(k - sim->contact) * kHeldTerms];
-          if (isnan(terms[0])) bSimulationHeldContactTerms(sim, k, terms);
-          bSimulationHeldContactResponse(sim, k, factor, terms);
+          const float* terms = HeldTermsOf(sim, k);
+          bSimulationHeldContactResponse(sim, k, measure ? MeasuredShare(sim, c, factor, terms[0]) : factor, terms);
           k->lastConstraintImpulse += bSimulationContactNormalImpulseFrom(sim, k, closing, terms[2]);
         } else {
           sim->contactResponse(sim, k, factor);
@@ -659,7 +709,7 @@ bool ContactImpulsePass(_TBSimulation* sim, bool measure, bool held, float times
         }
         fresh = false;
         Copy4(k->relativeVelocity, kept);
-        answered = true;
+        if (vn - target < -settled) answered = true;
       }
       k = k->next;
     } while (k && k != c);
@@ -701,17 +751,26 @@ void PushOutHeldContacts(_TBSimulation* sim, float timestep) {
   thread_local std::vector<Ring> rings;
   thread_local std::vector<_TBBody*> bodies;
   thread_local std::vector<float> moved;
-  thread_local std::unordered_map<const _TBBody*, int> index;
-  rings.clear(), bodies.clear(), index.clear();
+  // Each body's place in `bodies`, found by an open table keyed by the body's address (twice as many
+  // entries as the world's contacts, at least 64, a power of two; a pushed body has a contact).
+  thread_local std::vector<std::pair<const _TBBody*, int>> index;
+  rings.clear(), bodies.clear();
+  size_t tableSize = 64;
+  while (tableSize < 4 * (size_t)(sim->maxContactIndex + 1)) tableSize *= 2;
+  index.assign(tableSize, {nullptr, -1});
   const float unit = sim->unitDistanceInWorldScale > 0 ? sim->unitDistanceInWorldScale : 1.0f;
   const float slop = kHeldSlop * unit;
   auto slot = [&](_TBBody* b) {
-    auto found = index.find(b);
-    if (found != index.end()) return found->second;
-    const int i = (int)bodies.size();
-    index.emplace(b, i);
-    bodies.push_back(b);
-    return i;
+    const uint64_t mixed = ((uint64_t)(uintptr_t)b >> 4) * 0x9E3779B97F4A7C15ull;
+    for (size_t h = (size_t)(mixed >> 40);; h++) {
+      std::pair<const _TBBody*, int>& e = index[h & (tableSize - 1)];
+      if (e.first == b) return e.second;
+      if (!e.first) {
+        e = {b, (int)bodies.size()};
+        bodies.push_back(b);
+        return e.second;
+      }
+    }
   };
   for (int s = 0; s <= sim->maxContactIndex; s++) {
     _TBSimulationContact* c = &sim->contact[s];
@@ -817,10 +876,17 @@ void bCheckContacts(_TBSimulation* sim, float timestep) {
   // The first pass answers the speeds measured when the contacts were found. A ring's answer changes the
   // speeds of its bodies' other rings (a box under another is pushed down by the one above once the
   // ground has stopped it), so further passes measure afresh and answer again until nothing closes.
-  if (held) heldTerms.assign((size_t)sim->maxCollisions * kHeldTerms, NAN);
-  ContactImpulsePass(sim, false, held, timestep);
-  for (int pass = 1; pass < kContactImpulsePasses; pass++)
-    if (!ContactImpulsePass(sim, true, held, timestep)) break;
+  if (held) {
+    // Every contact the passes see lies in the slots up to maxContactIndex.
+    const size_t slots = (size_t)(sim->maxContactIndex + 1);
+    heldTerms.assign(slots * kHeldTerms, NAN);
+    heldShares.assign(slots, NAN);
+  }
+  // Where the first pass found nothing closing faster than the settled speed and friction moved nothing
+  // by more, the held contacts rest: a pass that measures afresh would find the same.
+  if (ContactImpulsePass(sim, false, held, timestep) || !held)
+    for (int pass = 1; pass < kContactImpulsePasses; pass++)
+      if (!ContactImpulsePass(sim, true, held, timestep)) break;
   if (held) PushOutHeldContacts(sim, timestep);
 }
 

@@ -525,10 +525,15 @@ float bAccDueToForceAtPoint(_TBBody* b1, _TBBody* b2, const float* point, const 
 
 void bReduceRelativeVelocity(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const float* point, float fraction,
                              const float* velIn, float maxImpulse, const float*) {
+  const bool m1 = Movable(b1), m2 = Movable(b2);
+  if (velIn && maxImpulse < 0) {
+    bmotion::ReduceAlong(b1, b2, m1, m2, point, fraction, velIn);
+    return;
+  }
   float vel[4];
   if (velIn) {
     Vec(vel, velIn[0], velIn[1], velIn[2]);
-  } else if (!Movable(b1)) {
+  } else if (!m1) {
     bGetRelativeVelocity(vel, sim, b2, b1, point, nullptr, nullptr);
     Scale(vel, vel, -1);
   } else {
@@ -543,11 +548,11 @@ void bReduceRelativeVelocity(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const
   float J = fraction * v / k;
   if (maxImpulse >= 0) J = fmaxf(-maxImpulse, fminf(maxImpulse, J));
   float off[4];
-  if (Movable(b1)) {
+  if (m1) {
     Sub(off, point, b1->position);
     bmotion::ApplyImpulse(b1, -J, u, off);
   }
-  if (Movable(b2)) {
+  if (m2) {
     Sub(off, point, b2->position);
     bmotion::ApplyImpulse(b2, J, u, off);
   }

@@ -16,6 +16,17 @@ namespace {
 
 using bmotion::PointVelocity;
 
+/// The relative velocity of a contact's bodies at its point, as bGetRelativeVelocity measures it.
+inline void ContactVelocity(float* out, _TBSimulation* sim, _TBSimulationContact* c) {
+  if (c->collision.info3D.mesh2.get()) {
+    bGetRelativeVelocity(out, sim, c->body1, c->body2, c->collision.impact, c->collision.info3D.mesh1.get(),
+                         c->collision.info3D.mesh2.get());
+    return;
+  }
+  bmotion::Store3(out, bmotion::RelativeVelocity(c->body1, c->body2, c->collision.impact, sim && (sim->flags & 0x10)));
+  out[3] = 1;
+}
+
 bool Counts(const _TBBody* b) { return b && (b->flags & 0x10000001u) == 0x1u; }
 
 void PointAcceleration(float* out, const _TBSimulation* sim, const _TBBody* b, const float* point, bool useForces) {
@@ -79,16 +90,8 @@ float PointResponse(const _TBBody* y1, const _TBBody* y2, const float* r1, const
 void bGetRelativeVelocity(float* out, _TBSimulation* sim, _TBBody* body1, _TBBody* body2, const float* point,
                           const _TBCollisionMesh*, const _TBCollisionMesh* mesh2) {
   const bool linear = sim && (sim->flags & 0x10);
-  float v[4];
-  Set4(out, 0, 0, 0, 1);
-  if (body1) {
-    PointVelocity(v, body1, point, linear);
-    AddScaled(out, out, v, 1.0f);
-  }
-  if (body2) {
-    PointVelocity(v, body2, point, linear);
-    AddScaled(out, out, v, -1.0f);
-  }
+  bmotion::Store3(out, bmotion::RelativeVelocity(body1, body2, point, linear));
+  out[3] = 1;
   const bool pieceMoves = mesh2 && mesh2->type == 2 && body2 && !(body2->flags & BBODYFLAG_NOANIMVELOCITY);
   if (!pieceMoves) return;
   if (linear) {
@@ -149,11 +152,12 @@ namespace {
 void ReduceClosingAndSliding(_TBSimulation* sim, _TBBody* t1, _TBBody* t2, const float* impact, const float* normal,
                              const float* relVel, float factor, float e, float mu) {
   float vn[4], vt[4];
+  const bool m1 = IsMovable(t1), m2 = IsMovable(t2);
   Scale(vn, normal, Dot(normal, relVel));
-  bReduceRelativeVelocity(sim, t1, t2, impact, (e + 1) * factor, vn, -1, nullptr);
+  bmotion::ReduceAlong(t1, t2, m1, m2, impact, (e + 1) * factor, vn);
   if (sim->flags & 0x80) return;
   Sub(vt, relVel, vn);
-  bReduceRelativeVelocity(sim, t1, t2, impact, mu * factor, vt, -1, nullptr);
+  bmotion::ReduceAlong(t1, t2, m1, m2, impact, mu * factor, vt);
 }
 
 /// The restitution and friction simpleCollisionResponse takes for a pair (the bodies' own materials).
@@ -293,8 +297,7 @@ float bSimulationContactFrictionCoefficient(_TBSimulation* sim, _TBSimulationCon
 
 float bSimulationContactClosingSpeed(_TBSimulation* sim, _TBSimulationContact* c) {
   float v[4];
-  bGetRelativeVelocity(v, sim, c->body1, c->body2, c->collision.impact, c->collision.info3D.mesh1.get(),
-                       c->collision.info3D.mesh2.get());
+  ContactVelocity(v, sim, c);
   return -Dot(v, c->collision.normal);
 }
 
@@ -327,8 +330,7 @@ float bSimulationHeldContactFriction(_TBSimulation* sim, _TBSimulationContact* c
   if (!y1 && !y2) return 0;
   const float* n = c->collision.normal;
   float v[4], vt[4];
-  bGetRelativeVelocity(v, sim, c->body1, c->body2, c->collision.impact, c->collision.info3D.mesh1.get(),
-                       c->collision.info3D.mesh2.get());
+  ContactVelocity(v, sim, c);
   AddScaled(vt, v, n, -Dot(v, n));
   const float speed = sqrtf(Dot(vt, vt));
   if (speed == 0) return 0;
