@@ -333,6 +333,18 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
   const bool batched = oneColorOneTex && !gGeneralOnly;
   // Rows behind what is drawn already are passed over whole (see RowHidden).
   const bool rowSkip = early && (p.zFunc == GX_LESS || p.zFunc == GX_LEQUAL);
+  // Under the common states the pixel path takes the triangle's rows whole, and works out each
+  // pixel's depth and attributes itself, eight at a time, from the same sums.
+  const bool rowsFast = batched && ShadesRowsFast(p, tex0);
+  static thread_local FastRows rows;
+  if (rowsFast) {
+    rows.dz = dzdx;
+    memcpy(rows.dv, dvdx, sizeof rows.dv);
+    rows.affine = affine;
+    rows.wAffine = wAffine;
+    rows.rowEnd = clip.x1 + 1;
+    rows.count = 0;
+  }
   static thread_local float lanes[kSpanMax][8];
   auto shade = [&]() -> u32 {
     if (batched) {
@@ -407,6 +419,26 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
     u8 pass[kEfbW];
     int passed = count - k0;
     if (rowSkip && RowHidden(z, dzdx, count, p.pixelFmt == GX_PF_RGB565_Z16, depthRow + lo + k0, count - k0)) continue;
+    if (rowsFast) {
+      FastRow& fr = rows.row[rows.count++];
+      fr.x = (int)lo + k0;
+      fr.y = y;
+      fr.n = count - k0;
+      double zz = z;
+      for (int k = 0; k < k0; ++k) zz += dzdx;
+      fr.z = zz;
+      const F4 L0 = {l0, l0, l0, l0}, L1 = {l1, l1, l1, l1}, L2 = {l2, l2, l2, l2};
+      F4 vlo = L0 * Load4(vert[0]) + L1 * Load4(vert[1]) + L2 * Load4(vert[2]);
+      F4 vhi = L0 * Load4(vert[0] + 4) + L1 * Load4(vert[1] + 4) + L2 * Load4(vert[2] + 4);
+      const F4 dlo = Load4(dvdx), dhi = Load4(dvdx + 4);
+      for (int k = 0; k < k0; ++k) {
+        vlo += dlo;
+        vhi += dhi;
+      }
+      Store4(fr.v, vlo);
+      Store4(fr.v + 4, vhi);
+      continue;
+    }
     {
       // The sums stay one after another; the limits and conversions go two at a time.
       double zs[kEfbW + 1];
@@ -509,6 +541,7 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
     }
     if (sp.n > 0) written += shade();
   }
+  if (rowsFast && rows.count > 0) written += ShadeRowsFast(p, rows);
   return written;
 }
 
