@@ -738,6 +738,9 @@ struct FastRun {
   V8 dstAlpha;
   int acmp0, acmp1, aop2;
   V8 aref0, aref1;
+  // The stage is a plain modulate (texel times rasterised colour, channel by channel, no bias or
+  // scale, neither channel swapped): out = (t c' + 128) >> 8, always within 0..255.
+  bool modulate;
 };
 
 // depthDone: the depth test was made (and depth written) before the pixels were handed over.
@@ -783,6 +786,17 @@ GX_INLINE void MakeFastRun(const PixelSetup& p, bool depthDone, FastRun* f) {
   f->aop2 = p.aop;
   f->aref0 = Splat(p.aref0);
   f->aref1 = Splat(p.aref1);
+  auto zero = [p](int in) { return in >= 8 && p.fastConst[in - 8] == 0; };
+  bool modulate = f->hasRas;
+  for (int c = 0; c < 4; ++c) {
+    const int* const op = p.fastOp[c == 3 ? 1 : 0];
+    const u8* const in = c == 3 ? f->in + 12 : f->in + c;
+    const int step = c == 3 ? 1 : 3;
+    modulate = modulate && zero(in[0]) && in[step] == c && in[2 * step] == 4 + c && zero(in[3 * step]) &&
+               op[0] == 0 && op[1] <= 0 && op[2] >= 255 && op[3] == 0 && op[4] == 0 && op[5] == 0 &&
+               f->tsw[c] == c && f->rsw[c] == c;
+  }
+  f->modulate = modulate;
 }
 
 // DepthTest of each lane, as a mask; the depths are 24-bit, compared unsigned as DepthTest does.
@@ -876,18 +890,21 @@ GX_INLINE u32 ShadeGroup(const FastRun& f, u32* depth, u32* color, int m, bool w
     texel[c] = (((ta >> sh) & 255) * wa + ((tb2 >> sh) & 255) * wb + ((tc >> sh) & 255) * wc +
                 ((td >> sh) & 255) * wd + 32768) >> 16;
   }
-  V8* const tb = f.tb;
-  for (int c = 0; c < 4; ++c) {
-    tb[c] = texel[f.tsw[c]];
-    tb[4 + c] = f.hasRas ? ras[f.rsw[c]] : k0;
-  }
-
   // The stage, then its result clamped.
-  const u8* const in = f.in;
   V8 src[4];
-  for (int ch = 0; ch < 3; ++ch) src[ch] = Combine8(f.cop, tb[in[ch]], tb[in[3 + ch]], tb[in[6 + ch]], tb[in[9 + ch]]);
-  src[3] = Combine8(f.aop, tb[in[12]], tb[in[13]], tb[in[14]], tb[in[15]]);
-  for (int c = 0; c < 4; ++c) src[c] = Min(Max(src[c], k0), k255);
+  if (f.modulate) {
+    for (int c = 0; c < 4; ++c) src[c] = (texel[c] * (ras[c] - (ras[c] == 255)) + 128) >> 8;
+  } else {
+    V8* const tb = f.tb;
+    for (int c = 0; c < 4; ++c) {
+      tb[c] = texel[f.tsw[c]];
+      tb[4 + c] = f.hasRas ? ras[f.rsw[c]] : k0;
+    }
+    const u8* const in = f.in;
+    for (int ch = 0; ch < 3; ++ch) src[ch] = Combine8(f.cop, tb[in[ch]], tb[in[3 + ch]], tb[in[6 + ch]], tb[in[9 + ch]]);
+    src[3] = Combine8(f.aop, tb[in[12]], tb[in[13]], tb[in[14]], tb[in[15]]);
+    for (int c = 0; c < 4; ++c) src[c] = Min(Max(src[c], k0), k255);
+  }
 
   if (!f.alphaAlways) {
     const V8 t0 = AlphaTest8(f.acmp0, src[3], f.aref0), t1 = AlphaTest8(f.acmp1, src[3], f.aref1);
