@@ -197,6 +197,19 @@ TEST_F(FastPaths, EveryStateDrawsAsTheGeneralPathDoes) {
       {"alpha compare or", [] { GXSetAlphaCompare(GX_LEQUAL, 90, GX_AOP_OR, GX_NEQUAL, 255); }},
       {"alpha compare xnor", [] { GXSetAlphaCompare(GX_NEVER, 0, GX_AOP_XNOR, GX_GREATER, 140); }},
       {"RGB8 pixels", [] { GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR); }},
+      // Formats without alpha read the destination's as 255.
+      {"source alpha blend, RGB8 pixels",
+       [] {
+         GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP);
+       }},
+      {"source alpha blend, no alpha update",
+       [] {
+         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP);
+         GXSetAlphaUpdate(GX_FALSE);
+       }},
+      {"modulate without a rasterised colour", [] { GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL); }},
+      {"modulate by the second channel", [] { GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR1A1); }},
       {"RGB565 pixels, Z16, depth before",
        [] {
          GXSetPixelFmt(GX_PF_RGB565_Z16, GX_ZC_LINEAR);

@@ -741,6 +741,9 @@ struct FastRun {
   // The stage is a plain modulate (texel times rasterised colour, channel by channel, no bias or
   // scale, neither channel swapped): out = (t c' + 128) >> 8, always within 0..255.
   bool modulate;
+  // Blending by source alpha and its inverse, every channel written: the factors sum to 256, so
+  // two channels blend in the halves of one lane.
+  bool blendAlpha;
 };
 
 // depthDone: the depth test was made (and depth written) before the pixels were handed over.
@@ -797,6 +800,8 @@ GX_INLINE void MakeFastRun(const PixelSetup& p, bool depthDone, FastRun* f) {
                f->tsw[c] == c && f->rsw[c] == c;
   }
   f->modulate = modulate;
+  f->blendAlpha = f->blend && f->srcFactor == GX_BL_SRCALPHA && f->dstFactor == GX_BL_INVSRCALPHA &&
+                  !f->dstAlphaEnable && f->colorUpdate && f->alphaUpdate;
 }
 
 // DepthTest of each lane, as a mask; the depths are 24-bit, compared unsigned as DepthTest does.
@@ -834,6 +839,26 @@ GX_INLINE V8 DepthGroup(const FastRun& f, u32* depth, int m, bool wide, const U8
     }
   }
   return ok;
+}
+
+// Blending of the stage's result src with the colours old, the channels not written kept; packed.
+GX_INLINE V8 Blend(const FastRun& f, const V8* src, const V8& old) {
+  const V8 k255 = Splat(255);
+  const V8 dst[4] = {old & 255, (old >> 8) & 255, (old >> 16) & 255, ((old >> 24) & 255) | f.alphaFill};
+  V8 out[4] = {src[0], src[1], src[2], src[3]};
+  if (f.blend) {
+    for (int ch = 0; ch < 4; ++ch) {
+      const V8 fs = BlendFactor8(f.srcFactor, src, dst, ch, true);
+      const V8 fd = BlendFactor8(f.dstFactor, src, dst, ch, false);
+      const V8 v = (src[ch] * (fs + (fs >> 7)) + dst[ch] * (fd + (fd >> 7)) + 128) >> 8;
+      out[ch] = Min(v, k255);
+    }
+  }
+  if (f.dstAlphaEnable) out[3] = f.dstAlpha;
+  if (!f.colorUpdate)
+    for (int ch = 0; ch < 3; ++ch) out[ch] = dst[ch];
+  if (!f.alphaUpdate) out[3] = dst[3];
+  return out[0] | (out[1] << 8) | (out[2] << 16) | (out[3] << 24);
 }
 
 // One group of up to eight pixels: the first m of depth[] and color[], with their lanes' texture
@@ -917,23 +942,20 @@ GX_INLINE u32 ShadeGroup(const FastRun& f, u32* depth, u32* color, int m, bool w
   }
 
   // Blending with what the frame buffer holds.
-  const V8 dst[4] = {old & 255, (old >> 8) & 255, (old >> 16) & 255, ((old >> 24) & 255) | f.alphaFill};
-  V8 out[4] = {src[0], src[1], src[2], src[3]};
-  if (f.blend) {
-    for (int ch = 0; ch < 4; ++ch) {
-      const V8 fs = BlendFactor8(f.srcFactor, src, dst, ch, true);
-      const V8 fd = BlendFactor8(f.dstFactor, src, dst, ch, false);
-      const V8 v = (src[ch] * (fs + (fs >> 7)) + dst[ch] * (fd + (fd >> 7)) + 128) >> 8;
-      out[ch] = Min(v, k255);
-    }
+  V8 q;
+  if (f.blendAlpha) {
+    // (s f' + d (256 - f') + 128) >> 8 with f' = a + (a >> 7) is at most 255 in each half.
+    const U8 fs = (U8)(src[3] + (src[3] >> 7)), fd = 256 - fs;
+    const U8 m8 = (U8)Splat(0x00FF00FF), round = (U8)Splat(0x00800080);
+    const U8 d = (U8)old, fill = (U8)Splat(f.alphaFill << 16);
+    const U8 rb = ((U8)(src[0] | (src[2] << 16)) * fs + (d & m8) * fd + round) >> 8;
+    const U8 ga = ((U8)(src[1] | (src[3] << 16)) * fs + (((d >> 8) & m8) | fill) * fd + round) >> 8;
+    q = (V8)((rb & m8) | ((ga & m8) << 8));
+  } else {
+    q = Blend(f, src, old);
   }
-  if (f.dstAlphaEnable) out[3] = f.dstAlpha;
-  if (!f.colorUpdate)
-    for (int ch = 0; ch < 3; ++ch) out[ch] = dst[ch];
-  if (!f.alphaUpdate) out[3] = dst[3];
 
   // The frame buffer's format: the packed form of QuantizeColor.
-  V8 q = out[0] | (out[1] << 8) | (out[2] << 16) | (out[3] << 24);
   if (f.fmt == GX_PF_RGBA6_Z24) {
     q = (q & (int)0xFCFCFCFC) | ((q >> 6) & 0x03030303);
   } else if (f.fmt == GX_PF_RGB565_Z16) {
