@@ -187,7 +187,7 @@ struct FastRows {
   float wAffine;
   int rowEnd;      // as Span::rowEnd, for every row
   int count;
-  FastRow row[kEfbH];
+  FastRow* row;    // count of them
 };
 /// Whether ShadeRowsFast draws a triangle whose one texture coordinate is texCoord under p.
 bool ShadesRowsFast(const PixelSetup& p, int texCoord);

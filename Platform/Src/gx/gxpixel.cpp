@@ -804,6 +804,14 @@ GX_INLINE void MakeFastRun(const PixelSetup& p, bool depthDone, FastRun* f) {
                   !f->dstAlphaEnable && f->colorUpdate && f->alphaUpdate;
 }
 
+// The lanes set in a mask (lanes all ones or zeros).
+GX_INLINE int Count8(const V8& mask) {
+  V8 t = mask + __builtin_shuffle(mask, V8{4, 5, 6, 7, 0, 1, 2, 3});
+  t += __builtin_shuffle(t, V8{2, 3, 0, 1, 6, 7, 4, 5});
+  t += __builtin_shuffle(t, V8{1, 0, 3, 2, 5, 4, 7, 6});
+  return -t[0];
+}
+
 // DepthTest of each lane, as a mask; the depths are 24-bit, compared unsigned as DepthTest does.
 GX_INLINE V8 DepthTest8(int func, const U8& z, const U8& d) {
   switch (func) {
@@ -847,6 +855,7 @@ GX_INLINE V8 Blend(const FastRun& f, const V8* src, const V8& old) {
   const V8 dst[4] = {old & 255, (old >> 8) & 255, (old >> 16) & 255, ((old >> 24) & 255) | f.alphaFill};
   V8 out[4] = {src[0], src[1], src[2], src[3]};
   if (f.blend) {
+    #pragma GCC unroll 8
     for (int ch = 0; ch < 4; ++ch) {
       const V8 fs = BlendFactor8(f.srcFactor, src, dst, ch, true);
       const V8 fd = BlendFactor8(f.dstFactor, src, dst, ch, false);
@@ -885,8 +894,7 @@ GX_INLINE u32 ShadeGroup(const FastRun& f, u32* depth, u32* color, int m, bool w
   bool all = m == 8;
   if (f.depthFirst) {
     live = DepthGroup(f, depth, m, wide, z, live);
-    int alive = 0;
-    for (int i = 0; i < 8; ++i) alive += live[i] & 1;
+    const int alive = Count8(live);
     if (alive == 0) return 0;
     all = all && alive == 8;
   }
@@ -901,6 +909,7 @@ GX_INLINE u32 ShadeGroup(const FastRun& f, u32* depth, u32* color, int m, bool w
   const U8 ia = (U8)(r0 + x0), ib = (U8)(r0 + x1), ic = (U8)(r1 + x0), id = (U8)(r1 + x1);
   const u32* const texels = f.texels;
   V8 ta, tb2, tc, td;
+  #pragma GCC unroll 8
   for (int i = 0; i < 8; ++i) {
     ta[i] = (int)texels[ia[i]];
     tb2[i] = (int)texels[ib[i]];
@@ -910,6 +919,7 @@ GX_INLINE u32 ShadeGroup(const FastRun& f, u32* depth, u32* color, int m, bool w
   const V8 gu = 256 - fu, gv = 256 - fv;
   const V8 wa = gu * gv, wb = fu * gv, wc = gu * fv, wd = fu * fv;
   V8 texel[4];
+  #pragma GCC unroll 8
   for (int c = 0; c < 4; ++c) {
     const int sh = 8 * c;
     texel[c] = (((ta >> sh) & 255) * wa + ((tb2 >> sh) & 255) * wb + ((tc >> sh) & 255) * wc +
@@ -918,6 +928,7 @@ GX_INLINE u32 ShadeGroup(const FastRun& f, u32* depth, u32* color, int m, bool w
   // The stage, then its result clamped.
   V8 src[4];
   if (f.modulate) {
+    #pragma GCC unroll 8
     for (int c = 0; c < 4; ++c) src[c] = (texel[c] * (ras[c] - (ras[c] == 255)) + 128) >> 8;
   } else {
     V8* const tb = f.tb;
@@ -971,7 +982,7 @@ GX_INLINE u32 ShadeGroup(const FastRun& f, u32* depth, u32* color, int m, bool w
     // The lanes not drawn keep what was read.
     const V8 w = live ? q : old;
     memcpy(color, &w, sizeof w);
-    for (int i = 0; i < 8; ++i) written += live[i] & 1;
+    written = (u32)Count8(live);
   } else {
     for (int i = 0; i < m; ++i) {
       if (!live[i]) continue;
@@ -1062,13 +1073,16 @@ GX_INLINE u64 ShadeRowsFastOf(const PixelSetup& p, const FastRows& rows) {
       const int m = std::min(8, n - i0);
       // The sums one after another, as the rasteriser makes them.
       D4 z0, z1;
+      #pragma GCC unroll 8
       for (int j = 0; j < 4; ++j, z += dz) z0[j] = z;
+      #pragma GCC unroll 8
       for (int j = 0; j < 4; ++j, z += dz) z1[j] = z;
       const I4 zl = DepthOut4(z0), zh = DepthOut4(z1);
       U8 zs;
       memcpy(&zs, &zl, sizeof zl);
       memcpy((u8*)&zs + sizeof zl, &zh, sizeof zh);
       F8 px[8];
+      #pragma GCC unroll 8
       for (int j = 0; j < 8; ++j, v += dv) px[j] = v;
       // Pixel by pixel to interpolant by interpolant.
       const F8 a0 = __builtin_shuffle(px[0], px[1], lo01), a1 = __builtin_shuffle(px[0], px[1], hi01);

@@ -336,8 +336,12 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
   // Under the common states the pixel path takes the triangle's rows whole, and works out each
   // pixel's depth and attributes itself, eight at a time, from the same sums.
   const bool rowsFast = batched && ShadesRowsFast(p, tex0);
-  static thread_local FastRows rows;
+  // The rows on the heap: a thread's own storage may live on a small stack.
+  static thread_local std::vector<FastRow> rowStore;
+  FastRows rows;
   if (rowsFast) {
+    if (rowStore.empty()) rowStore.resize(kEfbH);
+    rows.row = rowStore.data();
     rows.dz = dzdx;
     memcpy(rows.dv, dvdx, sizeof rows.dv);
     rows.affine = affine;
