@@ -806,9 +806,9 @@ GX_INLINE void MakeFastRun(const PixelSetup& p, bool depthDone, FastRun* f) {
 
 // The lanes set in a mask (lanes all ones or zeros).
 GX_INLINE int Count8(const V8& mask) {
-  V8 t = mask + __builtin_shuffle(mask, V8{4, 5, 6, 7, 0, 1, 2, 3});
-  t += __builtin_shuffle(t, V8{2, 3, 0, 1, 6, 7, 4, 5});
-  t += __builtin_shuffle(t, V8{1, 0, 3, 2, 5, 4, 7, 6});
+  V8 t = mask + __builtin_shufflevector(mask, mask, 4, 5, 6, 7, 0, 1, 2, 3);
+  t += __builtin_shufflevector(t, t, 2, 3, 0, 1, 6, 7, 4, 5);
+  t += __builtin_shufflevector(t, t, 1, 0, 3, 2, 5, 4, 7, 6);
   return -t[0];
 }
 
@@ -1046,6 +1046,14 @@ GX_INLINE I4 DepthOut4(const D4& value) {
   return __builtin_convertvector(v + 0.5, I4);
 }
 
+// The steps of an 8 x 8 transpose: lanes, pairs of lanes and halves of a and b interleaved.
+GX_INLINE F8 Lanes01Lo(const F8& a, const F8& b) { return __builtin_shufflevector(a, b, 0, 8, 1, 9, 4, 12, 5, 13); }
+GX_INLINE F8 Lanes01Hi(const F8& a, const F8& b) { return __builtin_shufflevector(a, b, 2, 10, 3, 11, 6, 14, 7, 15); }
+GX_INLINE F8 Pairs01Lo(const F8& a, const F8& b) { return __builtin_shufflevector(a, b, 0, 1, 8, 9, 4, 5, 12, 13); }
+GX_INLINE F8 Pairs01Hi(const F8& a, const F8& b) { return __builtin_shufflevector(a, b, 2, 3, 10, 11, 6, 7, 14, 15); }
+GX_INLINE F8 Halves01Lo(const F8& a, const F8& b) { return __builtin_shufflevector(a, b, 0, 1, 2, 3, 8, 9, 10, 11); }
+GX_INLINE F8 Halves01Hi(const F8& a, const F8& b) { return __builtin_shufflevector(a, b, 4, 5, 6, 7, 12, 13, 14, 15); }
+
 // The rows of one triangle (see FastRows): each pixel's depth and interpolants are stepped from
 // its row's first as the rasteriser steps them, then worked out eight pixels at a time.
 GX_INLINE u64 ShadeRowsFastOf(const PixelSetup& p, const FastRows& rows) {
@@ -1056,10 +1064,6 @@ GX_INLINE u64 ShadeRowsFastOf(const PixelSetup& p, const FastRows& rows) {
   const double dz = rows.dz;
   const F8 wAffine = SplatF(rows.wAffine);
   const bool affine = rows.affine;
-  // The interpolants as the rasteriser lays them out: 1/w, the colour, then s, t and q over w.
-  const V8 lo01 = {0, 8, 1, 9, 4, 12, 5, 13}, hi01 = {2, 10, 3, 11, 6, 14, 7, 15};
-  const V8 lo02 = {0, 1, 8, 9, 4, 5, 12, 13}, hi02 = {2, 3, 10, 11, 6, 7, 14, 15};
-  const V8 lo04 = {0, 1, 2, 3, 8, 9, 10, 11}, hi04 = {4, 5, 6, 7, 12, 13, 14, 15};
   u64 written = 0;
   for (int r = 0; r < rows.count; ++r) {
     const FastRow& row = rows.row[r];
@@ -1084,19 +1088,16 @@ GX_INLINE u64 ShadeRowsFastOf(const PixelSetup& p, const FastRows& rows) {
       F8 px[8];
       #pragma GCC unroll 8
       for (int j = 0; j < 8; ++j, v += dv) px[j] = v;
-      // Pixel by pixel to interpolant by interpolant.
-      const F8 a0 = __builtin_shuffle(px[0], px[1], lo01), a1 = __builtin_shuffle(px[0], px[1], hi01);
-      const F8 a2 = __builtin_shuffle(px[2], px[3], lo01), a3 = __builtin_shuffle(px[2], px[3], hi01);
-      const F8 a4 = __builtin_shuffle(px[4], px[5], lo01), a5 = __builtin_shuffle(px[4], px[5], hi01);
-      const F8 a6 = __builtin_shuffle(px[6], px[7], lo01), a7 = __builtin_shuffle(px[6], px[7], hi01);
-      const F8 b0 = __builtin_shuffle(a0, a2, lo02), b1 = __builtin_shuffle(a0, a2, hi02);
-      const F8 b2 = __builtin_shuffle(a1, a3, lo02), b3 = __builtin_shuffle(a1, a3, hi02);
-      const F8 b4 = __builtin_shuffle(a4, a6, lo02), b5 = __builtin_shuffle(a4, a6, hi02);
-      const F8 b6 = __builtin_shuffle(a5, a7, lo02), b7 = __builtin_shuffle(a5, a7, hi02);
-      const F8 iw = __builtin_shuffle(b0, b4, lo04), ca = __builtin_shuffle(b0, b4, hi04);
-      const F8 cr = __builtin_shuffle(b1, b5, lo04), sv = __builtin_shuffle(b1, b5, hi04);
-      const F8 cg = __builtin_shuffle(b2, b6, lo04), tv = __builtin_shuffle(b2, b6, hi04);
-      const F8 cb = __builtin_shuffle(b3, b7, lo04), qv = __builtin_shuffle(b3, b7, hi04);
+      // Pixel by pixel to interpolant by interpolant, as the rasteriser lays them out: 1/w, the
+      // colour, then s, t and q over w.
+      const F8 a0 = Lanes01Lo(px[0], px[1]), a1 = Lanes01Hi(px[0], px[1]);
+      const F8 a2 = Lanes01Lo(px[2], px[3]), a3 = Lanes01Hi(px[2], px[3]);
+      const F8 a4 = Lanes01Lo(px[4], px[5]), a5 = Lanes01Hi(px[4], px[5]);
+      const F8 a6 = Lanes01Lo(px[6], px[7]), a7 = Lanes01Hi(px[6], px[7]);
+      const F8 b0 = Pairs01Lo(a0, a2), b1 = Pairs01Hi(a0, a2), b2 = Pairs01Lo(a1, a3), b3 = Pairs01Hi(a1, a3);
+      const F8 b4 = Pairs01Lo(a4, a6), b5 = Pairs01Hi(a4, a6), b6 = Pairs01Lo(a5, a7), b7 = Pairs01Hi(a5, a7);
+      const F8 iw = Halves01Lo(b0, b4), ca = Halves01Hi(b0, b4), cr = Halves01Lo(b1, b5), sv = Halves01Hi(b1, b5);
+      const F8 cg = Halves01Lo(b2, b6), tv = Halves01Hi(b2, b6), cb = Halves01Lo(b3, b7), qv = Halves01Hi(b3, b7);
       const F8 w = affine ? wAffine : Reciprocal8(iw);
       const V8 ras[4] = {ColorOut8(cr * w), ColorOut8(cg * w), ColorOut8(cb * w), ColorOut8(ca * w)};
       const F8 iq = Reciprocal8(qv);
