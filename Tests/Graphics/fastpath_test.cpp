@@ -197,6 +197,19 @@ TEST_F(FastPaths, EveryStateDrawsAsTheGeneralPathDoes) {
       {"alpha compare or", [] { GXSetAlphaCompare(GX_LEQUAL, 90, GX_AOP_OR, GX_NEQUAL, 255); }},
       {"alpha compare xnor", [] { GXSetAlphaCompare(GX_NEVER, 0, GX_AOP_XNOR, GX_GREATER, 140); }},
       {"RGB8 pixels", [] { GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR); }},
+      // Formats without alpha read the destination's as 255.
+      {"source alpha blend, RGB8 pixels",
+       [] {
+         GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP);
+       }},
+      {"source alpha blend, no alpha update",
+       [] {
+         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP);
+         GXSetAlphaUpdate(GX_FALSE);
+       }},
+      {"modulate without a rasterised colour", [] { GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL); }},
+      {"modulate by the second channel", [] { GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR1A1); }},
       {"RGB565 pixels, Z16, depth before",
        [] {
          GXSetPixelFmt(GX_PF_RGB565_Z16, GX_ZC_LINEAR);
@@ -225,6 +238,17 @@ TEST_F(FastPaths, EveryStateDrawsAsTheGeneralPathDoes) {
                          GXSetZCompLoc(before ? GX_TRUE : GX_FALSE);
                        }});
   cases.push_back({"no depth test", [] { GXSetZMode(GX_FALSE, GX_ALWAYS, GX_TRUE); }});
+  // Every pixel meets a depth a few steps in front of its own: the whole triangles passed over
+  // must be those whose every pixel fails.
+  for (int units : {1, 3, 8, 40, 300})
+    for (GXCompare f : {GX_LEQUAL, GX_LESS})
+      cases.push_back({"drawn again just behind its own depths", [this, units, f] {
+                         GXSetZCompLoc(GX_TRUE);
+                         Scene();
+                         GXSetViewport(0, 0, kW, kH, (f32)units / 16777215.0f, 1);
+                         GXSetZMode(GX_TRUE, f, GX_FALSE);
+                         GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_NOOP);
+                       }});
   const GXTexFmt fmts[] = {GX_TF_I4, GX_TF_I8, GX_TF_IA4, GX_TF_IA8, GX_TF_RGB565, GX_TF_RGB5A3, GX_TF_RGBA8, GX_TF_CMPR};
   const GXTexWrapMode wraps[] = {GX_REPEAT, GX_CLAMP, GX_MIRROR};
   int k = 0;
@@ -248,6 +272,40 @@ TEST_F(FastPaths, EveryStateDrawsAsTheGeneralPathDoes) {
       size_t differ = 0;
       for (size_t j = 0; j < fast.size(); ++j) differ += fast[j] != general[j];
       EXPECT_EQ(differ, 0u) << threads << " thread(s)";
+    }
+  }
+}
+
+// Flat triangles a few depth steps behind, at and in front of the background, drawn with the depth
+// test before the pixels: a triangle passed over whole must be one none of whose pixels passes.
+TEST_F(FastPaths, TrianglesAtTheDepthOfWhatIsDrawnDrawAsTheGeneralPathDoes) {
+  auto scene = [this] {
+    GXSetZCompLoc(GX_TRUE);
+    ScreenProjection();
+    Lcg r{5};
+    constexpr int kCount = 48;
+    GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3 * kCount);
+    for (int i = 0; i < kCount; ++i) {
+      // The background lies at 0.6; a float step there is about one step of depth.
+      const f32 z = 0.6f + (f32)(i % 12 - 3) / 16777216.0f;
+      const f32 x = kX0 + r.Unit() * (kX1 - kX0 - 40), y = kY0 + r.Unit() * (kY1 - kY0 - 40);
+      for (int v = 0; v < 3; ++v) {
+        GXPosition3f32(x + r.Unit() * 40, y + r.Unit() * 40, z);
+        GXColor4u8((u8)r.Next(), (u8)r.Next(), (u8)r.Next(), (u8)r.Next());
+        GXTexCoord2f32(r.Unit() * 4 - 1, r.Unit() * 4 - 1);
+      }
+    }
+    GXEnd();
+    GXDrawDone();
+  };
+  for (GXCompare f : {GX_LEQUAL, GX_LESS}) {
+    auto state = [f] { GXSetZMode(GX_TRUE, f, GX_TRUE); };
+    const std::vector<u32> general = Draw(state, true, 1, scene);
+    for (int threads : {1, 4}) {
+      const std::vector<u32> fast = Draw(state, false, threads, scene);
+      size_t differ = 0;
+      for (size_t j = 0; j < fast.size(); ++j) differ += fast[j] != general[j];
+      EXPECT_EQ(differ, 0u) << threads << " thread(s), function " << f;
     }
   }
 }

@@ -172,6 +172,28 @@ struct Span {
   // read the colours of whole groups of pixels up to it and write back those it does not change.
   int rowEnd;
 };
+// The rows of one triangle for the pixel path of the common states (see ShadesRowsFast), with one
+// colour and one texture coordinate: each row's first pixel, its depth and its eight interpolants
+// (1/w, the colour over w, then s, t and q over w), stepped by dz and dv from one pixel to the next.
+struct FastRow {
+  int x, y, n;
+  double z;
+  float v[8];
+};
+struct FastRows {
+  double dz;
+  float dv[8];
+  bool affine;     // the same w everywhere: wAffine, not 1 / (1/w)
+  float wAffine;
+  int rowEnd;      // as Span::rowEnd, for every row
+  int count;
+  FastRow* row;    // count of them
+};
+/// Whether ShadeRowsFast draws a triangle whose one texture coordinate is texCoord under p.
+bool ShadesRowsFast(const PixelSetup& p, int texCoord);
+/// Returns the pixels written: the depth test (when made before the pixels are shaded), the
+/// pixels and their writes, as ShadeSpan makes them for the same pixels.
+u64 ShadeRowsFast(const PixelSetup& p, const FastRows& rows);
 /// Returns the pixels written.
 u32 ShadeSpan(const PixelSetup& p, const Span& span);
 void BuildPixelSetup(PixelSetup* p);

@@ -186,6 +186,22 @@ int EarlyDepth(const PixelSetup& p, const u32* z, u32* d, u8* pass, int k0, int 
   }
 }
 
+// Whether each of the n depths d holds is below bound. Depths are 24-bit, so signed comparisons
+// order them.
+bool AllBelow(const u32* d, int n, int bound) {
+  const I4 b = {bound, bound, bound, bound};
+  int k = 0;
+  for (; k + 4 <= n; k += 4) {
+    I4 v;
+    memcpy(&v, d + k, sizeof v);
+    const I4 reached = v >= b;
+    if (reached[0] | reached[1] | reached[2] | reached[3]) return false;
+  }
+  for (; k < n; ++k)
+    if ((int)d[k] >= bound) return false;
+  return true;
+}
+
 // Whether every pixel of a row fails a LESS or LEQUAL depth test, without working out its depths:
 // those (z + k dz for k < count, summed one step at a time and so rounded at each, then limited
 // to the depth range, rounded and quantised) are no smaller than a bound that allows for every
@@ -199,17 +215,27 @@ bool RowHidden(double z, double dz, int count, bool z16, const u32* d, int n) {
   if (!(low > 0.0 && low < 16777216.0)) return false;  // NaN too
   const int bound = (int)low - (z16 ? 256 : 0);
   if (bound <= 0) return false;
-  // Depths are 24-bit, so signed comparisons order them.
-  const I4 b = {bound, bound, bound, bound};
-  int k = 0;
-  for (; k + 4 <= n; k += 4) {
-    I4 v;
-    memcpy(&v, d + k, sizeof v);
-    const I4 reached = v >= b;
-    if (reached[0] | reached[1] | reached[2] | reached[3]) return false;
-  }
-  for (; k < n; ++k)
-    if ((int)d[k] >= bound) return false;
+  return AllBelow(d, n, bound);
+}
+
+// Whether every pixel of a triangle fails a LESS or LEQUAL depth test, without working out its
+// rows: each row starts at a depth within 4 of the triangle's plane there (its barycentric weights
+// are floats, off by three roundings each, and sum to one), so at least minZ - 4, and its sums
+// drift by less than width * (the slope's own error, below the sum of the weights' steps
+// |dldx|, plus the additions' roundings) over its width (the box's, as a row's sums start at its
+// first pixel in the triangle, inside the clip or not); the bound beyond that lies beyond each
+// depth held in the rows y0 .. y1, columns x0 .. x1 of the frame (the triangle's box within the
+// clip).
+bool TriangleHidden(double minZ, const float* dldx, int boxWidth, bool z16, const u32* depth, int x0, int x1, int y0,
+                    int y1) {
+  const double width = (double)boxWidth;
+  const double slope = fabs((double)dldx[0]) + fabs((double)dldx[1]) + fabs((double)dldx[2]);
+  const double low = minZ - 4.0 - width * (slope * 1.01 + 0x1p-20) - 2.0;
+  if (!(low > 0.0 && low < 16777216.0)) return false;  // NaN too
+  const int bound = (int)low - 1 - (z16 ? 256 : 0);
+  if (bound <= 0) return false;
+  for (int y = y0; y <= y1; ++y)
+    if (!AllBelow(depth + (size_t)y * kEfbW + x0, x1 - x0 + 1, bound)) return false;
   return true;
 }
 
@@ -275,6 +301,13 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
     dldy[i] = (float)((double)stepY[i] * inv);
   }
   const double dzdx = (double)dldx[0] * v0->z + (double)dldx[1] * v1->z + (double)dldx[2] * v2->z;
+  // A triangle behind what is drawn already is passed over whole.
+  const PixelSetup& p = s.pixel;
+  const bool early = p.zEarly && p.zEnable && !gGeneralOnly;
+  const bool rowSkip = early && (p.zFunc == GX_LESS || p.zFunc == GX_LEQUAL);
+  if (rowSkip && TriangleHidden(std::min(v0->z, std::min(v1->z, v2->z)), dldx, px1 - px0 + 1,
+                                p.pixelFmt == GX_PF_RGB565_Z16, GP().depth.data(), cx0, cx1, cy0, cy1))
+    return 0;
 
   // The interpolants: 1/w, the colours over w, the texture coordinates over w.
   constexpr int kMax = 1 + 8 + 24;
@@ -318,8 +351,6 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
   // With the depth test before the pixels are shaded, a pixel that fails it costs only its depth:
   // its attributes are stepped past (the same additions, so the pixels that pass see the same
   // values) without the divisions and conversions a shaded pixel needs.
-  const PixelSetup& p = s.pixel;
-  const bool early = p.zEarly && p.zEnable && !gGeneralOnly;
   u32* const depthBuf = GP().depth.data();
   const u32* const colorBuf = GP().color.data();
   // One colour and one texture coordinate without derivatives: the usual textured, lit draw.
@@ -331,8 +362,23 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
   // In the usual draw the interpolants of a run's pixels are kept as they are stepped, and the
   // divisions and conversions done four pixels at a time when the run is handed over.
   const bool batched = oneColorOneTex && !gGeneralOnly;
-  // Rows behind what is drawn already are passed over whole (see RowHidden).
-  const bool rowSkip = early && (p.zFunc == GX_LESS || p.zFunc == GX_LEQUAL);
+  // So are rows (see RowHidden).
+  // Under the common states the pixel path takes the triangle's rows whole, and works out each
+  // pixel's depth and attributes itself, eight at a time, from the same sums.
+  const bool rowsFast = batched && ShadesRowsFast(p, tex0);
+  // The rows on the heap: a thread's own storage may live on a small stack.
+  static thread_local std::vector<FastRow> rowStore;
+  FastRows rows;
+  if (rowsFast) {
+    if (rowStore.empty()) rowStore.resize(kEfbH);
+    rows.row = rowStore.data();
+    rows.dz = dzdx;
+    memcpy(rows.dv, dvdx, sizeof rows.dv);
+    rows.affine = affine;
+    rows.wAffine = wAffine;
+    rows.rowEnd = clip.x1 + 1;
+    rows.count = 0;
+  }
   static thread_local float lanes[kSpanMax][8];
   auto shade = [&]() -> u32 {
     if (batched) {
@@ -407,6 +453,26 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
     u8 pass[kEfbW];
     int passed = count - k0;
     if (rowSkip && RowHidden(z, dzdx, count, p.pixelFmt == GX_PF_RGB565_Z16, depthRow + lo + k0, count - k0)) continue;
+    if (rowsFast) {
+      FastRow& fr = rows.row[rows.count++];
+      fr.x = (int)lo + k0;
+      fr.y = y;
+      fr.n = count - k0;
+      double zz = z;
+      for (int k = 0; k < k0; ++k) zz += dzdx;
+      fr.z = zz;
+      const F4 L0 = {l0, l0, l0, l0}, L1 = {l1, l1, l1, l1}, L2 = {l2, l2, l2, l2};
+      F4 vlo = L0 * Load4(vert[0]) + L1 * Load4(vert[1]) + L2 * Load4(vert[2]);
+      F4 vhi = L0 * Load4(vert[0] + 4) + L1 * Load4(vert[1] + 4) + L2 * Load4(vert[2] + 4);
+      const F4 dlo = Load4(dvdx), dhi = Load4(dvdx + 4);
+      for (int k = 0; k < k0; ++k) {
+        vlo += dlo;
+        vhi += dhi;
+      }
+      Store4(fr.v, vlo);
+      Store4(fr.v + 4, vhi);
+      continue;
+    }
     {
       // The sums stay one after another; the limits and conversions go two at a time.
       double zs[kEfbW + 1];
@@ -509,6 +575,7 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
     }
     if (sp.n > 0) written += shade();
   }
+  if (rowsFast && rows.count > 0) written += ShadeRowsFast(p, rows);
   return written;
 }
 
