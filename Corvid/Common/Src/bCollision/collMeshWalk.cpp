@@ -10,6 +10,11 @@
 #include "bMaths/maths.h"
 #include "colInternal.h"
 #include "colTestInternal.h"
+#include "collMeshCache.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using namespace bcol;
 
@@ -89,41 +94,6 @@ int FilePlace(const _TBCollisionParameters* p, const _TBCollision& r) {
       if (p->collisionInfo[j].penetration < r.penetration) return j;
   }
   return n;
-}
-
-}  // namespace
-
-namespace {
-
-/// y / 255 rounded to float exactly as the float division rounds it, without its cost. The double
-/// product y x (1 / 255) lies within 2^-52 of the true quotient (relative), while the quotient of a float
-/// by 255 lies at least 2^-33 of itself away from every half-way point between two floats (or is one
-/// of the floats), so rounding the product to float lands on the same float. Infinities, NaN and signed
-/// zeros come out as they would from the division.
-inline float Over255(float y) { return (float)((double)y * (1.0 / 255.0)); }
-
-/// A node's two child boxes, left then right, as x, y and z of their corners.
-struct ChildBoxes {
-  float min[2][3], max[2][3];
-};
-
-/// The child boxes of a node whose box is min..max: on each axis one child's min and one child's max
-/// (the node's flags tell which) move inwards by their inset byte's share of the extent, in 255ths.
-inline void DecodeChildren(const _TBCollisionMeshNode* node, const float* min, const float* max, ChildBoxes* c) {
-  const unsigned int flags = node->flags;
-  auto axis = [&](int k) {
-    const float e = max[k] - min[k];
-    const float lo = min[k] + Over255((float)node->extentMin[k] * e);
-    const float hi = max[k] - Over255((float)node->extentMax[k] * e);
-    const bool leftLo = (flags >> (2 * k)) & 1, leftHi = (flags >> (2 * k + 1)) & 1;
-    c->min[0][k] = leftLo ? lo : min[k];
-    c->min[1][k] = leftLo ? min[k] : lo;
-    c->max[0][k] = leftHi ? hi : max[k];
-    c->max[1][k] = leftHi ? max[k] : hi;
-  };
-  axis(0);
-  axis(1);
-  axis(2);
 }
 
 }  // namespace
@@ -361,10 +331,6 @@ inline bool MayCross(const _TBCollisionMesh* mesh, unsigned int index, const _TB
   return SegmentCrossesPlane(line->start, line->end, v0, n, &ds, &de);
 }
 
-/// How far past a triangle, in parts of its size, the line-triangle test still reports a crossing (its
-/// corners' tolerance of bcEpsilon, three times over for the widened corners, with a margin).
-constexpr float kReachPerSize = 4.0f;
-
 /// Clips the walk's segment (t from 0 to 1) to the box min..max widened by pad: false when it passes
 /// outside. Rounding errs towards keeping the box, and NaN never rejects it.
 inline bool ClipSegment(const _TBSegmentWalk* w, const float* min, const float* max, float pad, float* tIn, float* tOut) {
@@ -393,7 +359,8 @@ inline bool ClipSegment(const _TBSegmentWalk* w, const float* min, const float* 
 /// The widening of a box for the segment: the test's reach past a triangle as large as the box, and
 /// the walk's slack for rounding.
 float BoxPad(const _TBSegmentWalk* w, const float* min, const float* max) {
-  return kReachPerSize * bcEpsilon * ((max[0] - min[0]) + (max[1] - min[1]) + (max[2] - min[2])) + w->slack;
+  const float e[3] = {max[0] - min[0], max[1] - min[1], max[2] - min[2]};
+  return SegmentReach(e) + w->slack;
 }
 
 void SegmentPoint(const _TBSegmentWalk* w, float t, float* p) {
@@ -670,10 +637,115 @@ void WalkNodes(const _TBCollisionMesh* mesh, const _TBCollisionMeshNode* node, c
   }
 }
 
+/// What a segment walk judges a box by, laid out for the decoded tree's rows.
+struct SegmentJudge {
+  const _TBSegmentWalk* walk;
+  float length2;  ///< the segment's squared length: boxes larger than it are kept untested
+#if defined(__SSE2__)
+  __m128 obMin, obMax;  ///< the segment's bounds
+  __m128 start, inv;    ///< w = 0
+  __m128 still;         ///< the axes along which the segment does not run (w among them)
+#endif
+  SegmentJudge(const _TBSegmentWalk* w, float len2) : walk(w), length2(len2) {
+#if defined(__SSE2__)
+    const _TBCollisionAABox& ob = w->parms.objectBounds;
+    obMin = _mm_loadu_ps(ob.min);
+    obMax = _mm_loadu_ps(ob.max);
+    start = _mm_set_ps(0.0f, w->start[2], w->start[1], w->start[0]);
+    inv = _mm_set_ps(0.0f, w->inv[2], w->inv[1], w->inv[0]);
+    still = _mm_cmpeq_ps(inv, _mm_setzero_ps());
+#endif
+  }
+};
+
+/// Bit s set when child s of a decoded node is kept by the segment walk: the segment's bounds overlap
+/// it, and it is larger than the segment or the segment passes through it widened by the walk's pad.
+/// The same sums and comparisons as Overlaps, the walk's reject and ClipSegment, lane by lane: each
+/// axis's clip is taken with its NaN rules (a NaN bound never narrows the interval), and the interval
+/// is judged once at the end, which gives ClipSegment's answer since its bounds only ever narrow.
+inline unsigned int KeptChildren(const TreeChildBoxes& c, const SegmentJudge& j) {
+  unsigned int kept = 0;
+  for (int s = 0; s < 2; s++) {
+#if defined(__SSE2__)
+    const __m128 mn = _mm_loadu_ps(c.min[s]), mx = _mm_loadu_ps(c.max[s]);
+    if ((_mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(j.obMax, mn), _mm_cmplt_ps(j.obMin, mx))) & 7) != 7) continue;
+    if (c.min[s][3] > j.length2) {
+      kept |= 1u << s;
+      continue;
+    }
+    const __m128 pad = _mm_set1_ps(c.max[s][3] + j.walk->slack);
+    const __m128 lo = _mm_sub_ps(mn, pad), hi = _mm_add_ps(mx, pad);
+    // An axis the segment does not run along: its start must lie within the widened box.
+    const __m128 outside = _mm_or_ps(_mm_cmplt_ps(j.start, lo), _mm_cmpgt_ps(j.start, hi));
+    if (_mm_movemask_ps(_mm_and_ps(j.still, outside)) & 7) continue;
+    const __m128 a = _mm_mul_ps(_mm_sub_ps(lo, j.start), j.inv), b = _mm_mul_ps(_mm_sub_ps(hi, j.start), j.inv);
+    // a > b ? b : a, and a > b ? a : b, as the scalar swap leaves them.
+    __m128 near = _mm_min_ps(b, a), far = _mm_max_ps(a, b);
+    near = _mm_andnot_ps(j.still, near);
+    far = _mm_or_ps(_mm_andnot_ps(j.still, far), _mm_and_ps(j.still, _mm_set1_ps(1.0f)));
+    // t0 = the greatest of 0 and each near (a NaN skipped), t1 = the least of 1 and each far.
+    __m128 t0 = _mm_max_ps(near, _mm_setzero_ps()), t1 = _mm_min_ps(far, _mm_set1_ps(1.0f));
+    t0 = _mm_max_ps(t0, _mm_shuffle_ps(t0, t0, _MM_SHUFFLE(1, 0, 3, 2)));
+    t0 = _mm_max_ps(t0, _mm_shuffle_ps(t0, t0, _MM_SHUFFLE(2, 3, 0, 1)));
+    t1 = _mm_min_ps(t1, _mm_shuffle_ps(t1, t1, _MM_SHUFFLE(1, 0, 3, 2)));
+    t1 = _mm_min_ps(t1, _mm_shuffle_ps(t1, t1, _MM_SHUFFLE(2, 3, 0, 1)));
+    if (_mm_cvtss_f32(t0) > _mm_cvtss_f32(t1)) continue;
+#else
+    const _TBCollisionAABox& ob = j.walk->parms.objectBounds;
+    if (!Overlaps(ob.min, ob.max, c.min[s], c.max[s])) continue;
+    float t0, t1;
+    if (!(c.min[s][3] > j.length2) &&
+        !ClipSegment(j.walk, c.min[s], c.max[s], c.max[s][3] + j.walk->slack, &t0, &t1))
+      continue;
+#endif
+    kept |= 1u << s;
+  }
+  return kept;
+}
+
+/// The tree below the root as WalkNodes walks it for a segment walk, from the decoded copy: the same
+/// children kept, the same triangles stepped in the same order. Only the kept right children wait.
+template <typename Step>
+void WalkDecoded(const _TBCollisionMesh* mesh, const MeshCache* cache, const SegmentJudge& judge, const Step& step) {
+  struct Waiting {
+    bool leaf;
+    unsigned short link;
+  };
+  Waiting waiting[BCOLLMESH_MAXTREEDEPTH + 1];
+  int noofWaiting = 0;
+  const _TBCollisionMeshNode* nodes = mesh->nodes;
+  const TreeChildBoxes* boxes = cache->boxes;
+  unsigned int at = 1;
+  for (;;) {
+    const _TBCollisionMeshNode& node = nodes[at];
+    const unsigned int kept = KeptChildren(boxes[at], judge);
+    if (noofWaiting > BCOLLMESH_MAXTREEDEPTH) return;  // deeper than any tree the loader takes
+    if (kept & 2) waiting[noofWaiting++] = {(node.flags & 0x80) != 0, node.right};
+    if (kept & 1) {
+      if (!(node.flags & 0x40)) {
+        at = node.left;
+        continue;
+      }
+      step(node.left);
+    }
+    // The right child waiting last: a triangle is tested, a node walked next.
+    for (;;) {
+      if (noofWaiting == 0) return;
+      const Waiting& w = waiting[--noofWaiting];
+      if (!w.leaf) {
+        at = w.link;
+        break;
+      }
+      step(w.link);
+    }
+  }
+}
+
 /// The whole tree, from the instance's quick-start list when it has a usable one; triangles by
-/// step(index).
-template <typename Reject, typename Step>
-void WalkTree(const _TBCollisionMesh* mesh, const Reject& reject, const Step& step, _TBCollisionParameters* parms) {
+/// step(index). From the root the tree below it is walked by fromRoot().
+template <typename Reject, typename Step, typename FromRoot>
+void WalkTree(const _TBCollisionMesh* mesh, const Reject& reject, const Step& step, _TBCollisionParameters* parms,
+              const FromRoot& fromRoot) {
   const _TBCollisionAABox& ob = parms->objectBounds;
   if (mesh->type != BCOLLISIONMESHTYPE_AABBTREE || !mesh->nodes) return;
   const FirstSlot firstSlot(parms);
@@ -705,10 +777,16 @@ void WalkTree(const _TBCollisionMesh* mesh, const Reject& reject, const Step& st
   }
   if (!Touches(ob.min, ob.max, mesh->min, mesh->max)) return;
   if (reject(mesh->min, mesh->max)) return;
-  WalkNodes(mesh, &mesh->nodes.get()[1], mesh->min, mesh->max, reject, step, parms);
+  fromRoot();
   if (parms->collisions > 0)
     bRemoveRedundantTriangleCollisions(mesh, parms->collisionInfo, &parms->collisions, parms->maxCollisions);
   BooleanStartAlone(firstSlot, parms);
+}
+
+template <typename Reject, typename Step>
+void WalkTree(const _TBCollisionMesh* mesh, const Reject& reject, const Step& step, _TBCollisionParameters* parms) {
+  WalkTree(mesh, reject, step, parms,
+           [&] { WalkNodes(mesh, &mesh->nodes.get()[1], mesh->min, mesh->max, reject, step, parms); });
 }
 
 }  // namespace
@@ -738,7 +816,7 @@ int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc tri
     const float e[3] = {max[0] - min[0], max[1] - min[1], max[2] - min[2]};
     if (e[0] * e[0] + e[1] * e[1] + e[2] * e[2] > length2) return false;
     float t0, t1;
-    return !ClipSegment(walk, min, max, kReachPerSize * bcEpsilon * (e[0] + e[1] + e[2]) + walk->slack, &t0, &t1);
+    return !ClipSegment(walk, min, max, SegmentReach(e) + walk->slack, &t0, &t1);
   };
   _TBCollisionParameters* parms = &walk->parms;
   const bool lineTest = StillLineTest(triFunc, parms);
@@ -748,7 +826,13 @@ int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc tri
     else if (MayCross(mesh, index, (const _TBCollisionLine*)parms->primitive))
       FileTriangle(mesh, index, triFunc, parms, 1);
   };
-  WalkTree(mesh, reject, step, parms);
+  const MeshCache* cache = mesh->type == BCOLLISIONMESHTYPE_AABBTREE && mesh->nodes ? MeshCacheFind(mesh) : nullptr;
+  WalkTree(mesh, reject, step, parms, [&] {
+    if (cache)
+      WalkDecoded(mesh, cache, SegmentJudge(walk, length2), step);
+    else
+      WalkNodes(mesh, &mesh->nodes.get()[1], mesh->min, mesh->max, reject, step, parms);
+  });
   return 0;
 }
 

@@ -1,0 +1,80 @@
+// The working copy a mesh keeps beside its image once it is fixed up: each box-tree node's two child
+// boxes decoded to floats, with what the walks along a segment judge a box by, so that those walks need
+// not decode the node's inset bytes at every visit. The copy lives in the engine heap, is found from
+// the mesh's node array (which its instances share) and goes when the mesh is deleted; a mesh without
+// one (the heap had no room to spare) is walked by decoding each node as before, with the same records.
+#pragma once
+#include "bCollision/collMesh.h"
+#include "bCollision/collision.h"
+
+namespace bcol {
+
+/// y / 255 rounded to float exactly as the float division rounds it, without its cost. The double
+/// product y x (1 / 255) lies within 2^-52 of the true quotient (relative), while the quotient of a float
+/// by 255 lies at least 2^-33 of itself away from every half-way point between two floats (or is one
+/// of the floats), so rounding the product to float lands on the same float. Infinities, NaN and signed
+/// zeros come out as they would from the division.
+inline float Over255(float y) { return (float)((double)y * (1.0 / 255.0)); }
+
+/// A node's two child boxes, left then right, as x, y and z of their corners.
+struct ChildBoxes {
+  float min[2][3], max[2][3];
+};
+
+/// The child boxes of a node whose box is min..max: on each axis one child's min and one child's max
+/// (the node's flags tell which) move inwards by their inset byte's share of the extent, in 255ths.
+inline void DecodeChildren(const _TBCollisionMeshNode* node, const float* min, const float* max, ChildBoxes* c) {
+  const unsigned int flags = node->flags;
+  auto axis = [&](int k) {
+    const float e = max[k] - min[k];
+    const float lo = min[k] + Over255((float)node->extentMin[k] * e);
+    const float hi = max[k] - Over255((float)node->extentMax[k] * e);
+    const bool leftLo = (flags >> (2 * k)) & 1, leftHi = (flags >> (2 * k + 1)) & 1;
+    c->min[0][k] = leftLo ? lo : min[k];
+    c->min[1][k] = leftLo ? min[k] : lo;
+    c->max[0][k] = leftHi ? hi : max[k];
+    c->max[1][k] = leftHi ? max[k] : hi;
+  };
+  axis(0);
+  axis(1);
+  axis(2);
+}
+
+/// How far past a triangle, in parts of its size, the line-triangle test still reports a crossing (its
+/// corners' tolerance of bcEpsilon, three times over for the widened corners, with a margin).
+constexpr float kReachPerSize = 4.0f;
+
+/// The widening a segment walk gives a box of extents e (before the walk's own slack).
+inline float SegmentReach(const float* e) { return kReachPerSize * bcEpsilon * (e[0] + e[1] + e[2]); }
+
+/// One node's children as the copy holds them, 16-byte rows: x, y, z of a corner, and in w what the
+/// segment walk judges the child by (the squared length of its diagonal beside the min corner, its
+/// SegmentReach beside the max corner), worked out once by the same sums as the walk would.
+struct TreeChildBoxes {
+  float min[2][4];
+  float max[2][4];
+};
+static_assert(sizeof(TreeChildBoxes) == 64, "a node's decoded children are 64 bytes");
+
+/// The working copy of one mesh header.
+struct MeshCache {
+  const MeshCache* self;               ///< its own address, for telling a copy from a stale address
+  const _TBCollisionMesh* mesh;        ///< the header it was made for
+  const _TBCollisionMeshNode* nodes;   ///< the node array it decodes
+  float min[3], max[3];                ///< the root box it was decoded from
+  unsigned int noofNodes;              ///< entries of boxes: node indices below this
+  TreeChildBoxes* boxes;               ///< by node index (entries of nodes the tree does not reach are unused)
+};
+
+/// Makes the working copies of a fixed-up mesh (each box tree of a hierarchy included), replacing any
+/// it had. A mesh the heap has no room to spare for gets none, silently.
+void MeshCacheMake(_TBCollisionMesh* mesh);
+/// Frees the working copies made for the mesh (each box tree of a hierarchy included).
+void MeshCacheFree(const _TBCollisionMesh* mesh);
+/// The working copy a walk over mesh (a loaded mesh or an instance of one) may use: made for the mesh
+/// or the mesh the instance copies, for the same node array and root box. NULL when there is none.
+const MeshCache* MeshCacheFind(const _TBCollisionMesh* mesh);
+/// The number of working copies held, and the heap bytes they take (for tests and measurements).
+int MeshCacheCount(unsigned int* bytes = nullptr);
+
+}  // namespace bcol
