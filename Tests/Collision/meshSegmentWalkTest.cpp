@@ -6,6 +6,7 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -236,7 +237,7 @@ TEST_F(SegmentWalks, TheSegmentsBoxCullKeepsBoxesItPassesThroughOrNearly) {
 }
 
 
-// --- the decoded copy of a box tree ---
+// --- the working copy of a mesh: a box tree decoded, a grid's triangle boxes ---
 
 /// Every child box of the tree below node (its box min..max) as the copy holds it against the
 /// node's own decoding, bit for bit, with the segment walk's judgement figures beside them.
@@ -262,8 +263,8 @@ void ExpectRowsDecodeAsTheNodes(const _TBCollisionMesh* m, const bcol::MeshCache
 }
 
 /// Segments that take the box tests' edge cases: lying along each axis (the clip's still axes), a
-/// point, exactly on the grid's node faces, through a corner, NaN and infinite coordinates, and a
-/// direction so small its reciprocal is infinite.
+/// point, exactly on the grid's node faces, through a corner, NaN and infinite coordinates, a
+/// direction so small its reciprocal is infinite, and passing just outside the field.
 std::vector<_TBCollisionLine> EdgeSegments(int n) {
   const float side = (float)n, nan = NAN, inf = INFINITY;
   const float ends[][6] = {
@@ -279,6 +280,8 @@ std::vector<_TBCollisionLine> EdgeSegments(int n) {
       {1.0f, inf, 1.0f, 1.0f, -2.0f, 1.0f},            // from infinitely high
       {-inf, 0.0f, 1.5f, inf, 0.0f, 1.5f},             // along x without end
       {1.5f, 2.0f, 1.5f, 1.5f + 1e-40f, -2.0f, 1.5f},  // a denormal step across x
+      {side + 0.001f, 3.0f, 1.5f, side + 0.001f, -3.0f, 1.5f},  // just off the field's edge
+      {-0.001f, 3.0f, 0.5f, 0.001f, -3.0f, -0.001f},            // just past a corner, slanting
   };
   std::vector<_TBCollisionLine> lines;
   for (const auto& e : ends) {
@@ -322,12 +325,44 @@ TEST_F(SegmentWalks, TheDecodedTreeHoldsEachNodesChildBoxesAsTheNodeDecodesThem)
   }
 }
 
-TEST_F(SegmentWalks, TheDecodedTreeGivesTheRecordsOfTheWalkThatDecodesAsItGoes) {
+TEST_F(SegmentWalks, AGridsCopyHoldsEachTrianglesBoxAsItsCornersGiveIt) {
+  Random rnd = {8u};
+  std::vector<CollMeshTriangle> tris = RandomMesh(&rnd, 5, true);
+  CollMeshTriangle far;  // corners past the float range: their sum is not finite, the box unjudged
+  const float corners[3][3] = {{1.0f, 3e38f, 1.0f}, {2.0f, 3e38f, 1.0f}, {1.0f, 3e38f, 2.0f}};
+  memcpy(far.v, corners, sizeof(corners));
+  tris.push_back(far);
+  qftools::CollMeshOptions o;
+  o.layout = CollMeshLayout::CellGrid;
+  _TBCollisionMesh* m = Load(tris, o);
+  ASSERT_NE(m, nullptr);
+  const bcol::MeshCache* cache = bcol::MeshCacheFind(m);
+  ASSERT_NE(cache, nullptr);
+  ASSERT_NE(cache->triangles, nullptr);
+  for (unsigned int i = 0; i < m->noofTris; i++) {
+    _TBCollisionTriangle t;
+    ASSERT_EQ(bcCollisionMeshTriangleGetInfo(m, i, &t, nullptr, nullptr, EBCOLLISIONSPACEREF_LOCAL), 1);
+    const bcol::TriangleRow& row = cache->triangles[i];
+    float e[3];
+    for (int k = 0; k < 3; k++) {
+      EXPECT_EQ(row.min[k], std::min({t.verts[0][k], t.verts[1][k], t.verts[2][k]})) << i;
+      EXPECT_EQ(row.max[k], std::max({t.verts[0][k], t.verts[1][k], t.verts[2][k]})) << i;
+      e[k] = row.max[k] - row.min[k];
+    }
+    EXPECT_EQ(row.min[3], bcol::SegmentReach(e)) << i;
+    EXPECT_EQ(row.max[3], i + 1 == m->noofTris ? 0.0f : 1.0f) << i;
+  }
+}
+
+TEST_F(SegmentWalks, TheWorkingCopyGivesTheRecordsOfTheWalkWithoutIt) {
   Random rnd = {31415u};
   int hits = 0, compared = 0;
-  for (int meshNo = 0; meshNo < 6; meshNo++) {
+  for (int meshNo = 0; meshNo < 8; meshNo++) {
     const int n = 3 + rnd.Int(6);
-    _TBCollisionMesh* m = Load(RandomMesh(&rnd, n, meshNo % 2 == 1), {});
+    qftools::CollMeshOptions o;
+    o.layout = meshNo < 4 ? CollMeshLayout::BoxTree : CollMeshLayout::CellGrid;
+    o.cellRes[0] = 1 + rnd.Int(6), o.cellRes[1] = 1 + rnd.Int(3), o.cellRes[2] = 1 + rnd.Int(6);
+    _TBCollisionMesh* m = Load(RandomMesh(&rnd, n, meshNo % 2 == 1), o);
     ASSERT_NE(m, nullptr);
     std::vector<_TBCollisionLine> lines = EdgeSegments(n);
     for (int s = 0; s < 200; s++) lines.push_back(RandomSegment(&rnd, n));
@@ -347,7 +382,52 @@ TEST_F(SegmentWalks, TheDecodedTreeGivesTheRecordsOfTheWalkThatDecodesAsItGoes) 
   EXPECT_GT(hits, compared / 5);  // the runs must have met hits to mean anything
 }
 
-TEST_F(SegmentWalks, TheDecodedTreeIsMadeAtFixUpSharedByInstancesAndFreedWithTheMesh) {
+TEST_F(SegmentWalks, JustOutsideATrianglesBoxTheWalksStillMeetWhatTheTestMeets) {
+  // Two triangles apart: segments 0.001 outside the first one's box that the test still meets (its
+  // tolerance is bcEpsilon), so only the widening of the boxes the walks judge keeps them. Straight
+  // down beside the corner (1, 0, 0) the grid meets it; the tree's full walk already leaves out a box
+  // the segment's bounds do not overlap. Slanting past, the walks keep the triangle for the test.
+  // The second is placed so that the tree's byte insets give the first its box exactly (191/255 of
+  // the mesh's 255/64).
+  std::vector<CollMeshTriangle> tris(2);
+  const float a[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},
+              b[3][3] = {{2.984375f, 1, 2.984375f}, {3.984375f, 1, 2.984375f}, {2.984375f, 1, 3.984375f}};
+  memcpy(tris[0].v, a, sizeof(a));
+  memcpy(tris[1].v, b, sizeof(b));
+  const struct {
+    float x, z;
+    int treeHits, gridHits;  // straight down
+  } beside[] = {{1.001f, 0.0f, 0, 1}, {-0.001f, 0.5f, 0, 0}, {0.5f, -0.001f, 0, 0}, {-0.001f, -0.001f, 0, 0}};
+  int hits = 0;
+  for (CollMeshLayout layout : {CollMeshLayout::BoxTree, CollMeshLayout::CellGrid}) {
+    qftools::CollMeshOptions o;
+    o.layout = layout;
+    _TBCollisionMesh* m = Load(tris, o);
+    ASSERT_NE(m, nullptr);
+    for (const auto& at : beside) {
+      const _TBCollisionLine down = {{at.x, 1.0f, at.z, 1.0f}, {at.x, -1.0f, at.z, 1.0f}};
+      const _TBCollisionLine slant = {{at.x - 0.5f, 0.5f, at.z, 1.0f}, {at.x + 0.5f, -0.5f, at.z, 1.0f}};
+      // Across the corner (1, 0, 0) diagonally, meeting the triangle's plane 0.0005 beyond x = 1.
+      const _TBCollisionLine corner = {{1.5005f, 0.5f, -0.4995f, 1.0f}, {0.5005f, -0.5f, 0.5005f, 1.0f}};
+      for (const _TBCollisionLine* line : {&down, &slant, &corner}) {
+        ASSERT_NE(bcol::MeshCacheFind(m), nullptr);
+        const std::vector<_TBCollision> with = RecordsOf(m, {*line});
+        if (line == &down)
+          EXPECT_EQ(with[0].flags, layout == CollMeshLayout::BoxTree ? at.treeHits : at.gridHits) << at.x << ", " << at.z;
+        if (line == &corner) EXPECT_EQ(with[0].flags, 1);
+        hits += with[0].flags > 0;
+        bcol::MeshCacheFree(m);
+        const std::vector<_TBCollision> without = RecordsOf(m, {*line});
+        bcol::MeshCacheMake(m);
+        ASSERT_EQ(with.size(), without.size());
+        EXPECT_EQ(memcmp(with.data(), without.data(), with.size() * sizeof(_TBCollision)), 0) << at.x << ", " << at.z;
+      }
+    }
+  }
+  EXPECT_GE(hits, 4);
+}
+
+TEST_F(SegmentWalks, TheWorkingCopyIsMadeAtFixUpSharedByInstancesAndFreedWithTheMesh) {
   Random rnd = {99u};
   const std::vector<CollMeshTriangle> tris = RandomMesh(&rnd, 6, false);
   EXPECT_EQ(bcol::MeshCacheCount(), 0);
@@ -380,17 +460,21 @@ TEST_F(SegmentWalks, TheDecodedTreeIsMadeAtFixUpSharedByInstancesAndFreedWithThe
   }
   bcCollisionMeshInstanceDelete(placed);
   bcCollisionMeshInstanceDelete(heaped);
-  // Cell grids have none; deleting the mesh frees its copy (the fixture checks the heap is whole).
+  // A grid of the same triangles has a copy of its own; deleting a mesh frees its copy alone (the
+  // fixture checks the heap is whole).
   qftools::CollMeshOptions grid;
   grid.layout = CollMeshLayout::CellGrid;
-  ASSERT_NE(Load(tris, grid), nullptr);
-  EXPECT_EQ(bcol::MeshCacheCount(), 1);
+  _TBCollisionMesh* g = Load(tris, grid);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(bcol::MeshCacheCount(), 2);
+  EXPECT_NE(bcol::MeshCacheFind(g), cache);
   bDeleteCollisionMesh(m);
   loaded_.erase(loaded_.begin());
-  EXPECT_EQ(bcol::MeshCacheCount(), 0);
+  EXPECT_EQ(bcol::MeshCacheCount(), 1);
+  EXPECT_NE(bcol::MeshCacheFind(g), nullptr);
 }
 
-TEST_F(SegmentWalks, EachBoxTreeOfAHierarchyHasItsCopyFreedWithTheHierarchy) {
+TEST_F(SegmentWalks, EachMeshOfAHierarchyHasItsCopyFreedWithTheHierarchy) {
   Random rnd = {5u};
   qftools::CollMeshNode tree, grid, below;
   tree.tris = RandomMesh(&rnd, 3, false);
@@ -404,9 +488,10 @@ TEST_F(SegmentWalks, EachBoxTreeOfAHierarchyHasItsCopyFreedWithTheHierarchy) {
   _TBCollisionMesh* h = bFixupCollisionMesh(discfix::HeapCopy(image), (int)image.size());
   ASSERT_NE(h, nullptr);
   h->resInfo.packageId.word = 0;
-  EXPECT_EQ(bcol::MeshCacheCount(), 2);  // the tree of the ring and the tree below the grid
+  EXPECT_EQ(bcol::MeshCacheCount(), 3);  // the tree and the grid of the ring, and the tree below the grid
   _TBCollisionMesh* first = h->root;
   EXPECT_NE(bcol::MeshCacheFind(first), nullptr);
+  EXPECT_NE(bcol::MeshCacheFind(first->next.get()), nullptr);
   EXPECT_NE(bcol::MeshCacheFind(first->next.get()->children.get()), nullptr);
   bDeleteCollisionMesh(h);
   EXPECT_EQ(bcol::MeshCacheCount(), 0);
@@ -432,36 +517,41 @@ TEST_F(SegmentWalks, AMeshOfAnInMemoryPackageHasItsCopyMadeAgainWithTheMesh) {
   bkClosePackage(p);
 }
 
-TEST_F(SegmentWalks, AMeshWithNoHeapToSpareIsWalkedByDecodingAndNothingIsLogged) {
+TEST_F(SegmentWalks, AMeshWithNoHeapToSpareIsWalkedWithoutACopyAndNothingIsLogged) {
   Random rnd = {4242u};
   const int n = 8;
-  std::string error;
-  const std::vector<uint8_t> image = qftools::BuildCollisionMesh(RandomMesh(&rnd, n, true), {}, &error);
-  unsigned char* copy = discfix::HeapCopy(image);
-  // The heap filled until its largest free block holds the loader's own check and little more.
-  std::vector<void*> fill;
-  const int keep = (int)image.size() / 16 + 1024;
-  for (int largest = 0; bkHeapFreeSpace(&largest), largest > keep;)
-    fill.push_back(bkHeapAlloc((unsigned int)(largest - keep > keep ? largest - keep : largest), "Test", 0, 0x2001));
-  _TBCollisionMesh* m = nullptr;
-  const std::string log = LogOf([&] { m = bFixupCollisionMesh(copy, (int)image.size()); });
-  for (void* f : fill) bkHeapFree(f);
-  ASSERT_NE(m, nullptr);
-  m->resInfo.packageId.word = 0;
-  loaded_.push_back(m);
-  EXPECT_EQ(log, "");
-  EXPECT_EQ(bcol::MeshCacheFind(m), nullptr);
-  std::vector<_TBCollisionLine> lines = EdgeSegments(n);
-  for (int s = 0; s < 100; s++) lines.push_back(RandomSegment(&rnd, n));
-  const std::vector<_TBCollision> decoding = RecordsOf(m, lines);
-  bcol::MeshCacheMake(m);  // room again
-  ASSERT_NE(bcol::MeshCacheFind(m), nullptr);
-  const std::vector<_TBCollision> decoded = RecordsOf(m, lines);
-  ASSERT_EQ(decoded.size(), decoding.size());
-  EXPECT_EQ(memcmp(decoded.data(), decoding.data(), decoded.size() * sizeof(_TBCollision)), 0);
+  const std::vector<CollMeshTriangle> tris = RandomMesh(&rnd, n, true);
+  for (CollMeshLayout layout : {CollMeshLayout::BoxTree, CollMeshLayout::CellGrid}) {
+    qftools::CollMeshOptions o;
+    o.layout = layout;
+    std::string error;
+    const std::vector<uint8_t> image = qftools::BuildCollisionMesh(tris, o, &error);
+    unsigned char* copy = discfix::HeapCopy(image);
+    // The heap filled until its largest free block holds the loader's own check and little more.
+    std::vector<void*> fill;
+    const int keep = (int)image.size() / 16 + 1024;
+    for (int largest = 0; bkHeapFreeSpace(&largest), largest > keep;)
+      fill.push_back(bkHeapAlloc((unsigned int)(largest - keep > keep ? largest - keep : largest), "Test", 0, 0x2001));
+    _TBCollisionMesh* m = nullptr;
+    const std::string log = LogOf([&] { m = bFixupCollisionMesh(copy, (int)image.size()); });
+    for (void* f : fill) bkHeapFree(f);
+    ASSERT_NE(m, nullptr);
+    m->resInfo.packageId.word = 0;
+    loaded_.push_back(m);
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(bcol::MeshCacheFind(m), nullptr);
+    std::vector<_TBCollisionLine> lines = EdgeSegments(n);
+    for (int s = 0; s < 100; s++) lines.push_back(RandomSegment(&rnd, n));
+    const std::vector<_TBCollision> without = RecordsOf(m, lines);
+    bcol::MeshCacheMake(m);  // room again
+    ASSERT_NE(bcol::MeshCacheFind(m), nullptr);
+    const std::vector<_TBCollision> with = RecordsOf(m, lines);
+    ASSERT_EQ(with.size(), without.size());
+    EXPECT_EQ(memcmp(with.data(), without.data(), with.size() * sizeof(_TBCollision)), 0);
+  }
 }
 
-TEST(DecodedTrees, AHeapRestartedUnderAnUndeletedMeshLeavesNothingStaleToFreeOrUse) {
+TEST(MeshWorkingCopies, AHeapRestartedUnderAnUndeletedMeshLeavesNothingStaleToFreeOrUse) {
   Random rnd = {77u};
   std::string error;
   const std::vector<uint8_t> image = qftools::BuildCollisionMesh(RandomMesh(&rnd, 5, false), {}, &error);

@@ -12,7 +12,7 @@ namespace bcol {
 
 namespace {
 
-/// The table: open addressing on the node array's address, 0 for a free slot and 1 for one freed
+/// The table: open addressing on the node or cell array's address, 0 for a free slot and 1 for one freed
 /// between others. A fixed table, so that no heap restart can leave it pointing into a block that has
 /// gone unnoticed: a copy is only ever used for the header, array and root box it was made for.
 constexpr unsigned int kSlots = 4096;
@@ -58,8 +58,14 @@ void Release(unsigned int at, bool freeCopy = true) {
     gSlots[back].key = kFree;
 }
 
+/// Whether the walks along a segment have a use for a copy of the mesh.
+bool Cached(const _TBCollisionMesh* mesh) {
+  if (mesh->type == BCOLLISIONMESHTYPE_AABBTREE) return mesh->nodes;
+  return mesh->type == BCOLLISIONMESHTYPE_CELLBASED && mesh->cells && mesh->tris && mesh->noofTris > 0;
+}
+
 void Forget(const _TBCollisionMesh* mesh) {
-  if (mesh->type != BCOLLISIONMESHTYPE_AABBTREE || !mesh->nodes) return;
+  if (!Cached(mesh)) return;
   const int at = SlotOf(KeyOf(mesh));
   if (at >= 0 && gSlots[at].cache->mesh == mesh) Release((unsigned int)at);
 }
@@ -115,20 +121,23 @@ void Decode(const _TBCollisionMesh* mesh, TreeChildBoxes* boxes) {
 }
 
 void MakeOne(_TBCollisionMesh* mesh) {
-  if (mesh->type != BCOLLISIONMESHTYPE_AABBTREE || !mesh->nodes) return;
+  if (!Cached(mesh)) return;
   const u32 key = KeyOf(mesh);
-  // A copy held for this node array belongs to an image that was there before this one. It is freed
-  // only when it is still one of the heap's blocks in use and still says it is that copy: an image
-  // dropped without being deleted leaves its copy behind, while a heap restarted under it leaves a
-  // stale address that must not be freed.
+  // A copy held for this array belongs to an image that was there before this one. It is freed only
+  // when it is still one of the heap's blocks in use and still says it is that copy: an image dropped
+  // without being deleted leaves its copy behind, while a heap restarted under it leaves a stale
+  // address that must not be freed.
   const int held = SlotOf(key);
   if (held >= 0) {
     MeshCache* old = gSlots[held].cache;
     Release((unsigned int)held, bkIsHeapBlock(old) == 1 && old->self == old && (u32)(uintptr_t)old->nodes == key);
   }
-  const unsigned int largest = LargestNode(mesh->nodes);
-  if (largest == 0) return;
-  const u64 bytes = sizeof(MeshCache) + 16 + (u64)(largest + 1) * sizeof(TreeChildBoxes);
+  const bool tree = mesh->type == BCOLLISIONMESHTYPE_AABBTREE;
+  const unsigned int largest = tree ? LargestNode(mesh->nodes) : 0;
+  if (tree && largest == 0) return;
+  const u64 rowBytes =
+      tree ? (u64)(largest + 1) * sizeof(TreeChildBoxes) : (u64)mesh->noofTris * sizeof(TriangleRow);
+  const u64 bytes = sizeof(MeshCache) + 16 + rowBytes;
   // Only room to spare is taken: the copy saves time, and must never be what leaves the heap short.
   int largestFree = 0;
   bkHeapFreeSpace(&largestFree);
@@ -136,21 +145,35 @@ void MakeOne(_TBCollisionMesh* mesh) {
   unsigned int at = Home(key);
   unsigned int n = 0;
   for (; n < kSlots && gSlots[at].key != kFree && gSlots[at].key != kGone; n++) at = (at + 1) & (kSlots - 1);
-  if (n == kSlots) return;  // every slot in use: this mesh is walked by decoding
+  if (n == kSlots) return;  // every slot in use: this mesh is walked without a copy
   unsigned char* block = (unsigned char*)bkHeapAlloc((unsigned int)bytes, "collMeshCache", 0,
                                                      BALLOCFLAG_MALLOC | EBMODULEID_COLLISION);
   if (!block) return;
   MeshCache* cache = (MeshCache*)block;
   cache->self = cache;
-  const uintptr_t rows = ((uintptr_t)(block + sizeof(MeshCache)) + 15) & ~(uintptr_t)15;
   cache->mesh = mesh;
   cache->nodes = mesh->nodes.get();
   memcpy(cache->min, mesh->min, sizeof(cache->min));
   memcpy(cache->max, mesh->max, sizeof(cache->max));
-  cache->noofNodes = largest + 1;
-  cache->boxes = (TreeChildBoxes*)rows;
-  memset(cache->boxes, 0, (size_t)(largest + 1) * sizeof(TreeChildBoxes));
-  Decode(mesh, cache->boxes);
+  void* rows = (void*)(((uintptr_t)(block + sizeof(MeshCache)) + 15) & ~(uintptr_t)15);
+  memset(rows, 0, (size_t)rowBytes);
+  cache->noofNodes = 0;
+  cache->boxes = nullptr;
+  cache->triangles = nullptr;
+  if (tree) {
+    cache->noofNodes = largest + 1;
+    cache->boxes = (TreeChildBoxes*)rows;
+    Decode(mesh, cache->boxes);
+  } else {
+    cache->triangles = (TriangleRow*)rows;
+    for (unsigned int i = 0; i < mesh->noofTris; i++) {
+      TriangleRow& row = cache->triangles[i];
+      const bool judged = TriangleBox(mesh, i, row.min, row.max);
+      const float e[3] = {row.max[0] - row.min[0], row.max[1] - row.min[1], row.max[2] - row.min[2]};
+      row.min[3] = SegmentReach(e);
+      row.max[3] = judged ? 1.0f : 0.0f;
+    }
+  }
   gSlots[at].cache = cache;
   gSlots[at].key = key;
 }
@@ -188,7 +211,7 @@ void MeshCacheFree(const _TBCollisionMesh* mesh) {
 }
 
 const MeshCache* MeshCacheFind(const _TBCollisionMesh* mesh) {
-  if (mesh->type != BCOLLISIONMESHTYPE_AABBTREE) return nullptr;
+  if (mesh->type != BCOLLISIONMESHTYPE_AABBTREE && mesh->type != BCOLLISIONMESHTYPE_CELLBASED) return nullptr;
   const u32 key = KeyOf(mesh);
   if (key == kFree || key == kGone) return nullptr;
   const int at = SlotOf(key);

@@ -1,6 +1,7 @@
 // The working copy a mesh keeps beside its image once it is fixed up: each box-tree node's two child
-// boxes decoded to floats, with what the walks along a segment judge a box by, so that those walks need
-// not decode the node's inset bytes at every visit. The copy lives in the engine heap, is found from
+// boxes decoded to floats, or each cell-grid triangle's box, with what the walks along a segment judge
+// a box by, so that those walks need not decode a node's inset bytes or gather a triangle's corners at
+// every visit. The copy lives in the engine heap, is found from
 // the mesh's node array (which its instances share) and goes when the mesh is deleted; a mesh without
 // one (the heap had no room to spare) is walked by decoding each node as before, with the same records.
 #pragma once
@@ -47,6 +48,36 @@ constexpr float kReachPerSize = 4.0f;
 /// The widening a segment walk gives a box of extents e (before the walk's own slack).
 inline float SegmentReach(const float* e) { return kReachPerSize * bcEpsilon * (e[0] + e[1] + e[2]); }
 
+/// The least and the greatest of three values that are not NaN.
+inline float Min3(float a, float b, float c) {
+  const float ab = a < b ? a : b;
+  return ab < c ? ab : c;
+}
+inline float Max3(float a, float b, float c) {
+  const float ab = a > b ? a : b;
+  return ab > c ? ab : c;
+}
+
+/// A mesh triangle's box from its corners as the mesh holds them; false when the corners are not all
+/// finite (their sum is not), which leaves the box unjudged.
+inline bool TriangleBox(const _TBCollisionMesh* mesh, unsigned int index, float* min, float* max) {
+  const _TBCollisionMeshTri& t = mesh->tris.get()[index];
+  const _TBCollisionMeshVertex* verts = mesh->vertices;
+  const _TBCollisionMeshVertex &p = verts[t.vertexIndex[0]], &q = verts[t.vertexIndex[1]], &r = verts[t.vertexIndex[2]];
+  min[0] = Min3(p.x, q.x, r.x), min[1] = Min3(p.y, q.y, r.y), min[2] = Min3(p.z, q.z, r.z);
+  max[0] = Max3(p.x, q.x, r.x), max[1] = Max3(p.y, q.y, r.y), max[2] = Max3(p.z, q.z, r.z);
+  const float sum = ((p.x + p.y) + (p.z + q.x)) + ((q.y + q.z) + (r.x + r.y)) + r.z;
+  return sum - sum == 0.0f;
+}
+
+/// One triangle of a cell grid as the copy holds it: its box (TriangleBox), with its SegmentReach in
+/// min's w, and in max's w 1 when the box is judged, 0 when its corners are not all finite.
+struct TriangleRow {
+  float min[4];
+  float max[4];
+};
+static_assert(sizeof(TriangleRow) == 32, "a triangle's row is 32 bytes");
+
 /// One node's children as the copy holds them, 16-byte rows: x, y, z of a corner, and in w what the
 /// segment walk judges the child by (the squared length of its diagonal beside the min corner, its
 /// SegmentReach beside the max corner), worked out once by the same sums as the walk would.
@@ -63,7 +94,8 @@ struct MeshCache {
   const _TBCollisionMeshNode* nodes;   ///< the node array it decodes
   float min[3], max[3];                ///< the root box it was decoded from
   unsigned int noofNodes;              ///< entries of boxes: node indices below this
-  TreeChildBoxes* boxes;               ///< by node index (entries of nodes the tree does not reach are unused)
+  TreeChildBoxes* boxes;               ///< a box tree's, by node index (entries of nodes the tree does not reach are unused)
+  TriangleRow* triangles;              ///< a cell grid's, by triangle index (noofTris of them)
 };
 
 /// Makes the working copies of a fixed-up mesh (each box tree of a hierarchy included), replacing any

@@ -287,9 +287,7 @@ _TBCollisionMesh* bFixupCollisionMesh(unsigned char* image, int size) {
   if (bkImageFixedUpKind(image, (unsigned int)size) == kMeshKind) {
     // Its working copies went with the mesh when it was deleted: made again if so.
     _TBCollisionMesh* mesh = (_TBCollisionMesh*)image;
-    bool whole = true;
-    if (mesh->type == BCOLLISIONMESHTYPE_AABBTREE && mesh->nodes) whole = bcol::MeshCacheFind(mesh) != nullptr;
-    if (!whole || mesh->type == BCOLLISIONMESHTYPE_HIERARCHICAL) bcol::MeshCacheMake(mesh);
+    if (mesh->type == BCOLLISIONMESHTYPE_HIERARCHICAL || !bcol::MeshCacheFind(mesh)) bcol::MeshCacheMake(mesh);
     return mesh;
   }
   if (bkImageFixedUp(image, (unsigned int)size)) {

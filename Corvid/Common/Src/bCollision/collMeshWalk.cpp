@@ -23,16 +23,6 @@ int bRemoveRedundant = 1;
 
 namespace {
 
-/// The least and the greatest of three values that are not NaN.
-inline float Min3(float a, float b, float c) {
-  const float ab = a < b ? a : b;
-  return ab < c ? ab : c;
-}
-inline float Max3(float a, float b, float c) {
-  const float ab = a > b ? a : b;
-  return ab > c ? ab : c;
-}
-
 inline void Copy3(float* dest, const float* src) {
   dest[0] = src[0];
   dest[1] = src[1];
@@ -185,15 +175,10 @@ static int TriangleRecords(const _TBCollisionMesh* mesh, unsigned int triIndex, 
   return n > 6 ? 6 : (n < 0 ? 0 : n);
 }
 
-/// bCollideMeshTriangle, readying only `room` records for the test (see TriangleRecords).
-static int FileTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TBCollideFunc triFunc,
-                        _TBCollisionParameters* parms, int room) {
-  if (triIndex >= mesh->noofTris) return 0;
-  _TBCollision local[6];
-  _TBCollisionTriangle tri;
-  LocalTriangle(mesh, triIndex, &tri);
-  const int n = TriangleRecords(mesh, triIndex, tri, triFunc, parms, local, room);
-  if (n < 0) return 0;
+/// Files the n records triangle triIndex gave (local, which takes the triangle's identity) in order;
+/// the block's count.
+static int FileRecords(const _TBCollisionMesh* mesh, unsigned int triIndex, _TBCollisionParameters* parms,
+                       _TBCollision* local, int n) {
   const _TBCollisionMeshTri& meshTri = mesh->tris.get()[triIndex];
   for (int i = 0; i < n; i++) {
     _TBCollision& r = local[i];
@@ -219,6 +204,18 @@ static int FileTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TBC
       bRemoveRedundantTriangleCollisions(mesh, parms->collisionInfo, &parms->collisions, 1);
   }
   return parms->collisions;
+}
+
+/// bCollideMeshTriangle, readying only `room` records for the test (see TriangleRecords).
+static int FileTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TBCollideFunc triFunc,
+                        _TBCollisionParameters* parms, int room) {
+  if (triIndex >= mesh->noofTris) return 0;
+  _TBCollision local[6];
+  _TBCollisionTriangle tri;
+  LocalTriangle(mesh, triIndex, &tri);
+  const int n = TriangleRecords(mesh, triIndex, tri, triFunc, parms, local, room);
+  if (n < 0) return 0;
+  return FileRecords(mesh, triIndex, parms, local, n);
 }
 
 int bCollideMeshTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TBCollideFunc triFunc,
@@ -266,10 +263,10 @@ static void CellBox(const _TBCollisionMesh* mesh, const int* at, float* min, flo
 namespace {
 
 /// The cell walk: every cell objectBounds reaches and boundsFunc keeps, in order of x, y then z, and in
-/// each the triangles that have no record yet, those that want(index) allows tested and filed.
-template <typename Want>
-void WalkCells(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, TBCollideFunc triFunc,
-               _TBCollisionParameters* parms, int room, const Want& want) {
+/// each the triangles that have no record yet handed to file(index), which tests and files them.
+template <typename File>
+void WalkCells(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, _TBCollisionParameters* parms,
+               const File& file) {
   const _TBCollisionAABox& ob = parms->objectBounds;
   if (mesh->type != BCOLLISIONMESHTYPE_CELLBASED || !mesh->cells) return;
   if (!Touches(ob.min, ob.max, mesh->min, mesh->max)) return;
@@ -293,7 +290,7 @@ void WalkCells(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, TBColl
           const unsigned int tri = ((unsigned int)cell.indexBase + refs[i]) & 0xFFFFu;
           bool done = false;
           for (int r = 0; r < parms->collisions && !done; r++) done = parms->collisionInfo[r].info3D.tri2 == tri;
-          if (!done && want(tri)) FileTriangle(mesh, tri, triFunc, parms, room);
+          if (!done) file(tri);
         }
       }
   BooleanStartAlone(firstSlot, parms);
@@ -303,7 +300,7 @@ void WalkCells(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, TBColl
 
 int bCollideCellBasedMesh(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, TBCollideFunc triFunc,
                           _TBCollisionParameters* parms) {
-  WalkCells(mesh, boundsFunc, triFunc, parms, 6, [](unsigned int) { return true; });
+  WalkCells(mesh, boundsFunc, parms, [=](unsigned int tri) { FileTriangle(mesh, tri, triFunc, parms, 6); });
   return 0;
 }
 
@@ -367,6 +364,95 @@ void SegmentPoint(const _TBSegmentWalk* w, float t, float* p) {
   for (int k = 0; k < 3; k++) p[k] = w->start[k] + w->dir[k] * t;
 }
 
+/// What a segment walk judges a box by, laid out for the rows of a mesh's working copy.
+struct SegmentJudge {
+  const _TBSegmentWalk* walk;
+  float length2;  ///< the segment's squared length: tree boxes larger than it are kept untested
+#if defined(__SSE2__)
+  __m128 obMin, obMax;  ///< the segment's bounds
+  __m128 start, inv;    ///< w = 0
+  __m128 still;         ///< the axes along which the segment does not run (w among them)
+#endif
+  SegmentJudge(const _TBSegmentWalk* w, float len2) : walk(w), length2(len2) {
+#if defined(__SSE2__)
+    const _TBCollisionAABox& ob = w->parms.objectBounds;
+    obMin = _mm_loadu_ps(ob.min);
+    obMax = _mm_loadu_ps(ob.max);
+    start = _mm_set_ps(0.0f, w->start[2], w->start[1], w->start[0]);
+    inv = _mm_set_ps(0.0f, w->inv[2], w->inv[1], w->inv[0]);
+    still = _mm_cmpeq_ps(inv, _mm_setzero_ps());
+#endif
+  }
+
+#if defined(__SSE2__)
+  /// ClipSegment's answer for the box mn..mx (x, y, z lanes) widened by pad, by the same sums lane by
+  /// lane: each axis's clip keeps its NaN rules (a NaN bound never narrows the interval), and the
+  /// interval is judged once at the end, which gives ClipSegment's answer since its bounds only ever
+  /// narrow.
+  bool Clips(__m128 mn, __m128 mx, float widen) const {
+    const __m128 pad = _mm_set1_ps(widen);
+    const __m128 lo = _mm_sub_ps(mn, pad), hi = _mm_add_ps(mx, pad);
+    // An axis the segment does not run along: its start must lie within the widened box.
+    const __m128 outside = _mm_or_ps(_mm_cmplt_ps(start, lo), _mm_cmpgt_ps(start, hi));
+    if (_mm_movemask_ps(_mm_and_ps(still, outside)) & 7) return false;
+    const __m128 a = _mm_mul_ps(_mm_sub_ps(lo, start), inv), b = _mm_mul_ps(_mm_sub_ps(hi, start), inv);
+    // a > b ? b : a, and a > b ? a : b, as the scalar swap leaves them.
+    __m128 near = _mm_min_ps(b, a), far = _mm_max_ps(a, b);
+    near = _mm_andnot_ps(still, near);
+    far = _mm_or_ps(_mm_andnot_ps(still, far), _mm_and_ps(still, _mm_set1_ps(1.0f)));
+    // t0 = the greatest of 0 and each near (a NaN skipped), t1 = the least of 1 and each far.
+    __m128 t0 = _mm_max_ps(near, _mm_setzero_ps()), t1 = _mm_min_ps(far, _mm_set1_ps(1.0f));
+    t0 = _mm_max_ps(t0, _mm_shuffle_ps(t0, t0, _MM_SHUFFLE(1, 0, 3, 2)));
+    t0 = _mm_max_ps(t0, _mm_shuffle_ps(t0, t0, _MM_SHUFFLE(2, 3, 0, 1)));
+    t1 = _mm_min_ps(t1, _mm_shuffle_ps(t1, t1, _MM_SHUFFLE(1, 0, 3, 2)));
+    t1 = _mm_min_ps(t1, _mm_shuffle_ps(t1, t1, _MM_SHUFFLE(2, 3, 0, 1)));
+    return !(_mm_cvtss_f32(t0) > _mm_cvtss_f32(t1));
+  }
+#endif
+
+  /// The cell search's judgement of a triangle's row: false when the segment's bounds, or its path,
+  /// miss the triangle's box widened by the test's reach past it (as CellSearch::Triangle judges it).
+  bool Reaches(const TriangleRow& row) const {
+    if (row.max[3] == 0.0f) return true;  // corners not all finite: the test has the last word
+    const float pad = row.min[3] + walk->slack;
+#if defined(__SSE2__)
+    const __m128 mn = _mm_loadu_ps(row.min), mx = _mm_loadu_ps(row.max), p = _mm_set1_ps(pad);
+    const __m128 apart = _mm_or_ps(_mm_cmplt_ps(obMax, _mm_sub_ps(mn, p)), _mm_cmplt_ps(_mm_add_ps(mx, p), obMin));
+    if (_mm_movemask_ps(apart) & 7) return false;
+    return Clips(mn, mx, pad);
+#else
+    const _TBCollisionAABox& ob = walk->parms.objectBounds;
+    for (int k = 0; k < 3; k++)
+      if (ob.max[k] < row.min[k] - pad || row.max[k] + pad < ob.min[k]) return false;
+    float t0, t1;
+    return ClipSegment(walk, row.min, row.max, pad, &t0, &t1);
+#endif
+  }
+};
+
+/// Bit s set when child s of a decoded node is kept by the segment walk: the segment's bounds overlap
+/// it, and it is larger than the segment or the segment passes through it widened by the walk's pad
+/// (the same sums and comparisons as Overlaps, the walk's reject and ClipSegment).
+inline unsigned int KeptChildren(const TreeChildBoxes& c, const SegmentJudge& j) {
+  unsigned int kept = 0;
+  for (int s = 0; s < 2; s++) {
+#if defined(__SSE2__)
+    const __m128 mn = _mm_loadu_ps(c.min[s]), mx = _mm_loadu_ps(c.max[s]);
+    if ((_mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(j.obMax, mn), _mm_cmplt_ps(j.obMin, mx))) & 7) != 7) continue;
+    if (!(c.min[s][3] > j.length2) && !j.Clips(mn, mx, c.max[s][3] + j.walk->slack)) continue;
+#else
+    const _TBCollisionAABox& ob = j.walk->parms.objectBounds;
+    if (!Overlaps(ob.min, ob.max, c.min[s], c.max[s])) continue;
+    float t0, t1;
+    if (!(c.min[s][3] > j.length2) &&
+        !ClipSegment(j.walk, c.min[s], c.max[s], c.max[s][3] + j.walk->slack, &t0, &t1))
+      continue;
+#endif
+    kept |= 1u << s;
+  }
+  return kept;
+}
+
 /// The triangles a segment crosses on its way through a cell grid, found ahead of filing: up to
 /// kMaxFound are kept, and the search gives up past that many. A walk that meets one alone leaves the
 /// same records whatever order it visits the cells in; with more, the order of the full walk decides
@@ -381,8 +467,14 @@ struct CellSearch {
   _TBCollisionParameters probe;  ///< the walk's block, its flags free to take each triangle's byte
   int first[3], end[3];          ///< the cells objectBounds reaches, as the full walk takes them
   float pad;                     ///< the widening of each stretch's box
+  const TriangleRow* rows;       ///< the triangles' boxes from the mesh's working copy, or NULL
+  const SegmentJudge* judge;     ///< what judges them
   unsigned int found[kMaxFound + 1];
   int noofFound = 0;
+  /// The line-triangle test's one record for each found triangle (when it gave exactly one): the
+  /// record filing would make again, by the same test on the same triangle and segment.
+  _TBCollision record[kMaxFound + 1];
+  bool recorded[kMaxFound + 1];
   int recent[8];  ///< cells visited last, skipped when a neighbouring stretch reaches them again
   int noofRecent = 0;
   /// The triangles tested already, by index modulo kSeen: a triangle in several cells is tested once
@@ -391,10 +483,27 @@ struct CellSearch {
 
   bool Full() const { return noofFound > kMaxFound; }
 
-  bool Found(unsigned int index) const {
+  bool Found(unsigned int index) const { return Which(index) >= 0; }
+
+  int Which(unsigned int index) const {
     for (int i = 0; i < noofFound; i++)
-      if (found[i] == index) return true;
-    return false;
+      if (found[i] == index) return i;
+    return -1;
+  }
+
+  /// Files found triangle i into the walk's block as FileTriangle would, from its kept record when it
+  /// has one (setting the triangle's byte of the flags as the test would have).
+  void File(int i, _TBCollisionParameters* parms, int room) const {
+    const unsigned int index = found[i];
+    if (!recorded[i]) {
+      FileTriangle(mesh, index, triFunc, parms, room);
+      return;
+    }
+    const _TBCollisionMeshTri& meshTri = mesh->tris.get()[index];
+    parms->flags = (int)(((unsigned int)parms->flags & ~BCOLLFLAG_TRIANGLEBYTE) | ((unsigned int)meshTri.flags << 24));
+    _TBCollision r;
+    bCopyCollision(&r, &record[i]);
+    FileRecords(mesh, index, parms, &r, 1);
   }
 
   void Triangle(unsigned int index) {
@@ -402,30 +511,31 @@ struct CellSearch {
     if (slot == (int)index) return;
     slot = (int)index;
     if (Found(index) || index >= mesh->noofTris) return;
-    // The triangle's box from its corners as the mesh holds them, before the triangle is read whole.
-    const _TBCollisionMeshTri& t = mesh->tris.get()[index];
-    const _TBCollisionMeshVertex* verts = mesh->vertices;
-    const _TBCollisionMeshVertex &p = verts[t.vertexIndex[0]], &q = verts[t.vertexIndex[1]],
-                                 &r = verts[t.vertexIndex[2]];
-    const float min[3] = {Min3(p.x, q.x, r.x), Min3(p.y, q.y, r.y), Min3(p.z, q.z, r.z)};
-    const float max[3] = {Max3(p.x, q.x, r.x), Max3(p.y, q.y, r.y), Max3(p.z, q.z, r.z)};
-    // Corners not all finite leave the box unjudged, and the test has the last word.
-    const float sum = ((p.x + p.y) + (p.z + q.x)) + ((q.y + q.z) + (r.x + r.y)) + r.z;
-    if (sum - sum == 0.0f) {
-      // The segment's bounds first, then its path, each against the triangle's box widened by the
-      // test's reach past it.
-      const float pad = BoxPad(walk, min, max);
-      const _TBCollisionAABox& ob = probe.objectBounds;
-      for (int k = 0; k < 3; k++)
-        if (ob.max[k] < min[k] - pad || max[k] + pad < ob.min[k]) return;
-      float t0, t1;
-      if (!ClipSegment(walk, min, max, pad, &t0, &t1)) return;
+    if (rows) {
+      if (!judge->Reaches(rows[index])) return;
+    } else {
+      // The triangle's box from its corners as the mesh holds them, before the triangle is read whole.
+      float min[3], max[3];
+      if (TriangleBox(mesh, index, min, max)) {
+        // The segment's bounds first, then its path, each against the triangle's box widened by the
+        // test's reach past it.
+        const float pad = BoxPad(walk, min, max);
+        const _TBCollisionAABox& ob = probe.objectBounds;
+        for (int k = 0; k < 3; k++)
+          if (ob.max[k] < min[k] - pad || max[k] + pad < ob.min[k]) return;
+        float t0, t1;
+        if (!ClipSegment(walk, min, max, pad, &t0, &t1)) return;
+      }
     }
     if (lineTest && !MayCross(mesh, index, line)) return;
     _TBCollisionTriangle tri;
     LocalTriangle(mesh, index, &tri);
     _TBCollision local[6];
-    if (TriangleRecords(mesh, index, tri, triFunc, &probe, local, lineTest ? 1 : 6) > 0) found[noofFound++] = index;
+    const int n = TriangleRecords(mesh, index, tri, triFunc, &probe, local, lineTest ? 1 : 6);
+    if (n <= 0) return;
+    recorded[noofFound] = lineTest && n == 1;
+    if (recorded[noofFound]) bCopyCollision(&record[noofFound], &local[0]);
+    found[noofFound++] = index;
   }
 
   void Cell(const int* at) {
@@ -503,6 +613,10 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   search.lineTest = StillLineTest(triFunc, parms);
   const int room = search.lineTest ? 1 : 6;
   search.probe = *parms;
+  const MeshCache* cache = MeshCacheFind(mesh);
+  const SegmentJudge judge(walk, 0.0f);
+  search.rows = cache ? cache->triangles : nullptr;
+  search.judge = &judge;
   memset(search.seen, 0xFF, sizeof(search.seen));
   for (int k = 0; k < 3; k++) CellRange(mesh, k, ob, &search.first[k], &search.end[k]);
   // Triangles are found from every cell they lie in, so the cells reached need widening only by the
@@ -559,12 +673,15 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   if (search.Full()) return bCollideCellBasedMesh(mesh, nullptr, triFunc, parms);
   if (search.noofFound > 1) {
     // The full walk's visits, of which only those to the found triangles give records.
-    WalkCells(mesh, nullptr, triFunc, parms, room, [&search](unsigned int index) { return search.Found(index); });
+    WalkCells(mesh, nullptr, parms, [&](unsigned int index) {
+      const int i = search.Which(index);
+      if (i >= 0) search.File(i, parms, room);
+    });
     return 0;
   }
   parms->collisions = 0;
   const FirstSlot firstSlot(parms);
-  if (search.noofFound == 1) FileTriangle(mesh, search.found[0], triFunc, parms, room);
+  if (search.noofFound == 1) search.File(0, parms, room);
   BooleanStartAlone(firstSlot, parms);
   return 0;
 }
@@ -635,72 +752,6 @@ void WalkNodes(const _TBCollisionMesh* mesh, const _TBCollisionMeshNode* node, c
       step(w.link);
     }
   }
-}
-
-/// What a segment walk judges a box by, laid out for the decoded tree's rows.
-struct SegmentJudge {
-  const _TBSegmentWalk* walk;
-  float length2;  ///< the segment's squared length: boxes larger than it are kept untested
-#if defined(__SSE2__)
-  __m128 obMin, obMax;  ///< the segment's bounds
-  __m128 start, inv;    ///< w = 0
-  __m128 still;         ///< the axes along which the segment does not run (w among them)
-#endif
-  SegmentJudge(const _TBSegmentWalk* w, float len2) : walk(w), length2(len2) {
-#if defined(__SSE2__)
-    const _TBCollisionAABox& ob = w->parms.objectBounds;
-    obMin = _mm_loadu_ps(ob.min);
-    obMax = _mm_loadu_ps(ob.max);
-    start = _mm_set_ps(0.0f, w->start[2], w->start[1], w->start[0]);
-    inv = _mm_set_ps(0.0f, w->inv[2], w->inv[1], w->inv[0]);
-    still = _mm_cmpeq_ps(inv, _mm_setzero_ps());
-#endif
-  }
-};
-
-/// Bit s set when child s of a decoded node is kept by the segment walk: the segment's bounds overlap
-/// it, and it is larger than the segment or the segment passes through it widened by the walk's pad.
-/// The same sums and comparisons as Overlaps, the walk's reject and ClipSegment, lane by lane: each
-/// axis's clip is taken with its NaN rules (a NaN bound never narrows the interval), and the interval
-/// is judged once at the end, which gives ClipSegment's answer since its bounds only ever narrow.
-inline unsigned int KeptChildren(const TreeChildBoxes& c, const SegmentJudge& j) {
-  unsigned int kept = 0;
-  for (int s = 0; s < 2; s++) {
-#if defined(__SSE2__)
-    const __m128 mn = _mm_loadu_ps(c.min[s]), mx = _mm_loadu_ps(c.max[s]);
-    if ((_mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(j.obMax, mn), _mm_cmplt_ps(j.obMin, mx))) & 7) != 7) continue;
-    if (c.min[s][3] > j.length2) {
-      kept |= 1u << s;
-      continue;
-    }
-    const __m128 pad = _mm_set1_ps(c.max[s][3] + j.walk->slack);
-    const __m128 lo = _mm_sub_ps(mn, pad), hi = _mm_add_ps(mx, pad);
-    // An axis the segment does not run along: its start must lie within the widened box.
-    const __m128 outside = _mm_or_ps(_mm_cmplt_ps(j.start, lo), _mm_cmpgt_ps(j.start, hi));
-    if (_mm_movemask_ps(_mm_and_ps(j.still, outside)) & 7) continue;
-    const __m128 a = _mm_mul_ps(_mm_sub_ps(lo, j.start), j.inv), b = _mm_mul_ps(_mm_sub_ps(hi, j.start), j.inv);
-    // a > b ? b : a, and a > b ? a : b, as the scalar swap leaves them.
-    __m128 near = _mm_min_ps(b, a), far = _mm_max_ps(a, b);
-    near = _mm_andnot_ps(j.still, near);
-    far = _mm_or_ps(_mm_andnot_ps(j.still, far), _mm_and_ps(j.still, _mm_set1_ps(1.0f)));
-    // t0 = the greatest of 0 and each near (a NaN skipped), t1 = the least of 1 and each far.
-    __m128 t0 = _mm_max_ps(near, _mm_setzero_ps()), t1 = _mm_min_ps(far, _mm_set1_ps(1.0f));
-    t0 = _mm_max_ps(t0, _mm_shuffle_ps(t0, t0, _MM_SHUFFLE(1, 0, 3, 2)));
-    t0 = _mm_max_ps(t0, _mm_shuffle_ps(t0, t0, _MM_SHUFFLE(2, 3, 0, 1)));
-    t1 = _mm_min_ps(t1, _mm_shuffle_ps(t1, t1, _MM_SHUFFLE(1, 0, 3, 2)));
-    t1 = _mm_min_ps(t1, _mm_shuffle_ps(t1, t1, _MM_SHUFFLE(2, 3, 0, 1)));
-    if (_mm_cvtss_f32(t0) > _mm_cvtss_f32(t1)) continue;
-#else
-    const _TBCollisionAABox& ob = j.walk->parms.objectBounds;
-    if (!Overlaps(ob.min, ob.max, c.min[s], c.max[s])) continue;
-    float t0, t1;
-    if (!(c.min[s][3] > j.length2) &&
-        !ClipSegment(j.walk, c.min[s], c.max[s], c.max[s][3] + j.walk->slack, &t0, &t1))
-      continue;
-#endif
-    kept |= 1u << s;
-  }
-  return kept;
 }
 
 /// The tree below the root as WalkNodes walks it for a segment walk, from the decoded copy: the same
