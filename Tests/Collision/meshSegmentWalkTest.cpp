@@ -325,33 +325,45 @@ TEST_F(SegmentWalks, TheDecodedTreeHoldsEachNodesChildBoxesAsTheNodeDecodesThem)
   }
 }
 
-TEST_F(SegmentWalks, AGridsCopyHoldsEachTrianglesBoxAsItsCornersGiveIt) {
+TEST_F(SegmentWalks, AGridsCopyHoldsEachCellsTriangleBoxesAsTheirCornersGiveThem) {
   Random rnd = {8u};
   std::vector<CollMeshTriangle> tris = RandomMesh(&rnd, 5, true);
-  CollMeshTriangle far;  // corners past the float range: their sum is not finite, the box unjudged
+  CollMeshTriangle far;  // corners near the top of the float range: their sum is not finite, the box unjudged
   const float corners[3][3] = {{1.0f, 3e38f, 1.0f}, {2.0f, 3e38f, 1.0f}, {1.0f, 3e38f, 2.0f}};
   memcpy(far.v, corners, sizeof(corners));
   tris.push_back(far);
   qftools::CollMeshOptions o;
   o.layout = CollMeshLayout::CellGrid;
+  o.cellRes[0] = 3, o.cellRes[1] = 2, o.cellRes[2] = 2;
   _TBCollisionMesh* m = Load(tris, o);
   ASSERT_NE(m, nullptr);
   const bcol::MeshCache* cache = bcol::MeshCacheFind(m);
   ASSERT_NE(cache, nullptr);
-  ASSERT_NE(cache->triangles, nullptr);
-  for (unsigned int i = 0; i < m->noofTris; i++) {
-    _TBCollisionTriangle t;
-    ASSERT_EQ(bcCollisionMeshTriangleGetInfo(m, i, &t, nullptr, nullptr, EBCOLLISIONSPACEREF_LOCAL), 1);
-    const bcol::TriangleRow& row = cache->triangles[i];
-    float e[3];
-    for (int k = 0; k < 3; k++) {
-      EXPECT_EQ(row.min[k], std::min({t.verts[0][k], t.verts[1][k], t.verts[2][k]})) << i;
-      EXPECT_EQ(row.max[k], std::max({t.verts[0][k], t.verts[1][k], t.verts[2][k]})) << i;
-      e[k] = row.max[k] - row.min[k];
+  ASSERT_NE(cache->blocks, nullptr);
+  int references = 0, unjudged = 0;
+  for (int c = 0; c < 3 * 2 * 2; c++) {
+    const _TBCollisionMeshCell& cell = m->cells.get()[c];
+    ASSERT_EQ(cache->cellBlocks[c + 1] - cache->cellBlocks[c], (unsigned int)(cell.noofReferences + 3) / 4) << c;
+    for (int i = 0; i < cell.noofReferences; i++, references++) {
+      const unsigned int index = ((unsigned int)cell.indexBase + cell.references.get()[i]) & 0xFFFFu;
+      _TBCollisionTriangle t;
+      ASSERT_EQ(bcCollisionMeshTriangleGetInfo(m, index, &t, nullptr, nullptr, EBCOLLISIONSPACEREF_LOCAL), 1);
+      const bcol::CellBlock& block = cache->blocks[cache->cellBlocks[c] + i / 4];
+      const int lane = i % 4;
+      float e[3];
+      for (int k = 0; k < 3; k++) {
+        EXPECT_EQ(block.min[k][lane], std::min({t.verts[0][k], t.verts[1][k], t.verts[2][k]})) << c << ", " << i;
+        EXPECT_EQ(block.max[k][lane], std::max({t.verts[0][k], t.verts[1][k], t.verts[2][k]})) << c << ", " << i;
+        e[k] = block.max[k][lane] - block.min[k][lane];
+      }
+      EXPECT_EQ(block.reach[lane], bcol::SegmentReach(e)) << c << ", " << i;
+      const bool isFar = index + 1 == m->noofTris;
+      EXPECT_EQ(block.judged[lane], isFar ? 0.0f : 1.0f) << c << ", " << i;
+      unjudged += isFar;
     }
-    EXPECT_EQ(row.min[3], bcol::SegmentReach(e)) << i;
-    EXPECT_EQ(row.max[3], i + 1 == m->noofTris ? 0.0f : 1.0f) << i;
   }
+  EXPECT_GE(references, (int)m->noofTris);
+  EXPECT_GE(unjudged, 1);
 }
 
 TEST_F(SegmentWalks, TheWorkingCopyGivesTheRecordsOfTheWalkWithoutIt) {
@@ -412,9 +424,12 @@ TEST_F(SegmentWalks, JustOutsideATrianglesBoxTheWalksStillMeetWhatTheTestMeets) 
       for (const _TBCollisionLine* line : {&down, &slant, &corner}) {
         ASSERT_NE(bcol::MeshCacheFind(m), nullptr);
         const std::vector<_TBCollision> with = RecordsOf(m, {*line});
-        if (line == &down)
+        if (line == &down) {
           EXPECT_EQ(with[0].flags, layout == CollMeshLayout::BoxTree ? at.treeHits : at.gridHits) << at.x << ", " << at.z;
-        if (line == &corner) EXPECT_EQ(with[0].flags, 1);
+        }
+        if (line == &corner) {
+          EXPECT_EQ(with[0].flags, 1);
+        }
         hits += with[0].flags > 0;
         bcol::MeshCacheFree(m);
         const std::vector<_TBCollision> without = RecordsOf(m, {*line});

@@ -135,8 +135,13 @@ void MakeOne(_TBCollisionMesh* mesh) {
   const bool tree = mesh->type == BCOLLISIONMESHTYPE_AABBTREE;
   const unsigned int largest = tree ? LargestNode(mesh->nodes) : 0;
   if (tree && largest == 0) return;
-  const u64 rowBytes =
-      tree ? (u64)(largest + 1) * sizeof(TreeChildBoxes) : (u64)mesh->noofTris * sizeof(TriangleRow);
+  u64 noofCells = 0, noofBlocks = 0;
+  if (!tree) {
+    noofCells = (u64)mesh->cellRes[0] * (u64)mesh->cellRes[1] * (u64)mesh->cellRes[2];
+    for (u64 c = 0; c < noofCells; c++) noofBlocks += ((u64)mesh->cells.get()[c].noofReferences + 3) / 4;
+  }
+  const u64 rowBytes = tree ? (u64)(largest + 1) * sizeof(TreeChildBoxes)
+                            : noofBlocks * sizeof(CellBlock) + ((noofCells + 1) * sizeof(unsigned int) + 15) / 16 * 16;
   const u64 bytes = sizeof(MeshCache) + 16 + rowBytes;
   // Only room to spare is taken: the copy saves time, and must never be what leaves the heap short.
   int largestFree = 0;
@@ -159,20 +164,33 @@ void MakeOne(_TBCollisionMesh* mesh) {
   memset(rows, 0, (size_t)rowBytes);
   cache->noofNodes = 0;
   cache->boxes = nullptr;
-  cache->triangles = nullptr;
+  cache->cellBlocks = nullptr;
+  cache->blocks = nullptr;
   if (tree) {
     cache->noofNodes = largest + 1;
     cache->boxes = (TreeChildBoxes*)rows;
     Decode(mesh, cache->boxes);
   } else {
-    cache->triangles = (TriangleRow*)rows;
-    for (unsigned int i = 0; i < mesh->noofTris; i++) {
-      TriangleRow& row = cache->triangles[i];
-      const bool judged = TriangleBox(mesh, i, row.min, row.max);
-      const float e[3] = {row.max[0] - row.min[0], row.max[1] - row.min[1], row.max[2] - row.min[2]};
-      row.min[3] = SegmentReach(e);
-      row.max[3] = judged ? 1.0f : 0.0f;
+    cache->blocks = (CellBlock*)rows;
+    cache->cellBlocks = (unsigned int*)(cache->blocks + noofBlocks);
+    unsigned int next = 0;
+    for (u64 c = 0; c < noofCells; c++) {
+      const _TBCollisionMeshCell& cell = mesh->cells.get()[c];
+      cache->cellBlocks[c] = next;
+      for (int i = 0; i < cell.noofReferences; i++) {
+        const unsigned int index = ((unsigned int)cell.indexBase + cell.references.get()[i]) & 0xFFFFu;
+        CellBlock& b = cache->blocks[next + i / 4];
+        const int lane = i % 4;
+        float min[3], max[3];
+        const bool judged = TriangleBox(mesh, index, min, max);
+        const float e[3] = {max[0] - min[0], max[1] - min[1], max[2] - min[2]};
+        for (int k = 0; k < 3; k++) b.min[k][lane] = min[k], b.max[k][lane] = max[k];
+        b.reach[lane] = SegmentReach(e);
+        b.judged[lane] = judged ? 1.0f : 0.0f;
+      }
+      next += (unsigned int)((cell.noofReferences + 3) / 4);
     }
+    cache->cellBlocks[noofCells] = next;
   }
   gSlots[at].cache = cache;
   gSlots[at].key = key;

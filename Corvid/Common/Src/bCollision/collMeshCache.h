@@ -1,5 +1,5 @@
 // The working copy a mesh keeps beside its image once it is fixed up: each box-tree node's two child
-// boxes decoded to floats, or each cell-grid triangle's box, with what the walks along a segment judge
+// boxes decoded to floats, or the boxes of each grid cell's triangles four by four, with what the walks along a segment judge
 // a box by, so that those walks need not decode a node's inset bytes or gather a triangle's corners at
 // every visit. The copy lives in the engine heap, is found from
 // the mesh's node array (which its instances share) and goes when the mesh is deleted; a mesh without
@@ -70,13 +70,16 @@ inline bool TriangleBox(const _TBCollisionMesh* mesh, unsigned int index, float*
   return sum - sum == 0.0f;
 }
 
-/// One triangle of a cell grid as the copy holds it: its box (TriangleBox), with its SegmentReach in
-/// min's w, and in max's w 1 when the box is judged, 0 when its corners are not all finite.
-struct TriangleRow {
-  float min[4];
-  float max[4];
+/// Four triangles of one cell of a grid as the copy holds them, in the cell's order of references, one
+/// to a lane: their boxes (TriangleBox) by axis, their SegmentReach, and 1 where the box is judged, 0
+/// where its corners are not all finite. Lanes past the cell's references are unused.
+struct CellBlock {
+  float min[3][4];
+  float max[3][4];
+  float reach[4];
+  float judged[4];
 };
-static_assert(sizeof(TriangleRow) == 32, "a triangle's row is 32 bytes");
+static_assert(sizeof(CellBlock) == 128, "a cell block is 128 bytes");
 
 /// One node's children as the copy holds them, 16-byte rows: x, y, z of a corner, and in w what the
 /// segment walk judges the child by (the squared length of its diagonal beside the min corner, its
@@ -95,7 +98,8 @@ struct MeshCache {
   float min[3], max[3];                ///< the root box it was decoded from
   unsigned int noofNodes;              ///< entries of boxes: node indices below this
   TreeChildBoxes* boxes;               ///< a box tree's, by node index (entries of nodes the tree does not reach are unused)
-  TriangleRow* triangles;              ///< a cell grid's, by triangle index (noofTris of them)
+  unsigned int* cellBlocks;            ///< a cell grid's: cell c's blocks are blocks[cellBlocks[c]] on
+  CellBlock* blocks;                   ///< (ceil(references / 4) of them)
 };
 
 /// Makes the working copies of a fixed-up mesh (each box tree of a hierarchy included), replacing any

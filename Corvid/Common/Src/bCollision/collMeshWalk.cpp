@@ -372,6 +372,9 @@ struct SegmentJudge {
   __m128 obMin, obMax;  ///< the segment's bounds
   __m128 start, inv;    ///< w = 0
   __m128 still;         ///< the axes along which the segment does not run (w among them)
+  /// By axis, each in all four lanes: the segment's bounds, its start and its reciprocals.
+  __m128 obMinAt[3], obMaxAt[3], startAt[3], invAt[3];
+  __m128 slackAll;
 #endif
   SegmentJudge(const _TBSegmentWalk* w, float len2) : walk(w), length2(len2) {
 #if defined(__SSE2__)
@@ -381,6 +384,13 @@ struct SegmentJudge {
     start = _mm_set_ps(0.0f, w->start[2], w->start[1], w->start[0]);
     inv = _mm_set_ps(0.0f, w->inv[2], w->inv[1], w->inv[0]);
     still = _mm_cmpeq_ps(inv, _mm_setzero_ps());
+    for (int k = 0; k < 3; k++) {
+      obMinAt[k] = _mm_set1_ps(ob.min[k]);
+      obMaxAt[k] = _mm_set1_ps(ob.max[k]);
+      startAt[k] = _mm_set1_ps(w->start[k]);
+      invAt[k] = _mm_set1_ps(w->inv[k]);
+    }
+    slackAll = _mm_set1_ps(w->slack);
 #endif
   }
 
@@ -410,22 +420,50 @@ struct SegmentJudge {
   }
 #endif
 
-  /// The cell search's judgement of a triangle's row: false when the segment's bounds, or its path,
-  /// miss the triangle's box widened by the test's reach past it (as CellSearch::Triangle judges it).
-  bool Reaches(const TriangleRow& row) const {
-    if (row.max[3] == 0.0f) return true;  // corners not all finite: the test has the last word
-    const float pad = row.min[3] + walk->slack;
+  /// The cell search's judgement of up to four triangles of a cell's block (lanes below `lanes`): bit i
+  /// set when lane i's triangle may meet the segment, clear when the segment's bounds, or its path, miss
+  /// its box widened by the test's reach past it. The same sums and comparisons as CellSearch::Triangle
+  /// and ClipSegment make for each triangle, one triangle to a lane, axis by axis; a box not judged
+  /// (corners not all finite) is left to the test.
+  unsigned int Reaches(const CellBlock& b, int lanes) const {
+    const unsigned int used = (1u << lanes) - 1u;
 #if defined(__SSE2__)
-    const __m128 mn = _mm_loadu_ps(row.min), mx = _mm_loadu_ps(row.max), p = _mm_set1_ps(pad);
-    const __m128 apart = _mm_or_ps(_mm_cmplt_ps(obMax, _mm_sub_ps(mn, p)), _mm_cmplt_ps(_mm_add_ps(mx, p), obMin));
-    if (_mm_movemask_ps(apart) & 7) return false;
-    return Clips(mn, mx, pad);
+    const __m128 pad = _mm_add_ps(_mm_load_ps(b.reach), slackAll);
+    __m128 miss = _mm_setzero_ps();
+    __m128 t0 = _mm_setzero_ps(), t1 = _mm_set1_ps(1.0f);
+    for (int k = 0; k < 3; k++) {
+      const __m128 lo = _mm_sub_ps(_mm_load_ps(b.min[k]), pad), hi = _mm_add_ps(_mm_load_ps(b.max[k]), pad);
+      miss = _mm_or_ps(miss, _mm_or_ps(_mm_cmplt_ps(obMaxAt[k], lo), _mm_cmplt_ps(hi, obMinAt[k])));
+      const __m128 s = startAt[k];
+      if (walk->inv[k] == 0.0f) {
+        miss = _mm_or_ps(miss, _mm_or_ps(_mm_cmplt_ps(s, lo), _mm_cmpgt_ps(s, hi)));
+        continue;
+      }
+      const __m128 inv = invAt[k];
+      const __m128 a = _mm_mul_ps(_mm_sub_ps(lo, s), inv), c = _mm_mul_ps(_mm_sub_ps(hi, s), inv);
+      // a > c ? c : a and a > c ? a : c, as ClipSegment's swap leaves them; a NaN never narrows.
+      t0 = _mm_max_ps(_mm_min_ps(c, a), t0);
+      t1 = _mm_min_ps(_mm_max_ps(a, c), t1);
+    }
+    miss = _mm_or_ps(miss, _mm_cmpgt_ps(t0, t1));
+    const unsigned int judged = (unsigned int)_mm_movemask_ps(_mm_cmpneq_ps(_mm_load_ps(b.judged), _mm_setzero_ps()));
+    return ~((unsigned int)_mm_movemask_ps(miss) & judged) & used;
 #else
+    unsigned int kept = 0;
     const _TBCollisionAABox& ob = walk->parms.objectBounds;
-    for (int k = 0; k < 3; k++)
-      if (ob.max[k] < row.min[k] - pad || row.max[k] + pad < ob.min[k]) return false;
-    float t0, t1;
-    return ClipSegment(walk, row.min, row.max, pad, &t0, &t1);
+    for (int i = 0; i < lanes; i++) {
+      const float min[3] = {b.min[0][i], b.min[1][i], b.min[2][i]}, max[3] = {b.max[0][i], b.max[1][i], b.max[2][i]};
+      const float pad = b.reach[i] + walk->slack;
+      bool reaches = true;
+      if (b.judged[i] != 0.0f) {
+        for (int k = 0; k < 3; k++)
+          if (ob.max[k] < min[k] - pad || max[k] + pad < ob.min[k]) reaches = false;
+        float t0, t1;
+        if (reaches) reaches = ClipSegment(walk, min, max, pad, &t0, &t1);
+      }
+      if (reaches) kept |= 1u << i;
+    }
+    return kept & used;
 #endif
   }
 };
@@ -467,7 +505,7 @@ struct CellSearch {
   _TBCollisionParameters probe;  ///< the walk's block, its flags free to take each triangle's byte
   int first[3], end[3];          ///< the cells objectBounds reaches, as the full walk takes them
   float pad;                     ///< the widening of each stretch's box
-  const TriangleRow* rows;       ///< the triangles' boxes from the mesh's working copy, or NULL
+  const MeshCache* cache;        ///< the mesh's working copy, with its cells' triangle boxes, or NULL
   const SegmentJudge* judge;     ///< what judges them
   unsigned int found[kMaxFound + 1];
   int noofFound = 0;
@@ -510,23 +548,25 @@ struct CellSearch {
     int& slot = seen[index & (kSeen - 1)];
     if (slot == (int)index) return;
     slot = (int)index;
-    if (Found(index) || index >= mesh->noofTris) return;
-    if (rows) {
-      if (!judge->Reaches(rows[index])) return;
-    } else {
-      // The triangle's box from its corners as the mesh holds them, before the triangle is read whole.
-      float min[3], max[3];
-      if (TriangleBox(mesh, index, min, max)) {
-        // The segment's bounds first, then its path, each against the triangle's box widened by the
-        // test's reach past it.
-        const float pad = BoxPad(walk, min, max);
-        const _TBCollisionAABox& ob = probe.objectBounds;
-        for (int k = 0; k < 3; k++)
-          if (ob.max[k] < min[k] - pad || max[k] + pad < ob.min[k]) return;
-        float t0, t1;
-        if (!ClipSegment(walk, min, max, pad, &t0, &t1)) return;
-      }
+    if (index >= mesh->noofTris) return;
+    // The triangle's box from its corners as the mesh holds them, before the triangle is read whole.
+    float min[3], max[3];
+    if (TriangleBox(mesh, index, min, max)) {
+      // The segment's bounds first, then its path, each against the triangle's box widened by the
+      // test's reach past it.
+      const float pad = BoxPad(walk, min, max);
+      const _TBCollisionAABox& ob = probe.objectBounds;
+      for (int k = 0; k < 3; k++)
+        if (ob.max[k] < min[k] - pad || max[k] + pad < ob.min[k]) return;
+      float t0, t1;
+      if (!ClipSegment(walk, min, max, pad, &t0, &t1)) return;
     }
+    Reached(index);
+  }
+
+  /// A triangle whose box the segment reaches: tested unless found already.
+  void Reached(unsigned int index) {
+    if (Found(index)) return;
     if (lineTest && !MayCross(mesh, index, line)) return;
     _TBCollisionTriangle tri;
     LocalTriangle(mesh, index, &tri);
@@ -550,8 +590,24 @@ struct CellSearch {
     CellBox(mesh, at, min, max);
     if (!Touches(probe.objectBounds.min, probe.objectBounds.max, min, max)) return;
     const _TBCollisionMeshCell& cell = mesh->cells[id];
-    for (int i = 0; i < cell.noofReferences && !Full(); i++)
-      Triangle(((unsigned int)cell.indexBase + cell.references[i]) & 0xFFFFu);
+    if (!cache) {
+      for (int i = 0; i < cell.noofReferences && !Full(); i++)
+        Triangle(((unsigned int)cell.indexBase + cell.references[i]) & 0xFFFFu);
+      return;
+    }
+    // Four triangles' boxes at a time from the working copy; those the segment reaches in turn.
+    const unsigned short* refs = cell.references;
+    const CellBlock* block = cache->blocks + cache->cellBlocks[id];
+    for (int i = 0; i < cell.noofReferences && !Full(); i += 4, block++) {
+      const int lanes = cell.noofReferences - i < 4 ? cell.noofReferences - i : 4;
+      for (unsigned int kept = judge->Reaches(*block, lanes); kept && !Full(); kept &= kept - 1) {
+        const unsigned int index = ((unsigned int)cell.indexBase + refs[i + __builtin_ctz(kept)]) & 0xFFFFu;
+        int& slot = seen[index & (kSeen - 1)];
+        if (slot == (int)index) continue;
+        slot = (int)index;
+        if (index < mesh->noofTris) Reached(index);
+      }
+    }
   }
 
   /// The cells the stretch of the segment from ta to tb reaches, widened by pad, within the full walk's.
@@ -615,7 +671,7 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   search.probe = *parms;
   const MeshCache* cache = MeshCacheFind(mesh);
   const SegmentJudge judge(walk, 0.0f);
-  search.rows = cache ? cache->triangles : nullptr;
+  search.cache = cache && cache->blocks ? cache : nullptr;
   search.judge = &judge;
   memset(search.seen, 0xFF, sizeof(search.seen));
   for (int k = 0; k < 3; k++) CellRange(mesh, k, ob, &search.first[k], &search.end[k]);
