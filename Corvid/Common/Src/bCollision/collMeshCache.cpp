@@ -142,7 +142,7 @@ void MakeOne(_TBCollisionMesh* mesh) {
   }
   const u64 rowBytes = tree ? (u64)(largest + 1) * sizeof(TreeChildBoxes)
                             : noofBlocks * sizeof(CellBlock) + ((noofCells + 1) * sizeof(unsigned int) + 15) / 16 * 16;
-  const u64 bytes = sizeof(MeshCache) + 16 + rowBytes;
+  const u64 bytes = sizeof(MeshCache) + 64 + rowBytes;
   // Only room to spare is taken: the copy saves time, and must never be what leaves the heap short.
   int largestFree = 0;
   bkHeapFreeSpace(&largestFree);
@@ -160,7 +160,8 @@ void MakeOne(_TBCollisionMesh* mesh) {
   cache->nodes = mesh->nodes.get();
   memcpy(cache->min, mesh->min, sizeof(cache->min));
   memcpy(cache->max, mesh->max, sizeof(cache->max));
-  void* rows = (void*)(((uintptr_t)(block + sizeof(MeshCache)) + 15) & ~(uintptr_t)15);
+  // Rows start on a 64-byte line, so that a node's row is one line of the cache.
+  void* rows = (void*)(((uintptr_t)(block + sizeof(MeshCache)) + 63) & ~(uintptr_t)63);
   memset(rows, 0, (size_t)rowBytes);
   cache->noofNodes = 0;
   cache->boxes = nullptr;
