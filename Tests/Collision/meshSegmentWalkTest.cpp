@@ -394,6 +394,46 @@ TEST_F(SegmentWalks, TheWorkingCopyGivesTheRecordsOfTheWalkWithoutIt) {
   EXPECT_GT(hits, compared / 5);  // the runs must have met hits to mean anything
 }
 
+TEST_F(SegmentWalks, AGridWhoseCellsReferFarTrianglesGivesTheSameRecordsWithItsCopy) {
+  // The writer's cells refer to the triangles that touch them, which lets the walk pass over cells away
+  // from the triangles it found; a grid whose cells refer anywhere (cell 0 given the last cell's list)
+  // is walked in full, with the same records as without the copy.
+  Random rnd = {2718u};
+  const int n = 6;
+  const std::vector<CollMeshTriangle> tris = RandomMesh(&rnd, n, true);
+  qftools::CollMeshOptions o;
+  o.layout = CollMeshLayout::CellGrid;
+  o.cellRes[0] = 3, o.cellRes[1] = 1, o.cellRes[2] = 3;
+  std::string error;
+  std::vector<uint8_t> image = qftools::BuildCollisionMesh(tris, o, &error);
+  ASSERT_FALSE(image.empty()) << error;
+  std::vector<uint8_t> swapped = image;
+  const size_t cells = discfix::Get32(image, qftools::cmes::kCells), last = cells + 8 * qftools::cmes::kCellBytes;
+  for (size_t b = 0; b < qftools::cmes::kCellBytes; b++) std::swap(swapped[cells + b], swapped[last + b]);
+  for (const std::vector<uint8_t>* bytes : {&image, &swapped}) {
+    _TBCollisionMesh* m = bFixupCollisionMesh(discfix::HeapCopy(*bytes), (int)bytes->size());
+    ASSERT_NE(m, nullptr);
+    m->resInfo.packageId.word = 0;
+    loaded_.push_back(m);
+    const bcol::MeshCache* cache = bcol::MeshCacheFind(m);
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->refsTouchCells, bytes == &image);
+    std::vector<_TBCollisionLine> lines = EdgeSegments(n);
+    for (int s = 0; s < 150; s++) lines.push_back(RandomSegment(&rnd, n));
+    const std::vector<_TBCollision> with = RecordsOf(m, lines);
+    bcol::MeshCacheFree(m);
+    const std::vector<_TBCollision> without = RecordsOf(m, lines);
+    bcol::MeshCacheMake(m);
+    ASSERT_EQ(with.size(), without.size());
+    int many = 0;
+    for (size_t i = 0; i < with.size(); i += 5) {
+      ASSERT_EQ(memcmp(&with[i], &without[i], 5 * sizeof(_TBCollision)), 0) << "segment " << i / 5 / 8;
+      many += with[i].flags > 1;
+    }
+    EXPECT_GT(many, 10);  // several triangles found at once: the walk over the cells again
+  }
+}
+
 TEST_F(SegmentWalks, JustOutsideATrianglesBoxTheWalksStillMeetWhatTheTestMeets) {
   // Two triangles apart: segments 0.001 outside the first one's box that the test still meets (its
   // tolerance is bcEpsilon), so only the widening of the boxes the walks judge keeps them. Straight

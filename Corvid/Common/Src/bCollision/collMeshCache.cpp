@@ -167,6 +167,7 @@ void MakeOne(_TBCollisionMesh* mesh) {
   cache->boxes = nullptr;
   cache->cellBlocks = nullptr;
   cache->blocks = nullptr;
+  cache->refsTouchCells = false;
   if (tree) {
     cache->noofNodes = largest + 1;
     cache->boxes = (TreeChildBoxes*)rows;
@@ -174,16 +175,23 @@ void MakeOne(_TBCollisionMesh* mesh) {
   } else {
     cache->blocks = (CellBlock*)rows;
     cache->cellBlocks = (unsigned int*)(cache->blocks + noofBlocks);
+    cache->refsTouchCells = true;
     unsigned int next = 0;
     for (u64 c = 0; c < noofCells; c++) {
       const _TBCollisionMeshCell& cell = mesh->cells.get()[c];
       cache->cellBlocks[c] = next;
+      const int at[3] = {(int)(c / ((u64)mesh->cellRes[1] * (u64)mesh->cellRes[2])),
+                         (int)(c / (u64)mesh->cellRes[2] % (u64)mesh->cellRes[1]), (int)(c % (u64)mesh->cellRes[2])};
+      float cellMin[4], cellMax[4];
+      CellBox(mesh, at, cellMin, cellMax);
       for (int i = 0; i < cell.noofReferences; i++) {
         const unsigned int index = ((unsigned int)cell.indexBase + cell.references.get()[i]) & 0xFFFFu;
         CellBlock& b = cache->blocks[next + i / 4];
         const int lane = i % 4;
         float min[3], max[3];
         const bool judged = TriangleBox(mesh, index, min, max);
+        for (int k = 0; k < 3; k++)
+          if (!judged || max[k] < cellMin[k] || cellMax[k] < min[k]) cache->refsTouchCells = false;
         const float e[3] = {max[0] - min[0], max[1] - min[1], max[2] - min[2]};
         for (int k = 0; k < 3; k++) b.min[k][lane] = min[k], b.max[k][lane] = max[k];
         b.reach[lane] = SegmentReach(e);

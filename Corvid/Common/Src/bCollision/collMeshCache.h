@@ -58,6 +58,20 @@ inline float Max3(float a, float b, float c) {
   return ab > c ? ab : c;
 }
 
+/// The box of grid cell at (x, y, z): the last cell on an axis reaches to the mesh's max.
+inline void CellBox(const _TBCollisionMesh* mesh, const int* at, float* min, float* max) {
+  for (int k = 0; k < 3; k++) {
+    if (mesh->cellSize[k] == 0.0f) {
+      min[k] = mesh->min[k];
+      max[k] = mesh->max[k];
+      continue;
+    }
+    min[k] = mesh->min[k] + (float)at[k] * mesh->cellSize[k];
+    max[k] = at[k] == mesh->cellRes[k] - 1 ? mesh->max[k] : mesh->min[k] + (float)(at[k] + 1) * mesh->cellSize[k];
+  }
+  min[3] = max[3] = 1.0f;
+}
+
 /// A mesh triangle's box from its corners as the mesh holds them; false when the corners are not all
 /// finite (their sum is not), which leaves the box unjudged.
 inline bool TriangleBox(const _TBCollisionMesh* mesh, unsigned int index, float* min, float* max) {
@@ -100,6 +114,7 @@ struct MeshCache {
   TreeChildBoxes* boxes;               ///< a box tree's, by node index (entries of nodes the tree does not reach are unused)
   unsigned int* cellBlocks;            ///< a cell grid's: cell c's blocks are blocks[cellBlocks[c]] on
   CellBlock* blocks;                   ///< (ceil(references / 4) of them)
+  bool refsTouchCells;                 ///< every cell refers only to triangles whose boxes touch it
 };
 
 /// Makes the working copies of a fixed-up mesh (each box tree of a hierarchy included), replacing any

@@ -247,26 +247,13 @@ static void CellRange(const _TBCollisionMesh* mesh, int k, const _TBCollisionAAB
   *end = (int)e;
 }
 
-static void CellBox(const _TBCollisionMesh* mesh, const int* at, float* min, float* max) {
-  for (int k = 0; k < 3; k++) {
-    if (mesh->cellSize[k] == 0.0f) {
-      min[k] = mesh->min[k];
-      max[k] = mesh->max[k];
-      continue;
-    }
-    min[k] = mesh->min[k] + (float)at[k] * mesh->cellSize[k];
-    max[k] = at[k] == mesh->cellRes[k] - 1 ? mesh->max[k] : mesh->min[k] + (float)(at[k] + 1) * mesh->cellSize[k];
-  }
-  min[3] = max[3] = 1.0f;
-}
-
 namespace {
 
 /// The cell walk: every cell objectBounds reaches and boundsFunc keeps, in order of x, y then z, and in
 /// each the triangles that have no record yet handed to file(index), which tests and files them.
-template <typename File>
+template <typename File, typename Keep>
 void WalkCells(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, _TBCollisionParameters* parms,
-               const File& file) {
+               const File& file, const Keep& keep) {
   const _TBCollisionAABox& ob = parms->objectBounds;
   if (mesh->type != BCOLLISIONMESHTYPE_CELLBASED || !mesh->cells) return;
   if (!Touches(ob.min, ob.max, mesh->min, mesh->max)) return;
@@ -284,6 +271,7 @@ void WalkCells(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, _TBCol
         CellBox(mesh, at, min, max);
         if (!Touches(ob.min, ob.max, min, max)) continue;
         if (boundsFunc && boundsFunc(min, max, parms)) continue;
+        if (!keep(min, max)) continue;
         const _TBCollisionMeshCell& cell = cells[(at[0] * mesh->cellRes[1] + at[1]) * mesh->cellRes[2] + at[2]];
         const unsigned short* refs = cell.references;
         for (int i = 0; i < cell.noofReferences; i++) {
@@ -300,7 +288,9 @@ void WalkCells(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, _TBCol
 
 int bCollideCellBasedMesh(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, TBCollideFunc triFunc,
                           _TBCollisionParameters* parms) {
-  WalkCells(mesh, boundsFunc, parms, [=](unsigned int tri) { FileTriangle(mesh, tri, triFunc, parms, 6); });
+  WalkCells(
+      mesh, boundsFunc, parms, [=](unsigned int tri) { FileTriangle(mesh, tri, triFunc, parms, 6); },
+      [](const float*, const float*) { return true; });
   return 0;
 }
 
@@ -637,15 +627,29 @@ struct CellSearch {
 
 void bSegmentWalkInit(_TBSegmentWalk* walk, const _TBCollisionMesh* mesh) {
   const _TBCollisionLine* line = (const _TBCollisionLine*)walk->parms.primitive;
-  float size = 1.0f;
   for (int k = 0; k < 3; k++) {
     walk->start[k] = line->start[k];
     walk->dir[k] = line->end[k] - line->start[k];
     walk->inv[k] = walk->dir[k] == 0.0f ? 0.0f : 1.0f / walk->dir[k];
+  }
+  // The largest magnitude of the ends and the mesh's corners, and 1 (a NaN passed over).
+#if defined(__SSE2__)
+  const __m128 sign = _mm_set1_ps(-0.0f);
+  __m128 most = _mm_set1_ps(1.0f);
+  const float* const from[4] = {line->start, line->end, mesh->min, mesh->max};
+  for (const float* v : from)
+    most = _mm_max_ps(_mm_andnot_ps(sign, _mm_set_ps(0.0f, v[2], v[1], v[0])), most);  // v > most ? v : most
+  most = _mm_max_ps(most, _mm_shuffle_ps(most, most, _MM_SHUFFLE(1, 0, 3, 2)));
+  most = _mm_max_ps(most, _mm_shuffle_ps(most, most, _MM_SHUFFLE(2, 3, 0, 1)));
+  const float size = _mm_cvtss_f32(most);
+#else
+  float size = 1.0f;
+  for (int k = 0; k < 3; k++) {
     const float m[4] = {fabsf(line->start[k]), fabsf(line->end[k]), fabsf(mesh->min[k]), fabsf(mesh->max[k])};
     for (float v : m)
       if (v > size) size = v;
   }
+#endif
   // Far beyond the rounding of the crossing point, of the decoded node boxes and of the clipping.
   walk->slack = 1e-4f * size;
 }
@@ -729,10 +733,22 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   if (search.Full()) return bCollideCellBasedMesh(mesh, nullptr, triFunc, parms);
   if (search.noofFound > 1) {
     // The full walk's visits, of which only those to the found triangles give records.
-    WalkCells(mesh, nullptr, parms, [&](unsigned int index) {
-      const int i = search.Which(index);
-      if (i >= 0) search.File(i, parms, room);
-    });
+    // When every cell of the grid refers only to triangles whose boxes touch it, the cells that touch
+    // none of the found triangles' boxes would give nothing, and are passed over.
+    float near[3] = {INFINITY, INFINITY, INFINITY}, far[3] = {-INFINITY, -INFINITY, -INFINITY};
+    bool bounded = search.cache && search.cache->refsTouchCells;
+    for (int i = 0; i < search.noofFound && bounded; i++) {
+      float min[3], max[3];
+      bounded = TriangleBox(mesh, search.found[i], min, max);
+      for (int k = 0; k < 3; k++) near[k] = fminf(near[k], min[k]), far[k] = fmaxf(far[k], max[k]);
+    }
+    WalkCells(
+        mesh, nullptr, parms,
+        [&](unsigned int index) {
+          const int i = search.Which(index);
+          if (i >= 0) search.File(i, parms, room);
+        },
+        [&](const float* min, const float* max) { return !bounded || Touches(near, far, min, max); });
     return 0;
   }
   parms->collisions = 0;
