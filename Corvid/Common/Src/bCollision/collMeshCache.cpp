@@ -1,5 +1,5 @@
 // The working copies of fixed-up meshes (see collMeshCache.h): made at fix-up, found by the walks
-// through a fixed table keyed by the mesh's node array, freed when the mesh is deleted.
+// through a fixed table keyed by the mesh's node or cell array, freed when the mesh is deleted.
 #include "collMeshCache.h"
 
 #include <stdint.h>
@@ -13,8 +13,9 @@ namespace bcol {
 namespace {
 
 /// The table: open addressing on the node or cell array's address, 0 for a free slot and 1 for one freed
-/// between others. A fixed table, so that no heap restart can leave it pointing into a block that has
-/// gone unnoticed: a copy is only ever used for the header, array and root box it was made for.
+/// between others. A fixed table, none of it in the heap; a copy is only ever used for the header, array
+/// and root box it was made for, and one left behind by a heap restarted under it is met (and not freed)
+/// when a mesh is fixed up where it was.
 constexpr unsigned int kSlots = 4096;
 constexpr u32 kFree = 0, kGone = 1;
 struct Slot {
