@@ -87,6 +87,8 @@ std::vector<Ray> MakeRays(bool longRays) {
   return rays;
 }
 
+int gKeptBytes = 0;
+
 _TBCollisionMesh* LoadField(qftools::CollMeshLayout layout) {
   bInitCRCTable();
   if (bHeap.heapSize) bShutdownHeap();
@@ -100,7 +102,11 @@ _TBCollisionMesh* LoadField(qftools::CollMeshLayout layout) {
   unsigned char* p = (unsigned char*)bkHeapAlloc((unsigned)image.size() + 1, "Bench", 0, 0x2001);
   if (!p) return nullptr;
   memcpy(p, image.data(), image.size());
-  return bFixupCollisionMesh(p, (int)image.size());
+  const int before = bkHeapFreeSpace();
+  _TBCollisionMesh* mesh = bFixupCollisionMesh(p, (int)image.size());
+  // What fixing the mesh up kept beside its image (the walks' working copy).
+  gKeptBytes = before - bkHeapFreeSpace();
+  return mesh;
 }
 
 void RaysAgainstMesh(benchmark::State& state, qftools::CollMeshLayout layout, bool longRays) {
@@ -121,6 +127,7 @@ void RaysAgainstMesh(benchmark::State& state, qftools::CollMeshLayout layout, bo
   }
   benchmark::DoNotOptimize(hits);
   state.counters["rays/s"] = benchmark::Counter((double)state.iterations() * kRays, benchmark::Counter::kIsRate);
+  state.counters["kept KB"] = (double)gKeptBytes / 1024.0;
   bDeleteCollisionMesh(mesh);
   bShutdownHeap();
 }

@@ -6,15 +6,19 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "../../Corvid/Common/Src/bCollision/collMeshCache.h"
 #include "../Files/discFixture.h"
 #include "bCollision/collLine.h"
 #include "bCollision/collMesh.h"
 #include "bCollision/collision.h"
+#include "bKernel/package.h"
 #include "collMeshWriter.h"
 #include "pairHarness.h"
+#include "qftest.h"
 
 namespace {
 
@@ -230,6 +234,406 @@ TEST_F(SegmentWalks, TheSegmentsBoxCullKeepsBoxesItPassesThroughOrNearly) {
     _TBCollisionAABox box = {{b.min[0], b.min[1], b.min[2], 1}, {b.max[0], b.max[1], b.max[2], 1}};
     EXPECT_EQ(bSegmentRejectsBox(&box, &walk.parms), b.rejected) << b.min[0] << ", " << b.min[1] << ", " << b.min[2];
   }
+}
+
+
+// --- the working copy of a mesh: a box tree decoded, a grid's triangle boxes ---
+
+/// Every child box of the tree below node (its box min..max) as the copy holds it against the
+/// node's own decoding, bit for bit, with the segment walk's judgement figures beside them.
+void ExpectRowsDecodeAsTheNodes(const _TBCollisionMesh* m, const bcol::MeshCache* cache, unsigned int index,
+                                const float* min, const float* max, int* rows) {
+  const _TBCollisionMeshNode& node = m->nodes.get()[index];
+  _TBCollisionAABox child[2];
+  bDecodeAABBMeshNode(&node, min, max, &child[0], &child[1]);
+  ASSERT_LT(index, cache->noofNodes);
+  const bcol::TreeChildBoxes& row = cache->boxes[index];
+  const unsigned short link[2] = {node.left, node.right};
+  for (int s = 0; s < 2; s++) {
+    EXPECT_EQ(memcmp(row.min[s], child[s].min, 3 * sizeof(float)), 0) << "node " << index << " child " << s;
+    EXPECT_EQ(memcmp(row.max[s], child[s].max, 3 * sizeof(float)), 0) << "node " << index << " child " << s;
+    const float e[3] = {child[s].max[0] - child[s].min[0], child[s].max[1] - child[s].min[1],
+                        child[s].max[2] - child[s].min[2]};
+    EXPECT_EQ(row.min[s][3], e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+    EXPECT_EQ(row.max[s][3], bcol::SegmentReach(e));
+    (*rows)++;
+    if (!(node.flags & (s == 0 ? 0x40 : 0x80)))
+      ExpectRowsDecodeAsTheNodes(m, cache, link[s], child[s].min, child[s].max, rows);
+  }
+}
+
+/// Segments that take the box tests' edge cases: lying along each axis (the clip's still axes), a
+/// point, exactly on the grid's node faces, through a corner, NaN and infinite coordinates, a
+/// direction so small its reciprocal is infinite, and passing just outside the field.
+std::vector<_TBCollisionLine> EdgeSegments(int n) {
+  const float side = (float)n, nan = NAN, inf = INFINITY;
+  const float ends[][6] = {
+      {0.5f, 3.0f, 0.5f, 0.5f, -3.0f, 0.5f},          // along y through a quad
+      {-1.0f, 0.25f, 1.5f, side + 1.0f, 0.25f, 1.5f},  // along x
+      {1.5f, 0.0f, -1.0f, 1.5f, 0.0f, side + 1.0f},    // along z, in the flat quads' plane
+      {1.0f, 0.1f, 1.0f, 1.0f, 0.1f, 1.0f},            // a point
+      {1.0f, 2.0f, 1.0f, 1.0f, -2.0f, 1.0f},           // down a grid corner
+      {0.0f, 2.0f, 0.0f, side, -2.0f, side},           // corner to corner
+      {side, 2.0f, 0.0f, side, -2.0f, 0.0f},           // down the field's edge
+      {nan, 2.0f, 1.0f, 1.0f, -2.0f, 1.0f},            // NaN start
+      {1.0f, 2.0f, 1.0f, 1.0f, -2.0f, nan},            // NaN end
+      {1.0f, inf, 1.0f, 1.0f, -2.0f, 1.0f},            // from infinitely high
+      {-inf, 0.0f, 1.5f, inf, 0.0f, 1.5f},             // along x without end
+      {1.5f, 2.0f, 1.5f, 1.5f + 1e-40f, -2.0f, 1.5f},  // a denormal step across x
+      {side + 0.001f, 3.0f, 1.5f, side + 0.001f, -3.0f, 1.5f},  // just off the field's edge
+      {-0.001f, 3.0f, 0.5f, 0.001f, -3.0f, -0.001f},            // just past a corner, slanting
+  };
+  std::vector<_TBCollisionLine> lines;
+  for (const auto& e : ends) {
+    _TBCollisionLine l = {{e[0], e[1], e[2], 1.0f}, {e[3], e[4], e[5], 1.0f}};
+    lines.push_back(l);
+  }
+  return lines;
+}
+
+/// The records of every segment against the mesh, for each filing rule, one after another.
+std::vector<_TBCollision> RecordsOf(const _TBCollisionMesh* m, const std::vector<_TBCollisionLine>& lines) {
+  const int kFlags[] = {BCOLLFLAG_TIME | BCOLLFLAG_IMPACT | BCOLLFLAG_NORMAL,
+                        BCOLLFLAG_PENETRATION | BCOLLFLAG_IMPACT | BCOLLFLAG_FACEID, BCOLLFLAG_IMPACT,
+                        BCOLLFLAG_BOOLEAN | BCOLLFLAG_TIME};
+  std::vector<_TBCollision> all;
+  for (const _TBCollisionLine& line : lines)
+    for (int flags : kFlags)
+      for (int slots : {1, 4}) {
+        _TBCollision got[4];
+        Prefill(got, 4);
+        const int n = bcCollideLineMesh(&line, m, nullptr, nullptr, nullptr, flags, got, slots);
+        _TBCollision count;
+        memset(&count, 0, sizeof(count));
+        count.flags = n;
+        all.push_back(count);
+        all.insert(all.end(), got, got + 4);
+      }
+  return all;
+}
+
+TEST_F(SegmentWalks, TheDecodedTreeHoldsEachNodesChildBoxesAsTheNodeDecodesThem) {
+  Random rnd = {7u};
+  for (bool layered : {false, true}) {
+    _TBCollisionMesh* m = Load(RandomMesh(&rnd, 9, layered), {});
+    ASSERT_NE(m, nullptr);
+    const bcol::MeshCache* cache = bcol::MeshCacheFind(m);
+    ASSERT_NE(cache, nullptr);
+    int rows = 0;
+    ExpectRowsDecodeAsTheNodes(m, cache, 1, m->min, m->max, &rows);
+    EXPECT_EQ(rows, 2 * (int)m->noofTris - 2);  // a full binary tree over the triangles, less the root
+  }
+}
+
+TEST_F(SegmentWalks, AGridsCopyHoldsEachCellsTriangleBoxesAsTheirCornersGiveThem) {
+  Random rnd = {8u};
+  std::vector<CollMeshTriangle> tris = RandomMesh(&rnd, 5, true);
+  CollMeshTriangle far;  // corners near the top of the float range: their sum is not finite, the box unjudged
+  const float corners[3][3] = {{1.0f, 3e38f, 1.0f}, {2.0f, 3e38f, 1.0f}, {1.0f, 3e38f, 2.0f}};
+  memcpy(far.v, corners, sizeof(corners));
+  tris.push_back(far);
+  qftools::CollMeshOptions o;
+  o.layout = CollMeshLayout::CellGrid;
+  o.cellRes[0] = 3, o.cellRes[1] = 2, o.cellRes[2] = 2;
+  _TBCollisionMesh* m = Load(tris, o);
+  ASSERT_NE(m, nullptr);
+  const bcol::MeshCache* cache = bcol::MeshCacheFind(m);
+  ASSERT_NE(cache, nullptr);
+  ASSERT_NE(cache->blocks, nullptr);
+  int references = 0, unjudged = 0;
+  for (int c = 0; c < 3 * 2 * 2; c++) {
+    const _TBCollisionMeshCell& cell = m->cells.get()[c];
+    ASSERT_EQ(cache->cellBlocks[c + 1] - cache->cellBlocks[c], (unsigned int)(cell.noofReferences + 3) / 4) << c;
+    for (int i = 0; i < cell.noofReferences; i++, references++) {
+      const unsigned int index = ((unsigned int)cell.indexBase + cell.references.get()[i]) & 0xFFFFu;
+      _TBCollisionTriangle t;
+      ASSERT_EQ(bcCollisionMeshTriangleGetInfo(m, index, &t, nullptr, nullptr, EBCOLLISIONSPACEREF_LOCAL), 1);
+      const bcol::CellBlock& block = cache->blocks[cache->cellBlocks[c] + i / 4];
+      const int lane = i % 4;
+      float e[3];
+      for (int k = 0; k < 3; k++) {
+        EXPECT_EQ(block.min[k][lane], std::min({t.verts[0][k], t.verts[1][k], t.verts[2][k]})) << c << ", " << i;
+        EXPECT_EQ(block.max[k][lane], std::max({t.verts[0][k], t.verts[1][k], t.verts[2][k]})) << c << ", " << i;
+        e[k] = block.max[k][lane] - block.min[k][lane];
+      }
+      EXPECT_EQ(block.reach[lane], bcol::SegmentReach(e)) << c << ", " << i;
+      const bool isFar = index + 1 == m->noofTris;
+      EXPECT_EQ(block.judged[lane], isFar ? 0.0f : 1.0f) << c << ", " << i;
+      unjudged += isFar;
+    }
+  }
+  EXPECT_GE(references, (int)m->noofTris);
+  EXPECT_GE(unjudged, 1);
+}
+
+TEST_F(SegmentWalks, TheWorkingCopyGivesTheRecordsOfTheWalkWithoutIt) {
+  Random rnd = {31415u};
+  int hits = 0, compared = 0;
+  for (int meshNo = 0; meshNo < 8; meshNo++) {
+    const int n = 3 + rnd.Int(6);
+    qftools::CollMeshOptions o;
+    o.layout = meshNo < 4 ? CollMeshLayout::BoxTree : CollMeshLayout::CellGrid;
+    o.cellRes[0] = 1 + rnd.Int(6), o.cellRes[1] = 1 + rnd.Int(3), o.cellRes[2] = 1 + rnd.Int(6);
+    _TBCollisionMesh* m = Load(RandomMesh(&rnd, n, meshNo % 2 == 1), o);
+    ASSERT_NE(m, nullptr);
+    std::vector<_TBCollisionLine> lines = EdgeSegments(n);
+    for (int s = 0; s < 200; s++) lines.push_back(RandomSegment(&rnd, n));
+    ASSERT_NE(bcol::MeshCacheFind(m), nullptr);
+    const std::vector<_TBCollision> decoded = RecordsOf(m, lines);
+    bcol::MeshCacheFree(m);
+    ASSERT_EQ(bcol::MeshCacheFind(m), nullptr);
+    const std::vector<_TBCollision> decoding = RecordsOf(m, lines);
+    ASSERT_EQ(decoded.size(), decoding.size());
+    for (size_t i = 0; i < decoded.size(); i += 5) {
+      ASSERT_EQ(memcmp(&decoded[i], &decoding[i], 5 * sizeof(_TBCollision)), 0)
+          << "mesh " << meshNo << " segment " << i / 5 / 8;
+      hits += decoded[i].flags > 0;
+      compared++;
+    }
+  }
+  EXPECT_GT(hits, compared / 5);  // the runs must have met hits to mean anything
+}
+
+TEST_F(SegmentWalks, AGridWhoseCellsReferFarTrianglesGivesTheSameRecordsWithItsCopy) {
+  // The writer's cells refer to the triangles that touch them, which lets the walk pass over cells away
+  // from the triangles it found; a grid whose cells refer anywhere (cell 0 given the last cell's list)
+  // is walked in full, with the same records as without the copy.
+  Random rnd = {2718u};
+  const int n = 6;
+  const std::vector<CollMeshTriangle> tris = RandomMesh(&rnd, n, true);
+  qftools::CollMeshOptions o;
+  o.layout = CollMeshLayout::CellGrid;
+  o.cellRes[0] = 3, o.cellRes[1] = 1, o.cellRes[2] = 3;
+  std::string error;
+  std::vector<uint8_t> image = qftools::BuildCollisionMesh(tris, o, &error);
+  ASSERT_FALSE(image.empty()) << error;
+  std::vector<uint8_t> swapped = image;
+  const size_t cells = discfix::Get32(image, qftools::cmes::kCells), last = cells + 8 * qftools::cmes::kCellBytes;
+  for (size_t b = 0; b < qftools::cmes::kCellBytes; b++) std::swap(swapped[cells + b], swapped[last + b]);
+  for (const std::vector<uint8_t>* bytes : {&image, &swapped}) {
+    _TBCollisionMesh* m = bFixupCollisionMesh(discfix::HeapCopy(*bytes), (int)bytes->size());
+    ASSERT_NE(m, nullptr);
+    m->resInfo.packageId.word = 0;
+    loaded_.push_back(m);
+    const bcol::MeshCache* cache = bcol::MeshCacheFind(m);
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->refsTouchCells, bytes == &image);
+    std::vector<_TBCollisionLine> lines = EdgeSegments(n);
+    for (int s = 0; s < 150; s++) lines.push_back(RandomSegment(&rnd, n));
+    const std::vector<_TBCollision> with = RecordsOf(m, lines);
+    bcol::MeshCacheFree(m);
+    const std::vector<_TBCollision> without = RecordsOf(m, lines);
+    bcol::MeshCacheMake(m);
+    ASSERT_EQ(with.size(), without.size());
+    int many = 0;
+    for (size_t i = 0; i < with.size(); i += 5) {
+      ASSERT_EQ(memcmp(&with[i], &without[i], 5 * sizeof(_TBCollision)), 0) << "segment " << i / 5 / 8;
+      many += with[i].flags > 1;
+    }
+    EXPECT_GT(many, 10);  // several triangles found at once: the walk over the cells again
+  }
+}
+
+TEST_F(SegmentWalks, JustOutsideATrianglesBoxTheWalksStillMeetWhatTheTestMeets) {
+  // Two triangles apart: segments 0.001 outside the first one's box that the test still meets (its
+  // tolerance is bcEpsilon), so only the widening of the boxes the walks judge keeps them. Straight
+  // down beside the corner (1, 0, 0) the grid meets it; the tree's full walk already leaves out a box
+  // the segment's bounds do not overlap. Slanting past, the walks keep the triangle for the test.
+  // The second is placed so that the tree's byte insets give the first its box exactly (191/255 of
+  // the mesh's 255/64).
+  std::vector<CollMeshTriangle> tris(2);
+  const float a[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},
+              b[3][3] = {{2.984375f, 1, 2.984375f}, {3.984375f, 1, 2.984375f}, {2.984375f, 1, 3.984375f}};
+  memcpy(tris[0].v, a, sizeof(a));
+  memcpy(tris[1].v, b, sizeof(b));
+  const struct {
+    float x, z;
+    int treeHits, gridHits;  // straight down
+  } beside[] = {{1.001f, 0.0f, 0, 1}, {-0.001f, 0.5f, 0, 0}, {0.5f, -0.001f, 0, 0}, {-0.001f, -0.001f, 0, 0}};
+  int hits = 0;
+  for (CollMeshLayout layout : {CollMeshLayout::BoxTree, CollMeshLayout::CellGrid}) {
+    qftools::CollMeshOptions o;
+    o.layout = layout;
+    _TBCollisionMesh* m = Load(tris, o);
+    ASSERT_NE(m, nullptr);
+    for (const auto& at : beside) {
+      const _TBCollisionLine down = {{at.x, 1.0f, at.z, 1.0f}, {at.x, -1.0f, at.z, 1.0f}};
+      const _TBCollisionLine slant = {{at.x - 0.5f, 0.5f, at.z, 1.0f}, {at.x + 0.5f, -0.5f, at.z, 1.0f}};
+      // Across the corner (1, 0, 0) diagonally, meeting the triangle's plane 0.0005 beyond x = 1.
+      const _TBCollisionLine corner = {{1.5005f, 0.5f, -0.4995f, 1.0f}, {0.5005f, -0.5f, 0.5005f, 1.0f}};
+      for (const _TBCollisionLine* line : {&down, &slant, &corner}) {
+        ASSERT_NE(bcol::MeshCacheFind(m), nullptr);
+        const std::vector<_TBCollision> with = RecordsOf(m, {*line});
+        if (line == &down) {
+          EXPECT_EQ(with[0].flags, layout == CollMeshLayout::BoxTree ? at.treeHits : at.gridHits) << at.x << ", " << at.z;
+        }
+        if (line == &corner) {
+          EXPECT_EQ(with[0].flags, 1);
+        }
+        hits += with[0].flags > 0;
+        bcol::MeshCacheFree(m);
+        const std::vector<_TBCollision> without = RecordsOf(m, {*line});
+        bcol::MeshCacheMake(m);
+        ASSERT_EQ(with.size(), without.size());
+        EXPECT_EQ(memcmp(with.data(), without.data(), with.size() * sizeof(_TBCollision)), 0) << at.x << ", " << at.z;
+      }
+    }
+  }
+  EXPECT_GE(hits, 4);
+}
+
+TEST_F(SegmentWalks, TheWorkingCopyIsMadeAtFixUpSharedByInstancesAndFreedWithTheMesh) {
+  Random rnd = {99u};
+  const std::vector<CollMeshTriangle> tris = RandomMesh(&rnd, 6, false);
+  EXPECT_EQ(bcol::MeshCacheCount(), 0);
+  _TBCollisionMesh* m = Load(tris, {});
+  ASSERT_NE(m, nullptr);
+  unsigned int bytes = 0;
+  EXPECT_EQ(bcol::MeshCacheCount(&bytes), 1);
+  EXPECT_GE(bytes, (unsigned int)(m->noofTris - 1) * sizeof(bcol::TreeChildBoxes));  // a row for each node
+  const bcol::MeshCache* cache = bcol::MeshCacheFind(m);
+  ASSERT_NE(cache, nullptr);
+  // Instances share it, placed or not, in caller storage or the heap.
+  static _TBCollisionMeshInstance own;  // the records point at it in 32 bits
+  const float at[4] = {3.0f, -1.0f, 2.0f, 1.0f};
+  _TBCollisionMeshInstance* placed = bcCollisionMeshInstanceCreate(&own, m, at, nullptr);
+  _TBCollisionMeshInstance* heaped = bcCollisionMeshInstanceCreate(nullptr, m, nullptr, nullptr);
+  ASSERT_NE(heaped, nullptr);
+  EXPECT_EQ(bcol::MeshCacheFind(&placed->header), cache);
+  EXPECT_EQ(bcol::MeshCacheFind(&heaped->header), cache);
+  // A placed instance answers as the mesh moved by its position.
+  _TBCollisionLine line = {{2.5f, 3.0f, 2.5f, 1.0f}, {2.5f, -3.0f, 2.5f, 1.0f}};
+  _TBCollisionLine moved = line;
+  for (int k = 0; k < 3; k++) moved.start[k] += at[k], moved.end[k] += at[k];
+  _TBCollision a[4], b[4];
+  const int hits = bcCollideLineMesh(&line, m, nullptr, nullptr, nullptr, BCOLLFLAG_TIME, a, 4);
+  EXPECT_GE(hits, 1);
+  EXPECT_EQ(bcCollideLineMesh(&moved, &placed->header, nullptr, nullptr, nullptr, BCOLLFLAG_TIME, b, 4), hits);
+  for (int i = 0; i < hits; i++) {
+    EXPECT_EQ(a[i].time, b[i].time) << i;
+    EXPECT_EQ(a[i].info3D.tri2, b[i].info3D.tri2) << i;
+  }
+  bcCollisionMeshInstanceDelete(placed);
+  bcCollisionMeshInstanceDelete(heaped);
+  // A grid of the same triangles has a copy of its own; deleting a mesh frees its copy alone (the
+  // fixture checks the heap is whole).
+  qftools::CollMeshOptions grid;
+  grid.layout = CollMeshLayout::CellGrid;
+  _TBCollisionMesh* g = Load(tris, grid);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(bcol::MeshCacheCount(), 2);
+  EXPECT_NE(bcol::MeshCacheFind(g), cache);
+  bDeleteCollisionMesh(m);
+  loaded_.erase(loaded_.begin());
+  EXPECT_EQ(bcol::MeshCacheCount(), 1);
+  EXPECT_NE(bcol::MeshCacheFind(g), nullptr);
+}
+
+TEST_F(SegmentWalks, EachMeshOfAHierarchyHasItsCopyFreedWithTheHierarchy) {
+  Random rnd = {5u};
+  qftools::CollMeshNode tree, grid, below;
+  tree.tris = RandomMesh(&rnd, 3, false);
+  grid.tris = RandomMesh(&rnd, 3, false);
+  grid.options.layout = CollMeshLayout::CellGrid;
+  below.tris = RandomMesh(&rnd, 4, true);
+  grid.children.push_back(below);
+  std::string error;
+  const std::vector<uint8_t> image = qftools::BuildCollisionMeshHierarchy({tree, grid}, {}, &error);
+  ASSERT_FALSE(image.empty()) << error;
+  _TBCollisionMesh* h = bFixupCollisionMesh(discfix::HeapCopy(image), (int)image.size());
+  ASSERT_NE(h, nullptr);
+  h->resInfo.packageId.word = 0;
+  EXPECT_EQ(bcol::MeshCacheCount(), 3);  // the tree and the grid of the ring, and the tree below the grid
+  _TBCollisionMesh* first = h->root;
+  EXPECT_NE(bcol::MeshCacheFind(first), nullptr);
+  EXPECT_NE(bcol::MeshCacheFind(first->next.get()), nullptr);
+  EXPECT_NE(bcol::MeshCacheFind(first->next.get()->children.get()), nullptr);
+  bDeleteCollisionMesh(h);
+  EXPECT_EQ(bcol::MeshCacheCount(), 0);
+}
+
+TEST_F(SegmentWalks, AMeshOfAnInMemoryPackageHasItsCopyMadeAgainWithTheMesh) {
+  Random rnd = {12u};
+  std::string error;
+  const std::vector<uint8_t> mesh = qftools::BuildCollisionMesh(RandomMesh(&rnd, 4, false), {}, &error);
+  std::vector<uint8_t> pkg = qftools::BuildPackage("t", {{"mesh", mesh, {qftools::Tag("CMES")}}});
+  _TBPackageIndex* p = bFixupPackage("t.gcp", 1, discfix::HeapCopy(pkg), (int)pkg.size());
+  ASSERT_NE(p, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(bLoadPackageResources(p, 1u << EBRESTYPE_COLLISIONMESH, 0, 0), 1);
+    _TBCollisionMesh* m =
+        (_TBCollisionMesh*)bkFindResourceByCRC(EBRESTYPE_COLLISIONMESH, bkStringCRC("mesh", 0), p->id, 0, 1);
+    ASSERT_NE(m, nullptr);
+    EXPECT_NE(bcol::MeshCacheFind(m), nullptr) << round;
+    EXPECT_EQ(bcol::MeshCacheCount(), 1) << round;
+    bDeletePackageResources(p->id, 0xFFFFFFFFu);
+    EXPECT_EQ(bcol::MeshCacheCount(), 0) << round;  // the image stays in the package; its copy goes
+  }
+  bkClosePackage(p);
+}
+
+TEST_F(SegmentWalks, AMeshWithNoHeapToSpareIsWalkedWithoutACopyAndNothingIsLogged) {
+  Random rnd = {4242u};
+  const int n = 8;
+  const std::vector<CollMeshTriangle> tris = RandomMesh(&rnd, n, true);
+  for (CollMeshLayout layout : {CollMeshLayout::BoxTree, CollMeshLayout::CellGrid}) {
+    qftools::CollMeshOptions o;
+    o.layout = layout;
+    std::string error;
+    const std::vector<uint8_t> image = qftools::BuildCollisionMesh(tris, o, &error);
+    unsigned char* copy = discfix::HeapCopy(image);
+    // The heap filled until its largest free block holds the loader's own check and little more.
+    std::vector<void*> fill;
+    const int keep = (int)image.size() / 16 + 1024;
+    for (int largest = 0; bkHeapFreeSpace(&largest), largest > keep;)
+      fill.push_back(bkHeapAlloc((unsigned int)(largest - keep > keep ? largest - keep : largest), "Test", 0, 0x2001));
+    _TBCollisionMesh* m = nullptr;
+    const std::string log = LogOf([&] { m = bFixupCollisionMesh(copy, (int)image.size()); });
+    for (void* f : fill) bkHeapFree(f);
+    ASSERT_NE(m, nullptr);
+    m->resInfo.packageId.word = 0;
+    loaded_.push_back(m);
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(bcol::MeshCacheFind(m), nullptr);
+    std::vector<_TBCollisionLine> lines = EdgeSegments(n);
+    for (int s = 0; s < 100; s++) lines.push_back(RandomSegment(&rnd, n));
+    const std::vector<_TBCollision> without = RecordsOf(m, lines);
+    bcol::MeshCacheMake(m);  // room again
+    ASSERT_NE(bcol::MeshCacheFind(m), nullptr);
+    const std::vector<_TBCollision> with = RecordsOf(m, lines);
+    ASSERT_EQ(with.size(), without.size());
+    EXPECT_EQ(memcmp(with.data(), without.data(), with.size() * sizeof(_TBCollision)), 0);
+  }
+}
+
+TEST(MeshWorkingCopies, AHeapRestartedUnderAnUndeletedMeshLeavesNothingStaleToFreeOrUse) {
+  Random rnd = {77u};
+  std::string error;
+  const std::vector<uint8_t> image = qftools::BuildCollisionMesh(RandomMesh(&rnd, 5, false), {}, &error);
+  qftest::StartHeap(4u * 1024u * 1024u);
+  bInitResources();
+  _TBCollisionMesh* lost = bFixupCollisionMesh(discfix::HeapCopy(image), (int)image.size());
+  ASSERT_NE(lost, nullptr);
+  // The heap starts again with the mesh never deleted; the same image lands where it was.
+  qftest::StartHeap(4u * 1024u * 1024u);
+  bInitResources();
+  const int freeAtStart = bkHeapFreeSpace();
+  _TBCollisionMesh* m = nullptr;
+  testing::internal::CaptureStderr();
+  m = bFixupCollisionMesh(discfix::HeapCopy(image), (int)image.size());
+  const std::string log = testing::internal::GetCapturedStderr();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m, lost);
+  EXPECT_EQ(log, "");
+  EXPECT_NE(bcol::MeshCacheFind(m), nullptr);
+  _TBCollisionLine line = {{2.5f, 3.0f, 2.5f, 1.0f}, {2.5f, -3.0f, 2.5f, 1.0f}};
+  _TBCollision r[2];
+  EXPECT_GT(bcCollideLineMesh(&line, m, nullptr, nullptr, nullptr, BCOLLFLAG_TIME, r, 2), 0);
+  m->resInfo.packageId.word = 0;
+  bDeleteCollisionMesh(m);
+  EXPECT_EQ(bcol::MeshCacheCount(), 0);
+  EXPECT_EQ(bkHeapFreeSpace(), freeAtStart);
+  bShutdownHeap();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "bKernel/package.h"
 #include "bKernel/resource.h"
 #include "bMaths/maths.h"
+#include "collMeshCache.h"
 
 namespace {
 
@@ -283,7 +284,12 @@ _TBCollisionMesh* bFixupCollisionMesh(unsigned char* image, int size) {
   }
   // A mesh this run checked and fixed up before (an in-memory package whose resources are made again)
   // is in host order with addresses in it: only the engine's record of fixed images can say so.
-  if (bkImageFixedUpKind(image, (unsigned int)size) == kMeshKind) return (_TBCollisionMesh*)image;
+  if (bkImageFixedUpKind(image, (unsigned int)size) == kMeshKind) {
+    // Its working copies went with the mesh when it was deleted: made again if so.
+    _TBCollisionMesh* mesh = (_TBCollisionMesh*)image;
+    if (mesh->type == BCOLLISIONMESHTYPE_HIERARCHICAL || !bcol::MeshCacheFind(mesh)) bcol::MeshCacheMake(mesh);
+    return mesh;
+  }
   if (bkImageFixedUp(image, (unsigned int)size)) {
     bkPrintf("Collision mesh refused: its image was made as another kind of resource already\n");
     return nullptr;
@@ -306,6 +312,7 @@ _TBCollisionMesh* bFixupCollisionMesh(unsigned char* image, int size) {
     bkPrintf("Collision mesh refused: no room to record it as fixed up\n");
     return nullptr;
   }
+  bcol::MeshCacheMake((_TBCollisionMesh*)image);
   return (_TBCollisionMesh*)image;
 }
 
@@ -321,6 +328,8 @@ _TBCollisionMesh* bLoadCollisionMeshByCRC(_TBPackageIndex* index, unsigned int c
 
 void bDeleteCollisionMesh(_TBCollisionMesh* handle) {
   if (!handle) return;
+  // The working copies go with the mesh, also when its image stays in its package.
+  bcol::MeshCacheFree(handle);
   if (handle->resInfo.packageId.loaded) return;
   bkForgetFixedUpImages(handle, 1);
   bkHeapFree(handle);

@@ -10,6 +10,11 @@
 #include "bMaths/maths.h"
 #include "colInternal.h"
 #include "colTestInternal.h"
+#include "collMeshCache.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using namespace bcol;
 
@@ -17,16 +22,6 @@ int useFastAABBMeshNodeLists = 1;
 int bRemoveRedundant = 1;
 
 namespace {
-
-/// The least and the greatest of three values that are not NaN.
-inline float Min3(float a, float b, float c) {
-  const float ab = a < b ? a : b;
-  return ab < c ? ab : c;
-}
-inline float Max3(float a, float b, float c) {
-  const float ab = a > b ? a : b;
-  return ab > c ? ab : c;
-}
 
 inline void Copy3(float* dest, const float* src) {
   dest[0] = src[0];
@@ -89,41 +84,6 @@ int FilePlace(const _TBCollisionParameters* p, const _TBCollision& r) {
       if (p->collisionInfo[j].penetration < r.penetration) return j;
   }
   return n;
-}
-
-}  // namespace
-
-namespace {
-
-/// y / 255 rounded to float exactly as the float division rounds it, without its cost. The double
-/// product y x (1 / 255) lies within 2^-52 of the true quotient (relative), while the quotient of a float
-/// by 255 lies at least 2^-33 of itself away from every half-way point between two floats (or is one
-/// of the floats), so rounding the product to float lands on the same float. Infinities, NaN and signed
-/// zeros come out as they would from the division.
-inline float Over255(float y) { return (float)((double)y * (1.0 / 255.0)); }
-
-/// A node's two child boxes, left then right, as x, y and z of their corners.
-struct ChildBoxes {
-  float min[2][3], max[2][3];
-};
-
-/// The child boxes of a node whose box is min..max: on each axis one child's min and one child's max
-/// (the node's flags tell which) move inwards by their inset byte's share of the extent, in 255ths.
-inline void DecodeChildren(const _TBCollisionMeshNode* node, const float* min, const float* max, ChildBoxes* c) {
-  const unsigned int flags = node->flags;
-  auto axis = [&](int k) {
-    const float e = max[k] - min[k];
-    const float lo = min[k] + Over255((float)node->extentMin[k] * e);
-    const float hi = max[k] - Over255((float)node->extentMax[k] * e);
-    const bool leftLo = (flags >> (2 * k)) & 1, leftHi = (flags >> (2 * k + 1)) & 1;
-    c->min[0][k] = leftLo ? lo : min[k];
-    c->min[1][k] = leftLo ? min[k] : lo;
-    c->max[0][k] = leftHi ? hi : max[k];
-    c->max[1][k] = leftHi ? max[k] : hi;
-  };
-  axis(0);
-  axis(1);
-  axis(2);
 }
 
 }  // namespace
@@ -215,15 +175,10 @@ static int TriangleRecords(const _TBCollisionMesh* mesh, unsigned int triIndex, 
   return n > 6 ? 6 : (n < 0 ? 0 : n);
 }
 
-/// bCollideMeshTriangle, readying only `room` records for the test (see TriangleRecords).
-static int FileTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TBCollideFunc triFunc,
-                        _TBCollisionParameters* parms, int room) {
-  if (triIndex >= mesh->noofTris) return 0;
-  _TBCollision local[6];
-  _TBCollisionTriangle tri;
-  LocalTriangle(mesh, triIndex, &tri);
-  const int n = TriangleRecords(mesh, triIndex, tri, triFunc, parms, local, room);
-  if (n < 0) return 0;
+/// Files the n records triangle triIndex gave (local, which takes the triangle's identity) in order;
+/// the block's count.
+static int FileRecords(const _TBCollisionMesh* mesh, unsigned int triIndex, _TBCollisionParameters* parms,
+                       _TBCollision* local, int n) {
   const _TBCollisionMeshTri& meshTri = mesh->tris.get()[triIndex];
   for (int i = 0; i < n; i++) {
     _TBCollision& r = local[i];
@@ -249,6 +204,18 @@ static int FileTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TBC
       bRemoveRedundantTriangleCollisions(mesh, parms->collisionInfo, &parms->collisions, 1);
   }
   return parms->collisions;
+}
+
+/// bCollideMeshTriangle, readying only `room` records for the test (see TriangleRecords).
+static int FileTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TBCollideFunc triFunc,
+                        _TBCollisionParameters* parms, int room) {
+  if (triIndex >= mesh->noofTris) return 0;
+  _TBCollision local[6];
+  _TBCollisionTriangle tri;
+  LocalTriangle(mesh, triIndex, &tri);
+  const int n = TriangleRecords(mesh, triIndex, tri, triFunc, parms, local, room);
+  if (n < 0) return 0;
+  return FileRecords(mesh, triIndex, parms, local, n);
 }
 
 int bCollideMeshTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TBCollideFunc triFunc,
@@ -280,26 +247,13 @@ static void CellRange(const _TBCollisionMesh* mesh, int k, const _TBCollisionAAB
   *end = (int)e;
 }
 
-static void CellBox(const _TBCollisionMesh* mesh, const int* at, float* min, float* max) {
-  for (int k = 0; k < 3; k++) {
-    if (mesh->cellSize[k] == 0.0f) {
-      min[k] = mesh->min[k];
-      max[k] = mesh->max[k];
-      continue;
-    }
-    min[k] = mesh->min[k] + (float)at[k] * mesh->cellSize[k];
-    max[k] = at[k] == mesh->cellRes[k] - 1 ? mesh->max[k] : mesh->min[k] + (float)(at[k] + 1) * mesh->cellSize[k];
-  }
-  min[3] = max[3] = 1.0f;
-}
-
 namespace {
 
 /// The cell walk: every cell objectBounds reaches and boundsFunc keeps, in order of x, y then z, and in
-/// each the triangles that have no record yet, those that want(index) allows tested and filed.
-template <typename Want>
-void WalkCells(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, TBCollideFunc triFunc,
-               _TBCollisionParameters* parms, int room, const Want& want) {
+/// each the triangles that have no record yet handed to file(index), which tests and files them.
+template <typename File, typename Keep>
+void WalkCells(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, _TBCollisionParameters* parms,
+               const File& file, const Keep& keep) {
   const _TBCollisionAABox& ob = parms->objectBounds;
   if (mesh->type != BCOLLISIONMESHTYPE_CELLBASED || !mesh->cells) return;
   if (!Touches(ob.min, ob.max, mesh->min, mesh->max)) return;
@@ -317,13 +271,14 @@ void WalkCells(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, TBColl
         CellBox(mesh, at, min, max);
         if (!Touches(ob.min, ob.max, min, max)) continue;
         if (boundsFunc && boundsFunc(min, max, parms)) continue;
+        if (!keep(min, max)) continue;
         const _TBCollisionMeshCell& cell = cells[(at[0] * mesh->cellRes[1] + at[1]) * mesh->cellRes[2] + at[2]];
         const unsigned short* refs = cell.references;
         for (int i = 0; i < cell.noofReferences; i++) {
           const unsigned int tri = ((unsigned int)cell.indexBase + refs[i]) & 0xFFFFu;
           bool done = false;
           for (int r = 0; r < parms->collisions && !done; r++) done = parms->collisionInfo[r].info3D.tri2 == tri;
-          if (!done && want(tri)) FileTriangle(mesh, tri, triFunc, parms, room);
+          if (!done) file(tri);
         }
       }
   BooleanStartAlone(firstSlot, parms);
@@ -333,7 +288,9 @@ void WalkCells(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, TBColl
 
 int bCollideCellBasedMesh(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, TBCollideFunc triFunc,
                           _TBCollisionParameters* parms) {
-  WalkCells(mesh, boundsFunc, triFunc, parms, 6, [](unsigned int) { return true; });
+  WalkCells(
+      mesh, boundsFunc, parms, [=](unsigned int tri) { FileTriangle(mesh, tri, triFunc, parms, 6); },
+      [](const float*, const float*) { return true; });
   return 0;
 }
 
@@ -360,10 +317,6 @@ inline bool MayCross(const _TBCollisionMesh* mesh, unsigned int index, const _TB
   float ds, de;
   return SegmentCrossesPlane(line->start, line->end, v0, n, &ds, &de);
 }
-
-/// How far past a triangle, in parts of its size, the line-triangle test still reports a crossing (its
-/// corners' tolerance of bcEpsilon, three times over for the widened corners, with a margin).
-constexpr float kReachPerSize = 4.0f;
 
 /// Clips the walk's segment (t from 0 to 1) to the box min..max widened by pad: false when it passes
 /// outside. Rounding errs towards keeping the box, and NaN never rejects it.
@@ -393,11 +346,139 @@ inline bool ClipSegment(const _TBSegmentWalk* w, const float* min, const float* 
 /// The widening of a box for the segment: the test's reach past a triangle as large as the box, and
 /// the walk's slack for rounding.
 float BoxPad(const _TBSegmentWalk* w, const float* min, const float* max) {
-  return kReachPerSize * bcEpsilon * ((max[0] - min[0]) + (max[1] - min[1]) + (max[2] - min[2])) + w->slack;
+  const float e[3] = {max[0] - min[0], max[1] - min[1], max[2] - min[2]};
+  return SegmentReach(e) + w->slack;
 }
 
 void SegmentPoint(const _TBSegmentWalk* w, float t, float* p) {
   for (int k = 0; k < 3; k++) p[k] = w->start[k] + w->dir[k] * t;
+}
+
+/// What a segment walk judges a box by, laid out for the rows of a mesh's working copy.
+struct SegmentJudge {
+  const _TBSegmentWalk* walk;
+  float length2;  ///< the segment's squared length: tree boxes larger than it are kept untested
+#if defined(__SSE2__)
+  __m128 obMin, obMax;  ///< the segment's bounds
+  __m128 start, inv;    ///< w = 0
+  __m128 still;         ///< the axes along which the segment does not run (w among them)
+  /// By axis, each in all four lanes: the segment's bounds, its start and its reciprocals.
+  __m128 obMinAt[3], obMaxAt[3], startAt[3], invAt[3];
+  __m128 slackAll;
+#endif
+  SegmentJudge(const _TBSegmentWalk* w, float len2) : walk(w), length2(len2) {
+#if defined(__SSE2__)
+    const _TBCollisionAABox& ob = w->parms.objectBounds;
+    obMin = _mm_loadu_ps(ob.min);
+    obMax = _mm_loadu_ps(ob.max);
+    start = _mm_set_ps(0.0f, w->start[2], w->start[1], w->start[0]);
+    inv = _mm_set_ps(0.0f, w->inv[2], w->inv[1], w->inv[0]);
+    still = _mm_cmpeq_ps(inv, _mm_setzero_ps());
+    for (int k = 0; k < 3; k++) {
+      obMinAt[k] = _mm_set1_ps(ob.min[k]);
+      obMaxAt[k] = _mm_set1_ps(ob.max[k]);
+      startAt[k] = _mm_set1_ps(w->start[k]);
+      invAt[k] = _mm_set1_ps(w->inv[k]);
+    }
+    slackAll = _mm_set1_ps(w->slack);
+#endif
+  }
+
+#if defined(__SSE2__)
+  /// ClipSegment's answer for the box mn..mx (x, y, z lanes) widened by pad, by the same sums lane by
+  /// lane: each axis's clip keeps its NaN rules (a NaN bound never narrows the interval), and the
+  /// interval is judged once at the end, which gives ClipSegment's answer since its bounds only ever
+  /// narrow.
+  bool Clips(__m128 mn, __m128 mx, float widen) const {
+    const __m128 pad = _mm_set1_ps(widen);
+    const __m128 lo = _mm_sub_ps(mn, pad), hi = _mm_add_ps(mx, pad);
+    // An axis the segment does not run along: its start must lie within the widened box.
+    const __m128 outside = _mm_or_ps(_mm_cmplt_ps(start, lo), _mm_cmpgt_ps(start, hi));
+    if (_mm_movemask_ps(_mm_and_ps(still, outside)) & 7) return false;
+    const __m128 a = _mm_mul_ps(_mm_sub_ps(lo, start), inv), b = _mm_mul_ps(_mm_sub_ps(hi, start), inv);
+    // a > b ? b : a, and a > b ? a : b, as the scalar swap leaves them.
+    __m128 near = _mm_min_ps(b, a), far = _mm_max_ps(a, b);
+    near = _mm_andnot_ps(still, near);
+    far = _mm_or_ps(_mm_andnot_ps(still, far), _mm_and_ps(still, _mm_set1_ps(1.0f)));
+    // t0 = the greatest of 0 and each near (a NaN skipped), t1 = the least of 1 and each far.
+    __m128 t0 = _mm_max_ps(near, _mm_setzero_ps()), t1 = _mm_min_ps(far, _mm_set1_ps(1.0f));
+    t0 = _mm_max_ps(t0, _mm_shuffle_ps(t0, t0, _MM_SHUFFLE(1, 0, 3, 2)));
+    t0 = _mm_max_ps(t0, _mm_shuffle_ps(t0, t0, _MM_SHUFFLE(2, 3, 0, 1)));
+    t1 = _mm_min_ps(t1, _mm_shuffle_ps(t1, t1, _MM_SHUFFLE(1, 0, 3, 2)));
+    t1 = _mm_min_ps(t1, _mm_shuffle_ps(t1, t1, _MM_SHUFFLE(2, 3, 0, 1)));
+    return !(_mm_cvtss_f32(t0) > _mm_cvtss_f32(t1));
+  }
+#endif
+
+  /// The cell search's judgement of up to four triangles of a cell's block (lanes below `lanes`): bit i
+  /// set when lane i's triangle may meet the segment, clear when the segment's bounds, or its path, miss
+  /// its box widened by the test's reach past it. The same sums and comparisons as CellSearch::Triangle
+  /// and ClipSegment make for each triangle, one triangle to a lane, axis by axis; a box not judged
+  /// (corners not all finite) is left to the test.
+  unsigned int Reaches(const CellBlock& b, int lanes) const {
+    const unsigned int used = (1u << lanes) - 1u;
+#if defined(__SSE2__)
+    const __m128 pad = _mm_add_ps(_mm_load_ps(b.reach), slackAll);
+    __m128 miss = _mm_setzero_ps();
+    __m128 t0 = _mm_setzero_ps(), t1 = _mm_set1_ps(1.0f);
+    for (int k = 0; k < 3; k++) {
+      const __m128 lo = _mm_sub_ps(_mm_load_ps(b.min[k]), pad), hi = _mm_add_ps(_mm_load_ps(b.max[k]), pad);
+      miss = _mm_or_ps(miss, _mm_or_ps(_mm_cmplt_ps(obMaxAt[k], lo), _mm_cmplt_ps(hi, obMinAt[k])));
+      const __m128 s = startAt[k];
+      if (walk->inv[k] == 0.0f) {
+        miss = _mm_or_ps(miss, _mm_or_ps(_mm_cmplt_ps(s, lo), _mm_cmpgt_ps(s, hi)));
+        continue;
+      }
+      const __m128 inv = invAt[k];
+      const __m128 a = _mm_mul_ps(_mm_sub_ps(lo, s), inv), c = _mm_mul_ps(_mm_sub_ps(hi, s), inv);
+      // a > c ? c : a and a > c ? a : c, as ClipSegment's swap leaves them; a NaN never narrows.
+      t0 = _mm_max_ps(_mm_min_ps(c, a), t0);
+      t1 = _mm_min_ps(_mm_max_ps(a, c), t1);
+    }
+    miss = _mm_or_ps(miss, _mm_cmpgt_ps(t0, t1));
+    const unsigned int judged = (unsigned int)_mm_movemask_ps(_mm_cmpneq_ps(_mm_load_ps(b.judged), _mm_setzero_ps()));
+    return ~((unsigned int)_mm_movemask_ps(miss) & judged) & used;
+#else
+    unsigned int kept = 0;
+    const _TBCollisionAABox& ob = walk->parms.objectBounds;
+    for (int i = 0; i < lanes; i++) {
+      const float min[3] = {b.min[0][i], b.min[1][i], b.min[2][i]}, max[3] = {b.max[0][i], b.max[1][i], b.max[2][i]};
+      const float pad = b.reach[i] + walk->slack;
+      bool reaches = true;
+      if (b.judged[i] != 0.0f) {
+        for (int k = 0; k < 3; k++)
+          if (ob.max[k] < min[k] - pad || max[k] + pad < ob.min[k]) reaches = false;
+        float t0, t1;
+        if (reaches) reaches = ClipSegment(walk, min, max, pad, &t0, &t1);
+      }
+      if (reaches) kept |= 1u << i;
+    }
+    return kept & used;
+#endif
+  }
+};
+
+/// Bit s set when child s of a decoded node is kept by the segment walk: the segment's bounds overlap
+/// it, and it is larger than the segment or the segment passes through it widened by the walk's pad
+/// (the same sums and comparisons as Overlaps, the walk's reject and ClipSegment).
+inline unsigned int KeptChildren(const TreeChildBoxes& c, const SegmentJudge& j) {
+  unsigned int kept = 0;
+  for (int s = 0; s < 2; s++) {
+#if defined(__SSE2__)
+    const __m128 mn = _mm_loadu_ps(c.min[s]), mx = _mm_loadu_ps(c.max[s]);
+    if ((_mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(j.obMax, mn), _mm_cmplt_ps(j.obMin, mx))) & 7) != 7) continue;
+    if (!(c.min[s][3] > j.length2) && !j.Clips(mn, mx, c.max[s][3] + j.walk->slack)) continue;
+#else
+    const _TBCollisionAABox& ob = j.walk->parms.objectBounds;
+    if (!Overlaps(ob.min, ob.max, c.min[s], c.max[s])) continue;
+    float t0, t1;
+    if (!(c.min[s][3] > j.length2) &&
+        !ClipSegment(j.walk, c.min[s], c.max[s], c.max[s][3] + j.walk->slack, &t0, &t1))
+      continue;
+#endif
+    kept |= 1u << s;
+  }
+  return kept;
 }
 
 /// The triangles a segment crosses on its way through a cell grid, found ahead of filing: up to
@@ -414,8 +495,14 @@ struct CellSearch {
   _TBCollisionParameters probe;  ///< the walk's block, its flags free to take each triangle's byte
   int first[3], end[3];          ///< the cells objectBounds reaches, as the full walk takes them
   float pad;                     ///< the widening of each stretch's box
+  const MeshCache* cache;        ///< the mesh's working copy, with its cells' triangle boxes, or NULL
+  const SegmentJudge* judge;     ///< what judges them
   unsigned int found[kMaxFound + 1];
   int noofFound = 0;
+  /// The line-triangle test's one record for each found triangle (when it gave exactly one): the
+  /// record filing would make again, by the same test on the same triangle and segment.
+  _TBCollision record[kMaxFound + 1];
+  bool recorded[kMaxFound + 1];
   int recent[8];  ///< cells visited last, skipped when a neighbouring stretch reaches them again
   int noofRecent = 0;
   /// The triangles tested already, by index modulo kSeen: a triangle in several cells is tested once
@@ -424,27 +511,37 @@ struct CellSearch {
 
   bool Full() const { return noofFound > kMaxFound; }
 
-  bool Found(unsigned int index) const {
+  bool Found(unsigned int index) const { return Which(index) >= 0; }
+
+  int Which(unsigned int index) const {
     for (int i = 0; i < noofFound; i++)
-      if (found[i] == index) return true;
-    return false;
+      if (found[i] == index) return i;
+    return -1;
+  }
+
+  /// Files found triangle i into the walk's block as FileTriangle would, from its kept record when it
+  /// has one (setting the triangle's byte of the flags as the test would have).
+  void File(int i, _TBCollisionParameters* parms, int room) const {
+    const unsigned int index = found[i];
+    if (!recorded[i]) {
+      FileTriangle(mesh, index, triFunc, parms, room);
+      return;
+    }
+    const _TBCollisionMeshTri& meshTri = mesh->tris.get()[index];
+    parms->flags = (int)(((unsigned int)parms->flags & ~BCOLLFLAG_TRIANGLEBYTE) | ((unsigned int)meshTri.flags << 24));
+    _TBCollision r;
+    bCopyCollision(&r, &record[i]);
+    FileRecords(mesh, index, parms, &r, 1);
   }
 
   void Triangle(unsigned int index) {
     int& slot = seen[index & (kSeen - 1)];
     if (slot == (int)index) return;
     slot = (int)index;
-    if (Found(index) || index >= mesh->noofTris) return;
+    if (index >= mesh->noofTris) return;
     // The triangle's box from its corners as the mesh holds them, before the triangle is read whole.
-    const _TBCollisionMeshTri& t = mesh->tris.get()[index];
-    const _TBCollisionMeshVertex* verts = mesh->vertices;
-    const _TBCollisionMeshVertex &p = verts[t.vertexIndex[0]], &q = verts[t.vertexIndex[1]],
-                                 &r = verts[t.vertexIndex[2]];
-    const float min[3] = {Min3(p.x, q.x, r.x), Min3(p.y, q.y, r.y), Min3(p.z, q.z, r.z)};
-    const float max[3] = {Max3(p.x, q.x, r.x), Max3(p.y, q.y, r.y), Max3(p.z, q.z, r.z)};
-    // Corners not all finite leave the box unjudged, and the test has the last word.
-    const float sum = ((p.x + p.y) + (p.z + q.x)) + ((q.y + q.z) + (r.x + r.y)) + r.z;
-    if (sum - sum == 0.0f) {
+    float min[3], max[3];
+    if (TriangleBox(mesh, index, min, max)) {
       // The segment's bounds first, then its path, each against the triangle's box widened by the
       // test's reach past it.
       const float pad = BoxPad(walk, min, max);
@@ -454,11 +551,21 @@ struct CellSearch {
       float t0, t1;
       if (!ClipSegment(walk, min, max, pad, &t0, &t1)) return;
     }
+    Reached(index);
+  }
+
+  /// A triangle whose box the segment reaches: tested unless found already.
+  void Reached(unsigned int index) {
+    if (Found(index)) return;
     if (lineTest && !MayCross(mesh, index, line)) return;
     _TBCollisionTriangle tri;
     LocalTriangle(mesh, index, &tri);
     _TBCollision local[6];
-    if (TriangleRecords(mesh, index, tri, triFunc, &probe, local, lineTest ? 1 : 6) > 0) found[noofFound++] = index;
+    const int n = TriangleRecords(mesh, index, tri, triFunc, &probe, local, lineTest ? 1 : 6);
+    if (n <= 0) return;
+    recorded[noofFound] = lineTest && n == 1;
+    if (recorded[noofFound]) bCopyCollision(&record[noofFound], &local[0]);
+    found[noofFound++] = index;
   }
 
   void Cell(const int* at) {
@@ -473,8 +580,24 @@ struct CellSearch {
     CellBox(mesh, at, min, max);
     if (!Touches(probe.objectBounds.min, probe.objectBounds.max, min, max)) return;
     const _TBCollisionMeshCell& cell = mesh->cells[id];
-    for (int i = 0; i < cell.noofReferences && !Full(); i++)
-      Triangle(((unsigned int)cell.indexBase + cell.references[i]) & 0xFFFFu);
+    if (!cache) {
+      for (int i = 0; i < cell.noofReferences && !Full(); i++)
+        Triangle(((unsigned int)cell.indexBase + cell.references[i]) & 0xFFFFu);
+      return;
+    }
+    // Four triangles' boxes at a time from the working copy; those the segment reaches in turn.
+    const unsigned short* refs = cell.references;
+    const CellBlock* block = cache->blocks + cache->cellBlocks[id];
+    for (int i = 0; i < cell.noofReferences && !Full(); i += 4, block++) {
+      const int lanes = cell.noofReferences - i < 4 ? cell.noofReferences - i : 4;
+      for (unsigned int kept = judge->Reaches(*block, lanes); kept && !Full(); kept &= kept - 1) {
+        const unsigned int index = ((unsigned int)cell.indexBase + refs[i + __builtin_ctz(kept)]) & 0xFFFFu;
+        int& slot = seen[index & (kSeen - 1)];
+        if (slot == (int)index) continue;
+        slot = (int)index;
+        if (index < mesh->noofTris) Reached(index);
+      }
+    }
   }
 
   /// The cells the stretch of the segment from ta to tb reaches, widened by pad, within the full walk's.
@@ -504,15 +627,29 @@ struct CellSearch {
 
 void bSegmentWalkInit(_TBSegmentWalk* walk, const _TBCollisionMesh* mesh) {
   const _TBCollisionLine* line = (const _TBCollisionLine*)walk->parms.primitive;
-  float size = 1.0f;
   for (int k = 0; k < 3; k++) {
     walk->start[k] = line->start[k];
     walk->dir[k] = line->end[k] - line->start[k];
     walk->inv[k] = walk->dir[k] == 0.0f ? 0.0f : 1.0f / walk->dir[k];
+  }
+  // The largest magnitude of the ends and the mesh's corners, and 1 (a NaN passed over).
+#if defined(__SSE2__)
+  const __m128 sign = _mm_set1_ps(-0.0f);
+  __m128 most = _mm_set1_ps(1.0f);
+  const float* const from[4] = {line->start, line->end, mesh->min, mesh->max};
+  for (const float* v : from)
+    most = _mm_max_ps(_mm_andnot_ps(sign, _mm_set_ps(0.0f, v[2], v[1], v[0])), most);  // v > most ? v : most
+  most = _mm_max_ps(most, _mm_shuffle_ps(most, most, _MM_SHUFFLE(1, 0, 3, 2)));
+  most = _mm_max_ps(most, _mm_shuffle_ps(most, most, _MM_SHUFFLE(2, 3, 0, 1)));
+  const float size = _mm_cvtss_f32(most);
+#else
+  float size = 1.0f;
+  for (int k = 0; k < 3; k++) {
     const float m[4] = {fabsf(line->start[k]), fabsf(line->end[k]), fabsf(mesh->min[k]), fabsf(mesh->max[k])};
     for (float v : m)
       if (v > size) size = v;
   }
+#endif
   // Far beyond the rounding of the crossing point, of the decoded node boxes and of the clipping.
   walk->slack = 1e-4f * size;
 }
@@ -536,6 +673,10 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   search.lineTest = StillLineTest(triFunc, parms);
   const int room = search.lineTest ? 1 : 6;
   search.probe = *parms;
+  const MeshCache* cache = MeshCacheFind(mesh);
+  const SegmentJudge judge(walk, 0.0f);
+  search.cache = cache && cache->blocks ? cache : nullptr;
+  search.judge = &judge;
   memset(search.seen, 0xFF, sizeof(search.seen));
   for (int k = 0; k < 3; k++) CellRange(mesh, k, ob, &search.first[k], &search.end[k]);
   // Triangles are found from every cell they lie in, so the cells reached need widening only by the
@@ -592,12 +733,27 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   if (search.Full()) return bCollideCellBasedMesh(mesh, nullptr, triFunc, parms);
   if (search.noofFound > 1) {
     // The full walk's visits, of which only those to the found triangles give records.
-    WalkCells(mesh, nullptr, triFunc, parms, room, [&search](unsigned int index) { return search.Found(index); });
+    // When every cell of the grid refers only to triangles whose boxes touch it, the cells that touch
+    // none of the found triangles' boxes would give nothing, and are passed over.
+    float near[3] = {INFINITY, INFINITY, INFINITY}, far[3] = {-INFINITY, -INFINITY, -INFINITY};
+    bool bounded = search.cache && search.cache->refsTouchCells;
+    for (int i = 0; i < search.noofFound && bounded; i++) {
+      float min[3], max[3];
+      bounded = TriangleBox(mesh, search.found[i], min, max);
+      for (int k = 0; k < 3; k++) near[k] = fminf(near[k], min[k]), far[k] = fmaxf(far[k], max[k]);
+    }
+    WalkCells(
+        mesh, nullptr, parms,
+        [&](unsigned int index) {
+          const int i = search.Which(index);
+          if (i >= 0) search.File(i, parms, room);
+        },
+        [&](const float* min, const float* max) { return !bounded || Touches(near, far, min, max); });
     return 0;
   }
   parms->collisions = 0;
   const FirstSlot firstSlot(parms);
-  if (search.noofFound == 1) FileTriangle(mesh, search.found[0], triFunc, parms, room);
+  if (search.noofFound == 1) search.File(0, parms, room);
   BooleanStartAlone(firstSlot, parms);
   return 0;
 }
@@ -670,10 +826,49 @@ void WalkNodes(const _TBCollisionMesh* mesh, const _TBCollisionMeshNode* node, c
   }
 }
 
+/// The tree below the root as WalkNodes walks it for a segment walk, from the decoded copy: the same
+/// children kept, the same triangles stepped in the same order. Only the kept right children wait.
+template <typename Step>
+void WalkDecoded(const _TBCollisionMesh* mesh, const MeshCache* cache, const SegmentJudge& judge, const Step& step) {
+  struct Waiting {
+    bool leaf;
+    unsigned short link;
+  };
+  Waiting waiting[BCOLLMESH_MAXTREEDEPTH + 1];
+  int noofWaiting = 0;
+  const _TBCollisionMeshNode* nodes = mesh->nodes;
+  const TreeChildBoxes* boxes = cache->boxes;
+  unsigned int at = 1;
+  for (;;) {
+    const _TBCollisionMeshNode& node = nodes[at];
+    const unsigned int kept = KeptChildren(boxes[at], judge);
+    if (noofWaiting > BCOLLMESH_MAXTREEDEPTH) return;  // deeper than any tree the loader takes
+    if (kept & 2) waiting[noofWaiting++] = {(node.flags & 0x80) != 0, node.right};
+    if (kept & 1) {
+      if (!(node.flags & 0x40)) {
+        at = node.left;
+        continue;
+      }
+      step(node.left);
+    }
+    // The right child waiting last: a triangle is tested, a node walked next.
+    for (;;) {
+      if (noofWaiting == 0) return;
+      const Waiting& w = waiting[--noofWaiting];
+      if (!w.leaf) {
+        at = w.link;
+        break;
+      }
+      step(w.link);
+    }
+  }
+}
+
 /// The whole tree, from the instance's quick-start list when it has a usable one; triangles by
-/// step(index).
-template <typename Reject, typename Step>
-void WalkTree(const _TBCollisionMesh* mesh, const Reject& reject, const Step& step, _TBCollisionParameters* parms) {
+/// step(index). From the root the tree below it is walked by fromRoot().
+template <typename Reject, typename Step, typename FromRoot>
+void WalkTree(const _TBCollisionMesh* mesh, const Reject& reject, const Step& step, _TBCollisionParameters* parms,
+              const FromRoot& fromRoot) {
   const _TBCollisionAABox& ob = parms->objectBounds;
   if (mesh->type != BCOLLISIONMESHTYPE_AABBTREE || !mesh->nodes) return;
   const FirstSlot firstSlot(parms);
@@ -705,10 +900,16 @@ void WalkTree(const _TBCollisionMesh* mesh, const Reject& reject, const Step& st
   }
   if (!Touches(ob.min, ob.max, mesh->min, mesh->max)) return;
   if (reject(mesh->min, mesh->max)) return;
-  WalkNodes(mesh, &mesh->nodes.get()[1], mesh->min, mesh->max, reject, step, parms);
+  fromRoot();
   if (parms->collisions > 0)
     bRemoveRedundantTriangleCollisions(mesh, parms->collisionInfo, &parms->collisions, parms->maxCollisions);
   BooleanStartAlone(firstSlot, parms);
+}
+
+template <typename Reject, typename Step>
+void WalkTree(const _TBCollisionMesh* mesh, const Reject& reject, const Step& step, _TBCollisionParameters* parms) {
+  WalkTree(mesh, reject, step, parms,
+           [&] { WalkNodes(mesh, &mesh->nodes.get()[1], mesh->min, mesh->max, reject, step, parms); });
 }
 
 }  // namespace
@@ -738,7 +939,7 @@ int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc tri
     const float e[3] = {max[0] - min[0], max[1] - min[1], max[2] - min[2]};
     if (e[0] * e[0] + e[1] * e[1] + e[2] * e[2] > length2) return false;
     float t0, t1;
-    return !ClipSegment(walk, min, max, kReachPerSize * bcEpsilon * (e[0] + e[1] + e[2]) + walk->slack, &t0, &t1);
+    return !ClipSegment(walk, min, max, SegmentReach(e) + walk->slack, &t0, &t1);
   };
   _TBCollisionParameters* parms = &walk->parms;
   const bool lineTest = StillLineTest(triFunc, parms);
@@ -748,7 +949,13 @@ int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc tri
     else if (MayCross(mesh, index, (const _TBCollisionLine*)parms->primitive))
       FileTriangle(mesh, index, triFunc, parms, 1);
   };
-  WalkTree(mesh, reject, step, parms);
+  const MeshCache* cache = mesh->type == BCOLLISIONMESHTYPE_AABBTREE && mesh->nodes ? MeshCacheFind(mesh) : nullptr;
+  WalkTree(mesh, reject, step, parms, [&] {
+    if (cache)
+      WalkDecoded(mesh, cache, SegmentJudge(walk, length2), step);
+    else
+      WalkNodes(mesh, &mesh->nodes.get()[1], mesh->min, mesh->max, reject, step, parms);
+  });
   return 0;
 }
 

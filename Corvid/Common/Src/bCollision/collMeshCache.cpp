@@ -1,0 +1,268 @@
+// The working copies of fixed-up meshes (see collMeshCache.h): made at fix-up, found by the walks
+// through a fixed table keyed by the mesh's node or cell array, freed when the mesh is deleted.
+#include "collMeshCache.h"
+
+#include <stdint.h>
+#include <string.h>
+
+#include "bKernel/bTypes.h"
+#include "bKernel/heap.h"
+
+namespace bcol {
+
+namespace {
+
+/// The table: open addressing on the node or cell array's address, 0 for a free slot and 1 for one freed
+/// between others. A fixed table, none of it in the heap; a copy is only ever used for the header, array
+/// and root box it was made for, and one left behind by a heap restarted under it is met (and not freed)
+/// when a mesh is fixed up where it was.
+constexpr unsigned int kSlots = 4096;
+constexpr u32 kFree = 0, kGone = 1;
+struct Slot {
+  u32 key;
+  MeshCache* cache;
+};
+Slot gSlots[kSlots];
+
+/// Hierarchies are no deeper than the loader takes.
+constexpr int kMaxHierarchyDepth = 32;
+
+inline u32 KeyOf(const _TBCollisionMesh* mesh) { return mesh->nodes.raw(); }
+
+inline unsigned int Home(u32 key) { return (unsigned int)((key >> 2) * 2654435761u) >> 20; }
+static_assert(kSlots == 1u << 12, "Home gives 12 bits");
+
+/// The slot holding key, or -1.
+int SlotOf(u32 key) {
+  unsigned int at = Home(key);
+  for (unsigned int n = 0; n < kSlots; n++, at = (at + 1) & (kSlots - 1)) {
+    if (gSlots[at].key == key) return (int)at;
+    if (gSlots[at].key == kFree) return -1;
+  }
+  return -1;
+}
+
+/// Empties slot at (freeing its copy when asked), marking it freed-between only when a later slot of its
+/// run is still in use.
+void Release(unsigned int at, bool freeCopy = true) {
+  if (freeCopy) bkHeapFree(gSlots[at].cache);
+  gSlots[at].cache = nullptr;
+  const unsigned int next = (at + 1) & (kSlots - 1);
+  if (gSlots[next].key != kFree) {
+    gSlots[at].key = kGone;
+    return;
+  }
+  // The end of a run: this slot and the freed ones before it are free again.
+  gSlots[at].key = kFree;
+  for (unsigned int back = (at + kSlots - 1) & (kSlots - 1); gSlots[back].key == kGone;
+       back = (back + kSlots - 1) & (kSlots - 1))
+    gSlots[back].key = kFree;
+}
+
+/// Whether the walks along a segment have a use for a copy of the mesh.
+bool Cached(const _TBCollisionMesh* mesh) {
+  if (mesh->type == BCOLLISIONMESHTYPE_AABBTREE) return mesh->nodes;
+  return mesh->type == BCOLLISIONMESHTYPE_CELLBASED && mesh->cells && mesh->tris && mesh->noofTris > 0;
+}
+
+void Forget(const _TBCollisionMesh* mesh) {
+  if (!Cached(mesh)) return;
+  const int at = SlotOf(KeyOf(mesh));
+  if (at >= 0 && gSlots[at].cache->mesh == mesh) Release((unsigned int)at);
+}
+
+/// The largest node index the tree below node 1 reaches, or 0 when it is deeper than the walks go.
+unsigned int LargestNode(const _TBCollisionMeshNode* nodes) {
+  unsigned short stack[BCOLLMESH_MAXTREEDEPTH + 2];
+  int count = 1;
+  stack[0] = 1;
+  unsigned int largest = 1;
+  while (count > 0) {
+    const unsigned int i = stack[--count];
+    if (i > largest) largest = i;
+    const _TBCollisionMeshNode& n = nodes[i];
+    if (count + 2 > BCOLLMESH_MAXTREEDEPTH + 2) return 0;
+    if (!(n.flags & 0x40)) stack[count++] = n.left;
+    if (!(n.flags & 0x80)) stack[count++] = n.right;
+  }
+  return largest;
+}
+
+/// Decodes every node the tree reaches, each from its own box, as the walks decode it.
+void Decode(const _TBCollisionMesh* mesh, TreeChildBoxes* boxes) {
+  struct Pending {
+    unsigned short node;
+    float min[3], max[3];
+  };
+  Pending stack[BCOLLMESH_MAXTREEDEPTH + 2];  // as deep as LargestNode found room for
+  int count = 1;
+  stack[0].node = 1;
+  memcpy(stack[0].min, mesh->min, sizeof(stack[0].min));
+  memcpy(stack[0].max, mesh->max, sizeof(stack[0].max));
+  const _TBCollisionMeshNode* nodes = mesh->nodes;
+  while (count > 0) {
+    const Pending p = stack[--count];
+    const _TBCollisionMeshNode& node = nodes[p.node];
+    ChildBoxes c;
+    DecodeChildren(&node, p.min, p.max, &c);
+    TreeChildBoxes& out = boxes[p.node];
+    const unsigned short link[2] = {node.left, node.right};
+    for (int s = 0; s < 2; s++) {
+      const float e[3] = {c.max[s][0] - c.min[s][0], c.max[s][1] - c.min[s][1], c.max[s][2] - c.min[s][2]};
+      for (int k = 0; k < 3; k++) out.min[s][k] = c.min[s][k], out.max[s][k] = c.max[s][k];
+      out.min[s][3] = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
+      out.max[s][3] = SegmentReach(e);
+      if (node.flags & (s == 0 ? 0x40 : 0x80)) continue;
+      Pending& q = stack[count++];
+      q.node = link[s];
+      memcpy(q.min, c.min[s], sizeof(q.min));
+      memcpy(q.max, c.max[s], sizeof(q.max));
+    }
+  }
+}
+
+void MakeOne(_TBCollisionMesh* mesh) {
+  if (!Cached(mesh)) return;
+  const u32 key = KeyOf(mesh);
+  // A copy held for this array belongs to an image that was there before this one. It is freed only
+  // when it is still one of the heap's blocks in use and still says it is that copy: an image dropped
+  // without being deleted leaves its copy behind, while a heap restarted under it leaves a stale
+  // address that must not be freed.
+  const int held = SlotOf(key);
+  if (held >= 0) {
+    MeshCache* old = gSlots[held].cache;
+    Release((unsigned int)held, bkIsHeapBlock(old) == 1 && old->self == old && (u32)(uintptr_t)old->nodes == key);
+  }
+  const bool tree = mesh->type == BCOLLISIONMESHTYPE_AABBTREE;
+  const unsigned int largest = tree ? LargestNode(mesh->nodes) : 0;
+  if (tree && largest == 0) return;
+  u64 noofCells = 0, noofBlocks = 0;
+  if (!tree) {
+    noofCells = (u64)mesh->cellRes[0] * (u64)mesh->cellRes[1] * (u64)mesh->cellRes[2];
+    for (u64 c = 0; c < noofCells; c++) noofBlocks += ((u64)mesh->cells.get()[c].noofReferences + 3) / 4;
+  }
+  const u64 rowBytes = tree ? (u64)(largest + 1) * sizeof(TreeChildBoxes)
+                            : noofBlocks * sizeof(CellBlock) + ((noofCells + 1) * sizeof(unsigned int) + 15) / 16 * 16;
+  const u64 bytes = sizeof(MeshCache) + 64 + rowBytes;
+  // Only room to spare is taken: the copy saves time, and must never be what leaves the heap short.
+  int largestFree = 0;
+  bkHeapFreeSpace(&largestFree);
+  if (bytes > 0x40000000u || (u64)largestFree < 2 * bytes) return;
+  unsigned int at = Home(key);
+  unsigned int n = 0;
+  for (; n < kSlots && gSlots[at].key != kFree && gSlots[at].key != kGone; n++) at = (at + 1) & (kSlots - 1);
+  if (n == kSlots) return;  // every slot in use: this mesh is walked without a copy
+  unsigned char* block = (unsigned char*)bkHeapAlloc((unsigned int)bytes, "collMeshCache", 0,
+                                                     BALLOCFLAG_MALLOC | EBMODULEID_COLLISION);
+  if (!block) return;
+  MeshCache* cache = (MeshCache*)block;
+  cache->self = cache;
+  cache->mesh = mesh;
+  cache->nodes = mesh->nodes.get();
+  memcpy(cache->min, mesh->min, sizeof(cache->min));
+  memcpy(cache->max, mesh->max, sizeof(cache->max));
+  // Rows start on a 64-byte line, so that a node's row is one line of the cache.
+  void* rows = (void*)(((uintptr_t)(block + sizeof(MeshCache)) + 63) & ~(uintptr_t)63);
+  memset(rows, 0, (size_t)rowBytes);
+  cache->noofNodes = 0;
+  cache->boxes = nullptr;
+  cache->cellBlocks = nullptr;
+  cache->blocks = nullptr;
+  cache->refsTouchCells = false;
+  if (tree) {
+    cache->noofNodes = largest + 1;
+    cache->boxes = (TreeChildBoxes*)rows;
+    Decode(mesh, cache->boxes);
+  } else {
+    cache->blocks = (CellBlock*)rows;
+    cache->cellBlocks = (unsigned int*)(cache->blocks + noofBlocks);
+    cache->refsTouchCells = true;
+    unsigned int next = 0;
+    for (u64 c = 0; c < noofCells; c++) {
+      const _TBCollisionMeshCell& cell = mesh->cells.get()[c];
+      cache->cellBlocks[c] = next;
+      const int at[3] = {(int)(c / ((u64)mesh->cellRes[1] * (u64)mesh->cellRes[2])),
+                         (int)(c / (u64)mesh->cellRes[2] % (u64)mesh->cellRes[1]), (int)(c % (u64)mesh->cellRes[2])};
+      float cellMin[4], cellMax[4];
+      CellBox(mesh, at, cellMin, cellMax);
+      for (int i = 0; i < cell.noofReferences; i++) {
+        const unsigned int index = ((unsigned int)cell.indexBase + cell.references.get()[i]) & 0xFFFFu;
+        CellBlock& b = cache->blocks[next + i / 4];
+        const int lane = i % 4;
+        float min[3], max[3];
+        const bool judged = TriangleBox(mesh, index, min, max);
+        for (int k = 0; k < 3; k++)
+          if (!judged || max[k] < cellMin[k] || cellMax[k] < min[k]) cache->refsTouchCells = false;
+        const float e[3] = {max[0] - min[0], max[1] - min[1], max[2] - min[2]};
+        for (int k = 0; k < 3; k++) b.min[k][lane] = min[k], b.max[k][lane] = max[k];
+        b.reach[lane] = SegmentReach(e);
+        b.judged[lane] = judged ? 1.0f : 0.0f;
+      }
+      next += (unsigned int)((cell.noofReferences + 3) / 4);
+    }
+    cache->cellBlocks[noofCells] = next;
+  }
+  gSlots[at].cache = cache;
+  gSlots[at].key = key;
+}
+
+/// Runs f over the mesh and, for a hierarchy, every header of its rings.
+template <typename F>
+void EachHeader(_TBCollisionMesh* mesh, const F& f, int depth = 0) {
+  if (!mesh || depth > kMaxHierarchyDepth) return;
+  if (mesh->type != BCOLLISIONMESHTYPE_HIERARCHICAL) {
+    f(mesh);
+    return;
+  }
+  if (depth > 0) return;
+  // The rings below the root, each closed and bounded (the loader checked them).
+  struct Local {
+    static void Ring(_TBCollisionMesh* first, const F& f, int depth) {
+      if (!first || depth > kMaxHierarchyDepth) return;
+      _TBCollisionMesh* m = first;
+      do {
+        f(m);
+        Ring(m->children, f, depth + 1);
+        m = m->next;
+      } while (m && m != first);
+    }
+  };
+  Local::Ring(mesh->root, f, 1);
+}
+
+}  // namespace
+
+void MeshCacheMake(_TBCollisionMesh* mesh) { EachHeader(mesh, [](_TBCollisionMesh* m) { MakeOne(m); }); }
+
+void MeshCacheFree(const _TBCollisionMesh* mesh) {
+  EachHeader((_TBCollisionMesh*)mesh, [](_TBCollisionMesh* m) { Forget(m); });
+}
+
+const MeshCache* MeshCacheFind(const _TBCollisionMesh* mesh) {
+  if (mesh->type != BCOLLISIONMESHTYPE_AABBTREE && mesh->type != BCOLLISIONMESHTYPE_CELLBASED) return nullptr;
+  const u32 key = KeyOf(mesh);
+  if (key == kFree || key == kGone) return nullptr;
+  const int at = SlotOf(key);
+  if (at < 0) return nullptr;
+  const MeshCache* cache = gSlots[at].cache;
+  const _TBCollisionMesh* owner =
+      (mesh->flags & BCOLLMESHFLAG_INSTANCE) ? ((const _TBCollisionMeshInstance*)mesh)->mesh : mesh;
+  if (cache->mesh != mesh && cache->mesh != owner) return nullptr;
+  if (memcmp(cache->min, mesh->min, sizeof(cache->min)) != 0 || memcmp(cache->max, mesh->max, sizeof(cache->max)) != 0)
+    return nullptr;
+  return cache;
+}
+
+int MeshCacheCount(unsigned int* bytes) {
+  int count = 0;
+  unsigned int total = 0;
+  for (const Slot& s : gSlots)
+    if (s.key != kFree && s.key != kGone) {
+      count++;
+      total += bkHeapBlockSize(s.cache);
+    }
+  if (bytes) *bytes = total;
+  return count;
+}
+
+}  // namespace bcol

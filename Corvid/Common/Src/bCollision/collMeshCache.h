@@ -1,0 +1,131 @@
+// The working copy a mesh keeps beside its image once it is fixed up: each box-tree node's two child
+// boxes decoded to floats, or the boxes of each grid cell's triangles four by four, with what the walks along a segment judge
+// a box by, so that those walks need not decode a node's inset bytes or gather a triangle's corners at
+// every visit. The copy lives in the engine heap, is found from
+// the mesh's node array (which its instances share) and goes when the mesh is deleted; a mesh without
+// one (the heap had no room to spare) is walked by decoding each node as before, with the same records.
+#pragma once
+#include "bCollision/collMesh.h"
+#include "bCollision/collision.h"
+
+namespace bcol {
+
+/// y / 255 rounded to float exactly as the float division rounds it, without its cost. The double
+/// product y x (1 / 255) lies within 2^-52 of the true quotient (relative), while the quotient of a float
+/// by 255 lies at least 2^-33 of itself away from every half-way point between two floats (or is one
+/// of the floats), so rounding the product to float lands on the same float. Infinities, NaN and signed
+/// zeros come out as they would from the division.
+inline float Over255(float y) { return (float)((double)y * (1.0 / 255.0)); }
+
+/// A node's two child boxes, left then right, as x, y and z of their corners.
+struct ChildBoxes {
+  float min[2][3], max[2][3];
+};
+
+/// The child boxes of a node whose box is min..max: on each axis one child's min and one child's max
+/// (the node's flags tell which) move inwards by their inset byte's share of the extent, in 255ths.
+inline void DecodeChildren(const _TBCollisionMeshNode* node, const float* min, const float* max, ChildBoxes* c) {
+  const unsigned int flags = node->flags;
+  auto axis = [&](int k) {
+    const float e = max[k] - min[k];
+    const float lo = min[k] + Over255((float)node->extentMin[k] * e);
+    const float hi = max[k] - Over255((float)node->extentMax[k] * e);
+    const bool leftLo = (flags >> (2 * k)) & 1, leftHi = (flags >> (2 * k + 1)) & 1;
+    c->min[0][k] = leftLo ? lo : min[k];
+    c->min[1][k] = leftLo ? min[k] : lo;
+    c->max[0][k] = leftHi ? hi : max[k];
+    c->max[1][k] = leftHi ? max[k] : hi;
+  };
+  axis(0);
+  axis(1);
+  axis(2);
+}
+
+/// How far past a triangle, in parts of its size, the line-triangle test still reports a crossing (its
+/// corners' tolerance of bcEpsilon, three times over for the widened corners, with a margin).
+constexpr float kReachPerSize = 4.0f;
+
+/// The widening a segment walk gives a box of extents e (before the walk's own slack).
+inline float SegmentReach(const float* e) { return kReachPerSize * bcEpsilon * (e[0] + e[1] + e[2]); }
+
+/// The least and the greatest of three values that are not NaN.
+inline float Min3(float a, float b, float c) {
+  const float ab = a < b ? a : b;
+  return ab < c ? ab : c;
+}
+inline float Max3(float a, float b, float c) {
+  const float ab = a > b ? a : b;
+  return ab > c ? ab : c;
+}
+
+/// The box of grid cell at (x, y, z): the last cell on an axis reaches to the mesh's max.
+inline void CellBox(const _TBCollisionMesh* mesh, const int* at, float* min, float* max) {
+  for (int k = 0; k < 3; k++) {
+    if (mesh->cellSize[k] == 0.0f) {
+      min[k] = mesh->min[k];
+      max[k] = mesh->max[k];
+      continue;
+    }
+    min[k] = mesh->min[k] + (float)at[k] * mesh->cellSize[k];
+    max[k] = at[k] == mesh->cellRes[k] - 1 ? mesh->max[k] : mesh->min[k] + (float)(at[k] + 1) * mesh->cellSize[k];
+  }
+  min[3] = max[3] = 1.0f;
+}
+
+/// A mesh triangle's box from its corners as the mesh holds them; false when the corners are not all
+/// finite (their sum is not), which leaves the box unjudged.
+inline bool TriangleBox(const _TBCollisionMesh* mesh, unsigned int index, float* min, float* max) {
+  const _TBCollisionMeshTri& t = mesh->tris.get()[index];
+  const _TBCollisionMeshVertex* verts = mesh->vertices;
+  const _TBCollisionMeshVertex &p = verts[t.vertexIndex[0]], &q = verts[t.vertexIndex[1]], &r = verts[t.vertexIndex[2]];
+  min[0] = Min3(p.x, q.x, r.x), min[1] = Min3(p.y, q.y, r.y), min[2] = Min3(p.z, q.z, r.z);
+  max[0] = Max3(p.x, q.x, r.x), max[1] = Max3(p.y, q.y, r.y), max[2] = Max3(p.z, q.z, r.z);
+  const float sum = ((p.x + p.y) + (p.z + q.x)) + ((q.y + q.z) + (r.x + r.y)) + r.z;
+  return sum - sum == 0.0f;
+}
+
+/// Four triangles of one cell of a grid as the copy holds them, in the cell's order of references, one
+/// to a lane: their boxes (TriangleBox) by axis, their SegmentReach, and 1 where the box is judged, 0
+/// where its corners are not all finite. Lanes past the cell's references are unused.
+struct CellBlock {
+  float min[3][4];
+  float max[3][4];
+  float reach[4];
+  float judged[4];
+};
+static_assert(sizeof(CellBlock) == 128, "a cell block is 128 bytes");
+
+/// One node's children as the copy holds them, 16-byte rows: x, y, z of a corner, and in w what the
+/// segment walk judges the child by (the squared length of its diagonal beside the min corner, its
+/// SegmentReach beside the max corner), worked out once by the same sums as the walk would.
+struct TreeChildBoxes {
+  float min[2][4];
+  float max[2][4];
+};
+static_assert(sizeof(TreeChildBoxes) == 64, "a node's decoded children are 64 bytes");
+
+/// The working copy of one mesh header.
+struct MeshCache {
+  const MeshCache* self;               ///< its own address, for telling a copy from a stale address
+  const _TBCollisionMesh* mesh;        ///< the header it was made for
+  const _TBCollisionMeshNode* nodes;   ///< the node array it decodes
+  float min[3], max[3];                ///< the root box it was decoded from
+  unsigned int noofNodes;              ///< entries of boxes: node indices below this
+  TreeChildBoxes* boxes;               ///< a box tree's, by node index (entries of nodes the tree does not reach are unused)
+  unsigned int* cellBlocks;            ///< a cell grid's: cell c's blocks are blocks[cellBlocks[c]] on
+  CellBlock* blocks;                   ///< (ceil(references / 4) of them)
+  bool refsTouchCells;                 ///< every cell refers only to triangles whose boxes touch it
+};
+
+/// Makes the working copies of a fixed-up mesh (each box tree of a hierarchy included), replacing any
+/// it had. A mesh the heap has no room to spare for gets none, silently.
+void MeshCacheMake(_TBCollisionMesh* mesh);
+/// Frees the working copies made for the mesh (each box tree of a hierarchy included).
+void MeshCacheFree(const _TBCollisionMesh* mesh);
+/// The working copy a walk over mesh (a loaded mesh or an instance of one) may use: made for the mesh
+/// or the mesh the instance copies, for the same node array and root box. NULL when there is none.
+const MeshCache* MeshCacheFind(const _TBCollisionMesh* mesh);
+/// The number of working copies held, and the heap bytes they take (for tests and measurements).
+int MeshCacheCount(unsigned int* bytes = nullptr);
+
+}  // namespace bcol
