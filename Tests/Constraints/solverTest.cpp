@@ -1,6 +1,7 @@
 // The constraint solvers: a table of worked cases, the singular-pivot mark under the pivoting solver,
 // and property tests over random small systems that the results meet the complementarity conditions.
 #include <math.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <random>
@@ -74,6 +75,83 @@ TEST_F(Solvers, EliminationSolvesAndLeavesTheUnitMatrix) {
   for (int i = 0; i < 3; i++) {
     EXPECT_NEAR(A0[i * 3] * x[0] + A0[i * 3 + 1] * x[1] + A0[i * 3 + 2] * x[2], b0[i], 1e-5);
     for (int j = 0; j < 3; j++) EXPECT_EQ(A[i * 3 + j], i == j ? 1.0f : 0.0f);
+  }
+}
+
+/// The elimination one entry at a time: each pivot row scaled by 1/p (or by 0 where |p| is 0.0001 or
+/// less) up to its last non-zero entry, then that multiple taken from every other row.
+void ReferenceEliminate(std::vector<float>& M, std::vector<float>& v, int n) {
+  for (int s = 0; s < n; s++) {
+    float* row = &M[(size_t)s * n];
+    const float p = row[s];
+    const float factor = fabsf(p) > 0.0001f ? 1.0f / p : 0.0f;
+    int last = s;
+    for (int j = s + 1; j < n; j++)
+      if (row[j] != 0.0f) last = j;
+    if (factor != 1.0f) {
+      for (int t = s + 1; t <= last; t++) row[t] *= factor;
+      v[(size_t)s] *= factor;
+      row[s] = 1.0f;
+    }
+    for (int i = 0; i < n; i++) {
+      float* other = &M[(size_t)i * n];
+      if (i == s || other[s] == 0.0f) continue;
+      const float c = other[s];
+      for (int t = s + 1; t <= last; t++) other[t] -= c * row[t];
+      other[s] = 0.0f;
+      v[(size_t)i] -= c * v[(size_t)s];
+    }
+  }
+}
+
+bool SameBits(float a, float b) { return memcmp(&a, &b, sizeof(a)) == 0; }
+
+TEST_F(Solvers, EliminationMatchesTheEntryByEntryFormToTheBit) {
+  // Banded systems like a stack's contact rows, with the entries that could make a skipped or a
+  // shortened step differ: zero and near-zero pivots, a pivot of exactly 1, negative zeros, and
+  // infinite and NaN entries (0 times either is NaN, so rows must not be cut short past them).
+  struct Case {
+    const char* name;
+    int n;
+    int band;
+    float special;  // written at (2, 1) and (1, 2) where not 0
+    bool zeroPivot, unitPivot;
+  };
+  const Case cases[] = {
+      {"banded", 9, 2, 0, false, false},       {"dense", 7, 7, 0, false, false},
+      {"zero pivot", 9, 3, 0, true, false},     {"unit pivot", 9, 3, 0, false, true},
+      {"negative zero", 9, 2, -0.0f, false, false}, {"infinite entry", 8, 2, INFINITY, false, false},
+      {"NaN entry", 8, 2, NAN, false, false},   {"wide", 70, 4, 0, false, false},
+  };
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> u(-1, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int n = c.n;
+    std::vector<float> M((size_t)n * n, 0.0f), v((size_t)n);
+    for (int i = 0; i < n; i++) {
+      v[(size_t)i] = u(rng);
+      for (int j = 0; j < n; j++)
+        if (abs(i - j) <= c.band) M[(size_t)i * n + j] = i == j ? 3 + u(rng) : u(rng);
+    }
+    if (c.zeroPivot) M[(size_t)3 * n + 3] = 0;
+    if (c.unitPivot) M[0] = 1;
+    if (c.special != 0 || signbit(c.special)) M[(size_t)2 * n + 1] = M[(size_t)1 * n + 2] = c.special;
+    std::vector<float> refM = M, refV = v, x((size_t)n), refX((size_t)n);
+    ReferenceEliminate(refM, refV, n);
+    bcLCPSolve(refM.data(), refV.data(), refX.data(), n);
+    std::vector<float> steppedM = M, steppedV = v;
+    for (int k = 0; k < n; k++) bcGaussianEliminate(steppedM.data(), steppedV.data(), n, k, 1);
+    bcLCPSolveGE(M.data(), v.data(), x.data(), n);
+    for (int i = 0; i < n; i++) {
+      EXPECT_TRUE(SameBits(x[(size_t)i], refX[(size_t)i])) << "answer " << i;
+      EXPECT_TRUE(SameBits(v[(size_t)i], refV[(size_t)i])) << "right-hand side " << i;
+      EXPECT_TRUE(SameBits(steppedV[(size_t)i], refV[(size_t)i])) << "stepped right-hand side " << i;
+      for (int j = 0; j < n; j++) {
+        EXPECT_EQ(M[(size_t)i * n + j], i == j ? 1.0f : 0.0f) << "entry " << i << ", " << j;
+        EXPECT_EQ(steppedM[(size_t)i * n + j], i == j ? 1.0f : 0.0f) << "stepped entry " << i << ", " << j;
+      }
+    }
   }
 }
 

@@ -129,14 +129,16 @@ void bcGaussianEliminate(float* M, float* vec, int n, int start, int steps) {
       vec[s] *= factor;
       row[s] = 1.0f;
     }
-    for (int i = 0; i < n; i++) {
-      if (i == s) continue;
-      float* other = M + i * n;
-      const float c = other[s];
-      if (c == 0.0f) continue;
-      SubtractScaledRow(other + s + 1, row + s + 1, c, k);
-      other[s] = 0.0f;
-      vec[i] -= c * vec[s];
+    // Every other row, walking down column s; the pivot row and its right-hand side stay as they are.
+    const float* pivotRow = row + s + 1;
+    const float pivotValue = vec[s];
+    float* entry = M + s;
+    for (int i = 0; i < n; i++, entry += n) {
+      const float c = *entry;
+      if (c == 0.0f || i == s) continue;
+      SubtractScaledRow(entry + 1, pivotRow, c, k);
+      *entry = 0.0f;
+      vec[i] -= c * pivotValue;
     }
     start++;
     steps--;
@@ -144,8 +146,14 @@ void bcGaussianEliminate(float* M, float* vec, int n, int start, int steps) {
 }
 
 void bcLCPSolveGE(float* A, float* b, float* x, int size) {
-  for (int k = 0; k < size; k++) bcGaussianEliminate(A, b, size, k, 1);
-  bcLCPSolve(A, b, x, size);
+  if (size <= 0) return;
+  bcGaussianEliminate(A, b, size, 0, size);
+  // The full elimination leaves the unit matrix: each pivot's column is cleared in every other row and
+  // never written again (later pivots write only the columns after their own), and each pivot ends at
+  // exactly 1 (set to 1, or kept where 1/p is 1, which only p = 1 gives). So the substitution would
+  // find the unit matrix and copy the right-hand side.
+  for (int i = 0; i < size; i++) x[i] = kUndetermined;
+  memcpy(x, b, (size_t)size * sizeof(float));
 }
 
 void bcLCPSolve(float* M, float* vec, float* ans, int n) {

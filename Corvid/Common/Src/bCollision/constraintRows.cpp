@@ -2,6 +2,9 @@
 // of each stage (forces, impulses, displacements), the solve and the application to the bodies. A force
 // F at offset r turns a body by F x r; a point at offset r moves with the body plus r x its rotation.
 #include "bCollision/constraint.h"
+
+#include <vector>
+
 #include "bCollision/simulationStandIns.h"
 #include "bodyInternal.h"
 #include "simulationPhases.h"
@@ -379,16 +382,31 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
     s->f[i] = 0;
     s->ignore[i] = 0;
   }
-  memset(s->A, 0, (size_t)n * n * sizeof(float));
+  // The bodies of each row, read once.
+  struct RowBodies {
+    _TBBody* body1;
+    _TBBody* body2;
+    bool contact;
+  };
+  thread_local std::vector<RowBodies> rows;
+  rows.resize((size_t)n);
+  {
+    RowWalk walk;
+    for (int j = 0; j < n; j++) {
+      const bool contactJ = !walk.IsJoint(j);
+      rows[(size_t)j] = contactJ ? RowBodies{walk.contact->body1, walk.contact->body2, true}
+                                 : RowBodies{walk.joint->body1, walk.joint->body2, false};
+      walk.Advance(j, n);
+    }
+  }
   // Column by column: row i's bodies respond to a unit force along its normal; each later row j reads
-  // that response at its own point along its own normal. The upper triangle mirrors the lower.
-  RowWalk walk;
+  // that response at its own point along its own normal. The upper triangle mirrors the lower; every
+  // entry is written, a row sharing no body with row i taking 0.
   for (int i = 0; i < n; i++) {
     float acc1[4], acc2[4], ang1[4], ang2[4];
-    _TBBody *b1, *b2;
-    const bool contactRow = !walk.IsJoint(i);
-    if (contactRow) {
-      b1 = walk.contact->body1, b2 = walk.contact->body2;
+    _TBBody* b1 = rows[(size_t)i].body1;
+    _TBBody* b2 = rows[(size_t)i].body2;
+    if (rows[(size_t)i].contact) {
       accDueToForce(b1, b2, true, s->normal[i], s->worldOffset1[i], s->worldOffset2[i], acc1, acc2, ang1, ang2);
       // Where the world holds its contacts, a sleeping body under an awake one stands like a fixed one:
       // the forces put on it do not move it until something wakes it.
@@ -397,15 +415,14 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
         if (b2 && (b2->state & BBODYSTATE_DISABLED)) Set4(acc2, 0, 0, 0, 1), Set4(ang2, 0, 0, 0, 1);
       }
     } else {
-      b1 = walk.joint->body1, b2 = walk.joint->body2;
       accDueToForce(b1, b2, false, s->normal[i], s->worldOffset1[i], s->worldOffset2[i], acc1, acc2, ang1, ang2);
     }
     for (int j = 0; j < i; j++) s->A[j * n + i] = s->A[i * n + j];
-    RowWalk inner = walk;
+    const bool movable1 = Movable(b1), use2 = b2 && Movable(b2);
     for (int j = i; j < n; j++) {
-      const bool contactJ = !inner.IsJoint(j);
-      _TBBody* c1 = contactJ ? inner.contact->body1 : inner.joint->body1;
-      _TBBody* c2 = contactJ ? inner.contact->body2 : inner.joint->body2;
+      const RowBodies& rj = rows[(size_t)j];
+      _TBBody* c1 = rj.body1;
+      _TBBody* c2 = rj.body2;
       float sum = 0;
       auto add = [&](_TBBody* B, const float* acc, const float* ang) {
         float sign = 0;
@@ -421,12 +438,10 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
         }
         sum += sign * e;
       };
-      if (b1 && (Movable(b1) || contactJ)) add(b1, acc1, ang1);
-      if (b2 && Movable(b2)) add(b2, acc2, ang2);
+      if (b1 && (movable1 || rj.contact)) add(b1, acc1, ang1);
+      if (use2) add(b2, acc2, ang2);
       s->A[j * n + i] = sum;
-      inner.Advance(j, n);
     }
-    walk.Advance(i, n);
   }
   // The points of one ring lie in one touching region and hold its pair together: four corners of a
   // face hold a box's three freedoms, so their rows are dependent and the matrix is singular up to
