@@ -209,6 +209,48 @@ TEST_F(SegmentWalks, LeaveTheRecordsOfTheFullWalksInEveryLayoutAndFilingRule) {
   EXPECT_GT(many, compared / 50);
 }
 
+TEST_F(SegmentWalks, SegmentsShorterThanACellGiveTheRecordsOfTheFullWalk) {
+  // Cells several quads wide, and segments well inside one cell's width on the axes the grid divides
+  // (the cell search judges a block's boxes by the segment's bounds before its path there), against
+  // others as long as the mesh: every filing rule of the common flags and a boolean one.
+  const int kFlags[] = {BCOLLFLAG_TIME | BCOLLFLAG_IMPACT | BCOLLFLAG_NORMAL, BCOLLFLAG_PENETRATION | BCOLLFLAG_IMPACT,
+                        BCOLLFLAG_BOOLEAN | BCOLLFLAG_TIME};
+  Random rnd = {5150u};
+  int hits = 0, compared = 0;
+  for (bool layered : {false, true}) {
+    const int n = 8;
+    const std::vector<CollMeshTriangle> tris = RandomMesh(&rnd, n, layered);
+    qftools::CollMeshOptions o;
+    o.layout = CollMeshLayout::CellGrid;
+    o.cellRes[0] = 2, o.cellRes[1] = 1, o.cellRes[2] = 3;
+    _TBCollisionMesh* m = Load(tris, o);
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(bcol::MeshCacheFind(m), nullptr);
+    for (int s = 0; s < 600; s++) {
+      _TBCollisionLine line;
+      const float reach = s % 3 == 0 ? (float)n : 0.8f;
+      for (int k = 0; k < 3; k++) {
+        line.start[k] = rnd.Next(0.0f, (float)n);
+        line.end[k] = line.start[k] + rnd.Next(-reach, reach);
+      }
+      line.start[1] = rnd.Next(-1.0f, 3.0f), line.end[1] = line.start[1] + rnd.Next(-3.0f, 3.0f);
+      line.start[3] = line.end[3] = 1.0f;
+      const int flags = kFlags[s % 3];
+      const int slots = 1 + rnd.Int(4);
+      _TBCollision want[4], got[4];
+      Prefill(want, 4);
+      Prefill(got, 4);
+      const int w = ReferenceLineMesh(&line, m, flags, want, slots);
+      const int g = bcCollideLineMesh(&line, m, nullptr, nullptr, nullptr, flags, got, slots);
+      ASSERT_EQ(g, w) << "segment " << s;
+      ASSERT_EQ(memcmp(want, got, sizeof(want)), 0) << "segment " << s << " flags " << flags;
+      hits += w > 0;
+      compared++;
+    }
+  }
+  EXPECT_GT(hits, compared / 5);
+}
+
 TEST_F(SegmentWalks, TheSegmentsBoxCullKeepsBoxesItPassesThroughOrNearly) {
   _TBCollisionLine line = {{0.0f, 2.0f, 0.0f, 1.0f}, {4.0f, -2.0f, 0.0f, 1.0f}};
   qftools::CollMeshOptions o;

@@ -415,10 +415,24 @@ struct SegmentJudge {
   /// its box widened by the test's reach past it. The same sums and comparisons as CellSearch::Triangle
   /// and ClipSegment make for each triangle, one triangle to a lane, axis by axis; a box not judged
   /// (corners not all finite) is left to the test.
+  /// kBoundsFirst (a speed choice, the answer is the same) passes over the path's clip where the
+  /// segment's bounds alone miss every box: worth its test for a segment shorter than the boxes' cell.
+  template <bool kBoundsFirst>
   unsigned int Reaches(const CellBlock& b, int lanes) const {
     const unsigned int used = (1u << lanes) - 1u;
 #if defined(__SSE2__)
     const __m128 pad = _mm_add_ps(_mm_load_ps(b.reach), slackAll);
+    const unsigned int judged = (unsigned int)_mm_movemask_ps(_mm_cmpneq_ps(_mm_load_ps(b.judged), _mm_setzero_ps()));
+    if (kBoundsFirst) {
+      // Where the segment's bounds miss every judged box of the block, its path cannot change the answer.
+      __m128 apart = _mm_setzero_ps();
+      for (int k = 0; k < 3; k++) {
+        const __m128 lo = _mm_sub_ps(_mm_load_ps(b.min[k]), pad), hi = _mm_add_ps(_mm_load_ps(b.max[k]), pad);
+        apart = _mm_or_ps(apart, _mm_or_ps(_mm_cmplt_ps(obMaxAt[k], lo), _mm_cmplt_ps(hi, obMinAt[k])));
+      }
+      const unsigned int missed = (unsigned int)_mm_movemask_ps(apart);
+      if (((missed | ~judged) & used) == used) return ~(missed & judged) & used;
+    }
     __m128 miss = _mm_setzero_ps();
     __m128 t0 = _mm_setzero_ps(), t1 = _mm_set1_ps(1.0f);
     for (int k = 0; k < 3; k++) {
@@ -436,7 +450,6 @@ struct SegmentJudge {
       t1 = _mm_min_ps(_mm_max_ps(a, c), t1);
     }
     miss = _mm_or_ps(miss, _mm_cmpgt_ps(t0, t1));
-    const unsigned int judged = (unsigned int)_mm_movemask_ps(_mm_cmpneq_ps(_mm_load_ps(b.judged), _mm_setzero_ps()));
     return ~((unsigned int)_mm_movemask_ps(miss) & judged) & used;
 #else
     unsigned int kept = 0;
@@ -495,6 +508,7 @@ struct CellSearch {
   _TBCollisionParameters probe;  ///< the walk's block, its flags free to take each triangle's byte
   int first[3], end[3];          ///< the cells objectBounds reaches, as the full walk takes them
   float pad;                     ///< the widening of each stretch's box
+  bool boundsFirst;              ///< the segment's bounds are narrower than a cell wherever the grid divides
   const MeshCache* cache;        ///< the mesh's working copy, with its cells' triangle boxes, or NULL
   const SegmentJudge* judge;     ///< what judges them
   unsigned int found[kMaxFound + 1];
@@ -585,12 +599,20 @@ struct CellSearch {
         Triangle(((unsigned int)cell.indexBase + cell.references[i]) & 0xFFFFu);
       return;
     }
-    // Four triangles' boxes at a time from the working copy; those the segment reaches in turn.
+    if (boundsFirst)
+      Blocks<true>(cell, id);
+    else
+      Blocks<false>(cell, id);
+  }
+
+  /// Four triangles' boxes at a time from the working copy; those the segment reaches in turn.
+  template <bool kBoundsFirst>
+  void Blocks(const _TBCollisionMeshCell& cell, int id) {
     const unsigned short* refs = cell.references;
     const CellBlock* block = cache->blocks + cache->cellBlocks[id];
     for (int i = 0; i < cell.noofReferences && !Full(); i += 4, block++) {
       const int lanes = cell.noofReferences - i < 4 ? cell.noofReferences - i : 4;
-      for (unsigned int kept = judge->Reaches(*block, lanes); kept && !Full(); kept &= kept - 1) {
+      for (unsigned int kept = judge->Reaches<kBoundsFirst>(*block, lanes); kept && !Full(); kept &= kept - 1) {
         const unsigned int index = ((unsigned int)cell.indexBase + refs[i + __builtin_ctz(kept)]) & 0xFFFFu;
         int& slot = seen[index & (kSeen - 1)];
         if (slot == (int)index) continue;
@@ -678,7 +700,11 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   search.cache = cache && cache->blocks ? cache : nullptr;
   search.judge = &judge;
   memset(search.seen, 0xFF, sizeof(search.seen));
-  for (int k = 0; k < 3; k++) CellRange(mesh, k, ob, &search.first[k], &search.end[k]);
+  search.boundsFirst = true;
+  for (int k = 0; k < 3; k++) {
+    if (mesh->cellRes[k] > 1 && !(ob.max[k] - ob.min[k] < mesh->cellSize[k])) search.boundsFirst = false;
+    CellRange(mesh, k, ob, &search.first[k], &search.end[k]);
+  }
   // Triangles are found from every cell they lie in, so the cells reached need widening only by the
   // test's reach past a triangle as large as a cell.
   search.pad = kReachPerSize * bcEpsilon * (mesh->cellSize[0] + mesh->cellSize[1] + mesh->cellSize[2]) + walk->slack;
