@@ -35,6 +35,17 @@ const _TBJoint* RowSub(const _TBJoint* j, int k, int rows, const float** axis) {
   return j;
 }
 
+int NotFinite(float v) {
+  unsigned int u;
+  memcpy(&u, &v, 4);
+  return (u & 0x7F800000u) == 0x7F800000u;
+}
+bool NegativeZero(float v) {
+  unsigned int u;
+  memcpy(&u, &v, 4);
+  return u == 0x80000000u;
+}
+
 float Dot3(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 /// (a x r) . I⁻¹ (b x s) over the body: the angular coupling of a force along b at s with a row along a at r.
@@ -46,6 +57,10 @@ float Angular(const _TBBody* body, const float* a, const float* r, const float* 
   Apply33(w, body->worldSpaceMoIInverse, bs);
   return Dot3(ar, w);
 }
+
+/// The dense form's column span of each row (first column, then one past the last): the columns of the
+/// joints coupled to the row's joint. Every entry outside it is +0. After the joint counts in the block.
+int* DenseRowSpans(const _TBConstraintSolver* s) { return s->noofJointConstraints + s->noofJoints; }
 
 /// Where entry (row, col) lives in the matrix, or NULL outside the stored span.
 float* Entry(_TBConstraintSolver* s, int row, int col) {
@@ -259,7 +274,7 @@ _TBConstraintSolver* bcConstraintSolverCreate(_TBConstraintSolver* solver, _TBJo
     else entries = total;
   }
   const bool sparse = (s->flags & BFASTSOLVER_SPARSE) != 0;
-  long long words = entries + 6LL * n + 2LL * pairs + noofJoints + (sparse ? 4LL * n : 0);
+  long long words = entries + 6LL * n + 2LL * pairs + noofJoints + (sparse ? 4LL * n : 2LL * n);
   words = (words + 3) & ~3LL;
   if (words == 0) words = 4;
   float* block = words * 4 <= 0x7FFFFFFF ? (float*)bkHeapAllocEx((unsigned int)(words * 4), "File", 0, 0x2009,
@@ -359,6 +374,26 @@ void bFastConstraintInitConstraintMatrix(_TBConstraintSolver* s) {
   for (int a = 0; a < s->noofJoints; a++)
     for (int b = 0; b < s->noofJoints; b++) bFastConstraintSetupConstraintMatrixBlock(s, a, b, s->pitch);
   s->flags &= ~BFASTSOLVER_INVERSEREADY;
+  if (s->flags & BFASTSOLVER_SPARSE) return;
+  // The blocks written above and by later set-ups lie between joints that share a body now or were paired
+  // at creation; every other entry stays +0, so the sweeps need only the span of those.
+  int* lo = DenseRowSpans(s);
+  int* hi = lo + s->constraints;
+  for (int i = 0; i < s->noofJoints; i++) {
+    int first = i, last = i;
+    auto take = [&](int j) {
+      if (j < first) first = j;
+      if (j > last) last = j;
+    };
+    for (int j = 0; j < s->noofJoints; j++)
+      if (bAreJointsDependent(s->joint[i], s->joint[j]) || bAreJointsDependent(s->joint[j], s->joint[i])) take(j);
+    for (int p = 0; p < s->noofChangingBlocks; p++) {
+      if (s->changingBlockPairs[2 * p] == i) take(s->changingBlockPairs[2 * p + 1]);
+      if (s->changingBlockPairs[2 * p + 1] == i) take(s->changingBlockPairs[2 * p]);
+    }
+    const int from = s->matrixRows[first], to = s->matrixRows[last] + s->noofJointConstraints[last];
+    for (int k = 0; k < s->noofJointConstraints[i]; k++) lo[s->matrixRows[i] + k] = from, hi[s->matrixRows[i] + k] = to;
+  }
 }
 
 void bFastConstraintSetupConstraintMatrix(_TBConstraintSolver* s) {
@@ -382,19 +417,37 @@ void bVanillaFastConstraintLCPIterativeSolveGS(_TBConstraintSolver* s, const flo
   if (!(s->flags & BFASTSOLVER_INVERSEREADY)) bFastConstraintSetupInverseDiagonal(s);
   const int n = s->constraints;
   for (int i = 0; i < n; i++) x[i] = b[i] * inverse[i];
-  const bool sparse = (s->flags & BFASTSOLVER_SPARSE) != 0;
-  for (int sweep = 0; sweep < kSweeps; sweep++)
-    for (int i = 0; i < n; i++) {
-      float sum = b[i];
-      if (sparse) {
+  if (s->flags & BFASTSOLVER_SPARSE) {
+    for (int sweep = 0; sweep < kSweeps; sweep++)
+      for (int i = 0; i < n; i++) {
+        float sum = b[i];
         const float* row = s->matrix + s->compressedRowStarts[i];
         const float* xs = x + s->compressedRowOffsets[i];
         for (int c = 0; c < s->compressedRowLengths[i]; c++) sum -= row[c] * xs[c];
-      } else {
-        const float* row = s->matrix + i * s->pitch;
-        for (int c = 0; c < n; c++) sum -= row[c] * x[c];
+        x[i] = sum * inverse[i];
       }
-      x[i] = sum * inverse[i];
+    return;
+  }
+  // The dense rows are read over their spans only. Subtracting +0 * x[c] outside the span leaves the sum
+  // as it is except where x[c] is not finite (NaN) or where the sum is -0 and x[c] is negative (+0). A sum
+  // that does not start at -0 never reaches it (a difference is -0 only as -0 - +0), so the whole row is
+  // summed only while some x is not finite or when b[i] is -0: every result is the one of the full row.
+  const int* lo = DenseRowSpans(s);
+  const int* hi = lo + n;
+  int notFinite = 0;
+  for (int i = 0; i < n; i++) notFinite += NotFinite(x[i]);
+  for (int sweep = 0; sweep < kSweeps; sweep++)
+    for (int i = 0; i < n; i++) {
+      const float* row = s->matrix + i * s->pitch;
+      float sum = b[i];
+      if (notFinite || NegativeZero(sum)) {
+        for (int c = 0; c < n; c++) sum -= row[c] * x[c];
+      } else {
+        for (int c = lo[i]; c < hi[i]; c++) sum -= row[c] * x[c];
+      }
+      const float xi = sum * inverse[i];
+      notFinite += NotFinite(xi) - NotFinite(x[i]);
+      x[i] = xi;
     }
 }
 
