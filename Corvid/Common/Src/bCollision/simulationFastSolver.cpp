@@ -48,15 +48,21 @@ bool NegativeZero(float v) {
 
 float Dot3(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-/// (a x r) . I⁻¹ (b x s) over the body: the angular coupling of a force along b at s with a row along a at r.
-float Angular(const _TBBody* body, const float* a, const float* r, const float* b, const float* s) {
-  if (!Movable(body) || (body->flags & BBODYFLAG_NOROTATION)) return 0;
-  float ar[4], bs[4], w[4];
-  Cross(ar, a, r);
-  Cross(bs, b, s);
-  Apply33(w, body->worldSpaceMoIInverse, bs);
-  return Dot3(ar, w);
+bool Turns(const _TBBody* b) { return Movable(b) && !(b->flags & BBODYFLAG_NOROTATION); }
+
+/// The angular terms of a row along a at r over a body that turns: a x r, and I⁻¹ (a x r) for the rows
+/// it meets as a column. The coupling of a row with a column is (a x r) . I⁻¹ (b x s), the one of each
+/// row and column formed once per block.
+struct Turn {
+  float c[4], w[4];
+};
+void RowTurn(Turn* t, const float* a, const float* r) { Cross(t->c, a, r); }
+void ColumnTurn(Turn* t, const _TBBody* body, const float* a, const float* r) {
+  float c[4];
+  Cross(c, a, r);
+  Apply33(t->w, body->worldSpaceMoIInverse, c);
 }
+float Angular(bool turns, const Turn& row, const Turn& column) { return turns ? Dot3(row.c, column.w) : 0.0f; }
 
 /// The dense form's column span of each row (first column, then one past the last): the columns of the
 /// joints coupled to the row's joint. Every entry outside it is +0. After the joint counts in the block.
@@ -81,37 +87,46 @@ void SharedBodyBlock(_TBConstraintSolver* s, int a, int b, const _TBBody* shared
   const _TBJoint* jb = s->joint[b];
   const int na = s->noofJointConstraints[a], nb = s->noofJointConstraints[b];
   const float mi = MassInverse(shared);
+  const bool turns = Turns(shared);
+  const float* axisA[5];
+  const float* axisB[5];
+  Turn ta[5], tb[5];
+  for (int l = 0; l < na; l++) {
+    const _TBJoint* sl = RowSub(ja, l, na, &axisA[l]);
+    if (turns) ColumnTurn(&ta[l], shared, axisA[l], sl->worldP[endA]);
+  }
   for (int k = 0; k < nb; k++) {
-    const float* ak;
-    const _TBJoint* sk = RowSub(jb, k, nb, &ak);
+    const _TBJoint* sk = RowSub(jb, k, nb, &axisB[k]);
+    if (turns) RowTurn(&tb[k], axisB[k], sk->worldP[endB]);
+  }
+  for (int k = 0; k < nb; k++)
     for (int l = 0; l < na; l++) {
-      const float* al;
-      const _TBJoint* sl = RowSub(ja, l, na, &al);
-      const float v = sign * (mi * Dot3(ak, al) + Angular(shared, ak, sk->worldP[endB], al, sl->worldP[endA]));
+      const float v = sign * (mi * Dot3(axisB[k], axisA[l]) + Angular(turns, tb[k], ta[l]));
       const int row = s->matrixRows[b] + k, col = s->matrixRows[a] + l;
       Put(s, row, col, v);
       Put(s, col, row, v);
     }
-  }
 }
 
 void DiagonalBlock(_TBConstraintSolver* s, int a) {
   const _TBJoint* j = s->joint[a];
   const int n = s->noofJointConstraints[a];
   const float mi = MassInverse(j->body1) + MassInverse(j->body2);
+  const bool turns1 = Turns(j->body1), turns2 = Turns(j->body2);
+  const float* axis[5];
+  Turn t1[5], t2[5];
   for (int k = 0; k < n; k++) {
-    const float* ak;
-    const _TBJoint* sk = RowSub(j, k, n, &ak);
+    const _TBJoint* sk = RowSub(j, k, n, &axis[k]);
+    if (turns1) RowTurn(&t1[k], axis[k], sk->worldP[0]), ColumnTurn(&t1[k], j->body1, axis[k], sk->worldP[0]);
+    if (turns2) RowTurn(&t2[k], axis[k], sk->worldP[1]), ColumnTurn(&t2[k], j->body2, axis[k], sk->worldP[1]);
+  }
+  for (int k = 0; k < n; k++)
     for (int l = k; l < n; l++) {
-      const float* al;
-      const _TBJoint* sl = RowSub(j, l, n, &al);
-      const float v = mi * Dot3(ak, al) + Angular(j->body1, ak, sk->worldP[0], al, sl->worldP[0]) +
-                      Angular(j->body2, ak, sk->worldP[1], al, sl->worldP[1]);
+      const float v = mi * Dot3(axis[k], axis[l]) + Angular(turns1, t1[k], t1[l]) + Angular(turns2, t2[k], t2[l]);
       const int row = s->matrixRows[a] + k, col = s->matrixRows[a] + l;
       Put(s, row, col, v);
       Put(s, col, row, v);
     }
-  }
 }
 
 /// The relative velocity (or acceleration from the accumulated forces) of the sub-joint's anchors.
