@@ -156,11 +156,12 @@ int SetupVector(_TBConstraintSolver* s, float* out, bool velocity, float toleran
   int need = 0;
   for (int i = 0; i < s->noofJoints; i++) {
     const int n = s->noofJointConstraints[i];
+    const _TBJoint* measured = nullptr;  // the rows of one sub-joint share its relative motion
+    float rel[4] = {0, 0, 0, 1};
     for (int k = 0; k < n; k++) {
       const float* axis;
       const _TBJoint* sub = RowSub(s->joint[i], k, n, &axis);
-      float rel[4];
-      Relative(sub, rel, velocity);
+      if (sub != measured) Relative(sub, rel, velocity), measured = sub;
       float v = Dot3(rel, axis);
       if (velocity) v -= bVelocityBias * sub->seperationDist[k >= 3 ? k - 3 : k];
       out[s->matrixRows[i] + k] = v;
