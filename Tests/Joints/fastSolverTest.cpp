@@ -1,5 +1,9 @@
 // The fast constraint solver of a multi-body system: rows per joint kind, the chain pairs, the dense
 // fallback of the sparse form, what a solve does to velocities, and a heap that cannot hold it.
+#include <math.h>
+#include <stdint.h>
+#include <string.h>
+
 #include <vector>
 
 #include "bCollision/fastSolver.h"
@@ -152,6 +156,60 @@ TEST_F(FastSolver, DenseAndSparseSolveAlike) {
     bodies_.clear();
   }
   for (int i = 0; i < 8; i++) EXPECT_NEAR(result[0][i], result[1][i], 1e-4f) << i;
+}
+
+TEST_F(FastSolver, DenseSweepsGiveTheFullRowsResultsBitForBit) {
+  // The sweeps read a dense row over the columns of the joints coupled to it; the results must be those
+  // of Gauss-Seidel over the whole row, also for the signed zeros and the values that are not finite.
+  std::vector<_TBJoint*> chain = Chain(12, EBJOINT_BALLANDSOCKET, true, 0.3f);
+  Upkeep(chain);
+  solver_ = bcConstraintSolverCreate(nullptr, chain.data(), 12, 0, nullptr);
+  ASSERT_NE(solver_, nullptr);
+  const int n = solver_->constraints;
+  ASSERT_EQ(n, 36);
+  bFastConstraintSetupInverseDiagonal(solver_);
+  const std::vector<float> matrix(solver_->matrix, solver_->matrix + n * solver_->pitch);
+  const std::vector<float> inverse(solver_->inverse, solver_->inverse + n);
+  auto reference = [&](const std::vector<float>& b) {
+    std::vector<float> x(n);
+    for (int i = 0; i < n; i++) x[i] = b[i] * inverse[i];
+    for (int sweep = 0; sweep < 7; sweep++)
+      for (int i = 0; i < n; i++) {
+        float sum = b[i];
+        for (int c = 0; c < n; c++) sum -= matrix[i * solver_->pitch + c] * x[c];
+        x[i] = sum * inverse[i];
+      }
+    return x;
+  };
+  struct Case {
+    const char* name;
+    float (*b)(int);
+  };
+  const Case cases[] = {
+      {"mixed", [](int i) { return (i % 3 == 0 ? -1.0f : 0.5f) * (float)(i + 1); }},
+      {"all -0", [](int) { return -0.0f; }},
+      {"-0 beside negatives", [](int i) { return (i & 1) ? -0.0f : -2.0f; }},
+      {"+0 beside negatives", [](int i) { return (i & 1) ? 0.0f : -2.0f; }},
+      // Far enough down the chain that seven sweeps do not carry it to the top joints' own columns.
+      {"a NaN in the last row", [](int i) { return i == 35 ? NAN : 1.0f; }},
+      {"an infinity in the last row", [](int i) { return i == 34 ? -INFINITY : 0.25f * (float)i; }},
+      {"tiny", [](int i) { return (i & 1 ? 1e-38f : -1e-38f) * (float)(i + 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<float> b(n);
+    for (int i = 0; i < n; i++) b[i] = c.b(i);
+    std::vector<float> x(n, 123.0f);
+    bVanillaFastConstraintLCPIterativeSolveGS(solver_, b.data(), x.data(), solver_->inverse);
+    const std::vector<float> want = reference(b);
+    for (int i = 0; i < n; i++) {
+      uint32_t got, expected;
+      memcpy(&got, &x[i], 4);
+      memcpy(&expected, &want[i], 4);
+      EXPECT_EQ(got, expected) << "row " << i << ": " << x[i] << " against " << want[i];
+    }
+  }
+  Done(chain);
 }
 
 TEST_F(FastSolver, AFullyCoupledSystemFallsBackToDenseAndSharedBody1TurnsTheAxes) {

@@ -35,17 +35,38 @@ const _TBJoint* RowSub(const _TBJoint* j, int k, int rows, const float** axis) {
   return j;
 }
 
+int NotFinite(float v) {
+  unsigned int u;
+  memcpy(&u, &v, 4);
+  return (u & 0x7F800000u) == 0x7F800000u;
+}
+bool NegativeZero(float v) {
+  unsigned int u;
+  memcpy(&u, &v, 4);
+  return u == 0x80000000u;
+}
+
 float Dot3(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-/// (a x r) . I⁻¹ (b x s) over the body: the angular coupling of a force along b at s with a row along a at r.
-float Angular(const _TBBody* body, const float* a, const float* r, const float* b, const float* s) {
-  if (!Movable(body) || (body->flags & BBODYFLAG_NOROTATION)) return 0;
-  float ar[4], bs[4], w[4];
-  Cross(ar, a, r);
-  Cross(bs, b, s);
-  Apply33(w, body->worldSpaceMoIInverse, bs);
-  return Dot3(ar, w);
+bool Turns(const _TBBody* b) { return Movable(b) && !(b->flags & BBODYFLAG_NOROTATION); }
+
+/// The angular terms of a row along a at r over a body that turns: a x r, and I⁻¹ (a x r) for the rows
+/// it meets as a column. The coupling of a row with a column is (a x r) . I⁻¹ (b x s), the one of each
+/// row and column formed once per block.
+struct Turn {
+  float c[4], w[4];
+};
+void RowTurn(Turn* t, const float* a, const float* r) { Cross(t->c, a, r); }
+void ColumnTurn(Turn* t, const _TBBody* body, const float* a, const float* r) {
+  float c[4];
+  Cross(c, a, r);
+  Apply33(t->w, body->worldSpaceMoIInverse, c);
 }
+float Angular(bool turns, const Turn& row, const Turn& column) { return turns ? Dot3(row.c, column.w) : 0.0f; }
+
+/// The dense form's column span of each row (first column, then one past the last): the columns of the
+/// joints coupled to the row's joint. Every entry outside it is +0. After the joint counts in the block.
+int* DenseRowSpans(const _TBConstraintSolver* s) { return s->noofJointConstraints + s->noofJoints; }
 
 /// Where entry (row, col) lives in the matrix, or NULL outside the stored span.
 float* Entry(_TBConstraintSolver* s, int row, int col) {
@@ -66,37 +87,46 @@ void SharedBodyBlock(_TBConstraintSolver* s, int a, int b, const _TBBody* shared
   const _TBJoint* jb = s->joint[b];
   const int na = s->noofJointConstraints[a], nb = s->noofJointConstraints[b];
   const float mi = MassInverse(shared);
+  const bool turns = Turns(shared);
+  const float* axisA[5];
+  const float* axisB[5];
+  Turn ta[5], tb[5];
+  for (int l = 0; l < na; l++) {
+    const _TBJoint* sl = RowSub(ja, l, na, &axisA[l]);
+    if (turns) ColumnTurn(&ta[l], shared, axisA[l], sl->worldP[endA]);
+  }
   for (int k = 0; k < nb; k++) {
-    const float* ak;
-    const _TBJoint* sk = RowSub(jb, k, nb, &ak);
+    const _TBJoint* sk = RowSub(jb, k, nb, &axisB[k]);
+    if (turns) RowTurn(&tb[k], axisB[k], sk->worldP[endB]);
+  }
+  for (int k = 0; k < nb; k++)
     for (int l = 0; l < na; l++) {
-      const float* al;
-      const _TBJoint* sl = RowSub(ja, l, na, &al);
-      const float v = sign * (mi * Dot3(ak, al) + Angular(shared, ak, sk->worldP[endB], al, sl->worldP[endA]));
+      const float v = sign * (mi * Dot3(axisB[k], axisA[l]) + Angular(turns, tb[k], ta[l]));
       const int row = s->matrixRows[b] + k, col = s->matrixRows[a] + l;
       Put(s, row, col, v);
       Put(s, col, row, v);
     }
-  }
 }
 
 void DiagonalBlock(_TBConstraintSolver* s, int a) {
   const _TBJoint* j = s->joint[a];
   const int n = s->noofJointConstraints[a];
   const float mi = MassInverse(j->body1) + MassInverse(j->body2);
+  const bool turns1 = Turns(j->body1), turns2 = Turns(j->body2);
+  const float* axis[5];
+  Turn t1[5], t2[5];
   for (int k = 0; k < n; k++) {
-    const float* ak;
-    const _TBJoint* sk = RowSub(j, k, n, &ak);
+    const _TBJoint* sk = RowSub(j, k, n, &axis[k]);
+    if (turns1) RowTurn(&t1[k], axis[k], sk->worldP[0]), ColumnTurn(&t1[k], j->body1, axis[k], sk->worldP[0]);
+    if (turns2) RowTurn(&t2[k], axis[k], sk->worldP[1]), ColumnTurn(&t2[k], j->body2, axis[k], sk->worldP[1]);
+  }
+  for (int k = 0; k < n; k++)
     for (int l = k; l < n; l++) {
-      const float* al;
-      const _TBJoint* sl = RowSub(j, l, n, &al);
-      const float v = mi * Dot3(ak, al) + Angular(j->body1, ak, sk->worldP[0], al, sl->worldP[0]) +
-                      Angular(j->body2, ak, sk->worldP[1], al, sl->worldP[1]);
+      const float v = mi * Dot3(axis[k], axis[l]) + Angular(turns1, t1[k], t1[l]) + Angular(turns2, t2[k], t2[l]);
       const int row = s->matrixRows[a] + k, col = s->matrixRows[a] + l;
       Put(s, row, col, v);
       Put(s, col, row, v);
     }
-  }
 }
 
 /// The relative velocity (or acceleration from the accumulated forces) of the sub-joint's anchors.
@@ -126,11 +156,12 @@ int SetupVector(_TBConstraintSolver* s, float* out, bool velocity, float toleran
   int need = 0;
   for (int i = 0; i < s->noofJoints; i++) {
     const int n = s->noofJointConstraints[i];
+    const _TBJoint* measured = nullptr;  // the rows of one sub-joint share its relative motion
+    float rel[4] = {0, 0, 0, 1};
     for (int k = 0; k < n; k++) {
       const float* axis;
       const _TBJoint* sub = RowSub(s->joint[i], k, n, &axis);
-      float rel[4];
-      Relative(sub, rel, velocity);
+      if (sub != measured) Relative(sub, rel, velocity), measured = sub;
       float v = Dot3(rel, axis);
       if (velocity) v -= bVelocityBias * sub->seperationDist[k >= 3 ? k - 3 : k];
       out[s->matrixRows[i] + k] = v;
@@ -259,7 +290,7 @@ _TBConstraintSolver* bcConstraintSolverCreate(_TBConstraintSolver* solver, _TBJo
     else entries = total;
   }
   const bool sparse = (s->flags & BFASTSOLVER_SPARSE) != 0;
-  long long words = entries + 6LL * n + 2LL * pairs + noofJoints + (sparse ? 4LL * n : 0);
+  long long words = entries + 6LL * n + 2LL * pairs + noofJoints + (sparse ? 4LL * n : 2LL * n);
   words = (words + 3) & ~3LL;
   if (words == 0) words = 4;
   float* block = words * 4 <= 0x7FFFFFFF ? (float*)bkHeapAllocEx((unsigned int)(words * 4), "File", 0, 0x2009,
@@ -359,6 +390,26 @@ void bFastConstraintInitConstraintMatrix(_TBConstraintSolver* s) {
   for (int a = 0; a < s->noofJoints; a++)
     for (int b = 0; b < s->noofJoints; b++) bFastConstraintSetupConstraintMatrixBlock(s, a, b, s->pitch);
   s->flags &= ~BFASTSOLVER_INVERSEREADY;
+  if (s->flags & BFASTSOLVER_SPARSE) return;
+  // The blocks written above and by later set-ups lie between joints that share a body now or were paired
+  // at creation; every other entry stays +0, so the sweeps need only the span of those.
+  int* lo = DenseRowSpans(s);
+  int* hi = lo + s->constraints;
+  for (int i = 0; i < s->noofJoints; i++) {
+    int first = i, last = i;
+    auto take = [&](int j) {
+      if (j < first) first = j;
+      if (j > last) last = j;
+    };
+    for (int j = 0; j < s->noofJoints; j++)
+      if (bAreJointsDependent(s->joint[i], s->joint[j]) || bAreJointsDependent(s->joint[j], s->joint[i])) take(j);
+    for (int p = 0; p < s->noofChangingBlocks; p++) {
+      if (s->changingBlockPairs[2 * p] == i) take(s->changingBlockPairs[2 * p + 1]);
+      if (s->changingBlockPairs[2 * p + 1] == i) take(s->changingBlockPairs[2 * p]);
+    }
+    const int from = s->matrixRows[first], to = s->matrixRows[last] + s->noofJointConstraints[last];
+    for (int k = 0; k < s->noofJointConstraints[i]; k++) lo[s->matrixRows[i] + k] = from, hi[s->matrixRows[i] + k] = to;
+  }
 }
 
 void bFastConstraintSetupConstraintMatrix(_TBConstraintSolver* s) {
@@ -382,19 +433,37 @@ void bVanillaFastConstraintLCPIterativeSolveGS(_TBConstraintSolver* s, const flo
   if (!(s->flags & BFASTSOLVER_INVERSEREADY)) bFastConstraintSetupInverseDiagonal(s);
   const int n = s->constraints;
   for (int i = 0; i < n; i++) x[i] = b[i] * inverse[i];
-  const bool sparse = (s->flags & BFASTSOLVER_SPARSE) != 0;
-  for (int sweep = 0; sweep < kSweeps; sweep++)
-    for (int i = 0; i < n; i++) {
-      float sum = b[i];
-      if (sparse) {
+  if (s->flags & BFASTSOLVER_SPARSE) {
+    for (int sweep = 0; sweep < kSweeps; sweep++)
+      for (int i = 0; i < n; i++) {
+        float sum = b[i];
         const float* row = s->matrix + s->compressedRowStarts[i];
         const float* xs = x + s->compressedRowOffsets[i];
         for (int c = 0; c < s->compressedRowLengths[i]; c++) sum -= row[c] * xs[c];
-      } else {
-        const float* row = s->matrix + i * s->pitch;
-        for (int c = 0; c < n; c++) sum -= row[c] * x[c];
+        x[i] = sum * inverse[i];
       }
-      x[i] = sum * inverse[i];
+    return;
+  }
+  // The dense rows are read over their spans only. Subtracting +0 * x[c] outside the span leaves the sum
+  // as it is except where x[c] is not finite (NaN) or where the sum is -0 and x[c] is negative (+0). A sum
+  // that does not start at -0 never reaches it (a difference is -0 only as -0 - +0), so the whole row is
+  // summed only while some x is not finite or when b[i] is -0: every result is the one of the full row.
+  const int* lo = DenseRowSpans(s);
+  const int* hi = lo + n;
+  int notFinite = 0;
+  for (int i = 0; i < n; i++) notFinite += NotFinite(x[i]);
+  for (int sweep = 0; sweep < kSweeps; sweep++)
+    for (int i = 0; i < n; i++) {
+      const float* row = s->matrix + i * s->pitch;
+      float sum = b[i];
+      if (notFinite || NegativeZero(sum)) {
+        for (int c = 0; c < n; c++) sum -= row[c] * x[c];
+      } else {
+        for (int c = lo[i]; c < hi[i]; c++) sum -= row[c] * x[c];
+      }
+      const float xi = sum * inverse[i];
+      notFinite += NotFinite(xi) - NotFinite(x[i]);
+      x[i] = xi;
     }
 }
 
