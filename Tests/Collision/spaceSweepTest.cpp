@@ -145,17 +145,7 @@ TEST_F(LongRings, AFlatRingReportsEveryPairThatPassesItsBoundsInRingOrder) {
     const float lost[4] = {NAN, 0, 0, 1};
     Node(BCOLLNODE_MOVABLE, lost, 0.5f, nullptr);
 
-    PairList expected;
-    const std::vector<_TBCollisionNode*> ring = Ring(space_->head);
-    const int lone = BCOLLNODE_NOSIBLINGTEST | BCOLLNODE_EXCLUDED;
-    for (size_t i = 0; i < ring.size(); i++)
-      for (size_t j = i + 1; j < ring.size(); j++) {
-        _TBCollisionNode *a = ring[i], *b = ring[j];
-        if (a->noofBodies <= 0 || b->noofBodies <= 0 || ((a->flags | b->flags) & lone)) continue;
-        if ((a->collisionGroups & b->excludeGroups) || (b->collisionGroups & a->excludeGroups)) continue;
-        if (((a->flags | b->flags) & BCOLLNODE_NOBOUNDSCHECK) || bCollisionSpaceBoundsCheck(space_, a, b))
-          expected.push_back({a, b});
-      }
+    const PairList expected = NodeByNode();
     PairList seen;
     EXPECT_EQ(bCollisionSpaceCheck(space_, Collect, &seen), 0);
     EXPECT_EQ(seen, expected) << c.name;
