@@ -249,6 +249,69 @@ TEST_F(Threads, LargeTexturesDecodeTheSameAtEveryThreadCount) {
   }
 }
 
+// The clear that goes with a display copy, with each of its writes on or off, of part of the frame
+// or all of it, alone or with a second one before anything is drawn, with or without drawing after
+// it: the frame is the same at every thread count, and the clear took where nothing drew after it.
+TEST_F(Threads, CopyClearsLeaveTheSameFrameAtEveryThreadCount) {
+  const struct {
+    bool color, alpha, z;
+    int x, y, w, h;
+    bool twice, drawAfter;
+  } cases[] = {
+      {true, true, true, 0, 0, kW, kH, false, false},     {true, true, true, 0, 0, kW, kH, false, true},
+      {true, true, true, 48, 40, 300, 200, false, true},  {true, false, true, 100, 70, 402, 310, false, false},
+      {false, true, false, 0, 0, kW, kH, false, true},    {true, true, false, 0, 0, kW, kH, true, true},
+      {false, false, true, 48, 40, 300, 200, true, false}, {false, false, false, 0, 0, kW, kH, false, false},
+  };
+  Aligned xfb((size_t)kW * kH * 2);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "colour " << c.color << ", alpha " << c.alpha << ", depth " << c.z << ", "
+                                    << c.w << " x " << c.h << " at " << c.x << ", " << c.y << ", twice "
+                                    << c.twice << ", drawn after " << c.drawAfter);
+    std::vector<u8> first;
+    for (int threads : {1, 2, 8}) {
+      SCOPED_TRACE(threads);
+      SetUp();
+      PLGXSetRasterThreads(threads);
+      GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+      GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+      for (int i = 0; i < 6; ++i)
+        Rect((f32)(i * 97 - 20), (f32)(i * 61 - 10), (f32)(i * 97 + 260), (f32)(i * 61 + 300),
+             {(u8)(40 * i), (u8)(255 - 30 * i), (u8)(90 + 20 * i), (u8)(30 + 40 * i)}, 0.2f + 0.1f * (f32)i);
+      GXSetColorUpdate(c.color);
+      GXSetAlphaUpdate(c.alpha);
+      GXSetZMode(GX_TRUE, GX_LEQUAL, c.z);
+      GXSetCopyClear({200, 100, 50, 80}, 0x123456);
+      GXSetDispCopySrc((u16)c.x, (u16)c.y, (u16)c.w, (u16)c.h);
+      GXSetDispCopyDst((u16)c.w, (u16)c.h);
+      GXSetDispCopyYScale(1.0f);
+      GXCopyDisp(xfb.data, GX_TRUE);
+      if (c.twice) {
+        GXSetCopyClear({10, 220, 130, 250}, 0x654321);
+        GXCopyDisp(xfb.data, GX_TRUE);
+      }
+      GXDrawDone();
+      const int mx = c.x + c.w / 2, my = c.y + c.h / 2;
+      if (!c.drawAfter && c.z) EXPECT_EQ(Depth(mx, my), c.twice ? 0x654321u : 0x123456u);
+      GXSetColorUpdate(GX_TRUE);
+      GXSetAlphaUpdate(GX_TRUE);
+      GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+      if (c.drawAfter) {
+        Rect(30, 20, 520, 400, {250, 250, 20, 200}, 0.3f);
+        Rect(200, 150, 600, 500, {20, 60, 250, 100}, 0.01f);
+      }
+      const std::vector<u8> frame = Frame();
+      if (first.empty()) {
+        first = frame;
+        continue;
+      }
+      size_t differ = 0;
+      for (size_t i = 0; i < frame.size(); ++i) differ += frame[i] != first[i];
+      EXPECT_EQ(differ, 0u);
+    }
+  }
+}
+
 TEST_F(Threads, EveryThreadCountDrawsTheSameFrame) {
   Aligned tex(16 * 16 * 2);
   StripeTexture(tex);

@@ -98,7 +98,7 @@ void GXSetPointSize(u8 size, GXTexOffset texOffsets) {
 
 void GXPeekARGB(u16 x, u16 y, u32* color) {
   Kick();
-  FinishDraw();
+  FinishEfb();
   u32 c = 0;
   if (x < kEfbW && y < kEfbH) c = GP().color[(size_t)y * kEfbW + x];
   // Formats without alpha read it as 255.
@@ -113,7 +113,7 @@ void GXPokeARGB(u16 x, u16 y, u32 color) {
 
 void GXPeekZ(u16 x, u16 y, u32* z) {
   Kick();
-  FinishDraw();
+  FinishEfb();
   if (z) *z = (x < kEfbW && y < kEfbH) ? GP().depth[(size_t)y * kEfbW + x] : 0;
 }
 

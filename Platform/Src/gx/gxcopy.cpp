@@ -358,29 +358,16 @@ void Clear(const Rect& r) {
   u32 keep = 0;
   if (!color) keep |= 0x00FFFFFFu;
   if (!alpha) keep |= 0xFF000000u;
-  const int x0 = std::max(0, r.x), x1 = std::min(kEfbW, r.x + r.w);
-  const int y0 = std::max(0, r.y), y1 = std::min(kEfbH, r.y + r.h);
-  if (x0 >= x1 || y0 >= y1) return;
-  // Bands of rows on the rasteriser's threads; each row is a plain fill where all of it is set.
-  constexpr int kBand = 32;
-  ParallelFor((y1 - y0 + kBand - 1) / kBand, [&](int band) {
-    for (int y = y0 + band * kBand; y < std::min(y1, y0 + band * kBand + kBand); ++y) {
-      u32* c = gp.color.data() + (size_t)y * kEfbW;
-      u32* d = gp.depth.data() + (size_t)y * kEfbW;
-      if (keep == 0) {
-        std::fill(c + x0, c + x1, clear);
-      } else if (keep != 0xFFFFFFFFu) {
-        for (int x = x0; x < x1; ++x) c[x] = (c[x] & keep) | (clear & ~keep);
-      }
-      if (z) std::fill(d + x0, d + x1, clearZ);
-    }
-  });
+  const EfbClear c{std::max(0, r.x), std::max(0, r.y), std::min(kEfbW, r.x + r.w), std::min(kEfbH, r.y + r.h),
+                   keep, clear, z, clearZ};
+  if (c.x0 >= c.x1 || c.y0 >= c.y1) return;
+  ClearEfb(c);
 }
 
 }  // namespace
 
 void ExecuteCopy(u32 control) {
-  FinishDraw();
+  FinishEfb();
   Processor& gp = GP();
   const u32 tl = gp.bp[GX_BP_COPY_SRC_TL], wh = gp.bp[GX_BP_COPY_SRC_WH];
   Rect r{(int)Field(tl, 0, 10), (int)Field(tl, 10, 10), (int)Field(wh, 0, 10) + 1, (int)Field(wh, 10, 10) + 1};
@@ -396,7 +383,7 @@ void ExecuteCopy(u32 control) {
 }
 
 void PokeEfb(int x, int y, u32 rgba, bool writeColor) {
-  FinishDraw();
+  FinishEfb();
   if (x < 0 || y < 0 || x >= kEfbW || y >= kEfbH) return;
   Processor& gp = GP();
   size_t i = (size_t)y * kEfbW + x;

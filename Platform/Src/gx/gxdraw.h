@@ -134,8 +134,24 @@ void DrawLine(const DrawSetup& s, const Vertex& a, const Vertex& b);
 void DrawPoint(const DrawSetup& s, const Vertex& a);
 /// Draws what the draws left gathered (with more than one rasteriser thread, the triangles of the
 /// draws are set up and kept, then drawn tile by tile, in order, in one pass). Called before
-/// anything other than the rasteriser reads or writes the frame buffer or its statistics.
+/// anything reads the statistics or waits for the draws; a clear still pending (see ClearEfb)
+/// waits for the next pass.
 void FinishDraw();
+/// FinishDraw, and a pending clear made: called before anything other than the rasteriser reads
+/// or writes the frame buffer.
+void FinishEfb();
+/// A clear of part of the frame buffer: the colour bits outside keep set to color, the depth to
+/// depth when z is set, in columns x0 .. x1 - 1 of rows y0 .. y1 - 1.
+struct EfbClear {
+  int x0, y0, x1, y1;
+  u32 keep, color;
+  bool z;
+  u32 depth;
+};
+/// Clears the frame buffer as c says. With more than one rasteriser thread the clear is kept and
+/// made by each tile of the next pass over the tiles before its triangles (or by FinishEfb when
+/// the frame buffer is needed first), while the tile's pixels are in its thread's cache.
+void ClearEfb(const EfbClear& c);
 /// Runs job(i) for each i in 0 .. count - 1 on the rasteriser's threads; the jobs must touch
 /// disjoint memory, so the result is the same at any thread count.
 void ParallelFor(int count, const std::function<void(int)>& job);

@@ -201,7 +201,7 @@ void PLGXPipeWriteF32(f32 v) { Put32(AsBits(v)); }
 
 GXFifoObj* GXInit(void* base, u32 size) {
   // What was drawn before is drawn into the frame buffer before it is reset.
-  FinishDraw();
+  FinishEfb();
   CloseWindow();
   Fifo().used = 0;
   InitDefaults();
@@ -261,7 +261,7 @@ void GXTexModeSync(void) { Kick(); }
 
 void GXAbortFrame(void) {
   // What is left in the FIFO is dropped, as the console's abort does; what ran is drawn.
-  FinishDraw();
+  FinishEfb();
   CloseWindow();
   Fifo().used = 0;
   Lib().inBegin = false;

@@ -769,6 +769,41 @@ Batch& TheBatch() {
   return *b;
 }
 
+// Rows y0 .. y1 - 1 and columns x0 .. x1 - 1 of the clear c, which hold them; each row is a plain
+// fill where all of its colour is set.
+void FillClear(const EfbClear& c, int x0, int y0, int x1, int y1) {
+  Processor& gp = GP();
+  for (int y = y0; y < y1; ++y) {
+    u32* const color = gp.color.data() + (size_t)y * kEfbW;
+    if (c.keep == 0) {
+      std::fill(color + x0, color + x1, c.color);
+    } else if (c.keep != 0xFFFFFFFFu) {
+      for (int x = x0; x < x1; ++x) color[x] = (color[x] & c.keep) | (c.color & ~c.keep);
+    }
+    if (c.z) std::fill(gp.depth.data() + (size_t)y * kEfbW + x0, gp.depth.data() + (size_t)y * kEfbW + x1, c.depth);
+  }
+}
+
+// The clear the next pass over the tiles makes first, if any.
+bool gClearPending = false;
+EfbClear gClear;
+
+// The part of the pending clear within clip, if any.
+void ClearTile(const Clip& clip) {
+  const int x0 = std::max(gClear.x0, clip.x0), x1 = std::min(gClear.x1, clip.x1 + 1);
+  const int y0 = std::max(gClear.y0, clip.y0), y1 = std::min(gClear.y1, clip.y1 + 1);
+  if (x0 < x1 && y0 < y1) FillClear(gClear, x0, y0, x1, y1);
+}
+
+// The whole clear now, in bands of rows on the rasteriser's threads.
+void ClearNow(const EfbClear& c) {
+  constexpr int kBand = 32;
+  ParallelFor((c.y1 - c.y0 + kBand - 1) / kBand, [&c](int band) {
+    const int y0 = c.y0 + band * kBand;
+    FillClear(c, c.x0, y0, c.x1, std::min(c.y1, y0 + kBand));
+  });
+}
+
 // A screen triangle of a draw: drawn at once on one thread, or gathered for the tiles.
 void Emit(const DrawSetup& s, const ScreenVertex* a, const ScreenVertex* b, const ScreenVertex* c) {
   if (Threads() <= 1 || gGeneralOnly) {
@@ -911,8 +946,9 @@ void SetUpPrimitives(const DrawSetup& s, int count, const std::function<void(int
     draw(0, count);
     return;
   }
-  // Few primitives are not worth the pool's start: one block, set up here.
-  constexpr int kMinBlock = 64, kMaxBlocks = 64;
+  // Few primitives are not worth the pool's start: one block, set up here. Else blocks of at least
+  // kMinBlock, four or more to a thread, so that the last round of them keeps every thread busy.
+  constexpr int kMinBlock = 32, kMaxBlocks = 64;
   const int blocks = count < 2 * kMinBlock ? 1 : std::min(kMaxBlocks, std::max(Threads() * 4, count / 256));
   const int size = std::max(kMinBlock, (count + blocks - 1) / blocks);
   const int used = std::max(1, (count + size - 1) / size);
@@ -959,6 +995,7 @@ void FinishDraw() {
       const int tx = t % kTilesX, ty = t / kTilesX;
       const Clip c = {tx * kTile, ty * kTile, std::min(kEfbW, tx * kTile + kTile) - 1,
                       std::min(kEfbH, ty * kTile + kTile) - 1};
+      if (gClearPending) ClearTile(c);
       u64 written = 0;
       for (int b = 0; b < bt.used; ++b) {
         const Bins& block = *bt.blocks[(size_t)b];
@@ -970,6 +1007,8 @@ void FinishDraw() {
       return written;
     });
   }
+  // The tiles made the pending clear; without them it waits for the next pass or FinishEfb.
+  if (triangles > 0) gClearPending = false;
   for (int b = 0; b < bt.used; ++b) bt.blocks[(size_t)b]->Clear();
   bt.used = 0;
   // The set-ups let go of their textures.
@@ -977,18 +1016,37 @@ void FinishDraw() {
   bt.setupsUsed = 0;
 }
 
+void FinishEfb() {
+  FinishDraw();
+  if (gClearPending) {
+    gClearPending = false;
+    ClearNow(gClear);
+  }
+}
+
+void ClearEfb(const EfbClear& c) {
+  if (Threads() <= 1 || gGeneralOnly) {
+    ClearNow(c);
+    return;
+  }
+  // What was drawn before, and a clear before it, go first.
+  FinishEfb();
+  gClear = c;
+  gClearPending = true;
+}
+
 }  // namespace gx
 
 using namespace gx;
 
 extern "C" void PLGXSetRasterThreads(int n) {
-  FinishDraw();
+  FinishEfb();
   gThreads = n < 1 ? 1 : n > kMaxThreads ? kMaxThreads : n;
 }
 
 extern "C" int PLGXRasterThreads(void) { return Threads(); }
 
 extern "C" void PLGXSetRasterGeneral(int general) {
-  FinishDraw();
+  FinishEfb();
   gGeneralOnly = general != 0;
 }
