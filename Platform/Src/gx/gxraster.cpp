@@ -340,6 +340,20 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
     dvdy[j] = dldy[0] * *src[0][j] + dldy[1] * *src[1][j] + dldy[2] * *src[2][j];
     for (int i = 0; i < 3; ++i) vert[i][j] = *src[i][j];
   }
+  // The first eight interpolants at pixel k0 of a row whose weights at its start are l0, l1 and l2,
+  // as two vectors, stepped pixel by pixel as the per-pixel path steps them.
+  auto rowStart = [&](float l0, float l1, float l2, int k0, F4* lo, F4* hi) {
+    const F4 L0 = {l0, l0, l0, l0}, L1 = {l1, l1, l1, l1}, L2 = {l2, l2, l2, l2};
+    F4 vlo = L0 * Load4(vert[0]) + L1 * Load4(vert[1]) + L2 * Load4(vert[2]);
+    F4 vhi = L0 * Load4(vert[0] + 4) + L1 * Load4(vert[1] + 4) + L2 * Load4(vert[2] + 4);
+    const F4 dlo = Load4(dvdx), dhi = Load4(dvdx + 4);
+    for (int k = 0; k < k0; ++k) {
+      vlo += dlo;
+      vhi += dhi;
+    }
+    *lo = vlo;
+    *hi = vhi;
+  };
   // With the same w everywhere (orthographic drawing) the division is not needed.
   const bool affine = v0->iw == v1->iw && v0->iw == v2->iw;
   const float wAffine = v0->iw != 0.0f ? 1.0f / v0->iw : 0.0f;
@@ -461,14 +475,8 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
       double zz = z;
       for (int k = 0; k < k0; ++k) zz += dzdx;
       fr.z = zz;
-      const F4 L0 = {l0, l0, l0, l0}, L1 = {l1, l1, l1, l1}, L2 = {l2, l2, l2, l2};
-      F4 vlo = L0 * Load4(vert[0]) + L1 * Load4(vert[1]) + L2 * Load4(vert[2]);
-      F4 vhi = L0 * Load4(vert[0] + 4) + L1 * Load4(vert[1] + 4) + L2 * Load4(vert[2] + 4);
-      const F4 dlo = Load4(dvdx), dhi = Load4(dvdx + 4);
-      for (int k = 0; k < k0; ++k) {
-        vlo += dlo;
-        vhi += dhi;
-      }
+      F4 vlo, vhi;
+      rowStart(l0, l1, l2, k0, &vlo, &vhi);
       Store4(fr.v, vlo);
       Store4(fr.v + 4, vhi);
       continue;
@@ -493,14 +501,9 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
     }
     if (batched) {
       // The eight interpolants as two vectors, stepped and kept for each pixel that is shaded.
-      const F4 L0 = {l0, l0, l0, l0}, L1 = {l1, l1, l1, l1}, L2 = {l2, l2, l2, l2};
-      F4 vlo = L0 * Load4(vert[0]) + L1 * Load4(vert[1]) + L2 * Load4(vert[2]);
-      F4 vhi = L0 * Load4(vert[0] + 4) + L1 * Load4(vert[1] + 4) + L2 * Load4(vert[2] + 4);
+      F4 vlo, vhi;
+      rowStart(l0, l1, l2, k0, &vlo, &vhi);
       const F4 dlo = Load4(dvdx), dhi = Load4(dvdx + 4);
-      for (int k = 0; k < k0; ++k) {
-        vlo += dlo;
-        vhi += dhi;
-      }
       for (int k = k0; k < count; ++k, vlo += dlo, vhi += dhi) {
         if (early && !pass[k]) {
           if (sp.n > 0) written += shade();
