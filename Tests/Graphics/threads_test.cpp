@@ -292,7 +292,9 @@ TEST_F(Threads, CopyClearsLeaveTheSameFrameAtEveryThreadCount) {
       }
       GXDrawDone();
       const int mx = c.x + c.w / 2, my = c.y + c.h / 2;
-      if (!c.drawAfter && c.z) EXPECT_EQ(Depth(mx, my), c.twice ? 0x654321u : 0x123456u);
+      if (!c.drawAfter && c.z) {
+        EXPECT_EQ(Depth(mx, my), c.twice ? 0x654321u : 0x123456u);
+      }
       GXSetColorUpdate(GX_TRUE);
       GXSetAlphaUpdate(GX_TRUE);
       GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
