@@ -121,6 +121,14 @@ void Scene(u8* tex) {
 }
 
 // Colour and depth of every pixel, as RGBA8 and Z24X8 texture copies of the whole frame.
+/// How many entries of two frames of one size differ (a count reads better than a dump of both).
+template <typename T>
+size_t Differing(const std::vector<T>& a, const std::vector<T>& b) {
+  size_t n = 0;
+  for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
 std::vector<u8> Frame() {
   std::vector<u8> frame;
   for (GXTexFmt fmt : {GX_TF_RGBA8, GX_TF_Z24X8}) {
@@ -200,9 +208,7 @@ TEST_F(Threads, LongDrawsOfEachKindDrawTheSameFrameAtEveryThreadCount) {
         EXPECT_GT(stats.triangles, 500u);
         continue;
       }
-      size_t differ = 0;
-      for (size_t i = 0; i < frame.size(); ++i) differ += frame[i] != first[i];
-      EXPECT_EQ(differ, 0u);
+      EXPECT_EQ(Differing(frame, first), 0u);
       EXPECT_EQ(stats.triangles, firstStats.triangles);
       EXPECT_EQ(stats.pixels, firstStats.pixels);
     }
@@ -242,9 +248,7 @@ TEST_F(Threads, LargeTexturesDecodeTheSameAtEveryThreadCount) {
         first = frame;
         continue;
       }
-      size_t differ = 0;
-      for (size_t i = 0; i < frame.size(); ++i) differ += frame[i] != first[i];
-      EXPECT_EQ(differ, 0u);
+      EXPECT_EQ(Differing(frame, first), 0u);
     }
   }
 }
@@ -307,9 +311,7 @@ TEST_F(Threads, CopyClearsLeaveTheSameFrameAtEveryThreadCount) {
         first = frame;
         continue;
       }
-      size_t differ = 0;
-      for (size_t i = 0; i < frame.size(); ++i) differ += frame[i] != first[i];
-      EXPECT_EQ(differ, 0u);
+      EXPECT_EQ(Differing(frame, first), 0u);
     }
   }
 }
@@ -353,9 +355,7 @@ TEST_F(Threads, EveryThreadCountDrawsTheSameFrame) {
       EXPECT_GT(stats.pixels, (u64)kW * kH);
       continue;
     }
-    size_t differ = 0;
-    for (size_t i = 0; i < frame.size(); ++i) differ += frame[i] != first[i];
-    EXPECT_EQ(differ, 0u);
+    EXPECT_EQ(Differing(frame, first), 0u);
     EXPECT_EQ(stats.triangles, firstStats.triangles);
     EXPECT_EQ(stats.pixels, firstStats.pixels);
   }
