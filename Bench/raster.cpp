@@ -11,6 +11,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <string>
@@ -423,39 +424,71 @@ void ServeGL(int threads, bool backToFront, int in, int out) {
   _exit(0);
 }
 
-void BM_ReferenceLlvmpipe(benchmark::State& state) {
-  const bool backToFront = state.range(0) != 0;
-  const int threads = (int)state.range(1);
-  int req[2], resp[2];
-  if (pipe(req) != 0 || pipe(resp) != 0) {
-    state.SkipWithError("no pipe");
-    return;
-  }
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(req[1]);
-    close(resp[0]);
-    ServeGL(threads, backToFront, req[0], resp[1]);
-  }
-  close(req[0]);
-  close(resp[1]);
-  double total = 0;
+// The OpenGL side of the reference scene in its child process: each Frame() has it draw one frame
+// and returns the seconds the frame took there.
+struct GLChild {
+  pid_t pid = -1;
+  int req = -1, resp = -1;
   bool failed = false;
-  for (auto _ : state) {
+
+  bool Start(int threads, bool backToFront) {
+    int q[2], r[2];
+    if (pipe(q) != 0) return false;
+    if (pipe(r) != 0) {
+      close(q[0]);
+      close(q[1]);
+      return false;
+    }
+    pid = fork();
+    if (pid == 0) {
+      close(q[1]);
+      close(r[0]);
+      ServeGL(threads, backToFront, q[0], r[1]);
+    }
+    close(q[0]);
+    close(r[1]);
+    req = q[1];
+    resp = r[0];
+    failed = pid < 0;
+    return !failed;
+  }
+  double Frame() {
     double secs = 0;
     const char c = 1;
-    if (failed || write(req[1], &c, 1) != 1 || read(resp[0], &secs, sizeof secs) != (ssize_t)sizeof secs) {
+    if (failed || write(req, &c, 1) != 1 || read(resp, &secs, sizeof secs) != (ssize_t)sizeof secs) {
       failed = true;
       secs = 1;
     }
+    return secs;
+  }
+  // Ends the child; false if it failed at any point.
+  bool Stop() {
+    if (req >= 0) close(req);
+    if (resp >= 0) close(resp);
+    req = resp = -1;
+    int status = 0;
+    if (pid > 0) waitpid(pid, &status, 0);
+    pid = -1;
+    return !failed;
+  }
+};
+
+void BM_ReferenceLlvmpipe(benchmark::State& state) {
+  const bool backToFront = state.range(0) != 0;
+  const int threads = (int)state.range(1);
+  GLChild gl;
+  if (!gl.Start(threads, backToFront)) {
+    gl.Stop();
+    state.SkipWithError("no pipe or child");
+    return;
+  }
+  double total = 0;
+  for (auto _ : state) {
+    const double secs = gl.Frame();
     state.SetIterationTime(secs);
     total += secs;
   }
-  close(req[1]);
-  close(resp[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (failed) {
+  if (!gl.Stop()) {
     state.SkipWithError("the OSMesa child failed");
     return;
   }
@@ -470,6 +503,70 @@ BENCHMARK(BM_ReferenceLlvmpipe)
     ->Args({1, 8})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The ratio itself: the virtual cores of a shared machine change speed by up to 2x from one moment
+// to the next, so the two renderers take turns, a few frames each, for several rounds, and the
+// ratio printed is the median of the rounds' ratios (frames/s of the stand-in over llvmpipe's).
+std::map<std::string, double>& PairedRatios() {
+  static std::map<std::string, double> m;
+  return m;
+}
+
+void BM_ReferencePaired(benchmark::State& state) {
+  constexpr int kRounds = 9, kFramesPerTurn = 4;
+  const bool backToFront = state.range(0) != 0;
+  const int threads = (int)state.range(1);
+  Bed& bed = TheBed();
+  static RefGX* ref = new RefGX();
+  GLChild gl;
+  if (!gl.Start(threads, backToFront)) {
+    gl.Stop();
+    state.SkipWithError("no pipe or child");
+    return;
+  }
+  std::vector<double> ratios;
+  double gxSecs = 0, glSecs = 0;
+  int frame = 0;
+  for (auto _ : state) {
+    bed.Apply();
+    ref->Apply();
+    PLGXSetRasterThreads(threads);
+    RefFrameGX(backToFront, frame++, bed.xfb);  // the first frame after a change of state warms up
+    for (int round = 0; round < kRounds; ++round) {
+      const auto t0 = std::chrono::steady_clock::now();
+      for (int i = 0; i < kFramesPerTurn; ++i) RefFrameGX(backToFront, frame++, bed.xfb);
+      const double gx = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      double other = 0;
+      for (int i = 0; i < kFramesPerTurn; ++i) other += gl.Frame();
+      gxSecs += gx;
+      glSecs += other;
+      ratios.push_back(other / std::max(1e-9, gx));
+    }
+    PLGXSetRasterThreads(1);
+  }
+  if (!gl.Stop()) {
+    state.SkipWithError("the OSMesa child failed");
+    return;
+  }
+  std::sort(ratios.begin(), ratios.end());
+  const double median = ratios[ratios.size() / 2];
+  state.counters["ratio"] = median;
+  state.counters["lowest"] = ratios.front();
+  state.counters["highest"] = ratios.back();
+  const int frames = (int)ratios.size() * kFramesPerTurn;
+  Rates()[RateKey("paired gx", backToFront, threads)] = frames / std::max(1e-9, gxSecs);
+  Rates()[RateKey("paired llvmpipe", backToFront, threads)] = frames / std::max(1e-9, glSecs);
+  PairedRatios()[RateKey("gx", backToFront, threads)] = median;
+}
+BENCHMARK(BM_ReferencePaired)
+    ->ArgNames({"backToFront", "threads"})
+    ->Args({0, 1})
+    ->Args({0, 8})
+    ->Args({1, 1})
+    ->Args({1, 8})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace
@@ -481,7 +578,8 @@ int main(int argc, char** argv) {
 #ifndef QF_HAVE_OSMESA
   printf("Mesa's OSMesa (libosmesa6-dev) is not installed: the comparison with llvmpipe is skipped.\n");
 #endif
-  // The ratios of the reference scene: frames per second of the stand-in over llvmpipe's.
+  // The ratios of the reference scene: frames per second of the stand-in over llvmpipe's, from the
+  // separate runs, and where the paired run was made, from its rounds taken in turn.
   for (const auto& [key, rate] : Rates()) {
     if (key.rfind("gx ", 0) != 0) continue;
     const auto other = Rates().find("llvmpipe " + key.substr(3));
@@ -491,6 +589,12 @@ int main(int argc, char** argv) {
       printf("%-32s %8.1f frames/s, llvmpipe %8.1f: %.2fx\n", key.c_str(), rate, other->second, rate / other->second);
     }
   }
+#ifdef QF_HAVE_OSMESA
+  for (const auto& [key, ratio] : PairedRatios()) {
+    const double gx = Rates()["paired " + key], gl = Rates()["paired llvmpipe " + key.substr(3)];
+    printf("%-32s %8.1f frames/s, llvmpipe %8.1f in turns: %.2fx (median of rounds)\n", key.c_str(), gx, gl, ratio);
+  }
+#endif
   benchmark::Shutdown();
   return 0;
 }

@@ -39,7 +39,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const double m = Median(p.measured), b = Median(p.baseline);
       if (m <= 0 || b <= 0) continue;
       const double ratio = m / b;
-      printf("%-72s %9.2fx %5.1fx %s\n", (p.measured + " / " + p.baseline).c_str(), ratio, p.goal,
+      printf("%-72s %9.2fx %5.2fx %s\n", (p.measured + " / " + p.baseline).c_str(), ratio, p.goal,
              ratio <= p.goal ? "" : "(above the goal)");
     }
     fflush(stdout);

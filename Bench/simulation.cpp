@@ -3,11 +3,16 @@
 // sub-step, once with sleeping and once with auto-disable off (create flag 0x40). Each run reports
 // bodies x steps per second and how many stacks stand (top cube within 0.1 of y = 9.5). Beside it, where
 // Debian's Bullet is installed, the same scene in Bullet's discrete dynamics world (sequential impulses
-// at 10 iterations, a dynamic-tree broad phase, deactivation on and off to match), and the ratio.
+// at 10 iterations, a dynamic-tree broad phase, deactivation on and off to match), and the ratio, both
+// from the separate runs and from a run where the two worlds step in turns.
 #include <benchmark/benchmark.h>
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "bCollision/body.h"
@@ -36,25 +41,26 @@ void Report(benchmark::State& state, int standing, double topSum) {
   state.counters["topMean"] = topSum / (kGrid * kGrid);
 }
 
-void BM_Stacks(benchmark::State& state) {
-  const bool sleeping = state.range(0) != 0;
-  bInitCRCTable();
-  if (bHeap.heapSize) bShutdownHeap();
-  bInitHeap(nullptr, 20u * 1024u * 1024u);
-  int standing = 0;
-  double topSum = 0;
-  for (auto _ : state) {
-    // Friction 0.5 for the pair: each material's coefficient is its square root.
-    _TBMaterialPair table[1] = {{0, 0.70710678f, 0, 0, 0, 0}};
+// The scene in our simulation world.
+struct OurStacks {
+  // Friction 0.5 for the pair: each material's coefficient is its square root. The world keeps
+  // the table's address, so it lives as long as the world.
+  _TBMaterialPair table[1] = {{0, 0.70710678f, 0, 0, 0, 0}};
+  _TBSimulation* sim = nullptr;
+  std::vector<_TBBody*> bodies, tops;
+
+  explicit OurStacks(bool sleeping) {
+    bInitCRCTable();
+    if (bHeap.heapSize) bShutdownHeap();
+    bInitHeap(nullptr, 20u * 1024u * 1024u);
     const int cubes = kGrid * kGrid * kHeight;
     // Contact room for a ring of four points under every cube, and as many again for the pairs that
     // touch while the stacks settle.
     const unsigned int create = sleeping ? 0u : (unsigned int)BSIMCREATE_NOAUTODISABLE;
-    _TBSimulation* sim = bcSimulationCreate(nullptr, 8 * cubes, create, table, 1, 0, cubes + 1, nullptr, 64, 16);
+    sim = bcSimulationCreate(nullptr, 8 * cubes, create, table, 1, 0, cubes + 1, nullptr, 64, 16);
     bcSimulationSetMethod(sim, BSIMMETHOD_CONSTRAINTSOLVER, 1, 1, kStep, kStep);
     const float g[4] = {0, -9.81f, 0, 1};
     bcSimulationSetGravity(sim, g);
-    std::vector<_TBBody*> bodies;
     _TBCollisionBox ground;
     memset(&ground, 0, sizeof(ground));
     ground.position[3] = 1, ground.orientation[3] = 1;
@@ -64,7 +70,6 @@ void BM_Stacks(benchmark::State& state) {
     _TBBody* gb = bcBodyCreate(nullptr, gg, nullptr, gp, nullptr, BBODYFLAG_OWNSGEOMETRY, 0, nullptr);
     bcSimulationAddBody(sim, gb);
     bodies.push_back(gb);
-    std::vector<_TBBody*> tops;
     for (int s = 0; s < kGrid * kGrid; s++)
       for (int h = 0; h < kHeight; h++) {
         _TBCollisionBox box;
@@ -78,38 +83,52 @@ void BM_Stacks(benchmark::State& state) {
         bodies.push_back(b);
         if (h == kHeight - 1) tops.push_back(b);
       }
-    for (int i = 0; i < kSteps; i++) bcSimulationStep(sim, kStep, -1, 8, 0);
-    standing = 0, topSum = 0;
-    for (_TBBody* t : tops) standing += fabsf(t->position[1] - 9.5f) < 0.1f, topSum += t->position[1];
+  }
+  ~OurStacks() {
     for (_TBBody* b : bodies) {
       bcSimulationRemoveBody(sim, b);
       bcBodyDelete(b, 0);
     }
     bcSimulationDelete(sim);
   }
+  void Step() { bcSimulationStep(sim, kStep, -1, 8, 0); }
+  void Count(int* standing, double* topSum) const {
+    *standing = 0, *topSum = 0;
+    for (_TBBody* t : tops) *standing += fabsf(t->position[1] - 9.5f) < 0.1f, *topSum += t->position[1];
+  }
+};
+
+void BM_Stacks(benchmark::State& state) {
+  const bool sleeping = state.range(0) != 0;
+  int standing = 0;
+  double topSum = 0;
+  for (auto _ : state) {
+    OurStacks w(sleeping);
+    for (int i = 0; i < kSteps; i++) w.Step();
+    w.Count(&standing, &topSum);
+  }
   Report(state, standing, topSum);
 }
 BENCHMARK(BM_Stacks)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 #ifdef QF_HAVE_BULLET
-void BM_StacksBullet(benchmark::State& state) {
-  const bool sleeping = state.range(0) != 0;
-  int standing = 0;
-  double topSum = 0;
-  for (auto _ : state) {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher(&config);
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+// The same scene in Bullet's discrete dynamics world.
+struct BulletStacks {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  btBoxShape groundShape{btVector3(10, 0.5f, 10)};
+  btBoxShape cubeShape{btVector3(0.5f, 0.5f, 0.5f)};
+  std::vector<btDefaultMotionState*> states;
+  std::vector<btRigidBody*> bodies, tops;
+
+  explicit BulletStacks(bool sleeping) {
     world.setGravity(btVector3(0, -9.81f, 0));
     world.getSolverInfo().m_numIterations = 10;
-    btBoxShape groundShape(btVector3(10, 0.5f, 10));
-    btBoxShape cubeShape(btVector3(0.5f, 0.5f, 0.5f));
     btVector3 inertia;
     cubeShape.calculateLocalInertia(1, inertia);
-    std::vector<btDefaultMotionState*> states;
-    std::vector<btRigidBody*> bodies, tops;
     btTransform t;
     t.setIdentity();
     t.setOrigin(btVector3(CubeX(kGrid - 1) / 2, -0.5f, CubeZ(kGrid * kGrid - 1) / 2));
@@ -128,21 +147,71 @@ void BM_StacksBullet(benchmark::State& state) {
         bodies.push_back(b);
         if (h == kHeight - 1) tops.push_back(b);
       }
-    for (int i = 0; i < kSteps; i++) world.stepSimulation(kStep, 1, kStep);
-    standing = 0, topSum = 0;
-    for (btRigidBody* b : tops) {
-      const float y = b->getCenterOfMassPosition().y();
-      standing += fabsf(y - 9.5f) < 0.1f, topSum += y;
-    }
+  }
+  ~BulletStacks() {
     for (btRigidBody* b : bodies) {
       world.removeRigidBody(b);
       delete b;
     }
     for (btDefaultMotionState* s : states) delete s;
   }
+  void Step() { world.stepSimulation(kStep, 1, kStep); }
+  void Count(int* standing, double* topSum) const {
+    *standing = 0, *topSum = 0;
+    for (btRigidBody* b : tops) {
+      const float y = b->getCenterOfMassPosition().y();
+      *standing += fabsf(y - 9.5f) < 0.1f, *topSum += y;
+    }
+  }
+};
+
+void BM_StacksBullet(benchmark::State& state) {
+  const bool sleeping = state.range(0) != 0;
+  int standing = 0;
+  double topSum = 0;
+  for (auto _ : state) {
+    BulletStacks w(sleeping);
+    for (int i = 0; i < kSteps; i++) w.Step();
+    w.Count(&standing, &topSum);
+  }
   Report(state, standing, topSum);
 }
 BENCHMARK(BM_StacksBullet)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The ratio itself: the virtual cores of a shared machine change speed by up to 2x from one moment
+// to the next, so the two worlds step in turns, 25 steps each, and the ratio is of the summed times.
+std::map<std::string, double>& PairedRatios() {
+  static std::map<std::string, double> m;
+  return m;
+}
+
+void BM_StacksPaired(benchmark::State& state) {
+  constexpr int kTurn = 25;
+  const bool sleeping = state.range(0) != 0;
+  double ours = 0, theirs = 0;
+  int standing = 0, theirStanding = 0;
+  double topSum = 0, theirTopSum = 0;
+  for (auto _ : state) {
+    OurStacks a(sleeping);
+    BulletStacks b(sleeping);
+    for (int done = 0; done < kSteps; done += kTurn) {
+      auto t0 = std::chrono::steady_clock::now();
+      for (int i = 0; i < kTurn; i++) a.Step();
+      auto t1 = std::chrono::steady_clock::now();
+      for (int i = 0; i < kTurn; i++) b.Step();
+      auto t2 = std::chrono::steady_clock::now();
+      ours += std::chrono::duration<double>(t1 - t0).count();
+      theirs += std::chrono::duration<double>(t2 - t1).count();
+    }
+    a.Count(&standing, &topSum);
+    b.Count(&theirStanding, &theirTopSum);
+  }
+  state.counters["ratio"] = ours / std::max(1e-9, theirs);
+  state.counters["standing"] = standing;
+  state.counters["bulletStanding"] = theirStanding;
+  PairedRatios()[sleeping ? "stacks with sleeping" : "stacks all awake"] = ours / std::max(1e-9, theirs);
+}
+BENCHMARK(BM_StacksPaired)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace
@@ -160,6 +229,11 @@ int main(int argc, char** argv) {
 #endif
   benchratio::RatioReporter reporter(pairs);
   benchmark::RunSpecifiedBenchmarks(&reporter);
+#ifdef QF_HAVE_BULLET
+  for (const auto& [name, ratio] : PairedRatios())
+    printf("%-72s %9.2fx %5.2fx %s\n", (name + ", in turns with Bullet (summed time)").c_str(), ratio, 0.667,
+           ratio <= 0.667 ? "" : "(above the goal)");
+#endif
   benchmark::Shutdown();
   return 0;
 }
