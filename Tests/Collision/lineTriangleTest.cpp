@@ -76,12 +76,12 @@ int PlainLineTriangle(const _TBCollisionLine* a, const _TBCollisionTriangle* b, 
       if (flags & BCOLLFLAG_IMPACT) memcpy(c->impact, P, sizeof(P));
       if (flags & BCOLLFLAG_TIME) c->time = 0.0f;
       float normal[4], pen = as <= ae ? as : ae;
-      auto signed_ = [&](bool flip) {
+      auto facing = [&](bool flip) {
         normal[0] = flip ? -n[0] : n[0], normal[1] = flip ? -n[1] : n[1], normal[2] = flip ? -n[2] : n[2];
         normal[3] = 1.0f;
       };
       if (flags & BCOLLFLAG_ALLCONTACTS) {
-        signed_((ds < 0.0f && as > ae) || (ds >= 0.0f && as <= ae));
+        facing((ds < 0.0f && as > ae) || (ds >= 0.0f && as <= ae));
       } else if (flags & (BCOLLFLAG_NORMAL | BCOLLFLAG_PENETRATION)) {
         const int ends[3][2] = {{0, 1}, {2, 1}, {2, 0}};
         int best = 0;
@@ -111,7 +111,7 @@ int PlainLineTriangle(const _TBCollisionLine* a, const _TBCollisionTriangle* b, 
             for (int k = 0; k < 3; k++) c2[k] = -c2[k];
           memcpy(normal, c2, sizeof(c2));
         } else {
-          signed_(as <= ae ? ds > 0.0f : de > 0.0f);
+          facing(as <= ae ? ds > 0.0f : de > 0.0f);
         }
       }
       if (flags & BCOLLFLAG_NORMAL) memcpy(c->normal, normal, sizeof(normal));
@@ -279,7 +279,8 @@ TEST(LineTriangle, StartContactsMatchThePlainRulesBitForBit) {
       const float* cor = ask.centred ? centre : nullptr;
       const int n = PlainLineTriangle(&c.line, &c.tri, ask.moving, cor, ask.flags, want);
       if (n == kSweeps) continue;
-      const int m = bcCollideLineTriangle(&c.line, &c.tri, ask.moving ? down : nullptr, nullptr, cor, ask.flags, got, 4);
+      const float* motion = ask.moving ? down : nullptr;
+      const int m = bcCollideLineTriangle(&c.line, &c.tri, motion, nullptr, cor, ask.flags, got, 4);
       ASSERT_EQ(m, n) << "case " << i << ", flags " << ask.flags;
       ASSERT_EQ(memcmp(want, got, sizeof(want)), 0) << "case " << i << ", flags " << ask.flags;
       hits += n;

@@ -107,8 +107,8 @@ void SegmentSideNormal(float* n, const float* d, int flags) {
   NormalFor(n, flags);
 }
 
-/// Where the segment crosses the plane its ends lie as, ae from (w = 1): the ends weighted by each
-/// other's distance, all three axes at once.
+/// Where the segment crosses the plane, its ends lying as and ae from it (w = 1): the ends weighted by
+/// each other's distance, all three axes at once.
 inline void CrossingPoint(float* P, const _TBCollisionLine* a, float as, float ae) {
 #if defined(__SSE2__)
   const __m128 sum = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(ae), _mm_loadu_ps(a->start)),
@@ -180,8 +180,8 @@ inline void NearestEdges(EdgeDistances* out, const _TBCollisionLine* a, const _T
   const __m128 tiny = _mm_cmplt_ps(len, _mm_set1_ps(FLT_MIN));
   const __m128 ux = _mm_andnot_ps(tiny, _mm_mul_ps(nx, inv)), uy = _mm_andnot_ps(tiny, _mm_mul_ps(ny, inv)),
                uz = _mm_andnot_ps(tiny, _mm_mul_ps(nz, inv));
-  const __m128 along = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(a->start[0]), ux), _mm_mul_ps(_mm_set1_ps(a->start[1]), uy)),
-                                  _mm_mul_ps(_mm_set1_ps(a->start[2]), uz));
+  const __m128 px = _mm_set1_ps(a->start[0]), py = _mm_set1_ps(a->start[1]), pz = _mm_set1_ps(a->start[2]);
+  const __m128 along = _mm_add_ps(_mm_add_ps(_mm_mul_ps(px, ux), _mm_mul_ps(py, uy)), _mm_mul_ps(pz, uz));
   const __m128 edge = _mm_add_ps(_mm_add_ps(_mm_mul_ps(sx, ux), _mm_mul_ps(sy, uy)), _mm_mul_ps(sz, uz));
   _mm_store_ps(out->dist, _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_sub_ps(along, edge)));
   _mm_store_ps(out->across[0], nx);
