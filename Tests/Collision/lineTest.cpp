@@ -2,6 +2,7 @@
 // spheres, capsules, cylinders and cones.
 #include <gtest/gtest.h>
 #include <math.h>
+#include <string.h>
 
 #include "bCollision/collLine.h"
 #include "bMaths/maths.h"
@@ -300,4 +301,39 @@ TEST(Line, AgainstCylindersAndCones) {
     EXPECT_NEAR(r[0].impact[k], dir[k], 1e-4f);
   }
   ExpectVec(r[0].position, -dir[0], -dir[1], -dir[2], "the world start, not the frame's");
+}
+
+namespace {
+
+bool SameBits(float a, float b) { return memcmp(&a, &b, sizeof(float)) == 0; }
+
+}  // namespace
+
+// A segment's bounds keep its start on an axis where the end does not lie beyond it: an end of NaN, or
+// -0 against +0, leaves the start; a NaN start stays. w is 1 whatever the ends carry.
+TEST(LineBounds, OddEndsKeepTheStart) {
+  const float nan = NAN;
+  const struct {
+    float start[4], end[4];
+    float min[3], max[3];
+  } cases[] = {
+      {{1, 2, 3, 1}, {-1, 5, 3, 1}, {-1, 2, 3}, {1, 5, 3}},
+      {{1, 2, 3, 7}, {4, -2, 0, nan}, {1, -2, 0}, {4, 2, 3}},
+      {{1, 2, 3, 1}, {nan, 2, -4, 1}, {1, 2, -4}, {1, 2, 3}},
+      {{nan, 0, 0, 1}, {1, 0, 0, 1}, {nan, 0, 0}, {nan, 0, 0}},
+      {{0.0f, -0.0f, 0, 1}, {-0.0f, 0.0f, 0, 1}, {0.0f, -0.0f, 0}, {0.0f, -0.0f, 0}},
+  };
+  for (const auto& c : cases) {
+    _TBCollisionLine line;
+    memcpy(line.start, c.start, sizeof(c.start));
+    memcpy(line.end, c.end, sizeof(c.end));
+    _TBCollisionAABox box;
+    bcLineGetStaticBounds(&line, &box);
+    for (int k = 0; k < 3; k++) {
+      EXPECT_TRUE(SameBits(box.min[k], c.min[k])) << "min " << k << " of the segment from " << c.start[0];
+      EXPECT_TRUE(SameBits(box.max[k], c.max[k])) << "max " << k << " of the segment from " << c.start[0];
+    }
+    EXPECT_EQ(box.min[3], 1.0f);
+    EXPECT_EQ(box.max[3], 1.0f);
+  }
 }

@@ -60,6 +60,20 @@ _TBCollisionParameters Block(const void* primitive, const float* motion, const f
   return p;
 }
 
+/// Block's fields written in place, all but objectBounds, which the caller sets next.
+void FillBlock(_TBCollisionParameters* p, const void* primitive, const float* motion, const float* rotation,
+               const float* centreOfRotation, int flags, _TBCollision* collisionInfo, int maxCollisions) {
+  p->motion = motion;
+  p->invMotion = nullptr;
+  p->rotation = rotation;
+  p->centreOfRotation = centreOfRotation;
+  p->flags = flags;
+  p->collisionInfo = collisionInfo;
+  p->maxCollisions = maxCollisions;
+  p->primitive = primitive;
+  p->collisions = 0;
+}
+
 /// Records from `start` on, earliest first: each record in turn takes any later one that is strictly
 /// earlier than it.
 void SortByTime(_TBCollision* r, int n) {
@@ -265,8 +279,10 @@ int bMovingPointCollideBoundsCallback(const _TBCollisionAABox* aabox, _TBCollisi
 int bcCollideLineMesh(const _TBCollisionLine* a, const _TBCollisionMesh* b, const float* motion,
                       const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
                       int maxCollisions) {
-  _TBCollisionParameters parms =
-      Block(a, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions);
+  // The block is the segment walk's own, so that a segment at rest starts its walk without a copy.
+  _TBSegmentWalk walk;
+  _TBCollisionParameters& parms = walk.parms;
+  FillBlock(&parms, a, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions);
   _TBCollisionLine local;
   float localMotion[4], localCentre[4];
   const bool placed = Placed(b);
@@ -281,14 +297,11 @@ int bcCollideLineMesh(const _TBCollisionLine* a, const _TBCollisionMesh* b, cons
   const bool still = !parms.motion && !parms.rotation;
   if (still && (b->type == BCOLLISIONMESHTYPE_CELLBASED || b->type == BCOLLISIONMESHTYPE_AABBTREE)) {
     // A segment at rest reaches only the boxes it passes through, not all those its bounds touch.
-    _TBSegmentWalk walk;
-    walk.parms = parms;
     bSegmentWalkInit(&walk, b);
     if (b->type == BCOLLISIONMESHTYPE_CELLBASED)
       bCollideCellBasedMeshAlongSegment(b, bColPrimTriFuncList[EBCOLLISION_LINE], &walk);
     else
       bCollideAABBMeshAlongSegment(b, bColPrimTriFuncList[EBCOLLISION_LINE], &walk);
-    parms.collisions = walk.parms.collisions;
   } else {
     WalkMesh(b, bColPrimTriFuncList[EBCOLLISION_LINE], bCollideVoidLineCellBasedMesh, &parms);
   }
