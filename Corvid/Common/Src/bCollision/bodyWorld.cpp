@@ -64,8 +64,12 @@ inline bool SameBits(const float* a, const float* b, int n) {
 /// order, with what depends on the turn alone (the turn matrix, the copy's orientation, the box's centre
 /// turned, the half extents of its tight bounds) kept in the body's record and taken again while the
 /// body, the box and its size keep their bits.
-void PlaceBox(_TBBody* body, const _TBCollisionBox* box, _TBCollisionBox* world, const float* p, const float* q,
+void PlaceBox(_TBBody* body, const _TBCollisionBox* box, _TBCollisionBox* world, const float* pose, const float* turn,
               float radius) {
+  // The pose as it comes, whatever the copy written below may share with it.
+  float p[4], q[4];
+  memcpy(p, pose, sizeof(p));
+  memcpy(q, turn, sizeof(q));
   _TBBodyWorldBuild& r = body->worldBuild;
   if (!r.kept || !SameBits(r.orientation, q, 4) || !SameBits(r.boxOrientation, box->orientation, 4) ||
       !SameBits(r.boxPosition, box->position, 4) || !SameBits(r.halfSize, world->halfSize, 4)) {
