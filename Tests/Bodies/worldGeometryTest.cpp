@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "bCollision/collision.h"
 #include "bodyFixture.h"
 
 namespace {
@@ -127,6 +128,59 @@ TEST_F(WorldGeometry, CompositeCopiesFollowEachChild) {
   ExpectVec(b->worldCollision.subGeometry[1].aabox->min, 7, -1, -1);
   // The composite's box is the cube of its radius about its centre of mass.
   ExpectVec(b->worldBoundingBox.min, 10 - comp->boundingRadius, -comp->boundingRadius, -comp->boundingRadius);
+  bcBodyDelete(b, 1);
+}
+
+// A box body brought to place after place, its box edited in between: each time its world copy and
+// world box hold the bits of the copy worked out afresh through the body's matrix, whether the body
+// turned since the last time or not.
+TEST_F(WorldGeometry, ABoxCopyMatchesAFreshOneWhereverItGoes) {
+  _TBCollisionBox box = {{0, 0, 0, 1}, {0, 0, 0, 1}, {0.5f, 1.0f, 1.5f, 1}};
+  _TBBody* b = Body(bcCollisionGeometryCreate(nullptr, EBBODY_BOX, &box, 1, nullptr, BGEOMFLAG_COPYDATA));
+  ASSERT_TRUE(b);
+  _TBCollisionBox* prim = b->collision->data.box;
+  enum Edit { kNone, kTurnBox, kMoveBox, kResize };
+  struct Row {
+    float x, y, z, yaw;
+    Edit edit;
+  } rows[] = {
+      {1, 2, 3, 0.3f, kNone},     {4, 2, 3, 0.3f, kNone},    {4, 2, 3, 0.3f, kTurnBox},
+      {5, 2, 3, 0.3f, kMoveBox},  {5, 2, 3, 0.3f, kResize},  {6, 1, -3, -0.2f, kNone},
+      {1, 2, 3, 0.3f, kNone},     {-0.0f, 0, 0, 0.0f, kNone}, {0, 0, 0, 0.0f, kNone},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.x << "," << r.y << "," << r.z << " yaw " << r.yaw << " edit " << r.edit);
+    if (r.edit == kTurnBox) bmVanillaQuatXRotation(prim->orientation, 0.4f);
+    if (r.edit == kMoveBox) {
+      const float at[4] = {0.25f, -0.5f, 0.125f, 1};
+      memcpy(prim->position, at, sizeof(at));
+    }
+    if (r.edit == kResize) {
+      const float size[4] = {2, 0.25f, 1, 1};
+      memcpy(prim->halfSize, size, sizeof(size));
+    }
+    const float p[4] = {r.x, r.y, r.z, 1};
+    float q[4];
+    bmVanillaQuatYRotation(q, r.yaw);
+    bcBodySetWorldCollisionGeometry(b, p, q, r.edit == kResize ? 1 : 0);
+    // The copy as the body's matrix gives it.
+    TBMatrix R, M;
+    bmVanillaQuatToMatrix(R, q);
+    bmVanillaMatTransOr(M, p[0], p[1], p[2], R);
+    _TBCollisionBox want;
+    const float local[4] = {prim->position[0], prim->position[1], prim->position[2], 1};
+    bmGCMatMultiplyVector2(want.position, M, local);
+    want.position[3] = 1;
+    bmVanillaQuatMultiply(want.orientation, prim->orientation, q);
+    memcpy(want.halfSize, prim->halfSize, sizeof(TBVector));
+    _TBCollisionAABox bounds;
+    bcBoxGetStaticBounds(&want, &bounds);
+    const _TBCollisionBox* got = b->worldCollision.box;
+    EXPECT_EQ(memcmp(got->position, want.position, sizeof(TBVector)), 0);
+    EXPECT_EQ(memcmp(got->orientation, want.orientation, sizeof(TBQuaternion)), 0);
+    EXPECT_EQ(memcmp(got->halfSize, want.halfSize, 3 * sizeof(float)), 0);
+    EXPECT_EQ(memcmp(&b->worldBoundingBox, &bounds, sizeof(bounds)), 0);
+  }
   bcBodyDelete(b, 1);
 }
 

@@ -153,6 +153,46 @@ TEST_F(LongRings, AFlatRingReportsEveryPairThatPassesItsBoundsInRingOrder) {
   }
 }
 
+TEST_F(LongRings, ColumnsOfStackedBoxesAcrossZPairAsTheNodeByNodeWalkDoes) {
+  // Stacks of boxes on a grid in x and z (long runs of nodes sharing their x), the rows either apart or
+  // touching, on a floor box wider than all of them; with a box reaching to infinity in z the span
+  // across z is no length to split. Either way the pairs are those of the node-by-node walk.
+  struct Case {
+    const char* name;
+    float spacing;  // between the centres of neighbouring stacks, boxes of size 1.04
+    bool endless;
+  } cases[] = {
+      {"stacks apart", 1.5f, false},
+      {"stacks touching", 1.0f, false},
+      {"stacks overlapping", 0.75f, false},
+      {"a box without end in z", 1.5f, true},
+  };
+  for (const Case& c : cases) {
+    bCollisionSpaceDelete(space_);
+    for (_TBCollisionNode* n : nodes_) bcCollisionNodeDelete(n);
+    nodes_.clear();
+    space_ = bCollisionSpaceCreate(nullptr, BCOLLSPACETYPE_TREE, 0, nullptr);
+    const float floorAt[4] = {3 * c.spacing, -10.0f, 3 * c.spacing, 1};
+    Node(BCOLLNODE_MOVABLE, floorAt, 10.0f, nullptr);
+    for (int s = 0; s < 36; s++)
+      for (int h = 0; h < 4; h++) {
+        // A little more than half the spacing up the stack, so that each box sinks into the next.
+        const float p[4] = {(s % 6) * c.spacing, 0.5f + h, (s / 6) * c.spacing, 1};
+        Node(BCOLLNODE_MOVABLE, p, 0.52f, nullptr);
+      }
+    if (c.endless) {
+      const float at[4] = {2, 1, 2, 1};
+      _TBCollisionNode* n = Node(BCOLLNODE_MOVABLE, at, 0.5f, nullptr);
+      n->aaBoundingBox->max[2] = INFINITY;
+    }
+    const PairList expected = NodeByNode();
+    PairList seen;
+    EXPECT_EQ(bCollisionSpaceCheck(space_, Collect, &seen), 0);
+    EXPECT_EQ(seen, expected) << c.name;
+    EXPECT_GE(expected.size(), 144u) << c.name;  // at least each box on the one below or the floor
+  }
+}
+
 TEST_F(LongRings, GroupsOfLongRingsReportThePairsOfTheNodeByNodeWalk) {
   // Two grouping nodes of 30 children each, one of them holding a group of 20 more, among 40 loose
   // nodes. A node that carries a swept mark has its ring walked node by node (its first bounds test

@@ -134,6 +134,19 @@ typedef void (*TBBodyDisableCallback)(_TBSimulation*, _TBBody*);
 typedef void (*TBBodyCalcForcesCallback)(_TBSimulation*, _TBBody*, float timestep);
 typedef void (*TBBodyDeleteCallback)(_TBSimulation*, _TBBody*);
 
+/// The turn-only parts of a box body's last world-copy build, beside the inputs they came from: built
+/// again at a new place with the same turn, the copy takes them instead of working them out, with the
+/// same bits. `kept` is 0 until there is a build to keep (creation zeroes the record).
+struct _TBBodyWorldBuild {
+  TBQuaternion orientation;         ///< the body's orientation
+  TBQuaternion boxOrientation;      ///< the box's own orientation and centre in the body, and its half size
+  TBVector boxPosition, halfSize;
+  TBVector turnedPosition;          ///< the box's centre turned with the body, before the body's place is added
+  TBQuaternion worldOrientation;    ///< the world copy's orientation
+  TBVector extent;                  ///< the half extents of the world copy's tight bounds
+  int kept;
+};
+
 struct _TBBody : _TBSimulationObject {
   TBVector force, acceleration, velocity, preIntegrateVelocity;
   TBVector torque, angularAcceleration, angularVelocity, preIntegrateAngularVelocity;
@@ -183,6 +196,7 @@ struct _TBBody : _TBSimulationObject {
   TBBodyDeleteCallback deleteCallback;
   _TBDeferredBody* deferred;
   unsigned int pushingGroups, cantPushGroups;
+  _TBBodyWorldBuild worldBuild;
 };
 
 // --- Creation and deletion ---

@@ -138,6 +138,10 @@ void bcAABoxGetStaticBounds(const _TBCollisionAABox* aabox, _TBCollisionAABox* b
 void bcBoxGetBounds(const _TBCollisionBox* box, _TBCollisionAABox* bounds, const float* motion,
                     const float* rotation, const float* centreOfRotation);
 void bcBoxGetStaticBounds(const _TBCollisionBox* box, _TBCollisionAABox* bounds);
+/// The half extents along the world axes of the box's tight bounds (they follow from its turn and size),
+/// and the bounds those extents give about a centre: bcBoxGetStaticBounds is the two together.
+void bcBoxGetStaticExtent(const _TBCollisionBox* box, float* extent);
+void bcBoxStaticBoundsAt(const float* centre, const float* extent, _TBCollisionAABox* bounds);
 void bcSphereGetBounds(const _TBCollisionSphere* sphere, _TBCollisionAABox* bounds, const float* motion,
                        const float* rotation, const float* centreOfRotation);
 void bcSphereGetStaticBounds(const _TBCollisionSphere* sphere, _TBCollisionAABox* bounds);

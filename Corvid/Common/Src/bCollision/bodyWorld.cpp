@@ -47,6 +47,61 @@ void Transform(TBMatrix M, const float* p, const float* q) {
   bmVanillaMatTransOr(M, p[0], p[1], p[2], R);
 }
 
+/// Whether two runs of `n` floats (a multiple of 2) hold the same bits.
+inline bool SameBits(const float* a, const float* b, int n) {
+  unsigned long long d = 0;
+  for (int i = 0; i < n; i += 2) {
+    unsigned long long x, y;
+    memcpy(&x, a + i, sizeof(x));
+    memcpy(&y, b + i, sizeof(y));
+    d |= x ^ y;
+  }
+  return d == 0;
+}
+
+/// The world copy of a body's own box (centre of mass at the centre of rotation) brought to position p
+/// and orientation q, its world box made: the same operations as the general path below, in the same
+/// order, with what depends on the turn alone (the turn matrix, the copy's orientation, the box's centre
+/// turned, the half extents of its tight bounds) kept in the body's record and taken again while the
+/// body, the box and its size keep their bits.
+void PlaceBox(_TBBody* body, const _TBCollisionBox* box, _TBCollisionBox* world, const float* pose, const float* turn,
+              float radius) {
+  // The pose as it comes, whatever the copy written below may share with it.
+  float p[4], q[4];
+  memcpy(p, pose, sizeof(p));
+  memcpy(q, turn, sizeof(q));
+  _TBBodyWorldBuild& r = body->worldBuild;
+  if (!r.kept || !SameBits(r.orientation, q, 4) || !SameBits(r.boxOrientation, box->orientation, 4) ||
+      !SameBits(r.boxPosition, box->position, 4) || !SameBits(r.halfSize, world->halfSize, 4)) {
+    r.kept = 0;
+    TBMatrix R;
+    bmVanillaQuatToMatrix(R, q);
+    // bmGCMatMultiplyVector2's sums, up to the last term (the place, added below).
+    const float* l = box->position;
+    for (int j = 0; j < 3; j++) r.turnedPosition[j] = (l[0] * R[0][j] + l[1] * R[1][j]) + l[2] * R[2][j];
+    r.turnedPosition[3] = 1.0f;
+    bmVanillaQuatMultiply(world->orientation, box->orientation, q);
+    memcpy(r.worldOrientation, world->orientation, sizeof(TBQuaternion));
+    bcBoxGetStaticExtent(world, r.extent);
+    r.extent[3] = 1.0f;
+    memcpy(r.orientation, q, sizeof(TBQuaternion));
+    memcpy(r.boxOrientation, box->orientation, sizeof(TBQuaternion));
+    memcpy(r.boxPosition, box->position, sizeof(TBVector));
+    memcpy(r.halfSize, world->halfSize, sizeof(TBVector));
+    r.kept = 1;
+  } else {
+    memcpy(world->orientation, r.worldOrientation, sizeof(TBQuaternion));
+  }
+  const float one = 1.0f;  // the point's w, as the matrix product takes it
+  for (int j = 0; j < 3; j++) world->position[j] = r.turnedPosition[j] + one * p[j];
+  world->position[3] = 1.0f;
+  if (body->flags & BBODYFLAG_HASBOUNDS)
+    bcBoxStaticBoundsAt(world->position, r.extent, &body->worldBoundingBox);
+  else
+    CubeAround(&body->worldBoundingBox, p, radius);
+  body->state &= ~BBODYSTATE_POSITIONCHANGED;
+}
+
 inline void Point(const TBMatrix M, float* v) {
   float t[4] = {v[0], v[1], v[2], 1.0f};
   bmGCMatMultiplyVector2(v, M, t);
@@ -178,6 +233,11 @@ void bBodySetWorldCollisionGeometry(_TBBody* body, const _TBCollisionGeometry* g
     offsetBuf[3] = 1.0f;
     offset = offsetBuf;
   }
+  const EBBodyType t = g->type;
+  if (g == body->collision && !offset && !angle && (t == EBBODY_BOX || t == EBBODY_BOX_SHELL) && w.geometry) {
+    PlaceBox(body, g->data.box, w.box, position, orientation, own->boundingRadius);
+    return;
+  }
   TBMatrix M;
   Transform(M, position, orientation);
   if (offset && angle) {
@@ -198,7 +258,6 @@ void bBodySetWorldCollisionGeometry(_TBBody* body, const _TBCollisionGeometry* g
   else
     Copy4(o, orientation);
 
-  const EBBodyType t = g->type;
   const _UBGeometryType b = g->data;
   if (w.geometry) {
     switch (t) {

@@ -2,6 +2,8 @@
 // traversals, and the pair, ray and node checks that prune by groups and bounds.
 #include "bCollision/colSpace.h"
 
+#include <float.h>
+#include <math.h>
 #include <string.h>
 
 #include <algorithm>
@@ -758,14 +760,83 @@ struct SweepPairs {
              a.max[0] < b.min[0] || b.max[0] < a.min[0]);
   }
 
-  /// The overlapping pairs within one list sorted by low x.
+  /// The overlapping pairs within one list sorted by low x, each found once, in no particular order.
   void SweepOne(const std::vector<Entry>& list) {
+    if (list.size() >= kBandedList && SweepBands(list)) return;
     const size_t n = list.size();
     for (size_t i = 0; i < n; i++) {
       const Entry& a = list[i];
       for (size_t j = i + 1; j < n && list[j].min[0] <= a.max[0]; j++)
         if (Overlap(a, list[j])) Add(a.position, list[j].position);
     }
+  }
+
+  /// Lists at least this long are swept in bands across z.
+  static constexpr size_t kBandedList = 64;
+  static constexpr int kMaxBands = 64;
+  std::vector<int> bandStart, bandFill, bandLow, bandHigh;
+  std::vector<const Entry*> banded;
+  std::vector<int> bandedLow;  // by band entry: the band of the entry's low z
+
+  /// The band of a z within [0, bands): the bands split the list's span in z into runs of one width.
+  static int BandOf(float z, float low, float width, int bands) {
+    const float f = (z - low) / width;
+    if (!(f >= 0.0f)) return 0;
+    if (f >= (float)(bands - 1)) return bands - 1;
+    return (int)f;
+  }
+
+  /// SweepOne band by band: a sweep along x of the boxes of each band of z (a box in every band its
+  /// span in z meets), a pair kept in the band of the higher of its two low z, where both lie, so once.
+  /// Where many nodes share a run of x (columns of stacked bodies) each is tested against its own band
+  /// only. False, with nothing found, where the list's span in z is not a finite length to split.
+  bool SweepBands(const std::vector<Entry>& list) {
+    const size_t n = list.size();
+    float low = list[0].min[2], high = list[0].max[2];
+    double extent = 0;
+    for (const Entry& e : list) {
+      low = e.min[2] < low ? e.min[2] : low;
+      high = e.max[2] > high ? e.max[2] : high;
+      extent += (double)e.max[2] - (double)e.min[2];
+    }
+    const float span = high - low;
+    // Bands about as wide as the mean box across z: a box lies in one to three.
+    const float width = (float)(extent / (double)n);
+    if (!(span > 0.0f) || !(span < FLT_MAX) || !(width > 0.0f) || !(width < FLT_MAX)) return false;
+    int bands = (int)fminf(span / width + 1.0f, (float)kMaxBands);
+    if (bands < 2) return false;
+    const float step = span / (float)bands;
+    if (!(step > 0.0f)) return false;
+    bandLow.resize(n), bandHigh.resize(n);
+    bandStart.assign((size_t)bands + 1, 0);
+    for (size_t i = 0; i < n; i++) {
+      bandLow[i] = BandOf(list[i].min[2], low, step, bands);
+      bandHigh[i] = BandOf(list[i].max[2], low, step, bands);
+      for (int b = bandLow[i]; b <= bandHigh[i]; b++) bandStart[(size_t)b + 1]++;
+    }
+    for (int b = 0; b < bands; b++) bandStart[(size_t)b + 1] += bandStart[(size_t)b];
+    bandFill.assign(bandStart.begin(), bandStart.end() - 1);
+    banded.resize((size_t)bandStart[(size_t)bands]);
+    bandedLow.resize(banded.size());
+    // Filled in list order, so that each band stays sorted by low x.
+    for (size_t i = 0; i < n; i++)
+      for (int b = bandLow[i]; b <= bandHigh[i]; b++) {
+        const int at = bandFill[(size_t)b]++;
+        banded[(size_t)at] = &list[i];
+        bandedLow[(size_t)at] = bandLow[i];
+      }
+    // The band of the higher low z is the higher of the two low bands, BandOf never falling as z rises.
+    for (int b = 0; b < bands; b++) {
+      const int end = bandStart[(size_t)b + 1];
+      for (int i = bandStart[(size_t)b]; i < end; i++) {
+        const Entry& a = *banded[(size_t)i];
+        const bool aStarts = bandedLow[(size_t)i] == b;
+        for (int j = i + 1; j < end && banded[(size_t)j]->min[0] <= a.max[0]; j++)
+          if ((aStarts || bandedLow[(size_t)j] == b) && Overlap(a, *banded[(size_t)j]))
+            Add(a.position, banded[(size_t)j]->position);
+      }
+    }
+    return true;
   }
 
   /// The overlapping pairs of one node of each list, both sorted by low x: the lists are walked

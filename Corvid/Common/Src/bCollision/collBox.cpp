@@ -25,16 +25,23 @@ void bcBoxGetBounds(const _TBCollisionBox* box, _TBCollisionAABox* bounds, const
   bcSweepBounds(bounds, motion);
 }
 
-void bcBoxGetStaticBounds(const _TBCollisionBox* box, _TBCollisionAABox* bounds) {
+void bcBoxGetStaticExtent(const _TBCollisionBox* box, float* e) {
   TBMatrix inv;
   bmVanillaQuatInvToMatrix33(inv, box->orientation);
-  float e[3];
   for (int k = 0; k < 3; k++)
     e[k] = fabsf(inv[k][0]) * box->halfSize[0] + fabsf(inv[k][1]) * box->halfSize[1] +
            fabsf(inv[k][2]) * box->halfSize[2];
-  const float* p = box->position;
+}
+
+void bcBoxStaticBoundsAt(const float* p, const float* e, _TBCollisionAABox* bounds) {
   Set4(bounds->min, p[0] - e[0], p[1] - e[1], p[2] - e[2], 1.0f);
   Set4(bounds->max, p[0] + e[0], p[1] + e[1], p[2] + e[2], 1.0f);
+}
+
+void bcBoxGetStaticBounds(const _TBCollisionBox* box, _TBCollisionAABox* bounds) {
+  float e[3];
+  bcBoxGetStaticExtent(box, e);
+  bcBoxStaticBoundsAt(box->position, e, bounds);
 }
 
 // A contact found along the motion keeps the time at which the box reaches the plane, and its position
