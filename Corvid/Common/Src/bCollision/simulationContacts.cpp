@@ -876,7 +876,7 @@ void PushOutHeldContacts(_TBSimulation* sim, float timestep) {
   };
   thread_local std::vector<Ring> rings;
   thread_local std::vector<_TBBody*> bodies;
-  thread_local std::vector<float> moved;
+  thread_local std::vector<bmotion::Lanes> moved;
   // Each body's place in `bodies`, found by an open table keyed by the body's address (twice as many
   // entries as the world's contacts, at least 64, a power of two; a pushed body has a contact). The
   // table is left empty after each use: only the entries taken are cleared.
@@ -937,33 +937,36 @@ void PushOutHeldContacts(_TBSimulation* sim, float timestep) {
   }
   for (size_t e : taken) index[e] = {nullptr, -1};
   if (rings.empty()) return;
-  moved.assign(3 * bodies.size(), 0.0f);
+  // Each body's move so far, x, y and z in the lanes of four (the fourth lane unused).
+  moved.assign(bodies.size(), bmotion::Splat(0.0f));
   for (const Ring& r : rings)
     for (int b = 0; b < 2; b++) {
       if (r.body[b] < 0) continue;
       const float m = (b ? -1.0f : 1.0f) * r.share[b];
-      for (int a = 0; a < 3; a++) moved[3 * r.body[b] + a] += r.slide[a] * m;
+      const bmotion::Lanes slide = {r.slide[0], r.slide[1], r.slide[2], 0.0f};
+      moved[(size_t)r.body[b]] += slide * bmotion::Splat(m);
     }
   for (int pass = 0; pass < kHeldPushPasses; pass++) {
     bool pushed = false;
     for (const Ring& r : rings) {
       const float* n = r.contact->collision.normal;
+      const bmotion::Lanes normal = bmotion::Load(n);
       float apart = 0;
       for (int b = 0; b < 2; b++)
-        if (r.body[b] >= 0) apart += (b ? -1.0f : 1.0f) * Dot(&moved[3 * r.body[b]], n);
+        if (r.body[b] >= 0) apart += (b ? -1.0f : 1.0f) * bmotion::Sum3(moved[(size_t)r.body[b]] * normal);
       const float excess = r.depth - apart - slop;
       if (excess <= 0) continue;
       for (int b = 0; b < 2; b++) {
         if (r.body[b] < 0) continue;
         const float m = (b ? -excess : excess) * r.share[b];
-        for (int k = 0; k < 3; k++) moved[3 * r.body[b] + k] += n[k] * m;
+        moved[(size_t)r.body[b]] += normal * bmotion::Splat(m);
       }
       pushed = true;
     }
     if (!pushed) break;
   }
   for (size_t i = 0; i < bodies.size(); i++) {
-    const float* m = &moved[3 * i];
+    const bmotion::Lanes m = moved[i];
     if (m[0] == 0 && m[1] == 0 && m[2] == 0) continue;
     float p[4];
     Set4(p, bodies[i]->position[0] + m[0], bodies[i]->position[1] + m[1], bodies[i]->position[2] + m[2], 1);

@@ -39,8 +39,10 @@ void PointAcceleration(float* out, const _TBSimulation* sim, const _TBBody* b, c
   float r[4], alpha[4], w[4];
   Sub(r, point, b->position);
   if (useForces) {
-    const float t[4] = {b->torque[0], b->torque[1], b->torque[2], 1};
-    bmGCMatMultiply33Vector2(alpha, b->worldSpaceMoIInverse, t);
+    // The torque turned by the inverse inertia, as bmGCMatMultiply33Vector2 sums it.
+    const bmotion::Lanes t = {b->torque[0], b->torque[1], b->torque[2], 1};
+    bmotion::Store3(alpha, bmotion::Turn(b->worldSpaceMoIInverse, t));
+    alpha[3] = 1;
   } else {
     Copy4(alpha, b->angularAcceleration);
   }
