@@ -607,6 +607,10 @@ bool HoldsContacts(const _TBSimulation* sim) { return bSimulationHoldsContacts(s
 /// points from flickering; and the passes of the push at most.
 constexpr float kHeldSlop = 0.005f;
 constexpr int kHeldPushPasses = 16;
+/// The share of the slop within which a pass's largest push ends the push-out: what later passes would
+/// still pass on through a stack is a small part of the slop (a resting stack otherwise takes every pass
+/// to chase its rounding), and the next step takes up what is left.
+constexpr float kHeldPushSettled = 0.1f;
 /// A point whose friction stayed below this share of its limit held by static friction.
 constexpr float kHeldStaticShare = 0.999f;
 
@@ -862,9 +866,10 @@ _TBSimulationContact* RingLead(_TBSimulationContact* c) {
 /// Pushes the held contacts' bodies apart along their normals by what each ring lies deeper than the
 /// slop (its deepest point), moving positions only, so that nothing is added to the bodies' motion. The
 /// rings are taken a few times over, each seeing the pushes given so far (a box pushed up into the one
-/// above), and the bodies are moved once at the end. A ring whose points all held by static friction in
-/// the pass just run (none at the edge of its cone) also takes back the slide of the step just moved:
-/// the bodies moved before the friction stopped them (a crate on a gentle slope would creep down).
+/// above), until a pass pushes no ring by more than a tenth of the slop, and the bodies are moved once at the end.
+/// A ring whose points all held by static friction in the pass just run (none at the edge of its cone)
+/// also takes back the slide of the step just moved: the bodies moved before the friction stopped them
+/// (a crate on a gentle slope would creep down).
 /// Takes the rings the passes gathered, in the order of their lowest slots.
 void PushOutHeldContacts(_TBSimulation* sim, float timestep) {
   struct Ring {
@@ -946,8 +951,9 @@ void PushOutHeldContacts(_TBSimulation* sim, float timestep) {
       const bmotion::Lanes slide = {r.slide[0], r.slide[1], r.slide[2], 0.0f};
       moved[(size_t)r.body[b]] += slide * bmotion::Splat(m);
     }
+  const float settledPush = kHeldPushSettled * slop;
   for (int pass = 0; pass < kHeldPushPasses; pass++) {
-    bool pushed = false;
+    float largest = 0;
     for (const Ring& r : rings) {
       const float* n = r.contact->collision.normal;
       const bmotion::Lanes normal = bmotion::Load(n);
@@ -956,14 +962,14 @@ void PushOutHeldContacts(_TBSimulation* sim, float timestep) {
         if (r.body[b] >= 0) apart += (b ? -1.0f : 1.0f) * bmotion::Sum3(moved[(size_t)r.body[b]] * normal);
       const float excess = r.depth - apart - slop;
       if (excess <= 0) continue;
+      if (excess > largest) largest = excess;
       for (int b = 0; b < 2; b++) {
         if (r.body[b] < 0) continue;
         const float m = (b ? -excess : excess) * r.share[b];
         moved[(size_t)r.body[b]] += normal * bmotion::Splat(m);
       }
-      pushed = true;
     }
-    if (!pushed) break;
+    if (largest <= settledPush) break;
   }
   for (size_t i = 0; i < bodies.size(); i++) {
     const bmotion::Lanes m = moved[i];
