@@ -315,6 +315,49 @@ TEST_F(Contacts, TheImpulsePassAnswersApproachingContactsOnce) {
   EXPECT_EQ(answered, 1);
 }
 
+// Under the constraint solver the contacts are held and pushed out by position to the slop (0.005): a
+// ring a little deeper than the slop is pushed back to it at once, and in a sunk stack the pushes are
+// passed up through the stack until no ring is left deeper than the slop by more than a small part of
+// it (the passes end once none pushes by more than a tenth of the slop), the top moved most.
+TEST_F(Contacts, HeldContactsArePushedOutToTheSlopThroughAStack) {
+  constexpr float kSlop = 0.005f, kStep = 0.02f;
+  const struct {
+    int blocks;
+    float depth;  // of every ring
+  } cases[] = {{1, 0.0075f}, {1, 0.05f}, {3, 0.0075f}, {3, 0.05f}, {5, 0.0075f}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.blocks << " blocks sunk " << k.depth);
+    bcSimulationDelete(sim_);
+    World();
+    sim_->createFlags |= BSIMCREATE_NOAUTODISABLE;
+    bcSimulationSetMethod(sim_, BSIMMETHOD_CONSTRAINTSOLVER, 1, 1, kStep, kStep);
+    ASSERT_TRUE(bSimulationHoldsContacts(sim_));
+    _TBBody* below = Plane();
+    _TBBody* blocks[5];
+    float start[5];
+    for (int i = 0; i < k.blocks; i++) {
+      blocks[i] = Block(0, 0.5f + i, 0);
+      start[i] = blocks[i]->position[1];
+      ASSERT_NE(Make(blocks[i], below, 4, k.depth), nullptr);
+      below = blocks[i];
+    }
+    bCheckContacts(sim_, kStep);
+    float lifted = 0;
+    for (int i = 0; i < k.blocks; i++) {
+      const float rise = blocks[i]->position[1] - start[i];
+      const float left = k.depth - (rise - lifted);
+      EXPECT_GT(rise, lifted) << i << ": each block rises more than the one below";
+      EXPECT_GE(left, kSlop - 1e-5f) << i << ": no ring is pushed beyond the slop";
+      EXPECT_LE(left, 1.25f * kSlop) << i << ": each ring is left within a quarter of the slop beyond it";
+      if (k.blocks == 1) {
+        EXPECT_NEAR(left, kSlop, 1e-5f) << "pushed back to the slop";
+      }
+      lifted = rise;
+      EXPECT_EQ(blocks[i]->velocity[1], 0.0f) << i << ": by position only";
+    }
+  }
+}
+
 TEST_F(Contacts, WithoutPersistentContactsBodiesArePushedApart) {
   bcSimulationDelete(sim_);
   World(8, BSIMCREATE_NOCONTACTS);

@@ -11,6 +11,7 @@
 #include "bCollision/joint.h"
 #include "bCollision/simulationStandIns.h"
 #include "bMaths/maths.h"
+#include "simulationBodyMotion.h"
 #include "simulationPhases.h"
 #include "simulationVec.h"
 
@@ -106,9 +107,8 @@ void FillContact(_TBSimulation* sim, _TBSimulationContact* c, _TBBody* b1, _TBBo
   bApplyNormalThresholds(c->collision.normal, vertical, horizontal);
   _TBBody* bodies[2] = {b1, b2};
   for (int k = 0; k < 2; k++) {
-    float d[4];
-    Sub(d, record.impact, bodies[k]->position);
-    bmGCMatMultiply33Vector2(c->offsets[k], bodies[k]->invOrientationMatrix, d);
+    const bmotion::Lanes d = bmotion::Load(record.impact) - bmotion::Load(bodies[k]->position);
+    bmotion::Store3(c->offsets[k], bmotion::Turn(bodies[k]->invOrientationMatrix, d));
     c->offsets[k][3] = 1;
   }
   bGetRelativeVelocity(c->relativeVelocity, sim, b1, b2, c->collision.impact, c->collision.info3D.mesh1.get(),
@@ -187,7 +187,7 @@ int BoxFacePoints(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const _TBCollisi
   float along[2] = {0, 0};
   for (int b = 0; b < 2; b++) {
     TBMatrix m;
-    bmVanillaQuatToMatrix(m, box[b]->orientation);
+    bmVanillaQuatToMatrix33(m, box[b]->orientation);
     for (int k = 0; k < 3; k++) {
       Set4(axes[b][k], m[k][0], m[k][1], m[k][2], 1);
       const float d = fabsf(Dot(axes[b][k], n));
@@ -214,7 +214,9 @@ int BoxFacePoints(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const _TBCollisi
   }
   const float sj = Dot(axes[inc][kk], u) > 0 ? -1.0f : 1.0f;
   const int j1 = (kk + 1) % 3, j2 = (kk + 2) % 3;
-  float poly[16][4], next[16][4];
+  float bufferA[16][4], bufferB[16][4];
+  float (*poly)[4] = bufferA;
+  float (*next)[4] = bufferB;
   int count = 4;
   static const float kSigns[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
   for (int v = 0; v < 4; v++) {
@@ -231,7 +233,13 @@ int BoxFacePoints(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const _TBCollisi
     const float centre = Dot(box[ref]->position, a);
     // Each corner's distance beyond the side, taken once for the two edges it ends.
     float beyond[16];
-    for (int v = 0; v < count; v++) beyond[v] = sign * (Dot(poly[v], a) - centre) - limit;
+    bool inside = true;
+    for (int v = 0; v < count; v++) {
+      beyond[v] = sign * (Dot(poly[v], a) - centre) - limit;
+      inside = inside && beyond[v] < 0;
+    }
+    // Every corner strictly inside: the side cuts nothing and the polygon stays as it is.
+    if (inside) continue;
     int made = 0;
     for (int v = 0; v < count; v++) {
       const int w = v + 1 < count ? v + 1 : 0;
@@ -246,7 +254,7 @@ int BoxFacePoints(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const _TBCollisi
       }
     }
     count = made;
-    for (int v = 0; v < count; v++) Copy4(poly[v], next[v]);
+    std::swap(poly, next);
   }
   const float unit = sim->unitDistanceInWorldScale > 0 ? sim->unitDistanceInWorldScale : 1.0f;
   const float reach = kKeptPointBreak * unit;
@@ -269,14 +277,19 @@ int BoxFacePoints(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const _TBCollisi
   for (int v = 1; v < kept; v++)
     if (depth[v] > depth[deepest]) deepest = v;
   chosen[taken++] = deepest, used[deepest] = true;
+  // Each corner's squared distance to the nearest of those taken (a distance that is not a number
+  // counts for nothing).
+  float nearest[16];
+  for (int v = 0; v < kept; v++) nearest[v] = 1e30f;
   while (taken < limit && taken < kept) {
+    const float* last = poly[chosen[taken - 1]];
     int far = -1;
     float farthest = -1;
     for (int v = 0; v < kept; v++) {
       if (used[v]) continue;
-      float nearest = 1e30f;
-      for (int t = 0; t < taken; t++) nearest = fminf(nearest, DistSq(poly[v], poly[chosen[t]]));
-      if (nearest > farthest) farthest = nearest, far = v;
+      const float d = DistSq(poly[v], last);
+      if (d < nearest[v]) nearest[v] = d;
+      if (nearest[v] > farthest) farthest = nearest[v], far = v;
     }
     if (far < 0) break;
     chosen[taken++] = far, used[far] = true;
@@ -594,6 +607,10 @@ bool HoldsContacts(const _TBSimulation* sim) { return bSimulationHoldsContacts(s
 /// points from flickering; and the passes of the push at most.
 constexpr float kHeldSlop = 0.005f;
 constexpr int kHeldPushPasses = 16;
+/// The share of the slop within which a pass's largest push ends the push-out: what later passes would
+/// still pass on through a stack is a small part of the slop (a resting stack otherwise takes every pass
+/// to chase its rounding), and the next step takes up what is left.
+constexpr float kHeldPushSettled = 0.1f;
 /// A point whose friction stayed below this share of its limit held by static friction.
 constexpr float kHeldStaticShare = 0.999f;
 
@@ -601,20 +618,65 @@ bool InPass(const _TBSimulationContact* c) {
   return !(c->collision.flags & BSIMCOLL_DUPLICATE) && (c->body1->methodFlags & c->body2->methodFlags & 0x80);
 }
 
-/// The terms of bSimulationHeldContactTerms of each held contact slot over the passes of one step, taken
-/// when first needed (NaN until then): only velocities change between the passes while the world's own
-/// contact response answers, so the bodies' positions, orientations, sleep states and materials, and
-/// with them the terms, hold.
-constexpr int kHeldTerms = 3;
-thread_local std::vector<float> heldTerms;
-/// The answering share of each held ring over the step's passes, kept on its lowest slot (NaN until
-/// taken).
-thread_local std::vector<float> heldShares;
+/// A held ring as the impulse passes and the push-out of one step take it. The passes walk the rings in
+/// the order of their first slot the pass takes (the lowest of their contacts in the pass), the same
+/// each pass, so the rings are gathered once a step with what holds over the passes: only velocities
+/// change there, so the bodies' positions, orientations, sleep states and materials, and with them each
+/// point's offsets from the bodies, its normal response and the ring's share, hold.
+struct HeldPoint {
+  _TBSimulationContact* contact;
+  float r1[4], r2[4];  // the point less each body's position
+  float response;      // the normal response (NaN until first needed)
+};
+struct HeldRing {
+  _TBSimulationContact* start;  // the contact the passes take the ring at
+  int first, count;             // its points in heldPoints, in ring order from start
+  TBHeldPair pair;
+  float factor;    // 1 / (ring size), the share of the first pass
+  float share;     // the answering share of the measuring passes (NaN until taken)
+  float friction;  // the friction coefficient at start (NaN until taken)
+};
+thread_local std::vector<HeldPoint> heldPoints;
+thread_local std::vector<HeldRing> heldRings;
 
-float* HeldTermsOf(_TBSimulation* sim, _TBSimulationContact* k) {
-  float* terms = &heldTerms[(size_t)(k - sim->contact) * kHeldTerms];
-  if (isnan(terms[0])) bSimulationHeldContactTerms(sim, k, terms);
-  return terms;
+/// Gathers the step's held rings (marking their contacts handled, as a pass leaves them).
+void GatherHeldRings(_TBSimulation* sim) {
+  heldPoints.clear(), heldRings.clear();
+  for (int s = 0; s < sim->maxCollisions; s++) sim->contact[s].flags &= ~BSIMCONTACT_HANDLED;
+  for (int s = 0; s <= sim->maxContactIndex; s++) {
+    _TBSimulationContact* c = &sim->contact[s];
+    if ((c->flags & (BSIMCONTACT_ACTIVE | BSIMCONTACT_HANDLED)) != BSIMCONTACT_ACTIVE) continue;
+    if (!InPass(c)) continue;
+    HeldRing ring;
+    ring.start = c;
+    ring.first = (int)heldPoints.size();
+    bSimulationHeldPairOf(sim, c, &ring.pair);
+    ring.factor = 1.0f / (float)(c->noofSimultaneousContacts > 0 ? c->noofSimultaneousContacts : 1);
+    ring.share = ring.friction = NAN;
+    _TBSimulationContact* k = c;
+    do {
+      k->flags |= BSIMCONTACT_HANDLED;
+      HeldPoint p;
+      p.contact = k;
+      Sub(p.r1, k->collision.impact, k->body1->position);
+      Sub(p.r2, k->collision.impact, k->body2->position);
+      p.response = NAN;
+      heldPoints.push_back(p);
+      k = k->next;
+    } while (k && k != c);
+    ring.count = (int)heldPoints.size() - ring.first;
+    heldRings.push_back(ring);
+  }
+}
+
+float ResponseOf(const HeldRing& ring, HeldPoint& p) {
+  if (isnan(p.response)) p.response = bSimulationHeldPairResponse(&ring.pair, p.r1, p.r2, p.contact->collision.normal);
+  return p.response;
+}
+
+float FrictionOf(_TBSimulation* sim, HeldRing& ring) {
+  if (isnan(ring.friction)) ring.friction = bSimulationContactFrictionCoefficient(sim, ring.start);
+  return ring.friction;
 }
 
 /// The share of its own closing speed that each point of a held ring answers in the passes that measure
@@ -624,47 +686,109 @@ float* HeldTermsOf(_TBSimulation* sim, _TBSimulationContact* k) {
 /// whole closing in one pass where a quarter at each corner takes a quarter of it. The share is kept
 /// between 1 / (ring size), the share of the first pass, and 1, so that no point answers more than its
 /// own closing speed and no ring overshoots where its points lie close together.
-float HeldShare(_TBSimulation* sim, _TBSimulationContact* ring, float factor) {
-  float& kept = heldShares[(size_t)(ring - sim->contact)];
-  if (!isnan(kept)) return kept;
-  kept = factor;
+float HeldShare(HeldRing& ring) {
+  if (!isnan(ring.share)) return ring.share;
+  ring.share = ring.factor;
   float share1, share2, inverseMass;
-  if (!bSimulationHeldContactShares(ring, &share1, &share2, &inverseMass)) return kept;
+  if (!bSimulationHeldContactShares(ring.start, &share1, &share2, &inverseMass)) return ring.share;
   float give = 0;
-  _TBSimulationContact* k = ring;
-  do {
-    const float response = HeldTermsOf(sim, k)[2];
-    if (!(response > 0)) return kept;
+  for (int i = 0; i < ring.count; i++) {
+    const float response = ResponseOf(ring, heldPoints[(size_t)(ring.first + i)]);
+    if (!(response > 0)) return ring.share;
     give += 1.0f / response;
-    k = k->next;
-  } while (k && k != ring);
+  }
   const float share = 1.0f / (inverseMass * give);
-  if (share > factor) kept = share < 1.0f ? share : 1.0f;
-  return kept;
+  if (share > ring.factor) ring.share = share < 1.0f ? share : 1.0f;
+  return ring.share;
 }
 
 /// The share a point of a held ring answers in a pass that measures afresh, with the pair's restitution:
 /// the ring's share (HeldShare), cut so that the point's answer with its restitution stops its closing
 /// and sends it no further back; the bounce is the answer of the impact, not of the later passes. Never
 /// below the first pass's 1 / (ring size).
-float MeasuredShare(_TBSimulation* sim, _TBSimulationContact* ring, float factor, float restitution) {
-  float share = HeldShare(sim, ring, factor);
+float MeasuredShare(HeldRing& ring) {
+  float share = HeldShare(ring);
+  const float restitution = ring.pair.restitution;
   if (restitution > 0) share = fminf(share, 1.0f / (1.0f + restitution));
-  return fmaxf(share, factor);
+  return fmaxf(share, ring.factor);
 }
 
-/// One impulse pass over the rings: each ring not yet handled answers its approaching contacts with
-/// 1 / (its size) each. With `measure` the ring's relative velocities are taken anew, all of them before
-/// any of its answers, so that the ring's shares add up to the whole closing speed the bodies have now;
-/// a held ring answered by the world's own response then answers with its share of MeasuredShare.
-/// With `held` the normal impulses are kept on the contacts and the ring's points then get friction
-/// within their share of the ring's load over the step (of `timestep`). Returns whether any contact was
-/// answered a closing speed above the world's settled speed, or moved by friction by more than that.
+/// The ring's load over the step (the normal forces the solver put on its points over the step and the
+/// normal impulses of the pass so far).
+float RingLoad(const HeldRing& ring, float timestep) {
+  float load = 0;
+  for (int i = 0; i < ring.count; i++) {
+    const _TBSimulationContact* k = heldPoints[(size_t)(ring.first + i)].contact;
+    const float force = k->lastConstraintForce;
+    load += (force > 0 ? force : 0.0f) * timestep + k->lastConstraintImpulse;
+  }
+  return load;
+}
+
+/// One impulse pass over the held rings where the world's own contact response answers: each ring
+/// answers its approaching contacts with 1 / (its size) each; with `measure` its relative velocities are
+/// taken anew, all of them before any of its answers, so that the ring's shares add up to the whole
+/// closing speed the bodies have now, and each point answers with MeasuredShare. The normal impulses are
+/// kept on the contacts and the ring's points then get friction within their share of the ring's load
+/// over the step (of `timestep`). Returns whether any contact was answered a closing speed above the
+/// world's settled speed, or moved by friction by more than that.
+bool HeldImpulsePass(_TBSimulation* sim, bool measure, float timestep) {
+  const float settled = fmaxf(kContactSettledSpeed, sim->minSpeed);
+  const float closingFloor = measure ? -settled : 0.0f;
+  bool answered = false;
+  for (HeldRing& ring : heldRings) {
+    HeldPoint* points = &heldPoints[(size_t)ring.first];
+    if (measure)
+      for (int i = 0; i < ring.count; i++) {
+        _TBSimulationContact* k = points[i].contact;
+        bGetRelativeVelocity(k->relativeVelocity, sim, k->body1, k->body2, k->collision.impact,
+                             k->collision.info3D.mesh1.get(), k->collision.info3D.mesh2.get());
+      }
+    // Until the ring's first answer its measured speeds are the bodies' speeds now.
+    bool fresh = measure;
+    for (int i = 0; i < ring.count; i++) {
+      HeldPoint& p = points[i];
+      _TBSimulationContact* k = p.contact;
+      const float* n = k->collision.normal;
+      // Held contacts ask for no parting speed: the push-out takes back what they sink.
+      const float target = 0.0f;
+      const float vn = Dot(k->relativeVelocity, n);
+      if (!(vn - target < closingFloor)) continue;
+      float kept[4];
+      Copy4(kept, k->relativeVelocity);
+      AddScaled(k->relativeVelocity, k->relativeVelocity, n, -target);
+      const float closing = fresh ? -Dot(kept, n) : bSimulationContactClosingSpeed(sim, k);
+      bSimulationHeldPointResponse(sim, &ring.pair, k, p.r1, p.r2, measure ? MeasuredShare(ring) : ring.factor);
+      k->lastConstraintImpulse += bSimulationContactNormalImpulseFrom(sim, k, closing, ResponseOf(ring, p));
+      fresh = false;
+      Copy4(k->relativeVelocity, kept);
+      if (vn - target < -settled) answered = true;
+    }
+    // The ring's load bounds the friction each point may give.
+    const float load = RingLoad(ring, timestep);
+    if (load <= 0) continue;
+    const float limit = FrictionOf(sim, ring) * load * ring.factor;
+    if (limit <= 0) continue;
+    for (int i = 0; i < ring.count; i++) {
+      HeldPoint& p = points[i];
+      if (bSimulationHeldPointFriction(sim, &ring.pair, p.contact, p.r1, p.r2, limit) > settled) answered = true;
+    }
+  }
+  return answered;
+}
+
+/// One impulse pass over the rings where contacts are not held, or where a response of the world's own
+/// answers held ones: each ring not yet handled answers its approaching contacts with 1 / (its size)
+/// each. With `measure` the ring's relative velocities are taken anew, all of them before any of its
+/// answers. Where the world does not push held contacts out, a measured pass also asks a contact sunk
+/// deeper than the shallow give to part at a speed that grows with the excess. With `held` the normal
+/// impulses are kept on the contacts and the ring's points then get friction within their share of the
+/// ring's load over the step (of `timestep`). Returns whether any contact was answered a closing speed
+/// above the world's settled speed, or moved by friction by more than that.
 bool ContactImpulsePass(_TBSimulation* sim, bool measure, bool held, float timestep) {
   // A closing speed under the world's speed floor is not worth another pass: the bodies' velocities
   // snap to rest within it anyway.
   const float settled = fmaxf(kContactSettledSpeed, sim->minSpeed);
-  const bool cacheResponse = held && sim->contactResponse == bSimulationSimpleContactResponse;
   for (int s = 0; s < sim->maxCollisions; s++) sim->contact[s].flags &= ~BSIMCONTACT_HANDLED;
   bool answered = false;
   for (int s = 0; s <= sim->maxContactIndex; s++) {
@@ -699,14 +823,8 @@ bool ContactImpulsePass(_TBSimulation* sim, bool measure, bool held, float times
         const float closing = !held  ? 0.0f
                               : fresh ? -Dot(kept, k->collision.normal)
                                       : bSimulationContactClosingSpeed(sim, k);
-        if (cacheResponse) {
-          const float* terms = HeldTermsOf(sim, k);
-          bSimulationHeldContactResponse(sim, k, measure ? MeasuredShare(sim, c, factor, terms[0]) : factor, terms);
-          k->lastConstraintImpulse += bSimulationContactNormalImpulseFrom(sim, k, closing, terms[2]);
-        } else {
-          sim->contactResponse(sim, k, factor);
-          if (held) k->lastConstraintImpulse += bSimulationContactNormalImpulse(sim, k, closing);
-        }
+        sim->contactResponse(sim, k, factor);
+        if (held) k->lastConstraintImpulse += bSimulationContactNormalImpulse(sim, k, closing);
         fresh = false;
         Copy4(k->relativeVelocity, kept);
         if (vn - target < -settled) answered = true;
@@ -714,8 +832,6 @@ bool ContactImpulsePass(_TBSimulation* sim, bool measure, bool held, float times
       k = k->next;
     } while (k && k != c);
     if (!held) continue;
-    // The ring's load over the step (the normal forces the solver put on its points over the step and
-    // the normal impulses of this pass), shared by its points, bounds the friction each point may give.
     float load = 0;
     k = c;
     do {
@@ -725,21 +841,36 @@ bool ContactImpulsePass(_TBSimulation* sim, bool measure, bool held, float times
     if (load <= 0) continue;
     const float limit = bSimulationContactFrictionCoefficient(sim, c) * load * factor;
     if (limit <= 0) continue;
+    TBHeldPair pair;
+    bSimulationHeldPairOf(sim, c, &pair);
     k = c;
     do {
-      if (bSimulationHeldContactFriction(sim, k, limit) > settled) answered = true;
+      float r1[4], r2[4];
+      Sub(r1, k->collision.impact, k->body1->position);
+      Sub(r2, k->collision.impact, k->body2->position);
+      if (bSimulationHeldPointFriction(sim, &pair, k, r1, r2, limit) > settled) answered = true;
       k = k->next;
     } while (k && k != c);
   }
   return answered;
 }
 
+/// The lowest-numbered contact of a ring: the one that stands for it in slot walks.
+_TBSimulationContact* RingLead(_TBSimulationContact* c) {
+  _TBSimulationContact* lead = c;
+  for (_TBSimulationContact* k = c->next; k && k != c; k = k->next)
+    if (k->ID < lead->ID) lead = k;
+  return lead;
+}
+
 /// Pushes the held contacts' bodies apart along their normals by what each ring lies deeper than the
 /// slop (its deepest point), moving positions only, so that nothing is added to the bodies' motion. The
 /// rings are taken a few times over, each seeing the pushes given so far (a box pushed up into the one
-/// above), and the bodies are moved once at the end. A ring whose points all held by static friction in
-/// the pass just run (none at the edge of its cone) also takes back the slide of the step just moved:
-/// the bodies moved before the friction stopped them (a crate on a gentle slope would creep down).
+/// above), until a pass pushes no ring by more than a tenth of the slop, and the bodies are moved once at the end.
+/// A ring whose points all held by static friction in the pass just run (none at the edge of its cone)
+/// also takes back the slide of the step just moved: the bodies moved before the friction stopped them
+/// (a crate on a gentle slope would creep down).
+/// Takes the rings the passes gathered, in the order of their lowest slots.
 void PushOutHeldContacts(_TBSimulation* sim, float timestep) {
   struct Ring {
     _TBSimulationContact* contact;
@@ -750,14 +881,16 @@ void PushOutHeldContacts(_TBSimulation* sim, float timestep) {
   };
   thread_local std::vector<Ring> rings;
   thread_local std::vector<_TBBody*> bodies;
-  thread_local std::vector<float> moved;
+  thread_local std::vector<bmotion::Lanes> moved;
   // Each body's place in `bodies`, found by an open table keyed by the body's address (twice as many
-  // entries as the world's contacts, at least 64, a power of two; a pushed body has a contact).
+  // entries as the world's contacts, at least 64, a power of two; a pushed body has a contact). The
+  // table is left empty after each use: only the entries taken are cleared.
   thread_local std::vector<std::pair<const _TBBody*, int>> index;
-  rings.clear(), bodies.clear();
+  thread_local std::vector<size_t> taken;
+  rings.clear(), bodies.clear(), taken.clear();
   size_t tableSize = 64;
   while (tableSize < 4 * (size_t)(sim->maxContactIndex + 1)) tableSize *= 2;
-  index.assign(tableSize, {nullptr, -1});
+  if (index.size() != tableSize) index.assign(tableSize, {nullptr, -1});
   const float unit = sim->unitDistanceInWorldScale > 0 ? sim->unitDistanceInWorldScale : 1.0f;
   const float slop = kHeldSlop * unit;
   auto slot = [&](_TBBody* b) {
@@ -767,34 +900,33 @@ void PushOutHeldContacts(_TBSimulation* sim, float timestep) {
       if (e.first == b) return e.second;
       if (!e.first) {
         e = {b, (int)bodies.size()};
+        taken.push_back(h & (tableSize - 1));
         bodies.push_back(b);
         return e.second;
       }
     }
   };
-  for (int s = 0; s <= sim->maxContactIndex; s++) {
-    _TBSimulationContact* c = &sim->contact[s];
-    if (!(c->flags & BSIMCONTACT_ACTIVE) || !InPass(c) || !LeadsRing(c)) continue;
+  for (HeldRing& ring : heldRings) {
+    _TBSimulationContact* c = RingLead(ring.start);
+    // A ring whose lowest slot the passes leave out is not pushed.
+    if (!InPass(c)) continue;
     float deepest = 0;
-    _TBSimulationContact* k = c;
-    do {
-      deepest = fmaxf(deepest, k->collision.penetration);
-      k = k->next;
-    } while (k && k != c);
+    for (int i = 0; i < ring.count; i++)
+      deepest = fmaxf(deepest, heldPoints[(size_t)(ring.first + i)].contact->collision.penetration);
     Ring r = {c, {-1, -1}, {0, 0}, deepest, {0, 0, 0}};
     float inverseMass = 0;
     if (!bSimulationHeldContactShares(c, &r.share[0], &r.share[1], &inverseMass)) continue;
     // The ring's friction impulse of the pass, when every point held within its share of the load.
     float load = 0, impulse[4] = {0, 0, 0, 1};
-    bool held = true;
-    k = c;
+    _TBSimulationContact* k = c;
     do {
       load += fmaxf(k->lastConstraintForce, 0.0f) * timestep + k->lastConstraintImpulse;
       AddScaled(impulse, impulse, k->tangent, k->lastConstraintFrictionImpulse);
       k = k->next;
     } while (k && k != c);
-    const float limit = bSimulationContactFrictionCoefficient(sim, c) * load /
-                        (float)(c->noofSimultaneousContacts > 0 ? c->noofSimultaneousContacts : 1);
+    const float mu = c == ring.start ? FrictionOf(sim, ring) : bSimulationContactFrictionCoefficient(sim, c);
+    const float limit = mu * load / (float)(c->noofSimultaneousContacts > 0 ? c->noofSimultaneousContacts : 1);
+    bool held = true;
     k = c;
     do {
       held = held && k->lastConstraintFrictionImpulse < kHeldStaticShare * limit;
@@ -808,34 +940,39 @@ void PushOutHeldContacts(_TBSimulation* sim, float timestep) {
     if (r.share[1] > 0) r.body[1] = slot(c->body2);
     rings.push_back(r);
   }
+  for (size_t e : taken) index[e] = {nullptr, -1};
   if (rings.empty()) return;
-  moved.assign(3 * bodies.size(), 0.0f);
+  // Each body's move so far, x, y and z in the lanes of four (the fourth lane unused).
+  moved.assign(bodies.size(), bmotion::Splat(0.0f));
   for (const Ring& r : rings)
     for (int b = 0; b < 2; b++) {
       if (r.body[b] < 0) continue;
       const float m = (b ? -1.0f : 1.0f) * r.share[b];
-      for (int a = 0; a < 3; a++) moved[3 * r.body[b] + a] += r.slide[a] * m;
+      const bmotion::Lanes slide = {r.slide[0], r.slide[1], r.slide[2], 0.0f};
+      moved[(size_t)r.body[b]] += slide * bmotion::Splat(m);
     }
+  const float settledPush = kHeldPushSettled * slop;
   for (int pass = 0; pass < kHeldPushPasses; pass++) {
-    bool pushed = false;
+    float largest = 0;
     for (const Ring& r : rings) {
       const float* n = r.contact->collision.normal;
+      const bmotion::Lanes normal = bmotion::Load(n);
       float apart = 0;
       for (int b = 0; b < 2; b++)
-        if (r.body[b] >= 0) apart += (b ? -1.0f : 1.0f) * Dot(&moved[3 * r.body[b]], n);
+        if (r.body[b] >= 0) apart += (b ? -1.0f : 1.0f) * bmotion::Sum3(moved[(size_t)r.body[b]] * normal);
       const float excess = r.depth - apart - slop;
       if (excess <= 0) continue;
+      if (excess > largest) largest = excess;
       for (int b = 0; b < 2; b++) {
         if (r.body[b] < 0) continue;
         const float m = (b ? -excess : excess) * r.share[b];
-        for (int k = 0; k < 3; k++) moved[3 * r.body[b] + k] += n[k] * m;
+        moved[(size_t)r.body[b]] += normal * bmotion::Splat(m);
       }
-      pushed = true;
     }
-    if (!pushed) break;
+    if (largest <= settledPush) break;
   }
   for (size_t i = 0; i < bodies.size(); i++) {
-    const float* m = &moved[3 * i];
+    const bmotion::Lanes m = moved[i];
     if (m[0] == 0 && m[1] == 0 && m[2] == 0) continue;
     float p[4];
     Set4(p, bodies[i]->position[0] + m[0], bodies[i]->position[1] + m[1], bodies[i]->position[2] + m[2], 1);
@@ -876,17 +1013,19 @@ void bCheckContacts(_TBSimulation* sim, float timestep) {
   // The first pass answers the speeds measured when the contacts were found. A ring's answer changes the
   // speeds of its bodies' other rings (a box under another is pushed down by the one above once the
   // ground has stopped it), so further passes measure afresh and answer again until nothing closes.
-  if (held) {
-    // Every contact the passes see lies in the slots up to maxContactIndex.
-    const size_t slots = (size_t)(sim->maxContactIndex + 1);
-    heldTerms.assign(slots * kHeldTerms, NAN);
-    heldShares.assign(slots, NAN);
-  }
   // Where the first pass found nothing closing faster than the settled speed and friction moved nothing
   // by more, the held contacts rest: a pass that measures afresh would find the same.
-  if (ContactImpulsePass(sim, false, held, timestep) || !held)
-    for (int pass = 1; pass < kContactImpulsePasses; pass++)
-      if (!ContactImpulsePass(sim, true, held, timestep)) break;
+  if (held && sim->contactResponse == bSimulationSimpleContactResponse) {
+    GatherHeldRings(sim);
+    if (HeldImpulsePass(sim, false, timestep))
+      for (int pass = 1; pass < kContactImpulsePasses; pass++)
+        if (!HeldImpulsePass(sim, true, timestep)) break;
+  } else {
+    if (ContactImpulsePass(sim, false, held, timestep) || !held)
+      for (int pass = 1; pass < kContactImpulsePasses; pass++)
+        if (!ContactImpulsePass(sim, true, held, timestep)) break;
+    if (held) GatherHeldRings(sim);
+  }
   if (held) PushOutHeldContacts(sim, timestep);
 }
 

@@ -46,19 +46,33 @@ float bSimulationContactNormalImpulse(_TBSimulation* sim, _TBSimulationContact* 
 /// The change of the closing speed at the contact for a unit impulse along its normal (the bodies that
 /// yield to it only); it holds while the bodies' positions, orientations and sleep states do.
 float bSimulationContactNormalResponse(_TBSimulationContact* contact);
-/// What the world's own contact response and the normal impulse of a held contact take that holds over
-/// a step's impulse passes: the pair's restitution and friction (terms 0 and 1) and the contact's normal
-/// response (term 2).
-void bSimulationHeldContactTerms(_TBSimulation* sim, _TBSimulationContact* contact, float* terms);
-/// bSimulationSimpleContactResponse with the terms of bSimulationHeldContactTerms given.
-void bSimulationHeldContactResponse(_TBSimulation* sim, _TBSimulationContact* contact, float factor, const float* terms);
 /// bSimulationContactNormalImpulse with the contact's normal response given.
 float bSimulationContactNormalImpulseFrom(_TBSimulation* sim, _TBSimulationContact* contact, float closingBefore,
                                           float response);
+/// What the responses at a held ring's points take of its two bodies, which holds over a step's impulse
+/// passes (only velocities change there): the bodies taking part by their pushing groups (NULL for one
+/// left out), those of them that yield to an impulse (NULL where not), whether each taking part is
+/// movable, and the pair's restitution and friction for the world's own contact response.
+struct TBHeldPair {
+  _TBBody* t1;
+  _TBBody* t2;
+  _TBBody* y1;
+  _TBBody* y2;
+  bool m1, m2;
+  float restitution, friction;
+};
+void bSimulationHeldPairOf(_TBSimulation* sim, _TBSimulationContact* contact, TBHeldPair* pair);
+/// The change of the pair's relative velocity along u at a point for a unit impulse along u (the bodies
+/// that yield only); r1 and r2 are the point less each body's position.
+float bSimulationHeldPairResponse(const TBHeldPair* pair, const float* r1, const float* r2, const float* u);
+/// bSimulationSimpleContactResponse at a point of a held ring, its offsets from the bodies given.
+void bSimulationHeldPointResponse(_TBSimulation* sim, const TBHeldPair* pair, _TBSimulationContact* contact,
+                                  const float* r1, const float* r2, float factor);
 /// Friction at a contact held by the constraint solver: an impulse that stops the sliding at the point,
 /// its sum over the contact pass (the contact's `tangent` and `lastConstraintFrictionImpulse`, cleared
 /// when the pass starts) kept within limit. The change of sliding speed it made.
-float bSimulationHeldContactFriction(_TBSimulation* sim, _TBSimulationContact* contact, float limit);
+float bSimulationHeldPointFriction(_TBSimulation* sim, const TBHeldPair* pair, _TBSimulationContact* contact,
+                                   const float* r1, const float* r2, float limit);
 /// How a push apart along a held contact's normal is shared between its bodies: the fraction each
 /// takes by its inverse mass, 0 for one that stands (fixed, kinematic, asleep, or not to be pushed by
 /// the other's pushing groups), and the sum of the inverse masses of those that move; false when

@@ -39,8 +39,10 @@ void PointAcceleration(float* out, const _TBSimulation* sim, const _TBBody* b, c
   float r[4], alpha[4], w[4];
   Sub(r, point, b->position);
   if (useForces) {
-    const float t[4] = {b->torque[0], b->torque[1], b->torque[2], 1};
-    bmGCMatMultiply33Vector2(alpha, b->worldSpaceMoIInverse, t);
+    // The torque turned by the inverse inertia, as bmGCMatMultiply33Vector2 sums it.
+    const bmotion::Lanes t = {b->torque[0], b->torque[1], b->torque[2], 1};
+    bmotion::Store3(alpha, bmotion::Turn(b->worldSpaceMoIInverse, t));
+    alpha[3] = 1;
   } else {
     Copy4(alpha, b->angularAcceleration);
   }
@@ -178,18 +180,6 @@ void simpleCollisionResponse(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const
   ReduceClosingAndSliding(sim, t1, t2, impact, normal, relVel, factor, e, mu);
 }
 
-void bSimulationHeldContactTerms(_TBSimulation* sim, _TBSimulationContact* c, float* terms) {
-  ResponseMaterials(sim, c->body1, c->body2, &terms[0], &terms[1]);
-  terms[2] = bSimulationContactNormalResponse(c);
-}
-
-void bSimulationHeldContactResponse(_TBSimulation* sim, _TBSimulationContact* c, float factor, const float* terms) {
-  _TBBody *t1, *t2;
-  TakingPart(c->body1, c->body2, &t1, &t2);
-  ReduceClosingAndSliding(sim, t1, t2, c->collision.impact, c->collision.normal, c->relativeVelocity, factor, terms[0],
-                          terms[1]);
-}
-
 void bSimulationSimpleCollisionResponse(_TBSimulation* sim, _TBSimulationCollision* c, float oneOverNoof) {
   bGetRelativeVelocity(c->relativeVelocity, sim, c->body1, c->body2, c->collision.impact,
                        c->collision.info3D.mesh1.get(), c->collision.info3D.mesh2.get());
@@ -322,11 +312,55 @@ float bSimulationContactNormalImpulse(_TBSimulation* sim, _TBSimulationContact* 
   return bSimulationContactNormalImpulseFrom(sim, c, closingBefore, bSimulationContactNormalResponse(c));
 }
 
-float bSimulationHeldContactFriction(_TBSimulation* sim, _TBSimulationContact* c, float limit) {
-  _TBBody *t1, *t2;
-  TakingPart(c->body1, c->body2, &t1, &t2);
-  _TBBody* y1 = Yields(t1) ? t1 : nullptr;
-  _TBBody* y2 = Yields(t2) ? t2 : nullptr;
+void bSimulationHeldPairOf(_TBSimulation* sim, _TBSimulationContact* c, TBHeldPair* pair) {
+  TakingPart(c->body1, c->body2, &pair->t1, &pair->t2);
+  pair->y1 = Yields(pair->t1) ? pair->t1 : nullptr;
+  pair->y2 = Yields(pair->t2) ? pair->t2 : nullptr;
+  pair->m1 = IsMovable(pair->t1);
+  pair->m2 = IsMovable(pair->t2);
+  ResponseMaterials(sim, c->body1, c->body2, &pair->restitution, &pair->friction);
+}
+
+float bSimulationHeldPairResponse(const TBHeldPair* pair, const float* r1, const float* r2, const float* u) {
+  return PointResponse(pair->y1, pair->y2, r1, r2, u);
+}
+
+namespace {
+
+/// bmotion::ReduceAlong with the point's offsets from the two bodies given.
+inline void ReduceAlongAt(_TBBody* b1, _TBBody* b2, bool m1, bool m2, const float* off1, const float* off2,
+                          float fraction, const float* vel) {
+  const float v = sqrtf(vel[0] * vel[0] + vel[1] * vel[1] + vel[2] * vel[2]);
+  if (v == 0) return;
+  const float inv = 1.0f / v;
+  const float u[4] = {vel[0] * inv, vel[1] * inv, vel[2] * inv, 1.0f};
+  float k = 0;
+  if (m1) k += bmotion::AccAlong(b1, off1, u);
+  if (m2) k += bmotion::AccAlong(b2, off2, u);
+  if (k * v == 0) return;
+  const float J = fraction * v / k;
+  if (m1) bmotion::ApplyImpulse(b1, -J, u, off1);
+  if (m2) bmotion::ApplyImpulse(b2, J, u, off2);
+}
+
+}  // namespace
+
+void bSimulationHeldPointResponse(_TBSimulation* sim, const TBHeldPair* pair, _TBSimulationContact* c,
+                                  const float* r1, const float* r2, float factor) {
+  const float* normal = c->collision.normal;
+  const float* relVel = c->relativeVelocity;
+  float vn[4], vt[4];
+  Scale(vn, normal, Dot(normal, relVel));
+  ReduceAlongAt(pair->t1, pair->t2, pair->m1, pair->m2, r1, r2, (pair->restitution + 1) * factor, vn);
+  if (sim->flags & 0x80) return;
+  Sub(vt, relVel, vn);
+  ReduceAlongAt(pair->t1, pair->t2, pair->m1, pair->m2, r1, r2, pair->friction * factor, vt);
+}
+
+float bSimulationHeldPointFriction(_TBSimulation* sim, const TBHeldPair* pair, _TBSimulationContact* c,
+                                   const float* r1, const float* r2, float limit) {
+  _TBBody* y1 = pair->y1;
+  _TBBody* y2 = pair->y2;
   if (!y1 && !y2) return 0;
   const float* n = c->collision.normal;
   float v[4], vt[4];
@@ -334,10 +368,8 @@ float bSimulationHeldContactFriction(_TBSimulation* sim, _TBSimulationContact* c
   AddScaled(vt, v, n, -Dot(v, n));
   const float speed = sqrtf(Dot(vt, vt));
   if (speed == 0) return 0;
-  float u[4], r1[4], r2[4];
+  float u[4];
   Scale(u, vt, 1.0f / speed);
-  Sub(r1, c->collision.impact, c->body1->position);
-  Sub(r2, c->collision.impact, c->body2->position);
   const float k = PointResponse(y1, y2, r1, r2, u);
   if (k <= 0) return 0;
   // The impulse of this pass so far (size and direction), the new one stopping the slide at the point,
