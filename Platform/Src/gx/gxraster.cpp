@@ -104,6 +104,9 @@ ScreenVertex ToScreen(const RasterSetup& r, const Vertex& v) {
   return s;
 }
 
+// floor(a / b) for b > 0.
+GX_INLINE long long FloorDiv(long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
 GX_INLINE long long Fix(float v) { return (long long)FloorInt(v * (float)kSub + 0.5f); }
 
 GX_INLINE int ColorOut(float v) {
@@ -424,24 +427,45 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
       for (int j = j0; j < j0 + 8; ++j) v[j] += dvdx[j];
   };
   for (int i = 0; i < 3; ++i) row[i] += (long long)(cy0 - py0) * stepY[i];
-  for (int y = cy0; y <= cy1; ++y, row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2]) {
-    // The span of this row where all three edge functions are non-negative.
+  // Where each edge crosses a row, without a division a row: edge i is non-negative from
+  // px0 - cross[i] on (stepX > 0) or up to px0 + cross[i] (stepX < 0), cross[i] being
+  // floor(row[i] / |stepX[i]|), kept with its remainder and stepped by floor(stepY[i] / |stepX[i]|)
+  // and its remainder from one row to the next.
+  // (An edge along a column, stepX 0, is kept as if its run were 1 and its crossing not used.)
+  long long cross[3], rest[3], crossStep[3], restStep[3], run[3];
+  for (int i = 0; i < 3; ++i) {
+    run[i] = stepX[i] < 0 ? -stepX[i] : stepX[i] > 0 ? stepX[i] : 1;
+    cross[i] = FloorDiv(row[i], run[i]);
+    rest[i] = row[i] - cross[i] * run[i];
+    crossStep[i] = FloorDiv(stepY[i], run[i]);
+    restStep[i] = stepY[i] - crossStep[i] * run[i];
+  }
+  auto nextRow = [&] {
+#pragma GCC unroll 3
+    for (int i = 0; i < 3; ++i) {
+      row[i] += stepY[i];
+      cross[i] += crossStep[i];
+      rest[i] += restStep[i];
+      const bool carry = rest[i] >= run[i];
+      rest[i] -= carry ? run[i] : 0;
+      cross[i] += carry;
+    }
+  };
+  for (int y = cy0; y <= cy1; ++y, nextRow()) {
+    // The span of this row where all three edge functions are non-negative (none where an edge
+    // is negative all along it).
     long long lo = px0, hi = px1;
-    bool empty = false;
-    for (int i = 0; i < 3 && !empty; ++i) {
+#pragma GCC unroll 3
+    for (int i = 0; i < 3; ++i) {
       if (stepX[i] > 0) {
-        if (row[i] < 0) lo = std::max(lo, (long long)px0 + (-row[i] + stepX[i] - 1) / stepX[i]);
+        lo = std::max(lo, (long long)px0 - cross[i]);
       } else if (stepX[i] < 0) {
-        if (row[i] < 0) {
-          empty = true;
-        } else {
-          hi = std::min(hi, (long long)px0 + row[i] / (-stepX[i]));
-        }
+        hi = std::min(hi, (long long)px0 + cross[i]);
       } else if (row[i] < 0) {
-        empty = true;
+        hi = lo - 1;
       }
     }
-    if (empty || lo > hi || lo > cx1 || hi < cx0) continue;
+    if (lo > hi || lo > cx1 || hi < cx0) continue;
     // The pixels of the span inside the clip: k0 .. count - 1 from the span's start.
     const int k0 = (int)std::max<long long>(0, cx0 - lo);
     const int count = (int)(std::min<long long>(hi, cx1) - lo + 1);
@@ -634,6 +658,7 @@ struct Batch {
   int used = 0;
   std::vector<DrawSetup*> setups;  // the first setupsUsed are the draws' set-ups
   int setupsUsed = 0;
+  size_t primitives = 0;  // handed over since the last pass, for EndDraw
   // The set-up for a draw with s: the last one kept if s has not changed since, else a copy.
   const DrawSetup* Keep(const DrawSetup& s) {
     if (setupsUsed > 0 && setups[(size_t)setupsUsed - 1]->generation == s.generation)
@@ -690,8 +715,9 @@ class Pool {
   }
   int Workers() const { return (int)threads_.size(); }
   // Runs job(i) for i in 0 .. count - 1, each once, on the workers and the calling thread;
-  // returns the sum of what the calls returned.
+  // returns the sum of what the calls returned. What was started first ends first.
   u64 Run(int count, const std::function<u64(int)>& job) {
+    Wait();
     {
       std::lock_guard<std::mutex> l(m_);
       job_ = &job;
@@ -709,6 +735,33 @@ class Pool {
     }
     job_ = nullptr;
     return sum_.load();
+  }
+  // Starts job(i) for i in 0 .. count - 1 on the workers alone and returns at once; Wait, or the
+  // next Run or Start, waits for it to end.
+  void Start(int count, std::function<u64(int)> job) {
+    Wait();
+    behind_ = std::move(job);
+    {
+      std::lock_guard<std::mutex> l(m_);
+      job_ = &behind_;
+      count_ = count;
+      next_.store(0);
+      sum_.store(0);
+      busy_.store((int)threads_.size());
+      generation_.fetch_add(1);
+    }
+    if (sleepers_.load() > 0) cv_.notify_all();
+    started_ = true;
+  }
+  void Wait() {
+    if (!started_) return;
+    if (!SpinUntil([this] { return busy_.load() == 0; })) {
+      std::unique_lock<std::mutex> l(m_);
+      done_.wait(l, [this] { return busy_.load() == 0; });
+    }
+    started_ = false;
+    job_ = nullptr;
+    behind_ = nullptr;
   }
 
  private:
@@ -750,6 +803,8 @@ class Pool {
   std::mutex m_;
   std::condition_variable cv_, done_;
   const std::function<u64(int)>* job_ = nullptr;
+  std::function<u64(int)> behind_;  // the job Start began
+  bool started_ = false;            // ... and it may not have ended
   int count_ = 0;
   std::atomic<int> next_{0};
   std::atomic<u64> sum_{0};
@@ -761,6 +816,11 @@ class Pool {
 
 int gThreads = 0;  // 0 until first asked for
 Pool* gPool = nullptr;
+
+// Waits for a draw set up behind the calls (SetUpPrimitivesBehind), if any.
+void WaitBehind() {
+  if (gPool) gPool->Wait();
+}
 
 int Threads() {
   if (gThreads == 0) gThreads = DefaultThreads();
@@ -818,6 +878,7 @@ void Emit(const DrawSetup& s, const ScreenVertex* a, const ScreenVertex* b, cons
   Bins* sink = tSink;
   if (!sink) {
     // Set up outside a block: after whatever was gathered so far.
+    WaitBehind();
     Batch& bt = TheBatch();
     const DrawSetup* kept = bt.Keep(s);
     if (bt.used == 0 || bt.blocks[(size_t)bt.used - 1]->setup != kept) bt.Open(1, kept);
@@ -944,18 +1005,30 @@ void ParallelFor(int count, const std::function<void(int)>& job) {
   });
 }
 
+namespace {
+
+// The blocks a draw of count primitives is set up in, and the primitives of each: few primitives
+// are not worth the pool's start, one block; else blocks of at least kMinBlock, four or more to a
+// thread, so that the last round of them keeps every thread busy.
+void Blocks(int count, int* used, int* size) {
+  constexpr int kMinBlock = 32, kMaxBlocks = 64;
+  const int blocks = count < 2 * kMinBlock ? 1 : std::min(kMaxBlocks, std::max(Threads() * 4, count / 256));
+  *size = std::max(kMinBlock, (count + blocks - 1) / blocks);
+  *used = std::max(1, (count + *size - 1) / *size);
+}
+
+}  // namespace
+
 void SetUpPrimitives(const DrawSetup& s, int count, const std::function<void(int, int)>& draw) {
   if (Threads() <= 1 || gGeneralOnly) {
     draw(0, count);
     return;
   }
-  // Few primitives are not worth the pool's start: one block, set up here. Else blocks of at least
-  // kMinBlock, four or more to a thread, so that the last round of them keeps every thread busy.
-  constexpr int kMinBlock = 32, kMaxBlocks = 64;
-  const int blocks = count < 2 * kMinBlock ? 1 : std::min(kMaxBlocks, std::max(Threads() * 4, count / 256));
-  const int size = std::max(kMinBlock, (count + blocks - 1) / blocks);
-  const int used = std::max(1, (count + size - 1) / size);
+  WaitBehind();
+  int used, size;
+  Blocks(count, &used, &size);
   Batch& bt = TheBatch();
+  bt.primitives += (size_t)count;
   const int first = bt.Open(used, bt.Keep(s));
   auto block = [&](int b) {
     tSink = bt.blocks[(size_t)(first + b)];
@@ -969,17 +1042,36 @@ void SetUpPrimitives(const DrawSetup& s, int count, const std::function<void(int
   }
 }
 
+bool SetsUpBehind() { return Threads() > 1 && !gGeneralOnly; }
+
+void SetUpPrimitivesBehind(const DrawSetup& s, int count, std::function<void(const DrawSetup&, int, int)> draw) {
+  WaitBehind();
+  int used, size;
+  Blocks(count, &used, &size);
+  Batch& bt = TheBatch();
+  bt.primitives += (size_t)count;
+  const DrawSetup* kept = bt.Keep(s);
+  const int first = bt.Open(used, kept);
+  // The blocks' places now: the list of them may grow while they are set up.
+  std::vector<Bins*> sinks(bt.blocks.begin() + first, bt.blocks.begin() + first + used);
+  ThePool().Start(used, [sinks = std::move(sinks), draw = std::move(draw), kept, size, count](int b) -> u64 {
+    tSink = sinks[(size_t)b];
+    draw(*kept, b * size, std::min(count, (b + 1) * size));
+    tSink = nullptr;
+    return 0;
+  });
+}
+
 void EndDraw() {
-  // What is gathered is drawn once it holds many triangles or set-ups, to keep its memory small.
-  constexpr size_t kMaxTriangles = 1 << 16;
+  // What is gathered is drawn once it holds many primitives or set-ups, to keep its memory small.
+  constexpr size_t kMaxPrimitives = 1 << 15;
   constexpr int kMaxSetups = 64;
   const Batch& bt = TheBatch();
-  size_t triangles = 0;
-  for (int b = 0; b < bt.used; ++b) triangles += bt.blocks[(size_t)b]->tris.size();
-  if (triangles > kMaxTriangles || bt.setupsUsed >= kMaxSetups) FinishDraw();
+  if (bt.primitives > kMaxPrimitives || bt.setupsUsed >= kMaxSetups) FinishDraw();
 }
 
 void FinishDraw() {
+  WaitBehind();
   Batch& bt = TheBatch();
   if (bt.used == 0 && bt.setupsUsed == 0) return;
   u64 triangles = 0;
@@ -1014,6 +1106,7 @@ void FinishDraw() {
   if (triangles > 0) gClearPending = false;
   for (int b = 0; b < bt.used; ++b) bt.blocks[(size_t)b]->Clear();
   bt.used = 0;
+  bt.primitives = 0;
   // The set-ups let go of their textures.
   for (int i = 0; i < bt.setupsUsed; ++i) *bt.setups[(size_t)i] = DrawSetup();
   bt.setupsUsed = 0;

@@ -210,11 +210,11 @@ bool Locate(const AttrDesc& a, const u8*& cursor, size_t valueSize, Source* src,
   return true;
 }
 
-void DecodeVertex(const Loader& l, const u8* cursor, InVertex* v, bool* bad) {
-  const Processor& gp = GP();
-  v->pnIdx = (int)(gp.mtxIdxA & 63);
+// idxA and idxB: the matrix index registers.
+void DecodeVertex(const Loader& l, u32 idxA, u32 idxB, const u8* cursor, InVertex* v, bool* bad) {
+  v->pnIdx = (int)(idxA & 63);
   for (int i = 0; i < 8; ++i) {
-    v->texIdx[i] = i < 4 ? (int)Field(gp.mtxIdxA, 6 + 6 * i, 6) : (int)Field(gp.mtxIdxB, 6 * (i - 4), 6);
+    v->texIdx[i] = i < 4 ? (int)Field(idxA, 6 + 6 * i, 6) : (int)Field(idxB, 6 * (i - 4), 6);
   }
   if (l.pnIdx) v->pnIdx = *cursor++ & 63;
   for (int i = 0; i < 8; ++i)
@@ -347,6 +347,42 @@ Loader MakeLoader(int vat) {
   return MakeLoader(gp.vcdLo, gp.vcdHi, gp.vat[vat & 7]);
 }
 
+// A draw whose vertices all lie in the stream, set up behind the calls that follow it: its own
+// copy of the vertices and of what the transform reads, so that what the calls change next does
+// not reach it.
+struct BehindDraw {
+  Loader loader;
+  int prim = 0, count = 0, perPrim = 0;
+  u32 idxA = 0, idxB = 0;
+  std::vector<u8> bytes;
+  u32 xfMem[kXfMemWords];
+  u32 xfReg[kXfRegs];
+};
+
+// Decodes, transforms and sets up the primitives first .. end - 1 of a draw of count vertices,
+// perPrim to a primitive (those past the last primitive are read with it).
+void SetUpOwnVertices(const DrawSetup& s, const Loader& l, u32 idxA, u32 idxB, const XfState& xf, int prim,
+                      int perPrim, const u8* data, int count, int first, int end, bool* bad) {
+  // The block's vertices only: the primitives are handed over from 0 within them.
+  std::vector<Vertex>& vs = Scratch();
+  const int v0 = first * perPrim, v1 = end == PrimitiveCount(prim, count) ? count : end * perPrim;
+  vs.resize((size_t)(v1 - v0));
+  for (int i = v0; i < v1; ++i) {
+    InVertex in;
+    DecodeVertex(l, idxA, idxB, data + (size_t)i * l.size, &in, bad);
+    TransformVertex(xf, in, &vs[(size_t)(i - v0)]);
+  }
+  Assemble(s, prim, vs.data(), 0, end - first);
+}
+
+bool Indexed(const Loader& l) {
+  auto indexed = [](const AttrDesc& a) { return a.kind == GX_INDEX8 || a.kind == GX_INDEX16; };
+  if (indexed(l.pos) || indexed(l.nrm) || indexed(l.clr[0]) || indexed(l.clr[1])) return true;
+  for (const AttrDesc& a : l.tex)
+    if (indexed(a)) return true;
+  return false;
+}
+
 }  // namespace
 
 size_t VertexSize(int vat) { return MakeLoader(vat).size; }
@@ -366,37 +402,64 @@ void DrawPrimitive(int prim, int vat, const u8* data, int count) {
   }
 
   const DrawSetup& s = CurrentSetup();
-  std::vector<Vertex>& vs = Scratch();
-  vs.resize((size_t)count);
-  std::atomic<bool> bad{false};
-  auto transform = [&](int first, int end) {
-    bool blockBad = false;
-    for (int i = first; i < end; ++i) {
-      InVertex in;
-      DecodeVertex(l, data + (size_t)i * l.size, &in, &blockBad);
-      TransformVertex(in, &vs[(size_t)i]);
-    }
-    if (blockBad) bad.store(true);
-  };
-  const Vertex* v = vs.data();
+  const Processor& gp = GP();
   const int prims = PrimitiveCount(prim, count);
   const int perPrim = VerticesEach(prim);
+  GP().stats.vertices += (u64)count;
+  if (perPrim > 0 && !Indexed(l) && SetsUpBehind()) {
+    // Two copies in turn: the one the last draw's set-up may still read, and this draw's.
+    static BehindDraw* draws[2] = {new BehindDraw(), new BehindDraw()};
+    static int next = 0;
+    BehindDraw& d = *draws[next];
+    next ^= 1;
+    d.loader = l;
+    d.prim = prim;
+    d.count = count;
+    d.perPrim = perPrim;
+    d.idxA = gp.mtxIdxA;
+    d.idxB = gp.mtxIdxB;
+    d.bytes.assign(data, data + (size_t)count * l.size);
+    memcpy(d.xfMem, gp.xfMem, sizeof d.xfMem);
+    memcpy(d.xfReg, gp.xfReg, sizeof d.xfReg);
+    SetUpPrimitivesBehind(s, prims, [&d](const DrawSetup& kept, int first, int end) {
+      // Direct vertices read nothing outside the stream.
+      bool bad = false;
+      SetUpOwnVertices(kept, d.loader, d.idxA, d.idxB, XfState{d.xfMem, d.xfReg}, d.prim, d.perPrim,
+                       d.bytes.data(), d.count, first, end, &bad);
+    });
+    EndDraw();
+    return;
+  }
+
+  const XfState xf{gp.xfMem, gp.xfReg};
+  std::atomic<bool> bad{false};
   if (perPrim > 0) {
     // Primitives of their own vertices: each block of them decodes and transforms its vertices,
     // then sets them up, in one pass on the rasteriser's threads.
     SetUpPrimitives(s, prims, [&](int first, int end) {
-      transform(first * perPrim, end == prims ? count : end * perPrim);
-      Assemble(s, prim, v, first, end);
+      bool blockBad = false;
+      SetUpOwnVertices(s, l, gp.mtxIdxA, gp.mtxIdxB, xf, prim, perPrim, data, count, first, end, &blockBad);
+      if (blockBad) bad.store(true);
     });
   } else {
     // Strips and fans share vertices between primitives: every vertex first, in blocks on the
     // rasteriser's threads, each block into its own part of the list.
+    std::vector<Vertex>& vs = Scratch();
+    vs.resize((size_t)count);
     constexpr int kMaxBlocks = 256;
     const int block = std::max(256, (count + kMaxBlocks - 1) / kMaxBlocks);
-    ParallelFor((count + block - 1) / block, [&](int b) { transform(b * block, std::min(count, (b + 1) * block)); });
+    ParallelFor((count + block - 1) / block, [&](int b) {
+      bool blockBad = false;
+      for (int i = b * block; i < std::min(count, (b + 1) * block); ++i) {
+        InVertex in;
+        DecodeVertex(l, gp.mtxIdxA, gp.mtxIdxB, data + (size_t)i * l.size, &in, &blockBad);
+        TransformVertex(xf, in, &vs[(size_t)i]);
+      }
+      if (blockBad) bad.store(true);
+    });
+    const Vertex* v = vs.data();
     SetUpPrimitives(s, prims, [&](int first, int end) { Assemble(s, prim, v, first, end); });
   }
-  GP().stats.vertices += (u64)count;
   if (bad.load()) Error("indexed vertex data outside memory (vertex format %d); read as zero", vat);
   EndDraw();
 }
