@@ -44,7 +44,7 @@ Vertex Lerp(const Vertex& a, const Vertex& b, float t) {
   return r;
 }
 
-float PlaneDist(const Vertex& v, int plane) {
+GX_INLINE float PlaneDist(const Vertex& v, int plane) {
   const float x = v.clip[0], y = v.clip[1], z = v.clip[2], w = v.clip[3];
   switch (plane) {
     case 0: return z + w;            // near: z/w >= -1
@@ -82,9 +82,10 @@ int ClipPolygon(Vertex* in, int n, Vertex* scratch) {
 }
 
 bool Inside(const Vertex& v) {
-  for (int p = 0; p < kPlanes; ++p)
-    if (PlaneDist(v, p) < 0) return false;
-  return true;
+  bool in = true;
+#pragma GCC unroll 7
+  for (int p = 0; p < kPlanes; ++p) in &= !(PlaneDist(v, p) < 0);
+  return in;
 }
 
 ScreenVertex ToScreen(const RasterSetup& r, const Vertex& v) {
@@ -192,14 +193,14 @@ int EarlyDepth(const PixelSetup& p, const u32* z, u32* d, u8* pass, int k0, int 
 // Whether each of the n depths d holds is below bound. Depths are 24-bit, so signed comparisons
 // order them.
 bool AllBelow(const u32* d, int n, int bound) {
-  const I4 b = {bound, bound, bound, bound};
+  // The groups' results gathered and looked at once: a row is short, and most rows asked about
+  // are below all along.
+  const __m128i b = _mm_set1_epi32(bound);
+  __m128i below = _mm_set1_epi32(-1);
   int k = 0;
-  for (; k + 4 <= n; k += 4) {
-    I4 v;
-    memcpy(&v, d + k, sizeof v);
-    const I4 reached = v >= b;
-    if (reached[0] | reached[1] | reached[2] | reached[3]) return false;
-  }
+  for (; k + 4 <= n; k += 4)
+    below = _mm_and_si128(below, _mm_cmpgt_epi32(b, _mm_loadu_si128((const __m128i*)(d + k))));
+  if (_mm_movemask_epi8(below) != 0xFFFF) return false;
   for (; k < n; ++k)
     if ((int)d[k] >= bound) return false;
   return true;
@@ -909,15 +910,21 @@ bool gGeneralOnly = false;
 void DrawTriangle(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& c) {
   const RasterSetup& r = s.raster;
   if (r.cull == GX_CULL_ALL) return;
-  Vertex poly[12], scratch[12];
-  poly[0] = a;
-  poly[1] = b;
-  poly[2] = c;
-  int n = 3;
-  if (!(Inside(a) && Inside(b) && Inside(c))) n = ClipPolygon(poly, 3, scratch);
-  if (n < 3) return;
   ScreenVertex sv[12];
-  for (int i = 0; i < n; ++i) sv[i] = ToScreen(r, poly[i]);
+  int n = 3;
+  if (Inside(a) && Inside(b) && Inside(c)) {
+    sv[0] = ToScreen(r, a);
+    sv[1] = ToScreen(r, b);
+    sv[2] = ToScreen(r, c);
+  } else {
+    Vertex poly[12], scratch[12];
+    poly[0] = a;
+    poly[1] = b;
+    poly[2] = c;
+    n = ClipPolygon(poly, 3, scratch);
+    if (n < 3) return;
+    for (int i = 0; i < n; ++i) sv[i] = ToScreen(r, poly[i]);
+  }
   // The winding of the clipped polygon is that of the triangle.
   float area = 0;
   for (int i = 1; i + 1 < n; ++i) area += ScreenArea(sv[0], sv[i], sv[i + 1]);

@@ -28,6 +28,9 @@ struct Loader {
   AttrDesc pos, nrm, clr[2], tex[8];
   int nrmIndices = 1;
   size_t size = 0;
+  // Every attribute in the stream, positions, normals and coordinates as floats, no matrix
+  // indices: the usual format, read by DecodeDirect.
+  bool directFloats = false;
 };
 
 int CompSize(int type) { return type == GX_U8 || type == GX_S8 ? 1 : type == GX_U16 || type == GX_S16 ? 2 : 4; }
@@ -102,6 +105,11 @@ Loader MakeLoader(u32 vcdLo, u32 vcdHi, const u32 vat[3]) {
   for (int i = 0; i < 8; ++i) l.size += l.texIdx[i] ? 1 : 0;
   l.size += AttrSize(l.pos, 1) + AttrSize(l.nrm, l.nrmIndices) + AttrSize(l.clr[0], 1) + AttrSize(l.clr[1], 1);
   for (int i = 0; i < 8; ++i) l.size += AttrSize(l.tex[i], 1);
+  auto floats = [](const AttrDesc& a) { return a.kind == GX_NONE || (a.kind == GX_DIRECT && a.type == GX_F32); };
+  l.directFloats = !l.pnIdx && l.pos.kind == GX_DIRECT && l.pos.type == GX_F32 && floats(l.nrm) &&
+                   (l.clr[0].kind == GX_NONE || l.clr[0].kind == GX_DIRECT) &&
+                   (l.clr[1].kind == GX_NONE || l.clr[1].kind == GX_DIRECT);
+  for (int i = 0; i < 8; ++i) l.directFloats = l.directFloats && !l.texIdx[i] && floats(l.tex[i]);
   return l;
 }
 
@@ -270,6 +278,38 @@ void DecodeVertex(const Loader& l, u32 idxA, u32 idxB, const u8* cursor, InVerte
   }
 }
 
+// DecodeVertex for a loader whose attributes are all direct floats (and colours): the same values.
+GX_INLINE void DecodeDirect(const Loader& l, u32 idxA, u32 idxB, const u8* p, InVertex* v) {
+  v->pnIdx = (int)(idxA & 63);
+  for (int i = 0; i < 8; ++i) {
+    v->texIdx[i] = i < 4 ? (int)Field(idxA, 6 + 6 * i, 6) : (int)Field(idxB, 6 * (i - 4), 6);
+  }
+  v->pos[0] = v->pos[1] = v->pos[2] = 0;
+  for (int k = 0; k < l.pos.comps; ++k) v->pos[k] = AsFloat(Rd32(p + 4 * k));
+  p += l.pos.directSize;
+  v->hasNrm = l.nrm.kind != GX_NONE;
+  v->nrm[0] = v->nrm[1] = v->nrm[2] = 0;
+  if (v->hasNrm) {
+    for (int k = 0; k < 3; ++k) v->nrm[k] = AsFloat(Rd32(p + 4 * k)) * 1.0f;  // as the unit scale of floats
+    p += l.nrm.directSize;
+  }
+  for (int c = 0; c < 2; ++c) {
+    v->hasClr[c] = l.clr[c].kind != GX_NONE;
+    v->clr[c][0] = v->clr[c][1] = v->clr[c][2] = v->clr[c][3] = 255;
+    if (v->hasClr[c]) {
+      ReadColor(p, l.clr[c].type, true, v->clr[c]);
+      p += l.clr[c].directSize;
+    }
+  }
+  for (int i = 0; i < 8; ++i) {
+    v->tex[i][0] = v->tex[i][1] = 0;
+    const AttrDesc& a = l.tex[i];
+    if (a.kind == GX_NONE) continue;
+    for (int k = 0; k < a.comps; ++k) v->tex[i][k] = AsFloat(Rd32(p + 4 * k));
+    p += a.directSize;
+  }
+}
+
 // The primitives a draw of count vertices makes: quads, triangles, lines or points.
 int PrimitiveCount(int prim, int count) {
   switch (prim) {
@@ -369,7 +409,11 @@ void SetUpOwnVertices(const DrawSetup& s, const Loader& l, u32 idxA, u32 idxB, c
   vs.resize((size_t)(v1 - v0));
   for (int i = v0; i < v1; ++i) {
     InVertex in;
-    DecodeVertex(l, idxA, idxB, data + (size_t)i * l.size, &in, bad);
+    if (l.directFloats) {
+      DecodeDirect(l, idxA, idxB, data + (size_t)i * l.size, &in);
+    } else {
+      DecodeVertex(l, idxA, idxB, data + (size_t)i * l.size, &in, bad);
+    }
     TransformVertex(xf, in, &vs[(size_t)(i - v0)]);
   }
   Assemble(s, prim, vs.data(), 0, end - first);

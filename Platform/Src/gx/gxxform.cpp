@@ -10,14 +10,16 @@ namespace gx {
 
 namespace {
 
-// The transform unit's memory, read by word address; words past its end read as zero.
+// The transform unit's memory, read by word address. Every address read lies within it: matrix
+// and post-matrix indices have six bits (rows up to 63 * 4 + 11 past their base), normal matrices
+// five, and lights are eight.
 struct XfWords {
   const u32* mem;
-  GX_INLINE float operator()(int addr) const {
-    if (addr < 0 || addr >= kXfMemWords) return 0.0f;
-    return AsFloat(mem[addr]);
-  }
+  GX_INLINE float operator()(int addr) const { return AsFloat(mem[addr]); }
 };
+static_assert(GX_XF_PTMTX_BASE + 63 * 4 + 11 < kXfMemWords && GX_XF_LIGHT_BASE + 7 * 16 + 15 < kXfMemWords &&
+                  GX_XF_NRMMTX_BASE + 31 * 3 + 8 < GX_XF_PTMTX_BASE && 63 * 4 + 11 < GX_XF_NRMMTX_BASE,
+              "the matrices and lights lie within the transform unit's memory");
 
 // Row r of a matrix of four columns at word address base (position, texture and post matrices).
 void Apply34(const XfWords& XfMem, int base, const float in[4], float out[3]) {
