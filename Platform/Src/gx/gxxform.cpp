@@ -106,6 +106,10 @@ void LightChannel(const XfState& xf, int chan, const InVertex& in, const float p
   Rgba matReg = Unpack(xf.reg[GX_XF_MATERIAL0 - 0x1000 + chan]);
   Rgba ambReg = Unpack(xf.reg[GX_XF_AMBIENT0 - 0x1000 + chan]);
 
+  // The weights of the lights the colour used, for the alpha when it weighs the lights alike.
+  float weight[8];
+  u32 weighed = 0;
+
   // Colour.
   Rgba mat = (cc & GX_XF_CHAN_MATSRC) ? vtx : matReg;
   if (!(cc & GX_XF_CHAN_ENABLE)) {
@@ -119,6 +123,8 @@ void LightChannel(const XfState& xf, int chan, const InVertex& in, const float p
     for (int i = 0; i < 8; ++i) {
       if (!(mask & (1u << i))) continue;
       float w = LightWeight(XfMem, cc, i, pos, nrm);
+      weight[i] = w;
+      weighed |= 1u << i;
       Rgba lc = Unpack(xf.mem[GX_XF_LIGHT_BASE + i * 16 + 3]);
       sum[0] += w * (lc.r / 255.0f);
       sum[1] += w * (lc.g / 255.0f);
@@ -136,9 +142,12 @@ void LightChannel(const XfState& xf, int chan, const InVertex& in, const float p
   } else {
     float sum = ((ac & GX_XF_CHAN_AMBSRC) ? vtx.a : ambReg.a) / 255.0f;
     u32 mask = LightMask(ac);
+    // The bits of a channel's control that LightWeight reads.
+    constexpr u32 kWeighs = (3u << GX_XF_CHAN_DIFFUSE_SHIFT) | GX_XF_CHAN_ATTN_ENABLE | GX_XF_CHAN_ATTN_SPOT;
+    if ((ac ^ cc) & kWeighs) weighed = 0;
     for (int i = 0; i < 8; ++i) {
       if (!(mask & (1u << i))) continue;
-      float w = LightWeight(XfMem, ac, i, pos, nrm);
+      float w = (weighed >> i) & 1 ? weight[i] : LightWeight(XfMem, ac, i, pos, nrm);
       sum += w * ((float)(xf.mem[GX_XF_LIGHT_BASE + i * 16 + 3] & 255) / 255.0f);
     }
     out[3] = Round255(matA * Clamp01(sum));
@@ -187,7 +196,7 @@ void TransformVertex(const XfState& xf, const InVertex& in, Vertex* out) {
 
   int numTexGens = (int)(xf.reg[GX_XF_NUM_TEXGENS - 0x1000] & 15);
   if (numTexGens > 8) numTexGens = 8;
-  for (int n = numTexGens; n < 8; ++n) out->tex[n][0] = out->tex[n][1] = out->tex[n][2] = 0.0f;
+  memset(out->tex, 0, sizeof out->tex);  // the coordinates past numTexGens stay zero
   for (int n = 0; n < numTexGens; ++n) {
     u32 tg = xf.reg[GX_XF_TEXGEN - 0x1000 + n];
     u32 post = xf.reg[GX_XF_POSTTEX - 0x1000 + n];
