@@ -76,6 +76,29 @@ TEST_F(Raster, CullingByWinding) {
   }
 }
 
+TEST_F(Raster, EachHalfOfAQuadIsCulledByItsOwnWinding) {
+  // A bent quad: its first half (a, b, c) runs clockwise on the screen, its second (a, c, d), which
+  // holds the first, counter-clockwise. (40, 12) lies in the second half alone.
+  const struct {
+    GXCullMode mode;
+    bool inBoth, inSecond;
+  } cases[] = {{GX_CULL_NONE, true, true}, {GX_CULL_BACK, true, false}, {GX_CULL_FRONT, true, true},
+               {GX_CULL_ALL, false, false}};
+  for (const auto& c : cases) {
+    SetUp();
+    GXSetCullMode(c.mode);
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    const f32 v[4][2] = {{10, 10}, {30, 10}, {30, 30}, {50, 10}};
+    for (const auto& p : v) {
+      GXPosition3f32(p[0], p[1], 0.5f);
+      GXColor4u8(255, 255, 255, 255);
+    }
+    GXEnd();
+    EXPECT_EQ(Pixel(25, 15) == 0xFFFFFFFFu, c.inBoth) << "cull mode " << (int)c.mode;
+    EXPECT_EQ(Pixel(40, 12) == 0xFFFFFFFFu, c.inSecond) << "cull mode " << (int)c.mode;
+  }
+}
+
 TEST_F(Raster, ScissorLimitsDrawing) {
   GXSetScissor(5, 6, 3, 2);
   Rect(0, 0, 20, 20, kGreen);

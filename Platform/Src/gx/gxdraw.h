@@ -135,6 +135,8 @@ void TransformVertex(const XfState& xf, const InVertex& in, Vertex* out);
 
 // Rasteriser (gxraster.cpp).
 void DrawTriangle(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& c);
+/// The triangles a, b, c and a, c, d, in that order.
+void DrawQuad(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d);
 void DrawLine(const DrawSetup& s, const Vertex& a, const Vertex& b);
 void DrawPoint(const DrawSetup& s, const Vertex& a);
 /// Draws what the draws left gathered (with more than one rasteriser thread, the triangles of the

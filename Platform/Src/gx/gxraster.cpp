@@ -934,6 +934,26 @@ void DrawTriangle(const DrawSetup& s, const Vertex& a, const Vertex& b, const Ve
   for (int i = 1; i + 1 < n; ++i) Emit(s, &sv[0], &sv[i], &sv[i + 1]);
 }
 
+void DrawQuad(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d) {
+  const RasterSetup& r = s.raster;
+  if (!(Inside(a) && Inside(b) && Inside(c) && Inside(d))) {
+    DrawTriangle(s, a, b, c);
+    DrawTriangle(s, a, c, d);
+    return;
+  }
+  if (r.cull == GX_CULL_ALL) return;
+  // Each corner to the screen once for both triangles.
+  const ScreenVertex sv[4] = {ToScreen(r, a), ToScreen(r, b), ToScreen(r, c), ToScreen(r, d)};
+  for (int t = 0; t < 2; ++t) {
+    const ScreenVertex &p = sv[0], &q = sv[1 + t], &u = sv[2 + t];
+    const float area = ScreenArea(p, q, u);
+    if (area == 0.0f) continue;
+    if (r.cull == GX_CULL_BACK && area < 0) continue;
+    if (r.cull == GX_CULL_FRONT && area > 0) continue;
+    Emit(s, &p, &q, &u);
+  }
+}
+
 void DrawLine(const DrawSetup& s, const Vertex& a, const Vertex& b) {
   const RasterSetup& r = s.raster;
   Vertex p = a, q = b;

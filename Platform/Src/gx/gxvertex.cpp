@@ -344,8 +344,7 @@ void Assemble(const DrawSetup& s, int prim, const Vertex* v, int first, int end)
     case GX_QUADS2:
       for (int q = first; q < end; ++q) {
         const int i = 4 * q;
-        DrawTriangle(s, v[i], v[i + 1], v[i + 2]);
-        DrawTriangle(s, v[i], v[i + 2], v[i + 3]);
+        DrawQuad(s, v[i], v[i + 1], v[i + 2], v[i + 3]);
       }
       break;
     case GX_TRIANGLES:
