@@ -635,7 +635,8 @@ struct Tri {
 // The triangles one block of a draw's primitives set up, and for each tile the ones that touch it,
 // in the order they came. A draw's blocks are set up side by side on the pool, each into its own
 // Bins, and each tile walks the blocks in order, so the order within a tile is the submission order.
-struct Bins {
+// Blocks are written by different threads triangle by triangle: each has cache lines of its own.
+struct alignas(64) Bins {
   const DrawSetup* setup = nullptr;  // the draw's, kept by the batch
   std::vector<Tri> tris;
   std::vector<int> bins[kTiles];
@@ -807,10 +808,11 @@ class Pool {
   std::function<u64(int)> behind_;  // the job Start began
   bool started_ = false;            // ... and it may not have ended
   int count_ = 0;
-  std::atomic<int> next_{0};
+  // Taken item by item by every thread, apart from what the waiting threads read as they spin.
+  alignas(64) std::atomic<int> next_{0};
   std::atomic<u64> sum_{0};
-  std::atomic<int> busy_{0};
-  std::atomic<unsigned> generation_{0};
+  alignas(64) std::atomic<int> busy_{0};
+  alignas(64) std::atomic<unsigned> generation_{0};
   std::atomic<int> sleepers_{0};
   std::atomic<bool> quit_{false};
 };
