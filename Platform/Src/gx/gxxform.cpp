@@ -37,6 +37,16 @@ Rgba Unpack(u32 v) {  // 0xRRGGBBAA
   return Rgba{(float)(v >> 24), (float)((v >> 16) & 255), (float)((v >> 8) & 255), (float)(v & 255)};
 }
 
+// k / 255 for the byte values k, worked out once: colours reach the lighting as whole numbers.
+struct Unit255 {
+  float v[256];
+  constexpr Unit255() : v{} {
+    for (int k = 0; k < 256; ++k) v[k] = (float)k / 255.0f;
+  }
+  GX_INLINE float operator()(float byte) const { return v[(int)byte & 255]; }
+};
+constexpr Unit255 kUnit;
+
 inline float Clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
 
 inline float Round255(float v) {
@@ -118,7 +128,7 @@ void LightChannel(const XfState& xf, int chan, const InVertex& in, const float p
     out[2] = mat.b;
   } else {
     Rgba amb = (cc & GX_XF_CHAN_AMBSRC) ? vtx : ambReg;
-    float sum[3] = {amb.r / 255.0f, amb.g / 255.0f, amb.b / 255.0f};
+    float sum[3] = {kUnit(amb.r), kUnit(amb.g), kUnit(amb.b)};
     u32 mask = LightMask(cc);
     for (int i = 0; i < 8; ++i) {
       if (!(mask & (1u << i))) continue;
@@ -126,9 +136,9 @@ void LightChannel(const XfState& xf, int chan, const InVertex& in, const float p
       weight[i] = w;
       weighed |= 1u << i;
       Rgba lc = Unpack(xf.mem[GX_XF_LIGHT_BASE + i * 16 + 3]);
-      sum[0] += w * (lc.r / 255.0f);
-      sum[1] += w * (lc.g / 255.0f);
-      sum[2] += w * (lc.b / 255.0f);
+      sum[0] += w * kUnit(lc.r);
+      sum[1] += w * kUnit(lc.g);
+      sum[2] += w * kUnit(lc.b);
     }
     out[0] = Round255(mat.r * Clamp01(sum[0]));
     out[1] = Round255(mat.g * Clamp01(sum[1]));
@@ -140,7 +150,7 @@ void LightChannel(const XfState& xf, int chan, const InVertex& in, const float p
   if (!(ac & GX_XF_CHAN_ENABLE)) {
     out[3] = matA;
   } else {
-    float sum = ((ac & GX_XF_CHAN_AMBSRC) ? vtx.a : ambReg.a) / 255.0f;
+    float sum = kUnit((ac & GX_XF_CHAN_AMBSRC) ? vtx.a : ambReg.a);
     u32 mask = LightMask(ac);
     // The bits of a channel's control that LightWeight reads.
     constexpr u32 kWeighs = (3u << GX_XF_CHAN_DIFFUSE_SHIFT) | GX_XF_CHAN_ATTN_ENABLE | GX_XF_CHAN_ATTN_SPOT;
@@ -148,7 +158,7 @@ void LightChannel(const XfState& xf, int chan, const InVertex& in, const float p
     for (int i = 0; i < 8; ++i) {
       if (!(mask & (1u << i))) continue;
       float w = (weighed >> i) & 1 ? weight[i] : LightWeight(XfMem, ac, i, pos, nrm);
-      sum += w * ((float)(xf.mem[GX_XF_LIGHT_BASE + i * 16 + 3] & 255) / 255.0f);
+      sum += w * kUnit((float)(xf.mem[GX_XF_LIGHT_BASE + i * 16 + 3] & 255));
     }
     out[3] = Round255(matA * Clamp01(sum));
   }
