@@ -313,37 +313,34 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
                                 p.pixelFmt == GX_PF_RGB565_Z16, GP().depth.data(), cx0, cx1, cy0, cy1))
     return 0;
 
-  // The interpolants: 1/w, the colours over w, the texture coordinates over w.
+  // The interpolants: 1/w, the colours over w, the texture coordinates over w, the vertices'
+  // values side by side, so that the steps and a row's start values are worked out over whole
+  // groups of eight (vector code); the interpolants past n are zero, step by zero and are never read.
   constexpr int kMax = 1 + 8 + 24;
-  const float* src[3][kMax];
-  int n = 0;
+  constexpr int kPadded = (kMax + 7) & ~7;
+  static_assert(offsetof(ScreenVertex, color) == offsetof(ScreenVertex, iw) + sizeof(float),
+                "the colours follow 1/w");
   const ScreenVertex* vv[3] = {v0, v1, v2};
-  auto add = [&](int offset) {
-    for (int i = 0; i < 3; ++i) src[i][n] = (const float*)((const u8*)vv[i] + offset);
-    ++n;
-  };
-  add((int)offsetof(ScreenVertex, iw));
-  const int colorAt = n;
-  for (int c = 0; c < r.numColors; ++c)
-    for (int k = 0; k < 4; ++k) add((int)(offsetof(ScreenVertex, color) + (c * 4 + k) * sizeof(float)));
+  float vert[3][kPadded];
+  const int colorAt = 1;
+  int n = 1 + 4 * r.numColors;
+  for (int i = 0; i < 3; ++i) memcpy(vert[i], (const u8*)vv[i] + offsetof(ScreenVertex, iw), (size_t)n * sizeof(float));
   int texAt[8];
   for (int t = 0; t < 8; ++t) {
     texAt[t] = n;
     if (!r.texUsed[t]) continue;
-    for (int k = 0; k < 3; ++k) add((int)(offsetof(ScreenVertex, tex) + (t * 3 + k) * sizeof(float)));
+    for (int i = 0; i < 3; ++i) memcpy(vert[i] + n, vv[i]->tex[t], 3 * sizeof(float));
+    n += 3;
   }
-  // The steps are taken over whole groups of eight interpolants, so the loop compiles to vector
-  // code; the interpolants past n step by zero and are never read.
-  constexpr int kPadded = (kMax + 7) & ~7;
   const int n8 = (n + 7) & ~7;
-  float dvdx[kPadded] = {}, dvdy[kMax];
-  // The vertices' values side by side, so a row's start values are worked out over whole groups.
-  float vert[3][kPadded] = {};
-  for (int j = 0; j < n; ++j) {
-    dvdx[j] = dldx[0] * *src[0][j] + dldx[1] * *src[1][j] + dldx[2] * *src[2][j];
-    dvdy[j] = dldy[0] * *src[0][j] + dldy[1] * *src[1][j] + dldy[2] * *src[2][j];
-    for (int i = 0; i < 3; ++i) vert[i][j] = *src[i][j];
-  }
+  for (int i = 0; i < 3; ++i)
+    for (int j = n; j < n8; ++j) vert[i][j] = 0.0f;
+  float dvdx[kPadded], dvdy[kPadded];
+  for (int j0 = 0; j0 < n8; j0 += 8)
+    for (int j = j0; j < j0 + 8; ++j) {
+      dvdx[j] = dldx[0] * vert[0][j] + dldx[1] * vert[1][j] + dldx[2] * vert[2][j];
+      dvdy[j] = dldy[0] * vert[0][j] + dldy[1] * vert[1][j] + dldy[2] * vert[2][j];
+    }
   // The first eight interpolants at pixel k0 of a row whose weights at its start are l0, l1 and l2,
   // as two vectors, stepped pixel by pixel as the per-pixel path steps them.
   auto rowStart = [&](float l0, float l1, float l2, int k0, F4* lo, F4* hi) {
