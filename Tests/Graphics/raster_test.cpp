@@ -1,4 +1,6 @@
 // Coverage, culling, scissor, depth and the frame buffer's pixel formats.
+#include <algorithm>
+
 #include "gxtest.h"
 
 using namespace gxtest;
@@ -71,6 +73,29 @@ TEST_F(Raster, CullingByWinding) {
     GXEnd();
     EXPECT_EQ(Pixel(2, 2) != 0xFF000000u, c.clockwiseDrawn) << c.name;
     EXPECT_EQ(Pixel(22, 2) != 0xFF000000u, c.counterDrawn) << c.name;
+  }
+}
+
+TEST_F(Raster, EachHalfOfAQuadIsCulledByItsOwnWinding) {
+  // A bent quad: its first half (a, b, c) runs clockwise on the screen, its second (a, c, d), which
+  // holds the first, counter-clockwise. (40, 12) lies in the second half alone.
+  const struct {
+    GXCullMode mode;
+    bool inBoth, inSecond;
+  } cases[] = {{GX_CULL_NONE, true, true}, {GX_CULL_BACK, true, false}, {GX_CULL_FRONT, true, true},
+               {GX_CULL_ALL, false, false}};
+  for (const auto& c : cases) {
+    SetUp();
+    GXSetCullMode(c.mode);
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    const f32 v[4][2] = {{10, 10}, {30, 10}, {30, 30}, {50, 10}};
+    for (const auto& p : v) {
+      GXPosition3f32(p[0], p[1], 0.5f);
+      GXColor4u8(255, 255, 255, 255);
+    }
+    GXEnd();
+    EXPECT_EQ(Pixel(25, 15) == 0xFFFFFFFFu, c.inBoth) << "cull mode " << (int)c.mode;
+    EXPECT_EQ(Pixel(40, 12) == 0xFFFFFFFFu, c.inSecond) << "cull mode " << (int)c.mode;
   }
 }
 
@@ -172,6 +197,79 @@ TEST_F(Raster, LinesAndPointsCoverTheirWidth) {
   for (int y = 25; y < 36; ++y)
     for (int x = 25; x < 36; ++x) n += Pixel(x, y) == 0xFF0000FFu;
   EXPECT_EQ(n, 9);
+}
+
+// Whether the centre of pixel (x, y) lies in the triangle of the given corners, in sixteenths of a
+// pixel: every edge function non-negative, those of edges that are neither top nor left edges
+// strictly positive.
+bool CentreInside(const long long (*v)[2], int x, int y) {
+  long long X[3] = {v[0][0], v[1][0], v[2][0]}, Y[3] = {v[0][1], v[1][1], v[2][1]};
+  if ((X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]) < 0) {
+    std::swap(X[1], X[2]);
+    std::swap(Y[1], Y[2]);
+  }
+  const long long px = x * 16 + 8, py = y * 16 + 8;
+  for (int i = 0; i < 3; ++i) {
+    const int a = (i + 1) % 3, b = (i + 2) % 3;
+    const long long dx = X[b] - X[a], dy = Y[b] - Y[a];
+    const long long e = dx * (py - Y[a]) - dy * (px - X[a]);
+    const bool topLeft = dy < 0 || (dy == 0 && dx > 0);
+    if (e < (topLeft ? 0 : 1)) return false;
+  }
+  return true;
+}
+
+TEST_F(Raster, TrianglesCoverThePixelsWhoseCentresTheyHold) {
+  // Corners in sixteenths of a pixel: slivers, steep and flat edges, edges that cross many rows
+  // between two columns and many columns between two rows, triangles across tiles and past the
+  // frame's edges, at one thread and at several (where tiles cut the rows).
+  struct Case {
+    const char* name;
+    long long v[3][2];
+  } cases[] = {
+      {"small", {{40, 30}, {300, 90}, {120, 260}}},
+      {"sliver along a row", {{100, 800}, {9000, 830}, {4000, 812}}},
+      {"sliver down a column", {{2000, 16}, {2013, 7000}, {2030, 3500}}},
+      {"steep edges", {{1000, 100}, {1037, 7900}, {980, 4100}}},
+      {"flat top", {{160, 160}, {6000, 160}, {3000, 5000}}},
+      {"flat bottom", {{3000, 200}, {6000, 5000}, {160, 5000}}},
+      {"across tiles", {{950, 900}, {3200, 1300}, {1500, 3100}}},
+      {"past the left and top edges", {{-3000, -2000}, {2500, 300}, {400, 2900}}},
+      {"past the right and bottom edges", {{9800, 7600}, {10600, 8900}, {8900, 8700}}},
+      {"on pixel centres", {{8, 8}, {1048, 8}, {8, 1048}}},
+  };
+  const int saved = PLGXRasterThreads();
+  for (int threads : {1, 8}) {
+    for (const Case& c : cases) {
+      SetUp();
+      PLGXSetRasterThreads(threads);
+      GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+      for (const auto& p : c.v) {
+        // A tenth of a step past the sixteenth, so the corner rounds to it whatever the transform's
+        // last bit.
+        GXPosition3f32(((f32)p[0] + 0.1f) / 16.0f, ((f32)p[1] + 0.1f) / 16.0f, 0.5f);
+        GXColor4u8(255, 255, 255, 255);
+      }
+      GXEnd();
+      long long x0 = c.v[0][0], x1 = x0, y0 = c.v[0][1], y1 = y0;
+      for (const auto& p : c.v) {
+        x0 = std::min(x0, p[0]), x1 = std::max(x1, p[0]);
+        y0 = std::min(y0, p[1]), y1 = std::max(y1, p[1]);
+      }
+      int wrong = 0, covered = 0;
+      for (int y = std::max(0LL, y0 / 16 - 2); y <= std::min<long long>(kH - 1, y1 / 16 + 2); ++y)
+        for (int x = std::max(0LL, x0 / 16 - 2); x <= std::min<long long>(kW - 1, x1 / 16 + 2); ++x) {
+          const bool in = CentreInside(c.v, x, y);
+          covered += in;
+          if ((Pixel(x, y) == 0xFFFFFFFFu) != in && wrong++ < 4)
+            ADD_FAILURE() << c.name << " at " << threads << " threads: pixel " << x << "," << y
+                          << (in ? " not drawn" : " drawn");
+        }
+      EXPECT_EQ(wrong, 0) << c.name << " at " << threads << " threads";
+      EXPECT_GT(covered, 0) << c.name;
+    }
+  }
+  PLGXSetRasterThreads(saved);
 }
 
 TEST_F(Raster, PrimitiveKindsCoverTheSameSquare) {

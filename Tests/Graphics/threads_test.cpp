@@ -2,6 +2,7 @@
 // bilinear texture, fog, perspective and flat triangles across many tiles, lines and points, a
 // scissor) drawn at several thread counts leaves the same colour and depth in every pixel.
 #include <math.h>
+#include <string.h>
 
 #include <algorithm>
 
@@ -313,6 +314,81 @@ TEST_F(Threads, CopyClearsLeaveTheSameFrameAtEveryThreadCount) {
       }
       EXPECT_EQ(Differing(frame, first), 0u);
     }
+  }
+}
+
+// Draws of many lit quads, each followed at once by calls that change what its vertices are
+// transformed and lit with (position and normal matrices, the current matrix, the light, the
+// material, the projection) and by a new list in the memory of the display list it was sent from:
+// each draw shows the state it was sent with, at every thread count.
+TEST_F(Threads, DrawsKeepTheTransformTheyWereSentWith) {
+  Aligned list(64 * 1024);
+  std::vector<u8> first;
+  for (int threads : {1, 2, 8}) {
+    SCOPED_TRACE(threads);
+    SetUp();
+    PLGXSetRasterThreads(threads);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP);
+    GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0, GX_DF_CLAMP, GX_AF_NONE);
+    GXSetChanAmbColor(GX_COLOR0A0, {40, 40, 40, 255});
+    Lcg r;
+    auto quads = [&r](int count) {
+      GXBegin(GX_QUADS, GX_VTXFMT0, (u16)(4 * count));
+      for (int q = 0; q < count; ++q) {
+        const f32 x = (r.Unit() - 0.5f) * 3.0f, y = (r.Unit() - 0.5f) * 2.4f, z = -2.0f - 2.0f * r.Unit();
+        const f32 corner[4][2] = {{0, 0.3f}, {0.3f, 0.3f}, {0.3f, 0}, {0, 0}};
+        const u8 c[4] = {(u8)r.Next(), (u8)r.Next(), (u8)r.Next(), (u8)(100 + (r.Next() & 127))};
+        for (const auto& k : corner) {
+          GXPosition3f32(x + k[0], y + k[1], z);
+          GXNormal3f32(r.Unit() - 0.5f, r.Unit() - 0.5f, 1.0f);
+          GXColor4u8(c[0], c[1], c[2], c[3]);
+        }
+      }
+      GXEnd();
+    };
+    for (int draw = 0; draw < 12; ++draw) {
+      const f32 a = 0.2f * (f32)draw, sa = sinf(a), ca = cosf(a);
+      const f32 m[3][4] = {{ca, -sa, 0, 0.1f * (f32)draw}, {sa, ca, 0, 0}, {0, 0, 1, -0.05f * (f32)draw}};
+      const u32 slot = draw % 2 ? GX_PNMTX1 : GX_PNMTX0;
+      GXLoadPosMtxImm(m, slot);
+      GXLoadNrmMtxImm(m, slot);
+      GXSetCurrentMtx(slot);
+      GXLightObj light;
+      GXInitLightColor(&light, {(u8)(255 - 15 * draw), (u8)(100 + 10 * draw), 200, 255});
+      GXInitLightPos(&light, 1e5f * sa, 1e5f, 1e6f);
+      GXLoadLightObjImm(&light, GX_LIGHT0);
+      GXSetChanMatColor(GX_COLOR0A0, {(u8)(200 + 4 * draw), 255, (u8)(150 + 8 * draw), 255});
+      const f32 n = 1, f = 50, w = 0.8f + 0.02f * (f32)draw;
+      const f32 p[4][4] = {{n / w, 0, 0, 0}, {0, n / (0.8f * w), 0, 0}, {0, 0, -n / (f - n), -f * n / (f - n)},
+                           {0, 0, -1, 0}};
+      GXSetProjection(p, GX_PERSPECTIVE);
+      if (draw % 3 == 2) {
+        // From a display list, whose memory is then written with the next one.
+        GXBeginDisplayList(list.data, 64 * 1024);
+        quads(200);
+        const u32 size = GXEndDisplayList();
+        ASSERT_GT(size, 0u);
+        GXCallDisplayList(list.data, size);
+        memset(list.data, 0, size);
+      } else {
+        quads(200);
+      }
+    }
+    const std::vector<u8> frame = Frame();
+    if (first.empty()) {
+      first = frame;
+      continue;
+    }
+    EXPECT_EQ(Differing(frame, first), 0u);
   }
 }
 

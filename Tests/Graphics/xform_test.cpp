@@ -165,6 +165,21 @@ TEST_F(Lighting, AlphaChannelIsLitOnItsOwn) {
   EXPECT_EQ(Centre() & 0xFFFFFF, 0x070707u);
 }
 
+TEST_F(Lighting, AlphaWeighsTheSameLightByItsOwnFunction) {
+  // One light behind the surface: the colour clamps its diffuse term to nothing and keeps the
+  // ambient, the alpha takes the light whole (no diffuse function).
+  Light(0, 0, 1e6f, 0, 0, -1, kA1, kK1, {255, 255, 255, 128});
+  GXSetChanAmbColor(GX_COLOR0A0, {64, 64, 64, 0});
+  GXSetChanCtrl(GX_COLOR0, GX_TRUE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0, GX_DF_CLAMP, GX_AF_NONE);
+  GXSetChanCtrl(GX_ALPHA0, GX_TRUE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0, GX_DF_NONE, GX_AF_NONE);
+  GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC);
+  Quad(0, 0, -1);
+  EXPECT_EQ(Centre() & 0xFFFFFF, 0x404040u);
+  GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASA);
+  Quad(0, 0, -1);
+  EXPECT_EQ(Centre() & 0xFFFFFF, 0x808080u);
+}
+
 TEST_F(Lighting, ByteNormalsHaveSixFractionBits) {
   // Vertex format 1 carries normals as signed bytes: 32 is 0.5, so a light straight on gives half.
   const s8 nrm[1][3] = {{0, 0, 32}};

@@ -125,11 +125,18 @@ struct DrawSetup {
 /// Re-derives the draw set-up from the registers when they changed since the last draw.
 const DrawSetup& CurrentSetup();
 
-// Transform unit (gxxform.cpp).
-void TransformVertex(const InVertex& in, Vertex* out);
+// Transform unit (gxxform.cpp). What it reads of the processor: its memory (matrices, lights)
+// and registers, the processor's own or a draw's copy of them.
+struct XfState {
+  const u32* mem;  // kXfMemWords
+  const u32* reg;  // kXfRegs
+};
+void TransformVertex(const XfState& xf, const InVertex& in, Vertex* out);
 
 // Rasteriser (gxraster.cpp).
 void DrawTriangle(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& c);
+/// The triangles a, b, c and a, c, d, in that order.
+void DrawQuad(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d);
 void DrawLine(const DrawSetup& s, const Vertex& a, const Vertex& b);
 void DrawPoint(const DrawSetup& s, const Vertex& a);
 /// Draws what the draws left gathered (with more than one rasteriser thread, the triangles of the
@@ -159,6 +166,13 @@ void ParallelFor(int count, const std::function<void(int)>& job);
 /// to DrawTriangle, DrawLine or DrawPoint in order. With more than one thread the ranges are set up
 /// side by side and their triangles drawn at FinishDraw as if set up one after the other.
 void SetUpPrimitives(const DrawSetup& s, int count, const std::function<void(int, int)>& draw);
+/// Whether a draw may be set up behind the calls that follow it (SetUpPrimitivesBehind): with more
+/// than one rasteriser thread.
+bool SetsUpBehind();
+/// As SetUpPrimitives, on the rasteriser's threads while the caller goes on: draw gets the kept
+/// copy of s and must read nothing the calls after it may change. What follows that needs the
+/// threads or the gathered triangles waits for it first.
+void SetUpPrimitivesBehind(const DrawSetup& s, int count, std::function<void(const DrawSetup&, int, int)> draw);
 /// Called at each draw's end: what is gathered is drawn when it has grown large, else kept for
 /// the draws that follow.
 void EndDraw();

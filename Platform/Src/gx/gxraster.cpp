@@ -44,7 +44,7 @@ Vertex Lerp(const Vertex& a, const Vertex& b, float t) {
   return r;
 }
 
-float PlaneDist(const Vertex& v, int plane) {
+GX_INLINE float PlaneDist(const Vertex& v, int plane) {
   const float x = v.clip[0], y = v.clip[1], z = v.clip[2], w = v.clip[3];
   switch (plane) {
     case 0: return z + w;            // near: z/w >= -1
@@ -82,9 +82,10 @@ int ClipPolygon(Vertex* in, int n, Vertex* scratch) {
 }
 
 bool Inside(const Vertex& v) {
-  for (int p = 0; p < kPlanes; ++p)
-    if (PlaneDist(v, p) < 0) return false;
-  return true;
+  bool in = true;
+#pragma GCC unroll 7
+  for (int p = 0; p < kPlanes; ++p) in &= !(PlaneDist(v, p) < 0);
+  return in;
 }
 
 ScreenVertex ToScreen(const RasterSetup& r, const Vertex& v) {
@@ -103,6 +104,9 @@ ScreenVertex ToScreen(const RasterSetup& r, const Vertex& v) {
   }
   return s;
 }
+
+// floor(a / b) for b > 0.
+GX_INLINE long long FloorDiv(long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 GX_INLINE long long Fix(float v) { return (long long)FloorInt(v * (float)kSub + 0.5f); }
 
@@ -189,14 +193,14 @@ int EarlyDepth(const PixelSetup& p, const u32* z, u32* d, u8* pass, int k0, int 
 // Whether each of the n depths d holds is below bound. Depths are 24-bit, so signed comparisons
 // order them.
 bool AllBelow(const u32* d, int n, int bound) {
-  const I4 b = {bound, bound, bound, bound};
+  // The groups' results gathered and looked at once: a row is short, and most rows asked about
+  // are below all along.
+  const __m128i b = _mm_set1_epi32(bound);
+  __m128i below = _mm_set1_epi32(-1);
   int k = 0;
-  for (; k + 4 <= n; k += 4) {
-    I4 v;
-    memcpy(&v, d + k, sizeof v);
-    const I4 reached = v >= b;
-    if (reached[0] | reached[1] | reached[2] | reached[3]) return false;
-  }
+  for (; k + 4 <= n; k += 4)
+    below = _mm_and_si128(below, _mm_cmpgt_epi32(b, _mm_loadu_si128((const __m128i*)(d + k))));
+  if (_mm_movemask_epi8(below) != 0xFFFF) return false;
   for (; k < n; ++k)
     if ((int)d[k] >= bound) return false;
   return true;
@@ -309,37 +313,34 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
                                 p.pixelFmt == GX_PF_RGB565_Z16, GP().depth.data(), cx0, cx1, cy0, cy1))
     return 0;
 
-  // The interpolants: 1/w, the colours over w, the texture coordinates over w.
+  // The interpolants: 1/w, the colours over w, the texture coordinates over w, the vertices'
+  // values side by side, so that the steps and a row's start values are worked out over whole
+  // groups of eight (vector code); the interpolants past n are zero, step by zero and are never read.
   constexpr int kMax = 1 + 8 + 24;
-  const float* src[3][kMax];
-  int n = 0;
+  constexpr int kPadded = (kMax + 7) & ~7;
+  static_assert(offsetof(ScreenVertex, color) == offsetof(ScreenVertex, iw) + sizeof(float),
+                "the colours follow 1/w");
   const ScreenVertex* vv[3] = {v0, v1, v2};
-  auto add = [&](int offset) {
-    for (int i = 0; i < 3; ++i) src[i][n] = (const float*)((const u8*)vv[i] + offset);
-    ++n;
-  };
-  add((int)offsetof(ScreenVertex, iw));
-  const int colorAt = n;
-  for (int c = 0; c < r.numColors; ++c)
-    for (int k = 0; k < 4; ++k) add((int)(offsetof(ScreenVertex, color) + (c * 4 + k) * sizeof(float)));
+  float vert[3][kPadded];
+  const int colorAt = 1;
+  int n = 1 + 4 * r.numColors;
+  for (int i = 0; i < 3; ++i) memcpy(vert[i], (const u8*)vv[i] + offsetof(ScreenVertex, iw), (size_t)n * sizeof(float));
   int texAt[8];
   for (int t = 0; t < 8; ++t) {
     texAt[t] = n;
     if (!r.texUsed[t]) continue;
-    for (int k = 0; k < 3; ++k) add((int)(offsetof(ScreenVertex, tex) + (t * 3 + k) * sizeof(float)));
+    for (int i = 0; i < 3; ++i) memcpy(vert[i] + n, vv[i]->tex[t], 3 * sizeof(float));
+    n += 3;
   }
-  // The steps are taken over whole groups of eight interpolants, so the loop compiles to vector
-  // code; the interpolants past n step by zero and are never read.
-  constexpr int kPadded = (kMax + 7) & ~7;
   const int n8 = (n + 7) & ~7;
-  float dvdx[kPadded] = {}, dvdy[kMax];
-  // The vertices' values side by side, so a row's start values are worked out over whole groups.
-  float vert[3][kPadded] = {};
-  for (int j = 0; j < n; ++j) {
-    dvdx[j] = dldx[0] * *src[0][j] + dldx[1] * *src[1][j] + dldx[2] * *src[2][j];
-    dvdy[j] = dldy[0] * *src[0][j] + dldy[1] * *src[1][j] + dldy[2] * *src[2][j];
-    for (int i = 0; i < 3; ++i) vert[i][j] = *src[i][j];
-  }
+  for (int i = 0; i < 3; ++i)
+    for (int j = n; j < n8; ++j) vert[i][j] = 0.0f;
+  float dvdx[kPadded], dvdy[kPadded];
+  for (int j0 = 0; j0 < n8; j0 += 8)
+    for (int j = j0; j < j0 + 8; ++j) {
+      dvdx[j] = dldx[0] * vert[0][j] + dldx[1] * vert[1][j] + dldx[2] * vert[2][j];
+      dvdy[j] = dldy[0] * vert[0][j] + dldy[1] * vert[1][j] + dldy[2] * vert[2][j];
+    }
   // The first eight interpolants at pixel k0 of a row whose weights at its start are l0, l1 and l2,
   // as two vectors, stepped pixel by pixel as the per-pixel path steps them.
   auto rowStart = [&](float l0, float l1, float l2, int k0, F4* lo, F4* hi) {
@@ -424,24 +425,45 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
       for (int j = j0; j < j0 + 8; ++j) v[j] += dvdx[j];
   };
   for (int i = 0; i < 3; ++i) row[i] += (long long)(cy0 - py0) * stepY[i];
-  for (int y = cy0; y <= cy1; ++y, row[0] += stepY[0], row[1] += stepY[1], row[2] += stepY[2]) {
-    // The span of this row where all three edge functions are non-negative.
+  // Where each edge crosses a row, without a division a row: edge i is non-negative from
+  // px0 - cross[i] on (stepX > 0) or up to px0 + cross[i] (stepX < 0), cross[i] being
+  // floor(row[i] / |stepX[i]|), kept with its remainder and stepped by floor(stepY[i] / |stepX[i]|)
+  // and its remainder from one row to the next.
+  // (An edge along a column, stepX 0, is kept as if its run were 1 and its crossing not used.)
+  long long cross[3], rest[3], crossStep[3], restStep[3], run[3];
+  for (int i = 0; i < 3; ++i) {
+    run[i] = stepX[i] < 0 ? -stepX[i] : stepX[i] > 0 ? stepX[i] : 1;
+    cross[i] = FloorDiv(row[i], run[i]);
+    rest[i] = row[i] - cross[i] * run[i];
+    crossStep[i] = FloorDiv(stepY[i], run[i]);
+    restStep[i] = stepY[i] - crossStep[i] * run[i];
+  }
+  auto nextRow = [&] {
+#pragma GCC unroll 3
+    for (int i = 0; i < 3; ++i) {
+      row[i] += stepY[i];
+      cross[i] += crossStep[i];
+      rest[i] += restStep[i];
+      const bool carry = rest[i] >= run[i];
+      rest[i] -= carry ? run[i] : 0;
+      cross[i] += carry;
+    }
+  };
+  for (int y = cy0; y <= cy1; ++y, nextRow()) {
+    // The span of this row where all three edge functions are non-negative (none where an edge
+    // is negative all along it).
     long long lo = px0, hi = px1;
-    bool empty = false;
-    for (int i = 0; i < 3 && !empty; ++i) {
+#pragma GCC unroll 3
+    for (int i = 0; i < 3; ++i) {
       if (stepX[i] > 0) {
-        if (row[i] < 0) lo = std::max(lo, (long long)px0 + (-row[i] + stepX[i] - 1) / stepX[i]);
+        lo = std::max(lo, (long long)px0 - cross[i]);
       } else if (stepX[i] < 0) {
-        if (row[i] < 0) {
-          empty = true;
-        } else {
-          hi = std::min(hi, (long long)px0 + row[i] / (-stepX[i]));
-        }
+        hi = std::min(hi, (long long)px0 + cross[i]);
       } else if (row[i] < 0) {
-        empty = true;
+        hi = lo - 1;
       }
     }
-    if (empty || lo > hi || lo > cx1 || hi < cx0) continue;
+    if (lo > hi || lo > cx1 || hi < cx0) continue;
     // The pixels of the span inside the clip: k0 .. count - 1 from the span's start.
     const int k0 = (int)std::max<long long>(0, cx0 - lo);
     const int count = (int)(std::min<long long>(hi, cx1) - lo + 1);
@@ -610,7 +632,8 @@ struct Tri {
 // The triangles one block of a draw's primitives set up, and for each tile the ones that touch it,
 // in the order they came. A draw's blocks are set up side by side on the pool, each into its own
 // Bins, and each tile walks the blocks in order, so the order within a tile is the submission order.
-struct Bins {
+// Blocks are written by different threads triangle by triangle: each has cache lines of its own.
+struct alignas(64) Bins {
   const DrawSetup* setup = nullptr;  // the draw's, kept by the batch
   std::vector<Tri> tris;
   std::vector<int> bins[kTiles];
@@ -634,6 +657,7 @@ struct Batch {
   int used = 0;
   std::vector<DrawSetup*> setups;  // the first setupsUsed are the draws' set-ups
   int setupsUsed = 0;
+  size_t primitives = 0;  // handed over since the last pass, for EndDraw
   // The set-up for a draw with s: the last one kept if s has not changed since, else a copy.
   const DrawSetup* Keep(const DrawSetup& s) {
     if (setupsUsed > 0 && setups[(size_t)setupsUsed - 1]->generation == s.generation)
@@ -690,8 +714,9 @@ class Pool {
   }
   int Workers() const { return (int)threads_.size(); }
   // Runs job(i) for i in 0 .. count - 1, each once, on the workers and the calling thread;
-  // returns the sum of what the calls returned.
+  // returns the sum of what the calls returned. What was started first ends first.
   u64 Run(int count, const std::function<u64(int)>& job) {
+    Wait();
     {
       std::lock_guard<std::mutex> l(m_);
       job_ = &job;
@@ -709,6 +734,33 @@ class Pool {
     }
     job_ = nullptr;
     return sum_.load();
+  }
+  // Starts job(i) for i in 0 .. count - 1 on the workers alone and returns at once; Wait, or the
+  // next Run or Start, waits for it to end.
+  void Start(int count, std::function<u64(int)> job) {
+    Wait();
+    behind_ = std::move(job);
+    {
+      std::lock_guard<std::mutex> l(m_);
+      job_ = &behind_;
+      count_ = count;
+      next_.store(0);
+      sum_.store(0);
+      busy_.store((int)threads_.size());
+      generation_.fetch_add(1);
+    }
+    if (sleepers_.load() > 0) cv_.notify_all();
+    started_ = true;
+  }
+  void Wait() {
+    if (!started_) return;
+    if (!SpinUntil([this] { return busy_.load() == 0; })) {
+      std::unique_lock<std::mutex> l(m_);
+      done_.wait(l, [this] { return busy_.load() == 0; });
+    }
+    started_ = false;
+    job_ = nullptr;
+    behind_ = nullptr;
   }
 
  private:
@@ -750,17 +802,25 @@ class Pool {
   std::mutex m_;
   std::condition_variable cv_, done_;
   const std::function<u64(int)>* job_ = nullptr;
+  std::function<u64(int)> behind_;  // the job Start began
+  bool started_ = false;            // ... and it may not have ended
   int count_ = 0;
-  std::atomic<int> next_{0};
+  // Taken item by item by every thread, apart from what the waiting threads read as they spin.
+  alignas(64) std::atomic<int> next_{0};
   std::atomic<u64> sum_{0};
-  std::atomic<int> busy_{0};
-  std::atomic<unsigned> generation_{0};
+  alignas(64) std::atomic<int> busy_{0};
+  alignas(64) std::atomic<unsigned> generation_{0};
   std::atomic<int> sleepers_{0};
   std::atomic<bool> quit_{false};
 };
 
 int gThreads = 0;  // 0 until first asked for
 Pool* gPool = nullptr;
+
+// Waits for a draw set up behind the calls (SetUpPrimitivesBehind), if any.
+void WaitBehind() {
+  if (gPool) gPool->Wait();
+}
 
 int Threads() {
   if (gThreads == 0) gThreads = DefaultThreads();
@@ -818,6 +878,7 @@ void Emit(const DrawSetup& s, const ScreenVertex* a, const ScreenVertex* b, cons
   Bins* sink = tSink;
   if (!sink) {
     // Set up outside a block: after whatever was gathered so far.
+    WaitBehind();
     Batch& bt = TheBatch();
     const DrawSetup* kept = bt.Keep(s);
     if (bt.used == 0 || bt.blocks[(size_t)bt.used - 1]->setup != kept) bt.Open(1, kept);
@@ -848,15 +909,21 @@ bool gGeneralOnly = false;
 void DrawTriangle(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& c) {
   const RasterSetup& r = s.raster;
   if (r.cull == GX_CULL_ALL) return;
-  Vertex poly[12], scratch[12];
-  poly[0] = a;
-  poly[1] = b;
-  poly[2] = c;
-  int n = 3;
-  if (!(Inside(a) && Inside(b) && Inside(c))) n = ClipPolygon(poly, 3, scratch);
-  if (n < 3) return;
   ScreenVertex sv[12];
-  for (int i = 0; i < n; ++i) sv[i] = ToScreen(r, poly[i]);
+  int n = 3;
+  if (Inside(a) && Inside(b) && Inside(c)) {
+    sv[0] = ToScreen(r, a);
+    sv[1] = ToScreen(r, b);
+    sv[2] = ToScreen(r, c);
+  } else {
+    Vertex poly[12], scratch[12];
+    poly[0] = a;
+    poly[1] = b;
+    poly[2] = c;
+    n = ClipPolygon(poly, 3, scratch);
+    if (n < 3) return;
+    for (int i = 0; i < n; ++i) sv[i] = ToScreen(r, poly[i]);
+  }
   // The winding of the clipped polygon is that of the triangle.
   float area = 0;
   for (int i = 1; i + 1 < n; ++i) area += ScreenArea(sv[0], sv[i], sv[i + 1]);
@@ -864,6 +931,26 @@ void DrawTriangle(const DrawSetup& s, const Vertex& a, const Vertex& b, const Ve
   if (r.cull == GX_CULL_BACK && area < 0) return;
   if (r.cull == GX_CULL_FRONT && area > 0) return;
   for (int i = 1; i + 1 < n; ++i) Emit(s, &sv[0], &sv[i], &sv[i + 1]);
+}
+
+void DrawQuad(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d) {
+  const RasterSetup& r = s.raster;
+  if (!(Inside(a) && Inside(b) && Inside(c) && Inside(d))) {
+    DrawTriangle(s, a, b, c);
+    DrawTriangle(s, a, c, d);
+    return;
+  }
+  if (r.cull == GX_CULL_ALL) return;
+  // Each corner to the screen once for both triangles.
+  const ScreenVertex sv[4] = {ToScreen(r, a), ToScreen(r, b), ToScreen(r, c), ToScreen(r, d)};
+  for (int t = 0; t < 2; ++t) {
+    const ScreenVertex &p = sv[0], &q = sv[1 + t], &u = sv[2 + t];
+    const float area = ScreenArea(p, q, u);
+    if (area == 0.0f) continue;
+    if (r.cull == GX_CULL_BACK && area < 0) continue;
+    if (r.cull == GX_CULL_FRONT && area > 0) continue;
+    Emit(s, &p, &q, &u);
+  }
 }
 
 void DrawLine(const DrawSetup& s, const Vertex& a, const Vertex& b) {
@@ -944,18 +1031,30 @@ void ParallelFor(int count, const std::function<void(int)>& job) {
   });
 }
 
+namespace {
+
+// The blocks a draw of count primitives is set up in, and the primitives of each: few primitives
+// are not worth the pool's start, one block; else blocks of at least kMinBlock, four or more to a
+// thread, so that the last round of them keeps every thread busy.
+void Blocks(int count, int* used, int* size) {
+  constexpr int kMinBlock = 32, kMaxBlocks = 64;
+  const int blocks = count < 2 * kMinBlock ? 1 : std::min(kMaxBlocks, std::max(Threads() * 4, count / 256));
+  *size = std::max(kMinBlock, (count + blocks - 1) / blocks);
+  *used = std::max(1, (count + *size - 1) / *size);
+}
+
+}  // namespace
+
 void SetUpPrimitives(const DrawSetup& s, int count, const std::function<void(int, int)>& draw) {
   if (Threads() <= 1 || gGeneralOnly) {
     draw(0, count);
     return;
   }
-  // Few primitives are not worth the pool's start: one block, set up here. Else blocks of at least
-  // kMinBlock, four or more to a thread, so that the last round of them keeps every thread busy.
-  constexpr int kMinBlock = 32, kMaxBlocks = 64;
-  const int blocks = count < 2 * kMinBlock ? 1 : std::min(kMaxBlocks, std::max(Threads() * 4, count / 256));
-  const int size = std::max(kMinBlock, (count + blocks - 1) / blocks);
-  const int used = std::max(1, (count + size - 1) / size);
+  WaitBehind();
+  int used, size;
+  Blocks(count, &used, &size);
   Batch& bt = TheBatch();
+  bt.primitives += (size_t)count;
   const int first = bt.Open(used, bt.Keep(s));
   auto block = [&](int b) {
     tSink = bt.blocks[(size_t)(first + b)];
@@ -969,17 +1068,36 @@ void SetUpPrimitives(const DrawSetup& s, int count, const std::function<void(int
   }
 }
 
+bool SetsUpBehind() { return Threads() > 1 && !gGeneralOnly; }
+
+void SetUpPrimitivesBehind(const DrawSetup& s, int count, std::function<void(const DrawSetup&, int, int)> draw) {
+  WaitBehind();
+  int used, size;
+  Blocks(count, &used, &size);
+  Batch& bt = TheBatch();
+  bt.primitives += (size_t)count;
+  const DrawSetup* kept = bt.Keep(s);
+  const int first = bt.Open(used, kept);
+  // The blocks' places now: the list of them may grow while they are set up.
+  std::vector<Bins*> sinks(bt.blocks.begin() + first, bt.blocks.begin() + first + used);
+  ThePool().Start(used, [sinks = std::move(sinks), draw = std::move(draw), kept, size, count](int b) -> u64 {
+    tSink = sinks[(size_t)b];
+    draw(*kept, b * size, std::min(count, (b + 1) * size));
+    tSink = nullptr;
+    return 0;
+  });
+}
+
 void EndDraw() {
-  // What is gathered is drawn once it holds many triangles or set-ups, to keep its memory small.
-  constexpr size_t kMaxTriangles = 1 << 16;
+  // What is gathered is drawn once it holds many primitives or set-ups, to keep its memory small.
+  constexpr size_t kMaxPrimitives = 1 << 15;
   constexpr int kMaxSetups = 64;
   const Batch& bt = TheBatch();
-  size_t triangles = 0;
-  for (int b = 0; b < bt.used; ++b) triangles += bt.blocks[(size_t)b]->tris.size();
-  if (triangles > kMaxTriangles || bt.setupsUsed >= kMaxSetups) FinishDraw();
+  if (bt.primitives > kMaxPrimitives || bt.setupsUsed >= kMaxSetups) FinishDraw();
 }
 
 void FinishDraw() {
+  WaitBehind();
   Batch& bt = TheBatch();
   if (bt.used == 0 && bt.setupsUsed == 0) return;
   u64 triangles = 0;
@@ -1014,6 +1132,7 @@ void FinishDraw() {
   if (triangles > 0) gClearPending = false;
   for (int b = 0; b < bt.used; ++b) bt.blocks[(size_t)b]->Clear();
   bt.used = 0;
+  bt.primitives = 0;
   // The set-ups let go of their textures.
   for (int i = 0; i < bt.setupsUsed; ++i) *bt.setups[(size_t)i] = DrawSetup();
   bt.setupsUsed = 0;

@@ -28,6 +28,9 @@ struct Loader {
   AttrDesc pos, nrm, clr[2], tex[8];
   int nrmIndices = 1;
   size_t size = 0;
+  // Every attribute in the stream, positions, normals and coordinates as floats, no matrix
+  // indices: the usual format, read by DecodeDirect.
+  bool directFloats = false;
 };
 
 int CompSize(int type) { return type == GX_U8 || type == GX_S8 ? 1 : type == GX_U16 || type == GX_S16 ? 2 : 4; }
@@ -102,6 +105,11 @@ Loader MakeLoader(u32 vcdLo, u32 vcdHi, const u32 vat[3]) {
   for (int i = 0; i < 8; ++i) l.size += l.texIdx[i] ? 1 : 0;
   l.size += AttrSize(l.pos, 1) + AttrSize(l.nrm, l.nrmIndices) + AttrSize(l.clr[0], 1) + AttrSize(l.clr[1], 1);
   for (int i = 0; i < 8; ++i) l.size += AttrSize(l.tex[i], 1);
+  auto floats = [](const AttrDesc& a) { return a.kind == GX_NONE || (a.kind == GX_DIRECT && a.type == GX_F32); };
+  l.directFloats = !l.pnIdx && l.pos.kind == GX_DIRECT && l.pos.type == GX_F32 && floats(l.nrm) &&
+                   (l.clr[0].kind == GX_NONE || l.clr[0].kind == GX_DIRECT) &&
+                   (l.clr[1].kind == GX_NONE || l.clr[1].kind == GX_DIRECT);
+  for (int i = 0; i < 8; ++i) l.directFloats = l.directFloats && !l.texIdx[i] && floats(l.tex[i]);
   return l;
 }
 
@@ -210,11 +218,11 @@ bool Locate(const AttrDesc& a, const u8*& cursor, size_t valueSize, Source* src,
   return true;
 }
 
-void DecodeVertex(const Loader& l, const u8* cursor, InVertex* v, bool* bad) {
-  const Processor& gp = GP();
-  v->pnIdx = (int)(gp.mtxIdxA & 63);
+// idxA and idxB: the matrix index registers.
+void DecodeVertex(const Loader& l, u32 idxA, u32 idxB, const u8* cursor, InVertex* v, bool* bad) {
+  v->pnIdx = (int)(idxA & 63);
   for (int i = 0; i < 8; ++i) {
-    v->texIdx[i] = i < 4 ? (int)Field(gp.mtxIdxA, 6 + 6 * i, 6) : (int)Field(gp.mtxIdxB, 6 * (i - 4), 6);
+    v->texIdx[i] = i < 4 ? (int)Field(idxA, 6 + 6 * i, 6) : (int)Field(idxB, 6 * (i - 4), 6);
   }
   if (l.pnIdx) v->pnIdx = *cursor++ & 63;
   for (int i = 0; i < 8; ++i)
@@ -270,6 +278,38 @@ void DecodeVertex(const Loader& l, const u8* cursor, InVertex* v, bool* bad) {
   }
 }
 
+// DecodeVertex for a loader whose attributes are all direct floats (and colours): the same values.
+GX_INLINE void DecodeDirect(const Loader& l, u32 idxA, u32 idxB, const u8* p, InVertex* v) {
+  v->pnIdx = (int)(idxA & 63);
+  for (int i = 0; i < 8; ++i) {
+    v->texIdx[i] = i < 4 ? (int)Field(idxA, 6 + 6 * i, 6) : (int)Field(idxB, 6 * (i - 4), 6);
+  }
+  v->pos[0] = v->pos[1] = v->pos[2] = 0;
+  for (int k = 0; k < l.pos.comps; ++k) v->pos[k] = AsFloat(Rd32(p + 4 * k));
+  p += l.pos.directSize;
+  v->hasNrm = l.nrm.kind != GX_NONE;
+  v->nrm[0] = v->nrm[1] = v->nrm[2] = 0;
+  if (v->hasNrm) {
+    for (int k = 0; k < 3; ++k) v->nrm[k] = AsFloat(Rd32(p + 4 * k)) * 1.0f;  // as the unit scale of floats
+    p += l.nrm.directSize;
+  }
+  for (int c = 0; c < 2; ++c) {
+    v->hasClr[c] = l.clr[c].kind != GX_NONE;
+    v->clr[c][0] = v->clr[c][1] = v->clr[c][2] = v->clr[c][3] = 255;
+    if (v->hasClr[c]) {
+      ReadColor(p, l.clr[c].type, true, v->clr[c]);
+      p += l.clr[c].directSize;
+    }
+  }
+  for (int i = 0; i < 8; ++i) {
+    v->tex[i][0] = v->tex[i][1] = 0;
+    const AttrDesc& a = l.tex[i];
+    if (a.kind == GX_NONE) continue;
+    for (int k = 0; k < a.comps; ++k) v->tex[i][k] = AsFloat(Rd32(p + 4 * k));
+    p += a.directSize;
+  }
+}
+
 // The primitives a draw of count vertices makes: quads, triangles, lines or points.
 int PrimitiveCount(int prim, int count) {
   switch (prim) {
@@ -304,8 +344,7 @@ void Assemble(const DrawSetup& s, int prim, const Vertex* v, int first, int end)
     case GX_QUADS2:
       for (int q = first; q < end; ++q) {
         const int i = 4 * q;
-        DrawTriangle(s, v[i], v[i + 1], v[i + 2]);
-        DrawTriangle(s, v[i], v[i + 2], v[i + 3]);
+        DrawQuad(s, v[i], v[i + 1], v[i + 2], v[i + 3]);
       }
       break;
     case GX_TRIANGLES:
@@ -347,6 +386,46 @@ Loader MakeLoader(int vat) {
   return MakeLoader(gp.vcdLo, gp.vcdHi, gp.vat[vat & 7]);
 }
 
+// A draw whose vertices all lie in the stream, set up behind the calls that follow it: its own
+// copy of the vertices and of what the transform reads, so that what the calls change next does
+// not reach it.
+struct BehindDraw {
+  Loader loader;
+  int prim = 0, count = 0, perPrim = 0;
+  u32 idxA = 0, idxB = 0;
+  std::vector<u8> bytes;
+  u32 xfMem[kXfMemWords];
+  u32 xfReg[kXfRegs];
+};
+
+// Decodes, transforms and sets up the primitives first .. end - 1 of a draw of count vertices,
+// perPrim to a primitive (those past the last primitive are read with it).
+void SetUpOwnVertices(const DrawSetup& s, const Loader& l, u32 idxA, u32 idxB, const XfState& xf, int prim,
+                      int perPrim, const u8* data, int count, int first, int end, bool* bad) {
+  // The block's vertices only: the primitives are handed over from 0 within them.
+  std::vector<Vertex>& vs = Scratch();
+  const int v0 = first * perPrim, v1 = end == PrimitiveCount(prim, count) ? count : end * perPrim;
+  vs.resize((size_t)(v1 - v0));
+  for (int i = v0; i < v1; ++i) {
+    InVertex in;
+    if (l.directFloats) {
+      DecodeDirect(l, idxA, idxB, data + (size_t)i * l.size, &in);
+    } else {
+      DecodeVertex(l, idxA, idxB, data + (size_t)i * l.size, &in, bad);
+    }
+    TransformVertex(xf, in, &vs[(size_t)(i - v0)]);
+  }
+  Assemble(s, prim, vs.data(), 0, end - first);
+}
+
+bool Indexed(const Loader& l) {
+  auto indexed = [](const AttrDesc& a) { return a.kind == GX_INDEX8 || a.kind == GX_INDEX16; };
+  if (indexed(l.pos) || indexed(l.nrm) || indexed(l.clr[0]) || indexed(l.clr[1])) return true;
+  for (const AttrDesc& a : l.tex)
+    if (indexed(a)) return true;
+  return false;
+}
+
 }  // namespace
 
 size_t VertexSize(int vat) { return MakeLoader(vat).size; }
@@ -366,37 +445,64 @@ void DrawPrimitive(int prim, int vat, const u8* data, int count) {
   }
 
   const DrawSetup& s = CurrentSetup();
-  std::vector<Vertex>& vs = Scratch();
-  vs.resize((size_t)count);
-  std::atomic<bool> bad{false};
-  auto transform = [&](int first, int end) {
-    bool blockBad = false;
-    for (int i = first; i < end; ++i) {
-      InVertex in;
-      DecodeVertex(l, data + (size_t)i * l.size, &in, &blockBad);
-      TransformVertex(in, &vs[(size_t)i]);
-    }
-    if (blockBad) bad.store(true);
-  };
-  const Vertex* v = vs.data();
+  const Processor& gp = GP();
   const int prims = PrimitiveCount(prim, count);
   const int perPrim = VerticesEach(prim);
+  GP().stats.vertices += (u64)count;
+  if (perPrim > 0 && !Indexed(l) && SetsUpBehind()) {
+    // Two copies in turn: the one the last draw's set-up may still read, and this draw's.
+    static BehindDraw* draws[2] = {new BehindDraw(), new BehindDraw()};
+    static int next = 0;
+    BehindDraw& d = *draws[next];
+    next ^= 1;
+    d.loader = l;
+    d.prim = prim;
+    d.count = count;
+    d.perPrim = perPrim;
+    d.idxA = gp.mtxIdxA;
+    d.idxB = gp.mtxIdxB;
+    d.bytes.assign(data, data + (size_t)count * l.size);
+    memcpy(d.xfMem, gp.xfMem, sizeof d.xfMem);
+    memcpy(d.xfReg, gp.xfReg, sizeof d.xfReg);
+    SetUpPrimitivesBehind(s, prims, [&d](const DrawSetup& kept, int first, int end) {
+      // Direct vertices read nothing outside the stream.
+      bool bad = false;
+      SetUpOwnVertices(kept, d.loader, d.idxA, d.idxB, XfState{d.xfMem, d.xfReg}, d.prim, d.perPrim,
+                       d.bytes.data(), d.count, first, end, &bad);
+    });
+    EndDraw();
+    return;
+  }
+
+  const XfState xf{gp.xfMem, gp.xfReg};
+  std::atomic<bool> bad{false};
   if (perPrim > 0) {
     // Primitives of their own vertices: each block of them decodes and transforms its vertices,
     // then sets them up, in one pass on the rasteriser's threads.
     SetUpPrimitives(s, prims, [&](int first, int end) {
-      transform(first * perPrim, end == prims ? count : end * perPrim);
-      Assemble(s, prim, v, first, end);
+      bool blockBad = false;
+      SetUpOwnVertices(s, l, gp.mtxIdxA, gp.mtxIdxB, xf, prim, perPrim, data, count, first, end, &blockBad);
+      if (blockBad) bad.store(true);
     });
   } else {
     // Strips and fans share vertices between primitives: every vertex first, in blocks on the
     // rasteriser's threads, each block into its own part of the list.
+    std::vector<Vertex>& vs = Scratch();
+    vs.resize((size_t)count);
     constexpr int kMaxBlocks = 256;
     const int block = std::max(256, (count + kMaxBlocks - 1) / kMaxBlocks);
-    ParallelFor((count + block - 1) / block, [&](int b) { transform(b * block, std::min(count, (b + 1) * block)); });
+    ParallelFor((count + block - 1) / block, [&](int b) {
+      bool blockBad = false;
+      for (int i = b * block; i < std::min(count, (b + 1) * block); ++i) {
+        InVertex in;
+        DecodeVertex(l, gp.mtxIdxA, gp.mtxIdxB, data + (size_t)i * l.size, &in, &blockBad);
+        TransformVertex(xf, in, &vs[(size_t)i]);
+      }
+      if (blockBad) bad.store(true);
+    });
+    const Vertex* v = vs.data();
     SetUpPrimitives(s, prims, [&](int first, int end) { Assemble(s, prim, v, first, end); });
   }
-  GP().stats.vertices += (u64)count;
   if (bad.load()) Error("indexed vertex data outside memory (vertex format %d); read as zero", vat);
   EndDraw();
 }

@@ -10,13 +10,19 @@ namespace gx {
 
 namespace {
 
-inline float XfMem(int addr) {
-  if (addr < 0 || addr >= kXfMemWords) return 0.0f;
-  return AsFloat(GP().xfMem[addr]);
-}
+// The transform unit's memory, read by word address. Every address read lies within it: matrix
+// and post-matrix indices have six bits (rows up to 63 * 4 + 11 past their base), normal matrices
+// five, and lights are eight.
+struct XfWords {
+  const u32* mem;
+  GX_INLINE float operator()(int addr) const { return AsFloat(mem[addr]); }
+};
+static_assert(GX_XF_PTMTX_BASE + 63 * 4 + 11 < kXfMemWords && GX_XF_LIGHT_BASE + 7 * 16 + 15 < kXfMemWords &&
+                  GX_XF_NRMMTX_BASE + 31 * 3 + 8 < GX_XF_PTMTX_BASE && 63 * 4 + 11 < GX_XF_NRMMTX_BASE,
+              "the matrices and lights lie within the transform unit's memory");
 
 // Row r of a matrix of four columns at word address base (position, texture and post matrices).
-void Apply34(int base, const float in[4], float out[3]) {
+void Apply34(const XfWords& XfMem, int base, const float in[4], float out[3]) {
   for (int r = 0; r < 3; ++r) {
     int a = base + r * 4;
     out[r] = XfMem(a) * in[0] + XfMem(a + 1) * in[1] + XfMem(a + 2) * in[2] + XfMem(a + 3) * in[3];
@@ -31,6 +37,16 @@ Rgba Unpack(u32 v) {  // 0xRRGGBBAA
   return Rgba{(float)(v >> 24), (float)((v >> 16) & 255), (float)((v >> 8) & 255), (float)(v & 255)};
 }
 
+// k / 255 for the byte values k, worked out once: colours reach the lighting as whole numbers.
+struct Unit255 {
+  float v[256];
+  constexpr Unit255() : v{} {
+    for (int k = 0; k < 256; ++k) v[k] = (float)k / 255.0f;
+  }
+  GX_INLINE float operator()(float byte) const { return v[(int)byte & 255]; }
+};
+constexpr Unit255 kUnit;
+
 inline float Clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
 
 inline float Round255(float v) {
@@ -42,7 +58,7 @@ inline float Round255(float v) {
 float Dot3(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // The weight of one light for one channel: the diffuse term times the attenuation.
-float LightWeight(u32 ctrl, int light, const float pos[3], const float nrm[3]) {
+float LightWeight(const XfWords& XfMem, u32 ctrl, int light, const float pos[3], const float nrm[3]) {
   const int base = GX_XF_LIGHT_BASE + light * 16;
   float lp[3] = {XfMem(base + 10), XfMem(base + 11), XfMem(base + 12)};
   float ld[3] = {XfMem(base + 13), XfMem(base + 14), XfMem(base + 15)};
@@ -91,13 +107,18 @@ u32 LightMask(u32 ctrl) {
   return Field(ctrl, GX_XF_CHAN_LIGHTS_LO_SHIFT, 4) | (Field(ctrl, GX_XF_CHAN_LIGHTS_HI_SHIFT, 4) << 4);
 }
 
-void LightChannel(int chan, const InVertex& in, const float pos[3], const float nrm[3], float out[4]) {
-  const Processor& gp = GP();
-  const u32 cc = gp.xfReg[GX_XF_CHAN_COLOR0 - 0x1000 + chan];
-  const u32 ac = gp.xfReg[GX_XF_CHAN_ALPHA0 - 0x1000 + chan];
+void LightChannel(const XfState& xf, int chan, const InVertex& in, const float pos[3], const float nrm[3],
+                  float out[4]) {
+  const XfWords XfMem{xf.mem};
+  const u32 cc = xf.reg[GX_XF_CHAN_COLOR0 - 0x1000 + chan];
+  const u32 ac = xf.reg[GX_XF_CHAN_ALPHA0 - 0x1000 + chan];
   Rgba vtx{(float)in.clr[chan][0], (float)in.clr[chan][1], (float)in.clr[chan][2], (float)in.clr[chan][3]};
-  Rgba matReg = Unpack(gp.xfReg[GX_XF_MATERIAL0 - 0x1000 + chan]);
-  Rgba ambReg = Unpack(gp.xfReg[GX_XF_AMBIENT0 - 0x1000 + chan]);
+  Rgba matReg = Unpack(xf.reg[GX_XF_MATERIAL0 - 0x1000 + chan]);
+  Rgba ambReg = Unpack(xf.reg[GX_XF_AMBIENT0 - 0x1000 + chan]);
+
+  // The weights of the lights the colour used, for the alpha when it weighs the lights alike.
+  float weight[8];
+  u32 weighed = 0;
 
   // Colour.
   Rgba mat = (cc & GX_XF_CHAN_MATSRC) ? vtx : matReg;
@@ -107,15 +128,17 @@ void LightChannel(int chan, const InVertex& in, const float pos[3], const float 
     out[2] = mat.b;
   } else {
     Rgba amb = (cc & GX_XF_CHAN_AMBSRC) ? vtx : ambReg;
-    float sum[3] = {amb.r / 255.0f, amb.g / 255.0f, amb.b / 255.0f};
+    float sum[3] = {kUnit(amb.r), kUnit(amb.g), kUnit(amb.b)};
     u32 mask = LightMask(cc);
     for (int i = 0; i < 8; ++i) {
       if (!(mask & (1u << i))) continue;
-      float w = LightWeight(cc, i, pos, nrm);
-      Rgba lc = Unpack(gp.xfMem[GX_XF_LIGHT_BASE + i * 16 + 3]);
-      sum[0] += w * (lc.r / 255.0f);
-      sum[1] += w * (lc.g / 255.0f);
-      sum[2] += w * (lc.b / 255.0f);
+      float w = LightWeight(XfMem, cc, i, pos, nrm);
+      weight[i] = w;
+      weighed |= 1u << i;
+      Rgba lc = Unpack(xf.mem[GX_XF_LIGHT_BASE + i * 16 + 3]);
+      sum[0] += w * kUnit(lc.r);
+      sum[1] += w * kUnit(lc.g);
+      sum[2] += w * kUnit(lc.b);
     }
     out[0] = Round255(mat.r * Clamp01(sum[0]));
     out[1] = Round255(mat.g * Clamp01(sum[1]));
@@ -127,12 +150,15 @@ void LightChannel(int chan, const InVertex& in, const float pos[3], const float 
   if (!(ac & GX_XF_CHAN_ENABLE)) {
     out[3] = matA;
   } else {
-    float sum = ((ac & GX_XF_CHAN_AMBSRC) ? vtx.a : ambReg.a) / 255.0f;
+    float sum = kUnit((ac & GX_XF_CHAN_AMBSRC) ? vtx.a : ambReg.a);
     u32 mask = LightMask(ac);
+    // The bits of a channel's control that LightWeight reads.
+    constexpr u32 kWeighs = (3u << GX_XF_CHAN_DIFFUSE_SHIFT) | GX_XF_CHAN_ATTN_ENABLE | GX_XF_CHAN_ATTN_SPOT;
+    if ((ac ^ cc) & kWeighs) weighed = 0;
     for (int i = 0; i < 8; ++i) {
       if (!(mask & (1u << i))) continue;
-      float w = LightWeight(ac, i, pos, nrm);
-      sum += w * ((float)(gp.xfMem[GX_XF_LIGHT_BASE + i * 16 + 3] & 255) / 255.0f);
+      float w = (weighed >> i) & 1 ? weight[i] : LightWeight(XfMem, ac, i, pos, nrm);
+      sum += w * kUnit((float)(xf.mem[GX_XF_LIGHT_BASE + i * 16 + 3] & 255));
     }
     out[3] = Round255(matA * Clamp01(sum));
   }
@@ -140,11 +166,11 @@ void LightChannel(int chan, const InVertex& in, const float pos[3], const float 
 
 }  // namespace
 
-void TransformVertex(const InVertex& in, Vertex* out) {
-  const Processor& gp = GP();
+void TransformVertex(const XfState& xf, const InVertex& in, Vertex* out) {
+  const XfWords XfMem{xf.mem};
   const float p4[4] = {in.pos[0], in.pos[1], in.pos[2], 1.0f};
   float vp[3];
-  Apply34(in.pnIdx * 4, p4, vp);
+  Apply34(XfMem, in.pnIdx * 4, p4, vp);
 
   // Normal matrices lie three words a row; the slot follows the position matrix's row.
   float vn[3] = {0, 0, 0};
@@ -154,7 +180,7 @@ void TransformVertex(const InVertex& in, Vertex* out) {
       vn[r] = XfMem(nb + r * 3) * in.nrm[0] + XfMem(nb + r * 3 + 1) * in.nrm[1] + XfMem(nb + r * 3 + 2) * in.nrm[2];
   }
 
-  const u32* pr = &gp.xfReg[GX_XF_PROJECTION - 0x1000];
+  const u32* pr = &xf.reg[GX_XF_PROJECTION - 0x1000];
   float p[6];
   for (int i = 0; i < 6; ++i) p[i] = AsFloat(pr[i]);
   if (pr[6] == GX_ORTHOGRAPHIC) {
@@ -169,21 +195,21 @@ void TransformVertex(const InVertex& in, Vertex* out) {
     out->clip[3] = -vp[2];
   }
 
-  int numColors = (int)(gp.xfReg[GX_XF_NUM_COLORS - 0x1000] & 3);
+  int numColors = (int)(xf.reg[GX_XF_NUM_COLORS - 0x1000] & 3);
   for (int c = 0; c < 2; ++c) {
     if (c < numColors) {
-      LightChannel(c, in, vp, vn, out->color[c]);
+      LightChannel(xf, c, in, vp, vn, out->color[c]);
     } else {
       out->color[c][0] = out->color[c][1] = out->color[c][2] = out->color[c][3] = 0.0f;
     }
   }
 
-  int numTexGens = (int)(gp.xfReg[GX_XF_NUM_TEXGENS - 0x1000] & 15);
+  int numTexGens = (int)(xf.reg[GX_XF_NUM_TEXGENS - 0x1000] & 15);
   if (numTexGens > 8) numTexGens = 8;
-  for (int n = numTexGens; n < 8; ++n) out->tex[n][0] = out->tex[n][1] = out->tex[n][2] = 0.0f;
+  memset(out->tex, 0, sizeof out->tex);  // the coordinates past numTexGens stay zero
   for (int n = 0; n < numTexGens; ++n) {
-    u32 tg = gp.xfReg[GX_XF_TEXGEN - 0x1000 + n];
-    u32 post = gp.xfReg[GX_XF_POSTTEX - 0x1000 + n];
+    u32 tg = xf.reg[GX_XF_TEXGEN - 0x1000 + n];
+    u32 post = xf.reg[GX_XF_POSTTEX - 0x1000 + n];
     int func = (int)Field(tg, 0, 4);
     int src = (int)Field(tg, 4, 5);
     float r[3] = {0, 0, 1};
@@ -228,7 +254,7 @@ void TransformVertex(const InVertex& in, Vertex* out) {
           }
           r[2] = 1.0f;
         } else {
-          Apply34(base, s4, r);
+          Apply34(XfMem, base, s4, r);
         }
         if (post & 0x100) {
           float len = sqrtf(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
@@ -241,7 +267,7 @@ void TransformVertex(const InVertex& in, Vertex* out) {
         int pt = (int)Field(post, 0, 6);
         if (pt != GX_PTIDENTITY - GX_PTTEXMTX0) {
           float in4[4] = {r[0], r[1], r[2], 1.0f};
-          Apply34(GX_XF_PTMTX_BASE + pt * 4, in4, r);
+          Apply34(XfMem, GX_XF_PTMTX_BASE + pt * 4, in4, r);
         }
       }
     }
