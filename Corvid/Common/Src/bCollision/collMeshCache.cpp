@@ -2,6 +2,7 @@
 // through a fixed table keyed by the mesh's node or cell array, freed when the mesh is deleted.
 #include "collMeshCache.h"
 
+#include <math.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -109,9 +110,9 @@ void Decode(const _TBCollisionMesh* mesh, TreeChildBoxes* boxes) {
     const unsigned short link[2] = {node.left, node.right};
     for (int s = 0; s < 2; s++) {
       const float e[3] = {c.max[s][0] - c.min[s][0], c.max[s][1] - c.min[s][1], c.max[s][2] - c.min[s][2]};
-      for (int k = 0; k < 3; k++) out.min[s][k] = c.min[s][k], out.max[s][k] = c.max[s][k];
-      out.min[s][3] = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
-      out.max[s][3] = SegmentReach(e);
+      for (int k = 0; k < 3; k++) out.at[k][s] = c.min[s][k], out.at[k][2 + s] = c.max[s][k];
+      out.at[3][s] = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
+      out.at[3][2 + s] = SegmentReach(e);
       if (node.flags & (s == 0 ? 0x40 : 0x80)) continue;
       Pending& q = stack[count++];
       q.node = link[s];
@@ -139,7 +140,7 @@ void MakeOne(_TBCollisionMesh* mesh) {
   u64 noofCells = 0, noofBlocks = 0;
   if (!tree) {
     noofCells = (u64)mesh->cellRes[0] * (u64)mesh->cellRes[1] * (u64)mesh->cellRes[2];
-    for (u64 c = 0; c < noofCells; c++) noofBlocks += ((u64)mesh->cells.get()[c].noofReferences + 3) / 4;
+    for (u64 c = 0; c < noofCells; c++) noofBlocks += CellRowCount(mesh->cells.get()[c].noofReferences);
   }
   const u64 rowBytes = tree ? (u64)(largest + 1) * sizeof(TreeChildBoxes)
                             : noofBlocks * sizeof(CellBlock) + ((noofCells + 1) * sizeof(unsigned int) + 15) / 16 * 16;
@@ -185,9 +186,12 @@ void MakeOne(_TBCollisionMesh* mesh) {
                          (int)(c / (u64)mesh->cellRes[2] % (u64)mesh->cellRes[1]), (int)(c % (u64)mesh->cellRes[2])};
       float cellMin[4], cellMax[4];
       CellBox(mesh, at, cellMin, cellMax);
+      const bool grouped = CellRowCount(cell.noofReferences) > (unsigned int)(cell.noofReferences + 3) / 4;
+      // Block n's row: after its group's row, when the cell has them.
+      auto rowOf = [&](int n) { return next + (grouped ? (unsigned int)(n / 4 * 5 + 1 + n % 4) : (unsigned int)n); };
       for (int i = 0; i < cell.noofReferences; i++) {
         const unsigned int index = ((unsigned int)cell.indexBase + cell.references.get()[i]) & 0xFFFFu;
-        CellBlock& b = cache->blocks[next + i / 4];
+        CellBlock& b = cache->blocks[rowOf(i / 4)];
         const int lane = i % 4;
         float min[3], max[3];
         const bool judged = TriangleBox(mesh, index, min, max);
@@ -198,7 +202,29 @@ void MakeOne(_TBCollisionMesh* mesh) {
         b.reach[lane] = SegmentReach(e);
         b.judged[lane] = judged ? 1.0f : 0.0f;
       }
-      next += (unsigned int)((cell.noofReferences + 3) / 4);
+      const int noofBlocks = (cell.noofReferences + 3) / 4;
+      for (int n = 0; grouped && n < noofBlocks; n++) {
+        const CellBlock& b = cache->blocks[rowOf(n)];
+        CellBlock& group = cache->blocks[rowOf(n) - 1 - n % 4];
+        const int j = n % 4;
+        float min[3] = {INFINITY, INFINITY, INFINITY}, max[3] = {-INFINITY, -INFINITY, -INFINITY}, reach = 0.0f;
+        bool bounded = true;
+        for (int lane = 0; lane < 4 && 4 * n + lane < cell.noofReferences; lane++) {
+          if (b.judged[lane] == 0.0f) bounded = false;
+          for (int k = 0; k < 3; k++) {
+            if (b.min[k][lane] < min[k]) min[k] = b.min[k][lane];
+            if (b.max[k][lane] > max[k]) max[k] = b.max[k][lane];
+          }
+          if (b.reach[lane] > reach) reach = b.reach[lane];
+        }
+        for (int k = 0; k < 3; k++) {
+          group.min[k][j] = bounded ? min[k] : -INFINITY;
+          group.max[k][j] = bounded ? max[k] : INFINITY;
+        }
+        group.reach[j] = bounded ? reach : 0.0f;
+        group.judged[j] = 1.0f;
+      }
+      next += CellRowCount(cell.noofReferences);
     }
     cache->cellBlocks[noofCells] = next;
   }

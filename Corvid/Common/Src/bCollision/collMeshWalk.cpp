@@ -247,6 +247,42 @@ static void CellRange(const _TBCollisionMesh* mesh, int k, const _TBCollisionAAB
   *end = (int)e;
 }
 
+/// floorf(q) clamped to the cells 0 to res - 1 (NaN to 0), as CellRange takes a box's first cell:
+/// for q at or above 0 the floor is the truncation, and res - 1 as a float is a whole number.
+static inline int FloorCell(float q, int res) {
+  const float last = (float)(res - 1);
+  return q >= 0.0f ? (int)(q < last ? q : last) : 0;
+}
+
+/// CellRange on the three axes: [first[k], end[k]) for each.
+static void CellRanges(const _TBCollisionMesh* mesh, const _TBCollisionAABox& box, int* first, int* end) {
+#if defined(__SSE2__)
+  // Grids divided on every axis into no more cells than a float counts exactly, three axes at a time by
+  // the same divisions: the floor of a quotient at or above 0 is its truncation, and with res - 1 as the
+  // greatest cell, floor(max) + 1 clamped to res is the truncation of max clamped to res - 1, plus 1.
+  constexpr int kExact = 1 << 24;
+  const int* res = mesh->cellRes;
+  const float* size = mesh->cellSize;
+  if (res[0] >= 1 && res[1] >= 1 && res[2] >= 1 && res[0] <= kExact && res[1] <= kExact && res[2] <= kExact &&
+      size[0] != 0.0f && size[1] != 0.0f && size[2] != 0.0f) {
+    const __m128 origin = _mm_set_ps(0.0f, mesh->min[2], mesh->min[1], mesh->min[0]);
+    const __m128 across = _mm_set_ps(1.0f, size[2], size[1], size[0]);
+    const __m128 last = _mm_cvtepi32_ps(_mm_set_epi32(0, res[2] - 1, res[1] - 1, res[0] - 1));
+    const __m128 lo = _mm_div_ps(_mm_sub_ps(_mm_loadu_ps(box.min), origin), across);
+    const __m128 hi = _mm_div_ps(_mm_sub_ps(_mm_loadu_ps(box.max), origin), across);
+    const __m128 loIn = _mm_cmpge_ps(lo, _mm_setzero_ps()), hiIn = _mm_cmpge_ps(hi, _mm_setzero_ps());
+    const __m128i f = _mm_cvttps_epi32(_mm_and_ps(loIn, _mm_min_ps(lo, last)));
+    const __m128i e = _mm_sub_epi32(_mm_cvttps_epi32(_mm_and_ps(hiIn, _mm_min_ps(hi, last))), _mm_castps_si128(hiIn));
+    alignas(16) int fs[4], es[4];
+    _mm_store_si128((__m128i*)fs, f);
+    _mm_store_si128((__m128i*)es, e);
+    for (int k = 0; k < 3; k++) first[k] = fs[k], end[k] = es[k];
+    return;
+  }
+#endif
+  for (int k = 0; k < 3; k++) CellRange(mesh, k, box, &first[k], &end[k]);
+}
+
 namespace {
 
 /// The cell walk: every cell objectBounds reaches and boundsFunc keeps, in order of x, y then z, and in
@@ -259,7 +295,7 @@ void WalkCells(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, _TBCol
   if (!Touches(ob.min, ob.max, mesh->min, mesh->max)) return;
   if (boundsFunc && boundsFunc(mesh->min, mesh->max, parms)) return;
   int first[3], end[3];
-  for (int k = 0; k < 3; k++) CellRange(mesh, k, ob, &first[k], &end[k]);
+  CellRanges(mesh, ob, first, end);
   parms->collisions = 0;
   const FirstSlot firstSlot(parms);
   const _TBCollisionMeshCell* cells = mesh->cells;
@@ -359,21 +395,13 @@ struct SegmentJudge {
   const _TBSegmentWalk* walk;
   float length2;  ///< the segment's squared length: tree boxes larger than it are kept untested
 #if defined(__SSE2__)
-  __m128 obMin, obMax;  ///< the segment's bounds
-  __m128 start, inv;    ///< w = 0
-  __m128 still;         ///< the axes along which the segment does not run (w among them)
   /// By axis, each in all four lanes: the segment's bounds, its start and its reciprocals.
   __m128 obMinAt[3], obMaxAt[3], startAt[3], invAt[3];
-  __m128 slackAll;
+  __m128 slackAll, length2All;
 #endif
   SegmentJudge(const _TBSegmentWalk* w, float len2) : walk(w), length2(len2) {
 #if defined(__SSE2__)
     const _TBCollisionAABox& ob = w->parms.objectBounds;
-    obMin = _mm_loadu_ps(ob.min);
-    obMax = _mm_loadu_ps(ob.max);
-    start = _mm_set_ps(0.0f, w->start[2], w->start[1], w->start[0]);
-    inv = _mm_set_ps(0.0f, w->inv[2], w->inv[1], w->inv[0]);
-    still = _mm_cmpeq_ps(inv, _mm_setzero_ps());
     for (int k = 0; k < 3; k++) {
       obMinAt[k] = _mm_set1_ps(ob.min[k]);
       obMaxAt[k] = _mm_set1_ps(ob.max[k]);
@@ -381,34 +409,9 @@ struct SegmentJudge {
       invAt[k] = _mm_set1_ps(w->inv[k]);
     }
     slackAll = _mm_set1_ps(w->slack);
+    length2All = _mm_set1_ps(len2);
 #endif
   }
-
-#if defined(__SSE2__)
-  /// ClipSegment's answer for the box mn..mx (x, y, z lanes) widened by pad, by the same sums lane by
-  /// lane: each axis's clip keeps its NaN rules (a NaN bound never narrows the interval), and the
-  /// interval is judged once at the end, which gives ClipSegment's answer since its bounds only ever
-  /// narrow.
-  bool Clips(__m128 mn, __m128 mx, float widen) const {
-    const __m128 pad = _mm_set1_ps(widen);
-    const __m128 lo = _mm_sub_ps(mn, pad), hi = _mm_add_ps(mx, pad);
-    // An axis the segment does not run along: its start must lie within the widened box.
-    const __m128 outside = _mm_or_ps(_mm_cmplt_ps(start, lo), _mm_cmpgt_ps(start, hi));
-    if (_mm_movemask_ps(_mm_and_ps(still, outside)) & 7) return false;
-    const __m128 a = _mm_mul_ps(_mm_sub_ps(lo, start), inv), b = _mm_mul_ps(_mm_sub_ps(hi, start), inv);
-    // a > b ? b : a, and a > b ? a : b, as the scalar swap leaves them.
-    __m128 near = _mm_min_ps(b, a), far = _mm_max_ps(a, b);
-    near = _mm_andnot_ps(still, near);
-    far = _mm_or_ps(_mm_andnot_ps(still, far), _mm_and_ps(still, _mm_set1_ps(1.0f)));
-    // t0 = the greatest of 0 and each near (a NaN skipped), t1 = the least of 1 and each far.
-    __m128 t0 = _mm_max_ps(near, _mm_setzero_ps()), t1 = _mm_min_ps(far, _mm_set1_ps(1.0f));
-    t0 = _mm_max_ps(t0, _mm_shuffle_ps(t0, t0, _MM_SHUFFLE(1, 0, 3, 2)));
-    t0 = _mm_max_ps(t0, _mm_shuffle_ps(t0, t0, _MM_SHUFFLE(2, 3, 0, 1)));
-    t1 = _mm_min_ps(t1, _mm_shuffle_ps(t1, t1, _MM_SHUFFLE(1, 0, 3, 2)));
-    t1 = _mm_min_ps(t1, _mm_shuffle_ps(t1, t1, _MM_SHUFFLE(2, 3, 0, 1)));
-    return !(_mm_cvtss_f32(t0) > _mm_cvtss_f32(t1));
-  }
-#endif
 
   /// The cell search's judgement of up to four triangles of a cell's block (lanes below `lanes`): bit i
   /// set when lane i's triangle may meet the segment, clear when the segment's bounds, or its path, miss
@@ -473,25 +476,55 @@ struct SegmentJudge {
 
 /// Bit s set when child s of a decoded node is kept by the segment walk: the segment's bounds overlap
 /// it, and it is larger than the segment or the segment passes through it widened by the walk's pad
-/// (the same sums and comparisons as Overlaps, the walk's reject and ClipSegment).
+/// (the same sums and comparisons as Overlaps, the walk's reject and ClipSegment, both children at
+/// once: lanes 0 and 1 take the children's mins and the clip's near ends, lanes 2 and 3 their maxes and
+/// far ends; each child's clip is judged once at the end, which gives ClipSegment's answer since its
+/// bounds only ever narrow).
 inline unsigned int KeptChildren(const TreeChildBoxes& c, const SegmentJudge& j) {
-  unsigned int kept = 0;
-  for (int s = 0; s < 2; s++) {
 #if defined(__SSE2__)
-    const __m128 mn = _mm_loadu_ps(c.min[s]), mx = _mm_loadu_ps(c.max[s]);
-    if ((_mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(j.obMax, mn), _mm_cmplt_ps(j.obMin, mx))) & 7) != 7) continue;
-    if (!(c.min[s][3] > j.length2) && !j.Clips(mn, mx, c.max[s][3] + j.walk->slack)) continue;
-#else
-    const _TBCollisionAABox& ob = j.walk->parms.objectBounds;
-    if (!Overlaps(ob.min, ob.max, c.min[s], c.max[s])) continue;
-    float t0, t1;
-    if (!(c.min[s][3] > j.length2) &&
-        !ClipSegment(j.walk, c.min[s], c.max[s], c.max[s][3] + j.walk->slack, &t0, &t1))
+  const __m128 x[3] = {_mm_load_ps(c.at[0]), _mm_load_ps(c.at[1]), _mm_load_ps(c.at[2])};
+  const __m128 w = _mm_load_ps(c.at[3]);
+  __m128 below = _mm_cmpgt_ps(j.obMaxAt[0], x[0]), above = _mm_cmplt_ps(j.obMinAt[0], x[0]);  // obMax > min, obMin < max
+  below = _mm_and_ps(_mm_and_ps(below, _mm_cmpgt_ps(j.obMaxAt[1], x[1])), _mm_cmpgt_ps(j.obMaxAt[2], x[2]));
+  above = _mm_and_ps(_mm_and_ps(above, _mm_cmplt_ps(j.obMinAt[1], x[1])), _mm_cmplt_ps(j.obMinAt[2], x[2]));
+  const unsigned int overlap = (unsigned int)_mm_movemask_ps(below) & ((unsigned int)_mm_movemask_ps(above) >> 2) & 3u;
+  const unsigned int larger = (unsigned int)_mm_movemask_ps(_mm_cmpgt_ps(w, j.length2All));
+  // Children larger than the segment are kept untested.
+  if (!(overlap & ~larger)) return overlap;
+  // The pad, subtracted from the mins and added to the maxes: x - pad is x + (-pad) exactly.
+  const __m128 pad = _mm_add_ps(_mm_shuffle_ps(w, w, _MM_SHUFFLE(3, 2, 3, 2)), j.slackAll);
+  const __m128 padSigned = _mm_xor_ps(pad, _mm_set_ps(0.0f, 0.0f, -0.0f, -0.0f));
+  __m128 t0 = _mm_setzero_ps(), t1 = _mm_set1_ps(1.0f);
+  unsigned int outside = 0;
+  for (int k = 0; k < 3; k++) {
+    const __m128 bound = _mm_add_ps(x[k], padSigned);
+    if (j.walk->inv[k] == 0.0f) {
+      // An axis the segment does not run along: its start must lie within the widened box.
+      outside |= (unsigned int)_mm_movemask_ps(_mm_cmplt_ps(j.startAt[k], bound)) |
+                 ((unsigned int)_mm_movemask_ps(_mm_cmpgt_ps(j.startAt[k], bound)) >> 2);
       continue;
-#endif
+    }
+    const __m128 t = _mm_mul_ps(_mm_sub_ps(bound, j.startAt[k]), j.invAt[k]);  // a0, a1, b0, b1
+    const __m128 swapped = _mm_shuffle_ps(t, t, _MM_SHUFFLE(1, 0, 3, 2));       // b0, b1, a0, a1
+    // a > b ? b : a and a > b ? a : b, as ClipSegment's swap leaves them; a NaN never narrows.
+    t0 = _mm_max_ps(_mm_min_ps(swapped, t), t0);
+    t1 = _mm_min_ps(_mm_max_ps(t, swapped), t1);
+  }
+  const unsigned int missed = (unsigned int)_mm_movemask_ps(_mm_cmpgt_ps(t0, t1)) | outside;
+  return overlap & (larger | ~missed);
+#else
+  unsigned int kept = 0;
+  const _TBCollisionAABox& ob = j.walk->parms.objectBounds;
+  for (int s = 0; s < 2; s++) {
+    const float min[3] = {c.Min(s, 0), c.Min(s, 1), c.Min(s, 2)}, max[3] = {c.Max(s, 0), c.Max(s, 1), c.Max(s, 2)};
+    if (!Overlaps(ob.min, ob.max, min, max)) continue;
+    float t0, t1;
+    if (!(c.Diagonal2(s) > j.length2) && !ClipSegment(j.walk, min, max, c.Reach(s) + j.walk->slack, &t0, &t1))
+      continue;
     kept |= 1u << s;
   }
   return kept;
+#endif
 }
 
 /// The triangles a segment crosses on its way through a cell grid, found ahead of filing: up to
@@ -499,7 +532,7 @@ inline unsigned int KeptChildren(const TreeChildBoxes& c, const SegmentJudge& j)
 /// same records whatever order it visits the cells in; with more, the order of the full walk decides
 /// among records of equal time, and the found ones are filed in that order.
 struct CellSearch {
-  enum { kMaxFound = 8, kSeen = 128 };
+  enum { kMaxFound = 8, kTested = 16 };
   const _TBCollisionMesh* mesh;
   TBCollideFunc triFunc;
   const _TBSegmentWalk* walk;
@@ -519,9 +552,19 @@ struct CellSearch {
   bool recorded[kMaxFound + 1];
   int recent[8];  ///< cells visited last, skipped when a neighbouring stretch reaches them again
   int noofRecent = 0;
-  /// The triangles tested already, by index modulo kSeen: a triangle in several cells is tested once
-  /// (a slot taken by another only repeats a test).
-  int seen[kSeen];
+  /// The triangles tested last: one in several cells is tested once while it stays among them (past
+  /// that a test is only repeated).
+  unsigned int tested[kTested];
+  int noofTested = 0;
+
+  /// Whether triangle index was tested lately; it counts as tested from now on.
+  bool Tested(unsigned int index) {
+    const int n = noofTested < kTested ? noofTested : (int)kTested;
+    for (int i = 0; i < n; i++)
+      if (tested[i] == index) return true;
+    tested[noofTested++ & (kTested - 1)] = index;
+    return false;
+  }
 
   bool Full() const { return noofFound > kMaxFound; }
 
@@ -549,10 +592,7 @@ struct CellSearch {
   }
 
   void Triangle(unsigned int index) {
-    int& slot = seen[index & (kSeen - 1)];
-    if (slot == (int)index) return;
-    slot = (int)index;
-    if (index >= mesh->noofTris) return;
+    if (Tested(index) || index >= mesh->noofTris) return;
     // The triangle's box from its corners as the mesh holds them, before the triangle is read whole.
     float min[3], max[3];
     if (TriangleBox(mesh, index, min, max)) {
@@ -605,20 +645,35 @@ struct CellSearch {
       Blocks<false>(cell, id);
   }
 
-  /// Four triangles' boxes at a time from the working copy; those the segment reaches in turn.
+  /// Four triangles' boxes at a time from the working copy, the blocks of a cell that has group rows
+  /// only where the segment reaches their group row's lane; the triangles it reaches in turn.
   template <bool kBoundsFirst>
   void Blocks(const _TBCollisionMeshCell& cell, int id) {
-    const unsigned short* refs = cell.references;
-    const CellBlock* block = cache->blocks + cache->cellBlocks[id];
-    for (int i = 0; i < cell.noofReferences && !Full(); i += 4, block++) {
-      const int lanes = cell.noofReferences - i < 4 ? cell.noofReferences - i : 4;
-      for (unsigned int kept = judge->Reaches<kBoundsFirst>(*block, lanes); kept && !Full(); kept &= kept - 1) {
-        const unsigned int index = ((unsigned int)cell.indexBase + refs[i + __builtin_ctz(kept)]) & 0xFFFFu;
-        int& slot = seen[index & (kSeen - 1)];
-        if (slot == (int)index) continue;
-        slot = (int)index;
-        if (index < mesh->noofTris) Reached(index);
+    const CellBlock* row = cache->blocks + cache->cellBlocks[id];
+    const int noofBlocks = (cell.noofReferences + 3) / 4;
+    if (noofBlocks < kGroupedBlocks) {
+      for (int n = 0; n < noofBlocks && !Full(); n++) Block<kBoundsFirst>(cell, row[n], n);
+      return;
+    }
+    for (int n = 0; n < noofBlocks && !Full(); n += 4) {
+      const int inGroup = noofBlocks - n < 4 ? noofBlocks - n : 4;
+      for (unsigned int kept = judge->Reaches<kBoundsFirst>(row[0], inGroup); kept && !Full(); kept &= kept - 1) {
+        const int j = __builtin_ctz(kept);
+        Block<kBoundsFirst>(cell, row[1 + j], n + j);
       }
+      row += 1 + inGroup;
+    }
+  }
+
+  /// Block n of a cell's references: the triangles the segment reaches, tested unless tested lately.
+  template <bool kBoundsFirst>
+  void Block(const _TBCollisionMeshCell& cell, const CellBlock& block, int n) {
+    const unsigned short* refs = cell.references;
+    const int i = 4 * n;
+    const int lanes = cell.noofReferences - i < 4 ? cell.noofReferences - i : 4;
+    for (unsigned int kept = judge->Reaches<kBoundsFirst>(block, lanes); kept && !Full(); kept &= kept - 1) {
+      const unsigned int index = ((unsigned int)cell.indexBase + refs[i + __builtin_ctz(kept)]) & 0xFFFFu;
+      if (!Tested(index) && index < mesh->noofTris) Reached(index);
     }
   }
 
@@ -628,13 +683,14 @@ struct CellSearch {
     SegmentPoint(walk, ta, a);
     SegmentPoint(walk, tb, b);
     _TBCollisionAABox box;
+    box.min[3] = box.max[3] = 1.0f;
     for (int k = 0; k < 3; k++) {
       box.min[k] = (a[k] < b[k] ? a[k] : b[k]) - pad;
       box.max[k] = (a[k] < b[k] ? b[k] : a[k]) + pad;
     }
     int lo[3], hi[3];
+    CellRanges(mesh, box, lo, hi);
     for (int k = 0; k < 3; k++) {
-      CellRange(mesh, k, box, &lo[k], &hi[k]);
       if (lo[k] < first[k]) lo[k] = first[k];
       if (hi[k] > end[k]) hi[k] = end[k];
     }
@@ -699,12 +755,10 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   const SegmentJudge judge(walk, 0.0f);
   search.cache = cache && cache->blocks ? cache : nullptr;
   search.judge = &judge;
-  memset(search.seen, 0xFF, sizeof(search.seen));
   search.boundsFirst = true;
-  for (int k = 0; k < 3; k++) {
+  for (int k = 0; k < 3; k++)
     if (mesh->cellRes[k] > 1 && !(ob.max[k] - ob.min[k] < mesh->cellSize[k])) search.boundsFirst = false;
-    CellRange(mesh, k, ob, &search.first[k], &search.end[k]);
-  }
+  CellRanges(mesh, ob, search.first, search.end);
   // Triangles are found from every cell they lie in, so the cells reached need widening only by the
   // test's reach past a triangle as large as a cell.
   search.pad = kReachPerSize * bcEpsilon * (mesh->cellSize[0] + mesh->cellSize[1] + mesh->cellSize[2]) + walk->slack;
@@ -723,10 +777,7 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
       next[k] = delta[k] = INFINITY;
       cell[k] = 0;
       if (res <= 1 || !(size > 0.0f)) continue;
-      float c = floorf((p[k] - mesh->min[k]) / size);
-      if (!(c >= 0.0f)) c = 0.0f;
-      if (c > (float)(res - 1)) c = (float)(res - 1);
-      cell[k] = (int)c;
+      cell[k] = FloorCell((p[k] - mesh->min[k]) / size, res);
       if (walk->dir[k] > 0.0f && cell[k] < res - 1) {
         step[k] = 1;
         next[k] = (mesh->min[k] + (float)(cell[k] + 1) * size - walk->start[k]) * walk->inv[k];
@@ -1277,7 +1328,7 @@ int bReturnTrianglesWithinAABoxCellBasedMesh(const _TBCollisionMesh* mesh, _TBTr
   if (mesh->type != BCOLLISIONMESHTYPE_CELLBASED || !mesh->cells || !Touches(q.min, q.max, mesh->min, mesh->max))
     return 0;
   int first[3], end[3];
-  for (int k = 0; k < 3; k++) CellRange(mesh, k, q, &first[k], &end[k]);
+  CellRanges(mesh, q, first, end);
   const _TBCollisionMeshCell* cells = mesh->cells;
   int at[3];
   for (at[0] = first[0]; at[0] < end[0]; at[0]++)
