@@ -254,25 +254,45 @@ static inline int FloorCell(float q, int res) {
   return q >= 0.0f ? (int)(q < last ? q : last) : 0;
 }
 
-/// CellRange on the three axes: [first[k], end[k]) for each.
-static void CellRanges(const _TBCollisionMesh* mesh, const _TBCollisionAABox& box, int* first, int* end) {
+/// What CellRanges divides a grid by, worked out once for a walk.
+struct GridAxes {
+  const _TBCollisionMesh* mesh;
+  /// Every axis is divided, into no more cells than a float counts exactly: the three axes are taken at
+  /// once (the fields below are set).
+  bool exact;
 #if defined(__SSE2__)
-  // Grids divided on every axis into no more cells than a float counts exactly, three axes at a time by
-  // the same divisions: the floor of a quotient at or above 0 is its truncation, and with res - 1 as the
-  // greatest cell, floor(max) + 1 clamped to res is the truncation of max clamped to res - 1, plus 1.
-  constexpr int kExact = 1 << 24;
-  const int* res = mesh->cellRes;
-  const float* size = mesh->cellSize;
-  if (res[0] >= 1 && res[1] >= 1 && res[2] >= 1 && res[0] <= kExact && res[1] <= kExact && res[2] <= kExact &&
-      size[0] != 0.0f && size[1] != 0.0f && size[2] != 0.0f) {
-    const __m128 origin = _mm_set_ps(0.0f, mesh->min[2], mesh->min[1], mesh->min[0]);
-    const __m128 across = _mm_set_ps(1.0f, size[2], size[1], size[0]);
-    const __m128 last = _mm_cvtepi32_ps(_mm_set_epi32(0, res[2] - 1, res[1] - 1, res[0] - 1));
-    const __m128 lo = _mm_div_ps(_mm_sub_ps(_mm_loadu_ps(box.min), origin), across);
-    const __m128 hi = _mm_div_ps(_mm_sub_ps(_mm_loadu_ps(box.max), origin), across);
+  __m128 origin, across, last, top;  ///< the grid's min, its cell size, res - 1 as floats, its max
+  __m128i lastCell;                  ///< res - 1
+#endif
+  explicit GridAxes(const _TBCollisionMesh* m) : mesh(m), exact(false) {
+#if defined(__SSE2__)
+    constexpr int kExact = 1 << 24;
+    const int* res = m->cellRes;
+    const float* size = m->cellSize;
+    exact = res[0] >= 1 && res[1] >= 1 && res[2] >= 1 && res[0] <= kExact && res[1] <= kExact && res[2] <= kExact &&
+            size[0] != 0.0f && size[1] != 0.0f && size[2] != 0.0f;
+    origin = _mm_set_ps(0.0f, m->min[2], m->min[1], m->min[0]);
+    across = _mm_set_ps(1.0f, size[2], size[1], size[0]);
+    top = _mm_set_ps(0.0f, m->max[2], m->max[1], m->max[0]);
+    lastCell = _mm_set_epi32(0, res[2] - 1, res[1] - 1, res[0] - 1);
+    last = _mm_cvtepi32_ps(lastCell);
+#endif
+  }
+};
+
+/// CellRange on the three axes: [first[k], end[k]) for each.
+static void CellRanges(const GridAxes& grid, const _TBCollisionAABox& box, int* first, int* end) {
+#if defined(__SSE2__)
+  if (grid.exact) {
+    // The same divisions, three axes at a time: the floor of a quotient at or above 0 is its truncation,
+    // and with res - 1 as the greatest cell, floor(max) + 1 clamped to res is the truncation of max
+    // clamped to res - 1, plus 1.
+    const __m128 lo = _mm_div_ps(_mm_sub_ps(_mm_loadu_ps(box.min), grid.origin), grid.across);
+    const __m128 hi = _mm_div_ps(_mm_sub_ps(_mm_loadu_ps(box.max), grid.origin), grid.across);
     const __m128 loIn = _mm_cmpge_ps(lo, _mm_setzero_ps()), hiIn = _mm_cmpge_ps(hi, _mm_setzero_ps());
-    const __m128i f = _mm_cvttps_epi32(_mm_and_ps(loIn, _mm_min_ps(lo, last)));
-    const __m128i e = _mm_sub_epi32(_mm_cvttps_epi32(_mm_and_ps(hiIn, _mm_min_ps(hi, last))), _mm_castps_si128(hiIn));
+    const __m128i f = _mm_cvttps_epi32(_mm_and_ps(loIn, _mm_min_ps(lo, grid.last)));
+    const __m128i e =
+        _mm_sub_epi32(_mm_cvttps_epi32(_mm_and_ps(hiIn, _mm_min_ps(hi, grid.last))), _mm_castps_si128(hiIn));
     alignas(16) int fs[4], es[4];
     _mm_store_si128((__m128i*)fs, f);
     _mm_store_si128((__m128i*)es, e);
@@ -280,7 +300,30 @@ static void CellRanges(const _TBCollisionMesh* mesh, const _TBCollisionAABox& bo
     return;
   }
 #endif
-  for (int k = 0; k < 3; k++) CellRange(mesh, k, box, &first[k], &end[k]);
+  for (int k = 0; k < 3; k++) CellRange(grid.mesh, k, box, &first[k], &end[k]);
+}
+
+static void CellRanges(const _TBCollisionMesh* mesh, const _TBCollisionAABox& box, int* first, int* end) {
+  CellRanges(GridAxes(mesh), box, first, end);
+}
+
+/// Whether the box min..max touches grid cell at (CellBox's box of it, Touches' test).
+static inline bool TouchesCell(const GridAxes& grid, const int* at, const float* min, const float* max) {
+#if defined(__SSE2__)
+  if (grid.exact) {
+    const __m128i cell = _mm_set_epi32(0, at[2], at[1], at[0]);
+    const __m128 lo = _mm_add_ps(grid.origin, _mm_mul_ps(_mm_cvtepi32_ps(cell), grid.across));
+    const __m128 next = _mm_add_ps(grid.origin,
+                                   _mm_mul_ps(_mm_cvtepi32_ps(_mm_add_epi32(cell, _mm_set1_epi32(1))), grid.across));
+    const __m128 isLast = _mm_castsi128_ps(_mm_cmpeq_epi32(cell, grid.lastCell));
+    const __m128 hi = _mm_or_ps(_mm_and_ps(isLast, grid.top), _mm_andnot_ps(isLast, next));
+    const __m128 apart = _mm_or_ps(_mm_cmplt_ps(_mm_loadu_ps(max), lo), _mm_cmplt_ps(hi, _mm_loadu_ps(min)));
+    return (_mm_movemask_ps(apart) & 7) == 0;
+  }
+#endif
+  float cellMin[4], cellMax[4];
+  CellBox(grid.mesh, at, cellMin, cellMax);
+  return Touches(min, max, cellMin, cellMax);
 }
 
 namespace {
@@ -542,6 +585,7 @@ struct CellSearch {
   int first[3], end[3];          ///< the cells objectBounds reaches, as the full walk takes them
   float pad;                     ///< the widening of each stretch's box
   bool boundsFirst;              ///< the segment's bounds are narrower than a cell wherever the grid divides
+  const GridAxes* grid;          ///< what the grid's cells are found by
   const MeshCache* cache;        ///< the mesh's working copy, with its cells' triangle boxes, or NULL
   const SegmentJudge* judge;     ///< what judges them
   unsigned int found[kMaxFound + 1];
@@ -630,9 +674,7 @@ struct CellSearch {
       recent[noofRecent++] = id;
     else
       recent[id & 7] = id;
-    float min[4], max[4];
-    CellBox(mesh, at, min, max);
-    if (!Touches(probe.objectBounds.min, probe.objectBounds.max, min, max)) return;
+    if (!TouchesCell(*grid, at, probe.objectBounds.min, probe.objectBounds.max)) return;
     const _TBCollisionMeshCell& cell = mesh->cells[id];
     if (!cache) {
       for (int i = 0; i < cell.noofReferences && !Full(); i++)
@@ -679,17 +721,28 @@ struct CellSearch {
 
   /// The cells the stretch of the segment from ta to tb reaches, widened by pad, within the full walk's.
   void Stretch(float ta, float tb) {
+    _TBCollisionAABox box;
+#if defined(__SSE2__)
+    // SegmentPoint at each end, and the box around them, four lanes at a time by the same sums.
+    const __m128 start = _mm_set_ps(0.0f, walk->start[2], walk->start[1], walk->start[0]);
+    const __m128 dir = _mm_set_ps(0.0f, walk->dir[2], walk->dir[1], walk->dir[0]);
+    const __m128 a = _mm_add_ps(start, _mm_mul_ps(dir, _mm_set1_ps(ta)));
+    const __m128 b = _mm_add_ps(start, _mm_mul_ps(dir, _mm_set1_ps(tb)));
+    const __m128 widen = _mm_set1_ps(pad);
+    _mm_storeu_ps(box.min, _mm_sub_ps(_mm_min_ps(a, b), widen));  // a < b ? a : b
+    _mm_storeu_ps(box.max, _mm_add_ps(_mm_max_ps(b, a), widen));  // a < b ? b : a
+#else
     float a[3], b[3];
     SegmentPoint(walk, ta, a);
     SegmentPoint(walk, tb, b);
-    _TBCollisionAABox box;
     box.min[3] = box.max[3] = 1.0f;
     for (int k = 0; k < 3; k++) {
       box.min[k] = (a[k] < b[k] ? a[k] : b[k]) - pad;
       box.max[k] = (a[k] < b[k] ? b[k] : a[k]) + pad;
     }
+#endif
     int lo[3], hi[3];
-    CellRanges(mesh, box, lo, hi);
+    CellRanges(*grid, box, lo, hi);
     for (int k = 0; k < 3; k++) {
       if (lo[k] < first[k]) lo[k] = first[k];
       if (hi[k] > end[k]) hi[k] = end[k];
@@ -758,7 +811,9 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   search.boundsFirst = true;
   for (int k = 0; k < 3; k++)
     if (mesh->cellRes[k] > 1 && !(ob.max[k] - ob.min[k] < mesh->cellSize[k])) search.boundsFirst = false;
-  CellRanges(mesh, ob, search.first, search.end);
+  const GridAxes grid(mesh);
+  search.grid = &grid;
+  CellRanges(grid, ob, search.first, search.end);
   // Triangles are found from every cell they lie in, so the cells reached need widening only by the
   // test's reach past a triangle as large as a cell.
   search.pad = kReachPerSize * bcEpsilon * (mesh->cellSize[0] + mesh->cellSize[1] + mesh->cellSize[2]) + walk->slack;
