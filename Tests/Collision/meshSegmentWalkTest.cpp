@@ -281,15 +281,17 @@ TEST_F(SegmentWalks, TheSegmentsBoxCullKeepsBoxesItPassesThroughOrNearly) {
 
 // --- the working copy of a mesh: a box tree decoded, a grid's triangle boxes ---
 
-/// Every child box of the tree below node (its box min..max) as the copy holds it against the
-/// node's own decoding, bit for bit, with the segment walk's judgement figures beside them.
+/// Every child box of the tree below node (its box min..max, its row of the copy `at`) as the copy holds
+/// it against the node's own decoding, bit for bit, with the segment walk's judgement figures beside them
+/// and the links to the children: triangles by index, nodes by row, the left child's the next row.
 void ExpectRowsDecodeAsTheNodes(const _TBCollisionMesh* m, const bcol::MeshCache* cache, unsigned int index,
-                                const float* min, const float* max, int* rows) {
+                                unsigned int at, const float* min, const float* max, int* rows) {
   const _TBCollisionMeshNode& node = m->nodes.get()[index];
   _TBCollisionAABox child[2];
   bDecodeAABBMeshNode(&node, min, max, &child[0], &child[1]);
-  ASSERT_LT(index, cache->noofNodes);
-  const bcol::TreeChildBoxes& row = cache->boxes[index];
+  ASSERT_LT(at, cache->noofNodes);
+  const bcol::TreeChildBoxes& row = cache->boxes[at];
+  const bcol::TreeLinks& links = cache->links[at];
   const unsigned short link[2] = {node.left, node.right};
   for (int s = 0; s < 2; s++) {
     const float min[3] = {row.Min(s, 0), row.Min(s, 1), row.Min(s, 2)};
@@ -301,8 +303,14 @@ void ExpectRowsDecodeAsTheNodes(const _TBCollisionMesh* m, const bcol::MeshCache
     EXPECT_EQ(row.Diagonal2(s), e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
     EXPECT_EQ(row.Reach(s), bcol::SegmentReach(e));
     (*rows)++;
-    if (!(node.flags & (s == 0 ? 0x40 : 0x80)))
-      ExpectRowsDecodeAsTheNodes(m, cache, link[s], child[s].min, child[s].max, rows);
+    const bool leaf = (node.flags & (s == 0 ? 0x40 : 0x80)) != 0;
+    ASSERT_EQ((links.leaves >> s) & 1, leaf ? 1 : 0) << "node " << index << " child " << s;
+    if (leaf) {
+      EXPECT_EQ(s == 0 ? links.left : links.right, link[s]) << "node " << index;
+      continue;
+    }
+    const unsigned int childRow = s == 0 ? at + 1 : links.right;
+    ExpectRowsDecodeAsTheNodes(m, cache, link[s], childRow, child[s].min, child[s].max, rows);
   }
 }
 
@@ -364,8 +372,9 @@ TEST_F(SegmentWalks, TheDecodedTreeHoldsEachNodesChildBoxesAsTheNodeDecodesThem)
     const bcol::MeshCache* cache = bcol::MeshCacheFind(m);
     ASSERT_NE(cache, nullptr);
     int rows = 0;
-    ExpectRowsDecodeAsTheNodes(m, cache, 1, m->min, m->max, &rows);
+    ExpectRowsDecodeAsTheNodes(m, cache, 1, 0, m->min, m->max, &rows);
     EXPECT_EQ(rows, 2 * (int)m->noofTris - 2);  // a full binary tree over the triangles, less the root
+    EXPECT_EQ(cache->noofNodes, m->noofTris - 1);
   }
 }
 

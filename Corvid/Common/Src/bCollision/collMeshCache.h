@@ -120,14 +120,24 @@ struct TreeChildBoxes {
 };
 static_assert(sizeof(TreeChildBoxes) == 64, "a node's decoded children are 64 bytes");
 
+/// How one row's children go on, beside the rows: a child that is a triangle by its index, one that is
+/// a node by its row. The rows follow the tree depth first, so a node's left child, when it is a node,
+/// has the next row; `left` is then unused.
+struct TreeLinks {
+  unsigned short left, right;
+  unsigned char leaves;  ///< 1: the left child is a triangle, 2: the right child is
+  unsigned char pad[3];
+};
+
 /// The working copy of one mesh header.
 struct MeshCache {
   const MeshCache* self;               ///< its own address, for telling a copy from a stale address
   const _TBCollisionMesh* mesh;        ///< the header it was made for
   const _TBCollisionMeshNode* nodes;   ///< the node array it decodes
   float min[3], max[3];                ///< the root box it was decoded from
-  unsigned int noofNodes;              ///< entries of boxes: node indices below this
-  TreeChildBoxes* boxes;               ///< a box tree's, by node index (entries of nodes the tree does not reach are unused)
+  unsigned int noofNodes;              ///< entries of boxes and links: the nodes the tree reaches
+  TreeChildBoxes* boxes;               ///< a box tree's, a row for each node, the root's first, depth first
+  TreeLinks* links;                    ///< beside each row
   unsigned int* cellBlocks;            ///< a cell grid's: cell c's rows are blocks[cellBlocks[c]] on
   CellBlock* blocks;                   ///< (CellRowCount(references) of them: each group row, then its blocks)
   bool refsTouchCells;                 ///< every cell refers only to triangles whose boxes touch it

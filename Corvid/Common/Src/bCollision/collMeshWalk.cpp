@@ -961,27 +961,27 @@ void WalkNodes(const _TBCollisionMesh* mesh, const _TBCollisionMeshNode* node, c
 /// The tree below the root as WalkNodes walks it for a segment walk, from the decoded copy: the same
 /// children kept, the same triangles stepped in the same order. Only the kept right children wait.
 template <typename Step>
-void WalkDecoded(const _TBCollisionMesh* mesh, const MeshCache* cache, const SegmentJudge& judge, const Step& step) {
+void WalkDecoded(const MeshCache* cache, const SegmentJudge& judge, const Step& step) {
   struct Waiting {
     bool leaf;
     unsigned short link;
   };
   Waiting waiting[BCOLLMESH_MAXTREEDEPTH + 1];
   int noofWaiting = 0;
-  const _TBCollisionMeshNode* nodes = mesh->nodes;
-  const TreeChildBoxes* boxes = cache->boxes;
-  unsigned int at = 1;
+  const TreeChildBoxes* rows = cache->boxes;
+  const TreeLinks* links = cache->links;
+  unsigned int at = 0;  // the root's row
   for (;;) {
-    const _TBCollisionMeshNode& node = nodes[at];
-    const unsigned int kept = KeptChildren(boxes[at], judge);
+    const unsigned int kept = KeptChildren(rows[at], judge);
+    const TreeLinks& link = links[at];
     if (noofWaiting > BCOLLMESH_MAXTREEDEPTH) return;  // deeper than any tree the loader takes
-    if (kept & 2) waiting[noofWaiting++] = {(node.flags & 0x80) != 0, node.right};
+    if (kept & 2) waiting[noofWaiting++] = {(link.leaves & 2) != 0, link.right};
     if (kept & 1) {
-      if (!(node.flags & 0x40)) {
-        at = node.left;
+      if (!(link.leaves & 1)) {
+        at++;  // the left child's row is the next
         continue;
       }
-      step(node.left);
+      step(link.left);
     }
     // The right child waiting last: a triangle is tested, a node walked next.
     for (;;) {
@@ -1084,7 +1084,7 @@ int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc tri
   const MeshCache* cache = mesh->type == BCOLLISIONMESHTYPE_AABBTREE && mesh->nodes ? MeshCacheFind(mesh) : nullptr;
   WalkTree(mesh, reject, step, parms, [&] {
     if (cache)
-      WalkDecoded(mesh, cache, SegmentJudge(walk, length2), step);
+      WalkDecoded(cache, SegmentJudge(walk, length2), step);
     else
       WalkNodes(mesh, &mesh->nodes.get()[1], mesh->min, mesh->max, reject, step, parms);
   });
