@@ -120,7 +120,7 @@ void Decode(const _TBCollisionMesh* mesh, TreeChildBoxes* boxes, TreeLinks* link
     link.right = (node.flags & 0x80) ? node.right : 0;
     for (int s = 0; s < 2; s++) {
       const float e[3] = {c.max[s][0] - c.min[s][0], c.max[s][1] - c.min[s][1], c.max[s][2] - c.min[s][2]};
-      for (int k = 0; k < 3; k++) out.at[k][s] = c.min[s][k], out.at[k][2 + s] = c.max[s][k];
+      for (int k = 0; k < 3; k++) out.at[k][s] = c.min[s][k], out.at[k][2 + s] = -c.max[s][k];
       out.at[3][s] = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
       out.at[3][2 + s] = SegmentReach(e);
     }

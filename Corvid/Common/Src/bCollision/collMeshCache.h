@@ -108,13 +108,14 @@ inline unsigned int CellRowCount(int refs) {
 }
 
 /// One node's children as the copy holds them, axis by axis so that a segment walk judges both in one
-/// pass: on axis k the left child's min, the right child's, the left child's max and the right child's;
-/// in the fourth row what the walk judges them by, worked out once by the same sums as the walk would
-/// (the squared length of each one's diagonal, left then right, and each one's SegmentReach).
+/// pass: on axis k the left child's min, the right child's, and the left child's max and the right
+/// child's negated (so that one comparison tests all four sides, and one sum widens them); in the fourth
+/// row what the walk judges them by, worked out once by the same sums as the walk would (the squared
+/// length of each one's diagonal, left then right, and each one's SegmentReach).
 struct TreeChildBoxes {
   float at[4][4];
   float Min(int s, int k) const { return at[k][s]; }
-  float Max(int s, int k) const { return at[k][2 + s]; }
+  float Max(int s, int k) const { return -at[k][2 + s]; }
   float Diagonal2(int s) const { return at[3][s]; }
   float Reach(int s) const { return at[3][2 + s]; }
 };

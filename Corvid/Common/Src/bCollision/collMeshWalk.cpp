@@ -437,12 +437,17 @@ void SegmentPoint(const _TBSegmentWalk* w, float t, float* p) {
 struct SegmentJudge {
   const _TBSegmentWalk* walk;
   float length2;  ///< the segment's squared length: tree boxes larger than it are kept untested
+  bool anyStill;  ///< there is an axis along which the segment does not run
 #if defined(__SSE2__)
   /// By axis, each in all four lanes: the segment's bounds, its start and its reciprocals.
   __m128 obMinAt[3], obMaxAt[3], startAt[3], invAt[3];
   __m128 slackAll, length2All;
+  /// By axis, for the tree's rows of two mins and two negated maxes: the segment's bounds as obMax,
+  /// obMax, -obMin, -obMin, its start as s, s, -s, -s and its reciprocal as inv, inv, -inv, -inv.
+  __m128 boundsAt[3], startSigned[3], invSigned[3];
 #endif
-  SegmentJudge(const _TBSegmentWalk* w, float len2) : walk(w), length2(len2) {
+  SegmentJudge(const _TBSegmentWalk* w, float len2)
+      : walk(w), length2(len2), anyStill(w->inv[0] == 0.0f || w->inv[1] == 0.0f || w->inv[2] == 0.0f) {
 #if defined(__SSE2__)
     const _TBCollisionAABox& ob = w->parms.objectBounds;
     for (int k = 0; k < 3; k++) {
@@ -453,6 +458,11 @@ struct SegmentJudge {
     }
     slackAll = _mm_set1_ps(w->slack);
     length2All = _mm_set1_ps(len2);
+    for (int k = 0; k < 3; k++) {
+      boundsAt[k] = _mm_set_ps(-ob.min[k], -ob.min[k], ob.max[k], ob.max[k]);
+      startSigned[k] = _mm_set_ps(-w->start[k], -w->start[k], w->start[k], w->start[k]);
+      invSigned[k] = _mm_set_ps(-w->inv[k], -w->inv[k], w->inv[k], w->inv[k]);
+    }
 #endif
   }
 
@@ -527,31 +537,42 @@ inline unsigned int KeptChildren(const TreeChildBoxes& c, const SegmentJudge& j)
 #if defined(__SSE2__)
   const __m128 x[3] = {_mm_load_ps(c.at[0]), _mm_load_ps(c.at[1]), _mm_load_ps(c.at[2])};
   const __m128 w = _mm_load_ps(c.at[3]);
-  __m128 below = _mm_cmpgt_ps(j.obMaxAt[0], x[0]), above = _mm_cmplt_ps(j.obMinAt[0], x[0]);  // obMax > min, obMin < max
-  below = _mm_and_ps(_mm_and_ps(below, _mm_cmpgt_ps(j.obMaxAt[1], x[1])), _mm_cmpgt_ps(j.obMaxAt[2], x[2]));
-  above = _mm_and_ps(_mm_and_ps(above, _mm_cmplt_ps(j.obMinAt[1], x[1])), _mm_cmplt_ps(j.obMinAt[2], x[2]));
-  const unsigned int overlap = (unsigned int)_mm_movemask_ps(below) & ((unsigned int)_mm_movemask_ps(above) >> 2) & 3u;
+  // obMax > min, and -max < -obMin (obMin < max) for the negated maxes, on every axis.
+  const __m128 apart = _mm_and_ps(_mm_and_ps(_mm_cmplt_ps(x[0], j.boundsAt[0]), _mm_cmplt_ps(x[1], j.boundsAt[1])),
+                                  _mm_cmplt_ps(x[2], j.boundsAt[2]));
+  const unsigned int sides = (unsigned int)_mm_movemask_ps(apart);
+  const unsigned int overlap = sides & (sides >> 2) & 3u;
   const unsigned int larger = (unsigned int)_mm_movemask_ps(_mm_cmpgt_ps(w, j.length2All));
   // Children larger than the segment are kept untested.
   if (!(overlap & ~larger)) return overlap;
-  // The pad, subtracted from the mins and added to the maxes: x - pad is x + (-pad) exactly.
+  // min - pad, and -max - pad, which is -(max + pad) exactly.
   const __m128 pad = _mm_add_ps(_mm_shuffle_ps(w, w, _MM_SHUFFLE(3, 2, 3, 2)), j.slackAll);
-  const __m128 padSigned = _mm_xor_ps(pad, _mm_set_ps(0.0f, 0.0f, -0.0f, -0.0f));
   __m128 t0 = _mm_setzero_ps(), t1 = _mm_set1_ps(1.0f);
-  unsigned int outside = 0;
-  for (int k = 0; k < 3; k++) {
-    const __m128 bound = _mm_add_ps(x[k], padSigned);
-    if (j.walk->inv[k] == 0.0f) {
-      // An axis the segment does not run along: its start must lie within the widened box.
-      outside |= (unsigned int)_mm_movemask_ps(_mm_cmplt_ps(j.startAt[k], bound)) |
-                 ((unsigned int)_mm_movemask_ps(_mm_cmpgt_ps(j.startAt[k], bound)) >> 2);
-      continue;
-    }
-    const __m128 t = _mm_mul_ps(_mm_sub_ps(bound, j.startAt[k]), j.invAt[k]);  // a0, a1, b0, b1
-    const __m128 swapped = _mm_shuffle_ps(t, t, _MM_SHUFFLE(1, 0, 3, 2));       // b0, b1, a0, a1
+  auto clip = [&](int k) {
+    // (lo - start) x inv, and (-hi - -start) x -inv, which is (hi - start) x inv exactly.
+    const __m128 t = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(x[k], pad), j.startSigned[k]), j.invSigned[k]);  // a0, a1, b0, b1
+    const __m128 swapped = _mm_shuffle_ps(t, t, _MM_SHUFFLE(1, 0, 3, 2));                              // b0, b1, a0, a1
     // a > b ? b : a and a > b ? a : b, as ClipSegment's swap leaves them; a NaN never narrows.
     t0 = _mm_max_ps(_mm_min_ps(swapped, t), t0);
     t1 = _mm_min_ps(_mm_max_ps(t, swapped), t1);
+  };
+  unsigned int outside = 0;
+  if (!j.anyStill) {
+    clip(0);
+    clip(1);
+    clip(2);
+  } else {
+    for (int k = 0; k < 3; k++) {
+      if (j.walk->inv[k] != 0.0f) {
+        clip(k);
+        continue;
+      }
+      // An axis the segment does not run along: its start must lie within the widened box (start < lo,
+      // or -start < -hi).
+      const unsigned int out =
+          (unsigned int)_mm_movemask_ps(_mm_cmplt_ps(j.startSigned[k], _mm_sub_ps(x[k], pad)));
+      outside |= out | (out >> 2);
+    }
   }
   const unsigned int missed = (unsigned int)_mm_movemask_ps(_mm_cmpgt_ps(t0, t1)) | outside;
   return overlap & (larger | ~missed);
