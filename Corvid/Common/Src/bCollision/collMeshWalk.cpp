@@ -433,21 +433,15 @@ void SegmentPoint(const _TBSegmentWalk* w, float t, float* p) {
   for (int k = 0; k < 3; k++) p[k] = w->start[k] + w->dir[k] * t;
 }
 
-/// What a segment walk judges a box by, laid out for the rows of a mesh's working copy.
+/// What a segment walk judges a grid's triangle boxes by, laid out for its working copy's blocks.
 struct SegmentJudge {
   const _TBSegmentWalk* walk;
-  float length2;  ///< the segment's squared length: tree boxes larger than it are kept untested
-  bool anyStill;  ///< there is an axis along which the segment does not run
 #if defined(__SSE2__)
   /// By axis, each in all four lanes: the segment's bounds, its start and its reciprocals.
   __m128 obMinAt[3], obMaxAt[3], startAt[3], invAt[3];
-  __m128 slackAll, length2All;
-  /// By axis, for the tree's rows of two mins and two negated maxes: the segment's bounds as obMax,
-  /// obMax, -obMin, -obMin, its start as s, s, -s, -s and its reciprocal as inv, inv, -inv, -inv.
-  __m128 boundsAt[3], startSigned[3], invSigned[3];
+  __m128 slackAll;
 #endif
-  SegmentJudge(const _TBSegmentWalk* w, float len2)
-      : walk(w), length2(len2), anyStill(w->inv[0] == 0.0f || w->inv[1] == 0.0f || w->inv[2] == 0.0f) {
+  explicit SegmentJudge(const _TBSegmentWalk* w) : walk(w) {
 #if defined(__SSE2__)
     const _TBCollisionAABox& ob = w->parms.objectBounds;
     for (int k = 0; k < 3; k++) {
@@ -457,12 +451,6 @@ struct SegmentJudge {
       invAt[k] = _mm_set1_ps(w->inv[k]);
     }
     slackAll = _mm_set1_ps(w->slack);
-    length2All = _mm_set1_ps(len2);
-    for (int k = 0; k < 3; k++) {
-      boundsAt[k] = _mm_set_ps(-ob.min[k], -ob.min[k], ob.max[k], ob.max[k]);
-      startSigned[k] = _mm_set_ps(-w->start[k], -w->start[k], w->start[k], w->start[k]);
-      invSigned[k] = _mm_set_ps(-w->inv[k], -w->inv[k], w->inv[k], w->inv[k]);
-    }
 #endif
   }
 
@@ -527,13 +515,39 @@ struct SegmentJudge {
   }
 };
 
+/// What a segment walk judges the rows of a tree's working copy by.
+struct TreeJudge {
+  const _TBSegmentWalk* walk;
+  float length2;  ///< the segment's squared length: tree boxes larger than it are kept untested
+  bool anyStill;  ///< there is an axis along which the segment does not run
+#if defined(__SSE2__)
+  __m128 slackAll, length2All;
+  /// By axis, for the rows' two mins and two negated maxes: the segment's bounds as obMax, obMax,
+  /// -obMin, -obMin, its start as s, s, -s, -s and its reciprocal as inv, inv, -inv, -inv.
+  __m128 boundsAt[3], startSigned[3], invSigned[3];
+#endif
+  TreeJudge(const _TBSegmentWalk* w, float len2)
+      : walk(w), length2(len2), anyStill(w->inv[0] == 0.0f || w->inv[1] == 0.0f || w->inv[2] == 0.0f) {
+#if defined(__SSE2__)
+    const _TBCollisionAABox& ob = w->parms.objectBounds;
+    slackAll = _mm_set1_ps(w->slack);
+    length2All = _mm_set1_ps(len2);
+    for (int k = 0; k < 3; k++) {
+      boundsAt[k] = _mm_set_ps(-ob.min[k], -ob.min[k], ob.max[k], ob.max[k]);
+      startSigned[k] = _mm_set_ps(-w->start[k], -w->start[k], w->start[k], w->start[k]);
+      invSigned[k] = _mm_set_ps(-w->inv[k], -w->inv[k], w->inv[k], w->inv[k]);
+    }
+#endif
+  }
+};
+
 /// Bit s set when child s of a decoded node is kept by the segment walk: the segment's bounds overlap
 /// it, and it is larger than the segment or the segment passes through it widened by the walk's pad
 /// (the same sums and comparisons as Overlaps, the walk's reject and ClipSegment, both children at
 /// once: lanes 0 and 1 take the children's mins and the clip's near ends, lanes 2 and 3 their maxes and
 /// far ends; each child's clip is judged once at the end, which gives ClipSegment's answer since its
 /// bounds only ever narrow).
-inline unsigned int KeptChildren(const TreeChildBoxes& c, const SegmentJudge& j) {
+inline unsigned int KeptChildren(const TreeChildBoxes& c, const TreeJudge& j) {
 #if defined(__SSE2__)
   const __m128 x[3] = {_mm_load_ps(c.at[0]), _mm_load_ps(c.at[1]), _mm_load_ps(c.at[2])};
   const __m128 w = _mm_load_ps(c.at[3]);
@@ -779,11 +793,24 @@ struct CellSearch {
 
 void bSegmentWalkInit(_TBSegmentWalk* walk, const _TBCollisionMesh* mesh) {
   const _TBCollisionLine* line = (const _TBCollisionLine*)walk->parms.primitive;
+#if defined(__SSE2__)
+  {
+    // dir = end - start, and inv = 1 / dir where dir is not 0, three axes at a time.
+    const __m128 start = _mm_set_ps(0.0f, line->start[2], line->start[1], line->start[0]);
+    const __m128 dir = _mm_sub_ps(_mm_set_ps(0.0f, line->end[2], line->end[1], line->end[0]), start);
+    const __m128 inv = _mm_andnot_ps(_mm_cmpeq_ps(dir, _mm_setzero_ps()), _mm_div_ps(_mm_set1_ps(1.0f), dir));
+    alignas(16) float d[4], r[4];
+    _mm_store_ps(d, dir);
+    _mm_store_ps(r, inv);
+    for (int k = 0; k < 3; k++) walk->start[k] = line->start[k], walk->dir[k] = d[k], walk->inv[k] = r[k];
+  }
+#else
   for (int k = 0; k < 3; k++) {
     walk->start[k] = line->start[k];
     walk->dir[k] = line->end[k] - line->start[k];
     walk->inv[k] = walk->dir[k] == 0.0f ? 0.0f : 1.0f / walk->dir[k];
   }
+#endif
   // The largest magnitude of the ends and the mesh's corners, and 1 (a NaN passed over).
 #if defined(__SSE2__)
   const __m128 sign = _mm_set1_ps(-0.0f);
@@ -826,7 +853,7 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   const int room = search.lineTest ? 1 : 6;
   search.probe = *parms;
   const MeshCache* cache = MeshCacheFind(mesh);
-  const SegmentJudge judge(walk, 0.0f);
+  const SegmentJudge judge(walk);
   search.cache = cache && cache->blocks ? cache : nullptr;
   search.judge = &judge;
   search.boundsFirst = true;
@@ -982,7 +1009,7 @@ void WalkNodes(const _TBCollisionMesh* mesh, const _TBCollisionMeshNode* node, c
 /// The tree below the root as WalkNodes walks it for a segment walk, from the decoded copy: the same
 /// children kept, the same triangles stepped in the same order. Only the kept right children wait.
 template <typename Step>
-void WalkDecoded(const MeshCache* cache, const SegmentJudge& judge, const Step& step) {
+void WalkDecoded(const MeshCache* cache, const TreeJudge& judge, const Step& step) {
   struct Waiting {
     bool leaf;
     unsigned short link;
@@ -995,9 +1022,18 @@ void WalkDecoded(const MeshCache* cache, const SegmentJudge& judge, const Step& 
   for (;;) {
     const unsigned int kept = KeptChildren(rows[at], judge);
     const TreeLinks& link = links[at];
-    if (noofWaiting > BCOLLMESH_MAXTREEDEPTH) return;  // deeper than any tree the loader takes
-    if (kept & 2) waiting[noofWaiting++] = {(link.leaves & 2) != 0, link.right};
-    if (kept & 1) {
+    if (kept == 2) {
+      // The right child alone: walked now, as it would be taken off the top of the waiting ones next.
+      if (!(link.leaves & 2)) {
+        at = link.right;
+        continue;
+      }
+      step(link.right);
+    } else if (kept) {
+      if (kept & 2) {
+        if (noofWaiting > BCOLLMESH_MAXTREEDEPTH) return;  // deeper than any tree the loader takes
+        waiting[noofWaiting++] = {(link.leaves & 2) != 0, link.right};
+      }
       if (!(link.leaves & 1)) {
         at++;  // the left child's row is the next
         continue;
@@ -1105,7 +1141,7 @@ int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc tri
   const MeshCache* cache = mesh->type == BCOLLISIONMESHTYPE_AABBTREE && mesh->nodes ? MeshCacheFind(mesh) : nullptr;
   WalkTree(mesh, reject, step, parms, [&] {
     if (cache)
-      WalkDecoded(cache, SegmentJudge(walk, length2), step);
+      WalkDecoded(cache, TreeJudge(walk, length2), step);
     else
       WalkNodes(mesh, &mesh->nodes.get()[1], mesh->min, mesh->max, reject, step, parms);
   });
