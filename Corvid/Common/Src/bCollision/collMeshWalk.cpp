@@ -48,8 +48,18 @@ void BoxOf(_TBCollisionAABox* box, const float* min, const float* max) {
   Set4(box->max, max[0], max[1], max[2], 1.0f);
 }
 
-void LocalTriangle(const _TBCollisionMesh* mesh, unsigned int index, _TBCollisionTriangle* t) {
-  bcCollisionMeshTriangleGetInfo(mesh, index, t, nullptr, nullptr, EBCOLLISIONSPACEREF_LOCAL);
+/// Triangle index in the mesh's own space, as bcCollisionMeshTriangleGetInfo gives it (and leaves t
+/// alone for an index the mesh does not have).
+inline void LocalTriangle(const _TBCollisionMesh* mesh, unsigned int index, _TBCollisionTriangle* t) {
+  if (index >= mesh->noofTris || !mesh->tris) return;
+  const _TBCollisionMeshTri& tri = mesh->tris.get()[index];
+  const _TBCollisionMeshVertex* verts = mesh->vertices;
+  for (int i = 0; i < 3; i++) {
+    const _TBCollisionMeshVertex& v = verts[tri.vertexIndex[i]];
+    Set4(t->verts[i], v.x, v.y, v.z, 1.0f);
+  }
+  const _TBCollisionMeshNormal& n = mesh->normals.get()[tri.normalIndex];
+  Set4(t->normal, n.x, n.y, n.z, 1.0f);
 }
 
 /// Whether a record is a boolean test's start contact, which carries no time or penetration.
