@@ -218,8 +218,8 @@ void MakeOne(_TBCollisionMesh* mesh) {
         b.reach[lane] = SegmentReach(e);
         b.judged[lane] = judged ? 1.0f : 0.0f;
       }
-      const int noofBlocks = (cell.noofReferences + 3) / 4;
-      for (int n = 0; grouped && n < noofBlocks; n++) {
+      const int blocksOfCell = (cell.noofReferences + 3) / 4;
+      for (int n = 0; grouped && n < blocksOfCell; n++) {
         const CellBlock& b = cache->blocks[rowOf(n)];
         CellBlock& group = cache->blocks[rowOf(n) - 1 - n % 4];
         const int j = n % 4;
