@@ -281,26 +281,36 @@ TEST_F(SegmentWalks, TheSegmentsBoxCullKeepsBoxesItPassesThroughOrNearly) {
 
 // --- the working copy of a mesh: a box tree decoded, a grid's triangle boxes ---
 
-/// Every child box of the tree below node (its box min..max) as the copy holds it against the
-/// node's own decoding, bit for bit, with the segment walk's judgement figures beside them.
+/// Every child box of the tree below node (its box min..max, its row of the copy `at`) as the copy holds
+/// it against the node's own decoding, bit for bit, with the segment walk's judgement figures beside them
+/// and the links to the children: triangles by index, nodes by row, the left child's the next row.
 void ExpectRowsDecodeAsTheNodes(const _TBCollisionMesh* m, const bcol::MeshCache* cache, unsigned int index,
-                                const float* min, const float* max, int* rows) {
+                                unsigned int at, const float* min, const float* max, int* rows) {
   const _TBCollisionMeshNode& node = m->nodes.get()[index];
   _TBCollisionAABox child[2];
   bDecodeAABBMeshNode(&node, min, max, &child[0], &child[1]);
-  ASSERT_LT(index, cache->noofNodes);
-  const bcol::TreeChildBoxes& row = cache->boxes[index];
+  ASSERT_LT(at, cache->noofNodes);
+  const bcol::TreeChildBoxes& row = cache->boxes[at];
+  const bcol::TreeLinks& links = cache->links[at];
   const unsigned short link[2] = {node.left, node.right};
   for (int s = 0; s < 2; s++) {
-    EXPECT_EQ(memcmp(row.min[s], child[s].min, 3 * sizeof(float)), 0) << "node " << index << " child " << s;
-    EXPECT_EQ(memcmp(row.max[s], child[s].max, 3 * sizeof(float)), 0) << "node " << index << " child " << s;
+    const float min[3] = {row.Min(s, 0), row.Min(s, 1), row.Min(s, 2)};
+    const float max[3] = {row.Max(s, 0), row.Max(s, 1), row.Max(s, 2)};
+    EXPECT_EQ(memcmp(min, child[s].min, 3 * sizeof(float)), 0) << "node " << index << " child " << s;
+    EXPECT_EQ(memcmp(max, child[s].max, 3 * sizeof(float)), 0) << "node " << index << " child " << s;
     const float e[3] = {child[s].max[0] - child[s].min[0], child[s].max[1] - child[s].min[1],
                         child[s].max[2] - child[s].min[2]};
-    EXPECT_EQ(row.min[s][3], e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
-    EXPECT_EQ(row.max[s][3], bcol::SegmentReach(e));
+    EXPECT_EQ(row.Diagonal2(s), e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+    EXPECT_EQ(row.Reach(s), bcol::SegmentReach(e));
     (*rows)++;
-    if (!(node.flags & (s == 0 ? 0x40 : 0x80)))
-      ExpectRowsDecodeAsTheNodes(m, cache, link[s], child[s].min, child[s].max, rows);
+    const bool leaf = (node.flags & (s == 0 ? 0x40 : 0x80)) != 0;
+    ASSERT_EQ((links.leaves >> s) & 1, leaf ? 1 : 0) << "node " << index << " child " << s;
+    if (leaf) {
+      EXPECT_EQ(s == 0 ? links.left : links.right, link[s]) << "node " << index;
+      continue;
+    }
+    const unsigned int childRow = s == 0 ? at + 1 : links.right;
+    ExpectRowsDecodeAsTheNodes(m, cache, link[s], childRow, child[s].min, child[s].max, rows);
   }
 }
 
@@ -362,8 +372,9 @@ TEST_F(SegmentWalks, TheDecodedTreeHoldsEachNodesChildBoxesAsTheNodeDecodesThem)
     const bcol::MeshCache* cache = bcol::MeshCacheFind(m);
     ASSERT_NE(cache, nullptr);
     int rows = 0;
-    ExpectRowsDecodeAsTheNodes(m, cache, 1, m->min, m->max, &rows);
+    ExpectRowsDecodeAsTheNodes(m, cache, 1, 0, m->min, m->max, &rows);
     EXPECT_EQ(rows, 2 * (int)m->noofTris - 2);  // a full binary tree over the triangles, less the root
+    EXPECT_EQ(cache->noofNodes, m->noofTris - 1);
   }
 }
 
@@ -373,7 +384,9 @@ TEST_F(SegmentWalks, AGridsCopyHoldsEachCellsTriangleBoxesAsTheirCornersGiveThem
   CollMeshTriangle far;  // corners near the top of the float range: their sum is not finite, the box unjudged
   const float corners[3][3] = {{1.0f, 3e38f, 1.0f}, {2.0f, 3e38f, 1.0f}, {1.0f, 3e38f, 2.0f}};
   memcpy(far.v, corners, sizeof(corners));
-  tris.push_back(far);
+  // Enough of them for their cells to have group rows, which then hold a box without bounds.
+  constexpr int kFar = 9;
+  for (int i = 0; i < kFar; i++) tris.push_back(far);
   qftools::CollMeshOptions o;
   o.layout = CollMeshLayout::CellGrid;
   o.cellRes[0] = 3, o.cellRes[1] = 2, o.cellRes[2] = 2;
@@ -382,15 +395,21 @@ TEST_F(SegmentWalks, AGridsCopyHoldsEachCellsTriangleBoxesAsTheirCornersGiveThem
   const bcol::MeshCache* cache = bcol::MeshCacheFind(m);
   ASSERT_NE(cache, nullptr);
   ASSERT_NE(cache->blocks, nullptr);
-  int references = 0, unjudged = 0;
+  int references = 0, unjudged = 0, groupedBlocks = 0, unboundedGroups = 0;
   for (int c = 0; c < 3 * 2 * 2; c++) {
     const _TBCollisionMeshCell& cell = m->cells.get()[c];
-    ASSERT_EQ(cache->cellBlocks[c + 1] - cache->cellBlocks[c], (unsigned int)(cell.noofReferences + 3) / 4) << c;
+    const int noofBlocks = (cell.noofReferences + 3) / 4;
+    const bool grouped = noofBlocks >= bcol::kGroupedBlocks;
+    ASSERT_EQ(cache->cellBlocks[c + 1] - cache->cellBlocks[c],
+              (unsigned int)(noofBlocks + (grouped ? (noofBlocks + 3) / 4 : 0)))
+        << c;
+    // Block n's row, after the row of its group of four when the cell has group rows.
+    auto rowOf = [&](int n) { return cache->cellBlocks[c] + (grouped ? n / 4 * 5 + 1 + n % 4 : n); };
     for (int i = 0; i < cell.noofReferences; i++, references++) {
       const unsigned int index = ((unsigned int)cell.indexBase + cell.references.get()[i]) & 0xFFFFu;
       _TBCollisionTriangle t;
       ASSERT_EQ(bcCollisionMeshTriangleGetInfo(m, index, &t, nullptr, nullptr, EBCOLLISIONSPACEREF_LOCAL), 1);
-      const bcol::CellBlock& block = cache->blocks[cache->cellBlocks[c] + i / 4];
+      const bcol::CellBlock& block = cache->blocks[rowOf(i / 4)];
       const int lane = i % 4;
       float e[3];
       for (int k = 0; k < 3; k++) {
@@ -399,13 +418,30 @@ TEST_F(SegmentWalks, AGridsCopyHoldsEachCellsTriangleBoxesAsTheirCornersGiveThem
         e[k] = block.max[k][lane] - block.min[k][lane];
       }
       EXPECT_EQ(block.reach[lane], bcol::SegmentReach(e)) << c << ", " << i;
-      const bool isFar = index + 1 == m->noofTris;
+      const bool isFar = index + kFar >= m->noofTris;
       EXPECT_EQ(block.judged[lane], isFar ? 0.0f : 1.0f) << c << ", " << i;
       unjudged += isFar;
+      if (!grouped) continue;
+      // The group row's lane for the block holds the triangle's box and reach, or has no bounds at all
+      // when the block holds a box not judged.
+      const bcol::CellBlock& group = cache->blocks[rowOf(i / 4) - 1 - i / 4 % 4];
+      const int j = i / 4 % 4;
+      bool blockJudged = true;
+      for (int l = 0; l < 4 && i / 4 * 4 + l < cell.noofReferences; l++) blockJudged &= block.judged[l] != 0.0f;
+      EXPECT_EQ(group.judged[j], 1.0f) << c << ", " << i;
+      for (int k = 0; k < 3; k++) {
+        EXPECT_LE(group.min[k][j], blockJudged ? block.min[k][lane] : -INFINITY) << c << ", " << i;
+        EXPECT_GE(group.max[k][j], blockJudged ? block.max[k][lane] : INFINITY) << c << ", " << i;
+      }
+      EXPECT_GE(group.reach[j], blockJudged ? block.reach[lane] : 0.0f) << c << ", " << i;
+      groupedBlocks += lane == 0;
+      unboundedGroups += lane == 0 && !blockJudged;
     }
   }
   EXPECT_GE(references, (int)m->noofTris);
   EXPECT_GE(unjudged, 1);
+  EXPECT_GE(groupedBlocks, 3);  // the fixture's cells are full enough to have group rows
+  EXPECT_GE(unboundedGroups, 1);
 }
 
 TEST_F(SegmentWalks, TheWorkingCopyGivesTheRecordsOfTheWalkWithoutIt) {

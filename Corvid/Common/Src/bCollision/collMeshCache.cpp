@@ -2,6 +2,7 @@
 // through a fixed table keyed by the mesh's node or cell array, freed when the mesh is deleted.
 #include "collMeshCache.h"
 
+#include <math.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -71,50 +72,64 @@ void Forget(const _TBCollisionMesh* mesh) {
   if (at >= 0 && gSlots[at].cache->mesh == mesh) Release((unsigned int)at);
 }
 
-/// The largest node index the tree below node 1 reaches, or 0 when it is deeper than the walks go.
-unsigned int LargestNode(const _TBCollisionMeshNode* nodes) {
+/// The number of nodes the tree below node 1 reaches (node 1 among them), or 0 when it is deeper than
+/// the walks go. The loader refuses a tree that reaches a node twice.
+unsigned int CountNodes(const _TBCollisionMeshNode* nodes) {
   unsigned short stack[BCOLLMESH_MAXTREEDEPTH + 2];
   int count = 1;
   stack[0] = 1;
-  unsigned int largest = 1;
+  unsigned int reached = 0;
   while (count > 0) {
     const unsigned int i = stack[--count];
-    if (i > largest) largest = i;
+    reached++;
     const _TBCollisionMeshNode& n = nodes[i];
     if (count + 2 > BCOLLMESH_MAXTREEDEPTH + 2) return 0;
     if (!(n.flags & 0x40)) stack[count++] = n.left;
     if (!(n.flags & 0x80)) stack[count++] = n.right;
   }
-  return largest;
+  return reached;
 }
 
-/// Decodes every node the tree reaches, each from its own box, as the walks decode it.
-void Decode(const _TBCollisionMesh* mesh, TreeChildBoxes* boxes) {
+/// Decodes every node the tree reaches, each from its own box, as the walks decode it, into rows in
+/// the order a walk takes them: a node, its left subtree, then its right subtree.
+void Decode(const _TBCollisionMesh* mesh, TreeChildBoxes* boxes, TreeLinks* links) {
   struct Pending {
     unsigned short node;
+    int rightOf;  ///< the row whose right child this is, or -1
     float min[3], max[3];
   };
-  Pending stack[BCOLLMESH_MAXTREEDEPTH + 2];  // as deep as LargestNode found room for
+  Pending stack[BCOLLMESH_MAXTREEDEPTH + 2];  // as deep as CountNodes found room for
   int count = 1;
   stack[0].node = 1;
+  stack[0].rightOf = -1;
   memcpy(stack[0].min, mesh->min, sizeof(stack[0].min));
   memcpy(stack[0].max, mesh->max, sizeof(stack[0].max));
   const _TBCollisionMeshNode* nodes = mesh->nodes;
+  unsigned int next = 0;
   while (count > 0) {
     const Pending p = stack[--count];
+    const unsigned int row = next++;
+    if (p.rightOf >= 0) links[p.rightOf].right = (unsigned short)row;
     const _TBCollisionMeshNode& node = nodes[p.node];
     ChildBoxes c;
     DecodeChildren(&node, p.min, p.max, &c);
-    TreeChildBoxes& out = boxes[p.node];
-    const unsigned short link[2] = {node.left, node.right};
+    TreeChildBoxes& out = boxes[row];
+    TreeLinks& link = links[row];
+    link.leaves = (unsigned char)(((node.flags & 0x40) ? 1 : 0) | ((node.flags & 0x80) ? 2 : 0));
+    link.left = (node.flags & 0x40) ? node.left : 0;
+    link.right = (node.flags & 0x80) ? node.right : 0;
     for (int s = 0; s < 2; s++) {
       const float e[3] = {c.max[s][0] - c.min[s][0], c.max[s][1] - c.min[s][1], c.max[s][2] - c.min[s][2]};
-      for (int k = 0; k < 3; k++) out.min[s][k] = c.min[s][k], out.max[s][k] = c.max[s][k];
-      out.min[s][3] = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
-      out.max[s][3] = SegmentReach(e);
+      for (int k = 0; k < 3; k++) out.at[k][s] = c.min[s][k], out.at[k][2 + s] = -c.max[s][k];
+      out.at[3][s] = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
+      out.at[3][2 + s] = SegmentReach(e);
+    }
+    // The right child waits below the left one, which takes the next row.
+    for (int s = 1; s >= 0; s--) {
       if (node.flags & (s == 0 ? 0x40 : 0x80)) continue;
       Pending& q = stack[count++];
-      q.node = link[s];
+      q.node = s == 0 ? node.left : node.right;
+      q.rightOf = s == 0 ? -1 : (int)row;
       memcpy(q.min, c.min[s], sizeof(q.min));
       memcpy(q.max, c.max[s], sizeof(q.max));
     }
@@ -134,14 +149,14 @@ void MakeOne(_TBCollisionMesh* mesh) {
     Release((unsigned int)held, bkIsHeapBlock(old) == 1 && old->self == old && (u32)(uintptr_t)old->nodes == key);
   }
   const bool tree = mesh->type == BCOLLISIONMESHTYPE_AABBTREE;
-  const unsigned int largest = tree ? LargestNode(mesh->nodes) : 0;
-  if (tree && largest == 0) return;
+  const unsigned int reached = tree ? CountNodes(mesh->nodes) : 0;
+  if (tree && reached == 0) return;
   u64 noofCells = 0, noofBlocks = 0;
   if (!tree) {
     noofCells = (u64)mesh->cellRes[0] * (u64)mesh->cellRes[1] * (u64)mesh->cellRes[2];
-    for (u64 c = 0; c < noofCells; c++) noofBlocks += ((u64)mesh->cells.get()[c].noofReferences + 3) / 4;
+    for (u64 c = 0; c < noofCells; c++) noofBlocks += CellRowCount(mesh->cells.get()[c].noofReferences);
   }
-  const u64 rowBytes = tree ? (u64)(largest + 1) * sizeof(TreeChildBoxes)
+  const u64 rowBytes = tree ? (u64)reached * (sizeof(TreeChildBoxes) + sizeof(TreeLinks))
                             : noofBlocks * sizeof(CellBlock) + ((noofCells + 1) * sizeof(unsigned int) + 15) / 16 * 16;
   const u64 bytes = sizeof(MeshCache) + 64 + rowBytes;
   // Only room to spare is taken: the copy saves time, and must never be what leaves the heap short.
@@ -169,10 +184,12 @@ void MakeOne(_TBCollisionMesh* mesh) {
   cache->cellBlocks = nullptr;
   cache->blocks = nullptr;
   cache->refsTouchCells = false;
+  cache->links = nullptr;
   if (tree) {
-    cache->noofNodes = largest + 1;
+    cache->noofNodes = reached;
     cache->boxes = (TreeChildBoxes*)rows;
-    Decode(mesh, cache->boxes);
+    cache->links = (TreeLinks*)(cache->boxes + reached);
+    Decode(mesh, cache->boxes, cache->links);
   } else {
     cache->blocks = (CellBlock*)rows;
     cache->cellBlocks = (unsigned int*)(cache->blocks + noofBlocks);
@@ -185,9 +202,12 @@ void MakeOne(_TBCollisionMesh* mesh) {
                          (int)(c / (u64)mesh->cellRes[2] % (u64)mesh->cellRes[1]), (int)(c % (u64)mesh->cellRes[2])};
       float cellMin[4], cellMax[4];
       CellBox(mesh, at, cellMin, cellMax);
+      const bool grouped = CellRowCount(cell.noofReferences) > (unsigned int)(cell.noofReferences + 3) / 4;
+      // Block n's row: after its group's row, when the cell has them.
+      auto rowOf = [&](int n) { return next + (grouped ? (unsigned int)(n / 4 * 5 + 1 + n % 4) : (unsigned int)n); };
       for (int i = 0; i < cell.noofReferences; i++) {
         const unsigned int index = ((unsigned int)cell.indexBase + cell.references.get()[i]) & 0xFFFFu;
-        CellBlock& b = cache->blocks[next + i / 4];
+        CellBlock& b = cache->blocks[rowOf(i / 4)];
         const int lane = i % 4;
         float min[3], max[3];
         const bool judged = TriangleBox(mesh, index, min, max);
@@ -198,7 +218,29 @@ void MakeOne(_TBCollisionMesh* mesh) {
         b.reach[lane] = SegmentReach(e);
         b.judged[lane] = judged ? 1.0f : 0.0f;
       }
-      next += (unsigned int)((cell.noofReferences + 3) / 4);
+      const int blocksOfCell = (cell.noofReferences + 3) / 4;
+      for (int n = 0; grouped && n < blocksOfCell; n++) {
+        const CellBlock& b = cache->blocks[rowOf(n)];
+        CellBlock& group = cache->blocks[rowOf(n) - 1 - n % 4];
+        const int j = n % 4;
+        float min[3] = {INFINITY, INFINITY, INFINITY}, max[3] = {-INFINITY, -INFINITY, -INFINITY}, reach = 0.0f;
+        bool bounded = true;
+        for (int lane = 0; lane < 4 && 4 * n + lane < cell.noofReferences; lane++) {
+          if (b.judged[lane] == 0.0f) bounded = false;
+          for (int k = 0; k < 3; k++) {
+            if (b.min[k][lane] < min[k]) min[k] = b.min[k][lane];
+            if (b.max[k][lane] > max[k]) max[k] = b.max[k][lane];
+          }
+          if (b.reach[lane] > reach) reach = b.reach[lane];
+        }
+        for (int k = 0; k < 3; k++) {
+          group.min[k][j] = bounded ? min[k] : -INFINITY;
+          group.max[k][j] = bounded ? max[k] : INFINITY;
+        }
+        group.reach[j] = bounded ? reach : 0.0f;
+        group.judged[j] = 1.0f;
+      }
+      next += CellRowCount(cell.noofReferences);
     }
     cache->cellBlocks[noofCells] = next;
   }

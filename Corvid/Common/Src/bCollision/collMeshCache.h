@@ -95,14 +95,40 @@ struct CellBlock {
 };
 static_assert(sizeof(CellBlock) == 128, "a cell block is 128 bytes");
 
-/// One node's children as the copy holds them, 16-byte rows: x, y, z of a corner, and in w what the
-/// segment walk judges the child by (the squared length of its diagonal beside the min corner, its
-/// SegmentReach beside the max corner), worked out once by the same sums as the walk would.
+/// A cell of this many blocks or more has a group row before each four of its blocks: a CellBlock whose
+/// lane j holds the box around the judged triangles of the group's block j, widened to the reach of
+/// the largest of them (a block with a box not judged gets a box without bounds and no reach), so that
+/// a segment that misses a group row's lane passes over that whole block.
+constexpr int kGroupedBlocks = 3;
+
+/// The rows a cell of refs references takes in the copy: its blocks, and its group rows when it has them.
+inline unsigned int CellRowCount(int refs) {
+  const unsigned int blocks = (unsigned int)(refs + 3) / 4;
+  return blocks >= (unsigned int)kGroupedBlocks ? blocks + (blocks + 3) / 4 : blocks;
+}
+
+/// One node's children as the copy holds them, axis by axis so that a segment walk judges both in one
+/// pass: on axis k the left child's min, the right child's, and the left child's max and the right
+/// child's negated (so that one comparison tests all four sides, and one sum widens them); in the fourth
+/// row what the walk judges them by, worked out once by the same sums as the walk would (the squared
+/// length of each one's diagonal, left then right, and each one's SegmentReach).
 struct TreeChildBoxes {
-  float min[2][4];
-  float max[2][4];
+  float at[4][4];
+  float Min(int s, int k) const { return at[k][s]; }
+  float Max(int s, int k) const { return -at[k][2 + s]; }
+  float Diagonal2(int s) const { return at[3][s]; }
+  float Reach(int s) const { return at[3][2 + s]; }
 };
 static_assert(sizeof(TreeChildBoxes) == 64, "a node's decoded children are 64 bytes");
+
+/// How one row's children go on, beside the rows: a child that is a triangle by its index, one that is
+/// a node by its row. The rows follow the tree depth first, so a node's left child, when it is a node,
+/// has the next row; `left` is then unused.
+struct TreeLinks {
+  unsigned short left, right;
+  unsigned char leaves;  ///< 1: the left child is a triangle, 2: the right child is
+  unsigned char pad[3];
+};
 
 /// The working copy of one mesh header.
 struct MeshCache {
@@ -110,10 +136,11 @@ struct MeshCache {
   const _TBCollisionMesh* mesh;        ///< the header it was made for
   const _TBCollisionMeshNode* nodes;   ///< the node array it decodes
   float min[3], max[3];                ///< the root box it was decoded from
-  unsigned int noofNodes;              ///< entries of boxes: node indices below this
-  TreeChildBoxes* boxes;               ///< a box tree's, by node index (entries of nodes the tree does not reach are unused)
-  unsigned int* cellBlocks;            ///< a cell grid's: cell c's blocks are blocks[cellBlocks[c]] on
-  CellBlock* blocks;                   ///< (ceil(references / 4) of them)
+  unsigned int noofNodes;              ///< entries of boxes and links: the nodes the tree reaches
+  TreeChildBoxes* boxes;               ///< a box tree's, a row for each node, the root's first, depth first
+  TreeLinks* links;                    ///< beside each row
+  unsigned int* cellBlocks;            ///< a cell grid's: cell c's rows are blocks[cellBlocks[c]] on
+  CellBlock* blocks;                   ///< (CellRowCount(references) of them: each group row, then its blocks)
   bool refsTouchCells;                 ///< every cell refers only to triangles whose boxes touch it
 };
 

@@ -48,8 +48,18 @@ void BoxOf(_TBCollisionAABox* box, const float* min, const float* max) {
   Set4(box->max, max[0], max[1], max[2], 1.0f);
 }
 
-void LocalTriangle(const _TBCollisionMesh* mesh, unsigned int index, _TBCollisionTriangle* t) {
-  bcCollisionMeshTriangleGetInfo(mesh, index, t, nullptr, nullptr, EBCOLLISIONSPACEREF_LOCAL);
+/// Triangle index in the mesh's own space, as bcCollisionMeshTriangleGetInfo gives it (and leaves t
+/// alone for an index the mesh does not have).
+inline void LocalTriangle(const _TBCollisionMesh* mesh, unsigned int index, _TBCollisionTriangle* t) {
+  if (index >= mesh->noofTris || !mesh->tris) return;
+  const _TBCollisionMeshTri& tri = mesh->tris.get()[index];
+  const _TBCollisionMeshVertex* verts = mesh->vertices;
+  for (int i = 0; i < 3; i++) {
+    const _TBCollisionMeshVertex& v = verts[tri.vertexIndex[i]];
+    Set4(t->verts[i], v.x, v.y, v.z, 1.0f);
+  }
+  const _TBCollisionMeshNormal& n = mesh->normals.get()[tri.normalIndex];
+  Set4(t->normal, n.x, n.y, n.z, 1.0f);
 }
 
 /// Whether a record is a boolean test's start contact, which carries no time or penetration.
@@ -247,6 +257,85 @@ static void CellRange(const _TBCollisionMesh* mesh, int k, const _TBCollisionAAB
   *end = (int)e;
 }
 
+/// floorf(q) clamped to the cells 0 to res - 1 (NaN to 0), as CellRange takes a box's first cell:
+/// for q at or above 0 the floor is the truncation, and res - 1 as a float is a whole number.
+static inline int FloorCell(float q, int res) {
+  const float last = (float)(res - 1);
+  return q >= 0.0f ? (int)(q < last ? q : last) : 0;
+}
+
+/// What CellRanges divides a grid by, worked out once for a walk.
+struct GridAxes {
+  const _TBCollisionMesh* mesh;
+  /// Every axis is divided, into no more cells than a float counts exactly: the three axes are taken at
+  /// once (the fields below are set).
+  bool exact;
+#if defined(__SSE2__)
+  __m128 origin, across, last, top;  ///< the grid's min, its cell size, res - 1 as floats, its max
+  __m128i lastCell;                  ///< res - 1
+#endif
+  explicit GridAxes(const _TBCollisionMesh* m) : mesh(m), exact(false) {
+#if defined(__SSE2__)
+    constexpr int kExact = 1 << 24;
+    const int* res = m->cellRes;
+    const float* size = m->cellSize;
+    exact = res[0] >= 1 && res[1] >= 1 && res[2] >= 1 && res[0] <= kExact && res[1] <= kExact && res[2] <= kExact &&
+            size[0] != 0.0f && size[1] != 0.0f && size[2] != 0.0f;
+    origin = _mm_set_ps(0.0f, m->min[2], m->min[1], m->min[0]);
+    across = _mm_set_ps(1.0f, size[2], size[1], size[0]);
+    top = _mm_set_ps(0.0f, m->max[2], m->max[1], m->max[0]);
+    lastCell = _mm_set_epi32(0, res[2] - 1, res[1] - 1, res[0] - 1);
+    last = _mm_cvtepi32_ps(lastCell);
+#endif
+  }
+};
+
+/// CellRange on the three axes: [first[k], end[k]) for each.
+static void CellRanges(const GridAxes& grid, const _TBCollisionAABox& box, int* first, int* end) {
+#if defined(__SSE2__)
+  if (grid.exact) {
+    // The same divisions, three axes at a time: the floor of a quotient at or above 0 is its truncation,
+    // and with res - 1 as the greatest cell, floor(max) + 1 clamped to res is the truncation of max
+    // clamped to res - 1, plus 1.
+    const __m128 lo = _mm_div_ps(_mm_sub_ps(_mm_loadu_ps(box.min), grid.origin), grid.across);
+    const __m128 hi = _mm_div_ps(_mm_sub_ps(_mm_loadu_ps(box.max), grid.origin), grid.across);
+    const __m128 loIn = _mm_cmpge_ps(lo, _mm_setzero_ps()), hiIn = _mm_cmpge_ps(hi, _mm_setzero_ps());
+    const __m128i f = _mm_cvttps_epi32(_mm_and_ps(loIn, _mm_min_ps(lo, grid.last)));
+    const __m128i e =
+        _mm_sub_epi32(_mm_cvttps_epi32(_mm_and_ps(hiIn, _mm_min_ps(hi, grid.last))), _mm_castps_si128(hiIn));
+    alignas(16) int fs[4], es[4];
+    _mm_store_si128((__m128i*)fs, f);
+    _mm_store_si128((__m128i*)es, e);
+    for (int k = 0; k < 3; k++) first[k] = fs[k], end[k] = es[k];
+    return;
+  }
+#endif
+  for (int k = 0; k < 3; k++) CellRange(grid.mesh, k, box, &first[k], &end[k]);
+}
+
+static void CellRanges(const _TBCollisionMesh* mesh, const _TBCollisionAABox& box, int* first, int* end) {
+  CellRanges(GridAxes(mesh), box, first, end);
+}
+
+/// Whether the box min..max touches grid cell at (CellBox's box of it, Touches' test).
+static inline bool TouchesCell(const GridAxes& grid, const int* at, const float* min, const float* max) {
+#if defined(__SSE2__)
+  if (grid.exact) {
+    const __m128i cell = _mm_set_epi32(0, at[2], at[1], at[0]);
+    const __m128 lo = _mm_add_ps(grid.origin, _mm_mul_ps(_mm_cvtepi32_ps(cell), grid.across));
+    const __m128 next = _mm_add_ps(grid.origin,
+                                   _mm_mul_ps(_mm_cvtepi32_ps(_mm_add_epi32(cell, _mm_set1_epi32(1))), grid.across));
+    const __m128 isLast = _mm_castsi128_ps(_mm_cmpeq_epi32(cell, grid.lastCell));
+    const __m128 hi = _mm_or_ps(_mm_and_ps(isLast, grid.top), _mm_andnot_ps(isLast, next));
+    const __m128 apart = _mm_or_ps(_mm_cmplt_ps(_mm_loadu_ps(max), lo), _mm_cmplt_ps(hi, _mm_loadu_ps(min)));
+    return (_mm_movemask_ps(apart) & 7) == 0;
+  }
+#endif
+  float cellMin[4], cellMax[4];
+  CellBox(grid.mesh, at, cellMin, cellMax);
+  return Touches(min, max, cellMin, cellMax);
+}
+
 namespace {
 
 /// The cell walk: every cell objectBounds reaches and boundsFunc keeps, in order of x, y then z, and in
@@ -259,7 +348,7 @@ void WalkCells(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, _TBCol
   if (!Touches(ob.min, ob.max, mesh->min, mesh->max)) return;
   if (boundsFunc && boundsFunc(mesh->min, mesh->max, parms)) return;
   int first[3], end[3];
-  for (int k = 0; k < 3; k++) CellRange(mesh, k, ob, &first[k], &end[k]);
+  CellRanges(mesh, ob, first, end);
   parms->collisions = 0;
   const FirstSlot firstSlot(parms);
   const _TBCollisionMeshCell* cells = mesh->cells;
@@ -354,26 +443,17 @@ void SegmentPoint(const _TBSegmentWalk* w, float t, float* p) {
   for (int k = 0; k < 3; k++) p[k] = w->start[k] + w->dir[k] * t;
 }
 
-/// What a segment walk judges a box by, laid out for the rows of a mesh's working copy.
+/// What a segment walk judges a grid's triangle boxes by, laid out for its working copy's blocks.
 struct SegmentJudge {
   const _TBSegmentWalk* walk;
-  float length2;  ///< the segment's squared length: tree boxes larger than it are kept untested
 #if defined(__SSE2__)
-  __m128 obMin, obMax;  ///< the segment's bounds
-  __m128 start, inv;    ///< w = 0
-  __m128 still;         ///< the axes along which the segment does not run (w among them)
   /// By axis, each in all four lanes: the segment's bounds, its start and its reciprocals.
   __m128 obMinAt[3], obMaxAt[3], startAt[3], invAt[3];
   __m128 slackAll;
 #endif
-  SegmentJudge(const _TBSegmentWalk* w, float len2) : walk(w), length2(len2) {
+  explicit SegmentJudge(const _TBSegmentWalk* w) : walk(w) {
 #if defined(__SSE2__)
     const _TBCollisionAABox& ob = w->parms.objectBounds;
-    obMin = _mm_loadu_ps(ob.min);
-    obMax = _mm_loadu_ps(ob.max);
-    start = _mm_set_ps(0.0f, w->start[2], w->start[1], w->start[0]);
-    inv = _mm_set_ps(0.0f, w->inv[2], w->inv[1], w->inv[0]);
-    still = _mm_cmpeq_ps(inv, _mm_setzero_ps());
     for (int k = 0; k < 3; k++) {
       obMinAt[k] = _mm_set1_ps(ob.min[k]);
       obMaxAt[k] = _mm_set1_ps(ob.max[k]);
@@ -383,32 +463,6 @@ struct SegmentJudge {
     slackAll = _mm_set1_ps(w->slack);
 #endif
   }
-
-#if defined(__SSE2__)
-  /// ClipSegment's answer for the box mn..mx (x, y, z lanes) widened by pad, by the same sums lane by
-  /// lane: each axis's clip keeps its NaN rules (a NaN bound never narrows the interval), and the
-  /// interval is judged once at the end, which gives ClipSegment's answer since its bounds only ever
-  /// narrow.
-  bool Clips(__m128 mn, __m128 mx, float widen) const {
-    const __m128 pad = _mm_set1_ps(widen);
-    const __m128 lo = _mm_sub_ps(mn, pad), hi = _mm_add_ps(mx, pad);
-    // An axis the segment does not run along: its start must lie within the widened box.
-    const __m128 outside = _mm_or_ps(_mm_cmplt_ps(start, lo), _mm_cmpgt_ps(start, hi));
-    if (_mm_movemask_ps(_mm_and_ps(still, outside)) & 7) return false;
-    const __m128 a = _mm_mul_ps(_mm_sub_ps(lo, start), inv), b = _mm_mul_ps(_mm_sub_ps(hi, start), inv);
-    // a > b ? b : a, and a > b ? a : b, as the scalar swap leaves them.
-    __m128 near = _mm_min_ps(b, a), far = _mm_max_ps(a, b);
-    near = _mm_andnot_ps(still, near);
-    far = _mm_or_ps(_mm_andnot_ps(still, far), _mm_and_ps(still, _mm_set1_ps(1.0f)));
-    // t0 = the greatest of 0 and each near (a NaN skipped), t1 = the least of 1 and each far.
-    __m128 t0 = _mm_max_ps(near, _mm_setzero_ps()), t1 = _mm_min_ps(far, _mm_set1_ps(1.0f));
-    t0 = _mm_max_ps(t0, _mm_shuffle_ps(t0, t0, _MM_SHUFFLE(1, 0, 3, 2)));
-    t0 = _mm_max_ps(t0, _mm_shuffle_ps(t0, t0, _MM_SHUFFLE(2, 3, 0, 1)));
-    t1 = _mm_min_ps(t1, _mm_shuffle_ps(t1, t1, _MM_SHUFFLE(1, 0, 3, 2)));
-    t1 = _mm_min_ps(t1, _mm_shuffle_ps(t1, t1, _MM_SHUFFLE(2, 3, 0, 1)));
-    return !(_mm_cvtss_f32(t0) > _mm_cvtss_f32(t1));
-  }
-#endif
 
   /// The cell search's judgement of up to four triangles of a cell's block (lanes below `lanes`): bit i
   /// set when lane i's triangle may meet the segment, clear when the segment's bounds, or its path, miss
@@ -471,27 +525,94 @@ struct SegmentJudge {
   }
 };
 
+/// What a segment walk judges the rows of a tree's working copy by.
+struct TreeJudge {
+  const _TBSegmentWalk* walk;
+  float length2;  ///< the segment's squared length: tree boxes larger than it are kept untested
+  bool anyStill;  ///< there is an axis along which the segment does not run
+#if defined(__SSE2__)
+  __m128 slackAll, length2All;
+  /// By axis, for the rows' two mins and two negated maxes: the segment's bounds as obMax, obMax,
+  /// -obMin, -obMin, its start as s, s, -s, -s and its reciprocal as inv, inv, -inv, -inv.
+  __m128 boundsAt[3], startSigned[3], invSigned[3];
+#endif
+  TreeJudge(const _TBSegmentWalk* w, float len2)
+      : walk(w), length2(len2), anyStill(w->inv[0] == 0.0f || w->inv[1] == 0.0f || w->inv[2] == 0.0f) {
+#if defined(__SSE2__)
+    const _TBCollisionAABox& ob = w->parms.objectBounds;
+    slackAll = _mm_set1_ps(w->slack);
+    length2All = _mm_set1_ps(len2);
+    for (int k = 0; k < 3; k++) {
+      boundsAt[k] = _mm_set_ps(-ob.min[k], -ob.min[k], ob.max[k], ob.max[k]);
+      startSigned[k] = _mm_set_ps(-w->start[k], -w->start[k], w->start[k], w->start[k]);
+      invSigned[k] = _mm_set_ps(-w->inv[k], -w->inv[k], w->inv[k], w->inv[k]);
+    }
+#endif
+  }
+};
+
 /// Bit s set when child s of a decoded node is kept by the segment walk: the segment's bounds overlap
 /// it, and it is larger than the segment or the segment passes through it widened by the walk's pad
-/// (the same sums and comparisons as Overlaps, the walk's reject and ClipSegment).
-inline unsigned int KeptChildren(const TreeChildBoxes& c, const SegmentJudge& j) {
-  unsigned int kept = 0;
-  for (int s = 0; s < 2; s++) {
+/// (the same sums and comparisons as Overlaps, the walk's reject and ClipSegment, both children at
+/// once: lanes 0 and 1 take the children's mins and the clip's near ends, lanes 2 and 3 their maxes and
+/// far ends; each child's clip is judged once at the end, which gives ClipSegment's answer since its
+/// bounds only ever narrow).
+inline unsigned int KeptChildren(const TreeChildBoxes& c, const TreeJudge& j) {
 #if defined(__SSE2__)
-    const __m128 mn = _mm_loadu_ps(c.min[s]), mx = _mm_loadu_ps(c.max[s]);
-    if ((_mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(j.obMax, mn), _mm_cmplt_ps(j.obMin, mx))) & 7) != 7) continue;
-    if (!(c.min[s][3] > j.length2) && !j.Clips(mn, mx, c.max[s][3] + j.walk->slack)) continue;
+  const __m128 x[3] = {_mm_load_ps(c.at[0]), _mm_load_ps(c.at[1]), _mm_load_ps(c.at[2])};
+  const __m128 w = _mm_load_ps(c.at[3]);
+  // obMax > min, and -max < -obMin (obMin < max) for the negated maxes, on every axis.
+  const __m128 apart = _mm_and_ps(_mm_and_ps(_mm_cmplt_ps(x[0], j.boundsAt[0]), _mm_cmplt_ps(x[1], j.boundsAt[1])),
+                                  _mm_cmplt_ps(x[2], j.boundsAt[2]));
+  const unsigned int sides = (unsigned int)_mm_movemask_ps(apart);
+  const unsigned int overlap = sides & (sides >> 2) & 3u;
+  const unsigned int larger = (unsigned int)_mm_movemask_ps(_mm_cmpgt_ps(w, j.length2All));
+  // Children larger than the segment are kept untested.
+  if (!(overlap & ~larger)) return overlap;
+  // min - pad, and -max - pad, which is -(max + pad) exactly.
+  const __m128 pad = _mm_add_ps(_mm_shuffle_ps(w, w, _MM_SHUFFLE(3, 2, 3, 2)), j.slackAll);
+  __m128 t0 = _mm_setzero_ps(), t1 = _mm_set1_ps(1.0f);
+  auto clip = [&](int k) {
+    // (lo - start) x inv, and (-hi - -start) x -inv, which is (hi - start) x inv exactly.
+    const __m128 t = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(x[k], pad), j.startSigned[k]), j.invSigned[k]);  // a0, a1, b0, b1
+    const __m128 swapped = _mm_shuffle_ps(t, t, _MM_SHUFFLE(1, 0, 3, 2));                              // b0, b1, a0, a1
+    // a > b ? b : a and a > b ? a : b, as ClipSegment's swap leaves them; a NaN never narrows.
+    t0 = _mm_max_ps(_mm_min_ps(swapped, t), t0);
+    t1 = _mm_min_ps(_mm_max_ps(t, swapped), t1);
+  };
+  unsigned int outside = 0;
+  if (!j.anyStill) {
+    clip(0);
+    clip(1);
+    clip(2);
+  } else {
+    for (int k = 0; k < 3; k++) {
+      if (j.walk->inv[k] != 0.0f) {
+        clip(k);
+        continue;
+      }
+      // An axis the segment does not run along: its start must lie within the widened box (start < lo,
+      // or -start < -hi).
+      const unsigned int out =
+          (unsigned int)_mm_movemask_ps(_mm_cmplt_ps(j.startSigned[k], _mm_sub_ps(x[k], pad)));
+      outside |= out | (out >> 2);
+    }
+  }
+  const unsigned int missed = (unsigned int)_mm_movemask_ps(_mm_cmpgt_ps(t0, t1)) | outside;
+  return overlap & (larger | ~missed);
 #else
-    const _TBCollisionAABox& ob = j.walk->parms.objectBounds;
-    if (!Overlaps(ob.min, ob.max, c.min[s], c.max[s])) continue;
+  unsigned int kept = 0;
+  const _TBCollisionAABox& ob = j.walk->parms.objectBounds;
+  for (int s = 0; s < 2; s++) {
+    const float min[3] = {c.Min(s, 0), c.Min(s, 1), c.Min(s, 2)}, max[3] = {c.Max(s, 0), c.Max(s, 1), c.Max(s, 2)};
+    if (!Overlaps(ob.min, ob.max, min, max)) continue;
     float t0, t1;
-    if (!(c.min[s][3] > j.length2) &&
-        !ClipSegment(j.walk, c.min[s], c.max[s], c.max[s][3] + j.walk->slack, &t0, &t1))
+    if (!(c.Diagonal2(s) > j.length2) && !ClipSegment(j.walk, min, max, c.Reach(s) + j.walk->slack, &t0, &t1))
       continue;
-#endif
     kept |= 1u << s;
   }
   return kept;
+#endif
 }
 
 /// The triangles a segment crosses on its way through a cell grid, found ahead of filing: up to
@@ -499,7 +620,7 @@ inline unsigned int KeptChildren(const TreeChildBoxes& c, const SegmentJudge& j)
 /// same records whatever order it visits the cells in; with more, the order of the full walk decides
 /// among records of equal time, and the found ones are filed in that order.
 struct CellSearch {
-  enum { kMaxFound = 8, kSeen = 128 };
+  enum { kMaxFound = 8, kTested = 16 };
   const _TBCollisionMesh* mesh;
   TBCollideFunc triFunc;
   const _TBSegmentWalk* walk;
@@ -509,6 +630,7 @@ struct CellSearch {
   int first[3], end[3];          ///< the cells objectBounds reaches, as the full walk takes them
   float pad;                     ///< the widening of each stretch's box
   bool boundsFirst;              ///< the segment's bounds are narrower than a cell wherever the grid divides
+  const GridAxes* grid;          ///< what the grid's cells are found by
   const MeshCache* cache;        ///< the mesh's working copy, with its cells' triangle boxes, or NULL
   const SegmentJudge* judge;     ///< what judges them
   unsigned int found[kMaxFound + 1];
@@ -519,9 +641,19 @@ struct CellSearch {
   bool recorded[kMaxFound + 1];
   int recent[8];  ///< cells visited last, skipped when a neighbouring stretch reaches them again
   int noofRecent = 0;
-  /// The triangles tested already, by index modulo kSeen: a triangle in several cells is tested once
-  /// (a slot taken by another only repeats a test).
-  int seen[kSeen];
+  /// The triangles tested last: one in several cells is tested once while it stays among them (past
+  /// that a test is only repeated).
+  unsigned int tested[kTested];
+  int noofTested = 0;
+
+  /// Whether triangle index was tested lately; it counts as tested from now on.
+  bool Tested(unsigned int index) {
+    const int n = noofTested < kTested ? noofTested : (int)kTested;
+    for (int i = 0; i < n; i++)
+      if (tested[i] == index) return true;
+    tested[noofTested++ & (kTested - 1)] = index;
+    return false;
+  }
 
   bool Full() const { return noofFound > kMaxFound; }
 
@@ -549,10 +681,7 @@ struct CellSearch {
   }
 
   void Triangle(unsigned int index) {
-    int& slot = seen[index & (kSeen - 1)];
-    if (slot == (int)index) return;
-    slot = (int)index;
-    if (index >= mesh->noofTris) return;
+    if (Tested(index) || index >= mesh->noofTris) return;
     // The triangle's box from its corners as the mesh holds them, before the triangle is read whole.
     float min[3], max[3];
     if (TriangleBox(mesh, index, min, max)) {
@@ -590,9 +719,7 @@ struct CellSearch {
       recent[noofRecent++] = id;
     else
       recent[id & 7] = id;
-    float min[4], max[4];
-    CellBox(mesh, at, min, max);
-    if (!Touches(probe.objectBounds.min, probe.objectBounds.max, min, max)) return;
+    if (!TouchesCell(*grid, at, probe.objectBounds.min, probe.objectBounds.max)) return;
     const _TBCollisionMeshCell& cell = mesh->cells[id];
     if (!cache) {
       for (int i = 0; i < cell.noofReferences && !Full(); i++)
@@ -605,36 +732,63 @@ struct CellSearch {
       Blocks<false>(cell, id);
   }
 
-  /// Four triangles' boxes at a time from the working copy; those the segment reaches in turn.
+  /// Four triangles' boxes at a time from the working copy, the blocks of a cell that has group rows
+  /// only where the segment reaches their group row's lane; the triangles it reaches in turn.
   template <bool kBoundsFirst>
   void Blocks(const _TBCollisionMeshCell& cell, int id) {
-    const unsigned short* refs = cell.references;
-    const CellBlock* block = cache->blocks + cache->cellBlocks[id];
-    for (int i = 0; i < cell.noofReferences && !Full(); i += 4, block++) {
-      const int lanes = cell.noofReferences - i < 4 ? cell.noofReferences - i : 4;
-      for (unsigned int kept = judge->Reaches<kBoundsFirst>(*block, lanes); kept && !Full(); kept &= kept - 1) {
-        const unsigned int index = ((unsigned int)cell.indexBase + refs[i + __builtin_ctz(kept)]) & 0xFFFFu;
-        int& slot = seen[index & (kSeen - 1)];
-        if (slot == (int)index) continue;
-        slot = (int)index;
-        if (index < mesh->noofTris) Reached(index);
+    const CellBlock* row = cache->blocks + cache->cellBlocks[id];
+    const int noofBlocks = (cell.noofReferences + 3) / 4;
+    if (noofBlocks < kGroupedBlocks) {
+      for (int n = 0; n < noofBlocks && !Full(); n++) Block<kBoundsFirst>(cell, row[n], n);
+      return;
+    }
+    for (int n = 0; n < noofBlocks && !Full(); n += 4) {
+      const int inGroup = noofBlocks - n < 4 ? noofBlocks - n : 4;
+      for (unsigned int kept = judge->Reaches<kBoundsFirst>(row[0], inGroup); kept && !Full(); kept &= kept - 1) {
+        const int j = __builtin_ctz(kept);
+        Block<kBoundsFirst>(cell, row[1 + j], n + j);
       }
+      row += 1 + inGroup;
+    }
+  }
+
+  /// Block n of a cell's references: the triangles the segment reaches, tested unless tested lately.
+  template <bool kBoundsFirst>
+  void Block(const _TBCollisionMeshCell& cell, const CellBlock& block, int n) {
+    const unsigned short* refs = cell.references;
+    const int i = 4 * n;
+    const int lanes = cell.noofReferences - i < 4 ? cell.noofReferences - i : 4;
+    for (unsigned int kept = judge->Reaches<kBoundsFirst>(block, lanes); kept && !Full(); kept &= kept - 1) {
+      const unsigned int index = ((unsigned int)cell.indexBase + refs[i + __builtin_ctz(kept)]) & 0xFFFFu;
+      if (!Tested(index) && index < mesh->noofTris) Reached(index);
     }
   }
 
   /// The cells the stretch of the segment from ta to tb reaches, widened by pad, within the full walk's.
   void Stretch(float ta, float tb) {
+    _TBCollisionAABox box;
+#if defined(__SSE2__)
+    // SegmentPoint at each end, and the box around them, four lanes at a time by the same sums.
+    const __m128 start = _mm_set_ps(0.0f, walk->start[2], walk->start[1], walk->start[0]);
+    const __m128 dir = _mm_set_ps(0.0f, walk->dir[2], walk->dir[1], walk->dir[0]);
+    const __m128 a = _mm_add_ps(start, _mm_mul_ps(dir, _mm_set1_ps(ta)));
+    const __m128 b = _mm_add_ps(start, _mm_mul_ps(dir, _mm_set1_ps(tb)));
+    const __m128 widen = _mm_set1_ps(pad);
+    _mm_storeu_ps(box.min, _mm_sub_ps(_mm_min_ps(a, b), widen));  // a < b ? a : b
+    _mm_storeu_ps(box.max, _mm_add_ps(_mm_max_ps(b, a), widen));  // a < b ? b : a
+#else
     float a[3], b[3];
     SegmentPoint(walk, ta, a);
     SegmentPoint(walk, tb, b);
-    _TBCollisionAABox box;
+    box.min[3] = box.max[3] = 1.0f;
     for (int k = 0; k < 3; k++) {
       box.min[k] = (a[k] < b[k] ? a[k] : b[k]) - pad;
       box.max[k] = (a[k] < b[k] ? b[k] : a[k]) + pad;
     }
+#endif
     int lo[3], hi[3];
+    CellRanges(*grid, box, lo, hi);
     for (int k = 0; k < 3; k++) {
-      CellRange(mesh, k, box, &lo[k], &hi[k]);
       if (lo[k] < first[k]) lo[k] = first[k];
       if (hi[k] > end[k]) hi[k] = end[k];
     }
@@ -649,11 +803,24 @@ struct CellSearch {
 
 void bSegmentWalkInit(_TBSegmentWalk* walk, const _TBCollisionMesh* mesh) {
   const _TBCollisionLine* line = (const _TBCollisionLine*)walk->parms.primitive;
+#if defined(__SSE2__)
+  {
+    // dir = end - start, and inv = 1 / dir where dir is not 0, three axes at a time.
+    const __m128 start = _mm_set_ps(0.0f, line->start[2], line->start[1], line->start[0]);
+    const __m128 dir = _mm_sub_ps(_mm_set_ps(0.0f, line->end[2], line->end[1], line->end[0]), start);
+    const __m128 inv = _mm_andnot_ps(_mm_cmpeq_ps(dir, _mm_setzero_ps()), _mm_div_ps(_mm_set1_ps(1.0f), dir));
+    alignas(16) float d[4], r[4];
+    _mm_store_ps(d, dir);
+    _mm_store_ps(r, inv);
+    for (int k = 0; k < 3; k++) walk->start[k] = line->start[k], walk->dir[k] = d[k], walk->inv[k] = r[k];
+  }
+#else
   for (int k = 0; k < 3; k++) {
     walk->start[k] = line->start[k];
     walk->dir[k] = line->end[k] - line->start[k];
     walk->inv[k] = walk->dir[k] == 0.0f ? 0.0f : 1.0f / walk->dir[k];
   }
+#endif
   // The largest magnitude of the ends and the mesh's corners, and 1 (a NaN passed over).
 #if defined(__SSE2__)
   const __m128 sign = _mm_set1_ps(-0.0f);
@@ -696,15 +863,15 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   const int room = search.lineTest ? 1 : 6;
   search.probe = *parms;
   const MeshCache* cache = MeshCacheFind(mesh);
-  const SegmentJudge judge(walk, 0.0f);
+  const SegmentJudge judge(walk);
   search.cache = cache && cache->blocks ? cache : nullptr;
   search.judge = &judge;
-  memset(search.seen, 0xFF, sizeof(search.seen));
   search.boundsFirst = true;
-  for (int k = 0; k < 3; k++) {
+  for (int k = 0; k < 3; k++)
     if (mesh->cellRes[k] > 1 && !(ob.max[k] - ob.min[k] < mesh->cellSize[k])) search.boundsFirst = false;
-    CellRange(mesh, k, ob, &search.first[k], &search.end[k]);
-  }
+  const GridAxes grid(mesh);
+  search.grid = &grid;
+  CellRanges(grid, ob, search.first, search.end);
   // Triangles are found from every cell they lie in, so the cells reached need widening only by the
   // test's reach past a triangle as large as a cell.
   search.pad = kReachPerSize * bcEpsilon * (mesh->cellSize[0] + mesh->cellSize[1] + mesh->cellSize[2]) + walk->slack;
@@ -723,10 +890,7 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
       next[k] = delta[k] = INFINITY;
       cell[k] = 0;
       if (res <= 1 || !(size > 0.0f)) continue;
-      float c = floorf((p[k] - mesh->min[k]) / size);
-      if (!(c >= 0.0f)) c = 0.0f;
-      if (c > (float)(res - 1)) c = (float)(res - 1);
-      cell[k] = (int)c;
+      cell[k] = FloorCell((p[k] - mesh->min[k]) / size, res);
       if (walk->dir[k] > 0.0f && cell[k] < res - 1) {
         step[k] = 1;
         next[k] = (mesh->min[k] + (float)(cell[k] + 1) * size - walk->start[k]) * walk->inv[k];
@@ -855,27 +1019,36 @@ void WalkNodes(const _TBCollisionMesh* mesh, const _TBCollisionMeshNode* node, c
 /// The tree below the root as WalkNodes walks it for a segment walk, from the decoded copy: the same
 /// children kept, the same triangles stepped in the same order. Only the kept right children wait.
 template <typename Step>
-void WalkDecoded(const _TBCollisionMesh* mesh, const MeshCache* cache, const SegmentJudge& judge, const Step& step) {
+void WalkDecoded(const MeshCache* cache, const TreeJudge& judge, const Step& step) {
   struct Waiting {
     bool leaf;
     unsigned short link;
   };
   Waiting waiting[BCOLLMESH_MAXTREEDEPTH + 1];
   int noofWaiting = 0;
-  const _TBCollisionMeshNode* nodes = mesh->nodes;
-  const TreeChildBoxes* boxes = cache->boxes;
-  unsigned int at = 1;
+  const TreeChildBoxes* rows = cache->boxes;
+  const TreeLinks* links = cache->links;
+  unsigned int at = 0;  // the root's row
   for (;;) {
-    const _TBCollisionMeshNode& node = nodes[at];
-    const unsigned int kept = KeptChildren(boxes[at], judge);
-    if (noofWaiting > BCOLLMESH_MAXTREEDEPTH) return;  // deeper than any tree the loader takes
-    if (kept & 2) waiting[noofWaiting++] = {(node.flags & 0x80) != 0, node.right};
-    if (kept & 1) {
-      if (!(node.flags & 0x40)) {
-        at = node.left;
+    const unsigned int kept = KeptChildren(rows[at], judge);
+    const TreeLinks& link = links[at];
+    if (kept == 2) {
+      // The right child alone: walked now, as it would be taken off the top of the waiting ones next.
+      if (!(link.leaves & 2)) {
+        at = link.right;
         continue;
       }
-      step(node.left);
+      step(link.right);
+    } else if (kept) {
+      if (kept & 2) {
+        if (noofWaiting > BCOLLMESH_MAXTREEDEPTH) return;  // deeper than any tree the loader takes
+        waiting[noofWaiting++] = {(link.leaves & 2) != 0, link.right};
+      }
+      if (!(link.leaves & 1)) {
+        at++;  // the left child's row is the next
+        continue;
+      }
+      step(link.left);
     }
     // The right child waiting last: a triangle is tested, a node walked next.
     for (;;) {
@@ -978,7 +1151,7 @@ int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc tri
   const MeshCache* cache = mesh->type == BCOLLISIONMESHTYPE_AABBTREE && mesh->nodes ? MeshCacheFind(mesh) : nullptr;
   WalkTree(mesh, reject, step, parms, [&] {
     if (cache)
-      WalkDecoded(mesh, cache, SegmentJudge(walk, length2), step);
+      WalkDecoded(cache, TreeJudge(walk, length2), step);
     else
       WalkNodes(mesh, &mesh->nodes.get()[1], mesh->min, mesh->max, reject, step, parms);
   });
@@ -1277,7 +1450,7 @@ int bReturnTrianglesWithinAABoxCellBasedMesh(const _TBCollisionMesh* mesh, _TBTr
   if (mesh->type != BCOLLISIONMESHTYPE_CELLBASED || !mesh->cells || !Touches(q.min, q.max, mesh->min, mesh->max))
     return 0;
   int first[3], end[3];
-  for (int k = 0; k < 3; k++) CellRange(mesh, k, q, &first[k], &end[k]);
+  CellRanges(mesh, q, first, end);
   const _TBCollisionMeshCell* cells = mesh->cells;
   int at[3];
   for (at[0] = first[0]; at[0] < end[0]; at[0]++)
