@@ -310,6 +310,56 @@ TEST_F(FastPaths, TrianglesAtTheDepthOfWhatIsDrawnDrawAsTheGeneralPathDoes) {
   }
 }
 
+// Triangles of one colour each, every channel 0 or 255 (the ends where the stage and the blending
+// take a colour of 255 as 256), over rows of every length: modulated, blended by their alpha, and
+// written as they are.
+TEST_F(FastPaths, ColoursAtTheEndsOfTheirRangeDrawAsTheGeneralPathDoes) {
+  auto scene = [] {
+    ScreenProjection();
+    Lcg r{11};
+    constexpr int kCount = 40;
+    GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3 * kCount);
+    for (int i = 0; i < kCount; ++i) {
+      const u32 bits = r.Next() >> 28;
+      const u8 c[4] = {(u8)(bits & 1 ? 255 : 0), (u8)(bits & 2 ? 255 : 0), (u8)(bits & 4 ? 255 : 0),
+                       (u8)(bits & 8 ? 255 : 0)};
+      const f32 size = 4 + r.Unit() * 60;
+      const f32 x = kX0 + r.Unit() * (kX1 - kX0 - size), y = kY0 + r.Unit() * (kY1 - kY0 - size);
+      for (int v = 0; v < 3; ++v) {
+        GXPosition3f32(x + r.Unit() * size, y + r.Unit() * size, r.Unit());
+        GXColor4u8(c[0], c[1], c[2], c[3]);
+        GXTexCoord2f32(r.Unit() * 4 - 1, r.Unit() * 4 - 1);
+      }
+    }
+    GXEnd();
+    GXDrawDone();
+  };
+  const struct {
+    const char* name;
+    std::function<void()> state;
+  } cases[] = {
+      {"modulate", [] {}},
+      {"modulate, depth before", [] { GXSetZCompLoc(GX_TRUE); }},
+      {"source alpha blend", [] { GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP); }},
+      {"additive", [] { GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_NOOP); }},
+      {"no depth test, RGB8 pixels",
+       [] {
+         GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+         GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<u32> general = Draw(c.state, true, 1, scene);
+    for (int threads : {1, 4}) {
+      const std::vector<u32> fast = Draw(c.state, false, threads, scene);
+      size_t differ = 0;
+      for (size_t j = 0; j < fast.size(); ++j) differ += fast[j] != general[j];
+      EXPECT_EQ(differ, 0u) << threads << " thread(s)";
+    }
+  }
+}
+
 // Draws one after another whose states differ only in what the pixel path works out once for a
 // state (its constants, the texture's size, the swaps), gathered into one pass of the tiles with
 // more than one thread: each draw's pixels must be drawn with its own state.

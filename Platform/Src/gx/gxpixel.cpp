@@ -16,6 +16,13 @@
 #include "gxhot.h"
 #include <math.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#define QF_GX_X86 1
+#include <immintrin.h>
+#else
+#define QF_GX_X86 0
+#endif
+
 #include "gxdraw.h"
 
 namespace gx {
@@ -598,540 +605,96 @@ void RunStage(const PixelSetup& p, const TevStage& st, const Span& sp, SpanTable
   memcpy(tb.row[st.adest][3], outA, sizeof(int) * (size_t)n);
 }
 
-// --- The specialised path -------------------------------------------------------------------------------
-// Groups of eight pixels as vectors of eight lanes (the compiler's vector extensions), with the
-// general path's integer formulas lane by lane; lanes past the run are computed and never written.
-// The helpers taking and returning them are always inlined, so no call passes a vector: the
-// compiler's note on how such calls would pass them does not apply (it is given at the end of the
-// file, so it is turned off for the rest of it).
+}  // namespace
+
+// The pixel path of the common states, compiled for any x86-64 processor and, where the compiler
+// can, for those with 256-bit integer vectors, gathers and population counts; the right one is
+// chosen when first used. The helpers of that path take and return vectors and are always
+// inlined, so no call passes one: the compiler's note on how such calls would pass them does not
+// apply (it is given at the end of the file, so it is turned off for the rest of it).
 #if defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
-typedef int V8 __attribute__((vector_size(32)));
-typedef float F8 __attribute__((vector_size(32)));
-typedef u32 U8 __attribute__((vector_size(32)));
+#if defined(__clang__)
+#define QF_FAST_ENTRY __attribute__((noinline))
+#else
+#define QF_FAST_ENTRY __attribute__((noinline, flatten))
+#endif
 
-GX_INLINE V8 Splat(int v) { return V8{v, v, v, v, v, v, v, v}; }
-GX_INLINE F8 SplatF(float v) { return F8{v, v, v, v, v, v, v, v}; }
-GX_INLINE V8 Min(const V8& a, const V8& b) { return a < b ? a : b; }
-GX_INLINE V8 Max(const V8& a, const V8& b) { return a > b ? a : b; }
-GX_INLINE V8 Load(const int* p) {
-  V8 v;
-  memcpy(&v, p, sizeof v);
-  return v;
-}
-GX_INLINE F8 LoadF(const float* p) {
-  F8 v;
-  memcpy(&v, p, sizeof v);
-  return v;
-}
+namespace fastbase {
+#define QF_FAST_AVX2 0
+#include "gxfastpixels.inc"
+#undef QF_FAST_AVX2
+}  // namespace fastbase
 
-// FloorInt of each lane.
-GX_INLINE V8 FloorInt8(const F8& value) {
-  const F8 lo = SplatF(-1073741824.0f), hi = SplatF(1073741824.0f);
-  F8 v = value > lo ? value : lo;  // NaN too
-  v = v > hi ? hi : v;
-  const V8 i = __builtin_convertvector(v, V8);
-  return i + (V8)(v < __builtin_convertvector(i, F8));
-}
+#if QF_GX_X86
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,popcnt"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2,popcnt")
+#endif
+namespace fastavx2 {
+#define QF_FAST_AVX2 1
+#include "gxfastpixels.inc"
+#undef QF_FAST_AVX2
+}  // namespace fastavx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif
 
-// A TEV operation (see TevOp) with its constants as vectors, made once a run; the scale as a shift.
-struct TevOp8 {
-  V8 bias, lo, hi;
-  int shl, shr;
-  bool sub;
-  TevOp8() = default;
-  explicit TevOp8(const int* f) : bias(Splat(f[0])), lo(Splat(f[1])), hi(Splat(f[2])), shl(f[3]), shr(f[4]), sub(f[5] != 0) {}
-};
+namespace {
 
-// Combine with a, b and c in 0 .. 255 already (see ChooseFastPath).
-GX_INLINE V8 Combine8(const TevOp8& o, const V8& a, const V8& b, const V8& c, const V8& d) {
-  const V8 cc = c - (c == 255);
-  const V8 lerp = a * (256 - cc) + b * cc;
-  const V8 sum = o.sub ? d * 256 - lerp + o.bias : d * 256 + lerp + o.bias;
-  const V8 acc = (sum << o.shl) >> o.shr;
-  return Min(Max((acc + 128) >> 8, o.lo), o.hi);
-}
-
-// AlphaTest of each lane, as a mask.
-GX_INLINE V8 AlphaTest8(int cmp, const V8& a, const V8& ref) {
-  switch (cmp) {
-    case GX_NEVER: return Splat(0);
-    case GX_LESS: return a < ref;
-    case GX_EQUAL: return a == ref;
-    case GX_LEQUAL: return a <= ref;
-    case GX_GREATER: return a > ref;
-    case GX_NEQUAL: return a != ref;
-    case GX_GEQUAL: return a >= ref;
-    default: return Splat(-1);
-  }
+bool UseAvx2() {
+#if QF_GX_X86
+  static const bool yes = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+  }();
+  return yes;
+#else
+  return false;
+#endif
 }
 
-GX_INLINE V8 BlendFactor8(int f, const V8* src, const V8* dst, int ch, bool isSrc) {
-  const V8& other = isSrc ? dst[ch] : src[ch];
-  switch (f) {
-    case GX_BL_ZERO: return Splat(0);
-    case GX_BL_ONE: return Splat(255);
-    case GX_BL_SRCCLR: return other;
-    case GX_BL_INVSRCCLR: return 255 - other;
-    case GX_BL_SRCALPHA: return src[3];
-    case GX_BL_INVSRCALPHA: return 255 - src[3];
-    case GX_BL_DSTALPHA: return dst[3];
-    default: return 255 - dst[3];
-  }
-}
-
-// What the fast path makes of a set-up before its pixels, kept on each thread for the set-up it
-// was made for (by its stamp): most runs are a few pixels long, and a draw has many of them.
-// (Every member starts as zeros, so that each thread's is there from the start, without a guard.)
-struct FastState {
-  u64 stamp = 0;
-  TevOp8 cop{}, aop{};
-  F8 W{}, H{};  // the texture's size in 1/256 of a texel
-  V8 mw{}, mh{};
-  int tsw[4]{}, rsw[4]{};  // the swap tables' channels
-  // The stage's inputs: 0-3 the texel's channels, 4-7 the rasterised colour's (set for each group
-  // of pixels), then the constants.
-  V8 tb[8 + 16]{};
-};
-
-GX_INLINE FastState& FastStateFor(const PixelSetup& p, const TexImage& im) {
-  static thread_local FastState f;
-  if (f.stamp != p.fastStamp) {
-    const TevStage& st = p.stage[0];
-    f.cop = TevOp8(p.fastOp[0]);
-    f.aop = TevOp8(p.fastOp[1]);
-    f.W = SplatF((float)im.width * 256.0f);
-    f.H = SplatF((float)im.height * 256.0f);
-    f.mw = Splat(im.width - 1);
-    f.mh = Splat(im.height - 1);
-    for (int c = 0; c < 4; ++c) {
-      f.tsw[c] = p.swap[st.tswap][c];
-      f.rsw[c] = p.swap[st.rswap][c];
-    }
-    for (int j = 0; j < p.fastConsts; ++j) f.tb[8 + j] = Splat(p.fastConst[j]);
-    f.stamp = p.fastStamp;
-  }
-  return f;
-}
-
-// What a run of pixels under the states ChooseFastPath accepts needs of the set-up, read into
-// locals first: the stores into the frame buffer could otherwise alias the set-up, and every group
-// would read it again.
-struct FastRun {
-  const u32* texels;
-  int iw;
-  F8 W, H;
-  V8 mw, mh;
-  int tsw[4], rsw[4];
-  bool hasRas;
-  TevOp8 cop, aop;
-  u8 in[16];
-  V8* tb;  // the table of inputs (indexed, so read from memory in any case)
-  bool depthFirst, depthLate, zUpdate, alphaAlways;
-  int zFunc, fmt;
-  u32 zMask;
-  int alphaFill;
-  bool blend;
-  int srcFactor, dstFactor;
-  bool dstAlphaEnable, colorUpdate, alphaUpdate, needDst, noTests;
-  V8 dstAlpha;
-  int acmp0, acmp1, aop2;
-  V8 aref0, aref1;
-  // The stage is a plain modulate (texel times rasterised colour, channel by channel, no bias or
-  // scale, neither channel swapped): out = (t c' + 128) >> 8, always within 0..255.
-  bool modulate;
-  // Blending by source alpha and its inverse, every channel written: the factors sum to 256, so
-  // two channels blend in the halves of one lane.
-  bool blendAlpha;
-};
-
-// depthDone: the depth test was made (and depth written) before the pixels were handed over.
-GX_INLINE void MakeFastRun(const PixelSetup& p, bool depthDone, FastRun* f) {
-  const TevStage& st = p.stage[0];
-  const TexImage& im = *p.sampler[st.texMap].image;
-  FastState& state = FastStateFor(p, im);
-  f->texels = im.texels.data();
-  f->iw = im.width;
-  f->W = state.W;
-  f->H = state.H;
-  f->mw = state.mw;
-  f->mh = state.mh;
-  for (int c = 0; c < 4; ++c) {
-    f->tsw[c] = state.tsw[c];
-    f->rsw[c] = state.rsw[c];
-  }
-  f->hasRas = st.chan >= 0 && st.chan < p.numColors;
-  f->cop = state.cop;
-  f->aop = state.aop;
-  memcpy(f->in, p.fastIn, sizeof f->in);
-  f->tb = state.tb;
-  const bool depthEarly = p.zEarly && p.zEnable;
-  f->depthFirst = depthEarly && !depthDone;
-  f->depthLate = !depthEarly && p.zEnable;
-  f->zUpdate = p.zUpdate;
-  f->alphaAlways = p.alphaAlways;
-  f->zFunc = p.zFunc;
-  f->fmt = p.pixelFmt;
-  f->zMask = p.pixelFmt == GX_PF_RGB565_Z16 ? 0xFFFF00u : 0xFFFFFFu;
-  f->alphaFill = HasAlpha(p.pixelFmt) ? 0 : 255;
-  f->blend = p.blendMode == GX_BM_BLEND;
-  f->srcFactor = p.srcFactor;
-  f->dstFactor = p.dstFactor;
-  f->dstAlphaEnable = p.dstAlphaEnable;
-  f->colorUpdate = p.colorUpdate;
-  f->alphaUpdate = p.alphaUpdate;
-  f->needDst = f->blend || !f->colorUpdate || !f->alphaUpdate;
-  f->noTests = !f->depthFirst && !f->depthLate && f->alphaAlways;
-  f->dstAlpha = Splat(p.dstAlpha);
-  f->acmp0 = p.acmp0;
-  f->acmp1 = p.acmp1;
-  f->aop2 = p.aop;
-  f->aref0 = Splat(p.aref0);
-  f->aref1 = Splat(p.aref1);
-  auto zero = [p](int in) { return in >= 8 && p.fastConst[in - 8] == 0; };
-  bool modulate = f->hasRas;
-  for (int c = 0; c < 4; ++c) {
-    const int* const op = p.fastOp[c == 3 ? 1 : 0];
-    const u8* const in = c == 3 ? f->in + 12 : f->in + c;
-    const int step = c == 3 ? 1 : 3;
-    modulate = modulate && zero(in[0]) && in[step] == c && in[2 * step] == 4 + c && zero(in[3 * step]) &&
-               op[0] == 0 && op[1] <= 0 && op[2] >= 255 && op[3] == 0 && op[4] == 0 && op[5] == 0 &&
-               f->tsw[c] == c && f->rsw[c] == c;
-  }
-  f->modulate = modulate;
-  f->blendAlpha = f->blend && f->srcFactor == GX_BL_SRCALPHA && f->dstFactor == GX_BL_INVSRCALPHA &&
-                  !f->dstAlphaEnable && f->colorUpdate && f->alphaUpdate;
-}
-
-// The lanes set in a mask (lanes all ones or zeros).
-GX_INLINE int Count8(const V8& mask) {
-  V8 t = mask + __builtin_shufflevector(mask, mask, 4, 5, 6, 7, 0, 1, 2, 3);
-  t += __builtin_shufflevector(t, t, 2, 3, 0, 1, 6, 7, 4, 5);
-  t += __builtin_shufflevector(t, t, 1, 0, 3, 2, 5, 4, 7, 6);
-  return -t[0];
-}
-
-// DepthTest of each lane, as a mask; the depths are 24-bit, compared unsigned as DepthTest does.
-GX_INLINE V8 DepthTest8(int func, const U8& z, const U8& d) {
-  switch (func) {
-    case GX_NEVER: return Splat(0);
-    case GX_LESS: return z < d;
-    case GX_EQUAL: return z == d;
-    case GX_LEQUAL: return z <= d;
-    case GX_GREATER: return z > d;
-    case GX_NEQUAL: return z != d;
-    case GX_GEQUAL: return z >= d;
-    default: return Splat(-1);
-  }
-}
-
-// The depth test of the lanes in live, the depth written where it passes and depth is updated;
-// returns the lanes that pass. wide: the whole group may be read and written back.
-GX_INLINE V8 DepthGroup(const FastRun& f, u32* depth, int m, bool wide, const U8& z, const V8& live) {
-  const U8 zq = z & f.zMask;
-  U8 d = {};
-  if (wide) {
-    memcpy(&d, depth, sizeof d);
-  } else {
-    for (int i = 0; i < m; ++i) d[i] = depth[i];
-  }
-  const V8 ok = DepthTest8(f.zFunc, zq, d) & live;
-  if (f.zUpdate) {
-    if (wide) {
-      const U8 w = ok ? zq : d;
-      memcpy(depth, &w, sizeof w);
-    } else {
-      for (int i = 0; i < m; ++i)
-        if (ok[i]) depth[i] = zq[i];
-    }
-  }
-  return ok;
-}
-
-// Blending of the stage's result src with the colours old, the channels not written kept; packed.
-GX_INLINE V8 Blend(const FastRun& f, const V8* src, const V8& old) {
-  const V8 k255 = Splat(255);
-  const V8 dst[4] = {old & 255, (old >> 8) & 255, (old >> 16) & 255, ((old >> 24) & 255) | f.alphaFill};
-  V8 out[4] = {src[0], src[1], src[2], src[3]};
-  if (f.blend) {
-    #pragma GCC unroll 8
-    for (int ch = 0; ch < 4; ++ch) {
-      const V8 fs = BlendFactor8(f.srcFactor, src, dst, ch, true);
-      const V8 fd = BlendFactor8(f.dstFactor, src, dst, ch, false);
-      const V8 v = (src[ch] * (fs + (fs >> 7)) + dst[ch] * (fd + (fd >> 7)) + 128) >> 8;
-      out[ch] = Min(v, k255);
-    }
-  }
-  if (f.dstAlphaEnable) out[3] = f.dstAlpha;
-  if (!f.colorUpdate)
-    for (int ch = 0; ch < 3; ++ch) out[ch] = dst[ch];
-  if (!f.alphaUpdate) out[3] = dst[3];
-  return out[0] | (out[1] << 8) | (out[2] << 16) | (out[3] << 24);
-}
-
-// One group of up to eight pixels: the first m of depth[] and color[], with their lanes' texture
-// coordinates (0..1 over the texture), rasterised colour channels (before the swap) and depths.
-// wide: the whole group lies within the part of the row the caller draws (see Span::rowEnd), so
-// it may be read whole and the lanes not drawn written back as they were. Returns pixels written.
-GX_INLINE u32 ShadeGroup(const FastRun& f, u32* depth, u32* color, int m, bool wide, const F8& S, const F8& T,
-                         const V8* ras, const U8& z) {
-  const V8 k0 = Splat(0), k255 = Splat(255);
-  const V8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
-  // The colours the pixels blend with, read before the stage's work so that the load is under way
-  // meanwhile. Not needed for a whole group that no test can drop, without blending and with both
-  // updates on.
-  V8 old = k0;
-  if (f.needDst || m < 8 || !f.noTests) {
-    if (wide) {
-      memcpy(&old, color, sizeof old);
-    } else {
-      for (int i = 0; i < m; ++i) old[i] = (int)color[i];
-    }
-  }
-  // Which lanes are drawn (all ones): those of the run, less those the tests drop.
-  V8 live = lane < m;
-  bool all = m == 8;
-  if (f.depthFirst) {
-    live = DepthGroup(f, depth, m, wide, z, live);
-    const int alive = Count8(live);
-    if (alive == 0) return 0;
-    all = all && alive == 8;
-  }
-
-  // The texel: bilinear over four texels, the weights in 1/256 of a texel.
-  const V8 U = FloorInt8(S * f.W - 128.0f);
-  const V8 V = FloorInt8(T * f.H - 128.0f);
-  const V8 fu = U & 255, fv = V & 255;
-  const V8 x0 = (U >> 8) & f.mw, x1 = ((U >> 8) + 1) & f.mw;
-  const V8 r0 = ((V >> 8) & f.mh) * f.iw, r1 = (((V >> 8) + 1) & f.mh) * f.iw;
-  // Unsigned (they are not negative), so taking each lane out needs no sign extension.
-  const U8 ia = (U8)(r0 + x0), ib = (U8)(r0 + x1), ic = (U8)(r1 + x0), id = (U8)(r1 + x1);
-  const u32* const texels = f.texels;
-  V8 ta, tb2, tc, td;
-  #pragma GCC unroll 8
-  for (int i = 0; i < 8; ++i) {
-    ta[i] = (int)texels[ia[i]];
-    tb2[i] = (int)texels[ib[i]];
-    tc[i] = (int)texels[ic[i]];
-    td[i] = (int)texels[id[i]];
-  }
-  const V8 gu = 256 - fu, gv = 256 - fv;
-  const V8 wa = gu * gv, wb = fu * gv, wc = gu * fv, wd = fu * fv;
-  V8 texel[4];
-  #pragma GCC unroll 8
-  for (int c = 0; c < 4; ++c) {
-    const int sh = 8 * c;
-    texel[c] = (((ta >> sh) & 255) * wa + ((tb2 >> sh) & 255) * wb + ((tc >> sh) & 255) * wc +
-                ((td >> sh) & 255) * wd + 32768) >> 16;
-  }
-  // The stage, then its result clamped.
-  V8 src[4];
-  if (f.modulate) {
-    #pragma GCC unroll 8
-    for (int c = 0; c < 4; ++c) src[c] = (texel[c] * (ras[c] - (ras[c] == 255)) + 128) >> 8;
-  } else {
-    V8* const tb = f.tb;
-    for (int c = 0; c < 4; ++c) {
-      tb[c] = texel[f.tsw[c]];
-      tb[4 + c] = f.hasRas ? ras[f.rsw[c]] : k0;
-    }
-    const u8* const in = f.in;
-    for (int ch = 0; ch < 3; ++ch) src[ch] = Combine8(f.cop, tb[in[ch]], tb[in[3 + ch]], tb[in[6 + ch]], tb[in[9 + ch]]);
-    src[3] = Combine8(f.aop, tb[in[12]], tb[in[13]], tb[in[14]], tb[in[15]]);
-    for (int c = 0; c < 4; ++c) src[c] = Min(Max(src[c], k0), k255);
-  }
-
-  if (!f.alphaAlways) {
-    const V8 t0 = AlphaTest8(f.acmp0, src[3], f.aref0), t1 = AlphaTest8(f.acmp1, src[3], f.aref1);
-    live &= f.aop2 == GX_AOP_AND ? t0 & t1 : f.aop2 == GX_AOP_OR ? t0 | t1 : f.aop2 == GX_AOP_XOR ? t0 ^ t1 : ~(t0 ^ t1);
-    all = false;
-  }
-  if (f.depthLate) {
-    live = DepthGroup(f, depth, m, wide, z, live);
-    all = false;
-  }
-
-  // Blending with what the frame buffer holds.
-  V8 q;
-  if (f.blendAlpha) {
-    // (s f' + d (256 - f') + 128) >> 8 with f' = a + (a >> 7) is at most 255 in each half.
-    const U8 fs = (U8)(src[3] + (src[3] >> 7)), fd = 256 - fs;
-    const U8 m8 = (U8)Splat(0x00FF00FF), round = (U8)Splat(0x00800080);
-    const U8 d = (U8)old, fill = (U8)Splat(f.alphaFill << 16);
-    const U8 rb = ((U8)(src[0] | (src[2] << 16)) * fs + (d & m8) * fd + round) >> 8;
-    const U8 ga = ((U8)(src[1] | (src[3] << 16)) * fs + (((d >> 8) & m8) | fill) * fd + round) >> 8;
-    q = (V8)((rb & m8) | ((ga & m8) << 8));
-  } else {
-    q = Blend(f, src, old);
-  }
-
-  // The frame buffer's format: the packed form of QuantizeColor.
-  if (f.fmt == GX_PF_RGBA6_Z24) {
-    q = (q & (int)0xFCFCFCFC) | ((q >> 6) & 0x03030303);
-  } else if (f.fmt == GX_PF_RGB565_Z16) {
-    q = (q & 0x00F8FCF8) | ((q >> 5) & 0x00070007) | ((q >> 6) & 0x00000300) | (int)0xFF000000;
-  } else {
-    q |= (int)0xFF000000;
-  }
-  u32 written = 0;
-  if (all) {
-    memcpy(color, &q, sizeof q);
-    written = 8;
-  } else if (wide) {
-    // The lanes not drawn keep what was read.
-    const V8 w = live ? q : old;
-    memcpy(color, &w, sizeof w);
-    written = (u32)Count8(live);
-  } else {
-    for (int i = 0; i < m; ++i) {
-      if (!live[i]) continue;
-      color[i] = (u32)q[i];
-      ++written;
-    }
-  }
-  return written;
-}
-
-// The pixels of a run under the states ChooseFastPath accepts: the same values as the general path.
-GX_INLINE u32 ShadeFast(const PixelSetup& p, const Span& sp) {
-  Processor& gp = GP();
-  const int n = sp.n;
-  const size_t base = (size_t)sp.y * kEfbW + (size_t)sp.x;
-  u32* const depth = gp.depth.data() + base;
-  u32* const color = gp.color.data() + base;
-  FastRun f;
-  MakeFastRun(p, sp.depthDone, &f);
-  const int tc = p.stage[0].texCoord, chan = f.hasRas ? p.stage[0].chan : 0;
-  const float* const S = sp.s[tc];
-  const float* const T = sp.t[tc];
-  u32 written = 0;
-  const int rowEnd = sp.rowEnd - sp.x;  // from the run's start
-  for (int i0 = 0; i0 < n; i0 += 8) {
-    const int m = std::min(8, n - i0);
-    const bool wide = i0 + 8 <= rowEnd;
-    V8 ras[4] = {};
-    if (f.hasRas)
-      for (int c = 0; c < 4; ++c) ras[c] = Load(sp.color[chan][c] + i0);
-    U8 z;
-    memcpy(&z, sp.z + i0, sizeof z);
-    written += ShadeGroup(f, depth + i0, color + i0, m, wide, LoadF(S + i0), LoadF(T + i0), ras, z);
-  }
-  return written;
-}
-
-// ColorOut of each lane: limited to 0 .. 255 first (NaN to 0), so the conversion is in range.
-GX_INLINE V8 ColorOut8(const F8& value) {
-  const F8 zero = SplatF(0.0f), top = SplatF(255.0f);
-  F8 v = value > zero ? value : zero;
-  v = v < top ? v : top;
-  return __builtin_convertvector(v + 0.5f, V8);
-}
-
-// 1 / v, or 0 where v is 0.
-GX_INLINE F8 Reciprocal8(const F8& v) {
-  const F8 zero = SplatF(0.0f);
-  const F8 r = 1.0f / v;
-  return v != zero ? r : zero;
-}
-
-typedef double D4 __attribute__((vector_size(32)));
-typedef int I4 __attribute__((vector_size(16)));
-
-// The depths of four pixels: limited to the depth range (NaN to 0), rounded.
-GX_INLINE I4 DepthOut4(const D4& value) {
-  const D4 zero = {0.0, 0.0, 0.0, 0.0}, top = {16777215.0, 16777215.0, 16777215.0, 16777215.0};
-  D4 v = value > zero ? value : zero;
-  v = v < top ? v : top;
-  return __builtin_convertvector(v + 0.5, I4);
-}
-
-// The steps of an 8 x 8 transpose: lanes, pairs of lanes and halves of a and b interleaved.
-GX_INLINE F8 Lanes01Lo(const F8& a, const F8& b) { return __builtin_shufflevector(a, b, 0, 8, 1, 9, 4, 12, 5, 13); }
-GX_INLINE F8 Lanes01Hi(const F8& a, const F8& b) { return __builtin_shufflevector(a, b, 2, 10, 3, 11, 6, 14, 7, 15); }
-GX_INLINE F8 Pairs01Lo(const F8& a, const F8& b) { return __builtin_shufflevector(a, b, 0, 1, 8, 9, 4, 5, 12, 13); }
-GX_INLINE F8 Pairs01Hi(const F8& a, const F8& b) { return __builtin_shufflevector(a, b, 2, 3, 10, 11, 6, 7, 14, 15); }
-GX_INLINE F8 Halves01Lo(const F8& a, const F8& b) { return __builtin_shufflevector(a, b, 0, 1, 2, 3, 8, 9, 10, 11); }
-GX_INLINE F8 Halves01Hi(const F8& a, const F8& b) { return __builtin_shufflevector(a, b, 4, 5, 6, 7, 12, 13, 14, 15); }
-
-// The rows of one triangle (see FastRows): each pixel's depth and interpolants are stepped from
-// its row's first as the rasteriser steps them, then worked out eight pixels at a time.
-GX_INLINE u64 ShadeRowsFastOf(const PixelSetup& p, const FastRows& rows) {
-  Processor& gp = GP();
-  FastRun f;
-  MakeFastRun(p, false, &f);
-  const F8 dv = LoadF(rows.dv);
-  const double dz = rows.dz;
-  const F8 wAffine = SplatF(rows.wAffine);
-  const bool affine = rows.affine;
-  u64 written = 0;
-  for (int r = 0; r < rows.count; ++r) {
-    const FastRow& row = rows.row[r];
-    const size_t base = (size_t)row.y * kEfbW + (size_t)row.x;
-    u32* const depth = gp.depth.data() + base;
-    u32* const color = gp.color.data() + base;
-    const int n = row.n, rowEnd = rows.rowEnd - row.x;
-    double z = row.z;
-    F8 v = LoadF(row.v);
-    for (int i0 = 0; i0 < n; i0 += 8) {
-      const int m = std::min(8, n - i0);
-      // The sums one after another, as the rasteriser makes them.
-      D4 z0, z1;
-      #pragma GCC unroll 8
-      for (int j = 0; j < 4; ++j, z += dz) z0[j] = z;
-      #pragma GCC unroll 8
-      for (int j = 0; j < 4; ++j, z += dz) z1[j] = z;
-      const I4 zl = DepthOut4(z0), zh = DepthOut4(z1);
-      U8 zs;
-      memcpy(&zs, &zl, sizeof zl);
-      memcpy((u8*)&zs + sizeof zl, &zh, sizeof zh);
-      F8 px[8];
-      #pragma GCC unroll 8
-      for (int j = 0; j < 8; ++j, v += dv) px[j] = v;
-      // Pixel by pixel to interpolant by interpolant, as the rasteriser lays them out: 1/w, the
-      // colour, then s, t and q over w.
-      const F8 a0 = Lanes01Lo(px[0], px[1]), a1 = Lanes01Hi(px[0], px[1]);
-      const F8 a2 = Lanes01Lo(px[2], px[3]), a3 = Lanes01Hi(px[2], px[3]);
-      const F8 a4 = Lanes01Lo(px[4], px[5]), a5 = Lanes01Hi(px[4], px[5]);
-      const F8 a6 = Lanes01Lo(px[6], px[7]), a7 = Lanes01Hi(px[6], px[7]);
-      const F8 b0 = Pairs01Lo(a0, a2), b1 = Pairs01Hi(a0, a2), b2 = Pairs01Lo(a1, a3), b3 = Pairs01Hi(a1, a3);
-      const F8 b4 = Pairs01Lo(a4, a6), b5 = Pairs01Hi(a4, a6), b6 = Pairs01Lo(a5, a7), b7 = Pairs01Hi(a5, a7);
-      const F8 iw = Halves01Lo(b0, b4), ca = Halves01Hi(b0, b4), cr = Halves01Lo(b1, b5), sv = Halves01Hi(b1, b5);
-      const F8 cg = Halves01Lo(b2, b6), tv = Halves01Hi(b2, b6), cb = Halves01Lo(b3, b7), qv = Halves01Hi(b3, b7);
-      const F8 w = affine ? wAffine : Reciprocal8(iw);
-      const V8 ras[4] = {ColorOut8(cr * w), ColorOut8(cg * w), ColorOut8(cb * w), ColorOut8(ca * w)};
-      const F8 iq = Reciprocal8(qv);
-      written += ShadeGroup(f, depth + i0, color + i0, m, i0 + 8 <= rowEnd, sv * iq, tv * iq, ras, zs);
-    }
-  }
-  return written;
+__attribute__((noinline)) u32 ShadeFastSpan(const PixelSetup& p, const Span& sp) {
+#if QF_GX_X86
+  if (UseAvx2()) return fastavx2::ShadeFastEntry(p, sp);
+#endif
+  return fastbase::ShadeFastEntry(p, sp);
 }
 
 }  // namespace
 
-// Compiled twice, for processors with 256-bit integer vectors and for the rest, the right one
-// chosen when the program starts: the arithmetic is integer, so both give the same pixels.
-// clang (the fuzz build) cannot combine the clones with flatten; only g++ flattens them.
-#if defined(__clang__)
-#define QF_SHADE_SPAN_ATTRIBUTES __attribute__((target_clones("avx2", "default")))
-#else
-#define QF_SHADE_SPAN_ATTRIBUTES __attribute__((target_clones("avx2", "default"), flatten))
-#endif
 bool ShadesRowsFast(const PixelSetup& p, int texCoord) {
   const TevStage& st = p.stage[0];
   return p.fast && !gGeneralOnly && st.texCoord == texCoord && texCoord < p.numTexGens &&
          (st.chan == 0 || !(st.chan >= 0 && st.chan < p.numColors));
 }
 
-QF_SHADE_SPAN_ATTRIBUTES u64 ShadeRowsFast(const PixelSetup& p, const FastRows& rows) {
-  return ShadeRowsFastOf(p, rows);
+u64 ShadeRowsFast(const PixelSetup& p, const FastRows& rows) {
+#if QF_GX_X86
+  if (UseAvx2()) return fastavx2::ShadeRowsFastEntry(p, rows);
+#endif
+  return fastbase::ShadeRowsFastEntry(p, rows);
 }
 
+// The general path compiled twice, for processors with 256-bit integer vectors and for the rest,
+// the right one chosen when the program starts: the arithmetic is integer, so both give the same
+// pixels. clang (the fuzz build) cannot combine the clones with flatten; only g++ flattens them.
+#if defined(__clang__)
+#define QF_SHADE_SPAN_ATTRIBUTES __attribute__((target_clones("avx2", "default")))
+#else
+#define QF_SHADE_SPAN_ATTRIBUTES __attribute__((target_clones("avx2", "default"), flatten))
+#endif
 QF_SHADE_SPAN_ATTRIBUTES u32 ShadeSpan(const PixelSetup& p, const Span& sp) {
   Processor& gp = GP();
   const int n = sp.n;
   if (n <= 0) return 0;
-  if (p.fast && !gGeneralOnly && p.stage[0].texCoord < p.numTexGens) return ShadeFast(p, sp);
+  if (p.fast && !gGeneralOnly && p.stage[0].texCoord < p.numTexGens) return ShadeFastSpan(p, sp);
   const size_t base = (size_t)sp.y * kEfbW + (size_t)sp.x;
   u32* const depth = gp.depth.data() + base;
   u32* const color = gp.color.data() + base;
