@@ -27,8 +27,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.error_occurred || r.iterations == 0) continue;
-      times_[r.run_name.str()].push_back(r.GetAdjustedRealTime());
+      if (r.error_occurred || r.iterations == 0) continue;
+      if (r.run_type == Run::RT_Iteration) {
+        times_[r.run_name.str()].push_back(r.GetAdjustedRealTime());
+      } else if (r.aggregate_name == "median") {
+        // With --benchmark_report_aggregates_only the single runs are not reported: their median is.
+        medians_[r.run_name.str()] = r.GetAdjustedRealTime();
+      }
     }
   }
 
@@ -48,6 +53,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
  private:
   double Median(const std::string& name) {
     auto it = times_.find(name);
+    if ((it == times_.end() || it->second.empty()) && medians_.count(name)) return medians_[name];
     if (it == times_.end() || it->second.empty()) return 0;
     std::vector<double> v = it->second;
     std::sort(v.begin(), v.end());
@@ -56,6 +62,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   std::vector<Pair> pairs_;
   std::map<std::string, std::vector<double>> times_;
+  std::map<std::string, double> medians_;
 };
 
 }  // namespace benchratio

@@ -3,6 +3,7 @@
 // each drawn by the general paths alone, then by the fast paths at one and at four threads; every
 // pixel's colour and depth must be the same.
 #include <functional>
+#include <string>
 
 #include "gxtest.h"
 
@@ -23,6 +24,7 @@ class FastPaths : public GX {
  protected:
   void TearDown() override {
     PLGXSetRasterGeneral(0);
+    PLGXSetRasterBaseVectors(0);
     PLGXSetRasterThreads(saved_);
   }
 
@@ -113,6 +115,21 @@ class FastPaths : public GX {
         out.push_back(Depth(x, y));
       }
     return out;
+  }
+
+  // The fast paths as the processor chooses them at one and at four threads, then their copy for
+  // any x86-64 processor at four, each pixel against the general paths' drawing.
+  void ExpectAsGeneral(const std::function<void()>& state, const std::vector<u32>& general,
+                       const std::function<void()>& scene = nullptr, const std::string& what = "") {
+    for (int run = 0; run < 3; ++run) {
+      const int threads = run == 0 ? 1 : 4;
+      PLGXSetRasterBaseVectors(run == 2);
+      const std::vector<u32> fast = Draw(state, false, threads, scene);
+      PLGXSetRasterBaseVectors(0);
+      size_t differ = 0;
+      for (size_t j = 0; j < fast.size(); ++j) differ += fast[j] != general[j];
+      EXPECT_EQ(differ, 0u) << threads << " thread(s)" << (run == 2 ? ", base vectors" : "") << what;
+    }
   }
 
   int saved_ = PLGXRasterThreads();
@@ -266,13 +283,7 @@ TEST_F(FastPaths, EveryStateDrawsAsTheGeneralPathDoes) {
 
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(std::string(cases[i].name) + " (case " + std::to_string(i) + ")");
-    const std::vector<u32> general = Draw(cases[i].state, true, 1);
-    for (int threads : {1, 4}) {
-      const std::vector<u32> fast = Draw(cases[i].state, false, threads);
-      size_t differ = 0;
-      for (size_t j = 0; j < fast.size(); ++j) differ += fast[j] != general[j];
-      EXPECT_EQ(differ, 0u) << threads << " thread(s)";
-    }
+    ExpectAsGeneral(cases[i].state, Draw(cases[i].state, true, 1));
   }
 }
 
@@ -301,12 +312,7 @@ TEST_F(FastPaths, TrianglesAtTheDepthOfWhatIsDrawnDrawAsTheGeneralPathDoes) {
   for (GXCompare f : {GX_LEQUAL, GX_LESS}) {
     auto state = [f] { GXSetZMode(GX_TRUE, f, GX_TRUE); };
     const std::vector<u32> general = Draw(state, true, 1, scene);
-    for (int threads : {1, 4}) {
-      const std::vector<u32> fast = Draw(state, false, threads, scene);
-      size_t differ = 0;
-      for (size_t j = 0; j < fast.size(); ++j) differ += fast[j] != general[j];
-      EXPECT_EQ(differ, 0u) << threads << " thread(s), function " << f;
-    }
+    ExpectAsGeneral(state, general, scene, ", function " + std::to_string((int)f));
   }
 }
 
@@ -350,13 +356,7 @@ TEST_F(FastPaths, ColoursAtTheEndsOfTheirRangeDrawAsTheGeneralPathDoes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<u32> general = Draw(c.state, true, 1, scene);
-    for (int threads : {1, 4}) {
-      const std::vector<u32> fast = Draw(c.state, false, threads, scene);
-      size_t differ = 0;
-      for (size_t j = 0; j < fast.size(); ++j) differ += fast[j] != general[j];
-      EXPECT_EQ(differ, 0u) << threads << " thread(s)";
-    }
+    ExpectAsGeneral(c.state, Draw(c.state, true, 1, scene), scene);
   }
 }
 
@@ -379,13 +379,7 @@ TEST_F(FastPaths, StatesChangingFromDrawToDrawDrawAsTheGeneralPathDoes) {
     }
     GXDrawDone();
   };
-  const std::vector<u32> general = Draw([] {}, true, 1, scene);
-  for (int threads : {1, 4}) {
-    const std::vector<u32> fast = Draw([] {}, false, threads, scene);
-    size_t differ = 0;
-    for (size_t j = 0; j < fast.size(); ++j) differ += fast[j] != general[j];
-    EXPECT_EQ(differ, 0u) << threads << " thread(s)";
-  }
+  ExpectAsGeneral([] {}, Draw([] {}, true, 1, scene), scene);
 }
 
 }  // namespace

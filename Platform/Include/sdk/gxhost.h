@@ -37,6 +37,9 @@ int PLGXRasterThreads(void);
 /// With general set, the rasteriser draws by its general paths only (depth tested with the other
 /// tests, every texture through the full sampler, one thread): tests compare the fast paths with it.
 void PLGXSetRasterGeneral(int general);
+/// With base set, the fast paths use only the instructions every x86-64 processor has, even where
+/// wider ones are there: tests compare that copy of them with the one the processor would choose.
+void PLGXSetRasterBaseVectors(int base);
 
 #define PL_GX_EFB_WIDTH 640
 #define PL_GX_EFB_HEIGHT 528

@@ -648,13 +648,15 @@ namespace fastavx2 {
 
 namespace {
 
+bool gBaseVectorsOnly = false;
+
 bool UseAvx2() {
 #if QF_GX_X86
   static const bool yes = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
   }();
-  return yes;
+  return yes && !gBaseVectorsOnly;
 #else
   return false;
 #endif
@@ -673,6 +675,11 @@ bool ShadesRowsFast(const PixelSetup& p, int texCoord) {
   const TevStage& st = p.stage[0];
   return p.fast && !gGeneralOnly && st.texCoord == texCoord && texCoord < p.numTexGens &&
          (st.chan == 0 || !(st.chan >= 0 && st.chan < p.numColors));
+}
+
+extern "C" void PLGXSetRasterBaseVectors(int base) {
+  FinishEfb();
+  gBaseVectorsOnly = base != 0;
 }
 
 u64 ShadeRowsFast(const PixelSetup& p, const FastRows& rows) {
