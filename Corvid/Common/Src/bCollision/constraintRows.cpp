@@ -3,6 +3,8 @@
 // F at offset r turns a body by F x r; a point at offset r moves with the body plus r x its rotation.
 #include "bCollision/constraint.h"
 
+#include <string.h>
+
 #include <vector>
 
 #include "bCollision/simulationStandIns.h"
@@ -32,6 +34,15 @@ typedef void (*TBStageFunc)(_TBSimulation*, int);
 
 /// The give of a contact row whose ring holds several points, as a fraction of its own response.
 constexpr float kRingRowGive = 1e-4f;
+
+/// Sets count floats to 0, four at a time (a plain loop rather than a call for these small matrices).
+__attribute__((optimize("no-tree-loop-distribute-patterns"))) void ClearMatrix(float* m, int count) {
+  typedef float Float4 __attribute__((vector_size(16)));
+  const Float4 zero = {0, 0, 0, 0};
+  int t = 0;
+  for (; t + 4 <= count; t += 4) memcpy(m + t, &zero, sizeof(zero));
+  for (; t < count; t++) m[t] = 0.0f;
+}
 
 bool Movable(const _TBBody* b) { return b && (b->flags & BBODYFLAG_MOVABLE) && !(b->flags & BBODYFLAG_KINEMATIC); }
 bool Turns(const _TBBody* b) { return !(b->flags & BBODYFLAG_NOROTATION); }
@@ -399,48 +410,87 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
       walk.Advance(j, n);
     }
   }
-  // Column by column: row i's bodies respond to a unit force along its normal; each later row j reads
-  // that response at its own point along its own normal. The upper triangle mirrors the lower; every
-  // entry is written, a row sharing no body with row i taking 0.
-  for (int i = 0; i < n; i++) {
-    float acc1[4], acc2[4], ang1[4], ang2[4];
-    _TBBody* b1 = rows[(size_t)i].body1;
-    _TBBody* b2 = rows[(size_t)i].body2;
-    if (rows[(size_t)i].contact) {
-      accDueToForce(b1, b2, true, s->normal[i], s->worldOffset1[i], s->worldOffset2[i], acc1, acc2, ang1, ang2);
-      // Where the world holds its contacts, a sleeping body under an awake one stands like a fixed one:
-      // the forces put on it do not move it until something wakes it.
-      if (holding) {
-        if (b1 && (b1->state & BBODYSTATE_DISABLED)) Set4(acc1, 0, 0, 0, 1), Set4(ang1, 0, 0, 0, 1);
-        if (b2 && (b2->state & BBODYSTATE_DISABLED)) Set4(acc2, 0, 0, 0, 1), Set4(ang2, 0, 0, 0, 1);
+  // Runs of consecutive rows with one pair of bodies and of one kind (a contact ring's points, a
+  // joint's rows). Column by column: row i's bodies respond to a unit force along its normal; each
+  // row j from i on reads that response at its own point along its own normal, and the entry goes to
+  // both triangles. A row sharing no body with row i takes 0, so the matrix is cleared first and only
+  // the runs that share a body with row i's run are formed.
+  struct Run {
+    int first, end;
+  };
+  thread_local std::vector<Run> runs;
+  runs.clear();
+  for (int j = 0; j < n; j++) {
+    const RowBodies& rj = rows[(size_t)j];
+    if (j > 0) {
+      const RowBodies& rp = rows[(size_t)j - 1];
+      if (rj.body1 == rp.body1 && rj.body2 == rp.body2 && rj.contact == rp.contact) {
+        runs.back().end = j + 1;
+        continue;
       }
-    } else {
-      accDueToForce(b1, b2, false, s->normal[i], s->worldOffset1[i], s->worldOffset2[i], acc1, acc2, ang1, ang2);
     }
-    for (int j = 0; j < i; j++) s->A[j * n + i] = s->A[i * n + j];
+    runs.push_back({j, j + 1});
+  }
+  ClearMatrix(s->A, n * n);
+  /// A later run that row i's bodies reach: for each of the two bodies, 0 where it is not one of the
+  /// run's bodies, else the sign of its term and which of the run's offsets it takes.
+  struct Reach {
+    int first, end;
+    float sign1, sign2;
+    bool second1, second2;
+  };
+  thread_local std::vector<Reach> reaches;
+  for (size_t I = 0; I < runs.size(); I++) {
+    const RowBodies& ri = rows[(size_t)runs[I].first];
+    _TBBody* b1 = ri.body1;
+    _TBBody* b2 = ri.body2;
     const bool movable1 = Movable(b1), use2 = b2 && Movable(b2);
-    for (int j = i; j < n; j++) {
-      const RowBodies& rj = rows[(size_t)j];
-      _TBBody* c1 = rj.body1;
-      _TBBody* c2 = rj.body2;
-      float sum = 0;
-      auto add = [&](_TBBody* B, const float* acc, const float* ang) {
-        float sign = 0;
-        const float* r = nullptr;
-        if (B == c1) sign = 1, r = s->worldOffset1[j];
-        else if (B == c2) sign = -1, r = s->worldOffset2[j];
-        if (!sign) return;
-        float e = Dot(s->normal[j], acc);
-        if (useAngularEffects) {
-          float t[4];
-          Cross(t, r, ang);
-          e += Dot(t, s->normal[j]);
+    reaches.clear();
+    for (size_t J = I; J < runs.size(); J++) {
+      const RowBodies& rj = rows[(size_t)runs[J].first];
+      Reach reach = {runs[J].first, runs[J].end, 0, 0, false, false};
+      if (b1 && (movable1 || rj.contact)) {
+        if (b1 == rj.body1) reach.sign1 = 1;
+        else if (b1 == rj.body2) reach.sign1 = -1, reach.second1 = true;
+      }
+      if (use2) {
+        if (b2 == rj.body1) reach.sign2 = 1;
+        else if (b2 == rj.body2) reach.sign2 = -1, reach.second2 = true;
+      }
+      if (reach.sign1 != 0 || reach.sign2 != 0) reaches.push_back(reach);
+    }
+    for (int i = runs[I].first; i < runs[I].end; i++) {
+      float acc1[4], acc2[4], ang1[4], ang2[4];
+      if (ri.contact) {
+        accDueToForce(b1, b2, true, s->normal[i], s->worldOffset1[i], s->worldOffset2[i], acc1, acc2, ang1, ang2);
+        // Where the world holds its contacts, a sleeping body under an awake one stands like a fixed
+        // one: the forces put on it do not move it until something wakes it.
+        if (holding) {
+          if (b1 && (b1->state & BBODYSTATE_DISABLED)) Set4(acc1, 0, 0, 0, 1), Set4(ang1, 0, 0, 0, 1);
+          if (b2 && (b2->state & BBODYSTATE_DISABLED)) Set4(acc2, 0, 0, 0, 1), Set4(ang2, 0, 0, 0, 1);
         }
-        sum += sign * e;
-      };
-      if (b1 && (movable1 || rj.contact)) add(b1, acc1, ang1);
-      if (use2) add(b2, acc2, ang2);
-      s->A[j * n + i] = sum;
+      } else {
+        accDueToForce(b1, b2, false, s->normal[i], s->worldOffset1[i], s->worldOffset2[i], acc1, acc2, ang1, ang2);
+      }
+      for (const Reach& reach : reaches) {
+        for (int j = reach.first > i ? reach.first : i; j < reach.end; j++) {
+          float sum = 0;
+          auto add = [&](float sign, bool second, const float* acc, const float* ang) {
+            const float* r = second ? s->worldOffset2[j] : s->worldOffset1[j];
+            float e = Dot(s->normal[j], acc);
+            if (useAngularEffects) {
+              float t[4];
+              Cross(t, r, ang);
+              e += Dot(t, s->normal[j]);
+            }
+            sum += sign * e;
+          };
+          if (reach.sign1 != 0) add(reach.sign1, reach.second1, acc1, ang1);
+          if (reach.sign2 != 0) add(reach.sign2, reach.second2, acc2, ang2);
+          s->A[(size_t)j * n + i] = sum;
+          s->A[(size_t)i * n + j] = sum;
+        }
+      }
     }
   }
   // The points of one ring lie in one touching region and hold its pair together: four corners of a
