@@ -135,8 +135,9 @@ void EliminateRows(float* M, float* vec, int n, int s, int begin, int end, Pivot
   const float* pivotRow = M + (size_t)s * n + span.from;
   const float* pivotFull = M + (size_t)s * n + s + 1;
   const float pivotValue = vec[s];
-  Float4 p[Quads > 0 ? Quads : 1];
-  for (int q = 0; q < Quads; q++) p[q] = Load4(pivotRow + 4 * q);
+  const Float4 zero = {0, 0, 0, 0};
+  const Float4 p0 = Quads >= 1 ? Load4(pivotRow) : zero, p1 = Quads >= 2 ? Load4(pivotRow + 4) : zero,
+               p2 = Quads >= 3 ? Load4(pivotRow + 8) : zero;
   float* entry = M + (size_t)begin * n + s;
   for (int i = begin; i < end; i++, entry += n) {
     const uint32_t bits = BitsOf(entry);
@@ -147,7 +148,9 @@ void EliminateRows(float* M, float* vec, int n, int s, int begin, int end, Pivot
       float* other = entry - s + span.from;
       if (Quads >= 0) {
         const Float4 f = {c, c, c, c};
-        for (int q = 0; q < Quads; q++) Store4(other + 4 * q, Load4(other + 4 * q) - f * p[q]);
+        if (Quads >= 1) Store4(other, Load4(other) - f * p0);
+        if (Quads >= 2) Store4(other + 4, Load4(other + 4) - f * p1);
+        if (Quads >= 3) Store4(other + 8, Load4(other + 8) - f * p2);
       } else {
         SubtractScaledRow(other, pivotRow, c, span.count);
       }
@@ -227,11 +230,6 @@ void bcGaussianEliminate(float* M, float* vec, int n, int start, int steps) {
         break;
       }
     const int count = last > s ? last - first + 1 : 0;
-    if (factor != 1.0f) {
-      ScaleRow(row + first, factor, count);
-      vec[s] *= factor;
-      row[s] = 1.0f;
-    }
     PivotSpan span = {first, count};
     int quads = count / 4;
     if (count & 3) {
@@ -242,6 +240,12 @@ void bcGaussianEliminate(float* M, float* vec, int n, int start, int steps) {
         quads = whole / 4, span.count = whole, span.from = n - whole;
       else
         quads = -1;
+    }
+    // The pivot row scaled over the same span (its zeros stay 0, and the pivot is set to 1 after).
+    if (factor != 1.0f) {
+      ScaleRow(row + span.from, factor, span.count);
+      vec[s] *= factor;
+      row[s] = 1.0f;
     }
     // Every other row, walking down column s; the pivot row and its right-hand side stay as they are.
     EliminateRows(M, vec, n, s, 0, s, span, quads, last - s);
