@@ -123,11 +123,17 @@ TEST_F(Solvers, EliminationMatchesTheEntryByEntryFormToTheBit) {
     bool stack;
   };
   const Case cases[] = {
-      {"banded", 9, 2, 0, false, false},       {"dense", 7, 7, 0, false, false},
-      {"zero pivot", 9, 3, 0, true, false},     {"unit pivot", 9, 3, 0, false, true},
-      {"negative zero", 9, 2, -0.0f, false, false}, {"infinite entry", 8, 2, INFINITY, false, false},
-      {"NaN entry", 8, 2, NAN, false, false},   {"wide", 70, 4, 0, false, false},
-      {"stack", 40, 0, 0, false, false, true},  {"stack, zero pivot", 40, 0, 0, true, false, true},
+      {"banded", 9, 2, 0, false, false, false},
+      {"dense", 7, 7, 0, false, false, false},
+      {"zero pivot", 9, 3, 0, true, false, false},
+      {"unit pivot", 9, 3, 0, false, true, false},
+      {"negative zero", 9, 2, -0.0f, false, false, false},
+      {"infinite entry", 8, 2, INFINITY, false, false, false},
+      {"NaN entry", 8, 2, NAN, false, false, false},
+      {"wide", 70, 4, 0, false, false, false},
+      {"dense, long rows", 21, 21, 0, false, false, false},
+      {"stack", 40, 0, 0, false, false, true},
+      {"stack, zero pivot", 40, 0, 0, true, false, true},
       {"stack, infinite multiplier", 16, 0, INFINITY, false, false, true},
       {"stack, NaN multiplier", 16, 0, NAN, false, false, true},
       {"stack, negative zero", 16, 0, -0.0f, false, false, true},

@@ -81,8 +81,12 @@ struct RowColumns {
   }
 };
 
-/// Sets count floats to 0, four at a time (a plain loop rather than a call for these small matrices).
-__attribute__((optimize("no-tree-loop-distribute-patterns"))) void ClearMatrix(float* m, int count) {
+/// Sets count floats to 0, four at a time: a plain loop rather than a call for these small matrices
+/// (GCC would make the loop a call to memset).
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-loop-distribute-patterns")))
+#endif
+void ClearMatrix(float* m, int count) {
   const Float4 zero = {0, 0, 0, 0};
   int t = 0;
   for (; t + 16 <= count; t += 16) {
