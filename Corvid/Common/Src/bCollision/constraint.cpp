@@ -105,10 +105,6 @@ bool AllZero(const float* x, int count) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 /// other[t] -= c * row[t] for t in [0, count), one entry at a time.
 __attribute__((noinline)) void SubtractScaledRowSlowly(float* other, const float* row, float c, int count) {
   for (int t = 0; t < count; t++) other[t] -= c * row[t];
