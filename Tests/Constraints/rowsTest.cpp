@@ -153,6 +153,76 @@ TEST_F(Rows, AStackCouplesItsContactsInTheMatrix) {
   for (_TBBody* b : balls) EXPECT_NEAR(b->force[1], 0, 1e-3);
 }
 
+// The matrix of a small scene of rings, a contact away from its body's other rows and a joint: each
+// entry is the entry-by-entry form, row j's reading of row i's unit-force response through each body
+// they share, to the bit, in both triangles; rows that share no body hold 0.
+TEST_F(Rows, TheMatrixMatchesTheEntryByEntryFormToTheBit) {
+  _TBBody* a = Ball(0, 0, 0, 1);
+  _TBBody* b = Ball(0.2f, 2, 0, 2);
+  _TBBody* c = Ball(0.1f, 4, 0.3f, 1.5f);
+  _TBBody* d = Ball(2, 2, 0, 1);
+  struct Pair {
+    _TBBody* body1;
+    _TBBody* body2;
+  };
+  const Pair pairs[] = {{a, ground_}, {a, ground_}, {b, a}, {b, a}, {c, b}, {d, ground_}, {c, ground_}};
+  std::vector<_TBSimulationContact*> ring;
+  for (size_t k = 0; k < sizeof(pairs) / sizeof(pairs[0]); k++) {
+    _TBSimulationContact* ct = Contact(pairs[k].body1, pairs[k].body2);
+    const float* p = pairs[k].body1->position;
+    Set(ct->collision.impact, p[0] + 0.3f * (float)(k % 3) - 0.3f, p[1] - 0.9f, p[2] + 0.2f * (float)(k & 1));
+    Set(ct->collision.normal, 0.1f * (float)(k % 2), 0.99f, -0.05f * (float)k);
+    ring.push_back(ct);
+  }
+  Ring(ring);
+  _TBJoint* j = Joint(b, d, 0);
+  Set(j->worldP[0], 0.4f, -0.2f, 0.1f);
+  Set(j->worldP[1], -0.3f, 0.1f, 0.2f);
+  const int n = bApplyConstraintSolverForces(&sim_, 0);
+  ASSERT_EQ(n, 10);
+  // Each row's bodies, and whether it is a contact row.
+  struct Row {
+    _TBBody* body1;
+    _TBBody* body2;
+    bool contact;
+  };
+  std::vector<Row> rows;
+  for (const Pair& p : pairs) rows.push_back({p.body1, p.body2, true});
+  for (int k = 0; k < 3; k++) rows.push_back({b, d, false});
+  auto movable = [](const _TBBody* x) { return x && (x->flags & BBODYFLAG_MOVABLE); };
+  for (int i = 0; i < n; i++) {
+    float acc[2][4], ang[2][4];
+    _TBBody* bodies[2];
+    if (rows[(size_t)i].contact)
+      accDueToForceOnContact(ring[(size_t)i], acc[0], acc[1], ang[0], ang[1], &bodies[0], &bodies[1], 0);
+    else
+      accDueToForceOnJoint(j, acc[0], acc[1], ang[0], ang[1], &bodies[0], &bodies[1], 0, normal_[i].v, off1_[i].v,
+                           off2_[i].v);
+    for (int r = i; r < n; r++) {
+      const Row& row = rows[(size_t)r];
+      float sum = 0;
+      for (int k = 0; k < 2; k++) {
+        _TBBody* B = bodies[k];
+        if (!B || (k == 0 ? !(movable(B) || row.contact) : !movable(B))) continue;
+        const float sign = B == row.body1 ? 1.0f : B == row.body2 ? -1.0f : 0.0f;
+        if (sign == 0) continue;
+        const float* off = sign > 0 ? off1_[r].v : off2_[r].v;
+        const float* nr = normal_[r].v;
+        const float t[3] = {off[1] * ang[k][2] - off[2] * ang[k][1], off[2] * ang[k][0] - off[0] * ang[k][2],
+                            off[0] * ang[k][1] - off[1] * ang[k][0]};
+        float e = nr[0] * acc[k][0] + nr[1] * acc[k][1] + nr[2] * acc[k][2];
+        e += t[0] * nr[0] + t[1] * nr[1] + t[2] * nr[2];
+        sum += sign * e;
+      }
+      const float below = A_[(size_t)r * n + i], above = A_[(size_t)i * n + r];
+      EXPECT_EQ(memcmp(&below, &sum, sizeof(sum)), 0) << "entry " << r << ", " << i << ": " << below << " " << sum;
+      EXPECT_EQ(memcmp(&above, &sum, sizeof(sum)), 0) << "entry " << i << ", " << r;
+    }
+  }
+  EXPECT_EQ(A_[(size_t)6 * n + 2], 0.0f) << "the lone ground contact of c shares no body with b on a";
+  EXPECT_NE(A_[(size_t)6 * n + 4], 0.0f) << "but shares c with c on b";
+}
+
 // A ball held up by one ring of four points on a square under it: the four rows are dependent (three
 // points would hold it), so an exact matrix has a zero pivot. Each row of a ring of several points gets
 // a slight give: no row is dropped, the four share the weight and the ball neither sinks nor turns.

@@ -110,18 +110,33 @@ TEST_F(Solvers, EliminationMatchesTheEntryByEntryFormToTheBit) {
   // Banded systems like a stack's contact rows, with the entries that could make a skipped or a
   // shortened step differ: zero and near-zero pivots, a pivot of exactly 1, negative zeros, and
   // infinite and NaN entries (0 times either is NaN, so rows must not be cut short past them).
+  // The stack cases couple rows like a stack's contact rings: rows 1-4, 5-8 ... are the rings from the
+  // top down, each coupled with the rings next to it, and the bottom ring is row 0 with the last three
+  // rows, so row 0 is 0 from column 1 up to the ring above the bottom one. Their special value goes
+  // to (0, n - 1) and (n - 1, 0): an infinite or NaN multiplier on a pivot row with leading zeros.
   struct Case {
     const char* name;
     int n;
     int band;
     float special;  // written at (2, 1) and (1, 2) where not 0
     bool zeroPivot, unitPivot;
+    bool stack;
   };
   const Case cases[] = {
-      {"banded", 9, 2, 0, false, false},       {"dense", 7, 7, 0, false, false},
-      {"zero pivot", 9, 3, 0, true, false},     {"unit pivot", 9, 3, 0, false, true},
-      {"negative zero", 9, 2, -0.0f, false, false}, {"infinite entry", 8, 2, INFINITY, false, false},
-      {"NaN entry", 8, 2, NAN, false, false},   {"wide", 70, 4, 0, false, false},
+      {"banded", 9, 2, 0, false, false, false},
+      {"dense", 7, 7, 0, false, false, false},
+      {"zero pivot", 9, 3, 0, true, false, false},
+      {"unit pivot", 9, 3, 0, false, true, false},
+      {"negative zero", 9, 2, -0.0f, false, false, false},
+      {"infinite entry", 8, 2, INFINITY, false, false, false},
+      {"NaN entry", 8, 2, NAN, false, false, false},
+      {"wide", 70, 4, 0, false, false, false},
+      {"dense, long rows", 21, 21, 0, false, false, false},
+      {"stack", 40, 0, 0, false, false, true},
+      {"stack, zero pivot", 40, 0, 0, true, false, true},
+      {"stack, infinite multiplier", 16, 0, INFINITY, false, false, true},
+      {"stack, NaN multiplier", 16, 0, NAN, false, false, true},
+      {"stack, negative zero", 16, 0, -0.0f, false, false, true},
   };
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> u(-1, 1);
@@ -129,14 +144,18 @@ TEST_F(Solvers, EliminationMatchesTheEntryByEntryFormToTheBit) {
     SCOPED_TRACE(c.name);
     const int n = c.n;
     std::vector<float> M((size_t)n * n, 0.0f), v((size_t)n);
+    auto ring = [n](int i) { return i == 0 ? (n - 1) / 4 : (i - 1) / 4; };
+    auto coupled = [&](int i, int j) { return c.stack ? abs(ring(i) - ring(j)) <= 1 : abs(i - j) <= c.band; };
     for (int i = 0; i < n; i++) {
       v[(size_t)i] = u(rng);
       for (int j = 0; j < n; j++)
-        if (abs(i - j) <= c.band) M[(size_t)i * n + j] = i == j ? 3 + u(rng) : u(rng);
+        if (coupled(i, j)) M[(size_t)i * n + j] = i == j ? 3 + u(rng) : u(rng);
     }
     if (c.zeroPivot) M[(size_t)3 * n + 3] = 0;
     if (c.unitPivot) M[0] = 1;
-    if (c.special != 0 || signbit(c.special)) M[(size_t)2 * n + 1] = M[(size_t)1 * n + 2] = c.special;
+    const bool special = c.special != 0 || signbit(c.special);
+    if (special && !c.stack) M[(size_t)2 * n + 1] = M[(size_t)1 * n + 2] = c.special;
+    if (special && c.stack) M[(size_t)(n - 1) * n] = M[(size_t)n - 1] = c.special;
     std::vector<float> refM = M, refV = v, x((size_t)n), refX((size_t)n);
     ReferenceEliminate(refM, refV, n);
     bcLCPSolve(refM.data(), refV.data(), refX.data(), n);

@@ -4,6 +4,7 @@
 
 #include <float.h>
 #include <math.h>
+#include <stdint.h>
 #include <string.h>
 
 #include <vector>
@@ -74,7 +75,8 @@ void ScaleRow(float* row, float factor, int count) {
 typedef float Float2 __attribute__((vector_size(8)));
 
 /// other[t] -= c * row[t] for t in [0, count); the two rows do not overlap.
-void SubtractScaledRow(float* __restrict other, const float* __restrict row, float c, int count) {
+inline __attribute__((always_inline)) void SubtractScaledRow(float* __restrict other, const float* __restrict row,
+                                                             float c, int count) {
   int t = 0;
   const Float4 f = {c, c, c, c};
   for (; t + 4 <= count; t += 4) Store4(other + t, Load4(other + t) - f * Load4(row + t));
@@ -103,12 +105,110 @@ bool AllZero(const float* x, int count) {
   return true;
 }
 
+/// other[t] -= c * row[t] for t in [0, count), one entry at a time.
+__attribute__((noinline)) void SubtractScaledRowSlowly(float* other, const float* row, float c, int count) {
+  for (int t = 0; t < count; t++) other[t] -= c * row[t];
+}
+
+/// A matrix entry's bits: (bits << 1) is 0 for 0 of either sign.
+inline uint32_t BitsOf(const float* entry) {
+  uint32_t bits;
+  memcpy(&bits, entry, sizeof(bits));
+  return bits;
+}
+
+/// The pivot row's part that the other rows take: from column `from`, `count` entries.
+struct PivotSpan {
+  int from, count;
+};
+
+/// Every row in [begin, end) with a non-zero entry c in column s takes c times the pivot row's span
+/// (of Quads groups of four, or of any length where Quads is -1), that entry is cleared and c times
+/// the pivot's right-hand side is taken from the row's. A row whose c is infinite or NaN takes the
+/// fullCount entries after the pivot instead.
+template <int Quads>
+void EliminateRows(float* M, float* vec, int n, int s, int begin, int end, PivotSpan span, int fullCount) {
+  const float* pivotRow = M + (size_t)s * n + span.from;
+  const float* pivotFull = M + (size_t)s * n + s + 1;
+  const float pivotValue = vec[s];
+  const Float4 zero = {0, 0, 0, 0};
+  const Float4 p0 = Quads >= 1 ? Load4(pivotRow) : zero, p1 = Quads >= 2 ? Load4(pivotRow + 4) : zero,
+               p2 = Quads >= 3 ? Load4(pivotRow + 8) : zero;
+  float* entry = M + (size_t)begin * n + s;
+  for (int i = begin; i < end; i++, entry += n) {
+    const uint32_t bits = BitsOf(entry);
+    // (bits << 1) - 1 is below 0xFEFFFFFF for every finite value but 0 of either sign.
+    const uint32_t magnitude = bits << 1;
+    const float c = *entry;
+    if (__builtin_expect(magnitude - 1u < 0xFEFFFFFFu, 1)) {
+      float* other = entry - s + span.from;
+      if (Quads >= 0) {
+        const Float4 f = {c, c, c, c};
+        if (Quads >= 1) Store4(other, Load4(other) - f * p0);
+        if (Quads >= 2) Store4(other + 4, Load4(other + 4) - f * p1);
+        if (Quads >= 3) Store4(other + 8, Load4(other + 8) - f * p2);
+      } else {
+        SubtractScaledRow(other, pivotRow, c, span.count);
+      }
+    } else if (magnitude == 0) {
+      continue;
+    } else {
+      SubtractScaledRowSlowly(entry + 1, pivotFull, c, fullCount);  // infinite or NaN
+    }
+    *entry = 0.0f;
+    vec[i] -= c * pivotValue;
+  }
+}
+
+/// One past the last row after s with a non-zero entry in column s (s + 1 where there is none),
+/// passing over zeros four rows at a time.
+inline int EndOfColumn(const float* M, int n, int s) {
+  int end = n;
+  const float* entry = M + (size_t)(end - 1) * n + s;
+  while (end - 4 > s && ((BitsOf(entry) | BitsOf(entry - n) | BitsOf(entry - 2 * n) | BitsOf(entry - 3 * n)) << 1) == 0)
+    end -= 4, entry -= 4 * n;
+  while (end - 1 > s && (BitsOf(entry) << 1) == 0) end--, entry -= n;
+  return end;
+}
+
+/// The last column after s where the row is not 0 (s where there is none), passing over zeros four
+/// at a time.
+inline int LastNonZero(const float* row, int s, int n) {
+  int j = n - 1;
+  while (j - 3 > s && ((BitsOf(row + j) | BitsOf(row + j - 1) | BitsOf(row + j - 2) | BitsOf(row + j - 3)) << 1) == 0)
+    j -= 4;
+  while (j > s && (BitsOf(row + j) << 1) == 0) j--;
+  return j > s ? j : s;
+}
+
+void EliminateRows(float* M, float* vec, int n, int s, int begin, int end, PivotSpan span, int quads,
+                   int fullCount) {
+  switch (quads) {
+    case 0: EliminateRows<0>(M, vec, n, s, begin, end, span, fullCount); break;
+    case 1: EliminateRows<1>(M, vec, n, s, begin, end, span, fullCount); break;
+    case 2: EliminateRows<2>(M, vec, n, s, begin, end, span, fullCount); break;
+    case 3: EliminateRows<3>(M, vec, n, s, begin, end, span, fullCount); break;
+    default: EliminateRows<-1>(M, vec, n, s, begin, end, span, fullCount); break;
+  }
+}
+
 }  // namespace
 
+// Gauss-Jordan elimination. A row whose entry in the pivot's column is 0 takes nothing, and the other
+// rows take the pivot row's multiple over a span holding its non-zero entries past the pivot. Where
+// the pivot row is 0 the full step computes x - c * 0, which is x again for a finite multiplier c, so
+// such entries may be left out or taken alike (a zero entry may end with the other sign, and the sign
+// of a zero entry never reaches the right-hand side or a choice). The span runs from the first to the
+// last non-zero entry, widened to whole groups of four: to the right while the row has room, else to
+// the left over columns this call has already cleared (where the pivot row is 0, and over the pivot's
+// own column, whose entry is then set to 0 anyway). A row whose multiplier is infinite or NaN turns
+// those zeros into NaN, so it takes exactly the entries from the pivot to the last non-zero one, as
+// the plain elimination does.
 void bcGaussianEliminate(float* M, float* vec, int n, int start, int steps) {
+  const int cleared = start;  // columns [cleared, s) are 0 in every row but their own pivot's
   while (start >= 0 && start < n && steps != 0) {
     const int s = start;
-    float* row = M + s * n;
+    float* row = M + (size_t)s * n;
     const float p = row[s];
     float factor = 0.0f;
     if (fabsf(p) > 0.0001f) {
@@ -117,29 +217,35 @@ void bcGaussianEliminate(float* M, float* vec, int n, int start, int steps) {
       const int r = ConstraintRowOf(s);
       if (r >= 0) sim->ignore[r] = 2;
     }
-    int last = s;
-    for (int j = n - 1; j > s; j--)
+    // The pivot row's non-zero entries past the pivot lie in [first, last] (none where last is s).
+    const int last = LastNonZero(row, s, n);
+    int first = last;
+    for (int j = s + 1; j < last; j++)
       if (row[j] != 0.0f) {
-        last = j;
+        first = j;
         break;
       }
-    const int k = last - s;
+    const int count = last > s ? last - first + 1 : 0;
+    PivotSpan span = {first, count};
+    int quads = count / 4;
+    if (count & 3) {
+      const int whole = (count + 3) & ~3;
+      if (first + whole <= n)
+        quads = whole / 4, span.count = whole;
+      else if (n - whole >= cleared)
+        quads = whole / 4, span.count = whole, span.from = n - whole;
+      else
+        quads = -1;
+    }
+    // The pivot row scaled over the same span (its zeros stay 0, and the pivot is set to 1 after).
     if (factor != 1.0f) {
-      ScaleRow(row + s + 1, factor, k);
+      ScaleRow(row + span.from, factor, span.count);
       vec[s] *= factor;
       row[s] = 1.0f;
     }
     // Every other row, walking down column s; the pivot row and its right-hand side stay as they are.
-    const float* pivotRow = row + s + 1;
-    const float pivotValue = vec[s];
-    float* entry = M + s;
-    for (int i = 0; i < n; i++, entry += n) {
-      const float c = *entry;
-      if (c == 0.0f || i == s) continue;
-      SubtractScaledRow(entry + 1, pivotRow, c, k);
-      *entry = 0.0f;
-      vec[i] -= c * pivotValue;
-    }
+    EliminateRows(M, vec, n, s, 0, s, span, quads, last - s);
+    EliminateRows(M, vec, n, s, s + 1, EndOfColumn(M, n, s), span, quads, last - s);
     start++;
     steps--;
   }
@@ -149,7 +255,7 @@ void bcLCPSolveGE(float* A, float* b, float* x, int size) {
   if (size <= 0) return;
   bcGaussianEliminate(A, b, size, 0, size);
   // The full elimination leaves the unit matrix: each pivot's column is cleared in every other row and
-  // never written again (later pivots write only the columns after their own), and each pivot ends at
+  // stays 0 (later pivots take only 0 times the pivot row there), and each pivot ends at
   // exactly 1 (set to 1, or kept where 1/p is 1, which only p = 1 gives). So the substitution would
   // find the unit matrix and copy the right-hand side.
   for (int i = 0; i < size; i++) x[i] = kUndetermined;

@@ -3,6 +3,8 @@
 // F at offset r turns a body by F x r; a point at offset r moves with the body plus r x its rotation.
 #include "bCollision/constraint.h"
 
+#include <string.h>
+
 #include <vector>
 
 #include "bCollision/simulationStandIns.h"
@@ -32,6 +34,70 @@ typedef void (*TBStageFunc)(_TBSimulation*, int);
 
 /// The give of a contact row whose ring holds several points, as a fraction of its own response.
 constexpr float kRingRowGive = 1e-4f;
+
+typedef float Float4 __attribute__((vector_size(16)));
+
+inline Float4 Splat(float x) { return Float4{x, x, x, x}; }
+
+enum { kNormal, kOffset1, kOffset2 };
+
+/// The rows' normals and offsets as nine columns of floats (x, y, z of each), padded by four so that
+/// four rows can be read from any row.
+struct RowColumns {
+  std::vector<float> data;
+  int pitch = 0;
+  void Fill(const _TBSimulation* s, int n) {
+    pitch = (n + 7) & ~3;
+    data.resize((size_t)pitch * 9);
+    const TBVector* from[3] = {s->normal, s->worldOffset1, s->worldOffset2};
+    for (int which = 0; which < 3; which++) {
+      float* x = data.data() + (size_t)which * 3 * pitch;
+      // Four rows' vectors turned into their x, y and z, four at a time.
+      for (int j = 0; j < pitch; j += 4) {
+        Float4 v[4];
+        for (int q = 0; q < 4; q++) {
+          if (j + q < n)
+            memcpy(&v[q], from[which][j + q], sizeof(Float4));
+          else
+            v[q] = Splat(0);
+        }
+        const Float4 lo01 = __builtin_shufflevector(v[0], v[1], 0, 4, 1, 5);
+        const Float4 lo23 = __builtin_shufflevector(v[2], v[3], 0, 4, 1, 5);
+        const Float4 hi01 = __builtin_shufflevector(v[0], v[1], 2, 6, 3, 7);
+        const Float4 hi23 = __builtin_shufflevector(v[2], v[3], 2, 6, 3, 7);
+        const Float4 xs = __builtin_shufflevector(lo01, lo23, 0, 1, 4, 5);
+        const Float4 ys = __builtin_shufflevector(lo01, lo23, 2, 3, 6, 7);
+        const Float4 zs = __builtin_shufflevector(hi01, hi23, 0, 1, 4, 5);
+        memcpy(x + j, &xs, sizeof(xs));
+        memcpy(x + pitch + j, &ys, sizeof(ys));
+        memcpy(x + 2 * pitch + j, &zs, sizeof(zs));
+      }
+    }
+  }
+  Float4 Load(int which, int k, int j) const {
+    Float4 v;
+    memcpy(&v, data.data() + (size_t)(which * 3 + k) * pitch + j, sizeof(v));
+    return v;
+  }
+};
+
+/// Sets count floats to 0, four at a time: a plain loop rather than a call for these small matrices
+/// (GCC would make the loop a call to memset).
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-loop-distribute-patterns")))
+#endif
+void ClearMatrix(float* m, int count) {
+  const Float4 zero = {0, 0, 0, 0};
+  int t = 0;
+  for (; t + 16 <= count; t += 16) {
+    memcpy(m + t, &zero, sizeof(zero));
+    memcpy(m + t + 4, &zero, sizeof(zero));
+    memcpy(m + t + 8, &zero, sizeof(zero));
+    memcpy(m + t + 12, &zero, sizeof(zero));
+  }
+  for (; t + 4 <= count; t += 4) memcpy(m + t, &zero, sizeof(zero));
+  for (; t < count; t++) m[t] = 0.0f;
+}
 
 bool Movable(const _TBBody* b) { return b && (b->flags & BBODYFLAG_MOVABLE) && !(b->flags & BBODYFLAG_KINEMATIC); }
 bool Turns(const _TBBody* b) { return !(b->flags & BBODYFLAG_NOROTATION); }
@@ -399,48 +465,103 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
       walk.Advance(j, n);
     }
   }
-  // Column by column: row i's bodies respond to a unit force along its normal; each later row j reads
-  // that response at its own point along its own normal. The upper triangle mirrors the lower; every
-  // entry is written, a row sharing no body with row i taking 0.
-  for (int i = 0; i < n; i++) {
-    float acc1[4], acc2[4], ang1[4], ang2[4];
-    _TBBody* b1 = rows[(size_t)i].body1;
-    _TBBody* b2 = rows[(size_t)i].body2;
-    if (rows[(size_t)i].contact) {
-      accDueToForce(b1, b2, true, s->normal[i], s->worldOffset1[i], s->worldOffset2[i], acc1, acc2, ang1, ang2);
-      // Where the world holds its contacts, a sleeping body under an awake one stands like a fixed one:
-      // the forces put on it do not move it until something wakes it.
-      if (holding) {
-        if (b1 && (b1->state & BBODYSTATE_DISABLED)) Set4(acc1, 0, 0, 0, 1), Set4(ang1, 0, 0, 0, 1);
-        if (b2 && (b2->state & BBODYSTATE_DISABLED)) Set4(acc2, 0, 0, 0, 1), Set4(ang2, 0, 0, 0, 1);
+  // Runs of consecutive rows with one pair of bodies and of one kind (a contact ring's points, a
+  // joint's rows). Column by column: row i's bodies respond to a unit force along its normal; each
+  // row j from i on reads that response at its own point along its own normal, and the entry goes to
+  // both triangles. A row sharing no body with row i takes 0, so the matrix is cleared first and only
+  // the runs that share a body with row i's run are formed.
+  struct Run {
+    int first, end;
+  };
+  thread_local std::vector<Run> runs;
+  runs.clear();
+  for (int j = 0; j < n; j++) {
+    const RowBodies& rj = rows[(size_t)j];
+    if (j > 0) {
+      const RowBodies& rp = rows[(size_t)j - 1];
+      if (rj.body1 == rp.body1 && rj.body2 == rp.body2 && rj.contact == rp.contact) {
+        runs.back().end = j + 1;
+        continue;
       }
-    } else {
-      accDueToForce(b1, b2, false, s->normal[i], s->worldOffset1[i], s->worldOffset2[i], acc1, acc2, ang1, ang2);
     }
-    for (int j = 0; j < i; j++) s->A[j * n + i] = s->A[i * n + j];
+    runs.push_back({j, j + 1});
+  }
+  ClearMatrix(s->A, n * n);
+  // Each row's normal and offsets, component by component, for four rows at a time.
+  thread_local RowColumns columns;
+  columns.Fill(s, n);
+  /// A later run that row i's bodies reach: for each of the two bodies, 0 where it is not one of the
+  /// run's bodies, else the sign of its term and which of the run's offsets it takes.
+  struct Reach {
+    int first, end;
+    float sign1, sign2;
+    bool second1, second2;
+  };
+  thread_local std::vector<Reach> reaches;
+  for (size_t I = 0; I < runs.size(); I++) {
+    const RowBodies& ri = rows[(size_t)runs[I].first];
+    _TBBody* b1 = ri.body1;
+    _TBBody* b2 = ri.body2;
     const bool movable1 = Movable(b1), use2 = b2 && Movable(b2);
-    for (int j = i; j < n; j++) {
-      const RowBodies& rj = rows[(size_t)j];
-      _TBBody* c1 = rj.body1;
-      _TBBody* c2 = rj.body2;
-      float sum = 0;
-      auto add = [&](_TBBody* B, const float* acc, const float* ang) {
-        float sign = 0;
-        const float* r = nullptr;
-        if (B == c1) sign = 1, r = s->worldOffset1[j];
-        else if (B == c2) sign = -1, r = s->worldOffset2[j];
-        if (!sign) return;
-        float e = Dot(s->normal[j], acc);
-        if (useAngularEffects) {
-          float t[4];
-          Cross(t, r, ang);
-          e += Dot(t, s->normal[j]);
+    reaches.clear();
+    for (size_t J = I; J < runs.size(); J++) {
+      const RowBodies& rj = rows[(size_t)runs[J].first];
+      Reach reach = {runs[J].first, runs[J].end, 0, 0, false, false};
+      if (b1 && (movable1 || rj.contact)) {
+        if (b1 == rj.body1) reach.sign1 = 1;
+        else if (b1 == rj.body2) reach.sign1 = -1, reach.second1 = true;
+      }
+      if (use2) {
+        if (b2 == rj.body1) reach.sign2 = 1;
+        else if (b2 == rj.body2) reach.sign2 = -1, reach.second2 = true;
+      }
+      if (reach.sign1 != 0 || reach.sign2 != 0) reaches.push_back(reach);
+    }
+    for (int i = runs[I].first; i < runs[I].end; i++) {
+      float acc1[4], acc2[4], ang1[4], ang2[4];
+      if (ri.contact) {
+        accDueToForce(b1, b2, true, s->normal[i], s->worldOffset1[i], s->worldOffset2[i], acc1, acc2, ang1, ang2);
+        // Where the world holds its contacts, a sleeping body under an awake one stands like a fixed
+        // one: the forces put on it do not move it until something wakes it.
+        if (holding) {
+          if (b1 && (b1->state & BBODYSTATE_DISABLED)) Set4(acc1, 0, 0, 0, 1), Set4(ang1, 0, 0, 0, 1);
+          if (b2 && (b2->state & BBODYSTATE_DISABLED)) Set4(acc2, 0, 0, 0, 1), Set4(ang2, 0, 0, 0, 1);
         }
-        sum += sign * e;
-      };
-      if (b1 && (movable1 || rj.contact)) add(b1, acc1, ang1);
-      if (use2) add(b2, acc2, ang2);
-      s->A[j * n + i] = sum;
+      } else {
+        accDueToForce(b1, b2, false, s->normal[i], s->worldOffset1[i], s->worldOffset2[i], acc1, acc2, ang1, ang2);
+      }
+      // Four rows j at a time, each lane taking the same operations as one row alone.
+      const Float4 a1[3] = {Splat(acc1[0]), Splat(acc1[1]), Splat(acc1[2])};
+      const Float4 g1[3] = {Splat(ang1[0]), Splat(ang1[1]), Splat(ang1[2])};
+      const Float4 a2[3] = {Splat(acc2[0]), Splat(acc2[1]), Splat(acc2[2])};
+      const Float4 g2[3] = {Splat(ang2[0]), Splat(ang2[1]), Splat(ang2[2])};
+      for (const Reach& reach : reaches) {
+        for (int j = reach.first > i ? reach.first : i; j < reach.end; j += 4) {
+          const Float4 nv[3] = {columns.Load(kNormal, 0, j), columns.Load(kNormal, 1, j), columns.Load(kNormal, 2, j)};
+          Float4 sum = Splat(0);
+          auto add = [&](float sign, bool second, const Float4* acc, const Float4* ang) {
+            const int offset = second ? kOffset2 : kOffset1;
+            Float4 e = nv[0] * acc[0] + nv[1] * acc[1] + nv[2] * acc[2];
+            if (useAngularEffects) {
+              const Float4 r[3] = {columns.Load(offset, 0, j), columns.Load(offset, 1, j), columns.Load(offset, 2, j)};
+              const Float4 t[3] = {r[1] * ang[2] - r[2] * ang[1], r[2] * ang[0] - r[0] * ang[2],
+                                   r[0] * ang[1] - r[1] * ang[0]};
+              e = e + (t[0] * nv[0] + t[1] * nv[1] + t[2] * nv[2]);
+            }
+            sum = sum + Splat(sign) * e;
+          };
+          if (reach.sign1 != 0) add(reach.sign1, reach.second1, a1, g1);
+          if (reach.sign2 != 0) add(reach.sign2, reach.second2, a2, g2);
+          const int lanes = reach.end - j < 4 ? reach.end - j : 4;
+          float* column = s->A + (size_t)j * n + i;
+          if (lanes == 4) {
+            memcpy(s->A + (size_t)i * n + j, &sum, sizeof(sum));
+            column[0] = sum[0], column[n] = sum[1], column[2 * n] = sum[2], column[3 * n] = sum[3];
+          } else {
+            for (int q = 0; q < lanes; q++) column[(size_t)q * n] = s->A[(size_t)i * n + j + q] = sum[q];
+          }
+        }
+      }
     }
   }
   // The points of one ring lie in one touching region and hold its pair together: four corners of a
