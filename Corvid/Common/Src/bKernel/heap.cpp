@@ -279,18 +279,14 @@ BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, bool fromTop) {
   _TBHeapFreeIndex& ix = bHeapFreeIndex;
   u32* const bound = ix.bound;
   const u32 leaves = ix.leaves;
-  while (bound[1] >= need) {
-    u32 i = 1;
-    if (fromTop) {
-      while (i < leaves) {
-        i = 2 * i + 1;
-        if (bound[i] < need) --i;
-      }
-    } else {
-      while (i < leaves) {
-        i = 2 * i;
-        if (bound[i] < need) ++i;
-      }
+  if (bound[1] < need) return nullptr;
+  // Down to the nearest chunk whose size is large enough, towards the search's own end.
+  const u32 nearSide = fromTop ? 1 : 0;
+  u32 i = 1;
+  for (;;) {
+    while (i < leaves) {
+      i = 2 * i + nearSide;
+      if (bound[i] < need) i ^= 1;
     }
     const u32 c = i - leaves;
     _TBHeapBlock* found = nullptr;
@@ -304,15 +300,19 @@ BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, bool fromTop) {
       if (size > largest) largest = size;
     }
     if (found) return found;
-    // The chunk's size was too high: put the exact one in and correct the runs above it.
+    // The chunk's size was too high: it takes the exact one, and the search goes on up to the nearest
+    // run further on that is large enough, correcting the sizes of the runs it leaves behind.
     bound[i] = largest;
-    for (i >>= 1; i; i >>= 1) {
-      const u32 m = Max(bound[2 * i], bound[2 * i + 1]);
-      if (bound[i] == m) break;
-      bound[i] = m;
+    for (;;) {
+      if (i == 1) return nullptr;
+      if ((i & 1) == nearSide && bound[i ^ 1] >= need) {
+        i ^= 1;
+        break;
+      }
+      i >>= 1;
+      bound[i] = Max(bound[2 * i], bound[2 * i + 1]);
     }
   }
-  return nullptr;
 }
 
 // A free block enters the index, or grows where it lies.
@@ -364,8 +364,16 @@ BHEAP_HOT void MoveFree(_TBHeapBlock* from, _TBHeapBlock* to, u32 size, _TBHeapB
   Set(Get(to->next)->prev, to);
   Set(to->prev, prev);
   Set(prev->next, to);
-  ChunkUnlink(from, typeNext);
-  IndexAdd(to);
+  const u32 c = ChunkOf(to);
+  if (ChunkOf(from) == c) {
+    // No free block lies between the two places, so to is its chunk's lowest exactly when from was.
+    u32& first = bHeapFreeIndex.first[c];
+    if (first == Addr(from)) first = Addr(to);
+  } else {
+    ChunkUnlink(from, typeNext);
+    ChunkLink(Addr(to), c);
+  }
+  IndexRaise(c, size);
 }
 
 // How far a freed block looks along the address list for a free neighbour before asking the index.
