@@ -284,9 +284,10 @@ BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, bool fromTop) {
   const u32 nearSide = fromTop ? 1 : 0;
   u32 i = 1;
   for (;;) {
+    // Without a branch per level: which way a level goes is as good as random.
     while (i < leaves) {
       i = 2 * i + nearSide;
-      if (bound[i] < need) i ^= 1;
+      i ^= (u32)(bound[i] < need);
     }
     const u32 c = i - leaves;
     _TBHeapBlock* found = nullptr;
