@@ -316,6 +316,37 @@ BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, bool fromTop) {
   }
 }
 
+// The size of the largest free block, 0 when there is none. Down from the root along a half that
+// carries the size; a chunk or a run whose size turns out too high takes the exact one, the runs above
+// it are corrected, and the search starts again.
+BHEAP_INTERNAL u32 LargestFree() {
+  _TBHeapFreeIndex& ix = bHeapFreeIndex;
+  u32* const bound = ix.bound;
+  const u32 leaves = ix.leaves;
+  _TBHeapBlock* const head = &bHeap.freeRoot;
+  while (bound[1]) {
+    u32 i = 1;
+    while (i < leaves) {
+      const u32 left = bound[2 * i], m = Max(left, bound[2 * i + 1]);
+      if (m < bound[i]) break;
+      i = 2 * i + (left < m);
+    }
+    if (i >= leaves) {
+      const u32 c = i - leaves;
+      u32 largest = 0;
+      for (_TBHeapBlock* b = Node(ix.first[c]); b && b != head && ChunkOf(b) == c; b = Get(b->typeNext))
+        largest = Max(largest, b->size);
+      // Every size on the way down was this one, and none is below its blocks.
+      if (largest == bound[i]) return largest;
+      bound[i] = largest;
+    } else {
+      bound[i] = Max(bound[2 * i], bound[2 * i + 1]);
+    }
+    for (i >>= 1; i; i >>= 1) bound[i] = Max(bound[2 * i], bound[2 * i + 1]);
+  }
+  return 0;
+}
+
 // A free block enters the index, or grows where it lies.
 BHEAP_INTERNAL inline void IndexAdd(_TBHeapBlock* b) {
   const u32 c = ChunkOf(b);
@@ -1019,9 +1050,7 @@ BHEAP_INTERNAL int bkHeapFreeSpace(int* largestFreeBlock) {
   }
   const bool held = Lock();
   if (largestFreeBlock) {
-    u32 largest = 0;
-    for (_TBHeapBlock* b = Get(bHeap.freeRoot.typeNext); b != &bHeap.freeRoot; b = Get(b->typeNext))
-      largest = Max(largest, b->size);
+    const u32 largest = LargestFree();
     *largestFreeBlock = largest ? (int)(largest - kHeaderSize) : 0;
   }
   int space = bHeap.heapSize - bHeap.totalAllocated - (int)kHeaderSize;
