@@ -230,27 +230,31 @@ TEST_F(HeapTest, ResetEmptiesTheHeap) {
   EXPECT_STREQ("Default", bGetCurrentGroup());
 }
 
-// A freed block between two free neighbours merges all three. Of the two neighbours, next to each
-// other among the free blocks, either one may lie below the other in the free-space tree.
-TEST_F(HeapTest, BlockBetweenTwoFreeNeighboursMergesWhicheverLiesDeeperInTheTree) {
+// A freed block between two free neighbours merges all three, whether the upper neighbour, which
+// leaves the free-space index, lies in the lower one's chunk of the index or in another.
+TEST_F(HeapTest, BlockBetweenTwoFreeNeighboursMergesWithinAChunkOrAcrossChunks) {
   const int kBlocks = 301;
   std::vector<void*> p;
-  for (int i = 0; i < kBlocks; ++i) p.push_back(Alloc(64));
+  for (int i = 0; i < kBlocks; ++i) p.push_back(Alloc(0));
   void* guard = Alloc(10);
   for (int i = 0; i < kBlocks; i += 2) bkHeapFree(p[i]);
   ASSERT_EQ("", HeapProblems());
-  int predAbove = 0, predBelow = 0;
+  int sameChunk = 0, otherChunk = 0;
+  const u32 shift = bHeapFreeIndex.chunkShift;
   for (int k = 0; k < kBlocks / 2; ++k) {
     const int i = 1 + 2 * ((k * 37) % (kBlocks / 2));
-    _TBHeapBlock* pred = R(GetBlockHeader(p[i])->prev);
-    ++(RawTreeChild(pred, 1) ? predAbove : predBelow);
+    _TBHeapBlock* b = GetBlockHeader(p[i]);
+    _TBHeapBlock* pred = R(b->prev);
+    _TBHeapBlock* succ = R(b->next);
+    const bool same = (((u8*)pred - HeapBase()) >> shift) == (((u8*)succ - HeapBase()) >> shift);
+    ++(same ? sameChunk : otherChunk);
     const int before = FreeBlocks();
     bkHeapFree(p[i]);
     ASSERT_EQ("", HeapProblems()) << "after freeing block " << i;
     ASSERT_EQ(before - 1, FreeBlocks());
   }
-  EXPECT_GT(predAbove, 0);
-  EXPECT_GT(predBelow, 0);
+  EXPECT_GT(sameChunk, 0);
+  EXPECT_GT(otherChunk, 0);
   std::vector<HeaderView> free = FreeList();
   ASSERT_EQ(2u, free.size());
   EXPECT_EQ(HeapBase(), free[0].addr);

@@ -58,53 +58,31 @@ HEAPTEST_RAW inline std::vector<HeaderView> FreeList() {
   return out;
 }
 
-/// A free block's child in the free-space tree (0 left, 1 right), or NULL.
-HEAPTEST_RAW inline _TBHeapBlock* RawTreeChild(const _TBHeapBlock* b, int side) {
-  return (_TBHeapBlock*)(uintptr_t)b->treeChild[side];
-}
-
-/// The free-space tree: in address order it is the free list; every node's parent link and largest
-/// subtree size are right, and parents outrank their children.
-HEAPTEST_RAW inline std::string FreeTreeProblems() {
-  struct Frame {
-    _TBHeapBlock* node;
-    bool expanded;
-  };
-  std::vector<_TBHeapBlock*> inOrder;
-  std::vector<Frame> stack;
-  if (bHeap.freeTree) {
-    if (bHeap.freeTree->treeParent) return "the tree's root has a parent";
-    stack.push_back({bHeap.freeTree, false});
+/// The free-space index: each chunk's lowest free block and its bits as the free list gives them,
+/// no chunk beyond the region's, and every size at least the largest free block below it.
+HEAPTEST_RAW inline std::string FreeIndexProblems() {
+  const _TBHeapFreeIndex& ix = bHeapFreeIndex;
+  const u64 chunk = (u64)1 << ix.chunkShift;
+  const u64 chunks = ((u64)(u32)bHeap.heapSize + chunk - 1) / chunk;
+  if (ix.leaves < chunks || ix.leaves > BHEAP_INDEX_CHUNKS || (ix.leaves & (ix.leaves - 1)))
+    return "the index's chunks do not cover the region";
+  std::vector<u32> first(ix.leaves, 0), largest(ix.leaves, 0);
+  for (_TBHeapBlock* f = R(bHeap.freeRoot.typeNext); f != &bHeap.freeRoot; f = R(f->typeNext)) {
+    const u32 c = (u32)(((u8*)f - bHeap.heapBase) >> ix.chunkShift);
+    if (!first[c]) first[c] = (u32)(uintptr_t)f;
+    if (f->size > largest[c]) largest[c] = f->size;
   }
-  while (!stack.empty() && inOrder.size() < 1000000) {
-    Frame f = stack.back();
-    stack.pop_back();
-    _TBHeapBlock* n = f.node;
-    _TBHeapBlock* l = (_TBHeapBlock*)(uintptr_t)n->treeChild[0];
-    _TBHeapBlock* r = (_TBHeapBlock*)(uintptr_t)n->treeChild[1];
-    if (f.expanded) {
-      inOrder.push_back(n);
-      continue;
-    }
-    // A free block's request and alignment words hold its left and right subtrees' largest sizes.
-    if (n->requested != (l ? l->treeMax : 0u)) return "a tree node's record of its left subtree is wrong";
-    if (n->alignment != (r ? r->treeMax : 0u)) return "a tree node's record of its right subtree is wrong";
-    u32 m = n->size;
-    for (_TBHeapBlock* c : {l, r}) {
-      if (!c) continue;
-      if ((_TBHeapBlock*)(uintptr_t)c->treeParent != n) return "a tree node's parent link is wrong";
-      if (c->pad0 > n->pad0) return "a tree node outranks its parent";
-      if (c->treeMax > m) m = c->treeMax;
-    }
-    if (m != n->treeMax) return "a tree node's largest size is wrong";
-    if (r) stack.push_back({r, false});
-    stack.push_back({n, true});
-    if (l) stack.push_back({l, false});
+  for (u32 c = 0; c < ix.leaves; ++c) {
+    if (ix.first[c] != first[c]) return "a chunk's lowest free block is wrong";
+    const bool bit = (ix.chunkBits[c >> 6] >> (c & 63)) & 1;
+    if (bit != (first[c] != 0)) return "a chunk's bit is wrong";
+    if (ix.bound[ix.leaves + c] < largest[c]) return "a chunk's size is below its largest free block";
   }
-  size_t i = 0;
-  for (_TBHeapBlock* f = R(bHeap.freeRoot.typeNext); f != &bHeap.freeRoot; f = R(f->typeNext), ++i)
-    if (i >= inOrder.size() || inOrder[i] != f) return "the free-space tree is not the free list in address order";
-  if (i != inOrder.size()) return "the free-space tree holds blocks that are not free";
+  for (u32 w = 0; w < BHEAP_INDEX_CHUNKS / 64; ++w)
+    if (((ix.wordBits[w >> 6] >> (w & 63)) & 1) != (ix.chunkBits[w] != 0)) return "a word's bit is wrong";
+  for (u32 i = 1; i < ix.leaves; ++i)
+    if (ix.bound[i] < ix.bound[2 * i] || ix.bound[i] < ix.bound[2 * i + 1])
+      return "a run's size is below one of its halves'";
   return "";
 }
 
@@ -161,7 +139,7 @@ HEAPTEST_RAW inline std::string HeapProblems() {
   }
   if (n != freeBlocks) return "free list does not hold every free block";
   if (n != bHeap.blocksFree) return "blocksFree does not count the free blocks";
-  std::string tree = FreeTreeProblems();
+  std::string tree = FreeIndexProblems();
   if (!tree.empty()) return tree;
 
   // Used list: ascending addresses, only used blocks, all of them; statistics match.

@@ -57,6 +57,14 @@ int PoolSlotOf(const u8* p) {
   return -1;
 }
 
+// The largest free block's data size, as bkHeapFreeSpace reports it.
+int ModelLargestFree(const heapref::RefHeap& ref) {
+  uint32_t largest = 0;
+  for (const heapref::Block& b : ref.Blocks())
+    if (!b.used && b.size > largest) largest = b.size;
+  return largest ? (int)(largest - heapref::RefHeap::kHeader) : 0;
+}
+
 std::string LayoutDifference(const heapref::RefHeap& ref) {
   std::vector<HeaderView> real = AddressList();
   const std::vector<heapref::Block>& model = ref.Blocks();
@@ -195,6 +203,10 @@ TEST_P(HeapTraceTest, EveryAddressIsTheOneThePlainFirstFitWalkGives) {
     if (step % 500 == 0) {
       ASSERT_EQ("", HeapProblems());
       ASSERT_EQ("", LayoutDifference(ref));
+      int largest = -1;
+      bkHeapFreeSpace(&largest);
+      ASSERT_EQ(ModelLargestFree(ref), largest);
+      ASSERT_EQ("", HeapProblems());
     }
   }
   ASSERT_EQ("", HeapProblems());

@@ -17,21 +17,16 @@ struct _TBHeapBlock {
   u32 size;
   s16 used;
   u16 flags;
-  u32 pad0;  // a free block's priority in the free-space tree
+  u32 pad0;
   TBPtr32<_TBHeapBlock> typeNext, typePrev;  // free list or used list
   TBPtr32<_TBHeapBlock> next, prev;          // all blocks in address order (circular); next is null
                                              // for a block of the platform allocator
   TBPtr32<const char> group;
   // A block in use: the bytes the caller asked for (what the data may hold at most) and the alignment
-  // asked for, 0 for none (blocks themselves are 32-aligned). A free block: the largest sizes in its
-  // left and right subtrees of the free-space tree, 0 for none.
+  // asked for, 0 for none (blocks themselves are 32-aligned); 0 in a free block.
   u32 requested;
   u32 alignment;
-  // Free blocks only: the free-space tree, keyed by address, each node holding the largest size in
-  // its subtree, so that the first fit from either end is found without walking the free list.
-  u32 treeChild[2];  // left (lower addresses) and right: 32-bit header addresses, 0 for none
-  u32 treeParent;
-  u32 treeMax;
+  u32 pad[4];
   u32 marker;  // BHEAP_BLOCK_MARKER, the word just before the data
 };
 static_assert(sizeof(_TBHeapBlock) == 64, "heap block headers are 64 bytes");
@@ -75,10 +70,29 @@ struct _TBHeap {
   _TBHeapPool* currPool;
   _TBHeapPool* disabledPool;
   _TBHeapPool heapPools[BHEAP_MAX_POOLS];
-  _TBHeapBlock* freeTree;  // the root of the free-space tree (the free list's blocks), NULL when empty
 };
 
 extern _TBHeap bHeap;
+
+#define BHEAP_INDEX_CHUNKS 8192
+
+/// The heap's index of its free space, kept beside the region rather than in the blocks: the region
+/// in equal chunks (at most BHEAP_INDEX_CHUNKS), a free block belonging to the chunk its header lies
+/// in. About 100 KB, whatever the region's size.
+struct _TBHeapFreeIndex {
+  u32 chunkShift;  // a chunk is 1 << chunkShift bytes
+  u32 leaves;      // chunks in the tree below: a power of two, at least the region's chunks
+  // Per chunk: the lowest free block with its header there (a 32-bit address), 0 for none.
+  u32 first[BHEAP_INDEX_CHUNKS];
+  // A tree of maxima, the root at 1, chunk c's leaf at leaves + c, node i over 2i and 2i + 1: no
+  // free block of a node's chunks is larger than its size (a size may stay too high after a block
+  // shrinks or leaves; a search that finds so corrects it).
+  u32 bound[2 * BHEAP_INDEX_CHUNKS];
+  u64 chunkBits[BHEAP_INDEX_CHUNKS / 64];   // a bit per chunk that has a free block
+  u64 wordBits[BHEAP_INDEX_CHUNKS / 4096];  // a bit per word of chunkBits that is not 0
+};
+
+extern _TBHeapFreeIndex bHeapFreeIndex;
 
 // --- Start and shutdown ---
 /// Starts the heap in [base, base + size) or, with base NULL, at the arena's start; 1 on success.

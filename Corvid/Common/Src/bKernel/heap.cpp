@@ -30,6 +30,7 @@ static inline void HeapUnpoison(const void*, size_t) {}
 #endif
 
 _TBHeap bHeap;
+_TBHeapFreeIndex bHeapFreeIndex;
 
 const char* const moduleNames[EBMODULEIDS] = {
     "External", "User",       "bActor", "bDisplay", "bGUI",     "bInput", "bKernel",   "bMaths",
@@ -125,10 +126,10 @@ BHEAP_HOT void InitHeader(_TBHeapBlock* b, u32 size) {
   Set(b->group, nullptr);
   b->requested = 0;
   b->alignment = 0;
-  b->treeChild[0] = 0;
-  b->treeChild[1] = 0;
-  b->treeParent = 0;
-  b->treeMax = 0;
+  b->pad[0] = 0;
+  b->pad[1] = 0;
+  b->pad[2] = 0;
+  b->pad[3] = 0;
   b->marker = BHEAP_BLOCK_MARKER;
 }
 
@@ -164,187 +165,207 @@ BHEAP_HOT void AddrUnlink(_TBHeapBlock* b) {
   Set(after->prev, before);
 }
 
-// --- the free-space tree ----------------------------------------------------------------------------
-// The free blocks also form a treap keyed by address (priorities from a hash of the block's first
-// address, carried along when a block's header moves). Each node keeps the largest size in its
-// subtree, which finds the lowest (or highest) free block of at least a given size in one descent:
-// exactly the block that walking the address-ordered free list from that end would find first.
+// --- the free-space index -----------------------------------------------------------------------------
+// The free blocks are indexed outside their headers, in bHeapFreeIndex, so that finding, adding and
+// moving a free block touches a few dense words instead of the headers of other blocks across the
+// region. The region is cut into equal chunks; a free block belongs to the chunk its header lies in.
+// Each chunk keeps its lowest free block (the free list, in address order, gives the chunk's others)
+// and a bit saying whether it has one; a tree of maxima over the chunks (a complete binary tree in one
+// array, the root at 1 and chunk c's leaf at leaves + c) holds for each run of chunks a size that no
+// free block there exceeds. A size only ever rises at once; one that shrinks or leaves a chunk leaves
+// the chunk's size too high until a search reaches the chunk, finds no fit there and puts the exact
+// size in. The lowest (highest) chunk whose size is large enough, walked in address order, then gives
+// exactly the block that walking the whole free list from the bottom (top) finds first.
 
 BHEAP_INTERNAL inline _TBHeapBlock* Node(u32 addr) { return (_TBHeapBlock*)(uintptr_t)addr; }
 inline u32 Addr(const _TBHeapBlock* b) { return (u32)(uintptr_t)b; }
+inline u32 Max(u32 a, u32 b) { return a > b ? a : b; }
 
-inline u32 TreePriority(const _TBHeapBlock* b) {
-  u32 x = Addr(b) >> 5;
-  x ^= x >> 16;
-  x *= 0x7FEB352Du;
-  x ^= x >> 15;
-  x *= 0x846CA68Bu;
-  return x ^ (x >> 16);
+inline u32 ChunkOf(const _TBHeapBlock* b) {
+  return (u32)(((const u8*)b - bHeap.heapBase) >> bHeapFreeIndex.chunkShift);
 }
 
-// A free block has no caller's request or alignment: those two words hold the largest sizes in its
-// left and right subtrees (0 for none), so that a descent or a fix-up decides at a node from the
-// node's own header, without waiting for its children's.
-BHEAP_INTERNAL inline u32 ChildMax(const _TBHeapBlock* n, int side) { return side ? n->alignment : n->requested; }
-
-// Sets one side's largest size.
-BHEAP_INTERNAL inline void SetChildMax(_TBHeapBlock* n, int side, u32 m) {
-  if (side)
-    n->alignment = m;
-  else
-    n->requested = m;
+// Empties the index and sizes its chunks for the region: the smallest chunks (at least 256 bytes)
+// of which the region needs no more than the index holds.
+void IndexReset() {
+  _TBHeapFreeIndex& ix = bHeapFreeIndex;
+  const u64 size = (u64)(u32)bHeap.heapSize;
+  u32 shift = 8;
+  while (((size + ((u64)1 << shift) - 1) >> shift) > BHEAP_INDEX_CHUNKS) ++shift;
+  const u32 chunks = (u32)((size + ((u64)1 << shift) - 1) >> shift);
+  u32 leaves = 1;
+  while (leaves < chunks) leaves <<= 1;
+  ix.chunkShift = shift;
+  ix.leaves = leaves;
+  memset(ix.first, 0, sizeof ix.first);
+  memset(ix.bound, 0, sizeof ix.bound);
+  memset(ix.chunkBits, 0, sizeof ix.chunkBits);
+  memset(ix.wordBits, 0, sizeof ix.wordBits);
 }
 
-BHEAP_INTERNAL inline u32 Max(u32 a, u32 b) { return a > b ? a : b; }
+// Raises the sizes above chunk c to at least size.
+inline void IndexRaise(u32 c, u32 size) {
+  u32* const bound = bHeapFreeIndex.bound;
+  for (u32 i = bHeapFreeIndex.leaves + c; i && bound[i] < size; i >>= 1) bound[i] = size;
+}
 
-BHEAP_INTERNAL inline u32 NodeMax(const _TBHeapBlock* n) { return Max(n->size, Max(n->requested, n->alignment)); }
-
-// The side of its parent p that the node c hangs on: 0 left, 1 right.
-BHEAP_INTERNAL inline int SideOf(const _TBHeapBlock* p, const _TBHeapBlock* c) { return p->treeChild[1] == Addr(c); }
-
-// Recomputes the largest sizes from n up to the root, as far as they change.
-BHEAP_HOT void TreeFixUp(_TBHeapBlock* n) {
-  while (n) {
-    const u32 m = NodeMax(n);
-    if (m == n->treeMax) return;
-    n->treeMax = m;
-    _TBHeapBlock* p = Node(n->treeParent);
-    if (p) SetChildMax(p, SideOf(p, n), m);
-    n = p;
+// The free block at addr joins its chunk (the free list holds it, or is about to, in order).
+inline void ChunkLink(u32 addr, u32 c) {
+  _TBHeapFreeIndex& ix = bHeapFreeIndex;
+  u32& first = ix.first[c];
+  if (!first) {
+    first = addr;
+    ix.chunkBits[c >> 6] |= (u64)1 << (c & 63);
+    ix.wordBits[c >> 12] |= (u64)1 << ((c >> 6) & 63);
+  } else if (addr < first) {
+    first = addr;
   }
 }
 
-// Points the parent's link that held the address old at nw (the root when there is no parent).
-BHEAP_INTERNAL inline void ReplaceChild(_TBHeapBlock* parent, u32 old, _TBHeapBlock* nw) {
-  if (!parent)
-    bHeap.freeTree = nw;
-  else
-    parent->treeChild[parent->treeChild[1] == old] = Addr(nw);
+// The free block at addr leaves its chunk; next is its successor in the free list (maybe the head).
+BHEAP_INTERNAL inline void ChunkUnlink(const _TBHeapBlock* b, const _TBHeapBlock* next) {
+  _TBHeapFreeIndex& ix = bHeapFreeIndex;
+  const u32 c = ChunkOf(b);
+  u32& first = ix.first[c];
+  if (first != Addr(b)) return;
+  if (next != &bHeap.freeRoot && ChunkOf(next) == c) {
+    first = Addr(next);
+    return;
+  }
+  first = 0;
+  u64& word = ix.chunkBits[c >> 6];
+  word &= ~((u64)1 << (c & 63));
+  if (!word) ix.wordBits[c >> 12] &= ~((u64)1 << ((c >> 6) & 63));
 }
 
-// Rotates x above its parent. The subtree keeps its set of blocks, so its largest size too, and the
-// grandparent's record of it stands.
-BHEAP_INTERNAL void RotateUp(_TBHeapBlock* x) {
-  _TBHeapBlock* p = Node(x->treeParent);
-  _TBHeapBlock* g = Node(p->treeParent);
-  // x is p's child on side d; its own child on the other side moves across to p.
-  const int d = SideOf(p, x);
-  const u32 mid = x->treeChild[!d];
-  p->treeChild[d] = mid;
-  SetChildMax(p, d, ChildMax(x, !d));
-  if (mid) Node(mid)->treeParent = Addr(p);
-  x->treeChild[!d] = Addr(p);
-  p->treeParent = Addr(x);
-  x->treeParent = Addr(g);
-  ReplaceChild(g, Addr(p), x);
-  x->treeMax = p->treeMax;
-  p->treeMax = NodeMax(p);
-  SetChildMax(x, !d, p->treeMax);
-}
-
-// A free block as a leaf: no children, its own size the largest.
-BHEAP_INTERNAL inline void TreeLeaf(_TBHeapBlock* b) {
-  b->treeChild[0] = 0;
-  b->treeChild[1] = 0;
-  b->requested = 0;
-  b->alignment = 0;
-  b->treeMax = b->size;
-  b->pad0 = TreePriority(b);
-}
-
-// Inserts a free block; returns the free block just below it in address order, or NULL.
-BHEAP_INTERNAL _TBHeapBlock* TreeInsert(_TBHeapBlock* b) {
-  const u32 size = b->size;
-  TreeLeaf(b);
-  _TBHeapBlock* parent = nullptr;
-  _TBHeapBlock* below = nullptr;
-  int side = 0;
-  for (_TBHeapBlock* n = bHeap.freeTree; n;) {
-    parent = n;
-    if (n->treeMax < size) n->treeMax = size;
-    if (b < n) {
-      side = 0;
-      if (n->requested < size) n->requested = size;
-    } else {
-      side = 1;
-      below = n;
-      if (n->alignment < size) n->alignment = size;
+// The lowest chunk above c that has a free block, or -1.
+int NextChunk(u32 c) {
+  const _TBHeapFreeIndex& ix = bHeapFreeIndex;
+  const u32 w = c >> 6;
+  const u64 above = (c & 63) == 63 ? 0 : ix.chunkBits[w] & (~(u64)0 << ((c & 63) + 1));
+  if (above) return (int)((w << 6) + (u32)__builtin_ctzll(above));
+  const u32 words = BHEAP_INDEX_CHUNKS / 64;
+  for (u32 v = w + 1; v < words; v = (v | 63) + 1) {
+    const u64 s = ix.wordBits[v >> 6] & (~(u64)0 << (v & 63));
+    if (s) {
+      const u32 word = (v & ~63u) + (u32)__builtin_ctzll(s);
+      return (int)((word << 6) + (u32)__builtin_ctzll(ix.chunkBits[word]));
     }
-    n = Node(n->treeChild[side]);
   }
-  b->treeParent = Addr(parent);
-  if (!parent)
-    bHeap.freeTree = b;
-  else
-    parent->treeChild[side] = Addr(b);
-  while (b->treeParent && Node(b->treeParent)->pad0 < b->pad0) RotateUp(b);
-  return below;
+  return -1;
 }
 
-BHEAP_INTERNAL void TreeRemove(_TBHeapBlock* b) {
-  while (b->treeChild[0] && b->treeChild[1]) {
-    _TBHeapBlock* l = Node(b->treeChild[0]);
-    _TBHeapBlock* r = Node(b->treeChild[1]);
-    RotateUp(l->pad0 > r->pad0 ? l : r);
+// The lowest free block above b (which is not in the free list), or the list head when none is.
+BHEAP_INTERNAL _TBHeapBlock* FreeSuccessor(const _TBHeapBlock* b) {
+  _TBHeapBlock* const head = &bHeap.freeRoot;
+  const u32 c = ChunkOf(b);
+  _TBHeapBlock* f = Node(bHeapFreeIndex.first[c]);
+  if (!f) {
+    const int n = NextChunk(c);
+    return n < 0 ? head : Node(bHeapFreeIndex.first[n]);
   }
-  // At most one child is left, and the largest size of the other side is 0.
-  const u32 child = b->treeChild[0] | b->treeChild[1];
-  const u32 childMax = Max(b->requested, b->alignment);
-  _TBHeapBlock* parent = Node(b->treeParent);
-  if (child) Node(child)->treeParent = Addr(parent);
-  if (parent) {
-    const int side = SideOf(parent, b);
-    parent->treeChild[side] = child;
-    SetChildMax(parent, side, childMax);
-  } else {
-    bHeap.freeTree = Node(child);
-  }
-  TreeFixUp(parent);
+  // The chunk's blocks lead on in the free list to the next chunk's.
+  while (f != head && f < b) f = Get(f->typeNext);
+  return f;
 }
 
-// The first free block of at least need bytes from the bottom of the heap, or from its top. Each
-// level goes towards the near end when that subtree holds a fit, else stops at the node when it fits,
-// else goes the far way; every decision is made from the node's own header, so the next node can be
-// fetched as soon as the current one arrives.
-BHEAP_HOT _TBHeapBlock* TreeFirstFit(u32 need) {
-  _TBHeapBlock* n = bHeap.freeTree;
-  if (!n || n->treeMax < need) return nullptr;
+// The first free block of at least need bytes from the bottom of the heap, or the last from its top;
+// NULL when there is none. The free list's own end block is tried first: after a free of the same
+// size, or while the heap fills from that end, it is the block.
+BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, bool fromTop) {
+  _TBHeapBlock* const head = &bHeap.freeRoot;
+  _TBHeapBlock* const end = fromTop ? Get(head->typePrev) : Get(head->typeNext);
+  if (end != head && end->size >= need) return end;
+  _TBHeapFreeIndex& ix = bHeapFreeIndex;
+  u32* const bound = ix.bound;
+  const u32 leaves = ix.leaves;
+  if (bound[1] < need) return nullptr;
+  // Down to the nearest chunk whose size is large enough, towards the search's own end.
+  const u32 nearSide = fromTop ? 1 : 0;
+  u32 i = 1;
   for (;;) {
-    if (n->requested >= need)
-      n = Node(n->treeChild[0]);
-    else if (n->size >= need)
-      return n;
-    else
-      n = Node(n->treeChild[1]);
+    // Without a branch per level: which way a level goes is as good as random.
+    while (i < leaves) {
+      i = 2 * i + nearSide;
+      i ^= (u32)(bound[i] < need);
+    }
+    const u32 c = i - leaves;
+    _TBHeapBlock* found = nullptr;
+    u32 largest = 0;
+    for (_TBHeapBlock* b = Node(ix.first[c]); b && b != head && ChunkOf(b) == c; b = Get(b->typeNext)) {
+      const u32 size = b->size;
+      if (size >= need) {
+        if (!fromTop) return b;
+        found = b;
+      }
+      if (size > largest) largest = size;
+    }
+    if (found) return found;
+    // The chunk's size was too high: it takes the exact one, and the search goes on up to the nearest
+    // run further on that is large enough, correcting the sizes of the runs it leaves behind.
+    bound[i] = largest;
+    for (;;) {
+      if (i == 1) return nullptr;
+      if ((i & 1) == nearSide && bound[i ^ 1] >= need) {
+        i ^= 1;
+        break;
+      }
+      i >>= 1;
+      bound[i] = Max(bound[2 * i], bound[2 * i + 1]);
+    }
   }
 }
 
-BHEAP_HOT _TBHeapBlock* TreeLastFit(u32 need) {
-  _TBHeapBlock* n = bHeap.freeTree;
-  if (!n || n->treeMax < need) return nullptr;
-  for (;;) {
-    if (n->alignment >= need)
-      n = Node(n->treeChild[1]);
-    else if (n->size >= need)
-      return n;
-    else
-      n = Node(n->treeChild[0]);
+// The size of the largest free block, 0 when there is none. Down from the root along a half that
+// carries the size; a chunk or a run whose size turns out too high takes the exact one, the runs above
+// it are corrected, and the search starts again.
+BHEAP_INTERNAL u32 LargestFree() {
+  _TBHeapFreeIndex& ix = bHeapFreeIndex;
+  u32* const bound = ix.bound;
+  const u32 leaves = ix.leaves;
+  _TBHeapBlock* const head = &bHeap.freeRoot;
+  while (bound[1]) {
+    u32 i = 1;
+    while (i < leaves) {
+      const u32 left = bound[2 * i], m = Max(left, bound[2 * i + 1]);
+      if (m < bound[i]) break;
+      i = 2 * i + (left < m);
+    }
+    if (i >= leaves) {
+      const u32 c = i - leaves;
+      u32 largest = 0;
+      for (_TBHeapBlock* b = Node(ix.first[c]); b && b != head && ChunkOf(b) == c; b = Get(b->typeNext))
+        largest = Max(largest, b->size);
+      // Every size on the way down was this one, and none is below its blocks.
+      if (largest == bound[i]) return largest;
+      bound[i] = largest;
+    } else {
+      bound[i] = Max(bound[2 * i], bound[2 * i + 1]);
+    }
+    for (i >>= 1; i; i >>= 1) bound[i] = Max(bound[2 * i], bound[2 * i + 1]);
   }
+  return 0;
 }
 
-// The links of a free block in all three structures, taken before a new header overwrites it.
+// A free block enters the index, or grows where it lies.
+BHEAP_INTERNAL inline void IndexAdd(_TBHeapBlock* b) {
+  const u32 c = ChunkOf(b);
+  ChunkLink(Addr(b), c);
+  IndexRaise(c, b->size);
+}
+
+// The links of a free block in the free and the address lists, taken before a new header overwrites it.
 struct Links {
   _TBHeapBlock *typeNext, *typePrev, *next, *prev;
-  u32 self, left, right, treeParent, treeMax, priority, leftMax, rightMax;
+  const _TBHeapBlock* self;
 };
 
 BHEAP_HOT Links TakeLinks(const _TBHeapBlock* b) {
-  return {Get(b->typeNext), Get(b->typePrev), Get(b->next),  Get(b->prev), Addr(b),
-          b->treeChild[0],  b->treeChild[1],  b->treeParent, b->treeMax,  b->pad0, b->requested, b->alignment};
+  return {Get(b->typeNext), Get(b->typePrev), Get(b->next), Get(b->prev), b};
 }
 
 // Puts the free block b where the free block with these links was, in the free list, the address
-// list and the tree; b lies where no other free block comes between it and the old one.
+// list and the index; b lies where no other free block comes between it and the old one.
 BHEAP_HOT void TakePlace(_TBHeapBlock* b, const Links& l) {
   Set(b->typeNext, l.typeNext);
   Set(b->typePrev, l.typePrev);
@@ -354,24 +375,14 @@ BHEAP_HOT void TakePlace(_TBHeapBlock* b, const Links& l) {
   Set(b->prev, l.prev);
   Set(l.next->prev, b);
   Set(l.prev->next, b);
-  b->treeChild[0] = l.left;
-  b->treeChild[1] = l.right;
-  b->treeParent = l.treeParent;
-  b->pad0 = l.priority;
-  b->requested = l.leftMax;
-  b->alignment = l.rightMax;
-  if (l.left) Node(l.left)->treeParent = Addr(b);
-  if (l.right) Node(l.right)->treeParent = Addr(b);
-  ReplaceChild(Node(l.treeParent), l.self, b);
-  b->treeMax = l.treeMax;
-  TreeFixUp(b);
+  ChunkUnlink(l.self, l.typeNext);
+  IndexAdd(b);
 }
 
 // Moves the free block from to the header to (which does not overlap it), with a new size; prev is to's
 // address predecessor. No other free block lies between the two places, so to keeps from's place in
-// the free list and the tree.
+// the free list.
 BHEAP_HOT void MoveFree(_TBHeapBlock* from, _TBHeapBlock* to, u32 size, _TBHeapBlock* prev) {
-  const u32 old = Addr(from);
   // Word by word: a library copy would be checked against the poisoned headers.
   const u64* src = (const u64*)(const void*)from;
   u64* dst = (u64*)(void*)to;
@@ -379,18 +390,25 @@ BHEAP_HOT void MoveFree(_TBHeapBlock* from, _TBHeapBlock* to, u32 size, _TBHeapB
   dst[4] = src[4], dst[5] = src[5], dst[6] = src[6], dst[7] = src[7];
   to->offset = (u32)((u8*)to - bHeap.heapBase);
   to->size = size;
-  Set(Get(to->typeNext)->typePrev, to);
+  _TBHeapBlock* typeNext = Get(to->typeNext);
+  Set(typeNext->typePrev, to);
   Set(Get(to->typePrev)->typeNext, to);
   Set(Get(to->next)->prev, to);
   Set(to->prev, prev);
   Set(prev->next, to);
-  if (to->treeChild[0]) Node(to->treeChild[0])->treeParent = Addr(to);
-  if (to->treeChild[1]) Node(to->treeChild[1])->treeParent = Addr(to);
-  ReplaceChild(Node(to->treeParent), old, to);
-  TreeFixUp(to);
+  const u32 c = ChunkOf(to);
+  if (ChunkOf(from) == c) {
+    // No free block lies between the two places, so to is its chunk's lowest exactly when from was.
+    u32& first = bHeapFreeIndex.first[c];
+    if (first == Addr(from)) first = Addr(to);
+  } else {
+    ChunkUnlink(from, typeNext);
+    ChunkLink(Addr(to), c);
+  }
+  IndexRaise(c, size);
 }
 
-// How far a freed block looks along the address list for a free neighbour before searching the tree.
+// How far a freed block looks along the address list for a free neighbour before asking the index.
 const int kNearbySteps = 3;
 
 // The free block nearest below b in address order, found by stepping down the address list: *known
@@ -430,62 +448,28 @@ BHEAP_HOT _TBHeapBlock* NearbyFreeAbove(const _TBHeapBlock* b, bool* known) {
   return nullptr;
 }
 
-// Inserts a free block into the tree between its free-list neighbours below and above (either may be
-// the list head): of two neighbours in order, the lower has no right child or the upper no left one,
-// so the block hangs there as a leaf. Only the largest sizes above it can grow.
-BHEAP_INTERNAL void TreeInsertBetween(_TBHeapBlock* b, _TBHeapBlock* below, _TBHeapBlock* above) {
-  const u32 size = b->size;
-  TreeLeaf(b);
-  _TBHeapBlock* parent = nullptr;
-  if (below && !below->treeChild[1]) {
-    parent = below;
-    parent->treeChild[1] = Addr(b);
-  } else if (above) {
-    parent = above;
-    parent->treeChild[0] = Addr(b);
-  } else {
-    bHeap.freeTree = b;
-  }
-  b->treeParent = Addr(parent);
-  // Up from the leaf, each side's largest size grows to the block's as far as it is smaller.
-  _TBHeapBlock* c = b;
-  for (_TBHeapBlock* p = parent; p; c = p, p = Node(p->treeParent)) {
-    const int side = SideOf(p, c);
-    if (ChildMax(p, side) >= size) break;
-    SetChildMax(p, side, size);
-    if (p->treeMax >= size) break;
-    p->treeMax = size;
-  }
-  while (b->treeParent && Node(b->treeParent)->pad0 < b->pad0) RotateUp(b);
-}
-
-// Inserts a free block into the free list, which stays in ascending address order, and the tree.
-// A free neighbour a few blocks away in memory gives the place at once; otherwise the tree is
-// searched from its root.
+// Inserts a free block into the free list, which stays in ascending address order, and the index.
+// A free neighbour a few blocks away in memory gives the place at once; otherwise the index does.
 BHEAP_INTERNAL void FreeListInsert(_TBHeapBlock* b) {
   _TBHeapBlock* const head = &bHeap.freeRoot;
   bool known;
   _TBHeapBlock* below = NearbyFreeBelow(b, &known);
-  _TBHeapBlock* above = nullptr;
-  if (known) {
-    above = Get((below ? below : head)->typeNext);
-  } else {
-    above = NearbyFreeAbove(b, &known);
-    if (known) below = Get((above ? above : head)->typePrev);
+  if (!known) {
+    _TBHeapBlock* above = NearbyFreeAbove(b, &known);
+    if (!known) above = FreeSuccessor(b);
+    below = Get((above ? above : head)->typePrev);
+  } else if (!below) {
+    below = head;
   }
-  if (known) {
-    if (below == head) below = nullptr;
-    if (above == head) above = nullptr;
-    TreeInsertBetween(b, below, above);
-  } else {
-    below = TreeInsert(b);
-  }
-  TypeInsertAfter(below ? below : head, b);
+  b->requested = 0;
+  b->alignment = 0;
+  TypeInsertAfter(below, b);
+  IndexAdd(b);
   ++bHeap.blocksFree;
 }
 
 BHEAP_INTERNAL void FreeListUnlink(_TBHeapBlock* b) {
-  TreeRemove(b);
+  ChunkUnlink(b, Get(b->typeNext));
   TypeUnlink(b);
   --bHeap.blocksFree;
 }
@@ -497,43 +481,11 @@ BHEAP_HOT bool MergeableSuccessor(const _TBHeapBlock* b) {
   return s != bHeap.rootBlock && !s->used;
 }
 
-// a absorbs its free successor s; a is in use (a free a is then fixed up in the tree by the caller).
+// a absorbs its free successor s; a is in use (a free a is then raised in the index by the caller).
 BHEAP_INTERNAL void Absorb(_TBHeapBlock* a, _TBHeapBlock* s) {
   a->size += s->size;
   AddrUnlink(s);
   FreeListUnlink(s);
-}
-
-// Moves the tree node of from to the header to: its links, priority and largest sizes.
-BHEAP_INTERNAL void TreeTakeNode(_TBHeapBlock* to, const _TBHeapBlock* from) {
-  to->treeChild[0] = from->treeChild[0];
-  to->treeChild[1] = from->treeChild[1];
-  to->treeParent = from->treeParent;
-  to->pad0 = from->pad0;
-  to->requested = from->requested;
-  to->alignment = from->alignment;
-  to->treeMax = from->treeMax;
-  if (to->treeChild[0]) Node(to->treeChild[0])->treeParent = Addr(to);
-  if (to->treeChild[1]) Node(to->treeChild[1])->treeParent = Addr(to);
-  ReplaceChild(Node(to->treeParent), Addr(from), to);
-}
-
-// The free block pred absorbs the free block s, the next free one above it (the block between them
-// has merged into pred already). Being next to each other in the tree's order, one of the two lies
-// in the other's subtree with no child on the side facing it, so it leaves the tree without a
-// rotation: s, when it lies in pred's right subtree; else pred, whose header then takes s's node.
-BHEAP_INTERNAL void AbsorbFreeSuccessor(_TBHeapBlock* pred, _TBHeapBlock* s) {
-  pred->size += s->size;
-  AddrUnlink(s);
-  TypeUnlink(s);
-  --bHeap.blocksFree;
-  if (pred->treeChild[1]) {
-    TreeRemove(s);
-  } else {
-    TreeRemove(pred);
-    TreeTakeNode(pred, s);
-  }
-  TreeFixUp(pred);
 }
 
 // The data pointer that the caller was given for a block.
@@ -626,7 +578,7 @@ void* PoolAlloc(_TBHeapPool* pool, u32 rounded, u32 requested, u32 alignment) {
 
 // Takes a block of need bytes out of the free list; NULL when none is large enough.
 BHEAP_HOT _TBHeapBlock* TakeFreeBlock(u32 need, bool fromTop) {
-  _TBHeapBlock* b = fromTop ? TreeLastFit(need) : TreeFirstFit(need);
+  _TBHeapBlock* b = IndexFit(need, fromTop);
   if (!b) return nullptr;
 
   // Split only when the rest makes a block of at least 96 bytes; the free part's other neighbour is
@@ -638,7 +590,6 @@ BHEAP_HOT _TBHeapBlock* TakeFreeBlock(u32 need, bool fromTop) {
   if (fromTop) {
     _TBHeapBlock* top = (_TBHeapBlock*)((u8*)b + b->size - need);
     b->size -= need;
-    TreeFixUp(b);
     InitHeader(top, need);
     AddrInsertAfter(b, top);
     return top;
@@ -708,10 +659,8 @@ BHEAP_HOT void BlockFreeLocked(_TBHeapBlock* b) {
   if (b != bHeap.rootBlock && !pred->used) {
     pred->size += b->size;
     AddrUnlink(b);
-    if (succFree)
-      AbsorbFreeSuccessor(pred, succ);
-    else
-      TreeFixUp(pred);
+    if (succFree) Absorb(pred, succ);
+    IndexRaise(ChunkOf(pred), pred->size);
   } else if (succFree) {
     // With only the two blocks, the predecessor is the successor, and the merged block its own.
     MoveFree(succ, b, b->size + succ->size, pred == succ ? b : pred);
@@ -872,9 +821,8 @@ BHEAP_INTERNAL void bkHeapReset() {
   Set(root->typePrev, freeRoot);
   Set(usedRoot->typeNext, usedRoot);
   Set(usedRoot->typePrev, usedRoot);
-  root->treeMax = root->size;
-  root->pad0 = TreePriority(root);
-  bHeap.freeTree = root;
+  IndexReset();
+  IndexAdd(root);
   bHeap.nextUID = 1;
   bHeap.largeMemoryBlockThreshold = 0x100000;
   bHeap.defaultHeapGroup = "Default";
@@ -924,7 +872,6 @@ void bShutdownHeap() {
   bHeap.disabledPool = nullptr;
   bHeap.maxHeapPools = 0;
   bHeap.rootBlock = nullptr;
-  bHeap.freeTree = nullptr;
   // The region was cut from the arena and the rest given to the OS heap whether or not the caller
   // named the base, so both are given back either way.
   bSpecificHeapShutdown(region);
@@ -1103,7 +1050,7 @@ BHEAP_INTERNAL int bkHeapFreeSpace(int* largestFreeBlock) {
   }
   const bool held = Lock();
   if (largestFreeBlock) {
-    const u32 largest = bHeap.freeTree ? bHeap.freeTree->treeMax : 0;
+    const u32 largest = LargestFree();
     *largestFreeBlock = largest ? (int)(largest - kHeaderSize) : 0;
   }
   int space = bHeap.heapSize - bHeap.totalAllocated - (int)kHeaderSize;
