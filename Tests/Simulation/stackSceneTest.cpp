@@ -86,6 +86,37 @@ TEST_F(StackScene, ATowerOfTenCratesStands) {
   }
 }
 
+// A stack resting on flat ground stays where it stands. The cubes above push the one below a little
+// sideways each step (their faces tilt by a hair as the stack settles), at a speed under the world's
+// speed floor or just above it; friction stops it, and the step's move made with it must be taken back
+// too: the bottom cube of every stack once wandered off diagonally by position alone, 0.14 in 500 steps.
+TEST_F(StackScene, AStackRestingOnFlatGroundDoesNotCreep) {
+  struct Case {
+    int cubes;
+    float x, z;
+  };
+  const Case cases[] = {{1, 0, 0},  {1, -6.75f, -6.75f}, {2, -6.75f, -6.75f},
+                        {10, 0, 0}, {10, -6.75f, -6.75f}, {10, 2.25f, 3.75f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cubes << " at " << c.x << ", " << c.z);
+    MakeWorld(false);
+    Floor();
+    _TBBody* cubes[10];
+    for (int h = 0; h < c.cubes; h++) cubes[h] = BoxBody(c.x, 0.5f + h, c.z);
+    for (int step = 0; step < 500; step++) {
+      Steps(1);
+      for (int h = 0; h < c.cubes; h++) {
+        // The bottom cube stays put; those above it sway by a little more as the stack settles.
+        const float reach = h ? 0.03f : 0.01f;
+        ASSERT_NEAR(cubes[h]->position[0], c.x, reach) << h << " at step " << step;
+        ASSERT_NEAR(cubes[h]->position[2], c.z, reach) << h << " at step " << step;
+      }
+    }
+    EXPECT_NEAR(cubes[c.cubes - 1]->position[1], c.cubes - 0.5f, 0.1f) << "standing";
+    End();
+  }
+}
+
 // A cube resting on a slope: below the friction angle (atan 0.5, 26.6 degrees) static friction holds
 // it (it would slide 1.3 m in the second at 15 degrees on ice); well above it, it slides away.
 TEST_F(StackScene, ACrateOnASlopeHoldsBelowItsFrictionAngleAndSlidesWellAbove) {

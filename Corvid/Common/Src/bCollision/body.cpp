@@ -492,6 +492,8 @@ void bcBodyEnable(_TBBody* body, int force) {
 
 void bBodyMove(_TBBody* body) {
   if (body->state & BBODYSTATE_DISABLED) return;
+  float p[4];
+  Copy4(p, body->nextPosition);
   if (const _TBSimulation* sim = body->simulation) {
     // The world's minSpeed grows as its sub-steps shrink; kept at it, the speed one sub-step of weak
     // gravity (or of any gravity at fine sub-steps) gives a body at rest would be taken away again
@@ -501,11 +503,29 @@ void bBodyMove(_TBBody* body) {
     const float* g = sim->gravity;
     const float g2 = g[0] * g[0] + g[1] * g[1] + g[2] * g[2];
     if (g2 > 0 && sim->subStepLast > 0) m = fminf(m, 0.5f * sqrtf(g2) * sim->subStepLast);
+    // A part of the velocity taken to rest takes its part of the step's move across the pull of
+    // gravity with it: a body whose recorded velocity is zero does not creep (a resting crate pushed
+    // sideways a little each step by the one above would otherwise wander by position alone). Along
+    // the pull its contacts hold a resting body where it lies. Kinematic bodies keep their own motion.
+    const bool holds = (body->flags & BBODYFLAG_MOVABLE) && !(body->flags & BBODYFLAG_KINEMATIC);
+    float dropped[3] = {0, 0, 0};
+    bool any = false;
     for (int k = 0; k < 3; k++)
-      if (body->velocity[k] <= m && body->velocity[k] >= -m) body->velocity[k] = 0.0f;
+      if (body->velocity[k] <= m && body->velocity[k] >= -m) {
+        body->velocity[k] = 0.0f;
+        if (holds) dropped[k] = p[k] - body->position[k], any = any || dropped[k] != 0;
+      }
+    if (any) {
+      // Gravity along one axis (or none) leaves the other axes' dropped moves whole and its own
+      // untouched.
+      const int pulled = (g[0] != 0) + (g[1] != 0) + (g[2] != 0);
+      const float along = pulled > 1 ? (dropped[0] * g[0] + dropped[1] * g[1] + dropped[2] * g[2]) / g2 : 0.0f;
+      for (int k = 0; k < 3; k++) {
+        if (pulled > 1) p[k] -= dropped[k] - along * g[k];
+        else if (g[k] == 0 && dropped[k] != 0) p[k] = body->position[k];
+      }
+    }
   }
-  float p[4];
-  Copy4(p, body->nextPosition);
   bBodySetPosition(body, p, EBBODYPOSREF_CENTREOFROTATION, 0);
   if (!(body->flags & BBODYFLAG_NOROTATION)) {
     Copy4(body->orientation, body->nextOrientation);

@@ -635,6 +635,9 @@ struct HeldRing {
   float factor;    // 1 / (ring size), the share of the first pass
   float share;     // the answering share of the measuring passes (NaN until taken)
   float friction;  // the friction coefficient at start (NaN until taken)
+  // The change the ring's impulses made to the velocity of its first body against its second, as the
+  // bodies took it: with what the world's speed floor took to rest after an impulse.
+  bmotion::Lanes stopped;
 };
 thread_local std::vector<HeldPoint> heldPoints;
 thread_local std::vector<HeldRing> heldRings;
@@ -653,6 +656,7 @@ void GatherHeldRings(_TBSimulation* sim) {
     bSimulationHeldPairOf(sim, c, &ring.pair);
     ring.factor = 1.0f / (float)(c->noofSimultaneousContacts > 0 ? c->noofSimultaneousContacts : 1);
     ring.share = ring.friction = NAN;
+    ring.stopped = bmotion::Splat(0.0f);
     _TBSimulationContact* k = c;
     do {
       k->flags |= BSIMCONTACT_HANDLED;
@@ -667,6 +671,14 @@ void GatherHeldRings(_TBSimulation* sim) {
     ring.count = (int)heldPoints.size() - ring.first;
     heldRings.push_back(ring);
   }
+}
+
+/// The linear velocity of the pair's first body against its second (the bodies an impulse moves).
+bmotion::Lanes PairVelocity(const TBHeldPair& pair) {
+  bmotion::Lanes v = bmotion::Splat(0.0f);
+  if (pair.t1) v += bmotion::Load(pair.t1->velocity);
+  if (pair.t2) v -= bmotion::Load(pair.t2->velocity);
+  return v;
 }
 
 float ResponseOf(const HeldRing& ring, HeldPoint& p) {
@@ -738,6 +750,7 @@ bool HeldImpulsePass(_TBSimulation* sim, bool measure, float timestep) {
   bool answered = false;
   for (HeldRing& ring : heldRings) {
     HeldPoint* points = &heldPoints[(size_t)ring.first];
+    const bmotion::Lanes before = PairVelocity(ring.pair);
     if (measure)
       for (int i = 0; i < ring.count; i++) {
         _TBSimulationContact* k = points[i].contact;
@@ -766,13 +779,13 @@ bool HeldImpulsePass(_TBSimulation* sim, bool measure, float timestep) {
     }
     // The ring's load bounds the friction each point may give.
     const float load = RingLoad(ring, timestep);
-    if (load <= 0) continue;
-    const float limit = FrictionOf(sim, ring) * load * ring.factor;
-    if (limit <= 0) continue;
-    for (int i = 0; i < ring.count; i++) {
-      HeldPoint& p = points[i];
-      if (bSimulationHeldPointFriction(sim, &ring.pair, p.contact, p.r1, p.r2, limit) > settled) answered = true;
-    }
+    const float limit = load > 0 ? FrictionOf(sim, ring) * load * ring.factor : 0.0f;
+    if (limit > 0)
+      for (int i = 0; i < ring.count; i++) {
+        HeldPoint& p = points[i];
+        if (bSimulationHeldPointFriction(sim, &ring.pair, p.contact, p.r1, p.r2, limit) > settled) answered = true;
+      }
+    ring.stopped += PairVelocity(ring.pair) - before;
   }
   return answered;
 }
@@ -869,9 +882,12 @@ _TBSimulationContact* RingLead(_TBSimulationContact* c) {
 /// above), until a pass pushes no ring by more than a tenth of the slop, and the bodies are moved once at the end.
 /// A ring whose points all held by static friction in the pass just run (none at the edge of its cone)
 /// also takes back the slide of the step just moved: the bodies moved before the friction stopped them
-/// (a crate on a gentle slope would creep down).
+/// (a crate on a gentle slope would creep down). Where the passes gathered the rings first, the slide
+/// is the velocity across the normal that the ring's impulses took from its bodies, measured on the
+/// bodies, so that what the world's speed floor took to rest after an impulse is taken back too (a
+/// stack's bottom crate, pushed sideways a little each step by the tilted ones above, would creep).
 /// Takes the rings the passes gathered, in the order of their lowest slots.
-void PushOutHeldContacts(_TBSimulation* sim, float timestep) {
+void PushOutHeldContacts(_TBSimulation* sim, float timestep, bool measured) {
   struct Ring {
     _TBSimulationContact* contact;
     int body[2];
@@ -932,8 +948,16 @@ void PushOutHeldContacts(_TBSimulation* sim, float timestep) {
       held = held && k->lastConstraintFrictionImpulse < kHeldStaticShare * limit;
       k = k->next;
     } while (k && k != c);
-    if (held)
-      for (int a = 0; a < 3; a++) r.slide[a] = impulse[a] * inverseMass * timestep;
+    if (held) {
+      if (measured) {
+        // The part of the velocity the ring stopped that lies across its normal.
+        const bmotion::Lanes n = bmotion::Load(c->collision.normal);
+        const bmotion::Lanes across = ring.stopped - n * bmotion::Splat(bmotion::Sum3(ring.stopped * n));
+        for (int a = 0; a < 3; a++) r.slide[a] = across[a] * timestep;
+      } else {
+        for (int a = 0; a < 3; a++) r.slide[a] = impulse[a] * inverseMass * timestep;
+      }
+    }
     const bool slides = r.slide[0] != 0 || r.slide[1] != 0 || r.slide[2] != 0;
     if (deepest <= slop && !slides) continue;
     if (r.share[0] > 0) r.body[0] = slot(c->body1);
@@ -1015,7 +1039,8 @@ void bCheckContacts(_TBSimulation* sim, float timestep) {
   // ground has stopped it), so further passes measure afresh and answer again until nothing closes.
   // Where the first pass found nothing closing faster than the settled speed and friction moved nothing
   // by more, the held contacts rest: a pass that measures afresh would find the same.
-  if (held && sim->contactResponse == bSimulationSimpleContactResponse) {
+  const bool measured = held && sim->contactResponse == bSimulationSimpleContactResponse;
+  if (measured) {
     GatherHeldRings(sim);
     if (HeldImpulsePass(sim, false, timestep))
       for (int pass = 1; pass < kContactImpulsePasses; pass++)
@@ -1026,7 +1051,7 @@ void bCheckContacts(_TBSimulation* sim, float timestep) {
         if (!ContactImpulsePass(sim, true, held, timestep)) break;
     if (held) GatherHeldRings(sim);
   }
-  if (held) PushOutHeldContacts(sim, timestep);
+  if (held) PushOutHeldContacts(sim, timestep, measured);
 }
 
 void bSimUpdateBodyContacts(_TBSimulation* sim, _TBBody* body) {
