@@ -264,6 +264,50 @@ TEST_F(Texture, EveryFormatDecodesItsTiledLayout) {
   }
 }
 
+// A size that cuts the last column and row of tiles short in every format, with the same tiles in
+// each row as the whole image: the texels kept read as in the whole image, and the ones past the
+// edge are left out.
+TEST_F(Texture, EveryFormatDecodesTilesCutByTheEdge) {
+  constexpr int kW = 13, kH = 11;
+  for (const FormatCase& c : Cases()) {
+    SetUp();
+    Aligned img(kTex * kTex * 4);
+    std::vector<u16> lut;
+    Rgba expect[kTex * kTex];
+    c.build(img.data, &lut, expect);
+    GXTexObj obj;
+    Aligned lutMem(512);
+    if (c.ci) {
+      for (size_t i = 0; i < lut.size(); ++i) {
+        lutMem.data[2 * i] = (u8)(lut[i] >> 8);
+        lutMem.data[2 * i + 1] = (u8)lut[i];
+      }
+      GXTlutObj tl;
+      GXInitTlutObj(&tl, lutMem.data, c.tlutFmt, (u16)lut.size());
+      GXLoadTlut(&tl, GX_TLUT3);
+      GXInitTexObjCI(&obj, img.data, kW, kH, (GXCITexFmt)c.fmt, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT3);
+    } else {
+      GXInitTexObj(&obj, img.data, kW, kH, c.fmt, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    }
+    GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    GXInvalidateTexAll();
+    std::vector<Rgba> got = DrawBack(kW, kH);
+    int bad = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW && bad < 4; ++x) {
+        const Rgba& g = got[(size_t)y * kW + x];
+        const Rgba& e = expect[y * kTex + x];
+        if (g.r != e.r || g.g != e.g || g.b != e.b || g.a != e.a) {
+          ++bad;
+          ADD_FAILURE() << c.name << " texel " << x << "," << y << ": got " << (int)g.r << " " << (int)g.g << " "
+                        << (int)g.b << " " << (int)g.a << ", expected " << (int)e.r << " " << (int)e.g << " "
+                        << (int)e.b << " " << (int)e.a;
+        }
+      }
+  }
+}
+
 // A 2 x 2 RGBA8 texture: red, green / blue, white.
 void Load2x2(Aligned& img, GXTexWrapMode s, GXTexWrapMode t, GXTexFilter filt) {
   const u8 px[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};

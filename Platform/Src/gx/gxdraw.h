@@ -114,6 +114,8 @@ struct RasterSetup {
   float lineWidth, pointSize;    // pixels
   bool texUsed[8];               // texture coordinates the TEV reads
   bool texDeriv[8];              // ... and those whose level of detail is needed
+  int numTexUsed;                // how many texUsed are set
+  int texList[8];                // ... and which, in order
 };
 
 struct DrawSetup {

@@ -58,11 +58,14 @@ void Append(const u8* p, size_t n) {
 
 }  // namespace
 
-Processor& GP() {
+std::atomic<Processor*> gProcessor{nullptr};
+
+Processor& MakeProcessor() {
   static Processor* p = [] {
     Processor* q = new Processor();
     q->color.assign((size_t)kEfbW * kEfbH, 0);
     q->depth.assign((size_t)kEfbW * kEfbH, GX_MAX_Z24);
+    gProcessor.store(q, std::memory_order_release);
     return q;
   }();
   return *p;

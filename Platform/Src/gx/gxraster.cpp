@@ -98,8 +98,8 @@ ScreenVertex ToScreen(const RasterSetup& r, const Vertex& v) {
   s.iw = iw;
   for (int c = 0; c < r.numColors; ++c)
     for (int k = 0; k < 4; ++k) s.color[c][k] = v.color[c][k] * iw;
-  for (int t = 0; t < 8; ++t) {
-    if (!r.texUsed[t]) continue;
+  for (int u = 0; u < r.numTexUsed; ++u) {
+    const int t = r.texList[u];
     for (int k = 0; k < 3; ++k) s.tex[t][k] = v.tex[t][k] * iw;
   }
   return s;
@@ -192,7 +192,7 @@ int EarlyDepth(const PixelSetup& p, const u32* z, u32* d, u8* pass, int k0, int 
 
 // Whether each of the n depths d holds is below bound. Depths are 24-bit, so signed comparisons
 // order them.
-bool AllBelow(const u32* d, int n, int bound) {
+GX_INLINE bool AllBelow(const u32* d, int n, int bound) {
   // The groups' results gathered and looked at once: a row is short, and most rows asked about
   // are below all along.
   const __m128i b = _mm_set1_epi32(bound);
@@ -279,7 +279,7 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
   if (px0 > px1 || py0 > py1) return 0;
   if (count) GP().stats.triangles++;
   const int cx0 = std::max(px0, clip.x0), cx1 = std::min(px1, clip.x1);
-  const int cy0 = std::max(py0, clip.y0), cy1 = std::min(py1, clip.y1);
+  int cy0 = std::max(py0, clip.y0), cy1 = std::min(py1, clip.y1);
   if (cx0 > cx1 || cy0 > cy1) return 0;
 
   // Edge i is opposite vertex i: w_i(p) = (b - a) x (p - a).
@@ -324,11 +324,13 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
   float vert[3][kPadded];
   const int colorAt = 1;
   int n = 1 + 4 * r.numColors;
-  for (int i = 0; i < 3; ++i) memcpy(vert[i], (const u8*)vv[i] + offsetof(ScreenVertex, iw), (size_t)n * sizeof(float));
-  int texAt[8];
-  for (int t = 0; t < 8; ++t) {
+  // 1/w and both colours copied whole (a fixed size): what follows n is written over below.
+  static_assert(1 + 8 <= kPadded, "1/w and the colours fit");
+  for (int i = 0; i < 3; ++i) memcpy(vert[i], (const u8*)vv[i] + offsetof(ScreenVertex, iw), 9 * sizeof(float));
+  int texAt[8] = {};
+  for (int u = 0; u < r.numTexUsed; ++u) {
+    const int t = r.texList[u];
     texAt[t] = n;
-    if (!r.texUsed[t]) continue;
     for (int i = 0; i < 3; ++i) memcpy(vert[i] + n, vv[i]->tex[t], 3 * sizeof(float));
     n += 3;
   }
@@ -337,10 +339,13 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
     for (int j = n; j < n8; ++j) vert[i][j] = 0.0f;
   float dvdx[kPadded], dvdy[kPadded];
   for (int j0 = 0; j0 < n8; j0 += 8)
-    for (int j = j0; j < j0 + 8; ++j) {
-      dvdx[j] = dldx[0] * vert[0][j] + dldx[1] * vert[1][j] + dldx[2] * vert[2][j];
-      dvdy[j] = dldy[0] * vert[0][j] + dldy[1] * vert[1][j] + dldy[2] * vert[2][j];
-    }
+    for (int j = j0; j < j0 + 8; ++j) dvdx[j] = dldx[0] * vert[0][j] + dldx[1] * vert[1][j] + dldx[2] * vert[2][j];
+  // The steps down a column only for the levels of detail.
+  bool derivs = false;
+  for (int u = 0; u < r.numTexUsed; ++u) derivs |= r.texDeriv[r.texList[u]];
+  if (derivs)
+    for (int j0 = 0; j0 < n8; j0 += 8)
+      for (int j = j0; j < j0 + 8; ++j) dvdy[j] = dldy[0] * vert[0][j] + dldy[1] * vert[1][j] + dldy[2] * vert[2][j];
   // The first eight interpolants at pixel k0 of a row whose weights at its start are l0, l1 and l2,
   // as two vectors, stepped pixel by pixel as the per-pixel path steps them.
   auto rowStart = [&](float l0, float l1, float l2, int k0, F4* lo, F4* hi) {
@@ -359,9 +364,8 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
   const bool affine = v0->iw == v1->iw && v0->iw == v2->iw;
   const float wAffine = v0->iw != 0.0f ? 1.0f / v0->iw : 0.0f;
 
-  int used[8], numUsed = 0;
-  for (int t = 0; t < 8; ++t)
-    if (r.texUsed[t]) used[numUsed++] = t;
+  const int* const used = r.texList;
+  const int numUsed = r.numTexUsed;
 
   // With the depth test before the pixels are shaded, a pixel that fails it costs only its depth:
   // its attributes are stepped past (the same additions, so the pixels that pass see the same
@@ -418,13 +422,22 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
     }
     return ShadeSpan(p, sp);
   };
-  u64 written = 0;
-  float v[kPadded] = {};
-  auto step = [&v, &dvdx, n8] {
-    for (int j0 = 0; j0 < n8; j0 += 8)
-      for (int j = j0; j < j0 + 8; ++j) v[j] += dvdx[j];
-  };
   for (int i = 0; i < 3; ++i) row[i] += (long long)(cy0 - py0) * stepY[i];
+  // An edge along a row (stepX 0) bounds the rows, not the spans: the rows y = cy0 + t where
+  // row + t stepY >= 0, worked out once, and the walk starts at the first of them.
+  {
+    long long tMin = 0, tMax = cy1 - cy0;
+    for (int i = 0; i < 3; ++i) {
+      if (stepX[i] != 0) continue;
+      if (stepY[i] > 0) tMin = std::max(tMin, -FloorDiv(row[i], stepY[i]));
+      else if (stepY[i] < 0) tMax = std::min(tMax, row[i] >= 0 ? row[i] / -stepY[i] : -1);
+      else if (row[i] < 0) tMax = -1;
+    }
+    if (tMin > tMax) return 0;
+    for (int i = 0; i < 3; ++i) row[i] += tMin * stepY[i];
+    cy1 = cy0 + (int)tMax;
+    cy0 += (int)tMin;
+  }
   // Where each edge crosses a row, without a division a row: edge i is non-negative from
   // px0 - cross[i] on (stepX > 0) or up to px0 + cross[i] (stepX < 0), cross[i] being
   // floor(row[i] / |stepX[i]|), kept with its remainder and stepped by floor(stepY[i] / |stepX[i]|)
@@ -448,6 +461,91 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
       rest[i] -= carry ? run[i] : 0;
       cross[i] += carry;
     }
+  };
+  if (rowsFast) {
+    // The rows alone: each one's span, its start values and depth, for the pixel path. The edges
+    // that bound a span on the left (stepX > 0) and on the right (stepX < 0) are walked apart,
+    // as many of each as the triangle has (an edge along a row bounds the rows, above).
+    int left[3], right[3], numLeft = 0, numRight = 0;
+    for (int i = 0; i < 3; ++i) {
+      if (stepX[i] > 0) left[numLeft++] = i;
+      else if (stepX[i] < 0) right[numRight++] = i;
+    }
+    const double z0 = v0->z, z1 = v1->z, z2 = v2->z;
+    const bool z16 = p.pixelFmt == GX_PF_RGB565_Z16;
+    FastRow* const out = rows.row;
+    auto walk = [&]<int kLeft, int kRight>() -> int {
+      constexpr int kEdges = kLeft + kRight;
+      int e[kEdges];
+      for (int j = 0; j < kLeft; ++j) e[j] = left[j];
+      for (int j = 0; j < kRight; ++j) e[kLeft + j] = right[j];
+      long long c[kEdges], re[kEdges], cs[kEdges], rs[kEdges], ru[kEdges];
+      for (int j = 0; j < kEdges; ++j) {
+        c[j] = cross[e[j]];
+        re[j] = rest[e[j]];
+        cs[j] = crossStep[e[j]];
+        rs[j] = restStep[e[j]];
+        ru[j] = run[e[j]];
+      }
+      long long r0 = row[0], r1 = row[1], r2 = row[2];
+      int made = 0;
+      for (int y = cy0; y <= cy1; ++y) {
+        long long lo = px0, hi = px1;
+        for (int j = 0; j < kLeft; ++j) lo = std::max(lo, (long long)px0 - c[j]);
+        for (int j = kLeft; j < kEdges; ++j) hi = std::min(hi, (long long)px0 + c[j]);
+        if (lo <= hi && lo <= cx1 && hi >= cx0) {
+          const int k0 = (int)std::max<long long>(0, cx0 - lo);
+          const int count = (int)(std::min<long long>(hi, cx1) - lo + 1);
+          const long long off = lo - px0;
+          const float l0 = (float)(r0 + off * stepX[0] + bias[0]) * invF;
+          const float l1 = (float)(r1 + off * stepX[1] + bias[1]) * invF;
+          const float l2 = (float)(r2 + off * stepX[2] + bias[2]) * invF;
+          double z = (double)l0 * z0 + (double)l1 * z1 + (double)l2 * z2;
+          u32* const depthRow = depthBuf + (size_t)y * kEfbW;
+          if (hi + 16 < kEfbW) {
+            __builtin_prefetch(depthRow + hi + 16);
+            __builtin_prefetch(colorBuf + (size_t)y * kEfbW + hi + 16);
+          }
+          // RowHidden's first test in line: most rows drawn fail it.
+          const u32* const d = depthRow + lo + k0;
+          if (!(rowSkip && (double)d[0] < z - 512.0 && RowHidden(z, dzdx, count, z16, d, count - k0))) {
+            FastRow& fr = out[made++];
+            fr.x = (int)lo + k0;
+            fr.y = y;
+            fr.n = count - k0;
+            for (int k = 0; k < k0; ++k) z += dzdx;
+            fr.z = z;
+            F4 vlo, vhi;
+            rowStart(l0, l1, l2, k0, &vlo, &vhi);
+            Store4(fr.v, vlo);
+            Store4(fr.v + 4, vhi);
+          }
+        }
+        r0 += stepY[0];
+        r1 += stepY[1];
+        r2 += stepY[2];
+        for (int j = 0; j < kEdges; ++j) {
+          c[j] += cs[j];
+          re[j] += rs[j];
+          const bool carry = re[j] >= ru[j];
+          re[j] -= carry ? ru[j] : 0;
+          c[j] += carry;
+        }
+      }
+      return made;
+    };
+    int made = 0;
+    if (numLeft == 1 && numRight == 1) made = walk.template operator()<1, 1>();
+    else if (numLeft == 2 && numRight == 1) made = walk.template operator()<2, 1>();
+    else if (numLeft == 1 && numRight == 2) made = walk.template operator()<1, 2>();
+    rows.count = made;
+    return made > 0 ? ShadeRowsFast(p, rows) : 0;
+  }
+  u64 written = 0;
+  float v[kPadded] = {};
+  auto step = [&v, &dvdx, n8] {
+    for (int j0 = 0; j0 < n8; j0 += 8)
+      for (int j = j0; j < j0 + 8; ++j) v[j] += dvdx[j];
   };
   for (int y = cy0; y <= cy1; ++y, nextRow()) {
     // The span of this row where all three edge functions are non-negative (none where an edge
@@ -489,20 +587,6 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
     u8 pass[kEfbW];
     int passed = count - k0;
     if (rowSkip && RowHidden(z, dzdx, count, p.pixelFmt == GX_PF_RGB565_Z16, depthRow + lo + k0, count - k0)) continue;
-    if (rowsFast) {
-      FastRow& fr = rows.row[rows.count++];
-      fr.x = (int)lo + k0;
-      fr.y = y;
-      fr.n = count - k0;
-      double zz = z;
-      for (int k = 0; k < k0; ++k) zz += dzdx;
-      fr.z = zz;
-      F4 vlo, vhi;
-      rowStart(l0, l1, l2, k0, &vlo, &vhi);
-      Store4(fr.v, vlo);
-      Store4(fr.v + 4, vhi);
-      continue;
-    }
     {
       // The sums stay one after another; the limits and conversions go two at a time.
       double zs[kEfbW + 1];
@@ -600,7 +684,6 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
     }
     if (sp.n > 0) written += shade();
   }
-  if (rowsFast && rows.count > 0) written += ShadeRowsFast(p, rows);
   return written;
 }
 

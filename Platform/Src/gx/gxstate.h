@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "sdk/gx.h"
@@ -52,7 +53,13 @@ struct Processor {
   PLGXStats stats = {};
   int errorsLogged = 0;
 };
-Processor& GP();
+// The processor, made at its first use; read on every draw, so the look-up is inline.
+extern std::atomic<Processor*> gProcessor;
+Processor& MakeProcessor();
+GX_INLINE Processor& GP() {
+  Processor* const p = gProcessor.load(std::memory_order_acquire);
+  return p ? *p : MakeProcessor();
+}
 
 /// Logs a refused command (the first few of a run) and counts it.
 void Error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

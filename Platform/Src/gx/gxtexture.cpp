@@ -78,64 +78,83 @@ u32 PaletteHash(u32 layout, u32 tlutField) {
   return h;
 }
 
-// Decodes one level: w x h texels from the tiled data at src into out (row-major).
-void DecodeLevel(u32 layout, const u8* src, int w, int h, u32 tlutField, u32* out) {
+// The texel i (y * tile width + x) of a tile t of one layout, x and y its place in the tile.
+template <u32 kLayout>
+GX_INLINE u32 TexelOf(const u8* t, int i, int x, int y, u32 tlutField) {
+  switch (kLayout) {
+    case GX_TF_I4: {
+      const u8 v = Expand4((t[i >> 1] >> ((i & 1) ? 0 : 4)) & 15);
+      return Pack(v, v, v, v);
+    }
+    case GX_TF_I8: return Pack(t[i], t[i], t[i], t[i]);
+    case GX_TF_IA4: {
+      const u8 a = Expand4(t[i] >> 4), v = Expand4(t[i] & 15);
+      return Pack(v, v, v, a);
+    }
+    case GX_TF_IA8: return FromIA8(Rd16(t + 2 * i));
+    case GX_TF_RGB565: return FromRGB565(Rd16(t + 2 * i));
+    case GX_TF_RGB5A3: return FromRGB5A3(Rd16(t + 2 * i));
+    case GX_TF_RGBA8: return Pack(t[2 * i + 1], t[32 + 2 * i], t[32 + 2 * i + 1], t[2 * i]);
+    case GX_TF_C4: return PaletteEntry((t[i >> 1] >> ((i & 1) ? 0 : 4)) & 15, tlutField);
+    case GX_TF_C8: return PaletteEntry(t[i], tlutField);
+    case GX_TF_C14X2: return PaletteEntry(Rd16(t + 2 * i) & 0x3FFF, tlutField);
+    case GX_TF_CMPR: {
+      // Four 4 x 4 blocks of eight bytes: top left, top right, bottom left, bottom right.
+      const u8* b = t + ((y >> 2) * 2 + (x >> 2)) * 8;
+      const u32 c0 = Rd16(b), c1 = Rd16(b + 2);
+      const u32 p0 = FromRGB565(c0), p1 = FromRGB565(c1);
+      const u32 sel = (b[4 + (y & 3)] >> (6 - 2 * (x & 3))) & 3;
+      auto mix = [&](int w0, int w1, int den) {
+        int r = ((int)(p0 & 255) * w0 + (int)(p1 & 255) * w1) / den;
+        int g = ((int)((p0 >> 8) & 255) * w0 + (int)((p1 >> 8) & 255) * w1) / den;
+        int bb = ((int)((p0 >> 16) & 255) * w0 + (int)((p1 >> 16) & 255) * w1) / den;
+        return Pack(r, g, bb, 255);
+      };
+      if (sel == 0) return p0;
+      if (sel == 1) return p1;
+      if (c0 > c1) return sel == 2 ? mix(2, 1, 3) : mix(1, 2, 3);
+      return sel == 2 ? mix(1, 1, 2) : 0;
+    }
+    default: return 0;
+  }
+}
+
+// Decodes one level of one layout: w x h texels from the tiled data at src into out (row-major).
+// The texels of tiles past the level's edge are not written.
+template <u32 kLayout>
+void DecodeLevelOf(const u8* src, int w, int h, u32 tlutField, u32* out) {
   int tw, th, tb;
-  TileSize(layout, &tw, &th, &tb);
+  TileSize(kLayout, &tw, &th, &tb);
   const int tilesX = (w + tw - 1) / tw, tilesY = (h + th - 1) / th;
   for (int ty = 0; ty < tilesY; ++ty) {
+    const int rows = std::min(th, h - ty * th);
     for (int tx = 0; tx < tilesX; ++tx) {
       const u8* t = src + ((size_t)ty * tilesX + tx) * tb;
-      for (int y = 0; y < th; ++y) {
-        const int py = ty * th + y;
-        for (int x = 0; x < tw; ++x) {
-          const int px = tx * tw + x;
-          u32 c;
-          const int i = y * tw + x;
-          switch (layout) {
-            case GX_TF_I4: {
-              u32 n = (t[i >> 1] >> ((i & 1) ? 0 : 4)) & 15;
-              u8 v = Expand4(n);
-              c = Pack(v, v, v, v);
-              break;
-            }
-            case GX_TF_I8: c = Pack(t[i], t[i], t[i], t[i]); break;
-            case GX_TF_IA4: {
-              u8 a = Expand4(t[i] >> 4), v = Expand4(t[i] & 15);
-              c = Pack(v, v, v, a);
-              break;
-            }
-            case GX_TF_IA8: c = FromIA8(Rd16(t + 2 * i)); break;
-            case GX_TF_RGB565: c = FromRGB565(Rd16(t + 2 * i)); break;
-            case GX_TF_RGB5A3: c = FromRGB5A3(Rd16(t + 2 * i)); break;
-            case GX_TF_RGBA8: c = Pack(t[2 * i + 1], t[32 + 2 * i], t[32 + 2 * i + 1], t[2 * i]); break;
-            case GX_TF_C4: c = PaletteEntry((t[i >> 1] >> ((i & 1) ? 0 : 4)) & 15, tlutField); break;
-            case GX_TF_C8: c = PaletteEntry(t[i], tlutField); break;
-            case GX_TF_C14X2: c = PaletteEntry(Rd16(t + 2 * i) & 0x3FFF, tlutField); break;
-            case GX_TF_CMPR: {
-              // Four 4 x 4 blocks of eight bytes: top left, top right, bottom left, bottom right.
-              const u8* b = t + ((y >> 2) * 2 + (x >> 2)) * 8;
-              u32 c0 = Rd16(b), c1 = Rd16(b + 2);
-              u32 p0 = FromRGB565(c0), p1 = FromRGB565(c1);
-              u32 sel = (b[4 + (y & 3)] >> (6 - 2 * (x & 3))) & 3;
-              auto mix = [&](int w0, int w1, int den) {
-                int r = ((int)(p0 & 255) * w0 + (int)(p1 & 255) * w1) / den;
-                int g = ((int)((p0 >> 8) & 255) * w0 + (int)((p1 >> 8) & 255) * w1) / den;
-                int bb = ((int)((p0 >> 16) & 255) * w0 + (int)((p1 >> 16) & 255) * w1) / den;
-                return Pack(r, g, bb, 255);
-              };
-              if (sel == 0) c = p0;
-              else if (sel == 1) c = p1;
-              else if (c0 > c1) c = sel == 2 ? mix(2, 1, 3) : mix(1, 2, 3);
-              else c = sel == 2 ? mix(1, 1, 2) : 0;
-              break;
-            }
-            default: c = 0; break;
-          }
-          if (px < w && py < h) out[(size_t)py * w + px] = c;
-        }
+      const int cols = std::min(tw, w - tx * tw);
+      u32* const corner = out + (size_t)ty * th * w + (size_t)tx * tw;
+      for (int y = 0; y < rows; ++y) {
+        u32* const line = corner + (size_t)y * w;
+        for (int x = 0; x < cols; ++x) line[x] = TexelOf<kLayout>(t, y * tw + x, x, y, tlutField);
       }
     }
+  }
+}
+
+// Decodes one level: w x h texels from the tiled data at src into out (row-major).
+void DecodeLevel(u32 layout, const u8* src, int w, int h, u32 tlutField, u32* out) {
+  switch (layout) {
+    case GX_TF_I4: return DecodeLevelOf<GX_TF_I4>(src, w, h, tlutField, out);
+    case GX_TF_I8: return DecodeLevelOf<GX_TF_I8>(src, w, h, tlutField, out);
+    case GX_TF_IA4: return DecodeLevelOf<GX_TF_IA4>(src, w, h, tlutField, out);
+    case GX_TF_IA8: return DecodeLevelOf<GX_TF_IA8>(src, w, h, tlutField, out);
+    case GX_TF_RGB565: return DecodeLevelOf<GX_TF_RGB565>(src, w, h, tlutField, out);
+    case GX_TF_RGB5A3: return DecodeLevelOf<GX_TF_RGB5A3>(src, w, h, tlutField, out);
+    case GX_TF_RGBA8: return DecodeLevelOf<GX_TF_RGBA8>(src, w, h, tlutField, out);
+    case GX_TF_C4: return DecodeLevelOf<GX_TF_C4>(src, w, h, tlutField, out);
+    case GX_TF_C8: return DecodeLevelOf<GX_TF_C8>(src, w, h, tlutField, out);
+    case GX_TF_C14X2: return DecodeLevelOf<GX_TF_C14X2>(src, w, h, tlutField, out);
+    case GX_TF_CMPR: return DecodeLevelOf<GX_TF_CMPR>(src, w, h, tlutField, out);
+    default: return DecodeLevelOf<0xFFu>(src, w, h, tlutField, out);
   }
 }
 

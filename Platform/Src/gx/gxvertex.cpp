@@ -549,6 +549,9 @@ const DrawSetup& CurrentSetup() {
       if (p.sampler[st.texMap].needLod) r.texDeriv[st.texCoord] = true;
     }
   }
+  r.numTexUsed = 0;
+  for (int t = 0; t < 8; ++t)
+    if (r.texUsed[t]) r.texList[r.numTexUsed++] = t;
   return *setup;
 }
 
