@@ -455,6 +455,7 @@ struct SegmentJudge {
   /// By lane, x, y and z: the segment's bounds, the steps' reciprocals, and the margin in steps for the
   /// rounding of a row's float bounds and of these sums.
   __m128 obMinAll, obMaxAll, invStepAll, marginAll;
+  __m128 slackAll;
 #endif
   SegmentJudge(const _TBSegmentWalk* w, const MeshCache* cache) : walk(w) {
     slack = w->slack + w->slack * kRowSlackWidening;
@@ -472,6 +473,8 @@ struct SegmentJudge {
       invStep[k] = 1.0f / step[k];
       margin[k] = 2.0f + 8.0f * FLT_EPSILON * (most + (float)(kRowSteps + 1) * step[k]) * invStep[k];
     }
+    margin[3] = (float)kRowSteps;
+    slackAll = _mm_set1_ps(slack);
     obMinAll = _mm_set_ps(0.0f, ob.min[2], ob.min[1], ob.min[0]);
     obMaxAll = _mm_set_ps(0.0f, ob.max[2], ob.max[1], ob.max[0]);
     invStepAll = _mm_loadu_ps(invStep);
@@ -483,8 +486,9 @@ struct SegmentJudge {
   /// by the segment's bounds, the step counts a lane's lower bound must pass, or its upper bound fall
   /// short of, for the lane to be missed whatever the rounding of the sums its float bounds are made by.
   struct Base {
+#if !defined(__SSE2__)
     float lo[3], hi[3];
-#if defined(__SSE2__)
+#else
     __m128 loAt[3], hiAt[3];
     /// Step counts the rows' are compared with, as rows lay them out: the lower bounds' limits on x and
     /// y, then z's and none (for the upper bounds on x); the upper bounds' limits, none (for the lower
@@ -493,30 +497,38 @@ struct SegmentJudge {
 #endif
   };
   void CellBase(const CellRow& first, Base* b) const {
-    for (int k = 0; k < 3; k++) {
-      b->lo[k] = first.base[k] - slack;
-      b->hi[k] = first.base[k] + slack;
 #if defined(__SSE2__)
-      b->loAt[k] = _mm_set1_ps(b->lo[k]);
-      b->hiAt[k] = _mm_set1_ps(b->hi[k]);
-#endif
-    }
-#if defined(__SSE2__)
+    // The base's x, y and z (the row's open bits after them count as 0).
+    const __m128 base = _mm_and_ps(_mm_loadu_ps(first.base), _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1)));
+    const __m128 lo = _mm_sub_ps(base, slackAll), hi = _mm_add_ps(base, slackAll);
+    b->loAt[0] = _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(0, 0, 0, 0));
+    b->loAt[1] = _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(1, 1, 1, 1));
+    b->loAt[2] = _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(2, 2, 2, 2));
+    b->hiAt[0] = _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(0, 0, 0, 0));
+    b->hiAt[1] = _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(1, 1, 1, 1));
+    b->hiAt[2] = _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(2, 2, 2, 2));
     // (obMax - lo) / step, and more by the margin, is the most a lower bound missed by obMax may have;
     // (obMin - hi) / step less the margin the least an upper bound missed below obMin may have. NaN
-    // lets every lane pass; the counts are held to -1 to kRowSteps.
-    const __m128 lo = _mm_set_ps(0.0f, b->lo[2], b->lo[1], b->lo[0]), hi = _mm_set_ps(0.0f, b->hi[2], b->hi[1], b->hi[0]);
+    // lets every lane pass; the counts are held to -1 to kRowSteps. The fourth lane's margin takes its
+    // counts to kRowSteps and -1, which let every lane pass, for the halves of the rows' layout that
+    // hold the other bounds.
     const __m128 top = _mm_set1_ps((float)kRowSteps), none = _mm_set1_ps(-1.0f);
     const __m128 above = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(obMaxAll, lo), invStepAll), marginAll);
     const __m128 below = _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(obMinAll, hi), invStepAll), marginAll);
-    alignas(16) int a[4], u[4];
-    _mm_store_si128((__m128i*)a, _mm_cvttps_epi32(_mm_max_ps(_mm_min_ps(above, top), none)));
-    _mm_store_si128((__m128i*)u, _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(below, none), top)));
-    const short never = (short)kRowSteps;
-    b->aboveXY = _mm_set_epi16((short)a[1], (short)a[1], (short)a[1], (short)a[1], (short)a[0], (short)a[0], (short)a[0], (short)a[0]);
-    b->aboveZ = _mm_set_epi16(never, never, never, never, (short)a[2], (short)a[2], (short)a[2], (short)a[2]);
-    b->belowX = _mm_set_epi16((short)u[0], (short)u[0], (short)u[0], (short)u[0], -1, -1, -1, -1);
-    b->belowYZ = _mm_set_epi16((short)u[2], (short)u[2], (short)u[2], (short)u[2], (short)u[1], (short)u[1], (short)u[1], (short)u[1]);
+    const __m128i a = _mm_cvttps_epi32(_mm_max_ps(_mm_min_ps(above, top), none));
+    const __m128i u = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(below, none), top));
+    // Each count twice over in each 32-bit lane, then spread four to a half.
+    const __m128i aa = _mm_unpacklo_epi16(_mm_packs_epi32(a, a), _mm_packs_epi32(a, a));
+    const __m128i uu = _mm_unpacklo_epi16(_mm_packs_epi32(u, u), _mm_packs_epi32(u, u));
+    b->aboveXY = _mm_shuffle_epi32(aa, _MM_SHUFFLE(1, 1, 0, 0));
+    b->aboveZ = _mm_shuffle_epi32(aa, _MM_SHUFFLE(3, 3, 2, 2));
+    b->belowX = _mm_shuffle_epi32(uu, _MM_SHUFFLE(0, 0, 3, 3));
+    b->belowYZ = _mm_shuffle_epi32(uu, _MM_SHUFFLE(2, 2, 1, 1));
+#else
+    for (int k = 0; k < 3; k++) {
+      b->lo[k] = first.base[k] - slack;
+      b->hi[k] = first.base[k] + slack;
+    }
 #endif
   }
 
