@@ -24,6 +24,9 @@ struct Slot {
   MeshCache* cache;
 };
 Slot gSlots[kSlots];
+/// The copy MeshCacheFind found last, for the walks that come one after another over one mesh; cleared
+/// whenever a slot is emptied.
+const MeshCache* gLastFound = nullptr;
 
 /// Hierarchies are no deeper than the loader takes.
 constexpr int kMaxHierarchyDepth = 32;
@@ -46,6 +49,7 @@ int SlotOf(u32 key) {
 /// Empties slot at (freeing its copy when asked), marking it freed-between only when a later slot of its
 /// run is still in use.
 void Release(unsigned int at, bool freeCopy = true) {
+  gLastFound = nullptr;
   if (freeCopy) bkHeapFree(gSlots[at].cache);
   gSlots[at].cache = nullptr;
   const unsigned int next = (at + 1) & (kSlots - 1);
@@ -389,14 +393,18 @@ const MeshCache* MeshCacheFind(const _TBCollisionMesh* mesh) {
   if (mesh->type != BCOLLISIONMESHTYPE_AABBTREE && mesh->type != BCOLLISIONMESHTYPE_CELLBASED) return nullptr;
   const u32 key = KeyOf(mesh);
   if (key == kFree || key == kGone) return nullptr;
-  const int at = SlotOf(key);
-  if (at < 0) return nullptr;
-  const MeshCache* cache = gSlots[at].cache;
+  const MeshCache* cache = gLastFound;
+  if (!cache || (u32)(uintptr_t)cache->nodes != key) {
+    const int at = SlotOf(key);
+    if (at < 0) return nullptr;
+    cache = gSlots[at].cache;
+  }
   const _TBCollisionMesh* owner =
       (mesh->flags & BCOLLMESHFLAG_INSTANCE) ? ((const _TBCollisionMeshInstance*)mesh)->mesh : mesh;
   if (cache->mesh != mesh && cache->mesh != owner) return nullptr;
   if (memcmp(cache->min, mesh->min, sizeof(cache->min)) != 0 || memcmp(cache->max, mesh->max, sizeof(cache->max)) != 0)
     return nullptr;
+  gLastFound = cache;
   return cache;
 }
 

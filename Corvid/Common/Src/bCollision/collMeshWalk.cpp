@@ -177,7 +177,12 @@ static int TriangleRecords(const _TBCollisionMesh* mesh, unsigned int triIndex, 
     half[k] = (ob.max[k] - ob.min[k]) * 0.5f;
     centre[k] = (ob.min[k] + ob.max[k]) * 0.5f - tri.verts[0][k];
   }
-  bProjectAABoxOntoVector(&lo, &hi, tri.normal, half, centre);
+  // bProjectAABoxOntoVector's sums, in place.
+  const float* v = tri.normal;
+  const float along = Dot(centre, v);
+  const float r = fabsf(half[0] * v[0]) + fabsf(half[1] * v[1]) + fabsf(half[2] * v[2]);
+  lo = along - r;
+  hi = along + r;
   if (hi < 0.0f || lo > 0.0f) return -1;
   const _TBCollisionMeshTri& meshTri = mesh->tris.get()[triIndex];
   parms->flags = (int)(((unsigned int)parms->flags & ~BCOLLFLAG_TRIANGLEBYTE) | ((unsigned int)meshTri.flags << 24));
