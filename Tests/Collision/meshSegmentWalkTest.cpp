@@ -378,13 +378,13 @@ TEST_F(SegmentWalks, TheDecodedTreeHoldsEachNodesChildBoxesAsTheNodeDecodesThem)
   }
 }
 
-TEST_F(SegmentWalks, AGridsCopyHoldsEachCellsTriangleBoxesAsTheirCornersGiveThem) {
+TEST_F(SegmentWalks, AGridsCopyHoldsEachCellsTriangleBoxesRoundedOutwardAndOpenWhereUnjudged) {
   Random rnd = {8u};
   std::vector<CollMeshTriangle> tris = RandomMesh(&rnd, 5, true);
   CollMeshTriangle far;  // corners near the top of the float range: their sum is not finite, the box unjudged
   const float corners[3][3] = {{1.0f, 3e38f, 1.0f}, {2.0f, 3e38f, 1.0f}, {1.0f, 3e38f, 2.0f}};
   memcpy(far.v, corners, sizeof(corners));
-  // Enough of them for their cells to have group rows, which then hold a box without bounds.
+  // Enough of them for their cells to have group rows, whose lanes for their blocks are then open.
   constexpr int kFar = 9;
   for (int i = 0; i < kFar; i++) tris.push_back(far);
   qftools::CollMeshOptions o;
@@ -395,7 +395,10 @@ TEST_F(SegmentWalks, AGridsCopyHoldsEachCellsTriangleBoxesAsTheirCornersGiveThem
   const bcol::MeshCache* cache = bcol::MeshCacheFind(m);
   ASSERT_NE(cache, nullptr);
   ASSERT_NE(cache->blocks, nullptr);
-  int references = 0, unjudged = 0, groupedBlocks = 0, unboundedGroups = 0;
+  const float* step = cache->cellStep;
+  auto lower = [&](const bcol::CellRow& r, int k, int lane) { return bcol::RowBound(r.base[k], r.lo[k][lane], step[k]); };
+  auto upper = [&](const bcol::CellRow& r, int k, int lane) { return bcol::RowBound(r.base[k], r.hi[k][lane], step[k]); };
+  int references = 0, unjudged = 0, groupedBlocks = 0, openGroups = 0;
   for (int c = 0; c < 3 * 2 * 2; c++) {
     const _TBCollisionMeshCell& cell = m->cells.get()[c];
     const int noofBlocks = (cell.noofReferences + 3) / 4;
@@ -409,39 +412,44 @@ TEST_F(SegmentWalks, AGridsCopyHoldsEachCellsTriangleBoxesAsTheirCornersGiveThem
       const unsigned int index = ((unsigned int)cell.indexBase + cell.references.get()[i]) & 0xFFFFu;
       _TBCollisionTriangle t;
       ASSERT_EQ(bcCollisionMeshTriangleGetInfo(m, index, &t, nullptr, nullptr, EBCOLLISIONSPACEREF_LOCAL), 1);
-      const bcol::CellBlock& block = cache->blocks[rowOf(i / 4)];
+      const bcol::CellRow& block = cache->blocks[rowOf(i / 4)];
       const int lane = i % 4;
-      float e[3];
-      for (int k = 0; k < 3; k++) {
-        EXPECT_EQ(block.min[k][lane], std::min({t.verts[0][k], t.verts[1][k], t.verts[2][k]})) << c << ", " << i;
-        EXPECT_EQ(block.max[k][lane], std::max({t.verts[0][k], t.verts[1][k], t.verts[2][k]})) << c << ", " << i;
-        e[k] = block.max[k][lane] - block.min[k][lane];
-      }
-      EXPECT_EQ(block.reach[lane], bcol::SegmentReach(e)) << c << ", " << i;
       const bool isFar = index + kFar >= m->noofTris;
-      EXPECT_EQ(block.judged[lane], isFar ? 0.0f : 1.0f) << c << ", " << i;
+      EXPECT_EQ((block.open >> lane) & 1u, isFar ? 1u : 0u) << c << ", " << i;
       unjudged += isFar;
-      if (!grouped) continue;
-      // The group row's lane for the block holds the triangle's box and reach, or has no bounds at all
-      // when the block holds a box not judged.
-      const bcol::CellBlock& group = cache->blocks[rowOf(i / 4) - 1 - i / 4 % 4];
-      const int j = i / 4 % 4;
-      bool blockJudged = true;
-      for (int l = 0; l < 4 && i / 4 * 4 + l < cell.noofReferences; l++) blockJudged &= block.judged[l] != 0.0f;
-      EXPECT_EQ(group.judged[j], 1.0f) << c << ", " << i;
+      float min[3], max[3], e[3];
       for (int k = 0; k < 3; k++) {
-        EXPECT_LE(group.min[k][j], blockJudged ? block.min[k][lane] : -INFINITY) << c << ", " << i;
-        EXPECT_GE(group.max[k][j], blockJudged ? block.max[k][lane] : INFINITY) << c << ", " << i;
+        min[k] = std::min({t.verts[0][k], t.verts[1][k], t.verts[2][k]});
+        max[k] = std::max({t.verts[0][k], t.verts[1][k], t.verts[2][k]});
+        e[k] = max[k] - min[k];
       }
-      EXPECT_GE(group.reach[j], blockJudged ? block.reach[lane] : 0.0f) << c << ", " << i;
+      const float reach = bcol::SegmentReach(e);
+      // Outside the box widened by its reach, and by no more than a few thousandths of a cell.
+      for (int k = 0; k < 3 && !isFar; k++) {
+        EXPECT_LT(lower(block, k, lane), min[k] - reach) << c << ", " << i << ", " << k;
+        EXPECT_GT(upper(block, k, lane), max[k] + reach) << c << ", " << i << ", " << k;
+        EXPECT_GT(lower(block, k, lane), min[k] - reach - 0.01f) << c << ", " << i << ", " << k;
+        EXPECT_LT(upper(block, k, lane), max[k] + reach + 0.01f) << c << ", " << i << ", " << k;
+      }
+      if (!grouped) continue;
+      // The group row's lane for the block holds the block's boxes, or is open when one of them is.
+      const bcol::CellRow& group = cache->blocks[rowOf(i / 4) - 1 - i / 4 % 4];
+      const int j = i / 4 % 4;
+      const unsigned int lanesOfBlock = (1u << std::min(4, cell.noofReferences - i / 4 * 4)) - 1u;
+      const bool blockOpen = (block.open & lanesOfBlock) != 0;
+      EXPECT_EQ((group.open >> j) & 1u, blockOpen ? 1u : 0u) << c << ", " << i;
+      for (int k = 0; k < 3 && !blockOpen; k++) {
+        EXPECT_LE(lower(group, k, j), lower(block, k, lane)) << c << ", " << i;
+        EXPECT_GE(upper(group, k, j), upper(block, k, lane)) << c << ", " << i;
+      }
       groupedBlocks += lane == 0;
-      unboundedGroups += lane == 0 && !blockJudged;
+      openGroups += lane == 0 && blockOpen;
     }
   }
   EXPECT_GE(references, (int)m->noofTris);
   EXPECT_GE(unjudged, 1);
   EXPECT_GE(groupedBlocks, 3);  // the fixture's cells are full enough to have group rows
-  EXPECT_GE(unboundedGroups, 1);
+  EXPECT_GE(openGroups, 1);
 }
 
 TEST_F(SegmentWalks, TheWorkingCopyGivesTheRecordsOfTheWalkWithoutIt) {
@@ -470,6 +478,59 @@ TEST_F(SegmentWalks, TheWorkingCopyGivesTheRecordsOfTheWalkWithoutIt) {
     }
   }
   EXPECT_GT(hits, compared / 5);  // the runs must have met hits to mean anything
+}
+
+TEST_F(SegmentWalks, AGridsRoundedRowsKeepWhatTheFloatBoxesKeepFarFromTheOriginAndAtAnyScale) {
+  // The rows' bounds are rounded to steps of each cell's base: far from the origin, and for tiny or
+  // huge triangles, the walk with the copy must still meet every triangle the walk without it meets.
+  // Besides random segments, vertical ones just outside each triangle's box on x, where only the
+  // widening keeps the triangle for the test.
+  const struct {
+    float offset, scale;
+  } frames[] = {{0.0f, 1.0f}, {10000.0f, 1.0f}, {-250000.0f, 3.0f}, {0.5f, 0.001f}, {-3000.0f, 400.0f}};
+  Random rnd = {5151u};
+  int hits = 0, compared = 0;
+  for (const auto& f : frames) {
+    const int n = 5;
+    std::vector<CollMeshTriangle> tris = RandomMesh(&rnd, n, true);
+    auto place = [&](float* v) {
+      for (int k = 0; k < 3; k++) v[k] = v[k] * f.scale + f.offset;
+    };
+    for (CollMeshTriangle& t : tris)
+      for (auto& v : t.v) place(v);
+    qftools::CollMeshOptions o;
+    o.layout = CollMeshLayout::CellGrid;
+    o.cellRes[0] = 3, o.cellRes[1] = 2, o.cellRes[2] = 3;
+    _TBCollisionMesh* m = Load(tris, o);
+    ASSERT_NE(m, nullptr);
+    std::vector<_TBCollisionLine> lines;
+    for (int s = 0; s < 120; s++) {
+      _TBCollisionLine l = RandomSegment(&rnd, n);
+      place(l.start), place(l.end);
+      lines.push_back(l);
+    }
+    for (size_t i = 0; i < tris.size(); i += 3) {
+      const float x = std::max({tris[i].v[0][0], tris[i].v[1][0], tris[i].v[2][0]});
+      const float z = (tris[i].v[0][2] + tris[i].v[1][2] + tris[i].v[2][2]) / 3.0f;
+      for (float d : {0.0f, 1e-4f, 1e-3f, 4e-3f}) {
+        const float at = x + d * f.scale;
+        lines.push_back({{at, f.offset + 4.0f * f.scale, z, 1.0f}, {at, f.offset - 4.0f * f.scale, z, 1.0f}});
+      }
+    }
+    ASSERT_NE(bcol::MeshCacheFind(m), nullptr);
+    const std::vector<_TBCollision> with = RecordsOf(m, lines);
+    bcol::MeshCacheFree(m);
+    const std::vector<_TBCollision> without = RecordsOf(m, lines);
+    bcol::MeshCacheMake(m);
+    ASSERT_EQ(with.size(), without.size());
+    for (size_t i = 0; i < with.size(); i += 5) {
+      ASSERT_EQ(memcmp(&with[i], &without[i], 5 * sizeof(_TBCollision)), 0)
+          << "offset " << f.offset << " scale " << f.scale << " segment " << i / 5 / 8;
+      hits += with[i].flags > 0;
+      compared++;
+    }
+  }
+  EXPECT_GT(hits, compared / 5);
 }
 
 TEST_F(SegmentWalks, AGridWhoseCellsReferFarTrianglesGivesTheSameRecordsWithItsCopy) {

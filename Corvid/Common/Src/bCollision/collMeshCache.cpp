@@ -24,6 +24,9 @@ struct Slot {
   MeshCache* cache;
 };
 Slot gSlots[kSlots];
+/// The copy MeshCacheFind found last, for the walks that come one after another over one mesh; cleared
+/// whenever a slot is emptied.
+const MeshCache* gLastFound = nullptr;
 
 /// Hierarchies are no deeper than the loader takes.
 constexpr int kMaxHierarchyDepth = 32;
@@ -46,6 +49,7 @@ int SlotOf(u32 key) {
 /// Empties slot at (freeing its copy when asked), marking it freed-between only when a later slot of its
 /// run is still in use.
 void Release(unsigned int at, bool freeCopy = true) {
+  gLastFound = nullptr;
   if (freeCopy) bkHeapFree(gSlots[at].cache);
   gSlots[at].cache = nullptr;
   const unsigned int next = (at + 1) & (kSlots - 1);
@@ -136,6 +140,161 @@ void Decode(const _TBCollisionMesh* mesh, TreeChildBoxes* boxes, TreeLinks* link
   }
 }
 
+/// A triangle's box widened by its reach and the rows' margin, in doubles (exact for the sums of floats
+/// it takes), or false when the box is not judged or the sums are not finite.
+bool WidenedBox(const _TBCollisionMesh* mesh, unsigned int index, double* lo, double* hi, bool* touches,
+                const float* cellMin, const float* cellMax) {
+  float min[3], max[3];
+  const bool judged = TriangleBox(mesh, index, min, max);
+  for (int k = 0; k < 3; k++)
+    if (!judged || max[k] < cellMin[k] || cellMax[k] < min[k]) *touches = false;
+  if (!judged) return false;
+  const float e[3] = {max[0] - min[0], max[1] - min[1], max[2] - min[2]};
+  const double reach = (double)SegmentReach(e);
+  double most = reach;
+  for (int k = 0; k < 3; k++) most = fmax(most, fmax(fabs((double)min[k]), fabs((double)max[k])));
+  const double margin = kRowMargin * most + 1e-30;
+  for (int k = 0; k < 3; k++) lo[k] = (double)min[k] - reach - margin, hi[k] = (double)max[k] + reach + margin;
+  return isfinite(most) && isfinite(margin);
+}
+
+/// The greatest step count whose bound lies at or below v (at or above it for the upper bound), or
+/// false when none of 0 to kRowSteps does. The bound keeps a margin from v beside the base's magnitude too,
+/// for the walks' sums, which take the slack from the base before adding the steps.
+bool StepsBelow(double v, float base, float step, unsigned short* q) {
+  v -= kRowMargin * fabs((double)base);
+  double n = floor((v - (double)base) / (double)step);
+  if (!(n >= 0.0)) n = 0.0;
+  if (n > (double)kRowSteps) n = (double)kRowSteps;
+  unsigned int i = (unsigned int)n;
+  while (i > 0 && (double)RowBound(base, i, step) > v) i--;
+  *q = (unsigned short)i;
+  return (double)RowBound(base, i, step) <= v;
+}
+bool StepsAbove(double v, float base, float step, unsigned short* q) {
+  v += kRowMargin * fabs((double)base);
+  double n = ceil((v - (double)base) / (double)step);
+  if (!(n >= 0.0)) n = 0.0;
+  if (n > (double)kRowSteps) n = (double)kRowSteps;
+  unsigned int i = (unsigned int)n;
+  while (i < kRowSteps && (double)RowBound(base, i, step) < v) i++;
+  *q = (unsigned short)i;
+  return (double)RowBound(base, i, step) >= v;
+}
+
+/// A cell's base on one axis, below the least lower bound low of its boxes by the margin the steps keep
+/// from the bound (StepsBelow) and rounded down to a float; and how far above the base the greatest
+/// upper bound high lies, with its margin.
+float CellBaseOf(double low, double high, double* extent) {
+  float base = (float)(low - 2.0 * kRowMargin * fabs(low));
+  if ((double)base > low - 2.0 * kRowMargin * fabs(low)) base = nextafterf(base, -INFINITY);
+  *extent = high + 2.0 * kRowMargin * fabs((double)base) - (double)base;
+  return base;
+}
+
+/// Fills a grid's rows (see CellRow) and the index of each cell's first row; false when the grid's
+/// bounds are beyond what the rows measure.
+bool MakeCellRows(const _TBCollisionMesh* mesh, MeshCache* cache, CellRow* rows, unsigned int* cellBlocks) {
+  const u64 noofCells = (u64)mesh->cellRes[0] * (u64)mesh->cellRes[1] * (u64)mesh->cellRes[2];
+  const _TBCollisionMeshCell* cells = mesh->cells;
+  auto cellAt = [&](u64 c, int* at) {
+    at[0] = (int)(c / ((u64)mesh->cellRes[1] * (u64)mesh->cellRes[2]));
+    at[1] = (int)(c / (u64)mesh->cellRes[2] % (u64)mesh->cellRes[1]);
+    at[2] = (int)(c % (u64)mesh->cellRes[2]);
+  };
+  auto indexOf = [&](const _TBCollisionMeshCell& cell, int i) {
+    return ((unsigned int)cell.indexBase + cell.references.get()[i]) & 0xFFFFu;
+  };
+  // A first pass for each cell's base and the steps: the greatest reach of a cell's widened boxes above
+  // its base, in a little fewer steps than the counts reach.
+  bool touches = true;
+  double extent[3] = {0.0, 0.0, 0.0};
+  for (u64 c = 0; c < noofCells; c++) {
+    const _TBCollisionMeshCell& cell = cells[c];
+    int at[3];
+    cellAt(c, at);
+    float cellMin[4], cellMax[4];
+    CellBox(mesh, at, cellMin, cellMax);
+    double low[3] = {INFINITY, INFINITY, INFINITY}, high[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (int i = 0; i < cell.noofReferences; i++) {
+      double lo[3], hi[3];
+      if (!WidenedBox(mesh, indexOf(cell, i), lo, hi, &touches, cellMin, cellMax)) continue;
+      for (int k = 0; k < 3; k++) low[k] = fmin(low[k], lo[k]), high[k] = fmax(high[k], hi[k]);
+    }
+    for (int k = 0; k < 3; k++) {
+      double e = 0.0;
+      if (low[k] <= high[k]) CellBaseOf(low[k], high[k], &e);
+      extent[k] = fmax(extent[k], e);
+    }
+  }
+  for (int k = 0; k < 3; k++) {
+    const double step = extent[k] / (kRowSteps - 256.0);
+    cache->cellStep[k] = step > 0.0 ? (float)step * (1.0f + 1.0f / 1024.0f) : 1.0f;
+    if (!isfinite(cache->cellStep[k]) || !(cache->cellStep[k] > 0.0f)) return false;
+  }
+  cache->blocks = rows;
+  cache->cellBlocks = cellBlocks;
+  cache->cellBaseMost = 0.0f;
+  cache->refsTouchCells = touches;
+  unsigned int next = 0;
+  for (u64 c = 0; c < noofCells; c++) {
+    const _TBCollisionMeshCell& cell = cells[c];
+    cellBlocks[c] = next;
+    int at[3];
+    cellAt(c, at);
+    float cellMin[4], cellMax[4];
+    CellBox(mesh, at, cellMin, cellMax);
+    const int refs = cell.noofReferences;
+    const int noofBlocks = (refs + 3) / 4;
+    const bool grouped = CellRowCount(refs) > (unsigned int)noofBlocks;
+    // Block n's row: after its group's row, when the cell has them.
+    auto rowOf = [&](int n) { return next + (grouped ? (unsigned int)(n / 4 * 5 + 1 + n % 4) : (unsigned int)n); };
+    // The widened boxes again, each cell's base at or below the least of their lower bounds.
+    double low[3] = {INFINITY, INFINITY, INFINITY};
+    for (int i = 0; i < refs; i++) {
+      double lo[3], hi[3];
+      if (!WidenedBox(mesh, indexOf(cell, i), lo, hi, &touches, cellMin, cellMax)) continue;
+      for (int k = 0; k < 3; k++) low[k] = fmin(low[k], lo[k]);
+    }
+    float base[3];
+    for (int k = 0; k < 3; k++) {
+      double e;
+      base[k] = isfinite(low[k]) ? CellBaseOf(low[k], low[k], &e) : 0.0f;
+    }
+    for (int k = 0; k < 3; k++) cache->cellBaseMost = fmaxf(cache->cellBaseMost, fabsf(base[k]));
+    const unsigned int rowsOfCell = CellRowCount(refs);
+    for (unsigned int r = 0; r < rowsOfCell; r++) {
+      memcpy(rows[next + r].base, base, sizeof(base));
+      rows[next + r].open = 0;
+    }
+    // One lane's box into its row: open when a bound is out of the steps' reach.
+    auto put = [&](CellRow& row, int lane, bool bounded, const double* lo, const double* hi) {
+      bool fits = bounded;
+      for (int k = 0; k < 3 && fits; k++)
+        fits = StepsBelow(lo[k], base[k], cache->cellStep[k], &row.lo[k][lane]) &&
+               StepsAbove(hi[k], base[k], cache->cellStep[k], &row.hi[k][lane]);
+      if (fits) return;
+      row.open |= 1u << lane;
+      for (int k = 0; k < 3; k++) row.lo[k][lane] = 0, row.hi[k][lane] = kRowSteps;
+    };
+    for (int n = 0; n < noofBlocks; n++) {
+      double groupLo[3] = {INFINITY, INFINITY, INFINITY}, groupHi[3] = {-INFINITY, -INFINITY, -INFINITY};
+      bool groupBounded = true;
+      for (int lane = 0; lane < 4 && 4 * n + lane < refs; lane++) {
+        double lo[3], hi[3];
+        const bool bounded = WidenedBox(mesh, indexOf(cell, 4 * n + lane), lo, hi, &touches, cellMin, cellMax);
+        put(rows[rowOf(n)], lane, bounded, lo, hi);
+        if (!bounded || (rows[rowOf(n)].open >> lane & 1u)) groupBounded = false;
+        for (int k = 0; k < 3 && bounded; k++) groupLo[k] = fmin(groupLo[k], lo[k]), groupHi[k] = fmax(groupHi[k], hi[k]);
+      }
+      if (grouped) put(rows[rowOf(n) - 1 - n % 4], n % 4, groupBounded, groupLo, groupHi);
+    }
+    next += rowsOfCell;
+  }
+  cellBlocks[noofCells] = next;
+  return true;
+}
+
 void MakeOne(_TBCollisionMesh* mesh) {
   if (!Cached(mesh)) return;
   const u32 key = KeyOf(mesh);
@@ -157,7 +316,7 @@ void MakeOne(_TBCollisionMesh* mesh) {
     for (u64 c = 0; c < noofCells; c++) noofBlocks += CellRowCount(mesh->cells.get()[c].noofReferences);
   }
   const u64 rowBytes = tree ? (u64)reached * (sizeof(TreeChildBoxes) + sizeof(TreeLinks))
-                            : noofBlocks * sizeof(CellBlock) + ((noofCells + 1) * sizeof(unsigned int) + 15) / 16 * 16;
+                            : noofBlocks * sizeof(CellRow) + ((noofCells + 1) * sizeof(unsigned int) + 15) / 16 * 16;
   const u64 bytes = sizeof(MeshCache) + 64 + rowBytes;
   // Only room to spare is taken: the copy saves time, and must never be what leaves the heap short.
   int largestFree = 0;
@@ -190,59 +349,9 @@ void MakeOne(_TBCollisionMesh* mesh) {
     cache->boxes = (TreeChildBoxes*)rows;
     cache->links = (TreeLinks*)(cache->boxes + reached);
     Decode(mesh, cache->boxes, cache->links);
-  } else {
-    cache->blocks = (CellBlock*)rows;
-    cache->cellBlocks = (unsigned int*)(cache->blocks + noofBlocks);
-    cache->refsTouchCells = true;
-    unsigned int next = 0;
-    for (u64 c = 0; c < noofCells; c++) {
-      const _TBCollisionMeshCell& cell = mesh->cells.get()[c];
-      cache->cellBlocks[c] = next;
-      const int at[3] = {(int)(c / ((u64)mesh->cellRes[1] * (u64)mesh->cellRes[2])),
-                         (int)(c / (u64)mesh->cellRes[2] % (u64)mesh->cellRes[1]), (int)(c % (u64)mesh->cellRes[2])};
-      float cellMin[4], cellMax[4];
-      CellBox(mesh, at, cellMin, cellMax);
-      const bool grouped = CellRowCount(cell.noofReferences) > (unsigned int)(cell.noofReferences + 3) / 4;
-      // Block n's row: after its group's row, when the cell has them.
-      auto rowOf = [&](int n) { return next + (grouped ? (unsigned int)(n / 4 * 5 + 1 + n % 4) : (unsigned int)n); };
-      for (int i = 0; i < cell.noofReferences; i++) {
-        const unsigned int index = ((unsigned int)cell.indexBase + cell.references.get()[i]) & 0xFFFFu;
-        CellBlock& b = cache->blocks[rowOf(i / 4)];
-        const int lane = i % 4;
-        float min[3], max[3];
-        const bool judged = TriangleBox(mesh, index, min, max);
-        for (int k = 0; k < 3; k++)
-          if (!judged || max[k] < cellMin[k] || cellMax[k] < min[k]) cache->refsTouchCells = false;
-        const float e[3] = {max[0] - min[0], max[1] - min[1], max[2] - min[2]};
-        for (int k = 0; k < 3; k++) b.min[k][lane] = min[k], b.max[k][lane] = max[k];
-        b.reach[lane] = SegmentReach(e);
-        b.judged[lane] = judged ? 1.0f : 0.0f;
-      }
-      const int blocksOfCell = (cell.noofReferences + 3) / 4;
-      for (int n = 0; grouped && n < blocksOfCell; n++) {
-        const CellBlock& b = cache->blocks[rowOf(n)];
-        CellBlock& group = cache->blocks[rowOf(n) - 1 - n % 4];
-        const int j = n % 4;
-        float min[3] = {INFINITY, INFINITY, INFINITY}, max[3] = {-INFINITY, -INFINITY, -INFINITY}, reach = 0.0f;
-        bool bounded = true;
-        for (int lane = 0; lane < 4 && 4 * n + lane < cell.noofReferences; lane++) {
-          if (b.judged[lane] == 0.0f) bounded = false;
-          for (int k = 0; k < 3; k++) {
-            if (b.min[k][lane] < min[k]) min[k] = b.min[k][lane];
-            if (b.max[k][lane] > max[k]) max[k] = b.max[k][lane];
-          }
-          if (b.reach[lane] > reach) reach = b.reach[lane];
-        }
-        for (int k = 0; k < 3; k++) {
-          group.min[k][j] = bounded ? min[k] : -INFINITY;
-          group.max[k][j] = bounded ? max[k] : INFINITY;
-        }
-        group.reach[j] = bounded ? reach : 0.0f;
-        group.judged[j] = 1.0f;
-      }
-      next += CellRowCount(cell.noofReferences);
-    }
-    cache->cellBlocks[noofCells] = next;
+  } else if (!MakeCellRows(mesh, cache, (CellRow*)rows, (unsigned int*)((CellRow*)rows + noofBlocks))) {
+    bkHeapFree(block);
+    return;  // bounds the rows cannot measure: the mesh is walked without a copy
   }
   gSlots[at].cache = cache;
   gSlots[at].key = key;
@@ -284,14 +393,18 @@ const MeshCache* MeshCacheFind(const _TBCollisionMesh* mesh) {
   if (mesh->type != BCOLLISIONMESHTYPE_AABBTREE && mesh->type != BCOLLISIONMESHTYPE_CELLBASED) return nullptr;
   const u32 key = KeyOf(mesh);
   if (key == kFree || key == kGone) return nullptr;
-  const int at = SlotOf(key);
-  if (at < 0) return nullptr;
-  const MeshCache* cache = gSlots[at].cache;
+  const MeshCache* cache = gLastFound;
+  if (!cache || (u32)(uintptr_t)cache->nodes != key) {
+    const int at = SlotOf(key);
+    if (at < 0) return nullptr;
+    cache = gSlots[at].cache;
+  }
   const _TBCollisionMesh* owner =
       (mesh->flags & BCOLLMESHFLAG_INSTANCE) ? ((const _TBCollisionMeshInstance*)mesh)->mesh : mesh;
   if (cache->mesh != mesh && cache->mesh != owner) return nullptr;
   if (memcmp(cache->min, mesh->min, sizeof(cache->min)) != 0 || memcmp(cache->max, mesh->max, sizeof(cache->max)) != 0)
     return nullptr;
+  gLastFound = cache;
   return cache;
 }
 

@@ -84,21 +84,37 @@ inline bool TriangleBox(const _TBCollisionMesh* mesh, unsigned int index, float*
   return sum - sum == 0.0f;
 }
 
-/// Four triangles of one cell of a grid as the copy holds them, in the cell's order of references, one
-/// to a lane: their boxes (TriangleBox) by axis, their SegmentReach, and 1 where the box is judged, 0
-/// where its corners are not all finite. Lanes past the cell's references are unused.
-struct CellBlock {
-  float min[3][4];
-  float max[3][4];
-  float reach[4];
-  float judged[4];
+/// Four boxes of one cell of a grid as the copy holds them, one to a lane: for a block, its triangles'
+/// boxes (TriangleBox) widened by their SegmentReach, in the cell's order of references; for a group row,
+/// the box around its blocks' widened boxes. Each bound is a whole number of the mesh's steps from the
+/// cell's base (RowBound), rounded outward and by a margin more, so that a segment judged against the
+/// row's boxes (with its slack a little widened) keeps every triangle the same judgement against the
+/// boxes as floats would keep, and a few more at most. A lane whose box cannot be given so (its corners
+/// are not all finite, or it lies beyond the steps' reach) is open: kept untested. Lanes past the
+/// cell's references are unused. One row is one line of the cache.
+struct CellRow {
+  unsigned short lo[3][4];
+  unsigned short hi[3][4];
+  float base[3];
+  unsigned int open;  ///< bit i: lane i is kept untested
 };
-static_assert(sizeof(CellBlock) == 128, "a cell block is 128 bytes");
+static_assert(sizeof(CellRow) == 64, "a cell row is 64 bytes");
 
-/// A cell of this many blocks or more has a group row before each four of its blocks: a CellBlock whose
-/// lane j holds the box around the judged triangles of the group's block j, widened to the reach of
-/// the largest of them (a block with a box not judged gets a box without bounds and no reach), so that
-/// a segment that misses a group row's lane passes over that whole block.
+/// The greatest step count of a row's bound.
+constexpr unsigned int kRowSteps = 32767;
+
+/// The bound a row's step count q stands for, by the sums the walks make.
+inline float RowBound(float base, unsigned int q, float step) { return base + (float)q * step; }
+
+/// How far past the widened boxes a row's bounds lie at least, in parts of the largest magnitude
+/// among a box's bounds and reach, and by how much of itself a walk widens its slack for the rows:
+/// together more than the rounding of the float judgement the rows stand for.
+constexpr double kRowMargin = 1.0 / 16384.0;
+constexpr float kRowSlackWidening = 1.0f / 1024.0f;
+
+/// A cell of this many blocks or more has a group row before each four of its blocks, whose lane j
+/// holds the box around the group's block j (open when one of the block's lanes is), so that a segment
+/// that misses a group row's lane passes over that whole block.
 constexpr int kGroupedBlocks = 3;
 
 /// The rows a cell of refs references takes in the copy: its blocks, and its group rows when it has them.
@@ -140,7 +156,9 @@ struct MeshCache {
   TreeChildBoxes* boxes;               ///< a box tree's, a row for each node, the root's first, depth first
   TreeLinks* links;                    ///< beside each row
   unsigned int* cellBlocks;            ///< a cell grid's: cell c's rows are blocks[cellBlocks[c]] on
-  CellBlock* blocks;                   ///< (CellRowCount(references) of them: each group row, then its blocks)
+  CellRow* blocks;                     ///< (CellRowCount(references) of them: each group row, then its blocks)
+  float cellStep[3];                   ///< what one step of a cell row's bounds measures on each axis
+  float cellBaseMost;                  ///< the largest magnitude of a cell's base
   bool refsTouchCells;                 ///< every cell refers only to triangles whose boxes touch it
 };
 

@@ -2,6 +2,7 @@
 // triangle test's records in order, redundant-contact removal, quick-start node lists, the faces and
 // edges of a box, and the triangles of a mesh within a box. The tree walks recurse no deeper than the
 // depth the loader found (BCOLLMESH_MAXTREEDEPTH at most).
+#include <float.h>
 #include <math.h>
 #include <string.h>
 
@@ -176,7 +177,12 @@ static int TriangleRecords(const _TBCollisionMesh* mesh, unsigned int triIndex, 
     half[k] = (ob.max[k] - ob.min[k]) * 0.5f;
     centre[k] = (ob.min[k] + ob.max[k]) * 0.5f - tri.verts[0][k];
   }
-  bProjectAABoxOntoVector(&lo, &hi, tri.normal, half, centre);
+  // bProjectAABoxOntoVector's sums, in place.
+  const float* v = tri.normal;
+  const float along = Dot(centre, v);
+  const float r = fabsf(half[0] * v[0]) + fabsf(half[1] * v[1]) + fabsf(half[2] * v[2]);
+  lo = along - r;
+  hi = along + r;
   if (hi < 0.0f || lo > 0.0f) return -1;
   const _TBCollisionMeshTri& meshTri = mesh->tris.get()[triIndex];
   parms->flags = (int)(((unsigned int)parms->flags & ~BCOLLFLAG_TRIANGLEBYTE) | ((unsigned int)meshTri.flags << 24));
@@ -443,80 +449,161 @@ void SegmentPoint(const _TBSegmentWalk* w, float t, float* p) {
   for (int k = 0; k < 3; k++) p[k] = w->start[k] + w->dir[k] * t;
 }
 
-/// What a segment walk judges a grid's triangle boxes by, laid out for its working copy's blocks.
+/// What a segment walk judges the rows of a grid's working copy by.
 struct SegmentJudge {
   const _TBSegmentWalk* walk;
+  float step[3];  ///< what one step of a row's bounds measures
+  float slack;    ///< the walk's slack, widened for the rows' rounded bounds
 #if defined(__SSE2__)
-  /// By axis, each in all four lanes: the segment's bounds, its start and its reciprocals.
-  __m128 obMinAt[3], obMaxAt[3], startAt[3], invAt[3];
+  /// By axis, each in all four lanes: the segment's start, its reciprocals and the steps.
+  __m128 startAt[3], invAt[3], stepAt[3];
+  /// By lane, x, y and z: the segment's bounds, the steps' reciprocals, and the margin in steps for the
+  /// rounding of a row's float bounds and of these sums.
+  __m128 obMinAll, obMaxAll, invStepAll, marginAll;
   __m128 slackAll;
 #endif
-  explicit SegmentJudge(const _TBSegmentWalk* w) : walk(w) {
+  SegmentJudge(const _TBSegmentWalk* w, const MeshCache* cache) : walk(w) {
+    slack = w->slack + w->slack * kRowSlackWidening;
+    for (int k = 0; k < 3; k++) step[k] = cache ? cache->cellStep[k] : 1.0f;
 #if defined(__SSE2__)
     const _TBCollisionAABox& ob = w->parms.objectBounds;
     for (int k = 0; k < 3; k++) {
-      obMinAt[k] = _mm_set1_ps(ob.min[k]);
-      obMaxAt[k] = _mm_set1_ps(ob.max[k]);
       startAt[k] = _mm_set1_ps(w->start[k]);
       invAt[k] = _mm_set1_ps(w->inv[k]);
+      stepAt[k] = _mm_set1_ps(step[k]);
     }
-    slackAll = _mm_set1_ps(w->slack);
+    float invStep[4] = {0.0f, 0.0f, 0.0f, 0.0f}, margin[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    const float most = (cache ? cache->cellBaseMost : 0.0f) + slack;
+    for (int k = 0; k < 3; k++) {
+      invStep[k] = 1.0f / step[k];
+      margin[k] = 2.0f + 8.0f * FLT_EPSILON * (most + (float)(kRowSteps + 1) * step[k]) * invStep[k];
+    }
+    margin[3] = (float)kRowSteps;
+    slackAll = _mm_set1_ps(slack);
+    obMinAll = _mm_set_ps(0.0f, ob.min[2], ob.min[1], ob.min[0]);
+    obMaxAll = _mm_set_ps(0.0f, ob.max[2], ob.max[1], ob.max[0]);
+    invStepAll = _mm_loadu_ps(invStep);
+    marginAll = _mm_loadu_ps(margin);
 #endif
   }
 
-  /// The cell search's judgement of up to four triangles of a cell's block (lanes below `lanes`): bit i
-  /// set when lane i's triangle may meet the segment, clear when the segment's bounds, or its path, miss
-  /// its box widened by the test's reach past it. The same sums and comparisons as CellSearch::Triangle
-  /// and ClipSegment make for each triangle, one triangle to a lane, axis by axis; a box not judged
-  /// (corners not all finite) is left to the test.
+  /// What a cell's rows' bounds are measured from, with the slack taken off below and added above; and
+  /// by the segment's bounds, the step counts a lane's lower bound must pass, or its upper bound fall
+  /// short of, for the lane to be missed whatever the rounding of the sums its float bounds are made by.
+  struct Base {
+#if !defined(__SSE2__)
+    float lo[3], hi[3];
+#else
+    __m128 loAt[3], hiAt[3];
+    /// Step counts the rows' are compared with, as rows lay them out: the lower bounds' limits on x and
+    /// y, then z's and none (for the upper bounds on x); the upper bounds' limits, none (for the lower
+    /// bounds on z) and x's, then y's and z's.
+    __m128i aboveXY, aboveZ, belowX, belowYZ;
+#endif
+  };
+  void CellBase(const CellRow& first, Base* b) const {
+#if defined(__SSE2__)
+    // The base's x, y and z (the row's open bits after them count as 0).
+    const __m128 base = _mm_and_ps(_mm_loadu_ps(first.base), _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1)));
+    const __m128 lo = _mm_sub_ps(base, slackAll), hi = _mm_add_ps(base, slackAll);
+    b->loAt[0] = _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(0, 0, 0, 0));
+    b->loAt[1] = _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(1, 1, 1, 1));
+    b->loAt[2] = _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(2, 2, 2, 2));
+    b->hiAt[0] = _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(0, 0, 0, 0));
+    b->hiAt[1] = _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(1, 1, 1, 1));
+    b->hiAt[2] = _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(2, 2, 2, 2));
+    // (obMax - lo) / step, and more by the margin, is the most a lower bound missed by obMax may have;
+    // (obMin - hi) / step less the margin the least an upper bound missed below obMin may have. NaN
+    // lets every lane pass; the counts are held to -1 to kRowSteps. The fourth lane's margin takes its
+    // counts to kRowSteps and -1, which let every lane pass, for the halves of the rows' layout that
+    // hold the other bounds.
+    const __m128 top = _mm_set1_ps((float)kRowSteps), none = _mm_set1_ps(-1.0f);
+    const __m128 above = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(obMaxAll, lo), invStepAll), marginAll);
+    const __m128 below = _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(obMinAll, hi), invStepAll), marginAll);
+    const __m128i a = _mm_cvttps_epi32(_mm_max_ps(_mm_min_ps(above, top), none));
+    const __m128i u = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(below, none), top));
+    // Each count twice over in each 32-bit lane, then spread four to a half.
+    const __m128i aa = _mm_unpacklo_epi16(_mm_packs_epi32(a, a), _mm_packs_epi32(a, a));
+    const __m128i uu = _mm_unpacklo_epi16(_mm_packs_epi32(u, u), _mm_packs_epi32(u, u));
+    b->aboveXY = _mm_shuffle_epi32(aa, _MM_SHUFFLE(1, 1, 0, 0));
+    b->aboveZ = _mm_shuffle_epi32(aa, _MM_SHUFFLE(3, 3, 2, 2));
+    b->belowX = _mm_shuffle_epi32(uu, _MM_SHUFFLE(0, 0, 3, 3));
+    b->belowYZ = _mm_shuffle_epi32(uu, _MM_SHUFFLE(2, 2, 1, 1));
+#else
+    for (int k = 0; k < 3; k++) {
+      b->lo[k] = first.base[k] - slack;
+      b->hi[k] = first.base[k] + slack;
+    }
+#endif
+  }
+
+  /// The cell search's judgement of the four boxes of a cell's row (lanes below `lanes`): bit i set when
+  /// lane i's box may meet the segment, clear when the segment's bounds, or its path, miss it widened by
+  /// the slack. The comparisons of CellSearch::Triangle and ClipSegment, one box to a lane, axis by axis;
+  /// the rows' bounds lie outside the float boxes those judge, by more than their rounding and the
+  /// rounding of these sums, so a box they keep is kept here. An open lane is kept untested.
   /// kBoundsFirst (a speed choice, the answer is the same) passes over the path's clip where the
   /// segment's bounds alone miss every box: worth its test for a segment shorter than the boxes' cell.
   template <bool kBoundsFirst>
-  unsigned int Reaches(const CellBlock& b, int lanes) const {
+  __attribute__((always_inline)) inline unsigned int Reaches(const CellRow& b, const Base& base, int lanes) const {
     const unsigned int used = (1u << lanes) - 1u;
+    const unsigned int closed = ~b.open;
 #if defined(__SSE2__)
-    const __m128 pad = _mm_add_ps(_mm_load_ps(b.reach), slackAll);
-    const unsigned int judged = (unsigned int)_mm_movemask_ps(_mm_cmpneq_ps(_mm_load_ps(b.judged), _mm_setzero_ps()));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i qLo01 = _mm_load_si128((const __m128i*)b.lo[0]);    // lo x, lo y
+    const __m128i qLo2Hi0 = _mm_load_si128((const __m128i*)b.lo[2]);  // lo z, hi x
+    const __m128i qHi12 = _mm_load_si128((const __m128i*)b.hi[1]);    // hi y, hi z
+    // The segment's bounds by the step counts: a lane whose lower bound lies above the segment's, or
+    // its upper bound below them, on any axis.
+    const __m128i apart16 = _mm_or_si128(
+        _mm_or_si128(_mm_cmpgt_epi16(qLo01, base.aboveXY), _mm_cmpgt_epi16(qLo2Hi0, base.aboveZ)),
+        _mm_or_si128(_mm_cmplt_epi16(qLo2Hi0, base.belowX), _mm_cmplt_epi16(qHi12, base.belowYZ)));
+    const __m128i apart4 = _mm_or_si128(apart16, _mm_srli_si128(apart16, 8));
+    __m128 miss = _mm_castsi128_ps(_mm_unpacklo_epi16(apart4, apart4));
     if (kBoundsFirst) {
-      // Where the segment's bounds miss every judged box of the block, its path cannot change the answer.
-      __m128 apart = _mm_setzero_ps();
-      for (int k = 0; k < 3; k++) {
-        const __m128 lo = _mm_sub_ps(_mm_load_ps(b.min[k]), pad), hi = _mm_add_ps(_mm_load_ps(b.max[k]), pad);
-        apart = _mm_or_ps(apart, _mm_or_ps(_mm_cmplt_ps(obMaxAt[k], lo), _mm_cmplt_ps(hi, obMinAt[k])));
-      }
-      const unsigned int missed = (unsigned int)_mm_movemask_ps(apart);
-      if (((missed | ~judged) & used) == used) return ~(missed & judged) & used;
+      // Where the segment's bounds miss every closed box of the row, its path cannot change the answer.
+      const unsigned int missed = (unsigned int)_mm_movemask_ps(miss);
+      if (((missed | ~closed) & used) == used) return ~(missed & closed) & used;
     }
-    __m128 miss = _mm_setzero_ps();
+    // The path: the float bounds, q x step from the base, less the slack below and plus it above.
+    auto bound = [&](__m128i q, int k, const __m128* at) {
+      return _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(q), stepAt[k]), at[k]);
+    };
+    const __m128 lo[3] = {bound(_mm_unpacklo_epi16(qLo01, zero), 0, base.loAt),
+                          bound(_mm_unpackhi_epi16(qLo01, zero), 1, base.loAt),
+                          bound(_mm_unpacklo_epi16(qLo2Hi0, zero), 2, base.loAt)};
+    const __m128 hi[3] = {bound(_mm_unpackhi_epi16(qLo2Hi0, zero), 0, base.hiAt),
+                          bound(_mm_unpacklo_epi16(qHi12, zero), 1, base.hiAt),
+                          bound(_mm_unpackhi_epi16(qHi12, zero), 2, base.hiAt)};
     __m128 t0 = _mm_setzero_ps(), t1 = _mm_set1_ps(1.0f);
     for (int k = 0; k < 3; k++) {
-      const __m128 lo = _mm_sub_ps(_mm_load_ps(b.min[k]), pad), hi = _mm_add_ps(_mm_load_ps(b.max[k]), pad);
-      miss = _mm_or_ps(miss, _mm_or_ps(_mm_cmplt_ps(obMaxAt[k], lo), _mm_cmplt_ps(hi, obMinAt[k])));
       const __m128 s = startAt[k];
       if (walk->inv[k] == 0.0f) {
-        miss = _mm_or_ps(miss, _mm_or_ps(_mm_cmplt_ps(s, lo), _mm_cmpgt_ps(s, hi)));
+        miss = _mm_or_ps(miss, _mm_or_ps(_mm_cmplt_ps(s, lo[k]), _mm_cmpgt_ps(s, hi[k])));
         continue;
       }
       const __m128 inv = invAt[k];
-      const __m128 a = _mm_mul_ps(_mm_sub_ps(lo, s), inv), c = _mm_mul_ps(_mm_sub_ps(hi, s), inv);
+      const __m128 a = _mm_mul_ps(_mm_sub_ps(lo[k], s), inv), c = _mm_mul_ps(_mm_sub_ps(hi[k], s), inv);
       // a > c ? c : a and a > c ? a : c, as ClipSegment's swap leaves them; a NaN never narrows.
       t0 = _mm_max_ps(_mm_min_ps(c, a), t0);
       t1 = _mm_min_ps(_mm_max_ps(a, c), t1);
     }
     miss = _mm_or_ps(miss, _mm_cmpgt_ps(t0, t1));
-    return ~((unsigned int)_mm_movemask_ps(miss) & judged) & used;
+    return ~((unsigned int)_mm_movemask_ps(miss) & closed) & used;
 #else
     unsigned int kept = 0;
     const _TBCollisionAABox& ob = walk->parms.objectBounds;
     for (int i = 0; i < lanes; i++) {
-      const float min[3] = {b.min[0][i], b.min[1][i], b.min[2][i]}, max[3] = {b.max[0][i], b.max[1][i], b.max[2][i]};
-      const float pad = b.reach[i] + walk->slack;
       bool reaches = true;
-      if (b.judged[i] != 0.0f) {
-        for (int k = 0; k < 3; k++)
-          if (ob.max[k] < min[k] - pad || max[k] + pad < ob.min[k]) reaches = false;
+      if (closed >> i & 1u) {
+        float min[3], max[3];
+        for (int k = 0; k < 3; k++) {
+          min[k] = (float)b.lo[k][i] * step[k] + base.lo[k];
+          max[k] = (float)b.hi[k][i] * step[k] + base.hi[k];
+          if (ob.max[k] < min[k] || max[k] < ob.min[k]) reaches = false;
+        }
         float t0, t1;
-        if (reaches) reaches = ClipSegment(walk, min, max, pad, &t0, &t1);
+        if (reaches) reaches = ClipSegment(walk, min, max, 0.0f, &t0, &t1);
       }
       if (reaches) kept |= 1u << i;
     }
@@ -736,17 +823,20 @@ struct CellSearch {
   /// only where the segment reaches their group row's lane; the triangles it reaches in turn.
   template <bool kBoundsFirst>
   void Blocks(const _TBCollisionMeshCell& cell, int id) {
-    const CellBlock* row = cache->blocks + cache->cellBlocks[id];
+    const CellRow* row = cache->blocks + cache->cellBlocks[id];
     const int noofBlocks = (cell.noofReferences + 3) / 4;
+    if (noofBlocks == 0) return;
+    SegmentJudge::Base base;
+    judge->CellBase(row[0], &base);
     if (noofBlocks < kGroupedBlocks) {
-      for (int n = 0; n < noofBlocks && !Full(); n++) Block<kBoundsFirst>(cell, row[n], n);
+      for (int n = 0; n < noofBlocks && !Full(); n++) Block<kBoundsFirst>(cell, row[n], base, n);
       return;
     }
     for (int n = 0; n < noofBlocks && !Full(); n += 4) {
       const int inGroup = noofBlocks - n < 4 ? noofBlocks - n : 4;
-      for (unsigned int kept = judge->Reaches<kBoundsFirst>(row[0], inGroup); kept && !Full(); kept &= kept - 1) {
+      for (unsigned int kept = judge->Reaches<kBoundsFirst>(row[0], base, inGroup); kept && !Full(); kept &= kept - 1) {
         const int j = __builtin_ctz(kept);
-        Block<kBoundsFirst>(cell, row[1 + j], n + j);
+        Block<kBoundsFirst>(cell, row[1 + j], base, n + j);
       }
       row += 1 + inGroup;
     }
@@ -754,11 +844,11 @@ struct CellSearch {
 
   /// Block n of a cell's references: the triangles the segment reaches, tested unless tested lately.
   template <bool kBoundsFirst>
-  void Block(const _TBCollisionMeshCell& cell, const CellBlock& block, int n) {
+  void Block(const _TBCollisionMeshCell& cell, const CellRow& block, const SegmentJudge::Base& base, int n) {
     const unsigned short* refs = cell.references;
     const int i = 4 * n;
     const int lanes = cell.noofReferences - i < 4 ? cell.noofReferences - i : 4;
-    for (unsigned int kept = judge->Reaches<kBoundsFirst>(block, lanes); kept && !Full(); kept &= kept - 1) {
+    for (unsigned int kept = judge->Reaches<kBoundsFirst>(block, base, lanes); kept && !Full(); kept &= kept - 1) {
       const unsigned int index = ((unsigned int)cell.indexBase + refs[i + __builtin_ctz(kept)]) & 0xFFFFu;
       if (!Tested(index) && index < mesh->noofTris) Reached(index);
     }
@@ -804,34 +894,38 @@ struct CellSearch {
 void bSegmentWalkInit(_TBSegmentWalk* walk, const _TBCollisionMesh* mesh) {
   const _TBCollisionLine* line = (const _TBCollisionLine*)walk->parms.primitive;
 #if defined(__SSE2__)
+  // The x, y and z of a four-float load; the fourth lane (w, or what follows a corner in the mesh's
+  // header) counts as 0.
+  const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+  const __m128 start = _mm_and_ps(_mm_loadu_ps(line->start), xyz);
+  const __m128 end = _mm_and_ps(_mm_loadu_ps(line->end), xyz);
   {
     // dir = end - start, and inv = 1 / dir where dir is not 0, three axes at a time.
-    const __m128 start = _mm_set_ps(0.0f, line->start[2], line->start[1], line->start[0]);
-    const __m128 dir = _mm_sub_ps(_mm_set_ps(0.0f, line->end[2], line->end[1], line->end[0]), start);
+    const __m128 dir = _mm_sub_ps(end, start);
     const __m128 inv = _mm_andnot_ps(_mm_cmpeq_ps(dir, _mm_setzero_ps()), _mm_div_ps(_mm_set1_ps(1.0f), dir));
-    alignas(16) float d[4], r[4];
-    _mm_store_ps(d, dir);
-    _mm_store_ps(r, inv);
-    for (int k = 0; k < 3; k++) walk->start[k] = line->start[k], walk->dir[k] = d[k], walk->inv[k] = r[k];
+    float d[4], r[4], p[4];
+    _mm_storeu_ps(p, start);
+    _mm_storeu_ps(d, dir);
+    _mm_storeu_ps(r, inv);
+    memcpy(walk->start, p, sizeof(walk->start));
+    memcpy(walk->dir, d, sizeof(walk->dir));
+    memcpy(walk->inv, r, sizeof(walk->inv));
   }
+  // The largest magnitude of the ends and the mesh's corners, and 1 (a NaN passed over).
+  const __m128 sign = _mm_set1_ps(-0.0f);
+  __m128 most = _mm_set1_ps(1.0f);
+  const __m128 from[4] = {start, end, _mm_and_ps(_mm_loadu_ps(mesh->min), xyz), _mm_and_ps(_mm_loadu_ps(mesh->max), xyz)};
+  for (const __m128 v : from) most = _mm_max_ps(_mm_andnot_ps(sign, v), most);  // v > most ? v : most
+  most = _mm_max_ps(most, _mm_shuffle_ps(most, most, _MM_SHUFFLE(1, 0, 3, 2)));
+  most = _mm_max_ps(most, _mm_shuffle_ps(most, most, _MM_SHUFFLE(2, 3, 0, 1)));
+  const float size = _mm_cvtss_f32(most);
 #else
   for (int k = 0; k < 3; k++) {
     walk->start[k] = line->start[k];
     walk->dir[k] = line->end[k] - line->start[k];
     walk->inv[k] = walk->dir[k] == 0.0f ? 0.0f : 1.0f / walk->dir[k];
   }
-#endif
   // The largest magnitude of the ends and the mesh's corners, and 1 (a NaN passed over).
-#if defined(__SSE2__)
-  const __m128 sign = _mm_set1_ps(-0.0f);
-  __m128 most = _mm_set1_ps(1.0f);
-  const float* const from[4] = {line->start, line->end, mesh->min, mesh->max};
-  for (const float* v : from)
-    most = _mm_max_ps(_mm_andnot_ps(sign, _mm_set_ps(0.0f, v[2], v[1], v[0])), most);  // v > most ? v : most
-  most = _mm_max_ps(most, _mm_shuffle_ps(most, most, _MM_SHUFFLE(1, 0, 3, 2)));
-  most = _mm_max_ps(most, _mm_shuffle_ps(most, most, _MM_SHUFFLE(2, 3, 0, 1)));
-  const float size = _mm_cvtss_f32(most);
-#else
   float size = 1.0f;
   for (int k = 0; k < 3; k++) {
     const float m[4] = {fabsf(line->start[k]), fabsf(line->end[k]), fabsf(mesh->min[k]), fabsf(mesh->max[k])};
@@ -863,7 +957,7 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   const int room = search.lineTest ? 1 : 6;
   search.probe = *parms;
   const MeshCache* cache = MeshCacheFind(mesh);
-  const SegmentJudge judge(walk);
+  const SegmentJudge judge(walk, cache);
   search.cache = cache && cache->blocks ? cache : nullptr;
   search.judge = &judge;
   search.boundsFirst = true;
