@@ -632,6 +632,20 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     decals.sectors[0].nodes.push_back(huge);
     seeds.Add("decals" + form, Form(decals, binary));
     seeds.Add("conversation" + form, Form(ConversationWorld(), binary));
+    // A conversation whose record gives the shared class new values, with an action list the world
+    // must give back when it goes.
+    WsWorld shared = SmallWorld();
+    ConversationDesc sharedTalk;
+    sharedTalk.postActions = {WsActionEntry("ShowHUDObjective").Set("hudObjective", {4}).Set("show", {1})};
+    WsNode conversation;
+    conversation.keyword = "datatable";
+    conversation.name = "Talk";
+    conversation.className = "CConversation";
+    conversation.entityClass = ConversationClass(ConversationValues(sharedTalk));
+    conversation.entityClass.kind = 2;
+    WriteDataTableRecord(conversation.kindData, {});
+    shared.sectors[0].nodes.push_back(conversation);
+    seeds.Add("conversation_shared" + form, Form(shared, binary));
     // The level's settings on its world sector: its music, its own speech and their table.
     WsWorld settled = SmallWorld();
     WorldSectorDesc level;

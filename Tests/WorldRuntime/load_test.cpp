@@ -5,7 +5,10 @@
 #include "feCore/CFDisplayContext.h"
 #include "frRuntime/CFWorldNodeCondition.h"
 #include "frRuntime/CFWorldNodeSpriteBatches.h"
+#include "ConversationEntityClassStandIns.h"
+#include "conversationWriter.h"
 #include "load_support.h"
+#include "worldScriptWriterActions.h"
 
 using namespace worldtest;
 using qftools::WsNode;
@@ -455,5 +458,156 @@ TEST_F(LoadTest, AnAttachmentToAStaticNodeFollowsItsTransform) {
     Load();
     EXPECT_NE(world->parseStatus, EFPARSESTATUS_FAILED) << (binary ? "binary" : "text");
     ASSERT_NE(FindNode(world, "rider"), nullptr);
+  }
+}
+
+namespace {
+
+constexpr int kOwningClassId = 5;
+
+/// A class whose values own a heap block (as an action list is owned): Parse replaces it, FreeData and
+/// InitEntityClass free it.
+class CIECTestOwning : public CFEntityClass {
+ public:
+  CIECTestOwning() {
+    classIdent = "TestOwning";
+    classCrc = bkStringLwrCRC(classIdent, 0);
+    classContentsCrc = kValuesLayout;
+    classEnum = kOwningClassId;
+    classFlags.global = 1;
+  }
+  int Parse(CFWorldFileParser* p) override {
+    FreeData();
+    value = p->fGetNextInt();
+    owned = bkHeapAlloc(72, "Test", 0, 0x1001);
+    return 0;
+  }
+  CFEntityClass* ReplicateEntityClass() const override { return new ("File", 0, 0x1001) CIECTestOwning(); }
+  void InitEntityClass() override {
+    FreeData();
+    value = 0;
+  }
+  void FreeData() override {
+    bkHeapFree(owned);
+    owned = nullptr;
+  }
+  int value = 0;
+  void* owned = nullptr;
+};
+
+CFEntityClass* EntityClassFactory_TestOwning() { return new ("File", 0, 0x1001) CIECTestOwning(); }
+
+CIECTestOwning* SharedOwning() { return static_cast<CIECTestOwning*>(fGlobalEntityClasses[kOwningClassId]); }
+
+qftools::EntityClassRecordDesc Redefinition(int value) {
+  qftools::EntityClassRecordDesc r;
+  r.name = "TestOwning";
+  r.kind = 2;
+  r.contentsCRC = kValuesLayout;
+  r.values.Int(value);
+  return r;
+}
+
+/// The small world with a data table whose one row redefines the owning class's shared values.
+WsWorld RedefiningWorld(int value) {
+  WsWorld w = SmallWorld();
+  WsNode table;
+  table.keyword = "datatable";
+  table.name = "Rows";
+  qftools::WriteDataTableRecord(table.kindData, {Redefinition(value)});
+  w.sectors[0].nodes.push_back(table);
+  return w;
+}
+
+}  // namespace
+
+TEST_F(LoadTest, SharedValuesAScriptRedefinedGoBackToTheirDefaultsWithItsWorld) {
+  frAddEntityClassDescriptor(kOwningClassId, "TestOwning", EntityClassFactory_TestOwning);
+  ASSERT_TRUE(frInitEntityClassTables(EFENTITYCLASSID_NOOF));
+  WsWorld inBlock = SmallWorld();
+  inBlock.globalClasses = {Redefinition(7)};
+  WsWorld failing = RedefiningWorld(7);
+  WsNode odd;
+  odd.keyword = "no_such_kind";
+  odd.name = "Odd";
+  failing.sectors[1].nodes.push_back(odd);
+  const struct {
+    const char* what;
+    WsWorld world;
+    EFParseStatus status;
+  } cases[] = {
+      {"a data table row", RedefiningWorld(7), EFPARSESTATUS_SUCCESS},
+      {"the globalclasses block", inBlock, EFPARSESTATUS_SUCCESS},
+      {"a load that fails after the row", failing, EFPARSESTATUS_FAILED},
+  };
+  for (bool binary : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (binary ? " (binary)" : " (text)"));
+      const int freeBefore = bkHeapFreeSpace();
+      NewWorld(c.world, binary);
+      Load();
+      ASSERT_EQ(world->parseStatus, c.status);
+      EXPECT_EQ(SharedOwning()->value, 7) << "the values are in force while the world is loaded";
+      EXPECT_NE(SharedOwning()->owned, nullptr);
+      delete world;
+      world = nullptr;
+      EXPECT_EQ(SharedOwning()->value, 0);
+      EXPECT_EQ(SharedOwning()->owned, nullptr);
+      EXPECT_EQ(bkHeapFreeSpace(), freeBefore) << "the world gives back everything its script took";
+    }
+  }
+}
+
+TEST_F(LoadTest, AWorldGoingGivesBackOnlyTheSharedValuesNoLaterScriptRedefined) {
+  frAddEntityClassDescriptor(kOwningClassId, "TestOwning", EntityClassFactory_TestOwning);
+  ASSERT_TRUE(frInitEntityClassTables(EFENTITYCLASSID_NOOF));
+  const int freeBefore = bkHeapFreeSpace();
+  NewWorld(RedefiningWorld(1), true);
+  Load();
+  ASSERT_EQ(world->parseStatus, EFPARSESTATUS_SUCCESS);
+  CFMode_World* first = world;
+  std::vector<unsigned char> firstData = std::move(data);  // the first world still reads its own
+  world = nullptr;
+  NewWorld(RedefiningWorld(2), false);
+  Load();
+  ASSERT_EQ(world->parseStatus, EFPARSESTATUS_SUCCESS);
+  delete first;
+  EXPECT_EQ(SharedOwning()->value, 2) << "the later world's values stay in force";
+  EXPECT_NE(SharedOwning()->owned, nullptr);
+  delete world;
+  world = nullptr;
+  EXPECT_EQ(SharedOwning()->value, 0);
+  EXPECT_EQ(bkHeapFreeSpace(), freeBefore);
+}
+
+TEST_F(LoadTest, AConversationThatRedefinesItsSharedClassLeavesNothingOnTheHeap) {
+  // A conversation's own record redefines the shared class with an action list of its end; the
+  // list is fixed up against this world's nodes and goes with the world.
+  GameAddConversationEntityClassDescriptors();
+  ASSERT_TRUE(frInitEntityClassTables(EFENTITYCLASSID_NOOF));
+  WsWorld w = SmallWorld();
+  qftools::ConversationDesc talk;
+  talk.postActions = {qftools::WsActionEntry("ShowHUDObjective").Set("hudObjective", {4}).Set("show", {1})};
+  WsNode conversation;
+  conversation.keyword = "datatable";
+  conversation.name = "Talk";
+  conversation.className = "CConversation";
+  conversation.entityClass = qftools::ConversationClass(qftools::ConversationValues(talk));
+  conversation.entityClass.kind = 2;
+  qftools::WriteDataTableRecord(conversation.kindData, {});
+  w.sectors[0].nodes.push_back(conversation);
+  auto* shared = static_cast<CECConversation*>(fGlobalEntityClasses[GAME_ENTITYCLASS_CONVERSATION]);
+  ASSERT_NE(shared, nullptr);
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    const int freeBefore = bkHeapFreeSpace();
+    NewWorld(w, binary);
+    Load();
+    ASSERT_EQ(world->parseStatus, EFPARSESTATUS_SUCCESS);
+    EXPECT_NE(shared->postConversationActions, nullptr);
+    delete world;
+    world = nullptr;
+    EXPECT_EQ(shared->postConversationActions, nullptr);
+    EXPECT_EQ(bkHeapFreeSpace(), freeBefore);
   }
 }

@@ -119,6 +119,9 @@ void frShutdownEntityClassTables();
 CFEntityClass* frGetEntityClass(unsigned int entityClassCRC, int makeInstance);
 /// src itself with one more reference when shared, else a new copy; null for null.
 CFEntityClass* frReplicateEntityClass(CFEntityClass* src);
+/// Returns to their defaults (InitEntityClass) the shared instances to which the parser's script gave
+/// new values with kind-2 records and no later script has since; a world calls it as it is freed.
+void frRestoreRedefinedEntityClasses(const CFWorldFileParser* parser);
 void fInitGlobalEntityClassTable();
 void frAllocateGlobalEntityClassTable();
 void frFreeGlobalEntityClassTable(int deleteAll);

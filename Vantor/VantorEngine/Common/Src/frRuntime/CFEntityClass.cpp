@@ -17,6 +17,12 @@ TFEntityClassCRC fGlobalEntityClassCRCs[2 * EFENTITYCLASSID_NOOF + 2];
 CFEntityClass* fGlobalEntityClasses[EFENTITYCLASSID_NOOF];
 _TBHeapPool* fGlobalECHeapPool = nullptr;
 
+namespace {
+// The parser (the world) whose script last gave each shared instance new values with a kind-2
+// record; NULL when the instance holds its defaults. The world gives the values back when it goes.
+const CFWorldFileParser* gRedefinedBy[EFENTITYCLASSID_NOOF];
+}  // namespace
+
 // --- The base ------------------------------------------------------------------------------------
 
 CFEntityClass::CFEntityClass()
@@ -176,6 +182,7 @@ void frFreeGlobalEntityClassTable(int deleteAll) {
     CFEntityClass* instance = fGlobalEntityClasses[id];
     if (!instance || (!deleteAll && instance->classFlags.alwaysExport)) continue;
     fGlobalEntityClasses[id] = nullptr;
+    gRedefinedBy[id] = nullptr;
     instance->Release();
   }
   if (deleteAll && fGlobalECHeapPool) {
@@ -205,6 +212,17 @@ CFEntityClass* frGetEntityClass(unsigned int entityClassCRC, int makeInstance) {
   if (!fGlobalEntityClasses[id]) fGlobalEntityClasses[id] = MakeShared(id);
   if (fGlobalEntityClasses[id]) fGlobalEntityClasses[id]->AddRef();
   return fGlobalEntityClasses[id];
+}
+
+void frRestoreRedefinedEntityClasses(const CFWorldFileParser* parser) {
+  if (!parser) return;
+  for (int id = 0; id < fNoofEntityClasses; ++id) {
+    if (gRedefinedBy[id] != parser) continue;
+    gRedefinedBy[id] = nullptr;
+    // Back to the defaults: what the script's values owned (action lists, fixed up against the
+    // world's own nodes) is freed with them.
+    if (fGlobalEntityClasses[id]) fGlobalEntityClasses[id]->InitEntityClass();
+  }
 }
 
 CFEntityClass* frReplicateEntityClass(CFEntityClass* src) {
@@ -246,6 +264,9 @@ CFEntityClass* CFWorldFileParser::fGetNextEntityClass(int readValues) {
       entityClass->InitEntityClass();
     }
     if (entityClass->Parse(this)) entityClass->classFlags.parseWarnings = 1;
+    if (kind == 2)
+      for (int id = 0; id < fNoofEntityClasses; ++id)
+        if (fGlobalEntityClasses[id] == entityClass) gRedefinedBy[id] = this;
   }
   return entityClass;
 }

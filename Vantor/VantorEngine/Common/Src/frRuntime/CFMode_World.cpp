@@ -363,6 +363,8 @@ void CFMode_World::Free() {
   bkHeapFree(sectors);
   sectors = nullptr;
   noofSectors = nextSectorIndex = 0;
+  // Shared classes this world's script redefined go back to their defaults with the world's nodes.
+  frRestoreRedefinedEntityClasses(this);
   worldSector = currentSector = nullptr;
   currentRoom = nullptr;
   bsTreeRoot = nullptr;
