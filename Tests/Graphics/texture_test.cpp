@@ -226,6 +226,26 @@ class Texture : public GX {
   }
 };
 
+// Loads the case's image of w x h texels (and its palette, kept in lutMem) as texture map 0, clamped
+// and sampled by nearest texel.
+void LoadCase(const FormatCase& c, u8* img, const std::vector<u16>& lut, Aligned* lutMem, int w, int h) {
+  GXTexObj obj;
+  if (c.ci) {
+    for (size_t i = 0; i < lut.size(); ++i) {
+      lutMem->data[2 * i] = (u8)(lut[i] >> 8);
+      lutMem->data[2 * i + 1] = (u8)lut[i];
+    }
+    GXTlutObj tl;
+    GXInitTlutObj(&tl, lutMem->data, c.tlutFmt, (u16)lut.size());
+    GXLoadTlut(&tl, GX_TLUT3);
+    GXInitTexObjCI(&obj, img, (u16)w, (u16)h, (GXCITexFmt)c.fmt, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT3);
+  } else {
+    GXInitTexObj(&obj, img, (u16)w, (u16)h, c.fmt, GX_CLAMP, GX_CLAMP, GX_FALSE);
+  }
+  GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+  GXLoadTexObj(&obj, GX_TEXMAP0);
+}
+
 TEST_F(Texture, EveryFormatDecodesItsTiledLayout) {
   for (const FormatCase& c : Cases()) {
     SetUp();
@@ -233,22 +253,8 @@ TEST_F(Texture, EveryFormatDecodesItsTiledLayout) {
     std::vector<u16> lut;
     Rgba expect[kTex * kTex];
     c.build(img.data, &lut, expect);
-    GXTexObj obj;
     Aligned lutMem(512);
-    if (c.ci) {
-      for (size_t i = 0; i < lut.size(); ++i) {
-        lutMem.data[2 * i] = (u8)(lut[i] >> 8);
-        lutMem.data[2 * i + 1] = (u8)lut[i];
-      }
-      GXTlutObj tl;
-      GXInitTlutObj(&tl, lutMem.data, c.tlutFmt, (u16)lut.size());
-      GXLoadTlut(&tl, GX_TLUT3);
-      GXInitTexObjCI(&obj, img.data, kTex, kTex, (GXCITexFmt)c.fmt, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT3);
-    } else {
-      GXInitTexObj(&obj, img.data, kTex, kTex, c.fmt, GX_CLAMP, GX_CLAMP, GX_FALSE);
-    }
-    GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
-    GXLoadTexObj(&obj, GX_TEXMAP0);
+    LoadCase(c, img.data, lut, &lutMem, kTex, kTex);
     std::vector<Rgba> got = DrawBack(kTex, kTex);
     int bad = 0;
     for (int i = 0; i < kTex * kTex && bad < 4; ++i) {
@@ -275,22 +281,8 @@ TEST_F(Texture, EveryFormatDecodesTilesCutByTheEdge) {
     std::vector<u16> lut;
     Rgba expect[kTex * kTex];
     c.build(img.data, &lut, expect);
-    GXTexObj obj;
     Aligned lutMem(512);
-    if (c.ci) {
-      for (size_t i = 0; i < lut.size(); ++i) {
-        lutMem.data[2 * i] = (u8)(lut[i] >> 8);
-        lutMem.data[2 * i + 1] = (u8)lut[i];
-      }
-      GXTlutObj tl;
-      GXInitTlutObj(&tl, lutMem.data, c.tlutFmt, (u16)lut.size());
-      GXLoadTlut(&tl, GX_TLUT3);
-      GXInitTexObjCI(&obj, img.data, kW, kH, (GXCITexFmt)c.fmt, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT3);
-    } else {
-      GXInitTexObj(&obj, img.data, kW, kH, c.fmt, GX_CLAMP, GX_CLAMP, GX_FALSE);
-    }
-    GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
-    GXLoadTexObj(&obj, GX_TEXMAP0);
+    LoadCase(c, img.data, lut, &lutMem, kW, kH);
     GXInvalidateTexAll();
     std::vector<Rgba> got = DrawBack(kW, kH);
     int bad = 0;

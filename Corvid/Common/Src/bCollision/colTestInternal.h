@@ -180,26 +180,38 @@ inline int DropAxis(const float* n) {
   return 2;
 }
 
-/// Whether the point P of the triangle's plane lies on its face (within bcEpsilon in the face's own
-/// coordinates): 1 on it, 0 off it, -1 when the triangle degenerates in the projection.
-inline int OnTriangleFace(const float* P, const _TBCollisionTriangle* t) {
+/// The point P of the triangle's plane and the triangle's edges from its first corner, in the two
+/// axes its normal leans least on, the edges ordered so that e2's second coordinate is the larger:
+/// false when the triangle has no extent in that projection.
+struct FaceFrame {
+  float p[2], e1[2], e2[2];
+};
+inline bool FaceFrameOf(const float* P, const _TBCollisionTriangle* t, FaceFrame* f) {
   const int k = DropAxis(t->normal);
   const int a = k == 0 ? 1 : 0, b = k == 2 ? 1 : 2;
   const float* v0 = t->verts[0];
-  const float p[2] = {P[a] - v0[a], P[b] - v0[b]};
-  float e1[2] = {t->verts[1][a] - v0[a], t->verts[1][b] - v0[b]};
-  float e2[2] = {t->verts[2][a] - v0[a], t->verts[2][b] - v0[b]};
-  if (fabsf(e2[1]) <= fabsf(e1[1])) {
-    if (fabsf(e1[1]) < bcMinimumSize) return -1;
+  f->p[0] = P[a] - v0[a], f->p[1] = P[b] - v0[b];
+  f->e1[0] = t->verts[1][a] - v0[a], f->e1[1] = t->verts[1][b] - v0[b];
+  f->e2[0] = t->verts[2][a] - v0[a], f->e2[1] = t->verts[2][b] - v0[b];
+  if (fabsf(f->e2[1]) <= fabsf(f->e1[1])) {
+    if (fabsf(f->e1[1]) < bcMinimumSize) return false;
     for (int i = 0; i < 2; i++) {
-      const float x = e1[i];
-      e1[i] = e2[i];
-      e2[i] = x;
+      const float x = f->e1[i];
+      f->e1[i] = f->e2[i];
+      f->e2[i] = x;
     }
   }
-  const float r = e2[0] / e2[1];
-  const float u = (p[0] - p[1] * r) / (e1[0] - e1[1] * r);
-  const float v = (p[1] - u * e1[1]) / e2[1];
+  return true;
+}
+
+/// Whether the point P of the triangle's plane lies on its face (within bcEpsilon in the face's own
+/// coordinates): 1 on it, 0 off it, -1 when the triangle degenerates in the projection.
+inline int OnTriangleFace(const float* P, const _TBCollisionTriangle* t) {
+  FaceFrame f;
+  if (!FaceFrameOf(P, t, &f)) return -1;
+  const float r = f.e2[0] / f.e2[1];
+  const float u = (f.p[0] - f.p[1] * r) / (f.e1[0] - f.e1[1] * r);
+  const float v = (f.p[1] - u * f.e1[1]) / f.e2[1];
   const float eps = bcEpsilon;
   return u >= -eps && u <= 1.0f + eps && v >= -eps && v <= 1.0f + eps && u + v <= 1.0f + eps;
 }

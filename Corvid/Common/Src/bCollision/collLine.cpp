@@ -123,25 +123,13 @@ inline void CrossingPoint(float* P, const _TBCollisionLine* a, float as, float a
 /// OnTriangleFace for the crossing point, by the same sums: a point off the face across the first
 /// coordinate is turned away before the second is worked out.
 inline int CrossingOnFace(const float* P, const _TBCollisionTriangle* t) {
-  const int k = DropAxis(t->normal);
-  const int a = k == 0 ? 1 : 0, b = k == 2 ? 1 : 2;
-  const float* v0 = t->verts[0];
-  const float p[2] = {P[a] - v0[a], P[b] - v0[b]};
-  float e1[2] = {t->verts[1][a] - v0[a], t->verts[1][b] - v0[b]};
-  float e2[2] = {t->verts[2][a] - v0[a], t->verts[2][b] - v0[b]};
-  if (fabsf(e2[1]) <= fabsf(e1[1])) {
-    if (fabsf(e1[1]) < bcMinimumSize) return -1;
-    for (int i = 0; i < 2; i++) {
-      const float x = e1[i];
-      e1[i] = e2[i];
-      e2[i] = x;
-    }
-  }
+  FaceFrame f;
+  if (!FaceFrameOf(P, t, &f)) return -1;
   const float eps = bcEpsilon;
-  const float r = e2[0] / e2[1];
-  const float u = (p[0] - p[1] * r) / (e1[0] - e1[1] * r);
+  const float r = f.e2[0] / f.e2[1];
+  const float u = (f.p[0] - f.p[1] * r) / (f.e1[0] - f.e1[1] * r);
   if (!(u >= -eps && u <= 1.0f + eps)) return 0;
-  const float v = (p[1] - u * e1[1]) / e2[1];
+  const float v = (f.p[1] - u * f.e1[1]) / f.e2[1];
   return v >= -eps && v <= 1.0f + eps && u + v <= 1.0f + eps;
 }
 
