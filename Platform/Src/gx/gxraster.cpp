@@ -800,16 +800,7 @@ class Pool {
   // returns the sum of what the calls returned. What was started first ends first.
   u64 Run(int count, const std::function<u64(int)>& job) {
     Wait();
-    {
-      std::lock_guard<std::mutex> l(m_);
-      job_ = &job;
-      count_ = count;
-      next_.store(0);
-      sum_.store(0);
-      busy_.store((int)threads_.size());
-      generation_.fetch_add(1);
-    }
-    if (sleepers_.load() > 0) cv_.notify_all();
+    Publish(count, &job);
     Items();
     if (!SpinUntil([this] { return busy_.load() == 0; })) {
       std::unique_lock<std::mutex> l(m_);
@@ -823,9 +814,14 @@ class Pool {
   void Start(int count, std::function<u64(int)> job) {
     Wait();
     behind_ = std::move(job);
+    Publish(count, &behind_);
+    started_ = true;
+  }
+  // Hands the workers job(i) for i in 0 .. count - 1 and wakes those asleep.
+  void Publish(int count, const std::function<u64(int)>* job) {
     {
       std::lock_guard<std::mutex> l(m_);
-      job_ = &behind_;
+      job_ = job;
       count_ = count;
       next_.store(0);
       sum_.store(0);
@@ -833,7 +829,6 @@ class Pool {
       generation_.fetch_add(1);
     }
     if (sleepers_.load() > 0) cv_.notify_all();
-    started_ = true;
   }
   void Wait() {
     if (!started_) return;
