@@ -7,6 +7,7 @@
 
 #include "bMaths/maths.h"
 #include "colInternal.h"
+#include "collMeshCache.h"
 
 using namespace bcol;
 
@@ -92,13 +93,7 @@ int bcCollisionMeshTriangleGetInfo(const _TBCollisionMesh* mesh, unsigned int in
   if (faceId) *faceId = tri.faceId;
   if (triFlags) *triFlags = (int)((unsigned int)tri.flags << 24);
   if (!triangle) return 1;
-  const _TBCollisionMeshVertex* verts = mesh->vertices;
-  for (int i = 0; i < 3; i++) {
-    const _TBCollisionMeshVertex& v = verts[tri.vertexIndex[i]];
-    Set4(triangle->verts[i], v.x, v.y, v.z, 1.0f);
-  }
-  const _TBCollisionMeshNormal& n = mesh->normals.get()[tri.normalIndex];
-  Set4(triangle->normal, n.x, n.y, n.z, 1.0f);
+  MeshTriangleLocal(mesh, tri, triangle);
   if (space == EBCOLLISIONSPACEREF_WORLD && (mesh->flags & (BCOLLMESHFLAG_PLACED | BCOLLMESHFLAG_TURNED))) {
     for (int i = 0; i < 3; i++) bmGCMatMultiplyVector(mesh->nodeToWorld, triangle->verts[i]);
     if (mesh->flags & BCOLLMESHFLAG_TURNED) bmGCMatMultiply33Vector(mesh->nodeToWorld, triangle->normal);

@@ -10,6 +10,18 @@
 
 namespace bcol {
 
+/// A mesh triangle's corners and normal in the mesh's own space, each with w = 1.
+inline void MeshTriangleLocal(const _TBCollisionMesh* mesh, const _TBCollisionMeshTri& tri, _TBCollisionTriangle* t) {
+  const _TBCollisionMeshVertex* verts = mesh->vertices;
+  for (int i = 0; i < 3; i++) {
+    const _TBCollisionMeshVertex& v = verts[tri.vertexIndex[i]];
+    float* c = t->verts[i];
+    c[0] = v.x, c[1] = v.y, c[2] = v.z, c[3] = 1.0f;
+  }
+  const _TBCollisionMeshNormal& n = mesh->normals.get()[tri.normalIndex];
+  t->normal[0] = n.x, t->normal[1] = n.y, t->normal[2] = n.z, t->normal[3] = 1.0f;
+}
+
 /// y / 255 rounded to float exactly as the float division rounds it, without its cost. The double
 /// product y x (1 / 255) lies within 2^-52 of the true quotient (relative), while the quotient of a float
 /// by 255 lies at least 2^-33 of itself away from every half-way point between two floats (or is one

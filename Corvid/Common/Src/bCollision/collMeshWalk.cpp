@@ -53,14 +53,7 @@ void BoxOf(_TBCollisionAABox* box, const float* min, const float* max) {
 /// alone for an index the mesh does not have).
 inline void LocalTriangle(const _TBCollisionMesh* mesh, unsigned int index, _TBCollisionTriangle* t) {
   if (index >= mesh->noofTris || !mesh->tris) return;
-  const _TBCollisionMeshTri& tri = mesh->tris.get()[index];
-  const _TBCollisionMeshVertex* verts = mesh->vertices;
-  for (int i = 0; i < 3; i++) {
-    const _TBCollisionMeshVertex& v = verts[tri.vertexIndex[i]];
-    Set4(t->verts[i], v.x, v.y, v.z, 1.0f);
-  }
-  const _TBCollisionMeshNormal& n = mesh->normals.get()[tri.normalIndex];
-  Set4(t->normal, n.x, n.y, n.z, 1.0f);
+  MeshTriangleLocal(mesh, mesh->tris.get()[index], t);
 }
 
 /// Whether a record is a boolean test's start contact, which carries no time or penetration.
