@@ -2,7 +2,7 @@
 // sizes and random sizes, freed in LIFO or in random order. The engine heap runs both with its
 // start-up threshold (small requests from the bottom) and with threshold 0 (everything from the top),
 // as the engine sets it once the kernel is up. Each engine figure is reported as a ratio to the host's
-// on the same mix.
+// on the same mix, both from the separate runs and from a run where the two take turns.
 #include "bKernel/heap.h"
 #include "bKernel/kernel.h"
 
@@ -10,6 +10,9 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
+#include <map>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -110,6 +113,116 @@ void BM_Churn(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The ratio itself: the virtual cores of a shared machine change speed by up to 2x from one moment to
+// the next, so the engine heap and the host's allocator run each mix in turns, a short round each, the
+// one to go first alternating, and the ratio is the median of the rounds' ratios.
+struct RoundMix {
+  Mix mix;
+  std::vector<void*> live = std::vector<void*>(kLive);
+  template <typename A>
+  void Round(int rounds) {
+    for (int r = 0; r < rounds; ++r) {
+      for (int i = 0; i < kLive; ++i) live[i] = A::Alloc(mix.sizes[i]);
+      benchmark::DoNotOptimize(live.data());
+      for (int i : mix.freeOrder) A::Free(live[i]);
+    }
+  }
+  template <typename A>
+  void Finish() {}
+};
+
+struct RoundChurn {
+  std::vector<unsigned> sizes = std::vector<unsigned>(4096);
+  std::vector<int> slots = std::vector<int>(4096);
+  std::vector<void*> live = std::vector<void*>(kLive, nullptr);
+  size_t k = 0;
+  RoundChurn() {
+    std::mt19937 rng(99);
+    std::uniform_int_distribution<unsigned> size(16, 2048);
+    std::uniform_int_distribution<int> slot(0, kLive - 1);
+    for (unsigned& s : sizes) s = size(rng);
+    for (int& s : slots) s = slot(rng);
+  }
+  template <typename A>
+  void Start() {
+    for (int i = 0; i < kLive; ++i) live[i] = A::Alloc(sizes[i % sizes.size()]);
+  }
+  template <typename A>
+  void Round(int calls) {
+    for (int c = 0; c < calls; ++c, ++k) {
+      int s = slots[k % slots.size()];
+      A::Free(live[s]);
+      live[s] = A::Alloc(sizes[k % sizes.size()]);
+      benchmark::DoNotOptimize(live[s]);
+    }
+  }
+  template <typename A>
+  void Finish() {
+    for (void* p : live) A::Free(p);
+  }
+};
+
+std::map<std::string, double>& PairedRatios() {
+  static std::map<std::string, double> m;
+  return m;
+}
+
+// Runs one engine side and the host in turns on their own copies of a mix (each started as the
+// separate run starts it) and records the median of the rounds' time ratios.
+template <typename Engine, typename R>
+double InTurns(R& ours, R& theirs, int perRound) {
+  constexpr int kRounds = 31;
+  std::vector<double> ratios;
+  for (int r = -1; r < kRounds; ++r) {
+    double t[2];
+    for (int turn = 0; turn < 2; ++turn) {
+      const bool engine = (turn == 0) == (r % 2 == 0);
+      auto t0 = std::chrono::steady_clock::now();
+      if (engine) {
+        Engine::Setup();
+        ours.template Round<Engine>(perRound);
+      } else {
+        theirs.template Round<Host>(perRound);
+      }
+      t[engine ? 0 : 1] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    if (r >= 0) ratios.push_back(t[0] / std::max(1e-12, t[1]));  // round -1 only warms both up
+  }
+  std::sort(ratios.begin(), ratios.end());
+  return ratios[ratios.size() / 2];
+}
+
+template <typename Engine>
+void PairedSide(const char* side) {
+  const struct {
+    const char* name;
+    bool randomSizes, randomOrder;
+  } mixes[] = {{"BM_FixedLifo", false, false},
+               {"BM_FixedRandomOrder", false, true},
+               {"BM_RandomSizesLifo", true, false},
+               {"BM_RandomSizesRandomOrder", true, true}};
+  for (const auto& m : mixes) {
+    RoundMix ours{MakeMix(m.randomSizes, m.randomOrder)}, theirs{MakeMix(m.randomSizes, m.randomOrder)};
+    PairedRatios()[std::string(m.name) + side] = InTurns<Engine>(ours, theirs, 40);
+  }
+  RoundChurn ours, theirs;
+  Engine::Setup();
+  ours.template Start<Engine>();
+  theirs.template Start<Host>();
+  PairedRatios()[std::string("BM_Churn") + side] = InTurns<Engine>(ours, theirs, 40000);
+  Engine::Setup();
+  ours.template Finish<Engine>();
+  theirs.template Finish<Host>();
+}
+
+void BM_HeapPaired(benchmark::State& state) {
+  for (auto _ : state) {
+    PairedSide<EngineBottom>("<EngineBottom>");
+    PairedSide<EngineTop>("<EngineTop>");
+  }
+}
+BENCHMARK(BM_HeapPaired)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 #define HEAP_BENCH(fn)                  \
   BENCHMARK_TEMPLATE(fn, EngineBottom); \
   BENCHMARK_TEMPLATE(fn, EngineTop);    \
@@ -145,6 +258,12 @@ int main(int argc, char** argv) {
       pairs.push_back({std::string(mix) + side, std::string(mix) + "<Host>", 1.5});
   benchratio::RatioReporter reporter(pairs);
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  for (const benchratio::Pair& p : pairs) {
+    auto it = PairedRatios().find(p.measured);
+    if (it == PairedRatios().end()) continue;
+    printf("%-72s %9.2fx %5.2fx %s\n", (p.measured + ", in turns (median of rounds)").c_str(),
+           it->second, p.goal, it->second <= p.goal ? "" : "(above the goal)");
+  }
   benchmark::Shutdown();
   bShutdownHeap();
   return 0;
