@@ -5,11 +5,16 @@
 // solver. Each run reports bodies x steps per second and the largest joint separation after the 500
 // steps. Beside it, where Debian's Bullet is installed, the same scene of point-to-point constraints in
 // Bullet's discrete dynamics world (sequential impulses at 10 iterations, a dynamic-tree broad phase),
-// and the ratio of the times.
+// and the ratio of the times, both from the separate runs and from a run where the two worlds step in
+// turns.
 #include <benchmark/benchmark.h>
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "bCollision/simulationSystem.h"
@@ -90,29 +95,26 @@ _TBSimulationData* Load(const qftools::SimData& d) {
   return bFixupSimulationData(block, (int)image.size());
 }
 
-void BM_Systems(benchmark::State& state) {
-  const bool ownSolver = state.range(0) != 0;
-  bInitCRCTable();
-  if (bHeap.heapSize) bShutdownHeap();
-  bInitHeap(nullptr, 20u * 1024u * 1024u);
-  _TBSimulationData* ragdoll = Load(qftools::SampleRagdollData());
-  _TBSimulationData* chain = Load(ChainData());
-  float separation = 0;
-  for (auto _ : state) {
-    _TBSimulation* sim = bcSimulationCreate(nullptr, 4 * kBodies, 0, nullptr, 0, 0, 2 * kBodies, nullptr, 0, 64);
+// The scene in our world, built in the constructor, stepped one step at a time.
+struct OurSystems {
+  _TBSimulation* sim = nullptr;
+  _TBBody* ground = nullptr;
+  std::vector<_TBSimulationSystem*> systems;
+
+  OurSystems(_TBSimulationData* ragdoll, _TBSimulationData* chain, bool ownSolver) {
+    sim = bcSimulationCreate(nullptr, 4 * kBodies, 0, nullptr, 0, 0, 2 * kBodies, nullptr, 0, 64);
     bcSimulationSetMethod(sim, BSIMMETHOD_PENALTYMETHODS, 1, 1, kStep, kStep);
     sim->minSpeed = 1e-10f;
     const float g[4] = {0, -9.81f, 0, 1};
     bcSimulationSetGravity(sim, g);
     _TBCollisionPlane plane = {{0, 1, 0, 0}};
     _TBCollisionGeometry* pg = bcCollisionGeometryCreate(nullptr, EBBODY_PLANE, &plane, 0, nullptr, BGEOMFLAG_COPYDATA);
-    _TBBody* ground = bcBodyCreate(nullptr, pg, nullptr, nullptr, nullptr, BBODYFLAG_OWNSGEOMETRY, 0, nullptr);
+    ground = bcBodyCreate(nullptr, pg, nullptr, nullptr, nullptr, BBODYFLAG_OWNSGEOMETRY, 0, nullptr);
     bcSimulationAddBody(sim, ground);
     // The own solver reads the joints' world vectors, which the world's joint upkeep keeps: the joints stay
     // in its list, marked as solved elsewhere.
     const int flags =
         BSIMSYSTEMFLAG_BODIES | (ownSolver ? BSIMSYSTEMFLAG_OWNSOLVER | BSIMSYSTEMFLAG_JOINTSINWORLD : 0);
-    std::vector<_TBSimulationSystem*> systems;
     auto add = [&](_TBSimulationData* data, float mass, const float* at) {
       _TBSimulationSystem* s = bcSystemCreate(nullptr, data, flags, mass, nullptr, 0, nullptr, 1);
       if (!s) return;
@@ -134,17 +136,48 @@ void BM_Systems(benchmark::State& state) {
       PivotAt(c, p);
       add(chain, 2, p);
     }
-    for (int i = 0; i < kSteps; i++) bcSimulationStep(sim, kStep, -1, 8, 0);
-    separation = 0;
+  }
+  void Step() { bcSimulationStep(sim, kStep, -1, 8, 0); }
+  float WorstSeparation() const {
+    if (systems.size() != (size_t)(kRagdolls + kChains)) return INFINITY;  // the heap ran out
+    float separation = 0;
     for (_TBSimulationSystem* s : systems) separation = fmaxf(separation, Separation(s));
-    if (systems.size() != (size_t)(kRagdolls + kChains)) separation = INFINITY;  // the heap ran out
+    return separation;
+  }
+  ~OurSystems() {
     for (_TBSimulationSystem* s : systems) bcSystemDelete(s);
     bcSimulationRemoveBody(sim, ground);
     bcBodyDelete(ground, 0);
     bcSimulationDelete(sim);
   }
-  bDeleteSimulationData(ragdoll);
-  bDeleteSimulationData(chain);
+};
+
+// The sample ragdoll and the chain loaded into a fresh heap, for the runs of one benchmark.
+struct LoadedData {
+  _TBSimulationData* ragdoll;
+  _TBSimulationData* chain;
+  LoadedData() {
+    bInitCRCTable();
+    if (bHeap.heapSize) bShutdownHeap();
+    bInitHeap(nullptr, 20u * 1024u * 1024u);
+    ragdoll = Load(qftools::SampleRagdollData());
+    chain = Load(ChainData());
+  }
+  ~LoadedData() {
+    bDeleteSimulationData(ragdoll);
+    bDeleteSimulationData(chain);
+  }
+};
+
+void BM_Systems(benchmark::State& state) {
+  const bool ownSolver = state.range(0) != 0;
+  LoadedData data;
+  float separation = 0;
+  for (auto _ : state) {
+    OurSystems scene(data.ragdoll, data.chain, ownSolver);
+    for (int i = 0; i < kSteps; i++) scene.Step();
+    separation = scene.WorstSeparation();
+  }
   Report(state, separation);
 }
 BENCHMARK(BM_Systems)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -223,41 +256,86 @@ struct BulletScene {
   }
 };
 
+// Bullet's world with the same scene, built in the constructor, stepped one step at a time.
+struct BulletSystems {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  btStaticPlaneShape groundShape{btVector3(0, 1, 0), 0};
+  btDefaultMotionState groundState;
+  btRigidBody ground{btRigidBody::btRigidBodyConstructionInfo(0, &groundState, &groundShape)};
+  BulletScene scene{&world, {}, {}, {}, {}};
+
+  BulletSystems(const qftools::SimData& ragdoll, const qftools::SimData& chain) {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    world.getSolverInfo().m_numIterations = 10;
+    world.addRigidBody(&ground);
+    for (int r = 0; r < kRagdolls; r++) {
+      float p[4];
+      RagdollAt(r, p);
+      scene.Add(ragdoll, 70, p);
+    }
+    for (int c = 0; c < kChains; c++) {
+      float p[4];
+      PivotAt(c, p);
+      scene.Add(chain, 2, p);
+    }
+  }
+  void Step() { world.stepSimulation(kStep, 1, kStep); }
+  // The scene, declared last, leaves the world first of the members, while the world still stands.
+  ~BulletSystems() { world.removeRigidBody(&ground); }
+};
+
 void BM_SystemsBullet(benchmark::State& state) {
   const qftools::SimData ragdoll = qftools::SampleRagdollData(), chain = ChainData();
   float separation = 0;
   for (auto _ : state) {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher(&config);
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
-    world.setGravity(btVector3(0, -9.81f, 0));
-    world.getSolverInfo().m_numIterations = 10;
-    btStaticPlaneShape groundShape(btVector3(0, 1, 0), 0);
-    btDefaultMotionState groundState;
-    btRigidBody ground(btRigidBody::btRigidBodyConstructionInfo(0, &groundState, &groundShape));
-    world.addRigidBody(&ground);
-    {
-      BulletScene scene{&world, {}, {}, {}, {}};
-      for (int r = 0; r < kRagdolls; r++) {
-        float p[4];
-        RagdollAt(r, p);
-        scene.Add(ragdoll, 70, p);
-      }
-      for (int c = 0; c < kChains; c++) {
-        float p[4];
-        PivotAt(c, p);
-        scene.Add(chain, 2, p);
-      }
-      for (int i = 0; i < kSteps; i++) world.stepSimulation(kStep, 1, kStep);
-      separation = scene.Separation();
-    }
-    world.removeRigidBody(&ground);
+    BulletSystems b(ragdoll, chain);
+    for (int i = 0; i < kSteps; i++) b.Step();
+    separation = b.scene.Separation();
   }
   Report(state, separation);
 }
 BENCHMARK(BM_SystemsBullet)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The ratio itself: the virtual cores of a shared machine change speed by up to 2x from one moment
+// to the next, so the two worlds step in turns, 25 steps each, and the ratio is of the summed times.
+std::map<std::string, double>& PairedRatios() {
+  static std::map<std::string, double> m;
+  return m;
+}
+
+void BM_SystemsPaired(benchmark::State& state) {
+  constexpr int kTurn = 25;
+  const bool ownSolver = state.range(0) != 0;
+  LoadedData data;
+  const qftools::SimData ragdoll = qftools::SampleRagdollData(), chain = ChainData();
+  double ours = 0, theirs = 0;
+  float separation = 0, theirSeparation = 0;
+  for (auto _ : state) {
+    OurSystems a(data.ragdoll, data.chain, ownSolver);
+    BulletSystems b(ragdoll, chain);
+    for (int done = 0; done < kSteps; done += kTurn) {
+      auto t0 = std::chrono::steady_clock::now();
+      for (int i = 0; i < kTurn; i++) a.Step();
+      auto t1 = std::chrono::steady_clock::now();
+      for (int i = 0; i < kTurn; i++) b.Step();
+      auto t2 = std::chrono::steady_clock::now();
+      ours += std::chrono::duration<double>(t1 - t0).count();
+      theirs += std::chrono::duration<double>(t2 - t1).count();
+    }
+    separation = a.WorstSeparation();
+    theirSeparation = b.scene.Separation();
+  }
+  state.counters["ratio"] = ours / std::max(1e-9, theirs);
+  state.counters["separation"] = separation;
+  state.counters["bulletSeparation"] = theirSeparation;
+  PairedRatios()[ownSolver ? "systems, own fast solvers" : "systems, joints in the world"] =
+      ours / std::max(1e-9, theirs);
+}
+BENCHMARK(BM_SystemsPaired)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace
@@ -275,6 +353,11 @@ int main(int argc, char** argv) {
 #endif
   benchratio::RatioReporter reporter(pairs);
   benchmark::RunSpecifiedBenchmarks(&reporter);
+#ifdef QF_HAVE_BULLET
+  for (const auto& [name, ratio] : PairedRatios())
+    printf("%-72s %9.2fx %5.2fx %s\n", (name + ", in turns with Bullet (summed time)").c_str(), ratio, 0.667,
+           ratio <= 0.667 ? "" : "(above the goal)");
+#endif
   benchmark::Shutdown();
   return 0;
 }
