@@ -3,11 +3,16 @@
 // sweeping down onto it; and oriented capsules against single triangles. Beside them, where Debian's
 // Bullet is installed, the same queries on the same shapes in Bullet (its BVH triangle mesh, its convex
 // sweep and contact pair tests, its GJK-EPA pair detector), and the ratio of the times (at or below 1:
-// the collision library is at least as fast).
+// the collision library is at least as fast); the rays' ratios also from a run where the two take the
+// same rays in turns.
 #include <benchmark/benchmark.h>
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,6 +114,18 @@ _TBCollisionMesh* LoadField(qftools::CollMeshLayout layout) {
   return mesh;
 }
 
+/// Casts every ray at the mesh, asking for the nearest hits' times, impacts and normals; the number hit.
+int CastRays(const _TBCollisionMesh* mesh, const std::vector<Ray>& rays) {
+  int hits = 0;
+  for (const Ray& r : rays) {
+    _TBCollisionLine line = {{r.start[0], r.start[1], r.start[2], 1.0f}, {r.end[0], r.end[1], r.end[2], 1.0f}};
+    _TBCollision found[4];
+    hits += bcCollideLineMesh(&line, mesh, nullptr, nullptr, nullptr, BCOLLFLAG_TIME | BCOLLFLAG_IMPACT | BCOLLFLAG_NORMAL,
+                              found, 4) > 0;
+  }
+  return hits;
+}
+
 void RaysAgainstMesh(benchmark::State& state, qftools::CollMeshLayout layout, bool longRays) {
   _TBCollisionMesh* mesh = LoadField(layout);
   if (!mesh) {
@@ -117,14 +134,7 @@ void RaysAgainstMesh(benchmark::State& state, qftools::CollMeshLayout layout, bo
   }
   const std::vector<Ray> rays = MakeRays(longRays);
   int hits = 0;
-  for (auto _ : state) {
-    for (const Ray& r : rays) {
-      _TBCollisionLine line = {{r.start[0], r.start[1], r.start[2], 1.0f}, {r.end[0], r.end[1], r.end[2], 1.0f}};
-      _TBCollision found[4];
-      hits += bcCollideLineMesh(&line, mesh, nullptr, nullptr, nullptr, BCOLLFLAG_TIME | BCOLLFLAG_IMPACT | BCOLLFLAG_NORMAL,
-                                found, 4) > 0;
-    }
-  }
+  for (auto _ : state) hits += CastRays(mesh, rays);
   benchmark::DoNotOptimize(hits);
   state.counters["rays/s"] = benchmark::Counter((double)state.iterations() * kRays, benchmark::Counter::kIsRate);
   state.counters["kept KB"] = (double)gKeptBytes / 1024.0;
@@ -267,38 +277,8 @@ struct Nearest : btTriangleRaycastCallback {
   }
 };
 
-void RaysAgainstBullet(benchmark::State& state, bool longRays) {
-  const std::vector<qftools::CollMeshTriangle> tris = HeightField();
-  std::vector<btScalar> verts;
-  std::vector<int> indices;
-  for (const auto& t : tris)
-    for (int v = 0; v < 3; v++) {
-      indices.push_back((int)verts.size() / 3);
-      for (int k = 0; k < 3; k++) verts.push_back(t.v[v][k]);
-    }
-  btTriangleIndexVertexArray array((int)tris.size(), indices.data(), 3 * sizeof(int), (int)verts.size() / 3,
-                                   verts.data(), 3 * sizeof(btScalar));
-  btBvhTriangleMeshShape shape(&array, true);
-  const std::vector<Ray> rays = MakeRays(longRays);
-  int hits = 0;
-  for (auto _ : state) {
-    for (const Ray& r : rays) {
-      const btVector3 from(r.start[0], r.start[1], r.start[2]), to(r.end[0], r.end[1], r.end[2]);
-      Nearest cb(from, to);
-      shape.performRaycast(&cb, from, to);
-      hits += cb.hit;
-    }
-  }
-  benchmark::DoNotOptimize(hits);
-  state.counters["rays/s"] = benchmark::Counter((double)state.iterations() * kRays, benchmark::Counter::kIsRate);
-}
-
-void BM_RaysShortBullet(benchmark::State& s) { RaysAgainstBullet(s, false); }
-void BM_RaysLongBullet(benchmark::State& s) { RaysAgainstBullet(s, true); }
-BENCHMARK(BM_RaysShortBullet)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RaysLongBullet)->Unit(benchmark::kMicrosecond);
-
-/// The height field as Bullet's BVH triangle mesh in a collision world of its own.
+/// The height field as Bullet's BVH triangle mesh in a collision world of its own (for the spheres;
+/// the rays go to the shape itself).
 struct BulletField {
   std::vector<btScalar> verts;
   std::vector<int> indices;
@@ -327,7 +307,79 @@ struct BulletField {
     delete shape;
     delete array;
   }
+  int CastRays(const std::vector<Ray>& rays) {
+    int hits = 0;
+    for (const Ray& r : rays) {
+      const btVector3 from(r.start[0], r.start[1], r.start[2]), to(r.end[0], r.end[1], r.end[2]);
+      Nearest cb(from, to);
+      shape->performRaycast(&cb, from, to);
+      hits += cb.hit;
+    }
+    return hits;
+  }
 };
+
+void RaysAgainstBullet(benchmark::State& state, bool longRays) {
+  BulletField field;
+  const std::vector<Ray> rays = MakeRays(longRays);
+  int hits = 0;
+  for (auto _ : state) hits += field.CastRays(rays);
+  benchmark::DoNotOptimize(hits);
+  state.counters["rays/s"] = benchmark::Counter((double)state.iterations() * kRays, benchmark::Counter::kIsRate);
+}
+
+void BM_RaysShortBullet(benchmark::State& s) { RaysAgainstBullet(s, false); }
+void BM_RaysLongBullet(benchmark::State& s) { RaysAgainstBullet(s, true); }
+BENCHMARK(BM_RaysShortBullet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RaysLongBullet)->Unit(benchmark::kMicrosecond);
+
+// The ratio itself: the virtual cores of a shared machine change speed by up to 2x from one moment
+// to the next, so the mesh and Bullet's take the same rays in turns, all of them each round, the one
+// to go first alternating, and the ratio is the median of the rounds' ratios.
+std::map<std::string, double>& PairedRatios() {
+  static std::map<std::string, double> m;
+  return m;
+}
+
+void RaysInTurns(benchmark::State& state, qftools::CollMeshLayout layout, bool longRays, const char* name) {
+  constexpr int kRounds = 41, kPerRound = 8;
+  _TBCollisionMesh* mesh = LoadField(layout);
+  if (!mesh) {
+    state.SkipWithError("the mesh did not load");
+    return;
+  }
+  BulletField field;
+  const std::vector<Ray> rays = MakeRays(longRays);
+  std::vector<double> ratios;
+  int hits = 0;
+  for (auto _ : state) {
+    for (int r = -1; r < kRounds; ++r) {
+      double t[2];
+      for (int turn = 0; turn < 2; ++turn) {
+        const bool ours = (turn == 0) == (r % 2 == 0);
+        auto t0 = std::chrono::steady_clock::now();
+        for (int k = 0; k < kPerRound; ++k) hits += ours ? CastRays(mesh, rays) : field.CastRays(rays);
+        t[ours ? 0 : 1] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      }
+      if (r >= 0) ratios.push_back(t[0] / std::max(1e-12, t[1]));  // round -1 only warms both up
+    }
+  }
+  benchmark::DoNotOptimize(hits);
+  std::sort(ratios.begin(), ratios.end());
+  state.counters["ratio"] = ratios[ratios.size() / 2];
+  PairedRatios()[name] = ratios[ratios.size() / 2];
+  bDeleteCollisionMesh(mesh);
+  bShutdownHeap();
+}
+
+void BM_RaysPaired(benchmark::State& s) {
+  const bool longRays = s.range(0) & 1, cells = s.range(0) & 2;
+  static const char* const names[] = {"BM_RaysShortTree", "BM_RaysLongTree", "BM_RaysShortCells", "BM_RaysLongCells"};
+  RaysInTurns(s, cells ? qftools::CollMeshLayout::CellGrid : qftools::CollMeshLayout::BoxTree, longRays,
+              names[s.range(0)]);
+}
+BENCHMARK(BM_RaysPaired)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 
 struct AnyContact : btCollisionWorld::ContactResultCallback {
   int contacts = 0;
@@ -429,6 +481,11 @@ int main(int argc, char** argv) {
 #endif
   benchratio::RatioReporter reporter(pairs);
   benchmark::RunSpecifiedBenchmarks(&reporter);
+#ifdef QF_HAVE_BULLET
+  for (const auto& [name, ratio] : PairedRatios())
+    printf("%-72s %9.2fx %5.2fx %s\n", (name + ", in turns with Bullet (median of rounds)").c_str(), ratio, 1.0,
+           ratio <= 1.0 ? "" : "(above the goal)");
+#endif
   benchmark::Shutdown();
   return 0;
 }
