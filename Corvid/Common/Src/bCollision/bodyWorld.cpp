@@ -82,7 +82,20 @@ void PlaceBox(_TBBody* body, const _TBCollisionBox* box, _TBCollisionBox* world,
     r.turnedPosition[3] = 1.0f;
     bmVanillaQuatMultiply(world->orientation, box->orientation, q);
     memcpy(r.worldOrientation, world->orientation, sizeof(TBQuaternion));
-    bcBoxGetStaticExtent(world, r.extent);
+    // The copy's turn matrix, kept for the face tests, and the tight bounds' half extents from it, as
+    // bcBoxGetStaticExtent works them out from the inverse (its transpose, the same bits). An unturned
+    // box in the body (the usual case) has the body's own orientation, whose matrix is R.
+    TBMatrix A;
+    if (SameBits(world->orientation, q, 4))
+      memcpy(A, R, sizeof(TBMatrix));
+    else
+      bmVanillaQuatToMatrix33(A, world->orientation);
+    const float* h = world->halfSize;
+    for (int k = 0; k < 3; k++) {
+      for (int j = 0; j < 3; j++) r.axes[k][j] = A[k][j];
+      r.axes[k][3] = 1.0f;
+      r.extent[k] = fabsf(A[0][k]) * h[0] + fabsf(A[1][k]) * h[1] + fabsf(A[2][k]) * h[2];
+    }
     r.extent[3] = 1.0f;
     memcpy(r.orientation, q, sizeof(TBQuaternion));
     memcpy(r.boxOrientation, box->orientation, sizeof(TBQuaternion));
