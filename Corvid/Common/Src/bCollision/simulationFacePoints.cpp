@@ -183,12 +183,12 @@ int BoxFacePoints(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const _TBCollisi
     // of its size, shifted a little across the side): the two beyond give way to the crossings of the
     // edges that leave them, in the order the walk below takes.
     float m[2][4], mo[2][2];
-    int from[2][2], keep[2];
+    int from[2][2];
     switch (in) {
-      case 0xC: from[0][0] = 1, from[0][1] = 2, from[1][0] = 3, from[1][1] = 0, keep[0] = 2, keep[1] = 3; break;
-      case 0x9: from[0][0] = 0, from[0][1] = 1, from[1][0] = 2, from[1][1] = 3, keep[0] = 0, keep[1] = 3; break;
-      case 0x3: from[0][0] = 1, from[0][1] = 2, from[1][0] = 3, from[1][1] = 0, keep[0] = 0, keep[1] = 1; break;
-      default: from[0][0] = 0, from[0][1] = 1, from[1][0] = 2, from[1][1] = 3, keep[0] = 1, keep[1] = 2; break;
+      case 0xC: from[0][0] = 1, from[0][1] = 2, from[1][0] = 3, from[1][1] = 0; break;
+      case 0x9: from[0][0] = 0, from[0][1] = 1, from[1][0] = 2, from[1][1] = 3; break;
+      case 0x3: from[0][0] = 1, from[0][1] = 2, from[1][0] = 3, from[1][1] = 0; break;
+      default: from[0][0] = 0, from[0][1] = 1, from[1][0] = 2, from[1][1] = 3; break;
     }
     for (int e = 0; e < 2; e++) {
       const int v = from[e][0], w = from[e][1];
@@ -198,23 +198,23 @@ int BoxFacePoints(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const _TBCollisi
       m[e][3] = 1;
       offsetsAfter(side, m[e], mo[e]);
     }
-    // The lanes of the new polygon: kept corners (k) and crossings (x) as the walk orders them.
-    Quad nq;
+    // The lanes of the new polygon, kept corners (k) and crossings (x) as the walk orders them, written
+    // over the old: the kept corners stay in their lanes, but those of the last two lanes, which move
+    // down one between the crossings.
     auto crossing = [&](int lane, int e) {
-      for (int c = 0; c < 3; c++) nq.p[c][lane] = m[e][c];
-      nq.off[0][lane] = mo[e][0], nq.off[1][lane] = mo[e][1];
+      for (int c = 0; c < 3; c++) quad.p[c][lane] = m[e][c];
+      quad.off[0][lane] = mo[e][0], quad.off[1][lane] = mo[e][1];
     };
-    auto kept = [&](int lane, int e) {
-      const int v = keep[e];
-      for (int c = 0; c < 3; c++) nq.p[c][lane] = quad.p[c][v];
-      nq.off[0][lane] = quad.off[0][v], nq.off[1][lane] = quad.off[1][v];
-    };
+    if (in == 0xC)
+      for (int lane = 1; lane < 3; lane++) {
+        for (int c = 0; c < 3; c++) quad.p[c][lane] = quad.p[c][lane + 1];
+        quad.off[0][lane] = quad.off[0][lane + 1], quad.off[1][lane] = quad.off[1][lane + 1];
+      }
     switch (in) {
-      case 0x9: kept(0, 0), crossing(1, 0), crossing(2, 1), kept(3, 1); break;  // k x x k
-      case 0x3: kept(0, 0), kept(1, 1), crossing(2, 0), crossing(3, 1); break;  // k k x x
-      default: crossing(0, 0), kept(1, 0), kept(2, 1), crossing(3, 1); break;   // x k k x (0xC, 0x6)
+      case 0x9: crossing(1, 0), crossing(2, 1); break;  // k x x k
+      case 0x3: crossing(2, 0), crossing(3, 1); break;  // k k x x
+      default: crossing(0, 0), crossing(3, 1); break;   // x k k x (0xC, 0x6)
     }
-    quad = nq;
   }
   if (!lanes) {
     // The corner where the edge from poly[v] to poly[w] crosses the side of this cut.
