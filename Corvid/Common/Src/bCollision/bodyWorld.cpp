@@ -392,8 +392,15 @@ void bcBodySetWorldCollisionGeometry(_TBBody* body, const float* position, const
   _TBCollisionGeometry* g = body->collision;
   if (!g || g->type == EBBODY_NONE || g->type == EBBODY_ALWAYS) return;
   if (flags & 1) bBodyInitWorldCollisionGeometry(g, body->worldCollision);
-  bBodySetWorldCollisionGeometry(body, g, body->worldCollision, position ? position : body->position,
-                                 orientation ? orientation : body->orientation, nullptr, nullptr);
+  const float* p = position ? position : body->position;
+  const float* q = orientation ? orientation : body->orientation;
+  // A body's own box about its centre of mass goes straight to its placing (as below).
+  if ((g->type == EBBODY_BOX || g->type == EBBODY_BOX_SHELL) && g->data.geometry && body->worldCollision.geometry &&
+      memcmp(g->centreOfMass, g->centreOfRotation, sizeof(TBVector)) == 0) {
+    PlaceBox(body, g->data.box, body->worldCollision.box, p, q, g->boundingRadius);
+    return;
+  }
+  bBodySetWorldCollisionGeometry(body, g, body->worldCollision, p, q, nullptr, nullptr);
 }
 
 void bBodyDeleteWorldCollisionGeometry(const _TBCollisionGeometry* g, _UBGeometryType w) {
