@@ -144,6 +144,7 @@ struct _TBBodyWorldBuild {
   TBVector turnedPosition;          ///< the box's centre turned with the body, before the body's place is added
   TBQuaternion worldOrientation;    ///< the world copy's orientation
   TBVector extent;                  ///< the half extents of the world copy's tight bounds
+  float axes[3][4];                 ///< the world copy's turned axes, the rows of its turn matrix
   int kept;
 };
 

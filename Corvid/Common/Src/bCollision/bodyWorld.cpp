@@ -59,6 +59,19 @@ inline bool SameBits(const float* a, const float* b, int n) {
   return d == 0;
 }
 
+/// The rotation matrix of a unit quaternion, as the maths library forms it for bmVanillaQuatToMatrix33
+/// (the same operations, so the same bits).
+inline void QuatMatrix(float r[3][3], const float* q) {
+  const float x = q[0], y = q[1], z = q[2], w = q[3];
+  const float x2 = x + x, y2 = y + y, z2 = z + z;
+  const float xx = x * x2, yy = y * y2, zz = z * z2;
+  const float xy = x * y2, xz = x * z2, yz = y * z2;
+  const float wx = w * x2, wy = w * y2, wz = w * z2;
+  r[0][0] = 1.0f - (yy + zz), r[0][1] = xy - wz, r[0][2] = xz + wy;
+  r[1][0] = xy + wz, r[1][1] = 1.0f - (xx + zz), r[1][2] = yz - wx;
+  r[2][0] = xz - wy, r[2][1] = yz + wx, r[2][2] = 1.0f - (xx + yy);
+}
+
 /// The world copy of a body's own box (centre of mass at the centre of rotation) brought to position p
 /// and orientation q, its world box made: the same operations as the general path below, in the same
 /// order, with what depends on the turn alone (the turn matrix, the copy's orientation, the box's centre
@@ -74,15 +87,35 @@ void PlaceBox(_TBBody* body, const _TBCollisionBox* box, _TBCollisionBox* world,
   if (!r.kept || !SameBits(r.orientation, q, 4) || !SameBits(r.boxOrientation, box->orientation, 4) ||
       !SameBits(r.boxPosition, box->position, 4) || !SameBits(r.halfSize, world->halfSize, 4)) {
     r.kept = 0;
-    TBMatrix R;
-    bmVanillaQuatToMatrix(R, q);
+    // The turn matrix of q as bmVanillaQuatToMatrix forms it (the rows are the turned axes).
+    float R[3][3];
+    QuatMatrix(R, q);
     // bmGCMatMultiplyVector2's sums, up to the last term (the place, added below).
     const float* l = box->position;
     for (int j = 0; j < 3; j++) r.turnedPosition[j] = (l[0] * R[0][j] + l[1] * R[1][j]) + l[2] * R[2][j];
     r.turnedPosition[3] = 1.0f;
-    bmVanillaQuatMultiply(world->orientation, box->orientation, q);
+    // bmVanillaQuatMultiply's sums.
+    const float* o = box->orientation;
+    const float x1 = o[0], y1 = o[1], z1 = o[2], w1 = o[3], x2 = q[0], y2 = q[1], z2 = q[2], w2 = q[3];
+    world->orientation[0] = w1 * x2 + x1 * w2 + y1 * z2 - z1 * y2;
+    world->orientation[1] = w1 * y2 + y1 * w2 + z1 * x2 - x1 * z2;
+    world->orientation[2] = w1 * z2 + z1 * w2 + x1 * y2 - y1 * x2;
+    world->orientation[3] = w1 * w2 - (x1 * x2 + y1 * y2 + z1 * z2);
     memcpy(r.worldOrientation, world->orientation, sizeof(TBQuaternion));
-    bcBoxGetStaticExtent(world, r.extent);
+    // The copy's turn matrix, kept for the face tests, and the tight bounds' half extents from it, as
+    // bcBoxGetStaticExtent works them out from the inverse (its transpose, the same bits). An unturned
+    // box in the body (the usual case) has the body's own orientation, whose matrix is R.
+    float A[3][3];
+    if (SameBits(world->orientation, q, 4))
+      memcpy(A, R, sizeof(A));
+    else
+      QuatMatrix(A, world->orientation);
+    const float* h = world->halfSize;
+    for (int k = 0; k < 3; k++) {
+      for (int j = 0; j < 3; j++) r.axes[k][j] = A[k][j];
+      r.axes[k][3] = 1.0f;
+      r.extent[k] = fabsf(A[0][k]) * h[0] + fabsf(A[1][k]) * h[1] + fabsf(A[2][k]) * h[2];
+    }
     r.extent[3] = 1.0f;
     memcpy(r.orientation, q, sizeof(TBQuaternion));
     memcpy(r.boxOrientation, box->orientation, sizeof(TBQuaternion));
@@ -359,8 +392,15 @@ void bcBodySetWorldCollisionGeometry(_TBBody* body, const float* position, const
   _TBCollisionGeometry* g = body->collision;
   if (!g || g->type == EBBODY_NONE || g->type == EBBODY_ALWAYS) return;
   if (flags & 1) bBodyInitWorldCollisionGeometry(g, body->worldCollision);
-  bBodySetWorldCollisionGeometry(body, g, body->worldCollision, position ? position : body->position,
-                                 orientation ? orientation : body->orientation, nullptr, nullptr);
+  const float* p = position ? position : body->position;
+  const float* q = orientation ? orientation : body->orientation;
+  // A body's own box about its centre of mass goes straight to its placing (as below).
+  if ((g->type == EBBODY_BOX || g->type == EBBODY_BOX_SHELL) && g->data.geometry && body->worldCollision.geometry &&
+      memcmp(g->centreOfMass, g->centreOfRotation, sizeof(TBVector)) == 0) {
+    PlaceBox(body, g->data.box, body->worldCollision.box, p, q, g->boundingRadius);
+    return;
+  }
+  bBodySetWorldCollisionGeometry(body, g, body->worldCollision, p, q, nullptr, nullptr);
 }
 
 void bBodyDeleteWorldCollisionGeometry(const _TBCollisionGeometry* g, _UBGeometryType w) {

@@ -111,6 +111,15 @@ void bSimulationLiftShallowMarks(_TBSimulation* sim, int lift);
 /// place, the last contact made when rebuilt, NULL when the pair no longer touches.
 _TBSimulationContact* bUpdateContact(_TBSimulation* sim, _TBSimulationContact* contactIn, _TBCollision* collisionInfo,
                                      int collisions);
+/// Two boxes touching over a face (a crate on a crate or on a floor box) stand on the corners of the
+/// region where the faces overlap, where the pair test gives the deepest corner only. The face of either
+/// box that faces the other most squarely along the record's normal is the reference; the facing face
+/// of the other box, cut to the reference face's sides, gives the region's corners, each with its depth
+/// below the reference face, measured at the pose the record was found at. Up to four of them (at most
+/// maxPointsPerContact: the deepest, then each the furthest from those taken) are written to the
+/// world's scratch records (the record may be the first of them); the count, 0 when the boxes do not
+/// touch over a face.
+int BoxFacePoints(_TBSimulation* sim, _TBBody* body1, _TBBody* body2, const _TBCollision* record);
 void bSimRemoveSimultaneousContacts(_TBSimulation* sim, _TBSimulationContact* contact, int updateStatus);
 /// Recomputes the summary and contact states of body1 and, when given, body2.
 void updateContactStatus(_TBSimulation* sim, _TBBody* body1, _TBBody* body2);
