@@ -515,8 +515,8 @@ TEST_F(SegmentWalks, TheLineTestRunInPlaceGivesTheRecordsOfTheTestCalledThroughI
         const int a = bcCollideLineMesh(&lines[s], m, nullptr, nullptr, ref, flags, along, slots);
         ASSERT_EQ(p, w) << "mesh " << meshNo << " segment " << s;
         ASSERT_EQ(a, w) << "mesh " << meshNo << " segment " << s;
-        ASSERT_EQ(memcmp(want, inPlace, sizeof(want)), 0) << "mesh " << meshNo << " segment " << s << " flags " << flags;
-        ASSERT_EQ(memcmp(want, along, sizeof(want)), 0) << "mesh " << meshNo << " segment " << s << " flags " << flags;
+        ASSERT_EQ(memcmp(want, inPlace, sizeof(want)), 0) << "mesh " << meshNo << " segment " << s << " in place";
+        ASSERT_EQ(memcmp(want, along, sizeof(want)), 0) << "mesh " << meshNo << " segment " << s << " along it";
         hits += w > 0;
         compared++;
       }

@@ -275,7 +275,8 @@ TEST_F(Walks, ATriangleIsTestedUnlessTheBoxLiesWhollyOnOneSideOfItsPlane) {
   for (int i = 0; i < 3000; i++) {
     const float u = next(0, 1), v = next(0, 1 - u);
     float p[3];
-    for (int k = 0; k < 3; k++) p[k] = t.verts[0][k] + u * (t.verts[1][k] - t.verts[0][k]) + v * (t.verts[2][k] - t.verts[0][k]);
+    for (int k = 0; k < 3; k++)
+      p[k] = t.verts[0][k] + u * (t.verts[1][k] - t.verts[0][k]) + v * (t.verts[2][k] - t.verts[0][k]);
     const float nudge = next(-4, 4) * 1.2e-7f, size = i % 3 == 0 ? 0.0f : next(0, 1) * (i % 3 == 1 ? 1e-6f : 0.5f);
     Box b;
     for (int k = 0; k < 3; k++) {

@@ -4,28 +4,11 @@
 #include "bCollision/collision2d.h"
 #include "bMaths/maths.h"
 #include "colTestInternal.h"
-#include "collLineTriangle.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "collLineAtRest.h"
 
 using namespace bcol;
 
-void bcLineGetStaticBounds(const _TBCollisionLine* line, _TBCollisionAABox* bounds) {
-#if defined(__SSE2__)
-  // The end where it lies beyond the start, else the start (NaN in the end leaves the start).
-  const __m128 s = _mm_loadu_ps(line->start), e = _mm_loadu_ps(line->end);
-  const __m128 w = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
-  const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
-  _mm_storeu_ps(bounds->min, _mm_or_ps(_mm_and_ps(_mm_min_ps(e, s), xyz), w));
-  _mm_storeu_ps(bounds->max, _mm_or_ps(_mm_and_ps(_mm_max_ps(e, s), xyz), w));
-#else
-  Set4(bounds->min, line->start[0], line->start[1], line->start[2], 1.0f);
-  Copy4(bounds->max, bounds->min);
-  Widen(bounds, line->end);
-#endif
-}
+void bcLineGetStaticBounds(const _TBCollisionLine* line, _TBCollisionAABox* bounds) { LineBoundsAtRest(line, bounds); }
 
 // A turning line is bounded as if it only translated.
 void bcLineGetBounds(const _TBCollisionLine* line, _TBCollisionAABox* bounds, const float* motion, const float*,

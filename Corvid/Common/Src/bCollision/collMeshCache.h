@@ -17,8 +17,13 @@ inline void MeshTriangleLocal(const _TBCollisionMesh* mesh, const _TBCollisionMe
   const _TBCollisionMeshNormal* normals = mesh->normals;
   auto put = [](float* dest, const _TBCollisionMeshVertex& v) {
 #if defined(__GNUC__)
+    // x and y as one eight-byte load, then z and w beside them.
     typedef float Four __attribute__((vector_size(16)));
-    const Four c = {v.x, v.y, v.z, 1.0f};
+    typedef double Two __attribute__((vector_size(16)));
+    double xy;
+    __builtin_memcpy(&xy, &v.x, sizeof(xy));
+    const Four zw = {v.z, 1.0f, 0.0f, 0.0f};
+    const Two c = {xy, ((Two)zw)[0]};
     __builtin_memcpy(dest, &c, sizeof(c));
 #else
     dest[0] = v.x, dest[1] = v.y, dest[2] = v.z, dest[3] = 1.0f;

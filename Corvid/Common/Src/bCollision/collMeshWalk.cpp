@@ -11,7 +11,7 @@
 #include "bMaths/maths.h"
 #include "colInternal.h"
 #include "colTestInternal.h"
-#include "collLineTriangle.h"
+#include "collLineAtRest.h"
 #include "collMeshCache.h"
 
 #if defined(__SSE2__)
@@ -198,9 +198,11 @@ static inline void BoxAlongNormal(const _TBCollisionAABox& ob, const _TBCollisio
 /// The records one triangle (already read into tri) gives the block's primitive, into local[6] (0 to 6
 /// of them), or -1 when the block's box lies wholly on one side of its plane. Sets the triangle's byte
 /// of the flags. Only the first `room` records are readied: the test must give no more than that many
-/// (6, or 1 for the line-triangle test of a segment at rest).
-static int TriangleRecords(const _TBCollisionMesh* mesh, unsigned int triIndex, const _TBCollisionTriangle& tri,
-                           TBCollideFunc triFunc, _TBCollisionParameters* parms, _TBCollision* local, int room = 6) {
+/// (6, or 1 for the line-triangle test of a segment at rest). Taken into each walk's step whole.
+__attribute__((always_inline)) static inline int TriangleRecords(const _TBCollisionMesh* mesh, unsigned int triIndex,
+                                                                 const _TBCollisionTriangle& tri, TBCollideFunc triFunc,
+                                                                 _TBCollisionParameters* parms, _TBCollision* local,
+                                                                 int room = 6) {
   // The line-triangle test at rest gives at most one record, and only its first is read.
   const bool lineAtRest = LineTestAtRest(triFunc, parms);
   const _TBCollisionLine* line = lineAtRest ? (const _TBCollisionLine*)parms->primitive : nullptr;

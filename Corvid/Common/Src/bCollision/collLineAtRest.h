@@ -1,6 +1,6 @@
-// The line-triangle test of a segment at rest, shared by the test itself and by the mesh walks, which
-// run it on each triangle they reach without going through the dispatch table: where the segment
-// crosses the triangle's plane and face, and the contact it then gives.
+// A segment at rest: its bounds, and the line-triangle test of it, shared by the line tests and by the
+// mesh walks, which run that test on each triangle they reach without going through the dispatch table:
+// where the segment crosses the triangle's plane and face, and the contact it then gives.
 #pragma once
 #include <float.h>
 #include <math.h>
@@ -14,6 +14,22 @@
 #endif
 
 namespace bcol {
+
+/// bcLineGetStaticBounds: the box of the segment's ends, w = 1.
+inline void LineBoundsAtRest(const _TBCollisionLine* line, _TBCollisionAABox* bounds) {
+#if defined(__SSE2__)
+  // The end where it lies beyond the start, else the start (NaN in the end leaves the start).
+  const __m128 s = _mm_loadu_ps(line->start), e = _mm_loadu_ps(line->end);
+  const __m128 w = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
+  const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+  _mm_storeu_ps(bounds->min, _mm_or_ps(_mm_and_ps(_mm_min_ps(e, s), xyz), w));
+  _mm_storeu_ps(bounds->max, _mm_or_ps(_mm_and_ps(_mm_max_ps(e, s), xyz), w));
+#else
+  Set4(bounds->min, line->start[0], line->start[1], line->start[2], 1.0f);
+  Copy4(bounds->max, bounds->min);
+  Widen(bounds, line->end);
+#endif
+}
 
 /// Where the segment crosses the plane, its ends lying as and ae from it (w = 1): the ends weighted by
 /// each other's distance, all three axes at once.
