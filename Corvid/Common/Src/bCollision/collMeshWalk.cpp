@@ -234,6 +234,20 @@ static inline int FileAt(const _TBCollisionParameters* p, const _TBCollision& r)
   return n;
 }
 
+/// Files record r at slot j, before the block's records from j on (the last dropping off a full block).
+/// The slot that frees up (unused, or the record that drops off) moves to j, so that the new record
+/// does not inherit the fields of the one it displaces.
+__attribute__((noinline)) static void FileBefore(_TBCollisionParameters* parms, int j, const _TBCollision& r) {
+  const int max = parms->maxCollisions;
+  const int keep = parms->collisions < max ? parms->collisions : max - 1;
+  _TBCollision freed;
+  bCopyCollision(&freed, &parms->collisionInfo[keep]);
+  bMoveCollisions(&parms->collisionInfo[j + 1], &parms->collisionInfo[j], keep - j);
+  bCopyCollision(&parms->collisionInfo[j], &freed);
+  FileRecord(&parms->collisionInfo[j], &r, parms->flags);
+  if (parms->collisions < max) parms->collisions++;
+}
+
 /// Files the n records triangle triIndex gave (local, which takes the triangle's identity) in order;
 /// the block's count.
 static int FileRecords(const _TBCollisionMesh* mesh, unsigned int triIndex, _TBCollisionParameters* parms,
@@ -247,15 +261,7 @@ static int FileRecords(const _TBCollisionMesh* mesh, unsigned int triIndex, _TBC
     const int max = parms->maxCollisions;
     const int j = FileAt(parms, r);
     if (j < parms->collisions) {
-      const int keep = parms->collisions < max ? parms->collisions : max - 1;
-      // The slot that frees up (unused, or the record that drops off) moves to j, so that the new
-      // record does not inherit the fields of the one it displaces.
-      _TBCollision freed;
-      bCopyCollision(&freed, &parms->collisionInfo[keep]);
-      bMoveCollisions(&parms->collisionInfo[j + 1], &parms->collisionInfo[j], keep - j);
-      bCopyCollision(&parms->collisionInfo[j], &freed);
-      FileRecord(&parms->collisionInfo[j], &r, parms->flags);
-      if (parms->collisions < max) parms->collisions++;
+      FileBefore(parms, j, r);
     } else if (parms->collisions < max) {
       FileRecord(&parms->collisionInfo[parms->collisions++], &r, parms->flags);
     }
