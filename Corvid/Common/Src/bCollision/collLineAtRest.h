@@ -120,7 +120,6 @@ inline void NearestEdges(EdgeDistances* out, const _TBCollisionLine* a, const _T
 #endif
 }
 
-
 /// Whether ends lying ds and de along a plane's normal lie on both sides of it, or one of them in it
 /// (SegmentCrossesPlane's judgement of the distances it gives).
 inline bool EndsCross(float ds, float de) { return (ds == 0.0f) != (de == 0.0f) || ds * de < 0.0f; }

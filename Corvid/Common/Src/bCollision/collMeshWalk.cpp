@@ -206,9 +206,11 @@ __attribute__((always_inline)) static inline int TriangleRecords(const _TBCollis
   // The line-triangle test at rest gives at most one record, and only its first is read.
   const bool lineAtRest = LineTestAtRest(triFunc, parms);
   const _TBCollisionLine* line = lineAtRest ? (const _TBCollisionLine*)parms->primitive : nullptr;
-  if (lineAtRest) room = 1;
   // The triangle's identity fields are the walk's to fill; what a test leaves of them reads as none.
-  for (int i = 0; i < room; i++) {
+  if (lineAtRest) room = 1;
+  local[0].flags = 0;
+  memset((void*)&local[0].info3D, 0, sizeof(local[0].info3D));
+  for (int i = 1; i < room; i++) {
     local[i].flags = 0;
     memset((void*)&local[i].info3D, 0, sizeof(local[i].info3D));
   }
