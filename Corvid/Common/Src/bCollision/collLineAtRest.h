@@ -48,7 +48,40 @@ inline void CrossingPoint(float* P, const _TBCollisionLine* a, float as, float a
 /// coordinate is turned away before the second is worked out.
 inline int CrossingOnFace(const float* P, const _TBCollisionTriangle* t) {
   FaceFrame f;
+#if defined(__SSE2__)
+  // FaceFrameOf: the differences from corner 0 on all three axes at once, then the two axes the normal
+  // leans least on brought to the low lanes.
+  const __m128 v0 = _mm_loadu_ps(t->verts[0]);
+  __m128 p = _mm_sub_ps(_mm_loadu_ps(P), v0), e1 = _mm_sub_ps(_mm_loadu_ps(t->verts[1]), v0),
+         e2 = _mm_sub_ps(_mm_loadu_ps(t->verts[2]), v0);
+  const int k = DropAxis(t->normal);
+  if (k == 0) {
+    p = _mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 3, 2, 1));
+    e1 = _mm_shuffle_ps(e1, e1, _MM_SHUFFLE(3, 3, 2, 1));
+    e2 = _mm_shuffle_ps(e2, e2, _MM_SHUFFLE(3, 3, 2, 1));
+  } else if (k == 1) {
+    p = _mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 3, 2, 0));
+    e1 = _mm_shuffle_ps(e1, e1, _MM_SHUFFLE(3, 3, 2, 0));
+    e2 = _mm_shuffle_ps(e2, e2, _MM_SHUFFLE(3, 3, 2, 0));
+  }
+  alignas(16) float lanes[3][4];
+  _mm_store_ps(lanes[0], p);
+  _mm_store_ps(lanes[1], e1);
+  _mm_store_ps(lanes[2], e2);
+  f.p[0] = lanes[0][0], f.p[1] = lanes[0][1];
+  f.e1[0] = lanes[1][0], f.e1[1] = lanes[1][1];
+  f.e2[0] = lanes[2][0], f.e2[1] = lanes[2][1];
+  if (fabsf(f.e2[1]) <= fabsf(f.e1[1])) {
+    if (fabsf(f.e1[1]) < bcMinimumSize) return -1;
+    for (int i = 0; i < 2; i++) {
+      const float x = f.e1[i];
+      f.e1[i] = f.e2[i];
+      f.e2[i] = x;
+    }
+  }
+#else
   if (!FaceFrameOf(P, t, &f)) return -1;
+#endif
   const float eps = bcEpsilon;
   const float r = f.e2[0] / f.e2[1];
   const float u = (f.p[0] - f.p[1] * r) / (f.e1[0] - f.e1[1] * r);
