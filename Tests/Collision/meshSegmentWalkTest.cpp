@@ -452,6 +452,79 @@ TEST_F(SegmentWalks, AGridsCopyHoldsEachCellsTriangleBoxesRoundedOutwardAndOpenW
   EXPECT_GE(openGroups, 1);
 }
 
+/// The line-triangle test through a function of its own, which the walks cannot tell for the line
+/// test and so run as any other triangle test, through the call and its records.
+int LineTriangleAsAnyTest(const void* a, const void* b, const float* motion, const float* rotation,
+                          const float* centreOfRotation, int flags, _TBCollision* collisionInfo, int maxCollisions) {
+  return bcCollideLineTriangle((const _TBCollisionLine*)a, (const _TBCollisionTriangle*)b, motion, rotation,
+                               centreOfRotation, flags, collisionInfo, maxCollisions);
+}
+
+/// The full walk over the segment's bounds with the given triangle test (and centre of rotation).
+int FullWalk(const _TBCollisionLine* line, const _TBCollisionMesh* mesh, TBCollideFunc test, const float* centre,
+             int flags, _TBCollision* out, int max) {
+  _TBCollisionParameters parms = {};
+  parms.flags = flags;
+  parms.collisionInfo = out;
+  parms.maxCollisions = max;
+  parms.primitive = line;
+  parms.centreOfRotation = centre;
+  bcLineGetBounds(line, &parms.objectBounds, nullptr, nullptr, nullptr);
+  if (mesh->type == BCOLLISIONMESHTYPE_CELLBASED)
+    bCollideCellBasedMesh(mesh, nullptr, test, &parms);
+  else
+    bCollideAABBMesh(mesh, nullptr, test, &parms);
+  return parms.collisions;
+}
+
+TEST_F(SegmentWalks, TheLineTestRunInPlaceGivesTheRecordsOfTheTestCalledThroughItsEntry) {
+  // The walks run the line-triangle test of a segment at rest in place, sharing its sums with the test
+  // for the triangle's plane; every record must come out as the test called like any other gives it:
+  // segments through corners, along edges, in a plane, ending in it, of no length, NaN and infinite.
+  const int kFlags[] = {
+      BCOLLFLAG_TIME | BCOLLFLAG_IMPACT | BCOLLFLAG_NORMAL,
+      BCOLLFLAG_TIME | BCOLLFLAG_IMPACT | BCOLLFLAG_NORMAL | BCOLLFLAG_POSITION | BCOLLFLAG_PENETRATION |
+          BCOLLFLAG_FACEID,
+      BCOLLFLAG_PENETRATION | BCOLLFLAG_NORMAL | BCOLLFLAG_RAWNORMAL,
+      BCOLLFLAG_ALLCONTACTS | BCOLLFLAG_NORMAL | BCOLLFLAG_PENETRATION,
+      BCOLLFLAG_IMPACT,
+      BCOLLFLAG_BOOLEAN | BCOLLFLAG_TIME,
+  };
+  const float centre[4] = {0.25f, 5.0f, -0.5f, 1.0f};
+  Random rnd = {777u};
+  int hits = 0, compared = 0;
+  for (int meshNo = 0; meshNo < 6; meshNo++) {
+    const int n = 3 + rnd.Int(5);
+    const std::vector<CollMeshTriangle> tris = RandomMesh(&rnd, n, meshNo % 2 == 1);
+    qftools::CollMeshOptions o;
+    o.cellRes[0] = 1 + rnd.Int(5), o.cellRes[1] = 1 + rnd.Int(2), o.cellRes[2] = 1 + rnd.Int(5);
+    std::vector<_TBCollisionLine> lines = EdgeSegments(n);
+    for (int s = 0; s < 150; s++) lines.push_back(RandomSegment(&rnd, n));
+    for (CollMeshLayout layout : {CollMeshLayout::BoxTree, CollMeshLayout::CellGrid}) {
+      o.layout = layout;
+      _TBCollisionMesh* m = Load(tris, o);
+      ASSERT_NE(m, nullptr);
+      for (size_t s = 0; s < lines.size(); s++) {
+        const int flags = kFlags[s % (sizeof(kFlags) / sizeof(kFlags[0]))];
+        const int slots = 1 + (int)(s / 3 % 4) * 2;  // 1, 3, 5, 7
+        const float* ref = s % 5 == 0 ? centre : nullptr;
+        _TBCollision want[8], inPlace[8], along[8];
+        Prefill(want, 8), Prefill(inPlace, 8), Prefill(along, 8);
+        const int w = FullWalk(&lines[s], m, LineTriangleAsAnyTest, ref, flags, want, slots);
+        const int p = FullWalk(&lines[s], m, bColPrimTriFuncList[EBCOLLISION_LINE], ref, flags, inPlace, slots);
+        const int a = bcCollideLineMesh(&lines[s], m, nullptr, nullptr, ref, flags, along, slots);
+        ASSERT_EQ(p, w) << "mesh " << meshNo << " segment " << s;
+        ASSERT_EQ(a, w) << "mesh " << meshNo << " segment " << s;
+        ASSERT_EQ(memcmp(want, inPlace, sizeof(want)), 0) << "mesh " << meshNo << " segment " << s << " in place";
+        ASSERT_EQ(memcmp(want, along, sizeof(want)), 0) << "mesh " << meshNo << " segment " << s << " along it";
+        hits += w > 0;
+        compared++;
+      }
+    }
+  }
+  EXPECT_GT(hits, compared / 5);  // the runs must have met hits to mean anything
+}
+
 TEST_F(SegmentWalks, TheWorkingCopyGivesTheRecordsOfTheWalkWithoutIt) {
   Random rnd = {31415u};
   int hits = 0, compared = 0;

@@ -1,6 +1,7 @@
 // The mesh walks, driven by a scripted triangle test that records its calls and returns given records:
 // culling by cells and tree boxes, filing records in order, redundant contacts, quick-start lists, the
 // triangles within a box and the box-face walk.
+#include <math.h>
 #include <string.h>
 
 #include <functional>
@@ -222,6 +223,85 @@ TEST_F(Walks, TheTreeWalkGoesDepthFirstLeftBeforeRightAskingAboutEachBoxInTurn) 
     for (size_t i = 0; i < wantAsked.size(); i++)
       EXPECT_EQ(memcmp(&gAsked[i], &wantAsked[i], sizeof(_TBCollisionAABox)), 0) << "box " << i;
   }
+}
+
+/// Whether the box min..max lies wholly on one side of the triangle's plane, by the sums written out one
+/// at a time: the box's centre and half extents projected on the normal from corner 0.
+bool PlainBoxOffPlane(const _TBCollisionTriangle& t, const float* min, const float* max) {
+  float half[3], centre[3];
+  for (int k = 0; k < 3; k++) {
+    half[k] = (max[k] - min[k]) * 0.5f;
+    centre[k] = (min[k] + max[k]) * 0.5f - t.verts[0][k];
+  }
+  const float* v = t.normal;
+  const float along = centre[0] * v[0] + centre[1] * v[1] + centre[2] * v[2];
+  const float r = fabsf(half[0] * v[0]) + fabsf(half[1] * v[1]) + fabsf(half[2] * v[2]);
+  return along + r < 0.0f || along - r > 0.0f;
+}
+
+TEST_F(Walks, ATriangleIsTestedUnlessTheBoxLiesWhollyOnOneSideOfItsPlane) {
+  // A slanted triangle, so that every axis of the normal takes part and the sums round: boxes on it,
+  // a hair off it on either side, flat and of no extent, far, infinite and NaN.
+  CollMeshTriangle slant;
+  const float corners[3][3] = {{0.3f, 0.1f, 0.2f}, {1.7f, 0.9f, 0.4f}, {0.6f, 1.3f, 1.9f}};
+  memcpy(slant.v, corners, sizeof(corners));
+  slant.faceId = 7;
+  slant.flags = 0x20;
+  _TBCollisionMesh* m = Load({slant}, CollMeshLayout::BoxTree);
+  ASSERT_NE(m, nullptr);
+  _TBCollisionTriangle t;
+  ASSERT_EQ(bcCollisionMeshTriangleGetInfo(m, 0, &t, nullptr, nullptr, EBCOLLISIONSPACEREF_LOCAL), 1);
+  struct Box {
+    float min[3], max[3];
+  };
+  std::vector<Box> boxes;
+  const float nan = NAN, inf = INFINITY;
+  boxes.push_back({{0, 0, 0}, {2, 2, 2}});                 // around it
+  boxes.push_back({{0, 5, 0}, {2, 6, 2}});                 // above
+  boxes.push_back({{0, -6, 0}, {2, -5, 2}});               // below
+  boxes.push_back({{0.3f, 0.1f, 0.2f}, {0.3f, 0.1f, 0.2f}});  // corner 0 itself, of no extent
+  boxes.push_back({{1.7f, 0.9f, 0.4f}, {1.7f, 0.9f, 0.4f}});  // corner 1, where the sums round
+  boxes.push_back({{nan, 0, 0}, {2, 2, 2}});
+  boxes.push_back({{0, 0, 0}, {2, nan, 2}});
+  boxes.push_back({{-inf, 0, 0}, {inf, 0.5f, 0.5f}});
+  boxes.push_back({{-inf, -inf, -inf}, {inf, inf, inf}});
+  boxes.push_back({{1e30f, 1e30f, 1e30f}, {3e30f, 3e30f, 3e30f}});
+  // Points of the face and boxes around them nudged along the normal by a few steps of their size.
+  unsigned int seed = 99;
+  auto next = [&seed](float lo, float hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * (float)(seed >> 8) / 16777216.0f;
+  };
+  for (int i = 0; i < 3000; i++) {
+    const float u = next(0, 1), v = next(0, 1 - u);
+    float p[3];
+    for (int k = 0; k < 3; k++)
+      p[k] = t.verts[0][k] + u * (t.verts[1][k] - t.verts[0][k]) + v * (t.verts[2][k] - t.verts[0][k]);
+    const float nudge = next(-4, 4) * 1.2e-7f, size = i % 3 == 0 ? 0.0f : next(0, 1) * (i % 3 == 1 ? 1e-6f : 0.5f);
+    Box b;
+    for (int k = 0; k < 3; k++) {
+      const float c = p[k] + t.normal[k] * nudge;
+      const float e = size * next(0, 1);
+      b.min[k] = c - e, b.max[k] = c + e;
+    }
+    boxes.push_back(b);
+  }
+  gScript = [](const _TBCollisionTriangle*, _TBCollision* r, int room) { return OneRecord(r, room, 0.5f, 0.1f); };
+  int kept = 0, turned = 0;
+  for (size_t i = 0; i < boxes.size(); i++) {
+    const bool off = PlainBoxOffPlane(t, boxes[i].min, boxes[i].max);
+    gCalls.clear();
+    _TBCollisionParameters p = Block(boxes[i].min, boxes[i].max, BCOLLFLAG_TIME | 0x0A000000, 4);
+    const int n = bCollideMeshTriangle(m, 0, ScriptedTriangleTest, &p);
+    ASSERT_EQ(gCalls.empty(), off) << "box " << i;
+    EXPECT_EQ(n, off ? 0 : 1) << "box " << i;
+    // The triangle's byte of the flags is set for the test it is given to, and only then.
+    EXPECT_EQ((unsigned int)p.flags >> 24, off ? 0x0Au : 0x20u) << "box " << i;
+    (off ? turned : kept)++;
+  }
+  // Both answers, many times over, among the boxes a hair off the face.
+  EXPECT_GT(kept, 500);
+  EXPECT_GT(turned, 500);
 }
 
 TEST_F(Walks, RecordsAreFiledByTimeOrPenetration) {

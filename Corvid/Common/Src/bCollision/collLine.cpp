@@ -4,27 +4,11 @@
 #include "bCollision/collision2d.h"
 #include "bMaths/maths.h"
 #include "colTestInternal.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "collLineAtRest.h"
 
 using namespace bcol;
 
-void bcLineGetStaticBounds(const _TBCollisionLine* line, _TBCollisionAABox* bounds) {
-#if defined(__SSE2__)
-  // The end where it lies beyond the start, else the start (NaN in the end leaves the start).
-  const __m128 s = _mm_loadu_ps(line->start), e = _mm_loadu_ps(line->end);
-  const __m128 w = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
-  const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
-  _mm_storeu_ps(bounds->min, _mm_or_ps(_mm_and_ps(_mm_min_ps(e, s), xyz), w));
-  _mm_storeu_ps(bounds->max, _mm_or_ps(_mm_and_ps(_mm_max_ps(e, s), xyz), w));
-#else
-  Set4(bounds->min, line->start[0], line->start[1], line->start[2], 1.0f);
-  Copy4(bounds->max, bounds->min);
-  Widen(bounds, line->end);
-#endif
-}
+void bcLineGetStaticBounds(const _TBCollisionLine* line, _TBCollisionAABox* bounds) { LineBoundsAtRest(line, bounds); }
 
 // A turning line is bounded as if it only translated.
 void bcLineGetBounds(const _TBCollisionLine* line, _TBCollisionAABox* bounds, const float* motion, const float*,
@@ -34,11 +18,6 @@ void bcLineGetBounds(const _TBCollisionLine* line, _TBCollisionAABox* bounds, co
 }
 
 // --- Segment geometry ---
-
-namespace {
-
-
-}  // namespace
 
 float bcSegmentSegmentClosestPoint(float* point1, float* point2, const _TBCollisionLine* line1,
                                    const _TBCollisionLine* line2, float maximum) {
@@ -105,95 +84,6 @@ void SegmentSideNormal(float* n, const float* d, int flags) {
   }
   Set4(n, d[1], -d[0], 0.0f, 1.0f);
   NormalFor(n, flags);
-}
-
-/// Where the segment crosses the plane, its ends lying as and ae from it (w = 1): the ends weighted by
-/// each other's distance, all three axes at once.
-inline void CrossingPoint(float* P, const _TBCollisionLine* a, float as, float ae) {
-#if defined(__SSE2__)
-  const __m128 sum = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(ae), _mm_loadu_ps(a->start)),
-                                _mm_mul_ps(_mm_set1_ps(as), _mm_loadu_ps(a->end)));
-  _mm_storeu_ps(P, _mm_div_ps(sum, _mm_set1_ps(as + ae)));
-#else
-  for (int k = 0; k < 3; k++) P[k] = (ae * a->start[k] + as * a->end[k]) / (as + ae);
-#endif
-  P[3] = 1.0f;
-}
-
-/// OnTriangleFace for the crossing point, by the same sums: a point off the face across the first
-/// coordinate is turned away before the second is worked out.
-inline int CrossingOnFace(const float* P, const _TBCollisionTriangle* t) {
-  FaceFrame f;
-  if (!FaceFrameOf(P, t, &f)) return -1;
-  const float eps = bcEpsilon;
-  const float r = f.e2[0] / f.e2[1];
-  const float u = (f.p[0] - f.p[1] * r) / (f.e1[0] - f.e1[1] * r);
-  if (!(u >= -eps && u <= 1.0f + eps)) return 0;
-  const float v = (f.p[1] - u * f.e1[1]) / f.e2[1];
-  return v >= -eps && v <= 1.0f + eps && u + v <= 1.0f + eps;
-}
-
-/// The segment against the three edges of a triangle it crosses, edge by lane: edge 0 from corner 0 to
-/// 1, edge 1 from 2 to 1, edge 2 from 2 to 0.
-struct EdgeDistances {
-  alignas(16) float dist[4];       ///< bLineLineDist of the segment and each edge
-  alignas(16) float across[3][4];  ///< the segment's direction x the edge's, by axis
-  alignas(16) float length[4];     ///< the length of each of those
-};
-
-/// The three edges' distances from the segment by bLineLineDist's sums, lane by lane, keeping the
-/// cross products and their lengths for the normal of the nearest.
-inline void NearestEdges(EdgeDistances* out, const _TBCollisionLine* a, const _TBCollisionTriangle* t) {
-  float d[3];
-  Sub(d, a->end, a->start);
-#if defined(__SSE2__)
-  __m128 x = _mm_loadu_ps(t->verts[0]), y = _mm_loadu_ps(t->verts[1]), z = _mm_loadu_ps(t->verts[2]);
-  __m128 w = _mm_setzero_ps();
-  _MM_TRANSPOSE4_PS(x, y, z, w);  // x = the corners' x, corner by lane (lane 3 zero), and so on
-  // Each edge from its start (corners 0, 2, 2) to its end (corners 1, 1, 0); lane 3 is an edge of no
-  // length, its results unused.
-  const __m128 sx = _mm_shuffle_ps(x, x, _MM_SHUFFLE(0, 2, 2, 0)), sy = _mm_shuffle_ps(y, y, _MM_SHUFFLE(0, 2, 2, 0)),
-               sz = _mm_shuffle_ps(z, z, _MM_SHUFFLE(0, 2, 2, 0));
-  const __m128 ex = _mm_sub_ps(_mm_shuffle_ps(x, x, _MM_SHUFFLE(0, 0, 1, 1)), sx),
-               ey = _mm_sub_ps(_mm_shuffle_ps(y, y, _MM_SHUFFLE(0, 0, 1, 1)), sy),
-               ez = _mm_sub_ps(_mm_shuffle_ps(z, z, _MM_SHUFFLE(0, 0, 1, 1)), sz);
-  const __m128 dx = _mm_set1_ps(d[0]), dy = _mm_set1_ps(d[1]), dz = _mm_set1_ps(d[2]);
-  const __m128 nx = _mm_sub_ps(_mm_mul_ps(dy, ez), _mm_mul_ps(dz, ey));
-  const __m128 ny = _mm_sub_ps(_mm_mul_ps(dz, ex), _mm_mul_ps(dx, ez));
-  const __m128 nz = _mm_sub_ps(_mm_mul_ps(dx, ey), _mm_mul_ps(dy, ex));
-  const __m128 len =
-      _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, nx), _mm_mul_ps(ny, ny)), _mm_mul_ps(nz, nz)));
-  // bmVanillaVectorNorm: times the reciprocal of the length, or 0 for a length below FLT_MIN.
-  const __m128 inv = _mm_div_ps(_mm_set1_ps(1.0f), len);
-  const __m128 tiny = _mm_cmplt_ps(len, _mm_set1_ps(FLT_MIN));
-  const __m128 ux = _mm_andnot_ps(tiny, _mm_mul_ps(nx, inv)), uy = _mm_andnot_ps(tiny, _mm_mul_ps(ny, inv)),
-               uz = _mm_andnot_ps(tiny, _mm_mul_ps(nz, inv));
-  const __m128 px = _mm_set1_ps(a->start[0]), py = _mm_set1_ps(a->start[1]), pz = _mm_set1_ps(a->start[2]);
-  const __m128 along = _mm_add_ps(_mm_add_ps(_mm_mul_ps(px, ux), _mm_mul_ps(py, uy)), _mm_mul_ps(pz, uz));
-  const __m128 edge = _mm_add_ps(_mm_add_ps(_mm_mul_ps(sx, ux), _mm_mul_ps(sy, uy)), _mm_mul_ps(sz, uz));
-  _mm_store_ps(out->dist, _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_sub_ps(along, edge)));
-  _mm_store_ps(out->across[0], nx);
-  _mm_store_ps(out->across[1], ny);
-  _mm_store_ps(out->across[2], nz);
-  _mm_store_ps(out->length, len);
-#else
-  static const int kFrom[3] = {0, 2, 2}, kTo[3] = {1, 1, 0};
-  for (int i = 0; i < 3; i++) {
-    float e[3], n[3], u[3];
-    Sub(e, t->verts[kTo[i]], t->verts[kFrom[i]]);
-    Cross(n, d, e);
-    const float len = sqrtf(Dot(n, n));
-    if (len < FLT_MIN) {
-      u[0] = u[1] = u[2] = 0.0f;
-    } else {
-      const float inv = 1.0f / len;
-      for (int k = 0; k < 3; k++) u[k] = n[k] * inv;
-    }
-    out->dist[i] = fabsf(Dot(a->start, u) - Dot(t->verts[kFrom[i]], u));
-    for (int k = 0; k < 3; k++) out->across[k][i] = n[k];
-    out->length[i] = len;
-  }
-#endif
 }
 
 }  // namespace
@@ -405,28 +295,6 @@ __attribute__((noinline)) int SweptLineTriangle(const _TBCollisionLine* a, const
   return list.Emit(collisionInfo, flags);
 }
 
-/// Whether the segment at rest meets the triangle: 1 where it crosses the face, with the crossing point
-/// P and the ends' distances ds, de along the normal from corner 0; 0 where it does not; -1 for a
-/// triangle of no extent in the projection the face test takes. SegmentCrossesPlane's and
-/// OnTriangleFace's sums, the two ends side by side.
-inline int CrossesFace(const _TBCollisionLine* a, const _TBCollisionTriangle* b, float* ds, float* de, float* P) {
-#if defined(__SSE2__)
-  const __m128 v0 = _mm_loadu_ps(b->verts[0]), n = _mm_loadu_ps(b->normal);
-  const __m128 ps = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(a->start), v0), n);
-  const __m128 pe = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(a->end), v0), n);
-  // (x + y) + z of each, the start's in lane 0 and the end's in lane 1.
-  const __m128 lo = _mm_unpacklo_ps(ps, pe), hi = _mm_unpackhi_ps(ps, pe);
-  const __m128 sum = _mm_add_ps(_mm_add_ps(lo, _mm_movehl_ps(lo, lo)), hi);
-  *ds = _mm_cvtss_f32(sum);
-  *de = _mm_cvtss_f32(_mm_shuffle_ps(sum, sum, _MM_SHUFFLE(1, 1, 1, 1)));
-  if (!((*ds == 0.0f) != (*de == 0.0f) || *ds * *de < 0.0f)) return 0;
-#else
-  if (!SegmentCrossesPlane(a->start, a->end, b->verts[0], b->normal, ds, de)) return 0;
-#endif
-  CrossingPoint(P, a, fabsf(*ds), fabsf(*de));
-  return CrossingOnFace(P, b);
-}
-
 }  // namespace
 
 int bcCollideLineTriangle(const _TBCollisionLine* a, const _TBCollisionTriangle* b, const float* motion,
@@ -436,57 +304,15 @@ int bcCollideLineTriangle(const _TBCollisionLine* a, const _TBCollisionTriangle*
   collisionInfo[0].flags = 0;
   const bool moving = Moving(motion, rotation);
   float ds, de, P[4];
-  const int on = CrossesFace(a, b, &ds, &de, P);
+  EndDistances(a, b, &ds, &de);
+  const int on = CrossesFaceFrom(a, b, ds, de, P);
   if (on < 0) return 0;
   if (on == 0) {
     if (!moving || rotation || !motion) return 0;
     return SweptLineTriangle(a, b, motion, RefOf(centreOfRotation, a->start), flags, collisionInfo, maxCollisions);
   }
   if (MarkStart(collisionInfo, moving, flags)) return 1;
-  const float* n = b->normal;
-  const float as = fabsf(ds), ae = fabsf(de);
-  _TBCollision* c = collisionInfo;
-  if (flags & BCOLLFLAG_IMPACT) Copy4(c->impact, P);
-  if (flags & BCOLLFLAG_TIME) c->time = 0.0f;
-  float normal[4], pen = as <= ae ? as : ae;
-  const bool shallowStart = as <= ae;
-  if (flags & BCOLLFLAG_ALLCONTACTS) {
-    const bool flip = (ds < 0.0f && as > ae) || (ds >= 0.0f && as <= ae);
-    Set4(normal, flip ? -n[0] : n[0], flip ? -n[1] : n[1], flip ? -n[2] : n[2], 1.0f);
-  } else if (flags & (BCOLLFLAG_NORMAL | BCOLLFLAG_PENETRATION)) {
-    // The shortest push out may be sideways, past the nearest edge.
-    EdgeDistances edges;
-    NearestEdges(&edges, a, b);
-    int best = 0;
-    float bestDist = edges.dist[0];
-    for (int i = 1; i < 3; i++)
-      if (edges.dist[i] < bestDist) best = i, bestDist = edges.dist[i];
-    if (bestDist < pen) {
-      pen = bestDist;
-      float c2[4] = {edges.across[0][best], edges.across[1][best], edges.across[2][best], 1.0f};
-      if (!(flags & BCOLLFLAG_RAWNORMAL)) {
-        // NormalFor's division by the length, that length being the one the distance was measured by.
-        const float len = edges.length[best];
-        if (!(len < FLT_MIN)) {
-          c2[0] /= len;
-          c2[1] /= len;
-          c2[2] /= len;
-        }
-      }
-      // The edge's far end (corner 1, 1 or 0) against the segment's end.
-      static const int kFar[3] = {1, 1, 0};
-      float toEnd[3];
-      Sub(toEnd, b->verts[kFar[best]], a->end);
-      if (Dot(c2, toEnd) < 0.0f) Set4(c2, -c2[0], -c2[1], -c2[2], 1.0f);
-      Copy4(normal, c2);
-    } else {
-      const bool flip = shallowStart ? ds > 0.0f : de > 0.0f;
-      Set4(normal, flip ? -n[0] : n[0], flip ? -n[1] : n[1], flip ? -n[2] : n[2], 1.0f);
-    }
-  }
-  if (flags & BCOLLFLAG_NORMAL) Copy4(c->normal, normal);
-  if (flags & BCOLLFLAG_PENETRATION) c->penetration = pen;
-  if (flags & BCOLLFLAG_POSITION) PutPoint(c->position, RefOf(centreOfRotation, a->start));
+  StillLineContact(a, b, ds, de, P, RefOf(centreOfRotation, a->start), flags, collisionInfo);
   return 1;
 }
 

@@ -10,16 +10,29 @@
 
 namespace bcol {
 
-/// A mesh triangle's corners and normal in the mesh's own space, each with w = 1.
+/// A mesh triangle's corners and normal in the mesh's own space, each with w = 1, each written whole
+/// (one 16-byte store, which the tests' 16-byte loads of it then take straight from the store).
 inline void MeshTriangleLocal(const _TBCollisionMesh* mesh, const _TBCollisionMeshTri& tri, _TBCollisionTriangle* t) {
   const _TBCollisionMeshVertex* verts = mesh->vertices;
-  for (int i = 0; i < 3; i++) {
-    const _TBCollisionMeshVertex& v = verts[tri.vertexIndex[i]];
-    float* c = t->verts[i];
-    c[0] = v.x, c[1] = v.y, c[2] = v.z, c[3] = 1.0f;
-  }
-  const _TBCollisionMeshNormal& n = mesh->normals.get()[tri.normalIndex];
-  t->normal[0] = n.x, t->normal[1] = n.y, t->normal[2] = n.z, t->normal[3] = 1.0f;
+  const _TBCollisionMeshNormal* normals = mesh->normals;
+  auto put = [](float* dest, const _TBCollisionMeshVertex& v) {
+#if defined(__GNUC__)
+    // x and y as one eight-byte load, then z and w beside them.
+    typedef float Four __attribute__((vector_size(16)));
+    typedef double Two __attribute__((vector_size(16)));
+    double xy;
+    __builtin_memcpy(&xy, &v.x, sizeof(xy));
+    const Four zw = {v.z, 1.0f, 0.0f, 0.0f};
+    const Two c = {xy, ((Two)zw)[0]};
+    __builtin_memcpy(dest, &c, sizeof(c));
+#else
+    dest[0] = v.x, dest[1] = v.y, dest[2] = v.z, dest[3] = 1.0f;
+#endif
+  };
+  put(t->verts[0], verts[tri.vertexIndex[0]]);
+  put(t->verts[1], verts[tri.vertexIndex[1]]);
+  put(t->verts[2], verts[tri.vertexIndex[2]]);
+  put(t->normal, normals[tri.normalIndex]);
 }
 
 /// y / 255 rounded to float exactly as the float division rounds it, without its cost. The double

@@ -20,6 +20,7 @@
 #include "bMaths/maths.h"
 #include "colInternal.h"
 #include "colTestInternal.h"
+#include "collLineAtRest.h"
 
 using namespace bcol;
 
@@ -292,8 +293,11 @@ int bcCollideLineMesh(const _TBCollisionLine* a, const _TBCollisionMesh* b, cons
     if (motion) parms.motion = localMotion;
     if (centreOfRotation) parms.centreOfRotation = localCentre;
   }
-  bcLineGetBounds((const _TBCollisionLine*)parms.primitive, &parms.objectBounds, parms.motion, parms.rotation,
-                  parms.centreOfRotation);
+  if (parms.motion)
+    bcLineGetBounds((const _TBCollisionLine*)parms.primitive, &parms.objectBounds, parms.motion, parms.rotation,
+                    parms.centreOfRotation);
+  else
+    LineBoundsAtRest((const _TBCollisionLine*)parms.primitive, &parms.objectBounds);
   const bool still = !parms.motion && !parms.rotation;
   if (still && (b->type == BCOLLISIONMESHTYPE_CELLBASED || b->type == BCOLLISIONMESHTYPE_AABBTREE)) {
     // A segment at rest reaches only the boxes it passes through, not all those its bounds touch.

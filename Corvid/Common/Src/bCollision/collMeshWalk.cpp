@@ -11,6 +11,7 @@
 #include "bMaths/maths.h"
 #include "colInternal.h"
 #include "colTestInternal.h"
+#include "collLineAtRest.h"
 #include "collMeshCache.h"
 
 #if defined(__SSE2__)
@@ -104,7 +105,7 @@ void bDecodeAABBMeshNode(const _TBCollisionMeshNode* node, const float* min, con
 
 /// Files a found record into the caller's array: its flags, the fields the flags ask for and the
 /// triangle's identity; the caller's other fields of that record are left alone.
-static void FileRecord(_TBCollision* dest, const _TBCollision* src, int flags) {
+static inline void FileRecord(_TBCollision* dest, const _TBCollision* src, int flags) {
   dest->flags = src->flags;
   // A boolean test's start contact carries only its flag and the triangle it was found on.
   const bool onlyFlag = (flags & BCOLLFLAG_BOOLEAN) && (src->flags & BCOLLRESULT_ATSTART);
@@ -152,36 +153,101 @@ static void BooleanStartAlone(const FirstSlot& first, _TBCollisionParameters* pa
   }
 }
 
-/// The records one triangle (already read into tri) gives the block's primitive, into local[6] (0 to 6
-/// of them), or -1 when the block's box lies wholly on one side of its plane. Sets the triangle's byte
-/// of the flags. Only the first `room` records are readied: the test must give no more than that many
-/// (6, or 1 for the line-triangle test of a segment at rest).
-static int TriangleRecords(const _TBCollisionMesh* mesh, unsigned int triIndex, const _TBCollisionTriangle& tri,
-                           TBCollideFunc triFunc, _TBCollisionParameters* parms, _TBCollision* local, int room = 6) {
-  // The triangle's identity fields are the walk's to fill; what a test leaves of them reads as none.
-  for (int i = 0; i < room; i++) {
-    local[i].flags = 0;
-    memset((void*)&local[i].info3D, 0, sizeof(local[i].info3D));
+/// Whether a walk's triangle test is the line-triangle test of a segment at rest, which the walk runs
+/// in place (StillLineTriangle) rather than through the table.
+static inline bool LineTestAtRest(TBCollideFunc triFunc, const _TBCollisionParameters* parms) {
+  return triFunc == &bcCollideEntry<_TBCollisionLine, _TBCollisionTriangle, bcCollideLineTriangle> &&
+         !parms->motion && !parms->rotation;
+}
+
+/// Where the block's box lies along the triangle's normal from its corner 0, by bProjectAABoxOntoVector's
+/// sums: its centre's distance along and its half extent r. With the segment of a line test, also its
+/// ends' distances ds and de, by EndDistances' sums. Four dot products at once where SSE2 is there.
+static inline void BoxAlongNormal(const _TBCollisionAABox& ob, const _TBCollisionTriangle& tri,
+                                  const _TBCollisionLine* line, float* along, float* r, float* ds, float* de) {
+#if defined(__SSE2__)
+  const __m128 min = _mm_loadu_ps(ob.min), max = _mm_loadu_ps(ob.max), half = _mm_set1_ps(0.5f);
+  const __m128 v0 = _mm_loadu_ps(tri.verts[0]), n = _mm_loadu_ps(tri.normal);
+  const __m128 pc = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(_mm_add_ps(min, max), half), v0), n);
+  const __m128 ph = _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(max, min), half), n));
+  __m128 ps = ph, pe = ph;
+  if (line) {
+    ps = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(line->start), v0), n);
+    pe = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(line->end), v0), n);
   }
-  // The box wholly on one side of the triangle's plane cannot touch it.
-  const _TBCollisionAABox& ob = parms->objectBounds;
-  float half[3], centre[3], lo, hi;
+  // (x + y) + z of each of the four, lane by lane.
+  const __m128 a = _mm_unpacklo_ps(pc, ph), b = _mm_unpacklo_ps(ps, pe);
+  const __m128 c = _mm_unpackhi_ps(pc, ph), d = _mm_unpackhi_ps(ps, pe);
+  const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_movelh_ps(a, b), _mm_movehl_ps(b, a)), _mm_movelh_ps(c, d));
+  alignas(16) float out[4];
+  _mm_store_ps(out, sum);
+  *along = out[0], *r = out[1], *ds = out[2], *de = out[3];
+#else
+  float half[3], centre[3];
   for (int k = 0; k < 3; k++) {
     half[k] = (ob.max[k] - ob.min[k]) * 0.5f;
     centre[k] = (ob.min[k] + ob.max[k]) * 0.5f - tri.verts[0][k];
   }
-  // bProjectAABoxOntoVector's sums, in place.
   const float* v = tri.normal;
-  const float along = Dot(centre, v);
-  const float r = fabsf(half[0] * v[0]) + fabsf(half[1] * v[1]) + fabsf(half[2] * v[2]);
-  lo = along - r;
-  hi = along + r;
-  if (hi < 0.0f || lo > 0.0f) return -1;
+  *along = Dot(centre, v);
+  *r = fabsf(half[0] * v[0]) + fabsf(half[1] * v[1]) + fabsf(half[2] * v[2]);
+  if (line) SegmentCrossesPlane(line->start, line->end, tri.verts[0], v, ds, de);
+#endif
+}
+
+/// The records one triangle (already read into tri) gives the block's primitive, into local[6] (0 to 6
+/// of them), or -1 when the block's box lies wholly on one side of its plane. Sets the triangle's byte
+/// of the flags. Only the first `room` records are readied: the test must give no more than that many
+/// (6, or 1 for the line-triangle test of a segment at rest). Taken into each walk's step whole.
+__attribute__((always_inline)) static inline int TriangleRecords(const _TBCollisionMesh* mesh, unsigned int triIndex,
+                                                                 const _TBCollisionTriangle& tri, TBCollideFunc triFunc,
+                                                                 _TBCollisionParameters* parms, _TBCollision* local,
+                                                                 int room = 6) {
+  // The line-triangle test at rest gives at most one record, and only its first is read.
+  const bool lineAtRest = LineTestAtRest(triFunc, parms);
+  const _TBCollisionLine* line = lineAtRest ? (const _TBCollisionLine*)parms->primitive : nullptr;
+  // The triangle's identity fields are the walk's to fill; what a test leaves of them reads as none.
+  if (lineAtRest) room = 1;
+  local[0].flags = 0;
+  memset((void*)&local[0].info3D, 0, sizeof(local[0].info3D));
+  for (int i = 1; i < room; i++) {
+    local[i].flags = 0;
+    memset((void*)&local[i].info3D, 0, sizeof(local[i].info3D));
+  }
+  // The box wholly on one side of the triangle's plane cannot touch it.
+  float along, r, ds = 0.0f, de = 0.0f;
+  BoxAlongNormal(parms->objectBounds, tri, line, &along, &r, &ds, &de);
+  if (along + r < 0.0f || along - r > 0.0f) return -1;
   const _TBCollisionMeshTri& meshTri = mesh->tris.get()[triIndex];
   parms->flags = (int)(((unsigned int)parms->flags & ~BCOLLFLAG_TRIANGLEBYTE) | ((unsigned int)meshTri.flags << 24));
+  if (lineAtRest)
+    return StillLineTriangle(line, &tri, ds, de, RefOf(parms->centreOfRotation, line->start), parms->flags, local);
   const int n = triFunc(parms->primitive, &tri, parms->motion, parms->rotation, parms->centreOfRotation, parms->flags,
                         local, 6);
   return n > 6 ? 6 : (n < 0 ? 0 : n);
+}
+
+/// FilePlace, its usual order by time taken in place when the test is not a boolean one.
+static inline int FileAt(const _TBCollisionParameters* p, const _TBCollision& r) {
+  if ((p->flags & (BCOLLFLAG_BOOLEAN | BCOLLFLAG_TIME)) != BCOLLFLAG_TIME) return FilePlace(p, r);
+  const int n = p->collisions;
+  for (int j = 0; j < n; j++)
+    if (p->collisionInfo[j].time > r.time) return j;
+  return n;
+}
+
+/// Files record r at slot j, before the block's records from j on (the last dropping off a full block).
+/// The slot that frees up (unused, or the record that drops off) moves to j, so that the new record
+/// does not inherit the fields of the one it displaces.
+__attribute__((noinline)) static void FileBefore(_TBCollisionParameters* parms, int j, const _TBCollision& r) {
+  const int max = parms->maxCollisions;
+  const int keep = parms->collisions < max ? parms->collisions : max - 1;
+  _TBCollision freed;
+  bCopyCollision(&freed, &parms->collisionInfo[keep]);
+  bMoveCollisions(&parms->collisionInfo[j + 1], &parms->collisionInfo[j], keep - j);
+  bCopyCollision(&parms->collisionInfo[j], &freed);
+  FileRecord(&parms->collisionInfo[j], &r, parms->flags);
+  if (parms->collisions < max) parms->collisions++;
 }
 
 /// Files the n records triangle triIndex gave (local, which takes the triangle's identity) in order;
@@ -195,17 +261,9 @@ static int FileRecords(const _TBCollisionMesh* mesh, unsigned int triIndex, _TBC
     r.info3D.tri2 = (unsigned short)triIndex;
     if (parms->flags & BCOLLFLAG_FACEID) r.info3D.typeID2 = (unsigned int)meshTri.faceId;
     const int max = parms->maxCollisions;
-    const int j = FilePlace(parms, r);
+    const int j = FileAt(parms, r);
     if (j < parms->collisions) {
-      const int keep = parms->collisions < max ? parms->collisions : max - 1;
-      // The slot that frees up (unused, or the record that drops off) moves to j, so that the new
-      // record does not inherit the fields of the one it displaces.
-      _TBCollision freed;
-      bCopyCollision(&freed, &parms->collisionInfo[keep]);
-      bMoveCollisions(&parms->collisionInfo[j + 1], &parms->collisionInfo[j], keep - j);
-      bCopyCollision(&parms->collisionInfo[j], &freed);
-      FileRecord(&parms->collisionInfo[j], &r, parms->flags);
-      if (parms->collisions < max) parms->collisions++;
+      FileBefore(parms, j, r);
     } else if (parms->collisions < max) {
       FileRecord(&parms->collisionInfo[parms->collisions++], &r, parms->flags);
     }
@@ -224,6 +282,7 @@ static int FileTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TBC
   LocalTriangle(mesh, triIndex, &tri);
   const int n = TriangleRecords(mesh, triIndex, tri, triFunc, parms, local, room);
   if (n < 0) return 0;
+  if (n == 0) return parms->collisions;
   return FileRecords(mesh, triIndex, parms, local, n);
 }
 
