@@ -12,6 +12,7 @@
 #include "bCollision/simulationStandIns.h"
 #include "bMaths/maths.h"
 #include "simulationBodyMotion.h"
+#include "simulationHeldPoints.h"
 #include "simulationPhases.h"
 #include "simulationVec.h"
 
@@ -627,6 +628,7 @@ struct HeldPoint {
   _TBSimulationContact* contact;
   float r1[4], r2[4];  // the point less each body's position
   float response;      // the normal response (NaN until first needed)
+  float forceLoad;     // the solver's normal force on the point over the step (none when it pulls)
 };
 struct HeldRing {
   _TBSimulationContact* start;  // the contact the passes take the ring at
@@ -634,6 +636,7 @@ struct HeldRing {
   TBHeldPair pair;
   float factor;    // 1 / (ring size), the share of the first pass
   float share;     // the answering share of the measuring passes (NaN until taken)
+  float measured;  // that share with the pair's restitution (MeasuredShare; NaN until taken)
   float friction;  // the friction coefficient at start (NaN until taken)
   // The change the ring's impulses made to the velocity of its first body against its second, as the
   // bodies took it: with what the world's speed floor took to rest after an impulse.
@@ -642,10 +645,13 @@ struct HeldRing {
 thread_local std::vector<HeldPoint> heldPoints;
 thread_local std::vector<HeldRing> heldRings;
 
-/// Gathers the step's held rings (marking their contacts handled, as a pass leaves them).
-void GatherHeldRings(_TBSimulation* sim) {
+/// Gathers the step's held rings (marking their contacts handled, as a pass leaves them), the point
+/// terms that hold over the step's passes formed for a step of `timestep`.
+void GatherHeldRings(_TBSimulation* sim, float timestep) {
   heldPoints.clear(), heldRings.clear();
-  for (int s = 0; s < sim->maxCollisions; s++) sim->contact[s].flags &= ~BSIMCONTACT_HANDLED;
+  // Slots above the highest in use hold no live contact, and a slot is filled afresh when a contact
+  // takes it.
+  for (int s = 0; s <= sim->maxContactIndex && s < sim->maxCollisions; s++) sim->contact[s].flags &= ~BSIMCONTACT_HANDLED;
   for (int s = 0; s <= sim->maxContactIndex; s++) {
     _TBSimulationContact* c = &sim->contact[s];
     if ((c->flags & (BSIMCONTACT_ACTIVE | BSIMCONTACT_HANDLED)) != BSIMCONTACT_ACTIVE) continue;
@@ -655,7 +661,7 @@ void GatherHeldRings(_TBSimulation* sim) {
     ring.first = (int)heldPoints.size();
     bSimulationHeldPairOf(sim, c, &ring.pair);
     ring.factor = 1.0f / (float)(c->noofSimultaneousContacts > 0 ? c->noofSimultaneousContacts : 1);
-    ring.share = ring.friction = NAN;
+    ring.share = ring.measured = ring.friction = NAN;
     ring.stopped = bmotion::Splat(0.0f);
     _TBSimulationContact* k = c;
     do {
@@ -665,6 +671,8 @@ void GatherHeldRings(_TBSimulation* sim) {
       Sub(p.r1, k->collision.impact, k->body1->position);
       Sub(p.r2, k->collision.impact, k->body2->position);
       p.response = NAN;
+      const float force = k->lastConstraintForce;
+      p.forceLoad = (force > 0 ? force : 0.0f) * timestep;
       heldPoints.push_back(p);
       k = k->next;
     } while (k && k != c);
@@ -719,20 +727,21 @@ float HeldShare(HeldRing& ring) {
 /// and sends it no further back; the bounce is the answer of the impact, not of the later passes. Never
 /// below the first pass's 1 / (ring size).
 float MeasuredShare(HeldRing& ring) {
+  if (!isnan(ring.measured)) return ring.measured;
   float share = HeldShare(ring);
   const float restitution = ring.pair.restitution;
   if (restitution > 0) share = fminf(share, 1.0f / (1.0f + restitution));
-  return fmaxf(share, ring.factor);
+  ring.measured = fmaxf(share, ring.factor);
+  return ring.measured;
 }
 
 /// The ring's load over the step (the normal forces the solver put on its points over the step and the
 /// normal impulses of the pass so far).
-float RingLoad(const HeldRing& ring, float timestep) {
+float RingLoad(const HeldRing& ring) {
   float load = 0;
   for (int i = 0; i < ring.count; i++) {
-    const _TBSimulationContact* k = heldPoints[(size_t)(ring.first + i)].contact;
-    const float force = k->lastConstraintForce;
-    load += (force > 0 ? force : 0.0f) * timestep + k->lastConstraintImpulse;
+    const HeldPoint& p = heldPoints[(size_t)(ring.first + i)];
+    load += p.forceLoad + p.contact->lastConstraintImpulse;
   }
   return load;
 }
@@ -742,9 +751,9 @@ float RingLoad(const HeldRing& ring, float timestep) {
 /// taken anew, all of them before any of its answers, so that the ring's shares add up to the whole
 /// closing speed the bodies have now, and each point answers with MeasuredShare. The normal impulses are
 /// kept on the contacts and the ring's points then get friction within their share of the ring's load
-/// over the step (of `timestep`). Returns whether any contact was answered a closing speed above the
-/// world's settled speed, or moved by friction by more than that.
-bool HeldImpulsePass(_TBSimulation* sim, bool measure, float timestep) {
+/// over the step. Returns whether any contact was answered a closing speed above the world's settled
+/// speed, or moved by friction by more than that.
+bool HeldImpulsePass(_TBSimulation* sim, bool measure) {
   const float settled = fmaxf(kContactSettledSpeed, sim->minSpeed);
   const float closingFloor = measure ? -settled : 0.0f;
   bool answered = false;
@@ -752,11 +761,7 @@ bool HeldImpulsePass(_TBSimulation* sim, bool measure, float timestep) {
     HeldPoint* points = &heldPoints[(size_t)ring.first];
     const bmotion::Lanes before = PairVelocity(ring.pair);
     if (measure)
-      for (int i = 0; i < ring.count; i++) {
-        _TBSimulationContact* k = points[i].contact;
-        bGetRelativeVelocity(k->relativeVelocity, sim, k->body1, k->body2, k->collision.impact,
-                             k->collision.info3D.mesh1.get(), k->collision.info3D.mesh2.get());
-      }
+      for (int i = 0; i < ring.count; i++) bheld::ContactVelocity(points[i].contact->relativeVelocity, sim, points[i].contact);
     // Until the ring's first answer its measured speeds are the bodies' speeds now.
     bool fresh = measure;
     for (int i = 0; i < ring.count; i++) {
@@ -770,20 +775,20 @@ bool HeldImpulsePass(_TBSimulation* sim, bool measure, float timestep) {
       float kept[4];
       Copy4(kept, k->relativeVelocity);
       AddScaled(k->relativeVelocity, k->relativeVelocity, n, -target);
-      const float closing = fresh ? -Dot(kept, n) : bSimulationContactClosingSpeed(sim, k);
-      bSimulationHeldPointResponse(sim, &ring.pair, k, p.r1, p.r2, measure ? MeasuredShare(ring) : ring.factor);
-      k->lastConstraintImpulse += bSimulationContactNormalImpulseFrom(sim, k, closing, ResponseOf(ring, p));
+      const float closing = fresh ? -Dot(kept, n) : bheld::ClosingSpeed(sim, k);
+      bheld::PointAnswer(sim, &ring.pair, k, p.r1, p.r2, measure ? MeasuredShare(ring) : ring.factor);
+      k->lastConstraintImpulse += bheld::NormalImpulseFrom(sim, k, closing, ResponseOf(ring, p));
       fresh = false;
       Copy4(k->relativeVelocity, kept);
       if (vn - target < -settled) answered = true;
     }
     // The ring's load bounds the friction each point may give.
-    const float load = RingLoad(ring, timestep);
+    const float load = RingLoad(ring);
     const float limit = load > 0 ? FrictionOf(sim, ring) * load * ring.factor : 0.0f;
     if (limit > 0)
       for (int i = 0; i < ring.count; i++) {
         HeldPoint& p = points[i];
-        if (bSimulationHeldPointFriction(sim, &ring.pair, p.contact, p.r1, p.r2, limit) > settled) answered = true;
+        if (bheld::PointFriction(sim, &ring.pair, p.contact, p.r1, p.r2, limit) > settled) answered = true;
       }
     ring.stopped += PairVelocity(ring.pair) - before;
   }
@@ -1041,15 +1046,15 @@ void bCheckContacts(_TBSimulation* sim, float timestep) {
   // by more, the held contacts rest: a pass that measures afresh would find the same.
   const bool measured = held && sim->contactResponse == bSimulationSimpleContactResponse;
   if (measured) {
-    GatherHeldRings(sim);
-    if (HeldImpulsePass(sim, false, timestep))
+    GatherHeldRings(sim, timestep);
+    if (HeldImpulsePass(sim, false))
       for (int pass = 1; pass < kContactImpulsePasses; pass++)
-        if (!HeldImpulsePass(sim, true, timestep)) break;
+        if (!HeldImpulsePass(sim, true)) break;
   } else {
     if (ContactImpulsePass(sim, false, held, timestep) || !held)
       for (int pass = 1; pass < kContactImpulsePasses; pass++)
         if (!ContactImpulsePass(sim, true, held, timestep)) break;
-    if (held) GatherHeldRings(sim);
+    if (held) GatherHeldRings(sim, timestep);
   }
   if (held) PushOutHeldContacts(sim, timestep, measured);
 }
