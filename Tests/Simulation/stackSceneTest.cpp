@@ -152,6 +152,37 @@ TEST_F(StackScene, ACrateOnASlopeHoldsBelowItsFrictionAngleAndSlidesWellAbove) {
   }
 }
 
+
+// A tower of ten stays level as it stands on: each cube's bottom face lies flat on the one below to
+// within the push-out slop at either edge (its up axis leans by less than 2 x 0.005 over the unit
+// width), and no cube wanders off its footprint. A face corner raised off the cube below by more than
+// the slop once still carried its share of the load, holding its edge up: every other cube of a tower
+// came to lean on one edge, by more each hundred steps, and the tower crept and grew taller.
+TEST_F(StackScene, ATowerOfTenStaysLevel) {
+  const float places[][2] = {{0, 0}, {4.5f, -6.0f}, {-6.75f, -6.75f}, {7.5f, 7.5f}};
+  for (const auto& at : places) {
+    SCOPED_TRACE(testing::Message() << at[0] << ", " << at[1]);
+    MakeWorld(false);
+    Floor();
+    _TBBody* cubes[10];
+    for (int h = 0; h < 10; h++) cubes[h] = BoxBody(at[0], 0.5f + h, at[1]);
+    float lean = 0, wander = 0;
+    for (int step = 0; step < 500; step++) {
+      Steps(1);
+      for (int h = 0; h < 10; h++) {
+        const float* up = cubes[h]->orientationMatrix[1];
+        // Once the landing has settled.
+        if (step >= 100) lean = fmaxf(lean, sqrtf(up[0] * up[0] + up[2] * up[2]));
+        wander = fmaxf(wander, fmaxf(fabsf(cubes[h]->position[0] - at[0]), fabsf(cubes[h]->position[2] - at[1])));
+      }
+    }
+    EXPECT_LT(lean, 0.01f) << "every cube flat on the one below";
+    EXPECT_LT(wander, 0.01f) << "every cube over its footprint";
+    EXPECT_NEAR(cubes[9]->position[1], 9.5f, 0.05f) << "the top cube";
+    End();
+  }
+}
+
 // The box-against-box test takes the contact point at the deepest corner of the box whose face is
 // crossed; for a small crate on a wide floor box that corner lay at the floor's far end. The point lies
 // within the crate's footprint, on the floor's top, wherever the crate stands.

@@ -35,6 +35,9 @@ struct _TBSimulationContact {
   int ID;               ///< the slot's index in the world's contact array
   int duration;         ///< sub-steps the contact has lasted
   void* stickySpring;   ///< its block of sticky springs, or NULL
+  /// How far apart the point lay along the normal when the contact was filled, where that is known
+  /// (a corner of a box face standing off the other box); 0 when it touched.
+  float separation;
 };
 
 // Contact flags.

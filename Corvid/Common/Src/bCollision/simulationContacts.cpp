@@ -12,6 +12,7 @@
 #include "bCollision/simulationStandIns.h"
 #include "bMaths/maths.h"
 #include "simulationBodyMotion.h"
+#include "simulationHeldPoints.h"
 #include "simulationPhases.h"
 #include "simulationVec.h"
 
@@ -97,6 +98,32 @@ float Up(const _TBSimulationContact* c, const _TBBody* body) {
   return c->body1 == body ? c->collision.normal[1] : -c->collision.normal[1];
 }
 
+/// How far a contact's point lies apart from the other body along the normal, at least, where the two
+/// bodies are boxes (0 otherwise, and where it lies in both). The point lies on one box; the other box
+/// lies wholly behind its own extreme plane across the normal, so the distance of the point beyond
+/// that plane is a distance it lies off that box. Each box's plane is taken, the point's own giving
+/// at most 0.
+float BoxSeparation(const _TBSimulationContact* c) {
+  const _TBBody* bodies[2] = {c->body1, c->body2};
+  for (const _TBBody* b : bodies)
+    if (!b->collision || b->collision->type != EBBODY_BOX || !b->worldCollision.box) return 0;
+  const float* n = c->collision.normal;
+  float apart = 0;
+  for (int b = 0; b < 2; b++) {
+    const _TBCollisionBox* box = bodies[b]->worldCollision.box;
+    TBMatrix m;
+    bmVanillaQuatToMatrix33(m, box->orientation);
+    float reach = 0;
+    for (int k = 0; k < 3; k++) reach += box->halfSize[k] * fabsf(m[k][0] * n[0] + m[k][1] * n[1] + m[k][2] * n[2]);
+    float d[4];
+    Sub(d, c->collision.impact, box->position);
+    // The normal points from the second body towards the first: the first box's plane faces against it.
+    const float beyond = (b == 1 ? Dot(d, n) : -Dot(d, n)) - reach;
+    if (beyond > apart) apart = beyond;
+  }
+  return apart;
+}
+
 /// Fills a contact from a record (the normal snapped by the thresholds) and measures its velocity.
 void FillContact(_TBSimulation* sim, _TBSimulationContact* c, _TBBody* b1, _TBBody* b2, const _TBCollision& record,
                  unsigned int flags, float vertical, float horizontal) {
@@ -113,6 +140,8 @@ void FillContact(_TBSimulation* sim, _TBSimulationContact* c, _TBBody* b1, _TBBo
   }
   bGetRelativeVelocity(c->relativeVelocity, sim, b1, b2, c->collision.impact, c->collision.info3D.mesh1.get(),
                        c->collision.info3D.mesh2.get());
+  // A point given no depth may stand off the other body (a corner of a tilted box's face).
+  c->separation = c->collision.penetration > 0 ? 0.0f : BoxSeparation(c);
 }
 
 /// A pair test that reports one point (the deepest) of a touching region describes only that point: a
@@ -488,6 +517,8 @@ struct HeldPoint {
   _TBSimulationContact* contact;
   float r1[4], r2[4];  // the point less each body's position
   float response;      // the normal response (NaN until first needed)
+  float forceLoad;     // the solver's normal force on the point over the step (none when it pulls)
+  float gap;           // how far the point stands off the other body now (0 where it touches)
 };
 struct HeldRing {
   _TBSimulationContact* start;  // the contact the passes take the ring at
@@ -495,6 +526,7 @@ struct HeldRing {
   TBHeldPair pair;
   float factor;    // 1 / (ring size), the share of the first pass
   float share;     // the answering share of the measuring passes (NaN until taken)
+  float measured;  // that share with the pair's restitution (MeasuredShare; NaN until taken)
   float friction;  // the friction coefficient at start (NaN until taken)
   // The change the ring's impulses made to the velocity of its first body against its second, as the
   // bodies took it: with what the world's speed floor took to rest after an impulse.
@@ -503,10 +535,23 @@ struct HeldRing {
 thread_local std::vector<HeldPoint> heldPoints;
 thread_local std::vector<HeldRing> heldRings;
 
-/// Gathers the step's held rings (marking their contacts handled, as a pass leaves them).
-void GatherHeldRings(_TBSimulation* sim) {
+/// How far a contact's point that stood off the other body when it was filled stands off it now: its
+/// separation then, and how far its anchors in the two bodies have moved apart along the normal since.
+float PointGap(const _TBSimulationContact* c) {
+  const _TBBody* bodies[2] = {c->body1, c->body2};
+  bmotion::Lanes w[2];
+  for (int b = 0; b < 2; b++)
+    w[b] = bmotion::Turn(bodies[b]->orientationMatrix, bmotion::Load(c->offsets[b])) + bmotion::Load(bodies[b]->position);
+  return c->separation + bmotion::Sum3((w[0] - w[1]) * bmotion::Load(c->collision.normal));
+}
+
+/// Gathers the step's held rings (marking their contacts handled, as a pass leaves them), the point
+/// terms that hold over the step's passes formed for a step of `timestep`.
+void GatherHeldRings(_TBSimulation* sim, float timestep) {
   heldPoints.clear(), heldRings.clear();
-  for (int s = 0; s < sim->maxCollisions; s++) sim->contact[s].flags &= ~BSIMCONTACT_HANDLED;
+  // Slots above the highest in use hold no live contact, and a slot is filled afresh when a contact
+  // takes it.
+  for (int s = 0; s <= sim->maxContactIndex && s < sim->maxCollisions; s++) sim->contact[s].flags &= ~BSIMCONTACT_HANDLED;
   for (int s = 0; s <= sim->maxContactIndex; s++) {
     _TBSimulationContact* c = &sim->contact[s];
     if ((c->flags & (BSIMCONTACT_ACTIVE | BSIMCONTACT_HANDLED)) != BSIMCONTACT_ACTIVE) continue;
@@ -516,7 +561,7 @@ void GatherHeldRings(_TBSimulation* sim) {
     ring.first = (int)heldPoints.size();
     bSimulationHeldPairOf(sim, c, &ring.pair);
     ring.factor = 1.0f / (float)(c->noofSimultaneousContacts > 0 ? c->noofSimultaneousContacts : 1);
-    ring.share = ring.friction = NAN;
+    ring.share = ring.measured = ring.friction = NAN;
     ring.stopped = bmotion::Splat(0.0f);
     _TBSimulationContact* k = c;
     do {
@@ -526,6 +571,9 @@ void GatherHeldRings(_TBSimulation* sim) {
       Sub(p.r1, k->collision.impact, k->body1->position);
       Sub(p.r2, k->collision.impact, k->body2->position);
       p.response = NAN;
+      const float force = k->lastConstraintForce;
+      p.forceLoad = (force > 0 ? force : 0.0f) * timestep;
+      p.gap = k->separation > 0 ? PointGap(k) : 0.0f;
       heldPoints.push_back(p);
       k = k->next;
     } while (k && k != c);
@@ -580,71 +628,75 @@ float HeldShare(HeldRing& ring) {
 /// and sends it no further back; the bounce is the answer of the impact, not of the later passes. Never
 /// below the first pass's 1 / (ring size).
 float MeasuredShare(HeldRing& ring) {
+  if (!isnan(ring.measured)) return ring.measured;
   float share = HeldShare(ring);
   const float restitution = ring.pair.restitution;
   if (restitution > 0) share = fminf(share, 1.0f / (1.0f + restitution));
-  return fmaxf(share, ring.factor);
+  ring.measured = fmaxf(share, ring.factor);
+  return ring.measured;
 }
 
 /// The ring's load over the step (the normal forces the solver put on its points over the step and the
 /// normal impulses of the pass so far).
-float RingLoad(const HeldRing& ring, float timestep) {
+float RingLoad(const HeldRing& ring) {
   float load = 0;
   for (int i = 0; i < ring.count; i++) {
-    const _TBSimulationContact* k = heldPoints[(size_t)(ring.first + i)].contact;
-    const float force = k->lastConstraintForce;
-    load += (force > 0 ? force : 0.0f) * timestep + k->lastConstraintImpulse;
+    const HeldPoint& p = heldPoints[(size_t)(ring.first + i)];
+    load += p.forceLoad + p.contact->lastConstraintImpulse;
   }
   return load;
 }
 
 /// One impulse pass over the held rings where the world's own contact response answers: each ring
-/// answers its approaching contacts with 1 / (its size) each; with `measure` its relative velocities are
-/// taken anew, all of them before any of its answers, so that the ring's shares add up to the whole
-/// closing speed the bodies have now, and each point answers with MeasuredShare. The normal impulses are
+/// answers its approaching contacts with 1 / (its size) each (a point standing off the other body by
+/// more than the slop answers only what closes faster than it can close its gap within the step, of
+/// `timestep`, so that a tilted box's raised corner comes down instead of being held in the air); with
+/// `measure` its relative velocities are taken anew, all of them before any of its answers, so that the
+/// ring's shares add up to the whole closing speed the bodies have now, and each point answers with
+/// MeasuredShare. The normal impulses are
 /// kept on the contacts and the ring's points then get friction within their share of the ring's load
-/// over the step (of `timestep`). Returns whether any contact was answered a closing speed above the
-/// world's settled speed, or moved by friction by more than that.
+/// over the step. Returns whether any contact was answered a closing speed above the world's settled
+/// speed, or moved by friction by more than that.
 bool HeldImpulsePass(_TBSimulation* sim, bool measure, float timestep) {
   const float settled = fmaxf(kContactSettledSpeed, sim->minSpeed);
+  const float unit = sim->unitDistanceInWorldScale > 0 ? sim->unitDistanceInWorldScale : 1.0f;
+  const float slop = kHeldSlop * unit;
   const float closingFloor = measure ? -settled : 0.0f;
   bool answered = false;
   for (HeldRing& ring : heldRings) {
     HeldPoint* points = &heldPoints[(size_t)ring.first];
     const bmotion::Lanes before = PairVelocity(ring.pair);
     if (measure)
-      for (int i = 0; i < ring.count; i++) {
-        _TBSimulationContact* k = points[i].contact;
-        bGetRelativeVelocity(k->relativeVelocity, sim, k->body1, k->body2, k->collision.impact,
-                             k->collision.info3D.mesh1.get(), k->collision.info3D.mesh2.get());
-      }
+      for (int i = 0; i < ring.count; i++) bheld::ContactVelocity(points[i].contact->relativeVelocity, sim, points[i].contact);
     // Until the ring's first answer its measured speeds are the bodies' speeds now.
     bool fresh = measure;
     for (int i = 0; i < ring.count; i++) {
       HeldPoint& p = points[i];
       _TBSimulationContact* k = p.contact;
       const float* n = k->collision.normal;
-      // Held contacts ask for no parting speed: the push-out takes back what they sink.
-      const float target = 0.0f;
+      // Held contacts ask for no parting speed: the push-out takes back what they sink. One standing
+      // off by more than the slop may close at the speed that closes its gap (within the slop a point
+      // counts as touching, as it counts as resting within the slop of depth).
+      const float target = p.gap > slop ? -p.gap / timestep : 0.0f;
       const float vn = Dot(k->relativeVelocity, n);
       if (!(vn - target < closingFloor)) continue;
       float kept[4];
       Copy4(kept, k->relativeVelocity);
       AddScaled(k->relativeVelocity, k->relativeVelocity, n, -target);
-      const float closing = fresh ? -Dot(kept, n) : bSimulationContactClosingSpeed(sim, k);
-      bSimulationHeldPointResponse(sim, &ring.pair, k, p.r1, p.r2, measure ? MeasuredShare(ring) : ring.factor);
-      k->lastConstraintImpulse += bSimulationContactNormalImpulseFrom(sim, k, closing, ResponseOf(ring, p));
+      const float closing = fresh ? -Dot(kept, n) : bheld::ClosingSpeed(sim, k);
+      bheld::PointAnswer(sim, &ring.pair, k, p.r1, p.r2, measure ? MeasuredShare(ring) : ring.factor);
+      k->lastConstraintImpulse += bheld::NormalImpulseFrom(sim, k, closing, ResponseOf(ring, p));
       fresh = false;
       Copy4(k->relativeVelocity, kept);
       if (vn - target < -settled) answered = true;
     }
     // The ring's load bounds the friction each point may give.
-    const float load = RingLoad(ring, timestep);
+    const float load = RingLoad(ring);
     const float limit = load > 0 ? FrictionOf(sim, ring) * load * ring.factor : 0.0f;
     if (limit > 0)
       for (int i = 0; i < ring.count; i++) {
         HeldPoint& p = points[i];
-        if (bSimulationHeldPointFriction(sim, &ring.pair, p.contact, p.r1, p.r2, limit) > settled) answered = true;
+        if (bheld::PointFriction(sim, &ring.pair, p.contact, p.r1, p.r2, limit) > settled) answered = true;
       }
     ring.stopped += PairVelocity(ring.pair) - before;
   }
@@ -902,7 +954,7 @@ void bCheckContacts(_TBSimulation* sim, float timestep) {
   // by more, the held contacts rest: a pass that measures afresh would find the same.
   const bool measured = held && sim->contactResponse == bSimulationSimpleContactResponse;
   if (measured) {
-    GatherHeldRings(sim);
+    GatherHeldRings(sim, timestep);
     if (HeldImpulsePass(sim, false, timestep))
       for (int pass = 1; pass < kContactImpulsePasses; pass++)
         if (!HeldImpulsePass(sim, true, timestep)) break;
@@ -910,7 +962,7 @@ void bCheckContacts(_TBSimulation* sim, float timestep) {
     if (ContactImpulsePass(sim, false, held, timestep) || !held)
       for (int pass = 1; pass < kContactImpulsePasses; pass++)
         if (!ContactImpulsePass(sim, true, held, timestep)) break;
-    if (held) GatherHeldRings(sim);
+    if (held) GatherHeldRings(sim, timestep);
   }
   if (held) PushOutHeldContacts(sim, timestep, measured);
 }

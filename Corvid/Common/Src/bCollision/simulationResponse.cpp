@@ -7,6 +7,7 @@
 #include "bCollision/simulationStandIns.h"
 #include "bMaths/maths.h"
 #include "simulationBodyMotion.h"
+#include "simulationHeldPoints.h"
 #include "simulationPhases.h"
 #include "simulationVec.h"
 
@@ -16,16 +17,7 @@ namespace {
 
 using bmotion::PointVelocity;
 
-/// The relative velocity of a contact's bodies at its point, as bGetRelativeVelocity measures it.
-inline void ContactVelocity(float* out, _TBSimulation* sim, _TBSimulationContact* c) {
-  if (c->collision.info3D.mesh2.get()) {
-    bGetRelativeVelocity(out, sim, c->body1, c->body2, c->collision.impact, c->collision.info3D.mesh1.get(),
-                         c->collision.info3D.mesh2.get());
-    return;
-  }
-  bmotion::Store3(out, bmotion::RelativeVelocity(c->body1, c->body2, c->collision.impact, sim && (sim->flags & 0x10)));
-  out[3] = 1;
-}
+using bheld::ContactVelocity;
 
 bool Counts(const _TBBody* b) { return b && (b->flags & 0x10000001u) == 0x1u; }
 
@@ -78,14 +70,7 @@ bool Yields(const _TBBody* b) {
   return b && (b->flags & BBODYFLAG_MOVABLE) && !(b->flags & BBODYFLAG_KINEMATIC) && !(b->state & BBODYSTATE_DISABLED);
 }
 
-/// The change of the two bodies' relative velocity at their anchors along u for a unit impulse along
-/// u (the first body pushed along u, the second against it).
-float PointResponse(const _TBBody* y1, const _TBBody* y2, const float* r1, const float* r2, const float* u) {
-  float k = 0;
-  if (y1) k += bmotion::AccAlong(y1, r1, u);
-  if (y2) k += bmotion::AccAlong(y2, r2, u);
-  return k;
-}
+using bheld::PointResponse;
 
 }  // namespace
 
@@ -285,11 +270,7 @@ float bSimulationContactFrictionCoefficient(_TBSimulation* sim, _TBSimulationCon
   return mu > 0 ? mu : 0.0f;
 }
 
-float bSimulationContactClosingSpeed(_TBSimulation* sim, _TBSimulationContact* c) {
-  float v[4];
-  ContactVelocity(v, sim, c);
-  return -Dot(v, c->collision.normal);
-}
+float bSimulationContactClosingSpeed(_TBSimulation* sim, _TBSimulationContact* c) { return bheld::ClosingSpeed(sim, c); }
 
 float bSimulationContactNormalResponse(_TBSimulationContact* c) {
   _TBBody *t1, *t2;
@@ -304,8 +285,7 @@ float bSimulationContactNormalResponse(_TBSimulationContact* c) {
 
 float bSimulationContactNormalImpulseFrom(_TBSimulation* sim, _TBSimulationContact* c, float closingBefore,
                                           float response) {
-  const float stopped = closingBefore - bSimulationContactClosingSpeed(sim, c);
-  return response > 0 && stopped > 0 ? stopped / response : 0.0f;
+  return bheld::NormalImpulseFrom(sim, c, closingBefore, response);
 }
 
 float bSimulationContactNormalImpulse(_TBSimulation* sim, _TBSimulationContact* c, float closingBefore) {
@@ -325,77 +305,14 @@ float bSimulationHeldPairResponse(const TBHeldPair* pair, const float* r1, const
   return PointResponse(pair->y1, pair->y2, r1, r2, u);
 }
 
-namespace {
-
-/// bmotion::ReduceAlong with the point's offsets from the two bodies given.
-inline void ReduceAlongAt(_TBBody* b1, _TBBody* b2, bool m1, bool m2, const float* off1, const float* off2,
-                          float fraction, const float* vel) {
-  const float v = sqrtf(vel[0] * vel[0] + vel[1] * vel[1] + vel[2] * vel[2]);
-  if (v == 0) return;
-  const float inv = 1.0f / v;
-  const float u[4] = {vel[0] * inv, vel[1] * inv, vel[2] * inv, 1.0f};
-  float k = 0;
-  if (m1) k += bmotion::AccAlong(b1, off1, u);
-  if (m2) k += bmotion::AccAlong(b2, off2, u);
-  if (k * v == 0) return;
-  const float J = fraction * v / k;
-  if (m1) bmotion::ApplyImpulse(b1, -J, u, off1);
-  if (m2) bmotion::ApplyImpulse(b2, J, u, off2);
-}
-
-}  // namespace
-
 void bSimulationHeldPointResponse(_TBSimulation* sim, const TBHeldPair* pair, _TBSimulationContact* c,
                                   const float* r1, const float* r2, float factor) {
-  const float* normal = c->collision.normal;
-  const float* relVel = c->relativeVelocity;
-  float vn[4], vt[4];
-  Scale(vn, normal, Dot(normal, relVel));
-  ReduceAlongAt(pair->t1, pair->t2, pair->m1, pair->m2, r1, r2, (pair->restitution + 1) * factor, vn);
-  if (sim->flags & 0x80) return;
-  Sub(vt, relVel, vn);
-  ReduceAlongAt(pair->t1, pair->t2, pair->m1, pair->m2, r1, r2, pair->friction * factor, vt);
+  bheld::PointAnswer(sim, pair, c, r1, r2, factor);
 }
 
 float bSimulationHeldPointFriction(_TBSimulation* sim, const TBHeldPair* pair, _TBSimulationContact* c,
                                    const float* r1, const float* r2, float limit) {
-  _TBBody* y1 = pair->y1;
-  _TBBody* y2 = pair->y2;
-  if (!y1 && !y2) return 0;
-  const float* n = c->collision.normal;
-  float v[4], vt[4];
-  ContactVelocity(v, sim, c);
-  AddScaled(vt, v, n, -Dot(v, n));
-  const float speed = sqrtf(Dot(vt, vt));
-  if (speed == 0) return 0;
-  float u[4];
-  Scale(u, vt, 1.0f / speed);
-  const float k = PointResponse(y1, y2, r1, r2, u);
-  if (k <= 0) return 0;
-  // The impulse of this pass so far (size and direction), the new one stopping the slide at the point,
-  // and the sum cut back into the cone.
-  float old[4], sum[4];
-  Scale(old, c->tangent, c->lastConstraintFrictionImpulse);
-  AddScaled(sum, old, u, -speed / k);
-  float size = sqrtf(Dot(sum, sum));
-  if (size > limit) {
-    Scale(sum, sum, size > 0 ? limit / size : 0.0f);
-    size = limit;
-  }
-  float d[4];
-  Sub(d, sum, old);
-  const float change = sqrtf(Dot(d, d));
-  if (size > 0) Scale(c->tangent, sum, 1.0f / size);
-  else Set4(c->tangent, 0, 0, 0, 1);
-  c->lastConstraintFrictionImpulse = size;
-  if (change == 0) return 0;
-  Scale(d, d, 1.0f / change);
-  if (y1) bmotion::ApplyImpulse(y1, change, d, r1);
-  if (y2) {
-    Scale(d, d, -1);
-    bmotion::ApplyImpulse(y2, change, d, r2);
-  }
-  return change * k;
+  return bheld::PointFriction(sim, pair, c, r1, r2, limit);
 }
 
 bool bSimulationHeldContactShares(_TBSimulationContact* c, float* share1, float* share2, float* inverseMass) {
