@@ -494,6 +494,9 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
   }
   float* const A = s->A;
   ClearMatrix(A, n * n);
+  const RowBodies* const rowBodies = rows.data();
+  const Run* const runList = runs.data();
+  const size_t runCount = runs.size();
   // Each row's normal and offsets, component by component, for four rows at a time.
   thread_local RowColumns columns;
   columns.Fill(s, n);
@@ -510,15 +513,15 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
   responseData.resize(rpitch * 12);
   float* const responses = responseData.data();
   const bool turning = addAngularEffects;
-  for (size_t I = 0; I < runs.size(); I++) {
-    const RowBodies& ri = rows[(size_t)runs[I].first];
+  for (size_t I = 0; I < runCount; I++) {
+    const RowBodies& ri = rowBodies[runList[I].first];
     const _TBBody* bodies[2] = {ri.body1, ri.body2};
     bool takes[2] = {ri.body1 && (ri.contact || Movable(ri.body1)), Movable(ri.body2)};
     // Where the world holds its contacts, a sleeping body under an awake one stands like a fixed
     // one: the forces put on it do not move it until something wakes it.
     for (int b = 0; b < 2; b++)
       if (takes[b] && ri.contact && holding && (bodies[b]->state & BBODYSTATE_DISABLED)) takes[b] = false;
-    for (int q = runs[I].first; q < runs[I].end; q += 4) {
+    for (int q = runList[I].first; q < runList[I].end; q += 4) {
       const float* nv = cols + (size_t)kNormal * 3 * pitch + q;
       const Float4 n[3] = {Load4(nv), Load4(nv + pitch), Load4(nv + 2 * pitch)};
       for (int b = 0; b < 2; b++) {
@@ -550,7 +553,7 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
     int offset1, offset2;
   };
   thread_local std::vector<Reach> reachList;
-  reachList.resize(runs.size());
+  reachList.resize(runCount);
   Reach* const reaches = reachList.data();
   /// One body's term of four entries: its response (broadcast) read at four rows j from j0.
   auto term = [cols, pitch, angular](size_t j0, int offset, const Float4* acc, const Float4* ang) {
@@ -565,15 +568,15 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
     }
     return e;
   };
-  for (size_t I = 0; I < runs.size(); I++) {
-    const RowBodies& ri = rows[(size_t)runs[I].first];
+  for (size_t I = 0; I < runCount; I++) {
+    const RowBodies& ri = rowBodies[runList[I].first];
     _TBBody* b1 = ri.body1;
     _TBBody* b2 = ri.body2;
     const bool movable1 = Movable(b1), use2 = b2 && Movable(b2);
     int reachCount = 0;
-    for (size_t J = I; J < runs.size(); J++) {
-      const RowBodies& rj = rows[(size_t)runs[J].first];
-      Reach reach = {runs[J].first, runs[J].end, 0, 0, kOffset1, kOffset1};
+    for (size_t J = I; J < runCount; J++) {
+      const RowBodies& rj = rowBodies[runList[J].first];
+      Reach reach = {runList[J].first, runList[J].end, 0, 0, kOffset1, kOffset1};
       if (b1 && (movable1 || rj.contact)) {
         if (b1 == rj.body1) reach.sign1 = 1;
         else if (b1 == rj.body2) reach.sign1 = -1, reach.offset1 = kOffset2;
@@ -584,7 +587,7 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
       }
       if (reach.sign1 != 0 || reach.sign2 != 0) reaches[reachCount++] = reach;
     }
-    for (int i = runs[I].first; i < runs[I].end; i++) {
+    for (int i = runList[I].first; i < runList[I].end; i++) {
       // Four rows j at a time, each lane taking the same operations as one row alone.
       const float* r = responses + i;
       const Float4 a1[3] = {Splat(r[0]), Splat(r[rpitch]), Splat(r[2 * rpitch])};
