@@ -223,6 +223,83 @@ TEST_F(Rows, TheMatrixMatchesTheEntryByEntryFormToTheBit) {
   EXPECT_NE(A_[(size_t)6 * n + 4], 0.0f) << "but shares c with c on b";
 }
 
+// A long ring of one pair (more rows than one group of four), its body order swapped on some points,
+// a body that does not turn and a contact on a fixed body first: the entries are still the entry-by-
+// entry form to the bit, and each contact row's right-hand side is the relative acceleration from the
+// bodies' forces and torques along its normal, as bGetRelativeAcceleration finds it.
+TEST_F(Rows, LongRingsAndSwappedPairsKeepTheEntryByEntryForm) {
+  _TBBody* a = Ball(0, 0, 0, 1);
+  _TBBody* b = Ball(0.1f, 2, -0.2f, 3);
+  _TBBody* c = Ball(0.3f, 4, 0.1f, 0.5f);
+  c->flags |= BBODYFLAG_NOROTATION;
+  struct Pair {
+    _TBBody* body1;
+    _TBBody* body2;
+  };
+  // A swapped pair (the lower body first) has its normal pointing down.
+  const Pair pairs[] = {{a, ground_}, {a, ground_}, {b, a}, {b, a}, {b, a}, {b, a}, {b, a}, {b, a},
+                        {a, b}, {c, b}, {c, b}, {b, c}, {c, b}};
+  const int count = (int)(sizeof(pairs) / sizeof(pairs[0]));
+  contacts_.assign((size_t)count, _TBSimulationContact{});
+  sim_.contact = contacts_.data();
+  std::vector<_TBSimulationContact*> ring;
+  for (int k = 0; k < count; k++) {
+    _TBSimulationContact* ct = Contact(pairs[k].body1, pairs[k].body2);
+    const float* p = pairs[k].body1->position;
+    Set(ct->collision.impact, p[0] + 0.25f * (float)(k % 4) - 0.4f, p[1] - 0.95f, p[2] + 0.15f * (float)(k % 3));
+    const float up = pairs[k].body1->position[1] > pairs[k].body2->position[1] ? 1.0f : -1.0f;
+    Set(ct->collision.normal, 0.05f * (float)(k % 3) - 0.05f, 0.98f * up, 0.03f * (float)(k % 5));
+    ring.push_back(ct);
+  }
+  Ring(ring);
+  // Forces that part every contact (each body rising faster than the one under it), so the solve
+  // keeps the right-hand sides as they were formed.
+  _TBBody* stack[3] = {a, b, c};
+  for (int k = 0; k < 3; k++) {
+    const float mass = 1.0f / stack[k]->collision->massInverse, rise = 10.0f * (float)(k + 1);
+    const float force[3] = {0.2f * (float)k - 0.1f, rise * mass, 0.1f * (float)k}, torque[3] = {0.3f, -0.2f, 0.4f};
+    for (int q = 0; q < 3; q++) stack[k]->force[q] = force[q], stack[k]->torque[q] = torque[q];
+  }
+  const int n = bApplyConstraintSolverForces(&sim_, 0);
+  ASSERT_EQ(n, count);
+  auto movable = [](const _TBBody* x) { return x && (x->flags & BBODYFLAG_MOVABLE); };
+  for (int i = 0; i < n; i++) {
+    float acc[2][4], ang[2][4];
+    _TBBody* bodies[2];
+    accDueToForceOnContact(ring[(size_t)i], acc[0], acc[1], ang[0], ang[1], &bodies[0], &bodies[1], 0);
+    for (int r = i; r < n; r++) {
+      float sum = 0;
+      for (int k = 0; k < 2; k++) {
+        _TBBody* B = bodies[k];
+        if (!B || (k == 1 && !movable(B))) continue;
+        const float sign = B == pairs[r].body1 ? 1.0f : B == pairs[r].body2 ? -1.0f : 0.0f;
+        if (sign == 0) continue;
+        const float* off = sign > 0 ? off1_[(size_t)r].v : off2_[(size_t)r].v;
+        const float* nr = normal_[(size_t)r].v;
+        const float t[3] = {off[1] * ang[k][2] - off[2] * ang[k][1], off[2] * ang[k][0] - off[0] * ang[k][2],
+                            off[0] * ang[k][1] - off[1] * ang[k][0]};
+        float e = nr[0] * acc[k][0] + nr[1] * acc[k][1] + nr[2] * acc[k][2];
+        e += t[0] * nr[0] + t[1] * nr[1] + t[2] * nr[2];
+        sum += sign * e;
+      }
+      float expect = sum;
+      if (r == i && ring[(size_t)i]->noofSimultaneousContacts > 1) expect *= 1.0f + 1e-4f;
+      const float below = A_[(size_t)r * n + i], above = A_[(size_t)i * n + r];
+      EXPECT_EQ(memcmp(&below, &expect, sizeof(expect)), 0) << "entry " << r << ", " << i << ": " << below << " " << expect;
+      EXPECT_EQ(memcmp(&above, &expect, sizeof(expect)), 0) << "entry " << i << ", " << r;
+    }
+    float rel[4];
+    bGetRelativeAcceleration(rel, &sim_, ring[(size_t)i]->body1, ring[(size_t)i]->body2, ring[(size_t)i]->collision.impact,
+                             true);
+    const float* nr = normal_[(size_t)i].v;
+    const float expect = rel[0] * nr[0] + rel[1] * nr[1] + rel[2] * nr[2];
+    EXPECT_EQ(memcmp(&a_[(size_t)i], &expect, sizeof(expect)), 0) << "right-hand side " << i << ": " << a_[(size_t)i]
+                                                                   << " " << expect;
+  }
+  EXPECT_EQ(A_[(size_t)12 * n + 0], 0.0f) << "c on b shares no body with a on the ground";
+  EXPECT_NE(A_[(size_t)12 * n + 8], 0.0f) << "but shares b with a under b";
+}
+
 // A ball held up by one ring of four points on a square under it: the four rows are dependent (three
 // points would hold it), so an exact matrix has a zero pivot. Each row of a ring of several points gets
 // a slight give: no row is dropped, the four share the weight and the ball neither sinks nor turns.

@@ -194,6 +194,35 @@ TEST_F(Solvers, GaussSeidelIterations) {
   EXPECT_FLOAT_EQ(run(10, 1.0f), y0) << "a loose epsilon stops after the first";
 }
 
+TEST_F(Solvers, TheSearchForADisobeyedRowPassesOverRowsSetAside) {
+  // Unilateral rows, a row disobeying where its a is below -epsilon. Rows marked 1 are asked only
+  // after every free row obeys, and are then freed (up to the row found); rows marked 2 are never
+  // asked and stay marked.
+  struct Case {
+    const char* name;
+    float a[4];
+    int ignore[4];
+    int dir, problem;
+    int after[4];
+  } cases[] = {
+      {"all obey", {0, 1, 0, 2}, {0, 1, 2, 1}, 0, -1, {0, 0, 2, 0}},
+      {"a free row first", {0, -1, 0, -1}, {0, 1, 2, 0}, 1, 3, {0, 1, 2, 0}},
+      {"a free row before a set-aside one", {-1, -1, 0, 0}, {0, 1, 0, 0}, 1, 0, {0, 1, 0, 0}},
+      {"a set-aside row when the free rows obey", {0, 0, 0, -1}, {1, 0, 2, 1}, 1, 3, {0, 0, 2, 0}},
+      {"the first set-aside row found", {0, -1, 0, -1}, {0, 1, 0, 1}, 1, 1, {0, 0, 0, 1}},
+      {"a row marked 2 is never asked", {0, 0, -1, 0}, {0, 0, 2, 1}, 0, -1, {0, 0, 2, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    float a[4], f[4] = {0, 0, 0, 0}, friction[4] = {0, 0, 0, 0};
+    int ignore[4], clamped[4] = {0, 0, 0, 0}, flags[4], problem = -1;
+    for (int i = 0; i < 4; i++) a[i] = c.a[i], ignore[i] = c.ignore[i], flags[i] = BCONSTRAINT_UNILATERAL;
+    EXPECT_EQ(areThereAnyDisobeyedConstraints(a, f, friction, 4, &problem, clamped, ignore, flags), c.dir);
+    if (c.dir != 0) EXPECT_EQ(problem, c.problem);
+    for (int i = 0; i < 4; i++) EXPECT_EQ(ignore[i], c.after[i]) << "row " << i;
+  }
+}
+
 TEST_F(Solvers, RowsThatObeyAreLeftAlone) {
   Solver s(2);
   s.flags = {BCONSTRAINT_EQUALITY, BCONSTRAINT_UNILATERAL};

@@ -413,9 +413,10 @@ int areThereAnyDisobeyedConstraints(float* a, float* f, float* friction, int n, 
       return dir;
     }
   }
+  // Every row is free again but those marked 2; the rows the first pass found obeying are not asked again.
   for (int i = 0; i < n; i++) {
-    if (ignore[i] != 2) ignore[i] = 0;
-    else continue;
+    if (ignore[i] == 2 || ignore[i] == 0) continue;
+    ignore[i] = 0;
     if (int dir = isThisConstraintsDisobeyed(a, f, friction, clamped, i, flags)) {
       *problem = i;
       return dir;

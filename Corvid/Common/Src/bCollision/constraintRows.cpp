@@ -38,6 +38,12 @@ constexpr float kRingRowGive = 1e-4f;
 typedef float Float4 __attribute__((vector_size(16)));
 
 inline Float4 Splat(float x) { return Float4{x, x, x, x}; }
+inline Float4 Load4(const float* p) {
+  Float4 v;
+  memcpy(&v, p, sizeof(v));
+  return v;
+}
+inline void Store4(float* p, Float4 v) { memcpy(p, &v, sizeof(v)); }
 
 enum { kNormal, kOffset1, kOffset2 };
 
@@ -486,79 +492,123 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
     }
     runs.push_back({j, j + 1});
   }
-  ClearMatrix(s->A, n * n);
+  float* const A = s->A;
+  ClearMatrix(A, n * n);
+  const RowBodies* const rowBodies = rows.data();
+  const Run* const runList = runs.data();
+  const size_t runCount = runs.size();
   // Each row's normal and offsets, component by component, for four rows at a time.
   thread_local RowColumns columns;
   columns.Fill(s, n);
+  // The matrix's stores could reach anything through a pointer as far as the compiler knows, so
+  // what the loops read stays in locals.
+  const float* const cols = columns.data.data();
+  const size_t pitch = (size_t)columns.pitch;
+  const bool angular = useAngularEffects;
+  // Each row's bodies' response to a unit force along its normal (linear and angular acceleration of
+  // the first body, then of the second), component by component, formed four rows of a run at a time
+  // with the same operations as Response for one row.
+  thread_local std::vector<float> responseData;
+  const size_t rpitch = pitch;
+  responseData.resize(rpitch * 12);
+  float* const responses = responseData.data();
+  const bool turning = addAngularEffects;
+  for (size_t I = 0; I < runCount; I++) {
+    const RowBodies& ri = rowBodies[runList[I].first];
+    const _TBBody* bodies[2] = {ri.body1, ri.body2};
+    bool takes[2] = {ri.body1 && (ri.contact || Movable(ri.body1)), Movable(ri.body2)};
+    // Where the world holds its contacts, a sleeping body under an awake one stands like a fixed
+    // one: the forces put on it do not move it until something wakes it.
+    for (int b = 0; b < 2; b++)
+      if (takes[b] && ri.contact && holding && (bodies[b]->state & BBODYSTATE_DISABLED)) takes[b] = false;
+    for (int q = runList[I].first; q < runList[I].end; q += 4) {
+      const float* nv = cols + (size_t)kNormal * 3 * pitch + q;
+      const Float4 n[3] = {Load4(nv), Load4(nv + pitch), Load4(nv + 2 * pitch)};
+      for (int b = 0; b < 2; b++) {
+        float* out = responses + (size_t)b * 6 * rpitch + q;
+        Float4 acc[3] = {Splat(0), Splat(0), Splat(0)}, ang[3] = {Splat(0), Splat(0), Splat(0)};
+        if (takes[b]) {
+          const _TBBody* body = bodies[b];
+          const Float4 mi = Splat(MassInverse(body));
+          const Float4 m[3] = {b ? -n[0] : n[0], b ? -n[1] : n[1], b ? -n[2] : n[2]};
+          for (int k = 0; k < 3; k++) acc[k] = m[k] * mi;
+          if (turning && Turns(body)) {
+            const float* rv = cols + (size_t)(b ? kOffset2 : kOffset1) * 3 * pitch + q;
+            const Float4 r[3] = {Load4(rv), Load4(rv + pitch), Load4(rv + 2 * pitch)};
+            const Float4 t[3] = {m[1] * r[2] - m[2] * r[1], m[2] * r[0] - m[0] * r[2], m[0] * r[1] - m[1] * r[0]};
+            const TBMatrix& inv = body->worldSpaceMoIInverse;
+            for (int k = 0; k < 3; k++)
+              ang[k] = t[0] * Splat(inv[0][k]) + t[1] * Splat(inv[1][k]) + t[2] * Splat(inv[2][k]);
+          }
+        }
+        for (int k = 0; k < 3; k++) Store4(out + (size_t)k * rpitch, acc[k]), Store4(out + (size_t)(3 + k) * rpitch, ang[k]);
+      }
+    }
+  }
   /// A later run that row i's bodies reach: for each of the two bodies, 0 where it is not one of the
   /// run's bodies, else the sign of its term and which of the run's offsets it takes.
   struct Reach {
     int first, end;
     float sign1, sign2;
-    bool second1, second2;
+    int offset1, offset2;
   };
-  thread_local std::vector<Reach> reaches;
-  for (size_t I = 0; I < runs.size(); I++) {
-    const RowBodies& ri = rows[(size_t)runs[I].first];
+  thread_local std::vector<Reach> reachList;
+  reachList.resize(runCount);
+  Reach* const reaches = reachList.data();
+  /// One body's term of four entries: its response (broadcast) read at four rows j from j0.
+  auto term = [cols, pitch, angular](size_t j0, int offset, const Float4* acc, const Float4* ang) {
+    const float* nv = cols + (size_t)kNormal * 3 * pitch + j0;
+    const Float4 n0 = Load4(nv), n1 = Load4(nv + pitch), n2 = Load4(nv + 2 * pitch);
+    Float4 e = n0 * acc[0] + n1 * acc[1] + n2 * acc[2];
+    if (angular) {
+      const float* rv = cols + (size_t)offset * 3 * pitch + j0;
+      const Float4 r0 = Load4(rv), r1 = Load4(rv + pitch), r2 = Load4(rv + 2 * pitch);
+      const Float4 t0 = r1 * ang[2] - r2 * ang[1], t1 = r2 * ang[0] - r0 * ang[2], t2 = r0 * ang[1] - r1 * ang[0];
+      e = e + (t0 * n0 + t1 * n1 + t2 * n2);
+    }
+    return e;
+  };
+  for (size_t I = 0; I < runCount; I++) {
+    const RowBodies& ri = rowBodies[runList[I].first];
     _TBBody* b1 = ri.body1;
     _TBBody* b2 = ri.body2;
     const bool movable1 = Movable(b1), use2 = b2 && Movable(b2);
-    reaches.clear();
-    for (size_t J = I; J < runs.size(); J++) {
-      const RowBodies& rj = rows[(size_t)runs[J].first];
-      Reach reach = {runs[J].first, runs[J].end, 0, 0, false, false};
+    int reachCount = 0;
+    for (size_t J = I; J < runCount; J++) {
+      const RowBodies& rj = rowBodies[runList[J].first];
+      Reach reach = {runList[J].first, runList[J].end, 0, 0, kOffset1, kOffset1};
       if (b1 && (movable1 || rj.contact)) {
         if (b1 == rj.body1) reach.sign1 = 1;
-        else if (b1 == rj.body2) reach.sign1 = -1, reach.second1 = true;
+        else if (b1 == rj.body2) reach.sign1 = -1, reach.offset1 = kOffset2;
       }
       if (use2) {
         if (b2 == rj.body1) reach.sign2 = 1;
-        else if (b2 == rj.body2) reach.sign2 = -1, reach.second2 = true;
+        else if (b2 == rj.body2) reach.sign2 = -1, reach.offset2 = kOffset2;
       }
-      if (reach.sign1 != 0 || reach.sign2 != 0) reaches.push_back(reach);
+      if (reach.sign1 != 0 || reach.sign2 != 0) reaches[reachCount++] = reach;
     }
-    for (int i = runs[I].first; i < runs[I].end; i++) {
-      float acc1[4], acc2[4], ang1[4], ang2[4];
-      if (ri.contact) {
-        accDueToForce(b1, b2, true, s->normal[i], s->worldOffset1[i], s->worldOffset2[i], acc1, acc2, ang1, ang2);
-        // Where the world holds its contacts, a sleeping body under an awake one stands like a fixed
-        // one: the forces put on it do not move it until something wakes it.
-        if (holding) {
-          if (b1 && (b1->state & BBODYSTATE_DISABLED)) Set4(acc1, 0, 0, 0, 1), Set4(ang1, 0, 0, 0, 1);
-          if (b2 && (b2->state & BBODYSTATE_DISABLED)) Set4(acc2, 0, 0, 0, 1), Set4(ang2, 0, 0, 0, 1);
-        }
-      } else {
-        accDueToForce(b1, b2, false, s->normal[i], s->worldOffset1[i], s->worldOffset2[i], acc1, acc2, ang1, ang2);
-      }
+    for (int i = runList[I].first; i < runList[I].end; i++) {
       // Four rows j at a time, each lane taking the same operations as one row alone.
-      const Float4 a1[3] = {Splat(acc1[0]), Splat(acc1[1]), Splat(acc1[2])};
-      const Float4 g1[3] = {Splat(ang1[0]), Splat(ang1[1]), Splat(ang1[2])};
-      const Float4 a2[3] = {Splat(acc2[0]), Splat(acc2[1]), Splat(acc2[2])};
-      const Float4 g2[3] = {Splat(ang2[0]), Splat(ang2[1]), Splat(ang2[2])};
-      for (const Reach& reach : reaches) {
+      const float* r = responses + i;
+      const Float4 a1[3] = {Splat(r[0]), Splat(r[rpitch]), Splat(r[2 * rpitch])};
+      const Float4 g1[3] = {Splat(r[3 * rpitch]), Splat(r[4 * rpitch]), Splat(r[5 * rpitch])};
+      const Float4 a2[3] = {Splat(r[6 * rpitch]), Splat(r[7 * rpitch]), Splat(r[8 * rpitch])};
+      const Float4 g2[3] = {Splat(r[9 * rpitch]), Splat(r[10 * rpitch]), Splat(r[11 * rpitch])};
+      float* const rowI = A + (size_t)i * n;
+      for (int k = 0; k < reachCount; k++) {
+        const Reach reach = reaches[k];
+        const Float4 sign1 = Splat(reach.sign1), sign2 = Splat(reach.sign2);
         for (int j = reach.first > i ? reach.first : i; j < reach.end; j += 4) {
-          const Float4 nv[3] = {columns.Load(kNormal, 0, j), columns.Load(kNormal, 1, j), columns.Load(kNormal, 2, j)};
           Float4 sum = Splat(0);
-          auto add = [&](float sign, bool second, const Float4* acc, const Float4* ang) {
-            const int offset = second ? kOffset2 : kOffset1;
-            Float4 e = nv[0] * acc[0] + nv[1] * acc[1] + nv[2] * acc[2];
-            if (useAngularEffects) {
-              const Float4 r[3] = {columns.Load(offset, 0, j), columns.Load(offset, 1, j), columns.Load(offset, 2, j)};
-              const Float4 t[3] = {r[1] * ang[2] - r[2] * ang[1], r[2] * ang[0] - r[0] * ang[2],
-                                   r[0] * ang[1] - r[1] * ang[0]};
-              e = e + (t[0] * nv[0] + t[1] * nv[1] + t[2] * nv[2]);
-            }
-            sum = sum + Splat(sign) * e;
-          };
-          if (reach.sign1 != 0) add(reach.sign1, reach.second1, a1, g1);
-          if (reach.sign2 != 0) add(reach.sign2, reach.second2, a2, g2);
-          const int lanes = reach.end - j < 4 ? reach.end - j : 4;
-          float* column = s->A + (size_t)j * n + i;
-          if (lanes == 4) {
-            memcpy(s->A + (size_t)i * n + j, &sum, sizeof(sum));
+          if (reach.sign1 != 0) sum = sum + sign1 * term((size_t)j, reach.offset1, a1, g1);
+          if (reach.sign2 != 0) sum = sum + sign2 * term((size_t)j, reach.offset2, a2, g2);
+          float* column = A + (size_t)j * n + i;
+          if (reach.end - j >= 4) {
+            Store4(rowI + j, sum);
             column[0] = sum[0], column[n] = sum[1], column[2 * n] = sum[2], column[3 * n] = sum[3];
           } else {
-            for (int q = 0; q < lanes; q++) column[(size_t)q * n] = s->A[(size_t)i * n + j + q] = sum[q];
+            const int lanes = reach.end - j;
+            for (int q = 0; q < lanes; q++) column[(size_t)q * n] = rowI[j + q] = sum[q];
           }
         }
       }
@@ -627,8 +677,62 @@ void JointRelative(float* out, _TBJoint* j, int i, bool velocity) {
 
 enum Stage { kForces, kImpulses, kDisplacements };
 
+/// The relative acceleration of a contact's bodies at a point from their forces, as
+/// bGetRelativeAcceleration finds it (the same operations in the same order), with each body's linear
+/// acceleration and its torque turned by its inverse inertia formed once for the rows of a ring.
+class ForceAccelerations {
+ public:
+  void At(float* out, _TBSimulation* sim, _TBBody* body1, _TBBody* body2, const float* point) {
+    Set4(out, 0, 0, 0, 1);
+    float sign = 1;
+    if (!Movable(body1)) {
+      body1 = body2, body2 = nullptr, sign = -1;
+      if (!Movable(body1)) return;
+    }
+    const bool linear = sim && (sim->flags & 0x10);
+    float a[4];
+    Of(body1, linear).PointAcceleration(a, body1, point);
+    AddScaled(out, out, a, sign);
+    if (Movable(body2)) {
+      Of(body2, linear).PointAcceleration(a, body2, point);
+      AddScaled(out, out, a, -sign);
+    }
+    out[3] = 1;
+  }
+
+ private:
+  struct Body {
+    const _TBBody* body = nullptr;
+    float linear[4], angular[4];
+    bool turns;
+    void PointAcceleration(float* out, const _TBBody* b, const float* point) const {
+      Copy4(out, linear);
+      if (!turns) return;
+      float r[4], w[4];
+      Sub(r, point, b->position);
+      Cross(w, r, angular);
+      AddScaled(out, out, w, 1.0f);
+    }
+  };
+  Body known[2];
+  int next = 0;
+  const Body& Of(const _TBBody* b, bool linearOnly) {
+    for (const Body& k : known)
+      if (k.body == b) return k;
+    Body& k = known[next];
+    next ^= 1;
+    k.body = b;
+    const float mi = MassInverse(b);
+    Set4(k.linear, b->force[0] * mi, b->force[1] * mi, b->force[2] * mi, 1.0f);
+    k.turns = !linearOnly && !(b->flags & BBODYFLAG_NOROTATION);
+    if (k.turns) Turn33(k.angular, b->worldSpaceMoIInverse, b->torque);
+    return k;
+  }
+};
+
 void SetupVector(_TBSimulation* s, int n, Stage stage) {
   RowWalk walk;
+  ForceAccelerations accelerations;
   lastRel = nullptr;
   for (int i = 0; i < n; i++) {
     const int fl = s->solverFlags[i];
@@ -642,7 +746,7 @@ void SetupVector(_TBSimulation* s, int n, Stage stage) {
       } else {
         if (!lastRel) {
           if (stage == kForces)
-            bGetRelativeAcceleration(lastRelative, s, c->body1, c->body2, c->collision.impact, true);
+            accelerations.At(lastRelative, s, c->body1, c->body2, c->collision.impact);
           else
             bGetRelativeVelocity(lastRelative, s, c->body1, c->body2, c->collision.impact, nullptr, nullptr);
           lastRel = lastRelative;
