@@ -174,7 +174,7 @@ BHEAP_HOT void AddrUnlink(_TBHeapBlock* b) {
 // array, the root at 1 and chunk c's leaf at leaves + c) holds for each run of chunks a size that no
 // free block there exceeds. A size only ever rises at once; one that shrinks or leaves a chunk leaves
 // the chunk's size too high until a search reaches the chunk, finds no fit there and puts the exact
-// size in. The lowest (highest) chunk whose size is large enough, walked in address order, then gives
+// size in; a block that a search of the tree takes puts its chunk's exact size in at once. The lowest (highest) chunk whose size is large enough, walked in address order, then gives
 // exactly the block that walking the whole free list from the bottom (top) finds first.
 
 BHEAP_INTERNAL inline _TBHeapBlock* Node(u32 addr) { return (_TBHeapBlock*)(uintptr_t)addr; }
@@ -207,6 +207,24 @@ void IndexReset() {
 inline void IndexRaise(u32 c, u32 size) {
   u32* const bound = bHeapFreeIndex.bound;
   for (u32 i = bHeapFreeIndex.leaves + c; i && bound[i] < size; i >>= 1) bound[i] = size;
+}
+
+// Puts chunk c's exact size in, from its blocks, and lowers the runs above it that it alone kept high.
+BHEAP_INTERNAL __attribute__((noinline)) void IndexRefresh(u32 c) {
+  _TBHeapFreeIndex& ix = bHeapFreeIndex;
+  _TBHeapBlock* const head = &bHeap.freeRoot;
+  u32 largest = 0;
+  for (_TBHeapBlock* b = Node(ix.first[c]); b && b != head && ChunkOf(b) == c; b = Get(b->typeNext))
+    largest = Max(largest, b->size);
+  u32* const bound = ix.bound;
+  u32 i = ix.leaves + c;
+  if (bound[i] == largest) return;
+  bound[i] = largest;
+  for (i >>= 1; i; i >>= 1) {
+    const u32 m = Max(bound[2 * i], bound[2 * i + 1]);
+    if (bound[i] == m) break;
+    bound[i] = m;
+  }
 }
 
 // The free block at addr joins its chunk (the free list holds it, or is about to, in order).
@@ -576,11 +594,8 @@ void* PoolAlloc(_TBHeapPool* pool, u32 rounded, u32 requested, u32 alignment) {
 
 // --- blocks --------------------------------------------------------------------------------------
 
-// Takes a block of need bytes out of the free list; NULL when none is large enough.
-BHEAP_HOT _TBHeapBlock* TakeFreeBlock(u32 need, bool fromTop) {
-  _TBHeapBlock* b = IndexFit(need, fromTop);
-  if (!b) return nullptr;
-
+// Takes need bytes from the free block b: all of it, or its bottom or top part.
+BHEAP_HOT _TBHeapBlock* TakeFoundBlock(_TBHeapBlock* b, u32 need, bool fromTop) {
   // Split only when the rest makes a block of at least 96 bytes; the free part's other neighbour is
   // in use already, since no two free blocks are neighbours.
   if (b->size <= need + kHeaderSize) {
@@ -599,6 +614,23 @@ BHEAP_HOT _TBHeapBlock* TakeFreeBlock(u32 need, bool fromTop) {
   MoveFree(b, rest, b->size - need, b);
   b->size = need;
   return b;
+}
+
+// Takes a block of need bytes out of the free list; NULL when none is large enough.
+BHEAP_HOT _TBHeapBlock* TakeFreeBlock(u32 need, bool fromTop) {
+  _TBHeapBlock* const head = &bHeap.freeRoot;
+  _TBHeapBlock* const nearEnd = fromTop ? Get(head->typePrev) : Get(head->typeNext);
+  _TBHeapBlock* b = IndexFit(need, fromTop);
+  if (!b) return nullptr;
+  if (b != nearEnd) {
+    // A block the tree found: its chunk's size, which the block gave, is put right at once, so the
+    // next search of a size that no longer fits there does not go down to the chunk again.
+    const u32 c = ChunkOf(b);
+    _TBHeapBlock* taken = TakeFoundBlock(b, need, fromTop);
+    IndexRefresh(c);
+    return taken;
+  }
+  return TakeFoundBlock(b, need, fromTop);
 }
 
 // The used list stays in ascending address order: a block from the top goes before its address
