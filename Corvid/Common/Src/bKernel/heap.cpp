@@ -426,59 +426,12 @@ BHEAP_HOT void MoveFree(_TBHeapBlock* from, _TBHeapBlock* to, u32 size, _TBHeapB
   IndexRaise(c, size);
 }
 
-// How far a freed block looks along the address list for a free neighbour before asking the index.
-const int kNearbySteps = 3;
-
-// The free block nearest below b in address order, found by stepping down the address list: *known
-// is false when none turned up within a few steps; NULL with *known true when there is none at all.
-BHEAP_HOT _TBHeapBlock* NearbyFreeBelow(const _TBHeapBlock* b, bool* known) {
-  const _TBHeapBlock* n = b;
-  for (int k = 0; k < kNearbySteps; ++k) {
-    if (n == bHeap.rootBlock) {
-      *known = true;
-      return nullptr;
-    }
-    n = Get(n->prev);
-    if (!n->used) {
-      *known = true;
-      return (_TBHeapBlock*)n;
-    }
-  }
-  *known = false;
-  return nullptr;
-}
-
-// The same above b; NULL with *known true when no free block lies above it.
-BHEAP_HOT _TBHeapBlock* NearbyFreeAbove(const _TBHeapBlock* b, bool* known) {
-  const _TBHeapBlock* n = b;
-  for (int k = 0; k < kNearbySteps; ++k) {
-    n = Get(n->next);
-    if (n == bHeap.rootBlock) {
-      *known = true;
-      return nullptr;
-    }
-    if (!n->used) {
-      *known = true;
-      return (_TBHeapBlock*)n;
-    }
-  }
-  *known = false;
-  return nullptr;
-}
-
 // Inserts a free block into the free list, which stays in ascending address order, and the index.
-// A free neighbour a few blocks away in memory gives the place at once; otherwise the index does.
+// The index gives the place, the lowest free block above it, from its own dense words and that chunk's
+// free blocks; the headers of the blocks around it in memory, which a freed block's only free
+// neighbours would have merged with it, need not be read.
 BHEAP_INTERNAL void FreeListInsert(_TBHeapBlock* b) {
-  _TBHeapBlock* const head = &bHeap.freeRoot;
-  bool known;
-  _TBHeapBlock* below = NearbyFreeBelow(b, &known);
-  if (!known) {
-    _TBHeapBlock* above = NearbyFreeAbove(b, &known);
-    if (!known) above = FreeSuccessor(b);
-    below = Get((above ? above : head)->typePrev);
-  } else if (!below) {
-    below = head;
-  }
+  _TBHeapBlock* const below = Get(FreeSuccessor(b)->typePrev);
   b->requested = 0;
   b->alignment = 0;
   TypeInsertAfter(below, b);
