@@ -406,7 +406,8 @@ BHEAP_HOT void MoveFree(_TBHeapBlock* from, _TBHeapBlock* to, u32 size, _TBHeapB
   u64* dst = (u64*)(void*)to;
   dst[0] = src[0], dst[1] = src[1], dst[2] = src[2], dst[3] = src[3];
   dst[4] = src[4], dst[5] = src[5], dst[6] = src[6], dst[7] = src[7];
-  to->offset = (u32)((u8*)to - bHeap.heapBase);
+  const u32 fromOffset = from->offset, toOffset = (u32)((u8*)to - bHeap.heapBase);
+  to->offset = toOffset;
   to->size = size;
   _TBHeapBlock* typeNext = Get(to->typeNext);
   Set(typeNext->typePrev, to);
@@ -414,8 +415,10 @@ BHEAP_HOT void MoveFree(_TBHeapBlock* from, _TBHeapBlock* to, u32 size, _TBHeapB
   Set(Get(to->next)->prev, to);
   Set(to->prev, prev);
   Set(prev->next, to);
-  const u32 c = ChunkOf(to);
-  if (ChunkOf(from) == c) {
+  // Both chunks from the offsets already at hand.
+  const u32 shift = bHeapFreeIndex.chunkShift;
+  const u32 c = toOffset >> shift;
+  if (fromOffset >> shift == c) {
     // No free block lies between the two places, so to is its chunk's lowest exactly when from was.
     u32& first = bHeapFreeIndex.first[c];
     if (first == Addr(from)) first = Addr(to);
