@@ -1,5 +1,6 @@
 // Block sizes, search direction, splitting, coalescing, alignment and groups.
 #include <algorithm>
+#include <ostream>
 
 #include "heap_support.h"
 
@@ -261,6 +262,48 @@ TEST_F(HeapTest, BlockBetweenTwoFreeNeighboursMergesWithinAChunkOrAcrossChunks) 
   bkHeapFree(guard);
   EXPECT_EQ(1, FreeBlocks());
 }
+
+// A block freed between used neighbours takes its place in the free list in address order, whether
+// the nearest free blocks lie in its own chunk of the free-space index, many chunks (and words of the
+// index's chunk bits) away, or nowhere on that side.
+struct InsertCase {
+  const char* name;
+  int below, above;  // how many blocks away the nearest free block lies on each side, 0 for none
+};
+
+void PrintTo(const InsertCase& c, std::ostream* os) { *os << c.name; }
+
+class HeapFreeInsert : public HeapTest, public ::testing::WithParamInterface<InsertCase> {};
+
+TEST_P(HeapFreeInsert, LoneFreedBlockJoinsTheFreeListInAddressOrder) {
+  const InsertCase& c = GetParam();
+  const int kBlocks = 1200, kTarget = 600;
+  std::vector<void*> p;
+  for (int i = 0; i < kBlocks; ++i) p.push_back(Alloc(64));
+  // The rest of the heap taken too: no free block is left anywhere.
+  int largest = 0;
+  bkHeapFreeSpace(&largest);
+  ASSERT_NE(nullptr, Alloc((unsigned)largest));
+  ASSERT_EQ(0, FreeBlocks());
+  if (c.below) bkHeapFree(p[kTarget - c.below]);
+  if (c.above) bkHeapFree(p[kTarget + c.above]);
+  bkHeapFree(p[kTarget]);
+  ASSERT_EQ("", HeapProblems());
+  std::vector<HeaderView> free = FreeList();
+  ASSERT_EQ(1u + (c.below != 0) + (c.above != 0), free.size());
+  EXPECT_EQ((u8*)GetBlockHeader(p[kTarget]), free[c.below ? 1 : 0].addr);
+  // The next lone block freed below the first finds its place too.
+  bkHeapFree(p[kTarget - 3 - c.below]);
+  EXPECT_EQ("", HeapProblems());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeapFreeInsert,
+                         ::testing::Values(InsertCase{"Alone", 0, 0}, InsertCase{"NearBelow", 2, 0},
+                                           InsertCase{"NearAbove", 0, 2}, InsertCase{"NearBoth", 2, 2},
+                                           InsertCase{"FarBelow", 500, 0}, InsertCase{"FarAbove", 0, 500},
+                                           InsertCase{"NearBelowFarAbove", 2, 500},
+                                           InsertCase{"FarBelowNearAbove", 500, 2}, InsertCase{"FarBoth", 500, 500}),
+                         [](const ::testing::TestParamInfo<InsertCase>& i) { return std::string(i.param.name); });
 
 TEST_F(HeapTest, RandomMixKeepsEveryInvariant) {
   std::vector<void*> live;

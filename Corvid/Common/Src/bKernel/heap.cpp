@@ -174,7 +174,7 @@ BHEAP_HOT void AddrUnlink(_TBHeapBlock* b) {
 // array, the root at 1 and chunk c's leaf at leaves + c) holds for each run of chunks a size that no
 // free block there exceeds. A size only ever rises at once; one that shrinks or leaves a chunk leaves
 // the chunk's size too high until a search reaches the chunk, finds no fit there and puts the exact
-// size in. The lowest (highest) chunk whose size is large enough, walked in address order, then gives
+// size in; a block that a search of the tree takes puts its chunk's exact size in at once. The lowest (highest) chunk whose size is large enough, walked in address order, then gives
 // exactly the block that walking the whole free list from the bottom (top) finds first.
 
 BHEAP_INTERNAL inline _TBHeapBlock* Node(u32 addr) { return (_TBHeapBlock*)(uintptr_t)addr; }
@@ -207,6 +207,24 @@ void IndexReset() {
 inline void IndexRaise(u32 c, u32 size) {
   u32* const bound = bHeapFreeIndex.bound;
   for (u32 i = bHeapFreeIndex.leaves + c; i && bound[i] < size; i >>= 1) bound[i] = size;
+}
+
+// Puts chunk c's exact size in, from its blocks, and lowers the runs above it that it alone kept high.
+BHEAP_INTERNAL __attribute__((noinline)) void IndexRefresh(u32 c) {
+  _TBHeapFreeIndex& ix = bHeapFreeIndex;
+  _TBHeapBlock* const head = &bHeap.freeRoot;
+  u32 largest = 0;
+  for (_TBHeapBlock* b = Node(ix.first[c]); b && b != head && ChunkOf(b) == c; b = Get(b->typeNext))
+    largest = Max(largest, b->size);
+  u32* const bound = ix.bound;
+  u32 i = ix.leaves + c;
+  if (bound[i] == largest) return;
+  bound[i] = largest;
+  for (i >>= 1; i; i >>= 1) {
+    const u32 m = Max(bound[2 * i], bound[2 * i + 1]);
+    if (bound[i] == m) break;
+    bound[i] = m;
+  }
 }
 
 // The free block at addr joins its chunk (the free list holds it, or is about to, in order).
@@ -388,7 +406,8 @@ BHEAP_HOT void MoveFree(_TBHeapBlock* from, _TBHeapBlock* to, u32 size, _TBHeapB
   u64* dst = (u64*)(void*)to;
   dst[0] = src[0], dst[1] = src[1], dst[2] = src[2], dst[3] = src[3];
   dst[4] = src[4], dst[5] = src[5], dst[6] = src[6], dst[7] = src[7];
-  to->offset = (u32)((u8*)to - bHeap.heapBase);
+  const u32 fromOffset = from->offset, toOffset = (u32)((u8*)to - bHeap.heapBase);
+  to->offset = toOffset;
   to->size = size;
   _TBHeapBlock* typeNext = Get(to->typeNext);
   Set(typeNext->typePrev, to);
@@ -396,8 +415,10 @@ BHEAP_HOT void MoveFree(_TBHeapBlock* from, _TBHeapBlock* to, u32 size, _TBHeapB
   Set(Get(to->next)->prev, to);
   Set(to->prev, prev);
   Set(prev->next, to);
-  const u32 c = ChunkOf(to);
-  if (ChunkOf(from) == c) {
+  // Both chunks from the offsets already at hand.
+  const u32 shift = bHeapFreeIndex.chunkShift;
+  const u32 c = toOffset >> shift;
+  if (fromOffset >> shift == c) {
     // No free block lies between the two places, so to is its chunk's lowest exactly when from was.
     u32& first = bHeapFreeIndex.first[c];
     if (first == Addr(from)) first = Addr(to);
@@ -408,59 +429,12 @@ BHEAP_HOT void MoveFree(_TBHeapBlock* from, _TBHeapBlock* to, u32 size, _TBHeapB
   IndexRaise(c, size);
 }
 
-// How far a freed block looks along the address list for a free neighbour before asking the index.
-const int kNearbySteps = 3;
-
-// The free block nearest below b in address order, found by stepping down the address list: *known
-// is false when none turned up within a few steps; NULL with *known true when there is none at all.
-BHEAP_HOT _TBHeapBlock* NearbyFreeBelow(const _TBHeapBlock* b, bool* known) {
-  const _TBHeapBlock* n = b;
-  for (int k = 0; k < kNearbySteps; ++k) {
-    if (n == bHeap.rootBlock) {
-      *known = true;
-      return nullptr;
-    }
-    n = Get(n->prev);
-    if (!n->used) {
-      *known = true;
-      return (_TBHeapBlock*)n;
-    }
-  }
-  *known = false;
-  return nullptr;
-}
-
-// The same above b; NULL with *known true when no free block lies above it.
-BHEAP_HOT _TBHeapBlock* NearbyFreeAbove(const _TBHeapBlock* b, bool* known) {
-  const _TBHeapBlock* n = b;
-  for (int k = 0; k < kNearbySteps; ++k) {
-    n = Get(n->next);
-    if (n == bHeap.rootBlock) {
-      *known = true;
-      return nullptr;
-    }
-    if (!n->used) {
-      *known = true;
-      return (_TBHeapBlock*)n;
-    }
-  }
-  *known = false;
-  return nullptr;
-}
-
 // Inserts a free block into the free list, which stays in ascending address order, and the index.
-// A free neighbour a few blocks away in memory gives the place at once; otherwise the index does.
+// The index gives the place, the lowest free block above it, from its own dense words and that chunk's
+// free blocks; the headers of the blocks around it in memory, which a freed block's only free
+// neighbours would have merged with it, need not be read.
 BHEAP_INTERNAL void FreeListInsert(_TBHeapBlock* b) {
-  _TBHeapBlock* const head = &bHeap.freeRoot;
-  bool known;
-  _TBHeapBlock* below = NearbyFreeBelow(b, &known);
-  if (!known) {
-    _TBHeapBlock* above = NearbyFreeAbove(b, &known);
-    if (!known) above = FreeSuccessor(b);
-    below = Get((above ? above : head)->typePrev);
-  } else if (!below) {
-    below = head;
-  }
+  _TBHeapBlock* const below = Get(FreeSuccessor(b)->typePrev);
   b->requested = 0;
   b->alignment = 0;
   TypeInsertAfter(below, b);
@@ -576,11 +550,8 @@ void* PoolAlloc(_TBHeapPool* pool, u32 rounded, u32 requested, u32 alignment) {
 
 // --- blocks --------------------------------------------------------------------------------------
 
-// Takes a block of need bytes out of the free list; NULL when none is large enough.
-BHEAP_HOT _TBHeapBlock* TakeFreeBlock(u32 need, bool fromTop) {
-  _TBHeapBlock* b = IndexFit(need, fromTop);
-  if (!b) return nullptr;
-
+// Takes need bytes from the free block b: all of it, or its bottom or top part.
+BHEAP_HOT _TBHeapBlock* TakeFoundBlock(_TBHeapBlock* b, u32 need, bool fromTop) {
   // Split only when the rest makes a block of at least 96 bytes; the free part's other neighbour is
   // in use already, since no two free blocks are neighbours.
   if (b->size <= need + kHeaderSize) {
@@ -599,6 +570,23 @@ BHEAP_HOT _TBHeapBlock* TakeFreeBlock(u32 need, bool fromTop) {
   MoveFree(b, rest, b->size - need, b);
   b->size = need;
   return b;
+}
+
+// Takes a block of need bytes out of the free list; NULL when none is large enough.
+BHEAP_HOT _TBHeapBlock* TakeFreeBlock(u32 need, bool fromTop) {
+  _TBHeapBlock* const head = &bHeap.freeRoot;
+  _TBHeapBlock* const nearEnd = fromTop ? Get(head->typePrev) : Get(head->typeNext);
+  _TBHeapBlock* b = IndexFit(need, fromTop);
+  if (!b) return nullptr;
+  if (b != nearEnd) {
+    // A block the tree found: its chunk's size, which the block gave, is put right at once, so the
+    // next search of a size that no longer fits there does not go down to the chunk again.
+    const u32 c = ChunkOf(b);
+    _TBHeapBlock* taken = TakeFoundBlock(b, need, fromTop);
+    IndexRefresh(c);
+    return taken;
+  }
+  return TakeFoundBlock(b, need, fromTop);
 }
 
 // The used list stays in ascending address order: a block from the top goes before its address
