@@ -986,7 +986,15 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   // test's reach past a triangle as large as a cell.
   search.pad = kReachPerSize * bcEpsilon * (mesh->cellSize[0] + mesh->cellSize[1] + mesh->cellSize[2]) + walk->slack;
   float t0, t1;
-  if (ClipSegment(walk, mesh->min, mesh->max, BoxPad(walk, mesh->min, mesh->max), &t0, &t1)) {
+  const bool oneCell = search.first[0] + 1 == search.end[0] && search.first[1] + 1 == search.end[1] &&
+                       search.first[2] + 1 == search.end[2];
+  if (oneCell) {
+    // The segment's bounds lie in one cell (the full walk visits no other). The walk below would reach
+    // that cell alone, from every stretch (each stretch's box, widened by far more than the rounding of
+    // its ends, overlaps the segment's bounds, so its clamped range holds the cell) and search it once;
+    // one stretch over the whole of the clipped segment, whose box holds every stretch's, does the same.
+    if (ClipSegment(walk, mesh->min, mesh->max, BoxPad(walk, mesh->min, mesh->max), &t0, &t1)) search.Stretch(t0, t1);
+  } else if (ClipSegment(walk, mesh->min, mesh->max, BoxPad(walk, mesh->min, mesh->max), &t0, &t1)) {
     // Cell by cell along the segment: the stretch within each cell on the way, with the cells around it
     // that the widening reaches.
     int cell[3], step[3];
