@@ -694,6 +694,94 @@ TEST_F(SegmentWalks, JustOutsideATrianglesBoxTheWalksStillMeetWhatTheTestMeets) 
   EXPECT_GE(hits, 4);
 }
 
+TEST_F(SegmentWalks, SegmentsGrazingTinyTrianglesAtCellFacesAndCornersMeetThemWithTheCopy) {
+  // Triangles a hundredth across in a mesh two across, near the origin: the walk's slack and the test's
+  // reach past such a triangle are then only a few of the rows' steps, so the rows' bounds lie only a
+  // few steps outside the triangles' boxes, and a walk that judged them by counts a few steps too
+  // narrow would lose the triangles these segments meet. Below them two large triangles, one in each
+  // of the cells' halves, which the segments stop short of, give every cell its extent.
+  std::vector<CollMeshTriangle> tris;
+  auto add = [&](const float (&v)[3][3]) {
+    CollMeshTriangle t;
+    memcpy(t.v, v, sizeof(v));
+    tris.push_back(t);
+  };
+  add({{-1.0f, -0.5f, -1.0f}, {-1.0f, -0.5f, 1.0f}, {1.0f, -0.5f, 1.0f}});
+  add({{-1.0f, -0.5f, -1.0f}, {1.0f, -0.5f, 1.0f}, {1.0f, -0.5f, -1.0f}});
+  constexpr float kLeg = 0.01f;
+  struct Tiny {
+    float x, z, sx, sz;  // the right-angle corner, and the legs' directions along x and z
+  };
+  std::vector<Tiny> tiny = {
+      // At the corner the four cells share, one in each.
+      {0.0f, 0.0f, 1.0f, 1.0f}, {0.0f, 0.0f, -1.0f, 1.0f}, {0.0f, 0.0f, 1.0f, -1.0f}, {0.0f, 0.0f, -1.0f, -1.0f},
+      // On the face x = 0 and the face z = 0, from either side.
+      {0.0f, 0.5f, 1.0f, 1.0f}, {0.0f, -0.5f, -1.0f, -1.0f}, {-0.5f, 0.0f, 1.0f, 1.0f}, {0.5f, 0.0f, -1.0f, -1.0f},
+  };
+  // Enough in one cell for group rows, side by side, so that each lies at its block's bounds.
+  for (int i = 0; i < 12; i++)
+    tiny.push_back({0.3f + 0.05f * (float)(i % 4), 0.3f + 0.05f * (float)(i / 4), 1.0f, -1.0f});
+  for (const Tiny& t : tiny) {
+    const float a[3] = {t.x, 0.0f, t.z}, b[3] = {t.x + kLeg * t.sx, 0.0f, t.z}, c[3] = {t.x, 0.0f, t.z + kLeg * t.sz};
+    add({{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, {c[0], c[1], c[2]}});
+  }
+  qftools::CollMeshOptions o;
+  o.layout = CollMeshLayout::CellGrid;
+  o.cellRes[0] = 2, o.cellRes[1] = 1, o.cellRes[2] = 2;
+  _TBCollisionMesh* m = Load(tris, o);
+  ASSERT_NE(m, nullptr);
+  const bcol::MeshCache* cache = bcol::MeshCacheFind(m);
+  ASSERT_NE(cache, nullptr);
+  ASSERT_NE(cache->blocks, nullptr);
+  // The fixture means something only where the rows' steps are not much finer than the slack.
+  ASSERT_GT(cache->cellStep[0], 2e-5f);
+  ASSERT_GT(cache->cellStep[2], 2e-5f);
+  auto down = [](float x, float z) { return _TBCollisionLine{{x, 0.5f, z, 1.0f}, {x, -0.25f, z, 1.0f}}; };
+  // Through the point (x, 0, z), slanting along z (in the plane of constant x) or along x.
+  auto alongZ = [](float x, float z) {
+    return _TBCollisionLine{{x, 0.5f, z - 0.25f, 1.0f}, {x, -0.25f, z + 0.125f, 1.0f}};
+  };
+  auto alongX = [](float x, float z) {
+    return _TBCollisionLine{{x - 0.25f, 0.5f, z, 1.0f}, {x + 0.125f, -0.25f, z, 1.0f}};
+  };
+  int cases = 0;
+  for (size_t n = 0; n < tiny.size(); n++) {
+    const Tiny& t = tiny[n];
+    const float farX = t.x + kLeg * t.sx, farZ = t.z + kLeg * t.sz, midX = t.x + 0.5f * kLeg * t.sx,
+                midZ = t.z + 0.5f * kLeg * t.sz;
+    const struct {
+      const char* what;
+      _TBCollisionLine line;
+    } meets[] = {
+        {"down through the right-angle corner", down(t.x, t.z)},
+        {"down through the corner along x", down(farX, t.z)},
+        {"down through the corner along z", down(t.x, farZ)},
+        {"down through the leg along x", down(midX, t.z)},
+        {"down through the leg along z", down(t.x, midZ)},
+        {"slanting in the plane of the leg along z", alongZ(t.x, midZ)},
+        {"slanting in the plane of the leg along x", alongX(midX, t.z)},
+        {"slanting across the right-angle corner", alongX(t.x, t.z)},
+    };
+    for (const auto& c : meets) {
+      ASSERT_NE(bcol::MeshCacheFind(m), nullptr);
+      _TBCollision got[4];
+      const int hits = bcCollideLineMesh(&c.line, m, nullptr, nullptr, nullptr, BCOLLFLAG_TIME, got, 4);
+      // Only the small triangles lie where the segments reach; those at the shared corner meet there.
+      ASSERT_GE(hits, 1) << "triangle " << n << ": " << c.what;
+      EXPECT_GE(got[0].info3D.tri2, 2) << "triangle " << n << ": " << c.what;
+      const std::vector<_TBCollision> with = RecordsOf(m, {c.line});
+      bcol::MeshCacheFree(m);
+      const std::vector<_TBCollision> without = RecordsOf(m, {c.line});
+      bcol::MeshCacheMake(m);
+      ASSERT_EQ(with.size(), without.size());
+      EXPECT_EQ(memcmp(with.data(), without.data(), with.size() * sizeof(_TBCollision)), 0)
+          << "triangle " << n << ": " << c.what;
+      cases++;
+    }
+  }
+  EXPECT_EQ(cases, 8 * (int)tiny.size());
+}
+
 TEST_F(SegmentWalks, TheWorkingCopyIsMadeAtFixUpSharedByInstancesAndFreedWithTheMesh) {
   Random rnd = {99u};
   const std::vector<CollMeshTriangle> tris = RandomMesh(&rnd, 6, false);

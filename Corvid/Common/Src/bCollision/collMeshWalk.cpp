@@ -337,12 +337,20 @@ struct GridAxes {
     constexpr int kExact = 1 << 24;
     const int* res = m->cellRes;
     const float* size = m->cellSize;
-    exact = res[0] >= 1 && res[1] >= 1 && res[2] >= 1 && res[0] <= kExact && res[1] <= kExact && res[2] <= kExact &&
-            size[0] != 0.0f && size[1] != 0.0f && size[2] != 0.0f;
-    origin = _mm_set_ps(0.0f, m->min[2], m->min[1], m->min[0]);
-    across = _mm_set_ps(1.0f, size[2], size[1], size[0]);
-    top = _mm_set_ps(0.0f, m->max[2], m->max[1], m->max[0]);
-    lastCell = _mm_set_epi32(0, res[2] - 1, res[1] - 1, res[0] - 1);
+    // Four-lane loads of the header's three-value fields; the field that follows each is masked off.
+    const __m128i xyz = _mm_set_epi32(0, -1, -1, -1);
+    const __m128i counts = _mm_loadu_si128((const __m128i*)res);
+    const __m128 sizes = _mm_loadu_ps(size);
+    // 1 <= res <= kExact and size != 0 on every axis.
+    const __m128i inRange = _mm_and_si128(_mm_cmpgt_epi32(counts, _mm_setzero_si128()),
+                                          _mm_cmplt_epi32(counts, _mm_set1_epi32(kExact + 1)));
+    const __m128 divided = _mm_and_ps(_mm_castsi128_ps(inRange), _mm_cmpneq_ps(sizes, _mm_setzero_ps()));
+    exact = (_mm_movemask_ps(divided) & 7) == 7;
+    origin = _mm_and_ps(_mm_loadu_ps(m->min), _mm_castsi128_ps(xyz));
+    across = _mm_or_ps(_mm_and_ps(sizes, _mm_castsi128_ps(xyz)),
+                       _mm_andnot_ps(_mm_castsi128_ps(xyz), _mm_set1_ps(1.0f)));  // 1 in the fourth lane
+    top = _mm_and_ps(_mm_loadu_ps(m->max), _mm_castsi128_ps(xyz));
+    lastCell = _mm_and_si128(_mm_sub_epi32(counts, _mm_set1_epi32(1)), xyz);
     last = _mm_cvtepi32_ps(lastCell);
 #endif
   }
@@ -519,23 +527,32 @@ struct SegmentJudge {
     for (int k = 0; k < 3; k++) step[k] = cache ? cache->cellStep[k] : 1.0f;
 #if defined(__SSE2__)
     const _TBCollisionAABox& ob = w->parms.objectBounds;
-    for (int k = 0; k < 3; k++) {
-      startAt[k] = _mm_set1_ps(w->start[k]);
-      invAt[k] = _mm_set1_ps(w->inv[k]);
-      stepAt[k] = _mm_set1_ps(step[k]);
-    }
-    float invStep[4] = {0.0f, 0.0f, 0.0f, 0.0f}, margin[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    const float most = (cache ? cache->cellBaseMost : 0.0f) + slack;
-    for (int k = 0; k < 3; k++) {
-      invStep[k] = 1.0f / step[k];
-      margin[k] = 2.0f + 8.0f * FLT_EPSILON * (most + (float)(kRowSteps + 1) * step[k]) * invStep[k];
-    }
-    margin[3] = (float)kRowSteps;
+    // Four-float loads of three-float fields (the walk's, the copy's and the bounds' own fourth lanes,
+    // the field that follows or w, are masked off or passed over).
+    const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    const __m128 start = _mm_loadu_ps(w->start), inv = _mm_loadu_ps(w->inv);
+    const __m128 steps = cache ? _mm_loadu_ps(cache->cellStep) : _mm_set1_ps(1.0f);
+    startAt[0] = _mm_shuffle_ps(start, start, _MM_SHUFFLE(0, 0, 0, 0));
+    startAt[1] = _mm_shuffle_ps(start, start, _MM_SHUFFLE(1, 1, 1, 1));
+    startAt[2] = _mm_shuffle_ps(start, start, _MM_SHUFFLE(2, 2, 2, 2));
+    invAt[0] = _mm_shuffle_ps(inv, inv, _MM_SHUFFLE(0, 0, 0, 0));
+    invAt[1] = _mm_shuffle_ps(inv, inv, _MM_SHUFFLE(1, 1, 1, 1));
+    invAt[2] = _mm_shuffle_ps(inv, inv, _MM_SHUFFLE(2, 2, 2, 2));
+    stepAt[0] = _mm_shuffle_ps(steps, steps, _MM_SHUFFLE(0, 0, 0, 0));
+    stepAt[1] = _mm_shuffle_ps(steps, steps, _MM_SHUFFLE(1, 1, 1, 1));
+    stepAt[2] = _mm_shuffle_ps(steps, steps, _MM_SHUFFLE(2, 2, 2, 2));
+    // 1 / step and 2 + 8 eps (most + (kRowSteps + 1) step) / step on x, y and z, by the same sums an
+    // axis at a time would make; 0 and kRowSteps in the fourth lane.
+    const __m128 most = _mm_set1_ps((cache ? cache->cellBaseMost : 0.0f) + slack);
+    const __m128 invStep = _mm_div_ps(_mm_set1_ps(1.0f), steps);
+    const __m128 reach = _mm_add_ps(most, _mm_mul_ps(_mm_set1_ps((float)(kRowSteps + 1)), steps));
+    const __m128 margin =
+        _mm_add_ps(_mm_set1_ps(2.0f), _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(8.0f * FLT_EPSILON), reach), invStep));
     slackAll = _mm_set1_ps(slack);
-    obMinAll = _mm_set_ps(0.0f, ob.min[2], ob.min[1], ob.min[0]);
-    obMaxAll = _mm_set_ps(0.0f, ob.max[2], ob.max[1], ob.max[0]);
-    invStepAll = _mm_loadu_ps(invStep);
-    marginAll = _mm_loadu_ps(margin);
+    obMinAll = _mm_and_ps(_mm_loadu_ps(ob.min), xyz);
+    obMaxAll = _mm_and_ps(_mm_loadu_ps(ob.max), xyz);
+    invStepAll = _mm_and_ps(invStep, xyz);
+    marginAll = _mm_or_ps(_mm_and_ps(margin, xyz), _mm_andnot_ps(xyz, _mm_set1_ps((float)kRowSteps)));
 #endif
   }
 
@@ -596,7 +613,9 @@ struct SegmentJudge {
   /// rounding of these sums, so a box they keep is kept here. An open lane is kept untested.
   /// kBoundsFirst (a speed choice, the answer is the same) passes over the path's clip where the
   /// segment's bounds alone miss every box: worth its test for a segment shorter than the boxes' cell.
-  template <bool kBoundsFirst>
+  /// kAnyStill (the walk's, the same for every row) is false when the segment runs along every axis:
+  /// the test for an axis it does not run along is then left out, with the same answer.
+  template <bool kBoundsFirst, bool kAnyStill>
   __attribute__((always_inline)) inline unsigned int Reaches(const CellRow& b, const Base& base, int lanes) const {
     const unsigned int used = (1u << lanes) - 1u;
     const unsigned int closed = ~b.open;
@@ -630,7 +649,7 @@ struct SegmentJudge {
     __m128 t0 = _mm_setzero_ps(), t1 = _mm_set1_ps(1.0f);
     for (int k = 0; k < 3; k++) {
       const __m128 s = startAt[k];
-      if (walk->inv[k] == 0.0f) {
+      if (kAnyStill && walk->inv[k] == 0.0f) {
         miss = _mm_or_ps(miss, _mm_or_ps(_mm_cmplt_ps(s, lo[k]), _mm_cmpgt_ps(s, hi[k])));
         continue;
       }
@@ -769,6 +788,7 @@ struct CellSearch {
   int first[3], end[3];          ///< the cells objectBounds reaches, as the full walk takes them
   float pad;                     ///< the widening of each stretch's box
   bool boundsFirst;              ///< the segment's bounds are narrower than a cell wherever the grid divides
+  bool anyStill;                 ///< there is an axis along which the segment does not run
   const GridAxes* grid;          ///< what the grid's cells are found by
   const MeshCache* cache;        ///< the mesh's working copy, with its cells' triangle boxes, or NULL
   const SegmentJudge* judge;     ///< what judges them
@@ -866,14 +886,14 @@ struct CellSearch {
       return;
     }
     if (boundsFirst)
-      Blocks<true>(cell, id);
+      anyStill ? Blocks<true, true>(cell, id) : Blocks<true, false>(cell, id);
     else
-      Blocks<false>(cell, id);
+      anyStill ? Blocks<false, true>(cell, id) : Blocks<false, false>(cell, id);
   }
 
   /// Four triangles' boxes at a time from the working copy, the blocks of a cell that has group rows
   /// only where the segment reaches their group row's lane; the triangles it reaches in turn.
-  template <bool kBoundsFirst>
+  template <bool kBoundsFirst, bool kAnyStill>
   void Blocks(const _TBCollisionMeshCell& cell, int id) {
     const CellRow* row = cache->blocks + cache->cellBlocks[id];
     const int noofBlocks = (cell.noofReferences + 3) / 4;
@@ -881,26 +901,28 @@ struct CellSearch {
     SegmentJudge::Base base;
     judge->CellBase(row[0], &base);
     if (noofBlocks < kGroupedBlocks) {
-      for (int n = 0; n < noofBlocks && !Full(); n++) Block<kBoundsFirst>(cell, row[n], base, n);
+      for (int n = 0; n < noofBlocks && !Full(); n++) Block<kBoundsFirst, kAnyStill>(cell, row[n], base, n);
       return;
     }
     for (int n = 0; n < noofBlocks && !Full(); n += 4) {
       const int inGroup = noofBlocks - n < 4 ? noofBlocks - n : 4;
-      for (unsigned int kept = judge->Reaches<kBoundsFirst>(row[0], base, inGroup); kept && !Full(); kept &= kept - 1) {
+      for (unsigned int kept = judge->Reaches<kBoundsFirst, kAnyStill>(row[0], base, inGroup); kept && !Full();
+           kept &= kept - 1) {
         const int j = __builtin_ctz(kept);
-        Block<kBoundsFirst>(cell, row[1 + j], base, n + j);
+        Block<kBoundsFirst, kAnyStill>(cell, row[1 + j], base, n + j);
       }
       row += 1 + inGroup;
     }
   }
 
   /// Block n of a cell's references: the triangles the segment reaches, tested unless tested lately.
-  template <bool kBoundsFirst>
+  template <bool kBoundsFirst, bool kAnyStill>
   void Block(const _TBCollisionMeshCell& cell, const CellRow& block, const SegmentJudge::Base& base, int n) {
     const unsigned short* refs = cell.references;
     const int i = 4 * n;
     const int lanes = cell.noofReferences - i < 4 ? cell.noofReferences - i : 4;
-    for (unsigned int kept = judge->Reaches<kBoundsFirst>(block, base, lanes); kept && !Full(); kept &= kept - 1) {
+    for (unsigned int kept = judge->Reaches<kBoundsFirst, kAnyStill>(block, base, lanes); kept && !Full();
+         kept &= kept - 1) {
       const unsigned int index = ((unsigned int)cell.indexBase + refs[i + __builtin_ctz(kept)]) & 0xFFFFu;
       if (!Tested(index) && index < mesh->noofTris) Reached(index);
     }
@@ -1012,6 +1034,7 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   const SegmentJudge judge(walk, cache);
   search.cache = cache && cache->blocks ? cache : nullptr;
   search.judge = &judge;
+  search.anyStill = walk->inv[0] == 0.0f || walk->inv[1] == 0.0f || walk->inv[2] == 0.0f;
   search.boundsFirst = true;
   for (int k = 0; k < 3; k++)
     if (mesh->cellRes[k] > 1 && !(ob.max[k] - ob.min[k] < mesh->cellSize[k])) search.boundsFirst = false;
@@ -1022,7 +1045,15 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   // test's reach past a triangle as large as a cell.
   search.pad = kReachPerSize * bcEpsilon * (mesh->cellSize[0] + mesh->cellSize[1] + mesh->cellSize[2]) + walk->slack;
   float t0, t1;
-  if (ClipSegment(walk, mesh->min, mesh->max, BoxPad(walk, mesh->min, mesh->max), &t0, &t1)) {
+  const bool oneCell = search.first[0] + 1 == search.end[0] && search.first[1] + 1 == search.end[1] &&
+                       search.first[2] + 1 == search.end[2];
+  if (oneCell) {
+    // The segment's bounds lie in one cell (the full walk visits no other). The walk below would reach
+    // that cell alone, from every stretch (each stretch's box, widened by far more than the rounding of
+    // its ends, overlaps the segment's bounds, so its clamped range holds the cell) and search it once;
+    // one stretch over the whole of the clipped segment, whose box holds every stretch's, does the same.
+    if (ClipSegment(walk, mesh->min, mesh->max, BoxPad(walk, mesh->min, mesh->max), &t0, &t1)) search.Stretch(t0, t1);
+  } else if (ClipSegment(walk, mesh->min, mesh->max, BoxPad(walk, mesh->min, mesh->max), &t0, &t1)) {
     // Cell by cell along the segment: the stretch within each cell on the way, with the cells around it
     // that the widening reaches.
     int cell[3], step[3];
