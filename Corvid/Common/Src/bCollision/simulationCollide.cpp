@@ -375,11 +375,17 @@ void bProcessCollisions(_TBSimulation* sim, float) {
   int kept = 0;
   for (int first = 0; first < count;) {
     const int end = RunEnd(sim, first, count);
-    _TBSimulationCollision run = sim->collision[first];
+    // The pair's bodies, flags and contact, read before the kept records are written over the list.
+    struct {
+      _TBBody *body1, *body2;
+      unsigned int flags;
+      _TBSimulationContact* contact;
+    } run = {sim->collision[first].body1, sim->collision[first].body2, sim->collision[first].flags,
+             sim->collision[first].contact};
     int n = end - first;
     if (n > sim->maxPointsPerContact) n = sim->maxPointsPerContact;
     for (int i = 0; i < n; i++) {
-      bCopyCollision(&sim->newCollisions[i], &sim->collision[first + i].collision);
+      memcpy(&sim->newCollisions[i], &sim->collision[first + i].collision, sizeof(_TBCollision));
       if (!(run.flags & BSIMCOLL_SWEPT) || run.contact) sim->newCollisions[i].time = 1.0f;
     }
     const int testFlags = run.contact ? 0x56 : ((run.flags & BSIMCOLL_SWEPT) ? 0x1057 : 0x1056);
@@ -401,7 +407,7 @@ void bProcessCollisions(_TBSimulation* sim, float) {
       const float t = sim->newCollisions[0].time;
       for (int i = 0; i < n && sim->newCollisions[i].time == t; i++) {
         _TBSimulationCollision& c = sim->collision[kept++];
-        bCopyCollision(&c.collision, &sim->newCollisions[i]);
+        memcpy(&c.collision, &sim->newCollisions[i], sizeof(_TBCollision));
         c.body1 = run.body1, c.body2 = run.body2;
         c.flags = BSIMCOLL_VELOCITY | (run.flags & BSIMCOLL_SWEPT);
         c.contact = nullptr;
