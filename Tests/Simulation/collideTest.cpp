@@ -1,5 +1,8 @@
 // Collisions of a partial step: time-of-impact partial steps, the pair filter, triggers, the limits of
 // the collision list and of mesh contact points, duplicates against static geometry, and resolution.
+#include <math.h>
+#include <string.h>
+
 #include <string>
 
 #include "bCollision/collMesh.h"
@@ -336,6 +339,92 @@ TEST_F(Collide, DuplicatesOfAContactWithAnotherStaticPiece) {
   sim_->contact[0].collision.flags = 0;
   bSimulationProcessCollisions(ball, ground, 0, 0x1056, &r, 1, 2);
   EXPECT_FALSE(r.flags & BSIMCOLL_DUPLICATE);
+}
+
+/// The pose of a box body: its place and its turn about an axis (unit quaternion).
+struct BoxPose {
+  float p[4], q[4];
+  BoxPose(float x, float y, float z, float ax, float ay, float az, float angle) {
+    const float l = sqrtf(ax * ax + ay * ay + az * az), s = sinf(angle / 2) / l;
+    p[0] = x, p[1] = y, p[2] = z, p[3] = 1;
+    q[0] = ax * s, q[1] = ay * s, q[2] = az * s, q[3] = cosf(angle / 2);
+  }
+};
+
+void PlaceBody(_TBBody* b, const BoxPose& pose) {
+  bcBodySetOrientation(b, pose.q, EBBODYPOSREF_ORIGIN);
+  bBodySetPosition(b, pose.p, EBBODYPOSREF_ORIGIN, 0);
+  bcBodySetWorldCollisionGeometry(b, pose.p, pose.q, 0);
+}
+
+int penetrationStubCalls = 0;
+int PenetrationStub(const void*, const void*, const float*, const float*, const float*, int,
+                    _TBCollision* collisionInfo, int) {
+  penetrationStubCalls++;
+  collisionInfo[0].penetration = 42;
+  return 1;
+}
+
+// Two box bodies meet through the dispatcher's box test, with the first box's turn matrix kept with its
+// world copy: every byte of the records as bcCollide writes them for the two world copies, whether the
+// boxes rest on a face, meet on an edge, lie apart or move, and where the kept matrix no longer matches
+// the copy's orientation.
+TEST_F(Collide, TwoBoxBodiesGetTheRecordsOfTheDispatchersBoxTest) {
+  World();
+  _TBBody* a = BoxBody(0, 0, 0);
+  _TBBody* b = BoxBody(0, 1, 0, 0.4f);
+  const float down[4] = {0.01f, -0.2f, 0.03f, 1};
+  struct Case {
+    const char* name;
+    BoxPose first, second;
+    const float* motion;
+    int flags;
+    bool stale;
+  };
+  const Case cases[] = {
+      {"resting on a face", {0, 0, 0, 0, 1, 0, 0}, {0.1f, 0.88f, 0, 0, 1, 0, 0.1f}, nullptr, 0x56, false},
+      {"tilted onto an edge", {0, 0, 0, 1, 0, 0, 0.3f}, {0.2f, 0.85f, -0.1f, 0, 0, 1, 0.785f}, nullptr, 0x1056, false},
+      {"both turned", {1, 2, 3, 1, 1, 0, 1.0f}, {1.4f, 2.6f, 3.2f, 0, 1, 1, 2.0f}, nullptr, 0x56, false},
+      {"side by side, apart", {0, 0, 0, 0, 1, 0, 0}, {1.05f, 0, 0, 0, 1, 0, 0}, nullptr, 0x56, false},
+      {"spheres apart", {0, 0, 0, 0, 1, 0, 0}, {3, 0, 0, 0, 1, 0, 0}, nullptr, 0x56, false},
+      {"moving, times clamped", {0, 0, 0, 0, 0, 1, 0.2f}, {0, 0.85f, 0, 0, 1, 0, 0.4f}, down, 0x1057, false},
+      {"kept matrix stale", {0, 0, 0, 1, 0, 0, 0.3f}, {0.2f, 0.85f, -0.1f, 0, 0, 1, 0.785f}, nullptr, 0x56, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlaceBody(a, c.first);
+    PlaceBody(b, c.second);
+    _TBCollisionBox* copy = a->worldCollision.box;
+    ASSERT_EQ(a->worldBuild.kept, 1);
+    if (c.stale) {
+      // The copy turned on its own after it was built: its kept matrix stands for another orientation.
+      const BoxPose other(0, 0, 0, 0, 1, 1, 0.5f);
+      memcpy(copy->orientation, other.q, sizeof(other.q));
+    }
+    _TBCollision got[4], want[4];
+    memset(got, 0xA5, sizeof(got));
+    memset(want, 0xA5, sizeof(want));
+    const int n = bSimulationCollide(a, b, c.motion, nullptr, nullptr, c.flags, got, 4);
+    const int m = bcCollide(EBBODY_BOX, copy, EBBODY_BOX, b->worldCollision.box, c.motion, nullptr, nullptr,
+                            c.flags | 0x800000, want, 4);
+    EXPECT_EQ(n, m);
+    EXPECT_EQ(memcmp(got, want, sizeof(got)), 0);
+  }
+  // Records were found where the boxes touch.
+  PlaceBody(a, cases[0].first);
+  PlaceBody(b, cases[0].second);
+  _TBCollision r[4];
+  EXPECT_EQ(bSimulationCollide(a, b, nullptr, nullptr, nullptr, 0x56, r, 4), 1);
+  // A test put in the dispatcher's table in place of the box test is the one two box bodies run.
+  TBCollideFunc& cell = bColFuncList[(bUniqueCollisionTypes[EBBODY_BOX] << 5) | bUniqueCollisionTypes[EBBODY_BOX]];
+  const TBCollideFunc kept = cell;
+  cell = &PenetrationStub;
+  penetrationStubCalls = 0;
+  const int stubbed = bSimulationCollide(a, b, nullptr, nullptr, nullptr, 0x56, r, 4);
+  cell = kept;
+  EXPECT_EQ(stubbed, 1);
+  EXPECT_EQ(penetrationStubCalls, 1);
+  EXPECT_EQ(r[0].penetration, 42);
 }
 
 }  // namespace

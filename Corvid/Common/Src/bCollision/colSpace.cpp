@@ -543,7 +543,11 @@ int bCollisionSpaceBoundsCheck(_TBCollisionSpace* space, _TBCollisionNode* node,
   for (int k = 0; k < 3; k++)
     if (!(aMax[k] > bMin[k] && bMax[k] > aMin[k])) return 0;
   const float r = node->radius + node2->radius;
-  return bmVanillaVectorSquaredDistance(node->nextPosition, node2->nextPosition) <= r * r;
+  // The squared distance of the next positions, as bmVanillaVectorSquaredDistance sums it.
+  const float* p = node->nextPosition;
+  const float* q = node2->nextPosition;
+  const float dx = p[0] - q[0], dy = p[1] - q[1], dz = p[2] - q[2];
+  return dx * dx + dy * dy + dz * dz <= r * r;
 }
 
 int bcFastRayAABoxCheck(const _TBCollRay* ray, const _TBCollisionAABox* aabox) {
@@ -754,9 +758,11 @@ struct SweepPairs {
     lower.push_back(a), higher.push_back(b);
   }
 
-  /// Whether two boxes overlap on all three axes; x last, as the sweeps only test boxes that meet on x.
+  /// Whether two boxes overlap on all three axes; x last, as the sweeps only test boxes that meet on x,
+  /// and y first, as the boxes of one band of z meet across z more often than up the columns of bodies
+  /// stacked in it.
   static bool Overlap(const Entry& a, const Entry& b) {
-    return !(a.max[2] < b.min[2] || b.max[2] < a.min[2] || a.max[1] < b.min[1] || b.max[1] < a.min[1] ||
+    return !(a.max[1] < b.min[1] || b.max[1] < a.min[1] || a.max[2] < b.min[2] || b.max[2] < a.min[2] ||
              a.max[0] < b.min[0] || b.max[0] < a.min[0]);
   }
 

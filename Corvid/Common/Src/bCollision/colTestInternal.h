@@ -468,6 +468,19 @@ inline void AABoxOfBox(_TBCollisionAABox* dest, const _TBCollisionBox* src, bool
 int AABoxAgainstTurnedBox(const _TBCollisionAABox* a, const float* cB, const float* hB, const TBMatrix R,
                           const float* centreOfRotation, int flags, _TBCollision* collisionInfo);
 
+/// bcCollideBoxBox with A's turn matrix given where its rows are at hand (null: worked out from A's
+/// orientation as QuatRows forms it, which the rows given must match bit for bit) (collBox.cpp).
+int BoxAgainstBox(const _TBCollisionBox* a, const float (*axesA)[4], const _TBCollisionBox* b, const float* motion,
+                  const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
+                  int maxCollisions);
+
+/// bcCollide of two boxes, A's turn matrix given as for BoxAgainstBox: the dispatcher's own handling of the
+/// records about the table's box-box test, or bcCollide itself where the table holds another test
+/// (collisionDispatch.cpp).
+int CollideBoxes(const _TBCollisionBox* a, const float (*axesA)[4], const _TBCollisionBox* b, const float* motion,
+                 const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
+                 int maxCollisions);
+
 /// The rotation matrix of a unit quaternion, as bmVanillaQuatToMatrix33 forms it (rows: the turned axes),
 /// inline for the box tests that form one per pair.
 inline void QuatRows(TBMatrix dest, const float* q) {

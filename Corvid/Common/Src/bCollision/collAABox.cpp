@@ -155,6 +155,12 @@ inline V4 Splat(float x) { return V4{x, x, x, x}; }
 inline V4 Select(M4 m, V4 a, V4 b) { return (V4)((m & (M4)a) | (~m & (M4)b)); }
 inline M4 Select(M4 m, M4 a, M4 b) { return (m & a) | (~m & b); }
 inline V4 Abs(V4 a) { return (V4)((M4)a & M4{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff}); }
+/// fminf(fmaxf(x, lo), hi) without the calls: each picks the other value where one is a NaN and,
+/// between equal values (+0 and -0), the second, as the library's do.
+inline float ClampLikeLibrary(float x, float lo, float hi) {
+  const float up = lo != lo ? x : (x > lo ? x : lo);
+  return hi != hi ? up : (up < hi ? up : hi);
+}
 inline float Least3(V4 v) {
   const float a = v[0] < v[1] ? v[0] : v[1];
   return a < v[2] ? a : v[2];
@@ -417,7 +423,7 @@ int AABoxAgainstTurnedBox(const _TBCollisionAABox* a, const float* cB, const flo
       // The deepest corner of one box lies outside the other where it is the larger (a crate on a wide
       // floor): the point is taken into the box whose face won, where the two touch.
       vertexB(c->impact, nrm, sgn);  // B's deepest corner in A
-      for (int k = 0; k < 3; k++) c->impact[k] = fminf(fmaxf(c->impact[k], a->min[k]), a->max[k]);
+      for (int k = 0; k < 3; k++) c->impact[k] = ClampLikeLibrary(c->impact[k], a->min[k], a->max[k]);
     }
   } else if (kind == 1) {
     for (int k = 0; k < 3; k++) nrm[k] = side * R[wi][k];
@@ -429,7 +435,7 @@ int AABoxAgainstTurnedBox(const _TBCollisionAABox* a, const float* cB, const flo
       bool outside = false;
       for (int j = 0; j < 3; j++) {
         const float u = Dot(d, R[j]);
-        t[j] = fminf(fmaxf(u, -hB[j]), hB[j]);
+        t[j] = ClampLikeLibrary(u, -hB[j], hB[j]);
         outside = outside || t[j] != u;
       }
       if (outside) {

@@ -101,6 +101,12 @@ int bcCollideBoxPlane(const _TBCollisionBox* a, const _TBCollisionPlane* b, cons
 
 int bcCollideBoxBox(const _TBCollisionBox* a, const _TBCollisionBox* b, const float* motion, const float* rotation,
                     const float* centreOfRotation, int flags, _TBCollision* collisionInfo, int maxCollisions) {
+  return BoxAgainstBox(a, nullptr, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions);
+}
+
+int bcol::BoxAgainstBox(const _TBCollisionBox* a, const float (*axesA)[4], const _TBCollisionBox* b,
+                        const float* motion, const float* rotation, const float* centreOfRotation, int flags,
+                        _TBCollision* collisionInfo, int maxCollisions) {
   if (maxCollisions <= 0) return 0;
   collisionInfo[0].flags = 0;
   const bool moving = motion || rotation;
@@ -112,8 +118,12 @@ int bcCollideBoxBox(const _TBCollisionBox* a, const _TBCollisionBox* b, const fl
   _TBCollisionAABox box;
   AABoxOfBox(&box, a, true);
   // B in A's frame: its centre and its axes (B's turn followed by the inverse of A's).
-  TBMatrix RA, local;
-  QuatRows(RA, a->orientation);
+  TBMatrix own, local;
+  if (!axesA) {
+    QuatRows(own, a->orientation);
+    axesA = own;
+  }
+  const float (*RA)[4] = axesA;
   float centre[4];
   for (int k = 0; k < 3; k++) centre[k] = Dot(d, RA[k]);
   centre[3] = 1.0f;

@@ -18,6 +18,7 @@
 #include "bCollision/collPoint.h"
 #include "bCollision/collSphere.h"
 #include "colInternal.h"
+#include "colTestInternal.h"
 
 using namespace bcol;
 
@@ -531,15 +532,9 @@ static void ClearMeshFields(unsigned int type, _TBCollision* collisionInfo, int 
   }
 }
 
-int bcCollide(EBBodyType type1, const void* geometry1, EBBodyType type2, const void* geometry2, const float* motion,
-              const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
-              int maxCollisions) {
-  if ((unsigned int)type1 >= EBBODY_TYPES || (unsigned int)type2 >= EBBODY_TYPES) return 0;
-  const TBCollideFunc f = bColFuncList[(bUniqueCollisionTypes[type1] << 5) | bUniqueCollisionTypes[type2]];
-  if (!f) return 0;
-  if (bcIsSolidBodyType(type2)) flags |= BCOLLFLAG_SOLID;
-  for (int i = 0; i < maxCollisions; i++) collisionInfo[i].flags = 0;
-  const int n = f(geometry1, geometry2, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions);
+/// What bcCollide does to the records a test filled: times clamped into 0..1 where asked for (not under
+/// BCOLLFLAG_BOOLEAN), the mesh fields of a side that is no mesh cleared.
+static void FinishRecords(unsigned int type1, unsigned int type2, int flags, _TBCollision* collisionInfo, int n) {
   if ((flags & (BCOLLFLAG_TIME | BCOLLFLAG_BOOLEAN)) == BCOLLFLAG_TIME) {
     for (int i = 0; i < n; i++) {
       float& t = collisionInfo[i].time;
@@ -551,6 +546,33 @@ int bcCollide(EBBodyType type1, const void* geometry1, EBBodyType type2, const v
   }
   ClearMeshFields(type1, collisionInfo, n, 0);
   ClearMeshFields(type2, collisionInfo, n, 1);
+}
+
+int bcCollide(EBBodyType type1, const void* geometry1, EBBodyType type2, const void* geometry2, const float* motion,
+              const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
+              int maxCollisions) {
+  if ((unsigned int)type1 >= EBBODY_TYPES || (unsigned int)type2 >= EBBODY_TYPES) return 0;
+  const TBCollideFunc f = bColFuncList[(bUniqueCollisionTypes[type1] << 5) | bUniqueCollisionTypes[type2]];
+  if (!f) return 0;
+  if (bcIsSolidBodyType(type2)) flags |= BCOLLFLAG_SOLID;
+  for (int i = 0; i < maxCollisions; i++) collisionInfo[i].flags = 0;
+  const int n = f(geometry1, geometry2, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions);
+  FinishRecords(type1, type2, flags, collisionInfo, n);
+  return n;
+}
+
+int bcol::CollideBoxes(const _TBCollisionBox* a, const float (*axesA)[4], const _TBCollisionBox* b, const float* motion,
+                       const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
+                       int maxCollisions) {
+  const TBCollideFunc f = bColFuncList[(bUniqueCollisionTypes[EBBODY_BOX] << 5) | bUniqueCollisionTypes[EBBODY_BOX]];
+  if (f != BC_ENTRY(_TBCollisionBox, _TBCollisionBox, bcCollideBoxBox))
+    return bcCollide(EBBODY_BOX, a, EBBODY_BOX, b, motion, rotation, centreOfRotation, flags, collisionInfo,
+                     maxCollisions);
+  // As bcCollide: B is solid, the records' flags are cleared, times clamped, no mesh fields.
+  flags |= BCOLLFLAG_SOLID;
+  for (int i = 0; i < maxCollisions; i++) collisionInfo[i].flags = 0;
+  const int n = BoxAgainstBox(a, axesA, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions);
+  FinishRecords(EBBODY_BOX, EBBODY_BOX, flags, collisionInfo, n);
   return n;
 }
 

@@ -11,6 +11,7 @@
 #include "bActor/actorInstance.h"
 #include "simulationVec.h"
 #include "simulationPhases.h"
+#include "colTestInternal.h"
 
 using namespace bsim;
 
@@ -46,6 +47,14 @@ bool IsBox(EBBodyType t) { return t == EBBODY_BOX || t == EBBODY_AABOX; }
 
 typedef int (*TBUserCollideFunc)(_TBBody*, _TBBody*, const float*, const float*, const float*, int, _TBCollision*,
                                  int);
+
+/// The turned axes a box body kept with its world copy box (the rows of its turn matrix) when the copy
+/// was last built from the same orientation bits; else null.
+const float (*KeptAxes(const _TBBody* body, const _TBCollisionBox* box))[4] {
+  const _TBBodyWorldBuild& r = body->worldBuild;
+  if (box && r.kept && memcmp(r.worldOrientation, box->orientation, sizeof(TBQuaternion)) == 0) return r.axes;
+  return nullptr;
+}
 
 /// Tests one piece of the first body (type1, w1) against the second body's geometry (piece by piece
 /// when it is combined); the records written.
@@ -170,6 +179,11 @@ int bSimulationCollide(_TBBody* b1, _TBBody* b2, const float* motion, const floa
       if (narrowed) apart = ListNodesNear(narrowed, g1->type == EBBODY_COMBINED ? b1 : b2, motion, nodes, &limit) == 0;
       if (apart) {
         // Nothing of the mesh lies near the body.
+      } else if (g1->type == EBBODY_BOX && g2->type == EBBODY_BOX) {
+        // Two boxes: the first one's turn matrix comes kept with its world copy where it is.
+        const _TBCollisionBox* a = b1->worldCollision.box;
+        n = bcol::CollideBoxes(a, KeptAxes(b1, a), b2->worldCollision.box, motion, rotation, centreOfRotation,
+                               flags, out, maxCollisions);
       } else if (g1->type != EBBODY_COMBINED) {
         n = CollidePieces(g1->type, TestData(g1->type, b1->worldCollision), g2, b2->worldCollision, motion, rotation,
                           centreOfRotation, flags, out, maxCollisions);
@@ -300,7 +314,7 @@ void bCheckCollision(_TBSimulation* sim, _TBBody* b1, _TBBody* b2) {
   for (int i = 0; i < n; i++) {
     if (sim->collisions < sim->maxCollisions) {
       _TBSimulationCollision& c = sim->collision[sim->collisions];
-      bCopyCollision(&c.collision, &sim->newCollisions[i]);
+      memcpy(&c.collision, &sim->newCollisions[i], sizeof(_TBCollision));  // bCopyCollision, in line
       c.body1 = b1, c.body2 = b2;
       c.contact = contact;
       c.flags = collFlags;
@@ -361,11 +375,17 @@ void bProcessCollisions(_TBSimulation* sim, float) {
   int kept = 0;
   for (int first = 0; first < count;) {
     const int end = RunEnd(sim, first, count);
-    _TBSimulationCollision run = sim->collision[first];
+    // The pair's bodies, flags and contact, read before the kept records are written over the list.
+    struct {
+      _TBBody *body1, *body2;
+      unsigned int flags;
+      _TBSimulationContact* contact;
+    } run = {sim->collision[first].body1, sim->collision[first].body2, sim->collision[first].flags,
+             sim->collision[first].contact};
     int n = end - first;
     if (n > sim->maxPointsPerContact) n = sim->maxPointsPerContact;
     for (int i = 0; i < n; i++) {
-      bCopyCollision(&sim->newCollisions[i], &sim->collision[first + i].collision);
+      memcpy(&sim->newCollisions[i], &sim->collision[first + i].collision, sizeof(_TBCollision));
       if (!(run.flags & BSIMCOLL_SWEPT) || run.contact) sim->newCollisions[i].time = 1.0f;
     }
     const int testFlags = run.contact ? 0x56 : ((run.flags & BSIMCOLL_SWEPT) ? 0x1057 : 0x1056);
@@ -387,7 +407,7 @@ void bProcessCollisions(_TBSimulation* sim, float) {
       const float t = sim->newCollisions[0].time;
       for (int i = 0; i < n && sim->newCollisions[i].time == t; i++) {
         _TBSimulationCollision& c = sim->collision[kept++];
-        bCopyCollision(&c.collision, &sim->newCollisions[i]);
+        memcpy(&c.collision, &sim->newCollisions[i], sizeof(_TBCollision));
         c.body1 = run.body1, c.body2 = run.body2;
         c.flags = BSIMCOLL_VELOCITY | (run.flags & BSIMCOLL_SWEPT);
         c.contact = nullptr;
