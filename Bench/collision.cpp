@@ -336,11 +336,6 @@ BENCHMARK(BM_RaysLongBullet)->Unit(benchmark::kMicrosecond);
 // The ratio itself: the virtual cores of a shared machine change speed by up to 2x from one moment
 // to the next, so the mesh and Bullet's take the same rays in turns, all of them each round, the one
 // to go first alternating, and the ratio is the median of the rounds' ratios.
-std::map<std::string, double>& PairedRatios() {
-  static std::map<std::string, double> m;
-  return m;
-}
-
 void RaysInTurns(benchmark::State& state, qftools::CollMeshLayout layout, bool longRays, const char* name) {
   constexpr int kRounds = 41, kPerRound = 8;
   _TBCollisionMesh* mesh = LoadField(layout);
@@ -365,9 +360,9 @@ void RaysInTurns(benchmark::State& state, qftools::CollMeshLayout layout, bool l
     }
   }
   benchmark::DoNotOptimize(hits);
-  std::sort(ratios.begin(), ratios.end());
-  state.counters["ratio"] = ratios[ratios.size() / 2];
-  PairedRatios()[name] = ratios[ratios.size() / 2];
+  const double median = benchratio::MedianOf(ratios);
+  state.counters["ratio"] = median;
+  benchratio::InTurns()[name] = median;
   bDeleteCollisionMesh(mesh);
   bShutdownHeap();
 }
@@ -482,9 +477,7 @@ int main(int argc, char** argv) {
   benchratio::RatioReporter reporter(pairs);
   benchmark::RunSpecifiedBenchmarks(&reporter);
 #ifdef QF_HAVE_BULLET
-  for (const auto& [name, ratio] : PairedRatios())
-    printf("%-72s %9.2fx %5.2fx %s\n", (name + ", in turns with Bullet (median of rounds)").c_str(), ratio, 1.0,
-           ratio <= 1.0 ? "" : "(above the goal)");
+  benchratio::PrintInTurns("in turns with Bullet (median of rounds)", 1.0);
 #endif
   benchmark::Shutdown();
   return 0;

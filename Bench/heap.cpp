@@ -162,11 +162,6 @@ struct RoundChurn {
   }
 };
 
-std::map<std::string, double>& PairedRatios() {
-  static std::map<std::string, double> m;
-  return m;
-}
-
 // Runs one engine side and the host in turns on their own copies of a mix (each started as the
 // separate run starts it) and records the median of the rounds' time ratios.
 template <typename Engine, typename R>
@@ -188,8 +183,7 @@ double InTurns(R& ours, R& theirs, int perRound) {
     }
     if (r >= 0) ratios.push_back(t[0] / std::max(1e-12, t[1]));  // round -1 only warms both up
   }
-  std::sort(ratios.begin(), ratios.end());
-  return ratios[ratios.size() / 2];
+  return benchratio::MedianOf(ratios);
 }
 
 template <typename Engine>
@@ -203,13 +197,13 @@ void PairedSide(const char* side) {
                {"BM_RandomSizesRandomOrder", true, true}};
   for (const auto& m : mixes) {
     RoundMix ours{MakeMix(m.randomSizes, m.randomOrder)}, theirs{MakeMix(m.randomSizes, m.randomOrder)};
-    PairedRatios()[std::string(m.name) + side] = InTurns<Engine>(ours, theirs, 40);
+    benchratio::InTurns()[std::string(m.name) + side] = InTurns<Engine>(ours, theirs, 40);
   }
   RoundChurn ours, theirs;
   Engine::Setup();
   ours.template Start<Engine>();
   theirs.template Start<Host>();
-  PairedRatios()[std::string("BM_Churn") + side] = InTurns<Engine>(ours, theirs, 40000);
+  benchratio::InTurns()[std::string("BM_Churn") + side] = InTurns<Engine>(ours, theirs, 40000);
   Engine::Setup();
   ours.template Finish<Engine>();
   theirs.template Finish<Host>();
@@ -259,10 +253,9 @@ int main(int argc, char** argv) {
   benchratio::RatioReporter reporter(pairs);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const benchratio::Pair& p : pairs) {
-    auto it = PairedRatios().find(p.measured);
-    if (it == PairedRatios().end()) continue;
-    printf("%-72s %9.2fx %5.2fx %s\n", (p.measured + ", in turns (median of rounds)").c_str(),
-           it->second, p.goal, it->second <= p.goal ? "" : "(above the goal)");
+    auto it = benchratio::InTurns().find(p.measured);
+    if (it != benchratio::InTurns().end())
+      benchratio::PrintRatio(p.measured + ", in turns (median of rounds)", it->second, p.goal);
   }
   benchmark::Shutdown();
   bShutdownHeap();

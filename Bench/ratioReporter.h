@@ -18,6 +18,30 @@ struct Pair {
   double goal;  // the ratio to stay at or below
 };
 
+/// The median of a set of figures (0 when there are none).
+inline double MedianOf(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+/// One line of the ratio table.
+inline void PrintRatio(const std::string& what, double ratio, double goal) {
+  printf("%-72s %9.2fx %5.2fx %s\n", what.c_str(), ratio, goal, ratio <= goal ? "" : "(above the goal)");
+}
+
+/// The ratios of runs made in turns with the baseline (the two in short alternating rounds, which a
+/// machine whose speed wanders from one moment to the next measures more fairly), by name.
+inline std::map<std::string, double>& InTurns() {
+  static std::map<std::string, double> m;
+  return m;
+}
+
+/// Prints every ratio measured in turns, its name followed by how the turns were timed.
+inline void PrintInTurns(const std::string& how, double goal) {
+  for (const auto& [name, ratio] : InTurns()) PrintRatio(name + ", " + how, ratio, goal);
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   // Coloured on a terminal only, so that the figures can be read by tools.
@@ -43,9 +67,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Pair& p : pairs_) {
       const double m = Median(p.measured), b = Median(p.baseline);
       if (m <= 0 || b <= 0) continue;
-      const double ratio = m / b;
-      printf("%-72s %9.2fx %5.2fx %s\n", (p.measured + " / " + p.baseline).c_str(), ratio, p.goal,
-             ratio <= p.goal ? "" : "(above the goal)");
+      PrintRatio(p.measured + " / " + p.baseline, m / b, p.goal);
     }
     fflush(stdout);
   }
@@ -54,10 +76,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   double Median(const std::string& name) {
     auto it = times_.find(name);
     if ((it == times_.end() || it->second.empty()) && medians_.count(name)) return medians_[name];
-    if (it == times_.end() || it->second.empty()) return 0;
-    std::vector<double> v = it->second;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    if (it == times_.end()) return 0;
+    return MedianOf(it->second);
   }
 
   std::vector<Pair> pairs_;

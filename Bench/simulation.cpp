@@ -180,11 +180,6 @@ BENCHMARK(BM_StacksBullet)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMill
 
 // The ratio itself: the virtual cores of a shared machine change speed by up to 2x from one moment
 // to the next, so the two worlds step in turns, 25 steps each, and the ratio is of the summed times.
-std::map<std::string, double>& PairedRatios() {
-  static std::map<std::string, double> m;
-  return m;
-}
-
 void BM_StacksPaired(benchmark::State& state) {
   constexpr int kTurn = 25;
   const bool sleeping = state.range(0) != 0;
@@ -209,7 +204,7 @@ void BM_StacksPaired(benchmark::State& state) {
   state.counters["ratio"] = ours / std::max(1e-9, theirs);
   state.counters["standing"] = standing;
   state.counters["bulletStanding"] = theirStanding;
-  PairedRatios()[sleeping ? "stacks with sleeping" : "stacks all awake"] = ours / std::max(1e-9, theirs);
+  benchratio::InTurns()[sleeping ? "stacks with sleeping" : "stacks all awake"] = ours / std::max(1e-9, theirs);
 }
 BENCHMARK(BM_StacksPaired)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 #endif
@@ -230,9 +225,7 @@ int main(int argc, char** argv) {
   benchratio::RatioReporter reporter(pairs);
   benchmark::RunSpecifiedBenchmarks(&reporter);
 #ifdef QF_HAVE_BULLET
-  for (const auto& [name, ratio] : PairedRatios())
-    printf("%-72s %9.2fx %5.2fx %s\n", (name + ", in turns with Bullet (summed time)").c_str(), ratio, 0.667,
-           ratio <= 0.667 ? "" : "(above the goal)");
+  benchratio::PrintInTurns("in turns with Bullet (summed time)", 0.667);
 #endif
   benchmark::Shutdown();
   return 0;

@@ -302,11 +302,6 @@ BENCHMARK(BM_SystemsBullet)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The ratio itself: the virtual cores of a shared machine change speed by up to 2x from one moment
 // to the next, so the two worlds step in turns, 25 steps each, and the ratio is of the summed times.
-std::map<std::string, double>& PairedRatios() {
-  static std::map<std::string, double> m;
-  return m;
-}
-
 void BM_SystemsPaired(benchmark::State& state) {
   constexpr int kTurn = 25;
   const bool ownSolver = state.range(0) != 0;
@@ -332,7 +327,7 @@ void BM_SystemsPaired(benchmark::State& state) {
   state.counters["ratio"] = ours / std::max(1e-9, theirs);
   state.counters["separation"] = separation;
   state.counters["bulletSeparation"] = theirSeparation;
-  PairedRatios()[ownSolver ? "systems, own fast solvers" : "systems, joints in the world"] =
+  benchratio::InTurns()[ownSolver ? "systems, own fast solvers" : "systems, joints in the world"] =
       ours / std::max(1e-9, theirs);
 }
 BENCHMARK(BM_SystemsPaired)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -354,9 +349,7 @@ int main(int argc, char** argv) {
   benchratio::RatioReporter reporter(pairs);
   benchmark::RunSpecifiedBenchmarks(&reporter);
 #ifdef QF_HAVE_BULLET
-  for (const auto& [name, ratio] : PairedRatios())
-    printf("%-72s %9.2fx %5.2fx %s\n", (name + ", in turns with Bullet (summed time)").c_str(), ratio, 0.667,
-           ratio <= 0.667 ? "" : "(above the goal)");
+  benchratio::PrintInTurns("in turns with Bullet (summed time)", 0.667);
 #endif
   benchmark::Shutdown();
   return 0;
