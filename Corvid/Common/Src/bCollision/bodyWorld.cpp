@@ -3,6 +3,7 @@
 // sets up the body's collision node).
 #include "bCollision/simulationStandIns.h"
 #include "bodyInternal.h"
+#include "colTestInternal.h"
 
 using namespace bcol;
 using namespace bbody;
@@ -59,19 +60,6 @@ inline bool SameBits(const float* a, const float* b, int n) {
   return d == 0;
 }
 
-/// The rotation matrix of a unit quaternion, as the maths library forms it for bmVanillaQuatToMatrix33
-/// (the same operations, so the same bits).
-inline void QuatMatrix(float r[3][3], const float* q) {
-  const float x = q[0], y = q[1], z = q[2], w = q[3];
-  const float x2 = x + x, y2 = y + y, z2 = z + z;
-  const float xx = x * x2, yy = y * y2, zz = z * z2;
-  const float xy = x * y2, xz = x * z2, yz = y * z2;
-  const float wx = w * x2, wy = w * y2, wz = w * z2;
-  r[0][0] = 1.0f - (yy + zz), r[0][1] = xy - wz, r[0][2] = xz + wy;
-  r[1][0] = xy + wz, r[1][1] = 1.0f - (xx + zz), r[1][2] = yz - wx;
-  r[2][0] = xz - wy, r[2][1] = yz + wx, r[2][2] = 1.0f - (xx + yy);
-}
-
 /// The world copy of a body's own box (centre of mass at the centre of rotation) brought to position p
 /// and orientation q, its world box made: the same operations as the general path below, in the same
 /// order, with what depends on the turn alone (the turn matrix, the copy's orientation, the box's centre
@@ -89,7 +77,7 @@ void PlaceBox(_TBBody* body, const _TBCollisionBox* box, _TBCollisionBox* world,
     r.kept = 0;
     // The turn matrix of q as bmVanillaQuatToMatrix forms it (the rows are the turned axes).
     float R[3][3];
-    QuatMatrix(R, q);
+    QuatRows(R, q);
     // bmGCMatMultiplyVector2's sums, up to the last term (the place, added below).
     const float* l = box->position;
     for (int j = 0; j < 3; j++) r.turnedPosition[j] = (l[0] * R[0][j] + l[1] * R[1][j]) + l[2] * R[2][j];
@@ -109,7 +97,7 @@ void PlaceBox(_TBBody* body, const _TBCollisionBox* box, _TBCollisionBox* world,
     if (SameBits(world->orientation, q, 4))
       memcpy(A, R, sizeof(A));
     else
-      QuatMatrix(A, world->orientation);
+      QuatRows(A, world->orientation);
     const float* h = world->halfSize;
     for (int k = 0; k < 3; k++) {
       for (int j = 0; j < 3; j++) r.axes[k][j] = A[k][j];

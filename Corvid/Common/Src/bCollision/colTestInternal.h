@@ -481,9 +481,11 @@ int CollideBoxes(const _TBCollisionBox* a, const float (*axesA)[4], const _TBCol
                  const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
                  int maxCollisions);
 
-/// The rotation matrix of a unit quaternion, as bmVanillaQuatToMatrix33 forms it (rows: the turned axes),
-/// inline for the box tests that form one per pair.
-inline void QuatRows(TBMatrix dest, const float* q) {
+/// The rotation matrix of a unit quaternion, as bmVanillaQuatToMatrix33 forms it (rows: the turned axes;
+/// the same operations, so the same bits), inline for the box tests that form one per pair and for the
+/// bodies' world copies. Rows is a matrix of three or four columns.
+template <typename Rows>
+inline void QuatRows(Rows dest, const float* q) {
   const float x = q[0], y = q[1], z = q[2], w = q[3];
   const float x2 = x + x, y2 = y + y, z2 = z + z;
   const float xx = x * x2, yy = y * y2, zz = z * z2;
