@@ -198,11 +198,13 @@ static inline void BoxAlongNormal(const _TBCollisionAABox& ob, const _TBCollisio
 /// The records one triangle (already read into tri) gives the block's primitive, into local[6] (0 to 6
 /// of them), or -1 when the block's box lies wholly on one side of its plane. Sets the triangle's byte
 /// of the flags. Only the first `room` records are readied: the test must give no more than that many
-/// (6, or 1 for the line-triangle test of a segment at rest). Taken into each walk's step whole.
+/// (6, or 1 for the line-triangle test of a segment at rest). With crossedOnly, a segment at rest that
+/// does not cross the plane gives 0 before the byte is set (the segment walks set it only for the
+/// triangles whose plane the segment crosses). Taken into each walk's step whole.
 __attribute__((always_inline)) static inline int TriangleRecords(const _TBCollisionMesh* mesh, unsigned int triIndex,
                                                                  const _TBCollisionTriangle& tri, TBCollideFunc triFunc,
                                                                  _TBCollisionParameters* parms, _TBCollision* local,
-                                                                 int room = 6) {
+                                                                 int room = 6, bool crossedOnly = false) {
   // The line-triangle test at rest gives at most one record, and only its first is read.
   const bool lineAtRest = LineTestAtRest(triFunc, parms);
   const _TBCollisionLine* line = lineAtRest ? (const _TBCollisionLine*)parms->primitive : nullptr;
@@ -218,6 +220,8 @@ __attribute__((always_inline)) static inline int TriangleRecords(const _TBCollis
   float along, r, ds = 0.0f, de = 0.0f;
   BoxAlongNormal(parms->objectBounds, tri, line, &along, &r, &ds, &de);
   if (along + r < 0.0f || along - r > 0.0f) return -1;
+  // The test's own first judgement (StillLineTriangle gives no record here either).
+  if (crossedOnly && lineAtRest && !EndsCross(ds, de)) return 0;
   const _TBCollisionMeshTri& meshTri = mesh->tris.get()[triIndex];
   parms->flags = (int)(((unsigned int)parms->flags & ~BCOLLFLAG_TRIANGLEBYTE) | ((unsigned int)meshTri.flags << 24));
   if (lineAtRest)
@@ -275,12 +279,12 @@ static int FileRecords(const _TBCollisionMesh* mesh, unsigned int triIndex, _TBC
 
 /// bCollideMeshTriangle, readying only `room` records for the test (see TriangleRecords).
 static int FileTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TBCollideFunc triFunc,
-                        _TBCollisionParameters* parms, int room) {
+                        _TBCollisionParameters* parms, int room, bool crossedOnly = false) {
   if (triIndex >= mesh->noofTris) return 0;
   _TBCollision local[6];
   _TBCollisionTriangle tri;
   LocalTriangle(mesh, triIndex, &tri);
-  const int n = TriangleRecords(mesh, triIndex, tri, triFunc, parms, local, room);
+  const int n = TriangleRecords(mesh, triIndex, tri, triFunc, parms, local, room, crossedOnly);
   if (n < 0) return 0;
   if (n == 0) return parms->collisions;
   return FileRecords(mesh, triIndex, parms, local, n);
@@ -458,19 +462,6 @@ namespace {
 bool StillLineTest(TBCollideFunc f, const _TBCollisionParameters* parms) {
   return f == &bcCollideEntry<_TBCollisionLine, _TBCollisionTriangle, bcCollideLineTriangle> && !parms->motion &&
          !parms->rotation;
-}
-
-/// False when the segment at rest lies wholly on one side of triangle index's plane, or wholly in it:
-/// the line-triangle test gives it no record there. The plane is judged from the same corner and normal,
-/// by the same sums, as the test judges it.
-inline bool MayCross(const _TBCollisionMesh* mesh, unsigned int index, const _TBCollisionLine* line) {
-  if (index >= mesh->noofTris || !mesh->tris) return true;  // the step's to refuse
-  const _TBCollisionMeshTri& tri = mesh->tris.get()[index];
-  const _TBCollisionMeshVertex& v = mesh->vertices.get()[tri.vertexIndex[0]];
-  const _TBCollisionMeshNormal& nv = mesh->normals.get()[tri.normalIndex];
-  const float v0[3] = {v.x, v.y, v.z}, n[3] = {nv.x, nv.y, nv.z};
-  float ds, de;
-  return SegmentCrossesPlane(line->start, line->end, v0, n, &ds, &de);
 }
 
 /// Clips the walk's segment (t from 0 to 1) to the box min..max widened by pad: false when it passes
@@ -782,8 +773,7 @@ struct CellSearch {
   const _TBCollisionMesh* mesh;
   TBCollideFunc triFunc;
   const _TBSegmentWalk* walk;
-  const _TBCollisionLine* line;  ///< the segment the test is given
-  bool lineTest;                 ///< the test is the line-triangle test: planes the segment misses are passed over
+  bool lineTest;  ///< the test is the line-triangle test at rest: planes the segment misses give nothing
   _TBCollisionParameters probe;  ///< the walk's block, its flags free to take each triangle's byte
   int first[3], end[3];          ///< the cells objectBounds reaches, as the full walk takes them
   float pad;                     ///< the widening of each stretch's box
@@ -859,11 +849,10 @@ struct CellSearch {
   /// A triangle whose box the segment reaches: tested unless found already.
   void Reached(unsigned int index) {
     if (Found(index)) return;
-    if (lineTest && !MayCross(mesh, index, line)) return;
     _TBCollisionTriangle tri;
     LocalTriangle(mesh, index, &tri);
     _TBCollision local[6];
-    const int n = TriangleRecords(mesh, index, tri, triFunc, &probe, local, lineTest ? 1 : 6);
+    const int n = TriangleRecords(mesh, index, tri, triFunc, &probe, local, lineTest ? 1 : 6, true);
     if (n <= 0) return;
     recorded[noofFound] = lineTest && n == 1;
     if (recorded[noofFound]) bCopyCollision(&record[noofFound], &local[0]);
@@ -1026,7 +1015,6 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   search.mesh = mesh;
   search.triFunc = triFunc;
   search.walk = walk;
-  search.line = (const _TBCollisionLine*)parms->primitive;
   search.lineTest = StillLineTest(triFunc, parms);
   const int room = search.lineTest ? 1 : 6;
   search.probe = *parms;
@@ -1322,8 +1310,8 @@ int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc tri
   auto step = [=](unsigned int index) {
     if (!lineTest)
       bCollideMeshTriangle(mesh, index, triFunc, parms);
-    else if (MayCross(mesh, index, (const _TBCollisionLine*)parms->primitive))
-      FileTriangle(mesh, index, triFunc, parms, 1);
+    else
+      FileTriangle(mesh, index, triFunc, parms, 1, true);
   };
   const MeshCache* cache = mesh->type == BCOLLISIONMESHTYPE_AABBTREE && mesh->nodes ? MeshCacheFind(mesh) : nullptr;
   WalkTree(mesh, reject, step, parms, [&] {
