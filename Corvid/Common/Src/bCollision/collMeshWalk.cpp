@@ -1006,6 +1006,71 @@ int bSegmentRejectsBox(const _TBCollisionAABox* box, _TBCollisionParameters* par
   return ClipSegment(w, box->min, box->max, BoxPad(w, box->min, box->max), &t0, &t1) ? 0 : 1;
 }
 
+/// Where the cell-by-cell walk starts, at t0 along the segment: by axis the cell it lies in, the step
+/// towards the next cell (1, -1, or 0 where the grid is not divided, the segment does not run or the
+/// cell is the last one its way), the t of the wall it crosses there and the t between walls (infinite
+/// where there is no step).
+static void StartCells(const GridAxes& grid, const _TBSegmentWalk* walk, float t0, int* cell, int* step, float* next,
+                       float* delta) {
+  const _TBCollisionMesh* mesh = grid.mesh;
+#if defined(__SSE2__)
+  if (grid.exact) {
+    // The sums below an axis at a time, lane by lane: every lane takes the same operations in the same
+    // order, so each value is the one the axis's own sums give. The fourth lane is no axis (its res - 1
+    // is 0) and gives no step.
+    const __m128 start = _mm_loadu_ps(walk->start), dir = _mm_loadu_ps(walk->dir), inv = _mm_loadu_ps(walk->inv);
+    const __m128 zero = _mm_setzero_ps();
+    // SegmentPoint at t0, and FloorCell of its place in the grid.
+    const __m128 p = _mm_add_ps(start, _mm_mul_ps(dir, _mm_set1_ps(t0)));
+    const __m128 q = _mm_div_ps(_mm_sub_ps(p, grid.origin), grid.across);
+    const __m128i floor = _mm_cvttps_epi32(_mm_and_ps(_mm_cmpge_ps(q, zero), _mm_min_ps(q, grid.last)));
+    // Divided (res above 1 and a size above 0), and each way a step may go.
+    const __m128i divided = _mm_and_si128(_mm_cmpgt_epi32(grid.lastCell, _mm_setzero_si128()),
+                                          _mm_castps_si128(_mm_cmpgt_ps(grid.across, zero)));
+    const __m128i at = _mm_and_si128(divided, floor);
+    const __m128i up = _mm_and_si128(_mm_and_si128(divided, _mm_castps_si128(_mm_cmpgt_ps(dir, zero))),
+                                     _mm_cmplt_epi32(at, grid.lastCell));
+    const __m128i down = _mm_and_si128(_mm_and_si128(divided, _mm_castps_si128(_mm_cmplt_ps(dir, zero))),
+                                       _mm_cmpgt_epi32(at, _mm_setzero_si128()));
+    const __m128 moves = _mm_castsi128_ps(_mm_or_si128(up, down));
+    // The wall ahead: cell + 1 going up, cell going down; the size between walls, negated going down.
+    const __m128 wall = _mm_cvtepi32_ps(_mm_sub_epi32(at, up));
+    const __m128 toWall = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(grid.origin, _mm_mul_ps(wall, grid.across)), start), inv);
+    const __m128 size = _mm_xor_ps(grid.across, _mm_and_ps(_mm_castsi128_ps(down), _mm_set1_ps(-0.0f)));
+    const __m128 between = _mm_mul_ps(size, inv);
+    const __m128 none = _mm_set1_ps(INFINITY);
+    alignas(16) int cells[4], steps[4];
+    alignas(16) float nexts[4], deltas[4];
+    _mm_store_si128((__m128i*)cells, at);
+    _mm_store_si128((__m128i*)steps, _mm_sub_epi32(down, up));  // 0 - (-1) going up, -1 - 0 going down
+    _mm_store_ps(nexts, _mm_or_ps(_mm_and_ps(moves, toWall), _mm_andnot_ps(moves, none)));
+    _mm_store_ps(deltas, _mm_or_ps(_mm_and_ps(moves, between), _mm_andnot_ps(moves, none)));
+    for (int k = 0; k < 3; k++) cell[k] = cells[k], step[k] = steps[k], next[k] = nexts[k], delta[k] = deltas[k];
+    return;
+  }
+#endif
+  float p[3];
+  SegmentPoint(walk, t0, p);
+  for (int k = 0; k < 3; k++) {
+    const int res = mesh->cellRes[k];
+    const float size = mesh->cellSize[k];
+    step[k] = 0;
+    next[k] = delta[k] = INFINITY;
+    cell[k] = 0;
+    if (res <= 1 || !(size > 0.0f)) continue;
+    cell[k] = FloorCell((p[k] - mesh->min[k]) / size, res);
+    if (walk->dir[k] > 0.0f && cell[k] < res - 1) {
+      step[k] = 1;
+      next[k] = (mesh->min[k] + (float)(cell[k] + 1) * size - walk->start[k]) * walk->inv[k];
+      delta[k] = size * walk->inv[k];
+    } else if (walk->dir[k] < 0.0f && cell[k] > 0) {
+      step[k] = -1;
+      next[k] = (mesh->min[k] + (float)cell[k] * size - walk->start[k]) * walk->inv[k];
+      delta[k] = -size * walk->inv[k];
+    }
+  }
+}
+
 int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc triFunc, _TBSegmentWalk* walk) {
   _TBCollisionParameters* parms = &walk->parms;
   const _TBCollisionAABox& ob = parms->objectBounds;
@@ -1046,26 +1111,7 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
     // that the widening reaches.
     int cell[3], step[3];
     float next[3], delta[3];
-    float p[3];
-    SegmentPoint(walk, t0, p);
-    for (int k = 0; k < 3; k++) {
-      const int res = mesh->cellRes[k];
-      const float size = mesh->cellSize[k];
-      step[k] = 0;
-      next[k] = delta[k] = INFINITY;
-      cell[k] = 0;
-      if (res <= 1 || !(size > 0.0f)) continue;
-      cell[k] = FloorCell((p[k] - mesh->min[k]) / size, res);
-      if (walk->dir[k] > 0.0f && cell[k] < res - 1) {
-        step[k] = 1;
-        next[k] = (mesh->min[k] + (float)(cell[k] + 1) * size - walk->start[k]) * walk->inv[k];
-        delta[k] = size * walk->inv[k];
-      } else if (walk->dir[k] < 0.0f && cell[k] > 0) {
-        step[k] = -1;
-        next[k] = (mesh->min[k] + (float)cell[k] * size - walk->start[k]) * walk->inv[k];
-        delta[k] = -size * walk->inv[k];
-      }
-    }
+    StartCells(grid, walk, t0, cell, step, next, delta);
     float ta = t0;
     // Each step crosses one cell wall; past that many, what is left is taken as one stretch.
     int steps = mesh->cellRes[0] + mesh->cellRes[1] + mesh->cellRes[2] + 3;
