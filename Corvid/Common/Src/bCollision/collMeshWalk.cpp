@@ -917,9 +917,8 @@ struct CellSearch {
     }
   }
 
-  /// The cells the stretch of the segment from ta to tb reaches, widened by pad, within the full walk's.
-  void Stretch(float ta, float tb) {
-    _TBCollisionAABox box;
+  /// The box of the stretch of the segment from ta to tb, widened by pad.
+  void StretchBox(float ta, float tb, _TBCollisionAABox& box) const {
 #if defined(__SSE2__)
     // SegmentPoint at each end, and the box around them, four lanes at a time by the same sums.
     const __m128 start = _mm_set_ps(0.0f, walk->start[2], walk->start[1], walk->start[0]);
@@ -939,6 +938,55 @@ struct CellSearch {
       box.max[k] = (a[k] < b[k] ? b[k] : a[k]) + pad;
     }
 #endif
+  }
+
+  /// The cells the stretch of the segment from ta to tb reaches, widened by pad, within the full walk's.
+  void Stretch(float ta, float tb) {
+    _TBCollisionAABox box;
+    StretchBox(ta, tb, box);
+    Cells(box);
+  }
+
+  /// The stretch from ta to tb of a segment whose bounds lie in the one cell `first`: that cell, when
+  /// the stretch's box is seen to reach it, as Stretch would search it; else as Stretch.
+  void OneCellStretch(float ta, float tb) {
+    _TBCollisionAABox box;
+    StretchBox(ta, tb, box);
+#if defined(__SSE2__)
+    if (grid->exact && ReachesFirstCell(box)) {
+      Cell(first);
+      return;
+    }
+#endif
+    Cells(box);
+  }
+
+#if defined(__SSE2__)
+  /// For a grid whose every axis is divided, true when the cells box reaches, clamped to the one cell of
+  /// the segment's bounds, are that cell: on each axis the box's, the bounds' and the grid's min are
+  /// finite, the cell size is finite and above 0, box.min <= bounds.max, and box.max is at or above both
+  /// bounds.min and the grid's min. Then no quotient CellRanges takes is NaN, and its cell of a value
+  /// never falls as the value rises; the bounds' one cell is both the first cell of bounds.max and the
+  /// first of bounds.min, so box.min's first cell is no later than it; box.max's end is no earlier than
+  /// bounds.min's, which is that cell's end where bounds.min lies in the grid, and where it lies below
+  /// (its cell then the first, 0), box.max at or above the grid's min ends past cell 0.
+  bool ReachesFirstCell(const _TBCollisionAABox& box) const {
+    const _TBCollisionAABox& ob = probe.objectBounds;
+    const __m128 bMin = _mm_loadu_ps(box.min), bMax = _mm_loadu_ps(box.max);
+    const __m128 oMin = _mm_loadu_ps(ob.min), oMax = _mm_loadu_ps(ob.max);
+    const __m128 sign = _mm_set1_ps(-0.0f), inf = _mm_set1_ps(INFINITY);
+    auto finite = [&](__m128 v) { return _mm_cmplt_ps(_mm_andnot_ps(sign, v), inf); };
+    __m128 ok = _mm_and_ps(_mm_and_ps(finite(bMin), finite(bMax)), _mm_and_ps(finite(oMin), finite(oMax)));
+    ok = _mm_and_ps(ok, _mm_and_ps(finite(grid->origin), finite(grid->across)));
+    ok = _mm_and_ps(ok, _mm_cmpgt_ps(grid->across, _mm_setzero_ps()));
+    ok = _mm_and_ps(ok, _mm_and_ps(_mm_cmple_ps(bMin, oMax), _mm_cmpge_ps(bMax, oMin)));
+    ok = _mm_and_ps(ok, _mm_cmpge_ps(bMax, grid->origin));
+    return (_mm_movemask_ps(ok) & 7) == 7;
+  }
+#endif
+
+  /// The cells box reaches within the full walk's.
+  void Cells(const _TBCollisionAABox& box) {
     int lo[3], hi[3];
     CellRanges(*grid, box, lo, hi);
     for (int k = 0; k < 3; k++) {
@@ -1105,7 +1153,8 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
     // that cell alone, from every stretch (each stretch's box, widened by far more than the rounding of
     // its ends, overlaps the segment's bounds, so its clamped range holds the cell) and search it once;
     // one stretch over the whole of the clipped segment, whose box holds every stretch's, does the same.
-    if (ClipSegment(walk, mesh->min, mesh->max, BoxPad(walk, mesh->min, mesh->max), &t0, &t1)) search.Stretch(t0, t1);
+    if (ClipSegment(walk, mesh->min, mesh->max, BoxPad(walk, mesh->min, mesh->max), &t0, &t1))
+      search.OneCellStretch(t0, t1);
   } else if (ClipSegment(walk, mesh->min, mesh->max, BoxPad(walk, mesh->min, mesh->max), &t0, &t1)) {
     // Cell by cell along the segment: the stretch within each cell on the way, with the cells around it
     // that the widening reaches.
