@@ -251,6 +251,48 @@ TEST_F(SegmentWalks, SegmentsShorterThanACellGiveTheRecordsOfTheFullWalk) {
   EXPECT_GT(hits, compared / 5);
 }
 
+TEST_F(SegmentWalks, ShortSegmentsAtTheGridsFacesGiveTheRecordsOfTheFullWalk) {
+  // Segments lying in one cell on every axis, hugging the mesh's box: each end just inside or just
+  // outside a face of it (below its min or above its max by less than the segment's length, or by
+  // exactly nothing), so that the stretch the walk clips to the box may lie short of the grid's first
+  // cell or past its last.
+  Random rnd = {7321u};
+  int hits = 0, compared = 0;
+  for (bool layered : {false, true}) {
+    const int n = 8;
+    const std::vector<CollMeshTriangle> tris = RandomMesh(&rnd, n, layered);
+    qftools::CollMeshOptions o;
+    o.layout = CollMeshLayout::CellGrid;
+    o.cellRes[0] = 3, o.cellRes[1] = 2, o.cellRes[2] = 2;
+    _TBCollisionMesh* m = Load(tris, o);
+    ASSERT_NE(m, nullptr);
+    for (int s = 0; s < 800; s++) {
+      _TBCollisionLine line;
+      for (int k = 0; k < 3; k++) {
+        const float face = rnd.Int(2) ? m->max[k] : m->min[k];
+        const float off = s % 4 == 0 ? 0.0f : rnd.Next(-0.3f, 0.3f);
+        line.start[k] = face + off;
+        line.end[k] = line.start[k] + rnd.Next(-0.3f, 0.3f);
+      }
+      // Through the surface now and then on y.
+      if (s % 2) line.start[1] = rnd.Next(m->min[1], m->max[1]), line.end[1] = line.start[1] + rnd.Next(-2.0f, 2.0f);
+      line.start[3] = line.end[3] = 1.0f;
+      const int flags = s % 3 ? BCOLLFLAG_TIME | BCOLLFLAG_IMPACT | BCOLLFLAG_NORMAL : BCOLLFLAG_PENETRATION;
+      const int slots = 1 + rnd.Int(4);
+      _TBCollision want[4], got[4];
+      Prefill(want, 4);
+      Prefill(got, 4);
+      const int w = ReferenceLineMesh(&line, m, flags, want, slots);
+      const int g = bcCollideLineMesh(&line, m, nullptr, nullptr, nullptr, flags, got, slots);
+      ASSERT_EQ(g, w) << "segment " << s;
+      ASSERT_EQ(memcmp(want, got, sizeof(want)), 0) << "segment " << s << " flags " << flags;
+      hits += w > 0;
+      compared++;
+    }
+  }
+  EXPECT_GT(hits, compared / 100);  // hits at the faces are few, but some there must be
+}
+
 TEST_F(SegmentWalks, TheSegmentsBoxCullKeepsBoxesItPassesThroughOrNearly) {
   _TBCollisionLine line = {{0.0f, 2.0f, 0.0f, 1.0f}, {4.0f, -2.0f, 0.0f, 1.0f}};
   qftools::CollMeshOptions o;

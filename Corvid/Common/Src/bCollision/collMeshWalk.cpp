@@ -198,11 +198,13 @@ static inline void BoxAlongNormal(const _TBCollisionAABox& ob, const _TBCollisio
 /// The records one triangle (already read into tri) gives the block's primitive, into local[6] (0 to 6
 /// of them), or -1 when the block's box lies wholly on one side of its plane. Sets the triangle's byte
 /// of the flags. Only the first `room` records are readied: the test must give no more than that many
-/// (6, or 1 for the line-triangle test of a segment at rest). Taken into each walk's step whole.
+/// (6, or 1 for the line-triangle test of a segment at rest). With crossedOnly, a segment at rest that
+/// does not cross the plane gives 0 before the byte is set (the segment walks set it only for the
+/// triangles whose plane the segment crosses). Taken into each walk's step whole.
 __attribute__((always_inline)) static inline int TriangleRecords(const _TBCollisionMesh* mesh, unsigned int triIndex,
                                                                  const _TBCollisionTriangle& tri, TBCollideFunc triFunc,
                                                                  _TBCollisionParameters* parms, _TBCollision* local,
-                                                                 int room = 6) {
+                                                                 int room = 6, bool crossedOnly = false) {
   // The line-triangle test at rest gives at most one record, and only its first is read.
   const bool lineAtRest = LineTestAtRest(triFunc, parms);
   const _TBCollisionLine* line = lineAtRest ? (const _TBCollisionLine*)parms->primitive : nullptr;
@@ -218,6 +220,8 @@ __attribute__((always_inline)) static inline int TriangleRecords(const _TBCollis
   float along, r, ds = 0.0f, de = 0.0f;
   BoxAlongNormal(parms->objectBounds, tri, line, &along, &r, &ds, &de);
   if (along + r < 0.0f || along - r > 0.0f) return -1;
+  // The test's own first judgement (StillLineTriangle gives no record here either).
+  if (crossedOnly && lineAtRest && !EndsCross(ds, de)) return 0;
   const _TBCollisionMeshTri& meshTri = mesh->tris.get()[triIndex];
   parms->flags = (int)(((unsigned int)parms->flags & ~BCOLLFLAG_TRIANGLEBYTE) | ((unsigned int)meshTri.flags << 24));
   if (lineAtRest)
@@ -275,12 +279,12 @@ static int FileRecords(const _TBCollisionMesh* mesh, unsigned int triIndex, _TBC
 
 /// bCollideMeshTriangle, readying only `room` records for the test (see TriangleRecords).
 static int FileTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TBCollideFunc triFunc,
-                        _TBCollisionParameters* parms, int room) {
+                        _TBCollisionParameters* parms, int room, bool crossedOnly = false) {
   if (triIndex >= mesh->noofTris) return 0;
   _TBCollision local[6];
   _TBCollisionTriangle tri;
   LocalTriangle(mesh, triIndex, &tri);
-  const int n = TriangleRecords(mesh, triIndex, tri, triFunc, parms, local, room);
+  const int n = TriangleRecords(mesh, triIndex, tri, triFunc, parms, local, room, crossedOnly);
   if (n < 0) return 0;
   if (n == 0) return parms->collisions;
   return FileRecords(mesh, triIndex, parms, local, n);
@@ -458,19 +462,6 @@ namespace {
 bool StillLineTest(TBCollideFunc f, const _TBCollisionParameters* parms) {
   return f == &bcCollideEntry<_TBCollisionLine, _TBCollisionTriangle, bcCollideLineTriangle> && !parms->motion &&
          !parms->rotation;
-}
-
-/// False when the segment at rest lies wholly on one side of triangle index's plane, or wholly in it:
-/// the line-triangle test gives it no record there. The plane is judged from the same corner and normal,
-/// by the same sums, as the test judges it.
-inline bool MayCross(const _TBCollisionMesh* mesh, unsigned int index, const _TBCollisionLine* line) {
-  if (index >= mesh->noofTris || !mesh->tris) return true;  // the step's to refuse
-  const _TBCollisionMeshTri& tri = mesh->tris.get()[index];
-  const _TBCollisionMeshVertex& v = mesh->vertices.get()[tri.vertexIndex[0]];
-  const _TBCollisionMeshNormal& nv = mesh->normals.get()[tri.normalIndex];
-  const float v0[3] = {v.x, v.y, v.z}, n[3] = {nv.x, nv.y, nv.z};
-  float ds, de;
-  return SegmentCrossesPlane(line->start, line->end, v0, n, &ds, &de);
 }
 
 /// Clips the walk's segment (t from 0 to 1) to the box min..max widened by pad: false when it passes
@@ -782,8 +773,7 @@ struct CellSearch {
   const _TBCollisionMesh* mesh;
   TBCollideFunc triFunc;
   const _TBSegmentWalk* walk;
-  const _TBCollisionLine* line;  ///< the segment the test is given
-  bool lineTest;                 ///< the test is the line-triangle test: planes the segment misses are passed over
+  bool lineTest;  ///< the test is the line-triangle test at rest: planes the segment misses give nothing
   _TBCollisionParameters probe;  ///< the walk's block, its flags free to take each triangle's byte
   int first[3], end[3];          ///< the cells objectBounds reaches, as the full walk takes them
   float pad;                     ///< the widening of each stretch's box
@@ -859,11 +849,10 @@ struct CellSearch {
   /// A triangle whose box the segment reaches: tested unless found already.
   void Reached(unsigned int index) {
     if (Found(index)) return;
-    if (lineTest && !MayCross(mesh, index, line)) return;
     _TBCollisionTriangle tri;
     LocalTriangle(mesh, index, &tri);
     _TBCollision local[6];
-    const int n = TriangleRecords(mesh, index, tri, triFunc, &probe, local, lineTest ? 1 : 6);
+    const int n = TriangleRecords(mesh, index, tri, triFunc, &probe, local, lineTest ? 1 : 6, true);
     if (n <= 0) return;
     recorded[noofFound] = lineTest && n == 1;
     if (recorded[noofFound]) bCopyCollision(&record[noofFound], &local[0]);
@@ -928,9 +917,8 @@ struct CellSearch {
     }
   }
 
-  /// The cells the stretch of the segment from ta to tb reaches, widened by pad, within the full walk's.
-  void Stretch(float ta, float tb) {
-    _TBCollisionAABox box;
+  /// The box of the stretch of the segment from ta to tb, widened by pad.
+  void StretchBox(float ta, float tb, _TBCollisionAABox& box) const {
 #if defined(__SSE2__)
     // SegmentPoint at each end, and the box around them, four lanes at a time by the same sums.
     const __m128 start = _mm_set_ps(0.0f, walk->start[2], walk->start[1], walk->start[0]);
@@ -950,6 +938,55 @@ struct CellSearch {
       box.max[k] = (a[k] < b[k] ? b[k] : a[k]) + pad;
     }
 #endif
+  }
+
+  /// The cells the stretch of the segment from ta to tb reaches, widened by pad, within the full walk's.
+  void Stretch(float ta, float tb) {
+    _TBCollisionAABox box;
+    StretchBox(ta, tb, box);
+    Cells(box);
+  }
+
+  /// The stretch from ta to tb of a segment whose bounds lie in the one cell `first`: that cell, when
+  /// the stretch's box is seen to reach it, as Stretch would search it; else as Stretch.
+  void OneCellStretch(float ta, float tb) {
+    _TBCollisionAABox box;
+    StretchBox(ta, tb, box);
+#if defined(__SSE2__)
+    if (grid->exact && ReachesFirstCell(box)) {
+      Cell(first);
+      return;
+    }
+#endif
+    Cells(box);
+  }
+
+#if defined(__SSE2__)
+  /// For a grid whose every axis is divided, true when the cells box reaches, clamped to the one cell of
+  /// the segment's bounds, are that cell: on each axis the box's, the bounds' and the grid's min are
+  /// finite, the cell size is finite and above 0, box.min <= bounds.max, and box.max is at or above both
+  /// bounds.min and the grid's min. Then no quotient CellRanges takes is NaN, and its cell of a value
+  /// never falls as the value rises; the bounds' one cell is both the first cell of bounds.max and the
+  /// first of bounds.min, so box.min's first cell is no later than it; box.max's end is no earlier than
+  /// bounds.min's, which is that cell's end where bounds.min lies in the grid, and where it lies below
+  /// (its cell then the first, 0), box.max at or above the grid's min ends past cell 0.
+  bool ReachesFirstCell(const _TBCollisionAABox& box) const {
+    const _TBCollisionAABox& ob = probe.objectBounds;
+    const __m128 bMin = _mm_loadu_ps(box.min), bMax = _mm_loadu_ps(box.max);
+    const __m128 oMin = _mm_loadu_ps(ob.min), oMax = _mm_loadu_ps(ob.max);
+    const __m128 sign = _mm_set1_ps(-0.0f), inf = _mm_set1_ps(INFINITY);
+    auto finite = [&](__m128 v) { return _mm_cmplt_ps(_mm_andnot_ps(sign, v), inf); };
+    __m128 ok = _mm_and_ps(_mm_and_ps(finite(bMin), finite(bMax)), _mm_and_ps(finite(oMin), finite(oMax)));
+    ok = _mm_and_ps(ok, _mm_and_ps(finite(grid->origin), finite(grid->across)));
+    ok = _mm_and_ps(ok, _mm_cmpgt_ps(grid->across, _mm_setzero_ps()));
+    ok = _mm_and_ps(ok, _mm_and_ps(_mm_cmple_ps(bMin, oMax), _mm_cmpge_ps(bMax, oMin)));
+    ok = _mm_and_ps(ok, _mm_cmpge_ps(bMax, grid->origin));
+    return (_mm_movemask_ps(ok) & 7) == 7;
+  }
+#endif
+
+  /// The cells box reaches within the full walk's.
+  void Cells(const _TBCollisionAABox& box) {
     int lo[3], hi[3];
     CellRanges(*grid, box, lo, hi);
     for (int k = 0; k < 3; k++) {
@@ -1017,6 +1054,71 @@ int bSegmentRejectsBox(const _TBCollisionAABox* box, _TBCollisionParameters* par
   return ClipSegment(w, box->min, box->max, BoxPad(w, box->min, box->max), &t0, &t1) ? 0 : 1;
 }
 
+/// Where the cell-by-cell walk starts, at t0 along the segment: by axis the cell it lies in, the step
+/// towards the next cell (1, -1, or 0 where the grid is not divided, the segment does not run or the
+/// cell is the last one its way), the t of the wall it crosses there and the t between walls (infinite
+/// where there is no step).
+static void StartCells(const GridAxes& grid, const _TBSegmentWalk* walk, float t0, int* cell, int* step, float* next,
+                       float* delta) {
+  const _TBCollisionMesh* mesh = grid.mesh;
+#if defined(__SSE2__)
+  if (grid.exact) {
+    // The sums below an axis at a time, lane by lane: every lane takes the same operations in the same
+    // order, so each value is the one the axis's own sums give. The fourth lane is no axis (its res - 1
+    // is 0) and gives no step.
+    const __m128 start = _mm_loadu_ps(walk->start), dir = _mm_loadu_ps(walk->dir), inv = _mm_loadu_ps(walk->inv);
+    const __m128 zero = _mm_setzero_ps();
+    // SegmentPoint at t0, and FloorCell of its place in the grid.
+    const __m128 p = _mm_add_ps(start, _mm_mul_ps(dir, _mm_set1_ps(t0)));
+    const __m128 q = _mm_div_ps(_mm_sub_ps(p, grid.origin), grid.across);
+    const __m128i floor = _mm_cvttps_epi32(_mm_and_ps(_mm_cmpge_ps(q, zero), _mm_min_ps(q, grid.last)));
+    // Divided (res above 1 and a size above 0), and each way a step may go.
+    const __m128i divided = _mm_and_si128(_mm_cmpgt_epi32(grid.lastCell, _mm_setzero_si128()),
+                                          _mm_castps_si128(_mm_cmpgt_ps(grid.across, zero)));
+    const __m128i at = _mm_and_si128(divided, floor);
+    const __m128i up = _mm_and_si128(_mm_and_si128(divided, _mm_castps_si128(_mm_cmpgt_ps(dir, zero))),
+                                     _mm_cmplt_epi32(at, grid.lastCell));
+    const __m128i down = _mm_and_si128(_mm_and_si128(divided, _mm_castps_si128(_mm_cmplt_ps(dir, zero))),
+                                       _mm_cmpgt_epi32(at, _mm_setzero_si128()));
+    const __m128 moves = _mm_castsi128_ps(_mm_or_si128(up, down));
+    // The wall ahead: cell + 1 going up, cell going down; the size between walls, negated going down.
+    const __m128 wall = _mm_cvtepi32_ps(_mm_sub_epi32(at, up));
+    const __m128 toWall = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(grid.origin, _mm_mul_ps(wall, grid.across)), start), inv);
+    const __m128 size = _mm_xor_ps(grid.across, _mm_and_ps(_mm_castsi128_ps(down), _mm_set1_ps(-0.0f)));
+    const __m128 between = _mm_mul_ps(size, inv);
+    const __m128 none = _mm_set1_ps(INFINITY);
+    alignas(16) int cells[4], steps[4];
+    alignas(16) float nexts[4], deltas[4];
+    _mm_store_si128((__m128i*)cells, at);
+    _mm_store_si128((__m128i*)steps, _mm_sub_epi32(down, up));  // 0 - (-1) going up, -1 - 0 going down
+    _mm_store_ps(nexts, _mm_or_ps(_mm_and_ps(moves, toWall), _mm_andnot_ps(moves, none)));
+    _mm_store_ps(deltas, _mm_or_ps(_mm_and_ps(moves, between), _mm_andnot_ps(moves, none)));
+    for (int k = 0; k < 3; k++) cell[k] = cells[k], step[k] = steps[k], next[k] = nexts[k], delta[k] = deltas[k];
+    return;
+  }
+#endif
+  float p[3];
+  SegmentPoint(walk, t0, p);
+  for (int k = 0; k < 3; k++) {
+    const int res = mesh->cellRes[k];
+    const float size = mesh->cellSize[k];
+    step[k] = 0;
+    next[k] = delta[k] = INFINITY;
+    cell[k] = 0;
+    if (res <= 1 || !(size > 0.0f)) continue;
+    cell[k] = FloorCell((p[k] - mesh->min[k]) / size, res);
+    if (walk->dir[k] > 0.0f && cell[k] < res - 1) {
+      step[k] = 1;
+      next[k] = (mesh->min[k] + (float)(cell[k] + 1) * size - walk->start[k]) * walk->inv[k];
+      delta[k] = size * walk->inv[k];
+    } else if (walk->dir[k] < 0.0f && cell[k] > 0) {
+      step[k] = -1;
+      next[k] = (mesh->min[k] + (float)cell[k] * size - walk->start[k]) * walk->inv[k];
+      delta[k] = -size * walk->inv[k];
+    }
+  }
+}
+
 int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc triFunc, _TBSegmentWalk* walk) {
   _TBCollisionParameters* parms = &walk->parms;
   const _TBCollisionAABox& ob = parms->objectBounds;
@@ -1026,7 +1128,6 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   search.mesh = mesh;
   search.triFunc = triFunc;
   search.walk = walk;
-  search.line = (const _TBCollisionLine*)parms->primitive;
   search.lineTest = StillLineTest(triFunc, parms);
   const int room = search.lineTest ? 1 : 6;
   search.probe = *parms;
@@ -1052,32 +1153,14 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
     // that cell alone, from every stretch (each stretch's box, widened by far more than the rounding of
     // its ends, overlaps the segment's bounds, so its clamped range holds the cell) and search it once;
     // one stretch over the whole of the clipped segment, whose box holds every stretch's, does the same.
-    if (ClipSegment(walk, mesh->min, mesh->max, BoxPad(walk, mesh->min, mesh->max), &t0, &t1)) search.Stretch(t0, t1);
+    if (ClipSegment(walk, mesh->min, mesh->max, BoxPad(walk, mesh->min, mesh->max), &t0, &t1))
+      search.OneCellStretch(t0, t1);
   } else if (ClipSegment(walk, mesh->min, mesh->max, BoxPad(walk, mesh->min, mesh->max), &t0, &t1)) {
     // Cell by cell along the segment: the stretch within each cell on the way, with the cells around it
     // that the widening reaches.
     int cell[3], step[3];
     float next[3], delta[3];
-    float p[3];
-    SegmentPoint(walk, t0, p);
-    for (int k = 0; k < 3; k++) {
-      const int res = mesh->cellRes[k];
-      const float size = mesh->cellSize[k];
-      step[k] = 0;
-      next[k] = delta[k] = INFINITY;
-      cell[k] = 0;
-      if (res <= 1 || !(size > 0.0f)) continue;
-      cell[k] = FloorCell((p[k] - mesh->min[k]) / size, res);
-      if (walk->dir[k] > 0.0f && cell[k] < res - 1) {
-        step[k] = 1;
-        next[k] = (mesh->min[k] + (float)(cell[k] + 1) * size - walk->start[k]) * walk->inv[k];
-        delta[k] = size * walk->inv[k];
-      } else if (walk->dir[k] < 0.0f && cell[k] > 0) {
-        step[k] = -1;
-        next[k] = (mesh->min[k] + (float)cell[k] * size - walk->start[k]) * walk->inv[k];
-        delta[k] = -size * walk->inv[k];
-      }
-    }
+    StartCells(grid, walk, t0, cell, step, next, delta);
     float ta = t0;
     // Each step crosses one cell wall; past that many, what is left is taken as one stretch.
     int steps = mesh->cellRes[0] + mesh->cellRes[1] + mesh->cellRes[2] + 3;
@@ -1322,8 +1405,8 @@ int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc tri
   auto step = [=](unsigned int index) {
     if (!lineTest)
       bCollideMeshTriangle(mesh, index, triFunc, parms);
-    else if (MayCross(mesh, index, (const _TBCollisionLine*)parms->primitive))
-      FileTriangle(mesh, index, triFunc, parms, 1);
+    else
+      FileTriangle(mesh, index, triFunc, parms, 1, true);
   };
   const MeshCache* cache = mesh->type == BCOLLISIONMESHTYPE_AABBTREE && mesh->nodes ? MeshCacheFind(mesh) : nullptr;
   WalkTree(mesh, reject, step, parms, [&] {
