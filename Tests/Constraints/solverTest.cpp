@@ -218,7 +218,9 @@ TEST_F(Solvers, TheSearchForADisobeyedRowPassesOverRowsSetAside) {
     int ignore[4], clamped[4] = {0, 0, 0, 0}, flags[4], problem = -1;
     for (int i = 0; i < 4; i++) a[i] = c.a[i], ignore[i] = c.ignore[i], flags[i] = BCONSTRAINT_UNILATERAL;
     EXPECT_EQ(areThereAnyDisobeyedConstraints(a, f, friction, 4, &problem, clamped, ignore, flags), c.dir);
-    if (c.dir != 0) EXPECT_EQ(problem, c.problem);
+    if (c.dir != 0) {
+      EXPECT_EQ(problem, c.problem);
+    }
     for (int i = 0; i < 4; i++) EXPECT_EQ(ignore[i], c.after[i]) << "row " << i;
   }
 }
