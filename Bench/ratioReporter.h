@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,6 +36,20 @@ inline void PrintRatio(const std::string& what, double ratio, double goal) {
 inline std::map<std::string, double>& InTurns() {
   static std::map<std::string, double> m;
   return m;
+}
+
+/// Steps two worlds in turns, `turn` steps each, `steps` in all, adding the time each took to its sum.
+template <typename A, typename B>
+void StepInTurns(A& ours, B& theirs, int steps, int turn, double* ourSecs, double* theirSecs) {
+  for (int done = 0; done < steps; done += turn) {
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < turn; i++) ours.Step();
+    auto t1 = std::chrono::steady_clock::now();
+    for (int i = 0; i < turn; i++) theirs.Step();
+    auto t2 = std::chrono::steady_clock::now();
+    *ourSecs += std::chrono::duration<double>(t1 - t0).count();
+    *theirSecs += std::chrono::duration<double>(t2 - t1).count();
+  }
 }
 
 /// Prints every ratio measured in turns, its name followed by how the turns were timed.

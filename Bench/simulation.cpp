@@ -10,7 +10,6 @@
 #include <string.h>
 
 #include <algorithm>
-#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -189,15 +188,7 @@ void BM_StacksPaired(benchmark::State& state) {
   for (auto _ : state) {
     OurStacks a(sleeping);
     BulletStacks b(sleeping);
-    for (int done = 0; done < kSteps; done += kTurn) {
-      auto t0 = std::chrono::steady_clock::now();
-      for (int i = 0; i < kTurn; i++) a.Step();
-      auto t1 = std::chrono::steady_clock::now();
-      for (int i = 0; i < kTurn; i++) b.Step();
-      auto t2 = std::chrono::steady_clock::now();
-      ours += std::chrono::duration<double>(t1 - t0).count();
-      theirs += std::chrono::duration<double>(t2 - t1).count();
-    }
+    benchratio::StepInTurns(a, b, kSteps, kTurn, &ours, &theirs);
     a.Count(&standing, &topSum);
     b.Count(&theirStanding, &theirTopSum);
   }

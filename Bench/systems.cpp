@@ -12,7 +12,6 @@
 #include <string.h>
 
 #include <algorithm>
-#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -312,15 +311,7 @@ void BM_SystemsPaired(benchmark::State& state) {
   for (auto _ : state) {
     OurSystems a(data.ragdoll, data.chain, ownSolver);
     BulletSystems b(ragdoll, chain);
-    for (int done = 0; done < kSteps; done += kTurn) {
-      auto t0 = std::chrono::steady_clock::now();
-      for (int i = 0; i < kTurn; i++) a.Step();
-      auto t1 = std::chrono::steady_clock::now();
-      for (int i = 0; i < kTurn; i++) b.Step();
-      auto t2 = std::chrono::steady_clock::now();
-      ours += std::chrono::duration<double>(t1 - t0).count();
-      theirs += std::chrono::duration<double>(t2 - t1).count();
-    }
+    benchratio::StepInTurns(a, b, kSteps, kTurn, &ours, &theirs);
     separation = a.WorstSeparation();
     theirSeparation = b.scene.Separation();
   }

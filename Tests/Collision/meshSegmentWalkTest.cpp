@@ -163,6 +163,21 @@ void Prefill(_TBCollision* r, int n) {
   for (int i = 0; i < n; i++) memset(&r[i], 0x40 + i, sizeof(r[i]));
 }
 
+/// The segment's records against the mesh in `slots` slots (up to 8), compared byte for byte with the
+/// full walk's, every slot prefilled; how many records there were through *records.
+::testing::AssertionResult SameAsFullWalk(const _TBCollisionLine& line, const _TBCollisionMesh* m, int flags,
+                                          int slots, int* records) {
+  _TBCollision want[8], got[8];
+  Prefill(want, 8);
+  Prefill(got, 8);
+  const int w = ReferenceLineMesh(&line, m, flags, want, slots);
+  const int g = bcCollideLineMesh(&line, m, nullptr, nullptr, nullptr, flags, got, slots);
+  *records = w;
+  if (g != w) return ::testing::AssertionFailure() << g << " records against the full walk's " << w;
+  if (memcmp(want, got, sizeof(want)) != 0) return ::testing::AssertionFailure() << "other records, flags " << flags;
+  return ::testing::AssertionSuccess();
+}
+
 TEST_F(SegmentWalks, LeaveTheRecordsOfTheFullWalksInEveryLayoutAndFilingRule) {
   const int kFlags[] = {
       BCOLLFLAG_TIME | BCOLLFLAG_IMPACT | BCOLLFLAG_NORMAL,
@@ -191,13 +206,8 @@ TEST_F(SegmentWalks, LeaveTheRecordsOfTheFullWalksInEveryLayoutAndFilingRule) {
         const _TBCollisionLine line = RandomSegment(&rnd, n);
         const int flags = kFlags[rnd.Int((int)(sizeof(kFlags) / sizeof(kFlags[0])))];
         const int slots = kSlots[rnd.Int(4)];
-        _TBCollision want[8], got[8];
-        Prefill(want, 8);
-        Prefill(got, 8);
-        const int w = ReferenceLineMesh(&line, m, flags, want, slots);
-        const int g = bcCollideLineMesh(&line, m, nullptr, nullptr, nullptr, flags, got, slots);
-        ASSERT_EQ(g, w) << "mesh " << meshNo << " segment " << s;
-        ASSERT_EQ(memcmp(want, got, sizeof(want)), 0) << "mesh " << meshNo << " segment " << s << " flags " << flags;
+        int w = 0;
+        ASSERT_TRUE(SameAsFullWalk(line, m, flags, slots, &w)) << "mesh " << meshNo << " segment " << s;
         hits += w > 0;
         many += w > 1;
         compared++;
@@ -237,13 +247,8 @@ TEST_F(SegmentWalks, SegmentsShorterThanACellGiveTheRecordsOfTheFullWalk) {
       line.start[3] = line.end[3] = 1.0f;
       const int flags = kFlags[s % 3];
       const int slots = 1 + rnd.Int(4);
-      _TBCollision want[4], got[4];
-      Prefill(want, 4);
-      Prefill(got, 4);
-      const int w = ReferenceLineMesh(&line, m, flags, want, slots);
-      const int g = bcCollideLineMesh(&line, m, nullptr, nullptr, nullptr, flags, got, slots);
-      ASSERT_EQ(g, w) << "segment " << s;
-      ASSERT_EQ(memcmp(want, got, sizeof(want)), 0) << "segment " << s << " flags " << flags;
+      int w = 0;
+      ASSERT_TRUE(SameAsFullWalk(line, m, flags, slots, &w)) << "segment " << s;
       hits += w > 0;
       compared++;
     }
@@ -279,13 +284,8 @@ TEST_F(SegmentWalks, ShortSegmentsAtTheGridsFacesGiveTheRecordsOfTheFullWalk) {
       line.start[3] = line.end[3] = 1.0f;
       const int flags = s % 3 ? BCOLLFLAG_TIME | BCOLLFLAG_IMPACT | BCOLLFLAG_NORMAL : BCOLLFLAG_PENETRATION;
       const int slots = 1 + rnd.Int(4);
-      _TBCollision want[4], got[4];
-      Prefill(want, 4);
-      Prefill(got, 4);
-      const int w = ReferenceLineMesh(&line, m, flags, want, slots);
-      const int g = bcCollideLineMesh(&line, m, nullptr, nullptr, nullptr, flags, got, slots);
-      ASSERT_EQ(g, w) << "segment " << s;
-      ASSERT_EQ(memcmp(want, got, sizeof(want)), 0) << "segment " << s << " flags " << flags;
+      int w = 0;
+      ASSERT_TRUE(SameAsFullWalk(line, m, flags, slots, &w)) << "segment " << s;
       hits += w > 0;
       compared++;
     }
