@@ -246,27 +246,35 @@ void LoadCase(const FormatCase& c, u8* img, const std::vector<u16>& lut, Aligned
   GXLoadTexObj(&obj, GX_TEXMAP0);
 }
 
+// A case's image built whole (kTex x kTex), with its palette and the texels it must read as.
+struct BuiltCase {
+  Aligned img{kTex * kTex * 4};
+  std::vector<u16> lut;
+  Rgba expect[kTex * kTex];
+  Aligned lutMem{512};
+  const FormatCase& c;
+  explicit BuiltCase(const FormatCase& fc) : c(fc) { c.build(img.data, &lut, expect); }
+  // Loads the first w x h texels' worth of the image as texture map 0.
+  void Load(int w, int h) { LoadCase(c, img.data, lut, &lutMem, w, h); }
+};
+
+// Adds a failure for a texel read other than expected, the first four of a case only.
+void ExpectTexel(const char* name, int x, int y, const Rgba& g, const Rgba& e, int* bad) {
+  if (*bad >= 4 || (g.r == e.r && g.g == e.g && g.b == e.b && g.a == e.a)) return;
+  ++*bad;
+  ADD_FAILURE() << name << " texel " << x << "," << y << ": got " << (int)g.r << " " << (int)g.g << " " << (int)g.b
+                << " " << (int)g.a << ", expected " << (int)e.r << " " << (int)e.g << " " << (int)e.b << " "
+                << (int)e.a;
+}
+
 TEST_F(Texture, EveryFormatDecodesItsTiledLayout) {
   for (const FormatCase& c : Cases()) {
     SetUp();
-    Aligned img(kTex * kTex * 4);
-    std::vector<u16> lut;
-    Rgba expect[kTex * kTex];
-    c.build(img.data, &lut, expect);
-    Aligned lutMem(512);
-    LoadCase(c, img.data, lut, &lutMem, kTex, kTex);
+    BuiltCase b(c);
+    b.Load(kTex, kTex);
     std::vector<Rgba> got = DrawBack(kTex, kTex);
     int bad = 0;
-    for (int i = 0; i < kTex * kTex && bad < 4; ++i) {
-      const Rgba& g = got[(size_t)i];
-      const Rgba& e = expect[i];
-      if (g.r != e.r || g.g != e.g || g.b != e.b || g.a != e.a) {
-        ++bad;
-        ADD_FAILURE() << c.name << " texel " << i % kTex << "," << i / kTex << ": got " << (int)g.r << " " << (int)g.g
-                      << " " << (int)g.b << " " << (int)g.a << ", expected " << (int)e.r << " " << (int)e.g << " "
-                      << (int)e.b << " " << (int)e.a;
-      }
-    }
+    for (int i = 0; i < kTex * kTex; ++i) ExpectTexel(c.name, i % kTex, i / kTex, got[(size_t)i], b.expect[i], &bad);
   }
 }
 
@@ -277,26 +285,13 @@ TEST_F(Texture, EveryFormatDecodesTilesCutByTheEdge) {
   constexpr int kW = 13, kH = 11;
   for (const FormatCase& c : Cases()) {
     SetUp();
-    Aligned img(kTex * kTex * 4);
-    std::vector<u16> lut;
-    Rgba expect[kTex * kTex];
-    c.build(img.data, &lut, expect);
-    Aligned lutMem(512);
-    LoadCase(c, img.data, lut, &lutMem, kW, kH);
+    BuiltCase b(c);
+    b.Load(kW, kH);
     GXInvalidateTexAll();
     std::vector<Rgba> got = DrawBack(kW, kH);
     int bad = 0;
     for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW && bad < 4; ++x) {
-        const Rgba& g = got[(size_t)y * kW + x];
-        const Rgba& e = expect[y * kTex + x];
-        if (g.r != e.r || g.g != e.g || g.b != e.b || g.a != e.a) {
-          ++bad;
-          ADD_FAILURE() << c.name << " texel " << x << "," << y << ": got " << (int)g.r << " " << (int)g.g << " "
-                        << (int)g.b << " " << (int)g.a << ", expected " << (int)e.r << " " << (int)e.g << " "
-                        << (int)e.b << " " << (int)e.a;
-        }
-      }
+      for (int x = 0; x < kW; ++x) ExpectTexel(c.name, x, y, got[(size_t)y * kW + x], b.expect[y * kTex + x], &bad);
   }
 }
 
