@@ -48,14 +48,6 @@ bool IsBox(EBBodyType t) { return t == EBBODY_BOX || t == EBBODY_AABOX; }
 typedef int (*TBUserCollideFunc)(_TBBody*, _TBBody*, const float*, const float*, const float*, int, _TBCollision*,
                                  int);
 
-/// The turned axes a box body kept with its world copy box (the rows of its turn matrix) when the copy
-/// was last built from the same orientation bits; else null.
-const float (*KeptAxes(const _TBBody* body, const _TBCollisionBox* box))[4] {
-  const _TBBodyWorldBuild& r = body->worldBuild;
-  if (box && r.kept && memcmp(r.worldOrientation, box->orientation, sizeof(TBQuaternion)) == 0) return r.axes;
-  return nullptr;
-}
-
 /// Tests one piece of the first body (type1, w1) against the second body's geometry (piece by piece
 /// when it is combined); the records written.
 int CollidePieces(EBBodyType type1, const void* data1, const _TBCollisionGeometry* g2, _UBGeometryType w2,
@@ -182,7 +174,7 @@ int bSimulationCollide(_TBBody* b1, _TBBody* b2, const float* motion, const floa
       } else if (g1->type == EBBODY_BOX && g2->type == EBBODY_BOX) {
         // Two boxes: the first one's turn matrix comes kept with its world copy where it is.
         const _TBCollisionBox* a = b1->worldCollision.box;
-        n = bcol::CollideBoxes(a, KeptAxes(b1, a), b2->worldCollision.box, motion, rotation, centreOfRotation,
+        n = bcol::CollideBoxes(a, KeptBoxAxes(b1, a), b2->worldCollision.box, motion, rotation, centreOfRotation,
                                flags, out, maxCollisions);
       } else if (g1->type != EBBODY_COMBINED) {
         n = CollidePieces(g1->type, TestData(g1->type, b1->worldCollision), g2, b2->worldCollision, motion, rotation,

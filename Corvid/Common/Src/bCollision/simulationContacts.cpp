@@ -111,8 +111,8 @@ float BoxSeparation(const _TBSimulationContact* c) {
   float apart = 0;
   for (int b = 0; b < 2; b++) {
     const _TBCollisionBox* box = bodies[b]->worldCollision.box;
-    TBMatrix m;
-    bmVanillaQuatToMatrix33(m, box->orientation);
+    TBMatrix own;
+    const float (*m)[4] = BoxAxes(bodies[b], box, own);
     float reach = 0;
     for (int k = 0; k < 3; k++) reach += box->halfSize[k] * fabsf(m[k][0] * n[0] + m[k][1] * n[1] + m[k][2] * n[2]);
     float d[4];

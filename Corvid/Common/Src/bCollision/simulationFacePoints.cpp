@@ -69,15 +69,6 @@ struct Quad {
   }
 };
 
-/// The turned axes of a box's world copy (the rows of its turn matrix): the ones its body kept when the
-/// copy was last built from the same orientation bits, else worked out into `own`.
-const float (*BoxAxes(const _TBBody* body, const _TBCollisionBox* box, TBMatrix own))[4] {
-  const _TBBodyWorldBuild& r = body->worldBuild;
-  if (r.kept && memcmp(r.worldOrientation, box->orientation, sizeof(TBQuaternion)) == 0) return r.axes;
-  bmVanillaQuatToMatrix33(own, box->orientation);
-  return own;
-}
-
 }  // namespace
 
 /// The reference face is the face of either box that faces the other most squarely along the record's

@@ -2,7 +2,10 @@
 // actor coupling and auto-disable, called by the step in its fixed order (see simulationPhaseStandIns.cpp
 // for those not built yet).
 #pragma once
+#include <string.h>
+
 #include "bCollision/simulation.h"
+#include "bMaths/maths.h"
 
 void bUpdateAnimation(_TBSimulation* sim);
 int bUpdateAnimationVelocity(_TBSimulation* sim, _TBBody* body, void* context);
@@ -120,6 +123,20 @@ _TBSimulationContact* bUpdateContact(_TBSimulation* sim, _TBSimulationContact* c
 /// world's scratch records (the record may be the first of them); the count, 0 when the boxes do not
 /// touch over a face.
 int BoxFacePoints(_TBSimulation* sim, _TBBody* body1, _TBBody* body2, const _TBCollision* record);
+/// The turned axes a box body kept with its world copy box (the rows of its turn matrix, the bits
+/// bmVanillaQuatToMatrix33 gives) when the copy was last built from the same orientation bits; else null.
+inline const float (*KeptBoxAxes(const _TBBody* body, const _TBCollisionBox* box))[4] {
+  const _TBBodyWorldBuild& r = body->worldBuild;
+  if (box && r.kept && memcmp(r.worldOrientation, box->orientation, sizeof(TBQuaternion)) == 0) return r.axes;
+  return nullptr;
+}
+/// The same axes, worked out into `own` where the body kept none for this orientation.
+inline const float (*BoxAxes(const _TBBody* body, const _TBCollisionBox* box, TBMatrix own))[4] {
+  const float (*kept)[4] = KeptBoxAxes(body, box);
+  if (kept) return kept;
+  bmVanillaQuatToMatrix33(own, box->orientation);
+  return own;
+}
 void bSimRemoveSimultaneousContacts(_TBSimulation* sim, _TBSimulationContact* contact, int updateStatus);
 /// Recomputes the summary and contact states of body1 and, when given, body2.
 void updateContactStatus(_TBSimulation* sim, _TBBody* body1, _TBBody* body2);
