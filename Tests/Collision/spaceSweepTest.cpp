@@ -333,4 +333,73 @@ TEST_F(LongRings, ACallbackThatWakesOrPutsToSleepANodeSeesTheNodeByNodeWalk) {
   EXPECT_TRUE(wokenMetSleeper);
 }
 
+TEST_F(LongRings, PassAfterPassOverRestingAndMovingNodesPairsAsTheNodeByNodeWalk) {
+  // Stacks of boxes sunk a little into each other and into a floor box, checked pass after pass as a
+  // world steps them: the boxes jitter a little, one slides until it meets the next stack, one is lifted
+  // clear, nodes fall asleep and wake, a box is lost, a node leaves the ring and comes back, and the ring
+  // is swept with and without its plane. Each pass reports the pairs of the node-by-node walk of that pass.
+  const float floorAt[4] = {3, -9.98f, 3, 1};
+  Node(BCOLLNODE_MOVABLE, floorAt, 10.0f, nullptr);
+  std::vector<_TBCollisionNode*> stacked;
+  for (int s = 0; s < 16; s++)
+    for (int h = 0; h < 4; h++) {
+      const float p[4] = {(s % 4) * 1.5f, 0.5f + h, (s / 4) * 1.5f, 1};
+      stacked.push_back(Node(BCOLLNODE_MOVABLE, p, 0.52f, nullptr));
+    }
+  // Shifts a node and its box.
+  auto move = [](_TBCollisionNode* n, float dx, float dy, float dz) {
+    const float d[3] = {dx, dy, dz};
+    float p[4] = {n->position[0], n->position[1], n->position[2], 1};
+    for (int k = 0; k < 3; k++) p[k] += d[k], n->aaBoundingBox->min[k] += d[k], n->aaBoundingBox->max[k] += d[k];
+    bcCollisionNodePosition(n, p, n->motion, 0);
+  };
+  _TBCollisionNode* slider = stacked[5];  // second stack, second box
+  _TBCollisionNode* lifted = stacked[19];
+  _TBCollisionNode* sleeper = stacked[40];
+  _TBCollisionNode* leaver = stacked[33];
+  float lostMin = 0;
+  const _TBCollisionPlane wall = {{1, 0, 0, 20}};
+  _TBCollisionNode* plane = nullptr;
+  struct Pass {
+    const char* name;
+    std::function<void()> change;
+  } passes[] = {
+      {"first pass", [] {}},
+      {"unchanged", [] {}},
+      {"every box jitters",
+       [&] {
+         for (size_t i = 0; i < stacked.size(); i++) move(stacked[i], (Next() - 0.5f) * 0.004f, -0.001f, (Next() - 0.5f) * 0.004f);
+       }},
+      {"a box slides towards the next stack", [&] { move(slider, 0.2f, 0, 0); }},
+      {"and on until it just touches it", [&] { move(slider, 0.26f, 0, 0); }},
+      {"and into it", [&] { move(slider, 0.01f, 0, 0); }},
+      {"a box lifted clear of its stack", [&] { move(lifted, 0, 0.02f, 0); }},
+      {"and further", [&] { move(lifted, 0, 3.0f, 0); }},
+      {"a node falls asleep", [&] { Sleep(sleeper, true); }},
+      {"and wakes", [&] { Sleep(sleeper, false); }},
+      {"a box is lost",
+       [&] {
+         lostMin = stacked[10]->aaBoundingBox->min[1];
+         stacked[10]->aaBoundingBox->min[1] = NAN;
+       }},
+      {"and found again", [&] { stacked[10]->aaBoundingBox->min[1] = lostMin; }},
+      {"a node leaves the ring", [&] { bcCollisionNodeRemove(space_, leaver, 0); }},
+      {"and comes back", [&] { bcCollisionNodeAdd(space_, leaver, nullptr); }},
+      {"a plane joins", [&] { plane = Plane(&wall); }},
+      {"every box jitters again",
+       [&] {
+         for (size_t i = 0; i < stacked.size(); i++) move(stacked[i], 0, (Next() - 0.5f) * 0.002f, 0);
+       }},
+      {"the plane leaves", [&] { bcCollisionNodeRemove(space_, plane, 0); }},
+  };
+  for (const Pass& pass : passes) {
+    pass.change();
+    const PairList expected = NodeByNode();
+    PairList seen;
+    EXPECT_EQ(bCollisionSpaceCheck(space_, Collect, &seen), 0);
+    EXPECT_EQ(seen, expected) << pass.name;
+    EXPECT_GE(expected.size(), 60u) << pass.name;
+  }
+}
+
 }  // namespace

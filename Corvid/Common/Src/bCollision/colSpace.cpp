@@ -898,6 +898,83 @@ struct SweepPairs {
     }
   }
 
+  /// The overlapping pairs of the boxed nodes, swept class by class.
+  void SweepClasses() {
+    SortKeys();
+    for (const Key& k : keys) classes[(size_t)classOf[(size_t)k.entry]].sorted.push_back(boxed[(size_t)k.entry]);
+    for (int c = 0; c < classCount; c++) {
+      const Class& a = classes[(size_t)c];
+      if (a.sorted.empty()) continue;
+      if (GroupsAllow(a.groups, a.exclude, a.groups, a.exclude)) SweepOne(a.sorted);
+      for (int d = c + 1; d < classCount; d++) {
+        const Class& b = classes[(size_t)d];
+        if (!b.sorted.empty() && GroupsAllow(a.groups, a.exclude, b.groups, b.exclude)) SweepTwo(a.sorted, b.sorted);
+      }
+    }
+  }
+
+  // Nodes that rest move little from one pass to the next. The pairs of their boxes grown by a margin
+  // are kept as candidates; while the ring, its classes and what each node takes part as stay the same
+  // and every box lies inside its grown box, the pairs whose boxes overlap are among the candidates
+  // (an overlap of two boxes is one of the boxes holding them), so that only the candidates need a test.
+  std::vector<int> shape, keptShape;      // the ring's nodes' classes and parts, and the classes' groups
+  std::vector<_TBCollisionNode*> keptNodes;
+  std::vector<Entry> grown;               // by ring position: the boxes the candidates were found for
+  std::vector<int> candidateLower, candidateHigher;
+  std::vector<Entry> exact;
+
+  /// The box grown by a twentieth of its mean side on every axis (by nothing where that is no finite
+  /// length).
+  static Entry Grow(const Entry& e) {
+    float margin = ((e.max[0] - e.min[0]) + (e.max[1] - e.min[1]) + (e.max[2] - e.min[2])) * (0.05f / 3.0f);
+    if (!(margin >= 0.0f && margin < FLT_MAX)) margin = 0.0f;
+    Entry g = e;
+    for (int k = 0; k < 3; k++) g.min[k] -= margin, g.max[k] += margin;
+    return g;
+  }
+
+  static bool Inside(const Entry& e, const Entry& g) {
+    return e.min[0] >= g.min[0] && e.min[1] >= g.min[1] && e.min[2] >= g.min[2] && e.max[0] <= g.max[0] &&
+           e.max[1] <= g.max[1] && e.max[2] <= g.max[2];
+  }
+
+  /// lower and higher: the overlapping pairs of the boxed nodes, tested among the kept candidates
+  /// where they still hold, else among those of the boxes grown afresh.
+  void BoxedPairs(bool merged) {
+    shape.clear();
+    for (size_t position = 0; position < nodes.size(); position++)
+      shape.push_back(nodes[position] ? (merged ? 0 : nodeClass[position]) : -2);
+    for (int w : wild) shape[(size_t)w] += 1 << 16;
+    for (const Entry& e : boxed) shape[(size_t)e.position] += 2 << 16;
+    shape.push_back(merged);
+    shape.push_back(classCount);
+    for (int c = 0; c < classCount; c++) shape.push_back(classes[(size_t)c].groups), shape.push_back(classes[(size_t)c].exclude);
+    bool hold = nodes == keptNodes && shape == keptShape;
+    for (size_t e = 0; e < boxed.size() && hold; e++) hold = Inside(boxed[e], grown[(size_t)boxed[e].position]);
+    if (!hold) {
+      exact.swap(boxed);
+      boxed.clear();
+      grown.resize(nodes.size());
+      for (const Entry& e : exact) {
+        boxed.push_back(Grow(e));
+        grown[(size_t)e.position] = boxed.back();
+      }
+      SweepClasses();
+      boxed.swap(exact);
+      candidateLower.swap(lower), candidateHigher.swap(higher);
+      lower.clear(), higher.clear();
+      keptNodes = nodes;
+      keptShape.swap(shape);
+    }
+    // The current boxes by ring position.
+    exact.resize(nodes.size());
+    for (const Entry& e : boxed) exact[(size_t)e.position] = e;
+    for (size_t k = 0; k < candidateLower.size(); k++) {
+      const int a = candidateLower[k], b = candidateHigher[k];
+      if (Overlap(exact[(size_t)a], exact[(size_t)b])) lower.push_back(a), higher.push_back(b);
+    }
+  }
+
   /// The ring's sibling nodes by position, each with its class; then, of the nodes whose class may
   /// meet another node (the groups forbid every pair of the rest), the boxed ones split by class, each
   /// class's list sorted by low x, and the others as wild.
@@ -936,17 +1013,7 @@ struct SweepPairs {
         classOf.push_back(c);
       }
     }
-    SortKeys();
-    for (const Key& k : keys) classes[(size_t)classOf[(size_t)k.entry]].sorted.push_back(boxed[(size_t)k.entry]);
-    for (int c = 0; c < classCount; c++) {
-      const Class& a = classes[(size_t)c];
-      if (a.sorted.empty()) continue;
-      if (GroupsAllow(a.groups, a.exclude, a.groups, a.exclude)) SweepOne(a.sorted);
-      for (int d = c + 1; d < classCount; d++) {
-        const Class& b = classes[(size_t)d];
-        if (!b.sorted.empty() && GroupsAllow(a.groups, a.exclude, b.groups, b.exclude)) SweepTwo(a.sorted, b.sorted);
-      }
-    }
+    BoxedPairs(merged);
     for (size_t w = 0; w < wild.size(); w++) {
       for (const Entry& e : boxed) Add(wild[w], e.position);
       for (size_t v = w + 1; v < wild.size(); v++) Add(wild[w], wild[v]);
