@@ -6,6 +6,7 @@
 #include "bActor/actorInstance.h"
 #include "bCollision/simulationStandIns.h"
 #include "bodyInternal.h"
+#include "colTestInternal.h"
 
 using namespace bcol;
 using namespace bbody;
@@ -73,9 +74,19 @@ float ApproxSqrt(float x) {
   return 0.5f * (x / e + e);
 }
 
+// The turn matrix of the orientation, as bmVanillaQuatToMatrix forms it, and its transpose, written in
+// line: every body that turns forms both each step.
 void UpdateOrientationMatrices(_TBBody* body) {
-  bmVanillaQuatToMatrix(body->orientationMatrix, body->orientation);
-  bmGCMatTranspose(body->invOrientationMatrix, body->orientationMatrix);
+  float R[3][3];
+  bcol::QuatRows(R, body->orientation);
+  TBMatrix& M = body->orientationMatrix;
+  TBMatrix& T = body->invOrientationMatrix;
+  for (int i = 0; i < 3; i++) {
+    for (int j = 0; j < 3; j++) M[i][j] = R[i][j], T[j][i] = R[i][j];
+    M[i][3] = T[i][3] = 0.0f;
+    M[3][i] = T[3][i] = 0.0f;
+  }
+  M[3][3] = T[3][3] = 1.0f;
 }
 
 }  // namespace bbody

@@ -6,6 +6,7 @@
 
 #include "bCollision/simulationStandIns.h"
 #include "bMaths/maths.h"
+#include "colTestInternal.h"
 #include "simulationPhases.h"
 
 namespace {
@@ -170,8 +171,10 @@ void bSimulationIntegrate(_TBSimulation* sim, _TBBody* body, float dt, int first
         body->nextPosition[3] = body->position[3];
       }
       if (!(body->flags & BBODYFLAG_NOROTATION)) {
+        // The inverse inertia applied to the torque, summed as bmGCMatMultiply33Vector2 sums it.
         float t[4] = {body->torque[0], body->torque[1], body->torque[2], 1};
-        bmGCMatMultiply33Vector2(body->angularAcceleration, body->worldSpaceMoIInverse, t);
+        bcol::Turn33(body->worldSpaceMoIInverse, t);
+        for (int k = 0; k < 3; k++) body->angularAcceleration[k] = t[k];
         body->angularAcceleration[3] = 1;
         for (int k = 0; k < 3; k++) body->angularVelocity[k] += body->angularAcceleration[k] * dt;
         const float w[4] = {body->angularVelocity[0], body->angularVelocity[1], body->angularVelocity[2], 0};
