@@ -99,9 +99,10 @@ bool SignificantMotion(const float* m) {
 inline float Lower(float a, float b) { return a == a && b == b ? (a < b ? a : b) : fminf(a, b); }
 inline float Higher(float a, float b) { return a == a && b == b ? (a > b ? a : b) : fmaxf(a, b); }
 
-void NodeBox(const _TBCollisionNode* n, float* min, float* max) {
-  if (n->aaBoundingBox) {
-    for (int k = 0; k < 3; k++) min[k] = n->aaBoundingBox->min[k], max[k] = n->aaBoundingBox->max[k];
+inline void NodeBox(const _TBCollisionNode* n, float* min, float* max) {
+  if (const _TBCollisionAABox* b = n->aaBoundingBox) {
+    const float lo0 = b->min[0], lo1 = b->min[1], lo2 = b->min[2], hi0 = b->max[0], hi1 = b->max[1], hi2 = b->max[2];
+    min[0] = lo0, min[1] = lo1, min[2] = lo2, max[0] = hi0, max[1] = hi1, max[2] = hi2;
     return;
   }
   for (int k = 0; k < 3; k++) min[k] = n->position[k] - n->radius, max[k] = n->position[k] + n->radius;
@@ -922,6 +923,9 @@ struct SweepPairs {
   std::vector<Entry> grown;               // by ring position: the boxes the candidates were found for
   std::vector<int> candidateLower, candidateHigher;
   std::vector<Entry> exact;
+  // The pairs start and partner were last bucketed from, and the ring's length then.
+  std::vector<int> bucketedLower, bucketedHigher;
+  size_t bucketedCount = (size_t)-1;
 
   /// The box grown by a twentieth of its mean side on every axis (by nothing where that is no finite
   /// length).
@@ -1004,8 +1008,9 @@ struct SweepPairs {
       Entry e;
       NodeBox(n, e.min, e.max);
       e.position = (int)position;
-      bool numbers = true;
-      for (int k = 0; k < 3; k++) numbers = numbers && e.min[k] == e.min[k] && e.max[k] == e.max[k];
+      // Whether each bound is a number (not a NaN), all six compared at once.
+      const bool numbers = (e.min[0] == e.min[0]) & (e.min[1] == e.min[1]) & (e.min[2] == e.min[2]) &
+                           (e.max[0] == e.max[0]) & (e.max[1] == e.max[1]) & (e.max[2] == e.max[2]);
       if (n->plane || !numbers || (n->flags & BCOLLNODE_NOBOUNDSCHECK)) {
         wild.push_back(e.position);
       } else {
@@ -1019,8 +1024,10 @@ struct SweepPairs {
       for (size_t v = w + 1; v < wild.size(); v++) Add(wild[w], wild[v]);
     }
     // Bucketed by the higher position, then (keeping that order) by the lower: each lower position's
-    // partners in ring order.
+    // partners in ring order. The same pairs of a ring as long as the last one's bucket the same.
     const size_t count = nodes.size();
+    if (count == bucketedCount && lower == bucketedLower && higher == bucketedHigher) return;
+    bucketedCount = count, bucketedLower = lower, bucketedHigher = higher;
     start.assign(count + 1, 0);
     for (int b : higher) start[(size_t)b + 1]++;
     for (size_t p = 0; p < count; p++) start[p + 1] += start[p];
