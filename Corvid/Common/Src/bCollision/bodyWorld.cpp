@@ -116,10 +116,15 @@ void PlaceBox(_TBBody* body, const _TBCollisionBox* box, _TBCollisionBox* world,
   const float one = 1.0f;  // the point's w, as the matrix product takes it
   for (int j = 0; j < 3; j++) world->position[j] = r.turnedPosition[j] + one * p[j];
   world->position[3] = 1.0f;
-  if (body->flags & BBODYFLAG_HASBOUNDS)
-    bcBoxStaticBoundsAt(world->position, r.extent, &body->worldBoundingBox);
-  else
+  if (body->flags & BBODYFLAG_HASBOUNDS) {
+    // bcBoxStaticBoundsAt, in line.
+    const float* c = world->position;
+    const float* e = r.extent;
+    Set4(body->worldBoundingBox.min, c[0] - e[0], c[1] - e[1], c[2] - e[2], 1.0f);
+    Set4(body->worldBoundingBox.max, c[0] + e[0], c[1] + e[1], c[2] + e[2], 1.0f);
+  } else {
     CubeAround(&body->worldBoundingBox, p, radius);
+  }
   body->state &= ~BBODYSTATE_POSITIONCHANGED;
 }
 

@@ -572,7 +572,19 @@ int bcol::CollideBoxes(const _TBCollisionBox* a, const float (*axesA)[4], const 
   flags |= BCOLLFLAG_SOLID;
   for (int i = 0; i < maxCollisions; i++) collisionInfo[i].flags = 0;
   const int n = BoxAgainstBox(a, axesA, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions);
-  FinishRecords(EBBODY_BOX, EBBODY_BOX, flags, collisionInfo, n);
+  // FinishRecords for two boxes, in line: times clamped where asked for, both sides' mesh fields cleared.
+  const bool clampTimes = (flags & (BCOLLFLAG_TIME | BCOLLFLAG_BOOLEAN)) == BCOLLFLAG_TIME;
+  for (int i = 0; i < n; i++) {
+    _TBCollision& c = collisionInfo[i];
+    if (clampTimes) {
+      if (c.time > 1.0f)
+        c.time = 1.0f;
+      else if (c.time < 0.0f)
+        c.time = 0.0f;
+    }
+    c.info3D.mesh1 = nullptr, c.info3D.typeID1 = 0, c.info3D.tri1 = 0;
+    c.info3D.mesh2 = nullptr, c.info3D.typeID2 = 0, c.info3D.tri2 = 0;
+  }
   return n;
 }
 

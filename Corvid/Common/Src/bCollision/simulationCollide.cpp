@@ -151,7 +151,13 @@ int bSimulationCollide(_TBBody* b1, _TBBody* b2, const float* motion, const floa
   const bool profile = sim && (sim->flags & BSIMFLAG_PROFILE);
   unsigned int start = profile ? bkTimerRead() : 0;
   int n = 0;
-  if ((IsBox(g1->type) && g2->type == EBBODY_PLANE) || (g1->type == EBBODY_PLANE && IsBox(g2->type))) {
+  if (g1->type == EBBODY_BOX && g2->type == EBBODY_BOX) {
+    // Two boxes (the usual pair of a world of crates): the first one's turn matrix comes kept with its
+    // world copy where it is.
+    const _TBCollisionBox* a = b1->worldCollision.box;
+    n = bcol::CollideBoxes(a, KeptBoxAxes(b1, a), b2->worldCollision.box, motion, rotation, centreOfRotation,
+                           flags | 0x800000, out, maxCollisions);
+  } else if ((IsBox(g1->type) && g2->type == EBBODY_PLANE) || (g1->type == EBBODY_PLANE && IsBox(g2->type))) {
     n = bcCollide(g1->type, TestData(g1->type, b1->worldCollision), g2->type, TestData(g2->type, b2->worldCollision),
                   motion, rotation, centreOfRotation, flags | 0x801000, out, maxCollisions);
   } else {
@@ -171,11 +177,6 @@ int bSimulationCollide(_TBBody* b1, _TBBody* b2, const float* motion, const floa
       if (narrowed) apart = ListNodesNear(narrowed, g1->type == EBBODY_COMBINED ? b1 : b2, motion, nodes, &limit) == 0;
       if (apart) {
         // Nothing of the mesh lies near the body.
-      } else if (g1->type == EBBODY_BOX && g2->type == EBBODY_BOX) {
-        // Two boxes: the first one's turn matrix comes kept with its world copy where it is.
-        const _TBCollisionBox* a = b1->worldCollision.box;
-        n = bcol::CollideBoxes(a, KeptBoxAxes(b1, a), b2->worldCollision.box, motion, rotation, centreOfRotation,
-                               flags, out, maxCollisions);
       } else if (g1->type != EBBODY_COMBINED) {
         n = CollidePieces(g1->type, TestData(g1->type, b1->worldCollision), g2, b2->worldCollision, motion, rotation,
                           centreOfRotation, flags, out, maxCollisions);
