@@ -513,7 +513,7 @@ void bBodyMove(_TBBody* body) {
     float m = sim->minSpeed;
     const float* g = sim->gravity;
     const float g2 = g[0] * g[0] + g[1] * g[1] + g[2] * g[2];
-    if (g2 > 0 && sim->subStepLast > 0) m = fminf(m, 0.5f * sqrtf(g2) * sim->subStepLast);
+    if (g2 > 0 && sim->subStepLast > 0) m = bbody::Lower(m, 0.5f * sqrtf(g2) * sim->subStepLast);
     // A part of the velocity taken to rest takes its part of the step's move across the pull of
     // gravity with it: a body whose recorded velocity is zero does not creep (a resting crate pushed
     // sideways a little each step by the one above would otherwise wander by position alone). Along

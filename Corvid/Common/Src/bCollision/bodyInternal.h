@@ -1,5 +1,7 @@
 // Helpers shared by the body sources.
 #pragma once
+#include <math.h>
+
 #include "bCollision/body.h"
 #include "bMaths/maths.h"
 #include "bKernel/debug.h"
@@ -35,6 +37,9 @@ inline void Cross(float* out, const float* a, const float* b) {
 }
 /// out = v times the 3 x 3 part of m (w = 1).
 inline void Apply33(float* out, const TBMatrix m, const float* v) { Turn33(out, m, v); }
+/// fminf without the call for two numbers (of two that compare equal, such as 0 and -0, the second, as
+/// the host's gives them); a NaN goes to the library.
+inline float Lower(float a, float b) { return a == a && b == b ? (a < b ? a : b) : fminf(a, b); }
 /// Components within +- the simulation's minSpeed become 0 (nothing outside a simulation).
 void SnapToMinSpeed(const _TBBody* body, float* v);
 /// The exponent-halving square root estimate refined by one Newton step.

@@ -6,6 +6,7 @@
 
 #include "bCollision/simulationStandIns.h"
 #include "bMaths/maths.h"
+#include "bodyInternal.h"
 #include "colTestInternal.h"
 #include "simulationPhases.h"
 
@@ -84,8 +85,8 @@ int bUpdateBody(_TBSimulation* sim, _TBBody* body, void* context) {
     body->dragCoefficientCallback(sim, body, body->velocity, body->angularVelocity, &drag, &angularDrag);
     const float mu = sim->globalFluidViscosity;
     if (mu > 0 && dt > 0) {
-      const float c = fminf(drag, body->collision->mass / (mu * dt));
-      const float ca = fminf(angularDrag, body->collision->approxMOI / (mu * dt));
+      const float c = bbody::Lower(drag, body->collision->mass / (mu * dt));
+      const float ca = bbody::Lower(angularDrag, body->collision->approxMOI / (mu * dt));
       for (int k = 0; k < 3; k++) {
         body->force[k] -= c * mu * body->velocity[k];
         body->torque[k] -= ca * mu * body->angularVelocity[k];
