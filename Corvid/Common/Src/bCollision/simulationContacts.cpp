@@ -524,6 +524,7 @@ struct HeldRing {
   _TBSimulationContact* start;  // the contact the passes take the ring at
   int first, count;             // its points in heldPoints, in ring order from start
   TBHeldPair pair;
+  bheld::Sides sides;  // the pair's bodies as the passes take them
   float factor;    // 1 / (ring size), the share of the first pass
   float share;     // the answering share of the measuring passes (NaN until taken)
   float measured;  // that share with the pair's restitution (MeasuredShare; NaN until taken)
@@ -560,6 +561,7 @@ void GatherHeldRings(_TBSimulation* sim, float timestep) {
     ring.start = c;
     ring.first = (int)heldPoints.size();
     bSimulationHeldPairOf(sim, c, &ring.pair);
+    ring.sides = bheld::SidesOf(&ring.pair);
     ring.factor = 1.0f / (float)(c->noofSimultaneousContacts > 0 ? c->noofSimultaneousContacts : 1);
     ring.share = ring.measured = ring.friction = NAN;
     ring.stopped = bmotion::Splat(0.0f);
@@ -591,7 +593,8 @@ bmotion::Lanes PairVelocity(const TBHeldPair& pair) {
 }
 
 float ResponseOf(const HeldRing& ring, HeldPoint& p) {
-  if (isnan(p.response)) p.response = bSimulationHeldPairResponse(&ring.pair, p.r1, p.r2, p.contact->collision.normal);
+  if (isnan(p.response))
+    p.response = bheld::PointResponse(ring.sides.y1, ring.sides.y2, p.r1, p.r2, p.contact->collision.normal);
   return p.response;
 }
 
@@ -667,7 +670,8 @@ bool HeldImpulsePass(_TBSimulation* sim, bool measure, float timestep) {
     HeldPoint* points = &heldPoints[(size_t)ring.first];
     const bmotion::Lanes before = PairVelocity(ring.pair);
     if (measure)
-      for (int i = 0; i < ring.count; i++) bheld::ContactVelocity(points[i].contact->relativeVelocity, sim, points[i].contact);
+      for (int i = 0; i < ring.count; i++)
+        bheld::ContactVelocityAt(points[i].contact->relativeVelocity, sim, points[i].contact, points[i].r1, points[i].r2);
     // Until the ring's first answer its measured speeds are the bodies' speeds now.
     bool fresh = measure;
     for (int i = 0; i < ring.count; i++) {
@@ -683,9 +687,9 @@ bool HeldImpulsePass(_TBSimulation* sim, bool measure, float timestep) {
       float kept[4];
       Copy4(kept, k->relativeVelocity);
       AddScaled(k->relativeVelocity, k->relativeVelocity, n, -target);
-      const float closing = fresh ? -Dot(kept, n) : bheld::ClosingSpeed(sim, k);
-      bheld::PointAnswer(sim, &ring.pair, k, p.r1, p.r2, measure ? MeasuredShare(ring) : ring.factor);
-      k->lastConstraintImpulse += bheld::NormalImpulseFrom(sim, k, closing, ResponseOf(ring, p));
+      const float closing = fresh ? -Dot(kept, n) : bheld::ClosingSpeedAt(sim, k, p.r1, p.r2);
+      bheld::PointAnswer(sim, ring.sides, k, p.r1, p.r2, measure ? MeasuredShare(ring) : ring.factor);
+      k->lastConstraintImpulse += bheld::NormalImpulseAt(sim, k, p.r1, p.r2, closing, ResponseOf(ring, p));
       fresh = false;
       Copy4(k->relativeVelocity, kept);
       if (vn - target < -settled) answered = true;
@@ -696,7 +700,7 @@ bool HeldImpulsePass(_TBSimulation* sim, bool measure, float timestep) {
     if (limit > 0)
       for (int i = 0; i < ring.count; i++) {
         HeldPoint& p = points[i];
-        if (bheld::PointFriction(sim, &ring.pair, p.contact, p.r1, p.r2, limit) > settled) answered = true;
+        if (bheld::PointFriction(sim, ring.sides, p.contact, p.r1, p.r2, limit) > settled) answered = true;
       }
     ring.stopped += PairVelocity(ring.pair) - before;
   }
