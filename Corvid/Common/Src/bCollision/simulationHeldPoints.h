@@ -46,7 +46,10 @@ struct Sides {
 
 BHELD_INLINE Sides SidesOf(const TBHeldPair* pair) {
   Sides s;
-  s.t1 = SideOf(pair->t1), s.t2 = SideOf(pair->t2), s.y1 = SideOf(pair->y1), s.y2 = SideOf(pair->y2);
+  s.t1 = SideOf(pair->t1), s.t2 = SideOf(pair->t2);
+  // A yielding body is one of those taking part.
+  s.y1 = pair->y1 == pair->t1 ? s.t1 : SideOf(pair->y1);
+  s.y2 = pair->y2 == pair->t2 ? s.t2 : SideOf(pair->y2);
   s.m1 = pair->m1, s.m2 = pair->m2;
   s.restitution = pair->restitution, s.friction = pair->friction;
   return s;
