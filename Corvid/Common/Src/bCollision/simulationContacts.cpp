@@ -138,8 +138,7 @@ void FillContact(_TBSimulation* sim, _TBSimulationContact* c, _TBBody* b1, _TBBo
     bmotion::Store3(c->offsets[k], bmotion::Turn(bodies[k]->invOrientationMatrix, d));
     c->offsets[k][3] = 1;
   }
-  bGetRelativeVelocity(c->relativeVelocity, sim, b1, b2, c->collision.impact, c->collision.info3D.mesh1.get(),
-                       c->collision.info3D.mesh2.get());
+  bheld::ContactVelocity(c->relativeVelocity, sim, c);
   // A point given no depth may stand off the other body (a corner of a tilted box's face).
   c->separation = c->collision.penetration > 0 ? 0.0f : BoxSeparation(c);
 }
@@ -518,12 +517,15 @@ struct HeldPoint {
   float r1[4], r2[4];  // the point less each body's position
   float response;      // the normal response (NaN until first needed)
   float forceLoad;     // the solver's normal force on the point over the step (none when it pulls)
-  float gap;           // how far the point stands off the other body now (0 where it touches)
+  // The closing speed the passes leave the point: none where it touches (within the slop), else the
+  // speed that closes how far it stands off the other body now within the step.
+  float target;
 };
 struct HeldRing {
   _TBSimulationContact* start;  // the contact the passes take the ring at
   int first, count;             // its points in heldPoints, in ring order from start
   TBHeldPair pair;
+  bheld::Sides sides;  // the pair's bodies as the passes take them
   float factor;    // 1 / (ring size), the share of the first pass
   float share;     // the answering share of the measuring passes (NaN until taken)
   float measured;  // that share with the pair's restitution (MeasuredShare; NaN until taken)
@@ -545,10 +547,14 @@ float PointGap(const _TBSimulationContact* c) {
   return c->separation + bmotion::Sum3((w[0] - w[1]) * bmotion::Load(c->collision.normal));
 }
 
+bool IsMesh(const _TBBody* b) { return b && b->collision && b->collision->type == EBBODY_MESH; }
+
 /// Gathers the step's held rings (marking their contacts handled, as a pass leaves them), the point
 /// terms that hold over the step's passes formed for a step of `timestep`.
 void GatherHeldRings(_TBSimulation* sim, float timestep) {
   heldPoints.clear(), heldRings.clear();
+  const float unit = sim->unitDistanceInWorldScale > 0 ? sim->unitDistanceInWorldScale : 1.0f;
+  const float slop = kHeldSlop * unit;
   // Slots above the highest in use hold no live contact, and a slot is filled afresh when a contact
   // takes it.
   for (int s = 0; s <= sim->maxContactIndex && s < sim->maxCollisions; s++) sim->contact[s].flags &= ~BSIMCONTACT_HANDLED;
@@ -560,8 +566,13 @@ void GatherHeldRings(_TBSimulation* sim, float timestep) {
     ring.start = c;
     ring.first = (int)heldPoints.size();
     bSimulationHeldPairOf(sim, c, &ring.pair);
+    ring.sides = bheld::SidesOf(&ring.pair);
     ring.factor = 1.0f / (float)(c->noofSimultaneousContacts > 0 ? c->noofSimultaneousContacts : 1);
     ring.share = ring.measured = ring.friction = NAN;
+    // Where neither side is a mesh (whose faces carry materials of their own) the contact's friction
+    // coefficient is the pair's, as the bodies' materials give it.
+    if (!IsMesh(c->body1) && !IsMesh(c->body2))
+      ring.friction = (sim->flags & 0x80) ? 0.0f : ring.pair.friction > 0 ? ring.pair.friction : 0.0f;
     ring.stopped = bmotion::Splat(0.0f);
     _TBSimulationContact* k = c;
     do {
@@ -573,7 +584,11 @@ void GatherHeldRings(_TBSimulation* sim, float timestep) {
       p.response = NAN;
       const float force = k->lastConstraintForce;
       p.forceLoad = (force > 0 ? force : 0.0f) * timestep;
-      p.gap = k->separation > 0 ? PointGap(k) : 0.0f;
+      const float gap = k->separation > 0 ? PointGap(k) : 0.0f;
+      // Held contacts ask for no parting speed: the push-out takes back what they sink. One standing
+      // off by more than the slop may close at the speed that closes its gap (within the slop a point
+      // counts as touching, as it counts as resting within the slop of depth).
+      p.target = gap > slop ? -gap / timestep : 0.0f;
       heldPoints.push_back(p);
       k = k->next;
     } while (k && k != c);
@@ -591,7 +606,8 @@ bmotion::Lanes PairVelocity(const TBHeldPair& pair) {
 }
 
 float ResponseOf(const HeldRing& ring, HeldPoint& p) {
-  if (isnan(p.response)) p.response = bSimulationHeldPairResponse(&ring.pair, p.r1, p.r2, p.contact->collision.normal);
+  if (isnan(p.response))
+    p.response = bheld::PointResponse(ring.sides.y1, ring.sides.y2, p.r1, p.r2, p.contact->collision.normal);
   return p.response;
 }
 
@@ -649,43 +665,39 @@ float RingLoad(const HeldRing& ring) {
 
 /// One impulse pass over the held rings where the world's own contact response answers: each ring
 /// answers its approaching contacts with 1 / (its size) each (a point standing off the other body by
-/// more than the slop answers only what closes faster than it can close its gap within the step, of
-/// `timestep`, so that a tilted box's raised corner comes down instead of being held in the air); with
+/// more than the slop answers only what closes faster than it can close its gap within the step, its
+/// HeldPoint target, so that a tilted box's raised corner comes down instead of being held in the air); with
 /// `measure` its relative velocities are taken anew, all of them before any of its answers, so that the
 /// ring's shares add up to the whole closing speed the bodies have now, and each point answers with
 /// MeasuredShare. The normal impulses are
 /// kept on the contacts and the ring's points then get friction within their share of the ring's load
 /// over the step. Returns whether any contact was answered a closing speed above the world's settled
 /// speed, or moved by friction by more than that.
-bool HeldImpulsePass(_TBSimulation* sim, bool measure, float timestep) {
+bool HeldImpulsePass(_TBSimulation* sim, bool measure) {
   const float settled = fmaxf(kContactSettledSpeed, sim->minSpeed);
-  const float unit = sim->unitDistanceInWorldScale > 0 ? sim->unitDistanceInWorldScale : 1.0f;
-  const float slop = kHeldSlop * unit;
   const float closingFloor = measure ? -settled : 0.0f;
   bool answered = false;
   for (HeldRing& ring : heldRings) {
     HeldPoint* points = &heldPoints[(size_t)ring.first];
     const bmotion::Lanes before = PairVelocity(ring.pair);
     if (measure)
-      for (int i = 0; i < ring.count; i++) bheld::ContactVelocity(points[i].contact->relativeVelocity, sim, points[i].contact);
+      for (int i = 0; i < ring.count; i++)
+        bheld::ContactVelocityAt(points[i].contact->relativeVelocity, sim, points[i].contact, points[i].r1, points[i].r2);
     // Until the ring's first answer its measured speeds are the bodies' speeds now.
     bool fresh = measure;
     for (int i = 0; i < ring.count; i++) {
       HeldPoint& p = points[i];
       _TBSimulationContact* k = p.contact;
       const float* n = k->collision.normal;
-      // Held contacts ask for no parting speed: the push-out takes back what they sink. One standing
-      // off by more than the slop may close at the speed that closes its gap (within the slop a point
-      // counts as touching, as it counts as resting within the slop of depth).
-      const float target = p.gap > slop ? -p.gap / timestep : 0.0f;
+      const float target = p.target;
       const float vn = Dot(k->relativeVelocity, n);
       if (!(vn - target < closingFloor)) continue;
       float kept[4];
       Copy4(kept, k->relativeVelocity);
       AddScaled(k->relativeVelocity, k->relativeVelocity, n, -target);
-      const float closing = fresh ? -Dot(kept, n) : bheld::ClosingSpeed(sim, k);
-      bheld::PointAnswer(sim, &ring.pair, k, p.r1, p.r2, measure ? MeasuredShare(ring) : ring.factor);
-      k->lastConstraintImpulse += bheld::NormalImpulseFrom(sim, k, closing, ResponseOf(ring, p));
+      const float closing = fresh ? -Dot(kept, n) : bheld::ClosingSpeedAt(sim, k, p.r1, p.r2);
+      bheld::PointAnswer(sim, ring.sides, k, p.r1, p.r2, measure ? MeasuredShare(ring) : ring.factor);
+      k->lastConstraintImpulse += bheld::NormalImpulseAt(sim, k, p.r1, p.r2, closing, ResponseOf(ring, p));
       fresh = false;
       Copy4(k->relativeVelocity, kept);
       if (vn - target < -settled) answered = true;
@@ -696,7 +708,7 @@ bool HeldImpulsePass(_TBSimulation* sim, bool measure, float timestep) {
     if (limit > 0)
       for (int i = 0; i < ring.count; i++) {
         HeldPoint& p = points[i];
-        if (bheld::PointFriction(sim, &ring.pair, p.contact, p.r1, p.r2, limit) > settled) answered = true;
+        if (bheld::PointFriction(sim, ring.sides, p.contact, p.r1, p.r2, limit) > settled) answered = true;
       }
     ring.stopped += PairVelocity(ring.pair) - before;
   }
@@ -955,9 +967,9 @@ void bCheckContacts(_TBSimulation* sim, float timestep) {
   const bool measured = held && sim->contactResponse == bSimulationSimpleContactResponse;
   if (measured) {
     GatherHeldRings(sim, timestep);
-    if (HeldImpulsePass(sim, false, timestep))
+    if (HeldImpulsePass(sim, false))
       for (int pass = 1; pass < kContactImpulsePasses; pass++)
-        if (!HeldImpulsePass(sim, true, timestep)) break;
+        if (!HeldImpulsePass(sim, true)) break;
   } else {
     if (ContactImpulsePass(sim, false, held, timestep) || !held)
       for (int pass = 1; pass < kContactImpulsePasses; pass++)

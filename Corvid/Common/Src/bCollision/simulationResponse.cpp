@@ -70,8 +70,6 @@ bool Yields(const _TBBody* b) {
   return b && (b->flags & BBODYFLAG_MOVABLE) && !(b->flags & BBODYFLAG_KINEMATIC) && !(b->state & BBODYSTATE_DISABLED);
 }
 
-using bheld::PointResponse;
-
 }  // namespace
 
 void bGetRelativeVelocity(float* out, _TBSimulation* sim, _TBBody* body1, _TBBody* body2, const float* point,
@@ -280,7 +278,7 @@ float bSimulationContactNormalResponse(_TBSimulationContact* c) {
   float r1[4], r2[4];
   Sub(r1, c->collision.impact, c->body1->position);
   Sub(r2, c->collision.impact, c->body2->position);
-  return PointResponse(y1, y2, r1, r2, c->collision.normal);
+  return bheld::PointResponse(bheld::SideOf(y1), bheld::SideOf(y2), r1, r2, c->collision.normal);
 }
 
 float bSimulationContactNormalImpulseFrom(_TBSimulation* sim, _TBSimulationContact* c, float closingBefore,
@@ -302,17 +300,17 @@ void bSimulationHeldPairOf(_TBSimulation* sim, _TBSimulationContact* c, TBHeldPa
 }
 
 float bSimulationHeldPairResponse(const TBHeldPair* pair, const float* r1, const float* r2, const float* u) {
-  return PointResponse(pair->y1, pair->y2, r1, r2, u);
+  return bheld::PointResponse(bheld::SideOf(pair->y1), bheld::SideOf(pair->y2), r1, r2, u);
 }
 
 void bSimulationHeldPointResponse(_TBSimulation* sim, const TBHeldPair* pair, _TBSimulationContact* c,
                                   const float* r1, const float* r2, float factor) {
-  bheld::PointAnswer(sim, pair, c, r1, r2, factor);
+  bheld::PointAnswer(sim, bheld::SidesOf(pair), c, r1, r2, factor);
 }
 
 float bSimulationHeldPointFriction(_TBSimulation* sim, const TBHeldPair* pair, _TBSimulationContact* c,
                                    const float* r1, const float* r2, float limit) {
-  return bheld::PointFriction(sim, pair, c, r1, r2, limit);
+  return bheld::PointFriction(sim, bheld::SidesOf(pair), c, r1, r2, limit);
 }
 
 bool bSimulationHeldContactShares(_TBSimulationContact* c, float* share1, float* share2, float* inverseMass) {
