@@ -1,7 +1,7 @@
 // The engine heap: one region taken from the arena at start-up, a first-fit allocator with 64-byte
-// block headers, an address-ordered free list with eager coalescing, bottom or top search by request
-// size, named heap groups and up to 64 bump-allocation pools. Every allocation carries a tag: size,
-// file name (or group), line and 16-bit flags.
+// block headers in an address-ordered ring, an address-ordered free list with eager coalescing,
+// bottom or top search by request size, named heap groups and up to 64 bump-allocation pools. Every
+// allocation carries a tag: size, file name (or group), line and 16-bit flags.
 #pragma once
 #include "bKernel/bPtr32.h"
 #include "bKernel/bTypes.h"
@@ -18,7 +18,7 @@ struct _TBHeapBlock {
   s16 used;
   u16 flags;
   u32 pad0;
-  TBPtr32<_TBHeapBlock> typeNext, typePrev;  // free list or used list
+  TBPtr32<_TBHeapBlock> typeNext, typePrev;  // free list; 0 in a block in use
   TBPtr32<_TBHeapBlock> next, prev;          // all blocks in address order (circular); next is null
                                              // for a block of the platform allocator
   TBPtr32<const char> group;
@@ -62,6 +62,8 @@ struct _TBHeap {
   int forceUseSystemHeap, forceStandardMallocFree;
   int blocksFree;
   _TBHeapBlock* rootBlock;
+  // The free list's head, and the used list's, which stays empty: the blocks in use are the address
+  // ring's blocks whose `used` is set, in ascending address order.
   _TBHeapBlock usedRoot, freeRoot;
   _TBHeapGroupStack groupStack;
   int enablePooling;
@@ -127,7 +129,8 @@ void* bkHeapRealloc(void* ptr, unsigned int newSize);
 /// unaligned block); 0 for a pointer that is no block in use.
 unsigned int bkHeapBlockSize(void* ptr);
 unsigned int bkHeapGetBlockSize(void* ptr);
-/// 1 if ptr's block is in the used list, -1 if in the free list, 0 otherwise.
+/// 1 if ptr's block is one of the heap's blocks in use, -1 if one of its free blocks, 0 otherwise
+/// (also for a stale header left inside another block). Walks the blocks below ptr's.
 int bkIsHeapBlock(void* ptr);
 /// Free bytes in all; with largestFreeBlock, also the largest free block's data size (or 0).
 int bkHeapFreeSpace(int* largestFreeBlock = nullptr);

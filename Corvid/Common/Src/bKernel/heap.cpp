@@ -1,7 +1,10 @@
 // The engine heap: a first-fit allocator over one region of the arena. Blocks are a 64-byte header
-// and their data, linked in address order (circular) and in either the free list or the used list,
-// both kept in ascending address order. Small requests are searched from the bottom, large ones
-// from the top. Bump pools carve allocations without headers from one block.
+// and their data, linked in address order (circular); the free blocks are also linked in the free
+// list, in ascending address order. The blocks in use are the address ring's blocks with `used` set:
+// walking the ring and skipping the free ones gives them in ascending address order, so a block in
+// use keeps no list links of its own (its typeNext and typePrev are 0) and allocating or freeing one
+// never writes the headers of the other blocks in use. Small requests are searched from the bottom,
+// large ones from the top. Bump pools carve allocations without headers from one block.
 #include "bKernel/heap.h"
 
 #include <assert.h>
@@ -550,7 +553,8 @@ void* PoolAlloc(_TBHeapPool* pool, u32 rounded, u32 requested, u32 alignment) {
 
 // --- blocks --------------------------------------------------------------------------------------
 
-// Takes need bytes from the free block b: all of it, or its bottom or top part.
+// Takes need bytes from the free block b: all of it, or its bottom or top part. The block returned
+// is out of the free list, with its list links 0.
 BHEAP_HOT _TBHeapBlock* TakeFoundBlock(_TBHeapBlock* b, u32 need, bool fromTop) {
   // Split only when the rest makes a block of at least 96 bytes; the free part's other neighbour is
   // in use already, since no two free blocks are neighbours.
@@ -569,6 +573,8 @@ BHEAP_HOT _TBHeapBlock* TakeFoundBlock(_TBHeapBlock* b, u32 need, bool fromTop) 
   _TBHeapBlock* rest = (_TBHeapBlock*)((u8*)b + need);
   MoveFree(b, rest, b->size - need, b);
   b->size = need;
+  Set(b->typeNext, nullptr);
+  Set(b->typePrev, nullptr);
   return b;
 }
 
@@ -587,20 +593,6 @@ BHEAP_HOT _TBHeapBlock* TakeFreeBlock(u32 need, bool fromTop) {
     return taken;
   }
   return TakeFoundBlock(b, need, fromTop);
-}
-
-// The used list stays in ascending address order: a block from the top goes before its address
-// successor, one from the bottom after its address predecessor (both are in use).
-BHEAP_HOT void UsedListInsert(_TBHeapBlock* b, bool fromTop) {
-  _TBHeapBlock* root = &bHeap.usedRoot;
-  if (b == bHeap.rootBlock) {
-    TypeInsertAfter(root, b);
-  } else if (fromTop) {
-    _TBHeapBlock* succ = Get(b->next);
-    TypeInsertAfter(succ == bHeap.rootBlock ? Get(root->typePrev) : Get(succ->typePrev), b);
-  } else {
-    TypeInsertAfter(Get(b->prev), b);
-  }
 }
 
 BHEAP_HOT void* BlockAllocLocked(u32 rounded, u32 requested, u32 alignment, const char* group, const char* file,
@@ -622,7 +614,6 @@ BHEAP_HOT void* BlockAllocLocked(u32 rounded, u32 requested, u32 alignment, cons
   Set(b->group, group);
   b->requested = requested;
   b->alignment = alignment;
-  UsedListInsert(b, fromTop);
   b->marker = BHEAP_BLOCK_MARKER;
 
   u8* data = BlockData(b);
@@ -634,7 +625,6 @@ BHEAP_HOT void* BlockAllocLocked(u32 rounded, u32 requested, u32 alignment, cons
 BHEAP_HOT void BlockFreeLocked(_TBHeapBlock* b) {
   bHeap.totalAllocated -= (int)b->size;
   --bHeap.blocksAllocated;
-  TypeUnlink(b);
   b->used = 0;
   HeapPoison((u8*)b + kHeaderSize, b->size - kHeaderSize);
 
@@ -807,6 +797,7 @@ BHEAP_INTERNAL void bkHeapReset() {
   Set(freeRoot->typePrev, root);
   Set(root->typeNext, freeRoot);
   Set(root->typePrev, freeRoot);
+  // The blocks in use are the ring's own: their list head stays empty.
   Set(usedRoot->typeNext, usedRoot);
   Set(usedRoot->typePrev, usedRoot);
   IndexReset();
@@ -836,16 +827,22 @@ BHEAP_INTERNAL void bkHeapReset() {
 BHEAP_INTERNAL void bkHeapReportLeaks() {
   if (bHeap.heapSize == 0) return;
   const bool held = Lock();
-  for (_TBHeapBlock* b = Get(bHeap.usedRoot.typeNext); b != &bHeap.usedRoot; b = Get(b->typeNext)) {
-    const u8* data = BlockData(b);
-    char text[33];
-    bkDataToSafeString(data, b->requested < 32 ? (int)b->requested : 32, text, (int)sizeof text);
-    const char* kind = (b->flags & BALLOCFLAG_MALLOC) ? "Malloc" : (b->flags & BALLOCFLAG_NEW) ? "New" : "";
-    const unsigned module = b->flags & 0xFF;
-    const char* group = Get(b->group);
-    bkPrintf("\n%s 0x%08X, %8d bytes [%s %s in %s] '%s'\n", "", PL_ADDR32(data), (int)(b->size - kHeaderSize),
-             group ? group : "", kind, module < EBMODULEIDS ? moduleNames[module] : "Unknown", text);
-  }
+  // The blocks in use in ascending address order: the ring from the lowest block, the free ones skipped.
+  _TBHeapBlock* const root = bHeap.rootBlock;
+  _TBHeapBlock* b = root;
+  do {
+    if (b->used) {
+      const u8* data = BlockData(b);
+      char text[33];
+      bkDataToSafeString(data, b->requested < 32 ? (int)b->requested : 32, text, (int)sizeof text);
+      const char* kind = (b->flags & BALLOCFLAG_MALLOC) ? "Malloc" : (b->flags & BALLOCFLAG_NEW) ? "New" : "";
+      const unsigned module = b->flags & 0xFF;
+      const char* group = Get(b->group);
+      bkPrintf("\n%s 0x%08X, %8d bytes [%s %s in %s] '%s'\n", "", PL_ADDR32(data), (int)(b->size - kHeaderSize),
+               group ? group : "", kind, module < EBMODULEIDS ? moduleNames[module] : "Unknown", text);
+    }
+    b = Get(b->next);
+  } while (b != root);
   Unlock(held);
 }
 
@@ -1020,12 +1017,18 @@ BHEAP_INTERNAL int bkIsHeapBlock(void* ptr) {
   if (!ptr || !InRegion(ptr)) return 0;
   const bool held = Lock();
   int result = 0;
-  _TBHeapBlock* b = FindBlock(ptr);
-  if (b) {
-    for (_TBHeapBlock* n = Get(bHeap.usedRoot.typeNext); n != &bHeap.usedRoot && !result; n = Get(n->typeNext))
-      if (n == b) result = 1;
-    for (_TBHeapBlock* n = Get(bHeap.freeRoot.typeNext); n != &bHeap.freeRoot && !result; n = Get(n->typeNext))
-      if (n == b) result = -1;
+  // A header that looks whole may still be a stale one: inside a block that was merged into a free
+  // one or reused since, or left behind by a reset or a restart of the heap, with links that agree
+  // with its stale neighbours. Only a block of the address ring itself counts: the ring is walked from
+  // the lowest block up to the header's place.
+  if (_TBHeapBlock* b = FindBlock(ptr)) {
+    _TBHeapBlock* const root = bHeap.rootBlock;
+    _TBHeapBlock* n = root;
+    while (n < b) {
+      n = Get(n->next);
+      if (n == root) break;
+    }
+    if (n == b) result = b->used ? 1 : -1;
   }
   Unlock(held);
   return result;
