@@ -83,7 +83,7 @@ extern _TBHeap bHeap;
 /// in. About 100 KB, whatever the region's size.
 struct _TBHeapFreeIndex {
   u32 chunkShift;  // a chunk is 1 << chunkShift bytes
-  u32 leaves;      // chunks in the tree below: a power of two, at least the region's chunks
+  u32 leaves;      // chunks in the tree below: BHEAP_INDEX_CHUNKS, whatever the region's chunks
   // Per chunk: the lowest free block with its header there (a 32-bit address), 0 for none.
   u32 first[BHEAP_INDEX_CHUNKS];
   // A tree of maxima, the root at 1, chunk c's leaf at leaves + c, node i over 2i and 2i + 1: no

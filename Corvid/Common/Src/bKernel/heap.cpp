@@ -184,22 +184,25 @@ BHEAP_INTERNAL inline _TBHeapBlock* Node(u32 addr) { return (_TBHeapBlock*)(uint
 inline u32 Addr(const _TBHeapBlock* b) { return (u32)(uintptr_t)b; }
 inline u32 Max(u32 a, u32 b) { return a > b ? a : b; }
 
+// The tree always has BHEAP_INDEX_CHUNKS leaves, so a search goes down a fixed number of levels; a
+// region of fewer chunks leaves the rest at size 0.
+constexpr u32 kIndexLevels = 13;
+constexpr u32 kLeaves = BHEAP_INDEX_CHUNKS;
+static_assert((1u << kIndexLevels) == BHEAP_INDEX_CHUNKS, "the tree's levels cover its leaves");
+
 inline u32 ChunkOf(const _TBHeapBlock* b) {
   return (u32)(((const u8*)b - bHeap.heapBase) >> bHeapFreeIndex.chunkShift);
 }
 
 // Empties the index and sizes its chunks for the region: the smallest chunks (at least 256 bytes)
-// of which the region needs no more than the index holds.
+// of which the region needs no more than the index holds. The tree keeps all its leaves.
 void IndexReset() {
   _TBHeapFreeIndex& ix = bHeapFreeIndex;
   const u64 size = (u64)(u32)bHeap.heapSize;
   u32 shift = 8;
   while (((size + ((u64)1 << shift) - 1) >> shift) > BHEAP_INDEX_CHUNKS) ++shift;
-  const u32 chunks = (u32)((size + ((u64)1 << shift) - 1) >> shift);
-  u32 leaves = 1;
-  while (leaves < chunks) leaves <<= 1;
   ix.chunkShift = shift;
-  ix.leaves = leaves;
+  ix.leaves = kLeaves;
   memset(ix.first, 0, sizeof ix.first);
   memset(ix.bound, 0, sizeof ix.bound);
   memset(ix.chunkBits, 0, sizeof ix.chunkBits);
@@ -209,7 +212,7 @@ void IndexReset() {
 // Raises the sizes above chunk c to at least size.
 inline void IndexRaise(u32 c, u32 size) {
   u32* const bound = bHeapFreeIndex.bound;
-  for (u32 i = bHeapFreeIndex.leaves + c; i && bound[i] < size; i >>= 1) bound[i] = size;
+  for (u32 i = kLeaves + c; i && bound[i] < size; i >>= 1) bound[i] = size;
 }
 
 // Puts chunk c's exact size in, from its blocks, and lowers the runs above it that it alone kept high.
@@ -220,7 +223,7 @@ BHEAP_INTERNAL __attribute__((noinline)) void IndexRefresh(u32 c) {
   for (_TBHeapBlock* b = Node(ix.first[c]); b && b != head && ChunkOf(b) == c; b = Get(b->typeNext))
     largest = Max(largest, b->size);
   u32* const bound = ix.bound;
-  u32 i = ix.leaves + c;
+  u32 i = kLeaves + c;
   if (bound[i] == largest) return;
   bound[i] = largest;
   for (i >>= 1; i; i >>= 1) {
@@ -299,17 +302,27 @@ BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, bool fromTop) {
   if (end != head && end->size >= need) return end;
   _TBHeapFreeIndex& ix = bHeapFreeIndex;
   u32* const bound = ix.bound;
-  const u32 leaves = ix.leaves;
+  const u32 leaves = kLeaves;
   if (bound[1] < need) return nullptr;
-  // Down to the nearest chunk whose size is large enough, towards the search's own end.
+  // Down to the nearest chunk whose size is large enough, towards the search's own end: from the root
+  // through every level of the tree, without a branch per level (which way a level goes is as good
+  // as random); the near child, and the far one when the near one is too small.
   const u32 nearSide = fromTop ? 1 : 0;
   u32 i = 1;
-  for (;;) {
-    // Without a branch per level: which way a level goes is as good as random.
-    while (i < leaves) {
-      i = 2 * i + nearSide;
-      i ^= (u32)(bound[i] < need);
+  if (fromTop) {
+#pragma GCC unroll 16
+    for (u32 level = 0; level < kIndexLevels; ++level) {
+      i = 2 * i + 1;
+      i -= (u32)(bound[i] < need);
     }
+  } else {
+#pragma GCC unroll 16
+    for (u32 level = 0; level < kIndexLevels; ++level) {
+      i = 2 * i;
+      i += (u32)(bound[i] < need);
+    }
+  }
+  for (;;) {
     const u32 c = i - leaves;
     _TBHeapBlock* found = nullptr;
     u32 largest = 0;
@@ -334,6 +347,11 @@ BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, bool fromTop) {
       i >>= 1;
       bound[i] = Max(bound[2 * i], bound[2 * i + 1]);
     }
+    // Down again from that run.
+    while (i < leaves) {
+      i = 2 * i + nearSide;
+      i ^= (u32)(bound[i] < need);
+    }
   }
 }
 
@@ -343,7 +361,7 @@ BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, bool fromTop) {
 BHEAP_INTERNAL u32 LargestFree() {
   _TBHeapFreeIndex& ix = bHeapFreeIndex;
   u32* const bound = ix.bound;
-  const u32 leaves = ix.leaves;
+  const u32 leaves = kLeaves;
   _TBHeapBlock* const head = &bHeap.freeRoot;
   while (bound[1]) {
     u32 i = 1;
