@@ -450,6 +450,38 @@ BHEAP_HOT void MoveFree(_TBHeapBlock* from, _TBHeapBlock* to, u32 size, _TBHeapB
   IndexRaise(c, size);
 }
 
+// The block b, just freed, absorbs its free successor s and takes s's place in the free list and the
+// index. b's own header is whole and leads back to its predecessor already, so only the fields that
+// change are written: no copy of s, no store to the predecessor.
+BHEAP_HOT void AbsorbSuccessorFreed(_TBHeapBlock* b, _TBHeapBlock* s) {
+  _TBHeapBlock* const typeNext = Get(s->typeNext);
+  _TBHeapBlock* const typePrev = Get(s->typePrev);
+  _TBHeapBlock* const next = Get(s->next);
+  const u32 fromOffset = s->offset, toOffset = b->offset;
+  const u32 size = b->size + s->size;
+  b->size = size;
+  b->requested = 0;
+  b->alignment = 0;
+  Set(b->typeNext, typeNext);
+  Set(b->typePrev, typePrev);
+  Set(typeNext->typePrev, b);
+  Set(typePrev->typeNext, b);
+  // With only the two blocks, next is b itself: the merged block becomes its own neighbour both ways.
+  Set(b->next, next);
+  Set(next->prev, b);
+  const u32 shift = bHeapFreeIndex.chunkShift;
+  const u32 c = toOffset >> shift;
+  if (fromOffset >> shift == c) {
+    // No free block lies between the two, so b is its chunk's lowest exactly when s was.
+    u32& first = bHeapFreeIndex.first[c];
+    if (first == Addr(s)) first = Addr(b);
+  } else {
+    ChunkUnlink(s, typeNext);
+    ChunkLink(Addr(b), c);
+  }
+  IndexRaise(c, size);
+}
+
 // Inserts a free block into the free list, which stays in ascending address order, and the index.
 // The index gives the place, the lowest free block above it, from its own dense words and that chunk's
 // free blocks; the headers of the blocks around it in memory, which a freed block's only free
@@ -658,8 +690,7 @@ BHEAP_HOT void BlockFreeLocked(_TBHeapBlock* b) {
     if (succFree) Absorb(pred, succ);
     IndexRaise(ChunkOf(pred), pred->size);
   } else if (succFree) {
-    // With only the two blocks, the predecessor is the successor, and the merged block its own.
-    MoveFree(succ, b, b->size + succ->size, pred == succ ? b : pred);
+    AbsorbSuccessorFreed(b, succ);
   } else {
     FreeListInsert(b);
   }
