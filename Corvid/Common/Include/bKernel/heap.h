@@ -88,7 +88,8 @@ struct _TBHeapFreeIndex {
   u32 first[BHEAP_INDEX_CHUNKS];
   // A tree of maxima, the root at 1, chunk c's leaf at leaves + c, node i over 2i and 2i + 1: no
   // free block of a node's chunks is larger than its size (a size may stay too high after a block
-  // shrinks or leaves; a search that finds so corrects it).
+  // shrinks or leaves; a search that finds so corrects it). bound[0], above the root, is the largest
+  // u32.
   u32 bound[2 * BHEAP_INDEX_CHUNKS];
   u64 chunkBits[BHEAP_INDEX_CHUNKS / 64];   // a bit per chunk that has a free block
   u64 wordBits[BHEAP_INDEX_CHUNKS / 4096];  // a bit per word of chunkBits that is not 0

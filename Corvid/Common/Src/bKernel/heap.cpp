@@ -205,6 +205,7 @@ void IndexReset() {
   ix.leaves = kLeaves;
   memset(ix.first, 0, sizeof ix.first);
   memset(ix.bound, 0, sizeof ix.bound);
+  ix.bound[0] = ~(u32)0;
   memset(ix.chunkBits, 0, sizeof ix.chunkBits);
   memset(ix.wordBits, 0, sizeof ix.wordBits);
 }
@@ -224,11 +225,17 @@ BHEAP_INTERNAL __attribute__((noinline)) void IndexRefresh(u32 c) {
     largest = Max(largest, b->size);
   u32* const bound = ix.bound;
   u32 i = kLeaves + c;
-  if (bound[i] == largest) return;
+  const u32 old = bound[i];
+  if (old == largest) return;
   bound[i] = largest;
-  for (i >>= 1; i; i >>= 1) {
-    const u32 m = Max(bound[2 * i], bound[2 * i + 1]);
-    if (bound[i] == m) break;
+  // A run whose other half is as large as the chunk's old size keeps its size, and so do the runs
+  // above it; below that, each run takes the larger of its halves. The root's other half is the size
+  // above it, the largest u32, so the climb ends there at the latest.
+  for (u32 m = largest;;) {
+    const u32 other = bound[i ^ 1];
+    if (other >= old) break;
+    m = Max(m, other);
+    i >>= 1;
     bound[i] = m;
   }
 }
