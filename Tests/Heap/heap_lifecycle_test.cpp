@@ -33,6 +33,98 @@ TEST_F(HeapTest, LeakReportListsEveryBlockStillInUse) {
             log);
 }
 
+// The report walks the blocks in ascending address order, whichever end of the heap each came from
+// and in whatever order they were taken.
+TEST_F(HeapTest, LeakReportListsBlocksFromBothEndsInAddressOrder) {
+  bkHeapSetLargeBlockThreshold(0);
+  char* top = (char*)bkHeapAlloc(3, "File", 0, 0x2006);
+  memcpy(top, "top", 3);
+  bkHeapSetLargeBlockThreshold(0x100000);
+  char* low = (char*)bkHeapAlloc(3, "File", 0, 0x2006);
+  memcpy(low, "low", 3);
+  char* gone = (char*)bkHeapAlloc(3, "File", 0, 0x2006);
+  char* mid = (char*)bkHeapAlloc(3, "File", 0, 0x2006);
+  memcpy(mid, "mid", 3);
+  bkHeapFree(gone);
+
+  testing::internal::CaptureStderr();
+  bkHeapReportLeaks();
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ("\n " + Hex(low) + ",       32 bytes [Default Malloc in bKernel] 'low'\n" + "\n " + Hex(mid) +
+                ",       32 bytes [Default Malloc in bKernel] 'mid'\n" + "\n " + Hex(top) +
+                ",       32 bytes [Default Malloc in bKernel] 'top'\n",
+            log);
+}
+
+// Only a block of the heap's own address ring counts: a header left inside another block, by a merge
+// or by a reset, is no block, even where its links still agree with the stale headers around it.
+TEST_F(HeapTest, IsHeapBlockAnswersOnlyForTheHeapsOwnBlocks) {
+  static u8 outside[64];
+  const struct {
+    const char* name;
+    u8* (*make)();
+    int expected;
+  } cases[] = {
+      {"a block in use", [] { return (u8*)bkHeapAlloc(100, "File", 0, 0x2001); }, 1},
+      {"an aligned block in use", [] { return (u8*)bkHeapAllocEx(100, "File", 0, 0x2001, "G", 256); }, 1},
+      {"a block from the top in use",
+       [] {
+         bkHeapSetLargeBlockThreshold(0);
+         return (u8*)bkHeapAlloc(100, "File", 0, 0x2001);
+       },
+       1},
+      {"a freed block between two in use",
+       [] {
+         bkHeapAlloc(100, "File", 0, 0x2001);
+         u8* b = (u8*)bkHeapAlloc(100, "File", 0, 0x2001);
+         bkHeapAlloc(100, "File", 0, 0x2001);
+         bkHeapFree(b);
+         return b;
+       },
+       -1},
+      {"a freed block merged into the free one below it",
+       [] {
+         bkHeapAlloc(100, "File", 0, 0x2001);
+         u8* b = (u8*)bkHeapAlloc(100, "File", 0, 0x2001);
+         u8* c = (u8*)bkHeapAlloc(100, "File", 0, 0x2001);
+         bkHeapAlloc(100, "File", 0, 0x2001);
+         bkHeapFree(b);
+         bkHeapFree(c);
+         return c;
+       },
+       0},
+      {"a block in use between two others in use when the heap was reset",
+       [] {
+         bkHeapAlloc(100, "File", 0, 0x2001);
+         bkHeapAlloc(100, "File", 0, 0x2001);
+         u8* b = (u8*)bkHeapAlloc(100, "File", 0, 0x2001);
+         bkHeapAlloc(100, "File", 0, 0x2001);
+         bkHeapReset();
+         return b;
+       },
+       0},
+      {"such a block once a new block in use covers it",
+       [] {
+         bkHeapAlloc(100, "File", 0, 0x2001);
+         bkHeapAlloc(100, "File", 0, 0x2001);
+         u8* b = (u8*)bkHeapAlloc(100, "File", 0, 0x2001);
+         bkHeapAlloc(100, "File", 0, 0x2001);
+         bkHeapReset();
+         bkHeapAlloc(1000, "File", 0, 0x2001);
+         return b;
+       },
+       0},
+      {"memory outside the heap", [] { return outside + 32; }, 0},
+  };
+  for (const auto& c : cases) {
+    bkHeapReset();
+    u8* p = c.make();
+    ASSERT_NE(nullptr, p) << c.name;
+    EXPECT_EQ(c.expected, bkIsHeapBlock(p)) << c.name;
+    EXPECT_HEAP_VALID() << c.name;
+  }
+}
+
 TEST_F(HeapTest, OutOfMemoryReturnsNullWithTheMessage) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(nullptr, bkHeapAlloc(kHeapSize, "Game.cpp", 42, 0x2001));

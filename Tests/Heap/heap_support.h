@@ -142,18 +142,18 @@ HEAPTEST_RAW inline std::string HeapProblems() {
   std::string tree = FreeIndexProblems();
   if (!tree.empty()) return tree;
 
-  // Used list: ascending addresses, only used blocks, all of them; statistics match.
-  n = 0;
-  prev = nullptr;
-  for (_TBHeapBlock* u = R(bHeap.usedRoot.typeNext); u != &bHeap.usedRoot; u = R(u->typeNext)) {
-    if (u->used != 1) return "a block in the used list is not marked used";
-    if (R(R(u->typeNext)->typePrev) != u) return "used list links disagree";
-    if (prev && prev >= u) return "used list is not in ascending address order";
-    prev = u;
-    ++n;
-  }
-  if (n != usedBlocks) return "used list does not hold every used block";
-  if (n != bHeap.blocksAllocated) return "blocksAllocated does not count the used blocks";
+  // The blocks in use are the ring's blocks with `used` set: each is marked 1 and keeps no list links,
+  // the used list's head stays empty, and the statistics count them.
+  b = root;
+  do {
+    if (b->used && b->used != 1) return "a block in use is not marked 1";
+    if (b->used && (R(b->typeNext) || R(b->typePrev))) return "a block in use has list links";
+    b = R(b->next);
+  } while (b != root);
+  if (bHeap.usedRoot.used != 1) return "the used list's head is not marked used";
+  if (R(bHeap.usedRoot.typeNext) != &bHeap.usedRoot || R(bHeap.usedRoot.typePrev) != &bHeap.usedRoot)
+    return "the used list's head is not empty";
+  if (usedBlocks != bHeap.blocksAllocated) return "blocksAllocated does not count the used blocks";
   if (usedBytes != (u64)bHeap.totalAllocated) return "totalAllocated is not the sum of the used blocks";
   return "";
 }

@@ -1,7 +1,7 @@
 // The engine heap: one region taken from the arena at start-up, a first-fit allocator with 64-byte
-// block headers, an address-ordered free list with eager coalescing, bottom or top search by request
-// size, named heap groups and up to 64 bump-allocation pools. Every allocation carries a tag: size,
-// file name (or group), line and 16-bit flags.
+// block headers in an address-ordered ring, an address-ordered free list with eager coalescing,
+// bottom or top search by request size, named heap groups and up to 64 bump-allocation pools. Every
+// allocation carries a tag: size, file name (or group), line and 16-bit flags.
 #pragma once
 #include "bKernel/bPtr32.h"
 #include "bKernel/bTypes.h"
@@ -18,7 +18,7 @@ struct _TBHeapBlock {
   s16 used;
   u16 flags;
   u32 pad0;
-  TBPtr32<_TBHeapBlock> typeNext, typePrev;  // free list or used list
+  TBPtr32<_TBHeapBlock> typeNext, typePrev;  // free list; 0 in a block in use
   TBPtr32<_TBHeapBlock> next, prev;          // all blocks in address order (circular); next is null
                                              // for a block of the platform allocator
   TBPtr32<const char> group;
@@ -62,6 +62,8 @@ struct _TBHeap {
   int forceUseSystemHeap, forceStandardMallocFree;
   int blocksFree;
   _TBHeapBlock* rootBlock;
+  // The free list's head, and the used list's, which stays empty: the blocks in use are the address
+  // ring's blocks whose `used` is set, in ascending address order.
   _TBHeapBlock usedRoot, freeRoot;
   _TBHeapGroupStack groupStack;
   int enablePooling;
@@ -81,12 +83,13 @@ extern _TBHeap bHeap;
 /// in. About 100 KB, whatever the region's size.
 struct _TBHeapFreeIndex {
   u32 chunkShift;  // a chunk is 1 << chunkShift bytes
-  u32 leaves;      // chunks in the tree below: a power of two, at least the region's chunks
+  u32 leaves;      // chunks in the tree below: BHEAP_INDEX_CHUNKS, whatever the region's chunks
   // Per chunk: the lowest free block with its header there (a 32-bit address), 0 for none.
   u32 first[BHEAP_INDEX_CHUNKS];
   // A tree of maxima, the root at 1, chunk c's leaf at leaves + c, node i over 2i and 2i + 1: no
   // free block of a node's chunks is larger than its size (a size may stay too high after a block
-  // shrinks or leaves; a search that finds so corrects it).
+  // shrinks or leaves; a search that finds so corrects it). bound[0], above the root, is the largest
+  // u32.
   u32 bound[2 * BHEAP_INDEX_CHUNKS];
   u64 chunkBits[BHEAP_INDEX_CHUNKS / 64];   // a bit per chunk that has a free block
   u64 wordBits[BHEAP_INDEX_CHUNKS / 4096];  // a bit per word of chunkBits that is not 0
@@ -127,7 +130,8 @@ void* bkHeapRealloc(void* ptr, unsigned int newSize);
 /// unaligned block); 0 for a pointer that is no block in use.
 unsigned int bkHeapBlockSize(void* ptr);
 unsigned int bkHeapGetBlockSize(void* ptr);
-/// 1 if ptr's block is in the used list, -1 if in the free list, 0 otherwise.
+/// 1 if ptr's block is one of the heap's blocks in use, -1 if one of its free blocks, 0 otherwise
+/// (also for a stale header left inside another block). Walks the blocks below ptr's.
 int bkIsHeapBlock(void* ptr);
 /// Free bytes in all; with largestFreeBlock, also the largest free block's data size (or 0).
 int bkHeapFreeSpace(int* largestFreeBlock = nullptr);

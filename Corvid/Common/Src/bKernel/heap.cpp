@@ -1,7 +1,10 @@
 // The engine heap: a first-fit allocator over one region of the arena. Blocks are a 64-byte header
-// and their data, linked in address order (circular) and in either the free list or the used list,
-// both kept in ascending address order. Small requests are searched from the bottom, large ones
-// from the top. Bump pools carve allocations without headers from one block.
+// and their data, linked in address order (circular); the free blocks are also linked in the free
+// list, in ascending address order. The blocks in use are the address ring's blocks with `used` set:
+// walking the ring and skipping the free ones gives them in ascending address order, so a block in
+// use keeps no list links of its own (its typeNext and typePrev are 0) and allocating or freeing one
+// never writes the headers of the other blocks in use. Small requests are searched from the bottom,
+// large ones from the top. Bump pools carve allocations without headers from one block.
 #include "bKernel/heap.h"
 
 #include <assert.h>
@@ -181,24 +184,28 @@ BHEAP_INTERNAL inline _TBHeapBlock* Node(u32 addr) { return (_TBHeapBlock*)(uint
 inline u32 Addr(const _TBHeapBlock* b) { return (u32)(uintptr_t)b; }
 inline u32 Max(u32 a, u32 b) { return a > b ? a : b; }
 
+// The tree always has BHEAP_INDEX_CHUNKS leaves, so a search goes down a fixed number of levels; a
+// region of fewer chunks leaves the rest at size 0.
+constexpr u32 kIndexLevels = 13;
+constexpr u32 kLeaves = BHEAP_INDEX_CHUNKS;
+static_assert((1u << kIndexLevels) == BHEAP_INDEX_CHUNKS, "the tree's levels cover its leaves");
+
 inline u32 ChunkOf(const _TBHeapBlock* b) {
   return (u32)(((const u8*)b - bHeap.heapBase) >> bHeapFreeIndex.chunkShift);
 }
 
 // Empties the index and sizes its chunks for the region: the smallest chunks (at least 256 bytes)
-// of which the region needs no more than the index holds.
+// of which the region needs no more than the index holds. The tree keeps all its leaves.
 void IndexReset() {
   _TBHeapFreeIndex& ix = bHeapFreeIndex;
   const u64 size = (u64)(u32)bHeap.heapSize;
   u32 shift = 8;
   while (((size + ((u64)1 << shift) - 1) >> shift) > BHEAP_INDEX_CHUNKS) ++shift;
-  const u32 chunks = (u32)((size + ((u64)1 << shift) - 1) >> shift);
-  u32 leaves = 1;
-  while (leaves < chunks) leaves <<= 1;
   ix.chunkShift = shift;
-  ix.leaves = leaves;
+  ix.leaves = kLeaves;
   memset(ix.first, 0, sizeof ix.first);
   memset(ix.bound, 0, sizeof ix.bound);
+  ix.bound[0] = ~(u32)0;
   memset(ix.chunkBits, 0, sizeof ix.chunkBits);
   memset(ix.wordBits, 0, sizeof ix.wordBits);
 }
@@ -206,7 +213,7 @@ void IndexReset() {
 // Raises the sizes above chunk c to at least size.
 inline void IndexRaise(u32 c, u32 size) {
   u32* const bound = bHeapFreeIndex.bound;
-  for (u32 i = bHeapFreeIndex.leaves + c; i && bound[i] < size; i >>= 1) bound[i] = size;
+  for (u32 i = kLeaves + c; i && bound[i] < size; i >>= 1) bound[i] = size;
 }
 
 // Puts chunk c's exact size in, from its blocks, and lowers the runs above it that it alone kept high.
@@ -217,12 +224,18 @@ BHEAP_INTERNAL __attribute__((noinline)) void IndexRefresh(u32 c) {
   for (_TBHeapBlock* b = Node(ix.first[c]); b && b != head && ChunkOf(b) == c; b = Get(b->typeNext))
     largest = Max(largest, b->size);
   u32* const bound = ix.bound;
-  u32 i = ix.leaves + c;
-  if (bound[i] == largest) return;
+  u32 i = kLeaves + c;
+  const u32 old = bound[i];
+  if (old == largest) return;
   bound[i] = largest;
-  for (i >>= 1; i; i >>= 1) {
-    const u32 m = Max(bound[2 * i], bound[2 * i + 1]);
-    if (bound[i] == m) break;
+  // A run whose other half is as large as the chunk's old size keeps its size, and so do the runs
+  // above it; below that, each run takes the larger of its halves. The root's other half is the size
+  // above it, the largest u32, so the climb ends there at the latest.
+  for (u32 m = largest;;) {
+    const u32 other = bound[i ^ 1];
+    if (other >= old) break;
+    m = Max(m, other);
+    i >>= 1;
     bound[i] = m;
   }
 }
@@ -296,17 +309,27 @@ BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, bool fromTop) {
   if (end != head && end->size >= need) return end;
   _TBHeapFreeIndex& ix = bHeapFreeIndex;
   u32* const bound = ix.bound;
-  const u32 leaves = ix.leaves;
+  const u32 leaves = kLeaves;
   if (bound[1] < need) return nullptr;
-  // Down to the nearest chunk whose size is large enough, towards the search's own end.
+  // Down to the nearest chunk whose size is large enough, towards the search's own end: from the root
+  // through every level of the tree, without a branch per level (which way a level goes is as good
+  // as random); the near child, and the far one when the near one is too small.
   const u32 nearSide = fromTop ? 1 : 0;
   u32 i = 1;
-  for (;;) {
-    // Without a branch per level: which way a level goes is as good as random.
-    while (i < leaves) {
-      i = 2 * i + nearSide;
-      i ^= (u32)(bound[i] < need);
+  if (fromTop) {
+#pragma GCC unroll 16
+    for (u32 level = 0; level < kIndexLevels; ++level) {
+      i = 2 * i + 1;
+      i -= (u32)(bound[i] < need);
     }
+  } else {
+#pragma GCC unroll 16
+    for (u32 level = 0; level < kIndexLevels; ++level) {
+      i = 2 * i;
+      i += (u32)(bound[i] < need);
+    }
+  }
+  for (;;) {
     const u32 c = i - leaves;
     _TBHeapBlock* found = nullptr;
     u32 largest = 0;
@@ -331,6 +354,11 @@ BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, bool fromTop) {
       i >>= 1;
       bound[i] = Max(bound[2 * i], bound[2 * i + 1]);
     }
+    // Down again from that run.
+    while (i < leaves) {
+      i = 2 * i + nearSide;
+      i ^= (u32)(bound[i] < need);
+    }
   }
 }
 
@@ -340,7 +368,7 @@ BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, bool fromTop) {
 BHEAP_INTERNAL u32 LargestFree() {
   _TBHeapFreeIndex& ix = bHeapFreeIndex;
   u32* const bound = ix.bound;
-  const u32 leaves = ix.leaves;
+  const u32 leaves = kLeaves;
   _TBHeapBlock* const head = &bHeap.freeRoot;
   while (bound[1]) {
     u32 i = 1;
@@ -425,6 +453,38 @@ BHEAP_HOT void MoveFree(_TBHeapBlock* from, _TBHeapBlock* to, u32 size, _TBHeapB
   } else {
     ChunkUnlink(from, typeNext);
     ChunkLink(Addr(to), c);
+  }
+  IndexRaise(c, size);
+}
+
+// The block b, just freed, absorbs its free successor s and takes s's place in the free list and the
+// index. b's own header is whole and leads back to its predecessor already, so only the fields that
+// change are written: no copy of s, no store to the predecessor.
+BHEAP_HOT void AbsorbSuccessorFreed(_TBHeapBlock* b, _TBHeapBlock* s) {
+  _TBHeapBlock* const typeNext = Get(s->typeNext);
+  _TBHeapBlock* const typePrev = Get(s->typePrev);
+  _TBHeapBlock* const next = Get(s->next);
+  const u32 fromOffset = s->offset, toOffset = b->offset;
+  const u32 size = b->size + s->size;
+  b->size = size;
+  b->requested = 0;
+  b->alignment = 0;
+  Set(b->typeNext, typeNext);
+  Set(b->typePrev, typePrev);
+  Set(typeNext->typePrev, b);
+  Set(typePrev->typeNext, b);
+  // With only the two blocks, next is b itself: the merged block becomes its own neighbour both ways.
+  Set(b->next, next);
+  Set(next->prev, b);
+  const u32 shift = bHeapFreeIndex.chunkShift;
+  const u32 c = toOffset >> shift;
+  if (fromOffset >> shift == c) {
+    // No free block lies between the two, so b is its chunk's lowest exactly when s was.
+    u32& first = bHeapFreeIndex.first[c];
+    if (first == Addr(s)) first = Addr(b);
+  } else {
+    ChunkUnlink(s, typeNext);
+    ChunkLink(Addr(b), c);
   }
   IndexRaise(c, size);
 }
@@ -550,7 +610,8 @@ void* PoolAlloc(_TBHeapPool* pool, u32 rounded, u32 requested, u32 alignment) {
 
 // --- blocks --------------------------------------------------------------------------------------
 
-// Takes need bytes from the free block b: all of it, or its bottom or top part.
+// Takes need bytes from the free block b: all of it, or its bottom or top part. The block returned
+// is out of the free list, with its list links 0.
 BHEAP_HOT _TBHeapBlock* TakeFoundBlock(_TBHeapBlock* b, u32 need, bool fromTop) {
   // Split only when the rest makes a block of at least 96 bytes; the free part's other neighbour is
   // in use already, since no two free blocks are neighbours.
@@ -569,6 +630,8 @@ BHEAP_HOT _TBHeapBlock* TakeFoundBlock(_TBHeapBlock* b, u32 need, bool fromTop) 
   _TBHeapBlock* rest = (_TBHeapBlock*)((u8*)b + need);
   MoveFree(b, rest, b->size - need, b);
   b->size = need;
+  Set(b->typeNext, nullptr);
+  Set(b->typePrev, nullptr);
   return b;
 }
 
@@ -587,20 +650,6 @@ BHEAP_HOT _TBHeapBlock* TakeFreeBlock(u32 need, bool fromTop) {
     return taken;
   }
   return TakeFoundBlock(b, need, fromTop);
-}
-
-// The used list stays in ascending address order: a block from the top goes before its address
-// successor, one from the bottom after its address predecessor (both are in use).
-BHEAP_HOT void UsedListInsert(_TBHeapBlock* b, bool fromTop) {
-  _TBHeapBlock* root = &bHeap.usedRoot;
-  if (b == bHeap.rootBlock) {
-    TypeInsertAfter(root, b);
-  } else if (fromTop) {
-    _TBHeapBlock* succ = Get(b->next);
-    TypeInsertAfter(succ == bHeap.rootBlock ? Get(root->typePrev) : Get(succ->typePrev), b);
-  } else {
-    TypeInsertAfter(Get(b->prev), b);
-  }
 }
 
 BHEAP_HOT void* BlockAllocLocked(u32 rounded, u32 requested, u32 alignment, const char* group, const char* file,
@@ -622,7 +671,6 @@ BHEAP_HOT void* BlockAllocLocked(u32 rounded, u32 requested, u32 alignment, cons
   Set(b->group, group);
   b->requested = requested;
   b->alignment = alignment;
-  UsedListInsert(b, fromTop);
   b->marker = BHEAP_BLOCK_MARKER;
 
   u8* data = BlockData(b);
@@ -634,7 +682,6 @@ BHEAP_HOT void* BlockAllocLocked(u32 rounded, u32 requested, u32 alignment, cons
 BHEAP_HOT void BlockFreeLocked(_TBHeapBlock* b) {
   bHeap.totalAllocated -= (int)b->size;
   --bHeap.blocksAllocated;
-  TypeUnlink(b);
   b->used = 0;
   HeapPoison((u8*)b + kHeaderSize, b->size - kHeaderSize);
 
@@ -650,8 +697,7 @@ BHEAP_HOT void BlockFreeLocked(_TBHeapBlock* b) {
     if (succFree) Absorb(pred, succ);
     IndexRaise(ChunkOf(pred), pred->size);
   } else if (succFree) {
-    // With only the two blocks, the predecessor is the successor, and the merged block its own.
-    MoveFree(succ, b, b->size + succ->size, pred == succ ? b : pred);
+    AbsorbSuccessorFreed(b, succ);
   } else {
     FreeListInsert(b);
   }
@@ -807,6 +853,7 @@ BHEAP_INTERNAL void bkHeapReset() {
   Set(freeRoot->typePrev, root);
   Set(root->typeNext, freeRoot);
   Set(root->typePrev, freeRoot);
+  // The blocks in use are the ring's own: their list head stays empty.
   Set(usedRoot->typeNext, usedRoot);
   Set(usedRoot->typePrev, usedRoot);
   IndexReset();
@@ -836,16 +883,22 @@ BHEAP_INTERNAL void bkHeapReset() {
 BHEAP_INTERNAL void bkHeapReportLeaks() {
   if (bHeap.heapSize == 0) return;
   const bool held = Lock();
-  for (_TBHeapBlock* b = Get(bHeap.usedRoot.typeNext); b != &bHeap.usedRoot; b = Get(b->typeNext)) {
-    const u8* data = BlockData(b);
-    char text[33];
-    bkDataToSafeString(data, b->requested < 32 ? (int)b->requested : 32, text, (int)sizeof text);
-    const char* kind = (b->flags & BALLOCFLAG_MALLOC) ? "Malloc" : (b->flags & BALLOCFLAG_NEW) ? "New" : "";
-    const unsigned module = b->flags & 0xFF;
-    const char* group = Get(b->group);
-    bkPrintf("\n%s 0x%08X, %8d bytes [%s %s in %s] '%s'\n", "", PL_ADDR32(data), (int)(b->size - kHeaderSize),
-             group ? group : "", kind, module < EBMODULEIDS ? moduleNames[module] : "Unknown", text);
-  }
+  // The blocks in use in ascending address order: the ring from the lowest block, the free ones skipped.
+  _TBHeapBlock* const root = bHeap.rootBlock;
+  _TBHeapBlock* b = root;
+  do {
+    if (b->used) {
+      const u8* data = BlockData(b);
+      char text[33];
+      bkDataToSafeString(data, b->requested < 32 ? (int)b->requested : 32, text, (int)sizeof text);
+      const char* kind = (b->flags & BALLOCFLAG_MALLOC) ? "Malloc" : (b->flags & BALLOCFLAG_NEW) ? "New" : "";
+      const unsigned module = b->flags & 0xFF;
+      const char* group = Get(b->group);
+      bkPrintf("\n%s 0x%08X, %8d bytes [%s %s in %s] '%s'\n", "", PL_ADDR32(data), (int)(b->size - kHeaderSize),
+               group ? group : "", kind, module < EBMODULEIDS ? moduleNames[module] : "Unknown", text);
+    }
+    b = Get(b->next);
+  } while (b != root);
   Unlock(held);
 }
 
@@ -1020,12 +1073,18 @@ BHEAP_INTERNAL int bkIsHeapBlock(void* ptr) {
   if (!ptr || !InRegion(ptr)) return 0;
   const bool held = Lock();
   int result = 0;
-  _TBHeapBlock* b = FindBlock(ptr);
-  if (b) {
-    for (_TBHeapBlock* n = Get(bHeap.usedRoot.typeNext); n != &bHeap.usedRoot && !result; n = Get(n->typeNext))
-      if (n == b) result = 1;
-    for (_TBHeapBlock* n = Get(bHeap.freeRoot.typeNext); n != &bHeap.freeRoot && !result; n = Get(n->typeNext))
-      if (n == b) result = -1;
+  // A header that looks whole may still be a stale one: inside a block that was merged into a free
+  // one or reused since, or left behind by a reset or a restart of the heap, with links that agree
+  // with its stale neighbours. Only a block of the address ring itself counts: the ring is walked from
+  // the lowest block up to the header's place.
+  if (_TBHeapBlock* b = FindBlock(ptr)) {
+    _TBHeapBlock* const root = bHeap.rootBlock;
+    _TBHeapBlock* n = root;
+    while (n < b) {
+      n = Get(n->next);
+      if (n == root) break;
+    }
+    if (n == b) result = b->used ? 1 : -1;
   }
   Unlock(held);
   return result;
