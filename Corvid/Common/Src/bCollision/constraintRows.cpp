@@ -789,7 +789,8 @@ void SetupVector(_TBSimulation* s, int n, Stage stage) {
   }
 }
 
-void ApplyToBody(_TBBody* b, Stage stage, float F, const float* dir, const float* r) {
+inline __attribute__((always_inline)) void ApplyToBody(_TBBody* b, Stage stage, float F, const float* dir,
+                                                    const float* r) {
   const float* point = addAngularEffects ? r : nullptr;
   if (stage == kForces)
     bBodyApplyForce(b, F, dir, point);
