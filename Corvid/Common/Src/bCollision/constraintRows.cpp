@@ -409,11 +409,20 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
   if (!doContacts && !doJoints) return 0;
   const int limit = s->matrixSize;
   int n = 0;
+  // The bodies of each row, read once, and whether it is a point of a ring of several.
+  struct RowBodies {
+    _TBBody* body1;
+    _TBBody* body2;
+    bool contact, ringPoint;
+  };
+  thread_local std::vector<RowBodies> rows;
+  rows.clear();
   if (doContacts) {
     _TBSimulationContact* c = startContact;
     do {
       c->flags |= 0x200;
       if (n < limit) {
+        rows.push_back({c->body1, c->body2, true, c->noofSimultaneousContacts > 1});
         s->solverFlags[n] = (c->flags & 0x10) ? 0x800200 : 0x800100;
         Copy4(s->normal[n], c->collision.normal);
         Sub(s->worldOffset1[n], c->collision.impact, c->body1->position);
@@ -454,20 +463,11 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
     s->f[i] = 0;
     s->ignore[i] = 0;
   }
-  // The bodies of each row, read once.
-  struct RowBodies {
-    _TBBody* body1;
-    _TBBody* body2;
-    bool contact;
-  };
-  thread_local std::vector<RowBodies> rows;
-  rows.resize((size_t)n);
+  // The joints' rows follow the contacts'.
   {
     RowWalk walk;
-    for (int j = 0; j < n; j++) {
-      const bool contactJ = !walk.IsJoint(j);
-      rows[(size_t)j] = contactJ ? RowBodies{walk.contact->body1, walk.contact->body2, true}
-                                 : RowBodies{walk.joint->body1, walk.joint->body2, false};
+    for (int j = (int)rows.size(); j < n; j++) {
+      rows.push_back({walk.joint->body1, walk.joint->body2, false, false});
       walk.Advance(j, n);
     }
   }
@@ -624,11 +624,8 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
   // face hold a box's three freedoms, so their rows are dependent and the matrix is singular up to
   // rounding, where the solve would drop a row it still needs. A slight give on each such row keeps
   // the pivots away from zero and shares the load among the points.
-  RowWalk give;
-  for (int i = 0; i < n; i++) {
-    if (!give.IsJoint(i) && give.contact->noofSimultaneousContacts > 1) s->A[i * n + i] *= 1.0f + kRingRowGive;
-    give.Advance(i, n);
-  }
+  for (int i = 0; i < n; i++)
+    if (rowBodies[i].ringPoint) A[(size_t)i * n + i] *= 1.0f + kRingRowGive;
   return n;
 }
 
