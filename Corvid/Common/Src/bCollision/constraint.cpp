@@ -138,6 +138,9 @@ void EliminateRows(float* M, float* vec, int n, int s, int end, PivotSpan span, 
     const int stop = part == 0 ? s : end;
     int i = part == 0 ? 0 : s + 1;
     float* entry = M + (size_t)i * n + s;
+    // Four rows a turn: the rows' operations are independent of each other, so only the loop's own
+    // count and test are shared.
+#pragma GCC unroll 4
     for (; i < stop; i++, entry += n) {
       const uint32_t bits = BitsOf(entry);
       // (bits << 1) - 1 is below 0xFEFFFFFF for every finite value but 0 of either sign.
