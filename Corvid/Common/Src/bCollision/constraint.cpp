@@ -383,7 +383,11 @@ void setupSubMatrix(float* Ain, float* A11, float* v1, float* friction, int d, i
   }
 }
 
-int isThisConstraintsDisobeyed(float* a, float* f, float* friction, int* clamped, int x, int* flags) {
+namespace {
+
+/// isThisConstraintsDisobeyed, inlined where the search walks every row.
+inline __attribute__((always_inline)) int Disobeyed(const float* a, const float* f, const float* friction,
+                                                    const int* clamped, int x, const int* flags) {
   const float eps = constraintEpsilon;
   const int fl = flags[x];
   if (fl & BCONSTRAINT_EQUALITY) return a[x] > eps ? -1 : a[x] < -eps ? 1 : 0;
@@ -410,11 +414,17 @@ int isThisConstraintsDisobeyed(float* a, float* f, float* friction, int* clamped
   return 0;
 }
 
+}  // namespace
+
+int isThisConstraintsDisobeyed(float* a, float* f, float* friction, int* clamped, int x, int* flags) {
+  return Disobeyed(a, f, friction, clamped, x, flags);
+}
+
 int areThereAnyDisobeyedConstraints(float* a, float* f, float* friction, int n, int* problem, int* clamped,
                                     int* ignore, int* flags) {
   for (int i = 0; i < n; i++) {
     if (ignore[i] != 0) continue;
-    if (int dir = isThisConstraintsDisobeyed(a, f, friction, clamped, i, flags)) {
+    if (int dir = Disobeyed(a, f, friction, clamped, i, flags)) {
       *problem = i;
       return dir;
     }
@@ -423,7 +433,7 @@ int areThereAnyDisobeyedConstraints(float* a, float* f, float* friction, int n, 
   for (int i = 0; i < n; i++) {
     if (ignore[i] == 2 || ignore[i] == 0) continue;
     ignore[i] = 0;
-    if (int dir = isThisConstraintsDisobeyed(a, f, friction, clamped, i, flags)) {
+    if (int dir = Disobeyed(a, f, friction, clamped, i, flags)) {
       *problem = i;
       return dir;
     }
