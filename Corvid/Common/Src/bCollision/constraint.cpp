@@ -122,41 +122,48 @@ struct PivotSpan {
   int from, count;
 };
 
-/// Every row in [begin, end) with a non-zero entry c in column s takes c times the pivot row's span
-/// (of Quads groups of four, or of any length where Quads is -1), that entry is cleared and c times
-/// the pivot's right-hand side is taken from the row's. A row whose c is infinite or NaN takes the
-/// fullCount entries after the pivot instead.
+/// Every row above the pivot and every row in [s + 1, end) with a non-zero entry c in column s takes c
+/// times the pivot row's span (of Quads groups of four, or of any length where Quads is -1), that
+/// entry is cleared and c times the pivot's right-hand side is taken from the row's. A row whose c is
+/// infinite or NaN takes the fullCount entries after the pivot instead.
 template <int Quads>
-void EliminateRows(float* M, float* vec, int n, int s, int begin, int end, PivotSpan span, int fullCount) {
+void EliminateRows(float* M, float* vec, int n, int s, int end, PivotSpan span, int fullCount) {
   const float* pivotRow = M + (size_t)s * n + span.from;
   const float* pivotFull = M + (size_t)s * n + s + 1;
   const float pivotValue = vec[s];
   const Float4 zero = {0, 0, 0, 0};
   const Float4 p0 = Quads >= 1 ? Load4(pivotRow) : zero, p1 = Quads >= 2 ? Load4(pivotRow + 4) : zero,
                p2 = Quads >= 3 ? Load4(pivotRow + 8) : zero;
-  float* entry = M + (size_t)begin * n + s;
-  for (int i = begin; i < end; i++, entry += n) {
-    const uint32_t bits = BitsOf(entry);
-    // (bits << 1) - 1 is below 0xFEFFFFFF for every finite value but 0 of either sign.
-    const uint32_t magnitude = bits << 1;
-    const float c = *entry;
-    if (__builtin_expect(magnitude - 1u < 0xFEFFFFFFu, 1)) {
-      float* other = entry - s + span.from;
-      if (Quads >= 0) {
-        const Float4 f = {c, c, c, c};
-        if (Quads >= 1) Store4(other, Load4(other) - f * p0);
-        if (Quads >= 2) Store4(other + 4, Load4(other + 4) - f * p1);
-        if (Quads >= 3) Store4(other + 8, Load4(other + 8) - f * p2);
+  for (int part = 0; part < 2; part++) {
+    const int stop = part == 0 ? s : end;
+    int i = part == 0 ? 0 : s + 1;
+    float* entry = M + (size_t)i * n + s;
+    // Four rows a turn: the rows' operations are independent of each other, so only the loop's own
+    // count and test are shared.
+#pragma GCC unroll 4
+    for (; i < stop; i++, entry += n) {
+      const uint32_t bits = BitsOf(entry);
+      // (bits << 1) - 1 is below 0xFEFFFFFF for every finite value but 0 of either sign.
+      const uint32_t magnitude = bits << 1;
+      const float c = *entry;
+      if (__builtin_expect(magnitude - 1u < 0xFEFFFFFFu, 1)) {
+        float* other = entry - s + span.from;
+        if (Quads >= 0) {
+          const Float4 f = {c, c, c, c};
+          if (Quads >= 1) Store4(other, Load4(other) - f * p0);
+          if (Quads >= 2) Store4(other + 4, Load4(other + 4) - f * p1);
+          if (Quads >= 3) Store4(other + 8, Load4(other + 8) - f * p2);
+        } else {
+          SubtractScaledRow(other, pivotRow, c, span.count);
+        }
+      } else if (magnitude == 0) {
+        continue;
       } else {
-        SubtractScaledRow(other, pivotRow, c, span.count);
+        SubtractScaledRowSlowly(entry + 1, pivotFull, c, fullCount);  // infinite or NaN
       }
-    } else if (magnitude == 0) {
-      continue;
-    } else {
-      SubtractScaledRowSlowly(entry + 1, pivotFull, c, fullCount);  // infinite or NaN
+      *entry = 0.0f;
+      vec[i] -= c * pivotValue;
     }
-    *entry = 0.0f;
-    vec[i] -= c * pivotValue;
   }
 }
 
@@ -181,14 +188,13 @@ inline int LastNonZero(const float* row, int s, int n) {
   return j > s ? j : s;
 }
 
-void EliminateRows(float* M, float* vec, int n, int s, int begin, int end, PivotSpan span, int quads,
-                   int fullCount) {
+void EliminateRows(float* M, float* vec, int n, int s, int end, PivotSpan span, int quads, int fullCount) {
   switch (quads) {
-    case 0: EliminateRows<0>(M, vec, n, s, begin, end, span, fullCount); break;
-    case 1: EliminateRows<1>(M, vec, n, s, begin, end, span, fullCount); break;
-    case 2: EliminateRows<2>(M, vec, n, s, begin, end, span, fullCount); break;
-    case 3: EliminateRows<3>(M, vec, n, s, begin, end, span, fullCount); break;
-    default: EliminateRows<-1>(M, vec, n, s, begin, end, span, fullCount); break;
+    case 0: EliminateRows<0>(M, vec, n, s, end, span, fullCount); break;
+    case 1: EliminateRows<1>(M, vec, n, s, end, span, fullCount); break;
+    case 2: EliminateRows<2>(M, vec, n, s, end, span, fullCount); break;
+    case 3: EliminateRows<3>(M, vec, n, s, end, span, fullCount); break;
+    default: EliminateRows<-1>(M, vec, n, s, end, span, fullCount); break;
   }
 }
 
@@ -243,9 +249,9 @@ void bcGaussianEliminate(float* M, float* vec, int n, int start, int steps) {
       vec[s] *= factor;
       row[s] = 1.0f;
     }
-    // Every other row, walking down column s; the pivot row and its right-hand side stay as they are.
-    EliminateRows(M, vec, n, s, 0, s, span, quads, last - s);
-    EliminateRows(M, vec, n, s, s + 1, EndOfColumn(M, n, s), span, quads, last - s);
+    // Every other row, walking down column s (the rows above, then those below that reach it, in
+    // one pass); the pivot row and its right-hand side stay as they are.
+    EliminateRows(M, vec, n, s, EndOfColumn(M, n, s), span, quads, last - s);
     start++;
     steps--;
   }
@@ -377,7 +383,11 @@ void setupSubMatrix(float* Ain, float* A11, float* v1, float* friction, int d, i
   }
 }
 
-int isThisConstraintsDisobeyed(float* a, float* f, float* friction, int* clamped, int x, int* flags) {
+namespace {
+
+/// isThisConstraintsDisobeyed, inlined where the search walks every row.
+inline __attribute__((always_inline)) int Disobeyed(const float* a, const float* f, const float* friction,
+                                                    const int* clamped, int x, const int* flags) {
   const float eps = constraintEpsilon;
   const int fl = flags[x];
   if (fl & BCONSTRAINT_EQUALITY) return a[x] > eps ? -1 : a[x] < -eps ? 1 : 0;
@@ -404,11 +414,17 @@ int isThisConstraintsDisobeyed(float* a, float* f, float* friction, int* clamped
   return 0;
 }
 
+}  // namespace
+
+int isThisConstraintsDisobeyed(float* a, float* f, float* friction, int* clamped, int x, int* flags) {
+  return Disobeyed(a, f, friction, clamped, x, flags);
+}
+
 int areThereAnyDisobeyedConstraints(float* a, float* f, float* friction, int n, int* problem, int* clamped,
                                     int* ignore, int* flags) {
   for (int i = 0; i < n; i++) {
     if (ignore[i] != 0) continue;
-    if (int dir = isThisConstraintsDisobeyed(a, f, friction, clamped, i, flags)) {
+    if (int dir = Disobeyed(a, f, friction, clamped, i, flags)) {
       *problem = i;
       return dir;
     }
@@ -417,7 +433,7 @@ int areThereAnyDisobeyedConstraints(float* a, float* f, float* friction, int n, 
   for (int i = 0; i < n; i++) {
     if (ignore[i] == 2 || ignore[i] == 0) continue;
     ignore[i] = 0;
-    if (int dir = isThisConstraintsDisobeyed(a, f, friction, clamped, i, flags)) {
+    if (int dir = Disobeyed(a, f, friction, clamped, i, flags)) {
       *problem = i;
       return dir;
     }

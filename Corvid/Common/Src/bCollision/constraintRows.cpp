@@ -409,11 +409,20 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
   if (!doContacts && !doJoints) return 0;
   const int limit = s->matrixSize;
   int n = 0;
+  // The bodies of each row, read once, and whether it is a point of a ring of several.
+  struct RowBodies {
+    _TBBody* body1;
+    _TBBody* body2;
+    bool contact, ringPoint;
+  };
+  thread_local std::vector<RowBodies> rows;
+  rows.clear();
   if (doContacts) {
     _TBSimulationContact* c = startContact;
     do {
       c->flags |= 0x200;
       if (n < limit) {
+        rows.push_back({c->body1, c->body2, true, c->noofSimultaneousContacts > 1});
         s->solverFlags[n] = (c->flags & 0x10) ? 0x800200 : 0x800100;
         Copy4(s->normal[n], c->collision.normal);
         Sub(s->worldOffset1[n], c->collision.impact, c->body1->position);
@@ -454,20 +463,11 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
     s->f[i] = 0;
     s->ignore[i] = 0;
   }
-  // The bodies of each row, read once.
-  struct RowBodies {
-    _TBBody* body1;
-    _TBBody* body2;
-    bool contact;
-  };
-  thread_local std::vector<RowBodies> rows;
-  rows.resize((size_t)n);
+  // The joints' rows follow the contacts'.
   {
     RowWalk walk;
-    for (int j = 0; j < n; j++) {
-      const bool contactJ = !walk.IsJoint(j);
-      rows[(size_t)j] = contactJ ? RowBodies{walk.contact->body1, walk.contact->body2, true}
-                                 : RowBodies{walk.joint->body1, walk.joint->body2, false};
+    for (int j = (int)rows.size(); j < n; j++) {
+      rows.push_back({walk.joint->body1, walk.joint->body2, false, false});
       walk.Advance(j, n);
     }
   }
@@ -506,12 +506,12 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
   const size_t pitch = (size_t)columns.pitch;
   const bool angular = useAngularEffects;
   // Each row's bodies' response to a unit force along its normal (linear and angular acceleration of
-  // the first body, then of the second), component by component, formed four rows of a run at a time
-  // with the same operations as Response for one row.
-  thread_local std::vector<float> responseData;
-  const size_t rpitch = pitch;
-  responseData.resize(rpitch * 12);
-  float* const responses = responseData.data();
+  // the first body, then of the second), formed four rows of a run at a time with the same operations
+  // as Response for one row, and kept as twelve components each spread over four lanes, as the
+  // entries read them.
+  thread_local std::vector<Float4> responseData;
+  responseData.resize(pitch * 12);
+  Float4* const responses = responseData.data();
   const bool turning = addAngularEffects;
   for (size_t I = 0; I < runCount; I++) {
     const RowBodies& ri = rowBodies[runList[I].first];
@@ -525,7 +525,7 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
       const float* nv = cols + (size_t)kNormal * 3 * pitch + q;
       const Float4 n[3] = {Load4(nv), Load4(nv + pitch), Load4(nv + 2 * pitch)};
       for (int b = 0; b < 2; b++) {
-        float* out = responses + (size_t)b * 6 * rpitch + q;
+        Float4* out = responses + (size_t)q * 12 + (size_t)b * 6;
         Float4 acc[3] = {Splat(0), Splat(0), Splat(0)}, ang[3] = {Splat(0), Splat(0), Splat(0)};
         if (takes[b]) {
           const _TBBody* body = bodies[b];
@@ -541,7 +541,16 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
               ang[k] = t[0] * Splat(inv[0][k]) + t[1] * Splat(inv[1][k]) + t[2] * Splat(inv[2][k]);
           }
         }
-        for (int k = 0; k < 3; k++) Store4(out + (size_t)k * rpitch, acc[k]), Store4(out + (size_t)(3 + k) * rpitch, ang[k]);
+        for (int k = 0; k < 3; k++) {
+          out[k] = __builtin_shufflevector(acc[k], acc[k], 0, 0, 0, 0);
+          out[12 + k] = __builtin_shufflevector(acc[k], acc[k], 1, 1, 1, 1);
+          out[24 + k] = __builtin_shufflevector(acc[k], acc[k], 2, 2, 2, 2);
+          out[36 + k] = __builtin_shufflevector(acc[k], acc[k], 3, 3, 3, 3);
+          out[3 + k] = __builtin_shufflevector(ang[k], ang[k], 0, 0, 0, 0);
+          out[15 + k] = __builtin_shufflevector(ang[k], ang[k], 1, 1, 1, 1);
+          out[27 + k] = __builtin_shufflevector(ang[k], ang[k], 2, 2, 2, 2);
+          out[39 + k] = __builtin_shufflevector(ang[k], ang[k], 3, 3, 3, 3);
+        }
       }
     }
   }
@@ -589,11 +598,8 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
     }
     for (int i = runList[I].first; i < runList[I].end; i++) {
       // Four rows j at a time, each lane taking the same operations as one row alone.
-      const float* r = responses + i;
-      const Float4 a1[3] = {Splat(r[0]), Splat(r[rpitch]), Splat(r[2 * rpitch])};
-      const Float4 g1[3] = {Splat(r[3 * rpitch]), Splat(r[4 * rpitch]), Splat(r[5 * rpitch])};
-      const Float4 a2[3] = {Splat(r[6 * rpitch]), Splat(r[7 * rpitch]), Splat(r[8 * rpitch])};
-      const Float4 g2[3] = {Splat(r[9 * rpitch]), Splat(r[10 * rpitch]), Splat(r[11 * rpitch])};
+      const Float4* const a1 = responses + (size_t)i * 12;
+      const Float4 *const g1 = a1 + 3, *const a2 = a1 + 6, *const g2 = a1 + 9;
       float* const rowI = A + (size_t)i * n;
       for (int k = 0; k < reachCount; k++) {
         const Reach reach = reaches[k];
@@ -618,11 +624,8 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
   // face hold a box's three freedoms, so their rows are dependent and the matrix is singular up to
   // rounding, where the solve would drop a row it still needs. A slight give on each such row keeps
   // the pivots away from zero and shares the load among the points.
-  RowWalk give;
-  for (int i = 0; i < n; i++) {
-    if (!give.IsJoint(i) && give.contact->noofSimultaneousContacts > 1) s->A[i * n + i] *= 1.0f + kRingRowGive;
-    give.Advance(i, n);
-  }
+  for (int i = 0; i < n; i++)
+    if (rowBodies[i].ringPoint) A[(size_t)i * n + i] *= 1.0f + kRingRowGive;
   return n;
 }
 
@@ -789,7 +792,8 @@ void SetupVector(_TBSimulation* s, int n, Stage stage) {
   }
 }
 
-void ApplyToBody(_TBBody* b, Stage stage, float F, const float* dir, const float* r) {
+inline __attribute__((always_inline)) void ApplyToBody(_TBBody* b, Stage stage, float F, const float* dir,
+                                                    const float* r) {
   const float* point = addAngularEffects ? r : nullptr;
   if (stage == kForces)
     bBodyApplyForce(b, F, dir, point);
