@@ -489,6 +489,39 @@ inline bool ClipSegment(const _TBSegmentWalk* w, const float* min, const float* 
   return true;
 }
 
+/// ClipSegment for a box whose corners may be read as four floats each (the fourth lane is passed
+/// over): the same answer and the same times, the three axes at once where SSE2 is there.
+inline bool ClipSegmentBox(const _TBSegmentWalk* w, const float* min, const float* max, float pad, float* tIn,
+                           float* tOut) {
+#if defined(__SSE2__)
+  const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), widen = _mm_set1_ps(pad);
+  const __m128 lo = _mm_sub_ps(_mm_loadu_ps(min), widen), hi = _mm_add_ps(_mm_loadu_ps(max), widen);
+  const __m128 start = _mm_loadu_ps(w->start), inv = _mm_loadu_ps(w->inv);
+  // An axis the segment does not run along: its start must lie within the widened box.
+  const __m128 still = _mm_and_ps(_mm_cmpeq_ps(inv, zero), xyz);
+  const __m128 out = _mm_and_ps(still, _mm_or_ps(_mm_cmplt_ps(start, lo), _mm_cmpgt_ps(start, hi)));
+  const __m128 runs = _mm_andnot_ps(still, xyz);
+  const __m128 a = _mm_mul_ps(_mm_sub_ps(lo, start), inv), b = _mm_mul_ps(_mm_sub_ps(hi, start), inv);
+  // a > b ? b : a and a > b ? a : b, as ClipSegment's swap leaves them, then each against 0 and 1 as
+  // ClipSegment narrows t0 and t1 (a NaN never narrows); an axis that does not run gives 0 and 1.
+  const __m128 near = _mm_max_ps(_mm_and_ps(runs, _mm_min_ps(b, a)), zero);
+  const __m128 far = _mm_min_ps(_mm_or_ps(_mm_and_ps(runs, _mm_max_ps(a, b)), _mm_andnot_ps(runs, one)), one);
+  // Narrowed axis by axis, x, y then z, as ClipSegment's loop narrows them (which keeps its choice
+  // between a 0 and a -0 of equal standing).
+  const __m128 t0 = _mm_max_ps(_mm_movehl_ps(near, near),
+                               _mm_max_ps(_mm_shuffle_ps(near, near, _MM_SHUFFLE(1, 1, 1, 1)), near));
+  const __m128 t1 =
+      _mm_min_ps(_mm_movehl_ps(far, far), _mm_min_ps(_mm_shuffle_ps(far, far, _MM_SHUFFLE(1, 1, 1, 1)), far));
+  if ((_mm_movemask_ps(out) & 7) || _mm_comigt_ss(t0, t1)) return false;
+  *tIn = _mm_cvtss_f32(t0);
+  *tOut = _mm_cvtss_f32(t1);
+  return true;
+#else
+  return ClipSegment(w, min, max, pad, tIn, tOut);
+#endif
+}
+
 /// The widening of a box for the segment: the test's reach past a triangle as large as the box, and
 /// the walk's slack for rounding.
 float BoxPad(const _TBSegmentWalk* w, const float* min, const float* max) {
@@ -631,25 +664,23 @@ struct SegmentJudge {
     auto bound = [&](__m128i q, int k, const __m128* at) {
       return _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(q), stepAt[k]), at[k]);
     };
-    const __m128 lo[3] = {bound(_mm_unpacklo_epi16(qLo01, zero), 0, base.loAt),
-                          bound(_mm_unpackhi_epi16(qLo01, zero), 1, base.loAt),
-                          bound(_mm_unpacklo_epi16(qLo2Hi0, zero), 2, base.loAt)};
-    const __m128 hi[3] = {bound(_mm_unpackhi_epi16(qLo2Hi0, zero), 0, base.hiAt),
-                          bound(_mm_unpacklo_epi16(qHi12, zero), 1, base.hiAt),
-                          bound(_mm_unpackhi_epi16(qHi12, zero), 2, base.hiAt)};
     __m128 t0 = _mm_setzero_ps(), t1 = _mm_set1_ps(1.0f);
-    for (int k = 0; k < 3; k++) {
+    // Axis by axis, each written out (held in registers rather than in an array the loop would index).
+    auto axis = [&](int k, __m128 lo, __m128 hi) {
       const __m128 s = startAt[k];
       if (kAnyStill && walk->inv[k] == 0.0f) {
-        miss = _mm_or_ps(miss, _mm_or_ps(_mm_cmplt_ps(s, lo[k]), _mm_cmpgt_ps(s, hi[k])));
-        continue;
+        miss = _mm_or_ps(miss, _mm_or_ps(_mm_cmplt_ps(s, lo), _mm_cmpgt_ps(s, hi)));
+        return;
       }
       const __m128 inv = invAt[k];
-      const __m128 a = _mm_mul_ps(_mm_sub_ps(lo[k], s), inv), c = _mm_mul_ps(_mm_sub_ps(hi[k], s), inv);
+      const __m128 a = _mm_mul_ps(_mm_sub_ps(lo, s), inv), c = _mm_mul_ps(_mm_sub_ps(hi, s), inv);
       // a > c ? c : a and a > c ? a : c, as ClipSegment's swap leaves them; a NaN never narrows.
       t0 = _mm_max_ps(_mm_min_ps(c, a), t0);
       t1 = _mm_min_ps(_mm_max_ps(a, c), t1);
-    }
+    };
+    axis(0, bound(_mm_unpacklo_epi16(qLo01, zero), 0, base.loAt), bound(_mm_unpackhi_epi16(qLo2Hi0, zero), 0, base.hiAt));
+    axis(1, bound(_mm_unpackhi_epi16(qLo01, zero), 1, base.loAt), bound(_mm_unpacklo_epi16(qHi12, zero), 1, base.hiAt));
+    axis(2, bound(_mm_unpacklo_epi16(qLo2Hi0, zero), 2, base.loAt), bound(_mm_unpackhi_epi16(qHi12, zero), 2, base.hiAt));
     miss = _mm_or_ps(miss, _mm_cmpgt_ps(t0, t1));
     return ~((unsigned int)_mm_movemask_ps(miss) & closed) & used;
 #else
@@ -769,7 +800,7 @@ inline unsigned int KeptChildren(const TreeChildBoxes& c, const TreeJudge& j) {
 /// same records whatever order it visits the cells in; with more, the order of the full walk decides
 /// among records of equal time, and the found ones are filed in that order.
 struct CellSearch {
-  enum { kMaxFound = 8, kTested = 16 };
+  enum { kMaxFound = 8, kTested = 32 };
   const _TBCollisionMesh* mesh;
   TBCollideFunc triFunc;
   const _TBSegmentWalk* walk;
@@ -788,19 +819,25 @@ struct CellSearch {
   /// record filing would make again, by the same test on the same triangle and segment.
   _TBCollision record[kMaxFound + 1];
   bool recorded[kMaxFound + 1];
-  int recent[8];  ///< cells visited last, skipped when a neighbouring stretch reaches them again
-  int noofRecent = 0;
-  /// The triangles tested last: one in several cells is tested once while it stays among them (past
-  /// that a test is only repeated).
+  /// The cells the stretch before searched, [seenLo[k], seenHi[k]) on each axis: passed over when the
+  /// next stretch reaches them again (a search again would only repeat it). The ends of the stretches'
+  /// ranges move one way along each axis (the stretches follow each other along the segment, and no sum
+  /// that makes a range's ends falls as the t it starts from rises), so a cell of an earlier stretch
+  /// that a later one reaches lies in every range between them, the one before included: a segment of
+  /// finite ends has no cell searched twice.
+  int seenLo[3] = {0, 0, 0}, seenHi[3] = {0, 0, 0};
+  /// Triangles tested, each in the slot its index's low bits name (the last one tested there): one in
+  /// several cells is tested once unless another took its slot in between (a test is then only
+  /// repeated). Empty slots hold ~0u, which no index is.
   unsigned int tested[kTested];
-  int noofTested = 0;
+
+  void ClearTested() { memset(tested, 0xFF, sizeof(tested)); }
 
   /// Whether triangle index was tested lately; it counts as tested from now on.
   bool Tested(unsigned int index) {
-    const int n = noofTested < kTested ? noofTested : (int)kTested;
-    for (int i = 0; i < n; i++)
-      if (tested[i] == index) return true;
-    tested[noofTested++ & (kTested - 1)] = index;
+    unsigned int& slot = tested[index & (kTested - 1)];
+    if (slot == index) return true;
+    slot = index;
     return false;
   }
 
@@ -861,12 +898,6 @@ struct CellSearch {
 
   void Cell(const int* at) {
     const int id = (at[0] * mesh->cellRes[1] + at[1]) * mesh->cellRes[2] + at[2];
-    for (int i = 0; i < noofRecent; i++)
-      if (recent[i] == id) return;
-    if (noofRecent < 8)
-      recent[noofRecent++] = id;
-    else
-      recent[id & 7] = id;
     if (!TouchesCell(*grid, at, probe.objectBounds.min, probe.objectBounds.max)) return;
     const _TBCollisionMeshCell& cell = mesh->cells[id];
     if (!cache) {
@@ -995,8 +1026,17 @@ struct CellSearch {
     }
     int at[3];
     for (at[0] = lo[0]; at[0] < hi[0]; at[0]++)
-      for (at[1] = lo[1]; at[1] < hi[1]; at[1]++)
-        for (at[2] = lo[2]; at[2] < hi[2] && !Full(); at[2]++) Cell(at);
+      for (at[1] = lo[1]; at[1] < hi[1]; at[1]++) {
+        at[2] = lo[2];
+        if (at[0] >= seenLo[0] && at[0] < seenHi[0] && at[1] >= seenLo[1] && at[1] < seenHi[1]) {
+          // The stretch before searched this row's cells from seenLo[2] to seenHi[2].
+          const int stop = hi[2] < seenLo[2] ? hi[2] : seenLo[2];
+          for (; at[2] < stop && !Full(); at[2]++) Cell(at);
+          if (at[2] < seenHi[2]) at[2] = seenHi[2];
+        }
+        for (; at[2] < hi[2] && !Full(); at[2]++) Cell(at);
+      }
+    for (int k = 0; k < 3; k++) seenLo[k] = lo[k], seenHi[k] = hi[k];
   }
 };
 
@@ -1054,11 +1094,11 @@ int bSegmentRejectsBox(const _TBCollisionAABox* box, _TBCollisionParameters* par
   return ClipSegment(w, box->min, box->max, BoxPad(w, box->min, box->max), &t0, &t1) ? 0 : 1;
 }
 
-/// Where the cell-by-cell walk starts, at t0 along the segment: by axis the cell it lies in, the step
-/// towards the next cell (1, -1, or 0 where the grid is not divided, the segment does not run or the
-/// cell is the last one its way), the t of the wall it crosses there and the t between walls (infinite
-/// where there is no step).
-static void StartCells(const GridAxes& grid, const _TBSegmentWalk* walk, float t0, int* cell, int* step, float* next,
+/// Where the cell-by-cell walk starts, at t0 along the segment: by axis the walls it has to cross from
+/// the cell it lies in to the last cell its way (0 where the grid is not divided, the segment does not
+/// run or the cell is the last one its way), the t of the wall it crosses first and the t between walls
+/// (infinite where there is no wall to cross).
+static void StartCells(const GridAxes& grid, const _TBSegmentWalk* walk, float t0, int* walls, float* next,
                        float* delta) {
   const _TBCollisionMesh* mesh = grid.mesh;
 #if defined(__SSE2__)
@@ -1087,13 +1127,14 @@ static void StartCells(const GridAxes& grid, const _TBSegmentWalk* walk, float t
     const __m128 size = _mm_xor_ps(grid.across, _mm_and_ps(_mm_castsi128_ps(down), _mm_set1_ps(-0.0f)));
     const __m128 between = _mm_mul_ps(size, inv);
     const __m128 none = _mm_set1_ps(INFINITY);
-    alignas(16) int cells[4], steps[4];
+    alignas(16) int left[4];
     alignas(16) float nexts[4], deltas[4];
-    _mm_store_si128((__m128i*)cells, at);
-    _mm_store_si128((__m128i*)steps, _mm_sub_epi32(down, up));  // 0 - (-1) going up, -1 - 0 going down
+    // res - 1 - cell going up, cell going down.
+    _mm_store_si128((__m128i*)left,
+                    _mm_or_si128(_mm_and_si128(up, _mm_sub_epi32(grid.lastCell, at)), _mm_and_si128(down, at)));
     _mm_store_ps(nexts, _mm_or_ps(_mm_and_ps(moves, toWall), _mm_andnot_ps(moves, none)));
     _mm_store_ps(deltas, _mm_or_ps(_mm_and_ps(moves, between), _mm_andnot_ps(moves, none)));
-    for (int k = 0; k < 3; k++) cell[k] = cells[k], step[k] = steps[k], next[k] = nexts[k], delta[k] = deltas[k];
+    for (int k = 0; k < 3; k++) walls[k] = left[k], next[k] = nexts[k], delta[k] = deltas[k];
     return;
   }
 #endif
@@ -1102,18 +1143,17 @@ static void StartCells(const GridAxes& grid, const _TBSegmentWalk* walk, float t
   for (int k = 0; k < 3; k++) {
     const int res = mesh->cellRes[k];
     const float size = mesh->cellSize[k];
-    step[k] = 0;
+    walls[k] = 0;
     next[k] = delta[k] = INFINITY;
-    cell[k] = 0;
     if (res <= 1 || !(size > 0.0f)) continue;
-    cell[k] = FloorCell((p[k] - mesh->min[k]) / size, res);
-    if (walk->dir[k] > 0.0f && cell[k] < res - 1) {
-      step[k] = 1;
-      next[k] = (mesh->min[k] + (float)(cell[k] + 1) * size - walk->start[k]) * walk->inv[k];
+    const int cell = FloorCell((p[k] - mesh->min[k]) / size, res);
+    if (walk->dir[k] > 0.0f && cell < res - 1) {
+      walls[k] = res - 1 - cell;
+      next[k] = (mesh->min[k] + (float)(cell + 1) * size - walk->start[k]) * walk->inv[k];
       delta[k] = size * walk->inv[k];
-    } else if (walk->dir[k] < 0.0f && cell[k] > 0) {
-      step[k] = -1;
-      next[k] = (mesh->min[k] + (float)cell[k] * size - walk->start[k]) * walk->inv[k];
+    } else if (walk->dir[k] < 0.0f && cell > 0) {
+      walls[k] = cell;
+      next[k] = (mesh->min[k] + (float)cell * size - walk->start[k]) * walk->inv[k];
       delta[k] = -size * walk->inv[k];
     }
   }
@@ -1125,6 +1165,7 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   if (mesh->type != BCOLLISIONMESHTYPE_CELLBASED || !mesh->cells) return 0;
   if (!Touches(ob.min, ob.max, mesh->min, mesh->max)) return 0;
   CellSearch search;
+  search.ClearTested();
   search.mesh = mesh;
   search.triFunc = triFunc;
   search.walk = walk;
@@ -1153,31 +1194,33 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
     // that cell alone, from every stretch (each stretch's box, widened by far more than the rounding of
     // its ends, overlaps the segment's bounds, so its clamped range holds the cell) and search it once;
     // one stretch over the whole of the clipped segment, whose box holds every stretch's, does the same.
-    if (ClipSegment(walk, mesh->min, mesh->max, BoxPad(walk, mesh->min, mesh->max), &t0, &t1))
+    if (ClipSegmentBox(walk, mesh->min, mesh->max, BoxPad(walk, mesh->min, mesh->max), &t0, &t1))
       search.OneCellStretch(t0, t1);
-  } else if (ClipSegment(walk, mesh->min, mesh->max, BoxPad(walk, mesh->min, mesh->max), &t0, &t1)) {
+  } else if (ClipSegmentBox(walk, mesh->min, mesh->max, BoxPad(walk, mesh->min, mesh->max), &t0, &t1)) {
     // Cell by cell along the segment: the stretch within each cell on the way, with the cells around it
     // that the widening reaches.
-    int cell[3], step[3];
+    int walls[3];
     float next[3], delta[3];
-    StartCells(grid, walk, t0, cell, step, next, delta);
+    StartCells(grid, walk, t0, walls, next, delta);
     float ta = t0;
     // Each step crosses one cell wall; past that many, what is left is taken as one stretch.
     int steps = mesh->cellRes[0] + mesh->cellRes[1] + mesh->cellRes[2] + 3;
     while (!search.Full()) {
-      int axis = -1;
-      float tb = t1;
-      for (int k = 0; k < 3; k++)
-        if (next[k] < tb) tb = next[k], axis = k;
-      if (axis < 0 || --steps <= 0) {
+      // The nearest wall ahead before t1, and the first axis of those whose wall lies there (a NaN is
+      // never nearer): the axis by sums rather than branches, whose way the segment's slant would
+      // hardly foretell.
+      float tb = next[0] < t1 ? next[0] : t1;
+      tb = next[1] < tb ? next[1] : tb;
+      tb = next[2] < tb ? next[2] : tb;
+      if (!(tb < t1) || --steps <= 0) {
         search.Stretch(ta, t1);
         break;
       }
+      const int past0 = next[0] != tb, past1 = past0 & (next[1] != tb);
+      const int axis = past0 + past1;
       search.Stretch(ta, tb);
-      cell[axis] += step[axis];
-      const bool last = step[axis] > 0 ? cell[axis] >= mesh->cellRes[axis] - 1 : cell[axis] <= 0;
-      next[axis] = last ? INFINITY : next[axis] + delta[axis];
-      if (tb > ta) ta = tb;
+      next[axis] = --walls[axis] <= 0 ? INFINITY : next[axis] + delta[axis];
+      ta = tb > ta ? tb : ta;
     }
   }
   if (search.Full()) return bCollideCellBasedMesh(mesh, nullptr, triFunc, parms);
