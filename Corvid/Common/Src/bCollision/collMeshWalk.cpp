@@ -3,6 +3,7 @@
 // edges of a box, and the triangles of a mesh within a box. The tree walks recurse no deeper than the
 // depth the loader found (BCOLLMESH_MAXTREEDEPTH at most).
 #include <float.h>
+#include <stddef.h>
 #include <math.h>
 #include <string.h>
 
@@ -36,6 +37,18 @@ bool Touches(const float* aMin, const float* aMax, const float* bMin, const floa
   for (int k = 0; k < 3; k++)
     if (aMax[k] < bMin[k] || bMax[k] < aMin[k]) return false;
   return true;
+}
+
+/// Touches for boxes whose corners may be read as four floats each (the fourth lane is passed over):
+/// the same answer, the three axes at once where SSE2 is there.
+inline bool TouchesBox(const float* aMin, const float* aMax, const float* bMin, const float* bMax) {
+#if defined(__SSE2__)
+  const __m128 apart = _mm_or_ps(_mm_cmplt_ps(_mm_loadu_ps(aMax), _mm_loadu_ps(bMin)),
+                                 _mm_cmplt_ps(_mm_loadu_ps(bMax), _mm_loadu_ps(aMin)));
+  return (_mm_movemask_ps(apart) & 7) == 0;
+#else
+  return Touches(aMin, aMax, bMin, bMax);
+#endif
 }
 
 /// Strict overlap: touching faces do not count.
@@ -415,7 +428,7 @@ void WalkCells(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, _TBCol
                const File& file, const Keep& keep) {
   const _TBCollisionAABox& ob = parms->objectBounds;
   if (mesh->type != BCOLLISIONMESHTYPE_CELLBASED || !mesh->cells) return;
-  if (!Touches(ob.min, ob.max, mesh->min, mesh->max)) return;
+  if (!TouchesBox(ob.min, ob.max, mesh->min, mesh->max)) return;
   if (boundsFunc && boundsFunc(mesh->min, mesh->max, parms)) return;
   int first[3], end[3];
   CellRanges(mesh, ob, first, end);
@@ -428,7 +441,7 @@ void WalkCells(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, _TBCol
       for (at[2] = first[2]; at[2] < end[2]; at[2]++) {
         float min[4], max[4];
         CellBox(mesh, at, min, max);
-        if (!Touches(ob.min, ob.max, min, max)) continue;
+        if (!TouchesBox(ob.min, ob.max, min, max)) continue;
         if (boundsFunc && boundsFunc(min, max, parms)) continue;
         if (!keep(min, max)) continue;
         const _TBCollisionMeshCell& cell = cells[(at[0] * mesh->cellRes[1] + at[1]) * mesh->cellRes[2] + at[2]];
@@ -1054,13 +1067,15 @@ void bSegmentWalkInit(_TBSegmentWalk* walk, const _TBCollisionMesh* mesh) {
     // dir = end - start, and inv = 1 / dir where dir is not 0, three axes at a time.
     const __m128 dir = _mm_sub_ps(end, start);
     const __m128 inv = _mm_andnot_ps(_mm_cmpeq_ps(dir, _mm_setzero_ps()), _mm_div_ps(_mm_set1_ps(1.0f), dir));
-    float d[4], r[4], p[4];
-    _mm_storeu_ps(p, start);
-    _mm_storeu_ps(d, dir);
-    _mm_storeu_ps(r, inv);
-    memcpy(walk->start, p, sizeof(walk->start));
-    memcpy(walk->dir, d, sizeof(walk->dir));
-    memcpy(walk->inv, r, sizeof(walk->inv));
+    // Four-float stores, each in turn: the fourth lane of each lands on the field that follows, which
+    // the next store (or the slack, set below) then writes.
+    static_assert(offsetof(_TBSegmentWalk, dir) == offsetof(_TBSegmentWalk, start) + 3 * sizeof(float) &&
+                      offsetof(_TBSegmentWalk, inv) == offsetof(_TBSegmentWalk, dir) + 3 * sizeof(float) &&
+                      offsetof(_TBSegmentWalk, slack) == offsetof(_TBSegmentWalk, inv) + 3 * sizeof(float),
+                  "the segment's fields follow each other");
+    _mm_storeu_ps(walk->start, start);
+    _mm_storeu_ps(walk->dir, dir);
+    _mm_storeu_ps(walk->inv, inv);
   }
   // The largest magnitude of the ends and the mesh's corners, and 1 (a NaN passed over).
   const __m128 sign = _mm_set1_ps(-0.0f);
@@ -1163,7 +1178,7 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   _TBCollisionParameters* parms = &walk->parms;
   const _TBCollisionAABox& ob = parms->objectBounds;
   if (mesh->type != BCOLLISIONMESHTYPE_CELLBASED || !mesh->cells) return 0;
-  if (!Touches(ob.min, ob.max, mesh->min, mesh->max)) return 0;
+  if (!TouchesBox(ob.min, ob.max, mesh->min, mesh->max)) return 0;
   CellSearch search;
   search.ClearTested();
   search.mesh = mesh;
