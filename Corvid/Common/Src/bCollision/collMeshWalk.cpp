@@ -373,7 +373,8 @@ struct GridAxes {
   }
 };
 
-/// CellRange on the three axes: [first[k], end[k]) for each.
+/// CellRange on the three axes: [first[k], end[k]) for each. first and end hold four ints each (what
+/// lands in the fourth is no cell's).
 static void CellRanges(const GridAxes& grid, const _TBCollisionAABox& box, int* first, int* end) {
 #if defined(__SSE2__)
   if (grid.exact) {
@@ -386,10 +387,8 @@ static void CellRanges(const GridAxes& grid, const _TBCollisionAABox& box, int* 
     const __m128i f = _mm_cvttps_epi32(_mm_and_ps(loIn, _mm_min_ps(lo, grid.last)));
     const __m128i e =
         _mm_sub_epi32(_mm_cvttps_epi32(_mm_and_ps(hiIn, _mm_min_ps(hi, grid.last))), _mm_castps_si128(hiIn));
-    alignas(16) int fs[4], es[4];
-    _mm_store_si128((__m128i*)fs, f);
-    _mm_store_si128((__m128i*)es, e);
-    for (int k = 0; k < 3; k++) first[k] = fs[k], end[k] = es[k];
+    _mm_storeu_si128((__m128i*)first, f);
+    _mm_storeu_si128((__m128i*)end, e);
     return;
   }
 #endif
@@ -430,7 +429,7 @@ void WalkCells(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, _TBCol
   if (mesh->type != BCOLLISIONMESHTYPE_CELLBASED || !mesh->cells) return;
   if (!TouchesBox(ob.min, ob.max, mesh->min, mesh->max)) return;
   if (boundsFunc && boundsFunc(mesh->min, mesh->max, parms)) return;
-  int first[3], end[3];
+  int first[4], end[4];
   CellRanges(mesh, ob, first, end);
   parms->collisions = 0;
   const FirstSlot firstSlot(parms);
@@ -549,9 +548,10 @@ void SegmentPoint(const _TBSegmentWalk* w, float t, float* p) {
 /// What a segment walk judges the rows of a grid's working copy by.
 struct SegmentJudge {
   const _TBSegmentWalk* walk;
+  float slack;  ///< the walk's slack, widened for the rows' rounded bounds
+#if !defined(__SSE2__)
   float step[3];  ///< what one step of a row's bounds measures
-  float slack;    ///< the walk's slack, widened for the rows' rounded bounds
-#if defined(__SSE2__)
+#else
   /// By axis, each in all four lanes: the segment's start, its reciprocals and the steps.
   __m128 startAt[3], invAt[3], stepAt[3];
   /// By lane, x, y and z: the segment's bounds, the steps' reciprocals, and the margin in steps for the
@@ -561,8 +561,9 @@ struct SegmentJudge {
 #endif
   SegmentJudge(const _TBSegmentWalk* w, const MeshCache* cache) : walk(w) {
     slack = w->slack + w->slack * kRowSlackWidening;
+#if !defined(__SSE2__)
     for (int k = 0; k < 3; k++) step[k] = cache ? cache->cellStep[k] : 1.0f;
-#if defined(__SSE2__)
+#else
     const _TBCollisionAABox& ob = w->parms.objectBounds;
     // Four-float loads of three-float fields (the walk's, the copy's and the bounds' own fourth lanes,
     // the field that follows or w, are masked off or passed over).
@@ -819,7 +820,7 @@ struct CellSearch {
   const _TBSegmentWalk* walk;
   bool lineTest;  ///< the test is the line-triangle test at rest: planes the segment misses give nothing
   _TBCollisionParameters probe;  ///< the walk's block, its flags free to take each triangle's byte
-  int first[3], end[3];          ///< the cells objectBounds reaches, as the full walk takes them
+  int first[4], end[4];          ///< the cells objectBounds reaches, as the full walk takes them (x, y, z)
   float pad;                     ///< the widening of each stretch's box
   bool boundsFirst;              ///< the segment's bounds are narrower than a cell wherever the grid divides
   bool anyStill;                 ///< there is an axis along which the segment does not run
@@ -866,7 +867,8 @@ struct CellSearch {
 
   /// Files found triangle i into the walk's block as FileTriangle would, from its kept record when it
   /// has one (setting the triangle's byte of the flags as the test would have).
-  void File(int i, _TBCollisionParameters* parms, int room) const {
+  /// (Filing gives the kept record the triangle's identity, the same each time it is filed.)
+  void File(int i, _TBCollisionParameters* parms, int room) {
     const unsigned int index = found[i];
     if (!recorded[i]) {
       FileTriangle(mesh, index, triFunc, parms, room);
@@ -874,9 +876,7 @@ struct CellSearch {
     }
     const _TBCollisionMeshTri& meshTri = mesh->tris.get()[index];
     parms->flags = (int)(((unsigned int)parms->flags & ~BCOLLFLAG_TRIANGLEBYTE) | ((unsigned int)meshTri.flags << 24));
-    _TBCollision r;
-    bCopyCollision(&r, &record[i]);
-    FileRecords(mesh, index, parms, &r, 1);
+    FileRecords(mesh, index, parms, &record[i], 1);
   }
 
   void Triangle(unsigned int index) {
@@ -901,11 +901,12 @@ struct CellSearch {
     if (Found(index)) return;
     _TBCollisionTriangle tri;
     LocalTriangle(mesh, index, &tri);
+    // The line test's one record goes straight to the found triangle's slot (kept only when found).
     _TBCollision local[6];
-    const int n = TriangleRecords(mesh, index, tri, triFunc, &probe, local, lineTest ? 1 : 6, true);
+    const int n = TriangleRecords(mesh, index, tri, triFunc, &probe, lineTest ? &record[noofFound] : local,
+                                  lineTest ? 1 : 6, true);
     if (n <= 0) return;
     recorded[noofFound] = lineTest && n == 1;
-    if (recorded[noofFound]) bCopyCollision(&record[noofFound], &local[0]);
     found[noofFound++] = index;
   }
 
@@ -1031,7 +1032,7 @@ struct CellSearch {
 
   /// The cells box reaches within the full walk's.
   void Cells(const _TBCollisionAABox& box) {
-    int lo[3], hi[3];
+    int lo[4], hi[4];
     CellRanges(*grid, box, lo, hi);
     for (int k = 0; k < 3; k++) {
       if (lo[k] < first[k]) lo[k] = first[k];
@@ -1767,7 +1768,7 @@ int bReturnTrianglesWithinAABoxCellBasedMesh(const _TBCollisionMesh* mesh, _TBTr
   const _TBCollisionAABox& q = *info->aabox;
   if (mesh->type != BCOLLISIONMESHTYPE_CELLBASED || !mesh->cells || !Touches(q.min, q.max, mesh->min, mesh->max))
     return 0;
-  int first[3], end[3];
+  int first[4], end[4];
   CellRanges(mesh, q, first, end);
   const _TBCollisionMeshCell* cells = mesh->cells;
   int at[3];
