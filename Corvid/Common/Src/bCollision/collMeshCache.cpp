@@ -52,7 +52,8 @@ inline bool SameBytes12(const float* a, const float* b) {
 #endif
 }
 
-static_assert(offsetof(MeshCache, min) + 16 <= sizeof(MeshCache) && offsetof(MeshCache, max) + 16 <= sizeof(MeshCache) &&
+static_assert(offsetof(MeshCache, min) + 16 <= sizeof(MeshCache) &&
+                  offsetof(MeshCache, max) + 16 <= sizeof(MeshCache) &&
                   offsetof(_TBCollisionMesh, min) + 16 <= sizeof(_TBCollisionMesh) &&
                   offsetof(_TBCollisionMesh, max) + 16 <= sizeof(_TBCollisionMesh),
               "each corner is followed by four bytes more of its structure");

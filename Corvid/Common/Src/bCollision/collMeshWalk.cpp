@@ -692,9 +692,11 @@ struct SegmentJudge {
       t0 = _mm_max_ps(_mm_min_ps(c, a), t0);
       t1 = _mm_min_ps(_mm_max_ps(a, c), t1);
     };
-    axis(0, bound(_mm_unpacklo_epi16(qLo01, zero), 0, base.loAt), bound(_mm_unpackhi_epi16(qLo2Hi0, zero), 0, base.hiAt));
+    axis(0, bound(_mm_unpacklo_epi16(qLo01, zero), 0, base.loAt),
+         bound(_mm_unpackhi_epi16(qLo2Hi0, zero), 0, base.hiAt));
     axis(1, bound(_mm_unpackhi_epi16(qLo01, zero), 1, base.loAt), bound(_mm_unpacklo_epi16(qHi12, zero), 1, base.hiAt));
-    axis(2, bound(_mm_unpacklo_epi16(qLo2Hi0, zero), 2, base.loAt), bound(_mm_unpackhi_epi16(qHi12, zero), 2, base.hiAt));
+    axis(2, bound(_mm_unpacklo_epi16(qLo2Hi0, zero), 2, base.loAt),
+         bound(_mm_unpackhi_epi16(qHi12, zero), 2, base.hiAt));
     miss = _mm_or_ps(miss, _mm_cmpgt_ps(t0, t1));
     return ~((unsigned int)_mm_movemask_ps(miss) & closed) & used;
 #else
@@ -820,7 +822,7 @@ struct CellSearch {
   const _TBSegmentWalk* walk;
   bool lineTest;  ///< the test is the line-triangle test at rest: planes the segment misses give nothing
   _TBCollisionParameters probe;  ///< the walk's block, its flags free to take each triangle's byte
-  int first[4], end[4];          ///< the cells objectBounds reaches, as the full walk takes them (x, y, z)
+  int first[4] = {}, end[4] = {};  ///< the cells objectBounds reaches, as the full walk takes them (x, y, z)
   float pad;                     ///< the widening of each stretch's box
   bool boundsFirst;              ///< the segment's bounds are narrower than a cell wherever the grid divides
   bool anyStill;                 ///< there is an axis along which the segment does not run
@@ -1081,8 +1083,12 @@ void bSegmentWalkInit(_TBSegmentWalk* walk, const _TBCollisionMesh* mesh) {
   // The largest magnitude of the ends and the mesh's corners, and 1 (a NaN passed over).
   const __m128 sign = _mm_set1_ps(-0.0f);
   __m128 most = _mm_set1_ps(1.0f);
-  const __m128 from[4] = {start, end, _mm_and_ps(_mm_loadu_ps(mesh->min), xyz), _mm_and_ps(_mm_loadu_ps(mesh->max), xyz)};
-  for (const __m128 v : from) most = _mm_max_ps(_mm_andnot_ps(sign, v), most);  // v > most ? v : most
+  // v > most ? v : most, for the ends then the corners, written out.
+  auto widen = [&](__m128 v) { most = _mm_max_ps(_mm_andnot_ps(sign, v), most); };
+  widen(start);
+  widen(end);
+  widen(_mm_and_ps(_mm_loadu_ps(mesh->min), xyz));
+  widen(_mm_and_ps(_mm_loadu_ps(mesh->max), xyz));
   most = _mm_max_ps(most, _mm_shuffle_ps(most, most, _MM_SHUFFLE(1, 0, 3, 2)));
   most = _mm_max_ps(most, _mm_shuffle_ps(most, most, _MM_SHUFFLE(2, 3, 0, 1)));
   const float size = _mm_cvtss_f32(most);
@@ -1192,10 +1198,21 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   const SegmentJudge judge(walk, cache);
   search.cache = cache && cache->blocks ? cache : nullptr;
   search.judge = &judge;
+#if defined(__SSE2__)
+  {
+    search.anyStill = (_mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(walk->inv), _mm_setzero_ps())) & 7) != 0;
+    // The axes at once (four-lane loads of the header's three-value fields, the fourth lane passed over).
+    const __m128 narrow =
+        _mm_cmplt_ps(_mm_sub_ps(_mm_loadu_ps(ob.max), _mm_loadu_ps(ob.min)), _mm_loadu_ps(mesh->cellSize));
+    const __m128i divided = _mm_cmpgt_epi32(_mm_loadu_si128((const __m128i*)mesh->cellRes), _mm_set1_epi32(1));
+    search.boundsFirst = (_mm_movemask_ps(_mm_andnot_ps(narrow, _mm_castsi128_ps(divided))) & 7) == 0;
+  }
+#else
   search.anyStill = walk->inv[0] == 0.0f || walk->inv[1] == 0.0f || walk->inv[2] == 0.0f;
   search.boundsFirst = true;
   for (int k = 0; k < 3; k++)
     if (mesh->cellRes[k] > 1 && !(ob.max[k] - ob.min[k] < mesh->cellSize[k])) search.boundsFirst = false;
+#endif
   const GridAxes grid(mesh);
   search.grid = &grid;
   CellRanges(grid, ob, search.first, search.end);
@@ -1203,8 +1220,14 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   // test's reach past a triangle as large as a cell.
   search.pad = kReachPerSize * bcEpsilon * (mesh->cellSize[0] + mesh->cellSize[1] + mesh->cellSize[2]) + walk->slack;
   float t0, t1;
+#if defined(__SSE2__)
+  const __m128i firstNext = _mm_add_epi32(_mm_loadu_si128((const __m128i*)search.first), _mm_set1_epi32(1));
+  const __m128i ends = _mm_loadu_si128((const __m128i*)search.end);
+  const bool oneCell = (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(firstNext, ends))) & 7) == 7;
+#else
   const bool oneCell = search.first[0] + 1 == search.end[0] && search.first[1] + 1 == search.end[1] &&
                        search.first[2] + 1 == search.end[2];
+#endif
   if (oneCell) {
     // The segment's bounds lie in one cell (the full walk visits no other). The walk below would reach
     // that cell alone, from every stretch (each stretch's box, widened by far more than the rounding of
