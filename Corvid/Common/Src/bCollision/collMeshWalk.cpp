@@ -849,10 +849,13 @@ struct CellSearch {
 
   void ClearTested() { memset(tested, 0xFF, sizeof(tested)); }
 
-  /// Whether triangle index was tested lately; it counts as tested from now on.
-  bool Tested(unsigned int index) {
+  /// Whether triangle index was tested lately; it counts as tested from now on. *unseen tells that its
+  /// slot was empty: no triangle of the slot was tested before (slots never empty again), so this one
+  /// was not, nor found.
+  bool Tested(unsigned int index, bool* unseen) {
     unsigned int& slot = tested[index & (kTested - 1)];
     if (slot == index) return true;
+    *unseen = slot == ~0u;
     slot = index;
     return false;
   }
@@ -882,7 +885,8 @@ struct CellSearch {
   }
 
   void Triangle(unsigned int index) {
-    if (Tested(index) || index >= mesh->noofTris) return;
+    bool unseen;
+    if (Tested(index, &unseen) || index >= mesh->noofTris) return;
     // The triangle's box from its corners as the mesh holds them, before the triangle is read whole.
     float min[3], max[3];
     if (TriangleBox(mesh, index, min, max)) {
@@ -895,12 +899,12 @@ struct CellSearch {
       float t0, t1;
       if (!ClipSegment(walk, min, max, pad, &t0, &t1)) return;
     }
-    Reached(index);
+    Reached(index, unseen);
   }
 
-  /// A triangle whose box the segment reaches: tested unless found already.
-  void Reached(unsigned int index) {
-    if (Found(index)) return;
+  /// A triangle whose box the segment reaches: tested unless found already (which an unseen one is not).
+  void Reached(unsigned int index, bool unseen) {
+    if (!unseen && Found(index)) return;
     _TBCollisionTriangle tri;
     LocalTriangle(mesh, index, &tri);
     // The line test's one record goes straight to the found triangle's slot (kept only when found).
@@ -960,7 +964,8 @@ struct CellSearch {
     for (unsigned int kept = judge->Reaches<kBoundsFirst, kAnyStill>(block, base, lanes); kept && !Full();
          kept &= kept - 1) {
       const unsigned int index = ((unsigned int)cell.indexBase + refs[i + __builtin_ctz(kept)]) & 0xFFFFu;
-      if (!Tested(index) && index < mesh->noofTris) Reached(index);
+      bool unseen;
+      if (!Tested(index, &unseen) && index < mesh->noofTris) Reached(index, unseen);
     }
   }
 
