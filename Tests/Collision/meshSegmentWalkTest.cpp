@@ -293,6 +293,50 @@ TEST_F(SegmentWalks, ShortSegmentsAtTheGridsFacesGiveTheRecordsOfTheFullWalk) {
   EXPECT_GT(hits, compared / 100);  // hits at the faces are few, but some there must be
 }
 
+TEST_F(SegmentWalks, SegmentsCrossingManyCellsEveryWayGiveTheRecordsOfTheFullWalk) {
+  // A grid finer than the quads on every axis, so that each triangle lies in several cells and a
+  // segment crosses many walls: along each of the 26 ways (each axis forwards, backwards or not at
+  // all), through random points and through the grid's lines and corners (where walls on two or three
+  // axes are crossed at once), from beyond the mesh on one side to beyond it on the other.
+  const int kFlags[] = {BCOLLFLAG_TIME | BCOLLFLAG_IMPACT | BCOLLFLAG_NORMAL, BCOLLFLAG_PENETRATION | BCOLLFLAG_IMPACT,
+                        BCOLLFLAG_BOOLEAN | BCOLLFLAG_TIME, BCOLLFLAG_IMPACT};
+  Random rnd = {2612u};
+  int hits = 0, many = 0, compared = 0;
+  const int n = 6;
+  const std::vector<CollMeshTriangle> tris = RandomMesh(&rnd, n, true);
+  qftools::CollMeshOptions o;
+  o.layout = CollMeshLayout::CellGrid;
+  o.cellRes[0] = 9, o.cellRes[1] = 4, o.cellRes[2] = 7;
+  _TBCollisionMesh* m = Load(tris, o);
+  ASSERT_NE(m, nullptr);
+  ASSERT_NE(bcol::MeshCacheFind(m), nullptr);
+  for (int way = 0; way < 27; way++) {
+    const float d[3] = {(float)(way % 3 - 1), (float)(way / 3 % 3 - 1), (float)(way / 9 - 1)};
+    if (d[0] == 0.0f && d[1] == 0.0f && d[2] == 0.0f) continue;
+    for (int s = 0; s < 40; s++) {
+      float p[3];
+      for (int k = 0; k < 3; k++) {
+        // On a grid line every fourth segment, else anywhere in the mesh's box.
+        const float size = (m->max[k] - m->min[k]) / (float)o.cellRes[k];
+        p[k] = s % 4 == 0 ? m->min[k] + size * (float)rnd.Int(o.cellRes[k] + 1) : rnd.Next(m->min[k], m->max[k]);
+      }
+      _TBCollisionLine line;
+      const float reach = 2.0f * (float)n;
+      for (int k = 0; k < 3; k++) line.start[k] = p[k] - d[k] * reach, line.end[k] = p[k] + d[k] * reach;
+      line.start[3] = line.end[3] = 1.0f;
+      const int flags = kFlags[s % 4];
+      const int slots = 1 + rnd.Int(8);
+      int w = 0;
+      ASSERT_TRUE(SameAsFullWalk(line, m, flags, slots, &w)) << "way " << way << " segment " << s;
+      hits += w > 0;
+      many += w > 1;
+      compared++;
+    }
+  }
+  EXPECT_GT(hits, compared / 5);
+  EXPECT_GT(many, compared / 20);
+}
+
 TEST_F(SegmentWalks, TheSegmentsBoxCullKeepsBoxesItPassesThroughOrNearly) {
   _TBCollisionLine line = {{0.0f, 2.0f, 0.0f, 1.0f}, {4.0f, -2.0f, 0.0f, 1.0f}};
   qftools::CollMeshOptions o;

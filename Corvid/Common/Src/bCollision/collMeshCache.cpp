@@ -2,7 +2,12 @@
 // through a fixed table keyed by the mesh's node or cell array, freed when the mesh is deleted.
 #include "collMeshCache.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <math.h>
+#include <stddef.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -35,6 +40,23 @@ inline u32 KeyOf(const _TBCollisionMesh* mesh) { return mesh->nodes.raw(); }
 
 inline unsigned int Home(u32 key) { return (unsigned int)((key >> 2) * 2654435761u) >> 20; }
 static_assert(kSlots == 1u << 12, "Home gives 12 bits");
+
+/// memcmp(a, b, 12) == 0, for two three-float fields each followed by at least four bytes more of its
+/// structure (read, and passed over), without the call where SSE2 is there.
+inline bool SameBytes12(const float* a, const float* b) {
+#if defined(__SSE2__)
+  const __m128i same = _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)a), _mm_loadu_si128((const __m128i*)b));
+  return (_mm_movemask_epi8(same) & 0xFFF) == 0xFFF;
+#else
+  return memcmp(a, b, 12) == 0;
+#endif
+}
+
+static_assert(offsetof(MeshCache, min) + 16 <= sizeof(MeshCache) &&
+                  offsetof(MeshCache, max) + 16 <= sizeof(MeshCache) &&
+                  offsetof(_TBCollisionMesh, min) + 16 <= sizeof(_TBCollisionMesh) &&
+                  offsetof(_TBCollisionMesh, max) + 16 <= sizeof(_TBCollisionMesh),
+              "each corner is followed by four bytes more of its structure");
 
 /// The slot holding key, or -1.
 int SlotOf(u32 key) {
@@ -402,8 +424,7 @@ const MeshCache* MeshCacheFind(const _TBCollisionMesh* mesh) {
   const _TBCollisionMesh* owner =
       (mesh->flags & BCOLLMESHFLAG_INSTANCE) ? ((const _TBCollisionMeshInstance*)mesh)->mesh : mesh;
   if (cache->mesh != mesh && cache->mesh != owner) return nullptr;
-  if (memcmp(cache->min, mesh->min, sizeof(cache->min)) != 0 || memcmp(cache->max, mesh->max, sizeof(cache->max)) != 0)
-    return nullptr;
+  if (!SameBytes12(cache->min, mesh->min) || !SameBytes12(cache->max, mesh->max)) return nullptr;
   gLastFound = cache;
   return cache;
 }

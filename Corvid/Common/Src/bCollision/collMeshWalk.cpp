@@ -3,6 +3,7 @@
 // edges of a box, and the triangles of a mesh within a box. The tree walks recurse no deeper than the
 // depth the loader found (BCOLLMESH_MAXTREEDEPTH at most).
 #include <float.h>
+#include <stddef.h>
 #include <math.h>
 #include <string.h>
 
@@ -36,6 +37,18 @@ bool Touches(const float* aMin, const float* aMax, const float* bMin, const floa
   for (int k = 0; k < 3; k++)
     if (aMax[k] < bMin[k] || bMax[k] < aMin[k]) return false;
   return true;
+}
+
+/// Touches for boxes whose corners may be read as four floats each (the fourth lane is passed over):
+/// the same answer, the three axes at once where SSE2 is there.
+inline bool TouchesBox(const float* aMin, const float* aMax, const float* bMin, const float* bMax) {
+#if defined(__SSE2__)
+  const __m128 apart = _mm_or_ps(_mm_cmplt_ps(_mm_loadu_ps(aMax), _mm_loadu_ps(bMin)),
+                                 _mm_cmplt_ps(_mm_loadu_ps(bMax), _mm_loadu_ps(aMin)));
+  return (_mm_movemask_ps(apart) & 7) == 0;
+#else
+  return Touches(aMin, aMax, bMin, bMax);
+#endif
 }
 
 /// Strict overlap: touching faces do not count.
@@ -360,7 +373,8 @@ struct GridAxes {
   }
 };
 
-/// CellRange on the three axes: [first[k], end[k]) for each.
+/// CellRange on the three axes: [first[k], end[k]) for each. first and end hold four ints each (what
+/// lands in the fourth is no cell's).
 static void CellRanges(const GridAxes& grid, const _TBCollisionAABox& box, int* first, int* end) {
 #if defined(__SSE2__)
   if (grid.exact) {
@@ -373,10 +387,8 @@ static void CellRanges(const GridAxes& grid, const _TBCollisionAABox& box, int* 
     const __m128i f = _mm_cvttps_epi32(_mm_and_ps(loIn, _mm_min_ps(lo, grid.last)));
     const __m128i e =
         _mm_sub_epi32(_mm_cvttps_epi32(_mm_and_ps(hiIn, _mm_min_ps(hi, grid.last))), _mm_castps_si128(hiIn));
-    alignas(16) int fs[4], es[4];
-    _mm_store_si128((__m128i*)fs, f);
-    _mm_store_si128((__m128i*)es, e);
-    for (int k = 0; k < 3; k++) first[k] = fs[k], end[k] = es[k];
+    _mm_storeu_si128((__m128i*)first, f);
+    _mm_storeu_si128((__m128i*)end, e);
     return;
   }
 #endif
@@ -415,9 +427,9 @@ void WalkCells(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, _TBCol
                const File& file, const Keep& keep) {
   const _TBCollisionAABox& ob = parms->objectBounds;
   if (mesh->type != BCOLLISIONMESHTYPE_CELLBASED || !mesh->cells) return;
-  if (!Touches(ob.min, ob.max, mesh->min, mesh->max)) return;
+  if (!TouchesBox(ob.min, ob.max, mesh->min, mesh->max)) return;
   if (boundsFunc && boundsFunc(mesh->min, mesh->max, parms)) return;
-  int first[3], end[3];
+  int first[4], end[4];
   CellRanges(mesh, ob, first, end);
   parms->collisions = 0;
   const FirstSlot firstSlot(parms);
@@ -428,7 +440,7 @@ void WalkCells(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, _TBCol
       for (at[2] = first[2]; at[2] < end[2]; at[2]++) {
         float min[4], max[4];
         CellBox(mesh, at, min, max);
-        if (!Touches(ob.min, ob.max, min, max)) continue;
+        if (!TouchesBox(ob.min, ob.max, min, max)) continue;
         if (boundsFunc && boundsFunc(min, max, parms)) continue;
         if (!keep(min, max)) continue;
         const _TBCollisionMeshCell& cell = cells[(at[0] * mesh->cellRes[1] + at[1]) * mesh->cellRes[2] + at[2]];
@@ -489,6 +501,39 @@ inline bool ClipSegment(const _TBSegmentWalk* w, const float* min, const float* 
   return true;
 }
 
+/// ClipSegment for a box whose corners may be read as four floats each (the fourth lane is passed
+/// over): the same answer and the same times, the three axes at once where SSE2 is there.
+inline bool ClipSegmentBox(const _TBSegmentWalk* w, const float* min, const float* max, float pad, float* tIn,
+                           float* tOut) {
+#if defined(__SSE2__)
+  const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), widen = _mm_set1_ps(pad);
+  const __m128 lo = _mm_sub_ps(_mm_loadu_ps(min), widen), hi = _mm_add_ps(_mm_loadu_ps(max), widen);
+  const __m128 start = _mm_loadu_ps(w->start), inv = _mm_loadu_ps(w->inv);
+  // An axis the segment does not run along: its start must lie within the widened box.
+  const __m128 still = _mm_and_ps(_mm_cmpeq_ps(inv, zero), xyz);
+  const __m128 out = _mm_and_ps(still, _mm_or_ps(_mm_cmplt_ps(start, lo), _mm_cmpgt_ps(start, hi)));
+  const __m128 runs = _mm_andnot_ps(still, xyz);
+  const __m128 a = _mm_mul_ps(_mm_sub_ps(lo, start), inv), b = _mm_mul_ps(_mm_sub_ps(hi, start), inv);
+  // a > b ? b : a and a > b ? a : b, as ClipSegment's swap leaves them, then each against 0 and 1 as
+  // ClipSegment narrows t0 and t1 (a NaN never narrows); an axis that does not run gives 0 and 1.
+  const __m128 near = _mm_max_ps(_mm_and_ps(runs, _mm_min_ps(b, a)), zero);
+  const __m128 far = _mm_min_ps(_mm_or_ps(_mm_and_ps(runs, _mm_max_ps(a, b)), _mm_andnot_ps(runs, one)), one);
+  // Narrowed axis by axis, x, y then z, as ClipSegment's loop narrows them (which keeps its choice
+  // between a 0 and a -0 of equal standing).
+  const __m128 t0 = _mm_max_ps(_mm_movehl_ps(near, near),
+                               _mm_max_ps(_mm_shuffle_ps(near, near, _MM_SHUFFLE(1, 1, 1, 1)), near));
+  const __m128 t1 =
+      _mm_min_ps(_mm_movehl_ps(far, far), _mm_min_ps(_mm_shuffle_ps(far, far, _MM_SHUFFLE(1, 1, 1, 1)), far));
+  if ((_mm_movemask_ps(out) & 7) || _mm_comigt_ss(t0, t1)) return false;
+  *tIn = _mm_cvtss_f32(t0);
+  *tOut = _mm_cvtss_f32(t1);
+  return true;
+#else
+  return ClipSegment(w, min, max, pad, tIn, tOut);
+#endif
+}
+
 /// The widening of a box for the segment: the test's reach past a triangle as large as the box, and
 /// the walk's slack for rounding.
 float BoxPad(const _TBSegmentWalk* w, const float* min, const float* max) {
@@ -503,9 +548,10 @@ void SegmentPoint(const _TBSegmentWalk* w, float t, float* p) {
 /// What a segment walk judges the rows of a grid's working copy by.
 struct SegmentJudge {
   const _TBSegmentWalk* walk;
+  float slack;  ///< the walk's slack, widened for the rows' rounded bounds
+#if !defined(__SSE2__)
   float step[3];  ///< what one step of a row's bounds measures
-  float slack;    ///< the walk's slack, widened for the rows' rounded bounds
-#if defined(__SSE2__)
+#else
   /// By axis, each in all four lanes: the segment's start, its reciprocals and the steps.
   __m128 startAt[3], invAt[3], stepAt[3];
   /// By lane, x, y and z: the segment's bounds, the steps' reciprocals, and the margin in steps for the
@@ -515,8 +561,9 @@ struct SegmentJudge {
 #endif
   SegmentJudge(const _TBSegmentWalk* w, const MeshCache* cache) : walk(w) {
     slack = w->slack + w->slack * kRowSlackWidening;
+#if !defined(__SSE2__)
     for (int k = 0; k < 3; k++) step[k] = cache ? cache->cellStep[k] : 1.0f;
-#if defined(__SSE2__)
+#else
     const _TBCollisionAABox& ob = w->parms.objectBounds;
     // Four-float loads of three-float fields (the walk's, the copy's and the bounds' own fourth lanes,
     // the field that follows or w, are masked off or passed over).
@@ -631,25 +678,25 @@ struct SegmentJudge {
     auto bound = [&](__m128i q, int k, const __m128* at) {
       return _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(q), stepAt[k]), at[k]);
     };
-    const __m128 lo[3] = {bound(_mm_unpacklo_epi16(qLo01, zero), 0, base.loAt),
-                          bound(_mm_unpackhi_epi16(qLo01, zero), 1, base.loAt),
-                          bound(_mm_unpacklo_epi16(qLo2Hi0, zero), 2, base.loAt)};
-    const __m128 hi[3] = {bound(_mm_unpackhi_epi16(qLo2Hi0, zero), 0, base.hiAt),
-                          bound(_mm_unpacklo_epi16(qHi12, zero), 1, base.hiAt),
-                          bound(_mm_unpackhi_epi16(qHi12, zero), 2, base.hiAt)};
     __m128 t0 = _mm_setzero_ps(), t1 = _mm_set1_ps(1.0f);
-    for (int k = 0; k < 3; k++) {
+    // Axis by axis, each written out (held in registers rather than in an array the loop would index).
+    auto axis = [&](int k, __m128 lo, __m128 hi) {
       const __m128 s = startAt[k];
       if (kAnyStill && walk->inv[k] == 0.0f) {
-        miss = _mm_or_ps(miss, _mm_or_ps(_mm_cmplt_ps(s, lo[k]), _mm_cmpgt_ps(s, hi[k])));
-        continue;
+        miss = _mm_or_ps(miss, _mm_or_ps(_mm_cmplt_ps(s, lo), _mm_cmpgt_ps(s, hi)));
+        return;
       }
       const __m128 inv = invAt[k];
-      const __m128 a = _mm_mul_ps(_mm_sub_ps(lo[k], s), inv), c = _mm_mul_ps(_mm_sub_ps(hi[k], s), inv);
+      const __m128 a = _mm_mul_ps(_mm_sub_ps(lo, s), inv), c = _mm_mul_ps(_mm_sub_ps(hi, s), inv);
       // a > c ? c : a and a > c ? a : c, as ClipSegment's swap leaves them; a NaN never narrows.
       t0 = _mm_max_ps(_mm_min_ps(c, a), t0);
       t1 = _mm_min_ps(_mm_max_ps(a, c), t1);
-    }
+    };
+    axis(0, bound(_mm_unpacklo_epi16(qLo01, zero), 0, base.loAt),
+         bound(_mm_unpackhi_epi16(qLo2Hi0, zero), 0, base.hiAt));
+    axis(1, bound(_mm_unpackhi_epi16(qLo01, zero), 1, base.loAt), bound(_mm_unpacklo_epi16(qHi12, zero), 1, base.hiAt));
+    axis(2, bound(_mm_unpacklo_epi16(qLo2Hi0, zero), 2, base.loAt),
+         bound(_mm_unpackhi_epi16(qHi12, zero), 2, base.hiAt));
     miss = _mm_or_ps(miss, _mm_cmpgt_ps(t0, t1));
     return ~((unsigned int)_mm_movemask_ps(miss) & closed) & used;
 #else
@@ -769,13 +816,13 @@ inline unsigned int KeptChildren(const TreeChildBoxes& c, const TreeJudge& j) {
 /// same records whatever order it visits the cells in; with more, the order of the full walk decides
 /// among records of equal time, and the found ones are filed in that order.
 struct CellSearch {
-  enum { kMaxFound = 8, kTested = 16 };
+  enum { kMaxFound = 8, kTested = 32 };
   const _TBCollisionMesh* mesh;
   TBCollideFunc triFunc;
   const _TBSegmentWalk* walk;
   bool lineTest;  ///< the test is the line-triangle test at rest: planes the segment misses give nothing
   _TBCollisionParameters probe;  ///< the walk's block, its flags free to take each triangle's byte
-  int first[3], end[3];          ///< the cells objectBounds reaches, as the full walk takes them
+  int first[4] = {}, end[4] = {};  ///< the cells objectBounds reaches, as the full walk takes them (x, y, z)
   float pad;                     ///< the widening of each stretch's box
   bool boundsFirst;              ///< the segment's bounds are narrower than a cell wherever the grid divides
   bool anyStill;                 ///< there is an axis along which the segment does not run
@@ -788,19 +835,28 @@ struct CellSearch {
   /// record filing would make again, by the same test on the same triangle and segment.
   _TBCollision record[kMaxFound + 1];
   bool recorded[kMaxFound + 1];
-  int recent[8];  ///< cells visited last, skipped when a neighbouring stretch reaches them again
-  int noofRecent = 0;
-  /// The triangles tested last: one in several cells is tested once while it stays among them (past
-  /// that a test is only repeated).
+  /// The cells the stretch before searched, [seenLo[k], seenHi[k]) on each axis: passed over when the
+  /// next stretch reaches them again (a search again would only repeat it). The ends of the stretches'
+  /// ranges move one way along each axis (the stretches follow each other along the segment, and no sum
+  /// that makes a range's ends falls as the t it starts from rises), so a cell of an earlier stretch
+  /// that a later one reaches lies in every range between them, the one before included: a segment of
+  /// finite ends has no cell searched twice.
+  int seenLo[3] = {0, 0, 0}, seenHi[3] = {0, 0, 0};
+  /// Triangles tested, each in the slot its index's low bits name (the last one tested there): one in
+  /// several cells is tested once unless another took its slot in between (a test is then only
+  /// repeated). Empty slots hold ~0u, which no index is.
   unsigned int tested[kTested];
-  int noofTested = 0;
 
-  /// Whether triangle index was tested lately; it counts as tested from now on.
-  bool Tested(unsigned int index) {
-    const int n = noofTested < kTested ? noofTested : (int)kTested;
-    for (int i = 0; i < n; i++)
-      if (tested[i] == index) return true;
-    tested[noofTested++ & (kTested - 1)] = index;
+  void ClearTested() { memset(tested, 0xFF, sizeof(tested)); }
+
+  /// Whether triangle index was tested lately; it counts as tested from now on. *unseen tells that its
+  /// slot was empty: no triangle of the slot was tested before (slots never empty again), so this one
+  /// was not, nor found.
+  bool Tested(unsigned int index, bool* unseen) {
+    unsigned int& slot = tested[index & (kTested - 1)];
+    if (slot == index) return true;
+    *unseen = slot == ~0u;
+    slot = index;
     return false;
   }
 
@@ -816,7 +872,8 @@ struct CellSearch {
 
   /// Files found triangle i into the walk's block as FileTriangle would, from its kept record when it
   /// has one (setting the triangle's byte of the flags as the test would have).
-  void File(int i, _TBCollisionParameters* parms, int room) const {
+  /// (Filing gives the kept record the triangle's identity, the same each time it is filed.)
+  void File(int i, _TBCollisionParameters* parms, int room) {
     const unsigned int index = found[i];
     if (!recorded[i]) {
       FileTriangle(mesh, index, triFunc, parms, room);
@@ -824,13 +881,12 @@ struct CellSearch {
     }
     const _TBCollisionMeshTri& meshTri = mesh->tris.get()[index];
     parms->flags = (int)(((unsigned int)parms->flags & ~BCOLLFLAG_TRIANGLEBYTE) | ((unsigned int)meshTri.flags << 24));
-    _TBCollision r;
-    bCopyCollision(&r, &record[i]);
-    FileRecords(mesh, index, parms, &r, 1);
+    FileRecords(mesh, index, parms, &record[i], 1);
   }
 
   void Triangle(unsigned int index) {
-    if (Tested(index) || index >= mesh->noofTris) return;
+    bool unseen;
+    if (Tested(index, &unseen) || index >= mesh->noofTris) return;
     // The triangle's box from its corners as the mesh holds them, before the triangle is read whole.
     float min[3], max[3];
     if (TriangleBox(mesh, index, min, max)) {
@@ -843,30 +899,25 @@ struct CellSearch {
       float t0, t1;
       if (!ClipSegment(walk, min, max, pad, &t0, &t1)) return;
     }
-    Reached(index);
+    Reached(index, unseen);
   }
 
-  /// A triangle whose box the segment reaches: tested unless found already.
-  void Reached(unsigned int index) {
-    if (Found(index)) return;
+  /// A triangle whose box the segment reaches: tested unless found already (which an unseen one is not).
+  void Reached(unsigned int index, bool unseen) {
+    if (!unseen && Found(index)) return;
     _TBCollisionTriangle tri;
     LocalTriangle(mesh, index, &tri);
+    // The line test's one record goes straight to the found triangle's slot (kept only when found).
     _TBCollision local[6];
-    const int n = TriangleRecords(mesh, index, tri, triFunc, &probe, local, lineTest ? 1 : 6, true);
+    const int n = TriangleRecords(mesh, index, tri, triFunc, &probe, lineTest ? &record[noofFound] : local,
+                                  lineTest ? 1 : 6, true);
     if (n <= 0) return;
     recorded[noofFound] = lineTest && n == 1;
-    if (recorded[noofFound]) bCopyCollision(&record[noofFound], &local[0]);
     found[noofFound++] = index;
   }
 
   void Cell(const int* at) {
     const int id = (at[0] * mesh->cellRes[1] + at[1]) * mesh->cellRes[2] + at[2];
-    for (int i = 0; i < noofRecent; i++)
-      if (recent[i] == id) return;
-    if (noofRecent < 8)
-      recent[noofRecent++] = id;
-    else
-      recent[id & 7] = id;
     if (!TouchesCell(*grid, at, probe.objectBounds.min, probe.objectBounds.max)) return;
     const _TBCollisionMeshCell& cell = mesh->cells[id];
     if (!cache) {
@@ -913,7 +964,8 @@ struct CellSearch {
     for (unsigned int kept = judge->Reaches<kBoundsFirst, kAnyStill>(block, base, lanes); kept && !Full();
          kept &= kept - 1) {
       const unsigned int index = ((unsigned int)cell.indexBase + refs[i + __builtin_ctz(kept)]) & 0xFFFFu;
-      if (!Tested(index) && index < mesh->noofTris) Reached(index);
+      bool unseen;
+      if (!Tested(index, &unseen) && index < mesh->noofTris) Reached(index, unseen);
     }
   }
 
@@ -987,7 +1039,7 @@ struct CellSearch {
 
   /// The cells box reaches within the full walk's.
   void Cells(const _TBCollisionAABox& box) {
-    int lo[3], hi[3];
+    int lo[4], hi[4];
     CellRanges(*grid, box, lo, hi);
     for (int k = 0; k < 3; k++) {
       if (lo[k] < first[k]) lo[k] = first[k];
@@ -995,8 +1047,17 @@ struct CellSearch {
     }
     int at[3];
     for (at[0] = lo[0]; at[0] < hi[0]; at[0]++)
-      for (at[1] = lo[1]; at[1] < hi[1]; at[1]++)
-        for (at[2] = lo[2]; at[2] < hi[2] && !Full(); at[2]++) Cell(at);
+      for (at[1] = lo[1]; at[1] < hi[1]; at[1]++) {
+        at[2] = lo[2];
+        if (at[0] >= seenLo[0] && at[0] < seenHi[0] && at[1] >= seenLo[1] && at[1] < seenHi[1]) {
+          // The stretch before searched this row's cells from seenLo[2] to seenHi[2].
+          const int stop = hi[2] < seenLo[2] ? hi[2] : seenLo[2];
+          for (; at[2] < stop && !Full(); at[2]++) Cell(at);
+          if (at[2] < seenHi[2]) at[2] = seenHi[2];
+        }
+        for (; at[2] < hi[2] && !Full(); at[2]++) Cell(at);
+      }
+    for (int k = 0; k < 3; k++) seenLo[k] = lo[k], seenHi[k] = hi[k];
   }
 };
 
@@ -1014,19 +1075,25 @@ void bSegmentWalkInit(_TBSegmentWalk* walk, const _TBCollisionMesh* mesh) {
     // dir = end - start, and inv = 1 / dir where dir is not 0, three axes at a time.
     const __m128 dir = _mm_sub_ps(end, start);
     const __m128 inv = _mm_andnot_ps(_mm_cmpeq_ps(dir, _mm_setzero_ps()), _mm_div_ps(_mm_set1_ps(1.0f), dir));
-    float d[4], r[4], p[4];
-    _mm_storeu_ps(p, start);
-    _mm_storeu_ps(d, dir);
-    _mm_storeu_ps(r, inv);
-    memcpy(walk->start, p, sizeof(walk->start));
-    memcpy(walk->dir, d, sizeof(walk->dir));
-    memcpy(walk->inv, r, sizeof(walk->inv));
+    // Four-float stores, each in turn: the fourth lane of each lands on the field that follows, which
+    // the next store (or the slack, set below) then writes.
+    static_assert(offsetof(_TBSegmentWalk, dir) == offsetof(_TBSegmentWalk, start) + 3 * sizeof(float) &&
+                      offsetof(_TBSegmentWalk, inv) == offsetof(_TBSegmentWalk, dir) + 3 * sizeof(float) &&
+                      offsetof(_TBSegmentWalk, slack) == offsetof(_TBSegmentWalk, inv) + 3 * sizeof(float),
+                  "the segment's fields follow each other");
+    _mm_storeu_ps(walk->start, start);
+    _mm_storeu_ps(walk->dir, dir);
+    _mm_storeu_ps(walk->inv, inv);
   }
   // The largest magnitude of the ends and the mesh's corners, and 1 (a NaN passed over).
   const __m128 sign = _mm_set1_ps(-0.0f);
   __m128 most = _mm_set1_ps(1.0f);
-  const __m128 from[4] = {start, end, _mm_and_ps(_mm_loadu_ps(mesh->min), xyz), _mm_and_ps(_mm_loadu_ps(mesh->max), xyz)};
-  for (const __m128 v : from) most = _mm_max_ps(_mm_andnot_ps(sign, v), most);  // v > most ? v : most
+  // v > most ? v : most, for the ends then the corners, written out.
+  auto widen = [&](__m128 v) { most = _mm_max_ps(_mm_andnot_ps(sign, v), most); };
+  widen(start);
+  widen(end);
+  widen(_mm_and_ps(_mm_loadu_ps(mesh->min), xyz));
+  widen(_mm_and_ps(_mm_loadu_ps(mesh->max), xyz));
   most = _mm_max_ps(most, _mm_shuffle_ps(most, most, _MM_SHUFFLE(1, 0, 3, 2)));
   most = _mm_max_ps(most, _mm_shuffle_ps(most, most, _MM_SHUFFLE(2, 3, 0, 1)));
   const float size = _mm_cvtss_f32(most);
@@ -1054,11 +1121,11 @@ int bSegmentRejectsBox(const _TBCollisionAABox* box, _TBCollisionParameters* par
   return ClipSegment(w, box->min, box->max, BoxPad(w, box->min, box->max), &t0, &t1) ? 0 : 1;
 }
 
-/// Where the cell-by-cell walk starts, at t0 along the segment: by axis the cell it lies in, the step
-/// towards the next cell (1, -1, or 0 where the grid is not divided, the segment does not run or the
-/// cell is the last one its way), the t of the wall it crosses there and the t between walls (infinite
-/// where there is no step).
-static void StartCells(const GridAxes& grid, const _TBSegmentWalk* walk, float t0, int* cell, int* step, float* next,
+/// Where the cell-by-cell walk starts, at t0 along the segment: by axis the walls it has to cross from
+/// the cell it lies in to the last cell its way (0 where the grid is not divided, the segment does not
+/// run or the cell is the last one its way), the t of the wall it crosses first and the t between walls
+/// (infinite where there is no wall to cross).
+static void StartCells(const GridAxes& grid, const _TBSegmentWalk* walk, float t0, int* walls, float* next,
                        float* delta) {
   const _TBCollisionMesh* mesh = grid.mesh;
 #if defined(__SSE2__)
@@ -1087,13 +1154,14 @@ static void StartCells(const GridAxes& grid, const _TBSegmentWalk* walk, float t
     const __m128 size = _mm_xor_ps(grid.across, _mm_and_ps(_mm_castsi128_ps(down), _mm_set1_ps(-0.0f)));
     const __m128 between = _mm_mul_ps(size, inv);
     const __m128 none = _mm_set1_ps(INFINITY);
-    alignas(16) int cells[4], steps[4];
+    alignas(16) int left[4];
     alignas(16) float nexts[4], deltas[4];
-    _mm_store_si128((__m128i*)cells, at);
-    _mm_store_si128((__m128i*)steps, _mm_sub_epi32(down, up));  // 0 - (-1) going up, -1 - 0 going down
+    // res - 1 - cell going up, cell going down.
+    _mm_store_si128((__m128i*)left,
+                    _mm_or_si128(_mm_and_si128(up, _mm_sub_epi32(grid.lastCell, at)), _mm_and_si128(down, at)));
     _mm_store_ps(nexts, _mm_or_ps(_mm_and_ps(moves, toWall), _mm_andnot_ps(moves, none)));
     _mm_store_ps(deltas, _mm_or_ps(_mm_and_ps(moves, between), _mm_andnot_ps(moves, none)));
-    for (int k = 0; k < 3; k++) cell[k] = cells[k], step[k] = steps[k], next[k] = nexts[k], delta[k] = deltas[k];
+    for (int k = 0; k < 3; k++) walls[k] = left[k], next[k] = nexts[k], delta[k] = deltas[k];
     return;
   }
 #endif
@@ -1102,18 +1170,17 @@ static void StartCells(const GridAxes& grid, const _TBSegmentWalk* walk, float t
   for (int k = 0; k < 3; k++) {
     const int res = mesh->cellRes[k];
     const float size = mesh->cellSize[k];
-    step[k] = 0;
+    walls[k] = 0;
     next[k] = delta[k] = INFINITY;
-    cell[k] = 0;
     if (res <= 1 || !(size > 0.0f)) continue;
-    cell[k] = FloorCell((p[k] - mesh->min[k]) / size, res);
-    if (walk->dir[k] > 0.0f && cell[k] < res - 1) {
-      step[k] = 1;
-      next[k] = (mesh->min[k] + (float)(cell[k] + 1) * size - walk->start[k]) * walk->inv[k];
+    const int cell = FloorCell((p[k] - mesh->min[k]) / size, res);
+    if (walk->dir[k] > 0.0f && cell < res - 1) {
+      walls[k] = res - 1 - cell;
+      next[k] = (mesh->min[k] + (float)(cell + 1) * size - walk->start[k]) * walk->inv[k];
       delta[k] = size * walk->inv[k];
-    } else if (walk->dir[k] < 0.0f && cell[k] > 0) {
-      step[k] = -1;
-      next[k] = (mesh->min[k] + (float)cell[k] * size - walk->start[k]) * walk->inv[k];
+    } else if (walk->dir[k] < 0.0f && cell > 0) {
+      walls[k] = cell;
+      next[k] = (mesh->min[k] + (float)cell * size - walk->start[k]) * walk->inv[k];
       delta[k] = -size * walk->inv[k];
     }
   }
@@ -1123,8 +1190,9 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   _TBCollisionParameters* parms = &walk->parms;
   const _TBCollisionAABox& ob = parms->objectBounds;
   if (mesh->type != BCOLLISIONMESHTYPE_CELLBASED || !mesh->cells) return 0;
-  if (!Touches(ob.min, ob.max, mesh->min, mesh->max)) return 0;
+  if (!TouchesBox(ob.min, ob.max, mesh->min, mesh->max)) return 0;
   CellSearch search;
+  search.ClearTested();
   search.mesh = mesh;
   search.triFunc = triFunc;
   search.walk = walk;
@@ -1135,10 +1203,21 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   const SegmentJudge judge(walk, cache);
   search.cache = cache && cache->blocks ? cache : nullptr;
   search.judge = &judge;
+#if defined(__SSE2__)
+  {
+    search.anyStill = (_mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(walk->inv), _mm_setzero_ps())) & 7) != 0;
+    // The axes at once (four-lane loads of the header's three-value fields, the fourth lane passed over).
+    const __m128 narrow =
+        _mm_cmplt_ps(_mm_sub_ps(_mm_loadu_ps(ob.max), _mm_loadu_ps(ob.min)), _mm_loadu_ps(mesh->cellSize));
+    const __m128i divided = _mm_cmpgt_epi32(_mm_loadu_si128((const __m128i*)mesh->cellRes), _mm_set1_epi32(1));
+    search.boundsFirst = (_mm_movemask_ps(_mm_andnot_ps(narrow, _mm_castsi128_ps(divided))) & 7) == 0;
+  }
+#else
   search.anyStill = walk->inv[0] == 0.0f || walk->inv[1] == 0.0f || walk->inv[2] == 0.0f;
   search.boundsFirst = true;
   for (int k = 0; k < 3; k++)
     if (mesh->cellRes[k] > 1 && !(ob.max[k] - ob.min[k] < mesh->cellSize[k])) search.boundsFirst = false;
+#endif
   const GridAxes grid(mesh);
   search.grid = &grid;
   CellRanges(grid, ob, search.first, search.end);
@@ -1146,38 +1225,46 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   // test's reach past a triangle as large as a cell.
   search.pad = kReachPerSize * bcEpsilon * (mesh->cellSize[0] + mesh->cellSize[1] + mesh->cellSize[2]) + walk->slack;
   float t0, t1;
+#if defined(__SSE2__)
+  const __m128i firstNext = _mm_add_epi32(_mm_loadu_si128((const __m128i*)search.first), _mm_set1_epi32(1));
+  const __m128i ends = _mm_loadu_si128((const __m128i*)search.end);
+  const bool oneCell = (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(firstNext, ends))) & 7) == 7;
+#else
   const bool oneCell = search.first[0] + 1 == search.end[0] && search.first[1] + 1 == search.end[1] &&
                        search.first[2] + 1 == search.end[2];
+#endif
   if (oneCell) {
     // The segment's bounds lie in one cell (the full walk visits no other). The walk below would reach
     // that cell alone, from every stretch (each stretch's box, widened by far more than the rounding of
     // its ends, overlaps the segment's bounds, so its clamped range holds the cell) and search it once;
     // one stretch over the whole of the clipped segment, whose box holds every stretch's, does the same.
-    if (ClipSegment(walk, mesh->min, mesh->max, BoxPad(walk, mesh->min, mesh->max), &t0, &t1))
+    if (ClipSegmentBox(walk, mesh->min, mesh->max, BoxPad(walk, mesh->min, mesh->max), &t0, &t1))
       search.OneCellStretch(t0, t1);
-  } else if (ClipSegment(walk, mesh->min, mesh->max, BoxPad(walk, mesh->min, mesh->max), &t0, &t1)) {
+  } else if (ClipSegmentBox(walk, mesh->min, mesh->max, BoxPad(walk, mesh->min, mesh->max), &t0, &t1)) {
     // Cell by cell along the segment: the stretch within each cell on the way, with the cells around it
     // that the widening reaches.
-    int cell[3], step[3];
+    int walls[3];
     float next[3], delta[3];
-    StartCells(grid, walk, t0, cell, step, next, delta);
+    StartCells(grid, walk, t0, walls, next, delta);
     float ta = t0;
     // Each step crosses one cell wall; past that many, what is left is taken as one stretch.
     int steps = mesh->cellRes[0] + mesh->cellRes[1] + mesh->cellRes[2] + 3;
     while (!search.Full()) {
-      int axis = -1;
-      float tb = t1;
-      for (int k = 0; k < 3; k++)
-        if (next[k] < tb) tb = next[k], axis = k;
-      if (axis < 0 || --steps <= 0) {
+      // The nearest wall ahead before t1, and the first axis of those whose wall lies there (a NaN is
+      // never nearer): the axis by sums rather than branches, whose way the segment's slant would
+      // hardly foretell.
+      float tb = next[0] < t1 ? next[0] : t1;
+      tb = next[1] < tb ? next[1] : tb;
+      tb = next[2] < tb ? next[2] : tb;
+      if (!(tb < t1) || --steps <= 0) {
         search.Stretch(ta, t1);
         break;
       }
+      const int past0 = next[0] != tb, past1 = past0 & (next[1] != tb);
+      const int axis = past0 + past1;
       search.Stretch(ta, tb);
-      cell[axis] += step[axis];
-      const bool last = step[axis] > 0 ? cell[axis] >= mesh->cellRes[axis] - 1 : cell[axis] <= 0;
-      next[axis] = last ? INFINITY : next[axis] + delta[axis];
-      if (tb > ta) ta = tb;
+      next[axis] = --walls[axis] <= 0 ? INFINITY : next[axis] + delta[axis];
+      ta = tb > ta ? tb : ta;
     }
   }
   if (search.Full()) return bCollideCellBasedMesh(mesh, nullptr, triFunc, parms);
@@ -1709,7 +1796,7 @@ int bReturnTrianglesWithinAABoxCellBasedMesh(const _TBCollisionMesh* mesh, _TBTr
   const _TBCollisionAABox& q = *info->aabox;
   if (mesh->type != BCOLLISIONMESHTYPE_CELLBASED || !mesh->cells || !Touches(q.min, q.max, mesh->min, mesh->max))
     return 0;
-  int first[3], end[3];
+  int first[4], end[4];
   CellRanges(mesh, q, first, end);
   const _TBCollisionMeshCell* cells = mesh->cells;
   int at[3];
