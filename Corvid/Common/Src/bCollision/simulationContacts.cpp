@@ -4,6 +4,7 @@
 // partners and the ground contact). A world without persistent contacts pushes colliding bodies apart.
 #include <math.h>
 #include <stdint.h>
+#include <string.h>
 
 #include <utility>
 #include <vector>
@@ -127,7 +128,7 @@ float BoxSeparation(const _TBSimulationContact* c) {
 /// Fills a contact from a record (the normal snapped by the thresholds) and measures its velocity.
 void FillContact(_TBSimulation* sim, _TBSimulationContact* c, _TBBody* b1, _TBBody* b2, const _TBCollision& record,
                  unsigned int flags, float vertical, float horizontal) {
-  bCopyCollision(&c->collision, &record);
+  memcpy(&c->collision, &record, sizeof(_TBCollision));  // bCopyCollision, in line
   c->body1 = b1, c->body2 = b2;
   Copy4(c->originalNormal, record.normal);
   c->flags = flags;
