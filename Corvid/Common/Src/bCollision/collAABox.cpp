@@ -331,9 +331,12 @@ int AABoxAgainstTurnedBox(const _TBCollisionAABox* a, const float* cB, const flo
                           const float* centreOfRotation, int flags, _TBCollision* collisionInfo) {
   _TBCollision* c = collisionInfo;
   c->flags = 0;
-  float cA[4];
-  Centre(cA, a);
-  const float hA[3] = {a->max[0] - cA[0], a->max[1] - cA[1], a->max[2] - cA[2]};
+  // A's centre and half size, lane by lane as Centre and the differences make them.
+  const V4 vcA = (Load4(a->min) + Load4(a->max)) * Splat(0.5f), vhA = Load4(a->max) - vcA;
+  float cA[4], hA[4];
+  memcpy(cA, &vcA, sizeof(cA));
+  memcpy(hA, &vhA, sizeof(hA));
+  cA[3] = 1.0f;
   // B's axes as rows and as columns of R; the fourth lane is padding, a NaN wherever it could reach an
   // offer, so that it never takes part. The rows, B's centre and size and A's corners are taken whole
   // (their fourth entries replaced) and the columns by a transpose.
