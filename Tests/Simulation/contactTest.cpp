@@ -1,5 +1,8 @@
 // Persistent contacts: rings made from the responded collisions, refreshed in place or rebuilt,
 // dropped when stale, each body's summary and ground contact, the queries and the impulse pass.
+#include <algorithm>
+#include <vector>
+
 #include "sceneFixture.h"
 
 namespace {
@@ -278,6 +281,82 @@ TEST_F(Contacts, FullSummariesFallBackToTheContactList) {
   EXPECT_EQ(bSimIsBodyInContactWithBody(sim_, body, far), nullptr);
   EXPECT_EQ(far->state & 0x180, 0u);
   EXPECT_EQ(sim_->contacts, 4);
+}
+
+TEST_F(Contacts, TakingABodysContactsAwayLeavesEveryOtherPairAsItWas) {
+  // A hub touching six partners (more than its summary holds), one partner touching a second body and
+  // that one a wall; two partners cannot move. Bodies leave one at a time, in the order of the table.
+  _TBBody* hub = Ball(0, 0, 0);
+  std::vector<_TBBody*> bodies = {hub};
+  for (int i = 0; i < 6; i++) {
+    _TBBody* p = Ball(2.0f + i, 0, 0, 0.5f, 1, i % 3 == 2 ? 0u : (unsigned int)BBODYFLAG_MOVABLE);
+    bodies.push_back(p);
+    Make(hub, p, (p->flags & BBODYFLAG_MOVABLE) ? 2 + i % 3 : 1, 0.01f);
+  }
+  _TBBody* second = Ball(2, 2, 0);
+  _TBBody* wall = Ball(2, 4, 0, 0.5f, 1, 0);
+  bodies.push_back(second), bodies.push_back(wall);
+  Make(bodies[1], second, 3, 0.01f);
+  Make(second, wall, 4, 0.01f);
+  ASSERT_NE(hub->contact[3].body2, nullptr);
+
+  const struct {
+    const char* what;
+    int leaves;  // index into bodies
+  } cases[] = {
+      {"a partner of the hub with another partner", 1},
+      {"the hub, its summary full", 0},
+      {"a body whose only partner is a wall", 7},
+      {"a body with no contacts left", 1},
+      {"the wall, its partner gone", 8},
+  };
+  auto live = [&](int s) { return sim_->contactBodyList[2 * s] != nullptr; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    _TBBody* gone = bodies[(size_t)c.leaves];
+    std::vector<_TBBody*> before(sim_->contactBodyList, sim_->contactBodyList + 2 * sim_->maxCollisions);
+    bcSimulationRemoveBodyContacts(sim_, gone);
+    int count = 0;
+    for (int s = 0; s < sim_->maxCollisions; s++) {
+      const bool had = before[2 * (size_t)s] && before[2 * (size_t)s] != gone && before[2 * (size_t)s + 1] != gone;
+      EXPECT_EQ(live(s), had) << "slot " << s;
+      if (had) {
+        EXPECT_EQ(sim_->contactBodyList[2 * s], before[2 * (size_t)s]);
+        EXPECT_EQ(sim_->contactBodyList[2 * s + 1], before[2 * (size_t)s + 1]);
+      }
+      count += live(s);
+    }
+    EXPECT_EQ(sim_->contacts, count);
+    EXPECT_EQ(gone->state & 0x180, 0u);
+    EXPECT_EQ(gone->groundContact, nullptr);
+    for (_TBBody* b : bodies) {
+      // Each body's states and summary say what its remaining slots do.
+      std::vector<_TBBody*> partners;
+      bool movable = false;
+      for (int s = 0; s < sim_->maxCollisions; s++) {
+        if (!live(s)) continue;
+        _TBBody* c1 = sim_->contactBodyList[2 * s];
+        _TBBody* c2 = sim_->contactBodyList[2 * s + 1];
+        if (c1 != b && c2 != b) continue;
+        _TBBody* other = c1 == b ? c2 : c1;
+        if (std::find(partners.begin(), partners.end(), other) == partners.end()) partners.push_back(other);
+        movable = movable || (other->flags & BBODYFLAG_MOVABLE) || c2 == b;
+      }
+      EXPECT_EQ((b->state & 0x80) != 0, !partners.empty());
+      EXPECT_EQ((b->state & 0x100) != 0, movable);
+      if (partners.size() <= 4)
+        for (_TBBody* other : partners) EXPECT_NE(bSimIsBodyInContactWithBody(sim_, b, other), nullptr);
+      for (const _TBBodyContactInfo& e : b->contact) {
+        if (!e.body2) continue;
+        EXPECT_NE(std::find(partners.begin(), partners.end(), e.body2), partners.end());
+        ASSERT_GE(e.index, 0);
+        const bool pair = (sim_->contactBodyList[2 * e.index] == b && sim_->contactBodyList[2 * e.index + 1] == e.body2) ||
+                          (sim_->contactBodyList[2 * e.index + 1] == b && sim_->contactBodyList[2 * e.index] == e.body2);
+        EXPECT_TRUE(pair);
+      }
+    }
+  }
+  EXPECT_EQ(sim_->contacts, 0);
 }
 
 TEST_F(Contacts, ACallbackRefusingTheRingRemovesIt) {

@@ -15,6 +15,8 @@
 #include "colTestInternal.h"
 #include "colTriangleSat.h"
 
+#include <string.h>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -161,6 +163,14 @@ inline float ClampLikeLibrary(float x, float lo, float hi) {
   const float up = lo != lo ? x : (x > lo ? x : lo);
   return hi != hi ? up : (up < hi ? up : hi);
 }
+/// The four floats at p.
+inline V4 Load4(const float* p) {
+  V4 v;
+  memcpy(&v, p, sizeof(v));
+  return v;
+}
+/// The lanes of a where the mask is set, +0 elsewhere.
+inline V4 Keep(M4 m, V4 a) { return (V4)(m & (M4)a); }
 inline float Least3(V4 v) {
   const float a = v[0] < v[1] ? v[0] : v[1];
   return a < v[2] ? a : v[2];
@@ -181,6 +191,14 @@ inline V4 Later1(V4 x) {
 inline V4 Later2(V4 x) {
   return (V4)((M4)_mm_slli_si128((__m128i)x, 8) | M4{0x7f800000, 0x7f800000, 0, 0});
 }
+/// The first three columns of the matrix of rows r0, r1, r2 and r3.
+inline void Columns(V4* col, V4 r0, V4 r1, V4 r2, V4 r3) {
+  const __m128 t0 = _mm_unpacklo_ps(r0, r1), t1 = _mm_unpacklo_ps(r2, r3);
+  const __m128 t2 = _mm_unpackhi_ps(r0, r1), t3 = _mm_unpackhi_ps(r2, r3);
+  col[0] = _mm_movelh_ps(t0, t1);
+  col[1] = _mm_movehl_ps(t1, t0);
+  col[2] = _mm_movelh_ps(t2, t3);
+}
 #else
 inline V4 Min(V4 a, V4 b) { return Select(a < b, a, b); }
 inline V4 Sqrt(V4 x) { return V4{sqrtf(x[0]), sqrtf(x[1]), sqrtf(x[2]), sqrtf(x[3])}; }
@@ -191,6 +209,9 @@ inline V4 Next(V4 x) { return V4{x[1], x[2], x[0], x[3]}; }
 inline V4 Last(V4 x) { return V4{x[2], x[0], x[1], x[3]}; }
 inline V4 Later1(V4 x) { return V4{INFINITY, x[0], x[1], x[2]}; }
 inline V4 Later2(V4 x) { return V4{INFINITY, INFINITY, x[0], x[1]}; }
+inline void Columns(V4* col, V4 r0, V4 r1, V4 r2, V4 r3) {
+  for (int k = 0; k < 3; k++) col[k] = V4{r0[k], r1[k], r2[k], r3[k]};
+}
 #endif
 
 /// The overlap interval rule on three axes at once: A's and B's intervals either separate the two
@@ -310,22 +331,28 @@ int AABoxAgainstTurnedBox(const _TBCollisionAABox* a, const float* cB, const flo
                           const float* centreOfRotation, int flags, _TBCollision* collisionInfo) {
   _TBCollision* c = collisionInfo;
   c->flags = 0;
-  float cA[4];
-  Centre(cA, a);
-  const float hA[3] = {a->max[0] - cA[0], a->max[1] - cA[1], a->max[2] - cA[2]};
+  // A's centre and half size, lane by lane as Centre and the differences make them.
+  const V4 vcA = (Load4(a->min) + Load4(a->max)) * Splat(0.5f), vhA = Load4(a->max) - vcA;
+  float cA[4], hA[4];
+  memcpy(cA, &vcA, sizeof(cA));
+  memcpy(hA, &vhA, sizeof(hA));
+  cA[3] = 1.0f;
   // B's axes as rows and as columns of R; the fourth lane is padding, a NaN wherever it could reach an
-  // offer, so that it never takes part.
+  // offer, so that it never takes part. The rows, B's centre and size and A's corners are taken whole
+  // (their fourth entries replaced) and the columns by a transpose.
   const float pad = NAN;
-  const V4 row[3] = {V4{R[0][0], R[0][1], R[0][2], 0.0f}, V4{R[1][0], R[1][1], R[1][2], 0.0f},
-                     V4{R[2][0], R[2][1], R[2][2], 0.0f}};
-  const V4 col[3] = {V4{R[0][0], R[1][0], R[2][0], pad}, V4{R[0][1], R[1][1], R[2][1], pad},
-                     V4{R[0][2], R[1][2], R[2][2], pad}};
+  const M4 xyz = {-1, -1, -1, 0};
+  const V4 padLane = {0.0f, 0.0f, 0.0f, pad};
+  const V4 raw[3] = {Load4(R[0]), Load4(R[1]), Load4(R[2])};
+  const V4 row[3] = {Keep(xyz, raw[0]), Keep(xyz, raw[1]), Keep(xyz, raw[2])};
+  V4 col[3];
+  Columns(col, raw[0], raw[1], raw[2], Splat(pad));
   const V4 absCol[3] = {Abs(col[0]), Abs(col[1]), Abs(col[2])};
-  const V4 vcB = {cB[0], cB[1], cB[2], 0.0f}, vhB = {hB[0], hB[1], hB[2], 0.0f};
+  const V4 vcB = Keep(xyz, Load4(cB)), vhB = Keep(xyz, Load4(hB));
   // A's faces, lane i: B's extent |R[0][i]| hB0 + |R[1][i]| hB1 + |R[2][i]| hB2 about cB[i].
   const V4 eB = Abs(row[0]) * Splat(hB[0]) + Abs(row[1]) * Splat(hB[1]) + Abs(row[2]) * Splat(hB[2]);
-  const Offers faceA = Offer(V4{a->min[0], a->min[1], a->min[2], pad}, V4{a->max[0], a->max[1], a->max[2], pad},
-                             vcB - eB, vcB + eB);
+  const Offers faceA = Offer(Select(xyz, Load4(a->min), padLane), Select(xyz, Load4(a->max), padLane), vcB - eB,
+                             vcB + eB);
   // B's faces, lane j: A's centre and extent on b_j, B's centre on it.
   const V4 pA = col[0] * Splat(cA[0]) + col[1] * Splat(cA[1]) + col[2] * Splat(cA[2]);
   const V4 eA = absCol[0] * Splat(hA[0]) + absCol[1] * Splat(hA[1]) + absCol[2] * Splat(hA[2]);

@@ -4,6 +4,7 @@
 // partners and the ground contact). A world without persistent contacts pushes colliding bodies apart.
 #include <math.h>
 #include <stdint.h>
+#include <string.h>
 
 #include <utility>
 #include <vector>
@@ -127,7 +128,7 @@ float BoxSeparation(const _TBSimulationContact* c) {
 /// Fills a contact from a record (the normal snapped by the thresholds) and measures its velocity.
 void FillContact(_TBSimulation* sim, _TBSimulationContact* c, _TBBody* b1, _TBBody* b2, const _TBCollision& record,
                  unsigned int flags, float vertical, float horizontal) {
-  bCopyCollision(&c->collision, &record);
+  memcpy(&c->collision, &record, sizeof(_TBCollision));  // bCopyCollision, in line
   c->body1 = b1, c->body2 = b2;
   Copy4(c->originalNormal, record.normal);
   c->flags = flags;
@@ -335,15 +336,82 @@ void bSimRemoveSimultaneousContacts(_TBSimulation* sim, _TBSimulationContact* co
   if (update) updateContactStatus(sim, b1, b2);
 }
 
+namespace {
+
+/// The slot of a summary entry where it names a live slot of the body's pair with its partner; -1 where
+/// it does not.
+int SummarySlot(const _TBSimulation* sim, const _TBBody* body, const _TBBodyContactInfo& e) {
+  if (!e.body2 || e.body2 == body || e.index < 0 || e.index > sim->maxContactIndex || e.index >= sim->maxCollisions)
+    return -1;
+  const _TBBody* c1 = sim->contactBodyList[2 * e.index];
+  const _TBBody* c2 = sim->contactBodyList[2 * e.index + 1];
+  return (c1 == body && c2 == e.body2) || (c2 == body && c1 == e.body2) ? e.index : -1;
+}
+
+/// The contact states of a body whose summary lists every partner it has, from the summary's slots
+/// (what updateContactStatus finds walking every slot, its summary left as it is); false where an
+/// entry does not name a slot of its pair, for the walk to answer.
+bool StatusFromSummary(_TBSimulation* sim, _TBBody* b) {
+  bool any = false, movable = false;
+  for (const _TBBodyContactInfo& e : b->contact) {
+    if (!e.body2) continue;
+    const int s = SummarySlot(sim, b, e);
+    if (s < 0) return false;
+    any = true;
+    if (IsMovable(e.body2) || sim->contactBodyList[2 * s + 1] == b) movable = true;
+  }
+  b->state = (b->state & ~0x180u) | (any ? 0x80u : 0) | (movable ? 0x100u : 0);
+  return true;
+}
+
+/// The lowest slot of each of the body's rings, in slot order, from its summary where that lists every
+/// partner (it has room left) and names a slot of each pair; false otherwise.
+bool RingsFromSummary(const _TBSimulation* sim, const _TBBody* body, int* lowest, int* count) {
+  if (SummaryFull(body)) return false;
+  *count = 0;
+  for (const _TBBodyContactInfo& e : body->contact) {
+    if (!e.body2) continue;
+    const int s = SummarySlot(sim, body, e);
+    if (s < 0) return false;
+    const _TBSimulationContact* c = &sim->contact[s];
+    int low = c->ID;
+    for (const _TBSimulationContact* k = c->next; k && k != c; k = k->next) low = k->ID < low ? k->ID : low;
+    int at = *count;
+    for (int i = 0; i < *count; i++)
+      if (lowest[i] == low) return false;
+    while (at > 0 && lowest[at - 1] > low) lowest[at] = lowest[at - 1], at--;
+    lowest[at] = low;
+    (*count)++;
+  }
+  return true;
+}
+
+}  // namespace
+
 void bcSimulationRemoveBodyContacts(_TBSimulation* sim, _TBBody* body) {
   bcBodyEnable(body, 0);
   if (sim->contact && sim->contactBodyList) {
-    for (int s = 0; s <= sim->maxContactIndex; s++) {
-      _TBBody* c1 = sim->contactBodyList[2 * s];
-      _TBBody* c2 = sim->contactBodyList[2 * s + 1];
-      if (!c1 || (c1 != body && c2 != body)) continue;
-      bSimRemoveSimultaneousContacts(sim, &sim->contact[s], 0);
-      updateContactStatus(sim, c1 == body ? c2 : c1, nullptr);
+    // A body whose summary lists all its partners has its rings found from it, and so has each partner
+    // whose summary did before its ring went; the others are found walking every slot. Either way the
+    // rings go in the order of their lowest slots.
+    int lowest[4], rings = 0;
+    if (RingsFromSummary(sim, body, lowest, &rings)) {
+      for (int r = 0; r < rings; r++) {
+        const int s = lowest[r];
+        _TBBody* c1 = sim->contactBodyList[2 * s];
+        _TBBody* partner = c1 == body ? sim->contactBodyList[2 * s + 1] : c1;
+        const bool listed = !SummaryFull(partner);
+        bSimRemoveSimultaneousContacts(sim, &sim->contact[s], 0);
+        if (!listed || !StatusFromSummary(sim, partner)) updateContactStatus(sim, partner, nullptr);
+      }
+    } else {
+      for (int s = 0; s <= sim->maxContactIndex; s++) {
+        _TBBody* c1 = sim->contactBodyList[2 * s];
+        _TBBody* c2 = sim->contactBodyList[2 * s + 1];
+        if (!c1 || (c1 != body && c2 != body)) continue;
+        bSimRemoveSimultaneousContacts(sim, &sim->contact[s], 0);
+        updateContactStatus(sim, c1 == body ? c2 : c1, nullptr);
+      }
     }
   }
   body->groundContact = nullptr;

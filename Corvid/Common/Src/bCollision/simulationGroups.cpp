@@ -85,16 +85,22 @@ struct Grouping {
   // the lowest slot of any of them and the lowest whose first body is movable: the movable bodies of a
   // grouped contact always share one group, so these answer the ring-head searches and the merges
   // without walking every slot before the current one.
+  // The arrays keep their room from pass to pass: a group's entries are cleared when the group is
+  // made, and a slot's link when the slot joins a list, so only what a pass reads is ever written.
   struct GroupLists {
     std::vector<int> head, tail, first, firstOfFirstBody, nextSlot;
-    void Reset(int groups, int slots) {
-      head.assign((size_t)groups, -1);
-      tail.assign((size_t)groups, -1);
-      first.assign((size_t)groups, -1);
-      firstOfFirstBody.assign((size_t)groups, -1);
-      nextSlot.assign((size_t)slots, -1);
+    /// Room for the groups and slots, the groups below `groups` made empty.
+    void Reset(int room, int slots, int groups) {
+      if (head.size() < (size_t)room) {
+        head.resize((size_t)room), tail.resize((size_t)room);
+        first.resize((size_t)room), firstOfFirstBody.resize((size_t)room);
+      }
+      if (nextSlot.size() < (size_t)slots) nextSlot.resize((size_t)slots);
+      for (int g = 0; g < groups; g++) Open(g);
     }
+    void Open(int g) { head[g] = tail[g] = first[g] = firstOfFirstBody[g] = -1; }
     void Add(int g, int s, bool firstBodyMovable) {
+      nextSlot[s] = -1;
       if (tail[g] < 0) head[g] = s;
       else nextSlot[tail[g]] = s;
       tail[g] = s;
@@ -132,7 +138,7 @@ struct Grouping {
     const int slots = sim->maxContactIndex + 1;
     // Every contact makes at most one new group; a first body that cannot move may carry a number
     // from an earlier contact, which stays below the next one given.
-    L.Reset(next + slots + 1, slots > 0 ? slots : 1);
+    L.Reset(next + slots + 1, slots > 0 ? slots : 1, next);
     for (int s = 0; s <= sim->maxContactIndex; s++) {
       _TBSimulationContact* c = &sim->contact[s];
       if (!(c->flags & BSIMCONTACT_ACTIVE) || (c->flags & exclude)) continue;
@@ -144,7 +150,7 @@ struct Grouping {
       if (!g1 && !g2) {
         b1->constraintGroup = next;
         if (movable2) b2->constraintGroup = next;
-        next++;
+        L.Open(next++);
       } else if (g1 && !g2) {
         if (movable2) b2->constraintGroup = g1;
         head = Slot(L.first[g1]);
@@ -172,16 +178,17 @@ struct Grouping {
   struct JointLists {
     std::vector<_TBJoint*> joint;  // by walk position
     std::vector<int> head, tail, first, nextJoint;
-    void Reset(int groups, int joints) {
-      joint.assign((size_t)joints, nullptr);
-      nextJoint.assign((size_t)joints, -1);
-      head.assign((size_t)groups, -1);
-      tail.assign((size_t)groups, -1);
-      first.assign((size_t)groups, -1);
+    // Kept from pass to pass as the contacts' lists are.
+    void Reset(int room, int joints, int groups) {
+      if (joint.size() < (size_t)joints) joint.resize((size_t)joints), nextJoint.resize((size_t)joints);
+      if (head.size() < (size_t)room) head.resize((size_t)room), tail.resize((size_t)room), first.resize((size_t)room);
+      for (int g = 0; g < groups; g++) Open(g);
     }
+    void Open(int g) { head[g] = tail[g] = first[g] = -1; }
     _TBJoint* First(int g) const { return first[g] >= 0 ? joint[first[g]] : nullptr; }
     void Add(int g, int position, _TBJoint* j) {
       joint[position] = j;
+      nextJoint[position] = -1;
       if (tail[g] < 0) head[g] = position;
       else nextJoint[tail[g]] = position;
       tail[g] = position;
@@ -217,7 +224,7 @@ struct Grouping {
     ForEachJoint(sim, [&](_TBJoint*) { joints++; });
     thread_local JointLists J;
     // Every joint makes at most one new group.
-    J.Reset(next + joints + 1, joints > 0 ? joints : 1);
+    J.Reset(next + joints + 1, joints > 0 ? joints : 1, next);
     int position = -1;
     ForEachJoint(sim, [&](_TBJoint* j) {
       position++;
@@ -233,12 +240,17 @@ struct Grouping {
       int g;
       if (!b2) {
         g = b1->constraintGroup;
-        if (g) head = J.First(g);
-        else g = b1->constraintGroup = next++;
+        if (g) {
+          head = J.First(g);
+        } else {
+          g = b1->constraintGroup = next++;
+          J.Open(g);
+        }
       } else {
         const int g1 = b1->constraintGroup, g2 = b2->constraintGroup;
         if (!g1 && !g2) {
           g = next++;
+          J.Open(g);
           b1->constraintGroup = b2->constraintGroup = g;
         } else if (g1 && !g2) {
           g = b2->constraintGroup = g1;
