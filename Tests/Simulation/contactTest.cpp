@@ -344,8 +344,9 @@ TEST_F(Contacts, TakingABodysContactsAwayLeavesEveryOtherPairAsItWas) {
       }
       EXPECT_EQ((b->state & 0x80) != 0, !partners.empty());
       EXPECT_EQ((b->state & 0x100) != 0, movable);
-      if (partners.size() <= 4)
+      if (partners.size() <= 4) {
         for (_TBBody* other : partners) EXPECT_NE(bSimIsBodyInContactWithBody(sim_, b, other), nullptr);
+      }
       for (const _TBBodyContactInfo& e : b->contact) {
         if (!e.body2) continue;
         EXPECT_NE(std::find(partners.begin(), partners.end(), e.body2), partners.end());
