@@ -60,6 +60,7 @@ HEAPTEST_RAW inline std::vector<HeaderView> FreeList() {
 
 /// The free-space index: each chunk's lowest free block and its bits as the free list gives them,
 /// no chunk beyond the region's, and every size at least the largest free block below it.
+constexpr u32 kIndexLeafBase = BHEAP_INDEX_BOUNDS - BHEAP_INDEX_CHUNKS;
 HEAPTEST_RAW inline std::string FreeIndexProblems() {
   const _TBHeapFreeIndex& ix = bHeapFreeIndex;
   const u64 chunk = (u64)1 << ix.chunkShift;
@@ -76,13 +77,18 @@ HEAPTEST_RAW inline std::string FreeIndexProblems() {
     if (ix.first[c] != first[c]) return "a chunk's lowest free block is wrong";
     const bool bit = (ix.chunkBits[c >> 6] >> (c & 63)) & 1;
     if (bit != (first[c] != 0)) return "a chunk's bit is wrong";
-    if (ix.bound[ix.leaves + c] < largest[c]) return "a chunk's size is below its largest free block";
+    if ((ix.bound[kIndexLeafBase + c] ^ 0x80000000u) < largest[c]) return "a chunk's size is below its largest free block";
   }
   for (u32 w = 0; w < BHEAP_INDEX_CHUNKS / 64; ++w)
     if (((ix.wordBits[w >> 6] >> (w & 63)) & 1) != (ix.chunkBits[w] != 0)) return "a word's bit is wrong";
-  for (u32 i = 1; i < ix.leaves; ++i)
-    if (ix.bound[i] < ix.bound[2 * i] || ix.bound[i] < ix.bound[2 * i + 1])
-      return "a run's size is below one of its halves'";
+  // Each lane above the chunks' is at least every lane of the node below it.
+  const u32 levelBase[] = {0, 16, 48, kIndexLeafBase, BHEAP_INDEX_BOUNDS};
+  for (u32 k = 0; k + 1 < 4; ++k)
+    for (u32 e = levelBase[k]; e < levelBase[k + 1]; ++e)
+      for (u32 j = 0; j < BHEAP_INDEX_LANES; ++j) {
+        const u32 below = levelBase[k + 1] + (e - levelBase[k]) * BHEAP_INDEX_LANES + j;
+        if (below < levelBase[k + 2] && (int)ix.bound[e] < (int)ix.bound[below]) return "a lane's size is below one of its node's";
+      }
   return "";
 }
 

@@ -78,19 +78,25 @@ extern _TBHeap bHeap;
 
 #define BHEAP_INDEX_CHUNKS 8192
 
+/// The lanes of a node of the index's tree (one cache line), and the tree's lanes in all: a root node
+/// of two lanes used, then 32, 512 and a lane per chunk.
+#define BHEAP_INDEX_LANES 16
+#define BHEAP_INDEX_BOUNDS (35 * BHEAP_INDEX_LANES + BHEAP_INDEX_CHUNKS)
+
 /// The heap's index of its free space, kept beside the region rather than in the blocks: the region
 /// in equal chunks (at most BHEAP_INDEX_CHUNKS), a free block belonging to the chunk its header lies
 /// in. About 100 KB, whatever the region's size.
 struct _TBHeapFreeIndex {
+  // A tree of maxima in four levels of nodes of BHEAP_INDEX_LANES lanes: the root node at 0 (lanes 0
+  // and 1 used), level 1 at 16, level 2 at 48, the chunks' lanes at 560 (chunk c at 560 + c); lane j
+  // of a level's node n stands for node 16n + j of the level below. No free block of a lane's chunks
+  // is larger than its size (a size may stay too high after a block shrinks or leaves; a search that
+  // finds so corrects it). A lane holds its size with the top bit flipped.
+  alignas(64) u32 bound[BHEAP_INDEX_BOUNDS];
   u32 chunkShift;  // a chunk is 1 << chunkShift bytes
-  u32 leaves;      // chunks in the tree below: BHEAP_INDEX_CHUNKS, whatever the region's chunks
+  u32 leaves;      // chunks in the tree: BHEAP_INDEX_CHUNKS, whatever the region's chunks
   // Per chunk: the lowest free block with its header there (a 32-bit address), 0 for none.
   u32 first[BHEAP_INDEX_CHUNKS];
-  // A tree of maxima, the root at 1, chunk c's leaf at leaves + c, node i over 2i and 2i + 1: no
-  // free block of a node's chunks is larger than its size (a size may stay too high after a block
-  // shrinks or leaves; a search that finds so corrects it). bound[0], above the root, is the largest
-  // u32.
-  u32 bound[2 * BHEAP_INDEX_CHUNKS];
   u64 chunkBits[BHEAP_INDEX_CHUNKS / 64];   // a bit per chunk that has a free block
   u64 wordBits[BHEAP_INDEX_CHUNKS / 4096];  // a bit per word of chunkBits that is not 0
 };

@@ -13,6 +13,7 @@
 
 #include <new>
 #include <type_traits>
+#include <emmintrin.h>
 
 #include "bKernel/debug.h"
 #include "bKernel/kernel.h"
@@ -173,71 +174,123 @@ BHEAP_HOT void AddrUnlink(_TBHeapBlock* b) {
 // moving a free block touches a few dense words instead of the headers of other blocks across the
 // region. The region is cut into equal chunks; a free block belongs to the chunk its header lies in.
 // Each chunk keeps its lowest free block (the free list, in address order, gives the chunk's others)
-// and a bit saying whether it has one; a tree of maxima over the chunks (a complete binary tree in one
-// array, the root at 1 and chunk c's leaf at leaves + c) holds for each run of chunks a size that no
-// free block there exceeds. A size only ever rises at once; one that shrinks or leaves a chunk leaves
-// the chunk's size too high until a search reaches the chunk, finds no fit there and puts the exact
-// size in; a block that a search of the tree takes puts its chunk's exact size in at once. The lowest (highest) chunk whose size is large enough, walked in address order, then gives
-// exactly the block that walking the whole free list from the bottom (top) finds first.
+// and a bit saying whether it has one; a tree of maxima over the chunks holds for each run of chunks a
+// size that no free block there exceeds. The tree is four levels of nodes of 16 lanes, a node one
+// cache line, compared with need in a few vector instructions: the lowest level has a lane per chunk,
+// each level above a lane per node of the one below, and the root node uses two lanes. A size only
+// ever rises at once; one that shrinks or leaves a chunk leaves the chunk's size too high until a
+// search reaches the chunk (or a node whose lanes are all too small), finds no fit there and puts the
+// exact size in; a block that a search of the tree takes puts its chunk's exact size in at once, and
+// in the lane of its node above. The lowest (highest) chunk whose size is
+// large enough, walked in address order, then gives exactly the block that walking the whole free list
+// from the bottom (top) finds first.
 
 BHEAP_INTERNAL inline _TBHeapBlock* Node(u32 addr) { return (_TBHeapBlock*)(uintptr_t)addr; }
 inline u32 Addr(const _TBHeapBlock* b) { return (u32)(uintptr_t)b; }
 inline u32 Max(u32 a, u32 b) { return a > b ? a : b; }
 
-// The tree always has BHEAP_INDEX_CHUNKS leaves, so a search goes down a fixed number of levels; a
-// region of fewer chunks leaves the rest at size 0.
-constexpr u32 kIndexLevels = 13;
-constexpr u32 kLeaves = BHEAP_INDEX_CHUNKS;
-static_assert((1u << kIndexLevels) == BHEAP_INDEX_CHUNKS, "the tree's levels cover its leaves");
+constexpr u32 kLanes = BHEAP_INDEX_LANES;
+constexpr u32 kLevels = 4;
+// Where each level's lanes start in bound: level k's node n holds lanes kLevelBase[k] + 16n on, and
+// its lane j stands for node 16n + j of level k + 1 (a chunk at the lowest level).
+constexpr u32 kLevelBase[kLevels] = {0, kLanes, 3 * kLanes, 35 * kLanes};
+constexpr u32 kLeafBase = kLevelBase[kLevels - 1];
+static_assert(2 * kLanes * kLanes * kLanes == BHEAP_INDEX_CHUNKS, "the tree's levels cover the chunks");
+static_assert(kLeafBase + BHEAP_INDEX_CHUNKS == BHEAP_INDEX_BOUNDS, "the levels fill the tree's lanes");
 
 inline u32 ChunkOf(const _TBHeapBlock* b) {
   return (u32)(((const u8*)b - bHeap.heapBase) >> bHeapFreeIndex.chunkShift);
 }
 
+// A lane holds its size with the top bit flipped, its key: keys compared as signed words are in the
+// order of the sizes, which the vector compares need.
+inline u32 Key(u32 size) { return size ^ 0x80000000u; }
+inline u32 KeyMax(u32 a, u32 b) { return (int)a > (int)b ? a : b; }
+constexpr u32 kKeyZero = 0x80000000u;
+
+inline __m128i Biased(const u32* at) { return _mm_load_si128((const __m128i*)(const void*)at); }
+
+// A bit for each lane of the node whose size is need or more (need is at least 1).
+inline u32 LanesAtLeast(const u32* node, u32 need) {
+  const __m128i limit = _mm_set1_epi32((int)Key(need - 1));
+  const __m128i a = _mm_cmpgt_epi32(Biased(node), limit), b = _mm_cmpgt_epi32(Biased(node + 4), limit);
+  const __m128i c = _mm_cmpgt_epi32(Biased(node + 8), limit), d = _mm_cmpgt_epi32(Biased(node + 12), limit);
+  return (u32)_mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
+}
+
+inline __m128i MaxBiased(__m128i x, __m128i y) {
+  const __m128i greater = _mm_cmpgt_epi32(x, y);
+  return _mm_or_si128(_mm_and_si128(greater, x), _mm_andnot_si128(greater, y));
+}
+
+// The largest key in a node's lanes.
+inline u32 NodeMax(const u32* node) {
+  __m128i m = MaxBiased(MaxBiased(Biased(node), Biased(node + 4)), MaxBiased(Biased(node + 8), Biased(node + 12)));
+  m = MaxBiased(m, _mm_shuffle_epi32(m, 0x4E));
+  m = MaxBiased(m, _mm_shuffle_epi32(m, 0xB1));
+  return (u32)_mm_cvtsi128_si32(m);
+}
+
 // Empties the index and sizes its chunks for the region: the smallest chunks (at least 256 bytes)
-// of which the region needs no more than the index holds. The tree keeps all its leaves.
+// of which the region needs no more than the index holds. The tree keeps all its lanes.
 void IndexReset() {
   _TBHeapFreeIndex& ix = bHeapFreeIndex;
   const u64 size = (u64)(u32)bHeap.heapSize;
   u32 shift = 8;
   while (((size + ((u64)1 << shift) - 1) >> shift) > BHEAP_INDEX_CHUNKS) ++shift;
   ix.chunkShift = shift;
-  ix.leaves = kLeaves;
+  ix.leaves = BHEAP_INDEX_CHUNKS;
   memset(ix.first, 0, sizeof ix.first);
-  memset(ix.bound, 0, sizeof ix.bound);
-  ix.bound[0] = ~(u32)0;
+  for (u32& lane : ix.bound) lane = kKeyZero;
   memset(ix.chunkBits, 0, sizeof ix.chunkBits);
   memset(ix.wordBits, 0, sizeof ix.wordBits);
 }
 
-// Raises the sizes above chunk c to at least size.
+// Raises the sizes above chunk c to at least size: nothing when the chunk's own is, else a lane on
+// each level above, without a branch.
 inline void IndexRaise(u32 c, u32 size) {
   u32* const bound = bHeapFreeIndex.bound;
-  for (u32 i = kLeaves + c; i && bound[i] < size; i >>= 1) bound[i] = size;
+  u32& leaf = bound[kLeafBase + c];
+  const u32 key = Key(size);
+  if ((int)leaf >= (int)key) return;
+  leaf = key;
+  u32& mid = bound[kLevelBase[2] + (c >> 4)];
+  u32& upper = bound[kLevelBase[1] + (c >> 8)];
+  u32& top = bound[c >> 12];
+  mid = KeyMax(mid, key);
+  upper = KeyMax(upper, key);
+  top = KeyMax(top, key);
 }
 
-// Puts chunk c's exact size in, from its blocks, and lowers the runs above it that it alone kept high.
+// Level k's lane e (0 < k) has changed: the lanes above it take the largest of their nodes, up to the
+// first that keeps its size.
+void IndexLowerFrom(u32 k, u32 e) {
+  u32* const bound = bHeapFreeIndex.bound;
+  for (; k; --k, e >>= 4) {
+    const u32 m = NodeMax(bound + kLevelBase[k] + (e & ~(kLanes - 1)));
+    u32& above = bound[kLevelBase[k - 1] + (e >> 4)];
+    if (above == m) return;
+    above = m;
+  }
+}
+
+// Puts chunk c's exact size in, from its blocks, and lowers the lane of its node above when the chunk
+// alone may have kept it high. The levels further up are left for a search to correct: lowering them
+// at once costs more than the searches that would find them too high.
 BHEAP_INTERNAL __attribute__((noinline)) void IndexRefresh(u32 c) {
   _TBHeapFreeIndex& ix = bHeapFreeIndex;
   _TBHeapBlock* const head = &bHeap.freeRoot;
   u32 largest = 0;
   for (_TBHeapBlock* b = Node(ix.first[c]); b && b != head && ChunkOf(b) == c; b = Get(b->typeNext))
     largest = Max(largest, b->size);
-  u32* const bound = ix.bound;
-  u32 i = kLeaves + c;
-  const u32 old = bound[i];
-  if (old == largest) return;
-  bound[i] = largest;
-  // A run whose other half is as large as the chunk's old size keeps its size, and so do the runs
-  // above it; below that, each run takes the larger of its halves. The root's other half is the size
-  // above it, the largest u32, so the climb ends there at the latest.
-  for (u32 m = largest;;) {
-    const u32 other = bound[i ^ 1];
-    if (other >= old) break;
-    m = Max(m, other);
-    i >>= 1;
-    bound[i] = m;
-  }
+  u32& leaf = ix.bound[kLeafBase + c];
+  const u32 old = leaf;
+  if (old == Key(largest)) return;
+  leaf = Key(largest);
+  // A lane above that is larger than the chunk's old size was kept there by another chunk.
+  u32& above = ix.bound[kLevelBase[2] + (c >> 4)];
+  if ((int)above > (int)old) return;
+  above = NodeMax(ix.bound + kLeafBase + (c & ~(kLanes - 1)));
 }
 
 // The free block at addr joins its chunk (the free list holds it, or is about to, in order).
@@ -309,31 +362,29 @@ BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, bool fromTop) {
   if (end != head && end->size >= need) return end;
   _TBHeapFreeIndex& ix = bHeapFreeIndex;
   u32* const bound = ix.bound;
-  const u32 leaves = kLeaves;
-  if (bound[1] < need) return nullptr;
-  // Down to the nearest chunk whose size is large enough, towards the search's own end: from the root
-  // through every level of the tree, without a branch per level (which way a level goes is as good
-  // as random); the near child, and the far one when the near one is too small.
-  const u32 nearSide = fromTop ? 1 : 0;
-  u32 i = 1;
-  if (fromTop) {
-#pragma GCC unroll 16
-    for (u32 level = 0; level < kIndexLevels; ++level) {
-      i = 2 * i + 1;
-      i -= (u32)(bound[i] < need);
-    }
-  } else {
-#pragma GCC unroll 16
-    for (u32 level = 0; level < kIndexLevels; ++level) {
-      i = 2 * i;
-      i += (u32)(bound[i] < need);
-    }
+  // Down from the root to the nearest chunk whose size is large enough, towards the search's own
+  // end: in each node the nearest lane that is. A node whose lane above was too high has none; that
+  // lane takes the node's size and the search goes on in the node above, past it. A chunk whose size
+  // was too high takes its exact one, and the search goes on past it in its node.
+  // Straight down first, which is the whole search unless a size on the way is too high. The root
+  // node has two lanes.
+  const u32 key = Key(need);
+  const bool lowFits = (int)bound[0] >= (int)key, highFits = (int)bound[1] >= (int)key;
+  if (!lowFits && !highFits) return nullptr;
+  u32 n = fromTop ? (u32)highFits : (u32)!lowFits;
+  u32 lanes;
+  u32 k = 1;  // the node searched: its level and its number there
+  u32 allowed = 0xFFFF;
+#pragma GCC unroll 4
+  for (; k < kLevels; ++k) {
+    lanes = LanesAtLeast(bound + kLevelBase[k] + kLanes * n, need);
+    if (!lanes) break;
+    n = kLanes * n + (fromTop ? 31 - (u32)__builtin_clz(lanes) : (u32)__builtin_ctz(lanes));
   }
-  for (;;) {
-    const u32 c = i - leaves;
+  if (k == kLevels) {
     _TBHeapBlock* found = nullptr;
     u32 largest = 0;
-    for (_TBHeapBlock* b = Node(ix.first[c]); b && b != head && ChunkOf(b) == c; b = Get(b->typeNext)) {
+    for (_TBHeapBlock* b = Node(ix.first[n]); b && b != head && ChunkOf(b) == n; b = Get(b->typeNext)) {
       const u32 size = b->size;
       if (size >= need) {
         if (!fromTop) return b;
@@ -342,55 +393,82 @@ BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, bool fromTop) {
       if (size > largest) largest = size;
     }
     if (found) return found;
-    // The chunk's size was too high: it takes the exact one, and the search goes on up to the nearest
-    // run further on that is large enough, correcting the sizes of the runs it leaves behind.
-    bound[i] = largest;
-    for (;;) {
-      if (i == 1) return nullptr;
-      if ((i & 1) == nearSide && bound[i ^ 1] >= need) {
-        i ^= 1;
-        break;
+    bound[kLeafBase + n] = Key(largest);
+    const u32 lane = n & (kLanes - 1);
+    allowed = fromTop ? (1u << lane) - 1 : 0xFFFEu << lane;
+    n >>= 4;
+    k = kLevels - 1;
+  }
+  for (;;) {
+    const u32* const node = bound + kLevelBase[k] + kLanes * n;
+    const u32 lanes = LanesAtLeast(node, need) & allowed;
+    if (!lanes) {
+      if (!k) return nullptr;
+      bound[kLevelBase[k - 1] + n] = NodeMax(node);
+      const u32 lane = n & (kLanes - 1);
+      allowed = fromTop ? (1u << lane) - 1 : 0xFFFEu << lane;
+      n >>= 4;
+      --k;
+      continue;
+    }
+    const u32 lane = fromTop ? 31 - (u32)__builtin_clz(lanes) : (u32)__builtin_ctz(lanes);
+    const u32 e = kLanes * n + lane;
+    if (k < kLevels - 1) {
+      n = e;
+      ++k;
+      allowed = 0xFFFF;
+      continue;
+    }
+    _TBHeapBlock* found = nullptr;
+    u32 largest = 0;
+    for (_TBHeapBlock* b = Node(ix.first[e]); b && b != head && ChunkOf(b) == e; b = Get(b->typeNext)) {
+      const u32 size = b->size;
+      if (size >= need) {
+        if (!fromTop) return b;
+        found = b;
       }
-      i >>= 1;
-      bound[i] = Max(bound[2 * i], bound[2 * i + 1]);
+      if (size > largest) largest = size;
     }
-    // Down again from that run.
-    while (i < leaves) {
-      i = 2 * i + nearSide;
-      i ^= (u32)(bound[i] < need);
-    }
+    if (found) return found;
+    bound[kLeafBase + e] = Key(largest);
+    allowed = fromTop ? (1u << lane) - 1 : 0xFFFEu << lane;
   }
 }
 
-// The size of the largest free block, 0 when there is none. Down from the root along a half that
-// carries the size; a chunk or a run whose size turns out too high takes the exact one, the runs above
+// The size of the largest free block, 0 when there is none. Down from the root along the lanes that
+// carry the size; a node or a chunk whose size turns out too high takes the exact one, the lanes above
 // it are corrected, and the search starts again.
 BHEAP_INTERNAL u32 LargestFree() {
   _TBHeapFreeIndex& ix = bHeapFreeIndex;
   u32* const bound = ix.bound;
-  const u32 leaves = kLeaves;
   _TBHeapBlock* const head = &bHeap.freeRoot;
-  while (bound[1]) {
-    u32 i = 1;
-    while (i < leaves) {
-      const u32 left = bound[2 * i], m = Max(left, bound[2 * i + 1]);
-      if (m < bound[i]) break;
-      i = 2 * i + (left < m);
+  for (;;) {
+    const u32 want = NodeMax(bound);
+    if (want == kKeyZero) return 0;
+    u32 n = 0;
+    bool again = false;
+    for (u32 k = 0; k < kLevels && !again; ++k) {
+      const u32* const node = bound + kLevelBase[k] + kLanes * n;
+      const u32 m = NodeMax(node);
+      if ((int)m < (int)want) {
+        bound[kLevelBase[k - 1] + n] = m;
+        IndexLowerFrom(k - 1, n);
+        again = true;
+        break;
+      }
+      u32 lane = 0;
+      while (node[lane] != m) ++lane;
+      n = kLanes * n + lane;
     }
-    if (i >= leaves) {
-      const u32 c = i - leaves;
-      u32 largest = 0;
-      for (_TBHeapBlock* b = Node(ix.first[c]); b && b != head && ChunkOf(b) == c; b = Get(b->typeNext))
-        largest = Max(largest, b->size);
-      // Every size on the way down was this one, and none is below its blocks.
-      if (largest == bound[i]) return largest;
-      bound[i] = largest;
-    } else {
-      bound[i] = Max(bound[2 * i], bound[2 * i + 1]);
-    }
-    for (i >>= 1; i; i >>= 1) bound[i] = Max(bound[2 * i], bound[2 * i + 1]);
+    if (again) continue;
+    u32 largest = 0;
+    for (_TBHeapBlock* b = Node(ix.first[n]); b && b != head && ChunkOf(b) == n; b = Get(b->typeNext))
+      largest = Max(largest, b->size);
+    // Every size on the way down was this one, and none is below its blocks.
+    if (Key(largest) == want) return largest;
+    bound[kLeafBase + n] = Key(largest);
+    IndexLowerFrom(kLevels - 1, n);
   }
-  return 0;
 }
 
 // A free block enters the index, or grows where it lies.
