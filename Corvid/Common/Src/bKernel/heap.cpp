@@ -503,6 +503,23 @@ BHEAP_HOT void TakePlace(_TBHeapBlock* b, const Links& l) {
   IndexAdd(b);
 }
 
+// The index's side of a free block's move from the header from to the header to, now of the given
+// size, with no other free block between the two places: both chunks come from the offsets already at
+// hand, and to is its chunk's lowest exactly when from was.
+BHEAP_HOT void IndexFreeMoved(const _TBHeapBlock* from, _TBHeapBlock* to, _TBHeapBlock* typeNext, u32 fromOffset,
+                              u32 toOffset, u32 size) {
+  const u32 shift = bHeapFreeIndex.chunkShift;
+  const u32 c = toOffset >> shift;
+  if (fromOffset >> shift == c) {
+    u32& first = bHeapFreeIndex.first[c];
+    if (first == Addr(from)) first = Addr(to);
+  } else {
+    ChunkUnlink(from, typeNext);
+    ChunkLink(Addr(to), c);
+  }
+  IndexRaise(c, size);
+}
+
 // Moves the free block from to the header to (which does not overlap it), with a new size; prev is to's
 // address predecessor. No other free block lies between the two places, so to keeps from's place in
 // the free list.
@@ -521,18 +538,7 @@ BHEAP_HOT void MoveFree(_TBHeapBlock* from, _TBHeapBlock* to, u32 size, _TBHeapB
   Set(Get(to->next)->prev, to);
   Set(to->prev, prev);
   Set(prev->next, to);
-  // Both chunks from the offsets already at hand.
-  const u32 shift = bHeapFreeIndex.chunkShift;
-  const u32 c = toOffset >> shift;
-  if (fromOffset >> shift == c) {
-    // No free block lies between the two places, so to is its chunk's lowest exactly when from was.
-    u32& first = bHeapFreeIndex.first[c];
-    if (first == Addr(from)) first = Addr(to);
-  } else {
-    ChunkUnlink(from, typeNext);
-    ChunkLink(Addr(to), c);
-  }
-  IndexRaise(c, size);
+  IndexFreeMoved(from, to, typeNext, fromOffset, toOffset, size);
 }
 
 // The block b, just freed, absorbs its free successor s and takes s's place in the free list and the
@@ -554,17 +560,7 @@ BHEAP_HOT void AbsorbSuccessorFreed(_TBHeapBlock* b, _TBHeapBlock* s) {
   // With only the two blocks, next is b itself: the merged block becomes its own neighbour both ways.
   Set(b->next, next);
   Set(next->prev, b);
-  const u32 shift = bHeapFreeIndex.chunkShift;
-  const u32 c = toOffset >> shift;
-  if (fromOffset >> shift == c) {
-    // No free block lies between the two, so b is its chunk's lowest exactly when s was.
-    u32& first = bHeapFreeIndex.first[c];
-    if (first == Addr(s)) first = Addr(b);
-  } else {
-    ChunkUnlink(s, typeNext);
-    ChunkLink(Addr(b), c);
-  }
-  IndexRaise(c, size);
+  IndexFreeMoved(s, b, typeNext, fromOffset, toOffset, size);
 }
 
 // Inserts a free block into the free list, which stays in ascending address order, and the index.
