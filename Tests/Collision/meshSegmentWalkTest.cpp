@@ -135,6 +135,14 @@ _TBCollisionLine RandomSegment(Random* rnd, int n) {
   return l;
 }
 
+// The writer's options for a cell grid of x by y by z cells.
+qftools::CollMeshOptions CellGrid(int x, int y, int z) {
+  qftools::CollMeshOptions o;
+  o.layout = CollMeshLayout::CellGrid;
+  o.cellRes[0] = x, o.cellRes[1] = y, o.cellRes[2] = z;
+  return o;
+}
+
 class SegmentWalks : public discfix::DiscTest {
  protected:
   void TearDown() override {
@@ -230,9 +238,7 @@ TEST_F(SegmentWalks, SegmentsShorterThanACellGiveTheRecordsOfTheFullWalk) {
   for (bool layered : {false, true}) {
     const int n = 8;
     const std::vector<CollMeshTriangle> tris = RandomMesh(&rnd, n, layered);
-    qftools::CollMeshOptions o;
-    o.layout = CollMeshLayout::CellGrid;
-    o.cellRes[0] = 2, o.cellRes[1] = 1, o.cellRes[2] = 3;
+    qftools::CollMeshOptions o = CellGrid(2, 1, 3);
     _TBCollisionMesh* m = Load(tris, o);
     ASSERT_NE(m, nullptr);
     ASSERT_NE(bcol::MeshCacheFind(m), nullptr);
@@ -266,9 +272,7 @@ TEST_F(SegmentWalks, ShortSegmentsAtTheGridsFacesGiveTheRecordsOfTheFullWalk) {
   for (bool layered : {false, true}) {
     const int n = 8;
     const std::vector<CollMeshTriangle> tris = RandomMesh(&rnd, n, layered);
-    qftools::CollMeshOptions o;
-    o.layout = CollMeshLayout::CellGrid;
-    o.cellRes[0] = 3, o.cellRes[1] = 2, o.cellRes[2] = 2;
+    qftools::CollMeshOptions o = CellGrid(3, 2, 2);
     _TBCollisionMesh* m = Load(tris, o);
     ASSERT_NE(m, nullptr);
     for (int s = 0; s < 800; s++) {
@@ -304,9 +308,7 @@ TEST_F(SegmentWalks, SegmentsCrossingManyCellsEveryWayGiveTheRecordsOfTheFullWal
   int hits = 0, many = 0, compared = 0;
   const int n = 6;
   const std::vector<CollMeshTriangle> tris = RandomMesh(&rnd, n, true);
-  qftools::CollMeshOptions o;
-  o.layout = CollMeshLayout::CellGrid;
-  o.cellRes[0] = 9, o.cellRes[1] = 4, o.cellRes[2] = 7;
+  qftools::CollMeshOptions o = CellGrid(9, 4, 7);
   _TBCollisionMesh* m = Load(tris, o);
   ASSERT_NE(m, nullptr);
   ASSERT_NE(bcol::MeshCacheFind(m), nullptr);
@@ -473,9 +475,7 @@ TEST_F(SegmentWalks, AGridsCopyHoldsEachCellsTriangleBoxesRoundedOutwardAndOpenW
   // Enough of them for their cells to have group rows, whose lanes for their blocks are then open.
   constexpr int kFar = 9;
   for (int i = 0; i < kFar; i++) tris.push_back(far);
-  qftools::CollMeshOptions o;
-  o.layout = CollMeshLayout::CellGrid;
-  o.cellRes[0] = 3, o.cellRes[1] = 2, o.cellRes[2] = 2;
+  qftools::CollMeshOptions o = CellGrid(3, 2, 2);
   _TBCollisionMesh* m = Load(tris, o);
   ASSERT_NE(m, nullptr);
   const bcol::MeshCache* cache = bcol::MeshCacheFind(m);
@@ -657,9 +657,7 @@ TEST_F(SegmentWalks, AGridsRoundedRowsKeepWhatTheFloatBoxesKeepFarFromTheOriginA
     };
     for (CollMeshTriangle& t : tris)
       for (auto& v : t.v) place(v);
-    qftools::CollMeshOptions o;
-    o.layout = CollMeshLayout::CellGrid;
-    o.cellRes[0] = 3, o.cellRes[1] = 2, o.cellRes[2] = 3;
+    qftools::CollMeshOptions o = CellGrid(3, 2, 3);
     _TBCollisionMesh* m = Load(tris, o);
     ASSERT_NE(m, nullptr);
     std::vector<_TBCollisionLine> lines;
@@ -699,9 +697,7 @@ TEST_F(SegmentWalks, AGridWhoseCellsReferFarTrianglesGivesTheSameRecordsWithItsC
   Random rnd = {2718u};
   const int n = 6;
   const std::vector<CollMeshTriangle> tris = RandomMesh(&rnd, n, true);
-  qftools::CollMeshOptions o;
-  o.layout = CollMeshLayout::CellGrid;
-  o.cellRes[0] = 3, o.cellRes[1] = 1, o.cellRes[2] = 3;
+  qftools::CollMeshOptions o = CellGrid(3, 1, 3);
   std::string error;
   std::vector<uint8_t> image = qftools::BuildCollisionMesh(tris, o, &error);
   ASSERT_FALSE(image.empty()) << error;
@@ -811,9 +807,7 @@ TEST_F(SegmentWalks, SegmentsGrazingTinyTrianglesAtCellFacesAndCornersMeetThemWi
     const float a[3] = {t.x, 0.0f, t.z}, b[3] = {t.x + kLeg * t.sx, 0.0f, t.z}, c[3] = {t.x, 0.0f, t.z + kLeg * t.sz};
     add({{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, {c[0], c[1], c[2]}});
   }
-  qftools::CollMeshOptions o;
-  o.layout = CollMeshLayout::CellGrid;
-  o.cellRes[0] = 2, o.cellRes[1] = 1, o.cellRes[2] = 2;
+  qftools::CollMeshOptions o = CellGrid(2, 1, 2);
   _TBCollisionMesh* m = Load(tris, o);
   ASSERT_NE(m, nullptr);
   const bcol::MeshCache* cache = bcol::MeshCacheFind(m);
