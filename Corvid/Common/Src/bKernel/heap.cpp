@@ -353,6 +353,24 @@ BHEAP_INTERNAL _TBHeapBlock* FreeSuccessor(const _TBHeapBlock* b) {
   return f;
 }
 
+// In chunk c, whose size in the index is large enough: its first free block of at least need bytes
+// (the last from the top). When none is, the chunk's size was too high: it takes its exact one.
+BHEAP_HOT _TBHeapBlock* ChunkFit(u32 c, u32 need, bool fromTop) {
+  _TBHeapBlock* const head = &bHeap.freeRoot;
+  _TBHeapBlock* found = nullptr;
+  u32 largest = 0;
+  for (_TBHeapBlock* b = Node(bHeapFreeIndex.first[c]); b && b != head && ChunkOf(b) == c; b = Get(b->typeNext)) {
+    const u32 size = b->size;
+    if (size >= need) {
+      if (!fromTop) return b;
+      found = b;
+    }
+    if (size > largest) largest = size;
+  }
+  if (!found) bHeapFreeIndex.bound[kLeafBase + c] = Key(largest);
+  return found;
+}
+
 // The first free block of at least need bytes from the bottom of the heap, or the last from its top;
 // NULL when there is none. The free list's own end block is tried first: after a free of the same
 // size, or while the heap fills from that end, it is the block.
@@ -382,18 +400,7 @@ BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, bool fromTop) {
     n = kLanes * n + (fromTop ? 31 - (u32)__builtin_clz(lanes) : (u32)__builtin_ctz(lanes));
   }
   if (k == kLevels) {
-    _TBHeapBlock* found = nullptr;
-    u32 largest = 0;
-    for (_TBHeapBlock* b = Node(ix.first[n]); b && b != head && ChunkOf(b) == n; b = Get(b->typeNext)) {
-      const u32 size = b->size;
-      if (size >= need) {
-        if (!fromTop) return b;
-        found = b;
-      }
-      if (size > largest) largest = size;
-    }
-    if (found) return found;
-    bound[kLeafBase + n] = Key(largest);
+    if (_TBHeapBlock* found = ChunkFit(n, need, fromTop)) return found;
     const u32 lane = n & (kLanes - 1);
     allowed = fromTop ? (1u << lane) - 1 : 0xFFFEu << lane;
     n >>= 4;
@@ -419,18 +426,7 @@ BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, bool fromTop) {
       allowed = 0xFFFF;
       continue;
     }
-    _TBHeapBlock* found = nullptr;
-    u32 largest = 0;
-    for (_TBHeapBlock* b = Node(ix.first[e]); b && b != head && ChunkOf(b) == e; b = Get(b->typeNext)) {
-      const u32 size = b->size;
-      if (size >= need) {
-        if (!fromTop) return b;
-        found = b;
-      }
-      if (size > largest) largest = size;
-    }
-    if (found) return found;
-    bound[kLeafBase + e] = Key(largest);
+    if (_TBHeapBlock* found = ChunkFit(e, need, fromTop)) return found;
     allowed = fromTop ? (1u << lane) - 1 : 0xFFFEu << lane;
   }
 }
