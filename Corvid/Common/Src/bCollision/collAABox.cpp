@@ -43,11 +43,6 @@ void Corner(float* p, const _TBCollisionAABox* box, int i) {
   p[3] = 1.0f;
 }
 
-inline void Centre(float* c, const _TBCollisionAABox* box) {
-  for (int k = 0; k < 3; k++) c[k] = (box->min[k] + box->max[k]) * 0.5f;
-  c[3] = 1.0f;
-}
-
 /// The plane test's record of one corner.
 void PutCorner(_TBCollision* c, const float* p, const float* n, float depth, const float* ref, int flags) {
   if (flags & BCOLLFLAG_IMPACT) PutPoint(c->impact, p);
