@@ -65,15 +65,15 @@ HEAPTEST_RAW inline std::string FreeIndexProblems() {
   const _TBHeapFreeIndex& ix = bHeapFreeIndex;
   const u64 chunk = (u64)1 << ix.chunkShift;
   const u64 chunks = ((u64)(u32)bHeap.heapSize + chunk - 1) / chunk;
-  if (ix.leaves < chunks || ix.leaves > BHEAP_INDEX_CHUNKS || (ix.leaves & (ix.leaves - 1)))
+  if (chunks > BHEAP_INDEX_CHUNKS)
     return "the index's chunks do not cover the region";
-  std::vector<u32> first(ix.leaves, 0), largest(ix.leaves, 0);
+  std::vector<u32> first(BHEAP_INDEX_CHUNKS, 0), largest(BHEAP_INDEX_CHUNKS, 0);
   for (_TBHeapBlock* f = R(bHeap.freeRoot.typeNext); f != &bHeap.freeRoot; f = R(f->typeNext)) {
     const u32 c = (u32)(((u8*)f - bHeap.heapBase) >> ix.chunkShift);
     if (!first[c]) first[c] = (u32)(uintptr_t)f;
     if (f->size > largest[c]) largest[c] = f->size;
   }
-  for (u32 c = 0; c < ix.leaves; ++c) {
+  for (u32 c = 0; c < BHEAP_INDEX_CHUNKS; ++c) {
     if (ix.first[c] != first[c]) return "a chunk's lowest free block is wrong";
     const bool bit = (ix.chunkBits[c >> 6] >> (c & 63)) & 1;
     if (bit != (first[c] != 0)) return "a chunk's bit is wrong";

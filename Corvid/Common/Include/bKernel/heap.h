@@ -94,7 +94,6 @@ struct _TBHeapFreeIndex {
   // finds so corrects it). A lane holds its size with the top bit flipped.
   alignas(64) u32 bound[BHEAP_INDEX_BOUNDS];
   u32 chunkShift;  // a chunk is 1 << chunkShift bytes
-  u32 leaves;      // chunks in the tree: BHEAP_INDEX_CHUNKS, whatever the region's chunks
   // Per chunk: the lowest free block with its header there (a 32-bit address), 0 for none.
   u32 first[BHEAP_INDEX_CHUNKS];
   u64 chunkBits[BHEAP_INDEX_CHUNKS / 64];   // a bit per chunk that has a free block

@@ -239,7 +239,6 @@ void IndexReset() {
   u32 shift = 8;
   while (((size + ((u64)1 << shift) - 1) >> shift) > BHEAP_INDEX_CHUNKS) ++shift;
   ix.chunkShift = shift;
-  ix.leaves = BHEAP_INDEX_CHUNKS;
   memset(ix.first, 0, sizeof ix.first);
   for (u32& lane : ix.bound) lane = kKeyZero;
   memset(ix.chunkBits, 0, sizeof ix.chunkBits);
