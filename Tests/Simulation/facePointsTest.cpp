@@ -274,3 +274,42 @@ TEST_F(FacePoints, AgreeWithThePlainClipForNearAlignedCubes) {
 }
 
 }  // namespace
+
+// The choice of points at every limit a world may set, over poses whose region keeps all four corners
+// within reach of the face, three (a corner of the upper cube lifted off it) or two (an edge lifted).
+TEST_F(FacePoints, AgreeWithThePlainClipAtEveryPointLimit) {
+  struct Case {
+    const char* name;
+    float lowerHalf;  // of the static box's x and z
+    float upper[3], axis[3], angle;
+    int reachable;  // corners of the region within reach of the face
+  };
+  const Case cases[] = {
+      {"flat, shifted across a side", 0.5f, {0.3f, 0.99f, 0}, {0, 1, 0}, 0, 4},
+      {"flat, shifted across two sides", 0.5f, {0.2f, 0.99f, -0.3f}, {0, 1, 0}, 0, 4},
+      {"a corner lifted", 1.0f, {0.1f, 1.0f, 0}, {1, 0, 0.4f}, 0.05f, 3},
+      {"an edge lifted", 1.0f, {0, 1.0f, 0.1f}, {1, 0, 0}, 0.08f, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float lowerAt[4] = {0, 0, 0, 1};
+    _TBBody* lower = StaticBox(lowerAt, c.lowerHalf, 0.5f, c.lowerHalf);
+    _TBBody* upper = BoxBody(0, 5, 0);
+    float q[4];
+    AxisAngle(q, c.axis[0], c.axis[1], c.axis[2], c.angle);
+    const float p[4] = {c.upper[0], c.upper[1], c.upper[2], 1};
+    Place(upper, p, q);
+    for (int limit = 1; limit <= 5; limit++) {
+      SCOPED_TRACE(limit);
+      sim_->maxPointsPerContact = limit;
+      const int points = limit < 2 ? 1 : (c.reachable < limit ? c.reachable : limit);
+      EXPECT_EQ(Compare(upper, lower), points);
+      EXPECT_EQ(Compare(lower, upper, true), points);
+    }
+    sim_->maxPointsPerContact = 16;
+    bcSimulationRemoveBody(sim_, upper);
+    bcSimulationRemoveBody(sim_, lower);
+    bcBodyDelete(upper, 0);
+    bcBodyDelete(lower, 0);
+  }
+}

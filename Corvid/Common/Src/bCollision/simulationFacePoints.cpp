@@ -49,25 +49,327 @@ inline unsigned int Bits(M4 m) {
 #endif
 }
 
-inline V4 Load(const float* p) {
-  V4 v;
-  memcpy(&v, p, sizeof(v));
-  return v;
-}
 inline V4 Splat(float x) { return V4{x, x, x, x}; }
+inline V4 Select(M4 m, V4 a, V4 b) { return (V4)((m & (M4)a) | (~m & (M4)b)); }
+/// (a[I], a[J], b[K], b[L]), one shuffle instruction where the machine has it.
+template <int I, int J, int K, int L>
+inline V4 Pick(V4 a, V4 b) {
+#if defined(__SSE2__)
+  return (V4)_mm_shuffle_ps((__m128)a, (__m128)b, _MM_SHUFFLE(L, K, J, I));
+#else
+  return V4{a[I], a[J], b[K], b[L]};
+#endif
+}
+/// (x1, x2, x3, x0): in lane i the corner after corner i round the polygon.
+inline V4 Following(V4 x) { return Pick<1, 2, 3, 0>(x, x); }
+
+/// The reference face as the cuts see it: its two side axes, their centre lines (the offsets of the
+/// face's centre along them) and the face's half widths along them.
+struct SideFrame {
+  const float* axis[2];
+  float centre[2];
+  float limit[2];
+  V4 across[2][3], line[2];  // each axis's components and its centre line in every lane
+  SideFrame(const float* a0, const float* a1, const float* position, float h0, float h1)
+      : axis{a0, a1}, centre{Dot(position, a0), Dot(position, a1)}, limit{h0, h1} {
+    for (int a = 0; a < 2; a++) {
+      for (int c = 0; c < 3; c++) across[a][c] = Splat(axis[a][c]);
+      line[a] = Splat(centre[a]);
+    }
+  }
+  /// Dot(corner, axis a) - centre a in each lane, summed as Dot sums it.
+  V4 Offsets(int a, const V4* p) const {
+    return ((p[0] * across[a][0] + p[1] * across[a][1]) + p[2] * across[a][2]) - line[a];
+  }
+};
 
 /// A four-cornered polygon, a corner to a lane: its x, y and z, and its offsets along the reference
 /// face's side axes.
 struct Quad {
-  float p[3][4];
-  float off[2][4];
-  /// Dot(corner, axis) - centre in each lane, summed as Dot sums it.
-  void Offsets(int a, const float* axis, float centre) {
-    const V4 o = ((Load(p[0]) * Splat(axis[0]) + Load(p[1]) * Splat(axis[1])) + Load(p[2]) * Splat(axis[2])) -
-                 Splat(centre);
-    memcpy(off[a], &o, sizeof(o));
-  }
+  V4 p[3];
+  V4 off[2];
 };
+
+/// The lanes of the polygon after a cut where two neighbouring corners lie strictly beyond the side
+/// and two strictly inside (`in`, the lanes inside): the two beyond give way to the crossings of the
+/// edges that leave them, in the order a walk of the edges from corner 0 takes them. x holds in lane i
+/// the crossing of the edge from corner i to the next.
+template <unsigned int kIn>
+inline V4 Arranged(V4 p, V4 x) {
+  switch (kIn) {
+    case 0x9: {  // p0 x0 x2 p3
+      const V4 t = Pick<0, 3, 0, 2>(p, x);
+      return Pick<0, 2, 3, 1>(t, t);
+    }
+    case 0x3: return Pick<0, 1, 1, 3>(p, x);  // p0 p1 x1 x3
+    case 0x6: {  // x0 p1 p2 x2
+      const V4 t = Pick<1, 2, 0, 2>(p, x);
+      return Pick<2, 0, 1, 3>(t, t);
+    }
+    default: {  // x1 p2 p3 x3 (0xC)
+      const V4 t = Pick<2, 3, 1, 3>(p, x);
+      return Pick<2, 0, 1, 3>(t, t);
+    }
+  }
+}
+
+/// The polygon's lanes after such a cut. Of the offsets only those the later cuts read are carried (as
+/// the crossings have them: see CutLane).
+template <int kSide, unsigned int kIn>
+inline void Arrange(Quad* q, const Quad& x) {
+  for (int c = 0; c < 3; c++) q->p[c] = Arranged<kIn>(q->p[c], x.p[c]);
+  if (kSide == 0) q->off[0] = Arranged<kIn>(q->off[0], x.off[0]);
+  if (kSide < 3) q->off[1] = Arranged<kIn>(q->off[1], x.off[1]);
+}
+
+/// Cuts the lanes' polygon to one side of the reference face (0, 1: along +-the first side axis; 2,
+/// 3: the second) where the cut leaves four corners: false where another kind of cut needs the walk
+/// over a list.
+template <int kSide>
+bool CutLane(Quad* q, const SideFrame& f) {
+  constexpr int a = kSide >> 1;
+  const V4 bv = ((kSide & 1) ? -q->off[a] : q->off[a]) - Splat(f.limit[a]);
+  const unsigned int in = Bits(bv < Splat(0)), out = Bits(bv > Splat(0));
+  // Every corner strictly inside: the side cuts nothing.
+  if (in == 0xF) return true;
+  // Two neighbouring corners strictly beyond the side and two strictly inside (a face over another
+  // of its size, shifted a little across the side) are cut here; any other cut is walked.
+  if ((in | out) != 0xF || !(in == 0x3 || in == 0x6 || in == 0x9 || in == 0xC)) return false;
+  // Every edge's crossing of the side, t = dp / (dp - dq) of the way from corner i to the next, and
+  // the crossings' offsets that the later cuts read: along the first axis for the second cut, along
+  // the second for the last two.
+  const V4 t = bv / (bv - Following(bv));
+  Quad x;
+  for (int c = 0; c < 3; c++) x.p[c] = q->p[c] + t * (Following(q->p[c]) - q->p[c]);
+  if (kSide == 0) x.off[0] = f.Offsets(0, x.p);
+  if (kSide < 3) x.off[1] = f.Offsets(1, x.p);
+  switch (in) {
+    case 0x9: Arrange<kSide, 0x9>(q, x); break;
+    case 0x3: Arrange<kSide, 0x3>(q, x); break;
+    case 0x6: Arrange<kSide, 0x6>(q, x); break;
+    default: Arrange<kSide, 0xC>(q, x); break;
+  }
+  return true;
+}
+
+/// Cuts the lanes' polygon to the reference face's four sides while every cut leaves four corners:
+/// the side reached where another kind of cut needs the walk over a list (4: all cut).
+int CutLanes(Quad* q, const SideFrame& f) {
+  if (!CutLane<0>(q, f)) return 0;
+  if (!CutLane<1>(q, f)) return 1;
+  if (!CutLane<2>(q, f)) return 2;
+  if (!CutLane<3>(q, f)) return 3;
+  return 4;
+}
+
+/// The points of a region: their places and their depths below the reference face.
+struct Region {
+  const float* point[kPolygonMax];
+  float depth[kPolygonMax];
+  int count = 0;
+};
+
+/// Cuts a list of corners (the lanes' polygon handed over at `side`) to the remaining sides, one at a
+/// time (a corner on the far side of a cut is dropped, an edge crossing it is cut where it crosses);
+/// the corners left, in order, into poly (their number returned).
+int CutList(const Quad& q, const SideFrame& f, int side, Corner* corner, int* poly) {
+  int made = 0;
+  for (int v = 0; v < 4; v++) {
+    for (int c = 0; c < 3; c++) corner[v].p[c] = q.p[c][v];
+    corner[v].p[3] = 1;
+    corner[v].off[0] = q.off[0][v], corner[v].off[1] = q.off[1][v];
+    poly[v] = v;
+  }
+  made = 4;
+  int count = 4;
+  int buffer[kPolygonMax];
+  int* cur = poly;
+  int* next = buffer;
+  float beyond[kPolygonMax];
+  // The offsets a corner made by a cut needs for the later cuts (as in CutLanes).
+  auto offsetsAfter = [&](int s, const float* p, float* off) {
+    off[0] = s == 0 ? Dot(p, f.axis[0]) - f.centre[0] : 0.0f;
+    off[1] = s < 3 ? Dot(p, f.axis[1]) - f.centre[1] : 0.0f;
+  };
+  // The corner where the edge from cur[v] to cur[w] crosses the side of this cut.
+  auto cut = [&](int s, int v, int w) {
+    const float* p = corner[cur[v]].p;
+    const float* r = corner[cur[w]].p;
+    const float dp = beyond[v], dq = beyond[w];
+    Corner& m = corner[made];
+    const float t = dp / (dp - dq);
+    for (int c = 0; c < 3; c++) m.p[c] = p[c] + t * (r[c] - p[c]);
+    m.p[3] = 1;
+    offsetsAfter(s, m.p, m.off);
+    return made++;
+  };
+  for (; side < 4 && count > 0; side++) {
+    const int a = side >> 1;
+    const bool minus = (side & 1) != 0;
+    // Each corner's distance beyond the side, taken once for the two edges it ends.
+    bool inside = true;
+    for (int v = 0; v < count; v++) {
+      const float off = corner[cur[v]].off[a];
+      beyond[v] = (minus ? -off : off) - f.limit[a];
+      inside = inside && beyond[v] < 0;
+    }
+    // Every corner strictly inside: the side cuts nothing and the polygon stays as it is.
+    if (inside) continue;
+    // Walk the edges: a corner inside or on the side stays, an edge crossing it is cut there.
+    int kept = 0;
+    for (int v = 0; v < count; v++) {
+      const int w = v + 1 < count ? v + 1 : 0;
+      const float dp = beyond[v], dq = beyond[w];
+      if (dp <= 0 && kept < kPolygonMax) next[kept++] = cur[v];
+      if ((dp < 0) != (dq < 0) && dp != dq && kept < kPolygonMax) next[kept++] = cut(side, v, w);
+    }
+    count = kept;
+    int* t = cur;
+    cur = next, next = t;
+  }
+  if (cur != poly) memcpy(poly, cur, sizeof(int) * (size_t)count);
+  return count;
+}
+
+/// Of the region's points, the deepest first, then each the furthest from the nearest of those taken
+/// (a distance that is not a number counts for nothing), `limit` at most; their indices, the count.
+int ChoosePoints(const Region& region, int limit, int* chosen) {
+  const int kept = region.count;
+  int taken = 0;
+  bool used[kPolygonMax] = {};
+  int deepest = 0;
+  for (int v = 1; v < kept; v++)
+    if (region.depth[v] > region.depth[deepest]) deepest = v;
+  chosen[taken++] = deepest, used[deepest] = true;
+  float nearest[kPolygonMax];
+  for (int v = 0; v < kept; v++) nearest[v] = 1e30f;
+  while (taken < limit && taken < kept) {
+    if (taken == kept - 1) {
+      // One corner left: it is the furthest whatever its distances (they are never a NaN).
+      int v = 0;
+      while (used[v]) v++;
+      chosen[taken++] = v, used[v] = true;
+      break;
+    }
+    const float* last = region.point[chosen[taken - 1]];
+    int far = -1;
+    float farthest = -1;
+    for (int v = 0; v < kept; v++) {
+      if (used[v]) continue;
+      const float d = DistSq(region.point[v], last);
+      if (d < nearest[v]) nearest[v] = d;
+      if (nearest[v] > farthest) farthest = nearest[v], far = v;
+    }
+    if (far < 0) break;
+    chosen[taken++] = far, used[far] = true;
+  }
+  return taken;
+}
+
+/// ChoosePoints over the lanes' polygon, the lanes within reach in `eligible` (two at least): the
+/// same choices; lane indices.
+int ChooseLanes(const Quad& q, V4 depthLanes, unsigned int eligible, int limit, int* chosen) {
+  float p[3][4], depth[4];
+  for (int c = 0; c < 3; c++) memcpy(p[c], &q.p[c], sizeof(p[c]));
+  memcpy(depth, &depthLanes, sizeof(depth));
+  int kept = 0, deepest = -1;
+  for (int v = 0; v < 4; v++) {
+    if (!(eligible >> v & 1)) continue;
+    kept++;
+    if (deepest < 0 || depth[v] > depth[deepest]) deepest = v;
+  }
+  int taken = 0;
+  chosen[taken++] = deepest;
+  unsigned int unused = eligible & ~(1u << deepest);
+  float nearest[4] = {1e30f, 1e30f, 1e30f, 1e30f};
+  while (taken < limit && taken < kept) {
+    if (taken == kept - 1) {
+      chosen[taken++] = __builtin_ctz(unused);
+      break;
+    }
+    const int l = chosen[taken - 1];
+    const float lx = p[0][l], ly = p[1][l], lz = p[2][l];
+    int far = -1;
+    float farthest = -1;
+    for (int v = 0; v < 4; v++) {
+      if (!(unused >> v & 1)) continue;
+      const float x = p[0][v] - lx, y = p[1][v] - ly, z = p[2][v] - lz;
+      const float d = x * x + y * y + z * z;
+      if (d < nearest[v]) nearest[v] = d;
+      if (nearest[v] > farthest) farthest = nearest[v], far = v;
+    }
+    if (far < 0) break;
+    chosen[taken++] = far;
+    unused &= ~(1u << far);
+  }
+  return taken;
+}
+
+/// ChooseLanes where all four lanes are within reach, written out: the deepest, the furthest of the
+/// other three from it, the further of the last two from those taken, the last. The squared distances
+/// to a point taken are formed four at a time, as DistSq sums them.
+int ChooseFour(const Quad& q, V4 depthLanes, int limit, int* chosen) {
+  float depth[4];
+  memcpy(depth, &depthLanes, sizeof(depth));
+  auto distSq = [&](int l) {
+    const V4 x = q.p[0] - Splat(q.p[0][l]), y = q.p[1] - Splat(q.p[1][l]), z = q.p[2] - Splat(q.p[2][l]);
+    return (x * x + y * y) + z * z;
+  };
+  int d = 0;
+#pragma GCC unroll 3
+  for (int v = 1; v < 4; v++)
+    if (depth[v] > depth[d]) d = v;
+  chosen[0] = d;
+  if (limit < 2) return 1;
+  // Each lane's distance to the nearest taken (1e30 before any: a distance that is not a number
+  // leaves it), and of the lanes not taken the first furthest.
+  float nearest[4];
+  {
+    const V4 e = distSq(d), none = Splat(1e30f);
+    const V4 v = Select(e < none, e, none);
+    memcpy(nearest, &v, sizeof(nearest));
+  }
+  int far = -1;
+  float farthest = -1;
+#pragma GCC unroll 4
+  for (int v = 0; v < 4; v++)
+    if (v != d && nearest[v] > farthest) farthest = nearest[v], far = v;
+  chosen[1] = far;
+  if (limit < 3) return 2;
+  {
+    const V4 e = distSq(far), was = {nearest[0], nearest[1], nearest[2], nearest[3]};
+    const V4 v = Select(e < was, e, was);
+    memcpy(nearest, &v, sizeof(nearest));
+  }
+  int third = -1;
+  farthest = -1;
+#pragma GCC unroll 4
+  for (int v = 0; v < 4; v++)
+    if (v != d && v != far && nearest[v] > farthest) farthest = nearest[v], third = v;
+  chosen[2] = third;
+  if (limit < 4) return 3;
+  chosen[3] = 6 - d - far - third;  // the lane left (0 + 1 + 2 + 3 = 6)
+  return 4;
+}
+
+/// Each point a copy of the record with its own place and depth, into the world's scratch records.
+/// The record may be the first of them: the later ones are written from it first, and it last.
+template <typename Place>
+int WritePoints(_TBSimulation* sim, const _TBCollision* record, int taken, Place place) {
+  _TBCollision* out = sim->newCollisions;
+  _TBCollision held;
+  if (record > out && record < out + taken) {
+    memcpy(&held, record, sizeof(held));
+    record = &held;
+  }
+  for (int t = taken - 1; t >= 0; t--) {
+    _TBCollision& r = out[t];
+    if (&r != record) r = *record;
+    r.penetration = place(t, r.impact);
+    r.flags &= ~BSIMCOLL_DUPLICATE;
+  }
+  return taken;
+}
 
 }  // namespace
 
@@ -85,11 +387,16 @@ int BoxFacePoints(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const _TBCollisi
   const float* n = record->normal;
   TBMatrix own[2];
   const float (*axes[2])[4] = {BoxAxes(b1, box[0], own[0]), BoxAxes(b2, box[1], own[1])};
+  // Each box's axes along the normal, and the one along which it lies most squarely.
+  float along3[2][3];
   int best[2] = {0, 0};
   float along[2] = {0, 0};
+#pragma GCC unroll 2
   for (int b = 0; b < 2; b++)
+#pragma GCC unroll 3
     for (int k = 0; k < 3; k++) {
-      const float d = fabsf(Dot(axes[b][k], n));
+      along3[b][k] = Dot(axes[b][k], n);
+      const float d = fabsf(along3[b][k]);
       if (d > along[b]) along[b] = d, best[b] = k;
     }
   // Only a face that faces the other squarely makes a region of corners.
@@ -99,11 +406,13 @@ int BoxFacePoints(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const _TBCollisi
   const _TBCollisionBox& ib = *box[inc];
   const float (*ra)[4] = axes[ref];
   const float (*ia)[4] = axes[inc];
-  // The reference face's outward normal points to the other box: along n for the second body.
+  // The reference face's outward normal points to the other box: along n for the second body. An
+  // axis along u is the axis along n, negated for the first body (the same bits as the sum along u).
+  const float toU = ref == 1 ? 1.0f : -1.0f;
   float u[4];
-  Scale(u, n, ref == 1 ? 1.0f : -1.0f);
+  Scale(u, n, toU);
   const int k = best[ref];
-  const float sk = Dot(ra[k], u) > 0 ? 1.0f : -1.0f;
+  const float sk = toU * along3[ref][k] > 0 ? 1.0f : -1.0f;
   float refCentre[4];
   AddScaled(refCentre, rb.position, ra[k], sk * rb.halfSize[k]);
   const int i1 = k == 2 ? 0 : k + 1, i2 = k == 0 ? 2 : k - 1;
@@ -111,208 +420,66 @@ int BoxFacePoints(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const _TBCollisi
   int kk = 0;
   float most = -1;
   for (int j = 0; j < 3; j++) {
-    const float d = fabsf(Dot(ia[j], u));
+    const float d = fabsf(along3[inc][j]);
     if (d > most) most = d, kk = j;
   }
-  const float sj = Dot(ia[kk], u) > 0 ? -1.0f : 1.0f;
+  const float sj = toU * along3[inc][kk] > 0 ? -1.0f : 1.0f;
   const int j1 = kk == 2 ? 0 : kk + 1, j2 = kk == 0 ? 2 : kk - 1;
   // The reference face's side axes, their centre lines and half widths.
-  const float* sideAxis[2] = {ra[i1], ra[i2]};
-  const float centre[2] = {Dot(rb.position, sideAxis[0]), Dot(rb.position, sideAxis[1])};
-  const float limit[2] = {rb.halfSize[i1], rb.halfSize[i2]};
+  const SideFrame frame(ra[i1], ra[i2], rb.position, rb.halfSize[i1], rb.halfSize[i2]);
   // The incident face's corners, (+,+), (-,+), (-,-), (+,-) along its two edges from its centre, one
   // to a lane, with their offsets along the two side axes.
   Quad quad;
   {
-    float base[4], e1[3], e2[3];
+    float base[4];
     AddScaled(base, ib.position, ia[kk], sj * ib.halfSize[kk]);
-    for (int c = 0; c < 3; c++) e1[c] = ia[j1][c] * ib.halfSize[j1], e2[c] = ia[j2][c] * ib.halfSize[j2];
     for (int c = 0; c < 3; c++) {
-      const float plus = base[c] + e1[c], minus = base[c] - e1[c];
-      quad.p[c][0] = plus + e2[c], quad.p[c][1] = minus + e2[c];
-      quad.p[c][2] = minus - e2[c], quad.p[c][3] = plus - e2[c];
+      const float e1 = ia[j1][c] * ib.halfSize[j1], e2 = ia[j2][c] * ib.halfSize[j2];
+      const float plus = base[c] + e1, minus = base[c] - e1;
+      quad.p[c] = V4{plus, minus, minus, plus} + V4{e2, e2, -e2, -e2};
     }
-    for (int a = 0; a < 2; a++) quad.Offsets(a, sideAxis[a], centre[a]);
+    for (int a = 0; a < 2; a++) quad.off[a] = frame.Offsets(a, quad.p);
   }
-  // The polygon's corners in order: the lanes of the quad while each cut leaves four corners (the
-  // usual case), else as a list of corners.
-  Corner corner[kCornersMax];
-  int made = 0;
-  int bufferA[kPolygonMax], bufferB[kPolygonMax];
-  int* poly = bufferA;
-  int* next = bufferB;
-  int count = 4;
-  float beyond[kPolygonMax];
-  // The offsets a corner made by a cut needs for the later cuts: along the first axis for the second
-  // cut, along the second for the last two.
-  auto offsetsAfter = [&](int side, const float* p, float* off) {
-    off[0] = side == 0 ? Dot(p, sideAxis[0]) - centre[0] : 0.0f;
-    off[1] = side < 3 ? Dot(p, sideAxis[1]) - centre[1] : 0.0f;
-  };
-  int side = 0;
-  bool lanes = true;
-  for (; side < 4; side++) {
-    const int a = side >> 1;
-    const V4 off = Load(quad.off[a]);
-    const V4 bv = ((side & 1) ? -off : off) - Splat(limit[a]);
-    const unsigned int in = Bits(bv < Splat(0)), out = Bits(bv > Splat(0));
-    // Every corner strictly inside: the side cuts nothing.
-    if (in == 0xF) continue;
-    if ((in | out) != 0xF || !(in == 0x3 || in == 0x6 || in == 0x9 || in == 0xC)) {
-      // Any other cut goes through the walk below, from this side on.
-      for (int v = 0; v < 4; v++) {
-        for (int c = 0; c < 3; c++) corner[v].p[c] = quad.p[c][v];
-        corner[v].p[3] = 1;
-        corner[v].off[0] = quad.off[0][v], corner[v].off[1] = quad.off[1][v];
-        poly[v] = v;
-      }
-      made = 4;
-      lanes = false;
-      break;
-    }
-    // Two neighbouring corners strictly beyond the side and two strictly inside (a face over another
-    // of its size, shifted a little across the side): the two beyond give way to the crossings of the
-    // edges that leave them, in the order the walk below takes.
-    float m[2][4], mo[2][2];
-    int from[2][2];
-    switch (in) {
-      case 0xC: from[0][0] = 1, from[0][1] = 2, from[1][0] = 3, from[1][1] = 0; break;
-      case 0x9: from[0][0] = 0, from[0][1] = 1, from[1][0] = 2, from[1][1] = 3; break;
-      case 0x3: from[0][0] = 1, from[0][1] = 2, from[1][0] = 3, from[1][1] = 0; break;
-      default: from[0][0] = 0, from[0][1] = 1, from[1][0] = 2, from[1][1] = 3; break;
-    }
-    for (int e = 0; e < 2; e++) {
-      const int v = from[e][0], w = from[e][1];
-      const float dp = bv[v], dq = bv[w];
-      const float t = dp / (dp - dq);
-      for (int c = 0; c < 3; c++) m[e][c] = quad.p[c][v] + t * (quad.p[c][w] - quad.p[c][v]);
-      m[e][3] = 1;
-      offsetsAfter(side, m[e], mo[e]);
-    }
-    // The lanes of the new polygon, kept corners (k) and crossings (x) as the walk orders them, written
-    // over the old: the kept corners stay in their lanes, but those of the last two lanes, which move
-    // down one between the crossings.
-    auto crossing = [&](int lane, int e) {
-      for (int c = 0; c < 3; c++) quad.p[c][lane] = m[e][c];
-      quad.off[0][lane] = mo[e][0], quad.off[1][lane] = mo[e][1];
-    };
-    if (in == 0xC)
-      for (int lane = 1; lane < 3; lane++) {
-        for (int c = 0; c < 3; c++) quad.p[c][lane] = quad.p[c][lane + 1];
-        quad.off[0][lane] = quad.off[0][lane + 1], quad.off[1][lane] = quad.off[1][lane + 1];
-      }
-    switch (in) {
-      case 0x9: crossing(1, 0), crossing(2, 1); break;  // k x x k
-      case 0x3: crossing(2, 0), crossing(3, 1); break;  // k k x x
-      default: crossing(0, 0), crossing(3, 1); break;   // x k k x (0xC, 0x6)
-    }
-  }
-  if (!lanes) {
-    // The corner where the edge from poly[v] to poly[w] crosses the side of this cut.
-    auto cut = [&](int side, int v, int w) {
-      const float* p = corner[poly[v]].p;
-      const float* q = corner[poly[w]].p;
-      const float dp = beyond[v], dq = beyond[w];
-      Corner& m = corner[made];
-      const float t = dp / (dp - dq);
-      for (int c = 0; c < 3; c++) m.p[c] = p[c] + t * (q[c] - p[c]);
-      m.p[3] = 1;
-      offsetsAfter(side, m.p, m.off);
-      return made++;
-    };
-    for (; side < 4 && count > 0; side++) {
-      const int a = side >> 1;
-      const bool minus = (side & 1) != 0;
-      // Each corner's distance beyond the side, taken once for the two edges it ends.
-      bool inside = true;
-      for (int v = 0; v < count; v++) {
-        const float off = corner[poly[v]].off[a];
-        beyond[v] = (minus ? -off : off) - limit[a];
-        inside = inside && beyond[v] < 0;
-      }
-      // Every corner strictly inside: the side cuts nothing and the polygon stays as it is.
-      if (inside) continue;
-      // Walk the edges: a corner inside or on the side stays, an edge crossing it is cut there.
-      int kept = 0;
-      for (int v = 0; v < count; v++) {
-        const int w = v + 1 < count ? v + 1 : 0;
-        const float dp = beyond[v], dq = beyond[w];
-        if (dp <= 0 && kept < kPolygonMax) next[kept++] = poly[v];
-        if ((dp < 0) != (dq < 0) && dp != dq && kept < kPolygonMax) next[kept++] = cut(side, v, w);
-      }
-      count = kept;
-      int* t = poly;
-      poly = next, next = t;
-    }
-  } else {
-    for (int v = 0; v < 4; v++) {
-      for (int c = 0; c < 3; c++) corner[v].p[c] = quad.p[c][v];
-      corner[v].p[3] = 1;
-      poly[v] = v;
-    }
-  }
-  // The corners within reach of the reference face, with their depths below it.
   const float unit = sim->unitDistanceInWorldScale > 0 ? sim->unitDistanceInWorldScale : 1.0f;
   const float reach = kFacePointReach * unit;
-  const float* point[kPolygonMax];
-  float depth[kPolygonMax];
-  int kept = 0;
+  const int limitPoints = sim->maxPointsPerContact < kFacePointsMax ? sim->maxPointsPerContact : kFacePointsMax;
+  int chosen[kFacePointsMax];
+  const int side = CutLanes(&quad, frame);
+  if (side == 4) {
+    // The usual case: every cut left four corners, still one to a lane. Their depths below the
+    // reference face, Dot(refCentre - corner, u), formed four at a time.
+    const V4 below = ((Splat(refCentre[0]) - quad.p[0]) * Splat(u[0]) + (Splat(refCentre[1]) - quad.p[1]) * Splat(u[1])) +
+                     (Splat(refCentre[2]) - quad.p[2]) * Splat(u[2]);
+    const unsigned int eligible = ~Bits(below < Splat(-reach)) & 0xF;
+    if ((eligible & (eligible - 1)) == 0) return 0;  // fewer than two
+    const V4 depth = Select(below > Splat(0), below, Splat(0));
+    const int taken = eligible == 0xF ? ChooseFour(quad, depth, limitPoints, chosen)
+                                         : ChooseLanes(quad, depth, eligible, limitPoints, chosen);
+    return WritePoints(sim, record, taken, [&](int t, float* impact) {
+      const int l = chosen[t];
+      Set4(impact, quad.p[0][l], quad.p[1][l], quad.p[2][l], 1.0f);
+      return depth[l];
+    });
+  }
+  // Any other cut goes through the walk over a list of corners, from the side reached on.
+  Corner corner[kCornersMax];
+  int poly[kPolygonMax];
+  const int count = CutList(quad, frame, side, corner, poly);
+  // The corners within reach of the reference face, with their depths below it.
+  Region region;
   for (int v = 0; v < count; v++) {
     const float* p = corner[poly[v]].p;
     float d[4];
     Sub(d, refCentre, p);
     const float below = Dot(d, u);
     if (below < -reach) continue;
-    point[kept] = p;
-    depth[kept++] = below > 0 ? below : 0.0f;
+    region.point[region.count] = p;
+    region.depth[region.count++] = below > 0 ? below : 0.0f;
   }
-  if (kept < 2) return 0;
-  const int limitPoints = sim->maxPointsPerContact < kFacePointsMax ? sim->maxPointsPerContact : kFacePointsMax;
-  int chosen[kFacePointsMax];
-  int taken = 0;
-  bool used[kPolygonMax] = {};
-  int deepest = 0;
-  for (int v = 1; v < kept; v++)
-    if (depth[v] > depth[deepest]) deepest = v;
-  chosen[taken++] = deepest, used[deepest] = true;
-  // Each corner's squared distance to the nearest of those taken (a distance that is not a number
-  // counts for nothing).
-  float nearest[kPolygonMax];
-  for (int v = 0; v < kept; v++) nearest[v] = 1e30f;
-  while (taken < limitPoints && taken < kept) {
-    if (taken == kept - 1) {
-      // One corner left: it is the furthest whatever its distances (they are never a NaN).
-      int v = 0;
-      while (used[v]) v++;
-      chosen[taken++] = v, used[v] = true;
-      break;
-    }
-    const float* last = point[chosen[taken - 1]];
-    int far = -1;
-    float farthest = -1;
-    for (int v = 0; v < kept; v++) {
-      if (used[v]) continue;
-      const float d = DistSq(point[v], last);
-      if (d < nearest[v]) nearest[v] = d;
-      if (nearest[v] > farthest) farthest = nearest[v], far = v;
-    }
-    if (far < 0) break;
-    chosen[taken++] = far, used[far] = true;
-  }
-  // Each point is a copy of the record with its own place and depth. The record may be the first of
-  // the scratch records: the later ones are written from it first, and it last.
-  _TBCollision* out = sim->newCollisions;
-  _TBCollision held;
-  if (record > out && record < out + taken) {
-    memcpy(&held, record, sizeof(held));
-    record = &held;
-  }
-  for (int t = taken - 1; t >= 0; t--) {
-    _TBCollision& r = out[t];
-    if (&r != record) memcpy(&r, record, sizeof(r));
-    Copy4(r.impact, point[chosen[t]]);
-    r.penetration = depth[chosen[t]];
-    r.flags &= ~BSIMCOLL_DUPLICATE;
-  }
-  return taken;
+  if (region.count < 2) return 0;
+  const int taken = ChoosePoints(region, limitPoints, chosen);
+  return WritePoints(sim, record, taken, [&](int t, float* impact) {
+    Copy4(impact, region.point[chosen[t]]);
+    return region.depth[chosen[t]];
+  });
 }
