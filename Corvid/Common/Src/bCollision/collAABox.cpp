@@ -381,6 +381,10 @@ int AABoxAgainstTurnedBox(const _TBCollisionAABox* a, const float* cB, const flo
     const V4 aLo = pAe - eAe, aHi = pAe + eAe, bLo = pBe - eBe, bHi = pBe + eBe;
     if (Bits((bHi < aLo) | (aHi < bLo))) return 0;
     const V4 oUp = bHi - aLo, oDown = aHi - bLo;
+    // A group none of whose overlaps, on either side, may beat the best face is passed over before
+    // the sides' rules are formed (the quick test below asks for both).
+    const V4 faceLimit = Splat(faceBest) * Splat(faceBest) * l2;
+    if (!Bits((oUp * oUp < faceLimit) | (oDown * oDown < faceLimit))) continue;
     const M4 upRaw = (bHi <= aHi) | (bLo <= aLo), downRaw = (bHi >= aHi) | (bLo >= aLo);
     auto quick = [&](V4 best) {
       const V4 limit = best * best * l2;
