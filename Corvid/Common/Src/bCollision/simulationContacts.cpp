@@ -583,7 +583,7 @@ bool InPass(const _TBSimulationContact* c) {
 struct HeldPoint {
   _TBSimulationContact* contact;
   float r1[4], r2[4];  // the point less each body's position
-  float response;      // the normal response (NaN until first needed)
+  float response;      // the normal response
   float forceLoad;     // the solver's normal force on the point over the step (none when it pulls)
   // The closing speed the passes leave the point: none where it touches (within the slop), else the
   // speed that closes how far it stands off the other body now within the step.
@@ -617,6 +617,23 @@ float PointGap(const _TBSimulationContact* c) {
 
 bool IsMesh(const _TBBody* b) { return b && b->collision && b->collision->type == EBBODY_MESH; }
 
+/// The normal responses of a gathered ring's points, four at a time.
+void FormResponses(const HeldRing& ring) {
+  HeldPoint* points = &heldPoints[(size_t)ring.first];
+  for (int first = 0; first < ring.count; first += 4) {
+    const int batch = ring.count - first < 4 ? ring.count - first : 4;
+    const float* r1[4];
+    const float* r2[4];
+    const float* normal[4];
+    for (int i = 0; i < 4; i++) {
+      const HeldPoint& p = points[first + (i < batch ? i : batch - 1)];
+      r1[i] = p.r1, r2[i] = p.r2, normal[i] = p.contact->collision.normal;
+    }
+    const bmotion::Lanes k = bheld::PointResponses(ring.sides.y1, ring.sides.y2, r1, r2, normal);
+    for (int i = 0; i < batch; i++) points[first + i].response = k[i];
+  }
+}
+
 /// Gathers the step's held rings (marking their contacts handled, as a pass leaves them), the point
 /// terms that hold over the step's passes formed for a step of `timestep`.
 void GatherHeldRings(_TBSimulation* sim, float timestep) {
@@ -649,7 +666,6 @@ void GatherHeldRings(_TBSimulation* sim, float timestep) {
       p.contact = k;
       Sub(p.r1, k->collision.impact, k->body1->position);
       Sub(p.r2, k->collision.impact, k->body2->position);
-      p.response = NAN;
       const float force = k->lastConstraintForce;
       p.forceLoad = (force > 0 ? force : 0.0f) * timestep;
       const float gap = k->separation > 0 ? PointGap(k) : 0.0f;
@@ -661,22 +677,18 @@ void GatherHeldRings(_TBSimulation* sim, float timestep) {
       k = k->next;
     } while (k && k != c);
     ring.count = (int)heldPoints.size() - ring.first;
+    FormResponses(ring);
     heldRings.push_back(ring);
   }
 }
 
-/// The linear velocity of the pair's first body against its second (the bodies an impulse moves).
-bmotion::Lanes PairVelocity(const TBHeldPair& pair) {
+/// The linear velocity of the pair's first body against its second (the bodies an impulse moves), in
+/// the ring's motion.
+bmotion::Lanes PairVelocity(const TBHeldPair& pair, const bheld::Motion& m) {
   bmotion::Lanes v = bmotion::Splat(0.0f);
-  if (pair.t1) v += bmotion::Load(pair.t1->velocity);
-  if (pair.t2) v -= bmotion::Load(pair.t2->velocity);
+  if (pair.t1) v += m.b[0].v;
+  if (pair.t2) v -= m.b[1].v;
   return v;
-}
-
-float ResponseOf(const HeldRing& ring, HeldPoint& p) {
-  if (isnan(p.response))
-    p.response = bheld::PointResponse(ring.sides.y1, ring.sides.y2, p.r1, p.r2, p.contact->collision.normal);
-  return p.response;
 }
 
 float FrictionOf(_TBSimulation* sim, HeldRing& ring) {
@@ -698,7 +710,7 @@ float HeldShare(HeldRing& ring) {
   if (!bSimulationHeldContactShares(ring.start, &share1, &share2, &inverseMass)) return ring.share;
   float give = 0;
   for (int i = 0; i < ring.count; i++) {
-    const float response = ResponseOf(ring, heldPoints[(size_t)(ring.first + i)]);
+    const float response = heldPoints[(size_t)(ring.first + i)].response;
     if (!(response > 0)) return ring.share;
     give += 1.0f / response;
   }
@@ -747,28 +759,47 @@ bool HeldImpulsePass(_TBSimulation* sim, bool measure) {
   bool answered = false;
   for (HeldRing& ring : heldRings) {
     HeldPoint* points = &heldPoints[(size_t)ring.first];
-    const bmotion::Lanes before = PairVelocity(ring.pair);
+    bheld::Motion motion = bheld::MotionOf(sim, ring.start);
+    const bmotion::Lanes before = PairVelocity(ring.pair, motion);
     if (measure)
-      for (int i = 0; i < ring.count; i++)
-        bheld::ContactVelocityAt(points[i].contact->relativeVelocity, sim, points[i].contact, points[i].r1, points[i].r2);
+      for (int i = 0; i < ring.count; i++) {
+        float* v = points[i].contact->relativeVelocity;
+        bmotion::Store3(v, bheld::ContactVelocityAt(motion, sim, points[i].contact, points[i].r1, points[i].r2));
+        v[3] = 1;
+      }
     // Until the ring's first answer its measured speeds are the bodies' speeds now.
     bool fresh = measure;
-    for (int i = 0; i < ring.count; i++) {
-      HeldPoint& p = points[i];
-      _TBSimulationContact* k = p.contact;
-      const float* n = k->collision.normal;
-      const float target = p.target;
-      const float vn = Dot(k->relativeVelocity, n);
-      if (!(vn - target < closingFloor)) continue;
-      float kept[4];
-      Copy4(kept, k->relativeVelocity);
-      AddScaled(k->relativeVelocity, k->relativeVelocity, n, -target);
-      const float closing = fresh ? -Dot(kept, n) : bheld::ClosingSpeedAt(sim, k, p.r1, p.r2);
-      bheld::PointAnswer(sim, ring.sides, k, p.r1, p.r2, measure ? MeasuredShare(ring) : ring.factor);
-      k->lastConstraintImpulse += bheld::NormalImpulseAt(sim, k, p.r1, p.r2, closing, ResponseOf(ring, p));
-      fresh = false;
-      Copy4(k->relativeVelocity, kept);
-      if (vn - target < -settled) answered = true;
+    const float share = measure ? MeasuredShare(ring) : ring.factor;
+    for (int first = 0; first < ring.count; first += 4) {
+      // The answers of the next four points, formed from the speeds measured for them.
+      const int batch = ring.count - first < 4 ? ring.count - first : 4;
+      float vel[4][4];
+      const float* velOf[4];
+      const float* normalOf[4];
+      const float* r1Of[4];
+      const float* r2Of[4];
+      for (int i = 0; i < 4; i++) {
+        const HeldPoint& p = points[first + (i < batch ? i : batch - 1)];
+        _TBSimulationContact* k = p.contact;
+        // A point standing off answers only what closes faster than its target.
+        AddScaled(vel[i], k->relativeVelocity, k->collision.normal, -p.target);
+        vel[i][3] = 1;
+        velOf[i] = vel[i], normalOf[i] = k->collision.normal, r1Of[i] = p.r1, r2Of[i] = p.r2;
+      }
+      bheld::AnswerTerms terms[4];
+      bheld::AnswerTerms4(sim, ring.sides, velOf, normalOf, r1Of, r2Of, share, terms);
+      for (int i = 0; i < batch; i++) {
+        HeldPoint& p = points[first + i];
+        _TBSimulationContact* k = p.contact;
+        const float* n = k->collision.normal;
+        const float vn = Dot(k->relativeVelocity, n);
+        if (!(vn - p.target < closingFloor)) continue;
+        const float closing = fresh ? -vn : bheld::ClosingSpeedAt(motion, sim, k, p.r1, p.r2);
+        bheld::GiveAnswer(motion, ring.sides, terms[i]);
+        k->lastConstraintImpulse += bheld::NormalImpulseAt(motion, sim, k, p.r1, p.r2, closing, p.response);
+        fresh = false;
+        if (vn - p.target < -settled) answered = true;
+      }
     }
     // The ring's load bounds the friction each point may give.
     const float load = RingLoad(ring);
@@ -776,9 +807,10 @@ bool HeldImpulsePass(_TBSimulation* sim, bool measure) {
     if (limit > 0)
       for (int i = 0; i < ring.count; i++) {
         HeldPoint& p = points[i];
-        if (bheld::PointFriction(sim, ring.sides, p.contact, p.r1, p.r2, limit) > settled) answered = true;
+        if (bheld::PointFriction(motion, sim, ring.sides, p.contact, p.r1, p.r2, limit) > settled) answered = true;
       }
-    ring.stopped += PairVelocity(ring.pair) - before;
+    ring.stopped += PairVelocity(ring.pair, motion) - before;
+    bheld::GiveBack(motion);
   }
   return answered;
 }
