@@ -3,6 +3,11 @@
 // that a pass makes no call per point, over the ring's bodies as taken once a step. The exported response functions are these same kernels, so both
 // give the same bits.
 #pragma once
+#include <math.h>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "bCollision/simulationStandIns.h"
 #include "simulationBodyMotion.h"
 #include "simulationPhases.h"
@@ -204,6 +209,15 @@ struct Quad {
   bmotion::Lanes x, y, z;
 };
 
+/// The square root of each lane (correctly rounded, as sqrtf).
+BHELD_INLINE bmotion::Lanes Sqrt(bmotion::Lanes x) {
+#if defined(__SSE2__)
+  return (bmotion::Lanes)_mm_sqrt_ps((__m128)x);
+#else
+  return bmotion::Lanes{sqrtf(x[0]), sqrtf(x[1]), sqrtf(x[2]), sqrtf(x[3])};
+#endif
+}
+
 /// The x, y and z of four vectors, p[i] in lane i.
 BHELD_INLINE Quad QuadOf(const float* const* p) {
   using bmotion::Lanes;
@@ -265,8 +279,8 @@ BHELD_INLINE bmotion::Lanes PointResponses(const Side& y1, const Side& y2, const
 /// measured velocity, the offsets, the bodies' masses and inertias), so the changes of a ring's points
 /// are formed before any of them is given, four points at a time.
 struct AnswerTerms {
-  bool given[2];                        // the part is given (along, across)
-  bmotion::Lanes dv[2][2], dw[2][2];    // [part][body]
+  unsigned given;                     // bit 0: the part along is given, bit 1: the part across
+  bmotion::Lanes dv[2][2], dw[2][2];  // [part][body]
 };
 
 /// The changes bmotion::ReduceAlong makes, with the points' offsets from the two bodies given, in each
@@ -274,16 +288,14 @@ struct AnswerTerms {
 BHELD_INLINE void ReduceAlongTerms(const Sides& s, const Quad& r1, const Quad& r2, float fraction, const Quad& w,
                                    int part, AnswerTerms* out) {
   using namespace bmotion;
-  Lanes v;
-  const Lanes squares = Dot(w, w);
-  for (int i = 0; i < 4; i++) v[i] = sqrtf(squares[i]);
+  const Lanes v = Sqrt(Dot(w, w));
   const Quad u = w * (Splat(1.0f) / v);
   Lanes k = Splat(0.0f);
   if (s.m1) k += AccAlong(s.t1, r1, u);
   if (s.m2) k += AccAlong(s.t2, r2, u);
   const LaneIndex given = (v != Splat(0.0f)) & (k * v != Splat(0.0f));
   const Lanes J = Splat(fraction) * v / k;
-  for (int i = 0; i < 4; i++) out[i].given[part] = given[i] != 0;
+  for (int i = 0; i < 4; i++) out[i].given |= (unsigned)given[i] & (1u << part);
   const Side* sides[2] = {&s.t1, &s.t2};
   const bool takes[2] = {s.m1, s.m2};
   const Quad* offsets[2] = {&r1, &r2};
@@ -305,18 +317,16 @@ BHELD_INLINE void AnswerTerms4(const _TBSimulation* sim, const Sides& s, const f
                                float factor, AnswerTerms* out) {
   const Quad n = QuadOf(normal), rv = QuadOf(vel), off1 = QuadOf(r1), off2 = QuadOf(r2);
   const Quad vn = n * Dot(n, rv);
+  for (int i = 0; i < 4; i++) out[i].given = 0;
   ReduceAlongTerms(s, off1, off2, (s.restitution + 1) * factor, vn, 0, out);
-  if (sim->flags & 0x80) {
-    for (int i = 0; i < 4; i++) out[i].given[1] = false;
-    return;
-  }
+  if (sim->flags & 0x80) return;
   ReduceAlongTerms(s, off1, off2, s.friction * factor, rv - vn, 1, out);
 }
 
 /// Gives a point's answer formed by AnswerTerms4.
 BHELD_INLINE void GiveAnswer(Motion& m, const Sides& s, const AnswerTerms& t) {
   for (int part = 0; part < 2; part++) {
-    if (!t.given[part]) continue;
+    if (!(t.given & (1u << part))) continue;
     if (s.m1) ApplyChange(m.b[0], s.t1, t.dv[part][0], t.dw[part][0]);
     if (s.m2) ApplyChange(m.b[1], s.t2, t.dv[part][1], t.dw[part][1]);
   }
