@@ -36,6 +36,9 @@ constexpr float kContactSettledSpeed = 1e-4f;
 /// The parting speed asked of a contact per unit of depth beyond the shallow give.
 constexpr float kContactRecoveryRate = 7.0f;
 
+/// fmaxf without the call: of two that compare equal (0 and -0) the second, as the C library gives it.
+inline float Larger(float a, float b) { return a == a && b == b ? (a > b ? a : b) : fmaxf(a, b); }
+
 float DistSq(const float* a, const float* b) {
   const float x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
   return x * x + y * y + z * z;
@@ -728,7 +731,7 @@ float MeasuredShare(HeldRing& ring) {
   float share = HeldShare(ring);
   const float restitution = ring.pair.restitution;
   if (restitution > 0) share = fminf(share, 1.0f / (1.0f + restitution));
-  ring.measured = fmaxf(share, ring.factor);
+  ring.measured = Larger(share, ring.factor);
   return ring.measured;
 }
 
@@ -953,7 +956,7 @@ void PushOutHeldContacts(_TBSimulation* sim, float timestep, bool measured) {
     if (!InPass(c)) continue;
     float deepest = 0;
     for (int i = 0; i < ring.count; i++)
-      deepest = fmaxf(deepest, heldPoints[(size_t)(ring.first + i)].contact->collision.penetration);
+      deepest = Larger(deepest, heldPoints[(size_t)(ring.first + i)].contact->collision.penetration);
     Ring r = {c, {-1, -1}, {0, 0}, deepest, {0, 0, 0}};
     float inverseMass = 0;
     if (!bSimulationHeldContactShares(c, &r.share[0], &r.share[1], &inverseMass)) continue;
@@ -961,7 +964,7 @@ void PushOutHeldContacts(_TBSimulation* sim, float timestep, bool measured) {
     float load = 0, impulse[4] = {0, 0, 0, 1};
     _TBSimulationContact* k = c;
     do {
-      load += fmaxf(k->lastConstraintForce, 0.0f) * timestep + k->lastConstraintImpulse;
+      load += Larger(k->lastConstraintForce, 0.0f) * timestep + k->lastConstraintImpulse;
       AddScaled(impulse, impulse, k->tangent, k->lastConstraintFrictionImpulse);
       k = k->next;
     } while (k && k != c);
