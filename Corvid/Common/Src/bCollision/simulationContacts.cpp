@@ -6,6 +6,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -607,6 +608,14 @@ struct HeldRing {
 };
 thread_local std::vector<HeldPoint> heldPoints;
 thread_local std::vector<HeldRing> heldRings;
+/// A pass takes the rings in units: one ring, or four of one make answered together (PassRings4). A
+/// unit's rings share no body that they move with the rings of any earlier unit they pass over, so the
+/// units' order gives the same bits as the rings' own.
+struct HeldUnit {
+  int ring[4];
+  int lanes;  // 1 or 4
+};
+thread_local std::vector<HeldUnit> heldUnits;
 
 /// How far a contact's point that stood off the other body when it was filled stands off it now: its
 /// separation then, and how far its anchors in the two bodies have moved apart along the normal since.
@@ -617,6 +626,9 @@ float PointGap(const _TBSimulationContact* c) {
     w[b] = bmotion::Turn(bodies[b]->orientationMatrix, bmotion::Load(c->offsets[b])) + bmotion::Load(bodies[b]->position);
   return c->separation + bmotion::Sum3((w[0] - w[1]) * bmotion::Load(c->collision.normal));
 }
+
+/// A body whose velocity the passes may change: awake and not kinematic.
+bool Moves(const _TBBody* b) { return !(b->state & BBODYSTATE_DISABLED) && !(b->flags & BBODYFLAG_KINEMATIC); }
 
 bool IsMesh(const _TBBody* b) { return b && b->collision && b->collision->type == EBBODY_MESH; }
 
@@ -636,6 +648,8 @@ void FormResponses(const HeldRing& ring) {
     for (int i = 0; i < batch; i++) points[first + i].response = k[i];
   }
 }
+
+void ScheduleHeldRings(const _TBSimulation* sim);
 
 /// Gathers the step's held rings (marking their contacts handled, as a pass leaves them), the point
 /// terms that hold over the step's passes formed for a step of `timestep`.
@@ -682,6 +696,105 @@ void GatherHeldRings(_TBSimulation* sim, float timestep) {
     ring.count = (int)heldPoints.size() - ring.first;
     FormResponses(ring);
     heldRings.push_back(ring);
+  }
+  ScheduleHeldRings(sim);
+}
+
+/// The make of a ring that four rings of one make answer together: what its kernels branch on (which
+/// sides take part, move, turn and come to rest within the speed floor, and its number of points); 0
+/// for a ring taken alone (a mesh piece, a friction of its faces' own, too many points).
+unsigned int MakeOf(const _TBSimulation* sim, const HeldRing& ring) {
+  const _TBSimulationContact* c = ring.start;
+  if (ring.count < 1 || ring.count > 8 || isnan(ring.friction) || c->body1 == c->body2) return 0;
+  for (int i = 0; i < ring.count; i++)
+    if (heldPoints[(size_t)(ring.first + i)].contact->collision.info3D.mesh2.get()) return 0;
+  const bheld::Sides& s = ring.sides;
+  const bool linear = sim->flags & 0x10;
+  const bool flags[] = {s.t1.body != nullptr, s.t2.body != nullptr, s.y1.body != nullptr, s.y2.body != nullptr,
+                        s.m1, s.m2, s.t1.rotates, s.t1.moves, s.t1.floored, s.t2.rotates, s.t2.moves, s.t2.floored,
+                        !linear && !(c->body1->flags & BBODYFLAG_NOROTATION),
+                        !linear && !(c->body2->flags & BBODYFLAG_NOROTATION), Moves(c->body1), Moves(c->body2)};
+  unsigned int make = 1;
+  for (size_t f = 0; f < sizeof(flags); f++) make |= (unsigned int)flags[f] << (f + 1);
+  return make | (unsigned int)ring.count << 20;
+}
+
+/// Puts the gathered rings into the pass's units. Each ring goes at the level after the last of the
+/// rings before it that move one of its bodies, so that rings of one level share no moving body; a
+/// level's rings of one make go four at a time, the others alone.
+void ScheduleHeldRings(const _TBSimulation* sim) {
+  heldUnits.clear();
+  const size_t n = heldRings.size();
+  thread_local std::vector<std::pair<const _TBBody*, int>> table;
+  thread_local std::vector<size_t> taken;
+  thread_local std::vector<int> level, order;
+  size_t tableSize = 64;
+  while (tableSize < 4 * n) tableSize *= 2;
+  if (table.size() < tableSize) table.assign(tableSize, {nullptr, 0});
+  tableSize = table.size();
+  taken.clear();
+  level.assign(n, 0);
+  auto last = [&](const _TBBody* b) -> int& {
+    const uint64_t mixed = ((uint64_t)(uintptr_t)b >> 4) * 0x9E3779B97F4A7C15ull;
+    for (size_t h = (size_t)(mixed >> 40);; h++) {
+      std::pair<const _TBBody*, int>& e = table[h & (tableSize - 1)];
+      if (e.first == b) return e.second;
+      if (!e.first) {
+        e = {b, 0};
+        taken.push_back(h & (tableSize - 1));
+        return e.second;
+      }
+    }
+  };
+  int levels = 0;
+  for (size_t r = 0; r < n; r++) {
+    const _TBSimulationContact* c = heldRings[r].start;
+    const _TBBody* bodies[2] = {c->body1, c->body2};
+    int at = 1;
+    for (const _TBBody* b : bodies)
+      if (Moves(b) && last(b) + 1 > at) at = last(b) + 1;
+    for (const _TBBody* b : bodies)
+      if (Moves(b)) last(b) = at;
+    level[r] = at;
+    if (at > levels) levels = at;
+  }
+  for (size_t e : taken) table[e] = {nullptr, 0};
+  // The rings level by level, each level in the rings' order.
+  order.resize(n);
+  for (size_t r = 0; r < n; r++) order[r] = (int)r;
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return level[(size_t)a] < level[(size_t)b]; });
+  struct Open {
+    unsigned int make;
+    HeldUnit unit;
+  };
+  std::vector<Open> open;
+  for (size_t at = 0; at < n;) {
+    size_t end = at;
+    while (end < n && level[(size_t)order[end]] == level[(size_t)order[at]]) end++;
+    open.clear();
+    for (size_t i = at; i < end; i++) {
+      const int r = order[i];
+      const unsigned int make = MakeOf(sim, heldRings[(size_t)r]);
+      if (!make) {
+        heldUnits.push_back({{r, r, r, r}, 1});
+        continue;
+      }
+      Open* o = nullptr;
+      for (Open& candidate : open)
+        if (candidate.make == make) o = &candidate;
+      if (!o) {
+        open.push_back({make, {{r, r, r, r}, 0}});
+        o = &open.back();
+      }
+      o->unit.ring[o->unit.lanes++] = r;
+      if (o->unit.lanes == 4) {
+        heldUnits.push_back(o->unit);
+        o->unit.lanes = 0;
+      }
+    }
+    for (const Open& o : open)
+      for (int l = 0; l < o.unit.lanes; l++) heldUnits.push_back({{o.unit.ring[l], o.unit.ring[l], o.unit.ring[l], o.unit.ring[l]}, 1});
+    at = end;
   }
 }
 
@@ -756,64 +869,266 @@ float RingLoad(const HeldRing& ring) {
 /// kept on the contacts and the ring's points then get friction within their share of the ring's load
 /// over the step. Returns whether any contact was answered a closing speed above the world's settled
 /// speed, or moved by friction by more than that.
-bool HeldImpulsePass(_TBSimulation* sim, bool measure) {
-  const float settled = fmaxf(kContactSettledSpeed, sim->minSpeed);
+/// One held ring's part of a pass (HeldImpulsePass); whether it answered a closing speed above the
+/// settled speed or moved by friction by more.
+bool PassRing(_TBSimulation* sim, HeldRing& ring, bool measure, float settled) {
   const float closingFloor = measure ? -settled : 0.0f;
   bool answered = false;
-  for (HeldRing& ring : heldRings) {
-    HeldPoint* points = &heldPoints[(size_t)ring.first];
-    bheld::Motion motion = bheld::MotionOf(sim, ring.start);
-    const bmotion::Lanes before = PairVelocity(ring.pair, motion);
-    if (measure)
-      for (int i = 0; i < ring.count; i++) {
-        float* v = points[i].contact->relativeVelocity;
-        bmotion::Store3(v, bheld::ContactVelocityAt(motion, sim, points[i].contact, points[i].r1, points[i].r2));
-        v[3] = 1;
+  HeldPoint* points = &heldPoints[(size_t)ring.first];
+  bheld::Motion motion = bheld::MotionOf(sim, ring.start);
+  const bmotion::Lanes before = PairVelocity(ring.pair, motion);
+  if (measure)
+    for (int i = 0; i < ring.count; i++) {
+      float* v = points[i].contact->relativeVelocity;
+      bmotion::Store3(v, bheld::ContactVelocityAt(motion, sim, points[i].contact, points[i].r1, points[i].r2));
+      v[3] = 1;
+    }
+  // Until the ring's first answer its measured speeds are the bodies' speeds now.
+  bool fresh = measure;
+  const float share = measure ? MeasuredShare(ring) : ring.factor;
+  for (int first = 0; first < ring.count; first += 4) {
+    // The answers of the next four points, formed from the speeds measured for them.
+    const int batch = ring.count - first < 4 ? ring.count - first : 4;
+    float vel[4][4];
+    const float* velOf[4];
+    const float* normalOf[4];
+    const float* r1Of[4];
+    const float* r2Of[4];
+    for (int i = 0; i < 4; i++) {
+      const HeldPoint& p = points[first + (i < batch ? i : batch - 1)];
+      _TBSimulationContact* k = p.contact;
+      // A point standing off answers only what closes faster than its target.
+      AddScaled(vel[i], k->relativeVelocity, k->collision.normal, -p.target);
+      vel[i][3] = 1;
+      velOf[i] = vel[i], normalOf[i] = k->collision.normal, r1Of[i] = p.r1, r2Of[i] = p.r2;
+    }
+    bheld::AnswerTerms terms[4];
+    bheld::AnswerTerms4(sim, ring.sides, velOf, normalOf, r1Of, r2Of, share, terms);
+    for (int i = 0; i < batch; i++) {
+      HeldPoint& p = points[first + i];
+      _TBSimulationContact* k = p.contact;
+      const float* n = k->collision.normal;
+      const float vn = Dot(k->relativeVelocity, n);
+      if (!(vn - p.target < closingFloor)) continue;
+      const float closing = fresh ? -vn : bheld::ClosingSpeedAt(motion, sim, k, p.r1, p.r2);
+      bheld::GiveAnswer(motion, ring.sides, terms[i]);
+      k->lastConstraintImpulse += bheld::NormalImpulseAt(motion, sim, k, p.r1, p.r2, closing, p.response);
+      fresh = false;
+      if (vn - p.target < -settled) answered = true;
+    }
+  }
+  // The ring's load bounds the friction each point may give.
+  const float load = RingLoad(ring);
+  const float limit = load > 0 ? FrictionOf(sim, ring) * load * ring.factor : 0.0f;
+  if (limit > 0)
+    for (int i = 0; i < ring.count; i++) {
+      HeldPoint& p = points[i];
+      if (bheld::PointFriction(motion, sim, ring.sides, p.contact, p.r1, p.r2, limit) > settled) answered = true;
+    }
+  ring.stopped += PairVelocity(ring.pair, motion) - before;
+  bheld::GiveBack(motion);
+  return answered;
+}
+
+/// PassRing for four rings of one make whose bodies are all apart, a ring in each lane.
+bool PassRings4(_TBSimulation* sim, HeldRing* const* rings, bool measure, float settled) {
+  using namespace bmotion;
+  using bheld::Quad;
+  using bheld::Mask;
+  using bheld::Select;
+  const bheld::Sides& make = rings[0]->sides;
+  const bheld::Side* t1[4] = {&rings[0]->sides.t1, &rings[1]->sides.t1, &rings[2]->sides.t1, &rings[3]->sides.t1};
+  const bheld::Side* t2[4] = {&rings[0]->sides.t2, &rings[1]->sides.t2, &rings[2]->sides.t2, &rings[3]->sides.t2};
+  const bheld::SideQuad q[2] = {bheld::SideQuadOf(t1), bheld::SideQuadOf(t2)};
+  _TBBody* bodies[2][4];
+  for (int l = 0; l < 4; l++) bodies[0][l] = rings[l]->start->body1, bodies[1][l] = rings[l]->start->body2;
+  bheld::BodyMotion4 m[2];
+  bool spins[2], changes[2];
+  const bool linear = sim->flags & 0x10;
+  for (int b = 0; b < 2; b++) {
+    const float* v[4];
+    const float* pv[4];
+    const float* w[4];
+    const float* pw[4];
+    for (int l = 0; l < 4; l++) {
+      v[l] = bodies[b][l]->velocity, pv[l] = bodies[b][l]->preIntegrateVelocity;
+      w[l] = bodies[b][l]->angularVelocity, pw[l] = bodies[b][l]->preIntegrateAngularVelocity;
+    }
+    m[b] = {bheld::QuadOf(v), bheld::QuadOf(pv), bheld::QuadOf(w), bheld::QuadOf(pw)};
+    const _TBBody* body = bodies[b][0];
+    spins[b] = !linear && !(body->flags & BBODYFLAG_NOROTATION);
+    changes[b] = !(body->state & BBODYSTATE_DISABLED) && !(body->flags & BBODYFLAG_KINEMATIC);
+  }
+  auto pairVelocity = [&]() {
+    Quad v = {Splat(0.0f), Splat(0.0f), Splat(0.0f)};
+    if (make.t1.body) v = v + m[0].v;
+    if (make.t2.body) v = v - m[1].v;
+    return v;
+  };
+  const Quad before = pairVelocity();
+  const int count = rings[0]->count;
+  // The points' terms that hold over the pass, point i of each ring in lanes.
+  constexpr int kMost = 8;
+  _TBSimulationContact* k[kMost][4];
+  Quad r1[kMost], r2[kMost];
+  for (int i = 0; i < count; i++) {
+    const float* p1[4];
+    const float* p2[4];
+    for (int l = 0; l < 4; l++) {
+      const HeldPoint& p = heldPoints[(size_t)(rings[l]->first + i)];
+      k[i][l] = p.contact, p1[l] = p.r1, p2[l] = p.r2;
+    }
+    r1[i] = bheld::QuadOf(p1), r2[i] = bheld::QuadOf(p2);
+  }
+  auto normals = [&](int i) {
+    const float* n[4] = {k[i][0]->collision.normal, k[i][1]->collision.normal, k[i][2]->collision.normal,
+                         k[i][3]->collision.normal};
+    return bheld::QuadOf(n);
+  };
+  auto pointLanes = [&](int i, float HeldPoint::*field) {
+    Lanes x;
+    for (int l = 0; l < 4; l++) x[l] = heldPoints[(size_t)(rings[l]->first + i)].*field;
+    return x;
+  };
+  auto store = [&](int i, const Quad& v, bool one) {
+    Lanes out[4];
+    bheld::QuadStore(v, &out[0], &out[1], &out[2], &out[3]);
+    for (int l = 0; l < 4; l++) {
+      float* rv = one ? k[i][l]->relativeVelocity : k[i][l]->tangent;
+      Store3(rv, out[l]);
+      rv[3] = 1;
+    }
+  };
+  if (measure)
+    for (int i = 0; i < count; i++) store(i, bheld::ContactVelocity4(m, spins[0], spins[1], r1[i], r2[i]), true);
+  Lanes share, restitution, friction, factor;
+  for (int l = 0; l < 4; l++) {
+    share[l] = measure ? MeasuredShare(*rings[l]) : rings[l]->factor;
+    restitution[l] = rings[l]->sides.restitution, friction[l] = rings[l]->sides.friction;
+    factor[l] = rings[l]->factor;
+  }
+  bool answered = false;
+  // Until a ring's first answer its measured speeds are the bodies' speeds now.
+  Mask fresh = measure ? Mask{-1, -1, -1, -1} : Mask{0, 0, 0, 0};
+  const Lanes floor = Splat(measure ? -settled : 0.0f);
+  for (int i = 0; i < count; i++) {
+    const float* rvOf[4] = {k[i][0]->relativeVelocity, k[i][1]->relativeVelocity, k[i][2]->relativeVelocity,
+                            k[i][3]->relativeVelocity};
+    const Quad n = normals(i), rv = bheld::QuadOf(rvOf);
+    const Lanes target = pointLanes(i, &HeldPoint::target);
+    const Lanes vn = rv.x * n.x + rv.y * n.y + rv.z * n.z;
+    const Mask on = vn - target < floor;
+    if (!bheld::Any(on)) continue;
+    const Quad v0 = bheld::ContactVelocity4(m, spins[0], spins[1], r1[i], r2[i]);
+    const Lanes closing = Select(fresh, -vn, -Dot(v0, n));
+    // The point's answer with its relative velocity less its target along the normal.
+    const Quad shifted = rv + n * -target;
+    const Quad along = n * Dot(n, shifted);
+    Quad dv[2], dw[2];
+    const Mask given0 = on & bheld::ReduceAlong4(make, q, r1[i], r2[i], (restitution + 1) * share, along, dv, dw);
+    if (make.m1) bheld::ApplyChange(m[0], make.t1, q[0], given0, dv[0], dw[0]);
+    if (make.m2) bheld::ApplyChange(m[1], make.t2, q[1], given0, dv[1], dw[1]);
+    if (!(sim->flags & 0x80)) {
+      const Mask given1 = on & bheld::ReduceAlong4(make, q, r1[i], r2[i], friction * share, shifted - along, dv, dw);
+      if (make.m1) bheld::ApplyChange(m[0], make.t1, q[0], given1, dv[0], dw[0]);
+      if (make.m2) bheld::ApplyChange(m[1], make.t2, q[1], given1, dv[1], dw[1]);
+    }
+    const Lanes response = pointLanes(i, &HeldPoint::response);
+    const Lanes stopped = closing - -Dot(bheld::ContactVelocity4(m, spins[0], spins[1], r1[i], r2[i]), n);
+    const Lanes impulse = Select((response > Splat(0.0f)) & (stopped > Splat(0.0f)), stopped / response, Splat(0.0f));
+    for (int l = 0; l < 4; l++)
+      if (on[l]) k[i][l]->lastConstraintImpulse += impulse[l];
+    fresh &= ~on;
+    if (bheld::Any(on & (vn - target < Splat(-settled)))) answered = true;
+  }
+  // The rings' loads bound the friction each point may give.
+  Lanes load = Splat(0.0f);
+  for (int i = 0; i < count; i++) {
+    Lanes impulses;
+    for (int l = 0; l < 4; l++) impulses[l] = k[i][l]->lastConstraintImpulse;
+    load += pointLanes(i, &HeldPoint::forceLoad) + impulses;
+  }
+  Lanes mu;
+  for (int l = 0; l < 4; l++) mu[l] = rings[l]->friction;
+  const Lanes limit = Select(load > Splat(0.0f), mu * load * factor, Splat(0.0f));
+  const Mask held = limit > Splat(0.0f);
+  if (bheld::Any(held) && (make.y1.body || make.y2.body))
+    for (int i = 0; i < count; i++) {
+      const Quad n = normals(i);
+      const Quad v = bheld::ContactVelocity4(m, spins[0], spins[1], r1[i], r2[i]);
+      const Quad vt = v + n * -Dot(v, n);
+      const Lanes speed = bheld::Sqrt(Dot(vt, vt));
+      Mask on = held & (speed != Splat(0.0f));
+      const Quad u = vt * (Splat(1.0f) / speed);
+      Lanes kk = Splat(0.0f);
+      if (make.y1.body) kk += bheld::AccAlong(make.y1, q[0], r1[i], u);
+      if (make.y2.body) kk += bheld::AccAlong(make.y2, q[1], r2[i], u);
+      on &= ~(kk <= Splat(0.0f));
+      if (!bheld::Any(on)) continue;
+      // The impulse of this pass so far (size and direction), the new one stopping the slide at the
+      // point, and the sum cut back into the cone.
+      const float* tangentOf[4] = {k[i][0]->tangent, k[i][1]->tangent, k[i][2]->tangent, k[i][3]->tangent};
+      Lanes lastFriction;
+      for (int l = 0; l < 4; l++) lastFriction[l] = k[i][l]->lastConstraintFrictionImpulse;
+      const Quad old = bheld::QuadOf(tangentOf) * lastFriction;
+      Quad sum = old + u * (-speed / kk);
+      Lanes size = bheld::Sqrt(Dot(sum, sum));
+      const Mask over = size > limit;
+      sum = Select(over, sum * Select(size > Splat(0.0f), limit / size, Splat(0.0f)), sum);
+      size = Select(over, limit, size);
+      Quad d = sum - old;
+      const Lanes change = bheld::Sqrt(Dot(d, d));
+      const Mask sized = size > Splat(0.0f);
+      const Quad zero = {Splat(0.0f), Splat(0.0f), Splat(0.0f)};
+      const Quad tangent = Select(sized, sum * (Splat(1.0f) / size), zero);
+      Lanes out[4];
+      bheld::QuadStore(tangent, &out[0], &out[1], &out[2], &out[3]);
+      for (int l = 0; l < 4; l++) {
+        if (!on[l]) continue;
+        Store3(k[i][l]->tangent, out[l]);
+        k[i][l]->tangent[3] = 1;
+        k[i][l]->lastConstraintFrictionImpulse = size[l];
       }
-    // Until the ring's first answer its measured speeds are the bodies' speeds now.
-    bool fresh = measure;
-    const float share = measure ? MeasuredShare(ring) : ring.factor;
-    for (int first = 0; first < ring.count; first += 4) {
-      // The answers of the next four points, formed from the speeds measured for them.
-      const int batch = ring.count - first < 4 ? ring.count - first : 4;
-      float vel[4][4];
-      const float* velOf[4];
-      const float* normalOf[4];
-      const float* r1Of[4];
-      const float* r2Of[4];
-      for (int i = 0; i < 4; i++) {
-        const HeldPoint& p = points[first + (i < batch ? i : batch - 1)];
-        _TBSimulationContact* k = p.contact;
-        // A point standing off answers only what closes faster than its target.
-        AddScaled(vel[i], k->relativeVelocity, k->collision.normal, -p.target);
-        vel[i][3] = 1;
-        velOf[i] = vel[i], normalOf[i] = k->collision.normal, r1Of[i] = p.r1, r2Of[i] = p.r2;
+      const Mask moved = on & (change != Splat(0.0f));
+      d = d * (Splat(1.0f) / change);
+      if (make.y1.body) bheld::ApplyImpulse(m[0], make.y1, q[0], moved, change, d, r1[i]);
+      if (make.y2.body) {
+        d = d * Splat(-1.0f);
+        bheld::ApplyImpulse(m[1], make.y2, q[1], moved, change, d, r2[i]);
       }
-      bheld::AnswerTerms terms[4];
-      bheld::AnswerTerms4(sim, ring.sides, velOf, normalOf, r1Of, r2Of, share, terms);
-      for (int i = 0; i < batch; i++) {
-        HeldPoint& p = points[first + i];
-        _TBSimulationContact* k = p.contact;
-        const float* n = k->collision.normal;
-        const float vn = Dot(k->relativeVelocity, n);
-        if (!(vn - p.target < closingFloor)) continue;
-        const float closing = fresh ? -vn : bheld::ClosingSpeedAt(motion, sim, k, p.r1, p.r2);
-        bheld::GiveAnswer(motion, ring.sides, terms[i]);
-        k->lastConstraintImpulse += bheld::NormalImpulseAt(motion, sim, k, p.r1, p.r2, closing, p.response);
-        fresh = false;
-        if (vn - p.target < -settled) answered = true;
+      if (bheld::Any(moved & (change * kk > Splat(settled)))) answered = true;
+    }
+  const Quad stopped = pairVelocity() - before;
+  Lanes out[4];
+  bheld::QuadStore(stopped, &out[0], &out[1], &out[2], &out[3]);
+  for (int l = 0; l < 4; l++) rings[l]->stopped += out[l];
+  for (int b = 0; b < 2; b++) {
+    if (!changes[b]) continue;
+    const Quad* parts[4] = {&m[b].v, &m[b].pv, &m[b].w, &m[b].pw};
+    for (int f = 0; f < 4; f++) {
+      bheld::QuadStore(*parts[f], &out[0], &out[1], &out[2], &out[3]);
+      for (int l = 0; l < 4; l++) {
+        _TBBody* body = bodies[b][l];
+        float* dest = f == 0 ? body->velocity : f == 1 ? body->preIntegrateVelocity : f == 2 ? body->angularVelocity
+                                                                                           : body->preIntegrateAngularVelocity;
+        Store3(dest, out[l]);
       }
     }
-    // The ring's load bounds the friction each point may give.
-    const float load = RingLoad(ring);
-    const float limit = load > 0 ? FrictionOf(sim, ring) * load * ring.factor : 0.0f;
-    if (limit > 0)
-      for (int i = 0; i < ring.count; i++) {
-        HeldPoint& p = points[i];
-        if (bheld::PointFriction(motion, sim, ring.sides, p.contact, p.r1, p.r2, limit) > settled) answered = true;
-      }
-    ring.stopped += PairVelocity(ring.pair, motion) - before;
-    bheld::GiveBack(motion);
+  }
+  return answered;
+}
+
+bool HeldImpulsePass(_TBSimulation* sim, bool measure) {
+  const float settled = fmaxf(kContactSettledSpeed, sim->minSpeed);
+  bool answered = false;
+  for (const HeldUnit& unit : heldUnits) {
+    if (unit.lanes == 4) {
+      HeldRing* rings[4] = {&heldRings[(size_t)unit.ring[0]], &heldRings[(size_t)unit.ring[1]],
+                            &heldRings[(size_t)unit.ring[2]], &heldRings[(size_t)unit.ring[3]]};
+      if (PassRings4(sim, rings, measure, settled)) answered = true;
+    } else if (PassRing(sim, heldRings[(size_t)unit.ring[0]], measure, settled)) {
+      answered = true;
+    }
   }
   return answered;
 }

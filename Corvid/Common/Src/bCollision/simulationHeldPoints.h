@@ -392,6 +392,123 @@ BHELD_INLINE float PointFriction(Motion& m, _TBSimulation* sim, const Sides& s, 
   return change * k;
 }
 
+// --- Four rings at once ---
+// Rings whose bodies are all apart from each other's give the same bits taken in any order, so four of
+// them of one make (the same sides taking part, moving and turning, as many points) are answered
+// together, a ring in each lane: the kernels above with each lane's own bodies, a point's part given only
+// in the lanes where the ring's kernel would give it.
+
+using Mask = bmotion::LaneIndex;
+
+BHELD_INLINE bool Any(Mask m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+BHELD_INLINE bmotion::Lanes Select(Mask m, bmotion::Lanes a, bmotion::Lanes b) {
+  return (bmotion::Lanes)(((Mask)a & m) | ((Mask)b & ~m));
+}
+BHELD_INLINE Quad Select(Mask m, const Quad& a, const Quad& b) {
+  return {Select(m, a.x, b.x), Select(m, a.y, b.y), Select(m, a.z, b.z)};
+}
+/// The float at offset `at` of four records, p[i]'s in lane i.
+BHELD_INLINE bmotion::Lanes LanesOf(const float* const* p) { return bmotion::Lanes{*p[0], *p[1], *p[2], *p[3]}; }
+
+/// One side of four rings, a ring's body in each lane: what the kernels read of it.
+struct SideQuad {
+  bmotion::Lanes massInverse, minSpeed, minSpeedBelow;
+  bmotion::Lanes inertia[3][3];  // the inverse inertia in the world, row by row
+};
+
+BHELD_INLINE SideQuad SideQuadOf(const Side* const* s) {
+  SideQuad q;
+  for (int l = 0; l < 4; l++) {
+    q.massInverse[l] = s[l]->massInverse, q.minSpeed[l] = s[l]->minSpeed, q.minSpeedBelow[l] = s[l]->minSpeedBelow;
+    for (int i = 0; i < 3; i++)
+      for (int j = 0; j < 3; j++) q.inertia[i][j][l] = s[l]->rotates ? s[l]->body->worldSpaceMoIInverse[i][j] : 0.0f;
+  }
+  return q;
+}
+
+/// bmotion::Turn in each lane, by each lane's inverse inertia.
+BHELD_INLINE Quad Turn(const SideQuad& s, const Quad& v) {
+  const auto& m = s.inertia;
+  return {v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0], v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1],
+          v.x * m[0][2] + v.y * m[1][2] + v.z * m[2][2]};
+}
+
+/// AccAlong in each lane; `make` is any of the lanes' sides (they share their flags).
+BHELD_INLINE bmotion::Lanes AccAlong(const Side& make, const SideQuad& s, const Quad& r, const Quad& f) {
+  Quad acc = f * s.massInverse;
+  if (make.rotates) acc = acc + Cross(r, Turn(s, Cross(f, r)));
+  return Dot(acc, f);
+}
+
+/// Motion of four rings' bodies on one side.
+struct BodyMotion4 {
+  Quad v, pv, w, pw;
+};
+
+/// ApplyChange in the lanes of `on`.
+BHELD_INLINE void ApplyChange(BodyMotion4& m, const Side& make, const SideQuad& s, Mask on, const Quad& dv,
+                              const Quad& dw) {
+  if (!make.moves) return;
+  Quad v = m.v + dv;
+  const Quad pv = m.pv + dv;
+  if (make.floored) {
+    bmotion::Lanes* c[3] = {&v.x, &v.y, &v.z};
+    for (bmotion::Lanes* x : c) {
+      const Mask within = (*x <= s.minSpeed) & (*x >= s.minSpeedBelow);
+      *x = (bmotion::Lanes)((Mask)*x & ~within);
+    }
+  }
+  m.v = Select(on, v, m.v);
+  m.pv = Select(on, pv, m.pv);
+  if (!make.rotates) return;
+  m.w = Select(on, m.w + dw, m.w);
+  m.pw = Select(on, m.pw + dw, m.pw);
+}
+
+/// ApplyImpulse in the lanes of `on`.
+BHELD_INLINE void ApplyImpulse(BodyMotion4& m, const Side& make, const SideQuad& s, Mask on, bmotion::Lanes impulse,
+                               const Quad& dir, const Quad& point) {
+  if (!make.moves) return;
+  const Quad J = dir * impulse;
+  const Quad zero = {bmotion::Splat(0.0f), bmotion::Splat(0.0f), bmotion::Splat(0.0f)};
+  ApplyChange(m, make, s, on, J * s.massInverse, make.rotates ? Turn(s, Cross(J, point)) : zero);
+}
+
+/// ContactVelocityAt in each lane (no mesh piece).
+BHELD_INLINE Quad ContactVelocity4(const BodyMotion4* m, bool spins1, bool spins2, const Quad& r1, const Quad& r2) {
+  using bmotion::Splat;
+  Quad v1 = m[0].v, v2 = m[1].v;
+  if (spins1) v1 = v1 + Cross(r1, m[0].w);
+  if (spins2) v2 = v2 + Cross(r2, m[1].w);
+  const Quad zero = {Splat(0.0f), Splat(0.0f), Splat(0.0f)};
+  return (zero + v1 * Splat(1.0f)) + v2 * Splat(-1.0f);
+}
+
+/// The changes of ReduceAlongTerms in each lane, each lane its own ring's sides and fraction; the lanes
+/// where the part is given.
+BHELD_INLINE Mask ReduceAlong4(const Sides& make, const SideQuad* q, const Quad& r1, const Quad& r2,
+                               bmotion::Lanes fraction, const Quad& w, Quad* dv, Quad* dw) {
+  using namespace bmotion;
+  const Lanes v = Sqrt(Dot(w, w));
+  const Quad u = w * (Splat(1.0f) / v);
+  Lanes k = Splat(0.0f);
+  if (make.m1) k += AccAlong(make.t1, q[0], r1, u);
+  if (make.m2) k += AccAlong(make.t2, q[1], r2, u);
+  const Mask given = (v != Splat(0.0f)) & (k * v != Splat(0.0f));
+  const Lanes J = fraction * v / k;
+  const Side* sides[2] = {&make.t1, &make.t2};
+  const bool takes[2] = {make.m1, make.m2};
+  const Quad* offsets[2] = {&r1, &r2};
+  for (int b = 0; b < 2; b++) {
+    if (!takes[b] || !sides[b]->moves) continue;
+    const Quad impulse = u * (b ? J : -J);
+    dv[b] = impulse * q[b].massInverse;
+    if (sides[b]->rotates) dw[b] = Turn(q[b], Cross(impulse, *offsets[b]));
+    else dw[b] = {Splat(0.0f), Splat(0.0f), Splat(0.0f)};
+  }
+  return given;
+}
+
 #undef BHELD_INLINE
 
 }  // namespace bheld
