@@ -1126,8 +1126,9 @@ bool HeldImpulsePass(_TBSimulation* sim, bool measure) {
       HeldRing* rings[4] = {&heldRings[(size_t)unit.ring[0]], &heldRings[(size_t)unit.ring[1]],
                             &heldRings[(size_t)unit.ring[2]], &heldRings[(size_t)unit.ring[3]]};
       if (PassRings4(sim, rings, measure, settled)) answered = true;
-    } else if (PassRing(sim, heldRings[(size_t)unit.ring[0]], measure, settled)) {
-      answered = true;
+    } else {
+      for (int l = 0; l < unit.lanes; l++)
+        if (PassRing(sim, heldRings[(size_t)unit.ring[l]], measure, settled)) answered = true;
     }
   }
   return answered;

@@ -418,10 +418,15 @@ struct SideQuad {
 
 BHELD_INLINE SideQuad SideQuadOf(const Side* const* s) {
   SideQuad q;
-  for (int l = 0; l < 4; l++) {
+  for (int l = 0; l < 4; l++)
     q.massInverse[l] = s[l]->massInverse, q.minSpeed[l] = s[l]->minSpeed, q.minSpeedBelow[l] = s[l]->minSpeedBelow;
-    for (int i = 0; i < 3; i++)
-      for (int j = 0; j < 3; j++) q.inertia[i][j][l] = s[l]->rotates ? s[l]->body->worldSpaceMoIInverse[i][j] : 0.0f;
+  // The lanes' sides share their flags: all turn, or none does (and the inertia is not read).
+  if (!s[0]->rotates) return q;
+  for (int i = 0; i < 3; i++) {
+    const float* rows[4] = {s[0]->body->worldSpaceMoIInverse[i], s[1]->body->worldSpaceMoIInverse[i],
+                            s[2]->body->worldSpaceMoIInverse[i], s[3]->body->worldSpaceMoIInverse[i]};
+    const Quad row = QuadOf(rows);
+    q.inertia[i][0] = row.x, q.inertia[i][1] = row.y, q.inertia[i][2] = row.z;
   }
   return q;
 }
@@ -458,11 +463,13 @@ BHELD_INLINE void ApplyChange(BodyMotion4& m, const Side& make, const SideQuad& 
       *x = (bmotion::Lanes)((Mask)*x & ~within);
     }
   }
-  m.v = Select(on, v, m.v);
-  m.pv = Select(on, pv, m.pv);
+  // Most often every lane takes the change.
+  const bool all = (on[0] & on[1] & on[2] & on[3]) != 0;
+  m.v = all ? v : Select(on, v, m.v);
+  m.pv = all ? pv : Select(on, pv, m.pv);
   if (!make.rotates) return;
-  m.w = Select(on, m.w + dw, m.w);
-  m.pw = Select(on, m.pw + dw, m.pw);
+  m.w = all ? m.w + dw : Select(on, m.w + dw, m.w);
+  m.pw = all ? m.pw + dw : Select(on, m.pw + dw, m.pw);
 }
 
 /// ApplyImpulse in the lanes of `on`.
