@@ -6,7 +6,6 @@
 #include <stdint.h>
 #include <string.h>
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -710,12 +709,13 @@ unsigned int MakeOf(const _TBSimulation* sim, const HeldRing& ring) {
     if (heldPoints[(size_t)(ring.first + i)].contact->collision.info3D.mesh2.get()) return 0;
   const bheld::Sides& s = ring.sides;
   const bool linear = sim->flags & 0x10;
-  const bool flags[] = {s.t1.body != nullptr, s.t2.body != nullptr, s.y1.body != nullptr, s.y2.body != nullptr,
-                        s.m1, s.m2, s.t1.rotates, s.t1.moves, s.t1.floored, s.t2.rotates, s.t2.moves, s.t2.floored,
-                        !linear && !(c->body1->flags & BBODYFLAG_NOROTATION),
-                        !linear && !(c->body2->flags & BBODYFLAG_NOROTATION), Moves(c->body1), Moves(c->body2)};
   unsigned int make = 1;
-  for (size_t f = 0; f < sizeof(flags); f++) make |= (unsigned int)flags[f] << (f + 1);
+  auto mark = [&make](int bit, bool on) { make |= (unsigned int)on << bit; };
+  mark(1, s.t1.body), mark(2, s.t2.body), mark(3, s.y1.body), mark(4, s.y2.body), mark(5, s.m1), mark(6, s.m2);
+  mark(7, s.t1.rotates), mark(8, s.t1.moves), mark(9, s.t1.floored);
+  mark(10, s.t2.rotates), mark(11, s.t2.moves), mark(12, s.t2.floored);
+  mark(13, !linear && !(c->body1->flags & BBODYFLAG_NOROTATION)), mark(14, !linear && !(c->body2->flags & BBODYFLAG_NOROTATION));
+  mark(15, Moves(c->body1)), mark(16, Moves(c->body2));
   return make | (unsigned int)ring.count << 20;
 }
 
@@ -760,14 +760,17 @@ void ScheduleHeldRings(const _TBSimulation* sim) {
   }
   for (size_t e : taken) table[e] = {nullptr, 0};
   // The rings level by level, each level in the rings' order.
+  thread_local std::vector<int> starts;
+  starts.assign((size_t)levels + 2, 0);
+  for (size_t r = 0; r < n; r++) starts[(size_t)level[r] + 1]++;
+  for (int l = 1; l <= levels + 1; l++) starts[(size_t)l] += starts[(size_t)l - 1];
   order.resize(n);
-  for (size_t r = 0; r < n; r++) order[r] = (int)r;
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return level[(size_t)a] < level[(size_t)b]; });
+  for (size_t r = 0; r < n; r++) order[(size_t)starts[(size_t)level[r]]++] = (int)r;
   struct Open {
     unsigned int make;
     HeldUnit unit;
   };
-  std::vector<Open> open;
+  thread_local std::vector<Open> open;
   for (size_t at = 0; at < n;) {
     size_t end = at;
     while (end < n && level[(size_t)order[end]] == level[(size_t)order[at]]) end++;
@@ -967,6 +970,8 @@ bool PassRings4(_TBSimulation* sim, HeldRing* const* rings, bool measure, float 
   };
   const Quad before = pairVelocity();
   const int count = rings[0]->count;
+  const HeldPoint* points[4];
+  for (int l = 0; l < 4; l++) points[l] = &heldPoints[(size_t)rings[l]->first];
   // The points' terms that hold over the pass, point i of each ring in lanes.
   constexpr int kMost = 8;
   _TBSimulationContact* k[kMost][4];
@@ -975,7 +980,7 @@ bool PassRings4(_TBSimulation* sim, HeldRing* const* rings, bool measure, float 
     const float* p1[4];
     const float* p2[4];
     for (int l = 0; l < 4; l++) {
-      const HeldPoint& p = heldPoints[(size_t)(rings[l]->first + i)];
+      const HeldPoint& p = points[l][i];
       k[i][l] = p.contact, p1[l] = p.r1, p2[l] = p.r2;
     }
     r1[i] = bheld::QuadOf(p1), r2[i] = bheld::QuadOf(p2);
@@ -987,7 +992,7 @@ bool PassRings4(_TBSimulation* sim, HeldRing* const* rings, bool measure, float 
   };
   auto pointLanes = [&](int i, float HeldPoint::*field) {
     Lanes x;
-    for (int l = 0; l < 4; l++) x[l] = heldPoints[(size_t)(rings[l]->first + i)].*field;
+    for (int l = 0; l < 4; l++) x[l] = points[l][i].*field;
     return x;
   };
   auto store = [&](int i, const Quad& v, bool one) {
