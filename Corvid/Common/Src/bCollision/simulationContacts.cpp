@@ -705,8 +705,9 @@ void GatherHeldRings(_TBSimulation* sim, float timestep) {
 unsigned int MakeOf(const _TBSimulation* sim, const HeldRing& ring) {
   const _TBSimulationContact* c = ring.start;
   if (ring.count < 1 || ring.count > 8 || isnan(ring.friction) || c->body1 == c->body2) return 0;
+  const HeldPoint* points = &heldPoints[(size_t)ring.first];
   for (int i = 0; i < ring.count; i++)
-    if (heldPoints[(size_t)(ring.first + i)].contact->collision.info3D.mesh2.get()) return 0;
+    if (points[i].contact->collision.info3D.mesh2.get()) return 0;
   const bheld::Sides& s = ring.sides;
   const bool linear = sim->flags & 0x10;
   unsigned int make = 1;
@@ -725,6 +726,7 @@ unsigned int MakeOf(const _TBSimulation* sim, const HeldRing& ring) {
 void ScheduleHeldRings(const _TBSimulation* sim) {
   heldUnits.clear();
   const size_t n = heldRings.size();
+  const HeldRing* rings = heldRings.data();
   thread_local std::vector<std::pair<const _TBBody*, int>> table;
   thread_local std::vector<size_t> taken;
   thread_local std::vector<int> level, order;
@@ -748,7 +750,7 @@ void ScheduleHeldRings(const _TBSimulation* sim) {
   };
   int levels = 0;
   for (size_t r = 0; r < n; r++) {
-    const _TBSimulationContact* c = heldRings[r].start;
+    const _TBSimulationContact* c = rings[r].start;
     const _TBBody* bodies[2] = {c->body1, c->body2};
     int at = 1;
     for (const _TBBody* b : bodies)
@@ -777,7 +779,7 @@ void ScheduleHeldRings(const _TBSimulation* sim) {
     open.clear();
     for (size_t i = at; i < end; i++) {
       const int r = order[i];
-      const unsigned int make = MakeOf(sim, heldRings[(size_t)r]);
+      const unsigned int make = MakeOf(sim, rings[r]);
       if (!make) {
         heldUnits.push_back({{r, r, r, r}, 1});
         continue;
@@ -828,8 +830,9 @@ float HeldShare(HeldRing& ring) {
   float share1, share2, inverseMass;
   if (!bSimulationHeldContactShares(ring.start, &share1, &share2, &inverseMass)) return ring.share;
   float give = 0;
+  const HeldPoint* points = &heldPoints[(size_t)ring.first];
   for (int i = 0; i < ring.count; i++) {
-    const float response = heldPoints[(size_t)(ring.first + i)].response;
+    const float response = points[i].response;
     if (!(response > 0)) return ring.share;
     give += 1.0f / response;
   }
@@ -855,8 +858,9 @@ float MeasuredShare(HeldRing& ring) {
 /// normal impulses of the pass so far).
 float RingLoad(const HeldRing& ring) {
   float load = 0;
+  const HeldPoint* points = &heldPoints[(size_t)ring.first];
   for (int i = 0; i < ring.count; i++) {
-    const HeldPoint& p = heldPoints[(size_t)(ring.first + i)];
+    const HeldPoint& p = points[i];
     load += p.forceLoad + p.contact->lastConstraintImpulse;
   }
   return load;
@@ -1276,8 +1280,8 @@ void PushOutHeldContacts(_TBSimulation* sim, float timestep, bool measured) {
     // A ring whose lowest slot the passes leave out is not pushed.
     if (!InPass(c)) continue;
     float deepest = 0;
-    for (int i = 0; i < ring.count; i++)
-      deepest = Larger(deepest, heldPoints[(size_t)(ring.first + i)].contact->collision.penetration);
+    const HeldPoint* points = &heldPoints[(size_t)ring.first];
+    for (int i = 0; i < ring.count; i++) deepest = Larger(deepest, points[i].contact->collision.penetration);
     Ring r = {c, {-1, -1}, {0, 0}, deepest, {0, 0, 0}};
     float inverseMass = 0;
     if (!bSimulationHeldContactShares(c, &r.share[0], &r.share[1], &inverseMass)) continue;
