@@ -866,16 +866,6 @@ float RingLoad(const HeldRing& ring) {
   return load;
 }
 
-/// One impulse pass over the held rings where the world's own contact response answers: each ring
-/// answers its approaching contacts with 1 / (its size) each (a point standing off the other body by
-/// more than the slop answers only what closes faster than it can close its gap within the step, its
-/// HeldPoint target, so that a tilted box's raised corner comes down instead of being held in the air); with
-/// `measure` its relative velocities are taken anew, all of them before any of its answers, so that the
-/// ring's shares add up to the whole closing speed the bodies have now, and each point answers with
-/// MeasuredShare. The normal impulses are
-/// kept on the contacts and the ring's points then get friction within their share of the ring's load
-/// over the step. Returns whether any contact was answered a closing speed above the world's settled
-/// speed, or moved by friction by more than that.
 /// One held ring's part of a pass (HeldImpulsePass); whether it answered a closing speed above the
 /// settled speed or moved by friction by more.
 bool PassRing(_TBSimulation* sim, HeldRing& ring, bool measure, float settled) {
@@ -1127,6 +1117,16 @@ bool PassRings4(_TBSimulation* sim, HeldRing* const* rings, bool measure, float 
   return answered;
 }
 
+/// One impulse pass over the held rings where the world's own contact response answers: each ring
+/// answers its approaching contacts with 1 / (its size) each (a point standing off the other body by
+/// more than the slop answers only what closes faster than it can close its gap within the step, its
+/// HeldPoint target, so that a tilted box's raised corner comes down instead of being held in the air); with
+/// `measure` its relative velocities are taken anew, all of them before any of its answers, so that the
+/// ring's shares add up to the whole closing speed the bodies have now, and each point answers with
+/// MeasuredShare. The normal impulses are kept on the contacts and the ring's points then get friction
+/// within their share of the ring's load over the step. The rings go in the units the gathering made
+/// (HeldUnit). Returns whether any contact was answered a closing speed above the world's settled speed,
+/// or moved by friction by more than that.
 bool HeldImpulsePass(_TBSimulation* sim, bool measure) {
   const float settled = fmaxf(kContactSettledSpeed, sim->minSpeed);
   bool answered = false;

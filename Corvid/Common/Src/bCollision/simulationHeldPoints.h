@@ -1,7 +1,9 @@
 // The point kernels of the contact impulse passes over held rings (the world's own contact response at
 // a point, static friction within a limit, the closing speed and the normal impulse it took), inline so
-// that a pass makes no call per point, over the ring's bodies as taken once a step. The exported response functions are these same kernels, so both
-// give the same bits.
+// that a pass makes no call per point, over the ring's bodies as taken once a step and their velocities
+// held apart from the bodies while the ring is answered. The same kernels run four points, or four rings,
+// at a time in lanes, each lane with the bits of the scalar form. The exported response functions are
+// these same kernels, so both give the same bits.
 #pragma once
 #include <math.h>
 #if defined(__SSE2__)
@@ -407,8 +409,6 @@ BHELD_INLINE bmotion::Lanes Select(Mask m, bmotion::Lanes a, bmotion::Lanes b) {
 BHELD_INLINE Quad Select(Mask m, const Quad& a, const Quad& b) {
   return {Select(m, a.x, b.x), Select(m, a.y, b.y), Select(m, a.z, b.z)};
 }
-/// The float at offset `at` of four records, p[i]'s in lane i.
-BHELD_INLINE bmotion::Lanes LanesOf(const float* const* p) { return bmotion::Lanes{*p[0], *p[1], *p[2], *p[3]}; }
 
 /// One side of four rings, a ring's body in each lane: what the kernels read of it.
 struct SideQuad {
