@@ -183,6 +183,51 @@ TEST_F(StackScene, ATowerOfTenStaysLevel) {
   }
 }
 
+// Towers side by side stand as one alone does. The contact passes take the rings of towers standing
+// apart together, four at a time; the towers differ in mass and in the turn of their cubes about the
+// vertical, so that a ring taking another's bodies, masses or points would tip or shift its tower.
+TEST_F(StackScene, TowersSideBySideEachStayLevel) {
+  constexpr int kTowers = 8, kHigh = 6;
+  const float masses[kTowers] = {1, 8, 0.25f, 4, 1, 16, 0.5f, 2};
+  table_[0] = {0, 0.70710678f, 0, 0, 0, 0};
+  sim_ = bcSimulationCreate(nullptr, 8 * kTowers * kHigh, BSIMCREATE_NOAUTODISABLE, table_, 1, 0,
+                            kTowers * kHigh + 1, nullptr, 64, 16);
+  bcSimulationSetMethod(sim_, BSIMMETHOD_CONSTRAINTSOLVER, 1, 1, kStep, kStep);
+  const float g[4] = {0, -9.81f, 0, 1};
+  bcSimulationSetGravity(sim_, g);
+  Floor();
+  _TBBody* cubes[kTowers][kHigh];
+  float at[kTowers][2];
+  for (int t = 0; t < kTowers; t++) {
+    at[t][0] = -5.25f + 1.5f * (float)(t % 4) * 2, at[t][1] = t < 4 ? -3.0f : 3.0f;
+    float q[4];
+    bmVanillaQuatYRotation(q, 0.2f * (float)t);
+    for (int h = 0; h < kHigh; h++) {
+      cubes[t][h] = BoxBody(at[t][0], 0.5f + h, at[t][1], 0.5f, masses[t]);
+      bcBodySetOrientation(cubes[t][h], q, EBBODYPOSREF_CENTREOFROTATION);
+    }
+  }
+  float lean[kTowers] = {}, wander[kTowers] = {};
+  for (int step = 0; step < 300; step++) {
+    Steps(1);
+    for (int t = 0; t < kTowers; t++)
+      for (int h = 0; h < kHigh; h++) {
+        const float* up = cubes[t][h]->orientationMatrix[1];
+        if (step >= 100) lean[t] = fmaxf(lean[t], sqrtf(up[0] * up[0] + up[2] * up[2]));
+        const float* p = cubes[t][h]->position;
+        wander[t] = fmaxf(wander[t], fmaxf(fabsf(p[0] - at[t][0]), fabsf(p[2] - at[t][1])));
+      }
+  }
+  for (int t = 0; t < kTowers; t++) {
+    SCOPED_TRACE(t);
+    EXPECT_LT(lean[t], 0.01f) << "every cube flat on the one below";
+    EXPECT_LT(wander[t], 0.01f) << "every cube over its footprint";
+    EXPECT_NEAR(cubes[t][kHigh - 1]->position[1], kHigh - 0.5f, 0.05f) << "the top cube";
+    EXPECT_LT(fabsf(cubes[t][kHigh - 1]->velocity[1]), 0.05f) << "at rest";
+  }
+  End();
+}
+
 // The box-against-box test takes the contact point at the deepest corner of the box whose face is
 // crossed; for a small crate on a wide floor box that corner lay at the floor's far end. The point lies
 // within the crate's footprint, on the floor's top, wherever the crate stands.

@@ -36,6 +36,9 @@ constexpr float kContactSettledSpeed = 1e-4f;
 /// The parting speed asked of a contact per unit of depth beyond the shallow give.
 constexpr float kContactRecoveryRate = 7.0f;
 
+/// fmaxf without the call: of two that compare equal (0 and -0) the second, as the C library gives it.
+inline float Larger(float a, float b) { return a == a && b == b ? (a > b ? a : b) : fmaxf(a, b); }
+
 float DistSq(const float* a, const float* b) {
   const float x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
   return x * x + y * y + z * z;
@@ -583,7 +586,7 @@ bool InPass(const _TBSimulationContact* c) {
 struct HeldPoint {
   _TBSimulationContact* contact;
   float r1[4], r2[4];  // the point less each body's position
-  float response;      // the normal response (NaN until first needed)
+  float response;      // the normal response
   float forceLoad;     // the solver's normal force on the point over the step (none when it pulls)
   // The closing speed the passes leave the point: none where it touches (within the slop), else the
   // speed that closes how far it stands off the other body now within the step.
@@ -604,6 +607,14 @@ struct HeldRing {
 };
 thread_local std::vector<HeldPoint> heldPoints;
 thread_local std::vector<HeldRing> heldRings;
+/// A pass takes the rings in units: one ring, or four of one make answered together (PassRings4). A
+/// unit's rings share no body that they move with the rings of any earlier unit they pass over, so the
+/// units' order gives the same bits as the rings' own.
+struct HeldUnit {
+  int ring[4];
+  int lanes;  // 1 or 4
+};
+thread_local std::vector<HeldUnit> heldUnits;
 
 /// How far a contact's point that stood off the other body when it was filled stands off it now: its
 /// separation then, and how far its anchors in the two bodies have moved apart along the normal since.
@@ -615,7 +626,29 @@ float PointGap(const _TBSimulationContact* c) {
   return c->separation + bmotion::Sum3((w[0] - w[1]) * bmotion::Load(c->collision.normal));
 }
 
+/// A body whose velocity the passes may change: awake and not kinematic.
+bool Moves(const _TBBody* b) { return !(b->state & BBODYSTATE_DISABLED) && !(b->flags & BBODYFLAG_KINEMATIC); }
+
 bool IsMesh(const _TBBody* b) { return b && b->collision && b->collision->type == EBBODY_MESH; }
+
+/// The normal responses of a gathered ring's points, four at a time.
+void FormResponses(const HeldRing& ring) {
+  HeldPoint* points = &heldPoints[(size_t)ring.first];
+  for (int first = 0; first < ring.count; first += 4) {
+    const int batch = ring.count - first < 4 ? ring.count - first : 4;
+    const float* r1[4];
+    const float* r2[4];
+    const float* normal[4];
+    for (int i = 0; i < 4; i++) {
+      const HeldPoint& p = points[first + (i < batch ? i : batch - 1)];
+      r1[i] = p.r1, r2[i] = p.r2, normal[i] = p.contact->collision.normal;
+    }
+    const bmotion::Lanes k = bheld::PointResponses(ring.sides.y1, ring.sides.y2, r1, r2, normal);
+    for (int i = 0; i < batch; i++) points[first + i].response = k[i];
+  }
+}
+
+void ScheduleHeldRings(const _TBSimulation* sim);
 
 /// Gathers the step's held rings (marking their contacts handled, as a pass leaves them), the point
 /// terms that hold over the step's passes formed for a step of `timestep`.
@@ -649,7 +682,6 @@ void GatherHeldRings(_TBSimulation* sim, float timestep) {
       p.contact = k;
       Sub(p.r1, k->collision.impact, k->body1->position);
       Sub(p.r2, k->collision.impact, k->body2->position);
-      p.response = NAN;
       const float force = k->lastConstraintForce;
       p.forceLoad = (force > 0 ? force : 0.0f) * timestep;
       const float gap = k->separation > 0 ? PointGap(k) : 0.0f;
@@ -661,22 +693,123 @@ void GatherHeldRings(_TBSimulation* sim, float timestep) {
       k = k->next;
     } while (k && k != c);
     ring.count = (int)heldPoints.size() - ring.first;
+    FormResponses(ring);
     heldRings.push_back(ring);
+  }
+  ScheduleHeldRings(sim);
+}
+
+/// The make of a ring that four rings of one make answer together: what its kernels branch on (which
+/// sides take part, move, turn and come to rest within the speed floor, and its number of points); 0
+/// for a ring taken alone (a mesh piece, a friction of its faces' own, too many points).
+unsigned int MakeOf(const _TBSimulation* sim, const HeldRing& ring) {
+  const _TBSimulationContact* c = ring.start;
+  if (ring.count < 1 || ring.count > 8 || isnan(ring.friction) || c->body1 == c->body2) return 0;
+  const HeldPoint* points = &heldPoints[(size_t)ring.first];
+  for (int i = 0; i < ring.count; i++)
+    if (points[i].contact->collision.info3D.mesh2.get()) return 0;
+  const bheld::Sides& s = ring.sides;
+  const bool linear = sim->flags & 0x10;
+  unsigned int make = 1;
+  auto mark = [&make](int bit, bool on) { make |= (unsigned int)on << bit; };
+  mark(1, s.t1.body), mark(2, s.t2.body), mark(3, s.y1.body), mark(4, s.y2.body), mark(5, s.m1), mark(6, s.m2);
+  mark(7, s.t1.rotates), mark(8, s.t1.moves), mark(9, s.t1.floored);
+  mark(10, s.t2.rotates), mark(11, s.t2.moves), mark(12, s.t2.floored);
+  mark(13, !linear && !(c->body1->flags & BBODYFLAG_NOROTATION)), mark(14, !linear && !(c->body2->flags & BBODYFLAG_NOROTATION));
+  mark(15, Moves(c->body1)), mark(16, Moves(c->body2));
+  return make | (unsigned int)ring.count << 20;
+}
+
+/// Puts the gathered rings into the pass's units. Each ring goes at the level after the last of the
+/// rings before it that move one of its bodies, so that rings of one level share no moving body; a
+/// level's rings of one make go four at a time, the others alone.
+void ScheduleHeldRings(const _TBSimulation* sim) {
+  heldUnits.clear();
+  const size_t n = heldRings.size();
+  const HeldRing* rings = heldRings.data();
+  thread_local std::vector<std::pair<const _TBBody*, int>> table;
+  thread_local std::vector<size_t> taken;
+  thread_local std::vector<int> level, order;
+  size_t tableSize = 64;
+  while (tableSize < 4 * n) tableSize *= 2;
+  if (table.size() < tableSize) table.assign(tableSize, {nullptr, 0});
+  tableSize = table.size();
+  taken.clear();
+  level.assign(n, 0);
+  auto last = [&](const _TBBody* b) -> int& {
+    const uint64_t mixed = ((uint64_t)(uintptr_t)b >> 4) * 0x9E3779B97F4A7C15ull;
+    for (size_t h = (size_t)(mixed >> 40);; h++) {
+      std::pair<const _TBBody*, int>& e = table[h & (tableSize - 1)];
+      if (e.first == b) return e.second;
+      if (!e.first) {
+        e = {b, 0};
+        taken.push_back(h & (tableSize - 1));
+        return e.second;
+      }
+    }
+  };
+  int levels = 0;
+  for (size_t r = 0; r < n; r++) {
+    const _TBSimulationContact* c = rings[r].start;
+    const _TBBody* bodies[2] = {c->body1, c->body2};
+    int at = 1;
+    for (const _TBBody* b : bodies)
+      if (Moves(b) && last(b) + 1 > at) at = last(b) + 1;
+    for (const _TBBody* b : bodies)
+      if (Moves(b)) last(b) = at;
+    level[r] = at;
+    if (at > levels) levels = at;
+  }
+  for (size_t e : taken) table[e] = {nullptr, 0};
+  // The rings level by level, each level in the rings' order.
+  thread_local std::vector<int> starts;
+  starts.assign((size_t)levels + 2, 0);
+  for (size_t r = 0; r < n; r++) starts[(size_t)level[r] + 1]++;
+  for (int l = 1; l <= levels + 1; l++) starts[(size_t)l] += starts[(size_t)l - 1];
+  order.resize(n);
+  for (size_t r = 0; r < n; r++) order[(size_t)starts[(size_t)level[r]]++] = (int)r;
+  struct Open {
+    unsigned int make;
+    HeldUnit unit;
+  };
+  thread_local std::vector<Open> open;
+  for (size_t at = 0; at < n;) {
+    size_t end = at;
+    while (end < n && level[(size_t)order[end]] == level[(size_t)order[at]]) end++;
+    open.clear();
+    for (size_t i = at; i < end; i++) {
+      const int r = order[i];
+      const unsigned int make = MakeOf(sim, rings[r]);
+      if (!make) {
+        heldUnits.push_back({{r, r, r, r}, 1});
+        continue;
+      }
+      Open* o = nullptr;
+      for (Open& candidate : open)
+        if (candidate.make == make) o = &candidate;
+      if (!o) {
+        open.push_back({make, {{r, r, r, r}, 0}});
+        o = &open.back();
+      }
+      o->unit.ring[o->unit.lanes++] = r;
+      if (o->unit.lanes == 4) {
+        heldUnits.push_back(o->unit);
+        o->unit.lanes = 0;
+      }
+    }
+    for (const Open& o : open)
+      for (int l = 0; l < o.unit.lanes; l++) heldUnits.push_back({{o.unit.ring[l], o.unit.ring[l], o.unit.ring[l], o.unit.ring[l]}, 1});
+    at = end;
   }
 }
 
-/// The linear velocity of the pair's first body against its second (the bodies an impulse moves).
-bmotion::Lanes PairVelocity(const TBHeldPair& pair) {
+/// The linear velocity of the pair's first body against its second (the bodies an impulse moves), in
+/// the ring's motion.
+bmotion::Lanes PairVelocity(const TBHeldPair& pair, const bheld::Motion& m) {
   bmotion::Lanes v = bmotion::Splat(0.0f);
-  if (pair.t1) v += bmotion::Load(pair.t1->velocity);
-  if (pair.t2) v -= bmotion::Load(pair.t2->velocity);
+  if (pair.t1) v += m.b[0].v;
+  if (pair.t2) v -= m.b[1].v;
   return v;
-}
-
-float ResponseOf(const HeldRing& ring, HeldPoint& p) {
-  if (isnan(p.response))
-    p.response = bheld::PointResponse(ring.sides.y1, ring.sides.y2, p.r1, p.r2, p.contact->collision.normal);
-  return p.response;
 }
 
 float FrictionOf(_TBSimulation* sim, HeldRing& ring) {
@@ -697,8 +830,9 @@ float HeldShare(HeldRing& ring) {
   float share1, share2, inverseMass;
   if (!bSimulationHeldContactShares(ring.start, &share1, &share2, &inverseMass)) return ring.share;
   float give = 0;
+  const HeldPoint* points = &heldPoints[(size_t)ring.first];
   for (int i = 0; i < ring.count; i++) {
-    const float response = ResponseOf(ring, heldPoints[(size_t)(ring.first + i)]);
+    const float response = points[i].response;
     if (!(response > 0)) return ring.share;
     give += 1.0f / response;
   }
@@ -716,7 +850,7 @@ float MeasuredShare(HeldRing& ring) {
   float share = HeldShare(ring);
   const float restitution = ring.pair.restitution;
   if (restitution > 0) share = fminf(share, 1.0f / (1.0f + restitution));
-  ring.measured = fmaxf(share, ring.factor);
+  ring.measured = Larger(share, ring.factor);
   return ring.measured;
 }
 
@@ -724,11 +858,263 @@ float MeasuredShare(HeldRing& ring) {
 /// normal impulses of the pass so far).
 float RingLoad(const HeldRing& ring) {
   float load = 0;
+  const HeldPoint* points = &heldPoints[(size_t)ring.first];
   for (int i = 0; i < ring.count; i++) {
-    const HeldPoint& p = heldPoints[(size_t)(ring.first + i)];
+    const HeldPoint& p = points[i];
     load += p.forceLoad + p.contact->lastConstraintImpulse;
   }
   return load;
+}
+
+/// One held ring's part of a pass (HeldImpulsePass); whether it answered a closing speed above the
+/// settled speed or moved by friction by more.
+bool PassRing(_TBSimulation* sim, HeldRing& ring, bool measure, float settled) {
+  const float closingFloor = measure ? -settled : 0.0f;
+  bool answered = false;
+  HeldPoint* points = &heldPoints[(size_t)ring.first];
+  bheld::Motion motion = bheld::MotionOf(sim, ring.start);
+  const bmotion::Lanes before = PairVelocity(ring.pair, motion);
+  if (measure)
+    for (int i = 0; i < ring.count; i++) {
+      float* v = points[i].contact->relativeVelocity;
+      bmotion::Store3(v, bheld::ContactVelocityAt(motion, sim, points[i].contact, points[i].r1, points[i].r2));
+      v[3] = 1;
+    }
+  // Until the ring's first answer its measured speeds are the bodies' speeds now.
+  bool fresh = measure;
+  const float share = measure ? MeasuredShare(ring) : ring.factor;
+  for (int first = 0; first < ring.count; first += 4) {
+    // The answers of the next four points, formed from the speeds measured for them.
+    const int batch = ring.count - first < 4 ? ring.count - first : 4;
+    float vel[4][4];
+    const float* velOf[4];
+    const float* normalOf[4];
+    const float* r1Of[4];
+    const float* r2Of[4];
+    for (int i = 0; i < 4; i++) {
+      const HeldPoint& p = points[first + (i < batch ? i : batch - 1)];
+      _TBSimulationContact* k = p.contact;
+      // A point standing off answers only what closes faster than its target.
+      AddScaled(vel[i], k->relativeVelocity, k->collision.normal, -p.target);
+      vel[i][3] = 1;
+      velOf[i] = vel[i], normalOf[i] = k->collision.normal, r1Of[i] = p.r1, r2Of[i] = p.r2;
+    }
+    bheld::AnswerTerms terms[4];
+    bheld::AnswerTerms4(sim, ring.sides, velOf, normalOf, r1Of, r2Of, share, terms);
+    for (int i = 0; i < batch; i++) {
+      HeldPoint& p = points[first + i];
+      _TBSimulationContact* k = p.contact;
+      const float* n = k->collision.normal;
+      const float vn = Dot(k->relativeVelocity, n);
+      if (!(vn - p.target < closingFloor)) continue;
+      const float closing = fresh ? -vn : bheld::ClosingSpeedAt(motion, sim, k, p.r1, p.r2);
+      bheld::GiveAnswer(motion, ring.sides, terms[i]);
+      k->lastConstraintImpulse += bheld::NormalImpulseAt(motion, sim, k, p.r1, p.r2, closing, p.response);
+      fresh = false;
+      if (vn - p.target < -settled) answered = true;
+    }
+  }
+  // The ring's load bounds the friction each point may give.
+  const float load = RingLoad(ring);
+  const float limit = load > 0 ? FrictionOf(sim, ring) * load * ring.factor : 0.0f;
+  if (limit > 0)
+    for (int i = 0; i < ring.count; i++) {
+      HeldPoint& p = points[i];
+      if (bheld::PointFriction(motion, sim, ring.sides, p.contact, p.r1, p.r2, limit) > settled) answered = true;
+    }
+  ring.stopped += PairVelocity(ring.pair, motion) - before;
+  bheld::GiveBack(motion);
+  return answered;
+}
+
+/// PassRing for four rings of one make whose bodies are all apart, a ring in each lane.
+bool PassRings4(_TBSimulation* sim, HeldRing* const* rings, bool measure, float settled) {
+  using namespace bmotion;
+  using bheld::Quad;
+  using bheld::Mask;
+  using bheld::Select;
+  const bheld::Sides& make = rings[0]->sides;
+  const bheld::Side* t1[4] = {&rings[0]->sides.t1, &rings[1]->sides.t1, &rings[2]->sides.t1, &rings[3]->sides.t1};
+  const bheld::Side* t2[4] = {&rings[0]->sides.t2, &rings[1]->sides.t2, &rings[2]->sides.t2, &rings[3]->sides.t2};
+  const bheld::SideQuad q[2] = {bheld::SideQuadOf(t1), bheld::SideQuadOf(t2)};
+  _TBBody* bodies[2][4];
+  for (int l = 0; l < 4; l++) bodies[0][l] = rings[l]->start->body1, bodies[1][l] = rings[l]->start->body2;
+  bheld::BodyMotion4 m[2];
+  bool spins[2], changes[2];
+  const bool linear = sim->flags & 0x10;
+  for (int b = 0; b < 2; b++) {
+    const float* v[4];
+    const float* pv[4];
+    const float* w[4];
+    const float* pw[4];
+    for (int l = 0; l < 4; l++) {
+      v[l] = bodies[b][l]->velocity, pv[l] = bodies[b][l]->preIntegrateVelocity;
+      w[l] = bodies[b][l]->angularVelocity, pw[l] = bodies[b][l]->preIntegrateAngularVelocity;
+    }
+    m[b] = {bheld::QuadOf(v), bheld::QuadOf(pv), bheld::QuadOf(w), bheld::QuadOf(pw)};
+    const _TBBody* body = bodies[b][0];
+    spins[b] = !linear && !(body->flags & BBODYFLAG_NOROTATION);
+    changes[b] = !(body->state & BBODYSTATE_DISABLED) && !(body->flags & BBODYFLAG_KINEMATIC);
+  }
+  auto pairVelocity = [&]() {
+    Quad v = {Splat(0.0f), Splat(0.0f), Splat(0.0f)};
+    if (make.t1.body) v = v + m[0].v;
+    if (make.t2.body) v = v - m[1].v;
+    return v;
+  };
+  const Quad before = pairVelocity();
+  const int count = rings[0]->count;
+  const HeldPoint* points[4];
+  for (int l = 0; l < 4; l++) points[l] = &heldPoints[(size_t)rings[l]->first];
+  // The points' terms that hold over the pass, point i of each ring in lanes.
+  constexpr int kMost = 8;
+  _TBSimulationContact* k[kMost][4];
+  Quad r1[kMost], r2[kMost];
+  for (int i = 0; i < count; i++) {
+    const float* p1[4];
+    const float* p2[4];
+    for (int l = 0; l < 4; l++) {
+      const HeldPoint& p = points[l][i];
+      k[i][l] = p.contact, p1[l] = p.r1, p2[l] = p.r2;
+    }
+    r1[i] = bheld::QuadOf(p1), r2[i] = bheld::QuadOf(p2);
+  }
+  auto normals = [&](int i) {
+    const float* n[4] = {k[i][0]->collision.normal, k[i][1]->collision.normal, k[i][2]->collision.normal,
+                         k[i][3]->collision.normal};
+    return bheld::QuadOf(n);
+  };
+  auto pointLanes = [&](int i, float HeldPoint::*field) {
+    Lanes x;
+    for (int l = 0; l < 4; l++) x[l] = points[l][i].*field;
+    return x;
+  };
+  auto store = [&](int i, const Quad& v, bool one) {
+    Lanes out[4];
+    bheld::QuadStore(v, &out[0], &out[1], &out[2], &out[3]);
+    for (int l = 0; l < 4; l++) {
+      float* rv = one ? k[i][l]->relativeVelocity : k[i][l]->tangent;
+      Store3(rv, out[l]);
+      rv[3] = 1;
+    }
+  };
+  if (measure)
+    for (int i = 0; i < count; i++) store(i, bheld::ContactVelocity4(m, spins[0], spins[1], r1[i], r2[i]), true);
+  Lanes share, restitution, friction, factor;
+  for (int l = 0; l < 4; l++) {
+    share[l] = measure ? MeasuredShare(*rings[l]) : rings[l]->factor;
+    restitution[l] = rings[l]->sides.restitution, friction[l] = rings[l]->sides.friction;
+    factor[l] = rings[l]->factor;
+  }
+  bool answered = false;
+  // Until a ring's first answer its measured speeds are the bodies' speeds now.
+  Mask fresh = measure ? Mask{-1, -1, -1, -1} : Mask{0, 0, 0, 0};
+  const Lanes floor = Splat(measure ? -settled : 0.0f);
+  for (int i = 0; i < count; i++) {
+    const float* rvOf[4] = {k[i][0]->relativeVelocity, k[i][1]->relativeVelocity, k[i][2]->relativeVelocity,
+                            k[i][3]->relativeVelocity};
+    const Quad n = normals(i), rv = bheld::QuadOf(rvOf);
+    const Lanes target = pointLanes(i, &HeldPoint::target);
+    const Lanes vn = rv.x * n.x + rv.y * n.y + rv.z * n.z;
+    const Mask on = vn - target < floor;
+    if (!bheld::Any(on)) continue;
+    const Quad v0 = bheld::ContactVelocity4(m, spins[0], spins[1], r1[i], r2[i]);
+    const Lanes closing = Select(fresh, -vn, -Dot(v0, n));
+    // The point's answer with its relative velocity less its target along the normal.
+    const Quad shifted = rv + n * -target;
+    const Quad along = n * Dot(n, shifted);
+    Quad dv[2], dw[2];
+    const Mask given0 = on & bheld::ReduceAlong4(make, q, r1[i], r2[i], (restitution + 1) * share, along, dv, dw);
+    if (make.m1) bheld::ApplyChange(m[0], make.t1, q[0], given0, dv[0], dw[0]);
+    if (make.m2) bheld::ApplyChange(m[1], make.t2, q[1], given0, dv[1], dw[1]);
+    if (!(sim->flags & 0x80)) {
+      const Mask given1 = on & bheld::ReduceAlong4(make, q, r1[i], r2[i], friction * share, shifted - along, dv, dw);
+      if (make.m1) bheld::ApplyChange(m[0], make.t1, q[0], given1, dv[0], dw[0]);
+      if (make.m2) bheld::ApplyChange(m[1], make.t2, q[1], given1, dv[1], dw[1]);
+    }
+    const Lanes response = pointLanes(i, &HeldPoint::response);
+    const Lanes stopped = closing - -Dot(bheld::ContactVelocity4(m, spins[0], spins[1], r1[i], r2[i]), n);
+    const Lanes impulse = Select((response > Splat(0.0f)) & (stopped > Splat(0.0f)), stopped / response, Splat(0.0f));
+    for (int l = 0; l < 4; l++)
+      if (on[l]) k[i][l]->lastConstraintImpulse += impulse[l];
+    fresh &= ~on;
+    if (bheld::Any(on & (vn - target < Splat(-settled)))) answered = true;
+  }
+  // The rings' loads bound the friction each point may give.
+  Lanes load = Splat(0.0f);
+  for (int i = 0; i < count; i++) {
+    Lanes impulses;
+    for (int l = 0; l < 4; l++) impulses[l] = k[i][l]->lastConstraintImpulse;
+    load += pointLanes(i, &HeldPoint::forceLoad) + impulses;
+  }
+  Lanes mu;
+  for (int l = 0; l < 4; l++) mu[l] = rings[l]->friction;
+  const Lanes limit = Select(load > Splat(0.0f), mu * load * factor, Splat(0.0f));
+  const Mask held = limit > Splat(0.0f);
+  if (bheld::Any(held) && (make.y1.body || make.y2.body))
+    for (int i = 0; i < count; i++) {
+      const Quad n = normals(i);
+      const Quad v = bheld::ContactVelocity4(m, spins[0], spins[1], r1[i], r2[i]);
+      const Quad vt = v + n * -Dot(v, n);
+      const Lanes speed = bheld::Sqrt(Dot(vt, vt));
+      Mask on = held & (speed != Splat(0.0f));
+      const Quad u = vt * (Splat(1.0f) / speed);
+      Lanes kk = Splat(0.0f);
+      if (make.y1.body) kk += bheld::AccAlong(make.y1, q[0], r1[i], u);
+      if (make.y2.body) kk += bheld::AccAlong(make.y2, q[1], r2[i], u);
+      on &= ~(kk <= Splat(0.0f));
+      if (!bheld::Any(on)) continue;
+      // The impulse of this pass so far (size and direction), the new one stopping the slide at the
+      // point, and the sum cut back into the cone.
+      const float* tangentOf[4] = {k[i][0]->tangent, k[i][1]->tangent, k[i][2]->tangent, k[i][3]->tangent};
+      Lanes lastFriction;
+      for (int l = 0; l < 4; l++) lastFriction[l] = k[i][l]->lastConstraintFrictionImpulse;
+      const Quad old = bheld::QuadOf(tangentOf) * lastFriction;
+      Quad sum = old + u * (-speed / kk);
+      Lanes size = bheld::Sqrt(Dot(sum, sum));
+      const Mask over = size > limit;
+      sum = Select(over, sum * Select(size > Splat(0.0f), limit / size, Splat(0.0f)), sum);
+      size = Select(over, limit, size);
+      Quad d = sum - old;
+      const Lanes change = bheld::Sqrt(Dot(d, d));
+      const Mask sized = size > Splat(0.0f);
+      const Quad zero = {Splat(0.0f), Splat(0.0f), Splat(0.0f)};
+      const Quad tangent = Select(sized, sum * (Splat(1.0f) / size), zero);
+      Lanes out[4];
+      bheld::QuadStore(tangent, &out[0], &out[1], &out[2], &out[3]);
+      for (int l = 0; l < 4; l++) {
+        if (!on[l]) continue;
+        Store3(k[i][l]->tangent, out[l]);
+        k[i][l]->tangent[3] = 1;
+        k[i][l]->lastConstraintFrictionImpulse = size[l];
+      }
+      const Mask moved = on & (change != Splat(0.0f));
+      d = d * (Splat(1.0f) / change);
+      if (make.y1.body) bheld::ApplyImpulse(m[0], make.y1, q[0], moved, change, d, r1[i]);
+      if (make.y2.body) {
+        d = d * Splat(-1.0f);
+        bheld::ApplyImpulse(m[1], make.y2, q[1], moved, change, d, r2[i]);
+      }
+      if (bheld::Any(moved & (change * kk > Splat(settled)))) answered = true;
+    }
+  const Quad stopped = pairVelocity() - before;
+  Lanes out[4];
+  bheld::QuadStore(stopped, &out[0], &out[1], &out[2], &out[3]);
+  for (int l = 0; l < 4; l++) rings[l]->stopped += out[l];
+  for (int b = 0; b < 2; b++) {
+    if (!changes[b]) continue;
+    const Quad* parts[4] = {&m[b].v, &m[b].pv, &m[b].w, &m[b].pw};
+    for (int f = 0; f < 4; f++) {
+      bheld::QuadStore(*parts[f], &out[0], &out[1], &out[2], &out[3]);
+      for (int l = 0; l < 4; l++) {
+        _TBBody* body = bodies[b][l];
+        float* dest = f == 0 ? body->velocity : f == 1 ? body->preIntegrateVelocity : f == 2 ? body->angularVelocity
+                                                                                           : body->preIntegrateAngularVelocity;
+        Store3(dest, out[l]);
+      }
+    }
+  }
+  return answered;
 }
 
 /// One impulse pass over the held rings where the world's own contact response answers: each ring
@@ -737,48 +1123,22 @@ float RingLoad(const HeldRing& ring) {
 /// HeldPoint target, so that a tilted box's raised corner comes down instead of being held in the air); with
 /// `measure` its relative velocities are taken anew, all of them before any of its answers, so that the
 /// ring's shares add up to the whole closing speed the bodies have now, and each point answers with
-/// MeasuredShare. The normal impulses are
-/// kept on the contacts and the ring's points then get friction within their share of the ring's load
-/// over the step. Returns whether any contact was answered a closing speed above the world's settled
-/// speed, or moved by friction by more than that.
+/// MeasuredShare. The normal impulses are kept on the contacts and the ring's points then get friction
+/// within their share of the ring's load over the step. The rings go in the units the gathering made
+/// (HeldUnit). Returns whether any contact was answered a closing speed above the world's settled speed,
+/// or moved by friction by more than that.
 bool HeldImpulsePass(_TBSimulation* sim, bool measure) {
   const float settled = fmaxf(kContactSettledSpeed, sim->minSpeed);
-  const float closingFloor = measure ? -settled : 0.0f;
   bool answered = false;
-  for (HeldRing& ring : heldRings) {
-    HeldPoint* points = &heldPoints[(size_t)ring.first];
-    const bmotion::Lanes before = PairVelocity(ring.pair);
-    if (measure)
-      for (int i = 0; i < ring.count; i++)
-        bheld::ContactVelocityAt(points[i].contact->relativeVelocity, sim, points[i].contact, points[i].r1, points[i].r2);
-    // Until the ring's first answer its measured speeds are the bodies' speeds now.
-    bool fresh = measure;
-    for (int i = 0; i < ring.count; i++) {
-      HeldPoint& p = points[i];
-      _TBSimulationContact* k = p.contact;
-      const float* n = k->collision.normal;
-      const float target = p.target;
-      const float vn = Dot(k->relativeVelocity, n);
-      if (!(vn - target < closingFloor)) continue;
-      float kept[4];
-      Copy4(kept, k->relativeVelocity);
-      AddScaled(k->relativeVelocity, k->relativeVelocity, n, -target);
-      const float closing = fresh ? -Dot(kept, n) : bheld::ClosingSpeedAt(sim, k, p.r1, p.r2);
-      bheld::PointAnswer(sim, ring.sides, k, p.r1, p.r2, measure ? MeasuredShare(ring) : ring.factor);
-      k->lastConstraintImpulse += bheld::NormalImpulseAt(sim, k, p.r1, p.r2, closing, ResponseOf(ring, p));
-      fresh = false;
-      Copy4(k->relativeVelocity, kept);
-      if (vn - target < -settled) answered = true;
+  for (const HeldUnit& unit : heldUnits) {
+    if (unit.lanes == 4) {
+      HeldRing* rings[4] = {&heldRings[(size_t)unit.ring[0]], &heldRings[(size_t)unit.ring[1]],
+                            &heldRings[(size_t)unit.ring[2]], &heldRings[(size_t)unit.ring[3]]};
+      if (PassRings4(sim, rings, measure, settled)) answered = true;
+    } else {
+      for (int l = 0; l < unit.lanes; l++)
+        if (PassRing(sim, heldRings[(size_t)unit.ring[l]], measure, settled)) answered = true;
     }
-    // The ring's load bounds the friction each point may give.
-    const float load = RingLoad(ring);
-    const float limit = load > 0 ? FrictionOf(sim, ring) * load * ring.factor : 0.0f;
-    if (limit > 0)
-      for (int i = 0; i < ring.count; i++) {
-        HeldPoint& p = points[i];
-        if (bheld::PointFriction(sim, ring.sides, p.contact, p.r1, p.r2, limit) > settled) answered = true;
-      }
-    ring.stopped += PairVelocity(ring.pair) - before;
   }
   return answered;
 }
@@ -920,8 +1280,8 @@ void PushOutHeldContacts(_TBSimulation* sim, float timestep, bool measured) {
     // A ring whose lowest slot the passes leave out is not pushed.
     if (!InPass(c)) continue;
     float deepest = 0;
-    for (int i = 0; i < ring.count; i++)
-      deepest = fmaxf(deepest, heldPoints[(size_t)(ring.first + i)].contact->collision.penetration);
+    const HeldPoint* points = &heldPoints[(size_t)ring.first];
+    for (int i = 0; i < ring.count; i++) deepest = Larger(deepest, points[i].contact->collision.penetration);
     Ring r = {c, {-1, -1}, {0, 0}, deepest, {0, 0, 0}};
     float inverseMass = 0;
     if (!bSimulationHeldContactShares(c, &r.share[0], &r.share[1], &inverseMass)) continue;
@@ -929,7 +1289,7 @@ void PushOutHeldContacts(_TBSimulation* sim, float timestep, bool measured) {
     float load = 0, impulse[4] = {0, 0, 0, 1};
     _TBSimulationContact* k = c;
     do {
-      load += fmaxf(k->lastConstraintForce, 0.0f) * timestep + k->lastConstraintImpulse;
+      load += Larger(k->lastConstraintForce, 0.0f) * timestep + k->lastConstraintImpulse;
       AddScaled(impulse, impulse, k->tangent, k->lastConstraintFrictionImpulse);
       k = k->next;
     } while (k && k != c);

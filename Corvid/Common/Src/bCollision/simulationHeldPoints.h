@@ -1,8 +1,15 @@
 // The point kernels of the contact impulse passes over held rings (the world's own contact response at
 // a point, static friction within a limit, the closing speed and the normal impulse it took), inline so
-// that a pass makes no call per point, over the ring's bodies as taken once a step. The exported response functions are these same kernels, so both
-// give the same bits.
+// that a pass makes no call per point, over the ring's bodies as taken once a step and their velocities
+// held apart from the bodies while the ring is answered. The same kernels run four points, or four rings,
+// at a time in lanes, each lane with the bits of the scalar form. The exported response functions are
+// these same kernels, so both give the same bits.
 #pragma once
+#include <math.h>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "bCollision/simulationStandIns.h"
 #include "simulationBodyMotion.h"
 #include "simulationPhases.h"
@@ -66,63 +73,103 @@ BHELD_INLINE float AccAlong(const Side& s, const float* offset, const float* for
   return AccAlong(s, bmotion::Load(offset), bmotion::Load(force));
 }
 
-/// bmotion::ApplyImpulse for a side (with a point).
-BHELD_INLINE void ApplyImpulse(const Side& s, float impulse, bmotion::Lanes dir, bmotion::Lanes point) {
+/// The velocities of a held ring's two bodies (its contacts' first and second) while the ring's points
+/// are answered: the points read and change only these, so they are taken from the bodies when the
+/// ring starts and given back when it ends (GiveBack), and meanwhile kept apart from the bodies.
+struct BodyMotion {
+  bmotion::Lanes v, pv, w, pw;  // velocity, its copy before integration, spin, its copy
+};
+struct Motion {
+  _TBBody* body[2];
+  BodyMotion b[2];  // the first side's (t1, y1) and the second's (t2, y2)
+  bool spins[2];    // a point's velocity takes the body's spin (no body flag 0x800, not only linear)
+  bool changes[2];  // awake and not kinematic: the ring's impulses may change it
+};
+
+/// The motion of a contact's ring, as its bodies have it now.
+BHELD_INLINE Motion MotionOf(const _TBSimulation* sim, _TBSimulationContact* c) {
+  using bmotion::Load;
+  Motion m;
+  m.body[0] = c->body1, m.body[1] = c->body2;
+  const bool linear = sim && (sim->flags & 0x10);
+  for (int b = 0; b < 2; b++) {
+    const _TBBody* body = m.body[b];
+    m.b[b] = {Load(body->velocity), Load(body->preIntegrateVelocity), Load(body->angularVelocity),
+              Load(body->preIntegrateAngularVelocity)};
+    m.spins[b] = !linear && !(body->flags & BBODYFLAG_NOROTATION);
+    m.changes[b] = !(body->state & BBODYSTATE_DISABLED) && !(body->flags & BBODYFLAG_KINEMATIC);
+  }
+  return m;
+}
+
+/// Gives the ring's motion back to the bodies that it may have changed.
+BHELD_INLINE void GiveBack(const Motion& m) {
+  using bmotion::Store3;
+  for (int b = 0; b < 2; b++) {
+    if (!m.changes[b]) continue;
+    _TBBody* body = m.body[b];
+    Store3(body->velocity, m.b[b].v), Store3(body->preIntegrateVelocity, m.b[b].pv);
+    Store3(body->angularVelocity, m.b[b].w), Store3(body->preIntegrateAngularVelocity, m.b[b].pw);
+  }
+}
+
+/// Adds a change of velocity dv and of spin dw to a side's body as bmotion::ApplyImpulse adds them
+/// (the velocity's components within the speed floor come to rest), m its motion.
+BHELD_INLINE void ApplyChange(BodyMotion& m, const Side& s, const bmotion::Lanes& dv, const bmotion::Lanes& dw) {
   using namespace bmotion;
   if (!s.moves) return;
-  _TBBody* body = s.body;
-  const Lanes J = dir * Splat(impulse), dv = J * Splat(s.massInverse);
-  Lanes v = Load(body->velocity) + dv;
-  const Lanes pv = Load(body->preIntegrateVelocity) + dv;
+  Lanes v = m.v + dv;
+  m.pv = m.pv + dv;
   if (s.floored) {
     const LaneIndex within = (v <= Splat(s.minSpeed)) & (v >= Splat(s.minSpeedBelow));
     v = (Lanes)((LaneIndex)v & ~within);
   }
-  Store3(body->preIntegrateVelocity, pv);
-  Store3(body->velocity, v);
+  m.v = v;
   if (!s.rotates) return;
-  const Lanes dw = Turn(body->worldSpaceMoIInverse, Cross(J, point));
-  Store3(body->angularVelocity, Load(body->angularVelocity) + dw);
-  Store3(body->preIntegrateAngularVelocity, Load(body->preIntegrateAngularVelocity) + dw);
+  m.w = m.w + dw;
+  m.pw = m.pw + dw;
 }
-BHELD_INLINE void ApplyImpulse(const Side& s, float impulse, const float* dir, const float* point) {
-  ApplyImpulse(s, impulse, bmotion::Load(dir), bmotion::Load(point));
+
+/// bmotion::ApplyImpulse for a side (with a point).
+BHELD_INLINE void ApplyImpulse(BodyMotion& m, const Side& s, float impulse, bmotion::Lanes dir, bmotion::Lanes point) {
+  using namespace bmotion;
+  if (!s.moves) return;
+  const Lanes J = dir * Splat(impulse), dv = J * Splat(s.massInverse);
+  ApplyChange(m, s, dv, s.rotates ? Turn(s.body->worldSpaceMoIInverse, Cross(J, point)) : Splat(0.0f));
 }
 
 /// The relative velocity of a contact's bodies at its point, as bGetRelativeVelocity measures it; r1 and
 /// r2 are the point less each body's position.
-BHELD_INLINE void ContactVelocityAt(float* out, _TBSimulation* sim, _TBSimulationContact* c, const float* r1,
-                                    const float* r2) {
+BHELD_INLINE bmotion::Lanes ContactVelocityAt(Motion& m, _TBSimulation* sim, _TBSimulationContact* c,
+                                              const float* r1, const float* r2) {
+  using namespace bmotion;
   if (c->collision.info3D.mesh2.get()) {
+    // The moving mesh piece is measured on the bodies.
+    GiveBack(m);
+    float out[4];
     bGetRelativeVelocity(out, sim, c->body1, c->body2, c->collision.impact, c->collision.info3D.mesh1.get(),
                          c->collision.info3D.mesh2.get());
-    return;
+    return Load(out);
   }
   // bmotion::RelativeVelocity with the offsets given (they are the point less the positions, lane for
   // lane).
-  using namespace bmotion;
-  const bool linear = sim && (sim->flags & 0x10);
-  const _TBBody* b1 = c->body1;
-  const _TBBody* b2 = c->body2;
-  Lanes v1 = Load(b1->velocity), v2 = Load(b2->velocity);
-  if (!linear && !(b1->flags & BBODYFLAG_NOROTATION)) v1 = v1 + Cross(Load(r1), Load(b1->angularVelocity));
-  if (!linear && !(b2->flags & BBODYFLAG_NOROTATION)) v2 = v2 + Cross(Load(r2), Load(b2->angularVelocity));
+  Lanes v1 = m.b[0].v, v2 = m.b[1].v;
+  if (m.spins[0]) v1 = v1 + Cross(Load(r1), m.b[0].w);
+  if (m.spins[1]) v2 = v2 + Cross(Load(r2), m.b[1].w);
   Lanes v = Splat(0.0f);
   v = v + v1 * Splat(1.0f);
   v = v + v2 * Splat(-1.0f);
-  Store3(out, v);
-  out[3] = 1;
+  return v;
 }
 
-BHELD_INLINE float ClosingSpeedAt(_TBSimulation* sim, _TBSimulationContact* c, const float* r1, const float* r2) {
-  float v[4];
-  ContactVelocityAt(v, sim, c, r1, r2);
-  return -bsim::Dot(v, c->collision.normal);
+BHELD_INLINE float ClosingSpeedAt(Motion& m, _TBSimulation* sim, _TBSimulationContact* c, const float* r1,
+                                  const float* r2) {
+  return -bmotion::Sum3(ContactVelocityAt(m, sim, c, r1, r2) * bmotion::Load(c->collision.normal));
 }
 
-BHELD_INLINE float NormalImpulseAt(_TBSimulation* sim, _TBSimulationContact* c, const float* r1, const float* r2,
-                                   float closingBefore, float response) {
-  const float stopped = closingBefore - ClosingSpeedAt(sim, c, r1, r2);
+BHELD_INLINE float NormalImpulseAt(Motion& m, _TBSimulation* sim, _TBSimulationContact* c, const float* r1,
+                                   const float* r2, float closingBefore, float response) {
+  const float stopped = closingBefore - ClosingSpeedAt(m, sim, c, r1, r2);
   return response > 0 && stopped > 0 ? stopped / response : 0.0f;
 }
 
@@ -157,79 +204,316 @@ BHELD_INLINE float PointResponse(const Side& y1, const Side& y2, const float* r1
   return k;
 }
 
-/// bmotion::ReduceAlong with the point's offsets from the two bodies given.
-BHELD_INLINE void ReduceAlongAt(const Sides& s, const float* r1, const float* r2, float fraction, const float* vel) {
+/// Up to four points' vectors, a point in each lane, x, y and z apart: each lane takes the same single
+/// multiplies, adds and subtracts in the same order as the xyz lanes of bmotion, so that a point's
+/// results are the same to the bit either way.
+struct Quad {
+  bmotion::Lanes x, y, z;
+};
+
+/// The square root of each lane (correctly rounded, as sqrtf).
+BHELD_INLINE bmotion::Lanes Sqrt(bmotion::Lanes x) {
+#if defined(__SSE2__)
+  return (bmotion::Lanes)_mm_sqrt_ps((__m128)x);
+#else
+  return bmotion::Lanes{sqrtf(x[0]), sqrtf(x[1]), sqrtf(x[2]), sqrtf(x[3])};
+#endif
+}
+
+/// The x, y and z of four vectors, p[i] in lane i.
+BHELD_INLINE Quad QuadOf(const float* const* p) {
+  using bmotion::Lanes;
+  const Lanes a = bmotion::Load(p[0]), b = bmotion::Load(p[1]), c = bmotion::Load(p[2]), d = bmotion::Load(p[3]);
+  const Lanes ab01 = __builtin_shufflevector(a, b, 0, 4, 1, 5), cd01 = __builtin_shufflevector(c, d, 0, 4, 1, 5);
+  const Lanes ab23 = __builtin_shufflevector(a, b, 2, 6, 3, 7), cd23 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+  return {__builtin_shufflevector(ab01, cd01, 0, 1, 4, 5), __builtin_shufflevector(ab01, cd01, 2, 3, 6, 7),
+          __builtin_shufflevector(ab23, cd23, 0, 1, 4, 5)};
+}
+
+/// Lane i of q as an xyz vector in out[i] (the fourth float unused).
+BHELD_INLINE void QuadStore(const Quad& q, bmotion::Lanes* out0, bmotion::Lanes* out1, bmotion::Lanes* out2,
+                            bmotion::Lanes* out3) {
+  using bmotion::Lanes;
+  const Lanes xy01 = __builtin_shufflevector(q.x, q.y, 0, 4, 1, 5), xy23 = __builtin_shufflevector(q.x, q.y, 2, 6, 3, 7);
+  *out0 = __builtin_shufflevector(xy01, q.z, 0, 1, 4, 4);
+  *out1 = __builtin_shufflevector(xy01, q.z, 2, 3, 5, 5);
+  *out2 = __builtin_shufflevector(xy23, q.z, 0, 1, 6, 6);
+  *out3 = __builtin_shufflevector(xy23, q.z, 2, 3, 7, 7);
+}
+
+BHELD_INLINE Quad operator*(const Quad& a, bmotion::Lanes s) { return {a.x * s, a.y * s, a.z * s}; }
+BHELD_INLINE Quad operator+(const Quad& a, const Quad& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+BHELD_INLINE Quad operator-(const Quad& a, const Quad& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+/// x x + y y + z z of each lane, summed as bmotion::Sum3 and bcol::Dot sum.
+BHELD_INLINE bmotion::Lanes Dot(const Quad& a, const Quad& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+/// bmotion::Cross in each lane.
+BHELD_INLINE Quad Cross(const Quad& a, const Quad& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+/// bmotion::Turn in each lane, by one matrix.
+BHELD_INLINE Quad Turn(const TBMatrix m, const Quad& v) {
+  using bmotion::Splat;
+  return {v.x * Splat(m[0][0]) + v.y * Splat(m[1][0]) + v.z * Splat(m[2][0]),
+          v.x * Splat(m[0][1]) + v.y * Splat(m[1][1]) + v.z * Splat(m[2][1]),
+          v.x * Splat(m[0][2]) + v.y * Splat(m[1][2]) + v.z * Splat(m[2][2])};
+}
+
+/// AccAlong in each lane.
+BHELD_INLINE bmotion::Lanes AccAlong(const Side& s, const Quad& r, const Quad& f) {
+  Quad acc = f * bmotion::Splat(s.massInverse);
+  if (s.rotates) acc = acc + Cross(r, Turn(s.body->worldSpaceMoIInverse, Cross(f, r)));
+  return Dot(acc, f);
+}
+
+/// PointResponse in each lane (offsets r1 and r2, unit vectors u).
+BHELD_INLINE bmotion::Lanes PointResponses(const Side& y1, const Side& y2, const float* const* r1,
+                                           const float* const* r2, const float* const* u) {
+  const Quad dir = QuadOf(u);
+  bmotion::Lanes k = bmotion::Splat(0.0f);
+  if (y1.body) k += AccAlong(y1, QuadOf(r1), dir);
+  if (y2.body) k += AccAlong(y2, QuadOf(r2), dir);
+  return k;
+}
+
+/// What the answer of a held point (PointAnswer) does to the bodies taking part: its part along the
+/// normal and its part across it, each a change of velocity and of spin of the first body and of the
+/// second. The answer reads only what holds while the bodies' velocities change (the contact's
+/// measured velocity, the offsets, the bodies' masses and inertias), so the changes of a ring's points
+/// are formed before any of them is given, four points at a time.
+struct AnswerTerms {
+  unsigned given;                     // bit 0: the part along is given, bit 1: the part across
+  bmotion::Lanes dv[2][2], dw[2][2];  // [part][body]
+};
+
+/// The changes bmotion::ReduceAlong makes, with the points' offsets from the two bodies given, in each
+/// lane: part `part` of the terms.
+BHELD_INLINE void ReduceAlongTerms(const Sides& s, const Quad& r1, const Quad& r2, float fraction, const Quad& w,
+                                   int part, AnswerTerms* out) {
   using namespace bmotion;
-  const Lanes w = Load(vel);
-  const float v = sqrtf(Sum3(w * w));
-  if (v == 0) return;
-  const float inv = 1.0f / v;
-  // x, y and z as the scalar products give them (the fourth lane is never stored).
-  const Lanes u = w * Splat(inv), off1 = Load(r1), off2 = Load(r2);
-  float k = 0;
-  if (s.m1) k += AccAlong(s.t1, off1, u);
-  if (s.m2) k += AccAlong(s.t2, off2, u);
-  if (k * v == 0) return;
-  const float J = fraction * v / k;
-  if (s.m1) ApplyImpulse(s.t1, -J, u, off1);
-  if (s.m2) ApplyImpulse(s.t2, J, u, off2);
+  const Lanes v = Sqrt(Dot(w, w));
+  const Quad u = w * (Splat(1.0f) / v);
+  Lanes k = Splat(0.0f);
+  if (s.m1) k += AccAlong(s.t1, r1, u);
+  if (s.m2) k += AccAlong(s.t2, r2, u);
+  const LaneIndex given = (v != Splat(0.0f)) & (k * v != Splat(0.0f));
+  const Lanes J = Splat(fraction) * v / k;
+  for (int i = 0; i < 4; i++) out[i].given |= (unsigned)given[i] & (1u << part);
+  const Side* sides[2] = {&s.t1, &s.t2};
+  const bool takes[2] = {s.m1, s.m2};
+  const Quad* offsets[2] = {&r1, &r2};
+  for (int b = 0; b < 2; b++) {
+    if (!takes[b] || !sides[b]->moves) continue;
+    const Quad impulse = u * (b ? J : -J);
+    const Quad dv = impulse * Splat(sides[b]->massInverse);
+    QuadStore(dv, &out[0].dv[part][b], &out[1].dv[part][b], &out[2].dv[part][b], &out[3].dv[part][b]);
+    if (!sides[b]->rotates) continue;
+    const Quad dw = Turn(sides[b]->body->worldSpaceMoIInverse, Cross(impulse, *offsets[b]));
+    QuadStore(dw, &out[0].dw[part][b], &out[1].dw[part][b], &out[2].dw[part][b], &out[3].dw[part][b]);
+  }
+}
+
+/// The terms of the answers of four points (PointAnswer with their relative velocities vel, normals,
+/// offsets and `factor`), point i in out[i]. A lane may repeat another's point.
+BHELD_INLINE void AnswerTerms4(const _TBSimulation* sim, const Sides& s, const float* const* vel,
+                               const float* const* normal, const float* const* r1, const float* const* r2,
+                               float factor, AnswerTerms* out) {
+  const Quad n = QuadOf(normal), rv = QuadOf(vel), off1 = QuadOf(r1), off2 = QuadOf(r2);
+  const Quad vn = n * Dot(n, rv);
+  for (int i = 0; i < 4; i++) out[i].given = 0;
+  ReduceAlongTerms(s, off1, off2, (s.restitution + 1) * factor, vn, 0, out);
+  if (sim->flags & 0x80) return;
+  ReduceAlongTerms(s, off1, off2, s.friction * factor, rv - vn, 1, out);
+}
+
+/// Gives a point's answer formed by AnswerTerms4.
+BHELD_INLINE void GiveAnswer(Motion& m, const Sides& s, const AnswerTerms& t) {
+  for (int part = 0; part < 2; part++) {
+    if (!(t.given & (1u << part))) continue;
+    if (s.m1) ApplyChange(m.b[0], s.t1, t.dv[part][0], t.dw[part][0]);
+    if (s.m2) ApplyChange(m.b[1], s.t2, t.dv[part][1], t.dw[part][1]);
+  }
 }
 
 /// bSimulationHeldPointResponse.
 BHELD_INLINE void PointAnswer(_TBSimulation* sim, const Sides& s, _TBSimulationContact* c, const float* r1,
                               const float* r2, float factor) {
-  const float* normal = c->collision.normal;
-  const float* relVel = c->relativeVelocity;
-  float vn[4], vt[4];
-  bsim::Scale(vn, normal, bsim::Dot(normal, relVel));
-  ReduceAlongAt(s, r1, r2, (s.restitution + 1) * factor, vn);
-  if (sim->flags & 0x80) return;
-  bsim::Sub(vt, relVel, vn);
-  ReduceAlongAt(s, r1, r2, s.friction * factor, vt);
+  const float* vel[4] = {c->relativeVelocity, c->relativeVelocity, c->relativeVelocity, c->relativeVelocity};
+  const float* normal[4] = {c->collision.normal, c->collision.normal, c->collision.normal, c->collision.normal};
+  const float* off1[4] = {r1, r1, r1, r1};
+  const float* off2[4] = {r2, r2, r2, r2};
+  AnswerTerms t[4];
+  AnswerTerms4(sim, s, vel, normal, off1, off2, factor, t);
+  Motion m = MotionOf(sim, c);
+  GiveAnswer(m, s, t[0]);
+  GiveBack(m);
 }
 
 /// bSimulationHeldPointFriction.
-BHELD_INLINE float PointFriction(_TBSimulation* sim, const Sides& s, _TBSimulationContact* c, const float* r1,
-                                 const float* r2, float limit) {
-  using bsim::Dot;
-  using bsim::Scale;
+BHELD_INLINE float PointFriction(Motion& m, _TBSimulation* sim, const Sides& s, _TBSimulationContact* c,
+                                 const float* r1, const float* r2, float limit) {
   const Side& y1 = s.y1;
   const Side& y2 = s.y2;
   if (!y1.body && !y2.body) return 0;
-  const float* n = c->collision.normal;
-  float v[4], vt[4];
-  ContactVelocityAt(v, sim, c, r1, r2);
-  bsim::AddScaled(vt, v, n, -Dot(v, n));
-  const float speed = sqrtf(Dot(vt, vt));
+  // As the scalar forms of bsim (Dot, Scale, AddScaled, Sub) take them, lane for lane.
+  using namespace bmotion;
+  const Lanes n = Load(c->collision.normal);
+  const Lanes v = ContactVelocityAt(m, sim, c, r1, r2);
+  const Lanes vt = v + n * Splat(-Sum3(v * n));
+  const float speed = sqrtf(Sum3(vt * vt));
   if (speed == 0) return 0;
-  float u[4];
-  Scale(u, vt, 1.0f / speed);
-  const float k = PointResponse(y1, y2, r1, r2, u);
+  const Lanes u = vt * Splat(1.0f / speed);
+  float k = 0;
+  if (y1.body) k += AccAlong(y1, Load(r1), u);
+  if (y2.body) k += AccAlong(y2, Load(r2), u);
   if (k <= 0) return 0;
   // The impulse of this pass so far (size and direction), the new one stopping the slide at the point,
   // and the sum cut back into the cone.
-  float old[4], sum[4];
-  Scale(old, c->tangent, c->lastConstraintFrictionImpulse);
-  bsim::AddScaled(sum, old, u, -speed / k);
-  float size = sqrtf(Dot(sum, sum));
+  const Lanes old = Load(c->tangent) * Splat(c->lastConstraintFrictionImpulse);
+  Lanes sum = old + u * Splat(-speed / k);
+  float size = sqrtf(Sum3(sum * sum));
   if (size > limit) {
-    Scale(sum, sum, size > 0 ? limit / size : 0.0f);
+    sum = sum * Splat(size > 0 ? limit / size : 0.0f);
     size = limit;
   }
-  float d[4];
-  bsim::Sub(d, sum, old);
-  const float change = sqrtf(Dot(d, d));
-  if (size > 0) Scale(c->tangent, sum, 1.0f / size);
-  else bsim::Set4(c->tangent, 0, 0, 0, 1);
+  Lanes d = sum - old;
+  const float change = sqrtf(Sum3(d * d));
+  if (size > 0) {
+    Store3(c->tangent, sum * Splat(1.0f / size));
+    c->tangent[3] = 1;
+  } else {
+    bsim::Set4(c->tangent, 0, 0, 0, 1);
+  }
   c->lastConstraintFrictionImpulse = size;
   if (change == 0) return 0;
-  Scale(d, d, 1.0f / change);
-  if (y1.body) ApplyImpulse(y1, change, d, r1);
+  d = d * Splat(1.0f / change);
+  if (y1.body) ApplyImpulse(m.b[0], y1, change, d, Load(r1));
   if (y2.body) {
-    Scale(d, d, -1);
-    ApplyImpulse(y2, change, d, r2);
+    d = d * Splat(-1.0f);
+    ApplyImpulse(m.b[1], y2, change, d, Load(r2));
   }
   return change * k;
+}
+
+// --- Four rings at once ---
+// Rings whose bodies are all apart from each other's give the same bits taken in any order, so four of
+// them of one make (the same sides taking part, moving and turning, as many points) are answered
+// together, a ring in each lane: the kernels above with each lane's own bodies, a point's part given only
+// in the lanes where the ring's kernel would give it.
+
+using Mask = bmotion::LaneIndex;
+
+BHELD_INLINE bool Any(Mask m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+BHELD_INLINE bmotion::Lanes Select(Mask m, bmotion::Lanes a, bmotion::Lanes b) {
+  return (bmotion::Lanes)(((Mask)a & m) | ((Mask)b & ~m));
+}
+BHELD_INLINE Quad Select(Mask m, const Quad& a, const Quad& b) {
+  return {Select(m, a.x, b.x), Select(m, a.y, b.y), Select(m, a.z, b.z)};
+}
+
+/// One side of four rings, a ring's body in each lane: what the kernels read of it.
+struct SideQuad {
+  bmotion::Lanes massInverse, minSpeed, minSpeedBelow;
+  bmotion::Lanes inertia[3][3];  // the inverse inertia in the world, row by row
+};
+
+BHELD_INLINE SideQuad SideQuadOf(const Side* const* s) {
+  SideQuad q;
+  for (int l = 0; l < 4; l++)
+    q.massInverse[l] = s[l]->massInverse, q.minSpeed[l] = s[l]->minSpeed, q.minSpeedBelow[l] = s[l]->minSpeedBelow;
+  // The lanes' sides share their flags: all turn, or none does (and the inertia is not read).
+  if (!s[0]->rotates) return q;
+  for (int i = 0; i < 3; i++) {
+    const float* rows[4] = {s[0]->body->worldSpaceMoIInverse[i], s[1]->body->worldSpaceMoIInverse[i],
+                            s[2]->body->worldSpaceMoIInverse[i], s[3]->body->worldSpaceMoIInverse[i]};
+    const Quad row = QuadOf(rows);
+    q.inertia[i][0] = row.x, q.inertia[i][1] = row.y, q.inertia[i][2] = row.z;
+  }
+  return q;
+}
+
+/// bmotion::Turn in each lane, by each lane's inverse inertia.
+BHELD_INLINE Quad Turn(const SideQuad& s, const Quad& v) {
+  const auto& m = s.inertia;
+  return {v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0], v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1],
+          v.x * m[0][2] + v.y * m[1][2] + v.z * m[2][2]};
+}
+
+/// AccAlong in each lane; `make` is any of the lanes' sides (they share their flags).
+BHELD_INLINE bmotion::Lanes AccAlong(const Side& make, const SideQuad& s, const Quad& r, const Quad& f) {
+  Quad acc = f * s.massInverse;
+  if (make.rotates) acc = acc + Cross(r, Turn(s, Cross(f, r)));
+  return Dot(acc, f);
+}
+
+/// Motion of four rings' bodies on one side.
+struct BodyMotion4 {
+  Quad v, pv, w, pw;
+};
+
+/// ApplyChange in the lanes of `on`.
+BHELD_INLINE void ApplyChange(BodyMotion4& m, const Side& make, const SideQuad& s, Mask on, const Quad& dv,
+                              const Quad& dw) {
+  if (!make.moves) return;
+  Quad v = m.v + dv;
+  const Quad pv = m.pv + dv;
+  if (make.floored) {
+    bmotion::Lanes* c[3] = {&v.x, &v.y, &v.z};
+    for (bmotion::Lanes* x : c) {
+      const Mask within = (*x <= s.minSpeed) & (*x >= s.minSpeedBelow);
+      *x = (bmotion::Lanes)((Mask)*x & ~within);
+    }
+  }
+  // Most often every lane takes the change.
+  const bool all = (on[0] & on[1] & on[2] & on[3]) != 0;
+  m.v = all ? v : Select(on, v, m.v);
+  m.pv = all ? pv : Select(on, pv, m.pv);
+  if (!make.rotates) return;
+  m.w = all ? m.w + dw : Select(on, m.w + dw, m.w);
+  m.pw = all ? m.pw + dw : Select(on, m.pw + dw, m.pw);
+}
+
+/// ApplyImpulse in the lanes of `on`.
+BHELD_INLINE void ApplyImpulse(BodyMotion4& m, const Side& make, const SideQuad& s, Mask on, bmotion::Lanes impulse,
+                               const Quad& dir, const Quad& point) {
+  if (!make.moves) return;
+  const Quad J = dir * impulse;
+  const Quad zero = {bmotion::Splat(0.0f), bmotion::Splat(0.0f), bmotion::Splat(0.0f)};
+  ApplyChange(m, make, s, on, J * s.massInverse, make.rotates ? Turn(s, Cross(J, point)) : zero);
+}
+
+/// ContactVelocityAt in each lane (no mesh piece).
+BHELD_INLINE Quad ContactVelocity4(const BodyMotion4* m, bool spins1, bool spins2, const Quad& r1, const Quad& r2) {
+  using bmotion::Splat;
+  Quad v1 = m[0].v, v2 = m[1].v;
+  if (spins1) v1 = v1 + Cross(r1, m[0].w);
+  if (spins2) v2 = v2 + Cross(r2, m[1].w);
+  const Quad zero = {Splat(0.0f), Splat(0.0f), Splat(0.0f)};
+  return (zero + v1 * Splat(1.0f)) + v2 * Splat(-1.0f);
+}
+
+/// The changes of ReduceAlongTerms in each lane, each lane its own ring's sides and fraction; the lanes
+/// where the part is given.
+BHELD_INLINE Mask ReduceAlong4(const Sides& make, const SideQuad* q, const Quad& r1, const Quad& r2,
+                               bmotion::Lanes fraction, const Quad& w, Quad* dv, Quad* dw) {
+  using namespace bmotion;
+  const Lanes v = Sqrt(Dot(w, w));
+  const Quad u = w * (Splat(1.0f) / v);
+  Lanes k = Splat(0.0f);
+  if (make.m1) k += AccAlong(make.t1, q[0], r1, u);
+  if (make.m2) k += AccAlong(make.t2, q[1], r2, u);
+  const Mask given = (v != Splat(0.0f)) & (k * v != Splat(0.0f));
+  const Lanes J = fraction * v / k;
+  const Side* sides[2] = {&make.t1, &make.t2};
+  const bool takes[2] = {make.m1, make.m2};
+  const Quad* offsets[2] = {&r1, &r2};
+  for (int b = 0; b < 2; b++) {
+    if (!takes[b] || !sides[b]->moves) continue;
+    const Quad impulse = u * (b ? J : -J);
+    dv[b] = impulse * q[b].massInverse;
+    if (sides[b]->rotates) dw[b] = Turn(q[b], Cross(impulse, *offsets[b]));
+    else dw[b] = {Splat(0.0f), Splat(0.0f), Splat(0.0f)};
+  }
+  return given;
 }
 
 #undef BHELD_INLINE

@@ -310,7 +310,10 @@ void bSimulationHeldPointResponse(_TBSimulation* sim, const TBHeldPair* pair, _T
 
 float bSimulationHeldPointFriction(_TBSimulation* sim, const TBHeldPair* pair, _TBSimulationContact* c,
                                    const float* r1, const float* r2, float limit) {
-  return bheld::PointFriction(sim, bheld::SidesOf(pair), c, r1, r2, limit);
+  bheld::Motion m = bheld::MotionOf(sim, c);
+  const float change = bheld::PointFriction(m, sim, bheld::SidesOf(pair), c, r1, r2, limit);
+  bheld::GiveBack(m);
+  return change;
 }
 
 bool bSimulationHeldContactShares(_TBSimulationContact* c, float* share1, float* share2, float* inverseMass) {
