@@ -1224,6 +1224,20 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   // Triangles are found from every cell they lie in, so the cells reached need widening only by the
   // test's reach past a triangle as large as a cell.
   search.pad = kReachPerSize * bcEpsilon * (mesh->cellSize[0] + mesh->cellSize[1] + mesh->cellSize[2]) + walk->slack;
+  // The part of the segment a triangle can be met on: within the box around the triangles' boxes
+  // widened by their reach, where the working copy holds it (its margin and the slack's widening take
+  // in the rounding of each triangle's own widening), else within the mesh's box widened by the reach
+  // of a triangle as large as it.
+  const float* reachMin = mesh->min;
+  const float* reachMax = mesh->max;
+  float reachPad;
+  if (search.cache && search.cache->reachBounded) {
+    reachMin = search.cache->reachMin;
+    reachMax = search.cache->reachMax;
+    reachPad = walk->slack + walk->slack * kRowSlackWidening;
+  } else {
+    reachPad = BoxPad(walk, mesh->min, mesh->max);
+  }
   float t0, t1;
 #if defined(__SSE2__)
   const __m128i firstNext = _mm_add_epi32(_mm_loadu_si128((const __m128i*)search.first), _mm_set1_epi32(1));
@@ -1238,9 +1252,9 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
     // that cell alone, from every stretch (each stretch's box, widened by far more than the rounding of
     // its ends, overlaps the segment's bounds, so its clamped range holds the cell) and search it once;
     // one stretch over the whole of the clipped segment, whose box holds every stretch's, does the same.
-    if (ClipSegmentBox(walk, mesh->min, mesh->max, BoxPad(walk, mesh->min, mesh->max), &t0, &t1))
+    if (ClipSegmentBox(walk, reachMin, reachMax, reachPad, &t0, &t1))
       search.OneCellStretch(t0, t1);
-  } else if (ClipSegmentBox(walk, mesh->min, mesh->max, BoxPad(walk, mesh->min, mesh->max), &t0, &t1)) {
+  } else if (ClipSegmentBox(walk, reachMin, reachMax, reachPad, &t0, &t1)) {
     // Cell by cell along the segment: the stretch within each cell on the way, with the cells around it
     // that the widening reaches.
     int walls[3];
