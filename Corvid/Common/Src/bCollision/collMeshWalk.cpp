@@ -999,6 +999,25 @@ struct CellSearch {
     Cells(box);
   }
 
+  /// The stretch from ta to tb searched at once when its box reaches no more than two cells: true then.
+  /// The walk from wall to wall would search the same cells: its stretches' boxes lie within this box,
+  /// and those of its first and last stretch reach as far as it does at either end on every axis.
+  bool FewCells(float ta, float tb) {
+    _TBCollisionAABox box;
+    StretchBox(ta, tb, box);
+    int lo[4], hi[4];
+    Range(box, lo, hi);
+    int cells = 1;
+    for (int k = 0; k < 3; k++) {
+      const int span = hi[k] > lo[k] ? hi[k] - lo[k] : 0;
+      if (span > 2) return false;
+      cells *= span;
+    }
+    if (cells > 2) return false;
+    CellsIn(lo, hi);
+    return true;
+  }
+
   /// The stretch from ta to tb of a segment whose bounds lie in the one cell `first`: that cell, when
   /// the stretch's box is seen to reach it, as Stretch would search it; else as Stretch.
   void OneCellStretch(float ta, float tb) {
@@ -1037,14 +1056,24 @@ struct CellSearch {
   }
 #endif
 
-  /// The cells box reaches within the full walk's.
-  void Cells(const _TBCollisionAABox& box) {
-    int lo[4], hi[4];
+  /// The cells box reaches within the full walk's: [lo[k], hi[k]) on each axis (four ints each).
+  void Range(const _TBCollisionAABox& box, int* lo, int* hi) const {
     CellRanges(*grid, box, lo, hi);
     for (int k = 0; k < 3; k++) {
       if (lo[k] < first[k]) lo[k] = first[k];
       if (hi[k] > end[k]) hi[k] = end[k];
     }
+  }
+
+  /// The cells box reaches within the full walk's.
+  void Cells(const _TBCollisionAABox& box) {
+    int lo[4], hi[4];
+    Range(box, lo, hi);
+    CellsIn(lo, hi);
+  }
+
+  /// The cells [lo[k], hi[k]) on each axis, but those the stretch before searched.
+  void CellsIn(const int* lo, const int* hi) {
     int at[3];
     for (at[0] = lo[0]; at[0] < hi[0]; at[0]++)
       for (at[1] = lo[1]; at[1] < hi[1]; at[1]++) {
@@ -1254,7 +1283,7 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
     // one stretch over the whole of the clipped segment, whose box holds every stretch's, does the same.
     if (ClipSegmentBox(walk, reachMin, reachMax, reachPad, &t0, &t1))
       search.OneCellStretch(t0, t1);
-  } else if (ClipSegmentBox(walk, reachMin, reachMax, reachPad, &t0, &t1)) {
+  } else if (ClipSegmentBox(walk, reachMin, reachMax, reachPad, &t0, &t1) && !search.FewCells(t0, t1)) {
     // Cell by cell along the segment: the stretch within each cell on the way, with the cells around it
     // that the widening reaches.
     int walls[3];
