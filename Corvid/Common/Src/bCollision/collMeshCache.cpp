@@ -214,6 +214,21 @@ float CellBaseOf(double low, double high, double* extent) {
   return base;
 }
 
+/// The grid's box around its triangles' widened boxes, lo to hi in doubles, as floats rounded outward:
+/// bounded only when every box was judged and the rounded box is finite.
+void SetReachBox(MeshCache* cache, bool bounded, const double* lo, const double* hi) {
+  for (int k = 0; k < 3; k++) {
+    float min = (float)lo[k], max = (float)hi[k];
+    if ((double)min > lo[k]) min = nextafterf(min, -INFINITY);
+    if ((double)max < hi[k]) max = nextafterf(max, INFINITY);
+    cache->reachMin[k] = min;
+    cache->reachMax[k] = max;
+    bounded = bounded && isfinite(min) && isfinite(max) && min <= max;
+  }
+  cache->reachMin[3] = cache->reachMax[3] = 1.0f;
+  cache->reachBounded = bounded;
+}
+
 /// Fills a grid's rows (see CellRow) and the index of each cell's first row; false when the grid's
 /// bounds are beyond what the rows measure.
 bool MakeCellRows(const _TBCollisionMesh* mesh, MeshCache* cache, CellRow* rows, unsigned int* cellBlocks) {
@@ -229,8 +244,9 @@ bool MakeCellRows(const _TBCollisionMesh* mesh, MeshCache* cache, CellRow* rows,
   };
   // A first pass for each cell's base and the steps: the greatest reach of a cell's widened boxes above
   // its base, in a little fewer steps than the counts reach.
-  bool touches = true;
+  bool touches = true, bounded = true;
   double extent[3] = {0.0, 0.0, 0.0};
+  double reachLo[3] = {INFINITY, INFINITY, INFINITY}, reachHi[3] = {-INFINITY, -INFINITY, -INFINITY};
   for (u64 c = 0; c < noofCells; c++) {
     const _TBCollisionMeshCell& cell = cells[c];
     int at[3];
@@ -240,9 +256,13 @@ bool MakeCellRows(const _TBCollisionMesh* mesh, MeshCache* cache, CellRow* rows,
     double low[3] = {INFINITY, INFINITY, INFINITY}, high[3] = {-INFINITY, -INFINITY, -INFINITY};
     for (int i = 0; i < cell.noofReferences; i++) {
       double lo[3], hi[3];
-      if (!WidenedBox(mesh, indexOf(cell, i), lo, hi, &touches, cellMin, cellMax)) continue;
+      if (!WidenedBox(mesh, indexOf(cell, i), lo, hi, &touches, cellMin, cellMax)) {
+        bounded = false;
+        continue;
+      }
       for (int k = 0; k < 3; k++) low[k] = fmin(low[k], lo[k]), high[k] = fmax(high[k], hi[k]);
     }
+    for (int k = 0; k < 3; k++) reachLo[k] = fmin(reachLo[k], low[k]), reachHi[k] = fmax(reachHi[k], high[k]);
     for (int k = 0; k < 3; k++) {
       double e = 0.0;
       if (low[k] <= high[k]) CellBaseOf(low[k], high[k], &e);
@@ -258,6 +278,7 @@ bool MakeCellRows(const _TBCollisionMesh* mesh, MeshCache* cache, CellRow* rows,
   cache->cellBlocks = cellBlocks;
   cache->cellBaseMost = 0.0f;
   cache->refsTouchCells = touches;
+  SetReachBox(cache, bounded, reachLo, reachHi);
   unsigned int next = 0;
   for (u64 c = 0; c < noofCells; c++) {
     const _TBCollisionMeshCell& cell = cells[c];
@@ -365,6 +386,7 @@ void MakeOne(_TBCollisionMesh* mesh) {
   cache->cellBlocks = nullptr;
   cache->blocks = nullptr;
   cache->refsTouchCells = false;
+  cache->reachBounded = false;
   cache->links = nullptr;
   if (tree) {
     cache->noofNodes = reached;

@@ -185,6 +185,10 @@ struct MeshCache {
   float cellStep[3];                   ///< what one step of a cell row's bounds measures on each axis
   float cellBaseMost;                  ///< the largest magnitude of a cell's base
   bool refsTouchCells;                 ///< every cell refers only to triangles whose boxes touch it
+  /// A grid's: every triangle its cells refer to has its box judged, and that box widened by its
+  /// reach and the rows' margin (as the rows take it) lies within reachMin..reachMax.
+  bool reachBounded;
+  float reachMin[4], reachMax[4];      ///< x, y and z, rounded outward to floats; w is 1
 };
 
 /// Makes the working copies of a fixed-up mesh (each box tree of a hierarchy included), replacing any

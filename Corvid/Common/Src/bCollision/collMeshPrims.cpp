@@ -22,6 +22,10 @@
 #include "colTestInternal.h"
 #include "collLineAtRest.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace bcol;
 
 namespace {
@@ -175,6 +179,24 @@ void OrientedForm(Oriented* dest, const Upright* src) {
   dest->height = src->height;
 }
 
+/// Whether a segment walk over the mesh (a cell grid or a box tree) meets nothing because the segment's
+/// bounds miss the mesh's box, which each walk tests before anything else. A box-tree instance may walk
+/// its quick-start list ahead of that test, so it is never judged here.
+bool BoundsMissMeshBox(const _TBCollisionMesh* mesh, const _TBCollisionAABox& bounds) {
+  if (mesh->type == BCOLLISIONMESHTYPE_AABBTREE && (mesh->flags & BCOLLMESHFLAG_INSTANCE)) return false;
+#if defined(__SSE2__)
+  // The three axes at once (four-float loads: the bounds' w and the field after each corner of the
+  // header are passed over).
+  const __m128 apart = _mm_or_ps(_mm_cmplt_ps(_mm_loadu_ps(bounds.max), _mm_loadu_ps(mesh->min)),
+                                 _mm_cmplt_ps(_mm_loadu_ps(mesh->max), _mm_loadu_ps(bounds.min)));
+  return (_mm_movemask_ps(apart) & 7) != 0;
+#else
+  for (int k = 0; k < 3; k++)
+    if (bounds.max[k] < mesh->min[k] || mesh->max[k] < bounds.min[k]) return true;
+  return false;
+#endif
+}
+
 /// The triangles of a mesh of any kind offered to a test: cell-based and tree meshes by the triangle
 /// test, a hierarchy by its nodes' visitor.
 void WalkMesh(const _TBCollisionMesh* mesh, TBCollideFunc triFunc, TBCollisionHierarchyFunc visitor,
@@ -300,6 +322,8 @@ int bcCollideLineMesh(const _TBCollisionLine* a, const _TBCollisionMesh* b, cons
     LineBoundsAtRest((const _TBCollisionLine*)parms.primitive, &parms.objectBounds);
   const bool still = !parms.motion && !parms.rotation;
   if (still && (b->type == BCOLLISIONMESHTYPE_CELLBASED || b->type == BCOLLISIONMESHTYPE_AABBTREE)) {
+    // A segment that passes beside the mesh needs no walk set up.
+    if (BoundsMissMeshBox(b, parms.objectBounds)) return 0;
     // A segment at rest reaches only the boxes it passes through, not all those its bounds touch.
     bSegmentWalkInit(&walk, b);
     if (b->type == BCOLLISIONMESHTYPE_CELLBASED)

@@ -999,6 +999,25 @@ struct CellSearch {
     Cells(box);
   }
 
+  /// The stretch from ta to tb searched at once when its box reaches no more than two cells: true then.
+  /// The walk from wall to wall would search the same cells: its stretches' boxes lie within this box,
+  /// and those of its first and last stretch reach as far as it does at either end on every axis.
+  bool FewCells(float ta, float tb) {
+    _TBCollisionAABox box;
+    StretchBox(ta, tb, box);
+    int lo[4], hi[4];
+    Range(box, lo, hi);
+    int cells = 1;
+    for (int k = 0; k < 3; k++) {
+      const int span = hi[k] > lo[k] ? hi[k] - lo[k] : 0;
+      if (span > 2) return false;
+      cells *= span;
+    }
+    if (cells > 2) return false;
+    CellsIn(lo, hi);
+    return true;
+  }
+
   /// The stretch from ta to tb of a segment whose bounds lie in the one cell `first`: that cell, when
   /// the stretch's box is seen to reach it, as Stretch would search it; else as Stretch.
   void OneCellStretch(float ta, float tb) {
@@ -1037,14 +1056,24 @@ struct CellSearch {
   }
 #endif
 
-  /// The cells box reaches within the full walk's.
-  void Cells(const _TBCollisionAABox& box) {
-    int lo[4], hi[4];
+  /// The cells box reaches within the full walk's: [lo[k], hi[k]) on each axis (four ints each).
+  void Range(const _TBCollisionAABox& box, int* lo, int* hi) const {
     CellRanges(*grid, box, lo, hi);
     for (int k = 0; k < 3; k++) {
       if (lo[k] < first[k]) lo[k] = first[k];
       if (hi[k] > end[k]) hi[k] = end[k];
     }
+  }
+
+  /// The cells box reaches within the full walk's.
+  void Cells(const _TBCollisionAABox& box) {
+    int lo[4], hi[4];
+    Range(box, lo, hi);
+    CellsIn(lo, hi);
+  }
+
+  /// The cells [lo[k], hi[k]) on each axis, but those the stretch before searched.
+  void CellsIn(const int* lo, const int* hi) {
     int at[3];
     for (at[0] = lo[0]; at[0] < hi[0]; at[0]++)
       for (at[1] = lo[1]; at[1] < hi[1]; at[1]++) {
@@ -1224,6 +1253,20 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   // Triangles are found from every cell they lie in, so the cells reached need widening only by the
   // test's reach past a triangle as large as a cell.
   search.pad = kReachPerSize * bcEpsilon * (mesh->cellSize[0] + mesh->cellSize[1] + mesh->cellSize[2]) + walk->slack;
+  // The part of the segment a triangle can be met on: within the box around the triangles' boxes
+  // widened by their reach, where the working copy holds it (its margin and the slack's widening take
+  // in the rounding of each triangle's own widening), else within the mesh's box widened by the reach
+  // of a triangle as large as it.
+  const float* reachMin = mesh->min;
+  const float* reachMax = mesh->max;
+  float reachPad;
+  if (search.cache && search.cache->reachBounded) {
+    reachMin = search.cache->reachMin;
+    reachMax = search.cache->reachMax;
+    reachPad = walk->slack + walk->slack * kRowSlackWidening;
+  } else {
+    reachPad = BoxPad(walk, mesh->min, mesh->max);
+  }
   float t0, t1;
 #if defined(__SSE2__)
   const __m128i firstNext = _mm_add_epi32(_mm_loadu_si128((const __m128i*)search.first), _mm_set1_epi32(1));
@@ -1238,9 +1281,9 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
     // that cell alone, from every stretch (each stretch's box, widened by far more than the rounding of
     // its ends, overlaps the segment's bounds, so its clamped range holds the cell) and search it once;
     // one stretch over the whole of the clipped segment, whose box holds every stretch's, does the same.
-    if (ClipSegmentBox(walk, mesh->min, mesh->max, BoxPad(walk, mesh->min, mesh->max), &t0, &t1))
+    if (ClipSegmentBox(walk, reachMin, reachMax, reachPad, &t0, &t1))
       search.OneCellStretch(t0, t1);
-  } else if (ClipSegmentBox(walk, mesh->min, mesh->max, BoxPad(walk, mesh->min, mesh->max), &t0, &t1)) {
+  } else if (ClipSegmentBox(walk, reachMin, reachMax, reachPad, &t0, &t1) && !search.FewCells(t0, t1)) {
     // Cell by cell along the segment: the stretch within each cell on the way, with the cells around it
     // that the widening reaches.
     int walls[3];
