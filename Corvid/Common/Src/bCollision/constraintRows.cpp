@@ -29,6 +29,17 @@ bool doContacts, doJoints, doJointContacts;
 bool useAngularEffects, addAngularEffects, doIncremental, doIterativeSolve, fastAndLessAccurate;
 TBVector lastRelative;
 float* lastRel = nullptr;
+/// Whether a displacement stage has moved bodies since the rows were set up, so that the rows' offsets
+/// may no longer be each body's offset of its point.
+bool rowsMoved = false;
+/// While a constraint pass takes the groups of `sim` one after another, where the search for the next
+/// group's first contact starts: every slot before it was handled or not live when the pass got there,
+/// and a pass only ever marks contacts handled.
+struct PassCursor {
+  const _TBSimulation* sim = nullptr;
+  int contact = 0;
+};
+PassCursor passCursor;
 
 typedef void (*TBStageFunc)(_TBSimulation*, int);
 
@@ -287,9 +298,11 @@ void findStartJointAndContact(_TBSimulation* s) {
   startContact = nullptr;
   startJoint = nullptr;
   if (doContacts) {
-    for (int i = 0; i <= s->maxContactIndex && s->contact; i++) {
+    const bool inPass = passCursor.sim == s;
+    for (int i = inPass ? passCursor.contact : 0; i <= s->maxContactIndex && s->contact; i++) {
       _TBSimulationContact* c = &s->contact[i];
       if ((c->flags & 0x1) && !(c->flags & 0x200)) {
+        if (inPass) passCursor.contact = i;
         startContact = c;
         group = c->body1 ? c->body1->constraintGroup : 0;
         found = true;
@@ -639,6 +652,7 @@ int commonSetup(_TBSimulation* s) {
   if ((s->contacts > 0 && doContacts) || (s->joints > 0 && doJoints)) {
     findStartJointAndContact(s);
     if (!doContacts && !doJoints) return 0;
+    rowsMoved = false;
     return bSetupContactsInConstraintMatrix(s);
   }
   return 0;
@@ -803,15 +817,36 @@ inline __attribute__((always_inline)) void ApplyToBody(_TBBody* b, Stage stage, 
     bBodyApplyDisplacement(b, F, dir, point);
 }
 
+/// bBodyApplyForce in line, with the same operations: F along dir at offset r (none: no turn) added to
+/// an awake, driven body's force and torque.
+inline __attribute__((always_inline)) void ForceOnBody(_TBBody* b, float F, const float* dir, const float* r) {
+  if ((b->state & BBODYSTATE_DISABLED) || (b->flags & BBODYFLAG_KINEMATIC)) return;
+  const float f0 = dir[0] * F, f1 = dir[1] * F, f2 = dir[2] * F;
+  b->force[0] += f0, b->force[1] += f1, b->force[2] += f2;
+  if (!r || (b->flags & BBODYFLAG_NOROTATION)) return;
+  b->torque[0] += f1 * r[2] - f2 * r[1];
+  b->torque[1] += f2 * r[0] - f0 * r[2];
+  b->torque[2] += f0 * r[1] - f1 * r[0];
+}
+
 void Apply(_TBSimulation* s, int n, Stage stage) {
   RowWalk walk;
+  if (stage == kDisplacements) rowsMoved = true;
   for (int i = 0; i < n; i++) {
     const int fl = s->solverFlags[i];
     const float F = s->f[i];
     const bool big = fabsf(F) >= constraintEpsilon;
     if (!walk.IsJoint(i)) {
       _TBSimulationContact* c = walk.contact;
-      if (big) {
+      if (big && stage == kForces && !rowsMoved) {
+        // Forces move nothing while they are applied, so the rows' offsets are still each body's
+        // offset of the point.
+        ForceOnBody(c->body1, F, c->collision.normal, addAngularEffects ? s->worldOffset1[i] : nullptr);
+        if (Movable(c->body2))
+          ForceOnBody(c->body2, -F, c->collision.normal, addAngularEffects ? s->worldOffset2[i] : nullptr);
+        // The contact pass bounds the friction of a held contact by the load it carries.
+        c->lastConstraintForce = F;
+      } else if (big) {
         float r1[4], r2[4];
         Sub(r1, c->collision.impact, c->body1->position);
         ApplyToBody(c->body1, stage, F, c->collision.normal, r1);
@@ -820,8 +855,6 @@ void Apply(_TBSimulation* s, int n, Stage stage) {
           ApplyToBody(c->body2, stage, -F, c->collision.normal, r2);
         }
         if (stage == kImpulses) c->lastConstraintImpulse = F;
-        // The contact pass bounds the friction of a held contact by the load it carries.
-        if (stage == kForces) c->lastConstraintForce = F;
       } else if (stage == kForces) {
         c->lastConstraintForce = c->lastConstraintFrictionForce = 0;
       } else if (stage == kImpulses) {
@@ -884,6 +917,9 @@ int commonSolve(_TBSimulation* s, int constraints, Stage stage) {
 }
 
 }  // namespace
+
+void bcConstraintBeginPass(_TBSimulation* simulation) { passCursor = {simulation, 0}; }
+void bcConstraintEndPass() { passCursor = {}; }
 
 int bApplyConstraintSolverForces(_TBSimulation* s, int constraints) {
   doJoints = (s->methodFlags & 0x8) != 0;
