@@ -49,6 +49,8 @@ constexpr float kRingRowGive = 1e-4f;
 typedef float Float4 __attribute__((vector_size(16)));
 
 inline Float4 Splat(float x) { return Float4{x, x, x, x}; }
+typedef int Lanes4 __attribute__((vector_size(16)));
+constexpr Lanes4 kLaneIndex = {0, 1, 2, 3};
 inline Float4 Load4(const float* p) {
   Float4 v;
   memcpy(&v, p, sizeof(v));
@@ -72,11 +74,15 @@ struct RowColumns {
       // Four rows' vectors turned into their x, y and z, four at a time.
       for (int j = 0; j < pitch; j += 4) {
         Float4 v[4];
-        for (int q = 0; q < 4; q++) {
-          if (j + q < n)
-            memcpy(&v[q], from[which][j + q], sizeof(Float4));
-          else
-            v[q] = Splat(0);
+        if (j + 4 <= n) {
+          memcpy(v, from[which][j], sizeof(v));
+        } else {
+          for (int q = 0; q < 4; q++) {
+            if (j + q < n)
+              memcpy(&v[q], from[which][j + q], sizeof(Float4));
+            else
+              v[q] = Splat(0);
+          }
         }
         const Float4 lo01 = __builtin_shufflevector(v[0], v[1], 0, 4, 1, 5);
         const Float4 lo23 = __builtin_shufflevector(v[2], v[3], 0, 4, 1, 5);
@@ -625,6 +631,12 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
           if (reach.end - j >= 4) {
             Store4(rowI + j, sum);
             column[0] = sum[0], column[n] = sum[1], column[2 * n] = sum[2], column[3 * n] = sum[3];
+          } else if (j + 4 <= n) {
+            // The run ends within these four: the row keeps its entries past the run's end.
+            const int lanes = reach.end - j;
+            const Lanes4 within = kLaneIndex < Lanes4{lanes, lanes, lanes, lanes};
+            Store4(rowI + j, within ? sum : Load4(rowI + j));
+            for (int q = 0; q < lanes; q++) column[(size_t)q * n] = sum[q];
           } else {
             const int lanes = reach.end - j;
             for (int q = 0; q < lanes; q++) column[(size_t)q * n] = rowI[j + q] = sum[q];
