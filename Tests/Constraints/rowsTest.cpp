@@ -426,6 +426,31 @@ TEST_F(Rows, ContactsAloneLeaveJointsForLaterCalls) {
   EXPECT_EQ(bApplyConstraintSolverForces(&sim_, 0), 0);
 }
 
+TEST_F(Rows, APassTakesEveryGroupOnceWhereverItsContactsLie) {
+  // Three groups over four slots, the first group's contacts in slots 0 and 2: a pass takes each group
+  // once, in the order of its first slot, and a later pass (or a call outside one) starts from slot 0.
+  _TBBody* b[3] = {Ball(0, 0, 0, 1), Ball(3, 0, 0, 1), Ball(6, 0, 0, 1)};
+  _TBSimulationContact* first = Contact(b[0], ground_);
+  Contact(b[1], ground_);
+  Ring({first, Contact(b[0], ground_)});
+  Contact(b[2], ground_);
+  auto unhandle = [&] {
+    for (_TBSimulationContact& c : contacts_) c.flags &= ~0x200u;
+  };
+  for (int pass = 0; pass < 2; pass++) {
+    SCOPED_TRACE(pass);
+    unhandle();
+    bcConstraintBeginPass(&sim_);
+    EXPECT_EQ(bApplyConstraintSolverForces(&sim_, 0), 2);
+    EXPECT_EQ(bApplyConstraintSolverForces(&sim_, 0), 1);
+    EXPECT_EQ(bApplyConstraintSolverForces(&sim_, 0), 1);
+    EXPECT_EQ(bApplyConstraintSolverForces(&sim_, 0), 0);
+    bcConstraintEndPass();
+  }
+  contacts_[0].flags &= ~0x200u;
+  EXPECT_EQ(bApplyConstraintSolverForces(&sim_, 0), 2) << "outside a pass the search starts at slot 0";
+}
+
 TEST_F(Rows, RowsBeyondTheArraysAreHandledUnsolved) {
   sim_.matrixSize = 2;
   _TBBody* b[3] = {Ball(0, 0, 0, 1), Ball(3, 0, 0, 1), Ball(6, 0, 0, 1)};

@@ -85,6 +85,11 @@ extern float bDisplacementConstraintFactor;
 int bApplyConstraintSolverForces(_TBSimulation* simulation, int constraints);
 int bApplyConstraintSolverImpulses(_TBSimulation* simulation, int constraints);
 int bApplyConstraintSolverDisplacements(_TBSimulation* simulation, int constraints);
+/// Brackets a constraint pass's calls that take the groups of one grouping one after another with 0:
+/// between them nothing but those calls changes the contacts, so each group's search goes on from
+/// where the last one found its first contact rather than from the first slot.
+void bcConstraintBeginPass(_TBSimulation* simulation);
+void bcConstraintEndPass();
 
 void getJointNormal(float* normal, _TBJoint* joint, int flags);
 void getJointWorldSpaceOffset(float* offset, _TBJoint* joint, int flags, int body2);

@@ -29,6 +29,17 @@ bool doContacts, doJoints, doJointContacts;
 bool useAngularEffects, addAngularEffects, doIncremental, doIterativeSolve, fastAndLessAccurate;
 TBVector lastRelative;
 float* lastRel = nullptr;
+/// Whether a displacement stage has moved bodies since the rows were set up, so that the rows' offsets
+/// may no longer be each body's offset of its point.
+bool rowsMoved = false;
+/// While a constraint pass takes the groups of `sim` one after another, where the search for the next
+/// group's first contact starts: every slot before it was handled or not live when the pass got there,
+/// and a pass only ever marks contacts handled.
+struct PassCursor {
+  const _TBSimulation* sim = nullptr;
+  int contact = 0;
+};
+PassCursor passCursor;
 
 typedef void (*TBStageFunc)(_TBSimulation*, int);
 
@@ -38,6 +49,8 @@ constexpr float kRingRowGive = 1e-4f;
 typedef float Float4 __attribute__((vector_size(16)));
 
 inline Float4 Splat(float x) { return Float4{x, x, x, x}; }
+typedef int Lanes4 __attribute__((vector_size(16)));
+constexpr Lanes4 kLaneIndex = {0, 1, 2, 3};
 inline Float4 Load4(const float* p) {
   Float4 v;
   memcpy(&v, p, sizeof(v));
@@ -61,11 +74,15 @@ struct RowColumns {
       // Four rows' vectors turned into their x, y and z, four at a time.
       for (int j = 0; j < pitch; j += 4) {
         Float4 v[4];
-        for (int q = 0; q < 4; q++) {
-          if (j + q < n)
-            memcpy(&v[q], from[which][j + q], sizeof(Float4));
-          else
-            v[q] = Splat(0);
+        if (j + 4 <= n) {
+          memcpy(v, from[which][j], sizeof(v));
+        } else {
+          for (int q = 0; q < 4; q++) {
+            if (j + q < n)
+              memcpy(&v[q], from[which][j + q], sizeof(Float4));
+            else
+              v[q] = Splat(0);
+          }
         }
         const Float4 lo01 = __builtin_shufflevector(v[0], v[1], 0, 4, 1, 5);
         const Float4 lo23 = __builtin_shufflevector(v[2], v[3], 0, 4, 1, 5);
@@ -287,9 +304,11 @@ void findStartJointAndContact(_TBSimulation* s) {
   startContact = nullptr;
   startJoint = nullptr;
   if (doContacts) {
-    for (int i = 0; i <= s->maxContactIndex && s->contact; i++) {
+    const bool inPass = passCursor.sim == s;
+    for (int i = inPass ? passCursor.contact : 0; i <= s->maxContactIndex && s->contact; i++) {
       _TBSimulationContact* c = &s->contact[i];
       if ((c->flags & 0x1) && !(c->flags & 0x200)) {
+        if (inPass) passCursor.contact = i;
         startContact = c;
         group = c->body1 ? c->body1->constraintGroup : 0;
         found = true;
@@ -612,6 +631,12 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
           if (reach.end - j >= 4) {
             Store4(rowI + j, sum);
             column[0] = sum[0], column[n] = sum[1], column[2 * n] = sum[2], column[3 * n] = sum[3];
+          } else if (j + 4 <= n) {
+            // The run ends within these four: the row keeps its entries past the run's end.
+            const int lanes = reach.end - j;
+            const Lanes4 within = kLaneIndex < Lanes4{lanes, lanes, lanes, lanes};
+            Store4(rowI + j, within ? sum : Load4(rowI + j));
+            for (int q = 0; q < lanes; q++) column[(size_t)q * n] = sum[q];
           } else {
             const int lanes = reach.end - j;
             for (int q = 0; q < lanes; q++) column[(size_t)q * n] = rowI[j + q] = sum[q];
@@ -639,6 +664,7 @@ int commonSetup(_TBSimulation* s) {
   if ((s->contacts > 0 && doContacts) || (s->joints > 0 && doJoints)) {
     findStartJointAndContact(s);
     if (!doContacts && !doJoints) return 0;
+    rowsMoved = false;
     return bSetupContactsInConstraintMatrix(s);
   }
   return 0;
@@ -803,15 +829,36 @@ inline __attribute__((always_inline)) void ApplyToBody(_TBBody* b, Stage stage, 
     bBodyApplyDisplacement(b, F, dir, point);
 }
 
+/// bBodyApplyForce in line, with the same operations: F along dir at offset r (none: no turn) added to
+/// an awake, driven body's force and torque.
+inline __attribute__((always_inline)) void ForceOnBody(_TBBody* b, float F, const float* dir, const float* r) {
+  if ((b->state & BBODYSTATE_DISABLED) || (b->flags & BBODYFLAG_KINEMATIC)) return;
+  const float f0 = dir[0] * F, f1 = dir[1] * F, f2 = dir[2] * F;
+  b->force[0] += f0, b->force[1] += f1, b->force[2] += f2;
+  if (!r || (b->flags & BBODYFLAG_NOROTATION)) return;
+  b->torque[0] += f1 * r[2] - f2 * r[1];
+  b->torque[1] += f2 * r[0] - f0 * r[2];
+  b->torque[2] += f0 * r[1] - f1 * r[0];
+}
+
 void Apply(_TBSimulation* s, int n, Stage stage) {
   RowWalk walk;
+  if (stage == kDisplacements) rowsMoved = true;
   for (int i = 0; i < n; i++) {
     const int fl = s->solverFlags[i];
     const float F = s->f[i];
     const bool big = fabsf(F) >= constraintEpsilon;
     if (!walk.IsJoint(i)) {
       _TBSimulationContact* c = walk.contact;
-      if (big) {
+      if (big && stage == kForces && !rowsMoved) {
+        // Forces move nothing while they are applied, so the rows' offsets are still each body's
+        // offset of the point.
+        ForceOnBody(c->body1, F, c->collision.normal, addAngularEffects ? s->worldOffset1[i] : nullptr);
+        if (Movable(c->body2))
+          ForceOnBody(c->body2, -F, c->collision.normal, addAngularEffects ? s->worldOffset2[i] : nullptr);
+        // The contact pass bounds the friction of a held contact by the load it carries.
+        c->lastConstraintForce = F;
+      } else if (big) {
         float r1[4], r2[4];
         Sub(r1, c->collision.impact, c->body1->position);
         ApplyToBody(c->body1, stage, F, c->collision.normal, r1);
@@ -820,8 +867,6 @@ void Apply(_TBSimulation* s, int n, Stage stage) {
           ApplyToBody(c->body2, stage, -F, c->collision.normal, r2);
         }
         if (stage == kImpulses) c->lastConstraintImpulse = F;
-        // The contact pass bounds the friction of a held contact by the load it carries.
-        if (stage == kForces) c->lastConstraintForce = F;
       } else if (stage == kForces) {
         c->lastConstraintForce = c->lastConstraintFrictionForce = 0;
       } else if (stage == kImpulses) {
@@ -884,6 +929,9 @@ int commonSolve(_TBSimulation* s, int constraints, Stage stage) {
 }
 
 }  // namespace
+
+void bcConstraintBeginPass(_TBSimulation* simulation) { passCursor = {simulation, 0}; }
+void bcConstraintEndPass() { passCursor = {}; }
 
 int bApplyConstraintSolverForces(_TBSimulation* s, int constraints) {
   doJoints = (s->methodFlags & 0x8) != 0;

@@ -340,14 +340,17 @@ int RoundLimit(const _TBSimulation* sim) { return sim->maxCollisions + sim->join
 /// One level alone: grouped in its own mode, called until no group is left.
 void Alone(_TBSimulation* sim, int level) {
   bSetupConstraintGroups(sim, level);
+  bcConstraintBeginPass(sim);
   for (int i = 0, limit = RoundLimit(sim); i < limit && Level(sim, level, 0); i++) {
   }
+  bcConstraintEndPass();
 }
 
 /// Several levels group by group: each round the first chosen level sets up the next group and the
 /// others reuse its rows.
 void Together(_TBSimulation* sim, int mode, const bool use[3]) {
   bSetupConstraintGroups(sim, mode);
+  bcConstraintBeginPass(sim);
   for (int i = 0, limit = RoundLimit(sim); i < limit; i++) {
     int r = 0;
     bool stop = false;
@@ -358,6 +361,7 @@ void Together(_TBSimulation* sim, int mode, const bool use[3]) {
     }
     if (stop || !r) break;
   }
+  bcConstraintEndPass();
 }
 
 }  // namespace
