@@ -137,14 +137,6 @@ BHEAP_HOT void InitHeader(_TBHeapBlock* b, u32 size) {
   b->marker = BHEAP_BLOCK_MARKER;
 }
 
-BHEAP_HOT void TypeInsertAfter(_TBHeapBlock* at, _TBHeapBlock* b) {
-  _TBHeapBlock* after = Get(at->typeNext);
-  Set(b->typePrev, at);
-  Set(b->typeNext, after);
-  Set(after->typePrev, b);
-  Set(at->typeNext, b);
-}
-
 BHEAP_HOT void TypeUnlink(_TBHeapBlock* b) {
   _TBHeapBlock* before = Get(b->typePrev);
   _TBHeapBlock* after = Get(b->typeNext);
@@ -359,20 +351,6 @@ int NextChunk(u32 c) {
     }
   }
   return -1;
-}
-
-// The lowest free block above b (which is not in the free list), or the list head when none is.
-BHEAP_INTERNAL _TBHeapBlock* FreeSuccessor(const _TBHeapBlock* b) {
-  _TBHeapBlock* const head = &bHeap.freeRoot;
-  const u32 c = ChunkOf(b);
-  _TBHeapBlock* f = Node(bHeapFreeIndex.first[c]);
-  if (!f) {
-    const int n = NextChunk(c);
-    return n < 0 ? head : Node(bHeapFreeIndex.first[n]);
-  }
-  // The chunk's blocks lead on in the free list to the next chunk's.
-  while (f != head && f < b) f = Get(f->typeNext);
-  return f;
 }
 
 // In chunk c, whose key in the index is large enough: its first free block of at least need bytes
@@ -620,11 +598,33 @@ BHEAP_HOT void AbsorbSuccessorFreed(_TBHeapBlock* b, _TBHeapBlock* s) {
 // free blocks; the headers of the blocks around it in memory, which a freed block's only free
 // neighbours would have merged with it, need not be read.
 BHEAP_INTERNAL void FreeListInsert(_TBHeapBlock* b) {
-  _TBHeapBlock* const below = Get(FreeSuccessor(b)->typePrev);
+  _TBHeapFreeIndex& ix = bHeapFreeIndex;
+  _TBHeapBlock* const head = &bHeap.freeRoot;
+  const u32 c = ChunkOf(b);
+  u32& first = ix.first[c];
+  _TBHeapBlock* succ = Node(first);
+  if (!succ) {
+    // The chunk's only free block: the next chunk's lowest follows it.
+    const int n = NextChunk(c);
+    succ = n < 0 ? head : Node(ix.first[n]);
+    first = Addr(b);
+    ix.chunkBits[c >> 6] |= (u64)1 << (c & 63);
+    ix.wordBits[c >> 12] |= (u64)1 << ((c >> 6) & 63);
+  } else if (succ > b) {
+    first = Addr(b);
+  } else {
+    // The chunk's blocks lead on in the free list to the next chunk's.
+    do succ = Get(succ->typeNext);
+    while (succ != head && succ < b);
+  }
+  _TBHeapBlock* const below = Get(succ->typePrev);
   b->requested = 0;
   b->alignment = 0;
-  TypeInsertAfter(below, b);
-  IndexAdd(b);
+  Set(b->typePrev, below);
+  Set(b->typeNext, succ);
+  Set(below->typeNext, b);
+  Set(succ->typePrev, b);
+  IndexRaise(c, b->size);
   ++bHeap.blocksFree;
 }
 
