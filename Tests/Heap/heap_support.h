@@ -88,7 +88,8 @@ HEAPTEST_RAW inline std::string FreeIndexProblems() {
     for (u32 e = levelBase[k]; e < levelBase[k + 1]; ++e)
       for (u32 j = 0; j < BHEAP_INDEX_LANES; ++j) {
         const u32 below = levelBase[k + 1] + (e - levelBase[k]) * BHEAP_INDEX_LANES + j;
-        if (below < levelBase[k + 2] && (s16)ix.bound[e] < (s16)ix.bound[below]) return "a lane's key is below one of its node's";
+        if (below < levelBase[k + 2] && (s16)ix.bound[e] < (s16)ix.bound[below])
+          return "a lane's key is below one of its node's";
       }
   return "";
 }

@@ -78,14 +78,14 @@ extern _TBHeap bHeap;
 
 #define BHEAP_INDEX_CHUNKS 8192
 
-/// The lanes of a node of the index's tree (one cache line), and the tree's lanes in all: a root node
-/// of two lanes used, then 32, 512 and a lane per chunk.
+/// The lanes of a node of the index's tree (half a cache line), and the tree's lanes in all: a root
+/// node of two lanes used, then 32, 512 and a lane per chunk.
 #define BHEAP_INDEX_LANES 16
 #define BHEAP_INDEX_BOUNDS (35 * BHEAP_INDEX_LANES + BHEAP_INDEX_CHUNKS)
 
 /// The heap's index of its free space, kept beside the region rather than in the blocks: the region
 /// in equal chunks (at most BHEAP_INDEX_CHUNKS), a free block belonging to the chunk its header lies
-/// in. About 100 KB, whatever the region's size.
+/// in. About 50 KB, whatever the region's size.
 struct _TBHeapFreeIndex {
   // A tree of maxima in four levels of nodes of BHEAP_INDEX_LANES lanes: the root node at 0 (lanes 0
   // and 1 used), level 1 at 16, level 2 at 48, the chunks' lanes at 560 (chunk c at 560 + c); lane j
