@@ -339,6 +339,95 @@ TEST_F(HeapTest, RandomMixKeepsEveryInvariant) {
   EXPECT_EQ(1, FreeBlocks());
 }
 
+
+// The index's keys follow the sizes: each 32 bytes more below 1 MB is a larger key, and no larger
+// size ever has a smaller one, up to the largest block a heap can have.
+TEST(HeapIndexKey, KeysAreInTheSizesOrderAndExactBelowOneMegabyte) {
+  u32 size = 64;
+  s16 last = (s16)bkHeapIndexKey(size);
+  while (size < 0x80000020u) {
+    const u32 next = size < (8u << 20) ? size + 32 : size + 4096;
+    const s16 key = (s16)bkHeapIndexKey(next);
+    if (next < 0x100000u) {
+      ASSERT_LT(last, key) << next;
+    } else {
+      ASSERT_LE(last, key) << next;
+    }
+    last = key;
+    size = next;
+  }
+  EXPECT_EQ(bkHeapIndexKey(0x100000u), bkHeapIndexKey(0x100000u + 0xFFE0u));
+  EXPECT_LT((s16)bkHeapIndexKey(0x100000u), (s16)bkHeapIndexKey(0x110000u));
+}
+
+// Free blocks of 1 MB and more whose sizes differ by less than the index's coarse step share a key:
+// a search passes over the one that is too small, from either end, and the largest free block is
+// the larger of the two wherever it lies.
+struct SharedKeyCase {
+  const char* name;
+  unsigned lower, upper;  // the data sizes of the two free blocks, in address order
+};
+
+void PrintTo(const SharedKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class HeapSharedKey : public ::testing::TestWithParam<SharedKeyCase> {
+ protected:
+  static constexpr unsigned kHeapSize = 6u << 20;
+  void SetUp() override { ASSERT_EQ(1, bInitHeap((u8*)OSGetArenaLo() + 4096, kHeapSize)); }
+  void TearDown() override {
+    EXPECT_HEAP_VALID();
+    bShutdownHeap();
+  }
+  // The two blocks in address order with a block in use after each, from the bottom, and the rest
+  // of the heap in use too; then the two are freed.
+  void FreeTwoLargeBlocks(u8** lower, u8** upper) {
+    bkHeapSetLargeBlockThreshold(0x7FFFFFFF);
+    *lower = (u8*)Alloc(GetParam().lower);
+    Alloc(100);
+    *upper = (u8*)Alloc(GetParam().upper);
+    Alloc(100);
+    int largest = 0;
+    bkHeapFreeSpace(&largest);
+    ASSERT_NE(nullptr, Alloc((unsigned)largest));
+    ASSERT_NE(nullptr, *lower);
+    ASSERT_NE(nullptr, *upper);
+    ASSERT_EQ(bkHeapIndexKey(ViewOf(*lower).size), bkHeapIndexKey(ViewOf(*upper).size));
+    bkHeapFree(*lower);
+    bkHeapFree(*upper);
+    ASSERT_EQ("", HeapProblems());
+  }
+};
+
+TEST_P(HeapSharedKey, LargestFreeBlockIsTheLargerOfTwoSharingAKey) {
+  u8 *lower, *upper;
+  FreeTwoLargeBlocks(&lower, &upper);
+  int largest = 0;
+  bkHeapFreeSpace(&largest);
+  EXPECT_EQ((int)std::max(GetParam().lower, GetParam().upper), largest);
+}
+
+TEST_P(HeapSharedKey, SearchFromEitherEndSkipsTheBlockThatIsTooSmall) {
+  u8 *lower, *upper;
+  FreeTwoLargeBlocks(&lower, &upper);
+  const unsigned smaller = std::min(GetParam().lower, GetParam().upper);
+  u8* const fits = GetParam().lower > GetParam().upper ? lower : upper;
+  const HeaderView hole = ViewOf(fits);
+  const unsigned request = smaller + 4096;
+  // From the bottom the block's lower part is taken, from the top its upper part.
+  bkHeapSetLargeBlockThreshold(0x7FFFFFFF);
+  u8* p = (u8*)Alloc(request);
+  EXPECT_EQ(fits, p);
+  bkHeapFree(p);
+  bkHeapSetLargeBlockThreshold(0);
+  p = (u8*)Alloc(request);
+  EXPECT_EQ(hole.addr + hole.size - 64 - (request + 31) / 32 * 32, p - 64);
+  bkHeapFree(p);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeapSharedKey,
+                         ::testing::Values(SharedKeyCase{"SmallerBelow", (1u << 20) + 8192, (1u << 20) + 16384},
+                                           SharedKeyCase{"LargerBelow", (1u << 20) + 16384, (1u << 20) + 8192}),
+                         [](const ::testing::TestParamInfo<SharedKeyCase>& i) { return std::string(i.param.name); });
 }  // namespace
 
 namespace {

@@ -59,7 +59,7 @@ HEAPTEST_RAW inline std::vector<HeaderView> FreeList() {
 }
 
 /// The free-space index: each chunk's lowest free block and its bits as the free list gives them,
-/// no chunk beyond the region's, and every size at least the largest free block below it.
+/// no chunk beyond the region's, and every key at least the largest free block's below it.
 constexpr u32 kIndexLeafBase = BHEAP_INDEX_BOUNDS - BHEAP_INDEX_CHUNKS;
 HEAPTEST_RAW inline std::string FreeIndexProblems() {
   const _TBHeapFreeIndex& ix = bHeapFreeIndex;
@@ -77,7 +77,8 @@ HEAPTEST_RAW inline std::string FreeIndexProblems() {
     if (ix.first[c] != first[c]) return "a chunk's lowest free block is wrong";
     const bool bit = (ix.chunkBits[c >> 6] >> (c & 63)) & 1;
     if (bit != (first[c] != 0)) return "a chunk's bit is wrong";
-    if ((ix.bound[kIndexLeafBase + c] ^ 0x80000000u) < largest[c]) return "a chunk's size is below its largest free block";
+    if ((s16)ix.bound[kIndexLeafBase + c] < (s16)bkHeapIndexKey(largest[c]))
+      return "a chunk's key is below its largest free block's";
   }
   for (u32 w = 0; w < BHEAP_INDEX_CHUNKS / 64; ++w)
     if (((ix.wordBits[w >> 6] >> (w & 63)) & 1) != (ix.chunkBits[w] != 0)) return "a word's bit is wrong";
@@ -87,7 +88,8 @@ HEAPTEST_RAW inline std::string FreeIndexProblems() {
     for (u32 e = levelBase[k]; e < levelBase[k + 1]; ++e)
       for (u32 j = 0; j < BHEAP_INDEX_LANES; ++j) {
         const u32 below = levelBase[k + 1] + (e - levelBase[k]) * BHEAP_INDEX_LANES + j;
-        if (below < levelBase[k + 2] && (int)ix.bound[e] < (int)ix.bound[below]) return "a lane's size is below one of its node's";
+        if (below < levelBase[k + 2] && (s16)ix.bound[e] < (s16)ix.bound[below])
+          return "a lane's key is below one of its node's";
       }
   return "";
 }

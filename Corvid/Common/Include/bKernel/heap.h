@@ -78,21 +78,21 @@ extern _TBHeap bHeap;
 
 #define BHEAP_INDEX_CHUNKS 8192
 
-/// The lanes of a node of the index's tree (one cache line), and the tree's lanes in all: a root node
-/// of two lanes used, then 32, 512 and a lane per chunk.
+/// The lanes of a node of the index's tree (half a cache line), and the tree's lanes in all: a root
+/// node of two lanes used, then 32, 512 and a lane per chunk.
 #define BHEAP_INDEX_LANES 16
 #define BHEAP_INDEX_BOUNDS (35 * BHEAP_INDEX_LANES + BHEAP_INDEX_CHUNKS)
 
 /// The heap's index of its free space, kept beside the region rather than in the blocks: the region
 /// in equal chunks (at most BHEAP_INDEX_CHUNKS), a free block belonging to the chunk its header lies
-/// in. About 100 KB, whatever the region's size.
+/// in. About 50 KB, whatever the region's size.
 struct _TBHeapFreeIndex {
   // A tree of maxima in four levels of nodes of BHEAP_INDEX_LANES lanes: the root node at 0 (lanes 0
   // and 1 used), level 1 at 16, level 2 at 48, the chunks' lanes at 560 (chunk c at 560 + c); lane j
   // of a level's node n stands for node 16n + j of the level below. No free block of a lane's chunks
-  // is larger than its size (a size may stay too high after a block shrinks or leaves; a search that
-  // finds so corrects it). A lane holds its size with the top bit flipped.
-  alignas(64) u32 bound[BHEAP_INDEX_BOUNDS];
+  // has a larger key than the lane (a key may stay too high after a block shrinks or leaves; a search
+  // that finds so corrects it). A lane holds a size's key, bkHeapIndexKey.
+  alignas(64) u16 bound[BHEAP_INDEX_BOUNDS];
   u32 chunkShift;  // a chunk is 1 << chunkShift bytes
   // Per chunk: the lowest free block with its header there (a 32-bit address), 0 for none.
   u32 first[BHEAP_INDEX_CHUNKS];
@@ -101,6 +101,15 @@ struct _TBHeapFreeIndex {
 };
 
 extern _TBHeapFreeIndex bHeapFreeIndex;
+
+/// The key of a block size in the index's lanes, 0x8000 for none: exact below 1 MB in 32-byte steps,
+/// in 64 KB steps above. A larger size never has a smaller key, and the top bit is flipped so that
+/// keys compared as signed 16-bit words are in the sizes' order. A heap's sizes stay below 2 GB + 64
+/// bytes, whose keys fit.
+inline u16 bkHeapIndexKey(u32 size) {
+  if (__builtin_expect(size < 0x100000, 1)) return (u16)((size >> 5) ^ 0x8000);
+  return (u16)(0x7FF0 + (size >> 16) - 0x8000);
+}
 
 // --- Start and shutdown ---
 /// Starts the heap in [base, base + size) or, with base NULL, at the arena's start; 1 on success.

@@ -137,14 +137,6 @@ BHEAP_HOT void InitHeader(_TBHeapBlock* b, u32 size) {
   b->marker = BHEAP_BLOCK_MARKER;
 }
 
-BHEAP_HOT void TypeInsertAfter(_TBHeapBlock* at, _TBHeapBlock* b) {
-  _TBHeapBlock* after = Get(at->typeNext);
-  Set(b->typePrev, at);
-  Set(b->typeNext, after);
-  Set(after->typePrev, b);
-  Set(at->typeNext, b);
-}
-
 BHEAP_HOT void TypeUnlink(_TBHeapBlock* b) {
   _TBHeapBlock* before = Get(b->typePrev);
   _TBHeapBlock* after = Get(b->typeNext);
@@ -175,19 +167,21 @@ BHEAP_HOT void AddrUnlink(_TBHeapBlock* b) {
 // region. The region is cut into equal chunks; a free block belongs to the chunk its header lies in.
 // Each chunk keeps its lowest free block (the free list, in address order, gives the chunk's others)
 // and a bit saying whether it has one; a tree of maxima over the chunks holds for each run of chunks a
-// size that no free block there exceeds. The tree is four levels of nodes of 16 lanes, a node one
-// cache line, compared with need in a few vector instructions: the lowest level has a lane per chunk,
-// each level above a lane per node of the one below, and the root node uses two lanes. A size only
-// ever rises at once; one that shrinks or leaves a chunk leaves the chunk's size too high until a
+// key that no free block there exceeds. A key is a size in 16 bits, exact below 1 MB, so that a node
+// of 16 lanes is half a cache line and is compared with need, or reduced to its largest key, in a few
+// vector instructions. The tree is four levels of such nodes: the lowest level has a lane per chunk,
+// each level above a lane per node of the one below, and the root node uses two lanes. A key only
+// ever rises at once; one that shrinks or leaves a chunk leaves the chunk's key too high until a
 // search reaches the chunk (or a node whose lanes are all too small), finds no fit there and puts the
-// exact size in; a block that a search of the tree takes puts its chunk's exact size in at once, and
-// in the lane of its node above. The lowest (highest) chunk whose size is
-// large enough, walked in address order, then gives exactly the block that walking the whole free list
-// from the bottom (top) finds first.
+// exact key in; a block that a search of the tree takes puts its chunk's exact key in at once, and
+// in the lane of its node above. The lowest (highest) chunk whose key is large enough and whose
+// blocks hold a fit, walked in address order, then gives exactly the block that walking the whole
+// free list from the bottom (top) finds first.
 
 BHEAP_INTERNAL inline _TBHeapBlock* Node(u32 addr) { return (_TBHeapBlock*)(uintptr_t)addr; }
 inline u32 Addr(const _TBHeapBlock* b) { return (u32)(uintptr_t)b; }
 inline u32 Max(u32 a, u32 b) { return a > b ? a : b; }
+inline u32 Min(u32 a, u32 b) { return a < b ? a : b; }
 
 constexpr u32 kLanes = BHEAP_INDEX_LANES;
 constexpr u32 kLevels = 4;
@@ -202,33 +196,35 @@ inline u32 ChunkOf(const _TBHeapBlock* b) {
   return (u32)(((const u8*)b - bHeap.heapBase) >> bHeapFreeIndex.chunkShift);
 }
 
-// A lane holds its size with the top bit flipped, its key: keys compared as signed words are in the
-// order of the sizes, which the vector compares need.
-inline u32 Key(u32 size) { return size ^ 0x80000000u; }
-inline u32 KeyMax(u32 a, u32 b) { return (int)a > (int)b ? a : b; }
-constexpr u32 kKeyZero = 0x80000000u;
+// A lane holds a size's key (bkHeapIndexKey): keys compared as signed words are in the order of the
+// sizes, which the vector compares need. Sizes of 1 MB and more may share a key with slightly smaller
+// ones, so a lane of such a key may promise a fit that its chunk turns out not to hold, though the
+// lane is exact; a search then goes on past the chunk as past one whose key was too high.
+inline u16 Key(u32 size) { return bkHeapIndexKey(size); }
+inline bool KeyBelow(u16 a, u16 b) { return (s16)a < (s16)b; }
+inline u16 KeyMax(u16 a, u16 b) { return KeyBelow(a, b) ? b : a; }
+constexpr u16 kKeyZero = 0x8000;
+// Keys below this one stand for one size each.
+constexpr u16 kKeyShared = 0;
 
-inline __m128i Biased(const u32* at) { return _mm_load_si128((const __m128i*)(const void*)at); }
+inline __m128i Lanes8(const u16* at) { return _mm_load_si128((const __m128i*)(const void*)at); }
 
-// A bit for each lane of the node whose size is need or more (need is at least 1).
-inline u32 LanesAtLeast(const u32* node, u32 need) {
-  const __m128i limit = _mm_set1_epi32((int)Key(need - 1));
-  const __m128i a = _mm_cmpgt_epi32(Biased(node), limit), b = _mm_cmpgt_epi32(Biased(node + 4), limit);
-  const __m128i c = _mm_cmpgt_epi32(Biased(node + 8), limit), d = _mm_cmpgt_epi32(Biased(node + 12), limit);
-  return (u32)_mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
-}
+// What the lanes of key or more are greater than, in every lane of a vector.
+inline __m128i KeyLimit(u16 key) { return _mm_set1_epi16((short)(key - 1)); }
 
-inline __m128i MaxBiased(__m128i x, __m128i y) {
-  const __m128i greater = _mm_cmpgt_epi32(x, y);
-  return _mm_or_si128(_mm_and_si128(greater, x), _mm_andnot_si128(greater, y));
+// A bit for each lane of the node above limit.
+inline u32 LanesAbove(const u16* node, __m128i limit) {
+  const __m128i a = _mm_cmpgt_epi16(Lanes8(node), limit), b = _mm_cmpgt_epi16(Lanes8(node + 8), limit);
+  return (u32)_mm_movemask_epi8(_mm_packs_epi16(a, b));
 }
 
 // The largest key in a node's lanes.
-inline u32 NodeMax(const u32* node) {
-  __m128i m = MaxBiased(MaxBiased(Biased(node), Biased(node + 4)), MaxBiased(Biased(node + 8), Biased(node + 12)));
-  m = MaxBiased(m, _mm_shuffle_epi32(m, 0x4E));
-  m = MaxBiased(m, _mm_shuffle_epi32(m, 0xB1));
-  return (u32)_mm_cvtsi128_si32(m);
+inline u16 NodeMax(const u16* node) {
+  __m128i m = _mm_max_epi16(Lanes8(node), Lanes8(node + 8));
+  m = _mm_max_epi16(m, _mm_shuffle_epi32(m, 0x4E));
+  m = _mm_max_epi16(m, _mm_shuffle_epi32(m, 0xB1));
+  m = _mm_max_epi16(m, _mm_shufflelo_epi16(m, 0xB1));
+  return (u16)_mm_cvtsi128_si32(m);
 }
 
 // Empties the index and sizes its chunks for the region: the smallest chunks (at least 256 bytes)
@@ -240,56 +236,75 @@ void IndexReset() {
   while (((size + ((u64)1 << shift) - 1) >> shift) > BHEAP_INDEX_CHUNKS) ++shift;
   ix.chunkShift = shift;
   memset(ix.first, 0, sizeof ix.first);
-  for (u32& lane : ix.bound) lane = kKeyZero;
+  for (u16& lane : ix.bound) lane = kKeyZero;
   memset(ix.chunkBits, 0, sizeof ix.chunkBits);
   memset(ix.wordBits, 0, sizeof ix.wordBits);
 }
 
-// Raises the sizes above chunk c to at least size: nothing when the chunk's own is, else a lane on
+// Raises the keys above chunk c to at least size's: nothing when the chunk's own is, else a lane on
 // each level above, without a branch.
 inline void IndexRaise(u32 c, u32 size) {
-  u32* const bound = bHeapFreeIndex.bound;
-  u32& leaf = bound[kLeafBase + c];
-  const u32 key = Key(size);
-  if ((int)leaf >= (int)key) return;
+  u16* const bound = bHeapFreeIndex.bound;
+  u16& leaf = bound[kLeafBase + c];
+  const u16 key = Key(size);
+  if (!KeyBelow(leaf, key)) return;
   leaf = key;
-  u32& mid = bound[kLevelBase[2] + (c >> 4)];
-  u32& upper = bound[kLevelBase[1] + (c >> 8)];
-  u32& top = bound[c >> 12];
+  u16& mid = bound[kLevelBase[2] + (c >> 4)];
+  u16& upper = bound[kLevelBase[1] + (c >> 8)];
+  u16& top = bound[c >> 12];
   mid = KeyMax(mid, key);
   upper = KeyMax(upper, key);
   top = KeyMax(top, key);
 }
 
 // Level k's lane e (0 < k) has changed: the lanes above it take the largest of their nodes, up to the
-// first that keeps its size.
+// first that keeps its key.
 void IndexLowerFrom(u32 k, u32 e) {
-  u32* const bound = bHeapFreeIndex.bound;
+  u16* const bound = bHeapFreeIndex.bound;
   for (; k; --k, e >>= 4) {
-    const u32 m = NodeMax(bound + kLevelBase[k] + (e & ~(kLanes - 1)));
-    u32& above = bound[kLevelBase[k - 1] + (e >> 4)];
+    const u16 m = NodeMax(bound + kLevelBase[k] + (e & ~(kLanes - 1)));
+    u16& above = bound[kLevelBase[k - 1] + (e >> 4)];
     if (above == m) return;
     above = m;
   }
 }
 
-// Puts chunk c's exact size in, from its blocks, and lowers the lane of its node above when the chunk
-// alone may have kept it high. The levels further up are left for a search to correct: lowering them
-// at once costs more than the searches that would find them too high.
-BHEAP_INTERNAL __attribute__((noinline)) void IndexRefresh(u32 c) {
-  _TBHeapFreeIndex& ix = bHeapFreeIndex;
-  _TBHeapBlock* const head = &bHeap.freeRoot;
+// The addresses of a chunk inside the region, to walk its free blocks: from its lowest on along the
+// free list while the blocks' headers lie in it. Neither the list head, which lies outside the region,
+// nor the 0 of a chunk without blocks lies in a chunk.
+struct ChunkSpan {
+  u32 lo, span;
+  bool Holds(const _TBHeapBlock* b) const { return Addr(b) - lo < span; }
+};
+
+inline ChunkSpan SpanOf(u32 c) {
+  const u32 shift = bHeapFreeIndex.chunkShift, start = c << shift;
+  const u32 span = Min(1u << shift, (u32)bHeap.heapSize - start);
+  return {(u32)(uintptr_t)bHeap.heapBase + start, span};
+}
+
+// The size of chunk c's largest free block, 0 when it has none.
+BHEAP_HOT u32 ChunkLargest(u32 c) {
+  const ChunkSpan chunk = SpanOf(c);
   u32 largest = 0;
-  for (_TBHeapBlock* b = Node(ix.first[c]); b && b != head && ChunkOf(b) == c; b = Get(b->typeNext))
+  for (_TBHeapBlock* b = Node(bHeapFreeIndex.first[c]); chunk.Holds(b); b = Get(b->typeNext))
     largest = Max(largest, b->size);
-  u32& leaf = ix.bound[kLeafBase + c];
-  const u32 old = leaf;
-  if (old == Key(largest)) return;
-  leaf = Key(largest);
-  // A lane above that is larger than the chunk's old size was kept there by another chunk.
-  u32& above = ix.bound[kLevelBase[2] + (c >> 4)];
-  if ((int)above > (int)old) return;
-  above = NodeMax(ix.bound + kLeafBase + (c & ~(kLanes - 1)));
+  return largest;
+}
+
+// Puts chunk c's exact key in, the key of its largest free block, and lowers the lane of its node
+// above when the chunk alone may have kept it high. The levels further up are left for a search to
+// correct: lowering them at once costs more than the searches that would find them too high.
+BHEAP_HOT void IndexSettle(u32 c, u32 largest) {
+  u16* const bound = bHeapFreeIndex.bound;
+  u16& leaf = bound[kLeafBase + c];
+  const u16 old = leaf, key = Key(largest);
+  if (old == key) return;
+  leaf = key;
+  // A lane above that is larger than the chunk's old key was kept there by another chunk.
+  u16& above = bound[kLevelBase[2] + (c >> 4)];
+  if (KeyBelow(old, above)) return;
+  above = NodeMax(bound + kLeafBase + (c & ~(kLanes - 1)));
 }
 
 // The free block at addr joins its chunk (the free list holds it, or is about to, in order).
@@ -338,76 +353,79 @@ int NextChunk(u32 c) {
   return -1;
 }
 
-// The lowest free block above b (which is not in the free list), or the list head when none is.
-BHEAP_INTERNAL _TBHeapBlock* FreeSuccessor(const _TBHeapBlock* b) {
-  _TBHeapBlock* const head = &bHeap.freeRoot;
-  const u32 c = ChunkOf(b);
-  _TBHeapBlock* f = Node(bHeapFreeIndex.first[c]);
-  if (!f) {
-    const int n = NextChunk(c);
-    return n < 0 ? head : Node(bHeapFreeIndex.first[n]);
-  }
-  // The chunk's blocks lead on in the free list to the next chunk's.
-  while (f != head && f < b) f = Get(f->typeNext);
-  return f;
-}
-
-// In chunk c, whose size in the index is large enough: its first free block of at least need bytes
-// (the last from the top). When none is, the chunk's size was too high: it takes its exact one.
-BHEAP_HOT _TBHeapBlock* ChunkFit(u32 c, u32 need, bool fromTop) {
-  _TBHeapBlock* const head = &bHeap.freeRoot;
+// In chunk c, whose key in the index is large enough: its first free block of at least need bytes
+// (the last from the top), with the largest size of the chunk's other free blocks in others. When
+// none is, the chunk's key was too high (or shared): it takes its exact one.
+template <bool fromTop>
+BHEAP_HOT _TBHeapBlock* ChunkFit(u32 c, u32 need, u32& others) {
+  const ChunkSpan chunk = SpanOf(c);
+  _TBHeapBlock* b = Node(bHeapFreeIndex.first[c]);
   _TBHeapBlock* found = nullptr;
   u32 largest = 0;
-  for (_TBHeapBlock* b = Node(bHeapFreeIndex.first[c]); b && b != head && ChunkOf(b) == c; b = Get(b->typeNext)) {
-    const u32 size = b->size;
-    if (size >= need) {
-      if (!fromTop) return b;
-      found = b;
+  if (!fromTop) {
+    for (; chunk.Holds(b); b = Get(b->typeNext)) {
+      if (b->size >= need) break;
+      largest = Max(largest, b->size);
     }
-    if (size > largest) largest = size;
+    if (chunk.Holds(b)) {
+      found = b;
+      for (b = Get(b->typeNext); chunk.Holds(b); b = Get(b->typeNext)) largest = Max(largest, b->size);
+    }
+  } else {
+    u32 foundSize = 0;
+    for (; chunk.Holds(b); b = Get(b->typeNext)) {
+      const u32 size = b->size;
+      if (size >= need) {
+        largest = Max(largest, foundSize);
+        found = b;
+        foundSize = size;
+      } else {
+        largest = Max(largest, size);
+      }
+    }
   }
   if (!found) bHeapFreeIndex.bound[kLeafBase + c] = Key(largest);
+  others = largest;
   return found;
 }
 
-// The first free block of at least need bytes from the bottom of the heap, or the last from its top;
-// NULL when there is none. The free list's own end block is tried first: after a free of the same
-// size, or while the heap fills from that end, it is the block.
-BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, bool fromTop) {
-  _TBHeapBlock* const head = &bHeap.freeRoot;
-  _TBHeapBlock* const end = fromTop ? Get(head->typePrev) : Get(head->typeNext);
-  if (end != head && end->size >= need) return end;
+// The first free block of at least need bytes from the bottom of the heap, or the last from its top,
+// found by the tree, with the largest size of its chunk's other free blocks in others; NULL when there
+// is none.
+template <bool fromTop>
+BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, u32& others) {
   _TBHeapFreeIndex& ix = bHeapFreeIndex;
-  u32* const bound = ix.bound;
-  // Down from the root to the nearest chunk whose size is large enough, towards the search's own
+  u16* const bound = ix.bound;
+  // Down from the root to the nearest chunk whose key is large enough, towards the search's own
   // end: in each node the nearest lane that is. A node whose lane above was too high has none; that
-  // lane takes the node's size and the search goes on in the node above, past it. A chunk whose size
-  // was too high takes its exact one, and the search goes on past it in its node.
-  // Straight down first, which is the whole search unless a size on the way is too high. The root
+  // lane takes the node's key and the search goes on in the node above, past it. A chunk that holds
+  // no fit takes its exact key, and the search goes on past it in its node.
+  // Straight down first, which is the whole search unless a key on the way is too high. The root
   // node has two lanes.
-  const u32 key = Key(need);
-  const bool lowFits = (int)bound[0] >= (int)key, highFits = (int)bound[1] >= (int)key;
+  const u16 key = Key(need);
+  const bool lowFits = !KeyBelow(bound[0], key), highFits = !KeyBelow(bound[1], key);
   if (!lowFits && !highFits) return nullptr;
+  const __m128i limit = KeyLimit(key);
   u32 n = fromTop ? (u32)highFits : (u32)!lowFits;
   u32 lanes;
   u32 k = 1;  // the node searched: its level and its number there
   u32 allowed = 0xFFFF;
 #pragma GCC unroll 4
   for (; k < kLevels; ++k) {
-    lanes = LanesAtLeast(bound + kLevelBase[k] + kLanes * n, need);
+    lanes = LanesAbove(bound + kLevelBase[k] + kLanes * n, limit);
     if (!lanes) break;
     n = kLanes * n + (fromTop ? 31 - (u32)__builtin_clz(lanes) : (u32)__builtin_ctz(lanes));
   }
   if (k == kLevels) {
-    if (_TBHeapBlock* found = ChunkFit(n, need, fromTop)) return found;
+    if (_TBHeapBlock* found = ChunkFit<fromTop>(n, need, others)) return found;
     const u32 lane = n & (kLanes - 1);
     allowed = fromTop ? (1u << lane) - 1 : 0xFFFEu << lane;
     n >>= 4;
     k = kLevels - 1;
   }
   for (;;) {
-    const u32* const node = bound + kLevelBase[k] + kLanes * n;
-    const u32 lanes = LanesAtLeast(node, need) & allowed;
+    const u16* const node = bound + kLevelBase[k] + kLanes * n;
+    const u32 lanes = LanesAbove(node, limit) & allowed;
     if (!lanes) {
       if (!k) return nullptr;
       bound[kLevelBase[k - 1] + n] = NodeMax(node);
@@ -425,27 +443,44 @@ BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, bool fromTop) {
       allowed = 0xFFFF;
       continue;
     }
-    if (_TBHeapBlock* found = ChunkFit(e, need, fromTop)) return found;
+    if (_TBHeapBlock* found = ChunkFit<fromTop>(e, need, others)) return found;
     allowed = fromTop ? (1u << lane) - 1 : 0xFFFEu << lane;
   }
 }
 
+// The largest free block under level k's node n among the chunks whose lanes reach key, which no lane
+// exceeds: every block of that key lies in one of them. Each chunk visited takes its exact key.
+BHEAP_INTERNAL u32 LargestOfKey(u32 k, u32 n, __m128i limit) {
+  u16* const bound = bHeapFreeIndex.bound;
+  u32 largest = 0;
+  for (u32 lanes = LanesAbove(bound + kLevelBase[k] + kLanes * n, limit); lanes; lanes &= lanes - 1) {
+    const u32 e = kLanes * n + (u32)__builtin_ctz(lanes);
+    if (k + 1 < kLevels) {
+      largest = Max(largest, LargestOfKey(k + 1, e, limit));
+    } else {
+      const u32 size = ChunkLargest(e);
+      bound[kLeafBase + e] = Key(size);
+      largest = Max(largest, size);
+    }
+  }
+  return largest;
+}
+
 // The size of the largest free block, 0 when there is none. Down from the root along the lanes that
-// carry the size; a node or a chunk whose size turns out too high takes the exact one, the lanes above
-// it are corrected, and the search starts again.
+// carry the largest key; a node or a chunk whose key turns out too high takes the exact one, the lanes
+// above it are corrected, and the search starts again. A key that larger sizes share is looked for
+// in every chunk that holds it.
 BHEAP_INTERNAL u32 LargestFree() {
-  _TBHeapFreeIndex& ix = bHeapFreeIndex;
-  u32* const bound = ix.bound;
-  _TBHeapBlock* const head = &bHeap.freeRoot;
+  u16* const bound = bHeapFreeIndex.bound;
   for (;;) {
-    const u32 want = NodeMax(bound);
+    const u16 want = NodeMax(bound);
     if (want == kKeyZero) return 0;
     u32 n = 0;
     bool again = false;
     for (u32 k = 0; k < kLevels && !again; ++k) {
-      const u32* const node = bound + kLevelBase[k] + kLanes * n;
-      const u32 m = NodeMax(node);
-      if ((int)m < (int)want) {
+      const u16* const node = bound + kLevelBase[k] + kLanes * n;
+      const u16 m = NodeMax(node);
+      if (KeyBelow(m, want)) {
         bound[kLevelBase[k - 1] + n] = m;
         IndexLowerFrom(k - 1, n);
         again = true;
@@ -456,11 +491,9 @@ BHEAP_INTERNAL u32 LargestFree() {
       n = kLanes * n + lane;
     }
     if (again) continue;
-    u32 largest = 0;
-    for (_TBHeapBlock* b = Node(ix.first[n]); b && b != head && ChunkOf(b) == n; b = Get(b->typeNext))
-      largest = Max(largest, b->size);
-    // Every size on the way down was this one, and none is below its blocks.
-    if (Key(largest) == want) return largest;
+    const u32 largest = ChunkLargest(n);
+    // Every key on the way down was this one, and none is below its blocks.
+    if (Key(largest) == want) return KeyBelow(want, kKeyShared) ? largest : LargestOfKey(0, 0, KeyLimit(want));
     bound[kLeafBase + n] = Key(largest);
     IndexLowerFrom(kLevels - 1, n);
   }
@@ -500,14 +533,16 @@ BHEAP_HOT void TakePlace(_TBHeapBlock* b, const Links& l) {
 
 // The index's side of a free block's move from the header from to the header to, now of the given
 // size, with no other free block between the two places: both chunks come from the offsets already at
-// hand, and to is its chunk's lowest exactly when from was.
+// hand, and to is its chunk's lowest exactly when from was. A block that shrinks where its chunk's key
+// already covers it leaves the key as it is.
 BHEAP_HOT void IndexFreeMoved(const _TBHeapBlock* from, _TBHeapBlock* to, _TBHeapBlock* typeNext, u32 fromOffset,
-                              u32 toOffset, u32 size) {
+                              u32 toOffset, u32 size, bool shrinks) {
   const u32 shift = bHeapFreeIndex.chunkShift;
   const u32 c = toOffset >> shift;
   if (fromOffset >> shift == c) {
     u32& first = bHeapFreeIndex.first[c];
     if (first == Addr(from)) first = Addr(to);
+    if (shrinks) return;
   } else {
     ChunkUnlink(from, typeNext);
     ChunkLink(Addr(to), c);
@@ -515,9 +550,9 @@ BHEAP_HOT void IndexFreeMoved(const _TBHeapBlock* from, _TBHeapBlock* to, _TBHea
   IndexRaise(c, size);
 }
 
-// Moves the free block from to the header to (which does not overlap it), with a new size; prev is to's
-// address predecessor. No other free block lies between the two places, so to keeps from's place in
-// the free list.
+// Moves the free block from to the header to (which does not overlap it), with a new size no larger than
+// its old; prev is to's address predecessor. No other free block lies between the two places, so to
+// keeps from's place in the free list.
 BHEAP_HOT void MoveFree(_TBHeapBlock* from, _TBHeapBlock* to, u32 size, _TBHeapBlock* prev) {
   // Word by word: a library copy would be checked against the poisoned headers.
   const u64* src = (const u64*)(const void*)from;
@@ -533,7 +568,7 @@ BHEAP_HOT void MoveFree(_TBHeapBlock* from, _TBHeapBlock* to, u32 size, _TBHeapB
   Set(Get(to->next)->prev, to);
   Set(to->prev, prev);
   Set(prev->next, to);
-  IndexFreeMoved(from, to, typeNext, fromOffset, toOffset, size);
+  IndexFreeMoved(from, to, typeNext, fromOffset, toOffset, size, true);
 }
 
 // The block b, just freed, absorbs its free successor s and takes s's place in the free list and the
@@ -555,7 +590,7 @@ BHEAP_HOT void AbsorbSuccessorFreed(_TBHeapBlock* b, _TBHeapBlock* s) {
   // With only the two blocks, next is b itself: the merged block becomes its own neighbour both ways.
   Set(b->next, next);
   Set(next->prev, b);
-  IndexFreeMoved(s, b, typeNext, fromOffset, toOffset, size);
+  IndexFreeMoved(s, b, typeNext, fromOffset, toOffset, size, false);
 }
 
 // Inserts a free block into the free list, which stays in ascending address order, and the index.
@@ -563,11 +598,33 @@ BHEAP_HOT void AbsorbSuccessorFreed(_TBHeapBlock* b, _TBHeapBlock* s) {
 // free blocks; the headers of the blocks around it in memory, which a freed block's only free
 // neighbours would have merged with it, need not be read.
 BHEAP_INTERNAL void FreeListInsert(_TBHeapBlock* b) {
-  _TBHeapBlock* const below = Get(FreeSuccessor(b)->typePrev);
+  _TBHeapFreeIndex& ix = bHeapFreeIndex;
+  _TBHeapBlock* const head = &bHeap.freeRoot;
+  const u32 c = ChunkOf(b);
+  u32& first = ix.first[c];
+  _TBHeapBlock* succ = Node(first);
+  if (!succ) {
+    // The chunk's only free block: the next chunk's lowest follows it.
+    const int n = NextChunk(c);
+    succ = n < 0 ? head : Node(ix.first[n]);
+    first = Addr(b);
+    ix.chunkBits[c >> 6] |= (u64)1 << (c & 63);
+    ix.wordBits[c >> 12] |= (u64)1 << ((c >> 6) & 63);
+  } else if (succ > b) {
+    first = Addr(b);
+  } else {
+    // The chunk's blocks lead on in the free list to the next chunk's.
+    do succ = Get(succ->typeNext);
+    while (succ != head && succ < b);
+  }
+  _TBHeapBlock* const below = Get(succ->typePrev);
   b->requested = 0;
   b->alignment = 0;
-  TypeInsertAfter(below, b);
-  IndexAdd(b);
+  Set(b->typePrev, below);
+  Set(b->typeNext, succ);
+  Set(below->typeNext, b);
+  Set(succ->typePrev, b);
+  IndexRaise(c, b->size);
   ++bHeap.blocksFree;
 }
 
@@ -681,7 +738,8 @@ void* PoolAlloc(_TBHeapPool* pool, u32 rounded, u32 requested, u32 alignment) {
 
 // Takes need bytes from the free block b: all of it, or its bottom or top part. The block returned
 // is out of the free list, with its list links 0.
-BHEAP_HOT _TBHeapBlock* TakeFoundBlock(_TBHeapBlock* b, u32 need, bool fromTop) {
+template <bool fromTop>
+BHEAP_HOT _TBHeapBlock* TakeFoundBlock(_TBHeapBlock* b, u32 need) {
   // Split only when the rest makes a block of at least 96 bytes; the free part's other neighbour is
   // in use already, since no two free blocks are neighbours.
   if (b->size <= need + kHeaderSize) {
@@ -704,21 +762,28 @@ BHEAP_HOT _TBHeapBlock* TakeFoundBlock(_TBHeapBlock* b, u32 need, bool fromTop) 
   return b;
 }
 
-// Takes a block of need bytes out of the free list; NULL when none is large enough.
-BHEAP_HOT _TBHeapBlock* TakeFreeBlock(u32 need, bool fromTop) {
+// Takes a block of need bytes out of the free list; NULL when none is large enough. The free list's
+// own end block is tried first: after a free of the same size, or while the heap fills from that end,
+// it is the block.
+template <bool fromTop>
+BHEAP_HOT _TBHeapBlock* TakeFreeBlock(u32 need) {
   _TBHeapBlock* const head = &bHeap.freeRoot;
-  _TBHeapBlock* const nearEnd = fromTop ? Get(head->typePrev) : Get(head->typeNext);
-  _TBHeapBlock* b = IndexFit(need, fromTop);
+  _TBHeapBlock* const end = fromTop ? Get(head->typePrev) : Get(head->typeNext);
+  if (end != head && end->size >= need) return TakeFoundBlock<fromTop>(end, need);
+  u32 others;
+  _TBHeapBlock* b = IndexFit<fromTop>(need, others);
   if (!b) return nullptr;
-  if (b != nearEnd) {
-    // A block the tree found: its chunk's size, which the block gave, is put right at once, so the
-    // next search of a size that no longer fits there does not go down to the chunk again.
-    const u32 c = ChunkOf(b);
-    _TBHeapBlock* taken = TakeFoundBlock(b, need, fromTop);
-    IndexRefresh(c);
-    return taken;
-  }
-  return TakeFoundBlock(b, need, fromTop);
+  // A block the tree found: its chunk's key, which the block gave, is put right at once from the
+  // chunk's other blocks and what stays of this one there, so the next search of a size that no
+  // longer fits there does not go down to the chunk again.
+  const u32 shift = bHeapFreeIndex.chunkShift;
+  const u32 offset = (u32)((u8*)b - bHeap.heapBase), size = b->size;
+  const u32 c = offset >> shift;
+  _TBHeapBlock* taken = TakeFoundBlock<fromTop>(b, need);
+  const bool split = size > need + kHeaderSize;
+  const bool restStays = fromTop || (offset + need) >> shift == c;
+  IndexSettle(c, split && restStays ? Max(others, size - need) : others);
+  return taken;
 }
 
 BHEAP_HOT void* BlockAllocLocked(u32 rounded, u32 requested, u32 alignment, const char* group, const char* file,
@@ -726,7 +791,8 @@ BHEAP_HOT void* BlockAllocLocked(u32 rounded, u32 requested, u32 alignment, cons
   const u32 need = rounded + kHeaderSize;
   const u32 threshold = bHeap.largeMemoryBlockThreshold;
   const bool fromTop = threshold == 0 || rounded >= threshold;
-  _TBHeapBlock* b = rounded <= (u32)bHeap.heapSize ? TakeFreeBlock(need, fromTop) : nullptr;
+  _TBHeapBlock* b = nullptr;
+  if (rounded <= (u32)bHeap.heapSize) b = fromTop ? TakeFreeBlock<true>(need) : TakeFreeBlock<false>(need);
   if (!b) {
     OutOfMemory(file, line, rounded);
     return nullptr;
