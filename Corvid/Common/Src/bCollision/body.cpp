@@ -79,14 +79,17 @@ float ApproxSqrt(float x) {
 void UpdateOrientationMatrices(_TBBody* body) {
   float R[3][3];
   bcol::QuatRows(R, body->orientation);
-  TBMatrix& M = body->orientationMatrix;
-  TBMatrix& T = body->invOrientationMatrix;
-  for (int i = 0; i < 3; i++) {
-    for (int j = 0; j < 3; j++) M[i][j] = R[i][j], T[j][i] = R[i][j];
-    M[i][3] = T[i][3] = 0.0f;
-    M[3][i] = T[3][i] = 0.0f;
-  }
-  M[3][3] = T[3][3] = 1.0f;
+  // Both matrices made whole in registers and stored a row at a time (every body moves every step).
+  const TBMatrix M = {{R[0][0], R[0][1], R[0][2], 0.0f},
+                      {R[1][0], R[1][1], R[1][2], 0.0f},
+                      {R[2][0], R[2][1], R[2][2], 0.0f},
+                      {0.0f, 0.0f, 0.0f, 1.0f}};
+  const TBMatrix T = {{R[0][0], R[1][0], R[2][0], 0.0f},
+                      {R[0][1], R[1][1], R[2][1], 0.0f},
+                      {R[0][2], R[1][2], R[2][2], 0.0f},
+                      {0.0f, 0.0f, 0.0f, 1.0f}};
+  memcpy(body->orientationMatrix, M, sizeof(TBMatrix));
+  memcpy(body->invOrientationMatrix, T, sizeof(TBMatrix));
 }
 
 }  // namespace bbody

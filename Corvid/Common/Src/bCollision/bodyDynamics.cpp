@@ -159,7 +159,13 @@ void bBodyApplyForce(_TBBody* body, float force, const float* dir, const float* 
   if (Asleep(body) || Kinematic(body)) return;
   const float F[4] = {dir[0] * force, dir[1] * force, dir[2] * force, 1.0f};
   AddScaled(body->force, body->force, F, 1.0f);
-  if (r && !(body->flags & BBODYFLAG_NOROTATION)) bBodyApplyTorque(body, F, r);
+  if (r && !(body->flags & BBODYFLAG_NOROTATION)) {
+    // bBodyApplyTorque(body, F, r) in line: the solver applies every row's force through here, and the
+    // body's state was checked above.
+    float t[4];
+    Cross(t, F, r);
+    AddScaled(body->torque, body->torque, t, 1.0f);
+  }
 }
 
 void bcBodyApplyForce(_TBBody* body, const float* force, const float* offset, int, int, int, int) {
