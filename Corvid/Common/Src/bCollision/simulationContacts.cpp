@@ -57,8 +57,9 @@ void ReleaseStickyBlock(_TBSimulation* sim, _TBSimulationContact* c) {
   block[0].flags |= kBlockFree;
 }
 
-int FreeSlot(const _TBSimulation* sim) {
-  for (int s = 0; s < sim->maxCollisions; s++)
+/// The lowest free slot from `from` on (every slot below it taken); -1 when none is free.
+int FreeSlot(const _TBSimulation* sim, int from = 0) {
+  for (int s = from; s < sim->maxCollisions; s++)
     if (!sim->contactBodyList[2 * s]) return s;
   return -1;
 }
@@ -210,9 +211,11 @@ _TBSimulationContact* MakeRing(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, con
   _TBSimulationContact* first = nullptr;
   _TBSimulationContact* last = nullptr;
   int made = 0;
-  for (int i = 0; i < n; i++) {
-    const int slot = FreeSlot(sim);
+  // Each slot taken is the lowest free one: the next is searched for above it.
+  for (int i = 0, from = 0; i < n; i++) {
+    const int slot = FreeSlot(sim, from);
     if (slot < 0) break;
+    from = slot + 1;
     sim->contactBodyList[2 * slot] = b1;
     sim->contactBodyList[2 * slot + 1] = b2;
     if (slot > sim->maxContactIndex) sim->maxContactIndex = slot;
@@ -753,10 +756,15 @@ void ScheduleHeldRings(const _TBSimulation* sim) {
     const _TBSimulationContact* c = rings[r].start;
     const _TBBody* bodies[2] = {c->body1, c->body2};
     int at = 1;
-    for (const _TBBody* b : bodies)
-      if (Moves(b) && last(b) + 1 > at) at = last(b) + 1;
-    for (const _TBBody* b : bodies)
-      if (Moves(b)) last(b) = at;
+    // Each moving body's entry, looked up once (a ring of a body with itself finds the one entry twice).
+    int* entry[2] = {nullptr, nullptr};
+    for (int b = 0; b < 2; b++)
+      if (Moves(bodies[b])) {
+        entry[b] = &last(bodies[b]);
+        if (*entry[b] + 1 > at) at = *entry[b] + 1;
+      }
+    for (int* e : entry)
+      if (e) *e = at;
     level[r] = at;
     if (at > levels) levels = at;
   }
@@ -1101,18 +1109,22 @@ bool PassRings4(_TBSimulation* sim, HeldRing* const* rings, bool measure, float 
   Lanes out[4];
   bheld::QuadStore(stopped, &out[0], &out[1], &out[2], &out[3]);
   for (int l = 0; l < 4; l++) rings[l]->stopped += out[l];
+  // Each lane's x, y and z into its body's vector, whose fourth float is kept: a whole vector is written.
+  auto put = [&](const Quad& q, _TBBody* const* lanes, float (_TBBody::*field)[4]) {
+    bheld::QuadStore(q, &out[0], &out[1], &out[2], &out[3]);
+    for (int l = 0; l < 4; l++) {
+      float* dest = lanes[l]->*field;
+      Lanes v = out[l];
+      v[3] = dest[3];
+      memcpy(dest, &v, sizeof(v));
+    }
+  };
   for (int b = 0; b < 2; b++) {
     if (!changes[b]) continue;
-    const Quad* parts[4] = {&m[b].v, &m[b].pv, &m[b].w, &m[b].pw};
-    for (int f = 0; f < 4; f++) {
-      bheld::QuadStore(*parts[f], &out[0], &out[1], &out[2], &out[3]);
-      for (int l = 0; l < 4; l++) {
-        _TBBody* body = bodies[b][l];
-        float* dest = f == 0 ? body->velocity : f == 1 ? body->preIntegrateVelocity : f == 2 ? body->angularVelocity
-                                                                                           : body->preIntegrateAngularVelocity;
-        Store3(dest, out[l]);
-      }
-    }
+    put(m[b].v, bodies[b], &_TBBody::velocity);
+    put(m[b].pv, bodies[b], &_TBBody::preIntegrateVelocity);
+    put(m[b].w, bodies[b], &_TBBody::angularVelocity);
+    put(m[b].pw, bodies[b], &_TBBody::preIntegrateAngularVelocity);
   }
   return answered;
 }
