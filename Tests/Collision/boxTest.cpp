@@ -2,11 +2,13 @@
 // other kinds they are built on.
 #include <gtest/gtest.h>
 #include <math.h>
+#include <string.h>
 
 #include "bCollision/collAABox.h"
 #include "bCollision/collBox.h"
 #include "bCollision/collPoint.h"
 #include "bMaths/maths.h"
+#include "../../Corvid/Common/Src/bCollision/colTestInternal.h"
 
 namespace {
 
@@ -190,4 +192,70 @@ TEST(Box, AgainstBoxesAndBounds) {
   bcBoxGetBounds(&flat, &box, nullptr, nullptr, nullptr);
   ExpectVec(box.min, -4, -4, -4, "the cube of half side 5");
   ExpectVec(box.max, 6, 6, 6, "the cube of half side 5");
+}
+
+// The box tests' wide forms (where the CPU has them) against their baseline forms over many poses: apart,
+// touching over faces, over edges and corners, stacked near alignment, each through the box pair, the
+// upright box against a turned one and the turned one against it, for the field sets the world asks for
+// and the quick yes-or-no of a moving test. Every record must have the same bits.
+TEST(Box, WideFormsGiveTheBaselineBits) {
+  if (!bcol::wideBoxTests) GTEST_SKIP() << "no AVX2 on this CPU: only the baseline forms run";
+  unsigned int seed = 2024;
+  auto random = [&](float lo, float hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * ((float)(seed >> 8) / (float)(1u << 24));
+  };
+  auto turn = [&](float* q, float most) {
+    const float x = random(-1, 1), y = random(-1, 1), z = random(-1, 1), angle = random(-most, most);
+    const float l = sqrtf(x * x + y * y + z * z), s = sinf(angle / 2) / l;
+    q[0] = x * s, q[1] = y * s, q[2] = z * s, q[3] = cosf(angle / 2);
+  };
+  const int flagSets[] = {0x56, 0x1F, 0x1F | BCOLLFLAG_RAWNORMAL, 0x1F | BCOLLFLAG_BOOLEAN, BCOLLFLAG_NORMAL};
+  struct Run {
+    int n[3];
+    _TBCollision r[3][4];
+  };
+  auto run = [&](bool wide, const _TBCollisionBox& a, const _TBCollisionBox& b, const float* motion, int flags) {
+    bcol::wideBoxTests = wide;
+    Run out;
+    memset(&out, 0x5A, sizeof(out));
+    _TBCollisionAABox upright;
+    for (int k = 0; k < 3; k++) {
+      upright.min[k] = a.position[k] - a.halfSize[k];
+      upright.max[k] = a.position[k] + a.halfSize[k];
+    }
+    upright.min[3] = upright.max[3] = 1;
+    out.n[0] = bcCollideBoxBox(&a, &b, motion, nullptr, nullptr, flags, out.r[0], 4);
+    out.n[1] = bcCollideAABoxBox(&upright, &b, nullptr, nullptr, nullptr, flags & ~BCOLLFLAG_BOOLEAN, out.r[1], 4);
+    out.n[2] = bcCollideBoxAABox(&b, &upright, motion, nullptr, nullptr, flags, out.r[2], 4);
+    return out;
+  };
+  int touching = 0;
+  for (int i = 0; i < 4000; i++) {
+    SCOPED_TRACE(i);
+    _TBCollisionBox a = OBox(0, 0, 0, random(0.1f, 2), random(0.1f, 2), random(0.1f, 2));
+    _TBCollisionBox b = OBox(random(-2, 2), random(-2, 2), random(-2, 2), random(0.1f, 2), random(0.1f, 2),
+                             random(0.1f, 2));
+    if (i % 2) {
+      // A cube resting on another, nearly aligned, as in a stack.
+      a = OBox(random(-0.05f, 0.05f), 0.5f, random(-0.05f, 0.05f), 0.5f, 0.5f, 0.5f);
+      b = OBox(random(-0.4f, 0.4f), random(1.48f, 1.5f), random(-0.4f, 0.4f), 0.5f, 0.5f, 0.5f);
+      turn(a.orientation, 0.05f);
+      turn(b.orientation, 0.05f);
+    } else {
+      turn(a.orientation, 3.14159265f);
+      turn(b.orientation, 3.14159265f);
+    }
+    const float motion[4] = {random(-1, 1), random(-1, 1), random(-1, 1), 1};
+    const int flags = flagSets[(i / 2) % 5];
+    const float* m = i % 3 == 0 ? motion : nullptr;
+    const Run base = run(false, a, b, m, flags), wide = run(true, a, b, m, flags);
+    for (int t = 0; t < 3; t++) {
+      EXPECT_EQ(base.n[t], wide.n[t]) << "test " << t;
+      EXPECT_EQ(memcmp(base.r[t], wide.r[t], sizeof(base.r[t])), 0) << "test " << t;
+    }
+    touching += base.n[0] > 0;
+  }
+  bcol::wideBoxTests = true;
+  EXPECT_GT(touching, 1500) << "most poses touch";
 }

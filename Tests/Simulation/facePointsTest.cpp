@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "../../Corvid/Common/Src/bCollision/colTestInternal.h"
 #include "sceneFixture.h"
 
 namespace {
@@ -271,6 +272,61 @@ TEST_F(FacePoints, AgreeWithThePlainClipForNearAlignedCubes) {
   }
   sim_->maxPointsPerContact = 16;
   EXPECT_GT(faces, 300) << "the poses touch over a face";
+}
+
+// The wide form of the face points and of the box test before them (where the CPU has it) against the
+// baseline forms, over stacked cubes near alignment and cubes in any pose on a wide floor box: the same
+// records and points, bit for bit.
+TEST_F(FacePoints, WideFormGivesTheBaselineBits) {
+  if (!bcol::wideBoxTests) GTEST_SKIP() << "no AVX2 on this CPU: only the baseline form runs";
+  const float floorAt[4] = {0, -0.5f, 0, 1};
+  _TBBody* floor = StaticBox(floorAt, 10, 0.5f, 10);
+  _TBBody* a = BoxBody(0, 0.5f, 0);
+  _TBBody* b = BoxBody(0, 1.5f, 0);
+  unsigned int seed = 777;
+  auto random = [&](float scale) {
+    seed = seed * 1664525u + 1013904223u;
+    return scale * ((float)(seed >> 8) / (float)(1u << 24) * 2 - 1);
+  };
+  struct Out {
+    int records, points;
+    _TBCollision record, point[4];
+  };
+  auto run = [&](bool wide, _TBBody* b1, _TBBody* b2) {
+    bcol::wideBoxTests = wide;
+    Out out;
+    memset(&out, 0, sizeof(out));
+    out.records = bSimulationCollide(b1, b2, nullptr, nullptr, nullptr, 0x56, &out.record, 1);
+    if (out.records <= 0) return out;
+    memset(sim_->newCollisions, 0x5A, 4 * sizeof(_TBCollision));
+    out.points = BoxFacePoints(sim_, b1, b2, &out.record);
+    memcpy(out.point, sim_->newCollisions, sizeof(out.point));
+    return out;
+  };
+  int faces = 0;
+  for (int i = 0; i < 600; i++) {
+    SCOPED_TRACE(i);
+    float qa[4], qb[4];
+    const bool stacked = i % 2 == 0;
+    AxisAngle(qa, random(1), random(1), random(1), random(stacked ? 0.05f : 3.2f));
+    AxisAngle(qb, random(1), random(1), random(1), random(stacked ? 0.05f : 3.2f));
+    const float pa[4] = {random(0.05f), stacked ? 0.5f : 0.5f + random(0.4f), random(0.05f), 1};
+    const float pb[4] = {random(0.4f), 1.49f + random(0.01f), random(0.4f), 1};
+    Place(a, pa, qa);
+    Place(b, pb, qb);
+    _TBBody* pairs[3][2] = {{b, a}, {a, b}, {a, floor}};
+    for (auto& pair : pairs) {
+      const Out base = run(false, pair[0], pair[1]), wide = run(true, pair[0], pair[1]);
+      ASSERT_EQ(base.records, wide.records);
+      if (base.records <= 0) continue;
+      EXPECT_EQ(memcmp(&base.record, &wide.record, sizeof(base.record)), 0);
+      ASSERT_EQ(base.points, wide.points);
+      EXPECT_EQ(memcmp(base.point, wide.point, sizeof(base.point)), 0);
+      faces += base.points > 0;
+    }
+  }
+  bcol::wideBoxTests = true;
+  EXPECT_GT(faces, 600) << "the poses touch over a face";
 }
 
 }  // namespace

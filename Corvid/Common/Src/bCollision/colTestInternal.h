@@ -468,6 +468,18 @@ inline void AABoxOfBox(_TBCollisionAABox* dest, const _TBCollisionBox* src, bool
 int AABoxAgainstTurnedBox(const _TBCollisionAABox* a, const float* cB, const float* hB, const TBMatrix R,
                           const float* centreOfRotation, int flags, _TBCollision* collisionInfo);
 
+/// Whether the hot box tests (the box pair, the upright box against a turned one, the face points of
+/// the simulation) run their AVX2 forms: the same source compiled for the wider instruction set, which
+/// does the same operations lane by lane with no fused multiply-add, so that both forms give the same
+/// bits. Set from the CPU at start-up (collisionDispatch.cpp); a test may turn it off to run the
+/// baseline forms beside the wide ones.
+extern bool wideBoxTests;
+#if defined(__x86_64__) || defined(__i386__)
+#define BCOL_WIDE __attribute__((target("avx2")))
+#else
+#define BCOL_WIDE
+#endif
+
 /// bcCollideBoxBox with A's turn matrix given where its rows are at hand (null: worked out from A's
 /// orientation as QuatRows forms it, which the rows given must match bit for bit) (collBox.cpp).
 int BoxAgainstBox(const _TBCollisionBox* a, const float (*axesA)[4], const _TBCollisionBox* b, const float* motion,

@@ -149,8 +149,10 @@ typedef float V4 __attribute__((vector_size(16)));
 typedef int M4 __attribute__((vector_size(16)));
 
 inline V4 Splat(float x) { return V4{x, x, x, x}; }
-inline V4 Select(M4 m, V4 a, V4 b) { return (V4)((m & (M4)a) | (~m & (M4)b)); }
-inline M4 Select(M4 m, M4 a, M4 b) { return (m & a) | (~m & b); }
+/// a where the mask is set, b elsewhere (a mask's lanes are all ones or zero: its sign picks, one blend
+/// where the machine has it).
+inline V4 Select(M4 m, V4 a, V4 b) { return m < 0 ? a : b; }
+inline M4 Select(M4 m, M4 a, M4 b) { return m < 0 ? a : b; }
 inline V4 Abs(V4 a) { return (V4)((M4)a & M4{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff}); }
 /// fminf(fmaxf(x, lo), hi) without the calls: each picks the other value where one is a NaN and,
 /// between equal values (+0 and -0), the second, as the library's do.
@@ -315,15 +317,15 @@ void EdgeClosestPoints(float* point1, float* point2, const _TBCollisionLine* lin
   ParallelSegmentPoints(point1, point2, line1, line2, d1, d2);
 }
 
-}  // namespace
-
 // The fifteen axes with B's axes as the rows of R: the projections of B on A's faces, of A on B's
 // faces and of both on the edge axes follow from R's entries (B's axes are orthonormal), so that only
 // the edge axes need a length. The axes are formed three at a time (A's faces, B's faces, the edge axes
 // e_i x b_j of each i), without branches but one per group. The best axis is the first of the least
 // overlap in that order, +axis before -axis, as a scan keeping a strictly smaller overlap finds it.
-int AABoxAgainstTurnedBox(const _TBCollisionAABox* a, const float* cB, const float* hB, const TBMatrix R,
-                          const float* centreOfRotation, int flags, _TBCollision* collisionInfo) {
+// Compiled into a baseline and a wide form (see wideBoxTests).
+inline __attribute__((always_inline)) int TurnedBox(const _TBCollisionAABox* a, const float* cB, const float* hB,
+                                                     const TBMatrix R, const float* centreOfRotation, int flags,
+                                                     _TBCollision* collisionInfo) {
   _TBCollision* c = collisionInfo;
   c->flags = 0;
   // A's centre and half size, lane by lane as Centre and the differences make them.
@@ -499,6 +501,24 @@ int AABoxAgainstTurnedBox(const _TBCollisionAABox* a, const float* cB, const flo
   if (flags & BCOLLFLAG_POSITION) PutPoint(c->position, RefOf(centreOfRotation, a->min));
   if (flags & BCOLLFLAG_PENETRATION) c->penetration = best;
   return 1;
+}
+
+int TurnedBoxBase(const _TBCollisionAABox* a, const float* cB, const float* hB, const TBMatrix R,
+                  const float* centreOfRotation, int flags, _TBCollision* collisionInfo) {
+  return TurnedBox(a, cB, hB, R, centreOfRotation, flags, collisionInfo);
+}
+
+BCOL_WIDE int TurnedBoxWide(const _TBCollisionAABox* a, const float* cB, const float* hB, const TBMatrix R,
+                            const float* centreOfRotation, int flags, _TBCollision* collisionInfo) {
+  return TurnedBox(a, cB, hB, R, centreOfRotation, flags, collisionInfo);
+}
+
+}  // namespace
+
+int AABoxAgainstTurnedBox(const _TBCollisionAABox* a, const float* cB, const float* hB, const TBMatrix R,
+                          const float* centreOfRotation, int flags, _TBCollision* collisionInfo) {
+  return wideBoxTests ? TurnedBoxWide(a, cB, hB, R, centreOfRotation, flags, collisionInfo)
+                      : TurnedBoxBase(a, cB, hB, R, centreOfRotation, flags, collisionInfo);
 }
 
 }  // namespace bcol

@@ -2,6 +2,8 @@
 // the box's frame) and the tests of the other kinds against it turned round.
 #include "bCollision/collBox.h"
 
+#include <string.h>
+
 #include "bCollision/collAABox.h"
 #include "bCollision/collAACapsule.h"
 #include "bCollision/collAACylinder.h"
@@ -104,9 +106,28 @@ int bcCollideBoxBox(const _TBCollisionBox* a, const _TBCollisionBox* b, const fl
   return BoxAgainstBox(a, nullptr, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions);
 }
 
-int bcol::BoxAgainstBox(const _TBCollisionBox* a, const float (*axesA)[4], const _TBCollisionBox* b,
-                        const float* motion, const float* rotation, const float* centreOfRotation, int flags,
-                        _TBCollision* collisionInfo, int maxCollisions) {
+namespace {
+
+// Four lanes of floats in the compiler's generic vector type: each lane operation is the scalar IEEE
+// operation, so every lane has the bits of the scalar sum it stands for.
+typedef float V4 __attribute__((vector_size(16)));
+
+inline V4 Splat(float x) { return V4{x, x, x, x}; }
+/// The four floats at p.
+inline V4 Load4(const float* p) {
+  V4 v;
+  memcpy(&v, p, sizeof(v));
+  return v;
+}
+/// (x1, x2, x0, x3) and (x2, x0, x1, x3).
+inline V4 Next(V4 x) { return __builtin_shufflevector(x, x, 1, 2, 0, 3); }
+inline V4 Last(V4 x) { return __builtin_shufflevector(x, x, 2, 0, 1, 3); }
+
+// The pair test, compiled into a baseline and a wide form (see wideBoxTests).
+inline __attribute__((always_inline)) int BoxPair(const _TBCollisionBox* a, const float (*axesA)[4],
+                                                   const _TBCollisionBox* b, const float* motion,
+                                                   const float* rotation, const float* centreOfRotation, int flags,
+                                                   _TBCollision* collisionInfo, int maxCollisions) {
   if (maxCollisions <= 0) return 0;
   collisionInfo[0].flags = 0;
   const bool moving = motion || rotation;
@@ -127,20 +148,62 @@ int bcol::BoxAgainstBox(const _TBCollisionBox* a, const float (*axesA)[4], const
   float centre[4];
   for (int k = 0; k < 3; k++) centre[k] = Dot(d, RA[k]);
   centre[3] = 1.0f;
-  const float* q1 = b->orientation;
-  const float q2[4] = {-a->orientation[0], -a->orientation[1], -a->orientation[2], a->orientation[3]};
-  const float turn[4] = {q1[3] * q2[0] + q1[0] * q2[3] + q1[1] * q2[2] - q1[2] * q2[1],
-                         q1[3] * q2[1] + q1[1] * q2[3] + q1[2] * q2[0] - q1[0] * q2[2],
-                         q1[3] * q2[2] + q1[2] * q2[3] + q1[0] * q2[1] - q1[1] * q2[0],
-                         q1[3] * q2[3] - (q1[0] * q2[0] + q1[1] * q2[1] + q1[2] * q2[2])};  // bmVanillaQuatMultiply
-  QuatRows(local, turn);
+  // The turn q1 q2 with q2 = A's inverse turn, as bmVanillaQuatMultiply sums it: x, y and z lane by lane
+  // (w q2 + x2 w1, then + the next of q1 by the last of q2, - the last of q1 by the next of q2), w alone.
+  const V4 q1 = Load4(b->orientation), qa = Load4(a->orientation);
+  const V4 q2 = V4{-qa[0], -qa[1], -qa[2], qa[3]};
+  V4 turn = ((Splat(q1[3]) * q2 + q1 * Splat(q2[3])) + Next(q1) * Last(q2)) - Last(q1) * Next(q2);
+  turn[3] = q1[3] * q2[3] - ((q1[0] * q2[0] + q1[1] * q2[1]) + q1[2] * q2[2]);
+  float turned[4];
+  memcpy(turned, &turn, sizeof(turned));
+  QuatRows(local, turned);
   auto run = [&](int f, _TBCollision* out, int) {
     return AABoxAgainstTurnedBox(&box, centre, b->halfSize, local, nullptr, f, out);
   };
   if (WantsQuickStart(moving, flags)) return QuickStart(run, flags, collisionInfo);
-  const int n = run(flags, collisionInfo, maxCollisions);
-  return FrameRecordsBack(collisionInfo, n, RA, a->position, true, RefOf(centreOfRotation, a->position), moving,
-                          flags);
+  // The one record carried back into the world as FrameRecordsBack carries it, A's rows taken whole:
+  // x R0 + y R1, then + z R2, and the impact moved by A's position.
+  if (run(flags, collisionInfo, maxCollisions) <= 0) return 0;
+  _TBCollision* c = collisionInfo;
+  if (moving) c->flags |= BCOLLRESULT_ATSTART;
+  const V4 r0 = Load4(RA[0]), r1 = Load4(RA[1]), r2 = Load4(RA[2]);
+  auto turnBack = [&](const float* v) { return (Splat(v[0]) * r0 + Splat(v[1]) * r1) + Splat(v[2]) * r2; };
+  if (flags & BCOLLFLAG_IMPACT) {
+    V4 p = turnBack(c->impact) + Load4(a->position);
+    p[3] = 1.0f;
+    memcpy(c->impact, &p, sizeof(p));
+  }
+  if (flags & BCOLLFLAG_TIME) c->time = 0.0f;
+  if (flags & BCOLLFLAG_NORMAL) {
+    V4 m = turnBack(c->normal);
+    m[3] = 1.0f;
+    memcpy(c->normal, &m, sizeof(m));
+  }
+  if (flags & BCOLLFLAG_POSITION) PutPoint(c->position, RefOf(centreOfRotation, a->position));
+  return 1;
+}
+
+// Flattened, so that the turn of the records back into the world is inlined in both forms.
+__attribute__((flatten)) int BoxPairBase(const _TBCollisionBox* a, const float (*axesA)[4], const _TBCollisionBox* b,
+                                         const float* motion, const float* rotation, const float* centreOfRotation,
+                                         int flags, _TBCollision* collisionInfo, int maxCollisions) {
+  return BoxPair(a, axesA, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions);
+}
+
+BCOL_WIDE __attribute__((flatten)) int BoxPairWide(const _TBCollisionBox* a, const float (*axesA)[4],
+                                                   const _TBCollisionBox* b, const float* motion,
+                                                   const float* rotation, const float* centreOfRotation, int flags,
+                                                   _TBCollision* collisionInfo, int maxCollisions) {
+  return BoxPair(a, axesA, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions);
+}
+
+}  // namespace
+
+int bcol::BoxAgainstBox(const _TBCollisionBox* a, const float (*axesA)[4], const _TBCollisionBox* b,
+                        const float* motion, const float* rotation, const float* centreOfRotation, int flags,
+                        _TBCollision* collisionInfo, int maxCollisions) {
+  auto pair = wideBoxTests ? BoxPairWide : BoxPairBase;
+  return pair(a, axesA, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions);
 }
 
 int bcCollideBoxAABox(const _TBCollisionBox* a, const _TBCollisionAABox* b, const float* motion,

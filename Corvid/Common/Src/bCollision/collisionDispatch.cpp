@@ -561,6 +561,12 @@ int bcCollide(EBBodyType type1, const void* geometry1, EBBodyType type2, const v
   return n;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+bool bcol::wideBoxTests = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
+#else
+bool bcol::wideBoxTests = false;
+#endif
+
 int bcol::CollideBoxes(const _TBCollisionBox* a, const float (*axesA)[4], const _TBCollisionBox* b, const float* motion,
                        const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
                        int maxCollisions) {

@@ -1,5 +1,6 @@
 // The corners of the region where two boxes touch over a face, for the rings of persistent contacts.
 #include <math.h>
+#include <stddef.h>
 #include <string.h>
 #if defined(__SSE2__)
 #include <xmmintrin.h>
@@ -7,6 +8,7 @@
 
 #include "bCollision/simulationStandIns.h"
 #include "bMaths/maths.h"
+#include "colTestInternal.h"
 #include "simulationPhases.h"
 #include "simulationVec.h"
 
@@ -50,7 +52,25 @@ inline unsigned int Bits(M4 m) {
 }
 
 inline V4 Splat(float x) { return V4{x, x, x, x}; }
-inline V4 Select(M4 m, V4 a, V4 b) { return (V4)((m & (M4)a) | (~m & (M4)b)); }
+/// The four floats at p.
+inline V4 Load4(const float* p) {
+  V4 v;
+  memcpy(&v, p, sizeof(v));
+  return v;
+}
+/// The four vectors r0..r3 turned about: out[k] holds entry k of each (out[3] only where asked for).
+template <int kRows>
+inline void Transpose(V4* out, V4 r0, V4 r1, V4 r2, V4 r3) {
+  const V4 lo01 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5), lo23 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5);
+  const V4 hi01 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7), hi23 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
+  out[0] = __builtin_shufflevector(lo01, lo23, 0, 1, 4, 5);
+  out[1] = __builtin_shufflevector(lo01, lo23, 2, 3, 6, 7);
+  out[2] = __builtin_shufflevector(hi01, hi23, 0, 1, 4, 5);
+  if (kRows > 3) out[3] = __builtin_shufflevector(hi01, hi23, 2, 3, 6, 7);
+}
+/// a where the mask is set, b elsewhere (a mask's lanes are all ones or zero: its sign picks, one blend
+/// where the machine has it).
+inline V4 Select(M4 m, V4 a, V4 b) { return m < 0 ? a : b; }
 /// (a[I], a[J], b[K], b[L]), one shuffle instruction where the machine has it.
 template <int I, int J, int K, int L>
 inline V4 Pick(V4 a, V4 b) {
@@ -126,7 +146,7 @@ inline void Arrange(Quad* q, const Quad& x) {
 /// 3: the second) where the cut leaves four corners: false where another kind of cut needs the walk
 /// over a list.
 template <int kSide>
-bool CutLane(Quad* q, const SideFrame& f) {
+inline __attribute__((always_inline)) bool CutLane(Quad* q, const SideFrame& f) {
   constexpr int a = kSide >> 1;
   const V4 bv = ((kSide & 1) ? -q->off[a] : q->off[a]) - Splat(f.limit[a]);
   const unsigned int in = Bits(bv < Splat(0)), out = Bits(bv > Splat(0));
@@ -154,7 +174,7 @@ bool CutLane(Quad* q, const SideFrame& f) {
 
 /// Cuts the lanes' polygon to the reference face's four sides while every cut leaves four corners:
 /// the side reached where another kind of cut needs the walk over a list (4: all cut).
-int CutLanes(Quad* q, const SideFrame& f) {
+inline __attribute__((always_inline)) int CutLanes(Quad* q, const SideFrame& f) {
   if (!CutLane<0>(q, f)) return 0;
   if (!CutLane<1>(q, f)) return 1;
   if (!CutLane<2>(q, f)) return 2;
@@ -308,7 +328,8 @@ int ChooseLanes(const Quad& q, V4 depthLanes, unsigned int eligible, int limit, 
 /// ChooseLanes where all four lanes are within reach, written out: the deepest, the furthest of the
 /// other three from it, the further of the last two from those taken, the last. The squared distances
 /// to a point taken are formed four at a time, as DistSq sums them.
-int ChooseFour(const Quad& q, V4 depthLanes, int limit, int* chosen) {
+inline __attribute__((always_inline)) int ChooseFour(const Quad& q, V4 depthLanes, int limit,
+                                                      int* chosen) {
   float depth[4];
   memcpy(depth, &depthLanes, sizeof(depth));
   auto distSq = [&](int l) {
@@ -371,13 +392,45 @@ int WritePoints(_TBSimulation* sim, const _TBCollision* record, int taken, Place
   return taken;
 }
 
-}  // namespace
+/// The lanes' points chosen (`chosen`, `taken` of them) as copies of the record, each with its own
+/// place (w = 1) and depth and the duplicate mark cleared, into the world's scratch records. The record
+/// is read whole before any is written, so it may be one of them.
+inline __attribute__((always_inline)) int WriteLanePoints(_TBSimulation* sim, const _TBCollision* record, int taken,
+                                                           const Quad& q, V4 depthLanes, const int* chosen) {
+  static_assert(sizeof(_TBCollision) == 7 * sizeof(V4) && offsetof(_TBCollision, flags) == 12 &&
+                    offsetof(_TBCollision, impact) == 16 && offsetof(_TBCollision, penetration) == 64,
+                "a record is seven rows of four: its flags last in the first, its impact the second, its depth "
+                "first in the fifth");
+  V4 row[7];
+  memcpy(row, record, sizeof(row));
+  row[0] = (V4)((M4)row[0] & M4{-1, -1, -1, (int)~BSIMCOLL_DUPLICATE});
+  V4 corner[4];
+  Transpose<4>(corner, q.p[0], q.p[1], q.p[2], Splat(1.0f));
+  float depth[4];
+  memcpy(depth, &depthLanes, sizeof(depth));
+  char* out = (char*)sim->newCollisions;
+  for (int t = 0; t < taken; t++, out += sizeof(_TBCollision)) {
+    const int l = chosen[t];
+    V4 tail = row[4];
+    tail[0] = depth[l];
+    memcpy(out, &row[0], sizeof(V4));
+    memcpy(out + 16, &corner[l], sizeof(V4));
+    memcpy(out + 32, &row[2], sizeof(V4));
+    memcpy(out + 48, &row[3], sizeof(V4));
+    memcpy(out + 64, &tail, sizeof(V4));
+    memcpy(out + 80, &row[5], sizeof(V4));
+    memcpy(out + 96, &row[6], sizeof(V4));
+  }
+  return taken;
+}
 
 /// The reference face is the face of either box that faces the other most squarely along the record's
 /// normal; the facing face of the other box is cut to its four sides, one side at a time (a corner on
 /// the far side of a cut is dropped, an edge crossing it is cut where it crosses), and what is left
 /// within the reach of the reference face gives the region's corners with their depths below it.
-int BoxFacePoints(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const _TBCollision* record) {
+/// Compiled into a baseline and a wide form (see bcol::wideBoxTests).
+inline __attribute__((always_inline)) int FacePoints(_TBSimulation* sim, _TBBody* b1, _TBBody* b2,
+                                                      const _TBCollision* record) {
   const _TBCollisionGeometry* g1 = b1->collision;
   const _TBCollisionGeometry* g2 = b2->collision;
   if (!g1 || !g2 || g1->type != EBBODY_BOX || g2->type != EBBODY_BOX || !b1->worldCollision.box ||
@@ -431,13 +484,12 @@ int BoxFacePoints(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const _TBCollisi
   // to a lane, with their offsets along the two side axes.
   Quad quad;
   {
-    float base[4];
-    AddScaled(base, ib.position, ia[kk], sj * ib.halfSize[kk]);
-    for (int c = 0; c < 3; c++) {
-      const float e1 = ia[j1][c] * ib.halfSize[j1], e2 = ia[j2][c] * ib.halfSize[j2];
-      const float plus = base[c] + e1, minus = base[c] - e1;
-      quad.p[c] = V4{plus, minus, minus, plus} + V4{e2, e2, -e2, -e2};
-    }
+    // Formed a corner to a vector (the face's centre, then its two half edges added or taken away, as
+    // a corner's components are summed), then turned into a component to a vector.
+    const V4 base = Load4(ib.position) + Load4(ia[kk]) * Splat(sj * ib.halfSize[kk]);
+    const V4 e1 = Load4(ia[j1]) * Splat(ib.halfSize[j1]), e2 = Load4(ia[j2]) * Splat(ib.halfSize[j2]);
+    const V4 plus = base + e1, minus = base - e1, back = -e2;
+    Transpose<3>(quad.p, plus + e2, minus + e2, minus + back, plus + back);
     for (int a = 0; a < 2; a++) quad.off[a] = frame.Offsets(a, quad.p);
   }
   const float unit = sim->unitDistanceInWorldScale > 0 ? sim->unitDistanceInWorldScale : 1.0f;
@@ -455,11 +507,7 @@ int BoxFacePoints(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const _TBCollisi
     const V4 depth = Select(below > Splat(0), below, Splat(0));
     const int taken = eligible == 0xF ? ChooseFour(quad, depth, limitPoints, chosen)
                                          : ChooseLanes(quad, depth, eligible, limitPoints, chosen);
-    return WritePoints(sim, record, taken, [&](int t, float* impact) {
-      const int l = chosen[t];
-      Set4(impact, quad.p[0][l], quad.p[1][l], quad.p[2][l], 1.0f);
-      return depth[l];
-    });
+    return WriteLanePoints(sim, record, taken, quad, depth, chosen);
   }
   // Any other cut goes through the walk over a list of corners, from the side reached on.
   Corner corner[kCornersMax];
@@ -482,4 +530,18 @@ int BoxFacePoints(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const _TBCollisi
     Copy4(impact, region.point[chosen[t]]);
     return region.depth[chosen[t]];
   });
+}
+
+int FacePointsBase(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const _TBCollision* record) {
+  return FacePoints(sim, b1, b2, record);
+}
+
+BCOL_WIDE int FacePointsWide(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const _TBCollision* record) {
+  return FacePoints(sim, b1, b2, record);
+}
+
+}  // namespace
+
+int BoxFacePoints(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const _TBCollision* record) {
+  return bcol::wideBoxTests ? FacePointsWide(sim, b1, b2, record) : FacePointsBase(sim, b1, b2, record);
 }
