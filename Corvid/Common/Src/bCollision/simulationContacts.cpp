@@ -129,21 +129,65 @@ float BoxSeparation(const _TBSimulationContact* c) {
   return apart;
 }
 
-/// Fills a contact from a record (the normal snapped by the thresholds) and measures its velocity.
-void FillContact(_TBSimulation* sim, _TBSimulationContact* c, _TBBody* b1, _TBBody* b2, const _TBCollision& record,
-                 unsigned int flags, float vertical, float horizontal) {
+/// What filling the contacts of one pair reads of its two bodies, taken once for the pair's ring:
+/// filling a contact moves neither body nor changes its velocity.
+struct PairFill {
+  _TBSimulation* sim;
+  _TBBody* body[2];
+  bmotion::Lanes position[2], velocity[2], spin[2];
+  bmotion::Lanes turn[2][3];  // the rows of each body's inverse orientation
+  bool spins[2];              // a point's velocity takes the body's spin
+  float vertical, horizontal;  // the pair's normal thresholds
+};
+
+PairFill PairFillOf(_TBSimulation* sim, _TBBody* b1, _TBBody* b2) {
+  PairFill f;
+  f.sim = sim;
+  f.body[0] = b1, f.body[1] = b2;
+  const bool linear = sim && (sim->flags & 0x10);
+  for (int k = 0; k < 2; k++) {
+    const _TBBody* b = f.body[k];
+    f.position[k] = bmotion::Load(b->position);
+    f.velocity[k] = bmotion::Load(b->velocity);
+    f.spin[k] = bmotion::Load(b->angularVelocity);
+    for (int r = 0; r < 3; r++) f.turn[k][r] = bmotion::Load(b->invOrientationMatrix[r]);
+    f.spins[k] = !linear && !(b->flags & BBODYFLAG_NOROTATION);
+  }
+  f.vertical = Larger(b1->verticalNormalThreshold, b2->verticalNormalThreshold);
+  f.horizontal = Larger(b1->horizontalNormalThreshold, b2->horizontalNormalThreshold);
+  return f;
+}
+
+/// Fills a contact of the pair from a record (the normal snapped by the thresholds) and measures its
+/// velocity, as bGetRelativeVelocity measures it.
+void FillContact(const PairFill& f, _TBSimulationContact* c, const _TBCollision& record, unsigned int flags) {
+  using namespace bmotion;
   memcpy(&c->collision, &record, sizeof(_TBCollision));  // bCopyCollision, in line
-  c->body1 = b1, c->body2 = b2;
+  c->body1 = f.body[0], c->body2 = f.body[1];
   Copy4(c->originalNormal, record.normal);
   c->flags = flags;
-  bApplyNormalThresholds(c->collision.normal, vertical, horizontal);
-  _TBBody* bodies[2] = {b1, b2};
+  // Thresholds of 0 leave the normal as it is.
+  if (f.vertical != 0 || f.horizontal != 0) bApplyNormalThresholds(c->collision.normal, f.vertical, f.horizontal);
+  const Lanes impact = Load(record.impact);
   for (int k = 0; k < 2; k++) {
-    const bmotion::Lanes d = bmotion::Load(record.impact) - bmotion::Load(bodies[k]->position);
-    bmotion::Store3(c->offsets[k], bmotion::Turn(bodies[k]->invOrientationMatrix, d));
+    // bmotion::Turn by the inverse orientation.
+    const Lanes d = impact - f.position[k];
+    Store3(c->offsets[k], Splat(d[0]) * f.turn[k][0] + Splat(d[1]) * f.turn[k][1] + Splat(d[2]) * f.turn[k][2]);
     c->offsets[k][3] = 1;
   }
-  bheld::ContactVelocity(c->relativeVelocity, sim, c);
+  if (c->collision.info3D.mesh2.get()) {
+    bheld::ContactVelocity(c->relativeVelocity, f.sim, c);
+  } else {
+    // bmotion::RelativeVelocity at the impact.
+    Lanes v1 = f.velocity[0], v2 = f.velocity[1];
+    if (f.spins[0]) v1 = v1 + Cross(impact - f.position[0], f.spin[0]);
+    if (f.spins[1]) v2 = v2 + Cross(impact - f.position[1], f.spin[1]);
+    Lanes v = Splat(0.0f);
+    v = v + v1 * Splat(1.0f);
+    v = v + v2 * Splat(-1.0f);
+    Store3(c->relativeVelocity, v);
+    c->relativeVelocity[3] = 1;
+  }
   // A point given no depth may stand off the other body (a corner of a tilted box's face).
   c->separation = c->collision.penetration > 0 ? 0.0f : BoxSeparation(c);
 }
@@ -204,8 +248,7 @@ int KeepHeldPoints(_TBSimulation* sim, _TBSimulationContact* ring, const _TBColl
 /// contact made, NULL when no slot was free.
 _TBSimulationContact* MakeRing(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const _TBCollision* records, int n,
                                unsigned int flags, int duration) {
-  const float vertical = fmaxf(b1->verticalNormalThreshold, b2->verticalNormalThreshold);
-  const float horizontal = fmaxf(b1->horizontalNormalThreshold, b2->horizontalNormalThreshold);
+  const PairFill fill = PairFillOf(sim, b1, b2);
   const int room = sim->maxCollisions - sim->contacts;
   if (n > room) n = room;
   _TBSimulationContact* first = nullptr;
@@ -221,7 +264,7 @@ _TBSimulationContact* MakeRing(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, con
     if (slot > sim->maxContactIndex) sim->maxContactIndex = slot;
     sim->contacts++;
     _TBSimulationContact* c = &sim->contact[slot];
-    FillContact(sim, c, b1, b2, records[i], flags, vertical, horizontal);
+    FillContact(fill, c, records[i], flags);
     c->duration = duration;
     c->stickySpring = nullptr;
     c->constraintGroupNext = c->constraintGroupPrev = nullptr;
@@ -449,8 +492,6 @@ _TBSimulationContact* bUpdateContact(_TBSimulation* sim, _TBSimulationContact* c
   unsigned int flags = (contact->flags & BSIMCONTACT_REFRESHED) | BSIMCONTACT_ACTIVE | BSIMCONTACT_UPDATED;
   if (PlatformRecord(records[0], b1, b2)) flags |= BSIMCONTACT_PLATFORM;
   const int duration = contact->duration + 1;
-  const float vertical = fmaxf(b1->verticalNormalThreshold, b2->verticalNormalThreshold);
-  const float horizontal = fmaxf(b1->horizontalNormalThreshold, b2->horizontalNormalThreshold);
   const float pen = records[0].penetration;
   if (pen == 0 || pen > minEnablingPenetration) {
     if (Asleep(b1) || Asleep(b2)) {
@@ -478,10 +519,11 @@ _TBSimulationContact* bUpdateContact(_TBSimulation* sim, _TBSimulationContact* c
     }
     return ring;
   }
+  const PairFill fill = PairFillOf(sim, b1, b2);
   _TBSimulationContact* c = contact;
   for (int i = 0; i < n; i++, c = c->next) {
     const bool wasGround1 = b1->groundContact == c, wasGround2 = b2->groundContact == c;
-    FillContact(sim, c, b1, b2, records[i], flags, vertical, horizontal);
+    FillContact(fill, c, records[i], flags);
     c->duration = duration;
     if (wasGround1) bSimUpdateBodyGroundContact(sim, b1, c, nullptr);
     bSimUpdateBodyGroundContact(sim, b1, nullptr, c);
@@ -653,22 +695,38 @@ void FormResponses(const HeldRing& ring) {
 
 void ScheduleHeldRings(const _TBSimulation* sim);
 
+/// A point less a body's position, w = 1 (bsim::Sub in lanes).
+inline void Offset(float* out, bmotion::Lanes point, const float* position) {
+  const bmotion::Lanes d = point - bmotion::Load(position);
+  const bmotion::Lanes w = __builtin_shufflevector(d, bmotion::Splat(1.0f), 0, 1, 2, 4);
+  memcpy(out, &w, sizeof(w));
+}
+
 /// Gathers the step's held rings (marking their contacts handled, as a pass leaves them), the point
-/// terms that hold over the step's passes formed for a step of `timestep`.
-void GatherHeldRings(_TBSimulation* sim, float timestep) {
-  heldPoints.clear(), heldRings.clear();
+/// terms that hold over the step's passes formed for a step of `timestep`. `cleared`: no contact is
+/// marked handled yet.
+void GatherHeldRings(_TBSimulation* sim, float timestep, bool cleared) {
+  heldRings.clear();
   const float unit = sim->unitDistanceInWorldScale > 0 ? sim->unitDistanceInWorldScale : 1.0f;
   const float slop = kHeldSlop * unit;
   // Slots above the highest in use hold no live contact, and a slot is filled afresh when a contact
   // takes it.
-  for (int s = 0; s <= sim->maxContactIndex && s < sim->maxCollisions; s++) sim->contact[s].flags &= ~BSIMCONTACT_HANDLED;
+  if (!cleared)
+    for (int s = 0; s <= sim->maxContactIndex && s < sim->maxCollisions; s++) sim->contact[s].flags &= ~BSIMCONTACT_HANDLED;
+  // Each live contact is one point at most: the points are written in place, room for every slot
+  // made first, and the list cut to those taken at the end.
+  size_t points = 0;
+  const size_t slots = sim->maxContactIndex >= 0 ? (size_t)sim->maxContactIndex + 1 : 0;
+  if (heldPoints.size() < slots) heldPoints.resize(slots);
+  HeldPoint* held = heldPoints.data();
+  size_t room = heldPoints.size();
   for (int s = 0; s <= sim->maxContactIndex; s++) {
     _TBSimulationContact* c = &sim->contact[s];
     if ((c->flags & (BSIMCONTACT_ACTIVE | BSIMCONTACT_HANDLED)) != BSIMCONTACT_ACTIVE) continue;
     if (!InPass(c)) continue;
     HeldRing ring;
     ring.start = c;
-    ring.first = (int)heldPoints.size();
+    ring.first = (int)points;
     bSimulationHeldPairOf(sim, c, &ring.pair);
     ring.sides = bheld::SidesOf(&ring.pair);
     ring.factor = 1.0f / (float)(c->noofSimultaneousContacts > 0 ? c->noofSimultaneousContacts : 1);
@@ -681,10 +739,12 @@ void GatherHeldRings(_TBSimulation* sim, float timestep) {
     _TBSimulationContact* k = c;
     do {
       k->flags |= BSIMCONTACT_HANDLED;
-      HeldPoint p;
+      if (points == room) heldPoints.resize(2 * points + 4), held = heldPoints.data(), room = heldPoints.size();
+      HeldPoint& p = held[points++];
       p.contact = k;
-      Sub(p.r1, k->collision.impact, k->body1->position);
-      Sub(p.r2, k->collision.impact, k->body2->position);
+      const bmotion::Lanes impact = bmotion::Load(k->collision.impact);
+      Offset(p.r1, impact, k->body1->position);
+      Offset(p.r2, impact, k->body2->position);
       const float force = k->lastConstraintForce;
       p.forceLoad = (force > 0 ? force : 0.0f) * timestep;
       const float gap = k->separation > 0 ? PointGap(k) : 0.0f;
@@ -692,13 +752,13 @@ void GatherHeldRings(_TBSimulation* sim, float timestep) {
       // off by more than the slop may close at the speed that closes its gap (within the slop a point
       // counts as touching, as it counts as resting within the slop of depth).
       p.target = gap > slop ? -gap / timestep : 0.0f;
-      heldPoints.push_back(p);
       k = k->next;
     } while (k && k != c);
-    ring.count = (int)heldPoints.size() - ring.first;
+    ring.count = (int)points - ring.first;
     FormResponses(ring);
     heldRings.push_back(ring);
   }
+  heldPoints.resize(points);
   ScheduleHeldRings(sim);
 }
 
@@ -1393,10 +1453,15 @@ void bSimulationLiftShallowMarks(_TBSimulation* sim, int lift) {
 void bCheckContacts(_TBSimulation* sim, float timestep) {
   if (!sim->contact) return;
   const bool held = HoldsContacts(sim);
+  const bool measured = held && sim->contactResponse == bSimulationSimpleContactResponse;
   if (held) {
+    // Where the held rings are gathered first, their handled marks are cleared here too.
+    const unsigned int keep = measured ? ~BSIMCONTACT_HANDLED : ~0u;
     for (int s = 0; s <= sim->maxContactIndex; s++) {
-      sim->contact[s].lastConstraintImpulse = sim->contact[s].lastConstraintFrictionImpulse = 0;
-      Set4(sim->contact[s].tangent, 0, 0, 0, 1);
+      _TBSimulationContact& c = sim->contact[s];
+      c.lastConstraintImpulse = c.lastConstraintFrictionImpulse = 0;
+      Set4(c.tangent, 0, 0, 0, 1);
+      c.flags &= keep;
     }
   }
   // The first pass answers the speeds measured when the contacts were found. A ring's answer changes the
@@ -1404,9 +1469,8 @@ void bCheckContacts(_TBSimulation* sim, float timestep) {
   // ground has stopped it), so further passes measure afresh and answer again until nothing closes.
   // Where the first pass found nothing closing faster than the settled speed and friction moved nothing
   // by more, the held contacts rest: a pass that measures afresh would find the same.
-  const bool measured = held && sim->contactResponse == bSimulationSimpleContactResponse;
   if (measured) {
-    GatherHeldRings(sim, timestep);
+    GatherHeldRings(sim, timestep, sim->maxContactIndex < sim->maxCollisions);
     if (HeldImpulsePass(sim, false))
       for (int pass = 1; pass < kContactImpulsePasses; pass++)
         if (!HeldImpulsePass(sim, true)) break;
@@ -1414,7 +1478,7 @@ void bCheckContacts(_TBSimulation* sim, float timestep) {
     if (ContactImpulsePass(sim, false, held, timestep) || !held)
       for (int pass = 1; pass < kContactImpulsePasses; pass++)
         if (!ContactImpulsePass(sim, true, held, timestep)) break;
-    if (held) GatherHeldRings(sim, timestep);
+    if (held) GatherHeldRings(sim, timestep, false);
   }
   if (held) PushOutHeldContacts(sim, timestep, measured);
 }
