@@ -676,20 +676,24 @@ bool Moves(const _TBBody* b) { return !(b->state & BBODYSTATE_DISABLED) && !(b->
 
 bool IsMesh(const _TBBody* b) { return b && b->collision && b->collision->type == EBBODY_MESH; }
 
-/// The normal responses of a gathered ring's points, four at a time.
+/// The normal responses of a gathered ring's points, four at a time (a short batch repeats its last
+/// point in the lanes left).
 void FormResponses(const HeldRing& ring) {
   HeldPoint* points = &heldPoints[(size_t)ring.first];
   for (int first = 0; first < ring.count; first += 4) {
-    const int batch = ring.count - first < 4 ? ring.count - first : 4;
-    const float* r1[4];
-    const float* r2[4];
-    const float* normal[4];
-    for (int i = 0; i < 4; i++) {
-      const HeldPoint& p = points[first + (i < batch ? i : batch - 1)];
-      r1[i] = p.r1, r2[i] = p.r2, normal[i] = p.contact->collision.normal;
-    }
+    HeldPoint* p = points + first;
+    const int last = (ring.count - first < 4 ? ring.count - first : 4) - 1;
+    const int i1 = last < 1 ? last : 1, i2 = last < 2 ? last : 2;
+    const float* r1[4] = {p[0].r1, p[i1].r1, p[i2].r1, p[last].r1};
+    const float* r2[4] = {p[0].r2, p[i1].r2, p[i2].r2, p[last].r2};
+    const float* normal[4] = {p[0].contact->collision.normal, p[i1].contact->collision.normal,
+                              p[i2].contact->collision.normal, p[last].contact->collision.normal};
     const bmotion::Lanes k = bheld::PointResponses(ring.sides.y1, ring.sides.y2, r1, r2, normal);
-    for (int i = 0; i < batch; i++) points[first + i].response = k[i];
+    if (last == 3) {
+      p[0].response = k[0], p[1].response = k[1], p[2].response = k[2], p[3].response = k[3];
+    } else {
+      for (int i = 0; i <= last; i++) p[i].response = k[i];
+    }
   }
 }
 
