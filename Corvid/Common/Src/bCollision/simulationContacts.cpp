@@ -140,7 +140,7 @@ struct PairFill {
   float vertical, horizontal;  // the pair's normal thresholds
 };
 
-PairFill PairFillOf(_TBSimulation* sim, _TBBody* b1, _TBBody* b2) {
+inline __attribute__((always_inline)) PairFill PairFillOf(_TBSimulation* sim, _TBBody* b1, _TBBody* b2) {
   PairFill f;
   f.sim = sim;
   f.body[0] = b1, f.body[1] = b2;
@@ -160,7 +160,8 @@ PairFill PairFillOf(_TBSimulation* sim, _TBBody* b1, _TBBody* b2) {
 
 /// Fills a contact of the pair from a record (the normal snapped by the thresholds) and measures its
 /// velocity, as bGetRelativeVelocity measures it.
-void FillContact(const PairFill& f, _TBSimulationContact* c, const _TBCollision& record, unsigned int flags) {
+inline __attribute__((always_inline)) void FillContact(const PairFill& f, _TBSimulationContact* c, const _TBCollision& record,
+                                                   unsigned int flags) {
   using namespace bmotion;
   memcpy(&c->collision, &record, sizeof(_TBCollision));  // bCopyCollision, in line
   c->body1 = f.body[0], c->body2 = f.body[1];
