@@ -140,6 +140,12 @@ struct PairFill {
   float vertical, horizontal;  // the pair's normal thresholds
 };
 
+/// Stores x, y and z of v and 1 after them.
+inline void StoreWithOne(float* out, bmotion::Lanes v) {
+  const bmotion::Lanes w = __builtin_shufflevector(v, bmotion::Splat(1.0f), 0, 1, 2, 4);
+  memcpy(out, &w, sizeof(w));
+}
+
 inline __attribute__((always_inline)) PairFill PairFillOf(_TBSimulation* sim, _TBBody* b1, _TBBody* b2) {
   PairFill f;
   f.sim = sim;
@@ -173,8 +179,7 @@ inline __attribute__((always_inline)) void FillContact(const PairFill& f, _TBSim
   for (int k = 0; k < 2; k++) {
     // bmotion::Turn by the inverse orientation.
     const Lanes d = impact - f.position[k];
-    Store3(c->offsets[k], Splat(d[0]) * f.turn[k][0] + Splat(d[1]) * f.turn[k][1] + Splat(d[2]) * f.turn[k][2]);
-    c->offsets[k][3] = 1;
+    StoreWithOne(c->offsets[k], Splat(d[0]) * f.turn[k][0] + Splat(d[1]) * f.turn[k][1] + Splat(d[2]) * f.turn[k][2]);
   }
   if (c->collision.info3D.mesh2.get()) {
     bheld::ContactVelocity(c->relativeVelocity, f.sim, c);
@@ -186,8 +191,7 @@ inline __attribute__((always_inline)) void FillContact(const PairFill& f, _TBSim
     Lanes v = Splat(0.0f);
     v = v + v1 * Splat(1.0f);
     v = v + v2 * Splat(-1.0f);
-    Store3(c->relativeVelocity, v);
-    c->relativeVelocity[3] = 1;
+    StoreWithOne(c->relativeVelocity, v);
   }
   // A point given no depth may stand off the other body (a corner of a tilted box's face).
   c->separation = c->collision.penetration > 0 ? 0.0f : BoxSeparation(c);
@@ -702,9 +706,7 @@ void ScheduleHeldRings(const _TBSimulation* sim);
 
 /// A point less a body's position, w = 1 (bsim::Sub in lanes).
 inline void Offset(float* out, bmotion::Lanes point, const float* position) {
-  const bmotion::Lanes d = point - bmotion::Load(position);
-  const bmotion::Lanes w = __builtin_shufflevector(d, bmotion::Splat(1.0f), 0, 1, 2, 4);
-  memcpy(out, &w, sizeof(w));
+  StoreWithOne(out, point - bmotion::Load(position));
 }
 
 /// Gathers the step's held rings (marking their contacts handled, as a pass leaves them), the point
@@ -1362,12 +1364,13 @@ void PushOutHeldContacts(_TBSimulation* sim, float timestep, bool measured) {
     Ring r = {c, {-1, -1}, {0, 0}, deepest, {0, 0, 0}};
     float inverseMass = 0;
     if (!bSimulationHeldContactShares(c, &r.share[0], &r.share[1], &inverseMass)) continue;
-    // The ring's friction impulse of the pass, when every point held within its share of the load.
+    // The ring's friction impulse of the pass, when every point held within its share of the load (the
+    // slide taken back where the passes did not gather the rings first).
     float load = 0, impulse[4] = {0, 0, 0, 1};
     _TBSimulationContact* k = c;
     do {
       load += Larger(k->lastConstraintForce, 0.0f) * timestep + k->lastConstraintImpulse;
-      AddScaled(impulse, impulse, k->tangent, k->lastConstraintFrictionImpulse);
+      if (!measured) AddScaled(impulse, impulse, k->tangent, k->lastConstraintFrictionImpulse);
       k = k->next;
     } while (k && k != c);
     const float mu = c == ring.start ? FrictionOf(sim, ring) : bSimulationContactFrictionCoefficient(sim, c);
