@@ -299,9 +299,10 @@ _TBSimulationContact* MakeRing(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, con
 }
 
 /// The contact callbacks of a ring's two bodies; false when either refuses it.
-bool CallbacksAccept(_TBSimulation* sim, _TBSimulationContact* ring) {
+inline __attribute__((always_inline)) bool CallbacksAccept(_TBSimulation* sim, _TBSimulationContact* ring) {
   _TBBody* b1 = ring->body1;
   _TBBody* b2 = ring->body2;
+  if (!b1->contactCallback && !b2->contactCallback) return true;
   const int n = ring->noofSimultaneousContacts;
   if (b1->contactCallback && !b1->contactCallback(sim, b1, b2, ring, n)) return false;
   if (b2 != b1 && b2->contactCallback && !b2->contactCallback(sim, b2, b1, ring, n)) return false;
@@ -578,8 +579,9 @@ void bAddNewContacts(_TBSimulation* sim) {
 void bUpdateOldContacts(_TBSimulation* sim) {
   if (!sim->contact) return;
   int highest = -1;
-  for (int s = 0; s <= sim->maxContactIndex; s++) {
-    _TBSimulationContact& c = sim->contact[s];
+  _TBSimulationContact* contacts = sim->contact;
+  for (int s = 0, last = sim->maxContactIndex; s <= last; s++) {
+    _TBSimulationContact& c = contacts[s];
     if (!(c.flags & BSIMCONTACT_ACTIVE)) continue;
     c.flags &= ~BSIMCONTACT_UPDATED;
     highest = s;
@@ -718,8 +720,11 @@ void GatherHeldRings(_TBSimulation* sim, float timestep, bool cleared) {
   const float slop = kHeldSlop * unit;
   // Slots above the highest in use hold no live contact, and a slot is filled afresh when a contact
   // takes it.
-  if (!cleared)
-    for (int s = 0; s <= sim->maxContactIndex && s < sim->maxCollisions; s++) sim->contact[s].flags &= ~BSIMCONTACT_HANDLED;
+  if (!cleared) {
+    _TBSimulationContact* contacts = sim->contact;
+    for (int s = 0, last = sim->maxContactIndex, room = sim->maxCollisions; s <= last && s < room; s++)
+      contacts[s].flags &= ~BSIMCONTACT_HANDLED;
+  }
   // Each live contact is one point at most: the points are written in place, room for every slot
   // made first, and the list cut to those taken at the end.
   size_t points = 0;
@@ -1442,20 +1447,31 @@ void PushOutHeldContacts(_TBSimulation* sim, float timestep, bool measured) {
 int bSimulationHoldsContacts(const _TBSimulation* sim) { return (sim->methodFlags & 0x5) == 0x1 && sim->contact; }
 
 void bSimulationLiftShallowMarks(_TBSimulation* sim, int lift) {
+  // The slots lifted, the first `count` of them (room for every slot walked is made first).
   thread_local std::vector<int> lifted;
+  thread_local size_t count = 0;
+  _TBSimulationContact* contacts = sim->contact;
   if (!lift) {
-    for (int s : lifted) sim->contact[s].flags |= BSIMCONTACT_SHALLOW;
-    lifted.clear();
+    const int* at = lifted.data();
+    for (size_t i = 0, n = count; i < n; i++) contacts[at[i]].flags |= BSIMCONTACT_SHALLOW;
+    count = 0;
     return;
   }
-  lifted.clear();
-  for (int s = 0; s <= sim->maxContactIndex; s++) {
-    _TBSimulationContact& c = sim->contact[s];
+  count = 0;
+  // Marks are changed on the contacts alone: the walk's bounds hold.
+  const int last = sim->maxContactIndex;
+  const size_t slots = last >= 0 ? (size_t)last + 1 : 0;
+  if (lifted.size() < slots) lifted.resize(slots);
+  int* out = lifted.data();
+  size_t n = 0;
+  for (int s = 0; s <= last; s++) {
+    _TBSimulationContact& c = contacts[s];
     if ((c.flags & (BSIMCONTACT_ACTIVE | BSIMCONTACT_SHALLOW)) != (BSIMCONTACT_ACTIVE | BSIMCONTACT_SHALLOW) || !InPass(&c))
       continue;
     c.flags &= ~BSIMCONTACT_SHALLOW;
-    lifted.push_back(s);
+    out[n++] = s;
   }
+  count = n;
 }
 
 void bCheckContacts(_TBSimulation* sim, float timestep) {
@@ -1465,8 +1481,9 @@ void bCheckContacts(_TBSimulation* sim, float timestep) {
   if (held) {
     // Where the held rings are gathered first, their handled marks are cleared here too.
     const unsigned int keep = measured ? ~BSIMCONTACT_HANDLED : ~0u;
-    for (int s = 0; s <= sim->maxContactIndex; s++) {
-      _TBSimulationContact& c = sim->contact[s];
+    _TBSimulationContact* contacts = sim->contact;
+    for (int s = 0, last = sim->maxContactIndex; s <= last; s++) {
+      _TBSimulationContact& c = contacts[s];
       c.lastConstraintImpulse = c.lastConstraintFrictionImpulse = 0;
       Set4(c.tangent, 0, 0, 0, 1);
       c.flags &= keep;
