@@ -129,21 +129,70 @@ float BoxSeparation(const _TBSimulationContact* c) {
   return apart;
 }
 
-/// Fills a contact from a record (the normal snapped by the thresholds) and measures its velocity.
-void FillContact(_TBSimulation* sim, _TBSimulationContact* c, _TBBody* b1, _TBBody* b2, const _TBCollision& record,
-                 unsigned int flags, float vertical, float horizontal) {
+/// What filling the contacts of one pair reads of its two bodies, taken once for the pair's ring:
+/// filling a contact moves neither body nor changes its velocity.
+struct PairFill {
+  _TBSimulation* sim;
+  _TBBody* body[2];
+  bmotion::Lanes position[2], velocity[2], spin[2];
+  bmotion::Lanes turn[2][3];  // the rows of each body's inverse orientation
+  bool spins[2];              // a point's velocity takes the body's spin
+  float vertical, horizontal;  // the pair's normal thresholds
+};
+
+/// Stores x, y and z of v and 1 after them.
+inline void StoreWithOne(float* out, bmotion::Lanes v) {
+  const bmotion::Lanes w = __builtin_shufflevector(v, bmotion::Splat(1.0f), 0, 1, 2, 4);
+  memcpy(out, &w, sizeof(w));
+}
+
+inline __attribute__((always_inline)) PairFill PairFillOf(_TBSimulation* sim, _TBBody* b1, _TBBody* b2) {
+  PairFill f;
+  f.sim = sim;
+  f.body[0] = b1, f.body[1] = b2;
+  const bool linear = sim && (sim->flags & 0x10);
+  for (int k = 0; k < 2; k++) {
+    const _TBBody* b = f.body[k];
+    f.position[k] = bmotion::Load(b->position);
+    f.velocity[k] = bmotion::Load(b->velocity);
+    f.spin[k] = bmotion::Load(b->angularVelocity);
+    for (int r = 0; r < 3; r++) f.turn[k][r] = bmotion::Load(b->invOrientationMatrix[r]);
+    f.spins[k] = !linear && !(b->flags & BBODYFLAG_NOROTATION);
+  }
+  f.vertical = Larger(b1->verticalNormalThreshold, b2->verticalNormalThreshold);
+  f.horizontal = Larger(b1->horizontalNormalThreshold, b2->horizontalNormalThreshold);
+  return f;
+}
+
+/// Fills a contact of the pair from a record (the normal snapped by the thresholds) and measures its
+/// velocity, as bGetRelativeVelocity measures it.
+inline __attribute__((always_inline)) void FillContact(const PairFill& f, _TBSimulationContact* c, const _TBCollision& record,
+                                                   unsigned int flags) {
+  using namespace bmotion;
   memcpy(&c->collision, &record, sizeof(_TBCollision));  // bCopyCollision, in line
-  c->body1 = b1, c->body2 = b2;
+  c->body1 = f.body[0], c->body2 = f.body[1];
   Copy4(c->originalNormal, record.normal);
   c->flags = flags;
-  bApplyNormalThresholds(c->collision.normal, vertical, horizontal);
-  _TBBody* bodies[2] = {b1, b2};
+  // Thresholds of 0 leave the normal as it is.
+  if (f.vertical != 0 || f.horizontal != 0) bApplyNormalThresholds(c->collision.normal, f.vertical, f.horizontal);
+  const Lanes impact = Load(record.impact);
   for (int k = 0; k < 2; k++) {
-    const bmotion::Lanes d = bmotion::Load(record.impact) - bmotion::Load(bodies[k]->position);
-    bmotion::Store3(c->offsets[k], bmotion::Turn(bodies[k]->invOrientationMatrix, d));
-    c->offsets[k][3] = 1;
+    // bmotion::Turn by the inverse orientation.
+    const Lanes d = impact - f.position[k];
+    StoreWithOne(c->offsets[k], Splat(d[0]) * f.turn[k][0] + Splat(d[1]) * f.turn[k][1] + Splat(d[2]) * f.turn[k][2]);
   }
-  bheld::ContactVelocity(c->relativeVelocity, sim, c);
+  if (c->collision.info3D.mesh2.get()) {
+    bheld::ContactVelocity(c->relativeVelocity, f.sim, c);
+  } else {
+    // bmotion::RelativeVelocity at the impact.
+    Lanes v1 = f.velocity[0], v2 = f.velocity[1];
+    if (f.spins[0]) v1 = v1 + Cross(impact - f.position[0], f.spin[0]);
+    if (f.spins[1]) v2 = v2 + Cross(impact - f.position[1], f.spin[1]);
+    Lanes v = Splat(0.0f);
+    v = v + v1 * Splat(1.0f);
+    v = v + v2 * Splat(-1.0f);
+    StoreWithOne(c->relativeVelocity, v);
+  }
   // A point given no depth may stand off the other body (a corner of a tilted box's face).
   c->separation = c->collision.penetration > 0 ? 0.0f : BoxSeparation(c);
 }
@@ -204,8 +253,7 @@ int KeepHeldPoints(_TBSimulation* sim, _TBSimulationContact* ring, const _TBColl
 /// contact made, NULL when no slot was free.
 _TBSimulationContact* MakeRing(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const _TBCollision* records, int n,
                                unsigned int flags, int duration) {
-  const float vertical = fmaxf(b1->verticalNormalThreshold, b2->verticalNormalThreshold);
-  const float horizontal = fmaxf(b1->horizontalNormalThreshold, b2->horizontalNormalThreshold);
+  const PairFill fill = PairFillOf(sim, b1, b2);
   const int room = sim->maxCollisions - sim->contacts;
   if (n > room) n = room;
   _TBSimulationContact* first = nullptr;
@@ -221,7 +269,7 @@ _TBSimulationContact* MakeRing(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, con
     if (slot > sim->maxContactIndex) sim->maxContactIndex = slot;
     sim->contacts++;
     _TBSimulationContact* c = &sim->contact[slot];
-    FillContact(sim, c, b1, b2, records[i], flags, vertical, horizontal);
+    FillContact(fill, c, records[i], flags);
     c->duration = duration;
     c->stickySpring = nullptr;
     c->constraintGroupNext = c->constraintGroupPrev = nullptr;
@@ -251,9 +299,10 @@ _TBSimulationContact* MakeRing(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, con
 }
 
 /// The contact callbacks of a ring's two bodies; false when either refuses it.
-bool CallbacksAccept(_TBSimulation* sim, _TBSimulationContact* ring) {
+inline __attribute__((always_inline)) bool CallbacksAccept(_TBSimulation* sim, _TBSimulationContact* ring) {
   _TBBody* b1 = ring->body1;
   _TBBody* b2 = ring->body2;
+  if (!b1->contactCallback && !b2->contactCallback) return true;
   const int n = ring->noofSimultaneousContacts;
   if (b1->contactCallback && !b1->contactCallback(sim, b1, b2, ring, n)) return false;
   if (b2 != b1 && b2->contactCallback && !b2->contactCallback(sim, b2, b1, ring, n)) return false;
@@ -449,8 +498,6 @@ _TBSimulationContact* bUpdateContact(_TBSimulation* sim, _TBSimulationContact* c
   unsigned int flags = (contact->flags & BSIMCONTACT_REFRESHED) | BSIMCONTACT_ACTIVE | BSIMCONTACT_UPDATED;
   if (PlatformRecord(records[0], b1, b2)) flags |= BSIMCONTACT_PLATFORM;
   const int duration = contact->duration + 1;
-  const float vertical = fmaxf(b1->verticalNormalThreshold, b2->verticalNormalThreshold);
-  const float horizontal = fmaxf(b1->horizontalNormalThreshold, b2->horizontalNormalThreshold);
   const float pen = records[0].penetration;
   if (pen == 0 || pen > minEnablingPenetration) {
     if (Asleep(b1) || Asleep(b2)) {
@@ -478,10 +525,11 @@ _TBSimulationContact* bUpdateContact(_TBSimulation* sim, _TBSimulationContact* c
     }
     return ring;
   }
+  const PairFill fill = PairFillOf(sim, b1, b2);
   _TBSimulationContact* c = contact;
   for (int i = 0; i < n; i++, c = c->next) {
     const bool wasGround1 = b1->groundContact == c, wasGround2 = b2->groundContact == c;
-    FillContact(sim, c, b1, b2, records[i], flags, vertical, horizontal);
+    FillContact(fill, c, records[i], flags);
     c->duration = duration;
     if (wasGround1) bSimUpdateBodyGroundContact(sim, b1, c, nullptr);
     bSimUpdateBodyGroundContact(sim, b1, nullptr, c);
@@ -531,8 +579,9 @@ void bAddNewContacts(_TBSimulation* sim) {
 void bUpdateOldContacts(_TBSimulation* sim) {
   if (!sim->contact) return;
   int highest = -1;
-  for (int s = 0; s <= sim->maxContactIndex; s++) {
-    _TBSimulationContact& c = sim->contact[s];
+  _TBSimulationContact* contacts = sim->contact;
+  for (int s = 0, last = sim->maxContactIndex; s <= last; s++) {
+    _TBSimulationContact& c = contacts[s];
     if (!(c.flags & BSIMCONTACT_ACTIVE)) continue;
     c.flags &= ~BSIMCONTACT_UPDATED;
     highest = s;
@@ -634,41 +683,62 @@ bool Moves(const _TBBody* b) { return !(b->state & BBODYSTATE_DISABLED) && !(b->
 
 bool IsMesh(const _TBBody* b) { return b && b->collision && b->collision->type == EBBODY_MESH; }
 
-/// The normal responses of a gathered ring's points, four at a time.
+/// The normal responses of a gathered ring's points, four at a time (a short batch repeats its last
+/// point in the lanes left).
 void FormResponses(const HeldRing& ring) {
   HeldPoint* points = &heldPoints[(size_t)ring.first];
   for (int first = 0; first < ring.count; first += 4) {
-    const int batch = ring.count - first < 4 ? ring.count - first : 4;
-    const float* r1[4];
-    const float* r2[4];
-    const float* normal[4];
-    for (int i = 0; i < 4; i++) {
-      const HeldPoint& p = points[first + (i < batch ? i : batch - 1)];
-      r1[i] = p.r1, r2[i] = p.r2, normal[i] = p.contact->collision.normal;
-    }
+    HeldPoint* p = points + first;
+    const int last = (ring.count - first < 4 ? ring.count - first : 4) - 1;
+    const int i1 = last < 1 ? last : 1, i2 = last < 2 ? last : 2;
+    const float* r1[4] = {p[0].r1, p[i1].r1, p[i2].r1, p[last].r1};
+    const float* r2[4] = {p[0].r2, p[i1].r2, p[i2].r2, p[last].r2};
+    const float* normal[4] = {p[0].contact->collision.normal, p[i1].contact->collision.normal,
+                              p[i2].contact->collision.normal, p[last].contact->collision.normal};
     const bmotion::Lanes k = bheld::PointResponses(ring.sides.y1, ring.sides.y2, r1, r2, normal);
-    for (int i = 0; i < batch; i++) points[first + i].response = k[i];
+    if (last == 3) {
+      p[0].response = k[0], p[1].response = k[1], p[2].response = k[2], p[3].response = k[3];
+    } else {
+      for (int i = 0; i <= last; i++) p[i].response = k[i];
+    }
   }
 }
 
 void ScheduleHeldRings(const _TBSimulation* sim);
 
+/// A point less a body's position, w = 1 (bsim::Sub in lanes).
+inline void Offset(float* out, bmotion::Lanes point, const float* position) {
+  StoreWithOne(out, point - bmotion::Load(position));
+}
+
 /// Gathers the step's held rings (marking their contacts handled, as a pass leaves them), the point
-/// terms that hold over the step's passes formed for a step of `timestep`.
-void GatherHeldRings(_TBSimulation* sim, float timestep) {
-  heldPoints.clear(), heldRings.clear();
+/// terms that hold over the step's passes formed for a step of `timestep`. `cleared`: no contact is
+/// marked handled yet.
+void GatherHeldRings(_TBSimulation* sim, float timestep, bool cleared) {
+  heldRings.clear();
   const float unit = sim->unitDistanceInWorldScale > 0 ? sim->unitDistanceInWorldScale : 1.0f;
   const float slop = kHeldSlop * unit;
   // Slots above the highest in use hold no live contact, and a slot is filled afresh when a contact
   // takes it.
-  for (int s = 0; s <= sim->maxContactIndex && s < sim->maxCollisions; s++) sim->contact[s].flags &= ~BSIMCONTACT_HANDLED;
+  if (!cleared) {
+    _TBSimulationContact* contacts = sim->contact;
+    for (int s = 0, last = sim->maxContactIndex, room = sim->maxCollisions; s <= last && s < room; s++)
+      contacts[s].flags &= ~BSIMCONTACT_HANDLED;
+  }
+  // Each live contact is one point at most: the points are written in place, room for every slot
+  // made first, and the list cut to those taken at the end.
+  size_t points = 0;
+  const size_t slots = sim->maxContactIndex >= 0 ? (size_t)sim->maxContactIndex + 1 : 0;
+  if (heldPoints.size() < slots) heldPoints.resize(slots);
+  HeldPoint* held = heldPoints.data();
+  size_t room = heldPoints.size();
   for (int s = 0; s <= sim->maxContactIndex; s++) {
     _TBSimulationContact* c = &sim->contact[s];
     if ((c->flags & (BSIMCONTACT_ACTIVE | BSIMCONTACT_HANDLED)) != BSIMCONTACT_ACTIVE) continue;
     if (!InPass(c)) continue;
     HeldRing ring;
     ring.start = c;
-    ring.first = (int)heldPoints.size();
+    ring.first = (int)points;
     bSimulationHeldPairOf(sim, c, &ring.pair);
     ring.sides = bheld::SidesOf(&ring.pair);
     ring.factor = 1.0f / (float)(c->noofSimultaneousContacts > 0 ? c->noofSimultaneousContacts : 1);
@@ -681,10 +751,12 @@ void GatherHeldRings(_TBSimulation* sim, float timestep) {
     _TBSimulationContact* k = c;
     do {
       k->flags |= BSIMCONTACT_HANDLED;
-      HeldPoint p;
+      if (points == room) heldPoints.resize(2 * points + 4), held = heldPoints.data(), room = heldPoints.size();
+      HeldPoint& p = held[points++];
       p.contact = k;
-      Sub(p.r1, k->collision.impact, k->body1->position);
-      Sub(p.r2, k->collision.impact, k->body2->position);
+      const bmotion::Lanes impact = bmotion::Load(k->collision.impact);
+      Offset(p.r1, impact, k->body1->position);
+      Offset(p.r2, impact, k->body2->position);
       const float force = k->lastConstraintForce;
       p.forceLoad = (force > 0 ? force : 0.0f) * timestep;
       const float gap = k->separation > 0 ? PointGap(k) : 0.0f;
@@ -692,13 +764,13 @@ void GatherHeldRings(_TBSimulation* sim, float timestep) {
       // off by more than the slop may close at the speed that closes its gap (within the slop a point
       // counts as touching, as it counts as resting within the slop of depth).
       p.target = gap > slop ? -gap / timestep : 0.0f;
-      heldPoints.push_back(p);
       k = k->next;
     } while (k && k != c);
-    ring.count = (int)heldPoints.size() - ring.first;
+    ring.count = (int)points - ring.first;
     FormResponses(ring);
     heldRings.push_back(ring);
   }
+  heldPoints.resize(points);
   ScheduleHeldRings(sim);
 }
 
@@ -1297,12 +1369,13 @@ void PushOutHeldContacts(_TBSimulation* sim, float timestep, bool measured) {
     Ring r = {c, {-1, -1}, {0, 0}, deepest, {0, 0, 0}};
     float inverseMass = 0;
     if (!bSimulationHeldContactShares(c, &r.share[0], &r.share[1], &inverseMass)) continue;
-    // The ring's friction impulse of the pass, when every point held within its share of the load.
+    // The ring's friction impulse of the pass, when every point held within its share of the load (the
+    // slide taken back where the passes did not gather the rings first).
     float load = 0, impulse[4] = {0, 0, 0, 1};
     _TBSimulationContact* k = c;
     do {
       load += Larger(k->lastConstraintForce, 0.0f) * timestep + k->lastConstraintImpulse;
-      AddScaled(impulse, impulse, k->tangent, k->lastConstraintFrictionImpulse);
+      if (!measured) AddScaled(impulse, impulse, k->tangent, k->lastConstraintFrictionImpulse);
       k = k->next;
     } while (k && k != c);
     const float mu = c == ring.start ? FrictionOf(sim, ring) : bSimulationContactFrictionCoefficient(sim, c);
@@ -1374,29 +1447,46 @@ void PushOutHeldContacts(_TBSimulation* sim, float timestep, bool measured) {
 int bSimulationHoldsContacts(const _TBSimulation* sim) { return (sim->methodFlags & 0x5) == 0x1 && sim->contact; }
 
 void bSimulationLiftShallowMarks(_TBSimulation* sim, int lift) {
+  // The slots lifted, the first `count` of them (room for every slot walked is made first).
   thread_local std::vector<int> lifted;
+  thread_local size_t count = 0;
+  _TBSimulationContact* contacts = sim->contact;
   if (!lift) {
-    for (int s : lifted) sim->contact[s].flags |= BSIMCONTACT_SHALLOW;
-    lifted.clear();
+    const int* at = lifted.data();
+    for (size_t i = 0, n = count; i < n; i++) contacts[at[i]].flags |= BSIMCONTACT_SHALLOW;
+    count = 0;
     return;
   }
-  lifted.clear();
-  for (int s = 0; s <= sim->maxContactIndex; s++) {
-    _TBSimulationContact& c = sim->contact[s];
+  count = 0;
+  // Marks are changed on the contacts alone: the walk's bounds hold.
+  const int last = sim->maxContactIndex;
+  const size_t slots = last >= 0 ? (size_t)last + 1 : 0;
+  if (lifted.size() < slots) lifted.resize(slots);
+  int* out = lifted.data();
+  size_t n = 0;
+  for (int s = 0; s <= last; s++) {
+    _TBSimulationContact& c = contacts[s];
     if ((c.flags & (BSIMCONTACT_ACTIVE | BSIMCONTACT_SHALLOW)) != (BSIMCONTACT_ACTIVE | BSIMCONTACT_SHALLOW) || !InPass(&c))
       continue;
     c.flags &= ~BSIMCONTACT_SHALLOW;
-    lifted.push_back(s);
+    out[n++] = s;
   }
+  count = n;
 }
 
 void bCheckContacts(_TBSimulation* sim, float timestep) {
   if (!sim->contact) return;
   const bool held = HoldsContacts(sim);
+  const bool measured = held && sim->contactResponse == bSimulationSimpleContactResponse;
   if (held) {
-    for (int s = 0; s <= sim->maxContactIndex; s++) {
-      sim->contact[s].lastConstraintImpulse = sim->contact[s].lastConstraintFrictionImpulse = 0;
-      Set4(sim->contact[s].tangent, 0, 0, 0, 1);
+    // Where the held rings are gathered first, their handled marks are cleared here too.
+    const unsigned int keep = measured ? ~BSIMCONTACT_HANDLED : ~0u;
+    _TBSimulationContact* contacts = sim->contact;
+    for (int s = 0, last = sim->maxContactIndex; s <= last; s++) {
+      _TBSimulationContact& c = contacts[s];
+      c.lastConstraintImpulse = c.lastConstraintFrictionImpulse = 0;
+      Set4(c.tangent, 0, 0, 0, 1);
+      c.flags &= keep;
     }
   }
   // The first pass answers the speeds measured when the contacts were found. A ring's answer changes the
@@ -1404,9 +1494,8 @@ void bCheckContacts(_TBSimulation* sim, float timestep) {
   // ground has stopped it), so further passes measure afresh and answer again until nothing closes.
   // Where the first pass found nothing closing faster than the settled speed and friction moved nothing
   // by more, the held contacts rest: a pass that measures afresh would find the same.
-  const bool measured = held && sim->contactResponse == bSimulationSimpleContactResponse;
   if (measured) {
-    GatherHeldRings(sim, timestep);
+    GatherHeldRings(sim, timestep, sim->maxContactIndex < sim->maxCollisions);
     if (HeldImpulsePass(sim, false))
       for (int pass = 1; pass < kContactImpulsePasses; pass++)
         if (!HeldImpulsePass(sim, true)) break;
@@ -1414,7 +1503,7 @@ void bCheckContacts(_TBSimulation* sim, float timestep) {
     if (ContactImpulsePass(sim, false, held, timestep) || !held)
       for (int pass = 1; pass < kContactImpulsePasses; pass++)
         if (!ContactImpulsePass(sim, true, held, timestep)) break;
-    if (held) GatherHeldRings(sim, timestep);
+    if (held) GatherHeldRings(sim, timestep, false);
   }
   if (held) PushOutHeldContacts(sim, timestep, measured);
 }

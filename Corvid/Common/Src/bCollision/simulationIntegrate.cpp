@@ -8,6 +8,7 @@
 #include "bMaths/maths.h"
 #include "bodyInternal.h"
 #include "colTestInternal.h"
+#include "simulationBodyMotion.h"
 #include "simulationPhases.h"
 
 namespace {
@@ -32,6 +33,18 @@ void QuatMul(float* out, const float* a, const float* b) {
   const float z = a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3];
   const float w = a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2];
   out[0] = x, out[1] = y, out[2] = z, out[3] = w;
+}
+
+/// QuatMul(a, (w, 0)) in lanes: each lane's products summed in QuatMul's order, a difference taken as
+/// the sum with the product of the negated factor (the same bits).
+bmotion::Lanes QuatMulSpin(bmotion::Lanes a, bmotion::Lanes w) {
+  using bmotion::Lanes;
+  const Lanes b = {w[0], w[1], w[2], 0.0f};
+  const Lanes p1 = bmotion::Splat(a[3]) * b;
+  const Lanes p2 = Lanes{a[0], -a[0], a[0], -a[0]} * __builtin_shufflevector(b, b, 3, 2, 1, 0);
+  const Lanes p3 = Lanes{a[1], a[1], -a[1], -a[1]} * __builtin_shufflevector(b, b, 2, 3, 0, 1);
+  const Lanes p4 = Lanes{-a[2], a[2], a[2], -a[2]} * __builtin_shufflevector(b, b, 1, 0, 3, 2);
+  return ((p1 + p2) + p3) + p4;
 }
 
 /// Turns a wheel so its axle lies along its chassis's first row, keeping only the spin about it.
@@ -152,36 +165,36 @@ void bSimulationIntegrate(_TBSimulation* sim, _TBBody* body, float dt, int first
   switch (sim->integrator) {
     case EBSIMINTTYPE_EULER:
     case EBSIMINTTYPE_IMPROVEDEULER: {
-      float dv[3];
-      for (int k = 0; k < 3; k++) {
-        body->acceleration[k] = body->force[k] * mi;
-        dv[k] = body->acceleration[k] * dt;
-        body->velocity[k] += dv[k];
-      }
+      // x, y and z in lanes, each lane the scalar steps in the same order.
+      using namespace bmotion;
+      const Lanes acc = Load(body->force) * Splat(mi), dv = acc * Splat(dt);
+      const Lanes vel = Load(body->velocity) + dv;
+      Store3(body->acceleration, acc);
+      Store3(body->velocity, vel);
       const float mv = body->minVelocity;
       if (mv != 0 && Dot3(body->velocity, body->velocity) < mv * mv) {
         Zero(body->motion);
         memcpy(body->nextPosition, body->position, sizeof(TBVector));
       } else {
         const bool improved = sim->integrator == EBSIMINTTYPE_IMPROVEDEULER;
-        for (int k = 0; k < 3; k++) {
-          body->motion[k] = body->velocity[k] * dt - (improved ? 0.5f * dt * dv[k] : 0.0f);
-          body->nextPosition[k] = body->position[k] + body->motion[k];
-        }
+        const Lanes motion = vel * Splat(dt) - (improved ? Splat(0.5f * dt) * dv : Splat(0.0f));
+        Store3(body->motion, motion);
+        Store3(body->nextPosition, Load(body->position) + motion);
         body->motion[3] = 1;
         body->nextPosition[3] = body->position[3];
       }
       if (!(body->flags & BBODYFLAG_NOROTATION)) {
         // The inverse inertia applied to the torque, summed as bmGCMatMultiply33Vector2 sums it.
-        float t[4] = {body->torque[0], body->torque[1], body->torque[2], 1};
-        bcol::Turn33(body->worldSpaceMoIInverse, t);
-        for (int k = 0; k < 3; k++) body->angularAcceleration[k] = t[k];
+        const Lanes t = {body->torque[0], body->torque[1], body->torque[2], 1};
+        const Lanes alpha = Turn(body->worldSpaceMoIInverse, t);
+        Store3(body->angularAcceleration, alpha);
         body->angularAcceleration[3] = 1;
-        for (int k = 0; k < 3; k++) body->angularVelocity[k] += body->angularAcceleration[k] * dt;
-        const float w[4] = {body->angularVelocity[0], body->angularVelocity[1], body->angularVelocity[2], 0};
-        float dq[4], q[4];
-        QuatMul(dq, body->orientation, w);
-        for (int k = 0; k < 4; k++) q[k] = body->orientation[k] + 0.5f * dt * dq[k];
+        const Lanes w = Load(body->angularVelocity) + alpha * Splat(dt);
+        Store3(body->angularVelocity, w);
+        float q[4];
+        const Lanes dq = QuatMulSpin(Load(body->orientation), w);
+        const Lanes next = Load(body->orientation) + Splat(0.5f * dt) * dq;
+        memcpy(q, &next, sizeof(q));
         bmVanillaQuatNormApprox(body->nextOrientation, q);
       }
       break;
