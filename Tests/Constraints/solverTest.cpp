@@ -174,6 +174,60 @@ TEST_F(Solvers, EliminationMatchesTheEntryByEntryFormToTheBit) {
   }
 }
 
+TEST_F(Solvers, TheBaseAndTheWideEliminationAgreeToTheBit) {
+  // The elimination's wider version (AVX) takes two groups of four entries as one of eight; where the
+  // CPU has it, both versions must leave every entry and right-hand side with the same bits, at every
+  // span length (groups of one to three and odd lengths), over whole and stepped eliminations, with
+  // zero and unit pivots and infinite and NaN entries.
+  struct Case {
+    const char* name;
+    int n, band;
+    float special;  // written at (2, 1) and (1, 2) where not 0
+    bool zeroPivot, unitPivot;
+  };
+  const Case cases[] = {
+      {"band 1", 9, 1, 0, false, false},     {"band 3", 17, 3, 0, false, false},
+      {"band 5", 23, 5, 0, false, false},    {"band 7", 40, 7, 0, false, false},
+      {"dense", 13, 13, 0, false, false},    {"zero pivot", 21, 5, 0, true, false},
+      {"unit pivot", 21, 5, 0, false, true}, {"infinite entry", 19, 6, INFINITY, false, false},
+      {"NaN entry", 19, 6, NAN, false, false}, {"negative zero", 19, 6, -0.0f, false, false},
+  };
+  const int wide = bcSetEliminationBaseVectors(0);
+  if (!wide) GTEST_SKIP() << "the CPU has no AVX";
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> u(-1, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int n = c.n;
+    std::vector<float> M((size_t)n * n, 0.0f), v((size_t)n);
+    for (int i = 0; i < n; i++) {
+      v[(size_t)i] = u(rng);
+      for (int j = 0; j < n; j++)
+        if (abs(i - j) <= c.band) M[(size_t)i * n + j] = i == j ? 3 + u(rng) : u(rng);
+    }
+    if (c.zeroPivot) M[(size_t)4 * n + 4] = 0;
+    if (c.unitPivot) M[0] = 1;
+    if (c.special != 0 || signbit(c.special)) M[(size_t)2 * n + 1] = M[(size_t)1 * n + 2] = c.special;
+    for (int stepped = 0; stepped < 2; stepped++) {
+      std::vector<float> results[2][2];
+      for (int base = 0; base < 2; base++) {
+        bcSetEliminationBaseVectors(base);
+        std::vector<float> m = M, w = v;
+        if (stepped)
+          for (int k = 0; k < n; k++) bcGaussianEliminate(m.data(), w.data(), n, k, 1);
+        else
+          bcGaussianEliminate(m.data(), w.data(), n, 0, n);
+        results[base][0] = m, results[base][1] = w;
+      }
+      bcSetEliminationBaseVectors(0);
+      EXPECT_EQ(memcmp(results[0][0].data(), results[1][0].data(), M.size() * sizeof(float)), 0)
+          << (stepped ? "stepped " : "") << "entries";
+      EXPECT_EQ(memcmp(results[0][1].data(), results[1][1].data(), v.size() * sizeof(float)), 0)
+          << (stepped ? "stepped " : "") << "right-hand sides";
+    }
+  }
+}
+
 TEST_F(Solvers, GaussSeidelIterations) {
   // A diagonal system converges in one iteration; a coupled one shows how many ran.
   float A[4] = {2, 1, 1, 2}, b[2] = {3, 3}, inv[2] = {0.5f, 0.5f};

@@ -27,6 +27,9 @@ void colZero(float* matrix, int size, int pitch, int destCol);
 /// less makes a unit row with right-hand side 0 and marks its constraint row 2 in the simulation's
 /// `ignore` array.
 void bcGaussianEliminate(float* matrix, float* vector, int size, int start, int steps);
+/// Makes the elimination take only the base vector instructions (base non-zero) or the wider ones (AVX)
+/// where the CPU has them (0, the default); both give the same bits. Returns 1 where the CPU has AVX.
+int bcSetEliminationBaseVectors(int base);
 /// Eliminates every column, then substitutes. A and b are destroyed.
 void bcLCPSolveGE(float* A, float* b, float* x, int size);
 /// Solves an eliminated system; variables nothing determines keep 3.4028235e38.

@@ -64,6 +64,10 @@ inline Float4 Load4(const float* p) {
 }
 inline void Store4(float* p, Float4 v) { memcpy(p, &v, sizeof(v)); }
 
+// Eight entries at a time: only ever a local value, never passed or returned (which would depend on
+// whether the function has AVX).
+typedef float Float8 __attribute__((vector_size(32)));
+
 /// row[t] *= factor for t in [0, count).
 void ScaleRow(float* row, float factor, int count) {
   int t = 0;
@@ -127,13 +131,18 @@ struct PivotSpan {
 /// entry is cleared and c times the pivot's right-hand side is taken from the row's. A row whose c is
 /// infinite or NaN takes the fullCount entries after the pivot instead.
 template <int Quads>
-void EliminateRows(float* M, float* vec, int n, int s, int end, PivotSpan span, int fullCount) {
+inline __attribute__((always_inline)) void EliminateRows(float* M, float* vec, int n, int s, int end, PivotSpan span,
+                                                         int fullCount) {
   const float* pivotRow = M + (size_t)s * n + span.from;
   const float* pivotFull = M + (size_t)s * n + s + 1;
   const float pivotValue = vec[s];
   const Float4 zero = {0, 0, 0, 0};
-  const Float4 p0 = Quads >= 1 ? Load4(pivotRow) : zero, p1 = Quads >= 2 ? Load4(pivotRow + 4) : zero,
-               p2 = Quads >= 3 ? Load4(pivotRow + 8) : zero;
+  const Float8 zero8 = {0, 0, 0, 0, 0, 0, 0, 0};
+  // Two groups of four are taken as one of eight: one AVX operation in the wider version, two of
+  // four in the base one.
+  Float8 p01 = zero8;
+  if (Quads >= 2) memcpy(&p01, pivotRow, sizeof(p01));
+  const Float4 p0 = Quads == 1 ? Load4(pivotRow) : zero, p2 = Quads >= 3 ? Load4(pivotRow + 8) : zero;
   for (int part = 0; part < 2; part++) {
     const int stop = part == 0 ? s : end;
     int i = part == 0 ? 0 : s + 1;
@@ -150,8 +159,14 @@ void EliminateRows(float* M, float* vec, int n, int s, int end, PivotSpan span, 
         float* other = entry - s + span.from;
         if (Quads >= 0) {
           const Float4 f = {c, c, c, c};
-          if (Quads >= 1) Store4(other, Load4(other) - f * p0);
-          if (Quads >= 2) Store4(other + 4, Load4(other + 4) - f * p1);
+          if (Quads == 1) Store4(other, Load4(other) - f * p0);
+          if (Quads >= 2) {
+            const Float8 f8 = {c, c, c, c, c, c, c, c};
+            Float8 o;
+            memcpy(&o, other, sizeof(o));
+            o -= f8 * p01;
+            memcpy(other, &o, sizeof(o));
+          }
           if (Quads >= 3) Store4(other + 8, Load4(other + 8) - f * p2);
         } else {
           SubtractScaledRow(other, pivotRow, c, span.count);
@@ -188,7 +203,8 @@ inline int LastNonZero(const float* row, int s, int n) {
   return j > s ? j : s;
 }
 
-void EliminateRows(float* M, float* vec, int n, int s, int end, PivotSpan span, int quads, int fullCount) {
+inline __attribute__((always_inline)) void EliminateRows(float* M, float* vec, int n, int s, int end, PivotSpan span,
+                                                         int quads, int fullCount) {
   switch (quads) {
     case 0: EliminateRows<0>(M, vec, n, s, end, span, fullCount); break;
     case 1: EliminateRows<1>(M, vec, n, s, end, span, fullCount); break;
@@ -210,7 +226,11 @@ void EliminateRows(float* M, float* vec, int n, int s, int end, PivotSpan span, 
 // own column, whose entry is then set to 0 anyway). A row whose multiplier is infinite or NaN turns
 // those zeros into NaN, so it takes exactly the entries from the pivot to the last non-zero one, as
 // the plain elimination does.
-void bcGaussianEliminate(float* M, float* vec, int n, int start, int steps) {
+namespace {
+
+/// The elimination below, in the base vector instructions or the wider ones (AVX) where its caller
+/// has them.
+inline __attribute__((always_inline)) void Eliminate(float* M, float* vec, int n, int start, int steps) {
   const int cleared = start;  // columns [cleared, s) are 0 in every row but their own pivot's
   while (start >= 0 && start < n && steps != 0) {
     const int s = start;
@@ -255,6 +275,44 @@ void bcGaussianEliminate(float* M, float* vec, int n, int start, int steps) {
     start++;
     steps--;
   }
+}
+
+__attribute__((noinline)) void EliminateBase(float* M, float* vec, int n, int start, int steps) {
+  Eliminate(M, vec, n, start, steps);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((noinline, target("avx"))) void EliminateAvx(float* M, float* vec, int n, int start, int steps) {
+  Eliminate(M, vec, n, start, steps);
+}
+#endif
+
+bool baseVectorsOnly = false;
+
+bool HasAvx() {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool yes = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+  }();
+  return yes;
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+int bcSetEliminationBaseVectors(int base) {
+  baseVectorsOnly = base != 0;
+  return HasAvx() ? 1 : 0;
+}
+
+void bcGaussianEliminate(float* M, float* vec, int n, int start, int steps) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (HasAvx() && !baseVectorsOnly) return EliminateAvx(M, vec, n, start, steps);
+#endif
+  EliminateBase(M, vec, n, start, steps);
 }
 
 void bcLCPSolveGE(float* A, float* b, float* x, int size) {
