@@ -981,9 +981,11 @@ inline __attribute__((always_inline)) bool PassRingsIn(_TBSimulation* sim, HeldR
   const bheld::Sides& make = rings[0]->sides;
   const bheld::Side* t1[N];
   const bheld::Side* t2[N];
+  #pragma GCC unroll 8
   for (int l = 0; l < N; l++) t1[l] = &rings[l]->sides.t1, t2[l] = &rings[l]->sides.t2;
   const bheld::SideLanes<V> q[2] = {bheld::SideLanesOf<V>(t1), bheld::SideLanesOf<V>(t2)};
   _TBBody* bodies[2][N];
+  #pragma GCC unroll 8
   for (int l = 0; l < N; l++) bodies[0][l] = rings[l]->start->body1, bodies[1][l] = rings[l]->start->body2;
   bheld::BodyMotionLanes<V> m[2];
   bool spins[2], changes[2];
@@ -993,6 +995,7 @@ inline __attribute__((always_inline)) bool PassRingsIn(_TBSimulation* sim, HeldR
     const float* pv[N];
     const float* w[N];
     const float* pw[N];
+    #pragma GCC unroll 8
     for (int l = 0; l < N; l++) {
       v[l] = bodies[b][l]->velocity, pv[l] = bodies[b][l]->preIntegrateVelocity;
       w[l] = bodies[b][l]->angularVelocity, pw[l] = bodies[b][l]->preIntegrateAngularVelocity;
@@ -1011,6 +1014,7 @@ inline __attribute__((always_inline)) bool PassRingsIn(_TBSimulation* sim, HeldR
   const Quad before = pairVelocity();
   const int count = rings[0]->count;
   const HeldPoint* points[N];
+  #pragma GCC unroll 8
   for (int l = 0; l < N; l++) points[l] = &heldPoints[(size_t)rings[l]->first];
   // The points' terms that hold over the pass, point i of each ring in lanes.
   constexpr int kMost = 8;
@@ -1019,48 +1023,67 @@ inline __attribute__((always_inline)) bool PassRingsIn(_TBSimulation* sim, HeldR
   for (int i = 0; i < count; i++) {
     const float* p1[N];
     const float* p2[N];
+    #pragma GCC unroll 8
     for (int l = 0; l < N; l++) {
       const HeldPoint& p = points[l][i];
       k[i][l] = p.contact, p1[l] = p.r1, p2[l] = p.r2;
     }
     r1[i] = bheld::QuadIn4s<V>(p1), r2[i] = bheld::QuadIn4s<V>(p2);
   }
-  auto normals = [&](int i) BHELD_LANES_INLINE {
+  // The points' normals, and their responses, loads and targets (x, y and z of a point's three floats
+  // taken as a vector).
+  static_assert(offsetof(HeldPoint, forceLoad) == offsetof(HeldPoint, response) + sizeof(float) &&
+                offsetof(HeldPoint, target) == offsetof(HeldPoint, response) + 2 * sizeof(float) &&
+                offsetof(HeldPoint, response) + sizeof(Lanes) <= sizeof(HeldPoint));
+  Quad normal[kMost], terms[kMost];
+  for (int i = 0; i < count; i++) {
     const float* n[N];
-    for (int l = 0; l < N; l++) n[l] = k[i][l]->collision.normal;
-    return bheld::QuadIn4s<V>(n);
-  };
-  auto pointLanes = [&](int i, float HeldPoint::*field) BHELD_LANES_INLINE {
-    V x;
-    for (int l = 0; l < N; l++) x[l] = points[l][i].*field;
-    return x;
-  };
+    const float* t[N];
+    #pragma GCC unroll 8
+    for (int l = 0; l < N; l++) n[l] = k[i][l]->collision.normal, t[l] = &points[l][i].response;
+    normal[i] = bheld::QuadIn4s<V>(n), terms[i] = bheld::QuadIn4s<V>(t);
+  }
+  // The relative velocities the pass answers: measured anew (and kept on the contacts), or as the
+  // contacts have them.
   Lanes out[N];
-  if (measure)
-    for (int i = 0; i < count; i++) {
-      bheld::QuadStoreAll(bheld::ContactVelocityLanes(m, spins[0], spins[1], r1[i], r2[i]), out);
+  Quad rvs[kMost];
+  for (int i = 0; i < count; i++) {
+    if (measure) {
+      rvs[i] = bheld::ContactVelocityLanes(m, spins[0], spins[1], r1[i], r2[i]);
+      bheld::QuadStoreAll(rvs[i], out);
+      #pragma GCC unroll 8
       for (int l = 0; l < N; l++) {
         float* rv = k[i][l]->relativeVelocity;
         Store3(rv, out[l]);
         rv[3] = 1;
       }
+    } else {
+      const float* rvOf[N];
+      #pragma GCC unroll 8
+      for (int l = 0; l < N; l++) rvOf[l] = k[i][l]->relativeVelocity;
+      rvs[i] = bheld::QuadIn4s<V>(rvOf);
     }
+  }
   V share, restitution, friction, factor;
+  #pragma GCC unroll 8
   for (int l = 0; l < N; l++) {
     share[l] = measure ? MeasuredShare(*rings[l]) : rings[l]->factor;
     restitution[l] = rings[l]->sides.restitution, friction[l] = rings[l]->sides.friction;
     factor[l] = rings[l]->factor;
   }
+  // The points' normal impulses of the pass so far.
+  V impulses[kMost];
+  for (int i = 0; i < count; i++)
+    #pragma GCC unroll 8
+    for (int l = 0; l < N; l++) impulses[i][l] = k[i][l]->lastConstraintImpulse;
   bool answered = false;
   // Until a ring's first answer its measured speeds are the bodies' speeds now.
   Mask fresh = {};
   if (measure) fresh = ~fresh;
   const V floor = splat(measure ? -settled : 0.0f);
   for (int i = 0; i < count; i++) {
-    const float* rvOf[N];
-    for (int l = 0; l < N; l++) rvOf[l] = k[i][l]->relativeVelocity;
-    const Quad n = normals(i), rv = bheld::QuadIn4s<V>(rvOf);
-    const V target = pointLanes(i, &HeldPoint::target);
+    const Quad n = normal[i], rv = rvs[i];
+    const V target = terms[i].z;
     const V vn = rv.x * n.x + rv.y * n.y + rv.z * n.z;
     const Mask on = vn - target < floor;
     if (!bheld::Any(on)) continue;
@@ -1078,28 +1101,27 @@ inline __attribute__((always_inline)) bool PassRingsIn(_TBSimulation* sim, HeldR
       if (make.m1) bheld::ApplyChange(m[0], make.t1, q[0], given1, dv[0], dw[0]);
       if (make.m2) bheld::ApplyChange(m[1], make.t2, q[1], given1, dv[1], dw[1]);
     }
-    const V response = pointLanes(i, &HeldPoint::response);
+    const V response = terms[i].x;
     const V stopped = closing - -Dot(bheld::ContactVelocityLanes(m, spins[0], spins[1], r1[i], r2[i]), n);
     const V impulse = Select((response > splat(0.0f)) & (stopped > splat(0.0f)), stopped / response, splat(0.0f));
+    impulses[i] = Select(on, impulses[i] + impulse, impulses[i]);
+    #pragma GCC unroll 8
     for (int l = 0; l < N; l++)
-      if (on[l]) k[i][l]->lastConstraintImpulse += impulse[l];
+      if (on[l]) k[i][l]->lastConstraintImpulse = impulses[i][l];
     fresh &= ~on;
     if (bheld::Any(on & (vn - target < splat(-settled)))) answered = true;
   }
   // The rings' loads bound the friction each point may give.
   V load = splat(0.0f);
-  for (int i = 0; i < count; i++) {
-    V impulses;
-    for (int l = 0; l < N; l++) impulses[l] = k[i][l]->lastConstraintImpulse;
-    load += pointLanes(i, &HeldPoint::forceLoad) + impulses;
-  }
+  for (int i = 0; i < count; i++) load += terms[i].y + impulses[i];
   V mu;
+  #pragma GCC unroll 8
   for (int l = 0; l < N; l++) mu[l] = rings[l]->friction;
   const V limit = Select(load > splat(0.0f), mu * load * factor, splat(0.0f));
   const Mask held = limit > splat(0.0f);
   if (bheld::Any(held) && (make.y1.body || make.y2.body))
     for (int i = 0; i < count; i++) {
-      const Quad n = normals(i);
+      const Quad n = normal[i];
       const Quad v = bheld::ContactVelocityLanes(m, spins[0], spins[1], r1[i], r2[i]);
       const Quad vt = v + n * -Dot(v, n);
       const V speed = bheld::Sqrt(Dot(vt, vt));
@@ -1114,6 +1136,7 @@ inline __attribute__((always_inline)) bool PassRingsIn(_TBSimulation* sim, HeldR
       // point, and the sum cut back into the cone.
       const float* tangentOf[N];
       V lastFriction;
+      #pragma GCC unroll 8
       for (int l = 0; l < N; l++) tangentOf[l] = k[i][l]->tangent, lastFriction[l] = k[i][l]->lastConstraintFrictionImpulse;
       const Quad old = bheld::QuadIn4s<V>(tangentOf) * lastFriction;
       Quad sum = old + u * (-speed / kk);
@@ -1127,6 +1150,7 @@ inline __attribute__((always_inline)) bool PassRingsIn(_TBSimulation* sim, HeldR
       const Quad zero = {splat(0.0f), splat(0.0f), splat(0.0f)};
       const Quad tangent = Select(sized, sum * (splat(1.0f) / size), zero);
       bheld::QuadStoreAll(tangent, out);
+      #pragma GCC unroll 8
       for (int l = 0; l < N; l++) {
         if (!on[l]) continue;
         Store3(k[i][l]->tangent, out[l]);
@@ -1143,10 +1167,12 @@ inline __attribute__((always_inline)) bool PassRingsIn(_TBSimulation* sim, HeldR
       if (bheld::Any(moved & (change * kk > splat(settled)))) answered = true;
     }
   bheld::QuadStoreAll(pairVelocity() - before, out);
+  #pragma GCC unroll 8
   for (int l = 0; l < N; l++) rings[l]->stopped += out[l];
   // Each lane's x, y and z into its body's vector, whose fourth float is kept: a whole vector is written.
   auto put = [&](const Quad& v, _TBBody* const* lanes, float (_TBBody::*field)[4]) BHELD_LANES_INLINE {
     bheld::QuadStoreAll(v, out);
+    #pragma GCC unroll 8
     for (int l = 0; l < N; l++) {
       float* dest = lanes[l]->*field;
       Lanes x = out[l];

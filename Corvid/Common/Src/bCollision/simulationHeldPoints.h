@@ -6,6 +6,7 @@
 // The exported response functions are these same kernels, so both give the same bits.
 #pragma once
 #include <math.h>
+#include <stddef.h>
 #if defined(__SSE2__)
 #include <xmmintrin.h>
 #endif
@@ -229,6 +230,7 @@ using MaskOf = decltype(V{} < V{});
 template <class V>
 BHELD_INLINE V SplatIn(float x) {
   V v;
+  #pragma GCC unroll 8
   for (int l = 0; l < kLanesOf<V>; l++) v[l] = x;
   return v;
 }
@@ -516,12 +518,14 @@ struct SideLanes {
 template <class V>
 BHELD_INLINE SideLanes<V> SideLanesOf(const Side* const* s) {
   SideLanes<V> q;
+  #pragma GCC unroll 8
   for (int l = 0; l < kLanesOf<V>; l++)
     q.massInverse[l] = s[l]->massInverse, q.minSpeed[l] = s[l]->minSpeed, q.minSpeedBelow[l] = s[l]->minSpeedBelow;
   // The lanes' sides share their flags: all turn, or none does (and the inertia is not read).
   if (!s[0]->rotates) return q;
   for (int i = 0; i < 3; i++) {
     const float* rows[kLanesOf<V>];
+    #pragma GCC unroll 8
     for (int l = 0; l < kLanesOf<V>; l++) rows[l] = s[l]->body->worldSpaceMoIInverse[i];
     const QuadIn<V> row = QuadIn4s<V>(rows);
     q.inertia[i][0] = row.x, q.inertia[i][1] = row.y, q.inertia[i][2] = row.z;
