@@ -1073,9 +1073,10 @@ inline __attribute__((always_inline)) bool PassRingsIn(_TBSimulation* sim, HeldR
   }
   // The points' normal impulses of the pass so far.
   V impulses[kMost];
-  for (int i = 0; i < count; i++)
+  for (int i = 0; i < count; i++) {
     #pragma GCC unroll 8
     for (int l = 0; l < N; l++) impulses[i][l] = k[i][l]->lastConstraintImpulse;
+  }
   bool answered = false;
   // Until a ring's first answer its measured speeds are the bodies' speeds now.
   Mask fresh = {};
