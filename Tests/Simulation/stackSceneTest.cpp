@@ -3,7 +3,13 @@
 // slope gentler than its friction angle stays put and one on a steeper slope slides, and a crate on a
 // floor box much wider than itself touches it within its own footprint.
 #include <math.h>
+#include <stdint.h>
+#include <string.h>
 
+#include <vector>
+
+#include "bCollision/collision.h"
+#include "../../Corvid/Common/Src/bCollision/simulationHeldPoints.h"
 #include "bCollision/collision.h"
 #include "bMaths/quat.h"
 #include "sceneFixture.h"
@@ -226,6 +232,50 @@ TEST_F(StackScene, TowersSideBySideEachStayLevel) {
     EXPECT_LT(fabsf(cubes[t][kHigh - 1]->velocity[1]), 0.05f) << "at rest";
   }
   End();
+}
+
+// Where the CPU runs AVX the contact passes answer eight rings of one make at a time, else four; both
+// must give the same bits. Thirteen towers of differing masses and turns, so that a level's rings go
+// eight, four and one together (or four, four, four and one), stepped from the same start each way.
+TEST_F(StackScene, RingsAnsweredEightOrFourAtATimeGiveTheSameBits) {
+  if (bSimulationHeldLanes(8) != 8) GTEST_SKIP() << "the CPU does not run AVX";
+  constexpr int kTowers = 13, kHigh = 5;
+  table_[0] = {0, 0.70710678f, 0, 0, 0, 0};
+  auto run = [&](int lanes) {
+    bSimulationHeldLanes(lanes);
+    sim_ = bcSimulationCreate(nullptr, 8 * kTowers * kHigh, BSIMCREATE_NOAUTODISABLE, table_, 1, 0,
+                              kTowers * kHigh + 1, nullptr, 64, 16);
+    bcSimulationSetMethod(sim_, BSIMMETHOD_CONSTRAINTSOLVER, 1, 1, kStep, kStep);
+    const float g[4] = {0, -9.81f, 0, 1};
+    bcSimulationSetGravity(sim_, g);
+    Floor();
+    std::vector<_TBBody*> cubes;
+    for (int t = 0; t < kTowers; t++) {
+      float q[4];
+      bmVanillaQuatYRotation(q, 0.3f * (float)t);
+      for (int h = 0; h < kHigh; h++) {
+        // A little apart, so that each lands on the one below.
+        _TBBody* b = BoxBody(-7.5f + 2.5f * (float)(t % 7), 0.5f + 1.02f * (float)h, t < 7 ? -2.0f : 2.0f, 0.5f,
+                             0.5f + (float)(t % 5));
+        bcBodySetOrientation(b, q, EBBODYPOSREF_CENTREOFROTATION);
+        cubes.push_back(b);
+      }
+    }
+    Steps(150);
+    std::vector<float> state;
+    for (_TBBody* b : cubes)
+      for (const float* v : {b->position, b->orientation, b->velocity, b->angularVelocity}) state.insert(state.end(), v, v + 4);
+    End();
+    return state;
+  };
+  const std::vector<float> eight = run(8), four = run(4);
+  bSimulationHeldLanes(0);
+  ASSERT_EQ(eight.size(), four.size());
+  for (size_t i = 0; i < eight.size(); i++) {
+    uint32_t a, b;
+    memcpy(&a, &eight[i], 4), memcpy(&b, &four[i], 4);
+    ASSERT_EQ(a, b) << "cube " << i / 16 << ", float " << i % 16 << ": " << eight[i] << " against " << four[i];
+  }
 }
 
 // The box-against-box test takes the contact point at the deepest corner of the box whose face is

@@ -659,12 +659,12 @@ struct HeldRing {
 };
 thread_local std::vector<HeldPoint> heldPoints;
 thread_local std::vector<HeldRing> heldRings;
-/// A pass takes the rings in units: one ring, or four of one make answered together (PassRings4). A
-/// unit's rings share no body that they move with the rings of any earlier unit they pass over, so the
-/// units' order gives the same bits as the rings' own.
+/// A pass takes the rings in units: one ring, or four or eight of one make answered together
+/// (PassRings4, PassRings8). A unit's rings share no body that they move with the rings of any earlier
+/// unit they pass over, so the units' order gives the same bits as the rings' own.
 struct HeldUnit {
-  int ring[4];
-  int lanes;  // 1 or 4
+  int ring[8];
+  int lanes;  // 1, 4 or 8
 };
 thread_local std::vector<HeldUnit> heldUnits;
 
@@ -795,9 +795,24 @@ unsigned int MakeOf(const _TBSimulation* sim, const HeldRing& ring) {
   return make | (unsigned int)ring.count << 20;
 }
 
+/// The most rings the held passes answer in lanes; 0 for the widest the CPU runs.
+int heldLanes = 0;
+
+}  // namespace
+
+int bSimulationHeldLanes(int lanes) {
+  // Whether the CPU runs AVX is asked when the width is first wanted, once.
+  static const int widest = __builtin_cpu_supports("avx") ? 8 : 4;
+  if (lanes == 0 || lanes == 4 || lanes == 8) heldLanes = lanes == 4 ? 4 : widest;
+  return heldLanes ? heldLanes : widest;
+}
+
+namespace {
+
 /// Puts the gathered rings into the pass's units. Each ring goes at the level after the last of the
 /// rings before it that move one of its bodies, so that rings of one level share no moving body; a
-/// level's rings of one make go four at a time, the others alone.
+/// level's rings of one make go eight at a time where the CPU runs AVX (bSimulationHeldLanes), then four
+/// at a time, the others alone.
 void ScheduleHeldRings(const _TBSimulation* sim) {
   heldUnits.clear();
   const size_t n = heldRings.size();
@@ -853,6 +868,8 @@ void ScheduleHeldRings(const _TBSimulation* sim) {
     HeldUnit unit;
   };
   thread_local std::vector<Open> open;
+  const int widest = bSimulationHeldLanes(-1);
+  auto alone = [](int r) { return HeldUnit{{r}, 1}; };
   for (size_t at = 0; at < n;) {
     size_t end = at;
     while (end < n && level[(size_t)order[end]] == level[(size_t)order[at]]) end++;
@@ -861,24 +878,33 @@ void ScheduleHeldRings(const _TBSimulation* sim) {
       const int r = order[i];
       const unsigned int make = MakeOf(sim, rings[r]);
       if (!make) {
-        heldUnits.push_back({{r, r, r, r}, 1});
+        heldUnits.push_back(alone(r));
         continue;
       }
       Open* o = nullptr;
       for (Open& candidate : open)
         if (candidate.make == make) o = &candidate;
       if (!o) {
-        open.push_back({make, {{r, r, r, r}, 0}});
+        open.push_back({make, {{r}, 0}});
         o = &open.back();
       }
       o->unit.ring[o->unit.lanes++] = r;
-      if (o->unit.lanes == 4) {
+      if (o->unit.lanes == widest) {
         heldUnits.push_back(o->unit);
         o->unit.lanes = 0;
       }
     }
-    for (const Open& o : open)
-      for (int l = 0; l < o.unit.lanes; l++) heldUnits.push_back({{o.unit.ring[l], o.unit.ring[l], o.unit.ring[l], o.unit.ring[l]}, 1});
+    // What is left of a make: four together if there are as many, the rest alone.
+    for (const Open& o : open) {
+      int l = 0;
+      if (o.unit.lanes >= 4) {
+        HeldUnit four = o.unit;
+        four.lanes = 4;
+        heldUnits.push_back(four);
+        l = 4;
+      }
+      for (; l < o.unit.lanes; l++) heldUnits.push_back(alone(o.unit.ring[l]));
+    }
     at = end;
   }
 }
@@ -1007,188 +1033,224 @@ bool PassRing(_TBSimulation* sim, HeldRing& ring, bool measure, float settled) {
   return answered;
 }
 
-/// PassRing for four rings of one make whose bodies are all apart, a ring in each lane.
-bool PassRings4(_TBSimulation* sim, HeldRing* const* rings, bool measure, float settled) {
-  using namespace bmotion;
-  using bheld::Quad;
-  using bheld::Mask;
+/// PassRing for as many rings of one make, whose bodies are all apart, as V has lanes, a ring in each
+/// lane.
+#define BHELD_LANES_INLINE __attribute__((always_inline))
+
+template <class V>
+inline __attribute__((always_inline)) bool PassRingsIn(_TBSimulation* sim, HeldRing* const* rings, bool measure,
+                                                      float settled) {
+  using bmotion::Lanes;
+  using bmotion::Store3;
+  using bheld::QuadIn;
   using bheld::Select;
+  using Mask = bheld::MaskOf<V>;
+  using Quad = QuadIn<V>;
+  constexpr int N = bheld::kLanesOf<V>;
+  // Every helper here is inlined: the AVX form must make no call that passes or returns its lanes, as a
+  // function built without AVX would take them another way.
+  auto splat = [](float x) BHELD_LANES_INLINE { return bheld::SplatIn<V>(x); };
   const bheld::Sides& make = rings[0]->sides;
-  const bheld::Side* t1[4] = {&rings[0]->sides.t1, &rings[1]->sides.t1, &rings[2]->sides.t1, &rings[3]->sides.t1};
-  const bheld::Side* t2[4] = {&rings[0]->sides.t2, &rings[1]->sides.t2, &rings[2]->sides.t2, &rings[3]->sides.t2};
-  const bheld::SideQuad q[2] = {bheld::SideQuadOf(t1), bheld::SideQuadOf(t2)};
-  _TBBody* bodies[2][4];
-  for (int l = 0; l < 4; l++) bodies[0][l] = rings[l]->start->body1, bodies[1][l] = rings[l]->start->body2;
-  bheld::BodyMotion4 m[2];
+  const bheld::Side* t1[N];
+  const bheld::Side* t2[N];
+  #pragma GCC unroll 8
+  for (int l = 0; l < N; l++) t1[l] = &rings[l]->sides.t1, t2[l] = &rings[l]->sides.t2;
+  const bheld::SideLanes<V> q[2] = {bheld::SideLanesOf<V>(t1), bheld::SideLanesOf<V>(t2)};
+  _TBBody* bodies[2][N];
+  #pragma GCC unroll 8
+  for (int l = 0; l < N; l++) bodies[0][l] = rings[l]->start->body1, bodies[1][l] = rings[l]->start->body2;
+  bheld::BodyMotionLanes<V> m[2];
   bool spins[2], changes[2];
   const bool linear = sim->flags & 0x10;
   for (int b = 0; b < 2; b++) {
-    const float* v[4];
-    const float* pv[4];
-    const float* w[4];
-    const float* pw[4];
-    for (int l = 0; l < 4; l++) {
+    const float* v[N];
+    const float* pv[N];
+    const float* w[N];
+    const float* pw[N];
+    #pragma GCC unroll 8
+    for (int l = 0; l < N; l++) {
       v[l] = bodies[b][l]->velocity, pv[l] = bodies[b][l]->preIntegrateVelocity;
       w[l] = bodies[b][l]->angularVelocity, pw[l] = bodies[b][l]->preIntegrateAngularVelocity;
     }
-    m[b] = {bheld::QuadOf(v), bheld::QuadOf(pv), bheld::QuadOf(w), bheld::QuadOf(pw)};
+    m[b] = {bheld::QuadIn4s<V>(v), bheld::QuadIn4s<V>(pv), bheld::QuadIn4s<V>(w), bheld::QuadIn4s<V>(pw)};
     const _TBBody* body = bodies[b][0];
     spins[b] = !linear && !(body->flags & BBODYFLAG_NOROTATION);
     changes[b] = !(body->state & BBODYSTATE_DISABLED) && !(body->flags & BBODYFLAG_KINEMATIC);
   }
-  auto pairVelocity = [&]() {
-    Quad v = {Splat(0.0f), Splat(0.0f), Splat(0.0f)};
+  auto pairVelocity = [&]() BHELD_LANES_INLINE {
+    Quad v = {splat(0.0f), splat(0.0f), splat(0.0f)};
     if (make.t1.body) v = v + m[0].v;
     if (make.t2.body) v = v - m[1].v;
     return v;
   };
   const Quad before = pairVelocity();
   const int count = rings[0]->count;
-  const HeldPoint* points[4];
-  for (int l = 0; l < 4; l++) points[l] = &heldPoints[(size_t)rings[l]->first];
+  const HeldPoint* points[N];
+  #pragma GCC unroll 8
+  for (int l = 0; l < N; l++) points[l] = &heldPoints[(size_t)rings[l]->first];
   // The points' terms that hold over the pass, point i of each ring in lanes.
   constexpr int kMost = 8;
-  _TBSimulationContact* k[kMost][4];
+  _TBSimulationContact* k[kMost][N];
   Quad r1[kMost], r2[kMost];
   for (int i = 0; i < count; i++) {
-    const float* p1[4];
-    const float* p2[4];
-    for (int l = 0; l < 4; l++) {
+    const float* p1[N];
+    const float* p2[N];
+    #pragma GCC unroll 8
+    for (int l = 0; l < N; l++) {
       const HeldPoint& p = points[l][i];
       k[i][l] = p.contact, p1[l] = p.r1, p2[l] = p.r2;
     }
-    r1[i] = bheld::QuadOf(p1), r2[i] = bheld::QuadOf(p2);
+    r1[i] = bheld::QuadIn4s<V>(p1), r2[i] = bheld::QuadIn4s<V>(p2);
   }
-  auto normals = [&](int i) {
-    const float* n[4] = {k[i][0]->collision.normal, k[i][1]->collision.normal, k[i][2]->collision.normal,
-                         k[i][3]->collision.normal};
-    return bheld::QuadOf(n);
-  };
-  auto pointLanes = [&](int i, float HeldPoint::*field) {
-    Lanes x;
-    for (int l = 0; l < 4; l++) x[l] = points[l][i].*field;
-    return x;
-  };
-  auto store = [&](int i, const Quad& v, bool one) {
-    Lanes out[4];
-    bheld::QuadStore(v, &out[0], &out[1], &out[2], &out[3]);
-    for (int l = 0; l < 4; l++) {
-      float* rv = one ? k[i][l]->relativeVelocity : k[i][l]->tangent;
-      Store3(rv, out[l]);
-      rv[3] = 1;
+  // The points' normals, and their responses, loads and targets (x, y and z of a point's three floats
+  // taken as a vector).
+  static_assert(offsetof(HeldPoint, forceLoad) == offsetof(HeldPoint, response) + sizeof(float) &&
+                offsetof(HeldPoint, target) == offsetof(HeldPoint, response) + 2 * sizeof(float) &&
+                offsetof(HeldPoint, response) + sizeof(Lanes) <= sizeof(HeldPoint));
+  Quad normal[kMost], terms[kMost];
+  for (int i = 0; i < count; i++) {
+    const float* n[N];
+    const float* t[N];
+    #pragma GCC unroll 8
+    for (int l = 0; l < N; l++) n[l] = k[i][l]->collision.normal, t[l] = &points[l][i].response;
+    normal[i] = bheld::QuadIn4s<V>(n), terms[i] = bheld::QuadIn4s<V>(t);
+  }
+  // The relative velocities the pass answers: measured anew (and kept on the contacts), or as the
+  // contacts have them.
+  Lanes out[N];
+  Quad rvs[kMost];
+  for (int i = 0; i < count; i++) {
+    if (measure) {
+      rvs[i] = bheld::ContactVelocityLanes(m, spins[0], spins[1], r1[i], r2[i]);
+      bheld::QuadStoreAll(rvs[i], out);
+      #pragma GCC unroll 8
+      for (int l = 0; l < N; l++) {
+        float* rv = k[i][l]->relativeVelocity;
+        Store3(rv, out[l]);
+        rv[3] = 1;
+      }
+    } else {
+      const float* rvOf[N];
+      #pragma GCC unroll 8
+      for (int l = 0; l < N; l++) rvOf[l] = k[i][l]->relativeVelocity;
+      rvs[i] = bheld::QuadIn4s<V>(rvOf);
     }
-  };
-  if (measure)
-    for (int i = 0; i < count; i++) store(i, bheld::ContactVelocity4(m, spins[0], spins[1], r1[i], r2[i]), true);
-  Lanes share, restitution, friction, factor;
-  for (int l = 0; l < 4; l++) {
+  }
+  V share, restitution, friction, factor;
+  #pragma GCC unroll 8
+  for (int l = 0; l < N; l++) {
     share[l] = measure ? MeasuredShare(*rings[l]) : rings[l]->factor;
     restitution[l] = rings[l]->sides.restitution, friction[l] = rings[l]->sides.friction;
     factor[l] = rings[l]->factor;
   }
+  // The points' normal impulses of the pass so far.
+  V impulses[kMost];
+  for (int i = 0; i < count; i++) {
+    #pragma GCC unroll 8
+    for (int l = 0; l < N; l++) impulses[i][l] = k[i][l]->lastConstraintImpulse;
+  }
   bool answered = false;
   // Until a ring's first answer its measured speeds are the bodies' speeds now.
-  Mask fresh = measure ? Mask{-1, -1, -1, -1} : Mask{0, 0, 0, 0};
-  const Lanes floor = Splat(measure ? -settled : 0.0f);
+  Mask fresh = {};
+  if (measure) fresh = ~fresh;
+  const V floor = splat(measure ? -settled : 0.0f);
   for (int i = 0; i < count; i++) {
-    const float* rvOf[4] = {k[i][0]->relativeVelocity, k[i][1]->relativeVelocity, k[i][2]->relativeVelocity,
-                            k[i][3]->relativeVelocity};
-    const Quad n = normals(i), rv = bheld::QuadOf(rvOf);
-    const Lanes target = pointLanes(i, &HeldPoint::target);
-    const Lanes vn = rv.x * n.x + rv.y * n.y + rv.z * n.z;
+    const Quad n = normal[i], rv = rvs[i];
+    const V target = terms[i].z;
+    const V vn = rv.x * n.x + rv.y * n.y + rv.z * n.z;
     const Mask on = vn - target < floor;
     if (!bheld::Any(on)) continue;
-    const Quad v0 = bheld::ContactVelocity4(m, spins[0], spins[1], r1[i], r2[i]);
-    const Lanes closing = Select(fresh, -vn, -Dot(v0, n));
+    const Quad v0 = bheld::ContactVelocityLanes(m, spins[0], spins[1], r1[i], r2[i]);
+    const V closing = Select(fresh, -vn, -Dot(v0, n));
     // The point's answer with its relative velocity less its target along the normal.
     const Quad shifted = rv + n * -target;
     const Quad along = n * Dot(n, shifted);
     Quad dv[2], dw[2];
-    const Mask given0 = on & bheld::ReduceAlong4(make, q, r1[i], r2[i], (restitution + 1) * share, along, dv, dw);
+    const Mask given0 = on & bheld::ReduceAlongLanes(make, q, r1[i], r2[i], (restitution + 1) * share, along, dv, dw);
     if (make.m1) bheld::ApplyChange(m[0], make.t1, q[0], given0, dv[0], dw[0]);
     if (make.m2) bheld::ApplyChange(m[1], make.t2, q[1], given0, dv[1], dw[1]);
     if (!(sim->flags & 0x80)) {
-      const Mask given1 = on & bheld::ReduceAlong4(make, q, r1[i], r2[i], friction * share, shifted - along, dv, dw);
+      const Mask given1 = on & bheld::ReduceAlongLanes(make, q, r1[i], r2[i], friction * share, shifted - along, dv, dw);
       if (make.m1) bheld::ApplyChange(m[0], make.t1, q[0], given1, dv[0], dw[0]);
       if (make.m2) bheld::ApplyChange(m[1], make.t2, q[1], given1, dv[1], dw[1]);
     }
-    const Lanes response = pointLanes(i, &HeldPoint::response);
-    const Lanes stopped = closing - -Dot(bheld::ContactVelocity4(m, spins[0], spins[1], r1[i], r2[i]), n);
-    const Lanes impulse = Select((response > Splat(0.0f)) & (stopped > Splat(0.0f)), stopped / response, Splat(0.0f));
-    for (int l = 0; l < 4; l++)
-      if (on[l]) k[i][l]->lastConstraintImpulse += impulse[l];
+    const V response = terms[i].x;
+    const V stopped = closing - -Dot(bheld::ContactVelocityLanes(m, spins[0], spins[1], r1[i], r2[i]), n);
+    const V impulse = Select((response > splat(0.0f)) & (stopped > splat(0.0f)), stopped / response, splat(0.0f));
+    impulses[i] = Select(on, impulses[i] + impulse, impulses[i]);
+    #pragma GCC unroll 8
+    for (int l = 0; l < N; l++)
+      if (on[l]) k[i][l]->lastConstraintImpulse = impulses[i][l];
     fresh &= ~on;
-    if (bheld::Any(on & (vn - target < Splat(-settled)))) answered = true;
+    if (bheld::Any(on & (vn - target < splat(-settled)))) answered = true;
   }
   // The rings' loads bound the friction each point may give.
-  Lanes load = Splat(0.0f);
-  for (int i = 0; i < count; i++) {
-    Lanes impulses;
-    for (int l = 0; l < 4; l++) impulses[l] = k[i][l]->lastConstraintImpulse;
-    load += pointLanes(i, &HeldPoint::forceLoad) + impulses;
-  }
-  Lanes mu;
-  for (int l = 0; l < 4; l++) mu[l] = rings[l]->friction;
-  const Lanes limit = Select(load > Splat(0.0f), mu * load * factor, Splat(0.0f));
-  const Mask held = limit > Splat(0.0f);
+  V load = splat(0.0f);
+  for (int i = 0; i < count; i++) load += terms[i].y + impulses[i];
+  V mu;
+  #pragma GCC unroll 8
+  for (int l = 0; l < N; l++) mu[l] = rings[l]->friction;
+  const V limit = Select(load > splat(0.0f), mu * load * factor, splat(0.0f));
+  const Mask held = limit > splat(0.0f);
   if (bheld::Any(held) && (make.y1.body || make.y2.body))
     for (int i = 0; i < count; i++) {
-      const Quad n = normals(i);
-      const Quad v = bheld::ContactVelocity4(m, spins[0], spins[1], r1[i], r2[i]);
+      const Quad n = normal[i];
+      const Quad v = bheld::ContactVelocityLanes(m, spins[0], spins[1], r1[i], r2[i]);
       const Quad vt = v + n * -Dot(v, n);
-      const Lanes speed = bheld::Sqrt(Dot(vt, vt));
-      Mask on = held & (speed != Splat(0.0f));
-      const Quad u = vt * (Splat(1.0f) / speed);
-      Lanes kk = Splat(0.0f);
+      const V speed = bheld::Sqrt(Dot(vt, vt));
+      Mask on = held & (speed != splat(0.0f));
+      const Quad u = vt * (splat(1.0f) / speed);
+      V kk = splat(0.0f);
       if (make.y1.body) kk += bheld::AccAlong(make.y1, q[0], r1[i], u);
       if (make.y2.body) kk += bheld::AccAlong(make.y2, q[1], r2[i], u);
-      on &= ~(kk <= Splat(0.0f));
+      on &= ~(kk <= splat(0.0f));
       if (!bheld::Any(on)) continue;
       // The impulse of this pass so far (size and direction), the new one stopping the slide at the
       // point, and the sum cut back into the cone.
-      const float* tangentOf[4] = {k[i][0]->tangent, k[i][1]->tangent, k[i][2]->tangent, k[i][3]->tangent};
-      Lanes lastFriction;
-      for (int l = 0; l < 4; l++) lastFriction[l] = k[i][l]->lastConstraintFrictionImpulse;
-      const Quad old = bheld::QuadOf(tangentOf) * lastFriction;
+      const float* tangentOf[N];
+      V lastFriction;
+      #pragma GCC unroll 8
+      for (int l = 0; l < N; l++) tangentOf[l] = k[i][l]->tangent, lastFriction[l] = k[i][l]->lastConstraintFrictionImpulse;
+      const Quad old = bheld::QuadIn4s<V>(tangentOf) * lastFriction;
       Quad sum = old + u * (-speed / kk);
-      Lanes size = bheld::Sqrt(Dot(sum, sum));
+      V size = bheld::Sqrt(Dot(sum, sum));
       const Mask over = size > limit;
-      sum = Select(over, sum * Select(size > Splat(0.0f), limit / size, Splat(0.0f)), sum);
+      sum = Select(over, sum * Select(size > splat(0.0f), limit / size, splat(0.0f)), sum);
       size = Select(over, limit, size);
       Quad d = sum - old;
-      const Lanes change = bheld::Sqrt(Dot(d, d));
-      const Mask sized = size > Splat(0.0f);
-      const Quad zero = {Splat(0.0f), Splat(0.0f), Splat(0.0f)};
-      const Quad tangent = Select(sized, sum * (Splat(1.0f) / size), zero);
-      Lanes out[4];
-      bheld::QuadStore(tangent, &out[0], &out[1], &out[2], &out[3]);
-      for (int l = 0; l < 4; l++) {
+      const V change = bheld::Sqrt(Dot(d, d));
+      const Mask sized = size > splat(0.0f);
+      const Quad zero = {splat(0.0f), splat(0.0f), splat(0.0f)};
+      const Quad tangent = Select(sized, sum * (splat(1.0f) / size), zero);
+      bheld::QuadStoreAll(tangent, out);
+      #pragma GCC unroll 8
+      for (int l = 0; l < N; l++) {
         if (!on[l]) continue;
         Store3(k[i][l]->tangent, out[l]);
         k[i][l]->tangent[3] = 1;
         k[i][l]->lastConstraintFrictionImpulse = size[l];
       }
-      const Mask moved = on & (change != Splat(0.0f));
-      d = d * (Splat(1.0f) / change);
+      const Mask moved = on & (change != splat(0.0f));
+      d = d * (splat(1.0f) / change);
       if (make.y1.body) bheld::ApplyImpulse(m[0], make.y1, q[0], moved, change, d, r1[i]);
       if (make.y2.body) {
-        d = d * Splat(-1.0f);
+        d = d * splat(-1.0f);
         bheld::ApplyImpulse(m[1], make.y2, q[1], moved, change, d, r2[i]);
       }
-      if (bheld::Any(moved & (change * kk > Splat(settled)))) answered = true;
+      if (bheld::Any(moved & (change * kk > splat(settled)))) answered = true;
     }
-  const Quad stopped = pairVelocity() - before;
-  Lanes out[4];
-  bheld::QuadStore(stopped, &out[0], &out[1], &out[2], &out[3]);
-  for (int l = 0; l < 4; l++) rings[l]->stopped += out[l];
+  bheld::QuadStoreAll(pairVelocity() - before, out);
+  #pragma GCC unroll 8
+  for (int l = 0; l < N; l++) rings[l]->stopped += out[l];
   // Each lane's x, y and z into its body's vector, whose fourth float is kept: a whole vector is written.
-  auto put = [&](const Quad& q, _TBBody* const* lanes, float (_TBBody::*field)[4]) {
-    bheld::QuadStore(q, &out[0], &out[1], &out[2], &out[3]);
-    for (int l = 0; l < 4; l++) {
+  auto put = [&](const Quad& v, _TBBody* const* lanes, float (_TBBody::*field)[4]) BHELD_LANES_INLINE {
+    bheld::QuadStoreAll(v, out);
+    #pragma GCC unroll 8
+    for (int l = 0; l < N; l++) {
       float* dest = lanes[l]->*field;
-      Lanes v = out[l];
-      v[3] = dest[3];
-      memcpy(dest, &v, sizeof(v));
+      Lanes x = out[l];
+      x[3] = dest[3];
+      memcpy(dest, &x, sizeof(x));
     }
   };
   for (int b = 0; b < 2; b++) {
@@ -1199,6 +1261,19 @@ bool PassRings4(_TBSimulation* sim, HeldRing* const* rings, bool measure, float 
     put(m[b].pw, bodies[b], &_TBBody::preIntegrateAngularVelocity);
   }
   return answered;
+}
+
+#undef BHELD_LANES_INLINE
+
+/// PassRing for four rings of one make whose bodies are all apart, a ring in each lane.
+bool PassRings4(_TBSimulation* sim, HeldRing* const* rings, bool measure, float settled) {
+  return PassRingsIn<bmotion::Lanes>(sim, rings, measure, settled);
+}
+
+/// PassRings4 for eight rings, with AVX.
+__attribute__((target("avx"))) bool PassRings8(_TBSimulation* sim, HeldRing* const* rings, bool measure,
+                                               float settled) {
+  return PassRingsIn<bheld::Lanes8>(sim, rings, measure, settled);
 }
 
 /// One impulse pass over the held rings where the world's own contact response answers: each ring
@@ -1215,14 +1290,14 @@ bool HeldImpulsePass(_TBSimulation* sim, bool measure) {
   const float settled = fmaxf(kContactSettledSpeed, sim->minSpeed);
   bool answered = false;
   for (const HeldUnit& unit : heldUnits) {
-    if (unit.lanes == 4) {
-      HeldRing* rings[4] = {&heldRings[(size_t)unit.ring[0]], &heldRings[(size_t)unit.ring[1]],
-                            &heldRings[(size_t)unit.ring[2]], &heldRings[(size_t)unit.ring[3]]};
-      if (PassRings4(sim, rings, measure, settled)) answered = true;
-    } else {
-      for (int l = 0; l < unit.lanes; l++)
-        if (PassRing(sim, heldRings[(size_t)unit.ring[l]], measure, settled)) answered = true;
+    if (unit.lanes == 1) {
+      if (PassRing(sim, heldRings[(size_t)unit.ring[0]], measure, settled)) answered = true;
+      continue;
     }
+    HeldRing* rings[8];
+    for (int l = 0; l < unit.lanes; l++) rings[l] = &heldRings[(size_t)unit.ring[l]];
+    if (unit.lanes == 8 ? PassRings8(sim, rings, measure, settled) : PassRings4(sim, rings, measure, settled))
+      answered = true;
   }
   return answered;
 }

@@ -1,11 +1,12 @@
 // The point kernels of the contact impulse passes over held rings (the world's own contact response at
 // a point, static friction within a limit, the closing speed and the normal impulse it took), inline so
 // that a pass makes no call per point, over the ring's bodies as taken once a step and their velocities
-// held apart from the bodies while the ring is answered. The same kernels run four points, or four rings,
-// at a time in lanes, each lane with the bits of the scalar form. The exported response functions are
-// these same kernels, so both give the same bits.
+// held apart from the bodies while the ring is answered. The same kernels run four points, or four
+// rings (eight where the CPU runs AVX), at a time in lanes, each lane with the bits of the scalar form.
+// The exported response functions are these same kernels, so both give the same bits.
 #pragma once
 #include <math.h>
+#include <stddef.h>
 #if defined(__SSE2__)
 #include <xmmintrin.h>
 #endif
@@ -14,6 +15,11 @@
 #include "simulationBodyMotion.h"
 #include "simulationPhases.h"
 #include "simulationVec.h"
+
+/// The most held rings of one make that the contact passes answer together, in lanes: 8 where the CPU
+/// runs AVX, else 4. `lanes` 4 asks for four (a test compares the two forms), 8 or 0 for the widest the
+/// CPU runs, anything else changes nothing; returns the width now asked for.
+int bSimulationHeldLanes(int lanes);
 
 namespace bheld {
 
@@ -204,12 +210,39 @@ BHELD_INLINE float PointResponse(const Side& y1, const Side& y2, const float* r1
   return k;
 }
 
-/// Up to four points' vectors, a point in each lane, x, y and z apart: each lane takes the same single
-/// multiplies, adds and subtracts in the same order as the xyz lanes of bmotion, so that a point's
-/// results are the same to the bit either way.
-struct Quad {
-  bmotion::Lanes x, y, z;
+/// Eight floats in lanes, for the rings answered eight at a time where the CPU runs AVX.
+typedef float Lanes8 __attribute__((vector_size(32)));
+
+/// The lanes' count of a float vector V (bmotion::Lanes or Lanes8) and its mask (what its comparisons
+/// give: all bits set in a lane where it holds).
+template <class V>
+constexpr int kLanesOf = (int)(sizeof(V) / sizeof(float));
+template <class V>
+using MaskOf = decltype(V{} < V{});
+
+// The lane forms below pass vectors of eight by value only inside functions built for AVX (they are
+// always inlined there), so the compiler's note that such a vector would pass differently between
+// functions built with and without AVX does not apply; GCC gives it for the forms themselves at the
+// end of the file that includes them, so it is left off from here on.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+/// x in every lane.
+template <class V>
+BHELD_INLINE V SplatIn(float x) {
+  V v;
+  #pragma GCC unroll 8
+  for (int l = 0; l < kLanesOf<V>; l++) v[l] = x;
+  return v;
+}
+
+/// Up to four points' (or eight rings') vectors, one in each lane, x, y and z apart: each lane takes the
+/// same single multiplies, adds and subtracts in the same order as the xyz lanes of bmotion, so that a
+/// point's results are the same to the bit either way.
+template <class V>
+struct QuadIn {
+  V x, y, z;
 };
+using Quad = QuadIn<bmotion::Lanes>;
 
 /// The square root of each lane (correctly rounded, as sqrtf).
 BHELD_INLINE bmotion::Lanes Sqrt(bmotion::Lanes x) {
@@ -218,6 +251,14 @@ BHELD_INLINE bmotion::Lanes Sqrt(bmotion::Lanes x) {
 #else
   return bmotion::Lanes{sqrtf(x[0]), sqrtf(x[1]), sqrtf(x[2]), sqrtf(x[3])};
 #endif
+}
+/// Eight lanes as two fours.
+template <class V>
+BHELD_INLINE V Sqrt(const V& x) {
+  static_assert(kLanesOf<V> == 8);
+  const bmotion::Lanes low = Sqrt(__builtin_shufflevector(x, x, 0, 1, 2, 3));
+  const bmotion::Lanes high = Sqrt(__builtin_shufflevector(x, x, 4, 5, 6, 7));
+  return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
 }
 
 /// The x, y and z of four vectors, p[i] in lane i.
@@ -228,6 +269,18 @@ BHELD_INLINE Quad QuadOf(const float* const* p) {
   const Lanes ab23 = __builtin_shufflevector(a, b, 2, 6, 3, 7), cd23 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
   return {__builtin_shufflevector(ab01, cd01, 0, 1, 4, 5), __builtin_shufflevector(ab01, cd01, 2, 3, 6, 7),
           __builtin_shufflevector(ab23, cd23, 0, 1, 4, 5)};
+}
+/// The x, y and z of as many vectors as V has lanes, p[i] in lane i.
+template <class V>
+BHELD_INLINE QuadIn<V> QuadIn4s(const float* const* p) {
+  if constexpr (kLanesOf<V> == 4) {
+    return QuadOf(p);
+  } else {
+    const Quad low = QuadOf(p), high = QuadOf(p + 4);
+    return {__builtin_shufflevector(low.x, high.x, 0, 1, 2, 3, 4, 5, 6, 7),
+            __builtin_shufflevector(low.y, high.y, 0, 1, 2, 3, 4, 5, 6, 7),
+            __builtin_shufflevector(low.z, high.z, 0, 1, 2, 3, 4, 5, 6, 7)};
+  }
 }
 
 /// Lane i of q as an xyz vector in out[i] (the fourth float unused).
@@ -240,14 +293,41 @@ BHELD_INLINE void QuadStore(const Quad& q, bmotion::Lanes* out0, bmotion::Lanes*
   *out2 = __builtin_shufflevector(xy23, q.z, 0, 1, 6, 6);
   *out3 = __builtin_shufflevector(xy23, q.z, 2, 3, 7, 7);
 }
+/// Lane i of q as an xyz vector in out[i], for every lane of V.
+template <class V>
+BHELD_INLINE void QuadStoreAll(const QuadIn<V>& q, bmotion::Lanes* out) {
+  if constexpr (kLanesOf<V> == 4) {
+    QuadStore(q, &out[0], &out[1], &out[2], &out[3]);
+  } else {
+    const Quad low = {__builtin_shufflevector(q.x, q.x, 0, 1, 2, 3), __builtin_shufflevector(q.y, q.y, 0, 1, 2, 3),
+                      __builtin_shufflevector(q.z, q.z, 0, 1, 2, 3)};
+    const Quad high = {__builtin_shufflevector(q.x, q.x, 4, 5, 6, 7), __builtin_shufflevector(q.y, q.y, 4, 5, 6, 7),
+                       __builtin_shufflevector(q.z, q.z, 4, 5, 6, 7)};
+    QuadStore(low, &out[0], &out[1], &out[2], &out[3]);
+    QuadStore(high, &out[4], &out[5], &out[6], &out[7]);
+  }
+}
 
-BHELD_INLINE Quad operator*(const Quad& a, bmotion::Lanes s) { return {a.x * s, a.y * s, a.z * s}; }
-BHELD_INLINE Quad operator+(const Quad& a, const Quad& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-BHELD_INLINE Quad operator-(const Quad& a, const Quad& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+template <class V>
+BHELD_INLINE QuadIn<V> operator*(const QuadIn<V>& a, const V& s) {
+  return {a.x * s, a.y * s, a.z * s};
+}
+template <class V>
+BHELD_INLINE QuadIn<V> operator+(const QuadIn<V>& a, const QuadIn<V>& b) {
+  return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+template <class V>
+BHELD_INLINE QuadIn<V> operator-(const QuadIn<V>& a, const QuadIn<V>& b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
 /// x x + y y + z z of each lane, summed as bmotion::Sum3 and bcol::Dot sum.
-BHELD_INLINE bmotion::Lanes Dot(const Quad& a, const Quad& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+template <class V>
+BHELD_INLINE V Dot(const QuadIn<V>& a, const QuadIn<V>& b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 /// bmotion::Cross in each lane.
-BHELD_INLINE Quad Cross(const Quad& a, const Quad& b) {
+template <class V>
+BHELD_INLINE QuadIn<V> Cross(const QuadIn<V>& a, const QuadIn<V>& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 /// bmotion::Turn in each lane, by one matrix.
@@ -394,77 +474,103 @@ BHELD_INLINE float PointFriction(Motion& m, _TBSimulation* sim, const Sides& s, 
   return change * k;
 }
 
-// --- Four rings at once ---
-// Rings whose bodies are all apart from each other's give the same bits taken in any order, so four of
-// them of one make (the same sides taking part, moving and turning, as many points) are answered
-// together, a ring in each lane: the kernels above with each lane's own bodies, a point's part given only
-// in the lanes where the ring's kernel would give it.
+// --- Rings in lanes ---
+// Rings whose bodies are all apart from each other's give the same bits taken in any order, so four (or,
+// with AVX, eight) of them of one make (the same sides taking part, moving and turning, as many points)
+// are answered together, a ring in each lane: the kernels above with each lane's own bodies, a point's
+// part given only in the lanes where the ring's kernel would give it. V is the float vector of the
+// lanes (bmotion::Lanes or Lanes8).
 
-using Mask = bmotion::LaneIndex;
-
-BHELD_INLINE bool Any(Mask m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
-BHELD_INLINE bmotion::Lanes Select(Mask m, bmotion::Lanes a, bmotion::Lanes b) {
-  return (bmotion::Lanes)(((Mask)a & m) | ((Mask)b & ~m));
+/// Whether any lane of m holds.
+BHELD_INLINE bool Any(bmotion::LaneIndex m) {
+#if defined(__SSE2__)
+  return _mm_movemask_ps((__m128)m) != 0;
+#else
+  return (m[0] | m[1] | m[2] | m[3]) != 0;
+#endif
 }
-BHELD_INLINE Quad Select(Mask m, const Quad& a, const Quad& b) {
+template <class M>
+BHELD_INLINE bool Any(const M& m) {
+  static_assert(sizeof(M) == 32);
+  return Any(__builtin_shufflevector(m, m, 0, 1, 2, 3) | __builtin_shufflevector(m, m, 4, 5, 6, 7));
+}
+/// Whether every lane of m holds.
+template <class M>
+BHELD_INLINE bool All(const M& m) {
+  return !Any(~m);
+}
+template <class V>
+BHELD_INLINE V Select(const MaskOf<V>& m, const V& a, const V& b) {
+  return (V)(((MaskOf<V>)a & m) | ((MaskOf<V>)b & ~m));
+}
+template <class V>
+BHELD_INLINE QuadIn<V> Select(const MaskOf<V>& m, const QuadIn<V>& a, const QuadIn<V>& b) {
   return {Select(m, a.x, b.x), Select(m, a.y, b.y), Select(m, a.z, b.z)};
 }
 
-/// One side of four rings, a ring's body in each lane: what the kernels read of it.
-struct SideQuad {
-  bmotion::Lanes massInverse, minSpeed, minSpeedBelow;
-  bmotion::Lanes inertia[3][3];  // the inverse inertia in the world, row by row
+/// One side of the lanes' rings, a ring's body in each lane: what the kernels read of it.
+template <class V>
+struct SideLanes {
+  V massInverse, minSpeed, minSpeedBelow;
+  V inertia[3][3];  // the inverse inertia in the world, row by row
 };
 
-BHELD_INLINE SideQuad SideQuadOf(const Side* const* s) {
-  SideQuad q;
-  for (int l = 0; l < 4; l++)
+template <class V>
+BHELD_INLINE SideLanes<V> SideLanesOf(const Side* const* s) {
+  SideLanes<V> q;
+  #pragma GCC unroll 8
+  for (int l = 0; l < kLanesOf<V>; l++)
     q.massInverse[l] = s[l]->massInverse, q.minSpeed[l] = s[l]->minSpeed, q.minSpeedBelow[l] = s[l]->minSpeedBelow;
   // The lanes' sides share their flags: all turn, or none does (and the inertia is not read).
   if (!s[0]->rotates) return q;
   for (int i = 0; i < 3; i++) {
-    const float* rows[4] = {s[0]->body->worldSpaceMoIInverse[i], s[1]->body->worldSpaceMoIInverse[i],
-                            s[2]->body->worldSpaceMoIInverse[i], s[3]->body->worldSpaceMoIInverse[i]};
-    const Quad row = QuadOf(rows);
+    const float* rows[kLanesOf<V>];
+    #pragma GCC unroll 8
+    for (int l = 0; l < kLanesOf<V>; l++) rows[l] = s[l]->body->worldSpaceMoIInverse[i];
+    const QuadIn<V> row = QuadIn4s<V>(rows);
     q.inertia[i][0] = row.x, q.inertia[i][1] = row.y, q.inertia[i][2] = row.z;
   }
   return q;
 }
 
 /// bmotion::Turn in each lane, by each lane's inverse inertia.
-BHELD_INLINE Quad Turn(const SideQuad& s, const Quad& v) {
+template <class V>
+BHELD_INLINE QuadIn<V> Turn(const SideLanes<V>& s, const QuadIn<V>& v) {
   const auto& m = s.inertia;
   return {v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0], v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1],
           v.x * m[0][2] + v.y * m[1][2] + v.z * m[2][2]};
 }
 
 /// AccAlong in each lane; `make` is any of the lanes' sides (they share their flags).
-BHELD_INLINE bmotion::Lanes AccAlong(const Side& make, const SideQuad& s, const Quad& r, const Quad& f) {
-  Quad acc = f * s.massInverse;
+template <class V>
+BHELD_INLINE V AccAlong(const Side& make, const SideLanes<V>& s, const QuadIn<V>& r, const QuadIn<V>& f) {
+  QuadIn<V> acc = f * s.massInverse;
   if (make.rotates) acc = acc + Cross(r, Turn(s, Cross(f, r)));
   return Dot(acc, f);
 }
 
-/// Motion of four rings' bodies on one side.
-struct BodyMotion4 {
-  Quad v, pv, w, pw;
+/// Motion of the lanes' rings' bodies on one side.
+template <class V>
+struct BodyMotionLanes {
+  QuadIn<V> v, pv, w, pw;
 };
 
 /// ApplyChange in the lanes of `on`.
-BHELD_INLINE void ApplyChange(BodyMotion4& m, const Side& make, const SideQuad& s, Mask on, const Quad& dv,
-                              const Quad& dw) {
+template <class V>
+BHELD_INLINE void ApplyChange(BodyMotionLanes<V>& m, const Side& make, const SideLanes<V>& s, const MaskOf<V>& on,
+                              const QuadIn<V>& dv, const QuadIn<V>& dw) {
   if (!make.moves) return;
-  Quad v = m.v + dv;
-  const Quad pv = m.pv + dv;
+  QuadIn<V> v = m.v + dv;
+  const QuadIn<V> pv = m.pv + dv;
   if (make.floored) {
-    bmotion::Lanes* c[3] = {&v.x, &v.y, &v.z};
-    for (bmotion::Lanes* x : c) {
-      const Mask within = (*x <= s.minSpeed) & (*x >= s.minSpeedBelow);
-      *x = (bmotion::Lanes)((Mask)*x & ~within);
+    V* c[3] = {&v.x, &v.y, &v.z};
+    for (V* x : c) {
+      const MaskOf<V> within = (*x <= s.minSpeed) & (*x >= s.minSpeedBelow);
+      *x = (V)((MaskOf<V>)*x & ~within);
     }
   }
   // Most often every lane takes the change.
-  const bool all = (on[0] & on[1] & on[2] & on[3]) != 0;
+  const bool all = All(on);
   m.v = all ? v : Select(on, v, m.v);
   m.pv = all ? pv : Select(on, pv, m.pv);
   if (!make.rotates) return;
@@ -473,45 +579,48 @@ BHELD_INLINE void ApplyChange(BodyMotion4& m, const Side& make, const SideQuad& 
 }
 
 /// ApplyImpulse in the lanes of `on`.
-BHELD_INLINE void ApplyImpulse(BodyMotion4& m, const Side& make, const SideQuad& s, Mask on, bmotion::Lanes impulse,
-                               const Quad& dir, const Quad& point) {
+template <class V>
+BHELD_INLINE void ApplyImpulse(BodyMotionLanes<V>& m, const Side& make, const SideLanes<V>& s, const MaskOf<V>& on,
+                               const V& impulse, const QuadIn<V>& dir, const QuadIn<V>& point) {
   if (!make.moves) return;
-  const Quad J = dir * impulse;
-  const Quad zero = {bmotion::Splat(0.0f), bmotion::Splat(0.0f), bmotion::Splat(0.0f)};
+  const QuadIn<V> J = dir * impulse;
+  const QuadIn<V> zero = {SplatIn<V>(0.0f), SplatIn<V>(0.0f), SplatIn<V>(0.0f)};
   ApplyChange(m, make, s, on, J * s.massInverse, make.rotates ? Turn(s, Cross(J, point)) : zero);
 }
 
 /// ContactVelocityAt in each lane (no mesh piece).
-BHELD_INLINE Quad ContactVelocity4(const BodyMotion4* m, bool spins1, bool spins2, const Quad& r1, const Quad& r2) {
-  using bmotion::Splat;
-  Quad v1 = m[0].v, v2 = m[1].v;
+template <class V>
+BHELD_INLINE QuadIn<V> ContactVelocityLanes(const BodyMotionLanes<V>* m, bool spins1, bool spins2,
+                                            const QuadIn<V>& r1, const QuadIn<V>& r2) {
+  QuadIn<V> v1 = m[0].v, v2 = m[1].v;
   if (spins1) v1 = v1 + Cross(r1, m[0].w);
   if (spins2) v2 = v2 + Cross(r2, m[1].w);
-  const Quad zero = {Splat(0.0f), Splat(0.0f), Splat(0.0f)};
-  return (zero + v1 * Splat(1.0f)) + v2 * Splat(-1.0f);
+  const QuadIn<V> zero = {SplatIn<V>(0.0f), SplatIn<V>(0.0f), SplatIn<V>(0.0f)};
+  return (zero + v1 * SplatIn<V>(1.0f)) + v2 * SplatIn<V>(-1.0f);
 }
 
 /// The changes of ReduceAlongTerms in each lane, each lane its own ring's sides and fraction; the lanes
 /// where the part is given.
-BHELD_INLINE Mask ReduceAlong4(const Sides& make, const SideQuad* q, const Quad& r1, const Quad& r2,
-                               bmotion::Lanes fraction, const Quad& w, Quad* dv, Quad* dw) {
-  using namespace bmotion;
-  const Lanes v = Sqrt(Dot(w, w));
-  const Quad u = w * (Splat(1.0f) / v);
-  Lanes k = Splat(0.0f);
+template <class V>
+BHELD_INLINE MaskOf<V> ReduceAlongLanes(const Sides& make, const SideLanes<V>* q, const QuadIn<V>& r1,
+                                        const QuadIn<V>& r2, const V& fraction, const QuadIn<V>& w, QuadIn<V>* dv,
+                                        QuadIn<V>* dw) {
+  const V v = Sqrt(Dot(w, w));
+  const QuadIn<V> u = w * (SplatIn<V>(1.0f) / v);
+  V k = SplatIn<V>(0.0f);
   if (make.m1) k += AccAlong(make.t1, q[0], r1, u);
   if (make.m2) k += AccAlong(make.t2, q[1], r2, u);
-  const Mask given = (v != Splat(0.0f)) & (k * v != Splat(0.0f));
-  const Lanes J = fraction * v / k;
+  const MaskOf<V> given = (v != SplatIn<V>(0.0f)) & (k * v != SplatIn<V>(0.0f));
+  const V J = fraction * v / k;
   const Side* sides[2] = {&make.t1, &make.t2};
   const bool takes[2] = {make.m1, make.m2};
-  const Quad* offsets[2] = {&r1, &r2};
+  const QuadIn<V>* offsets[2] = {&r1, &r2};
   for (int b = 0; b < 2; b++) {
     if (!takes[b] || !sides[b]->moves) continue;
-    const Quad impulse = u * (b ? J : -J);
+    const QuadIn<V> impulse = u * (b ? J : -J);
     dv[b] = impulse * q[b].massInverse;
     if (sides[b]->rotates) dw[b] = Turn(q[b], Cross(impulse, *offsets[b]));
-    else dw[b] = {Splat(0.0f), Splat(0.0f), Splat(0.0f)};
+    else dw[b] = {SplatIn<V>(0.0f), SplatIn<V>(0.0f), SplatIn<V>(0.0f)};
   }
   return given;
 }
