@@ -80,6 +80,9 @@ extern float bVelocityBias;
 extern float bContactVelocityBias;
 extern float bContactVelocityBiasTolerance;
 extern float bDisplacementConstraintFactor;
+/// Whether a group's matrix is formed in the wider (AVX) instructions, with the same results to the
+/// bit: set where the processor has them.
+extern bool bConstraintRowsWide;
 
 /// The three stages of one constraint group: forces against relative accelerations, impulses against
 /// relative velocities, displacements against separations. constraints 0 sets up the next group; the

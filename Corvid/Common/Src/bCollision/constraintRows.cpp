@@ -18,6 +18,7 @@ float bVelocityBias = 7.0f;
 float bContactVelocityBias = 7.0f;
 float bContactVelocityBiasTolerance = 2.0f;
 float bDisplacementConstraintFactor = 1.0f;
+bool bConstraintRowsWide = (__builtin_cpu_init(), __builtin_cpu_supports("avx") != 0);
 
 namespace {
 
@@ -57,6 +58,18 @@ inline Float4 Load4(const float* p) {
   return v;
 }
 inline void Store4(float* p, Float4 v) { memcpy(p, &v, sizeof(v)); }
+
+/// out[k] lane m = in[m] lane k.
+inline void Transpose4(const Float4* in, Float4* out) {
+  const Float4 lo01 = __builtin_shufflevector(in[0], in[1], 0, 4, 1, 5);
+  const Float4 lo23 = __builtin_shufflevector(in[2], in[3], 0, 4, 1, 5);
+  const Float4 hi01 = __builtin_shufflevector(in[0], in[1], 2, 6, 3, 7);
+  const Float4 hi23 = __builtin_shufflevector(in[2], in[3], 2, 6, 3, 7);
+  out[0] = __builtin_shufflevector(lo01, lo23, 0, 1, 4, 5);
+  out[1] = __builtin_shufflevector(lo01, lo23, 2, 3, 6, 7);
+  out[2] = __builtin_shufflevector(hi01, hi23, 0, 1, 4, 5);
+  out[3] = __builtin_shufflevector(hi01, hi23, 2, 3, 6, 7);
+}
 
 enum { kNormal, kOffset1, kOffset2 };
 
@@ -421,6 +434,211 @@ int JointRows(_TBSimulation* s, _TBJoint* j, int n) {
   return made;
 }
 
+/// A later run that a run's bodies reach: for each of the two bodies, 0 where it is not one of the
+/// run's bodies, else the sign of its term and which of the run's offsets it takes.
+struct Reach {
+  int first, end;
+  float sign1, sign2;
+  int offset1, offset2;
+};
+
+/// Four rows' bodies' response to a unit force along each row's normal, one row to a lane: linear
+/// and angular acceleration of the first body, then of the second.
+struct RowResponses {
+  Float4 acc[2][3], ang[2][3];
+};
+
+/// The entries that rows q to q + lanes - 1 (one to a lane) make with each row j of [jFrom, jEnd).
+struct EntryBlock {
+  float* A;
+  int n, q, lanes, jFrom, jEnd;
+};
+
+/// Each row j reads the four rows' responses at its own point along its own normal, each lane
+/// taking the same operations as one entry alone, and the entry goes to both triangles. Only the
+/// entries with row i <= j are formed here: those below are the other rows' own.
+template <bool kFirst, bool kSecond, bool kAngular>
+inline __attribute__((always_inline)) void FormEntriesIn(const EntryBlock& block, const RowColumns& columns, const RowResponses& resp, const Reach& reach) {
+  const float* const cols = columns.data.data();
+  const size_t pitch = (size_t)columns.pitch;
+  const Float4 sign1 = Splat(reach.sign1), sign2 = Splat(reach.sign2);
+  /// One body's term: the four responses read at row j.
+  auto term = [cols, pitch](int j, int offset, const Float4* acc, const Float4* ang) __attribute__((always_inline)) {
+    const float* nv = cols + (size_t)kNormal * 3 * pitch + j;
+    const Float4 n0 = Splat(nv[0]), n1 = Splat(nv[pitch]), n2 = Splat(nv[2 * pitch]);
+    Float4 e = n0 * acc[0] + n1 * acc[1] + n2 * acc[2];
+    if (kAngular) {
+      const float* rv = cols + (size_t)offset * 3 * pitch + j;
+      const Float4 r0 = Splat(rv[0]), r1 = Splat(rv[pitch]), r2 = Splat(rv[2 * pitch]);
+      const Float4 t0 = r1 * ang[2] - r2 * ang[1], t1 = r2 * ang[0] - r0 * ang[2], t2 = r0 * ang[1] - r1 * ang[0];
+      e = e + (t0 * n0 + t1 * n1 + t2 * n2);
+    }
+    return e;
+  };
+  auto entries = [&](int j) __attribute__((always_inline)) {
+    Float4 sum = Splat(0);
+    if (kFirst) sum = sum + sign1 * term(j, reach.offset1, resp.acc[0], resp.ang[0]);
+    if (kSecond) sum = sum + sign2 * term(j, reach.offset2, resp.acc[1], resp.ang[1]);
+    return sum;
+  };
+  float* const A = block.A;
+  const int n = block.n, q = block.q;
+  int j = block.jFrom;
+  if (block.lanes == 4) {
+    // Four rows j at a time: their entries turned about give the four rows' own entries whole.
+    for (; j + 4 <= block.jEnd; j += 4) {
+      const Float4 S[4] = {entries(j), entries(j + 1), entries(j + 2), entries(j + 3)};
+      Float4 T[4];
+      Transpose4(S, T);
+      if (j == q) {
+        // The rows' own block: row q + m holds what rows up to it make with it, and what it makes
+        // with the rows after it.
+        for (int m = 0; m < 4; m++) {
+          const Lanes4 upTo = kLaneIndex <= Lanes4{m, m, m, m};
+          Store4(A + (size_t)(q + m) * n + q, upTo ? S[m] : T[m]);
+        }
+      } else {
+        for (int m = 0; m < 4; m++) {
+          Store4(A + (size_t)(j + m) * n + q, S[m]);
+          Store4(A + (size_t)(q + m) * n + j, T[m]);
+        }
+      }
+    }
+  }
+  for (; j < block.jEnd; j++) {
+    const Float4 sum = entries(j);
+    const int valid = j - q + 1 < block.lanes ? j - q + 1 : block.lanes;
+    float* const rowJ = A + (size_t)j * n + q;
+    if (valid == 4) {
+      Store4(rowJ, sum);
+    } else if (q + 4 <= n) {
+      // The other lanes' entries of row j belong to other rows: they keep what they hold.
+      const Lanes4 within = kLaneIndex < Lanes4{valid, valid, valid, valid};
+      Store4(rowJ, within ? sum : Load4(rowJ));
+    } else {
+      for (int l = 0; l < valid; l++) rowJ[l] = sum[l];
+    }
+    float* const column = A + (size_t)q * n + j;
+    for (int l = 0; l < valid; l++) column[(size_t)l * n] = sum[l];
+  }
+}
+
+// The bodies of each row, read once, and whether it is a point of a ring of several.
+struct RowBodies {
+  _TBBody* body1;
+  _TBBody* body2;
+  bool contact, ringPoint;
+};
+
+/// Consecutive rows [first, end) on one pair of bodies and of one kind (a contact ring's points, a
+/// joint's rows).
+struct Run {
+  int first, end;
+};
+
+/// What forming the matrix of a group's rows reads.
+struct MatrixForm {
+  float* A;
+  int n;
+  const RowBodies* rowBodies;
+  const Run* runList;
+  size_t runCount;
+  const RowColumns* columns;
+  Reach* reaches;
+  bool holding, turning, angular;
+};
+
+/// Run by run: the run's rows respond, four at a time, to a unit force along each row's normal, and
+/// every row from theirs on that shares a body with them reads that response (FormEntriesIn). A row
+/// sharing no body with a run takes 0: the matrix is cleared first and only the runs that share a
+/// body with the run are read.
+inline __attribute__((always_inline)) void FormMatrixIn(const MatrixForm& form) {
+  // The matrix's stores could reach anything through a pointer as far as the compiler knows, so
+  // what the loops read stays in locals.
+  float* const A = form.A;
+  const int n = form.n;
+  const RowBodies* const rowBodies = form.rowBodies;
+  const Run* const runList = form.runList;
+  const size_t runCount = form.runCount;
+  const RowColumns& columns = *form.columns;
+  const float* const cols = columns.data.data();
+  const size_t pitch = (size_t)columns.pitch;
+  Reach* const reaches = form.reaches;
+  const bool holding = form.holding, turning = form.turning, angular = form.angular;
+  for (size_t I = 0; I < runCount; I++) {
+    const RowBodies& ri = rowBodies[runList[I].first];
+    _TBBody* b1 = ri.body1;
+    _TBBody* b2 = ri.body2;
+    const bool movable1 = Movable(b1), use2 = b2 && Movable(b2);
+    int reachCount = 0;
+    for (size_t J = I; J < runCount; J++) {
+      const RowBodies& rj = rowBodies[runList[J].first];
+      Reach reach = {runList[J].first, runList[J].end, 0, 0, kOffset1, kOffset1};
+      if (b1 && (movable1 || rj.contact)) {
+        if (b1 == rj.body1) reach.sign1 = 1;
+        else if (b1 == rj.body2) reach.sign1 = -1, reach.offset1 = kOffset2;
+      }
+      if (use2) {
+        if (b2 == rj.body1) reach.sign2 = 1;
+        else if (b2 == rj.body2) reach.sign2 = -1, reach.offset2 = kOffset2;
+      }
+      if (reach.sign1 != 0 || reach.sign2 != 0) reaches[reachCount++] = reach;
+    }
+    const _TBBody* bodies[2] = {ri.body1, ri.body2};
+    bool takes[2] = {ri.body1 && (ri.contact || Movable(ri.body1)), Movable(ri.body2)};
+    // Where the world holds its contacts, a sleeping body under an awake one stands like a fixed
+    // one: the forces put on it do not move it until something wakes it.
+    for (int b = 0; b < 2; b++)
+      if (takes[b] && ri.contact && holding && (bodies[b]->state & BBODYSTATE_DISABLED)) takes[b] = false;
+    for (int q = runList[I].first; q < runList[I].end; q += 4) {
+      // Rows q to q + 3 of the run, one to a lane: their bodies' response to a unit force along each
+      // row's normal (linear and angular acceleration of the first body, then of the second), with
+      // the same operations as Response for one row.
+      RowResponses resp;
+      const float* nv = cols + (size_t)kNormal * 3 * pitch + q;
+      const Float4 nq[3] = {Load4(nv), Load4(nv + pitch), Load4(nv + 2 * pitch)};
+      for (int b = 0; b < 2; b++) {
+        Float4* acc = resp.acc[b];
+        Float4* ang = resp.ang[b];
+        for (int k = 0; k < 3; k++) acc[k] = ang[k] = Splat(0);
+        if (!takes[b]) continue;
+        const _TBBody* body = bodies[b];
+        const Float4 mi = Splat(MassInverse(body));
+        const Float4 m[3] = {b ? -nq[0] : nq[0], b ? -nq[1] : nq[1], b ? -nq[2] : nq[2]};
+        for (int k = 0; k < 3; k++) acc[k] = m[k] * mi;
+        if (turning && Turns(body)) {
+          const float* rv = cols + (size_t)(b ? kOffset2 : kOffset1) * 3 * pitch + q;
+          const Float4 r[3] = {Load4(rv), Load4(rv + pitch), Load4(rv + 2 * pitch)};
+          const Float4 t[3] = {m[1] * r[2] - m[2] * r[1], m[2] * r[0] - m[0] * r[2], m[0] * r[1] - m[1] * r[0]};
+          const TBMatrix& inv = body->worldSpaceMoIInverse;
+          for (int k = 0; k < 3; k++)
+            ang[k] = t[0] * Splat(inv[0][k]) + t[1] * Splat(inv[1][k]) + t[2] * Splat(inv[2][k]);
+        }
+      }
+      const int lanes = runList[I].end - q < 4 ? runList[I].end - q : 4;
+      for (int k = 0; k < reachCount; k++) {
+        const Reach& reach = reaches[k];
+        const EntryBlock block = {A, n, q, lanes, reach.first > q ? reach.first : q, reach.end};
+        const int which = (reach.sign1 != 0 ? 1 : 0) | (reach.sign2 != 0 ? 2 : 0) | (angular ? 4 : 0);
+        switch (which) {
+          case 1: FormEntriesIn<true, false, false>(block, columns, resp, reach); break;
+          case 2: FormEntriesIn<false, true, false>(block, columns, resp, reach); break;
+          case 3: FormEntriesIn<true, true, false>(block, columns, resp, reach); break;
+          case 5: FormEntriesIn<true, false, true>(block, columns, resp, reach); break;
+          case 6: FormEntriesIn<false, true, true>(block, columns, resp, reach); break;
+          case 7: FormEntriesIn<true, true, true>(block, columns, resp, reach); break;
+          default: break;
+        }
+      }
+    }
+  }
+}
+
+void FormMatrix(const MatrixForm& form) { FormMatrixIn(form); }
+
+/// FormMatrix in the wider instructions of processors that have them, with the same operations.
+__attribute__((target("avx"))) void FormMatrixWide(const MatrixForm& form) { FormMatrixIn(form); }
+
 int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
   const bool holding = bSimulationHoldsContacts(s) != 0;
   if (s->contacts <= 0) doContacts = false;
@@ -428,12 +646,6 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
   if (!doContacts && !doJoints) return 0;
   const int limit = s->matrixSize;
   int n = 0;
-  // The bodies of each row, read once, and whether it is a point of a ring of several.
-  struct RowBodies {
-    _TBBody* body1;
-    _TBBody* body2;
-    bool contact, ringPoint;
-  };
   thread_local std::vector<RowBodies> rows;
   rows.clear();
   if (doContacts) {
@@ -495,9 +707,6 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
   // row j from i on reads that response at its own point along its own normal, and the entry goes to
   // both triangles. A row sharing no body with row i takes 0, so the matrix is cleared first and only
   // the runs that share a body with row i's run are formed.
-  struct Run {
-    int first, end;
-  };
   thread_local std::vector<Run> runs;
   runs.clear();
   for (int j = 0; j < n; j++) {
@@ -513,144 +722,24 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
   }
   float* const A = s->A;
   ClearMatrix(A, n * n);
-  const RowBodies* const rowBodies = rows.data();
-  const Run* const runList = runs.data();
   const size_t runCount = runs.size();
   // Each row's normal and offsets, component by component, for four rows at a time.
   thread_local RowColumns columns;
   columns.Fill(s, n);
-  // The matrix's stores could reach anything through a pointer as far as the compiler knows, so
-  // what the loops read stays in locals.
-  const float* const cols = columns.data.data();
-  const size_t pitch = (size_t)columns.pitch;
-  const bool angular = useAngularEffects;
-  // Each row's bodies' response to a unit force along its normal (linear and angular acceleration of
-  // the first body, then of the second), formed four rows of a run at a time with the same operations
-  // as Response for one row, and kept as twelve components each spread over four lanes, as the
-  // entries read them.
-  thread_local std::vector<Float4> responseData;
-  responseData.resize(pitch * 12);
-  Float4* const responses = responseData.data();
-  const bool turning = addAngularEffects;
-  for (size_t I = 0; I < runCount; I++) {
-    const RowBodies& ri = rowBodies[runList[I].first];
-    const _TBBody* bodies[2] = {ri.body1, ri.body2};
-    bool takes[2] = {ri.body1 && (ri.contact || Movable(ri.body1)), Movable(ri.body2)};
-    // Where the world holds its contacts, a sleeping body under an awake one stands like a fixed
-    // one: the forces put on it do not move it until something wakes it.
-    for (int b = 0; b < 2; b++)
-      if (takes[b] && ri.contact && holding && (bodies[b]->state & BBODYSTATE_DISABLED)) takes[b] = false;
-    for (int q = runList[I].first; q < runList[I].end; q += 4) {
-      const float* nv = cols + (size_t)kNormal * 3 * pitch + q;
-      const Float4 n[3] = {Load4(nv), Load4(nv + pitch), Load4(nv + 2 * pitch)};
-      for (int b = 0; b < 2; b++) {
-        Float4* out = responses + (size_t)q * 12 + (size_t)b * 6;
-        Float4 acc[3] = {Splat(0), Splat(0), Splat(0)}, ang[3] = {Splat(0), Splat(0), Splat(0)};
-        if (takes[b]) {
-          const _TBBody* body = bodies[b];
-          const Float4 mi = Splat(MassInverse(body));
-          const Float4 m[3] = {b ? -n[0] : n[0], b ? -n[1] : n[1], b ? -n[2] : n[2]};
-          for (int k = 0; k < 3; k++) acc[k] = m[k] * mi;
-          if (turning && Turns(body)) {
-            const float* rv = cols + (size_t)(b ? kOffset2 : kOffset1) * 3 * pitch + q;
-            const Float4 r[3] = {Load4(rv), Load4(rv + pitch), Load4(rv + 2 * pitch)};
-            const Float4 t[3] = {m[1] * r[2] - m[2] * r[1], m[2] * r[0] - m[0] * r[2], m[0] * r[1] - m[1] * r[0]};
-            const TBMatrix& inv = body->worldSpaceMoIInverse;
-            for (int k = 0; k < 3; k++)
-              ang[k] = t[0] * Splat(inv[0][k]) + t[1] * Splat(inv[1][k]) + t[2] * Splat(inv[2][k]);
-          }
-        }
-        for (int k = 0; k < 3; k++) {
-          out[k] = __builtin_shufflevector(acc[k], acc[k], 0, 0, 0, 0);
-          out[12 + k] = __builtin_shufflevector(acc[k], acc[k], 1, 1, 1, 1);
-          out[24 + k] = __builtin_shufflevector(acc[k], acc[k], 2, 2, 2, 2);
-          out[36 + k] = __builtin_shufflevector(acc[k], acc[k], 3, 3, 3, 3);
-          out[3 + k] = __builtin_shufflevector(ang[k], ang[k], 0, 0, 0, 0);
-          out[15 + k] = __builtin_shufflevector(ang[k], ang[k], 1, 1, 1, 1);
-          out[27 + k] = __builtin_shufflevector(ang[k], ang[k], 2, 2, 2, 2);
-          out[39 + k] = __builtin_shufflevector(ang[k], ang[k], 3, 3, 3, 3);
-        }
-      }
-    }
-  }
-  /// A later run that row i's bodies reach: for each of the two bodies, 0 where it is not one of the
-  /// run's bodies, else the sign of its term and which of the run's offsets it takes.
-  struct Reach {
-    int first, end;
-    float sign1, sign2;
-    int offset1, offset2;
-  };
   thread_local std::vector<Reach> reachList;
   reachList.resize(runCount);
-  Reach* const reaches = reachList.data();
-  /// One body's term of four entries: its response (broadcast) read at four rows j from j0.
-  auto term = [cols, pitch, angular](size_t j0, int offset, const Float4* acc, const Float4* ang) {
-    const float* nv = cols + (size_t)kNormal * 3 * pitch + j0;
-    const Float4 n0 = Load4(nv), n1 = Load4(nv + pitch), n2 = Load4(nv + 2 * pitch);
-    Float4 e = n0 * acc[0] + n1 * acc[1] + n2 * acc[2];
-    if (angular) {
-      const float* rv = cols + (size_t)offset * 3 * pitch + j0;
-      const Float4 r0 = Load4(rv), r1 = Load4(rv + pitch), r2 = Load4(rv + 2 * pitch);
-      const Float4 t0 = r1 * ang[2] - r2 * ang[1], t1 = r2 * ang[0] - r0 * ang[2], t2 = r0 * ang[1] - r1 * ang[0];
-      e = e + (t0 * n0 + t1 * n1 + t2 * n2);
-    }
-    return e;
-  };
-  for (size_t I = 0; I < runCount; I++) {
-    const RowBodies& ri = rowBodies[runList[I].first];
-    _TBBody* b1 = ri.body1;
-    _TBBody* b2 = ri.body2;
-    const bool movable1 = Movable(b1), use2 = b2 && Movable(b2);
-    int reachCount = 0;
-    for (size_t J = I; J < runCount; J++) {
-      const RowBodies& rj = rowBodies[runList[J].first];
-      Reach reach = {runList[J].first, runList[J].end, 0, 0, kOffset1, kOffset1};
-      if (b1 && (movable1 || rj.contact)) {
-        if (b1 == rj.body1) reach.sign1 = 1;
-        else if (b1 == rj.body2) reach.sign1 = -1, reach.offset1 = kOffset2;
-      }
-      if (use2) {
-        if (b2 == rj.body1) reach.sign2 = 1;
-        else if (b2 == rj.body2) reach.sign2 = -1, reach.offset2 = kOffset2;
-      }
-      if (reach.sign1 != 0 || reach.sign2 != 0) reaches[reachCount++] = reach;
-    }
-    for (int i = runList[I].first; i < runList[I].end; i++) {
-      // Four rows j at a time, each lane taking the same operations as one row alone.
-      const Float4* const a1 = responses + (size_t)i * 12;
-      const Float4 *const g1 = a1 + 3, *const a2 = a1 + 6, *const g2 = a1 + 9;
-      float* const rowI = A + (size_t)i * n;
-      for (int k = 0; k < reachCount; k++) {
-        const Reach reach = reaches[k];
-        const Float4 sign1 = Splat(reach.sign1), sign2 = Splat(reach.sign2);
-        for (int j = reach.first > i ? reach.first : i; j < reach.end; j += 4) {
-          Float4 sum = Splat(0);
-          if (reach.sign1 != 0) sum = sum + sign1 * term((size_t)j, reach.offset1, a1, g1);
-          if (reach.sign2 != 0) sum = sum + sign2 * term((size_t)j, reach.offset2, a2, g2);
-          float* column = A + (size_t)j * n + i;
-          if (reach.end - j >= 4) {
-            Store4(rowI + j, sum);
-            column[0] = sum[0], column[n] = sum[1], column[2 * n] = sum[2], column[3 * n] = sum[3];
-          } else if (j + 4 <= n) {
-            // The run ends within these four: the row keeps its entries past the run's end.
-            const int lanes = reach.end - j;
-            const Lanes4 within = kLaneIndex < Lanes4{lanes, lanes, lanes, lanes};
-            Store4(rowI + j, within ? sum : Load4(rowI + j));
-            for (int q = 0; q < lanes; q++) column[(size_t)q * n] = sum[q];
-          } else {
-            const int lanes = reach.end - j;
-            for (int q = 0; q < lanes; q++) column[(size_t)q * n] = rowI[j + q] = sum[q];
-          }
-        }
-      }
-    }
-  }
+  const MatrixForm form = {A,       n,         rows.data(), runs.data(), runCount, &columns, reachList.data(),
+                           holding, addAngularEffects, useAngularEffects};
+  if (bConstraintRowsWide)
+    FormMatrixWide(form);
+  else
+    FormMatrix(form);
   // The points of one ring lie in one touching region and hold its pair together: four corners of a
   // face hold a box's three freedoms, so their rows are dependent and the matrix is singular up to
   // rounding, where the solve would drop a row it still needs. A slight give on each such row keeps
   // the pivots away from zero and shares the load among the points.
   for (int i = 0; i < n; i++)
-    if (rowBodies[i].ringPoint) A[(size_t)i * n + i] *= 1.0f + kRingRowGive;
+    if (rows[(size_t)i].ringPoint) A[(size_t)i * n + i] *= 1.0f + kRingRowGive;
   return n;
 }
 
@@ -729,6 +818,36 @@ class ForceAccelerations {
     out[3] = 1;
   }
 
+  /// At for four contacts on one pair of bodies, one to a lane, each lane taking the same operations
+  /// as one contact alone: the relative acceleration at each point read along each normal.
+  void AtFour(float* out, _TBSimulation* sim, _TBBody* body1, _TBBody* body2, const float* const points[4],
+              const float* const normals[4]) {
+    Float4 rel[3] = {Splat(0), Splat(0), Splat(0)};
+    float sign = 1;
+    bool any = true;
+    if (!Movable(body1)) {
+      body1 = body2, body2 = nullptr, sign = -1;
+      any = Movable(body1);
+    }
+    if (any) {
+      Float4 p[4], P[4];
+      for (int l = 0; l < 4; l++) memcpy(&p[l], points[l], sizeof(Float4));
+      Transpose4(p, P);
+      const bool linear = sim && (sim->flags & 0x10);
+      Float4 a[3];
+      Of(body1, linear).PointAccelerations(a, body1, P);
+      for (int k = 0; k < 3; k++) rel[k] = rel[k] + a[k] * Splat(sign);
+      if (Movable(body2)) {
+        Of(body2, linear).PointAccelerations(a, body2, P);
+        for (int k = 0; k < 3; k++) rel[k] = rel[k] + a[k] * Splat(-sign);
+      }
+    }
+    Float4 v[4], N[4];
+    for (int l = 0; l < 4; l++) memcpy(&v[l], normals[l], sizeof(Float4));
+    Transpose4(v, N);
+    Store4(out, rel[0] * N[0] + rel[1] * N[1] + rel[2] * N[2]);
+  }
+
  private:
   struct Body {
     const _TBBody* body = nullptr;
@@ -741,6 +860,17 @@ class ForceAccelerations {
       Sub(r, point, b->position);
       Cross(w, r, angular);
       AddScaled(out, out, w, 1.0f);
+    }
+    /// PointAcceleration at four points given as their x, y and z over the lanes.
+    void PointAccelerations(Float4* out, const _TBBody* b, const Float4* point) const {
+      for (int k = 0; k < 3; k++) out[k] = Splat(linear[k]);
+      if (!turns) return;
+      const Float4 r[3] = {point[0] - Splat(b->position[0]), point[1] - Splat(b->position[1]),
+                           point[2] - Splat(b->position[2])};
+      const Float4 w[3] = {r[1] * Splat(angular[2]) - r[2] * Splat(angular[1]),
+                           r[2] * Splat(angular[0]) - r[0] * Splat(angular[2]),
+                           r[0] * Splat(angular[1]) - r[1] * Splat(angular[0])};
+      for (int k = 0; k < 3; k++) out[k] = out[k] + w[k] * Splat(1.0f);
     }
   };
   Body known[2];
@@ -764,6 +894,29 @@ void SetupVector(_TBSimulation* s, int n, Stage stage) {
   ForceAccelerations accelerations;
   lastRel = nullptr;
   for (int i = 0; i < n; i++) {
+    if (stage == kForces && !lastRel && i + 4 <= n) {
+      // Four points of one ring at once where each takes its own relative acceleration.
+      _TBSimulationContact* four[4];
+      int q = 0;
+      for (_TBSimulationContact* c = walk.contact; q < 4; q++, c = c->constraintGroupNext) {
+        const int f = s->solverFlags[i + q];
+        if (!c || (f & BCONSTRAINT_JOINT) || !(f & BCONSTRAINT_LAST)) break;
+        if (q > 0 && (c->body1 != four[0]->body1 || c->body2 != four[0]->body2)) break;
+        four[q] = c;
+      }
+      if (q == 4) {
+        const float* points[4] = {four[0]->collision.impact, four[1]->collision.impact, four[2]->collision.impact,
+                                  four[3]->collision.impact};
+        const float* normals[4] = {s->normal[i], s->normal[i + 1], s->normal[i + 2], s->normal[i + 3]};
+        accelerations.AtFour(s->a + i, s, four[0]->body1, four[0]->body2, points, normals);
+        for (q = 0; q < 4; q++) {
+          if (doIncremental) s->f[i + q] = four[q]->lastConstraintForce;
+          walk.Advance(i + q, n);
+        }
+        i += 3;
+        continue;
+      }
+    }
     const int fl = s->solverFlags[i];
     if (!walk.IsJoint(i)) {
       _TBSimulationContact* c = walk.contact;
@@ -829,36 +982,84 @@ inline __attribute__((always_inline)) void ApplyToBody(_TBBody* b, Stage stage, 
     bBodyApplyDisplacement(b, F, dir, point);
 }
 
-/// bBodyApplyForce in line, with the same operations: F along dir at offset r (none: no turn) added to
-/// an awake, driven body's force and torque.
-inline __attribute__((always_inline)) void ForceOnBody(_TBBody* b, float F, const float* dir, const float* r) {
-  if ((b->state & BBODYSTATE_DISABLED) || (b->flags & BBODYFLAG_KINEMATIC)) return;
+/// A body's force and torque while the force stage's rows on it are applied.
+struct HeldForce {
+  _TBBody* body;
+  bool takes, turns;
+  float f0, f1, f2, t0, t1, t2;
+};
+
+/// bBodyApplyForce in line, with the same operations: F along dir at offset r (no turn where the body
+/// does not turn) added to the held force and torque.
+inline __attribute__((always_inline)) void AddForce(HeldForce& h, float F, const float* dir, const float* r) {
   const float f0 = dir[0] * F, f1 = dir[1] * F, f2 = dir[2] * F;
-  b->force[0] += f0, b->force[1] += f1, b->force[2] += f2;
-  if (!r || (b->flags & BBODYFLAG_NOROTATION)) return;
-  b->torque[0] += f1 * r[2] - f2 * r[1];
-  b->torque[1] += f2 * r[0] - f0 * r[2];
-  b->torque[2] += f0 * r[1] - f1 * r[0];
+  h.f0 += f0, h.f1 += f1, h.f2 += f2;
+  if (!h.turns) return;
+  h.t0 += f1 * r[2] - f2 * r[1];
+  h.t1 += f2 * r[0] - f0 * r[2];
+  h.t2 += f0 * r[1] - f1 * r[0];
+}
+
+/// Holds an awake, driven body's force and torque (takes is false for none or any other body).
+inline __attribute__((always_inline)) HeldForce HoldForce(_TBBody* b) {
+  HeldForce h = {b, b && !(b->state & BBODYSTATE_DISABLED) && !(b->flags & BBODYFLAG_KINEMATIC),
+                 addAngularEffects && b && !(b->flags & BBODYFLAG_NOROTATION), 0, 0, 0, 0, 0, 0};
+  if (h.takes) {
+    h.f0 = b->force[0], h.f1 = b->force[1], h.f2 = b->force[2];
+    h.t0 = b->torque[0], h.t1 = b->torque[1], h.t2 = b->torque[2];
+  }
+  return h;
+}
+
+inline __attribute__((always_inline)) void ReleaseForce(const HeldForce& h) {
+  if (!h.takes) return;
+  _TBBody* b = h.body;
+  b->force[0] = h.f0, b->force[1] = h.f1, b->force[2] = h.f2;
+  b->torque[0] = h.t0, b->torque[1] = h.t1, b->torque[2] = h.t2;
+}
+
+/// The force stage's contact rows from row i on while they are on the first one's pair of bodies,
+/// before any displacement has moved the bodies (so that the rows' offsets are still each body's
+/// offset of the point): each body's force and torque are held from row to row, each row adding to
+/// them as row by row. Returns the row after them.
+int ApplyContactForces(_TBSimulation* s, RowWalk& walk, int i, int n) {
+  _TBBody* const body1 = walk.contact->body1;
+  _TBBody* const body2 = walk.contact->body2;
+  HeldForce h1 = HoldForce(body1), h2 = HoldForce(Movable(body2) ? body2 : nullptr);
+  const float epsilon = constraintEpsilon;
+  for (; i < n && !walk.IsJoint(i); i++) {
+    _TBSimulationContact* c = walk.contact;
+    if (c->body1 != body1 || c->body2 != body2) break;
+    const float F = s->f[i];
+    if (fabsf(F) >= epsilon) {
+      if (h1.takes) AddForce(h1, F, c->collision.normal, s->worldOffset1[i]);
+      if (h2.takes) AddForce(h2, -F, c->collision.normal, s->worldOffset2[i]);
+      // The contact pass bounds the friction of a held contact by the load it carries.
+      c->lastConstraintForce = F;
+    } else {
+      c->lastConstraintForce = c->lastConstraintFrictionForce = 0;
+    }
+    walk.Advance(i, n);
+  }
+  ReleaseForce(h1);
+  ReleaseForce(h2);
+  return i;
 }
 
 void Apply(_TBSimulation* s, int n, Stage stage) {
   RowWalk walk;
   if (stage == kDisplacements) rowsMoved = true;
-  for (int i = 0; i < n; i++) {
+  for (int i = 0; i < n;) {
+    if (stage == kForces && !rowsMoved && !walk.IsJoint(i)) {
+      i = ApplyContactForces(s, walk, i, n);
+      continue;
+    }
     const int fl = s->solverFlags[i];
     const float F = s->f[i];
     const bool big = fabsf(F) >= constraintEpsilon;
     if (!walk.IsJoint(i)) {
       _TBSimulationContact* c = walk.contact;
-      if (big && stage == kForces && !rowsMoved) {
-        // Forces move nothing while they are applied, so the rows' offsets are still each body's
-        // offset of the point.
-        ForceOnBody(c->body1, F, c->collision.normal, addAngularEffects ? s->worldOffset1[i] : nullptr);
-        if (Movable(c->body2))
-          ForceOnBody(c->body2, -F, c->collision.normal, addAngularEffects ? s->worldOffset2[i] : nullptr);
-        // The contact pass bounds the friction of a held contact by the load it carries.
-        c->lastConstraintForce = F;
-      } else if (big) {
+      if (big) {
         float r1[4], r2[4];
         Sub(r1, c->collision.impact, c->body1->position);
         ApplyToBody(c->body1, stage, F, c->collision.normal, r1);
@@ -882,6 +1083,7 @@ void Apply(_TBSimulation* s, int n, Stage stage) {
       if (stage == kImpulses) setJointLastImpulse(j, fl, big ? F : 0.0f);
     }
     walk.Advance(i, n);
+    i++;
   }
 }
 

@@ -139,8 +139,9 @@ struct Grouping {
     // Every contact makes at most one new group; a first body that cannot move may carry a number
     // from an earlier contact, which stays below the next one given.
     L.Reset(next + slots + 1, slots > 0 ? slots : 1, next);
-    for (int s = 0; s <= sim->maxContactIndex; s++) {
-      _TBSimulationContact* c = &sim->contact[s];
+    _TBSimulationContact* const contact = sim->contact;
+    for (int s = 0; s < slots; s++) {
+      _TBSimulationContact* c = &contact[s];
       if (!(c->flags & BSIMCONTACT_ACTIVE) || (c->flags & exclude)) continue;
       _TBBody* b1 = c->body1;
       _TBBody* b2 = c->body2;
@@ -294,8 +295,12 @@ int bSetupConstraintGroups(_TBSimulation* sim, int mode) {
   if (sim->contact) {
     // Slots above the highest in use hold no live contact, and a slot is filled afresh when a contact
     // takes it: only the slots up to the highest need their group marks cleared.
-    for (int s = 0; s <= sim->maxContactIndex && s < sim->maxCollisions; s++) {
-      _TBSimulationContact& c = sim->contact[s];
+    // The slot stores could reach the world's fields as far as the compiler knows: the bounds are
+    // read once.
+    _TBSimulationContact* const contact = sim->contact;
+    const int end = sim->maxContactIndex + 1 < sim->maxCollisions ? sim->maxContactIndex + 1 : sim->maxCollisions;
+    for (int s = 0; s < end; s++) {
+      _TBSimulationContact& c = contact[s];
       c.flags |= BSIMCONTACT_UNGROUPED;
       c.constraintGroupNext = c.constraintGroupPrev = nullptr;
       // Sleeping partners keep no group from an earlier pass.
