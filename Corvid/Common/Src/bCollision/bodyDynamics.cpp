@@ -219,8 +219,17 @@ void bBodyGetTorqueToProduceRelativeAngAcc(const _TBBody* body1, const _TBBody* 
 void bBodyDefaultDragCoefficient(_TBSimulation* simulation, _TBBody* body, const float*, const float*, float* dragC,
                                  float* angularDragC) {
   float drag = 0, angularDrag = 0;
-  bGetMaterialPairProperties(simulation, body->material, body->material, nullptr, nullptr, nullptr, &drag,
-                             &angularDrag, nullptr);
+  // The body's material paired with itself. Of a table with a row per material that is the row's own
+  // drag, read here without the pair lookup (every awake body asks each step).
+  const int m = body->material & 0xFF;
+  if (simulation && simulation->materialTable && m < simulation->noofMaterials &&
+      !(simulation->createFlags & (BSIMCREATE_PACKEDMATERIALTABLE | BSIMCREATE_FULLMATERIALTABLE))) {
+    drag = simulation->materialTable[m].coefficientOfDrag;
+    angularDrag = simulation->materialTable[m].coefficientOfAngularDrag;
+  } else {
+    bGetMaterialPairProperties(simulation, body->material, body->material, nullptr, nullptr, nullptr, &drag,
+                               &angularDrag, nullptr);
+  }
   const float k = 18.849556f * (body->collision ? body->collision->boundingRadius : 0.0f);
   if (dragC) *dragC = k * drag;
   if (angularDragC) *angularDragC = k * angularDrag;
