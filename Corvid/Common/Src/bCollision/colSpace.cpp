@@ -1078,7 +1078,8 @@ struct SweepPairs {
         exact.size() != count)
       return false;
     const int keptClasses = keptShape[count + 1];
-    const int* groups = &keptShape[count + 2];
+    if (keptClasses < 0 || keptShape.size() != count + 2 + 2 * (size_t)keptClasses) return false;
+    const int* groups = keptShape.data() + count + 2;
     size_t position = 0;
     for (_TBCollisionNode* n = ring->spaceNext; n != ring; n = n->spaceNext, position++) {
       if (position == count) return false;
