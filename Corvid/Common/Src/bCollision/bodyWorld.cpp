@@ -69,6 +69,16 @@ inline Lanes WithUnitW(Lanes v) {
   const LaneBits keep = {-1, -1, -1, 0}, one = {0, 0, 0, 0x3F800000};
   return (Lanes)(((LaneBits)v & keep) | one);
 }
+/// v with w in its w lane.
+inline Lanes WithW(Lanes v, float w) {
+#if defined(__SSE2__)
+  const __m128 x = (__m128)v, high = _mm_shuffle_ps(x, _mm_set_ss(w), _MM_SHUFFLE(0, 0, 2, 2));  // z z w w
+  return (Lanes)_mm_shuffle_ps(x, high, _MM_SHUFFLE(2, 0, 1, 0));
+#else
+  v[3] = w;
+  return v;
+#endif
+}
 /// |v| in every lane, as fabsf gives it (the sign bit cleared).
 inline Lanes Abs(Lanes v) { return (Lanes)((LaneBits)v & LaneBits{0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF}); }
 /// (v[I], v[J], v[K], v[L]).
@@ -141,10 +151,11 @@ inline __attribute__((always_inline)) void PlaceBox(_TBBody* body, const _TBColl
     const float* b = box->orientation;
     const float w = b[3] * q[3] - (b[0] * q[0] + b[1] * q[1] + b[2] * q[2]);
     const Lanes o = Load(b), t = Load(q);
-    Store(world->orientation, ((Splat(b[3]) * t + o * Splat(q[3])) + Pick<1, 2, 0, 3>(o) * Pick<2, 0, 1, 3>(t)) -
-                                  Pick<2, 0, 1, 3>(o) * Pick<1, 2, 0, 3>(t));
-    world->orientation[3] = w;
-    memcpy(r.worldOrientation, world->orientation, sizeof(TBQuaternion));
+    const Lanes turned = WithW(((Splat(b[3]) * t + o * Splat(q[3])) + Pick<1, 2, 0, 3>(o) * Pick<2, 0, 1, 3>(t)) -
+                                   Pick<2, 0, 1, 3>(o) * Pick<1, 2, 0, 3>(t),
+                               w);
+    Store(world->orientation, turned);
+    Store(r.worldOrientation, turned);
     // The copy's turn matrix, kept for the face tests, and the tight bounds' half extents from it, as
     // bcBoxGetStaticExtent works them out from the inverse (its transpose, the same bits). An unturned
     // box in the body (the usual case) has the body's own orientation, whose matrix is R.

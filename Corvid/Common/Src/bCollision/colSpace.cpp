@@ -1089,15 +1089,33 @@ struct SweepPairs {
       const int kind = keptShape[position], c = kind & 0xFFFF, part = kind >> 16;  // 1: wild, 2: boxed
       if (c >= keptClasses || n->collisionGroups != groups[2 * c] || n->excludeGroups != groups[2 * c + 1]) return false;
       if (part == 0) continue;  // its class meets no node
-      Entry e;
-      NodeBox(n, e.min, e.max);
-      e.position = (int)position;
-      const bool isWild = n->plane || !Numbers(e) || (n->flags & BCOLLNODE_NOBOUNDSCHECK);
-      if (isWild != (part == 1)) return false;
-      if (!isWild) {
-        if (!Inside(e, grown[position])) return false;
-        exact[position] = e;
+      // The current box goes straight to its place in exact (read only where the node is boxed).
+      Entry& e = exact[position];
+      bool numbers, inside;
+#if defined(__SSE2__)
+      if (const _TBCollisionAABox* b = n->aaBoundingBox) {
+        // Tested as loaded, before it is stored: x, y and z at once (w left out).
+        const __m128 lo = _mm_loadu_ps(b->min), hi = _mm_loadu_ps(b->max);
+        const Entry& g = grown[position];
+        numbers = (_mm_movemask_ps(_mm_and_ps(_mm_cmpord_ps(lo, lo), _mm_cmpord_ps(hi, hi))) & 7) == 7;
+        inside = (_mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(lo, _mm_loadu_ps(g.min)), _mm_cmple_ps(hi, _mm_loadu_ps(g.max)))) &
+                  7) == 7;
+        _mm_storeu_ps(e.min, lo);  // its fourth lane goes where max is stored next
+        _mm_storeu_ps(e.max, hi);  // and this one's where the position is
+        e.position = (int)position;
+      } else
+#endif
+      {
+        Entry box;
+        NodeBox(n, box.min, box.max);
+        box.position = (int)position;
+        numbers = Numbers(box);
+        inside = Inside(box, grown[position]);
+        e = box;
       }
+      const bool isWild = n->plane || !numbers || (n->flags & BCOLLNODE_NOBOUNDSCHECK);
+      if (isWild != (part == 1)) return false;
+      if (!isWild && !inside) return false;
     }
     if (position != count) return false;
     groupsAtBuild = groupEdits;
