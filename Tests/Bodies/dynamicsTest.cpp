@@ -209,4 +209,47 @@ TEST_F(Moving, DefaultDragFromTheMaterialTable) {
   EXPECT_FLOAT_EQ(a, k * 0.25f);
 }
 
+// A body's default drag is its material paired with itself, scaled by its size, whatever table the
+// world has: its own, one row per material given, a packed triangle, a full matrix; for a material past
+// the table, one whose high byte is set, and with no world at all. Either output may be left out.
+TEST_F(Dynamics, TheDefaultDragIsTheMaterialPairedWithItselfForEveryTable) {
+  _TBMaterialPair table[9];
+  for (int i = 0; i < 9; i++) table[i] = {0, 0, 0, 1.0f + (float)i, 10.0f + (float)i, 0};
+  struct Case {
+    const char* name;
+    bool world, given;
+    unsigned int flags;
+    int material;
+  } cases[] = {
+      {"the world's own table", true, false, 0, 2},  {"a row per material", true, true, 0, 1},
+      {"a packed triangle", true, true, 0x2, 1},     {"a full matrix", true, true, 0x1, 2},
+      {"a material past the table", true, true, 0, 5}, {"the material's low byte", true, true, 0, 0x102},
+      {"no world", false, false, 0, 1},
+  };
+  _TBBody* b = Body(Geom(EBBODY_SPHERE, Sphere(0, 0, 0, 0.75f), 1));
+  ASSERT_TRUE(b);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    _TBSimulation* sim =
+        c.world ? bcSimulationCreate(nullptr, 1, c.flags, c.given ? table : nullptr, c.given ? 3 : 0, 0, 0, nullptr, 0, 0)
+                : nullptr;
+    ASSERT_TRUE(sim || !c.world);
+    b->material = c.material;
+    float d = 0, a = 0;
+    bGetMaterialPairProperties(sim, c.material, c.material, nullptr, nullptr, nullptr, &d, &a, nullptr);
+    const float k = 18.849556f * b->collision->boundingRadius;
+    float drag = -1, angular = -1;
+    bBodyDefaultDragCoefficient(sim, b, nullptr, nullptr, &drag, &angular);
+    EXPECT_EQ(drag, k * d);
+    EXPECT_EQ(angular, k * a);
+    float only = -1;
+    bBodyDefaultDragCoefficient(sim, b, nullptr, nullptr, nullptr, &only);
+    EXPECT_EQ(only, k * a);
+    bBodyDefaultDragCoefficient(sim, b, nullptr, nullptr, &only, nullptr);
+    EXPECT_EQ(only, k * d);
+    if (sim) bcSimulationDelete(sim);
+  }
+  bcBodyDelete(b, 1);
+}
+
 }  // namespace

@@ -184,6 +184,64 @@ TEST_F(WorldGeometry, ABoxCopyMatchesAFreshOneWhereverItGoes) {
   bcBodyDelete(b, 1);
 }
 
+// A box body placed at turn after turn, about every axis at once, with components that are 0 or -0 and
+// turns past a half turn, its box unturned in the body and turned: its world copy and world box hold the
+// bits of the copy worked out afresh, placed once and again at the same turn; and the body then turned
+// to that orientation holds the matrices bmVanillaQuatToMatrix gives it.
+TEST_F(WorldGeometry, ABoxCopyAndTheBodysMatricesMatchFreshOnesAtAnyTurn) {
+  std::vector<std::vector<float>> turns = {
+      {0, 0, 0, 1},          {-0.0f, 0, -0.0f, 1},     {0, 0, 0, -1},      {1, 0, 0, 0},
+      {0, -0.0f, 1, 0},      {0.5f, 0.5f, 0.5f, 0.5f}, {0, 0.6f, 0, 0.8f}, {-0.0f, -0.6f, -0.0f, -0.8f},
+  };
+  unsigned int seed = 7;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return (float)(seed >> 8) / 8388608.0f - 1.0f;
+  };
+  for (int i = 0; i < 40; i++) {
+    std::vector<float> q = {next(), next(), next(), next()};
+    const float l = sqrtf(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+    for (float& c : q) c /= l;
+    turns.push_back(q);
+  }
+  for (const bool turnedBox : {false, true}) {
+    _TBCollisionBox box = {{0.25f, -0.5f, 0.125f, 1}, {0, 0, 0, 1}, {0.5f, 1.0f, 1.5f, 1}};
+    if (turnedBox) bmVanillaQuatXRotation(box.orientation, 0.4f);
+    _TBBody* b = Body(bcCollisionGeometryCreate(nullptr, EBBODY_BOX, &box, 1, nullptr, BGEOMFLAG_COPYDATA));
+    ASSERT_TRUE(b);
+    const _TBCollisionBox* prim = b->collision->data.box;
+    for (size_t t = 0; t < turns.size(); t++) {
+      SCOPED_TRACE(testing::Message() << "turn " << t << (turnedBox ? ", box turned" : ""));
+      const float* q = turns[t].data();
+      const float p[4] = {1.5f * (float)t, -2, 3, 1};
+      TBMatrix R, M;
+      bmVanillaQuatToMatrix(R, q);
+      bmVanillaMatTransOr(M, p[0], p[1], p[2], R);
+      _TBCollisionBox want;
+      const float local[4] = {prim->position[0], prim->position[1], prim->position[2], 1};
+      bmGCMatMultiplyVector2(want.position, M, local);
+      want.position[3] = 1;
+      bmVanillaQuatMultiply(want.orientation, prim->orientation, q);
+      memcpy(want.halfSize, prim->halfSize, sizeof(TBVector));
+      _TBCollisionAABox bounds;
+      bcBoxGetStaticBounds(&want, &bounds);
+      for (int again = 0; again < 2; again++) {
+        bcBodySetWorldCollisionGeometry(b, p, q, 0);
+        const _TBCollisionBox* got = b->worldCollision.box;
+        EXPECT_EQ(memcmp(got->position, want.position, sizeof(TBVector)), 0);
+        EXPECT_EQ(memcmp(got->orientation, want.orientation, sizeof(TBQuaternion)), 0);
+        EXPECT_EQ(memcmp(&b->worldBoundingBox, &bounds, sizeof(bounds)), 0);
+      }
+      bcBodySetOrientation(b, q, EBBODYPOSREF_CENTREOFROTATION);
+      TBMatrix turn, inverse;
+      bmVanillaQuatToMatrix(turn, inverse, q);
+      EXPECT_EQ(memcmp(b->orientationMatrix, turn, sizeof(TBMatrix)), 0);
+      EXPECT_EQ(memcmp(b->invOrientationMatrix, inverse, sizeof(TBMatrix)), 0);
+    }
+    bcBodyDelete(b, 1);
+  }
+}
+
 struct PairSet {
   std::set<std::pair<_TBBody*, _TBBody*>> pairs;
 };

@@ -383,6 +383,10 @@ TEST_F(LongRings, PassAfterPassOverRestingAndMovingNodesPairsAsTheNodeByNodeWalk
          stacked[10]->aaBoundingBox->min[1] = NAN;
        }},
       {"and found again", [&] { stacked[10]->aaBoundingBox->min[1] = lostMin; }},
+      {"a box skips the bounds check", [&] { bcCollisionNodeSetFlags(stacked[22], BCOLLNODE_NOBOUNDSCHECK, BCOLLNODE_NOBOUNDSCHECK); }},
+      {"and takes it again", [&] { bcCollisionNodeSetFlags(stacked[22], BCOLLNODE_NOBOUNDSCHECK, 0); }},
+      {"a box takes no sibling test", [&] { bcCollisionNodeSetFlags(stacked[27], BCOLLNODE_NOSIBLINGTEST, BCOLLNODE_NOSIBLINGTEST); }},
+      {"and takes them again", [&] { bcCollisionNodeSetFlags(stacked[27], BCOLLNODE_NOSIBLINGTEST, 0); }},
       {"a node leaves the ring", [&] { bcCollisionNodeRemove(space_, leaver, 0); }},
       {"and comes back", [&] { bcCollisionNodeAdd(space_, leaver, nullptr); }},
       {"a plane joins", [&] { plane = Plane(&wall); }},

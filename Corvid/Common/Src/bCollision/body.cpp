@@ -2,6 +2,9 @@
 // their side effects, pushing groups, sleep and waking, the per-step move and stop, the change of mass
 // and the controller list.
 #include <math.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "bActor/actorInstance.h"
 #include "bCollision/simulationStandIns.h"
@@ -16,6 +19,18 @@ namespace {
 void* Alloc(unsigned int size) { return bkHeapAlloc(size, "File", 0, 0x2009); }
 
 inline int Round16(int n) { return (n + 15) & ~15; }
+
+// Four floats in the lanes of one register, for the move of a body.
+typedef float Lanes __attribute__((vector_size(16)));
+typedef int LaneBits __attribute__((vector_size(16)));
+
+inline Lanes LoadLanes(const float* p) {
+  Lanes v;
+  memcpy(&v, p, sizeof(v));
+  return v;
+}
+inline void StoreLanes(float* p, Lanes v) { memcpy(p, &v, sizeof(v)); }
+inline Lanes SplatLanes(float x) { return Lanes{x, x, x, x}; }
 
 /// The body whose wake-up walk is running (the walk stops before waking it again).
 _TBBody* endTraversalBody = nullptr;
@@ -77,19 +92,44 @@ float ApproxSqrt(float x) {
 // The turn matrix of the orientation, as bmVanillaQuatToMatrix forms it, and its transpose, written in
 // line: every body that turns forms both each step.
 void UpdateOrientationMatrices(_TBBody* body) {
-  float R[3][3];
-  bcol::QuatRows(R, body->orientation);
+  // A box body's world copy keeps the turn matrix of the copy's orientation, which is the body's own
+  // where the box is unturned in it; a body moving to the pose its copy was last placed at (every body
+  // each step, after the collision check) takes those rows rather than forming them again.
+  float R[3][4];
+  const float (*rows)[4] = R;
+  const _TBBodyWorldBuild& kept = body->worldBuild;
+  if (kept.kept && memcmp(kept.worldOrientation, body->orientation, sizeof(TBQuaternion)) == 0) {
+    rows = kept.axes;
+  } else {
+    bcol::QuatRows(R, body->orientation);
+    R[0][3] = R[1][3] = R[2][3] = 0.0f;
+  }
+#if defined(__SSE2__)
   // Both matrices made whole in registers and stored a row at a time (every body moves every step).
-  const TBMatrix M = {{R[0][0], R[0][1], R[0][2], 0.0f},
-                      {R[1][0], R[1][1], R[1][2], 0.0f},
-                      {R[2][0], R[2][1], R[2][2], 0.0f},
+  const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+  const __m128 r0 = _mm_and_ps(_mm_loadu_ps(rows[0]), xyz), r1 = _mm_and_ps(_mm_loadu_ps(rows[1]), xyz);
+  const __m128 r2 = _mm_and_ps(_mm_loadu_ps(rows[2]), xyz), r3 = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
+  float(*M)[4] = body->orientationMatrix;
+  float(*T)[4] = body->invOrientationMatrix;
+  _mm_storeu_ps(M[0], r0), _mm_storeu_ps(M[1], r1), _mm_storeu_ps(M[2], r2), _mm_storeu_ps(M[3], r3);
+  const __m128 lo01 = _mm_unpacklo_ps(r0, r1), lo23 = _mm_unpacklo_ps(r2, r3);  // x0 x1 y0 y1, x2 0 y2 0
+  const __m128 hi01 = _mm_unpackhi_ps(r0, r1), hi23 = _mm_unpackhi_ps(r2, r3);  // z0 z1 0 0, z2 0 0 1
+  _mm_storeu_ps(T[0], _mm_movelh_ps(lo01, lo23));
+  _mm_storeu_ps(T[1], _mm_movehl_ps(lo23, lo01));
+  _mm_storeu_ps(T[2], _mm_movelh_ps(hi01, hi23));
+  _mm_storeu_ps(T[3], r3);
+#else
+  const TBMatrix M = {{rows[0][0], rows[0][1], rows[0][2], 0.0f},
+                      {rows[1][0], rows[1][1], rows[1][2], 0.0f},
+                      {rows[2][0], rows[2][1], rows[2][2], 0.0f},
                       {0.0f, 0.0f, 0.0f, 1.0f}};
-  const TBMatrix T = {{R[0][0], R[1][0], R[2][0], 0.0f},
-                      {R[0][1], R[1][1], R[2][1], 0.0f},
-                      {R[0][2], R[1][2], R[2][2], 0.0f},
+  const TBMatrix T = {{rows[0][0], rows[1][0], rows[2][0], 0.0f},
+                      {rows[0][1], rows[1][1], rows[2][1], 0.0f},
+                      {rows[0][2], rows[1][2], rows[2][2], 0.0f},
                       {0.0f, 0.0f, 0.0f, 1.0f}};
   memcpy(body->orientationMatrix, M, sizeof(TBMatrix));
   memcpy(body->invOrientationMatrix, T, sizeof(TBMatrix));
+#endif
 }
 
 }  // namespace bbody
@@ -506,8 +546,7 @@ void bcBodyEnable(_TBBody* body, int force) {
 
 void bBodyMove(_TBBody* body) {
   if (body->state & BBODYSTATE_DISABLED) return;
-  float p[4];
-  Copy4(p, body->nextPosition);
+  Lanes next = LoadLanes(body->nextPosition);
   if (const _TBSimulation* sim = body->simulation) {
     // The world's minSpeed grows as its sub-steps shrink; kept at it, the speed one sub-step of weak
     // gravity (or of any gravity at fine sub-steps) gives a body at rest would be taken away again
@@ -522,25 +561,34 @@ void bBodyMove(_TBBody* body) {
     // sideways a little each step by the one above would otherwise wander by position alone). Along
     // the pull its contacts hold a resting body where it lies. Kinematic bodies keep their own motion.
     const bool holds = (body->flags & BBODYFLAG_MOVABLE) && !(body->flags & BBODYFLAG_KINEMATIC);
-    float dropped[3] = {0, 0, 0};
-    bool any = false;
-    for (int k = 0; k < 3; k++)
-      if (body->velocity[k] <= m && body->velocity[k] >= -m) {
-        body->velocity[k] = 0.0f;
-        if (holds) dropped[k] = p[k] - body->position[k], any = any || dropped[k] != 0;
-      }
-    if (any) {
+    // x, y and z in lanes (w left as it is), each lane's test and sum the scalar one.
+    const LaneBits xyz = {-1, -1, -1, 0};
+    const Lanes v = LoadLanes(body->velocity), at = LoadLanes(body->position);
+    const LaneBits still = (v <= SplatLanes(m)) & (v >= SplatLanes(-m)) & xyz;
+    StoreLanes(body->velocity, (Lanes)((LaneBits)v & ~still));
+    // The moves dropped with the velocity (0 elsewhere), and whether any of them is not 0.
+    const Lanes dropped = (Lanes)((LaneBits)(next - at) & (holds ? still : LaneBits{0, 0, 0, 0}));
+    const LaneBits moved = dropped != SplatLanes(0.0f);
+    if (moved[0] | moved[1] | moved[2]) {
       // Gravity along one axis (or none) leaves the other axes' dropped moves whole and its own
       // untouched.
-      const int pulled = (g[0] != 0) + (g[1] != 0) + (g[2] != 0);
-      const float along = pulled > 1 ? (dropped[0] * g[0] + dropped[1] * g[1] + dropped[2] * g[2]) / g2 : 0.0f;
-      for (int k = 0; k < 3; k++) {
-        if (pulled > 1) p[k] -= dropped[k] - along * g[k];
-        else if (g[k] == 0 && dropped[k] != 0) p[k] = body->position[k];
+      const Lanes pull = LoadLanes(g);
+      const LaneBits across = (pull == SplatLanes(0.0f)) & xyz;  // the axes gravity does not pull along
+      const int pulled = 3 + across[0] + across[1] + across[2];
+      if (pulled > 1) {
+        const float along = (dropped[0] * g[0] + dropped[1] * g[1] + dropped[2] * g[2]) / g2;
+        next = (Lanes)(((LaneBits)(next - (dropped - SplatLanes(along) * pull)) & xyz) | ((LaneBits)next & ~xyz));
+      } else {
+        const LaneBits back = across & moved;
+        next = (Lanes)(((LaneBits)at & back) | ((LaneBits)next & ~back));
       }
     }
   }
-  bBodySetPosition(body, p, EBBODYPOSREF_CENTREOFROTATION, 0);
+  float p[4];
+  StoreLanes(p, next);
+  // bBodySetPosition about the centre of rotation, in line.
+  Copy4(body->position, p);
+  bBodyChangedPosition(body, 0);
   if (!(body->flags & BBODYFLAG_NOROTATION)) {
     Copy4(body->orientation, body->nextOrientation);
     UpdateOrientationMatrices(body);

@@ -13,6 +13,15 @@ namespace {
 inline bool Asleep(const _TBBody* b) { return (b->state & BBODYSTATE_DISABLED) != 0; }
 inline bool Kinematic(const _TBBody* b) { return (b->flags & BBODYFLAG_KINEMATIC) != 0; }
 
+/// The drag coefficients of a material paired with itself, scaled by k, as the pair lookup gives them.
+__attribute__((noinline)) void DragOfPair(_TBSimulation* simulation, int material, float k, float* dragC,
+                                          float* angularDragC) {
+  float drag = 0, angularDrag = 0;
+  bGetMaterialPairProperties(simulation, material, material, nullptr, nullptr, nullptr, &drag, &angularDrag, nullptr);
+  if (dragC) *dragC = k * drag;
+  if (angularDragC) *angularDragC = k * angularDrag;
+}
+
 }  // namespace
 
 void bBodyUpdateWorldSpaceMomentOfInertia(_TBBody* body) {
@@ -218,10 +227,16 @@ void bBodyGetTorqueToProduceRelativeAngAcc(const _TBBody* body1, const _TBBody* 
 
 void bBodyDefaultDragCoefficient(_TBSimulation* simulation, _TBBody* body, const float*, const float*, float* dragC,
                                  float* angularDragC) {
-  float drag = 0, angularDrag = 0;
-  bGetMaterialPairProperties(simulation, body->material, body->material, nullptr, nullptr, nullptr, &drag,
-                             &angularDrag, nullptr);
   const float k = 18.849556f * (body->collision ? body->collision->boundingRadius : 0.0f);
-  if (dragC) *dragC = k * drag;
-  if (angularDragC) *angularDragC = k * angularDrag;
+  // The body's material paired with itself. Of a table with a row per material that is the row's own
+  // drag, read here without the pair lookup (every awake body asks each step).
+  const int m = body->material & 0xFF;
+  if (simulation && simulation->materialTable && m < simulation->noofMaterials &&
+      !(simulation->createFlags & (BSIMCREATE_PACKEDMATERIALTABLE | BSIMCREATE_FULLMATERIALTABLE))) {
+    const _TBMaterialPair& own = simulation->materialTable[m];
+    if (dragC) *dragC = k * own.coefficientOfDrag;
+    if (angularDragC) *angularDragC = k * own.coefficientOfAngularDrag;
+    return;
+  }
+  DragOfPair(simulation, body->material, k, dragC, angularDragC);
 }

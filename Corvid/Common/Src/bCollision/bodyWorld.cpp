@@ -1,6 +1,10 @@
 // World collision geometry: each body's world-space copy of its geometry's primitive, brought to the
 // body's place, the world box it yields, and attaching and detaching a body's geometry (which also
 // sets up the body's collision node).
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "bCollision/simulationStandIns.h"
 #include "bodyInternal.h"
 #include "colTestInternal.h"
@@ -48,16 +52,76 @@ void Transform(TBMatrix M, const float* p, const float* q) {
   bmVanillaMatTransOr(M, p[0], p[1], p[2], R);
 }
 
-/// Whether two runs of `n` floats (a multiple of 2) hold the same bits.
-inline bool SameBits(const float* a, const float* b, int n) {
-  unsigned long long d = 0;
-  for (int i = 0; i < n; i += 2) {
-    unsigned long long x, y;
-    memcpy(&x, a + i, sizeof(x));
-    memcpy(&y, b + i, sizeof(y));
-    d |= x ^ y;
-  }
-  return d == 0;
+// Four floats in the lanes of one register: PlaceBox works out its sums lane by lane, each lane with the
+// operations (in the order) the scalar forms give, so that the bits are the same.
+typedef float Lanes __attribute__((vector_size(16)));
+typedef int LaneBits __attribute__((vector_size(16)));
+
+inline Lanes Load(const float* p) {
+  Lanes v;
+  memcpy(&v, p, sizeof(v));
+  return v;
+}
+inline void Store(float* p, Lanes v) { memcpy(p, &v, sizeof(v)); }
+inline Lanes Splat(float x) { return Lanes{x, x, x, x}; }
+/// v with 1 in its w lane.
+inline Lanes WithUnitW(Lanes v) {
+  const LaneBits keep = {-1, -1, -1, 0}, one = {0, 0, 0, 0x3F800000};
+  return (Lanes)(((LaneBits)v & keep) | one);
+}
+/// v with w in its w lane.
+inline Lanes WithW(Lanes v, float w) {
+#if defined(__SSE2__)
+  const __m128 x = (__m128)v, high = _mm_shuffle_ps(x, _mm_set_ss(w), _MM_SHUFFLE(0, 0, 2, 2));  // z z w w
+  return (Lanes)_mm_shuffle_ps(x, high, _MM_SHUFFLE(2, 0, 1, 0));
+#else
+  v[3] = w;
+  return v;
+#endif
+}
+/// |v| in every lane, as fabsf gives it (the sign bit cleared).
+inline Lanes Abs(Lanes v) { return (Lanes)((LaneBits)v & LaneBits{0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF}); }
+/// (v[I], v[J], v[K], v[L]).
+template <int I, int J, int K, int L>
+inline Lanes Pick(Lanes v) {
+#if defined(__SSE2__)
+  return (Lanes)_mm_shuffle_ps((__m128)v, (__m128)v, _MM_SHUFFLE(L, K, J, I));
+#else
+  return Lanes{v[I], v[J], v[K], v[L]};
+#endif
+}
+/// The rows of the turn matrix of q in lanes (w 0), as QuatRows forms them: each product, sum and
+/// difference the same, worked out three at a time.
+inline void TurnRows(Lanes rows[3], const float* q) {
+#if defined(__SSE2__)
+  const Lanes t = Load(q), t2 = t + t;                                         // x2 y2 z2
+  const Lanes squares = t * t2;                                                // xx yy zz
+  const Lanes cross = Pick<0, 0, 1, 3>(t) * Pick<1, 2, 2, 3>(t2);              // xy xz yz
+  const Lanes spin = Pick<2, 1, 0, 3>(Splat(t[3]) * t2);                       // wz wy wx
+  const Lanes plus = cross + spin, minus = cross - spin;
+  const Lanes diagonal = Splat(1.0f) - (Pick<1, 0, 0, 3>(squares) + Pick<2, 2, 1, 3>(squares));
+  const __m128 d = (__m128)diagonal, p = (__m128)plus, m = (__m128)minus;
+  const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+  // (d0 m0 p1) (p0 d1 m2) (m1 p2 d2)
+  rows[0] = (Lanes)_mm_and_ps(_mm_shuffle_ps(_mm_unpacklo_ps(d, m), p, _MM_SHUFFLE(1, 1, 1, 0)), xyz);
+  rows[1] = (Lanes)_mm_and_ps(_mm_shuffle_ps(_mm_unpacklo_ps(p, d), m, _MM_SHUFFLE(2, 2, 3, 0)), xyz);
+  rows[2] = (Lanes)_mm_and_ps(_mm_shuffle_ps(_mm_shuffle_ps(m, p, _MM_SHUFFLE(2, 2, 1, 1)), d, _MM_SHUFFLE(2, 2, 2, 0)), xyz);
+#else
+  float R[3][4];
+  QuatRows(R, q);
+  R[0][3] = R[1][3] = R[2][3] = 0.0f;
+  for (int k = 0; k < 3; k++) rows[k] = Load(R[k]);
+#endif
+}
+
+inline LaneBits Differ(const float* a, const float* b) { return (LaneBits)Load(a) ^ (LaneBits)Load(b); }
+/// Whether every lane is 0.
+inline bool None(LaneBits d) {
+#if defined(__SSE2__)
+  return _mm_movemask_epi8(_mm_cmpeq_epi32((__m128i)d, _mm_setzero_si128())) == 0xFFFF;
+#else
+  return (d[0] | d[1] | d[2] | d[3]) == 0;
+#endif
 }
 
 /// The world copy of a body's own box (centre of mass at the centre of rotation) brought to position p
@@ -65,46 +129,47 @@ inline bool SameBits(const float* a, const float* b, int n) {
 /// order, with what depends on the turn alone (the turn matrix, the copy's orientation, the box's centre
 /// turned, the half extents of its tight bounds) kept in the body's record and taken again while the
 /// body, the box and its size keep their bits.
-void PlaceBox(_TBBody* body, const _TBCollisionBox* box, _TBCollisionBox* world, const float* pose, const float* turn,
-              float radius) {
+inline __attribute__((always_inline)) void PlaceBox(_TBBody* body, const _TBCollisionBox* box, _TBCollisionBox* world,
+                                                   const float* pose, const float* turn, float radius) {
   // The pose as it comes, whatever the copy written below may share with it.
-  float p[4], q[4];
-  memcpy(p, pose, sizeof(p));
+  const Lanes p = Load(pose);
+  float q[4];
   memcpy(q, turn, sizeof(q));
   _TBBodyWorldBuild& r = body->worldBuild;
-  if (!r.kept || !SameBits(r.orientation, q, 4) || !SameBits(r.boxOrientation, box->orientation, 4) ||
-      !SameBits(r.boxPosition, box->position, 4) || !SameBits(r.halfSize, world->halfSize, 4)) {
+  if (!r.kept || !None(Differ(r.orientation, q) | Differ(r.boxOrientation, box->orientation) |
+                       Differ(r.boxPosition, box->position) | Differ(r.halfSize, world->halfSize))) {
     r.kept = 0;
     // The turn matrix of q as bmVanillaQuatToMatrix forms it (the rows are the turned axes).
-    float R[3][3];
-    QuatRows(R, q);
+    Lanes R[3];
+    TurnRows(R, q);
+    const Lanes R0 = R[0], R1 = R[1], R2 = R[2];
     // bmGCMatMultiplyVector2's sums, up to the last term (the place, added below).
     const float* l = box->position;
-    for (int j = 0; j < 3; j++) r.turnedPosition[j] = (l[0] * R[0][j] + l[1] * R[1][j]) + l[2] * R[2][j];
-    r.turnedPosition[3] = 1.0f;
-    // bmVanillaQuatMultiply's sums.
-    const float* o = box->orientation;
-    const float x1 = o[0], y1 = o[1], z1 = o[2], w1 = o[3], x2 = q[0], y2 = q[1], z2 = q[2], w2 = q[3];
-    world->orientation[0] = w1 * x2 + x1 * w2 + y1 * z2 - z1 * y2;
-    world->orientation[1] = w1 * y2 + y1 * w2 + z1 * x2 - x1 * z2;
-    world->orientation[2] = w1 * z2 + z1 * w2 + x1 * y2 - y1 * x2;
-    world->orientation[3] = w1 * w2 - (x1 * x2 + y1 * y2 + z1 * z2);
-    memcpy(r.worldOrientation, world->orientation, sizeof(TBQuaternion));
+    Store(r.turnedPosition, WithUnitW((Splat(l[0]) * R0 + Splat(l[1]) * R1) + Splat(l[2]) * R2));
+    // bmVanillaQuatMultiply's sums: x, y and z in lanes, each ((w1 q + o w2) + o' q'') - o'' q' with
+    // the components taken round in turn, and w alone.
+    const float* b = box->orientation;
+    const float w = b[3] * q[3] - (b[0] * q[0] + b[1] * q[1] + b[2] * q[2]);
+    const Lanes o = Load(b), t = Load(q);
+    const Lanes turned = WithW(((Splat(b[3]) * t + o * Splat(q[3])) + Pick<1, 2, 0, 3>(o) * Pick<2, 0, 1, 3>(t)) -
+                                   Pick<2, 0, 1, 3>(o) * Pick<1, 2, 0, 3>(t),
+                               w);
+    Store(world->orientation, turned);
+    Store(r.worldOrientation, turned);
     // The copy's turn matrix, kept for the face tests, and the tight bounds' half extents from it, as
     // bcBoxGetStaticExtent works them out from the inverse (its transpose, the same bits). An unturned
     // box in the body (the usual case) has the body's own orientation, whose matrix is R.
-    float A[3][3];
-    if (SameBits(world->orientation, q, 4))
-      memcpy(A, R, sizeof(A));
-    else
-      QuatRows(A, world->orientation);
-    const float* h = world->halfSize;
-    for (int k = 0; k < 3; k++) {
-      for (int j = 0; j < 3; j++) r.axes[k][j] = A[k][j];
-      r.axes[k][3] = 1.0f;
-      r.extent[k] = fabsf(A[0][k]) * h[0] + fabsf(A[1][k]) * h[1] + fabsf(A[2][k]) * h[2];
+    Lanes A0 = R0, A1 = R1, A2 = R2;
+    if (!None(Differ(r.worldOrientation, q))) {
+      Lanes A[3];
+      TurnRows(A, r.worldOrientation);
+      A0 = A[0], A1 = A[1], A2 = A[2];
     }
-    r.extent[3] = 1.0f;
+    Store(r.axes[0], WithUnitW(A0));
+    Store(r.axes[1], WithUnitW(A1));
+    Store(r.axes[2], WithUnitW(A2));
+    const float* h = world->halfSize;
+    Store(r.extent, WithUnitW((Abs(A0) * Splat(h[0]) + Abs(A1) * Splat(h[1])) + Abs(A2) * Splat(h[2])));
     memcpy(r.orientation, q, sizeof(TBQuaternion));
     memcpy(r.boxOrientation, box->orientation, sizeof(TBQuaternion));
     memcpy(r.boxPosition, box->position, sizeof(TBVector));
@@ -113,17 +178,18 @@ void PlaceBox(_TBBody* body, const _TBCollisionBox* box, _TBCollisionBox* world,
   } else {
     memcpy(world->orientation, r.worldOrientation, sizeof(TBQuaternion));
   }
-  const float one = 1.0f;  // the point's w, as the matrix product takes it
-  for (int j = 0; j < 3; j++) world->position[j] = r.turnedPosition[j] + one * p[j];
-  world->position[3] = 1.0f;
+  // The point's w is 1 as the matrix product takes it.
+  const Lanes c = WithUnitW(Load(r.turnedPosition) + Splat(1.0f) * p);
+  Store(world->position, c);
   if (body->flags & BBODYFLAG_HASBOUNDS) {
     // bcBoxStaticBoundsAt, in line.
-    const float* c = world->position;
-    const float* e = r.extent;
-    Set4(body->worldBoundingBox.min, c[0] - e[0], c[1] - e[1], c[2] - e[2], 1.0f);
-    Set4(body->worldBoundingBox.max, c[0] + e[0], c[1] + e[1], c[2] + e[2], 1.0f);
+    const Lanes e = Load(r.extent);
+    Store(body->worldBoundingBox.min, WithUnitW(c - e));
+    Store(body->worldBoundingBox.max, WithUnitW(c + e));
   } else {
-    CubeAround(&body->worldBoundingBox, p, radius);
+    float at[4];
+    Store(at, p);
+    CubeAround(&body->worldBoundingBox, at, radius);
   }
   body->state &= ~BBODYSTATE_POSITIONCHANGED;
 }

@@ -3,6 +3,9 @@
 #include "bCollision/colSpace.h"
 
 #include <float.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <math.h>
 #include <string.h>
 
@@ -99,6 +102,22 @@ bool SignificantMotion(const float* m) {
 inline float Lower(float a, float b) { return a == a && b == b ? (a < b ? a : b) : fminf(a, b); }
 inline float Higher(float a, float b) { return a == a && b == b ? (a > b ? a : b) : fmaxf(a, b); }
 
+// Four floats in the lanes of one register, for the node's place (each lane's sum the scalar one).
+typedef float Lanes __attribute__((vector_size(16)));
+typedef int LaneBits __attribute__((vector_size(16)));
+
+inline Lanes Load(const float* p) {
+  Lanes v;
+  memcpy(&v, p, sizeof(v));
+  return v;
+}
+inline void Store(float* p, Lanes v) { memcpy(p, &v, sizeof(v)); }
+/// v with 1 in its w lane.
+inline Lanes WithUnitW(Lanes v) {
+  const LaneBits keep = {-1, -1, -1, 0}, one = {0, 0, 0, 0x3F800000};
+  return (Lanes)(((LaneBits)v & keep) | one);
+}
+
 inline void NodeBox(const _TBCollisionNode* n, float* min, float* max) {
   if (const _TBCollisionAABox* b = n->aaBoundingBox) {
     const float lo0 = b->min[0], lo1 = b->min[1], lo2 = b->min[2], hi0 = b->max[0], hi1 = b->max[1], hi2 = b->max[2];
@@ -106,6 +125,29 @@ inline void NodeBox(const _TBCollisionNode* n, float* min, float* max) {
     return;
   }
   for (int k = 0; k < 3; k++) min[k] = n->position[k] - n->radius, max[k] = n->position[k] + n->radius;
+}
+
+/// Whether the nodes' boxes (each node's sphere's where it has none) overlap on all three axes, the
+/// bounds of each strictly past the other's.
+inline bool BoxesMeet(const _TBCollisionNode* a, const _TBCollisionNode* b) {
+  const _TBCollisionAABox *p = a->aaBoundingBox, *q = b->aaBoundingBox;
+  if (!p || !q) {
+    float aMin[3], aMax[3], bMin[3], bMax[3];
+    NodeBox(a, aMin, aMax);
+    NodeBox(b, bMin, bMax);
+    for (int k = 0; k < 3; k++)
+      if (!(aMax[k] > bMin[k] && bMax[k] > aMin[k])) return false;
+    return true;
+  }
+#if defined(__SSE2__)
+  const __m128 past = _mm_and_ps(_mm_cmpgt_ps(_mm_loadu_ps(p->max), _mm_loadu_ps(q->min)),
+                                 _mm_cmpgt_ps(_mm_loadu_ps(q->max), _mm_loadu_ps(p->min)));
+  return (_mm_movemask_ps(past) & 7) == 7;
+#else
+  for (int k = 0; k < 3; k++)
+    if (!(p->max[k] > q->min[k] && q->max[k] > p->min[k])) return false;
+  return true;
+#endif
 }
 
 }  // namespace
@@ -176,14 +218,13 @@ void bcCollisionNodePosition(_TBCollisionNode* node, const float* pos, const flo
     const float* n = node->plane->normal;
     const float s = Dot(n, pos) - n[3];
     AddScaled(node->position, pos, n, -s);
+    node->position[3] = 1.0f;
   } else {
-    for (int k = 0; k < 3; k++) node->position[k] = pos[k];
+    Store(node->position, WithUnitW(Load(pos)));
   }
-  node->position[3] = 1.0f;
   Copy4(node->motion, motion);
   node->distance = distance;
-  for (int k = 0; k < 3; k++) node->nextPosition[k] = node->position[k] + node->motion[k];
-  node->nextPosition[3] = 1.0f;
+  Store(node->nextPosition, WithUnitW(Load(node->position) + Load(node->motion)));
 }
 
 void bcCollisionNodeAdd(_TBCollisionSpace* space, _TBCollisionNode* node, _TBCollisionNode* parent) {
@@ -517,10 +558,13 @@ int bCollisionSpacePlaneBoundsCheck(_TBCollisionSpace* space, _TBCollisionNode* 
   return 1;
 }
 
-int bCollisionSpaceBoundsCheck(_TBCollisionSpace* space, _TBCollisionNode* node, _TBCollisionNode* node2) {
+namespace {
+
+/// bCollisionSpaceBoundsCheck, in line in the pair walks.
+inline int BoundsCheck(_TBCollisionSpace* space, _TBCollisionNode* node, _TBCollisionNode* node2) {
   if (node->plane) return bCollisionSpacePlaneBoundsCheck(space, node2, node);
   if (node2->plane) return bCollisionSpacePlaneBoundsCheck(space, node, node2);
-  if (!(space->flags & BCOLLSPACE_NOSWEPT)) {
+  if (!(space->flags & BCOLLSPACE_NOSWEPT) && ((node->flags | node2->flags) & BCOLLNODE_SWEPT)) {
     _TBCollisionNode* mover = (node->flags & BCOLLNODE_SWEPT) ? node : ((node2->flags & BCOLLNODE_SWEPT) ? node2 : nullptr);
     if (mover && SignificantMotion(mover->motion)) {
       const _TBCollisionNode* other = mover == node ? node2 : node;
@@ -538,17 +582,19 @@ int bCollisionSpaceBoundsCheck(_TBCollisionSpace* space, _TBCollisionNode* node,
   node->flags &= ~BCOLLNODE_SWEPTCHECKED;
   node2->flags &= ~BCOLLNODE_SWEPTCHECKED;
   // Both nodes of such a pair have boxes; one without is bounded by its sphere instead of crashing.
-  float aMin[3], aMax[3], bMin[3], bMax[3];
-  NodeBox(node, aMin, aMax);
-  NodeBox(node2, bMin, bMax);
-  for (int k = 0; k < 3; k++)
-    if (!(aMax[k] > bMin[k] && bMax[k] > aMin[k])) return 0;
+  if (!BoxesMeet(node, node2)) return 0;
   const float r = node->radius + node2->radius;
   // The squared distance of the next positions, as bmVanillaVectorSquaredDistance sums it.
   const float* p = node->nextPosition;
   const float* q = node2->nextPosition;
   const float dx = p[0] - q[0], dy = p[1] - q[1], dz = p[2] - q[2];
   return dx * dx + dy * dy + dz * dz <= r * r;
+}
+
+}  // namespace
+
+int bCollisionSpaceBoundsCheck(_TBCollisionSpace* space, _TBCollisionNode* node, _TBCollisionNode* node2) {
+  return BoundsCheck(space, node, node2);
 }
 
 int bcFastRayAABoxCheck(const _TBCollRay* ray, const _TBCollisionAABox* aabox) {
@@ -634,7 +680,7 @@ int SidePair(Check& c, Side first, Side second) {
 
 int NodePair(Check& c, _TBCollisionNode* a, _TBCollisionNode* b) {
   const int f = a->flags | b->flags;
-  if (!(f & BCOLLNODE_NOBOUNDSCHECK) && !bCollisionSpaceBoundsCheck(c.space, a, b)) return 0;
+  if (!(f & BCOLLNODE_NOBOUNDSCHECK) && !BoundsCheck(c.space, a, b)) return 0;
   if (!(f & BCOLLNODE_NOBODY)) {
     const int r = c.callback(c.space, a, b, c.context);
     if (r < 0) return -1;
@@ -938,8 +984,50 @@ struct SweepPairs {
   }
 
   static bool Inside(const Entry& e, const Entry& g) {
+#if defined(__SSE2__)
+    // The three axes at once (the fourth lane of each load is the next field, left out).
+    const __m128 in = _mm_and_ps(_mm_cmpge_ps(_mm_loadu_ps(e.min), _mm_loadu_ps(g.min)),
+                                 _mm_cmple_ps(_mm_loadu_ps(e.max), _mm_loadu_ps(g.max)));
+    return (_mm_movemask_ps(in) & 7) == 7;
+#else
     return e.min[0] >= g.min[0] && e.min[1] >= g.min[1] && e.min[2] >= g.min[2] && e.max[0] <= g.max[0] &&
            e.max[1] <= g.max[1] && e.max[2] <= g.max[2];
+#endif
+  }
+
+  /// Overlap, the three axes tested at once.
+  static bool OverlapAtOnce(const Entry& a, const Entry& b) {
+#if defined(__SSE2__)
+    const __m128 apart = _mm_or_ps(_mm_cmplt_ps(_mm_loadu_ps(a.max), _mm_loadu_ps(b.min)),
+                                   _mm_cmplt_ps(_mm_loadu_ps(b.max), _mm_loadu_ps(a.min)));
+    return (_mm_movemask_ps(apart) & 7) == 0;
+#else
+    return Overlap(a, b);
+#endif
+  }
+
+  /// Whether each bound is a number (not a NaN), all six compared at once.
+  static bool Numbers(const Entry& e) {
+#if defined(__SSE2__)
+    const __m128 lo = _mm_loadu_ps(e.min), hi = _mm_loadu_ps(e.max);
+    return (_mm_movemask_ps(_mm_and_ps(_mm_cmpord_ps(lo, lo), _mm_cmpord_ps(hi, hi))) & 7) == 7;
+#else
+    return (e.min[0] == e.min[0]) & (e.min[1] == e.min[1]) & (e.min[2] == e.min[2]) & (e.max[0] == e.max[0]) &
+           (e.max[1] == e.max[1]) & (e.max[2] == e.max[2]);
+#endif
+  }
+
+  /// lower and higher: the candidates whose current boxes (in exact, by position) overlap.
+  void FilterCandidates() {
+    const size_t n = candidateLower.size();
+    lower.resize(n), higher.resize(n);
+    size_t kept = 0;
+    for (size_t k = 0; k < n; k++) {
+      const int a = candidateLower[k], b = candidateHigher[k];
+      lower[kept] = a, higher[kept] = b;
+      kept += OverlapAtOnce(exact[(size_t)a], exact[(size_t)b]);
+    }
+    lower.resize(kept), higher.resize(kept);
   }
 
   /// lower and higher: the overlapping pairs of the boxed nodes, tested among the kept candidates
@@ -973,16 +1061,82 @@ struct SweepPairs {
     // The current boxes by ring position.
     exact.resize(nodes.size());
     for (const Entry& e : boxed) exact[(size_t)e.position] = e;
-    for (size_t k = 0; k < candidateLower.size(); k++) {
-      const int a = candidateLower[k], b = candidateHigher[k];
-      if (Overlap(exact[(size_t)a], exact[(size_t)b])) lower.push_back(a), higher.push_back(b);
+    FilterCandidates();
+  }
+
+  /// Build's work in one pass where the kept candidates hold: the ring's nodes the same, each sibling's
+  /// groups those of its class then (so that the classes come out the same), each taking part as
+  /// then, boxed or wild, and every box inside its grown box. The current boxes are set by position
+  /// and the pairs found among the candidates; nodes, boxed (by position) and wild stay as the last
+  /// build left them, as they come out the same. False where anything differs, for Build to work out
+  /// afresh.
+  bool Refresh(_TBCollisionNode* ring) {
+    const size_t count = keptNodes.size();
+    // The kept shape: a value by position, then whether the classes were merged, their number and
+    // each one's groups and exclusions.
+    if (count == 0 || keptShape.size() < count + 2 || keptShape[count] != 0 || nodes.size() != count ||
+        exact.size() != count)
+      return false;
+    const int keptClasses = keptShape[count + 1];
+    if (keptClasses < 0 || keptShape.size() != count + 2 + 2 * (size_t)keptClasses) return false;
+    const int* groups = keptShape.data() + count + 2;
+    size_t position = 0;
+    for (_TBCollisionNode* n = ring->spaceNext; n != ring; n = n->spaceNext, position++) {
+      if (position == count) return false;
+      const bool sibling = n->noofBodies > 0 && !(n->flags & kLone);
+      if (keptNodes[position] != (sibling ? n : nullptr)) return false;
+      if (!sibling) continue;
+      const int kind = keptShape[position], c = kind & 0xFFFF, part = kind >> 16;  // 1: wild, 2: boxed
+      if (c >= keptClasses || n->collisionGroups != groups[2 * c] || n->excludeGroups != groups[2 * c + 1]) return false;
+      if (part == 0) continue;  // its class meets no node
+      // The current box goes straight to its place in exact (read only where the node is boxed).
+      Entry& e = exact[position];
+      bool numbers, inside;
+#if defined(__SSE2__)
+      if (const _TBCollisionAABox* b = n->aaBoundingBox) {
+        // Tested as loaded, before it is stored: x, y and z at once (w left out).
+        const __m128 lo = _mm_loadu_ps(b->min), hi = _mm_loadu_ps(b->max);
+        const Entry& g = grown[position];
+        numbers = (_mm_movemask_ps(_mm_and_ps(_mm_cmpord_ps(lo, lo), _mm_cmpord_ps(hi, hi))) & 7) == 7;
+        inside = (_mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(lo, _mm_loadu_ps(g.min)), _mm_cmple_ps(hi, _mm_loadu_ps(g.max)))) &
+                  7) == 7;
+        _mm_storeu_ps(e.min, lo);  // its fourth lane goes where max is stored next
+        _mm_storeu_ps(e.max, hi);  // and this one's where the position is
+        e.position = (int)position;
+      } else
+#endif
+      {
+        Entry box;
+        NodeBox(n, box.min, box.max);
+        box.position = (int)position;
+        numbers = Numbers(box);
+        inside = Inside(box, grown[position]);
+        e = box;
+      }
+      const bool isWild = n->plane || !numbers || (n->flags & BCOLLNODE_NOBOUNDSCHECK);
+      if (isWild != (part == 1)) return false;
+      if (!isWild && !inside) return false;
     }
+    if (position != count) return false;
+    groupsAtBuild = groupEdits;
+    FilterCandidates();
+    return true;
   }
 
   /// The ring's sibling nodes by position, each with its class; then, of the nodes whose class may
   /// meet another node (the groups forbid every pair of the rest), the boxed ones split by class, each
   /// class's list sorted by low x, and the others as wild.
   void Build(_TBCollisionNode* ring) {
+    if (!Refresh(ring)) Gather(ring);
+    for (size_t w = 0; w < wild.size(); w++) {
+      for (const Entry& e : boxed) Add(wild[w], e.position);
+      for (size_t v = w + 1; v < wild.size(); v++) Add(wild[w], wild[v]);
+    }
+    Bucket();
+  }
+
+  /// Build's nodes, classes, boxes and the pairs of the boxed nodes, worked out afresh.
+  void Gather(_TBCollisionNode* ring) {
     nodes.clear(), boxed.clear(), keys.clear(), wild.clear(), lower.clear(), higher.clear(), classOf.clear();
     nodeClass.clear();
     groupsAtBuild = groupEdits;
@@ -1019,12 +1173,11 @@ struct SweepPairs {
       }
     }
     BoxedPairs(merged);
-    for (size_t w = 0; w < wild.size(); w++) {
-      for (const Entry& e : boxed) Add(wild[w], e.position);
-      for (size_t v = w + 1; v < wild.size(); v++) Add(wild[w], wild[v]);
-    }
-    // Bucketed by the higher position, then (keeping that order) by the lower: each lower position's
-    // partners in ring order. The same pairs of a ring as long as the last one's bucket the same.
+  }
+
+  /// The pairs bucketed by the higher position, then (keeping that order) by the lower: each lower position's
+  /// partners in ring order. The same pairs of a ring as long as the last one's bucket the same.
+  void Bucket() {
     const size_t count = nodes.size();
     if (count == bucketedCount && lower == bucketedLower && higher == bucketedHigher) return;
     bucketedCount = count, bucketedLower = lower, bucketedHigher = higher;

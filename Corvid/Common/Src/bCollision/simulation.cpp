@@ -290,32 +290,39 @@ void bcSimulationSetDisableParameters(_TBSimulation* sim, float velocity, float 
 
 void bGetMaterialPairProperties(_TBSimulation* sim, int a, int b, float* restitution, float* friction,
                                 float* rollingFriction, float* drag, float* angularDrag, float* stickiness) {
+  static const _TBMaterialPair kNoFirst = {0.6f, 0.6f, 0.99f, 0.6f, 500, 0};
+  static const _TBMaterialPair kNoSecond = {0.5f, 0.5f, 0.01f, 0.6f, 500, 0};
   a &= 0xFF, b &= 0xFF;
-  _TBMaterialPair v;
   const int n = sim ? sim->noofMaterials : 0;
+  const _TBMaterialPair* v;
   if (a >= n || !sim->materialTable) {
-    v = {0.6f, 0.6f, 0.99f, 0.6f, 500, 0};
+    v = &kNoFirst;
   } else if (b >= n) {
-    v = {0.5f, 0.5f, 0.01f, 0.6f, 500, 0};
+    v = &kNoSecond;
   } else if (sim->createFlags & BSIMCREATE_PACKEDMATERIALTABLE) {
     const int lo = a < b ? a : b, hi = a < b ? b : a;
-    v = sim->materialTable[lo * n + hi - (lo * lo + lo) / 2];
+    v = &sim->materialTable[lo * n + hi - (lo * lo + lo) / 2];
   } else if (sim->createFlags & BSIMCREATE_FULLMATERIALTABLE) {
-    v = sim->materialTable[b * n + a];
+    v = &sim->materialTable[b * n + a];
   } else {
-    const _TBMaterialPair& ra = sim->materialTable[a];
-    const _TBMaterialPair& rb = sim->materialTable[b];
-    v.coefficientOfRestitution = ra.coefficientOfRestitution * rb.coefficientOfRestitution;
-    v.coefficientOfFriction = ra.coefficientOfFriction * rb.coefficientOfFriction;
-    v.coefficientOfRollingFriction = 1 - (1 - ra.coefficientOfRollingFriction) * (1 - rb.coefficientOfRollingFriction);
-    v.coefficientOfStickiness = ra.coefficientOfStickiness + rb.coefficientOfStickiness;
-    v.coefficientOfDrag = ra.coefficientOfDrag;
-    v.coefficientOfAngularDrag = ra.coefficientOfAngularDrag;
+    // Each material's own row, the pair's values combined from the two, read whole before any output
+    // is written; only those asked for are stored (every body's drag asks for two of them each step).
+    const _TBMaterialPair ra = sim->materialTable[a], rb = sim->materialTable[b];
+    if (restitution) *restitution = ra.coefficientOfRestitution * rb.coefficientOfRestitution;
+    if (friction) *friction = ra.coefficientOfFriction * rb.coefficientOfFriction;
+    if (rollingFriction)
+      *rollingFriction = 1 - (1 - ra.coefficientOfRollingFriction) * (1 - rb.coefficientOfRollingFriction);
+    if (drag) *drag = ra.coefficientOfDrag;
+    if (angularDrag) *angularDrag = ra.coefficientOfAngularDrag;
+    if (stickiness) *stickiness = ra.coefficientOfStickiness + rb.coefficientOfStickiness;
+    return;
   }
-  if (restitution) *restitution = v.coefficientOfRestitution;
-  if (friction) *friction = v.coefficientOfFriction;
-  if (rollingFriction) *rollingFriction = v.coefficientOfRollingFriction;
-  if (drag) *drag = v.coefficientOfDrag;
-  if (angularDrag) *angularDrag = v.coefficientOfAngularDrag;
-  if (stickiness) *stickiness = v.coefficientOfStickiness;
+  // Read whole before any output is written, whatever the outputs share.
+  const _TBMaterialPair r = *v;
+  if (restitution) *restitution = r.coefficientOfRestitution;
+  if (friction) *friction = r.coefficientOfFriction;
+  if (rollingFriction) *rollingFriction = r.coefficientOfRollingFriction;
+  if (drag) *drag = r.coefficientOfDrag;
+  if (angularDrag) *angularDrag = r.coefficientOfAngularDrag;
+  if (stickiness) *stickiness = r.coefficientOfStickiness;
 }

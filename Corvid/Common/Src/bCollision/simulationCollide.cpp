@@ -142,8 +142,21 @@ int bAllowCollision(_TBBody* b1, _TBBody* b2) {
   return 1;
 }
 
-int bSimulationCollide(_TBBody* b1, _TBBody* b2, const float* motion, const float* rotation,
-                       const float* centreOfRotation, int flags, _TBCollision* out, int maxCollisions) {
+namespace {
+
+/// Two boxes (the usual pair of a world of crates): the first one's turn matrix comes kept with its world
+/// copy where it is.
+inline int CollideTwoBoxes(_TBBody* b1, _TBBody* b2, const float* motion, const float* rotation,
+                           const float* centreOfRotation, int flags, _TBCollision* out, int maxCollisions) {
+  const _TBCollisionBox* a = b1->worldCollision.box;
+  return bcol::CollideBoxes(a, KeptBoxAxes(b1, a), b2->worldCollision.box, motion, rotation, centreOfRotation,
+                            flags | 0x800000, out, maxCollisions);
+}
+
+/// bSimulationCollide of any two bodies, timed where the world profiles.
+__attribute__((noinline)) int CollideAny(_TBBody* b1, _TBBody* b2, const float* motion, const float* rotation,
+                                         const float* centreOfRotation, int flags, _TBCollision* out,
+                                         int maxCollisions) {
   const _TBCollisionGeometry* g1 = b1->collision;
   const _TBCollisionGeometry* g2 = b2->collision;
   if (!g1 || !g2 || maxCollisions <= 0) return 0;
@@ -152,11 +165,7 @@ int bSimulationCollide(_TBBody* b1, _TBBody* b2, const float* motion, const floa
   unsigned int start = profile ? bkTimerRead() : 0;
   int n = 0;
   if (g1->type == EBBODY_BOX && g2->type == EBBODY_BOX) {
-    // Two boxes (the usual pair of a world of crates): the first one's turn matrix comes kept with its
-    // world copy where it is.
-    const _TBCollisionBox* a = b1->worldCollision.box;
-    n = bcol::CollideBoxes(a, KeptBoxAxes(b1, a), b2->worldCollision.box, motion, rotation, centreOfRotation,
-                           flags | 0x800000, out, maxCollisions);
+    n = CollideTwoBoxes(b1, b2, motion, rotation, centreOfRotation, flags, out, maxCollisions);
   } else if ((IsBox(g1->type) && g2->type == EBBODY_PLANE) || (g1->type == EBBODY_PLANE && IsBox(g2->type))) {
     n = bcCollide(g1->type, TestData(g1->type, b1->worldCollision), g2->type, TestData(g2->type, b2->worldCollision),
                   motion, rotation, centreOfRotation, flags | 0x801000, out, maxCollisions);
@@ -194,6 +203,26 @@ int bSimulationCollide(_TBBody* b1, _TBBody* b2, const float* motion, const floa
     s.accum += bkTimerDelta(start, bkTimerRead());
   }
   return n;
+}
+
+/// bSimulationCollide, two boxes of a world that does not profile tested straight away.
+inline int Collide(_TBBody* b1, _TBBody* b2, const float* motion, const float* rotation, const float* centreOfRotation,
+                   int flags, _TBCollision* out, int maxCollisions) {
+  const _TBCollisionGeometry* g1 = b1->collision;
+  const _TBCollisionGeometry* g2 = b2->collision;
+  if (g1 && g2 && maxCollisions > 0 && g1->type == EBBODY_BOX && g2->type == EBBODY_BOX) {
+    const _TBSimulation* sim = b1->simulation ? b1->simulation : b2->simulation;
+    if (!sim || !(sim->flags & BSIMFLAG_PROFILE))
+      return CollideTwoBoxes(b1, b2, motion, rotation, centreOfRotation, flags, out, maxCollisions);
+  }
+  return CollideAny(b1, b2, motion, rotation, centreOfRotation, flags, out, maxCollisions);
+}
+
+}  // namespace
+
+int bSimulationCollide(_TBBody* b1, _TBBody* b2, const float* motion, const float* rotation,
+                       const float* centreOfRotation, int flags, _TBCollision* out, int maxCollisions) {
+  return Collide(b1, b2, motion, rotation, centreOfRotation, flags, out, maxCollisions);
 }
 
 int bSimulationProcessCollisions(_TBBody* b1, _TBBody* b2, int moving, int flags, _TBCollision* records, int n,
@@ -274,7 +303,10 @@ int bSimulationProcessCollisions(_TBBody* b1, _TBBody* b2, int moving, int flags
   return n;
 }
 
-void bCheckCollision(_TBSimulation* sim, _TBBody* b1, _TBBody* b2) {
+namespace {
+
+/// bCheckCollision, in line in the space walk's pair callback.
+inline void CheckCollision(_TBSimulation* sim, _TBBody* b1, _TBBody* b2) {
   if (sim->collisions >= sim->maxCollisions) return;
   _TBSimulationContact* contact = nullptr;
   if ((b1->state & 0x80) && (b2->state & 0x80) &&
@@ -303,7 +335,7 @@ void bCheckCollision(_TBSimulation* sim, _TBBody* b1, _TBBody* b2) {
   } else {
     flags = 0x1056;
   }
-  const int n = bSimulationCollide(b1, b2, motion, nullptr, nullptr, flags, sim->newCollisions, sim->maxPointsPerContact);
+  const int n = Collide(b1, b2, motion, nullptr, nullptr, flags, sim->newCollisions, sim->maxPointsPerContact);
   for (int i = 0; i < n; i++) {
     if (sim->collisions < sim->maxCollisions) {
       _TBSimulationCollision& c = sim->collision[sim->collisions];
@@ -317,6 +349,10 @@ void bCheckCollision(_TBSimulation* sim, _TBBody* b1, _TBBody* b2) {
   }
 }
 
+}  // namespace
+
+void bCheckCollision(_TBSimulation* sim, _TBBody* b1, _TBBody* b2) { CheckCollision(sim, b1, b2); }
+
 int bCheckGeometryCollisions(_TBCollisionSpace*, _TBCollisionNode* node1, _TBCollisionNode* node2, void* context) {
   _TBSimulation* sim = static_cast<_TBSimulation*>(context);
   if ((node1->flags & BCOLLNODE_NOBODY) || (node2->flags & BCOLLNODE_NOBODY)) return 0;
@@ -328,7 +364,7 @@ int bCheckGeometryCollisions(_TBCollisionSpace*, _TBCollisionNode* node1, _TBCol
     _TBBody* t = b1;
     b1 = b2, b2 = t;
   }
-  if (bAllowCollision(b1, b2)) bCheckCollision(sim, b1, b2);
+  if (bAllowCollision(b1, b2)) CheckCollision(sim, b1, b2);
   return 0;
 }
 
@@ -377,16 +413,26 @@ void bProcessCollisions(_TBSimulation* sim, float) {
              sim->collision[first].contact};
     int n = end - first;
     if (n > sim->maxPointsPerContact) n = sim->maxPointsPerContact;
+    // Of a pair with a movable partner that is no mesh (two crates) the processing keeps every record
+    // and only clears its duplicate mark, done here as each is copied.
+    const _TBCollisionGeometry* g2 = run.body2->collision;
+    const bool plain = IsMovable(run.body2) && !(g2 && g2->type == EBBODY_MESH);
+    const bool unitTime = !(run.flags & BSIMCOLL_SWEPT) || run.contact;
+    _TBCollision* records = sim->newCollisions;
+    const _TBSimulationCollision* from = &sim->collision[first];
     for (int i = 0; i < n; i++) {
-      memcpy(&sim->newCollisions[i], &sim->collision[first + i].collision, sizeof(_TBCollision));
-      if (!(run.flags & BSIMCOLL_SWEPT) || run.contact) sim->newCollisions[i].time = 1.0f;
+      memcpy(&records[i], &from[i].collision, sizeof(_TBCollision));
+      if (unitTime) records[i].time = 1.0f;
+      if (plain) records[i].flags &= ~BSIMCOLL_DUPLICATE;
     }
-    const int testFlags = run.contact ? 0x56 : ((run.flags & BSIMCOLL_SWEPT) ? 0x1057 : 0x1056);
-    const bool plane = run.body2->collision && run.body2->collision->type == EBBODY_PLANE;
     // Records kept so far are the earlier pairs': the duplicate search reads them.
     sim->collisions = kept;
-    n = bSimulationProcessCollisions(run.body1, run.body2, (run.flags & BSIMCOLL_SWEPT) != 0, testFlags,
-                                     sim->newCollisions, n, plane ? 6 : 2);
+    if (!plain) {
+      const int testFlags = run.contact ? 0x56 : ((run.flags & BSIMCOLL_SWEPT) ? 0x1057 : 0x1056);
+      const bool plane = g2 && g2->type == EBBODY_PLANE;
+      n = bSimulationProcessCollisions(run.body1, run.body2, (run.flags & BSIMCOLL_SWEPT) != 0, testFlags, records,
+                                       n, plane ? 6 : 2);
+    }
     if (run.contact) {
       _TBSimulationContact* c = bUpdateContact(sim, run.contact, sim->newCollisions, n);
       if (c) {
