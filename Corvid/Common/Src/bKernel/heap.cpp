@@ -797,8 +797,18 @@ BHEAP_HOT _TBHeapBlock* EndBlockFit(u64 need) {
 // Takes a block of need bytes out of the free list; NULL when none is large enough. The free list's
 // end block is tried first.
 template <bool fromTop>
+BHEAP_HOT _TBHeapBlock* TakeIndexedBlock(u32 need);
+
+template <bool fromTop>
 BHEAP_HOT _TBHeapBlock* TakeFreeBlock(u32 need) {
   if (_TBHeapBlock* end = EndBlockFit<fromTop>(need)) return TakeFoundBlock<fromTop>(end, need);
+  return TakeIndexedBlock<fromTop>(need);
+}
+
+// Takes a block of need bytes that the tree finds out of the free list; NULL when none is large
+// enough.
+template <bool fromTop>
+BHEAP_HOT _TBHeapBlock* TakeIndexedBlock(u32 need) {
   u32 others;
   _TBHeapBlock* b = IndexFit<fromTop>(need, others);
   if (!b) return nullptr;
@@ -1204,6 +1214,26 @@ BHEAP_HOT void* AllocSearch(unsigned int size, const char* file, int line, unsig
   return p;
 }
 
+// An unaligned allocation without an active pool that AllocFromEnd cannot serve: end, the free
+// list's end block on the search's side, is taken whole or split when it holds the request, else the
+// tree finds the block. Releases the lock taken for the request.
+template <bool fromTop>
+BHEAP_HOT void* AllocBesideEnd(_TBHeapBlock* end, u64 rounded, unsigned int size, const char* file, int line,
+                               unsigned short flags, bool held, const char* group) {
+  void* p = nullptr;
+  _TBHeapBlock* b = nullptr;
+  if (rounded <= (u64)bHeap.heapSize) {
+    const u32 need = (u32)rounded + kHeaderSize;
+    b = end->size >= need ? TakeFoundBlock<fromTop>(end, need) : TakeIndexedBlock<fromTop>(need);
+  }
+  if (b)
+    p = BlockInUse(b, size, 0, group, flags);
+  else
+    OutOfMemory(file, line, rounded);
+  Unlock(held);
+  return p;
+}
+
 // An allocation, with the lock when lock is set (the caller has asked LockNeeded): the entry points
 // ask first, so that the lock's out-of-line path stays out of the allocation's own code.
 BHEAP_HOT void* AllocEx(unsigned int size, const char* file, int line, unsigned short flags, const char* group,
@@ -1213,15 +1243,16 @@ BHEAP_HOT void* AllocEx(unsigned int size, const char* file, int line, unsigned 
   if (bHeap.heapSize == 0 || bHeap.forceUseSystemHeap) SystemAllocatorStop("malloc", caller);
   const bool held = LockIf(lock);
   if (__builtin_expect(!bHeap.currPool && !alignment, 1)) {
-    const u64 need = Round32(size) + kHeaderSize;
+    const u64 rounded = Round32(size), need = rounded + kHeaderSize;
     _TBHeapBlock* const head = &bHeap.freeRoot;
-    if (FromTop(need - kHeaderSize)) {
+    if (FromTop(rounded)) {
       _TBHeapBlock* const end = Get(head->typePrev);
       if (FitsEnd<true>(end, need)) return AllocFromEnd<true>(end, (u32)need, size, group, flags, held);
-    } else {
-      _TBHeapBlock* const end = Get(head->typeNext);
-      if (FitsEnd<false>(end, need)) return AllocFromEnd<false>(end, (u32)need, size, group, flags, held);
+      return AllocBesideEnd<true>(end, rounded, size, file, line, flags, held, group);
     }
+    _TBHeapBlock* const end = Get(head->typeNext);
+    if (FitsEnd<false>(end, need)) return AllocFromEnd<false>(end, (u32)need, size, group, flags, held);
+    return AllocBesideEnd<false>(end, rounded, size, file, line, flags, held, group);
   }
   return AllocSearch(size, file, line, flags, held, group, alignment);
 }
