@@ -49,6 +49,49 @@ TEST_F(HeapTest, ThresholdZeroPutsConsecutiveAllocationsAtTheTopEachBelowTheLast
   EXPECT_HEAP_VALID();
 }
 
+// A run of one size from either end, each block right beside the last, then freed last-first and
+// in a scattered order: the split of the free end crosses the index's chunks (256 bytes in this
+// heap) at every offset, and every invariant holds after each step.
+struct FillCase {
+  const char* name;
+  unsigned threshold;  // 0: from the top
+  unsigned request;
+};
+
+class HeapFill : public HeapTest, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(HeapFill, SameSizeRunSitsBlockBesideBlockAndFreesBackToOneBlock) {
+  bkHeapSetLargeBlockThreshold(GetParam().threshold);
+  const bool fromTop = GetParam().threshold == 0;
+  for (int order = 0; order < 2; ++order) {
+    std::vector<void*> run;
+    for (int i = 0; i < 40; ++i) {
+      void* p = Alloc(GetParam().request);
+      ASSERT_NE(nullptr, p);
+      const HeaderView h = ViewOf(p);
+      if (run.empty()) {
+        EXPECT_EQ(fromTop ? HeapEnd() : HeapBase(), fromTop ? h.addr + h.size : h.addr);
+      } else {
+        const HeaderView last = ViewOf(run.back());
+        EXPECT_EQ(fromTop ? last.addr : last.addr + last.size, fromTop ? h.addr + h.size : h.addr) << "block " << i;
+      }
+      run.push_back(p);
+      ASSERT_EQ("", HeapProblems()) << "after allocation " << i;
+    }
+    for (size_t k = 0; k < run.size(); ++k) {
+      const size_t i = order == 0 ? run.size() - 1 - k : (k * 17) % run.size();
+      bkHeapFree(run[i]);
+      ASSERT_EQ("", HeapProblems()) << "after freeing block " << i;
+    }
+    EXPECT_EQ(1, FreeBlocks());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeapFill,
+                         ::testing::Values(FillCase{"Bottom64", 0x100000, 64}, FillCase{"Bottom200", 0x100000, 200},
+                                           FillCase{"Top64", 0, 64}, FillCase{"Top200", 0, 200}),
+                         [](const ::testing::TestParamInfo<FillCase>& i) { return std::string(i.param.name); });
+
 TEST_F(HeapTest, RequestsAtOrAboveTheThresholdComeFromTheTop) {
   bkHeapSetLargeBlockThreshold(4096);
   void* small = Alloc(4000);

@@ -62,21 +62,25 @@ inline u64 Round32(u64 n) { return (n + 31) & ~(u64)31; }
 // does for its own: the C library clears __libc_single_threaded inside pthread_create, before the new
 // thread runs, and the heap's own code starts no thread. Lock returns whether it took the lock, and
 // Unlock releases only a lock that was taken.
+inline bool LockNeeded() { return !__libc_single_threaded && PLInterruptsEnabled(); }
 inline bool Lock() {
-  if (__libc_single_threaded || !PLInterruptsEnabled()) return false;
+  if (!LockNeeded()) return false;
   PLLockMutexInline(&bHeap.heapLock);
   return true;
+}
+// Takes the lock when held, for a caller that has asked LockNeeded already.
+inline bool LockIf(bool held) {
+  if (held) PLLockMutexInline(&bHeap.heapLock);
+  return held;
 }
 inline void Unlock(bool held) {
   if (held) PLUnlockMutexInline(&bHeap.heapLock);
 }
 
-inline u8* HeapEnd() { return bHeap.heapBase + bHeap.heapSize; }
-
 // Whether p may be the data of a block of the region: a block of 0 bytes at the very top hands out
 // the region's end itself.
 inline bool InRegion(const void* p) {
-  return bHeap.heapSize != 0 && (const u8*)p >= bHeap.heapBase && (const u8*)p <= HeapEnd();
+  return bHeap.heapSize != 0 && (uintptr_t)p - (uintptr_t)bHeap.heapBase <= (uintptr_t)(u32)bHeap.heapSize;
 }
 
 inline bool InArena(const void* p) { return gArenaStart && (const u8*)p >= gArenaStart && (const u8*)p < gArenaEnd; }
@@ -552,21 +556,32 @@ BHEAP_HOT void IndexFreeMoved(const _TBHeapBlock* from, _TBHeapBlock* to, _TBHea
 
 // Moves the free block from to the header to (which does not overlap it), with a new size no larger than
 // its old; prev is to's address predecessor. No other free block lies between the two places, so to
-// keeps from's place in the free list.
+// keeps from's place in the free list. The new header is written whole, as a free block's.
 BHEAP_HOT void MoveFree(_TBHeapBlock* from, _TBHeapBlock* to, u32 size, _TBHeapBlock* prev) {
-  // Word by word: a library copy would be checked against the poisoned headers.
-  const u64* src = (const u64*)(const void*)from;
-  u64* dst = (u64*)(void*)to;
-  dst[0] = src[0], dst[1] = src[1], dst[2] = src[2], dst[3] = src[3];
-  dst[4] = src[4], dst[5] = src[5], dst[6] = src[6], dst[7] = src[7];
+  _TBHeapBlock* const typeNext = Get(from->typeNext);
+  _TBHeapBlock* const typePrev = Get(from->typePrev);
+  _TBHeapBlock* const next = Get(from->next);
   const u32 fromOffset = from->offset, toOffset = (u32)((u8*)to - bHeap.heapBase);
   to->offset = toOffset;
   to->size = size;
-  _TBHeapBlock* typeNext = Get(to->typeNext);
-  Set(typeNext->typePrev, to);
-  Set(Get(to->typePrev)->typeNext, to);
-  Set(Get(to->next)->prev, to);
+  to->used = 0;
+  to->flags = 0;
+  to->pad0 = 0;
+  Set(to->typeNext, typeNext);
+  Set(to->typePrev, typePrev);
+  Set(to->next, next);
   Set(to->prev, prev);
+  Set(to->group, nullptr);
+  to->requested = 0;
+  to->alignment = 0;
+  to->pad[0] = 0;
+  to->pad[1] = 0;
+  to->pad[2] = 0;
+  to->pad[3] = 0;
+  to->marker = BHEAP_BLOCK_MARKER;
+  Set(typeNext->typePrev, to);
+  Set(typePrev->typeNext, to);
+  Set(next->prev, to);
   Set(prev->next, to);
   IndexFreeMoved(from, to, typeNext, fromOffset, toOffset, size, true);
 }
@@ -659,19 +674,25 @@ BHEAP_HOT u8* BlockData(const _TBHeapBlock* b) {
 // ptr is no block's data (a stray pointer, or one into a block that was merged and reused).
 // The same for a pointer known to lie in the region.
 BHEAP_HOT _TBHeapBlock* FindBlockInRegion(const u8* p) {
-  if (p < bHeap.heapBase + kHeaderSize || ((uintptr_t)p & 3)) return nullptr;
+  const u32 at = (u32)(p - bHeap.heapBase);  // no more than the heap's size
+  if (at < kHeaderSize || (at & 3)) return nullptr;
   const u32 word = *(const u32*)(p - 4);
   _TBHeapBlock* b;
   if (word == BHEAP_BLOCK_MARKER) {
     // The marker just read is the header's own, and data right after a header of at least its own
-    // size lies inside the block: only the header's place, offset and size are left to check.
+    // size lies inside the block: only the header's place, offset and size are left to check. The
+    // header ends at or below the region's end, so one compare finds a size below a header's or past
+    // the region's end.
+    if (at & 31) return nullptr;
     b = (_TBHeapBlock*)(p - kHeaderSize);
-    if ((uintptr_t)b & 31) return nullptr;
-  } else {
-    b = (_TBHeapBlock*)(uintptr_t)word;
-    if ((u8*)b < bHeap.heapBase || (u8*)b + kHeaderSize >= p) return nullptr;
-    if (((uintptr_t)b & 31) || b->marker != BHEAP_BLOCK_MARKER) return nullptr;
+    const u32 size = b->size;
+    if (b->offset != at - kHeaderSize) return nullptr;
+    if ((size & 31) || size - kHeaderSize > (u32)bHeap.heapSize - at) return nullptr;
+    return b;
   }
+  b = (_TBHeapBlock*)(uintptr_t)word;
+  if ((u8*)b < bHeap.heapBase || (u8*)b + kHeaderSize >= p) return nullptr;
+  if (((uintptr_t)b & 31) || b->marker != BHEAP_BLOCK_MARKER) return nullptr;
   const u32 offset = b->offset, size = b->size;
   if (offset != (u32)((u8*)b - bHeap.heapBase)) return nullptr;
   if (size < kHeaderSize || (size & 31) || size > (u32)bHeap.heapSize - offset) return nullptr;
@@ -762,14 +783,32 @@ BHEAP_HOT _TBHeapBlock* TakeFoundBlock(_TBHeapBlock* b, u32 need) {
   return b;
 }
 
-// Takes a block of need bytes out of the free list; NULL when none is large enough. The free list's
-// own end block is tried first: after a free of the same size, or while the heap fills from that end,
-// it is the block.
+// The free list's end block on the search's side when it holds need bytes, else NULL: the lowest
+// free block from the bottom, the highest from the top, so the block the search would find first.
+// After a free of the same size, or while the heap fills from that end, it is the block. The list
+// head's own size is 0, so an empty list holds nothing.
 template <bool fromTop>
-BHEAP_HOT _TBHeapBlock* TakeFreeBlock(u32 need) {
+BHEAP_HOT _TBHeapBlock* EndBlockFit(u64 need) {
   _TBHeapBlock* const head = &bHeap.freeRoot;
   _TBHeapBlock* const end = fromTop ? Get(head->typePrev) : Get(head->typeNext);
-  if (end != head && end->size >= need) return TakeFoundBlock<fromTop>(end, need);
+  return end->size >= need ? end : nullptr;
+}
+
+// Takes a block of need bytes out of the free list; NULL when none is large enough. The free list's
+// end block is tried first.
+template <bool fromTop>
+BHEAP_HOT _TBHeapBlock* TakeIndexedBlock(u32 need);
+
+template <bool fromTop>
+BHEAP_HOT _TBHeapBlock* TakeFreeBlock(u32 need) {
+  if (_TBHeapBlock* end = EndBlockFit<fromTop>(need)) return TakeFoundBlock<fromTop>(end, need);
+  return TakeIndexedBlock<fromTop>(need);
+}
+
+// Takes a block of need bytes that the tree finds out of the free list; NULL when none is large
+// enough.
+template <bool fromTop>
+BHEAP_HOT _TBHeapBlock* TakeIndexedBlock(u32 need) {
   u32 others;
   _TBHeapBlock* b = IndexFit<fromTop>(need, others);
   if (!b) return nullptr;
@@ -786,21 +825,107 @@ BHEAP_HOT _TBHeapBlock* TakeFreeBlock(u32 need) {
   return taken;
 }
 
-BHEAP_HOT void* BlockAllocLocked(u32 rounded, u32 requested, u32 alignment, const char* group, const char* file,
-                                      int line, unsigned short flags) {
-  const u32 need = rounded + kHeaderSize;
+// Whether a request of rounded bytes is searched for from the top.
+BHEAP_HOT bool FromTop(u64 rounded) {
   const u32 threshold = bHeap.largeMemoryBlockThreshold;
-  const bool fromTop = threshold == 0 || rounded >= threshold;
-  _TBHeapBlock* b = nullptr;
-  if (rounded <= (u32)bHeap.heapSize) b = fromTop ? TakeFreeBlock<true>(need) : TakeFreeBlock<false>(need);
-  if (!b) {
-    OutOfMemory(file, line, rounded);
-    return nullptr;
-  }
+  return threshold == 0 || rounded >= threshold;
+}
+
+// The statistics of a block of size bytes going into use.
+BHEAP_HOT void CountInUse(u32 size) {
   ++bHeap.blocksAllocated;
   if (bHeap.blocksAllocated > bHeap.peakBlocksAllocated) bHeap.peakBlocksAllocated = bHeap.blocksAllocated;
-  bHeap.totalAllocated += (int)b->size;
+  bHeap.totalAllocated += (int)size;
   if (bHeap.totalAllocated > bHeap.peakTotalAllocated) bHeap.peakTotalAllocated = bHeap.totalAllocated;
+}
+
+// The common case of an unaligned allocation, in a few steps: the free list's end block on the
+// search's side, the block the search would find first, holds need bytes with room to split, and
+// from the bottom the rest stays in the block's chunk (FitsEnd). The index needs no change then:
+// from the bottom the block is its chunk's lowest and the rest takes its place there; from the top
+// the block shrinks where it lies, which leaves its chunk's key as it is. Each header taking part is
+// written once. Releases the lock taken for the request and returns the data.
+template <bool fromTop>
+BHEAP_HOT void* AllocFromEnd(_TBHeapBlock* end, u32 need, u32 requested, const char* group, unsigned short flags,
+                             bool held) {
+  const u32 size = end->size, offset = end->offset;
+  _TBHeapBlock* b;
+  if (fromTop) {
+    b = (_TBHeapBlock*)((u8*)end + size - need);
+    end->size = size - need;
+    _TBHeapBlock* const after = Get(end->next);
+    b->offset = offset + size - need;
+    b->pad0 = 0;
+    Set(b->typeNext, nullptr);
+    Set(b->typePrev, nullptr);
+    Set(b->next, after);
+    Set(b->prev, end);
+    b->pad[0] = 0;
+    b->pad[1] = 0;
+    b->pad[2] = 0;
+    b->pad[3] = 0;
+    Set(after->prev, b);
+    Set(end->next, b);
+  } else {
+    _TBHeapBlock* const head = &bHeap.freeRoot;
+    _TBHeapBlock* const rest = (_TBHeapBlock*)((u8*)end + need);
+    _TBHeapBlock* const typeNext = Get(end->typeNext);
+    _TBHeapBlock* const after = Get(end->next);
+    rest->offset = offset + need;
+    rest->size = size - need;
+    rest->used = 0;
+    rest->flags = 0;
+    rest->pad0 = 0;
+    Set(rest->typeNext, typeNext);
+    Set(rest->typePrev, head);
+    Set(rest->next, after);
+    Set(rest->prev, end);
+    Set(rest->group, nullptr);
+    rest->requested = 0;
+    rest->alignment = 0;
+    rest->pad[0] = 0;
+    rest->pad[1] = 0;
+    rest->pad[2] = 0;
+    rest->pad[3] = 0;
+    rest->marker = BHEAP_BLOCK_MARKER;
+    Set(head->typeNext, rest);
+    Set(typeNext->typePrev, rest);
+    Set(after->prev, rest);
+    // The lowest free block of all is its chunk's lowest.
+    bHeapFreeIndex.first[offset >> bHeapFreeIndex.chunkShift] = Addr(rest);
+    b = end;
+    Set(b->typeNext, nullptr);
+    Set(b->typePrev, nullptr);
+    Set(b->next, rest);
+  }
+  b->size = need;
+  b->used = 1;
+  b->flags = flags;
+  Set(b->group, group);
+  b->requested = requested;
+  b->alignment = 0;
+  b->marker = BHEAP_BLOCK_MARKER;
+  CountInUse(need);
+  u8* data = (u8*)b + kHeaderSize;
+  HeapUnpoison(data, requested);
+  Unlock(held);
+  return data;
+}
+
+// Whether the free list's end block on the search's side (the head, of size 0, when the list is
+// empty) can serve need bytes the way AllocFromEnd does.
+template <bool fromTop>
+BHEAP_HOT bool FitsEnd(const _TBHeapBlock* end, u64 need) {
+  const u32 size = end->size;
+  if (size <= need + kHeaderSize) return false;
+  if (fromTop) return true;
+  const u32 shift = bHeapFreeIndex.chunkShift, offset = end->offset;
+  return (offset + (u32)need) >> shift == offset >> shift;
+}
+
+// The block b, just taken out of the free list, goes into use with its tag; returns its data.
+BHEAP_HOT void* BlockInUse(_TBHeapBlock* b, u32 requested, u32 alignment, const char* group, unsigned short flags) {
+  CountInUse(b->size);
   b->used = 1;
   b->flags = flags;
   Set(b->group, group);
@@ -812,6 +937,20 @@ BHEAP_HOT void* BlockAllocLocked(u32 rounded, u32 requested, u32 alignment, cons
   if (alignment) *(u32*)(data - 4) = PL_ADDR32(b);
   HeapUnpoison(data, requested);
   return data;
+}
+
+// A block of rounded bytes of data for the request; NULL (logged) when out of memory.
+BHEAP_HOT void* BlockAllocLocked(u32 rounded, u32 requested, u32 alignment, const char* group, const char* file,
+                                 int line, unsigned short flags) {
+  const u32 need = rounded + kHeaderSize;
+  _TBHeapBlock* b = nullptr;
+  if (rounded <= (u32)bHeap.heapSize)
+    b = FromTop(rounded) ? TakeFreeBlock<true>(need) : TakeFreeBlock<false>(need);
+  if (!b) {
+    OutOfMemory(file, line, rounded);
+    return nullptr;
+  }
+  return BlockInUse(b, requested, alignment, group, flags);
 }
 
 BHEAP_HOT void BlockFreeLocked(_TBHeapBlock* b) {
@@ -986,6 +1125,7 @@ BHEAP_INTERNAL void bkHeapReset() {
   _TBHeapBlock* usedRoot = &bHeap.usedRoot;
   Set(freeRoot->typeNext, root);
   Set(freeRoot->typePrev, root);
+  freeRoot->size = 0;  // so that an empty free list's end never holds a request
   Set(root->typeNext, freeRoot);
   Set(root->typePrev, freeRoot);
   // The blocks in use are the ring's own: their list head stays empty.
@@ -1057,12 +1197,10 @@ void bShutdownHeap() {
 
 namespace {
 
-BHEAP_HOT void* AllocEx(unsigned int size, const char* file, int line, unsigned short flags, const char* group,
-                        unsigned int alignment, void* caller) {
-  if (alignment <= 32) alignment = 0;
-  if (alignment & (alignment - 1)) return AlignmentRefused(file, line, alignment);
-  if (bHeap.heapSize == 0 || bHeap.forceUseSystemHeap) SystemAllocatorStop("malloc", caller);
-  const bool held = Lock();
+// An allocation other than the common case of AllocEx: an active pool, a block that the tree must
+// find, a block taken whole, a request larger than the heap. Releases the lock taken for it.
+BHEAP_HOT void* AllocSearch(unsigned int size, const char* file, int line, unsigned short flags, bool held,
+                            const char* group, unsigned int alignment) {
   const u64 rounded64 = Round32((u64)size + alignment);
   void* p = nullptr;
   if (rounded64 <= (u64)bHeap.heapSize) {
@@ -1076,16 +1214,68 @@ BHEAP_HOT void* AllocEx(unsigned int size, const char* file, int line, unsigned 
   return p;
 }
 
+// An unaligned allocation without an active pool that AllocFromEnd cannot serve: end, the free
+// list's end block on the search's side, is taken whole or split when it holds the request, else the
+// tree finds the block. Releases the lock taken for the request.
+template <bool fromTop>
+BHEAP_HOT void* AllocBesideEnd(_TBHeapBlock* end, u64 rounded, unsigned int size, const char* file, int line,
+                               unsigned short flags, bool held, const char* group) {
+  void* p = nullptr;
+  _TBHeapBlock* b = nullptr;
+  if (rounded <= (u64)bHeap.heapSize) {
+    const u32 need = (u32)rounded + kHeaderSize;
+    b = end->size >= need ? TakeFoundBlock<fromTop>(end, need) : TakeIndexedBlock<fromTop>(need);
+  }
+  if (b)
+    p = BlockInUse(b, size, 0, group, flags);
+  else
+    OutOfMemory(file, line, rounded);
+  Unlock(held);
+  return p;
+}
+
+// An allocation, with the lock when lock is set (the caller has asked LockNeeded): the entry points
+// ask first, so that the lock's out-of-line path stays out of the allocation's own code.
+BHEAP_HOT void* AllocEx(unsigned int size, const char* file, int line, unsigned short flags, const char* group,
+                        unsigned int alignment, void* caller, bool lock) {
+  if (alignment <= 32) alignment = 0;
+  if (alignment & (alignment - 1)) return AlignmentRefused(file, line, alignment);
+  if (bHeap.heapSize == 0 || bHeap.forceUseSystemHeap) SystemAllocatorStop("malloc", caller);
+  const bool held = LockIf(lock);
+  if (__builtin_expect(!bHeap.currPool && !alignment, 1)) {
+    const u64 rounded = Round32(size), need = rounded + kHeaderSize;
+    _TBHeapBlock* const head = &bHeap.freeRoot;
+    if (FromTop(rounded)) {
+      _TBHeapBlock* const end = Get(head->typePrev);
+      if (FitsEnd<true>(end, need)) return AllocFromEnd<true>(end, (u32)need, size, group, flags, held);
+      return AllocBesideEnd<true>(end, rounded, size, file, line, flags, held, group);
+    }
+    _TBHeapBlock* const end = Get(head->typeNext);
+    if (FitsEnd<false>(end, need)) return AllocFromEnd<false>(end, (u32)need, size, group, flags, held);
+    return AllocBesideEnd<false>(end, rounded, size, file, line, flags, held, group);
+  }
+  return AllocSearch(size, file, line, flags, held, group, alignment);
+}
+
+// An allocation that takes the lock.
+__attribute__((noinline)) BHEAP_INTERNAL void* AllocLocked(unsigned int size, const char* file, int line,
+                                                           unsigned short flags, const char* group,
+                                                           unsigned int alignment, void* caller) {
+  return AllocEx(size, file, line, flags, group, alignment, caller, true);
+}
+
 }  // namespace
 
 void* bkHeapAlloc(unsigned int size, const char* file, int line, unsigned short flags) {
-  return AllocEx(size, file, line, flags, bHeap.groupStack.group[bHeap.groupStack.currentLevel], 0,
-                 __builtin_return_address(0));
+  const char* const group = bHeap.groupStack.group[bHeap.groupStack.currentLevel];
+  if (LockNeeded()) return AllocLocked(size, file, line, flags, group, 0, __builtin_return_address(0));
+  return AllocEx(size, file, line, flags, group, 0, __builtin_return_address(0), false);
 }
 
 void* bkHeapAllocEx(unsigned int size, const char* file, int line, unsigned short flags, const char* group,
                     unsigned int alignment) {
-  return AllocEx(size, file, line, flags, group, alignment, __builtin_return_address(0));
+  if (LockNeeded()) return AllocLocked(size, file, line, flags, group, alignment, __builtin_return_address(0));
+  return AllocEx(size, file, line, flags, group, alignment, __builtin_return_address(0), false);
 }
 
 void* bkHeapCalloc(unsigned int size, int value, const char* file, int line, unsigned short flags) {
@@ -1101,14 +1291,17 @@ void* bkHeapCallocEx(unsigned int size, int value, const char* file, int line, u
   return p;
 }
 
-void bkHeapFree(void* ptr) {
+namespace {
+
+// A free, with the lock when lock is set (the caller has asked LockNeeded).
+BHEAP_HOT void FreeEx(void* ptr, void* caller, bool lock) {
   if (!ptr) return;
   if (bHeap.heapSize == 0) {
     // After shutdown a pointer of the old region needs nothing; anything else would be the C library's.
     if (InArena(ptr)) return;
-    SystemAllocatorStop("free", __builtin_return_address(0));
+    SystemAllocatorStop("free", caller);
   }
-  const bool held = Lock();
+  const bool held = LockIf(lock);
   if (_TBHeapPool* pool = bHeap.maxHeapPools ? PoolOf(ptr) : nullptr) {
     PoolRelease(pool, ptr);
     Unlock(held);
@@ -1116,7 +1309,7 @@ void bkHeapFree(void* ptr) {
   }
   if (!InRegion(ptr)) {
     Unlock(held);
-    SystemAllocatorStop("free", __builtin_return_address(0));
+    SystemAllocatorStop("free", caller);
   }
   BlockInfo info = InspectBlockInRegion(ptr);
   if (!info.block) {
@@ -1127,6 +1320,16 @@ void bkHeapFree(void* ptr) {
     BlockFreeLocked(info.block);
   }
   Unlock(held);
+}
+
+// A free that takes the lock.
+__attribute__((noinline)) BHEAP_INTERNAL void FreeLocked(void* ptr, void* caller) { FreeEx(ptr, caller, true); }
+
+}  // namespace
+
+void bkHeapFree(void* ptr) {
+  if (LockNeeded()) return FreeLocked(ptr, __builtin_return_address(0));
+  FreeEx(ptr, __builtin_return_address(0), false);
 }
 
 void bkFreeAligned(void* ptr) { bkHeapFree(ptr); }
