@@ -154,4 +154,37 @@ TEST_F(Response, RelativeKinematics) {
   ExpectVec(out, 0, 0, 0);
 }
 
+// A held pair takes the restitution and friction the world's material lookup gives its bodies' pair,
+// bit for bit, whatever the table's layout and for materials beyond it.
+TEST_F(Response, HeldPairMaterialsMatchTheMaterialLookup) {
+  // Rows of three materials; the packed table's six pairs and the full table's nine read as they stand.
+  static _TBMaterialPair rows[9];
+  for (int i = 0; i < 9; i++) rows[i] = {0.3f + 0.07f * (float)i, 0.9f - 0.11f * (float)i, 0, 0.6f, 500, 0};
+  struct Case {
+    unsigned int flags;
+    int a, b;
+  };
+  const Case cases[] = {
+      {0, 0, 0}, {0, 1, 2}, {0, 2, 1}, {0, 3, 0}, {0, 0, 3}, {0, 0x101, 2},
+      {BSIMCREATE_PACKEDMATERIALTABLE, 2, 1}, {BSIMCREATE_PACKEDMATERIALTABLE, 0, 2},
+      {BSIMCREATE_FULLMATERIALTABLE, 2, 1}, {BSIMCREATE_FULLMATERIALTABLE, 1, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "flags " << k.flags << " materials " << k.a << ", " << k.b);
+    bcSimulationDelete(sim_);
+    _TBSimulation* sim = World(8, k.flags, rows, 3);
+    ASSERT_NE(sim, nullptr);
+    _TBBody b1{}, b2{};
+    b1.material = k.a, b2.material = k.b;
+    _TBSimulationContact c{};
+    c.body1 = &b1, c.body2 = &b2;
+    TBHeldPair pair;
+    bSimulationHeldPairOf(sim, &c, &pair);
+    float e = -1, mu = -1;
+    bGetMaterialPairProperties(sim, k.a, k.b, &e, &mu, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(memcmp(&pair.restitution, &e, sizeof e), 0) << pair.restitution << " against " << e;
+    EXPECT_EQ(memcmp(&pair.friction, &mu, sizeof mu), 0) << pair.friction << " against " << mu;
+  }
+}
+
 }  // namespace

@@ -656,6 +656,8 @@ struct HeldRing {
   // The change the ring's impulses made to the velocity of its first body against its second, as the
   // bodies took it: with what the world's speed floor took to rest after an impulse.
   bmotion::Lanes stopped;
+  // Left unfilled: the gathering writes each field in place in the list.
+  HeldRing() {}
 };
 thread_local std::vector<HeldPoint> heldPoints;
 thread_local std::vector<HeldRing> heldRings;
@@ -736,7 +738,7 @@ void GatherHeldRings(_TBSimulation* sim, float timestep, bool cleared) {
     _TBSimulationContact* c = &sim->contact[s];
     if ((c->flags & (BSIMCONTACT_ACTIVE | BSIMCONTACT_HANDLED)) != BSIMCONTACT_ACTIVE) continue;
     if (!InPass(c)) continue;
-    HeldRing ring;
+    HeldRing& ring = heldRings.emplace_back();
     ring.start = c;
     ring.first = (int)points;
     bSimulationHeldPairOf(sim, c, &ring.pair);
@@ -768,7 +770,6 @@ void GatherHeldRings(_TBSimulation* sim, float timestep, bool cleared) {
     } while (k && k != c);
     ring.count = (int)points - ring.first;
     FormResponses(ring);
-    heldRings.push_back(ring);
   }
   heldPoints.resize(points);
   ScheduleHeldRings(sim);

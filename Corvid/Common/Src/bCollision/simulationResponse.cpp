@@ -46,7 +46,7 @@ void PointAcceleration(float* out, const _TBSimulation* sim, const _TBBody* b, c
 bool CanPush(const _TBBody* a, const _TBBody* b) { return !(a->cantPushGroups & b->pushingGroups); }
 
 /// The bodies of a pair that take part in a response by their pushing groups (NULL for one left out).
-void TakingPart(_TBBody* b1, _TBBody* b2, _TBBody** t1, _TBBody** t2) {
+__attribute__((always_inline)) inline void TakingPart(_TBBody* b1, _TBBody* b2, _TBBody** t1, _TBBody** t2) {
   *t1 = b1, *t2 = b2;
   if (!b1 || !b2) return;
   const bool p12 = CanPush(b1, b2), p21 = CanPush(b2, b1);
@@ -147,6 +147,16 @@ void ReduceClosingAndSliding(_TBSimulation* sim, _TBBody* t1, _TBBody* t2, const
 
 /// The restitution and friction simpleCollisionResponse takes for a pair (the bodies' own materials).
 void ResponseMaterials(_TBSimulation* sim, const _TBBody* b1, const _TBBody* b2, float* e, float* mu) {
+  // Of a table with a row per material the pair's values are the two rows' products, read here
+  // without the general lookup (every held ring asks each step).
+  const int a = (b1 ? b1->material : 0) & 0xFF, b = (b2 ? b2->material : 0) & 0xFF;
+  if (sim && sim->materialTable && a < sim->noofMaterials && b < sim->noofMaterials &&
+      !(sim->createFlags & (BSIMCREATE_PACKEDMATERIALTABLE | BSIMCREATE_FULLMATERIALTABLE))) {
+    const _TBMaterialPair &ra = sim->materialTable[a], &rb = sim->materialTable[b];
+    *e = ra.coefficientOfRestitution * rb.coefficientOfRestitution;
+    *mu = ra.coefficientOfFriction * rb.coefficientOfFriction;
+    return;
+  }
   *e = 0, *mu = 0;
   bGetMaterialPairProperties(sim, b1 ? b1->material : 0, b2 ? b2->material : 0, e, mu, nullptr, nullptr, nullptr,
                              nullptr);
