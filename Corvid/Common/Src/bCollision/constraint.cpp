@@ -7,6 +7,10 @@
 #include <stdint.h>
 #include <string.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <xmmintrin.h>
+#endif
+
 #include <vector>
 
 #include "bCollision/simulationStandIns.h"
@@ -193,14 +197,38 @@ inline int EndOfColumn(const float* M, int n, int s) {
   return end;
 }
 
-/// The last column after s where the row is not 0 (s where there is none), passing over zeros four
+#if defined(__x86_64__) || defined(__i386__)
+/// Which of row[0..4) are not 0 (either sign; NaN counts as not 0), as the low four bits.
+inline int NonZeroMask(const float* row) { return _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(row), _mm_setzero_ps())); }
+#endif
+
+/// The last column after s where the row is not 0 (s where there is none), passing over zeros eight
 /// at a time.
 inline int LastNonZero(const float* row, int s, int n) {
   int j = n - 1;
+#if defined(__x86_64__) || defined(__i386__)
+  for (; j - 7 > s; j -= 8) {
+    const int mask = NonZeroMask(row + j - 7) | NonZeroMask(row + j - 3) << 4;
+    if (mask) return j - 7 + (31 - __builtin_clz((unsigned)mask));
+  }
+#endif
   while (j - 3 > s && ((BitsOf(row + j) | BitsOf(row + j - 1) | BitsOf(row + j - 2) | BitsOf(row + j - 3)) << 1) == 0)
     j -= 4;
   while (j > s && (BitsOf(row + j) << 1) == 0) j--;
   return j > s ? j : s;
+}
+
+/// The first column after s where the row is not 0, where the last such column is last (> s).
+inline int FirstNonZero(const float* row, int s, int last) {
+  int j = s + 1;
+#if defined(__x86_64__) || defined(__i386__)
+  for (; j + 7 <= last; j += 8) {
+    const int mask = NonZeroMask(row + j) | NonZeroMask(row + j + 4) << 4;
+    if (mask) return j + __builtin_ctz((unsigned)mask);
+  }
+#endif
+  while (j < last && row[j] == 0.0f) j++;
+  return j;
 }
 
 inline __attribute__((always_inline)) void EliminateRows(float* M, float* vec, int n, int s, int end, PivotSpan span,
@@ -245,12 +273,7 @@ inline __attribute__((always_inline)) void Eliminate(float* M, float* vec, int n
     }
     // The pivot row's non-zero entries past the pivot lie in [first, last] (none where last is s).
     const int last = LastNonZero(row, s, n);
-    int first = last;
-    for (int j = s + 1; j < last; j++)
-      if (row[j] != 0.0f) {
-        first = j;
-        break;
-      }
+    const int first = last > s ? FirstNonZero(row, s, last) : last;
     const int count = last > s ? last - first + 1 : 0;
     PivotSpan span = {first, count};
     int quads = count / 4;
