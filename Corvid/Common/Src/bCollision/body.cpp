@@ -9,6 +9,7 @@
 #include "bActor/actorInstance.h"
 #include "bCollision/simulationStandIns.h"
 #include "bodyInternal.h"
+#include "colLanes.h"
 #include "colTestInternal.h"
 
 using namespace bcol;
@@ -21,16 +22,8 @@ void* Alloc(unsigned int size) { return bkHeapAlloc(size, "File", 0, 0x2009); }
 inline int Round16(int n) { return (n + 15) & ~15; }
 
 // Four floats in the lanes of one register, for the move of a body.
-typedef float Lanes __attribute__((vector_size(16)));
-typedef int LaneBits __attribute__((vector_size(16)));
-
-inline Lanes LoadLanes(const float* p) {
-  Lanes v;
-  memcpy(&v, p, sizeof(v));
-  return v;
-}
-inline void StoreLanes(float* p, Lanes v) { memcpy(p, &v, sizeof(v)); }
-inline Lanes SplatLanes(float x) { return Lanes{x, x, x, x}; }
+using blanes::Lanes;
+using blanes::LaneBits;
 
 /// The body whose wake-up walk is running (the walk stops before waking it again).
 _TBBody* endTraversalBody = nullptr;
@@ -546,7 +539,7 @@ void bcBodyEnable(_TBBody* body, int force) {
 
 void bBodyMove(_TBBody* body) {
   if (body->state & BBODYSTATE_DISABLED) return;
-  Lanes next = LoadLanes(body->nextPosition);
+  Lanes next = blanes::Load(body->nextPosition);
   if (const _TBSimulation* sim = body->simulation) {
     // The world's minSpeed grows as its sub-steps shrink; kept at it, the speed one sub-step of weak
     // gravity (or of any gravity at fine sub-steps) gives a body at rest would be taken away again
@@ -563,21 +556,21 @@ void bBodyMove(_TBBody* body) {
     const bool holds = (body->flags & BBODYFLAG_MOVABLE) && !(body->flags & BBODYFLAG_KINEMATIC);
     // x, y and z in lanes (w left as it is), each lane's test and sum the scalar one.
     const LaneBits xyz = {-1, -1, -1, 0};
-    const Lanes v = LoadLanes(body->velocity), at = LoadLanes(body->position);
-    const LaneBits still = (v <= SplatLanes(m)) & (v >= SplatLanes(-m)) & xyz;
-    StoreLanes(body->velocity, (Lanes)((LaneBits)v & ~still));
+    const Lanes v = blanes::Load(body->velocity), at = blanes::Load(body->position);
+    const LaneBits still = (v <= blanes::Splat(m)) & (v >= blanes::Splat(-m)) & xyz;
+    blanes::Store(body->velocity, (Lanes)((LaneBits)v & ~still));
     // The moves dropped with the velocity (0 elsewhere), and whether any of them is not 0.
     const Lanes dropped = (Lanes)((LaneBits)(next - at) & (holds ? still : LaneBits{0, 0, 0, 0}));
-    const LaneBits moved = dropped != SplatLanes(0.0f);
+    const LaneBits moved = dropped != blanes::Splat(0.0f);
     if (moved[0] | moved[1] | moved[2]) {
       // Gravity along one axis (or none) leaves the other axes' dropped moves whole and its own
       // untouched.
-      const Lanes pull = LoadLanes(g);
-      const LaneBits across = (pull == SplatLanes(0.0f)) & xyz;  // the axes gravity does not pull along
+      const Lanes pull = blanes::Load(g);
+      const LaneBits across = (pull == blanes::Splat(0.0f)) & xyz;  // the axes gravity does not pull along
       const int pulled = 3 + across[0] + across[1] + across[2];
       if (pulled > 1) {
         const float along = (dropped[0] * g[0] + dropped[1] * g[1] + dropped[2] * g[2]) / g2;
-        next = (Lanes)(((LaneBits)(next - (dropped - SplatLanes(along) * pull)) & xyz) | ((LaneBits)next & ~xyz));
+        next = (Lanes)(((LaneBits)(next - (dropped - blanes::Splat(along) * pull)) & xyz) | ((LaneBits)next & ~xyz));
       } else {
         const LaneBits back = across & moved;
         next = (Lanes)(((LaneBits)at & back) | ((LaneBits)next & ~back));
@@ -585,7 +578,7 @@ void bBodyMove(_TBBody* body) {
     }
   }
   float p[4];
-  StoreLanes(p, next);
+  blanes::Store(p, next);
   // bBodySetPosition about the centre of rotation, in line.
   Copy4(body->position, p);
   bBodyChangedPosition(body, 0);

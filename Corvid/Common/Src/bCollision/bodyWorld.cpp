@@ -7,6 +7,7 @@
 
 #include "bCollision/simulationStandIns.h"
 #include "bodyInternal.h"
+#include "colLanes.h"
 #include "colTestInternal.h"
 
 using namespace bcol;
@@ -54,21 +55,12 @@ void Transform(TBMatrix M, const float* p, const float* q) {
 
 // Four floats in the lanes of one register: PlaceBox works out its sums lane by lane, each lane with the
 // operations (in the order) the scalar forms give, so that the bits are the same.
-typedef float Lanes __attribute__((vector_size(16)));
-typedef int LaneBits __attribute__((vector_size(16)));
-
-inline Lanes Load(const float* p) {
-  Lanes v;
-  memcpy(&v, p, sizeof(v));
-  return v;
-}
-inline void Store(float* p, Lanes v) { memcpy(p, &v, sizeof(v)); }
-inline Lanes Splat(float x) { return Lanes{x, x, x, x}; }
-/// v with 1 in its w lane.
-inline Lanes WithUnitW(Lanes v) {
-  const LaneBits keep = {-1, -1, -1, 0}, one = {0, 0, 0, 0x3F800000};
-  return (Lanes)(((LaneBits)v & keep) | one);
-}
+using blanes::Lanes;
+using blanes::LaneBits;
+using blanes::Load;
+using blanes::Splat;
+using blanes::Store;
+using blanes::WithUnitW;
 /// v with w in its w lane.
 inline Lanes WithW(Lanes v, float w) {
 #if defined(__SSE2__)

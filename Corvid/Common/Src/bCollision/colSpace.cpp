@@ -16,6 +16,7 @@
 #include "bKernel/heap.h"
 #include "bMaths/maths.h"
 #include "colInternal.h"
+#include "colLanes.h"
 
 using namespace bcol;
 
@@ -103,20 +104,11 @@ inline float Lower(float a, float b) { return a == a && b == b ? (a < b ? a : b)
 inline float Higher(float a, float b) { return a == a && b == b ? (a > b ? a : b) : fmaxf(a, b); }
 
 // Four floats in the lanes of one register, for the node's place (each lane's sum the scalar one).
-typedef float Lanes __attribute__((vector_size(16)));
-typedef int LaneBits __attribute__((vector_size(16)));
-
-inline Lanes Load(const float* p) {
-  Lanes v;
-  memcpy(&v, p, sizeof(v));
-  return v;
-}
-inline void Store(float* p, Lanes v) { memcpy(p, &v, sizeof(v)); }
-/// v with 1 in its w lane.
-inline Lanes WithUnitW(Lanes v) {
-  const LaneBits keep = {-1, -1, -1, 0}, one = {0, 0, 0, 0x3F800000};
-  return (Lanes)(((LaneBits)v & keep) | one);
-}
+using blanes::Lanes;
+using blanes::LaneBits;
+using blanes::Load;
+using blanes::Store;
+using blanes::WithUnitW;
 
 inline void NodeBox(const _TBCollisionNode* n, float* min, float* max) {
   if (const _TBCollisionAABox* b = n->aaBoundingBox) {
