@@ -5,9 +5,9 @@
 #define QF_FUZZ_SETUP
 // A whole slot is 93 KB and each input reads it twice: fewer inputs in ./test.sh.
 #define QF_FUZZ_BRIEF_RUNS 4000
-#include "CGameOptions.h"
-#include "CGameProgress.h"
-#include "CGlobalData.h"
+#include "Game/CGameOptions.h"
+#include "Game/CGameProgress.h"
+#include "Game/CGlobalData.h"
 #include "feCore/CFEnvironmentVars.h"
 #include "fuzzSupport.h"
 #include "saveSlotWriter.h"

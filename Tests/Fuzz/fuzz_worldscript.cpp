@@ -22,8 +22,8 @@
 #include "worldScriptWriterPhysics.h"
 #include "worldScriptWriterSimObjects.h"
 #include "frRuntime/SimEntityClassStandIns.h"
-#include "ConversationEntityClassStandIns.h"
-#include "WorldSectorClassStandIns.h"
+#include "EntityClasses/ConversationEntityClassStandIns.h"
+#include "EntityClasses/WorldSectorClassStandIns.h"
 #include "conversationWriter.h"
 #include "sectorClassWriter.h"
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "CConversation.h"
-#include "CameraManagerStandIns.h"
-#include "UtilSaveStream.h"
-#include "WorldSectorClassStandIns.h"
+#include "Game/CConversation.h"
+#include "Cameras/CameraManagerStandIns.h"
+#include "Game/UtilSaveStream.h"
+#include "EntityClasses/WorldSectorClassStandIns.h"
 #include "bKernel/heap.h"
 #include "bKernel/stringTable.h"
 #include "bMaths/scalar.h"

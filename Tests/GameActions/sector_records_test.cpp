@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "WorldSectorClassStandIns.h"
+#include "EntityClasses/WorldSectorClassStandIns.h"
 #include "script_support.h"
 #include "sectorClassWriter.h"
 #include "toolImage.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "CGameMode_TransitionWorld.h"
+#include "Game/CGameMode_TransitionWorld.h"
 #include "script_support.h"
 
 using namespace gametest;

@@ -6,10 +6,10 @@
 #include <string.h>
 
 #include "../Sound/stream_support.h"
-#include "CGameMode_ResidentData.h"
-#include "CGlobalData.h"
-#include "CMusicHandler.h"
-#include "CSpeechManager.h"
+#include "Game/CGameMode_ResidentData.h"
+#include "Game/CGlobalData.h"
+#include "Game/CMusicHandler.h"
+#include "Game/CSpeechManager.h"
 #include "bKernel/crc.h"
 #include "bKernel/stringTable.h"
 #include "feCore/CFStreamHandler.h"

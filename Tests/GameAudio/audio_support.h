@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "CGlobalData.h"
-#include "ScriptCallLogStandIns.h"
+#include "Game/CGlobalData.h"
+#include "Game/ScriptCallLogStandIns.h"
 #include "feCore/CFSystem.h"
 #include "qfstreamrecorder.h"
 #include "qftest.h"

@@ -1,6 +1,6 @@
 // The lip sync of a spoken line: the mouth level from the track over time, the end of the track.
 #include "../Files/discFixture.h"
-#include "CSpeechManager.h"
+#include "Game/CSpeechManager.h"
 #include "bKernel/crc.h"
 #include "bKernel/package.h"
 #include "bSound/lipSync.h"

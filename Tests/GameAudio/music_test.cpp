@@ -1,6 +1,6 @@
 // The music handler: tracks, sub-stream volumes, the non-intrusive volume, and the excitement and
 // boredom layers over frames.
-#include "CMusicHandler.h"
+#include "Game/CMusicHandler.h"
 #include "audio_support.h"
 #include "bKernel/crc.h"
 

@@ -2,7 +2,7 @@
 // the stream's callbacks and a stream that ends unannounced.
 #include <string.h>
 
-#include "CSpeechManager.h"
+#include "Game/CSpeechManager.h"
 #include "audio_support.h"
 #include "bKernel/crc.h"
 #include "bKernel/heap.h"

@@ -3,8 +3,8 @@
 #include <string.h>
 
 #include "../PackageHandler/packageFixture.h"
-#include "BootScreenStandIns.h"
-#include "CGlobalData.h"
+#include "FrontEnd/BootScreenStandIns.h"
+#include "Game/CGlobalData.h"
 #include "bKernel/file.h"
 #include "bSound/wave.h"
 #include "feCore/CFReservedBlocks.h"

@@ -6,14 +6,14 @@
 #include <functional>
 #include <string>
 
-#include "CQFController.h"
-#include "GameNodeStandIns.h"
+#include "Game/CQFController.h"
+#include "Game/GameNodeStandIns.h"
 #include "bKernel/crc.h"
 #include "feCore/CFEnvironmentVars.h"
 #include "feCore/CFFactoryClass.h"
 #include "feCore/CFSystem.h"
 #include "feCore/feClient.h"
-#include "frResetActionList.h"
+#include "Game/frResetActionList.h"
 #include "frRuntime/FunctionAction.h"
 #include "frRuntime/Runtime.h"
 #include "qftest.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
-#include "CGlobalData.h"
+#include "Game/CGlobalData.h"
 #include "bActor/actor.h"
 #include "bKernel/crc.h"
 #include "frRuntime/CFWorldNodeRoom.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "../PackageHandler/packageFixture.h"
-#include "CGlobalData.h"
-#include "UtilLoadingText.h"
+#include "Game/CGlobalData.h"
+#include "Game/UtilLoadingText.h"
 #include "bKernel/crc.h"
 #include "feCore/CFResourceHandler.h"
 #include "feCore/CFStringTableResource.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "../PackageHandler/packageFixture.h"
-#include "CGameMode_Bootcheck.h"
-#include "CGlobalData.h"
+#include "Game/CGameMode_Bootcheck.h"
+#include "Game/CGlobalData.h"
 #include "feCore/CFSystem.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
 #include "samplePauseWorldWriter.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "../PackageHandler/packageFixture.h"
-#include "CGlobalData.h"
-#include "SystemEventCallbacks.h"
+#include "Game/CGlobalData.h"
+#include "Game/SystemEventCallbacks.h"
 #include "bDisplay/display.h"
 #include "feCore/CFModeStack.h"
 #include "frRuntime/CFMode_World.h"

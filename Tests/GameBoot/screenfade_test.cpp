@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "CGameMode_ScreenFade.h"
-#include "CGameMode_Videos.h"
-#include "CGameMode_World.h"
-#include "CGlobalData.h"
+#include "Game/CGameMode_ScreenFade.h"
+#include "Game/CGameMode_Videos.h"
+#include "Game/CGameMode_World.h"
+#include "Game/CGlobalData.h"
 #include "bDisplay/display.h"
 #include "bKernel/kernel.h"
 #include "feCore/CFSystem.h"

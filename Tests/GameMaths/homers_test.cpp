@@ -2,14 +2,14 @@
 #include <gtest/gtest.h>
 #include <math.h>
 
-#include "CHomerAngleInertia.h"
-#include "CHomerBouncy.h"
-#include "CHomerIndependentVectorInertia.h"
-#include "CHomerInertia.h"
-#include "CHomerLinear.h"
-#include "CHomerQuaternionInertia.h"
-#include "CHomerVectorInertia.h"
-#include "PowLookUpTables.h"
+#include "Game/CHomerAngleInertia.h"
+#include "Game/CHomerBouncy.h"
+#include "Game/CHomerIndependentVectorInertia.h"
+#include "Game/CHomerInertia.h"
+#include "Game/CHomerLinear.h"
+#include "Game/CHomerQuaternionInertia.h"
+#include "Game/CHomerVectorInertia.h"
+#include "Game/PowLookUpTables.h"
 
 static const float kPi = 3.14159265358979f;
 

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 #include <math.h>
 
-#include "CBezier.h"
-#include "CNoiseGenerator.h"
-#include "CNoisyValue.h"
-#include "FP_CBitBlock.h"
-#include "UtilMaths.h"
-#include "Util_CBox.h"
+#include "Game/CBezier.h"
+#include "Game/CNoiseGenerator.h"
+#include "Game/CNoisyValue.h"
+#include "Game/FP_CBitBlock.h"
+#include "Game/UtilMaths.h"
+#include "Game/Util_CBox.h"
 #include "bMaths/quat.h"
 #include "bMaths/scalar.h"
 #include "qftest.h"

@@ -4,7 +4,7 @@
 #include <math.h>
 #include <string.h>
 
-#include "UtilMaths.h"
+#include "Game/UtilMaths.h"
 #include "bActor/actorInstance.h"
 #include "bCollision/colPrims.h"
 #include "bKernel/heap.h"

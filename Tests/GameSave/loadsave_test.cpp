@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "../PackageHandler/packageFixture.h"
-#include "CGlobalData.h"
-#include "CLoadSaveManager.h"
+#include "Game/CGlobalData.h"
+#include "Game/CLoadSaveManager.h"
 #include "bDisplay/texture.h"
 #include "bInput/input.h"
 #include "bInput/saveCard.h"

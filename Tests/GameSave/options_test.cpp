@@ -1,8 +1,8 @@
 // The game options: defaults, the camera inversion from the engine variables, and applying.
 #include <gtest/gtest.h>
 
-#include "CGameOptions.h"
-#include "CGlobalData.h"
+#include "Game/CGameOptions.h"
+#include "Game/CGlobalData.h"
 #include "feCore/CFEnvironmentVars.h"
 #include "bSound/wave.h"
 #include "bKernel/crc.h"

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "CGameProgress.h"
-#include "CGlobalData.h"
+#include "Game/CGameProgress.h"
+#include "Game/CGlobalData.h"
 #include "qftest.h"
 
 class Progress : public ::testing::Test {
@@ -165,8 +165,8 @@ TEST_F(Progress, BonusCodesGrantTheirRowAndUnknownCodesNothing) {
   EXPECT_EQ(p->m_boInfiniteHealth, 1);
 }
 
-#include "CGameMode_World.h"
-#include "WorldSectorClassStandIns.h"
+#include "Game/CGameMode_World.h"
+#include "EntityClasses/WorldSectorClassStandIns.h"
 #include "frRuntime/CFWorldSector.h"
 
 TEST_F(Progress, ASavedGameStartsItsLevelThroughTheTransitionItsModeNames) {
@@ -239,8 +239,8 @@ TEST_F(Progress, MiniGameWorldsNameTheirMajorLevelAndACardTextNeedsAWorldAndItsS
   world.worldSector = nullptr;
 }
 
-#include "LevelObjectiveStandIns.h"
-#include "ScriptCallLogStandIns.h"
+#include "LevelObjects/LevelObjectiveStandIns.h"
+#include "Game/ScriptCallLogStandIns.h"
 
 namespace {
 

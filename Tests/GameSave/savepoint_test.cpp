@@ -1,9 +1,9 @@
 // The save point: which hits start a save, and the quiet while the save runs and for 1.5 s after.
 #include <gtest/gtest.h>
 
-#include "CGlobalData.h"
-#include "CPropInteractiveSavePoint.h"
-#include "MainCharacterStandIns.h"
+#include "Game/CGlobalData.h"
+#include "Game/CPropInteractiveSavePoint.h"
+#include "Player/MainCharacterStandIns.h"
 #include "feCore/CFSystem.h"
 #include "qftest.h"
 

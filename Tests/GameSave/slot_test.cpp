@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "CGameProgress.h"
-#include "CGlobalData.h"
-#include "UtilSaveStream.h"
+#include "Game/CGameProgress.h"
+#include "Game/CGlobalData.h"
+#include "Game/UtilSaveStream.h"
 #include "feCore/CFEnvironmentVars.h"
 #include "qftest.h"
 #include "saveSlotWriter.h"

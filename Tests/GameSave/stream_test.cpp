@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "UtilSaveStream.h"
+#include "Game/UtilSaveStream.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string.h>
 
 #include "../Display/display_support.h"
-#include "CGlobalData.h"
-#include "SystemEventCallbacks.h"
+#include "Game/CGlobalData.h"
+#include "Game/SystemEventCallbacks.h"
 #include "bKernel/file.h"
 #include "qfgolden.h"
 #include "qfstreamrecorder.h"

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "../PackageHandler/packageFixture.h"
-#include "CGameMode_WorldBase.h"
-#include "CGlobalData.h"
-#include "CStringTableManager.h"
-#include "UtilText.h"
+#include "Game/CGameMode_WorldBase.h"
+#include "Game/CGlobalData.h"
+#include "Game/CStringTableManager.h"
+#include "Game/UtilText.h"
 #include "bDisplay/display.h"
 #include "bKernel/crc.h"
 #include "bKernel/file.h"

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "CLoopArray.h"
-#include "Util_CList.h"
-#include "Util_CSet.h"
+#include "Game/CLoopArray.h"
+#include "Game/Util_CList.h"
+#include "Game/Util_CSet.h"
 #include "qftest.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // their polls, and the frame-rate lock.
 #include <gtest/gtest.h>
 
-#include "UtilNodes.h"
+#include "Game/UtilNodes.h"
 #include "bKernel/heap.h"
 #include "feCore/CFMovingTransform.h"
 #include "feCore/CFSystem.h"

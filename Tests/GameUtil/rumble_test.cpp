@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "CGlobalData.h"
-#include "CQFController.h"
-#include "MainCharacterStandIns.h"
+#include "Game/CGlobalData.h"
+#include "Game/CQFController.h"
+#include "Player/MainCharacterStandIns.h"
 #include "feCore/CFSystem.h"
 #include "qftest.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <math.h>
 
-#include "UtilMaths.h"
+#include "Game/UtilMaths.h"
 #include "bMaths/quat.h"
 #include "frRuntime/CFSplineTransform.h"
 #include "qftest.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Util_CStateSystem.h"
+#include "Game/Util_CStateSystem.h"
 #include "feCore/CFSystem.h"
 #include "qftest.h"
 

@@ -4,11 +4,11 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "CGlobalData.h"
-#include "CStringCRC.h"
-#include "CVariablePointer.h"
-#include "MainCharacterStandIns.h"
-#include "MiniGameStandIns.h"
+#include "Game/CGlobalData.h"
+#include "Game/CStringCRC.h"
+#include "Game/CVariablePointer.h"
+#include "Player/MainCharacterStandIns.h"
+#include "MiniGames/MiniGameStandIns.h"
 #include "bKernel/crc.h"
 #include "bKernel/kernel.h"
 #include "feCore/CFSystem.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "CGameMode_MiniGame.h"
-#include "CGameMode_TransitionWorld.h"
-#include "CGlobalData.h"
-#include "GameServiceStandIns.h"
-#include "MiniGameOverlayStandIns.h"
+#include "Game/CGameMode_MiniGame.h"
+#include "Game/CGameMode_TransitionWorld.h"
+#include "Game/CGlobalData.h"
+#include "Game/GameServiceStandIns.h"
+#include "MiniGames/MiniGameOverlayStandIns.h"
 #include "bInput/input.h"
 #include "feCore/CFController.h"
 #include "feCore/CFFactoryClass.h"

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "CConversationManager.h"
-#include "CGameMode_World.h"
-#include "CGlobalData.h"
-#include "CMusicHandler.h"
-#include "CSpeechManager.h"
-#include "GameModeStandIns.h"
-#include "TransitionWorlds.h"
+#include "Game/CConversationManager.h"
+#include "Game/CGameMode_World.h"
+#include "Game/CGlobalData.h"
+#include "Game/CMusicHandler.h"
+#include "Game/CSpeechManager.h"
+#include "FrontEnd/GameModeStandIns.h"
+#include "Game/TransitionWorlds.h"
 #include "bInput/input.h"
 #include "bKernel/crc.h"
 #include "bKernel/heap.h"

@@ -3,8 +3,8 @@
 // crossing a portal.
 #include <gtest/gtest.h>
 
-#include "CGameMode_World.h"
-#include "CGlobalData.h"
+#include "Game/CGameMode_World.h"
+#include "Game/CGlobalData.h"
 #include "bKernel/heap.h"
 #include "bMaths/dataArray.h"
 #include "feCore/CFLightingContext.h"

@@ -6,14 +6,14 @@
 
 #include <string>
 
-#include "CConversationManager.h"
-#include "CGameMode_ResidentData.h"
-#include "CGlobalData.h"
+#include "Game/CConversationManager.h"
+#include "Game/CGameMode_ResidentData.h"
+#include "Game/CGlobalData.h"
 #include "bDisplay/display.h"
 #include "bDisplay/primitive.h"
 #include "bDisplay/renderState.h"
 #include "bKernel/kernel.h"
-#include "TransitionWorlds.h"
+#include "Game/TransitionWorlds.h"
 #include "feCore/CFModeStack.h"
 #include "feCore/CFSystem.h"
 #include "qfdrawstream.h"

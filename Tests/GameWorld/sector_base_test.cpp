@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../WorldRuntime/node_support.h"
-#include "CSectorBase.h"
+#include "Game/CSectorBase.h"
 #include "feCore/CFPackage.h"
 #include "feCore/CFPackageHandler.h"
 #include "frRuntime/CFWorldNodeCollisionNode.h"

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "CGameMode_TransitionWorld.h"
-#include "CGameMode_World.h"
-#include "CGlobalData.h"
-#include "TransitionWorlds.h"
-#include "CLoadSaveManager.h"
-#include "GameModeStandIns.h"
-#include "WorldSectorClassStandIns.h"
+#include "Game/CGameMode_TransitionWorld.h"
+#include "Game/CGameMode_World.h"
+#include "Game/CGlobalData.h"
+#include "Game/TransitionWorlds.h"
+#include "Game/CLoadSaveManager.h"
+#include "FrontEnd/GameModeStandIns.h"
+#include "EntityClasses/WorldSectorClassStandIns.h"
 #include "bKernel/file.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
 #include "frRuntime/CFWorldSector.h"

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "CGameMode_World.h"
-#include "CGlobalData.h"
-#include "PropBodyContext.h"
+#include "Game/CGameMode_World.h"
+#include "Game/CGlobalData.h"
+#include "Props/PropBodyContext.h"
 #include "frRuntime/CFWorldNodeSimulation.h"
 #include "frRuntime/CFWorldSector.h"
 #include "qfsimworld.h"

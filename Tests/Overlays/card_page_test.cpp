@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "../Fonts/fontfix.h"
-#include "CGlobalData.h"
-#include "CPauseMenuScreen_MemoryCard.h"
+#include "Game/CGlobalData.h"
+#include "Game/CPauseMenuScreen_MemoryCard.h"
 #include "bDisplay/display.h"
 #include "bKernel/crc.h"
 #include "bKernel/stringTable.h"

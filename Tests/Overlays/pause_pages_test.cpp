@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "CGlobalData.h"
-#include "PauseMenuPageStandIns.h"
+#include "Game/CGlobalData.h"
+#include "FrontEnd/PauseMenuPageStandIns.h"
 #include "frRuntime/CFWorldNodeOverlaySet.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
 #include "overlay_support.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "COverlaySubtitleScrolling.h"
+#include "Game/COverlaySubtitleScrolling.h"
 #include "feCore/CFSystem.h"
 #include "overlay_support.h"
 

@@ -1,6 +1,6 @@
 // The game's sound-effect manager over a world's sound context: tracking, stopping by name, id or
 // resource, the bounded clean-up of finished sounds, volumes, pitch shifts and missing contexts.
-#include "CSFXManager.h"
+#include "Game/CSFXManager.h"
 #include "bank_support.h"
 #include "feCore/CFSoundContext.h"
 #include "frRuntime/CFMode_World.h"

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "ScriptCallLogStandIns.h"
+#include "Game/ScriptCallLogStandIns.h"
 #include "bKernel/crc.h"
 #include "feCore/CFStreamHandler.h"
 

@@ -5,7 +5,7 @@
 #include "feCore/CFDisplayContext.h"
 #include "frRuntime/CFWorldNodeCondition.h"
 #include "frRuntime/CFWorldNodeSpriteBatches.h"
-#include "ConversationEntityClassStandIns.h"
+#include "EntityClasses/ConversationEntityClassStandIns.h"
 #include "conversationWriter.h"
 #include "load_support.h"
 #include "worldScriptWriterActions.h"

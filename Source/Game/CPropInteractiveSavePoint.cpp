@@ -1,0 +1,42 @@
+// The save point prop.
+#include "CPropInteractiveSavePoint.h"
+
+#include "CGlobalData.h"
+#include "Player/MainCharacterStandIns.h"
+#include "feCore/CFSystem.h"
+
+namespace {
+const float kQuietSeconds = 1.5f;
+}  // namespace
+
+CPropInteractiveSavePoint::CPropInteractiveSavePoint()
+    : TGameNodeStandIn<CFWorldNodeSimulationObject>("CPropInteractiveSavePoint", kGameFamilyProp),
+      m_fTimer(0.0f),
+      m_boTiming(0),
+      m_boSaving(0) {}
+
+int CPropInteractiveSavePoint::Hit(int type, CFWorldNode* hitter) {
+  CGlobalData& g = g_globalData;
+  CPropMainCharacter* player = g.m_axMainCharacters[0];
+  if (!g.m_uFlags.boStoryMode || type != EPSEHIT_TYPE_PLAYER_MELEE || !player ||
+      hitter != static_cast<CFWorldNode*>(player) || m_boSaving || m_boTiming || !player->m_boAttackStateActive ||
+      !g.m_pxLoadSaveManager)
+    return 0;
+  g.m_pxLoadSaveManager->StartLoadSave(ELOADSAVEMODE_INGAME);
+  m_boSaving = 1;
+  return 1;
+}
+
+void CPropInteractiveSavePoint::Update() {
+  TGameNodeStandIn<CFWorldNodeSimulationObject>::Update();
+  if (m_boTiming) {
+    m_fTimer -= CFSystem::deltaTSeconds;
+    if (m_fTimer <= 0.0f) m_boTiming = m_boSaving = 0;
+  }
+  const CLoadSaveManager* manager = g_globalData.m_pxLoadSaveManager;
+  if (m_boSaving && !m_boTiming && manager && manager->m_eCurrentStatus == ELOADSAVEDATASTATUS_UNLOADED) {
+    m_boSaving = 0;
+    m_boTiming = 1;
+    m_fTimer = kQuietSeconds;
+  }
+}

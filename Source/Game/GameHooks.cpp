@@ -1,0 +1,82 @@
+// The game's hooks into the engine: called by the engine's start-up and shutdown at fixed points.
+#include "CGlobalData.h"
+#include "CNoiseGenerator.h"
+#include "Game/Debug/CInputRecorderMode.h"
+#include "Game/Debug/CRouteTestMode.h"
+#include "CQFController.h"
+#include "GameNodeStandIns.h"
+#include "SystemEventCallbacks.h"
+#include "bKernel/debug.h"
+#include "bKernel/event.h"
+#include "bKernel/file.h"
+#include "feCore/CFEnvironmentVars.h"
+#include "feCore/CFFactoryClass.h"
+#include "feCore/CFModeStack.h"
+#include "feCore/CFSystem.h"
+#include "EntityClasses/ConversationEntityClassStandIns.h"
+#include "EntityClasses/WorldSectorClassStandIns.h"
+#include "feCore/feClient.h"
+#include "frRuntime/Runtime.h"
+
+// The count of entity classes the game's world scripts use.
+static const int kNoofEntityClasses = 379;
+// Display flag 8 is always on, whatever the command line says.
+static const int kForcedDisplayFlag = 8;
+
+
+void feClientInit(int*, unsigned int*, void**) {
+  // Noise is usable before anything else runs; the start-up values are left as they are.
+  g_noise.Init();
+}
+
+void feRegisterClientClasses() {
+  feSystem->applicationName = "Quillfin06";
+  for (const TGameNodeRegistration& r : g_gameNodeRegistrations)
+    frRegisterNodeFactory(r.className, r.factory);
+  feRegisterClass("CFController", ClassFactory_CQFController);
+  feRegisterClass("CFCameraContext", ClassFactory_CQFCameraContext);
+  GameAddConversationEntityClassDescriptors();
+  GameAddWorldSectorEntityClassDescriptors();
+  frInitRuntimeEx(kNoofEntityClasses);
+  RegisterInputRecorderMode();
+  RegisterRouteTestMode();
+  feEnvVars->SetNumericVar("dispflags", feGetVarInt("dispflags", "df", 0) | kForcedDisplayFlag, 1);
+}
+
+void feClientEnterMainLoop() {
+  g_globalData.m_pxDiskErrorEventClient = bkTrapEventCallback("_DiskError", DiskErrorCallback, nullptr);
+  g_globalData.m_pxResetEventClient = bkTrapEventCallback("_Reset", ClientResetCallback, nullptr);
+  bkSetFileSearchPath(0, 2, "PACKAGES_GCN", "AUDIOGCN");
+  bkSetVerboseLevel(BDVERBOSE_WARNINGS, 0xFFFFFFFFu, 0);
+  feModeStack->traceEvents = 0;
+  g_globalData.InitAtGameBoot();
+}
+
+void feClientExitMainLoop() {}
+
+// Modes still queued to be pushed (a boot mode popped by the shutdown's flush may queue the next one)
+// may live in the game's heap pools, which go with the game before the mode stack does: they are let
+// go first.
+static void ReleaseQueuedModes() {
+  CFModeStack* stack = feModeStack;
+  if (!stack) return;
+  int kept = 0;
+  for (int i = 0; i < stack->actionQueueSize; ++i) {
+    _TFModeStackQueueEntry& e = stack->actionQueue[i];
+    if ((e.action == EFMODESTACKACTIONTYPE_PUSH || e.action == EFMODESTACKACTIONTYPE_INSERT) && e.mode) {
+      e.mode->Release();
+      continue;
+    }
+    stack->actionQueue[kept++] = e;
+  }
+  stack->actionQueueSize = kept;
+  g_globalData.m_pxFullFrontEnd = nullptr;
+}
+
+void feClientShutdown() {
+  ReleaseQueuedModes();
+  if (g_globalData.m_pxDiskErrorEventClient) bkDeleteEventClient(g_globalData.m_pxDiskErrorEventClient);
+  if (g_globalData.m_pxResetEventClient) bkDeleteEventClient(g_globalData.m_pxResetEventClient);
+  g_globalData.m_pxDiskErrorEventClient = g_globalData.m_pxResetEventClient = nullptr;
+  g_globalData.ShutdownAtGameEnd();
+}

@@ -1,0 +1,477 @@
+// STAND-IN until the game's node classes land: the factories of the 210 registered classes, each
+// making the stand-in of its family under its own class name.
+#include "GameNodeStandIns.h"
+#include "GameSectorStandIns.h"
+#include "CConversation.h"
+#include "LevelObjects/LevelObjectiveStandIns.h"
+#include "COverlaySubtitleScrolling.h"
+#include "Cameras/CameraManagerStandIns.h"
+#include "CPropInteractiveSavePoint.h"
+#include "Player/MainCharacterStandIns.h"
+#include "bKernel/heap.h"
+
+const TGameNodeFamily kGameFamilyProp = {"prop", 0, 0};
+const TGameNodeFamily kGameFamilyCamera = {"camera", 3, 0};
+const TGameNodeFamily kGameFamilyRefPoint = {"reference point", 4, 0};
+const TGameNodeFamily kGameFamilyEffect = {"effect", 5, 0};
+const TGameNodeFamily kGameFamilyOverlaySet = {"overlay set", 6, 0};
+const TGameNodeFamily kGameFamilyDecalSystem = {"decal system", 8, 0};
+const TGameNodeFamily kGameFamilyGroup = {"group", 12, 0};
+const TGameNodeFamily kGameFamilyTrigger = {"trigger box", 14, 0};
+const TGameNodeFamily kGameFamilyOverlay = {"overlay", 21, 0};
+const TGameNodeFamily kGameFamilyAdvanced = {"advanced node", 24, 1};
+const TGameNodeFamily kGameFamilyDataTable = {"data table", 27, 0};
+
+#define GAME_NODE_NEW new ("File", 0, 0x1001)
+
+template <class TNode, class... TArgs>
+static CFWorldNode* MakeOn(const char* className, const TGameNodeFamily& family, bool pickup, TArgs... args) {
+  // A pickup hands out its world-node base, the object's second base.
+  if (pickup) return GAME_NODE_NEW TPickupNodeStandIn<TNode>(className, family, args...);
+  return GAME_NODE_NEW TGameNodeStandIn<TNode>(className, family, args...);
+}
+
+CFWorldNode* MakeGameNodeStandIn(const char* className, const TGameNodeFamily& family, bool pickup) {
+  const EFWorldNodeType type = (EFWorldNodeType)family.type;
+  const EFWorldNodeSubType subType = (EFWorldNodeSubType)family.subType;
+  if (type == EFWORLDNODETYPE_SIMULATIONOBJECT) return MakeOn<CFWorldNodeSimulationObject>(className, family, pickup);
+  if (type == EFWORLDNODETYPE_EFFECT) return MakeOn<CFWorldNodeEffect>(className, family, pickup, subType);
+  // The drawn types, and the advanced node, carry the advanced record.
+  if (type < EFWORLDNODETYPE_ADVANCED_LAST || (type == EFWORLDNODETYPE_NODE && subType == EFWORLDNODESUBTYPE_ADVANCED))
+    return MakeOn<CFWorldNodeAdvanced>(className, family, pickup, type, subType);
+  return MakeOn<CFWorldNode>(className, family, pickup, type, subType);
+}
+
+CCameraBaseNode::CCameraBaseNode(const char* className)
+    : TGameNodeStandIn<CFWorldNodeAdvanced>(className, kGameFamilyCamera, (EFWorldNodeType)kGameFamilyCamera.type,
+                                            (EFWorldNodeSubType)kGameFamilyCamera.subType),
+      m_pxCamera(&m_xCamera) {}
+
+#define GAME_NODE(name, family) \
+  CFWorldNode* NodeFactory_##name() { return MakeGameNodeStandIn(#name, kGameFamily##family, false); }
+#define PICKUP_NODE(name, family) \
+  CFWorldNode* NodeFactory_##name() { return MakeGameNodeStandIn(#name, kGameFamily##family, true); }
+
+CFWorldNode* NodeFactory_CPropBase() { return GAME_NODE_NEW CPropBase(); }
+CFWorldNode* NodeFactory_CPropGameObject() { return GAME_NODE_NEW CPropGameObject(); }
+GAME_NODE(CPropObjectMover, Prop)
+GAME_NODE(CPropMotionControlledObject, Prop)
+GAME_NODE(CPropCharacter, Prop)
+CFWorldNode* NodeFactory_CPropMainCharacter() { return GAME_NODE_NEW CPropMainCharacter(); }
+GAME_NODE(CPropAsteroidCharacter, Prop)
+GAME_NODE(CPropPlatformEnemy, Prop)
+GAME_NODE(CPropPatrollingEnemy, Prop)
+GAME_NODE(CPropTetheredEnemy, Prop)
+GAME_NODE(CPropRammingEnemy, Prop)
+GAME_NODE(CPropSpittingEnemy, Prop)
+GAME_NODE(CPropArmouredEnemy, Prop)
+GAME_NODE(CPropEnemyAttachment, Prop)
+GAME_NODE(CPropFlyingHoverEnemy, Prop)
+GAME_NODE(CPropFlyingSplineEnemy, Prop)
+CFWorldNode* NodeFactory_CCameraBaseNode() { return GAME_NODE_NEW CCameraBaseNode(); }
+GAME_NODE(CChaseCameraNode, Camera)
+GAME_NODE(CSplineCamera, Camera)
+GAME_NODE(CDrivingCameraNode, Camera)
+GAME_NODE(CPropInteractiveObject, Prop)
+GAME_NODE(CPropInteractiveBounceButton, Prop)
+GAME_NODE(CPropInteractiveBouncePeg, Prop)
+GAME_NODE(CPropInteractiveButton, Prop)
+GAME_NODE(CPropPlatform, Prop)
+GAME_NODE(CPropSplinePlatform, Prop)
+GAME_NODE(CPropRotatingPlatform, Prop)
+GAME_NODE(CPropLiftPlatform, Prop)
+GAME_NODE(CPropSlowdownLiftPlatform, Prop)
+GAME_NODE(CPropBouncyLiftPlatform, Prop)
+GAME_NODE(CTriggerBoxBase, Trigger)
+GAME_NODE(CTriggerBoxCheckpoint, Trigger)
+GAME_NODE(CTriggerBoxDeathbox, Trigger)
+GAME_NODE(CTriggerBoxOperator, Trigger)
+GAME_NODE(CPropScenic, Prop)
+GAME_NODE(CRefPointSpawn, RefPoint)
+GAME_NODE(CPropProjectile, Prop)
+GAME_NODE(CPropBlock, Prop)
+PICKUP_NODE(CPropPickup, Prop)
+GAME_NODE(CSplineManager, Advanced)
+GAME_NODE(CRefPointSplineTrigger, RefPoint)
+GAME_NODE(CPropDrivingSpeedupPad, Prop)
+GAME_NODE(CFxZipatone, Effect)
+GAME_NODE(CPropGiantNimbrelBoss, Prop)
+GAME_NODE(COverlayVariableSet, OverlaySet)
+GAME_NODE(COverlayVariableSlider, Overlay)
+GAME_NODE(COverlayVariableString, Overlay)
+GAME_NODE(COverlayVariableDualString, Overlay)
+GAME_NODE(COverlayVariableGauge, Overlay)
+GAME_NODE(COverlayVariableSwitch, Overlay)
+GAME_NODE(COverlayVariableTexture, Overlay)
+GAME_NODE(COverlayTargetPointer, Overlay)
+GAME_NODE(COverlayFloatingText, Overlay)
+GAME_NODE(COverlayVariableSplineProgress, Overlay)
+GAME_NODE(CFxTintVolume, Effect)
+GAME_NODE(CFxSphereTintVolume, Effect)
+GAME_NODE(CSpriteManager, Advanced)
+GAME_NODE(CRefPointSprite, RefPoint)
+PICKUP_NODE(CRefPointSpritePickup, RefPoint)
+GAME_NODE(CRefPointCutsceneActor, RefPoint)
+GAME_NODE(CCutsceneCameraNode, Camera)
+GAME_NODE(CPauseOverlayMenu, Overlay)
+GAME_NODE(CPropFrontEndMenuBubble, Prop)
+GAME_NODE(CGroupFrontEndMenu, Group)
+GAME_NODE(CFullFrontEndOverlay, Overlay)
+GAME_NODE(COverlayFrontEndBubbleLabel, Overlay)
+GAME_NODE(CFullFrontEndBubbleParticle, Effect)
+GAME_NODE(CPropCrumblingPlatform, Prop)
+GAME_NODE(CFxOldFilm, Effect)
+GAME_NODE(CPropReactiveObject, Prop)
+GAME_NODE(CPropSeeSawPlatform, Prop)
+GAME_NODE(CPropTemporaryPlatform, Prop)
+GAME_NODE(CPropBurstingEnemy, Prop)
+GAME_NODE(CFxStarField, Effect)
+GAME_NODE(CFxLazer, Effect)
+GAME_NODE(CFxProjectileTrail, Effect)
+GAME_NODE(CRefPointGrappleTarget, RefPoint)
+GAME_NODE(CPropSplineBunletNPC, Prop)
+GAME_NODE(CFxHalo, Effect)
+GAME_NODE(CAdvancedGroup, Group)
+GAME_NODE(CPropSkyDome, Prop)
+GAME_NODE(CPropInteractiveSpawnButton, Prop)
+GAME_NODE(CFxHotRodSmoke, Effect)
+GAME_NODE(CPropWindmill, Prop)
+GAME_NODE(CPropSprintBlock, Prop)
+GAME_NODE(CPropCannon, Prop)
+GAME_NODE(CPropBlowableObject, Prop)
+GAME_NODE(CCamera2_5DNode, Camera)
+GAME_NODE(CFxGooSurface, Effect)
+GAME_NODE(CCoverAreaSpriteEffect, Effect)
+GAME_NODE(CCoverAreaActorEffect, Effect)
+GAME_NODE(CMiniGameBase, Advanced)
+GAME_NODE(CMiniGame_BusinessOwnership, Advanced)
+GAME_NODE(CMiniGame_WorldMiniGame, Advanced)
+GAME_NODE(CPropLandscape, Prop)
+GAME_NODE(CQFDefaultParticleSystem, Effect)
+GAME_NODE(CQFDefaultActorParticleSystem, Effect)
+GAME_NODE(CPropDestructionObject, Prop)
+GAME_NODE(CPropIntersectingObject, Prop)
+GAME_NODE(CPropSmartDoor, Prop)
+GAME_NODE(CPropDrivingOpponent, Prop)
+GAME_NODE(CFxExplosion, Effect)
+GAME_NODE(CSmartDoorHelper, Advanced)
+GAME_NODE(CDecalSystemAdvanced, DecalSystem)
+GAME_NODE(CFxScorch, Effect)
+GAME_NODE(CFleeingCrowdManager, Advanced)
+GAME_NODE(CFleeingCrowdWaypoint, Advanced)
+GAME_NODE(CPropHazard, Prop)
+GAME_NODE(CPropAnimHazard, Prop)
+GAME_NODE(CPropNetCopterAnimHazard, Prop)
+GAME_NODE(CPropTripAnimHazard, Prop)
+GAME_NODE(CPropEffectHazard, Prop)
+GAME_NODE(CPropPylonEffectHazard, Prop)
+GAME_NODE(CFxSplineTube, Effect)
+GAME_NODE(CPropFoliage, Prop)
+GAME_NODE(CMiniGameOverlaySet, OverlaySet)
+GAME_NODE(CAsteroidsController, Advanced)
+GAME_NODE(CAsteroidsTurret, Advanced)
+GAME_NODE(CWakeyShakeyController, Advanced)
+GAME_NODE(CWakeyShakeyTower, Advanced)
+GAME_NODE(CFxParticleArea, Effect)
+GAME_NODE(CFxSpeedStreakArea, Effect)
+GAME_NODE(CFxElectric, Effect)
+GAME_NODE(CFxJacobsLadder, Effect)
+GAME_NODE(CPropPowerGenerator, Prop)
+GAME_NODE(CFxShockwave, Effect)
+GAME_NODE(CFxPlume, Effect)
+GAME_NODE(CScrapScrambleController, Advanced)
+GAME_NODE(CFxDrip, Effect)
+GAME_NODE(CFxWindCone, Effect)
+GAME_NODE(CFxSplineParticleSystem, Effect)
+GAME_NODE(CRefPointElectricConductor, RefPoint)
+GAME_NODE(CPropScrapJunkPiece, Prop)
+GAME_NODE(CPropBobbingObject, Prop)
+GAME_NODE(CPropGiantNimbrelHelicopter, Prop)
+GAME_NODE(CPropGiantNimbrelVehicleEnemy, Prop)
+GAME_NODE(CSneakySneakyController, Advanced)
+GAME_NODE(CDecalSystemVeryAdvanced, DecalSystem)
+GAME_NODE(CTextEffect, Effect)
+GAME_NODE(CFxGloopStream, Effect)
+GAME_NODE(CPropGiantNimbrelCollisionCylinder, Prop)
+GAME_NODE(CFallingLeaves, Effect)
+GAME_NODE(CFxDangerousParticle, Effect)
+GAME_NODE(CTransitionCameraNode, Camera)
+GAME_NODE(CLANCameraNode, Camera)
+GAME_NODE(CRailCameraNode, Camera)
+GAME_NODE(CFxSkidMarks, Effect)
+GAME_NODE(CPropLeafPile, Prop)
+GAME_NODE(CSuperNovaEffect, Effect)
+GAME_NODE(CGlowEffect, Effect)
+GAME_NODE(CHeatHazeParticleEffect, Effect)
+GAME_NODE(CTriggerBoxCameraHint, Trigger)
+GAME_NODE(CFxAsteroidsShield, Effect)
+GAME_NODE(CTeleportEffect, Effect)
+GAME_NODE(CFxLightShaft, Effect)
+GAME_NODE(CFxTwister, Effect)
+GAME_NODE(CFxTargetPoint, Effect)
+GAME_NODE(CFxTargetPointList, Effect)
+GAME_NODE(CEffectPoolManager, Effect)
+GAME_NODE(CLightningSkyEffect, Effect)
+PICKUP_NODE(CPropSleepySeed, Prop)
+CFWorldNode* NodeFactory_CPropLevelObjectivePickup() { return GAME_NODE_NEW CPropLevelObjectivePickup(); }
+GAME_NODE(COverlayVariableHUDString, Overlay)
+GAME_NODE(COverlayVariableCounter, Overlay)
+GAME_NODE(CPropSneakyBunlet, Prop)
+GAME_NODE(CFireEffect, Effect)
+GAME_NODE(CPropHitCharger, Prop)
+GAME_NODE(CPropRoofTopNimbrel, Prop)
+CFWorldNode* NodeFactory_CConversation() { return GAME_NODE_NEW CConversation(); }
+GAME_NODE(CPropMotionVectorPlatform, Prop)
+GAME_NODE(CPropRoofTopProjectile, Prop)
+GAME_NODE(COverlayDrivingStartCountdown, Overlay)
+CFWorldNode* NodeFactory_CRefPointObjectiveSpritePickup() { return GAME_NODE_NEW CRefPointObjectiveSpritePickup(); }
+GAME_NODE(COverlayVariableZPickup, Overlay)
+GAME_NODE(COverlayDrivingGeneralMessage, Overlay)
+GAME_NODE(CPropRoofTopShadow, Prop)
+GAME_NODE(CPropNPCExtra, Prop)
+GAME_NODE(CPropRoofTopSatellite, Prop)
+GAME_NODE(CTrainStopersTrain, Advanced)
+GAME_NODE(CTrainStopersController, Advanced)
+GAME_NODE(CTrainStopersCharacter, Advanced)
+GAME_NODE(CTrainStopersCharacter_DreadedTobble, Advanced)
+GAME_NODE(CTrainStopersCharacter_CrombieTobble, Advanced)
+GAME_NODE(COverlayCharacterEntry, Overlay)
+GAME_NODE(CScreenBlur, Effect)
+GAME_NODE(CPropRoofTopShrinkRay, Prop)
+GAME_NODE(CPropWaftingFan, Prop)
+GAME_NODE(CTextureOverlayAlphaThreshold, Overlay)
+GAME_NODE(CPropLockedFrontEndMenuBubble, Prop)
+GAME_NODE(CAnimatedTextureOverlay, Overlay)
+GAME_NODE(CPulsingStringOverlay, Overlay)
+GAME_NODE(CPulsingOverlay, Overlay)
+GAME_NODE(CCloudParticleEffect, Effect)
+GAME_NODE(CTurretGroup, Group)
+GAME_NODE(CPropTurret, Prop)
+GAME_NODE(CGameCreditsOverlay, Overlay)
+GAME_NODE(CSwipeEffect, Effect)
+GAME_NODE(CPropMeleeEnemyArmour, Prop)
+CFWorldNode* NodeFactory_CPropInteractiveSavePoint() { return GAME_NODE_NEW CPropInteractiveSavePoint(); }
+GAME_NODE(CFlashEffect, Effect)
+GAME_NODE(CChainEffect, Effect)
+GAME_NODE(CCharacterSelectionController, Advanced)
+GAME_NODE(CPropSelectableCharacter, Prop)
+GAME_NODE(CPropRoofTopBreakableWindow, Prop)
+GAME_NODE(COverlayInfoText, Overlay)
+GAME_NODE(COverlayVariableInfo, Overlay)
+GAME_NODE(CRefPointShopConceptViewer, RefPoint)
+CFWorldNode* NodeFactory_COverlaySubtitleScrolling() { return GAME_NODE_NEW COverlaySubtitleScrolling(); }
+GAME_NODE(COverlayColonAlignedTimer, Overlay)
+GAME_NODE(COverlayPauseMenuTextureBox, Overlay)
+
+const TGameNodeRegistration g_gameNodeRegistrations[GAME_NODE_CLASS_COUNT] = {
+    {"CPropBase", NodeFactory_CPropBase},
+    {"CPropGameObject", NodeFactory_CPropGameObject},
+    {"CPropObjectMover", NodeFactory_CPropObjectMover},
+    {"CPropMotionControlledObject", NodeFactory_CPropMotionControlledObject},
+    {"CPropCharacter", NodeFactory_CPropCharacter},
+    {"CPropMainCharacter", NodeFactory_CPropMainCharacter},
+    {"CPropAsteroidCharacter", NodeFactory_CPropAsteroidCharacter},
+    {"CPropPlatformEnemy", NodeFactory_CPropPlatformEnemy},
+    {"CPropPatrollingEnemy", NodeFactory_CPropPatrollingEnemy},
+    {"CPropTetheredEnemy", NodeFactory_CPropTetheredEnemy},
+    {"CPropRammingEnemy", NodeFactory_CPropRammingEnemy},
+    {"CPropSpittingEnemy", NodeFactory_CPropSpittingEnemy},
+    {"CPropArmouredEnemy", NodeFactory_CPropArmouredEnemy},
+    {"CPropEnemyAttachment", NodeFactory_CPropEnemyAttachment},
+    {"CPropFlyingHoverEnemy", NodeFactory_CPropFlyingHoverEnemy},
+    {"CPropFlyingSplineEnemy", NodeFactory_CPropFlyingSplineEnemy},
+    {"CCameraBaseNode", NodeFactory_CCameraBaseNode},
+    {"CChaseCameraNode", NodeFactory_CChaseCameraNode},
+    {"CSplineCamera", NodeFactory_CSplineCamera},
+    {"CDrivingCameraNode", NodeFactory_CDrivingCameraNode},
+    {"CPropInteractiveObject", NodeFactory_CPropInteractiveObject},
+    {"CPropInteractiveBounceButton", NodeFactory_CPropInteractiveBounceButton},
+    {"CPropInteractiveBouncePeg", NodeFactory_CPropInteractiveBouncePeg},
+    {"CPropInteractiveButton", NodeFactory_CPropInteractiveButton},
+    {"CPropPlatform", NodeFactory_CPropPlatform},
+    {"CPropSplinePlatform", NodeFactory_CPropSplinePlatform},
+    {"CPropRotatingPlatform", NodeFactory_CPropRotatingPlatform},
+    {"CPropLiftPlatform", NodeFactory_CPropLiftPlatform},
+    {"CPropSlowdownLiftPlatform", NodeFactory_CPropSlowdownLiftPlatform},
+    {"CPropBouncyLiftPlatform", NodeFactory_CPropBouncyLiftPlatform},
+    {"CTriggerBoxBase", NodeFactory_CTriggerBoxBase},
+    {"CTriggerBoxCheckpoint", NodeFactory_CTriggerBoxCheckpoint},
+    {"CTriggerBoxDeathbox", NodeFactory_CTriggerBoxDeathbox},
+    {"CTriggerBoxOperator", NodeFactory_CTriggerBoxOperator},
+    {"CPropScenic", NodeFactory_CPropScenic},
+    {"CRefPointSpawn", NodeFactory_CRefPointSpawn},
+    {"CPropProjectile", NodeFactory_CPropProjectile},
+    {"CPropBlock", NodeFactory_CPropBlock},
+    {"CPropPickup", NodeFactory_CPropPickup},
+    {"CSplineManager", NodeFactory_CSplineManager},
+    {"CRefPointSplineTrigger", NodeFactory_CRefPointSplineTrigger},
+    {"CPropDrivingSpeedupPad", NodeFactory_CPropDrivingSpeedupPad},
+    {"CFxZipatone", NodeFactory_CFxZipatone},
+    {"CPropGiantNimbrelBoss", NodeFactory_CPropGiantNimbrelBoss},
+    {"COverlayVariableSet", NodeFactory_COverlayVariableSet},
+    {"COverlayVariableSlider", NodeFactory_COverlayVariableSlider},
+    {"COverlayVariableString", NodeFactory_COverlayVariableString},
+    {"COverlayVariableDualString", NodeFactory_COverlayVariableDualString},
+    {"COverlayVariableGauge", NodeFactory_COverlayVariableGauge},
+    {"COverlayVariableSwitch", NodeFactory_COverlayVariableSwitch},
+    {"COverlayVariableTexture", NodeFactory_COverlayVariableTexture},
+    {"COverlayTargetPointer", NodeFactory_COverlayTargetPointer},
+    {"COverlayFloatingText", NodeFactory_COverlayFloatingText},
+    {"COverlayVariableSplineProgress", NodeFactory_COverlayVariableSplineProgress},
+    {"CFxTintVolume", NodeFactory_CFxTintVolume},
+    {"CFxSphereTintVolume", NodeFactory_CFxSphereTintVolume},
+    {"CSpriteManager", NodeFactory_CSpriteManager},
+    {"CRefPointSprite", NodeFactory_CRefPointSprite},
+    {"CRefPointSpritePickup", NodeFactory_CRefPointSpritePickup},
+    {"CRefPointCutsceneActor", NodeFactory_CRefPointCutsceneActor},
+    {"CCutsceneCameraNode", NodeFactory_CCutsceneCameraNode},
+    {"CPauseOverlayMenu", NodeFactory_CPauseOverlayMenu},
+    {"CPropFrontEndMenuBubble", NodeFactory_CPropFrontEndMenuBubble},
+    {"CGroupFrontEndMenu", NodeFactory_CGroupFrontEndMenu},
+    {"CFullFrontEndOverlay", NodeFactory_CFullFrontEndOverlay},
+    {"COverlayFrontEndBubbleLabel", NodeFactory_COverlayFrontEndBubbleLabel},
+    {"CFullFrontEndBubbleParticle", NodeFactory_CFullFrontEndBubbleParticle},
+    {"CPropCrumblingPlatform", NodeFactory_CPropCrumblingPlatform},
+    {"CFxOldFilm", NodeFactory_CFxOldFilm},
+    {"CPropReactiveObject", NodeFactory_CPropReactiveObject},
+    {"CPropSeeSawPlatform", NodeFactory_CPropSeeSawPlatform},
+    {"CPropTemporaryPlatform", NodeFactory_CPropTemporaryPlatform},
+    {"CPropBurstingEnemy", NodeFactory_CPropBurstingEnemy},
+    {"CFxStarField", NodeFactory_CFxStarField},
+    {"CFxLazer", NodeFactory_CFxLazer},
+    {"CFxProjectileTrail", NodeFactory_CFxProjectileTrail},
+    {"CRefPointGrappleTarget", NodeFactory_CRefPointGrappleTarget},
+    {"CPropSplineBunletNPC", NodeFactory_CPropSplineBunletNPC},
+    {"CFxHalo", NodeFactory_CFxHalo},
+    {"CAdvancedGroup", NodeFactory_CAdvancedGroup},
+    {"CPropSkyDome", NodeFactory_CPropSkyDome},
+    {"CPropInteractiveSpawnButton", NodeFactory_CPropInteractiveSpawnButton},
+    {"CFxHotRodSmoke", NodeFactory_CFxHotRodSmoke},
+    {"CPropWindmill", NodeFactory_CPropWindmill},
+    {"CPropSprintBlock", NodeFactory_CPropSprintBlock},
+    {"CPropCannon", NodeFactory_CPropCannon},
+    {"CPropBlowableObject", NodeFactory_CPropBlowableObject},
+    {"CCamera2_5DNode", NodeFactory_CCamera2_5DNode},
+    {"CFxGooSurface", NodeFactory_CFxGooSurface},
+    {"CCoverAreaSpriteEffect", NodeFactory_CCoverAreaSpriteEffect},
+    {"CCoverAreaActorEffect", NodeFactory_CCoverAreaActorEffect},
+    {"CMiniGameBase", NodeFactory_CMiniGameBase},
+    {"CMiniGame_BusinessOwnership", NodeFactory_CMiniGame_BusinessOwnership},
+    {"CMiniGame_WorldMiniGame", NodeFactory_CMiniGame_WorldMiniGame},
+    {"CPropLandscape", NodeFactory_CPropLandscape},
+    {"CQFDefaultParticleSystem", NodeFactory_CQFDefaultParticleSystem},
+    {"CQFDefaultActorParticleSystem", NodeFactory_CQFDefaultActorParticleSystem},
+    {"CPropDestructionObject", NodeFactory_CPropDestructionObject},
+    {"CPropIntersectingObject", NodeFactory_CPropIntersectingObject},
+    {"CPropSmartDoor", NodeFactory_CPropSmartDoor},
+    {"CPropDrivingOpponent", NodeFactory_CPropDrivingOpponent},
+    {"CFxExplosion", NodeFactory_CFxExplosion},
+    {"CSmartDoorHelper", NodeFactory_CSmartDoorHelper},
+    {"CDecalSystemAdvanced", NodeFactory_CDecalSystemAdvanced},
+    {"CFxScorch", NodeFactory_CFxScorch},
+    {"CFleeingCrowdManager", NodeFactory_CFleeingCrowdManager},
+    {"CFleeingCrowdWaypoint", NodeFactory_CFleeingCrowdWaypoint},
+    {"CPropHazard", NodeFactory_CPropHazard},
+    {"CPropAnimHazard", NodeFactory_CPropAnimHazard},
+    {"CPropNetCopterAnimHazard", NodeFactory_CPropNetCopterAnimHazard},
+    {"CPropTripAnimHazard", NodeFactory_CPropTripAnimHazard},
+    {"CPropEffectHazard", NodeFactory_CPropEffectHazard},
+    {"CPropPylonEffectHazard", NodeFactory_CPropPylonEffectHazard},
+    {"CFxSplineTube", NodeFactory_CFxSplineTube},
+    {"CPropFoliage", NodeFactory_CPropFoliage},
+    {"CMiniGameOverlaySet", NodeFactory_CMiniGameOverlaySet},
+    {"CAsteroidsController", NodeFactory_CAsteroidsController},
+    {"CAsteroidsTurret", NodeFactory_CAsteroidsTurret},
+    {"CWakeyShakeyController", NodeFactory_CWakeyShakeyController},
+    {"CWakeyShakeyTower", NodeFactory_CWakeyShakeyTower},
+    {"CFxParticleArea", NodeFactory_CFxParticleArea},
+    {"CFxSpeedStreakArea", NodeFactory_CFxSpeedStreakArea},
+    {"CFxElectric", NodeFactory_CFxElectric},
+    {"CFxJacobsLadder", NodeFactory_CFxJacobsLadder},
+    {"CPropPowerGenerator", NodeFactory_CPropPowerGenerator},
+    {"CFxShockwave", NodeFactory_CFxShockwave},
+    {"CFxPlume", NodeFactory_CFxPlume},
+    {"CScrapScrambleController", NodeFactory_CScrapScrambleController},
+    {"CFxDrip", NodeFactory_CFxDrip},
+    {"CFxWindCone", NodeFactory_CFxWindCone},
+    {"CFxSplineParticleSystem", NodeFactory_CFxSplineParticleSystem},
+    {"CRefPointElectricConductor", NodeFactory_CRefPointElectricConductor},
+    {"CPropScrapJunkPiece", NodeFactory_CPropScrapJunkPiece},
+    {"CPropBobbingObject", NodeFactory_CPropBobbingObject},
+    {"CPropGiantNimbrelHelicopter", NodeFactory_CPropGiantNimbrelHelicopter},
+    {"CPropGiantNimbrelVehicleEnemy", NodeFactory_CPropGiantNimbrelVehicleEnemy},
+    {"CSneakySneakyController", NodeFactory_CSneakySneakyController},
+    {"CDecalSystemVeryAdvanced", NodeFactory_CDecalSystemVeryAdvanced},
+    {"CTextEffect", NodeFactory_CTextEffect},
+    {"CFxGloopStream", NodeFactory_CFxGloopStream},
+    {"CPropGiantNimbrelCollisionCylinder", NodeFactory_CPropGiantNimbrelCollisionCylinder},
+    {"CFallingLeaves", NodeFactory_CFallingLeaves},
+    {"CFxDangerousParticle", NodeFactory_CFxDangerousParticle},
+    {"CTransitionCameraNode", NodeFactory_CTransitionCameraNode},
+    {"CLANCameraNode", NodeFactory_CLANCameraNode},
+    {"CRailCameraNode", NodeFactory_CRailCameraNode},
+    {"CFxSkidMarks", NodeFactory_CFxSkidMarks},
+    {"CPropLeafPile", NodeFactory_CPropLeafPile},
+    {"CSuperNovaEffect", NodeFactory_CSuperNovaEffect},
+    {"CGlowEffect", NodeFactory_CGlowEffect},
+    {"CHeatHazeParticleEffect", NodeFactory_CHeatHazeParticleEffect},
+    {"CTriggerBoxCameraHint", NodeFactory_CTriggerBoxCameraHint},
+    {"CFxAsteroidsShield", NodeFactory_CFxAsteroidsShield},
+    {"CTeleportEffect", NodeFactory_CTeleportEffect},
+    {"CFxLightShaft", NodeFactory_CFxLightShaft},
+    {"CFxTwister", NodeFactory_CFxTwister},
+    {"CFxTargetPoint", NodeFactory_CFxTargetPoint},
+    {"CFxTargetPointList", NodeFactory_CFxTargetPointList},
+    {"CEffectPoolManager", NodeFactory_CEffectPoolManager},
+    {"CLightningSkyEffect", NodeFactory_CLightningSkyEffect},
+    {"CPropSleepySeed", NodeFactory_CPropSleepySeed},
+    {"CPropLevelObjectivePickup", NodeFactory_CPropLevelObjectivePickup},
+    {"COverlayVariableHUDString", NodeFactory_COverlayVariableHUDString},
+    {"COverlayVariableCounter", NodeFactory_COverlayVariableCounter},
+    {"CPropSneakyBunlet", NodeFactory_CPropSneakyBunlet},
+    {"CFireEffect", NodeFactory_CFireEffect},
+    {"CPropHitCharger", NodeFactory_CPropHitCharger},
+    {"CPropRoofTopNimbrel", NodeFactory_CPropRoofTopNimbrel},
+    {"CConversation", NodeFactory_CConversation},
+    {"CPropMotionVectorPlatform", NodeFactory_CPropMotionVectorPlatform},
+    {"CPropRoofTopProjectile", NodeFactory_CPropRoofTopProjectile},
+    {"COverlayDrivingStartCountdown", NodeFactory_COverlayDrivingStartCountdown},
+    {"CRefPointObjectiveSpritePickup", NodeFactory_CRefPointObjectiveSpritePickup},
+    {"COverlayVariableZPickup", NodeFactory_COverlayVariableZPickup},
+    {"COverlayDrivingGeneralMessage", NodeFactory_COverlayDrivingGeneralMessage},
+    {"CPropRoofTopShadow", NodeFactory_CPropRoofTopShadow},
+    {"CPropNPCExtra", NodeFactory_CPropNPCExtra},
+    {"CPropRoofTopSatellite", NodeFactory_CPropRoofTopSatellite},
+    {"CTrainStopersTrain", NodeFactory_CTrainStopersTrain},
+    {"CTrainStopersController", NodeFactory_CTrainStopersController},
+    {"CTrainStopersCharacter", NodeFactory_CTrainStopersCharacter},
+    {"CTrainStopersCharacter_DreadedTobble", NodeFactory_CTrainStopersCharacter_DreadedTobble},
+    {"CTrainStopersCharacter_CrombieTobble", NodeFactory_CTrainStopersCharacter_CrombieTobble},
+    {"COverlayCharacterEntry", NodeFactory_COverlayCharacterEntry},
+    {"CScreenBlur", NodeFactory_CScreenBlur},
+    {"CPropRoofTopShrinkRay", NodeFactory_CPropRoofTopShrinkRay},
+    {"CPropWaftingFan", NodeFactory_CPropWaftingFan},
+    {"CTextureOverlayAlphaThreshold", NodeFactory_CTextureOverlayAlphaThreshold},
+    {"CPropLockedFrontEndMenuBubble", NodeFactory_CPropLockedFrontEndMenuBubble},
+    {"CAnimatedTextureOverlay", NodeFactory_CAnimatedTextureOverlay},
+    {"CPulsingStringOverlay", NodeFactory_CPulsingStringOverlay},
+    {"CPulsingOverlay", NodeFactory_CPulsingOverlay},
+    {"CCloudParticleEffect", NodeFactory_CCloudParticleEffect},
+    {"CTurretGroup", NodeFactory_CTurretGroup},
+    {"CPropTurret", NodeFactory_CPropTurret},
+    {"CGameCreditsOverlay", NodeFactory_CGameCreditsOverlay},
+    {"CSwipeEffect", NodeFactory_CSwipeEffect},
+    {"CPropMeleeEnemyArmour", NodeFactory_CPropMeleeEnemyArmour},
+    {"CPropInteractiveSavePoint", NodeFactory_CPropInteractiveSavePoint},
+    {"CFlashEffect", NodeFactory_CFlashEffect},
+    {"CChainEffect", NodeFactory_CChainEffect},
+    {"CCharacterSelectionController", NodeFactory_CCharacterSelectionController},
+    {"CPropSelectableCharacter", NodeFactory_CPropSelectableCharacter},
+    {"CPropRoofTopBreakableWindow", NodeFactory_CPropRoofTopBreakableWindow},
+    {"COverlayInfoText", NodeFactory_COverlayInfoText},
+    {"COverlayVariableInfo", NodeFactory_COverlayVariableInfo},
+    {"CRefPointShopConceptViewer", NodeFactory_CRefPointShopConceptViewer},
+    {"COverlaySubtitleScrolling", NodeFactory_COverlaySubtitleScrolling},
+    {"COverlayColonAlignedTimer", NodeFactory_COverlayColonAlignedTimer},
+    {"COverlayPauseMenuTextureBox", NodeFactory_COverlayPauseMenuTextureBox},
+};

@@ -1,0 +1,306 @@
+// STAND-INS until the props, characters, enemies, level objects and screen effects land: the game
+// classes the script actions and conditions reach, each with the fields those read and write and the
+// operations they call, which only write their line in g_scriptCallLog. A node's class is its C++
+// class here (checked with dynamic_cast); where the class id is known its entity class is asked too.
+// Replaced by each class's own files.
+#pragma once
+#include <initializer_list>
+
+#include "CConversation.h"
+#include "CHomerBouncy.h"
+#include "Player/CharacterExpressionStandIns.h"
+#include "CHomerLinear.h"
+#include "GameNodeStandIns.h"
+#include "GameSectorStandIns.h"
+#include "LevelObjects/LevelObjectiveStandIns.h"
+#include "ScriptCallLogStandIns.h"
+#include "frRuntime/CFEntityClass.h"
+#include "frRuntime/CFWorldNodeSimpleKinds.h"
+
+class CFActorResource;
+class CSplineManager;
+
+// The entity class ids the scripts' class checks name.
+#define GAME_ENTITYCLASS_DEFAULTPARTICLESYSTEM 9
+#define GAME_ENTITYCLASS_CHARACTER 56
+#define GAME_ENTITYCLASS_HIT_CHARGER 101
+#define GAME_ENTITYCLASS_PROP_PICKUP 117
+#define GAME_ENTITYCLASS_PROP_DESTRUCTABLE_OBJECT 165
+#define GAME_ENTITYCLASS_ARMOURED_ENEMY 226
+#define GAME_ENTITYCLASS_POWER_GENERATOR 356
+
+/// An entity class of a game kind: its id and the ids it derives from.
+class CECGameClassStandIn : public CFEntityClass {
+ public:
+  CECGameClassStandIn(std::initializer_list<int> lineage) {
+    for (int id : lineage)
+      if (m_nLineage < 4) m_anLineage[m_nLineage++] = id;
+    classEnum = m_nLineage ? (short)m_anLineage[0] : 0;
+  }
+  int HasParentClass(EFEntityClassId classId) const override {
+    for (int i = 0; i < m_nLineage; ++i)
+      if (m_anLineage[i] == (int)classId) return 1;
+    return CFEntityClass::HasParentClass(classId);
+  }
+  int m_anLineage[4] = {};
+  int m_nLineage = 0;
+};
+
+/// The destructible prop's attributes: whether it spawns pickups, where, which and how.
+class CECPropDestructableObject : public CECGameClassStandIn {
+ public:
+  CECPropDestructableObject() : CECGameClassStandIn({GAME_ENTITYCLASS_PROP_DESTRUCTABLE_OBJECT}) {}
+  int spawnPickups = 0;
+  float spawnOffset[4] = {0, 0, 0, 1};
+  int pickupType = 0;
+  int pickupCount = 0;
+  float outSpeed = 0.0f, upSpeed = 0.0f;
+};
+
+/// The node as that game class; null for null or a node of another class.
+template <class T>
+T* GameNodeCast(CFWorldNode* node) {
+  return node ? dynamic_cast<T*>(node) : nullptr;
+}
+/// The same, and only when the node has an entity class (of the id, when one is given).
+template <class T>
+T* GameNodeOfClass(CFWorldNode* node, int classId = -1) {
+  T* object = node && node->entityClass ? dynamic_cast<T*>(node) : nullptr;
+  if (object && classId >= 0 && !node->entityClass->HasParentClass((EFEntityClassId)classId)) return nullptr;
+  return object;
+}
+
+// --- Props ----------------------------------------------------------------------------------------
+
+/// The character's overlay animations.
+class CPropCharacterAnimSystem {
+ public:
+  void OverlaySingleCustomAnim(unsigned int animCRC, float blendIn, float blendOut, int repeat) {
+    g_scriptCallLog.Add("CPropCharacterAnimSystem::OverlaySingleCustomAnim(%08X, %g, %g, %d)", animCRC, blendIn, blendOut,
+                        repeat);
+  }
+  void StopOverlayAnim(int overlayId, float blendOut) {
+    g_scriptCallLog.Add("CPropCharacterAnimSystem::StopOverlayAnim(%d, %g)", overlayId, blendOut);
+  }
+  void StopAllOverlayAnims(float blendOut) {
+    g_scriptCallLog.Add("CPropCharacterAnimSystem::StopAllOverlayAnims(%g)", blendOut);
+  }
+  int m_boOverlayAnimEnabled = 1;
+};
+
+class CPropObjectMover;
+
+/// The character's state of operating an object mover (a winch).
+struct CCharacterOperateState {
+  int m_boStateActive = 0;
+  CPropObjectMover* m_pxObjectMover = nullptr;
+};
+struct CCharacterStateSystem {
+  void* m_pxCurrentState = nullptr;
+  CCharacterOperateState xOperate;
+};
+
+class CPropCharacter : public CPropBase {
+ public:
+  explicit CPropCharacter(const char* className = "CPropCharacter") : CPropBase(className) {}
+  ~CPropCharacter() override {}
+  void RecheckHealth() { g_scriptCallLog.Add("CPropCharacter::RecheckHealth(%08X, %g)", ScriptLogNode(this), m_fHealth); }
+  void FootDown(const float* position, int leftFoot, int strength, int alwaysShow) {
+    g_scriptCallLog.Add("CPropCharacter::FootDown(%08X, %g %g %g, %d, %d, %d)", ScriptLogNode(this), position[0],
+                        position[1], position[2], leftFoot, strength, alwaysShow);
+  }
+  void Hit(int hitType, CFWorldNode* source, const float* force, void* extra, float damage) {
+    g_scriptCallLog.Add("CPropCharacter::Hit(%08X, %d, %08X, %g %g %g, %s, %g)", ScriptLogNode(this), hitType,
+                        ScriptLogNode(source), force[0], force[1], force[2], extra ? "extra" : "none", damage);
+  }
+  float m_fHealth = 0.0f;
+  int m_boDefeated = 0;
+  CCharacterStateSystem m_xStateSystem;
+  CPropCharacterAnimSystem* m_pxAnimSystem = nullptr;
+  CCharacterExpression* m_pxCharacterExpression = nullptr;
+};
+
+/// An enemy in armour, with the effect subtree it shows while stunned.
+class CPropArmouredEnemy : public CPropCharacter {
+ public:
+  CPropArmouredEnemy() : CPropCharacter("CPropArmouredEnemy") {}
+  CFWorldNode* m_pxStunnedEffect = nullptr;
+};
+
+class CPropCannon : public CPropBase {
+ public:
+  CPropCannon() : CPropBase("CPropCannon") {}
+  void FireCannonball() { g_scriptCallLog.Add("CPropCannon::FireCannonball(%08X)", ScriptLogNode(this)); }
+};
+
+class CPropHazard : public CPropBase {
+ public:
+  CPropHazard() : CPropBase("CPropHazard") {}
+  void MakeHazardous(int hazardous, int followSpline) {
+    g_scriptCallLog.Add("CPropHazard::MakeHazardous(%08X, %d, %d)", ScriptLogNode(this), hazardous, followSpline);
+  }
+};
+
+union TMotionControlFlags {
+  unsigned int allFlags;
+  struct {
+    unsigned int : 31;
+    unsigned int boLocked : 1;  // the most significant bit
+  };
+};
+
+class CPropMotionControlledObject : public CPropBase {
+ public:
+  CPropMotionControlledObject() : CPropBase("CPropMotionControlledObject") { m_unControlFlags.allFlags = 0; }
+  TMotionControlFlags m_unControlFlags;
+};
+
+class CPropObjectMover : public CPropBase {
+ public:
+  CPropObjectMover() : CPropBase("CPropObjectMover") {}
+  void UpdateMovement() { g_scriptCallLog.Add("CPropObjectMover::UpdateMovement(%08X)", ScriptLogNode(this)); }
+  int m_boLock = 0;
+  int m_boUnLockUpdate = 0;
+  float m_fRewindDelay = 0.0f;
+};
+
+class CPropRoofTopBreakableWindow : public CPropBase {
+ public:
+  CPropRoofTopBreakableWindow() : CPropBase("CPropRoofTopBreakableWindow") {}
+  void Break() { g_scriptCallLog.Add("CPropRoofTopBreakableWindow::Break(%08X)", ScriptLogNode(this)); }
+};
+
+class CPropTetheredEnemy : public CPropBase {
+ public:
+  CPropTetheredEnemy() : CPropBase("CPropTetheredEnemy") {}
+  void Explode() { g_scriptCallLog.Add("CPropTetheredEnemy::Explode(%08X)", ScriptLogNode(this)); }
+};
+
+class CPropSkyDome : public CPropBase {
+ public:
+  CPropSkyDome() : CPropBase("CPropSkyDome") {}
+  void SetAmbientColour(const unsigned char* colour, float fadeTime) {
+    g_scriptCallLog.Add("CPropSkyDome::SetAmbientColour(%08X, %d %d %d %d, %g)", ScriptLogNode(this), colour[0], colour[1],
+                        colour[2], colour[3], fadeTime);
+  }
+};
+
+/// A destructible prop; what it spawns is in its entity class (CECPropDestructableObject).
+class CPropDestructableObject : public CPropBase {
+ public:
+  CPropDestructableObject() : CPropBase("CPropDestructableObject") {}
+};
+
+class CPropWindmill : public CPropBase {
+ public:
+  CPropWindmill() : CPropBase("CPropWindmill") {}
+  float m_fPowerGenerated = 0.0f;
+};
+
+class CPropHitCharger : public CPropBase {
+ public:
+  CPropHitCharger() : CPropBase("CPropHitCharger") {}
+  int m_boFullyCharged = 0;
+};
+
+/// The power generator's run: m_boAtEnd once it is fully generated.
+class CPropPowerGeneratorNode : public CPropBase {
+ public:
+  CPropPowerGeneratorNode() : CPropBase("CPropPowerGenerator") {}
+  int m_boAtEnd = 0;
+};
+
+union TGameObjectFlags {
+  unsigned int allFlags;
+  struct {
+    unsigned int : 31;
+    unsigned int boUpdateBoingEffect : 1;  // the most significant bit
+  };
+};
+
+/// A game object: the squash-and-stretch boing and, when it handles objectives, its objective.
+class CGameObject : public CPropGameObject {
+ public:
+  CGameObject() : CPropGameObject("CGameObject") { m_uGameObjectFlags.allFlags = 0; }
+  TGameObjectFlags m_uGameObjectFlags;
+  CHomerBouncy m_xBoingAmountY, m_xBoingAmountXZ;
+  float m_fFinishValueY = 0.0f, m_fFinishValueXZ = 0.0f;
+  int m_nBoingStoppedForFrames = 0;
+};
+
+/// A point on a spline that the jump pad lands on.
+class CRefPointSplineTrigger : public TGameNodeStandIn<CFWorldNodeRefPoint> {
+ public:
+  CRefPointSplineTrigger() : TGameNodeStandIn<CFWorldNodeRefPoint>("CRefPointSplineTrigger", kGameFamilyRefPoint) {}
+  float m_fSplineTime = 0.0f;
+};
+
+/// A mini-game's start point and its result.
+class CRefPointMiniGame : public TGameNodeStandIn<CFWorldNodeRefPoint> {
+ public:
+  CRefPointMiniGame() : TGameNodeStandIn<CFWorldNodeRefPoint>("CRefPointMiniGame", kGameFamilyRefPoint) {}
+  int m_boSuccess = 0;
+};
+
+// --- Effects ----------------------------------------------------------------------------------------
+
+/// The effect flags, the first the most significant bit.
+#define GAME_EFFECTFLAG_NEVERENDING 0x80000000u
+#define GAME_EFFECTFLAG_RESTART 0x02000000u
+
+/// A game effect node: switching on and off, the fourth user function (a new intensity) and the
+/// attachment are recorded.
+class CGameEffectStandIn : public TGameNodeStandIn<CFWorldNodeEffect> {
+ public:
+  explicit CGameEffectStandIn(const char* className = "CGameEffect")
+      : TGameNodeStandIn<CFWorldNodeEffect>(className, kGameFamilyEffect) {}
+  int UserFunction4(void* data) override {
+    g_scriptCallLog.Add("CFWorldNodeEffect::UserFunction4(%08X, %g)", ScriptLogNode(this), data ? *(float*)data : 0.0f);
+    return 1;
+  }
+  void MakeAttachment(CFWorldNode* attachTo, unsigned int actorNodeCRC, unsigned int newFlags, CFTransform* offset) override {
+    g_scriptCallLog.Add("CFWorldNode::MakeAttachment(%08X, %08X, %08X, %08X, %s)", ScriptLogNode(this),
+                        ScriptLogNode(attachTo), actorNodeCRC, newFlags, offset ? "offset" : "none");
+  }
+};
+
+/// A particle system among a node's children.
+class CParticleSystemStandIn : public CGameEffectStandIn {
+ public:
+  CParticleSystemStandIn() : CGameEffectStandIn("CFWorldNodeParticleSystem") {}
+  void Teleport() override { g_scriptCallLog.Add("CFWorldNodeParticleSystem::Teleport(%08X)", ScriptLogNode(this)); }
+  void UpdateAttachment() { g_scriptCallLog.Add("CFWorldNodeParticleSystem::UpdateAttachment(%08X)", ScriptLogNode(this)); }
+  float releaseDelay = 0.0f;
+  float previousPosition[4] = {};
+};
+
+class CLightningSkyEffect : public CGameEffectStandIn {
+ public:
+  CLightningSkyEffect() : CGameEffectStandIn("CLightningSkyEffect") {}
+  void SetIntervals(float minInterval, float maxInterval) {
+    g_scriptCallLog.Add("CLightningSkyEffect::SetIntervals(%08X, %g, %g)", ScriptLogNode(this), minInterval, maxInterval);
+  }
+};
+
+/// The screen blur: its alpha and its scale, each aimed by a homer.
+class CScreenBlur : public CGameEffectStandIn {
+ public:
+  CScreenBlur() : CGameEffectStandIn("CScreenBlur") {
+    m_fAlphaT.Init(0.0f, 0.0f, 0.0f);
+    m_xScale.Init(1.0f, 1.0f, 0.0f);
+  }
+  CHomerLinear m_fAlphaT;
+  CHomerLinear m_xScale;
+};
+
+/// Switches an effect node on or off (the stand-in records it).
+inline void GameEffectSwitchOn(CFWorldNode* effect) {
+  g_scriptCallLog.Add("CFWorldNodeEffect::SwitchOn(%08X)", ScriptLogNode(effect));
+}
+inline void GameEffectSwitchOff(CFWorldNode* effect) {
+  g_scriptCallLog.Add("CFWorldNodeEffect::SwitchOff(%08X)", ScriptLogNode(effect));
+}
+/// Takes a node's body out of its simulation system (1) or puts it back (0) (the stand-in records it).
+inline void GameExcludeFromSimulation(CFWorldNode* node, int exclude) {
+  g_scriptCallLog.Add("CFWorldNode::ExcludeFromSimulation(%08X, %d)", ScriptLogNode(node), exclude);
+}

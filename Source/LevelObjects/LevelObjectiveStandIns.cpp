@@ -1,0 +1,16 @@
+// STAND-IN (see the header): the objective nodes register with the game's progress.
+#include "LevelObjectiveStandIns.h"
+
+#include "Game/CGlobalData.h"
+
+void StandInRegisterObjective(CPropGameObject* node) {
+  if (CGameProgress* progress = g_globalData.m_pxGameProgress) progress->AddObjective(node);
+}
+
+void StandInRegisterObjective(CPropLevelObjectivePickup* node) {
+  if (CGameProgress* progress = g_globalData.m_pxGameProgress) progress->AddObjective(node);
+}
+
+void StandInRegisterObjective(CRefPointObjectiveSpritePickup* node) {
+  if (CGameProgress* progress = g_globalData.m_pxGameProgress) progress->AddObjective(node);
+}

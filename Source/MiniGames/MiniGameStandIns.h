@@ -1,0 +1,96 @@
+// STAND-INS until the mini-games land: the controllers' class-wide values that the HUD's game
+// variables point into, their nodes with the result flags the script conditions read, and the
+// level's mini-game manager, whose update does nothing and which knows the one mini-game running. Replaced by the
+// mini-game classes.
+#pragma once
+#include "Game/GameNodeStandIns.h"
+#include "Game/LevelManagerStandIns.h"
+#include "Game/ScriptCallLogStandIns.h"
+#include "frRuntime/CFWorldNodeSimpleKinds.h"
+
+struct CWakeyShakeyController : public TGameNodeStandIn<CFWorldNodeRefPoint> {
+  CWakeyShakeyController() : TGameNodeStandIn<CFWorldNodeRefPoint>("CWakeyShakeyController", kGameFamilyRefPoint) { m_pxInfoFlags.allFlags = 0; }
+  static inline float m_fTimeRemaining = 0.0f;
+  static inline float m_fLevelState = 0.0f;
+  union {
+    unsigned int allFlags;
+    struct {
+      unsigned int : 30;
+      unsigned int boIncorrectCombination : 1;
+      unsigned int boFloorCleared : 1;
+    };
+  } m_pxInfoFlags;  // the first flag the most significant bit
+};
+
+struct CScrapScrambleController : public TGameNodeStandIn<CFWorldNodeRefPoint> {
+  CScrapScrambleController() : TGameNodeStandIn<CFWorldNodeRefPoint>("CScrapScrambleController", kGameFamilyRefPoint) { m_pxInfoFlags.allFlags = 0; }
+  static inline int m_nNoOfCorrectDrops = 0;
+  static inline int m_nNoOfBadBinDrops = 0;
+  static inline float m_fCountdown = 0.0f;
+  static inline int m_nTargetDrops = 0;
+  union {
+    unsigned int allFlags;
+    struct {
+      unsigned int : 30;
+      unsigned int boPieceInWrongBucket : 1;
+      unsigned int boPieceInCorrectBucket : 1;
+    };
+  } m_pxInfoFlags;  // the first flag the most significant bit
+};
+
+struct CSneakySneakyController : public TGameNodeStandIn<CFWorldNodeRefPoint> {
+  CSneakySneakyController() : TGameNodeStandIn<CFWorldNodeRefPoint>("CSneakySneakyController", kGameFamilyRefPoint) { m_pxInfoFlags.allFlags = 0; }
+  static inline float m_fGameTimer = 0.0f;
+  static inline float m_fMaxTimer = 0.0f;
+  static inline int m_nPickupsCollected = 0;
+  static inline int m_nTargetPickups = 0;
+  union {
+    unsigned int allFlags;
+    struct {
+      unsigned int : 28;
+      unsigned int VaseHitTheFloor : 1;
+      unsigned int SquashedByBunlet : 1;
+      unsigned int PickupCollectedBeforeHittingTheFloor : 1;
+      unsigned int NotDetectedByTheBunlet : 1;
+    };
+  } m_pxInfoFlags;  // the first flag the most significant bit
+};
+
+struct CTrainStopersController {
+  static inline float ms_fTrainState = 0.0f;
+  static inline unsigned int ms_un32CountdownCRC = 0;
+};
+
+struct CMiniGame_BusinessOwnership {
+  static inline unsigned int ms_unInfoStringCRC = 0;
+};
+
+struct CAsteroidsController : public TGameNodeStandIn<CFWorldNodeRefPoint> {
+  CAsteroidsController() : TGameNodeStandIn<CFWorldNodeRefPoint>("CAsteroidsController", kGameFamilyRefPoint) { m_pxInfoFlags.allFlags = 0; }
+  static inline float ms_fStationHealth = 0.0f;
+  static inline float ms_fMaxStationHealth = 0.0f;
+  static inline float ms_fTimeRemaining = 0.0f;
+  static inline float ms_fGameDuration = 0.0f;
+  union {
+    unsigned int allFlags;
+    struct {
+      unsigned int : 30;
+      unsigned int boShieldHit : 1;
+      unsigned int boAsteroidDestroyed : 1;
+    };
+  } m_pxInfoFlags;  // the first flag the most significant bit
+};
+
+class CMiniGameManager {
+ public:
+  void Update() { g_levelServiceTrace.Add("MiniGames"); }
+  /// Whether the mini-game of that node is running (the stand-in: the one it keeps).
+  int IsMiniGameActive(CFWorldNode* miniGame) {
+    g_scriptCallLog.Add("CMiniGameManager::IsMiniGameActive(%08X)", ScriptLogNode(miniGame));
+    return miniGame && miniGame == m_pxActiveMiniGame;
+  }
+  CFWorldNode* m_pxActiveMiniGame = nullptr;
+  /// The mini-game world it started has ended (the stand-in counts the calls).
+  void DeactivateMiniGame() { ++m_nDeactivations; }
+  int m_nDeactivations = 0;
+};
