@@ -1,7 +1,8 @@
 // STAND-IN until the camera manager lands: the game camera node with its camera state, and a world
 // mode's camera manager, whose named operations do
-// nothing beyond keeping the default camera and the last camera switched to. Replaced by the camera
-// manager's own class files.
+// nothing beyond keeping the default camera and the last camera switched to; its active camera says
+// whether props keep their camera fade under it, and a flag forces every prop's size-on-screen update.
+// Replaced by the camera manager's own class files.
 #pragma once
 #include "Game/GameNodeStandIns.h"
 #include "Game/LevelManagerStandIns.h"
@@ -29,6 +30,7 @@ class CCameraBaseNode : public TGameNodeStandIn<CFWorldNodeAdvanced> {
   explicit CCameraBaseNode(const char* className = "CCameraBaseNode");
   CCameraBase* m_pxCamera;
   CCameraBase m_xCamera;
+  char ignoreCameraFade = 0;  // of its entity class: props draw at their own alpha under this camera
 };
 
 class CCameraManager {
@@ -51,6 +53,8 @@ class CCameraManager {
     m_fLastBlendTime = blendTime;
   }
   CFWorldNode* m_pxDefaultCamera = nullptr;
+  CCameraBaseNode* m_pxActiveCamera = nullptr;
+  int m_boForceLODUpdate = 0;
   CFWorldNode* m_pxCurrentCamera = nullptr;
   int m_boLastCut = 0;
   int m_nSwitches = 0;  // the switches asked for

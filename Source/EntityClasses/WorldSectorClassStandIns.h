@@ -69,6 +69,7 @@ class CECWorldSector : public CECNormalSector {
         startingRoom, openingCutscene;
     TFAssetRef worldStringTable, worldSpeechTable;
   } record = {};
+  TFAssetRef environmentMap = {};  // the level's environment-map texture (not read from the record yet)
   char musicGroupName[32] = {};
   CFWorldNode* defaultCamera = nullptr;
   CFWorldNode* deathRestoreCamera = nullptr;

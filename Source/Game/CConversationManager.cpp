@@ -385,7 +385,7 @@ void CConversationManager::SetupSpeakers() {
         anims->OverlaySingleCustomAnim(listen, kAnimBlendSeconds, kAnimBlendSeconds, -1);
       }
     } else if (ActorAnimating(node) && !OverlayAnims(node)) {
-      prop->PlayAnimOfType(listen, 1, 0, 0, 0, kAnimBlendSeconds, 1.0f, 0.0f);
+      prop->PlayAnimOfType(listen, EFANIMLOOPSTYLE_SEGMENT, EFANIMIGNORE_NONE, 0, 0, kAnimBlendSeconds, 1.0f, 0.0f);
     }
   }
 }
@@ -476,7 +476,8 @@ void CConversationManager::PlayAnimOnSpeaker(int i, unsigned int animCRC, int bo
   if (CPropCharacterAnimSystem* anims = OverlayAnims(node)) {
     anims->OverlaySingleCustomAnim(animCRC, kAnimBlendSeconds, kAnimBlendSeconds, boLoop ? -1 : 1);
   } else if (CPropBase* prop = AsProp(node)) {
-    prop->PlayAnimOfType(animCRC, boLoop ? 1 : 0, 0, 0, 0, kAnimBlendSeconds, 1.0f, 0.0f);
+    prop->PlayAnimOfType(animCRC, boLoop ? EFANIMLOOPSTYLE_SEGMENT : EFANIMLOOPSTYLE_NONE, EFANIMIGNORE_NONE, 0, 0,
+                         kAnimBlendSeconds, 1.0f, 0.0f);
   }
 }
 
@@ -667,7 +668,8 @@ void CConversationManager::EndConversation(int boSkipPostActions) {
       if (CPropCharacterAnimSystem* anims = OverlayAnims(node))
         anims->StopAllOverlayAnims(kAnimBlendSeconds);
       else if (m_xConversationFlags.boPlayDefaultAnimAtEnd)
-        AsProp(node)->PlayDefaultAnim(kAnimBlendSeconds);
+        if (CFAnimatingActorResource* actor = AsProp(node) ? AsProp(node)->AnimatingActor() : nullptr)
+          actor->PlayDefaultAnim(kAnimBlendSeconds, 0);
     }
   }
   if (g_globalData.m_pxMusicHandler) g_globalData.m_pxMusicHandler->SetNonIntrusiveVolumes(0);

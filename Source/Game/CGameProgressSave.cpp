@@ -268,7 +268,9 @@ int CGameProgress::LoadLevelStatus(int boPrimarySave) {
     // Nodes only: a record whose CRC names a sector is not read into the sector.
     if (CFWorldNode* node = level ? level->FindNodeByCrc(crc, nullptr, 1) : nullptr) {
       cursor = head;
+      g_pSaveDataRecordEnd = next;
       LoadNodeStatus(node);
+      g_pSaveDataRecordEnd = nullptr;
     }
     // The record's size, checked above, says where the next one starts, whatever the node read.
     cursor = next;

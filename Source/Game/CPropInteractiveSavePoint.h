@@ -2,6 +2,7 @@
 // hits until the load/save manager has given its buffer back and for 1.5 s after.
 #pragma once
 #include "GameNodeStandIns.h"
+#include "Props/PropBaseTypes.h"
 #include "frRuntime/CFWorldNodeSimulationObject.h"
 
 /// The hit types, as far as the save point asks (the player's melee attack is 0).
@@ -9,8 +10,6 @@ enum EPSEHitTypeStandIn {
   EPSEHIT_TYPE_PLAYER_MELEE = 0,
   EPSEHIT_TYPE_PLAYER_PROJECTILE = 1,
 };
-
-#define EPROPBASE_INTERACTIVE_SAVEPOINT 19
 
 class CPropInteractiveSavePoint : public TGameNodeStandIn<CFWorldNodeSimulationObject> {
  public:

@@ -1,5 +1,6 @@
 // STAND-IN until the game's node classes land: the factories of the 210 registered classes, each
-// making the stand-in of its family under its own class name.
+// making the stand-in of its family under its own class name (the prop family on the real game
+// object, the prop base and game object themselves their real classes).
 #include "GameNodeStandIns.h"
 #include "GameSectorStandIns.h"
 #include "CConversation.h"
@@ -34,7 +35,8 @@ static CFWorldNode* MakeOn(const char* className, const TGameNodeFamily& family,
 CFWorldNode* MakeGameNodeStandIn(const char* className, const TGameNodeFamily& family, bool pickup) {
   const EFWorldNodeType type = (EFWorldNodeType)family.type;
   const EFWorldNodeSubType subType = (EFWorldNodeSubType)family.subType;
-  if (type == EFWORLDNODETYPE_SIMULATIONOBJECT) return MakeOn<CFWorldNodeSimulationObject>(className, family, pickup);
+  // The prop family stands on the real game object.
+  if (type == EFWORLDNODETYPE_SIMULATIONOBJECT) return MakeOn<CPropGameObject>(className, family, pickup);
   if (type == EFWORLDNODETYPE_EFFECT) return MakeOn<CFWorldNodeEffect>(className, family, pickup, subType);
   // The drawn types, and the advanced node, carry the advanced record.
   if (type < EFWORLDNODETYPE_ADVANCED_LAST || (type == EFWORLDNODETYPE_NODE && subType == EFWORLDNODESUBTYPE_ADVANCED))

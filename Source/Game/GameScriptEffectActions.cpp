@@ -244,7 +244,7 @@ void AnimEvent_StartPooledEffect(CFFunctionActionParms* parms) {
 
 void StartBoingEffect(CFFunctionActionParms* parms) {
   CFStartBoingEffect* block = static_cast<CFStartBoingEffect*>(parms);
-  CGameObject* object = GameNodeCast<CGameObject>(block->gameObject.Node());
+  CPropGameObject* object = GameNodeCast<CPropGameObject>(block->gameObject.Node());
   if (!object || !object->transform || object->m_uGameObjectFlags.boUpdateBoingEffect) return;
   object->m_fFinishValueY = 0.0f;
   object->m_fFinishValueXZ = 0.0f;
@@ -282,8 +282,9 @@ void SynchroniseAnimation(CFFunctionActionParms* parms) {
   CPropBase* destination = GameNodeCast<CPropBase>(block->destinationAnimation.Node());
   CPropBase* source = GameNodeCast<CPropBase>(block->sourceAnimation.Node());
   if (!destination || !source) return;
-  destination->SetAnimProgress(source->GetAnimProgress());
-  destination->SetAnimSpeed(0.0f);
+  CFAnimatingActorResource* sourceActor = source->AnimatingActor();
+  destination->SetCurrentAnimFrame(sourceActor ? sourceActor->GetAnimProgress() : 0.0f);
+  destination->SetAnimSpeed(0, 0.0f, 0.0f, 1);
 }
 
 void PlayAnimAdvanced(CFFunctionActionParms* parms) {
@@ -291,25 +292,26 @@ void PlayAnimAdvanced(CFFunctionActionParms* parms) {
   CFWorldNode* node = block->node.Node();
   if (!node || node->type > EFWORLDNODETYPE_PROP) return;
   if (CPropBase* prop = GameNodeCast<CPropBase>(node))
-    prop->PlayAnimOfType(block->animation.attributeCRC, block->loop ? 1 : 0, 0, 0, -1, block->blendTime,
+    prop->PlayAnimOfType(block->animation.attributeCRC, block->loop ? EFANIMLOOPSTYLE_SEGMENT : EFANIMLOOPSTYLE_NONE,
+                         EFANIMIGNORE_NONE, 0, -1, block->blendTime,
                          block->playbackSpeed, block->startOffset);
 }
 
 void EnvMapColourFlash(CFFunctionActionParms* parms) {
   CFEnvMapColourFlash* block = static_cast<CFEnvMapColourFlash*>(parms);
-  const unsigned char colour[4] = {block->flashColour.r, block->flashColour.g, block->flashColour.b, block->flashColour.a};
-  if (CPropBase* prop = GameNodeCast<CPropBase>(block->prop.Node())) prop->EnvMapColourFlash(colour, block->flashDuration);
+  TFColour colour = {block->flashColour.r, block->flashColour.g, block->flashColour.b, block->flashColour.a};
+  if (CPropBase* prop = GameNodeCast<CPropBase>(block->prop.Node())) prop->EnvMapColourFlash(&colour, block->flashDuration);
 }
 
 void EnvMapColourFade(CFFunctionActionParms* parms) {
   CFEnvMapColourFade* block = static_cast<CFEnvMapColourFade*>(parms);
-  const unsigned char colour[4] = {block->newColour.r, block->newColour.g, block->newColour.b, block->newColour.a};
-  if (CPropBase* prop = GameNodeCast<CPropBase>(block->prop.Node())) prop->EnvMapColourFade(colour, block->fadeDuration);
+  TFColour colour = {block->newColour.r, block->newColour.g, block->newColour.b, block->newColour.a};
+  if (CPropBase* prop = GameNodeCast<CPropBase>(block->prop.Node())) prop->EnvMapColourFade(&colour, block->fadeDuration);
 }
 
 void EnvMapShimmer(CFFunctionActionParms* parms) {
   CFEnvMapShimmer* block = static_cast<CFEnvMapShimmer*>(parms);
-  if (CPropBase* prop = GameNodeCast<CPropBase>(block->prop.Node())) prop->EnvMapShimmer(!block->xAxis, block->duration);
+  if (CPropBase* prop = GameNodeCast<CPropBase>(block->prop.Node())) prop->EnvMapShimmer(block->duration, !block->xAxis);
 }
 
 void FadeMeshAlpha(CFFunctionActionParms* parms) {

@@ -1,13 +1,8 @@
 // STAND-INS of the game's replacement node kinds (see the header).
 #include "GameSectorStandIns.h"
 
-static const TGameNodeFamily kReplacementProp = {"prop", EFWORLDNODETYPE_PROP, 0};
 static const TGameNodeFamily kReplacementSpline = {"spline", EFWORLDNODETYPE_SPLINE, 0};
 static const TGameNodeFamily kReplacementNavMesh = {"navmesh", EFWORLDNODETYPE_AI, 0};
-
-CPropBase::CPropBase() : TGameNodeStandIn<CFWorldNodeSimulationObject>("CPropBase", kGameFamilyProp) {}
-
-CNonSimPropBase::CNonSimPropBase() : TGameNodeStandIn<CFWorldNodeProp>("CNonSimPropBase", kReplacementProp) {}
 
 CDecalSystemBase::CDecalSystemBase() : TGameNodeStandIn<CFWorldNodeDecalSystem>("CDecalSystemBase", kGameFamilyDecalSystem) {}
 

@@ -16,6 +16,8 @@ class CGameDisplay {
  public:
   void Init() {}
   void Prep() { g_levelServiceTrace.Add("GameDisplayPrep"); }
+  /// The camera's accumulated travel (the larger of the view-space x or z movement of each frame).
+  static float m_fEnvMapValue;
 };
 
 

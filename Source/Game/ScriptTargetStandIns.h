@@ -1,6 +1,7 @@
-// STAND-INS until the props, characters, enemies, level objects and screen effects land: the game
-// classes the script actions and conditions reach, each with the fields those read and write and the
-// operations they call, which only write their line in g_scriptCallLog. A node's class is its C++
+// STAND-INS until the characters, enemies, level objects and screen effects land: the game classes
+// the script actions and conditions reach (on the real prop base and game object), each with the
+// fields those read and write and the operations they call, which only write their line in
+// g_scriptCallLog. A node's class is its C++
 // class here (checked with dynamic_cast); where the class id is known its entity class is asked too.
 // Replaced by each class's own files.
 #pragma once
@@ -13,6 +14,7 @@
 #include "GameNodeStandIns.h"
 #include "GameSectorStandIns.h"
 #include "LevelObjects/LevelObjectiveStandIns.h"
+#include "Props/CPropGameObject.h"
 #include "ScriptCallLogStandIns.h"
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
@@ -100,10 +102,17 @@ struct CCharacterStateSystem {
   CCharacterOperateState xOperate;
 };
 
-class CPropCharacter : public CPropBase {
+class CPropCharacter : public TGameNodeStandIn<CPropGameObject> {
  public:
-  explicit CPropCharacter(const char* className = "CPropCharacter") : CPropBase(className) {}
+  explicit CPropCharacter(const char* className = "CPropCharacter")
+      : TGameNodeStandIn<CPropGameObject>(className, kGameFamilyProp) {}
   ~CPropCharacter() override {}
+  int PlayAnimOfType(unsigned int animCRC, EFAnimLoopStyle loopStyle, EFAnimIgnore ignore, unsigned int playbackFlags,
+                     int animIndex, float blend, float speed, float start) override {
+    g_scriptCallLog.Add("CPropBase::PlayAnimOfType(%08X, %08X, %d, %d, %u, %d, %g, %g, %g)", ScriptLogNode(this), animCRC,
+                        (int)loopStyle, (int)ignore, playbackFlags, animIndex, blend, speed, start);
+    return CPropGameObject::PlayAnimOfType(animCRC, loopStyle, ignore, playbackFlags, animIndex, blend, speed, start);
+  }
   void RecheckHealth() { g_scriptCallLog.Add("CPropCharacter::RecheckHealth(%08X, %g)", ScriptLogNode(this), m_fHealth); }
   void FootDown(const float* position, int leftFoot, int strength, int alwaysShow) {
     g_scriptCallLog.Add("CPropCharacter::FootDown(%08X, %g %g %g, %d, %d, %d)", ScriptLogNode(this), position[0],
@@ -127,15 +136,15 @@ class CPropArmouredEnemy : public CPropCharacter {
   CFWorldNode* m_pxStunnedEffect = nullptr;
 };
 
-class CPropCannon : public CPropBase {
+class CPropCannon : public TGameNodeStandIn<CPropGameObject> {
  public:
-  CPropCannon() : CPropBase("CPropCannon") {}
+  CPropCannon() : TGameNodeStandIn<CPropGameObject>("CPropCannon", kGameFamilyProp) {}
   void FireCannonball() { g_scriptCallLog.Add("CPropCannon::FireCannonball(%08X)", ScriptLogNode(this)); }
 };
 
-class CPropHazard : public CPropBase {
+class CPropHazard : public TGameNodeStandIn<CPropGameObject> {
  public:
-  CPropHazard() : CPropBase("CPropHazard") {}
+  CPropHazard() : TGameNodeStandIn<CPropGameObject>("CPropHazard", kGameFamilyProp) {}
   void MakeHazardous(int hazardous, int followSpline) {
     g_scriptCallLog.Add("CPropHazard::MakeHazardous(%08X, %d, %d)", ScriptLogNode(this), hazardous, followSpline);
   }
@@ -149,36 +158,36 @@ union TMotionControlFlags {
   };
 };
 
-class CPropMotionControlledObject : public CPropBase {
+class CPropMotionControlledObject : public TGameNodeStandIn<CPropGameObject> {
  public:
-  CPropMotionControlledObject() : CPropBase("CPropMotionControlledObject") { m_unControlFlags.allFlags = 0; }
+  CPropMotionControlledObject() : TGameNodeStandIn<CPropGameObject>("CPropMotionControlledObject", kGameFamilyProp) { m_unControlFlags.allFlags = 0; }
   TMotionControlFlags m_unControlFlags;
 };
 
-class CPropObjectMover : public CPropBase {
+class CPropObjectMover : public TGameNodeStandIn<CPropGameObject> {
  public:
-  CPropObjectMover() : CPropBase("CPropObjectMover") {}
+  CPropObjectMover() : TGameNodeStandIn<CPropGameObject>("CPropObjectMover", kGameFamilyProp) {}
   void UpdateMovement() { g_scriptCallLog.Add("CPropObjectMover::UpdateMovement(%08X)", ScriptLogNode(this)); }
   int m_boLock = 0;
   int m_boUnLockUpdate = 0;
   float m_fRewindDelay = 0.0f;
 };
 
-class CPropRoofTopBreakableWindow : public CPropBase {
+class CPropRoofTopBreakableWindow : public TGameNodeStandIn<CPropGameObject> {
  public:
-  CPropRoofTopBreakableWindow() : CPropBase("CPropRoofTopBreakableWindow") {}
+  CPropRoofTopBreakableWindow() : TGameNodeStandIn<CPropGameObject>("CPropRoofTopBreakableWindow", kGameFamilyProp) {}
   void Break() { g_scriptCallLog.Add("CPropRoofTopBreakableWindow::Break(%08X)", ScriptLogNode(this)); }
 };
 
-class CPropTetheredEnemy : public CPropBase {
+class CPropTetheredEnemy : public TGameNodeStandIn<CPropGameObject> {
  public:
-  CPropTetheredEnemy() : CPropBase("CPropTetheredEnemy") {}
+  CPropTetheredEnemy() : TGameNodeStandIn<CPropGameObject>("CPropTetheredEnemy", kGameFamilyProp) {}
   void Explode() { g_scriptCallLog.Add("CPropTetheredEnemy::Explode(%08X)", ScriptLogNode(this)); }
 };
 
-class CPropSkyDome : public CPropBase {
+class CPropSkyDome : public TGameNodeStandIn<CPropBase> {
  public:
-  CPropSkyDome() : CPropBase("CPropSkyDome") {}
+  CPropSkyDome() : TGameNodeStandIn<CPropBase>("CPropSkyDome", kGameFamilyProp) {}
   void SetAmbientColour(const unsigned char* colour, float fadeTime) {
     g_scriptCallLog.Add("CPropSkyDome::SetAmbientColour(%08X, %d %d %d %d, %g)", ScriptLogNode(this), colour[0], colour[1],
                         colour[2], colour[3], fadeTime);
@@ -186,46 +195,28 @@ class CPropSkyDome : public CPropBase {
 };
 
 /// A destructible prop; what it spawns is in its entity class (CECPropDestructableObject).
-class CPropDestructableObject : public CPropBase {
+class CPropDestructableObject : public TGameNodeStandIn<CPropGameObject> {
  public:
-  CPropDestructableObject() : CPropBase("CPropDestructableObject") {}
+  CPropDestructableObject() : TGameNodeStandIn<CPropGameObject>("CPropDestructableObject", kGameFamilyProp) {}
 };
 
-class CPropWindmill : public CPropBase {
+class CPropWindmill : public TGameNodeStandIn<CPropGameObject> {
  public:
-  CPropWindmill() : CPropBase("CPropWindmill") {}
+  CPropWindmill() : TGameNodeStandIn<CPropGameObject>("CPropWindmill", kGameFamilyProp) {}
   float m_fPowerGenerated = 0.0f;
 };
 
-class CPropHitCharger : public CPropBase {
+class CPropHitCharger : public TGameNodeStandIn<CPropGameObject> {
  public:
-  CPropHitCharger() : CPropBase("CPropHitCharger") {}
+  CPropHitCharger() : TGameNodeStandIn<CPropGameObject>("CPropHitCharger", kGameFamilyProp) {}
   int m_boFullyCharged = 0;
 };
 
 /// The power generator's run: m_boAtEnd once it is fully generated.
-class CPropPowerGeneratorNode : public CPropBase {
+class CPropPowerGeneratorNode : public TGameNodeStandIn<CPropGameObject> {
  public:
-  CPropPowerGeneratorNode() : CPropBase("CPropPowerGenerator") {}
+  CPropPowerGeneratorNode() : TGameNodeStandIn<CPropGameObject>("CPropPowerGenerator", kGameFamilyProp) {}
   int m_boAtEnd = 0;
-};
-
-union TGameObjectFlags {
-  unsigned int allFlags;
-  struct {
-    unsigned int : 31;
-    unsigned int boUpdateBoingEffect : 1;  // the most significant bit
-  };
-};
-
-/// A game object: the squash-and-stretch boing and, when it handles objectives, its objective.
-class CGameObject : public CPropGameObject {
- public:
-  CGameObject() : CPropGameObject("CGameObject") { m_uGameObjectFlags.allFlags = 0; }
-  TGameObjectFlags m_uGameObjectFlags;
-  CHomerBouncy m_xBoingAmountY, m_xBoingAmountXZ;
-  float m_fFinishValueY = 0.0f, m_fFinishValueXZ = 0.0f;
-  int m_nBoingStoppedForFrames = 0;
 };
 
 /// A point on a spline that the jump pad lands on.

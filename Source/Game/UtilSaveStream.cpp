@@ -6,11 +6,18 @@
 #include <string.h>
 
 char** g_ppSaveDataPos = nullptr;
+const char* g_pSaveDataRecordEnd = nullptr;
 
 static const float kShortQuatScale = 32000.0f;
 static const int kShortVectorRange = 32000;
 
 static int RoundUp4(int n) { return (n + 3) & ~3; }
+
+bool UtilSaveDataFits(char** cursor, int n, bool aligned) {
+  if (!g_pSaveDataRecordEnd) return true;
+  const char* at = *cursor + (aligned ? (int)((4 - ((uintptr_t)*cursor & 3)) & 3) : 0);
+  return at <= g_pSaveDataRecordEnd && n <= g_pSaveDataRecordEnd - at;
+}
 
 int UtilEnsureDataAlignment(char** cursor) {
   const uintptr_t at = (uintptr_t)*cursor;

@@ -6,6 +6,12 @@
 
 /// The cursor of the stream in progress, for the node operations that take part in a snapshot.
 extern char** g_ppSaveDataPos;
+/// Where the record being read ends, while a snapshot is read record by record (null otherwise): a
+/// node's reader checks its fields against it and refuses a record cut short.
+extern const char* g_pSaveDataRecordEnd;
+/// Whether n bytes, starting at the next multiple of 4 when aligned, lie before the record's end (always
+/// true while no end is set).
+bool UtilSaveDataFits(char** cursor, int n, bool aligned);
 
 /// Moves the cursor up to the next multiple of 4; the bytes skipped (0 to 3).
 int UtilEnsureDataAlignment(char** cursor);

@@ -1,12 +1,13 @@
-// STAND-INS until the game objects and pickups land: the three node classes that can stand for a
-// level objective (the game object, the prop objective pickup and the objective sprite pickup), with
-// the fields the game progress reads, and the level-objective attributes of their entity classes
-// (whether the node is an objective, and its group). In the last fix-up pass each registers with the
-// game progress, as the real classes do. Replaced by the generated entity classes and the classes'
-// own files.
+// STAND-INS until the pickups land: the two pickup classes that can stand for a level objective (the
+// prop objective pickup and the objective sprite pickup; the third, the game object, is the real
+// CPropGameObject), with the fields the game progress reads, and the level-objective attributes of
+// their entity classes (whether the node is an objective, and its group). In the last fix-up pass each
+// registers with the game progress, as the real classes do. Replaced by the generated entity classes
+// and the classes' own files.
 #pragma once
 #include "Game/GameNodeStandIns.h"
 #include "Game/GameSectorStandIns.h"
+#include "Props/CPropGameObject.h"
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
 
@@ -14,13 +15,6 @@
 #define GAME_ENTITYCLASS_OBJECTIVE_SPRITE_PICKUP 340
 #define GAME_ENTITYCLASS_PROP_LEVEL_OBJECTIVE_PICKUP 341
 #define GAME_ENTITYCLASS_PROP_PICKUP_BASE 117
-
-/// The level-objective attributes of a class: its nodes are objectives of the group (a group number
-/// of the level, EPSELevelObjectiveGroupType).
-struct _TFELevelObjectivePSD {
-  char nodeIsLevelObjective;
-  int levelObjectiveGroupID;
-};
 
 /// An entity class with the level-objective attributes, of the given id and its parents' ids.
 class CECLevelObjectiveClassStandIn : public CFEntityClass {
@@ -39,11 +33,6 @@ class CECLevelObjectiveClassStandIn : public CFEntityClass {
   int m_anParents[2];
 };
 
-/// "Game Object": its nodes are objectives only when the script says so.
-class CECGameObject : public CECLevelObjectiveClassStandIn {
- public:
-  CECGameObject() : CECLevelObjectiveClassStandIn(GAME_ENTITYCLASS_GAME_OBJECT, -1, -1, 0) {}
-};
 /// "Prop Level Objective Pickup": a prop pickup (a game object) that is an objective by default.
 class CECPropLevelObjectivePickup : public CECLevelObjectiveClassStandIn {
  public:
@@ -58,47 +47,24 @@ class CECObjectiveSpritePickup : public CECLevelObjectiveClassStandIn {
 };
 
 /// The level-objective attributes of a node's entity class; null without a class that has them.
-inline const _TFELevelObjectivePSD* LevelObjectiveSettings(const CFWorldNode* node) {
-  const CECLevelObjectiveClassStandIn* c =
-      node && node->entityClass ? dynamic_cast<const CECLevelObjectiveClassStandIn*>(node->entityClass) : nullptr;
-  return c ? &c->levelObjectivePSD : nullptr;
-}
+const _TFELevelObjectivePSD* LevelObjectiveSettings(const CFWorldNode* node);
 
-class CPropGameObject;
 class CPropLevelObjectivePickup;
 class CRefPointObjectiveSpritePickup;
 /// Registers the node's objective with the game's progress, when there is one.
-void StandInRegisterObjective(CPropGameObject* node);
 void StandInRegisterObjective(CPropLevelObjectivePickup* node);
 void StandInRegisterObjective(CRefPointObjectiveSpritePickup* node);
 
-/// The game object: a prop that may report a level objective itself.
-class CPropGameObject : public CPropBase {
- public:
-  explicit CPropGameObject(const char* className = "CPropGameObject") : CPropBase(className) {}
-  ~CPropGameObject() override {}
-  /// The prop's fix-up; in the last pass, an objective of its class registers.
-  void PostLoadFixup(CFMode_World* world, int passNumber) override {
-    CPropBase::PostLoadFixup(world, passNumber);
-    const _TFELevelObjectivePSD* objective = LevelObjectiveSettings(this);
-    if (passNumber == fLastFixupPassNumber && objective && objective->nodeIsLevelObjective)
-      StandInRegisterObjective(this);
-  }
-  int m_nObjectiveID = 0;
-  int m_boHandlesObjectives = 0;  // the object reports level objectives itself
-};
-
 /// The prop objective pickup: the pickup record first, its prop second.
-class CPropLevelObjectivePickup : public CPickup, public CPropBase {
+class CPropLevelObjectivePickup : public CPickup, public TGameNodeStandIn<CPropGameObject> {
  public:
-  CPropLevelObjectivePickup() : CPropBase("CPropLevelObjectivePickup") {}
+  CPropLevelObjectivePickup() : TGameNodeStandIn<CPropGameObject>("CPropLevelObjectivePickup", kGameFamilyProp) {}
   ~CPropLevelObjectivePickup() override {}
   /// The prop's fix-up; in the last pass the pickup registers its objective.
   void PostLoadFixup(CFMode_World* world, int passNumber) override {
     CPropBase::PostLoadFixup(world, passNumber);
     if (passNumber == fLastFixupPassNumber) StandInRegisterObjective(this);
   }
-  int m_nObjectiveID = 0;
 };
 
 /// The objective sprite pickup: the pickup record first, its reference point second.

@@ -41,7 +41,7 @@ class GameActions : public ScriptTest {
     tethered = Add(new ("File", 0, 0x1001) CPropTetheredEnemy(), "tethered");
     grunt = Add(new ("File", 0, 0x1001) CPropCharacter(), "grunt", {GAME_ENTITYCLASS_CHARACTER});
     grunt->m_fHealth = 10.0f;
-    crate = Add(new ("File", 0, 0x1001) CPropBase("CPropBase"), "crate");
+    crate = Add(new ("File", 0, 0x1001) CPropBase(), "crate");
     Place(crate, 1, 2, 3);
     lamp = AddBare(new ("File", 0, 0x1001) TestNode(), "lamp");
     sparkle = Add(new ("File", 0, 0x1001) CGameEffectStandIn(), "sparkle");
@@ -458,7 +458,7 @@ TEST_F(GameActions, LateNodesAreLookedUpByNameOnEveryRunUntilFound) {
   Run(rotate.get());
   Run(sound.get());
   EXPECT_EQ(Calls(), std::vector<std::string>{"CFSoundContext::PlaySound(00000077, 0, 00000000)"});
-  CPropBase* late = Add(new ("File", 0, 0x1001) CPropBase("CPropBase"), "latecomer");
+  CPropBase* late = Add(new ("File", 0, 0x1001) CPropBase(), "latecomer");
   Place(late, 4, 5, 6);
   g_scriptCallLog.Clear();
   Run(rotate.get());

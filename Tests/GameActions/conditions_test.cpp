@@ -51,8 +51,8 @@ TEST_F(GameConditions, EachConditionReadsItsState) {
   CECPropLevelObjectivePickup* medalClass = new ("File", 0, 0x1001) CECPropLevelObjectivePickup();
   medalClass->levelObjectivePSD.levelObjectiveGroupID = 3;
   medal->entityClass = medalClass;
-  CGameObject* barrel = AddBare(new ("File", 0, 0x1001) CGameObject(), "barrel");
-  CECGameObject* barrelClass = new ("File", 0, 0x1001) CECGameObject();
+  CPropGameObject* barrel = AddBare(new ("File", 0, 0x1001) CPropGameObject(), "barrel");
+  CIECGameObject* barrelClass = new ("File", 0, 0x1001) CIECGameObject();
   barrelClass->levelObjectivePSD = {1, 3};
   barrel->entityClass = barrelClass;
   CRefPointObjectiveSpritePickup* star = AddBare(new ("File", 0, 0x1001) CRefPointObjectiveSpritePickup(), "star");

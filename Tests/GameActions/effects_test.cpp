@@ -9,6 +9,7 @@
 #include "bMaths/scalar.h"
 #include "bMaths/vector.h"
 #include "script_support.h"
+#include "Props/CFadePropMesh.h"
 
 namespace {
 
@@ -17,6 +18,17 @@ using qftools::WsActionEntry;
 using worldtest::TestNode;
 
 WsActionEntry E(const char* action) { return WsActionEntry(action); }
+
+/// A prop whose animation requests are written to the call log.
+class RecordingProp : public CPropBase {
+ public:
+  int PlayAnimOfType(unsigned int animCRC, EFAnimLoopStyle loopStyle, EFAnimIgnore ignore, unsigned int playbackFlags,
+                     int animIndex, float blend, float speed, float start) override {
+    g_scriptCallLog.Add("CPropBase::PlayAnimOfType(%08X, %08X, %d, %d, %u, %d, %g, %g, %g)", ScriptLogNode(this), animCRC,
+                        (int)loopStyle, (int)ignore, playbackFlags, animIndex, blend, speed, start);
+    return 1;
+  }
+};
 
 class EffectActions : public ScriptTest {
  protected:
@@ -27,13 +39,12 @@ class EffectActions : public ScriptTest {
     spark = Add(new ("File", 0, 0x1001) CParticleSystemStandIn(), "spark", {GAME_ENTITYCLASS_DEFAULTPARTICLESYSTEM}, holder);
     Place(spark, 1, 2, 3);
     other = Add(new ("File", 0, 0x1001) CParticleSystemStandIn(), "other", {77}, holder);  // not a default system
-    prop = Add(new ("File", 0, 0x1001) CPropBase("CPropBase"), "statue");
-    source = Add(new ("File", 0, 0x1001) CPropBase("CPropBase"), "dancer");
-    source->m_fAnimProgress = 0.25f;
+    prop = Add(new ("File", 0, 0x1001) RecordingProp(), "statue");
+    source = Add(new ("File", 0, 0x1001) RecordingProp(), "dancer");
     sky = Add(new ("File", 0, 0x1001) CLightningSkyEffect(), "lightning");
     dome = Add(new ("File", 0, 0x1001) CPropSkyDome(), "dome");
     blur = Add(new ("File", 0, 0x1001) CScreenBlur(), "blur");
-    ball = Add(new ("File", 0, 0x1001) CGameObject(), "ball");
+    ball = Add(new ("File", 0, 0x1001) CPropGameObject(), "ball");
     ball->transform->scale[0] = 2.0f, ball->transform->scale[1] = 4.0f;
   }
   TestNode* holder = nullptr;
@@ -45,7 +56,7 @@ class EffectActions : public ScriptTest {
   CLightningSkyEffect* sky = nullptr;
   CPropSkyDome* dome = nullptr;
   CScreenBlur* blur = nullptr;
-  CGameObject* ball = nullptr;
+  CPropGameObject* ball = nullptr;
 };
 
 TEST_F(EffectActions, EachActionCallsItsOperationsInOrderWithItsValues) {
@@ -91,20 +102,12 @@ TEST_F(EffectActions, EachActionCallsItsOperationsInOrderWithItsValues) {
        {F("CEffectManager::StartEffect(%08X, 10 1 2, none, %08X, 1, 0, 1, 0)", N("flame"), N("holder"))}, holder},
       {"pooled without a node running", E("AnimEvent_StartPooledEffect").Set("effect", {Nd("flame")}).Set("positionOffset", {3, 2, 1}),
        {F("CEffectManager::StartEffect(%08X, 3 2 1, none, 00000000, 0, 0, 1, 0)", N("flame"))}, nullptr},
-      {"synchronised", E("SynchroniseAnimation").Set("destinationAnimation", {Nd("statue")}).Set("sourceAnimation", {Nd("dancer")}),
-       {F("CPropBase::SetAnimProgress(%08X, 0.25)", N("statue")), F("CPropBase::SetAnimSpeed(%08X, 0)", N("statue"))}, nullptr},
+      {"synchronised without animating actors", E("SynchroniseAnimation").Set("destinationAnimation", {Nd("statue")}).Set("sourceAnimation", {Nd("dancer")}),
+       {}, nullptr},
       {"advanced animation",
        E("PlayAnimAdvanced").Set("node", {Nd("statue")}).Set("animation", {1, 0xA1}).Set("loop", {1}).Set("queue", {1})
            .Set("playbackSpeed", {2}).Set("startOffset", {0.5}).Set("blendTime", {0.25}),
        {F("CPropBase::PlayAnimOfType(%08X, 000000A1, 1, 0, 0, -1, 0.25, 2, 0.5)", N("statue"))}, nullptr},
-      {"flash", E("Env Map Colour Flash").Set("prop", {Nd("statue")}).Set("flashColour", {1, 2, 3, 4}).Set("flashDuration", {0.5}),
-       {F("CPropBase::EnvMapColourFlash(%08X, 1 2 3 4, 0.5)", N("statue"))}, nullptr},
-      {"fade", E("Env Map Colour Fade").Set("prop", {Nd("statue")}).Set("newColour", {9, 8, 7, 6}).Set("fadeDuration", {3}),
-       {F("CPropBase::EnvMapColourFade(%08X, 9 8 7 6, 3)", N("statue"))}, nullptr},
-      {"shimmer on x", E("Env Map Shimmer").Set("prop", {Nd("statue")}).Set("duration", {2}).Set("xAxis", {1}),
-       {F("CPropBase::EnvMapShimmer(%08X, 0, 2)", N("statue"))}, nullptr},
-      {"mesh alpha", E("FadeMeshAlpha").Set("prop", {Nd("statue")}).Set("alpha", {0.5}).Set("time", {1}),
-       {F("CPropBase::FadeMeshAlpha(%08X, 0.5, 1)", N("statue"))}, nullptr},
       {"lightning", E("Lightning Sky Set Intervals").Set("lightningEffect", {Nd("lightning")}).Set("minInterval", {1}).Set("maxInterval", {4}),
        {F("CLightningSkyEffect::SetIntervals(%08X, 1, 4)", N("lightning"))}, nullptr},
       {"sky dome", E("Sky Dome Set Ambient Colour").Set("skyDome", {Nd("dome")}).Set("colour", {50, 60, 70, 255}).Set("fadeTime", {2}),
@@ -128,6 +131,28 @@ TEST_F(EffectActions, EachActionCallsItsOperationsInOrderWithItsValues) {
   EXPECT_FLOAT_EQ(blur->m_fAlphaT.m_valueAim, 0.5f);
   EXPECT_FLOAT_EQ(blur->m_fAlphaT.m_speed, 0.25f) << "half the way in two seconds";
   EXPECT_EQ(blur->m_fAlphaT.m_value, 0.0f) << "the value stays";
+}
+
+TEST_F(EffectActions, TheEnvironmentMapAndAlphaActionsStartThePropsTransitions) {
+  prop->m_pxFadeManager->Init(1.0f);
+  prop->m_xEnvMapCol = TFColour{127, 127, 127, 0};
+  RunAction(E("Env Map Colour Flash").Set("prop", {Nd("statue")}).Set("flashColour", {1, 2, 3, 4}).Set("flashDuration", {0.5}));
+  EXPECT_EQ(prop->m_xEnvMapColStart.g, 2) << "the tint jumps to the flash colour";
+  EXPECT_EQ(prop->m_xEnvMapColTarget.g, 127) << "and eases back";
+  EXPECT_FLOAT_EQ(prop->m_fEnvMapColDeltaT, 2.0f);
+  RunAction(E("Env Map Colour Fade").Set("prop", {Nd("statue")}).Set("newColour", {9, 8, 7, 6}).Set("fadeDuration", {4}));
+  EXPECT_EQ(prop->m_xEnvMapColTarget.r, 9);
+  EXPECT_EQ(prop->m_xEnvMapColStart.r, 127);
+  EXPECT_FLOAT_EQ(prop->m_fEnvMapColDeltaT, 0.25f);
+  RunAction(E("Env Map Shimmer").Set("prop", {Nd("statue")}).Set("duration", {2}).Set("xAxis", {1}));
+  EXPECT_EQ(prop->m_nEnvMapRotateAxis, 0) << "about X";
+  EXPECT_FLOAT_EQ(prop->m_fEnvMapRotateSpeed, 0.5f);
+  RunAction(E("Env Map Shimmer").Set("prop", {Nd("statue")}).Set("duration", {1}).Set("xAxis", {0}));
+  EXPECT_NE(prop->m_nEnvMapRotateAxis, 0) << "about Y";
+  RunAction(E("FadeMeshAlpha").Set("prop", {Nd("statue")}).Set("alpha", {0.5}).Set("time", {1}));
+  EXPECT_EQ(prop->m_pxFadeManager->m_xActorAlphaData.eAlphaFadeState, EACTORALPHAFADESTATE_FADING);
+  EXPECT_FLOAT_EQ(prop->m_pxFadeManager->m_xActorAlphaData.fAlphaChange, -0.5f);
+  EXPECT_FLOAT_EQ(prop->m_pxFadeManager->m_xActorAlphaData.fFadeTime, 1.0f);
 }
 
 TEST_F(EffectActions, BloomsFillTheControllerTheBloomEffectHandsOut) {

@@ -8,6 +8,7 @@
 
 #include "Game/CQFController.h"
 #include "Game/GameNodeStandIns.h"
+#include "Props/CPropGameObject.h"
 #include "bKernel/crc.h"
 #include "feCore/CFEnvironmentVars.h"
 #include "feCore/CFFactoryClass.h"
@@ -69,8 +70,15 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
     CFWorldNode* node = fRegisteredNodeFactories[i].nodeFactory();
     ASSERT_NE(node, nullptr);
     CGameNodeStandIn* standIn = dynamic_cast<CGameNodeStandIn*>(node);
-    ASSERT_NE(standIn, nullptr) << names[i];
-    EXPECT_EQ(standIn->m_className, names[i]);
+    if (names[i] == "CPropBase" || names[i] == "CPropGameObject") {
+      // The prop base and the game object are their real classes.
+      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(dynamic_cast<CPropGameObject*>(node) != nullptr, names[i] == "CPropGameObject");
+      EXPECT_NE(dynamic_cast<CPropBase*>(node), nullptr);
+    } else {
+      ASSERT_NE(standIn, nullptr) << names[i];
+      EXPECT_EQ(standIn->m_className, names[i]);
+    }
     delete node;
   }
   // A name that differs only in letter case is not registered.

@@ -260,9 +260,9 @@ TEST_F(Progress, ObjectiveNodesTakeTheirGroupsIdsInFixupOrderAndAnswerFromTheirB
   // Game objects, prop pickups and sprite pickups in fix-up order; the groups come from their classes.
   CPropGameObject* handles = new ("File", 0, 0x1001) CPropGameObject();
   handles->m_boHandlesObjectives = 1;
-  handles->entityClass = ObjectiveClass<CECGameObject>(1, 3);
+  handles->entityClass = ObjectiveClass<CIECGameObject>(1, 3);
   CPropGameObject* leavesIt = new ("File", 0, 0x1001) CPropGameObject();
-  leavesIt->entityClass = ObjectiveClass<CECGameObject>(1, 3);
+  leavesIt->entityClass = ObjectiveClass<CIECGameObject>(1, 3);
   CPropLevelObjectivePickup* medal = new ("File", 0, 0x1001) CPropLevelObjectivePickup();
   medal->entityClass = ObjectiveClass<CECPropLevelObjectivePickup>(1, 3);
   CRefPointObjectiveSpritePickup* star = new ("File", 0, 0x1001) CRefPointObjectiveSpritePickup();

@@ -135,7 +135,12 @@ TEST_F(GameWorld, NodesWithoutAnEntityClassBecomeTheGameReplacementsAndOthersSta
       ASSERT_NE(n, nullptr) << r.name;
       EXPECT_EQ(n->type, r.type) << r.name;
       CGameNodeStandIn* game = dynamic_cast<CGameNodeStandIn*>(n);
-      if (r.gameClass) {
+      if (r.gameClass && r.type <= EFWORLDNODETYPE_PROP) {
+        // The game's prop and simulation-object classes are the real ones.
+        EXPECT_EQ(game, nullptr) << r.name;
+        if (r.type == EFWORLDNODETYPE_PROP) EXPECT_NE(dynamic_cast<CNonSimPropBase*>(n), nullptr) << r.name;
+        else EXPECT_NE(dynamic_cast<CPropBase*>(n), nullptr) << r.name;
+      } else if (r.gameClass) {
         ASSERT_NE(game, nullptr) << r.name;
         EXPECT_STREQ(game->m_className, r.gameClass);
       } else {
@@ -244,8 +249,16 @@ TEST_F(GameWorld, HoldStateFreezesTheVisibleSectorsPropsAndIsIgnoredWhileLocked)
   NewLevel(w, false);
   Load();
   ASSERT_TRUE(level->IsParsed());
-  CPropBase* crate = dynamic_cast<CPropBase*>(Node("crate"));
-  ASSERT_NE(crate, nullptr);
+  ASSERT_NE(dynamic_cast<CPropBase*>(Node("crate")), nullptr);
+  // A prop beside the crate that keeps the masks it is held and released with.
+  struct HoldRecordingProp : CPropBase {
+    void PrepareForHoldState(unsigned int mask) override { m_uHeldMask = mask; }
+    void ReturnFromHoldState(unsigned int mask) override { m_uReturnedMask = mask; }
+    unsigned int m_uHeldMask = 0, m_uReturnedMask = 0;
+  };
+  HoldRecordingProp* crate = new ("File", 0, 0x1001) HoldRecordingProp();
+  crate->InitNode();
+  level->worldSector->AttachSiblingNode(crate, Node("crate"));
   level->worldSector->sectorFlags.visible = 1;
   g_globalData.m_pxCurrentLevel = level;
   g_globalData.LockHoldState(1);
