@@ -3,12 +3,8 @@
 #pragma once
 #include "GameNodeStandIns.h"
 #include "frRuntime/CFWorldNodeSimulationObject.h"
+#include "qexpEntityClassTypes.h"
 
-/// The hit types, as far as the save point asks (the player's melee attack is 0).
-enum EPSEHitTypeStandIn {
-  EPSEHIT_TYPE_PLAYER_MELEE = 0,
-  EPSEHIT_TYPE_PLAYER_PROJECTILE = 1,
-};
 
 #define EPROPBASE_INTERACTIVE_SAVEPOINT 19
 
@@ -16,7 +12,7 @@ class CPropInteractiveSavePoint : public TGameNodeStandIn<CFWorldNodeSimulationO
  public:
   CPropInteractiveSavePoint();
   /// 1 when the hit starts a save, else 0.
-  int Hit(int type, CFWorldNode* hitter);
+  int Hit(EPSEHitType type, CFWorldNode* hitter);
   int GetType() const { return EPROPBASE_INTERACTIVE_SAVEPOINT; }
   void Update() override;
 

@@ -1,26 +1,19 @@
-// STAND-INS until the game objects and pickups land: the three node classes that can stand for a
-// level objective (the game object, the prop objective pickup and the objective sprite pickup), with
-// the fields the game progress reads, and the level-objective attributes of their entity classes
-// (whether the node is an objective, and its group). In the last fix-up pass each registers with the
-// game progress, as the real classes do. Replaced by the generated entity classes and the classes'
-// own files.
+// STAND-INS until the pickups land: the three node classes that can stand for a level objective (the
+// game object, the prop objective pickup and the objective sprite pickup), with the fields the game
+// progress reads, and the level-objective attributes of the two pickups' entity classes (whether the
+// node is an objective, and its group); the game object's class is the generated CECGameObject. In the
+// last fix-up pass each registers with the game progress, as the real classes do. Replaced by the
+// generated entity classes and the classes' own files.
 #pragma once
 #include "Game/GameNodeStandIns.h"
 #include "Game/GameSectorStandIns.h"
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
+#include "qexp_GameObject.h"
 
-#define GAME_ENTITYCLASS_GAME_OBJECT 333
 #define GAME_ENTITYCLASS_OBJECTIVE_SPRITE_PICKUP 340
 #define GAME_ENTITYCLASS_PROP_LEVEL_OBJECTIVE_PICKUP 341
 #define GAME_ENTITYCLASS_PROP_PICKUP_BASE 117
-
-/// The level-objective attributes of a class: its nodes are objectives of the group (a group number
-/// of the level, EPSELevelObjectiveGroupType).
-struct _TFELevelObjectivePSD {
-  char nodeIsLevelObjective;
-  int levelObjectiveGroupID;
-};
 
 /// An entity class with the level-objective attributes, of the given id and its parents' ids.
 class CECLevelObjectiveClassStandIn : public CFEntityClass {
@@ -29,7 +22,7 @@ class CECLevelObjectiveClassStandIn : public CFEntityClass {
       : m_anParents{parent1, parent2} {
     classEnum = (short)classId;
     levelObjectivePSD.nodeIsLevelObjective = isObjective;
-    levelObjectivePSD.levelObjectiveGroupID = 0;
+    levelObjectivePSD.levelObjectiveGroupID = EPSELEVEL_OBJECTIVE_GROUP_TYPE_LEVEL1_ENGINE_PARTS;
   }
   int HasParentClass(EFEntityClassId classId) const override {
     if ((int)classId == classEnum || (int)classId == m_anParents[0] || (int)classId == m_anParents[1]) return 1;
@@ -39,17 +32,12 @@ class CECLevelObjectiveClassStandIn : public CFEntityClass {
   int m_anParents[2];
 };
 
-/// "Game Object": its nodes are objectives only when the script says so.
-class CECGameObject : public CECLevelObjectiveClassStandIn {
- public:
-  CECGameObject() : CECLevelObjectiveClassStandIn(GAME_ENTITYCLASS_GAME_OBJECT, -1, -1, 0) {}
-};
 /// "Prop Level Objective Pickup": a prop pickup (a game object) that is an objective by default.
 class CECPropLevelObjectivePickup : public CECLevelObjectiveClassStandIn {
  public:
   CECPropLevelObjectivePickup()
       : CECLevelObjectiveClassStandIn(GAME_ENTITYCLASS_PROP_LEVEL_OBJECTIVE_PICKUP, GAME_ENTITYCLASS_PROP_PICKUP_BASE,
-                                      GAME_ENTITYCLASS_GAME_OBJECT, 1) {}
+                                      EFENTITYCLASSID_GAME_OBJECT, 1) {}
 };
 /// "Objective Sprite Pickup".
 class CECObjectiveSpritePickup : public CECLevelObjectiveClassStandIn {
@@ -59,9 +47,10 @@ class CECObjectiveSpritePickup : public CECLevelObjectiveClassStandIn {
 
 /// The level-objective attributes of a node's entity class; null without a class that has them.
 inline const _TFELevelObjectivePSD* LevelObjectiveSettings(const CFWorldNode* node) {
-  const CECLevelObjectiveClassStandIn* c =
-      node && node->entityClass ? dynamic_cast<const CECLevelObjectiveClassStandIn*>(node->entityClass) : nullptr;
-  return c ? &c->levelObjectivePSD : nullptr;
+  if (!node || !node->entityClass) return nullptr;
+  if (const auto* c = dynamic_cast<const CECLevelObjectiveClassStandIn*>(node->entityClass)) return &c->levelObjectivePSD;
+  if (const auto* c = dynamic_cast<const CECGameObject*>(node->entityClass)) return &c->levelObjectivePSD;
+  return nullptr;
 }
 
 class CPropGameObject;
