@@ -23,25 +23,18 @@
 #include <string>
 #include <vector>
 
+#include "../Lib/generatorSupport.h"
+
 namespace {
+
+using gensupport::Fail;
+using gensupport::Hex8;
+using gensupport::WriteIfChanged;
+
+uint32_t Crc(const std::string& s, bool lower) { return gensupport::NameCrc(s, lower); }
 
 /// The schema's path as the command line gave it, named in every file written.
 std::string gSchemaName;
-
-[[noreturn]] void Fail(const std::string& where, const std::string& what) {
-  fprintf(stderr, "ecgen: %s: %s\n", where.c_str(), what.c_str());
-  exit(1);
-}
-
-uint32_t Crc(const std::string& s, bool lower) {
-  uint32_t crc = 0;
-  for (unsigned char c : s) {
-    if (lower && c >= 'A' && c <= 'Z') c = (unsigned char)(c - 'A' + 'a');
-    crc ^= (uint32_t)c << 24;
-    for (int i = 0; i < 8; ++i) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-  }
-  return crc;
-}
 
 std::vector<std::string> Words(const std::string& s) {
   std::istringstream in(s);
@@ -64,12 +57,6 @@ std::vector<std::string> SplitComma(const std::string& s) {
   }
   out.push_back(cur);
   return out;
-}
-
-std::string Hex8(uint32_t v) {
-  char s[16];
-  snprintf(s, sizeof s, "0x%08Xu", v);
-  return s;
 }
 
 struct EnumDef {
@@ -672,18 +659,6 @@ int ChainTokens(const Schema& s, const Class& c) {
   return n;
 }
 
-void WriteIfChanged(const std::string& path, const std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (in) {
-    std::ostringstream old;
-    old << in.rdbuf();
-    if (old.str() == text) return;
-  }
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  if (!out) Fail(path, "cannot be written");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -691,6 +666,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: ecgen SCHEMA OUTDIR [SUFFIX]\n");
     return 2;
   }
+  gensupport::ProgramName() = "ecgen";
   gSchemaName = argv[1];
   const size_t tools = gSchemaName.rfind("/Tools/"), tests = gSchemaName.rfind("/Tests/");
   if (tools != std::string::npos || tests != std::string::npos)
