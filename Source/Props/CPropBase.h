@@ -6,7 +6,7 @@
 // animation and shimmer, an alpha edge and texture scrolling. Its two snapshot records keep its fade
 // and its place, visibility and animation over a level save.
 #pragma once
-#include "EntityClasses/PropBaseClassStandIns.h"
+#include "qexp_PropBase.h"
 #include "Effects/PropEffectStandIns.h"
 #include "Game/Util_CDebugObject.h"
 #include "PropBaseTypes.h"

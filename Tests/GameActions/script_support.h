@@ -120,7 +120,7 @@ class ScriptTest : public worldtest::EntityClassTest {
     g.m_pxMusicHandler = music = new ("File", 0, 0x1001) CMusicHandler();
     g.m_pxGameProgress = progress = new ("File", 0, 0x1001) CGameProgress();
     g.m_pxEffectManager = effects = new ("File", 0, 0x1001) CEffectManager();
-    player = Add(new ("File", 0, 0x1001) CPropMainCharacter(), "player", {GAME_ENTITYCLASS_CHARACTER});
+    player = Add(new ("File", 0, 0x1001) CPropMainCharacter(), "player", {EFENTITYCLASSID_CHARACTER});
     g.m_axMainCharacters[0] = player;
     player->m_pxAnimSystem = &playerAnims;
     player->m_pxDriveState = &drive;
