@@ -228,6 +228,11 @@ int CPropBase::IsEnemy() {
 
 void CPropBase::InitialiseBody(_TBBody* i_pxBody) {
   if (!i_pxBody) return;
+  // A body given its record before (a second first fix-up pass) keeps it.
+  if (i_pxBody->context && i_pxBody->deleteCallback == ShutdownBody) {
+    ((TPropBodyContext*)i_pxBody->context)->pxProp = this;
+    return;
+  }
   TPropBodyContext* context = (TPropBodyContext*)bkHeapAlloc(sizeof(TPropBodyContext), "File", 0, 0x2001);
   if (!context) return;
   context->pxProp = this;

@@ -191,3 +191,76 @@ TEST_F(PropGolden, OutlinedEnvironmentMappedAndHalfFadedWithTheirShadows) {
   bdFlip(0, 0, 0, 127, 0);
   qftest::ExpectScreenshotGolden("Props", "three_props", dir());
 }
+
+namespace {
+
+/// The box as an actor that notes the drawing state its solid pass meets.
+class StateActor : public CFActorResource {
+ public:
+  StateActor() : CFActorResource(0, "box", 0, 0) {}
+  void fRenderSolid() override {
+    frameWrite = bdGetRenderState(BDRENDERSTATE_FRAMEWRITE, nullptr);
+    depthWrite = bdGetRenderState(BDRENDERSTATE_ZWRITE, nullptr);
+    scrolling = g_boTextureScrollEnabled;
+    envTurned = memcmp(bEnvTextureMatrix, bDefaultEnvTextureMatrix, sizeof(TBMatrix)) != 0;
+    ++draws;
+  }
+  unsigned int frameWrite = 0, depthWrite = 0;
+  int scrolling = 0, draws = 0;
+  bool envTurned = false;
+};
+
+}  // namespace
+
+TEST_F(PropGolden, TheMidgroundDrawRunsInsideThePropsStatesAndLeavesThemAsItFoundThem) {
+  const struct Row {
+    const char* what;
+    char alphaOnly;
+    float scroll;
+    unsigned char envMapAlpha;
+    unsigned int frameWrite, depthWrite;
+    int scrolling;
+    bool envTurned;
+  } rows[] = {
+      {"plain", 0, 0.0f, 0, 1, 1, 0, false},
+      {"alpha channel only: colour writes alpha only, depth writes locked off", 1, 0.0f, 0, 16, 0, 0, false},
+      {"a texture scroll while drawing", 0, 0.3f, 0, 1, 1, 1, false},
+      {"a reflection turns the environment matrix", 0, 0.0f, 100, 1, 1, 0, true},
+      {"a scroll leaves the environment matrix alone", 0, 0.3f, 100, 1, 1, 1, false},
+  };
+  baInitEnvTextureMatrix();
+  bmVanillaEulerToQuatXYZ(camera->transform->orientation, -0.35f, 0.0f, 0.0f);  // a view that turns the reflection
+  Look(0, 8, 0);
+  int n = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    char name[24];
+    snprintf(name, sizeof name, "state%d", n++);
+    CPropGameObject* prop = Add(new ("File", 0, 0x1001) CPropGameObject(), name, main, nullptr, 0, 0, 24);
+    CIECGameObject* info = new ("File", 0, 0x1001) CIECGameObject();
+    info->alphaChannelOnly = r.alphaOnly;
+    info->envMapAlpha = r.envMapAlpha;
+    info->envMapStyle = EPSEENV_MAP_STYLE_REFLECTION;
+    info->envMapTexture.clientPtr = texture_;
+    prop->entityClass = info;
+    StateActor* actor = new ("File", 0, 0x1001) StateActor();
+    prop->actorResource = actor;
+    ASSERT_EQ(actor->Load(package_), 1);
+    actor->SetTransform(prop->transform);
+    prop->visibilityResult = 1;
+    prop->m_fTextureUScroll = r.scroll;
+    bdSetRenderState(BDRENDERSTATE_FRAMEWRITE, 1, 0);
+    prop->Render_Midground(nullptr);
+    EXPECT_EQ(actor->draws, 1);
+    EXPECT_EQ(actor->frameWrite, r.frameWrite);
+    EXPECT_EQ(actor->depthWrite, r.depthWrite);
+    EXPECT_EQ(actor->scrolling, r.scrolling);
+    EXPECT_EQ(actor->envTurned, r.envTurned);
+    // Afterwards: colour and alpha written, nothing locked, no scroll, the neutral matrix.
+    EXPECT_EQ(bdGetRenderState(BDRENDERSTATE_FRAMEWRITE, nullptr), 1u);
+    EXPECT_NE(bdSetRenderState(BDRENDERSTATE_ZWRITE, 1, 0), EBRENDERSTATE_RETURN_FAILEDLOCKED);
+    EXPECT_EQ(g_boTextureScrollEnabled, 0);
+    EXPECT_EQ(memcmp(bEnvTextureMatrix, bDefaultEnvTextureMatrix, sizeof(TBMatrix)), 0);
+    actor->Unload();
+  }
+}
