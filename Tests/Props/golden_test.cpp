@@ -21,6 +21,7 @@
 #include "feCore/CFActorResource.h"
 #include "feCore/CFTextureResource.h"
 #include "packageWriter.h"
+#include "../WorldVisibility/actor_package_support.h"
 #include "qfgolden.h"
 #include "sdk/gx.h"
 #include "textureWriter.h"
@@ -55,19 +56,10 @@ qftools::ActorDesc Box() {
         vert.uv[1] = (k & 1) ? 1.0f : 0.0f;
         m.vertices.push_back(vert);
       }
-      qftools::ActorPrim p;
-      p.kind = 4;
-      p.noofVertices = 4;
-      p.indices = {first, (uint16_t)(first + 1), (uint16_t)(first + 2), (uint16_t)(first + 3)};
-      qftools::ActorBatch b;
-      b.prims.push_back(p);
-      m.solid.push_back(b);
+      AddStripQuad(m, first);
     }
   d.nodes.push_back(n);
-  qftools::ActorSegmentDesc s;
-  s.name = "pose";
-  s.anims = {qftools::ActorAnim()};
-  d.segments = {s};
+  AddPoseSegment(d);
   return d;
 }
 
@@ -96,14 +88,8 @@ class PropGolden : public VisibilityTest {
     env.name = "envmap";
     env.data = qftools::BuildTexture(EnvMap());
     env.tags = {qftools::Tag("TEXR")};
-    const std::vector<uint8_t> image = qftools::BuildPackage("props", {box, env});
-    block_ = (unsigned char*)bkHeapAllocEx((unsigned)image.size(), "Test", 0, 0x2001, nullptr, 32);
-    memcpy(block_, image.data(), image.size());
-    package_ = bFixupPackage("props.gcp", 1, block_, (int)image.size());
+    package_ = OpenMemoryPackage({box, env});
     ASSERT_NE(package_, nullptr);
-    testing::internal::CaptureStderr();
-    bLoadPackageResources(package_, 0xFFFFFFFFu, BRESOURCE_KEEPGROUP, 0);
-    testing::internal::GetCapturedStderr();
     texture_ = new ("File", 0, 0x1001) CFTextureResource(0, "envmap");
     ASSERT_EQ(texture_->Load(package_), 1);
     decals_ = Add(new ("File", 0, 0x1001) CDecalSystemBase(), "shadows", main, nullptr, 0, 0, 0);
@@ -115,10 +101,7 @@ class PropGolden : public VisibilityTest {
     for (CPropGameObject* p : props_) p->actorResource->Unload();
     texture_->Unload();
     texture_->Release();
-    if (package_) {
-      bDeletePackageResources(package_->id, 0xFFFFFFFFu);
-      bkClosePackage(package_);
-    }
+    CloseMemoryPackage(package_);
     VisibilityTest::TearDown();
     world = nullptr;
   }
@@ -149,7 +132,6 @@ class PropGolden : public VisibilityTest {
     props_.push_back(object);
     return object;
   }
-  unsigned char* block_ = nullptr;
   _TBPackageIndex* package_ = nullptr;
   CFTextureResource* texture_ = nullptr;
   CDecalSystemBase* decals_ = nullptr;
