@@ -254,21 +254,27 @@ void PrintSlopes() {
 }
 
 #ifdef QF_HAVE_BULLET
-// The same scene in Bullet's discrete dynamics world.
-struct BulletStacks {
+// Bullet's discrete dynamics world: sequential impulses at 10 iterations, a dynamic-tree broad phase.
+struct BulletWorld {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  explicit BulletWorld(float gravity) {
+    world.setGravity(btVector3(0, -gravity, 0));
+    world.getSolverInfo().m_numIterations = 10;
+  }
+};
+
+// The same scene in Bullet's discrete dynamics world.
+struct BulletStacks : BulletWorld {
   btBoxShape groundShape{btVector3(10, 0.5f, 10)};
   btBoxShape cubeShape{btVector3(0.5f, 0.5f, 0.5f)};
   std::vector<btDefaultMotionState*> states;
   std::vector<btRigidBody*> bodies, tops;
 
-  explicit BulletStacks(bool sleeping) {
-    world.setGravity(btVector3(0, -9.81f, 0));
-    world.getSolverInfo().m_numIterations = 10;
+  explicit BulletStacks(bool sleeping) : BulletWorld(9.81f) {
     btVector3 inertia;
     cubeShape.calculateLocalInertia(1, inertia);
     btTransform t;
@@ -321,20 +327,13 @@ void BM_StacksBullet(benchmark::State& state) {
 BENCHMARK(BM_StacksBullet)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A cube on a slope in Bullet (friction 0.5 x 1 = 0.5, as ours).
-struct BulletSlope {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+struct BulletSlope : BulletWorld {
   btBoxShape slopeShape{btVector3(10, 0.5f, 10)};
   btBoxShape cubeShape{btVector3(0.5f, 0.5f, 0.5f)};
   btDefaultMotionState *slopeState = nullptr, *cubeState = nullptr;
   btRigidBody *slope = nullptr, *cube = nullptr;
   float up[3];
-  explicit BulletSlope(int degrees) {
-    world.setGravity(btVector3(0, -kFrictionG, 0));
-    world.getSolverInfo().m_numIterations = 10;
+  explicit BulletSlope(int degrees) : BulletWorld(kFrictionG) {
     const btQuaternion q(btVector3(0, 0, 1), Radians(degrees));
     const btVector3 u = btMatrix3x3(q) * btVector3(0, 1, 0);
     up[0] = u.x(), up[1] = u.y(), up[2] = u.z();
