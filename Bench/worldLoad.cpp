@@ -1,6 +1,8 @@
-// Loading a generated 10,000-node world: reading the script in each form (tokens and bytes per
-// second) beside a plain pass of the token reader over the same data, the fix-up of its nodes (nodes
-// per second), and the frames the whole load takes at the default 10 ms budget.
+// Loading a generated 10,000-node world (half of them props with a prop record of their own): reading
+// the script in each form (tokens and bytes per second) beside a plain pass of the token reader over
+// the same data, the fix-up of its nodes (nodes per second), and the frames the whole load takes at
+// the default 10 ms budget. Each form is loaded once and checked before anything is timed: a load
+// that fails would time its failure.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -11,9 +13,11 @@
 #include "bKernel/timer.h"
 #include "feCore/CFDataResource.h"
 #include "frRuntime/CFMode_World.h"
+#include "frRuntime/CFWorldNodeProp.h"
 #include "frRuntime/CFWorldSector.h"
 #include "frRuntime/Runtime.h"
 #include "worldScriptWriter.h"
+#include "worldScriptWriterNodes.h"
 
 namespace {
 
@@ -32,6 +36,7 @@ std::vector<uint8_t> Script(bool binary, int* tokens) {
     n.keyword = i % 2 ? "prop" : "node";
     n.name = "node" + std::to_string(i);
     n.record.placement.position[0] = (float)i;
+    if (n.keyword == "prop") qftools::WritePropRecord(n.kindData, qftools::PropRecordDesc());
     w.sectors[i % kSectors].nodes.push_back(n);
   }
   qftools::WorldScript s;
@@ -53,9 +58,39 @@ CFMode_World* NewWorld(const std::vector<uint8_t>& data) {
   return world;
 }
 
+/// Whether the script loads whole at once: the load succeeds, with every sector and the last node
+/// and prop found, the prop of the prop kind. Else why not, in `why`.
+bool LoadsWhole(const std::vector<uint8_t>& data, std::string* why) {
+  CFMode_World* world = NewWorld(data);
+  world->fixupTimeMS = 1e9f;
+  for (int i = 0; i < 1000 && world->parseStatus != EFPARSESTATUS_SUCCESS && world->parseStatus != EFPARSESTATUS_FAILED; ++i)
+    world->Update();
+  *why = "";
+  if (world->parseStatus != EFPARSESTATUS_SUCCESS) {
+    *why = "the world does not load (see the log)";
+  } else if (world->noofSectors != kSectors) {
+    *why = "the world has " + std::to_string(world->noofSectors) + " sectors";
+  } else {
+    CFWorldNode* node = world->FindNode(("node" + std::to_string(kNodes - 2)).c_str(), nullptr, 1);
+    CFWorldNode* prop = world->FindNode(("node" + std::to_string(kNodes - 1)).c_str(), nullptr, 1);
+    if (!node || !prop || !dynamic_cast<CFWorldNodeProp*>(prop)) *why = "the last node or prop is missing";
+  }
+  delete world;
+  return why->empty();
+}
+
+/// Stops the benchmark with an error unless the script loads whole.
+bool CheckLoads(benchmark::State& state, const std::vector<uint8_t>& data) {
+  std::string why;
+  if (LoadsWhole(data, &why)) return true;
+  state.SkipWithError(why.c_str());
+  return false;
+}
+
 void BM_ParseWorld(benchmark::State& state) {
   int tokens = 0;
   const std::vector<uint8_t> data = Script(state.range(0), &tokens);
+  if (!CheckLoads(state, data)) return;
   for (auto _ : state) {
     CFMode_World* world = NewWorld(data);
     world->fixupTimeMS = 1e9f;
@@ -90,6 +125,7 @@ BENCHMARK(BM_SkipEveryToken)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_FixupWorld(benchmark::State& state) {
   int tokens = 0;
   const std::vector<uint8_t> data = Script(true, &tokens);
+  if (!CheckLoads(state, data)) return;
   for (auto _ : state) {
     state.PauseTiming();
     CFMode_World* world = NewWorld(data);
@@ -111,6 +147,7 @@ BENCHMARK(BM_FixupWorld)->Unit(benchmark::kMillisecond);
 void BM_FramesAtTheDefaultBudget(benchmark::State& state) {
   int tokens = 0;
   const std::vector<uint8_t> data = Script(state.range(0), &tokens);
+  if (!CheckLoads(state, data)) return;
   int frames = 0;
   for (auto _ : state) {
     CFMode_World* world = NewWorld(data);

@@ -20,12 +20,12 @@ constexpr float kStep = 1.0f / 50;
 
 class StackScene : public SceneTest {
  protected:
-  void MakeWorld(bool sleeping) {
+  void MakeWorld(bool sleeping, EBSimulationMethodType method = BSIMMETHOD_CONSTRAINTSOLVER) {
     // Friction 0.5 for the pair: each material's coefficient is its square root.
     table_[0] = {0, 0.70710678f, 0, 0, 0, 0};
     sim_ = bcSimulationCreate(nullptr, 256, sleeping ? 0u : (unsigned int)BSIMCREATE_NOAUTODISABLE, table_, 1, 0, 16,
                               nullptr, 64, 16);
-    bcSimulationSetMethod(sim_, BSIMMETHOD_CONSTRAINTSOLVER, 1, 1, kStep, kStep);
+    bcSimulationSetMethod(sim_, method, 1, 1, kStep, kStep);
     const float g[4] = {0, -9.81f, 0, 1};
     bcSimulationSetGravity(sim_, g);
   }
@@ -158,6 +158,37 @@ TEST_F(StackScene, ACrateOnASlopeHoldsBelowItsFrictionAngleAndSlidesWellAbove) {
   }
 }
 
+// Under the impulse method a cube sliding down a slope steeper than its friction angle speeds up as
+// Coulomb's friction has it, at g (sin a - 0.5 cos a) to within 5%, measured between 0.5 s and 1.5 s
+// after it settled. Friction that took a share of the sliding speed away at every answer, whatever the
+// load, was a drag: the cube slid at a steady 0.21 to 0.29 m/s down slopes of 30 to 40 degrees.
+TEST_F(StackScene, ACrateSlidingUnderImpulsesSpeedsUpAsCoulombFrictionHasIt) {
+  for (float degrees : {30.0f, 35.0f, 40.0f}) {
+    SCOPED_TRACE(degrees);
+    MakeWorld(false, BSIMMETHOD_IMPULSEBASED);
+    const float a = degrees * 3.14159265f / 180;
+    float q[4];
+    bmVanillaQuatZRotation(q, a);
+    _TBBody* slope = Floor(q);
+    const float* up = slope->orientationMatrix[1];
+    // Downhill: gravity's direction along the slope.
+    float down[3], len = 0;
+    for (int k = 0; k < 3; k++) down[k] = (k == 1 ? -1.0f : 0.0f) + up[1] * up[k], len += down[k] * down[k];
+    for (float& d : down) d /= sqrtf(len);
+    _TBBody* cube = BoxBody(up[0] * 0.501f, up[1] * 0.501f, up[2] * 0.501f);
+    bcBodySetOrientation(cube, q, EBBODYPOSREF_CENTREOFROTATION);
+    const auto downhill = [&]() {
+      return cube->velocity[0] * down[0] + cube->velocity[1] * down[1] + cube->velocity[2] * down[2];
+    };
+    Steps(10 + 25);
+    const float v1 = downhill();
+    Steps(50);
+    const float v2 = downhill();
+    const float expected = 9.81f * (sinf(a) - 0.5f * cosf(a));
+    EXPECT_NEAR((v2 - v1) / (50 * kStep), expected, 0.05f * expected);
+    End();
+  }
+}
 
 // A tower of ten stays level as it stands on: each cube's bottom face lies flat on the one below to
 // within the push-out slop at either edge (its up axis leans by less than 2 x 0.005 over the unit

@@ -76,8 +76,10 @@ void PLHostSetLanguage(u8 language);
 // A fixed-address block below 2 GB; stops the program with a clear message if it cannot be had.
 void* PLReserveFixed(uintptr_t address, size_t size, const char* what);
 
-// The frame last presented, as 8-bit RGB rows (640 x 512 unless the display set another size).
-void PLHostSetPresentedFrame(const u8* rgb, int width, int height);
+// The frame last presented, as the video interface holds it: YUV 4:2:2 rows `stride` bytes apart, or
+// null for black (640 x 512 unless the display set another size). It is kept, and turned into RGB
+// only when a screenshot is written.
+void PLHostSetPresentedFrame(const u8* yuv, size_t stride, int width, int height);
 int PLHostWritePNG(const char* path, const u8* rgb, int width, int height);
 int PLHostWriteScreenshot(const char* name);  // the presented frame into the output folder
 

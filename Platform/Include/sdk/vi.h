@@ -68,6 +68,9 @@ int PLVIWindowCloseRequested(void);
 void PLVIWindowPresent(const u8* rgb, int width, int height);
 /// Handles the window's pending events.
 void PLVIWindowPump(void);
+/// Converts a YUV 4:2:2 frame as the external frame buffer holds it (Y0 U Y1 V per two pixels, rows
+/// `stride` bytes apart) into 8-bit RGB rows of `width` pixels; a null frame is black.
+void PLVIConvertToRGB(const u8* yuv, size_t stride, int width, int height, u8* rgb);
 
 #ifdef __cplusplus
 }

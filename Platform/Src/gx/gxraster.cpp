@@ -766,9 +766,9 @@ thread_local bool tInPool = false;
 
 // Waiting for the next jobs or for the last job to end: a short spin first, as a frame's draws
 // come a few microseconds apart and waking a sleeping thread costs more than that, then sleep.
+constexpr auto kSpin = std::chrono::microseconds(50);
 template <typename Done>
 bool SpinUntil(Done done) {
-  constexpr auto kSpin = std::chrono::microseconds(50);
   const auto until = std::chrono::steady_clock::now() + kSpin;
   for (;;) {
     for (int i = 0; i < 64; ++i) {
@@ -807,6 +807,7 @@ class Pool {
       done_.wait(l, [this] { return busy_.load() == 0; });
     }
     job_ = nullptr;
+    Ended();
     return sum_.load();
   }
   // Starts job(i) for i in 0 .. count - 1 on the workers alone and returns at once; Wait, or the
@@ -819,6 +820,7 @@ class Pool {
   }
   // Hands the workers job(i) for i in 0 .. count - 1 and wakes those asleep.
   void Publish(int count, const std::function<u64(int)>* job) {
+    closeTogether_.store(Now() - ended_.load() < std::chrono::nanoseconds(kSpin).count());
     {
       std::lock_guard<std::mutex> l(m_);
       job_ = job;
@@ -842,6 +844,12 @@ class Pool {
   }
 
  private:
+  static long long Now() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  // The pool's last job has ended: the pause to the next starts.
+  void Ended() { ended_.store(Now()); }
   void Items() {
     u64 sum = 0;
     tInPool = true;
@@ -856,7 +864,10 @@ class Pool {
   void Work() {
     unsigned seen = 0;
     for (;;) {
-      if (!SpinUntil([&] { return generation_.load() != seen; })) {
+      // A worker spins for its next jobs only while they have been coming close together (draws in
+      // a row); after a longer pause (the rest of the game's frame) it sleeps at once, so idle
+      // threads take no processor time.
+      if (!(closeTogether_.load() && SpinUntil([&] { return generation_.load() != seen; }))) {
         std::unique_lock<std::mutex> l(m_);
         sleepers_.fetch_add(1);
         cv_.wait(l, [&] { return generation_.load() != seen; });
@@ -870,6 +881,7 @@ class Pool {
       }
       Items();
       if (busy_.fetch_sub(1) == 1) {
+        Ended();
         std::lock_guard<std::mutex> l(m_);
         done_.notify_one();
       }
@@ -890,6 +902,8 @@ class Pool {
   alignas(64) std::atomic<unsigned> generation_{0};
   std::atomic<int> sleepers_{0};
   std::atomic<bool> quit_{false};
+  std::atomic<long long> ended_{0};           // when the last job ended
+  std::atomic<bool> closeTogether_{false};  // the pause before this job was shorter than a spin
 };
 
 int gThreads = 0;  // 0 until first asked for

@@ -40,7 +40,12 @@ struct HostState {
     s32 state;
   };
   std::vector<DriveChange> driveChanges;
+  // The frame presented: the YUV handed over (empty for black), turned into RGB rows in `frame`
+  // only when a screenshot asks for it.
   std::mutex frameLock;
+  std::vector<u8> frameYuv;
+  size_t frameStride = 0;
+  bool frameConverted = true;
   std::vector<u8> frame;
   int frameW = 0, frameH = 0;
   bool outDirMade = false;
@@ -479,13 +484,18 @@ void* PLReserveFixed(uintptr_t address, size_t size, const char* what) {
   return p;
 }
 
-void PLHostSetPresentedFrame(const u8* rgb, int width, int height) {
+void PLHostSetPresentedFrame(const u8* yuv, size_t stride, int width, int height) {
   HostState& h = H();
   {
     std::lock_guard<std::mutex> g(h.frameLock);
-    h.frame.assign(rgb, rgb + (size_t)width * height * 3);
+    if (yuv)
+      h.frameYuv.assign(yuv, yuv + stride * height);
+    else
+      h.frameYuv.clear();
+    h.frameStride = stride;
     h.frameW = width;
     h.frameH = height;
+    h.frameConverted = false;
   }
   const u32 shown = h.framesShown.load();
   for (u32 f : h.shotFrames)
@@ -530,6 +540,12 @@ int PLHostWriteScreenshot(const char* name) {
   int w, hgt;
   {
     std::lock_guard<std::mutex> g(h.frameLock);
+    if (!h.frameConverted) {
+      h.frame.resize((size_t)h.frameW * h.frameH * 3);
+      PLVIConvertToRGB(h.frameYuv.empty() ? nullptr : h.frameYuv.data(), h.frameStride, h.frameW, h.frameH,
+                       h.frame.data());
+      h.frameConverted = true;
+    }
     if (h.frame.empty()) {
       h.frameW = 640;
       h.frameH = 512;

@@ -2,7 +2,7 @@
 // wait moves the clock to the next retrace, in a window it waits for real time. The frame buffer
 // handed over with VISetNextFrameBuffer is shown at the next flush: a YUV 4:2:2 image (Y0 U Y1 V per
 // two pixels, as the console's external frame buffer holds it, lines a multiple of 16 pixels
-// long), converted to RGB for the screenshot and the window.
+// long), converted to RGB for the screenshot and the window, and only for them.
 #include "../gx/gxhot.h"
 #include <string.h>
 
@@ -42,35 +42,73 @@ u32 gDTVStatus = 0;
 // More retraces than this passed in one wait (a long stall) run their callbacks only this often.
 const u32 kMaxCallbacksPerWait = 8;
 
+inline u8 Clamp(int v) { return (u8)(v < 0 ? 0 : v > 255 ? 255 : v); }
+
 u32 Hz() { return gVI.tvFormat == VI_PAL ? 50u : 60u; }
 OSTime RetracePeriod() { return (OSTime)OS_TIMER_CLOCK / Hz(); }
 
 bool Interlaced() { return (gVI.tvMode & 3) == VI_INTERLACE; }
 
-inline __attribute__((always_inline)) u8 Clamp(int v) { return (u8)(v < 0 ? 0 : v > 255 ? 255 : v); }
-
-void Present() {
-  const int w = gVI.width, h = gVI.height;
-  gVI.rgb.assign((size_t)w * h * 3, 0);
-  const size_t stride = (size_t)((w + 15) & ~15) * 2;
-  if (!gVI.black && gVI.currentFB && PLGXReadable(gVI.currentFB, stride * h)) {
-    const u8* fb = (const u8*)gVI.currentFB;
-    u8* rgb = gVI.rgb.data();
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; x += 2) {
-        const u8* p = fb + (size_t)y * stride + (size_t)x * 2;
-        int y0 = p[0], u = p[1] - 128, y1 = p[2], v = p[3] - 128;
-        for (int k = 0; k < 2 && x + k < w; ++k) {
-          int yy = (k ? y1 : y0) - 16;
-          u8* o = rgb + ((size_t)y * w + x + k) * 3;
-          o[0] = Clamp((298 * yy + 409 * v + 128) >> 8);
-          o[1] = Clamp((298 * yy - 100 * u - 208 * v + 128) >> 8);
-          o[2] = Clamp((298 * yy + 516 * u + 128) >> 8);
-        }
+// A YUV 4:2:2 frame into RGB rows (PLVIConvertToRGB): eight pairs of pixels a step where the
+// processor has the lanes for it, each pair's four bytes as one lane; the same integer sums as the
+// pair at a time below, so the same bytes.
+__attribute__((target_clones("avx2", "default"))) void ConvertYuvRows(const u8* yuv, size_t stride, int width,
+                                                                       int height, u8* rgb) {
+  if (!yuv) {
+    memset(rgb, 0, (size_t)width * height * 3);
+    return;
+  }
+  typedef int I32x8 __attribute__((vector_size(32)));
+  const I32x8 lo = {}, hi = lo + 255;
+  for (int y = 0; y < height; ++y) {
+    const u8* row = yuv + (size_t)y * stride;
+    u8* out = rgb + (size_t)y * width * 3;
+    int x = 0;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    for (; x + 16 <= width; x += 16) {
+      I32x8 word;
+      memcpy(&word, row + (size_t)x * 2, sizeof word);
+      const I32x8 y0 = (word & 255) - 16, u = ((word >> 8) & 255) - 128, y1 = ((word >> 16) & 255) - 16;
+      const I32x8 v = ((word >> 24) & 255) - 128;
+      const I32x8 rv = 409 * v + 128, gv = -100 * u - 208 * v + 128, bv = 516 * u + 128;
+      // Red, green and blue of the first pixel of each pair, then of the second.
+      I32x8 c[6] = {(298 * y0 + rv) >> 8, (298 * y0 + gv) >> 8, (298 * y0 + bv) >> 8,
+                    (298 * y1 + rv) >> 8, (298 * y1 + gv) >> 8, (298 * y1 + bv) >> 8};
+      for (I32x8& e : c) {
+        e = e < lo ? lo : e;
+        e = e > hi ? hi : e;
+      }
+      u8* o = out + (size_t)x * 3;
+      for (int k = 0; k < 8; ++k, o += 6) {
+        for (int j = 0; j < 6; ++j) o[j] = (u8)c[j][k];
+      }
+    }
+#endif
+    for (; x < width; x += 2) {
+      const u8* p = row + (size_t)x * 2;
+      const int u = p[1] - 128, v = p[3] - 128;
+      for (int k = 0; k < 2 && x + k < width; ++k) {
+        const int yy = p[k * 2] - 16;
+        u8* o = out + (size_t)(x + k) * 3;
+        o[0] = Clamp((298 * yy + 409 * v + 128) >> 8);
+        o[1] = Clamp((298 * yy - 100 * u - 208 * v + 128) >> 8);
+        o[2] = Clamp((298 * yy + 516 * u + 128) >> 8);
       }
     }
   }
-  PLHostSetPresentedFrame(gVI.rgb.data(), w, h);
+}
+
+// The frame shown goes to the host as the YUV it was handed over in; it is turned into RGB only
+// where something shows it (the window) or writes it (a screenshot).
+void Present() {
+  const int w = gVI.width, h = gVI.height;
+  const size_t stride = (size_t)((w + 15) & ~15) * 2;
+  const u8* yuv = !gVI.black && gVI.currentFB && PLGXReadable(gVI.currentFB, stride * h) ? (const u8*)gVI.currentFB
+                                                                                         : nullptr;
+  PLHostSetPresentedFrame(yuv, stride, w, h);
+  if (PLHostIsHeadless()) return;
+  gVI.rgb.resize((size_t)w * h * 3);
+  PLVIConvertToRGB(yuv, stride, w, h, gVI.rgb.data());
   PLVIWindowPresent(gVI.rgb.data(), w, h);
 }
 
@@ -190,5 +228,9 @@ void PLVISetTvFormat(u32 format) {
 }
 
 void PLVISetDTVStatus(u32 connected) { gDTVStatus = connected ? 1 : 0; }
+
+void PLVIConvertToRGB(const u8* yuv, size_t stride, int width, int height, u8* rgb) {
+  ConvertYuvRows(yuv, stride, width, height, rgb);
+}
 
 }  // extern "C"

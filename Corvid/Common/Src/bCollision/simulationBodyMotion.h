@@ -105,11 +105,12 @@ BMOTION_INLINE Lanes RelativeVelocity(const _TBBody* b1, const _TBBody* b2, cons
 }
 
 /// Takes `fraction` of the relative velocity `vel` (x, y, z) of the first body against the second at
-/// `point` away by an impulse along it, each body taking part when it is given and movable (m1, m2).
-BMOTION_INLINE void ReduceAlong(_TBBody* b1, _TBBody* b2, bool m1, bool m2, const float* point, float fraction,
-                                const float* vel) {
+/// `point` away by an impulse along it, each body taking part when it is given and movable (m1, m2);
+/// the impulse is at most `maxImpulse` where that is not negative. Returns the impulse's size.
+BMOTION_INLINE float ReduceAlong(_TBBody* b1, _TBBody* b2, bool m1, bool m2, const float* point, float fraction,
+                                 const float* vel, float maxImpulse = -1) {
   const float v = sqrtf(vel[0] * vel[0] + vel[1] * vel[1] + vel[2] * vel[2]);
-  if (v == 0) return;
+  if (v == 0) return 0;
   const float inv = 1.0f / v;
   float u[4] = {vel[0] * inv, vel[1] * inv, vel[2] * inv, 1.0f};
   float off1[4], off2[4];
@@ -122,10 +123,12 @@ BMOTION_INLINE void ReduceAlong(_TBBody* b1, _TBBody* b2, bool m1, bool m2, cons
     bcol::Set4(off2, point[0] - b2->position[0], point[1] - b2->position[1], point[2] - b2->position[2], 1.0f);
     k += AccAlong(b2, off2, u);
   }
-  if (k * v == 0) return;
-  const float J = fraction * v / k;
+  if (k * v == 0) return 0;
+  float J = fraction * v / k;
+  if (maxImpulse >= 0 && J > maxImpulse) J = maxImpulse;
   if (m1) ApplyImpulse(b1, -J, u, off1);
   if (m2) ApplyImpulse(b2, J, u, off2);
+  return J;
 }
 
 #undef BMOTION_INLINE

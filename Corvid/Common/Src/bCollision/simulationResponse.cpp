@@ -133,16 +133,19 @@ int bApplyNormalThresholds(float* normal, float vertical, float horizontal) {
 namespace {
 
 /// The impulse answer of simpleCollisionResponse for the bodies taking part and the pair's restitution
-/// and friction.
+/// and friction. Friction is Coulomb's: the record's share of the sliding velocity is taken away unless
+/// that takes more than the pair's coefficient times the normal impulse just given. (Taking the share
+/// times the coefficient away, whatever the load, is a drag that grows with the speed: under the
+/// impulse method a box slid down any slope at a steady speed, too slowly above its friction angle.)
 void ReduceClosingAndSliding(_TBSimulation* sim, _TBBody* t1, _TBBody* t2, const float* impact, const float* normal,
                              const float* relVel, float factor, float e, float mu) {
   float vn[4], vt[4];
   const bool m1 = IsMovable(t1), m2 = IsMovable(t2);
   Scale(vn, normal, Dot(normal, relVel));
-  bmotion::ReduceAlong(t1, t2, m1, m2, impact, (e + 1) * factor, vn);
+  const float pressed = bmotion::ReduceAlong(t1, t2, m1, m2, impact, (e + 1) * factor, vn);
   if (sim->flags & 0x80) return;
   Sub(vt, relVel, vn);
-  bmotion::ReduceAlong(t1, t2, m1, m2, impact, mu * factor, vt);
+  bmotion::ReduceAlong(t1, t2, m1, m2, impact, factor, vt, mu * pressed);
 }
 
 /// The restitution and friction simpleCollisionResponse takes for a pair (the bodies' own materials).
@@ -242,10 +245,20 @@ void bSimulationSimplePenetrationResponse(_TBSimulation* sim, _TBSimulationConta
     Scale(v, n, vn);
     bReduceRelativeVelocity(sim, t1, t2, c->collision.impact, sim->softContactDamping * dt, v, -1, nullptr);
   }
-  if (friction && mu != 0 && vt > 0) {
-    float v[4];
-    Scale(v, c->tangent, vt);
-    bReduceRelativeVelocity(sim, t1, t2, c->collision.impact, 1, v, mu * F * sim->subStepLast, nullptr);
+  if (friction && mu != 0) {
+    // The slide to stop is the one the step will have: the sliding velocity now and what the forces on
+    // the bodies add to it over the step. Stopping only the velocity of now left a steady force along
+    // the contact (gravity on a slope) its whole step's slide every step: a box at a third of its
+    // friction angle crept down the slope at more than twice the speed it still does.
+    // Only the forces' pull on the bodies as wholes counts: the turns their torques give so far are
+    // those of the contact points answered before this one, which the points still to come undo.
+    float slide[4];
+    Copy4(slide, c->relativeVelocity);
+    if (Counts(b1) && b1->collision) AddScaled(slide, slide, b1->force, b1->collision->massInverse * dt);
+    if (Counts(b2) && b2->collision) AddScaled(slide, slide, b2->force, -b2->collision->massInverse * dt);
+    AddScaled(slide, slide, n, -Dot(slide, n));
+    if (Dot(slide, slide) > 0)
+      bReduceRelativeVelocity(sim, t1, t2, c->collision.impact, 1, slide, mu * F * sim->subStepLast, nullptr);
   }
   float force[4], r[4];
   if (t1 && !(t1->state & BBODYSTATE_DISABLED)) {
