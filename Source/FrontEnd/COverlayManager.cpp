@@ -90,16 +90,30 @@ void COverlayManager::RegisterOverlay(COverlayVariableSet* set) {
   const EOverlayState state = e->startOnScreen ? EOVERLAYSTATE_ONSCREEN : EOVERLAYSTATE_OFFSCREEN;
   record->pxOverlayData = set;
   record->eOverlayState = state;
-  if (set->rootOverlay)
-    set->rootOverlay->AlterToAlpha(e->startOnScreen ? (unsigned char)(e->visibleAlpha * kFullAlpha) : 0, 0.0f,
-                                   EFCHANGETYPE_NONE);
-  SetState(record, state);
   if ((e->appearMethod == EPSEAPPEAR_METHOD_FADE || e->appearMethod == EPSEAPPEAR_METHOD_SLIDE) && set->transform) {
     memcpy(record->vOriginalPosition, set->transform->position, sizeof record->vOriginalPosition);
   } else {
     record->vOriginalPosition[0] = record->vOriginalPosition[1] = record->vOriginalPosition[2] = 0.0f;
     record->vOriginalPosition[3] = 1.0f;
   }
+  // A set that slides on is seen by its position alone: one that starts off screen waits at its
+  // off-screen place at its visible alpha (at alpha 0 no slide would ever show it).
+  const bool slidesOn = !e->startOnScreen && e->appearMethod == EPSEAPPEAR_METHOD_SLIDE &&
+                        e->slideDirection >= EPSESLIDE_DIRECTION_LEFT && e->slideDirection <= EPSESLIDE_DIRECTION_DOWN;
+  if (set->rootOverlay) {
+    const bool seen = e->startOnScreen || slidesOn;
+    set->rootOverlay->AlterToAlpha(seen ? (unsigned char)(e->visibleAlpha * kFullAlpha) : 0, 0.0f, EFCHANGETYPE_NONE);
+    if (slidesOn) {
+      float off, home, now;
+      int axisY;
+      SlideGeometry(record, &off, &home, &now, &axisY);
+      if (axisY)
+        set->rootOverlay->AlterToPositionY(off, 0.0f, EFCHANGETYPE_NONE, 0);
+      else
+        set->rootOverlay->AlterToPositionX(off, 0.0f, EFCHANGETYPE_NONE, 0);
+    }
+  }
+  SetState(record, state);
   m_axActiveOverlays.AddEntry(record, 1);
   ++m_unRegisteredOverlays;
 }
