@@ -120,7 +120,8 @@ void COverlayVariableSet::PostLoadFixup(CFMode_World* i_pxWorld, int i_nFixupPas
       bkPrintf("COverlayVariableSet::PostLoadFixup: *** WARNING bitCheck %d of %08X is past bit 31; the switch "
                "reads as off\n",
                e->bitCheck, crc);
-    m_xVarPointer.InitFromGameVar((EPSEGameVariable)e->variableType);
+    // A number that is no game variable binds nothing (the manager has refused the set).
+    m_xVarPointer.InitFromGameVar(Variable());
     SnapToVariable();
     if (!HoldsRawWord()) m_xDisplayValue.Init(m_xDisplayValue.m_value, m_xDisplayValue.m_value, e->inertia,
                                               kDisplayValueMaxSpeed);

@@ -46,9 +46,10 @@ class COverlayVariableSet : public CFWorldNodeOverlaySet {
   /// The displayed value as a float, and as the raw word of a BITFIELD or CRC set.
   float DisplayValue() const { return m_xDisplayValue.m_value; }
   unsigned int DisplayWord() const;
-  /// The bound variable (NONE without an entity class).
+  /// The bound variable (NONE without an entity class or for a number that is no game variable).
   EPSEGameVariable Variable() const {
-    return m_pxEntityInfo ? (EPSEGameVariable)m_pxEntityInfo->variableType : EPSEGAME_VARIABLE_NONE;
+    const int v = m_pxEntityInfo ? m_pxEntityInfo->variableType : 0;
+    return v >= 0 && v < EPSEGAME_VARIABLE_NOOF_ENTRIES ? (EPSEGameVariable)v : EPSEGAME_VARIABLE_NONE;
   }
   /// The range fraction of a value: |value - min| / |max - min| (by the shortest angles for an angular
   /// set); false for a range of width 0.
