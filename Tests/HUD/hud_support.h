@@ -105,6 +105,7 @@ class HudTest : public overlaytest::OverlayTest {
     CFWorldNodeTextureOverlay* t = Add(new ("File", 0, 0x1001) CFWorldNodeTextureOverlay(), name, parent);
     t->InitNode();
     t->size[0] = w, t->size[1] = h;
+    t->SetUVs(0.0f, 0.0f, 1.0f, 1.0f);  // the whole texture, as a record gives it
     t->InitPropertiesFromTransform();
     return t;
   }
