@@ -40,8 +40,8 @@ void COverlayVariableDualString::PostLoadFixup(CFMode_World* i_pxWorld, int i_nF
   CFWorldNodeStringOverlay* first = m_pxStringOverlay;
   m_paxStringOverlays[0] = first;
   if (!first) return;
-  // The copy shares the font by its name and loads its own.
-  first->fontResource = nullptr;
+  // The copy takes its font client from the original as the text overlay's replication does (shared,
+  // or a copy of its own): the original keeps its font.
   CGameMode_World* level = g_globalData.m_pxCurrentLevel;
   // A sibling of the original in the set, which takes it into its drawing ring.
   m_paxStringOverlays[1] =
