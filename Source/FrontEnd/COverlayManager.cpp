@@ -31,6 +31,17 @@ bool SetAndClass(const COverlayData* record, COverlayVariableSet** o_set, const 
   return true;
 }
 
+/// Calls f(record, class) for each record with a set and an entity class, in registration order.
+template <class F>
+void EachRecord(Util_CList& list, F f) {
+  Util_CListEntry* head = &list.m_head;
+  for (Util_CListEntry* e = list.GetFirst(); e && e != head; e = e->m_next) {
+    COverlayVariableSet* set;
+    const CECVariableOverlaySet* c;
+    if (SetAndClass(Record(e), &set, &c)) f(Record(e), c);
+  }
+}
+
 void Callback(const COverlayData* record, EOverlayState state) {
   if (record->fnStateChangedCallback) record->fnStateChangedCallback(state, record->pxContext);
 }
@@ -224,23 +235,18 @@ void COverlayManager::ShowOverlay(EPSEGameVariable type) {
   if (type == EPSEGAME_VARIABLE_SUBTITLE_STRING && !SubtitlesOn()) return;
   if (const THudObjective* objective = FindHudObjective(type))
     if (!objective->boActive) return;
-  for (COverlayData* r = FindOverlayByGameType(type, EOVERLAYFINDREASON_SHOW); r;
-       r = FindOverlayByGameType(type, EOVERLAYFINDREASON_SHOW, r)) {
-    COverlayVariableSet* set = r->pxOverlayData;
-    if (set->m_pxEntityInfo->lockControl) continue;
-    set->VisibilityStateChanged(1);
-    const EOverlayState state = AppearState(set, true);
-    if (state != EOVERLAYSTATE_NOOF) SetState(r, state);
-  }
+  ShowOrHideAutomatically(type, true);
 }
 
-void COverlayManager::HideOverlay(EPSEGameVariable type) {
-  for (COverlayData* r = FindOverlayByGameType(type, EOVERLAYFINDREASON_HIDE); r;
-       r = FindOverlayByGameType(type, EOVERLAYFINDREASON_HIDE, r)) {
+void COverlayManager::HideOverlay(EPSEGameVariable type) { ShowOrHideAutomatically(type, false); }
+
+void COverlayManager::ShowOrHideAutomatically(EPSEGameVariable type, bool show) {
+  const EOverlayFindReason reason = show ? EOVERLAYFINDREASON_SHOW : EOVERLAYFINDREASON_HIDE;
+  for (COverlayData* r = FindOverlayByGameType(type, reason); r; r = FindOverlayByGameType(type, reason, r)) {
     COverlayVariableSet* set = r->pxOverlayData;
     if (set->m_pxEntityInfo->lockControl) continue;
-    set->VisibilityStateChanged(0);
-    const EOverlayState state = AppearState(set, false);
+    set->VisibilityStateChanged(show);
+    const EOverlayState state = AppearState(set, show);
     if (state != EOVERLAYSTATE_NOOF) SetState(r, state);
   }
 }
@@ -250,47 +256,30 @@ void COverlayManager::ShowOverlayByType(EPSEGameVariable type) {
   if (g_globalData.m_pxCurrentLevel)
     if (const THudObjective* objective = FindHudObjective(type))
       if (!objective->boActive) return;
-  Util_CListEntry* head = &m_axActiveOverlays.m_head;
-  for (Util_CListEntry* e = m_axActiveOverlays.GetFirst(); e && e != head; e = e->m_next) {
-    COverlayVariableSet* set;
-    const CECVariableOverlaySet* c;
-    if (!SetAndClass(Record(e), &set, &c)) continue;
-    const bool eligible = !IsVisibleState(Record(e)->eOverlayState) || m_nHudOnScreen_RefCount != 0;
-    if (eligible && (all || c->variableType == (int)type) && !c->lockControl) ShowRecord(Record(e));
-  }
+  EachRecord(m_axActiveOverlays, [&](COverlayData* r, const CECVariableOverlaySet* c) {
+    const bool eligible = !IsVisibleState(r->eOverlayState) || m_nHudOnScreen_RefCount != 0;
+    if (eligible && (all || c->variableType == (int)type) && !c->lockControl) ShowRecord(r);
+  });
 }
 
 void COverlayManager::HideOverlayByType(EPSEGameVariable type, int instant) {
   const bool all = (int)type >= EPSEGAME_VARIABLE_NOOF_ENTRIES;
-  Util_CListEntry* head = &m_axActiveOverlays.m_head;
-  for (Util_CListEntry* e = m_axActiveOverlays.GetFirst(); e && e != head; e = e->m_next) {
-    COverlayVariableSet* set;
-    const CECVariableOverlaySet* c;
-    if (!SetAndClass(Record(e), &set, &c)) continue;
-    const bool eligible = IsVisibleState(Record(e)->eOverlayState) || m_nHudOnScreen_RefCount != 0;
-    if (eligible && (all || c->variableType == (int)type) && !c->lockControl) HideRecord(Record(e), instant);
-  }
+  EachRecord(m_axActiveOverlays, [&](COverlayData* r, const CECVariableOverlaySet* c) {
+    const bool eligible = IsVisibleState(r->eOverlayState) || m_nHudOnScreen_RefCount != 0;
+    if (eligible && (all || c->variableType == (int)type) && !c->lockControl) HideRecord(r, instant);
+  });
 }
 
 void COverlayManager::ShowAllNonExclusiveOverlays() {
-  Util_CListEntry* head = &m_axActiveOverlays.m_head;
-  for (Util_CListEntry* e = m_axActiveOverlays.GetFirst(); e && e != head; e = e->m_next) {
-    COverlayVariableSet* set;
-    const CECVariableOverlaySet* c;
-    if (!SetAndClass(Record(e), &set, &c)) continue;
-    if (!IsVisibleState(Record(e)->eOverlayState) && !c->lockControl && !c->ignoreCompleteHide) ShowRecord(Record(e));
-  }
+  EachRecord(m_axActiveOverlays, [&](COverlayData* r, const CECVariableOverlaySet* c) {
+    if (!IsVisibleState(r->eOverlayState) && !c->lockControl && !c->ignoreCompleteHide) ShowRecord(r);
+  });
 }
 
 void COverlayManager::HideAllNonExclusiveOverlay(int instant) {
-  Util_CListEntry* head = &m_axActiveOverlays.m_head;
-  for (Util_CListEntry* e = m_axActiveOverlays.GetFirst(); e && e != head; e = e->m_next) {
-    COverlayVariableSet* set;
-    const CECVariableOverlaySet* c;
-    if (!SetAndClass(Record(e), &set, &c)) continue;
-    if (IsVisibleState(Record(e)->eOverlayState) && !c->lockControl && !c->ignoreCompleteHide)
-      HideRecord(Record(e), instant);
-  }
+  EachRecord(m_axActiveOverlays, [&](COverlayData* r, const CECVariableOverlaySet* c) {
+    if (IsVisibleState(r->eOverlayState) && !c->lockControl && !c->ignoreCompleteHide) HideRecord(r, instant);
+  });
 }
 
 void COverlayManager::HideHudComplete(int instant) {
@@ -303,14 +292,10 @@ void COverlayManager::HideHudComplete(int instant) {
 
 void COverlayManager::BackupVisibleHudItems() {
   memset(m_aboOffScreenHudStates, 0, sizeof m_aboOffScreenHudStates);
-  Util_CListEntry* head = &m_axActiveOverlays.m_head;
-  for (Util_CListEntry* e = m_axActiveOverlays.GetFirst(); e && e != head; e = e->m_next) {
-    COverlayVariableSet* set;
-    const CECVariableOverlaySet* c;
-    // Registration keeps every record's variable within the table.
-    if (SetAndClass(Record(e), &set, &c) && !c->lockControl)
-      m_aboOffScreenHudStates[c->variableType] = IsVisibleState(Record(e)->eOverlayState);
-  }
+  // Registration keeps every record's variable within the table.
+  EachRecord(m_axActiveOverlays, [&](COverlayData* r, const CECVariableOverlaySet* c) {
+    if (!c->lockControl) m_aboOffScreenHudStates[c->variableType] = IsVisibleState(r->eOverlayState);
+  });
 }
 
 void COverlayManager::RestoreHud(int instant) {

@@ -112,6 +112,8 @@ class COverlayManager {
   bool PassesCompleteHideGate(COverlayData* record, EOverlayState eState);
   /// The show or hide state of the set's appear method (NOOF for neither fade nor slide).
   static EOverlayState AppearState(const COverlayVariableSet* set, bool show);
+  /// The automatic show (or hide) of every hidden (or visible) unlocked set of the variable.
+  void ShowOrHideAutomatically(EPSEGameVariable eOverlayType, bool show);
   void ShowRecord(COverlayData* record);
   void HideRecord(COverlayData* record, int instant);
   /// The slide's off-screen position along its axis, and the fraction p of the way home.

@@ -113,7 +113,7 @@ TEST_F(Manager, ATypeAboveTheVariablesMeansEveryUnlockedSet) {
   EXPECT_TRUE(Visible(a));
   EXPECT_TRUE(Visible(b));
   EXPECT_FALSE(Visible(locked));
-  manager->HideOverlayByType((EPSEGameVariable)200, 1);
+  manager->HideOverlayByType((EPSEGameVariable)100, 1);
   EXPECT_FALSE(Visible(a));
   EXPECT_FALSE(Visible(b));
   EXPECT_EQ(a->m_boForceHide, 1) << "hidden explicitly";
