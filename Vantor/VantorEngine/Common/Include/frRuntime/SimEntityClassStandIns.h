@@ -9,9 +9,10 @@
 class CFWorldNode;
 class CFActionListEntry;
 
-/// The class ids the stand-ins are registered under.
+/// The class ids the stand-ins are registered under: a block that no other registered class uses
+/// (the HUD's classes hold 339 and 344).
 enum {
-  FSIMCLASS_SIMITEM = 330,
+  FSIMCLASS_SIMITEM = 300,
   FSIMCLASS_SIMBODY,
   FSIMCLASS_SIMBODYBOX,
   FSIMCLASS_SIMBODYSPHERE,
