@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "FrontEnd/COverlayManager.h"
 #include "CGlobalData.h"
 #include "SystemEventCallbacks.h"
 #include "TransitionWorlds.h"

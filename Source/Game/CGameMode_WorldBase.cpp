@@ -1,6 +1,7 @@
 // The base of the game's world-backed modes.
 #include "CGameMode_WorldBase.h"
 
+#include "FrontEnd/COverlayManager.h"
 #include "CGlobalData.h"
 #include "UtilNodes.h"
 #include "bKernel/crc.h"

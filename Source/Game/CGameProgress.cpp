@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "CGameOptions.h"
+#include "FrontEnd/COverlayManager.h"
 #include "CGlobalData.h"
 #include "LevelObjects/LevelObjectiveStandIns.h"
 #include "UtilSaveStream.h"

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "FrontEnd/BootScreenStandIns.h"
+#include "FrontEnd/COverlayManager.h"
 #include "PowLookUpTables.h"
 #include "bActor/actor.h"
 #include "bKernel/bkString.h"
@@ -174,6 +175,7 @@ void CGlobalData::InitAtLevelStart() {
   m_pxPickupAppearEffect = worldSector ? worldSector->FindNode("Warp In Effect") : nullptr;
   m_pxFuelSliderTexture = worldSector ? worldSector->FindNode("Fuel Pipe Slider") : nullptr;
   if (m_pxFuelSliderTexture) m_pxFuelSliderTexture->viewportFlags &= ~(1u << 1);  // not in the second viewport
+  if (m_pxResidentData && m_pxOverlayManager) m_pxOverlayManager->RefreshAllOverlays();
   m_nCurrentSubtitle = 0;
   m_nSubtitleTotalTime = 0.0f;
 }
@@ -296,7 +298,7 @@ CGameMode_World* CGlobalData::LoadLevel(const char* levelName, int pushHidden, i
     level->SetWorld(levelName, "", nullptr);
     PushMode(level);
   }
-  if (m_pxOverlayManager) m_pxOverlayManager->UnregisterObjectives();
+  if (m_pxOverlayManager) m_pxOverlayManager->UnregisterHUDObjectives();
   if (m_pxGameProgress) m_pxGameProgress->ClearAllObjectives();
   if (m_pxLoadSaveManager) m_pxLoadSaveManager->m_boLevelReadyToSave = 0;
   return level;
@@ -386,11 +388,20 @@ void CGlobalData::ExitToFrontend() {
 
 // --- HUD, hold state and strings ---
 
+// The item EPSEGAME_VARIABLE_NOOF_ENTRIES stands for every non-exclusive overlay.
 void CGlobalData::ShowHUD(int item) {
-  if (m_pxResidentData && m_pxOverlayManager) m_pxOverlayManager->ShowHUD(item);
+  if (!m_pxResidentData || !m_pxOverlayManager) return;
+  if (item == EPSEGAME_VARIABLE_NOOF_ENTRIES)
+    m_pxOverlayManager->ShowAllNonExclusiveOverlays();
+  else
+    m_pxOverlayManager->ShowOverlayByType((EPSEGameVariable)item);
 }
 void CGlobalData::HideHUD(int item, int instant) {
-  if (m_pxResidentData && m_pxOverlayManager) m_pxOverlayManager->HideHUD(item, instant);
+  if (!m_pxResidentData || !m_pxOverlayManager) return;
+  if (item == EPSEGAME_VARIABLE_NOOF_ENTRIES)
+    m_pxOverlayManager->HideAllNonExclusiveOverlay(instant);
+  else
+    m_pxOverlayManager->HideOverlayByType((EPSEGameVariable)item, instant);
 }
 void CGlobalData::HideHudComplete(int instant) {
   if (m_pxResidentData && m_pxOverlayManager) m_pxOverlayManager->HideHudComplete(instant);

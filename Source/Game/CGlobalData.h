@@ -16,6 +16,7 @@
 #include "bMaths/mathsTypes.h"
 
 class CFLightingContext;
+class COverlayManager;
 class CFMode;
 class CFPackage;
 class CFResourceClient;

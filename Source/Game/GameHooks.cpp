@@ -15,6 +15,7 @@
 #include "feCore/CFSystem.h"
 #include "EntityClasses/ConversationEntityClassStandIns.h"
 #include "EntityClasses/EntityClassTemplate.h"
+#include "EntityClasses/VariableOverlayClassStandIns.h"
 #include "EntityClasses/WorldSectorClassStandIns.h"
 #include "feCore/feClient.h"
 #include "frRuntime/Runtime.h"
@@ -39,6 +40,7 @@ void feRegisterClientClasses() {
   GameAddEntityClassDescriptors();
   GameAddConversationEntityClassDescriptors();
   GameAddWorldSectorEntityClassDescriptors();
+  GameAddVariableOverlayEntityClassDescriptors();
   frInitRuntimeEx(kNoofEntityClasses);
   RegisterInputRecorderMode();
   RegisterRouteTestMode();

@@ -5,6 +5,16 @@
 #include "GameSectorStandIns.h"
 #include "CConversation.h"
 #include "LevelObjects/LevelObjectiveStandIns.h"
+#include "FrontEnd/COverlayColonAlignedTimer.h"
+#include "FrontEnd/COverlayVariableDualString.h"
+#include "FrontEnd/COverlayVariableGauge.h"
+#include "FrontEnd/COverlayVariableHUDString.h"
+#include "FrontEnd/COverlayVariableInfo.h"
+#include "FrontEnd/COverlayVariableSlider.h"
+#include "FrontEnd/COverlayVariableSplineProgress.h"
+#include "FrontEnd/COverlayVariableSwitch.h"
+#include "FrontEnd/COverlayVariableTexture.h"
+#include "LevelObjects/SplineBunletStandIns.h"
 #include "COverlaySubtitleScrolling.h"
 #include "Cameras/CameraManagerStandIns.h"
 #include "CPropInteractiveSavePoint.h"
@@ -98,16 +108,16 @@ GAME_NODE(CRefPointSplineTrigger, RefPoint)
 GAME_NODE(CPropDrivingSpeedupPad, Prop)
 GAME_NODE(CFxZipatone, Effect)
 GAME_NODE(CPropGiantNimbrelBoss, Prop)
-GAME_NODE(COverlayVariableSet, OverlaySet)
-GAME_NODE(COverlayVariableSlider, Overlay)
-GAME_NODE(COverlayVariableString, Overlay)
-GAME_NODE(COverlayVariableDualString, Overlay)
-GAME_NODE(COverlayVariableGauge, Overlay)
-GAME_NODE(COverlayVariableSwitch, Overlay)
-GAME_NODE(COverlayVariableTexture, Overlay)
+CFWorldNode* NodeFactory_COverlayVariableSet() { return GAME_NODE_NEW COverlayVariableSet(); }
+CFWorldNode* NodeFactory_COverlayVariableSlider() { return GAME_NODE_NEW COverlayVariableSlider(); }
+CFWorldNode* NodeFactory_COverlayVariableString() { return GAME_NODE_NEW COverlayVariableString(); }
+CFWorldNode* NodeFactory_COverlayVariableDualString() { return GAME_NODE_NEW COverlayVariableDualString(); }
+CFWorldNode* NodeFactory_COverlayVariableGauge() { return GAME_NODE_NEW COverlayVariableGauge(); }
+CFWorldNode* NodeFactory_COverlayVariableSwitch() { return GAME_NODE_NEW COverlayVariableSwitch(); }
+CFWorldNode* NodeFactory_COverlayVariableTexture() { return GAME_NODE_NEW COverlayVariableTexture(); }
 GAME_NODE(COverlayTargetPointer, Overlay)
 GAME_NODE(COverlayFloatingText, Overlay)
-GAME_NODE(COverlayVariableSplineProgress, Overlay)
+CFWorldNode* NodeFactory_COverlayVariableSplineProgress() { return GAME_NODE_NEW COverlayVariableSplineProgress(); }
 GAME_NODE(CFxTintVolume, Effect)
 GAME_NODE(CFxSphereTintVolume, Effect)
 GAME_NODE(CSpriteManager, Advanced)
@@ -131,7 +141,7 @@ GAME_NODE(CFxStarField, Effect)
 GAME_NODE(CFxLazer, Effect)
 GAME_NODE(CFxProjectileTrail, Effect)
 GAME_NODE(CRefPointGrappleTarget, RefPoint)
-GAME_NODE(CPropSplineBunletNPC, Prop)
+CFWorldNode* NodeFactory_CPropSplineBunletNPC() { return GAME_NODE_NEW CPropSplineBunletNPC(); }
 GAME_NODE(CFxHalo, Effect)
 GAME_NODE(CAdvancedGroup, Group)
 GAME_NODE(CPropSkyDome, Prop)
@@ -216,7 +226,7 @@ GAME_NODE(CEffectPoolManager, Effect)
 GAME_NODE(CLightningSkyEffect, Effect)
 PICKUP_NODE(CPropSleepySeed, Prop)
 CFWorldNode* NodeFactory_CPropLevelObjectivePickup() { return GAME_NODE_NEW CPropLevelObjectivePickup(); }
-GAME_NODE(COverlayVariableHUDString, Overlay)
+CFWorldNode* NodeFactory_COverlayVariableHUDString() { return GAME_NODE_NEW COverlayVariableHUDString(); }
 GAME_NODE(COverlayVariableCounter, Overlay)
 GAME_NODE(CPropSneakyBunlet, Prop)
 GAME_NODE(CFireEffect, Effect)
@@ -259,10 +269,10 @@ GAME_NODE(CCharacterSelectionController, Advanced)
 GAME_NODE(CPropSelectableCharacter, Prop)
 GAME_NODE(CPropRoofTopBreakableWindow, Prop)
 GAME_NODE(COverlayInfoText, Overlay)
-GAME_NODE(COverlayVariableInfo, Overlay)
+CFWorldNode* NodeFactory_COverlayVariableInfo() { return GAME_NODE_NEW COverlayVariableInfo(); }
 GAME_NODE(CRefPointShopConceptViewer, RefPoint)
 CFWorldNode* NodeFactory_COverlaySubtitleScrolling() { return GAME_NODE_NEW COverlaySubtitleScrolling(); }
-GAME_NODE(COverlayColonAlignedTimer, Overlay)
+CFWorldNode* NodeFactory_COverlayColonAlignedTimer() { return GAME_NODE_NEW COverlayColonAlignedTimer(); }
 GAME_NODE(COverlayPauseMenuTextureBox, Overlay)
 
 const TGameNodeRegistration g_gameNodeRegistrations[GAME_NODE_CLASS_COUNT] = {

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "CConversationManager.h"
+#include "FrontEnd/COverlayManager.h"
+#include "FrontEnd/COverlayVariableInfo.h"
 #include "CGlobalData.h"
 #include "CGameMode_ResidentData.h"
 #include "CGameMode_ScreenFade.h"
@@ -80,7 +82,6 @@ constexpr float kDegreesToRadians = 0.017453292f;
 // The speech group of a conversation the scripts start: none of the level's own.
 constexpr EPSESpeechGroup kScriptSpeechGroup = EPSESPEECH_GROUP_NOOF;
 // The game variable whose overlay shows information texts.
-constexpr int kGameVariableGameInfo = 70;
 // The hold-state values of a group: as it is now, held, let run.
 constexpr int kHoldUseCurrent = 0, kHoldHold = 1, kHoldUnhold = 2;
 // The name the sound actions give to "the node whose animation plays the event".
@@ -129,15 +130,22 @@ void ApplyHoldStates(int gameObjects, int enemies, int player, int splineManager
   g_globalData.SetHoldState(flags);
 }
 
+/// Shows a text on the level's game-information overlay, by priority, for a time.
+void ShowGameInfo(unsigned int textCRC, int priority, float displayForTime) {
+  COverlayManager* overlays = Overlays();
+  COverlayData* record =
+      overlays ? overlays->FindOverlayByGameType(EPSEGAME_VARIABLE_GAME_INFO, EOVERLAYFINDREASON_DEFAULT) : nullptr;
+  if (COverlayVariableInfo* info = record ? dynamic_cast<COverlayVariableInfo*>(record->pxOverlayData) : nullptr)
+    info->SetInfo(textCRC, priority, displayForTime);
+}
+
 /// Shows an objective text: on the paused objective page, or on the game-information overlay.
 void ShowObjectiveText(unsigned int textCRC, int pauseGameplay, float displayForTime) {
   if (pauseGameplay) {
     if (g_globalData.m_pxPauseMenu) g_globalData.m_pxPauseMenu->ActivateObjectiveScreen(textCRC);
     return;
   }
-  if (COverlayManager* overlays = Overlays())
-    if (COverlayManager::CVariableOverlay* info = overlays->GetVariableOverlay(kGameVariableGameInfo))
-      info->SetInfo(textCRC, 100, displayForTime);
+  ShowGameInfo(textCRC, 100, displayForTime);
 }
 
 /// The spawning object of a pickup action: the one named, else the node running the list.
@@ -491,9 +499,7 @@ void ShowGameInfoText(CFFunctionActionParms* parms) {
     if (g_globalData.m_pxPauseMenu) g_globalData.m_pxPauseMenu->ActivateInfoScreen(textCRC);
     return;
   }
-  if (COverlayManager* overlays = Overlays())
-    if (COverlayManager::CVariableOverlay* info = overlays->GetVariableOverlay(kGameVariableGameInfo))
-      info->SetInfo(textCRC, block->priority, block->displayForTime);
+  ShowGameInfo(textCRC, block->priority, block->displayForTime);
 }
 
 void ShowGameObjectiveText(CFFunctionActionParms* parms) {

@@ -50,39 +50,6 @@ class CWindManager {
   CRefPointElectricConductor* m_pxElectricConductor = nullptr;
 };
 
-class COverlayManager {
- public:
-  void Update() { g_levelServiceTrace.Add("Overlays"); }
-  void PostUpdate() { g_levelServiceTrace.Add("OverlaysPost"); }
-  /// The overlays' aspect ratio (the stand-in keeps the last one set).
-  void SetAspectRatio(int horizontal, int vertical) { m_anAspectRatio[0] = horizontal, m_anAspectRatio[1] = vertical; }
-  int m_anAspectRatio[2] = {0, 0};
-  /// Hides the whole HUD (the stand-in counts the calls and their restores).
-  int m_nHudHides = 0, m_nHudRestores = 0;
-  void ShowHUD(int) {}
-  void HideHUD(int, int) {}
-  void HideHudComplete(int) { ++m_nHudHides; }
-  void RestoreHud(int) { ++m_nHudRestores; }
-  void RefreshHud() {}
-  void UnregisterObjectives() {}
-  void SetHUDObjectiveActive(int objective, int show) {
-    g_scriptCallLog.Add("COverlayManager::SetHUDObjectiveActive(%d, %d)", objective, show);
-  }
-  /// Shows the HUD overlay of an objective group (the stand-in records the call).
-  void ActivateHUDObjectiveOverlay(int group) {
-    g_scriptCallLog.Add("COverlayManager::ActivateHUDObjectiveOverlay(%d)", group);
-  }
-  /// The overlay showing a game variable; only the game-information text (variable 70) has one here.
-  class CVariableOverlay {
-   public:
-    void SetInfo(unsigned int stringCRC, int priority, float displayForTime) {
-      g_scriptCallLog.Add("CVariableOverlay::SetInfo(%08X, %d, %g)", stringCRC, priority, displayForTime);
-    }
-  };
-  CVariableOverlay* GetVariableOverlay(int variable) { return variable == 70 ? &m_xGameInfoOverlay : nullptr; }
-  CVariableOverlay m_xGameInfoOverlay;
-};
-
 /// The screen effects of the resident mode (wibble and bloom).
 class CWibbleEffect {
  public:

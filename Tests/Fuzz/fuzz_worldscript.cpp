@@ -23,8 +23,11 @@
 #include "worldScriptWriterSimObjects.h"
 #include "frRuntime/SimEntityClassStandIns.h"
 #include "EntityClasses/ConversationEntityClassStandIns.h"
+#include "EntityClasses/VariableOverlayClassStandIns.h"
 #include "EntityClasses/WorldSectorClassStandIns.h"
+#include "Game/GameNodeStandIns.h"
 #include "conversationWriter.h"
+#include "hudClassWriter.h"
 #include "sectorClassWriter.h"
 
 namespace {
@@ -334,6 +337,69 @@ WsWorld ConversationWorld() {
   return w;
 }
 
+/// A HUD set of the class over the small world: its string, texture and pointer overlays below it,
+/// every node reference of its record naming one of them.
+WsWorld HudClassWorld(HudClass kind) {
+  WsWorld w = SmallWorld();
+  WsNode set;
+  set.keyword = "overlayset";
+  set.name = "Widget";
+  set.className = HudNodeClassName(kind);
+  WriteOverlaySetRecord(set.kindData, OverlaySetRecordDesc());
+  WsNode text;
+  text.keyword = "stringoverlay";
+  text.name = "Text";
+  WriteOverlayRecord(text.kindData, OverlayRecordDesc());
+  StringOverlayRecordDesc textRecord;
+  textRecord.preallocate = 1;
+  textRecord.maxStringLength = 16;
+  WriteStringOverlayRecord(text.kindData, textRecord);
+  WsNode second = text;
+  second.name = "Second";
+  WsNode bar;
+  bar.keyword = "textureoverlay";
+  bar.name = "Bar";
+  WriteOverlayRecord(bar.kindData, OverlayRecordDesc());
+  WriteTextureOverlayRecord(bar.kindData, TextureOverlayRecordDesc());
+  WsNode knob = bar;
+  knob.name = "Knob";
+  set.children = {text, second, bar, knob};
+  const uint32_t t = StringLwrCRC("Text"), s2 = StringLwrCRC("Second"), b = StringLwrCRC("Bar"),
+                 k = StringLwrCRC("Knob");
+  HudSetDesc d;
+  d.variableType = kind == HudClass::Info ? 70 : 7;
+  d.appearMethod = 1;
+  d.appearTime = 0.5f;
+  d.hasHighlight = 1;
+  d.highlightTextureCRC = k;
+  d.overlayStringCRC = t;
+  d.bitfieldSwitch = kind == HudClass::Switch;
+  d.bitCheck = kind == HudClass::Switch ? 40 : 3;  // past the word: reads as off
+  WorldScript own;
+  HudStringDesc string;
+  string.stringOverlayCRC = t;
+  string.stringConversionType = 1;
+  HudSwitchDesc sw;
+  sw.switchType = 2;
+  sw.onNodeCRC = b, sw.offNodeCRC = k, sw.highlightCRC = t, sw.scaleItems = 1;
+  switch (kind) {
+    case HudClass::Gauge: own = HudGaugeValues(k, 0.0f, 270.0f); break;
+    case HudClass::Slider: own = HudSliderValues(b, k, 1, 0, 1); break;
+    case HudClass::String: own = HudStringValues(string); break;
+    case HudClass::DualString: own = HudStringValues(string).Append(HudDualStringValues(27, 0.5f)); break;
+    case HudClass::HudString: own = HudStringValues(string).Append(HudObjectiveValues(16, 1)); break;
+    case HudClass::Switch: own = HudSwitchValues(sw); break;
+    case HudClass::Texture: own = HudTextureValues(b, k, 0.75f, 0x5F5F5F5Fu, 1); break;
+    case HudClass::GiantProgress: own = HudGiantProgressValues(b, StringLwrCRC("Prop1"), k, 0, s2); break;
+    case HudClass::Info: own = HudInfoValues(t, 7.5f); break;
+    case HudClass::ColonTimer: own = HudColonTimerValues(t, s2, 1); break;
+    case HudClass::Set: break;
+  }
+  set.entityClass = HudClassRecord(kind, d, own);
+  w.sectors[0].nodes.push_back(set);
+  return w;
+}
+
 }  // namespace
 
 void QfFuzzSetUp() {
@@ -350,6 +416,11 @@ void QfFuzzSetUp() {
                              EntityClassFactory_DefaultSingleTrailEffect);
   GameAddConversationEntityClassDescriptors();
   GameAddWorldSectorEntityClassDescriptors();
+  GameAddVariableOverlayEntityClassDescriptors();
+  // The HUD's node classes by name.
+  for (const TGameNodeRegistration& r : g_gameNodeRegistrations)
+    if (!strncmp(r.className, "COverlayVariable", 16) || !strcmp(r.className, "COverlayColonAlignedTimer"))
+      frRegisterNodeFactory(r.className, r.factory);
   // The engine's node classes by name (the effect kinds among them), and the class tables.
   frInitRuntimeEx(EFENTITYCLASSID_NOOF);
   if (!fGlobalEntityClasses[EFENTITYCLASSID_DEFAULTPARTICLESYSTEM]) qffuzz::Fail("the entity class tables do not start");
@@ -656,6 +727,9 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     level.speechGroup = 2;
     settled.sectors[0].entityClass = WorldSectorClass(WorldSectorValues(level));
     seeds.Add("worldsector" + form, Form(settled, binary));
+    // A seed per HUD class.
+    for (int i = 0; i < kHudClassCount; ++i)
+      seeds.Add(std::string("hud_") + HudNodeClassName((HudClass)i) + form, Form(HudClassWorld((HudClass)i), binary));
   }
 }
 

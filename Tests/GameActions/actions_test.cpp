@@ -5,10 +5,13 @@
 #include <functional>
 
 #include "../WorldRuntime/node_support.h"
+#include "FrontEnd/COverlayManager.h"
+#include "FrontEnd/COverlayVariableInfo.h"
 #include "bKernel/debug.h"
 #include "bMaths/quat.h"
 #include "qexp_RotateNodeSafe.h"
 #include "frRuntime/CFWorldNodeRoom.h"
+#include "frRuntime/CFWorldNodeStringOverlay.h"
 #include "frRuntime/CFWorldNodeTrigger.h"
 #include "script_support.h"
 
@@ -54,8 +57,19 @@ class GameActions : public ScriptTest {
     group->firstFreeItem = 3;
     groupMembers[0] = crate;
     groupMembers[2] = lamp;
+    // The game-information overlay, registered, its message shown with the tutorial texts on.
+    info = AddBare(new ("File", 0, 0x1001) COverlayVariableInfo(), "info");
+    CECVariableInfoOverlay* infoClass = new ("File", 0, 0x1001) CECVariableInfoOverlay();
+    info->entityClass = info->m_pxEntityInfo = infoClass;
+    info->m_pxMessageString = AddBare(new ("File", 0, 0x1001) CFWorldNodeStringOverlay(), "message", info);
+    resident->m_pxOverlayManager->RegisterOverlay(info);
+    g_globalData.m_pxGameOptions = &options;
+    options.m_xCurrentOptions.m_uOptionsFlags.m_boLiveInfo = 1;
   }
   void TearDown() override {
+    g_globalData.m_pxGameOptions = nullptr;
+    delete info->entityClass;
+    info->entityClass = nullptr;
     group->nodePtrs = nullptr;  // not the group's to free
     ScriptTest::TearDown();
   }
@@ -69,6 +83,8 @@ class GameActions : public ScriptTest {
     }
   }
 
+  COverlayVariableInfo* info = nullptr;
+  CGameOptions options;
   CPropCannon* cannon = nullptr;
   CPropHazard* hazard = nullptr;
   CPropMotionControlledObject* motion = nullptr;
@@ -109,7 +125,8 @@ TEST_F(GameActions, EachActionCallsItsOperationsInOrderWithItsValues) {
        {F("CPropCharacter::RecheckHealth(%08X, 6.5)", N("grunt"))}, [&] { EXPECT_EQ(grunt->m_fHealth, 6.5f); }},
       {"hazard", E("Make Hazardous").Set("hazard", {Nd("hazard")}).Set("hazardous", {1}).Set("followSpline", {0}),
        {F("CPropHazard::MakeHazardous(%08X, 1, 0)", N("hazard"))}},
-      {"objective", E("ShowHUDObjective").Set("hudObjective", {4}).Set("show", {1}), {"COverlayManager::SetHUDObjectiveActive(4, 1)"}},
+      {"objective", E("ShowHUDObjective").Set("hudObjective", {4}).Set("show", {1}), {},
+       [&] { EXPECT_EQ(resident->m_pxOverlayManager->m_xHudObjectives[4].boActive, 1); }},
       {"a node that is no conversation", E("Start Conversation").Set("conversation", {Nd("lamp")}), {},
        [&] { EXPECT_FALSE(resident->m_pxConversationManager->m_xConversationFlags.boActive); }},
       {"hit", E("HitPlayer").Set("hitType", {2}).Set("force", {1, 2, 3}).Set("damage", {4}),
@@ -118,13 +135,19 @@ TEST_F(GameActions, EachActionCallsItsOperationsInOrderWithItsValues) {
       {"tethered", E("ExplodeTetheredEnemy").Set("target", {Nd("tethered")}), {F("CPropTetheredEnemy::Explode(%08X)", N("tethered"))}},
       {"info text overlay",
        E("ShowGameInfoText").Set("infoString", {0x1, 0xAB}).Set("pauseGameplay", {0}).Set("displayForTime", {4}).Set("priority", {7}),
-       {"CVariableOverlay::SetInfo(000000AB, 7, 4)"}},
+       {}, [&] {
+         EXPECT_EQ(info->m_nPriority, 7);
+         EXPECT_EQ(info->m_nDisplayTime, 4.0f);
+       }},
       {"info text paused", E("ShowGameInfoText").Set("infoString", {0x1, 0xAB}).Set("pauseGameplay", {1}),
        {"CGameMode_PauseMenu::ActivateInfoScreen(000000AB)"}},
       {"objective text set quietly", E("SetGameObjectiveText").Set("objectiveString", {0x1, 0xCD}).Set("showObjective", {0}), {},
        [&] { EXPECT_EQ(progress->m_unCurrentObjectiveTextCRC, 0xCDu); }},
       {"objective text shown", E("ShowGameObjectiveText").Set("pauseGameplay", {0}).Set("displayForTime", {3}),
-       {"CVariableOverlay::SetInfo(000000CD, 100, 3)"}},
+       {}, [&] {
+         EXPECT_EQ(info->m_nPriority, 100);
+         EXPECT_EQ(info->m_nDisplayTime, 3.0f);
+       }},
       {"objective text set and paused",
        E("SetGameObjectiveText").Set("objectiveString", {0x1, 0xEF}).Set("showObjective", {1}).Set("pauseGameplay", {1}),
        {"CGameMode_PauseMenu::ActivateObjectiveScreen(000000EF)"}},

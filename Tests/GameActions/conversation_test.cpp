@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FrontEnd/COverlayManager.h"
 #include "Game/CConversation.h"
 #include "Cameras/CameraManagerStandIns.h"
 #include "Game/UtilSaveStream.h"
@@ -288,18 +289,17 @@ TEST_F(Conversations, EachKindHasItsPriorityAndOnlyAScriptedOneMovesTheCameraAnd
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
-    const int hides = hud->m_nHudHides, restores = hud->m_nHudRestores;
     CCameraManager* cameras = level->m_pxCameraManager;
     cameras->m_pxCurrentCamera = levelCamera;
     const int switches = cameras->m_nSwitches;
     EXPECT_EQ(r.start(), 1);
     EXPECT_EQ(manager->m_nConversationPriority, r.priority);
-    EXPECT_EQ(hud->m_nHudHides - hides, r.hudHidden ? 1 : 0);
+    EXPECT_EQ(hud->m_nHudOnScreen_RefCount, r.hudHidden ? 1 : 0) << "the HUD is hidden while it runs";
     EXPECT_EQ(cameras->m_nSwitches > switches, r.cameraMoved);
     EXPECT_EQ(cameras->m_pxCurrentCamera, r.cameraMoved ? (CFWorldNode*)talkCamera : (CFWorldNode*)levelCamera);
     EXPECT_TRUE(music->m_boUseNonIntrusiveVolume) << "the music ducks";
     manager->EndConversation(1);
-    EXPECT_EQ(hud->m_nHudRestores - restores, r.hudHidden ? 1 : 0);
+    EXPECT_EQ(hud->m_nHudOnScreen_RefCount, 0) << "and restored at its end";
     EXPECT_EQ(cameras->m_pxCurrentCamera, (CFWorldNode*)levelCamera) << "the camera from before";
     EXPECT_FALSE(music->m_boUseNonIntrusiveVolume);
   }
@@ -403,18 +403,16 @@ TEST_F(Conversations, ActionListsAreReArmedForEachLineAndEachEnd) {
   CConversation* talk = MakeConversation("talk", d, {});
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
-    g_scriptCallLog.Clear();
+    COverlayManager* hud = resident->m_pxOverlayManager;
+    hud->m_xHudObjectives[4].boActive = 0;
+    hud->m_xHudObjectives[7].boActive = 1;
     ASSERT_EQ(manager->StartConversation(talk, EPSESPEECH_GROUP_NOOF, 0, 0), 1);
     EXPECT_TRUE(manager->m_xConversationFlags.boActionsSpecified);
     SpeakCurrentLine();
     for (int i = 0; i < 5 && manager->m_xConversationFlags.boActive; ++i) manager->Update();
     EXPECT_FALSE(manager->m_xConversationFlags.boActive);
-    std::vector<std::string> hud;
-    for (const std::string& c : g_scriptCallLog.calls)
-      if (c.rfind("COverlayManager::", 0) == 0) hud.push_back(c);
-    EXPECT_EQ(hud, (std::vector<std::string>{"COverlayManager::SetHUDObjectiveActive(4, 1)",
-                                             "COverlayManager::SetHUDObjectiveActive(7, 0)"}))
-        << "the line's actions, then the post-conversation actions, every time";
+    EXPECT_EQ(hud->m_xHudObjectives[4].boActive, 1) << "the line's actions, every time";
+    EXPECT_EQ(hud->m_xHudObjectives[7].boActive, 0) << "the post-conversation actions, every time";
     EXPECT_TRUE(talk->m_xConversationFlags.boPlayed);
   }
 }

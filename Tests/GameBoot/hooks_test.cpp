@@ -4,9 +4,11 @@
 
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "Game/CQFController.h"
+#include "FrontEnd/COverlayVariableSet.h"
 #include "Game/GameNodeStandIns.h"
 #include "Props/CPropGameObject.h"
 #include "bKernel/crc.h"
@@ -62,7 +64,13 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
   EXPECT_EQ(fRegisteredNodeFactories[209].classCRC, bkStringCRC("COverlayPauseMenuTextureBox", 0));
   EXPECT_EQ(fRegisteredNodeFactories[210].classCRC, bkStringCRC("CFWorldNodeFollowCamera", 0));
   EXPECT_EQ(fRegisteredNodeFactories[239].classCRC, bkStringCRC("CFWorldNodeWaterPlane", 0));
-  // Every game entry makes an object standing for the class it was registered under.
+  // Every game entry makes an object standing for the class it was registered under, or, for a class
+  // built in full, an object of that class.
+  const std::set<std::string> built = {
+      "COverlayVariableSet",         "COverlayVariableSlider",    "COverlayVariableString",
+      "COverlayVariableDualString",  "COverlayVariableGauge",     "COverlayVariableSwitch",
+      "COverlayVariableTexture",     "COverlayVariableSplineProgress", "COverlayVariableHUDString",
+      "COverlayVariableInfo",        "COverlayColonAlignedTimer"};
   const std::vector<std::string> names = ReadNames(QF_SOURCE_DIR "/Tests/GameBoot/game_node_classes.txt");
   ASSERT_EQ(names.size(), 210u);
   for (int i = 0; i < 210; ++i) {
@@ -70,7 +78,10 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
     CFWorldNode* node = fRegisteredNodeFactories[i].nodeFactory();
     ASSERT_NE(node, nullptr);
     CGameNodeStandIn* standIn = dynamic_cast<CGameNodeStandIn*>(node);
-    if (names[i] == "CPropBase" || names[i] == "CPropGameObject") {
+    if (built.count(names[i])) {
+      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_NE(dynamic_cast<COverlayVariableSet*>(node), nullptr) << names[i];
+    } else if (names[i] == "CPropBase" || names[i] == "CPropGameObject") {
       // The prop base and the game object are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
       EXPECT_EQ(dynamic_cast<CPropGameObject*>(node) != nullptr, names[i] == "CPropGameObject");
@@ -136,7 +147,7 @@ TEST_F(Hooks, EachFamilyStandsOnTheEngineKindOfItsType) {
   } cases[] = {
       {"CPropBase", 0, 0, true},          {"CChaseCameraNode", 3, 0, true}, {"CRefPointSpawn", 4, 0, true},
       {"CFxZipatone", 5, 0, true},        {"CTriggerBoxCheckpoint", 14, 0, false},
-      {"COverlayVariableSlider", 21, 0, false}, {"CSplineManager", 24, 1, true},
+      {"CPulsingOverlay", 21, 0, false}, {"COverlayVariableSlider", 6, 0, true}, {"CSplineManager", 24, 1, true},
   };
   for (const Case& c : cases) {
     CFWorldNode* node = frFindNodeFactory(bkStringCRC(c.name, 0))();

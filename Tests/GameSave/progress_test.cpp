@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "FrontEnd/COverlayManager.h"
 #include "Game/CGameProgress.h"
 #include "Game/CGlobalData.h"
 #include "qftest.h"
@@ -294,13 +295,19 @@ TEST_F(Progress, ObjectiveNodesTakeTheirGroupsIdsInFixupOrderAndAnswerFromTheirB
   // Completing an objective sets its bit and shows the group's HUD overlay.
   COverlayManager overlays;
   g_globalData.m_pxOverlayManager = &overlays;
-  g_scriptCallLog.Clear();
-  p->SetObjectiveCompleted(3, medal->m_nObjectiveID);
+  CECVariableOverlaySet counterClass;
+  counterClass.variableType = EPSEGAME_VARIABLE_LEVEL1_MECHANIC_SPANNERS;
+  COverlayVariableSet* counter = new ("File", 0, 0x1001) COverlayVariableSet();
+  counter->entityClass = counter->m_pxEntityInfo = &counterClass;
+  overlays.RegisterOverlay(counter);
+  overlays.RegisterHUDObjective(3, counter, 1);
+  overlays.HideOverlayByType(EPSEGAME_VARIABLE_LEVEL1_MECHANIC_SPANNERS, 1);
+  ASSERT_EQ(overlays.IsOverlayVisible(EPSEGAME_VARIABLE_LEVEL1_MECHANIC_SPANNERS), 0);
   p->SetObjectiveCompleted(5, star->m_nObjectiveID);
+  EXPECT_EQ(overlays.IsOverlayVisible(EPSEGAME_VARIABLE_LEVEL1_MECHANIC_SPANNERS), 0) << "another group's";
+  p->SetObjectiveCompleted(3, medal->m_nObjectiveID);
+  EXPECT_EQ(overlays.IsOverlayVisible(EPSEGAME_VARIABLE_LEVEL1_MECHANIC_SPANNERS), 1) << "its group's";
   p->SetObjectiveCompleted(3, decoy->m_nObjectiveID);
-  EXPECT_EQ(g_scriptCallLog.calls, (std::vector<std::string>{"COverlayManager::ActivateHUDObjectiveOverlay(3)",
-                                                              "COverlayManager::ActivateHUDObjectiveOverlay(5)",
-                                                              "COverlayManager::ActivateHUDObjectiveOverlay(3)"}));
   const struct {
     const char* what;
     int collected;
@@ -320,6 +327,8 @@ TEST_F(Progress, ObjectiveNodesTakeTheirGroupsIdsInFixupOrderAndAnswerFromTheirB
   EXPECT_EQ(p->HasObjectiveNodeBeenCollected(handles), 1);
   EXPECT_EQ(p->IsObjectiveCompleted(3), 1);
   for (CFWorldNode* n : nodes) delete n;
+  counter->entityClass = nullptr;
+  delete counter;
   g_globalData.m_pxOverlayManager = nullptr;
   g_globalData.m_pxGameProgress = nullptr;
   g_scriptCallLog.Clear();

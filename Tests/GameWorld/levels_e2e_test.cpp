@@ -2,8 +2,11 @@
 // front end (the health screen's A pressed by the pad script), starts level A through the loading
 // transition world; level A prepares the same transition world towards level B, and when its cart
 // crosses the gate the level ends through it: the level fades out and leaves, the transition world
-// waits its two seconds, loads level B hidden and reveals it. The frames in level A, in the
-// transition and in level B are kept as goldens (QF_REGEN_GOLDEN=1 writes them afresh; look at them
+// waits its two seconds, loads level B hidden and reveals it. Level A's HUD shows the game
+// information a script action gives it, slides its objective counter on when a script action shows
+// the objective's group and off after its time on screen, and keeps its timer on screen. The frames
+// in level A (its counter sliding on; the whole HUD on screen; after the counter's and the
+// information's time), in the transition and in level B are kept as goldens (QF_REGEN_GOLDEN=1 writes them afresh; look at them
 // before keeping them), and two runs give the same frames and the same log.
 #include <gtest/gtest.h>
 
@@ -20,13 +23,15 @@
 
 namespace {
 
-// The frames shot: level A with its cart on the way to the gate, the transition after level A has
-// gone, and level B.
-constexpr int kInLevelA = 1470, kInTransition = 1580, kInLevelB = 1700, kFrames = 1750;
+// The frames shot: level A with its cart on the way to the gate (its HUD's objective counter sliding
+// on, then the whole HUD on screen, then only its timer), the transition after level A has gone, and
+// level B.
+constexpr int kInLevelA = 1470, kHudOnScreen = 1480, kHudAfterItsTime = 1500, kInTransition = 1580,
+              kInLevelB = 1700, kFrames = 1750;
 
 struct LevelsRun {
   std::string log;
-  qftest::Image levelA, transition, levelB;
+  qftest::Image levelA, hudOnScreen, hudAfter, transition, levelB;
 };
 
 std::string Shot(int frame) {
@@ -41,7 +46,9 @@ LevelsRun RunLevels(const std::string& dir) {
     std::ofstream f(dir + "/input.txt");
     f << "150-160 A\n";
   }
-  const std::string shots = std::to_string(kInLevelA) + "," + std::to_string(kInTransition) + "," + std::to_string(kInLevelB);
+  const std::string shots = std::to_string(kInLevelA) + "," + std::to_string(kHudOnScreen) + "," +
+                            std::to_string(kHudAfterItsTime) + "," + std::to_string(kInTransition) + "," +
+                            std::to_string(kInLevelB);
   const std::string cmd = "timeout 300 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
                           QF_BINARY_DIR + "/disc --frames " + std::to_string(kFrames) + " --input " + dir +
                           "/input.txt --shots " + shots + " world=lv/start >" + dir + "/stdout.txt 2>" + dir +
@@ -49,6 +56,8 @@ LevelsRun RunLevels(const std::string& dir) {
   EXPECT_EQ(qftest::Run(cmd), 0) << qftest::ReadFile(dir + "/stderr.txt");
   r.log = qftest::ReadFile(dir + "/debugLog.txt");
   EXPECT_TRUE(qftest::ReadPng(dir + Shot(kInLevelA), &r.levelA)) << dir;
+  EXPECT_TRUE(qftest::ReadPng(dir + Shot(kHudOnScreen), &r.hudOnScreen)) << dir;
+  EXPECT_TRUE(qftest::ReadPng(dir + Shot(kHudAfterItsTime), &r.hudAfter)) << dir;
   EXPECT_TRUE(qftest::ReadPng(dir + Shot(kInTransition), &r.transition)) << dir;
   EXPECT_TRUE(qftest::ReadPng(dir + Shot(kInLevelB), &r.levelB)) << dir;
   return r;
@@ -93,7 +102,8 @@ TEST(SampleLevels, LevelAEndsThroughItsTransitionWorldIntoLevelB) {
     ASSERT_NE(p, std::string::npos) << "missing or out of order: " << line << "\n" << first.log;
     at = p + 1;
   }
-  for (const char* bad : {"'levela' failed", "'levelb' failed", "'transab' failed", "DUBIOUS", "refused", "ERROR"})
+  for (const char* bad : {"'levela' failed", "'levelb' failed", "'transab' failed", "DUBIOUS", "refused", "ERROR",
+                          "not registered"})
     EXPECT_EQ(first.log.find(bad), std::string::npos) << bad << "\n" << first.log;
   EXPECT_EQ(LogLines(first.log, dirs[0]), LogLines(second.log, dirs[1])) << "the same log in both runs";
 
@@ -104,9 +114,13 @@ TEST(SampleLevels, LevelAEndsThroughItsTransitionWorldIntoLevelB) {
   EXPECT_TRUE(CentreIs(first.transition, black)) << "the loading screen";
   EXPECT_TRUE(CentreIs(first.levelB, b.clear)) << "level B";
   EXPECT_EQ(first.levelA.rgb, second.levelA.rgb) << "the same frames in both runs";
+  EXPECT_EQ(first.hudOnScreen.rgb, second.hudOnScreen.rgb) << "the same frames in both runs";
+  EXPECT_EQ(first.hudAfter.rgb, second.hudAfter.rgb) << "the same frames in both runs";
   EXPECT_EQ(first.transition.rgb, second.transition.rgb) << "the same frames in both runs";
   EXPECT_EQ(first.levelB.rgb, second.levelB.rgb) << "the same frames in both runs";
   qftest::ExpectGolden(first.levelA, "GameWorld", "levels_in_a", dirs[0] + Shot(kInLevelA));
+  qftest::ExpectGolden(first.hudOnScreen, "GameWorld", "levels_a_hud_on_screen", dirs[0] + Shot(kHudOnScreen));
+  qftest::ExpectGolden(first.hudAfter, "GameWorld", "levels_a_hud_after_its_time", dirs[0] + Shot(kHudAfterItsTime));
   qftest::ExpectGolden(first.transition, "GameWorld", "levels_in_transition", dirs[0] + Shot(kInTransition));
   qftest::ExpectGolden(first.levelB, "GameWorld", "levels_in_b", dirs[0] + Shot(kInLevelB));
 }

@@ -3,6 +3,7 @@
 // crossing a portal.
 #include <gtest/gtest.h>
 
+#include "FrontEnd/COverlayManager.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
 #include "bKernel/heap.h"
@@ -215,8 +216,8 @@ TEST_F(WorldRender, OverlaysTakeWidescreenOnlyWhenTheModeAllowsIt) {
     g_globalData.m_boWidescreen = r.widescreen;
     level->m_boAllowWidescreenOverlays = r.allow;
     level->RenderNodes();
-    EXPECT_EQ(overlays.m_anAspectRatio[0], r.x) << r.widescreen << r.allow;
-    EXPECT_EQ(overlays.m_anAspectRatio[1], r.y) << r.widescreen << r.allow;
+    EXPECT_EQ(overlays.m_nHorizontalAspect, r.x) << r.widescreen << r.allow;
+    EXPECT_EQ(overlays.m_nVerticalAspect, r.y) << r.widescreen << r.allow;
   }
   g_globalData.m_pxOverlayManager = nullptr;
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "FrontEnd/COverlayManager.h"
 #include "Game/CConversationManager.h"
 #include "Game/CGameMode_ResidentData.h"
 #include "Game/CGlobalData.h"
@@ -80,11 +81,11 @@ TEST_F(Resident, EachFrameRunsTheServicesInOrderAndFreezesSomeWhilePausedOrUnplu
     const char* trace;  // the services that stand in for their own classes
   } rows[] = {
       {"running", 0, EPAUSEMENUPAGE_MAIN, 1,
-       "Overlays Wibble Cutscenes Bloom "},
-      {"paused", 1, EPAUSEMENUPAGE_MAIN, 1, "Overlays Wibble "},
+       "Wibble Cutscenes Bloom "},
+      {"paused", 1, EPAUSEMENUPAGE_MAIN, 1, "Wibble "},
       {"the countdown", 1, EPAUSEMENUPAGE_321GO, 1,
-       "Overlays Wibble Cutscenes Bloom "},
-      {"controller out", 0, EPAUSEMENUPAGE_MAIN, 0, "Overlays Wibble "},
+       "Wibble Cutscenes Bloom "},
+      {"controller out", 0, EPAUSEMENUPAGE_MAIN, 0, "Wibble "},
   };
   const auto ranServices = [](const char* trace) { return strstr(trace, "Cutscenes") != nullptr; };
   for (const auto& r : rows) {
@@ -126,9 +127,9 @@ TEST_F(Resident, EachFrameRunsTheServicesInOrderAndFreezesSomeWhilePausedOrUnplu
 TEST_F(Resident, ShowingTheBarsOnceHoldsThemTwentySixtiethsThenFadesAndRestoresTheHud) {
   COverlayManager* hud = resident->m_pxOverlayManager;
   resident->ShowCutsceneBars();
-  EXPECT_EQ(hud->m_nHudHides, 1);
+  EXPECT_EQ(hud->m_nHudOnScreen_RefCount, 1);
   resident->ShowCutsceneBars();
-  EXPECT_EQ(hud->m_nHudHides, 1) << "hidden once";
+  EXPECT_EQ(hud->m_nHudOnScreen_RefCount, 1) << "hidden once";
   int frames = 0;
   for (; frames < 20; ++frames) {
     resident->Update();
@@ -141,7 +142,7 @@ TEST_F(Resident, ShowingTheBarsOnceHoldsThemTwentySixtiethsThenFadesAndRestoresT
     ++frames;
   }
   EXPECT_EQ(resident->m_xCutsceneBarFade.m_value, 0.0f);
-  EXPECT_EQ(hud->m_nHudRestores, 1);
+  EXPECT_EQ(hud->m_nHudOnScreen_RefCount, 0) << "restored";
   EXPECT_GE(frames, 29);
   resident->RenderCutsceneBars();
 }

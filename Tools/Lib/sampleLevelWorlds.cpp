@@ -1,6 +1,7 @@
 // The sample disc's two levels and their transition world (see sampleLevelWorlds.h).
 #include "sampleLevelWorlds.h"
 
+#include "hudClassWriter.h"
 #include "packageWriter.h"
 #include "worldScriptWriterActions.h"
 #include "worldScriptWriterConditions.h"
@@ -42,6 +43,84 @@ WsWorld ColouredWorld(int r, int g, int b, std::vector<WsNode> inRoom, std::vect
   main.nodes = std::move(nodes);
   w.sectors = {main};
   return w;
+}
+
+/// A line of the HUD's text in the pause menu's font, at (x, y) from the screen's centre (y up).
+WsNode HudText(const char* name, float x, float y, int horzFormat) {
+  WsNode n;
+  n.keyword = "stringoverlay";
+  n.name = name;
+  n.record.isStatic = 0;
+  n.record.placement.position[0] = x;
+  n.record.placement.position[1] = -y;  // scripts place y downwards
+  OverlayRecordDesc box;
+  box.size[0] = 300.0f;
+  box.size[1] = 24.0f;
+  WriteOverlayRecord(n.kindData, box);
+  StringOverlayRecordDesc text;
+  text.colour[0] = 127, text.colour[1] = 120, text.colour[2] = 60, text.colour[3] = 127;
+  text.horzFormat = horzFormat;
+  text.vertFormat = 1;
+  text.hasShadow = 1;
+  text.preallocate = 1;
+  text.maxStringLength = 48;
+  text.font = "pausefont";
+  text.fontDeployLocation = 4;  // any package: the pause menu's world keeps it
+  text.stringTable = "quillfinsavetext";
+  text.stringTableDeployLocation = 4;
+  text.key = "NONE";  // the widget sets every text
+  WriteStringOverlayRecord(n.kindData, text);
+  return n;
+}
+
+/// A HUD set of the class at (x, y) holding the texts, its record's values given.
+WsNode HudSet(const char* name, HudClass kind, const HudSetDesc& set, const WorldScript& own, float x, float y,
+              std::vector<WsNode> texts) {
+  WsNode n;
+  n.keyword = "overlayset";
+  n.name = name;
+  n.className = HudNodeClassName(kind);
+  n.record.isStatic = 0;
+  n.record.placement.position[0] = x;
+  n.record.placement.position[1] = -y;
+  OverlaySetRecordDesc box;
+  box.size[0] = 300.0f;
+  box.size[1] = 40.0f;
+  WriteOverlaySetRecord(n.kindData, box);
+  n.entityClass = HudClassRecord(kind, set, own);
+  n.children = std::move(texts);
+  return n;
+}
+
+/// Level A's HUD: the game information (filled by "ShowGameInfoText") fading in at the top, the
+/// level's first objective counter sliding in from the left once "ShowHUDObjective" shows its group,
+/// and a colon-aligned timer on screen from the start at the top right.
+std::vector<WsNode> SampleLevelAHud() {
+  HudSetDesc info;
+  info.variableType = 70;  // GAME_INFO
+  info.appearTime = 0.2f;
+  info.sticky = 1;
+  HudSetDesc objective;
+  objective.variableType = 57;  // LEVEL1_ENGINE_PARTS
+  objective.appearMethod = 1;   // slide
+  objective.slideDirection = 0;
+  objective.appearTime = 0.4f;
+  objective.onScreenTime = 0.2f;
+  HudStringDesc count;
+  count.stringOverlayCRC = StringLwrCRC("Objective Count");
+  count.showMaxValue = 1;
+  HudSetDesc timer;
+  timer.variableType = 7;  // TIMER
+  timer.startOnScreen = 1;
+  timer.sticky = 1;
+  return {HudSet("Game Info", HudClass::Info, info, HudInfoValues(StringLwrCRC("Game Info Text"), 1.0f), 0, 150,
+                 {HudText("Game Info Text", 0, 0, 1)}),
+          HudSet("Objective Counter", HudClass::HudString, objective,
+                 HudStringValues(count).Append(HudObjectiveValues(0, 0)), -150, -150,
+                 {HudText("Objective Count", 0, 0, 1)}),
+          HudSet("Level Timer", HudClass::ColonTimer, timer,
+                 HudColonTimerValues(StringLwrCRC("Timer Seconds"), StringLwrCRC("Timer Hundredths"), 0), 200, 190,
+                 {HudText("Timer Seconds", -160, 0, 2), HudText("Timer Hundredths", 140, 0, 0)})};
 }
 
 /// "PrepareWorldTransition" of a loading transition through "transab" to the level.
@@ -88,8 +167,16 @@ WsWorld SampleAudioLevelStartWorld() {
 
 WsWorld SampleLevelAWorld() {
   // The way out, prepared at the start; a cart rides a track along z through the gate at z 20.
+  // The HUD at its times: the game information at frame 10, the objective counter at frame 30.
   WsNode director = SamplePlacedNode("refpoint", "Director", 0, 0, 0);
-  GiveActions(director, {PrepareTransitionTo("levelb", 1)});
+  WsActionEntry info = SampleTimedEntry("ShowGameInfoText", kSampleLevelAInfoFrame);
+  info.Set("infoString", {Crc("residentstringtable"), (double)StringCRC("HUD_GATE")})
+      .Set("pauseGameplay", {0})
+      .Set("displayForTime", {1.0})
+      .Set("priority", {1});
+  WsActionEntry objective = SampleTimedEntry("ShowHUDObjective", kSampleLevelAObjectiveFrame);
+  objective.Set("hudObjective", {0}).Set("show", {1});
+  GiveActions(director, {PrepareTransitionTo("levelb", 1), info, objective});
   WsNode track = SamplePlacedNode("spline", "Track", 0, 0, 0);
   track.record.isStatic = 0;
   track.record.timerActive = 1;
@@ -115,7 +202,9 @@ WsWorld SampleLevelAWorld() {
   condition.expression.operands = {crossed};
   condition.thenActions = {WsActionEntry("TransitionToNextWorld").Set("saveGame", {0})};
   WriteConditionRecord(onGate.kindData, condition);
-  return ColouredWorld(150, 60, 30, {director, cart}, {track, gate, onGate});
+  std::vector<WsNode> nodes = {track, gate, onGate};
+  for (WsNode& hud : SampleLevelAHud()) nodes.push_back(std::move(hud));
+  return ColouredWorld(150, 60, 30, {director, cart}, std::move(nodes));
 }
 
 WsWorld SampleLevelBWorld() { return ColouredWorld(40, 140, 60, {}); }

@@ -17,6 +17,8 @@ namespace qftools {
 constexpr int kSampleLevelStartFrame = 800;
 /// The frame of level A (from its first update) at which its cart crosses the gate.
 constexpr int kSampleLevelAGateFrame = 90;
+/// The frames of level A at which its HUD shows the game information and its objective counter.
+constexpr int kSampleLevelAInfoFrame = 10, kSampleLevelAObjectiveFrame = 30;
 
 WsWorld SampleLevelStartWorld();
 /// The same for the audio world: "PATH\audiostart" starts the level "audioworld" (the sample audio
