@@ -8,6 +8,7 @@
 #pragma once
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/fAttributeTypes.h"
+#include "qexpEntityClassTypes.h"
 
 class EntityClassRecordReader;
 
@@ -53,7 +54,6 @@ enum EPSESwitchType {
   EPSESWITCH_TYPE_HIGHLIGHT_NODE = 2,
   EPSESWITCH_TYPE_NOOF_ENTRIES = 3,
 };
-#define EPSELEVEL_OBJECTIVE_GROUP_TYPE_NOOF_ENTRIES 17
 #define EPSEGAME_VARIABLE_COUNT 81
 
 // --- Attribute blocks, in record order ------------------------------------------------------------
