@@ -14,6 +14,7 @@
 #include "feCore/CFModeStack.h"
 #include "feCore/CFSystem.h"
 #include "EntityClasses/ConversationEntityClassStandIns.h"
+#include "EntityClasses/ScreenEffectClassStandIns.h"
 #include "EntityClasses/WorldSectorClassStandIns.h"
 #include "feCore/feClient.h"
 #include "frRuntime/Runtime.h"
@@ -37,6 +38,7 @@ void feRegisterClientClasses() {
   feRegisterClass("CFCameraContext", ClassFactory_CQFCameraContext);
   GameAddConversationEntityClassDescriptors();
   GameAddWorldSectorEntityClassDescriptors();
+  GameAddScreenEffectEntityClassDescriptors();
   frInitRuntimeEx(kNoofEntityClasses);
   RegisterInputRecorderMode();
   RegisterRouteTestMode();

@@ -6,6 +6,8 @@
 #include "LevelObjects/LevelObjectiveStandIns.h"
 #include "COverlaySubtitleScrolling.h"
 #include "Cameras/CameraManagerStandIns.h"
+#include "Effects/CHeatHazeParticleEffect.h"
+#include "Effects/CScreenBlur.h"
 #include "CPropInteractiveSavePoint.h"
 #include "Player/MainCharacterStandIns.h"
 #include "bKernel/heap.h"
@@ -202,7 +204,7 @@ GAME_NODE(CFxSkidMarks, Effect)
 GAME_NODE(CPropLeafPile, Prop)
 GAME_NODE(CSuperNovaEffect, Effect)
 GAME_NODE(CGlowEffect, Effect)
-GAME_NODE(CHeatHazeParticleEffect, Effect)
+CFWorldNode* NodeFactory_CHeatHazeParticleEffect() { return GAME_NODE_NEW CHeatHazeParticleEffect(); }
 GAME_NODE(CTriggerBoxCameraHint, Trigger)
 GAME_NODE(CFxAsteroidsShield, Effect)
 GAME_NODE(CTeleportEffect, Effect)
@@ -236,7 +238,7 @@ GAME_NODE(CTrainStopersCharacter, Advanced)
 GAME_NODE(CTrainStopersCharacter_DreadedTobble, Advanced)
 GAME_NODE(CTrainStopersCharacter_CrombieTobble, Advanced)
 GAME_NODE(COverlayCharacterEntry, Overlay)
-GAME_NODE(CScreenBlur, Effect)
+CFWorldNode* NodeFactory_CScreenBlur() { return GAME_NODE_NEW CScreenBlur(); }
 GAME_NODE(CPropRoofTopShrinkRay, Prop)
 GAME_NODE(CPropWaftingFan, Prop)
 GAME_NODE(CTextureOverlayAlphaThreshold, Overlay)
