@@ -28,6 +28,8 @@ static const int HEAT_HAZE_FOREGROUND_PRIORITY = 66;
 static const int HEAT_HAZE_CAPTURE_BIND_FLAGS = 7;
 // The haze's depth test: drawn only where nothing nearer has been drawn.
 static const unsigned int HEAT_HAZE_DEPTH_COMPARE = 3;
+// The most vertices a haze may ask for.
+static const unsigned long long HEAT_HAZE_MAX_VERTICES = 0x7FFFFFFFull;
 
 namespace {
 
@@ -110,8 +112,12 @@ void CHeatHazeParticleEffect::PostLoadFixup(CFMode_World* world, int passNumber)
   m_fMinDriftSpeedZ = s->minDriftSpeedZ, m_fMaxDriftSpeedZ = s->maxDriftSpeedZ;
   m_boFadeWarpWithHeight = (s->heatHazeFlags & GAME_HEATHAZEFLAG_FADEWITHHEIGHT) ? 1 : 0;
   m_boWarpEachFrame = (s->heatHazeFlags & GAME_HEATHAZEFLAG_WARPEACHFRAME) ? 1 : 0;
-  m_un32NoofVertices = (unsigned int)s->noofParticles * (2 * m_un32WarpGridXSize + 4) * m_un32WarpGridYSize + 1;
-  if (!bdVertexBufferCreate(&m_pxVertexBuffer, (int)m_un32NoofVertices, BVERTTYPE_SINGLE, 0, 1)) {
+  // Counted wide: a record's sizes can ask for more vertices than a buffer holds, which is refused.
+  const unsigned long long count =
+      (unsigned long long)s->noofParticles * (2ull * m_un32WarpGridXSize + 4) * m_un32WarpGridYSize + 1;
+  m_un32NoofVertices = count > HEAT_HAZE_MAX_VERTICES ? 0 : (unsigned int)count;
+  if (!m_un32NoofVertices || !bdVertexBufferCreate(&m_pxVertexBuffer, (int)m_un32NoofVertices, BVERTTYPE_SINGLE, 0, 1)) {
+    m_un32NoofVertices = 0;
     m_pxVertexBuffer = nullptr;
     bkPrintf("HZMK: CHeatHazeParticleEffect::PostLoadFixup - Could not create render buffer for heathaze vertices\n");
     return;
@@ -186,6 +192,8 @@ int CHeatHazeParticleEffect::SetupNewParticle() {
   WarpInnerUVs(p);
   return 1;
 }
+
+float CHeatHazeParticleEffect::HeightFade(float t) { return t < 1.0f / 3.0f ? 3.0f * t : 1.5f * (1.0f - t); }
 
 void CHeatHazeParticleEffect::WarpInnerUVs(TPARTICLE* particle) {
   const unsigned int X = m_un32WarpGridXSize, Y = m_un32WarpGridYSize;
@@ -290,11 +298,7 @@ void CHeatHazeParticleEffect::Render_Foreground(TFRoomViewInfo*) {
       const float s = st[0][0] + (st[2][0] - st[0][0]) * fx + (st[1][0] - st[0][0]) * fy;
       const float t = st[0][1] + (st[2][1] - st[0][1]) * fx + (st[1][1] - st[0][1]) * fy;
       const float* warp = p->av2UV[gy * (X + 1) + gx];
-      float k = 1.0f;
-      if (m_boFadeWarpWithHeight && y1 != y0) {
-        const float h = (v.y - y0) / (y1 - y0);
-        k = h < 1.0f / 3.0f ? 3.0f * h : 1.5f * (1.0f - h);
-      }
+      const float k = m_boFadeWarpWithHeight && y1 != y0 ? HeightFade((v.y - y0) / (y1 - y0)) : 1.0f;
       v.xn = v.yn = 0.0f;
       v.zn = 1.0f;
       v.rgba[0] = v.rgba[1] = v.rgba[2] = v.rgba[3] = 127;

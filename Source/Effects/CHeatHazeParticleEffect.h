@@ -37,6 +37,8 @@ class CHeatHazeParticleEffect : public CFWorldNodeEffect {
   /// New random offsets for the inner grid points; the border keeps its own.
   void WarpInnerUVs(TPARTICLE* particle);
   void SetupLocalSpriteCoordinateArray();
+  /// The warp's scale at a height t (0 at the box's bottom, 1 at its top): strongest a third up.
+  static float HeightFade(float t);
 
   TBVector m_avLocalSpriteCoordinates[4];  // top-left, bottom-left, top-right, bottom-right
   CFWorldNodeTriggerBox* m_pxBoundingBox;

@@ -191,6 +191,16 @@ void CScreenBlur::InitVerts() {
   bdVertexBufferUnlock(m_pxVertexBuffer);
 }
 
+int CScreenBlur::LayerBlendMode(int alphaBlend, int masked) {
+  if (!masked) return alphaBlend;
+  switch (alphaBlend) {
+    case BDBLENDMODE_BLEND: return BDBLENDMODE_INVERSEBLEND;
+    case BDBLENDMODE_SUBTRACTIVE: return BDBLENDMODE_INVERSESUBTRACTIVE;
+    case BDBLENDMODE_ADDITIVE: return BDBLENDMODE_INVERSEADDITIVE;
+    default: return alphaBlend;
+  }
+}
+
 void CScreenBlur::Render_Foreground(TFRoomViewInfo*) {
   const CECScreenBlurEffect* s = Settings();
   if (!s || !m_pxVertexBuffer || m_fAlphaT.m_value <= 0.0f || m_xScale.m_value <= 0.0f) return;
@@ -242,13 +252,7 @@ void CScreenBlur::Render_Foreground(TFRoomViewInfo*) {
   if (ms_pxScreenTextureInfo) {
     ms_pxScreenTextureInfo->flags = SCREEN_BLUR_CAPTURE_BIND_FLAGS;
     if (bdSetScreenAsTexture(0, ms_pxScreenTextureInfo)) {
-      unsigned int mode = (unsigned int)s->alphaBlend;
-      if (mask) {
-        if (mode == BDBLENDMODE_BLEND) mode = BDBLENDMODE_INVERSEBLEND;
-        else if (mode == BDBLENDMODE_SUBTRACTIVE) mode = BDBLENDMODE_INVERSESUBTRACTIVE;
-        else if (mode == BDBLENDMODE_ADDITIVE) mode = BDBLENDMODE_INVERSEADDITIVE;
-      }
-      bdSetRenderState(BDRENDERSTATE_ALPHABLENDMODE, mode, 0);
+      bdSetRenderState(BDRENDERSTATE_ALPHABLENDMODE, (unsigned int)LayerBlendMode(s->alphaBlend, mask != nullptr), 0);
       bdSetRenderState(BDRENDERSTATE_FRAMEWRITE, SCREEN_BLUR_LAYER_FRAMEWRITE, 0);
       bdDrawPrimitiveVB(BDPRIMTYPE_TRIANGLESTRIP, m_pxVertexBuffer, m_nNumVertsPerLayer,
                         m_nNumLayers * m_nNumVertsPerLayer);

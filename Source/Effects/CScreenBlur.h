@@ -27,6 +27,8 @@ class CScreenBlur : public CFWorldNodeEffect {
   void Render_Foreground(TFRoomViewInfo* roomView) override;
   /// Fills the layers' vertices.
   void InitVerts();
+  /// The blend mode of the blurred layers: over a mask the blends take the inverse of the mask's alpha.
+  static int LayerBlendMode(int alphaBlend, int masked);
   /// The node's tuning, or null for a node without it.
   CECScreenBlurEffect* Settings() const;
 

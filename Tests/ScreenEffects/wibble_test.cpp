@@ -1,6 +1,7 @@
 // The wibble: its vertex buffer and capture, the request stack, the blends over frames at a fixed
 // frame time (traces of the shown look), the sway's weights across the screen, and the one strip it
 // draws, read back from the command stream.
+#include "qfgolden.h"
 #include "screenfx_support.h"
 
 namespace {
@@ -204,6 +205,46 @@ TEST_F(Wibble, RenderDrawsOneStripOfFifteenBandsOverTheCapture) {
   EXPECT_EQ(State(BDRENDERSTATE_ALPHABLENDENABLE), 1u) << "blending at 126";
   wibble->m_boHidden = 1;
   EXPECT_TRUE(Drawn([&] { wibble->Render(); }).empty()) << "hidden";
+}
+
+}  // namespace
+
+namespace {
+
+/// A flat quad of one colour in the orthographic screen space (centre origin, y up).
+void FlatQuad(float x0, float y0, float x1, float y1, const unsigned char (&rgba)[4]) {
+  _TBPrimVertex q[4] = {};
+  const float xs[4] = {x0, x0, x1, x1}, ys[4] = {y0, y1, y0, y1};
+  for (int i = 0; i < 4; ++i) {
+    q[i].x = xs[i], q[i].y = ys[i], q[i].zn = 1.0f;
+    memcpy(q[i].rgba, rgba, 4);
+  }
+  bdDrawPrimitive(BDPRIMTYPE_TRIANGLESTRIP, q, 4);
+}
+
+TEST_F(Wibble, ThePauseMenusRequestSwaysTheWorldBehindIt) {
+  // The pause menu's request: endless, in over 30 sixtieths, the alpha and the frequencies at once.
+  CWibbleEffectData look = PauseLook();
+  wibble->StartWibble(-1.0f, 30.0f, 0.0f, &look, 0xC0000000u);
+  Frames(45);
+  bdFlip(20, 30, 60, 127, 0);
+  bdSetProjectionMode(BDPROJECTION_ORTHO, 0);
+  bdSetIdentityObjectMatrix();
+  bdSetTexture(0, nullptr);
+  bdSetRenderState(BDRENDERSTATE_ZTEST, 1, 0);
+  bdSetRenderState(BDRENDERSTATE_LIGHTING, 0, 0);
+  bdSetRenderState(BDRENDERSTATE_ALPHABLENDENABLE, 0, 0);
+  // A scene of stripes and blocks, so that the sway shows along its edges.
+  const unsigned char ground[4] = {55, 70, 50, 127}, sky[4] = {50, 75, 110, 127}, stripe[4] = {120, 120, 110, 127},
+                      block[4] = {127, 80, 30, 127};
+  FlatQuad(-320, -256, 320, -40, ground);
+  FlatQuad(-320, -40, 320, 256, sky);
+  for (int i = 0; i < 10; ++i) FlatQuad(-320.0f + 64.0f * (float)i, -40, -300.0f + 64.0f * (float)i, 256, stripe);
+  FlatQuad(-200, -200, -80, -60, block);
+  FlatQuad(60, -180, 220, 20, block);
+  wibble->Render();
+  bdFlip(0, 0, 0, 127, 0);
+  qftest::ExpectScreenshotGolden("ScreenEffects", "wibble_pause", dir_);
 }
 
 }  // namespace
