@@ -24,6 +24,8 @@
 #include "frRuntime/SimEntityClassStandIns.h"
 #include "EntityClasses/ConversationEntityClassStandIns.h"
 #include "EntityClasses/WorldSectorClassStandIns.h"
+#include "EntityClasses/ScreenEffectClassStandIns.h"
+#include "sampleLevelWorlds.h"
 #include "conversationWriter.h"
 #include "sectorClassWriter.h"
 
@@ -350,6 +352,7 @@ void QfFuzzSetUp() {
                              EntityClassFactory_DefaultSingleTrailEffect);
   GameAddConversationEntityClassDescriptors();
   GameAddWorldSectorEntityClassDescriptors();
+  GameAddScreenEffectEntityClassDescriptors();
   // The engine's node classes by name (the effect kinds among them), and the class tables.
   frInitRuntimeEx(EFENTITYCLASSID_NOOF);
   if (!fGlobalEntityClasses[EFENTITYCLASSID_DEFAULTPARTICLESYSTEM]) qffuzz::Fail("the entity class tables do not start");
@@ -362,6 +365,8 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     seeds.Add("rooms" + form, Form(RoomsWorld(), binary));
     seeds.Add("hud" + form, Form(HudWorld(), binary));
     seeds.Add("lit" + form, Form(LitWorld(), binary));
+    // The screen effects' level: a screen blur's and a heat haze's records, the bloom and blur actions.
+    seeds.Add("screenfx" + form, Form(qftools::SampleScreenFxWorld(), binary));
     WsWorld empty;
     WsSector only;
     only.name = "World";
