@@ -54,15 +54,6 @@ LevelsRun RunLevels(const std::string& dir) {
   return r;
 }
 
-/// The log's lines that name neither the run's folder nor the time of day.
-std::vector<std::string> LogLines(const std::string& log, const std::string& dir) {
-  std::vector<std::string> lines;
-  std::istringstream in(log);
-  for (std::string line; std::getline(in, line);)
-    if (line.find(dir) == std::string::npos && line.find("Current time is") == std::string::npos) lines.push_back(line);
-  return lines;
-}
-
 /// Whether the frame's centre shows the colour (the frame buffer's format keeps a few bits less).
 bool CentreIs(const qftest::Image& image, const int (&colour)[4]) {
   const size_t at = ((size_t)(image.height / 2) * (size_t)image.width + (size_t)(image.width / 2)) * 3;
@@ -95,7 +86,8 @@ TEST(SampleLevels, LevelAEndsThroughItsTransitionWorldIntoLevelB) {
   }
   for (const char* bad : {"'levela' failed", "'levelb' failed", "'transab' failed", "DUBIOUS", "refused", "ERROR"})
     EXPECT_EQ(first.log.find(bad), std::string::npos) << bad << "\n" << first.log;
-  EXPECT_EQ(LogLines(first.log, dirs[0]), LogLines(second.log, dirs[1])) << "the same log in both runs";
+  EXPECT_EQ(qftest::LogLinesOfRun(first.log, dirs[0]), qftest::LogLinesOfRun(second.log, dirs[1]))
+      << "the same log in both runs";
 
   // Each world's own clear colour: level A's, the black of the loading screen, level B's.
   const qftools::WsSector a = qftools::SampleLevelAWorld().sectors[0], b = qftools::SampleLevelBWorld().sectors[0];

@@ -514,8 +514,8 @@ TEST_F(GameWorld, ALevelWithABloomMultiplierTakesAnEndlessBloomFromTheResidentEf
     mode.WorldActivation();
     EXPECT_EQ(mode.m_pxBloomController != nullptr, r.granted) << r.what;
     EXPECT_EQ(bloom->m_nCurrentControllerIndex, before + (r.granted ? 1 : 0)) << r.what;
-    if (r.granted) EXPECT_EQ(mode.m_pxBloomController, &bloom->m_axControllers[0]) << r.what;
     if (!r.granted) continue;
+    EXPECT_EQ(mode.m_pxBloomController, &bloom->m_axControllers[0]) << r.what;
     const CBloomEffectController& c = *mode.m_pxBloomController;
     EXPECT_EQ(c.m_fAttackSeconds, 0.0f);
     EXPECT_EQ(c.m_fSustainSeconds, FLT_MAX) << "it never decays";

@@ -59,15 +59,6 @@ FxRun RunScreenFx(const std::string& dir) {
   return r;
 }
 
-/// The log's lines that name neither the run's folder nor the time of day.
-std::vector<std::string> LogLines(const std::string& log, const std::string& dir) {
-  std::vector<std::string> lines;
-  std::istringstream in(log);
-  for (std::string line; std::getline(in, line);)
-    if (line.find(dir) == std::string::npos && line.find("Current time is") == std::string::npos) lines.push_back(line);
-  return lines;
-}
-
 }  // namespace
 
 TEST(ScreenFxWorld, TheBloomTheBlurAndTheHazeShowInTurnAndTwoRunsLookAlike) {
@@ -88,7 +79,8 @@ TEST(ScreenFxWorld, TheBloomTheBlurAndTheHazeShowInTurnAndTwoRunsLookAlike) {
   for (const char* bad : {"'screenfxworld' failed", "the run failed", "DUBIOUS", "refused", "ERROR", "HZMK",
                           "unknown entity class", "layout 0x"})
     EXPECT_EQ(first.log.find(bad), std::string::npos) << bad << "\n" << first.log;
-  EXPECT_EQ(LogLines(first.log, first.dir), LogLines(second.log, second.dir)) << "the same log in both runs";
+  EXPECT_EQ(qftest::LogLinesOfRun(first.log, first.dir), qftest::LogLinesOfRun(second.log, second.dir))
+      << "the same log in both runs";
   for (int i = 0; i < 4; ++i) {
     ASSERT_GT(first.shots[i].width, 0) << kNames[i];
     EXPECT_EQ(first.shots[i].rgb, second.shots[i].rgb) << kNames[i] << ": the same frame in both runs";

@@ -68,34 +68,22 @@ bool AddPackage(const std::string& name, const std::string& worldName, const WsW
   return true;
 }
 
+/// Once the game has booted into its front end: the transition to the level, and this world leaves.
+WsWorld StartWorldTowards(const char* level) {
+  WsNode director = SamplePlacedNode("refpoint", "Director", 0, 0, 0);
+  GiveActions(director, {PrepareTransitionTo(level, kSampleLevelStartFrame),
+                         SampleTimedEntry("TransitionToNextWorld", kSampleLevelStartFrame).Set("saveGame", {0}),
+                         SampleTimedEntry("faCloseWorld", kSampleLevelStartFrame)});
+  return ColouredWorld(0, 0, 0, {director});
+}
+
 }  // namespace
 
-WsWorld SampleLevelStartWorld() {
-  // Once the game has booted into its front end: the transition to level A, and this world leaves.
-  WsNode director = SamplePlacedNode("refpoint", "Director", 0, 0, 0);
-  GiveActions(director, {PrepareTransitionTo("levela", kSampleLevelStartFrame),
-                         SampleTimedEntry("TransitionToNextWorld", kSampleLevelStartFrame).Set("saveGame", {0}),
-                         SampleTimedEntry("faCloseWorld", kSampleLevelStartFrame)});
-  return ColouredWorld(0, 0, 0, {director});
-}
+WsWorld SampleLevelStartWorld() { return StartWorldTowards("levela"); }
 
-WsWorld SampleAudioLevelStartWorld() {
-  // As the start world, towards the audio world as a level.
-  WsNode director = SamplePlacedNode("refpoint", "Director", 0, 0, 0);
-  GiveActions(director, {PrepareTransitionTo("audioworld", kSampleLevelStartFrame),
-                         SampleTimedEntry("TransitionToNextWorld", kSampleLevelStartFrame).Set("saveGame", {0}),
-                         SampleTimedEntry("faCloseWorld", kSampleLevelStartFrame)});
-  return ColouredWorld(0, 0, 0, {director});
-}
+WsWorld SampleAudioLevelStartWorld() { return StartWorldTowards("audioworld"); }
 
-WsWorld SampleScreenFxStartWorld() {
-  // As the start world, towards the screen effects' level.
-  WsNode director = SamplePlacedNode("refpoint", "Director", 0, 0, 0);
-  GiveActions(director, {PrepareTransitionTo("screenfxworld", kSampleLevelStartFrame),
-                         SampleTimedEntry("TransitionToNextWorld", kSampleLevelStartFrame).Set("saveGame", {0}),
-                         SampleTimedEntry("faCloseWorld", kSampleLevelStartFrame)});
-  return ColouredWorld(0, 0, 0, {director});
-}
+WsWorld SampleScreenFxStartWorld() { return StartWorldTowards("screenfxworld"); }
 
 namespace {
 

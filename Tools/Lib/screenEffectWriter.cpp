@@ -3,19 +3,6 @@
 
 namespace qftools {
 
-namespace {
-
-EntityClassRecordDesc ClassRecord(const char* name, uint32_t contentsCRC, const WorldScript& v) {
-  EntityClassRecordDesc d;
-  d.name = name;
-  d.kind = 1;
-  d.contentsCRC = contentsCRC;
-  d.values = v;
-  return d;
-}
-
-}  // namespace
-
 WorldScript ScreenBlurValues(const WsScreenBlurValues& v) {
   WorldScript s;
   s.Hex(v.textureCRC).Int(v.textureDeploy).Float(v.alpha).Int(v.usePositionOffset).Float(v.positionOffset);
@@ -35,11 +22,11 @@ WorldScript HeatHazeValues(const WsHeatHazeValues& v) {
 }
 
 EntityClassRecordDesc ScreenBlurEffectClass(const WorldScript& v) {
-  return ClassRecord("Screen Blur Effect", kScreenBlurEffectContentsCRC, v);
+  return WsPrivateClassRecord("Screen Blur Effect", kScreenBlurEffectContentsCRC, v);
 }
 
 EntityClassRecordDesc HeatHazeParticleEffectClass(const WorldScript& v) {
-  return ClassRecord("Heat Haze Particle Effect", kHeatHazeParticleEffectContentsCRC, v);
+  return WsPrivateClassRecord("Heat Haze Particle Effect", kHeatHazeParticleEffectContentsCRC, v);
 }
 
 }  // namespace qftools
