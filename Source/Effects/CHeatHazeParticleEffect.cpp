@@ -45,7 +45,8 @@ void Lerp(float* out, const float* a, const float* b, float t) {
 }  // namespace
 
 CHeatHazeParticleEffect::CHeatHazeParticleEffect()
-    : m_pxBoundingBox(nullptr),
+    : TGameNodeStandIn<CFWorldNodeEffect>("CHeatHazeParticleEffect", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+      m_pxBoundingBox(nullptr),
       m_pxActiveList(nullptr),
       m_pxInactiveList(nullptr),
       m_un32NoofParticles(0),

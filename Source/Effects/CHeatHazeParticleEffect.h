@@ -5,12 +5,13 @@
 #pragma once
 #include "bDisplay/primitive.h"
 #include "bMaths/mathsTypes.h"
+#include "Game/GameNodeStandIns.h"
 #include "frRuntime/CFWorldNodeEffect.h"
 
 class CFWorldNodeTriggerBox;
 class CECHeatHazeParticleEffect;
 
-class CHeatHazeParticleEffect : public CFWorldNodeEffect {
+class CHeatHazeParticleEffect : public TGameNodeStandIn<CFWorldNodeEffect> {
  public:
   struct TPARTICLE {
     TBMatrix mPosition;  // translation to the particle's world position

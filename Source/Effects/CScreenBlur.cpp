@@ -4,11 +4,13 @@
 #include <math.h>
 #include <string.h>
 
+#include "CSpeedBlurEffect.h"
 #include "CWibbleEffect.h"
 #include "EntityClasses/ScreenEffectClassStandIns.h"
 #include "bActor/actorInstance.h"
 #include "bDisplay/display.h"
 #include "bDisplay/texture.h"
+#include "bKernel/heap.h"
 #include "bDisplay/view.h"
 #include "bMaths/matrix.h"
 #include "feCore/CFSystem.h"
@@ -26,12 +28,14 @@ static const int SCREEN_BLUR_CAPTURE_BIND_FLAGS = 7;
 // The frame-write masks: alpha only for the mask, colour only for the blurred layers.
 static const unsigned int SCREEN_BLUR_MASK_FRAMEWRITE = 16, SCREEN_BLUR_LAYER_FRAMEWRITE = 14;
 static const float SCREEN_BLUR_TWO_PI = 6.2831853f;
+#define SCREEN_BLUR_TAG "File", 0, 0x1001
 
 TBRenderStateBlock CScreenBlur::ms_xRenderStateBlock;
 _TBScreenAsTextureInfo* CScreenBlur::ms_pxScreenTextureInfo = nullptr;
 
 CScreenBlur::CScreenBlur()
-    : m_fAnimTimer(0.0f),
+    : TGameNodeStandIn<CFWorldNodeEffect>("CScreenBlur", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+      m_fAnimTimer(0.0f),
       m_fAngle(0.0f),
       m_fAngleSpeed(0.0f),
       m_pvWorldSpaceCentre(nullptr),
@@ -41,7 +45,8 @@ CScreenBlur::CScreenBlur()
       m_nNumColumns(0),
       m_nNumRows(0),
       m_nNumVertsPerLayer(0),
-      m_nNumLayers(0) {
+      m_nNumLayers(0),
+      m_pxDrovaneBlur(nullptr) {
   SetPollingFlags(FWORLDPOLLFLAG_RENDERFOREGROUND, FWORLDPOLLFLAG_RENDERFOREGROUND | FWORLDPOLLFLAG_TESTVISIBILITY);
   SetFlag(FEFFECTFLAG_DOSHUTDOWNPHASE, 1);
   memset(m_vScreenSpaceCentre, 0, sizeof m_vScreenSpaceCentre);
@@ -64,6 +69,8 @@ CScreenBlur::CScreenBlur()
 }
 
 CScreenBlur::~CScreenBlur() {
+  delete m_pxDrovaneBlur;
+  m_pxDrovaneBlur = nullptr;
   if (m_pxVertexBuffer) bdVertexBufferDestroy(m_pxVertexBuffer);
   m_pxVertexBuffer = nullptr;
 }
@@ -202,9 +209,17 @@ int CScreenBlur::LayerBlendMode(int alphaBlend, int masked) {
 }
 
 void CScreenBlur::Render_Foreground(TFRoomViewInfo*) {
+  if (!ms_pxScreenTextureInfo) ms_pxScreenTextureInfo = WibbleResidentScreenCapture();
+  if (g_boDrovaneBlur) {
+    if (!m_pxDrovaneBlur) m_pxDrovaneBlur = new (SCREEN_BLUR_TAG) CSpeedBlurEffect();
+    if (!m_pxDrovaneBlur || !ms_pxScreenTextureInfo) return;
+    ms_pxScreenTextureInfo->flags = SCREEN_BLUR_CAPTURE_BIND_FLAGS;
+    if (bdSetScreenAsTexture(0, ms_pxScreenTextureInfo)) m_pxDrovaneBlur->Draw();
+    return;
+  }
   const CECScreenBlurEffect* s = Settings();
   if (!s || !m_pxVertexBuffer || m_fAlphaT.m_value <= 0.0f || m_xScale.m_value <= 0.0f) return;
-  if (!ms_pxScreenTextureInfo) ms_pxScreenTextureInfo = WibbleResidentScreenCapture();
+  if (g_boScreenBlurInitVertsEveryFrame) InitVerts();
 
   // The centre, projected while the view's own projection is current.
   float centre[2] = {0.0f, 0.0f};

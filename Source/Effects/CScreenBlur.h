@@ -9,11 +9,13 @@
 #include "bDisplay/primitive.h"
 #include "bDisplay/renderState.h"
 #include "bDisplay/screenTexture.h"
+#include "Game/GameNodeStandIns.h"
 #include "frRuntime/CFWorldNodeEffect.h"
 
 class CECScreenBlurEffect;
+class CSpeedBlurEffect;
 
-class CScreenBlur : public CFWorldNodeEffect {
+class CScreenBlur : public TGameNodeStandIn<CFWorldNodeEffect> {
  public:
   CScreenBlur();
   ~CScreenBlur() override;
@@ -45,6 +47,7 @@ class CScreenBlur : public CFWorldNodeEffect {
   int m_nNumColumns, m_nNumRows;
   int m_nNumVertsPerLayer;
   int m_nNumLayers;  // the blurred layers drawn (4 in the offset form)
+  CSpeedBlurEffect* m_pxDrovaneBlur;  // made on first use by the debug path; owned
 
   static TBRenderStateBlock ms_xRenderStateBlock;
   static _TBScreenAsTextureInfo* ms_pxScreenTextureInfo;

@@ -1,7 +1,10 @@
 // The screen blur: its layers as laid out in its vertex buffer, what one frame draws and the states it
 // leaves, the centre behind the viewer, the fades and the priority.
+#include <math.h>
+
 #include "EntityClasses/ScreenEffectClassStandIns.h"
 #include "Effects/CScreenBlur.h"
+#include "Effects/CSpeedBlurEffect.h"
 #include "bActor/actorInstance.h"
 #include "screenfx_support.h"
 
@@ -189,6 +192,26 @@ TEST_F(ScreenBlur, TheFourthUserFunctionAimsTheAlpha) {
   EXPECT_EQ(b->UserFunction4(&half), 1);
   EXPECT_TRUE(b->nodeFlags.enabled) << "a non-zero aim switches it on";
   EXPECT_TRUE(b->nodeFlags.visible);
+}
+
+TEST_F(ScreenBlur, TheDebugSwitchDrawsTheSpeedBlurInstead) {
+  CScreenBlur* b = Blur();
+  Fixup(b);
+  g_boDrovaneBlur = 1;
+  const std::vector<qftest::StreamPrim> prims = Drawn([&] { b->Render_Foreground(nullptr); });
+  g_boDrovaneBlur = 0;
+  ASSERT_EQ(prims.size(), 1u);
+  ASSERT_EQ(prims[0].verts.size(), 200u) << "four rings of 25 steps, two vertices a step";
+  ASSERT_NE(b->m_pxDrovaneBlur, nullptr) << "made on first use";
+  const float a = 49.0f * 3.14159265f / 24.0f, hx = bViewInfo.halfWidth, hy = bViewInfo.halfHeight;
+  const qftest::StreamVertex& outer = prims[0].verts[0];
+  EXPECT_NEAR(outer.x, sinf(a) * 1.4142135f * hx, 1e-2f);
+  EXPECT_NEAR(outer.y, cosf(a) * 1.4142135f * hy, 1e-2f);
+  EXPECT_EQ(outer.rgba[3], 51) << "0.2 of 255";
+  EXPECT_EQ(prims[0].verts[1].rgba[3], 0) << "the inner circle clear";
+  EXPECT_EQ(prims[0].verts[150].rgba[3], 88) << "the fourth ring: 0.2 x 1.2^3 of 255";
+  EXPECT_EQ(State(BDRENDERSTATE_ZTEST), 2u);
+  b->Delete();
 }
 
 }  // namespace

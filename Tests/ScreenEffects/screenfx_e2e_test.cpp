@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,7 +48,8 @@ FxRun RunScreenFx(const std::string& dir) {
   }
   std::string shots;
   for (int s : kShots) shots += (shots.empty() ? "" : ",") + std::to_string(s);
-  const std::string cmd = "timeout 300 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
+  // A loaded machine (every test side by side under the sanitizers) may take minutes over the run.
+  const std::string cmd = "timeout 900 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
                           QF_BINARY_DIR + "/disc --frames " + std::to_string(kFrames) + " --input " + dir +
                           "/input.txt --shots " + shots + " world=lv/screenfx >" + dir + "/stdout.txt 2>" + dir +
                           "/stderr.txt";
@@ -62,10 +62,7 @@ FxRun RunScreenFx(const std::string& dir) {
 }  // namespace
 
 TEST(ScreenFxWorld, TheBloomTheBlurAndTheHazeShowInTurnAndTwoRunsLookAlike) {
-  // The two runs side by side: each is deterministic on its own virtual clock.
-  std::future<FxRun> a = std::async(std::launch::async, RunScreenFx, qftest::MakeTempDir("screenfx"));
-  std::future<FxRun> b = std::async(std::launch::async, RunScreenFx, qftest::MakeTempDir("screenfx"));
-  const FxRun first = a.get(), second = b.get();
+  const FxRun first = RunScreenFx(qftest::MakeTempDir("screenfx")), second = RunScreenFx(qftest::MakeTempDir("screenfx"));
   size_t at = 0;
   for (const char* line : {"CFMode_World::SetWorld: world 'screenfx' path 'lv\\'", "world 'screenfx': SUCCESS",
                            "FullFrontEnd: the front end", "world 'transab': SUCCESS",
