@@ -29,12 +29,6 @@ struct LevelsRun {
   qftest::Image levelA, transition, levelB;
 };
 
-std::string Shot(int frame) {
-  char name[32];
-  snprintf(name, sizeof name, "/frame_%05d.png", frame);
-  return name;
-}
-
 LevelsRun RunLevels(const std::string& dir) {
   LevelsRun r;
   {
@@ -48,9 +42,9 @@ LevelsRun RunLevels(const std::string& dir) {
                           "/stderr.txt";
   EXPECT_EQ(qftest::Run(cmd), 0) << qftest::ReadFile(dir + "/stderr.txt");
   r.log = qftest::ReadFile(dir + "/debugLog.txt");
-  EXPECT_TRUE(qftest::ReadPng(dir + Shot(kInLevelA), &r.levelA)) << dir;
-  EXPECT_TRUE(qftest::ReadPng(dir + Shot(kInTransition), &r.transition)) << dir;
-  EXPECT_TRUE(qftest::ReadPng(dir + Shot(kInLevelB), &r.levelB)) << dir;
+  EXPECT_TRUE(qftest::ReadPng(dir + qftest::ShotFile(kInLevelA), &r.levelA)) << dir;
+  EXPECT_TRUE(qftest::ReadPng(dir + qftest::ShotFile(kInTransition), &r.transition)) << dir;
+  EXPECT_TRUE(qftest::ReadPng(dir + qftest::ShotFile(kInLevelB), &r.levelB)) << dir;
   return r;
 }
 
@@ -98,7 +92,8 @@ TEST(SampleLevels, LevelAEndsThroughItsTransitionWorldIntoLevelB) {
   EXPECT_EQ(first.levelA.rgb, second.levelA.rgb) << "the same frames in both runs";
   EXPECT_EQ(first.transition.rgb, second.transition.rgb) << "the same frames in both runs";
   EXPECT_EQ(first.levelB.rgb, second.levelB.rgb) << "the same frames in both runs";
-  qftest::ExpectGolden(first.levelA, "GameWorld", "levels_in_a", dirs[0] + Shot(kInLevelA));
-  qftest::ExpectGolden(first.transition, "GameWorld", "levels_in_transition", dirs[0] + Shot(kInTransition));
-  qftest::ExpectGolden(first.levelB, "GameWorld", "levels_in_b", dirs[0] + Shot(kInLevelB));
+  qftest::ExpectGolden(first.levelA, "GameWorld", "levels_in_a", dirs[0] + qftest::ShotFile(kInLevelA));
+  qftest::ExpectGolden(first.transition, "GameWorld", "levels_in_transition",
+                       dirs[0] + qftest::ShotFile(kInTransition));
+  qftest::ExpectGolden(first.levelB, "GameWorld", "levels_in_b", dirs[0] + qftest::ShotFile(kInLevelB));
 }

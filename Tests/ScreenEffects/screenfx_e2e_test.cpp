@@ -33,12 +33,6 @@ struct FxRun {
   qftest::Image shots[4];
 };
 
-std::string Shot(int frame) {
-  char name[32];
-  snprintf(name, sizeof name, "/frame_%05d.png", frame);
-  return name;
-}
-
 FxRun RunScreenFx(const std::string& dir) {
   FxRun r;
   r.dir = dir;
@@ -55,7 +49,7 @@ FxRun RunScreenFx(const std::string& dir) {
                           "/stderr.txt";
   if (qftest::Run(cmd) != 0) r.log = "the run failed: " + qftest::ReadFile(dir + "/stderr.txt");
   r.log += qftest::ReadFile(dir + "/debugLog.txt");
-  for (int i = 0; i < 4; ++i) qftest::ReadPng(dir + Shot(kShots[i]), &r.shots[i]);
+  for (int i = 0; i < 4; ++i) qftest::ReadPng(dir + qftest::ShotFile(kShots[i]), &r.shots[i]);
   return r;
 }
 
@@ -88,5 +82,6 @@ TEST(ScreenFxWorld, TheBloomTheBlurAndTheHazeShowInTurnAndTwoRunsLookAlike) {
   EXPECT_GT(blue(first.shots[1]), blue(plain)) << "the sky brighter at full bloom";
   EXPECT_NE(first.shots[2].rgb, plain.rgb) << "the blur";
   EXPECT_NE(first.shots[3].rgb, plain.rgb) << "the haze";
-  for (int i = 0; i < 4; ++i) qftest::ExpectGolden(first.shots[i], "ScreenEffects", kNames[i], first.dir + Shot(kShots[i]));
+  for (int i = 0; i < 4; ++i)
+    qftest::ExpectGolden(first.shots[i], "ScreenEffects", kNames[i], first.dir + qftest::ShotFile(kShots[i]));
 }
