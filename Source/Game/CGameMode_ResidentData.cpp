@@ -1,5 +1,7 @@
 // The resident-data mode (see the header).
 #include "CConversationManager.h"
+#include "Effects/CBloomEffect.h"
+#include "Effects/CWibbleEffect.h"
 #include "CGameMode_ResidentData.h"
 
 #include <string.h>

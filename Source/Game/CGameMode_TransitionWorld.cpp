@@ -1,5 +1,6 @@
 // The transition world between two levels (see the header).
 #include "CGameMode_TransitionWorld.h"
+#include "Effects/CBloomEffect.h"
 
 #include <stdio.h>
 #include <string.h>

@@ -1,5 +1,6 @@
 // The base of the game's world-backed modes.
 #include "CGameMode_WorldBase.h"
+#include "Effects/CWibbleEffect.h"
 
 #include "FrontEnd/COverlayManager.h"
 #include "CGlobalData.h"

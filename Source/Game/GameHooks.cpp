@@ -16,6 +16,7 @@
 #include "EntityClasses/ConversationEntityClassStandIns.h"
 #include "EntityClasses/EntityClassTemplate.h"
 #include "EntityClasses/VariableOverlayClassStandIns.h"
+#include "EntityClasses/ScreenEffectClassStandIns.h"
 #include "EntityClasses/WorldSectorClassStandIns.h"
 #include "feCore/feClient.h"
 #include "frRuntime/Runtime.h"
@@ -41,6 +42,7 @@ void feRegisterClientClasses() {
   GameAddConversationEntityClassDescriptors();
   GameAddWorldSectorEntityClassDescriptors();
   GameAddVariableOverlayEntityClassDescriptors();
+  GameAddScreenEffectEntityClassDescriptors();
   frInitRuntimeEx(kNoofEntityClasses);
   RegisterInputRecorderMode();
   RegisterRouteTestMode();

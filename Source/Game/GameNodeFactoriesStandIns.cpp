@@ -17,6 +17,8 @@
 #include "LevelObjects/SplineBunletStandIns.h"
 #include "COverlaySubtitleScrolling.h"
 #include "Cameras/CameraManagerStandIns.h"
+#include "Effects/CHeatHazeParticleEffect.h"
+#include "Effects/CScreenBlur.h"
 #include "CPropInteractiveSavePoint.h"
 #include "Player/MainCharacterStandIns.h"
 #include "bKernel/heap.h"
@@ -214,7 +216,7 @@ GAME_NODE(CFxSkidMarks, Effect)
 GAME_NODE(CPropLeafPile, Prop)
 GAME_NODE(CSuperNovaEffect, Effect)
 GAME_NODE(CGlowEffect, Effect)
-GAME_NODE(CHeatHazeParticleEffect, Effect)
+CFWorldNode* NodeFactory_CHeatHazeParticleEffect() { return GAME_NODE_NEW CHeatHazeParticleEffect(); }
 GAME_NODE(CTriggerBoxCameraHint, Trigger)
 GAME_NODE(CFxAsteroidsShield, Effect)
 GAME_NODE(CTeleportEffect, Effect)
@@ -248,7 +250,7 @@ GAME_NODE(CTrainStopersCharacter, Advanced)
 GAME_NODE(CTrainStopersCharacter_DreadedTobble, Advanced)
 GAME_NODE(CTrainStopersCharacter_CrombieTobble, Advanced)
 GAME_NODE(COverlayCharacterEntry, Overlay)
-GAME_NODE(CScreenBlur, Effect)
+CFWorldNode* NodeFactory_CScreenBlur() { return GAME_NODE_NEW CScreenBlur(); }
 GAME_NODE(CPropRoofTopShrinkRay, Prop)
 GAME_NODE(CPropWaftingFan, Prop)
 GAME_NODE(CTextureOverlayAlphaThreshold, Overlay)

@@ -10,6 +10,8 @@
 #include "CGameMode_ResidentData.h"
 #include "CGameMode_World.h"
 #include "CGlobalData.h"
+#include "Effects/CBloomEffect.h"
+#include "Effects/CScreenBlur.h"
 #include "Effects/EffectServiceStandIns.h"
 #include "GameScriptSupport.h"
 #include "Player/MainCharacterStandIns.h"
@@ -384,7 +386,7 @@ void ScreenBlurSetAlpha(CFFunctionActionParms* parms) {
   CScreenBlur* blur = GameNodeCast<CScreenBlur>(block->screenBlur.Node());
   if (!blur) return;
   blur->m_fAlphaT.Init(block->targetAlpha, HomingSpeed(blur->m_fAlphaT.m_value, block->targetAlpha, block->fadeTime));
-  if (block->targetAlpha != 0.0f) GameEffectSwitchOn(blur);
+  if (block->targetAlpha != 0.0f) blur->SwitchOn();
 }
 
 void ScreenBlurSetScale(CFFunctionActionParms* parms) {

@@ -6,7 +6,6 @@
 #include "CSpeechManager.h"
 #include "LevelManagerStandIns.h"
 #include "ScriptCallLogStandIns.h"
-#include "bDisplay/displayEffect.h"
 #include "Util_CList.h"
 
 class CGameMode_World;
@@ -49,45 +48,6 @@ class CWindManager {
   void Update() { g_levelServiceTrace.Add("Wind"); }
   CRefPointElectricConductor* m_pxElectricConductor = nullptr;
 };
-
-/// The screen effects of the resident mode (wibble and bloom).
-class CWibbleEffect {
- public:
-  void Update() { g_levelServiceTrace.Add("Wibble"); }
-  /// Draws the wibbles running (the stand-in counts the calls).
-  void Render() { ++m_nRenders; }
-  /// Stops one wibble, or all for index -1, over the time (the stand-in records the call).
-  void StopWibble(int index, float time) { g_scriptCallLog.Add("CWibbleEffect::StopWibble(%d, %g)", index, time); }
-  int m_nRenders = 0;
-};
-/// One bloom on the bloom effect's stack: its envelope and its display settings.
-class CBloomEffectController {
- public:
-  void Init() {
-    g_scriptCallLog.Add("CBloomEffectController::Init()");
-    *this = CBloomEffectController();
-  }
-  float m_fTimeRunningSeconds = 0.0f, m_fAttackSeconds = 0.0f, m_fSustainSeconds = 0.0f, m_fDecaySeconds = 0.0f;
-  _TBEffectBloom m_xBloomData = {};
-};
-class CBloomEffect {
- public:
-  void Update() { g_levelServiceTrace.Add("Bloom"); }
-  /// A controller for a new bloom, null when the stack is full (the stand-in has one, or none while
-  /// m_boFull is set).
-  CBloomEffectController* GetNewBloom(int replaceCurrent) {
-    g_scriptCallLog.Add("CBloomEffect::GetNewBloom(%d)", replaceCurrent);
-    return m_boFull ? nullptr : &m_xController;
-  }
-  void RemoveCurrentBloom(float decaySeconds, int dontRemoveDefault) {
-    g_scriptCallLog.Add("CBloomEffect::RemoveCurrentBloom(%g, %d)", decaySeconds, dontRemoveDefault);
-  }
-  void RemoveAllBlooms() { g_scriptCallLog.Add("CBloomEffect::RemoveAllBlooms()"); }
-  CBloomEffectController m_xController;
-  int m_boFull = 0;
-};
-
-
 
 enum ECutsceneState {
   ECUTSCENESTATE_INACTIVE = 0,

@@ -275,17 +275,6 @@ class CLightningSkyEffect : public CGameEffectStandIn {
   }
 };
 
-/// The screen blur: its alpha and its scale, each aimed by a homer.
-class CScreenBlur : public CGameEffectStandIn {
- public:
-  CScreenBlur() : CGameEffectStandIn("CScreenBlur") {
-    m_fAlphaT.Init(0.0f, 0.0f, 0.0f);
-    m_xScale.Init(1.0f, 1.0f, 0.0f);
-  }
-  CHomerLinear m_fAlphaT;
-  CHomerLinear m_xScale;
-};
-
 /// Switches an effect node on or off (the stand-in records it).
 inline void GameEffectSwitchOn(CFWorldNode* effect) {
   g_scriptCallLog.Add("CFWorldNodeEffect::SwitchOn(%08X)", ScriptLogNode(effect));

@@ -136,6 +136,19 @@ class EffectTest : public ::testing::Test {
     bkShutdown();
     testing::internal::GetCapturedStderr();
   }
+  /// Replaces the camera by one at (0, 2, 0) looking down +z, with its field of view and clip planes
+  /// (1 to 2000), whose view is set up and current.
+  void LookThroughCamera() {
+    delete camera;
+    camera = new ("File", 0, 0x100D) CFCamera("CFCamera", FCAMERAFLAG_SETFOV | FCAMERAFLAG_SETCLIP);
+    CFTransform* t = new ("File", 0, 0x1001) CFTransform(FTRANSFORMFLAG_ORIENTATION);
+    camera->SetTransform(t);
+    t->Release(EFREFTYPE_HARD);
+    camera->SetClipPlanes(1.0f, 2000.0f);
+    camera->transform->position[1] = 2.0f;
+    camera->SetupView(nullptr);
+    fCurrentCamera = camera;
+  }
   /// Names the node, places it at pos (a moving transform unless it is static), links it at the top
   /// of the sector (or under parent) and puts it in the tree.
   template <class T>

@@ -19,15 +19,7 @@ class EffectsGolden : public effecttest::EffectTest {
  protected:
   void SetUp() override {
     EffectTest::SetUp();
-    delete camera;
-    camera = new ("File", 0, 0x100D) CFCamera("CFCamera", FCAMERAFLAG_SETFOV | FCAMERAFLAG_SETCLIP);
-    CFTransform* t = new ("File", 0, 0x1001) CFTransform(FTRANSFORMFLAG_ORIENTATION);
-    camera->SetTransform(t);
-    t->Release(EFREFTYPE_HARD);
-    camera->SetClipPlanes(1.0f, 2000.0f);
-    camera->transform->position[1] = 2.0f;
-    camera->SetupView(nullptr);
-    fCurrentCamera = camera;
+    LookThroughCamera();
   }
   template <class T, class C>
   T* Effect(const char* name, float x, float y, float z, C** tuning) {

@@ -26,6 +26,8 @@
 #include "EntityClasses/VariableOverlayClassStandIns.h"
 #include "EntityClasses/WorldSectorClassStandIns.h"
 #include "Game/GameNodeStandIns.h"
+#include "EntityClasses/ScreenEffectClassStandIns.h"
+#include "sampleLevelWorlds.h"
 #include "conversationWriter.h"
 #include "hudClassWriter.h"
 #include "sectorClassWriter.h"
@@ -421,6 +423,7 @@ void QfFuzzSetUp() {
   for (const TGameNodeRegistration& r : g_gameNodeRegistrations)
     if (!strncmp(r.className, "COverlayVariable", 16) || !strcmp(r.className, "COverlayColonAlignedTimer"))
       frRegisterNodeFactory(r.className, r.factory);
+  GameAddScreenEffectEntityClassDescriptors();
   // The engine's node classes by name (the effect kinds among them), and the class tables.
   frInitRuntimeEx(EFENTITYCLASSID_NOOF);
   if (!fGlobalEntityClasses[EFENTITYCLASSID_DEFAULTPARTICLESYSTEM]) qffuzz::Fail("the entity class tables do not start");
@@ -433,6 +436,8 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     seeds.Add("rooms" + form, Form(RoomsWorld(), binary));
     seeds.Add("hud" + form, Form(HudWorld(), binary));
     seeds.Add("lit" + form, Form(LitWorld(), binary));
+    // The screen effects' level: a screen blur's and a heat haze's records, the bloom and blur actions.
+    seeds.Add("screenfx" + form, Form(qftools::SampleScreenFxWorld(), binary));
     WsWorld empty;
     WsSector only;
     only.name = "World";

@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "../WorldRuntime/node_support.h"
+#include "Effects/CBloomEffect.h"
+#include "Effects/CScreenBlur.h"
 #include "bMaths/scalar.h"
 #include "bMaths/vector.h"
 #include "script_support.h"
@@ -115,11 +117,14 @@ TEST_F(EffectActions, EachActionCallsItsOperationsInOrderWithItsValues) {
       {"intensity", E("Set Effect Intensity").Set("effect", {Nd("flame")}).Set("intensity", {0.75}),
        {F("CFWorldNodeEffect::UserFunction4(%08X, 0.75)", N("flame"))}, nullptr},
       {"remove bloom", E("Remove Bloom").Set("blendOutTime", {1.5}).Set("dontRemoveLevelDefaultBloom", {1}),
-       {"CBloomEffect::RemoveCurrentBloom(1.5, 1)"}, nullptr},
+       {}, nullptr},
       {"blur alpha to 0: not switched on", E("Screen Blur Set Alpha").Set("screenBlur", {Nd("blur")}).Set("targetAlpha", {0}).Set("fadeTime", {1}), {}, nullptr},
       {"blur alpha", E("Screen Blur Set Alpha").Set("screenBlur", {Nd("blur")}).Set("targetAlpha", {0.5}).Set("fadeTime", {2}),
-       {F("CFWorldNodeEffect::SwitchOn(%08X)", N("blur"))}, nullptr},
+       {}, nullptr},
   };
+  // A blur already running: switching it on keeps its alpha's aim.
+  blur->SetFlag(FEFFECTFLAG_FINISHED, 0);
+  blur->EnableNode(0);
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.entry.action) + ": " + row.what);
     g_scriptCallLog.Clear();
@@ -131,6 +136,7 @@ TEST_F(EffectActions, EachActionCallsItsOperationsInOrderWithItsValues) {
   EXPECT_FLOAT_EQ(blur->m_fAlphaT.m_valueAim, 0.5f);
   EXPECT_FLOAT_EQ(blur->m_fAlphaT.m_speed, 0.25f) << "half the way in two seconds";
   EXPECT_EQ(blur->m_fAlphaT.m_value, 0.0f) << "the value stays";
+  EXPECT_TRUE(blur->nodeFlags.enabled) << "switched on";
 }
 
 TEST_F(EffectActions, TheEnvironmentMapAndAlphaActionsStartThePropsTransitions) {
@@ -156,15 +162,15 @@ TEST_F(EffectActions, TheEnvironmentMapAndAlphaActionsStartThePropsTransitions) 
 }
 
 TEST_F(EffectActions, BloomsFillTheControllerTheBloomEffectHandsOut) {
-  CBloomEffectController& c = resident->m_pxBloomEffect->m_xController;
+  CBloomEffect* bloom = resident->m_pxBloomEffect;
+  CBloomEffectController& c = bloom->m_axControllers[0];
   for (float sustain : {2.0f, -1.0f}) {
     SCOPED_TRACE(sustain);
-    g_scriptCallLog.Clear();
     c.m_fTimeRunningSeconds = 9.0f;
     RunAction(E("Add New Bloom").Set("blendInTime", {0.5}).Set("sustainTime", {sustain}).Set("blendOutTime", {1})
                   .Set("bloomThreshold", {200, 100, 50, 7}).Set("bloomMultiplier", {1.5}).Set("bloomPasses", {3})
                   .Set("width", {320}).Set("height", {240}).Set("replaceExistingBloom", {1}));
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"CBloomEffect::GetNewBloom(1)", "CBloomEffectController::Init()"}));
+    EXPECT_EQ(bloom->m_nCurrentControllerIndex, 0) << "pushed on the empty stack, then replaced";
     EXPECT_EQ(c.m_fTimeRunningSeconds, 0.0f) << "reset";
     EXPECT_EQ(c.m_fAttackSeconds, 0.5f);
     EXPECT_EQ(c.m_fSustainSeconds, sustain < 0 ? 3.4028235e38f : sustain) << "a negative sustain never decays";
@@ -177,12 +183,19 @@ TEST_F(EffectActions, BloomsFillTheControllerTheBloomEffectHandsOut) {
     EXPECT_EQ(c.m_xBloomData.blur.bufWidth, 320);
     EXPECT_EQ(c.m_xBloomData.blur.bufHeight, 240);
   }
-  g_scriptCallLog.Clear();
-  resident->m_pxBloomEffect->m_boFull = 1;
-  c.m_fAttackSeconds = 7.0f;
+  // "Remove Bloom" sends the top request into its decay from where it stands.
+  c.m_fTimeRunningSeconds = 0.75f;
+  RunAction(E("Remove Bloom").Set("blendOutTime", {1.5}).Set("dontRemoveLevelDefaultBloom", {1}));
+  EXPECT_EQ(c.m_fAttackSeconds, 0.0f);
+  EXPECT_EQ(c.m_fSustainSeconds, 0.75f);
+  EXPECT_EQ(c.m_fDecaySeconds, 1.5f);
+  // A full stack hands out nothing, and nothing is filled.
+  for (int i = 0; i < 4; ++i) bloom->GetNewBloom(0)->Init();
+  ASSERT_EQ(bloom->m_nCurrentControllerIndex, 4);
+  bloom->m_axControllers[4].m_fAttackSeconds = 7.0f;
   RunAction(E("Add New Bloom").Set("blendInTime", {0.5}));
-  EXPECT_EQ(Calls(), std::vector<std::string>{"CBloomEffect::GetNewBloom(0)"});
-  EXPECT_EQ(c.m_fAttackSeconds, 7.0f) << "no controller: nothing filled";
+  EXPECT_EQ(bloom->m_nCurrentControllerIndex, 4);
+  EXPECT_EQ(bloom->m_axControllers[4].m_fAttackSeconds, 7.0f) << "no controller: nothing filled";
 }
 
 TEST_F(EffectActions, EffectDurationAndIntermittence) {

@@ -91,15 +91,6 @@ WorldRun RunAudioWorld(const std::string& dir) {
   return r;
 }
 
-/// The log's lines that name neither the run's folder nor the time of day.
-std::vector<std::string> LogLines(const std::string& log, const std::string& dir) {
-  std::vector<std::string> lines;
-  std::istringstream in(log);
-  for (std::string line; std::getline(in, line);)
-    if (line.find(dir) == std::string::npos && line.find("Current time is") == std::string::npos) lines.push_back(line);
-  return lines;
-}
-
 /// The start (in seconds, to a tenth) of the first tenth of a second at or after `from` in which the
 /// frequency sounds, or -1.
 double Onset(const Wav& w, double from, double hz) {
@@ -127,7 +118,8 @@ TEST(AudioWorld, TheGateChangesTheMusicAndSpeaksALineAndTwoRunsSoundAlike) {
   for (const char* bad : {"'audioworld' failed to load", "'audiostart' failed", "'transab' failed", "DUBIOUS", "no stream group", "cannot open", "ERROR",
                           "has no string table", "WARNING"})
     EXPECT_EQ(first.log.find(bad), std::string::npos) << bad << "\n" << first.log;
-  EXPECT_EQ(LogLines(first.log, dirs[0]), LogLines(second.log, dirs[1])) << "the same log in both runs";
+  EXPECT_EQ(qftest::LogLinesOfRun(first.log, dirs[0]), qftest::LogLinesOfRun(second.log, dirs[1]))
+      << "the same log in both runs";
 
   const Wav& w = first.wav;
   ASSERT_EQ(w.rate, 32000u);

@@ -34,12 +34,6 @@ struct LevelsRun {
   qftest::Image levelA, hudOnScreen, hudAfter, transition, levelB;
 };
 
-std::string Shot(int frame) {
-  char name[32];
-  snprintf(name, sizeof name, "/frame_%05d.png", frame);
-  return name;
-}
-
 LevelsRun RunLevels(const std::string& dir) {
   LevelsRun r;
   {
@@ -55,21 +49,12 @@ LevelsRun RunLevels(const std::string& dir) {
                           "/stderr.txt";
   EXPECT_EQ(qftest::Run(cmd), 0) << qftest::ReadFile(dir + "/stderr.txt");
   r.log = qftest::ReadFile(dir + "/debugLog.txt");
-  EXPECT_TRUE(qftest::ReadPng(dir + Shot(kInLevelA), &r.levelA)) << dir;
-  EXPECT_TRUE(qftest::ReadPng(dir + Shot(kHudOnScreen), &r.hudOnScreen)) << dir;
-  EXPECT_TRUE(qftest::ReadPng(dir + Shot(kHudAfterItsTime), &r.hudAfter)) << dir;
-  EXPECT_TRUE(qftest::ReadPng(dir + Shot(kInTransition), &r.transition)) << dir;
-  EXPECT_TRUE(qftest::ReadPng(dir + Shot(kInLevelB), &r.levelB)) << dir;
+  EXPECT_TRUE(qftest::ReadPng(dir + qftest::ShotFile(kInLevelA), &r.levelA)) << dir;
+  EXPECT_TRUE(qftest::ReadPng(dir + qftest::ShotFile(kHudOnScreen), &r.hudOnScreen)) << dir;
+  EXPECT_TRUE(qftest::ReadPng(dir + qftest::ShotFile(kHudAfterItsTime), &r.hudAfter)) << dir;
+  EXPECT_TRUE(qftest::ReadPng(dir + qftest::ShotFile(kInTransition), &r.transition)) << dir;
+  EXPECT_TRUE(qftest::ReadPng(dir + qftest::ShotFile(kInLevelB), &r.levelB)) << dir;
   return r;
-}
-
-/// The log's lines that name neither the run's folder nor the time of day.
-std::vector<std::string> LogLines(const std::string& log, const std::string& dir) {
-  std::vector<std::string> lines;
-  std::istringstream in(log);
-  for (std::string line; std::getline(in, line);)
-    if (line.find(dir) == std::string::npos && line.find("Current time is") == std::string::npos) lines.push_back(line);
-  return lines;
 }
 
 /// Whether the frame's centre shows the colour (the frame buffer's format keeps a few bits less).
@@ -105,7 +90,8 @@ TEST(SampleLevels, LevelAEndsThroughItsTransitionWorldIntoLevelB) {
   for (const char* bad : {"'levela' failed", "'levelb' failed", "'transab' failed", "DUBIOUS", "refused", "ERROR",
                           "not registered"})
     EXPECT_EQ(first.log.find(bad), std::string::npos) << bad << "\n" << first.log;
-  EXPECT_EQ(LogLines(first.log, dirs[0]), LogLines(second.log, dirs[1])) << "the same log in both runs";
+  EXPECT_EQ(qftest::LogLinesOfRun(first.log, dirs[0]), qftest::LogLinesOfRun(second.log, dirs[1]))
+      << "the same log in both runs";
 
   // Each world's own clear colour: level A's, the black of the loading screen, level B's.
   const qftools::WsSector a = qftools::SampleLevelAWorld().sectors[0], b = qftools::SampleLevelBWorld().sectors[0];
@@ -118,9 +104,9 @@ TEST(SampleLevels, LevelAEndsThroughItsTransitionWorldIntoLevelB) {
   EXPECT_EQ(first.hudAfter.rgb, second.hudAfter.rgb) << "the same frames in both runs";
   EXPECT_EQ(first.transition.rgb, second.transition.rgb) << "the same frames in both runs";
   EXPECT_EQ(first.levelB.rgb, second.levelB.rgb) << "the same frames in both runs";
-  qftest::ExpectGolden(first.levelA, "GameWorld", "levels_in_a", dirs[0] + Shot(kInLevelA));
-  qftest::ExpectGolden(first.hudOnScreen, "GameWorld", "levels_a_hud_on_screen", dirs[0] + Shot(kHudOnScreen));
-  qftest::ExpectGolden(first.hudAfter, "GameWorld", "levels_a_hud_after_its_time", dirs[0] + Shot(kHudAfterItsTime));
-  qftest::ExpectGolden(first.transition, "GameWorld", "levels_in_transition", dirs[0] + Shot(kInTransition));
-  qftest::ExpectGolden(first.levelB, "GameWorld", "levels_in_b", dirs[0] + Shot(kInLevelB));
+  qftest::ExpectGolden(first.levelA, "GameWorld", "levels_in_a", dirs[0] + qftest::ShotFile(kInLevelA));
+  qftest::ExpectGolden(first.hudOnScreen, "GameWorld", "levels_a_hud_on_screen", dirs[0] + qftest::ShotFile(kHudOnScreen));
+  qftest::ExpectGolden(first.hudAfter, "GameWorld", "levels_a_hud_after_its_time", dirs[0] + qftest::ShotFile(kHudAfterItsTime));
+  qftest::ExpectGolden(first.transition, "GameWorld", "levels_in_transition", dirs[0] + qftest::ShotFile(kInTransition));
+  qftest::ExpectGolden(first.levelB, "GameWorld", "levels_in_b", dirs[0] + qftest::ShotFile(kInLevelB));
 }

@@ -222,32 +222,3 @@ TEST_F(WorldRender, OverlaysTakeWidescreenOnlyWhenTheModeAllowsIt) {
   g_globalData.m_pxOverlayManager = nullptr;
 }
 
-TEST_F(WorldRender, TheWibbleIsDrawnUnderTheDisplayEffectsExceptBehindThePauseMenu) {
-  CGameMode_ResidentData* resident = new ("File", 0, 0x1001) CGameMode_ResidentData();
-  g_globalData.m_pxResidentData = resident;
-  CGameMode_PauseMenu pause;
-  const struct {
-    const char* what;
-    bool menu;
-    int active;
-    EPauseMenuPage page;
-    int drawn;
-  } rows[] = {{"no pause menu", false, 0, EPAUSEMENUPAGE_MAIN, 1},
-              {"menu closed", true, 0, EPAUSEMENUPAGE_MAIN, 1},
-              {"menu open", true, 1, EPAUSEMENUPAGE_MAIN, 0},
-              {"the countdown", true, 1, EPAUSEMENUPAGE_321GO, 1}};
-  for (const auto& r : rows) {
-    g_globalData.m_pxPauseMenu = r.menu ? &pause : nullptr;
-    pause.m_boActive = r.active;
-    pause.m_ePage = r.page;
-    const int before = resident->m_pxWibbleEffect->m_nRenders;
-    const int applied = resident->m_nDisplayEffectApplications;
-    CGameMode_WorldBase::DisplayEffectsRenderCallback(level, level);
-    resident->m_boDisplayEffectsRendered = 0;  // the next frame
-    EXPECT_EQ(resident->m_pxWibbleEffect->m_nRenders - before, r.drawn) << r.what;
-    EXPECT_EQ(resident->m_nDisplayEffectApplications - applied, 1) << r.what;
-  }
-  g_globalData.m_pxPauseMenu = nullptr;
-  g_globalData.m_pxResidentData = nullptr;
-  resident->Release();
-}

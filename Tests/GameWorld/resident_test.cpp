@@ -10,6 +10,10 @@
 #include "Game/CConversationManager.h"
 #include "Game/CGameMode_ResidentData.h"
 #include "Game/CGlobalData.h"
+#include "Effects/CBloomEffect.h"
+#include "Effects/CWibbleEffect.h"
+#include "Game/CGameMode_WorldBase.h"
+#include "FrontEnd/PauseMenuStandIns.h"
 #include "bDisplay/display.h"
 #include "bDisplay/primitive.h"
 #include "bDisplay/renderState.h"
@@ -80,12 +84,10 @@ TEST_F(Resident, EachFrameRunsTheServicesInOrderAndFreezesSomeWhilePausedOrUnplu
     int controllerIn;
     const char* trace;  // the services that stand in for their own classes
   } rows[] = {
-      {"running", 0, EPAUSEMENUPAGE_MAIN, 1,
-       "Wibble Cutscenes Bloom "},
-      {"paused", 1, EPAUSEMENUPAGE_MAIN, 1, "Wibble "},
-      {"the countdown", 1, EPAUSEMENUPAGE_321GO, 1,
-       "Wibble Cutscenes Bloom "},
-      {"controller out", 0, EPAUSEMENUPAGE_MAIN, 0, "Wibble "},
+      {"running", 0, EPAUSEMENUPAGE_MAIN, 1, "Cutscenes "},
+      {"paused", 1, EPAUSEMENUPAGE_MAIN, 1, ""},
+      {"the countdown", 1, EPAUSEMENUPAGE_321GO, 1, "Cutscenes "},
+      {"controller out", 0, EPAUSEMENUPAGE_MAIN, 0, ""},
   };
   const auto ranServices = [](const char* trace) { return strstr(trace, "Cutscenes") != nullptr; };
   for (const auto& r : rows) {
@@ -105,7 +107,17 @@ TEST_F(Resident, EachFrameRunsTheServicesInOrderAndFreezesSomeWhilePausedOrUnplu
     conversations->m_xConversationFlags.boActive = 1;
     conversations->m_xConversationFlags.boEndConversation = 1;
     conversations->m_xConversationFlags.boFreeRoamConversation = 1;
+    // A bloom request ages only with the services; a wibble request runs in every row.
+    CBloomEffect* bloom = resident->m_pxBloomEffect;
+    bloom->RemoveAllBlooms();
+    bloom->GetNewBloom(0)->Init();
+    CWibbleEffect* wibble = resident->m_pxWibbleEffect;
+    wibble->StopWibble(-1, 0.0f);
+    CWibbleEffectData look;
+    wibble->StartWibble(-1.0f, 30.0f, 0.0f, &look, 0);
     resident->Update();
+    EXPECT_EQ(bloom->m_axControllers[0].m_fTimeRunningSeconds > 0.0f, ranServices(r.trace)) << r.what;
+    EXPECT_GT(wibble->m_axControllers[0].m_fTimer, 0.0f) << r.what;
     EXPECT_EQ(conversations->m_xConversationFlags.boActive == 0, ranServices(r.trace)) << r.what;
     EXPECT_EQ(Trace(), r.trace) << r.what;
     EXPECT_EQ(loadSave.m_eCurrentSubState, ELOADSAVESUBSTATE_NOOF) << r.what;
@@ -275,4 +287,37 @@ TEST_F(ResidentDrawing, TheBarsAreTwoBlackStripsAtTheFadesAlphaAndNothingOnceFad
   qftest::Stream after;
   resident->RenderCutsceneBars();
   EXPECT_TRUE(after.Prims().empty());
+}
+
+TEST_F(ResidentDrawing, TheWibbleIsDrawnUnderTheDisplayEffectsExceptBehindThePauseMenu) {
+  CGameMode_PauseMenu pause;
+  CWibbleEffectData look;
+  resident->m_pxWibbleEffect->StartWibble(-1.0f, 0.0f, 0.0f, &look, 0);
+  resident->m_pxWibbleEffect->Update();
+  g_globalData.m_pxResidentData = resident;
+  const struct {
+    const char* what;
+    bool menu;
+    int active;
+    EPauseMenuPage page;
+    int drawn;
+  } rows[] = {{"no pause menu", false, 0, EPAUSEMENUPAGE_MAIN, 1},
+              {"menu closed", true, 0, EPAUSEMENUPAGE_MAIN, 1},
+              {"menu open", true, 1, EPAUSEMENUPAGE_MAIN, 0},
+              {"the countdown", true, 1, EPAUSEMENUPAGE_321GO, 1}};
+  for (const auto& r : rows) {
+    g_globalData.m_pxPauseMenu = r.menu ? &pause : nullptr;
+    pause.m_boActive = r.active;
+    pause.m_ePage = r.page;
+    const int applied = resident->m_nDisplayEffectApplications;
+    qftest::Stream s;
+    CGameMode_WorldBase::DisplayEffectsRenderCallback(nullptr, nullptr);
+    resident->m_boDisplayEffectsRendered = 0;  // the next frame
+    int strips = 0;
+    for (const qftest::StreamPrim& p : s.Prims()) strips += p.verts.size() == 660u;
+    EXPECT_EQ(strips, r.drawn) << r.what;
+    EXPECT_EQ(resident->m_nDisplayEffectApplications - applied, 1) << r.what;
+  }
+  g_globalData.m_pxPauseMenu = nullptr;
+  g_globalData.m_pxResidentData = nullptr;
 }

@@ -9,6 +9,8 @@
 #include "../WorldRuntime/load_support.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
+#include "Effects/CBloomEffect.h"
+#include "Effects/CWibbleEffect.h"
 #include "bCollision/simulation.h"
 #include "Game/GameSectorStandIns.h"
 #include "Player/MainCharacterStandIns.h"
@@ -516,21 +518,21 @@ TEST_F(GameWorld, ALevelWithABloomMultiplierTakesAnEndlessBloomFromTheResidentEf
     settings->bloomMultiplier = r.multiplier;
     settings->bloomThreshold[0] = 200, settings->bloomThreshold[1] = 150, settings->bloomThreshold[2] = 100;
     settings->bloomPasses = 3, settings->bloomWidth = 160, settings->bloomHeight = 128;
-    bloom->m_boFull = r.stackFull;
-    bloom->m_xController = CBloomEffectController();
-    bloom->m_xController.m_fDecaySeconds = 9.0f;  // what Init clears
-    g_scriptCallLog.Clear();
-    mode.m_pxBloomController = &bloom->m_xController;  // a controller of an earlier activation
+    // A full stack: five live requests of earlier sources.
+    bloom->RemoveAllBlooms();
+    for (int i = 0; i < r.stackFull * 5; ++i) bloom->GetNewBloom(0)->Init();
+    const int before = bloom->m_nCurrentControllerIndex;
+    bloom->m_axControllers[0].m_fDecaySeconds = 9.0f;  // what Init clears
+    mode.m_pxBloomController = &bloom->m_axControllers[4];  // a controller of an earlier activation
     mode.WorldActivation();
     EXPECT_EQ(mode.m_pxBloomController != nullptr, r.granted) << r.what;
-    const bool asked = std::find(g_scriptCallLog.calls.begin(), g_scriptCallLog.calls.end(),
-                                 "CBloomEffect::GetNewBloom(0)") != g_scriptCallLog.calls.end();
-    EXPECT_EQ(asked, r.multiplier > 0.0f) << r.what;
+    EXPECT_EQ(bloom->m_nCurrentControllerIndex, before + (r.granted ? 1 : 0)) << r.what;
     if (!r.granted) continue;
+    EXPECT_EQ(mode.m_pxBloomController, &bloom->m_axControllers[0]) << r.what;
     const CBloomEffectController& c = *mode.m_pxBloomController;
     EXPECT_EQ(c.m_fAttackSeconds, 0.0f);
     EXPECT_EQ(c.m_fSustainSeconds, FLT_MAX) << "it never decays";
-    EXPECT_EQ(c.m_fDecaySeconds, 0.0f) << "initialised first";
+    EXPECT_EQ(c.m_fDecaySeconds, 1.0f) << "initialised first";
     EXPECT_EQ(c.m_xBloomData.diffRGB[0], 200);
     EXPECT_EQ(c.m_xBloomData.diffRGB[1], 150);
     EXPECT_EQ(c.m_xBloomData.diffRGB[2], 100);
@@ -585,11 +587,11 @@ TEST_F(GameWorld, SectorsPassTheirExcitementValuesToTheMusicAndTheLevelsHoldsWit
   // The level's end switches the excitement off and stops the wibbles.
   CGameMode_ResidentData* resident = new ("File", 0, 0x1001) CGameMode_ResidentData();
   g_globalData.m_pxResidentData = resident;
-  g_scriptCallLog.Clear();
+  CWibbleEffectData look;
+  resident->m_pxWibbleEffect->StartWibble(-1.0f, 30.0f, 0.0f, &look, 0);
   mode.PreShutdown(0);
   EXPECT_EQ(music.m_xExcitement.eExciteCurrentState, EMUSICEXCITEMENT_STATE_DISABLED);
-  EXPECT_NE(std::find(g_scriptCallLog.calls.begin(), g_scriptCallLog.calls.end(), "CWibbleEffect::StopWibble(-1, 0)"),
-            g_scriptCallLog.calls.end());
+  EXPECT_EQ(resident->m_pxWibbleEffect->m_nCurrentControllerIndex, -1) << "every wibble stopped at once";
   g_globalData.m_pxResidentData = nullptr;
   resident->Release();
   mode.currentSector = nullptr;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bKernel/crc.h"
 #include "bKernel/heap.h"
@@ -60,5 +61,22 @@ inline std::string StartHeadlessHost(const char* tag) {
 
 /// Runs a command and returns its exit status; its output goes to `logPath` when given.
 inline int Run(const std::string& cmd) { return system(cmd.c_str()); }
+
+/// The file --shots writes for the frame shown as `frame`, as a path below the output folder.
+inline std::string ShotFile(int frame) {
+  char name[32];
+  snprintf(name, sizeof name, "/frame_%05d.png", frame);
+  return name;
+}
+
+/// The lines of a run's log that name neither the run's folder nor the time of day: what two runs of
+/// one deterministic program share.
+inline std::vector<std::string> LogLinesOfRun(const std::string& log, const std::string& dir) {
+  std::vector<std::string> lines;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);)
+    if (line.find(dir) == std::string::npos && line.find("Current time is") == std::string::npos) lines.push_back(line);
+  return lines;
+}
 
 }  // namespace qftest

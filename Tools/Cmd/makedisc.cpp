@@ -15,7 +15,8 @@
 // lip-sync packages); so is the pause menu's world "Pause Menu World" (its script package
 // at the top of PACKAGES_GCN), and so are the two sample levels "levela" and "levelb", their
 // transition world "transab" and the world "lv\start" that starts them; the audio world is also
-// built at the top of PACKAGES_GCN as a level, which "lv\audiostart" starts through "transab".
+// built at the top of PACKAGES_GCN as a level, which "lv\audiostart" starts through "transab"; the
+// screen effects' level "screenfxworld" is built there too, started by "lv\screenfx".
 #include <stdio.h>
 
 #include <algorithm>
@@ -212,6 +213,16 @@ int main(int argc, char** argv) {
     std::vector<qftools::SampleWorldPackage> world;
     if (!qftools::BuildSamplePauseMenuWorldPackages("", "Pause Menu World", &world, &error)) {
       fprintf(stderr, "makedisc: Pause Menu World: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, world)) return 1;
+  }
+  // The screen effects' level, at the top of the disc, which "lv\screenfx" starts through "transab".
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> world;
+    if (!qftools::BuildSampleScreenFxWorldPackages("", "screenfxworld", &world, &error)) {
+      fprintf(stderr, "makedisc: screenfxworld: %s\n", error.c_str());
       return 1;
     }
     if (!WriteWorldPackages(outDir, world)) return 1;

@@ -3,6 +3,8 @@
 
 #include "hudClassWriter.h"
 #include "packageWriter.h"
+#include "screenEffectWriter.h"
+#include "worldScriptWriterEffects.h"
 #include "worldScriptWriterActions.h"
 #include "worldScriptWriterConditions.h"
 #include "worldScriptWriterNodes.h"
@@ -145,24 +147,133 @@ bool AddPackage(const std::string& name, const std::string& worldName, const WsW
   return true;
 }
 
-}  // namespace
-
-WsWorld SampleLevelStartWorld() {
-  // Once the game has booted into its front end: the transition to level A, and this world leaves.
+/// Once the game has booted into its front end: the transition to the level, and this world leaves.
+WsWorld StartWorldTowards(const char* level) {
   WsNode director = SamplePlacedNode("refpoint", "Director", 0, 0, 0);
-  GiveActions(director, {PrepareTransitionTo("levela", kSampleLevelStartFrame),
+  GiveActions(director, {PrepareTransitionTo(level, kSampleLevelStartFrame),
                          SampleTimedEntry("TransitionToNextWorld", kSampleLevelStartFrame).Set("saveGame", {0}),
                          SampleTimedEntry("faCloseWorld", kSampleLevelStartFrame)});
   return ColouredWorld(0, 0, 0, {director});
 }
 
-WsWorld SampleAudioLevelStartWorld() {
-  // As the start world, towards the audio world as a level.
+}  // namespace
+
+WsWorld SampleLevelStartWorld() { return StartWorldTowards("levela"); }
+
+WsWorld SampleAudioLevelStartWorld() { return StartWorldTowards("audioworld"); }
+
+WsWorld SampleScreenFxStartWorld() { return StartWorldTowards("screenfxworld"); }
+
+namespace {
+
+/// A box prop showing the actor "box", lit by the world's lights.
+WsNode LitBox(const char* name, float x, float y, float z) {
+  WsNode n = SamplePlacedNode("prop", name, x, y, z);
+  PropRecordDesc prop;
+  prop.lods = {{"box", 0.0f}};
+  prop.isDynamicLit = 1;
+  WritePropRecord(n.kindData, prop);
+  return n;
+}
+
+/// An effect node of the game class with its tuning, running for ever once it is switched on.
+WsNode ScreenEffectNode(const char* name, const char* className, const EntityClassRecordDesc& tuning, float x, float y,
+                        float z) {
+  WsNode n = SamplePlacedNode("effect", name, x, y, z);
+  n.className = className;
+  n.entityClass = tuning;
+  n.record.enabled = 0;  // switched on by the director
+  n.record.visible = 0;
+  n.record.isStatic = 0;
+  EffectRecordDesc effect;
+  effect.neverEnding = 1;
+  effect.duration = 0.0f;
+  WriteEffectRecord(n.kindData, effect);
+  return n;
+}
+
+}  // namespace
+
+WsWorld SampleScreenFxWorld() {
+  WsWorld w;
+  const float bounds[6] = {-50, -10, -50, 50, 50, 50};
+  for (int i = 0; i < 6; ++i) w.world.bounds[i] = bounds[i];
+  w.world.lightingRig = 2;
+  WsSector main;
+  main.name = "World";
+  main.ambient[0] = main.ambient[1] = main.ambient[2] = 40;
+  main.clear[0] = 110, main.clear[1] = 160, main.clear[2] = 220, main.clear[3] = 255;
+  main.packageNeeded = 1;
+  for (int i = 0; i < 6; ++i) main.bounds[i] = bounds[i];
+
+  WsNode eye = SamplePlacedNode("camera", "Eye", 0, 2, -7);
+  WriteCameraRecord(eye.kindData, 1.0f, 0.5f, 200.0f);
+  GiveActions(eye, {SampleTimedEntry("faSetActiveCamera", 0).Set("cameraNode", {Crc("Eye")}).Set("viewportNumber", {0})});
+  WsNode lamp = SamplePlacedNode("dynamic_light", "Lamp", -3, 6, -3);
+  LightRecordDesc point;
+  point.colour[0] = 127, point.colour[1] = 120, point.colour[2] = 100;
+  point.lightType = 2;
+  point.attenuation = 0.02f;
+  lamp.advanced.lightGroups = 1;
+  WriteLightRecord(lamp.kindData, point);
+  WsNode floor = SamplePlacedNode("prop", "Floor", 0, 0, 4);
+  PropRecordDesc floorProp;
+  floorProp.lods = {{"floor", 0.0f}};
+  floorProp.isDynamicLit = 1;
+  WritePropRecord(floor.kindData, floorProp);
+
+  // The blur: three zoomed layers, fading in over half a second.
+  WsScreenBlurValues blur;
+  blur.alpha = 0.8f;
+  blur.numLayers = 3;
+  blur.alphaMultiplier = 0.6f;
+  blur.scale = 1.04f;
+  blur.scaleMultiplier = 1.04f;
+  blur.fadeOnTime = 0.5f;
+  WsNode blurNode = ScreenEffectNode("Blur", "CScreenBlur", ScreenBlurEffectClass(ScreenBlurValues(blur)), 0, 0, 0);
+  // The haze: a box over the right-hand box, its air drifting up.
+  const float hazeAt[3] = {2.5f, 1.6f, 2.0f};
+  WsNode hazeBox = SamplePlacedNode("trigger_box", "HazeBox", hazeAt[0], hazeAt[1], hazeAt[2]);
+  const float lo[3] = {-1.2f, -1.1f, -1.2f}, hi[3] = {1.2f, 1.1f, 1.2f};
+  WriteTriggerBoxRecord(hazeBox.kindData, lo, hi);
+  WsHeatHazeValues haze;
+  haze.noofParticles = 12;
+  haze.particleSize = 0.9f;
+  haze.boundingBoxCRC = StringLwrCRC("HazeBox");
+  haze.warpAmount = 0.03f;
+  haze.minDrift[1] = 0.3f, haze.maxDrift[1] = 0.6f;
+  haze.minDrift[0] = -0.1f, haze.maxDrift[0] = 0.1f;
+  haze.flags = 1;  // fading with height
+  WsNode hazeNode = ScreenEffectNode("Haze", "CHeatHazeParticleEffect",
+                                     HeatHazeParticleEffectClass(HeatHazeValues(haze)), hazeAt[0], hazeAt[1], hazeAt[2]);
+
+  // The director: the bloom, the blur on and faded out, the haze on.
   WsNode director = SamplePlacedNode("refpoint", "Director", 0, 0, 0);
-  GiveActions(director, {PrepareTransitionTo("audioworld", kSampleLevelStartFrame),
-                         SampleTimedEntry("TransitionToNextWorld", kSampleLevelStartFrame).Set("saveGame", {0}),
-                         SampleTimedEntry("faCloseWorld", kSampleLevelStartFrame)});
-  return ColouredWorld(0, 0, 0, {director});
+  GiveActions(director,
+              {SampleTimedEntry("Add New Bloom", kSampleScreenFxBloomFrame)
+                   .Set("blendInTime", {2})
+                   .Set("sustainTime", {1})
+                   .Set("blendOutTime", {2})
+                   .Set("bloomThreshold", {180, 180, 180, 255})
+                   .Set("bloomMultiplier", {2})
+                   .Set("bloomPasses", {3})
+                   .Set("width", {256})
+                   .Set("height", {224})
+                   .Set("replaceExistingBloom", {0}),
+               SampleTimedEntry("faSwitchOnEffect", kSampleScreenFxBlurOnFrame).Set("effect", {Crc("Blur")}),
+               SampleTimedEntry("Screen Blur Set Alpha", kSampleScreenFxBlurFadeFrame)
+                   .Set("screenBlur", {Crc("Blur")})
+                   .Set("targetAlpha", {0})
+                   .Set("fadeTime", {1}),
+               SampleTimedEntry("faSwitchOnEffect", kSampleScreenFxHazeFrame).Set("effect", {Crc("Haze")})});
+
+  WsNode hall = SamplePlacedNode("room", "Hall", 0, 0, 0);
+  WriteRoomRecord(hall.kindData, RoomRecordDesc());
+  hall.children = {eye,     lamp,     floor,    LitBox("Left", -2.5f, 0.5f, 2.0f), LitBox("Middle", 0.0f, 0.5f, 5.0f),
+                   LitBox("Right", 2.5f, 0.5f, 2.0f), hazeBox, blurNode, hazeNode, director};
+  main.nodes = {hall};
+  w.sectors = {main};
+  return w;
 }
 
 WsWorld SampleLevelAWorld() {
@@ -216,6 +327,7 @@ bool BuildSampleLevelWorldPackages(const std::string& path, std::vector<SampleWo
   const std::string prefix = path.empty() ? "" : path + "\\";
   return AddPackage(prefix + "start_vwtm", "start", SampleLevelStartWorld(), out, error) &&
          AddPackage(prefix + "audiostart_vwtm", "audiostart", SampleAudioLevelStartWorld(), out, error) &&
+         AddPackage(prefix + "screenfx_vwtm", "screenfx", SampleScreenFxStartWorld(), out, error) &&
          AddPackage("levela_vwtm", "levela", SampleLevelAWorld(), out, error) &&
          AddPackage("levelb_vwtm", "levelb", SampleLevelBWorld(), out, error) &&
          AddPackage("transab_vwtm", "transab", SampleTransitionABWorld(), out, error);

@@ -24,12 +24,30 @@ WsWorld SampleLevelStartWorld();
 /// The same for the audio world: "PATH\audiostart" starts the level "audioworld" (the sample audio
 /// world, built at the top of the disc too) through "transab".
 WsWorld SampleAudioLevelStartWorld();
+/// The same for the screen effects' world: "PATH\screenfx" starts the level "screenfxworld" (built at
+/// the top of the disc) through "transab".
+WsWorld SampleScreenFxStartWorld();
 WsWorld SampleLevelAWorld();
 WsWorld SampleLevelBWorld();
 WsWorld SampleTransitionABWorld();
 
-/// The five worlds' script packages: "PATH\start_vwtm" and "PATH\audiostart_vwtm" for the start
-/// worlds, and "levela_vwtm", "levelb_vwtm" and "transab_vwtm" at the top of the disc (the game
+/// The screen effects' level: a lit floor with three boxes seen from a camera, a bloom ("Add New
+/// Bloom", attack 2 s, sustain 1 s, decay 2 s, threshold 180) at kSampleScreenFxBloomFrame, a screen
+/// blur switched on at kSampleScreenFxBlurOnFrame and faded out with "Screen Blur Set Alpha" over 1 s
+/// from kSampleScreenFxBlurFadeFrame, and a heat haze in a box over the right-hand box switched on at
+/// kSampleScreenFxHazeFrame (frames from the level's first update).
+constexpr int kSampleScreenFxBloomFrame = 100;
+constexpr int kSampleScreenFxBlurOnFrame = 400;
+constexpr int kSampleScreenFxBlurFadeFrame = 500;
+constexpr int kSampleScreenFxHazeFrame = 600;
+WsWorld SampleScreenFxWorld();
+/// Its two packages, "PATH\NAME_vwtm" and the sector's "PATH\NAME" holding the actors "box" and
+/// "floor" (built with the sample worlds' actors).
+bool BuildSampleScreenFxWorldPackages(const std::string& path, const std::string& worldName,
+                                      std::vector<SampleWorldPackage>* out, std::string* error);
+
+/// The six worlds' script packages: "PATH\start_vwtm", "PATH\audiostart_vwtm" and
+/// "PATH\screenfx_vwtm" for the start worlds, and "levela_vwtm", "levelb_vwtm" and "transab_vwtm" at the top of the disc (the game
 /// loads levels and transition worlds by their bare names). False with error set on a failure.
 bool BuildSampleLevelWorldPackages(const std::string& path, std::vector<SampleWorldPackage>* out, std::string* error);
 

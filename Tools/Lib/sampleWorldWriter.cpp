@@ -8,6 +8,7 @@
 #include "actorWriter.h"
 #include "lipSyncWriter.h"
 #include "packageWriter.h"
+#include "sampleLevelWorlds.h"
 #include "sectorClassWriter.h"
 #include "streamWriter.h"
 #include "stringTableWriter.h"
@@ -478,6 +479,12 @@ bool BuildSampleAudioWorldSpeechPackages(SampleWorldPackage* stream, SampleWorld
   lipSync->name = kSampleAudioWorldLipSync;
   lipSync->image = BuildPackage(lipSync->name, {mouth}, PackageOptions(), error);
   return !lipSync->image.empty();
+}
+
+bool BuildSampleScreenFxWorldPackages(const std::string& path, const std::string& worldName,
+                                      std::vector<SampleWorldPackage>* out, std::string* error) {
+  return BuildWorldPackages(path, worldName, SampleScreenFxWorld(),
+                            {ActorFile("box", BoxActor()), ActorFile("floor", FloorActor())}, out, error);
 }
 
 }  // namespace qftools

@@ -3,19 +3,6 @@
 
 namespace qftools {
 
-namespace {
-
-EntityClassRecordDesc ClassRecord(const char* name, uint32_t contentsCRC, const WorldScript& v) {
-  EntityClassRecordDesc d;
-  d.name = name;
-  d.kind = 1;
-  d.contentsCRC = contentsCRC;
-  d.values = v;
-  return d;
-}
-
-}  // namespace
-
 WorldScript EnvironmentValues(const EnvironmentDesc& d) {
   WorldScript s;
   s.Int(d.useExcitementSystem);
@@ -47,7 +34,7 @@ WorldScript WorldSectorValues(const WorldSectorDesc& d) {
   return s;
 }
 
-EntityClassRecordDesc NormalSectorClass(const WorldScript& v) { return ClassRecord("Normal Sector", kNormalSectorRecordCRC, v); }
-EntityClassRecordDesc WorldSectorClass(const WorldScript& v) { return ClassRecord("World Sector", kWorldSectorRecordCRC, v); }
+EntityClassRecordDesc NormalSectorClass(const WorldScript& v) { return WsPrivateClassRecord("Normal Sector", kNormalSectorRecordCRC, v); }
+EntityClassRecordDesc WorldSectorClass(const WorldScript& v) { return WsPrivateClassRecord("World Sector", kWorldSectorRecordCRC, v); }
 
 }  // namespace qftools

@@ -116,6 +116,15 @@ std::vector<uint8_t> WorldScript::Binary() const {
   return out;
 }
 
+EntityClassRecordDesc WsPrivateClassRecord(const char* name, uint32_t contentsCRC, const WorldScript& values) {
+  EntityClassRecordDesc d;
+  d.name = name;
+  d.kind = 1;
+  d.contentsCRC = contentsCRC;
+  d.values = values;
+  return d;
+}
+
 void WriteEntityClassRecord(WorldScript& out, const EntityClassRecordDesc& desc) {
   if (desc.none) {
     out.Word("<noentclass>");

@@ -82,6 +82,8 @@ struct EntityClassRecordDesc {
   WorldScript values;
 };
 void WriteEntityClassRecord(WorldScript& out, const EntityClassRecordDesc& desc);
+/// The record of a private instance (kind 1) of the named class holding the values.
+EntityClassRecordDesc WsPrivateClassRecord(const char* name, uint32_t contentsCRC, const WorldScript& values);
 
 /// A placement: position, scale and orientation (x, y, z, w).
 struct WsPlacement {
