@@ -265,6 +265,44 @@ TEST_F(GameWorld, HoldStateFreezesTheVisibleSectorsPropsAndIsIgnoredWhileLocked)
   g_globalData.m_pxCurrentLevel = nullptr;
 }
 
+TEST_F(GameWorld, HoldStateOfEachCategoryAloneReadsItsOwnNamedBit) {
+  WsWorld w;
+  WsSector main;
+  main.name = "World";
+  main.nodes = {MakeNode("simulation_object", "crate", false)};
+  w.sectors = {main};
+  NewLevel(w, false);
+  Load();
+  ASSERT_TRUE(level->IsParsed());
+  CPropBase* crate = dynamic_cast<CPropBase*>(Node("crate"));
+  ASSERT_NE(crate, nullptr);
+  level->worldSector->sectorFlags.visible = 1;
+  struct Case {
+    const char* held;
+    unsigned int bit;
+    int gameObject, npc, player, splineManager;
+    int projectilesGo;
+  } cases[] = {
+      {"game objects", LEVEL_UPDATE_FLAG_GAMEOBJECT, 0, 1, 1, 1, 0},
+      {"NPCs", LEVEL_UPDATE_FLAG_NPC, 1, 0, 1, 1, 0},
+      {"the player", LEVEL_UPDATE_FLAG_PLAYER, 1, 1, 0, 1, 1},
+      {"spline managers", LEVEL_UPDATE_FLAG_SPLINEMANAGER, 1, 1, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.held);
+    const int destroyedBefore = level->m_pxProjectileManager->m_nDestroyAllCalls;
+    level->SetHoldState(LEVEL_UPDATE_FLAGS_ALL & ~c.bit);
+    EXPECT_EQ(level->m_uUpdateFlags.boGameObject, (unsigned)c.gameObject);
+    EXPECT_EQ(level->m_uUpdateFlags.boNPC, (unsigned)c.npc);
+    EXPECT_EQ(level->m_uUpdateFlags.boPlayer, (unsigned)c.player);
+    EXPECT_EQ(level->m_uUpdateFlags.boSplineManager, (unsigned)c.splineManager);
+    EXPECT_EQ(crate->m_uHeldMask, c.bit) << "the sector's objects are held by the clear bit";
+    EXPECT_EQ(level->m_pxProjectileManager->m_nDestroyAllCalls - destroyedBefore, c.projectilesGo)
+        << "projectiles go only when the player is held";
+    level->ClearHoldState();
+  }
+}
+
 TEST_F(GameWorld, MainCharactersFillTwoSlotsAndAThirdIsIgnored) {
   CGameMode_World mode(0, "Level", 0);
   CPropMainCharacter* a = new ("File", 0, 0x1001) CPropMainCharacter();
