@@ -380,7 +380,7 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   unsigned int sectorEnabledFlags[FWORLD_MAX_SECTORS / 32];
   int noofRoomViews = 0;
   TFRoomViewInfo roomViews[FWORLD_MAX_ROOM_VIEWS];
-  _TFWorldRenderCallbackEntry* renderCallbacks = nullptr;  // maxRenderCallbacks entries, made on first use
+  _TFWorldRenderCallbackEntry* renderCallbacks = nullptr;  // maxRenderCallbacks entries, made at construction
   int noofRenderCallbacks = 0;
   short nextRenderCallbackHandle = 1;
   int currViewport = 0;

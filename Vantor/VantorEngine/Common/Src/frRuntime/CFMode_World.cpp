@@ -114,9 +114,12 @@ CFMode_World::CFMode_World(unsigned int flags, const char* name)
   if (drawn) {
     maxRenderCallbacks = feGetVarInt("rendercallbacks", "rc", 24);
     if (maxRenderCallbacks < 0) maxRenderCallbacks = 0;
-    if (maxRenderCallbacks)
+    if (maxRenderCallbacks) {
+      renderCallbacks = (_TFWorldRenderCallbackEntry*)bkHeapCalloc(
+          (unsigned int)maxRenderCallbacks * sizeof(_TFWorldRenderCallbackEntry), 0, WORLD_ARRAY_TAG);
       renderCallbackActionLists =
           (CFActionListEntry**)bkHeapCalloc((unsigned int)maxRenderCallbacks * sizeof(CFActionListEntry*), 0, WORLD_ARRAY_TAG);
+    }
   }
   const int lights = feGetVarInt("managelights", "ml", 2);
   manageLights = lights <= EFLIGHTMANAGEMENT_NONE ? EFLIGHTMANAGEMENT_NONE
