@@ -4,7 +4,8 @@
 // crosses the gate the level ends through it: the level fades out and leaves, the transition world
 // waits its two seconds, loads level B hidden and reveals it. The frames in level A, in the
 // transition and in level B are kept as goldens (QF_REGEN_GOLDEN=1 writes them afresh; look at them
-// before keeping them), and two runs give the same frames and the same log.
+// before keeping them), two runs give the same frames and the same log, and the run's screenshot is
+// its last frame.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -27,6 +28,7 @@ constexpr int kInLevelA = 1470, kInTransition = 1580, kInLevelB = 1700, kFrames 
 struct LevelsRun {
   std::string log;
   qftest::Image levelA, transition, levelB;
+  qftest::Image last, screenshot;  // the last frame shot, and the screenshot written at the end
 };
 
 std::string Shot(int frame) {
@@ -41,7 +43,8 @@ LevelsRun RunLevels(const std::string& dir) {
     std::ofstream f(dir + "/input.txt");
     f << "150-160 A\n";
   }
-  const std::string shots = std::to_string(kInLevelA) + "," + std::to_string(kInTransition) + "," + std::to_string(kInLevelB);
+  const std::string shots = std::to_string(kInLevelA) + "," + std::to_string(kInTransition) + "," +
+                            std::to_string(kInLevelB) + "," + std::to_string(kFrames);
   const std::string cmd = "timeout 300 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
                           QF_BINARY_DIR + "/disc --frames " + std::to_string(kFrames) + " --input " + dir +
                           "/input.txt --shots " + shots + " world=lv/start >" + dir + "/stdout.txt 2>" + dir +
@@ -51,6 +54,8 @@ LevelsRun RunLevels(const std::string& dir) {
   EXPECT_TRUE(qftest::ReadPng(dir + Shot(kInLevelA), &r.levelA)) << dir;
   EXPECT_TRUE(qftest::ReadPng(dir + Shot(kInTransition), &r.transition)) << dir;
   EXPECT_TRUE(qftest::ReadPng(dir + Shot(kInLevelB), &r.levelB)) << dir;
+  EXPECT_TRUE(qftest::ReadPng(dir + Shot(kFrames), &r.last)) << dir;
+  EXPECT_TRUE(qftest::ReadPng(dir + "/screenshot.png", &r.screenshot)) << dir;
   return r;
 }
 
@@ -103,6 +108,9 @@ TEST(SampleLevels, LevelAEndsThroughItsTransitionWorldIntoLevelB) {
   EXPECT_TRUE(CentreIs(first.levelA, a.clear)) << "level A";
   EXPECT_TRUE(CentreIs(first.transition, black)) << "the loading screen";
   EXPECT_TRUE(CentreIs(first.levelB, b.clear)) << "level B";
+  // The run's screenshot is the last frame shown, not the black the shutdown leaves on the display.
+  EXPECT_TRUE(CentreIs(first.screenshot, b.clear)) << "the run ends in level B";
+  EXPECT_TRUE(first.screenshot.rgb == first.last.rgb) << "the screenshot is frame " << kFrames;
   EXPECT_EQ(first.levelA.rgb, second.levelA.rgb) << "the same frames in both runs";
   EXPECT_EQ(first.transition.rgb, second.transition.rgb) << "the same frames in both runs";
   EXPECT_EQ(first.levelB.rgb, second.levelB.rgb) << "the same frames in both runs";

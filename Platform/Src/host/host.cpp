@@ -43,6 +43,11 @@ struct HostState {
   std::mutex frameLock;
   std::vector<u8> frame;
   int frameW = 0, frameH = 0;
+  // The last frame counted as shown within the run's frames (a blanked display presents black after
+  // it, and the shutdown shows frames of its own), and its number.
+  std::vector<u8> lastShown;
+  int lastShownW = 0, lastShownH = 0;
+  u32 lastPresentedNumber = 0;  // the frame number at the last present
   bool outDirMade = false;
   // What the command line said, for the checks before the engine starts.
   bool outGiven = false, discGiven = false;
@@ -481,13 +486,24 @@ void* PLReserveFixed(uintptr_t address, size_t size, const char* what) {
 
 void PLHostSetPresentedFrame(const u8* rgb, int width, int height) {
   HostState& h = H();
+  // Only the first present after a frame was counted is that frame: later presents with no new
+  // frame shown (the display blanked) must not stand for it, and neither must the frames the
+  // shutdown shows once the run's frames are spent.
+  const u32 shown = h.framesShown.load();
+  const bool newlyShown = shown != h.lastPresentedNumber;
+  h.lastPresentedNumber = shown;
   {
     std::lock_guard<std::mutex> g(h.frameLock);
     h.frame.assign(rgb, rgb + (size_t)width * height * 3);
     h.frameW = width;
     h.frameH = height;
+    if (newlyShown && (h.frameBudget == 0 || shown <= h.frameBudget)) {
+      h.lastShown = h.frame;
+      h.lastShownW = width;
+      h.lastShownH = height;
+    }
   }
-  const u32 shown = h.framesShown.load();
+  if (!newlyShown) return;
   for (u32 f : h.shotFrames)
     if (f == shown) {
       char name[32];
@@ -517,7 +533,11 @@ int PLHostWritePNG(const char* path, const u8* rgb, int width, int height) {
   return fclose(f) == 0;
 }
 
-int PLHostWriteScreenshot(const char* name) {
+namespace {
+
+/// The presented frame, or with lastShown the last frame counted as shown (the presented one before
+/// any was), into the output folder.
+int WriteScreenshot(const char* name, bool lastShown) {
   HostState& h = H();
   std::string path;
   if (!HostPath(name, &path)) {
@@ -535,9 +555,10 @@ int PLHostWriteScreenshot(const char* name) {
       h.frameH = 512;
       h.frame.assign((size_t)640 * 512 * 3, 0);
     }
-    frame = h.frame;
-    w = h.frameW;
-    hgt = h.frameH;
+    const bool last = lastShown && !h.lastShown.empty();
+    frame = last ? h.lastShown : h.frame;
+    w = last ? h.lastShownW : h.frameW;
+    hgt = last ? h.lastShownH : h.frameH;
   }
   errno = 0;
   if (!PLHostWritePNG(path.c_str(), frame.data(), w, hgt)) {
@@ -549,11 +570,15 @@ int PLHostWriteScreenshot(const char* name) {
   return 1;
 }
 
+}  // namespace
+
+int PLHostWriteScreenshot(const char* name) { return WriteScreenshot(name, false); }
+
 void PLHostExit(int code) {
   HostState& h = H();
   if (PLHostIsHeadless()) {
     const std::string shot = h.outDir + "/screenshot.png";
-    const bool shotWritten = PLHostWriteScreenshot("screenshot.png");
+    const bool shotWritten = WriteScreenshot("screenshot.png", true);
     // Where the run's output went, on the one line a user looks for.
     std::string line;
     if (!h.debugLogPath.empty()) line = "debug log: " + h.debugLogPath;
