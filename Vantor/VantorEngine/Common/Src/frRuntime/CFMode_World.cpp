@@ -300,9 +300,15 @@ void CFMode_World::UnlockAndDrawTextVertexBuffer(int noofVertsAdded, int primTyp
     feSystem->sharedVerts3D.UnlockAndDraw(noofVertsAdded, primType, description);
 }
 
+bool CFMode_World::fScriptStillRead() const {
+  return parseStatus == EFPARSESTATUS_NOTPARSED ||
+         (parseStatus == EFPARSESTATUS_PARSING && fixupStage <= EFFIXUPSTAGE_PARSEDATA);
+}
+
 void CFMode_World::GainedVisibility(TFModeStackFocusFlags flags) {
   CFMode::GainedVisibility(flags);
-  if ((flags.allFlags & FMODESTACKFOCUSBIT(EFMODESTACKFOCUSTYPE_UPDATE)) && parseStatus == EFPARSESTATUS_NOTPARSED && fePackageHandler) {
+  // A world uncovered before it has read its script takes its package up again.
+  if ((flags.allFlags & FMODESTACKFOCUSBIT(EFMODESTACKFOCUSTYPE_UPDATE)) && fScriptStillRead() && fePackageHandler) {
     char packageName[64];
     frFormatName(packageName, sizeof packageName, "%s%s_vwtm", packagePath, worldName);
     fePackageHandler->SetPackagePriority(packageName, EFPACKAGEPRIORITY_NEEDED, this, 0);
@@ -310,7 +316,9 @@ void CFMode_World::GainedVisibility(TFModeStackFocusFlags flags) {
 }
 
 void CFMode_World::LostVisibility(TFModeStackFocusFlags flags) {
-  if ((flags.allFlags & FMODESTACKFOCUSBIT(EFMODESTACKFOCUSTYPE_UPDATE)) && fePackageHandler) {
+  // The reader holds the script's data from its header on: the package stays until it is read.
+  const bool reading = parseStatus == EFPARSESTATUS_PARSING && fixupStage <= EFFIXUPSTAGE_PARSEDATA;
+  if ((flags.allFlags & FMODESTACKFOCUSBIT(EFMODESTACKFOCUSTYPE_UPDATE)) && !reading && fePackageHandler) {
     char packageName[64];
     frFormatName(packageName, sizeof packageName, "%s%s_vwtm", packagePath, worldName);
     if (CFPackage* package = fePackageHandler->GetPackageHandle(packageName)) {
