@@ -34,69 +34,41 @@ using namespace qftools;
 /// A source's text compiled into its image; false with *error naming the line when refused.
 using Compile = std::function<bool(const std::string& text, std::vector<uint8_t>* image, std::string* error)>;
 
-bool Collision(const std::string& text, std::vector<uint8_t>* image, std::string* error) {
+/// A source format: its reader into Desc, then its writer of the image (empty when refused).
+template <class Desc, class Read, class Build>
+Compile Format(Read read, Build build) {
+  return [read, build](const std::string& text, std::vector<uint8_t>* image, std::string* error) {
+    Desc d;
+    if (!read(text, &d, error)) return false;
+    *image = build(d, error);
+    return !image->empty();
+  };
+}
+
+struct Mesh {
   std::vector<CollMeshTriangle> tris;
   CollMeshOptions options;
-  if (!ReadCollisionMeshSource(text, &tris, &options, error)) return false;
-  *image = BuildCollisionMesh(tris, options, error);
-  return !image->empty();
-}
-
-bool Set(const std::string& text, std::vector<uint8_t>* image, std::string* error) {
-  SetDesc d;
-  if (!ReadSetSource(text, &d, error)) return false;
-  *image = BuildSet(d);
-  return true;
-}
-
-bool Actor(const std::string& text, std::vector<uint8_t>* image, std::string* error) {
-  ActorDesc d;
-  if (!ParseActorSource(text, &d, error)) return false;
-  *image = BuildActor(d);
-  return true;
-}
-
-bool Font(const std::string& text, std::vector<uint8_t>* image, std::string* error) {
-  UnifontFontOptions o;
-  if (!ParseFontSource(text, &o, error)) return false;
-  *image = {(uint8_t)o.scale};
-  return true;
-}
-
-bool Sample(const std::string& text, std::vector<uint8_t>* image, std::string* error) {
-  SampleDesc d;
-  if (!ParseSampleSource(text, ".", &d, error)) return false;
-  *image = BuildSample(d, error);
-  return !image->empty();
-}
-
-bool SoundBank(const std::string& text, std::vector<uint8_t>* image, std::string* error) {
-  SoundBankDesc d;
-  if (!ParseSoundBankSource(text, &d, error)) return false;
-  *image = BuildSoundBank(d, error);
-  return !image->empty();
-}
-
-bool Texture(const std::string& text, std::vector<uint8_t>* image, std::string* error) {
-  TextureDesc d;
-  if (!ParseTextureSource(text, ".", &d, error)) return false;
-  *image = BuildTexture(d, error);
-  return !image->empty();
-}
-
-bool Simulation(const std::string& text, std::vector<uint8_t>* image, std::string* error) {
-  SimData d;
-  if (!ReadSimulationDataSource(text, &d, error)) return false;
-  *image = BuildSimulationData(d);
-  return true;
-}
-
-bool StringTable(const std::string& text, std::vector<uint8_t>* image, std::string* error) {
-  StringTableDesc d;
-  if (!ParseStringTableSource(text, &d, error)) return false;
-  *image = BuildStringTable(d);
-  return true;
-}
+};
+const Compile Collision = Format<Mesh>(
+    [](const std::string& t, Mesh* m, std::string* e) { return ReadCollisionMeshSource(t, &m->tris, &m->options, e); },
+    [](const Mesh& m, std::string* e) { return BuildCollisionMesh(m.tris, m.options, e); });
+const Compile Set = Format<SetDesc>(ReadSetSource, [](const SetDesc& d, std::string*) { return BuildSet(d); });
+const Compile Actor =
+    Format<ActorDesc>(ParseActorSource, [](const ActorDesc& d, std::string*) { return BuildActor(d); });
+const Compile Font = Format<UnifontFontOptions>(
+    ParseFontSource, [](const UnifontFontOptions& o, std::string*) { return std::vector<uint8_t>{(uint8_t)o.scale}; });
+const Compile Sample = Format<SampleDesc>(
+    [](const std::string& t, SampleDesc* d, std::string* e) { return ParseSampleSource(t, ".", d, e); },
+    [](const SampleDesc& d, std::string* e) { return BuildSample(d, e); });
+const Compile SoundBank = Format<SoundBankDesc>(
+    ParseSoundBankSource, [](const SoundBankDesc& d, std::string* e) { return BuildSoundBank(d, e); });
+const Compile Texture = Format<TextureDesc>(
+    [](const std::string& t, TextureDesc* d, std::string* e) { return ParseTextureSource(t, ".", d, e); },
+    [](const TextureDesc& d, std::string* e) { return BuildTexture(d, e); });
+const Compile Simulation =
+    Format<SimData>(ReadSimulationDataSource, [](const SimData& d, std::string*) { return BuildSimulationData(d); });
+const Compile StringTable = Format<StringTableDesc>(
+    ParseStringTableSource, [](const StringTableDesc& d, std::string*) { return BuildStringTable(d); });
 
 /// The movie source in a file of its own beside a 16 x 16 picture "p.png".
 bool Movie(const std::string& text, std::vector<uint8_t>* image, std::string* error) {
