@@ -66,6 +66,8 @@ class GameWorld : public worldtest::EntityClassTest {
     for (int i = 0; i < 300 && !level->IsParsed() && level->parseStatus != EFPARSESTATUS_FAILED; ++i) level->Update();
   }
   CFWorldNode* Node(const char* name) { return level->FindNodeByCrc(bkStringLwrCRC(name, 0), nullptr, 1); }
+  /// A level of a visible world sector holding one prop, "crate": the crate, or NULL (a failure noted).
+  CPropBase* LevelWithACrate();
 
   CGameMode_World* level = nullptr;
   std::vector<unsigned char> data;
@@ -91,6 +93,21 @@ WsNode MakeNode(const char* keyword, const char* name, bool withClass) {
   if (std::string(keyword) == "decalsystem")
     qftools::WriteDecalSystemRecord(n.kindData, qftools::DecalSystemRecordDesc());
   return n;
+}
+
+CPropBase* GameWorld::LevelWithACrate() {
+  WsWorld w;
+  WsSector main;
+  main.name = "World";
+  main.nodes = {MakeNode("simulation_object", "crate", false)};
+  w.sectors = {main};
+  NewLevel(w, false);
+  Load();
+  EXPECT_TRUE(level->IsParsed());
+  CPropBase* crate = dynamic_cast<CPropBase*>(Node("crate"));
+  EXPECT_NE(crate, nullptr);
+  if (crate) level->worldSector->sectorFlags.visible = 1;
+  return crate;
 }
 
 /// The world sector with one node of each replaced kind, each with and without an entity class,
@@ -236,17 +253,8 @@ TEST_F(GameWorld, AHiddenLevelIsNotDrawnGivenInputUpdatedOrActivatedUntilReveale
 }
 
 TEST_F(GameWorld, HoldStateFreezesTheVisibleSectorsPropsAndIsIgnoredWhileLocked) {
-  WsWorld w;
-  WsSector main;
-  main.name = "World";
-  main.nodes = {MakeNode("simulation_object", "crate", false)};
-  w.sectors = {main};
-  NewLevel(w, false);
-  Load();
-  ASSERT_TRUE(level->IsParsed());
-  CPropBase* crate = dynamic_cast<CPropBase*>(Node("crate"));
+  CPropBase* crate = LevelWithACrate();
   ASSERT_NE(crate, nullptr);
-  level->worldSector->sectorFlags.visible = 1;
   g_globalData.m_pxCurrentLevel = level;
   g_globalData.LockHoldState(1);
   g_globalData.SetHoldState(0x80000000u);
@@ -266,17 +274,8 @@ TEST_F(GameWorld, HoldStateFreezesTheVisibleSectorsPropsAndIsIgnoredWhileLocked)
 }
 
 TEST_F(GameWorld, HoldStateOfEachCategoryAloneReadsItsOwnNamedBit) {
-  WsWorld w;
-  WsSector main;
-  main.name = "World";
-  main.nodes = {MakeNode("simulation_object", "crate", false)};
-  w.sectors = {main};
-  NewLevel(w, false);
-  Load();
-  ASSERT_TRUE(level->IsParsed());
-  CPropBase* crate = dynamic_cast<CPropBase*>(Node("crate"));
+  CPropBase* crate = LevelWithACrate();
   ASSERT_NE(crate, nullptr);
-  level->worldSector->sectorFlags.visible = 1;
   struct Case {
     const char* held;
     unsigned int bit;
