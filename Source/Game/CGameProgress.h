@@ -252,5 +252,6 @@ class CGameProgress : public Util_CDebugObject {
   int ParseProgressBlock(char** cursor, const char* end, bool apply);
   int ParseLevelProgressStatus(CProgressReader& r, bool apply);
   int ParseCheckpointInfo(CProgressReader& r, bool apply);
+  int ReadPart(int (CGameProgress::*parse)(CProgressReader&, bool), char** cursor, const char* end);
   int WriteProgressBlock(char** cursor, bool shortBlock);
 };

@@ -224,20 +224,21 @@ int CGameProgress::ParseProgressBlock(char** cursor, const char* end, bool apply
   return 1;
 }
 
-int CGameProgress::LoadCheckpointInfo(char** cursor, const char* end) {
+// A dry run of the part first, so that a malformed part changes nothing; then the part taken.
+int CGameProgress::ReadPart(int (CGameProgress::*parse)(CProgressReader&, bool), char** cursor, const char* end) {
   char* probe = *cursor;
   CProgressReader dry{&probe, end};
-  if (!ParseCheckpointInfo(dry, false)) return 0;
+  if (!(this->*parse)(dry, false)) return 0;
   CProgressReader r{cursor, end};
-  return ParseCheckpointInfo(r, true);
+  return (this->*parse)(r, true);
+}
+
+int CGameProgress::LoadCheckpointInfo(char** cursor, const char* end) {
+  return ReadPart(&CGameProgress::ParseCheckpointInfo, cursor, end);
 }
 
 int CGameProgress::LoadLevelProgressStatus(char** cursor, const char* end) {
-  char* probe = *cursor;
-  CProgressReader dry{&probe, end};
-  if (!ParseLevelProgressStatus(dry, false)) return 0;
-  CProgressReader r{cursor, end};
-  return ParseLevelProgressStatus(r, true);
+  return ReadPart(&CGameProgress::ParseLevelProgressStatus, cursor, end);
 }
 
 int CGameProgress::LoadGameProgressStatus(char** cursor, const char* end) {
