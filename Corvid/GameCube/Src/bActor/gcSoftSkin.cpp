@@ -431,24 +431,23 @@ void DrawSoftSkinBatches_Texture1and2Complex(_TBActorInstance* in, const _TSoftS
     for (s32 p = 0; p < batch[b].noofPrims; ++p, ++prim) {
       const int first = startVert, count = prim->noofVertices;
       startVert += count;
+      // A patch primitive owns the next patch of the block, counted from 0 in this call, drawn or not.
+      const bool patch = prim->primType == BSOFTSKINPRIM_PATCH;
+      const u32 patchOf = patch ? patchAt++ : 0;
       if (state->drawingOutline && (prim->flags & 4)) continue;
       if (first < 0 || first + count > vb->noofVertices) continue;
       if (texturing && !bRenderState.renderStateLock[BDRENDERSTATE_TEXTUREWRAP])
         bdSetRenderState(BDRENDERSTATE_TEXTUREWRAP, (unsigned)PrimWrap(prim), 0);
       if (state->usingTextures1) bdSetTexture(0, batch[b].texture1);
       if (state->usingTextures2) bdSetTexture(1, batch[b].texture2);
-      const bool patch = prim->primType == BSOFTSKINPRIM_PATCH;
-      // The next patch of the block, counted from 0 in this call, marked to be tessellated afresh.
+      // A patch is marked to be tessellated afresh from its control mesh.
       auto drawPrim = [&] {
         if (!patch) {
           bDrawPrimitiveActor((unsigned)(prim->primType - 1), vb, first, count);
-          return;
+        } else if (patchOf < noofPatches) {
+          patches[patchOf].flags |= BPATCHFLAG_RETESSELLATE;
+          bdDrawPatch(&patches[patchOf]);
         }
-        if (patchAt < noofPatches) {
-          patches[patchAt].flags |= BPATCHFLAG_RETESSELLATE;
-          bdDrawPatch(&patches[patchAt]);
-        }
-        ++patchAt;
       };
       if (!cpu) {
         skinDLIndexed(in, prim, first, nullptr, 0, needNormal, 0);
