@@ -191,5 +191,8 @@ void CGameMode_LegalScreens::UpdateScreen() {
 
 void CGameMode_LegalScreens::PostPop(void* context) {
   CFMode::PostPop(context);
+  // A legal screen skipped for want of its package never faded in, so the game has not started: it
+  // starts now, or the boot chain would wait for its resident services for ever.
+  if (!g_globalData.m_xResetFlags.m_boEverReset && !g_globalData.m_pxResidentPak) g_globalData.InitAtGameStart();
   if (FinishPostPop()) g_globalData.PushMode(new ("File", 0, 0x1001) CGameMode_Videos(0));
 }

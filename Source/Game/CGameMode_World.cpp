@@ -461,7 +461,7 @@ void CGameMode_World::SetHoldState(unsigned int flags) {
   m_uUpdateFlags.allFlags = flags;
   for (int i = 0; i < noofSectors; ++i)
     if (sectors[i] && sectors[i]->sectorFlags.visible) SetHoldStateOnSector(sectors[i], ~flags);
-  if (!(flags & LEVEL_UPDATE_FLAG_PLAYER) && m_pxProjectileManager) m_pxProjectileManager->DestroyAllProjectiles();
+  if (!m_uUpdateFlags.boPlayer && m_pxProjectileManager) m_pxProjectileManager->DestroyAllProjectiles();
 }
 
 void CGameMode_World::ClearHoldState() {

@@ -22,19 +22,23 @@ enum EPSEGameType {
   EPSEGAMETYPE_2_5D_PLATFORM,
 };
 
-/// Which categories of objects run; all set means nothing is held.
+/// Which categories of objects run, one bit each, most significant first; all set means nothing is
+/// held. A clear bit holds its category.
 union ULevelUpdateFlags {
   unsigned int allFlags;
   struct {
     unsigned int : 28;
-    unsigned int boSplineManager : 1;
-    unsigned int boPlayer : 1;
-    unsigned int boNPC : 1;
-    unsigned int boGameObject : 1;  // the most significant bit
+    unsigned int boSplineManager : 1;  // 0x10000000
+    unsigned int boPlayer : 1;         // 0x20000000
+    unsigned int boNPC : 1;            // 0x40000000
+    unsigned int boGameObject : 1;     // 0x80000000
   };
 };
 #define LEVEL_UPDATE_FLAGS_ALL 0xFFFFFFFFu
-#define LEVEL_UPDATE_FLAG_PLAYER 0x40000000u
+#define LEVEL_UPDATE_FLAG_GAMEOBJECT 0x80000000u
+#define LEVEL_UPDATE_FLAG_NPC 0x40000000u
+#define LEVEL_UPDATE_FLAG_PLAYER 0x20000000u
+#define LEVEL_UPDATE_FLAG_SPLINEMANAGER 0x10000000u
 
 /// The level references whose cutscene pauses skip the menu while a cutscene camera is queued.
 #define EPSELEVEL_REFERENCE_NAME_QF_1_1_RACE 1

@@ -231,6 +231,8 @@ void CGameProgress::UnlockLevels() {
   for (int level = 0; level < GAME_NOOF_LEVEL_REFERENCES; ++level) m_boLevelsComplete[level] = 1;
 }
 
+void CGameProgress::ResetLevelZCountToZero() { m_xCurrentLevelProgress.m_anPickupsCollected[EPSEPICKUP_TYPE_GIANT_Z_PICKUP] = 0; }
+
 const char* CGameProgress::GetLevelToLoad() {
   UtilCopyNameField(m_szLevelToLoad, (int)sizeof m_szLevelToLoad, m_xCurrentLevelProgress.m_szLevelName,
                     saveslot::kNameBytes);

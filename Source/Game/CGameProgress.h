@@ -52,6 +52,8 @@ struct CBonusItemsSelected {
 };
 static_assert(sizeof(CBonusItemsSelected) == 48, "a bonus selection is twelve words");
 
+struct CProgressReader;  // reads a stored progress block, its counts checked against the data
+
 struct CLevelProgress {
   int m_anPickupsCollected[GAME_NOOF_PICKUP_TYPES];
   FP_CBitBlock m_axLevelPickupsCollected[GAME_NOOF_PICKUP_TYPES];
@@ -121,6 +123,8 @@ class CGameProgress : public Util_CDebugObject {
   void SetLevelComplete(int level, int boBackup);
   int GetLevelComplete(int level) const;
   void UnlockLevels();
+  /// The current level's Z count (its giant Z pickups collected) back to 0.
+  void ResetLevelZCountToZero();
   /// The level name as a C string: the stored field may fill all 64 characters without a terminator,
   /// so it is handed out through a terminated copy.
   const char* GetLevelToLoad();
@@ -154,6 +158,17 @@ class CGameProgress : public Util_CDebugObject {
   // --- The progress block and the save slot ---
   /// Writes the whole progress block at the cursor.
   void SaveGameProgressStatus(char** cursor);
+  /// Writes the level block of the progress block at the cursor: the checkpoint information, the
+  /// level's pickups, the first player's room and the locator's seed counts.
+  void SaveLevelProgressStatus(char** cursor);
+  /// Reads a level block between the cursor and end; 0 (nothing changed) when it is malformed.
+  int LoadLevelProgressStatus(char** cursor, const char* end);
+  /// Writes the checkpoint information at the cursor: the five checkpoint CRCs, the checkpoint's
+  /// time, speed and direction, and the transition the level goes on through.
+  void SaveCheckpointInfo(char** cursor);
+  /// Reads checkpoint information between the cursor and end into the level progress; 0 (nothing
+  /// changed) when it is malformed.
+  int LoadCheckpointInfo(char** cursor, const char* end);
   /// Reads a progress block between the cursor and end; 0 (nothing changed, an error logged) when the
   /// block is malformed or runs past end.
   int LoadGameProgressStatus(char** cursor, const char* end);
@@ -186,6 +201,10 @@ class CGameProgress : public Util_CDebugObject {
   void RestoreSaveDataToCheckpoint();
   void InitGameSaveSlot(CGameSaveSlot* slot);
   void WriteCommonDataToSave(CGameSaveSlot* slot, ELoadSaveMode mode);
+  /// Prepares the slot's snapshot for an in-game save: in story mode the checkpoint, the save mode and
+  /// the level's name, in free mode the level's pickups into its game-wide record; then the progress
+  /// block into the snapshot, and in story mode the level's transition as the story-mode position.
+  void UpdateDataFromInGameSave();
   /// Takes everything from a slot; 0 (nothing changed but the save version, an error logged) for a
   /// slot that is not whole and sound.
   int ReadDataFromSave(const CGameSaveSlot* slot, int slotSize);
@@ -231,5 +250,8 @@ class CGameProgress : public Util_CDebugObject {
 
  private:
   int ParseProgressBlock(char** cursor, const char* end, bool apply);
+  int ParseLevelProgressStatus(CProgressReader& r, bool apply);
+  int ParseCheckpointInfo(CProgressReader& r, bool apply);
+  int ReadPart(int (CGameProgress::*parse)(CProgressReader&, bool), char** cursor, const char* end);
   int WriteProgressBlock(char** cursor, bool shortBlock);
 };

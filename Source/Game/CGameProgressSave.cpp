@@ -36,7 +36,19 @@ int CGameProgress::WriteProgressBlock(char** cursor, bool shortBlock) {
   UtilWriteInt(cursor, m_nNumNimbrelSleepySeedsCollected);
   if (shortBlock) return (int)(*cursor - start);
 
-  // The level block. There is no checkpoint manager yet, so its values are written as 0.
+  SaveLevelProgressStatus(cursor);
+  for (int g = 0; g < GAME_NOOF_OBJECTIVE_GROUPS; ++g) {
+    WriteBitBlock(cursor, m_axObjectivesCompleted[g]);
+    UtilWriteInt(cursor, m_anObjectiveCount[g]);
+    UtilWriteInt(cursor, m_anObjectiveNumCollected[g]);
+  }
+  UtilWriteUint32(cursor, m_unCurrentObjectiveTextCRC);
+  for (int level = 0; level < GAME_NOOF_LEVEL_REFERENCES; ++level) UtilWriteInt(cursor, m_boLevelsCompleteBackup[level]);
+  return (int)(*cursor - start);
+}
+
+void CGameProgress::SaveCheckpointInfo(char** cursor) {
+  // There is no checkpoint manager yet, so the checkpoint's values are written as 0.
   CLevelProgress& l = m_xCurrentLevelProgress;
   for (int i = 0; i < 5; ++i) UtilWriteInt(cursor, 0);
   for (int i = 0; i < 3; ++i) UtilWriteFloat(cursor, 0.0f);
@@ -54,6 +66,11 @@ int CGameProgress::WriteProgressBlock(char** cursor, bool shortBlock) {
   UtilWriteInt(cursor, l.m_eSavedTransitionType);
   UtilWriteString(cursor, l.m_szLoadingTransitionName, kNameField);
   UtilWriteInt(cursor, l.m_eLoadingTransitionType);
+}
+
+void CGameProgress::SaveLevelProgressStatus(char** cursor) {
+  SaveCheckpointInfo(cursor);
+  CLevelProgress& l = m_xCurrentLevelProgress;
   for (int type = 0; type < GAME_NOOF_PICKUP_TYPES; ++type) {
     UtilWriteInt(cursor, l.m_anPickupsCollected[type]);
     WriteBitBlock(cursor, l.m_axLevelPickupsCollected[type]);
@@ -64,14 +81,6 @@ int CGameProgress::WriteProgressBlock(char** cursor, bool shortBlock) {
   const CSleepySeedLocator* locator = level ? level->m_pxSleepySeedLocator : nullptr;
   UtilWriteInt(cursor, locator ? locator->m_nNumTobbleSeedsCollected : m_nTobbleSleepySeedRestoreValue);
   UtilWriteInt(cursor, locator ? locator->m_nNumNimbrelSeedsCollected : m_nNimbrelSleepySeedRestoreValue);
-  for (int g = 0; g < GAME_NOOF_OBJECTIVE_GROUPS; ++g) {
-    WriteBitBlock(cursor, m_axObjectivesCompleted[g]);
-    UtilWriteInt(cursor, m_anObjectiveCount[g]);
-    UtilWriteInt(cursor, m_anObjectiveNumCollected[g]);
-  }
-  UtilWriteUint32(cursor, m_unCurrentObjectiveTextCRC);
-  for (int level = 0; level < GAME_NOOF_LEVEL_REFERENCES; ++level) UtilWriteInt(cursor, m_boLevelsCompleteBackup[level]);
-  return (int)(*cursor - start);
 }
 
 void CGameProgress::SaveGameProgressStatus(char** cursor) {
@@ -82,8 +91,7 @@ void CGameProgress::SaveGameProgressStatus(char** cursor) {
 
 // --- Reading, with every count checked against the data ---
 
-namespace {
-struct BlockReader {
+struct CProgressReader {
   char** cursor;
   const char* end;
   bool ok = true;
@@ -135,24 +143,36 @@ struct BlockReader {
     block.DataChanged();
   }
 };
-}  // namespace
 
-int CGameProgress::ParseProgressBlock(char** cursor, const char* end, bool apply) {
-  BlockReader r{cursor, end};
-  for (int level = 0; level < GAME_NOOF_LEVEL_REFERENCES; ++level)
-    for (int type = 0; type < GAME_NOOF_PICKUP_TYPES; ++type)
-      r.Bits(m_axSavedPickupsCollected[type][level], g_anPickupMaximums[type], apply);
-  const int tobble = r.Int(), nimbrel = r.Int();
+int CGameProgress::ParseCheckpointInfo(CProgressReader& r, bool apply) {
   CLevelProgress& l = m_xCurrentLevelProgress;
   unsigned int crcs[5];
   for (unsigned int& c : crcs) c = r.Uint();
   float floats[3];
   for (float& f : floats) f = r.Float();
+  // The names are taken only once the whole block is known sound (apply).
   r.Name(l.m_szSavedNextWorldName, apply);
   r.Name(l.m_szSavedTransitionName, apply);
   const int transitionType = r.Int();
   r.Name(l.m_szLoadingTransitionName, apply);
   const int loadingType = r.Int();
+  if (!r.ok || !apply) return r.ok;
+  l.m_nSavedCheckpointCRC = crcs[0];
+  l.m_nSavedPrimaryCheckpointCRC = crcs[1];
+  l.m_nSavedSplineCheckpointCRC = crcs[2];
+  l.m_nPreviousSplineCheckpointCRC = crcs[3];
+  l.m_nSavedSplineRoomCRC = crcs[4];
+  l.m_fSavedTime = floats[0];
+  l.m_fSavedSpeed = floats[1];
+  l.m_fSavedDirection = floats[2];
+  l.m_eSavedTransitionType = transitionType;
+  l.m_eLoadingTransitionType = loadingType;
+  return 1;
+}
+
+int CGameProgress::ParseLevelProgressStatus(CProgressReader& r, bool apply) {
+  CLevelProgress& l = m_xCurrentLevelProgress;
+  ParseCheckpointInfo(r, apply);
   int collected[GAME_NOOF_PICKUP_TYPES];
   for (int type = 0; type < GAME_NOOF_PICKUP_TYPES; ++type) {
     collected[type] = r.Int();
@@ -160,6 +180,27 @@ int CGameProgress::ParseProgressBlock(char** cursor, const char* end, bool apply
   }
   const unsigned int room = r.Uint();
   const int tobbleRestore = r.Int(), nimbrelRestore = r.Int();
+  if (!r.ok || !apply) return r.ok;
+  memcpy(l.m_anPickupsCollected, collected, sizeof collected);
+  g_globalData.m_unLoadedStartingRoomCrc = room;
+  m_nTobbleSleepySeedRestoreValue = tobbleRestore;
+  m_nNimbrelSleepySeedRestoreValue = nimbrelRestore;
+  if (CGameMode_World* level = g_globalData.m_pxCurrentLevel)
+    if (level->m_pxSleepySeedLocator) level->m_pxSleepySeedLocator->RefreshSleepySeeds();
+  return 1;
+}
+
+int CGameProgress::ParseProgressBlock(char** cursor, const char* end, bool apply) {
+  CProgressReader r{cursor, end};
+  for (int level = 0; level < GAME_NOOF_LEVEL_REFERENCES; ++level)
+    for (int type = 0; type < GAME_NOOF_PICKUP_TYPES; ++type)
+      r.Bits(m_axSavedPickupsCollected[type][level], g_anPickupMaximums[type], apply);
+  const int tobble = r.Int(), nimbrel = r.Int();
+  if (apply && r.ok) {
+    m_nNumTobbleSleepySeedsCollected = tobble;
+    m_nNumNimbrelSleepySeedsCollected = nimbrel;
+  }
+  ParseLevelProgressStatus(r, apply);
   int counts[GAME_NOOF_OBJECTIVE_GROUPS], numCollected[GAME_NOOF_OBJECTIVE_GROUPS];
   for (int g = 0; g < GAME_NOOF_OBJECTIVE_GROUPS; ++g) {
     r.Bits(m_axObjectivesCompleted[g], GAME_OBJECTIVE_GROUP_BITS, apply);
@@ -173,24 +214,6 @@ int CGameProgress::ParseProgressBlock(char** cursor, const char* end, bool apply
   for (int& c : complete) c = r.Int();
   if (!r.ok || !apply) return r.ok;
 
-  m_nNumTobbleSleepySeedsCollected = tobble;
-  m_nNumNimbrelSleepySeedsCollected = nimbrel;
-  l.m_nSavedCheckpointCRC = crcs[0];
-  l.m_nSavedPrimaryCheckpointCRC = crcs[1];
-  l.m_nSavedSplineCheckpointCRC = crcs[2];
-  l.m_nPreviousSplineCheckpointCRC = crcs[3];
-  l.m_nSavedSplineRoomCRC = crcs[4];
-  l.m_fSavedTime = floats[0];
-  l.m_fSavedSpeed = floats[1];
-  l.m_fSavedDirection = floats[2];
-  l.m_eSavedTransitionType = transitionType;
-  l.m_eLoadingTransitionType = loadingType;
-  memcpy(l.m_anPickupsCollected, collected, sizeof collected);
-  g_globalData.m_unLoadedStartingRoomCrc = room;
-  m_nTobbleSleepySeedRestoreValue = tobbleRestore;
-  m_nNimbrelSleepySeedRestoreValue = nimbrelRestore;
-  if (CGameMode_World* level = g_globalData.m_pxCurrentLevel)
-    if (level->m_pxSleepySeedLocator) level->m_pxSleepySeedLocator->RefreshSleepySeeds();
   for (int g = 0; g < GAME_NOOF_OBJECTIVE_GROUPS; ++g) {
     m_anObjectiveCount[g] = counts[g];
     m_anObjectiveNumCollected[g] = numCollected[g];
@@ -199,6 +222,23 @@ int CGameProgress::ParseProgressBlock(char** cursor, const char* end, bool apply
   for (int level = 0; level < GAME_NOOF_LEVEL_REFERENCES; ++level)
     m_boLevelsComplete[level] = m_boLevelsCompleteBackup[level] = complete[level];
   return 1;
+}
+
+// A dry run of the part first, so that a malformed part changes nothing; then the part taken.
+int CGameProgress::ReadPart(int (CGameProgress::*parse)(CProgressReader&, bool), char** cursor, const char* end) {
+  char* probe = *cursor;
+  CProgressReader dry{&probe, end};
+  if (!(this->*parse)(dry, false)) return 0;
+  CProgressReader r{cursor, end};
+  return (this->*parse)(r, true);
+}
+
+int CGameProgress::LoadCheckpointInfo(char** cursor, const char* end) {
+  return ReadPart(&CGameProgress::ParseCheckpointInfo, cursor, end);
+}
+
+int CGameProgress::LoadLevelProgressStatus(char** cursor, const char* end) {
+  return ReadPart(&CGameProgress::ParseLevelProgressStatus, cursor, end);
 }
 
 int CGameProgress::LoadGameProgressStatus(char** cursor, const char* end) {
@@ -391,30 +431,32 @@ int CGameProgress::LoadGameProgressDataFromSave() {
   return LoadGameProgressStatus(&cursor, g_loadedData + used);
 }
 
+void CGameProgress::UpdateDataFromInGameSave() {
+  CLevelProgress& l = m_xCurrentLevelProgress;
+  if (g_globalData.m_uFlags.boStoryMode) {
+    memcpy(g_loadedData, g_savedData, sizeof g_loadedData);
+    if (g_globalData.m_pxLoadSaveManager) m_eSavedLoadMode = g_globalData.m_pxLoadSaveManager->m_eCurrentMode;
+    if (g_globalData.m_pxCurrentLevel) {
+      UtilCopyNameField(l.m_szLevelName, kNameField, g_globalData.m_pxCurrentLevel->worldName,
+                        (int)sizeof g_globalData.m_pxCurrentLevel->worldName);
+      memcpy(l.m_szTempLevelName, l.m_szLevelName, sizeof l.m_szTempLevelName);
+    }
+  } else {
+    CopyLevelPickupStatusToGameProgress(m_eCurrentLevelID);
+  }
+  SaveGameProgressDataToSave();
+  if (g_globalData.m_uFlags.boStoryMode) {
+    memcpy(m_szCurrentStoryModeNextWorldName, l.m_szSavedNextWorldName, kNameField);
+    memcpy(m_szCurrentStoryModeTransitionName, l.m_szSavedTransitionName, kNameField);
+    memcpy(m_szCurrentStoryModeLoadingTransitionName, l.m_szLoadingTransitionName, kNameField);
+    m_eCurrentStoryModeTransitionType = l.m_eSavedTransitionType;
+    m_eCurrentStoryLoadingTransitionType = l.m_eLoadingTransitionType;
+  }
+}
+
 void CGameProgress::WriteCommonDataToSave(CGameSaveSlot* slot, ELoadSaveMode mode) {
   CLevelProgress& l = m_xCurrentLevelProgress;
-  if (mode != ELOADSAVEMODE_OPTIONS && mode != ELOADSAVEMODE_INSHOP) {
-    // The in-game preparation of the loaded snapshot.
-    if (g_globalData.m_uFlags.boStoryMode) {
-      memcpy(g_loadedData, g_savedData, sizeof g_loadedData);
-      if (g_globalData.m_pxLoadSaveManager) m_eSavedLoadMode = g_globalData.m_pxLoadSaveManager->m_eCurrentMode;
-      if (g_globalData.m_pxCurrentLevel) {
-        UtilCopyNameField(l.m_szLevelName, kNameField, g_globalData.m_pxCurrentLevel->worldName,
-                          (int)sizeof g_globalData.m_pxCurrentLevel->worldName);
-        memcpy(l.m_szTempLevelName, l.m_szLevelName, sizeof l.m_szTempLevelName);
-      }
-    } else {
-      CopyLevelPickupStatusToGameProgress(m_eCurrentLevelID);
-    }
-    SaveGameProgressDataToSave();
-    if (g_globalData.m_uFlags.boStoryMode) {
-      memcpy(m_szCurrentStoryModeNextWorldName, l.m_szSavedNextWorldName, kNameField);
-      memcpy(m_szCurrentStoryModeTransitionName, l.m_szSavedTransitionName, kNameField);
-      memcpy(m_szCurrentStoryModeLoadingTransitionName, l.m_szLoadingTransitionName, kNameField);
-      m_eCurrentStoryModeTransitionType = l.m_eSavedTransitionType;
-      m_eCurrentStoryLoadingTransitionType = l.m_eLoadingTransitionType;
-    }
-  }
+  if (mode != ELOADSAVEMODE_OPTIONS && mode != ELOADSAVEMODE_INSHOP) UpdateDataFromInGameSave();
   char* c = (char*)slot->m_abData;
   UtilWriteInt(&c, 1);
   UtilWriteInt(&c, m_boGameCompleted);

@@ -336,7 +336,7 @@ void CLoadSaveManager::LoadingCallback(const char*, void* result, void* context)
     if (progress && slot && progress->IsSaveValid()) {
       bkPrintf("CLoadSaveManager: the save is loaded\n");
       g_globalData.m_uFlags.boSaveGameResident = BigEndianWord(slot->m_abData + saveslot::kUsed) & 1;
-      progress->m_xCurrentLevelProgress.m_anPickupsCollected[EPSEPICKUP_TYPE_GIANT_Z_PICKUP] = 0;
+      progress->ResetLevelZCountToZero();
       SetupDefaultUnlockables();
       m->ClearOverride();
       m->m_eCurrentSubState = ELOADSAVESUBSTATE_SHUTDOWN;

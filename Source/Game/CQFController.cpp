@@ -131,5 +131,9 @@ void CQFCameraContext::Wobble(float amplitude, float duration, int style, float 
   CFCameraContext::Wobble(amplitude, duration, style, wobblesPerSec);
 }
 
+void CQFCameraContext::WobbleWithoutRumble(float amplitude, float duration, int style, float wobblesPerSec) {
+  CFCameraContext::Wobble(amplitude, duration, style, wobblesPerSec);
+}
+
 CFFactoryClass* ClassFactory_CQFController() { return new ("File", 0, 0x1001) CQFController(); }
 CFFactoryClass* ClassFactory_CQFCameraContext() { return new ("File", 0, 0x1001) CQFCameraContext(); }

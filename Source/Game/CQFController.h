@@ -58,10 +58,8 @@ class CQFCameraContext : public CFCameraContext {
   ~CQFCameraContext() override {}
   /// Clamps the wobble, adds rumble to each main character when vibration is on, then wobbles.
   void Wobble(float amplitude, float duration, int style, float wobblesPerSec) override;
-  /// The engine's wobble with the values as given.
-  void WobbleWithoutRumble(float amplitude, float duration, int style, float wobblesPerSec) {
-    CFCameraContext::Wobble(amplitude, duration, style, wobblesPerSec);
-  }
+  /// The engine's wobble with the values as given: no clamping, no rumble.
+  void WobbleWithoutRumble(float amplitude, float duration, int style, float wobblesPerSec);
 };
 
 CFFactoryClass* ClassFactory_CQFController();

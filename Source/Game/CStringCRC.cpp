@@ -450,40 +450,40 @@ const char* const CStringCRC::s_strings[ESTRING_CRC_NOOF] = {
     "metal_impact",  // 439
     "shop_jellyjumble",  // 440
     "duck_gun",  // 441
-    "dieseldreaming",  // 442
-    "glimmerback",  // 443
-    "giantbunlet",  // 444
-    "alaskenbelly",  // 445
-    "rocketrodeo",  // 446
-    "giantnimbrel",  // 447
-    "chumpsaway",  // 448
-    "rooftoprumble",  // 449
-    "hypnotichighway",  // 450
-    "skibsday",  // 451
-    "level1",  // 452
-    "level2",  // 453
-    "level3",  // 454
-    "level4",  // 455
-    "level5",  // 456
-    "level6",  // 457
-    "level7",  // 458
-    "level8",  // 459
-    "level9",  // 460
-    "transition1",  // 461
-    "transition2",  // 462
-    "transition3",  // 463
-    "transition4",  // 464
-    "transition5",  // 465
-    "transition6",  // 466
-    "transition7",  // 467
-    "transition8",  // 468
+    "01_diesel_dreaming",  // 442
+    "02_glimmerback_to_the_rescue",  // 443
+    "03_giant_bunlet_chase",  // 444
+    "04_alaskan_belly_trouble",  // 445
+    "05_rocketrodeo",  // 446
+    "06_giant_nimbrel",  // 447
+    "07_chumps_away",  // 448
+    "08_rooftop_rumble",  // 449
+    "09_hypnotic_highway",  // 450
+    "10_skibsday",  // 451
+    "level1_stringtable",  // 452
+    "level2_stringtable",  // 453
+    "level3_stringtable",  // 454
+    "level4_stringtable",  // 455
+    "level5_stringtable",  // 456
+    "level6_stringtable",  // 457
+    "level7_stringtable",  // 458
+    "level8_stringtable",  // 459
+    "level9_stringtable",  // 460
+    "translevel1_stringtable",  // 461
+    "translevel2_stringtable",  // 462
+    "translevel3_stringtable",  // 463
+    "translevel4_stringtable",  // 464
+    "translevel5_stringtable",  // 465
+    "translevel6_stringtable",  // 466
+    "translevel7_stringtable",  // 467
+    "translevel8_stringtable",  // 468
     "errormessages",  // 469
-    "credits",  // 470
-    "minigame",  // 471
-    "ResidentStringtable",  // 472
-    "revcontroller",  // 473
-    "quillband",  // 474
-    "QuillfinSaveText",  // 475
+    "gamecreditsstringtable",  // 470
+    "minigames string table",  // 471
+    "residentstringtable",  // 472
+    "revcontstringtable",  // 473
+    "quillbandstringtable",  // 474
+    "quillfinsavetext",  // 475
     "heli_loop",  // 476
     "countdown_three",  // 477
     "countdown_two",  // 478

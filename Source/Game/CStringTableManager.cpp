@@ -14,47 +14,23 @@
 #define STRINGTABLE_NEW new ("File", 0, 0x1001)
 
 namespace {
-struct TLocalTable {
-  const char* tableName;    // the name the table's resource is known by
-  const char* packageName;  // the per-language package holding it
-};
-
-// Indexed by EStringTable.
-const TLocalTable kLocalTables[ESTRINGTABLES_NOOF] = {
-    {"01_diesel_dreaming", "localstrings_dieseldreaming"},
-    {"02_glimmerback_to_the_rescue", "localstrings_glimmerback"},
-    {"03_giant_bunlet_chase", "localstrings_giantbunlet"},
-    {"04_alaskan_belly_trouble", "localstrings_alaskanbelly"},
-    {"05_rocketrodeo", "localstrings_rocketrodeo"},
-    {"06_giant_nimbrel", "localstrings_giantnimbrel"},
-    {"07_chumps_away", "localstrings_chumpsaway"},
-    {"08_rooftop_rumble", "localstrings_rooftop"},
-    {"09_hypnotic_highway", "localstrings_hypnotichighway"},
-    {"10_skibsday", "localstrings_skibsday"},
-    {"level1_stringtable", "localstrings_level1"},
-    {"level2_stringtable", "localstrings_level2"},
-    {"level3_stringtable", "localstrings_level3"},
-    {"level4_stringtable", "localstrings_level4"},
-    {"level5_stringtable", "localstrings_level5"},
-    {"level6_stringtable", "localstrings_level6"},
-    {"level7_stringtable", "localstrings_level7"},
-    {"level8_stringtable", "localstrings_level8"},
-    {"level9_stringtable", "localstrings_level9"},
-    {"translevel1_stringtable", "localstrings_transworld1"},
-    {"translevel2_stringtable", "localstrings_transworld2"},
-    {"translevel3_stringtable", "localstrings_transworld3"},
-    {"translevel4_stringtable", "localstrings_transworld4"},
-    {"translevel5_stringtable", "localstrings_transworld5"},
-    {"translevel6_stringtable", "localstrings_transworld6"},
-    {"translevel7_stringtable", "localstrings_transworld7"},
-    {"translevel8_stringtable", "localstrings_transworld8"},
-    {"errormessages", "localstrings_errormessages"},
-    {"gamecreditsstringtable", "localstrings_credits"},
-    {"minigames string table", "localstrings_minigame"},
-    {"residentstringtable", "localstrings_resident"},
-    {"revcontstringtable", "localstrings_revcontroller"},
-    {"quillbandstringtable", "localstrings_quillband"},
-    {"quillfinsavetext", "localstrings_savetext"},
+static_assert(ESTRINGCRC_STRINGTABLE_QUILLSAVETEXT - ESTRINGCRC_STRINGTABLE_DIESELDREAMING + 1 == ESTRINGTABLES_NOOF,
+              "one CRC-named string per local table");
+// The per-language package holding each local table, indexed by EStringTable; the tables' names are
+// the CRC-named strings from ESTRINGCRC_STRINGTABLE_DIESELDREAMING on.
+const char* const kLocalTablePackages[ESTRINGTABLES_NOOF] = {
+    "localstrings_dieseldreaming", "localstrings_glimmerback",   "localstrings_giantbunlet",
+    "localstrings_alaskanbelly",   "localstrings_rocketrodeo",   "localstrings_giantnimbrel",
+    "localstrings_chumpsaway",     "localstrings_rooftop",       "localstrings_hypnotichighway",
+    "localstrings_skibsday",       "localstrings_level1",        "localstrings_level2",
+    "localstrings_level3",         "localstrings_level4",        "localstrings_level5",
+    "localstrings_level6",         "localstrings_level7",        "localstrings_level8",
+    "localstrings_level9",         "localstrings_transworld1",   "localstrings_transworld2",
+    "localstrings_transworld3",    "localstrings_transworld4",   "localstrings_transworld5",
+    "localstrings_transworld6",    "localstrings_transworld7",   "localstrings_transworld8",
+    "localstrings_errormessages",  "localstrings_credits",       "localstrings_minigame",
+    "localstrings_resident",       "localstrings_revcontroller", "localstrings_quillband",
+    "localstrings_savetext",
 };
 }  // namespace
 
@@ -82,9 +58,10 @@ CLocalStringTableResource::~CLocalStringTableResource() {
 // --- The manager ---
 
 CStringTableManager::CStringTableManager() {
-  // The resource handler names resources by the lower-case CRC of their names; the table names are
-  // compared the same way.
-  for (int i = 0; i < ESTRINGTABLES_NOOF; ++i) m_aStringTableCRCs[i] = bkStringLwrCRC(kLocalTables[i].tableName, 0);
+  // The table names are lower case, so their CRCs are also the lower-case CRCs the resource handler
+  // names resources by.
+  for (int i = 0; i < ESTRINGTABLES_NOOF; ++i)
+    m_aStringTableCRCs[i] = g_globalData.m_xStringCRCs[ESTRINGCRC_STRINGTABLE_DIESELDREAMING + i];
 }
 
 CStringTableManager::~CStringTableManager() { ShutDown(); }
@@ -92,7 +69,7 @@ CStringTableManager::~CStringTableManager() { ShutDown(); }
 void CStringTableManager::ShutDown() { m_xStringTableList.Clear(1); }
 
 const char* CStringTableManager::PackageNameOf(EStringTable id) {
-  return (unsigned)id < ESTRINGTABLES_NOOF ? kLocalTables[id].packageName : nullptr;
+  return (unsigned)id < ESTRINGTABLES_NOOF ? kLocalTablePackages[id] : nullptr;
 }
 
 EStringTable CStringTableManager::FindStringTableIDFromCRC(unsigned int crc) const {
@@ -118,7 +95,7 @@ void CStringTableManager::RedirectStringTableResource(CStringTableData* entry) {
   if (!entry || !entry->m_pxStringTableResource) return;
   const EStringTable id = FindStringTableIDFromCRC(entry->m_pxStringTableResource->nameCRC);
   if (id == ESTRINGTABLES_NOOF) return;
-  StringCopy(entry->m_szPackageName, sizeof entry->m_szPackageName, kLocalTables[id].packageName);
+  StringCopy(entry->m_szPackageName, sizeof entry->m_szPackageName, kLocalTablePackages[id]);
   entry->m_pxStringTableResource->SetPackageName(entry->m_szPackageName);
 }
 

@@ -120,8 +120,10 @@ void ApplyHoldStates(int gameObjects, int enemies, int player, int splineManager
   const unsigned int current = g_globalData.GetHoldStateFlags();
   unsigned int flags = 0xFFFFFFFFu;
   const int groups[4] = {gameObjects, enemies, player, splineManager};
+  static const unsigned int kBits[4] = {LEVEL_UPDATE_FLAG_GAMEOBJECT, LEVEL_UPDATE_FLAG_NPC, LEVEL_UPDATE_FLAG_PLAYER,
+                                        LEVEL_UPDATE_FLAG_SPLINEMANAGER};
   for (int i = 0; i < 4; ++i) {
-    const unsigned int bit = 0x80000000u >> i;
+    const unsigned int bit = kBits[i];
     if (groups[i] == kHoldHold)
       flags &= ~bit;
     else if (groups[i] != kHoldUnhold)

@@ -86,14 +86,19 @@ class ActorTest : public ::testing::Test {
   }
   void TearDown() override {
     testing::internal::CaptureStderr();
+    DeletePackages();
+    bdCloseDisplay();
+    bkShutdown();
+    testing::internal::GetCapturedStderr();
+  }
+
+  /// Deletes the resources of every package Load made, and the packages.
+  void DeletePackages() {
     for (_TBPackageIndex* p : packages_) {
       bDeletePackageResources(p->id, 0xFFFFFFFFu);
       bkClosePackage(p);
     }
     packages_.clear();
-    bdCloseDisplay();
-    bkShutdown();
-    testing::internal::GetCapturedStderr();
   }
 
   /// A texture file of w x h texels of one colour (RGBA8), named name.

@@ -201,6 +201,13 @@ TEST_F(ActorDraw, OnlyAnimatedTexturesTakeFrames) {
   ASSERT_NE(animated, nullptr);
   EXPECT_EQ(baSetActorTextureFrames(animated, 1), 1);
   EXPECT_EQ(animated->rootNode->mesh.mesh.batches[2].texture1->curFrameNumber, 1);
+  // The node walkers answer for the ring they are given.
+  EXPECT_EQ(bSetActorTextureFramesNodes(plain->rootNode, 1), 0);
+  EXPECT_EQ(bSetActorTextureFramesNodes(animated->rootNode, 0), 1);
+  EXPECT_EQ(animated->rootNode->mesh.mesh.batches[2].texture1->curFrameNumber, 0);
+  EXPECT_EQ(bSetActorTextureFramesNodes(nullptr, 1), 0);
+  EXPECT_EQ(bSetActorTextureFramesByTimeNodes(plain->rootNode, 5000), 0);
+  EXPECT_EQ(bSetActorTextureFramesByTimeNodes(animated->rootNode, 5000), 1);
 }
 
 TEST_F(ActorDraw, SoftBonesWriteTheirPaletteEntry) {

@@ -1,8 +1,11 @@
 // Soft skins: which of the two skinnings each draw takes (the bone count, the render modes, the
 // global switches, patches), what processor skinning writes into the shared arrays (blends, the
 // push-out along the normals, the bind pose put back), the outline's skipped primitives, shared
-// textures bound once, and the two skinnings drawing the same pixels.
+// textures bound once, the two skinnings drawing the same pixels, and patch primitives drawing the
+// skin's patches.
 #include <math.h>
+
+#include <functional>
 
 #include "actorfix.h"
 #include "bActor/actorSoftSkin.h"
@@ -373,6 +376,88 @@ TEST_F(SoftSkin, AVertexBufferSkinDrawsWhereTheListSkinDraws) {
     const _TBBlendedPrimVertex* v = (const _TBBlendedPrimVertex*)actor->softSkin.vertexBuffer->verts;
     EXPECT_EQ(v[4].x, -20.0f) << cpu << ": the bind pose is kept";
     EXPECT_EQ(v[4].mtx.matrixIndex[0], 0) << cpu;
+  }
+}
+
+/// The vertex-buffer skin with a fourth batch whose one primitive is the control mesh of a 4 x 4
+/// Bezier patch from (150, -70) to (270, 70), bulging towards the viewer, on the root bone.
+ActorDesc PatchedSkin() {
+  ActorDesc d = Skin(1, false);
+  ActorPatchDesc patch;
+  ActorPrim prim;
+  prim.kind = BSOFTSKINPRIM_PATCH - 1;
+  prim.matrices = {0};
+  for (int v = 0; v < 4; ++v)
+    for (int u = 0; u < 4; ++u) {
+      const bool inner = (u == 1 || u == 2) && (v == 1 || v == 2);
+      const uint32_t rgba = 0x202020FFu + (uint32_t)(u * 0x3C) * 0x1000000u + (uint32_t)(v * 0x3C) * 0x10000u;
+      ActorVertex c = Vert(150.0f + 40.0f * (float)u, -70.0f + 140.0f / 3.0f * (float)v, inner ? 0.3f : 0.5f,
+                           (float)u / 3.0f, (float)v / 3.0f, rgba);
+      patch.controls.push_back(c);
+      d.skin.vertices.push_back(c);
+      ++prim.noofVertices;
+    }
+  d.skin.patches = {patch};
+  ActorBatch batch;
+  batch.prims = {prim};
+  d.skin.solid.push_back(batch);
+  return d;
+}
+
+TEST_F(SoftSkin, APatchPrimitiveDrawsTheNextPatchOfTheSkinsBlock) {
+  const int freeBefore = bkHeapFreeSpace();
+  {
+    std::string log;
+    _TBActor* actor = Load(PatchedSkin(), {}, &log);
+    ASSERT_NE(actor, nullptr) << log;
+    EXPECT_EQ(log.find("refused"), std::string::npos) << log;
+    _TBActorInstance* in = Instance(actor);
+    ASSERT_NE(in, nullptr);
+    _TBPatch* patch = (_TBPatch*)(actor->softSkin.patchData.get() + 1);
+    patch->flags &= ~BPATCHFLAG_RETESSELLATE;
+    Clear();
+    PLGXResetStats();
+    baDrawActorInstance(in, 1);
+    PLGXStats st;
+    PLGXGetStats(&st);
+    EXPECT_GT(st.vertices, 12u) << "the three quads and the patch's strips";
+    EXPECT_TRUE(patch->subVerts.get() != nullptr && patch->strips.get() != nullptr) << "tessellated";
+    EXPECT_TRUE(Lit(210)) << "the patch is drawn";
+    EXPECT_TRUE(Lit(60)) << "the quads still follow their bones";
+    qftest::ExpectGolden(Grab(0, 128, 640, 256), "Actors", "softskin_patch");
+    baFreeActorInstance(in);
+    instances_.clear();
+  }
+  DeletePackages();
+  EXPECT_EQ(bkHeapFreeSpace(), freeBefore) << "the actor, its instance and the patch's buffers are freed";
+
+  // Patch primitives the block has no patch for, and types that are neither a kind nor a patch.
+  ActorLayout lay;
+  const std::vector<uint8_t> good = BuildActor(PatchedSkin(), &lay);
+  const uint32_t patchPrim = lay.skinPrims + 18 * 3;
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> breakIt;
+    const char* says;
+  } cases[] = {
+      {"a second patch primitive for one patch", [&](std::vector<uint8_t>& im) { im[lay.skinPrims] = BSOFTSKINPRIM_PATCH; },
+       "is patch 1 of a patch block of 1"},
+      {"a patch primitive without a patch block", [](std::vector<uint8_t>& im) { for (int i = 0; i < 4; ++i) im[32 + 92 + i] = 0; },
+       "is patch 0 of a patch block of 0"},
+      {"type 0", [&](std::vector<uint8_t>& im) { im[patchPrim] = 0; }, "has type 0"},
+      {"type 9", [&](std::vector<uint8_t>& im) { im[patchPrim] = 9; }, "has type 9"},
+      {"a patch primitive past the palette", [&](std::vector<uint8_t>& im) { im[patchPrim + 8] = 2; }, "palette entry 2 of 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> image = good;
+    c.breakIt(image);
+    std::string log;
+    _TBActor* actor = LoadAlone(image, &log);
+    EXPECT_EQ(actor, nullptr);
+    EXPECT_NE(log.find("refused"), std::string::npos) << log;
+    EXPECT_NE(log.find(c.says), std::string::npos) << log;
+    if (actor) bDeleteActor(actor);
   }
 }
 

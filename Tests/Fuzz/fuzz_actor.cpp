@@ -156,6 +156,37 @@ std::vector<uint8_t> OneBoneSkinnedActor() {
   return BuildActor(d);
 }
 
+// A vertex-buffer skin whose second primitive is the control mesh of the skin's one 4 x 4 patch.
+std::vector<uint8_t> PatchedSkinActor() {
+  ActorDesc d;
+  d.vertexType = BVERTTYPE_BLENDEDSINGLE;
+  d.paletteSize = 1;
+  d.softSkin = true;
+  d.nodes.push_back(Node("hip", -1, BACTORNODETYPE_SOFTBONE));
+  ActorSkinDesc& s = d.skin;
+  s.displayList = false;
+  ActorPatchDesc patch;
+  for (int i = 0; i < 20; ++i) {
+    ActorVertex v;
+    v.pos[0] = (float)(i & 3), v.pos[1] = (float)(i >> 2);
+    s.vertices.push_back(v);
+    if (i >= 4) patch.controls.push_back(v);
+  }
+  s.patches = {patch};
+  ActorPrim quad, control;
+  quad.kind = 4;
+  quad.noofVertices = 4;
+  quad.matrices = {0};
+  control.kind = BSOFTSKINPRIM_PATCH - 1;
+  control.noofVertices = 16;
+  control.matrices = {0};
+  ActorBatch b;
+  b.prims = {quad, control};
+  s.solid.push_back(b);
+  AddSegments(d, 1);
+  return BuildActor(d);
+}
+
 void UseActor(_TBActor* actor) {
   qffuzz::Touch(CountActorNodes(actor->rootNode));
   for (u32 i = 0; i < actor->noofNodes && actor->nodePtrs; ++i) {
@@ -194,6 +225,7 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
   seeds.Add("vertex_buffer", VertexBufferActor());
   seeds.Add("soft_skin", SkinnedActor());
   seeds.Add("soft_skin_one_bone", OneBoneSkinnedActor());
+  seeds.Add("soft_skin_patch", PatchedSkinActor());
 }
 
 void QfFuzzOne(const uint8_t* data, size_t size) {

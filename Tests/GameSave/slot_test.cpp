@@ -285,3 +285,103 @@ TEST_F(Slot, LeavingFreeModeTakesTheStoryPositionBackFromTheSlot) {
   EXPECT_STREQ(l.m_szLoadingTransitionName, "Loading 4");
   progress->RestoreStoryModeDataAfterFreeModeExit(nullptr);  // nothing
 }
+
+namespace {
+
+/// A level progress whose checkpoint information and pickups are all set to something.
+void FillLevelProgress(CLevelProgress& l) {
+  strcpy(l.m_szSavedNextWorldName, "levelb");
+  strcpy(l.m_szSavedTransitionName, "transab");
+  l.m_eSavedTransitionType = 3;
+  strcpy(l.m_szLoadingTransitionName, "Generic Loading Transworld");
+  l.m_eLoadingTransitionType = 2;
+  l.m_nSavedCheckpointCRC = 0x1234;
+  l.m_fSavedTime = 4.5f;
+  for (int t = 0; t < GAME_NOOF_PICKUP_TYPES; ++t) l.m_anPickupsCollected[t] = 10 + t;
+  l.m_axLevelPickupsCollected[EPSEPICKUP_TYPE_FUELCAN].ClearBit(5);
+}
+
+}  // namespace
+
+TEST_F(Slot, CheckpointInfoAndTheLevelBlockReadBackWhatWasWrittenAndACutBlockChangesNothing) {
+  // With a loaded save game and no transition world, the stored transition is what is written.
+  g_globalData.m_uFlags.boLoadedSaveGame = 1;
+  FillLevelProgress(progress->m_xCurrentLevelProgress);
+  std::vector<char> buffer(4096, 0);
+  char* cursor = buffer.data();
+  progress->SaveCheckpointInfo(&cursor);
+  const size_t checkpointBytes = (size_t)(cursor - buffer.data());
+  EXPECT_EQ(checkpointBytes, 5 * 4 + 3 * 4 + 64 + 64 + 4 + 64 + 4u);
+  progress->SaveLevelProgressStatus(&cursor);
+  const char* levelEnd = cursor;
+
+  CGameProgress fresh;
+  fresh.m_xCurrentLevelProgress.m_nSavedCheckpointCRC = 0x9999;
+  // Cut one word short: refused, the level progress as it was.
+  char* in = buffer.data();
+  EXPECT_EQ(fresh.LoadCheckpointInfo(&in, buffer.data() + checkpointBytes - 4), 0);
+  EXPECT_EQ(fresh.m_xCurrentLevelProgress.m_nSavedCheckpointCRC, 0x9999u);
+  EXPECT_STREQ(fresh.m_xCurrentLevelProgress.m_szSavedTransitionName, "");
+  ASSERT_EQ(fresh.LoadCheckpointInfo(&in, buffer.data() + checkpointBytes), 1);
+  EXPECT_EQ(in, buffer.data() + checkpointBytes);
+  const CLevelProgress& got = fresh.m_xCurrentLevelProgress;
+  EXPECT_STREQ(got.m_szSavedNextWorldName, "levelb");
+  EXPECT_STREQ(got.m_szSavedTransitionName, "transab");
+  EXPECT_EQ(got.m_eSavedTransitionType, 3);
+  EXPECT_STREQ(got.m_szLoadingTransitionName, "Generic Loading Transworld");
+  EXPECT_EQ(got.m_eLoadingTransitionType, 2);
+  EXPECT_EQ(got.m_nSavedCheckpointCRC, 0u) << "no checkpoint manager: the checkpoint is written as none";
+  EXPECT_EQ(got.m_fSavedTime, 0.0f);
+
+  // The level block after it: the checkpoint again, then the level's pickups.
+  char* level = buffer.data() + checkpointBytes;
+  ASSERT_EQ(fresh.LoadLevelProgressStatus(&level, levelEnd), 1);
+  EXPECT_EQ(level, levelEnd);
+  for (int t = 0; t < GAME_NOOF_PICKUP_TYPES; ++t) EXPECT_EQ(got.m_anPickupsCollected[t], 10 + t) << t;
+  EXPECT_FALSE(got.m_axLevelPickupsCollected[EPSEPICKUP_TYPE_FUELCAN].IsBitSet(5));
+  EXPECT_TRUE(got.m_axLevelPickupsCollected[EPSEPICKUP_TYPE_FUELCAN].IsBitSet(4));
+  g_globalData.m_uFlags.boLoadedSaveGame = 0;
+}
+
+TEST_F(Slot, ResettingTheZCountZeroesOnlyTheLevelsGiantZs) {
+  CLevelProgress& l = progress->m_xCurrentLevelProgress;
+  for (int t = 0; t < GAME_NOOF_PICKUP_TYPES; ++t) l.m_anPickupsCollected[t] = 7;
+  progress->ResetLevelZCountToZero();
+  for (int t = 0; t < GAME_NOOF_PICKUP_TYPES; ++t)
+    EXPECT_EQ(l.m_anPickupsCollected[t], t == EPSEPICKUP_TYPE_GIANT_Z_PICKUP ? 0 : 7) << t;
+}
+
+TEST_F(Slot, AnInGameSaveTakesTheCheckpointInStoryModeAndTheLevelsPickupsInFreeMode) {
+  FillLevelProgress(progress->m_xCurrentLevelProgress);
+  g_globalData.m_uFlags.boLoadedSaveGame = 1;
+  // Story mode: the checkpoint snapshot becomes the slot's, its progress block written afresh, and
+  // the level's transition becomes the story-mode position.
+  g_globalData.m_uFlags.boStoryMode = 1;
+  for (size_t i = 0; i < sizeof g_savedData; ++i) g_savedData[i] = (char)(i * 7);
+  progress->UpdateDataFromInGameSave();
+  EXPECT_EQ(memcmp(g_loadedData, g_savedData, 8), 0) << "the checkpoint's header words";
+  // Written over the checkpoint's bytes, as in place: padding bytes are left as they were.
+  std::vector<char> block(g_savedData + 8, g_savedData + GAME_SNAPSHOT_SIZE);
+  char* cursor = block.data();
+  progress->SaveGameProgressStatus(&cursor);
+  EXPECT_EQ(memcmp(g_loadedData + 8, block.data(), (size_t)(cursor - block.data())), 0) << "the progress block";
+  const size_t after = 8 + (size_t)(cursor - block.data());
+  EXPECT_EQ(memcmp(g_loadedData + after, g_savedData + after, 64), 0) << "the checkpoint's node records";
+  EXPECT_STREQ(progress->m_szCurrentStoryModeNextWorldName, "levelb");
+  EXPECT_STREQ(progress->m_szCurrentStoryModeTransitionName, "transab");
+  EXPECT_STREQ(progress->m_szCurrentStoryModeLoadingTransitionName, "Generic Loading Transworld");
+  EXPECT_EQ(progress->m_eCurrentStoryModeTransitionType, 3);
+  EXPECT_EQ(progress->m_eCurrentStoryLoadingTransitionType, 2);
+
+  // Free mode: the level's pickups go into its game-wide record; the snapshot is not the checkpoint.
+  g_globalData.m_uFlags.boStoryMode = 0;
+  memset(g_loadedData, 0, sizeof g_loadedData);
+  progress->m_eCurrentLevelID = 3;
+  progress->m_szCurrentStoryModeNextWorldName[0] = 0;
+  progress->UpdateDataFromInGameSave();
+  EXPECT_FALSE(progress->m_axSavedPickupsCollected[EPSEPICKUP_TYPE_FUELCAN][3].IsBitSet(5));
+  EXPECT_TRUE(progress->m_axSavedPickupsCollected[EPSEPICKUP_TYPE_FUELCAN][2].IsBitSet(5));
+  EXPECT_NE(memcmp(g_loadedData, g_savedData, 8), 0);
+  EXPECT_STREQ(progress->m_szCurrentStoryModeNextWorldName, "") << "no story-mode position in free mode";
+  g_globalData.m_uFlags.boLoadedSaveGame = 0;
+}

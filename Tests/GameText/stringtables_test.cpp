@@ -2,6 +2,7 @@
 // table's package stays, and the text helpers.
 #include <string.h>
 
+#include <filesystem>
 #include <string>
 
 #include "../PackageHandler/packageFixture.h"
@@ -39,6 +40,7 @@ class StringTables : public PackageTest {
   void SetUp() override {
     PackageTest::SetUp();
     g_globalData = CGlobalData();
+    g_globalData.m_xStringCRCs.Init();  // the manager takes the tables' names from it
     g_globalData.m_pxStringTableManager = new ("File", 0, 0x1001) CStringTableManager();
     bLanguage = BLANGUAGEID_D;
   }
@@ -57,6 +59,51 @@ class StringTables : public PackageTest {
 };
 
 }  // namespace
+
+TEST_F(StringTables, TheTableOfCRCsIsTheCRCNamedStringsOfTheThirtyFourLocalTables) {
+  const char* const names[ESTRINGTABLES_NOOF] = {
+      "01_diesel_dreaming", "02_glimmerback_to_the_rescue", "03_giant_bunlet_chase", "04_alaskan_belly_trouble",
+      "05_rocketrodeo", "06_giant_nimbrel", "07_chumps_away", "08_rooftop_rumble", "09_hypnotic_highway",
+      "10_skibsday", "level1_stringtable", "level2_stringtable", "level3_stringtable", "level4_stringtable",
+      "level5_stringtable", "level6_stringtable", "level7_stringtable", "level8_stringtable", "level9_stringtable",
+      "translevel1_stringtable", "translevel2_stringtable", "translevel3_stringtable", "translevel4_stringtable",
+      "translevel5_stringtable", "translevel6_stringtable", "translevel7_stringtable", "translevel8_stringtable",
+      "errormessages", "gamecreditsstringtable", "minigames string table", "residentstringtable",
+      "revcontstringtable", "quillbandstringtable", "quillfinsavetext",
+  };
+  for (int id = 0; id < ESTRINGTABLES_NOOF; ++id) {
+    SCOPED_TRACE(names[id]);
+    const unsigned int crc = g_globalData.m_xStringCRCs[ESTRINGCRC_STRINGTABLE_DIESELDREAMING + id];
+    EXPECT_STREQ(CStringCRC::s_strings[ESTRINGCRC_STRINGTABLE_DIESELDREAMING + id], names[id]);
+    EXPECT_EQ(crc, bkStringLwrCRC(names[id], 0)) << "the resource handler's CRC of the name";
+    EXPECT_EQ(Manager().m_aStringTableCRCs[id], crc) << "copied in order";
+    EXPECT_EQ(Manager().FindStringTableIDFromCRC(crc), (EStringTable)id);
+  }
+  EXPECT_EQ(Manager().FindStringTableIDFromCRC(g_globalData.m_xStringCRCs[472]), ESTRINGTABLE_RESIDENT);
+  EXPECT_EQ((int)ESTRINGTABLE_RESIDENT, 30);
+}
+
+TEST_F(StringTables, TheSampleDiscsTablesAreFoundInTheirPackagesByTheirResourcesNames) {
+  // Data/packages/LANGUAGE/PACKAGE/NAME.LANGUAGE.stab.txt: the table NAME lives in PACKAGE.
+  int seen = 0;
+  const std::string root = std::string(QF_SOURCE_DIR) + "/Data/packages/";
+  for (const char* language : {"uk", "d"}) {
+    for (const auto& package : std::filesystem::directory_iterator(root + language)) {
+      for (const auto& file : std::filesystem::directory_iterator(package.path())) {
+        const std::string leaf = file.path().filename().string();
+        const std::string suffix = std::string(".") + language + ".stab.txt";
+        if (leaf.size() <= suffix.size() || leaf.compare(leaf.size() - suffix.size(), suffix.size(), suffix)) continue;
+        const std::string name = leaf.substr(0, leaf.size() - suffix.size());
+        SCOPED_TRACE(package.path().filename().string() + "/" + leaf);
+        const EStringTable id = Manager().FindStringTableIDFromCRC(bkStringLwrCRC(name.c_str(), 0));
+        ASSERT_NE(id, ESTRINGTABLES_NOOF);
+        EXPECT_EQ(CStringTableManager::PackageNameOf(id), package.path().filename().string());
+        ++seen;
+      }
+    }
+  }
+  EXPECT_GE(seen, 4);
+}
 
 TEST_F(StringTables, EveryLocalTableMapsToItsPackageAndAnyOtherNameToNone) {
   const struct {

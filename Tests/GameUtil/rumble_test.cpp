@@ -123,6 +123,13 @@ TEST_F(Rumble, AWobbleRumblesEachMainCharacterOnlyWithVibrationOn) {
     EXPECT_EQ(second.m_nRumblesAdded, vibration);
   }
   EXPECT_EQ(first.m_fLastRumblePower, 1.0f) << "the amplitude is held to 120";
+  // Without rumble: no character rumbles, and the wobble is as large as asked.
+  first.m_nRumblesAdded = second.m_nRumblesAdded = 0;
+  camera.WobbleWithoutRumble(240.0f, 10.0f, 0, 2.0f);
+  EXPECT_EQ(first.m_nRumblesAdded + second.m_nRumblesAdded, 0);
+  EXPECT_EQ(camera.wobbleAmplitude, 240.0f);
+  camera.Wobble(240.0f, 10.0f, 0, 2.0f);
+  EXPECT_EQ(camera.wobbleAmplitude, 120.0f);
   g_globalData.m_axMainCharacters[0] = g_globalData.m_axMainCharacters[1] = nullptr;
   g_globalData.m_pxGameOptions = nullptr;
 }

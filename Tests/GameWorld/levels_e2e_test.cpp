@@ -7,7 +7,8 @@
 // the objective's group and off after its time on screen, and keeps its timer on screen. The frames
 // in level A (its counter sliding on; the whole HUD on screen; after the counter's and the
 // information's time), in the transition and in level B are kept as goldens (QF_REGEN_GOLDEN=1 writes them afresh; look at them
-// before keeping them), and two runs give the same frames and the same log.
+// before keeping them), two runs give the same frames and the same log, and the run's screenshot is
+// its last frame.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -32,6 +33,7 @@ constexpr int kInLevelA = 1470, kHudOnScreen = 1480, kHudAfterItsTime = 1500, kI
 struct LevelsRun {
   std::string log;
   qftest::Image levelA, hudOnScreen, hudAfter, transition, levelB;
+  qftest::Image last, screenshot;  // the last frame shot, and the screenshot written at the end
 };
 
 LevelsRun RunLevels(const std::string& dir) {
@@ -42,7 +44,7 @@ LevelsRun RunLevels(const std::string& dir) {
   }
   const std::string shots = std::to_string(kInLevelA) + "," + std::to_string(kHudOnScreen) + "," +
                             std::to_string(kHudAfterItsTime) + "," + std::to_string(kInTransition) + "," +
-                            std::to_string(kInLevelB);
+                            std::to_string(kInLevelB) + "," + std::to_string(kFrames);
   const std::string cmd = "timeout 300 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
                           QF_BINARY_DIR + "/disc --frames " + std::to_string(kFrames) + " --input " + dir +
                           "/input.txt --shots " + shots + " world=lv/start >" + dir + "/stdout.txt 2>" + dir +
@@ -54,6 +56,8 @@ LevelsRun RunLevels(const std::string& dir) {
   EXPECT_TRUE(qftest::ReadPng(dir + qftest::ShotFile(kHudAfterItsTime), &r.hudAfter)) << dir;
   EXPECT_TRUE(qftest::ReadPng(dir + qftest::ShotFile(kInTransition), &r.transition)) << dir;
   EXPECT_TRUE(qftest::ReadPng(dir + qftest::ShotFile(kInLevelB), &r.levelB)) << dir;
+  EXPECT_TRUE(qftest::ReadPng(dir + qftest::ShotFile(kFrames), &r.last)) << dir;
+  EXPECT_TRUE(qftest::ReadPng(dir + "/screenshot.png", &r.screenshot)) << dir;
   return r;
 }
 
@@ -99,6 +103,9 @@ TEST(SampleLevels, LevelAEndsThroughItsTransitionWorldIntoLevelB) {
   EXPECT_TRUE(CentreIs(first.levelA, a.clear)) << "level A";
   EXPECT_TRUE(CentreIs(first.transition, black)) << "the loading screen";
   EXPECT_TRUE(CentreIs(first.levelB, b.clear)) << "level B";
+  // The run's screenshot is the last frame shown, not the black the shutdown leaves on the display.
+  EXPECT_TRUE(CentreIs(first.screenshot, b.clear)) << "the run ends in level B";
+  EXPECT_TRUE(first.screenshot.rgb == first.last.rgb) << "the screenshot is frame " << kFrames;
   EXPECT_EQ(first.levelA.rgb, second.levelA.rgb) << "the same frames in both runs";
   EXPECT_EQ(first.hudOnScreen.rgb, second.hudOnScreen.rgb) << "the same frames in both runs";
   EXPECT_EQ(first.hudAfter.rgb, second.hudAfter.rgb) << "the same frames in both runs";

@@ -68,6 +68,9 @@ class GameWorld : public worldtest::EntityClassTest {
     for (int i = 0; i < 300 && !level->IsParsed() && level->parseStatus != EFPARSESTATUS_FAILED; ++i) level->Update();
   }
   CFWorldNode* Node(const char* name) { return level->FindNodeByCrc(bkStringLwrCRC(name, 0), nullptr, 1); }
+  /// A level of a visible world sector holding one prop, "crate": the crate, or NULL (a failure noted).
+  struct HoldRecordingProp;
+  HoldRecordingProp* LevelWithACrate();
 
   CGameMode_World* level = nullptr;
   std::vector<unsigned char> data;
@@ -93,6 +96,31 @@ WsNode MakeNode(const char* keyword, const char* name, bool withClass) {
   if (std::string(keyword) == "decalsystem")
     qftools::WriteDecalSystemRecord(n.kindData, qftools::DecalSystemRecordDesc());
   return n;
+}
+
+/// A prop that keeps the masks it is held and released with.
+struct GameWorld::HoldRecordingProp : CPropBase {
+  void PrepareForHoldState(unsigned int mask) override { m_uHeldMask = mask; }
+  void ReturnFromHoldState(unsigned int mask) override { m_uReturnedMask = mask; }
+  unsigned int m_uHeldMask = 0, m_uReturnedMask = 0;
+};
+
+/// A level of one crate, and beside it a prop that records how it is held.
+GameWorld::HoldRecordingProp* GameWorld::LevelWithACrate() {
+  WsWorld w;
+  WsSector main;
+  main.name = "World";
+  main.nodes = {MakeNode("simulation_object", "crate", false)};
+  w.sectors = {main};
+  NewLevel(w, false);
+  Load();
+  EXPECT_TRUE(level->IsParsed());
+  if (!level->IsParsed() || !dynamic_cast<CPropBase*>(Node("crate"))) return nullptr;
+  HoldRecordingProp* crate = new ("File", 0, 0x1001) HoldRecordingProp();
+  crate->InitNode();
+  level->worldSector->AttachSiblingNode(crate, Node("crate"));
+  level->worldSector->sectorFlags.visible = 1;
+  return crate;
 }
 
 /// The world sector with one node of each replaced kind, each with and without an entity class,
@@ -243,25 +271,8 @@ TEST_F(GameWorld, AHiddenLevelIsNotDrawnGivenInputUpdatedOrActivatedUntilReveale
 }
 
 TEST_F(GameWorld, HoldStateFreezesTheVisibleSectorsPropsAndIsIgnoredWhileLocked) {
-  WsWorld w;
-  WsSector main;
-  main.name = "World";
-  main.nodes = {MakeNode("simulation_object", "crate", false)};
-  w.sectors = {main};
-  NewLevel(w, false);
-  Load();
-  ASSERT_TRUE(level->IsParsed());
-  ASSERT_NE(dynamic_cast<CPropBase*>(Node("crate")), nullptr);
-  // A prop beside the crate that keeps the masks it is held and released with.
-  struct HoldRecordingProp : CPropBase {
-    void PrepareForHoldState(unsigned int mask) override { m_uHeldMask = mask; }
-    void ReturnFromHoldState(unsigned int mask) override { m_uReturnedMask = mask; }
-    unsigned int m_uHeldMask = 0, m_uReturnedMask = 0;
-  };
-  HoldRecordingProp* crate = new ("File", 0, 0x1001) HoldRecordingProp();
-  crate->InitNode();
-  level->worldSector->AttachSiblingNode(crate, Node("crate"));
-  level->worldSector->sectorFlags.visible = 1;
+  HoldRecordingProp* crate = LevelWithACrate();
+  ASSERT_NE(crate, nullptr);
   g_globalData.m_pxCurrentLevel = level;
   g_globalData.LockHoldState(1);
   g_globalData.SetHoldState(0x80000000u);
@@ -278,6 +289,35 @@ TEST_F(GameWorld, HoldStateFreezesTheVisibleSectorsPropsAndIsIgnoredWhileLocked)
   EXPECT_EQ(crate->m_uReturnedMask, ~(0x80000000u | LEVEL_UPDATE_FLAG_PLAYER));
   EXPECT_EQ(level->m_uUpdateFlags.allFlags, LEVEL_UPDATE_FLAGS_ALL);
   g_globalData.m_pxCurrentLevel = nullptr;
+}
+
+TEST_F(GameWorld, HoldStateOfEachCategoryAloneReadsItsOwnNamedBit) {
+  HoldRecordingProp* crate = LevelWithACrate();
+  ASSERT_NE(crate, nullptr);
+  struct Case {
+    const char* held;
+    unsigned int bit;
+    int gameObject, npc, player, splineManager;
+    int projectilesGo;
+  } cases[] = {
+      {"game objects", LEVEL_UPDATE_FLAG_GAMEOBJECT, 0, 1, 1, 1, 0},
+      {"NPCs", LEVEL_UPDATE_FLAG_NPC, 1, 0, 1, 1, 0},
+      {"the player", LEVEL_UPDATE_FLAG_PLAYER, 1, 1, 0, 1, 1},
+      {"spline managers", LEVEL_UPDATE_FLAG_SPLINEMANAGER, 1, 1, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.held);
+    const int destroyedBefore = level->m_pxProjectileManager->m_nDestroyAllCalls;
+    level->SetHoldState(LEVEL_UPDATE_FLAGS_ALL & ~c.bit);
+    EXPECT_EQ(level->m_uUpdateFlags.boGameObject, (unsigned)c.gameObject);
+    EXPECT_EQ(level->m_uUpdateFlags.boNPC, (unsigned)c.npc);
+    EXPECT_EQ(level->m_uUpdateFlags.boPlayer, (unsigned)c.player);
+    EXPECT_EQ(level->m_uUpdateFlags.boSplineManager, (unsigned)c.splineManager);
+    EXPECT_EQ(crate->m_uHeldMask, c.bit) << "the sector's objects are held by the clear bit";
+    EXPECT_EQ(level->m_pxProjectileManager->m_nDestroyAllCalls - destroyedBefore, c.projectilesGo)
+        << "projectiles go only when the player is held";
+    level->ClearHoldState();
+  }
 }
 
 TEST_F(GameWorld, MainCharactersFillTwoSlotsAndAThirdIsIgnored) {

@@ -832,10 +832,10 @@ TEST(SimulationDataSource, MalformedLinesAreRefusedWithTheirLine) {
       {"geom 14 1.0 0 -1 0 0 0 0.5\n", "line 1: geom: \":\" before"},
       {"geom 14 1.0 0 -1 0 0 0 : 1.0 x\n", "line 1: bad parameter word x"},
       {"body a 0 1 2 3 colour 4\n", "line 1: body: unknown option colour"},
-      {"body a 0 1 2 3 exclude 1 2 300 0 0 0\n", "line 1: bad value"},
+      {"body a 0 1 2 3 exclude 1 2 300 0 0 0\n", "line 1: body exclude: '300' is outside 0 to 255"},
       {"joint j 0 1 2 0 : 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21\n", "more than 20"},
       {"controller c 5 1 7\n", "line 1: controller: \":\""},
-      {"type\n", "line 1: bad value"},
+      {"type\n", "line 1: type: missing"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

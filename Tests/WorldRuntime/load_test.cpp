@@ -141,6 +141,38 @@ TEST_F(LoadTest, HowNodesAreMade) {
   }
 }
 
+TEST_F(LoadTest, ASectorsNodeCountIsEveryNodeLinkedIntoItNestedOnesToo) {
+  // A group holding two refpoints, the second holding one more, beside a top-level refpoint: five
+  // nodes in a top-level list of two.
+  WsWorld w = SmallWorld();
+  WsSector& s = w.sectors[1];
+  auto point = [](const char* name) {
+    WsNode n;
+    n.keyword = "dummy";
+    n.name = name;
+    return n;
+  };
+  WsNode group = point("Group"), inner = point("Inner");
+  inner.children = {point("Innermost")};
+  group.children = {point("First"), inner};
+  s.nodes = {group, point("Beside")};
+  EXPECT_EQ(qftools::WsCountNodes(s.nodes), 5);
+  qftools::WorldScript written, five;
+  qftools::WriteWorld(written, w);
+  s.nodeCount = 5;
+  qftools::WriteWorld(five, w);
+  EXPECT_EQ(written.Text(), five.Text()) << "the sector block says 5, not its top level's 2";
+  s.nodeCount = qftools::kWsAutoCount;
+  for (bool binary : {false, true}) {
+    NewWorld(w, binary);
+    Load();
+    ASSERT_EQ(world->parseStatus, EFPARSESTATUS_SUCCESS);
+    EXPECT_EQ(world->sectors[1]->noofNodes, 5);
+    for (const char* name : {"group", "first", "inner", "innermost", "beside"}) EXPECT_NE(FindNode(world, name), nullptr) << name;
+    EXPECT_EQ(FindNode(world, "innermost")->parent, FindNode(world, "inner"));
+  }
+}
+
 TEST_F(LoadTest, AnUnknownKeywordWithoutAClassNameFailsTheLoad) {
   WsWorld w = SmallWorld();
   WsNode odd;

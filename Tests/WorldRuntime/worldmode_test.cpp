@@ -61,6 +61,7 @@ TEST_F(LoadTest, StorageOnlyWorldsAreNeverDrawn) {
   EXPECT_FALSE(store.opaqueFlags.allFlags & render);
   EXPECT_TRUE(store.pollFlags.allFlags & FMODESTACKFOCUSBIT(EFMODESTACKFOCUSTYPE_UPDATE));
   EXPECT_EQ(store.maxRenderCallbacks, 0);
+  EXPECT_EQ(store.renderCallbacks, nullptr);
   EXPECT_EQ(store.renderCallbackActionLists, nullptr);
   EXPECT_TRUE(store.modeFlags.isWorld);
   EXPECT_EQ(store.parserWorldPtr, &store);
@@ -74,6 +75,25 @@ TEST_F(LoadTest, StorageOnlyWorldsAreNeverDrawn) {
     EXPECT_EQ(world->visibleSectorList != nullptr, !storage);
     EXPECT_EQ(world->prepList != nullptr, !storage);
   }
+}
+
+TEST_F(LoadTest, TheRenderCallbackTableIsMadeAtConstructionSoOnlyAFullTableRefuses) {
+  CFMode_World w(0, "CFMode_World");
+  ASSERT_NE(w.renderCallbacks, nullptr) << "made before any callback is added";
+  ASSERT_EQ(w.maxRenderCallbacks, 24);
+  // With the heap used up, every one of the 24 entries is still there to take.
+  std::vector<void*> hog;
+  testing::internal::CaptureStderr();
+  for (int largest = 1; bkHeapFreeSpace(&largest) > 0 && largest > 0;) {
+    void* p = bkHeapAlloc((unsigned int)largest, "File", 0, 0x2001);
+    if (!p) break;
+    hog.push_back(p);
+  }
+  const auto none = [](CFMode_World*, void*) {};
+  for (int i = 0; i < 24; ++i) EXPECT_NE(w.AddRenderCallback(0, none, nullptr, 1, 0), 0u) << i << " of 24";
+  EXPECT_EQ(w.AddRenderCallback(0, none, nullptr, 1, 0), 0u) << "every entry used";
+  for (void* p : hog) bkHeapFree(p);
+  testing::internal::GetCapturedStderr();
 }
 
 TEST_F(LoadTest, TheAttachmentPool) {

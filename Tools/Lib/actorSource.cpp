@@ -10,9 +10,9 @@ namespace qftools {
 
 namespace {
 
-bool ReadFloats(std::istringstream& in, float* v, int n) {
+bool ReadFloats(std::istringstream& in, const char* field, float* v, int n, std::string* why) {
   for (int i = 0; i < n; ++i)
-    if (!(in >> v[i])) return false;
+    if (!ReadSourceFloat(in, field, &v[i], why)) return false;
   return true;
 }
 
@@ -45,7 +45,8 @@ bool ParseActorSource(const std::string& text, ActorDesc* out, std::string* erro
     if (key == "quad") {
       std::string node, texture, part;
       float r[5];
-      if (!(in >> node >> texture >> part) || !ReadFloats(in, r, 5)) return *why = "quad NODE TEXTURE PART X0 Y0 X1 Y1 Z", false;
+      if (!(in >> node >> texture >> part)) return *why = "quad NODE TEXTURE PART X0 Y0 X1 Y1 Z", false;
+      if (!ReadFloats(in, "quad corners", r, 5, why)) return false;
       if (!nodes.count(node)) return *why = "unknown node " + node, false;
       ActorNodeDesc& n = d.nodes[(size_t)nodes[node]];
       n.type = 2;
@@ -73,7 +74,9 @@ bool ParseActorSource(const std::string& text, ActorDesc* out, std::string* erro
     }
     if (key == "segment") {
       ActorSegmentDesc s;
-      if (!(in >> s.name >> s.type >> s.startFrame >> s.endFrame)) return *why = "segment NAME TYPE START END", false;
+      if (!(in >> s.name >> s.type)) return *why = "segment NAME TYPE START END", false;
+      if (!ReadSourceInt(in, "segment start", &s.startFrame, why) || !ReadSourceInt(in, "segment end", &s.endFrame, why))
+        return false;
       if (s.type == "-") s.type.clear();
       if (s.endFrame < s.startFrame || s.startFrame < 0) return *why = "a segment ends before it starts", false;
       segments[s.name] = (int)d.segments.size();
@@ -84,10 +87,11 @@ bool ParseActorSource(const std::string& text, ActorDesc* out, std::string* erro
       std::string seg, node, channel;
       int frame;
       float v[4] = {0, 0, 0, 1};
-      if (!(in >> seg >> node >> channel >> frame)) return *why = "key SEGMENT NODE CHANNEL FRAME VALUES", false;
+      if (!(in >> seg >> node >> channel)) return *why = "key SEGMENT NODE CHANNEL FRAME VALUES", false;
+      if (!ReadSourceInt(in, "key frame", &frame, why)) return false;
       if (!segments.count(seg) || !nodes.count(node)) return *why = "unknown segment or node", false;
       const bool rot = channel == "orientation";
-      if (!ReadFloats(in, v, rot ? 4 : 3)) return *why = "key values", false;
+      if (!ReadFloats(in, "key values", v, rot ? 4 : 3, why)) return false;
       ActorSegmentDesc& s = d.segments[(size_t)segments[seg]];
       const size_t at = (size_t)nodes[node];
       if (s.anims.size() <= at) s.anims.resize(at + 1);
@@ -104,7 +108,9 @@ bool ParseActorSource(const std::string& text, ActorDesc* out, std::string* erro
     if (key == "event") {
       std::string node;
       ActorEventDesc e;
-      if (!(in >> node >> e.frame >> e.name)) return *why = "event NODE FRAME NAME [ARGUMENT]", false;
+      if (!(in >> node)) return *why = "event NODE FRAME NAME [ARGUMENT]", false;
+      if (!ReadSourceInt(in, "event frame", &e.frame, why)) return false;
+      if (!(in >> e.name)) return *why = "event NODE FRAME NAME [ARGUMENT]", false;
       if (!nodes.count(node)) return *why = "unknown node " + node, false;
       std::getline(in >> std::ws, e.argument);
       d.nodes[(size_t)nodes[node]].events.push_back(e);

@@ -378,20 +378,12 @@ bool ReadCollisionMeshSource(const std::string& text, std::vector<CollMeshTriang
   auto setting = [&](const std::string& key, std::istringstream& in, std::string* why) {
     if (key == "tri") {
       CollMeshTriangle t;
-      for (auto& v : t.v)
-        for (float& c : v)
-          if (!(in >> c)) return false;
-      int face = 0, flags = 0;
-      if (in >> face) {
-        t.faceId = face;
-        if (in >> flags) {
-          if (flags < 0 || flags > 255) {
-            *why = "flags outside 0 to 255";
-            return false;
-          }
-          t.flags = (uint8_t)flags;
-        }
-      }
+      static const char* const kCorner[3] = {"tri v0", "tri v1", "tri v2"};
+      for (int i = 0; i < 3; ++i)
+        for (float& c : t.v[i])
+          if (!ReadSourceFloat(in, kCorner[i], &c, why)) return false;
+      if (SourceHasMore(in) && !ReadSourceInt(in, "tri face", &t.faceId, why)) return false;
+      if (SourceHasMore(in) && !ReadSourceInt(in, "tri flags", &t.flags, why)) return false;
       tris->push_back(t);
       return true;
     }
@@ -403,9 +395,17 @@ bool ReadCollisionMeshSource(const std::string& text, std::vector<CollMeshTriang
       else return false;
       return true;
     }
-    if (key == "cells") return (bool)(in >> options->cellRes[0] >> options->cellRes[1] >> options->cellRes[2]);
+    if (key == "cells") {
+      for (int& c : options->cellRes)
+        if (!ReadSourceInt(in, "cells", &c, why, 1, 1024)) return false;
+      return true;
+    }
     if (key == "convex") return options->convex = true;
-    if (key == "position") return (bool)(in >> options->position[0] >> options->position[1] >> options->position[2]);
+    if (key == "position") {
+      for (float& c : options->position)
+        if (!ReadSourceFloat(in, "position", &c, why)) return false;
+      return true;
+    }
     *why = "unknown key " + key;
     return false;
   };

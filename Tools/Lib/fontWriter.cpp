@@ -210,7 +210,7 @@ bool ParseFontSource(const std::string& text, UnifontFontOptions* out, std::stri
       else
         ok = false, *why = "type is 8bit or 16bit";
     } else if (key == "scale") {
-      ok = (bool)(in >> out->scale) && out->scale >= 1 && out->scale <= 4;
+      ok = ReadSourceInt(in, "scale", &out->scale, why, 1, 4);
     } else if (key == "format") {
       std::string v;
       ok = (bool)(in >> v) && (out->textureFormat = TexFormatByName(v)) != 0;

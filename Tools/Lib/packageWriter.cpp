@@ -1,7 +1,13 @@
 // The package writer.
 #include "packageWriter.h"
 
+#include <float.h>
+#include <limits.h>
+#include <math.h>
+#include <stdlib.h>
+
 #include <algorithm>
+#include <cmath>
 
 namespace qftools {
 
@@ -105,7 +111,75 @@ bool ReadSourceSettings(const std::string& text, const SourceSetting& setting, s
       if (error) *error = "line " + std::to_string(number) + ": " + (why.empty() ? "bad value" : why);
       return false;
     }
+    // A word the setting did not take would otherwise be dropped without a word said.
+    if (SourceHasMore(in)) {
+      std::string rest;
+      std::getline(in, rest);
+      if (error) *error = "line " + std::to_string(number) + ": " + key + ": '" + rest + "' left over";
+      return false;
+    }
   }
+  return true;
+}
+
+bool SourceHasMore(std::istringstream& in) {
+  in >> std::ws;
+  return in.good() && in.peek() != std::char_traits<char>::eof();
+}
+
+namespace {
+
+bool FieldFail(std::string* why, const std::string& field, const std::string& what) {
+  if (why) *why = field + ": " + what;
+  return false;
+}
+
+}  // namespace
+
+bool ReadSourceInt(std::istringstream& in, const std::string& field, long long lo, long long hi, long long* value,
+                   std::string* why) {
+  std::string word;
+  if (!(in >> word)) return FieldFail(why, field, "missing");
+  size_t at = 0;
+  const bool negative = word[0] == '-';
+  if (word[0] == '-' || word[0] == '+') ++at;
+  int base = 10;
+  if (word.size() > at + 1 && word[at] == '0' && (word[at + 1] == 'x' || word[at + 1] == 'X')) base = 16, at += 2;
+  if (at >= word.size()) return FieldFail(why, field, "'" + word + "' is not a whole number");
+  unsigned long long magnitude = 0;
+  for (size_t i = at; i < word.size(); ++i) {
+    const char c = word[i];
+    int digit = c >= '0' && c <= '9' ? c - '0' : base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10
+              : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (digit < 0) return FieldFail(why, field, "'" + word + "' is not a whole number");
+    if (magnitude > (~0ull - (unsigned)digit) / (unsigned)base) magnitude = ~0ull;  // saturates: out of range below
+    else magnitude = magnitude * (unsigned)base + (unsigned)digit;
+  }
+  const unsigned long long most = negative ? 1ull << 63 : (unsigned long long)LLONG_MAX;
+  const long long v = magnitude > most ? 0 : !negative ? (long long)magnitude
+                    : magnitude == 1ull << 63 ? LLONG_MIN : -(long long)magnitude;
+  if (magnitude > most || v < lo || v > hi)
+    return FieldFail(why, field, "'" + word + "' is outside " + std::to_string(lo) + " to " + std::to_string(hi));
+  *value = v;
+  return true;
+}
+
+bool ReadSourceFloat(std::istringstream& in, const std::string& field, double* value, std::string* why) {
+  std::string word;
+  if (!(in >> word)) return FieldFail(why, field, "missing");
+  char* end = nullptr;
+  const double v = strtod(word.c_str(), &end);
+  if (end == word.c_str() || *end) return FieldFail(why, field, "'" + word + "' is not a number");
+  if (!std::isfinite(v)) return FieldFail(why, field, "'" + word + "' is not a finite number");
+  *value = v;
+  return true;
+}
+
+bool ReadSourceFloat(std::istringstream& in, const std::string& field, float* value, std::string* why) {
+  double v = 0;
+  if (!ReadSourceFloat(in, field, &v, why)) return false;
+  if (fabs(v) > FLT_MAX) return FieldFail(why, field, "outside the range of a float");
+  *value = (float)v;
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,8 +43,31 @@ std::vector<uint8_t> ResourceImage(uint16_t groupId, const std::vector<uint8_t>&
 /// (left empty: "bad value").
 using SourceSetting = std::function<bool(const std::string& key, std::istringstream& in, std::string* why)>;
 /// Reads a source file of settings, one a line ("key values", "#" to the end of a line a comment,
-/// blank lines skipped), handing each to setting. False with *error "line N: why" at the first refused.
+/// blank lines skipped), handing each to setting. False with *error "line N: why" at the first refused,
+/// or at the first line with words left over after its setting.
 bool ReadSourceSettings(const std::string& text, const SourceSetting& setting, std::string* error);
+
+/// Reads the next word of a source line as a whole number written in decimal or in hex ("16",
+/// "0x10", "-0x8"), from lo to hi. False with *why "FIELD: ..." when the word is missing, is not a
+/// whole number (nothing may follow the digits) or lies outside the range.
+bool ReadSourceInt(std::istringstream& in, const std::string& field, long long lo, long long hi, long long* value,
+                   std::string* why);
+/// The same into an integer of type T, by default over the whole range of T.
+template <class T>
+bool ReadSourceInt(std::istringstream& in, const std::string& field, T* value, std::string* why,
+                   long long lo = (long long)std::numeric_limits<T>::min(),
+                   long long hi = (long long)std::numeric_limits<T>::max()) {
+  long long v = 0;
+  if (!ReadSourceInt(in, field, lo, hi, &v, why)) return false;
+  *value = (T)v;
+  return true;
+}
+/// Reads the next word as a finite number (decimal, with a point or an exponent, or a whole number in
+/// hex). False with *why "FIELD: ..." when it is missing or anything follows the number.
+bool ReadSourceFloat(std::istringstream& in, const std::string& field, double* value, std::string* why);
+bool ReadSourceFloat(std::istringstream& in, const std::string& field, float* value, std::string* why);
+/// True when the line has another word (an optional field follows).
+bool SourceHasMore(std::istringstream& in);
 
 /// Turns a source file into the image packed in its place; an empty image with *why set refuses it.
 using SourceCompiler = std::function<std::vector<uint8_t>(const PackageFile& source, std::string* why)>;

@@ -157,30 +157,26 @@ bool ParseSampleSource(const std::string& text, const std::string& folder, Sampl
       else return *w = "format must be pcm16, pcm8 or adpcm", false;
       return true;
     }
-    if (key == "rate") return (in >> desc->rate) && desc->rate > 0;
-    if (key == "group") return (bool)(in >> desc->groupId);
-    if (key == "flags") {
-      std::string v;
-      if (!(in >> v)) return false;
-      desc->flags = (uint32_t)std::stoul(v, nullptr, 0);
-      return true;
-    }
+    if (key == "rate") return ReadSourceInt(in, "rate", &desc->rate, w, 1, 1000000);
+    if (key == "group") return ReadSourceInt(in, "group", &desc->groupId, w);
+    if (key == "flags") return ReadSourceInt(in, "flags", &desc->flags, w);
     if (key == "loop") {
       desc->loop = true;
-      size_t at = 0;
-      if (in >> at) desc->loopStart = at;
-      return true;
+      return !SourceHasMore(in) || ReadSourceInt(in, "loop start", &desc->loopStart, w, 0, UINT32_MAX);
     }
     if (key == "silence") {
       int ms = 0;
-      if (!(in >> ms) || ms < 0) return false;
+      if (!ReadSourceInt(in, "silence ms", &ms, w, 0, 600000)) return false;
       desc->samples.resize(desc->samples.size() + (size_t)desc->rate * ms / 1000, 0);
       return true;
     }
     if (key == "tone") {
       double hz = 0, level = 0;
       int ms = 0;
-      if (!(in >> hz >> ms >> level) || hz <= 0 || ms < 0) return false;
+      if (!ReadSourceFloat(in, "tone hz", &hz, w) || !ReadSourceInt(in, "tone ms", &ms, w, 0, 600000) ||
+          !ReadSourceFloat(in, "tone level", &level, w))
+        return false;
+      if (hz <= 0) return *w = "tone hz: above 0", false;
       std::vector<int16_t> t = SampleTone(desc->rate, hz, ms, level);
       // A short fade at both ends keeps the tone from clicking.
       const size_t fade = std::min(t.size() / 2, (size_t)desc->rate / 200);
@@ -194,7 +190,7 @@ bool ParseSampleSource(const std::string& text, const std::string& folder, Sampl
     if (key == "click") {
       double level = 0;
       int ms = 0;
-      if (!(in >> ms >> level) || ms <= 0) return false;
+      if (!ReadSourceInt(in, "click ms", &ms, w, 1, 600000) || !ReadSourceFloat(in, "click level", &level, w)) return false;
       const size_t n = (size_t)desc->rate * ms / 1000;
       for (size_t i = 0; i < n; ++i)
         desc->samples.push_back(Clamp16(level * 32767.0 * next() * exp(-6.0 * (double)i / n)));
@@ -203,8 +199,8 @@ bool ParseSampleSource(const std::string& text, const std::string& folder, Sampl
     if (key == "noise") {
       double level = 0, smooth = 0;
       int ms = 0;
-      if (!(in >> ms >> level) || ms < 0) return false;
-      in >> smooth;
+      if (!ReadSourceInt(in, "noise ms", &ms, w, 0, 600000) || !ReadSourceFloat(in, "noise level", &level, w)) return false;
+      if (SourceHasMore(in) && !ReadSourceFloat(in, "noise smoothing", &smooth, w)) return false;
       if (smooth < 0 || smooth >= 1) return *w = "smoothing must be 0 to below 1", false;
       const size_t n = (size_t)desc->rate * ms / 1000;
       double y = 0;

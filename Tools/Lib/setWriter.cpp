@@ -90,19 +90,18 @@ bool ReadSetSource(const std::string& text, SetDesc* out, std::string* error) {
   SetPrim* prim = nullptr;
   auto setting = [&](const std::string& key, std::istringstream& in, std::string* why) -> bool {
     if (key == "grid") {
-      if (!(in >> d.xCells >> d.yCells >> d.zCells) || d.xCells < 1 || d.yCells < 1 || d.zCells < 1 ||
-          (int64_t)d.xCells * d.yCells * d.zCells > 4096) {
-        *why = "a grid needs three counts of 1 or more (4096 cells at most)";
+      if (!ReadSourceInt(in, "grid x", &d.xCells, why, 1, 4096) || !ReadSourceInt(in, "grid y", &d.yCells, why, 1, 4096) ||
+          !ReadSourceInt(in, "grid z", &d.zCells, why, 1, 4096))
         return false;
-      }
+      if ((int64_t)d.xCells * d.yCells * d.zCells > 4096) return *why = "a grid holds 4096 cells at most", false;
       return true;
     }
     if (key == "bounds") {
       for (float& b : d.bounds)
-        if (!(in >> b)) return false;
+        if (!ReadSourceFloat(in, "bounds", &b, why)) return false;
       return true;
     }
-    if (key == "flags") return (bool)(in >> d.flags);
+    if (key == "flags") return ReadSourceInt(in, "flags", &d.flags, why);
     if (key == "cell") {
       SetCell c;
       c.firstVert = (int32_t)d.vertices.size();
@@ -117,11 +116,11 @@ bool ReadSetSource(const std::string& text, SetDesc* out, std::string* error) {
       }
       SetPrim p;
       std::string tex, tex2;
-      unsigned flags = 0;
-      if (!(in >> p.type >> tex >> tex2 >> flags)) return false;
+      if (!ReadSourceInt(in, "prim type", &p.type, why)) return false;
+      if (!(in >> tex >> tex2)) return *why = "prim TYPE TEXTURE TEXTURE2 FLAGS", false;
+      if (!ReadSourceInt(in, "prim flags", &p.flags, why)) return false;
       p.texture = tex == "-" ? 0 : StringCRC(tex);
       p.texture2 = tex2 == "-" ? 0 : StringCRC(tex2);
-      p.flags = (uint16_t)flags;
       d.cells.back().prims.push_back(p);
       prim = &d.cells.back().prims.back();
       return true;
@@ -132,14 +131,13 @@ bool ReadSetSource(const std::string& text, SetDesc* out, std::string* error) {
         return false;
       }
       SetVertex v;
-      unsigned r, g, b, a;
-      if (!(in >> v.x >> v.y >> v.z >> v.nx >> v.ny >> v.nz >> r >> g >> b >> a >> v.u >> v.v) || r > 255 || g > 255 ||
-          b > 255 || a > 255)
+      if (!ReadSourceFloat(in, "vert x", &v.x, why) || !ReadSourceFloat(in, "vert y", &v.y, why) ||
+          !ReadSourceFloat(in, "vert z", &v.z, why) || !ReadSourceFloat(in, "vert nx", &v.nx, why) ||
+          !ReadSourceFloat(in, "vert ny", &v.ny, why) || !ReadSourceFloat(in, "vert nz", &v.nz, why) ||
+          !ReadSourceInt(in, "vert r", &v.r, why) || !ReadSourceInt(in, "vert g", &v.g, why) ||
+          !ReadSourceInt(in, "vert b", &v.b, why) || !ReadSourceInt(in, "vert a", &v.a, why) ||
+          !ReadSourceFloat(in, "vert u", &v.u, why) || !ReadSourceFloat(in, "vert v", &v.v, why))
         return false;
-      v.r = (uint8_t)r;
-      v.g = (uint8_t)g;
-      v.b = (uint8_t)b;
-      v.a = (uint8_t)a;
       d.vertices.push_back(v);
       ++prim->noofVerts;
       ++prim->noofPrimVerts;

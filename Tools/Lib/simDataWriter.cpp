@@ -274,17 +274,19 @@ SimData SampleRagdollData() {
 
 namespace {
 
-/// A word of a parameter list: a number with a point or an exponent is a float, any other an integer.
+/// A word of a parameter list: a number with a point or an exponent is a float, any other an integer
+/// (decimal or hex), kept as its 32-bit pattern.
 bool ReadWord(const std::string& token, uint32_t* out) {
-  char* end = nullptr;
   if (token.find_first_of(".eE") != std::string::npos && token.compare(0, 2, "0x") != 0) {
+    char* end = nullptr;
     const float f = strtof(token.c_str(), &end);
     if (!end || *end) return false;
     *out = W(f);
     return true;
   }
-  const long long v = strtoll(token.c_str(), &end, 0);
-  if (!end || *end || v < INT32_MIN || v > (long long)UINT32_MAX) return false;
+  std::istringstream word(token);
+  long long v = 0;
+  if (!ReadSourceInt(word, "word", INT32_MIN, UINT32_MAX, &v, nullptr)) return false;
   *out = (uint32_t)v;
   return true;
 }
@@ -308,18 +310,20 @@ bool ReadWords(std::istringstream& in, uint32_t* words, size_t max, std::string*
 
 uint32_t NameCRC(const std::string& name) { return name == "-" ? 0 : StringCRC(name); }
 
+/// A whole number of a field of type T; a 32-bit field also takes any 32-bit pattern (0xFFFFFFFF).
 template <typename T>
-bool ReadInt(std::istringstream& in, T* out) {
-  std::string token;
-  uint32_t w;
-  if (!(in >> token) || !ReadWord(token, &w)) return false;
-  *out = (T)(int32_t)w;
+bool ReadInt(std::istringstream& in, const char* field, T* out, std::string* why) {
+  long long v = 0;
+  const long long lo = sizeof(T) >= 4 ? INT32_MIN : (long long)std::numeric_limits<T>::min();
+  const long long hi = sizeof(T) >= 4 ? UINT32_MAX : (long long)std::numeric_limits<T>::max();
+  if (!ReadSourceInt(in, field, lo, hi, &v, why)) return false;
+  *out = (T)(int32_t)v;
   return true;
 }
 
-bool ReadVec(std::istringstream& in, float* v, int n) {
+bool ReadVec(std::istringstream& in, const char* field, float* v, int n, std::string* why) {
   for (int k = 0; k < n; k++)
-    if (!(in >> v[k])) return false;
+    if (!ReadSourceFloat(in, field, &v[k], why)) return false;
   return true;
 }
 
@@ -329,8 +333,8 @@ bool ReadSimulationDataSource(const std::string& text, SimData* data, std::strin
   *data = SimData();
   auto setting = [&](const std::string& key, std::istringstream& in, std::string* why) {
     std::string option;
-    if (key == "type") return ReadInt(in, &data->type);
-    if (key == "flags") return ReadInt(in, &data->flags);
+    if (key == "type") return ReadInt(in, "type", &data->type, why);
+    if (key == "flags") return ReadInt(in, "flags", &data->flags, why);
     if (key == "name") {
       std::string name;
       if (!(in >> name)) return false;
@@ -339,8 +343,9 @@ bool ReadSimulationDataSource(const std::string& text, SimData* data, std::strin
     }
     if (key == "geom") {
       SimGeometry g;
-      if (!ReadInt(in, &g.type) || !(in >> g.mass) || !ReadInt(in, &g.flags) || !ReadInt(in, &g.nextComposite) ||
-          !ReadVec(in, g.offset, 3))
+      if (!ReadInt(in, "geom type", &g.type, why) || !ReadSourceFloat(in, "geom mass", &g.mass, why) ||
+          !ReadInt(in, "geom flags", &g.flags, why) || !ReadInt(in, "geom next", &g.nextComposite, why) ||
+          !ReadVec(in, "geom offset", g.offset, 3, why))
         return false;
       if (!(in >> option) || option != ":") {
         *why = "geom: \":\" before the primitive's words expected";
@@ -353,25 +358,23 @@ bool ReadSimulationDataSource(const std::string& text, SimData* data, std::strin
     if (key == "body") {
       SimBody b;
       std::string name;
-      if (!(in >> name) || !ReadInt(in, &b.geometry) || !ReadVec(in, b.position, 3)) return false;
+      if (!(in >> name) || !ReadInt(in, "body geometry", &b.geometry, why) ||
+          !ReadVec(in, "body position", b.position, 3, why))
+        return false;
       b.crc = NameCRC(name);
       while (in >> option) {
         bool ok = true;
-        if (option == "q") ok = ReadVec(in, b.orientation, 4);
+        if (option == "q") ok = ReadVec(in, "body q", b.orientation, 4, why);
         else if (option == "child" || option == "parent") {
           std::string node;
           ok = (bool)(in >> node);
           (option == "child" ? b.childCrc : b.parentCrc) = NameCRC(node);
-        } else if (option == "material") ok = ReadInt(in, &b.material);
-        else if (option == "flags") ok = ReadInt(in, &b.flags);
-        else if (option == "cog") ok = ReadVec(in, b.cogOffset, 3);
-        else if (option == "chassis") ok = ReadInt(in, &b.wheelChassisBody);
+        } else if (option == "material") ok = ReadInt(in, "body material", &b.material, why);
+        else if (option == "flags") ok = ReadInt(in, "body flags", &b.flags, why);
+        else if (option == "cog") ok = ReadVec(in, "body cog", b.cogOffset, 3, why);
+        else if (option == "chassis") ok = ReadInt(in, "body chassis", &b.wheelChassisBody, why);
         else if (option == "exclude") {
-          for (uint8_t& e : b.exclude) {
-            int v = 0;
-            ok = ok && ReadInt(in, &v) && v >= 0 && v <= 255;
-            e = (uint8_t)v;
-          }
+          for (uint8_t& e : b.exclude) ok = ok && ReadInt(in, "body exclude", &e, why);
         } else {
           *why = "body: unknown option " + option;
           return false;
@@ -384,17 +387,17 @@ bool ReadSimulationDataSource(const std::string& text, SimData* data, std::strin
     if (key == "joint") {
       SimJoint j;
       std::string name;
-      if (!(in >> name) || !ReadInt(in, &j.type) || !ReadInt(in, &j.body1) || !ReadInt(in, &j.body2) ||
-          !ReadInt(in, &j.jointDepth))
+      if (!(in >> name) || !ReadInt(in, "joint type", &j.type, why) || !ReadInt(in, "joint body1", &j.body1, why) ||
+          !ReadInt(in, "joint body2", &j.body2, why) || !ReadInt(in, "joint depth", &j.jointDepth, why))
         return false;
       j.crc = NameCRC(name);
       while (in >> option) {
         bool ok = true;
-        if (option == "off1") ok = ReadVec(in, j.offset1, 3);
-        else if (option == "off2") ok = ReadVec(in, j.offset2, 3);
-        else if (option == "axis") ok = ReadVec(in, j.majorAxis, 3);
-        else if (option == "flags") ok = ReadInt(in, &j.flags);
-        else if (option == "maxforce") ok = (bool)(in >> j.maxForce);
+        if (option == "off1") ok = ReadVec(in, "joint off1", j.offset1, 3, why);
+        else if (option == "off2") ok = ReadVec(in, "joint off2", j.offset2, 3, why);
+        else if (option == "axis") ok = ReadVec(in, "joint axis", j.majorAxis, 3, why);
+        else if (option == "flags") ok = ReadInt(in, "joint flags", &j.flags, why);
+        else if (option == "maxforce") ok = ReadSourceFloat(in, "joint maxforce", &j.maxForce, why);
         else if (option == ":") return ReadWords(in, j.parms, 20, why) && (data->joints.push_back(j), true);
         else {
           *why = "joint: unknown option " + option;
@@ -408,7 +411,8 @@ bool ReadSimulationDataSource(const std::string& text, SimData* data, std::strin
     if (key == "controller") {
       SimController c;
       std::string name;
-      if (!(in >> name) || !ReadInt(in, &c.type) || !ReadInt(in, &c.body)) return false;
+      if (!(in >> name) || !ReadInt(in, "controller type", &c.type, why) || !ReadInt(in, "controller body", &c.body, why))
+        return false;
       c.crc = NameCRC(name);
       if (in >> option) {
         if (option != ":") {

@@ -195,13 +195,14 @@ bool ParseSoundBankSource(const std::string& text, SoundBankDesc* desc, std::str
       if (!(in >> patch->name)) return false;
       std::string k;
       while (in >> k) {
-        int v = 0;
-        if (!(in >> v)) return false;
-        if (k == "group") patch->groupId = (uint16_t)v;
-        else if (k == "priority") patch->priority = (uint16_t)v;
-        else if (k == "poly") patch->polyMode = (uint16_t)v;
-        else if (k == "flags") patch->flags = (uint32_t)v;
+        const std::string field = key + " " + k;
+        bool ok;
+        if (k == "group") ok = ReadSourceInt(in, field, &patch->groupId, w);
+        else if (k == "priority") ok = ReadSourceInt(in, field, &patch->priority, w);
+        else if (k == "poly") ok = ReadSourceInt(in, field, &patch->polyMode, w);
+        else if (k == "flags") ok = ReadSourceInt(in, field, &patch->flags, w);
         else return *w = "unknown patch setting " + k, false;
+        if (!ok) return false;
       }
       return true;
     }
@@ -214,19 +215,20 @@ bool ParseSoundBankSource(const std::string& text, SoundBankDesc* desc, std::str
       if (!(in >> part->sample)) return false;
       std::string k;
       while (in >> k) {
-        double v = 0;
-        if (!(in >> v)) return false;
-        if (k == "volume") part->masterVolume = (int16_t)v;
-        else if (k == "pitch") part->masterPitch = (int16_t)v;
-        else if (k == "pan") part->masterPan = (int16_t)v;
-        else if (k == "duration") part->baseDurationMS = (float)v;
-        else if (k == "frequency") part->baseFrequency = (uint32_t)v;
-        else if (k == "range") part->pitchRange = (int16_t)v;
-        else if (k == "vary-volume") part->varyVolume = (uint8_t)v;
-        else if (k == "vary-pitch") part->varyPitch = (uint8_t)v;
-        else if (k == "vary-pan") part->varyPan = (uint8_t)v;
-        else if (k == "flags") part->flags = (uint16_t)v;
+        const std::string field = "part " + k;
+        bool ok;
+        if (k == "volume") ok = ReadSourceInt(in, field, &part->masterVolume, w);
+        else if (k == "pitch") ok = ReadSourceInt(in, field, &part->masterPitch, w);
+        else if (k == "pan") ok = ReadSourceInt(in, field, &part->masterPan, w);
+        else if (k == "duration") ok = ReadSourceFloat(in, field, &part->baseDurationMS, w);
+        else if (k == "frequency") ok = ReadSourceInt(in, field, &part->baseFrequency, w);
+        else if (k == "range") ok = ReadSourceInt(in, field, &part->pitchRange, w);
+        else if (k == "vary-volume") ok = ReadSourceInt(in, field, &part->varyVolume, w);
+        else if (k == "vary-pitch") ok = ReadSourceInt(in, field, &part->varyPitch, w);
+        else if (k == "vary-pan") ok = ReadSourceInt(in, field, &part->varyPan, w);
+        else if (k == "flags") ok = ReadSourceInt(in, field, &part->flags, w);
         else return *w = "unknown part setting " + k, false;
+        if (!ok) return false;
       }
       return true;
     }
@@ -238,15 +240,20 @@ bool ParseSoundBankSource(const std::string& text, SoundBankDesc* desc, std::str
       if (!env) return *w = "envelope volume, pitch or pan", false;
       env->present = true;
       env->flags |= 0x1000;
-      float t, v;
-      while (in >> t >> v) env->nodes.push_back({t, v});
+      while (SourceHasMore(in)) {
+        float t, v;
+        if (!ReadSourceFloat(in, "envelope time", &t, w) || !ReadSourceFloat(in, "envelope value", &v, w)) return false;
+        env->nodes.push_back({t, v});
+      }
       return true;
     }
     if (key == "lfo") {
       if (!env) return *w = "an lfo before any envelope", false;
       int wave = 0;
-      if (!(in >> wave >> env->lfoFrequency >> env->lfoAmplitude)) return false;
-      in >> env->lfoDelay;
+      if (!ReadSourceInt(in, "lfo wave", &wave, w, 0, 255) || !ReadSourceFloat(in, "lfo frequency", &env->lfoFrequency, w) ||
+          !ReadSourceFloat(in, "lfo amplitude", &env->lfoAmplitude, w))
+        return false;
+      if (SourceHasMore(in) && !ReadSourceFloat(in, "lfo delay", &env->lfoDelay, w)) return false;
       env->flags = (uint16_t)((env->flags & ~0xFFu) | 0x800u | (uint16_t)(wave & 0xFF));
       return true;
     }
@@ -255,24 +262,24 @@ bool ParseSoundBankSource(const std::string& text, SoundBankDesc* desc, std::str
       patch->tracks.emplace_back();
       track = &patch->tracks.back();
       segment = nullptr;
-      int volume = 255;
-      in >> track->startTime >> volume;
-      track->masterVolume = (int16_t)volume;
+      if (SourceHasMore(in) && !ReadSourceFloat(in, "track start", &track->startTime, w)) return false;
+      if (SourceHasMore(in) && !ReadSourceInt(in, "track volume", &track->masterVolume, w)) return false;
       return true;
     }
     if (key == "segment") {
       if (!track) return *w = "a segment before any track", false;
       track->segments.emplace_back();
       segment = &track->segments.back();
-      in >> segment->startTime >> segment->minDelay >> segment->maxDelay;
+      if (SourceHasMore(in) && !ReadSourceFloat(in, "segment start", &segment->startTime, w)) return false;
+      if (SourceHasMore(in) && !ReadSourceFloat(in, "segment min delay", &segment->minDelay, w)) return false;
+      if (SourceHasMore(in) && !ReadSourceFloat(in, "segment max delay", &segment->maxDelay, w)) return false;
       return true;
     }
     if (key == "ref") {
       if (!segment) return *w = "a reference before any segment", false;
       SoundPatchRefDesc r;
-      int dummies = 0;
-      if (!(in >> r.delay >> dummies)) return false;
-      r.numRandomDummies = (int16_t)dummies;
+      if (!ReadSourceFloat(in, "ref delay", &r.delay, w) || !ReadSourceInt(in, "ref dummies", &r.numRandomDummies, w))
+        return false;
       std::string name;
       while (in >> name) r.patches.push_back(name);
       segment->refs.push_back(r);

@@ -1,6 +1,8 @@
 // The string-table writer and the reader of its text source.
 #include "stringTableWriter.h"
 
+#include "packageWriter.h"
+
 #include <stdlib.h>
 
 #include <map>
@@ -157,10 +159,14 @@ bool ParseStringTableSource(const std::string& text, StringTableDesc* out, std::
     std::string t = Trim(line);
     if (t.empty() || t[0] == '#') continue;
     if (t.compare(0, 8, "columns ") == 0) {
-      char* end = nullptr;
-      long v = strtol(t.c_str() + 8, &end, 10);
-      if (*end || v < 0 || v > 16) return fail("columns takes a number from 0 to 16");
-      out->noofExtraColumns = (uint32_t)v;
+      std::istringstream words(t.substr(8));
+      std::string why;
+      if (!ReadSourceInt(words, "columns", &out->noofExtraColumns, &why, 0, 16)) return fail(why);
+      if (SourceHasMore(words)) {
+        std::string rest;
+        std::getline(words, rest);
+        return fail("columns: '" + rest + "' left over");
+      }
       continue;
     }
     size_t eq = t.find('=');

@@ -556,8 +556,9 @@ bool ParseColour(const std::string& word, uint32_t* out) {
   return true;
 }
 
-bool ParseSize(std::istringstream& in, int* w, int* h) {
-  return (in >> *w >> *h) && *w >= 1 && *h >= 1 && *w <= 1024 && *h <= 1024;
+bool ParseSize(std::istringstream& in, const std::string& kind, int* w, int* h, std::string* why) {
+  return ReadSourceInt(in, "frame " + kind + " width", w, why, 1, 1024) &&
+         ReadSourceInt(in, "frame " + kind + " height", h, why, 1, 1024);
 }
 
 // One generated or read frame: "fill W H C", "checker W H CELL C1 C2", "gradient W H C1 C2", "png FILE".
@@ -573,14 +574,15 @@ bool ParseFrame(std::istringstream& in, const std::string& dir, RgbaImage* im, s
     return ReadPngRgba(dir.empty() ? file : dir + "/" + file, im, why);
   }
   if (kind == "fill") {
-    if (!ParseSize(in, &w, &h) || !(in >> a) || !ParseColour(a, &c1)) return *why = "fill W H RRGGBBAA", false;
+    if (!ParseSize(in, kind, &w, &h, why)) return false;
+    if (!(in >> a) || !ParseColour(a, &c1)) return *why = "fill W H RRGGBBAA", false;
     *im = MakeImage(w, h, c1);
     return true;
   }
   if (kind == "checker") {
     int cell = 0;
-    if (!ParseSize(in, &w, &h) || !(in >> cell) || cell < 1 || !(in >> a >> b) || !ParseColour(a, &c1) ||
-        !ParseColour(b, &c2))
+    if (!ParseSize(in, kind, &w, &h, why) || !ReadSourceInt(in, "frame checker cell", &cell, why, 1, 1024)) return false;
+    if (!(in >> a >> b) || !ParseColour(a, &c1) || !ParseColour(b, &c2))
       return *why = "checker W H CELL RRGGBBAA RRGGBBAA", false;
     *im = MakeImage(w, h);
     for (int y = 0; y < h; ++y)
@@ -588,7 +590,8 @@ bool ParseFrame(std::istringstream& in, const std::string& dir, RgbaImage* im, s
     return true;
   }
   if (kind == "gradient") {
-    if (!ParseSize(in, &w, &h) || !(in >> a >> b) || !ParseColour(a, &c1) || !ParseColour(b, &c2))
+    if (!ParseSize(in, kind, &w, &h, why)) return false;
+    if (!(in >> a >> b) || !ParseColour(a, &c1) || !ParseColour(b, &c2))
       return *why = "gradient W H RRGGBBAA RRGGBBAA", false;
     *im = MakeImage(w, h);
     for (int y = 0; y < h; ++y)
@@ -618,18 +621,19 @@ bool ParseTextureSource(const std::string& text, const std::string& dir, Texture
       ok = out->format != 0;
       if (!ok) *why = "unknown format '" + name + "'";
     } else if (key == "mipmaps") {
-      ok = (bool)(in >> out->mipLevels);
+      ok = ReadSourceInt(in, "mipmaps", &out->mipLevels, why);
     } else if (key == "frame") {
       RgbaImage im;
       ok = ParseFrame(in, dir, &im, why);
       if (ok) out->frames.push_back(std::move(im));
     } else if (key == "delays") {
-      int32_t d;
-      while (in >> d) out->frameDelays.push_back(d);
+      int32_t d = 0;
+      while (ok && SourceHasMore(in))
+        if ((ok = ReadSourceInt(in, "delays", &d, why))) out->frameDelays.push_back(d);
     } else if (key == "duration") {
-      ok = (bool)(in >> out->animDuration);
+      ok = ReadSourceInt(in, "duration", &out->animDuration, why);
     } else if (key == "scroll") {
-      ok = (bool)(in >> out->uScroll >> out->vScroll);
+      ok = ReadSourceFloat(in, "scroll u", &out->uScroll, why) && ReadSourceFloat(in, "scroll v", &out->vScroll, why);
     } else if (key == "name") {
       ok = (bool)(in >> out->packedName) && out->packedName.find_first_of("\\/") == std::string::npos;
       if (!ok) *why = "a packed name is one name, without folders";

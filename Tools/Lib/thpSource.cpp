@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "packageWriter.h"
 #include "thpWriter.h"
 
 namespace qftools {
@@ -74,23 +75,26 @@ bool CompileMovieSource(const std::string& path, std::vector<uint8_t>* thp, std:
     if (!(words >> key)) continue;
     const std::string where = path + ":" + std::to_string(lineNo) + ": ";
     bool ok = true;
+    std::string why;
     if (key == "size") {
-      ok = (bool)(words >> w >> h) && w > 0 && h > 0 && w % 16 == 0 && h % 16 == 0 && frames.empty();
+      ok = ReadSourceInt(words, "size width", &w, &why, 16, 4096) && ReadSourceInt(words, "size height", &h, &why, 16, 4096) &&
+           w % 16 == 0 && h % 16 == 0 && frames.empty();
     } else if (key == "fps") {
-      ok = (bool)(words >> fps) && fps >= 1 && fps <= 60;
+      ok = ReadSourceFloat(words, "fps", &fps, &why) && fps >= 1 && fps <= 60;
     } else if (key == "quality") {
-      ok = (bool)(words >> quality) && quality >= 1 && quality <= 100;
+      ok = ReadSourceInt(words, "quality", &quality, &why, 1, 100);
     } else if (key == "card") {
       double seconds = 0;
       std::string ca, cb;
       uint8_t a[3], b[3];
-      ok = (bool)(words >> seconds >> ca >> cb) && seconds > 0 && ParseColour(ca, a) && ParseColour(cb, b) && w > 0;
+      ok = ReadSourceFloat(words, "card seconds", &seconds, &why) && (bool)(words >> ca >> cb) && seconds > 0 &&
+           ParseColour(ca, a) && ParseColour(cb, b) && w > 0;
       const int n = ok ? std::max(1, (int)lround(seconds * fps)) : 0;
       for (int f = 0; f < n; ++f) frames.push_back(CardFrame(w, h, a, b, f, n));
     } else if (key == "png") {
       double seconds = 0;
       std::string file;
-      ok = (bool)(words >> file >> seconds) && seconds > 0 && w > 0;
+      ok = (bool)(words >> file) && ReadSourceFloat(words, "png seconds", &seconds, &why) && seconds > 0 && w > 0;
       ThpImage img;
       if (ok && !ReadPngRgb(Folder(path) + "/" + file, &img, error)) {
         *error = where + *error;
@@ -102,14 +106,20 @@ bool CompileMovieSource(const std::string& path, std::vector<uint8_t>* thp, std:
       }
       for (int f = 0; ok && f < std::max(1, (int)lround(seconds * fps)); ++f) frames.push_back(img);
     } else if (key == "tone") {
-      ok = (bool)(words >> toneHz >> toneAmp) && toneHz > 0 && toneAmp >= 0 && toneAmp <= 32767;
+      ok = ReadSourceFloat(words, "tone hz", &toneHz, &why) && ReadSourceFloat(words, "tone amplitude", &toneAmp, &why) &&
+           toneHz > 0 && toneAmp >= 0 && toneAmp <= 32767;
     } else if (key == "wav") {
       ok = (bool)(words >> wav);
     } else {
       ok = false;
     }
+    if (ok && SourceHasMore(words)) {
+      std::string rest;
+      std::getline(words, rest);
+      ok = false, why = key + ": '" + rest + "' left over";
+    }
     if (!ok) {
-      *error = where + "cannot read \"" + line + "\"";
+      *error = where + (why.empty() ? "cannot read \"" + line + "\"" : why);
       return false;
     }
   }

@@ -1,6 +1,7 @@
 // The text source of a world script, compiled to the text or the binary form.
 #include "worldScriptSource.h"
 
+#include <stdint.h>
 #include <stdlib.h>
 
 namespace qftools {
@@ -73,14 +74,21 @@ bool ParseWorldScriptSource(const std::string& text, WorldScript* out, std::stri
     } else {
       std::string t;
       while (i < n && (signed char)text[i] > 32) t += text[i++];
-      if (IsHexWord(t))
+      if (IsHexWord(t)) {
         out->Hex((uint32_t)strtoul(t.c_str() + 2, nullptr, 16));
-      else if (IsDecimal(t))
-        out->S32(strtoll(t.c_str(), nullptr, 10));
-      else if (IsFloat(t))
+      } else if (IsDecimal(t)) {
+        // A decimal beyond 32 bits would otherwise be cut to its low bits.
+        const long long v = strtoll(t.c_str(), nullptr, 10);  // saturates beyond the 64-bit range
+        if (v < INT32_MIN || v > INT32_MAX) {
+          if (error) *error = "line " + std::to_string(line) + ": '" + t + "' is outside the 32-bit integers";
+          return false;
+        }
+        out->S32(v);
+      } else if (IsFloat(t)) {
         out->Float(strtof(t.c_str(), nullptr));
-      else
+      } else {
         out->Word(t);
+      }
     }
   }
   return true;

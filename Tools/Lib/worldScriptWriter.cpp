@@ -318,6 +318,13 @@ bool WsKeywordIsAdvanced(const std::string& keyword) {
   return false;
 }
 
+/// Every node of the list and of the lists beneath it: the nodes a sector's list links into it.
+int64_t WsCountNodes(const std::vector<WsNode>& nodes) {
+  int64_t n = (int64_t)nodes.size();
+  for (const WsNode& node : nodes) n += WsCountNodes(node.children);
+  return n;
+}
+
 void WriteNodeList(WorldScript& out, const std::vector<WsNode>& nodes) {
   out.Int((int64_t)nodes.size()).LineEnd();
   for (const WsNode& n : nodes) {
@@ -380,7 +387,9 @@ void WriteWorld(WorldScript& out, const WsWorld& w) {
         out.Float(sp.zBias).Hex(sp.crc).LineEnd();
       }
     }
-    const int64_t count = s.nodeCount != kWsAutoCount ? s.nodeCount : (int64_t)s.nodes.size();
+    // The sector's node count is every node linked into it, nested ones too; the list that follows
+    // counts its top level only.
+    const int64_t count = s.nodeCount != kWsAutoCount ? s.nodeCount : WsCountNodes(s.nodes);
     out.Int(count).LineEnd();
     if (count) WriteNodeList(out, s.nodes);
   }

@@ -385,6 +385,8 @@ struct WsNode {
 bool WsKeywordIsAdvanced(const std::string& keyword);
 /// A node list: the count, then each record and its children.
 void WriteNodeList(WorldScript& out, const std::vector<WsNode>& nodes);
+/// The nodes of the list and of every list beneath it.
+int64_t WsCountNodes(const std::vector<WsNode>& nodes);
 
 struct WsSprite {
   float position[3] = {0, 0, 0};
@@ -417,7 +419,7 @@ struct WsSector {
   float bounds[6] = {0, 0, 0, 0, 0, 0};
   std::vector<WsSpriteBatch> batches;
   std::vector<WsNode> nodes;
-  int nodeCount = kWsAutoCount;  // or a count written beside the node list
+  int nodeCount = kWsAutoCount;  // or a count written in place of every node's (nested ones too)
 };
 
 struct WsWorldBlock {

@@ -86,7 +86,8 @@ int PLHostWriteScreenshot(const char* name);  // the presented frame into the ou
 // Fires the alarms that are due (each retrace wait calls it).
 void PLPollAlarms(void);
 
-// Ends the process as the console stopping: a headless run writes its last screenshot first and prints
+// Ends the process as the console stopping: a headless run writes the last frame shown (not what a
+// blanked display presents after it) as its screenshot first and prints
 // where its output went ("debug log: out/debugLog.txt, screenshot: out/screenshot.png"). The status is
 // `code`, or 1 where `code` is 0 but the run failed (PLHostFail).
 void PLHostExit(int code) __attribute__((noreturn));

@@ -48,6 +48,13 @@ struct HostState {
   bool frameConverted = true;
   std::vector<u8> frame;
   int frameW = 0, frameH = 0;
+  // The last frame counted as shown within the run's frames (a blanked display presents black after
+  // it, and the shutdown shows frames of its own), and its number.
+  std::vector<u8> lastShownYuv;  // as handed over (empty for black), converted only when written
+  size_t lastShownStride = 0;
+  int lastShownW = 0, lastShownH = 0;
+  bool lastShownValid = false;
+  u32 lastPresentedNumber = 0;  // the frame number at the last present
   bool outDirMade = false;
   // What the command line said, for the checks before the engine starts.
   bool outGiven = false, discGiven = false;
@@ -486,6 +493,12 @@ void* PLReserveFixed(uintptr_t address, size_t size, const char* what) {
 
 void PLHostSetPresentedFrame(const u8* yuv, size_t stride, int width, int height) {
   HostState& h = H();
+  // Only the first present after a frame was counted is that frame: later presents with no new
+  // frame shown (the display blanked) must not stand for it, and neither must the frames the
+  // shutdown shows once the run's frames are spent.
+  const u32 shown = h.framesShown.load();
+  const bool newlyShown = shown != h.lastPresentedNumber;
+  h.lastPresentedNumber = shown;
   {
     std::lock_guard<std::mutex> g(h.frameLock);
     if (yuv)
@@ -496,8 +509,15 @@ void PLHostSetPresentedFrame(const u8* yuv, size_t stride, int width, int height
     h.frameW = width;
     h.frameH = height;
     h.frameConverted = false;
+    if (newlyShown && (h.frameBudget == 0 || shown <= h.frameBudget)) {
+      h.lastShownYuv = h.frameYuv;
+      h.lastShownStride = stride;
+      h.lastShownW = width;
+      h.lastShownH = height;
+      h.lastShownValid = true;
+    }
   }
-  const u32 shown = h.framesShown.load();
+  if (!newlyShown) return;
   for (u32 f : h.shotFrames)
     if (f == shown) {
       char name[32];
@@ -527,7 +547,11 @@ int PLHostWritePNG(const char* path, const u8* rgb, int width, int height) {
   return fclose(f) == 0;
 }
 
-int PLHostWriteScreenshot(const char* name) {
+namespace {
+
+/// The presented frame, or with lastShown the last frame counted as shown (the presented one before
+/// any was), into the output folder.
+int WriteScreenshot(const char* name, bool lastShown) {
   HostState& h = H();
   std::string path;
   if (!HostPath(name, &path)) {
@@ -551,9 +575,17 @@ int PLHostWriteScreenshot(const char* name) {
       h.frameH = 512;
       h.frame.assign((size_t)640 * 512 * 3, 0);
     }
-    frame = h.frame;
-    w = h.frameW;
-    hgt = h.frameH;
+    if (lastShown && h.lastShownValid) {
+      w = h.lastShownW;
+      hgt = h.lastShownH;
+      frame.resize((size_t)w * hgt * 3);
+      PLVIConvertToRGB(h.lastShownYuv.empty() ? nullptr : h.lastShownYuv.data(), h.lastShownStride, w, hgt,
+                       frame.data());
+    } else {
+      frame = h.frame;
+      w = h.frameW;
+      hgt = h.frameH;
+    }
   }
   errno = 0;
   if (!PLHostWritePNG(path.c_str(), frame.data(), w, hgt)) {
@@ -565,11 +597,15 @@ int PLHostWriteScreenshot(const char* name) {
   return 1;
 }
 
+}  // namespace
+
+int PLHostWriteScreenshot(const char* name) { return WriteScreenshot(name, false); }
+
 void PLHostExit(int code) {
   HostState& h = H();
   if (PLHostIsHeadless()) {
     const std::string shot = h.outDir + "/screenshot.png";
-    const bool shotWritten = PLHostWriteScreenshot("screenshot.png");
+    const bool shotWritten = WriteScreenshot("screenshot.png", true);
     // Where the run's output went, on the one line a user looks for.
     std::string line;
     if (!h.debugLogPath.empty()) line = "debug log: " + h.debugLogPath;

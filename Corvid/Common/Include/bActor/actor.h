@@ -247,8 +247,11 @@ struct _TBSoftSkinBatch {
   };
   u32 pad;
 };
+/// The primType of a soft-skin primitive that is the control mesh of the next patch of the skin's
+/// patch block (the others are a primitive kind + 1, 1 to 7).
+#define BSOFTSKINPRIM_PATCH 8
 struct _TBSoftSkinPrim {
-  u8 primType;  // kind + 1, plus 8 for a patch's control mesh
+  u8 primType;  // kind + 1, or BSOFTSKINPRIM_PATCH
   u8 flags;     // bit 0 clamp U, bit 1 clamp V, bit 2 not outlined
   u16 noofVertices;
   u8 noofMatrices;

@@ -187,6 +187,8 @@ _TBActorNodeInstance* baFindNodeByCRC(_TBActorNodeInstance* root, unsigned int c
 // Preparation internals (exposed for the node operations and the tests).
 void bPrepActorInstance_Position(_TBActorInstance* actorInstance);
 void bPrepActorInstance_NodeList(_TBActorInstance* actorInstance);
+/// Hands each morphing node instance's six targets and weights to its morph blend.
+void bPrepActorNodeMorphTargetList(_TBActorInstance* actorInstance);
 void bPrepActorNodeList(_TBActorNodeInstance* rootNode, _TBActorInstance* actorInstance);
 void bFastPrepActorNodeList(_TBActorNodeInstance* rootNode, _TBActorInstance* actorInstance);
 void bFastPrepActorNodeWithPhysics(_TBActorNodeInstance* instanceNode, _TBActorInstance* actorInstance, int steps);
@@ -243,6 +245,9 @@ int bmMatInverseGCNorm(float* dest, float* tex, const float* in);
 /// Frames of every animated texture of the actor's kind-2 meshes and soft skin; 1 if any was set.
 int baSetActorTextureFrames(_TBActor* actor, int frame);
 int baSetActorTextureFramesByTime(_TBActor* actor, int time);
+/// The same for the meshes of a node ring and its descendants.
+int bSetActorTextureFramesNodes(_TBActorNode* node, int frame);
+int bSetActorTextureFramesByTimeNodes(_TBActorNode* node, int time);
 
 // --- Segments, queue and events -----------------------------------------------------------------------
 
@@ -291,6 +296,9 @@ void bPlayAnimEvents(_TBActorInstance* actorInstance, _TBActorNodeInstance* node
 /// Advances the queue, poses the nodes, extracts root motion and runs the deferred call-backs; the
 /// number of queue entries visited.
 int baUpdateNodes(_TBActorInstance* actorInstance, float timeDelta, float* motionVector, float* motionQuaternion);
+/// The queue path of the node update: the queue's entries advanced and the pose set from the one kept;
+/// the entries visited are added to *counter.
+void bUpdateAnimQueue(_TBActorInstance* actorInstance, float timeDelta, int* counter);
 int bUpdateNormalNodeAnimState(_TBActorInstance* actorInstance, float* t, float timeDelta, int first, _TBQueuedAnim* qEntry);
 int bUpdateBlendStateNodeAnimState(_TBActorInstance* actorInstance, float* t, float timeDelta, int first,
                                    _TBQueuedAnim* qEntry);

@@ -45,3 +45,10 @@ int bcSimulationCheckSweptVolumeCollisions(_TBSimulation* sim, EBBodyType type, 
 /// simCollideFlags 0x4: the plane filter (an unmovable body's hits beyond its bounds are dropped).
 int bSimulationCollideRay(_TBBody* body, const _TBCollRay* ray, int flags, _TBCollision* collisionInfoIn,
                           int maxCollisions, int simCollideFlags, unsigned int excludeMaterialFlags);
+/// The space walk's callback of a ray query (context: the query): tests the node's body and keeps its
+/// records; 0 for no hit, 1 to go on (in nearest mode with the ray cut at the hit), -1 to stop.
+int bCheckGeometryRayCollision(_TBCollisionSpace* space, _TBCollisionNode* node, _TBCollRay* ray, void* context);
+/// The space walk's callback of a swept-volume query (context: the query): tests the query's
+/// primitive against the node's body; returns as the ray's.
+int bCheckGeometrySweptVolumeCollision(_TBCollisionSpace* space, _TBCollisionNode* sweptNode, _TBCollisionNode* node,
+                                       void* context);

@@ -528,9 +528,15 @@ bool Checker::Skin() {
   const unsigned long long total = PrimsOf(img, batches, 0, nb);
   if (total > (1u << 24)) return Fail("the soft skin has %llu primitives", total);
   if (!Claim(prims, 18 * total, kRegSkinPrims, "the skin's primitives", 2)) return false;
+  // A patch primitive draws the next patch of the skin's patch block: each needs a patch of its own.
+  const u32 patchBlock = W(k + 92);
+  const u32 noofPatches = patchBlock && (unsigned long long)patchBlock + 4 <= size ? W(patchBlock) : 0;
+  u32 patchPrims = 0;
   for (unsigned long long p = 0; p < total; ++p) {
     const u8* r = img + prims + 18 * p;
-    if ((r[0] & 7) < 1 || (r[0] & 7) > 7) return Fail("skin primitive %llu has type %u", p, r[0]);
+    if (r[0] < 1 || r[0] > BSOFTSKINPRIM_PATCH) return Fail("skin primitive %llu has type %u", p, r[0]);
+    if (r[0] == BSOFTSKINPRIM_PATCH && ++patchPrims > noofPatches)
+      return Fail("skin primitive %llu is patch %u of a patch block of %u", p, patchPrims - 1, noofPatches);
     if (r[4] > BSOFTSKIN_MAX_PRIM_MATRICES) return Fail("skin primitive %llu uses %u matrices of 10", p, r[4]);
     for (int m = 0; m < r[4]; ++m)
       if (r[8 + m] >= paletteSize) return Fail("skin primitive %llu uses palette entry %u of %u", p, r[8 + m], paletteSize);

@@ -425,15 +425,18 @@ void bPrepActorNode(_TBActorInstance* in, _TBActorNodeInstance* n, int recurse) 
   }
 }
 
+void bPrepActorNodeMorphTargetList(_TBActorInstance* in) {
+  for (_TBActorNodeInstance* n = in->rootNodeInstance; n; n = n->nextInList)
+    if (n->flags & 0x200)
+      baSetMorphTargetList(in, n, 6, n->animState.targets, n->animState.morphWeights, (n->flags & 0x800) ? 2 : 0);
+}
+
 void bPrepActorInstance_NodeList(_TBActorInstance* in) {
   if (!(in->flags & BACTORINSTFLAG_INVVALID)) {
     bmVanillaMatInverseNonSingular(in->worldToObject, in->objectToWorld);
     in->flags |= BACTORINSTFLAG_INVVALID;
   }
-  if (in->actor->flags & BACTORFLAG_MORPHTARGETS)
-    for (_TBActorNodeInstance* n = in->rootNodeInstance; n; n = n->nextInList)
-      if (n->flags & 0x200)
-        baSetMorphTargetList(in, n, 6, n->animState.targets, n->animState.morphWeights, (n->flags & 0x800) ? 2 : 0);
+  if (in->actor->flags & BACTORFLAG_MORPHTARGETS) bPrepActorNodeMorphTargetList(in);
   if ((in->flags & BACTORINSTFLAG_NOSCALE) && (in->flags & BACTORINSTFLAG_PLAIN))
     bFastPrepActorNodeList(in->rootNodeInstance, in);
   else

@@ -274,9 +274,7 @@ int bUpdateBlendStateNodeAnimState(_TBActorInstance* in, float* t, float, int fi
   return 1;
 }
 
-namespace {
-
-void UpdateAnimQueue(_TBActorInstance* in, float timeDelta, int* counter) {
+void bUpdateAnimQueue(_TBActorInstance* in, float timeDelta, int* counter) {
   if ((in->flags & BACTORINSTFLAG_MOTIONVECTOR) && in->motionBone) {
     in->motionVector[0] = in->motionVector[1] = in->motionVector[2] = 0.0f;
     in->motionVector[3] = 1.0f;
@@ -323,6 +321,8 @@ void UpdateAnimQueue(_TBActorInstance* in, float timeDelta, int* counter) {
   }
 }
 
+namespace {
+
 }  // namespace
 
 int baUpdateNodes(_TBActorInstance* in, float timeDelta, float* motionVector, float* motionQuaternion) {
@@ -337,7 +337,7 @@ int baUpdateNodes(_TBActorInstance* in, float timeDelta, float* motionVector, fl
   if (in->flags & BACTORINSTFLAG_ANIMTREE)
     bUpdateAnimTree(in, timeDelta);
   else
-    UpdateAnimQueue(in, timeDelta, &result);
+    bUpdateAnimQueue(in, timeDelta, &result);
   if (motionQuaternion) {
     memcpy(motionQuaternion, in->motionOrientation, 4 * sizeof(float));
     if (in->motionBone) {

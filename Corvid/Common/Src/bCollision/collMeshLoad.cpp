@@ -157,7 +157,7 @@ bool TakeHeader(Walker& w, u32 offset, bool top) {
   return true;
 }
 
-bool CheckArrays(Walker& w, _TBCollisionMesh* m, u32 offset);
+bool bFixupCollisionNode(Walker& w, _TBCollisionMesh* m, u32 offset);
 void Place(_TBCollisionMesh* m);
 
 /// The bounds and cell sizes the walks divide by and compare with must be numbers.
@@ -170,8 +170,9 @@ bool CheckNumbers(Walker& w, const _TBCollisionMesh* m) {
 }
 
 
-/// The ring of sibling headers starting at first, each with its own arrays and children.
-bool CheckRing(Walker& w, u32 first, u32 parent, int depth) {
+/// Fixes up the ring of sibling headers starting at first, each with its own arrays and children,
+/// depth first, checking every link and array against the file.
+bool bFixupHierarchyNode(Walker& w, u32 first, u32 parent, int depth) {
   if (depth > kMaxHierarchyDepth) return w.Fail("a hierarchy too deep");
   u32 at = first, previous = first;
   const u32 limit = w.size / kHeaderSize;
@@ -181,7 +182,7 @@ bool CheckRing(Walker& w, u32 first, u32 parent, int depth) {
     _TBCollisionMesh* m = (_TBCollisionMesh*)(w.base + at);
     if (m->type != BCOLLISIONMESHTYPE_CELLBASED && m->type != BCOLLISIONMESHTYPE_AABBTREE)
       return w.Fail("a child mesh of a bad type");
-    if (!CheckArrays(w, m, at)) return false;
+    if (!bFixupCollisionNode(w, m, at)) return false;
     const u32 next = m->next.raw(), children = m->children.raw();
     if (next == 0 || (next & 3) || (u64)next + kHeaderSize > w.size) return w.Fail("a sibling ring that does not close");
     // The links come from the walk, so the ring is consistent whatever the file's prev fields say.
@@ -191,7 +192,7 @@ bool CheckRing(Walker& w, u32 first, u32 parent, int depth) {
     m->children = nullptr;
     Place(m);
     if (children) {
-      if (!CheckRing(w, children, at, depth + 1)) return false;
+      if (!bFixupHierarchyNode(w, children, at, depth + 1)) return false;
       m->children = (_TBCollisionMesh*)(w.base + children);
     }
     previous = at;
@@ -203,8 +204,9 @@ bool CheckRing(Walker& w, u32 first, u32 parent, int depth) {
   return true;
 }
 
-/// The arrays of a grid or tree header, swapped, checked against their counts and fixed up.
-bool CheckArrays(Walker& w, _TBCollisionMesh* m, u32 offset) {
+/// Fixes up one grid or tree header: its arrays swapped, checked against their counts and turned into
+/// addresses, and its cells or tree.
+bool bFixupCollisionNode(Walker& w, _TBCollisionMesh* m, u32 offset) {
   if (!CheckNumbers(w, m)) return false;
   unsigned char *v, *n, *t;
   if (!CheckArray(w, m->vertices.raw(), m->noofVertices, 12, "a vertex array past the file", &v) ||
@@ -250,7 +252,7 @@ bool CheckMesh(Walker& w) {
     case BCOLLISIONMESHTYPE_AABBTREE:
       if (m->next.raw() || m->prev.raw() || m->parent.raw() || m->children.raw())
         return w.Fail("a plain mesh with hierarchy links");
-      if (!CheckArrays(w, m, 0)) return false;
+      if (!bFixupCollisionNode(w, m, 0)) return false;
       Place(m);
       return true;
     case BCOLLISIONMESHTYPE_HIERARCHICAL: {
@@ -261,7 +263,7 @@ bool CheckMesh(Walker& w) {
       m->root = nullptr;
       Place(m);
       if (root) {
-        if (!CheckRing(w, root, 0, 1)) return false;
+        if (!bFixupHierarchyNode(w, root, 0, 1)) return false;
         m->root = (_TBCollisionMesh*)(w.base + root);
       }
       return true;

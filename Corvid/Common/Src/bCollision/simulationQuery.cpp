@@ -95,7 +95,9 @@ void Keep(Query* q, _TBBody* body, int n) {
   q->body = body;
 }
 
-int RayNode(_TBCollisionSpace*, _TBCollisionNode* node, _TBCollRay* ray, void* context) {
+}  // namespace
+
+int bCheckGeometryRayCollision(_TBCollisionSpace*, _TBCollisionNode* node, _TBCollRay* ray, void* context) {
   Query* q = (Query*)context;
   _TBBody* body = node->body;
   if (!body) return 1;
@@ -117,7 +119,8 @@ int RayNode(_TBCollisionSpace*, _TBCollisionNode* node, _TBCollRay* ray, void* c
   return 1;
 }
 
-int SweptNode(_TBCollisionSpace*, _TBCollisionNode* swept, _TBCollisionNode* node, void* context) {
+int bCheckGeometrySweptVolumeCollision(_TBCollisionSpace*, _TBCollisionNode* swept, _TBCollisionNode* node,
+                                       void* context) {
   Query* q = (Query*)context;
   _TBBody* body = node->body;
   if (!body) return 1;
@@ -148,6 +151,8 @@ int SweptNode(_TBCollisionSpace*, _TBCollisionNode* swept, _TBCollisionNode* nod
     return -1;
   return 1;
 }
+
+namespace {
 
 /// The query's test flags and record arrays; 0 when the heap has no room for the caller's records.
 int Begin(Query* q, _TBSimulation* sim, TBSimRayTestParams* params, bool hasCallback, _TBCollision* own) {
@@ -241,7 +246,7 @@ int bcSimulationCheckRayCollisions(_TBSimulation* sim, const float* start, const
   ray.collisionGroups = (int)(params->collisionGroups | BSIMRAYTEST_QUERYGROUP);
   ray.excludeGroups = (int)params->excludeGroups;
   ray.shortenFactor = 1.0f;
-  bCollisionSpaceCheckRay(sim->space, &ray, RayNode, &q);
+  bCollisionSpaceCheckRay(sim->space, &ray, bCheckGeometryRayCollision, &q);
   if (q.nearest && callback && q.body) callback(sim, q.body, start, dir, q.out, q.count, userContext);
   End(&q, own);
   return q.count;
@@ -327,7 +332,7 @@ int bcSimulationCheckSweptVolumeCollisions(_TBSimulation* sim, EBBodyType type, 
   float distance = 0.0f;
   if (q.moving) distance = sqrtf(q.motion[0] * q.motion[0] + q.motion[1] * q.motion[1] + q.motion[2] * q.motion[2]);
   bcCollisionNodePosition(&node, centre, q.motion, distance);
-  bCollisionSpaceCheckNode(sim->space, &node, SweptNode, &q);
+  bCollisionSpaceCheckNode(sim->space, &node, bCheckGeometrySweptVolumeCollision, &q);
   if (q.nearest && callback && q.body) callback(sim, q.body, type, data, motion, q.out, q.count, userContext);
   End(&q, own);
   return q.count;

@@ -327,9 +327,8 @@ int FramesOfNodes(_TBActorNode* root, Set set) {
 }
 
 template <typename Set>
-int FramesOfActor(_TBActor* actor, Set set) {
-  if (!actor) return 0;
-  int changed = FramesOfNodes(actor->rootNode, set);
+int FramesOfSkin(_TBActor* actor, Set set) {
+  int changed = 0;
   if (actor->flags & BACTORFLAG_SOFTSKIN)
     for (s32 b = 0; b < actor->softSkin.noofBatches; ++b)
       for (_TBTexture* t : {actor->softSkin.batches[b].texture1.get(), actor->softSkin.batches[b].texture2.get()})
@@ -342,10 +341,22 @@ int FramesOfActor(_TBActor* actor, Set set) {
 
 }  // namespace
 
+int bSetActorTextureFramesNodes(_TBActorNode* node, int frame) {
+  return FramesOfNodes(node, [frame](_TBTexture* t) { bdSetTextureFrame(t, frame); });
+}
+
+int bSetActorTextureFramesByTimeNodes(_TBActorNode* node, int time) {
+  return FramesOfNodes(node, [time](_TBTexture* t) { bdSetTextureFrameByTime(t, time); });
+}
+
 int baSetActorTextureFrames(_TBActor* actor, int frame) {
-  return FramesOfActor(actor, [frame](_TBTexture* t) { bdSetTextureFrame(t, frame); });
+  if (!actor) return 0;
+  const int nodes = bSetActorTextureFramesNodes(actor->rootNode, frame);
+  return FramesOfSkin(actor, [frame](_TBTexture* t) { bdSetTextureFrame(t, frame); }) | nodes;
 }
 
 int baSetActorTextureFramesByTime(_TBActor* actor, int time) {
-  return FramesOfActor(actor, [time](_TBTexture* t) { bdSetTextureFrameByTime(t, time); });
+  if (!actor) return 0;
+  const int nodes = bSetActorTextureFramesByTimeNodes(actor->rootNode, time);
+  return FramesOfSkin(actor, [time](_TBTexture* t) { bdSetTextureFrameByTime(t, time); }) | nodes;
 }

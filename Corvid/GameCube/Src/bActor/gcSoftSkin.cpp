@@ -431,17 +431,27 @@ void DrawSoftSkinBatches_Texture1and2Complex(_TBActorInstance* in, const _TSoftS
     for (s32 p = 0; p < batch[b].noofPrims; ++p, ++prim) {
       const int first = startVert, count = prim->noofVertices;
       startVert += count;
+      // A patch primitive owns the next patch of the block, counted from 0 in this call, drawn or not.
+      const bool patch = prim->primType == BSOFTSKINPRIM_PATCH;
+      const u32 patchOf = patch ? patchAt++ : 0;
       if (state->drawingOutline && (prim->flags & 4)) continue;
       if (first < 0 || first + count > vb->noofVertices) continue;
       if (texturing && !bRenderState.renderStateLock[BDRENDERSTATE_TEXTUREWRAP])
         bdSetRenderState(BDRENDERSTATE_TEXTUREWRAP, (unsigned)PrimWrap(prim), 0);
       if (state->usingTextures1) bdSetTexture(0, batch[b].texture1);
       if (state->usingTextures2) bdSetTexture(1, batch[b].texture2);
-      const bool patch = (prim->primType & 8) != 0;
-      const unsigned kind = (unsigned)((prim->primType & 7) - 1);
+      // A patch is marked to be tessellated afresh from its control mesh.
+      auto drawPrim = [&] {
+        if (!patch) {
+          bDrawPrimitiveActor((unsigned)(prim->primType - 1), vb, first, count);
+        } else if (patchOf < noofPatches) {
+          patches[patchOf].flags |= BPATCHFLAG_RETESSELLATE;
+          bdDrawPatch(&patches[patchOf]);
+        }
+      };
       if (!cpu) {
         skinDLIndexed(in, prim, first, nullptr, 0, needNormal, 0);
-        bDrawPrimitiveActor(kind, vb, first, count);
+        drawPrim();
         continue;
       }
       _TBBlendedPrimVertex* verts = (_TBBlendedPrimVertex*)((u8*)vb->verts + (size_t)first * (size_t)vb->vertexSize);
@@ -453,15 +463,7 @@ void DrawSoftSkinBatches_Texture1and2Complex(_TBActorInstance* in, const _TSoftS
         SkinBlendedVertex(at(i), prim, in->matrixPalette, bones, actor->matrixPaletteSize, needNormal);
       }
       DCStoreRange(verts, (u32)count * (u32)vb->vertexSize);
-      if (patch) {
-        if (patchAt < noofPatches) {
-          patches[patchAt].flags |= 1;
-          bdDrawPatch(&patches[patchAt]);
-        }
-        ++patchAt;
-      } else {
-        bDrawPrimitiveActor(kind, vb, first, count);
-      }
+      drawPrim();
       for (int i = 0; i < count; ++i) {
         const float* store = actorVertexStore + 6 * i;
         at(i)->x = store[0], at(i)->y = store[1], at(i)->z = store[2];

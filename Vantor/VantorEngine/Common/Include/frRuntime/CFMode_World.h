@@ -185,10 +185,13 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   /// The contexts (the sound listener follows the active camera), then by parse status: waiting,
   /// parsing, waiting for packages, failed, or the running world's passes.
   void Update() override;
-  /// Asks for the script's package the first time the world is visible to updates.
+  /// Asks for the script's package whenever the world is visible to updates and has its script still
+  /// to read.
   void GainedVisibility(TFModeStackFocusFlags flags) override;
-  /// Lets go of the script's package.
+  /// Lets go of the script's package, unless the reader is in the middle of it.
   void LostVisibility(TFModeStackFocusFlags flags) override;
+  /// The script is still to be read: not yet parsing, or parsing its header or its blocks.
+  bool fScriptStillRead() const;
 
   // --- Settings ---
   /// Names the world (at most 31 characters), sets the root path and the package group names.
@@ -380,7 +383,7 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   unsigned int sectorEnabledFlags[FWORLD_MAX_SECTORS / 32];
   int noofRoomViews = 0;
   TFRoomViewInfo roomViews[FWORLD_MAX_ROOM_VIEWS];
-  _TFWorldRenderCallbackEntry* renderCallbacks = nullptr;  // maxRenderCallbacks entries, made on first use
+  _TFWorldRenderCallbackEntry* renderCallbacks = nullptr;  // maxRenderCallbacks entries, made at construction
   int noofRenderCallbacks = 0;
   short nextRenderCallbackHandle = 1;
   int currViewport = 0;

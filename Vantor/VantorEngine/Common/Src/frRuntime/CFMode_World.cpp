@@ -114,9 +114,12 @@ CFMode_World::CFMode_World(unsigned int flags, const char* name)
   if (drawn) {
     maxRenderCallbacks = feGetVarInt("rendercallbacks", "rc", 24);
     if (maxRenderCallbacks < 0) maxRenderCallbacks = 0;
-    if (maxRenderCallbacks)
+    if (maxRenderCallbacks) {
+      renderCallbacks = (_TFWorldRenderCallbackEntry*)bkHeapCalloc(
+          (unsigned int)maxRenderCallbacks * sizeof(_TFWorldRenderCallbackEntry), 0, WORLD_ARRAY_TAG);
       renderCallbackActionLists =
           (CFActionListEntry**)bkHeapCalloc((unsigned int)maxRenderCallbacks * sizeof(CFActionListEntry*), 0, WORLD_ARRAY_TAG);
+    }
   }
   const int lights = feGetVarInt("managelights", "ml", 2);
   manageLights = lights <= EFLIGHTMANAGEMENT_NONE ? EFLIGHTMANAGEMENT_NONE
@@ -297,9 +300,15 @@ void CFMode_World::UnlockAndDrawTextVertexBuffer(int noofVertsAdded, int primTyp
     feSystem->sharedVerts3D.UnlockAndDraw(noofVertsAdded, primType, description);
 }
 
+bool CFMode_World::fScriptStillRead() const {
+  return parseStatus == EFPARSESTATUS_NOTPARSED ||
+         (parseStatus == EFPARSESTATUS_PARSING && fixupStage <= EFFIXUPSTAGE_PARSEDATA);
+}
+
 void CFMode_World::GainedVisibility(TFModeStackFocusFlags flags) {
   CFMode::GainedVisibility(flags);
-  if ((flags.allFlags & FMODESTACKFOCUSBIT(EFMODESTACKFOCUSTYPE_UPDATE)) && parseStatus == EFPARSESTATUS_NOTPARSED && fePackageHandler) {
+  // A world uncovered before it has read its script takes its package up again.
+  if ((flags.allFlags & FMODESTACKFOCUSBIT(EFMODESTACKFOCUSTYPE_UPDATE)) && fScriptStillRead() && fePackageHandler) {
     char packageName[64];
     frFormatName(packageName, sizeof packageName, "%s%s_vwtm", packagePath, worldName);
     fePackageHandler->SetPackagePriority(packageName, EFPACKAGEPRIORITY_NEEDED, this, 0);
@@ -307,7 +316,9 @@ void CFMode_World::GainedVisibility(TFModeStackFocusFlags flags) {
 }
 
 void CFMode_World::LostVisibility(TFModeStackFocusFlags flags) {
-  if ((flags.allFlags & FMODESTACKFOCUSBIT(EFMODESTACKFOCUSTYPE_UPDATE)) && fePackageHandler) {
+  // The reader holds the script's data from its header on: the package stays until it is read.
+  const bool reading = parseStatus == EFPARSESTATUS_PARSING && fixupStage <= EFFIXUPSTAGE_PARSEDATA;
+  if ((flags.allFlags & FMODESTACKFOCUSBIT(EFMODESTACKFOCUSTYPE_UPDATE)) && !reading && fePackageHandler) {
     char packageName[64];
     frFormatName(packageName, sizeof packageName, "%s%s_vwtm", packagePath, worldName);
     if (CFPackage* package = fePackageHandler->GetPackageHandle(packageName)) {

@@ -511,20 +511,29 @@ void CFMode_World::Update_ParsingScript() {
       currentFixupPassNumber = fFirstFixupPassNumber;
       currentFixupSector = 0;
       doneRegister = 0;
-      if (vwtResource && vwtResource->dataPtr)
-        ParseVWTHeader(vwtResource->dataPtr, (unsigned int)vwtResource->dataLength, 0);
-      else
-        fFailParse("the script's data is gone");
+      if (!vwtResource || !vwtResource->dataPtr) {
+        // The script's package went before the header was read: wait while it is on its way back.
+        if (!vwtResource || vwtResource->Missing()) fFailParse("the script's data is gone");
+        break;
+      }
+      ParseVWTHeader(vwtResource->dataPtr, (unsigned int)vwtResource->dataLength, 0);
       fixupStage = EFFIXUPSTAGE_PARSEDATA;
       break;
     case EFFIXUPSTAGE_PARSEDATA:
-      if (ParseVWTData()) fixupStage = EFFIXUPSTAGE_FREEVWT;
+      // The reader's place is in the script's data: without it there is nothing safe to read.
+      if (!vwtResource || !vwtResource->dataPtr)
+        fFailParse("the script's data went while it was read");
+      else if (ParseVWTData())
+        fixupStage = EFFIXUPSTAGE_FREEVWT;
       break;
     case EFFIXUPSTAGE_FREEVWT: {
       char packageName[64];
       frFormatName(packageName, sizeof packageName, "%s%s_vwtm", packagePath, worldName);
       CFPackage* package = fePackageHandler ? fePackageHandler->GetPackageHandleByCRC(bkStringLwrCRC(packageName, 0)) : nullptr;
-      if (!package) {
+      // Given back: gone, or unneeded and unloaded (a world covered meanwhile gave it back itself).
+      const bool givenBack = !package || (package->fGetHighestPriority() == EFPACKAGEPRIORITY_NOTNEEDED &&
+                                          package->state == EFPACKAGESTATE_NOTLOADED);
+      if (givenBack) {
         fixupStage = EFFIXUPSTAGE_BALANCETREE;
         BalanceBinarySearchTree();
         fixupStage = EFFIXUPSTAGE_SECTORS;

@@ -291,12 +291,7 @@ void CFMode_World::RenderNodes() {
 
 unsigned int CFMode_World::AddRenderCallback(char priority, TFWorldRenderCallback callback, void* contextPtr, char flags,
                                              unsigned int handle) {
-  if (noofRenderCallbacks >= maxRenderCallbacks) return 0;
-  if (!renderCallbacks) {
-    renderCallbacks = (_TFWorldRenderCallbackEntry*)bkHeapCalloc(
-        (unsigned int)maxRenderCallbacks * sizeof(_TFWorldRenderCallbackEntry), 0, WORLD_ARRAY_TAG);
-    if (!renderCallbacks) return 0;
-  }
+  if (!renderCallbacks || noofRenderCallbacks >= maxRenderCallbacks) return 0;
   const signed char p = (signed char)priority;
   const unsigned char f = (unsigned char)flags;
   // Among equal priorities a new callback follows the before-only ones and precedes the after ones.
