@@ -204,11 +204,7 @@ CPropMainCharacter::~CPropMainCharacter() {
 }
 
 CECMainCharacter* CPropMainCharacter::MainCharacterInfo() const {
-  if (!entityClass) return nullptr;
-  if (entityClass->classEnum != EFENTITYCLASSID_MAIN_CHARACTER &&
-      !entityClass->HasParentClass((EFEntityClassId)EFENTITYCLASSID_MAIN_CHARACTER))
-    return nullptr;
-  return static_cast<CECMainCharacter*>(entityClass);
+  return entityClass ? dynamic_cast<CECMainCharacter*>(entityClass) : nullptr;
 }
 
 EPSEMainCharacterControlType CPropMainCharacter::ControlType() const {

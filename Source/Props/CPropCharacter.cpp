@@ -62,11 +62,9 @@ CPropCharacter::~CPropCharacter() {
   delete m_pxCharacterAnimSystem;
 }
 
+// A class of another layout that claims a character's id is not read as one.
 CECCharacter* CPropCharacter::CharacterInfo() const {
-  if (!entityClass) return nullptr;
-  if (entityClass->classEnum != EFENTITYCLASSID_CHARACTER && !entityClass->HasParentClass((EFEntityClassId)EFENTITYCLASSID_CHARACTER))
-    return nullptr;
-  return static_cast<CECCharacter*>(entityClass);
+  return entityClass ? dynamic_cast<CECCharacter*>(entityClass) : nullptr;
 }
 
 void CPropCharacter::ParseNode(CFMode_World* i_pxWorld) {

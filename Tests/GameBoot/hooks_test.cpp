@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Game/CQFController.h"
+#include "Player/CPropMainCharacter.h"
 #include "Game/GameNodeStandIns.h"
 #include "Props/CPropGameObject.h"
 #include "bKernel/crc.h"
@@ -70,10 +71,13 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
     CFWorldNode* node = fRegisteredNodeFactories[i].nodeFactory();
     ASSERT_NE(node, nullptr);
     CGameNodeStandIn* standIn = dynamic_cast<CGameNodeStandIn*>(node);
-    if (names[i] == "CPropBase" || names[i] == "CPropGameObject") {
-      // The prop base and the game object are their real classes.
+    if (names[i] == "CPropBase" || names[i] == "CPropGameObject" || names[i] == "CPropCharacter" ||
+        names[i] == "CPropMainCharacter") {
+      // The prop base, the game object, the character and the main character are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
-      EXPECT_EQ(dynamic_cast<CPropGameObject*>(node) != nullptr, names[i] == "CPropGameObject");
+      EXPECT_EQ(dynamic_cast<CPropGameObject*>(node) != nullptr, names[i] != "CPropBase");
+      EXPECT_EQ(dynamic_cast<CPropCharacter*>(node) != nullptr, i == 4 || i == 5) << names[i];
+      EXPECT_EQ(dynamic_cast<CPropMainCharacter*>(node) != nullptr, names[i] == "CPropMainCharacter");
       EXPECT_NE(dynamic_cast<CPropBase*>(node), nullptr);
     } else {
       ASSERT_NE(standIn, nullptr) << names[i];
