@@ -9,6 +9,7 @@
 #include "feCore/fColour.h"
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/fAttributeTypes.h"
+#include "qexpEntityClassTypes.h"  // EPSESpeakerType
 
 class CFActionListEntry;
 
@@ -17,11 +18,6 @@ class CFActionListEntry;
 #define GAME_ENTITYCLASS_CONVERSATION_OVERRIDE_HEADER 263
 #define GAME_ENTITYCLASS_CONVERSATION_SPEAKERS_HEADER 368
 
-enum EPSESpeakerType : int {
-  EPSESPEAKER_TYPE_UNDEFINED = 0,
-  EPSESPEAKER_TYPE_PHONE = 10,
-  EPSESPEAKER_TYPE_NOOF_ENTRIES = 20,
-};
 
 enum EPSEExpression : int {
   EPSEEXPRESSION_NONE = 0,

@@ -15,7 +15,7 @@ CPropInteractiveSavePoint::CPropInteractiveSavePoint()
       m_boTiming(0),
       m_boSaving(0) {}
 
-int CPropInteractiveSavePoint::Hit(int type, CFWorldNode* hitter) {
+int CPropInteractiveSavePoint::Hit(EPSEHitType type, CFWorldNode* hitter) {
   CGlobalData& g = g_globalData;
   CPropMainCharacter* player = g.m_axMainCharacters[0];
   if (!g.m_uFlags.boStoryMode || type != EPSEHIT_TYPE_PLAYER_MELEE || !player ||

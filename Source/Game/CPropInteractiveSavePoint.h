@@ -4,18 +4,13 @@
 #include "GameNodeStandIns.h"
 #include "Props/PropBaseTypes.h"
 #include "frRuntime/CFWorldNodeSimulationObject.h"
-
-/// The hit types, as far as the save point asks (the player's melee attack is 0).
-enum EPSEHitTypeStandIn {
-  EPSEHIT_TYPE_PLAYER_MELEE = 0,
-  EPSEHIT_TYPE_PLAYER_PROJECTILE = 1,
-};
+#include "qexpEntityClassTypes.h"
 
 class CPropInteractiveSavePoint : public TGameNodeStandIn<CFWorldNodeSimulationObject> {
  public:
   CPropInteractiveSavePoint();
   /// 1 when the hit starts a save, else 0.
-  int Hit(int type, CFWorldNode* hitter);
+  int Hit(EPSEHitType type, CFWorldNode* hitter);
   int GetType() const { return EPROPBASE_INTERACTIVE_SAVEPOINT; }
   void Update() override;
 

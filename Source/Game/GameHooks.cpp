@@ -14,6 +14,7 @@
 #include "feCore/CFModeStack.h"
 #include "feCore/CFSystem.h"
 #include "EntityClasses/ConversationEntityClassStandIns.h"
+#include "EntityClasses/EntityClassTemplate.h"
 #include "EntityClasses/WorldSectorClassStandIns.h"
 #include "feCore/feClient.h"
 #include "frRuntime/Runtime.h"
@@ -35,6 +36,7 @@ void feRegisterClientClasses() {
     frRegisterNodeFactory(r.className, r.factory);
   feRegisterClass("CFController", ClassFactory_CQFController);
   feRegisterClass("CFCameraContext", ClassFactory_CQFCameraContext);
+  GameAddEntityClassDescriptors();
   GameAddConversationEntityClassDescriptors();
   GameAddWorldSectorEntityClassDescriptors();
   frInitRuntimeEx(kNoofEntityClasses);

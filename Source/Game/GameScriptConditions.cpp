@@ -89,7 +89,7 @@ int IsGroupDefeated(CFFunctionActionParms* parms) {
   if (!group->nodePtrs) return 1;
   const int last = group->lastUsedItem < group->maxGroupItems ? group->lastUsedItem : group->maxGroupItems - 1;
   for (int i = 0; i <= last; ++i) {
-    CPropCharacter* character = GameNodeOfClass<CPropCharacter>(group->nodePtrs[i], GAME_ENTITYCLASS_CHARACTER);
+    CPropCharacter* character = GameNodeOfClass<CPropCharacter>(group->nodePtrs[i], EFENTITYCLASSID_CHARACTER);
     if (character && !character->m_boDefeated) return 0;
   }
   return 1;
@@ -144,7 +144,7 @@ int HudObjectiveCollected(CFFunctionActionParms* parms) {
   if (CPropLevelObjectivePickup* pickup =
           GameNodeOfClass<CPropLevelObjectivePickup>(node, GAME_ENTITYCLASS_PROP_LEVEL_OBJECTIVE_PICKUP))
     return progress->HasObjectiveNodeBeenCollected(pickup);
-  if (CPropGameObject* object = GameNodeOfClass<CPropGameObject>(node, GAME_ENTITYCLASS_GAME_OBJECT))
+  if (CPropGameObject* object = GameNodeOfClass<CPropGameObject>(node, EFENTITYCLASSID_GAME_OBJECT))
     return progress->HasObjectiveNodeBeenCollected(object);
   if (CRefPointObjectiveSpritePickup* sprite =
           GameNodeOfClass<CRefPointObjectiveSpritePickup>(node, GAME_ENTITYCLASS_OBJECTIVE_SPRITE_PICKUP))

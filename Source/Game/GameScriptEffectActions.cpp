@@ -271,7 +271,7 @@ void StartBoingEffect(CFFunctionActionParms* parms) {
 
 void FootDown(CFFunctionActionParms* parms) {
   CFFootDown* block = static_cast<CFFootDown*>(parms);
-  CPropCharacter* character = GameNodeOfClass<CPropCharacter>(fCurrentActionNode, GAME_ENTITYCLASS_CHARACTER);
+  CPropCharacter* character = GameNodeOfClass<CPropCharacter>(fCurrentActionNode, EFENTITYCLASSID_CHARACTER);
   float position[4];
   if (character && GameAnimEventPoint(position, nullptr, nullptr))
     character->FootDown(position, block->leftFoot, (int)block->strength, block->alwaysShow);

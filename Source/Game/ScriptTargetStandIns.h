@@ -23,7 +23,6 @@ class CSplineManager;
 
 // The entity class ids the scripts' class checks name.
 #define GAME_ENTITYCLASS_DEFAULTPARTICLESYSTEM 9
-#define GAME_ENTITYCLASS_CHARACTER 56
 #define GAME_ENTITYCLASS_HIT_CHARGER 101
 #define GAME_ENTITYCLASS_PROP_PICKUP 117
 #define GAME_ENTITYCLASS_PROP_DESTRUCTABLE_OBJECT 165
@@ -63,11 +62,14 @@ template <class T>
 T* GameNodeCast(CFWorldNode* node) {
   return node ? dynamic_cast<T*>(node) : nullptr;
 }
-/// The same, and only when the node has an entity class (of the id, when one is given).
+/// The same, and only when the node has an entity class (of the id or derived from it, when one is
+/// given).
 template <class T>
 T* GameNodeOfClass(CFWorldNode* node, int classId = -1) {
   T* object = node && node->entityClass ? dynamic_cast<T*>(node) : nullptr;
-  if (object && classId >= 0 && !node->entityClass->HasParentClass((EFEntityClassId)classId)) return nullptr;
+  if (object && classId >= 0 && node->entityClass->classEnum != classId &&
+      !node->entityClass->HasParentClass((EFEntityClassId)classId))
+    return nullptr;
   return object;
 }
 

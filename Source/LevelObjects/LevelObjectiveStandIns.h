@@ -1,17 +1,17 @@
 // STAND-INS until the pickups land: the two pickup classes that can stand for a level objective (the
 // prop objective pickup and the objective sprite pickup; the third, the game object, is the real
-// CPropGameObject), with the fields the game progress reads, and the level-objective attributes of
-// their entity classes (whether the node is an objective, and its group). In the last fix-up pass each
-// registers with the game progress, as the real classes do. Replaced by the generated entity classes
-// and the classes' own files.
+// CPropGameObject), with the fields the game progress reads, and the level-objective attributes of the
+// two pickups' entity classes (whether the node is an objective, and its group); the game object's
+// class is the generated CECGameObject. In the last fix-up pass each registers with the game progress,
+// as the real classes do. Replaced by the generated entity classes and the classes' own files.
 #pragma once
 #include "Game/GameNodeStandIns.h"
 #include "Game/GameSectorStandIns.h"
 #include "Props/CPropGameObject.h"
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
+#include "qexp_GameObject.h"
 
-#define GAME_ENTITYCLASS_GAME_OBJECT 333
 #define GAME_ENTITYCLASS_OBJECTIVE_SPRITE_PICKUP 340
 #define GAME_ENTITYCLASS_PROP_LEVEL_OBJECTIVE_PICKUP 341
 #define GAME_ENTITYCLASS_PROP_PICKUP_BASE 117
@@ -23,7 +23,7 @@ class CECLevelObjectiveClassStandIn : public CFEntityClass {
       : m_anParents{parent1, parent2} {
     classEnum = (short)classId;
     levelObjectivePSD.nodeIsLevelObjective = isObjective;
-    levelObjectivePSD.levelObjectiveGroupID = 0;
+    levelObjectivePSD.levelObjectiveGroupID = EPSELEVEL_OBJECTIVE_GROUP_TYPE_LEVEL1_ENGINE_PARTS;
   }
   int HasParentClass(EFEntityClassId classId) const override {
     if ((int)classId == classEnum || (int)classId == m_anParents[0] || (int)classId == m_anParents[1]) return 1;
@@ -38,7 +38,7 @@ class CECPropLevelObjectivePickup : public CECLevelObjectiveClassStandIn {
  public:
   CECPropLevelObjectivePickup()
       : CECLevelObjectiveClassStandIn(GAME_ENTITYCLASS_PROP_LEVEL_OBJECTIVE_PICKUP, GAME_ENTITYCLASS_PROP_PICKUP_BASE,
-                                      GAME_ENTITYCLASS_GAME_OBJECT, 1) {}
+                                      EFENTITYCLASSID_GAME_OBJECT, 1) {}
 };
 /// "Objective Sprite Pickup".
 class CECObjectiveSpritePickup : public CECLevelObjectiveClassStandIn {
@@ -47,7 +47,12 @@ class CECObjectiveSpritePickup : public CECLevelObjectiveClassStandIn {
 };
 
 /// The level-objective attributes of a node's entity class; null without a class that has them.
-const _TFELevelObjectivePSD* LevelObjectiveSettings(const CFWorldNode* node);
+inline const _TFELevelObjectivePSD* LevelObjectiveSettings(const CFWorldNode* node) {
+  if (!node || !node->entityClass) return nullptr;
+  if (const auto* c = dynamic_cast<const CECLevelObjectiveClassStandIn*>(node->entityClass)) return &c->levelObjectivePSD;
+  if (const auto* c = dynamic_cast<const CECGameObject*>(node->entityClass)) return &c->levelObjectivePSD;
+  return nullptr;
+}
 
 class CPropLevelObjectivePickup;
 class CRefPointObjectiveSpritePickup;

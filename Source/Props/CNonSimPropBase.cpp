@@ -1,7 +1,7 @@
 // The plain prop without physics (see the header).
 #include "CNonSimPropBase.h"
 
-#include "EntityClasses/PropBaseClassStandIns.h"
+#include "qexp_PropBase.h"
 #include "feCore/CFActorResource.h"
 
 void CNonSimPropBase::PostLoadFixup(CFMode_World* i_pxWorld, int i_nFixupPass) {

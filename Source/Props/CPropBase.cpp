@@ -70,7 +70,7 @@ CECPropBase* CPropBase::PropInfo() const { return entityClass ? dynamic_cast<CEC
 
 int PropMeshLoaderIndex(const CECPropBase* info) {
   if (!info) return -1;
-  const int loader = (int)info->meshLoader;
+  const int loader = PropEnumValue(info->meshLoader);
   if (loader < 0 || loader >= MAIN_CHARACTER_MESH_LOADER_COUNT) {
     bkPrintf("CPropBase: mesh loader %d is out of range (0 to %d); the actor is not changed\n", loader,
              MAIN_CHARACTER_MESH_LOADER_COUNT - 1);
@@ -117,7 +117,7 @@ void CPropBase::PostLoadFixup(CFMode_World* i_pxWorld, int i_nFixupPass) {
     m_boFadeInFrontOfCamera = info->inFrontOfCameraFade;
     m_boFadesAtDistance = info->fadesAtDistance;
   }
-  const int zipatone = info ? (int)info->zipatoneLevel : (int)EPSEZIPATONE_LEVEL_NONE;
+  const int zipatone = info ? PropEnumValue(info->zipatoneLevel) : (int)EPSEZIPATONE_LEVEL_NONE;
   if (zipatone == EPSEZIPATONE_LEVEL_1ST_LEVEL) {
     midgroundPriority = foregroundPriority = -54;
   } else if (zipatone == EPSEZIPATONE_LEVEL_2ND_LEVEL) {
@@ -228,6 +228,11 @@ int CPropBase::IsEnemy() {
 
 void CPropBase::InitialiseBody(_TBBody* i_pxBody) {
   if (!i_pxBody) return;
+  // A body given its record before (a second first fix-up pass) keeps it.
+  if (i_pxBody->context && i_pxBody->deleteCallback == ShutdownBody) {
+    ((TPropBodyContext*)i_pxBody->context)->pxProp = this;
+    return;
+  }
   TPropBodyContext* context = (TPropBodyContext*)bkHeapAlloc(sizeof(TPropBodyContext), "File", 0, 0x2001);
   if (!context) return;
   context->pxProp = this;
@@ -355,14 +360,16 @@ void CPropBase::Teleport() {
 }
 
 void CPropBase::TeleportToPoint(float* i_vPosition, float* i_qOrientation, CFWorldNodeRoom* i_pRoom) {
-  if (transform) {
+  // The teleport moves the node to its next transform: the place goes into both.
+  for (CFTransform* t : {transform, nextTransform}) {
+    if (!t) continue;
     if (i_qOrientation) {
-      memcpy(transform->orientation, i_qOrientation, sizeof(TBQuaternion));
-      transform->flags.dirtyTransform = 1;
+      memcpy(t->orientation, i_qOrientation, sizeof(TBQuaternion));
+      t->flags.dirtyTransform = 1;
     }
     if (i_vPosition) {
-      memcpy(transform->position, i_vPosition, sizeof(TBVector));
-      transform->flags.dirtyTransform = 1;
+      memcpy(t->position, i_vPosition, sizeof(TBVector));
+      t->flags.dirtyTransform = 1;
     }
   }
   Teleport();

@@ -6,7 +6,7 @@
 // animation and shimmer, an alpha edge and texture scrolling. Its two snapshot records keep its fade
 // and its place, visibility and animation over a level save.
 #pragma once
-#include "EntityClasses/PropBaseClassStandIns.h"
+#include "qexp_PropBase.h"
 #include "Effects/PropEffectStandIns.h"
 #include "Game/Util_CDebugObject.h"
 #include "PropBaseTypes.h"
@@ -126,6 +126,9 @@ class CPropBase : public CFWorldNodeSimulationObject, public Util_CDebugObject {
 
   /// The prop's entity class when it is a prop base (or derives from one); null otherwise.
   CECPropBase* PropInfo() const;
+  /// The render passes of the actor (depth-only, alpha edge, environment map, outline), built at
+  /// registration from the entity class.
+  void BuildRenderPasses(CFMode_World* world);
 
   float m_fHorizontalBoundingRadius;
   CLODRes m_xLOD;
@@ -157,8 +160,6 @@ class CPropBase : public CFWorldNodeSimulationObject, public Util_CDebugObject {
   float m_fTextureVScroll;
 
  private:
-  /// The render passes of the actor (outline, environment map, alpha edge, depth-only).
-  void BuildRenderPasses(CFMode_World* world);
   /// The outline size, fades, environment-map clock, tint transition, shimmer and alpha edge.
   void UpdateAppearance(CECPropBase* info);
   /// The fader's alpha onto the actor (snap above 0.999 and only on a change when asked).

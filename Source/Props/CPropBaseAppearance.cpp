@@ -73,7 +73,7 @@ void CPropBase::BuildRenderPasses(CFMode_World* world) {
       if (CECWorldSector* sector = dynamic_cast<CECWorldSector*>(world->worldSector->entityClass))
         texture = static_cast<CFTextureResource*>(sector->environmentMap.clientPtr);
     if (texture) {
-      parms->SetRenderMode_EnvironmentMap(next++, texture, (int)info->envMapMode, info->envMapAlpha, 0, 0);
+      parms->SetRenderMode_EnvironmentMap(next++, texture, PropEnumValue(info->envMapMode), info->envMapAlpha, 0, 0);
       m_pxEnvMapTextureResource = texture;
     }
   }
@@ -254,7 +254,7 @@ int CPropBase::CalculateEnvMapMatrix() {
   CECPropBase* info = PropInfo();
   if (!info) return 0;
   TBMatrix m;
-  switch (info->envMapStyle) {
+  switch (PropEnumValue(info->envMapStyle)) {
     case EPSEENV_MAP_STYLE_SPECULAR: {
       CFMode_World* world = m_pxWorld ? (CFMode_World*)m_pxWorld : (CFMode_World*)g_globalData.m_pxCurrentLevel;
       if (!world || world->manageLights != EFLIGHTMANAGEMENT_FULL || !transform) return 0;

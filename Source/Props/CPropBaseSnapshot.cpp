@@ -72,7 +72,7 @@ static void WriteQueueEntry(char** c, const _TFAnimationQueueData& d) {
   UtilWriteFloat(c, d.restartPos);
   UtilWriteShort(c, d.animIndex);
   UtilWriteUint32(c, d.baseAnimCRC);
-  UtilWriteInt(c, (int)d.loopStyle);
+  UtilWriteInt(c, PropEnumValue(d.loopStyle));
   UtilWriteFloat(c, d.playbackSpeed);
   UtilWriteUint32(c, d.playbackFlags);
 }
@@ -206,8 +206,9 @@ int CPropBase::LoadAnimationStatus(CFAnimatingActorResource* actor) {
           replayed = true;
         }
       }
+      actor->currQueueLength = 0;
     }
-    actor->currQueueLength = 0;
+    // Without an instance the entries stay deferred, to be played when the actor arrives.
   }
   if (actor->actorInstance && actor->actorFlags.isAnimActor && !replayed) {
     bool placed = false;

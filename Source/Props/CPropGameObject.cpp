@@ -63,11 +63,11 @@ void CPropGameObject::PostLoadFixup(CFMode_World* i_pxWorld, int i_nFixupPass) {
   CPropBase::PostLoadFixup(i_pxWorld, i_nFixupPass);
   if (i_nFixupPass != fLastFixupPassNumber) return;
   const CECGameObject* info = GameObjectInfo();
-  if (info && info->shadow != EPSESHADOW_TYPE_NO_SHADOW) {
+  if (info && PropEnumValue(info->shadow) != EPSESHADOW_TYPE_NO_SHADOW) {
     m_uGameObjectFlags.boCalculateHeight = 1;
     float radius;
     CDecalSystemBase* system = ShadowDecalSystem();
-    if (info->shadow == EPSESHADOW_TYPE_SIMPLE_PERMANENT && system && ShadowBodyRadius(this, &radius))
+    if (PropEnumValue(info->shadow) == EPSESHADOW_TYPE_SIMPLE_PERMANENT && system && ShadowBodyRadius(this, &radius))
       m_pxShadowDecal = AddShadowDecal(system, radius);
   }
   const _TFELevelObjectivePSD* objective = LevelObjectiveSettings(this);
@@ -145,7 +145,7 @@ void CPropGameObject::UpdateBoing() {
 void CPropGameObject::HeightCalculated(float i_fGroundHeight, float i_fTime, float* i_vPosition, float* i_vNormal) {
   const CECGameObject* info = GameObjectInfo();
   CDecalSystemBase* system = ShadowDecalSystem();
-  if (!info || info->shadow == EPSESHADOW_TYPE_NO_SHADOW || !system) return;
+  if (!info || PropEnumValue(info->shadow) == EPSESHADOW_TYPE_NO_SHADOW || !system) return;
   if (i_fGroundHeight <= UTIL_ALTITUDE_NONE) {
     TurnOffShadow();
     return;
@@ -160,7 +160,7 @@ void CPropGameObject::HeightCalculated(float i_fGroundHeight, float i_fTime, flo
     if (!m_pxShadowDecal) return;
   }
   m_pxShadowDecal->flags |= FDECALFLAG_ACTIVE | FDECALFLAG_PERMANENT;
-  if (info->shadow == EPSESHADOW_TYPE_SIMPLE_TEMPORARY) m_pxShadowDecal->flags |= FDECALFLAG_DONTREMOVETHISFRAME;
+  if (PropEnumValue(info->shadow) == EPSESHADOW_TYPE_SIMPLE_TEMPORARY) m_pxShadowDecal->flags |= FDECALFLAG_DONTREMOVETHISFRAME;
   m_pxShadowDecal->life = -1.0f;
   system->SetDecalInfo(m_pxShadowDecal, i_vPosition, i_vNormal, size);
 }
@@ -173,7 +173,7 @@ void CPropGameObject::TurnOffShadow() {
     m_pxShadowDecal = nullptr;
     return;
   }
-  if (info && info->shadow == EPSESHADOW_TYPE_SIMPLE_PERMANENT) {
+  if (info && PropEnumValue(info->shadow) == EPSESHADOW_TYPE_SIMPLE_PERMANENT) {
     static const float identity[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     system->SetDecalInfo(m_pxShadowDecal, identity, kYAxis, 0.0f);
     return;

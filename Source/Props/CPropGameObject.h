@@ -4,6 +4,7 @@
 // per-frame vector of external velocities, and its level objective.
 #pragma once
 #include "CPropBase.h"
+#include "qexp_GameObject.h"
 #include "Game/CHomerBouncy.h"
 
 class CDecalSystemBase;

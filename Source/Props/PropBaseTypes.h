@@ -1,5 +1,6 @@
 // The kinds of game prop that GetType reports, and the hit type every prop's Hit takes.
 #pragma once
+#include <string.h>
 
 /// What a prop is, as its GetType reports it; IsEnemy is true for the four enemy kinds (2 to 5).
 enum EPropBaseType {
@@ -28,3 +29,13 @@ enum EPropBaseType {
 
 /// The kind of a hit (the value k of the hit-type flag word's flag k, most significant first).
 enum EPSEHitType : int;
+
+/// An enumeration field read as the integer it holds: a class's fields come from world scripts and may
+/// hold any value, which must be range-checked as an integer, never loaded as the enumeration.
+template <class E>
+inline int PropEnumValue(const E& field) {
+  static_assert(sizeof(E) == sizeof(int), "an enumeration field is one word");
+  int value;
+  memcpy(&value, &field, sizeof value);
+  return value;
+}

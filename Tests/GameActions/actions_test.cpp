@@ -42,7 +42,7 @@ class GameActions : public ScriptTest {
     mover = Add(new ("File", 0, 0x1001) CPropObjectMover(), "winch");
     window = Add(new ("File", 0, 0x1001) CPropRoofTopBreakableWindow(), "window");
     tethered = Add(new ("File", 0, 0x1001) CPropTetheredEnemy(), "tethered");
-    grunt = Add(new ("File", 0, 0x1001) CPropCharacter(), "grunt", {GAME_ENTITYCLASS_CHARACTER});
+    grunt = Add(new ("File", 0, 0x1001) CPropCharacter(), "grunt", {EFENTITYCLASSID_CHARACTER});
     grunt->m_fHealth = 10.0f;
     crate = Add(new ("File", 0, 0x1001) CPropBase(), "crate");
     Place(crate, 1, 2, 3);

@@ -32,7 +32,7 @@ class GameConditions : public ScriptTest {
 };
 
 TEST_F(GameConditions, EachConditionReadsItsState) {
-  CPropCharacter* grunt = Add(new ("File", 0, 0x1001) CPropCharacter(), "grunt", {GAME_ENTITYCLASS_CHARACTER});
+  CPropCharacter* grunt = Add(new ("File", 0, 0x1001) CPropCharacter(), "grunt", {EFENTITYCLASSID_CHARACTER});
   TestNode* lamp = AddBare(new ("File", 0, 0x1001) TestNode(), "lamp");
   CConversation* talk = Add(new ("File", 0, 0x1001) CConversation(), "talk");
   CRefPointMiniGame* game = Add(new ("File", 0, 0x1001) CRefPointMiniGame(), "minigame");
@@ -49,15 +49,15 @@ TEST_F(GameConditions, EachConditionReadsItsState) {
   // Objectives of groups 3 and 4; the barrel is an objective of its class but does not handle objectives.
   CPropLevelObjectivePickup* medal = AddBare(new ("File", 0, 0x1001) CPropLevelObjectivePickup(), "medal");
   CECPropLevelObjectivePickup* medalClass = new ("File", 0, 0x1001) CECPropLevelObjectivePickup();
-  medalClass->levelObjectivePSD.levelObjectiveGroupID = 3;
+  medalClass->levelObjectivePSD.levelObjectiveGroupID = (EPSELevelObjectiveGroupType)3;
   medal->entityClass = medalClass;
   CPropGameObject* barrel = AddBare(new ("File", 0, 0x1001) CPropGameObject(), "barrel");
   CIECGameObject* barrelClass = new ("File", 0, 0x1001) CIECGameObject();
-  barrelClass->levelObjectivePSD = {1, 3};
+  barrelClass->levelObjectivePSD = {1, (EPSELevelObjectiveGroupType)3};
   barrel->entityClass = barrelClass;
   CRefPointObjectiveSpritePickup* star = AddBare(new ("File", 0, 0x1001) CRefPointObjectiveSpritePickup(), "star");
   CECObjectiveSpritePickup* starClass = new ("File", 0, 0x1001) CECObjectiveSpritePickup();
-  starClass->levelObjectivePSD = {1, 4};
+  starClass->levelObjectivePSD = {1, (EPSELevelObjectiveGroupType)4};
   star->entityClass = starClass;
   CFActorResource actor(0, "grunt", 0, 0);
   struct PlayingActor : public CFActorResource {
@@ -189,7 +189,7 @@ TEST_F(GameConditions, ScreenFadedIsTrueWithoutAFadeAndOnlyAtEitherEnd) {
 }
 
 TEST_F(GameConditions, GroupsAreDefeatedWhenEveryCharacterInThemIs) {
-  CPropCharacter* a = Add(new ("File", 0, 0x1001) CPropCharacter(), "a", {GAME_ENTITYCLASS_CHARACTER});
+  CPropCharacter* a = Add(new ("File", 0, 0x1001) CPropCharacter(), "a", {EFENTITYCLASSID_CHARACTER});
   CPropCharacter* unclassed = AddBare(new ("File", 0, 0x1001) CPropCharacter(), "unclassed");
   TestNode* lamp = AddBare(new ("File", 0, 0x1001) TestNode(), "lamp");
   CFWorldNodeGroup* group = AddBare(new ("File", 0, 0x1001) CFWorldNodeGroup(), "group");

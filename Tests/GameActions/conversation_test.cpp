@@ -126,7 +126,7 @@ class Conversations : public ScriptTest {
   };
   /// A prop that speaks, at (x, 0, z), with a body of that radius (none for 0).
   CPropCharacter* Speaker(const char* name, float x, float z) {
-    CPropCharacter* p = Add(new ("File", 0, 0x1001) RecordingCharacter(), name, {GAME_ENTITYCLASS_CHARACTER});
+    CPropCharacter* p = Add(new ("File", 0, 0x1001) RecordingCharacter(), name, {EFENTITYCLASSID_CHARACTER});
     Place(p, x, 0, z);
     return p;
   }

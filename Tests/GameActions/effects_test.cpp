@@ -307,8 +307,8 @@ TEST_F(EffectActions, FootstepsAndTheStunnedEffectOfTheRunningNode) {
       CPropCharacter::FootDown(pos, left, strength, alwaysShow);
     }
   };
-  CPropCharacter* walker = Add(new ("File", 0, 0x1001) RecordingWalker(), "walker", {GAME_ENTITYCLASS_CHARACTER});
-  CPropArmouredEnemy* knight = Add(new ("File", 0, 0x1001) CPropArmouredEnemy(), "knight", {GAME_ENTITYCLASS_ARMOURED_ENEMY, GAME_ENTITYCLASS_CHARACTER});
+  CPropCharacter* walker = Add(new ("File", 0, 0x1001) RecordingWalker(), "walker", {EFENTITYCLASSID_CHARACTER});
+  CPropArmouredEnemy* knight = Add(new ("File", 0, 0x1001) CPropArmouredEnemy(), "knight", {GAME_ENTITYCLASS_ARMOURED_ENEMY, EFENTITYCLASSID_CHARACTER});
   knight->m_pxStunnedEffect = flame;
   PlayEventAt(1, 0, 0, 0, 0, 5);
   RunAction(E("FootDown").Set("leftFoot", {1}).Set("strength", {2}).Set("alwaysShow", {1}), walker);

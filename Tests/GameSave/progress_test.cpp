@@ -248,7 +248,7 @@ template <class TClass>
 TClass* ObjectiveClass(int isObjective, int group) {
   TClass* c = new ("File", 0, 0x1001) TClass();
   c->levelObjectivePSD.nodeIsLevelObjective = (char)isObjective;
-  c->levelObjectivePSD.levelObjectiveGroupID = group;
+  c->levelObjectivePSD.levelObjectiveGroupID = (EPSELevelObjectiveGroupType)group;
   return c;
 }
 

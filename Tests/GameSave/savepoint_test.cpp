@@ -47,7 +47,9 @@ TEST_F(SavePoint, OnlyThePlayersMeleeAttackInStoryModeStartsASave) {
   CPropMainCharacter other;
   const struct {
     const char* what;
-    int storyMode, type, attacking;
+    int storyMode;
+    EPSEHitType type;
+    int attacking;
     bool byPlayer;
   } rows[] = {
       {"free mode", 0, EPSEHIT_TYPE_PLAYER_MELEE, 1, true},

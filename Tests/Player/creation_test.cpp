@@ -89,7 +89,9 @@ TEST_F(PlayerCreation, TheFirstFixupBindsAndRegistersTheCharacterAndRequestsMove
   pad.m_boUpdateRumble = 0;
   CFWorldNodeController padNode;
   padNode.controller = &pad;
-  Info(c[0])->controller.nodePtr = &padNode;
+  padNode.crc = 0xC0DEu;
+  level->bsTreeRoot = &padNode;  // found by the entity class's fix-up
+  Info(c[0])->controller.nodeCrc = padNode.crc;
   Info(c[0])->flyingLoopSound.attributeCRC = 0x1234;
   Info(c[0])->sprintingSound.attributeCRC = 0x5678;
   Info(c[0])->drivingProfileType = EPSEDRIVING_PROFILE_TYPE_DRIVING_PROFILE_TYPE_HOVERCRAFT;
@@ -120,6 +122,7 @@ TEST_F(PlayerCreation, TheFirstFixupBindsAndRegistersTheCharacterAndRequestsMove
   EXPECT_EQ(g_globalData.m_axMainCharacters[1], nullptr);
   EXPECT_EQ(level->m_pxTriggerBoxManager->m_nCallbacks, 0);
   padNode.controller = nullptr;
+  level->bsTreeRoot = nullptr;
 }
 
 TEST_F(PlayerCreation, OnlyTheRedFlashStyleBuildsItsShellParameters) {

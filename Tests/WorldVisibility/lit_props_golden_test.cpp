@@ -17,6 +17,7 @@
 #include "frRuntime/CFWorldNodeLight.h"
 #include "frRuntime/CFWorldNodeProp.h"
 #include "packageWriter.h"
+#include "actor_package_support.h"
 #include "qfgolden.h"
 #include "sdk/gx.h"
 #include "toolImage.h"
@@ -50,19 +51,10 @@ qftools::ActorDesc Panel() {
         v.normal[0] = v.normal[1] = 0, v.normal[2] = -1;
         m.vertices.push_back(v);
       }
-      qftools::ActorPrim p;
-      p.kind = 4;
-      p.noofVertices = 4;
-      p.indices = {first, (uint16_t)(first + 1), (uint16_t)(first + 2), (uint16_t)(first + 3)};
-      qftools::ActorBatch b;
-      b.prims.push_back(p);
-      m.solid.push_back(b);
+      AddStripQuad(m, first);
     }
   d.nodes.push_back(n);
-  qftools::ActorSegmentDesc s;
-  s.name = "pose";
-  s.anims = {qftools::ActorAnim()};
-  d.segments = {s};
+  AddPoseSegment(d);
   return d;
 }
 
@@ -74,14 +66,8 @@ class LitProps : public VisibilityTest {
     f.name = "panel";
     f.data = qftools::BuildActor(Panel());
     f.tags = {qftools::Tag("ACTR")};
-    const std::vector<uint8_t> image = qftools::BuildPackage("props", {f});
-    block_ = (unsigned char*)bkHeapAllocEx((unsigned)image.size(), "Test", 0, 0x2001, nullptr, 32);
-    memcpy(block_, image.data(), image.size());
-    package_ = bFixupPackage("props.gcp", 1, block_, (int)image.size());
+    package_ = OpenMemoryPackage({f});
     ASSERT_NE(package_, nullptr);
-    testing::internal::CaptureStderr();
-    bLoadPackageResources(package_, 0xFFFFFFFFu, BRESOURCE_KEEPGROUP, 0);
-    testing::internal::GetCapturedStderr();
 
     context_ = new ("File", 0, 0x1001) CFLightingContext("CFLightingContext");
     world->SetLightingContext(context_);
@@ -97,10 +83,7 @@ class LitProps : public VisibilityTest {
     bkHeapFree(world->globalLightingRig);
     world->globalLightingRig = nullptr;
     for (CFWorldNodeProp* p : props_) p->actorResource->Unload();
-    if (package_) {
-      bDeletePackageResources(package_->id, 0xFFFFFFFFu);
-      bkClosePackage(package_);
-    }
+    CloseMemoryPackage(package_);
     VisibilityTest::TearDown();
     world = nullptr;
   }
@@ -147,7 +130,6 @@ class LitProps : public VisibilityTest {
     bdFlip(0, 0, 0, 127, 0);
     qftest::ExpectScreenshotGolden("WorldVisibility", name, dir());
   }
-  unsigned char* block_ = nullptr;
   _TBPackageIndex* package_ = nullptr;
   CFLightingContext* context_ = nullptr;
   std::vector<CFWorldNodeProp*> props_;

@@ -20,7 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "../Lib/generatorSupport.h"
+
 namespace {
+
+using gensupport::Fail;
+using gensupport::Hex8;
+using gensupport::WriteIfChanged;
 
 struct Field {
   std::string name;  // member name ("" for a deploy-location part)
@@ -44,20 +50,7 @@ struct Block {
   int line = 0;
 };
 
-[[noreturn]] void Fail(const std::string& where, const std::string& what) {
-  fprintf(stderr, "qexpgen: %s: %s\n", where.c_str(), what.c_str());
-  exit(1);
-}
-
-uint32_t LwrCrc(const std::string& s) {
-  uint32_t crc = 0;
-  for (unsigned char c : s) {
-    if (c >= 'A' && c <= 'Z') c = (unsigned char)(c - 'A' + 'a');
-    crc ^= (uint32_t)c << 24;
-    for (int i = 0; i < 8; ++i) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-  }
-  return crc;
-}
+uint32_t LwrCrc(const std::string& s) { return gensupport::NameCrc(s, true); }
 
 std::vector<std::string> Split(const std::string& s, char sep) {
   std::vector<std::string> out;
@@ -206,12 +199,6 @@ std::vector<Block> ReadSchema(const std::string& path) {
 }
 
 // --- Writing -------------------------------------------------------------------------------------------
-
-std::string Hex8(uint32_t v) {
-  char s[16];
-  snprintf(s, sizeof s, "0x%08Xu", v);
-  return s;
-}
 
 std::string CType(const Field& f) {
   const std::string& k = f.kind;
@@ -401,21 +388,10 @@ void Slots(std::ostringstream& o, const Field& f, const std::string& name) {
   else put(name, 'I');  // char byte short ushort int enum deploy
 }
 
-void WriteIfChanged(const std::string& path, const std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (in) {
-    std::ostringstream old;
-    old << in.rdbuf();
-    if (old.str() == text) return;
-  }
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  if (!out) Fail(path, "cannot be written");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  gensupport::ProgramName() = "qexpgen";
   if (argc != 4) {
     fprintf(stderr, "usage: qexpgen SCHEMA BUILT_HANDLERS OUTDIR\n");
     return 2;

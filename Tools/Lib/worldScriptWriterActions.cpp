@@ -85,11 +85,9 @@ WsActionEntry& WsActionEntry::List(const std::string& field, const WsActionList&
   return *this;
 }
 
-bool WriteBlockFields(WorldScript& out, const std::string& ident, const std::map<std::string, WsFieldValue>& values,
-                      int vwtVersion) {
-  const WsBlockRow* row = WsFindBlockRow(ident);
-  if (!row) return false;
-  std::istringstream slots(row->slots);
+void WriteSlotValues(WorldScript& out, const char* slotList, const std::map<std::string, WsFieldValue>& values,
+                     int vwtVersion) {
+  std::istringstream slots(slotList);
   std::string slot;
   std::map<std::string, size_t> used;  // the numbers of each field written so far
   while (slots >> slot) {
@@ -114,6 +112,13 @@ bool WriteBlockFields(WorldScript& out, const std::string& ident, const std::map
       default: out.Int((int64_t)number); break;
     }
   }
+}
+
+bool WriteBlockFields(WorldScript& out, const std::string& ident, const std::map<std::string, WsFieldValue>& values,
+                      int vwtVersion) {
+  const WsBlockRow* row = WsFindBlockRow(ident);
+  if (!row) return false;
+  WriteSlotValues(out, row->slots, values, vwtVersion);
   return true;
 }
 

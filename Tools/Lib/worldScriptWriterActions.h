@@ -68,6 +68,11 @@ struct WsActionEntry {
   std::map<std::string, WsFieldValue> values;
 };
 
+/// The tokens of a slot list ("name:T" per token, as the schemas' rows give them), each field's values by
+/// name in order (a field not given: 0, an empty string, an empty list), in the token types their
+/// readers take.
+void WriteSlotValues(WorldScript& out, const char* slots, const std::map<std::string, WsFieldValue>& values,
+                     int vwtVersion = 124);
 /// The block's fields of the named row, values by field name, in the token types their readers take.
 /// Returns false (nothing written) when no row has the name.
 bool WriteBlockFields(WorldScript& out, const std::string& ident, const std::map<std::string, WsFieldValue>& values,

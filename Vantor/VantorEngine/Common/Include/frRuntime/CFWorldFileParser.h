@@ -71,6 +71,10 @@ class CFWorldFileParser {
   /// Reads one entity-class record; the class (a reference or a private instance the caller releases)
   /// or null for "<noentclass>" or an unknown class.
   CFEntityClass* fGetNextEntityClass(int readValues);
+  /// Ends an entity-class record whose values were read from valuesPos on: when the class took another
+  /// number of tokens than tokenCount, a warning (parseWarnings) and the reader moved to the record's end.
+  void fEndEntityClassRecord(CFEntityClass* entityClass, int tokenCount, const unsigned char* valuesPos, int valuesLine,
+                             int valuesStart);
   /// Reads noofActions entries of an action list; the head of the new list or null.
   CFActionListEntry* fParseActionList(int noofActions);
 
@@ -83,6 +87,7 @@ class CFWorldFileParser {
   int parseWarnings;
   const unsigned char* vwtEnd;  // the first byte after the data
   int actionListDepth;          // action lists being read, the outermost included
+  int tokensRead;               // tokens consumed since the script started (a record's end is checked by it)
 
  private:
   /// One token of either form into token (NULL: dropped), at most capacity - 1 characters.

@@ -74,7 +74,8 @@ void fReadNodeRef(CFWorldFileParser* parser, TFWorldNodeRef& ref);
 void fReadEntityClassRef(CFWorldFileParser* parser, TFEntityClassRef& ref);
 /// The reference's CRC only; the client pointer is cleared.
 void fReadAssetCrc(CFWorldFileParser* parser, TFAssetRef& ref);
-/// The reference's deploy location only (read after its CRC, possibly with other values between).
+/// The reference's deploy location only (read after its CRC, possibly with other values between); a
+/// value outside the known locations reads as EFDEPLOYLOCATION_INVALID.
 void fReadAssetDeploy(CFWorldFileParser* parser, TFAssetRef& ref);
 void fReadAssetAttribute(CFWorldFileParser* parser, TFAssetAttribute& attr);
 /// Three floats; w is 1.0.

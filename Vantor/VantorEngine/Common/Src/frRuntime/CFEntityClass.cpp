@@ -238,6 +238,25 @@ CFEntityClass* frReplicateEntityClass(CFEntityClass* src) {
 
 // --- The entity-class record ---------------------------------------------------------------------
 
+void CFWorldFileParser::fEndEntityClassRecord(CFEntityClass* entityClass, int tokenCount, const unsigned char* valuesPos,
+                                              int valuesLine, int valuesStart) {
+  const int consumed = tokensRead - valuesStart;
+  if (consumed == tokenCount) return;
+  // The class read another number of tokens than the record holds: every later record would be read
+  // from the wrong place. The reader goes on at the record's end, as the count gives it.
+  ++parseWarnings;
+  entityClass->classFlags.parseWarnings = 1;
+  bkPrintf("CFWorldFileParser::fGetNextEntityClass: *** WARNING entity class '%s' read %d tokens of a record of %d"
+           " (line %d)\n",
+           entityClass->classIdent, consumed, tokenCount, vwtLine);
+  if (consumed > tokenCount || consumed < 0) {
+    vwtPos = valuesPos;
+    vwtLine = valuesLine;
+    tokensRead = valuesStart;
+  }
+  for (int i = tokensRead - valuesStart; i < tokenCount && !fAtEnd(); ++i) fSkipNextToken();
+}
+
 CFEntityClass* CFWorldFileParser::fGetNextEntityClass(int readValues) {
   char name[64];
   fGetNextToken(name, sizeof name);
@@ -263,7 +282,10 @@ CFEntityClass* CFWorldFileParser::fGetNextEntityClass(int readValues) {
                name, entityClass->classContentsCrc, contents, vwtLine);
       entityClass->InitEntityClass();
     }
+    const unsigned char* valuesPos = vwtPos;
+    const int valuesLine = vwtLine, valuesStart = tokensRead;
     if (entityClass->Parse(this)) entityClass->classFlags.parseWarnings = 1;
+    fEndEntityClassRecord(entityClass, tokenCount, valuesPos, valuesLine, valuesStart);
     if (kind == 2)
       for (int id = 0; id < fNoofEntityClasses; ++id)
         if (fGlobalEntityClasses[id] == entityClass) gRedefinedBy[id] = this;

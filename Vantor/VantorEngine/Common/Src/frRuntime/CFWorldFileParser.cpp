@@ -53,7 +53,8 @@ CFWorldFileParser::CFWorldFileParser()
       parseStatus(EFPARSESTATUS_NOTPARSED),
       parseWarnings(0),
       vwtEnd(nullptr),
-      actionListDepth(0) {}
+      actionListDepth(0),
+      tokensRead(0) {}
 
 void CFWorldFileParser::fSetData(const void* data, unsigned int size) {
   vwtPos = (const unsigned char*)data;
@@ -65,6 +66,7 @@ void CFWorldFileParser::fStartScript(const void* data, unsigned int size) {
   binaryFile = !(size > 0 && vwtPos[0] == '#');
   vwtLine = 1;
   parseWarnings = 0;
+  tokensRead = 0;
 }
 
 void CFWorldFileParser::fSkipSeparators() {
@@ -82,6 +84,7 @@ void CFWorldFileParser::fReadTextToken(char* token, int capacity) {
     while (vwtPos < vwtEnd && *vwtPos != 10 && *vwtPos != 13) ++vwtPos;
     fSkipSeparators();
   }
+  if (vwtPos < vwtEnd) ++tokensRead;
   if (vwtPos < vwtEnd && *vwtPos == '"') {
     ++vwtPos;
     while (vwtPos < vwtEnd) {
@@ -106,6 +109,7 @@ void CFWorldFileParser::fReadTextToken(char* token, int capacity) {
 }
 
 unsigned int CFWorldFileParser::fReadBinaryWord(int size) {
+  if (vwtPos < vwtEnd) ++tokensRead;
   if (vwtEnd - vwtPos < 1 + size) {
     vwtPos = vwtEnd;
     return 0;
@@ -143,12 +147,14 @@ void CFWorldFileParser::fReadToken(char* token, int capacity) {
   const signed char type = (signed char)*vwtPos;
   static const int kPayload[EFEBTOKEN_STRING] = {1, 1, 2, 2, 4, 4, 4};
   if (type >= EFEBTOKEN_S8 && type < EFEBTOKEN_STRING && vwtEnd - vwtPos < 1 + kPayload[type]) {
+    ++tokensRead;
     vwtPos = vwtEnd;
     StoreText(token, capacity, "");
     return;
   }
   // A skipped number needs no text.
   if (!token && type >= EFEBTOKEN_S8 && type < EFEBTOKEN_STRING) {
+    ++tokensRead;
     vwtPos += 1 + kPayload[type];
     return;
   }
@@ -164,6 +170,7 @@ void CFWorldFileParser::fReadToken(char* token, int capacity) {
     snprintf(text, sizeof text, "%f", (double)f);
   } else if (type == EFEBTOKEN_STRING) {
     TokenSink sink{token, capacity};
+    ++tokensRead;
     ++vwtPos;
     while (vwtPos < vwtEnd && *vwtPos) sink.Put((char)*vwtPos++);
     if (vwtPos < vwtEnd) ++vwtPos;  // the zero byte
@@ -183,10 +190,11 @@ void CFWorldFileParser::fSkipNextToken() { fReadToken(nullptr, 1 << 30); }
 void CFWorldFileParser::fPeekToken(char* token, int lookAhead) {
   if (lookAhead < 0) return;
   const unsigned char* pos = vwtPos;
-  const int line = vwtLine;
+  const int line = vwtLine, read = tokensRead;
   for (int i = 0; i <= lookAhead; ++i) fReadToken(token, FWORLDFILEPARSER_DEFAULT_TOKEN);
   vwtPos = pos;
   vwtLine = line;
+  tokensRead = read;
 }
 
 int CFWorldFileParser::fGetNextInt() {

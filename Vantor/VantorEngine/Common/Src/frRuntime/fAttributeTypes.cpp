@@ -25,7 +25,10 @@ void fReadAssetCrc(CFWorldFileParser* parser, TFAssetRef& ref) {
 }
 
 void fReadAssetDeploy(CFWorldFileParser* parser, TFAssetRef& ref) {
-  ref.deployLocation = (EFDeployLocation)parser->fGetNextInt();
+  // A location the engine does not know is no location: the reference is then never registered.
+  const int location = parser->fGetNextInt();
+  ref.deployLocation = location >= 0 && location < EFDEPLOYLOCATION_NOOF ? (EFDeployLocation)location
+                                                                        : EFDEPLOYLOCATION_INVALID;
 }
 
 void fReadAssetAttribute(CFWorldFileParser* parser, TFAssetAttribute& attr) {

@@ -1,0 +1,98 @@
+// Reading entity-class records: 10,000 main-character records (183 value tokens each) parsed into their
+// class, in each form, beside the reader skipping the same records token by token.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "EntityClasses/EntityClassTemplate.h"
+#include "bKernel/crc.h"
+#include "bKernel/heap.h"
+#include "frRuntime/CFEntityClass.h"
+#include "frRuntime/CFWorldFileParser.h"
+#include "ratioReporter.h"
+#include "worldScriptWriterEntityClasses.h"
+
+namespace {
+
+constexpr int kRecords = 10000;
+
+/// The records, each with its own values (the k-th field of record r holds r + k).
+const std::vector<uint8_t>& Records(bool binary, int* tokens) {
+  static std::vector<uint8_t> forms[2];
+  static int count = 0;
+  std::vector<uint8_t>& data = forms[binary];
+  if (data.empty()) {
+    const qftools::WsEntityClassRow* row = qftools::WsFindEntityClassRow("Main Character");
+    const std::vector<std::string> fields = qftools::WsEntityClassFields(*row);
+    qftools::WorldScript s;
+    for (int r = 0; r < kRecords; ++r) {
+      std::map<std::string, qftools::WsFieldValue> values;
+      for (size_t k = 0; k < fields.size(); ++k) {
+        qftools::WsFieldValue& v = values[fields[k]];
+        for (int j = 0; j < 4; ++j) v.numbers.push_back((double)((r + (int)k + j) % 100));
+      }
+      qftools::WriteEntityClassRecord(s, *row, values, 1);
+    }
+    count = s.TokenCount();
+    if (binary) {
+      data = s.Binary();
+    } else {
+      const std::string t = s.Text();
+      data.assign(t.begin(), t.end());
+    }
+  }
+  *tokens = count;
+  return data;
+}
+
+void BM_ParseMainCharacters(benchmark::State& state) {
+  int tokens = 0;
+  const std::vector<uint8_t>& data = Records(state.range(0), &tokens);
+  for (auto _ : state) {
+    CFWorldFileParser parser;
+    parser.fStartScript(data.data(), (unsigned int)data.size());
+    parser.binaryFile = (int)state.range(0);
+    for (int r = 0; r < kRecords; ++r) {
+      CFEntityClass* c = parser.fGetNextEntityClass(1);
+      benchmark::DoNotOptimize(c);
+      if (c) c->Release();
+    }
+    if (parser.parseWarnings) state.SkipWithError("the records were read with warnings");
+  }
+  state.SetItemsProcessed(state.iterations() * (int64_t)tokens);
+}
+BENCHMARK(BM_ParseMainCharacters)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_SkipMainCharacters(benchmark::State& state) {
+  int tokens = 0;
+  const std::vector<uint8_t>& data = Records(state.range(0), &tokens);
+  for (auto _ : state) {
+    CFWorldFileParser parser;
+    parser.fStartScript(data.data(), (unsigned int)data.size());
+    parser.binaryFile = (int)state.range(0);
+    for (int i = 0; i < tokens; ++i) parser.fSkipNextToken();
+    benchmark::DoNotOptimize(parser.vwtPos);
+  }
+  state.SetItemsProcessed(state.iterations() * (int64_t)tokens);
+}
+BENCHMARK(BM_SkipMainCharacters)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  bInitCRCTable();
+  if (!bInitHeap(nullptr, 20u * 1024u * 1024u)) return 1;
+  GameAddEntityClassDescriptors();
+  if (!frInitEntityClassTables(EFENTITYCLASSID_NOOF)) return 1;
+  benchratio::RatioReporter reporter({{"BM_ParseMainCharacters/0", "BM_SkipMainCharacters/0", 3.0},
+                                      {"BM_ParseMainCharacters/1", "BM_SkipMainCharacters/1", 3.0}});
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  frShutdownEntityClassTables();
+  bShutdownHeap();
+  return 0;
+}

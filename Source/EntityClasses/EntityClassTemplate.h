@@ -1,0 +1,81 @@
+// The hand-written part of the generated entity classes (the qexp_<Name> headers): how each attribute
+// type is read that needs more than one reader call, how asset references are registered (one
+// reference per registration) and released, and how numbers blend. Every generated class calls these,
+// so a rule of the template is changed here once.
+#pragma once
+#include "bKernel/heap.h"
+#include "bMaths/vector.h"
+#include "feCore/CFResourceClient.h"
+#include "feCore/fColour.h"
+#include "frRuntime/CFEntityClass.h"
+#include "frRuntime/CFWorldFileParser.h"
+#include "frRuntime/FunctionAction.h"
+#include "frRuntime/fAttributeTypes.h"
+
+class CFMode_World;
+
+/// The kinds of resource an asset reference of an entity class registers.
+enum EECAssetKind {
+  EECASSETKIND_TEXTURE = 0,        // a texture client (CFTextureResource)
+  EECASSETKIND_PLAIN_TEXTURE = 1,  // a plain client of the texture type (CFResource)
+  EECASSETKIND_ACTOR = 2,          // an animating actor, animation queue length 2
+  EECASSETKIND_PLAIN_ACTOR = 3,    // a plain client of the actor type
+  EECASSETKIND_ANIMATION_DATA = 4, // animation data, never shared
+};
+
+// --- Reading ---------------------------------------------------------------------------------------
+
+/// One token into a string field of capacity bytes: at most capacity - 1 characters and the zero are
+/// kept; a longer token is cut, with a log line naming the class and the field.
+void ecReadString(CFWorldFileParser* parser, char* field, int capacity, const char* classIdent, const char* fieldName);
+/// One flag of an engine flag word: the token's lowest bit sets (1) or clears (0) the flag at mask and
+/// leaves the other flags.
+inline void ecReadEngineFlag(CFWorldFileParser* parser, unsigned int& word, unsigned int mask) {
+  if (parser->fGetNextInt() & 1)
+    word |= mask;
+  else
+    word &= ~mask;
+}
+/// An action list: a count, then that many actions; the list the field held before is freed. A count
+/// of 0 or below leaves the field null.
+inline void ecReadActionList(CFWorldFileParser* parser, CFActionListEntry*& field) {
+  frFreeActionList(&field);
+  field = parser->fParseActionList(parser->fGetNextInt());
+}
+
+// --- Registration ------------------------------------------------------------------------------------
+
+/// Registers the reference's resource when its CRC is not 0, one reference per call: a registered
+/// shared client of the same resource gains a reference, else a new client of the kind is registered
+/// (and may itself be exchanged for an equal shared one). The client is kept in clientPtr.
+void ecRegisterAssetRef(TFAssetRef& ref, EECAssetKind kind, CFMode_World* worldPtr, unsigned int globalPackageCRC,
+                        unsigned int localPackageCRC);
+/// Releases the reference one registration took; clientPtr is cleared once the client is gone.
+void ecUnregisterAssetRef(TFAssetRef& ref);
+
+// --- Blending -----------------------------------------------------------------------------------------
+
+/// s·a + t·b with s = 1 - t: t·b rounded to single precision, then one fused multiply-add.
+float ecBlendFloat(float a, float b, float t);
+/// A number of an integer type, blended as a float and truncated toward zero (a result beyond what a
+/// 64-bit integer holds gives 0).
+template <typename T>
+inline T ecBlendNumber(T a, T b, float t) {
+  const float f = ecBlendFloat((float)a, (float)b, t);
+  if (!(f > -9.0e18f && f < 9.0e18f)) return (T)0;
+  return (T)(long long)f;
+}
+/// Each level of the colour as an unsigned char.
+inline TFColour ecBlendColour(const TFColour& a, const TFColour& b, float t) {
+  return {ecBlendNumber(a.r, b.r, t), ecBlendNumber(a.g, b.g, t), ecBlendNumber(a.b, b.b, t), ecBlendNumber(a.a, b.a, t)};
+}
+/// x, y and z; w keeps its value.
+inline void ecBlendVector(float* out, const float* a, const float* b, float t) {
+  bmVanillaVectorCombine(out, a, 1.0f - t, b, t);
+}
+
+// --- The generated classes ---------------------------------------------------------------------------
+
+/// Adds every generated class's factory at its class id to the descriptors the entity-class tables are
+/// built from (generated: qexpEntityClasses.cpp).
+void GameAddEntityClassDescriptors();

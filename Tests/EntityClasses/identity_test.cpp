@@ -1,0 +1,89 @@
+// The generated classes' identities: names and their CRCs, ids, layouts, parent chains and the ids of
+// the factory table.
+#include "ec_support.h"
+#include "qexp_CharacterSelectionController.h"
+#include "qexp_CrombieTobbleCharacter.h"
+#include "qexp_DreadedTobbleCharacter.h"
+#include "qexp_FleeingCrowdManager.h"
+#include "qexp_FleeingCrowdWaypoint.h"
+#include "qexp_MainCharacter.h"
+#include "qexp_BunletSplineNPC.h"
+#include "qexp_NPCExtra.h"
+#include "qexp_SelectableCharacter.h"
+#include "qexp_SneakyBunletCharacter.h"
+
+using namespace ectest;
+
+TEST_F(EntityClassTest, EveryClassHasItsIdentityAndItsParentChain) {
+  const struct {
+    const char* display;
+    const char* runtimeClass;
+    int id;
+    unsigned int contents;
+    std::vector<int> ancestors;  // nearest first
+  } rows[] = {
+      {"Prop Base", "CPropBase", 64, 0x03692348, {}},
+      {"Game Object", "CPropGameObject", 333, 0xa2f1a457, {64}},
+      {"Character", "CPropCharacter", 56, 0x0776bcf0, {333, 64}},
+      {"Main Character", "CPropMainCharacter", 115, 0x426f6c0e, {56, 333, 64}},
+      {"Bunlet Spline NPC", "CPropSplineBunletNPC", 350, 0x0475bf61, {56, 333, 64}},
+      {"NPC Extra", "CPropNPCExtra", 86, 0x29ae0f28, {56, 333, 64}},
+      {"Train Stopers Character", "CTrainStopersCharacter", 291, 0x6edca968, {56, 333, 64}},
+      {"Dreaded Tobble Character", "CTrainStopersCharacter_DreadedTobble", 375, 0xef40646b, {291, 56, 333, 64}},
+      {"Crombie Tobble Character", "CTrainStopersCharacter_CrombieTobble", 309, 0x46578367, {291, 56, 333, 64}},
+      {"Selectable Character", "CPropSelectableCharacter", 328, 0x97bd3ed4, {333, 64}},
+      {"Fleeing Crowd Manager", "CFleeingCrowdManager", 148, 0x32b3727e, {}},
+      {"Fleeing Crowd Waypoint", "CFleeingCrowdWaypoint", 376, 0x9b5c7e5e, {}},
+      {"Character Selection Controller", "CCharacterSelectionController", 332, 0xc4acc057, {}},
+      {"Sneaky Bunlet Character", "CPropSneakyBunlet", 70, 0x0776bcf0, {56, 333, 64}},
+  };
+  EXPECT_EQ(bkStringLwrCRC("Prop Base", 0), 0x0bfa5fb0u);
+  EXPECT_EQ(bkStringCRC("CPropBase", 0), 0x7b6eea8bu);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.display);
+    CFEntityClass* c = fGlobalEntityClasses[r.id];
+    ASSERT_NE(c, nullptr);
+    EXPECT_STREQ(c->classIdent, r.display);
+    EXPECT_EQ(c->classCrc, bkStringLwrCRC(r.display, 0));
+    EXPECT_EQ(c->runtimeCRC, bkStringCRC(r.runtimeClass, 0));
+    EXPECT_EQ(c->classEnum, r.id);
+    EXPECT_EQ(c->classContentsCrc, r.contents);
+    EXPECT_TRUE(c->classFlags.global);
+    // The writer's row names the same class.
+    const qftools::WsEntityClassRow* row = qftools::WsFindEntityClassRow(r.display);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->classId, r.id);
+    EXPECT_EQ(row->runtimeCRC, c->runtimeCRC);
+    EXPECT_EQ(row->contentsCRC, r.contents);
+    // Ancestors answer 1, the class itself and the others 0.
+    for (int id = 0; id < EFENTITYCLASSID_NOOF; ++id) {
+      const bool ancestor = std::find(r.ancestors.begin(), r.ancestors.end(), id) != r.ancestors.end();
+      ASSERT_EQ(c->HasParentClass((EFEntityClassId)id), ancestor ? 1 : 0) << id;
+    }
+  }
+  EXPECT_EQ(EFENTITYCLASSID_PROP_BASE, 64);
+  EXPECT_EQ(EFENTITYCLASSID_MAIN_CHARACTER, 115);
+  EXPECT_EQ(fGlobalEntityClasses[EFENTITYCLASSID_MAIN_CHARACTER]->HasParentClass(EFENTITYCLASSID_PROP_BASE), 1);
+  EXPECT_EQ(fGlobalEntityClasses[EFENTITYCLASSID_PROP_BASE]->HasParentClass(EFENTITYCLASSID_PROP_BASE), 0);
+}
+
+TEST_F(EntityClassTest, EveryRegisteredClassStandsAtItsOwnId) {
+  // The game's classes, the tests' own and the simulated things' stand-ins together: each instance of
+  // the table carries the id it stands at, and no two share a name.
+  EXPECT_EQ(EFENTITYCLASSID_NOOF, 379);
+  std::map<unsigned int, int> names;
+  int registered = 0;
+  for (int id = 0; id < EFENTITYCLASSID_NOOF; ++id) {
+    CFEntityClass* c = fGlobalEntityClasses[id];
+    if (!c) continue;
+    ++registered;
+    EXPECT_EQ(c->classEnum, id) << c->classIdent;
+    EXPECT_TRUE(names.emplace(c->classCrc, id).second) << c->classIdent << " shares its name with " << names[c->classCrc];
+    CFEntityClass* found = frGetEntityClass(c->classCrc, 0);
+    EXPECT_EQ(found, c) << c->classIdent;
+    if (found) found->Release();
+  }
+  // The NULL class, 14 game classes, 2 of the tests' and 23 stand-ins.
+  EXPECT_EQ(registered, 1 + 14 + 2 + 23);
+  EXPECT_EQ((int)qftools::WsEntityClassSchema().size(), 14);
+}

@@ -1,0 +1,706 @@
+// ecgen: writes the entity classes from their schema.
+//
+//   ecgen SCHEMA OUTDIR [SUFFIX]
+//
+// For each class of the schema it writes OUTDIR/qexp_<Name>.h (CEC<Name> with its operations,
+// CIEC<Name> and EntityClassFactory_<Name>); then OUTDIR/qexpEntityClassTypes.h (the enumerations, flag
+// words and attribute blocks), OUTDIR/qexpEntityClassIds.inc (the class ids, read into EFEntityClassId),
+// OUTDIR/qexpEntityClasses.cpp (the factory entries at each id) and OUTDIR/qexpEntityClassSchema.inc
+// (each class's whole record as the world-script writer needs it). A row the generator cannot place (an
+// unknown type, parent or enumerator, a taken id or name, a view that runs past its block) stops it with
+// a message naming the line and status 1. Files whose text is unchanged are not rewritten. With a SUFFIX
+// (a schema of the tests' own classes) the shared files carry it in their names, the factory function is
+// GameAddEntityClassDescriptors<SUFFIX>, and the class ids are constants of the types header instead.
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../Lib/generatorSupport.h"
+
+namespace {
+
+using gensupport::Fail;
+using gensupport::Hex8;
+using gensupport::WriteIfChanged;
+
+uint32_t Crc(const std::string& s, bool lower) { return gensupport::NameCrc(s, lower); }
+
+/// The schema's path as the command line gave it, named in every file written.
+std::string gSchemaName;
+
+std::vector<std::string> Words(const std::string& s) {
+  std::istringstream in(s);
+  std::vector<std::string> out;
+  std::string w;
+  while (in >> w) out.push_back(w);
+  return out;
+}
+
+std::vector<std::string> SplitComma(const std::string& s) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : s) {
+    if (c == ',') {
+      out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  out.push_back(cur);
+  return out;
+}
+
+struct EnumDef {
+  std::string type, prefix;
+  std::vector<std::pair<std::string, long>> items;
+  bool external = false;
+};
+
+struct FlagDef {
+  std::string type;
+  bool game = false;
+  std::vector<std::string> flags;
+};
+
+struct Field {
+  std::string name, kind, arg, def;
+  int capacity = 0;  // strings
+  int blend = -1;    // -1 the type's rule, 0 not blended, 1 blended
+  bool notRegistered = false;
+  std::string view;  // the array this field starts
+  int viewCount = 0;
+  int block = 0;
+};
+
+/// One token item of a class in token order: a field, or one flag of an engine flag word.
+struct Item {
+  int field;
+  std::string flag;  // empty for a field
+};
+
+struct Class {
+  std::string name, display, parent, idName, where;
+  int id = 0;
+  uint32_t contents = 0, runtime = 0;
+  std::vector<std::string> blocks;
+  std::vector<Field> fields;
+  std::vector<Item> items;
+  std::vector<std::pair<std::string, std::string>> overrides;
+};
+
+struct Schema {
+  std::vector<EnumDef> enums;
+  std::vector<FlagDef> flags;
+  std::vector<Class> classes;
+  std::map<std::string, std::pair<const EnumDef*, long>> enumerators;  // full name: its enumeration and value
+  const EnumDef* Enum(const std::string& t) const {
+    for (const EnumDef& e : enums)
+      if (e.type == t) return &e;
+    return nullptr;
+  }
+  const FlagDef* Flags(const std::string& t) const {
+    for (const FlagDef& f : flags)
+      if (f.type == t) return &f;
+    return nullptr;
+  }
+  const Class* Find(const std::string& name) const {
+    for (const Class& c : classes)
+      if (c.name == name) return &c;
+    return nullptr;
+  }
+};
+
+const std::set<std::string> kPlainKinds = {"float", "char", "uchar", "short", "ushort", "int", "uint", "colour",
+                                           "vector", "node", "attribute", "actions"};
+const std::set<std::string> kAssetKinds = {"texture", "plaintexture", "actor", "plainactor", "animdata", "-"};
+
+int Tokens(const Field& f) {
+  if (f.kind == "eflags") return 0;
+  if (f.kind == "colour") return 4;
+  if (f.kind == "vector") return 3;
+  if (f.kind == "attribute" || f.kind == "asset") return 2;
+  return 1;
+}
+
+Field ParseField(const std::string& where, const std::vector<std::string>& w) {
+  if (w.size() < 3) Fail(where, "an attribute needs a name, a type and a default");
+  Field f;
+  f.name = w[0];
+  const std::string& type = w[1];
+  const size_t colon = type.find(':');
+  f.kind = type.substr(0, colon);
+  f.arg = colon == std::string::npos ? "" : type.substr(colon + 1);
+  f.def = w[2];
+  if (kPlainKinds.count(f.kind)) {
+    if (!f.arg.empty()) Fail(where, "type " + type + " takes no argument");
+  } else if (f.kind == "enum" || f.kind == "gflags" || f.kind == "eflags") {
+    if (f.arg.empty()) Fail(where, "type " + type + " names no type");
+  } else if (f.kind == "string") {
+    f.capacity = atoi(f.arg.c_str());
+    if (f.capacity <= 1 || f.capacity > 255) Fail(where, "string capacity of " + type);
+  } else if (f.kind == "asset") {
+    if (!kAssetKinds.count(f.arg)) Fail(where, "asset kind of " + type);
+  } else {
+    Fail(where, "unknown type " + type);
+  }
+  for (size_t i = 3; i < w.size(); ++i) {
+    const std::string& n = w[i];
+    if (n == "blended") f.blend = 1;
+    else if (n == "notblended") f.blend = 0;
+    else if (n == "notregistered") f.notRegistered = true;
+    else if (n.rfind("view=", 0) == 0 && n.find('[') != std::string::npos && n.back() == ']') {
+      f.view = n.substr(5, n.find('[') - 5);
+      f.viewCount = atoi(n.c_str() + n.find('[') + 1);
+      if (f.viewCount < 2) Fail(where, "a view of fewer than two fields");
+    } else {
+      Fail(where, "unknown note " + n);
+    }
+  }
+  if (f.kind == "asset" && f.arg == "-" && !f.notRegistered) Fail(where, "an asset of no kind must be notregistered");
+  return f;
+}
+
+Schema ReadSchema(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) Fail(path, "cannot be read");
+  Schema s;
+  std::string line;
+  int lineNo = 0;
+  Class* cls = nullptr;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    const std::string where = path + ":" + std::to_string(lineNo);
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> w = Words(line);
+    if (w.empty()) continue;
+    const std::string& head = w[0];
+    if (head == "enum" || head == "extern") {
+      if (w.size() < 4) Fail(where, "an enumeration needs a type, a prefix and values");
+      EnumDef e;
+      e.type = w[1];
+      e.prefix = w[2];
+      e.external = head == "extern";
+      for (size_t i = 3; i < w.size(); ++i) {
+        const size_t eq = w[i].find('=');
+        if (eq == std::string::npos) Fail(where, "enumerator without a value: " + w[i]);
+        e.items.emplace_back(w[i].substr(0, eq), strtol(w[i].c_str() + eq + 1, nullptr, 0));
+      }
+      if (s.Enum(e.type)) Fail(where, "enumeration " + e.type + " given twice");
+      s.enums.push_back(e);
+      cls = nullptr;
+    } else if (head == "gflags" || head == "eflags") {
+      if (w.size() < 3 || w.size() > 34) Fail(where, "a flag word needs a type and 1 to 32 flags");
+      FlagDef f;
+      f.type = w[1];
+      f.game = head == "gflags";
+      f.flags.assign(w.begin() + 2, w.end());
+      s.flags.push_back(f);
+      cls = nullptr;
+    } else if (head == "class") {
+      const size_t q1 = line.find('"'), q2 = line.find('"', q1 + 1);
+      if (q1 == std::string::npos || q2 == std::string::npos) Fail(where, "no quoted display name");
+      Class c;
+      c.where = where;
+      c.name = Words(line.substr(0, q1)).at(1);
+      c.display = line.substr(q1 + 1, q2 - q1 - 1);
+      std::vector<std::string> rest = Words(line.substr(q2 + 1));
+      if (rest.size() != 4) Fail(where, "a class needs a parent, an id, a contents CRC and a runtime class");
+      c.parent = rest[0] == "-" ? "" : rest[0];
+      const size_t eq = rest[1].find('=');
+      if (eq == std::string::npos) Fail(where, "class id without a value");
+      c.idName = rest[1].substr(0, eq);
+      c.id = atoi(rest[1].c_str() + eq + 1);
+      c.contents = (uint32_t)strtoul(rest[2].c_str(), nullptr, 16);
+      c.runtime = rest[3] == "-" ? 0u : rest[3].rfind("0x", 0) == 0 ? (uint32_t)strtoul(rest[3].c_str(), nullptr, 16)
+                                                                     : Crc(rest[3], false);
+      s.classes.push_back(c);
+      cls = &s.classes.back();
+    } else if (!cls) {
+      Fail(where, "an attribute line outside a class");
+    } else if (head == "block") {
+      if (w.size() != 2) Fail(where, "a block needs a name");
+      cls->blocks.push_back(w[1]);
+    } else if (head == "override") {
+      if (w.size() != 3) Fail(where, "an override needs a field and a value");
+      cls->overrides.emplace_back(w[1], w[2]);
+    } else if (head == "flag") {
+      if (w.size() != 3) Fail(where, "a flag token needs a field and a flag");
+      int index = -1;
+      for (size_t i = 0; i < cls->fields.size(); ++i)
+        if (cls->fields[i].name == w[1] && cls->fields[i].kind == "eflags") index = (int)i;
+      if (index < 0) Fail(where, w[1] + " is no engine flag word of the class declared before");
+      cls->items.push_back({index, w[2]});
+    } else {
+      if (cls->blocks.empty()) Fail(where, "an attribute before the class's first block");
+      Field f = ParseField(where, w);
+      f.block = (int)cls->blocks.size() - 1;
+      cls->fields.push_back(f);
+      if (f.kind != "eflags") cls->items.push_back({(int)cls->fields.size() - 1, ""});
+    }
+  }
+  for (const EnumDef& e : s.enums)
+    for (const auto& item : e.items) s.enumerators[e.prefix + item.first] = {&e, item.second};
+  return s;
+}
+
+// --- Checks --------------------------------------------------------------------------------------------
+
+void Check(const Schema& s) {
+  std::set<int> ids;
+  std::set<uint32_t> crcs;
+  std::set<std::string> names;
+  for (size_t ci = 0; ci < s.classes.size(); ++ci) {
+    const Class& c = s.classes[ci];
+    if (c.id <= 0 || c.id >= 379) Fail(c.where, "class id outside 1 to 378");
+    if (!ids.insert(c.id).second) Fail(c.where, "class id " + std::to_string(c.id) + " taken");
+    if (!crcs.insert(Crc(c.display, true)).second) Fail(c.where, "display name CRC taken");
+    if (!names.insert(c.name).second) Fail(c.where, "class " + c.name + " given twice");
+    if (!c.parent.empty()) {
+      const Class* p = s.Find(c.parent);
+      // Parents come first, so that each header can include its parent's.
+      if (!p || p - &s.classes[0] >= (long)ci) Fail(c.where, "parent " + c.parent + " is not a class given before");
+    }
+    std::set<std::string> fieldNames;
+    for (size_t i = 0; i < c.fields.size(); ++i) {
+      const Field& f = c.fields[i];
+      if (!fieldNames.insert(f.name).second) Fail(c.where, "two fields named " + f.name);
+      if (f.kind == "enum" && !s.Enum(f.arg)) Fail(c.where, "unknown enumeration " + f.arg);
+      if ((f.kind == "gflags" || f.kind == "eflags") && !s.Flags(f.arg)) Fail(c.where, "unknown flag word " + f.arg);
+      if ((f.kind == "gflags" || f.kind == "eflags") && s.Flags(f.arg)->game != (f.kind == "gflags"))
+        Fail(c.where, f.arg + " is not a " + f.kind + " word");
+      if (!f.view.empty()) {
+        if (i + f.viewCount > c.fields.size()) Fail(c.where, "view " + f.view + " runs past the class");
+        for (int k = 1; k < f.viewCount; ++k) {
+          const Field& g = c.fields[i + k];
+          if (g.kind != f.kind || g.arg != f.arg || g.block != f.block || !g.view.empty())
+            Fail(c.where, "view " + f.view + " over fields of other types or blocks");
+        }
+        if (f.kind == "vector" || f.kind == "string") Fail(c.where, "a view over vectors or strings");
+      }
+    }
+    for (const Item& it : c.items)
+      if (!it.flag.empty()) {
+        const FlagDef* fd = s.Flags(c.fields[it.field].arg);
+        if (std::find(fd->flags.begin(), fd->flags.end(), it.flag) == fd->flags.end())
+          Fail(c.where, it.flag + " is no flag of " + fd->type);
+      }
+  }
+}
+
+// --- Writing -------------------------------------------------------------------------------------------
+
+std::string CType(const Field& f) {
+  const std::string& k = f.kind;
+  if (k == "float" || k == "char" || k == "short" || k == "int") return k;
+  if (k == "uchar") return "unsigned char";
+  if (k == "ushort") return "unsigned short";
+  if (k == "uint") return "unsigned int";
+  if (k == "enum" || k == "gflags" || k == "eflags") return f.arg;
+  if (k == "colour") return "TFColour";
+  if (k == "vector") return "float";
+  if (k == "node") return "TFWorldNodeRef";
+  if (k == "attribute") return "TFAssetAttribute";
+  if (k == "string") return "char";
+  if (k == "actions") return "CFActionListEntry*";
+  return "TFAssetRef";
+}
+
+std::string Declarator(const Field& f) {
+  if (f.kind == "vector") return f.name + "[4]";
+  if (f.kind == "string") return f.name + "[" + std::to_string(f.capacity) + "]";
+  return f.name;
+}
+
+/// The members of one block, as the block's structure and the class's anonymous structure both hold them.
+std::string BlockMembers(const Class& c, int block, const std::string& ind) {
+  std::ostringstream o;
+  for (size_t i = 0; i < c.fields.size(); ++i) {
+    const Field& f = c.fields[i];
+    if (f.block != block) continue;
+    if (f.view.empty()) {
+      o << ind << CType(f) << " " << Declarator(f) << ";\n";
+      continue;
+    }
+    o << ind << "union {\n" << ind << "  " << CType(f) << " " << f.view << "[" << f.viewCount << "];\n"
+      << ind << "  struct {\n";
+    for (int k = 0; k < f.viewCount; ++k) o << ind << "    " << CType(f) << " " << c.fields[i + k].name << ";\n";
+    o << ind << "  };\n" << ind << "};\n";
+    i += f.viewCount - 1;
+  }
+  return o.str();
+}
+
+std::string LowerFirst(std::string s) {
+  if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z') s[0] = (char)(s[0] - 'A' + 'a');
+  return s;
+}
+
+std::string FloatLiteral(const std::string& where, const std::string& v) {
+  char* end = nullptr;
+  strtod(v.c_str(), &end);
+  if (v.empty() || *end) Fail(where, "not a number: " + v);
+  return v.find_first_of(".eE") == std::string::npos ? v + ".0f" : v + "f";
+}
+
+std::string Integer(const std::string& where, const std::string& v) {
+  char* end = nullptr;
+  strtoll(v.c_str(), &end, 0);
+  if (v.empty() || *end) Fail(where, "not an integer: " + v);
+  return v;
+}
+
+uint32_t CrcValue(const std::string& where, const std::string& v) {
+  if (v == "-" || v.empty()) return 0;
+  if (v.rfind("lwr:", 0) == 0) return Crc(v.substr(4), true);
+  char* end = nullptr;
+  const unsigned long n = strtoul(v.c_str(), &end, 0);
+  if (*end) Fail(where, "not a CRC: " + v);
+  return (uint32_t)n;
+}
+
+std::string EnumValue(const Schema& s, const std::string& where, const Field& f, const std::string& v) {
+  auto it = s.enumerators.find(v);
+  if (it == s.enumerators.end() || it->second.first->type != f.arg) Fail(where, v + " is no value of " + f.arg);
+  if (!it->second.first->external) return v;
+  // An enumeration defined elsewhere is used by value, so that no header of the game need be read here.
+  return "(" + f.arg + ")" + std::to_string(it->second.second) + " /* " + v + " */";
+}
+
+/// The statements that give the field the value v (its default or an override).
+void EmitDefault(std::ostringstream& o, const Schema& s, const std::string& where, const Field& f, const std::string& v) {
+  const std::string& k = f.kind;
+  const std::string n = f.name;
+  std::vector<std::string> parts = SplitComma(v == "-" ? "" : v);
+  auto part = [&](size_t i) { return i < parts.size() && !parts[i].empty() ? parts[i] : std::string("0"); };
+  if (k == "float") {
+    o << "    " << n << " = " << FloatLiteral(where, v) << ";\n";
+  } else if (k == "char" || k == "uchar" || k == "short" || k == "ushort" || k == "int") {
+    o << "    " << n << " = " << Integer(where, v) << ";\n";
+  } else if (k == "uint") {
+    o << "    " << n << " = " << Hex8(CrcValue(where, v)) << ";\n";
+  } else if (k == "enum") {
+    o << "    " << n << " = " << EnumValue(s, where, f, v) << ";\n";
+  } else if (k == "gflags" || k == "eflags") {
+    o << "    " << n << ".allBits = " << Hex8(CrcValue(where, v)) << ";\n";
+  } else if (k == "colour") {
+    if (parts.size() != 4) Fail(where, "a colour default has four levels: " + v);
+    o << "    " << n << ".r = " << Integer(where, parts[0]) << ";\n    " << n << ".g = " << Integer(where, parts[1])
+      << ";\n    " << n << ".b = " << Integer(where, parts[2]) << ";\n    " << n << ".a = " << Integer(where, parts[3])
+      << ";\n";
+  } else if (k == "vector") {
+    for (int i = 0; i < 3; ++i) o << "    " << n << "[" << i << "] = " << FloatLiteral(where, part(i)) << ";\n";
+    o << "    " << n << "[3] = 1.0f;\n";
+  } else if (k == "node") {
+    o << "    " << n << ".nodeCrc = " << Hex8(CrcValue(where, v)) << ";\n    " << n << ".nodePtr = nullptr;\n    " << n
+      << ".isSector = 0;\n";
+  } else if (k == "attribute") {
+    o << "    " << n << ".assetCRC = " << Hex8(CrcValue(where, part(0))) << ";\n    " << n
+      << ".attributeCRC = " << Hex8(CrcValue(where, part(1))) << ";\n";
+  } else if (k == "asset") {
+    const std::string deploy = parts.size() > 1 ? parts[1] : "EFDEPLOYLOCATION_DONT";
+    o << "    " << n << ".resourceCrc = " << Hex8(CrcValue(where, part(0))) << ";\n    " << n
+      << ".clientPtr = nullptr;\n    " << n << ".deployLocation = " << deploy << ";\n";
+  } else if (k == "string") {
+    if (v.size() < 2 || v.front() != '"' || v.back() != '"') Fail(where, "a string default is quoted: " + v);
+    const std::string text = v.substr(1, v.size() - 2);
+    if ((int)text.size() >= f.capacity) Fail(where, "string default longer than its field");
+    o << "    memcpy(" << n << ", \"" << text << "\", " << text.size() + 1 << ");\n";
+  } else if (k == "actions") {
+    o << "    frFreeActionList(&" << n << ");\n";
+  }
+}
+
+/// The statements that read one token item.
+void EmitRead(std::ostringstream& o, const Schema& s, const Class& c, const Item& it) {
+  const Field& f = c.fields[it.field];
+  const std::string& k = f.kind;
+  const std::string n = f.name;
+  const std::string ind = "    ";
+  if (!it.flag.empty()) {
+    const FlagDef* fd = s.Flags(f.arg);
+    const size_t bit = std::find(fd->flags.begin(), fd->flags.end(), it.flag) - fd->flags.begin();
+    o << ind << "ecReadEngineFlag(parser, " << n << ".allBits, " << Hex8(0x80000000u >> bit) << ");  // " << it.flag
+      << "\n";
+  } else if (k == "float") o << ind << n << " = parser->fGetNextFloat();\n";
+  else if (k == "char" || k == "uchar" || k == "short" || k == "ushort")
+    o << ind << n << " = (" << CType(f) << ")parser->fGetNextInt();\n";
+  else if (k == "int") o << ind << n << " = parser->fGetNextInt();\n";
+  else if (k == "uint") o << ind << n << " = parser->fGetNextHex8(0);\n";
+  else if (k == "enum") o << ind << n << " = (" << f.arg << ")parser->fGetNextInt();\n";
+  else if (k == "gflags") o << ind << n << ".allBits = parser->fGetNextHex8(1);\n";
+  else if (k == "colour") o << ind << "fReadColour(parser, " << n << ");\n";
+  else if (k == "vector") o << ind << "fReadVector(parser, " << n << ");\n";
+  else if (k == "node") o << ind << "fReadNodeRef(parser, " << n << ");\n";
+  else if (k == "attribute") o << ind << "fReadAssetAttribute(parser, " << n << ");\n";
+  else if (k == "asset") o << ind << "fReadAssetCrc(parser, " << n << ");\n" << ind << "fReadAssetDeploy(parser, " << n << ");\n";
+  else if (k == "string")
+    o << ind << "ecReadString(parser, " << n << ", " << f.capacity << ", classIdent, \"" << n << "\");\n";
+  else if (k == "actions") o << ind << "ecReadActionList(parser, " << n << ");\n";
+}
+
+bool Blends(const Field& f) {
+  if (f.blend >= 0) return f.blend == 1;
+  const std::string& k = f.kind;
+  return k == "float" || k == "uchar" || k == "short" || k == "ushort" || k == "int" || k == "colour" || k == "vector";
+}
+
+std::string AssetKind(const Field& f) {
+  if (f.arg == "texture") return "EECASSETKIND_TEXTURE";
+  if (f.arg == "plaintexture") return "EECASSETKIND_PLAIN_TEXTURE";
+  if (f.arg == "actor") return "EECASSETKIND_ACTOR";
+  if (f.arg == "plainactor") return "EECASSETKIND_PLAIN_ACTOR";
+  return "EECASSETKIND_ANIMATION_DATA";
+}
+
+const Field* FindInChain(const Schema& s, const Class& c, const std::string& name) {
+  for (const Class* k = &c; k; k = k->parent.empty() ? nullptr : s.Find(k->parent))
+    for (const Field& f : k->fields)
+      if (f.name == name) return &f;
+  return nullptr;
+}
+
+std::string ClassHeader(const Schema& s, const Class& c, const std::string& suffix) {
+  std::ostringstream o;
+  const std::string cec = "CEC" + c.name, ciec = "CIEC" + c.name;
+  const std::string parent = c.parent.empty() ? "CFEntityClass" : "CEC" + c.parent;
+  const bool root = c.parent.empty();
+  const std::string id = "EFENTITYCLASSID_" + c.idName;
+  o << "// The entity class \"" << c.display << "\". Generated by ecgen from " << gSchemaName
+    << ": edit the schema, not this file.\n#pragma once\n#include <string.h>\n\n";
+  o << "#include \"EntityClasses/EntityClassTemplate.h\"\n#include \"qexpEntityClassTypes" << suffix << ".h\"\n";
+  if (!root) o << "#include \"qexp_" << c.parent << ".h\"\n";
+  o << "\nclass " << cec << " : public " << parent << " {\n public:\n";
+  // Constructor and replica
+  o << "  " << cec << "() {\n    classIdent = \"" << c.display << "\";\n    classCrc = " << Hex8(Crc(c.display, true))
+    << ";\n    classFlags.allFlags = 0;\n    classContentsCrc = " << Hex8(c.contents) << ";\n    runtimeCRC = "
+    << Hex8(c.runtime) << ";\n    classEnum = " << id << ";\n  }\n";
+  o << "  ~" << cec << "() override {}\n";
+  o << "  CFEntityClass* ReplicateEntityClass() const override { return new (\"File\", 0, 0x1001) " << cec << "(); }\n";
+  // Parse
+  o << "  int Parse(CFWorldFileParser* parser) override {\n";
+  o << (root ? "    const int result = 0;\n" : "    const int result = " + parent + "::Parse(parser);\n");
+  for (const Field& f : c.fields)
+    if (f.kind == "eflags") o << "    " << f.name << ".allBits = 0;\n";
+  for (const Item& it : c.items) EmitRead(o, s, c, it);
+  o << "    return result;\n  }\n";
+  // Registration
+  std::vector<const Field*> assets, nodes, lists, blends;
+  for (const Field& f : c.fields) {
+    if (f.kind == "asset" && !f.notRegistered) assets.push_back(&f);
+    if (f.kind == "node") nodes.push_back(&f);
+    if (f.kind == "actions") lists.push_back(&f);
+    if (Blends(f)) blends.push_back(&f);
+  }
+  if (!assets.empty()) {
+    o << "  void RegisterResourceClients(CFMode_World* worldPtr, unsigned int globalPackageCRC, unsigned int "
+         "localPackageCRC) override {\n    "
+      << parent << "::RegisterResourceClients(worldPtr, globalPackageCRC, localPackageCRC);\n";
+    for (const Field* f : assets)
+      o << "    ecRegisterAssetRef(" << f->name << ", " << AssetKind(*f) << ", worldPtr, globalPackageCRC, localPackageCRC);\n";
+    o << "  }\n  void UnregisterResourceClients() override {\n    " << parent << "::UnregisterResourceClients();\n";
+    for (const Field* f : assets) o << "    ecUnregisterAssetRef(" << f->name << ");\n";
+    o << "  }\n";
+  }
+  // FreeData
+  o << "  void FreeData() override {\n";
+  if (!root) o << "    " << parent << "::FreeData();\n";
+  for (const Field* f : lists) o << "    frFreeActionList(&" << f->name << ");\n";
+  o << "  }\n";
+  // PostLoadFixup
+  if (!nodes.empty() || !lists.empty()) {
+    o << "  void PostLoadFixup(CFMode_World* worldPtr, int passNumber) override {\n    if (passNumber != 0) return;\n";
+    if (!root) o << "    " << parent << "::PostLoadFixup(worldPtr, 0);\n";
+    for (const Field& f : c.fields) {
+      if (f.kind == "node") o << "    fFixupNodeRef(worldPtr, " << f.name << ");\n";
+      if (f.kind == "actions") o << "    fPostLoadFixupActionList(" << f.name << ", worldPtr);\n";
+    }
+    o << "  }\n";
+  }
+  // InitEntityClass
+  o << "  void InitEntityClass() override {\n";
+  if (!root) o << "    " << parent << "::InitEntityClass();\n";
+  for (const Field& f : c.fields) EmitDefault(o, s, c.where, f, f.def);
+  for (const auto& ov : c.overrides) {
+    const Field* f = FindInChain(s, c, ov.first);
+    if (!f) Fail(c.where, "override of no inherited field " + ov.first);
+    EmitDefault(o, s, c.where, *f, ov.second);
+  }
+  o << "  }\n";
+  // CopyEntityClass
+  if (!c.fields.empty()) {
+    o << "  void CopyEntityClass(CFEntityClass* srcBase) override {\n    if (srcBase == this) return;\n";
+    if (!root) o << "    " << parent << "::CopyEntityClass(srcBase);\n";
+    o << "    const " << cec << "* src = static_cast<const " << cec << "*>(srcBase);\n";
+    for (const Field& f : c.fields) {
+      const std::string& n = f.name;
+      if (f.kind == "vector")
+        o << "    " << n << "[0] = src->" << n << "[0];\n    " << n << "[1] = src->" << n << "[1];\n    " << n
+          << "[2] = src->" << n << "[2];\n";
+      else if (f.kind == "string")
+        o << "    memcpy(" << n << ", src->" << n << ", sizeof " << n << ");\n    " << n << "[sizeof " << n
+          << " - 1] = 0;\n";
+      else if (f.kind == "actions")
+        o << "    frFreeActionList(&" << n << ");\n    " << n << " = frReplicateActionList(src->" << n << ");\n";
+      else
+        o << "    " << n << " = src->" << n << ";\n";
+    }
+    o << "  }\n";
+  }
+  // HasParentClass
+  o << "  int HasParentClass(EFEntityClassId classId) const override {\n";
+  if (root) {
+    o << "    (void)classId;\n    return 0;\n";
+  } else {
+    o << "    if (classId == EFENTITYCLASSID_" << s.Find(c.parent)->idName << ") return 1;\n    return " << parent
+      << "::HasParentClass(classId);\n";
+  }
+  o << "  }\n";
+  // BlendValues
+  if (!blends.empty()) {
+    o << "  void BlendValues(CFEntityClass* baseSrc1, CFEntityClass* baseSrc2, float blend) override {\n";
+    if (!root) o << "    " << parent << "::BlendValues(baseSrc1, baseSrc2, blend);\n";
+    o << "    const " << cec << "* a = static_cast<const " << cec << "*>(baseSrc1);\n    const " << cec
+      << "* b = static_cast<const " << cec << "*>(baseSrc2);\n";
+    for (const Field* f : blends) {
+      const std::string& n = f->name;
+      if (f->kind == "float") o << "    " << n << " = ecBlendFloat(a->" << n << ", b->" << n << ", blend);\n";
+      else if (f->kind == "colour") o << "    " << n << " = ecBlendColour(a->" << n << ", b->" << n << ", blend);\n";
+      else if (f->kind == "vector") o << "    ecBlendVector(" << n << ", a->" << n << ", b->" << n << ", blend);\n";
+      else if (f->kind == "char")
+        o << "    " << n << " = (char)ecBlendNumber<signed char>((signed char)a->" << n << ", (signed char)b->" << n
+          << ", blend);\n";
+      else o << "    " << n << " = ecBlendNumber(a->" << n << ", b->" << n << ", blend);\n";
+    }
+    o << "  }\n";
+  }
+  // The blocks
+  o << "\n";
+  for (size_t b = 0; b < c.blocks.size(); ++b) {
+    o << "  union {\n    _TFE" << c.blocks[b] << "PSD " << LowerFirst(c.blocks[b]) << "PSD = {};\n    struct {\n"
+      << BlockMembers(c, (int)b, "      ") << "    };\n  };\n";
+  }
+  o << "};\n\n";
+  o << "class " << ciec << " : public " << cec << " {\n public:\n  " << ciec
+    << "() {\n    classFlags.global = 1;\n    InitEntityClass();\n  }\n  ~" << ciec << "() override {}\n"
+    << "  virtual CFEntityClass* ReplicateInitialisedEntityClass() { return new (\"File\", 0, 0x1001) " << ciec
+    << "(); }\n};\n\n";
+  o << "inline CFEntityClass* EntityClassFactory_" << c.name << "() { return new (\"File\", 0, 0x1001) " << ciec
+    << "(); }\n";
+  return o.str();
+}
+
+std::string TypesHeader(const Schema& s, const std::string& suffix) {
+  std::ostringstream o;
+  o << "// The enumerations, flag words and attribute blocks of the entity classes. Generated by ecgen from\n// "
+    << gSchemaName << ": edit the schema, not this file.\n#pragma once\n"
+       "#include \"feCore/fColour.h\"\n#include \"frRuntime/CFEntityClass.h\"\n#include \"frRuntime/fAttributeTypes.h\"\n\n"
+       "class CFActionListEntry;\n\n";
+  if (!suffix.empty())
+    for (const Class& c : s.classes)
+      o << "constexpr EFEntityClassId EFENTITYCLASSID_" << c.idName << " = (EFEntityClassId)" << c.id << ";\n";
+  for (const EnumDef& e : s.enums) {
+    if (e.external) {
+      o << "enum " << e.type << " : int;  // defined with the code that owns it\n\n";
+      continue;
+    }
+    o << "enum " << e.type << " : int {\n";
+    for (const auto& item : e.items) o << "  " << e.prefix << item.first << " = " << item.second << ",\n";
+    o << "};\n\n";
+  }
+  for (const FlagDef& f : s.flags) {
+    o << "/// " << (f.game ? "A game" : "An engine") << " flag word: " << f.flags.front()
+      << " is the most significant bit.\nunion " << f.type << " {\n  unsigned int allBits;\n  struct {\n";
+    if (f.flags.size() < 32) o << "    unsigned int : " << 32 - f.flags.size() << ";\n";
+    for (auto it = f.flags.rbegin(); it != f.flags.rend(); ++it) o << "    unsigned int " << *it << " : 1;\n";
+    o << "  };\n};\nstatic_assert(sizeof(" << f.type << ") == 4, \"a flag word is 32 bits\");\n\n";
+  }
+  std::set<std::string> written;
+  for (const Class& c : s.classes)
+    for (size_t b = 0; b < c.blocks.size(); ++b) {
+      if (!written.insert(c.blocks[b]).second) Fail(c.where, "block " + c.blocks[b] + " given twice");
+      o << "struct _TFE" << c.blocks[b] << "PSD {\n" << BlockMembers(c, (int)b, "  ") << "};\n\n";
+    }
+  return o.str();
+}
+
+/// The token slots of a class's whole record, root first: "name:T" per token (T: H word, I integer,
+/// F float, S string, L action list).
+void Slots(std::ostringstream& o, const Schema& s, const Class& c) {
+  if (!c.parent.empty()) Slots(o, s, *s.Find(c.parent));
+  auto put = [&](const std::string& n, char t) { o << " " << n << ":" << t; };
+  for (const Item& it : c.items) {
+    const Field& f = c.fields[it.field];
+    const std::string& k = f.kind;
+    if (!it.flag.empty()) put(f.name + "." + it.flag, 'I');
+    else if (k == "float") put(f.name, 'F');
+    else if (k == "vector") for (int i = 0; i < 3; ++i) put(f.name, 'F');
+    else if (k == "colour") for (int i = 0; i < 4; ++i) put(f.name, 'I');
+    else if (k == "uint" || k == "gflags" || k == "node") put(f.name, 'H');
+    else if (k == "attribute") { put(f.name, 'H'); put(f.name, 'H'); }
+    else if (k == "asset") { put(f.name, 'H'); put(f.name, 'I'); }
+    else if (k == "string") put(f.name, 'S');
+    else if (k == "actions") put(f.name, 'L');
+    else put(f.name, 'I');
+  }
+}
+
+int ChainTokens(const Schema& s, const Class& c) {
+  int n = c.parent.empty() ? 0 : ChainTokens(s, *s.Find(c.parent));
+  for (const Item& it : c.items) n += it.flag.empty() ? Tokens(c.fields[it.field]) : 1;
+  return n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3 && argc != 4) {
+    fprintf(stderr, "usage: ecgen SCHEMA OUTDIR [SUFFIX]\n");
+    return 2;
+  }
+  gensupport::ProgramName() = "ecgen";
+  gSchemaName = argv[1];
+  const size_t tools = gSchemaName.rfind("/Tools/"), tests = gSchemaName.rfind("/Tests/");
+  if (tools != std::string::npos || tests != std::string::npos)
+    gSchemaName = gSchemaName.substr(std::max(tools == std::string::npos ? 0 : tools, tests == std::string::npos ? 0 : tests) + 1);
+  const Schema s = ReadSchema(argv[1]);
+  Check(s);
+  const std::string dir = argv[2];
+  const std::string suffix = argc == 4 ? argv[3] : "";
+  const std::string banner = "// Generated by ecgen from " + gSchemaName + ": edit the schema, not this file.\n";
+  for (const Class& c : s.classes) WriteIfChanged(dir + "/qexp_" + c.name + ".h", ClassHeader(s, c, suffix));
+  WriteIfChanged(dir + "/qexpEntityClassTypes" + suffix + ".h", TypesHeader(s, suffix));
+
+  std::vector<const Class*> byId;
+  for (const Class& c : s.classes) byId.push_back(&c);
+  std::sort(byId.begin(), byId.end(), [](const Class* a, const Class* b) { return a->id < b->id; });
+  std::ostringstream ids, table, schema;
+  ids << banner << "// The class ids of the generated entity classes, read into EFEntityClassId.\n";
+  for (const Class* c : byId) ids << "  EFENTITYCLASSID_" << c->idName << " = " << c->id << ",\n";
+  table << "// The factory entries of the generated entity classes at their class ids.\n" << banner;
+  for (const Class& c : s.classes) table << "#include \"qexp_" << c.name << ".h\"\n";
+  table << "\nvoid GameAddEntityClassDescriptors" << suffix << "() {\n";
+  for (const Class* c : byId)
+    table << "  frAddEntityClassDescriptor(EFENTITYCLASSID_" << c->idName << ", \"" << c->display
+          << "\", EntityClassFactory_" << c->name << ");\n";
+  table << "}\n";
+  schema << banner << "// { display name, class, class id, runtime CRC, contents CRC, record tokens, the token slots }\n";
+  for (const Class* c : byId) {
+    std::ostringstream slots;
+    Slots(slots, s, *c);
+    schema << "{\"" << c->display << "\", \"" << c->name << "\", " << c->id << ", " << Hex8(c->runtime) << ", "
+           << Hex8(c->contents) << ", " << ChainTokens(s, *c) << ", \"" << slots.str() << "\"},\n";
+  }
+  if (suffix.empty()) WriteIfChanged(dir + "/qexpEntityClassIds.inc", ids.str());
+  WriteIfChanged(dir + "/qexpEntityClasses" + suffix + ".cpp", table.str());
+  WriteIfChanged(dir + "/qexpEntityClassSchema" + suffix + ".inc", schema.str());
+  return 0;
+}
