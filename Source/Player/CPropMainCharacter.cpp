@@ -1,19 +1,21 @@
 #include "CPropMainCharacter.h"
 
+#include <stdio.h>
+
+#include "EntityClasses/WorldSectorClassStandIns.h"
 #include "Game/CGameOptions.h"
 #include "Game/CGameProgress.h"
 #include "Game/CGlobalData.h"
 #include "Game/CQFController.h"
 #include "Game/CStringCRC.h"
-#include "EntityClasses/WorldSectorClassStandIns.h"
 #include "bCollision/body.h"
 #include "bDisplay/renderState.h"
 #include "bKernel/debug.h"
+#include "bKernel/heap.h"
 #include "bMaths/scalar.h"
 #include "feCore/CFActorResource.h"
-#include "feCore/CFRenderParms.h"
-#include "bKernel/heap.h"
 #include "feCore/CFMovingTransform.h"
+#include "feCore/CFRenderParms.h"
 #include "feCore/CFTransform.h"
 #include "frRuntime/CFWorldNodeController.h"
 
@@ -243,6 +245,13 @@ void CPropMainCharacter::FirstFixup(CFMode_World* i_pxWorld) {
   m_pxController = info ? dynamic_cast<CFWorldNodeController*>(info->controller.Node()) : nullptr;
   if (CQFController* controller = dynamic_cast<CQFController*>(Controller())) controller->m_boUpdateRumble = 1;
   m_eCurrentGameType = MAIN_CHARACTER_GAME_TYPE_NOT_SET;
+  // The states, as listed, for the log.
+  char states[MAIN_CHARACTER_STATE_COUNT * 24] = "";
+  size_t used = 0;
+  for (Util_CListEntry* e = m_xStateSystem.GetFirst(); e && e != &m_xStateSystem.m_head && used + 24 < sizeof states;
+       e = e->m_next)
+    used += (size_t)snprintf(states + used, sizeof states - used, " %s", static_cast<Util_CState*>(e)->m_name);
+  bkPrintf("CPropMainCharacter: %08x has %d states:%s\n", crc, m_xStateSystem.GetNumEntries(), states);
   m_xStateSystem.ChangeToState(&m_xStates.xMove);
   bkPrintf("CPropMainCharacter: %08x requests %s\n", crc, m_xStates.xMove.m_name);
   CGameProgress* progress = g_globalData.m_pxGameProgress;

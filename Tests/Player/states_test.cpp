@@ -54,12 +54,13 @@ TEST_F(PlayerStates, RequestsAreAcceptedReplacedAndRefusedAsTheStatesSay) {
   RecordingState guard;
   guard.Setup("Guard", &s);
   guard.refused = &x.xHit;
-  struct {
+  struct Request {
     const char* what;
     Util_CState* request;
     int accepted;
     Util_CState* pendingAfter;
-  } const rows[] = {
+  };
+  const Request rows[] = {
       {"the first request", &guard, 1, &guard},
       {"the same again", &guard, 0, &guard},
       {"a second request replaces it", &x.xJump, 1, &x.xJump},
@@ -73,12 +74,7 @@ TEST_F(PlayerStates, RequestsAreAcceptedReplacedAndRefusedAsTheStatesSay) {
   EXPECT_EQ(s.m_currentState, &x.xJump) << "of two accepted requests the second applies";
   ASSERT_EQ(s.ChangeToState(&guard), 1);
   Apply(c);
-  struct {
-    const char* what;
-    Util_CState* request;
-    int accepted;
-    Util_CState* pendingAfter;
-  } const current[] = {
+  const Request current[] = {
       {"the current state", &guard, 0, nullptr},
       {"another state", &x.xSprint, 1, &x.xSprint},
       {"the current state, with a change pending", &guard, 0, &x.xSprint},

@@ -4,7 +4,9 @@
 #include "packageWriter.h"
 #include "worldScriptWriterActions.h"
 #include "worldScriptWriterConditions.h"
+#include "worldScriptWriterEntityClasses.h"
 #include "worldScriptWriterNodes.h"
+#include "worldScriptWriterSimObjects.h"
 
 namespace qftools {
 
@@ -42,6 +44,25 @@ WsWorld ColouredWorld(int r, int g, int b, std::vector<WsNode> inRoom, std::vect
   main.nodes = std::move(nodes);
   w.sectors = {main};
   return w;
+}
+
+/// The player of a level: a main character (unseen, without a body or an actor) steered through the
+/// controller node "Pad" of pad 0.
+std::vector<WsNode> SampleMainCharacterNodes() {
+  WsNode pad = SamplePlacedNode("controller", "Pad", 0, 0, 0);
+  pad.kindData.Int(0).Int(0);
+  WsNode hero = SamplePlacedNode("simulation_object", "Hero", 0, 0, -2);
+  hero.record.isStatic = 0;
+  hero.record.visible = 0;
+  std::map<std::string, WsFieldValue> values;
+  values["controller"].numbers = {Crc("Pad")};
+  values["actorAlpha"].numbers = {1.0};
+  hero.entityClass = EntityClassRecord(*WsFindEntityClassRow("Main Character"), values);
+  hero.className = "CPropMainCharacter";
+  SimObjectRecordDesc sim;
+  sim.type = 2;  // no body
+  WriteSimObjectRecord(hero.kindData, sim);
+  return {pad, hero};
 }
 
 /// "PrepareWorldTransition" of a loading transition through "transab" to the level.
@@ -115,7 +136,9 @@ WsWorld SampleLevelAWorld() {
   condition.expression.operands = {crossed};
   condition.thenActions = {WsActionEntry("TransitionToNextWorld").Set("saveGame", {0})};
   WriteConditionRecord(onGate.kindData, condition);
-  return ColouredWorld(150, 60, 30, {director, cart}, {track, gate, onGate});
+  std::vector<WsNode> nodes = {track, gate, onGate};
+  for (const WsNode& n : SampleMainCharacterNodes()) nodes.push_back(n);
+  return ColouredWorld(150, 60, 30, {director, cart}, nodes);
 }
 
 WsWorld SampleLevelBWorld() { return ColouredWorld(40, 140, 60, {}); }
