@@ -196,7 +196,14 @@ CPropMainCharacter::CPropMainCharacter()
   m_uGameObjectFlags.boCalculateHeight = 1;
 }
 
+void CPropMainCharacter::ClearMainCharacterSlots() {
+  for (CPropMainCharacter*& slot : g_globalData.m_axMainCharacters)
+    if (slot == this) slot = nullptr;
+}
+
 CPropMainCharacter::~CPropMainCharacter() {
+  // A character deleted without its shutdown passes leaves no slot pointing at it.
+  ClearMainCharacterSlots();
   if (m_pxLaserTransform) m_pxLaserTransform->Release(EFREFTYPE_HARD);
   m_pxLaserTransform = nullptr;
   if (m_pxRedFlashRenderParms) m_pxRedFlashRenderParms->Release();
@@ -356,7 +363,8 @@ void CPropMainCharacter::LastFixup(CFMode_World* i_pxWorld) {
 }
 
 void CPropMainCharacter::PreShutdown(int i_nShutdownPass) {
-  CGameMode_World* level = g_globalData.m_pxCurrentLevel;
+  // The level the character was fixed up in (registered with), else the running one.
+  CGameMode_World* level = m_pxWorld ? m_pxWorld : g_globalData.m_pxCurrentLevel;
   if (i_nShutdownPass == fFirstShutdownPassNumber) {
     if (level && level->m_pxTriggerBoxManager) level->m_pxTriggerBoxManager->UnRegisterTriggerCallback(&xCallbackData);
     if (m_pxPreservedRenderParms) {
@@ -367,6 +375,7 @@ void CPropMainCharacter::PreShutdown(int i_nShutdownPass) {
   }
   if (i_nShutdownPass == fLastShutdownPassNumber) {
     if (level) level->RemoveMainCharacter(this);
+    ClearMainCharacterSlots();
     if (const CECMainCharacter* info = MainCharacterInfo())
       if (CFWorldNode* aircraft = info->aircraft.Node()) {
         for (CFWorldNode* part : {aircraft, info->aircraftAuxModel.Node()})

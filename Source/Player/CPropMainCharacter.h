@@ -252,6 +252,8 @@ class CPropMainCharacter : public CPropCharacter {
 
  private:
   void FirstFixup(CFMode_World* i_pxWorld);
+  /// Empties each of the level's main-character slots that holds this character.
+  void ClearMainCharacterSlots();
   void LastFixup(CFMode_World* i_pxWorld);
   /// The game type of the level at this moment (the character's own).
   bool WritesGraphicRecord() const;

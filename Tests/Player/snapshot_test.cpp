@@ -117,7 +117,9 @@ TEST_F(PlayerSnapshot, EachGameTypeWritesItsRowsAndReadsThemBackByteForByte) {
     EXPECT_EQ(twinTimer.m_nLapNumber, flight ? 3 : 0) << r.what;
     EXPECT_EQ(twin->m_afMessageTimeLeft[3], flight ? 0.0f : 2.0f) << r.what << ": messages cleared";
     EXPECT_EQ(twin->m_boInContactWithWall, flight ? 0 : 1) << r.what;
-    if (r.camera) EXPECT_EQ(twinCamera.m_fSplineTime, 7.5f);
+    if (r.camera) {
+      EXPECT_EQ(twinCamera.m_fSplineTime, 7.5f);
+    }
     twinTimer.m_nLapNumber = 0;
   }
   // Before the driving set-up there is no lap timer: its lap is written as 0 and read into nothing.
