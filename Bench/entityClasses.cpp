@@ -47,35 +47,36 @@ const std::vector<uint8_t>& Records(bool binary, int* tokens) {
   return data;
 }
 
-void BM_ParseMainCharacters(benchmark::State& state) {
+/// Runs read(parser, tokens) once per iteration over a fresh reader of the records in the state's form.
+template <class Read>
+void OverRecords(benchmark::State& state, Read read) {
   int tokens = 0;
   const std::vector<uint8_t>& data = Records(state.range(0), &tokens);
   for (auto _ : state) {
     CFWorldFileParser parser;
     parser.fStartScript(data.data(), (unsigned int)data.size());
-    parser.binaryFile = (int)state.range(0);
+    read(parser, tokens);
+  }
+  state.SetItemsProcessed(state.iterations() * (int64_t)tokens);
+}
+
+void BM_ParseMainCharacters(benchmark::State& state) {
+  OverRecords(state, [&](CFWorldFileParser& parser, int) {
     for (int r = 0; r < kRecords; ++r) {
       CFEntityClass* c = parser.fGetNextEntityClass(1);
       benchmark::DoNotOptimize(c);
       if (c) c->Release();
     }
     if (parser.parseWarnings) state.SkipWithError("the records were read with warnings");
-  }
-  state.SetItemsProcessed(state.iterations() * (int64_t)tokens);
+  });
 }
 BENCHMARK(BM_ParseMainCharacters)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SkipMainCharacters(benchmark::State& state) {
-  int tokens = 0;
-  const std::vector<uint8_t>& data = Records(state.range(0), &tokens);
-  for (auto _ : state) {
-    CFWorldFileParser parser;
-    parser.fStartScript(data.data(), (unsigned int)data.size());
-    parser.binaryFile = (int)state.range(0);
+  OverRecords(state, [](CFWorldFileParser& parser, int tokens) {
     for (int i = 0; i < tokens; ++i) parser.fSkipNextToken();
     benchmark::DoNotOptimize(parser.vwtPos);
-  }
-  state.SetItemsProcessed(state.iterations() * (int64_t)tokens);
+  });
 }
 BENCHMARK(BM_SkipMainCharacters)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

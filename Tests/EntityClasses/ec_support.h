@@ -13,6 +13,7 @@
 #include "frRuntime/CFWorldFileParser.h"
 #include "frRuntime/SimEntityClassStandIns.h"
 #include "qexpEntityClassTypesTest.h"
+#include "../WorldRuntime/world_support.h"
 #include "qftest.h"
 #include "worldScriptWriterEntityClasses.h"
 
@@ -64,15 +65,7 @@ inline Values DistinctValues(const qftools::WsEntityClassRow& row) {
   return values;
 }
 
-/// The script in one of its two forms.
-inline std::vector<unsigned char> Form(const qftools::WorldScript& script, bool binary) {
-  if (binary) {
-    std::vector<uint8_t> b = script.Binary();
-    return std::vector<unsigned char>(b.begin(), b.end());
-  }
-  const std::string t = script.Text();
-  return std::vector<unsigned char>(t.begin(), t.end());
-}
+using worldtest::Form;
 
 /// A parser over a copy of some bytes, with the form given.
 struct Reader {

@@ -15,7 +15,7 @@ namespace worldtest {
 constexpr int kValuesClassId = 1;
 constexpr int kLoggingClassId = 2;
 constexpr int kDerivedClassId = 3;
-constexpr int kRenderStatesClassId = 4;
+constexpr int kRenderStatesClassId = 8;  // clear of the engine classes' ids (4 to 6 among them)
 constexpr unsigned int kValuesLayout = 0x00C0FFEE;
 
 inline std::vector<std::string>& ClassLog() {

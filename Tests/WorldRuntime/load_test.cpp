@@ -463,7 +463,7 @@ TEST_F(LoadTest, AnAttachmentToAStaticNodeFollowsItsTransform) {
 
 namespace {
 
-constexpr int kOwningClassId = 5;
+constexpr int kOwningClassId = 7;
 
 /// A class whose values own a heap block (as an action list is owned): Parse replaces it, FreeData and
 /// InitEntityClass free it.

@@ -105,7 +105,8 @@ struct _TBHeapPool;
 extern _TBHeapPool* fGlobalECHeapPool;
 
 /// Adds a compiled-in descriptor (its id, its name as scripts write it, its factory) to the set the
-/// tables are built from; 0 (logged) for an id out of range or a name whose CRC is 0.
+/// tables are built from; 0 (logged) for an id out of range, a name whose CRC is 0 or an id that
+/// another class holds (the same class added again replaces its entry).
 int frAddEntityClassDescriptor(int classId, const char* scriptName, TFEntityClassFactory factory);
 /// Drops every descriptor added (the NULL class stays).
 void frClearEntityClassDescriptors();

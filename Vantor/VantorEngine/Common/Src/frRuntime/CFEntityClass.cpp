@@ -120,6 +120,12 @@ int frAddEntityClassDescriptor(int classId, const char* scriptName, TFEntityClas
     bkPrintf("frAddEntityClassDescriptor: class %d '%s' refused\n", classId, scriptName ? scriptName : "");
     return 0;
   }
+  const Descriptor& held = gDescriptors[classId];
+  if (held.factory && bkStringLwrCRC(held.name, 0) != bkStringLwrCRC(scriptName, 0)) {
+    // Two classes at one id: the second would silently take the first one's place in the tables.
+    bkPrintf("frAddEntityClassDescriptor: class %d '%s' refused: the id is '%s''s\n", classId, scriptName, held.name);
+    return 0;
+  }
   gDescriptors[classId] = {scriptName, factory};
   return 1;
 }

@@ -1,0 +1,85 @@
+// The entity-class schema as ecgen reads it: enumerations, flag words and classes with their blocks,
+// attributes and token items, read from the schema file and checked before anything is written.
+#pragma once
+#include <stdint.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../Lib/generatorSupport.h"
+
+namespace ecschema {
+
+struct EnumDef {
+  std::string type, prefix;
+  std::vector<std::pair<std::string, long>> items;
+  bool external = false;
+};
+
+struct FlagDef {
+  std::string type;
+  bool game = false;
+  std::vector<std::string> flags;
+};
+
+struct Field {
+  std::string name, kind, arg, def;
+  int capacity = 0;  // strings
+  int blend = -1;    // -1 the type's rule, 0 not blended, 1 blended
+  bool notRegistered = false;
+  std::string view;  // the array this field starts
+  int viewCount = 0;
+  int block = 0;
+};
+
+/// One token item of a class in token order: a field, or one flag of an engine flag word.
+struct Item {
+  int field;
+  std::string flag;  // empty for a field
+};
+
+struct Class {
+  std::string name, display, parent, idName, where;
+  int id = 0;
+  uint32_t contents = 0, runtime = 0;
+  std::vector<std::string> blocks;
+  std::vector<Field> fields;
+  std::vector<Item> items;
+  std::vector<std::pair<std::string, std::string>> overrides;
+};
+
+struct Schema {
+  std::vector<EnumDef> enums;
+  std::vector<FlagDef> flags;
+  std::vector<Class> classes;
+  std::map<std::string, std::pair<const EnumDef*, long>> enumerators;  // full name: its enumeration and value
+  const EnumDef* Enum(const std::string& t) const {
+    for (const EnumDef& e : enums)
+      if (e.type == t) return &e;
+    return nullptr;
+  }
+  const FlagDef* Flags(const std::string& t) const {
+    for (const FlagDef& f : flags)
+      if (f.type == t) return &f;
+    return nullptr;
+  }
+  const Class* Find(const std::string& name) const {
+    for (const Class& c : classes)
+      if (c.name == name) return &c;
+    return nullptr;
+  }
+};
+
+/// The engine's name CRC (lower-cased when lower is set).
+inline uint32_t Crc(const std::string& s, bool lower) { return gensupport::NameCrc(s, lower); }
+/// The tokens an attribute takes where it stands (an engine flag word's stand on their own lines).
+int Tokens(const Field& f);
+/// The schema of that file; stops the program with a message naming the line when a row is malformed.
+Schema ReadSchema(const std::string& path);
+/// Stops the program with a message when a class cannot be placed: a taken id or name, an unknown
+/// type, parent or flag, or a view over fields of other kinds.
+void Check(const Schema& s);
+
+}  // namespace ecschema
