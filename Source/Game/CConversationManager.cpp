@@ -11,7 +11,7 @@
 #include "CGlobalData.h"
 #include "CMusicHandler.h"
 #include "Cameras/CameraManagerStandIns.h"
-#include "Player/MainCharacterStandIns.h"
+#include "Player/CPropMainCharacter.h"
 #include "EntityClasses/WorldSectorClassStandIns.h"
 #include "bKernel/crc.h"
 #include "bKernel/debug.h"
@@ -62,7 +62,7 @@ CPropCharacter* AsCharacter(CFWorldNode* node) { return node ? dynamic_cast<CPro
 /// A character that plays its conversation animations as overlays.
 CPropCharacterAnimSystem* OverlayAnims(CFWorldNode* node) {
   CPropCharacter* character = AsCharacter(node);
-  CPropCharacterAnimSystem* anims = character ? character->m_pxAnimSystem : nullptr;
+  CPropCharacterAnimSystem* anims = character ? character->m_pxCharacterAnimSystem : nullptr;
   return anims && anims->m_boOverlayAnimEnabled ? anims : nullptr;
 }
 
@@ -377,10 +377,11 @@ void CConversationManager::SetupSpeakers() {
     if (lead) {
       CPropCharacterAnimSystem* anims = OverlayAnims(node);
       if (anims && !freeRoaming && !cutscene) {
-        if (lead->m_eControlType >= 0 && lead->m_eControlType <= kControlTypePlatformLast)
-          lead->ChangeToState("xMove");
-        else if (lead->m_eControlType == kControlTypeGiantPlatform)
-          lead->ChangeToState("xGiantNimbrel");
+        const int controlType = lead->ControlType();
+        if (controlType >= 0 && controlType <= kControlTypePlatformLast)
+          lead->m_xStateSystem.ChangeToState(&lead->m_xStates.xMove);
+        else if (controlType == kControlTypeGiantPlatform)
+          lead->m_xStateSystem.ChangeToState(&lead->m_xStates.xGiantNimbrel);
         anims->StopAllOverlayAnims(kAnimBlendSeconds);
         anims->OverlaySingleCustomAnim(listen, kAnimBlendSeconds, kAnimBlendSeconds, -1);
       }

@@ -8,7 +8,7 @@
 
 #include "CGlobalData.h"
 #include "GameSectorStandIns.h"
-#include "Player/MainCharacterStandIns.h"
+#include "Player/CPropMainCharacter.h"
 #include "UtilNodes.h"
 #include "EntityClasses/WorldSectorClassStandIns.h"
 #include "bCollision/simulation.h"
@@ -163,7 +163,7 @@ void CGameMode_World::PostScriptParse() {
   }
   g_globalData.InitAtLevelStart();
   CPropMainCharacter* lead = g_globalData.m_axMainCharacters[0];
-  if (lead && lead->m_pxDriveState && settings) lead->m_pxDriveState->m_boEnableCountdown = settings->drivingAutoCountdownStart;
+  if (lead && settings) lead->m_xStates.xDrive.m_boEnableCountdown = settings->drivingAutoCountdownStart;
   _TBMaterialPair& tuned = bSimDefaultMaterialTable[kTunedMaterialPair];
   tuned.coefficientOfFriction = kTunedMaterialFriction;
   tuned.coefficientOfRollingFriction = 0.0f;
@@ -355,7 +355,7 @@ void CGameMode_World::GainedVisibility(TFModeStackFocusFlags flags) {
   CGlobalData& g = g_globalData;
   if (flags.allFlags & FMODESTACKFOCUSBIT(EFMODESTACKFOCUSTYPE_INPUT))
     for (CPropMainCharacter* character : g.m_axMainCharacters)
-      if (character && character->m_pxController) ClearPressDurations(character->m_pxController);
+      if (character && character->Controller()) ClearPressDurations(character->Controller());
   if (flags.allFlags & FMODESTACKFOCUSBIT(EFMODESTACKFOCUSTYPE_UPDATE)) {
     g.m_pxProjectileManager = m_pxProjectileManager;
     g.m_pxBlockManager = m_pxBlockManager;

@@ -2,7 +2,7 @@
 #include "CPropInteractiveSavePoint.h"
 
 #include "CGlobalData.h"
-#include "Player/MainCharacterStandIns.h"
+#include "Player/CPropMainCharacter.h"
 #include "feCore/CFSystem.h"
 
 namespace {
@@ -19,7 +19,7 @@ int CPropInteractiveSavePoint::Hit(EPSEHitType type, CFWorldNode* hitter) {
   CGlobalData& g = g_globalData;
   CPropMainCharacter* player = g.m_axMainCharacters[0];
   if (!g.m_uFlags.boStoryMode || type != EPSEHIT_TYPE_PLAYER_MELEE || !player ||
-      hitter != static_cast<CFWorldNode*>(player) || m_boSaving || m_boTiming || !player->m_boAttackStateActive ||
+      hitter != static_cast<CFWorldNode*>(player) || m_boSaving || m_boTiming || !player->m_xStates.xAttack.IsActive() ||
       !g.m_pxLoadSaveManager)
     return 0;
   g.m_pxLoadSaveManager->StartLoadSave(ELOADSAVEMODE_INGAME);

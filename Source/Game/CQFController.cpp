@@ -3,7 +3,7 @@
 
 #include <math.h>
 #include "CGlobalData.h"
-#include "Player/MainCharacterStandIns.h"
+#include "Player/CPropMainCharacter.h"
 #include "bInput/input.h"
 #include "bKernel/heap.h"
 #include "bMaths/scalar.h"

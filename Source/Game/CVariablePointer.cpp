@@ -5,7 +5,7 @@
 
 #include "CGlobalData.h"
 #include "LevelManagerStandIns.h"
-#include "Player/MainCharacterStandIns.h"
+#include "Player/CPropMainCharacter.h"
 #include "MiniGames/MiniGameStandIns.h"
 
 namespace {
@@ -55,11 +55,11 @@ void CVariablePointer::Reset() {
   CGameOptionsData* options = g.m_pxGameOptions ? &g.m_pxGameOptions->m_xCurrentOptions : nullptr;
   CGameProgress* progress = g.m_pxGameProgress;
   CPropMainCharacter* mc = g.m_axMainCharacters[0];
-  CMainCharacterDriveState* drive = mc ? mc->m_pxDriveState : nullptr;
-  CDriveCheckpointTimer* timer = drive ? drive->m_pxCheckpointTimer : nullptr;
-  CMainCharacterGiantVillainState* giant = mc ? mc->m_pxGiantVillainState : nullptr;
-  CMainCharacterBusinessOwnershipState* business = mc ? mc->m_pxBusinessOwnershipState : nullptr;
-  CMainCharacterShrinkRayState* shrink = mc ? mc->m_pxShrinkRayState : nullptr;
+  CMainCharacterStateDrive* drive = mc ? &mc->m_xStates.xDrive : nullptr;
+  CDrivingCheckpointTimer* timer = drive ? drive->m_pxCheckpointTimer : nullptr;
+  CMainCharacterStateGiantNimbrel* giant = mc ? &mc->m_xStates.xGiantNimbrel : nullptr;
+  CMainCharacterStateMiniGame_Ownership* business = mc ? &mc->m_xStates.xMiniGame_Ownership : nullptr;
+  CMainCharacterStateShrinkRay* shrink = mc ? &mc->m_xStates.xShrinkRay : nullptr;
   CSleepySeedLocator* locator = g.m_pxCurrentLevel ? g.m_pxCurrentLevel->m_pxSleepySeedLocator : nullptr;
   int* pickups = progress ? progress->m_xCurrentLevelProgress.m_anPickupsCollected : nullptr;
   int* objectives = progress ? progress->m_anObjectiveNumCollected : nullptr;
@@ -144,8 +144,8 @@ void CVariablePointer::Reset() {
       b.Bind(EVARIABLETYPE_BITFIELD, mc ? &mc->m_xWarningFlags : nullptr);
       break;
     case EPSEGAME_VARIABLE_PLANE_RECOVER_TIMER:
-      b.Bind(EVARIABLETYPE_FLOAT, mc && mc->m_pxStallState ? &mc->m_pxStallState->m_fRestartTime : nullptr);
-      b.FloatRange(0.0f, mc && mc->m_pxFlyingProfile ? mc->m_pxFlyingProfile->m_fStallRestartTime : 0.0f);
+      b.Bind(EVARIABLETYPE_FLOAT, mc ? &mc->m_xStates.xStall.m_fRestartTime : nullptr);
+      b.FloatRange(0.0f, mc && mc->m_pxControlFlyingProfile ? mc->m_pxControlFlyingProfile->m_fStallRestartTime : 0.0f);
       break;
     case EPSEGAME_VARIABLE_TRACKING_TEMPERATURE:
       b.Bind(EVARIABLETYPE_FLOAT, g.m_pxHotOrColdManager ? &g.m_pxHotOrColdManager->m_fTemperature : nullptr);

@@ -1,6 +1,6 @@
 // STAND-IN until the game's node classes land: the factories of the 210 registered classes, each
 // making the stand-in of its family under its own class name (the prop family on the real game
-// object, the prop base and game object themselves their real classes).
+// object, the prop base, game object, character and main character themselves their real classes).
 #include "GameNodeStandIns.h"
 #include "GameSectorStandIns.h"
 #include "CConversation.h"
@@ -20,7 +20,7 @@
 #include "Effects/CHeatHazeParticleEffect.h"
 #include "Effects/CScreenBlur.h"
 #include "CPropInteractiveSavePoint.h"
-#include "Player/MainCharacterStandIns.h"
+#include "Player/CPropMainCharacter.h"
 #include "bKernel/heap.h"
 
 const TGameNodeFamily kGameFamilyProp = {"prop", 0, 0};
@@ -70,7 +70,7 @@ CFWorldNode* NodeFactory_CPropBase() { return GAME_NODE_NEW CPropBase(); }
 CFWorldNode* NodeFactory_CPropGameObject() { return GAME_NODE_NEW CPropGameObject(); }
 GAME_NODE(CPropObjectMover, Prop)
 GAME_NODE(CPropMotionControlledObject, Prop)
-GAME_NODE(CPropCharacter, Prop)
+CFWorldNode* NodeFactory_CPropCharacter() { return GAME_NODE_NEW CPropCharacter(); }
 CFWorldNode* NodeFactory_CPropMainCharacter() { return GAME_NODE_NEW CPropMainCharacter(); }
 GAME_NODE(CPropAsteroidCharacter, Prop)
 GAME_NODE(CPropPlatformEnemy, Prop)

@@ -13,7 +13,7 @@
 #include "CGameMode_World.h"
 #include "Effects/EffectServiceStandIns.h"
 #include "GameScriptSupport.h"
-#include "Player/MainCharacterStandIns.h"
+#include "Player/CPropMainCharacter.h"
 #include "ScriptTargetStandIns.h"
 #include "bKernel/crc.h"
 #include "bKernel/debug.h"
@@ -405,7 +405,8 @@ void StartPadRumble(CFFunctionActionParms* parms) {
   CFStartPadRumble* block = static_cast<CFStartPadRumble*>(parms);
   for (CPropMainCharacter* character : g_globalData.m_axMainCharacters)
     if (character)
-      character->AddRumble(block->power, block->duration, block->attack, block->sustain, block->delay, (int)block->style);
+      character->AddRumble(block->power, block->duration, block->attack, block->sustain, block->delay,
+                           (EBRumbleStyle)block->style);
 }
 
 void DamageEntity(CFFunctionActionParms* parms) {
@@ -421,7 +422,7 @@ void DamageEntity(CFFunctionActionParms* parms) {
 void HitPlayer(CFFunctionActionParms* parms) {
   CFHitPlayer* block = static_cast<CFHitPlayer*>(parms);
   if (CPropMainCharacter* character = FirstCharacter())
-    character->Hit((int)block->hitType, nullptr, block->force, nullptr, (float)block->damage);
+    character->Hit((EPSEHitType)block->hitType, nullptr, block->force, nullptr, (float)block->damage);
 }
 
 void JumpPadLaunch(CFFunctionActionParms* parms) {
@@ -432,8 +433,9 @@ void JumpPadLaunch(CFFunctionActionParms* parms) {
   character->m_boLaunched = 1;
   character->m_fLaunchCycle = 0.0f;
   character->m_fLandTime = land->m_fSplineTime;
-  if (character->m_pxJumpEffect)
-    UtilSwitchOnEffectRecursive(character->m_pxJumpEffect, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0, 0, 0);
+  const CECMainCharacter* info = character->MainCharacterInfo();
+  if (CFWorldNode* jumpEffect = info ? info->jumpPadEffect.Node() : nullptr)
+    UtilSwitchOnEffectRecursive(jumpEffect, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0, 0, 0);
   for (int i = 0; i < 4; ++i) {
     character->m_vLaunchStartPos[i] = character->nextTransform->position[i];
     character->m_qLaunchStartOri[i] = character->nextTransform->orientation[i];
@@ -456,12 +458,12 @@ void JumpPadLaunch(CFFunctionActionParms* parms) {
 
 void StartDrivingCountdown(CFFunctionActionParms*) {
   CPropMainCharacter* character = FirstCharacter();
-  if (character && character->m_pxDriveState) character->m_pxDriveState->m_boEnableCountdown = 1;
+  if (character) character->m_xStates.xDrive.m_boEnableCountdown = 1;
 }
 
 void DrivingEndRace(CFFunctionActionParms*) {
   CPropMainCharacter* character = FirstCharacter();
-  if (character && character->m_pxDriveState) character->m_pxDriveState->EndRace();
+  if (character) character->m_xStates.xDrive.EndRace();
 }
 
 void GrantNewMove(CFFunctionActionParms* parms) {
@@ -478,8 +480,8 @@ void GrantNewMove(CFFunctionActionParms* parms) {
     character->m_nMoveFlags &= ~bit;
     return;
   }
-  if (character->m_pxAnimSystem)
-    character->m_pxAnimSystem->OverlaySingleCustomAnim(bkStringLwrCRC("qf_newmovedance", 0), 0.1f, 0.1f, 1);
+  if (character->m_pxCharacterAnimSystem)
+    character->m_pxCharacterAnimSystem->OverlaySingleCustomAnim(bkStringLwrCRC("qf_newmovedance", 0), 0.1f, 0.1f, 1);
   character->m_nMoveFlags |= bit;
   if (CFWorldNode* effect = block->effectToAttach.Node()) {
     effect->MakeAttachment(character, bkStringLwrCRC("face", 0), 0x80000000u, nullptr);

@@ -8,7 +8,7 @@
 #include "CGameMode_World.h"
 #include "CGlobalData.h"
 #include "GameScriptSupport.h"
-#include "Player/MainCharacterStandIns.h"
+#include "Player/CPropMainCharacter.h"
 #include "MiniGames/MiniGameStandIns.h"
 #include "ScriptTargetStandIns.h"
 #include "bKernel/debug.h"
@@ -55,9 +55,9 @@ namespace {
 /// The pickup types the progress counts; a script's type outside them names nothing.
 bool IsPickupType(int type) { return type >= 0 && type < GAME_NOOF_PICKUP_TYPES; }
 
-CMainCharacterDriveState* FirstDriveState() {
+CMainCharacterStateDrive* FirstDriveState() {
   CPropMainCharacter* character = g_globalData.m_axMainCharacters[0];
-  return character ? character->m_pxDriveState : nullptr;
+  return character ? &character->m_xStates.xDrive : nullptr;
 }
 
 /// The current level's pickup count of the type, for a type in range; false (logged) otherwise.
@@ -114,12 +114,13 @@ int IsAnimating(CFFunctionActionParms* parms) {
 
 int IsCharacterWinching(CFFunctionActionParms* parms) {
   CFIsCharacterWinching* block = static_cast<CFIsCharacterWinching*>(parms);
-  CPropCharacter* character = GameNodeCast<CPropCharacter>(block->character.Node());
+  // Only a main character has an operate state.
+  CPropMainCharacter* character = GameNodeCast<CPropMainCharacter>(block->character.Node());
   CPropObjectMover* winch = GameNodeOfClass<CPropObjectMover>(block->winch.Node());
   if (!character || !winch) return 0;
-  const CCharacterStateSystem& states = character->m_xStateSystem;
-  return states.m_pxCurrentState == &states.xOperate && states.xOperate.m_boStateActive &&
-         states.xOperate.m_pxObjectMover == winch;
+  const CMainCharacterStateOperate& operate = character->m_xStates.xOperate;
+  return character->m_xStateSystem.m_currentState == &operate && operate.m_boStateActive &&
+         operate.m_pxObjectMover == winch;
 }
 
 // --- Objectives and conversations --------------------------------------------------------------------
@@ -267,18 +268,18 @@ int IsHitChargerFullyCharged(CFFunctionActionParms* parms) {
 // --- Driving and the screen --------------------------------------------------------------------------
 
 int HasDrivingCountdownFinished(CFFunctionActionParms*) {
-  CMainCharacterDriveState* drive = FirstDriveState();
+  CMainCharacterStateDrive* drive = FirstDriveState();
   return drive && drive->m_fStartCountdown < 0.0f;
 }
 
 int IsVehicleBoosting(CFFunctionActionParms*) {
-  CMainCharacterDriveState* drive = FirstDriveState();
+  CMainCharacterStateDrive* drive = FirstDriveState();
   return drive && drive->m_pxSpeedBoost && drive->m_fAccelFactor > 1.0f;
 }
 
 int CompareLapNumber(CFFunctionActionParms* parms) {
   CFCompareLapNumber* block = static_cast<CFCompareLapNumber*>(parms);
-  CMainCharacterDriveState* drive = FirstDriveState();
+  CMainCharacterStateDrive* drive = FirstDriveState();
   if (!drive || !drive->m_pxCheckpointTimer) return 0;
   const int lap = drive->m_pxCheckpointTimer->m_nLapNumber, n = block->lapNumber;
   switch ((int)block->compareType) {

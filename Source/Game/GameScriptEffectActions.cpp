@@ -14,7 +14,7 @@
 #include "Effects/CScreenBlur.h"
 #include "Effects/EffectServiceStandIns.h"
 #include "GameScriptSupport.h"
-#include "Player/MainCharacterStandIns.h"
+#include "Player/CPropMainCharacter.h"
 #include "ScriptTargetStandIns.h"
 #include "bMaths/matrix.h"
 #include "bMaths/scalar.h"
@@ -342,13 +342,13 @@ void PlaySinglePlayerAnim(CFFunctionActionParms* parms) {
   CFPlaySinglePlayerAnim* block = static_cast<CFPlaySinglePlayerAnim*>(parms);
   CPropMainCharacter* character = g_globalData.m_axMainCharacters[0];
   if (!character || !character->actorResource || !character->actorResource->actorFlags.useAnimTree ||
-      !character->m_pxAnimSystem)
+      !character->m_pxCharacterAnimSystem)
     return;
   if (block->animation.assetCRC)
-    character->m_pxAnimSystem->OverlaySingleCustomAnim(block->animation.attributeCRC, block->blendInTime,
+    character->m_pxCharacterAnimSystem->OverlaySingleCustomAnim(block->animation.attributeCRC, block->blendInTime,
                                                        block->blendOutTime, block->repeat ? block->repeat : -1);
   else
-    character->m_pxAnimSystem->StopOverlayAnim(kOverlayCustomSingle, 0.0f);
+    character->m_pxCharacterAnimSystem->StopOverlayAnim(kOverlayCustomSingle, 0.0f);
 }
 
 // --- The look of the scene -------------------------------------------------------------------------

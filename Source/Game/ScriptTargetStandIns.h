@@ -1,5 +1,5 @@
-// STAND-INS until the characters, enemies, level objects and screen effects land: the game classes
-// the script actions and conditions reach (on the real prop base and game object), each with the
+// STAND-INS until the enemies, level objects and screen effects land: the game classes the script
+// actions and conditions reach (on the real prop base, game object and character), each with the
 // fields those read and write and the operations they call, which only write their line in
 // g_scriptCallLog. A node's class is its C++
 // class here (checked with dynamic_cast); where the class id is known its entity class is asked too.
@@ -9,12 +9,11 @@
 
 #include "CConversation.h"
 #include "CHomerBouncy.h"
-#include "Player/CharacterExpressionStandIns.h"
 #include "CHomerLinear.h"
 #include "GameNodeStandIns.h"
 #include "GameSectorStandIns.h"
 #include "LevelObjects/LevelObjectiveStandIns.h"
-#include "Props/CPropGameObject.h"
+#include "Props/CPropCharacter.h"
 #include "ScriptCallLogStandIns.h"
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
@@ -76,65 +75,10 @@ T* GameNodeOfClass(CFWorldNode* node, int classId = -1) {
 
 // --- Props ----------------------------------------------------------------------------------------
 
-/// The character's overlay animations.
-class CPropCharacterAnimSystem {
- public:
-  void OverlaySingleCustomAnim(unsigned int animCRC, float blendIn, float blendOut, int repeat) {
-    g_scriptCallLog.Add("CPropCharacterAnimSystem::OverlaySingleCustomAnim(%08X, %g, %g, %d)", animCRC, blendIn, blendOut,
-                        repeat);
-  }
-  void StopOverlayAnim(int overlayId, float blendOut) {
-    g_scriptCallLog.Add("CPropCharacterAnimSystem::StopOverlayAnim(%d, %g)", overlayId, blendOut);
-  }
-  void StopAllOverlayAnims(float blendOut) {
-    g_scriptCallLog.Add("CPropCharacterAnimSystem::StopAllOverlayAnims(%g)", blendOut);
-  }
-  int m_boOverlayAnimEnabled = 1;
-};
-
-class CPropObjectMover;
-
-/// The character's state of operating an object mover (a winch).
-struct CCharacterOperateState {
-  int m_boStateActive = 0;
-  CPropObjectMover* m_pxObjectMover = nullptr;
-};
-struct CCharacterStateSystem {
-  void* m_pxCurrentState = nullptr;
-  CCharacterOperateState xOperate;
-};
-
-class CPropCharacter : public TGameNodeStandIn<CPropGameObject> {
- public:
-  explicit CPropCharacter(const char* className = "CPropCharacter")
-      : TGameNodeStandIn<CPropGameObject>(className, kGameFamilyProp) {}
-  ~CPropCharacter() override {}
-  int PlayAnimOfType(unsigned int animCRC, EFAnimLoopStyle loopStyle, EFAnimIgnore ignore, unsigned int playbackFlags,
-                     int animIndex, float blend, float speed, float start) override {
-    g_scriptCallLog.Add("CPropBase::PlayAnimOfType(%08X, %08X, %d, %d, %u, %d, %g, %g, %g)", ScriptLogNode(this), animCRC,
-                        (int)loopStyle, (int)ignore, playbackFlags, animIndex, blend, speed, start);
-    return CPropGameObject::PlayAnimOfType(animCRC, loopStyle, ignore, playbackFlags, animIndex, blend, speed, start);
-  }
-  void RecheckHealth() { g_scriptCallLog.Add("CPropCharacter::RecheckHealth(%08X, %g)", ScriptLogNode(this), m_fHealth); }
-  void FootDown(const float* position, int leftFoot, int strength, int alwaysShow) {
-    g_scriptCallLog.Add("CPropCharacter::FootDown(%08X, %g %g %g, %d, %d, %d)", ScriptLogNode(this), position[0],
-                        position[1], position[2], leftFoot, strength, alwaysShow);
-  }
-  void Hit(int hitType, CFWorldNode* source, const float* force, void* extra, float damage) {
-    g_scriptCallLog.Add("CPropCharacter::Hit(%08X, %d, %08X, %g %g %g, %s, %g)", ScriptLogNode(this), hitType,
-                        ScriptLogNode(source), force[0], force[1], force[2], extra ? "extra" : "none", damage);
-  }
-  float m_fHealth = 0.0f;
-  int m_boDefeated = 0;
-  CCharacterStateSystem m_xStateSystem;
-  CPropCharacterAnimSystem* m_pxAnimSystem = nullptr;
-  CCharacterExpression* m_pxCharacterExpression = nullptr;
-};
-
 /// An enemy in armour, with the effect subtree it shows while stunned.
-class CPropArmouredEnemy : public CPropCharacter {
+class CPropArmouredEnemy : public TGameNodeStandIn<CPropCharacter> {
  public:
-  CPropArmouredEnemy() : CPropCharacter("CPropArmouredEnemy") {}
+  CPropArmouredEnemy() : TGameNodeStandIn<CPropCharacter>("CPropArmouredEnemy", kGameFamilyProp) {}
   CFWorldNode* m_pxStunnedEffect = nullptr;
 };
 

@@ -5,7 +5,7 @@
 #include "FrontEnd/BootScreenStandIns.h"
 #include "CGlobalData.h"
 #include "CQFController.h"
-#include "Player/MainCharacterStandIns.h"
+#include "Player/CPropMainCharacter.h"
 #include "bDisplay/display.h"
 #include "bDisplay/font.h"
 #include "bDisplay/renderState.h"
@@ -87,7 +87,7 @@ const TErrorTable& TableOf(int language) {
 void StopMainCharacterRumble() {
   for (CPropMainCharacter* character : g_globalData.m_axMainCharacters)
     if (character)
-      if (CQFController* controller = dynamic_cast<CQFController*>(character->m_pxController))
+      if (CQFController* controller = dynamic_cast<CQFController*>(character->Controller()))
         controller->StopAllRumbles();
 }
 

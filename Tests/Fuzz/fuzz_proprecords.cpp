@@ -1,7 +1,8 @@
 // A prop's snapshot record as a level snapshot hands it to the prop: the fade record, then the graphic
 // record (place, flags, room, and an animating actor's restart point and queue), read with the record's
 // end set where the input ends, into a prop whose actor has an instance with a queue and into one whose
-// actor has none.
+// actor has none; and the same input read as a character's record and as a main character's of each
+// game type (with its lap timer and spline camera).
 #define QF_FUZZ_SETUP
 #include <string.h>
 
@@ -10,6 +11,8 @@
 #include "Game/CGlobalData.h"
 #include "Game/UtilSaveStream.h"
 #include "Props/CFadePropMesh.h"
+#include "Cameras/SplineCameraStandIns.h"
+#include "Player/CPropMainCharacter.h"
 #include "Props/CPropBase.h"
 #include "bActor/actorInstance.h"
 #include "feCore/CFAnimActorResource.h"
@@ -59,6 +62,43 @@ std::vector<uint8_t> Record(CPropBase* prop) {
   return std::vector<uint8_t>(buffer.data(), cursor);
 }
 
+/// The record a node writes with its snapshot operation.
+std::vector<uint8_t> NodeRecord(CFWorldNode* node) {
+  std::vector<char> buffer(1024, 0);
+  char* cursor = buffer.data();
+  g_ppSaveDataPos = &cursor;
+  node->UserFunction1(nullptr);
+  g_ppSaveDataPos = nullptr;
+  return std::vector<uint8_t>(buffer.data(), cursor);
+}
+
+// The main character's game types: none, platform, driving, flying, 2.5D and not yet set up.
+const EPSEGameType kGameTypes[] = {EPSEGAMETYPE_NONE, EPSEGAMETYPE_PLATFORM, EPSEGAMETYPE_DRIVING,
+                                   EPSEGAMETYPE_FLYING, EPSEGAMETYPE_2_5D_PLATFORM, MAIN_CHARACTER_GAME_TYPE_NOT_SET};
+CDrivingCheckpointTimer gTimer;
+CSplineCamera gCamera;
+
+/// A main character of the game type with its lap timer and spline camera.
+CPropMainCharacter* NewMainCharacter(EPSEGameType type) {
+  CPropMainCharacter* c = new ("Fuzz", 0, 0x1001) CPropMainCharacter();
+  c->InitNode();
+  c->m_eCurrentGameType = type;
+  c->m_xStates.xDrive.m_pxCheckpointTimer = &gTimer;
+  c->m_pxSplineCamera = &gCamera;
+  return c;
+}
+
+/// Reads the input into the node with the record's end where the input ends.
+void ReadInto(CFWorldNode* node, char* bytes, size_t size) {
+  char* cursor = bytes;
+  g_ppSaveDataPos = &cursor;
+  g_pSaveDataRecordEnd = bytes + size;
+  node->UserFunction2(nullptr);
+  if (cursor > bytes + size) qffuzz::Fail("a character's record was read past its end");
+  g_pSaveDataRecordEnd = nullptr;
+  g_ppSaveDataPos = nullptr;
+}
+
 }  // namespace
 
 void QfFuzzSetUp() { g_globalData = CGlobalData(); }
@@ -86,6 +126,20 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
   if (at != built.end()) seeds.Add("from_slot", std::vector<uint8_t>(at, at + (long)payload.size()));
   delete plain;
   delete busy;
+  CPropCharacter* character = new ("Fuzz", 0, 0x1001) CPropCharacter();
+  character->InitNode();
+  character->m_boDefeated = 1;
+  seeds.Add("character", NodeRecord(character));
+  delete character;
+  for (EPSEGameType type : kGameTypes) {
+    CPropMainCharacter* main = NewMainCharacter(type);
+    main->m_nMoveFlags = 0x12345678u;
+    gTimer.m_nLapNumber = 2;
+    char name[32];
+    snprintf(name, sizeof name, "main_character_%d", (int)type);
+    seeds.Add(name, NodeRecord(main));
+    delete main;
+  }
 }
 
 void QfFuzzOne(const uint8_t* data, size_t size) {
@@ -103,6 +157,16 @@ void QfFuzzOne(const uint8_t* data, size_t size) {
     g_pSaveDataRecordEnd = nullptr;
     g_ppSaveDataPos = nullptr;
     delete prop;
+  }
+  CPropCharacter* character = new ("Fuzz", 0, 0x1001) CPropCharacter();
+  character->InitNode();
+  ReadInto(character, bytes, size);
+  delete character;
+  for (EPSEGameType type : kGameTypes) {
+    CPropMainCharacter* main = NewMainCharacter(type);
+    ReadInto(main, bytes, size);
+    qffuzz::Touch((size_t)main->m_nMoveFlags);
+    delete main;
   }
   bkHeapFree(bytes);
 }

@@ -13,6 +13,9 @@
 #include "frRuntime/CFWorldNodeRoom.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
 #include "frRuntime/CFWorldNodeTrigger.h"
+#include "Game/CGameOptions.h"
+#include "Game/CQFController.h"
+#include "frRuntime/CFWorldNodeController.h"
 #include "script_support.h"
 
 namespace {
@@ -105,6 +108,28 @@ WsActionEntry E(const char* action) { return WsActionEntry(action); }
 TEST_F(GameActions, EachActionCallsItsOperationsInOrderWithItsValues) {
   CPropMainCharacter* second = Add(new ("File", 0, 0x1001) CPropMainCharacter(), "second");
   g_globalData.m_axMainCharacters[1] = second;
+  // Both characters' pads, with vibration on.
+  CGameOptions options;
+  options.Init();
+  options.m_xCurrentOptions.m_uOptionsFlags.m_boVibration = 1;
+  g_globalData.m_pxGameOptions = &options;
+  CQFController pads[2];
+  CFWorldNodeController padNodes[2];
+  for (int i = 0; i < 2; ++i) padNodes[i].controller = &pads[i];
+  player->m_pxController = &padNodes[0];
+  second->m_pxController = &padNodes[1];
+  auto rumbled = [&](int pad) {
+    const CControllerRumble* r = static_cast<const CControllerRumble*>(pads[pad].m_xRumbleList.GetFirst());
+    ASSERT_NE(r, nullptr) << pad;
+    EXPECT_EQ(pads[pad].m_xRumbleList.GetNumEntries(), 1);
+    EXPECT_EQ(r->m_fAmplitude, 0.5f);
+    EXPECT_EQ(r->m_fDuration, 2.0f);
+    EXPECT_EQ(r->m_fAttack, 0.25f);
+    EXPECT_EQ(r->m_fDecay, 1.0f);
+    EXPECT_EQ(r->m_fDelay, 0.125f);
+    EXPECT_EQ((int)r->m_eStyle, 3);
+    EXPECT_EQ(r->m_nMotor, 1);
+  };
   std::vector<ActionRow> rows = {
       {"cutscene", E("PlayCutscene").Set("cutsceneCamera", {Nd("lamp")}).Set("transitionAfter", {1}),
        {F("CCutsceneManager::StartFullCutscene(%08X, 0, 1, 1)", N("lamp"))}},
@@ -119,10 +144,12 @@ TEST_F(GameActions, EachActionCallsItsOperationsInOrderWithItsValues) {
       {"tracking", E("StartHotColdTracking").Set("startTracking", {1}), {"CHotOrColdManager::ActivateTracker(1)"}},
       {"both pads",
        E("StartPadRumble").Set("power", {0.5}).Set("duration", {2}).Set("attack", {0.25}).Set("sustain", {1}).Set("delay", {0.125}).Set("style", {3}),
-       {F("CPropMainCharacter::AddRumble(%08X, 0.5, 2, 0.25, 1, 0.125, 3)", N("player")),
-        F("CPropMainCharacter::AddRumble(%08X, 0.5, 2, 0.25, 1, 0.125, 3)", N("second"))}},
+       {}, [&] {
+         rumbled(0);
+         rumbled(1);
+       }},
       {"another character", E("DamageEntity").Set("target", {Nd("grunt")}).Set("damage", {3.5}),
-       {F("CPropCharacter::RecheckHealth(%08X, 6.5)", N("grunt"))}, [&] { EXPECT_EQ(grunt->m_fHealth, 6.5f); }},
+       {}, [&] { EXPECT_EQ(grunt->m_fHealth, 6.5f); }},
       {"hazard", E("Make Hazardous").Set("hazard", {Nd("hazard")}).Set("hazardous", {1}).Set("followSpline", {0}),
        {F("CPropHazard::MakeHazardous(%08X, 1, 0)", N("hazard"))}},
       {"objective", E("ShowHUDObjective").Set("hudObjective", {4}).Set("show", {1}), {},
@@ -130,7 +157,7 @@ TEST_F(GameActions, EachActionCallsItsOperationsInOrderWithItsValues) {
       {"a node that is no conversation", E("Start Conversation").Set("conversation", {Nd("lamp")}), {},
        [&] { EXPECT_FALSE(resident->m_pxConversationManager->m_xConversationFlags.boActive); }},
       {"hit", E("HitPlayer").Set("hitType", {2}).Set("force", {1, 2, 3}).Set("damage", {4}),
-       {F("CPropCharacter::Hit(%08X, 2, 00000000, 1 2 3, none, 4)", N("player"))}},
+       {F("CPropMainCharacter::Hit(%08X, 2, 00000000, 1 2 3, none, 4)", N("player"))}},
       {"window", E("BreakRoofTopWindow").Set("window", {Nd("window")}), {F("CPropRoofTopBreakableWindow::Break(%08X)", N("window"))}},
       {"tethered", E("ExplodeTetheredEnemy").Set("target", {Nd("tethered")}), {F("CPropTetheredEnemy::Explode(%08X)", N("tethered"))}},
       {"info text overlay",
@@ -155,7 +182,7 @@ TEST_F(GameActions, EachActionCallsItsOperationsInOrderWithItsValues) {
       {"fade in", E("Fade Screen").Set("fadeOut", {0}).Set("time", {2}), {}, [&] { EXPECT_EQ(fade->m_eFadeType, EFADETYPE_FADEIN); }},
       {"fade out", E("Fade Screen").Set("fadeOut", {1}).Set("time", {2}), {}, [&] { EXPECT_EQ(fade->m_eFadeType, EFADETYPE_FADEOUT); }},
       {"drive end", E("DrivingEndRace"), {"CMainCharacterStateDrive::EndRace()"}},
-      {"countdown flag", E("StartDrivingCountdown"), {}, [&] { EXPECT_EQ(drive.m_boEnableCountdown, 1); }},
+      {"countdown flag", E("StartDrivingCountdown"), {}, [&] { EXPECT_EQ(Drive().m_boEnableCountdown, 1); }},
       {"music", E("PlayMusicStream").Set("track", {0x7A}).Set("fadeTime", {2}).Set("subStreamVolume1", {255}).Set("subStreamVolume3", {51}).Set("subStreamVolume4", {128}),
        {"CFStreamHandler::PlayStream(0000007A, music, 1, 2, 2, 1)", "CFStreamHandler::SetStreamVolume(#0, 1, 0, 0)",
         "CFStreamHandler::SetStreamVolume(#0, 0, 1, 0)", "CFStreamHandler::SetStreamVolume(#0, 0.2, 2, 0)",
@@ -217,6 +244,8 @@ TEST_F(GameActions, EachActionCallsItsOperationsInOrderWithItsValues) {
   owner.ownerNode = crate;
   eventInstance.feActorResourcePtr = &owner;
   RunTable(rows);
+  player->m_pxController = second->m_pxController = nullptr;
+  g_globalData.m_pxGameOptions = nullptr;
 }
 
 TEST_F(GameActions, NamedCases) {
@@ -349,7 +378,7 @@ TEST_F(GameActions, GrantNewMove) {
 }
 
 TEST_F(GameActions, JumpPadLaunchAimsTheFlightAtTheLandingPoint) {
-  player->m_pxJumpEffect = sparkle;
+  playerClass->jumpPadEffect.nodePtr = sparkle;
   Place(player, 1, 2, 3);
   travel.m_vPosition[0] = 4, travel.m_vPosition[1] = 9, travel.m_vPosition[2] = 7;
   player->m_fHorizVelocity = 5.0f;

@@ -234,7 +234,7 @@ TEST_F(GameBlocks, EvaluateConditionOnceRunsTheConditionAndPutsItsStateBack) {
   fade->m_fFade = 0.0f;
   g_scriptCallLog.Clear();
   RunAction(WsActionEntry("EvaluateConditionOnce").Set("conditionNode", {Nd("rule")}));
-  EXPECT_EQ(Calls(), std::vector<std::string>{F("CPropCharacter::Hit(%08X, 0, 00000000, 0 0 0, none, 3)", N("player"))})
+  EXPECT_EQ(Calls(), std::vector<std::string>{F("CPropMainCharacter::Hit(%08X, 0, 00000000, 0 0 0, none, 3)", N("player"))})
       << "evaluated at once although disabled and not due";
   EXPECT_EQ(rule->nodeFlags.allFlags, flags);
   EXPECT_EQ(rule->state, state);

@@ -66,7 +66,7 @@ TEST_F(GameConditions, EachConditionReadsItsState) {
   } playing;
   CCutsceneManager* cutscenes = resident->m_pxCutsceneManager;
   CConversationManager* conversations = resident->m_pxConversationManager;
-  const WsActionEntry winching = E("IsCharacterWinching").Set("character", {Nd("grunt")}).Set("winch", {Nd("mover")});
+  const WsActionEntry winching = E("IsCharacterWinching").Set("character", {Nd("player")}).Set("winch", {Nd("mover")});
   const std::vector<Row> rows = {
       {"not defeated", E("IsCharacterDefeated").Set("character", {Nd("grunt")}), nullptr, 0},
       {"defeated", E("IsCharacterDefeated").Set("character", {Nd("grunt")}), [&] { grunt->m_boDefeated = 1; }, 1},
@@ -81,11 +81,12 @@ TEST_F(GameConditions, EachConditionReadsItsState) {
       {"an actor playing", E("IsAnimating").Set("prop", {Nd("grunt")}), [&] { grunt->actorResource = &playing; }, 1},
       {"not winching", winching, nullptr, 0},
       {"winching this winch", winching, [&] {
-         grunt->m_xStateSystem.m_pxCurrentState = &grunt->m_xStateSystem.xOperate;
-         grunt->m_xStateSystem.xOperate.m_boStateActive = 1;
-         grunt->m_xStateSystem.xOperate.m_pxObjectMover = mover;
+         player->m_xStateSystem.ChangeToState(&player->m_xStates.xOperate);
+         player->m_xStateSystem.CheckForStateChange();
+         player->m_xStates.xOperate.m_boStateActive = 1;
+         player->m_xStates.xOperate.m_pxObjectMover = mover;
        }, 1},
-      {"its operate state not active", winching, [&] { grunt->m_xStateSystem.xOperate.m_boStateActive = 0; }, 0},
+      {"its operate state not active", winching, [&] { player->m_xStates.xOperate.m_boStateActive = 0; }, 0},
       {"objective open", E("IsHUDObjectiveComplete").Set("objectiveID", {2}), [&] {
          progress->ClearAllObjectives();
          progress->RegisterObjective(2);
@@ -147,11 +148,11 @@ TEST_F(GameConditions, EachConditionReadsItsState) {
          fakeCharger->m_boFullyCharged = 1;
        }, 1},
       {"a charger of another entity class", E("IsHitChargerFullyCharged").Set("charger", {Nd("fakecharger")}), nullptr, 0},
-      {"countdown running", E("HasDrivingCountdownFinished"), [&] { drive.m_fStartCountdown = 0.5f; }, 0},
-      {"countdown over", E("HasDrivingCountdownFinished"), [&] { drive.m_fStartCountdown = -0.01f; }, 1},
-      {"no boost", E("IsVehicleBoosting"), [&] { drive.m_fAccelFactor = 2.0f; }, 0},
-      {"boosting", E("IsVehicleBoosting"), [&] { drive.m_pxSpeedBoost = &drive; }, 1},
-      {"boost spent", E("IsVehicleBoosting"), [&] { drive.m_fAccelFactor = 1.0f; }, 0},
+      {"countdown running", E("HasDrivingCountdownFinished"), [&] { Drive().m_fStartCountdown = 0.5f; }, 0},
+      {"countdown over", E("HasDrivingCountdownFinished"), [&] { Drive().m_fStartCountdown = -0.01f; }, 1},
+      {"no boost", E("IsVehicleBoosting"), [&] { Drive().m_fAccelFactor = 2.0f; }, 0},
+      {"boosting", E("IsVehicleBoosting"), [&] { Drive().m_pxSpeedBoost = &lapTimer; }, 1},
+      {"boost spent", E("IsVehicleBoosting"), [&] { Drive().m_fAccelFactor = 1.0f; }, 0},
   };
   RunTable(rows);
   grunt->actorResource = nullptr;
@@ -169,7 +170,7 @@ TEST_F(GameConditions, LapComparisonsWithEveryModeAndOutOfRangeAsNotEqual) {
     lapTimer.m_nLapNumber = c.lap;
     EXPECT_EQ(Test(E("CompareLapNumber").Set("compareType", {(double)c.mode}).Set("lapNumber", {(double)c.against})), c.expected);
   }
-  drive.m_pxCheckpointTimer = nullptr;
+  Drive().m_pxCheckpointTimer = nullptr;
   EXPECT_EQ(Test(E("CompareLapNumber").Set("compareType", {5}).Set("lapNumber", {1})), 0) << "no checkpoint timer";
 }
 

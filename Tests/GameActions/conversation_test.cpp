@@ -115,9 +115,19 @@ class Conversations : public ScriptTest {
     }
     return c;
   }
+  /// A character that notes the animations it is asked to play before it plays them.
+  class RecordingCharacter : public CPropCharacter {
+   public:
+    int PlayAnimOfType(unsigned int animCRC, EFAnimLoopStyle loopStyle, EFAnimIgnore ignore, unsigned int playbackFlags,
+                       int animIndex, float blend, float speed, float start) override {
+      g_scriptCallLog.Add("CPropBase::PlayAnimOfType(%08X, %08X, %d, %d, %u, %d, %g, %g, %g)", ScriptLogNode(this),
+                          animCRC, (int)loopStyle, (int)ignore, playbackFlags, animIndex, blend, speed, start);
+      return CPropCharacter::PlayAnimOfType(animCRC, loopStyle, ignore, playbackFlags, animIndex, blend, speed, start);
+    }
+  };
   /// A prop that speaks, at (x, 0, z), with a body of that radius (none for 0).
   CPropCharacter* Speaker(const char* name, float x, float z) {
-    CPropCharacter* p = Add(new ("File", 0, 0x1001) CPropCharacter(), name, {EFENTITYCLASSID_CHARACTER});
+    CPropCharacter* p = Add(new ("File", 0, 0x1001) RecordingCharacter(), name, {EFENTITYCLASSID_CHARACTER});
     Place(p, x, 0, z);
     return p;
   }

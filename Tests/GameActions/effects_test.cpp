@@ -312,7 +312,15 @@ TEST_F(EffectActions, PlayerAndPropAnimationsNeedTheirActors) {
 }
 
 TEST_F(EffectActions, FootstepsAndTheStunnedEffectOfTheRunningNode) {
-  CPropCharacter* walker = Add(new ("File", 0, 0x1001) CPropCharacter(), "walker", {EFENTITYCLASSID_CHARACTER});
+  // A character that notes each footfall before it takes it.
+  struct RecordingWalker : CPropCharacter {
+    void FootDown(float* pos, int left, int strength, int alwaysShow) override {
+      g_scriptCallLog.Add("CPropCharacter::FootDown(%08X, %g %g %g, %d, %d, %d)", ScriptLogNode(this), pos[0], pos[1],
+                          pos[2], left, strength, alwaysShow);
+      CPropCharacter::FootDown(pos, left, strength, alwaysShow);
+    }
+  };
+  CPropCharacter* walker = Add(new ("File", 0, 0x1001) RecordingWalker(), "walker", {EFENTITYCLASSID_CHARACTER});
   CPropArmouredEnemy* knight = Add(new ("File", 0, 0x1001) CPropArmouredEnemy(), "knight", {GAME_ENTITYCLASS_ARMOURED_ENEMY, EFENTITYCLASSID_CHARACTER});
   knight->m_pxStunnedEffect = flame;
   PlayEventAt(1, 0, 0, 0, 0, 5);

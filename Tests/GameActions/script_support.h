@@ -17,7 +17,7 @@
 #include "Game/CGameMode_ScreenFade.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
-#include "Player/MainCharacterStandIns.h"
+#include "Player/CPropMainCharacter.h"
 #include "MiniGames/MiniGameStandIns.h"
 #include "Game/ScriptTargetStandIns.h"
 #include "bKernel/crc.h"
@@ -72,6 +72,18 @@ class RecordingSounds : public CFSoundContext {
   }
 };
 
+/// The player, noting each hit it is given before it takes it.
+class RecordingMainCharacter : public CPropMainCharacter {
+ public:
+  int Hit(EPSEHitType type, CPropBase* from, float* force, float* impact, float damage) override {
+    static const float none[3] = {0.0f, 0.0f, 0.0f};
+    const float* f = force ? force : none;
+    g_scriptCallLog.Add("CPropMainCharacter::Hit(%08X, %d, %08X, %g %g %g, %s, %g)", ScriptLogNode(this), (int)type,
+                        ScriptLogNode(from), f[0], f[1], f[2], impact ? "impact" : "none", damage);
+    return CPropMainCharacter::Hit(type, from, force, impact, damage);
+  }
+};
+
 /// The current level, noting the audio packages it is handed.
 class RecordingLevel : public CGameMode_World {
  public:
@@ -120,17 +132,18 @@ class ScriptTest : public worldtest::EntityClassTest {
     g.m_pxMusicHandler = music = new ("File", 0, 0x1001) CMusicHandler();
     g.m_pxGameProgress = progress = new ("File", 0, 0x1001) CGameProgress();
     g.m_pxEffectManager = effects = new ("File", 0, 0x1001) CEffectManager();
-    player = Add(new ("File", 0, 0x1001) CPropMainCharacter(), "player", {EFENTITYCLASSID_CHARACTER});
+    player = Add(new ("File", 0, 0x1001) RecordingMainCharacter(), "player", {});
+    player->entityClass = playerClass = new ("File", 0, 0x1001) CIECMainCharacter();
     g.m_axMainCharacters[0] = player;
-    player->m_pxAnimSystem = &playerAnims;
-    player->m_pxDriveState = &drive;
+    player->m_pxCharacterAnimSystem = &playerAnims;
     player->m_pxSplineTravelManager = &travel;
-    drive.m_pxCheckpointTimer = &lapTimer;
+    Drive().m_pxCheckpointTimer = &lapTimer;
     g_scriptCallLog.Clear();  // the music handler's start-up requests
   }
   void TearDown() override {
     CGlobalData& g = g_globalData;
     g.m_axMainCharacters[0] = g.m_axMainCharacters[1] = nullptr;
+    player->m_pxCharacterAnimSystem = nullptr;  // the fixture's own
     delete sector;  // its nodes with it
     delete level;
     delete resident;
@@ -264,9 +277,11 @@ class ScriptTest : public worldtest::EntityClassTest {
   CGameProgress* progress = nullptr;
   CEffectManager* effects = nullptr;
   CPropMainCharacter* player = nullptr;
+  CECMainCharacter* playerClass = nullptr;  // the player's entity class (the player holds it)
   CPropCharacterAnimSystem playerAnims;
-  CMainCharacterDriveState drive;
-  CDriveCheckpointTimer lapTimer;
+  CDrivingCheckpointTimer lapTimer;
+  /// The player's drive state.
+  CMainCharacterStateDrive& Drive() { return player->m_xStates.xDrive; }
   CSplineManager travel;
   _TBActorInstance eventInstance;
   _TBActorNodeInstance eventNode;

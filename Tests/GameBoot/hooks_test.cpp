@@ -9,6 +9,7 @@
 
 #include "Game/CQFController.h"
 #include "FrontEnd/COverlayVariableSet.h"
+#include "Player/CPropMainCharacter.h"
 #include "Game/GameNodeStandIns.h"
 #include "Props/CPropGameObject.h"
 #include "bKernel/crc.h"
@@ -81,10 +82,13 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
     if (built.count(names[i])) {
       EXPECT_EQ(standIn, nullptr) << names[i];
       EXPECT_NE(dynamic_cast<COverlayVariableSet*>(node), nullptr) << names[i];
-    } else if (names[i] == "CPropBase" || names[i] == "CPropGameObject") {
-      // The prop base and the game object are their real classes.
+    } else if (names[i] == "CPropBase" || names[i] == "CPropGameObject" || names[i] == "CPropCharacter" ||
+               names[i] == "CPropMainCharacter") {
+      // The prop base, the game object, the character and the main character are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
-      EXPECT_EQ(dynamic_cast<CPropGameObject*>(node) != nullptr, names[i] == "CPropGameObject");
+      EXPECT_EQ(dynamic_cast<CPropGameObject*>(node) != nullptr, names[i] != "CPropBase");
+      EXPECT_EQ(dynamic_cast<CPropCharacter*>(node) != nullptr, i == 4 || i == 5) << names[i];
+      EXPECT_EQ(dynamic_cast<CPropMainCharacter*>(node) != nullptr, names[i] == "CPropMainCharacter");
       EXPECT_NE(dynamic_cast<CPropBase*>(node), nullptr);
     } else {
       ASSERT_NE(standIn, nullptr) << names[i];

@@ -3,7 +3,7 @@
 
 #include "Game/CGlobalData.h"
 #include "Game/CPropInteractiveSavePoint.h"
-#include "Player/MainCharacterStandIns.h"
+#include "Player/CPropMainCharacter.h"
 #include "feCore/CFSystem.h"
 #include "qftest.h"
 
@@ -16,7 +16,7 @@ class SavePoint : public ::testing::Test {
     g_globalData = CGlobalData();
     g_globalData.m_uFlags.boStoryMode = 1;
     player = new ("File", 0, 0x1001) CPropMainCharacter();
-    player->m_boAttackStateActive = 1;
+    SetAttacking(1);
     g_globalData.m_axMainCharacters[0] = player;
     manager = new ("File", 0, 0x1001) CLoadSaveManager();
     g_globalData.m_pxLoadSaveManager = manager;
@@ -30,6 +30,11 @@ class SavePoint : public ::testing::Test {
     delete manager;
     delete player;
     bShutdownHeap();
+  }
+  /// Puts the player into its attack state (or its move state).
+  void SetAttacking(int attacking) {
+    player->m_xStateSystem.ChangeToState(attacking ? (Util_CState*)&player->m_xStates.xAttack : &player->m_xStates.xMove);
+    player->m_xStateSystem.CheckForStateChange();
   }
   CPropMainCharacter* player = nullptr;
   CLoadSaveManager* manager = nullptr;
@@ -54,13 +59,13 @@ TEST_F(SavePoint, OnlyThePlayersMeleeAttackInStoryModeStartsASave) {
   };
   for (const auto& r : rows) {
     g_globalData.m_uFlags.boStoryMode = r.storyMode;
-    player->m_boAttackStateActive = r.attacking;
+    SetAttacking(r.attacking);
     EXPECT_EQ(point->Hit(r.type, r.byPlayer ? player : &other), 0) << r.what;
     EXPECT_EQ(point->m_boSaving, 0) << r.what;
     EXPECT_EQ(manager->m_eCurrentMode, ELOADSAVEMODE_NOOF) << r.what;
   }
   g_globalData.m_uFlags.boStoryMode = 1;
-  player->m_boAttackStateActive = 1;
+  SetAttacking(1);
   EXPECT_EQ(point->Hit(EPSEHIT_TYPE_PLAYER_MELEE, player), 1);
   EXPECT_EQ(manager->m_eCurrentMode, ELOADSAVEMODE_INGAME);
   EXPECT_EQ(point->GetType(), 19);

@@ -7,7 +7,8 @@
 
 #include "Game/CGlobalData.h"
 #include "Game/CQFController.h"
-#include "Player/MainCharacterStandIns.h"
+#include "Player/CPropMainCharacter.h"
+#include "frRuntime/CFWorldNodeController.h"
 #include "feCore/CFSystem.h"
 #include "qftest.h"
 
@@ -112,24 +113,34 @@ TEST_F(Rumble, AWobbleRumblesEachMainCharacterOnlyWithVibrationOn) {
   options.Init();
   g_globalData.m_pxGameOptions = &options;
   CPropMainCharacter first, second;
+  // Each character's controller node holds its pad's controller.
+  CQFController pads[2];
+  CFWorldNodeController nodes[2];
+  for (int i = 0; i < 2; ++i) nodes[i].controller = &pads[i];
+  first.m_pxController = &nodes[0];
+  second.m_pxController = &nodes[1];
   g_globalData.m_axMainCharacters[0] = &first;
   g_globalData.m_axMainCharacters[1] = &second;
   CQFCameraContext camera;
   for (int vibration : {0, 1}) {
     options.m_xCurrentOptions.m_uOptionsFlags.m_boVibration = vibration;
-    first.m_nRumblesAdded = second.m_nRumblesAdded = 0;
     camera.Wobble(240.0f, 10.0f, 0, 2.0f);
-    EXPECT_EQ(first.m_nRumblesAdded, vibration);
-    EXPECT_EQ(second.m_nRumblesAdded, vibration);
+    EXPECT_EQ(pads[0].m_xRumbleList.GetNumEntries(), vibration);
+    EXPECT_EQ(pads[1].m_xRumbleList.GetNumEntries(), vibration);
   }
-  EXPECT_EQ(first.m_fLastRumblePower, 1.0f) << "the amplitude is held to 120";
-  // Without rumble: no character rumbles, and the wobble is as large as asked.
-  first.m_nRumblesAdded = second.m_nRumblesAdded = 0;
+  const CControllerRumble* rumble = static_cast<const CControllerRumble*>(pads[0].m_xRumbleList.GetFirst());
+  ASSERT_NE(rumble, nullptr);
+  EXPECT_EQ(rumble->m_fAmplitude, 1.0f) << "the amplitude is held to 120";
+  EXPECT_EQ(rumble->m_nMotor, 1);
+  // Without rumble: no controller rumbles, and the wobble is as large as asked.
+  const int before0 = pads[0].m_xRumbleList.GetNumEntries(), before1 = pads[1].m_xRumbleList.GetNumEntries();
   camera.WobbleWithoutRumble(240.0f, 10.0f, 0, 2.0f);
-  EXPECT_EQ(first.m_nRumblesAdded + second.m_nRumblesAdded, 0);
+  EXPECT_EQ(pads[0].m_xRumbleList.GetNumEntries(), before0);
+  EXPECT_EQ(pads[1].m_xRumbleList.GetNumEntries(), before1);
   EXPECT_EQ(camera.wobbleAmplitude, 240.0f);
   camera.Wobble(240.0f, 10.0f, 0, 2.0f);
   EXPECT_EQ(camera.wobbleAmplitude, 120.0f);
+  for (CFWorldNodeController& node : nodes) node.controller = nullptr;
   g_globalData.m_axMainCharacters[0] = g_globalData.m_axMainCharacters[1] = nullptr;
   g_globalData.m_pxGameOptions = nullptr;
 }

@@ -7,7 +7,7 @@
 #include "Game/CGlobalData.h"
 #include "Game/CStringCRC.h"
 #include "Game/CVariablePointer.h"
-#include "Player/MainCharacterStandIns.h"
+#include "Player/CPropMainCharacter.h"
 #include "MiniGames/MiniGameStandIns.h"
 #include "bKernel/crc.h"
 #include "bKernel/kernel.h"
@@ -180,7 +180,7 @@ TEST_F(GameVariables, RowsWithoutAnOwnerObjectOrNoCodeStayVoidAndReadZero) {
     EXPECT_EQ(v.FillVariableStore(&store), 0) << var;
     EXPECT_EQ(store.m_int, 7);
   }
-  // A main character without a drive state binds its own values but not the drive state's.
+  // A main character before its driving set-up binds its own values but not the lap timer's.
   g_globalData.m_axMainCharacters[0] = new ("File", 0, 0x1001) CPropMainCharacter();
   EXPECT_EQ(Bound(EPSEGAME_VARIABLE_HEALTH).m_eVariableType, EVARIABLETYPE_FLOAT);
   EXPECT_EQ(Bound(EPSEGAME_VARIABLE_DRIVING_LAP_NUMBER).m_eVariableType, EVARIABLETYPE_VOID);
@@ -189,8 +189,7 @@ TEST_F(GameVariables, RowsWithoutAnOwnerObjectOrNoCodeStayVoidAndReadZero) {
 TEST_F(GameVariables, ReadsConvertByType) {
   CPropMainCharacter* mc = new ("File", 0, 0x1001) CPropMainCharacter();
   g_globalData.m_axMainCharacters[0] = mc;
-  CMainCharacterGiantVillainState giant;
-  mc->m_pxGiantVillainState = &giant;
+  CMainCharacterStateGiantNimbrel& giant = mc->m_xStates.xGiantNimbrel;
   mc->m_fHealth = 3.7f;
   CVariablePointer health = Bound(EPSEGAME_VARIABLE_HEALTH);
   EXPECT_EQ(health.ReturnVarAsCRC(), 3u);

@@ -82,7 +82,15 @@ TEST(SampleLevels, LevelAEndsThroughItsTransitionWorldIntoLevelB) {
                            // The start world's way into level A.
                            "CFMode_World::SetWorld: world 'transab' path ''", "CGlobalData: pushing CGameMode_TransitionWorld",
                            "world 'transab': SUCCESS", "CFMode_World::SetWorld: world 'levela' path ''",
-                           "CGlobalData: pushing Level", "world 'levela': SUCCESS",
+                           "CGlobalData: pushing Level",
+                           // Level A's player: its 23 states, Move asked for at the first fix-up and slot 0
+                           // (Move is entered at its first post-update, checked below).
+                           "CPropMainCharacter: cc38c549 has 23 states: Move Jump ButtBounce Sprint Fly Stall Death "
+                           "Drive Operate GiantNimbrel Attack StretchArms Puff GiantHit Hit Grab Trip Teleport "
+                           "MiniGame_Ownership MiniGame_WakeyShakey MiniGame_SneakySneaky MiniGame_TrainStopers "
+                           "ShrinkRay",
+                           "CPropMainCharacter: cc38c549 requests Move", "CPropMainCharacter: cc38c549 is main character 0",
+                           "world 'levela': SUCCESS",
                            // Level A's own transition, prepared at its start, and level B after it.
                            "CFMode_World::SetWorld: world 'transab' path ''", "world 'transab': SUCCESS",
                            "CFMode_World::SetWorld: world 'levelb' path ''", "CGlobalData: pushing Level",
@@ -91,6 +99,9 @@ TEST(SampleLevels, LevelAEndsThroughItsTransitionWorldIntoLevelB) {
     ASSERT_NE(p, std::string::npos) << "missing or out of order: " << line << "\n" << first.log;
     at = p + 1;
   }
+  const size_t entered = first.log.find("CPropMainCharacter: cc38c549 enters Move");
+  EXPECT_NE(entered, std::string::npos) << first.log;
+  EXPECT_GT(entered, first.log.find("world 'levela': SUCCESS"));
   for (const char* bad : {"'levela' failed", "'levelb' failed", "'transab' failed", "DUBIOUS", "refused", "ERROR",
                           "not registered"})
     EXPECT_EQ(first.log.find(bad), std::string::npos) << bad << "\n" << first.log;

@@ -13,7 +13,7 @@
 #include "Effects/CWibbleEffect.h"
 #include "bCollision/simulation.h"
 #include "Game/GameSectorStandIns.h"
-#include "Player/MainCharacterStandIns.h"
+#include "Player/CPropMainCharacter.h"
 #include "frRuntime/CFWorldNodeLight.h"
 #include "frRuntime/CFWorldNodeSimulation.h"
 #include "worldScriptWriterPhysics.h"
@@ -255,19 +255,28 @@ TEST_F(GameWorld, AHiddenLevelIsNotDrawnGivenInputUpdatedOrActivatedUntilReveale
   EXPECT_EQ(fade.m_eFadeType, EFADETYPE_NONE);
   // Once parsed it is not updated and takes no input.
   CPropMainCharacter* mc = new ("File", 0, 0x1001) CPropMainCharacter();
+  // The character's input reaches its current state: one that counts it.
+  struct CountingState : CMainCharacterState {
+    void Input() override { ++inputs; }
+    int inputs = 0;
+  } counting;
+  counting.Setup("Counting", &mc->m_xStateSystem);
+  mc->m_xStateSystem.ChangeToState(&counting);
+  mc->m_xStateSystem.CheckForStateChange();
   hidden->AddMainCharacter(mc);
   g_levelServiceTrace = {};
   hidden->Update();
   hidden->Input(0);
-  EXPECT_EQ(mc->m_nInputCalls, 0);
+  EXPECT_EQ(counting.inputs, 0);
   EXPECT_EQ(g_levelServiceTrace.count, 0) << "not updated";
   // Revealing it activates it: the fade-in over 0.15 s.
   hidden->m_boHidden = 0;
   hidden->WorldActivation();
   EXPECT_EQ(fade.m_eFadeType, EFADETYPE_FADEIN);
   hidden->Input(0);
-  EXPECT_EQ(mc->m_nInputCalls, 1);
+  EXPECT_EQ(counting.inputs, 1);
   g_globalData.m_pxScreenFade = nullptr;
+  mc->m_xStateSystem.m_currentState = nullptr;  // the state goes before the character (and unlinks itself)
 }
 
 TEST_F(GameWorld, HoldStateFreezesTheVisibleSectorsPropsAndIsIgnoredWhileLocked) {
@@ -365,7 +374,8 @@ TEST_F(GameWorld, ThePauseMenuOpensOnANewPressOnlyWhenNoFadeDeathOrQuitStandsInT
   for (const auto& r : rows) {
     channel.edge = r.edge;
     fade.m_eFadeType = r.fade;
-    mc->m_boInDeathState = r.dead;
+    mc->m_xStateSystem.ChangeToState(r.dead ? (Util_CState*)&mc->m_xStates.xDeath : &mc->m_xStates.xMove);
+    mc->m_xStateSystem.CheckForStateChange();
     pause.m_boQuitToFrontend = r.quitting;
     pause.m_boWaitForQuitSavingToFinish = r.saving;
     const int before = pause.m_nVariableMenus;

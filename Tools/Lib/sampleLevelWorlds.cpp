@@ -7,7 +7,9 @@
 #include "worldScriptWriterEffects.h"
 #include "worldScriptWriterActions.h"
 #include "worldScriptWriterConditions.h"
+#include "worldScriptWriterEntityClasses.h"
 #include "worldScriptWriterNodes.h"
+#include "worldScriptWriterSimObjects.h"
 
 namespace qftools {
 
@@ -123,6 +125,25 @@ std::vector<WsNode> SampleLevelAHud() {
           HudSet("Level Timer", HudClass::ColonTimer, timer,
                  HudColonTimerValues(StringLwrCRC("Timer Seconds"), StringLwrCRC("Timer Hundredths"), 0), 200, 190,
                  {HudText("Timer Seconds", -160, 0, 2), HudText("Timer Hundredths", 140, 0, 0)})};
+}
+
+/// The player of a level: a main character (unseen, without a body or an actor) steered through the
+/// controller node "Pad" of pad 0.
+std::vector<WsNode> SampleMainCharacterNodes() {
+  WsNode pad = SamplePlacedNode("controller", "Pad", 0, 0, 0);
+  pad.kindData.Int(0).Int(0);
+  WsNode hero = SamplePlacedNode("simulation_object", "Hero", 0, 0, -2);
+  hero.record.isStatic = 0;
+  hero.record.visible = 0;
+  std::map<std::string, WsFieldValue> values;
+  values["controller"].numbers = {Crc("Pad")};
+  values["actorAlpha"].numbers = {1.0};
+  hero.entityClass = EntityClassRecord(*WsFindEntityClassRow("Main Character"), values);
+  hero.className = "CPropMainCharacter";
+  SimObjectRecordDesc sim;
+  sim.type = 2;  // no body
+  WriteSimObjectRecord(hero.kindData, sim);
+  return {pad, hero};
 }
 
 /// "PrepareWorldTransition" of a loading transition through "transab" to the level.
@@ -315,6 +336,7 @@ WsWorld SampleLevelAWorld() {
   WriteConditionRecord(onGate.kindData, condition);
   std::vector<WsNode> nodes = {track, gate, onGate};
   for (WsNode& hud : SampleLevelAHud()) nodes.push_back(std::move(hud));
+  for (const WsNode& n : SampleMainCharacterNodes()) nodes.push_back(n);
   return ColouredWorld(150, 60, 30, {director, cart}, std::move(nodes));
 }
 

@@ -1,0 +1,266 @@
+// The main character: the character the player steers, one per playable character placed by the world
+// script. It owns a state machine of 23 player states, registers itself in one of the level's two
+// main-character slots and with the trigger boxes at its first fix-up, sets its body, leaf spheres and
+// shadow silhouette up for the level's game type at its last, and keeps its moves, flight, spline and
+// lap values in the level snapshot by the game type it is playing.
+#pragma once
+#include "CMainCharacterStateSystem.h"
+#include "Game/CHomerLinear.h"
+#include "Game/CGameMode_World.h"
+#include "Game/GameServiceStandIns.h"
+#include "Game/LevelManagerStandIns.h"
+#include "MainCharacterStateStandIns.h"
+#include "Props/CPropCharacter.h"
+#include "qexp_MainCharacter.h"
+#include "bInput/input.h"
+
+class CFController;
+class CFWorldNodeController;
+class CFRenderParms;
+class CFTransform;
+class CSplineCamera;
+class CSplineManager;
+struct _TBRenderTarget;
+struct _TBTexture;
+
+/// The character's game type before the level's has been taken (EPSEGAME_TYPE_NOOF_ENTRIES).
+#define MAIN_CHARACTER_GAME_TYPE_NOT_SET ((EPSEGameType)5)
+
+enum EPropCharacterMoveState {
+  EPROPCHARACTERMOVESTATE_STANDING = 0,
+};
+
+/// The 23 player states, in the order they are built and listed.
+struct CStates {
+  CMainCharacterStateMove xMove;
+  CMainCharacterStateJump xJump;
+  CMainCharacterStateButtBounce xButtBounce;
+  CMainCharacterStateSprint xSprint;
+  CMainCharacterStateFly xFly;
+  CMainCharacterStateStall xStall;
+  CMainCharacterStateDeath xDeath;
+  CMainCharacterStateDrive xDrive;
+  CMainCharacterStateOperate xOperate;
+  CMainCharacterStateGiantNimbrel xGiantNimbrel;
+  CMainCharacterStateAttack xAttack;
+  CMainCharacterStateStretchArms xStretchArms;
+  CMainCharacterStatePuff xPuff;
+  CMainCharacterStateGiantHit xGiantHit;
+  CMainCharacterStateHit xHit;
+  CMainCharacterStateGrab xGrab;
+  CMainCharacterStateTrip xTrip;
+  CMainCharacterStateTeleport xTeleport;
+  CMainCharacterStateMiniGame_Ownership xMiniGame_Ownership;
+  CMainCharacterStateMiniGame_WakeyShakey xMiniGame_WakeyShakey;
+  CMainCharacterStateMiniGame_SneakySneaky xMiniGame_SneakySneaky;
+  CMainCharacterStateMiniGame_TrainStopers xMiniGame_TrainStopers;
+  CMainCharacterStateShrinkRay xShrinkRay;
+};
+#define MAIN_CHARACTER_STATE_COUNT 23
+
+/// The character's tuning (set by the constructor; nothing else writes it).
+struct CCharacterControlProfile {
+  float m_fMaxMovementSpeed, m_fMaxMovementAcceleration, m_fMoveAnimScale;
+  float m_fJumpFloatLimit, m_fSprintFloatLimit, m_fJumpStrength, m_fDoubleJumpStrength;
+  float m_fJumpDriftAccelerationScale, m_fTurnRate, m_fSprintLeadUpTime60ths, m_fSprintAccelerationScale;
+  float m_fSprintSpeedScale, m_fSprintTurnRateScale, m_fSprintRecoilForce;
+  int m_fUseTurningCircle;
+  float m_fTurnCircleVelocityAdjust, m_fJumpUpThrust, m_fJumpDownThrust;
+  float m_fPickupCollectRadius, m_fPickupAttractedRadius, m_fHitRecoilForce, m_fStartingHealth;
+  float m_fInvulnerableTime, m_fArmLength, m_fArmThrowAngle, m_fArmThrow, m_fFullChargeTime;
+  float m_fFullChargeHitPoints, m_fIceRayShotRate, m_fIceThawTime;
+  float m_fButtBounceLeadUpTime60ths, m_fButtBounceLandTime60ths, m_fButtBounceAcceleration, m_fButtBounceMaxVelocity;
+};
+
+/// The frame's controller state (the wanted facing, the stick and the button flags).
+struct CCharacterControlData {
+  TBQuaternion qOrientation;
+  TBVector vRawStickVector;
+  float nMagnitude;
+  unsigned int m_uFlags;
+};
+
+/// The seven flight sound CRCs.
+struct CFlyingSoundCRCS {
+  unsigned int m_nFlyingFiringCRC, m_nFlyingLoopCRC, m_nFlyingMoveLoopCRC, m_nFlyingOutOfFuelLoopCRC;
+  unsigned int m_nFlyingStartEngineCRC, m_nFlyingMoveReleaseCRC, m_nFlyingStallAlarmCRC;
+};
+
+// The leaf spheres' tuning.
+extern const float PLAYER_LEAVES_RADIUS, PLAYER_LEAVES_BUTTBOUNCE_SPEED;
+extern const float PLAYER_LEAVES_LAND_LIFETIME, PLAYER_LEAVES_BUTTBOUNCE_LIFETIME;
+
+class CPropMainCharacter : public CPropCharacter {
+ public:
+  CPropMainCharacter();
+  /// Releases the laser transform, the red-flash parameters and the render target.
+  ~CPropMainCharacter() override;
+
+  void ParseNode(CFMode_World* i_pxWorld) override;
+  void PostLoadFixup(CFMode_World* i_pxWorld, int i_nFixupPass) override;
+  void PreShutdown(int i_nShutdownPass) override;
+  void RegisterResourceClients(CFMode_World* worldPtr, unsigned int globalCRC, unsigned int localCRC) override;
+  /// The character's frame: the character base's, then the current state's.
+  void Update() override;
+  int UserFunction1(void* i_pParms) override;
+  int UserFunction2(void* i_pParms) override;
+  /// The character base's post-update, the current state's, then a requested change of state applied.
+  void PostUpdate() override;
+  void Render_Midground(TFRoomViewInfo* roomView) override;
+  void Render_Foreground(TFRoomViewInfo* roomView) override;
+  void PostSimulation() override;
+  /// Ignored while dead or stalled; otherwise the current state's answer (0 without a state).
+  int Hit(EPSEHitType hitType, CPropBase* collidingObject, float* force, float* impactPoint, float damage) override;
+  EPropBaseType GetType() override;
+  void PrepareForHoldState(unsigned int i_nIsHeld) override;
+  void PrepareForCutscene() override;
+  int GetMoveState() override;
+  virtual void EnableMovement(int i_boEnable);
+
+  /// The frame's input: the current state's.
+  void Input();
+  /// 0 without a current state, else whether it lets an overlay animation start.
+  int CanPlayOverlayAnim();
+  /// Registers the impact leaf sphere for a landing; nothing while it is registered.
+  void AddImpactLeafSphere(float i_fLifetime, EPSELeafBlowingPower i_ePower);
+  /// A rumble envelope on motor 1 of the character's controller, only with vibration on.
+  void AddRumble(float i_fPower, float i_fDuration, float i_fAttack, float i_fSustain, float i_fDelay,
+                 EBRumbleStyle i_eStyle);
+  void StopRumble();
+  /// The controller of the character's controller node, or null.
+  CFController* Controller() const;
+  int IsInDeathState() { return m_xStates.xDeath.IsActive(); }
+  /// The main character's entity class, when it has one.
+  CECMainCharacter* MainCharacterInfo() const;
+  /// The entity class's control type (the first platform type without a class).
+  EPSEMainCharacterControlType ControlType() const;
+  /// The shadow texture callback: binds the silhouette unless the silhouette pass itself draws.
+  static int SwapShadowTextureCallback(_TBTexture* i_pxTexture, int i_nStage, void* i_pContext);
+  static void GlobalInitAtGameStart() {}
+  static void GlobalShutdownAtGameEnd() {}
+
+  // 1. Shadow silhouette.
+  _TBRenderTarget* m_pxRenderTarget;
+  int m_boShadowCallbackSet;
+  float m_fSweatTimer;
+  // 2. States.
+  CMainCharacterStateSystem m_xStateSystem;
+  CLeafCheckSphere m_xLeafCheckSphere;
+  CLeafCheckSphere m_xImpactLeafCheckSphere;
+  CStates m_xStates;
+  // 3. Game state.
+  EPSEGameType m_eCurrentGameType;
+  int m_eMoveState;  // EPropCharacterMoveState
+  float m_fInvulnerable;
+  int m_boInvulnerableFlash;
+  int m_bBubbleTrail;
+  int m_nCurrCostume;
+  int m_boUpdateLevelStartActions;
+  CFRenderParms* m_pxRedFlashRenderParms;
+  CFRenderParms* m_pxPreservedRenderParms;
+  // 4. Control.
+  CCharacterControlProfile m_xControlProfile;
+  CCharacterControlFlyingProfile* m_pxControlFlyingProfile;
+  int m_nFlyingControlSet;
+  TBVector m_vMovementVelocity60ths;
+  float m_fAirTimeSeconds;
+  TBVector m_vAdditionalMotion;
+  TBVector m_vAdditionalVelocity60ths;
+  // 5. Flight.
+  float m_fLastShotTime, m_fGunTemperature;
+  int m_boGunOverheat;
+  float m_fFlyRoll, m_fFuel;
+  int m_bFlipYAxis;
+  float m_fFlyCatchupDistance, m_fFlyBackwards, m_fSpeedScale, m_fFlightHitTimer;
+  // 6. Bounce and recoil.
+  float m_fCurrBounceVel;
+  int m_boApplyBounce, m_boRecoil;
+  float m_fRecoilTime;
+  TBVector m_vRecoilImpactPoint;
+  // 7. Hold.
+  TBVector m_vHoldVelocity;
+  int m_eHoldMoveState;
+  TBVector m_vHoldInputVelocity, m_vHoldExtraVelocity;
+  int m_bHeld;
+  // 8. Misc.
+  int m_nForceInvisible, m_nReadyToSaveCount, m_bHeadlight, m_nHeadlightType;
+  float m_fSluggishScaleDown;
+  int m_boStartTeleport;
+  // 9. Moves and control flags (the first the most significant bit).
+  unsigned int m_nMoveFlags;
+  unsigned int m_uCommonControlFlags;
+  // 10. Flight state.
+  float m_fFlyTilt, m_fFlightPitchAdjustDeg;
+  int m_nFlyReset;
+  void* m_pLastCallback;
+  // 11. Cheats.
+  int m_bGodMode, m_boInfiniteLives;
+  // 12. Spline travel and flight extras.
+  CSplineCamera* m_pxSplineCamera;
+  CSplineManager* m_pxSplineTravelManager;
+  int m_boEnableShooting, m_nCountdownSoundStep, m_boStopPlayerBackWalking;
+  float m_fWidthPercentage, m_fHeightPercentage;
+  float m_afMessageTimeLeft[16];
+  unsigned int m_uFlightEffects;
+  float m_fShakeLevel, m_fRollLevel;
+  int m_bLaserEye;
+  CFWorldNode* m_pxLaserSource;
+  float m_fLaserActiveTime;
+  CFTransform* m_pxLaserTransform;
+  int m_boLaserActive;
+  unsigned int m_xWarningFlags;
+  // 14. 2.5D.
+  TBVector m_vCurrentOrientation;
+  float m_fHorizVelocity, m_fSplineTime, m_fMinimumTime;
+  int m_nLastXControlDirection;
+  float m_fCurrSkidSpeed;
+  CHomerLinear m_xSkidLevel;
+  float m_fSkidSpeed;
+  TBVector m_vLastVel;
+  TBVector m_vLastSplinePos[2];
+  TBVector m_vLastSplineOri[2];
+  float m_fLastSplinePosTime[2];
+  int m_boInContactWithWall, m_boWallContactFront, m_boDebug2_5DSpline;
+  // 15. Boss and jump-pad launch.
+  void* m_pxBunletBossNode;
+  int m_boLaunched;
+  float m_fLaunchCycle;
+  TBVector m_vLaunchStartPos, m_vLaunchEndPos;
+  TBQuaternion m_qLaunchStartOri, m_qLaunchEndOri;
+  float m_fLandTime;
+  TBQuaternion m_qLaunchAngle;
+  float m_fDistance;
+  int m_boSaveMinimum, m_boUseJumpCamera;
+  // 16. Driving.
+  int m_boIncontactWithPlatform;
+  int m_eVehicleProfile;  // EPSEDrivingProfileType
+  // 17. Tail.
+  float m_fLedgeGrabVerticalTolerance;
+  CFActorResource* m_pxAnimationActorResource;
+  CFlyingSoundCRCS m_xFlyingSoundCRCS;
+  unsigned int m_nSprintSoundCRC;
+  float m_fHitFXTimer;
+  int m_boUpdateHitFXTimer;
+  float m_fShakeDuration;
+  float m_fCurrentShakeAngle;
+  CCharacterControlData m_xControlData;
+  CFWorldNodeController* m_pxController;
+  CTriggerCallBackData xCallbackData;
+
+ protected:
+  int InSprintState() override { return m_xStates.xSprint.IsActive(); }
+
+ private:
+  void FirstFixup(CFMode_World* i_pxWorld);
+  /// Empties each of the level's main-character slots that holds this character.
+  void ClearMainCharacterSlots();
+  void LastFixup(CFMode_World* i_pxWorld);
+  /// The game type of the level at this moment (the character's own).
+  bool WritesGraphicRecord() const;
+  bool WritesFlightRecord() const;
+};
+
+/// While 1 the shadow texture callback leaves the texture as it is.
+extern int usingOriginalTex;
+/// The trigger boxes' callback for the character (its events belong to the character's hits).
+void InTriggerBoxCallback(void* i_pContext, int i_nTriggerType, CFWorldNode* i_pxBox);

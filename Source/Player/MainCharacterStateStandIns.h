@@ -1,0 +1,100 @@
+// STAND-INS until the player states land: each of the 23 states is a state that does nothing and
+// accepts every change, under its own class name. The states whose values the HUD's game variables
+// and the script actions read (drive, giant robot, stall, operate, the ownership mini-game, shrink
+// ray) carry those values, and the flying profile the stall's restart time. Replaced by each state's
+// own files (MainCharacterState<Name>) and the flying profiles' table.
+#pragma once
+#include "CMainCharacterState.h"
+#include "Game/ScriptCallLogStandIns.h"
+
+class CPropObjectMover;
+
+#define PLAYER_STATE_STAND_IN(name)                         \
+  class CMainCharacterState##name : public CMainCharacterState { \
+   public:                                                  \
+    ~CMainCharacterState##name() override {}                \
+  };
+
+PLAYER_STATE_STAND_IN(Move)
+PLAYER_STATE_STAND_IN(Jump)
+PLAYER_STATE_STAND_IN(ButtBounce)
+PLAYER_STATE_STAND_IN(Sprint)
+PLAYER_STATE_STAND_IN(Fly)
+PLAYER_STATE_STAND_IN(Death)
+PLAYER_STATE_STAND_IN(Attack)
+PLAYER_STATE_STAND_IN(StretchArms)
+PLAYER_STATE_STAND_IN(Puff)
+PLAYER_STATE_STAND_IN(GiantHit)
+PLAYER_STATE_STAND_IN(Hit)
+PLAYER_STATE_STAND_IN(Grab)
+PLAYER_STATE_STAND_IN(Trip)
+PLAYER_STATE_STAND_IN(Teleport)
+PLAYER_STATE_STAND_IN(MiniGame_WakeyShakey)
+PLAYER_STATE_STAND_IN(MiniGame_SneakySneaky)
+PLAYER_STATE_STAND_IN(MiniGame_TrainStopers)
+#undef PLAYER_STATE_STAND_IN
+
+/// The race's checkpoint timer of the drive state (made by the driving set-up).
+struct CDrivingCheckpointTimer {
+  float m_fRemainingTime = 0.0f;
+  int m_nLapNumber = 0;
+};
+
+class CMainCharacterStateStall : public CMainCharacterState {
+ public:
+  ~CMainCharacterStateStall() override {}
+  float m_fRestartTime = 0.0f;
+};
+
+class CMainCharacterStateDrive : public CMainCharacterState {
+ public:
+  ~CMainCharacterStateDrive() override {}
+  /// Ends the race (the stand-in records the call).
+  void EndRace() { g_scriptCallLog.Add("CMainCharacterStateDrive::EndRace()"); }
+  float m_fVelocity = 0.0f;
+  float m_fNumNitros = 0.0f;
+  CDrivingCheckpointTimer* m_pxCheckpointTimer = nullptr;  // none before the driving set-up
+  int m_boEnableCountdown = 0;
+  float m_fStartCountdown = 0.0f;
+  void* m_pxSpeedBoost = nullptr;
+  float m_fAccelFactor = 1.0f;
+};
+
+class CMainCharacterStateOperate : public CMainCharacterState {
+ public:
+  ~CMainCharacterStateOperate() override {}
+  int m_boStateActive = 0;
+  CPropObjectMover* m_pxObjectMover = nullptr;
+};
+
+class CMainCharacterStateGiantNimbrel : public CMainCharacterState {
+ public:
+  ~CMainCharacterStateGiantNimbrel() override {}
+  float m_fMovementAmount = 0.0f;
+  float m_fLazerRecharge = 0.0f;
+  unsigned int m_unInfoTextCRC = 0;
+  int m_boSpeedBoost = 0;
+  float m_fGrowlCounter = 0.0f;
+};
+
+class CMainCharacterStateMiniGame_Ownership : public CMainCharacterState {
+ public:
+  ~CMainCharacterStateMiniGame_Ownership() override {}
+  float m_fTimer = 0.0f, m_fTimerMax = 0.0f;
+  float m_fDamage = 0.0f, m_fDamageMax = 0.0f;
+};
+
+class CMainCharacterStateShrinkRay : public CMainCharacterState {
+ public:
+  ~CMainCharacterStateShrinkRay() override {}
+  unsigned int m_nChargeStringCRC = 0;
+  float m_fChargedFactor = 0.0f;
+};
+
+/// A flying profile: the tuning of one flying control set (the stand-in keeps what the HUD reads).
+struct CCharacterControlFlyingProfile {
+  float m_fStallRestartTime;
+  float m_fFlyingBackwards;
+};
+/// The flying profiles' table; a character starts on its first entry.
+inline CCharacterControlFlyingProfile defFlyingProfiles[1] = {{0.0f, 0.0f}};

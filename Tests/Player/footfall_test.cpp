@@ -1,0 +1,203 @@
+// A character's footfalls: which footprint, footstep sound and camera wobble each gives on the
+// ground, in the air, with a trail, muted, in the sprint state, and from footstep tables that lack
+// the row or the entry asked for.
+#include "Effects/DecalSystemStandIns.h"
+#include "Game/CQFController.h"
+#include "bCollision/body.h"
+#include "bCollision/simulationStandIns.h"
+#include "frRuntime/CFWorldNodeSimpleKinds.h"
+#include "player_support.h"
+
+namespace {
+
+using playertest::PlayerTest;
+
+// The sound of a table row and material: row r, material m.
+unsigned int Sound(int row, int material) { return 0x1000u * (row + 1) + (unsigned int)material; }
+
+class Footfalls : public PlayerTest {
+ protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    level->cameraContext = camera = new ("File", 0, 0x1001) CQFCameraContext();
+    decals = new ("File", 0, 0x1001) CDecalSystemAdvanced();
+    decals->m_nNumFrames = 8;
+    table = MakeTable(4);
+    walker = NewMainCharacter();
+    CECMainCharacter* info = Info(walker);
+    info->footprintDecalSystem.nodePtr = decals;
+    info->footstepSoundDataTable.nodePtr = table;
+    info->hasFootstepCameraWobble = 1;
+    info->footprintFrame[0] = 3;   // DEFAULT
+    info->footprintFrame[15] = 5;  // OILTRAIL
+    info->footprintFrame[16] = 7;  // WATERTRAIL
+    walker->m_pxWorld = level;
+    walker->SetCharacter(1, 1, 1, 1);
+    walker->character->groundContactBody = &ground;
+  }
+  void TearDown() override {
+    delete decals;
+    for (CFWorldNodeDataTable* t : tables) delete t;
+    level->cameraContext = nullptr;
+    delete camera;
+    PlayerTest::TearDown();
+  }
+  /// A footstep table of n rows, each a sound for every material.
+  CFWorldNodeDataTable* MakeTable(int n) {
+    CFWorldNodeDataTable* t = new ("File", 0, 0x1001) CFWorldNodeDataTable();
+    t->InitialiseFromStructure(&n);
+    for (int r = 0; r < n; ++r) {
+      CECFootStepSoundHeader* row = new ("File", 0, 0x1001) CECFootStepSoundHeader();
+      for (int m = 0; m < 15; ++m) row->sounds[m].attributeCRC = Sound(r, m);
+      t->rows[r] = row;
+    }
+    tables.push_back(t);
+    return t;
+  }
+  struct Result {
+    int footprintFrame;  // -1: none
+    unsigned int sound;  // 0: none
+    float wobble;        // 0: none
+  };
+  /// One footfall at (1, 2, 3) and what came of it.
+  Result Step(int strength, int alwaysShow) {
+    g_scriptCallLog.Clear();
+    decals->m_xLastDecal.nFrame = -1;
+    camera->Wobble(0.0f, 0.0f, 0, 0.0f);
+    camera->wobbleAmplitude = 0.0f;
+    float foot[4] = {1, 2, 3, 1};
+    walker->FootDown(foot, 1, strength, alwaysShow);
+    Result r = {-1, 0, camera->wobbleAmplitude};
+    for (const std::string& call : Calls()) {
+      if (call.rfind("CDecalSystemAdvanced::AddDecal", 0) == 0) r.footprintFrame = decals->m_xLastDecal.nFrame;
+      unsigned int crc = 0;
+      if (sscanf(call.c_str(), "PlaySoundPositional(%x", &crc) == 1) r.sound = crc;
+    }
+    return r;
+  }
+
+  CQFCameraContext* camera = nullptr;
+  CDecalSystemAdvanced* decals = nullptr;
+  CFWorldNodeDataTable* table = nullptr;
+  std::vector<CFWorldNodeDataTable*> tables;
+  CPropMainCharacter* walker = nullptr;
+  _TBBody ground = {};
+};
+
+TEST_F(Footfalls, EachFootfallGivesItsFootprintSoundAndWobble) {
+  struct {
+    const char* what;
+    bool onGround;
+    int strength, alwaysShow;
+    Result expected;
+  } const rows[] = {
+      {"a walk", true, 0, 0, {2, Sound(0, 0), 15.0f}},
+      {"a run: a hard step", true, 1, 0, {2, Sound(1, 0), 30.0f}},
+      {"a sprint", true, 2, 0, {2, Sound(2, 0), 30.0f}},
+      {"strength 3", true, 3, 1, {-1, 0, 0.0f}},
+      {"a negative strength", true, -1, 1, {-1, 0, 0.0f}},
+      {"in the air", false, 0, 0, {-1, 0, 0.0f}},
+      {"in the air, always shown", false, 0, 1, {2, Sound(0, 0), 15.0f}},
+  };
+  for (const auto& r : rows) {
+    walker->character->groundContactBody = r.onGround ? &ground : nullptr;
+    const Result got = Step(r.strength, r.alwaysShow);
+    EXPECT_EQ(got.footprintFrame, r.expected.footprintFrame) << r.what;
+    EXPECT_EQ(got.sound, r.expected.sound) << r.what;
+    EXPECT_EQ(got.wobble, r.expected.wobble) << r.what;
+  }
+  // Without a world sector the footprint lies at the foot, lifted along the Y axis.
+  walker->character->groundContactBody = &ground;
+  Step(0, 0);
+  ASSERT_FALSE(Calls().empty());
+  EXPECT_EQ(Calls()[0], "CDecalSystemAdvanced::AddDecal(1 7 3, 0 1 0, 1, 0, -0, 1)");
+}
+
+TEST_F(Footfalls, ATrailLastsFiveSecondsAndAMuteSilencesOnlyFootsteps) {
+  walker->SetTrail(EPSEFOOTPRINT_TYPE_WATER);
+  EXPECT_EQ(Step(0, 0).footprintFrame, 6) << "the WATERTRAIL frame";
+  walker->SetTrail(EPSEFOOTPRINT_TYPE_OIL);
+  EXPECT_EQ(Step(0, 0).footprintFrame, 4) << "the OILTRAIL frame";
+  for (int frame = 0; frame < 299; ++frame) walker->Update();
+  EXPECT_EQ(Step(0, 0).footprintFrame, 4) << "still within 5 s";
+  walker->Update();
+  walker->Update();
+  EXPECT_EQ(walker->m_fTrailDuration, 0.0f);
+  EXPECT_EQ(Step(0, 0).footprintFrame, 2) << "the ground's frame again";
+  // Muted: a silent step that still leaves its print and wobble; the landing still sounds.
+  walker->DeactivateFootstepSounds(0.5f);
+  const Result muted = Step(0, 0);
+  EXPECT_EQ(muted.sound, 0u);
+  EXPECT_EQ(muted.footprintFrame, 2);
+  EXPECT_EQ(muted.wobble, 15.0f);
+  g_scriptCallLog.Clear();
+  walker->PlayLandSound();
+  EXPECT_EQ(Calls(), std::vector<std::string>{"PlaySoundPositional(00004000, 255, 0 0 0, 300, 3000, 00000000)"});
+  for (int frame = 0; frame < 30; ++frame) walker->Update();
+  EXPECT_EQ(walker->m_boIgnoreFootstepSounds, 0);
+  EXPECT_EQ(Step(0, 0).sound, Sound(0, 0)) << "the mute is over";
+}
+
+TEST_F(Footfalls, InTheSprintStateOnlySprintStrengthCounts) {
+  walker->m_xStateSystem.ChangeToState(&walker->m_xStates.xSprint);
+  Apply(walker);
+  for (int strength : {0, 1}) {
+    const Result r = Step(strength, 1);
+    EXPECT_EQ(r.footprintFrame, -1) << strength;
+    EXPECT_EQ(r.sound, 0u) << strength;
+    EXPECT_EQ(r.wobble, 0.0f) << strength;
+  }
+  EXPECT_EQ(Step(2, 0).sound, Sound(2, 0));
+}
+
+TEST_F(Footfalls, ShortTablesAndUnknownMaterialsPlayNothing) {
+  CECMainCharacter* info = Info(walker);
+  // A table of one row has no run row; of three rows no landing row.
+  info->footstepSoundDataTable.nodePtr = MakeTable(1);
+  EXPECT_EQ(Step(0, 0).sound, Sound(0, 0));
+  EXPECT_EQ(Step(1, 0).sound, 0u);
+  info->footstepSoundDataTable.nodePtr = MakeTable(3);
+  g_scriptCallLog.Clear();
+  walker->PlayLandSound();
+  EXPECT_TRUE(Calls().empty());
+  // A row that is no footstep row gives nothing.
+  CFWorldNodeDataTable* odd = MakeTable(1);
+  odd->rows[0]->Release();
+  odd->rows[0] = new ("File", 0, 0x1001) CIECCharacter();
+  info->footstepSoundDataTable.nodePtr = odd;
+  EXPECT_EQ(Step(0, 0).sound, 0u);
+  // The body the character stands on has a material past the row's 15 sounds, then one within.
+  info->footstepSoundDataTable.nodePtr = table;
+  _TBBody own = {};
+  _TBSimulationContact contact = {};
+  _TBBody floor = {};
+  contact.body2 = &floor;
+  own.groundContact = &contact;
+  walker->simObjectType = EFSIMOBJECT_BODY;
+  walker->body = &own;
+  for (const auto& m : {std::pair<int, unsigned int>{15, 0u}, {-1, 0u}, {14, Sound(0, 14)}, {3, Sound(0, 3)}}) {
+    floor.material = m.first;
+    EXPECT_EQ(Step(0, 0).sound, m.second) << m.first;
+  }
+  walker->body = nullptr;
+  walker->simObjectType = EFSIMOBJECT_NONE;
+  // A footprint frame past the decal system's frames adds no footprint.
+  info->footprintFrame[0] = 9;
+  EXPECT_EQ(Step(0, 0).footprintFrame, -1);
+  info->footprintFrame[0] = 0;
+  EXPECT_EQ(Step(0, 0).footprintFrame, -1) << "frame 0: no footprint on that material";
+}
+
+TEST_F(Footfalls, ACharacterWithoutItsNodesDoesNothing) {
+  CECMainCharacter* info = Info(walker);
+  info->footprintDecalSystem.nodePtr = nullptr;
+  info->footstepSoundDataTable.nodePtr = nullptr;
+  info->hasFootstepCameraWobble = 0;
+  const Result r = Step(1, 1);
+  EXPECT_EQ(r.footprintFrame, -1);
+  EXPECT_EQ(r.sound, 0u);
+  EXPECT_EQ(r.wobble, 0.0f);
+  EXPECT_TRUE(Calls().empty());
+}
+
+}  // namespace
