@@ -4,7 +4,7 @@
 #include "COverlayVariableSplineProgress.h"
 
 #include "LevelObjects/SplineBunletStandIns.h"
-#include "Player/MainCharacterStandIns.h"
+#include "Player/CPropMainCharacter.h"
 #include "feCore/fChangeFactor.h"
 #include "frRuntime/CFWorldNodeTextureOverlay.h"
 

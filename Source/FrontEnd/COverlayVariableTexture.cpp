@@ -7,7 +7,7 @@
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
 #include "Game/CSFXManager.h"
-#include "Player/MainCharacterStandIns.h"
+#include "Player/CPropMainCharacter.h"
 #include "bMaths/scalar.h"
 #include "feCore/CFSystem.h"
 #include "feCore/fChangeFactor.h"

@@ -13,7 +13,7 @@
 #include "FrontEnd/COverlayVariableTexture.h"
 #include "Game/UtilSaveStream.h"
 #include "LevelObjects/SplineBunletStandIns.h"
-#include "Player/MainCharacterStandIns.h"
+#include "Player/CPropMainCharacter.h"
 #include "hud_support.h"
 
 namespace {
