@@ -1,6 +1,8 @@
 // The generated classes' defaults, copies, blends, fix-ups and resource registration.
 #include <math.h>
 
+#include <map>
+
 #include "ec_support.h"
 #include "feCore/CFResource.h"
 #include "feCore/CFResourceHandler.h"
@@ -9,6 +11,7 @@
 #include "qexp_NPCExtra.h"
 #include "qexp_SelectableCharacter.h"
 #include "qexp_TestChild.h"
+#include "qexp_TestForms.h"
 
 using namespace ectest;
 
@@ -247,12 +250,78 @@ TEST_F(Registration, TheCrowdsMeshesAndAnimationDataAreNotShared) {
   crowd->Release();
   // Two references to the same animation data get a client each.
   TFAssetRef first = {0x77u, {nullptr}, EFDEPLOYLOCATION_DONT}, second = first;
-  ecRegisterAssetRef(first, EECASSETKIND_ANIMATION_DATA, nullptr, 0, 0);
-  ecRegisterAssetRef(second, EECASSETKIND_ANIMATION_DATA, nullptr, 0, 0);
+  ecRegisterAssetRef(first, EECASSETKIND_ANIMATION, nullptr, 0, 0);
+  ecRegisterAssetRef(second, EECASSETKIND_ANIMATION, nullptr, 0, 0);
   ASSERT_NE(first.clientPtr, nullptr);
   EXPECT_NE(first.clientPtr, second.clientPtr);
   ecUnregisterAssetRef(first);
   ecUnregisterAssetRef(second);
   EXPECT_EQ(first.clientPtr, nullptr);
   EXPECT_EQ(second.clientPtr, nullptr);
+}
+
+TEST_F(Registration, EachFormSharesOrKeepsItsClientAndARepeatedRegistrationTakesAReference) {
+  // Two instances naming the same resources, then the first registered again (a second node of it).
+  auto* one = Fresh<CECTestForms>("Test Forms");
+  auto* two = Fresh<CECTestForms>("Test Forms");
+  const struct {
+    const char* form;
+    TFAssetRef CECTestForms::*field;
+    bool shared;
+  } rows[] = {
+      {"texture", &CECTestForms::texture, true},
+      {"actor", &CECTestForms::actor, true},
+      {"full texture", &CECTestForms::fullTexture, true},
+      {"string table", &CECTestForms::stringTable, true},
+      {"animating actor", &CECTestForms::animatingActor, true},
+      {"camera actor", &CECTestForms::cameraActor, false},
+      {"animation", &CECTestForms::animation, false},
+      {"private texture", &CECTestForms::privateTexture, false},
+      {"private string table", &CECTestForms::privateStringTable, false},
+  };
+  for (const auto& r : rows) (one->*r.field).resourceCrc = (two->*r.field).resourceCrc = 0xF0u;
+  one->RegisterResourceClients(nullptr, 0, 0);
+  two->RegisterResourceClients(nullptr, 0, 0);
+  std::map<std::string, CFResourceClient*> first;
+  for (const auto& r : rows) first[r.form] = (one->*r.field).clientPtr;
+  one->RegisterResourceClients(nullptr, 0, 0);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.form);
+    CFResourceClient* client = (one->*r.field).clientPtr;
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client, first[r.form]) << "a repeated registration keeps the client";
+    EXPECT_EQ(client == (two->*r.field).clientPtr, r.shared);
+    EXPECT_EQ(client->refCount, r.shared ? 3 : 2);
+  }
+  // A copy holds no reference of its own until its first registration makes its own clients.
+  auto* copy = static_cast<CECTestForms*>(one->ReplicateEntityClass());
+  copy->CopyEntityClass(one);
+  copy->RegisterResourceClients(nullptr, 0, 0);
+  EXPECT_NE(copy->animation.clientPtr, one->animation.clientPtr);
+  EXPECT_EQ(copy->texture.clientPtr, one->texture.clientPtr);
+  // The first instance's two registrations give back its own clients, the last release freeing each.
+  copy->UnregisterResourceClients();
+  one->UnregisterResourceClients();
+  one->UnregisterResourceClients();
+  for (const auto& r : rows)
+    if (!r.shared) EXPECT_EQ((one->*r.field).clientPtr, nullptr) << r.form;
+  two->UnregisterResourceClients();
+  for (const auto& r : rows) EXPECT_EQ((two->*r.field).clientPtr, nullptr) << r.form;
+  for (CECTestForms* c : {one, two, copy}) c->Release();
+}
+
+TEST_F(Registration, ADeployLocationOutsideTheKnownOnesRegistersNothing) {
+  for (int deploy : {5, 7}) {
+    SCOPED_TRACE(deploy);
+    auto* c = Fresh<CECTestForms>("Test Forms");
+    c->fullTexture.resourceCrc = c->animation.resourceCrc = 0xF1u;
+    c->fullTexture.deployLocation = c->animation.deployLocation = (EFDeployLocation)deploy;
+    testing::internal::CaptureStderr();
+    c->RegisterResourceClients(nullptr, 0, 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("deploy location"), std::string::npos);
+    EXPECT_EQ(c->fullTexture.clientPtr, nullptr);
+    EXPECT_EQ(c->animation.clientPtr, nullptr);
+    c->UnregisterResourceClients();
+    c->Release();
+  }
 }

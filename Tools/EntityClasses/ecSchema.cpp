@@ -25,7 +25,9 @@ std::vector<std::string> Words(const std::string& s) {
 
 const std::set<std::string> kPlainKinds = {"float", "char", "uchar", "short", "ushort", "int", "uint", "colour",
                                            "vector", "node", "attribute", "actions"};
-const std::set<std::string> kAssetKinds = {"texture", "plaintexture", "actor", "plainactor", "animdata", "-"};
+const std::set<std::string> kAssetKinds = {"texture",   "actor",       "fulltexture",    "stringtable",
+                                           "animactor", "cameraactor", "animation",      "privatetexture",
+                                           "privatestringtable", "-"};
 
 }  // namespace
 
@@ -56,7 +58,10 @@ Field ParseField(const std::string& where, const std::vector<std::string>& w) {
     f.capacity = atoi(f.arg.c_str());
     if (f.capacity <= 1 || f.capacity > 255) Fail(where, "string capacity of " + type);
   } else if (f.kind == "asset") {
-    if (!kAssetKinds.count(f.arg)) Fail(where, "asset kind of " + type);
+    if (!kAssetKinds.count(f.arg))
+      Fail(where, "asset form of " + type +
+                      " (the forms: texture actor fulltexture stringtable animactor cameraactor animation"
+                      " privatetexture privatestringtable)");
   } else {
     Fail(where, "unknown type " + type);
   }
@@ -79,10 +84,9 @@ Field ParseField(const std::string& where, const std::vector<std::string>& w) {
 
 }  // namespace
 
-Schema ReadSchema(const std::string& path) {
+void ReadSchema(const std::string& path, Schema& s) {
   std::ifstream in(path);
   if (!in) Fail(path, "cannot be read");
-  Schema s;
   std::string line;
   int lineNo = 0;
   Class* cls = nullptr;
@@ -139,6 +143,31 @@ Schema ReadSchema(const std::string& path) {
     } else if (head == "block") {
       if (w.size() != 2) Fail(where, "a block needs a name");
       cls->blocks.push_back(w[1]);
+    } else if (head == "use") {
+      // A block another class declared before, its attributes and their token order repeated.
+      if (w.size() != 2) Fail(where, "a use needs a block");
+      const Class* owner = nullptr;
+      int ownerBlock = -1;
+      for (const Class& k : s.classes)
+        for (size_t b = 0; b < k.blocks.size() && &k != cls; ++b)
+          if (k.blocks[b] == w[1] && !owner) owner = &k, ownerBlock = (int)b;
+      if (!owner) Fail(where, "block " + w[1] + " is no block of a class given before");
+      const int first = (int)cls->fields.size();
+      std::vector<int> index(owner->fields.size(), -1);
+      cls->blocks.push_back(w[1]);
+      for (size_t i = 0; i < owner->fields.size(); ++i)
+        if (owner->fields[i].block == ownerBlock) {
+          Field f = owner->fields[i];
+          f.block = (int)cls->blocks.size() - 1;
+          index[i] = (int)cls->fields.size();
+          cls->fields.push_back(f);
+        }
+      for (const Item& it : owner->items)
+        if (index[it.field] >= first) cls->items.push_back({index[it.field], it.flag});
+      cls->shared.push_back(cls->blocks.size() - 1);
+    } else if (head == "ownroot") {
+      if (cls->parent.empty()) Fail(where, "an own root needs a parent to derive from");
+      cls->ownRoot = true;
     } else if (head == "override") {
       if (w.size() != 3) Fail(where, "an override needs a field and a value");
       cls->overrides.emplace_back(w[1], w[2]);
@@ -157,14 +186,14 @@ Schema ReadSchema(const std::string& path) {
       if (f.kind != "eflags") cls->items.push_back({(int)cls->fields.size() - 1, ""});
     }
   }
+  s.enumerators.clear();
   for (const EnumDef& e : s.enums)
     for (const auto& item : e.items) s.enumerators[e.prefix + item.first] = {&e, item.second};
-  return s;
 }
 
 // --- Checks --------------------------------------------------------------------------------------------
 
-void Check(const Schema& s) {
+void Check(const Schema& s, bool engine) {
   std::set<int> ids;
   std::set<uint32_t> crcs;
   std::set<std::string> names;
@@ -179,10 +208,16 @@ void Check(const Schema& s) {
       // Parents come first, so that each header can include its parent's.
       if (!p || p - &s.classes[0] >= (long)ci) Fail(c.where, "parent " + c.parent + " is not a class given before");
     }
+    if (c.ownRoot && !c.fields.empty()) Fail(c.where, "an own root adds no attributes");
     std::set<std::string> fieldNames;
     for (size_t i = 0; i < c.fields.size(); ++i) {
       const Field& f = c.fields[i];
       if (!fieldNames.insert(f.name).second) Fail(c.where, "two fields named " + f.name);
+      if (engine && c.Engine() &&
+          (f.kind == "asset" || f.kind == "actions" || f.blend == 1 ||
+           (f.blend < 0 && f.kind != "char" && f.kind != "enum" && f.kind != "eflags" && f.kind != "gflags" &&
+            f.kind != "node" && f.kind != "attribute" && f.kind != "uint" && f.kind != "string")))
+        Fail(c.where, "an engine class's " + f.name + " needs the game's template (assets, action lists, blending)");
       if (f.kind == "enum" && !s.Enum(f.arg)) Fail(c.where, "unknown enumeration " + f.arg);
       if ((f.kind == "gflags" || f.kind == "eflags") && !s.Flags(f.arg)) Fail(c.where, "unknown flag word " + f.arg);
       if ((f.kind == "gflags" || f.kind == "eflags") && s.Flags(f.arg)->game != (f.kind == "gflags"))

@@ -48,6 +48,13 @@ struct Class {
   std::vector<Field> fields;
   std::vector<Item> items;
   std::vector<std::pair<std::string, std::string>> overrides;
+  /// Derives from its parent in code (and reads the parent's record) but is a root of its own among the
+  /// entity classes: HasParentClass answers 0 for every id.
+  bool ownRoot = false;
+  /// The blocks (by index) declared by an earlier class and used here again.
+  std::vector<size_t> shared;
+  /// An engine default class (ids 1 to 51 of the game's schemas): its header needs no game header.
+  bool Engine() const { return id >= 1 && id <= 51; }
 };
 
 struct Schema {
@@ -76,10 +83,12 @@ struct Schema {
 inline uint32_t Crc(const std::string& s, bool lower) { return gensupport::NameCrc(s, lower); }
 /// The tokens an attribute takes where it stands (an engine flag word's stand on their own lines).
 int Tokens(const Field& f);
-/// The schema of that file; stops the program with a message naming the line when a row is malformed.
-Schema ReadSchema(const std::string& path);
+/// Adds the rows of that file to the schema; stops the program with a message naming the line when a row
+/// is malformed.
+void ReadSchema(const std::string& path, Schema& s);
 /// Stops the program with a message when a class cannot be placed: a taken id or name, an unknown
-/// type, parent or flag, or a view over fields of other kinds.
-void Check(const Schema& s);
+/// type, parent or flag, or a view over fields of other kinds. With engine set, an engine default class
+/// may use no type whose operations need the game's template (assets, action lists, blending).
+void Check(const Schema& s, bool engine);
 
 }  // namespace ecschema
