@@ -11,6 +11,7 @@
 #include "qexp_NPCExtra.h"
 #include "qexp_SelectableCharacter.h"
 #include "qexp_TestChild.h"
+#include "qexp_TestClassWide.h"
 #include "qexp_TestForms.h"
 
 using namespace ectest;
@@ -324,4 +325,18 @@ TEST_F(Registration, ADeployLocationOutsideTheKnownOnesRegistersNothing) {
     c->UnregisterResourceClients();
     c->Release();
   }
+}
+
+TEST_F(EntityClassTest, AClassWideValueIsSetByTheFirstInitialisationOnly) {
+  auto* first = Fresh<CECTestClassWide>("Test Class Wide");
+  EXPECT_EQ(CECTestClassWide::guideRadius, 500.0f);
+  EXPECT_EQ(CECTestClassWide::sections, 9u);
+  CECTestClassWide::guideRadius = 7.0f;
+  auto* second = Fresh<CECTestClassWide>("Test Class Wide");
+  second->InitEntityClass();
+  EXPECT_EQ(CECTestClassWide::guideRadius, 7.0f);
+  EXPECT_EQ(second->own, 1.5f);
+  EXPECT_EQ(qftools::EntityClassRecord(Row("Test Class Wide"), {}).values.TokenCount(), 1) << "not in the record";
+  first->Release();
+  second->Release();
 }

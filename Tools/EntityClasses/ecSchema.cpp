@@ -165,6 +165,12 @@ void ReadSchema(const std::string& path, Schema& s) {
       for (const Item& it : owner->items)
         if (index[it.field] >= first) cls->items.push_back({index[it.field], it.flag});
       cls->shared.push_back(cls->blocks.size() - 1);
+    } else if (head == "classwide") {
+      std::vector<std::string> rest(w.begin() + 1, w.end());
+      Field f = ParseField(where, rest);
+      if (f.kind != "float" && f.kind != "int" && f.kind != "uint" && f.kind != "enum")
+        Fail(where, "a class-wide value is a float, an int, a uint or an enumeration");
+      cls->classWide.push_back(f);
     } else if (head == "ownroot") {
       if (cls->parent.empty()) Fail(where, "an own root needs a parent to derive from");
       cls->ownRoot = true;

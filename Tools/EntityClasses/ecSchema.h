@@ -51,6 +51,9 @@ struct Class {
   /// Derives from its parent in code (and reads the parent's record) but is a root of its own among the
   /// entity classes: HasParentClass answers 0 for every id.
   bool ownRoot = false;
+  /// Class-wide values (one for the whole class, not part of the record), set by the first
+  /// InitEntityClass of any instance behind a one-shot guard: a name, a plain type and a value.
+  std::vector<Field> classWide;
   /// The blocks (by index) declared by an earlier class and used here again.
   std::vector<size_t> shared;
   /// An engine default class (ids 1 to 51 of the game's schemas): its header needs no game header.

@@ -307,6 +307,15 @@ std::string ClassHeader(const Schema& s, const Class& c, const std::string& suff
   o << "  void InitEntityClass() override {\n";
   if (!root) o << "    " << parent << "::InitEntityClass();\n";
   for (const Field& f : c.fields) EmitDefault(o, s, c.where, f, f.def);
+  if (!c.classWide.empty()) {
+    o << "    if (!classWideSet) {  // once for the whole class\n      classWideSet = 1;\n";
+    for (const Field& f : c.classWide) {
+      std::ostringstream d;
+      EmitDefault(d, s, c.where, f, f.def);
+      o << "  " << d.str();
+    }
+    o << "    }\n";
+  }
   for (const auto& ov : c.overrides) {
     const Field* f = FindInChain(s, c, ov.first);
     if (!f) Fail(c.where, "override of no inherited field " + ov.first);
@@ -359,6 +368,11 @@ std::string ClassHeader(const Schema& s, const Class& c, const std::string& suff
       else o << "    " << n << " = ecBlendNumber(a->" << n << ", b->" << n << ", blend);\n";
     }
     o << "  }\n";
+  }
+  // The class-wide values
+  if (!c.classWide.empty()) {
+    o << "\n  static inline int classWideSet = 0;\n";
+    for (const Field& f : c.classWide) o << "  static inline " << CType(f) << " " << f.name << " = {};\n";
   }
   // The blocks
   o << "\n";
