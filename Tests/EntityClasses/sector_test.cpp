@@ -1,7 +1,6 @@
 // The sector, room and collision-node classes: each record read whole in both forms, the room base's
 // environmental defaults and blend, and the string-table form of a sector's speech table.
 #include "ec_support.h"
-#include "feCore/CFResourceHandler.h"
 #include "qexp_CreditsWorldSector.h"
 #include "qexp_RoomBase.h"
 #include "qexp_RootCollisionNode.h"
@@ -76,24 +75,7 @@ TEST_F(EntityClassTest, ACollisionNodeClassReadsNoToken) {
   }
 }
 
-namespace {
-
-class SectorRegistration : public EntityClassTest {
- protected:
-  void SetUp() override {
-    EntityClassTest::SetUp();
-    feResourceHandler = new ("File", 0, 0x100D) CFResourceHandler();
-  }
-  void TearDown() override {
-    delete feResourceHandler;
-    feResourceHandler = nullptr;
-    EntityClassTest::TearDown();
-  }
-};
-
-}  // namespace
-
-TEST_F(SectorRegistration, TwoCreditsSectorsShareTheirSpeechTableAsAStringTableClient) {
+TEST_F(Registration, TwoCreditsSectorsShareTheirSpeechTableAsAStringTableClient) {
   auto* one = Fresh<CECCreditsWorldSector>("Credits World Sector");
   auto* two = Fresh<CECCreditsWorldSector>("Credits World Sector");
   one->worldSpeechTable.resourceCrc = two->worldSpeechTable.resourceCrc = 0x5EEC4u;

@@ -189,26 +189,6 @@ TEST_F(EntityClassTest, FixupResolvesInPassZeroOnly) {
   c->Release();
 }
 
-namespace {
-
-/// A resource handler of its own for the registration tests.
-class Registration : public EntityClassTest {
- protected:
-  void SetUp() override {
-    EntityClassTest::SetUp();
-    feResourceHandler = new ("File", 0, 0x100D) CFResourceHandler();
-  }
-  void TearDown() override {
-    delete feResourceHandler;
-    feResourceHandler = nullptr;
-    EntityClassTest::TearDown();
-  }
-  static CFResourceClient* Texture(unsigned int crc, unsigned int basic) {
-    return feResourceHandler->FindResourceClientEx(crc, EFRESCLIENT_TEXTURE, nullptr, 0, 0, EFDEPLOYLOCATION_DONT, 1, basic);
-  }
-};
-
-}  // namespace
 
 TEST_F(Registration, EachRegistrationTakesAReferenceAndTheLastReleaseFreesTheClient) {
   // One class shared by three nodes: each node registers and unregisters it once.
