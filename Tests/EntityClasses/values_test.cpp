@@ -13,6 +13,7 @@
 #include "qexp_TestChild.h"
 #include "qexp_TestClassWide.h"
 #include "qexp_TestForms.h"
+#include "qexp_TestNested.h"
 
 using namespace ectest;
 
@@ -319,4 +320,36 @@ TEST_F(EntityClassTest, AClassWideValueIsSetByTheFirstInitialisationOnly) {
   EXPECT_EQ(qftools::EntityClassRecord(Row("Test Class Wide"), {}).values.TokenCount(), 1) << "not in the record";
   first->Release();
   second->Release();
+}
+
+TEST_F(EntityClassTest, ANestedRecordAndAnArrayOfThemAreReadCopiedAndBlendedMemberByMember) {
+  const qftools::WsEntityClassRow& row = Row("Test Nested");
+  EXPECT_EQ(row.tokens, 3 * 10 + 1);
+  const Values values = DistinctValues(row);
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    qftools::WorldScript s;
+    qftools::WriteEntityClassRecord(s, row, values);
+    Reader reader(s.Word("next"), binary);
+    auto* c = static_cast<CECTestNested*>(reader.parser.fGetNextEntityClass(1));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(reader.parser.parseWarnings, 0);
+    EXPECT_EQ(reader.Next(), "next");
+    EXPECT_EQ(c->stages[1].size, values.at("stages[1].size").numbers[0]);
+    EXPECT_EQ(c->stages[1].target.nodeCrc, (uint32_t)values.at("stages[1].target").numbers[0]);
+    EXPECT_EQ(c->first.tint.a, (unsigned char)values.at("first.tint").numbers[3]);
+    EXPECT_EQ(std::string(c->stages[0].label), values.at("stages[0].label").text);
+    EXPECT_EQ(c->after, (int)values.at("after").numbers[0]);
+    auto* copy = static_cast<CECTestNested*>(c->ReplicateEntityClass());
+    copy->CopyEntityClass(c);
+    EXPECT_EQ(std::string(copy->stages[1].label), values.at("stages[1].label").text);
+    auto* defaults = Fresh<CECTestNested>("Test Nested");
+    EXPECT_EQ(defaults->stages[1].size, 1.0f);
+    EXPECT_EQ(defaults->stages[0].tint.r, 127);
+    EXPECT_EQ(defaults->first.hold, 3);
+    copy->BlendValues(defaults, c, 0.5f);
+    EXPECT_FLOAT_EQ(copy->stages[1].size, 0.5f * (1.0f + c->stages[1].size));
+    EXPECT_EQ(copy->stages[1].hold, c->stages[1].hold) << "an unmarked member keeps its value";
+    for (CFEntityClass* k : {(CFEntityClass*)c, (CFEntityClass*)copy, (CFEntityClass*)defaults}) k->Release();
+  }
 }

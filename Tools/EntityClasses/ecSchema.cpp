@@ -31,6 +31,19 @@ const std::set<std::string> kAssetKinds = {"texture",   "actor",       "fulltext
 
 }  // namespace
 
+std::vector<Field> Leaves(const Schema& s, const Field& f) {
+  if (f.kind != "record") return {f};
+  std::vector<Field> out;
+  const RecordDef* r = s.Record(f.arg);
+  if (!r) Fail(f.name, "no record " + f.arg);
+  for (int i = 0; i < (f.count ? f.count : 1); ++i)
+    for (Field m : r->members) {
+      m.name = f.name + (f.count ? "[" + std::to_string(i) + "]" : "") + "." + m.name;
+      for (const Field& leaf : Leaves(s, m)) out.push_back(leaf);
+    }
+  return out;
+}
+
 int Tokens(const Field& f) {
   if (f.kind == "eflags") return 0;
   if (f.kind == "colour") return 4;
@@ -52,6 +65,8 @@ Field ParseField(const std::string& where, const std::vector<std::string>& w) {
   f.def = w[2];
   if (kPlainKinds.count(f.kind)) {
     if (!f.arg.empty()) Fail(where, "type " + type + " takes no argument");
+  } else if (f.kind == "record") {
+    if (f.arg.empty()) Fail(where, "type " + type + " names no record");
   } else if (f.kind == "enum" || f.kind == "gflags" || f.kind == "eflags") {
     if (f.arg.empty()) Fail(where, "type " + type + " names no type");
   } else if (f.kind == "string") {
@@ -70,6 +85,10 @@ Field ParseField(const std::string& where, const std::vector<std::string>& w) {
     if (n == "blended") f.blend = 1;
     else if (n == "notblended") f.blend = 0;
     else if (n == "notregistered") f.notRegistered = true;
+    else if (n.rfind("count=", 0) == 0 && f.kind == "record") {
+      f.count = atoi(n.c_str() + 6);
+      if (f.count < 1) Fail(where, "an array of fewer than one record");
+    }
     else if (n.rfind("view=", 0) == 0 && n.find('[') != std::string::npos && n.back() == ']') {
       f.view = n.substr(5, n.find('[') - 5);
       f.viewCount = atoi(n.c_str() + n.find('[') + 1);
@@ -90,6 +109,7 @@ void ReadSchema(const std::string& path, Schema& s) {
   std::string line;
   int lineNo = 0;
   Class* cls = nullptr;
+  RecordDef* rec = nullptr;
   while (std::getline(in, line)) {
     ++lineNo;
     const std::string where = path + ":" + std::to_string(lineNo);
@@ -111,6 +131,7 @@ void ReadSchema(const std::string& path, Schema& s) {
       if (s.Enum(e.type)) Fail(where, "enumeration " + e.type + " given twice");
       s.enums.push_back(e);
       cls = nullptr;
+      rec = nullptr;
     } else if (head == "gflags" || head == "eflags") {
       if (w.size() < 3 || w.size() > 34) Fail(where, "a flag word needs a type and 1 to 32 flags");
       FlagDef f;
@@ -118,6 +139,13 @@ void ReadSchema(const std::string& path, Schema& s) {
       f.game = head == "gflags";
       f.flags.assign(w.begin() + 2, w.end());
       s.flags.push_back(f);
+      cls = nullptr;
+      rec = nullptr;
+    } else if (head == "record") {
+      if (w.size() != 2) Fail(where, "a record needs a name");
+      if (s.Record(w[1])) Fail(where, "record " + w[1] + " given twice");
+      s.records.push_back({w[1], where, {}});
+      rec = &s.records.back();
       cls = nullptr;
     } else if (head == "class") {
       const size_t q1 = line.find('"'), q2 = line.find('"', q1 + 1);
@@ -138,6 +166,13 @@ void ReadSchema(const std::string& path, Schema& s) {
                                                                      : Crc(rest[3], false);
       s.classes.push_back(c);
       cls = &s.classes.back();
+      rec = nullptr;
+    } else if (rec) {
+      Field f = ParseField(where, w);
+      if (f.kind == "eflags" || f.kind == "actions" || !f.view.empty())
+        Fail(where, "a record member is no engine flag word, action list or view");
+      if (f.kind == "record" && !s.Record(f.arg)) Fail(where, "record " + f.arg + " is not given before");
+      rec->members.push_back(f);
     } else if (!cls) {
       Fail(where, "an attribute line outside a class");
     } else if (head == "block") {
@@ -225,6 +260,7 @@ void Check(const Schema& s, bool engine) {
             f.kind != "node" && f.kind != "attribute" && f.kind != "uint" && f.kind != "string")))
         Fail(c.where, "an engine class's " + f.name + " needs the game's template (assets, action lists, blending)");
       if (f.kind == "enum" && !s.Enum(f.arg)) Fail(c.where, "unknown enumeration " + f.arg);
+      if (f.kind == "record" && !s.Record(f.arg)) Fail(c.where, "unknown record " + f.arg);
       if ((f.kind == "gflags" || f.kind == "eflags") && !s.Flags(f.arg)) Fail(c.where, "unknown flag word " + f.arg);
       if ((f.kind == "gflags" || f.kind == "eflags") && s.Flags(f.arg)->game != (f.kind == "gflags"))
         Fail(c.where, f.arg + " is not a " + f.kind + " word");
@@ -235,7 +271,8 @@ void Check(const Schema& s, bool engine) {
           if (g.kind != f.kind || g.arg != f.arg || g.block != f.block || !g.view.empty())
             Fail(c.where, "view " + f.view + " over fields of other types or blocks");
         }
-        if (f.kind == "vector" || f.kind == "string") Fail(c.where, "a view over vectors or strings");
+        if (f.kind == "vector" || f.kind == "string" || f.kind == "record")
+          Fail(c.where, "a view over vectors, strings or records");
       }
     }
     for (const Item& it : c.items)

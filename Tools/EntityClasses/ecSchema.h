@@ -32,6 +32,13 @@ struct Field {
   std::string view;  // the array this field starts
   int viewCount = 0;
   int block = 0;
+  int count = 0;  // a nested record: 0 one record, else an array of count records
+};
+
+/// A nested record (_TFE<name>PSD) that attributes hold, alone or as an array, read member by member.
+struct RecordDef {
+  std::string name, where;
+  std::vector<Field> members;
 };
 
 /// One token item of a class in token order: a field, or one flag of an engine flag word.
@@ -64,6 +71,7 @@ struct Schema {
   std::vector<EnumDef> enums;
   std::vector<FlagDef> flags;
   std::vector<Class> classes;
+  std::vector<RecordDef> records;
   std::map<std::string, std::pair<const EnumDef*, long>> enumerators;  // full name: its enumeration and value
   const EnumDef* Enum(const std::string& t) const {
     for (const EnumDef& e : enums)
@@ -75,6 +83,11 @@ struct Schema {
       if (f.type == t) return &f;
     return nullptr;
   }
+  const RecordDef* Record(const std::string& name) const {
+    for (const RecordDef& r : records)
+      if (r.name == name) return &r;
+    return nullptr;
+  }
   const Class* Find(const std::string& name) const {
     for (const Class& c : classes)
       if (c.name == name) return &c;
@@ -84,6 +97,9 @@ struct Schema {
 
 /// The engine's name CRC (lower-cased when lower is set).
 inline uint32_t Crc(const std::string& s, bool lower) { return gensupport::NameCrc(s, lower); }
+/// The attribute itself, or for a nested record each member of each element in order, named by its
+/// path ("outer.member", "outer[1].member").
+std::vector<Field> Leaves(const Schema& s, const Field& f);
 /// The tokens an attribute takes where it stands (an engine flag word's stand on their own lines).
 int Tokens(const Field& f);
 /// Adds the rows of that file to the schema; stops the program with a message naming the line when a row

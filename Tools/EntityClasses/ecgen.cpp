@@ -66,12 +66,14 @@ std::string CType(const Field& f) {
   if (k == "attribute") return "TFAssetAttribute";
   if (k == "string") return "char";
   if (k == "actions") return "CFActionListEntry*";
+  if (k == "record") return "_TFE" + f.arg + "PSD";
   return "TFAssetRef";
 }
 
 std::string Declarator(const Field& f) {
   if (f.kind == "vector") return f.name + "[4]";
   if (f.kind == "string") return f.name + "[" + std::to_string(f.capacity) + "]";
+  if (f.kind == "record" && f.count) return f.name + "[" + std::to_string(f.count) + "]";
   return f.name;
 }
 
@@ -174,21 +176,12 @@ void EmitDefault(std::ostringstream& o, const Schema& s, const std::string& wher
   }
 }
 
-/// The statements that read one token item.
-void EmitRead(std::ostringstream& o, const Schema& s, const Class& c, const Item& it, bool engine) {
-  const Field& f = c.fields[it.field];
+/// The statements that read one plain attribute (or one member of a nested record).
+void EmitField(std::ostringstream& o, const Field& f, bool engine) {
   const std::string& k = f.kind;
   const std::string n = f.name;
   const std::string ind = "    ";
-  if (!it.flag.empty()) {
-    const FlagDef* fd = s.Flags(f.arg);
-    const size_t bit = std::find(fd->flags.begin(), fd->flags.end(), it.flag) - fd->flags.begin();
-    if (engine)  // the template's ecReadEngineFlag, written out
-      o << ind << n << "." << it.flag << " = parser->fGetNextInt() & 1;\n";
-    else
-      o << ind << "ecReadEngineFlag(parser, " << n << ".allBits, " << Hex8(0x80000000u >> bit) << ");  // " << it.flag
-        << "\n";
-  } else if (k == "float") o << ind << n << " = parser->fGetNextFloat();\n";
+  if (k == "float") o << ind << n << " = parser->fGetNextFloat();\n";
   else if (k == "char" || k == "uchar" || k == "short" || k == "ushort")
     o << ind << n << " = (" << CType(f) << ")parser->fGetNextInt();\n";
   else if (k == "int") o << ind << n << " = parser->fGetNextInt();\n";
@@ -205,6 +198,22 @@ void EmitRead(std::ostringstream& o, const Schema& s, const Class& c, const Item
   else if (k == "string")
     o << ind << "ecReadString(parser, " << n << ", " << f.capacity << ", classIdent, \"" << n << "\");\n";
   else if (k == "actions") o << ind << "ecReadActionList(parser, " << n << ");\n";
+}
+
+/// The statements that read one token item.
+void EmitRead(std::ostringstream& o, const Schema& s, const Class& c, const Item& it, bool engine) {
+  const Field& f = c.fields[it.field];
+  if (it.flag.empty()) {
+    for (const Field& leaf : Leaves(s, f)) EmitField(o, leaf, engine);
+    return;
+  }
+  const FlagDef* fd = s.Flags(f.arg);
+  const size_t bit = std::find(fd->flags.begin(), fd->flags.end(), it.flag) - fd->flags.begin();
+  if (engine)  // the template's ecReadEngineFlag, written out
+    o << "    " << f.name << "." << it.flag << " = parser->fGetNextInt() & 1;\n";
+  else
+    o << "    ecReadEngineFlag(parser, " << f.name << ".allBits, " << Hex8(0x80000000u >> bit) << ");  // " << it.flag
+      << "\n";
 }
 
 bool Blends(const Field& f) {
@@ -269,8 +278,11 @@ std::string ClassHeader(const Schema& s, const Class& c, const std::string& suff
   for (const Item& it : c.items) EmitRead(o, s, c, it, engine);
   o << "    return result;\n  }\n";
   // Registration
+  std::vector<Field> leaves;  // every plain attribute, the members of nested records among them
+  for (const Field& f : c.fields)
+    for (const Field& leaf : Leaves(s, f)) leaves.push_back(leaf);
   std::vector<const Field*> assets, nodes, lists, blends;
-  for (const Field& f : c.fields) {
+  for (const Field& f : leaves) {
     if (f.kind == "asset" && !f.notRegistered) assets.push_back(&f);
     if (f.kind == "node") nodes.push_back(&f);
     if (f.kind == "actions") lists.push_back(&f);
@@ -297,7 +309,7 @@ std::string ClassHeader(const Schema& s, const Class& c, const std::string& suff
   if (!nodes.empty() || !lists.empty()) {
     o << "  void PostLoadFixup(CFMode_World* worldPtr, int passNumber) override {\n    if (passNumber != 0) return;\n";
     if (!root) o << "    " << parent << "::PostLoadFixup(worldPtr, 0);\n";
-    for (const Field& f : c.fields) {
+    for (const Field& f : leaves) {
       if (f.kind == "node") o << "    fFixupNodeRef(worldPtr, " << f.name << ");\n";
       if (f.kind == "actions") o << "    fPostLoadFixupActionList(" << f.name << ", worldPtr);\n";
     }
@@ -306,7 +318,7 @@ std::string ClassHeader(const Schema& s, const Class& c, const std::string& suff
   // InitEntityClass
   o << "  void InitEntityClass() override {\n";
   if (!root) o << "    " << parent << "::InitEntityClass();\n";
-  for (const Field& f : c.fields) EmitDefault(o, s, c.where, f, f.def);
+  for (const Field& f : leaves) EmitDefault(o, s, c.where, f, f.def);
   if (!c.classWide.empty()) {
     o << "    if (!classWideSet) {  // once for the whole class\n      classWideSet = 1;\n";
     for (const Field& f : c.classWide) {
@@ -327,7 +339,7 @@ std::string ClassHeader(const Schema& s, const Class& c, const std::string& suff
     o << "  void CopyEntityClass(CFEntityClass* srcBase) override {\n    if (srcBase == this) return;\n";
     if (!root) o << "    " << parent << "::CopyEntityClass(srcBase);\n";
     o << "    const " << cec << "* src = static_cast<const " << cec << "*>(srcBase);\n";
-    for (const Field& f : c.fields) {
+    for (const Field& f : leaves) {
       const std::string& n = f.name;
       if (f.kind == "vector")
         o << "    " << n << "[0] = src->" << n << "[0];\n    " << n << "[1] = src->" << n << "[1];\n    " << n
@@ -415,6 +427,11 @@ std::string TypesHeader(const Schema& s, const std::string& suffix) {
     for (auto it = f.flags.rbegin(); it != f.flags.rend(); ++it) o << "    unsigned int " << *it << " : 1;\n";
     o << "  };\n};\nstatic_assert(sizeof(" << f.type << ") == 4, \"a flag word is 32 bits\");\n\n";
   }
+  for (const RecordDef& r : s.records) {
+    o << "/// A nested record of the entity classes.\nstruct _TFE" << r.name << "PSD {\n";
+    for (const Field& m : r.members) o << "  " << CType(m) << " " << Declarator(m) << ";\n";
+    o << "};\n\n";
+  }
   std::set<std::string> written;
   for (const Class& c : s.classes)
     for (size_t b = 0; b < c.blocks.size(); ++b) {
@@ -431,24 +448,32 @@ void Slots(std::ostringstream& o, const Schema& s, const Class& c) {
   if (!c.parent.empty()) Slots(o, s, *s.Find(c.parent));
   auto put = [&](const std::string& n, char t) { o << " " << n << ":" << t; };
   for (const Item& it : c.items) {
-    const Field& f = c.fields[it.field];
-    const std::string& k = f.kind;
-    if (!it.flag.empty()) put(f.name + "." + it.flag, 'I');
-    else if (k == "float") put(f.name, 'F');
-    else if (k == "vector") for (int i = 0; i < 3; ++i) put(f.name, 'F');
-    else if (k == "colour") for (int i = 0; i < 4; ++i) put(f.name, 'I');
-    else if (k == "uint" || k == "gflags" || k == "node") put(f.name, 'H');
-    else if (k == "attribute") { put(f.name, 'H'); put(f.name, 'H'); }
-    else if (k == "asset") { put(f.name, 'H'); put(f.name, 'I'); }
-    else if (k == "string") put(f.name, 'S');
-    else if (k == "actions") put(f.name, 'L');
-    else put(f.name, 'I');
+    if (!it.flag.empty()) {
+      put(c.fields[it.field].name + "." + it.flag, 'I');
+      continue;
+    }
+    for (const Field& f : Leaves(s, c.fields[it.field])) {
+      const std::string& k = f.kind;
+      if (k == "float") put(f.name, 'F');
+      else if (k == "vector") for (int i = 0; i < 3; ++i) put(f.name, 'F');
+      else if (k == "colour") for (int i = 0; i < 4; ++i) put(f.name, 'I');
+      else if (k == "uint" || k == "gflags" || k == "node") put(f.name, 'H');
+      else if (k == "attribute") { put(f.name, 'H'); put(f.name, 'H'); }
+      else if (k == "asset") { put(f.name, 'H'); put(f.name, 'I'); }
+      else if (k == "string") put(f.name, 'S');
+      else if (k == "actions") put(f.name, 'L');
+      else put(f.name, 'I');
+    }
   }
 }
 
 int ChainTokens(const Schema& s, const Class& c) {
   int n = c.parent.empty() ? 0 : ChainTokens(s, *s.Find(c.parent));
-  for (const Item& it : c.items) n += it.flag.empty() ? Tokens(c.fields[it.field]) : 1;
+  for (const Item& it : c.items) {
+    if (!it.flag.empty()) ++n;
+    else
+      for (const Field& leaf : Leaves(s, c.fields[it.field])) n += Tokens(leaf);
+  }
   return n;
 }
 
