@@ -12,6 +12,8 @@
 #include "feCore/CFResourceHandler.h"
 #include "feCore/CFTextureResource.h"
 #include "frRuntime/CFMode_World.h"
+#include "Cameras/CameraActorResourceStandIns.h"
+#include "Game/CStringTableManager.h"
 
 #define ENTITYCLASS_TAG "File", 0, 0x1001
 
@@ -22,17 +24,31 @@ constexpr int kActorClientFlags = 0x10280040;
 constexpr int kActorClientQueueLength = 2;
 
 EFResourceClientType ClientTypeOf(EECAssetKind kind) {
-  return kind == EECASSETKIND_TEXTURE || kind == EECASSETKIND_PLAIN_TEXTURE ? EFRESCLIENT_TEXTURE : EFRESCLIENT_ACTOR;
+  switch (kind) {
+    case EECASSETKIND_TEXTURE:
+    case EECASSETKIND_FULL_TEXTURE:
+    case EECASSETKIND_PRIVATE_TEXTURE: return EFRESCLIENT_TEXTURE;
+    case EECASSETKIND_STRING_TABLE:
+    case EECASSETKIND_PRIVATE_STRING_TABLE: return EFRESCLIENT_STRINGTABLE;
+    default: return EFRESCLIENT_ACTOR;
+  }
 }
+
+/// The forms that look for a registered client first and register their own shared.
+bool LooksUp(EECAssetKind kind) { return kind <= EECASSETKIND_ANIMATING_ACTOR; }
 
 CFResourceClient* NewClient(EECAssetKind kind, unsigned int crc) {
   switch (kind) {
-    case EECASSETKIND_TEXTURE: return new (ENTITYCLASS_TAG) CFTextureResource(0, crc);
-    case EECASSETKIND_PLAIN_TEXTURE: return new (ENTITYCLASS_TAG) CFResource(0, crc, EFRESCLIENT_TEXTURE);
-    case EECASSETKIND_ACTOR:
+    case EECASSETKIND_TEXTURE:
+    case EECASSETKIND_PRIVATE_TEXTURE: return new (ENTITYCLASS_TAG) CFResource(0, crc, EFRESCLIENT_TEXTURE);
+    case EECASSETKIND_ACTOR: return new (ENTITYCLASS_TAG) CFResource(0, crc, EFRESCLIENT_ACTOR);
+    case EECASSETKIND_FULL_TEXTURE: return new (ENTITYCLASS_TAG) CFTextureResource(0, crc);
+    case EECASSETKIND_STRING_TABLE: return new (ENTITYCLASS_TAG) CLocalStringTableResource(0, crc);
+    case EECASSETKIND_ANIMATING_ACTOR:
       return new (ENTITYCLASS_TAG) CFAnimatingActorResource(0, crc, kActorClientQueueLength, kActorClientFlags);
-    case EECASSETKIND_PLAIN_ACTOR: return new (ENTITYCLASS_TAG) CFResource(0, crc, EFRESCLIENT_ACTOR);
-    case EECASSETKIND_ANIMATION_DATA: return new (ENTITYCLASS_TAG) CFAnimationResource(0, crc);
+    case EECASSETKIND_CAMERA_ACTOR: return new (ENTITYCLASS_TAG) CCameraActorResource(0, crc);
+    case EECASSETKIND_ANIMATION: return new (ENTITYCLASS_TAG) CFAnimationResource(0, crc);
+    case EECASSETKIND_PRIVATE_STRING_TABLE: return new (ENTITYCLASS_TAG) CFResource(0, crc, EFRESCLIENT_STRINGTABLE);
   }
   return nullptr;
 }
@@ -52,11 +68,24 @@ void ecReadString(CFWorldFileParser* parser, char* field, int capacity, const ch
 }
 
 void ecRegisterAssetRef(TFAssetRef& ref, EECAssetKind kind, CFMode_World* worldPtr, unsigned int globalPackageCRC,
-                        unsigned int localPackageCRC) {
+                        unsigned int localPackageCRC, int again) {
   if (!ref.resourceCrc || !feResourceHandler) return;
-  if (kind != EECASSETKIND_ANIMATION_DATA) {
-    // The plain kinds are basic clients, and only a client of the same sort is the same resource.
-    const unsigned int basic = kind == EECASSETKIND_PLAIN_TEXTURE || kind == EECASSETKIND_PLAIN_ACTOR;
+  if ((unsigned int)ref.deployLocation >= EFDEPLOYLOCATION_NOOF) {
+    bkPrintf("ecRegisterAssetRef: *** WARNING resource 0x%08x: deploy location %d is none of 0 to 4; nothing is"
+             " registered\n",
+             ref.resourceCrc, (int)ref.deployLocation);
+    return;
+  }
+  const bool lookUp = LooksUp(kind);
+  if (!lookUp && again && ref.clientPtr) {
+    // A class shared by several nodes is registered once per node: each registration holds one
+    // reference on the instance's own client, as the look-up forms do on the shared one.
+    ref.clientPtr->AddRef();
+    return;
+  }
+  if (lookUp) {
+    // The basic forms find basic clients, and only a client of the same sort is the same resource.
+    const unsigned int basic = kind == EECASSETKIND_TEXTURE || kind == EECASSETKIND_ACTOR;
     CFResourceClient* shared = feResourceHandler->FindResourceClientEx(
         ref.resourceCrc, ClientTypeOf(kind), worldPtr, globalPackageCRC, localPackageCRC, ref.deployLocation, 1, basic);
     if (shared) {
@@ -69,7 +98,7 @@ void ecRegisterAssetRef(TFAssetRef& ref, EECAssetKind kind, CFMode_World* worldP
   if (!client) return;
   // An invalid deploy location leaves the client unregistered: it is still the reference's to release.
   ref.clientPtr = fRegisterResourceClientEx(client, worldPtr, globalPackageCRC, localPackageCRC, ref.deployLocation,
-                                            kind != EECASSETKIND_ANIMATION_DATA);
+                                            lookUp);
 }
 
 void ecUnregisterAssetRef(TFAssetRef& ref) {

@@ -14,13 +14,18 @@
 
 class CFMode_World;
 
-/// The kinds of resource an asset reference of an entity class registers.
+/// The forms in which an asset reference of an entity class registers its resource. The first five
+/// look for a registered client first and share; the last four make a client of their own, unshared.
 enum EECAssetKind {
-  EECASSETKIND_TEXTURE = 0,        // a texture client (CFTextureResource)
-  EECASSETKIND_PLAIN_TEXTURE = 1,  // a plain client of the texture type (CFResource)
-  EECASSETKIND_ACTOR = 2,          // an animating actor, animation queue length 2
-  EECASSETKIND_PLAIN_ACTOR = 3,    // a plain client of the actor type
-  EECASSETKIND_ANIMATION_DATA = 4, // animation data, never shared
+  EECASSETKIND_TEXTURE = 0,               // a basic client of the texture type (CFResource)
+  EECASSETKIND_ACTOR = 1,                 // a basic client of the actor type (CFResource)
+  EECASSETKIND_FULL_TEXTURE = 2,          // a texture client (CFTextureResource)
+  EECASSETKIND_STRING_TABLE = 3,          // a local string table (CLocalStringTableResource)
+  EECASSETKIND_ANIMATING_ACTOR = 4,       // an animating actor, animation queue length 2
+  EECASSETKIND_CAMERA_ACTOR = 5,          // a camera actor, never shared
+  EECASSETKIND_ANIMATION = 6,             // animation data, never shared
+  EECASSETKIND_PRIVATE_TEXTURE = 7,       // a basic texture client, never shared
+  EECASSETKIND_PRIVATE_STRING_TABLE = 8,  // a basic string-table client, never shared
 };
 
 // --- Reading ---------------------------------------------------------------------------------------
@@ -45,11 +50,14 @@ inline void ecReadActionList(CFWorldFileParser* parser, CFActionListEntry*& fiel
 
 // --- Registration ------------------------------------------------------------------------------------
 
-/// Registers the reference's resource when its CRC is not 0, one reference per call: a registered
-/// shared client of the same resource gains a reference, else a new client of the kind is registered
-/// (and may itself be exchanged for an equal shared one). The client is kept in clientPtr.
+/// Registers the reference's resource when its CRC is not 0, one reference per call: in a form with a
+/// look-up a registered client of the same resource gains a reference, else a new client of the form is
+/// registered (and may itself be exchanged for an equal shared one). A form without a look-up makes a
+/// client of its own on the instance's first registration; when the instance is registered again
+/// (again set: it was registered before this call) the client it holds gains a reference instead, so
+/// that no client is overwritten and lost. The client is kept in clientPtr.
 void ecRegisterAssetRef(TFAssetRef& ref, EECAssetKind kind, CFMode_World* worldPtr, unsigned int globalPackageCRC,
-                        unsigned int localPackageCRC);
+                        unsigned int localPackageCRC, int again = 0);
 /// Releases the reference one registration took; clientPtr is cleared once the client is gone.
 void ecUnregisterAssetRef(TFAssetRef& ref);
 

@@ -7,8 +7,6 @@
 
 class CFWorldNodeCollisionNode;
 
-/// The entity class of a sector's root collision node ("Root Collision Node").
-#define EFENTITYCLASSID_ROOT_COLLISION_NODE ((EFEntityClassId)125)
 /// The room for the sound package's name.
 #define SECTORBASE_AUDIO_PACKAGE_LENGTH 76
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "EntityClasses/EntityClassTemplate.h"
+#include "feCore/CFResourceHandler.h"
 #include "frRuntime/CFWorldFileParser.h"
 #include "frRuntime/SimEntityClassStandIns.h"
 #include "qexpEntityClassTypesTest.h"
@@ -101,6 +102,23 @@ class EntityClassTest : public ::testing::Test {
   template <class T>
   static T* Fresh(const char* display) {
     return static_cast<T*>(frGetEntityClass(bkStringLwrCRC(display, 0), 1));
+  }
+};
+
+/// A resource handler of its own for the registration tests.
+class Registration : public EntityClassTest {
+ protected:
+  void SetUp() override {
+    EntityClassTest::SetUp();
+    feResourceHandler = new ("File", 0, 0x100D) CFResourceHandler();
+  }
+  void TearDown() override {
+    delete feResourceHandler;
+    feResourceHandler = nullptr;
+    EntityClassTest::TearDown();
+  }
+  static CFResourceClient* Texture(unsigned int crc, unsigned int basic) {
+    return feResourceHandler->FindResourceClientEx(crc, EFRESCLIENT_TEXTURE, nullptr, 0, 0, EFDEPLOYLOCATION_DONT, 1, basic);
   }
 };
 

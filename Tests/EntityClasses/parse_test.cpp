@@ -4,6 +4,7 @@
 #include "qexp_GameObject.h"
 #include "qexp_MainCharacter.h"
 #include "qexp_SelectableCharacter.h"
+#include "qexp_TestForms.h"
 #include "qexp_TestTemplate.h"
 
 using namespace ectest;
@@ -134,6 +135,27 @@ TEST_F(EntityClassTest, ALongSpawnWorldIsCutToItsField) {
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(std::string(c->spawnWorld), std::string(31, 'w'));
     EXPECT_EQ(reader.parser.parseWarnings, 0);
+    EXPECT_EQ(reader.Next(), "next");
+    c->Release();
+  }
+}
+
+TEST_F(EntityClassTest, ATokenLongerThanTheLongTextFieldIsCutAndTheNextFieldReadsRight) {
+  const qftools::WsEntityClassRow& row = Row("Test Forms");
+  Values values;
+  values["text"].text = std::string(200, 'w');
+  values["after"].numbers = {5};
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    Reader reader(RecordThenNext(row, values), binary);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    auto* c = static_cast<CECTestForms*>(reader.parser.fGetNextEntityClass(1));
+    const std::string log = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(std::string(c->text), std::string(127, 'w'));
+    EXPECT_EQ(c->after, 5);
+    EXPECT_NE(log.find("'text'"), std::string::npos);
     EXPECT_EQ(reader.Next(), "next");
     c->Release();
   }

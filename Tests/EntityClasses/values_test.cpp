@@ -1,6 +1,8 @@
 // The generated classes' defaults, copies, blends, fix-ups and resource registration.
 #include <math.h>
 
+#include <map>
+
 #include "ec_support.h"
 #include "feCore/CFResource.h"
 #include "feCore/CFResourceHandler.h"
@@ -9,6 +11,9 @@
 #include "qexp_NPCExtra.h"
 #include "qexp_SelectableCharacter.h"
 #include "qexp_TestChild.h"
+#include "qexp_TestClassWide.h"
+#include "qexp_TestForms.h"
+#include "qexp_TestNested.h"
 
 using namespace ectest;
 
@@ -185,26 +190,6 @@ TEST_F(EntityClassTest, FixupResolvesInPassZeroOnly) {
   c->Release();
 }
 
-namespace {
-
-/// A resource handler of its own for the registration tests.
-class Registration : public EntityClassTest {
- protected:
-  void SetUp() override {
-    EntityClassTest::SetUp();
-    feResourceHandler = new ("File", 0, 0x100D) CFResourceHandler();
-  }
-  void TearDown() override {
-    delete feResourceHandler;
-    feResourceHandler = nullptr;
-    EntityClassTest::TearDown();
-  }
-  static CFResourceClient* Texture(unsigned int crc, unsigned int basic) {
-    return feResourceHandler->FindResourceClientEx(crc, EFRESCLIENT_TEXTURE, nullptr, 0, 0, EFDEPLOYLOCATION_DONT, 1, basic);
-  }
-};
-
-}  // namespace
 
 TEST_F(Registration, EachRegistrationTakesAReferenceAndTheLastReleaseFreesTheClient) {
   // One class shared by three nodes: each node registers and unregisters it once.
@@ -247,12 +232,124 @@ TEST_F(Registration, TheCrowdsMeshesAndAnimationDataAreNotShared) {
   crowd->Release();
   // Two references to the same animation data get a client each.
   TFAssetRef first = {0x77u, {nullptr}, EFDEPLOYLOCATION_DONT}, second = first;
-  ecRegisterAssetRef(first, EECASSETKIND_ANIMATION_DATA, nullptr, 0, 0);
-  ecRegisterAssetRef(second, EECASSETKIND_ANIMATION_DATA, nullptr, 0, 0);
+  ecRegisterAssetRef(first, EECASSETKIND_ANIMATION, nullptr, 0, 0);
+  ecRegisterAssetRef(second, EECASSETKIND_ANIMATION, nullptr, 0, 0);
   ASSERT_NE(first.clientPtr, nullptr);
   EXPECT_NE(first.clientPtr, second.clientPtr);
   ecUnregisterAssetRef(first);
   ecUnregisterAssetRef(second);
   EXPECT_EQ(first.clientPtr, nullptr);
   EXPECT_EQ(second.clientPtr, nullptr);
+}
+
+TEST_F(Registration, EachFormSharesOrKeepsItsClientAndARepeatedRegistrationTakesAReference) {
+  // Two instances naming the same resources, then the first registered again (a second node of it).
+  auto* one = Fresh<CECTestForms>("Test Forms");
+  auto* two = Fresh<CECTestForms>("Test Forms");
+  const struct {
+    const char* form;
+    TFAssetRef CECTestForms::*field;
+    bool shared;
+  } rows[] = {
+      {"texture", &CECTestForms::texture, true},
+      {"actor", &CECTestForms::actor, true},
+      {"full texture", &CECTestForms::fullTexture, true},
+      {"string table", &CECTestForms::stringTable, true},
+      {"animating actor", &CECTestForms::animatingActor, true},
+      {"camera actor", &CECTestForms::cameraActor, false},
+      {"animation", &CECTestForms::animation, false},
+      {"private texture", &CECTestForms::privateTexture, false},
+      {"private string table", &CECTestForms::privateStringTable, false},
+  };
+  for (const auto& r : rows) (one->*r.field).resourceCrc = (two->*r.field).resourceCrc = 0xF0u;
+  one->RegisterResourceClients(nullptr, 0, 0);
+  two->RegisterResourceClients(nullptr, 0, 0);
+  std::map<std::string, CFResourceClient*> first;
+  for (const auto& r : rows) first[r.form] = (one->*r.field).clientPtr;
+  one->RegisterResourceClients(nullptr, 0, 0);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.form);
+    CFResourceClient* client = (one->*r.field).clientPtr;
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client, first[r.form]) << "a repeated registration keeps the client";
+    EXPECT_EQ(client == (two->*r.field).clientPtr, r.shared);
+    EXPECT_EQ(client->refCount, r.shared ? 3 : 2);
+  }
+  // A copy holds no reference of its own until its first registration makes its own clients.
+  auto* copy = static_cast<CECTestForms*>(one->ReplicateEntityClass());
+  copy->CopyEntityClass(one);
+  copy->RegisterResourceClients(nullptr, 0, 0);
+  EXPECT_NE(copy->animation.clientPtr, one->animation.clientPtr);
+  EXPECT_EQ(copy->texture.clientPtr, one->texture.clientPtr);
+  // The first instance's two registrations give back its own clients, the last release freeing each.
+  copy->UnregisterResourceClients();
+  one->UnregisterResourceClients();
+  one->UnregisterResourceClients();
+  for (const auto& r : rows)
+    if (!r.shared) EXPECT_EQ((one->*r.field).clientPtr, nullptr) << r.form;
+  two->UnregisterResourceClients();
+  for (const auto& r : rows) EXPECT_EQ((two->*r.field).clientPtr, nullptr) << r.form;
+  for (CECTestForms* c : {one, two, copy}) c->Release();
+}
+
+TEST_F(Registration, ADeployLocationOutsideTheKnownOnesRegistersNothing) {
+  for (int deploy : {5, 7}) {
+    SCOPED_TRACE(deploy);
+    auto* c = Fresh<CECTestForms>("Test Forms");
+    c->fullTexture.resourceCrc = c->animation.resourceCrc = 0xF1u;
+    c->fullTexture.deployLocation = c->animation.deployLocation = (EFDeployLocation)deploy;
+    testing::internal::CaptureStderr();
+    c->RegisterResourceClients(nullptr, 0, 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("deploy location"), std::string::npos);
+    EXPECT_EQ(c->fullTexture.clientPtr, nullptr);
+    EXPECT_EQ(c->animation.clientPtr, nullptr);
+    c->UnregisterResourceClients();
+    c->Release();
+  }
+}
+
+TEST_F(EntityClassTest, AClassWideValueIsSetByTheFirstInitialisationOnly) {
+  auto* first = Fresh<CECTestClassWide>("Test Class Wide");
+  EXPECT_EQ(CECTestClassWide::guideRadius, 500.0f);
+  EXPECT_EQ(CECTestClassWide::sections, 9u);
+  CECTestClassWide::guideRadius = 7.0f;
+  auto* second = Fresh<CECTestClassWide>("Test Class Wide");
+  second->InitEntityClass();
+  EXPECT_EQ(CECTestClassWide::guideRadius, 7.0f);
+  EXPECT_EQ(second->own, 1.5f);
+  EXPECT_EQ(qftools::EntityClassRecord(Row("Test Class Wide"), {}).values.TokenCount(), 1) << "not in the record";
+  first->Release();
+  second->Release();
+}
+
+TEST_F(EntityClassTest, ANestedRecordAndAnArrayOfThemAreReadCopiedAndBlendedMemberByMember) {
+  const qftools::WsEntityClassRow& row = Row("Test Nested");
+  EXPECT_EQ(row.tokens, 3 * 10 + 1);
+  const Values values = DistinctValues(row);
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    qftools::WorldScript s;
+    qftools::WriteEntityClassRecord(s, row, values);
+    Reader reader(s.Word("next"), binary);
+    auto* c = static_cast<CECTestNested*>(reader.parser.fGetNextEntityClass(1));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(reader.parser.parseWarnings, 0);
+    EXPECT_EQ(reader.Next(), "next");
+    EXPECT_EQ(c->stages[1].size, values.at("stages[1].size").numbers[0]);
+    EXPECT_EQ(c->stages[1].target.nodeCrc, (uint32_t)values.at("stages[1].target").numbers[0]);
+    EXPECT_EQ(c->first.tint.a, (unsigned char)values.at("first.tint").numbers[3]);
+    EXPECT_EQ(std::string(c->stages[0].label), values.at("stages[0].label").text);
+    EXPECT_EQ(c->after, (int)values.at("after").numbers[0]);
+    auto* copy = static_cast<CECTestNested*>(c->ReplicateEntityClass());
+    copy->CopyEntityClass(c);
+    EXPECT_EQ(std::string(copy->stages[1].label), values.at("stages[1].label").text);
+    auto* defaults = Fresh<CECTestNested>("Test Nested");
+    EXPECT_EQ(defaults->stages[1].size, 1.0f);
+    EXPECT_EQ(defaults->stages[0].tint.r, 127);
+    EXPECT_EQ(defaults->first.hold, 3);
+    copy->BlendValues(defaults, c, 0.5f);
+    EXPECT_FLOAT_EQ(copy->stages[1].size, 0.5f * (1.0f + c->stages[1].size));
+    EXPECT_EQ(copy->stages[1].hold, c->stages[1].hold) << "an unmarked member keeps its value";
+    for (CFEntityClass* k : {(CFEntityClass*)c, (CFEntityClass*)copy, (CFEntityClass*)defaults}) k->Release();
+  }
 }

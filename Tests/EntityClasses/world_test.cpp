@@ -52,3 +52,48 @@ TEST_F(ClassWorld, ANodesClassResolvesANodeASectorOrNothing) {
     world = nullptr;
   }
 }
+
+TEST_F(ClassWorld, AWorldNamingEachPresentationClassOnceLoadsWithoutAWarning) {
+  GameAddEntityClassDescriptors();
+  ASSERT_TRUE(frInitEntityClassTables(EFENTITYCLASSID_NOOF));
+  const char* const blocks[] = {"BaseRenderStateBlock",   "CustomRenderStateBlock",      "PropRenderStateBlock",
+                                "SkyboxRenderStateBlock", "EffectRenderStateBlock",      "SpriteBatchRenderStateBlock",
+                                "OverlayRenderStateBlock", "Shadow Decal System RSB"};
+  const char* const others[] = {"Room Base",           "SoundSector",          "Pause Menu Sector",
+                                "Pause Menu Screen Sector", "Credits World Sector", "Dynamic Collision Node",
+                                "Static Collision Node", "Limited Collision Node", "Root Collision Node"};
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    qftools::WsWorld w = worldtest::SmallWorld();
+    int n = 0;
+    auto record = [](const char* display) {
+      const qftools::WsEntityClassRow* row = qftools::WsFindEntityClassRow(display);
+      EXPECT_NE(row, nullptr) << display;
+      return qftools::EntityClassRecord(*row, {});
+    };
+    for (const char* display : blocks) {
+      qftools::WsNode node;
+      node.keyword = "advancednode";
+      node.name = "Drawn" + std::to_string(n++);
+      node.advanced.renderStates = record(display);
+      w.sectors[0].nodes.push_back(node);
+    }
+    for (const char* display : others) {
+      qftools::WsNode node;
+      node.keyword = "node";
+      node.name = "Plain" + std::to_string(n++);
+      node.entityClass = record(display);
+      w.sectors[0].nodes.push_back(node);
+    }
+    NewWorld(w, binary);
+    Load();
+    EXPECT_EQ(world->parseStatus, EFPARSESTATUS_SUCCESS);
+    EXPECT_EQ(world->parseWarnings, 0);
+    CFWorldNode* last = world->FindNodeByCrc(bkStringLwrCRC(("Plain" + std::to_string(n - 1)).c_str(), 0), nullptr, 1);
+    ASSERT_NE(last, nullptr);
+    ASSERT_NE(last->entityClass, nullptr);
+    EXPECT_EQ(last->entityClass->classEnum, EFENTITYCLASSID_ROOT_COLLISION_NODE);
+    delete world;
+    world = nullptr;
+  }
+}

@@ -99,7 +99,7 @@ TEST_F(RuntimeTest, PackagesOfDeployLocations) {
 TEST_F(RuntimeTest, ARenderStateBlockWithNoEnableFlagChangesNoState) {
   CECBaseRenderStateBlock block;
   block.lighting = 1;
-  block.zTest = 3;
+  block.zTest = EPSEZTESTMODE_LESSTHAN;
   block.textureEnable = 1;
   _TBRenderStateInfo before;
   memcpy(&before, &bRenderState, sizeof before);
@@ -107,10 +107,10 @@ TEST_F(RuntimeTest, ARenderStateBlockWithNoEnableFlagChangesNoState) {
   frSetRenderStateBlock(nullptr);
   EXPECT_EQ(memcmp(&before, &bRenderState, sizeof before), 0);
   TFEnableFlagsBitfield f;
-  f.allFlags = 0;
+  f.allBits = 0;
   f.setTextureFilter = 1;
-  EXPECT_EQ(f.allFlags, 0x80000000u);
-  f.allFlags = 0;
+  EXPECT_EQ(f.allBits, 0x80000000u);
+  f.allBits = 0;
   f.setForceClip = 1;
-  EXPECT_EQ(f.allFlags, 0x80000000u >> 14);
+  EXPECT_EQ(f.allBits, 0x80000000u >> 14);
 }

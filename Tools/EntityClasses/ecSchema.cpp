@@ -25,9 +25,24 @@ std::vector<std::string> Words(const std::string& s) {
 
 const std::set<std::string> kPlainKinds = {"float", "char", "uchar", "short", "ushort", "int", "uint", "colour",
                                            "vector", "node", "attribute", "actions"};
-const std::set<std::string> kAssetKinds = {"texture", "plaintexture", "actor", "plainactor", "animdata", "-"};
+const std::set<std::string> kAssetKinds = {"texture",   "actor",       "fulltexture",    "stringtable",
+                                           "animactor", "cameraactor", "animation",      "privatetexture",
+                                           "privatestringtable", "-"};
 
 }  // namespace
+
+std::vector<Field> Leaves(const Schema& s, const Field& f) {
+  if (f.kind != "record") return {f};
+  std::vector<Field> out;
+  const RecordDef* r = s.Record(f.arg);
+  if (!r) Fail(f.name, "no record " + f.arg);
+  for (int i = 0; i < (f.count ? f.count : 1); ++i)
+    for (Field m : r->members) {
+      m.name = f.name + (f.count ? "[" + std::to_string(i) + "]" : "") + "." + m.name;
+      for (const Field& leaf : Leaves(s, m)) out.push_back(leaf);
+    }
+  return out;
+}
 
 int Tokens(const Field& f) {
   if (f.kind == "eflags") return 0;
@@ -50,13 +65,18 @@ Field ParseField(const std::string& where, const std::vector<std::string>& w) {
   f.def = w[2];
   if (kPlainKinds.count(f.kind)) {
     if (!f.arg.empty()) Fail(where, "type " + type + " takes no argument");
+  } else if (f.kind == "record") {
+    if (f.arg.empty()) Fail(where, "type " + type + " names no record");
   } else if (f.kind == "enum" || f.kind == "gflags" || f.kind == "eflags") {
     if (f.arg.empty()) Fail(where, "type " + type + " names no type");
   } else if (f.kind == "string") {
     f.capacity = atoi(f.arg.c_str());
     if (f.capacity <= 1 || f.capacity > 255) Fail(where, "string capacity of " + type);
   } else if (f.kind == "asset") {
-    if (!kAssetKinds.count(f.arg)) Fail(where, "asset kind of " + type);
+    if (!kAssetKinds.count(f.arg))
+      Fail(where, "asset form of " + type +
+                      " (the forms: texture actor fulltexture stringtable animactor cameraactor animation"
+                      " privatetexture privatestringtable)");
   } else {
     Fail(where, "unknown type " + type);
   }
@@ -65,6 +85,10 @@ Field ParseField(const std::string& where, const std::vector<std::string>& w) {
     if (n == "blended") f.blend = 1;
     else if (n == "notblended") f.blend = 0;
     else if (n == "notregistered") f.notRegistered = true;
+    else if (n.rfind("count=", 0) == 0 && f.kind == "record") {
+      f.count = atoi(n.c_str() + 6);
+      if (f.count < 1) Fail(where, "an array of fewer than one record");
+    }
     else if (n.rfind("view=", 0) == 0 && n.find('[') != std::string::npos && n.back() == ']') {
       f.view = n.substr(5, n.find('[') - 5);
       f.viewCount = atoi(n.c_str() + n.find('[') + 1);
@@ -79,13 +103,13 @@ Field ParseField(const std::string& where, const std::vector<std::string>& w) {
 
 }  // namespace
 
-Schema ReadSchema(const std::string& path) {
+void ReadSchema(const std::string& path, Schema& s) {
   std::ifstream in(path);
   if (!in) Fail(path, "cannot be read");
-  Schema s;
   std::string line;
   int lineNo = 0;
   Class* cls = nullptr;
+  RecordDef* rec = nullptr;
   while (std::getline(in, line)) {
     ++lineNo;
     const std::string where = path + ":" + std::to_string(lineNo);
@@ -107,6 +131,7 @@ Schema ReadSchema(const std::string& path) {
       if (s.Enum(e.type)) Fail(where, "enumeration " + e.type + " given twice");
       s.enums.push_back(e);
       cls = nullptr;
+      rec = nullptr;
     } else if (head == "gflags" || head == "eflags") {
       if (w.size() < 3 || w.size() > 34) Fail(where, "a flag word needs a type and 1 to 32 flags");
       FlagDef f;
@@ -114,6 +139,13 @@ Schema ReadSchema(const std::string& path) {
       f.game = head == "gflags";
       f.flags.assign(w.begin() + 2, w.end());
       s.flags.push_back(f);
+      cls = nullptr;
+      rec = nullptr;
+    } else if (head == "record") {
+      if (w.size() != 2) Fail(where, "a record needs a name");
+      if (s.Record(w[1])) Fail(where, "record " + w[1] + " given twice");
+      s.records.push_back({w[1], where, {}});
+      rec = &s.records.back();
       cls = nullptr;
     } else if (head == "class") {
       const size_t q1 = line.find('"'), q2 = line.find('"', q1 + 1);
@@ -134,11 +166,49 @@ Schema ReadSchema(const std::string& path) {
                                                                      : Crc(rest[3], false);
       s.classes.push_back(c);
       cls = &s.classes.back();
+      rec = nullptr;
+    } else if (rec) {
+      Field f = ParseField(where, w);
+      if (f.kind == "eflags" || f.kind == "actions" || !f.view.empty())
+        Fail(where, "a record member is no engine flag word, action list or view");
+      if (f.kind == "record" && !s.Record(f.arg)) Fail(where, "record " + f.arg + " is not given before");
+      rec->members.push_back(f);
     } else if (!cls) {
       Fail(where, "an attribute line outside a class");
     } else if (head == "block") {
       if (w.size() != 2) Fail(where, "a block needs a name");
       cls->blocks.push_back(w[1]);
+    } else if (head == "use") {
+      // A block another class declared before, its attributes and their token order repeated.
+      if (w.size() != 2) Fail(where, "a use needs a block");
+      const Class* owner = nullptr;
+      int ownerBlock = -1;
+      for (const Class& k : s.classes)
+        for (size_t b = 0; b < k.blocks.size() && &k != cls; ++b)
+          if (k.blocks[b] == w[1] && !owner) owner = &k, ownerBlock = (int)b;
+      if (!owner) Fail(where, "block " + w[1] + " is no block of a class given before");
+      const int first = (int)cls->fields.size();
+      std::vector<int> index(owner->fields.size(), -1);
+      cls->blocks.push_back(w[1]);
+      for (size_t i = 0; i < owner->fields.size(); ++i)
+        if (owner->fields[i].block == ownerBlock) {
+          Field f = owner->fields[i];
+          f.block = (int)cls->blocks.size() - 1;
+          index[i] = (int)cls->fields.size();
+          cls->fields.push_back(f);
+        }
+      for (const Item& it : owner->items)
+        if (index[it.field] >= first) cls->items.push_back({index[it.field], it.flag});
+      cls->shared.push_back(cls->blocks.size() - 1);
+    } else if (head == "classwide") {
+      std::vector<std::string> rest(w.begin() + 1, w.end());
+      Field f = ParseField(where, rest);
+      if (f.kind != "float" && f.kind != "int" && f.kind != "uint" && f.kind != "enum")
+        Fail(where, "a class-wide value is a float, an int, a uint or an enumeration");
+      cls->classWide.push_back(f);
+    } else if (head == "ownroot") {
+      if (cls->parent.empty()) Fail(where, "an own root needs a parent to derive from");
+      cls->ownRoot = true;
     } else if (head == "override") {
       if (w.size() != 3) Fail(where, "an override needs a field and a value");
       cls->overrides.emplace_back(w[1], w[2]);
@@ -157,14 +227,14 @@ Schema ReadSchema(const std::string& path) {
       if (f.kind != "eflags") cls->items.push_back({(int)cls->fields.size() - 1, ""});
     }
   }
+  s.enumerators.clear();
   for (const EnumDef& e : s.enums)
     for (const auto& item : e.items) s.enumerators[e.prefix + item.first] = {&e, item.second};
-  return s;
 }
 
 // --- Checks --------------------------------------------------------------------------------------------
 
-void Check(const Schema& s) {
+void Check(const Schema& s, bool engine) {
   std::set<int> ids;
   std::set<uint32_t> crcs;
   std::set<std::string> names;
@@ -179,11 +249,18 @@ void Check(const Schema& s) {
       // Parents come first, so that each header can include its parent's.
       if (!p || p - &s.classes[0] >= (long)ci) Fail(c.where, "parent " + c.parent + " is not a class given before");
     }
+    if (c.ownRoot && !c.fields.empty()) Fail(c.where, "an own root adds no attributes");
     std::set<std::string> fieldNames;
     for (size_t i = 0; i < c.fields.size(); ++i) {
       const Field& f = c.fields[i];
       if (!fieldNames.insert(f.name).second) Fail(c.where, "two fields named " + f.name);
+      if (engine && c.Engine() &&
+          (f.kind == "asset" || f.kind == "actions" || f.blend == 1 ||
+           (f.blend < 0 && f.kind != "char" && f.kind != "enum" && f.kind != "eflags" && f.kind != "gflags" &&
+            f.kind != "node" && f.kind != "attribute" && f.kind != "uint" && f.kind != "string")))
+        Fail(c.where, "an engine class's " + f.name + " needs the game's template (assets, action lists, blending)");
       if (f.kind == "enum" && !s.Enum(f.arg)) Fail(c.where, "unknown enumeration " + f.arg);
+      if (f.kind == "record" && !s.Record(f.arg)) Fail(c.where, "unknown record " + f.arg);
       if ((f.kind == "gflags" || f.kind == "eflags") && !s.Flags(f.arg)) Fail(c.where, "unknown flag word " + f.arg);
       if ((f.kind == "gflags" || f.kind == "eflags") && s.Flags(f.arg)->game != (f.kind == "gflags"))
         Fail(c.where, f.arg + " is not a " + f.kind + " word");
@@ -194,7 +271,8 @@ void Check(const Schema& s) {
           if (g.kind != f.kind || g.arg != f.arg || g.block != f.block || !g.view.empty())
             Fail(c.where, "view " + f.view + " over fields of other types or blocks");
         }
-        if (f.kind == "vector" || f.kind == "string") Fail(c.where, "a view over vectors or strings");
+        if (f.kind == "vector" || f.kind == "string" || f.kind == "record")
+          Fail(c.where, "a view over vectors, strings or records");
       }
     }
     for (const Item& it : c.items)

@@ -32,6 +32,13 @@ struct Field {
   std::string view;  // the array this field starts
   int viewCount = 0;
   int block = 0;
+  int count = 0;  // a nested record: 0 one record, else an array of count records
+};
+
+/// A nested record (_TFE<name>PSD) that attributes hold, alone or as an array, read member by member.
+struct RecordDef {
+  std::string name, where;
+  std::vector<Field> members;
 };
 
 /// One token item of a class in token order: a field, or one flag of an engine flag word.
@@ -48,12 +55,23 @@ struct Class {
   std::vector<Field> fields;
   std::vector<Item> items;
   std::vector<std::pair<std::string, std::string>> overrides;
+  /// Derives from its parent in code (and reads the parent's record) but is a root of its own among the
+  /// entity classes: HasParentClass answers 0 for every id.
+  bool ownRoot = false;
+  /// Class-wide values (one for the whole class, not part of the record), set by the first
+  /// InitEntityClass of any instance behind a one-shot guard: a name, a plain type and a value.
+  std::vector<Field> classWide;
+  /// The blocks (by index) declared by an earlier class and used here again.
+  std::vector<size_t> shared;
+  /// An engine default class (ids 1 to 51 of the game's schemas): its header needs no game header.
+  bool Engine() const { return id >= 1 && id <= 51; }
 };
 
 struct Schema {
   std::vector<EnumDef> enums;
   std::vector<FlagDef> flags;
   std::vector<Class> classes;
+  std::vector<RecordDef> records;
   std::map<std::string, std::pair<const EnumDef*, long>> enumerators;  // full name: its enumeration and value
   const EnumDef* Enum(const std::string& t) const {
     for (const EnumDef& e : enums)
@@ -65,6 +83,11 @@ struct Schema {
       if (f.type == t) return &f;
     return nullptr;
   }
+  const RecordDef* Record(const std::string& name) const {
+    for (const RecordDef& r : records)
+      if (r.name == name) return &r;
+    return nullptr;
+  }
   const Class* Find(const std::string& name) const {
     for (const Class& c : classes)
       if (c.name == name) return &c;
@@ -74,12 +97,17 @@ struct Schema {
 
 /// The engine's name CRC (lower-cased when lower is set).
 inline uint32_t Crc(const std::string& s, bool lower) { return gensupport::NameCrc(s, lower); }
+/// The attribute itself, or for a nested record each member of each element in order, named by its
+/// path ("outer.member", "outer[1].member").
+std::vector<Field> Leaves(const Schema& s, const Field& f);
 /// The tokens an attribute takes where it stands (an engine flag word's stand on their own lines).
 int Tokens(const Field& f);
-/// The schema of that file; stops the program with a message naming the line when a row is malformed.
-Schema ReadSchema(const std::string& path);
+/// Adds the rows of that file to the schema; stops the program with a message naming the line when a row
+/// is malformed.
+void ReadSchema(const std::string& path, Schema& s);
 /// Stops the program with a message when a class cannot be placed: a taken id or name, an unknown
-/// type, parent or flag, or a view over fields of other kinds.
-void Check(const Schema& s);
+/// type, parent or flag, or a view over fields of other kinds. With engine set, an engine default class
+/// may use no type whose operations need the game's template (assets, action lists, blending).
+void Check(const Schema& s, bool engine);
 
 }  // namespace ecschema

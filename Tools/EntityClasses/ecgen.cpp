@@ -1,8 +1,9 @@
 // ecgen: writes the entity classes from their schema.
 //
-//   ecgen SCHEMA OUTDIR [SUFFIX]
+//   ecgen SCHEMA.txt... OUTDIR [SUFFIX]
 //
-// For each class of the schema it writes OUTDIR/qexp_<Name>.h (CEC<Name> with its operations,
+// The schema files are read as one schema, in their order (the gameplay and the presentation classes
+// keep their rows apart). For each class of the schema it writes OUTDIR/qexp_<Name>.h (CEC<Name> with its operations,
 // CIEC<Name> and EntityClassFactory_<Name>); then OUTDIR/qexpEntityClassTypes.h (the enumerations, flag
 // words and attribute blocks), OUTDIR/qexpEntityClassIds.inc (the class ids, read into EFEntityClassId),
 // OUTDIR/qexpEntityClasses.cpp (the factory entries at each id) and OUTDIR/qexpEntityClassSchema.inc
@@ -11,6 +12,8 @@
 // a message naming the line and status 1. Files whose text is unchanged are not rewritten. With a SUFFIX
 // (a schema of the tests' own classes) the shared files carry it in their names, the factory function is
 // GameAddEntityClassDescriptors<SUFFIX>, and the class ids are constants of the types header instead.
+// The engine's default classes (ids 1 to 51, without a suffix) belong to the upper layer: their headers
+// include no game header, so they use no type whose operations need the game's template.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -63,12 +66,14 @@ std::string CType(const Field& f) {
   if (k == "attribute") return "TFAssetAttribute";
   if (k == "string") return "char";
   if (k == "actions") return "CFActionListEntry*";
+  if (k == "record") return "_TFE" + f.arg + "PSD";
   return "TFAssetRef";
 }
 
 std::string Declarator(const Field& f) {
   if (f.kind == "vector") return f.name + "[4]";
   if (f.kind == "string") return f.name + "[" + std::to_string(f.capacity) + "]";
+  if (f.kind == "record" && f.count) return f.name + "[" + std::to_string(f.count) + "]";
   return f.name;
 }
 
@@ -171,18 +176,12 @@ void EmitDefault(std::ostringstream& o, const Schema& s, const std::string& wher
   }
 }
 
-/// The statements that read one token item.
-void EmitRead(std::ostringstream& o, const Schema& s, const Class& c, const Item& it) {
-  const Field& f = c.fields[it.field];
+/// The statements that read one plain attribute (or one member of a nested record).
+void EmitField(std::ostringstream& o, const Field& f, bool engine) {
   const std::string& k = f.kind;
   const std::string n = f.name;
   const std::string ind = "    ";
-  if (!it.flag.empty()) {
-    const FlagDef* fd = s.Flags(f.arg);
-    const size_t bit = std::find(fd->flags.begin(), fd->flags.end(), it.flag) - fd->flags.begin();
-    o << ind << "ecReadEngineFlag(parser, " << n << ".allBits, " << Hex8(0x80000000u >> bit) << ");  // " << it.flag
-      << "\n";
-  } else if (k == "float") o << ind << n << " = parser->fGetNextFloat();\n";
+  if (k == "float") o << ind << n << " = parser->fGetNextFloat();\n";
   else if (k == "char" || k == "uchar" || k == "short" || k == "ushort")
     o << ind << n << " = (" << CType(f) << ")parser->fGetNextInt();\n";
   else if (k == "int") o << ind << n << " = parser->fGetNextInt();\n";
@@ -194,9 +193,27 @@ void EmitRead(std::ostringstream& o, const Schema& s, const Class& c, const Item
   else if (k == "node") o << ind << "fReadNodeRef(parser, " << n << ");\n";
   else if (k == "attribute") o << ind << "fReadAssetAttribute(parser, " << n << ");\n";
   else if (k == "asset") o << ind << "fReadAssetCrc(parser, " << n << ");\n" << ind << "fReadAssetDeploy(parser, " << n << ");\n";
+  else if (k == "string" && engine)  // the parser keeps at most capacity - 1 characters
+    o << ind << "parser->fGetNextToken(" << n << ", " << f.capacity << ");\n";
   else if (k == "string")
     o << ind << "ecReadString(parser, " << n << ", " << f.capacity << ", classIdent, \"" << n << "\");\n";
   else if (k == "actions") o << ind << "ecReadActionList(parser, " << n << ");\n";
+}
+
+/// The statements that read one token item.
+void EmitRead(std::ostringstream& o, const Schema& s, const Class& c, const Item& it, bool engine) {
+  const Field& f = c.fields[it.field];
+  if (it.flag.empty()) {
+    for (const Field& leaf : Leaves(s, f)) EmitField(o, leaf, engine);
+    return;
+  }
+  const FlagDef* fd = s.Flags(f.arg);
+  const size_t bit = std::find(fd->flags.begin(), fd->flags.end(), it.flag) - fd->flags.begin();
+  if (engine)  // the template's ecReadEngineFlag, written out
+    o << "    " << f.name << "." << it.flag << " = parser->fGetNextInt() & 1;\n";
+  else
+    o << "    ecReadEngineFlag(parser, " << f.name << ".allBits, " << Hex8(0x80000000u >> bit) << ");  // " << it.flag
+      << "\n";
 }
 
 bool Blends(const Field& f) {
@@ -206,11 +223,21 @@ bool Blends(const Field& f) {
 }
 
 std::string AssetKind(const Field& f) {
-  if (f.arg == "texture") return "EECASSETKIND_TEXTURE";
-  if (f.arg == "plaintexture") return "EECASSETKIND_PLAIN_TEXTURE";
-  if (f.arg == "actor") return "EECASSETKIND_ACTOR";
-  if (f.arg == "plainactor") return "EECASSETKIND_PLAIN_ACTOR";
-  return "EECASSETKIND_ANIMATION_DATA";
+  static const std::pair<const char*, const char*> kForms[] = {
+      {"texture", "EECASSETKIND_TEXTURE"},
+      {"actor", "EECASSETKIND_ACTOR"},
+      {"fulltexture", "EECASSETKIND_FULL_TEXTURE"},
+      {"stringtable", "EECASSETKIND_STRING_TABLE"},
+      {"animactor", "EECASSETKIND_ANIMATING_ACTOR"},
+      {"cameraactor", "EECASSETKIND_CAMERA_ACTOR"},
+      {"animation", "EECASSETKIND_ANIMATION"},
+      {"privatetexture", "EECASSETKIND_PRIVATE_TEXTURE"},
+      {"privatestringtable", "EECASSETKIND_PRIVATE_STRING_TABLE"},
+  };
+  for (const auto& form : kForms)
+    if (f.arg == form.first) return form.second;
+  Fail(f.name, "no resource form " + f.arg);
+  return "";
 }
 
 const Field* FindInChain(const Schema& s, const Class& c, const std::string& name) {
@@ -228,7 +255,13 @@ std::string ClassHeader(const Schema& s, const Class& c, const std::string& suff
   const std::string id = "EFENTITYCLASSID_" + c.idName;
   o << "// The entity class \"" << c.display << "\". Generated by ecgen from " << gSchemaName
     << ": edit the schema, not this file.\n#pragma once\n#include <string.h>\n\n";
-  o << "#include \"EntityClasses/EntityClassTemplate.h\"\n#include \"qexpEntityClassTypes" << suffix << ".h\"\n";
+  // An engine default class is part of the upper layer: its header includes no game header.
+  const bool engine = suffix.empty() && c.Engine();
+  if (engine)
+    o << "#include \"bKernel/heap.h\"\n#include \"frRuntime/CFWorldFileParser.h\"\n";
+  else
+    o << "#include \"EntityClasses/EntityClassTemplate.h\"\n";
+  o << "#include \"qexpEntityClassTypes" << suffix << ".h\"\n";
   if (!root) o << "#include \"qexp_" << c.parent << ".h\"\n";
   o << "\nclass " << cec << " : public " << parent << " {\n public:\n";
   // Constructor and replica
@@ -242,11 +275,14 @@ std::string ClassHeader(const Schema& s, const Class& c, const std::string& suff
   o << (root ? "    const int result = 0;\n" : "    const int result = " + parent + "::Parse(parser);\n");
   for (const Field& f : c.fields)
     if (f.kind == "eflags") o << "    " << f.name << ".allBits = 0;\n";
-  for (const Item& it : c.items) EmitRead(o, s, c, it);
+  for (const Item& it : c.items) EmitRead(o, s, c, it, engine);
   o << "    return result;\n  }\n";
   // Registration
+  std::vector<Field> leaves;  // every plain attribute, the members of nested records among them
+  for (const Field& f : c.fields)
+    for (const Field& leaf : Leaves(s, f)) leaves.push_back(leaf);
   std::vector<const Field*> assets, nodes, lists, blends;
-  for (const Field& f : c.fields) {
+  for (const Field& f : leaves) {
     if (f.kind == "asset" && !f.notRegistered) assets.push_back(&f);
     if (f.kind == "node") nodes.push_back(&f);
     if (f.kind == "actions") lists.push_back(&f);
@@ -254,10 +290,12 @@ std::string ClassHeader(const Schema& s, const Class& c, const std::string& suff
   }
   if (!assets.empty()) {
     o << "  void RegisterResourceClients(CFMode_World* worldPtr, unsigned int globalPackageCRC, unsigned int "
-         "localPackageCRC) override {\n    "
+         "localPackageCRC) override {\n"
+      << "    const int again = classFlags.registered;  // registered before, by another node of the class\n    "
       << parent << "::RegisterResourceClients(worldPtr, globalPackageCRC, localPackageCRC);\n";
     for (const Field* f : assets)
-      o << "    ecRegisterAssetRef(" << f->name << ", " << AssetKind(*f) << ", worldPtr, globalPackageCRC, localPackageCRC);\n";
+      o << "    ecRegisterAssetRef(" << f->name << ", " << AssetKind(*f)
+        << ", worldPtr, globalPackageCRC, localPackageCRC, again);\n";
     o << "  }\n  void UnregisterResourceClients() override {\n    " << parent << "::UnregisterResourceClients();\n";
     for (const Field* f : assets) o << "    ecUnregisterAssetRef(" << f->name << ");\n";
     o << "  }\n";
@@ -271,7 +309,7 @@ std::string ClassHeader(const Schema& s, const Class& c, const std::string& suff
   if (!nodes.empty() || !lists.empty()) {
     o << "  void PostLoadFixup(CFMode_World* worldPtr, int passNumber) override {\n    if (passNumber != 0) return;\n";
     if (!root) o << "    " << parent << "::PostLoadFixup(worldPtr, 0);\n";
-    for (const Field& f : c.fields) {
+    for (const Field& f : leaves) {
       if (f.kind == "node") o << "    fFixupNodeRef(worldPtr, " << f.name << ");\n";
       if (f.kind == "actions") o << "    fPostLoadFixupActionList(" << f.name << ", worldPtr);\n";
     }
@@ -280,7 +318,16 @@ std::string ClassHeader(const Schema& s, const Class& c, const std::string& suff
   // InitEntityClass
   o << "  void InitEntityClass() override {\n";
   if (!root) o << "    " << parent << "::InitEntityClass();\n";
-  for (const Field& f : c.fields) EmitDefault(o, s, c.where, f, f.def);
+  for (const Field& f : leaves) EmitDefault(o, s, c.where, f, f.def);
+  if (!c.classWide.empty()) {
+    o << "    if (!classWideSet) {  // once for the whole class\n      classWideSet = 1;\n";
+    for (const Field& f : c.classWide) {
+      std::ostringstream d;
+      EmitDefault(d, s, c.where, f, f.def);
+      o << "  " << d.str();
+    }
+    o << "    }\n";
+  }
   for (const auto& ov : c.overrides) {
     const Field* f = FindInChain(s, c, ov.first);
     if (!f) Fail(c.where, "override of no inherited field " + ov.first);
@@ -292,7 +339,7 @@ std::string ClassHeader(const Schema& s, const Class& c, const std::string& suff
     o << "  void CopyEntityClass(CFEntityClass* srcBase) override {\n    if (srcBase == this) return;\n";
     if (!root) o << "    " << parent << "::CopyEntityClass(srcBase);\n";
     o << "    const " << cec << "* src = static_cast<const " << cec << "*>(srcBase);\n";
-    for (const Field& f : c.fields) {
+    for (const Field& f : leaves) {
       const std::string& n = f.name;
       if (f.kind == "vector")
         o << "    " << n << "[0] = src->" << n << "[0];\n    " << n << "[1] = src->" << n << "[1];\n    " << n
@@ -309,7 +356,7 @@ std::string ClassHeader(const Schema& s, const Class& c, const std::string& suff
   }
   // HasParentClass
   o << "  int HasParentClass(EFEntityClassId classId) const override {\n";
-  if (root) {
+  if (root || c.ownRoot) {
     o << "    (void)classId;\n    return 0;\n";
   } else {
     o << "    if (classId == EFENTITYCLASSID_" << s.Find(c.parent)->idName << ") return 1;\n    return " << parent
@@ -333,6 +380,11 @@ std::string ClassHeader(const Schema& s, const Class& c, const std::string& suff
       else o << "    " << n << " = ecBlendNumber(a->" << n << ", b->" << n << ", blend);\n";
     }
     o << "  }\n";
+  }
+  // The class-wide values
+  if (!c.classWide.empty()) {
+    o << "\n  static inline int classWideSet = 0;\n";
+    for (const Field& f : c.classWide) o << "  static inline " << CType(f) << " " << f.name << " = {};\n";
   }
   // The blocks
   o << "\n";
@@ -375,9 +427,15 @@ std::string TypesHeader(const Schema& s, const std::string& suffix) {
     for (auto it = f.flags.rbegin(); it != f.flags.rend(); ++it) o << "    unsigned int " << *it << " : 1;\n";
     o << "  };\n};\nstatic_assert(sizeof(" << f.type << ") == 4, \"a flag word is 32 bits\");\n\n";
   }
+  for (const RecordDef& r : s.records) {
+    o << "/// A nested record of the entity classes.\nstruct _TFE" << r.name << "PSD {\n";
+    for (const Field& m : r.members) o << "  " << CType(m) << " " << Declarator(m) << ";\n";
+    o << "};\n\n";
+  }
   std::set<std::string> written;
   for (const Class& c : s.classes)
     for (size_t b = 0; b < c.blocks.size(); ++b) {
+      if (std::find(c.shared.begin(), c.shared.end(), b) != c.shared.end()) continue;
       if (!written.insert(c.blocks[b]).second) Fail(c.where, "block " + c.blocks[b] + " given twice");
       o << "struct _TFE" << c.blocks[b] << "PSD {\n" << BlockMembers(c, (int)b, "  ") << "};\n\n";
     }
@@ -390,43 +448,65 @@ void Slots(std::ostringstream& o, const Schema& s, const Class& c) {
   if (!c.parent.empty()) Slots(o, s, *s.Find(c.parent));
   auto put = [&](const std::string& n, char t) { o << " " << n << ":" << t; };
   for (const Item& it : c.items) {
-    const Field& f = c.fields[it.field];
-    const std::string& k = f.kind;
-    if (!it.flag.empty()) put(f.name + "." + it.flag, 'I');
-    else if (k == "float") put(f.name, 'F');
-    else if (k == "vector") for (int i = 0; i < 3; ++i) put(f.name, 'F');
-    else if (k == "colour") for (int i = 0; i < 4; ++i) put(f.name, 'I');
-    else if (k == "uint" || k == "gflags" || k == "node") put(f.name, 'H');
-    else if (k == "attribute") { put(f.name, 'H'); put(f.name, 'H'); }
-    else if (k == "asset") { put(f.name, 'H'); put(f.name, 'I'); }
-    else if (k == "string") put(f.name, 'S');
-    else if (k == "actions") put(f.name, 'L');
-    else put(f.name, 'I');
+    if (!it.flag.empty()) {
+      put(c.fields[it.field].name + "." + it.flag, 'I');
+      continue;
+    }
+    for (const Field& f : Leaves(s, c.fields[it.field])) {
+      const std::string& k = f.kind;
+      if (k == "float") put(f.name, 'F');
+      else if (k == "vector") for (int i = 0; i < 3; ++i) put(f.name, 'F');
+      else if (k == "colour") for (int i = 0; i < 4; ++i) put(f.name, 'I');
+      else if (k == "uint" || k == "gflags" || k == "node") put(f.name, 'H');
+      else if (k == "attribute") { put(f.name, 'H'); put(f.name, 'H'); }
+      else if (k == "asset") { put(f.name, 'H'); put(f.name, 'I'); }
+      else if (k == "string") put(f.name, 'S');
+      else if (k == "actions") put(f.name, 'L');
+      else put(f.name, 'I');
+    }
   }
 }
 
 int ChainTokens(const Schema& s, const Class& c) {
   int n = c.parent.empty() ? 0 : ChainTokens(s, *s.Find(c.parent));
-  for (const Item& it : c.items) n += it.flag.empty() ? Tokens(c.fields[it.field]) : 1;
+  for (const Item& it : c.items) {
+    if (!it.flag.empty()) ++n;
+    else
+      for (const Field& leaf : Leaves(s, c.fields[it.field])) n += Tokens(leaf);
+  }
   return n;
+}
+
+/// The schema path as the files name it: from Tools/ or Tests/ on.
+std::string ShortName(const std::string& path) {
+  const size_t tools = path.rfind("/Tools/"), tests = path.rfind("/Tests/");
+  if (tools == std::string::npos && tests == std::string::npos) return path;
+  return path.substr(std::max(tools == std::string::npos ? 0 : tools, tests == std::string::npos ? 0 : tests) + 1);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 4) {
-    fprintf(stderr, "usage: ecgen SCHEMA OUTDIR [SUFFIX]\n");
+  // The schema files (named *.txt) come first, read as one schema in their order; then the folder and
+  // the suffix.
+  std::vector<std::string> schemas, rest;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    (rest.empty() && a.size() > 4 && a.compare(a.size() - 4, 4, ".txt") == 0 ? schemas : rest).push_back(a);
+  }
+  if (schemas.empty() || rest.empty() || rest.size() > 2) {
+    fprintf(stderr, "usage: ecgen SCHEMA.txt... OUTDIR [SUFFIX]\n");
     return 2;
   }
   gensupport::ProgramName() = "ecgen";
-  gSchemaName = argv[1];
-  const size_t tools = gSchemaName.rfind("/Tools/"), tests = gSchemaName.rfind("/Tests/");
-  if (tools != std::string::npos || tests != std::string::npos)
-    gSchemaName = gSchemaName.substr(std::max(tools == std::string::npos ? 0 : tools, tests == std::string::npos ? 0 : tests) + 1);
-  const Schema s = ReadSchema(argv[1]);
-  Check(s);
-  const std::string dir = argv[2];
-  const std::string suffix = argc == 4 ? argv[3] : "";
+  Schema s;
+  for (const std::string& path : schemas) {
+    gSchemaName += (gSchemaName.empty() ? "" : " and ") + ShortName(path);
+    ReadSchema(path, s);
+  }
+  const std::string dir = rest[0];
+  const std::string suffix = rest.size() == 2 ? rest[1] : "";
+  Check(s, suffix.empty());
   const std::string banner = "// Generated by ecgen from " + gSchemaName + ": edit the schema, not this file.\n";
   for (const Class& c : s.classes) WriteIfChanged(dir + "/qexp_" + c.name + ".h", ClassHeader(s, c, suffix));
   WriteIfChanged(dir + "/qexpEntityClassTypes" + suffix + ".h", TypesHeader(s, suffix));
