@@ -410,4 +410,52 @@ TEST_F(Tree, ScaleLessInstancesUseTheFastPathAndFullOnesKeepScale) {
   }
 }
 
+// A locked node (flag 0x20, from the file or set at run time) and its subtree keep their pose while the
+// tree poses the rest, wherever the node stands in list order: at the start (the whole actor), in the
+// middle, or at the end, where skipping its subtree ends the list.
+TEST_F(Tree, ALockedNodeKeepsItsSubtreesPoseAtTheStartMiddleAndEndOfTheList) {
+  // root > a > b, root > c: list order root, a, b, c; "move" puts every node at x 10.
+  ActorDesc d;
+  d.nodes = {Node("root", -1), Node("a", 0), Node("b", 1), Node("c", 0)};
+  ActorSegmentDesc move;
+  move.name = "move";
+  move.endFrame = 60;
+  ActorAnim a;
+  a.position = {Key(0, 10, 0, 0), Key(60, 10, 0, 0)};
+  move.anims = {a, a, a, a};
+  d.segments = {move};
+  _TBActor* actor = Load(d);
+  ASSERT_NE(actor, nullptr);
+  ActorDesc box;
+  box.nodes = {Node("box", -1)};
+  box.segments = {move};
+  box.segments[0].anims = {a};
+  _TBActor* boxActor = Load(box);
+  ASSERT_NE(boxActor, nullptr);
+  struct Case {
+    const char* name;
+    _TBActor* actor;
+    const char* locked;
+    std::vector<float> x;  // each node's x after the update, in list order
+  } cases[] = {
+      {"the root, at the start: nothing moves", actor, "root", {-7, -7, -7, -7}},
+      {"a, in the middle: a and b keep theirs", actor, "a", {10, -7, -7, 10}},
+      {"b, a leaf in the middle", actor, "b", {10, 10, -7, 10}},
+      {"c, at the end of the list", actor, "c", {10, 10, 10, -7}},
+      {"the one node of a one-node actor", boxActor, "box", {-7}},
+  };
+  for (const Case& c : cases) {
+    for (unsigned flags : {0u, (unsigned)BACTORINSTFLAG_NOSCALE}) {
+      _TBActorInstance* in = Instance(c.actor, 8, flags);
+      baFindNode(in->rootNodeInstance, c.locked)->flags |= BNODEINSTFLAG_LOCKED;
+      for (_TBActorNodeInstance* ni = in->rootNodeInstance; ni; ni = ni->nextInList) ni->animState.position[0] = -7;
+      Play(in, nullptr, "move");
+      for (int frame = 0; frame < 3; ++frame) baUpdateNodes(in, 1.0f, nullptr, nullptr);
+      std::vector<float> x;
+      for (_TBActorNodeInstance* ni = in->rootNodeInstance; ni; ni = ni->nextInList) x.push_back(ni->animState.position[0]);
+      EXPECT_EQ(x, c.x) << c.name << (flags ? " (scale-less)" : "");
+    }
+  }
+}
+
 }  // namespace

@@ -177,8 +177,6 @@ WsWorld SampleScriptedWorld() {
   return w;
 }
 
-namespace {
-
 PackageFile ActorFile(const char* name, const ActorDesc& desc) {
   PackageFile f;
   f.name = name;
@@ -187,7 +185,6 @@ PackageFile ActorFile(const char* name, const ActorDesc& desc) {
   return f;
 }
 
-/// The world's script package `PATH\NAME_vwtm` and its sector's package `PATH\NAME` holding the actors.
 bool BuildWorldPackages(const std::string& path, const std::string& worldName, const WsWorld& world,
                         const std::vector<PackageFile>& actors, std::vector<SampleWorldPackage>* out,
                         std::string* error) {
@@ -208,6 +205,8 @@ bool BuildWorldPackages(const std::string& path, const std::string& worldName, c
   }
   return true;
 }
+
+namespace {
 
 /// A mesh node of solid quads (each a four-vertex strip, front side counter-clockwise).
 struct QuadMesh {
@@ -281,6 +280,8 @@ ActorDesc FloorActor() {
 }
 
 }  // namespace
+
+ActorDesc SampleBoxActor() { return BoxActor(); }
 
 bool BuildSampleScriptedWorldPackages(const std::string& path, const std::string& worldName,
                                       std::vector<SampleWorldPackage>* out, std::string* error) {

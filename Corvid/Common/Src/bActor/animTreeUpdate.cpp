@@ -198,9 +198,11 @@ void Resolve(_TBActorInstance* in, const _TBAnimTreeNode* node) {
   }
 }
 
-/// The next node instance after ni's subtree in list order.
+/// The next node instance after ni's subtree in list order; NULL when the subtree ends the list. The
+/// count is the skipped node's own (its subtree, itself included), taken before the walk moves on.
 _TBActorNodeInstance* SkipSubtree(_TBActorNodeInstance* ni) {
-  for (u32 i = 0; i < ni->noofNodes && ni; ++i) ni = ni->nextInList;
+  const u32 count = ni->noofNodes ? ni->noofNodes : 1;
+  for (u32 i = 0; i < count && ni; ++i) ni = ni->nextInList;
   return ni;
 }
 
