@@ -4,6 +4,7 @@
 // events and the out-of-view path.
 #include <math.h>
 
+#include <functional>
 #include <vector>
 
 #include "../Actors/actorfix.h"
@@ -456,6 +457,45 @@ TEST_F(Tree, ALockedNodeKeepsItsSubtreesPoseAtTheStartMiddleAndEndOfTheList) {
       EXPECT_EQ(x, c.x) << c.name << (flags ? " (scale-less)" : "");
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// An instance driven by a tree has no queue: every queue call on it does nothing and answers as an
+// empty queue does, and the tree plays on untouched.
+TEST_F(Tree, QueueCallsOnATreeInstanceDoNothingAndAnswerAsAnEmptyQueue) {
+  _TBActor* actor = Load(TreeActor());
+  _TBActorInstance* in = Instance(actor, 8);
+  ASSERT_EQ(in->animQueue, nullptr);
+  _TBActorAnimSegment* s1 = baFindAnimSegmentByCRC(actor, bkStringCRC("s1", 0));
+  _TBAnimTreeNode* playing = Play(in, nullptr, "s1");
+  baUpdateNodes(in, 1.0f, nullptr, nullptr);
+  in->rootNodeInstance->savedPosition[0] = -3.0f;
+  _TBActorAnimSegment* seen = s1;
+  struct Case {
+    const char* call;
+    int answer;  // -1: none
+    std::function<int()> run;
+  } cases[] = {
+      {"baQueueAnimNormal", 0, [&] { return baQueueAnimNormal(in, s1, 1024, -1, 0, nullptr, nullptr, -1); }},
+      {"baQueueAnim (normal)", 0, [&] { return baQueueAnim(in, BANIMTYPE_NORMAL, s1, 1024, -1, 0.0f, 0, nullptr, nullptr, -1); }},
+      {"baQueueAnim (blend state)", 0,
+       [&] { return baQueueAnim(in, BANIMTYPE_BLENDSTATE, s1, 1024, -1, 0.1f, 0, nullptr, nullptr, -1); }},
+      {"baFlushAnimQueue (all)", -1, [&] { return baFlushAnimQueue(in, 0), -1; }},
+      {"baFlushAnimQueue (behind the current)", -1, [&] { return baFlushAnimQueue(in, 1), -1; }},
+      {"baIsActorAnimPlaying", 0, [&] { return baIsActorAnimPlaying(in, &seen); }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.run(), c.answer) << c.call;
+    EXPECT_EQ(in->animQueue, nullptr) << c.call;
+    EXPECT_EQ(seen, s1) << c.call << " leaves the segment pointer alone";
+    EXPECT_EQ(in->rootNodeInstance->savedPosition[0], -3.0f) << c.call << " saves no pose";
+    EXPECT_EQ(baAnimTreeFindNode(in, bkStringCRC("s1", 0), nullptr), playing) << c.call << " leaves the tree alone";
+  }
+  baUpdateNodes(in, 1.0f, nullptr, nullptr);
+  EXPECT_NEAR(in->rootNodeInstance->animState.position[0], 10.0f, 1e-3f) << "the tree plays on";
 }
 
 }  // namespace
