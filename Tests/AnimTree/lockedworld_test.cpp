@@ -5,11 +5,7 @@
 
 #include <math.h>
 
-#include <filesystem>
-
-#include "qftest.h"
-#include "sampleWorldWriter.h"
-#include "toolImage.h"
+#include "qfdisc.h"
 #include "worldScriptWriterActions.h"
 #include "worldScriptWriterNodes.h"
 
@@ -20,8 +16,6 @@ using namespace qftools;
 /// A copy of the sample disc with the world "lv\boxworld" beside its own: a prop "Box" in its world
 /// sector showing "box" through a tree (or a queue).
 std::string LockedBoxDisc(bool tree) {
-  const std::string disc = qftest::MakeTempDir("lockedbox");
-  std::filesystem::copy(std::string(QF_BINARY_DIR) + "/disc", disc, std::filesystem::copy_options::recursive);
   WsWorld w;
   WsSector main;
   main.name = "World";
@@ -55,18 +49,7 @@ std::string LockedBoxDisc(bool tree) {
   spin.anims = {turn};
   actor.segments = {spin};
   actor.nodes[0].flags |= 0x20;  // locked: the node and its subtree are not driven by the tree
-  std::vector<SampleWorldPackage> packages;
-  std::string error;
-  EXPECT_TRUE(BuildWorldPackages("lv", "boxworld", w, {ActorFile("box", actor)}, &packages, &error)) << error;
-  for (const SampleWorldPackage& p : packages) {
-    std::string file = p.name;
-    for (char& c : file)
-      if (c == '\\') c = '/';
-    const std::filesystem::path out = std::filesystem::path(disc) / "PACKAGES_GCN" / (file + ".gcp");
-    std::filesystem::create_directories(out.parent_path());
-    EXPECT_TRUE(WriteFileBytes(out.string(), p.image)) << out;
-  }
-  return disc;
+  return qftest::DiscWithWorld("lv", "boxworld", w, {ActorFile("box", actor)});
 }
 
 }  // namespace
