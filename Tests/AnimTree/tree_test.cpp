@@ -499,3 +499,55 @@ TEST_F(Tree, QueueCallsOnATreeInstanceDoNothingAndAnswerAsAnEmptyQueue) {
 }
 
 }  // namespace
+
+namespace {
+
+// A morph header without the weight-track flag keeps whatever its key field holds, unfixed and
+// unchecked: a tree's update, as the queue's, leaves such a track alone and the morph weights as they
+// are, while a header with the flag drives them.
+TEST_F(Tree, AMorphHeaderWithoutItsWeightTrackFlagIsNotEvaluated) {
+  for (bool flagged : {true, false}) {
+    ActorDesc d = TreeActor();
+    // The root a mesh of one quad with a morph header.
+    d.nodes[0].type = BACTORNODETYPE_MESH;
+    ActorMeshDesc& mesh = d.nodes[0].mesh;
+    for (int i = 0; i < 4; ++i) {
+      ActorVertex v;
+      v.pos[0] = (float)(i & 1), v.pos[1] = (float)(i >> 1);
+      mesh.vertices.push_back(v);
+    }
+    ActorPrim quad;
+    quad.kind = 4;
+    quad.noofVertices = 4;
+    quad.indices = {0, 1, 2, 3};
+    mesh.solid.push_back(ActorBatch());
+    mesh.solid[0].prims.push_back(quad);
+    d.nodes[0].morph = true;
+    d.nodes[0].morphDesc.weightKeyTimes = {0, 30, 60};
+    ActorLayout layout;
+    std::vector<uint8_t> image = BuildActor(d, &layout);
+    const uint32_t header = layout.morphs[0];
+    ASSERT_NE(header, 0u);
+    if (!flagged) {
+      // The flags word cleared; the key count and the (now unconverted) key offset stay.
+      for (int i = 0; i < 4; ++i) image[header + 8 + (size_t)i] = 0;
+    }
+    std::string log;
+    _TBActor* actor = LoadAlone(image, &log);
+    ASSERT_NE(actor, nullptr) << log;
+    _TBActorInstance* in = Instance(actor, 8);
+    _TBActorNodeInstance* a = in->rootNodeInstance;
+    a->animState.morphWeights[0] = -5.0f;
+    Play(in, nullptr, "run");
+    for (int frame = 0; frame < 4; ++frame) baUpdateNodes(in, 1.0f, nullptr, nullptr);
+    if (flagged)
+      EXPECT_NE(a->animState.morphWeights[0], -5.0f) << "the weight track drives the weights";
+    else
+      EXPECT_EQ(a->animState.morphWeights[0], -5.0f) << "no weight track: the weights stay";
+    baFreeActorInstance(in);
+    instances_.pop_back();
+    bDeleteActor(actor);
+  }
+}
+
+}  // namespace

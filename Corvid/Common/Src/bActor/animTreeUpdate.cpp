@@ -208,7 +208,9 @@ _TBActorNodeInstance* SkipSubtree(_TBActorNodeInstance* ni) {
 
 void EvalMorph(_TBActorNodeInstance* ni, _TBActorNode* an, int frame) {
   _TBMorphHeader* m = an->morphTargetData;
-  if (!m || !m->morpher.keys || !m->morpher.noofKeys) return;
+  // Only a header that says it carries a weight track has its keys fixed up and checked; without the
+  // flag the key field is whatever the file holds, as the queue's update also takes it.
+  if (!m || !(m->flags & 2) || !m->morpher.keys || !m->morpher.noofKeys) return;
   float w[6];
   u8 tg[6];
   baEvalAnimTrackTarget3(w, tg, &m->morpher, frame);
