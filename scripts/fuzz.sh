@@ -13,7 +13,8 @@
 #                                    side; what ./test.sh does
 #   scripts/fuzz.sh --list           names the targets
 # FUZZ_BUILD_DIR sets the build folder (default build-fuzz); FUZZ_NO_BUILD=1 uses the targets built
-# there as they are (for runs side by side).
+# there as they are (for runs side by side); FUZZ_FLAGS adds libFuzzer flags to a run at length (such
+# as -ignore_crashes=1, to go on after a crash).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,7 +23,7 @@ JOBS=${FUZZ_JOBS:-$(nproc)}
 KEPT=Tests/Fuzz/corpus
 
 usage() {
-  sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -155,6 +156,6 @@ case "${1:-}" in
     mkdir -p "$corpus" "$artifacts"
     mkdir -p "$KEPT/$name"
     QF_FUZZ_SEEDS="$corpus" "$BUILD/fuzz_$name" "$corpus" "$KEPT/$name" -max_total_time="$seconds" -fork="$JOBS" \
-      -close_fd_mask=2 -artifact_prefix="$artifacts/" -rss_limit_mb=4096 -timeout=60
+      -close_fd_mask=2 -artifact_prefix="$artifacts/" -rss_limit_mb=4096 -timeout=60 ${FUZZ_FLAGS:-}
     ;;
 esac

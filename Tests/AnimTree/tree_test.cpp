@@ -540,10 +540,8 @@ TEST_F(Tree, AMorphHeaderWithoutItsWeightTrackFlagIsNotEvaluated) {
     a->animState.morphWeights[0] = -5.0f;
     Play(in, nullptr, "run");
     for (int frame = 0; frame < 4; ++frame) baUpdateNodes(in, 1.0f, nullptr, nullptr);
-    if (flagged)
-      EXPECT_NE(a->animState.morphWeights[0], -5.0f) << "the weight track drives the weights";
-    else
-      EXPECT_EQ(a->animState.morphWeights[0], -5.0f) << "no weight track: the weights stay";
+    EXPECT_EQ(a->animState.morphWeights[0] != -5.0f, flagged)
+        << (flagged ? "the weight track drives the weights" : "no weight track: the weights stay");
     baFreeActorInstance(in);
     instances_.pop_back();
     bDeleteActor(actor);

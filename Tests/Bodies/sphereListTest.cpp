@@ -53,7 +53,9 @@ TEST_F(SphereList, AChainOfTooManySpheresGivesNoList) {
     _TBCollisionSphereList* list = c.capsule ? bSetupSphereListFromCapsule(g, c.asked) : bSetupSphereListFromCylinder(g, c.asked);
     EXPECT_EQ(list ? list->noof : 0, c.noof) << c.what;
     if (list) bkHeapFree(list);
-    if (!c.noof) EXPECT_EQ(bCollisionGeometryReplaceWithSphereList(g, c.asked, 1), g) << c.what;
+    if (!c.noof) {
+      EXPECT_EQ(bCollisionGeometryReplaceWithSphereList(g, c.asked, 1), g) << c.what;
+    }
     bcCollisionGeometryDelete(g, 1);
   }
 }

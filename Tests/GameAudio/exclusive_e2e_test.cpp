@@ -101,9 +101,8 @@ TEST(ExclusivePatch, ASequencePlayingItTwiceCutsTheFirstPlayAndAnAllowedOneSound
     EXPECT_GT(one, 0.2 * kLevel) << "polyMode " << polyMode;
     EXPECT_NEAR(tail / one, 1.0, 0.1) << "polyMode " << polyMode << ": the second play sounds to its end";
     EXPECT_LT(after, 0.05 * one) << "polyMode " << polyMode << ": silence after the second play";
-    if (polyMode == 2)
-      EXPECT_NEAR(overlap / one, 1.0, 0.1) << "the second play cuts the first: one play sounds at a time";
-    else
-      EXPECT_NEAR(overlap / one, 2.0, 0.2) << "both plays sound while they overlap";
+    const double expected = polyMode == 2 ? 1.0 : 2.0;
+    EXPECT_NEAR(overlap / one, expected, 0.1 * expected)
+        << (polyMode == 2 ? "the second play cuts the first: one play sounds at a time" : "both plays sound while they overlap");
   }
 }
