@@ -84,14 +84,9 @@ class SampleForms : public worldtest::HeapTest {
   /// level mode when game is set).
   std::string LoadAndDescribe(const qftools::WorldScript& script, bool binary, bool game) {
     std::vector<unsigned char> data = worldtest::Form(script, binary);
-    CFMode_World* w = game ? new ("File", 0, 0x1001) CGameMode_World(0, "Level", 0)
-                           : new ("File", 0, 0x1001) CFMode_World(0, "CFMode_World");
-    w->SetWorld("testworld", "lv", nullptr);
-    w->fCreateAttachmentPool();
-    w->vwtResource = new ("File", 0, 0x1001) CFDataResource(0, "testworld.vwtm");
-    w->vwtResource->dataPtr = (char*)data.data();
-    w->vwtResource->dataLength = (int)data.size();
-    w->vwtResource->clientFlags.inMemory = 1;
+    CFMode_World* w = worldtest::HoldScript(game ? new ("File", 0, 0x1001) CGameMode_World(0, "Level", 0)
+                                                 : new ("File", 0, 0x1001) CFMode_World(0, "CFMode_World"),
+                                            data);
     for (int i = 0; i < 400; ++i) {
       const int s = w->parseStatus;
       if (s == EFPARSESTATUS_SUCCESS || s == EFPARSESTATUS_DUBIOUS || s == EFPARSESTATUS_FAILED) break;
