@@ -130,7 +130,7 @@ case "${1:-}" in
     rm -rf "$work"
     mkdir -p "$work/seeds" "$work/out" "$KEPT/$name" "$BUILD/corpus/$name"
     QF_FUZZ_SEEDS="$work/seeds" "$BUILD/fuzz_$name" -runs=0 "$work/seeds" >/dev/null 2>&1 || true
-    "$BUILD/fuzz_$name" -merge=1 -close_fd_mask=2 -rss_limit_mb=4096 -timeout=60 "$work/out" \
+    "$BUILD/fuzz_$name" -set_cover_merge=1 -close_fd_mask=2 -rss_limit_mb=4096 -timeout=60 "$work/out" \
       "$KEPT/$name" "$work/seeds" "$BUILD/corpus/$name" >"$work/merge.log" 2>&1 ||
       { tail -n 30 "$work/merge.log"; exit 1; }
     # A seed named fault_* reproduces a fault that was found: kept as it stands.
