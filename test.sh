@@ -13,8 +13,9 @@ ninja -C "$BUILD"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)"
-# Every fuzz target of Tests/Fuzz for a short, fixed number of inputs on its seeds (all side by side,
-# well under two minutes); scripts/fuzz.sh TARGET SECONDS runs one at length.
+# Every fuzz target of Tests/Fuzz: each file of its kept corpus (Tests/Fuzz/corpus/TARGET) replayed, then a
+# short, fixed number of inputs on its seeds (all side by side, well under two minutes);
+# scripts/fuzz.sh TARGET SECONDS runs one at length.
 if command -v clang++ >/dev/null 2>&1; then
   ./scripts/fuzz.sh --brief
 else

@@ -103,9 +103,10 @@ class EntityClassRecordReader {
              : kind == 'x' ? type == EFEBTOKEN_U32
                            : type >= EFEBTOKEN_S8 && type <= EFEBTOKEN_S32;
     } else {
+      // The end of the record is told from an empty token: "" is a string like any other.
+      missing = !p_->fTokenFollows();
       char token[FWORLDFILEPARSER_DEFAULT_TOKEN];
       p_->fPeekToken(token, 0);
-      missing = token[0] == 0;
       char* end = token;
       if (kind == 'f')
         (void)strtod(token, &end);
@@ -113,9 +114,7 @@ class EntityClassRecordReader {
         (void)strtoul(token, &end, 16);
       else if (kind == 'i')
         (void)strtol(token, &end, 10);
-      else
-        end = token + strlen(token);
-      good = !missing && end != token && *end == 0;
+      good = !missing && (kind == 's' || (end != token && *end == 0));
     }
     if (good) return true;
     Refuse(field, missing ? "missing (the record is cut short)" : "a token of the wrong type", 0);

@@ -4,6 +4,7 @@
 // events and the out-of-view path.
 #include <math.h>
 
+#include <functional>
 #include <vector>
 
 #include "../Actors/actorfix.h"
@@ -407,6 +408,143 @@ TEST_F(Tree, ScaleLessInstancesUseTheFastPathAndFullOnesKeepScale) {
     baUpdateNodes(in, 1.0f, nullptr, nullptr);
     EXPECT_NEAR(in->rootNodeInstance->animState.position[0], 10.0f, 1e-3f) << flags;
     EXPECT_NEAR(in->rootNodeInstance->animState.orientation[3], 1.0f, 1e-4f) << flags;
+  }
+}
+
+// A locked node (flag 0x20, from the file or set at run time) and its subtree keep their pose while the
+// tree poses the rest, wherever the node stands in list order: at the start (the whole actor), in the
+// middle, or at the end, where skipping its subtree ends the list.
+TEST_F(Tree, ALockedNodeKeepsItsSubtreesPoseAtTheStartMiddleAndEndOfTheList) {
+  // root > a > b, root > c: list order root, a, b, c; "move" puts every node at x 10.
+  ActorDesc d;
+  d.nodes = {Node("root", -1), Node("a", 0), Node("b", 1), Node("c", 0)};
+  ActorSegmentDesc move;
+  move.name = "move";
+  move.endFrame = 60;
+  ActorAnim a;
+  a.position = {Key(0, 10, 0, 0), Key(60, 10, 0, 0)};
+  move.anims = {a, a, a, a};
+  d.segments = {move};
+  _TBActor* actor = Load(d);
+  ASSERT_NE(actor, nullptr);
+  ActorDesc box;
+  box.nodes = {Node("box", -1)};
+  box.segments = {move};
+  box.segments[0].anims = {a};
+  _TBActor* boxActor = Load(box);
+  ASSERT_NE(boxActor, nullptr);
+  struct Case {
+    const char* name;
+    _TBActor* actor;
+    const char* locked;
+    std::vector<float> x;  // each node's x after the update, in list order
+  } cases[] = {
+      {"the root, at the start: nothing moves", actor, "root", {-7, -7, -7, -7}},
+      {"a, in the middle: a and b keep theirs", actor, "a", {10, -7, -7, 10}},
+      {"b, a leaf in the middle", actor, "b", {10, 10, -7, 10}},
+      {"c, at the end of the list", actor, "c", {10, 10, 10, -7}},
+      {"the one node of a one-node actor", boxActor, "box", {-7}},
+  };
+  for (const Case& c : cases) {
+    for (unsigned flags : {0u, (unsigned)BACTORINSTFLAG_NOSCALE}) {
+      _TBActorInstance* in = Instance(c.actor, 8, flags);
+      baFindNode(in->rootNodeInstance, c.locked)->flags |= BNODEINSTFLAG_LOCKED;
+      for (_TBActorNodeInstance* ni = in->rootNodeInstance; ni; ni = ni->nextInList) ni->animState.position[0] = -7;
+      Play(in, nullptr, "move");
+      for (int frame = 0; frame < 3; ++frame) baUpdateNodes(in, 1.0f, nullptr, nullptr);
+      std::vector<float> x;
+      for (_TBActorNodeInstance* ni = in->rootNodeInstance; ni; ni = ni->nextInList) x.push_back(ni->animState.position[0]);
+      EXPECT_EQ(x, c.x) << c.name << (flags ? " (scale-less)" : "");
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// An instance driven by a tree has no queue: every queue call on it does nothing and answers as an
+// empty queue does, and the tree plays on untouched.
+TEST_F(Tree, QueueCallsOnATreeInstanceDoNothingAndAnswerAsAnEmptyQueue) {
+  _TBActor* actor = Load(TreeActor());
+  _TBActorInstance* in = Instance(actor, 8);
+  ASSERT_EQ(in->animQueue, nullptr);
+  _TBActorAnimSegment* s1 = baFindAnimSegmentByCRC(actor, bkStringCRC("s1", 0));
+  _TBAnimTreeNode* playing = Play(in, nullptr, "s1");
+  baUpdateNodes(in, 1.0f, nullptr, nullptr);
+  in->rootNodeInstance->savedPosition[0] = -3.0f;
+  _TBActorAnimSegment* seen = s1;
+  struct Case {
+    const char* call;
+    int answer;  // -1: none
+    std::function<int()> run;
+  } cases[] = {
+      {"baQueueAnimNormal", 0, [&] { return baQueueAnimNormal(in, s1, 1024, -1, 0, nullptr, nullptr, -1); }},
+      {"baQueueAnim (normal)", 0, [&] { return baQueueAnim(in, BANIMTYPE_NORMAL, s1, 1024, -1, 0.0f, 0, nullptr, nullptr, -1); }},
+      {"baQueueAnim (blend state)", 0,
+       [&] { return baQueueAnim(in, BANIMTYPE_BLENDSTATE, s1, 1024, -1, 0.1f, 0, nullptr, nullptr, -1); }},
+      {"baFlushAnimQueue (all)", -1, [&] { return baFlushAnimQueue(in, 0), -1; }},
+      {"baFlushAnimQueue (behind the current)", -1, [&] { return baFlushAnimQueue(in, 1), -1; }},
+      {"baIsActorAnimPlaying", 0, [&] { return baIsActorAnimPlaying(in, &seen); }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.run(), c.answer) << c.call;
+    EXPECT_EQ(in->animQueue, nullptr) << c.call;
+    EXPECT_EQ(seen, s1) << c.call << " leaves the segment pointer alone";
+    EXPECT_EQ(in->rootNodeInstance->savedPosition[0], -3.0f) << c.call << " saves no pose";
+    EXPECT_EQ(baAnimTreeFindNode(in, bkStringCRC("s1", 0), nullptr), playing) << c.call << " leaves the tree alone";
+  }
+  baUpdateNodes(in, 1.0f, nullptr, nullptr);
+  EXPECT_NEAR(in->rootNodeInstance->animState.position[0], 10.0f, 1e-3f) << "the tree plays on";
+}
+
+}  // namespace
+
+namespace {
+
+// A morph header without the weight-track flag keeps whatever its key field holds, unfixed and
+// unchecked: a tree's update, as the queue's, leaves such a track alone and the morph weights as they
+// are, while a header with the flag drives them.
+TEST_F(Tree, AMorphHeaderWithoutItsWeightTrackFlagIsNotEvaluated) {
+  for (bool flagged : {true, false}) {
+    ActorDesc d = TreeActor();
+    // The root a mesh of one quad with a morph header.
+    d.nodes[0].type = BACTORNODETYPE_MESH;
+    ActorMeshDesc& mesh = d.nodes[0].mesh;
+    for (int i = 0; i < 4; ++i) {
+      ActorVertex v;
+      v.pos[0] = (float)(i & 1), v.pos[1] = (float)(i >> 1);
+      mesh.vertices.push_back(v);
+    }
+    ActorPrim quad;
+    quad.kind = 4;
+    quad.noofVertices = 4;
+    quad.indices = {0, 1, 2, 3};
+    mesh.solid.push_back(ActorBatch());
+    mesh.solid[0].prims.push_back(quad);
+    d.nodes[0].morph = true;
+    d.nodes[0].morphDesc.weightKeyTimes = {0, 30, 60};
+    ActorLayout layout;
+    std::vector<uint8_t> image = BuildActor(d, &layout);
+    const uint32_t header = layout.morphs[0];
+    ASSERT_NE(header, 0u);
+    if (!flagged) {
+      // The flags word cleared; the key count and the (now unconverted) key offset stay.
+      for (int i = 0; i < 4; ++i) image[header + 8 + (size_t)i] = 0;
+    }
+    std::string log;
+    _TBActor* actor = LoadAlone(image, &log);
+    ASSERT_NE(actor, nullptr) << log;
+    _TBActorInstance* in = Instance(actor, 8);
+    _TBActorNodeInstance* a = in->rootNodeInstance;
+    a->animState.morphWeights[0] = -5.0f;
+    Play(in, nullptr, "run");
+    for (int frame = 0; frame < 4; ++frame) baUpdateNodes(in, 1.0f, nullptr, nullptr);
+    EXPECT_EQ(a->animState.morphWeights[0] != -5.0f, flagged)
+        << (flagged ? "the weight track drives the weights" : "no weight track: the weights stay");
+    baFreeActorInstance(in);
+    instances_.pop_back();
+    bDeleteActor(actor);
   }
 }
 

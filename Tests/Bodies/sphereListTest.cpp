@@ -20,6 +20,46 @@ TEST_F(SphereList, ShapesTooShortOrFlatGiveNoList) {
   bcCollisionGeometryDelete(g2, 1);
 }
 
+// A file's lengths and radii are any numbers: a chain that would need more spheres than a list holds,
+// or a count no number gives, makes no list, and the replacement keeps the geometry.
+TEST_F(SphereList, AChainOfTooManySpheresGivesNoList) {
+  const float kHuge = 1e30f, kInf = INFINITY, kNaN = NAN;
+  struct Case {
+    const char* what;
+    bool capsule;
+    float radius, height;
+    int asked;
+    int noof;  // 0: no list
+  } cases[] = {
+      {"a capsule a billion radii long", true, 1e-6f, 1e3f, 0, 0},
+      {"a capsule of a huge height", true, 1, kHuge, 0, 0},
+      {"a capsule of an endless height", true, 1, kInf, 0, 0},
+      {"a capsule whose height is no number", true, 1, kNaN, 0, 0},
+      {"a capsule at the most spheres", true, 0.5f, 254, 0, 256},
+      {"a capsule asked for too many", true, 1, 4, 100000, 0},
+      {"a cylinder a billion radii long", false, 1e-6f, 1e3f, 0, 0},
+      {"a cylinder of a huge height", false, 1, kHuge, 0, 0},
+      {"a cylinder of an endless height", false, 1, kInf, 0, 0},
+  };
+  for (const Case& c : cases) {
+    _TBCollisionGeometry* g;
+    if (c.capsule) {
+      _TBCollisionAACapsule cap = {{0, 0, 0, 1}, c.radius, c.height};
+      g = Geom(EBBODY_AACAPSULE, cap, 1);
+    } else {
+      _TBCollisionAACylinder cyl = {{0, 0, 0, 1}, c.radius, c.height};
+      g = Geom(EBBODY_AACYLINDER, cyl, 1);
+    }
+    _TBCollisionSphereList* list = c.capsule ? bSetupSphereListFromCapsule(g, c.asked) : bSetupSphereListFromCylinder(g, c.asked);
+    EXPECT_EQ(list ? list->noof : 0, c.noof) << c.what;
+    if (list) bkHeapFree(list);
+    if (!c.noof) {
+      EXPECT_EQ(bCollisionGeometryReplaceWithSphereList(g, c.asked, 1), g) << c.what;
+    }
+    bcCollisionGeometryDelete(g, 1);
+  }
+}
+
 TEST_F(SphereList, UprightCylinderRowStartsOneRadiusUp) {
   _TBCollisionAACylinder cyl = {{0, 0, 0, 1}, 1, 6};
   _TBCollisionGeometry* g = Geom(EBBODY_AACYLINDER, cyl, 1);

@@ -7,7 +7,8 @@
 //   void QfFuzzSeeds(qffuzz::Seeds& seeds)   -- a few good inputs, made with the writers in Tools/;
 //   void QfFuzzOne(const uint8_t* data, size_t size)  -- one input through the reader; everything it
 //                                                     made must be gone when it returns.
-// Defined before the include: QF_FUZZ_KERNEL for a target that needs the whole kernel up (bkInit);
+// Defined before the include: QF_FUZZ_KERNEL for a target that needs the whole kernel up (bkInit; its
+// heap QF_FUZZ_KERNEL_HEAP_MB megabytes, 8 unless the target says);
 // QF_FUZZ_SETUP for one with set-up of its own (it then defines QfFuzzSetUp); and, for a slow one,
 // "#define QF_FUZZ_BRIEF_RUNS N": the inputs ./test.sh gives it.
 // Run it as libFuzzer runs any target. With QF_FUZZ_SEEDS=DIR it first writes its seeds into DIR
@@ -136,7 +137,10 @@ inline void SetUpEngine() {
   PLDVDResetHost();
 #ifdef QF_FUZZ_KERNEL
   // The whole kernel, for readers that run on its frames (the card's operations, the save back-end).
-  if (!bkInit(nullptr, 8u * 1024u * 1024u, 0)) Fail("the kernel does not start");
+#ifndef QF_FUZZ_KERNEL_HEAP_MB
+#define QF_FUZZ_KERNEL_HEAP_MB 8
+#endif
+  if (!bkInit(nullptr, QF_FUZZ_KERNEL_HEAP_MB * 1024u * 1024u, 0)) Fail("the kernel does not start");
 #else
   if (!bInitHeap(nullptr, 16u * 1024u * 1024u)) Fail("the engine heap does not start");
   DVDInit();

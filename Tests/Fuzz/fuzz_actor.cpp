@@ -1,9 +1,13 @@
 // "ACTR" images made from an in-memory package (the second time refused as fixed up already), every
-// node, segment and track of a made actor walked and its tracks evaluated.
+// node, segment and track of a made actor walked and its tracks evaluated, and the actor instanced with
+// a queue and with an animation tree and played for some frames.
 #define QF_FUZZ_KERNEL
 #include "actorWriter.h"
 #include "bActor/actor.h"
+#include "bActor/actorInstance.h"
+#include "bActor/animTree.h"
 #include "fuzzSupport.h"
+#include "sampleWorldWriter.h"
 
 namespace {
 
@@ -218,9 +222,54 @@ void UseActor(_TBActor* actor) {
   }
 }
 
+/// What a game does with a made actor: an instance plays its segments through a queue (normal, looped,
+/// blend-state entries, a flush part way), another through an animation tree (each segment a child of
+/// the root, every queue call tried on it too), each updated for some frames, then both freed.
+void PlayActor(_TBActor* actor) {
+  if (!actor->rootNode) return;
+  std::vector<_TBActorAnimSegment*> segments;
+  for (u32 s = 0; s < actor->numAnimSegments && segments.size() < 6; ++s)
+    if (actor->animSegments[s]) segments.push_back(actor->animSegments[s]);
+  if (_TBActorInstance* in = baInitActorInstance(nullptr, actor, 4, 0)) {
+    for (size_t k = 0; k < segments.size(); ++k)
+      baQueueAnim(in, k % 3 == 2 ? BANIMTYPE_BLENDSTATE : BANIMTYPE_NORMAL, segments[k], k % 2 ? -1024 : 1024, -1, 0.25f,
+                  k == 0 ? BANIMQUEUEFLAG_LOOP : 0, nullptr, nullptr, k % 2 ? 2 : 1);
+    for (int frame = 0; frame < 8; ++frame) {
+      qffuzz::Touch((size_t)baUpdateNodes(in, frame % 3 ? 1.0f : 2.5f, nullptr, nullptr));
+      if (frame == 4) baFlushAnimQueue(in, 1);
+    }
+    _TBActorAnimSegment* playing = nullptr;
+    qffuzz::Touch((size_t)baIsActorAnimPlaying(in, &playing));
+    baFlushAnimQueue(in, 0);
+    baFreeActorInstance(in);
+  }
+  if (_TBActorInstance* in = baInitActorInstance(nullptr, actor, 8, BACTORINSTFLAG_ANIMTREE)) {
+    for (size_t k = 0; k < segments.size(); ++k)
+      if (_TBAnimTreeNode* n = baAnimTreeAttachNode(in, nullptr, (signed char)k))
+        baAnimTreeSetNodeType_Animation(in, n, segments[k], 1.0f, 0.0f, 0, k % 2 ? 2 : -1);
+    for (int frame = 0; frame < 8; ++frame) qffuzz::Touch((size_t)baUpdateNodes(in, frame % 3 ? 1.0f : 2.5f, nullptr, nullptr));
+    if (!segments.empty()) qffuzz::Touch((size_t)baQueueAnimNormal(in, segments[0], 1024, -1, 0, nullptr, nullptr, 1));
+    baFlushAnimQueue(in, 0);
+    qffuzz::Touch((size_t)baIsActorAnimPlaying(in, nullptr));
+    baAnimTreeFlush(in, nullptr);
+    baUpdateNodes(in, 1.0f, nullptr, nullptr);
+    baFreeActorInstance(in);
+  }
+}
+
+/// The sample disc's one-node box with its node locked and a turning segment: the locked node ends the
+/// node list, which skipping its subtree in a tree's update must not read past.
+std::vector<uint8_t> LockedBoxActor() {
+  ActorDesc d = SampleBoxActor();
+  d.nodes[0].flags |= 0x20;
+  AddSegments(d, 1);
+  return BuildActor(d);
+}
+
 }  // namespace
 
 void QfFuzzSeeds(qffuzz::Seeds& seeds) {
+  seeds.Add("fault_locked_last_node", LockedBoxActor());
   seeds.Add("display_list", DisplayListActor());
   seeds.Add("vertex_buffer", VertexBufferActor());
   seeds.Add("soft_skin", SkinnedActor());
@@ -230,5 +279,8 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
 
 void QfFuzzOne(const uint8_t* data, size_t size) {
   qffuzz::LoadResourceTwice(EBRESTYPE_ACTOR, "ACTR", data, size,
-                            [](_TBResourceInfo* r) { UseActor((_TBActor*)r); });
+                            [](_TBResourceInfo* r) {
+                              UseActor((_TBActor*)r);
+                              PlayActor((_TBActor*)r);
+                            });
 }

@@ -1,12 +1,13 @@
 // "SBNK" sound banks beside a sample they name, made twice from an in-memory package: every patch
-// registered played (parts with envelopes, sequences of tracks and segments) for a few updates and
-// stopped.
+// registered played (parts with envelopes, sequences of tracks and segments) for a few updates with
+// the mixer run after each, some played again over themselves, and stopped.
 #define QF_FUZZ_KERNEL
 #include "bKernel/crc.h"
 #include "bSound/aram.h"
 #include "bSound/soundBank.h"
 #include "bSound/wave.h"
 #include "fuzzSupport.h"
+#include "host/plsound.h"
 #include "sampleWriter.h"
 #include "soundBankWriter.h"
 
@@ -64,6 +65,29 @@ SoundBankDesc Bank() {
   return b;
 }
 
+/// An exclusive patch (polyMode 2) that a sequence plays twice: the plays share the sequence's id, and
+/// the second must stop the first alone.
+SoundBankDesc ExclusiveTwice() {
+  SoundBankDesc b;
+  SoundPatchDesc beep;
+  beep.name = "beep";
+  beep.polyMode = 2;
+  beep.parts = {Part(60)};
+  SoundPatchDesc twice;
+  twice.name = "twice";
+  twice.sequence = true;
+  SoundTrackDesc track;
+  SoundSegmentDesc seg;
+  SoundPatchRefDesc first, second;
+  first.patches = second.patches = {"beep"};
+  second.delay = 20;
+  seg.refs = {first, second};
+  track.segments = {seg};
+  twice.tracks = {track};
+  b.patches = {beep, twice};
+  return b;
+}
+
 const std::vector<uint8_t>& ToneImage() {
   static const std::vector<uint8_t> tone = Tone();
   return tone;
@@ -79,6 +103,7 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
   p.parts = {Part(1)};
   one.patches = {p};
   seeds.Add("one_patch", BuildSoundBank(one));
+  seeds.Add("fault_exclusive_twice_in_a_sequence", BuildSoundBank(ExclusiveTwice()));
 }
 
 void QfFuzzOne(const uint8_t* data, size_t size) {
@@ -90,13 +115,21 @@ void QfFuzzOne(const uint8_t* data, size_t size) {
     bLoadPackageResources(pak, (1u << EBRESTYPE_SAMPLE) | (1u << EBRESTYPE_SOUNDBANK), 0, 0);
     for (int i = 0; i < 4; ++i) bUpdateARAM();
     std::vector<_TBSoundPatch*> patches;
-    for (_TBResourceInfo* r = bkWalkResourceList(EBRESTYPE_SOUNDPATCH, nullptr); r && patches.size() < 16;
+    for (_TBResourceInfo* r = bkWalkResourceList(EBRESTYPE_SOUNDPATCH, nullptr); r && patches.size() < 64;
          r = bkWalkResourceList(EBRESTYPE_SOUNDPATCH, r))
       patches.push_back((_TBSoundPatch*)r);
+    // Every patch and sequence played, the second round half of them again part way, with the engine
+    // and the mixer run frame by frame.
     for (_TBSoundPatch* patch : patches) bsPlaySoundPatch(patch, 255, 0, 0, 0, nullptr, nullptr);
-    for (u32 ms = 0; ms < 200; ms += 16) bUpdateSoundPatches(ms);
+    for (u32 ms = 0; ms < 200; ms += 16) {
+      if (round && ms == 96)
+        for (size_t i = 0; i < patches.size(); i += 2) bsPlaySoundPatch(patches[i], 128, 0, 0, 0, nullptr, nullptr);
+      bUpdateSoundPatches(ms);
+      PLAXAdvance(PLAXFramePairs(), nullptr);
+    }
     bsStopAllSoundPatches();
     bUpdateSoundPatches(200);
+    PLAXAdvance(PLAXFramePairs(), nullptr);
     bDeletePackageResources(pak->id, 0xFFFFFFFFu);
   }
   bkClosePackage(pak);

@@ -1,12 +1,19 @@
 // World scripts: each input is a whole "testworld.vwtm" held in memory by a new world mode (text when its
-// first byte is '#', binary otherwise), loaded through the world's load stages frame by frame until the
-// load ends or a bound of frames passes, then the world is torn down.
+// first byte is '#', binary otherwise), the engine's and then the game's level mode, loaded through the
+// world's load stages frame by frame until the load ends or a bound of frames passes, run for some
+// frames once loaded, then torn down. The seeds hold each script in both forms, the sample disc's
+// worlds among them.
 #define QF_FUZZ_SETUP
 #define QF_FUZZ_BRIEF_RUNS 3000
+// The kernel and a headless display, as a running world draws its frames on them.
+#define QF_FUZZ_KERNEL
+#define QF_FUZZ_KERNEL_HEAP_MB 16
+#include "bDisplay/display.h"
 #include "bKernel/crc.h"
 #include "bKernel/heap.h"
 #include "bKernel/timer.h"
 #include "feCore/CFDataResource.h"
+#include "feCore/CFModeStack.h"
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFNavMeshRouteFinder.h"
@@ -30,6 +37,10 @@
 #include "sampleLevelWorlds.h"
 #include "conversationWriter.h"
 #include "hudClassWriter.h"
+#include "Game/CGameMode_World.h"
+#include "Game/CGlobalData.h"
+#include "samplePauseWorldWriter.h"
+#include "sampleWorldWriter.h"
 #include "sectorClassWriter.h"
 
 namespace {
@@ -406,6 +417,7 @@ WsWorld HudClassWorld(HudClass kind) {
 
 void QfFuzzSetUp() {
   bInitTimer();
+  if (!bdOpenDisplay(640, 512, 32, 32, 4)) qffuzz::Fail("the display does not open");
   frClearEntityClassDescriptors();
   frAddEntityClassDescriptor(EFENTITYCLASSID_DEFAULTPARTICLESYSTEM, "DefaultParticleSystem",
                              EntityClassFactory_DefaultParticleSystem);
@@ -735,13 +747,31 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     // A seed per HUD class.
     for (int i = 0; i < kHudClassCount; ++i)
       seeds.Add(std::string("hud_") + HudNodeClassName((HudClass)i) + form, Form(HudClassWorld((HudClass)i), binary));
+    // The same settings with an empty music group: "" in text is an empty token, not the record's end
+    // (the text form was once refused).
+    level.musicGroup = "";
+    settled.sectors[0].entityClass = WorldSectorClass(WorldSectorValues(level));
+    seeds.Add(binary ? "empty_string_binary" : "fault_empty_string_text", Form(settled, binary));
   }
+  // The sample disc's worlds, each in both forms.
+  const std::pair<const char*, WsWorld (*)()> samples[] = {
+      {"scriptworld", SampleScriptedWorld}, {"physicsworld", SamplePhysicsWorld}, {"audioworld", SampleAudioWorld},
+      {"pausemenu", SamplePauseMenuWorld},  {"levela", SampleLevelAWorld},        {"levelstart", SampleLevelStartWorld}};
+  for (const auto& [name, make] : samples)
+    for (bool binary : {false, true}) seeds.Add(std::string("sample_") + name + (binary ? "_binary" : "_text"), Form(make(), binary));
 }
 
-void QfFuzzOne(const uint8_t* data, size_t size) {
-  if (size > (1u << 20)) return;
-  std::vector<unsigned char> bytes(data, data + size);
-  CFMode_World* world = new ("File", 0, 0x1001) CFMode_World(0, "CFMode_World");
+namespace {
+
+/// The script through one world mode: loaded frame by frame until the load ends or a bound of frames
+/// passes, then, once loaded, run for some frames; a route planned on its first navigation mesh.
+void LoadAndRun(const std::vector<unsigned char>& bytes, bool game) {
+  // A mode stack of its own, the world its current mode, as actions that push modes or ask for the
+  // current world expect; whatever the script pushed goes with it.
+  feModeStack = new ("File", 0, 0x100D) CFModeStack();
+  CFMode_World* world = game ? new ("File", 0, 0x1001) CGameMode_World(0, "Level", 0)
+                             : new ("File", 0, 0x1001) CFMode_World(0, "CFMode_World");
+  feModeStack->currentMode = world;
   world->SetWorld("testworld", "lv", nullptr);
   world->fCreateAttachmentPool();
   world->vwtResource = new ("File", 0, 0x1001) CFDataResource(0, "testworld.vwtm");
@@ -754,6 +784,9 @@ void QfFuzzOne(const uint8_t* data, size_t size) {
     world->Update();
   }
   qffuzz::Touch((size_t)world->noofSectors);
+  const int s = world->parseStatus;
+  if (s == EFPARSESTATUS_SUCCESS || s == EFPARSESTATUS_DUBIOUS)
+    for (int frames = 0; frames < 8; ++frames) world->Update();
   // A route over the first navigation mesh's finder, from one end of the sample meshes to the other.
   if (world->parseStatus == EFPARSESTATUS_SUCCESS && world->worldSector)
     if (CFWorldNode* n = world->worldSector->firstNodeOfType[EFWORLDNODETYPE_AI])
@@ -768,5 +801,18 @@ void QfFuzzOne(const uint8_t* data, size_t size) {
               bkHeapFree(route);
             }
         }
+  feModeStack->currentMode = nullptr;
   delete world;
+  delete feModeStack;
+  feModeStack = nullptr;
+  g_globalData = CGlobalData();
+}
+
+}  // namespace
+
+void QfFuzzOne(const uint8_t* data, size_t size) {
+  if (size > (1u << 20)) return;
+  const std::vector<unsigned char> bytes(data, data + size);
+  LoadAndRun(bytes, false);
+  LoadAndRun(bytes, true);
 }

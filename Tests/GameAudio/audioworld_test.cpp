@@ -20,37 +20,17 @@
 #include <vector>
 
 #include "qftest.h"
+#include "wav_support.h"
 
 namespace {
+
+using audiotest::ReadWav;
+using audiotest::Wav;
 
 constexpr double kFirstTrackHz = 261.63;  // middle C, in the first bar of the sample music
 constexpr double kSecondTrackHz = 1000.0;  // the "chase" track's tone
 constexpr double kSpeechHz = 1500.0;       // the spoken line's tone
 constexpr double kSpeechSeconds = 1.5;     // its length
-
-/// The 16-bit stereo samples of a capture, with its rate (0 when the file is not such a WAV).
-struct Wav {
-  unsigned rate = 0, channels = 0;
-  std::vector<int16_t> samples;
-};
-
-unsigned Le(const std::string& b, size_t at, int n) {
-  unsigned v = 0;
-  for (int i = n - 1; i >= 0; --i) v = v << 8 | (unsigned char)b[at + (size_t)i];
-  return v;
-}
-
-Wav ReadWav(const std::string& bytes) {
-  Wav w;
-  if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") || bytes.compare(8, 8, "WAVEfmt ") || bytes.compare(36, 4, "data"))
-    return w;
-  if (Le(bytes, 34, 2) != 16) return w;
-  w.channels = Le(bytes, 22, 2);
-  w.rate = Le(bytes, 24, 4);
-  const size_t n = std::min<size_t>(Le(bytes, 40, 4), bytes.size() - 44) / 2;
-  for (size_t i = 0; i < n; ++i) w.samples.push_back((int16_t)Le(bytes, 44 + i * 2, 2));
-  return w;
-}
 
 /// The power of one frequency in the left channel over [from, to) seconds (Goertzel), per sample.
 double Power(const Wav& w, double from, double to, double hz) {

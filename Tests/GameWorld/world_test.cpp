@@ -56,12 +56,7 @@ class GameWorld : public worldtest::EntityClassTest {
     qftools::WriteWorld(s, w);
     data = worldtest::Form(s, binary);
     level = new ("File", 0, 0x1001) CGameMode_World(0, "Level", pushHidden);
-    level->SetWorld("testworld", "lv", nullptr);
-    level->fCreateAttachmentPool();
-    level->vwtResource = new ("File", 0, 0x1001) CFDataResource(0, "testworld.vwtm");
-    level->vwtResource->dataPtr = (char*)data.data();
-    level->vwtResource->dataLength = (int)data.size();
-    level->vwtResource->clientFlags.inMemory = 1;
+    worldtest::HoldScript(level, data);
     return level;
   }
   void Load() {

@@ -57,6 +57,10 @@ class Engine : public BankTest {
     d.patches.push_back(Patch("bent", {bent}));
     d.patches.push_back(Patch("ignore", {Part("loop", 100)}, 0, SOUNDPATCHPOLYMODE_IGNORE));
     d.patches.push_back(Patch("exclusive", {Part("loop", 100)}, 0, SOUNDPATCHPOLYMODE_EXCLUSIVE));
+    // A sequence playing one patch twice, 200 ms apart, with a blip beside it: exclusive and allowed.
+    for (const char* patch : {"exclusive", "looping"})
+      d.patches.push_back(Sequence(std::string(patch) + " twice", {Segment({{0, 0, {patch}}, {0, 0, {"blip"}}, {200, 0, {patch}}})}));
+    d.patches.push_back(Patch("looping", {Part("loop", 100)}, 0, SOUNDPATCHPOLYMODE_ALLOW));
     for (int p : {1, 3, 4, 5}) d.patches.push_back(Patch("prio" + std::to_string(p), {Part("loop", 100)}, (uint16_t)p));
     LoadBank(d);
   }
@@ -184,6 +188,42 @@ TEST_F(Engine, IgnoreRefusesASecondStartAndExclusiveStopsTheFirst) {
   bUpdateSoundPatches(30);
   EXPECT_EQ(bsGetSoundPatchIDStatus(c), BSPATCHSTATUS_STOPPED);
   EXPECT_EQ(bsGetSoundPatchIDStatus(d), BSPATCHSTATUS_PLAYING);
+}
+
+// The plays of one sequence share its id: the exclusive rule stops the sequence's earlier play of the
+// patch alone, never the play being started nor the sequence's other parts; an allowed patch sounds
+// twice.
+TEST_F(Engine, ASequencePlayingAnExclusivePatchTwiceCutsItsFirstPlayAndGoesOn) {
+  const struct {
+    const char* sequence;
+    const char* patch;
+    int soundingAfterSecond;
+  } cases[] = {{"exclusive twice", "exclusive", 1}, {"looping twice", "looping", 2}};
+  for (const auto& c : cases) {
+    bsStopAllSoundPatches();
+    const u32 id = Play(c.sequence);
+    const _TBSoundPatch* patch = Find(c.patch);
+    auto sounding = [&](const _TBSoundPatch* p) {
+      int n = 0;
+      for (const _TBSoundPartInstance& e : bPlayingParts)
+        if (e.handle == id && e.patch == p && e.state == BSPATCHSTATUS_PLAYING) {
+          EXPECT_NE(e.part, nullptr) << c.sequence << ": a playing entry has its part";
+          ++n;
+        }
+      return n;
+    };
+    u32 t = 1000;
+    for (int i = 0; i < 3; ++i) bUpdateSoundPatches(t += 10);
+    EXPECT_EQ(sounding(patch), 1) << c.sequence << ": the first play";
+    EXPECT_EQ(sounding(Find("blip")), 1) << c.sequence;
+    for (int i = 0; i < 30; ++i) bUpdateSoundPatches(t += 10);
+    EXPECT_EQ(sounding(patch), c.soundingAfterSecond) << c.sequence << ": after the second play";
+    EXPECT_EQ(bsGetSoundPatchIDStatus(id), BSPATCHSTATUS_PLAYING) << c.sequence << ": the sequence plays on";
+    for (int i = 0; i < 100; ++i) bUpdateSoundPatches(t += 10);
+    EXPECT_EQ(sounding(patch), c.soundingAfterSecond) << c.sequence << ": a looping play goes on";
+  }
+  bsStopAllSoundPatches();
+  EXPECT_EQ(bNumPlayingParts, 0);
 }
 
 TEST_F(Engine, WithEveryChannelBusyAHigherPriorityCullsTheOldestOfTheLowest) {

@@ -18,6 +18,18 @@ namespace worldtest {
 constexpr float kOneUnitBudgetMS = 0.00003f;
 constexpr float kOneStepBudgetMS = 0.00002f;
 
+/// The world mode made to hold the bytes as the script "testworld" under "lv", as if its package held
+/// it (the bytes must outlive the mode's load).
+inline CFMode_World* HoldScript(CFMode_World* world, const std::vector<unsigned char>& bytes) {
+  world->SetWorld("testworld", "lv", nullptr);
+  world->fCreateAttachmentPool();
+  world->vwtResource = new ("File", 0, 0x1001) CFDataResource(0, "testworld.vwtm");
+  world->vwtResource->dataPtr = (char*)bytes.data();
+  world->vwtResource->dataLength = (int)bytes.size();
+  world->vwtResource->clientFlags.inMemory = 1;
+  return world;
+}
+
 class LoadTest : public EntityClassTest {
  protected:
   void SetUp() override {
@@ -34,13 +46,7 @@ class LoadTest : public EntityClassTest {
   CFMode_World* NewWorld(const std::vector<unsigned char>& bytes) {
     delete world;
     data = bytes;
-    world = new ("File", 0, 0x1001) CFMode_World(0, "CFMode_World");
-    world->SetWorld("testworld", "lv", nullptr);
-    world->fCreateAttachmentPool();
-    world->vwtResource = new ("File", 0, 0x1001) CFDataResource(0, "testworld.vwtm");
-    world->vwtResource->dataPtr = (char*)data.data();
-    world->vwtResource->dataLength = (int)data.size();
-    world->vwtResource->clientFlags.inMemory = 1;
+    world = HoldScript(new ("File", 0, 0x1001) CFMode_World(0, "CFMode_World"), data);
     return world;
   }
   CFMode_World* NewWorld(const qftools::WsWorld& w, bool binary) {

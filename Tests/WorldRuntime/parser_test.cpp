@@ -291,6 +291,46 @@ TEST(WorldFileParser, TheEndOfTheDataIsNeverPassed) {
   EXPECT_EQ(NextToken(empty.parser), "");
 }
 
+// An empty string is a token: the reader tells it from the end of the data, where "" is read too. The
+// writer writes an empty word quoted, so that both forms hold the same tokens.
+TEST(WorldFileParser, AnEmptyStringIsATokenAndTheEndIsNot) {
+  struct Case {
+    const char* what;
+    std::vector<unsigned char> bytes;
+    bool binary;
+    int follows;
+  };
+  const std::string quoted = "\"\" 7", commented = "  # only a comment\n \n", word = "word";
+  const Case cases[] = {
+      {"text: \"\"", std::vector<unsigned char>(quoted.begin(), quoted.end()), false, 1},
+      {"text: separators and a comment", std::vector<unsigned char>(commented.begin(), commented.end()), false, 0},
+      {"text: a word", std::vector<unsigned char>(word.begin(), word.end()), false, 1},
+      {"text: nothing", Bytes({}), false, 0},
+      {"binary: an empty STRING", Bytes({0x07, 0x00}), true, 1},
+      {"binary: an S8", Bytes({0x00, 0x05}), true, 1},
+      {"binary: blanks, read by the text rules", Bytes({' ', ' '}), true, 0},
+      {"binary: nothing", Bytes({}), true, 0},
+  };
+  for (const Case& c : cases) {
+    Reader r(c.bytes, c.binary);
+    const unsigned char* at = r.parser.vwtPos;
+    EXPECT_EQ(r.parser.fTokenFollows(), c.follows) << c.what;
+    EXPECT_EQ(r.parser.vwtPos, at) << c.what << ": nothing is consumed";
+    if (c.follows && c.bytes[0] == '"') {
+      EXPECT_EQ(NextToken(r.parser), "") << c.what;
+      EXPECT_EQ(r.parser.fTokenFollows(), 1) << c.what << ": the 7 follows";
+      EXPECT_EQ(r.parser.fGetNextInt(), 7) << c.what;
+      EXPECT_EQ(r.parser.fTokenFollows(), 0) << c.what;
+    }
+  }
+  const WorldScript words = WorldScript().Word("").Word("a b").Word("#x").Word("plain").Int(3);
+  for (bool binary : {false, true}) {
+    Reader r(Form(words, binary), binary);
+    for (const char* expected : {"", "a b", "#x", "plain"}) EXPECT_EQ(NextToken(r.parser), expected) << binary;
+    EXPECT_EQ(r.parser.fGetNextInt(), 3) << binary;
+  }
+}
+
 TEST(WorldFileParser, StartScriptTellsTheFormByTheFirstByte) {
   const std::string text = WorldScript().Word("w").Text();
   const std::vector<uint8_t> bin = WorldScript().Word("w").Binary();

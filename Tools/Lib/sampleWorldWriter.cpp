@@ -178,8 +178,6 @@ WsWorld SampleScriptedWorld() {
   return w;
 }
 
-namespace {
-
 PackageFile ActorFile(const char* name, const ActorDesc& desc) {
   PackageFile f;
   f.name = name;
@@ -188,7 +186,6 @@ PackageFile ActorFile(const char* name, const ActorDesc& desc) {
   return f;
 }
 
-/// The world's script package `PATH\NAME_vwtm` and its sector's package `PATH\NAME` holding the actors.
 bool BuildWorldPackages(const std::string& path, const std::string& worldName, const WsWorld& world,
                         const std::vector<PackageFile>& actors, std::vector<SampleWorldPackage>* out,
                         std::string* error) {
@@ -209,6 +206,8 @@ bool BuildWorldPackages(const std::string& path, const std::string& worldName, c
   }
   return true;
 }
+
+namespace {
 
 /// A mesh node of solid quads (each a four-vertex strip, front side counter-clockwise).
 struct QuadMesh {
@@ -282,6 +281,8 @@ ActorDesc FloorActor() {
 }
 
 }  // namespace
+
+ActorDesc SampleBoxActor() { return BoxActor(); }
 
 bool BuildSampleScriptedWorldPackages(const std::string& path, const std::string& worldName,
                                       std::vector<SampleWorldPackage>* out, std::string* error) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "actorWriter.h"
+#include "packageWriter.h"
 #include "worldScriptWriter.h"
 #include "worldScriptWriterActions.h"
 
@@ -29,6 +31,15 @@ struct SampleWorldPackage {
   std::string name;  // as the engine names it, with '\' between folders
   std::vector<uint8_t> image;
 };
+/// A package member of the actor named name (tag ACTR).
+PackageFile ActorFile(const char* name, const ActorDesc& desc);
+/// The world's script package `PATH\NAME_vwtm` (the binary script "NAME.vwtm") and its sector's package
+/// `PATH\NAME` holding the actors. False with error set on a failure.
+bool BuildWorldPackages(const std::string& path, const std::string& worldName, const WsWorld& world,
+                        const std::vector<PackageFile>& actors, std::vector<SampleWorldPackage>* out,
+                        std::string* error);
+/// The physics world's box: a unit box of one mesh node about its origin, each face its own shade.
+ActorDesc SampleBoxActor();
 bool BuildSampleScriptedWorldPackages(const std::string& path, const std::string& worldName,
                                       std::vector<SampleWorldPackage>* out, std::string* error);
 

@@ -25,6 +25,14 @@ std::string Quoted(const std::string& s) {
   return q + "\"";
 }
 
+/// A word as the text form writes it: bare, unless a reader would not read it back as that one word (it
+/// is empty, holds a separator, or starts a comment or a quoted string).
+std::string TextWord(const std::string& w) {
+  bool bare = !w.empty() && w[0] != '#' && w[0] != '"';
+  for (char c : w) bare = bare && (signed char)c > 32;
+  return bare ? w : Quoted(w);
+}
+
 void WritePlacement(WorldScript& out, const WsPlacement& p) {
   for (float v : p.position) out.Float(v);
   for (float v : p.scale) out.Float(v);
@@ -66,7 +74,7 @@ std::string WorldScript::Text() const {
     lineStart = false;
     char number[32];
     switch (t.kind) {
-      case WsKind::Word: s += t.text; break;
+      case WsKind::Word: s += TextWord(t.text); break;
       case WsKind::String: s += Quoted(t.text); break;
       case WsKind::S8: snprintf(number, sizeof number, "%d", (int)(int8_t)t.value); s += number; break;
       case WsKind::U8: snprintf(number, sizeof number, "%d", (int)(uint8_t)t.value); s += number; break;

@@ -82,13 +82,14 @@ int baQueueAnimNormal(_TBActorInstance* in, _TBActorAnimSegment* anim, int animD
 }
 
 void baFlushAnimQueue(_TBActorInstance* in, int flushFrom) {
-  if (!in || !in->rootNodeInstance) return;
+  // An instance driven by an animation tree has no queue: there is nothing to flush.
+  if (!in || !in->rootNodeInstance || (in->flags & BACTORINSTFLAG_ANIMTREE)) return;
   for (_TBActorNodeInstance* n = in->rootNodeInstance; n; n = n->nextInList) {
     memcpy(n->savedPosition, n->animState.position, sizeof(TBVector));
     memcpy(n->savedScale, n->animState.scale, sizeof(TBVector));
     memcpy(n->savedOrientation, n->animState.orientation, sizeof(TBQuaternion));
   }
-  if (!in->queueSize) return;
+  if (!in->queueSize || !in->animQueue) return;
   for (int k = flushFrom < 0 ? 0 : flushFrom; k < in->queueSize; ++k) {
     _TBQueuedAnim* e = &in->animQueue[(in->currentQueue + k) % in->queueSize];
     if (!e->active) continue;

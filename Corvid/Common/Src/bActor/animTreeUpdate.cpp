@@ -198,15 +198,19 @@ void Resolve(_TBActorInstance* in, const _TBAnimTreeNode* node) {
   }
 }
 
-/// The next node instance after ni's subtree in list order.
+/// The next node instance after ni's subtree in list order; NULL when the subtree ends the list. The
+/// count is the skipped node's own (its subtree, itself included), taken before the walk moves on.
 _TBActorNodeInstance* SkipSubtree(_TBActorNodeInstance* ni) {
-  for (u32 i = 0; i < ni->noofNodes && ni; ++i) ni = ni->nextInList;
+  const u32 count = ni->noofNodes ? ni->noofNodes : 1;
+  for (u32 i = 0; i < count && ni; ++i) ni = ni->nextInList;
   return ni;
 }
 
 void EvalMorph(_TBActorNodeInstance* ni, _TBActorNode* an, int frame) {
   _TBMorphHeader* m = an->morphTargetData;
-  if (!m || !m->morpher.keys || !m->morpher.noofKeys) return;
+  // Only a header that says it carries a weight track has its keys fixed up and checked; without the
+  // flag the key field is whatever the file holds, as the queue's update also takes it.
+  if (!m || !(m->flags & 2) || !m->morpher.keys || !m->morpher.noofKeys) return;
   float w[6];
   u8 tg[6];
   baEvalAnimTrackTarget3(w, tg, &m->morpher, frame);

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "bCollision/collision.h"
+#include "bKernel/debug.h"
 #include "bodyInternal.h"
 
 using namespace bcol;
@@ -23,6 +24,20 @@ _TBCollisionSphereList* NewList(int noof) {
   list->noof = noof;
   list->list = reinterpret_cast<_TBCollisionSphere*>(static_cast<char*>(block) + sizeof(_TBCollisionSphereList));
   return list;
+}
+
+/// The most spheres a cylinder's or capsule's chain is made of.
+constexpr int kMaxChainSpheres = 256;
+
+/// The spheres of a chain: the count asked for, else one more than the spans of its length; 0 (the
+/// list refused, with a message) past kMaxChainSpheres, as a file's lengths and radii may be any
+/// numbers.
+int ChainCount(const char* kind, int asked, float spans) {
+  if (asked > 0 && asked <= kMaxChainSpheres) return asked;
+  if (asked <= 0 && spans >= 0.0f && spans <= (float)(kMaxChainSpheres - 1)) return (int)spans + 1;
+  bkPrintf("bSetupSphereListFrom%s: *** ERROR a chain of %g spheres is more than %d; no sphere list made\n", kind,
+           asked > 0 ? (double)asked : (double)spans + 1.0, kMaxChainSpheres);
+  return 0;
 }
 
 void SetSphere(_TBCollisionSphere* s, const float* centre, float radius) {
@@ -96,7 +111,8 @@ _TBCollisionSphereList* bSetupSphereListFromCylinder(const _TBCollisionGeometry*
   const float r = aa ? geom->data.aacylinder->radius : geom->data.cylinder->radius;
   const float h = aa ? geom->data.aacylinder->height : geom->data.cylinder->height;
   if (!(h > 2.0f * r)) return nullptr;  // no longer than its diameter
-  const int n = spheres > 0 ? spheres : (int)(h / (2.0f * r)) + 1;
+  const int n = ChainCount("Cylinder", spheres, h / (2.0f * r));
+  if (!n) return nullptr;
   float start[4], step[4] = {0, 0, 0, 1};
   if (aa) {
     ChainStart(start, geom, base, nullptr);
@@ -128,7 +144,8 @@ _TBCollisionSphereList* bSetupSphereListFromCapsule(const _TBCollisionGeometry* 
   const float r = aa ? geom->data.aacapsule->radius : geom->data.capsule->radius;
   const float h = aa ? geom->data.aacapsule->height : geom->data.capsule->height;
   if (!(r > 0.0f)) return nullptr;
-  const int n = spheres > 0 ? spheres : (int)((h + 2.0f * r) / (2.0f * r)) + 1;
+  const int n = ChainCount("Capsule", spheres, (h + 2.0f * r) / (2.0f * r));
+  if (!n) return nullptr;
   float start[4], step[4] = {0, 0, 0, 1};
   if (aa) {
     ChainStart(start, geom, base, nullptr);

@@ -549,7 +549,15 @@ int bAllowPatchPlay(_TBSoundPartInstance* entry) {
         if (o.patch == entry->patch && o.part == entry->part) return 0;
         break;
       case SOUNDPATCHPOLYMODE_EXCLUSIVE:
-        if (o.patch == entry->patch && o.part == entry->part) bsStopSoundPatch(o.handle);
+        if (o.patch != entry->patch || o.part != entry->part) break;
+        // The plays of one sequence share its id: stopping that id would stop the sequence and the
+        // entry being started with it, so an earlier play under the same id is stopped alone.
+        if (o.handle == entry->handle) {
+          bStopPatchPart(&o);
+          DropPart(o);
+        } else {
+          bsStopSoundPatch(o.handle);
+        }
         break;
       case SOUNDPATCHPOLYMODE_GROUPIGNORE:
         if (o.handle != entry->handle && o.patch->resInfo.groupId == entry->patch->resInfo.groupId) return 0;
@@ -717,7 +725,10 @@ int bUpdateSoundPatches(unsigned int milliseconds) {
         e.curPan = Clamp(bEvaluateSoundEnvelope(&e, e.elapsedTimeReal, 2), -255, 255);
         if (e.state == BSPATCHSTATUS_PENDING) {
           bool started = false;
-          if (bAllowPatchPlay(&e)) {
+          const bool allowed = bAllowPatchPlay(&e) != 0;
+          // An entry the rule has stopped meanwhile is dropped and counted already: it never starts.
+          if (e.state != BSPATCHSTATUS_PENDING || !e.part) break;
+          if (allowed) {
             started = bStartPatchPart(&e) != 0;
             if (!started && e.channelID != -2 && bFindChannelToCull(&e)) started = bStartPatchPart(&e) != 0;
           }

@@ -59,6 +59,10 @@ class CFWorldFileParser {
   void fPeekToken(char* token, int lookAhead);
   /// Consumes the next token as fGetNextToken would and stores nothing.
   void fSkipNextToken();
+  /// 1 when a token follows, without moving: separators and comments are passed over. This tells the
+  /// end of the data from an empty token (the quoted string "" or a binary STRING of no characters),
+  /// which both read as "".
+  int fTokenFollows();
   /// The next integer: text tokens by their decimal prefix; binary S8 to S32 tokens only (any other
   /// binary token gives 0 and stays unread).
   int fGetNextInt();
@@ -94,6 +98,8 @@ class CFWorldFileParser {
   void fReadToken(char* token, int capacity);
   void fReadTextToken(char* token, int capacity);
   void fSkipSeparators();
+  /// Separators and '#' comments up to where a text token begins (or the end).
+  void fSkipToTextToken();
   /// The binary integer at the position (type byte S8 to S32); *ok 0 when the token is of another type.
   int fReadBinaryInt(int* ok);
   /// The payload of size bytes after the type byte, as a big-endian word; 0 and to the end when cut.

@@ -76,14 +76,31 @@ void CFWorldFileParser::fSkipSeparators() {
   }
 }
 
-void CFWorldFileParser::fReadTextToken(char* token, int capacity) {
-  TokenSink sink{token, capacity};
+void CFWorldFileParser::fSkipToTextToken() {
   fSkipSeparators();
   // A comment runs to its line end; the last line of the data may have none.
   while (vwtPos < vwtEnd && *vwtPos == '#') {
     while (vwtPos < vwtEnd && *vwtPos != 10 && *vwtPos != 13) ++vwtPos;
     fSkipSeparators();
   }
+}
+
+int CFWorldFileParser::fTokenFollows() {
+  if (vwtPos >= vwtEnd) return 0;
+  // A binary token of any type is there; another byte starts a token by the text rules.
+  if (binaryFile && (signed char)*vwtPos >= EFEBTOKEN_S8 && (signed char)*vwtPos < EFEBTOKEN_NOOF) return 1;
+  const unsigned char* pos = vwtPos;
+  const int line = vwtLine;
+  fSkipToTextToken();
+  const int follows = vwtPos < vwtEnd;
+  vwtPos = pos;
+  vwtLine = line;
+  return follows;
+}
+
+void CFWorldFileParser::fReadTextToken(char* token, int capacity) {
+  TokenSink sink{token, capacity};
+  fSkipToTextToken();
   if (vwtPos < vwtEnd) ++tokensRead;
   if (vwtPos < vwtEnd && *vwtPos == '"') {
     ++vwtPos;

@@ -17,12 +17,8 @@
 
 static const float kDegToRad = 3.14159265358979f / 180.0f;
 
-/// Nothing left to read where the record needs a value (the reader yields no token at the end).
-static bool RecordCut(CFWorldFileParser* parser) {
-  char token[FWORLDFILEPARSER_DEFAULT_TOKEN];
-  parser->fPeekToken(token, 0);
-  return token[0] == 0;
-}
+/// Nothing left to read where the record needs a value (an empty string is a value).
+static bool RecordCut(CFWorldFileParser* parser) { return !parser->fTokenFollows(); }
 
 CFWorldNodeOverlay::CFWorldNodeOverlay(EFWorldNodeType nodeType, EFWorldNodeSubType nodeSubType)
     : CFWorldNode(nodeType, nodeSubType) {

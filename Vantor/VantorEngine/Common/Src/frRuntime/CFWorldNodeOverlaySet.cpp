@@ -20,12 +20,8 @@
 int CFWorldNodeOverlaySet::renderOverlays = 1;
 _TBTexture* CFWorldNodeOverlaySet::lastTexture = FOVERLAY_NOTEXTURE;
 
-/// Nothing left to read where the record needs a value (the reader yields no token at the end).
-static bool RecordCut(CFWorldFileParser* parser) {
-  char token[FWORLDFILEPARSER_DEFAULT_TOKEN];
-  parser->fPeekToken(token, 0);
-  return token[0] == 0;
-}
+/// Nothing left to read where the record needs a value (an empty string is a value).
+static bool RecordCut(CFWorldFileParser* parser) { return !parser->fTokenFollows(); }
 
 CFWorldNodeOverlaySet::CFWorldNodeOverlaySet()
     : CFWorldNodeAdvanced(EFWORLDNODETYPE_OVERLAYSET, EFWORLDNODESUBTYPE_FIRST),

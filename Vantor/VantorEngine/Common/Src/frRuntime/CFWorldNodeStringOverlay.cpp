@@ -35,11 +35,7 @@ static const unsigned short g_usPrefixes[2] = {0x300C, 0x300C};
 
 static bool IsCommandChar(unsigned short c) { return c >= 0xE000 && c <= 0xE100; }
 
-static bool RecordCut(CFWorldFileParser* parser) {
-  char token[FWORLDFILEPARSER_DEFAULT_TOKEN];
-  parser->fPeekToken(token, 0);
-  return token[0] == 0;
-}
+static bool RecordCut(CFWorldFileParser* parser) { return !parser->fTokenFollows(); }
 
 CFWorldNodeStringOverlay::CFWorldNodeStringOverlay()
     : CFWorldNodeOverlay(EFWORLDNODETYPE_OVERLAY, EFWORLDNODESUBTYPE_STRINGOVERLAY),

@@ -15,11 +15,7 @@
 #include "frRuntime/CFWorldNodeTextureOverlay.h"
 #include "frRuntime/Runtime.h"
 
-static bool RecordCut(CFWorldFileParser* parser) {
-  char token[FWORLDFILEPARSER_DEFAULT_TOKEN];
-  parser->fPeekToken(token, 0);
-  return token[0] == 0;
-}
+static bool RecordCut(CFWorldFileParser* parser) { return !parser->fTokenFollows(); }
 
 CFWorldNodeTextureBoxOverlay::CFWorldNodeTextureBoxOverlay()
     : CFWorldNodeOverlay(EFWORLDNODETYPE_OVERLAY, EFWORLDNODESUBTYPE_TEXTUREBOXOVERLAY),

@@ -20,11 +20,7 @@
 #include "frRuntime/PieChartEntityClassStandIn.h"
 #include "frRuntime/Runtime.h"
 
-static bool RecordCut(CFWorldFileParser* parser) {
-  char token[FWORLDFILEPARSER_DEFAULT_TOKEN];
-  parser->fPeekToken(token, 0);
-  return token[0] == 0;
-}
+static bool RecordCut(CFWorldFileParser* parser) { return !parser->fTokenFollows(); }
 
 void frOverlayVertexColour(_TBPrimVertex* v, const TFOverlayColour& c) {
   v->rgba[0] = c.r;

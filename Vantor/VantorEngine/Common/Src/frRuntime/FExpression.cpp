@@ -171,13 +171,7 @@ long long CountTrue(TFExpressionOperand** cursor, int n, long long limit) {
 
 }  // namespace
 
-int fNoTokensLeft(CFWorldFileParser* parser) {
-  if (parser->fAtEnd()) return 1;
-  char token[FWORLDFILEPARSER_DEFAULT_TOKEN];
-  token[0] = 0;
-  parser->fPeekToken(token, 0);
-  return token[0] == 0;
-}
+int fNoTokensLeft(CFWorldFileParser* parser) { return !parser->fTokenFollows(); }
 
 void fInitOperator(TFExpressionOperator* operatorPtr) {
   operatorPtr->operatorType = EFEXPRESSIONOPERATOR_ALLOF;

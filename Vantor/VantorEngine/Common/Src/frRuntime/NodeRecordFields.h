@@ -43,7 +43,7 @@ class FieldReader {
         (void)strtod(token, &end);
       else
         (void)strtol(token, &end, 10);
-      missing = token[0] == 0;
+      missing = !parser->fTokenFollows();
       good = !missing && end != token && *end == 0;
     }
     if (good) return true;

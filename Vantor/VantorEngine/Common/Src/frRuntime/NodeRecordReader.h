@@ -36,9 +36,9 @@ class FNodeRecordReader {
       if (kind == EFEBTOKEN_S8) return ok = type >= EFEBTOKEN_S8 && type <= EFEBTOKEN_S32;
       return ok = type == kind;
     }
+    if (!parser->fTokenFollows()) return ok = false;
     char text[FWORLDFILEPARSER_DEFAULT_TOKEN];
     parser->fPeekToken(text, 0);
-    if (!text[0]) return ok = false;
     switch (kind) {
       case EFEBTOKEN_S8: {
         const char* digits = text[0] == '-' || text[0] == '+' ? text + 1 : text;

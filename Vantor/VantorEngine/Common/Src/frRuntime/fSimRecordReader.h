@@ -59,14 +59,8 @@ struct FSimRecordReader {
       ok = false;
       return false;
     }
-    bool atEnd = world->fAtEnd();
-    if (!atEnd && !world->binaryFile) {
-      // Trailing separators and comments are no token.
-      char next[FWORLDFILEPARSER_DEFAULT_TOKEN];
-      world->fPeekToken(next, 0);
-      atEnd = next[0] == 0;
-    }
-    if (atEnd) {
+    // Trailing separators and comments are no token; an empty string is one.
+    if (!world->fTokenFollows()) {
       Fail(field, "the record is cut short");
       return false;
     }
