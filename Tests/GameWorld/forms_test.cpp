@@ -8,6 +8,9 @@
 
 #include "../WorldRuntime/load_support.h"
 #include "EntityClasses/ConversationEntityClassStandIns.h"
+#include "EntityClasses/EntityClassTemplate.h"
+#include "EntityClasses/ScreenEffectClassStandIns.h"
+#include "EntityClasses/VariableOverlayClassStandIns.h"
 #include "EntityClasses/WorldSectorClassStandIns.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
@@ -71,8 +74,11 @@ class SampleForms : public worldtest::HeapTest {
     g_globalData = CGlobalData();
     // The entity classes the game registers: its own, then the engine's.
     frClearEntityClassDescriptors();
+    GameAddEntityClassDescriptors();
     GameAddConversationEntityClassDescriptors();
     GameAddWorldSectorEntityClassDescriptors();
+    GameAddVariableOverlayEntityClassDescriptors();
+    GameAddScreenEffectEntityClassDescriptors();
     frInitRuntimeEx(EFENTITYCLASSID_NOOF);
   }
   void TearDown() override {
@@ -118,6 +124,8 @@ TEST_F(SampleForms, EverySampleDiscWorldLoadsTheSameInTextAsInBinary) {
       {"levela", qftools::SampleLevelAWorld},
       {"levelb", qftools::SampleLevelBWorld},
       {"transab", qftools::SampleTransitionABWorld},
+      {"screenfxstart", qftools::SampleScreenFxStartWorld},
+      {"screenfxworld", qftools::SampleScreenFxWorld},
   };
   std::vector<std::pair<std::string, qftools::WorldScript>> scripts;
   for (const auto& [name, make] : worlds) scripts.emplace_back(name, Script(make()));

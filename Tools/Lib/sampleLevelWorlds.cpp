@@ -131,7 +131,7 @@ std::vector<WsNode> SampleLevelAHud() {
 /// controller node "Pad" of pad 0.
 std::vector<WsNode> SampleMainCharacterNodes() {
   WsNode pad = SamplePlacedNode("controller", "Pad", 0, 0, 0);
-  pad.kindData.Int(0).Int(0);
+  WriteControllerRecord(pad.kindData, ControllerRecordDesc());  // pad 0, no channels yet
   WsNode hero = SamplePlacedNode("simulation_object", "Hero", 0, 0, -2);
   hero.record.isStatic = 0;
   hero.record.visible = 0;
