@@ -18,6 +18,7 @@
 #include "COverlaySubtitleScrolling.h"
 #include "Cameras/CameraManagerStandIns.h"
 #include "Effects/CHeatHazeParticleEffect.h"
+#include "Effects/CEffectPoolManager.h"
 #include "Effects/CScreenBlur.h"
 #include "CPropInteractiveSavePoint.h"
 #include "Player/CPropMainCharacter.h"
@@ -224,7 +225,7 @@ GAME_NODE(CFxLightShaft, Effect)
 GAME_NODE(CFxTwister, Effect)
 GAME_NODE(CFxTargetPoint, Effect)
 GAME_NODE(CFxTargetPointList, Effect)
-GAME_NODE(CEffectPoolManager, Effect)
+CFWorldNode* NodeFactory_CEffectPoolManager() { return GAME_NODE_NEW CEffectPoolManager(); }
 GAME_NODE(CLightningSkyEffect, Effect)
 PICKUP_NODE(CPropSleepySeed, Prop)
 CFWorldNode* NodeFactory_CPropLevelObjectivePickup() { return GAME_NODE_NEW CPropLevelObjectivePickup(); }
