@@ -19,6 +19,7 @@
 #include "Cameras/CameraManagerStandIns.h"
 #include "Effects/CHeatHazeParticleEffect.h"
 #include "Effects/CEffectPoolManager.h"
+#include "MiniGames/CMiniGameBase.h"
 #include "Effects/CScreenBlur.h"
 #include "CPropInteractiveSavePoint.h"
 #include "Player/CPropMainCharacter.h"
@@ -158,7 +159,7 @@ GAME_NODE(CCamera2_5DNode, Camera)
 GAME_NODE(CFxGooSurface, Effect)
 GAME_NODE(CCoverAreaSpriteEffect, Effect)
 GAME_NODE(CCoverAreaActorEffect, Effect)
-GAME_NODE(CMiniGameBase, Advanced)
+CFWorldNode* NodeFactory_CMiniGameBase() { return GAME_NODE_NEW CMiniGameBase(); }
 GAME_NODE(CMiniGame_BusinessOwnership, Advanced)
 GAME_NODE(CMiniGame_WorldMiniGame, Advanced)
 GAME_NODE(CPropLandscape, Prop)
