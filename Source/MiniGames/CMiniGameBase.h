@@ -7,7 +7,7 @@
 class CECRefPointMiniGame;
 class CMiniGameManager;
 
-enum EPSEMiniGameDifficulty {
+enum EPSEMiniGameDifficulty : int {
   EPSEMINIGAMEDIFFICULTY_VERY_EASY = 0,
   EPSEMINIGAMEDIFFICULTY_EASY = 1,
   EPSEMINIGAMEDIFFICULTY_NORMAL = 2,

@@ -119,4 +119,19 @@ TEST_F(MiniGameManagerTest, RefusesWhileActive) {
   EXPECT_EQ(manager.ActivateMiniGame(nullptr, 0, EPSEMINIGAMEDIFFICULTY_EASY), 0) << "no game to run";
 }
 
+TEST_F(MiniGameManagerTest, StartMiniGameHandsOnlyAMiniGameToTheLevel) {
+  CMiniGameBase* plain = Add(new ("File", 0, 0x1001) CMiniGameBase(), "plain", {5});
+  CMiniGameManager* levelGames = level->m_pxMiniGameManager;
+  RunAction(qftools::WsActionEntry("StartMiniGame").Set("gameNode", {Nd("plain")}).Set("difficulty", {3}), nullptr);
+  EXPECT_EQ(levelGames->m_pxMiniGame, nullptr) << "not of class 336";
+  RunAction(qftools::WsActionEntry("StartMiniGame").Set("gameNode", {Nd("nothing")}), nullptr);
+  EXPECT_EQ(levelGames->m_pxMiniGame, nullptr);
+  RunAction(qftools::WsActionEntry("StartMiniGame").Set("gameNode", {Nd("game")}).Set("transitionAfter", {1}).Set("difficulty", {3}),
+            nullptr);
+  EXPECT_EQ(levelGames->m_pxMiniGame, game);
+  EXPECT_EQ(levelGames->m_boTransitionAfter, 1);
+  EXPECT_EQ(game->m_eDifficulty, EPSEMINIGAMEDIFFICULTY_HARD);
+  EXPECT_EQ(plain->m_eDifficulty, EPSEMINIGAMEDIFFICULTY_NORMAL);
+}
+
 }  // namespace
