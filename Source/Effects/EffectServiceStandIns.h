@@ -27,3 +27,43 @@ inline void UtilSwitchOffEffectRecursive(CFWorldNode* node, int instant, int eff
   g_scriptCallLog.Add("UtilSwitchOffEffectRecursive(%08X, %d, %d, %d)", ScriptLogNode(node), instant,
                       effectAttachSiblings, stopRestart);
 }
+
+// Walks of a node's subtree (the node and, through each children ring, every node below it; not the
+// node's own siblings), stand-ins for the effects' utility until it lands.
+#include "frRuntime/CFWorldNodeEffect.h"
+
+template <class TVisit>
+inline bool UtilAnyNodeInSubtree(CFWorldNode* node, TVisit visit) {
+  if (!node) return false;
+  if (visit(node)) return true;
+  if (CFWorldNode* first = node->children) {
+    CFWorldNode* child = first;
+    do {
+      if (UtilAnyNodeInSubtree(child, visit)) return true;
+      child = child->next;
+    } while (child && child != first);
+  }
+  return false;
+}
+
+/// 1 when a node of the subtree has the visible node flag.
+inline int UtilIsNodeVisibleRecursive(CFWorldNode* node) {
+  return UtilAnyNodeInSubtree(node, [](CFWorldNode* n) { return n->nodeFlags.visible != 0; });
+}
+
+/// Hides and disables every node of the subtree.
+inline void UtilDisableAndHideRecursive(CFWorldNode* node) {
+  UtilAnyNodeInSubtree(node, [](CFWorldNode* n) {
+    n->ShowNode(0);
+    n->EnableNode(0);
+    return false;
+  });
+}
+
+/// Sets or clears deleteWhenFinished on every effect node of the subtree.
+inline void UtilSetDeleteWhenFinishedRecursive(CFWorldNode* node, int on) {
+  UtilAnyNodeInSubtree(node, [on](CFWorldNode* n) {
+    if (CFWorldNodeEffect* effect = dynamic_cast<CFWorldNodeEffect*>(n)) effect->SetFlag(FEFFECTFLAG_DELETEWHENFINISHED, on);
+    return false;
+  });
+}

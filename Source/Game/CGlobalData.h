@@ -11,6 +11,7 @@
 #include "FrontEnd/GameModeStandIns.h"
 #include "CLoadSaveManager.h"
 #include "GameServiceStandIns.h"
+#include "Effects/CEffectManager.h"
 #include "LevelManagerStandIns.h"
 #include "bInput/saveMenu.h"
 #include "bMaths/mathsTypes.h"

@@ -18,6 +18,8 @@
 #include "COverlaySubtitleScrolling.h"
 #include "Cameras/CameraManagerStandIns.h"
 #include "Effects/CHeatHazeParticleEffect.h"
+#include "Effects/CEffectPoolManager.h"
+#include "MiniGames/CMiniGameBase.h"
 #include "Effects/CScreenBlur.h"
 #include "CPropInteractiveSavePoint.h"
 #include "Player/CPropMainCharacter.h"
@@ -157,7 +159,7 @@ GAME_NODE(CCamera2_5DNode, Camera)
 GAME_NODE(CFxGooSurface, Effect)
 GAME_NODE(CCoverAreaSpriteEffect, Effect)
 GAME_NODE(CCoverAreaActorEffect, Effect)
-GAME_NODE(CMiniGameBase, Advanced)
+CFWorldNode* NodeFactory_CMiniGameBase() { return GAME_NODE_NEW CMiniGameBase(); }
 GAME_NODE(CMiniGame_BusinessOwnership, Advanced)
 GAME_NODE(CMiniGame_WorldMiniGame, Advanced)
 GAME_NODE(CPropLandscape, Prop)
@@ -224,7 +226,7 @@ GAME_NODE(CFxLightShaft, Effect)
 GAME_NODE(CFxTwister, Effect)
 GAME_NODE(CFxTargetPoint, Effect)
 GAME_NODE(CFxTargetPointList, Effect)
-GAME_NODE(CEffectPoolManager, Effect)
+CFWorldNode* NodeFactory_CEffectPoolManager() { return GAME_NODE_NEW CEffectPoolManager(); }
 GAME_NODE(CLightningSkyEffect, Effect)
 PICKUP_NODE(CPropSleepySeed, Prop)
 CFWorldNode* NodeFactory_CPropLevelObjectivePickup() { return GAME_NODE_NEW CPropLevelObjectivePickup(); }

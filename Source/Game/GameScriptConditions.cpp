@@ -2,6 +2,7 @@
 // objectives, conversations, mini-game results, object movers, driving, the screen fade, power and
 // pickups. Each only reads the game's state; a missing node, a node of another class or a missing
 // manager makes it false.
+#include "MiniGames/CMiniGameManager.h"
 #include "CConversationManager.h"
 #include "CGameMode_ResidentData.h"
 #include "CGameMode_ScreenFade.h"
@@ -173,14 +174,14 @@ int HasConversationPlayed(CFFunctionActionParms* parms) {
 // --- Mini-games --------------------------------------------------------------------------------------
 
 int HasMiniGameFinished(CFFunctionActionParms* parms) {
-  CRefPointMiniGame* game = GameNodeOfClass<CRefPointMiniGame>(static_cast<CFHasMiniGameFinished*>(parms)->miniGame.Node());
+  CMiniGameBase* game = GameNodeOfClass<CMiniGameBase>(static_cast<CFHasMiniGameFinished*>(parms)->miniGame.Node());
   CGameMode_World* level = g_globalData.m_pxCurrentLevel;
   if (!game || !level || !level->m_pxMiniGameManager) return 0;
   return !level->m_pxMiniGameManager->IsMiniGameActive(game);
 }
 
 int HasWonMiniGame(CFFunctionActionParms* parms) {
-  CRefPointMiniGame* game = GameNodeOfClass<CRefPointMiniGame>(static_cast<CFHasWonMiniGame*>(parms)->minigameNode.Node());
+  CMiniGameBase* game = GameNodeOfClass<CMiniGameBase>(static_cast<CFHasWonMiniGame*>(parms)->minigameNode.Node());
   return game && game->m_boSuccess;
 }
 

@@ -54,22 +54,6 @@ class CLeafManager {
   CLeafCheckSphere* m_apxSpheres[20] = {};
   int m_nSpheres = 0;
 };
-class CEffectManager {
- public:
-  void ShutdownAtLevelEnd() {}
-  /// Starts a pooled copy of the effect at the point (the stand-in records the call and starts none).
-  CFWorldNode* StartEffect(CFWorldNode* effect, const float* position, const float* orientation, CFWorldNode* parent,
-                           int keepRelativePositions, int keepRelativeOrientations, int highPriority,
-                           int onlyHighPriorityIfNearer) {
-    char turn[96] = "none";
-    if (orientation)
-      snprintf(turn, sizeof turn, "%g %g %g %g", orientation[0], orientation[1], orientation[2], orientation[3]);
-    g_scriptCallLog.Add("CEffectManager::StartEffect(%08X, %g %g %g, %s, %08X, %d, %d, %d, %d)", ScriptLogNode(effect),
-                        position[0], position[1], position[2], turn, ScriptLogNode(parent), keepRelativePositions,
-                        keepRelativeOrientations, highPriority, onlyHighPriorityIfNearer);
-    return nullptr;
-  }
-};
 class CRefPointElectricConductor;
 class CWindManager {
  public:

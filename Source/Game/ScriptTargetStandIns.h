@@ -172,13 +172,6 @@ class CRefPointSplineTrigger : public TGameNodeStandIn<CFWorldNodeRefPoint> {
   float m_fSplineTime = 0.0f;
 };
 
-/// A mini-game's start point and its result.
-class CRefPointMiniGame : public TGameNodeStandIn<CFWorldNodeRefPoint> {
- public:
-  CRefPointMiniGame() : TGameNodeStandIn<CFWorldNodeRefPoint>("CRefPointMiniGame", kGameFamilyRefPoint) {}
-  int m_boSuccess = 0;
-};
-
 // --- Effects ----------------------------------------------------------------------------------------
 
 /// The effect flags, the first the most significant bit.

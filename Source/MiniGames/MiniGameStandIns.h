@@ -1,12 +1,12 @@
 // STAND-INS until the mini-games land: the controllers' class-wide values that the HUD's game
-// variables point into, their nodes with the result flags the script conditions read, and the
-// level's mini-game manager, whose update does nothing and which knows the one mini-game running. Replaced by the
-// mini-game classes.
+// variables point into and their nodes with the result flags the script conditions read. Replaced by
+// the mini-game classes.
 #pragma once
 #include "Game/GameNodeStandIns.h"
 #include "Game/LevelManagerStandIns.h"
 #include "Game/ScriptCallLogStandIns.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
+#include "CMiniGameManager.h"
 
 struct CWakeyShakeyController : public TGameNodeStandIn<CFWorldNodeRefPoint> {
   CWakeyShakeyController() : TGameNodeStandIn<CFWorldNodeRefPoint>("CWakeyShakeyController", kGameFamilyRefPoint) { m_pxInfoFlags.allFlags = 0; }
@@ -79,18 +79,4 @@ struct CAsteroidsController : public TGameNodeStandIn<CFWorldNodeRefPoint> {
       unsigned int boAsteroidDestroyed : 1;
     };
   } m_pxInfoFlags;  // the first flag the most significant bit
-};
-
-class CMiniGameManager {
- public:
-  void Update() { g_levelServiceTrace.Add("MiniGames"); }
-  /// Whether the mini-game of that node is running (the stand-in: the one it keeps).
-  int IsMiniGameActive(CFWorldNode* miniGame) {
-    g_scriptCallLog.Add("CMiniGameManager::IsMiniGameActive(%08X)", ScriptLogNode(miniGame));
-    return miniGame && miniGame == m_pxActiveMiniGame;
-  }
-  CFWorldNode* m_pxActiveMiniGame = nullptr;
-  /// The mini-game world it started has ended (the stand-in counts the calls).
-  void DeactivateMiniGame() { ++m_nDeactivations; }
-  int m_nDeactivations = 0;
 };

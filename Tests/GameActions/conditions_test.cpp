@@ -35,7 +35,7 @@ TEST_F(GameConditions, EachConditionReadsItsState) {
   CPropCharacter* grunt = Add(new ("File", 0, 0x1001) CPropCharacter(), "grunt", {EFENTITYCLASSID_CHARACTER});
   TestNode* lamp = AddBare(new ("File", 0, 0x1001) TestNode(), "lamp");
   CConversation* talk = Add(new ("File", 0, 0x1001) CConversation(), "talk");
-  CRefPointMiniGame* game = Add(new ("File", 0, 0x1001) CRefPointMiniGame(), "minigame");
+  CMiniGameBase* game = Add(new ("File", 0, 0x1001) CMiniGameBase(), "minigame");
   CScrapScrambleController* scrap = Add(new ("File", 0, 0x1001) CScrapScrambleController(), "scrap");
   CWakeyShakeyController* wakey = Add(new ("File", 0, 0x1001) CWakeyShakeyController(), "wakey");
   CAsteroidsController* asteroids = Add(new ("File", 0, 0x1001) CAsteroidsController(), "asteroids");
@@ -117,10 +117,10 @@ TEST_F(GameConditions, EachConditionReadsItsState) {
       {"no node, another base line", E("IsConversationActive").Set("conversationBaseLine", {1, 0x78}), nullptr, 0},
       {"not played", E("HasConversationPlayed").Set("conversation", {Nd("talk")}), nullptr, 0},
       {"played", E("HasConversationPlayed").Set("conversation", {Nd("talk")}), [&] { talk->m_xConversationFlags.allFlags = 0x40000000u; }, 1},
-      {"mini-game running", E("HasMiniGameFinished").Set("miniGame", {Nd("minigame")}), [&] { level->m_pxMiniGameManager->m_pxActiveMiniGame = game; }, 0},
-      {"mini-game over", E("HasMiniGameFinished").Set("miniGame", {Nd("minigame")}), [&] { level->m_pxMiniGameManager->m_pxActiveMiniGame = nullptr; }, 1},
+      {"mini-game running", E("HasMiniGameFinished").Set("miniGame", {Nd("minigame")}), [&] { level->m_pxMiniGameManager->m_pxMiniGame = game; }, 0},
+      {"mini-game over", E("HasMiniGameFinished").Set("miniGame", {Nd("minigame")}), [&] { level->m_pxMiniGameManager->m_pxMiniGame = nullptr; }, 1},
       {"not a mini-game", E("HasMiniGameFinished").Set("miniGame", {Nd("lamp")}), nullptr, 0},
-      {"not won", E("HasWonMiniGame").Set("minigameNode", {Nd("minigame")}), nullptr, 0},
+      {"not won", E("HasWonMiniGame").Set("minigameNode", {Nd("minigame")}), [&] { game->m_boSuccess = 0; }, 0},
       {"won", E("HasWonMiniGame").Set("minigameNode", {Nd("minigame")}), [&] { game->m_boSuccess = 1; }, 1},
       {"right bucket", E("PlacedPieceInCorrectBucket").Set("scrapGameManager", {Nd("scrap")}), [&] { scrap->m_pxInfoFlags.allFlags = 0x80000000u; }, 1},
       {"not the wrong one", E("PlacedPieceInWrongBucket").Set("scrapGameManager", {Nd("scrap")}), nullptr, 0},
@@ -266,7 +266,7 @@ TEST_F(GameConditions, APickupIsCollectedWhenItsBitIsClear) {
 }
 
 TEST_F(GameConditions, MissingManagersMakeConditionsFalse) {
-  CRefPointMiniGame* game = Add(new ("File", 0, 0x1001) CRefPointMiniGame(), "minigame");
+  CMiniGameBase* game = Add(new ("File", 0, 0x1001) CMiniGameBase(), "minigame");
   (void)game;
   delete level->m_pxMiniGameManager;
   level->m_pxMiniGameManager = nullptr;

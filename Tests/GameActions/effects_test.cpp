@@ -7,7 +7,9 @@
 
 #include "../WorldRuntime/node_support.h"
 #include "Effects/CBloomEffect.h"
+#include "Effects/CEffectPoolManager.h"
 #include "Effects/CScreenBlur.h"
+#include "EntityClasses/EffectPoolClassStandIns.h"
 #include "bMaths/scalar.h"
 #include "bMaths/vector.h"
 #include "script_support.h"
@@ -96,14 +98,14 @@ TEST_F(EffectActions, EachActionCallsItsOperationsInOrderWithItsValues) {
       {"pooled at a node",
        E("Start Pooled Effect").Set("effect", {Nd("flame")}).Set("positionNode", {Nd("spark")}).Set("useNodeOrientation", {1})
            .Set("positionOffset", {0, 0, 1}).Set("keepRelativeOrientations", {1}),
-       {F("CEffectManager::StartEffect(%08X, 1 2 4, 0 0 0 1, %08X, 0, 1, 0, 0)", N("flame"), N("spark"))}, nullptr},
+       {F("UtilSwitchOnEffectRecursive(%08X, 1 2 4, 0 0 0 1, 0, 0, none, 1, none, 0, 0, 0)", N("flame"))}, nullptr},
       {"pooled at a world point", E("Start Pooled Effect").Set("effect", {Nd("flame")}).Set("positionOffset", {5, 6, 7}).Set("useNodeOrientation", {1}),
-       {F("CEffectManager::StartEffect(%08X, 5 6 7, none, 00000000, 0, 0, 0, 0)", N("flame"))}, nullptr},
+       {F("UtilSwitchOnEffectRecursive(%08X, 5 6 7, none, 0, 0, none, 0, none, 0, 0, 0)", N("flame"))}, nullptr},
       {"pooled at the event",
        E("AnimEvent_StartPooledEffect").Set("effect", {Nd("flame")}).Set("positionOffset", {0, 0, 2}).Set("keepRelativePositions", {1}),
-       {F("CEffectManager::StartEffect(%08X, 10 1 2, none, %08X, 1, 0, 1, 0)", N("flame"), N("holder"))}, holder},
+       {F("UtilSwitchOnEffectRecursive(%08X, 10 1 2, none, 0, 1, none, 0, none, 0, 0, 0)", N("flame"))}, holder},
       {"pooled without a node running", E("AnimEvent_StartPooledEffect").Set("effect", {Nd("flame")}).Set("positionOffset", {3, 2, 1}),
-       {F("CEffectManager::StartEffect(%08X, 3 2 1, none, 00000000, 0, 0, 1, 0)", N("flame"))}, nullptr},
+       {F("UtilSwitchOnEffectRecursive(%08X, 3 2 1, none, 0, 0, none, 0, none, 0, 0, 0)", N("flame"))}, nullptr},
       {"synchronised without animating actors", E("SynchroniseAnimation").Set("destinationAnimation", {Nd("statue")}).Set("sourceAnimation", {Nd("dancer")}),
        {}, nullptr},
       {"advanced animation",
@@ -122,6 +124,15 @@ TEST_F(EffectActions, EachActionCallsItsOperationsInOrderWithItsValues) {
       {"blur alpha", E("Screen Blur Set Alpha").Set("screenBlur", {Nd("blur")}).Set("targetAlpha", {0.5}).Set("fadeTime", {2}),
        {}, nullptr},
   };
+  // The pooled starts switch on the flame itself, the only entry of its pool.
+  CEffectPoolManager* pools = AddBare(new ("File", 0, 0x1001) CEffectPoolManager(), "pools");
+  pools->noofRows = 1;
+  pools->rows = new ("File", 0, 0x1001) CFEntityClass*[1];
+  CECEffectPoolManagerHeader* row = new ("File", 0, 0x1001) CECEffectPoolManagerHeader();
+  row->effect.nodeCrc = N("flame");
+  row->poolSize = 1;
+  pools->rows[0] = row;
+  pools->PostLoadFixup(level, 0);
   // A blur already running: switching it on keeps its alpha's aim.
   blur->SetFlag(FEFFECTFLAG_FINISHED, 0);
   blur->EnableNode(0);

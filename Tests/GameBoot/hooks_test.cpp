@@ -7,7 +7,9 @@
 #include <set>
 #include <string>
 
+#include "Effects/CEffectPoolManager.h"
 #include "Game/CQFController.h"
+#include "MiniGames/CMiniGameBase.h"
 #include "FrontEnd/COverlayVariableSet.h"
 #include "Player/CPropMainCharacter.h"
 #include "Game/GameNodeStandIns.h"
@@ -90,6 +92,11 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       EXPECT_EQ(dynamic_cast<CPropCharacter*>(node) != nullptr, i == 4 || i == 5) << names[i];
       EXPECT_EQ(dynamic_cast<CPropMainCharacter*>(node) != nullptr, names[i] == "CPropMainCharacter");
       EXPECT_NE(dynamic_cast<CPropBase*>(node), nullptr);
+    } else if (names[i] == "CEffectPoolManager" || names[i] == "CMiniGameBase") {
+      // The effect-pool node and the mini-game base are their real classes.
+      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(dynamic_cast<CEffectPoolManager*>(node) != nullptr, names[i] == "CEffectPoolManager");
+      EXPECT_EQ(dynamic_cast<CMiniGameBase*>(node) != nullptr, names[i] == "CMiniGameBase");
     } else {
       ASSERT_NE(standIn, nullptr) << names[i];
       EXPECT_EQ(standIn->m_className, names[i]);
