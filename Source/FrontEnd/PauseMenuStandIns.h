@@ -135,6 +135,7 @@ class CGameMode_PauseMenu : public CGameMode_WorldBase {
   CFController* m_pxController = nullptr;  // the pause button's controller
   int m_boActive = 0;
   int m_boQuitToFrontend = 0, m_boWaitForQuitSavingToFinish = 0, m_boQuitFadingOut = 0, m_boReenablePauseMenu = 0;
+  int m_boRestoreTimer = 0, m_boOpaqueInputState = 0;
   int m_boQuittingGame = 0, m_boRestoreInfoScreen = 0, m_boDeferredInfoTextDuringQuit = 0,
       m_boRestoreObjectiveScreen = 0, m_boDeferredObjectiveTextDuringQuit = 0;
 
