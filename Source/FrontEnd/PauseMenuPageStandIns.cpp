@@ -28,7 +28,7 @@ void Show(CFWorldNode* node, int visible) {
 // --- The question ---
 
 CPauseMenuScreen_Question::CPauseMenuScreen_Question(CGameMode_PauseMenu* parent, unsigned short* text, int defaultYes)
-    : CPauseMenuScreen(parent) {
+    : CPauseMenuScreen(parent, "Question Sector") {
   m_pxSet = parent ? parent->FindNode("Question Menu Set") : nullptr;
   m_pxQuestionString = StringOverlay(parent, "Question String");
   m_apxItems[0] = StringOverlay(parent, "Question Yes");
@@ -92,7 +92,7 @@ EPauseMenuPage CPauseMenuScreen_Question::Update() {
 // --- The message ---
 
 CPauseMenuScreen_Message::CPauseMenuScreen_Message(CGameMode_PauseMenu* parent, unsigned short* text)
-    : CPauseMenuScreen(parent) {
+    : CPauseMenuScreen(parent, "Message Sector") {
   m_pxSet = parent ? parent->FindNode("Message Menu Set") : nullptr;
   m_pxMessageString = StringOverlay(parent, "Message String");
   if (m_pxMessageString && text) m_pxMessageString->SetString(text);

@@ -3,7 +3,7 @@
 // and "Message Menu Set" ("Message String") and answered with the pad: up and down (or left and
 // right) choose, A answers; B does not answer the question. Replaced by the pause menu's own files.
 #pragma once
-#include "Game/CPauseMenuScreen_MemoryCard.h"
+#include "CPauseMenuScreen.h"
 
 class CFWorldNodeStringOverlay;
 

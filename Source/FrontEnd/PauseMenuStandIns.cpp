@@ -98,15 +98,15 @@ void CGameMode_PauseMenu::Update() {
   }
   if (!m_boActive) return;
   // The page that was interrupted comes back with its own callback.
-  if (m_eOveridePage != EPAUSEMENUPAGE_NONE && (!m_pxCurrentScreen || m_eOpenPage != m_eOveridePage)) {
+  if (m_eOveridePage != EPAUSEMENUPAGE_NOOF && (!m_pxCurrentScreen || m_eCurrentPage != m_eOveridePage)) {
     const EPauseMenuPage page = m_eOveridePage;
-    m_eOveridePage = EPAUSEMENUPAGE_NONE;
+    m_eOveridePage = EPAUSEMENUPAGE_NOOF;
     OpenPage(page, m_pfnOverrideCallback, m_pxOverrideContext);
     m_pfnOverrideCallback = nullptr;
     m_pxOverrideContext = nullptr;
   }
   if (!m_pxCurrentScreen) return;
-  const EPauseMenuPage shown = m_eOpenPage;
+  const EPauseMenuPage shown = m_eCurrentPage;
   const EPauseMenuPage next = m_pxCurrentScreen->Update();
   // A page that has closed the menu, or a page that asks for another one.
   if (m_boActive && next != shown && m_pxCurrentScreen) {
@@ -163,7 +163,7 @@ void CGameMode_PauseMenu::OpenPage(EPauseMenuPage page, TPauseMenuPageCallback c
     m_pxCurrentScreen = nullptr;
   }
   if (page != EPAUSEMENUPAGE_QUESTION && page != EPAUSEMENUPAGE_MESSAGE) m_pwszPageText = nullptr, m_boDefaultYes = 0;
-  m_eOpenPage = page;
+  m_eCurrentPage = page;
   m_pfnPageCallback = callback;
   m_pxPageContext = context;
   ++m_nPagesOpened;
@@ -194,8 +194,28 @@ void CGameMode_PauseMenu::OpenQuestionPage(unsigned short* text, TPauseMenuPageC
   OpenPage(EPAUSEMENUPAGE_QUESTION, callback, context);
 }
 
-void CGameMode_PauseMenu::ActivateBootcheckMenu(TPauseMenuPageCallback callback, void* context) {
-  OpenPage(EPAUSEMENUPAGE_BOOTCHECK, callback, context);
+int CGameMode_PauseMenu::ActivatePage(EPauseMenuPage page, TPauseMenuPageCallback callback, void* context) {
+  if (m_boActive) return 0;
+  OpenPage(page, callback, context);
+  return m_boActive;
+}
+
+int CGameMode_PauseMenu::ActivateBootcheckMenu(TPauseMenuPageCallback callback, void* context) {
+  return ActivatePage(EPAUSEMENUPAGE_BOOTCHECK, callback, context);
+}
+
+int CGameMode_PauseMenu::ActivateDetectSaveMenu(TPauseMenuPageCallback callback, void* context) {
+  return ActivatePage(EPAUSEMENUPAGE_DETECTSAVE, callback, context);
+}
+
+int CGameMode_PauseMenu::ActivateLoadGameMenu(TPauseMenuPageCallback callback, void* context) {
+  return ActivatePage(EPAUSEMENUPAGE_LOADGAME, callback, context);
+}
+
+int CGameMode_PauseMenu::ActivateSaveGameMenu(TPauseMenuPageCallback callback, void* context, int createSave) {
+  if (m_boActive) return 0;
+  m_boCreateSave = createSave;
+  return ActivatePage(EPAUSEMENUPAGE_SAVEGAME, callback, context);
 }
 
 void CGameMode_PauseMenu::CloseCurrentScreen() {
@@ -212,7 +232,7 @@ int CGameMode_PauseMenu::Deactivate(int) {
     m_apxClosedScreens[i] = m_pxCurrentScreen;
     m_pxCurrentScreen = nullptr;
   }
-  m_eOpenPage = EPAUSEMENUPAGE_NONE;
+  m_eCurrentPage = EPAUSEMENUPAGE_NOOF;
   const int wasActive = m_boActive;
   if (wasActive) {
     m_boActive = 0;

@@ -16,18 +16,31 @@ class CFController;
 class CFWorldNode;
 class CPauseMenuScreen;
 
-/// The pause menu's pages, as far as other modes ask.
+/// The pause menu's pages. The numbers are kept: the load/save manager stores them as numbers.
 enum EPauseMenuPage {
-  EPAUSEMENUPAGE_MAIN = 0,
-  EPAUSEMENUPAGE_321GO = 1,
-  EPAUSEMENUPAGE_QUESTION = 2,
-  EPAUSEMENUPAGE_MESSAGE = 3,
-  EPAUSEMENUPAGE_BOOTCHECK = 4,
-  EPAUSEMENUPAGE_DETECTSAVE = 5,
-  EPAUSEMENUPAGE_LOADGAME = 6,
-  EPAUSEMENUPAGE_SAVEGAME = 7,
-  EPAUSEMENUPAGE_EXITPAUSE = 8,
-  EPAUSEMENUPAGE_NONE = 22,
+  EPAUSEMENUPAGE_VARIABLE = 0,
+  EPAUSEMENUPAGE_OPTIONS = 1,
+  EPAUSEMENUPAGE_CUTSCENE = 2,
+  EPAUSEMENUPAGE_EXITPAUSE = 3,
+  EPAUSEMENUPAGE_EXITLEVEL = 4,
+  EPAUSEMENUPAGE_LOADGAME = 5,
+  EPAUSEMENUPAGE_SAVEGAME = 6,
+  EPAUSEMENUPAGE_BOOTCHECK = 7,
+  EPAUSEMENUPAGE_LICENSESCREENS = 8,
+  EPAUSEMENUPAGE_CHARENTRY = 9,
+  EPAUSEMENUPAGE_321GO = 10,
+  EPAUSEMENUPAGE_DETECTSAVE = 11,
+  EPAUSEMENUPAGE_AUDIOOPTIONS = 12,
+  EPAUSEMENUPAGE_VIDEOOPTIONS = 13,
+  EPAUSEMENUPAGE_CONTROLLEROPTIONS = 14,
+  EPAUSEMENUPAGE_OPTIONSSTANDALONE = 15,
+  EPAUSEMENUPAGE_QUESTION = 16,
+  EPAUSEMENUPAGE_MESSAGE = 17,
+  EPAUSEMENUPAGE_INFO = 18,
+  EPAUSEMENUPAGE_BONUSITEMS = 19,
+  EPAUSEMENUPAGE_OBJECTIVES = 20,
+  EPAUSEMENUPAGE_GAMESTATUS = 21,
+  EPAUSEMENUPAGE_NOOF = 22,
 };
 
 /// The answers of the question page.
@@ -74,8 +87,13 @@ class CGameMode_PauseMenu : public CGameMode_WorldBase {
   /// Opens a page (the memory-card pages, the question or the message page) with its callback; any
   /// other page is refused with a logged line.
   void OpenPage(EPauseMenuPage page, TPauseMenuPageCallback callback, void* context);
-  /// Opens the boot-check page.
-  void ActivateBootcheckMenu(TPauseMenuPageCallback callback, void* context);
+  /// The activation operations: each opens its page with its callback and returns 1, or refuses
+  /// while a page is up (0, nothing changed).
+  int ActivateBootcheckMenu(TPauseMenuPageCallback callback, void* context);
+  int ActivateDetectSaveMenu(TPauseMenuPageCallback callback, void* context);
+  int ActivateLoadGameMenu(TPauseMenuPageCallback callback, void* context);
+  /// Stores whether the save page may create a new save file first.
+  int ActivateSaveGameMenu(TPauseMenuPageCallback callback, void* context, int createSave);
   /// Closes the page on screen: the menu gives back its focus and resumes the audio it paused.
   void CloseCurrentScreen();
   /// Pauses (once) or resumes the game's audio: the music, the level's sound effects and the speech;
@@ -116,23 +134,24 @@ class CGameMode_PauseMenu : public CGameMode_WorldBase {
   unsigned int m_unLastObjectiveText = 0;
   CFController* m_pxController = nullptr;  // the pause button's controller
   int m_boActive = 0;
-  EPauseMenuPage m_ePage = EPAUSEMENUPAGE_MAIN;
   int m_boQuitToFrontend = 0, m_boWaitForQuitSavingToFinish = 0, m_boQuitFadingOut = 0, m_boReenablePauseMenu = 0;
+  int m_boRestoreTimer = 0, m_boOpaqueInputState = 0;
   int m_boQuittingGame = 0, m_boRestoreInfoScreen = 0, m_boDeferredInfoTextDuringQuit = 0,
       m_boRestoreObjectiveScreen = 0, m_boDeferredObjectiveTextDuringQuit = 0;
 
   // The page the menu reopens after an interruption, set by whoever opened it: on an update that
   // finds another page up, or none though the menu is active, it is built with its own callback.
-  EPauseMenuPage m_eOveridePage = EPAUSEMENUPAGE_NONE;
+  EPauseMenuPage m_eOveridePage = EPAUSEMENUPAGE_NOOF;
   TPauseMenuPageCallback m_pfnOverrideCallback = nullptr;
   void* m_pxOverrideContext = nullptr;
 
   // The game's audio as the menu found it and left it.
   int m_boAudioPaused = 0;
+  int m_boCreateSave = 0;
   int m_boMusicPausedOnActivation = 0, m_boSpeechPausedOnActivation = 0, m_boSFXPausedOnActivation = 0;
 
   // What the menu was last asked to show.
-  EPauseMenuPage m_eOpenPage = EPAUSEMENUPAGE_NONE;
+  EPauseMenuPage m_eCurrentPage = EPAUSEMENUPAGE_NOOF;
   TPauseMenuPageCallback m_pfnPageCallback = nullptr;
   void* m_pxPageContext = nullptr;
   unsigned short* m_pwszPageText = nullptr;
@@ -144,6 +163,8 @@ class CGameMode_PauseMenu : public CGameMode_WorldBase {
  private:
   /// Builds the page's object (none for the pages the stand-in does not draw).
   void SetupPage(EPauseMenuPage page);
+  /// Opens a page when none is up; 1 when it opened.
+  int ActivatePage(EPauseMenuPage page, TPauseMenuPageCallback callback, void* context);
   /// Takes the input and update from the modes beneath, draws, and pauses the audio; or gives them back.
   void SetPauseMenuFocus(int takeFocus);
   void DeleteClosedScreens();

@@ -102,7 +102,7 @@ static bool ResidentServicesRun() {
   const CGlobalData& g = g_globalData;
   if (g.m_xResetFlags.m_boResetInProgress) return false;
   const CGameMode_PauseMenu* pause = g.m_pxPauseMenu;
-  if (pause && pause->m_boActive && pause->m_ePage != EPAUSEMENUPAGE_321GO) return false;
+  if (pause && pause->m_boActive && pause->m_eCurrentPage != EPAUSEMENUPAGE_321GO) return false;
   return g.m_boControllerInserted != 0;
 }
 

@@ -135,7 +135,7 @@ void CGameMode_WorldBase::DisplayEffectsRenderCallback(CFMode_World*, void*) {
     // The wibble distorts the level's picture, not the pause menu drawn over it; the countdown is
     // part of play.
     const CGameMode_PauseMenu* pause = g_globalData.m_pxPauseMenu;
-    const bool menuShown = pause && pause->m_boActive && pause->m_ePage != EPAUSEMENUPAGE_321GO;
+    const bool menuShown = pause && pause->m_boActive && pause->m_eCurrentPage != EPAUSEMENUPAGE_321GO;
     if (resident->m_pxWibbleEffect && !menuShown) resident->m_pxWibbleEffect->Render();
     resident->RenderDisplayEffects();
     resident->RenderCutsceneBars();

@@ -177,7 +177,7 @@ void CLoadSaveManager::SetOverride(int page, void (*callback)(const char*, void*
 
 void CLoadSaveManager::ClearOverride() {
   if (CGameMode_PauseMenu* pause = g_globalData.m_pxPauseMenu) {
-    pause->m_eOveridePage = EPAUSEMENUPAGE_NONE;
+    pause->m_eOveridePage = EPAUSEMENUPAGE_NOOF;
     pause->m_pfnOverrideCallback = nullptr;
     pause->m_pxOverrideContext = nullptr;
   }
@@ -241,7 +241,7 @@ void CLoadSaveManager::EnterSubState(ELoadSaveSubStates state) {
       g_globalData.EnablePadRemovalChecking(0);
       if (pause) {
         pause->CloseCurrentScreen();
-        pause->OpenPage(EPAUSEMENUPAGE_SAVEGAME, SaveCallback, this);
+        pause->ActivateSaveGameMenu(SaveCallback, this, 0);
       }
       SetOverride(EPAUSEMENUPAGE_SAVEGAME, SaveCallback);
       m_eCurrentSubState = ELOADSAVESUBSTATE_SAVING;

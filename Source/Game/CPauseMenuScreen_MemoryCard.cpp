@@ -43,16 +43,8 @@ int Held(int input) {
 
 // --- What the pages share ---
 
-CPauseMenuScreen::CPauseMenuScreen(CGameMode_PauseMenu* parent) : m_pxParent(parent) {
-  if (parent) m_pfnCallback = parent->m_pfnPageCallback, m_pxCallbackContext = parent->m_pxPageContext;
-}
-
-void CPauseMenuScreen::Report(const char* pageName, void* record) {
-  if (m_pfnCallback) m_pfnCallback(pageName, record, m_pxCallbackContext);
-}
-
 CPauseMenuScreen_Card::CPauseMenuScreen_Card(CGameMode_PauseMenu* parent, const char* titleIdent)
-    : CPauseMenuScreen(parent) {
+    : CPauseMenuScreen(parent, "Load Game Sector") {
   memset(&m_xSaveInfo, 0, sizeof m_xSaveInfo);
   for (int i = 0; i < PAUSEMENU_CARD_MESSAGES; ++i) m_apxMessageOverlays[i] = StringOverlay(parent, kMessageOverlays[i]);
   for (int i = 0; i < PAUSEMENU_CARD_SLOTS; ++i) m_apxSaveSlotOverlays[i] = StringOverlay(parent, kSlotOverlays[i]);
@@ -63,8 +55,8 @@ CPauseMenuScreen_Card::CPauseMenuScreen_Card(CGameMode_PauseMenu* parent, const 
   m_pxSaveCancelHint = StringOverlay(parent, "Load Hint Cancel");
   m_pxInProgressMenuSet = parent ? parent->FindNode("Load Game PickGame Set") : nullptr;
   m_pxChooseGameMenu = parent ? parent->FindNode("Load Game Files Group") : nullptr;
-  m_pxOverlaySet = parent ? parent->FindNode("Load Game Set") : nullptr;
-  Show(static_cast<CFWorldNode*>(m_pxOverlaySet), 1);
+  m_pxCardSet = parent ? parent->FindNode("Load Game Set") : nullptr;
+  Show(m_pxCardSet, 1);
   Show(m_pxDialogTitle, 1);
   HideCommon();
   SetText(m_pxDialogTitle, GameText(titleIdent));
@@ -77,7 +69,7 @@ CPauseMenuScreen_Card::CPauseMenuScreen_Card(CGameMode_PauseMenu* parent, const 
 }
 
 CPauseMenuScreen_Card::~CPauseMenuScreen_Card() {
-  Show(static_cast<CFWorldNode*>(m_pxOverlaySet), 0);
+  Show(m_pxCardSet, 0);
   Show(m_pxInProgressMenuSet, 0);
 }
 

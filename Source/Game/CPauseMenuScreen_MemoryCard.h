@@ -3,6 +3,7 @@
 // world's overlay nodes and hands the outcome back to whoever opened it.
 #pragma once
 #include "CGlobalData.h"
+#include "FrontEnd/CPauseMenuScreen.h"
 #include "bInput/saveMenu.h"
 
 class CFWorldNode;
@@ -42,24 +43,6 @@ struct TLoadSavePageResult {
 /// The characters of a card file's description.
 #define PAUSEMENU_CARD_DESCRIPTION 32
 
-class CPauseMenuScreen {
- public:
-  /// Takes the callback and context the pause menu was given for the page.
-  explicit CPauseMenuScreen(CGameMode_PauseMenu* parent);
-  virtual ~CPauseMenuScreen() {}
-  virtual void Input() {}
-  virtual EPauseMenuPage Update() = 0;
-  /// Hands a result record to whoever opened the page.
-  void Report(const char* pageName, void* record);
-
-  TPauseMenuPageCallback m_pfnCallback = nullptr;
-  void* m_pxCallbackContext = nullptr;
-
-  void* m_pxOverlaySet = nullptr;
-  CGameMode_PauseMenu* m_pxParent;
-  void* m_pxSector = nullptr;
-  void* m_pxMenu = nullptr;
-};
 
 /// What the three card pages share: their overlays, the file chooser's lock and the card menu's
 /// record and callbacks.
@@ -79,6 +62,8 @@ class CPauseMenuScreen_Card : public CPauseMenuScreen {
   CFWorldNodeStringOverlay* m_pxSaveSlotDescription = nullptr;
   CFWorldNodeStringOverlay* m_pxSaveOkHint = nullptr;
   CFWorldNodeStringOverlay* m_pxSaveCancelHint = nullptr;
+  /// The card pages' set ("Load Game Set"), shown for the page's life.
+  CFWorldNode* m_pxCardSet = nullptr;
   CFWorldNode* m_pxInProgressMenuSet = nullptr;
   CFWorldNode* m_pxChooseGameMenu = nullptr;
   int m_nActiveSlot = 255;

@@ -100,9 +100,9 @@ TEST(BootChain, AButtonOnTheHealthScreenLeadsThroughEveryBootStepToTheFrontEnd) 
                          "LegalScreens: fading out\n",
                          "CGlobalData: pushing Videos\n",
                          "CGlobalData: pushing Bootcheck\n",
-                         "PauseMenu: page 4 opened\n",  // the boot-check page
+                         "PauseMenu: page 7 opened\n",  // the boot-check page
                          "CGlobalData: pushing LoadSave\n",
-                         "PauseMenu: page 5 opened\n",  // the detect-save page: the card holds no save
+                         "PauseMenu: page 11 opened\n",  // the detect-save page: the card holds no save
                          "CGlobalData: pushing FullFrontEnd\n",
                          "FullFrontEnd: the front end (stand-in): the game has booted\n",
                          "Resource list is clean\n"};
@@ -135,10 +135,10 @@ TEST(BootChain, ASaveOnTheCardIsDetectedAndLoadedOnTheWayToTheFrontEnd) {
                          "LegalScreens: fading out\n",
                          "CGlobalData: pushing Videos\n",
                          "CGlobalData: pushing Bootcheck\n",
-                         "PauseMenu: page 4 opened\n",
+                         "PauseMenu: page 7 opened\n",
                          "CGlobalData: pushing LoadSave\n",
-                         "PauseMenu: page 5 opened\n",
-                         "PauseMenu: page 6 opened\n",  // the load page: the detect found the save
+                         "PauseMenu: page 11 opened\n",
+                         "PauseMenu: page 5 opened\n",  // the load page: the detect found the save
                          "STATUS CHANGE: BGAMESAVE_LOADINPROGRESS -> BGAMESAVE_LOADOK\n",
                          "CLoadSaveManager: the save is loaded\n",
                          "CGlobalData: pushing FullFrontEnd\n",

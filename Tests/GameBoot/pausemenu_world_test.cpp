@@ -58,10 +58,10 @@ class PauseMenuWorld : public PackageTest {
     FramesUntil([this] {
       pause->Update();
       bootcheck->Update();
-      return pause->parseStatus == EFPARSESTATUS_FAILED || pause->m_eOpenPage == EPAUSEMENUPAGE_BOOTCHECK;
+      return pause->parseStatus == EFPARSESTATUS_FAILED || pause->m_eCurrentPage == EPAUSEMENUPAGE_BOOTCHECK;
     });
     // A few more frames: a world that failed stays failed and opens nothing.
-    for (int i = 0; i < 5 && pause->m_eOpenPage != EPAUSEMENUPAGE_BOOTCHECK; ++i) {
+    for (int i = 0; i < 5 && pause->m_eCurrentPage != EPAUSEMENUPAGE_BOOTCHECK; ++i) {
       Frame();
       pause->Update();
       bootcheck->Update();
@@ -88,7 +88,7 @@ TEST_F(PauseMenuWorld, TheBootCheckPageOpensOnlyOnAWorldThatHasBeenRead) {
     SCOPED_TRACE(r.what);
     PutWorld(r.keep);
     Boot();
-    EXPECT_EQ(pause->m_eOpenPage == EPAUSEMENUPAGE_BOOTCHECK, r.opens);
+    EXPECT_EQ(pause->m_eCurrentPage == EPAUSEMENUPAGE_BOOTCHECK, r.opens);
     EXPECT_EQ(pause->IsWorldParsed() != 0, r.opens);
     EXPECT_EQ(g_globalData.IsGameReadyToStart(), 0) << "no resident services in this test";
     // The card pages' overlays are the world's own nodes.

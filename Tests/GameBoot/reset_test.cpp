@@ -143,9 +143,9 @@ TEST_F(Reset, TheBootCheckOpensItsPageOnlyOnceThePauseMenuWorldHasLoadedAndGoesO
     CGameMode_Bootcheck* bootcheck = new ("File", 0, 0x1001) CGameMode_Bootcheck();
     stack->fPushNow(bootcheck, nullptr);
     pause.parseStatus = r.parseStatus;
-    pause.m_eOpenPage = EPAUSEMENUPAGE_NONE;
+    pause.m_eCurrentPage = EPAUSEMENUPAGE_NOOF;
     for (int i = 0; i < 3; ++i) bootcheck->Update();
-    EXPECT_EQ(pause.m_eOpenPage == EPAUSEMENUPAGE_BOOTCHECK, r.opens) << r.what;
+    EXPECT_EQ(pause.m_eCurrentPage == EPAUSEMENUPAGE_BOOTCHECK, r.opens) << r.what;
     if (r.opens) {
       for (int result : {0, 2}) {
         int word = result;

@@ -70,11 +70,11 @@ class LoadSave : public PackageTest {
   /// Manager updates until the pause menu shows that page; -1 when it never does.
   int UpdatesUntilPage(EPauseMenuPage page, int max = 20) {
     for (int i = 0; i < max; ++i) {
-      if (pause->m_eOpenPage == page) return i;
+      if (pause->m_eCurrentPage == page) return i;
       manager->Update();
       Frame();
     }
-    return pause->m_eOpenPage == page ? max : -1;
+    return pause->m_eCurrentPage == page ? max : -1;
   }
   int UpdatesUntilIdle(int max = 20) {
     for (int i = 0; i < max; ++i) {
@@ -156,7 +156,7 @@ TEST_F(LoadSave, AnOldSlotShowsTheInvalidMessageThenTheLoadPageAgain) {
   EXPECT_EQ(manager->m_eCurrentSubState, ELOADSAVESUBSTATE_SAVEINVALIDMESSAGE);
   EXPECT_EQ(pause->m_eOveridePage, EPAUSEMENUPAGE_MESSAGE);
   Answer("Message", 1);
-  EXPECT_EQ(pause->m_eOveridePage, EPAUSEMENUPAGE_NONE);
+  EXPECT_EQ(pause->m_eOveridePage, EPAUSEMENUPAGE_NOOF);
   ASSERT_GE(UpdatesUntilPage(EPAUSEMENUPAGE_LOADGAME), 0);
   EXPECT_EQ(manager->m_eCurrentSubState, ELOADSAVESUBSTATE_LOADING);
 }
@@ -195,7 +195,7 @@ TEST_F(LoadSave, ASaveAsksFirstAndMarksTheSaveResident) {
   ASSERT_GE(UpdatesUntilPage(EPAUSEMENUPAGE_SAVEGAME), 0);
   Answer("LoadSave", 0);
   EXPECT_EQ(g_globalData.m_uFlags.boSaveGameResident, 1u);
-  EXPECT_EQ(pause->m_eOveridePage, EPAUSEMENUPAGE_NONE);
+  EXPECT_EQ(pause->m_eOveridePage, EPAUSEMENUPAGE_NOOF);
   ASSERT_GE(UpdatesUntilIdle(), 0);
 }
 
@@ -390,7 +390,7 @@ TEST_F(SaveOnCard, ASaveFailedAtAnyCardOperationLeavesTheOldSaveOrTheNewOne) {
     std::vector<uint8_t> newSlot;
     u32 operationsAtStart = 0;
     int cooldown = 0;
-    for (int f = 0; f < 600 && pause->m_eOpenPage == EPAUSEMENUPAGE_SAVEGAME &&
+    for (int f = 0; f < 600 && pause->m_eCurrentPage == EPAUSEMENUPAGE_SAVEGAME &&
                     manager->m_eCurrentSubState != ELOADSAVESUBSTATE_NOOF;
          ++f) {
       const EBGameSaveStatus s = bCurrentGameSaveStatus;
@@ -413,7 +413,7 @@ TEST_F(SaveOnCard, ASaveFailedAtAnyCardOperationLeavesTheOldSaveOrTheNewOne) {
     ASSERT_FALSE(newSlot.empty()) << "the save never started";
     ASSERT_NE(newSlot, oldSlot);
     if (r.at) {
-      ASSERT_EQ(pause->m_eOpenPage, EPAUSEMENUPAGE_QUESTION) << "the retry question";
+      ASSERT_EQ(pause->m_eCurrentPage, EPAUSEMENUPAGE_QUESTION) << "the retry question";
       EXPECT_EQ(manager->m_eCurrentSubState, ELOADSAVESUBSTATE_SAVINGFAILED);
       Answer("Question", 2);
     } else {

@@ -84,15 +84,15 @@ TEST_F(Resident, EachFrameRunsTheServicesInOrderAndFreezesSomeWhilePausedOrUnplu
     int controllerIn;
     const char* trace;  // the services that stand in for their own classes
   } rows[] = {
-      {"running", 0, EPAUSEMENUPAGE_MAIN, 1, "Cutscenes "},
-      {"paused", 1, EPAUSEMENUPAGE_MAIN, 1, ""},
+      {"running", 0, EPAUSEMENUPAGE_VARIABLE, 1, "Cutscenes "},
+      {"paused", 1, EPAUSEMENUPAGE_VARIABLE, 1, ""},
       {"the countdown", 1, EPAUSEMENUPAGE_321GO, 1, "Cutscenes "},
-      {"controller out", 0, EPAUSEMENUPAGE_MAIN, 0, ""},
+      {"controller out", 0, EPAUSEMENUPAGE_VARIABLE, 0, ""},
   };
   const auto ranServices = [](const char* trace) { return strstr(trace, "Cutscenes") != nullptr; };
   for (const auto& r : rows) {
     pause.m_boActive = r.paused;
-    pause.m_ePage = r.page;
+    pause.m_eCurrentPage = r.page;
     g_globalData.m_boControllerInserted = r.controllerIn;
     g_levelServiceTrace = {};
     // A finished operation goes idle on the manager's next update: so the manager ran in every row.
@@ -301,14 +301,14 @@ TEST_F(ResidentDrawing, TheWibbleIsDrawnUnderTheDisplayEffectsExceptBehindThePau
     int active;
     EPauseMenuPage page;
     int drawn;
-  } rows[] = {{"no pause menu", false, 0, EPAUSEMENUPAGE_MAIN, 1},
-              {"menu closed", true, 0, EPAUSEMENUPAGE_MAIN, 1},
-              {"menu open", true, 1, EPAUSEMENUPAGE_MAIN, 0},
+  } rows[] = {{"no pause menu", false, 0, EPAUSEMENUPAGE_VARIABLE, 1},
+              {"menu closed", true, 0, EPAUSEMENUPAGE_VARIABLE, 1},
+              {"menu open", true, 1, EPAUSEMENUPAGE_VARIABLE, 0},
               {"the countdown", true, 1, EPAUSEMENUPAGE_321GO, 1}};
   for (const auto& r : rows) {
     g_globalData.m_pxPauseMenu = r.menu ? &pause : nullptr;
     pause.m_boActive = r.active;
-    pause.m_ePage = r.page;
+    pause.m_eCurrentPage = r.page;
     const int applied = resident->m_nDisplayEffectApplications;
     qftest::Stream s;
     CGameMode_WorldBase::DisplayEffectsRenderCallback(nullptr, nullptr);

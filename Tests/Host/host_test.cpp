@@ -548,7 +548,7 @@ TEST(HostWindow, KeysPassTheHealthScreenAndAnswerTheLoadPage) {
   ASSERT_TRUE(WaitForText(pid, err, "HealthScreen: fading in")) << qftest::ReadFile(err);
   // The health screen takes no key for its first second and a half.
   ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, "HealthScreen: fading out")) << qftest::ReadFile(err);
-  ASSERT_TRUE(WaitForText(pid, err, "PauseMenu: page 6 opened")) << "the load page" << qftest::ReadFile(err);
+  ASSERT_TRUE(WaitForText(pid, err, "PauseMenu: page 5 opened")) << "the load page" << qftest::ReadFile(err);
   ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, "CLoadSaveManager: the save is loaded")) << qftest::ReadFile(err);
   ASSERT_TRUE(WaitForText(pid, err, "FullFrontEnd: the front end (stand-in): the game has booted"));
   kill(pid, SIGTERM);

@@ -74,7 +74,7 @@ TEST_F(PausePages, TheQuestionShowsItsTextWithTheDefaultAnswerSelected) {
   for (const auto& r : rows) {
     Calls calls;
     pause_->OpenQuestionPage((unsigned short*)u"Speichern?", Record, &calls, r.defaultYes);
-    EXPECT_EQ(pause_->m_eOpenPage, EPAUSEMENUPAGE_QUESTION);
+    EXPECT_EQ(pause_->m_eCurrentPage, EPAUSEMENUPAGE_QUESTION);
     EXPECT_EQ(Narrow(Text("Question String")), "Speichern?");
     EXPECT_EQ(pause_->FindNode("Question Menu Set")->nodeFlags.visible, 1u);
     EXPECT_GT(Alpha(r.selected), Alpha(r.other)) << r.selected;
@@ -96,8 +96,8 @@ TEST_F(PausePages, TheMessageReportsItsOpeningAndTheInterruptedPageComesBackWith
   pause_->m_pfnOverrideCallback = Record;
   pause_->m_pxOverrideContext = &message;
   pause_->Update();
-  EXPECT_EQ(pause_->m_eOpenPage, EPAUSEMENUPAGE_MESSAGE);
-  EXPECT_EQ(pause_->m_eOveridePage, EPAUSEMENUPAGE_NONE);
+  EXPECT_EQ(pause_->m_eCurrentPage, EPAUSEMENUPAGE_MESSAGE);
+  EXPECT_EQ(pause_->m_eOveridePage, EPAUSEMENUPAGE_NOOF);
   EXPECT_EQ(Narrow(Text("Message String")), "Ungueltig");
   EXPECT_EQ(message.pages, (std::vector<std::string>{"Message"}));
   EXPECT_EQ(message.results, (std::vector<int>{0}));
@@ -110,12 +110,34 @@ TEST_F(PausePages, TheMessageReportsItsOpeningAndTheInterruptedPageComesBackWith
 
 TEST_F(PausePages, APageTheMenuCannotDrawIsNotOpened) {
   Calls calls;
-  for (EPauseMenuPage page : {EPAUSEMENUPAGE_MAIN, EPAUSEMENUPAGE_321GO, EPAUSEMENUPAGE_NONE}) {
+  for (EPauseMenuPage page : {EPAUSEMENUPAGE_VARIABLE, EPAUSEMENUPAGE_321GO, EPAUSEMENUPAGE_NOOF}) {
     pause_->OpenPage(page, Record, &calls);
     EXPECT_EQ(pause_->m_boActive, 0) << page;
-    EXPECT_EQ(pause_->m_eOpenPage, EPAUSEMENUPAGE_NONE) << page;
+    EXPECT_EQ(pause_->m_eCurrentPage, EPAUSEMENUPAGE_NOOF) << page;
   }
   EXPECT_TRUE(calls.pages.empty());
+}
+
+TEST_F(PausePages, AnActivationWhileAPageIsUpIsRefusedAndChangesNothing) {
+  Calls first, second;
+  pause_->OpenMessagePage((unsigned short*)u"Hallo", Record, &first);
+  ASSERT_EQ(pause_->m_eCurrentPage, EPAUSEMENUPAGE_MESSAGE);
+  const struct {
+    const char* what;
+    int (*activate)(CGameMode_PauseMenu*, Calls*);
+  } rows[] = {
+      {"boot check", [](CGameMode_PauseMenu* p, Calls* c) { return p->ActivateBootcheckMenu(Record, c); }},
+      {"detect save", [](CGameMode_PauseMenu* p, Calls* c) { return p->ActivateDetectSaveMenu(Record, c); }},
+      {"load game", [](CGameMode_PauseMenu* p, Calls* c) { return p->ActivateLoadGameMenu(Record, c); }},
+      {"save game", [](CGameMode_PauseMenu* p, Calls* c) { return p->ActivateSaveGameMenu(Record, c, 1); }},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(r.activate(pause_, &second), 0) << r.what;
+    EXPECT_EQ(pause_->m_eCurrentPage, EPAUSEMENUPAGE_MESSAGE) << r.what;
+    EXPECT_EQ(pause_->m_boCreateSave, 0) << r.what;
+  }
+  EXPECT_TRUE(second.pages.empty());
+  EXPECT_EQ(first.pages, (std::vector<std::string>{"Message"}));
 }
 
 TEST_F(PausePages, ThePageUpPausesTheMusicOnceAndClosingLeavesItAsItWasFound) {
