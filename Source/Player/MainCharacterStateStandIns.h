@@ -16,11 +16,19 @@ class CPropObjectMover;
   };
 
 PLAYER_STATE_STAND_IN(Move)
-PLAYER_STATE_STAND_IN(Jump)
+
+/// The jump state's permissions (the on-foot movement sets them on the ground).
+class CMainCharacterStateJump : public CMainCharacterState {
+ public:
+  ~CMainCharacterStateJump() override {}
+  int m_boCanSingleJump = 1;
+  int m_boCanDoubleJump = 1;
+  int m_boFalling = 0;
+  int m_boCanAttack = 0;
+};
 PLAYER_STATE_STAND_IN(ButtBounce)
 PLAYER_STATE_STAND_IN(Sprint)
 PLAYER_STATE_STAND_IN(Fly)
-PLAYER_STATE_STAND_IN(Death)
 PLAYER_STATE_STAND_IN(Attack)
 PLAYER_STATE_STAND_IN(StretchArms)
 PLAYER_STATE_STAND_IN(Puff)
@@ -91,10 +99,20 @@ class CMainCharacterStateShrinkRay : public CMainCharacterState {
   float m_fChargedFactor = 0.0f;
 };
 
-/// A flying profile: the tuning of one flying control set (the stand-in keeps what the HUD reads).
+/// The death state: each entry recorded with the passing word it found.
+class CMainCharacterStateDeath : public CMainCharacterState {
+ public:
+  ~CMainCharacterStateDeath() override {}
+  void GainFocus() override;
+};
+
+/// A flying profile: the tuning of one flying control set (the stand-in keeps what the HUD and the
+/// gun's cooling read).
 struct CCharacterControlFlyingProfile {
   float m_fStallRestartTime;
   float m_fFlyingBackwards;
+  float m_fTemperatureDropRate;
+  float m_fOverheatSafeZone;
 };
 /// The flying profiles' table; a character starts on its first entry.
-inline CCharacterControlFlyingProfile defFlyingProfiles[1] = {{0.0f, 0.0f}};
+inline CCharacterControlFlyingProfile defFlyingProfiles[1] = {{0.0f, 0.0f, 0.0f, 0.0f}};
