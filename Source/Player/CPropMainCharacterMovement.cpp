@@ -48,7 +48,9 @@ void CPropMainCharacter::CommonMovement() {
     }
     rate = std::min(std::max(rate, 0.0f), 1.0f);
     float q[4];
-    bmVanillaQuatSlerp(q, nextTransform->orientation, m_xControlData.qOrientation, rate * CFSystem::deltaT60ths);
+    // Beyond 1 (a long frame) the slerp would carry the facing past the wanted one.
+    const float t = std::min(rate * CFSystem::deltaT60ths, 1.0f);
+    bmVanillaQuatSlerp(q, nextTransform->orientation, m_xControlData.qOrientation, t);
     bmVanillaQuatNorm(nextTransform->orientation, q);
     nextTransform->SetFlags(FTRANSFORMFLAG_DIRTYTRANSFORM, FTRANSFORMFLAG_DIRTYTRANSFORM);
   }
