@@ -91,6 +91,14 @@ enum ECharacterControlFlag : unsigned int {
   CONTROL_boSpecialDown = 0x00100000u,
   CONTROL_boHumourButton = 0x00080000u,
 };
+/// The moves the player has (m_nMoveFlags, the first the most significant bit).
+enum EMainCharacterMoveFlag : unsigned int {
+  MOVE_bButtBounce = 0x80000000u,
+  MOVE_bSprint = 0x40000000u,
+  MOVE_bGrapple = 0x20000000u,
+  MOVE_bSpinAttack = 0x10000000u,
+  MOVE_bOperateMachine = 0x08000000u,
+};
 /// The common control flags (m_uCommonControlFlags, the first the most significant bit).
 enum ECommonControlFlag : unsigned int {
   COMMONCONTROL_boEnableMovement = 0x80000000u,

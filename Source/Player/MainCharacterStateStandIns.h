@@ -5,6 +5,8 @@
 // own files (MainCharacterState<Name>) and the flying profiles' table.
 #pragma once
 #include "CMainCharacterState.h"
+#include "CMainCharacterStateJump.h"
+#include "CMainCharacterStateMove.h"
 #include "Game/ScriptCallLogStandIns.h"
 
 class CPropObjectMover;
@@ -15,17 +17,6 @@ class CPropObjectMover;
     ~CMainCharacterState##name() override {}                \
   };
 
-PLAYER_STATE_STAND_IN(Move)
-
-/// The jump state's permissions (the on-foot movement sets them on the ground).
-class CMainCharacterStateJump : public CMainCharacterState {
- public:
-  ~CMainCharacterStateJump() override {}
-  int m_boCanSingleJump = 1;
-  int m_boCanDoubleJump = 1;
-  int m_boFalling = 0;
-  int m_boCanAttack = 0;
-};
 PLAYER_STATE_STAND_IN(ButtBounce)
 PLAYER_STATE_STAND_IN(Sprint)
 PLAYER_STATE_STAND_IN(Fly)
