@@ -233,8 +233,6 @@ int CECWorldSector::Parse(CFWorldFileParser* parser) {
   // EPSESPEECH_GROUP_NOOF names no group.
   speechGroup = (unsigned int)in.Ranged("speechGroup", 0, EPSESPEECH_GROUP_NOOF);
   lockAt30FPS = in.Int("lockAt30FPS");
-  frFreeActionList(&levelStartActions);
-  levelStartActions = in.Actions("levelStartActions");
   if (in.ok()) return 0;
   CECWorldSector::InitEntityClass();
   return 1;

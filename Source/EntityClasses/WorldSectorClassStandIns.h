@@ -94,7 +94,8 @@ class CECWorldSector : public CECNormalSector {
   int hasOwnSpeechData = 0;
   unsigned int speechGroup = 0;
   int lockAt30FPS = 0;
-  CFActionListEntry* levelStartActions = nullptr;  // run by the main character from its first frame
+  // Run by the main character from its first frame; set in code until the record carries it.
+  CFActionListEntry* levelStartActions = nullptr;
 };
 
 CFEntityClass* EntityClassFactory_NormalSector();

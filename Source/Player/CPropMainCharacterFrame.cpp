@@ -218,7 +218,7 @@ void CPropMainCharacter::Update() {
 
 void CPropMainCharacter::PostUpdate() {
   CPropCharacter::PostUpdate();
-  // The wind's reaction to the standing character is the character base's.
+  // The still character's own wind (strength 250, 1.5 body radii) waits for the wind manager's reaction.
   m_xStateSystem.PostUpdate();
   Util_CState* before = m_xStateSystem.m_currentState;
   m_xStateSystem.CheckForStateChange();

@@ -102,7 +102,6 @@ TEST_F(SectorRecords, AWorldSectorRecordReadsWholeInBothFormsAndResolvesItsNodes
     d.hasOwnSpeechData = 1;
     d.speechGroup = 3;
     d.lockAt30FPS = 0;
-    d.levelStartActions = {WsActionEntry("ShowHUDObjective").Set("hudObjective", {4}).Set("show", {1})};
     EFParseStatus status;
     CECWorldSector* s = dynamic_cast<CECWorldSector*>(Read(WorldSectorClass(WorldSectorValues(d)), binary, &status));
     ASSERT_NE(s, nullptr);
@@ -131,11 +130,6 @@ TEST_F(SectorRecords, AWorldSectorRecordReadsWholeInBothFormsAndResolvesItsNodes
     EXPECT_EQ(s->hasOwnSpeechData, 1);
     EXPECT_EQ(s->speechGroup, 3u);
     EXPECT_EQ(s->lockAt30FPS, 0);
-    ASSERT_NE(s->levelStartActions, nullptr) << "the level's start actions are read";
-    CECWorldSector copy;
-    copy.CopyEntityClass(s);
-    EXPECT_NE(copy.levelStartActions, nullptr);
-    EXPECT_NE(copy.levelStartActions, s->levelStartActions) << "the copy has its own list";
     EXPECT_TRUE(s->HasParentClass((EFEntityClassId)GAME_ENTITYCLASS_NORMALSECTOR));
   }
   // The shared class holds the record's defaults; a sector made in code starts from nothing.

@@ -31,8 +31,6 @@ WorldScript WorldSectorValues(const WorldSectorDesc& d) {
   s.Hex(d.worldStringTable.crc).Int(d.worldStringTable.deploy);
   s.Hex(d.worldSpeechTable.crc).Int(d.worldSpeechTable.deploy);
   s.Int(d.hasOwnSpeechData).Int(d.speechGroup).Int(d.lockAt30FPS);
-  s.Int((int64_t)d.levelStartActions.size());
-  if (!d.levelStartActions.empty()) WriteActionList(s, d.levelStartActions);
   return s;
 }
 

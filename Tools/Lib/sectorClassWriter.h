@@ -7,7 +7,6 @@
 #include <string>
 
 #include "worldScriptWriter.h"
-#include "worldScriptWriterActions.h"
 
 namespace qftools {
 
@@ -47,7 +46,6 @@ struct WorldSectorDesc {
   int hasOwnSpeechData = 0;
   int speechGroup = 0;
   int lockAt30FPS = 1;
-  WsActionList levelStartActions;
 };
 
 WorldScript EnvironmentValues(const EnvironmentDesc& d);
