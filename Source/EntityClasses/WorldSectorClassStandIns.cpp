@@ -13,6 +13,7 @@
 #include "feCore/CFResourceHandler.h"
 #include "feCore/CFStringTableResource.h"
 #include "frRuntime/CFWorldNodeLight.h"
+#include "frRuntime/FunctionAction.h"
 
 #define SECTOR_CLASS_TAG "File", 0, 0x1001
 
@@ -154,7 +155,10 @@ CECWorldSector::CECWorldSector() {
   ClearAsset(record.worldSpeechTable);
 }
 
-CECWorldSector::~CECWorldSector() { CECWorldSector::UnregisterResourceClients(); }
+CECWorldSector::~CECWorldSector() {
+  CECWorldSector::UnregisterResourceClients();
+  frFreeActionList(&levelStartActions);
+}
 
 void CECWorldSector::InitEntityClass() {
   CECWorldSector::UnregisterResourceClients();
@@ -190,6 +194,7 @@ void CECWorldSector::InitEntityClass() {
   hasOwnSpeechData = 0;
   speechGroup = 0;
   lockAt30FPS = 1;
+  frFreeActionList(&levelStartActions);
 }
 
 int CECWorldSector::Parse(CFWorldFileParser* parser) {
@@ -250,6 +255,7 @@ void CECWorldSector::PostLoadFixup(CFMode_World* world, int passNumber) {
   if (record.trackSpline.nodeCrc) FixupAs<CFWorldNode>(world, record.trackSpline);
   resolve(startingRoom, record.startingRoom);
   resolve(openingCutscene, record.openingCutscene);
+  if (levelStartActions) fPostLoadFixupActionList(levelStartActions, world);
 }
 
 void CECWorldSector::RegisterResourceClients(CFMode_World* worldPtr, unsigned int globalCRC, unsigned int localCRC) {
@@ -309,6 +315,8 @@ void CECWorldSector::CopyEntityClass(CFEntityClass* src) {
   hasOwnSpeechData = s->hasOwnSpeechData;
   speechGroup = s->speechGroup;
   lockAt30FPS = s->lockAt30FPS;
+  frFreeActionList(&levelStartActions);
+  levelStartActions = frReplicateActionList(s->levelStartActions);
 }
 
 // --- Factories -------------------------------------------------------------------------------------

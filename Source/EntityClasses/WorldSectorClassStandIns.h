@@ -16,6 +16,7 @@ class CFWorldNode;
 class CFWorldNodeLight;
 class CDecalSystemBase;
 class CSplineManager;
+class CFActionListEntry;
 
 #define GAME_ENTITYCLASS_NORMALSECTOR 80
 #define GAME_ENTITYCLASS_WORLDSECTOR 200
@@ -93,6 +94,8 @@ class CECWorldSector : public CECNormalSector {
   int hasOwnSpeechData = 0;
   unsigned int speechGroup = 0;
   int lockAt30FPS = 0;
+  // Run by the main character from its first frame; set in code until the record carries it.
+  CFActionListEntry* levelStartActions = nullptr;
 };
 
 CFEntityClass* EntityClassFactory_NormalSector();

@@ -396,22 +396,6 @@ void CPropMainCharacter::PreShutdown(int i_nShutdownPass) {
 
 // --- The frame --------------------------------------------------------------------------------------------
 
-void CPropMainCharacter::Input() { m_xStateSystem.Input(); }
-
-void CPropMainCharacter::Update() {
-  CPropCharacter::Update();
-  m_xStateSystem.Update();
-}
-
-void CPropMainCharacter::PostUpdate() {
-  CPropCharacter::PostUpdate();
-  m_xStateSystem.PostUpdate();
-  Util_CState* before = m_xStateSystem.m_currentState;
-  m_xStateSystem.CheckForStateChange();
-  if (m_xStateSystem.m_currentState != before && m_xStateSystem.m_currentState)
-    bkPrintf("CPropMainCharacter: %08x enters %s\n", crc, m_xStateSystem.m_currentState->m_name);
-}
-
 void CPropMainCharacter::PostSimulation() { CFWorldNodeSimulationObject::PostSimulation(); }
 
 void CPropMainCharacter::Render_Midground(TFRoomViewInfo* roomView) {

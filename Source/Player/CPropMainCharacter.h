@@ -27,7 +27,10 @@ struct _TBTexture;
 #define MAIN_CHARACTER_GAME_TYPE_NOT_SET ((EPSEGameType)5)
 
 enum EPropCharacterMoveState {
-  EPROPCHARACTERMOVESTATE_STANDING = 0,
+  EPROPCHARACTERMOVESTATE_STANDING = 1,
+  EPROPCHARACTERMOVESTATE_WALKING = 2,
+  EPROPCHARACTERMOVESTATE_RUNNING = 3,
+  EPROPCHARACTERMOVESTATE_SPRINTING = 4,
 };
 
 /// The 23 player states, in the order they are built and listed.
@@ -71,6 +74,45 @@ struct CCharacterControlProfile {
   float m_fFullChargeHitPoints, m_fIceRayShotRate, m_fIceThawTime;
   float m_fButtBounceLeadUpTime60ths, m_fButtBounceLandTime60ths, m_fButtBounceAcceleration, m_fButtBounceMaxVelocity;
 };
+
+/// The button flags of the frame's control data (the first the most significant bit).
+enum ECharacterControlFlag : unsigned int {
+  CONTROL_boJump = 0x80000000u,
+  CONTROL_boJumpDown = 0x40000000u,
+  CONTROL_boAttack1 = 0x20000000u,
+  CONTROL_boAttack1Down = 0x10000000u,
+  CONTROL_boAttack2 = 0x08000000u,
+  CONTROL_boAttack2Hit = 0x04000000u,
+  CONTROL_boAttack2Down = 0x02000000u,
+  CONTROL_boAttack3 = 0x01000000u,
+  CONTROL_boAttack3Hit = 0x00800000u,
+  CONTROL_boAttack3Down = 0x00400000u,
+  CONTROL_boSpecial = 0x00200000u,
+  CONTROL_boSpecialDown = 0x00100000u,
+  CONTROL_boHumourButton = 0x00080000u,
+};
+/// The moves the player has (m_nMoveFlags, the first the most significant bit).
+enum EMainCharacterMoveFlag : unsigned int {
+  MOVE_bButtBounce = 0x80000000u,
+  MOVE_bSprint = 0x40000000u,
+  MOVE_bGrapple = 0x20000000u,
+  MOVE_bSpinAttack = 0x10000000u,
+  MOVE_bOperateMachine = 0x08000000u,
+};
+/// The common control flags (m_uCommonControlFlags, the first the most significant bit).
+enum ECommonControlFlag : unsigned int {
+  COMMONCONTROL_boEnableMovement = 0x80000000u,
+  COMMONCONTROL_boEnableSlowing = 0x40000000u,
+  COMMONCONTROL_boSprint = 0x20000000u,
+  COMMONCONTROL_boTurnCircle = 0x10000000u,
+  COMMONCONTROL_boSluggish = 0x08000000u,
+  COMMONCONTROL_boSurpressRunAnim = 0x04000000u,
+};
+/// The controller's stick scale (the float 0x38000800) and the dead zone of the stick's length.
+#define MAIN_CHARACTER_STICK_SCALE 3.05250287e-05f
+#define MAIN_CHARACTER_DEAD_ZONE 0.1f
+/// The stick's length by the one-step square root: the exponent halved, then one Newton step.
+float MainCharacterStickLength(float i_fLengthSquared);
 
 /// The frame's controller state (the wanted facing, the stick and the button flags).
 struct CCharacterControlData {
@@ -117,8 +159,29 @@ class CPropMainCharacter : public CPropCharacter {
   int GetMoveState() override;
   virtual void EnableMovement(int i_boEnable);
 
-  /// The frame's input: the current state's.
+  /// The frame's input: the control data cleared, read from the controller (not during a screen
+  /// fade), then the current state's input; nothing while the level holds the player.
   void Input();
+  /// Reads the controller's channels into the control data.
+  void PlayerUpdate();
+  void UpdateGun();
+  void UpdateCharacterShake();
+  void SetupShakeVel();
+  /// Holds the player still (1) or releases it (0); nothing when it already is so.
+  void HoldPlayer(int i_bHold);
+  /// 1 when the state system may run this frame (the game type is set up).
+  int CheckCurrentGameType();
+  /// The ledge system is off until ledge grabs land.
+  int AllowLedgeSystem() { return 0; }
+  // Movement and collision.
+  void CommonMovement();
+  void StopPlayerMovement();
+  int FallTest(int i_boSprintFallTest);
+  int JumpTest();
+  void ApplyJump(float i_fStrength);
+  void ApplyRecoil(float* i_vImpactPoint);
+  void UpdateRecoil();
+  void GetRecoilForce(float* o_vForce, float* i_vImpactPoint);
   /// 0 without a current state, else whether it lets an overlay animation start.
   int CanPlayOverlayAnim();
   /// Registers the impact leaf sphere for a landing; nothing while it is registered.
@@ -243,6 +306,7 @@ class CPropMainCharacter : public CPropCharacter {
   int m_boUpdateHitFXTimer;
   float m_fShakeDuration;
   float m_fCurrentShakeAngle;
+  float m_fShakeVelTimer = 0.0f;
   CCharacterControlData m_xControlData;
   CFWorldNodeController* m_pxController;
   CTriggerCallBackData xCallbackData;

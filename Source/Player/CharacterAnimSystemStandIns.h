@@ -37,6 +37,18 @@ class CPropCharacterAnimSystem {
     g_scriptCallLog.Add("CPropCharacterAnimSystem::StopAllOverlayAnims(%g)", blendOut);
     for (int& active : m_boaOverlayActive) active = 0;
   }
+  /// Every overlay but the one kept blends out.
+  void StopAllOverlayAnims(float blendOut, int keptOverlayId) {
+    g_scriptCallLog.Add("CPropCharacterAnimSystem::StopAllOverlayAnims(%g, %d)", blendOut, keptOverlayId);
+    for (int i = 0; i < CHARACTER_OVERLAY_ANIM_COUNT; ++i)
+      if (i != keptOverlayId) m_boaOverlayActive[i] = 0;
+  }
+  /// Starts the chained overlay when the source blends out (the stand-in records the chain only).
+  void OverlayChainSingleAnim(int chainMode, int chainedId, int sourceId, float blendIn, float blendOut) {
+    g_scriptCallLog.Add("CPropCharacterAnimSystem::OverlayChainSingleAnim(%d, %d, %d, %g, %g)", chainMode, chainedId,
+                        sourceId, blendIn, blendOut);
+    m_eChainMode = chainMode;
+  }
   /// Counts the active overlays' time down.
   void Update() {
     ++m_nUpdates;
@@ -48,6 +60,7 @@ class CPropCharacterAnimSystem {
   int m_boaOverlayActive[CHARACTER_OVERLAY_ANIM_COUNT] = {};
   float m_afOverlayTimeLeft[CHARACTER_OVERLAY_ANIM_COUNT] = {};
   int m_nUpdates = 0;
+  int m_eChainMode = 0;  // EOVERLAYANIMCHAIN_NONE
 
  private:
   static bool ValidId(int id) { return id >= 0 && id < CHARACTER_OVERLAY_ANIM_COUNT; }

@@ -5,6 +5,8 @@
 // own files (MainCharacterState<Name>) and the flying profiles' table.
 #pragma once
 #include "CMainCharacterState.h"
+#include "CMainCharacterStateJump.h"
+#include "CMainCharacterStateMove.h"
 #include "Game/ScriptCallLogStandIns.h"
 
 class CPropObjectMover;
@@ -15,12 +17,9 @@ class CPropObjectMover;
     ~CMainCharacterState##name() override {}                \
   };
 
-PLAYER_STATE_STAND_IN(Move)
-PLAYER_STATE_STAND_IN(Jump)
 PLAYER_STATE_STAND_IN(ButtBounce)
 PLAYER_STATE_STAND_IN(Sprint)
 PLAYER_STATE_STAND_IN(Fly)
-PLAYER_STATE_STAND_IN(Death)
 PLAYER_STATE_STAND_IN(Attack)
 PLAYER_STATE_STAND_IN(StretchArms)
 PLAYER_STATE_STAND_IN(Puff)
@@ -91,10 +90,20 @@ class CMainCharacterStateShrinkRay : public CMainCharacterState {
   float m_fChargedFactor = 0.0f;
 };
 
-/// A flying profile: the tuning of one flying control set (the stand-in keeps what the HUD reads).
+/// The death state: each entry recorded with the passing word it found.
+class CMainCharacterStateDeath : public CMainCharacterState {
+ public:
+  ~CMainCharacterStateDeath() override {}
+  void GainFocus() override;
+};
+
+/// A flying profile: the tuning of one flying control set (the stand-in keeps what the HUD and the
+/// gun's cooling read).
 struct CCharacterControlFlyingProfile {
   float m_fStallRestartTime;
   float m_fFlyingBackwards;
+  float m_fTemperatureDropRate;
+  float m_fOverheatSafeZone;
 };
 /// The flying profiles' table; a character starts on its first entry.
-inline CCharacterControlFlyingProfile defFlyingProfiles[1] = {{0.0f, 0.0f}};
+inline CCharacterControlFlyingProfile defFlyingProfiles[1] = {{0.0f, 0.0f, 0.0f, 0.0f}};

@@ -139,7 +139,8 @@ TEST_F(PlayerStates, ThePassingWordStaysUntilTheNextWriter) {
   CPropMainCharacter* c = NewMainCharacter();
   CMainCharacterStateSystem& s = c->m_xStateSystem;
   s.m_nPassingData = (int)MAIN_CHARACTER_PASS_JUMP_FALLING;
-  for (Util_CState* state : {(Util_CState*)&c->m_xStates.xJump, (Util_CState*)&c->m_xStates.xMove,
+  // States that do not read the word leave it (the Jump state takes it on entry).
+  for (Util_CState* state : {(Util_CState*)&c->m_xStates.xSprint, (Util_CState*)&c->m_xStates.xHit,
                              (Util_CState*)&c->m_xStates.xDeath}) {
     s.ChangeToState(state);
     Apply(c);
