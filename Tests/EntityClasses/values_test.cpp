@@ -286,7 +286,9 @@ TEST_F(Registration, EachFormSharesOrKeepsItsClientAndARepeatedRegistrationTakes
   one->UnregisterResourceClients();
   one->UnregisterResourceClients();
   for (const auto& r : rows)
-    if (!r.shared) EXPECT_EQ((one->*r.field).clientPtr, nullptr) << r.form;
+    if (!r.shared) {
+      EXPECT_EQ((one->*r.field).clientPtr, nullptr) << r.form;
+    }
   two->UnregisterResourceClients();
   for (const auto& r : rows) EXPECT_EQ((two->*r.field).clientPtr, nullptr) << r.form;
   for (CECTestForms* c : {one, two, copy}) c->Release();

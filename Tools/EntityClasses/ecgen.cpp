@@ -273,6 +273,7 @@ std::string ClassHeader(const Schema& s, const Class& c, const std::string& suff
   // Parse
   o << "  int Parse(CFWorldFileParser* parser) override {\n";
   o << (root ? "    const int result = 0;\n" : "    const int result = " + parent + "::Parse(parser);\n");
+  if (root && c.items.empty()) o << "    (void)parser;  // a root class of no attributes reads nothing\n";
   for (const Field& f : c.fields)
     if (f.kind == "eflags") o << "    " << f.name << ".allBits = 0;\n";
   for (const Item& it : c.items) EmitRead(o, s, c, it, engine);
