@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "bMaths/vector.h"
 #include "CPropMainCharacter.h"
 #include "Cameras/CameraManagerStandIns.h"
 #include "EntityClasses/WorldSectorClassStandIns.h"
@@ -33,13 +34,7 @@ static const int kReadyToSaveCountLimit = 5;
 static const float kHoldInvulnerability = 31536000.0f;
 
 float MainCharacterStickLength(float i_fLengthSquared) {
-  if (!(i_fLengthSquared > 0.0f)) return 0.0f;
-  int32_t bits;
-  memcpy(&bits, &i_fLengthSquared, sizeof bits);
-  bits = ((bits - 0x3F800000) >> 1) + 0x3F800000;
-  float s;
-  memcpy(&s, &bits, sizeof s);
-  return (i_fLengthSquared / s + s) * 0.5f;
+  return i_fLengthSquared > 0.0f ? bmApproxSqrt(i_fLengthSquared) : 0.0f;
 }
 
 static int ScreenFadeInProgress() {

@@ -1,5 +1,6 @@
 // The prop base: construction, the node life cycle, queries, physics, animation and teleports. The
 // appearance is in CPropBaseAppearance.cpp, the snapshot records in CPropBaseSnapshot.cpp.
+#include "bMaths/vector.h"
 #include "CPropBase.h"
 
 #include <stdio.h>
@@ -189,13 +190,7 @@ int CPropBase::CalculateBounds() {
   if (CFWorldNodeSimulationObject::CalculateBounds()) {
     const float dx = bounds.xMax - bounds.xMin, dz = bounds.zMax - bounds.zMin;
     const float v = dx * dx + dz * dz;
-    // One Newton step from an estimate that halves the float's exponent.
-    unsigned int bits;
-    memcpy(&bits, &v, 4);
-    bits = (bits >> 1) + 0x1FC00000u;
-    float e;
-    memcpy(&e, &bits, 4);
-    m_fHorizontalBoundingRadius = v > 0.0f ? (v / e + e) * 0.5f : 0.0f;
+    m_fHorizontalBoundingRadius = v > 0.0f ? bmApproxSqrt(v) : 0.0f;
     return 1;
   }
   m_fHorizontalBoundingRadius = boundingRadius > 0.0f ? boundingRadius * 0.70710677f : 1.0f;

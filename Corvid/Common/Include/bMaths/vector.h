@@ -11,6 +11,9 @@ float bmVanillaVectorNorm(float* dest, const float* src);
 /// The same over four components; a zero vector gives dest (0, 0, 0, 1) and 0.
 float bmVanillaVectorNorm4(float* dest, const float* src);
 /// The distance of two points (x, y, z).
+/// The cheap square root of q (q >= 0): one Newton step from an estimate that halves its exponent; never
+/// below the true root, and tiny but not 0 for q = 0.
+float bmApproxSqrt(float q);
 float bmVanillaVectorDistance(const float* src1, const float* src2);
 /// The squared distance of two points (x, y, z): the preferred way to compare distances.
 float bmVanillaVectorSquaredDistance(const float* src1, const float* src2);

@@ -17,7 +17,7 @@ static inline float bmDot3(const float* a, const float* b) { return a[0] * b[0] 
 
 // The cheap square root: halve the exponent by integer arithmetic on the float's pattern, then one
 // Newton step. The estimate is never below the true root, so the result is never too small.
-static float bmApproxSqrt(float q) {
+float bmApproxSqrt(float q) {
   int bits;
   memcpy(&bits, &q, sizeof bits);
   bits = ((bits - 0x3F800000) >> 1) + 0x3F800000;
