@@ -169,6 +169,7 @@ TEST_F(SectorRecords, MalformedSectorRecordsAreWarnedOfOrRefused) {
     kPassedOver,  // the record check: a warning, the class flagged, the reader on at the record's end
     kRefused,     // read, then refused by the game world as it takes the level's settings
     kAsTheType,   // read as the field's type holds it (a byte keeps its low byte)
+    kWrongType,   // a word for a number: read as 0 in text, in binary not read, so passed over
   };
   const struct {
     const char* what;
@@ -204,6 +205,10 @@ TEST_F(SectorRecords, MalformedSectorRecordsAreWarnedOfOrRefused) {
       {"a speech table's deploy location past the last",
        with([](WorldSectorDesc& d) { d.worldSpeechTable = {StringLwrCRC("speech"), 5}; }), kAsTheType, nullptr,
        [](const CECWorldSector& s) { return s.worldSpeechTable.deployLocation == EFDEPLOYLOCATION_INVALID; }},
+      {"the level's music as a word", WorldSectorClass(Edited(values, 78, false)), kWrongType, "read",
+       [](const CECWorldSector& s) { return s.levelMusic == 0 && s.musicSubstreamVolume1 == 255.0f; }},
+      {"the speech flag as a word", WorldSectorClass(Edited(values, 96, false)), kWrongType, "read",
+       [](const CECWorldSector& s) { return s.hasOwnSpeechData == 0 && s.lockAt30FPS == 1; }},
   };
   for (bool binary : {false, true}) {
     for (const auto& r : rows) {
@@ -212,7 +217,7 @@ TEST_F(SectorRecords, MalformedSectorRecordsAreWarnedOfOrRefused) {
       std::string log;
       CECWorldSector* s = dynamic_cast<CECWorldSector*>(Read(r.record, binary, &status, &log));
       EXPECT_NE(status, EFPARSESTATUS_FAILED) << "a class record never fails the world by itself";
-      if (r.outcome == kPassedOver) {
+      if (r.outcome == kPassedOver || (r.outcome == kWrongType && binary)) {
         EXPECT_NE(log.find("*** WARNING"), std::string::npos) << log;
         EXPECT_NE(log.find(r.logged), std::string::npos) << log;
         continue;
