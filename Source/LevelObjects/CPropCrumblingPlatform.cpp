@@ -170,7 +170,7 @@ void CPropCrumblingPlatform::Update() {
       Shake();
   }
   if (m_boFalling && m_fFallTime > 0.0f) {
-    if (movingTransform) movingTransform->velocityPer60th[1] += g_globalData.m_fGravity * CFSystem::deltaT60ths;
+    if (float* v = MovingVelocity()) v[1] += g_globalData.m_fGravity * CFSystem::deltaT60ths;
     m_fFallTime -= dt;
     if (m_fFallTime <= 0.0f) {
       nodeFlags.visible = 0;
@@ -195,7 +195,7 @@ int CPropCrumblingPlatform::UserFunction1(void* i_pParms) {
   if (ec && ec->respawnTime > 0.0f) m_xPlatformFlags.boActive = 1;
   CPropPlatform::UserFunction1(i_pParms);
   const float zero[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  UtilWriteShortVector(c, movingTransform ? movingTransform->velocityPer60th : zero, false);
+  UtilWriteShortVector(c, MovingVelocity() ? MovingVelocity() : zero, false);
   return 0;
 }
 
@@ -233,6 +233,6 @@ int CPropCrumblingPlatform::UserFunction2(void* i_pParms) {
   }
   float v[4];
   UtilReadShortVector(c, v, false);
-  if (movingTransform) memcpy(movingTransform->velocityPer60th, v, sizeof v);
+  if (float* moving = MovingVelocity()) memcpy(moving, v, sizeof v);
   return 1;
 }

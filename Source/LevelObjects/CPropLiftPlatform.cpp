@@ -181,8 +181,8 @@ void CPropLiftPlatform::WaitingUpdate() {
 }
 
 void CPropLiftPlatform::GetVelocity(float* o_vVelocity, CFTransform*) {
-  if (movingTransform)
-    memcpy(o_vVelocity, movingTransform->velocityPer60th, sizeof(TBVector));
+  if (const float* v = MovingVelocity())
+    memcpy(o_vVelocity, v, sizeof(TBVector));
   else
     o_vVelocity[0] = o_vVelocity[1] = o_vVelocity[2] = 0.0f, o_vVelocity[3] = 1.0f;
 }

@@ -136,7 +136,7 @@ void CPropMotionVectorPlatform::ApplyPlatformMotion(float t) {
       SetTransformVelocity((target[0] - transform->position[0]) / t60, (target[1] - transform->position[1]) / t60,
                            (target[2] - transform->position[2]) / t60);
   }
-  if (movingTransform) memcpy(m_vVelocity, movingTransform->velocityPer60th, sizeof(TBVector));
+  if (const float* v = MovingVelocity()) memcpy(m_vVelocity, v, sizeof(TBVector));
   _TBBody* own = PlatformBody();
   const float zero[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   if (!ec->rotationControled || !transform) {

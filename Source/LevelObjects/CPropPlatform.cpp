@@ -84,9 +84,13 @@ CSFXManager* CPropPlatform::Sounds() {
   return level ? level->m_pxSFXManager : nullptr;
 }
 
+float* CPropPlatform::MovingVelocity() const {
+  return transform && transform->flags.moving ? movingTransform->velocityPer60th : nullptr;
+}
+
 void CPropPlatform::SetTransformVelocity(float x, float y, float z) {
-  if (!movingTransform) return;
-  float* v = movingTransform->velocityPer60th;
+  float* v = MovingVelocity();
+  if (!v) return;
   v[0] = x, v[1] = y, v[2] = z, v[3] = 1.0f;
 }
 
@@ -344,8 +348,7 @@ void CPropPlatform::PostUpdate() {
   CPropGameObject::PostUpdate();
   if (m_boCanTilt && m_pxEntityClass && m_pxEntityClass->tilt) UpdateTilt();
   _TBBody* own = PlatformBody();
-  if (own && movingTransform) {
-    const float* v = movingTransform->velocityPer60th;
+  if (const float* v = MovingVelocity(); own && v) {
     const float perSecond[4] = {v[0] * 60.0f, v[1] * 60.0f, v[2] * 60.0f, 1.0f};
     bcBodySetVelocity(own, perSecond, EBBODYSPACEREF_WORLD);
   }

@@ -125,6 +125,8 @@ class CPropPlatform : public CPropGameObject, public Util_CListEntry {
  protected:
   /// The platform's own body, or null.
   _TBBody* PlatformBody() const;
+  /// The moving transform's velocity per sixtieth, or null for a node without a moving transform.
+  float* MovingVelocity() const;
   /// The moving transform's velocity set (w 1).
   void SetTransformVelocity(float x, float y, float z);
   /// The node's next transform placed at the point and marked dirty.

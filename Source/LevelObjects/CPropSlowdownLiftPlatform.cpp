@@ -54,8 +54,7 @@ void CPropSlowdownLiftPlatform::MovingUpdate() {
     m_fSlowdownMark = 0.0f;
     m_boSlowDown = 1;  // the factor applies from the next update
   }
-  if (m_fSlowdownValue > 0.0f && movingTransform) {
-    const float* v = movingTransform->velocityPer60th;
+  if (const float* v = MovingVelocity(); m_fSlowdownValue > 0.0f && v) {
     m_vVelocity[0] = v[0] * m_fSlowdownValue, m_vVelocity[1] = v[1] * m_fSlowdownValue,
     m_vVelocity[2] = v[2] * m_fSlowdownValue, m_vVelocity[3] = 1.0f;
     SetTransformVelocity(m_vVelocity[0], m_vVelocity[1], m_vVelocity[2]);
