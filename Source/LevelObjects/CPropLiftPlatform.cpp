@@ -146,6 +146,9 @@ void CPropLiftPlatform::MovingUpdate() {
 void CPropLiftPlatform::FinishSegmentUpdate() {
   m_eCurrentState = ELIFTPLATFORMSTATE_MOVING;
   m_fDistance = 0.0f;
+  // The step that reached the knot is spent: kept for this frame it would carry the lift past it.
+  m_vVelocity[0] = m_vVelocity[1] = m_vVelocity[2] = 0.0f;
+  SetTransformVelocity(0.0f, 0.0f, 0.0f);
   const EPSEPlatformCompletePosition at = m_eComplationPosition;
   if (m_eDirection != ELIFTPLATFORMDIRECTION_DOWN) {
     if (m_nMaxSegments > m_nCurrentSegment) {
@@ -153,8 +156,10 @@ void CPropLiftPlatform::FinishSegmentUpdate() {
       if (at == EPSEPLATFORM_COMPLETE_POSITION_KNOT) PerfomCompleteAction();
       return;
     }
-    if ((at == EPSEPLATFORM_COMPLETE_POSITION_END || at == EPSEPLATFORM_COMPLETE_POSITION_KNOT) && !PerfomCompleteAction())
+    if ((at == EPSEPLATFORM_COMPLETE_POSITION_END || at == EPSEPLATFORM_COMPLETE_POSITION_KNOT) && !PerfomCompleteAction()) {
+      TurnRoundWhenHeld(ELIFTPLATFORMDIRECTION_DOWN);
       return;
+    }
     m_eDirection = ELIFTPLATFORMDIRECTION_DOWN;
     SetupPreviousSegment();
     return;
@@ -164,10 +169,23 @@ void CPropLiftPlatform::FinishSegmentUpdate() {
     if (at == EPSEPLATFORM_COMPLETE_POSITION_KNOT) PerfomCompleteAction();
     return;
   }
-  if ((at == EPSEPLATFORM_COMPLETE_POSITION_START || at == EPSEPLATFORM_COMPLETE_POSITION_KNOT) && !PerfomCompleteAction())
+  if ((at == EPSEPLATFORM_COMPLETE_POSITION_START || at == EPSEPLATFORM_COMPLETE_POSITION_KNOT) && !PerfomCompleteAction()) {
+    TurnRoundWhenHeld(ELIFTPLATFORMDIRECTION_UP);
     return;
+  }
   m_eDirection = ELIFTPLATFORMDIRECTION_UP;
   SetupNextSegment();
+}
+
+void CPropLiftPlatform::TurnRoundWhenHeld(ELiftPlatformDirection i_eDirection) {
+  // A paused or hidden lift at an end still turns round, so that it resumes from this knot when it is
+  // switched on again instead of ending its run here once more; a reset lift starts afresh.
+  if (m_eCurrentState != ELIFTPLATFORMSTATE_MOVING) return;
+  m_eDirection = i_eDirection;
+  if (i_eDirection == ELIFTPLATFORMDIRECTION_DOWN)
+    SetupPreviousSegment();
+  else
+    SetupNextSegment();
 }
 
 void CPropLiftPlatform::WaitingUpdate() {

@@ -60,6 +60,8 @@ class CPropLiftPlatform : public CPropPlatform {
  protected:
   /// The transform velocity (per frame step) turned into per sixtieth and kept in both places.
   void SetStepVelocity(const float* i_vStep);
+  /// At an end whose completion action stopped the lift: the way back set up for its next run.
+  void TurnRoundWhenHeld(ELiftPlatformDirection i_eDirection);
   /// The count-down of the waiting state.
   void WaitingUpdate();
 };

@@ -17,6 +17,7 @@
 #include "bCollision/simulation.h"
 #include "bCollision/simulationStandIns.h"
 #include "feCore/CFMovingTransform.h"
+#include "frRuntime/CFWorldNodeSpline.h"
 
 namespace platformtest {
 
@@ -106,6 +107,24 @@ class PlatformTest : public proptest::PropTest {
     _TBBody& b = NewBody(0.0f, 0.0f, 0.0f);
     b.feSimulationObjectNode = static_cast<CFWorldNodeSimulationObject*>(w);
     return b;
+  }
+
+  /// A spline of straight segments through knots at the heights given, above the origin.
+  CFWorldNodeSpline* Spline(const char* name, std::initializer_list<float> heights) {
+    CFWorldNodeSpline* spline = AddBare(new ("File", 0, 0x1001) CFWorldNodeSpline(), name);
+    TFSplineParams params = {(int)heights.size(), (int)heights.size() - 1};
+    spline->InitialiseFromStructure(&params);
+    int i = 0;
+    for (float h : heights) spline->knots[i++].localY = h;
+    for (int s = 0; s < params.noofSegments; ++s) {
+      TFSplineSegment& seg = spline->segments[s];
+      seg.entryKnot = &spline->knots[s];
+      seg.exitKnot = &spline->knots[s + 1];
+      seg.yDelta = seg.exitKnot->localY - seg.entryKnot->localY;
+      seg.length = seg.yDelta < 0 ? -seg.yDelta : seg.yDelta;
+      seg.speed = 1.0f;
+    }
+    return spline;
   }
 
   /// One frame of the node: its update, then its placement or its velocity applied, as the
