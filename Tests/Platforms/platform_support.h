@@ -65,8 +65,8 @@ class PlatformTest : public proptest::PropTest {
   }
   /// A free body at (x, y, z), last at the same place.
   _TBBody& NewBody(float x, float y, float z) {
-    bodies.emplace_back();
-    _TBBody& b = bodies.back();
+    EXPECT_LT(noofBodies, kMaxBodies);
+    _TBBody& b = bodies[noofBodies < kMaxBodies - 1 ? noofBodies++ : kMaxBodies - 1];
     memset(&b, 0, sizeof b);
     b.simulation = &sim;
     const float p[4] = {x, y, z, 1.0f};
@@ -77,7 +77,11 @@ class PlatformTest : public proptest::PropTest {
   /// The rider and the platform touch, with the vertical part of the normal (from the second body of
   /// the record to the first) as given; riderFirst puts the rider first in the record.
   void Touch(CPropPlatform* platform, _TBBody& rider, float normalY, bool riderFirst = true) {
-    const int slot = nextSlot++;
+    // A contact the pair already has keeps its slot; a new one takes the next, round the ring.
+    int slot = -1;
+    for (const _TBBodyContactInfo& e : platform->body->contact)
+      if (e.body2 == &rider) slot = e.index;
+    if (slot < 0) slot = nextSlot++ % 16;
     _TBSimulationContact& c = contacts[slot];
     c.body1 = riderFirst ? &rider : platform->body;
     c.body2 = riderFirst ? platform->body : &rider;
@@ -91,8 +95,8 @@ class PlatformTest : public proptest::PropTest {
   }
   /// The rider leaves every platform.
   void Leave(_TBBody& rider) {
-    for (_TBBody& b : bodies)
-      for (_TBBodyContactInfo& e : b.contact)
+    for (int i = 0; i < noofBodies; ++i)
+      for (_TBBodyContactInfo& e : bodies[i].contact)
         if (e.body2 == &rider) e.body2 = nullptr, e.index = 0;
   }
   /// A character node whose ground-contact body is ground (null for none); the returned body is its own.
@@ -176,7 +180,9 @@ class PlatformTest : public proptest::PropTest {
   _TBSimulation sim{};
   _TBSimulationContact contacts[16];
   int nextSlot = 0;
-  std::deque<_TBBody> bodies;
+  static constexpr int kMaxBodies = 24;
+  _TBBody bodies[kMaxBodies];
+  int noofBodies = 0;
   std::deque<TFCharacterProperties> characters;
   std::vector<CFWorldNodeSimulationObject*> walkers;
   std::vector<CFWorldNodeSimulationObject*> owners;  // nodes on the test's bodies
