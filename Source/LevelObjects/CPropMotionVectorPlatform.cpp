@@ -242,7 +242,7 @@ int CPropMotionVectorPlatform::UserFunction2(void* i_pParms) {
              crc, state, direction);
     return 0;
   }
-  if (!UtilSaveDataFits(c, 16, false)) {
+  if (!UtilSaveDataFits(c, 8 + 6, false)) {  // a short vector and a short quaternion
     bkPrintf("CPropMotionVectorPlatform::UserFunction2: the snapshot record of node %08x is cut short at its start\n",
              crc);
     return 0;
