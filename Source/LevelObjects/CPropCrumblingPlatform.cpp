@@ -201,11 +201,7 @@ int CPropCrumblingPlatform::UserFunction1(void* i_pParms) {
 
 int CPropCrumblingPlatform::UserFunction2(void* i_pParms) {
   char** c = g_ppSaveDataPos;
-  if (!UtilSaveDataFits(c, 24, true)) {
-    bkPrintf("CPropCrumblingPlatform::UserFunction2: the snapshot record of node %08x is cut short; it is not read\n",
-             crc);
-    return 0;
-  }
+  if (!RecordFits(24, true, "CPropCrumblingPlatform", "")) return 0;
   int dropped = 0, crumbling = 0, falling = 0, respawning = 0;
   float crumbleTime = 0.0f, respawnTime = 0.0f;
   UtilReadInt(c, &dropped);
@@ -226,11 +222,7 @@ int CPropCrumblingPlatform::UserFunction2(void* i_pParms) {
   m_fTimeToRespawn = respawnTime;
   m_nRespawningState = respawning;
   if (!CPropPlatform::UserFunction2(i_pParms)) return 0;
-  if (!UtilSaveDataFits(c, 8, false)) {
-    bkPrintf("CPropCrumblingPlatform::UserFunction2: the snapshot record of node %08x is cut short at its velocity\n",
-             crc);
-    return 0;
-  }
+  if (!RecordFits(8, false, "CPropCrumblingPlatform", "velocity")) return 0;
   float v[4];
   UtilReadShortVector(c, v, false);
   if (float* moving = MovingVelocity()) memcpy(moving, v, sizeof v);

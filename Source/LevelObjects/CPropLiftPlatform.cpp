@@ -228,10 +228,7 @@ int CPropLiftPlatform::UserFunction2(void* i_pParms) {
   StopPlatform();
   if (!CPropPlatform::UserFunction2(i_pParms) || !LoadGraphicStatus(nullptr)) return 0;
   char** c = g_ppSaveDataPos;
-  if (!UtilSaveDataFits(c, 36, true)) {
-    bkPrintf("CPropLiftPlatform::UserFunction2: the snapshot record of node %08x is cut short; it is not read\n", crc);
-    return 0;
-  }
+  if (!RecordFits(36, true, "CPropLiftPlatform", "")) return 0;
   int segment = 0, invert = 0, wait = 0, finishing = 0, state = 0, direction = 0;
   float speed = 0.0f, distance = 0.0f, waitTimer = 0.0f;
   UtilReadInt(c, &segment);
@@ -252,10 +249,7 @@ int CPropLiftPlatform::UserFunction2(void* i_pParms) {
              crc, segment, state, direction);
     return 0;
   }
-  if (!UtilSaveDataFits(c, 8, false)) {
-    bkPrintf("CPropLiftPlatform::UserFunction2: the snapshot record of node %08x is cut short at its position\n", crc);
-    return 0;
-  }
+  if (!RecordFits(8, false, "CPropLiftPlatform", "position")) return 0;
   m_nCurrentSegment = segment;
   m_fSpeed = speed, m_fDistance = distance, m_fWaitTimer = waitTimer;
   m_boInvertDirection = invert, m_boWait = wait, m_boFinishingMovement = finishing;

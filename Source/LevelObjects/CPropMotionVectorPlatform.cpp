@@ -220,11 +220,7 @@ int CPropMotionVectorPlatform::UserFunction1(void* i_pParms) {
 int CPropMotionVectorPlatform::UserFunction2(void* i_pParms) {
   if (!CPropPlatform::UserFunction2(i_pParms)) return 0;
   char** c = g_ppSaveDataPos;
-  if (!UtilSaveDataFits(c, 28, true)) {
-    bkPrintf("CPropMotionVectorPlatform::UserFunction2: the snapshot record of node %08x is cut short; it is not read\n",
-             crc);
-    return 0;
-  }
+  if (!RecordFits(28, true, "CPropMotionVectorPlatform", "")) return 0;
   float running = 0.0f, delay = 0.0f;
   unsigned int count = 0;
   int atEnd = 0, setup = 0, state = 0, direction = 0;
@@ -242,11 +238,8 @@ int CPropMotionVectorPlatform::UserFunction2(void* i_pParms) {
              crc, state, direction);
     return 0;
   }
-  if (!UtilSaveDataFits(c, 8 + 6, false)) {  // a short vector and a short quaternion
-    bkPrintf("CPropMotionVectorPlatform::UserFunction2: the snapshot record of node %08x is cut short at its start\n",
-             crc);
-    return 0;
-  }
+  // A short vector and a short quaternion.
+  if (!RecordFits(8 + 6, false, "CPropMotionVectorPlatform", "start")) return 0;
   m_fRunningTimer = running, m_fDelayTimer = delay;
   m_unMovementCount = count;
   m_boAtEnd = atEnd ? 1 : 0, m_boSetupMovementState = setup ? 1 : 0;

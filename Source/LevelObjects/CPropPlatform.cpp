@@ -356,6 +356,16 @@ void CPropPlatform::PostUpdate() {
 
 // --- Snapshot record -------------------------------------------------------------------------------
 
+int CPropPlatform::RecordFits(int n, bool aligned, const char* reader, const char* item) const {
+  if (UtilSaveDataFits(g_ppSaveDataPos, n, aligned)) return 1;
+  if (*item)
+    bkPrintf("%s::UserFunction2: the snapshot record of node %08x is cut short at its %s; it is not read\n", reader, crc,
+             item);
+  else
+    bkPrintf("%s::UserFunction2: the snapshot record of node %08x is cut short; it is not read\n", reader, crc);
+  return 0;
+}
+
 int CPropPlatform::UserFunction1(void*) {
   char** c = g_ppSaveDataPos;
   SaveGraphicStatus(nullptr);
@@ -368,10 +378,7 @@ int CPropPlatform::UserFunction1(void*) {
 int CPropPlatform::UserFunction2(void*) {
   char** c = g_ppSaveDataPos;
   if (!LoadGraphicStatus(nullptr)) return 0;
-  if (!UtilSaveDataFits(c, 12, true)) {
-    bkPrintf("CPropPlatform::UserFunction2: the snapshot record of node %08x is cut short; it is not read\n", crc);
-    return 0;
-  }
+  if (!RecordFits(12, true, "CPropPlatform", "")) return 0;
   unsigned int flags = 0;
   int moving = 0, soundHeld = 0;
   UtilReadUint32(c, &flags);

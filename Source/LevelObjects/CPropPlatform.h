@@ -129,6 +129,9 @@ class CPropPlatform : public CPropGameObject, public Util_CListEntry {
   float* MovingVelocity() const;
   /// The moving transform's velocity set (w 1).
   void SetTransformVelocity(float x, float y, float z);
+  /// Whether the next n bytes of the record being read are there; when not, a logged error naming the
+  /// kind's reader and the item (none for the record's start) and 0.
+  int RecordFits(int n, bool aligned, const char* reader, const char* item) const;
   /// The node's next transform placed at the point and marked dirty.
   void PlaceAt(const float* i_vPosition);
 

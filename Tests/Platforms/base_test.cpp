@@ -1,5 +1,6 @@
 // The platform manager and the platform base: the contact cases, the first platform wins, the contact
 // run's start, the tilt under riders, activation and the stopping sound.
+#include "Player/CPropMainCharacter.h"
 #include "platform_support.h"
 
 namespace {
@@ -259,6 +260,36 @@ TEST_F(PlatformBase, PostUpdateGivesTheBodyTheTransformVelocityPerSecond) {
   p->PostUpdate();
   EXPECT_EQ(p->body->velocity[0], 30.0f);
   EXPECT_EQ(p->body->velocity[1], -120.0f);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace platformtest;
+
+class PlatformRider : public PlatformTest {};
+
+TEST_F(PlatformRider, TheMainCharacterTakesTheVelocityOfThePlatformItStandsOn) {
+  CPropPlatform* deck = Platform<CPropPlatform>("deck");
+  FixUp(deck);
+  deck->m_vVelocity[0] = 1.5f, deck->m_vVelocity[1] = -0.5f;
+  CPropMainCharacter* hero = AddBare(new ("File", 0, 0x1001) CPropMainCharacter(), "hero");
+  hero->entityClass = new ("File", 0, 0x1001) CIECMainCharacter();
+  _TBBody& body = Walker("legs", deck->body);
+  body.feSimulationObjectNode = static_cast<CFWorldNodeSimulationObject*>(hero);
+  hero->simObjectType = EFSIMOBJECT_BODY;
+  hero->body = &body;
+  hero->character = walkers.back()->character;
+  walkers.push_back(hero);
+  owners.push_back(hero);
+  hero->CommonMovement();
+  EXPECT_EQ(hero->m_boIncontactWithPlatform, 1);
+  EXPECT_EQ(hero->m_vExternalVelocities[0], 1.5f);
+  EXPECT_EQ(hero->m_vExternalVelocities[1], -0.5f);
+  hero->character->groundContactBody = nullptr;
+  hero->CommonMovement();
+  EXPECT_EQ(hero->m_boIncontactWithPlatform, 0) << "off the platform";
 }
 
 }  // namespace
