@@ -323,10 +323,10 @@ void CPropPlatform::GetOrientation(float* o_qOrientation) {
 
 void CPropPlatform::UpdateTilt() {
   CTiltData& t = m_xTiltData;
-  const float* amount = &m_pxEntityClass->tiltAmount;
+  const float amount = m_pxEntityClass->tiltAmount * kDegToRad;
   const float dx = fminf(fmaxf(t.vDesiredTilt[0], -1.0f), 1.0f);
   const float dz = fminf(fmaxf(t.vDesiredTilt[2], -1.0f), 1.0f);
-  const float targetX = -dz * *amount * kDegToRad, targetZ = dx * *amount * kDegToRad;
+  const float targetX = -dz * amount, targetZ = dx * amount;
   const float step = m_pxEntityClass->tiltSpeed * kDegToRad * CFSystem::deltaTSeconds;
   t.fCurrentTiltXOrientation = StepTowards(t.fCurrentTiltXOrientation, targetX, step);
   t.fCurrentTiltZOrientation = StepTowards(t.fCurrentTiltZOrientation, targetZ, step);
