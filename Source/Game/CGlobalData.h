@@ -13,6 +13,7 @@
 #include "GameServiceStandIns.h"
 #include "Effects/CEffectManager.h"
 #include "LevelManagerStandIns.h"
+#include "LevelObjects/CPlatformManager.h"
 #include "bInput/saveMenu.h"
 #include "bMaths/mathsTypes.h"
 

@@ -15,6 +15,15 @@
 #include "FrontEnd/COverlayVariableSwitch.h"
 #include "FrontEnd/COverlayVariableTexture.h"
 #include "LevelObjects/SplineBunletStandIns.h"
+#include "LevelObjects/CPropPlatform.h"
+#include "LevelObjects/CPropRotatingPlatform.h"
+#include "LevelObjects/CPropLiftPlatform.h"
+#include "LevelObjects/CPropSlowdownLiftPlatform.h"
+#include "LevelObjects/CPropBouncyLiftPlatform.h"
+#include "LevelObjects/CPropCrumblingPlatform.h"
+#include "LevelObjects/CPropSeeSawPlatform.h"
+#include "LevelObjects/CPropTemporaryPlatform.h"
+#include "LevelObjects/CPropMotionVectorPlatform.h"
 #include "COverlaySubtitleScrolling.h"
 #include "Cameras/CameraManagerStandIns.h"
 #include "Effects/CHeatHazeParticleEffect.h"
@@ -92,12 +101,12 @@ GAME_NODE(CPropInteractiveObject, Prop)
 GAME_NODE(CPropInteractiveBounceButton, Prop)
 GAME_NODE(CPropInteractiveBouncePeg, Prop)
 GAME_NODE(CPropInteractiveButton, Prop)
-GAME_NODE(CPropPlatform, Prop)
+CFWorldNode* NodeFactory_CPropPlatform() { return GAME_NODE_NEW CPropPlatform(); }
 GAME_NODE(CPropSplinePlatform, Prop)
-GAME_NODE(CPropRotatingPlatform, Prop)
-GAME_NODE(CPropLiftPlatform, Prop)
-GAME_NODE(CPropSlowdownLiftPlatform, Prop)
-GAME_NODE(CPropBouncyLiftPlatform, Prop)
+CFWorldNode* NodeFactory_CPropRotatingPlatform() { return GAME_NODE_NEW CPropRotatingPlatform(); }
+CFWorldNode* NodeFactory_CPropLiftPlatform() { return GAME_NODE_NEW CPropLiftPlatform(); }
+CFWorldNode* NodeFactory_CPropSlowdownLiftPlatform() { return GAME_NODE_NEW CPropSlowdownLiftPlatform(); }
+CFWorldNode* NodeFactory_CPropBouncyLiftPlatform() { return GAME_NODE_NEW CPropBouncyLiftPlatform(); }
 GAME_NODE(CTriggerBoxBase, Trigger)
 GAME_NODE(CTriggerBoxCheckpoint, Trigger)
 GAME_NODE(CTriggerBoxDeathbox, Trigger)
@@ -135,11 +144,11 @@ GAME_NODE(CGroupFrontEndMenu, Group)
 GAME_NODE(CFullFrontEndOverlay, Overlay)
 GAME_NODE(COverlayFrontEndBubbleLabel, Overlay)
 GAME_NODE(CFullFrontEndBubbleParticle, Effect)
-GAME_NODE(CPropCrumblingPlatform, Prop)
+CFWorldNode* NodeFactory_CPropCrumblingPlatform() { return GAME_NODE_NEW CPropCrumblingPlatform(); }
 GAME_NODE(CFxOldFilm, Effect)
 GAME_NODE(CPropReactiveObject, Prop)
-GAME_NODE(CPropSeeSawPlatform, Prop)
-GAME_NODE(CPropTemporaryPlatform, Prop)
+CFWorldNode* NodeFactory_CPropSeeSawPlatform() { return GAME_NODE_NEW CPropSeeSawPlatform(); }
+CFWorldNode* NodeFactory_CPropTemporaryPlatform() { return GAME_NODE_NEW CPropTemporaryPlatform(); }
 GAME_NODE(CPropBurstingEnemy, Prop)
 GAME_NODE(CFxStarField, Effect)
 GAME_NODE(CFxLazer, Effect)
@@ -237,7 +246,7 @@ GAME_NODE(CFireEffect, Effect)
 GAME_NODE(CPropHitCharger, Prop)
 GAME_NODE(CPropRoofTopNimbrel, Prop)
 CFWorldNode* NodeFactory_CConversation() { return GAME_NODE_NEW CConversation(); }
-GAME_NODE(CPropMotionVectorPlatform, Prop)
+CFWorldNode* NodeFactory_CPropMotionVectorPlatform() { return GAME_NODE_NEW CPropMotionVectorPlatform(); }
 GAME_NODE(CPropRoofTopProjectile, Prop)
 GAME_NODE(COverlayDrivingStartCountdown, Overlay)
 CFWorldNode* NodeFactory_CRefPointObjectiveSpritePickup() { return GAME_NODE_NEW CRefPointObjectiveSpritePickup(); }

@@ -20,7 +20,6 @@ class CGameDisplay {
 };
 
 
-class CPlatformManager {};
 /// The leaf blowing power of a check sphere.
 enum EPSELeafBlowingPower {
   EPSELEAF_BLOWING_POWER_NONE = 0,

@@ -25,8 +25,16 @@ static float HorizontalLength(const float* v) { return sqrtf(v[0] * v[0] + v[2] 
 void CPropMainCharacter::CommonMovement() {
   const CCharacterControlProfile& p = m_xControlProfile;
   if (p.m_fUseTurningCircle) m_uCommonControlFlags |= COMMONCONTROL_boTurnCircle;
-  // 2. Platforms come with the platform manager's contact test.
-  m_boIncontactWithPlatform = 0;
+  // 2. On a platform the character takes the platform's velocity.
+  if (CPlatformManager* platforms = g_globalData.m_pxPlatformManager) {
+    CPlatformData data;
+    m_boIncontactWithPlatform =
+        platforms->InContactWithPlatform(Body(), transform, &data, m_boIncontactWithPlatform, 1, 1);
+    if (m_boIncontactWithPlatform)
+      for (int k = 0; k < 3; ++k) m_vExternalVelocities[k] += data.vVelocity[k];
+  } else {
+    m_boIncontactWithPlatform = 0;
+  }
   const int onGround = OnGround(nullptr, nullptr);
   if (onGround) {
     m_xStates.xJump.m_boCanSingleJump = 1;

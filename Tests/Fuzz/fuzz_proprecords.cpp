@@ -2,7 +2,7 @@
 // record (place, flags, room, and an animating actor's restart point and queue), read with the record's
 // end set where the input ends, into a prop whose actor has an instance with a queue and into one whose
 // actor has none; and the same input read as a character's record and as a main character's of each
-// game type (with its lap timer and spline camera).
+// game type (with its lap timer and spline camera), and as each platform kind's record.
 #define QF_FUZZ_SETUP
 #include <string.h>
 
@@ -13,6 +13,11 @@
 #include "Props/CFadePropMesh.h"
 #include "Cameras/SplineCameraStandIns.h"
 #include "Player/CPropMainCharacter.h"
+#include "LevelObjects/CPropBouncyLiftPlatform.h"
+#include "LevelObjects/CPropCrumblingPlatform.h"
+#include "LevelObjects/CPropMotionVectorPlatform.h"
+#include "LevelObjects/CPropSlowdownLiftPlatform.h"
+#include "LevelObjects/CPropTemporaryPlatform.h"
 #include "Props/CPropBase.h"
 #include "bActor/actorInstance.h"
 #include "feCore/CFAnimActorResource.h"
@@ -88,13 +93,24 @@ CPropMainCharacter* NewMainCharacter(EPSEGameType type) {
   return c;
 }
 
+/// A platform of each kind that keeps a record of its own (the others write the base record).
+std::vector<CFWorldNode*> NewPlatforms() {
+  std::vector<CFWorldNode*> nodes = {
+      new ("Fuzz", 0, 0x1001) CPropPlatform(),          new ("Fuzz", 0, 0x1001) CPropLiftPlatform(),
+      new ("Fuzz", 0, 0x1001) CPropSlowdownLiftPlatform(), new ("Fuzz", 0, 0x1001) CPropBouncyLiftPlatform(),
+      new ("Fuzz", 0, 0x1001) CPropCrumblingPlatform(),  new ("Fuzz", 0, 0x1001) CPropMotionVectorPlatform(),
+  };
+  for (CFWorldNode* n : nodes) n->InitNode();
+  return nodes;
+}
+
 /// Reads the input into the node with the record's end where the input ends.
 void ReadInto(CFWorldNode* node, char* bytes, size_t size) {
   char* cursor = bytes;
   g_ppSaveDataPos = &cursor;
   g_pSaveDataRecordEnd = bytes + size;
   node->UserFunction2(nullptr);
-  if (cursor > bytes + size) qffuzz::Fail("a character's record was read past its end");
+  if (cursor > bytes + size) qffuzz::Fail("a node's record was read past its end");
   g_pSaveDataRecordEnd = nullptr;
   g_ppSaveDataPos = nullptr;
 }
@@ -131,6 +147,13 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
   character->m_boDefeated = 1;
   seeds.Add("character", NodeRecord(character));
   delete character;
+  int kind = 0;
+  for (CFWorldNode* platform : NewPlatforms()) {
+    char name[32];
+    snprintf(name, sizeof name, "platform_%d", kind++);
+    seeds.Add(name, NodeRecord(platform));
+    delete platform;
+  }
   for (EPSEGameType type : kGameTypes) {
     CPropMainCharacter* main = NewMainCharacter(type);
     main->m_nMoveFlags = 0x12345678u;
@@ -167,6 +190,10 @@ void QfFuzzOne(const uint8_t* data, size_t size) {
     ReadInto(main, bytes, size);
     qffuzz::Touch((size_t)main->m_nMoveFlags);
     delete main;
+  }
+  for (CFWorldNode* platform : NewPlatforms()) {
+    ReadInto(platform, bytes, size);
+    delete platform;
   }
   bkHeapFree(bytes);
 }

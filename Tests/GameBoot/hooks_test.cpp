@@ -10,6 +10,7 @@
 #include "Effects/CEffectPoolManager.h"
 #include "Game/CQFController.h"
 #include "MiniGames/CMiniGameBase.h"
+#include "LevelObjects/CPropPlatform.h"
 #include "FrontEnd/COverlayVariableSet.h"
 #include "Player/CPropMainCharacter.h"
 #include "Game/GameNodeStandIns.h"
@@ -74,6 +75,10 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       "COverlayVariableDualString",  "COverlayVariableGauge",     "COverlayVariableSwitch",
       "COverlayVariableTexture",     "COverlayVariableSplineProgress", "COverlayVariableHUDString",
       "COverlayVariableInfo",        "COverlayColonAlignedTimer"};
+  const std::set<std::string> platforms = {
+      "CPropPlatform",          "CPropRotatingPlatform",  "CPropLiftPlatform",
+      "CPropSlowdownLiftPlatform", "CPropBouncyLiftPlatform", "CPropCrumblingPlatform",
+      "CPropSeeSawPlatform",    "CPropTemporaryPlatform", "CPropMotionVectorPlatform"};
   const std::vector<std::string> names = ReadNames(QF_SOURCE_DIR "/Tests/GameBoot/game_node_classes.txt");
   ASSERT_EQ(names.size(), 210u);
   for (int i = 0; i < 210; ++i) {
@@ -92,6 +97,10 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       EXPECT_EQ(dynamic_cast<CPropCharacter*>(node) != nullptr, i == 4 || i == 5) << names[i];
       EXPECT_EQ(dynamic_cast<CPropMainCharacter*>(node) != nullptr, names[i] == "CPropMainCharacter");
       EXPECT_NE(dynamic_cast<CPropBase*>(node), nullptr);
+    } else if (platforms.count(names[i])) {
+      // The platforms are their real classes, each on the platform base.
+      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_NE(dynamic_cast<CPropPlatform*>(node), nullptr) << names[i];
     } else if (names[i] == "CEffectPoolManager" || names[i] == "CMiniGameBase") {
       // The effect-pool node and the mini-game base are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
