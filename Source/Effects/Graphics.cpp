@@ -18,6 +18,12 @@
 #include "frRuntime/TFAttachmentInfo.h"
 #include "qexpEntityClassTypes.h"
 
+#include <stddef.h>
+
+// The colour variation is read in place: the spread follows the HSV switch byte directly.
+static_assert(offsetof(_TFEColourVariationPSD, colourVariation) == 5 && sizeof(_TFEColourVariationPSD) == 20,
+              "the colour-variation record's layout");
+
 namespace {
 
 // The delta of the latest switch-on walk that had to work one out; a walk hands it down its own
