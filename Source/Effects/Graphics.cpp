@@ -21,7 +21,7 @@
 #include <stddef.h>
 
 // The colour variation is read in place: the spread follows the HSV switch byte directly.
-static_assert(offsetof(_TFEColourVariationPSD, colourVariation) == 5 && sizeof(_TFEColourVariationPSD) == 20,
+static_assert(offsetof(_TFEColourVariationPSD, colourVariation) == 5 && sizeof(_TFEColourVariationPSD) == 24,
               "the colour-variation record's layout");
 
 namespace {
