@@ -391,12 +391,13 @@ int UtilPlotMultiStreak3D(int i_noofPoints, const float* i_pointArray, const flo
   if (i_noofPoints < 2) return 0;
   float cam[4];
   CameraInObjectSpace(cam);
-  const auto wrap = [i_wrapIndex](int i) { return i_wrapIndex ? i % i_wrapIndex : i; };
+  int index = i_wrapIndex ? i_firstIndex % i_wrapIndex : i_firstIndex;
   float carriedUnit[3] = {0.0f, 0.0f, 0.0f};  // the unit direction of the segment just passed
   float carriedHalf[3] = {0.0f, 0.0f, 0.0f};  // half of that segment
   _TBPrimVertex* v = i_destVerts;
   for (int k = 0; k < i_noofPoints; ++k, v += 2) {
-    const int index = wrap(i_firstIndex + k);
+    int next = index + 1;
+    if (i_wrapIndex && next >= i_wrapIndex) next -= i_wrapIndex;
     const float* p = i_pointArray + 4 * index;
     float dir[3];
     float u;
@@ -404,19 +405,22 @@ int UtilPlotMultiStreak3D(int i_noofPoints, const float* i_pointArray, const flo
       dir[0] = carriedUnit[0], dir[1] = carriedUnit[1], dir[2] = carriedUnit[2];
       u = 1.0f;
     } else {
-      const float* q = i_pointArray + 4 * wrap(index + 1);
+      const float* q = i_pointArray + 4 * next;
       const float d[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
-      const float k1 = FastInvSqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-      const float unit[3] = {d[0] * k1, d[1] * k1, d[2] * k1};
+      // The unit direction is used at the first point and carried to the last only.
+      if (k == 0 || k == i_noofPoints - 2) {
+        const float k1 = FastInvSqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        for (int i = 0; i < 3; ++i) carriedUnit[i] = d[i] * k1;
+      }
       if (k == 0) {
-        dir[0] = unit[0], dir[1] = unit[1], dir[2] = unit[2];
+        dir[0] = carriedUnit[0], dir[1] = carriedUnit[1], dir[2] = carriedUnit[2];
         u = 0.0f;
       } else {
         // Half the vector from the previous point to the next: only its direction matters.
         for (int i = 0; i < 3; ++i) dir[i] = carriedHalf[i] + 0.5f * d[i];
         u = 0.5f;
       }
-      for (int i = 0; i < 3; ++i) carriedUnit[i] = unit[i], carriedHalf[i] = 0.5f * d[i];
+      for (int i = 0; i < 3; ++i) carriedHalf[i] = 0.5f * d[i];
     }
     const int entry = i_fixedColSize ? 0 : index;
     float side[3];
@@ -427,6 +431,7 @@ int UtilPlotMultiStreak3D(int i_noofPoints, const float* i_pointArray, const flo
       v[0].v = 0.0f;
       v[1].v = 1.0f;
     }
+    index = next;
   }
   return 2 * i_noofPoints;
 }
