@@ -13,6 +13,8 @@
 #include "frRuntime/CFWorldNodeParticleSystem.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
 #include "frRuntime/TFAttachmentInfo.h"
+#include "feCore/CFResource.h"
+#include "feCore/CFTextureResource.h"
 #include "qexpEntityClassTypes.h"
 
 namespace {
@@ -374,6 +376,28 @@ TEST_F(EffectUtilities, AttachmentSiblingsAreVisitedOnceAndNotTheirSiblings) {
   UtilSwitchOffEffectRecursive(e[2], 1, 1, 0);
   EXPECT_TRUE(e[1]->nodeFlags.visible) << "only an advanced node takes its siblings";
   for (CountingEffect* x : e) x->attachmentInfo = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EffectUtilities, TheEffectsTextureLookUpReadsBothClientForms) {
+  _TBTexture* const marker = (_TBTexture*)&marker;  // never drawn, only compared
+  CFResource* basic = new ("File", 0, 0x1001) CFResource(0, 0x10u, EFRESCLIENT_TEXTURE);
+  CFTextureResource* full = new ("File", 0, 0x1001) CFTextureResource(0, 0x11u);
+  CFResource* actor = new ("File", 0, 0x1001) CFResource(0, 0x12u, EFRESCLIENT_ACTOR);
+  basic->texturePtr = full->texturePtr = actor->texturePtr = marker;
+  TFAssetRef ref = {};
+  for (CFResourceClient* client : {(CFResourceClient*)basic, (CFResourceClient*)full, (CFResourceClient*)actor}) {
+    ref.clientPtr = client;
+    EXPECT_EQ(fAssetTexture(ref), client == actor ? nullptr : marker) << client->clientType;
+  }
+  ref.clientPtr = nullptr;
+  EXPECT_EQ(fAssetTexture(ref), nullptr);
+  basic->texturePtr = full->texturePtr = actor->texturePtr = nullptr;
+  for (CFResourceClient* client : {(CFResourceClient*)basic, (CFResourceClient*)full, (CFResourceClient*)actor})
+    delete client;
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ struct _TBTexture;
 #define EFENTITYCLASSID_DEFAULTSPARKEFFECT 51
 #define EFENTITYCLASSID_DEFAULTSINGLETRAILEFFECT 36
 
-/// The texture an asset reference holds once registered and loaded; null otherwise.
+/// The texture an asset reference holds once registered and loaded (a basic texture client or a full
+/// texture client); null otherwise.
 _TBTexture* fAssetTexture(const TFAssetRef& ref);
 
 class CECDefaultSingleElectricityEffect : public CFEntityClass {

@@ -6,14 +6,17 @@
 #include "bKernel/crc.h"
 #include "bKernel/debug.h"
 #include "bKernel/heap.h"
+#include "feCore/CFResource.h"
 #include "feCore/CFTextureResource.h"
 #include "frRuntime/CFWorldFileParser.h"
 
 #define EFFECT_CLASS_TAG "File", 0, 0x1001
 
 _TBTexture* fAssetTexture(const TFAssetRef& ref) {
-  CFTextureResource* t = dynamic_cast<CFTextureResource*>(ref.clientPtr);
-  return t ? t->texturePtr : nullptr;
+  // The generated classes register a basic client of the texture type; a full texture client serves too.
+  if (CFTextureResource* t = dynamic_cast<CFTextureResource*>(ref.clientPtr)) return t->texturePtr;
+  CFResource* basic = dynamic_cast<CFResource*>(ref.clientPtr);
+  return basic && basic->clientType == EFRESCLIENT_TEXTURE ? basic->texturePtr : nullptr;
 }
 
 namespace {
