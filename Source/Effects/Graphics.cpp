@@ -38,18 +38,29 @@ CFWorldNodeEffect* AsEffect(CFWorldNode* node) {
   return node->type == EFWORLDNODETYPE_EFFECT ? static_cast<CFWorldNodeEffect*>(node) : nullptr;
 }
 
+/// Calls visit for each child of the node in the order of its children ring, until visit returns true;
+/// whether one did.
+template <class TVisit>
+bool AnyChild(CFWorldNode* node, TVisit visit) {
+  CFWorldNode* first = node->children;
+  if (!first) return false;
+  CFWorldNode* child = first;
+  do {
+    CFWorldNode* next = child->next;  // taken first: the visit may move the child
+    if (visit(child)) return true;
+    child = next;
+  } while (child && child != first);
+  return false;
+}
+
 /// Calls visit for the node and then, depth first in ring order, every node below it.
 template <class TVisit>
 void WalkTree(CFWorldNode* node, TVisit& visit) {
   visit(node);
-  CFWorldNode* first = node->children;
-  if (!first) return;
-  CFWorldNode* child = first;
-  do {
-    CFWorldNode* next = child->next;
+  AnyChild(node, [&](CFWorldNode* child) {
     WalkTree(child, visit);
-    child = next;
-  } while (child && child != first);
+    return false;
+  });
 }
 
 /// The other nodes attached to the same parent as node, when the walk is asked to take them.
@@ -178,14 +189,10 @@ void SwitchOnTree(CFWorldNode* node, const TSwitchOn& args) {
       PlaceAndSwitchOn(a, e, a.moveBy, a.rotateBy);
     }
   }
-  if (CFWorldNode* first = node->children) {
-    CFWorldNode* child = first;
-    do {
-      CFWorldNode* next = child->next;
-      SwitchOnTree(child, a);
-      child = next;
-    } while (child && child != first);
-  }
+  AnyChild(node, [&](CFWorldNode* child) {
+    SwitchOnTree(child, a);
+    return false;
+  });
   TSwitchOn siblings = a;
   siblings.attachSiblings = 0;
   WalkAttachSiblings(node, a.attachSiblings, [&](CFWorldNode* n) { SwitchOnTree(n, siblings); });
@@ -201,14 +208,10 @@ void SwitchOffTree(CFWorldNode* node, int instant, int attachSiblings, int stopR
       e->EnableNode(0);
     }
   }
-  if (CFWorldNode* first = node->children) {
-    CFWorldNode* child = first;
-    do {
-      CFWorldNode* next = child->next;
-      SwitchOffTree(child, instant, attachSiblings, stopRestart);
-      child = next;
-    } while (child && child != first);
-  }
+  AnyChild(node, [&](CFWorldNode* child) {
+    SwitchOffTree(child, instant, attachSiblings, stopRestart);
+    return false;
+  });
   WalkAttachSiblings(node, attachSiblings, [&](CFWorldNode* n) { SwitchOffTree(n, instant, 0, stopRestart); });
 }
 
@@ -365,14 +368,7 @@ void UtilSetEffectIntensityRecursive(CFWorldNode* i_pxNode, void* i_pxParms) {
 
 int UtilIsNodeVisibleRecursive(CFWorldNode* i_pxNode) {
   if (i_pxNode->nodeFlags.visible) return 1;
-  CFWorldNode* first = i_pxNode->children;
-  if (!first) return 0;
-  CFWorldNode* child = first;
-  do {
-    if (UtilIsNodeVisibleRecursive(child)) return 1;
-    child = child->next;
-  } while (child && child != first);
-  return 0;
+  return AnyChild(i_pxNode, [](CFWorldNode* child) { return UtilIsNodeVisibleRecursive(child) != 0; }) ? 1 : 0;
 }
 
 void UtilDisableAndHideRecursive(CFWorldNode* i_pxNode) {

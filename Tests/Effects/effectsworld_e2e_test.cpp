@@ -6,11 +6,10 @@
 // keeping them), and two runs give the same frames and the same log.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
+#include <vector>
 
-#include "qfgolden.h"
-#include "qftest.h"
+#include "qflevelrun.h"
 #include "sampleLevelWorlds.h"
 
 namespace {
@@ -21,38 +20,14 @@ constexpr int kBefore = kLevelFirstFrame + qftools::kSampleEffectsOnFrame - 30;
 constexpr int kDuring = kLevelFirstFrame + qftools::kSampleEffectsOnFrame + 90;
 constexpr int kAfter = kLevelFirstFrame + qftools::kSampleEffectsOffFrame + 200;  // every particle gone
 constexpr int kFrames = kAfter + 10;
-const int kShots[3] = {kBefore, kDuring, kAfter};
+const std::vector<int> kShots = {kBefore, kDuring, kAfter};
 const char* const kNames[3] = {"effects_before", "effects_during", "effects_after"};
-
-struct EffectsRun {
-  std::string dir, log;
-  qftest::Image shots[3];
-};
-
-EffectsRun RunEffects(const std::string& dir) {
-  EffectsRun r;
-  r.dir = dir;
-  {
-    std::ofstream f(dir + "/input.txt");
-    f << "150-160 A\n";
-  }
-  std::string shots;
-  for (int s : kShots) shots += (shots.empty() ? "" : ",") + std::to_string(s);
-  // A loaded machine (every test side by side under the sanitizers) may take minutes over the run.
-  const std::string cmd = "timeout 900 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
-                          QF_BINARY_DIR + "/disc --frames " + std::to_string(kFrames) + " --input " + dir +
-                          "/input.txt --shots " + shots + " world=lv/effects >" + dir + "/stdout.txt 2>" + dir +
-                          "/stderr.txt";
-  if (qftest::Run(cmd) != 0) r.log = "the run failed: " + qftest::ReadFile(dir + "/stderr.txt");
-  r.log += qftest::ReadFile(dir + "/debugLog.txt");
-  for (int i = 0; i < 3; ++i) qftest::ReadPng(dir + qftest::ShotFile(kShots[i]), &r.shots[i]);
-  return r;
-}
 
 }  // namespace
 
 TEST(EffectsWorld, TheGroupOfEffectsIsSwitchedOnAndOffWholeAndTwoRunsLookAlike) {
-  const EffectsRun first = RunEffects(qftest::MakeTempDir("effects")), second = RunEffects(qftest::MakeTempDir("effects"));
+  const qftest::LevelRun first = qftest::RunLevel(qftest::MakeTempDir("effects"), "lv/effects", kFrames, kShots);
+  const qftest::LevelRun second = qftest::RunLevel(qftest::MakeTempDir("effects"), "lv/effects", kFrames, kShots);
   size_t at = 0;
   for (const char* line : {"CFMode_World::SetWorld: world 'effects' path 'lv\\'", "world 'effects': SUCCESS",
                            "FullFrontEnd: the front end", "world 'transab': SUCCESS",

@@ -51,13 +51,8 @@ TEST_F(EntityClassTest, EachParticleAndDecalRecordReadsWholeInBothFormsWithItsLi
       SCOPED_TRACE(std::string(r.display) + (binary ? " binary" : " text"));
       const qftools::WsEntityClassRow& row = Row(r.display);
       EXPECT_EQ(row.contentsCRC, r.contents);
-      qftools::WorldScript s;
-      qftools::WriteEntityClassRecord(s, row, DistinctValues(row));
-      Reader reader(s.Word("next"), binary);
-      CFEntityClass* c = reader.parser.fGetNextEntityClass(1);
+      CFEntityClass* c = ReadWholeRecord(row, binary);
       ASSERT_NE(c, nullptr);
-      EXPECT_EQ(reader.parser.parseWarnings, 0);
-      EXPECT_EQ(reader.Next(), "next") << "the whole record and no more";
       int parents = 0;
       for (int id = 1; id < EFENTITYCLASSID_NOOF; ++id) parents += c->HasParentClass((EFEntityClassId)id);
       EXPECT_EQ(parents, (int)r.ancestors.size());
