@@ -2,7 +2,7 @@
 
 #include <stdio.h>
 
-#include "EffectServiceStandIns.h"
+#include "Graphics.h"
 #include "EntityClasses/EffectPoolClassStandIns.h"
 #include "Game/CGlobalData.h"
 #include "bDisplay/view.h"

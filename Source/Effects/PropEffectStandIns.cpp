@@ -1,4 +1,4 @@
-// STAND-INS of the effects that props use (see the header).
+// STAND-IN of the size-on-screen tracker that props use (see the header).
 #include "PropEffectStandIns.h"
 
 #include <math.h>
@@ -9,20 +9,6 @@
 #include "bMaths/scalar.h"
 #include "feCore/CFSystem.h"
 #include "Cameras/CameraManagerStandIns.h"
-
-int g_boTextureScrollEnabled = 0;
-float g_afTextureScroll[2] = {0.0f, 0.0f};
-
-void UtilEnableTextureScroll(float u, float v) {
-  g_boTextureScrollEnabled = 1;
-  g_afTextureScroll[0] = u;
-  g_afTextureScroll[1] = v;
-}
-
-void UtilDisableTextureScroll() {
-  g_boTextureScrollEnabled = 0;
-  g_afTextureScroll[0] = g_afTextureScroll[1] = 0.0f;
-}
 
 void CLODRes::Init(float minVal, float maxVal, float minSize, float maxSize, float updateInterval, int constrain) {
   m_fMinVal = minVal;

@@ -1,6 +1,5 @@
-// STAND-INS until the visual effects land: the size-on-screen tracker that scales a prop's outline
-// and the texture scroll of stage 0 while a prop draws (kept here as the scroll in force, which
-// the drawing code does not yet apply). Replaced by the effects' own classes and utilities.
+// STAND-IN until the visual effects land: the size-on-screen tracker that scales a prop's outline.
+// Replaced by the effects' own class.
 #pragma once
 
 /// How large a thing of m_fRadius looks from the camera, and a value between two bounds that follows
@@ -22,9 +21,3 @@ class CLODRes {
   float m_fTimer = -1.0f;  // seconds to the next measure; below 0 before the first update
   int m_boConstrain = 0;
 };
-
-/// The texture scroll in force while a prop draws, and whether it is on.
-extern int g_boTextureScrollEnabled;
-extern float g_afTextureScroll[2];
-void UtilEnableTextureScroll(float u, float v);
-void UtilDisableTextureScroll();

@@ -106,8 +106,3 @@ void ecUnregisterAssetRef(TFAssetRef& ref) {
   if (ref.clientPtr->Release() == 0) ref.clientPtr = nullptr;
 }
 
-float ecBlendFloat(float a, float b, float t) {
-  const float s = 1.0f - t;
-  const float tb = t * b;
-  return fmaf(s, a, tb);
-}

@@ -17,7 +17,7 @@
 #include "bKernel/heap.h"
 #include "bInput/input.h"
 #include "bMaths/scalar.h"
-#include "Effects/EffectServiceStandIns.h"
+#include "Effects/Graphics.h"
 #include "bSound/soundBank.h"
 #include "bSound/wave.h"
 #include "feCore/CFController.h"

@@ -11,7 +11,7 @@
 #include "CGameMode_ResidentData.h"
 #include "CGameMode_ScreenFade.h"
 #include "CGameMode_World.h"
-#include "Effects/EffectServiceStandIns.h"
+#include "Effects/Graphics.h"
 #include "GameScriptSupport.h"
 #include "Player/CPropMainCharacter.h"
 #include "ScriptTargetStandIns.h"

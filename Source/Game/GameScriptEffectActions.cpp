@@ -12,7 +12,7 @@
 #include "CGlobalData.h"
 #include "Effects/CBloomEffect.h"
 #include "Effects/CScreenBlur.h"
-#include "Effects/EffectServiceStandIns.h"
+#include "Effects/Graphics.h"
 #include "GameScriptSupport.h"
 #include "Player/CPropMainCharacter.h"
 #include "ScriptTargetStandIns.h"
@@ -108,12 +108,12 @@ float StartBoingGroup(CHomerBouncy& homer, float s, const TBoingGroup& g) {
 
 void AnimEvent_SwitchOnEffect(CFFunctionActionParms* parms) {
   CFAnimEvent_SwitchOnEffect* block = static_cast<CFAnimEvent_SwitchOnEffect*>(parms);
-  if (CFWorldNodeEffect* effect = EffectNode(GameLevelLazyNode(block->effect))) GameEffectSwitchOn(effect);
+  if (CFWorldNodeEffect* effect = EffectNode(GameLevelLazyNode(block->effect))) effect->SwitchOn();
 }
 
 void AnimEvent_SwitchOffEffect(CFFunctionActionParms* parms) {
   CFAnimEvent_SwitchOffEffect* block = static_cast<CFAnimEvent_SwitchOffEffect*>(parms);
-  if (CFWorldNodeEffect* effect = EffectNode(GameLevelLazyNode(block->effect))) GameEffectSwitchOff(effect);
+  if (CFWorldNodeEffect* effect = EffectNode(GameLevelLazyNode(block->effect))) effect->SwitchOff();
 }
 
 void AnimEvent_EmitParticles(CFFunctionActionParms*) {
@@ -122,16 +122,16 @@ void AnimEvent_EmitParticles(CFFunctionActionParms*) {
   CFWorldNode* child = first;
   do {
     CFWorldNode* next = child->next;
-    CParticleSystemStandIn* system =
-        child->type == EFWORLDNODETYPE_EFFECT
-            ? GameNodeOfClass<CParticleSystemStandIn>(child, GAME_ENTITYCLASS_DEFAULTPARTICLESYSTEM)
+    CFWorldNodeParticleSystem* system =
+        child->type == EFWORLDNODETYPE_EFFECT && child->IsNodeOfEntityClass((EFEntityClassId)EFENTITYCLASSID_DEFAULTPARTICLESYSTEM, false)
+            ? dynamic_cast<CFWorldNodeParticleSystem*>(child)
             : nullptr;
     if (system) {
       system->releaseDelay = 0.0f;
       system->UpdateAttachment();
       system->Teleport();
       if (system->transform) memcpy(system->previousPosition, system->transform->position, sizeof system->previousPosition);
-      GameEffectSwitchOn(system);
+      system->SwitchOn();
     }
     child = next;
   } while (child && child != first);

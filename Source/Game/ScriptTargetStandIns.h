@@ -178,47 +178,14 @@ class CRefPointSplineTrigger : public TGameNodeStandIn<CFWorldNodeRefPoint> {
 #define GAME_EFFECTFLAG_NEVERENDING 0x80000000u
 #define GAME_EFFECTFLAG_RESTART 0x02000000u
 
-/// A game effect node: switching on and off, the fourth user function (a new intensity) and the
-/// attachment are recorded.
-class CGameEffectStandIn : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CLightningSkyEffect : public TGameNodeStandIn<CFWorldNodeEffect> {
  public:
-  explicit CGameEffectStandIn(const char* className = "CGameEffect")
-      : TGameNodeStandIn<CFWorldNodeEffect>(className, kGameFamilyEffect) {}
-  int UserFunction4(void* data) override {
-    g_scriptCallLog.Add("CFWorldNodeEffect::UserFunction4(%08X, %g)", ScriptLogNode(this), data ? *(float*)data : 0.0f);
-    return 1;
-  }
-  void MakeAttachment(CFWorldNode* attachTo, unsigned int actorNodeCRC, unsigned int newFlags, CFTransform* offset) override {
-    g_scriptCallLog.Add("CFWorldNode::MakeAttachment(%08X, %08X, %08X, %08X, %s)", ScriptLogNode(this),
-                        ScriptLogNode(attachTo), actorNodeCRC, newFlags, offset ? "offset" : "none");
-  }
-};
-
-/// A particle system among a node's children.
-class CParticleSystemStandIn : public CGameEffectStandIn {
- public:
-  CParticleSystemStandIn() : CGameEffectStandIn("CFWorldNodeParticleSystem") {}
-  void Teleport() override { g_scriptCallLog.Add("CFWorldNodeParticleSystem::Teleport(%08X)", ScriptLogNode(this)); }
-  void UpdateAttachment() { g_scriptCallLog.Add("CFWorldNodeParticleSystem::UpdateAttachment(%08X)", ScriptLogNode(this)); }
-  float releaseDelay = 0.0f;
-  float previousPosition[4] = {};
-};
-
-class CLightningSkyEffect : public CGameEffectStandIn {
- public:
-  CLightningSkyEffect() : CGameEffectStandIn("CLightningSkyEffect") {}
+  CLightningSkyEffect() : TGameNodeStandIn<CFWorldNodeEffect>("CLightningSkyEffect", kGameFamilyEffect) {}
   void SetIntervals(float minInterval, float maxInterval) {
     g_scriptCallLog.Add("CLightningSkyEffect::SetIntervals(%08X, %g, %g)", ScriptLogNode(this), minInterval, maxInterval);
   }
 };
 
-/// Switches an effect node on or off (the stand-in records it).
-inline void GameEffectSwitchOn(CFWorldNode* effect) {
-  g_scriptCallLog.Add("CFWorldNodeEffect::SwitchOn(%08X)", ScriptLogNode(effect));
-}
-inline void GameEffectSwitchOff(CFWorldNode* effect) {
-  g_scriptCallLog.Add("CFWorldNodeEffect::SwitchOff(%08X)", ScriptLogNode(effect));
-}
 /// Takes a node's body out of its simulation system (1) or puts it back (0) (the stand-in records it).
 inline void GameExcludeFromSimulation(CFWorldNode* node, int exclude) {
   g_scriptCallLog.Add("CFWorldNode::ExcludeFromSimulation(%08X, %d)", ScriptLogNode(node), exclude);

@@ -74,6 +74,29 @@ inline std::vector<Prim> Draws(const dtest::Capture& c) {
   return prims;
 }
 
+/// The plain particle tuning the particle, trail and golden tests were written against (no gravity,
+/// damping, spin, growth, spread or fades; unit speed and size; a fall-off from 1000 to 2000), set over
+/// the class's own defaults.
+inline void PlainParticles(CECDefaultParticleSystem* t) {
+  t->textureFPS = 0.0f;
+  t->noofParticles = 16;
+  t->particleLife = 1.0f, t->particleLifeVariation = 0.0f;
+  t->particleFadeIn = t->particleFadeOut = 0.0f;
+  t->spawnFalloffStart = 1000.0f, t->spawnFalloffEnd = 2000.0f;
+  t->speed = 1.0f, t->speedVariation = 0.0f;
+  t->damping = 0.0f;
+  t->applyGravity = 0;
+  t->gravity[1] = -9.8f;
+  t->initialSize = 1.0f, t->initialSizeVariation = 0.0f, t->sizeDelta = 0.0f;
+  t->rotationSpeedVariation = 0.0f;
+  t->floorCoefficient = 0.5f;
+}
+inline void PlainParticles(CECDefaultTrailParticleSystem* t) {
+  PlainParticles(static_cast<CECDefaultParticleSystem*>(t));
+  t->trailLerp = 0.5f;
+  t->trailWidth = 0.1f;
+}
+
 /// Records what an effect tells its owner.
 struct CallbackLog {
   std::vector<EFEffectCallbackReason> reasons;
@@ -173,6 +196,7 @@ class EffectTest : public ::testing::Test {
   template <class C>
   C* Tune(CFWorldNodeEffect* effect) {
     C* tuning = new ("File", 0, 0x1001) C();
+    tuning->InitEntityClass();  // a class made by hand starts from its defaults, as a factory-made one
     if (effect->entityClass) effect->entityClass->Release();
     effect->entityClass = tuning;
     if (effect->parmBlock.parameters) effect->parmBlock.parameters->Release();

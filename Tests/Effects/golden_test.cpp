@@ -2,6 +2,8 @@
 // golden/ (QF_REGEN_GOLDEN=1 writes it afresh; look at it before keeping it).
 #include <math.h>
 
+#include <type_traits>
+
 #include "effect_support.h"
 #include "frRuntime/CFWorldNodeDecalSystem.h"
 #include "frRuntime/CFWorldNodeElectricityEffect.h"
@@ -26,6 +28,7 @@ class EffectsGolden : public effecttest::EffectTest {
     const float pos[3] = {x, y, z};
     T* e = Add(new ("File", 0, 0x1001) T(), name, pos);
     *tuning = Tune<C>(e);
+    if constexpr (std::is_base_of_v<CECDefaultParticleSystem, C>) effecttest::PlainParticles(*tuning);
     e->duration = 1000.0f;
     return e;
   }
@@ -42,7 +45,7 @@ TEST_F(EffectsGolden, OneSceneWithEachKind) {
   pt->noofParticles = 24, pt->releaseTime = 0.05f, pt->speed = 3.0f, pt->releaseAngleVarX = 40.0f,
   pt->releaseAngleVarY = 40.0f, pt->initialSize = 0.8f, pt->particleLife = 2.0f;
   pt->startColour = TFColour{127, 90, 20, 127}, pt->endColour = TFColour{40, 40, 127, 40};
-  pt->alphaBlendMode = BDBLENDMODE_ADDITIVE;
+  pt->alphaBlendMode = EPSEALPHABLENDMODE_ADDITIVE;
   Start(smoke);
 
   CECDefaultTrailParticleSystem* tt;

@@ -19,6 +19,7 @@ class Particles : public EffectTest {
   CFWorldNodeParticleSystem* System(F tune, const float* pos = nullptr) {
     CFWorldNodeParticleSystem* s = Add(new ("File", 0, 0x1001) CFWorldNodeParticleSystem(), "particles", pos);
     CECDefaultParticleSystem* t = Tune<CECDefaultParticleSystem>(s);
+    effecttest::PlainParticles(t);
     t->particleLife = 100.0f;
     t->speed = 0.0f;
     tune(t);

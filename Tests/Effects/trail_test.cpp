@@ -17,6 +17,7 @@ class Trails : public EffectTest {
   CFWorldNodeTrailParticleSystem* System(float lerp, unsigned int flags = 0) {
     auto* s = Add(new ("File", 0, 0x1001) CFWorldNodeTrailParticleSystem(), "trails");
     auto* t = Tune<CECDefaultTrailParticleSystem>(s);
+    effecttest::PlainParticles(t);
     t->particleLife = 100.0f;
     t->speed = 6.0f;
     t->releaseTime = 100.0f;
@@ -39,6 +40,7 @@ TEST_F(Trails, TheTailFollowsByTheLerpPerSixtieth) {
   for (const Case& c : cases) {
     auto* s = Add(new ("File", 0, 0x1001) CFWorldNodeTrailParticleSystem(), "lerp");
     auto* t = Tune<CECDefaultTrailParticleSystem>(s);
+    effecttest::PlainParticles(t);
     t->particleLife = 100.0f, t->speed = 6.0f, t->releaseTime = 100.0f, t->noofParticles = 1, t->trailLerp = c.lerp;
     s->duration = 1000.0f;
     s->PostLoadFixup(world, 0);
@@ -85,6 +87,7 @@ TEST_F(Trails, ACountTooLargeForTheHeapKeepsNoParticles) {
     SCOPED_TRACE(count);
     auto* s = Add(new ("File", 0, 0x1001) CFWorldNodeTrailParticleSystem(), "huge");
     auto* t = Tune<CECDefaultTrailParticleSystem>(s);
+    effecttest::PlainParticles(t);
     t->particleLife = 100.0f, t->speed = 6.0f, t->releaseTime = 100.0f, t->noofParticles = count;
     s->duration = 1000.0f;
     testing::internal::CaptureStderr();
@@ -205,6 +208,7 @@ class ActorParticles : public effecttest::EffectTest {};
 TEST_F(ActorParticles, AParticleOutOfViewIsSkipped) {
   auto* s = Add(new ("File", 0, 0x1001) CFWorldNodeActorParticleSystem(), "models");
   auto* t = Tune<CECDefaultActorParticleSystem>(s);
+  effecttest::PlainParticles(t);
   t->noofParticles = 1;
   t->particleLife = 10.0f;
   s->duration = 100.0f;

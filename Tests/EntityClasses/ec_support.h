@@ -83,6 +83,18 @@ struct Reader {
   }
 };
 
+/// The row's record with one distinct value per field, followed by the word "next", read in the form
+/// given; the class read (null when none), having read its whole record, no more, without a warning.
+inline CFEntityClass* ReadWholeRecord(const qftools::WsEntityClassRow& row, bool binary) {
+  qftools::WorldScript s;
+  qftools::WriteEntityClassRecord(s, row, DistinctValues(row));
+  Reader reader(s.Word("next"), binary);
+  CFEntityClass* c = reader.parser.fGetNextEntityClass(1);
+  EXPECT_EQ(reader.parser.parseWarnings, 0);
+  EXPECT_EQ(reader.Next(), "next") << "the whole record and no more";
+  return c;
+}
+
 /// A fresh heap and the entity-class tables of every generated class.
 class EntityClassTest : public ::testing::Test {
  protected:

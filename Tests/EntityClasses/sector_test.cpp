@@ -31,14 +31,9 @@ TEST_F(EntityClassTest, EachSectorRoomAndCollisionRecordReadsWholeInBothForms) {
       const qftools::WsEntityClassRow& row = Row(r.display);
       EXPECT_EQ(row.tokens, r.tokens);
       EXPECT_EQ(row.contentsCRC, r.contents);
-      qftools::WorldScript s;
-      qftools::WriteEntityClassRecord(s, row, DistinctValues(row));
-      Reader reader(s.Word("next"), binary);
-      CFEntityClass* c = reader.parser.fGetNextEntityClass(1);
+      CFEntityClass* c = ReadWholeRecord(row, binary);
       ASSERT_NE(c, nullptr);
       EXPECT_EQ(c->classContentsCrc, r.contents);
-      EXPECT_EQ(reader.parser.parseWarnings, 0);
-      EXPECT_EQ(reader.Next(), "next");
       EXPECT_EQ(c->HasParentClass((EFEntityClassId)c->classEnum), 0);
       c->Release();
     }

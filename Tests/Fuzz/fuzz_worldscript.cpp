@@ -450,6 +450,8 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     seeds.Add("lit" + form, Form(LitWorld(), binary));
     // The screen effects' level: a screen blur's and a heat haze's records, the bloom and blur actions.
     seeds.Add("screenfx" + form, Form(qftools::SampleScreenFxWorld(), binary));
+    // The effects' level: particle and trail particle records, the effect-tree switching actions.
+    seeds.Add("effects" + form, Form(qftools::SampleEffectsWorld(), binary));
     WsWorld empty;
     WsSector only;
     only.name = "World";

@@ -50,7 +50,7 @@ class GameActions : public ScriptTest {
     crate = Add(new ("File", 0, 0x1001) CPropBase(), "crate");
     Place(crate, 1, 2, 3);
     lamp = AddBare(new ("File", 0, 0x1001) TestNode(), "lamp");
-    sparkle = Add(new ("File", 0, 0x1001) CGameEffectStandIn(), "sparkle");
+    sparkle = Add(new ("File", 0, 0x1001) RecordingEffect(), "sparkle");
     landing = Add(new ("File", 0, 0x1001) CRefPointSplineTrigger(), "landing");
     landing->m_fSplineTime = 0.5f;
     group = AddBare(new ("File", 0, 0x1001) CFWorldNodeGroup(), "group");
@@ -97,7 +97,7 @@ class GameActions : public ScriptTest {
   CPropCharacter* grunt = nullptr;
   CPropBase* crate = nullptr;
   TestNode* lamp = nullptr;
-  CGameEffectStandIn* sparkle = nullptr;
+  RecordingEffect* sparkle = nullptr;
   CRefPointSplineTrigger* landing = nullptr;
   CFWorldNodeGroup* group = nullptr;
   CFWorldNode* groupMembers[3] = {};
@@ -356,7 +356,7 @@ TEST_F(GameActions, GrantNewMove) {
       {"enable move 0 with an effect", 0, 1, true, 0, 0x80000000u,
        {F("CPropCharacterAnimSystem::OverlaySingleCustomAnim(%08X, 0.1, 0.1, 1)", N("qf_newmovedance")),
         F("CFWorldNode::MakeAttachment(%08X, %08X, %08X, 80000000, none)", N("sparkle"), N("player"), N("face")),
-        F("UtilSwitchOnEffectRecursive(%08X, none, none, 0, 0, none, 0, none, 0, 0, 0)", N("sparkle"))},
+        F("start(%08X)", N("sparkle"))},
        false},
       {"enable move 31 without an effect", 31, 1, false, 0, 1u,
        {F("CPropCharacterAnimSystem::OverlaySingleCustomAnim(%08X, 0.1, 0.1, 1)", N("qf_newmovedance"))}, false},
@@ -384,7 +384,7 @@ TEST_F(GameActions, JumpPadLaunchAimsTheFlightAtTheLandingPoint) {
   player->m_fHorizVelocity = 5.0f;
   RunAction(E("JumpPadLaunch").Set("landNode", {Nd("landing")}).Set("blockBackwardMovement", {1}).Set("useCamera", {1}));
   EXPECT_EQ(Calls(), (std::vector<std::string>{
-                         F("UtilSwitchOnEffectRecursive(%08X, none, none, 0, 0, none, 0, none, 0, 0, 0)", N("sparkle")),
+                         F("start(%08X)", N("sparkle")),
                          "CSplineManager::ResetSplineTime(0.5)", "CSplineManager::GetCurrentSplinePosition()",
                          "CSplineManager::SetSpeed(0)"}));
   EXPECT_EQ(player->m_boLaunched, 1);

@@ -53,9 +53,12 @@ class EffectPoolTest : public ScriptTest {
   CFWorldNodeEffect* Start(const char* name, const float* at, int high = 0, int nearer = 0) {
     return effects->StartEffectByCRC(N(name), at, nullptr, nullptr, 0, 0, high, nearer);
   }
+  /// Running at x, and waiting for a restart, which only a reset clears.
   static void Use(CFWorldNodeEffect* e, float x) {
     e->nodeFlags.visible = 1;
     Place(e, x, 0, 0);
+    e->SetFlag(FEFFECTFLAG_FINISHED, 0);
+    e->SetFlag(FEFFECTFLAG_WAITINGTORESTART, 1);
   }
 };
 
@@ -146,20 +149,19 @@ TEST_F(EffectPoolTest, AllInUse) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (int k = 0; k < 3; ++k) Use(e[k], c.x[k]);
-    g_scriptCallLog.Clear();
     CFWorldNodeEffect* got = effects->StartEffectByCRC(N("fx"), c.request, nullptr, nullptr, 0, 0, c.high, c.nearer);
     EXPECT_EQ(got, c.taken < 0 ? nullptr : e[c.taken]);
-    if (c.taken >= 0)
-      EXPECT_EQ(Calls(), std::vector<std::string>{F("UtilSwitchOnEffectRecursive(%08X, %g 0 0, none, 0, 0, none, 0, none, 1, 0, 0)",
-                                                    e[c.taken]->crc, c.request[0])})
-          << "restarted reset";
-    else
-      EXPECT_TRUE(Calls().empty());
+    for (int k = 0; k < 3; ++k) {
+      const bool taken = k == c.taken;
+      EXPECT_EQ(e[k]->transform->position[0], taken ? c.request[0] : c.x[k]) << k;
+      EXPECT_EQ(e[k]->Flag(FEFFECTFLAG_WAITINGTORESTART), !taken) << k << ": the one taken restarts reset";
+    }
   }
   e[2]->nodeFlags.visible = 0;
-  g_scriptCallLog.Clear();
   EXPECT_EQ(Start("fx", at, 1), e[2]) << "a free entry is taken first, without reset";
-  EXPECT_EQ(Calls(), std::vector<std::string>{F("UtilSwitchOnEffectRecursive(%08X, 4 0 0, none, 0, 0, none, 0, none, 0, 0, 0)", e[2]->crc)});
+  EXPECT_EQ(e[2]->transform->position[0], 4.0f);
+  EXPECT_TRUE(e[2]->Flag(FEFFECTFLAG_WAITINGTORESTART));
+  EXPECT_TRUE(e[2]->nodeFlags.visible && e[2]->nodeFlags.enabled) << "switched on";
 }
 
 TEST_F(EffectPoolTest, PoolNodesInOrder) {

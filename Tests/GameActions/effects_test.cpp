@@ -39,10 +39,10 @@ class EffectActions : public ScriptTest {
   void SetUp() override {
     ScriptTest::SetUp();
     holder = AddBare(new ("File", 0, 0x1001) TestNode(), "holder");
-    flame = Add(new ("File", 0, 0x1001) CGameEffectStandIn(), "flame", {0}, holder);
-    spark = Add(new ("File", 0, 0x1001) CParticleSystemStandIn(), "spark", {GAME_ENTITYCLASS_DEFAULTPARTICLESYSTEM}, holder);
+    flame = Add(new ("File", 0, 0x1001) RecordingEffect(), "flame", {0}, holder);
+    spark = Add(new ("File", 0, 0x1001) RecordingParticles(), "spark", {GAME_ENTITYCLASS_DEFAULTPARTICLESYSTEM}, holder);
     Place(spark, 1, 2, 3);
-    other = Add(new ("File", 0, 0x1001) CParticleSystemStandIn(), "other", {77}, holder);  // not a default system
+    other = Add(new ("File", 0, 0x1001) RecordingParticles(), "other", {77}, holder);  // not a default system
     prop = Add(new ("File", 0, 0x1001) RecordingProp(), "statue");
     source = Add(new ("File", 0, 0x1001) RecordingProp(), "dancer");
     sky = Add(new ("File", 0, 0x1001) CLightningSkyEffect(), "lightning");
@@ -52,9 +52,9 @@ class EffectActions : public ScriptTest {
     ball->transform->scale[0] = 2.0f, ball->transform->scale[1] = 4.0f;
   }
   TestNode* holder = nullptr;
-  CGameEffectStandIn* flame = nullptr;
-  CParticleSystemStandIn* spark = nullptr;
-  CParticleSystemStandIn* other = nullptr;
+  RecordingEffect* flame = nullptr;
+  RecordingParticles* spark = nullptr;
+  RecordingParticles* other = nullptr;
   CPropBase* prop = nullptr;
   CPropBase* source = nullptr;
   CLightningSkyEffect* sky = nullptr;
@@ -69,43 +69,43 @@ TEST_F(EffectActions, EachActionCallsItsOperationsInOrderWithItsValues) {
     WsActionEntry entry;
     std::vector<std::string> calls;
     CFWorldNode* runFor;
+    bool running = false;  // the effects run before the action (else they are finished and hidden)
   };
   PlayEventAt(0, 1, 0, 10, 0, 0);  // the event node one up, in an actor at x 10
   const std::vector<Row> rows = {
-      {"switch on", E("AnimEvent_SwitchOnEffect").Set("effect", {Nd("flame")}), {F("CFWorldNodeEffect::SwitchOn(%08X)", N("flame"))}, nullptr},
-      {"switch off", E("AnimEvent_SwitchOffEffect").Set("effect", {Nd("flame")}), {F("CFWorldNodeEffect::SwitchOff(%08X)", N("flame"))}, nullptr},
+      {"switch on", E("AnimEvent_SwitchOnEffect").Set("effect", {Nd("flame")}), {F("start(%08X)", N("flame"))}, nullptr},
+      {"switch off", E("AnimEvent_SwitchOffEffect").Set("effect", {Nd("flame")}), {F("shutdown(%08X)", N("flame"))}, nullptr, true},
       {"not an effect", E("AnimEvent_SwitchOnEffect").Set("effect", {Nd("statue")}), {}, nullptr},
       {"particles among the children",
        E("AnimEvent_EmitParticles"),
-       {F("CFWorldNodeParticleSystem::UpdateAttachment(%08X)", N("spark")), F("CFWorldNodeParticleSystem::Teleport(%08X)", N("spark")),
-        F("CFWorldNodeEffect::SwitchOn(%08X)", N("spark"))},
+       {F("Teleport(%08X, 1 2 3)", N("spark")), F("start(%08X)", N("spark"))},
        holder},
       {"subtree at the event",
        E("AnimEvent_SwitchOnEffectRecursive").Set("effect", {Nd("flame")}).Set("keepRelativePositions", {1}).Set("positionOffset", {1, 0, 0}),
-       {F("UtilSwitchOnEffectRecursive(%08X, 11 1 0, none, 0, 1, none, 0, none, 0, 0, 0)", N("flame"))}, holder},
+       {F("Teleport(%08X, 11 1 0)", N("flame")), F("start(%08X)", N("flame"))}, holder},
       {"subtree of the first child",
        E("AnimEvent_SwitchOnEffectRecursive").Set("keepRelativeOrientations", {1}).Set("useNodeOrientation", {1}),
-       {F("UtilSwitchOnEffectRecursive(%08X, 10 1 0, 0 0 0 1, 0, 0, none, 1, none, 0, 0, 0)", ScriptLogNode(holder->children))}, holder},
+       {F("Teleport(%08X, 10 1 0)", N("flame")), F("start(%08X)", N("flame"))}, holder},
       {"a name that did not resolve", E("AnimEvent_SwitchOnEffectRecursive").Set("effect", {Nd("nothing")}), {}, holder},
       {"off at its own place", E("AnimEvent_SwitchOffEffectRecursive").Set("effect", {Nd("flame")}),
-       {F("UtilSwitchOffEffectRecursive(%08X, 0, 0, 0)", N("flame"))}, nullptr},
-      {"off, the first child", E("AnimEvent_SwitchOffEffectRecursive"), {F("UtilSwitchOffEffectRecursive(%08X, 0, 0, 0)", ScriptLogNode(holder->children))}, holder},
+       {F("shutdown(%08X)", N("flame"))}, nullptr, true},
+      {"off, the first child", E("AnimEvent_SwitchOffEffectRecursive"), {F("shutdown(%08X)", N("flame"))}, holder, true},
       {"on in place",
        E("Switch On Effect Recursive").Set("effect", {Nd("flame")}).Set("keepRelativePositions", {1}).Set("setRestart", {1}),
-       {F("UtilSwitchOnEffectRecursive(%08X, none, none, 0, 1, none, 0, none, 0, 0, 1)", N("flame"))}, nullptr},
+       {F("start(%08X)", N("flame"))}, nullptr},
       {"off with the restart stopped", E("Switch Off Effect Recursive").Set("effect", {Nd("flame")}).Set("stopRestart", {1}),
-       {F("UtilSwitchOffEffectRecursive(%08X, 0, 0, 1)", N("flame"))}, nullptr},
+       {F("shutdown(%08X)", N("flame"))}, nullptr, true},
       {"pooled at a node",
        E("Start Pooled Effect").Set("effect", {Nd("flame")}).Set("positionNode", {Nd("spark")}).Set("useNodeOrientation", {1})
            .Set("positionOffset", {0, 0, 1}).Set("keepRelativeOrientations", {1}),
-       {F("UtilSwitchOnEffectRecursive(%08X, 1 2 4, 0 0 0 1, 0, 0, none, 1, none, 0, 0, 0)", N("flame"))}, nullptr},
+       {F("Teleport(%08X, 1 2 4)", N("flame")), F("start(%08X)", N("flame"))}, nullptr},
       {"pooled at a world point", E("Start Pooled Effect").Set("effect", {Nd("flame")}).Set("positionOffset", {5, 6, 7}).Set("useNodeOrientation", {1}),
-       {F("UtilSwitchOnEffectRecursive(%08X, 5 6 7, none, 0, 0, none, 0, none, 0, 0, 0)", N("flame"))}, nullptr},
+       {F("Teleport(%08X, 5 6 7)", N("flame")), F("start(%08X)", N("flame"))}, nullptr},
       {"pooled at the event",
        E("AnimEvent_StartPooledEffect").Set("effect", {Nd("flame")}).Set("positionOffset", {0, 0, 2}).Set("keepRelativePositions", {1}),
-       {F("UtilSwitchOnEffectRecursive(%08X, 10 1 2, none, 0, 1, none, 0, none, 0, 0, 0)", N("flame"))}, holder},
+       {F("Teleport(%08X, 10 1 2)", N("flame")), F("start(%08X)", N("flame"))}, holder},
       {"pooled without a node running", E("AnimEvent_StartPooledEffect").Set("effect", {Nd("flame")}).Set("positionOffset", {3, 2, 1}),
-       {F("UtilSwitchOnEffectRecursive(%08X, 3 2 1, none, 0, 0, none, 0, none, 0, 0, 0)", N("flame"))}, nullptr},
+       {F("Teleport(%08X, 3 2 1)", N("flame")), F("start(%08X)", N("flame"))}, nullptr},
       {"synchronised without animating actors", E("SynchroniseAnimation").Set("destinationAnimation", {Nd("statue")}).Set("sourceAnimation", {Nd("dancer")}),
        {}, nullptr},
       {"advanced animation",
@@ -138,10 +138,14 @@ TEST_F(EffectActions, EachActionCallsItsOperationsInOrderWithItsValues) {
   blur->EnableNode(0);
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.entry.action) + ": " + row.what);
+    flame->SetRunning(row.running);
+    spark->SetRunning(row.running);
+    other->SetRunning(row.running);
     g_scriptCallLog.Clear();
     RunAction(row.entry, row.runFor);
     EXPECT_EQ(Calls(), row.calls);
   }
+  EXPECT_FALSE(flame->Flag(FEFFECTFLAG_RESTART)) << "the last switch-off stopped the restart";
   EXPECT_EQ(spark->releaseDelay, 0.0f);
   EXPECT_EQ(spark->previousPosition[2], 3.0f);
   EXPECT_FLOAT_EQ(blur->m_fAlphaT.m_valueAim, 0.5f);
@@ -334,13 +338,14 @@ TEST_F(EffectActions, FootstepsAndTheStunnedEffectOfTheRunningNode) {
   CPropCharacter* walker = Add(new ("File", 0, 0x1001) RecordingWalker(), "walker", {EFENTITYCLASSID_CHARACTER});
   CPropArmouredEnemy* knight = Add(new ("File", 0, 0x1001) CPropArmouredEnemy(), "knight", {GAME_ENTITYCLASS_ARMOURED_ENEMY, EFENTITYCLASSID_CHARACTER});
   knight->m_pxStunnedEffect = flame;
+  flame->SetRunning(true);
   PlayEventAt(1, 0, 0, 0, 0, 5);
   RunAction(E("FootDown").Set("leftFoot", {1}).Set("strength", {2}).Set("alwaysShow", {1}), walker);
   RunAction(E("FootDown").Set("leftFoot", {1}), prop);  // not a character
   RunAction(E("AnimEvent_SwitchOffStunnedEffect"), knight);
   RunAction(E("AnimEvent_SwitchOffStunnedEffect"), walker);  // not armoured
   EXPECT_EQ(Calls(), (std::vector<std::string>{F("CPropCharacter::FootDown(%08X, 1 0 5, 1, 2, 1)", N("walker")),
-                                               F("UtilSwitchOffEffectRecursive(%08X, 0, 0, 0)", N("flame"))}));
+                                               F("shutdown(%08X)", N("flame"))}));
 }
 
 TEST_F(EffectActions, BlurHomersOverNoTimeGetThereAtOnce) {

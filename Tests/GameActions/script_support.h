@@ -29,6 +29,7 @@
 #include "feCore/CFModeStack.h"
 #include "feCore/CFSystem.h"
 #include "feCore/CFSoundContext.h"
+#include "frRuntime/CFWorldNodeParticleSystem.h"
 #include "frRuntime/FunctionAction.h"
 #include "worldScriptWriterActions.h"
 
@@ -83,6 +84,40 @@ class RecordingMainCharacter : public CPropMainCharacter {
     return CPropMainCharacter::Hit(type, from, force, impact, damage);
   }
 };
+
+/// An effect node (of kind TBase) that writes to the call log what is done to it: its starts and
+/// shut-downs (as its callback hears them), its moves (to its next position), its intensity and its
+/// attachment.
+template <class TBase>
+class TRecordingEffect : public TBase {
+ public:
+  TRecordingEffect() { this->callback = Hook; }
+  static void Hook(CFWorldNodeEffect* e, void*, EFEffectCallbackReason reason) {
+    if (reason == EFEFFECTCALLBACKREASON_START) g_scriptCallLog.Add("start(%08X)", ScriptLogNode(e));
+    if (reason == EFEFFECTCALLBACKREASON_SHUTDOWN) g_scriptCallLog.Add("shutdown(%08X)", ScriptLogNode(e));
+  }
+  void Teleport() override {
+    const float* p = this->nextTransform->position;
+    g_scriptCallLog.Add("Teleport(%08X, %g %g %g)", ScriptLogNode(this), p[0], p[1], p[2]);
+    TBase::Teleport();
+  }
+  int UserFunction4(void* data) override {
+    g_scriptCallLog.Add("CFWorldNodeEffect::UserFunction4(%08X, %g)", ScriptLogNode(this), data ? *(float*)data : 0.0f);
+    return 1;
+  }
+  void MakeAttachment(CFWorldNode* attachTo, unsigned int actorNodeCRC, unsigned int newFlags, CFTransform* offset) override {
+    g_scriptCallLog.Add("CFWorldNode::MakeAttachment(%08X, %08X, %08X, %08X, %s)", ScriptLogNode(this),
+                        ScriptLogNode(attachTo), actorNodeCRC, newFlags, offset ? "offset" : "none");
+  }
+  /// Finished and hidden (a switch-on starts it), or running and shown (a switch-off shuts it down).
+  void SetRunning(bool running) {
+    this->effectFlags = running ? 0u : FEFFECTFLAG_FINISHED;
+    this->nodeFlags.visible = running;
+    this->nodeFlags.enabled = running;
+  }
+};
+using RecordingEffect = TRecordingEffect<CFWorldNodeEffect>;
+using RecordingParticles = TRecordingEffect<CFWorldNodeParticleSystem>;
 
 /// The current level, noting the audio packages it is handed.
 class RecordingLevel : public CGameMode_World {

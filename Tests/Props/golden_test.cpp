@@ -183,7 +183,7 @@ class StateActor : public CFActorResource {
   void fRenderSolid() override {
     frameWrite = bdGetRenderState(BDRENDERSTATE_FRAMEWRITE, nullptr);
     depthWrite = bdGetRenderState(BDRENDERSTATE_ZWRITE, nullptr);
-    scrolling = g_boTextureScrollEnabled;
+    scrolling = bRenderState.renderStateLock[BDRENDERSTATE_TEXTUREWRAP] > 0;  // the scroll holds the wrap
     envTurned = memcmp(bEnvTextureMatrix, bDefaultEnvTextureMatrix, sizeof(TBMatrix)) != 0;
     ++draws;
   }
@@ -241,7 +241,7 @@ TEST_F(PropGolden, TheMidgroundDrawRunsInsideThePropsStatesAndLeavesThemAsItFoun
     // Afterwards: colour and alpha written, nothing locked, no scroll, the neutral matrix.
     EXPECT_EQ(bdGetRenderState(BDRENDERSTATE_FRAMEWRITE, nullptr), 1u);
     EXPECT_NE(bdSetRenderState(BDRENDERSTATE_ZWRITE, 1, 0), EBRENDERSTATE_RETURN_FAILEDLOCKED);
-    EXPECT_EQ(g_boTextureScrollEnabled, 0);
+    EXPECT_EQ(bRenderState.renderStateLock[BDRENDERSTATE_TEXTUREWRAP], 0);
     EXPECT_EQ(memcmp(bEnvTextureMatrix, bDefaultEnvTextureMatrix, sizeof(TBMatrix)), 0);
     actor->Unload();
   }

@@ -7,13 +7,10 @@
 // and two runs give the same frames and the same log.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "qfgolden.h"
-#include "qftest.h"
+#include "qflevelrun.h"
 #include "sampleLevelWorlds.h"
 
 namespace {
@@ -25,38 +22,14 @@ constexpr int kFullBloom = kLevelFirstFrame + qftools::kSampleScreenFxBloomFrame
 constexpr int kWithBlur = kLevelFirstFrame + qftools::kSampleScreenFxBlurOnFrame + 50;
 constexpr int kWithHaze = kLevelFirstFrame + qftools::kSampleScreenFxHazeFrame + 50;
 constexpr int kFrames = kWithHaze + 10;
-const int kShots[4] = {kBeforeBloom, kFullBloom, kWithBlur, kWithHaze};
+const std::vector<int> kShots = {kBeforeBloom, kFullBloom, kWithBlur, kWithHaze};
 const char* const kNames[4] = {"screenfx_before_bloom", "screenfx_full_bloom", "screenfx_blur", "screenfx_haze"};
-
-struct FxRun {
-  std::string dir, log;
-  qftest::Image shots[4];
-};
-
-FxRun RunScreenFx(const std::string& dir) {
-  FxRun r;
-  r.dir = dir;
-  {
-    std::ofstream f(dir + "/input.txt");
-    f << "150-160 A\n";
-  }
-  std::string shots;
-  for (int s : kShots) shots += (shots.empty() ? "" : ",") + std::to_string(s);
-  // A loaded machine (every test side by side under the sanitizers) may take minutes over the run.
-  const std::string cmd = "timeout 900 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
-                          QF_BINARY_DIR + "/disc --frames " + std::to_string(kFrames) + " --input " + dir +
-                          "/input.txt --shots " + shots + " world=lv/screenfx >" + dir + "/stdout.txt 2>" + dir +
-                          "/stderr.txt";
-  if (qftest::Run(cmd) != 0) r.log = "the run failed: " + qftest::ReadFile(dir + "/stderr.txt");
-  r.log += qftest::ReadFile(dir + "/debugLog.txt");
-  for (int i = 0; i < 4; ++i) qftest::ReadPng(dir + qftest::ShotFile(kShots[i]), &r.shots[i]);
-  return r;
-}
 
 }  // namespace
 
 TEST(ScreenFxWorld, TheBloomTheBlurAndTheHazeShowInTurnAndTwoRunsLookAlike) {
-  const FxRun first = RunScreenFx(qftest::MakeTempDir("screenfx")), second = RunScreenFx(qftest::MakeTempDir("screenfx"));
+  const qftest::LevelRun first = qftest::RunLevel(qftest::MakeTempDir("screenfx"), "lv/screenfx", kFrames, kShots);
+  const qftest::LevelRun second = qftest::RunLevel(qftest::MakeTempDir("screenfx"), "lv/screenfx", kFrames, kShots);
   size_t at = 0;
   for (const char* line : {"CFMode_World::SetWorld: world 'screenfx' path 'lv\\'", "world 'screenfx': SUCCESS",
                            "FullFrontEnd: the front end", "world 'transab': SUCCESS",

@@ -16,7 +16,8 @@
 // at the top of PACKAGES_GCN), and so are the two sample levels "levela" and "levelb", their
 // transition world "transab" and the world "lv\start" that starts them; the audio world is also
 // built at the top of PACKAGES_GCN as a level, which "lv\audiostart" starts through "transab"; the
-// screen effects' level "screenfxworld" is built there too, started by "lv\screenfx".
+// screen effects' level "screenfxworld" is built there too, started by "lv\screenfx", and so is the
+// effects' level "effectsworld", started by "lv\effects".
 #include <stdio.h>
 
 #include <algorithm>
@@ -223,6 +224,16 @@ int main(int argc, char** argv) {
     std::vector<qftools::SampleWorldPackage> world;
     if (!qftools::BuildSampleScreenFxWorldPackages("", "screenfxworld", &world, &error)) {
       fprintf(stderr, "makedisc: screenfxworld: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, world)) return 1;
+  }
+  // The effects' level, at the top of the disc, which "lv\effects" starts through "transab".
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> world;
+    if (!qftools::BuildSampleEffectsWorldPackages("", "effectsworld", &world, &error)) {
+      fprintf(stderr, "makedisc: effectsworld: %s\n", error.c_str());
       return 1;
     }
     if (!WriteWorldPackages(outDir, world)) return 1;

@@ -254,11 +254,11 @@ void Check(const Schema& s, bool engine) {
     for (size_t i = 0; i < c.fields.size(); ++i) {
       const Field& f = c.fields[i];
       if (!fieldNames.insert(f.name).second) Fail(c.where, "two fields named " + f.name);
+      // The upper layer registers basic texture and actor clients and blends as the game does; the other
+      // forms and action lists need the game's template.
       if (engine && c.Engine() &&
-          (f.kind == "asset" || f.kind == "actions" || f.blend == 1 ||
-           (f.blend < 0 && f.kind != "char" && f.kind != "enum" && f.kind != "eflags" && f.kind != "gflags" &&
-            f.kind != "node" && f.kind != "attribute" && f.kind != "uint" && f.kind != "string")))
-        Fail(c.where, "an engine class's " + f.name + " needs the game's template (assets, action lists, blending)");
+          (f.kind == "actions" || (f.kind == "asset" && f.arg != "texture" && f.arg != "actor")))
+        Fail(c.where, "an engine class's " + f.name + " needs the game's template (asset forms, action lists)");
       if (f.kind == "enum" && !s.Enum(f.arg)) Fail(c.where, "unknown enumeration " + f.arg);
       if (f.kind == "record" && !s.Record(f.arg)) Fail(c.where, "unknown record " + f.arg);
       if ((f.kind == "gflags" || f.kind == "eflags") && !s.Flags(f.arg)) Fail(c.where, "unknown flag word " + f.arg);
@@ -271,8 +271,8 @@ void Check(const Schema& s, bool engine) {
           if (g.kind != f.kind || g.arg != f.arg || g.block != f.block || !g.view.empty())
             Fail(c.where, "view " + f.view + " over fields of other types or blocks");
         }
-        if (f.kind == "vector" || f.kind == "string" || f.kind == "record")
-          Fail(c.where, "a view over vectors, strings or records");
+        if (f.kind == "vector" || f.kind == "string" || (f.kind == "record" && f.count))
+          Fail(c.where, "a view over vectors, strings or arrays of records");
       }
     }
     for (const Item& it : c.items)

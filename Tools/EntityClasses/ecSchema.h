@@ -107,7 +107,8 @@ int Tokens(const Field& f);
 void ReadSchema(const std::string& path, Schema& s);
 /// Stops the program with a message when a class cannot be placed: a taken id or name, an unknown
 /// type, parent or flag, or a view over fields of other kinds. With engine set, an engine default class
-/// may use no type whose operations need the game's template (assets, action lists, blending).
+/// may use no type whose operations need the game's template (asset forms beyond the basic texture and
+/// actor, action lists).
 void Check(const Schema& s, bool engine);
 
 }  // namespace ecschema

@@ -240,11 +240,17 @@ std::string AssetKind(const Field& f) {
   return "";
 }
 
-const Field* FindInChain(const Schema& s, const Class& c, const std::string& name) {
+/// The field of that name in the class or a parent, or the member of a nested record named by its path
+/// ("layer2.textureSpinSpeed").
+bool FindInChain(const Schema& s, const Class& c, const std::string& name, Field& out) {
   for (const Class* k = &c; k; k = k->parent.empty() ? nullptr : s.Find(k->parent))
     for (const Field& f : k->fields)
-      if (f.name == name) return &f;
-  return nullptr;
+      for (const Field& leaf : Leaves(s, f))
+        if (leaf.name == name || f.name == name) {
+          out = f.name == name ? f : leaf;
+          return true;
+        }
+  return false;
 }
 
 std::string ClassHeader(const Schema& s, const Class& c, const std::string& suffix) {
@@ -258,7 +264,8 @@ std::string ClassHeader(const Schema& s, const Class& c, const std::string& suff
   // An engine default class is part of the upper layer: its header includes no game header.
   const bool engine = suffix.empty() && c.Engine();
   if (engine)
-    o << "#include \"bKernel/heap.h\"\n#include \"frRuntime/CFWorldFileParser.h\"\n";
+    o << "#include \"bKernel/heap.h\"\n#include \"frRuntime/CFWorldFileParser.h\"\n#include "
+         "\"frRuntime/fEntityClassBlending.h\"\n";
   else
     o << "#include \"EntityClasses/EntityClassTemplate.h\"\n";
   o << "#include \"qexpEntityClassTypes" << suffix << ".h\"\n";
@@ -294,11 +301,18 @@ std::string ClassHeader(const Schema& s, const Class& c, const std::string& suff
          "localPackageCRC) override {\n"
       << "    const int again = classFlags.registered;  // registered before, by another node of the class\n    "
       << parent << "::RegisterResourceClients(worldPtr, globalPackageCRC, localPackageCRC);\n";
-    for (const Field* f : assets)
-      o << "    ecRegisterAssetRef(" << f->name << ", " << AssetKind(*f)
-        << ", worldPtr, globalPackageCRC, localPackageCRC, again);\n";
+    if (engine) o << "    (void)again;  // the upper layer's basic clients: one registration holds the client\n";
+    for (const Field* f : assets) {
+      if (engine)
+        o << "    fRegisterAssetRef(" << f->name << ", "
+          << (f->arg == "actor" ? "EFRESCLIENT_ACTOR" : "EFRESCLIENT_TEXTURE")
+          << ", 0, worldPtr, globalPackageCRC, localPackageCRC);\n";
+      else
+        o << "    ecRegisterAssetRef(" << f->name << ", " << AssetKind(*f)
+          << ", worldPtr, globalPackageCRC, localPackageCRC, again);\n";
+    }
     o << "  }\n  void UnregisterResourceClients() override {\n    " << parent << "::UnregisterResourceClients();\n";
-    for (const Field* f : assets) o << "    ecUnregisterAssetRef(" << f->name << ");\n";
+    for (const Field* f : assets) o << "    " << (engine ? "fUnregisterAssetRef(" : "ecUnregisterAssetRef(") << f->name << ");\n";
     o << "  }\n";
   }
   // FreeData
@@ -330,9 +344,9 @@ std::string ClassHeader(const Schema& s, const Class& c, const std::string& suff
     o << "    }\n";
   }
   for (const auto& ov : c.overrides) {
-    const Field* f = FindInChain(s, c, ov.first);
-    if (!f) Fail(c.where, "override of no inherited field " + ov.first);
-    EmitDefault(o, s, c.where, *f, ov.second);
+    Field f;
+    if (!FindInChain(s, c, ov.first, f)) Fail(c.where, "override of no inherited field " + ov.first);
+    EmitDefault(o, s, c.where, f, ov.second);
   }
   o << "  }\n";
   // CopyEntityClass

@@ -201,6 +201,8 @@ WsWorld SampleAudioLevelStartWorld() { return StartWorldTowards("audioworld"); }
 
 WsWorld SampleScreenFxStartWorld() { return StartWorldTowards("screenfxworld"); }
 
+WsWorld SampleEffectsStartWorld() { return StartWorldTowards("effectsworld"); }
+
 namespace {
 
 /// A box prop showing the actor "box", lit by the world's lights.
@@ -229,10 +231,9 @@ WsNode ScreenEffectNode(const char* name, const char* className, const EntityCla
   return n;
 }
 
-}  // namespace
-
-WsWorld SampleScreenFxWorld() {
-  WsWorld w;
+/// The stage of the screen effects' and the effects' levels: the world's bounds and lighting rig, and
+/// its one sector under a sky-blue clear colour.
+WsSector StageSector(WsWorld& w) {
   const float bounds[6] = {-50, -10, -50, 50, 50, 50};
   for (int i = 0; i < 6; ++i) w.world.bounds[i] = bounds[i];
   w.world.lightingRig = 2;
@@ -242,7 +243,11 @@ WsWorld SampleScreenFxWorld() {
   main.clear[0] = 110, main.clear[1] = 160, main.clear[2] = 220, main.clear[3] = 255;
   main.packageNeeded = 1;
   for (int i = 0; i < 6; ++i) main.bounds[i] = bounds[i];
+  return main;
+}
 
+/// The camera "Eye" at (0, 2, -7), made active at once, a warm point lamp and the lit floor.
+std::vector<WsNode> LitStage() {
   WsNode eye = SamplePlacedNode("camera", "Eye", 0, 2, -7);
   WriteCameraRecord(eye.kindData, 1.0f, 0.5f, 200.0f);
   GiveActions(eye, {SampleTimedEntry("faSetActiveCamera", 0).Set("cameraNode", {Crc("Eye")}).Set("viewportNumber", {0})});
@@ -258,6 +263,15 @@ WsWorld SampleScreenFxWorld() {
   floorProp.lods = {{"floor", 0.0f}};
   floorProp.isDynamicLit = 1;
   WritePropRecord(floor.kindData, floorProp);
+  return {eye, lamp, floor};
+}
+
+}  // namespace
+
+WsWorld SampleScreenFxWorld() {
+  WsWorld w;
+  WsSector main = StageSector(w);
+  const std::vector<WsNode> stage = LitStage();
 
   // The blur: three zoomed layers, fading in over half a second.
   WsScreenBlurValues blur;
@@ -306,8 +320,80 @@ WsWorld SampleScreenFxWorld() {
 
   WsNode hall = SamplePlacedNode("room", "Hall", 0, 0, 0);
   WriteRoomRecord(hall.kindData, RoomRecordDesc());
-  hall.children = {eye,     lamp,     floor,    LitBox("Left", -2.5f, 0.5f, 2.0f), LitBox("Middle", 0.0f, 0.5f, 5.0f),
+  hall.children = {stage[0], stage[1], stage[2], LitBox("Left", -2.5f, 0.5f, 2.0f), LitBox("Middle", 0.0f, 0.5f, 5.0f),
                    LitBox("Right", 2.5f, 0.5f, 2.0f), hazeBox, blurNode, hazeNode, director};
+  main.nodes = {hall};
+  w.sectors = {main};
+  return w;
+}
+
+WsWorld SampleEffectsWorld() {
+  WsWorld w;
+  WsSector main = StageSector(w);
+  const std::vector<WsNode> stage = LitStage();
+  // A fountain of soft particles, sparks thrown up and falling, and particles trailing ribbons, all
+  // under one reference point and switched off until the director switches the whole group on.
+  WsParticleSystemValues fountain;
+  fountain.startColour[0] = 127, fountain.startColour[1] = 60, fountain.startColour[2] = 30;
+  fountain.endColour[0] = 127, fountain.endColour[1] = 120, fountain.endColour[2] = 40, fountain.endColour[3] = 0;
+  fountain.noofParticles = 48;
+  fountain.particleLife = 1.2f;
+  fountain.releaseTime = 0.04f;
+  fountain.speed = 2.5f;
+  fountain.releaseAngleVarX = fountain.releaseAngleVarY = 20.0f;
+  fountain.applyGravity = 1;
+  fountain.gravity[1] = -2.0f;
+  fountain.initialSize = 0.4f;
+  fountain.sizeDelta = 0.3f;
+  WsParticleSystemValues sparks = fountain;
+  sparks.startColour[0] = 127, sparks.startColour[1] = 127, sparks.startColour[2] = 60;
+  sparks.alphaBlendMode = 1;  // additive
+  sparks.particleLife = 0.8f;
+  sparks.releaseTime = 0.02f;
+  sparks.releaseNumber = 2;
+  sparks.speed = 4.0f;
+  sparks.releaseAngleVarX = sparks.releaseAngleVarY = 45.0f;
+  sparks.gravity[1] = -9.8f;
+  sparks.initialSize = 0.15f;
+  sparks.sizeDelta = 0.0f;
+  WsTrailParticleSystemValues tails;
+  tails.particles = fountain;
+  tails.particles.startColour[0] = 40, tails.particles.startColour[1] = 127, tails.particles.startColour[2] = 80;
+  tails.particles.noofParticles = 16;
+  tails.particles.releaseTime = 0.12f;
+  tails.particles.initialSize = 0.25f;
+  tails.trailLerp = 0.2f;
+  tails.trailWidth = 0.15f;
+  WsNode smokeNode = ScreenEffectNode("Fountain", "CFWorldNodeParticleSystem",
+                                      WsPrivateClassRecord("DefaultParticleSystem", 0xDA655BFBu, ParticleSystemValues(fountain)),
+                                      -1.8f, 0.2f, 2.0f);
+  WsNode sparkNode = ScreenEffectNode("Sparks", "CFWorldNodeParticleSystem",
+                                      WsPrivateClassRecord("DefaultParticleSystem", 0xDA655BFBu, ParticleSystemValues(sparks)),
+                                      0.0f, 0.2f, 2.0f);
+  WsNode tailNode = ScreenEffectNode(
+      "Tails", "CFWorldNodeTrailParticleSystem",
+      WsPrivateClassRecord("DefaultTrailParticleSystem", 0x3FC76C46u, TrailParticleSystemValues(tails)), 1.8f, 0.2f, 2.0f);
+  // Each emits along its own z: a quarter turn about x points it up.
+  for (WsNode* n : {&smokeNode, &sparkNode, &tailNode}) {
+    n->record.placement.orientation[0] = 0.70710677f;
+    n->record.placement.orientation[3] = 0.70710677f;
+  }
+  WsNode group = SamplePlacedNode("refpoint", "Effects", 0, 0, 0);
+  group.children = {smokeNode, sparkNode, tailNode};
+
+  WsNode director = SamplePlacedNode("refpoint", "Director", 0, 0, 0);
+  GiveActions(director, {SampleTimedEntry("Switch On Effect Recursive", kSampleEffectsOnFrame)
+                             .Set("effect", {Crc("Effects")})
+                             .Set("keepRelativePositions", {1})
+                             .Set("keepRelativeOrientations", {0})
+                             .Set("setRestart", {0}),
+                         SampleTimedEntry("Switch Off Effect Recursive", kSampleEffectsOffFrame)
+                             .Set("effect", {Crc("Effects")})
+                             .Set("stopRestart", {1})});
+
+  WsNode hall = SamplePlacedNode("room", "Hall", 0, 0, 0);
+  WriteRoomRecord(hall.kindData, RoomRecordDesc());
+  hall.children = {stage[0], stage[1], stage[2], LitBox("Middle", 0.0f, 0.5f, 5.0f), group, director};
   main.nodes = {hall};
   w.sectors = {main};
   return w;
@@ -366,6 +452,7 @@ bool BuildSampleLevelWorldPackages(const std::string& path, std::vector<SampleWo
   return AddPackage(prefix + "start_vwtm", "start", SampleLevelStartWorld(), out, error) &&
          AddPackage(prefix + "audiostart_vwtm", "audiostart", SampleAudioLevelStartWorld(), out, error) &&
          AddPackage(prefix + "screenfx_vwtm", "screenfx", SampleScreenFxStartWorld(), out, error) &&
+         AddPackage(prefix + "effects_vwtm", "effects", SampleEffectsStartWorld(), out, error) &&
          AddPackage("levela_vwtm", "levela", SampleLevelAWorld(), out, error) &&
          AddPackage("levelb_vwtm", "levelb", SampleLevelBWorld(), out, error) &&
          AddPackage("transab_vwtm", "transab", SampleTransitionABWorld(), out, error);

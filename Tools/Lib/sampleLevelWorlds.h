@@ -27,6 +27,9 @@ WsWorld SampleAudioLevelStartWorld();
 /// The same for the screen effects' world: "PATH\screenfx" starts the level "screenfxworld" (built at
 /// the top of the disc) through "transab".
 WsWorld SampleScreenFxStartWorld();
+/// The same for the effects' world: "PATH\effects" starts the level "effectsworld" (built at the top of
+/// the disc) through "transab".
+WsWorld SampleEffectsStartWorld();
 WsWorld SampleLevelAWorld();
 WsWorld SampleLevelBWorld();
 WsWorld SampleTransitionABWorld();
@@ -46,8 +49,19 @@ WsWorld SampleScreenFxWorld();
 bool BuildSampleScreenFxWorldPackages(const std::string& path, const std::string& worldName,
                                       std::vector<SampleWorldPackage>* out, std::string* error);
 
-/// The six worlds' script packages: "PATH\start_vwtm", "PATH\audiostart_vwtm" and
-/// "PATH\screenfx_vwtm" for the start worlds, and "levela_vwtm", "levelb_vwtm" and "transab_vwtm" at the top of the disc (the game
+/// The effects' level: the lit floor and a box seen from the same camera, and a group of effects (a
+/// particle fountain, sparks and trail particles) under the reference point "Effects", switched on
+/// with "Switch On Effect Recursive" at kSampleEffectsOnFrame and off with "Switch Off Effect
+/// Recursive" at kSampleEffectsOffFrame (frames from the level's first update).
+constexpr int kSampleEffectsOnFrame = 60;
+constexpr int kSampleEffectsOffFrame = 200;
+WsWorld SampleEffectsWorld();
+/// Its two packages, as for the screen effects' level.
+bool BuildSampleEffectsWorldPackages(const std::string& path, const std::string& worldName,
+                                     std::vector<SampleWorldPackage>* out, std::string* error);
+
+/// The seven worlds' script packages: "PATH\start_vwtm", "PATH\audiostart_vwtm", "PATH\screenfx_vwtm"
+/// and "PATH\effects_vwtm" for the start worlds, and "levela_vwtm", "levelb_vwtm" and "transab_vwtm" at the top of the disc (the game
 /// loads levels and transition worlds by their bare names). False with error set on a failure.
 bool BuildSampleLevelWorldPackages(const std::string& path, std::vector<SampleWorldPackage>* out, std::string* error);
 

@@ -488,4 +488,10 @@ bool BuildSampleScreenFxWorldPackages(const std::string& path, const std::string
                             {ActorFile("box", BoxActor()), ActorFile("floor", FloorActor())}, out, error);
 }
 
+bool BuildSampleEffectsWorldPackages(const std::string& path, const std::string& worldName,
+                                     std::vector<SampleWorldPackage>* out, std::string* error) {
+  return BuildWorldPackages(path, worldName, SampleEffectsWorld(),
+                            {ActorFile("box", BoxActor()), ActorFile("floor", FloorActor())}, out, error);
+}
+
 }  // namespace qftools

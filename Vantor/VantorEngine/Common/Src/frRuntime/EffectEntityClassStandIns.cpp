@@ -6,14 +6,17 @@
 #include "bKernel/crc.h"
 #include "bKernel/debug.h"
 #include "bKernel/heap.h"
+#include "feCore/CFResource.h"
 #include "feCore/CFTextureResource.h"
 #include "frRuntime/CFWorldFileParser.h"
 
 #define EFFECT_CLASS_TAG "File", 0, 0x1001
 
 _TBTexture* fAssetTexture(const TFAssetRef& ref) {
-  CFTextureResource* t = dynamic_cast<CFTextureResource*>(ref.clientPtr);
-  return t ? t->texturePtr : nullptr;
+  // The generated classes register a basic client of the texture type; a full texture client serves too.
+  if (CFTextureResource* t = dynamic_cast<CFTextureResource*>(ref.clientPtr)) return t->texturePtr;
+  CFResource* basic = dynamic_cast<CFResource*>(ref.clientPtr);
+  return basic && basic->clientType == EFRESCLIENT_TEXTURE ? basic->texturePtr : nullptr;
 }
 
 namespace {
@@ -70,137 +73,6 @@ void InitNames(CFEntityClass* c, const char* ident, int id) {
 }
 
 }  // namespace
-
-// --- Particle system ----------------------------------------------------------------------------
-
-CECDefaultParticleSystem::CECDefaultParticleSystem() {
-  InitNames(this, "DefaultParticleSystem", EFENTITYCLASSID_DEFAULTPARTICLESYSTEM);
-  InitAsset(texture);
-  InitEntityClass();
-}
-
-void CECDefaultParticleSystem::InitEntityClass() {
-  fUnregisterAssetRef(texture);
-  InitAsset(texture);
-  useMaterials = 0;
-  textureFrames = 1;
-  fixedFrameRate = 0;
-  textureFPS = 0.0f;
-  randomFirstFrame = 0;
-  alphaBlendMode = 0;
-  startColour = endColour = TFColour{127, 127, 127, 127};
-  noofParticles = 16;
-  dynamicAllocation = 0;
-  particleLife = 1.0f;
-  particleLifeVariation = 0.0f;
-  particleFadeIn = particleFadeOut = 0.0f;
-  releaseTime = 0.1f;
-  releaseNumber = 1;
-  spawnFalloffStart = 1000.0f;
-  spawnFalloffEnd = 2000.0f;
-  speed = 1.0f;
-  speedVariation = 0.0f;
-  useNodeVelocity = 0;
-  damping = 0.0f;
-  releaseAngleVarX = releaseAngleVarY = 0.0f;
-  constantSpread = 0;
-  minStartDistance = maxStartDistance = 0.0f;
-  applyGravity = 0;
-  gravity[0] = 0.0f, gravity[1] = -9.8f, gravity[2] = 0.0f, gravity[3] = 1.0f;
-  initialSize = 1.0f;
-  initialSizeVariation = sizeDelta = 0.0f;
-  initialRotation = initialRotationVariation = 0.0f;
-  rotationSpeed = rotationSpeedVariation = minimumRotationSpeed = 0.0f;
-  collideWithFloor = 0;
-  floorCoefficient = 0.5f;
-  floorHeight = 0.0f;
-  usePhysics = 0;
-}
-
-int CECDefaultParticleSystem::Parse(CFWorldFileParser* p) {
-  ReadAsset(p, texture);
-  useMaterials = p->fGetNextInt();
-  textureFrames = p->fGetNextInt();
-  fixedFrameRate = p->fGetNextInt();
-  textureFPS = p->fGetNextFloat();
-  randomFirstFrame = p->fGetNextInt();
-  alphaBlendMode = p->fGetNextInt();
-  fReadColour(p, startColour);
-  fReadColour(p, endColour);
-  noofParticles = p->fGetNextInt();
-  dynamicAllocation = p->fGetNextInt();
-  particleLife = p->fGetNextFloat();
-  particleLifeVariation = p->fGetNextFloat();
-  particleFadeIn = p->fGetNextFloat();
-  particleFadeOut = p->fGetNextFloat();
-  releaseTime = p->fGetNextFloat();
-  releaseNumber = p->fGetNextInt();
-  spawnFalloffStart = p->fGetNextFloat();
-  spawnFalloffEnd = p->fGetNextFloat();
-  speed = p->fGetNextFloat();
-  speedVariation = p->fGetNextFloat();
-  useNodeVelocity = p->fGetNextInt();
-  damping = p->fGetNextFloat();
-  releaseAngleVarX = p->fGetNextFloat();
-  releaseAngleVarY = p->fGetNextFloat();
-  constantSpread = p->fGetNextInt();
-  minStartDistance = p->fGetNextFloat();
-  maxStartDistance = p->fGetNextFloat();
-  applyGravity = p->fGetNextInt();
-  fReadVector(p, gravity);
-  initialSize = p->fGetNextFloat();
-  initialSizeVariation = p->fGetNextFloat();
-  sizeDelta = p->fGetNextFloat();
-  initialRotation = p->fGetNextFloat();
-  initialRotationVariation = p->fGetNextFloat();
-  rotationSpeed = p->fGetNextFloat();
-  rotationSpeedVariation = p->fGetNextFloat();
-  minimumRotationSpeed = p->fGetNextFloat();
-  collideWithFloor = p->fGetNextInt();
-  floorCoefficient = p->fGetNextFloat();
-  floorHeight = p->fGetNextFloat();
-  usePhysics = p->fGetNextInt();
-  return 0;
-}
-
-CFEntityClass* CECDefaultParticleSystem::ReplicateEntityClass() const {
-  return new (EFFECT_CLASS_TAG) CECDefaultParticleSystem();
-}
-
-void CECDefaultParticleSystem::CopyEntityClass(CFEntityClass* src) {
-  CECDefaultParticleSystem* s = dynamic_cast<CECDefaultParticleSystem*>(src);
-  if (!s || s == this) return;
-  CopyValues(this, s, &CECDefaultParticleSystem::texture);
-}
-
-void CECDefaultParticleSystem::BlendValues(CFEntityClass* ca, CFEntityClass* cb, float t) {
-  CECDefaultParticleSystem* a = dynamic_cast<CECDefaultParticleSystem*>(ca);
-  CECDefaultParticleSystem* b = dynamic_cast<CECDefaultParticleSystem*>(cb);
-  if (!a || !b) return;
-#define BLEND(f) f = fBlendNumber(a->f, b->f, t)
-  BLEND(textureFPS);
-  startColour = fBlendColour(a->startColour, b->startColour, t);
-  endColour = fBlendColour(a->endColour, b->endColour, t);
-  BLEND(particleLife), BLEND(particleLifeVariation), BLEND(particleFadeIn), BLEND(particleFadeOut);
-  BLEND(releaseTime), BLEND(releaseNumber), BLEND(spawnFalloffStart), BLEND(spawnFalloffEnd);
-  BLEND(speed), BLEND(speedVariation), BLEND(damping), BLEND(releaseAngleVarX), BLEND(releaseAngleVarY);
-  BLEND(minStartDistance), BLEND(maxStartDistance);
-  for (int i = 0; i < 3; ++i) BLEND(gravity[i]);
-  BLEND(initialSize), BLEND(initialSizeVariation), BLEND(sizeDelta), BLEND(initialRotation);
-  BLEND(initialRotationVariation), BLEND(rotationSpeed), BLEND(rotationSpeedVariation), BLEND(minimumRotationSpeed);
-  BLEND(floorCoefficient), BLEND(floorHeight);
-#undef BLEND
-}
-
-void CECDefaultParticleSystem::RegisterResourceClients(CFMode_World* w, unsigned int g, unsigned int l) {
-  fRegisterAssetRef(texture, EFRESCLIENT_TEXTURE, 0, w, g, l);
-  CFEntityClass::RegisterResourceClients(w, g, l);
-}
-
-void CECDefaultParticleSystem::UnregisterResourceClients() {
-  fUnregisterAssetRef(texture);
-  CFEntityClass::UnregisterResourceClients();
-}
 
 // --- Electricity ----------------------------------------------------------------------------------
 
@@ -349,61 +221,10 @@ void CECDefaultSparkEffect::UnregisterResourceClients() {
   CFEntityClass::UnregisterResourceClients();
 }
 
-CFEntityClass* EntityClassFactory_DefaultParticleSystem() { return new (EFFECT_CLASS_TAG) CECDefaultParticleSystem(); }
 CFEntityClass* EntityClassFactory_DefaultSingleElectricityEffect() {
   return new (EFFECT_CLASS_TAG) CECDefaultSingleElectricityEffect();
 }
 CFEntityClass* EntityClassFactory_DefaultSparkEffect() { return new (EFFECT_CLASS_TAG) CECDefaultSparkEffect(); }
-
-// --- Trail particle system --------------------------------------------------------------------------
-
-CECDefaultTrailParticleSystem::CECDefaultTrailParticleSystem() {
-  InitNames(this, "DefaultTrailParticleSystem", EFENTITYCLASSID_DEFAULTTRAILPARTICLESYSTEM);
-  InitAsset(trailTexture);
-  trailLerp = 0.5f;
-  trailWidth = 0.1f;
-}
-
-void CECDefaultTrailParticleSystem::InitEntityClass() {
-  CECDefaultParticleSystem::InitEntityClass();
-  fUnregisterAssetRef(trailTexture);
-  InitAsset(trailTexture);
-  trailLerp = 0.5f;
-  trailWidth = 0.1f;
-}
-
-int CECDefaultTrailParticleSystem::Parse(CFWorldFileParser* p) {
-  CECDefaultParticleSystem::Parse(p);
-  trailLerp = p->fGetNextFloat();
-  trailWidth = p->fGetNextFloat();
-  ReadAsset(p, trailTexture);
-  return 0;
-}
-
-CFEntityClass* CECDefaultTrailParticleSystem::ReplicateEntityClass() const {
-  return new (EFFECT_CLASS_TAG) CECDefaultTrailParticleSystem();
-}
-
-void CECDefaultTrailParticleSystem::CopyEntityClass(CFEntityClass* src) {
-  CECDefaultTrailParticleSystem* s = dynamic_cast<CECDefaultTrailParticleSystem*>(src);
-  if (!s || s == this) return;
-  const TFAssetRef keep = trailTexture;
-  CECDefaultParticleSystem::CopyEntityClass(src);
-  trailLerp = s->trailLerp;
-  trailWidth = s->trailWidth;
-  trailTexture = keep;
-  CopyAsset(trailTexture, s->trailTexture);
-}
-
-void CECDefaultTrailParticleSystem::RegisterResourceClients(CFMode_World* w, unsigned int g, unsigned int l) {
-  fRegisterAssetRef(trailTexture, EFRESCLIENT_TEXTURE, 0, w, g, l);
-  CECDefaultParticleSystem::RegisterResourceClients(w, g, l);
-}
-
-void CECDefaultTrailParticleSystem::UnregisterResourceClients() {
-  fUnregisterAssetRef(trailTexture);
-  CECDefaultParticleSystem::UnregisterResourceClients();
-}
 
 // --- Single trail ------------------------------------------------------------------------------------
 
@@ -466,42 +287,4 @@ void CECDefaultSingleTrailEffect::UnregisterResourceClients() {
   CFEntityClass::UnregisterResourceClients();
 }
 
-CFEntityClass* EntityClassFactory_DefaultTrailParticleSystem() {
-  return new (EFFECT_CLASS_TAG) CECDefaultTrailParticleSystem();
-}
 CFEntityClass* EntityClassFactory_DefaultSingleTrailEffect() { return new (EFFECT_CLASS_TAG) CECDefaultSingleTrailEffect(); }
-
-// --- Actor particle system ----------------------------------------------------------------------------
-
-CECDefaultActorParticleSystem::CECDefaultActorParticleSystem() {
-  InitNames(this, "DefaultActorParticleSystem", EFENTITYCLASSID_DEFAULTACTORPARTICLESYSTEM);
-  InitAsset(actor);
-}
-
-void CECDefaultActorParticleSystem::InitEntityClass() {
-  CECDefaultParticleSystem::InitEntityClass();
-  InitAsset(actor);
-}
-
-int CECDefaultActorParticleSystem::Parse(CFWorldFileParser* p) {
-  CECDefaultParticleSystem::Parse(p);
-  ReadAsset(p, actor);
-  return 0;
-}
-
-CFEntityClass* CECDefaultActorParticleSystem::ReplicateEntityClass() const {
-  return new (EFFECT_CLASS_TAG) CECDefaultActorParticleSystem();
-}
-
-void CECDefaultActorParticleSystem::CopyEntityClass(CFEntityClass* src) {
-  CECDefaultActorParticleSystem* s = dynamic_cast<CECDefaultActorParticleSystem*>(src);
-  if (!s || s == this) return;
-  CECDefaultParticleSystem::CopyEntityClass(src);
-  actor.resourceCrc = s->actor.resourceCrc;
-  actor.deployLocation = s->actor.deployLocation;
-  actor.clientPtr = nullptr;
-}
-
-CFEntityClass* EntityClassFactory_DefaultActorParticleSystem() {
-  return new (EFFECT_CLASS_TAG) CECDefaultActorParticleSystem();
-}
