@@ -173,7 +173,7 @@ void CECWorldSector::InitEntityClass() {
   ClearRef(record.openingCutscene);
   ClearAsset(record.worldStringTable);
   ClearAsset(record.worldSpeechTable);
-  defaultCamera = deathRestoreCamera = startingRoom = openingCutscene = nullptr;
+  defaultCamera = deathRestoreCamera = startingRoom = openingCutscene = startingCheckpoint = nullptr;
   shadowDecalSystem = nullptr;
   shadowLight = characterLight = nullptr;
   trackSpline = nullptr;

@@ -96,6 +96,9 @@ class CECWorldSector : public CECNormalSector {
   int lockAt30FPS = 0;
   // Run by the main character from its first frame; set in code until the record carries it.
   CFActionListEntry* levelStartActions = nullptr;
+  // The checkpoint the level starts at, which always counts as primary; set in code until the record
+  // carries it.
+  CFWorldNode* startingCheckpoint = nullptr;
 };
 
 CFEntityClass* EntityClassFactory_NormalSector();

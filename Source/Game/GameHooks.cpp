@@ -13,6 +13,7 @@
 #include "feCore/CFFactoryClass.h"
 #include "feCore/CFModeStack.h"
 #include "feCore/CFSystem.h"
+#include "EntityClasses/CameraClassStandIns.h"
 #include "EntityClasses/ConversationEntityClassStandIns.h"
 #include "EntityClasses/EntityClassTemplate.h"
 #include "EntityClasses/VariableOverlayClassStandIns.h"
@@ -41,6 +42,7 @@ void feRegisterClientClasses() {
   GameAddEntityClassDescriptors();
   GameAddConversationEntityClassDescriptors();
   GameAddWorldSectorEntityClassDescriptors();
+  GameAddCameraEntityClassDescriptors();
   GameAddVariableOverlayEntityClassDescriptors();
   GameAddScreenEffectEntityClassDescriptors();
   frInitRuntimeEx(kNoofEntityClasses);
