@@ -28,7 +28,9 @@ void CCameraBaseNode::ParseNode(CFMode_World* world) {
 void CCameraBaseNode::InitialiseFromStructure(void* params) {
   CFWorldNodeCamera::InitialiseFromStructure(params);
   m_pxCamera = dynamic_cast<CCameraBase*>(camera);
-  if (m_pxCamera) m_pxCamera->m_pxCameraNode = this;
+  if (!m_pxCamera) return;
+  m_pxCamera->m_pxCameraNode = this;
+  if (transform) m_pxCamera->SetTransform(transform);
 }
 
 void CCameraBaseNode::PostLoadFixup(CFMode_World* world, int passNumber) {
