@@ -193,3 +193,27 @@ TEST_F(Checkpoints, TheSnapshotRecordRoundTripsAndACutRecordIsRefused) {
   EXPECT_EQ(d->m_boIgnore, 0);
   EXPECT_EQ(cursor, record1);
 }
+
+TEST_F(Checkpoints, TheLevelSnapshotNamesTheCurrentAndPrimaryCheckpoints) {
+  const struct Row {
+    bool reach;
+    unsigned int current, primary;
+  } rows[] = {{false, 0u, 0u}, {true, gametest::N("plain"), gametest::N("first")}};
+  CTriggerBoxCheckpoint* first = Checkpoint("first", 0.0f, true);
+  CTriggerBoxCheckpoint* plain = Checkpoint("plain", 300.0f, false);
+  for (const Row& r : rows) {
+    if (r.reach) {
+      checkpoints->SetActiveCheckpoint(first, 0);
+      checkpoints->SetActiveCheckpoint(plain, 0);
+    }
+    char info[512] = {};
+    char* cursor = info;
+    progress->SaveCheckpointInfo(&cursor);
+    char* read = info;
+    int current = 0, primary = 0;
+    UtilReadInt(&read, &current);
+    UtilReadInt(&read, &primary);
+    EXPECT_EQ((unsigned int)current, r.current);
+    EXPECT_EQ((unsigned int)primary, r.primary);
+  }
+}
