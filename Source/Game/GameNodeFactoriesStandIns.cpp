@@ -17,6 +17,7 @@
 #include "LevelObjects/SplineBunletStandIns.h"
 #include "COverlaySubtitleScrolling.h"
 #include "Cameras/CameraManagerStandIns.h"
+#include "Cameras/CChaseCameraNode.h"
 #include "LevelObjects/CRefPointSpawn.h"
 #include "LevelObjects/CTriggerBoxCheckpoint.h"
 #include "LevelObjects/CTriggerBoxDeathbox.h"
@@ -83,7 +84,6 @@ GAME_NODE(CPropArmouredEnemy, Prop)
 GAME_NODE(CPropEnemyAttachment, Prop)
 GAME_NODE(CPropFlyingHoverEnemy, Prop)
 GAME_NODE(CPropFlyingSplineEnemy, Prop)
-GAME_NODE(CChaseCameraNode, Camera)
 GAME_NODE(CSplineCamera, Camera)
 GAME_NODE(CDrivingCameraNode, Camera)
 GAME_NODE(CPropInteractiveObject, Prop)
