@@ -65,6 +65,24 @@ float ChaseCamWrap(float a) {
 }
 static float S(float a, float b) { return bmVanillaFindShortestAngleSigned(a, b); }
 static float Length3(const float* v) { return sqrtf(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+// One step of an angle towards its aim, and where it stands against its limits around the target
+// angle (the offsets minOffset and maxOffset from it).
+struct TAngleStep {
+  float step, newAngle;
+  float d, dMin, dMax;
+  float minAngle, maxAngle;
+};
+static TAngleStep StepTowards(float current, float aim, float speed, float target, float minOffset, float maxOffset) {
+  TAngleStep a;
+  a.step = S(current, aim) * speed * CFSystem::deltaT60ths;
+  a.newAngle = ChaseCamWrap(current + a.step);
+  a.d = S(a.newAngle, target);
+  a.maxAngle = ChaseCamWrap(target + maxOffset);
+  a.minAngle = ChaseCamWrap(target + minOffset);
+  a.dMax = S(a.maxAngle, target);
+  a.dMin = S(a.minAngle, target);
+  return a;
+}
 static void Copy4(float* dst, const float* src) {
   for (int i = 0; i < 4; ++i) dst[i] = src[i];
 }
@@ -501,7 +519,6 @@ void CChaseCamera::UpdateCameraPosition(float) {
 
 void CChaseCamera::UpdateCameraYRotation(float dt) {
   (void)dt;
-  const float dt60 = CFSystem::deltaT60ths;
   TChaseCamFlags& f = m_pxChaseCamFlags;
   CHintRequest& hint = m_xHintRequest;
   if (hint.boYOrientationRequest && f.boLockHintYAngleRequest) {
@@ -533,17 +550,13 @@ void CChaseCamera::UpdateCameraYRotation(float dt) {
     aimAngle = m_fTargetYAngle;
     m_fRotateYSpeed = m_fTargetYSpeed;
   }
-  float step = S(m_fCurrentYAngle, aimAngle) * m_fRotateYSpeed * dt60;
-  const float newAngle = ChaseCamWrap(m_fCurrentYAngle + step);
-  m_fLastYRotationChange = S(m_fCurrentYAngle, newAngle);
-  const float d = S(newAngle, m_fTargetYAngle);
-  const float maxAngle = ChaseCamWrap(m_fTargetYAngle + m_fMaxYAngle);
-  const float minAngle = ChaseCamWrap(m_fTargetYAngle + m_fMinYAngle);
-  const float dMax = S(maxAngle, m_fTargetYAngle), dMin = S(minAngle, m_fTargetYAngle);
-  if (d < 0.0f && d < dMax && dMax < -kOneDegree)
-    step = S(m_fCurrentYAngle, maxAngle);
-  else if (d > 0.0f && d > dMin && dMin > kOneDegree)
-    step = S(m_fCurrentYAngle, minAngle);
+  const TAngleStep a = StepTowards(m_fCurrentYAngle, aimAngle, m_fRotateYSpeed, m_fTargetYAngle, m_fMinYAngle, m_fMaxYAngle);
+  float step = a.step;
+  m_fLastYRotationChange = S(m_fCurrentYAngle, a.newAngle);
+  if (a.d < 0.0f && a.d < a.dMax && a.dMax < -kOneDegree)
+    step = S(m_fCurrentYAngle, a.maxAngle);
+  else if (a.d > 0.0f && a.d > a.dMin && a.dMin > kOneDegree)
+    step = S(m_fCurrentYAngle, a.minAngle);
   // v turned about Y by the step: the heading grows with the step.
   const float c = cosf(step), s = sinf(step);
   const float vx = v[0] * c + v[2] * s, vz = -v[0] * s + v[2] * c;
@@ -553,7 +566,6 @@ void CChaseCamera::UpdateCameraYRotation(float dt) {
 }
 
 void CChaseCamera::UpdateCameraXRotation(float dt) {
-  const float dt60 = CFSystem::deltaT60ths;
   TChaseCamFlags& f = m_pxChaseCamFlags;
   CHintRequest& hint = m_xHintRequest;
   if (hint.boXOrientationRequest && f.boLockHintXAngleRequest) {
@@ -588,17 +600,13 @@ void CChaseCamera::UpdateCameraXRotation(float dt) {
     aimAngle = m_fTargetXAngle;
     m_fRotateXSpeed = m_fTargetXSpeed;
   }
-  float step = S(m_fCurrentXAngle, aimAngle) * m_fRotateXSpeed * dt60;
-  const float newAngle = ChaseCamWrap(m_fCurrentXAngle + step);
-  m_fLastXRotationChange = S(m_fCurrentXAngle, newAngle);
-  const float d = S(newAngle, m_fTargetXAngle);
-  const float maxAngle = ChaseCamWrap(m_fTargetXAngle + m_fMaxXAngle);
-  const float minAngle = ChaseCamWrap(m_fTargetXAngle + m_fMinXAngle);
-  const float dMax = S(maxAngle, m_fTargetXAngle), dMin = S(minAngle, m_fTargetXAngle);
-  if (d > 0.0f && d > dMax && dMax > kOneDegree) {
-    step = S(m_fCurrentXAngle, maxAngle);
-  } else if (d < 0.0f && d < dMin && dMin < -kOneDegree) {
-    step = S(m_fCurrentXAngle, minAngle);
+  const TAngleStep a = StepTowards(m_fCurrentXAngle, aimAngle, m_fRotateXSpeed, m_fTargetXAngle, m_fMinXAngle, m_fMaxXAngle);
+  float step = a.step;
+  m_fLastXRotationChange = S(m_fCurrentXAngle, a.newAngle);
+  if (a.d > 0.0f && a.d > a.dMax && a.dMax > kOneDegree) {
+    step = S(m_fCurrentXAngle, a.maxAngle);
+  } else if (a.d < 0.0f && a.d < a.dMin && a.dMin < -kOneDegree) {
+    step = S(m_fCurrentXAngle, a.minAngle);
     if (f.boManualControl) PullInCamera(dt);
   } else if (f.boManualControl) {
     PushOutCamera(dt);
