@@ -1,62 +1,39 @@
-// STAND-IN until the camera manager lands: the game camera node with its camera state, and a world
-// mode's camera manager, whose named operations do
-// nothing beyond keeping the default camera and the last camera switched to; its active camera says
-// whether props keep their camera fade under it, and a flag forces every prop's size-on-screen update.
-// Replaced by the camera manager's own class files.
+// STAND-IN until the transition camera lands: the level's transition camera node and its camera, which
+// records the blend it is asked to prepare and starts no blend of its own (the camera manager's blend
+// then waits for a CompleteTransition the caller gives). Replaced by the transition camera's own files.
 #pragma once
-#include "Game/GameNodeStandIns.h"
-#include "Game/LevelManagerStandIns.h"
-#include "frRuntime/CFWorldNodeAdvanced.h"
+#include "CCameraManager.h"
+#include "bKernel/heap.h"
 
-class CFCamera;
-class CFWorldNode;
-class CFWorldNodeRoom;
-
-/// A camera's state: where it is, how it is turned and its field of view (radians).
-struct CCameraState {
-  float qOrientation[4] = {0, 0, 0, 1};
-  float vPosition[4] = {0, 0, 0, 1};
-  float fFoV = 1.2217305f;  // 70 degrees
-};
-/// A game camera: the state it shows and the one it moves to next.
-class CCameraBase {
+class CTransitionCamera : public CCameraBase {
  public:
-  CCameraState m_xCurrentState;
-  CCameraState m_xNextState;
-};
-/// The camera node of the game's cameras, holding its camera.
-class CCameraBaseNode : public TGameNodeStandIn<CFWorldNodeAdvanced> {
- public:
-  explicit CCameraBaseNode(const char* className = "CCameraBaseNode");
-  CCameraBase* m_pxCamera;
-  CCameraBase m_xCamera;
-  char ignoreCameraFade = 0;  // of its entity class: props draw at their own alpha under this camera
-};
-
-class CCameraManager {
- public:
-  void Update() { g_levelServiceTrace.Add("Camera"); }
-  void PostUpdate() { g_levelServiceTrace.Add("CameraPost"); }
-  void CheckCameraTargetTeleportation() { g_levelServiceTrace.Add("CameraTeleport"); }
-  /// The camera is now in the room (the stand-in keeps both).
-  void SetCameraNodeRoom(CFCamera* camera, CFWorldNodeRoom* room) {
-    m_pxRoomCamera = camera;
-    m_pxCameraRoom = room;
+  CTransitionCamera() : CCameraBase("CameraBase") {}
+  /// Keeps the blend's two ends, method, time and holds.
+  void PrepareTransition(CCameraManager* manager, CCameraBaseNode* from, CCameraBaseNode* to, EPSEBlendMethod method,
+                         float time, int holdGameObjects, int holdObjects, int holdPlayer, int holdEnemies,
+                         int holdSplineManager) {
+    m_pxManager = manager;
+    m_pxFromCamera = from;
+    m_pxToCamera = to;
+    m_eMethod = method;
+    m_fTime = time;
+    m_pxHoldStateFlags.boHoldGameObjects = holdGameObjects ? 1 : 0;
+    m_pxHoldStateFlags.boHoldObjects = holdObjects ? 1 : 0;
+    m_pxHoldStateFlags.boHoldPlayer = holdPlayer ? 1 : 0;
+    m_pxHoldStateFlags.boHoldEnemies = holdEnemies ? 1 : 0;
+    m_pxHoldStateFlags.boHoldSplineManager = holdSplineManager ? 1 : 0;
+    ++m_nPrepared;
   }
-  CFCamera* m_pxRoomCamera = nullptr;
-  CFWorldNodeRoom* m_pxCameraRoom = nullptr;
-  void SetDefaultCamera(CFWorldNode* camera) { m_pxDefaultCamera = camera; }
-  void SwitchToCamera(CFWorldNode* camera, int cut, float blendTime) {
-    m_pxCurrentCamera = camera;
-    ++m_nSwitches;
-    m_boLastCut = cut;
-    m_fLastBlendTime = blendTime;
-  }
-  CFWorldNode* m_pxDefaultCamera = nullptr;
-  CCameraBaseNode* m_pxActiveCamera = nullptr;
-  int m_boForceLODUpdate = 0;
-  CFWorldNode* m_pxCurrentCamera = nullptr;
-  int m_boLastCut = 0;
-  int m_nSwitches = 0;  // the switches asked for
-  float m_fLastBlendTime = 0.0f;
+  CCameraManager* m_pxManager = nullptr;
+  CCameraBaseNode* m_pxFromCamera = nullptr;  // the camera the running transition started from
+  CCameraBaseNode* m_pxToCamera = nullptr;
+  EPSEBlendMethod m_eMethod = EPSEBLEND_METHOD_CONSTANT;
+  float m_fTime = 0.0f;
+  int m_nPrepared = 0;
+};
+
+class CTransitionCameraNode : public CCameraBaseNode {
+ public:
+  CFCamera* CreateCamera() override { return new ("File", 0, 0x1001) CTransitionCamera(); }
+  CTransitionCamera* TransitionCamera() { return m_pxCamera ? dynamic_cast<CTransitionCamera*>(m_pxCamera) : nullptr; }
 };

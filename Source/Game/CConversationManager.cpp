@@ -53,7 +53,9 @@ CCameraManager* LevelCameras() {
 }
 
 void SwitchLevelCamera(CFWorldNode* camera) {
-  if (CCameraManager* cameras = LevelCameras()) cameras->SwitchToCamera(camera, 1, kCameraBlendSeconds);
+  CCameraBaseNode* node = camera ? dynamic_cast<CCameraBaseNode*>(camera) : nullptr;
+  if (CCameraManager* cameras = LevelCameras())
+    cameras->SwitchToCamera(node, EPSESWITCH_CAM_TYPE_CUT, EPSEBLEND_METHOD_CONSTANT, kCameraBlendSeconds, 0, 0, 0, 0, 0);
 }
 
 CPropBase* AsProp(CFWorldNode* node) { return node ? dynamic_cast<CPropBase*>(node) : nullptr; }
@@ -218,7 +220,7 @@ int CConversationManager::StartConversation(CConversation* conversation, EPSESpe
 
   if (!m_xConversationFlags.boFreeRoamConversation && !m_xConversationFlags.boCutsceneConversation) {
     CCameraManager* cameras = LevelCameras();
-    m_pxOriginalCameraNode = cameras ? cameras->m_pxCurrentCamera : nullptr;
+    m_pxOriginalCameraNode = cameras ? cameras->m_pxActiveCamera : nullptr;
     m_pxConversationCameraNode = settings->defaultCamera.Node();
     CGameMode_World* level = g_globalData.m_pxCurrentLevel;
     CFWorldNode* first = SpeakerNode(0);

@@ -21,6 +21,9 @@ static const float kLeadCharacterExtraSize = 30.0f;
 static const float kExtremeCloseUpScale = 0.6f;
 static const float kWideShotScale = 0.333f;
 
+// A camera's field of view is kept in degrees.
+static const float kDegreesToRadians = 0.017453292f;
+
 namespace {
 
 /// The distance of (x, z) by a fast square root: a guess from the float's bits and one Newton step.
@@ -113,7 +116,7 @@ void CConversationManager::SetUpCloseCamera(int i, int boExtreme) {
   const float size = SpeakerSize(i);
   float focus[4];
   SpeakerFocus(i, size, focus);
-  const float distance = size * (boExtreme ? kExtremeCloseUpScale : 1.0f) / tanf(camera->m_xCurrentState.fFoV * 0.5f);
+  const float distance = size * (boExtreme ? kExtremeCloseUpScale : 1.0f) / tanf(camera->m_xCurrentState.fFoV * kDegreesToRadians * 0.5f);
   TBMatrix turn;
   bmVanillaQuatToMatrix33(turn, node->transform->orientation);
   float direction[4] = {turn[2][0] * distance, turn[2][1] * distance, turn[2][2] * distance, 1.0f};
@@ -148,7 +151,7 @@ void CConversationManager::SetUpWideCamera() {
   // half x up (0, 1, 0)
   float direction[4] = {-half[2], 0.0f, half[0], 1.0f};
   const float length = sqrtf(direction[0] * direction[0] + direction[2] * direction[2]);
-  const float distance = best * kWideShotScale / tanf(camera->m_xCurrentState.fFoV * 0.5f);
+  const float distance = best * kWideShotScale / tanf(camera->m_xCurrentState.fFoV * kDegreesToRadians * 0.5f);
   if (length > 0.0f) direction[0] *= distance / length, direction[2] *= distance / length;
   const float position[4] = {middle[0] + direction[0], middle[1] + direction[1], middle[2] + direction[2], 1.0f};
   PlaceCamera(camera, position, direction);

@@ -408,16 +408,21 @@ int CGameMode_World::SetCurrentRoom(CFWorldNodeRoom* room) {
   return changed;
 }
 
+// A camera node of the game's kinds, or null.
+static CCameraBaseNode* AsCameraNode(CFWorldNode* node) { return node ? dynamic_cast<CCameraBaseNode*>(node) : nullptr; }
+
 void CGameMode_World::SetCurrentCamera(CFWorldNode* camera) {
   if (!m_pxCameraManager) return;
+  CCameraBaseNode* node = AsCameraNode(camera);
   if (!camera) {
     CECWorldSector* settings = GetWorldSectorSettings();
-    if (settings) {
-      CFWorldNode* restore = SectorNode(settings->deathRestoreCamera);
-      m_pxCameraManager->SetDefaultCamera(restore ? restore : SectorNode(settings->defaultCamera));
-    }
+    if (!settings) return;
+    node = SectorNode<CCameraBaseNode>(settings->defaultCamera);
+    CCameraBaseNode* restore = SectorNode<CCameraBaseNode>(settings->deathRestoreCamera);
+    m_pxCameraManager->m_pxInitialCamera = restore ? restore : node;
   }
-  m_pxCameraManager->SwitchToCamera(camera, 1, kCameraBlendSeconds);
+  m_pxCameraManager->SwitchToCamera(node, EPSESWITCH_CAM_TYPE_CUT, EPSEBLEND_METHOD_CONSTANT, kCameraBlendSeconds, 0, 0, 0,
+                                    0, 0);
 }
 
 // --- Main characters and copies ---

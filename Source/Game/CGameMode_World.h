@@ -5,6 +5,8 @@
 #pragma once
 #include "CGameMode_WorldBase.h"
 #include "LevelManagerStandIns.h"
+#include "LevelObjects/CCheckpointManager.h"
+#include "LevelObjects/CTriggerBoxManager.h"
 #include "MiniGames/MiniGameStandIns.h"
 
 class CBloomEffectController;

@@ -25,7 +25,7 @@ static const int kFullLightFade = 256;
 CGameMode_WorldBase::CGameMode_WorldBase(unsigned int flags, const char* name)
     : CFMode_World(flags, name),
       m_pxSFXManager(GAME_NEW CSFXManager(this)),
-      m_pxCameraManager(GAME_NEW CCameraManager()),
+      m_pxCameraManager(GAME_NEW CCameraManager(this)),
       m_boOverrideAmbient(0),
       m_pxShadowLightingRig(nullptr),
       m_pxCharacterLight(nullptr),

@@ -3,7 +3,7 @@
 // and camera managers, the character light, an ambient-colour override, widescreen handling, the
 // game's render callbacks and the simulation timing of the game's worlds.
 #pragma once
-#include "Cameras/CameraManagerStandIns.h"
+#include "Cameras/CCameraManager.h"
 #include "CSFXManager.h"
 #include "SweptVolumeCollision.h"
 #include "Util_CDebugObject.h"

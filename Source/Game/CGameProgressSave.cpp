@@ -3,7 +3,11 @@
 
 #include "CGameOptions.h"
 #include "CGameProgress.h"
+#include "CGameMode_World.h"
 #include "CGlobalData.h"
+#include "LevelObjects/CTriggerBoxCheckpoint.h"
+#include "frRuntime/CFWorldNodeRoom.h"
+#include "frRuntime/CFWorldNodeSpline.h"
 #include "UtilSaveStream.h"
 #include "bKernel/debug.h"
 
@@ -48,10 +52,21 @@ int CGameProgress::WriteProgressBlock(char** cursor, bool shortBlock) {
 }
 
 void CGameProgress::SaveCheckpointInfo(char** cursor) {
-  // There is no checkpoint manager yet, so the checkpoint's values are written as 0.
+  // The level's checkpoints by node-name CRC (0 where absent; the primary only with a current one),
+  // then the spline position to restart from.
   CLevelProgress& l = m_xCurrentLevelProgress;
-  for (int i = 0; i < 5; ++i) UtilWriteInt(cursor, 0);
-  for (int i = 0; i < 3; ++i) UtilWriteFloat(cursor, 0.0f);
+  CGameMode_World* level = g_globalData.m_pxCurrentLevel;
+  const CCheckpointManager* m = level ? level->m_pxCheckpointManager : nullptr;
+  auto name = [](const CFWorldNode* node) { return node ? (int)node->crc : 0; };
+  const CFWorldNode* current = m ? m->m_pxCurrentCheckpoint : nullptr;
+  UtilWriteInt(cursor, name(current));
+  UtilWriteInt(cursor, current ? name(m->m_pxPrimaryCheckpoint) : 0);
+  UtilWriteInt(cursor, m ? name(m->m_pxCurrentSplineCheckpoint) : 0);
+  UtilWriteInt(cursor, m ? name(m->m_pxPreviousSplineCheckpoint) : 0);
+  UtilWriteInt(cursor, m ? name(m->m_pxCurrentRoom) : 0);
+  UtilWriteFloat(cursor, m ? m->m_fCurrentTimeCheckpoint : 0.0f);
+  UtilWriteFloat(cursor, m ? m->m_fCurrentSpeedCheckpoint : 0.0f);
+  UtilWriteFloat(cursor, m ? m->m_fCurrentDirection : 0.0f);
   if (CGameMode_TransitionWorld* transition = g_globalData.m_pxTransitionWorld) {
     UtilCopyNameField(l.m_szSavedNextWorldName, kNameField, transition->m_sNextWorld, kNameField);
     UtilCopyNameField(l.m_szSavedTransitionName, kNameField, transition->worldName, (int)sizeof transition->worldName);

@@ -13,6 +13,7 @@
 #include "feCore/CFFactoryClass.h"
 #include "feCore/CFModeStack.h"
 #include "feCore/CFSystem.h"
+#include "EntityClasses/CameraClassStandIns.h"
 #include "EntityClasses/ConversationEntityClassStandIns.h"
 #include "EntityClasses/EntityClassTemplate.h"
 #include "EntityClasses/VariableOverlayClassStandIns.h"
@@ -40,6 +41,7 @@ void feRegisterClientClasses() {
   feRegisterClass("CFCameraContext", ClassFactory_CQFCameraContext);
   GameAddEntityClassDescriptors();
   GameAddConversationEntityClassDescriptors();
+  GameAddCameraEntityClassDescriptors();
   GameAddVariableOverlayEntityClassDescriptors();
   GameAddScreenEffectEntityClassDescriptors();
   frInitRuntimeEx(kNoofEntityClasses);

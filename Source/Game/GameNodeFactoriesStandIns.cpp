@@ -26,6 +26,11 @@
 #include "LevelObjects/CPropMotionVectorPlatform.h"
 #include "COverlaySubtitleScrolling.h"
 #include "Cameras/CameraManagerStandIns.h"
+#include "Cameras/CChaseCameraNode.h"
+#include "LevelObjects/CRefPointSpawn.h"
+#include "LevelObjects/CTriggerBoxCheckpoint.h"
+#include "LevelObjects/CTriggerBoxDeathbox.h"
+#include "LevelObjects/CTriggerBoxOperator.h"
 #include "Effects/CHeatHazeParticleEffect.h"
 #include "Effects/CEffectPoolManager.h"
 #include "MiniGames/CMiniGameBase.h"
@@ -67,11 +72,6 @@ CFWorldNode* MakeGameNodeStandIn(const char* className, const TGameNodeFamily& f
   return MakeOn<CFWorldNode>(className, family, pickup, type, subType);
 }
 
-CCameraBaseNode::CCameraBaseNode(const char* className)
-    : TGameNodeStandIn<CFWorldNodeAdvanced>(className, kGameFamilyCamera, (EFWorldNodeType)kGameFamilyCamera.type,
-                                            (EFWorldNodeSubType)kGameFamilyCamera.subType),
-      m_pxCamera(&m_xCamera) {}
-
 #define GAME_NODE(name, family) \
   CFWorldNode* NodeFactory_##name() { return MakeGameNodeStandIn(#name, kGameFamily##family, false); }
 #define PICKUP_NODE(name, family) \
@@ -93,8 +93,6 @@ GAME_NODE(CPropArmouredEnemy, Prop)
 GAME_NODE(CPropEnemyAttachment, Prop)
 GAME_NODE(CPropFlyingHoverEnemy, Prop)
 GAME_NODE(CPropFlyingSplineEnemy, Prop)
-CFWorldNode* NodeFactory_CCameraBaseNode() { return GAME_NODE_NEW CCameraBaseNode(); }
-GAME_NODE(CChaseCameraNode, Camera)
 GAME_NODE(CSplineCamera, Camera)
 GAME_NODE(CDrivingCameraNode, Camera)
 GAME_NODE(CPropInteractiveObject, Prop)
@@ -107,12 +105,7 @@ CFWorldNode* NodeFactory_CPropRotatingPlatform() { return GAME_NODE_NEW CPropRot
 CFWorldNode* NodeFactory_CPropLiftPlatform() { return GAME_NODE_NEW CPropLiftPlatform(); }
 CFWorldNode* NodeFactory_CPropSlowdownLiftPlatform() { return GAME_NODE_NEW CPropSlowdownLiftPlatform(); }
 CFWorldNode* NodeFactory_CPropBouncyLiftPlatform() { return GAME_NODE_NEW CPropBouncyLiftPlatform(); }
-GAME_NODE(CTriggerBoxBase, Trigger)
-GAME_NODE(CTriggerBoxCheckpoint, Trigger)
-GAME_NODE(CTriggerBoxDeathbox, Trigger)
-GAME_NODE(CTriggerBoxOperator, Trigger)
 GAME_NODE(CPropScenic, Prop)
-GAME_NODE(CRefPointSpawn, RefPoint)
 GAME_NODE(CPropProjectile, Prop)
 GAME_NODE(CPropBlock, Prop)
 PICKUP_NODE(CPropPickup, Prop)

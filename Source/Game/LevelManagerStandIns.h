@@ -24,36 +24,6 @@ class CAIManager {
   void Update() { g_levelServiceTrace.Add("AI"); }
 };
 
-/// The trigger kinds a callback registers for (the first the most significant bit).
-#define TRIGGER_TYPE_CHECKPOINT 0x80000000u
-#define TRIGGER_TYPE_DEATHBOX 0x40000000u
-#define TRIGGER_TYPE_OPERATOR 0x20000000u
-/// A node's registration for the trigger boxes' events.
-struct CTriggerCallBackData {
-  CFWorldNode* pxTargetNode = nullptr;
-  void* pxContext = nullptr;
-  void (*pxCallback)(void* context, int triggerType, CFWorldNode* box) = nullptr;
-  unsigned int exTriggerTypes = 0;
-};
-class CTriggerBoxManager {
- public:
-  void Update() { g_levelServiceTrace.Add("TriggerBoxes"); }
-  /// Registers a callback (the stand-in keeps up to 4 and records each call).
-  void RegisterTriggerCallback(CTriggerCallBackData* data) {
-    g_scriptCallLog.Add("CTriggerBoxManager::RegisterTriggerCallback(%08X)", data->exTriggerTypes);
-    if (m_nCallbacks < 4) m_apxCallbacks[m_nCallbacks++] = data;
-  }
-  void UnRegisterTriggerCallback(CTriggerCallBackData* data) {
-    g_scriptCallLog.Add("CTriggerBoxManager::UnRegisterTriggerCallback(%08X)", data->exTriggerTypes);
-    for (int i = 0; i < m_nCallbacks; ++i)
-      if (m_apxCallbacks[i] == data) m_apxCallbacks[i] = m_apxCallbacks[--m_nCallbacks];
-  }
-  CTriggerCallBackData* m_apxCallbacks[4] = {};
-  int m_nCallbacks = 0;
-};
-
-class CCheckpointManager {};
-
 /// The three managers of things a level spawns; each takes part in the level's parse and shutdown.
 class CSpawnManagerStandIn {
  public:

@@ -50,7 +50,7 @@ static const int kBonusAltHitEffect = 1, kBonusDuckGun = 6, kDuckGunMajorLevel =
 // Body flags of the game types: a car's, and the still body of a flying level.
 static const unsigned int kBodyFlagDriving = 0x800, kBodyFlagFlying = 0x100;
 // The top three trigger types: checkpoint, deathbox and operator.
-static const unsigned int kCharacterTriggerTypes = TRIGGER_TYPE_CHECKPOINT | TRIGGER_TYPE_DEATHBOX | TRIGGER_TYPE_OPERATOR;
+static const unsigned int kCharacterTriggerTypes = 0xE0000000u;
 // Moves and common control flags (the first the most significant bit).
 static const unsigned int kAllMoves = 0xFFFFFFFFu;
 static const unsigned int kControlEnableMovement = 0x80000000u, kControlEnableSlowing = 0x40000000u;
@@ -282,7 +282,7 @@ void CPropMainCharacter::FirstFixup(CFMode_World* i_pxWorld) {
       if (g_globalData.m_axMainCharacters[slot] == this) bkPrintf("CPropMainCharacter: %08x is main character %d\n", crc, slot);
   }
   if (_TBBody* body = Body()) body->horizontalNormalThreshold = 0.7f;
-  xCallbackData.exTriggerTypes = kCharacterTriggerTypes;
+  xCallbackData.exTriggerTypes.allFlags = kCharacterTriggerTypes;
   xCallbackData.pxCallback = InTriggerBoxCallback;
   xCallbackData.pxTargetNode = this;
   xCallbackData.pxContext = this;
@@ -476,4 +476,4 @@ int CPropMainCharacter::SwapShadowTextureCallback(_TBTexture*, int, void* i_pCon
 }
 
 // The trigger boxes' events (checkpoints, deathboxes, operators) belong to the character's hits.
-void InTriggerBoxCallback(void*, int, CFWorldNode*) {}
+void InTriggerBoxCallback(ETriggerState, EPSETriggerType, CFWorldNode*, CFWorldNode*, CTriggerBoxBase*) {}

@@ -327,4 +327,5 @@ class CPropMainCharacter : public CPropCharacter {
 /// While 1 the shadow texture callback leaves the texture as it is.
 extern int usingOriginalTex;
 /// The trigger boxes' callback for the character (its events belong to the character's hits).
-void InTriggerBoxCallback(void* i_pContext, int i_nTriggerType, CFWorldNode* i_pxBox);
+void InTriggerBoxCallback(ETriggerState i_eState, EPSETriggerType i_eType, CFWorldNode* i_pxTarget, CFWorldNode* i_pxContext,
+                          CTriggerBoxBase* i_pxTrigger);

@@ -76,7 +76,8 @@ void CFadePropMesh::AlterActorAlphaByAmount(float i_fAmount, float i_fFadeTime) 
 static bool ActiveCameraIgnoresFade() {
   CGameMode_World* level = g_globalData.m_pxCurrentLevel;
   CCameraManager* cameras = level ? level->m_pxCameraManager : nullptr;
-  return cameras && cameras->m_pxActiveCamera && cameras->m_pxActiveCamera->ignoreCameraFade;
+  const CCameraBaseNode* camera = cameras ? cameras->m_pxActiveCamera : nullptr;
+  return camera && camera->m_pxEntityInfo && camera->m_pxEntityInfo->ignoreCameraFade;
 }
 
 float CFadePropMesh::GetCalculatedActorAlpha() const {

@@ -2,7 +2,8 @@
 // record (place, flags, room, and an animating actor's restart point and queue), read with the record's
 // end set where the input ends, into a prop whose actor has an instance with a queue and into one whose
 // actor has none; and the same input read as a character's record and as a main character's of each
-// game type (with its lap timer and spline camera), and as each platform kind's record.
+// game type (with its lap timer and spline camera), as each platform kind's record and as a checkpoint's
+// three-word record.
 #define QF_FUZZ_SETUP
 #include <string.h>
 
@@ -19,6 +20,7 @@
 #include "LevelObjects/CPropSlowdownLiftPlatform.h"
 #include "LevelObjects/CPropTemporaryPlatform.h"
 #include "Props/CPropBase.h"
+#include "LevelObjects/CTriggerBoxCheckpoint.h"
 #include "bActor/actorInstance.h"
 #include "feCore/CFAnimActorResource.h"
 #include "fuzzSupport.h"
@@ -154,6 +156,18 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     seeds.Add(name, NodeRecord(platform));
     delete platform;
   }
+  CTriggerBoxCheckpoint* checkpoint = new ("Fuzz", 0, 0x1001) CTriggerBoxCheckpoint();
+  checkpoint->m_boIgnore = 1;
+  checkpoint->m_boActive = 1;
+  checkpoint->nodeFlags.actionListEnabled = 1;
+  const std::vector<uint8_t> latch = NodeRecord(checkpoint);
+  seeds.Add("checkpoint", latch);
+  qftools::SaveSlotDesc checkpointSlot;
+  checkpointSlot.records.push_back({0x0C0FFEE0u, latch});
+  const std::vector<uint8_t> slotImage = qftools::BuildSaveSlot(checkpointSlot);
+  auto found = std::search(slotImage.begin(), slotImage.end(), latch.begin(), latch.end());
+  if (found != slotImage.end()) seeds.Add("checkpoint_from_slot", std::vector<uint8_t>(found, found + (long)latch.size()));
+  delete checkpoint;
   for (EPSEGameType type : kGameTypes) {
     CPropMainCharacter* main = NewMainCharacter(type);
     main->m_nMoveFlags = 0x12345678u;
@@ -195,5 +209,9 @@ void QfFuzzOne(const uint8_t* data, size_t size) {
     ReadInto(platform, bytes, size);
     delete platform;
   }
+  CTriggerBoxCheckpoint* checkpoint = new ("Fuzz", 0, 0x1001) CTriggerBoxCheckpoint();
+  ReadInto(checkpoint, bytes, size);
+  qffuzz::Touch((size_t)checkpoint->m_boIgnore + (size_t)checkpoint->m_boActive);
+  delete checkpoint;
   bkHeapFree(bytes);
 }

@@ -64,9 +64,12 @@ class Conversations : public ScriptTest {
     settings = new ("File", 0, 0x1001) CECWorldSector();
     settings->speechGroup = 0;
     sector->entityClass = settings;
-    level->m_pxCameraManager->m_pxCurrentCamera = levelCamera =
+    level->m_pxCameraManager->m_pxActiveCamera = levelCamera =
         AddBare(new ("File", 0, 0x1001) CCameraBaseNode(), "levelcamera");
     talkCamera = AddBare(new ("File", 0, 0x1001) CCameraBaseNode(), "talkcamera");
+    levelCamera->InitialiseFromStructure(nullptr);
+    talkCamera->InitialiseFromStructure(nullptr);
+    talkCamera->m_pxCamera->SetNextFoV(70.0f);
     g_scriptCallLog.Clear();
   }
   void TearDown() override {
@@ -300,17 +303,15 @@ TEST_F(Conversations, EachKindHasItsPriorityAndOnlyAScriptedOneMovesTheCameraAnd
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
     CCameraManager* cameras = level->m_pxCameraManager;
-    cameras->m_pxCurrentCamera = levelCamera;
-    const int switches = cameras->m_nSwitches;
+    cameras->m_pxActiveCamera = levelCamera;
     EXPECT_EQ(r.start(), 1);
     EXPECT_EQ(manager->m_nConversationPriority, r.priority);
     EXPECT_EQ(hud->m_nHudOnScreen_RefCount, r.hudHidden ? 1 : 0) << "the HUD is hidden while it runs";
-    EXPECT_EQ(cameras->m_nSwitches > switches, r.cameraMoved);
-    EXPECT_EQ(cameras->m_pxCurrentCamera, r.cameraMoved ? (CFWorldNode*)talkCamera : (CFWorldNode*)levelCamera);
+    EXPECT_EQ(cameras->m_pxActiveCamera, r.cameraMoved ? (CFWorldNode*)talkCamera : (CFWorldNode*)levelCamera);
     EXPECT_TRUE(music->m_boUseNonIntrusiveVolume) << "the music ducks";
     manager->EndConversation(1);
     EXPECT_EQ(hud->m_nHudOnScreen_RefCount, 0) << "and restored at its end";
-    EXPECT_EQ(cameras->m_pxCurrentCamera, (CFWorldNode*)levelCamera) << "the camera from before";
+    EXPECT_EQ(cameras->m_pxActiveCamera, (CFWorldNode*)levelCamera) << "the camera from before";
     EXPECT_FALSE(music->m_boUseNonIntrusiveVolume);
   }
   EXPECT_TRUE(talk->m_xConversationFlags.boPlayed);
@@ -445,6 +446,7 @@ TEST_F(Conversations, AWideShotOfOneSpeakerIsItsCloseShotAndOfTwoFramesThePair) 
   manager->SetUpCloseCamera(0, 0);
   const CCameraState close = next;
   next = CCameraState();
+  next.fFoV = 70.0f;
   manager->SetUpWideCamera();
   for (int i = 0; i < 4; ++i) {
     EXPECT_FLOAT_EQ(next.vPosition[i], close.vPosition[i]) << i;
@@ -452,7 +454,7 @@ TEST_F(Conversations, AWideShotOfOneSpeakerIsItsCloseShotAndOfTwoFramesThePair) 
   }
   // Speaker size 50 without a body: the close shot stands size / tan(fov / 2) in front of the focus
   // (raised by half the size), along the speaker's facing (+z unturned).
-  const float distance = 50.0f / tanf(next.fFoV * 0.5f);
+  const float distance = 50.0f / tanf(next.fFoV * 0.017453292f * 0.5f);
   EXPECT_NEAR(close.vPosition[0], 0.0f, 1e-3f);
   EXPECT_NEAR(close.vPosition[1], 25.0f, 1e-3f);
   EXPECT_NEAR(close.vPosition[2], distance, 1e-2f);
@@ -463,7 +465,7 @@ TEST_F(Conversations, AWideShotOfOneSpeakerIsItsCloseShotAndOfTwoFramesThePair) 
   manager->m_pxConversationCameraNode = talkCamera;
   manager->SetUpWideCamera();
   const float span = 40.0f + 50.0f + 50.0f;  // the fast square root is close, not exact
-  const float wide = span * 0.333f / tanf(next.fFoV * 0.5f);
+  const float wide = span * 0.333f / tanf(next.fFoV * 0.017453292f * 0.5f);
   EXPECT_NEAR(next.vPosition[0], 20.0f, 1e-3f);
   EXPECT_NEAR(next.vPosition[1], 25.0f, 1e-3f);
   EXPECT_NEAR(fabsf(next.vPosition[2]), wide, 0.5f);

@@ -139,6 +139,27 @@ struct BlockDeleter {
 };
 using BlockPtr = std::unique_ptr<CFFunctionActionParms, BlockDeleter>;
 
+/// Entity-class record values with the token at `at` dropped and all after it (cut), or replaced by a word.
+inline qftools::WorldScript Edited(const qftools::WorldScript& v, int at, bool cut) {
+  qftools::WorldScript s;
+  for (size_t i = 0; i < v.Tokens().size(); ++i) {
+    const qftools::WsToken& t = v.Tokens()[i];
+    if ((int)i == at) {
+      if (cut) break;
+      s.Word("oops");
+    } else if (t.kind == qftools::WsKind::Hex) {
+      s.Hex((uint32_t)t.value);
+    } else if (t.kind == qftools::WsKind::Float) {
+      s.Float(t.f);
+    } else if (t.kind == qftools::WsKind::Word) {
+      s.Word(t.text);
+    } else {
+      s.Int(t.value);
+    }
+  }
+  return s;
+}
+
 class ScriptTest : public worldtest::EntityClassTest {
  protected:
   void SetUp() override {

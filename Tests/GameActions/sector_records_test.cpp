@@ -54,27 +54,6 @@ class SectorRecords : public ScriptTest {
   std::vector<CFEntityClass*> classes;
 };
 
-/// The values with the token at `at` dropped and all after it (cut), or replaced by a word.
-WorldScript Edited(const WorldScript& v, int at, bool cut) {
-  WorldScript s;
-  for (size_t i = 0; i < v.Tokens().size(); ++i) {
-    const WsToken& t = v.Tokens()[i];
-    if ((int)i == at) {
-      if (cut) break;
-      s.Word("oops");
-    } else if (t.kind == WsKind::Hex) {
-      s.Hex((uint32_t)t.value);
-    } else if (t.kind == WsKind::Float) {
-      s.Float(t.f);
-    } else if (t.kind == WsKind::Word) {
-      s.Word(t.text);
-    } else {
-      s.Int(t.value);
-    }
-  }
-  return s;
-}
-
 WorldSectorDesc Level() {
   WorldSectorDesc d;
   d.musicGroup = "m_level";  // a word of its own, so both forms carry it

@@ -7,7 +7,12 @@
 #include <set>
 #include <string>
 
+#include "Cameras/CChaseCameraNode.h"
 #include "Effects/CEffectPoolManager.h"
+#include "LevelObjects/CRefPointSpawn.h"
+#include "LevelObjects/CTriggerBoxCheckpoint.h"
+#include "LevelObjects/CTriggerBoxDeathbox.h"
+#include "LevelObjects/CTriggerBoxOperator.h"
 #include "Game/CQFController.h"
 #include "MiniGames/CMiniGameBase.h"
 #include "LevelObjects/CPropPlatform.h"
@@ -101,6 +106,21 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       // The platforms are their real classes, each on the platform base.
       EXPECT_EQ(standIn, nullptr) << names[i];
       EXPECT_NE(dynamic_cast<CPropPlatform*>(node), nullptr) << names[i];
+    } else if (names[i] == "CCameraBaseNode" || names[i] == "CChaseCameraNode") {
+      // The camera base node and the chase camera node are their real classes.
+      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_NE(dynamic_cast<CCameraBaseNode*>(node), nullptr);
+      EXPECT_EQ(dynamic_cast<CChaseCameraNode*>(node) != nullptr, names[i] == "CChaseCameraNode");
+    } else if (names[i].rfind("CTriggerBox", 0) == 0 && names[i] != "CTriggerBoxCameraHint") {
+      // The trigger boxes but the camera-hint box are their real classes.
+      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_NE(dynamic_cast<CTriggerBoxBase*>(node), nullptr);
+      EXPECT_EQ(dynamic_cast<CTriggerBoxCheckpoint*>(node) != nullptr, names[i] == "CTriggerBoxCheckpoint");
+      EXPECT_EQ(dynamic_cast<CTriggerBoxDeathbox*>(node) != nullptr, names[i] == "CTriggerBoxDeathbox");
+      EXPECT_EQ(dynamic_cast<CTriggerBoxOperator*>(node) != nullptr, names[i] == "CTriggerBoxOperator");
+    } else if (names[i] == "CRefPointSpawn") {
+      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_NE(dynamic_cast<CRefPointSpawn*>(node), nullptr);
     } else if (names[i] == "CEffectPoolManager" || names[i] == "CMiniGameBase") {
       // The effect-pool node and the mini-game base are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "../WorldRuntime/load_support.h"
+#include "EntityClasses/CameraClassStandIns.h"
 #include "EntityClasses/ConversationEntityClassStandIns.h"
 #include "EntityClasses/EntityClassTemplate.h"
 #include "EntityClasses/ScreenEffectClassStandIns.h"
@@ -76,6 +77,7 @@ class SampleForms : public worldtest::HeapTest {
     frClearEntityClassDescriptors();
     GameAddEntityClassDescriptors();
     GameAddConversationEntityClassDescriptors();
+    GameAddCameraEntityClassDescriptors();
     GameAddVariableOverlayEntityClassDescriptors();
     GameAddScreenEffectEntityClassDescriptors();
     frInitRuntimeEx(EFENTITYCLASSID_NOOF);

@@ -150,9 +150,18 @@ TEST_F(WorldRender, PushingRegistersTheCharacterLightAndDisplayCallbacksWithTheW
 
 TEST_F(WorldRender, ACameraThroughAPortalTellsTheCameraManagerItsRoom) {
   CFWorldNodeRoom room;
-  level->CameraMovedThroughPortal(nullptr, nullptr, &room);
+  CCameraBaseNode node;
+  node.InitialiseFromStructure(nullptr);
+  ASSERT_NE(node.m_pxCamera, nullptr);
+  node.m_pxCamera->m_pxCameraNode = nullptr;  // a camera of no node in the world: only its room changes
   ASSERT_NE(level->m_pxCameraManager, nullptr);
-  EXPECT_EQ(level->m_pxCameraManager->m_pxCameraRoom, &room);
+  level->m_pxCameraManager->m_pxActiveCamera = &node;
+  level->CameraMovedThroughPortal(node.camera, nullptr, &room);
+  EXPECT_EQ(node.m_pxCamera->m_pxRoom, nullptr) << "without its node the camera is not told";
+  node.m_pxCamera->m_pxCameraNode = &node;
+  level->CameraMovedThroughPortal(node.camera, nullptr, &room);
+  EXPECT_EQ(node.m_pxCamera->m_pxRoom, &room);
+  level->m_pxCameraManager->m_pxActiveCamera = nullptr;
 }
 
 TEST_F(WorldRender, TheCharacterBatchesSwitchTheCharacterLightInTheModesLightingContext) {

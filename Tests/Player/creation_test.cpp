@@ -109,10 +109,12 @@ TEST_F(PlayerCreation, TheFirstFixupBindsAndRegistersTheCharacterAndRequestsMove
   EXPECT_EQ(c[0]->m_xFlyingSoundCRCS.m_nFlyingLoopCRC, 0x1234u);
   EXPECT_EQ(c[0]->m_nSprintSoundCRC, 0x5678u);
   EXPECT_EQ(c[0]->m_eVehicleProfile, 1);
-  // All three registered for the checkpoint, deathbox and operator boxes (the stand-in keeps four).
-  ASSERT_EQ(level->m_pxTriggerBoxManager->m_nCallbacks, 3);
-  EXPECT_EQ(level->m_pxTriggerBoxManager->m_apxCallbacks[0]->exTriggerTypes, 0xE0000000u);
-  EXPECT_EQ(level->m_pxTriggerBoxManager->m_apxCallbacks[0]->pxContext, c[0]);
+  // All three registered for the checkpoint, deathbox and operator boxes.
+  Util_CList& records = level->m_pxTriggerBoxManager->m_xCallbackData;
+  ASSERT_EQ(records.GetNumEntries(), 3);
+  const CTriggerCallBackData* first = static_cast<CTriggerCallBackData*>(records.GetFirst());
+  EXPECT_EQ(first->exTriggerTypes.allFlags, 0xE0000000u);
+  EXPECT_EQ(first->pxContext, c[0]);
   // The first PostUpdate applies Move.
   c[0]->PostUpdate();
   EXPECT_EQ(c[0]->m_xStateSystem.m_currentState, &c[0]->m_xStates.xMove);
@@ -120,7 +122,7 @@ TEST_F(PlayerCreation, TheFirstFixupBindsAndRegistersTheCharacterAndRequestsMove
   for (CPropMainCharacter* m : c) m->PreShutdown(fFirstShutdownPassNumber);
   EXPECT_EQ(g_globalData.m_axMainCharacters[0], nullptr);
   EXPECT_EQ(g_globalData.m_axMainCharacters[1], nullptr);
-  EXPECT_EQ(level->m_pxTriggerBoxManager->m_nCallbacks, 0);
+  EXPECT_EQ(records.GetNumEntries(), 0);
   padNode.controller = nullptr;
   level->bsTreeRoot = nullptr;
 }

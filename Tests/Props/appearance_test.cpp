@@ -202,10 +202,12 @@ TEST_F(Appearance, TheCameraFadeNeverTakesAPropBelowItsFloorAndAnIgnoringCameraK
   } rows[] = {{0.1f, 0.0f, false, 0.1f}, {1.0f, 0.0f, false, 0.15f}, {1.0f, 0.5f, false, 0.575f},
               {0.8f, 0.0f, true, 0.8f}, {1.0f, 1.0f, false, 1.0f}};
   CCameraBaseNode camera;
+  CECCameraBase settings;
+  camera.m_pxEntityInfo = &settings;
   level->m_pxCameraManager->m_pxActiveCamera = &camera;
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.actor << " " << r.camera << " " << r.cameraIgnores);
-    camera.ignoreCameraFade = r.cameraIgnores;
+    settings.ignoreCameraFade = r.cameraIgnores;
     CFadePropMesh fader;
     fader.Init(r.actor);
     fader.m_xCameraAlphaData.xAlphaDate.fCurrentAlpha = r.camera;

@@ -1,6 +1,7 @@
 // The sample disc's two levels and their transition world (see sampleLevelWorlds.h).
 #include "sampleLevelWorlds.h"
 
+#include "cameraClassWriter.h"
 #include "hudClassWriter.h"
 #include "packageWriter.h"
 #include "screenEffectWriter.h"
@@ -160,6 +161,20 @@ std::vector<WsNode> SampleMainCharacterNodes() {
   sim.type = 2;  // no body
   WriteSimObjectRecord(hero.kindData, sim);
   return {pad, hero};
+}
+
+/// A chase camera following the target at the sample worlds' scale: 6 units behind, 1 above it.
+WsNode SampleChaseCamera(const char* name, const char* target) {
+  WsNode chase = SamplePlacedNode("camera", name, 0, 0, 0);
+  chase.className = "CChaseCameraNode";
+  WriteCameraRecord(chase.kindData, 1.0f, 0.5f, 500.0f);
+  ChaseCameraDesc d;
+  d.base.targetCRC = StringLwrCRC(target);
+  d.defaultDistance = 6.0f;
+  d.heightOffset = 1.0f;
+  d.targetOrientationOffset = 0.5f;
+  chase.entityClass = ChaseCameraClass(ChaseCameraValues(d));
+  return chase;
 }
 
 /// "PrepareWorldTransition" of a loading transition through "transab" to the level.
@@ -410,7 +425,10 @@ WsWorld SampleLevelAWorld() {
       .Set("priority", {1});
   WsActionEntry objective = SampleTimedEntry("ShowHUDObjective", kSampleLevelAObjectiveFrame);
   objective.Set("hudObjective", {0}).Set("show", {1});
-  GiveActions(director, {PrepareTransitionTo("levelb", 1), info, objective});
+  // The view follows the player through the chase camera from the second frame.
+  WsActionEntry follow = SampleTimedEntry("SwitchToCamera", 1);
+  follow.Set("camera", {Crc("Chase")}).Set("blendTime", {1});
+  GiveActions(director, {PrepareTransitionTo("levelb", 1), info, objective, follow});
   WsNode track = SamplePlacedNode("spline", "Track", 0, 0, 0);
   track.record.isStatic = 0;
   track.record.timerActive = 1;
@@ -439,7 +457,8 @@ WsWorld SampleLevelAWorld() {
   std::vector<WsNode> nodes = {track, gate, onGate};
   for (WsNode& hud : SampleLevelAHud()) nodes.push_back(std::move(hud));
   for (const WsNode& n : SampleMainCharacterNodes()) nodes.push_back(n);
-  return ColouredWorld(150, 60, 30, PlatformLevelSector(), {director, cart}, std::move(nodes));
+  return ColouredWorld(150, 60, 30, PlatformLevelSector(), {director, cart, SampleChaseCamera("Chase", "Hero")},
+                       std::move(nodes));
 }
 
 WsWorld SampleLevelBWorld() { return ColouredWorld(40, 140, 60, PlatformLevelSector(), {}); }

@@ -1,0 +1,125 @@
+// The camera classes' records in world scripts: a chase camera's record read whole in both forms with
+// its references resolved, and records that cannot be read refused with a logged error that fails the
+// load.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "camera_support.h"
+#include "cameraClassWriter.h"
+#include "toolImage.h"
+
+using namespace qftools;
+using cameratest::CameraTest;
+using gametest::Edited;
+
+namespace {
+
+class CameraRecords : public CameraTest {
+ protected:
+  void SetUp() override {
+    CameraTest::SetUp();
+    GameAddCameraEntityClassDescriptors();
+    ASSERT_TRUE(frInitEntityClassTables(EFENTITYCLASSID_NOOF));
+  }
+  void TearDown() override {
+    for (CFEntityClass* c : classes) c->Release();
+    CameraTest::TearDown();
+  }
+  CFEntityClass* Read(const EntityClassRecordDesc& record, bool binary, EFParseStatus* status, std::string* log) {
+    WorldScript s;
+    WriteEntityClassRecord(s, record);
+    worldtest::Reader r(worldtest::Form(s, binary), binary);
+    r.parser.vwtVersion = 124;
+    r.parser.parseStatus = EFPARSESTATUS_PARSING;
+    CFEntityClass* c = nullptr;
+    testing::internal::CaptureStderr();
+    c = r.parser.fGetNextEntityClass(1);
+    *log = testing::internal::GetCapturedStderr();
+    *status = r.parser.parseStatus;
+    if (c) classes.push_back(c);
+    return c;
+  }
+  std::vector<CFEntityClass*> classes;
+};
+
+}  // namespace
+
+TEST_F(CameraRecords, AChaseCameraRecordReadsWholeAndResolvesItsTarget) {
+  CFWorldNode* hero = AddBare(new ("File", 0, 0x1001) CFWorldNode(EFWORLDNODETYPE_NODE, EFWORLDNODESUBTYPE_FIRST), "hero");
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary);
+    ChaseCameraDesc d;
+    d.base.targetCRC = StringLwrCRC("hero");
+    d.base.nextCameraCRC = StringLwrCRC("nowhere");  // unresolved: empty, with a warning
+    d.base.activateActions = {WsActionEntry("PopCamera")};
+    d.base.timedCamera = 1;
+    d.base.time = 2.0f;
+    d.base.switchMethod = 1;
+    d.base.blendMethod = 4;
+    d.defaultDistance = 300.0f;
+    d.defaultXAngle = -30.0f;
+    EFParseStatus status;
+    std::string log;
+    CECChaseCamera* c = dynamic_cast<CECChaseCamera*>(Read(ChaseCameraClass(ChaseCameraValues(d)), binary, &status, &log));
+    ASSERT_NE(c, nullptr) << log;
+    EXPECT_NE(status, EFPARSESTATUS_FAILED) << log;
+    testing::internal::CaptureStderr();
+    c->PostLoadFixup(level, 0);
+    const std::string fixup = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(c->target.Node(), hero);
+    EXPECT_EQ(c->nextCamera.Node(), nullptr);
+    EXPECT_NE(fixup.find("not in the world"), std::string::npos) << fixup;
+    EXPECT_EQ(c->track, 1);
+    EXPECT_NE(c->activateActions, nullptr);
+    EXPECT_EQ(c->timedCamera, 1);
+    EXPECT_EQ(c->time, 2.0f);
+    EXPECT_EQ(c->switchMethod, EPSESWITCH_CAM_TYPE_BLEND);
+    EXPECT_EQ(c->blendMethod, EPSEBLEND_METHOD_FAST_SLOW_FAST);
+    EXPECT_EQ(c->defaultDistance, 300.0f);
+    EXPECT_EQ(c->defaultXAngle, -30.0f);
+    EXPECT_TRUE(c->HasParentClass((EFEntityClassId)EFENTITYCLASSID_CAMERA_BASE));
+  }
+}
+
+TEST_F(CameraRecords, MalformedCameraRecordsAreRefusedWithALoggedError) {
+  auto base = [](const std::function<void(CameraBaseDesc&)>& change) {
+    CameraBaseDesc d;
+    change(d);
+    return CameraBaseClass(CameraBaseValues(d));
+  };
+  const WorldScript values = CameraBaseValues(CameraBaseDesc());
+  const WorldScript chase = ChaseCameraValues(ChaseCameraDesc());
+  // Token positions: target 0, the four flags 1 to 4, controller 5, the two action counts 6 and 7, ...
+  // time 16, switchMethod 17, blendMethod 18, ..., eraticFrameTest 28; the chase camera's own from 29.
+  const struct {
+    const char* what;
+    EntityClassRecordDesc record;
+    const char* logged;
+  } rows[] = {
+      {"cut short in the holds", CameraBaseClass(Edited(values, 12, true)), "holdPlayer is missing"},
+      {"cut short at its end", CameraBaseClass(Edited(values, 28, true)), "eraticFrameTest is missing"},
+      {"a switch method past the last", base([](CameraBaseDesc& d) { d.switchMethod = 2; }), "switchMethod 2 is out of range"},
+      {"a negative blend method", base([](CameraBaseDesc& d) { d.blendMethod = -1; }), "blendMethod -1 is out of range"},
+      {"a blend method past the last", base([](CameraBaseDesc& d) { d.blendMethod = 5; }), "blendMethod 5 is out of range"},
+      {"a flag of 2", base([](CameraBaseDesc& d) { d.holdPlayer = 2; }), "holdPlayer 2 is out of range"},
+      {"a negative time", base([](CameraBaseDesc& d) { d.time = -1.0f; }), "time -1 is out of range"},
+      {"the target as a word", CameraBaseClass(Edited(values, 0, false)), "target is a token of the wrong type"},
+      {"an action count the data cannot hold", CameraBaseClass(Edited(values, 6, false)), "activateActions is"},
+      {"a chase camera cut short", ChaseCameraClass(Edited(chase, 33, true)), "maxYAngle is missing"},
+      {"a chase camera's distance as a word", ChaseCameraClass(Edited(chase, 30, false)),
+       "defaultDistance is a token of the wrong type"},
+  };
+  for (bool binary : {false, true}) {
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(r.what) + (binary ? " (binary)" : " (text)"));
+      EFParseStatus status;
+      std::string log;
+      Read(r.record, binary, &status, &log);
+      EXPECT_EQ(status, EFPARSESTATUS_FAILED) << "the load fails";
+      EXPECT_NE(log.find("*** ERROR"), std::string::npos) << log;
+      EXPECT_NE(log.find(r.logged), std::string::npos) << log;
+      EXPECT_NE(log.find("refused"), std::string::npos) << log;
+    }
+  }
+}

@@ -1,0 +1,37 @@
+// Camera settings for the world-script writer (see cameraClassWriter.h).
+#include "cameraClassWriter.h"
+
+namespace qftools {
+
+WorldScript CameraBaseValues(const CameraBaseDesc& d) {
+  WorldScript s;
+  s.Hex(d.targetCRC).Int(d.track).Int(d.flipTrackingOrientation).Int(d.dontAdjustTransform).Int(d.updateNodePosition);
+  s.Hex(d.controllerCRC);
+  s.Int((int)d.activateActions.size());
+  WriteActionList(s, d.activateActions);
+  s.Int((int)d.deactivateActions.size());
+  WriteActionList(s, d.deactivateActions);
+  s.Int(d.ignoreCameraFade).Int(d.supressRoomSectorLoading);
+  s.Int(d.holdGameObjects).Int(d.holdObjects).Int(d.holdPlayer).Int(d.holdEnemies).Int(d.holdSplineManager);
+  s.Int(d.timedCamera).Float(d.time).Int(d.switchMethod).Int(d.blendMethod).Float(d.blendTime);
+  s.Int(d.resetOrientation).Int(d.hasNextCamera).Hex(d.nextCameraCRC);
+  s.Int(d.blendHoldGameObjects).Int(d.blendHoldObjects).Int(d.blendHoldPlayer).Int(d.blendHoldEnemies);
+  s.Int(d.blendHoldSplineManager).Int(d.eraticFrameTest);
+  return s;
+}
+
+WorldScript ChaseCameraValues(const ChaseCameraDesc& d) {
+  WorldScript s = CameraBaseValues(d.base);
+  s.Int(d.alwaysRotateBehind);
+  for (float f : {d.defaultDistance, d.heightOffset, d.minYAngle, d.maxYAngle, d.minXAngle, d.maxXAngle, d.defaultXAngle,
+                  d.targetOrientationOffset})
+    s.Float(f);
+  return s;
+}
+
+EntityClassRecordDesc CameraBaseClass(const WorldScript& v) { return WsPrivateClassRecord("Camera Base", kCameraBaseRecordCRC, v); }
+EntityClassRecordDesc ChaseCameraClass(const WorldScript& v) {
+  return WsPrivateClassRecord("Chase Camera", kChaseCameraRecordCRC, v);
+}
+
+}  // namespace qftools

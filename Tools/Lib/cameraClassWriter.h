@@ -1,0 +1,44 @@
+// Camera settings for the world-script writer: the values of the game's "Camera Base" and "Chase
+// Camera" entity-class records in token order, as records of a private instance (kind 1).
+#pragma once
+#include <stdint.h>
+
+#include "worldScriptWriter.h"
+#include "worldScriptWriterActions.h"
+
+namespace qftools {
+
+constexpr uint32_t kCameraBaseRecordCRC = 0x550FD990u, kChaseCameraRecordCRC = 0x81C739A6u;
+
+struct CameraBaseDesc {
+  uint32_t targetCRC = 0;
+  int track = 0, flipTrackingOrientation = 0, dontAdjustTransform = 0, updateNodePosition = 0;
+  uint32_t controllerCRC = 0;
+  WsActionList activateActions, deactivateActions;
+  int ignoreCameraFade = 0, supressRoomSectorLoading = 0;
+  int holdGameObjects = 0, holdObjects = 1, holdPlayer = 1, holdEnemies = 1, holdSplineManager = 1;
+  int timedCamera = 0;
+  float time = 0.0f;
+  int switchMethod = 0, blendMethod = 0;
+  float blendTime = 0.0f;
+  int resetOrientation = 0, hasNextCamera = 0;
+  uint32_t nextCameraCRC = 0;
+  int blendHoldGameObjects = 0, blendHoldObjects = 1, blendHoldPlayer = 1, blendHoldEnemies = 1,
+      blendHoldSplineManager = 1;
+  int eraticFrameTest = 0;
+};
+
+struct ChaseCameraDesc {
+  CameraBaseDesc base;
+  ChaseCameraDesc() { base.track = 1; }
+  int alwaysRotateBehind = 1;
+  float defaultDistance = 425.0f, heightOffset = 0.0f, minYAngle = -360.0f, maxYAngle = 360.0f, minXAngle = 20.0f,
+        maxXAngle = -22.5f, defaultXAngle = -22.5f, targetOrientationOffset = 100.0f;
+};
+
+WorldScript CameraBaseValues(const CameraBaseDesc& d);
+WorldScript ChaseCameraValues(const ChaseCameraDesc& d);
+EntityClassRecordDesc CameraBaseClass(const WorldScript& values);
+EntityClassRecordDesc ChaseCameraClass(const WorldScript& values);
+
+}  // namespace qftools
