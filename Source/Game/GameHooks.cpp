@@ -17,6 +17,7 @@
 #include "EntityClasses/EntityClassTemplate.h"
 #include "EntityClasses/VariableOverlayClassStandIns.h"
 #include "EntityClasses/ScreenEffectClassStandIns.h"
+#include "EntityClasses/BurstEffectClassStandIns.h"
 #include "EntityClasses/WorldSectorClassStandIns.h"
 #include "feCore/feClient.h"
 #include "frRuntime/Runtime.h"
@@ -43,6 +44,7 @@ void feRegisterClientClasses() {
   GameAddWorldSectorEntityClassDescriptors();
   GameAddVariableOverlayEntityClassDescriptors();
   GameAddScreenEffectEntityClassDescriptors();
+  GameAddBurstEffectEntityClassDescriptors();
   frInitRuntimeEx(kNoofEntityClasses);
   RegisterInputRecorderMode();
   RegisterRouteTestMode();
