@@ -312,8 +312,11 @@ void CTeleportEffect::Render_Foreground(TFRoomViewInfo*) {
   float t = flash && s->flashDuration != 0.0f ? m_timeInStage / s->flashDuration : flash ? 1.0f : 0.0f;
   // 1. The phase.
   float e;
-  if (flash)
-    e = s->expandIn && t > 0.5f ? 2.0f - 2.0f * t : t;
+  if (flash && s->expandIn)
+    // Grows to full size over the first half of the flash and shrinks over the second.
+    e = t > 0.5f ? 2.0f - 2.0f * t : 2.0f * t;
+  else if (flash)
+    e = t;
   else if (fading)
     e = 1.0f, t = 1.0f;
   else
