@@ -4,6 +4,9 @@
 #include <set>
 
 #include "../Fonts/fontfix.h"
+#include "Effects/CFlashEffect.h"
+#include "Effects/CSuperNovaEffect.h"
+#include "Effects/CTeleportEffect.h"
 #include "Effects/CTextEffect.h"
 #include "bKernel/resource.h"
 #include "bKernel/stringTable.h"
@@ -11,6 +14,8 @@
 #include "feCore/CFResourceClient.h"
 #include "feCore/CFStringTableResource.h"
 #include "fontWriter.h"
+#include "qfgolden.h"
+#include "sdk/gx.h"
 #include "stringTableWriter.h"
 
 namespace {
@@ -352,4 +357,58 @@ TEST_F(TextEffect, ASpriteListKeepsItsFirstCountAndBlobsTakeTheirSizeAndSlowing)
   c->SwitchOff();
   Run(c, 200);
   EXPECT_TRUE(c->Flag(FEFFECTFLAG_FINISHED));
+}
+
+// One scene of each burst, drawn untextured through the camera, compared exactly with the image kept
+// under golden/ (QF_REGEN_GOLDEN=1 writes it afresh; look at it before keeping it): the caption
+// swung over its POP burst, a teleport's flash and ring late in the flash, super-nova rays and a
+// flash's sprite.
+TEST_F(TextEffect, OneSceneOfEachBurstMatchesItsGolden) {
+  bmVanillaSRand(11);
+  const float captionAt[3] = {-60.0f, 62.0f, 500.0f};
+  CTextEffect* caption = Make("KEY_B", captionAt, true, false, [](CECTextEffect& s) {
+    s.style = EPSETEXT_EFFECT_STYLE_POP, s.zAngle = 15.0f, s.zAngleVariation = 0.0f, s.width = 120.0f, s.height = 60.0f;
+    s.backgroundColour = {20, 20, 20, 127}, s.foregroundColour = {127, 100, 0, 127};
+    s.textTopColour = {127, 20, 20, 127}, s.textBottomColour = {127, 127, 20, 127};
+  });
+  caption->m_nNumStringVariants = 1;
+  const float teleportAt[3] = {150.0f, 60.0f, 500.0f};
+  CTeleportEffect* teleport = Add(new ("File", 0, 0x1001) CTeleportEffect(), "teleport", teleportAt);
+  CECTeleportEffect* tt = Tune<CECTeleportEffect>(teleport);
+  tt->radius = 70.0f, tt->depthOffset = 0.0f, tt->flashDuration = 1.0f, tt->colour = {40, 90, 127, 127};
+  teleport->SetFlag(FEFFECTFLAG_NEVERENDING, 1);
+  teleport->PostLoadFixup(world, 0);
+  const float novaAt[3] = {-120.0f, -90.0f, 500.0f};
+  CSuperNovaEffect* nova = Add(new ("File", 0, 0x1001) CSuperNovaEffect(), "nova", novaAt);
+  CECSuperNovaEffect* nt = Tune<CECSuperNovaEffect>(nova);
+  nt->numSpokes = 9, nt->innerRadius = 10.0f, nt->outerRadius = 110.0f, nt->innerColour = {127, 127, 60, 127};
+  nt->outerColour = {127, 40, 0, 0};
+  nova->SetFlag(FEFFECTFLAG_NEVERENDING, 1);
+  nova->PostLoadFixup(world, 0);
+  const float flashAt[3] = {140.0f, -90.0f, 500.0f};
+  CFlashEffect* flash = Add(new ("File", 0, 0x1001) CFlashEffect(), "flash", flashAt);
+  CECFlashEffect* ft = Tune<CECFlashEffect>(flash);
+  ft->blendMode = BDBLENDMODE_BLEND;
+  ft->particles[0].useThisParticle = 1, ft->particles[0].initialSize = 10.0f, ft->particles[0].fadeInTime = 0.0f;
+  ft->particles[0].behaviour[0].duration = 1.0f, ft->particles[0].behaviour[0].endSize = 50.0f;
+  flash->SetFlag(FEFFECTFLAG_NEVERENDING, 1);
+  flash->PostLoadFixup(world, 0);
+  CFWorldNodeEffect* all[] = {caption, teleport, nova, flash};
+  for (CFWorldNodeEffect* e : all) e->SwitchOn();
+  for (int frame = 0; frame < 24; ++frame) Run(nova, 1, 1.0f / 30.0f), Run(teleport, 1, 1.0f / 30.0f);
+  for (int frame = 0; frame < 12; ++frame) Run(caption, 1, 1.0f / 30.0f), Run(flash, 1, 1.0f / 30.0f);
+  bdFlip(10, 14, 24, 127, 0);
+  camera->SetupView(nullptr);
+  bdSetRenderState(BDRENDERSTATE_ZTEST, 1, 0);
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+  GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+  world->sharedVerts3D.Flip();
+  teleport->Render_Foreground(nullptr);
+  nova->Render_Foreground(nullptr);
+  flash->Render_Foreground(nullptr);
+  // The caption last: it draws in view space and leaves the view so.
+  caption->Render_Foreground(nullptr);
+  caption->Render_Extra(nullptr);
+  bdFlip(0, 0, 0, 127, 0);
+  qftest::ExpectScreenshotGolden("BurstEffects", "burst_scene", dir_);
 }
