@@ -276,18 +276,16 @@ int CTextEffect::IsFinished() {
 }
 
 void CTextEffect::SetBackColour() {
-  const CECTextEffect* s = Tuning();
-  if (!s_pxLightingContext || !s) return;
-  s_pxLightingContext->SetAmbientColour(s->backgroundColour.r, s->backgroundColour.g, s->backgroundColour.b,
-                                        EFCHANGETYPE_INSTANT, 60.0f);
-  s_pxLightingContext->fActivate();
+  if (const CECTextEffect* s = Tuning()) TintSharedLight(s->backgroundColour);
 }
 
 void CTextEffect::SetForeColour() {
-  const CECTextEffect* s = Tuning();
-  if (!s_pxLightingContext || !s) return;
-  s_pxLightingContext->SetAmbientColour(s->foregroundColour.r, s->foregroundColour.g, s->foregroundColour.b,
-                                        EFCHANGETYPE_INSTANT, 60.0f);
+  if (const CECTextEffect* s = Tuning()) TintSharedLight(s->foregroundColour);
+}
+
+void CTextEffect::TintSharedLight(const TFColour& c) {
+  if (!s_pxLightingContext) return;
+  s_pxLightingContext->SetAmbientColour(c.r, c.g, c.b, EFCHANGETYPE_INSTANT, 60.0f);
   s_pxLightingContext->fActivate();
 }
 

@@ -9,6 +9,7 @@
 #include "CTextEffectText.h"
 #include "Game/CHomerBouncy.h"
 #include "Game/GameNodeStandIns.h"
+#include "feCore/fColour.h"
 #include "frRuntime/CFWorldNodeEffect.h"
 
 class CFLightingContext;
@@ -89,6 +90,8 @@ class CTextEffect : public TGameNodeStandIn<CFWorldNodeEffect> {
   static void GlobalInitAtLevelStart();
   /// The stock caption of that kind, or null.
   static CTextEffect* StandardSource(EPSEStockTextEffect which);
+  /// The shared lighting context's ambient colour, at once, and the context made current.
+  static void TintSharedLight(const TFColour& colour);
 
   CTextEffectFlags m_xFlags;
   float m_fZOffset;

@@ -15,7 +15,6 @@
 #include "bDisplay/view.h"
 #include "bMaths/matrix.h"
 #include "bMaths/scalar.h"
-#include "feCore/CFLightingContext.h"
 
 float TEXT_EFFECT_TEXT_WHACK_SCALE_START = 0.0f;
 float TEXT_EFFECT_TEXT_WHACK_SCALE_FACTOR = 0.15f;
@@ -306,10 +305,7 @@ void CTextEffectText::Draw() {
   const int alpha = (int)(m_xAlpha.m_value * 127.0f);
   bSetGlobalAlpha(alpha);
   bGlobalActorAlphaScale = alpha;
-  if (CFLightingContext* light = CTextEffect::s_pxLightingContext) {
-    light->SetAmbientColour(127, 127, 127, EFCHANGETYPE_INSTANT, 60.0f);
-    light->fActivate();
-  }
+  CTextEffect::TintSharedLight(TFColour{127, 127, 127, 127});
   bdSetObjectMatrix(m_mObjectMatrix);
   bdDrawPrimitive(BDPRIMTYPE_QUADLIST_RING, m_axVert, (int)(2 * m_nNoofVerts));
   bSetGlobalAlpha(127);

@@ -291,11 +291,18 @@ void CECBurstEffectBase::CopyEntityClass(CFEntityClass* src) {
   const int n = Tables(tables);
   unsigned char* to = Block();
   const unsigned char* from = s->Block();
-  // Every field, asset references with the clients they hold (the copy registers nothing of its own).
+  // Every field; an asset reference shares the source's client, taking a reference of its own.
   for (int t = 0; t < n; ++t)
     for (int i = 0; i < tables[t].count; ++i) {
       const TBurstField& f = tables[t].fields[i];
       const unsigned int at = tables[t].base + f.offset;
+      if (f.kind == 'a') {
+        TFAssetRef& ref = At<TFAssetRef>(to, at);
+        fUnregisterAssetRef(ref);
+        ref = *reinterpret_cast<const TFAssetRef*>(from + at);
+        if (ref.clientPtr) ref.clientPtr->AddRef();
+        continue;
+      }
       const unsigned int size = f.kind == 'f' || f.kind == 'e' || f.kind == 'x' ? 4u
                                 : f.kind == 'c'                                 ? (unsigned int)sizeof(TFColour)
                                 : f.kind == 't'                                 ? (unsigned int)sizeof(TFAssetAttribute)
@@ -339,13 +346,17 @@ void CECBurstEffectBase::RegisterResourceClients(CFMode_World* w, unsigned int g
   CFEntityClass::RegisterResourceClients(w, g, l);
 }
 
-void CECBurstEffectBase::UnregisterResourceClients() {
+void CECBurstEffectBase::ReleaseAssets() {
   TTable tables[kMaxTables];
   const int n = Tables(tables);
   unsigned char* b = Block();
   for (int t = 0; t < n; ++t)
     for (int i = 0; i < tables[t].count; ++i)
       if (tables[t].fields[i].kind == 'a') fUnregisterAssetRef(At<TFAssetRef>(b, tables[t].base + tables[t].fields[i].offset));
+}
+
+void CECBurstEffectBase::UnregisterResourceClients() {
+  ReleaseAssets();
   CFEntityClass::UnregisterResourceClients();
 }
 
@@ -357,6 +368,7 @@ void CECBurstEffectBase::UnregisterResourceClients() {
     for (TFAssetRef* ref : {__VA_ARGS__}) ref->clientPtr = nullptr, ref->resourceCrc = 0;    \
     CECBurstEffectBase::InitEntityClass();                                                   \
   }                                                                                          \
+  CEC##Name::~CEC##Name() { ReleaseAssets(); }                                               \
   CFEntityClass* CEC##Name::ReplicateEntityClass() const {                                   \
     return new (BURST_EFFECT_CLASS_TAG) CEC##Name();                                         \
   }                                                                                          \

@@ -171,11 +171,14 @@ class CECBurstEffectBase : public CFEntityClass {
 
  protected:
   void InitNames(const char* ident, int id, unsigned int contentsCRC);
+  /// Releases the client every asset reference holds (each class's destructor calls it).
+  void ReleaseAssets();
 };
 
 class CECTextEffect : public CECBurstEffectBase, public _TFETextEffectPSD {
  public:
   CECTextEffect();
+  ~CECTextEffect() override;
   CFEntityClass* ReplicateEntityClass() const override;
   int Tables(TTable* out) const override;
   unsigned char* Block() override { return (unsigned char*)static_cast<_TFETextEffectPSD*>(this); }
@@ -185,6 +188,7 @@ class CECTextEffect : public CECBurstEffectBase, public _TFETextEffectPSD {
 class CECSuperNovaEffect : public CECBurstEffectBase, public _TFESuperNovaEffectPSD {
  public:
   CECSuperNovaEffect();
+  ~CECSuperNovaEffect() override;
   CFEntityClass* ReplicateEntityClass() const override;
   int Tables(TTable* out) const override;
   unsigned char* Block() override { return (unsigned char*)static_cast<_TFESuperNovaEffectPSD*>(this); }
@@ -194,6 +198,7 @@ class CECSuperNovaEffect : public CECBurstEffectBase, public _TFESuperNovaEffect
 class CECTeleportEffect : public CECBurstEffectBase, public _TFETeleportEffectPSD {
  public:
   CECTeleportEffect();
+  ~CECTeleportEffect() override;
   CFEntityClass* ReplicateEntityClass() const override;
   int Tables(TTable* out) const override;
   unsigned char* Block() override { return (unsigned char*)static_cast<_TFETeleportEffectPSD*>(this); }
@@ -203,6 +208,7 @@ class CECTeleportEffect : public CECBurstEffectBase, public _TFETeleportEffectPS
 class CECFlashEffect : public CECBurstEffectBase, public _TFEFlashEffectPSD {
  public:
   CECFlashEffect();
+  ~CECFlashEffect() override;
   CFEntityClass* ReplicateEntityClass() const override;
   int Tables(TTable* out) const override;
   unsigned char* Block() override { return (unsigned char*)static_cast<_TFEFlashEffectPSD*>(this); }

@@ -15,11 +15,6 @@ namespace {
 using qftools::BurstClass;
 using qftools::BurstFieldValues;
 
-std::string Captured(const std::function<void()>& f) {
-  testing::internal::CaptureStderr();
-  f();
-  return testing::internal::GetCapturedStderr();
-}
 
 CFEntityClass* Make(BurstClass kind) {
   switch (kind) {
@@ -34,18 +29,7 @@ CFEntityClass* Make(BurstClass kind) {
 int Parse(CFEntityClass& c, const qftools::WorldScript& values, bool binary, std::string* log, int* status) {
   qftools::WorldScript s = values;
   s.Word("next");
-  worldtest::Reader r(worldtest::Form(s, binary), binary);
-  r.parser.vwtVersion = 124;
-  r.parser.parseStatus = EFPARSESTATUS_PARSING;
-  int result = 0;
-  *log = Captured([&] { result = c.Parse(&r.parser); });
-  *status = r.parser.parseStatus;
-  if (*status != EFPARSESTATUS_FAILED) {
-    char token[16];
-    r.parser.fGetNextToken(token, sizeof token);
-    EXPECT_STREQ(token, "next") << "the record read whole";
-  }
-  return result;
+  return worldtest::ParseClassRecord(c, s, binary, log, status);
 }
 
 /// A field of each class read early in its record.

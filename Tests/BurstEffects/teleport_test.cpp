@@ -2,6 +2,8 @@
 // glow, the depth shift's limit and the atlas regions.
 #include "Effects/CTeleportEffect.h"
 #include "burst_support.h"
+#include "frRuntime/CFWorldNodeSimulation.h"
+#include "qfsimworld.h"
 
 namespace {
 
@@ -134,4 +136,36 @@ TEST_F(Teleport, TheAtlasRegionsAndAZeroRingWidthAndTheHalfRing) {
   EXPECT_NEAR(C.x, 0.0f, 1e-3f);
   EXPECT_GT(bursttest::QuadSource(prims[0], 9).x, 0.0f);
   EXPECT_FLOAT_EQ(bursttest::QuadSource(prims[0], 9).u, 16.0f / 64);
+}
+
+TEST_F(Teleport, GroundBelowTakesTheGlowLiftedAlongItsNormalAndFadingWithTheFlash) {
+  // A ball whose top lies 2 units below the teleport.
+  CFWorldNodeSimulation simulation;
+  ASSERT_TRUE(qftest::MakeSimulation(simulation.Simulation()));
+  qftest::AddStaticSphere(simulation.Simulation(), 0.0f, -1000.0f, 100.0f, 1000.0f);
+  simulation.fAttachToSector(sector);
+  CTeleportEffect* t = Make([](CECTeleportEffect& s) { s.flashDuration = 1.0f, s.expandIn = 0, s.radius = 100.0f; });
+  ASSERT_EQ(t->m_drawGroundGlow, 1);
+  EXPECT_NEAR(t->m_groundPos[1], 10.0f, 1e-3f) << "on the ground and lifted 10 along its normal";
+  // The glow lies flat: its half axes 1.1 x radius along x and z.
+  const float* uv = t->m_groundGlowUVs;
+  const float corner[4][4] = {{-110, 110, uv[1], uv[2]}, {110, 110, uv[1], uv[3]}, {-110, -110, uv[0], uv[2]}, {110, -110, uv[0], uv[3]}};
+  for (int i = 0; i < 4; ++i) {
+    const _TBPrimVertex& v = t->m_verts[4 + i];
+    EXPECT_NEAR(v.x, corner[i][0], 0.2f) << i;
+    EXPECT_NEAR(v.y, 10.0f, 1e-3f) << i;
+    EXPECT_NEAR(v.z - 100.0f, corner[i][1], 0.2f) << i;
+    EXPECT_EQ(v.u, corner[i][2]) << i;
+    EXPECT_EQ(v.v, corner[i][3]) << i;
+  }
+  t->SwitchOn();
+  Run(t, 5, 0.05f);
+  const std::vector<qftest::StreamPrim> prims = Frame(t);
+  ASSERT_EQ(prims.size(), 1u);
+  ASSERT_EQ(prims[0].verts.size(), 12u) << "flash, glow and ring";
+  // Without expandIn the glow fades as 1 - e, scaled by its strength (0x3C6A of 0x10000).
+  const float e = t->m_timeInStage;
+  const int alpha = (int)(((long long)(int)(127 * (1.0f - e)) * 0x3C6A) >> 16);
+  EXPECT_EQ(bursttest::QuadSource(prims[0], 4).rgba[3], alpha);
+  simulation.fDetachFromSector();
 }

@@ -397,12 +397,7 @@ TEST_F(TextEffect, OneSceneOfEachBurstMatchesItsGolden) {
   for (CFWorldNodeEffect* e : all) e->SwitchOn();
   for (int frame = 0; frame < 24; ++frame) Run(nova, 1, 1.0f / 30.0f), Run(teleport, 1, 1.0f / 30.0f);
   for (int frame = 0; frame < 12; ++frame) Run(caption, 1, 1.0f / 30.0f), Run(flash, 1, 1.0f / 30.0f);
-  bdFlip(10, 14, 24, 127, 0);
-  camera->SetupView(nullptr);
-  bdSetRenderState(BDRENDERSTATE_ZTEST, 1, 0);
-  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
-  GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
-  world->sharedVerts3D.Flip();
+  BeginUntexturedScene();
   teleport->Render_Foreground(nullptr);
   nova->Render_Foreground(nullptr);
   flash->Render_Foreground(nullptr);

@@ -459,11 +459,11 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     seeds.Add("screenfx" + form, Form(qftools::SampleScreenFxWorld(), binary));
     // A caption, a super-nova, a teleport and a flash, each with its own record, started at load.
     WsWorld bursts = SmallWorld();
-    const std::pair<const char*, qftools::BurstClass> kinds[] = {{"CTextEffect", qftools::BurstClass::Text},
+    const std::pair<const char*, qftools::BurstClass> burstKinds[] = {{"CTextEffect", qftools::BurstClass::Text},
                                                                  {"CSuperNovaEffect", qftools::BurstClass::SuperNova},
                                                                  {"CTeleportEffect", qftools::BurstClass::Teleport},
                                                                  {"CFlashEffect", qftools::BurstClass::Flash}};
-    for (const auto& k : kinds) {
+    for (const auto& k : burstKinds) {
       WsNode n;
       n.keyword = "effect";
       n.name = k.first;
