@@ -130,6 +130,19 @@ void CTextEffect::InitSprites(bool byResolved) {
                   s->borderWidth, s->width, s->height);
 }
 
+void CTextEffect::fReplicateNodeData(CFWorldNode* destPtr) {
+  CFWorldNodeEffect::fReplicateNodeData(destPtr);
+  CTextEffect* dest = dynamic_cast<CTextEffect*>(destPtr);
+  if (!dest) return;
+  dest->m_xFlags.m_unAllFlags = m_xFlags.m_unAllFlags;
+  dest->m_xFlags.m_boStartedShutdown = 0;
+  dest->m_fZOffset = m_fZOffset;
+  dest->m_fZLimit = m_fZLimit;
+  dest->m_fScaleFactor = m_fScaleFactor;
+  memcpy(dest->m_mScaleMat, m_mScaleMat, sizeof(TBMatrix));
+  dest->PostCloneFixup();
+}
+
 void CTextEffect::PostCloneFixup() {
   foregroundPriority = (signed char)(g_boTextEffectZipatone ? TEXT_EFFECT_FOREGROUND_PRIORITY_ZIPATONE : TEXT_EFFECT_FOREGROUND_PRIORITY);
   extraRenderPriority = (signed char)(foregroundPriority + 1);

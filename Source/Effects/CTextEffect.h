@@ -70,6 +70,9 @@ class CTextEffect : public TGameNodeStandIn<CFWorldNodeEffect> {
   int CalculateBounds() override;
   void Render_Foreground(TFRoomViewInfo* roomView) override;
   void Render_Extra(TFRoomViewInfo* roomView) override;
+  /// The copy takes the caption's placement settings and builds its own layers, so that a clone (whose
+  /// fix-up skips them) and a pool's copy draw like their template.
+  void fReplicateNodeData(CFWorldNode* destPtr) override;
 
   /// The render priorities, which layers the caption has and their set-up.
   void PostCloneFixup();

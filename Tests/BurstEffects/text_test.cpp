@@ -14,6 +14,7 @@
 #include "feCore/CFResourceClient.h"
 #include "feCore/CFStringTableResource.h"
 #include "fontWriter.h"
+#include "frRuntime/Runtime.h"
 #include "qfgolden.h"
 #include "sdk/gx.h"
 #include "stringTableWriter.h"
@@ -406,4 +407,26 @@ TEST_F(TextEffect, OneSceneOfEachBurstMatchesItsGolden) {
   caption->Render_Extra(nullptr);
   bdFlip(0, 0, 0, 127, 0);
   qftest::ExpectScreenshotGolden("BurstEffects", "burst_scene", dir_);
+}
+
+CFWorldNode* NodeFactory_CTextEffect();
+
+TEST_F(TextEffect, ACopyOfACaptionDrawsLikeItsTemplateCloneOrNot) {
+  static const int registered = frRegisterNodeFactory("CTextEffect", NodeFactory_CTextEffect);
+  ASSERT_EQ(registered, 1);
+  CTextEffect* c = Make("OTHER", nullptr, true, false, [](CECTextEffect& s) { s.zOffset = 25.0f; });
+  c->nodeClassNameCrc = bkStringCRC("CTextEffect", 0);
+  c->SetFullScreen();
+  for (int cloned : {0, 1}) {
+    c->nodeFlags.cloned = (unsigned int)cloned;
+    CTextEffect* copy = dynamic_cast<CTextEffect*>(c->ReplicateNode(c, sector, EFWORLDNODEATTACH_SIBLING, cloned ? "Clone" : "Copy1", 0, 0));
+    ASSERT_NE(copy, nullptr) << cloned;
+    EXPECT_EQ(copy->m_xUseFlags.m_unAllFlags, c->m_xUseFlags.m_unAllFlags) << cloned;
+    EXPECT_EQ(copy->m_xFlags.m_boFullScreen, 1u);
+    EXPECT_EQ(copy->m_fZOffset, 25.0f);
+    copy->SwitchOn();
+    EXPECT_EQ(copy->m_xText.m_nNoofVerts, 4u) << cloned;
+    EXPECT_EQ(Drawn([&] { copy->Render_Foreground(nullptr); }).size(), 2u) << "the burst, twice";
+  }
+  c->nodeFlags.cloned = 0;
 }
