@@ -255,7 +255,7 @@ void CSuperNovaEffect::UpdateTypeRay() {
     if (spoke->rayData.m_fAngularVelocity != 0.0f)
       spoke->m_fAngle = Aabs(spoke->m_fAngle + spoke->rayData.m_fAngularVelocity * f * sinf(spoke->m_fTimeT * kPi));
   }
-  if (m_boExplodeStarted) {
+  if (m_boExplodeStarted && !Flag(FEFFECTFLAG_FINISHED)) {
     m_fWidthMultiplier *= powf(s->growWidthMul, n);
     if (m_fWidthMultiplier > s->growWidthMax) m_fWidthMultiplier = s->growWidthMax;
     CFTransform* t = nextTransform ? nextTransform : transform;
@@ -270,6 +270,8 @@ void CSuperNovaEffect::UpdateTypeRay() {
       if (x >= s->scaleMax) {
         SwitchOff();
         Hook(ESUPER_NOVA_EXPLODE_END);
+        // The explosion is over: a never-ending burst would swell on and end again every frame.
+        SetFlag(FEFFECTFLAG_FINISHED, 1);
       }
     }
   }

@@ -164,6 +164,9 @@ TEST_F(SuperNova, AnExplosionRunsStartShrinkExplodeSwellAndEnd) {
   EXPECT_GE(scales.back(), tuning->scaleMax);
   EXPECT_EQ(n->transform->scale[1], scales.back());
   EXPECT_TRUE(n->Flag(FEFFECTFLAG_SHUTTINGDOWN)) << "switched itself off";
+  EXPECT_TRUE(n->Flag(FEFFECTFLAG_FINISHED)) << "a never-ending burst too";
+  Run(n, 5);
+  EXPECT_EQ(hook.reasons.size(), 3u) << "the end is told once";
   // No spokes: the explosion condition (0 of 0) holds at the first draw.
   CSuperNovaEffect* none = Make([](CECSuperNovaEffect& s) { s.explosion = 1, s.numSpokes = 0; });
   none->SwitchOn();
