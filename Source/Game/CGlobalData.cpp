@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 
+#include "Effects/CTextEffect.h"
 #include "FrontEnd/BootScreenStandIns.h"
 #include "FrontEnd/COverlayManager.h"
 #include "PowLookUpTables.h"
@@ -154,6 +155,7 @@ void CGlobalData::InitAtGameStart() {
   m_pxWindManager = GAME_NEW CWindManager();
   m_pxLeafManager = GAME_NEW CLeafManager();
   m_pxEffectManager = GAME_NEW CEffectManager();
+  CTextEffect::GlobalInit();
   m_pxLoadSaveManager = GAME_NEW CLoadSaveManager();
   m_pxExternalOutlineRenderParms = GAME_NEW CFRenderParms();
   if (m_pxGameOptions) m_pxGameOptions->Init();
@@ -178,6 +180,7 @@ void CGlobalData::InitAtLevelStart() {
   if (m_pxResidentData && m_pxOverlayManager) m_pxOverlayManager->RefreshAllOverlays();
   m_nCurrentSubtitle = 0;
   m_nSubtitleTotalTime = 0.0f;
+  CTextEffect::GlobalInitAtLevelStart();
 }
 
 void CGlobalData::ShutdownAtLevelEnd() {
@@ -227,6 +230,7 @@ void CGlobalData::ShutdownAtGameEnd() {
   DeleteObject(m_pxWindManager);
   DeleteObject(m_pxLeafManager);
   DeleteObject(m_pxEffectManager);
+  CTextEffect::GlobalShutdown();
   DeleteObject(m_pxLoadSaveManager);
   if (m_pxStringTableManager) m_pxStringTableManager->ShutDown();
   DeleteObject(m_pxStringTableManager);

@@ -18,6 +18,7 @@
 #include "EntityClasses/EntityClassTemplate.h"
 #include "EntityClasses/VariableOverlayClassStandIns.h"
 #include "EntityClasses/ScreenEffectClassStandIns.h"
+#include "EntityClasses/BurstEffectClassStandIns.h"
 #include "EntityClasses/SectorEntityClasses.h"
 #include "feCore/feClient.h"
 #include "frRuntime/Runtime.h"
@@ -44,6 +45,7 @@ void feRegisterClientClasses() {
   GameAddCameraEntityClassDescriptors();
   GameAddVariableOverlayEntityClassDescriptors();
   GameAddScreenEffectEntityClassDescriptors();
+  GameAddBurstEffectEntityClassDescriptors();
   frInitRuntimeEx(kNoofEntityClasses);
   RegisterInputRecorderMode();
   RegisterRouteTestMode();

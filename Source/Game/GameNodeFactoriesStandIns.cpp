@@ -35,6 +35,10 @@
 #include "Effects/CEffectPoolManager.h"
 #include "MiniGames/CMiniGameBase.h"
 #include "Effects/CScreenBlur.h"
+#include "Effects/CFlashEffect.h"
+#include "Effects/CSuperNovaEffect.h"
+#include "Effects/CTeleportEffect.h"
+#include "Effects/CTextEffect.h"
 #include "CPropInteractiveSavePoint.h"
 #include "Player/CPropMainCharacter.h"
 #include "bKernel/heap.h"
@@ -208,7 +212,7 @@ GAME_NODE(CPropGiantNimbrelHelicopter, Prop)
 GAME_NODE(CPropGiantNimbrelVehicleEnemy, Prop)
 GAME_NODE(CSneakySneakyController, Advanced)
 GAME_NODE(CDecalSystemVeryAdvanced, DecalSystem)
-GAME_NODE(CTextEffect, Effect)
+CFWorldNode* NodeFactory_CTextEffect() { return GAME_NODE_NEW CTextEffect(); }
 GAME_NODE(CFxGloopStream, Effect)
 GAME_NODE(CPropGiantNimbrelCollisionCylinder, Prop)
 GAME_NODE(CFallingLeaves, Effect)
@@ -218,12 +222,12 @@ GAME_NODE(CLANCameraNode, Camera)
 GAME_NODE(CRailCameraNode, Camera)
 GAME_NODE(CFxSkidMarks, Effect)
 GAME_NODE(CPropLeafPile, Prop)
-GAME_NODE(CSuperNovaEffect, Effect)
+CFWorldNode* NodeFactory_CSuperNovaEffect() { return GAME_NODE_NEW CSuperNovaEffect(); }
 GAME_NODE(CGlowEffect, Effect)
 CFWorldNode* NodeFactory_CHeatHazeParticleEffect() { return GAME_NODE_NEW CHeatHazeParticleEffect(); }
 GAME_NODE(CTriggerBoxCameraHint, Trigger)
 GAME_NODE(CFxAsteroidsShield, Effect)
-GAME_NODE(CTeleportEffect, Effect)
+CFWorldNode* NodeFactory_CTeleportEffect() { return GAME_NODE_NEW CTeleportEffect(); }
 GAME_NODE(CFxLightShaft, Effect)
 GAME_NODE(CFxTwister, Effect)
 GAME_NODE(CFxTargetPoint, Effect)
@@ -269,7 +273,7 @@ GAME_NODE(CGameCreditsOverlay, Overlay)
 GAME_NODE(CSwipeEffect, Effect)
 GAME_NODE(CPropMeleeEnemyArmour, Prop)
 CFWorldNode* NodeFactory_CPropInteractiveSavePoint() { return GAME_NODE_NEW CPropInteractiveSavePoint(); }
-GAME_NODE(CFlashEffect, Effect)
+CFWorldNode* NodeFactory_CFlashEffect() { return GAME_NODE_NEW CFlashEffect(); }
 GAME_NODE(CChainEffect, Effect)
 GAME_NODE(CCharacterSelectionController, Advanced)
 GAME_NODE(CPropSelectableCharacter, Prop)

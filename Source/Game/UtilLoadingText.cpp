@@ -16,8 +16,7 @@ static const float kWaveGlyphStep = 5.0f;
 static const float kWaveSpeed = 4.0f;
 static const float kWaveHeight = 2.0f;
 
-// The main font's data, once its package has loaded.
-static const _TBFont* MainFont() {
+const _TBFont* UtilMainFont() {
   CFResourceClient* client = g_globalData.m_pxMainFont;
   if (!client || !client->clientFlags.inMemory || !client->pakIndex) return nullptr;
   return (const _TBFont*)bkFindResourceByCRC(EBRESTYPE_FONT, client->nameCRC, client->pakIndex->id,
@@ -35,7 +34,7 @@ const unsigned short* UtilFindLoadingText(unsigned int stringCRC) {
 
 void UtilRenderLoadingText(unsigned int stringCRC) {
   const unsigned short* string = UtilFindLoadingText(stringCRC);
-  const _TBFont* font = MainFont();
+  const _TBFont* font = UtilMainFont();
   if (!string || !font) return;
   bdSetProjectionMode(0, 0);
   bdSetIdentityObjectMatrix();

@@ -3,6 +3,8 @@
 #pragma once
 #include "bDisplay/font.h"
 
+/// The main font's data, once its package has loaded; null before.
+const _TBFont* UtilMainFont();
 /// The text that UtilRenderLoadingText prints for the CRC (0: the loading line); null without the
 /// main font or the game text, or when the table has no such line.
 const unsigned short* UtilFindLoadingText(unsigned int stringCRC);

@@ -11,6 +11,7 @@
 #include "../Display/display_support.h"
 #include "../WorldRuntime/world_support.h"
 #include "bDisplay/display.h"
+#include "bDisplay/renderState.h"
 #include "bKernel/crc.h"
 #include "bKernel/heap.h"
 #include "bKernel/kernel.h"
@@ -24,6 +25,7 @@
 #include "frRuntime/CFWorldSector.h"
 #include "frRuntime/EffectEntityClassStandIns.h"
 #include "qftest.h"
+#include "sdk/gx.h"
 #include "worldScriptWriterEffects.h"
 
 namespace effecttest {
@@ -231,6 +233,16 @@ class EffectTest : public ::testing::Test {
     node->Render_Foreground(nullptr);
     c.End();
     return Draws(c);
+  }
+  /// A cleared frame seen through the camera, its vertex colours drawn untextured without a depth
+  /// test, and the shared buffer free: the start of a scene drawn by hand and kept as a golden.
+  void BeginUntexturedScene() {
+    bdFlip(10, 14, 24, 127, 0);
+    camera->SetupView(nullptr);
+    bdSetRenderState(BDRENDERSTATE_ZTEST, 1, 0);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    world->sharedVerts3D.Flip();
   }
   /// Runs frames of the node's update at the given frame time.
   void Step(CFWorldNode* node, int frames, float dt = 1.0f / 60.0f) {

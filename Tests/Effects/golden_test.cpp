@@ -98,12 +98,7 @@ TEST_F(EffectsGolden, OneSceneWithEachKind) {
     ribbon->transform->position[1] = 2.0f + 1.5f * sinf(0.5f * (float)frame);
     for (CFWorldNodeAdvanced* n : all) n->Update();
   }
-  bdFlip(10, 14, 24, 127, 0);
-  camera->SetupView(nullptr);
-  bdSetRenderState(BDRENDERSTATE_ZTEST, 1, 0);
-  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
-  GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
-  world->sharedVerts3D.Flip();
+  BeginUntexturedScene();
   for (CFWorldNodeAdvanced* n : all) n->Render_Foreground(nullptr);
   bdFlip(0, 0, 0, 127, 0);
   qftest::ExpectScreenshotGolden("Effects", "effects_scene", dir_);

@@ -34,6 +34,8 @@
 #include "EntityClasses/SectorEntityClasses.h"
 #include "Game/GameNodeStandIns.h"
 #include "EntityClasses/ScreenEffectClassStandIns.h"
+#include "EntityClasses/BurstEffectClassStandIns.h"
+#include "burstEffectWriter.h"
 #include "sampleLevelWorlds.h"
 #include "conversationWriter.h"
 #include "hudClassWriter.h"
@@ -436,6 +438,11 @@ void QfFuzzSetUp() {
     if (!strncmp(r.className, "COverlayVariable", 16) || !strcmp(r.className, "COverlayColonAlignedTimer"))
       frRegisterNodeFactory(r.className, r.factory);
   GameAddScreenEffectEntityClassDescriptors();
+  // The captions, super-novas, teleports and flashes, their classes and their node classes.
+  GameAddBurstEffectEntityClassDescriptors();
+  for (const TGameNodeRegistration& r : g_gameNodeRegistrations)
+    for (const char* burst : {"CTextEffect", "CSuperNovaEffect", "CTeleportEffect", "CFlashEffect"})
+      if (!strcmp(r.className, burst)) frRegisterNodeFactory(r.className, r.factory);
   // The engine's node classes by name (the effect kinds among them), and the class tables.
   frInitRuntimeEx(EFENTITYCLASSID_NOOF);
   if (!fGlobalEntityClasses[EFENTITYCLASSID_DEFAULTPARTICLESYSTEM]) qffuzz::Fail("the entity class tables do not start");
@@ -452,6 +459,26 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     seeds.Add("screenfx" + form, Form(qftools::SampleScreenFxWorld(), binary));
     // The effects' level: particle and trail particle records, the effect-tree switching actions.
     seeds.Add("effects" + form, Form(qftools::SampleEffectsWorld(), binary));
+    // A caption, a super-nova, a teleport and a flash, each with its own record, started at load.
+    WsWorld bursts = SmallWorld();
+    const std::pair<const char*, qftools::BurstClass> burstKinds[] = {{"CTextEffect", qftools::BurstClass::Text},
+                                                                 {"CSuperNovaEffect", qftools::BurstClass::SuperNova},
+                                                                 {"CTeleportEffect", qftools::BurstClass::Teleport},
+                                                                 {"CFlashEffect", qftools::BurstClass::Flash}};
+    for (const auto& k : burstKinds) {
+      WsNode n;
+      n.keyword = "effect";
+      n.name = k.first;
+      n.className = k.first;
+      n.entityClass = qftools::BurstEffectClass(
+          k.second, qftools::BurstEffectValues(k.second, {{"string", {0, 0x1234}}, {"stable", {1}}, {"particle1.useThisParticle", {1}},
+                                                           {"particle1.behaviour1.duration", {0.5}}, {"explosion", {1}}}));
+      EffectRecordDesc effect;
+      effect.neverEnding = 1;
+      WriteEffectRecord(n.kindData, effect);
+      bursts.sectors[0].nodes.push_back(n);
+    }
+    seeds.Add("bursts" + form, Form(bursts, binary));
     WsWorld empty;
     WsSector only;
     only.name = "World";

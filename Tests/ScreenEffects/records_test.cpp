@@ -15,11 +15,6 @@ using qftools::WorldScript;
 using qftools::WsKind;
 using qftools::WsToken;
 
-std::string Captured(const std::function<void()>& f) {
-  testing::internal::CaptureStderr();
-  f();
-  return testing::internal::GetCapturedStderr();
-}
 
 /// The values cut at token `at`, or with it replaced by a word, or by an integer.
 WorldScript Edited(const WorldScript& v, int at, int how, int64_t value = 0) {
@@ -43,22 +38,6 @@ WorldScript Edited(const WorldScript& v, int at, int how, int64_t value = 0) {
   return s;
 }
 
-/// Parses the values into the class; the parse's result, the log through `log`.
-int Parse(CFEntityClass& c, const WorldScript& values, bool binary, std::string* log, int* status) {
-  worldtest::Reader r(worldtest::Form(values, binary), binary);
-  r.parser.vwtVersion = 124;
-  r.parser.parseStatus = EFPARSESTATUS_PARSING;
-  int result = 0;
-  *log = Captured([&] { result = c.Parse(&r.parser); });
-  *status = r.parser.parseStatus;
-  if (*status != EFPARSESTATUS_FAILED) {
-    char token[16];
-    r.parser.fGetNextToken(token, sizeof token);
-    EXPECT_STREQ(token, "next") << "the record read whole";
-  }
-  return result;
-}
-
 class ScreenEffectRecords : public worldtest::HeapTest {};
 
 TEST_F(ScreenEffectRecords, TheBlursRecordReadsWholeAndBadOnesAreRefused) {
@@ -80,7 +59,7 @@ TEST_F(ScreenEffectRecords, TheBlursRecordReadsWholeAndBadOnesAreRefused) {
       CECScreenBlurEffect c;
       std::string log;
       int status = 0;
-      const int refused = Parse(c, Edited(good, r.at, r.how, r.value), binary, &log, &status);
+      const int refused = worldtest::ParseClassRecord(c, Edited(good, r.at, r.how, r.value), binary, &log, &status);
       EXPECT_EQ(refused, r.at >= 0);
       EXPECT_EQ(status == EFPARSESTATUS_FAILED, r.at >= 0);
       if (r.at >= 0) {
@@ -123,7 +102,7 @@ TEST_F(ScreenEffectRecords, TheHazesRecordReadsWholeAndBadOnesAreRefused) {
       CECHeatHazeParticleEffect c;
       std::string log;
       int status = 0;
-      const int refused = Parse(c, Edited(good, r.at, r.how, r.value), binary, &log, &status);
+      const int refused = worldtest::ParseClassRecord(c, Edited(good, r.at, r.how, r.value), binary, &log, &status);
       EXPECT_EQ(refused, r.at >= 0);
       if (r.at >= 0) {
         EXPECT_NE(log.find("CECHeatHazeParticleEffect::Parse: *** ERROR"), std::string::npos) << log;

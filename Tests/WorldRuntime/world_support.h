@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frRuntime/CFEntityClass.h"
 #include "frRuntime/CFWorldFileParser.h"
 #include "qftest.h"
 #include "worldScriptWriter.h"
@@ -37,5 +38,24 @@ class HeapTest : public ::testing::Test {
  protected:
   void SetUp() override { qftest::StartHeap(); }
 };
+
+/// Parses an entity class's record (its values followed by the word "next") in the form given, the
+/// log captured: the parse's result, and the parser's status; a record read whole leaves "next" next.
+inline int ParseClassRecord(CFEntityClass& c, const qftools::WorldScript& values, bool binary, std::string* log,
+                            int* status) {
+  Reader r(Form(values, binary), binary);
+  r.parser.vwtVersion = 124;
+  r.parser.parseStatus = EFPARSESTATUS_PARSING;
+  testing::internal::CaptureStderr();
+  const int result = c.Parse(&r.parser);
+  *log = testing::internal::GetCapturedStderr();
+  *status = r.parser.parseStatus;
+  if (*status != EFPARSESTATUS_FAILED) {
+    char token[16];
+    r.parser.fGetNextToken(token, sizeof token);
+    EXPECT_STREQ(token, "next") << "the record read whole";
+  }
+  return result;
+}
 
 }  // namespace worldtest

@@ -1,0 +1,224 @@
+// STAND-INS until the presentation entity classes are generated: the entity classes of the text
+// effect ("Text Effect", class 345), the super-nova ("Super Nova Effect", 352), the teleport
+// ("Teleport Effect", 302) and the flash ("Flash Effect", 55), with their attribute blocks in record
+// order and their defaults. Each class reads its record through one table of its fields, checking it
+// as it goes: a record cut short, a token of the wrong type or a value out of range is refused with a
+// logged error and fails the world's load. Replaced by the generated descriptors.
+#pragma once
+#include "feCore/fColour.h"
+#include "frRuntime/CFEntityClass.h"
+#include "frRuntime/fAttributeTypes.h"
+
+#define GAME_ENTITYCLASS_FLASH_EFFECT 55
+#define GAME_ENTITYCLASS_TELEPORT_EFFECT 302
+#define GAME_ENTITYCLASS_TEXT_EFFECT 345
+#define GAME_ENTITYCLASS_SUPER_NOVA_EFFECT 352
+
+enum EPSETextEffectStyle {
+  EPSETEXT_EFFECT_STYLE_POW = 0,
+  EPSETEXT_EFFECT_STYLE_WHACK = 1,
+  EPSETEXT_EFFECT_STYLE_ZAP = 2,
+  EPSETEXT_EFFECT_STYLE_POOF = 3,
+  EPSETEXT_EFFECT_STYLE_POP = 4,
+  EPSETEXT_EFFECT_STYLE_NOOF_ENTRIES = 5,
+};
+
+enum EPSETextEffectTextStyle {
+  EPSETEXT_EFFECT_TEXT_STYLE_PLAIN = 0,
+  EPSETEXT_EFFECT_TEXT_STYLE_WIGGLE = 1,
+  EPSETEXT_EFFECT_TEXT_STYLE_PINCH = 2,
+  EPSETEXT_EFFECT_TEXT_STYLE_PUNCH = 3,
+  EPSETEXT_EFFECT_TEXT_STYLE_BEND_UP = 4,
+  EPSETEXT_EFFECT_TEXT_STYLE_BEND_DOWN = 5,
+  EPSETEXT_EFFECT_TEXT_STYLE_SHEER = 6,
+  EPSETEXT_EFFECT_TEXT_STYLE_LEAN_BACK = 7,
+  EPSETEXT_EFFECT_TEXT_STYLE_LEAN_FORWARDS = 8,
+  EPSETEXT_EFFECT_TEXT_STYLE_LEAN_LEFT = 9,
+  EPSETEXT_EFFECT_TEXT_STYLE_LEAN_RIGHT = 10,
+  EPSETEXT_EFFECT_TEXT_STYLE_DEFAULT = 11,
+  EPSETEXT_EFFECT_TEXT_STYLE_NOOF_ENTRIES = 12,
+};
+
+enum EPSESuperNovaEffectType {
+  EPSESUPER_NOVA_EFFECT_TYPE_RAY = 0,
+  EPSESUPER_NOVA_EFFECT_TYPE_GLOW = 1,
+  EPSESUPER_NOVA_EFFECT_TYPE_NOOF_ENTRIES = 2,
+};
+
+enum EPSERotationType {
+  EPSEROTATION_TYPE_CLOCKWISE = 0,
+  EPSEROTATION_TYPE_ANTI_CLOCKWISE = 1,
+  EPSEROTATION_TYPE_EITHER = 2,
+  EPSEROTATION_TYPE_NOOF_ENTRIES = 3,
+};
+
+struct _TFETextEffectPSD {
+  int style;  // EPSETextEffectStyle
+  float width, height, zAngle, zAngleVariation, yOffset, zOffset;
+  TFColour backgroundColour, foregroundColour;
+  TFAssetRef flashBackgroundTexture, flashForegroundTexture;
+  float borderWidth;
+  unsigned char numTextureSections;
+  float solidInnerAreaFraction, alphaThresholdSpeed, alphaThresholdFinalScale;
+  TFColour textTopColour, textBottomColour;
+  TFAssetAttribute string;
+  int textStyle;  // EPSETextEffectTextStyle
+  float amplitude, textXScale, textYScale, shadowOffset, kerning;
+  unsigned char overlapShadows, forceClipping, autoScaleText, squareLetters;
+  float additionalLifetime, vibrateAmplitude, vibrateAmplitudeDecay, vibrateFrequency;
+  TFAssetRef spriteTexture, sparkleTexture;
+  float sparkleSize, sparkleVelocity, sparkleInertia, sparkleMinSpinSpeed, sparkleMaxSpinSpeed;
+  TFAssetRef blobTexture;
+  float blobSize, blobVelocity, blobInertia;
+};
+
+struct _TFESuperNovaEffectPSD {
+  int type;  // EPSESuperNovaEffectType
+  unsigned char numSpokes;
+  float minSpokeWidth, maxSpokeWidth, minSpokeVelocity, maxSpokeVelocity, minSpokeTime, maxSpokeTime;
+  float fixedStartDistance, innerRadius, outerRadius;
+  TFColour innerColour, outerColour;  // channels 0..255
+  unsigned char randomHue;
+  TFAssetRef texture;
+  float textureVRange, textureScrollSpeed;
+  int alphaBlendMode;  // EPSEAlphaBlendMode
+  int rotationType;    // EPSERotationType
+  float directionArc, startStagger;
+  unsigned char draw3D, dontShrinkRays;
+  float minLengthFraction;
+  unsigned char explosion;
+  float shrinkMul, shrinkMin, growMul, growWidthMul, scaleMax, growWidthMax, spraySpeed;
+  unsigned char fadeOff, diamondSpokes;
+  float forceZ, depthOffset;
+  unsigned char zTest;
+};
+
+struct _TFETeleportEffectPSD {
+  unsigned char stable, timeOffset, causeDamage;
+  float radius;
+  TFColour colour;
+  float flashDuration, depthOffset;
+  unsigned char enableRing, enableFlash;
+  TFAssetRef texture;
+  unsigned char directional, halfShockwave, expandIn;
+  unsigned int shockwaveStrengthLsh16, groundGlowStrengthLsh16;  // 16.16 fixed point
+  unsigned char textureWidth, textureHeight;
+  unsigned char flashLeftTexel, flashTopTexel, flashTexelWidth, flashTexelHeight;
+  unsigned char flashUOffset, flashCentreUTexel;
+  unsigned char groundGlowLeftTexel, groundGlowTopTexel, groundGlowTexelDimension;
+  float groundGlowOffsetFraction;
+  unsigned char shockwaveLeftTexel, shockwaveTopTexel, shockwaveTexelWidth, shockwaveTexelHeight;
+  TFAssetAttribute startSound;
+};
+
+struct _TFEFlashEffectParticleBehavePSD {
+  float duration, endSize, scaleMultiplier, scaleInterpolate;
+  unsigned char smoothStart, smoothEnd;
+};
+
+struct _TFEFlashEffectParticlePSD {
+  unsigned char useThisParticle;
+  float delayBeforeStarting, initialSize, fadeInTime, fadeOutTime;
+  signed char tpageFrame;
+  float animationFPS;
+  unsigned char restart;
+  float restartDelay;
+  _TFEFlashEffectParticleBehavePSD behaviour[3];
+};
+
+struct _TFEFlashEffectPSD {
+  TFAssetRef texture;
+  unsigned char numTextureFrames;
+  int blendMode;  // EPSEAlphaBlendMode
+  _TFEFlashEffectParticlePSD particles[4];
+};
+
+/// One field of an attribute block: its record name, how it is read, where it lies, its default and
+/// its range, and whether BlendValues writes it.
+struct TBurstField {
+  const char* name;
+  char kind;  // f float, u byte, s signed byte, g flag, e enum, c colour, a texture, t asset attribute, x hex
+  unsigned short offset;
+  float def;          // number kinds
+  unsigned int bits;  // colour r << 24 | g << 16 | b << 8 | a; hex values
+  int low, high;      // range of bytes and enums
+  bool blend;
+};
+
+/// The common part of the four classes: a block of fields read, defaulted, copied, blended and
+/// registered through the block's tables.
+class CECBurstEffectBase : public CFEntityClass {
+ public:
+  int HasParentClass(EFEntityClassId) const override { return 0; }
+  int Parse(CFWorldFileParser* parser) override;
+  void InitEntityClass() override;
+  void CopyEntityClass(CFEntityClass* src) override;
+  void BlendValues(CFEntityClass* a, CFEntityClass* b, float t) override;
+  /// Registers every texture of the block.
+  void RegisterResourceClients(CFMode_World* worldPtr, unsigned int globalCRC, unsigned int localCRC) override;
+  void UnregisterResourceClients() override;
+
+  /// The block's tables in record order, each with the offset it applies at; at most kMaxTables.
+  static const int kMaxTables = 24;
+  struct TTable {
+    const TBurstField* fields;
+    int count;
+    unsigned int base;
+  };
+  virtual int Tables(TTable* out) const = 0;
+  virtual unsigned char* Block() = 0;
+  virtual const char* RecordName() const = 0;
+
+ protected:
+  void InitNames(const char* ident, int id, unsigned int contentsCRC);
+  /// Releases the client every asset reference holds (each class's destructor calls it).
+  void ReleaseAssets();
+};
+
+class CECTextEffect : public CECBurstEffectBase, public _TFETextEffectPSD {
+ public:
+  CECTextEffect();
+  ~CECTextEffect() override;
+  CFEntityClass* ReplicateEntityClass() const override;
+  int Tables(TTable* out) const override;
+  unsigned char* Block() override { return (unsigned char*)static_cast<_TFETextEffectPSD*>(this); }
+  const char* RecordName() const override { return "CECTextEffect"; }
+};
+
+class CECSuperNovaEffect : public CECBurstEffectBase, public _TFESuperNovaEffectPSD {
+ public:
+  CECSuperNovaEffect();
+  ~CECSuperNovaEffect() override;
+  CFEntityClass* ReplicateEntityClass() const override;
+  int Tables(TTable* out) const override;
+  unsigned char* Block() override { return (unsigned char*)static_cast<_TFESuperNovaEffectPSD*>(this); }
+  const char* RecordName() const override { return "CECSuperNovaEffect"; }
+};
+
+class CECTeleportEffect : public CECBurstEffectBase, public _TFETeleportEffectPSD {
+ public:
+  CECTeleportEffect();
+  ~CECTeleportEffect() override;
+  CFEntityClass* ReplicateEntityClass() const override;
+  int Tables(TTable* out) const override;
+  unsigned char* Block() override { return (unsigned char*)static_cast<_TFETeleportEffectPSD*>(this); }
+  const char* RecordName() const override { return "CECTeleportEffect"; }
+};
+
+class CECFlashEffect : public CECBurstEffectBase, public _TFEFlashEffectPSD {
+ public:
+  CECFlashEffect();
+  ~CECFlashEffect() override;
+  CFEntityClass* ReplicateEntityClass() const override;
+  int Tables(TTable* out) const override;
+  unsigned char* Block() override { return (unsigned char*)static_cast<_TFEFlashEffectPSD*>(this); }
+  const char* RecordName() const override { return "CECFlashEffect"; }
+};
+
+CFEntityClass* EntityClassFactory_TextEffect();
+CFEntityClass* EntityClassFactory_SuperNovaEffect();
+CFEntityClass* EntityClassFactory_TeleportEffect();
+CFEntityClass* EntityClassFactory_FlashEffect();
+
+/// Adds the four classes' descriptors (called before the runtime builds its class tables).
+void GameAddBurstEffectEntityClassDescriptors();
