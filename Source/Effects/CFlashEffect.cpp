@@ -4,7 +4,7 @@
 #include <math.h>
 
 #include "EntityClasses/BurstEffectClassStandIns.h"
-#include "Graphics/TextEffectUtilityStandIns.h"
+#include "Graphics.h"
 #include "Game/PowLookUpTables.h"
 #include "bDisplay/primitive.h"
 #include "bDisplay/texture.h"
