@@ -38,6 +38,15 @@ static const float kPi = 3.14159265f;
 static const float kTwoPi = 6.28318531f;
 static const float kOneOverTwoPi = 0.159155f;
 static const float kBlendOut = 0.5f, kOverlayBlend = 0.2f;
+// Forty steps of 0.025 add up to just under 1 in single precision: a lerp this near 1 has arrived, so
+// that a half turn takes its 40 sixtieths.
+static const float kLerpArrived = 1.0f - 1e-5f;
+
+/// The lerp one step on, at most 1.
+static float LerpOn(float lerp, float step) {
+  lerp += step;
+  return lerp >= kLerpArrived ? 1.0f : lerp;
+}
 
 /// The angle brought into [0, 2pi).
 static float Wrap2Pi(float a) {
@@ -266,7 +275,7 @@ bool CMainCharacterStateOperate::Approach() {
     if (m_fLerpRotationOffset == 0.0f) {
       m_fRotationLerp = 1.0f;
     } else {
-      m_fRotationLerp = fminf(m_fRotationLerp + OPERATE_APPROACH_RATE * dt / m_fLerpRotationOffset, 1.0f);
+      m_fRotationLerp = LerpOn(m_fRotationLerp, OPERATE_APPROACH_RATE * dt / m_fLerpRotationOffset);
       CFTransform* t = Placed(c);
       bmVanillaQuatSlerp(t->orientation, m_qInitialOrientation, m_qOperationOrientation, m_fRotationLerp);
       MarkDirty(t);
@@ -277,11 +286,8 @@ bool CMainCharacterStateOperate::Approach() {
   if (m_fLerpDistanceOffset == 0.0f) {
     m_boActive = 1;
   } else {
-    m_fMovementLerp += OPERATE_APPROACH_RATE * dt / m_fLerpDistanceOffset;
-    if (m_fMovementLerp >= 1.0f) {
-      m_fMovementLerp = 1.0f;
-      m_boActive = 1;
-    }
+    m_fMovementLerp = LerpOn(m_fMovementLerp, OPERATE_APPROACH_RATE * dt / m_fLerpDistanceOffset);
+    if (m_fMovementLerp >= 1.0f) m_boActive = 1;
     float p[4];
     for (int k = 0; k < 3; ++k) p[k] = m_vInitialPosition[k] + (m_vOperationPosition[k] - m_vInitialPosition[k]) * m_fMovementLerp;
     p[3] = 1.0f;
