@@ -1,6 +1,6 @@
-// The interactive props' classes: the twelve identities and parent chains, the defaults the factory
-// gives (the overrides of inherited ones included), the two chars that blend like numbers, and a record
-// of the mover read through its every field.
+// The interactive props' classes (their identities stand in the identity test's table): the defaults
+// the factory gives (the overrides of inherited ones included), the two chars that blend like numbers,
+// and a record of a mover's kind read through its every field.
 #include "ec_support.h"
 #include "qexp_BlowableObject.h"
 #include "qexp_HitCharger.h"
@@ -12,46 +12,6 @@
 #include "qexp_Windmill.h"
 
 using namespace ectest;
-
-TEST_F(EntityClassTest, TheInteractivePropClassesHaveTheirIdentitiesAndParents) {
-  const struct {
-    const char* display;
-    const char* runtimeClass;
-    int id;
-    unsigned int contents;
-    std::vector<int> ancestors;  // nearest first
-  } rows[] = {
-      {"Interactive Object", "CPropInteractiveObject", 159, 0x49870143, {333, 64}},
-      {"Interactive Bounce Button", "CPropInteractiveBounceButton", 110, 0x2ec975f9, {159, 333, 64}},
-      {"Interactive Button", "CPropInteractiveButton", 361, 0xc07a1dd1, {159, 333, 64}},
-      {"Interactive Spawn Button", "CPropInteractiveSpawnButton", 374, 0xa790a49f, {361, 159, 333, 64}},
-      {"Interactive Save Point", "CPropInteractiveSavePoint", 242, 0xc07a1dd1, {361, 159, 333, 64}},
-      {"Interactive Bounce Peg", "CPropInteractiveBouncePeg", 147, 0x27bb65d2, {159, 333, 64}},
-      {"Blowable Object", "CPropBlowableObject", 69, 0x39f9dfa7, {159, 333, 64}},
-      {"Motion Controlled Object", "CPropMotionControlledObject", 284, 0x536dfbdf, {333, 64}},
-      {"Object Mover", "CPropObjectMover", 325, 0xb64c0404, {333, 64}},
-      {"Power Generator", "CPropPowerGenerator", 356, 0x36775b50, {325, 333, 64}},
-      {"Windmill", "CPropWindmill", 257, 0xebbf1ee6, {356, 325, 333, 64}},
-      {"Hit Charger", "CPropHitCharger", 101, 0xcdba5ba8, {356, 325, 333, 64}},
-  };
-  for (const auto& r : rows) {
-    SCOPED_TRACE(r.display);
-    CFEntityClass* c = fGlobalEntityClasses[r.id];
-    ASSERT_NE(c, nullptr);
-    EXPECT_STREQ(c->classIdent, r.display);
-    EXPECT_EQ(c->classCrc, bkStringLwrCRC(r.display, 0));
-    EXPECT_EQ(c->runtimeCRC, bkStringCRC(r.runtimeClass, 0));
-    EXPECT_EQ(c->classEnum, r.id);
-    EXPECT_EQ(c->classContentsCrc, r.contents);
-    const qftools::WsEntityClassRow* row = qftools::WsFindEntityClassRow(r.display);
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->classId, r.id);
-    for (int id = 0; id < EFENTITYCLASSID_NOOF; ++id) {
-      const bool ancestor = std::find(r.ancestors.begin(), r.ancestors.end(), id) != r.ancestors.end();
-      ASSERT_EQ(c->HasParentClass((EFEntityClassId)id), ancestor ? 1 : 0) << id;
-    }
-  }
-}
 
 TEST_F(EntityClassTest, TheInteractivePropClassesTakeTheirDefaultsAndOverrides) {
   auto* save = static_cast<CECInteractiveSavePoint*>(fGlobalEntityClasses[EFENTITYCLASSID_INTERACTIVE_SAVE_POINT]);

@@ -62,18 +62,10 @@ class GameActions : public ScriptTest {
     groupMembers[0] = crate;
     groupMembers[2] = lamp;
     // The game-information overlay, registered, its message shown with the tutorial texts on.
-    info = AddBare(new ("File", 0, 0x1001) COverlayVariableInfo(), "info");
-    CECVariableInfoOverlay* infoClass = new ("File", 0, 0x1001) CECVariableInfoOverlay();
-    info->entityClass = info->m_pxEntityInfo = infoClass;
-    info->m_pxMessageString = AddBare(new ("File", 0, 0x1001) CFWorldNodeStringOverlay(), "message", info);
-    resident->m_pxOverlayManager->RegisterOverlay(info);
-    g_globalData.m_pxGameOptions = &options;
-    options.m_xCurrentOptions.m_uOptionsFlags.m_boLiveInfo = 1;
+    info = AddInfoOverlay(options);
   }
   void TearDown() override {
-    g_globalData.m_pxGameOptions = nullptr;
-    delete info->entityClass;
-    info->entityClass = nullptr;
+    DropInfoOverlay(info);
     group->nodePtrs = nullptr;  // not the group's to free
     ScriptTest::TearDown();
   }

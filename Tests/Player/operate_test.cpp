@@ -7,18 +7,14 @@
 #include <functional>
 
 #include "../GameActions/script_support.h"
-#include "FrontEnd/COverlayManager.h"
-#include "FrontEnd/COverlayVariableInfo.h"
 #include "Player/OperatorBoxStandIns.h"
 #include "Props/CPropMotionControlledObject.h"
 #include "Props/CPropObjectMover.h"
 #include "bMaths/quat.h"
+#include "qexp_PowerGenerator.h"
 #include "feCore/CFController.h"
 #include "feCore/CFTransform.h"
 #include "frRuntime/CFWorldNodeController.h"
-#include "frRuntime/CFWorldNodeStringOverlay.h"
-#include "EntityClasses/VariableOverlayClassStandIns.h"
-#include "Game/CGameOptions.h"
 #include "Game/PowLookUpTables.h"
 
 namespace {
@@ -60,18 +56,10 @@ class PlayerOperate : public gametest::ScriptTest {
     Place(player, 0.0f, 0.0f, -10.0f);  // at the point, facing -Z: toward it already
     for (CFWorldNode* n : {(CFWorldNode*)gate, (CFWorldNode*)winch})
       for (int pass = fFirstFixupPassNumber; pass <= fLastFixupPassNumber; ++pass) n->PostLoadFixup(level, pass);
-    // The game-information overlay, registered, its texts on.
-    info = AddBare(new ("File", 0, 0x1001) COverlayVariableInfo(), "info");
-    info->entityClass = info->m_pxEntityInfo = new ("File", 0, 0x1001) CECVariableInfoOverlay();
-    info->m_pxMessageString = AddBare(new ("File", 0, 0x1001) CFWorldNodeStringOverlay(), "message", info);
-    resident->m_pxOverlayManager->RegisterOverlay(info);
-    g_globalData.m_pxGameOptions = &options;
-    options.m_xCurrentOptions.m_uOptionsFlags.m_boLiveInfo = 1;
+    info = AddInfoOverlay(options);
   }
   void TearDown() override {
-    g_globalData.m_pxGameOptions = nullptr;
-    delete info->entityClass;
-    info->entityClass = nullptr;
+    DropInfoOverlay(info);
     player->m_pxController = nullptr;
     padNode.controller = nullptr;
     delete pad;
@@ -327,6 +315,31 @@ TEST_F(PlayerOperate, ButtonBashFollowsItsAimSlowlyAndNeverPassesTwiceTheOperati
   player->Input();
   EXPECT_NEAR(Op().m_xButtonBashSpeed.m_valueAim, aim - 0.1f, 1e-3f) << "the aim falls by 0.1 a sixtieth";
   EXPECT_FLOAT_EQ(Op().m_fOperationAmount, 2.0f * 0.05f) << "and the value follows it down as slowly";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerOperate, ABashedPowerGeneratorSetsThePowerReadingFromItselfOnEntry) {
+  auto* generator = AddBare(new ("File", 0, 0x1001) CPropPowerGeneratorNode(), "generator");
+  auto* generatorClass = new ("File", 0, 0x1001) CIECPowerGenerator();
+  generator->entityClass = generatorClass;
+  for (int pass = fFirstFixupPassNumber; pass <= fLastFixupPassNumber; ++pass) generator->PostLoadFixup(level, pass);
+  for (int bash : {0, 1}) {
+    SCOPED_TRACE(bash);
+    generatorClass->operatorAction = bash ? EPSEOPERATOR_ACTION_BUTTON_BASH : EPSEOPERATOR_ACTION_STICK_ROTATION;
+    g_scriptCallLog.Clear();
+    Op().SetupOperatorData(generator, point);
+    player->m_xStateSystem.ChangeToState(&Op());
+    Apply();
+    int initialised = 0;
+    for (const std::string& call : g_scriptCallLog.calls)
+      initialised += call.rfind("CPropPowerGenerator::InitialisePowerGenerated", 0) == 0;
+    EXPECT_EQ(initialised, bash);
+    player->m_xStateSystem.ChangeToState(&player->m_xStates.xMove);
+    Apply();
+  }
 }
 
 }  // namespace
