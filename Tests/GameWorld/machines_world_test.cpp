@@ -3,19 +3,13 @@
 // its end and locks, its completion actions show a hidden flag, and the mover locks after it.
 #include <gtest/gtest.h>
 
-#include "../WorldRuntime/load_support.h"
-#include "EntityClasses/ConversationEntityClassStandIns.h"
-#include "EntityClasses/EntityClassTemplate.h"
-#include "EntityClasses/ScreenEffectClassStandIns.h"
-#include "EntityClasses/VariableOverlayClassStandIns.h"
-#include "EntityClasses/WorldSectorClassStandIns.h"
+#include "game_world_support.h"
+
 #include "Game/CGameMode_World.h"
-#include "Game/CGlobalData.h"
 #include "Game/GameNodeStandIns.h"
 #include "Props/CPropMotionControlledObject.h"
 #include "Props/CPropObjectMover.h"
 #include "feCore/CFSystem.h"
-#include "frRuntime/Runtime.h"
 #include "sampleWorldWriter.h"
 #include "worldScriptWriterEntityClasses.h"
 #include "worldScriptWriterSimObjects.h"
@@ -40,19 +34,10 @@ WsNode GameNode(const char* name, const char* className, const char* entityClass
   return n;
 }
 
-class MachinesWorld : public worldtest::HeapTest {
+class MachinesWorld : public gameworldtest::GameClassesTest {
  protected:
   void SetUp() override {
-    HeapTest::SetUp();
-    PLClockSetVirtual(1);
-    bInitTimer();
-    g_globalData = CGlobalData();
-    frClearEntityClassDescriptors();
-    GameAddEntityClassDescriptors();
-    GameAddConversationEntityClassDescriptors();
-    GameAddWorldSectorEntityClassDescriptors();
-    GameAddVariableOverlayEntityClassDescriptors();
-    GameAddScreenEffectEntityClassDescriptors();
+    GameClassesTest::SetUp();
     for (const TGameNodeRegistration& r : g_gameNodeRegistrations) frRegisterNodeFactory(r.className, r.factory);
     frInitRuntimeEx(EFENTITYCLASSID_NOOF);
     savedDelta = CFSystem::deltaT60ths;
@@ -60,9 +45,7 @@ class MachinesWorld : public worldtest::HeapTest {
   }
   void TearDown() override {
     CFSystem::deltaT60ths = savedDelta;
-    g_globalData = CGlobalData();
-    frShutdownRuntime();
-    frClearEntityClassDescriptors();
+    GameClassesTest::TearDown();
   }
   float savedDelta = 1.0f;
 };
