@@ -1,6 +1,7 @@
 // A winch from a world script: a level loads an object mover and the motion-controlled gate it names
 // through the game's node classes and their entity classes; operated frame by frame, the gate reaches
-// its end and locks, its completion actions show a hidden flag, and the mover locks after it.
+// its end and locks, its completion actions show a hidden flag, and the mover locks after it and runs
+// its activated actions to their end.
 #include <gtest/gtest.h>
 
 #include "game_world_support.h"
@@ -62,14 +63,19 @@ TEST_F(MachinesWorld, AScriptedWinchOperatedToItsEndLocksAndItsGateShowsTheFlag)
   gate["movementLerp"].numbers = {0.25};
   gate["lockAtEnd"].numbers = {1};
   gate["completionActions"].list = &completion;
+  qftools::WsActionList activated = {qftools::WsActionEntry("faShowNode").Set("nodeName", {NameCrc("Banner")}).Set("visible", {1})};
   std::map<std::string, WsFieldValue> winch;
   winch["movableObject1"].numbers = {NameCrc("Gate")};
   winch["lockAtEnd"].numbers = {1};
+  winch["activatedActions"].list = &activated;
   WsNode flag = qftools::SamplePlacedNode("refpoint", "Flag", 0, 0, 0);
   flag.record.visible = 0;
+  WsNode banner = flag;
+  banner.name = "Banner";
   w.sectors[0].nodes.push_back(GameNode("Gate", "CPropMotionControlledObject", "Motion Controlled Object", gate));
   w.sectors[0].nodes.push_back(GameNode("Winch", "CPropObjectMover", "Object Mover", winch));
   w.sectors[0].nodes.push_back(flag);
+  w.sectors[0].nodes.push_back(banner);
   qftools::WorldScript script;
   qftools::WriteWorld(script, w);
   for (bool binary : {false, true}) {
@@ -85,7 +91,8 @@ TEST_F(MachinesWorld, AScriptedWinchOperatedToItsEndLocksAndItsGateShowsTheFlag)
     auto* mover = dynamic_cast<CPropObjectMover*>(level->FindNodeByCrc(bkStringLwrCRC("Winch", 0), nullptr, 1).node);
     auto* object = dynamic_cast<CPropMotionControlledObject*>(level->FindNodeByCrc(bkStringLwrCRC("Gate", 0), nullptr, 1).node);
     CFWorldNode* shown = level->FindNodeByCrc(bkStringLwrCRC("Flag", 0), nullptr, 1).node;
-    ASSERT_TRUE(mover && object && shown);
+    CFWorldNode* raised = level->FindNodeByCrc(bkStringLwrCRC("Banner", 0), nullptr, 1).node;
+    ASSERT_TRUE(mover && object && shown && raised);
     EXPECT_EQ(mover->m_unActiveObjects, 1u);
     EXPECT_EQ(mover->GetOperationCharacterAnim(), EPSEOVERLAY_ANIM_ID_WALK_OPERATE) << "a winch";
     EXPECT_EQ(shown->nodeFlags.visible, 0u);
@@ -99,9 +106,14 @@ TEST_F(MachinesWorld, AScriptedWinchOperatedToItsEndLocksAndItsGateShowsTheFlag)
     EXPECT_EQ(mover->m_boLock, 1);
     EXPECT_EQ(object->m_unControlFlags.boLocked, 1u);
     EXPECT_EQ(frames, 5) << "4 frames of 0.25, then the mover sees the end";
-    for (int i = 0; i < 3; ++i) object->Update();
+    for (int i = 0; i < 3; ++i) {
+      mover->Update();
+      object->Update();
+    }
     EXPECT_EQ(shown->nodeFlags.visible, 1u) << "the gate's completion actions ran";
     EXPECT_EQ(object->m_boUpdateActionList, 0);
+    EXPECT_EQ(raised->nodeFlags.visible, 1u) << "the mover's activated actions ran";
+    EXPECT_EQ(mover->m_boActivatedActionsComplete, 1) << "to their end";
     g_globalData.m_pxCurrentLevel = nullptr;
     delete level;
   }
