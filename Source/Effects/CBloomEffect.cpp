@@ -3,7 +3,7 @@
 
 #include <string.h>
 
-#include "EntityClasses/WorldSectorClassStandIns.h"
+#include "EntityClasses/SectorEntityClasses.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
 #include "feCore/CFSystem.h"

@@ -12,7 +12,7 @@
 #include "CMusicHandler.h"
 #include "Cameras/CameraManagerStandIns.h"
 #include "Player/CPropMainCharacter.h"
-#include "EntityClasses/WorldSectorClassStandIns.h"
+#include "EntityClasses/SectorEntityClasses.h"
 #include "bKernel/crc.h"
 #include "bKernel/debug.h"
 #include "bKernel/heap.h"

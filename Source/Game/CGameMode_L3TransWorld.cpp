@@ -14,10 +14,11 @@ void CGameMode_L3TransWorld::PostLoadFixup(int passNumber, int sectorNum) {
   if (passNumber != fFirstFixupPassNumber) return;
   m_pxEntityInfo = worldSector ? dynamic_cast<CECL3TransitionSector*>(worldSector->entityClass) : nullptr;
   const CECL3TransitionSector* info = m_pxEntityInfo;
-  TakeCommonNodes(m_pxEntityInfo, info ? info->controller : nullptr, info ? info->continueString : nullptr);
+  TakeCommonNodes(m_pxEntityInfo, info ? SectorNode(info->controller) : nullptr,
+                  info ? SectorNode(info->continueString) : nullptr);
   if (!info) return;
-  m_pxRedTracks = dynamic_cast<CTextureOverlayAlphaThreshold*>(info->redTrack);
-  m_pxYellowTracks = dynamic_cast<CTextureOverlayAlphaThreshold*>(info->yellowTrack);
+  m_pxRedTracks = SectorNode<CTextureOverlayAlphaThreshold>(info->redTrack);
+  m_pxYellowTracks = SectorNode<CTextureOverlayAlphaThreshold>(info->yellowTrack);
   if (m_pxRedTracks) {
     m_pxRedTracks->m_un32RenderMode = kAlphaThresholdRenderMode;
     m_pxRedTracks->m_un32AlphaThreshold = (unsigned int)info->redSegments;

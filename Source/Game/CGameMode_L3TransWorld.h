@@ -4,27 +4,8 @@
 #pragma once
 #include "FrontEnd/AlphaThresholdOverlayStandIns.h"
 #include "CGameMode_NarratedTransWorld.h"
-#include "EntityClasses/WorldSectorClassStandIns.h"
+#include "EntityClasses/SectorEntityClasses.h"
 #include "frRuntime/fAttributeTypes.h"
-
-#define GAME_ENTITYCLASS_L3TRANSITIONSECTOR 202
-
-class CECL3TransitionSector : public CECTransitionSector {
- public:
-  CECL3TransitionSector() { classEnum = GAME_ENTITYCLASS_L3TRANSITIONSECTOR; }
-  int HasParentClass(EFEntityClassId classId) const override {
-    return classId == GAME_ENTITYCLASS_L3TRANSITIONSECTOR || CECTransitionSector::HasParentClass(classId);
-  }
-  TFAssetAttribute audioId = {};
-  CFWorldNode* controller = nullptr;
-  CFWorldNode* continueString = nullptr;
-  CFWorldNode* redTrack = nullptr;
-  int redSegments = 0;
-  CFWorldNode* yellowTrack = nullptr;
-  int yellowSegments = 0;
-  float trackSpeed = 0.0f;  // seconds
-  CFWorldNode* track = nullptr;
-};
 
 class CGameMode_L3TransWorld : public CGameMode_NarratedTransWorld {
  public:

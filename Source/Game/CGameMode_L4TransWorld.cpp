@@ -14,17 +14,18 @@ void CGameMode_L4TransWorld::PostLoadFixup(int passNumber, int sectorNum) {
   if (passNumber != fFirstFixupPassNumber) return;
   m_pxEntityInfo = worldSector ? dynamic_cast<CECL4TransitionSector*>(worldSector->entityClass) : nullptr;
   const CECL4TransitionSector* info = m_pxEntityInfo;
-  TakeCommonNodes(m_pxEntityInfo, info ? info->controller : nullptr, info ? info->continueString : nullptr);
+  TakeCommonNodes(m_pxEntityInfo, info ? SectorNode(info->controller) : nullptr,
+                  info ? SectorNode(info->continueString) : nullptr);
   if (!info) return;
   for (int i = 0; i < GAME_L4TRANSITION_IMAGES; ++i) {
     CL4Trans_ImageData& stage = m_axImageData[i];
-    stage.pxImage = dynamic_cast<CFWorldNodeOverlay*>(info->images[i]);
+    stage.pxImage = SectorNode<CFWorldNodeOverlay>(info->images[i]);
     stage.fShowPercent = info->image_time[i];
     if (!stage.pxImage) continue;
     stage.pxImage->ShowNode(0);
     stage.pxImage->AlterToScale(0.0f, 0.0f, 0.0f, 0, 0);
   }
-  m_pxDotTrack = dynamic_cast<CFWorldNodeTextureOverlay*>(info->dots);
+  m_pxDotTrack = SectorNode<CFWorldNodeTextureOverlay>(info->dots);
   if (m_pxDotTrack) {
     m_pxDotTrack->ShowNode(0);
     m_pxDotTrack->AlterToScale(1.0f, 0.0f, 0.0f, 0, 0);

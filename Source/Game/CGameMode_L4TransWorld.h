@@ -2,30 +2,13 @@
 // narration plays, and two pictures that pop up when the track has reached their share.
 #pragma once
 #include "CGameMode_NarratedTransWorld.h"
-#include "EntityClasses/WorldSectorClassStandIns.h"
+#include "EntityClasses/SectorEntityClasses.h"
 #include "frRuntime/fAttributeTypes.h"
 
-#define GAME_ENTITYCLASS_L4TRANSITIONSECTOR 203
 #define GAME_L4TRANSITION_IMAGES 2
 
 class CFWorldNodeOverlay;
 class CFWorldNodeTextureOverlay;
-
-class CECL4TransitionSector : public CECTransitionSector {
- public:
-  CECL4TransitionSector() { classEnum = GAME_ENTITYCLASS_L4TRANSITIONSECTOR; }
-  int HasParentClass(EFEntityClassId classId) const override {
-    return classId == GAME_ENTITYCLASS_L4TRANSITIONSECTOR || CECTransitionSector::HasParentClass(classId);
-  }
-  TFAssetAttribute audioId = {};
-  CFWorldNode* images[GAME_L4TRANSITION_IMAGES] = {};
-  CFWorldNode* controller = nullptr;
-  CFWorldNode* continueString = nullptr;
-  CFWorldNode* dots = nullptr;
-  int dotFlipUvs = 0;
-  float dotSpeed = 0.0f;                               // seconds
-  float image_time[GAME_L4TRANSITION_IMAGES] = {};  // percentages of the dot progress
-};
 
 struct CL4Trans_ImageData {
   CFWorldNodeOverlay* pxImage;

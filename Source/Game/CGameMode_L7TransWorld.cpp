@@ -16,14 +16,15 @@ void CGameMode_L7TransWorld::PostLoadFixup(int passNumber, int sectorNum) {
   if (passNumber != fFirstFixupPassNumber) return;
   m_pxEntityInfo = worldSector ? dynamic_cast<CECL7TransitionSector*>(worldSector->entityClass) : nullptr;
   const CECL7TransitionSector* info = m_pxEntityInfo;
-  TakeCommonNodes(m_pxEntityInfo, info ? info->controller : nullptr, info ? info->continueString : nullptr);
+  TakeCommonNodes(m_pxEntityInfo, info ? SectorNode(info->controller) : nullptr,
+                  info ? SectorNode(info->continueString) : nullptr);
   m_unImageStage = 0;
   m_fOnscreenTimerSeconds = 0.0f;
   if (!info) return;
   for (int i = 0; i < GAME_L7TRANSITION_IMAGES; ++i) {
     CImageData& stage = m_axImageData[i];
-    stage.pxImage = dynamic_cast<CFWorldNodeOverlay*>(info->images[i]);
-    stage.pxSubtitle = info->subtitlestring[i];
+    stage.pxImage = SectorNode<CFWorldNodeOverlay>(info->images[i]);
+    stage.pxSubtitle = SectorNode(info->subtitlestring[i]);
     stage.fShowTime = stage.pxImage ? info->imageOnScreenTime[i] : FLT_MAX;
     if (stage.pxImage) {
       stage.pxImage->ShowNode(0);

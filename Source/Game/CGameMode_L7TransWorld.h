@@ -2,27 +2,12 @@
 // times (seconds from the start of the narration).
 #pragma once
 #include "CGameMode_NarratedTransWorld.h"
-#include "EntityClasses/WorldSectorClassStandIns.h"
+#include "EntityClasses/SectorEntityClasses.h"
 #include "frRuntime/fAttributeTypes.h"
 
-#define GAME_ENTITYCLASS_L7TRANSITIONSECTOR 204
 #define GAME_L7TRANSITION_IMAGES 3
 
 class CFWorldNodeOverlay;
-
-class CECL7TransitionSector : public CECTransitionSector {
- public:
-  CECL7TransitionSector() { classEnum = GAME_ENTITYCLASS_L7TRANSITIONSECTOR; }
-  int HasParentClass(EFEntityClassId classId) const override {
-    return classId == GAME_ENTITYCLASS_L7TRANSITIONSECTOR || CECTransitionSector::HasParentClass(classId);
-  }
-  TFAssetAttribute audioID = {};
-  CFWorldNode* images[GAME_L7TRANSITION_IMAGES] = {};
-  float imageOnScreenTime[GAME_L7TRANSITION_IMAGES] = {};  // seconds
-  CFWorldNode* controller = nullptr;
-  CFWorldNode* continueString = nullptr;
-  CFWorldNode* subtitlestring[GAME_L7TRANSITION_IMAGES] = {};
-};
 
 struct CImageData {
   CFWorldNodeOverlay* pxImage;

@@ -10,8 +10,9 @@ void CGameMode_L8TransWorld::PostLoadFixup(int passNumber, int sectorNum) {
   if (passNumber != fFirstFixupPassNumber) return;
   m_pxEntityInfo = worldSector ? dynamic_cast<CECL8TransitionSector*>(worldSector->entityClass) : nullptr;
   const CECL8TransitionSector* info = m_pxEntityInfo;
-  TakeCommonNodes(m_pxEntityInfo, info ? info->controller : nullptr, info ? info->continueString : nullptr);
-  m_pxCamera = info ? info->camera : nullptr;
+  TakeCommonNodes(m_pxEntityInfo, info ? SectorNode(info->controller) : nullptr,
+                  info ? SectorNode(info->continueString) : nullptr);
+  m_pxCamera = info ? SectorNode(info->camera) : nullptr;
 }
 
 void CGameMode_L8TransWorld::SetupTransition() {

@@ -1,22 +1,8 @@
 // The narrated transition world seen through a camera of its own, with no picture animation.
 #pragma once
 #include "CGameMode_NarratedTransWorld.h"
-#include "EntityClasses/WorldSectorClassStandIns.h"
+#include "EntityClasses/SectorEntityClasses.h"
 #include "frRuntime/fAttributeTypes.h"
-
-#define GAME_ENTITYCLASS_L8TRANSITIONSECTOR 205
-
-class CECL8TransitionSector : public CECTransitionSector {
- public:
-  CECL8TransitionSector() { classEnum = GAME_ENTITYCLASS_L8TRANSITIONSECTOR; }
-  int HasParentClass(EFEntityClassId classId) const override {
-    return classId == GAME_ENTITYCLASS_L8TRANSITIONSECTOR || CECTransitionSector::HasParentClass(classId);
-  }
-  TFAssetAttribute audioID = {};
-  CFWorldNode* controller = nullptr;
-  CFWorldNode* continueString = nullptr;
-  CFWorldNode* camera = nullptr;
-};
 
 class CGameMode_L8TransWorld : public CGameMode_NarratedTransWorld {
  public:

@@ -7,7 +7,7 @@
 // for the transition and resumed on the hand-over.
 #pragma once
 #include "CGameMode_TransitionWorld.h"
-#include "EntityClasses/WorldSectorClassStandIns.h"
+#include "EntityClasses/SectorEntityClasses.h"
 
 class CFWorldNodeController;
 

@@ -11,7 +11,7 @@
 void CGameMode_RevE3TransWorld::PostLoadFixup(int passNumber, int sectorNum) {
   CGameMode_TransitionWorld::PostLoadFixup(passNumber, sectorNum);
   m_pxEntityInfo = worldSector ? dynamic_cast<CECRevE3TransitionSector*>(worldSector->entityClass) : nullptr;
-  m_pxController = m_pxEntityInfo ? dynamic_cast<CFWorldNodeController*>(m_pxEntityInfo->controller) : nullptr;
+  m_pxController = m_pxEntityInfo ? SectorNode<CFWorldNodeController>(m_pxEntityInfo->controller) : nullptr;
   m_pxStrapString = FindNodeByCrc(bkStringLwrCRC("Continue", 0), nullptr, 0);
   if (m_pxStrapString) m_pxStrapString->ShowNode(0);
 }

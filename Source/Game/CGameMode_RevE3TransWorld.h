@@ -3,21 +3,9 @@
 // both held.
 #pragma once
 #include "CGameMode_TransitionWorld.h"
-#include "EntityClasses/WorldSectorClassStandIns.h"
+#include "EntityClasses/SectorEntityClasses.h"
 
 class CFWorldNodeController;
-
-#define GAME_ENTITYCLASS_REVE3TRANSITIONSECTOR 206
-
-class CECRevE3TransitionSector : public CECTransitionSector {
- public:
-  CECRevE3TransitionSector() { classEnum = GAME_ENTITYCLASS_REVE3TRANSITIONSECTOR; }
-  int HasParentClass(EFEntityClassId classId) const override {
-    return classId == GAME_ENTITYCLASS_REVE3TRANSITIONSECTOR || CECTransitionSector::HasParentClass(classId);
-  }
-  CFWorldNode* controller = nullptr;
-  CFWorldNode* messageString = nullptr;
-};
 
 class CGameMode_RevE3TransWorld : public CGameMode_TransitionWorld {
  public:

@@ -12,7 +12,7 @@
 #include "CLoadSaveManager.h"
 #include "GameServiceStandIns.h"
 #include "UtilNodes.h"
-#include "EntityClasses/WorldSectorClassStandIns.h"
+#include "EntityClasses/SectorEntityClasses.h"
 #include "bKernel/crc.h"
 #include "bKernel/debug.h"
 #include "bKernel/file.h"
@@ -103,7 +103,7 @@ void CGameMode_TransitionWorld::PostLoadFixup(int passNumber, int sectorNum) {
   CGameMode_WorldBase::PostLoadFixup(passNumber, sectorNum);
   if (passNumber != fFirstFixupPassNumber || (bLanguage != BLANGUAGEID_UK && bLanguage != BLANGUAGEID_US)) return;
   const CECTransitionSector* settings = GetSectorSettings();
-  if (settings && settings->subtitleOverlay) settings->subtitleOverlay->ShowNode(0);
+  if (CFWorldNode* subtitles = settings ? SectorNode(settings->subtitleOverlay) : nullptr) subtitles->ShowNode(0);
 }
 
 void CGameMode_TransitionWorld::PreShutdown(int pass) {
@@ -278,5 +278,5 @@ void CGameMode_TransitionWorld::LoadSpeechGroup() {
   CSpeechManager* speech = g_globalData.m_pxResidentData ? g_globalData.m_pxResidentData->m_pxSpeechManager : nullptr;
   if (!settings || !settings->hasSpeechData || !speech) return;
   m_uFlags.boGroupLoaded = 1;
-  speech->LoadGroup((int)settings->speechGroup, settings->worldSpeechTable, 1);
+  speech->LoadGroup((int)settings->speechGroup, SectorStringTable(settings->worldSpeechTable), 1);
 }

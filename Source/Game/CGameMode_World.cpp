@@ -10,7 +10,7 @@
 #include "GameSectorStandIns.h"
 #include "Player/CPropMainCharacter.h"
 #include "UtilNodes.h"
-#include "EntityClasses/WorldSectorClassStandIns.h"
+#include "EntityClasses/SectorEntityClasses.h"
 #include "bCollision/simulation.h"
 #include "bDisplay/renderState.h"
 #include "bKernel/debug.h"
@@ -22,6 +22,7 @@
 #include "bSound/wave.h"
 #include "feCore/CFController.h"
 #include "feCore/CFModeStack.h"
+#include "frRuntime/CFWorldNodeLight.h"
 #include "frRuntime/CFWorldNodeRoom.h"
 #include "frRuntime/CFWorldSector.h"
 
@@ -140,25 +141,27 @@ void CGameMode_World::PostLoadFixup(int passNumber, int sectorNum) {
   if (passNumber != 0 || sectorNum != 0) return;
   m_pxFleeingCrowdManager = worldSector ? worldSector->FindNode("FleeingCrowdManager") : nullptr;
   CECWorldSector* settings = GetWorldSectorSettings();
-  if (!settings || settings->classEnum != GAME_ENTITYCLASS_WORLDSECTOR) return;
+  if (!settings || settings->classEnum != EFENTITYCLASSID_WORLD_SECTOR) return;
+  CheckWorldSectorSettings(settings);
   g_globalData.m_eCurrentMajorLevelName = CGameProgress::ConvertLevelReferenceToLevelMajorName(settings->levelReferenceName);
-  m_pxShadowDecalSystem = settings->shadowDecalSystem;
-  SetupCharacterLightAndShadow(settings->characterLight, settings->shadowLight);
+  m_pxShadowDecalSystem = SectorNode<CDecalSystemBase>(settings->shadowDecalSystem);
+  SetupCharacterLightAndShadow(SectorNode<CFWorldNodeLight>(settings->characterLight),
+                               SectorNode<CFWorldNodeLight>(settings->shadowLight));
   m_eGameType = (EPSEGameType)settings->gameType;
-  m_px2_5DTrackSpline = settings->trackSpline;
+  m_px2_5DTrackSpline = SectorNode<CSplineManager>(settings->trackSpline);
   if (m_pxMessageManager) m_pxMessageManager->Init(worldSector->FindNode("Floating Hit Strings"));
 }
 
 void CGameMode_World::PostScriptParse() {
   CGameMode_WorldBase::PostScriptParse();
   CECWorldSector* settings = GetWorldSectorSettings();
-  CFWorldNode* start = settings ? settings->startingRoom : nullptr;
+  CFWorldNode* start = settings ? SectorNode(settings->startingRoom) : nullptr;
   if (g_globalData.m_uFlags.boLoadedSaveGame && g_globalData.m_unLoadedStartingRoomCrc)
     start = FindNodeByCrc(g_globalData.m_unLoadedStartingRoomCrc, nullptr, 1);
   if (start) {
     for (CPropMainCharacter* character : g_globalData.m_axMainCharacters)
       if (character) character->ReattachNode(start, nullptr);
-    if (settings && settings->defaultCamera) settings->defaultCamera->ReattachNode(start, nullptr);
+    if (CFWorldNode* camera = settings ? SectorNode(settings->defaultCamera) : nullptr) camera->ReattachNode(start, nullptr);
     if (start->type == EFWORLDNODETYPE_ROOM) SetCurrentRoom(static_cast<CFWorldNodeRoom*>(start));
   }
   g_globalData.InitAtLevelStart();
@@ -173,10 +176,10 @@ void CGameMode_World::PostScriptParse() {
   if (m_pxProjectileManager) m_pxProjectileManager->PostScriptParse();
   if (m_pxBlockManager) m_pxBlockManager->PostScriptParse();
   if (m_pxPickupManager) m_pxPickupManager->PostScriptParse();
-  m_pxStringTable = settings ? settings->worldStringTable : nullptr;
+  m_pxStringTable = settings ? SectorStringTable(settings->worldStringTable) : nullptr;
   CSpeechManager* speech = g_globalData.m_pxResidentData ? g_globalData.m_pxResidentData->m_pxSpeechManager : nullptr;
   if (speech && settings && settings->hasOwnSpeechData)
-    speech->LoadGroup((int)settings->speechGroup, settings->worldSpeechTable, 0);
+    speech->LoadGroup((int)settings->speechGroup, SectorStringTable(settings->worldSpeechTable), 0);
 }
 
 void CGameMode_World::GlobalPackageLoaded() {
@@ -192,10 +195,10 @@ static void PassExcitement(CMusicHandler* music, const CECNormalSector* e, int d
     return;
   }
   music->EnableExcitement(1);
-  music->SetNextExcitementValues(e->excitementThreshold, e->excitementDecayPerSecond, e->excitementFadeInTime,
-                                 e->excitementFadeOutTime, e->excitementMinPlayTime, e->excitementMaximum,
-                                 e->excitementMinimum, e->boredTimeOut, e->boredMinPlayTime, e->boredFadeInTime,
-                                 e->boredFadeOutTime, e->restartTrackOnExcited, e->restartTrackOnBored);
+  music->SetNextExcitementValues(e->exciteThreshold, e->exciteDecayPerSec, e->exciteFadeInTime, e->exciteFadeOutTime,
+                                 e->exciteMinPlayTimeSecs, e->exciteMax, e->exciteMin, e->boredTimeOutSecs,
+                                 e->boredMinPlayTimeSecs, e->boredFadeInTimeSecs, e->boredFadeOutTimeSecs,
+                                 e->restartTrackOnExcited, e->restartTrackOnBored);
 }
 
 void CGameMode_World::WorldActivation() {
@@ -217,7 +220,9 @@ void CGameMode_World::WorldActivation() {
       controller->Init();
       controller->m_fAttackSeconds = kLevelBloomAttackSeconds;
       controller->m_fSustainSeconds = kLevelBloomSustainSeconds;
-      for (int i = 0; i < 3; ++i) controller->m_xBloomData.diffRGB[i] = settings->bloomThreshold[i];
+      controller->m_xBloomData.diffRGB[0] = settings->bloomThreshold.r;
+      controller->m_xBloomData.diffRGB[1] = settings->bloomThreshold.g;
+      controller->m_xBloomData.diffRGB[2] = settings->bloomThreshold.b;
       controller->m_xBloomData.blur.mult = settings->bloomMultiplier;
       controller->m_xBloomData.blur.noof = settings->bloomPasses;
       controller->m_xBloomData.blur.bufWidth = settings->bloomWidth;
@@ -226,9 +231,10 @@ void CGameMode_World::WorldActivation() {
     }
   }
   CCutsceneManager* cutscenes = g_globalData.m_pxResidentData ? g_globalData.m_pxResidentData->m_pxCutsceneManager : nullptr;
-  if (settings && settings->openingCutscene && !g_globalData.m_uFlags.boLoadedSaveGame && cutscenes) {
+  CFWorldNode* opening = settings ? SectorNode(settings->openingCutscene) : nullptr;
+  if (opening && !g_globalData.m_uFlags.boLoadedSaveGame && cutscenes) {
     if (music) music->Pause();
-    cutscenes->StartFullCutscene(settings->openingCutscene, 1, 0, 0);
+    cutscenes->StartFullCutscene(opening, 1, 0, 0);
   } else {
     if (g_globalData.m_pxScreenFade)
       g_globalData.m_pxScreenFade->StartFade(EFADETYPE_FADEIN, kActivationFadeSeconds, nullptr, nullptr, 0, 0);
@@ -384,7 +390,7 @@ void CGameMode_World::LostVisibility(TFModeStackFocusFlags flags) {
 int CGameMode_World::SetCurrentSector(CFWorldSector* sector) {
   CMusicHandler* music = g_globalData.m_pxMusicHandler;
   if (sector != currentSector && sector && music && sector->entityClass &&
-      sector->entityClass->HasParentClass((EFEntityClassId)GAME_ENTITYCLASS_NORMALSECTOR)) {
+      IsNormalSectorClass(sector->entityClass)) {
     CECNormalSector* environment = static_cast<CECNormalSector*>(sector->entityClass);
     CECWorldSector* level = GetWorldSectorSettings();
     PassExcitement(music, environment, !level || !level->useExcitementSystem);
@@ -406,8 +412,10 @@ void CGameMode_World::SetCurrentCamera(CFWorldNode* camera) {
   if (!m_pxCameraManager) return;
   if (!camera) {
     CECWorldSector* settings = GetWorldSectorSettings();
-    if (settings) m_pxCameraManager->SetDefaultCamera(settings->deathRestoreCamera ? settings->deathRestoreCamera
-                                                                                   : settings->defaultCamera);
+    if (settings) {
+      CFWorldNode* restore = SectorNode(settings->deathRestoreCamera);
+      m_pxCameraManager->SetDefaultCamera(restore ? restore : SectorNode(settings->defaultCamera));
+    }
   }
   m_pxCameraManager->SwitchToCamera(camera, 1, kCameraBlendSeconds);
 }

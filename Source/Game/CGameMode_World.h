@@ -40,11 +40,6 @@ union ULevelUpdateFlags {
 #define LEVEL_UPDATE_FLAG_PLAYER 0x20000000u
 #define LEVEL_UPDATE_FLAG_SPLINEMANAGER 0x10000000u
 
-/// The level references whose cutscene pauses skip the menu while a cutscene camera is queued.
-#define EPSELEVEL_REFERENCE_NAME_QF_1_1_RACE 1
-#define EPSELEVEL_REFERENCE_NAME_QF_1_1 2
-#define EPSELEVEL_REFERENCE_NAME_QF_1_2_RACE 3
-
 class CGameMode_World : public CGameMode_WorldBase {
  public:
   CGameMode_World(unsigned int flags, const char* name, int pushHidden);

@@ -10,7 +10,7 @@
 #include "CGlobalData.h"
 #include "LevelObjects/LevelObjectiveStandIns.h"
 #include "UtilSaveStream.h"
-#include "EntityClasses/WorldSectorClassStandIns.h"
+#include "EntityClasses/SectorEntityClasses.h"
 #include "bKernel/crc.h"
 #include "bKernel/stringTable.h"
 #include "feCore/CFStringTableResource.h"
@@ -278,7 +278,7 @@ static unsigned short* SaveDescriptionOfMajorLevel(int major) {
 
 unsigned short* CGameProgress::GetLevelSaveDescription(CGameMode_World* world) {
   const CECWorldSector* settings = world ? world->GetWorldSectorSettings() : nullptr;
-  if (!settings || settings->classEnum != GAME_ENTITYCLASS_WORLDSECTOR) return nullptr;
+  if (!settings || settings->classEnum != EFENTITYCLASSID_WORLD_SECTOR) return nullptr;
   int major = ConvertLevelReferenceToLevelMajorName(settings->levelReferenceName);
   if (settings->levelReferenceName == 0 && world->m_boMiniGameWorld) {
     char name[sizeof world->worldName + 1];

@@ -17,7 +17,7 @@
 #include "EntityClasses/EntityClassTemplate.h"
 #include "EntityClasses/VariableOverlayClassStandIns.h"
 #include "EntityClasses/ScreenEffectClassStandIns.h"
-#include "EntityClasses/WorldSectorClassStandIns.h"
+#include "EntityClasses/SectorEntityClasses.h"
 #include "feCore/feClient.h"
 #include "frRuntime/Runtime.h"
 
@@ -40,7 +40,6 @@ void feRegisterClientClasses() {
   feRegisterClass("CFCameraContext", ClassFactory_CQFCameraContext);
   GameAddEntityClassDescriptors();
   GameAddConversationEntityClassDescriptors();
-  GameAddWorldSectorEntityClassDescriptors();
   GameAddVariableOverlayEntityClassDescriptors();
   GameAddScreenEffectEntityClassDescriptors();
   frInitRuntimeEx(kNoofEntityClasses);

@@ -1,7 +1,7 @@
 // The script action that hands an in-level mini-game node to the level's mini-game manager.
 #include "CMiniGameManager.h"
 #include "EntityClasses/MiniGameClassStandIns.h"
-#include "EntityClasses/WorldSectorClassStandIns.h"
+#include "EntityClasses/SectorEntityClasses.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
 #include "Game/ScriptTargetStandIns.h"

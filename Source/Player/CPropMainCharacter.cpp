@@ -2,7 +2,7 @@
 
 #include <stdio.h>
 
-#include "EntityClasses/WorldSectorClassStandIns.h"
+#include "EntityClasses/SectorEntityClasses.h"
 #include "Game/CGameOptions.h"
 #include "Game/CGameProgress.h"
 #include "Game/CGlobalData.h"

@@ -9,7 +9,7 @@
 #include "bMaths/vector.h"
 #include "CPropMainCharacter.h"
 #include "Cameras/CameraManagerStandIns.h"
-#include "EntityClasses/WorldSectorClassStandIns.h"
+#include "EntityClasses/SectorEntityClasses.h"
 #include "Game/CGameMode_ScreenFade.h"
 #include "Game/CGlobalData.h"
 #include "Game/CLoadSaveManager.h"

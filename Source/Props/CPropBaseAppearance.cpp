@@ -6,7 +6,7 @@
 
 #include "CFadePropMesh.h"
 #include "CPropBase.h"
-#include "EntityClasses/WorldSectorClassStandIns.h"
+#include "EntityClasses/SectorEntityClasses.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
 #include "Game/GameServiceStandIns.h"

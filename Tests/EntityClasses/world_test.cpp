@@ -61,7 +61,10 @@ TEST_F(ClassWorld, AWorldNamingEachPresentationClassOnceLoadsWithoutAWarning) {
                                 "OverlayRenderStateBlock", "Shadow Decal System RSB"};
   const char* const others[] = {"Room Base",           "SoundSector",          "Pause Menu Sector",
                                 "Pause Menu Screen Sector", "Credits World Sector", "Dynamic Collision Node",
-                                "Static Collision Node", "Limited Collision Node", "Root Collision Node"};
+                                "Static Collision Node", "Limited Collision Node", "Root Collision Node",
+                                "Normal Sector",         "World Sector",           "Transition Sector",
+                                "L3 Transition Sector",  "L4 Transition Sector",   "L7 Transition Sector",
+                                "L8 Transition Sector",  "Rev E3 Transition Sector"};
   for (bool binary : {false, true}) {
     SCOPED_TRACE(binary ? "binary" : "text");
     qftools::WsWorld w = worldtest::SmallWorld();
@@ -92,7 +95,7 @@ TEST_F(ClassWorld, AWorldNamingEachPresentationClassOnceLoadsWithoutAWarning) {
     CFWorldNode* last = world->FindNodeByCrc(bkStringLwrCRC(("Plain" + std::to_string(n - 1)).c_str(), 0), nullptr, 1);
     ASSERT_NE(last, nullptr);
     ASSERT_NE(last->entityClass, nullptr);
-    EXPECT_EQ(last->entityClass->classEnum, EFENTITYCLASSID_ROOT_COLLISION_NODE);
+    EXPECT_EQ(last->entityClass->classEnum, EFENTITYCLASSID_REV_E3_TRANSITION_SECTOR);
     delete world;
     world = nullptr;
   }

@@ -15,7 +15,7 @@
 #include "fuzzSupport.h"
 #include "saveSlotWriter.h"
 #include "EntityClasses/ConversationEntityClassStandIns.h"
-#include "EntityClasses/WorldSectorClassStandIns.h"
+#include "EntityClasses/SectorEntityClasses.h"
 #include "Game/CGameMode_World.h"
 #include "bKernel/timer.h"
 #include "feCore/CFDataResource.h"
@@ -120,8 +120,8 @@ void QfFuzzSetUp() {
   // The entity classes and node kinds the game registers, for the level.
   bInitTimer();
   frClearEntityClassDescriptors();
+  GameAddEntityClassDescriptors();
   GameAddConversationEntityClassDescriptors();
-  GameAddWorldSectorEntityClassDescriptors();
   frInitRuntimeEx(EFENTITYCLASSID_NOOF);
   gLevelScript = LevelScript();
 }

@@ -31,7 +31,7 @@
 #include "frRuntime/SimEntityClassStandIns.h"
 #include "EntityClasses/ConversationEntityClassStandIns.h"
 #include "EntityClasses/VariableOverlayClassStandIns.h"
-#include "EntityClasses/WorldSectorClassStandIns.h"
+#include "EntityClasses/SectorEntityClasses.h"
 #include "Game/GameNodeStandIns.h"
 #include "EntityClasses/ScreenEffectClassStandIns.h"
 #include "sampleLevelWorlds.h"
@@ -428,8 +428,8 @@ void QfFuzzSetUp() {
                              EntityClassFactory_DefaultTrailParticleSystem);
   frAddEntityClassDescriptor(EFENTITYCLASSID_DEFAULTSINGLETRAILEFFECT, "DefaultSingleTrailEffect",
                              EntityClassFactory_DefaultSingleTrailEffect);
+  GameAddEntityClassDescriptors();
   GameAddConversationEntityClassDescriptors();
-  GameAddWorldSectorEntityClassDescriptors();
   GameAddVariableOverlayEntityClassDescriptors();
   // The HUD's node classes by name.
   for (const TGameNodeRegistration& r : g_gameNodeRegistrations)

@@ -15,7 +15,7 @@
 #include "Game/CConversation.h"
 #include "Cameras/CameraManagerStandIns.h"
 #include "Game/UtilSaveStream.h"
-#include "EntityClasses/WorldSectorClassStandIns.h"
+#include "EntityClasses/SectorEntityClasses.h"
 #include "bKernel/heap.h"
 #include "bKernel/stringTable.h"
 #include "bMaths/scalar.h"

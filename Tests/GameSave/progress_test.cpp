@@ -167,7 +167,7 @@ TEST_F(Progress, BonusCodesGrantTheirRowAndUnknownCodesNothing) {
 }
 
 #include "Game/CGameMode_World.h"
-#include "EntityClasses/WorldSectorClassStandIns.h"
+#include "EntityClasses/SectorEntityClasses.h"
 #include "frRuntime/CFWorldSector.h"
 
 TEST_F(Progress, ASavedGameStartsItsLevelThroughTheTransitionItsModeNames) {
@@ -227,13 +227,13 @@ TEST_F(Progress, MiniGameWorldsNameTheirMajorLevelAndACardTextNeedsAWorldAndItsS
   // Settings but no text tables: still no text, and nothing read out of bounds.
   CFWorldSector sector("World", nullptr, nullptr);
   CECWorldSector settings;
-  settings.levelReferenceName = 9;
+  settings.levelReferenceName = EPSELEVEL_REFERENCE_NAME_QF_2_1;
   sector.entityClass = &settings;
   world.worldSector = &sector;
   memset(world.worldName, 'w', sizeof world.worldName);
   world.m_boMiniGameWorld = 1;
   EXPECT_EQ(p->GetLevelSaveDescription(&world), nullptr);
-  settings.levelReferenceName = 0;
+  settings.levelReferenceName = EPSELEVEL_REFERENCE_NAME_NOT_SET_YET;
   EXPECT_EQ(p->GetLevelSaveDescription(&world), nullptr);
   EXPECT_EQ(p->GetLevelSaveDescription(names.GetCRC(ESTRINGCRC_MINIGAME_WORLD_JUNK1)), nullptr);
   sector.entityClass = nullptr;
@@ -402,7 +402,7 @@ TEST_F(Progress, CardTextsNameTheMajorLevelFromTheSampleDiscsSaveTexts) {
       {"another mini-game world: the test worlds", 0, 1, "minifoo", u"Testwelten"},
   };
   for (const auto& r : rows) {
-    settings->levelReferenceName = r.levelReference;
+    settings->levelReferenceName = (EPSELevelReferenceName)r.levelReference;
     world.m_boMiniGameWorld = r.miniGameWorld;
     memset(world.worldName, 0, sizeof world.worldName);
     strncpy(world.worldName, r.worldName, sizeof world.worldName - 1);

@@ -11,7 +11,7 @@
 #include "EntityClasses/EntityClassTemplate.h"
 #include "EntityClasses/ScreenEffectClassStandIns.h"
 #include "EntityClasses/VariableOverlayClassStandIns.h"
-#include "EntityClasses/WorldSectorClassStandIns.h"
+#include "EntityClasses/SectorEntityClasses.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
 #include "frRuntime/CFEntityClass.h"
@@ -37,9 +37,9 @@ std::string DescribeClass(CFEntityClass* c) {
   if (auto* s = dynamic_cast<CECWorldSector*>(c)) {
     char values[160];
     snprintf(values, sizeof values, " type %d music %08x volumes %d %d bloom %g %d speech %08x", s->gameType,
-             s->levelMusic, s->musicSubstreamVolume1, s->musicSubstreamVolume2, (double)s->bloomMultiplier,
-             s->bloomPasses, s->record.worldSpeechTable.resourceCrc);
-    out += std::string(" music '") + (s->musicGroup ? s->musicGroup : "(none)") + "'" + values;
+             s->levelMusic, (int)s->musicSubstreamVolume1, (int)s->musicSubstreamVolume2, (double)s->bloomMultiplier,
+             s->bloomPasses, s->worldSpeechTable.resourceCrc);
+    out += std::string(" music '") + s->musicGroup + "'" + values;
   }
   return out;
 }

@@ -6,7 +6,6 @@
 #include "EntityClasses/EntityClassTemplate.h"
 #include "EntityClasses/ScreenEffectClassStandIns.h"
 #include "EntityClasses/VariableOverlayClassStandIns.h"
-#include "EntityClasses/WorldSectorClassStandIns.h"
 #include "Game/CGlobalData.h"
 #include "frRuntime/Runtime.h"
 
@@ -23,7 +22,6 @@ class GameClassesTest : public worldtest::HeapTest {
     frClearEntityClassDescriptors();
     GameAddEntityClassDescriptors();
     GameAddConversationEntityClassDescriptors();
-    GameAddWorldSectorEntityClassDescriptors();
     GameAddVariableOverlayEntityClassDescriptors();
     GameAddScreenEffectEntityClassDescriptors();
   }

@@ -79,8 +79,8 @@ Variant MakeVariant(const char* name, EPSETransitionType type) {
   };
   v.makeSettings = [](CFWorldNode* controller, CFWorldNode* prompt) -> CECTransitionSector* {
     TSettings* s = new TSettings();
-    s->controller = controller;
-    s->continueString = prompt;
+    s->controller.nodePtr = controller;
+    s->continueString.nodePtr = prompt;
     SetNarration(*s, Narration());
     return s;
   };
@@ -202,7 +202,7 @@ class Narrated : public ::testing::Test {
     settings = v.makeSettings(withPrompt ? pad : nullptr, withPrompt ? prompt : nullptr);
     settings->hasSpeechData = withSpeechData;
     settings->speechGroup = kGroup;
-    settings->worldSpeechTable = table;
+    settings->worldSpeechTable.clientPtr = table;
     sector->entityClass = settings;
     trans->worldSector = sector;
     prompt->ShowNode(1);
@@ -523,8 +523,8 @@ TEST_F(Narrated, TheTrackWorldWipesItsTracksDownToOneSegment) {
   const auto makeSettings = v.makeSettings;
   v.makeSettings = [&](CFWorldNode* c, CFWorldNode* p) {
     CECL3TransitionSector* s = static_cast<CECL3TransitionSector*>(makeSettings(c, p));
-    s->redTrack = red;
-    s->yellowTrack = yellow;
+    s->redTrack.nodePtr = red;
+    s->yellowTrack.nodePtr = yellow;
     s->redSegments = 30;
     s->yellowSegments = 12;
     s->trackSpeed = 1.0f;
@@ -575,9 +575,9 @@ TEST_F(Narrated, TheDottedTrackWorldGrowsItsTrackAndShowsEachPictureAtItsShare) 
     const auto makeSettings = v.makeSettings;
     v.makeSettings = [&](CFWorldNode* c, CFWorldNode* p) {
       CECL4TransitionSector* s = static_cast<CECL4TransitionSector*>(makeSettings(c, p));
-      s->dots = dots;
-      s->images[0] = first;
-      s->images[1] = second;
+      s->dots.nodePtr = dots;
+      s->images[0].nodePtr = first;
+      s->images[1].nodePtr = second;
       s->image_time[0] = 25.0f;
       s->image_time[1] = 75.0f;
       s->dotSpeed = 1.0f;
@@ -631,12 +631,12 @@ TEST_F(Narrated, ThePictureWorldShowsEachPictureAndItsSubtitleAtItsTime) {
   const auto makeSettings = v.makeSettings;
   v.makeSettings = [&](CFWorldNode* c, CFWorldNode* p) {
     CECL7TransitionSector* s = static_cast<CECL7TransitionSector*>(makeSettings(c, p));
-    s->images[0] = first;
-    s->images[2] = third;  // the second stage has no picture
+    s->images[0].nodePtr = first;
+    s->images[2].nodePtr = third;  // the second stage has no picture
     s->imageOnScreenTime[0] = 0.5f;
     s->imageOnScreenTime[1] = 0.1f;
     s->imageOnScreenTime[2] = 1.0f;
-    for (int i = 0; i < 3; ++i) s->subtitlestring[i] = subtitles[i];
+    for (int i = 0; i < 3; ++i) s->subtitlestring[i].nodePtr = subtitles[i];
     return s;
   };
   Start(v);
@@ -677,7 +677,7 @@ TEST_F(Narrated, TheCameraWorldLooksThroughItsCameraAndTheLoadingIconFadesOnceRe
   const auto makeSettings = v.makeSettings;
   v.makeSettings = [&](CFWorldNode* c, CFWorldNode* p) {
     CECL8TransitionSector* s = static_cast<CECL8TransitionSector*>(makeSettings(c, p));
-    s->camera = eye;
+    s->camera.nodePtr = eye;
     return s;
   };
   Start(v);

@@ -16,7 +16,7 @@
 #include "Game/TransitionWorlds.h"
 #include "Game/CLoadSaveManager.h"
 #include "FrontEnd/GameModeStandIns.h"
-#include "EntityClasses/WorldSectorClassStandIns.h"
+#include "EntityClasses/SectorEntityClasses.h"
 #include "bKernel/file.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
 #include "frRuntime/CFWorldSector.h"
@@ -313,7 +313,7 @@ TEST_F(Transition, TheSubtitleOverlayIsHiddenInEnglishOnly) {
   CECTransitionSector settings;
   CFWorldSector* sector = new ("File", 0, 0x1001) CFWorldSector("World", nullptr, nullptr);
   CFWorldNodeRefPoint* subtitles = new ("File", 0, 0x1001) CFWorldNodeRefPoint();
-  settings.subtitleOverlay = subtitles;
+  settings.subtitleOverlay.nodePtr = subtitles;
   sector->entityClass = &settings;
   trans->worldSector = sector;
   for (const auto& r : rows) {
@@ -342,7 +342,7 @@ TEST_F(Transition, TheShowFloorTransitionShowsItsStrapWhenReadyAndGoesOnOnlyWith
   controller->CreateControllerMap(-1, 2, nullptr, nullptr);
   for (_TFInputChannelDesc& d : descs) controller->CreateChannel(&d);
   pad->controller = controller;
-  settings.controller = pad;
+  settings.controller.nodePtr = pad;
   sector->entityClass = &settings;
   show->worldSector = sector;
   CFWorldNodeRefPoint* strap = new ("File", 0, 0x1001) CFWorldNodeRefPoint();

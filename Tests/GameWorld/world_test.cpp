@@ -18,7 +18,7 @@
 #include "frRuntime/CFWorldNodeSimulation.h"
 #include "worldScriptWriterPhysics.h"
 #include "worldScriptWriterSimObjects.h"
-#include "EntityClasses/WorldSectorClassStandIns.h"
+#include "EntityClasses/SectorEntityClasses.h"
 #include "bInput/input.h"
 #include "bMaths/scalar.h"
 #include "worldScriptWriterConditions.h"
@@ -490,9 +490,9 @@ TEST_F(GameWorld, ActivationPlaysTheLevelMusicAndOpensWithTheCutsceneOrAFadeIn) 
     settings->musicSubstreamVolume1 = 255;
     settings->musicSubstreamVolume2 = 51;
     settings->useExcitementSystem = 1;
-    settings->excitementThreshold = 35.0f;
-    settings->boredMinPlayTime = 4.0f;
-    if (cutscene) settings->openingCutscene = Node("refpoint_bare");
+    settings->exciteThreshold = 35.0f;
+    settings->boredMinPlayTimeSecs = 4.0f;
+    if (cutscene) settings->openingCutscene.nodePtr = Node("refpoint_bare");
     level->worldSector->entityClass = settings;  // the sector releases it
     fade.m_eFadeType = EFADETYPE_NONE;
     resident->m_pxCutsceneManager->m_eState = ECUTSCENESTATE_INACTIVE;
@@ -561,7 +561,7 @@ TEST_F(GameWorld, ALevelWithABloomMultiplierTakesAnEndlessBloomFromTheResidentEf
   } rows[] = {{"no multiplier", 0.0f, 0, false}, {"a multiplier", 1.5f, 0, true}, {"a full stack", 1.5f, 1, false}};
   for (const auto& r : rows) {
     settings->bloomMultiplier = r.multiplier;
-    settings->bloomThreshold[0] = 200, settings->bloomThreshold[1] = 150, settings->bloomThreshold[2] = 100;
+    settings->bloomThreshold.r = 200, settings->bloomThreshold.g = 150, settings->bloomThreshold.b = 100;
     settings->bloomPasses = 3, settings->bloomWidth = 160, settings->bloomHeight = 128;
     // A full stack: five live requests of earlier sources.
     bloom->RemoveAllBlooms();
@@ -601,9 +601,9 @@ TEST_F(GameWorld, SectorsPassTheirExcitementValuesToTheMusicAndTheLevelsHoldsWit
   world.entityClass = level;
   cave.entityClass = caveClass;
   mode.worldSector = &world;
-  caveClass->excitementThreshold = 40.0f, caveClass->excitementDecayPerSecond = 2.0f;
-  caveClass->excitementFadeInTime = 1.5f, caveClass->excitementFadeOutTime = 2.5f;
-  caveClass->excitementMaximum = 90.0f, caveClass->boredTimeOut = 12.0f, caveClass->restartTrackOnBored = 1;
+  caveClass->exciteThreshold = 40.0f, caveClass->exciteDecayPerSec = 2.0f;
+  caveClass->exciteFadeInTime = 1.5f, caveClass->exciteFadeOutTime = 2.5f;
+  caveClass->exciteMax = 90.0f, caveClass->boredTimeOutSecs = 12.0f, caveClass->restartTrackOnBored = 1;
   const struct {
     const char* what;
     int caveExcites, levelExcites;
@@ -649,11 +649,15 @@ TEST_F(GameWorld, TheWorldSectorsSettingsGiveTheLevelItsMajorLevelLightsAndGameT
   Load();
   ASSERT_TRUE(level->IsParsed());
   EXPECT_EQ(g_globalData.m_eCurrentMajorLevelName, EPSEMAJOR_LEVEL_NAME_NOOF_ENTRIES) << "no settings: no level";
-  CECWorldSector* settings = new ("File", 0, 0x1001) CECWorldSector();
+  // Settings whose lights are set in code, kept through the world's fix-up.
+  struct CodeSetSettings : CECWorldSector {
+    void PostLoadFixup(CFMode_World*, int) override {}
+  };
+  CECWorldSector* settings = new ("File", 0, 0x1001) CodeSetSettings();
   CFWorldNodeLight character, shadow;
-  settings->levelReferenceName = 17;  // a reference of the fourth level
-  settings->characterLight = &character;
-  settings->shadowLight = &shadow;
+  settings->levelReferenceName = EPSELEVEL_REFERENCE_NAME_QF_4_0;  // a reference of the fourth level
+  settings->characterLight.nodePtr = &character;
+  settings->shadowLight.nodePtr = &shadow;
   settings->gameType = EPSEGAMETYPE_DRIVING;
   level->worldSector->entityClass = settings;  // the sector releases it
   level->PostLoadFixup(1, 0);

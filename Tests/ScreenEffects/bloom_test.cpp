@@ -1,6 +1,6 @@
 // The bloom requests: the envelope and the blend as the display receives them frame by frame, the
 // stack's pushes and removals, the level's own bloom, and the display's enable flag.
-#include "EntityClasses/WorldSectorClassStandIns.h"
+#include "EntityClasses/SectorEntityClasses.h"
 #include "Game/CGameMode_World.h"
 #include "frRuntime/CFWorldSector.h"
 #include "screenfx_support.h"

@@ -4,6 +4,7 @@
 #include "hudClassWriter.h"
 #include "packageWriter.h"
 #include "screenEffectWriter.h"
+#include "sectorClassWriter.h"
 #include "worldScriptWriterEffects.h"
 #include "worldScriptWriterActions.h"
 #include "worldScriptWriterConditions.h"
@@ -27,7 +28,8 @@ void GiveActions(WsNode& node, const WsActionList& actions) {
 
 /// A one-sector world cleared to the colour, seen through the camera "Eye" in the room "Hall" (which
 /// also holds the nodes given for it), with the other nodes beside the room.
-WsWorld ColouredWorld(int r, int g, int b, std::vector<WsNode> inRoom, std::vector<WsNode> nodes = {}) {
+WsWorld ColouredWorld(int r, int g, int b, EntityClassRecordDesc sectorClass, std::vector<WsNode> inRoom,
+                      std::vector<WsNode> nodes = {}) {
   WsWorld w;
   const float bounds[6] = {-100, -10, -100, 100, 50, 100};
   for (int i = 0; i < 6; ++i) w.world.bounds[i] = bounds[i];
@@ -45,8 +47,22 @@ WsWorld ColouredWorld(int r, int g, int b, std::vector<WsNode> inRoom, std::vect
   hall.children = std::move(inRoom);
   nodes.insert(nodes.begin(), hall);
   main.nodes = std::move(nodes);
+  main.entityClass = std::move(sectorClass);
   w.sectors = {main};
   return w;
+}
+
+/// A platform level's settings: its own timing (no lock to 30 frames a second), the rest the class's.
+EntityClassRecordDesc PlatformLevelSector() {
+  WorldSectorDesc level;
+  level.gameType = 1;
+  level.lockAt30FPS = 0;
+  return WorldSectorClass(WorldSectorValues(level));
+}
+
+/// A transition world's settings: no narration of its own.
+EntityClassRecordDesc PlainTransitionSector() {
+  return EntityClassRecord(*WsFindEntityClassRow("Transition Sector"), {{"speechGroup", {{10}}}});
 }
 
 /// A line of the HUD's text in the pause menu's font, at (x, y) from the screen's centre (y up).
@@ -174,7 +190,7 @@ WsWorld StartWorldTowards(const char* level) {
   GiveActions(director, {PrepareTransitionTo(level, kSampleLevelStartFrame),
                          SampleTimedEntry("TransitionToNextWorld", kSampleLevelStartFrame).Set("saveGame", {0}),
                          SampleTimedEntry("faCloseWorld", kSampleLevelStartFrame)});
-  return ColouredWorld(0, 0, 0, {director});
+  return ColouredWorld(0, 0, 0, AdvancedRecordDesc::NoEntityClass(), {director});
 }
 
 }  // namespace
@@ -337,12 +353,12 @@ WsWorld SampleLevelAWorld() {
   std::vector<WsNode> nodes = {track, gate, onGate};
   for (WsNode& hud : SampleLevelAHud()) nodes.push_back(std::move(hud));
   for (const WsNode& n : SampleMainCharacterNodes()) nodes.push_back(n);
-  return ColouredWorld(150, 60, 30, {director, cart}, std::move(nodes));
+  return ColouredWorld(150, 60, 30, PlatformLevelSector(), {director, cart}, std::move(nodes));
 }
 
-WsWorld SampleLevelBWorld() { return ColouredWorld(40, 140, 60, {}); }
+WsWorld SampleLevelBWorld() { return ColouredWorld(40, 140, 60, PlatformLevelSector(), {}); }
 
-WsWorld SampleTransitionABWorld() { return ColouredWorld(20, 30, 110, {}); }
+WsWorld SampleTransitionABWorld() { return ColouredWorld(20, 30, 110, PlainTransitionSector(), {}); }
 
 bool BuildSampleLevelWorldPackages(const std::string& path, std::vector<SampleWorldPackage>* out,
                                    std::string* error) {
