@@ -1,6 +1,7 @@
 // STAND-IN until the game's node classes land: the factories of the 210 registered classes, each
 // making the stand-in of its family under its own class name (the prop family on the real game
-// object, the prop base, game object, character and main character themselves their real classes).
+// object, the prop base, game object, object mover, motion-controlled object, character and main
+// character themselves their real classes).
 #include "GameNodeStandIns.h"
 #include "GameSectorStandIns.h"
 #include "CConversation.h"
@@ -41,6 +42,8 @@
 #include "Effects/CTextEffect.h"
 #include "CPropInteractiveSavePoint.h"
 #include "Player/CPropMainCharacter.h"
+#include "Props/CPropMotionControlledObject.h"
+#include "Props/CPropObjectMover.h"
 #include "bKernel/heap.h"
 
 const TGameNodeFamily kGameFamilyProp = {"prop", 0, 0};
@@ -83,8 +86,8 @@ CFWorldNode* MakeGameNodeStandIn(const char* className, const TGameNodeFamily& f
 
 CFWorldNode* NodeFactory_CPropBase() { return GAME_NODE_NEW CPropBase(); }
 CFWorldNode* NodeFactory_CPropGameObject() { return GAME_NODE_NEW CPropGameObject(); }
-GAME_NODE(CPropObjectMover, Prop)
-GAME_NODE(CPropMotionControlledObject, Prop)
+CFWorldNode* NodeFactory_CPropObjectMover() { return GAME_NODE_NEW CPropObjectMover(); }
+CFWorldNode* NodeFactory_CPropMotionControlledObject() { return GAME_NODE_NEW CPropMotionControlledObject(); }
 CFWorldNode* NodeFactory_CPropCharacter() { return GAME_NODE_NEW CPropCharacter(); }
 CFWorldNode* NodeFactory_CPropMainCharacter() { return GAME_NODE_NEW CPropMainCharacter(); }
 GAME_NODE(CPropAsteroidCharacter, Prop)

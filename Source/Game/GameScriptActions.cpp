@@ -132,15 +132,6 @@ void ApplyHoldStates(int gameObjects, int enemies, int player, int splineManager
   g_globalData.SetHoldState(flags);
 }
 
-/// Shows a text on the level's game-information overlay, by priority, for a time.
-void ShowGameInfo(unsigned int textCRC, int priority, float displayForTime) {
-  COverlayManager* overlays = Overlays();
-  COverlayData* record =
-      overlays ? overlays->FindOverlayByGameType(EPSEGAME_VARIABLE_GAME_INFO, EOVERLAYFINDREASON_DEFAULT) : nullptr;
-  if (COverlayVariableInfo* info = record ? dynamic_cast<COverlayVariableInfo*>(record->pxOverlayData) : nullptr)
-    info->SetInfo(textCRC, priority, displayForTime);
-}
-
 /// Shows an objective text: on the paused objective page, or on the game-information overlay.
 void ShowObjectiveText(unsigned int textCRC, int pauseGameplay, float displayForTime) {
   if (pauseGameplay) {

@@ -256,13 +256,13 @@ int HasPowerBeenGenerated(CFFunctionActionParms* parms) {
 
 int IsPowerFullyGenerated(CFFunctionActionParms* parms) {
   auto* generator = GameNodeOfClass<CPropPowerGeneratorNode>(static_cast<CFIsPowerFullyGenerated*>(parms)->generator.Node(),
-                                                             GAME_ENTITYCLASS_POWER_GENERATOR);
+                                                             EFENTITYCLASSID_POWER_GENERATOR);
   return generator && generator->m_boAtEnd;
 }
 
 int IsHitChargerFullyCharged(CFFunctionActionParms* parms) {
   auto* charger = GameNodeOfClass<CPropHitCharger>(static_cast<CFIsHitChargerFullyCharged*>(parms)->charger.Node(),
-                                                   GAME_ENTITYCLASS_HIT_CHARGER);
+                                                   EFENTITYCLASSID_HIT_CHARGER);
   return charger && charger->m_boFullyCharged;
 }
 

@@ -1,7 +1,10 @@
 #include "GameScriptSupport.h"
 
 #include "CGameMode_World.h"
+#include "CGameMode_ResidentData.h"
 #include "CGlobalData.h"
+#include "FrontEnd/COverlayManager.h"
+#include "FrontEnd/COverlayVariableInfo.h"
 #include "bActor/actorInstance.h"
 #include "bMaths/matrix.h"
 #include "bMaths/quat.h"
@@ -46,4 +49,12 @@ CFActorResource* GameNodeActor(CFWorldNode* node) {
   if (node->type == EFWORLDNODETYPE_PROP)
     if (CFWorldNodeProp* prop = dynamic_cast<CFWorldNodeProp*>(node)) return prop->actorResource;
   return nullptr;
+}
+
+void ShowGameInfo(unsigned int textCRC, int priority, float displayForTime) {
+  COverlayManager* overlays = g_globalData.m_pxResidentData ? g_globalData.m_pxResidentData->m_pxOverlayManager : nullptr;
+  COverlayData* record =
+      overlays ? overlays->FindOverlayByGameType(EPSEGAME_VARIABLE_GAME_INFO, EOVERLAYFINDREASON_DEFAULT) : nullptr;
+  if (COverlayVariableInfo* info = record ? dynamic_cast<COverlayVariableInfo*>(record->pxOverlayData) : nullptr)
+    info->SetInfo(textCRC, priority, displayForTime);
 }

@@ -1,5 +1,6 @@
 // What the game's script actions and conditions share: the late lookup of a node in the current
-// level, the frame's time, the point of the animation event being played, and a node's actor.
+// level, the frame's time, the point of the animation event being played, a node's actor, and the
+// game-information overlay's text.
 #pragma once
 #include "frRuntime/fAttributeTypes.h"
 
@@ -17,3 +18,6 @@ float GameFrameSeconds();
 bool GameAnimEventPoint(float* point, float* orientation, const float* offset);
 /// The actor of a prop or simulation object; null for other nodes or none.
 CFActorResource* GameNodeActor(CFWorldNode* node);
+/// Shows a text on the level's game-information overlay, by priority, for a time; nothing without the
+/// resident overlays or that overlay.
+void ShowGameInfo(unsigned int textCRC, int priority, float displayForTime);

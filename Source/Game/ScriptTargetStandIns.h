@@ -14,6 +14,8 @@
 #include "GameSectorStandIns.h"
 #include "LevelObjects/LevelObjectiveStandIns.h"
 #include "Props/CPropCharacter.h"
+#include "Props/CPropMotionControlledObject.h"
+#include "Props/CPropObjectMover.h"
 #include "ScriptCallLogStandIns.h"
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
@@ -23,11 +25,9 @@ class CSplineManager;
 
 // The entity class ids the scripts' class checks name.
 #define GAME_ENTITYCLASS_DEFAULTPARTICLESYSTEM 9
-#define GAME_ENTITYCLASS_HIT_CHARGER 101
 #define GAME_ENTITYCLASS_PROP_PICKUP 117
 #define GAME_ENTITYCLASS_PROP_DESTRUCTABLE_OBJECT 165
 #define GAME_ENTITYCLASS_ARMOURED_ENEMY 226
-#define GAME_ENTITYCLASS_POWER_GENERATOR 356
 
 /// An entity class of a game kind: its id and the ids it derives from.
 class CECGameClassStandIn : public CFEntityClass {
@@ -96,29 +96,6 @@ class CPropHazard : public TGameNodeStandIn<CPropGameObject> {
   }
 };
 
-union TMotionControlFlags {
-  unsigned int allFlags;
-  struct {
-    unsigned int : 31;
-    unsigned int boLocked : 1;  // the most significant bit
-  };
-};
-
-class CPropMotionControlledObject : public TGameNodeStandIn<CPropGameObject> {
- public:
-  CPropMotionControlledObject() : TGameNodeStandIn<CPropGameObject>("CPropMotionControlledObject", kGameFamilyProp) { m_unControlFlags.allFlags = 0; }
-  TMotionControlFlags m_unControlFlags;
-};
-
-class CPropObjectMover : public TGameNodeStandIn<CPropGameObject> {
- public:
-  CPropObjectMover() : TGameNodeStandIn<CPropGameObject>("CPropObjectMover", kGameFamilyProp) {}
-  void UpdateMovement() { g_scriptCallLog.Add("CPropObjectMover::UpdateMovement(%08X)", ScriptLogNode(this)); }
-  int m_boLock = 0;
-  int m_boUnLockUpdate = 0;
-  float m_fRewindDelay = 0.0f;
-};
-
 class CPropRoofTopBreakableWindow : public TGameNodeStandIn<CPropGameObject> {
  public:
   CPropRoofTopBreakableWindow() : TGameNodeStandIn<CPropGameObject>("CPropRoofTopBreakableWindow", kGameFamilyProp) {}
@@ -146,23 +123,26 @@ class CPropDestructableObject : public TGameNodeStandIn<CPropGameObject> {
   CPropDestructableObject() : TGameNodeStandIn<CPropGameObject>("CPropDestructableObject", kGameFamilyProp) {}
 };
 
-class CPropWindmill : public TGameNodeStandIn<CPropGameObject> {
+class CPropWindmill : public TGameNodeStandIn<CPropObjectMover> {
  public:
-  CPropWindmill() : TGameNodeStandIn<CPropGameObject>("CPropWindmill", kGameFamilyProp) {}
+  CPropWindmill() : TGameNodeStandIn<CPropObjectMover>("CPropWindmill", kGameFamilyProp) {}
   float m_fPowerGenerated = 0.0f;
 };
 
-class CPropHitCharger : public TGameNodeStandIn<CPropGameObject> {
+class CPropHitCharger : public TGameNodeStandIn<CPropObjectMover> {
  public:
-  CPropHitCharger() : TGameNodeStandIn<CPropGameObject>("CPropHitCharger", kGameFamilyProp) {}
+  CPropHitCharger() : TGameNodeStandIn<CPropObjectMover>("CPropHitCharger", kGameFamilyProp) {}
   int m_boFullyCharged = 0;
 };
 
-/// The power generator's run: m_boAtEnd once it is fully generated.
-class CPropPowerGeneratorNode : public TGameNodeStandIn<CPropGameObject> {
+/// The power generator, an object mover: m_boAtEnd once it is fully generated; setting the shared power
+/// reading from this generator is recorded.
+class CPropPowerGeneratorNode : public TGameNodeStandIn<CPropObjectMover> {
  public:
-  CPropPowerGeneratorNode() : TGameNodeStandIn<CPropGameObject>("CPropPowerGenerator", kGameFamilyProp) {}
-  int m_boAtEnd = 0;
+  CPropPowerGeneratorNode() : TGameNodeStandIn<CPropObjectMover>("CPropPowerGenerator", kGameFamilyProp) {}
+  void InitialisePowerGenerated() {
+    g_scriptCallLog.Add("CPropPowerGenerator::InitialisePowerGenerated(%08X)", ScriptLogNode(this));
+  }
 };
 
 /// A point on a spline that the jump pad lands on.

@@ -433,6 +433,11 @@ void CPropMainCharacter::PrepareForCutscene() {
   if (CMainCharacterState* state = Current(m_xStateSystem)) state->PrepareForCutscene();
 }
 
+void CPropMainCharacter::ClearMessages() {
+  for (float& t : m_afMessageTimeLeft) t = 0.0f;
+  m_xWarningFlags = 0;
+}
+
 int CPropMainCharacter::CanPlayOverlayAnim() {
   CMainCharacterState* state = Current(m_xStateSystem);
   return state ? state->SafeToPlayOverlayAnim() : 0;

@@ -182,6 +182,8 @@ class CPropMainCharacter : public CPropCharacter {
   void ApplyRecoil(float* i_vImpactPoint);
   void UpdateRecoil();
   void GetRecoilForce(float* o_vForce, float* i_vImpactPoint);
+  /// Every flight message's time and the warning flags cleared.
+  void ClearMessages();
   /// 0 without a current state, else whether it lets an overlay animation start.
   int CanPlayOverlayAnim();
   /// Registers the impact leaf sphere for a landing; nothing while it is registered.

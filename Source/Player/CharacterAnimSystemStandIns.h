@@ -23,6 +23,7 @@ class CPropCharacterAnimSystem {
     if (!ValidId(overlayId) || !m_boOverlayAnimEnabled) return 0;
     m_boaOverlayActive[overlayId] = 1;
     m_afOverlayTimeLeft[overlayId] = CHARACTER_ANIM_STAND_IN_OVERLAY_TIME;
+    m_aboOverlayFrameSet[overlayId] = 0;
     return 1;
   }
   void OverlaySingleCustomAnim(unsigned int animCRC, float blendIn, float blendOut, int repeat) {
@@ -49,6 +50,20 @@ class CPropCharacterAnimSystem {
                         sourceId, blendIn, blendOut);
     m_eChainMode = chainMode;
   }
+  /// Places an overlay at a position 0..1 of its animation (kept; the stand-in records nothing).
+  void SetAnimationFrame(int overlayId, float frame, int) {
+    if (ValidId(overlayId)) m_afOverlayFrame[overlayId] = frame, m_aboOverlayFrameSet[overlayId] = 1;
+  }
+  void SetAnimationSpeed(int overlayId, float speed) {
+    g_scriptCallLog.Add("CPropCharacterAnimSystem::SetAnimationSpeed(%d, %g)", overlayId, speed);
+  }
+  /// The overlay's playing position 0..1: the one placed by hand, else the share of its time played.
+  float GetOverlayAnimFrame(int overlayId, int) const {
+    if (!ValidId(overlayId)) return 0.0f;
+    if (m_aboOverlayFrameSet[overlayId]) return m_afOverlayFrame[overlayId];
+    return m_boaOverlayActive[overlayId] ? 1.0f - m_afOverlayTimeLeft[overlayId] / CHARACTER_ANIM_STAND_IN_OVERLAY_TIME
+                                         : 0.0f;
+  }
   /// Counts the active overlays' time down.
   void Update() {
     ++m_nUpdates;
@@ -59,6 +74,8 @@ class CPropCharacterAnimSystem {
   int m_boOverlayAnimEnabled = 1;
   int m_boaOverlayActive[CHARACTER_OVERLAY_ANIM_COUNT] = {};
   float m_afOverlayTimeLeft[CHARACTER_OVERLAY_ANIM_COUNT] = {};
+  float m_afOverlayFrame[CHARACTER_OVERLAY_ANIM_COUNT] = {};
+  int m_aboOverlayFrameSet[CHARACTER_OVERLAY_ANIM_COUNT] = {};
   int m_nUpdates = 0;
   int m_eChainMode = 0;  // EOVERLAYANIMCHAIN_NONE
 

@@ -1,15 +1,14 @@
 // STAND-INS until the player states land: each of the 23 states is a state that does nothing and
 // accepts every change, under its own class name. The states whose values the HUD's game variables
-// and the script actions read (drive, giant robot, stall, operate, the ownership mini-game, shrink
-// ray) carry those values, and the flying profile the stall's restart time. Replaced by each state's
+// and the script actions read (drive, giant robot, stall, the ownership mini-game, shrink ray) carry
+// those values, and the flying profile the stall's restart time. Replaced by each state's
 // own files (MainCharacterState<Name>) and the flying profiles' table.
 #pragma once
 #include "CMainCharacterState.h"
 #include "CMainCharacterStateJump.h"
 #include "CMainCharacterStateMove.h"
+#include "CMainCharacterStateOperate.h"
 #include "Game/ScriptCallLogStandIns.h"
-
-class CPropObjectMover;
 
 #define PLAYER_STATE_STAND_IN(name)                         \
   class CMainCharacterState##name : public CMainCharacterState { \
@@ -57,13 +56,6 @@ class CMainCharacterStateDrive : public CMainCharacterState {
   float m_fStartCountdown = 0.0f;
   void* m_pxSpeedBoost = nullptr;
   float m_fAccelFactor = 1.0f;
-};
-
-class CMainCharacterStateOperate : public CMainCharacterState {
- public:
-  ~CMainCharacterStateOperate() override {}
-  int m_boStateActive = 0;
-  CPropObjectMover* m_pxObjectMover = nullptr;
 };
 
 class CMainCharacterStateGiantNimbrel : public CMainCharacterState {

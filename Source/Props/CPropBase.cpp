@@ -22,6 +22,7 @@
 #include "feCore/CFAnimationResource.h"
 #include "feCore/CFMovingTransform.h"
 #include "feCore/CFPackageHandler.h"
+#include "feCore/CFResourceHandler.h"
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFWorldNodeRoom.h"
 #include "frRuntime/TFAttachmentInfo.h"
@@ -163,9 +164,13 @@ void CPropBase::RegisterResourceClients(CFMode_World* worldPtr, unsigned int glo
 }
 
 CFActorResource* CPropBase::CreateActorResource(unsigned int i_un32PackageCRC, char* i_szActorName) {
-  char name[64];
   const CMainCharacterLoaderInfo* loader = MeshLoaderInfo(PropInfo());
-  snprintf(name, sizeof name, "%s", loader ? loader->szAsset : (i_szActorName ? i_szActorName : ""));
+  return NewActorResource(i_un32PackageCRC, loader ? loader->szAsset : i_szActorName);
+}
+
+CFActorResource* CPropBase::NewActorResource(unsigned int i_un32PackageCRC, const char* i_szActorName) {
+  char name[64];
+  snprintf(name, sizeof name, "%s", i_szActorName ? i_szActorName : "");
   CFActorResource* actor;
   if (animQueueLength) {
     const int flags = (int)(FACTORFLAG_PREPNODESALWAYS | FACTORFLAG_ANIMATETEXTURES | FACTORFLAG_ALLOWDEFERREDANIMATION |
@@ -181,6 +186,18 @@ CFActorResource* CPropBase::CreateActorResource(unsigned int i_un32PackageCRC, c
   }
   if (actor) actor->actorFlags.simulationSystemActor = 1;
   return actor;
+}
+
+void CPropBase::RegisterOwnResourceClient(CFMode_World* worldPtr, unsigned int globalCRC, unsigned int localCRC) {
+  if (clientFlags.registered) return;
+  EFDeployLocation deploy = (EFDeployLocation)actorDeployLocation;
+  if (deploy == EFDEPLOYLOCATION_INVALID || deploy == EFDEPLOYLOCATION_DONT) deploy = EFDEPLOYLOCATION_WORLD;
+  SetClientCRC(crc);
+  fRegisterResourceClientEx(this, worldPtr, globalCRC, localCRC, deploy, 0);
+}
+
+void CPropBase::UnregisterOwnResourceClient() {
+  if (feResourceHandler && clientFlags.registered) feResourceHandler->UnregisterClient(this);
 }
 
 int CPropBase::UserFunction1(void*) { return 0; }

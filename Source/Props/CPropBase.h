@@ -124,6 +124,13 @@ class CPropBase : public CFWorldNodeSimulationObject, public Util_CDebugObject {
   int SaveGraphicStatus(void* i_pParms);
   int LoadGraphicStatus(void* i_pParms);
 
+  /// The actor of the given name: animating (or an animation tree) with an animation queue, else plain.
+  CFActorResource* NewActorResource(unsigned int i_un32PackageCRC, const char* i_szActorName);
+  /// Registers the prop itself as an unshared resource client under its name CRC in the package of its
+  /// actor's deploy location (the world's where that says none or "don't"); nothing when it already is.
+  void RegisterOwnResourceClient(CFMode_World* worldPtr, unsigned int globalCRC, unsigned int localCRC);
+  void UnregisterOwnResourceClient();
+
   /// The prop's entity class when it is a prop base (or derives from one); null otherwise.
   CECPropBase* PropInfo() const;
   /// The render passes of the actor (depth-only, alpha edge, environment map, outline), built at

@@ -36,6 +36,18 @@ TEST_F(EntityClassTest, EveryClassHasItsIdentityAndItsParentChain) {
       {"Fleeing Crowd Waypoint", "CFleeingCrowdWaypoint", 376, 0x9b5c7e5e, {}},
       {"Character Selection Controller", "CCharacterSelectionController", 332, 0xc4acc057, {}},
       {"Sneaky Bunlet Character", "CPropSneakyBunlet", 70, 0x0776bcf0, {56, 333, 64}},
+      {"Interactive Object", "CPropInteractiveObject", 159, 0x49870143, {333, 64}},
+      {"Interactive Bounce Button", "CPropInteractiveBounceButton", 110, 0x2ec975f9, {159, 333, 64}},
+      {"Interactive Button", "CPropInteractiveButton", 361, 0xc07a1dd1, {159, 333, 64}},
+      {"Interactive Spawn Button", "CPropInteractiveSpawnButton", 374, 0xa790a49f, {361, 159, 333, 64}},
+      {"Interactive Save Point", "CPropInteractiveSavePoint", 242, 0xc07a1dd1, {361, 159, 333, 64}},
+      {"Interactive Bounce Peg", "CPropInteractiveBouncePeg", 147, 0x27bb65d2, {159, 333, 64}},
+      {"Blowable Object", "CPropBlowableObject", 69, 0x39f9dfa7, {159, 333, 64}},
+      {"Motion Controlled Object", "CPropMotionControlledObject", 284, 0x536dfbdf, {333, 64}},
+      {"Object Mover", "CPropObjectMover", 325, 0xb64c0404, {333, 64}},
+      {"Power Generator", "CPropPowerGenerator", 356, 0x36775b50, {325, 333, 64}},
+      {"Windmill", "CPropWindmill", 257, 0xebbf1ee6, {356, 325, 333, 64}},
+      {"Hit Charger", "CPropHitCharger", 101, 0xcdba5ba8, {356, 325, 333, 64}},
   };
   EXPECT_EQ(bkStringLwrCRC("Prop Base", 0), 0x0bfa5fb0u);
   EXPECT_EQ(bkStringCRC("CPropBase", 0), 0x7b6eea8bu);
@@ -83,9 +95,9 @@ TEST_F(EntityClassTest, EveryRegisteredClassStandsAtItsOwnId) {
     EXPECT_EQ(found, c) << c->classIdent;
     if (found) found->Release();
   }
-  // The NULL class, 20 gameplay and 43 presentation classes, 5 of the tests' and 23 stand-ins.
-  EXPECT_EQ(registered, 1 + 20 + 43 + 5 + 23);
-  EXPECT_EQ((int)qftools::WsEntityClassSchema().size(), 20 + 43);
+  // The NULL class, 32 gameplay and 43 presentation classes, 5 of the tests' and 23 stand-ins.
+  EXPECT_EQ(registered, 1 + 32 + 43 + 5 + 23);
+  EXPECT_EQ((int)qftools::WsEntityClassSchema().size(), 32 + 43);
   // A class at an id another holds is refused; the same class may be added again.
   EXPECT_FALSE(frAddEntityClassDescriptor(EFENTITYCLASSID_PROP_BASE, "Some Other Class", EntityClassFactory_GameObject));
   EXPECT_TRUE(frAddEntityClassDescriptor(EFENTITYCLASSID_PROP_BASE, "prop base", EntityClassFactory_PropBase));

@@ -2,8 +2,8 @@
 // record (place, flags, room, and an animating actor's restart point and queue), read with the record's
 // end set where the input ends, into a prop whose actor has an instance with a queue and into one whose
 // actor has none; and the same input read as a character's record and as a main character's of each
-// game type (with its lap timer and spline camera), as each platform kind's record and as a checkpoint's
-// three-word record.
+// game type (with its lap timer and spline camera), as each platform kind's record, as a checkpoint's
+// three-word record and as an object mover's and a motion-controlled object's.
 #define QF_FUZZ_SETUP
 #include <string.h>
 
@@ -21,6 +21,8 @@
 #include "LevelObjects/CPropTemporaryPlatform.h"
 #include "Props/CPropBase.h"
 #include "LevelObjects/CTriggerBoxCheckpoint.h"
+#include "Props/CPropMotionControlledObject.h"
+#include "Props/CPropObjectMover.h"
 #include "bActor/actorInstance.h"
 #include "feCore/CFAnimActorResource.h"
 #include "fuzzSupport.h"
@@ -168,6 +170,19 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
   auto found = std::search(slotImage.begin(), slotImage.end(), latch.begin(), latch.end());
   if (found != slotImage.end()) seeds.Add("checkpoint_from_slot", std::vector<uint8_t>(found, found + (long)latch.size()));
   delete checkpoint;
+  CPropObjectMover* mover = new ("Fuzz", 0, 0x1001) CPropObjectMover();
+  mover->InitNode();
+  mover->m_boAtEnd = mover->m_boLock = 1;
+  mover->m_unActiveObjects = 3;
+  seeds.Add("object_mover", NodeRecord(mover));
+  delete mover;
+  CPropMotionControlledObject* motion = new ("Fuzz", 0, 0x1001) CPropMotionControlledObject();
+  motion->InitNode();
+  motion->m_unControlFlags.unAllFlags = 0x64000000u;
+  motion->m_fPositionLerpValue = 0.5f;
+  motion->m_fRotationLerpValue = 1.0f;
+  seeds.Add("motion_controlled_object", NodeRecord(motion));
+  delete motion;
   for (EPSEGameType type : kGameTypes) {
     CPropMainCharacter* main = NewMainCharacter(type);
     main->m_nMoveFlags = 0x12345678u;
@@ -199,6 +214,17 @@ void QfFuzzOne(const uint8_t* data, size_t size) {
   character->InitNode();
   ReadInto(character, bytes, size);
   delete character;
+  CPropObjectMover* mover = new ("Fuzz", 0, 0x1001) CPropObjectMover();
+  mover->InitNode();
+  ReadInto(mover, bytes, size);
+  if (mover->m_unActiveObjects > OBJECT_MOVER_SLOTS) qffuzz::Fail("a mover took more objects than its slots");
+  delete mover;
+  CPropMotionControlledObject* motion = new ("Fuzz", 0, 0x1001) CPropMotionControlledObject();
+  motion->InitNode();
+  ReadInto(motion, bytes, size);
+  if (!(motion->m_fPositionLerpValue >= 0.0f && motion->m_fPositionLerpValue <= 1.0f))
+    qffuzz::Fail("a motion-controlled object took a place outside 0..1");
+  delete motion;
   for (EPSEGameType type : kGameTypes) {
     CPropMainCharacter* main = NewMainCharacter(type);
     ReadInto(main, bytes, size);

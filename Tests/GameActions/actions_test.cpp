@@ -42,7 +42,8 @@ class GameActions : public ScriptTest {
     cannon = Add(new ("File", 0, 0x1001) CPropCannon(), "cannon");
     hazard = Add(new ("File", 0, 0x1001) CPropHazard(), "hazard");
     motion = Add(new ("File", 0, 0x1001) CPropMotionControlledObject(), "seesaw");
-    mover = Add(new ("File", 0, 0x1001) CPropObjectMover(), "winch");
+    mover = AddBare(new ("File", 0, 0x1001) CPropObjectMover(), "winch");
+    mover->entityClass = mover->m_pxEntityInfo = new ("File", 0, 0x1001) CIECObjectMover();
     window = Add(new ("File", 0, 0x1001) CPropRoofTopBreakableWindow(), "window");
     tethered = Add(new ("File", 0, 0x1001) CPropTetheredEnemy(), "tethered");
     grunt = Add(new ("File", 0, 0x1001) CPropCharacter(), "grunt", {EFENTITYCLASSID_CHARACTER});
@@ -61,18 +62,10 @@ class GameActions : public ScriptTest {
     groupMembers[0] = crate;
     groupMembers[2] = lamp;
     // The game-information overlay, registered, its message shown with the tutorial texts on.
-    info = AddBare(new ("File", 0, 0x1001) COverlayVariableInfo(), "info");
-    CECVariableInfoOverlay* infoClass = new ("File", 0, 0x1001) CECVariableInfoOverlay();
-    info->entityClass = info->m_pxEntityInfo = infoClass;
-    info->m_pxMessageString = AddBare(new ("File", 0, 0x1001) CFWorldNodeStringOverlay(), "message", info);
-    resident->m_pxOverlayManager->RegisterOverlay(info);
-    g_globalData.m_pxGameOptions = &options;
-    options.m_xCurrentOptions.m_uOptionsFlags.m_boLiveInfo = 1;
+    info = AddInfoOverlay(options);
   }
   void TearDown() override {
-    g_globalData.m_pxGameOptions = nullptr;
-    delete info->entityClass;
-    info->entityClass = nullptr;
+    DropInfoOverlay(info);
     group->nodePtrs = nullptr;  // not the group's to free
     ScriptTest::TearDown();
   }
@@ -209,13 +202,12 @@ TEST_F(GameActions, EachActionCallsItsOperationsInOrderWithItsValues) {
            .Set("spawnVelocity", {0, 5, 0}).Set("amount", {2}),
        {"CPickupManager::ActivateSpawnablePickup(1, 2 2 3, body, 0 5 0, 2, 1)"}},
       {"lock the motion object", E("LockMotionControlledObject").Set("object", {Nd("seesaw")}).Set("lockObject", {1}), {},
-       [&] { EXPECT_EQ(motion->m_unControlFlags.allFlags, 0x80000000u); }},
+       [&] { EXPECT_EQ(motion->m_unControlFlags.unAllFlags, 0x04000000u) << "boLocked, the sixth flag"; }},
       {"lock the mover", E("LockObjectMover").Set("object", {Nd("winch")}).Set("lockObject", {1}), {},
        [&] { EXPECT_EQ(mover->m_boLock, 1); }},
-      {"unlock the mover", E("LockObjectMover").Set("object", {Nd("winch")}).Set("lockObject", {0}),
-       {F("CPropObjectMover::UpdateMovement(%08X)", N("winch"))}, [&] {
+      {"unlock the mover", E("LockObjectMover").Set("object", {Nd("winch")}).Set("lockObject", {0}), {}, [&] {
          EXPECT_EQ(mover->m_boLock, 0);
-         EXPECT_EQ(mover->m_boUnLockUpdate, 1);
+         EXPECT_EQ(mover->m_boUnLockUpdate, 0) << "the movement update it asked for ran and used it";
          EXPECT_EQ(mover->m_fRewindDelay, 0.0f);
        }},
       {"hide a simulation object", E("ShowAndActivateNode").Set("targetNode", {Nd("crate")}).Set("activate", {0}),
@@ -499,7 +491,7 @@ TEST_F(GameActions, MissingNodesAndManagersMakeActionsDoNothing) {
     RunAction(e, nullptr);
     EXPECT_TRUE(Calls().empty()) << Calls().front();
   }
-  EXPECT_EQ(motion->m_unControlFlags.allFlags, 0u);
+  EXPECT_EQ(motion->m_unControlFlags.unAllFlags, 0u);
   EXPECT_EQ(mover->m_boLock, 0);
   EXPECT_EQ(crate->nodeFlags.visible, 0u);
 }

@@ -12,7 +12,11 @@
 #include <vector>
 
 #include "../WorldRuntime/load_support.h"
+#include "EntityClasses/VariableOverlayClassStandIns.h"
+#include "FrontEnd/COverlayManager.h"
+#include "FrontEnd/COverlayVariableInfo.h"
 #include "Game/CConversationManager.h"
+#include "Game/CGameOptions.h"
 #include "Game/CGameMode_ResidentData.h"
 #include "Game/CGameMode_ScreenFade.h"
 #include "Game/CGameMode_World.h"
@@ -30,6 +34,7 @@
 #include "feCore/CFSystem.h"
 #include "feCore/CFSoundContext.h"
 #include "frRuntime/CFWorldNodeParticleSystem.h"
+#include "frRuntime/CFWorldNodeStringOverlay.h"
 #include "frRuntime/FunctionAction.h"
 #include "worldScriptWriterActions.h"
 
@@ -244,6 +249,22 @@ class ScriptTest : public worldtest::EntityClassTest {
   template <class T>
   T* AddBare(T* node, const char* name, CFWorldNode* parent = nullptr) {
     return Add(node, name, {}, parent);
+  }
+  /// The game-information overlay, registered, its message shown with the tutorial texts of the
+  /// options on; the options stay the caller's. DropInfoOverlay undoes it.
+  COverlayVariableInfo* AddInfoOverlay(CGameOptions& options) {
+    COverlayVariableInfo* info = AddBare(new ("File", 0, 0x1001) COverlayVariableInfo(), "info");
+    info->entityClass = info->m_pxEntityInfo = new ("File", 0, 0x1001) CECVariableInfoOverlay();
+    info->m_pxMessageString = AddBare(new ("File", 0, 0x1001) CFWorldNodeStringOverlay(), "message", info);
+    resident->m_pxOverlayManager->RegisterOverlay(info);
+    g_globalData.m_pxGameOptions = &options;
+    options.m_xCurrentOptions.m_uOptionsFlags.m_boLiveInfo = 1;
+    return info;
+  }
+  static void DropInfoOverlay(COverlayVariableInfo* info) {
+    g_globalData.m_pxGameOptions = nullptr;
+    delete info->entityClass;
+    info->entityClass = nullptr;
   }
   static void Place(CFWorldNode* node, float x, float y, float z) {
     for (CFTransform* t : {node->transform, node->nextTransform}) {

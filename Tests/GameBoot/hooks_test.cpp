@@ -20,6 +20,8 @@
 #include "Player/CPropMainCharacter.h"
 #include "Game/GameNodeStandIns.h"
 #include "Props/CPropGameObject.h"
+#include "Props/CPropMotionControlledObject.h"
+#include "Props/CPropObjectMover.h"
 #include "bKernel/crc.h"
 #include "feCore/CFEnvironmentVars.h"
 #include "feCore/CFFactoryClass.h"
@@ -121,6 +123,11 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
     } else if (names[i] == "CRefPointSpawn") {
       EXPECT_EQ(standIn, nullptr) << names[i];
       EXPECT_NE(dynamic_cast<CRefPointSpawn*>(node), nullptr);
+    } else if (names[i] == "CPropObjectMover" || names[i] == "CPropMotionControlledObject") {
+      // The object mover and the motion-controlled object are their real classes.
+      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(dynamic_cast<CPropObjectMover*>(node) != nullptr, names[i] == "CPropObjectMover");
+      EXPECT_EQ(dynamic_cast<CPropMotionControlledObject*>(node) != nullptr, names[i] == "CPropMotionControlledObject");
     } else if (names[i] == "CEffectPoolManager" || names[i] == "CMiniGameBase") {
       // The effect-pool node and the mini-game base are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];

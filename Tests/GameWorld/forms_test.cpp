@@ -8,6 +8,7 @@
 
 #include "../WorldRuntime/load_support.h"
 #include "EntityClasses/CameraClassStandIns.h"
+#include "game_world_support.h"
 #include "EntityClasses/ConversationEntityClassStandIns.h"
 #include "EntityClasses/EntityClassTemplate.h"
 #include "EntityClasses/ScreenEffectClassStandIns.h"
@@ -66,26 +67,11 @@ std::string DescribeWithClasses(CFMode_World* w) {
   return out + tail;
 }
 
-class SampleForms : public worldtest::HeapTest {
+class SampleForms : public gameworldtest::GameClassesTest {
  protected:
   void SetUp() override {
-    HeapTest::SetUp();
-    PLClockSetVirtual(1);
-    bInitTimer();
-    g_globalData = CGlobalData();
-    // The entity classes the game registers: its own, then the engine's.
-    frClearEntityClassDescriptors();
-    GameAddEntityClassDescriptors();
-    GameAddConversationEntityClassDescriptors();
-    GameAddCameraEntityClassDescriptors();
-    GameAddVariableOverlayEntityClassDescriptors();
-    GameAddScreenEffectEntityClassDescriptors();
+    GameClassesTest::SetUp();
     frInitRuntimeEx(EFENTITYCLASSID_NOOF);
-  }
-  void TearDown() override {
-    g_globalData = CGlobalData();
-    frShutdownRuntime();
-    frClearEntityClassDescriptors();
   }
   /// The world's description after its script, in the form, loads in a new world mode (the game's
   /// level mode when game is set).
