@@ -17,6 +17,7 @@
 #include "LevelObjects/SplineBunletStandIns.h"
 #include "COverlaySubtitleScrolling.h"
 #include "Cameras/CameraManagerStandIns.h"
+#include "Effects/CFxAsteroidsShield.h"
 #include "Effects/CHeatHazeParticleEffect.h"
 #include "Effects/CEffectPoolManager.h"
 #include "MiniGames/CMiniGameBase.h"
@@ -220,7 +221,7 @@ GAME_NODE(CSuperNovaEffect, Effect)
 GAME_NODE(CGlowEffect, Effect)
 CFWorldNode* NodeFactory_CHeatHazeParticleEffect() { return GAME_NODE_NEW CHeatHazeParticleEffect(); }
 GAME_NODE(CTriggerBoxCameraHint, Trigger)
-GAME_NODE(CFxAsteroidsShield, Effect)
+CFWorldNode* NodeFactory_CFxAsteroidsShield() { return GAME_NODE_NEW CFxAsteroidsShield(); }
 GAME_NODE(CTeleportEffect, Effect)
 GAME_NODE(CFxLightShaft, Effect)
 GAME_NODE(CFxTwister, Effect)

@@ -1,0 +1,65 @@
+// STAND-INS until the effect utilities and the generated effect descriptors land: the shield's tuning
+// class (the particle tuning plus the shield mesh and the pulse effect) and the restart of a particle
+// system at a new place. Replaced by the effects' utility and the descriptor.
+#pragma once
+#include "bKernel/heap.h"
+#include "frRuntime/CFWorldNodeParticleSystem.h"
+#include "frRuntime/EffectEntityClassStandIns.h"
+
+#define EFENTITYCLASSID_ASTEROIDS_SHIELD_EFFECT 231
+
+class CECAsteroidsShieldEffect : public CECDefaultParticleSystem {
+ public:
+  CECAsteroidsShieldEffect() {
+    classEnum = (EFEntityClassId)EFENTITYCLASSID_ASTEROIDS_SHIELD_EFFECT;
+    CECAsteroidsShieldEffect::InitEntityClass();
+  }
+  CFEntityClass* ReplicateEntityClass() const override { return new ("File", 0, 0x1001) CECAsteroidsShieldEffect(); }
+  void InitEntityClass() override {
+    CECDefaultParticleSystem::InitEntityClass();
+    mesh = TFAssetRef{};
+    mesh.deployLocation = (EFDeployLocation)4;
+    pulseEffect = TFWorldNodeRef{};
+    pulseEffect.nodeCrc = 0x4B41A9B4u;
+  }
+  void CopyEntityClass(CFEntityClass* src) override {
+    CECDefaultParticleSystem::CopyEntityClass(src);
+    if (const CECAsteroidsShieldEffect* s = dynamic_cast<const CECAsteroidsShieldEffect*>(src); s && s != this) {
+      mesh = s->mesh;
+      pulseEffect = s->pulseEffect;
+    }
+  }
+  void PostLoadFixup(CFMode_World* world, int passNumber) override {
+    CFEntityClass::PostLoadFixup(world, passNumber);
+    if (passNumber == 0 && world) fFixupNodeRef(world, pulseEffect);
+  }
+  int HasParentClass(EFEntityClassId classId) const override {
+    return classId == (EFEntityClassId)EFENTITYCLASSID_ASTEROIDS_SHIELD_EFFECT ||
+           CECDefaultParticleSystem::HasParentClass(classId);
+  }
+
+  TFAssetRef mesh;
+  TFWorldNodeRef pulseEffect;
+};
+
+/// Restarts a particle system at a new place: off, attachment updated, the position (and the
+/// orientation when given) into its next transform and its previous position, restart cleared, reset
+/// when asked, on again.
+inline void UtilStartParticleEffect(CFWorldNodeParticleSystem* effect, const float* position, const float* orientation,
+                                    int reset) {
+  if (!effect) return;
+  effect->SwitchOff();
+  effect->UpdateAttachment();
+  if (CFTransform* t = effect->nextTransform) {
+    for (int k = 0; k < 4; ++k) t->position[k] = position[k];
+    if (orientation)
+      for (int k = 0; k < 4; ++k) t->orientation[k] = orientation[k];
+    t->flags.dirtyTransform = 1;
+  }
+  for (int k = 0; k < 4; ++k) effect->previousPosition[k] = position[k];
+  if (effect->transform && effect->transform != effect->nextTransform)
+    for (int k = 0; k < 4; ++k) effect->transform->position[k] = position[k];
+  effect->SetFlag(FEFFECTFLAG_RESTART, 0);
+  if (reset) effect->Reset();
+  effect->SwitchOn();
+}
