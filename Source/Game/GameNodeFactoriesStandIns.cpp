@@ -20,6 +20,8 @@
 #include "Effects/CFxAsteroidsShield.h"
 #include "Effects/CHeatHazeParticleEffect.h"
 #include "Effects/CEffectPoolManager.h"
+#include "MiniGames/CAsteroidsController.h"
+#include "MiniGames/CAsteroidsTurret.h"
 #include "MiniGames/CMiniGameBase.h"
 #include "Effects/CScreenBlur.h"
 #include "CPropInteractiveSavePoint.h"
@@ -185,8 +187,8 @@ GAME_NODE(CPropPylonEffectHazard, Prop)
 GAME_NODE(CFxSplineTube, Effect)
 GAME_NODE(CPropFoliage, Prop)
 GAME_NODE(CMiniGameOverlaySet, OverlaySet)
-GAME_NODE(CAsteroidsController, Advanced)
-GAME_NODE(CAsteroidsTurret, Advanced)
+CFWorldNode* NodeFactory_CAsteroidsController() { return GAME_NODE_NEW CAsteroidsController(); }
+CFWorldNode* NodeFactory_CAsteroidsTurret() { return GAME_NODE_NEW CAsteroidsTurret(); }
 GAME_NODE(CWakeyShakeyController, Advanced)
 GAME_NODE(CWakeyShakeyTower, Advanced)
 GAME_NODE(CFxParticleArea, Effect)
