@@ -213,6 +213,8 @@ CFWorldNode* CAsteroidsController::GetItemForItemType(EPSEAsteroidType eType) co
 CFWorldNode* CAsteroidsController::ReplicateItemForItemType(EPSEAsteroidType eType) {
   CFWorldNode* model = GetItemForItemType(eType);
   if (!model) return nullptr;
+  // A controller outside any sector has nowhere to put copies.
+  if (!CFWorldNodeDataTable::sector) return nullptr;
   CFWorldNode* copy = model->ReplicateNode(model, CFWorldNodeDataTable::sector, EFWORLDNODEATTACH_SIBLING, "CopyOf", 1, 0);
   if (copy) UtilSetFinishedRecursive(copy, 1);
   return copy;
@@ -282,7 +284,8 @@ int CAsteroidsController::GetFrameNumberFromAsteroidType(EPSEAsteroidType eType)
 
 void CAsteroidsController::UpdateTimer() {
   ms_fTimeRemaining = ms_fGameDuration - m_fTimeProgressed;
-  if (ms_fTimeRemaining < 0.0f) ms_fTimeRemaining = 0.0f;
+  // Once the time is survived the progress is parked far below zero: nothing remains, not 10^8 s.
+  if (ms_fTimeRemaining < 0.0f || m_fTimeProgressed < 0.0f) ms_fTimeRemaining = 0.0f;
 }
 
 void CAsteroidsController::StartExplosion(const float* i_vPos, int i_boBig) {
