@@ -23,6 +23,7 @@
 #include "MiniGames/CAsteroidsController.h"
 #include "MiniGames/CAsteroidsTurret.h"
 #include "MiniGames/CMiniGameBase.h"
+#include "MiniGames/CScrapScrambleController.h"
 #include "Effects/CScreenBlur.h"
 #include "CPropInteractiveSavePoint.h"
 #include "Player/CPropMainCharacter.h"
@@ -198,12 +199,12 @@ GAME_NODE(CFxJacobsLadder, Effect)
 GAME_NODE(CPropPowerGenerator, Prop)
 GAME_NODE(CFxShockwave, Effect)
 GAME_NODE(CFxPlume, Effect)
-GAME_NODE(CScrapScrambleController, Advanced)
+CFWorldNode* NodeFactory_CScrapScrambleController() { return GAME_NODE_NEW CScrapScrambleController(); }
 GAME_NODE(CFxDrip, Effect)
 GAME_NODE(CFxWindCone, Effect)
 GAME_NODE(CFxSplineParticleSystem, Effect)
 GAME_NODE(CRefPointElectricConductor, RefPoint)
-GAME_NODE(CPropScrapJunkPiece, Prop)
+CFWorldNode* NodeFactory_CPropScrapJunkPiece() { return GAME_NODE_NEW CPropScrapJunkPiece(); }
 GAME_NODE(CPropBobbingObject, Prop)
 GAME_NODE(CPropGiantNimbrelHelicopter, Prop)
 GAME_NODE(CPropGiantNimbrelVehicleEnemy, Prop)
