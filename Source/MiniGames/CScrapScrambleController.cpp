@@ -121,6 +121,8 @@ void SetBodyVelocity(CPropScrapJunkPiece* piece, const float* v) {
   if (piece->body) bcBodySetVelocity(piece->body, v, EBBODYSPACEREF_WORLD);
 }
 
+void MiniGameCallback(EMINIGAMECALLBACKREASON i_eReason, void* i_pContext);
+
 float BodyRadius(const CPropScrapJunkPiece* piece) {
   return piece->body && piece->body->collision ? piece->body->collision->boundingRadius : 0.0f;
 }
@@ -215,7 +217,7 @@ void CScrapScrambleController::PostLoadFixup(CFMode_World* i_pxWorld, int i_nFix
       m_vConveyorLeftMovement[k] = unit[k] * -m_fConveyorSpeed;
       m_vConveyorRightMovement[k] = -m_vConveyorLeftMovement[k];
     }
-    if (m_pxWorld) m_pxWorld->SetCallback((TMiniGameCallback)MiniGameCallback, this);
+    if (m_pxWorld) m_pxWorld->SetCallback(MiniGameCallback, this);
   }
   if (i_nFixupPass != fLastFixupPassNumber || !i_pxWorld) return;
   auto find = [&](const char* name) -> CFWorldNode* { return i_pxWorld->FindNode(name, nullptr, 1); };
@@ -330,7 +332,7 @@ void CScrapScrambleController::SetupJunkPiece(CPropScrapJunkPiece* piece, int ro
   }
   if (CFActorResource* actor = piece->actorResource) {
     actor->SetMesh(m_un32MeshCRC[entry], 0, 0);
-    if (!actor->actorInstance) actor->SetMesh(m_un32MeshCRC[first], 0, 0);
+    if (!actor->actorInstance || !actor->actorPtrs[0]) actor->SetMesh(m_un32MeshCRC[first], 0, 0);
     actor->Update(0.0f);
   }
   if (piece->m_eJunkType == EPSEJUNKPIECE_TYPE_NEUTRAL) return;
@@ -516,29 +518,24 @@ float CScrapScrambleController::SideAngle(const float* position) const {
   return a;
 }
 
-CPropBase* CScrapScrambleController::BucketAt(const float* p, int* good) const {
-  if (p[1] <= m_vGoodBucketPoint[1] && XZDistanceSquared(p, m_vGoodBucketPoint) < SCRAP_BUCKET_REACH_SQUARED) {
-    *good = 1;
-    return m_pxGoodBucket ? m_pxGoodBucket : (CPropBase*)this;  // the bucket point counts without a prop
-  }
-  if (p[1] <= m_vBadBucketPoint[1] && XZDistanceSquared(p, m_vBadBucketPoint) < SCRAP_BUCKET_REACH_SQUARED) {
-    *good = 0;
-    return m_pxBadBucket ? m_pxBadBucket : (CPropBase*)this;
-  }
-  return nullptr;
+int CScrapScrambleController::BucketAt(const float* p) const {
+  if (p[1] <= m_vGoodBucketPoint[1] && XZDistanceSquared(p, m_vGoodBucketPoint) < SCRAP_BUCKET_REACH_SQUARED) return 1;
+  if (p[1] <= m_vBadBucketPoint[1] && XZDistanceSquared(p, m_vBadBucketPoint) < SCRAP_BUCKET_REACH_SQUARED) return 2;
+  return 0;
 }
 
-void CScrapScrambleController::SwallowIn(CPropBase* bucket) {
-  if (bucket && bucket != (CPropBase*)this)
-    if (CFAnimatingActorResource* actor = bucket->AnimatingActor())
+void CScrapScrambleController::SwallowIn(int bucket) {
+  CPropBase* prop = bucket == 1 ? m_pxGoodBucket : bucket == 2 ? m_pxBadBucket : nullptr;
+  if (prop)
+    if (CFAnimatingActorResource* actor = prop->AnimatingActor())
       actor->PlayAnim(bkStringLwrCRC("swallow", 0), EFANIMLOOPSTYLE_NONE, 0, 0.12f, 1.0f, 0.0f, nullptr);
   PlayLevelSound("s_swallow.wav");
 }
 
 int CScrapScrambleController::CheckPieceInBucket(CPropScrapJunkPiece* piece) {
-  int good = 0;
-  CPropBase* bucket = BucketAt(NodePosition(piece), &good);
+  const int bucket = BucketAt(NodePosition(piece));
   if (!bucket) return 0;
+  const bool good = bucket == 1;
   if (CFWorldNodeEffect* halo = piece->m_pxAttachedHaloEffect) {
     halo->nodeFlags.visible = 0;
     halo->nodeFlags.enabled = 0;
@@ -701,8 +698,7 @@ void CScrapScrambleController::UpdatePickups() {
           moving->velocityPer60th[0] = (z.movingLeft ? m_vConveyorLeftMovement : m_vConveyorRightMovement)[0] * SCRAP_Z_BELT_SCALE;
           moving->velocityPer60th[2] = 0.0f;
         }
-        int good = 0;
-        if (CPropBase* bucket = BucketAt(NodePosition(sprite), &good)) {
+        if (const int bucket = BucketAt(NodePosition(sprite))) {
           SwallowIn(bucket);
           sprite->m_lifeTime = SCRAP_Z_LIFE_END;
           if (s_pxGrabbedSprite == &z) s_pxGrabbedSprite = nullptr;
@@ -752,7 +748,10 @@ void CScrapScrambleController::UpdatePickups() {
 
 // --- Results ------------------------------------------------------------------------------------------
 
-void CScrapScrambleController::MiniGameCallback(int i_eReason, void* i_pContext) {
+namespace {
+
+// The mode's calls: the instructions page, then the results page, which decides the outcome.
+void MiniGameCallback(EMINIGAMECALLBACKREASON i_eReason, void* i_pContext) {
   CScrapScrambleController* self = static_cast<CScrapScrambleController*>(i_pContext);
   if (CGameMode_World* level = g_globalData.m_pxCurrentLevel) level->m_uUpdateFlags.boPlayer = 0;
   CGameMode_MiniGame* mode = self ? self->m_pxWorld : nullptr;
@@ -762,15 +761,15 @@ void CScrapScrambleController::MiniGameCallback(int i_eReason, void* i_pContext)
     mode->SetInstructions(bkStringCRC("SCRAP_SCRAMBLE_INSTRUCTIONS", 0));
   } else if (i_eReason == EMINIGAMECALLBACKREASON_RESULTS) {
     CECScrapScrambleManager* info = self->m_pxEntityInfo;
-    if (m_nNoOfCorrectDrops >= m_nTargetDrops) {
+    if (CScrapScrambleController::m_nNoOfCorrectDrops >= CScrapScrambleController::m_nTargetDrops) {
       if (info && info->completedActions) {
         frResetActionList(info->completedActions);
         frExecCompleteActionList(info->completedActions);
       }
-      mode->AddResultEntry(bkStringCRC("SCRAP_SCRAMBLE_WIN_NOOFOBJECTS", 0), (float)m_nNoOfCorrectDrops, 0);
+      mode->AddResultEntry(bkStringCRC("SCRAP_SCRAMBLE_WIN_NOOFOBJECTS", 0), (float)CScrapScrambleController::m_nNoOfCorrectDrops, 0);
       mode->AddResultEntry(bkStringCRC("SCRAP_SCRAMBLE_WIN_BONUS_Z", 0), (float)self->m_nBonusZs, 0);
       mode->SetCarryOnMessage(bkStringCRC("SCRAP_SCRAMBLE_WIN_MSG", 0));
-      mode->SetZPoints(m_nNoOfCorrectDrops + self->m_nBonusZs);
+      mode->SetZPoints(CScrapScrambleController::m_nNoOfCorrectDrops + self->m_nBonusZs);
     } else {
       if (info && info->failedActions) {
         frResetActionList(info->failedActions);
@@ -781,3 +780,5 @@ void CScrapScrambleController::MiniGameCallback(int i_eReason, void* i_pContext)
     }
   }
 }
+
+}  // namespace

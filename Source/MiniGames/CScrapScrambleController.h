@@ -47,7 +47,6 @@ class CScrapScrambleController : public TGameNodeStandIn<CFWorldNodeDataTable> {
   void PostLoadFixup(CFMode_World* i_pxWorld, int i_nFixupPass) override;
   void Update() override;
 
-  static void MiniGameCallback(int i_eReason, void* i_pContext);
   /// The crane's ray: a junk piece's body becomes the piece on the crane.
   static int RayCollisionCallback(_TBSimulation* sim, _TBBody* body, const float* start, const float* dir,
                                   _TBCollision* records, int count, void* context);
@@ -122,7 +121,9 @@ class CScrapScrambleController : public TGameNodeStandIn<CFWorldNodeDataTable> {
   /// The side a thing at the position slides off to: the angle between the way back up the belt and
   /// the way to the split, signed by the side.
   float SideAngle(const float* position) const;
-  CPropBase* BucketAt(const float* position, int* good) const;
-  void SwallowIn(CPropBase* bucket);
+  /// 1 in the good bucket, 2 in the bad one, 0 in neither.
+  int BucketAt(const float* position) const;
+  /// The bucket (1 good, 2 bad) swallows.
+  void SwallowIn(int bucket);
   int m_boTableShortLogged;
 };

@@ -34,7 +34,7 @@
 #include "qexp_AsteroidsController.h"
 #include "qexp_AsteroidsControllerHeader.h"
 #include "qexp_AsteroidsTurret.h"
-#include "qftest.h"
+#include "minigame_world_support.h"
 
 namespace {
 
@@ -44,63 +44,13 @@ struct Row {
   int lane;
 };
 
-class Asteroids : public ::testing::Test {
+class Asteroids : public MiniGameWorld {
  protected:
   void SetUp() override {
-    qftest::StartHeap(8u * 1024u * 1024u);
-    g_globalData = CGlobalData();
-    g_scriptCallLog.Clear();
-    CFSystem::deltaT60ths = 1.0f;
-    CFSystem::deltaTSeconds = 1.0f / 60.0f;
-    feModeStack = stack = new ("File", 0, 0x100D) CFModeStack();
-    fade = new ("File", 0, 0x1001) CGameMode_ScreenFade();
-    stack->fPushNow(fade, nullptr);
-    g_globalData.m_pxScreenFade = fade;
-    g_globalData.m_pxMusicHandler = &music;
-    progress = new ("File", 0, 0x1001) CGameProgress();
-    g_globalData.m_pxGameProgress = progress;
-    noofRegisteredClasses = 0;
-    feRegisterEngineClasses();
-    mini = new ("File", 0, 0x1001) CGameMode_MiniGame(0, 1);
-    mini->SetWorld("mini-Asteroids World", "", nullptr);
-    stack->fPushNow(mini, nullptr);
-    g_globalData.m_pxCurrentLevel = mini;
-    mini->parseStatus = EFPARSESTATUS_FAILED;
-    mini->PostLoadFixup(fFirstFixupPassNumber, mini->noofSectors - 1);
-    overlaySet = new ("File", 0, 0x1001) CMiniGameOverlaySet();
-    mini->m_pxOverlaySet = overlaySet;
+    MiniGameWorld::SetUp();
     for (float& v : bViewInfo.position) v = 0.0f;
-    bHoldRand = 1;
   }
-  void TearDown() override {
-    // Newest first: each is a leaf of the look-up tree when it goes.
-    for (auto n = nodes.rbegin(); n != nodes.rend(); ++n) delete *n;
-    delete overlaySet;
-    delete progress;
-    nodes.clear();
-    delete stack;
-    feModeStack = nullptr;
-    g_globalData = CGlobalData();
-    noofRegisteredClasses = 0;
-    bShutdownHeap();
-  }
-  /// A node of the test, named so that the world's look-ups find it.
-  template <class T>
-  T* Keep(T* node) {
-    nodes.push_back(node);
-    char name[32];
-    snprintf(name, sizeof name, "node %d", (int)nodes.size());
-    node->crc = bkStringLwrCRC(name, 0);
-    if (!mini->bsTreeRoot)
-      mini->bsTreeRoot = node;
-    else
-      mini->bsTreeRoot->fAddBSTreeNode(node);
-    return node;
-  }
-  static void Ref(TFWorldNodeRef& ref, CFWorldNode* node) {
-    ref.nodeCrc = node ? node->crc : 0;
-    ref.nodePtr = node;
-  }
+  const char* WorldName() const override { return "mini-Asteroids World"; }
   /// A model of the type with full scale s, and its item-data row.
   CFWorldNode* Model(float s) {
     CFWorldNode* m = Keep(new ("File", 0, 0x1001) CFWorldNodeDummy());
@@ -165,24 +115,6 @@ class Asteroids : public ::testing::Test {
         item.pxItem = Model(item.fScale);
       }
   }
-  bool Logged(const std::string& what) const {
-    for (const std::string& c : g_scriptCallLog.calls)
-      if (c.find(what) != std::string::npos) return true;
-    return false;
-  }
-  static std::string Key(const char* k) {
-    char b[16];
-    snprintf(b, sizeof b, "%08X", bkStringCRC(k, 0));
-    return b;
-  }
-
-  CFModeStack* stack = nullptr;
-  CGameMode_ScreenFade* fade = nullptr;
-  CMusicHandler music;
-  CGameProgress* progress = nullptr;
-  CGameMode_MiniGame* mini = nullptr;
-  CMiniGameOverlaySet* overlaySet = nullptr;
-  std::vector<CFWorldNode*> nodes;
   CFWorldNodeDataTable* items = nullptr;
   CFWorldNode* models[9] = {};
   CAsteroidsController* ctl = nullptr;
@@ -363,6 +295,10 @@ TEST_F(Asteroids, TurretShotsMatchingButtonWrongButtonAndRefire) {
   EXPECT_EQ(cross->wHitPoints, 5) << "another button scratches";
   EXPECT_EQ(turret->m_boLaserHit, 1);
   EXPECT_EQ(turret->m_unBeamType, 1u);
+  // The beam stops at the item: its distance less the hit radius at the item's present scale.
+  const float* p = cross->vWorldPosition;
+  const float distance = sqrtf(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+  EXPECT_NEAR(turret->m_fLaserLength, distance - 150.0f * models[0]->transform->scale[0] / cross->fScale, 1e-2f);
   EXPECT_TRUE(Logged("beam 127 48 48, core 127 127 96"));
   // The beam ends after 0.15 s; the next shot comes 0.25 s after the last, pressing all along.
   int beamFrames = 1;
