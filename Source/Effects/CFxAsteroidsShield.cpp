@@ -10,12 +10,9 @@
 #include "bActor/actorInstance.h"
 #include "bDisplay/display.h"
 #include "bDisplay/primitive.h"
-#include "bDisplay/texture.h"
 #include "bDisplay/view.h"
 #include "bKernel/crc.h"
-#include "bMaths/quat.h"
 #include "feCore/CFActorResource.h"
-#include "feCore/CFCamera.h"
 #include "feCore/CFResourceHandler.h"
 #include "feCore/CFSystem.h"
 #include "feCore/CFTransform.h"
@@ -212,113 +209,5 @@ void CFxAsteroidsShield::Render_Foreground(TFRoomViewInfo*) {
   bdPopRenderState(BDRENDERSTATE_FRAMEWRITE);
 }
 
-namespace {
-
-void CameraBasis(float* right, float* up) {
-  CFTransform* view = fCurrentCamera ? fCurrentCamera->GetViewTransform() : nullptr;
-  const float identity[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  const float* q = view ? view->orientation : identity;
-  bmVanillaQuatToRightVector(right, q);
-  bmVanillaQuatToUpVector(up, q);
-}
-
-void HalfUnit(float* d, const float* s) {
-  const float l = sqrtf(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
-  for (int k = 0; k < 3; ++k) d[k] = l > 0.0f ? s[k] / l * 0.5f : 0.0f;
-}
-
-}  // namespace
-
-void CFxAsteroidsShield::DrawParticles() {
-  if (!fCurrentCamera || !particles) return;
-  const CECDefaultParticleSystem* t = Tuning();
-  CFMode_World* world = sector ? sector->world : nullptr;
-  if (!t || !world) return;
-  _TBTexture* texture = fAssetTexture(t->texture);
-  if (texture) {
-    int frames = 0;
-    bdGetTextureInfo(texture, nullptr, nullptr, nullptr, &frames, nullptr);
-    if (frames > 1) bdSetTextureFrameByTime(texture, (int)(timeRunningSeconds * 1000.0f));
-  }
-  bdSetTexture(0, texture);
-  bdSetIdentityObjectMatrix();
-
-  int available = 0;
-  _TBPrimVertex* verts = (_TBPrimVertex*)world->Lock3DVertexBuffer(&available, 0);
-  if (!verts) return;
-  float right[4], up[4];
-  CameraBasis(right, up);
-  const int frames = t->textureFrames;
-  const TFParticleUV* uvs = frames >= 1 && frames <= 16 ? particleUVs[frames] : nullptr;
-  const bool single = (particleFlags & FPARTICLESYSTEMFLAG_SINGLECOLOUR) != 0;
-  int written = 0;
-  for (int i = 0; i < noofParticles && available - written >= 4; ++i) {
-    _TFParticle* p = &particles[i];
-    if (p->life <= 0.0f) continue;
-    const float theta = p->angle * 2.0f * 3.14159265f - 3.14159265f / 4.0f;
-    const float c = p->size * cosf(theta), s = p->size * sinf(theta);
-    const float cn = 0.5f * cosf(theta), sn = 0.5f * sinf(theta);
-    float n[3];
-    HalfUnit(n, p->velocityPerSecond);
-    const float cu[4] = {s, c, -s, -c}, cr[4] = {c, -s, -c, s};
-    const float nu[4] = {sn, cn, -sn, -cn}, nr[4] = {cn, -sn, -cn, sn};
-    if (frames > 1 && uvs) {
-      float phase = -1.0f;
-      if (t->fixedFrameRate) {
-        if (t->textureFPS > 0.0f) phase = (p->startLife - p->life) * t->textureFPS;
-      } else {
-        phase = 1.0f - p->life / p->startLife;
-      }
-      if (phase >= 0.0f) p->texFrame = (signed char)(((int)(phase * (float)frames) + p->firstTexFrame) % frames);
-    }
-    TFParticleUV uv = {0.0f, 0.0f, 1.0f, 1.0f};
-    if (frames > 1 && uvs && p->texFrame >= 0 && p->texFrame < frames) uv = uvs[(int)p->texFrame];
-    const float us[4] = {uv.uMax, uv.uMax, uv.uMin, uv.uMin}, vs[4] = {uv.vMax, uv.vMin, uv.vMin, uv.vMax};
-
-    // The fades act on the colour: the flashes add light, so a dim colour is a faint flash.
-    unsigned char rgba[4];
-    if (single) {
-      int k = 256;
-      if (p->life < t->particleFadeOut)
-        k = (int)(p->life * 256.0f / t->particleFadeOut);
-      else if (p->life + t->particleFadeIn > p->startLife)
-        k = (int)((p->startLife - p->life) * 256.0f / t->particleFadeIn);
-      rgba[0] = (unsigned char)((t->startColour.r * k) >> 8);
-      rgba[1] = (unsigned char)((t->startColour.g * k) >> 8);
-      rgba[2] = (unsigned char)((t->startColour.b * k) >> 8);
-      rgba[3] = t->startColour.a;
-    } else {
-      const float k = p->life / p->startLife;
-      float f = 1.0f;
-      if (p->life < t->particleFadeOut)
-        f = p->life / t->particleFadeOut;
-      else if (p->life + t->particleFadeIn > p->startLife)
-        f = (p->startLife - p->life) / t->particleFadeIn;
-      rgba[0] = (unsigned char)(((float)t->startColour.r * k + (float)t->endColour.r * (1.0f - k)) * f);
-      rgba[1] = (unsigned char)(((float)t->startColour.g * k + (float)t->endColour.g * (1.0f - k)) * f);
-      rgba[2] = (unsigned char)(((float)t->startColour.b * k + (float)t->endColour.b * (1.0f - k)) * f);
-      rgba[3] = (unsigned char)((float)t->startColour.a * k + (float)t->endColour.a * (1.0f - k));
-    }
-    for (int k = 0; k < 4; ++k) {
-      _TBPrimVertex* v = &verts[written++];
-      v->x = p->position[0] + up[0] * cu[k] + right[0] * cr[k];
-      v->y = p->position[1] + up[1] * cu[k] + right[1] * cr[k];
-      v->z = p->position[2] + up[2] * cu[k] + right[2] * cr[k];
-      v->xn = up[0] * nu[k] + right[0] * nr[k] + n[0];
-      v->yn = up[1] * nu[k] + right[1] * nr[k] + n[1];
-      v->zn = up[2] * nu[k] + right[2] * nr[k] + n[2];
-      for (int j = 0; j < 4; ++j) v->rgba[j] = rgba[j];
-      v->u = us[k], v->v = vs[k];
-    }
-  }
-  if (written && !renderStates && !nodeFlags.dontSetRenderStates) {
-    bdSetRenderState(BDRENDERSTATE_BACKFACECULL, 0, 0);
-    bdSetRenderState(BDRENDERSTATE_ZWRITE, 0, 0);
-    bdSetRenderState(BDRENDERSTATE_LIGHTING, 0, 0);
-    bdSetRenderState(BDRENDERSTATE_ALPHABLENDENABLE, t->alphaBlendMode != BDBLENDMODE_NONE ? 1 : 0, 0);
-    bdSetRenderState(BDRENDERSTATE_ALPHABLENDMODE, (unsigned int)t->alphaBlendMode, 0);
-  } else if (written && renderStates) {
-    frSetRenderStateBlock(renderStates);
-  }
-  world->UnlockAndDraw3DVertexBuffer(written, BDPRIMTYPE_QUADLIST_RING, (char*)"Particles");
-}
+// The flashes add light, so their fades dim the colour: a faint flash is a dim one.
+void CFxAsteroidsShield::DrawParticles() { DrawLiveParticles(1, BDPRIMTYPE_QUADLIST_RING); }

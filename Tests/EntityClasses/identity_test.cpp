@@ -83,9 +83,9 @@ TEST_F(EntityClassTest, EveryRegisteredClassStandsAtItsOwnId) {
     EXPECT_EQ(found, c) << c->classIdent;
     if (found) found->Release();
   }
-  // The NULL class, 14 gameplay and 17 presentation classes, 5 of the tests' and 23 stand-ins.
-  EXPECT_EQ(registered, 1 + 14 + 17 + 5 + 23);
-  EXPECT_EQ((int)qftools::WsEntityClassSchema().size(), 14 + 17);
+  // The NULL class, 21 gameplay and 17 presentation classes, 5 of the tests' and 23 stand-ins.
+  EXPECT_EQ(registered, 1 + 21 + 17 + 5 + 23);
+  EXPECT_EQ((int)qftools::WsEntityClassSchema().size(), 21 + 17);
   // A class at an id another holds is refused; the same class may be added again.
   EXPECT_FALSE(frAddEntityClassDescriptor(EFENTITYCLASSID_PROP_BASE, "Some Other Class", EntityClassFactory_GameObject));
   EXPECT_TRUE(frAddEntityClassDescriptor(EFENTITYCLASSID_PROP_BASE, "prop base", EntityClassFactory_PropBase));
