@@ -4,8 +4,11 @@
 
 #include <math.h>
 
+#include <vector>
+
 #include "Effects/AsteroidsShieldStandIns.h"
 #include "Effects/CFxAsteroidsShield.h"
+#include "bActor/actorInstance.h"
 #include "bDisplay/renderState.h"
 #include "feCore/CFActorResource.h"
 #include "feCore/CFSystem.h"
@@ -111,4 +114,71 @@ TEST_F(Shield, TheMaskedPassLeavesTheWriteMaskAndBlendModeUnlockedAndRestored) {
   EXPECT_EQ(bdGetRenderState(BDRENDERSTATE_ALPHABLENDMODE, nullptr), blend);
   EXPECT_EQ(bdGetRenderState(BDRENDERSTATE_ALPHABLENDENABLE, nullptr), 1u);
   EXPECT_EQ(bdGetRenderState(BDRENDERSTATE_ZWRITE, nullptr), 0u);
+}
+
+namespace {
+
+/// An actor that notes, at each alpha pass, the global alpha and the write mask it is drawn with.
+class RecordingShieldActor : public CFActorResource {
+ public:
+  RecordingShieldActor() : CFActorResource(0u, 0x1234u, 0, 0) {
+    actorFlags.doAlphaPass = 1;
+    actorFlags.hidden = 0;
+  }
+  void PreparePosition() override {}
+  void fRenderAlpha() override {
+    passes.push_back({bGlobalActorAlphaScale, (int)bdGetRenderState(BDRENDERSTATE_FRAMEWRITE, nullptr),
+                      bRenderState.renderStateLock[BDRENDERSTATE_FRAMEWRITE] > 0});
+  }
+  struct Pass {
+    int alpha, writeMask;
+    bool locked;
+  };
+  std::vector<Pass> passes;
+};
+
+/// A pulse effect whose drawing tries to change the locked states and notes what it got.
+class RecordingPulse : public CFWorldNodeParticleSystem {
+ public:
+  void Render_Foreground(TFRoomViewInfo*) override {
+    refusedWrite = bdSetRenderState(BDRENDERSTATE_FRAMEWRITE, 15, 0) == EBRENDERSTATE_RETURN_FAILEDLOCKED;
+    refusedBlend = bdSetRenderState(BDRENDERSTATE_ALPHABLENDMODE, 0, 0) == EBRENDERSTATE_RETURN_FAILEDLOCKED;
+    writeMask = (int)bdGetRenderState(BDRENDERSTATE_FRAMEWRITE, nullptr);
+    blendMode = (int)bdGetRenderState(BDRENDERSTATE_ALPHABLENDMODE, nullptr);
+    ++drawn;
+  }
+  bool refusedWrite = false, refusedBlend = false;
+  int writeMask = -1, blendMode = -1, drawn = 0;
+};
+
+}  // namespace
+
+TEST_F(Shield, TheGlowThenTheCoverageInAlphaThenFlashesAndPulseOnlyWhereTheShieldWrote) {
+  RecordingShieldActor* mesh = new ("File", 0, 0x1001) RecordingShieldActor();
+  _TBActorInstance instance = {};
+  mesh->actorInstance = &instance;
+  shield->m_pxActorResource = mesh;
+  RecordingPulse* pulse = new ("File", 0, 0x1001) RecordingPulse();
+  shield->m_pxPulseEffect = pulse;
+  shield->m_fAlphaTime = 1.5707964f;
+  shield->m_fWobbleTime = 1.25f;
+  shield->Render_Foreground(nullptr);
+  EXPECT_EQ(instance.bbVisible, 2);
+  ASSERT_EQ(mesh->passes.size(), 2u);
+  EXPECT_EQ(mesh->passes[0].alpha, 46) << "the glow: 16 + 6 + 24";
+  EXPECT_FALSE(mesh->passes[0].locked);
+  EXPECT_EQ(mesh->passes[1].alpha, 127) << "the coverage at full alpha";
+  EXPECT_EQ(mesh->passes[1].writeMask, 16) << "alpha only";
+  EXPECT_TRUE(mesh->passes[1].locked);
+  EXPECT_EQ(pulse->drawn, 1);
+  EXPECT_TRUE(pulse->refusedWrite);
+  EXPECT_TRUE(pulse->refusedBlend);
+  EXPECT_EQ(pulse->writeMask, 14) << "colour only";
+  EXPECT_EQ(pulse->blendMode, 6) << "added where the shield wrote its alpha";
+  EXPECT_EQ(bGlobalActorAlphaScale, 127);
+  mesh->actorInstance = nullptr;
+  shield->m_pxActorResource = actor;
+  delete mesh;
+  shield->m_pxPulseEffect = nullptr;
+  delete pulse;
 }

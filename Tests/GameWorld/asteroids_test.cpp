@@ -317,3 +317,19 @@ TEST_F(Asteroids, TurretShotsMatchingButtonWrongButtonAndRefire) {
   EXPECT_LE(cross->wHitPoints, 0) << "the matching button destroys it";
   EXPECT_TRUE(Logged("beam 60 60 127, core 127 80 127"));
 }
+
+TEST_F(Asteroids, AShotBonusCraftScoresNothingAndCountsAsNoAsteroid) {
+  Build({{0.0f, 8, 0}, {0.0f, 0, 3}});
+  ctl->Update();
+  Item(8)->wHitPoints = 0;  // the rocket shot down
+  ctl->Update();
+  EXPECT_EQ(Item(8)->boUsed, 0);
+  EXPECT_EQ(ctl->m_uAccumulatedZPoints, 0u);
+  EXPECT_EQ(ctl->m_uScoredRockets, 0u);
+  EXPECT_EQ(ctl->m_pxInfoFlags.boAsteroidDestroyed, 0u);
+  Item(0)->wHitPoints = 0;
+  ctl->Update();
+  EXPECT_EQ(ctl->m_pxInfoFlags.boAsteroidDestroyed, 1u);
+  ctl->Update();
+  EXPECT_EQ(ctl->m_pxInfoFlags.boAsteroidDestroyed, 0u) << "one frame";
+}
