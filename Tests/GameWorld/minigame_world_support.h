@@ -1,6 +1,7 @@
-// A mini-game world on the mode stack for the stand-alone games' tests: the screen fade, the music,
-// the progress, the mode with its overlay set (which records the results page), and nodes named so
-// that the world's look-ups find them.
+// The mode stack of the mini-game worlds' tests (the screen fade, the music, the engine's classes)
+// and a mini-game world on it for the stand-alone games' tests: the progress, the mode with its
+// overlay set (which records the results page), and nodes named so that the world's look-ups find
+// them.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -22,7 +23,8 @@
 #include "frRuntime/CFWorldNode.h"
 #include "qftest.h"
 
-class MiniGameWorld : public ::testing::Test {
+/// The mode stack with the screen fade, the music and the engine's classes, on a fresh heap.
+class MiniGameStack : public ::testing::Test {
  protected:
   void SetUp() override {
     qftest::StartHeap(8u * 1024u * 1024u);
@@ -35,10 +37,29 @@ class MiniGameWorld : public ::testing::Test {
     stack->fPushNow(fade, nullptr);
     g_globalData.m_pxScreenFade = fade;
     g_globalData.m_pxMusicHandler = &music;
+    noofRegisteredClasses = 0;
+    feRegisterEngineClasses();  // the mode's controller
+  }
+  void TearDown() override {
+    delete stack;
+    feModeStack = nullptr;
+    g_globalData = CGlobalData();
+    noofRegisteredClasses = 0;
+    bShutdownHeap();
+  }
+
+  CFModeStack* stack = nullptr;
+  CGameMode_ScreenFade* fade = nullptr;
+  CMusicHandler music;
+};
+
+/// A mini-game world of the test's name pushed, fixed up, with its overlay set and the progress.
+class MiniGameWorld : public MiniGameStack {
+ protected:
+  void SetUp() override {
+    MiniGameStack::SetUp();
     progress = new ("File", 0, 0x1001) CGameProgress();
     g_globalData.m_pxGameProgress = progress;
-    noofRegisteredClasses = 0;
-    feRegisterEngineClasses();
     mini = new ("File", 0, 0x1001) CGameMode_MiniGame(0, 1);
     mini->SetWorld(WorldName(), "", nullptr);
     stack->fPushNow(mini, nullptr);
@@ -55,11 +76,7 @@ class MiniGameWorld : public ::testing::Test {
     nodes.clear();
     delete overlaySet;
     delete progress;
-    delete stack;
-    feModeStack = nullptr;
-    g_globalData = CGlobalData();
-    noofRegisteredClasses = 0;
-    bShutdownHeap();
+    MiniGameStack::TearDown();
   }
   virtual const char* WorldName() const = 0;
 
@@ -96,9 +113,6 @@ class MiniGameWorld : public ::testing::Test {
     return b;
   }
 
-  CFModeStack* stack = nullptr;
-  CGameMode_ScreenFade* fade = nullptr;
-  CMusicHandler music;
   CGameProgress* progress = nullptr;
   CGameMode_MiniGame* mini = nullptr;
   CMiniGameOverlaySet* overlaySet = nullptr;
