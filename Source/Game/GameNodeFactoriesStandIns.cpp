@@ -32,9 +32,13 @@
 #include "LevelObjects/CTriggerBoxCheckpoint.h"
 #include "LevelObjects/CTriggerBoxDeathbox.h"
 #include "LevelObjects/CTriggerBoxOperator.h"
+#include "Effects/CFxAsteroidsShield.h"
 #include "Effects/CHeatHazeParticleEffect.h"
 #include "Effects/CEffectPoolManager.h"
+#include "MiniGames/CAsteroidsController.h"
+#include "MiniGames/CAsteroidsTurret.h"
 #include "MiniGames/CMiniGameBase.h"
+#include "MiniGames/CScrapScrambleController.h"
 #include "Effects/CScreenBlur.h"
 #include "Effects/CFlashEffect.h"
 #include "Effects/CSuperNovaEffect.h"
@@ -193,8 +197,8 @@ GAME_NODE(CPropPylonEffectHazard, Prop)
 GAME_NODE(CFxSplineTube, Effect)
 GAME_NODE(CPropFoliage, Prop)
 GAME_NODE(CMiniGameOverlaySet, OverlaySet)
-GAME_NODE(CAsteroidsController, Advanced)
-GAME_NODE(CAsteroidsTurret, Advanced)
+CFWorldNode* NodeFactory_CAsteroidsController() { return GAME_NODE_NEW CAsteroidsController(); }
+CFWorldNode* NodeFactory_CAsteroidsTurret() { return GAME_NODE_NEW CAsteroidsTurret(); }
 GAME_NODE(CWakeyShakeyController, Advanced)
 GAME_NODE(CWakeyShakeyTower, Advanced)
 GAME_NODE(CFxParticleArea, Effect)
@@ -204,12 +208,12 @@ GAME_NODE(CFxJacobsLadder, Effect)
 GAME_NODE(CPropPowerGenerator, Prop)
 GAME_NODE(CFxShockwave, Effect)
 GAME_NODE(CFxPlume, Effect)
-GAME_NODE(CScrapScrambleController, Advanced)
+CFWorldNode* NodeFactory_CScrapScrambleController() { return GAME_NODE_NEW CScrapScrambleController(); }
 GAME_NODE(CFxDrip, Effect)
 GAME_NODE(CFxWindCone, Effect)
 GAME_NODE(CFxSplineParticleSystem, Effect)
 GAME_NODE(CRefPointElectricConductor, RefPoint)
-GAME_NODE(CPropScrapJunkPiece, Prop)
+CFWorldNode* NodeFactory_CPropScrapJunkPiece() { return GAME_NODE_NEW CPropScrapJunkPiece(); }
 GAME_NODE(CPropBobbingObject, Prop)
 GAME_NODE(CPropGiantNimbrelHelicopter, Prop)
 GAME_NODE(CPropGiantNimbrelVehicleEnemy, Prop)
@@ -229,7 +233,7 @@ CFWorldNode* NodeFactory_CSuperNovaEffect() { return GAME_NODE_NEW CSuperNovaEff
 GAME_NODE(CGlowEffect, Effect)
 CFWorldNode* NodeFactory_CHeatHazeParticleEffect() { return GAME_NODE_NEW CHeatHazeParticleEffect(); }
 GAME_NODE(CTriggerBoxCameraHint, Trigger)
-GAME_NODE(CFxAsteroidsShield, Effect)
+CFWorldNode* NodeFactory_CFxAsteroidsShield() { return GAME_NODE_NEW CFxAsteroidsShield(); }
 CFWorldNode* NodeFactory_CTeleportEffect() { return GAME_NODE_NEW CTeleportEffect(); }
 GAME_NODE(CFxLightShaft, Effect)
 GAME_NODE(CFxTwister, Effect)

@@ -7,6 +7,8 @@
 #include "Game/ScriptCallLogStandIns.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
 #include "CMiniGameManager.h"
+#include "CAsteroidsController.h"
+#include "CScrapScrambleController.h"
 
 struct CWakeyShakeyController : public TGameNodeStandIn<CFWorldNodeRefPoint> {
   CWakeyShakeyController() : TGameNodeStandIn<CFWorldNodeRefPoint>("CWakeyShakeyController", kGameFamilyRefPoint) { m_pxInfoFlags.allFlags = 0; }
@@ -18,22 +20,6 @@ struct CWakeyShakeyController : public TGameNodeStandIn<CFWorldNodeRefPoint> {
       unsigned int : 30;
       unsigned int boIncorrectCombination : 1;
       unsigned int boFloorCleared : 1;
-    };
-  } m_pxInfoFlags;  // the first flag the most significant bit
-};
-
-struct CScrapScrambleController : public TGameNodeStandIn<CFWorldNodeRefPoint> {
-  CScrapScrambleController() : TGameNodeStandIn<CFWorldNodeRefPoint>("CScrapScrambleController", kGameFamilyRefPoint) { m_pxInfoFlags.allFlags = 0; }
-  static inline int m_nNoOfCorrectDrops = 0;
-  static inline int m_nNoOfBadBinDrops = 0;
-  static inline float m_fCountdown = 0.0f;
-  static inline int m_nTargetDrops = 0;
-  union {
-    unsigned int allFlags;
-    struct {
-      unsigned int : 30;
-      unsigned int boPieceInWrongBucket : 1;
-      unsigned int boPieceInCorrectBucket : 1;
     };
   } m_pxInfoFlags;  // the first flag the most significant bit
 };
@@ -63,20 +49,4 @@ struct CTrainStopersController {
 
 struct CMiniGame_BusinessOwnership {
   static inline unsigned int ms_unInfoStringCRC = 0;
-};
-
-struct CAsteroidsController : public TGameNodeStandIn<CFWorldNodeRefPoint> {
-  CAsteroidsController() : TGameNodeStandIn<CFWorldNodeRefPoint>("CAsteroidsController", kGameFamilyRefPoint) { m_pxInfoFlags.allFlags = 0; }
-  static inline float ms_fStationHealth = 0.0f;
-  static inline float ms_fMaxStationHealth = 0.0f;
-  static inline float ms_fTimeRemaining = 0.0f;
-  static inline float ms_fGameDuration = 0.0f;
-  union {
-    unsigned int allFlags;
-    struct {
-      unsigned int : 30;
-      unsigned int boShieldHit : 1;
-      unsigned int boAsteroidDestroyed : 1;
-    };
-  } m_pxInfoFlags;  // the first flag the most significant bit
 };

@@ -6,7 +6,7 @@
 #include "CPropMotionControlledObject.h"
 #include "Cameras/CameraManagerStandIns.h"
 #include "Effects/CEffectManager.h"
-#include "Effects/EffectServiceStandIns.h"
+#include "Effects/Graphics.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
 #include "Game/CSFXManager.h"

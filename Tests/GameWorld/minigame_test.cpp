@@ -18,6 +18,7 @@
 #include "feCore/CFSystem.h"
 #include "frRuntime/CFWorldNode.h"
 #include "frRuntime/CFWorldSector.h"
+#include "minigame_world_support.h"
 #include "qftest.h"
 
 namespace {
@@ -28,32 +29,17 @@ const unsigned int kUpdatePoll = FMODESTACKFOCUSBIT(EFMODESTACKFOCUSTYPE_UPDATE)
 std::vector<int> gCallbacks;
 void OnMiniGame(EMINIGAMECALLBACKREASON reason, void*) { gCallbacks.push_back(reason); }
 
-class MiniGame : public ::testing::Test {
+class MiniGame : public MiniGameStack {
  protected:
   void SetUp() override {
-    qftest::StartHeap(8u * 1024u * 1024u);
-    g_globalData = CGlobalData();
-    g_scriptCallLog.Clear();
+    MiniGameStack::SetUp();
     gCallbacks.clear();
-    CFSystem::deltaT60ths = 1.0f;
-    CFSystem::deltaTSeconds = 1.0f / 60.0f;
-    feModeStack = stack = new ("File", 0, 0x100D) CFModeStack();
-    fade = new ("File", 0, 0x1001) CGameMode_ScreenFade();
-    stack->fPushNow(fade, nullptr);
-    g_globalData.m_pxScreenFade = fade;
-    g_globalData.m_pxMusicHandler = &music;
-    noofRegisteredClasses = 0;
-    feRegisterEngineClasses();  // the mode's controller
   }
   void TearDown() override {
     delete overlaySector;
     delete overlaySet;
     g_globalData.m_pxTransitionWorld = nullptr;
-    delete stack;
-    feModeStack = nullptr;
-    g_globalData = CGlobalData();
-    noofRegisteredClasses = 0;
-    bShutdownHeap();
+    MiniGameStack::TearDown();
   }
   /// A mini-game world on the stack, as loaded, with its overlay sector, overlay set and button.
   void Start(int fromFrontend, int pushHidden = 0) {
@@ -87,9 +73,6 @@ class MiniGame : public ::testing::Test {
   }
   bool UpdatePolled() const { return (mini->pollFlags.allFlags & kUpdatePoll) != 0; }
 
-  CFModeStack* stack = nullptr;
-  CGameMode_ScreenFade* fade = nullptr;
-  CMusicHandler music;
   CGameMode_MiniGame* mini = nullptr;
   CFWorldSector* overlaySector = nullptr;
   CMiniGameOverlaySet* overlaySet = nullptr;

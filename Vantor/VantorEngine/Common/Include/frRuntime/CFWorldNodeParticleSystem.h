@@ -101,6 +101,10 @@ class CFWorldNodeParticleSystem : public CFWorldNodeEffect {
   /// emission with constant spread, null otherwise.
   void SetUpParticle(_TFParticle* p, const float* pos, float startDistance, const float* sweep,
                      const CECDefaultParticleSystem* t);
+  /// The live particles as camera-facing quads of the primitive type, their fades dimming the alpha
+  /// or, with fadeOnColour, the colour (for effects that add light); the render states set unless
+  /// the node has its own block or sets none.
+  void DrawLiveParticles(int fadeOnColour, int primType);
   void NodePosition(float* pos) const;
   int registeredLoadUnload = 0;
 };

@@ -386,6 +386,14 @@ void CFWorldNodeParticleSystem::Render_Foreground(TFRoomViewInfo* roomView) {
     fRenderNormalMapped(roomView);
     return;
   }
+  DrawLiveParticles(0, BDPRIMTYPE_QUADLIST_RING);
+}
+
+void CFWorldNodeParticleSystem::DrawLiveParticles(int fadeOnColour, int primType) {
+  if (!fCurrentCamera || !particles) return;
+  const CECDefaultParticleSystem* t = Tuning();
+  CFMode_World* world = sector ? sector->world : nullptr;
+  if (!t || !world) return;
   _TBTexture* texture = fAssetTexture(t->texture);
   if (texture) {
     int frames = 0;
@@ -435,14 +443,18 @@ void CFWorldNodeParticleSystem::Render_Foreground(TFRoomViewInfo* roomView) {
     int alpha;
     if (!single) {
       const float k = p->life / p->startLife;
-      colour.r = (unsigned char)((float)t->startColour.r * k + (float)t->endColour.r * (1.0f - k));
-      colour.g = (unsigned char)((float)t->startColour.g * k + (float)t->endColour.g * (1.0f - k));
-      colour.b = (unsigned char)((float)t->startColour.b * k + (float)t->endColour.b * (1.0f - k));
-      float a = (float)t->startColour.a * k + (float)t->endColour.a * (1.0f - k);
+      float fade = 1.0f;
       if (p->life < t->particleFadeOut)
-        a *= p->life / t->particleFadeOut;
+        fade = p->life / t->particleFadeOut;
       else if (p->life + t->particleFadeIn > p->startLife)
-        a *= (p->startLife - p->life) / t->particleFadeIn;
+        fade = (p->startLife - p->life) / t->particleFadeIn;
+      // The fade dims the alpha, or (for effects that add light) the colour itself.
+      const float cf = fadeOnColour ? fade : 1.0f;
+      colour.r = (unsigned char)(((float)t->startColour.r * k + (float)t->endColour.r * (1.0f - k)) * cf);
+      colour.g = (unsigned char)(((float)t->startColour.g * k + (float)t->endColour.g * (1.0f - k)) * cf);
+      colour.b = (unsigned char)(((float)t->startColour.b * k + (float)t->endColour.b * (1.0f - k)) * cf);
+      float a = (float)t->startColour.a * k + (float)t->endColour.a * (1.0f - k);
+      if (!fadeOnColour) a *= fade;
       alpha = (int)a;
     } else {
       int f = 256;
@@ -451,7 +463,14 @@ void CFWorldNodeParticleSystem::Render_Foreground(TFRoomViewInfo* roomView) {
       else if (p->life + t->particleFadeIn > p->startLife)
         f = (int)((p->startLife - p->life) * 256.0f / t->particleFadeIn);
       colour = t->startColour;
-      alpha = (t->startColour.a * f) >> 8;
+      alpha = t->startColour.a;
+      if (fadeOnColour) {
+        colour.r = (unsigned char)((t->startColour.r * f) >> 8);
+        colour.g = (unsigned char)((t->startColour.g * f) >> 8);
+        colour.b = (unsigned char)((t->startColour.b * f) >> 8);
+      } else {
+        alpha = (t->startColour.a * f) >> 8;
+      }
     }
 
     for (int k = 0; k < 4; ++k) {
@@ -469,7 +488,7 @@ void CFWorldNodeParticleSystem::Render_Foreground(TFRoomViewInfo* roomView) {
   out.Flush();
   const int written = out.Count();
   if (!written) {
-    world->UnlockAndDraw3DVertexBuffer(0, BDPRIMTYPE_QUADLIST_RING, (char*)"3D Verts");
+    world->UnlockAndDraw3DVertexBuffer(0, primType, (char*)"3D Verts");
     return;
   }
   if (renderStates) {
@@ -482,7 +501,7 @@ void CFWorldNodeParticleSystem::Render_Foreground(TFRoomViewInfo* roomView) {
     bdSetRenderState(BDRENDERSTATE_ALPHABLENDMODE, (unsigned int)t->alphaBlendMode, 0);
   }
   bdSetProjectionMode(BDPROJECTION_PERSPECTIVE, 0);
-  world->UnlockAndDraw3DVertexBuffer(written, BDPRIMTYPE_QUADLIST_RING, (char*)"Particles");
+  world->UnlockAndDraw3DVertexBuffer(written, primType, (char*)"Particles");
 }
 
 void CFWorldNodeParticleSystem::DebugRenderExtended() {

@@ -1,0 +1,52 @@
+// A junk piece of the scrap-sorting mini-game: a game object that drops onto the belt, rides it to the
+// split, slides off into a bucket, or is lifted by the crane and dropped again. Its state is driven by
+// the controller; its body's collisions tell it when a fall has landed.
+#pragma once
+#include "Game/GameNodeStandIns.h"
+#include "Props/CPropGameObject.h"
+#include "qexpEntityClassTypes.h"
+
+class CFWorldNodeEffect;
+struct _TBBody;
+struct _TBSimulation;
+struct _TBSimulationCollision;
+
+enum EJunkState {
+  EJUNKSTATE_NONE = 0,
+  EJUNKSTATE_PREPARE_DROP = 1,
+  EJUNKSTATE_DROP = 2,
+  EJUNKSTATE_CONVEYOR_PREPARE_FORWARD = 3,
+  EJUNKSTATE_CONVEYOR_FORWARD = 4,
+  EJUNKSTATE_CONVEYOR_SPLIT = 5,
+  EJUNKSTATE_PREPARE_PICKUP = 6,
+  EJUNKSTATE_PICKUP = 7,
+  EJUNKSTATE_GRABBER_DROP = 8,
+  EJUNKSTATE_GRABBER_CONVEYOR_CHECK = 9,
+};
+
+class CPropScrapJunkPiece : public CPropGameObject, public CGameNodeStandIn {
+ public:
+  CPropScrapJunkPiece();
+  ~CPropScrapJunkPiece() override;
+  /// The game object's fix-up; on the first pass the collision callback goes on the body.
+  void PostLoadFixup(CFMode_World* i_pxWorld, int i_nFixupPass) override;
+
+  /// A landing ends a fall: DROP goes on to the belt, GRABBER_DROP to choosing a side. Another junk
+  /// piece changes nothing. Always 1 (the collision stands).
+  static int JunkCollisionCallback(_TBSimulation* sim, _TBBody* body, _TBBody* other, _TBSimulationCollision* collision,
+                                   int count);
+  /// The collision a body of a junk piece had with another body.
+  void Landed(_TBBody* other);
+
+  EJunkState m_eJunkState;
+  EPSEJunkPieceDirection m_eJunkDirection;
+  EPSEJunkPieceType m_eJunkType;
+  TBVector m_vConveyorBeltMovement;
+  TBVector m_vConveyorBeltSideMovement;
+  CFWorldNodeEffect* m_pxAttachedHaloEffect;
+};
+
+/// 1 for a node of the junk piece's class or one derived from it.
+int IsJunkPieceNode(const CFWorldNode* node);
+/// The junk piece whose body this is, or null.
+CPropScrapJunkPiece* JunkPieceOfBody(_TBBody* body);
