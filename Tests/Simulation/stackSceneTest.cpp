@@ -190,6 +190,31 @@ TEST_F(StackScene, ACrateSlidingUnderImpulsesSpeedsUpAsCoulombFrictionHasIt) {
   }
 }
 
+// Under the impulse method a cube well below its friction angle holds (under 1 mm over 10 s after
+// settling). The penalty friction answered a face's points one after the other, each stopping the
+// slide at its point through the cube's whole response there: the first corner's impulse tipped the
+// cube, the others answered the tip, and the cube was left sliding by the step's pull of gravity,
+// 3.4 cm a second at 10 degrees.
+TEST_F(StackScene, ACrateUnderImpulsesHoldsWellBelowItsFrictionAngle) {
+  for (float degrees : {10.0f, 15.0f, 20.0f}) {
+    SCOPED_TRACE(degrees);
+    MakeWorld(false, BSIMMETHOD_IMPULSEBASED);
+    float q[4];
+    bmVanillaQuatZRotation(q, degrees * 3.14159265f / 180);
+    _TBBody* slope = Floor(q);
+    const float* up = slope->orientationMatrix[1];
+    _TBBody* cube = BoxBody(up[0] * 0.501f, up[1] * 0.501f, up[2] * 0.501f);
+    bcBodySetOrientation(cube, q, EBBODYPOSREF_CENTREOFROTATION);
+    Steps(10);
+    const float from[3] = {cube->position[0], cube->position[1], cube->position[2]};
+    Steps(500);
+    float moved = 0;
+    for (int k = 0; k < 3; k++) moved += (cube->position[k] - from[k]) * (cube->position[k] - from[k]);
+    EXPECT_LT(sqrtf(moved), 0.001f);
+    End();
+  }
+}
+
 // A tower of ten stays level as it stands on: each cube's bottom face lies flat on the one below to
 // within the push-out slop at either edge (its up axis leans by less than 2 x 0.005 over the unit
 // width), and no cube wanders off its footprint. A face corner raised off the cube below by more than

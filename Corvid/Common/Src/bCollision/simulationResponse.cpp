@@ -4,6 +4,8 @@
 // share (relative velocity and acceleration at a point, snapping of contact normals).
 #include <math.h>
 
+#include <vector>
+
 #include "bCollision/simulationStandIns.h"
 #include "bMaths/maths.h"
 #include "simulationBodyMotion.h"
@@ -188,9 +190,154 @@ void bSimulationSimpleContactResponse(_TBSimulation* sim, _TBSimulationContact* 
                           oneOverNoof, 0);
 }
 
+namespace {
+
+/// The friction impulse the penalty response gave a contact point in the current penetration pass:
+/// the impulse along the slide taken from the first body (and given to the second), and the Coulomb
+/// bound of the point, mu F dt. Kept by slot; `pass` tells which pass wrote it.
+struct PenaltyFriction {
+  float given[3];
+  float bound;
+  unsigned pass;
+};
+thread_local std::vector<PenaltyFriction> penaltyFriction;
+thread_local unsigned penaltyPass = 0;
+/// Further rounds over a face's points, each point's friction summed and held within its bound.
+constexpr int kPenaltyFrictionRounds = 8;
+
+/// Stops the slide (x, y, z) of the first body against the second at point by an impulse along it, at
+/// most bound; returns the impulse and its direction in u (no impulse: 0).
+float StopSlide(_TBBody* t1, _TBBody* t2, const float* point, const float* slide, float bound, float* u) {
+  float vel[4];
+  Set4(vel, slide[0], slide[1], slide[2], 1);
+  const float v = sqrtf(Dot(vel, vel));
+  if (v == 0) return 0;
+  Scale(u, vel, 1.0f / v);
+  const float k = bAccDueToForceAtPoint(t1, t2, point, u);
+  if (k * v == 0) return 0;
+  const float J = fmaxf(-bound, fminf(bound, v / k));
+  float off[4];
+  if (IsMovable(t1)) {
+    Sub(off, point, t1->position);
+    bmotion::ApplyImpulse(t1, -J, u, off);
+  }
+  if (IsMovable(t2)) {
+    Sub(off, point, t2->position);
+    bmotion::ApplyImpulse(t2, J, u, off);
+  }
+  return J;
+}
+
+/// The slide of contact c's first body against its second at the impact that the step will have: the
+/// relative velocity rel and what the forces on the bodies as wholes add over dt, across the normal.
+void StepSlide(const _TBSimulationContact* c, const float* rel, float dt, float* slide) {
+  Copy4(slide, rel);
+  if (Counts(c->body1) && c->body1->collision)
+    AddScaled(slide, slide, c->body1->force, c->body1->collision->massInverse * dt);
+  if (Counts(c->body2) && c->body2->collision)
+    AddScaled(slide, slide, c->body2->force, -c->body2->collision->massInverse * dt);
+  AddScaled(slide, slide, c->collision.normal, -Dot(slide, c->collision.normal));
+}
+
+/// The speed along u of a face's point at offset r of body b (its velocity and its spin about the
+/// face's normal n) for a unit impulse along u there.
+float FaceResponse(const _TBBody* b, const bmotion::Lanes& r, const bmotion::Lanes& u, const bmotion::Lanes& n) {
+  using namespace bmotion;
+  const float mi = b->collision ? b->collision->massInverse : 0.0f;
+  if (b->flags & BBODYFLAG_NOROTATION) return mi;
+  const float yaw = Sum3(n * Turn(b->worldSpaceMoIInverse, Cross(u, r)));
+  return mi + yaw * Sum3(u * Cross(r, n));
+}
+
+/// An impulse J along u at offset r of body b that changes its velocity and its spin about the face's
+/// normal n only: the face's normal forces take the turn about the other axes (a box's friction at its
+/// base tips it no more than its weight on the face lets it).
+void FaceImpulse(_TBBody* b, float J, const bmotion::Lanes& u, const bmotion::Lanes& r, const bmotion::Lanes& n) {
+  using namespace bmotion;
+  if ((b->state & BBODYSTATE_DISABLED) || (b->flags & BBODYFLAG_KINEMATIC)) return;
+  const float mi = b->collision ? b->collision->massInverse : 0.0f;
+  const Lanes impulse = u * Splat(J), dv = impulse * Splat(mi);
+  Lanes v = Load(b->velocity) + dv;
+  const Lanes pv = Load(b->preIntegrateVelocity) + dv;
+  if (const _TBSimulation* sim = b->simulation) {
+    const Lanes m = Splat(sim->minSpeed);
+    const LaneIndex within = (v <= m) & (v >= -m);
+    v = (Lanes)((LaneIndex)v & ~within);
+  }
+  Store3(b->preIntegrateVelocity, pv);
+  Store3(b->velocity, v);
+  if (b->flags & BBODYFLAG_NOROTATION) return;
+  const Lanes dw = n * Splat(Sum3(n * Turn(b->worldSpaceMoIInverse, Cross(impulse, r))));
+  Store3(b->angularVelocity, Load(b->angularVelocity) + dw);
+  Store3(b->preIntegrateAngularVelocity, Load(b->preIntegrateAngularVelocity) + dw);
+}
+
+/// The friction of a face, a ring of two or more points of the default penalty response, which
+/// recorded each point's Coulomb bound. Answering the points one after the other, each stopping the
+/// slide at its point through the bodies' whole response there, let a point's impulse tip the bodies
+/// (a face's normal forces hold that turn, which the point's answer does not see) and each point
+/// had only its share of the bound: a box on a gentle slope was left sliding by about the step's pull
+/// of gravity, which it then moved every step (3.4 cm a second at 10 degrees). Here each point stops
+/// the slide the step will have at it through the bodies' motion along the face (their velocities
+/// and their spins about the normal), over a few rounds, each point's impulses summed and the sum held
+/// within its bound (a sliding point keeps its bound along its slide), until a round changes no
+/// impulse by more than a millionth of the face's bound.
+void FaceFriction(_TBSimulation* sim, _TBSimulationContact* c, float dt) {
+  using namespace bmotion;
+  _TBSimulationContact* ring[8];
+  int n = 0;
+  float bounds = 0;
+  _TBSimulationContact* k = c;
+  do {
+    const size_t slot = (size_t)(k - sim->contact);
+    if (n < 8 && slot < penaltyFriction.size() && penaltyFriction[slot].pass == penaltyPass) {
+      bounds += penaltyFriction[slot].bound;
+      ring[n++] = k;
+    }
+    k = k->next;
+  } while (k && k != c);
+  if (!n || bounds <= 0) return;
+  _TBBody *t1, *t2;
+  TakingPart(c->body1, c->body2, &t1, &t2);
+  const bool m1 = IsMovable(t1), m2 = IsMovable(t2);
+  for (int round = 0; round < kPenaltyFrictionRounds; round++) {
+    float changed = 0;
+    for (int i = 0; i < n; i++) {
+      _TBSimulationContact* p = ring[i];
+      PenaltyFriction& f = penaltyFriction[(size_t)(p - sim->contact)];
+      float rel[4], slide[4];
+      bGetRelativeVelocity(rel, sim, p->body1, p->body2, p->collision.impact, p->collision.info3D.mesh1.get(),
+                           p->collision.info3D.mesh2.get());
+      StepSlide(p, rel, dt, slide);
+      const float v = sqrtf(Dot(slide, slide));
+      if (v == 0) continue;
+      const Lanes u = Load(slide) * Splat(1.0f / v), normal = Load(p->collision.normal);
+      const Lanes r1 = m1 ? Load(p->collision.impact) - Load(t1->position) : Splat(0.0f);
+      const Lanes r2 = m2 ? Load(p->collision.impact) - Load(t2->position) : Splat(0.0f);
+      const float kk = (m1 ? FaceResponse(t1, r1, u, normal) : 0.0f) + (m2 ? FaceResponse(t2, r2, u, normal) : 0.0f);
+      if (!(kk > 0)) continue;
+      Lanes sum = Lanes{f.given[0], f.given[1], f.given[2], 0} + u * Splat(v / kk);
+      const float size = sqrtf(Sum3(sum * sum));
+      if (size > f.bound) sum = sum * Splat(f.bound / size);
+      Lanes d = sum - Lanes{f.given[0], f.given[1], f.given[2], 0};
+      const float J = sqrtf(Sum3(d * d));
+      if (J == 0) continue;
+      d = d * Splat(1.0f / J);
+      if (m1) FaceImpulse(t1, -J, d, r1, normal);
+      if (m2) FaceImpulse(t2, J, d, r2, normal);
+      Store3(f.given, sum);
+      changed = fmaxf(changed, J);
+    }
+    if (changed <= 1e-6f * bounds) break;
+  }
+}
+
+}  // namespace
+
 void bApplyPenetrationForces(_TBSimulation* sim, float dt) {
   if (!sim->contacts || !sim->contact) return;
   for (int i = 0; i < sim->maxCollisions; i++) sim->contact[i].flags &= ~BSIMCONTACT_HANDLED;
+  ++penaltyPass;
   for (int i = 0; i <= sim->maxContactIndex; i++) {
     _TBSimulationContact* c = &sim->contact[i];
     if ((c->flags & (BSIMCONTACT_ACTIVE | BSIMCONTACT_HANDLED)) != BSIMCONTACT_ACTIVE) continue;
@@ -198,6 +345,17 @@ void bApplyPenetrationForces(_TBSimulation* sim, float dt) {
     if (!(c->body1->methodFlags & c->body2->methodFlags & 0x40)) continue;
     sim->penetrationResponse(sim, c, dt);
     c->flags |= BSIMCONTACT_HANDLED;
+  }
+  // The default response leaves the friction of a face's points to be answered together here.
+  if (sim->penetrationResponse != bSimulationSimplePenetrationResponse || (sim->flags & 0x80)) return;
+  for (int i = 0; i <= sim->maxContactIndex; i++) {
+    _TBSimulationContact* c = &sim->contact[i];
+    if (!(c->flags & BSIMCONTACT_HANDLED) || c->noofSimultaneousContacts < 2) continue;
+    // A ring is answered once, from the lowest slot of those the pass answered.
+    bool lowest = true;
+    for (const _TBSimulationContact* k = c->next; k && k != c; k = k->next)
+      lowest = lowest && (k > c || !(k->flags & BSIMCONTACT_HANDLED));
+    if (lowest) FaceFriction(sim, c, dt);
   }
 }
 
@@ -252,13 +410,24 @@ void bSimulationSimplePenetrationResponse(_TBSimulation* sim, _TBSimulationConta
     // friction angle crept down the slope at more than twice the speed it still does.
     // Only the forces' pull on the bodies as wholes counts: the turns their torques give so far are
     // those of the contact points answered before this one, which the points still to come undo.
+    // A lone point stops what its bound allows of it; the points of a face are answered together
+    // once the pass has given every point its force (bApplyPenetrationForces).
     float slide[4];
-    Copy4(slide, c->relativeVelocity);
-    if (Counts(b1) && b1->collision) AddScaled(slide, slide, b1->force, b1->collision->massInverse * dt);
-    if (Counts(b2) && b2->collision) AddScaled(slide, slide, b2->force, -b2->collision->massInverse * dt);
-    AddScaled(slide, slide, n, -Dot(slide, n));
-    if (Dot(slide, slide) > 0)
-      bReduceRelativeVelocity(sim, t1, t2, c->collision.impact, 1, slide, mu * F * sim->subStepLast, nullptr);
+    StepSlide(c, c->relativeVelocity, dt, slide);
+    const float bound = mu * F * sim->subStepLast;
+    float u[4] = {0, 0, 0, 1};
+    const uintptr_t at = (uintptr_t)c - (uintptr_t)sim->contact;
+    const size_t slot = at / sizeof(_TBSimulationContact);
+    const bool inWorld = sim->contact && sim->maxContactIndex >= 0 && at % sizeof(_TBSimulationContact) == 0 &&
+                         slot <= (size_t)sim->maxContactIndex;
+    const bool face = inWorld && c->noofSimultaneousContacts > 1 && c->next && c->next != c &&
+                      sim->penetrationResponse == bSimulationSimplePenetrationResponse;
+    const float J = !face && Dot(slide, slide) > 0 ? StopSlide(t1, t2, c->collision.impact, slide, bound, u) : 0.0f;
+    // Recorded for a contact of the world's array (a caller's own contact is answered alone).
+    if (inWorld) {
+      if (penaltyFriction.size() <= slot) penaltyFriction.resize((size_t)sim->maxContactIndex + 1);
+      penaltyFriction[slot] = {{u[0] * J, u[1] * J, u[2] * J}, bound, penaltyPass};
+    }
   }
   float force[4], r[4];
   if (t1 && !(t1->state & BBODYSTATE_DISABLED)) {
