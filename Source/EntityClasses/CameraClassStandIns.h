@@ -6,6 +6,7 @@
 #pragma once
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/fAttributeTypes.h"
+#include "qexpEntityClassTypes.h"  // EPSESwitchCamType, EPSEBlendMethod
 
 class CFActionListEntry;
 class EntityClassRecordReader;
@@ -15,22 +16,6 @@ class EntityClassRecordReader;
 #define EFENTITYCLASSID_RAIL_CAMERA 306
 #define GAME_CAMERABASE_CONTENTS_CRC 0x550FD990u
 #define GAME_CHASECAMERA_CONTENTS_CRC 0x81C739A6u
-
-/// How the game changes to a camera.
-enum EPSESwitchCamType : int {
-  EPSESWITCH_CAM_TYPE_CUT = 0,
-  EPSESWITCH_CAM_TYPE_BLEND = 1,
-  EPSESWITCH_CAM_TYPE_NOOF_ENTRIES = 2,
-};
-/// The speed profile of a blend.
-enum EPSEBlendMethod : int {
-  EPSEBLEND_METHOD_CONSTANT = 0,
-  EPSEBLEND_METHOD_SLOW_TO_FAST = 1,
-  EPSEBLEND_METHOD_FAST_TO_SLOW = 2,
-  EPSEBLEND_METHOD_SLOW_FAST_SLOW = 3,
-  EPSEBLEND_METHOD_FAST_SLOW_FAST = 4,
-  EPSEBLEND_METHOD_NOOF_ENTRIES = 5,
-};
 
 class CECCameraBase : public CFEntityClass {
  public:

@@ -4,6 +4,8 @@
 #include <math.h>
 
 #include "CPropMotionControlledObject.h"
+#include "Cameras/CCameraBaseNode.h"
+#include "Cameras/CCameraManager.h"
 #include "Cameras/CameraManagerStandIns.h"
 #include "Effects/CEffectManager.h"
 #include "Effects/Graphics.h"
@@ -345,10 +347,12 @@ void CPropObjectMover::PerformActivationActions(int i_boActivate) {
   const _TFEObjectMoverPSD* s = Settings();
   CGameMode_World* level = g_globalData.m_pxCurrentLevel;
   if (s->hasCamera && level && level->m_pxCameraManager) {
-    CFWorldNode* camera = i_boActivate ? s->camera.Node() : s->restoreCamera.Node();
+    CCameraBaseNode* camera =
+        dynamic_cast<CCameraBaseNode*>(i_boActivate ? s->camera.Node() : s->restoreCamera.Node());
     if (camera)
-      level->m_pxCameraManager->SwitchToCamera(camera, PropEnumValue(s->switchMethod) == EPSESWITCH_CAM_TYPE_CUT,
-                                               s->blendTime);
+      level->m_pxCameraManager->SwitchToCamera(camera, (EPSESwitchCamType)PropEnumValue(s->switchMethod),
+                                               (EPSEBlendMethod)PropEnumValue(s->blendMethod), s->blendTime, 0, 0, 0,
+                                               0, 0);
   }
   CFActionListEntry* actions = i_boActivate ? m_pxEntityInfo->activateActions : m_pxEntityInfo->deactivateActions;
   if (!actions) return;

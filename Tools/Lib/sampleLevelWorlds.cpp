@@ -63,7 +63,9 @@ EntityClassRecordDesc PlatformLevelSector() {
 
 /// A transition world's settings: no narration of its own.
 EntityClassRecordDesc PlainTransitionSector() {
-  return EntityClassRecord(*WsFindEntityClassRow("Transition Sector"), {{"speechGroup", {{10}}}});
+  std::map<std::string, WsFieldValue> values;
+  values["speechGroup"].numbers = {10};
+  return EntityClassRecord(*WsFindEntityClassRow("Transition Sector"), values);
 }
 
 /// A line of the HUD's text in the pause menu's font, at (x, y) from the screen's centre (y up).

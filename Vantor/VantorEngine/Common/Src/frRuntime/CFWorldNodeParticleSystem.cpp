@@ -497,7 +497,7 @@ void CFWorldNodeParticleSystem::DrawLiveParticles(int fadeOnColour, int primType
     bdSetRenderState(BDRENDERSTATE_BACKFACECULL, 0, 0);
     bdSetRenderState(BDRENDERSTATE_ZWRITE, 0, 0);
     bdSetRenderState(BDRENDERSTATE_LIGHTING, 0, 0);
-    bdSetRenderState(BDRENDERSTATE_ALPHABLENDENABLE, t->alphaBlendMode != BDBLENDMODE_NONE ? 1 : 0, 0);
+    bdSetRenderState(BDRENDERSTATE_ALPHABLENDENABLE, (int)t->alphaBlendMode != (int)BDBLENDMODE_NONE ? 1 : 0, 0);
     bdSetRenderState(BDRENDERSTATE_ALPHABLENDMODE, (unsigned int)t->alphaBlendMode, 0);
   }
   bdSetProjectionMode(BDPROJECTION_PERSPECTIVE, 0);
