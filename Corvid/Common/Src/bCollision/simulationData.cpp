@@ -62,6 +62,10 @@ bool CheckGeometries(Checker& c, _TBCollisionGeometryData* geoms, int noof, cons
   for (int i = 0; i < noof; i++) {
     _TBCollisionGeometryData& g = geoms[i];
     if (g.type < 0 || g.type >= EBBODY_TYPES) return c.Fail("a geometry of a bad type");
+    // A mesh, sphere list, user or combined geometry keeps addresses (its mesh, spheres, functions,
+    // parts) in its record, which a file cannot give: the words would be taken as pointers.
+    if (g.type == EBBODY_MESH || g.type == EBBODY_SPHERELIST || g.type == EBBODY_USER || g.type == EBBODY_COMBINED)
+      return c.Fail("a geometry of a kind a file cannot hold");
     if (g.nextComposite != -1 && (g.nextComposite < 0 || g.nextComposite >= noof))
       return c.Fail("a composite chain past the geometries");
     if (g.type != EBBODY_BOUNDEDPLANE && g.type != EBBODY_TRIANGLELIST) continue;
