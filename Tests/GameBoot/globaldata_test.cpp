@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "../PackageHandler/packageFixture.h"
-#include "FrontEnd/BootScreenStandIns.h"
+#include "FrontEnd/CGameMode_LegalScreens.h"
 #include "Game/CGlobalData.h"
 #include "bKernel/file.h"
 #include "bSound/wave.h"
