@@ -37,6 +37,7 @@ void CGameMode_Attract::Pushed(void* context) {
                (int)sizeof path - 1);
       continue;
     }
+    bkPrintf("CGameMode_Attract: playing %s\n", name);
     bdVideoPlayStream(path, ATTRACT_VIDEO_FLAGS, VideoCallback, this, ATTRACT_VIDEO_VOLUME, 0);
   }
   if (m_pxController) m_pxController->ForceDebounce();

@@ -363,6 +363,7 @@ void CGameMode_FullFrontEnd::UpdateAttractTimer() {
   if (!attract) return;
   attract->m_pfnCallback = AttractFinishedCallback;
   attract->m_pxContext = this;
+  bkPrintf("CGameMode_FullFrontEnd: idle for %g s, the attract movie follows\n", FRONTEND_ATTRACT_IDLE_TIME);
   g_globalData.PushMode(attract);
 }
 
@@ -437,6 +438,7 @@ void CGameMode_FullFrontEnd::UpdateStateFadingIn() {
   SetupMinigameLockedStatus();
   CGameProgress* progress = g_globalData.m_pxGameProgress;
   if (progress && progress->IsUnlocked(EUNLOCKABLE_CHEAT_ALLLEVELS)) progress->UnlockLevels();
+  bkPrintf("CGameMode_FullFrontEnd: faded in, the front end is active\n");
   ChangeState(ESTATE_ACTIVE);
 }
 
@@ -608,6 +610,7 @@ void CGameMode_FullFrontEnd::RestoreLoopingSounds() {
 }
 
 void CGameMode_FullFrontEnd::RestoreFrontEndMusic() {
+  bkPrintf("CGameMode_FullFrontEnd: the front end's music and sounds are back\n");
   StartScreenFade(EFADETYPE_FADEIN, FRONTEND_RESTORE_FADE_TIME, 0);
   PlayFrontEndMusic();
   if (m_pxSFXManager)

@@ -126,6 +126,15 @@ void CGameMode_HealthScreen::UpdateHealthScreen() {
   }
 }
 
+int CGameMode_HealthScreen::StepContinuePrompt() {
+  const float sine = bmVanillaSinApprox(m_boContinueAvailableSinT);
+  const int alpha = m_boContinueFadeUp ? (int)(sine * 127.0f) : (int)(sine * 32.0f + 92.0f);
+  m_boContinueAvailableSinT += HEALTH_SCREEN_PROMPT_STEP;
+  if (m_boContinueFadeUp && m_boContinueAvailableSinT >= HEALTH_SCREEN_PI * 0.5f) m_boContinueFadeUp = 0;
+  if (m_boContinueAvailableSinT >= 2.0f * HEALTH_SCREEN_PI) m_boContinueAvailableSinT -= 2.0f * HEALTH_SCREEN_PI;
+  return alpha < 0 ? 0 : alpha;
+}
+
 void CGameMode_HealthScreen::Render() {
   if (!m_boResourcesSetup || m_boPopMode) return;
   int w, h;
@@ -134,13 +143,8 @@ void CGameMode_HealthScreen::Render() {
   UtilBootScreenQuad(verts, (float)h, (float)-h, 127);
   UtilBootScreenDraw(verts, m_pxHealthScreenTexture->texturePtr);
   if (!m_boContinueAvailable) return;
-  const float sine = bmVanillaSinApprox(m_boContinueAvailableSinT);
-  const int alpha = m_boContinueFadeUp ? (int)(sine * 127.0f) : (int)(sine * 32.0f + 92.0f);
-  m_boContinueAvailableSinT += HEALTH_SCREEN_PROMPT_STEP;
-  if (m_boContinueFadeUp && m_boContinueAvailableSinT >= HEALTH_SCREEN_PI * 0.5f) m_boContinueFadeUp = 0;
-  if (m_boContinueAvailableSinT >= 2.0f * HEALTH_SCREEN_PI) m_boContinueAvailableSinT -= 2.0f * HEALTH_SCREEN_PI;
   UtilBootScreenQuad(verts, (float)-h + HEALTH_SCREEN_PROMPT_TOP, (float)-h + HEALTH_SCREEN_PROMPT_BOTTOM,
-                     alpha < 0 ? 0 : alpha);
+                     StepContinuePrompt());
   UtilBootScreenDraw(verts, m_pxHealthScreenContinueTexture->texturePtr);
 }
 

@@ -41,6 +41,9 @@ class CGameMode_HealthScreen : public CFMode {
   float m_boContinueAvailableSinT;
   int m_boPopMode;
 
+  /// The continue prompt's alpha for this drawn frame; the pulse's phase moves on by a step.
+  int StepContinuePrompt();
+
   /// A press seen once counts for the whole run.
   static int s_boContinuePressed;
 
