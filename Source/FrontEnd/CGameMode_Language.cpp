@@ -41,20 +41,15 @@ void CGameMode_Language::PostLoadFixup(int pass, int sectorNum) {
   m_pxController = dynamic_cast<CFWorldNodeController*>(FindNode("Controller", nullptr, 1).node);
   for (int i = 0; i < LANGUAGE_NOOF_ITEMS; ++i)
     m_apxPALItems[i] = dynamic_cast<CFWorldNodeOverlay*>(FindNode(g_aszLanguageItemNames[i], nullptr, 1).node);
-  int item = 0;
-  switch (bkGetSystemLanguage()) {
-    case BLANGUAGEID_UK: item = 0; break;
-    case BLANGUAGEID_F: item = 1; break;
-    case BLANGUAGEID_D: item = 2; break;
-    case BLANGUAGEID_E: item = 3; break;
-    case BLANGUAGEID_IT: item = 4; break;
-    case BLANGUAGEID_NL: item = 6; break;
-    case BLANGUAGEID_SW: item = 5; break;
-    default: item = 0; break;
-  }
-  SetSelectedItem(item);
+  SetSelectedItem(ItemForLanguage(bkGetSystemLanguage()));
   if (g_globalData.m_pxScreenFade)
     g_globalData.m_pxScreenFade->StartFade(EFADETYPE_FADEIN, LANGUAGE_FADE_IN_TIME, nullptr, nullptr, 0, 0);
+}
+
+int CGameMode_Language::ItemForLanguage(int language) {
+  for (int item = 0; item < LANGUAGE_NOOF_ITEMS; ++item)
+    if (g_anLanguageItemLanguages[item] == language) return item;
+  return 0;
 }
 
 void CGameMode_Language::SetSelectedItem(int item) {

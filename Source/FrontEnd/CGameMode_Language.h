@@ -42,6 +42,8 @@ class CGameMode_Language : public CGameMode_WorldBase {
   void RenderLoading();
   void Render_WaitingForScript() { RenderLoading(); }
   void Render_WaitingForGlobalPackage() { RenderLoading(); }
+  /// The item of a console language: UK to SW their flag, any other the UK flag.
+  static int ItemForLanguage(int language);
   /// The current flag shrinks back, the new one (wrapped into 0..6) pulses.
   void SetSelectedItem(int item);
 
