@@ -13,18 +13,13 @@
 #include "FrontEnd/UtilBootScreen.h"
 #include "Game/CGlobalData.h"
 #include "feCore/CFSystem.h"
-#include "textureWriter.h"
+#include "modequeue_support.h"
 
 namespace {
 
 using namespace pakfix;
 
-qftools::PackageFile Picture(const std::string& name) {
-  qftools::TextureDesc d;
-  d.format = qftools::kTexRGB565;
-  d.frames.push_back(qftools::MakeImage(8, 8, 0x406080FFu));
-  return {name, qftools::BuildTexture(d), {qftools::Tag("TEXR")}};
-}
+qftools::PackageFile Picture(const std::string& name) { return modequeue::Texture(name, 0x406080FFu); }
 
 class BootScreens : public PackageTest {
  protected:
@@ -47,9 +42,7 @@ class BootScreens : public PackageTest {
   }
   void TearDown() override {
     // The next boot screens the pops asked for are never pushed (they would start loading).
-    for (int i = 0; i < stack->actionQueueSize; ++i)
-      if (stack->actionQueue[i].action == EFMODESTACKACTIONTYPE_PUSH) stack->actionQueue[i].mode->Release();
-    stack->actionQueueSize = 0;
+    modequeue::DropQueuedPushes(stack);
     g_globalData.m_xResetFlags.m_boResetInProgress = 1;
     stack->fFlushNow(1, nullptr);
     stack->fRunActionQueue();
@@ -59,18 +52,8 @@ class BootScreens : public PackageTest {
     feSystem = nullptr;
     PackageTest::TearDown();
   }
-  /// The modes queued for pushing, in order.
-  std::vector<std::string> Queued() const {
-    std::vector<std::string> names;
-    for (int i = 0; i < stack->actionQueueSize; ++i)
-      if (stack->actionQueue[i].action == EFMODESTACKACTIONTYPE_PUSH) names.push_back(stack->actionQueue[i].mode->className);
-    return names;
-  }
-  bool ExtractQueued(CFMode* mode) const {
-    for (int i = 0; i < stack->actionQueueSize; ++i)
-      if (stack->actionQueue[i].action != EFMODESTACKACTIONTYPE_PUSH && stack->actionQueue[i].mode == mode) return true;
-    return false;
-  }
+  std::vector<std::string> Queued() const { return modequeue::Queued(stack); }
+  bool ExtractQueued(CFMode* mode) const { return modequeue::ExtractQueued(stack, mode); }
   /// Updates the mode (with the loader's frame) until done holds; the updates it took, or -1.
   template <class M, class F>
   int UpdatesUntil(M* mode, F done, int max = 4000) {

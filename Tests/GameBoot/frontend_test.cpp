@@ -19,6 +19,7 @@
 #include "frRuntime/CFWorldNodeOverlay.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
 #include "bInput/input.h"
+#include "modequeue_support.h"
 #include "sampleFrontEndWorldWriter.h"
 
 namespace {
@@ -43,14 +44,10 @@ class FrontEndModes : public PackageTest {
   }
   void TearDown() override {
     // Modes queued for pushing (the attract movie, the health screen) are never pushed.
-    for (int i = 0; i < stack->actionQueueSize; ++i)
-      if (stack->actionQueue[i].action == EFMODESTACKACTIONTYPE_PUSH) stack->actionQueue[i].mode->Release();
-    stack->actionQueueSize = 0;
+    modequeue::DropQueuedPushes(stack);
     stack->fFlushNow(1, nullptr);
     stack->fRunActionQueue();
-    for (int i = 0; i < stack->actionQueueSize; ++i)
-      if (stack->actionQueue[i].action == EFMODESTACKACTIONTYPE_PUSH) stack->actionQueue[i].mode->Release();
-    stack->actionQueueSize = 0;
+    modequeue::DropQueuedPushes(stack);
     fade->Release();
     noofRegisteredClasses = 0;
     delete g_globalData.m_pxGameProgress;
@@ -59,17 +56,8 @@ class FrontEndModes : public PackageTest {
     feSystem = nullptr;
     PackageTest::TearDown();
   }
-  std::vector<std::string> Queued() const {
-    std::vector<std::string> names;
-    for (int i = 0; i < stack->actionQueueSize; ++i)
-      if (stack->actionQueue[i].action == EFMODESTACKACTIONTYPE_PUSH) names.push_back(stack->actionQueue[i].mode->className);
-    return names;
-  }
-  bool ExtractQueued(CFMode* mode) const {
-    for (int i = 0; i < stack->actionQueueSize; ++i)
-      if (stack->actionQueue[i].action != EFMODESTACKACTIONTYPE_PUSH && stack->actionQueue[i].mode == mode) return true;
-    return false;
-  }
+  std::vector<std::string> Queued() const { return modequeue::Queued(stack); }
+  bool ExtractQueued(CFMode* mode) const { return modequeue::ExtractQueued(stack, mode); }
   /// One frame: the loader, the screen fade, then the mode.
   void Step(CFMode* mode) {
     Frame();
