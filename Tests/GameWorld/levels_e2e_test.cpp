@@ -78,7 +78,7 @@ TEST(SampleLevels, LevelAEndsThroughItsTransitionWorldIntoLevelB) {
   const LevelsRun first = RunLevels(dirs[0]), second = RunLevels(dirs[1]);
   size_t at = 0;
   for (const char* line : {"CFMode_World::SetWorld: world 'start' path 'lv\\'", "world 'start': SUCCESS",
-                           "CGlobalData: pushing CGameMode_ResidentData", "FullFrontEnd: the front end",
+                           "CGlobalData: pushing CGameMode_ResidentData", "CGlobalData: pushing FullFrontEnd",
                            // The start world's way into level A.
                            "CFMode_World::SetWorld: world 'transab' path ''", "CGlobalData: pushing CGameMode_TransitionWorld",
                            "world 'transab': SUCCESS", "CFMode_World::SetWorld: world 'levela' path ''",

@@ -108,7 +108,7 @@ TEST(StreamBoot, TheFrontEndPlaysTheDiscsMusicStreamIntoTheCapture) {
                           "/stdout.txt 2>" + dir + "/stderr.txt";
   ASSERT_EQ(qftest::Run(cmd), 0) << qftest::ReadFile(dir + "/stderr.txt");
   const std::string log = qftest::ReadFile(dir + "/debugLog.txt");
-  EXPECT_NE(log.find("FullFrontEnd: the front end"), std::string::npos) << log;
+  EXPECT_NE(log.find("CGlobalData: pushing FullFrontEnd"), std::string::npos) << log;
   EXPECT_EQ(log.find("cannot open m_music"), std::string::npos) << "the music package is on the disc:\n" << log;
   EXPECT_EQ(log.find("is not in use"), std::string::npos) << "the music's stream buffer is freed once:\n" << log;
   const Wav w = ReadWav(qftest::ReadFile(dir + "/run.wav"));
