@@ -320,10 +320,7 @@ void CGameProgress::LoadSavedGame() {
       g_globalData.m_uFlags.boLoadedSaveGame = 1;
       break;
   }
-  if (g_globalData.m_pxFullFrontEnd)
-    g_globalData.m_pxFullFrontEnd->LoadLevel(level, transition);
-  else
-    bkPrintf("CGameProgress::LoadSavedGame: no front end to leave for %s\n", level);
+  CGameMode_FullFrontEnd::LoadLevel(level, transition);
 }
 
 // --- Unlockables ---

@@ -285,10 +285,7 @@ void CLoadSaveManager::FinishShutdown() {
       break;
     case ELOADSAVEMODE_FREEMODEENDLEVEL: g.ExitToFrontend(); break;
     case ELOADSAVEMODE_LOADONLY:
-      if (g.m_pxFullFrontEnd) {
-        g.m_pxFullFrontEnd->RestoreSavedInfo();
-        g.m_pxFullFrontEnd->SetupMinigameLockedStatus();
-      }
+      if (g.m_pxFullFrontEnd) g.m_pxFullFrontEnd->RefreshAfterLoad();
       break;
     default: break;
   }

@@ -57,8 +57,7 @@ class CMusicHandler {
   void StopStream(float fadeTimeSecs);
   /// Plays the current track again from its start with every sub-stream at full volume.
   void Restart(float fadeInTime);
-  /// Opens the group's stream package; 1 when it opened.
-  int LoadMusicGroup(const char* name);
+  void LoadMusicGroup(const char* name);
   void UnloadMusicGroup(const char* name);
   void Pause();
   void Unpause();
