@@ -7,8 +7,6 @@
 #include "bKernel/crc.h"
 #include "frRuntime/CFWorldNodeEffect.h"
 
-#define GAME_ENTITYCLASS_SCRAP_JUNK_PIECE 346
-
 CPropScrapJunkPiece::CPropScrapJunkPiece()
     : CGameNodeStandIn("CPropScrapJunkPiece", kGameFamilyProp),
       m_eJunkState(EJUNKSTATE_NONE),
@@ -27,8 +25,7 @@ void CPropScrapJunkPiece::PostLoadFixup(CFMode_World* i_pxWorld, int i_nFixupPas
 
 int IsJunkPieceNode(const CFWorldNode* node) {
   const CFEntityClass* c = node ? node->entityClass : nullptr;
-  return c && (c->classEnum == (EFEntityClassId)GAME_ENTITYCLASS_SCRAP_JUNK_PIECE ||
-               c->HasParentClass((EFEntityClassId)GAME_ENTITYCLASS_SCRAP_JUNK_PIECE));
+  return c && (c->classEnum == EFENTITYCLASSID_SCRAP_JUNK_PIECE || c->HasParentClass(EFENTITYCLASSID_SCRAP_JUNK_PIECE));
 }
 
 CPropScrapJunkPiece* JunkPieceOfBody(_TBBody* body) {

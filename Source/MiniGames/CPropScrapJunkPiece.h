@@ -1,6 +1,6 @@
-// A junk piece of the scrap-sorting mini-game: a game object that drops onto the belt, rides it to the
-// split, slides off into a bucket, or is lifted by the crane and dropped again. Its state is driven by
-// the controller; its body's collisions tell it when a fall has landed.
+// A piece of junk in the scrap-sorting game: a game object that falls onto the belt, rides it to the
+// split and slides off into a bucket, or is lifted by the crane and let fall again. The game's
+// controller moves it from state to state; its body's collisions say when a fall has landed.
 #pragma once
 #include "Game/GameNodeStandIns.h"
 #include "Props/CPropGameObject.h"
@@ -46,7 +46,7 @@ class CPropScrapJunkPiece : public CPropGameObject, public CGameNodeStandIn {
   CFWorldNodeEffect* m_pxAttachedHaloEffect;
 };
 
-/// 1 for a node of the junk piece's class or one derived from it.
+/// 1 for a node whose entity class is the junk piece's or derives from it.
 int IsJunkPieceNode(const CFWorldNode* node);
 /// The junk piece whose body this is, or null.
 CPropScrapJunkPiece* JunkPieceOfBody(_TBBody* body);
