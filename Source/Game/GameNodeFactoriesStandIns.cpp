@@ -45,6 +45,7 @@
 #include "Effects/CTeleportEffect.h"
 #include "Effects/CTextEffect.h"
 #include "CPropInteractiveSavePoint.h"
+#include "Player/CPropAsteroidCharacter.h"
 #include "Player/CPropMainCharacter.h"
 #include "Props/CPropMotionControlledObject.h"
 #include "Props/CPropObjectMover.h"
@@ -94,7 +95,7 @@ CFWorldNode* NodeFactory_CPropObjectMover() { return GAME_NODE_NEW CPropObjectMo
 CFWorldNode* NodeFactory_CPropMotionControlledObject() { return GAME_NODE_NEW CPropMotionControlledObject(); }
 CFWorldNode* NodeFactory_CPropCharacter() { return GAME_NODE_NEW CPropCharacter(); }
 CFWorldNode* NodeFactory_CPropMainCharacter() { return GAME_NODE_NEW CPropMainCharacter(); }
-GAME_NODE(CPropAsteroidCharacter, Prop)
+CFWorldNode* NodeFactory_CPropAsteroidCharacter() { return GAME_NODE_NEW CPropAsteroidCharacter(); }
 GAME_NODE(CPropPlatformEnemy, Prop)
 GAME_NODE(CPropPatrollingEnemy, Prop)
 GAME_NODE(CPropTetheredEnemy, Prop)

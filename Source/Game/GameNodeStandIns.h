@@ -3,6 +3,7 @@
 // effects on the effect base, overlays on the overlay type, ...), and keeps the class name it was made
 // for. The five pickup classes keep their layout: the pickup record first, the world node second.
 #pragma once
+#include "ScriptCallLogStandIns.h"
 #include "Util_CList.h"
 #include "frRuntime/CFWorldNodeSimulationObject.h"
 #include "feCore/fProperty.h"
@@ -40,13 +41,19 @@ class TGameNodeStandIn : public TNode, public CGameNodeStandIn {
   ~TGameNodeStandIn() override {}
 };
 
-/// The pickup record: an intrusive list entry of the pickup manager, with the pickup's type and its
-/// index among the level's pickups of that type.
+/// The pickup record: an intrusive list entry of the pickup manager, with the pickup's type, its
+/// index among the level's pickups of that type, its value, its world node and whether it is being
+/// collected.
 class CPickup : public Util_CListEntry {
  public:
   ~CPickup() override {}
-  int m_eType = 0;   // EPSEPickupType
+  /// The pickup is taken (the stand-in records the call).
+  virtual void CollectPickup() { g_scriptCallLog.Add("CPickup::CollectPickup(%d, %d)", m_eType, m_nIndex); }
+  int m_eType = 0;  // EPSEPickupType
   int m_nIndex = 0;
+  signed char m_nValue = 0;
+  int m_boCollecting = 0;
+  CFWorldNode* m_pxNode = nullptr;
 };
 
 /// A pickup class: the record first, its world node (of kind TNode) second.
@@ -55,7 +62,9 @@ class TPickupNodeStandIn : public CPickup, public TGameNodeStandIn<TNode> {
  public:
   template <class... TArgs>
   TPickupNodeStandIn(const char* className, const TGameNodeFamily& family, TArgs... args)
-      : TGameNodeStandIn<TNode>(className, family, args...) {}
+      : TGameNodeStandIn<TNode>(className, family, args...) {
+    m_pxNode = this;
+  }
   ~TPickupNodeStandIn() override {}
 };
 

@@ -99,6 +99,9 @@ class CSleepySeedLocator {
   /// Counts the seeds again from the level's pickups (the stand-in counts the calls).
   void RefreshSleepySeeds() { ++m_nRefreshes; }
   int m_nRefreshes = 0;
+  /// The hint recomputed from the player's new position (the stand-in counts the calls).
+  void RefreshPlayerPosition() { ++m_nPlayerPositionRefreshes; }
+  int m_nPlayerPositionRefreshes = 0;
 };
 
 struct CPropPatrollingEnemy {

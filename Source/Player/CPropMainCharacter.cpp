@@ -210,6 +210,7 @@ CPropMainCharacter::~CPropMainCharacter() {
   m_pxRedFlashRenderParms = nullptr;
   if (m_pxRenderTarget) bdDeleteRenderTarget(m_pxRenderTarget);
   m_pxRenderTarget = nullptr;
+  DeleteGameTypeData(1);
 }
 
 CECMainCharacter* CPropMainCharacter::MainCharacterInfo() const {
@@ -412,13 +413,6 @@ static CMainCharacterState* Current(CMainCharacterStateSystem& system) {
   return static_cast<CMainCharacterState*>(system.m_currentState);
 }
 
-int CPropMainCharacter::Hit(EPSEHitType hitType, CPropBase* collidingObject, float* force, float* impactPoint,
-                            float damage) {
-  CMainCharacterState* state = Current(m_xStateSystem);
-  if (!state || state == &m_xStates.xDeath || state == &m_xStates.xStall) return 0;
-  return state->Hit(hitType, collidingObject, force, impactPoint, damage);
-}
-
 void CPropMainCharacter::EnableMovement(int i_boEnable) {
   if (CMainCharacterState* state = Current(m_xStateSystem)) state->EnableMovement(i_boEnable);
 }
@@ -457,20 +451,6 @@ void CPropMainCharacter::AddImpactLeafSphere(float i_fLifetime, EPSELeafBlowingP
   g_globalData.m_pxLeafManager->AddCheckSphere(&m_xImpactLeafCheckSphere);
 }
 
-void CPropMainCharacter::AddRumble(float i_fPower, float i_fDuration, float i_fAttack, float i_fSustain, float i_fDelay,
-                                   EBRumbleStyle i_eStyle) {
-  const CGameOptions* options = g_globalData.m_pxGameOptions;
-  if (!options || !options->m_xCurrentOptions.m_uOptionsFlags.m_boVibration) return;
-  CQFController* controller = dynamic_cast<CQFController*>(Controller());
-  if (!controller) return;
-  controller->AddRumble(new ("File", 0, 0x1001)
-                            CControllerRumble(i_fDelay, i_fPower, i_fDuration, 1, i_eStyle, i_fAttack, i_fSustain));
-}
-
-void CPropMainCharacter::StopRumble() {
-  if (CQFController* controller = dynamic_cast<CQFController*>(Controller())) controller->StopAllRumbles();
-}
-
 int usingOriginalTex = 0;
 
 int CPropMainCharacter::SwapShadowTextureCallback(_TBTexture*, int, void* i_pContext) {
@@ -479,6 +459,3 @@ int CPropMainCharacter::SwapShadowTextureCallback(_TBTexture*, int, void* i_pCon
   bdSetRenderTargetAsTexture(character->m_pxRenderTarget, 0);
   return 0;
 }
-
-// The trigger boxes' events (checkpoints, deathboxes, operators) belong to the character's hits.
-void InTriggerBoxCallback(ETriggerState, EPSETriggerType, CFWorldNode*, CFWorldNode*, CTriggerBoxBase*) {}

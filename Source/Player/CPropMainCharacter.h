@@ -16,6 +16,13 @@
 
 class CFController;
 class CFWorldNodeController;
+class CFHidePlayer;
+class CFMakeInvulnerable;
+class CFWorldNodeEffect;
+class CFWorldNodeSpline;
+class CFxJacobsLadder;
+class CPickup;
+class CTriggerBoxBase;
 class CFRenderParms;
 class CFTransform;
 class CSplineCamera;
@@ -128,6 +135,37 @@ struct CFlyingSoundCRCS {
   unsigned int m_nFlyingStartEngineCRC, m_nFlyingMoveReleaseCRC, m_nFlyingStallAlarmCRC;
 };
 
+/// How a ledge may be held: not at all, hanging only, or hanging and shimmying sideways.
+enum ELEDGEGRABTYPE {
+  ELEDGEGRABTYPE_NOGRAB = 0,
+  ELEDGEGRABTYPE_GRABONLY = 1,
+  ELEDGEGRABTYPE_SHIMMY = 2,
+};
+/// A ledge-grab test: where and with which facing to test (in), and the ledge found (out).
+struct TLEDGEGRABDATA {
+  TBVector vEdgePosition;
+  TBVector vWallNormal;
+  TBVector vTestPosition;
+  TBQuaternion qTestOrientation;
+  TBVector vVerticalSurfaceNormal;
+  TBQuaternion qVerticalSurfaceOrientation;
+  float fHeightOffset;
+  unsigned int un32LedgeGrabType;
+};
+/// A ledge-drop test's result.
+struct TLEDGEDROPDATA {
+  TBVector vEdgePosition;
+  TBVector vWallNormal;
+  TBVector vVerticalSurfaceNormal;
+  unsigned int un32LedgeGrabType;
+};
+/// One ledge probe: a ray from the start along the direction (its length the reach) into the
+/// landscape; non-zero on a hit, with the impact point and the surface normal written.
+typedef unsigned int (*TLedgeProbe)(const float* i_vStart, const float* i_vDirection, float* o_vImpact, float* o_vNormal);
+/// The probe the ledge tests cast (the running level's landscape by default).
+extern TLedgeProbe g_pxLedgeProbe;
+unsigned int LedgeProbeIntoLevel(const float* i_vStart, const float* i_vDirection, float* o_vImpact, float* o_vNormal);
+
 // The leaf spheres' tuning.
 extern const float PLAYER_LEAVES_RADIUS, PLAYER_LEAVES_BUTTBOUNCE_SPEED;
 extern const float PLAYER_LEAVES_LAND_LIFETIME, PLAYER_LEAVES_BUTTBOUNCE_LIFETIME;
@@ -151,7 +189,8 @@ class CPropMainCharacter : public CPropCharacter {
   void Render_Midground(TFRoomViewInfo* roomView) override;
   void Render_Foreground(TFRoomViewInfo* roomView) override;
   void PostSimulation() override;
-  /// Ignored while dead or stalled; otherwise the current state's answer (0 without a state).
+  /// Ignored while dead or stalled or refused by the current state; damage, death, recoil and hurt
+  /// speech by the level's game type. Always 0.
   int Hit(EPSEHitType hitType, CPropBase* collidingObject, float* force, float* impactPoint, float damage) override;
   EPropBaseType GetType() override;
   void PrepareForHoldState(unsigned int i_nIsHeld) override;
@@ -169,10 +208,54 @@ class CPropMainCharacter : public CPropCharacter {
   void SetupShakeVel();
   /// Holds the player still (1) or releases it (0); nothing when it already is so.
   void HoldPlayer(int i_bHold);
-  /// 1 when the state system may run this frame (the game type is set up).
+  // Game types.
+  /// 1 when the level's game type is set up and unchanged; 0 on the frame of a change (the new type
+  /// set up, its start state requested), during a cutscene, or before the level is there.
   int CheckCurrentGameType();
-  /// The ledge system is off until ledge grabs land.
+  void DeleteGameTypeData(int i_boFullShutDown);
+  /// Checkpoints, the restart point and the platform physics; requests Move (not for the giant).
+  void InitPlatform(int i_bResetToStart, int i_boLoadPrimaryCheckpoint);
+  void InitDriving(int i_boResetRequired);
+  void ExitDriving();
+  void DrivingPlayAnim(unsigned int i_nAnimCRC, EFAnimLoopStyle i_eLoopStyle);
+  void InitGiantNimbrel();
+  void GiantNimbrelGeneralInit();
+  /// The antenna let go (every pointer cleared), the scare point removed, the level back to platform.
+  void ExitGiantNimbrel();
+  void InitSplineTravelLevel();
+  void ResetSplineTravelLevel(int i_bResetToStart);
+  void ExitSplineTravelLevel();
+  /// The flight steering (rate divisor 1 normally, 2 while the plane goes down).
+  void FlightInput(int i_nRateDivisor);
+  /// The start state of the running game type (Move, Fly, Drive, or the giant's).
+  Util_CState* GameTypeStartState();
+
+  // Hits, health and pickups.
+  void SetInvulernability(float i_fInvulnerableTime, int i_boFlash, int i_boRemoveCollision);
+  void UpdateInvulnerable();
+  void UpdateFlashState();
+  void ShowPlayer(int i_boShow, int i_boSetEffects);
+  /// Health clamped to 0..5.
+  void AddHealth(float i_fHealth);
+  void StartHitFX(CPropBase* i_pObject, float* i_vImpactPoint);
+  int CanProcessThisPickup(EPSEPickupType i_eType);
+  /// Applies a collected pickup; always 1.
+  int ProcessPickup(CPickup* i_pxPickup);
+  /// The trigger boxes' callback for the character (the context is the character).
+  static void InTriggerBoxCallback(ETriggerState i_eTriggerState, EPSETriggerType i_eTriggerType,
+                                   CFWorldNode* pxTargetNode, CFWorldNode* i_pxContext, CTriggerBoxBase* i_pTriggerData);
+  /// The script actions; both act on the first main character, nothing without one.
+  static void MakeInvulnerable(CFMakeInvulnerable* i_pxParms);
+  static void HidePlayer(CFHidePlayer* i_pxParms);
+
+  // Ledges.
+  /// 0: the ledge system is off, so no state grabs or drops; the tests still answer.
   int AllowLedgeSystem() { return 0; }
+  int CheckForLedgeGrab(TLEDGEGRABDATA* io_pxData);
+  int CheckForLedgeDrop(TLEDGEDROPDATA* o_pxData);
+  int CheckForLedgeGrabLateralCollision(float* vEdgePosition, float* vWallNormal);
+  unsigned int DetectLedgeShimmyType(float* vEdgeSurfaceNormal, float* vWallNormal);
+
   // Movement and collision.
   void CommonMovement();
   void StopPlayerMovement();
@@ -195,6 +278,8 @@ class CPropMainCharacter : public CPropCharacter {
   /// The controller of the character's controller node, or null.
   CFController* Controller() const;
   int IsInDeathState() { return m_xStates.xDeath.IsActive(); }
+  /// Whether the body's collisions are taken away (exclusions 0xFFFF0000) or normal.
+  void SetCollisionRemoved(int i_boRemoved);
   /// The main character's entity class, when it has one.
   CECMainCharacter* MainCharacterInfo() const;
   /// The entity class's control type (the first platform type without a class).
@@ -299,6 +384,14 @@ class CPropMainCharacter : public CPropCharacter {
   // 16. Driving.
   int m_boIncontactWithPlatform;
   int m_eVehicleProfile;  // EPSEDrivingProfileType
+  CFWorldNode* m_pxLeftWheelSpinEffect = nullptr;
+  CFWorldNode* m_pxRightWheelSpinEffect = nullptr;
+  CFWorldNode* m_pxLeftWheelSkidMark = nullptr;
+  CFWorldNode* m_pxRightWheelSkidMark = nullptr;
+  // Giant robot: the antenna's arc effect and its segments' actor-node transforms.
+  CFxJacobsLadder* m_pxFxAntenna = nullptr;
+  CFTransform* m_pxNimbrelAntennaLeft[5] = {};
+  CFTransform* m_pxNimbrelAntennaRight[5] = {};
   // 17. Tail.
   float m_fLedgeGrabVerticalTolerance;
   CFActorResource* m_pxAnimationActorResource;
@@ -328,6 +421,3 @@ class CPropMainCharacter : public CPropCharacter {
 
 /// While 1 the shadow texture callback leaves the texture as it is.
 extern int usingOriginalTex;
-/// The trigger boxes' callback for the character (its events belong to the character's hits).
-void InTriggerBoxCallback(ETriggerState i_eState, EPSETriggerType i_eType, CFWorldNode* i_pxTarget, CFWorldNode* i_pxContext,
-                          CTriggerBoxBase* i_pxTrigger);

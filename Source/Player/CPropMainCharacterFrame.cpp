@@ -18,6 +18,7 @@
 #include "bKernel/debug.h"
 #include "bMaths/quat.h"
 #include "bMaths/scalar.h"
+#include "feCore/CFActorNodeTransform.h"
 #include "feCore/CFController.h"
 #include "feCore/CFMovingTransform.h"
 #include "feCore/CFSystem.h"
@@ -121,7 +122,8 @@ void CPropMainCharacter::PlayerUpdate() {
   if (held(8)) f |= CONTROL_boSpecialDown;
   if (edge(10) == 2) f |= CONTROL_boHumourButton;
   m_xControlData.m_uFlags = f;
-  // 7. Invulnerability belongs to the hits and health.
+  // 7.
+  UpdateInvulnerable();
   // 8. The bubble trail: particles at random offsets about the character, the system off after.
   const CECMainCharacter* info = MainCharacterInfo();
   if (m_bBubbleTrail && info)
@@ -188,6 +190,11 @@ void CPropMainCharacter::Update() {
         m_fSweatTimer = 0.0f;
       }
     }
+  // 6. The giant's antenna follows its segments (the arcs' look belongs to the ladder effect).
+  if (m_pxFxAntenna)
+    for (CFTransform** side : {m_pxNimbrelAntennaLeft, m_pxNimbrelAntennaRight})
+      for (int i = 0; i < 5; ++i)
+        if (CFActorNodeTransform* segment = static_cast<CFActorNodeTransform*>(side[i])) segment->Evaluate();
   const int runStates = CheckCurrentGameType();
   CGameMode_World* level = g_globalData.m_pxCurrentLevel;
   if (level && !level->m_uUpdateFlags.boPlayer) {

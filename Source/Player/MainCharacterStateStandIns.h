@@ -5,6 +5,7 @@
 // own files (MainCharacterState<Name>) and the flying profiles' table.
 #pragma once
 #include "CMainCharacterState.h"
+#include "CMainCharacterStateDeath.h"
 #include "CMainCharacterStateJump.h"
 #include "CMainCharacterStateMove.h"
 #include "CMainCharacterStateOperate.h"
@@ -20,7 +21,6 @@ PLAYER_STATE_STAND_IN(ButtBounce)
 PLAYER_STATE_STAND_IN(Sprint)
 PLAYER_STATE_STAND_IN(Fly)
 PLAYER_STATE_STAND_IN(Attack)
-PLAYER_STATE_STAND_IN(StretchArms)
 PLAYER_STATE_STAND_IN(Puff)
 PLAYER_STATE_STAND_IN(GiantHit)
 PLAYER_STATE_STAND_IN(Hit)
@@ -38,6 +38,13 @@ struct CDrivingCheckpointTimer {
   int m_nLapNumber = 0;
 };
 
+class CPickup;
+class CMainCharacterStateStretchArms : public CMainCharacterState {
+ public:
+  ~CMainCharacterStateStretchArms() override {}
+  CPickup* m_pxPickupTarget = nullptr;  // the pickup the arms reach for
+};
+
 class CMainCharacterStateStall : public CMainCharacterState {
  public:
   ~CMainCharacterStateStall() override {}
@@ -49,6 +56,10 @@ class CMainCharacterStateDrive : public CMainCharacterState {
   ~CMainCharacterStateDrive() override {}
   /// Ends the race (the stand-in records the call).
   void EndRace() { g_scriptCallLog.Add("CMainCharacterStateDrive::EndRace()"); }
+  /// Installs the driving collision callback on the character's body (the stand-in records the call).
+  void InitColCallback() { g_scriptCallLog.Add("CMainCharacterStateDrive::InitColCallback()"); }
+  int m_nNumNitros = 0;
+  class CFWorldNodeSpline* m_pxWrongWaySpline = nullptr;
   float m_fVelocity = 0.0f;
   float m_fNumNitros = 0.0f;
   CDrivingCheckpointTimer* m_pxCheckpointTimer = nullptr;  // none before the driving set-up
@@ -66,6 +77,17 @@ class CMainCharacterStateGiantNimbrel : public CMainCharacterState {
   unsigned int m_unInfoTextCRC = 0;
   int m_boSpeedBoost = 0;
   float m_fGrowlCounter = 0.0f;
+  int m_boDontResetLazer = 0;
+  /// Installs the giant's collision callback on the character's body (the stand-in records the call).
+  void InitColCallback() { g_scriptCallLog.Add("CMainCharacterStateGiantNimbrel::InitColCallback()"); }
+  /// A speed-up pickup's boost (the stand-in records the call).
+  void ApplyBoost() { g_scriptCallLog.Add("CMainCharacterStateGiantNimbrel::ApplyBoost()"); }
+  /// A growl pickup: non-zero when taken (the stand-in counts it up to 3).
+  int AddGrowl(int i_nAmount, int) {
+    if (m_fGrowlCounter >= 3.0f) return 0;
+    m_fGrowlCounter += (float)i_nAmount;
+    return 1;
+  }
 };
 
 class CMainCharacterStateMiniGame_Ownership : public CMainCharacterState {
@@ -82,20 +104,15 @@ class CMainCharacterStateShrinkRay : public CMainCharacterState {
   float m_fChargedFactor = 0.0f;
 };
 
-/// The death state: each entry recorded with the passing word it found.
-class CMainCharacterStateDeath : public CMainCharacterState {
- public:
-  ~CMainCharacterStateDeath() override {}
-  void GainFocus() override;
-};
-
 /// A flying profile: the tuning of one flying control set (the stand-in keeps what the HUD and the
 /// gun's cooling read).
 struct CCharacterControlFlyingProfile {
   float m_fStallRestartTime;
+  float m_fCrashInvulnerableTime;
+  float m_fFuelSegments;
   float m_fFlyingBackwards;
   float m_fTemperatureDropRate;
   float m_fOverheatSafeZone;
 };
 /// The flying profiles' table; a character starts on its first entry.
-inline CCharacterControlFlyingProfile defFlyingProfiles[1] = {{0.0f, 0.0f, 0.0f, 0.0f}};
+inline CCharacterControlFlyingProfile defFlyingProfiles[1] = {{0.0f, 1.0f, 10.0f, 0.0f, 0.0f, 0.0f}};

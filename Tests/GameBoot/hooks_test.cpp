@@ -17,6 +17,7 @@
 #include "MiniGames/CMiniGameBase.h"
 #include "LevelObjects/CPropPlatform.h"
 #include "FrontEnd/COverlayVariableSet.h"
+#include "Player/CPropAsteroidCharacter.h"
 #include "Player/CPropMainCharacter.h"
 #include "Game/GameNodeStandIns.h"
 #include "Props/CPropGameObject.h"
@@ -104,6 +105,11 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       EXPECT_EQ(dynamic_cast<CPropCharacter*>(node) != nullptr, i == 4 || i == 5) << names[i];
       EXPECT_EQ(dynamic_cast<CPropMainCharacter*>(node) != nullptr, names[i] == "CPropMainCharacter");
       EXPECT_NE(dynamic_cast<CPropBase*>(node), nullptr);
+    } else if (names[i] == "CPropAsteroidCharacter") {
+      // The asteroid mini-game's character is its real class, a plain character.
+      EXPECT_EQ(standIn, nullptr);
+      EXPECT_NE(dynamic_cast<CPropAsteroidCharacter*>(node), nullptr);
+      EXPECT_EQ(dynamic_cast<CPropMainCharacter*>(node), nullptr);
     } else if (platforms.count(names[i])) {
       // The platforms are their real classes, each on the platform base.
       EXPECT_EQ(standIn, nullptr) << names[i];

@@ -217,13 +217,4 @@ TEST_F(PlayerFrame, TheFirstFrameTakesTheGameTypeAndRequestsMove) {
   EXPECT_EQ(c->CheckCurrentGameType(), 1);
 }
 
-TEST_F(PlayerFrame, TheDeathPlaceholderRecordsItsPassingWord) {
-  c->m_xStateSystem.m_nPassingData = (int)MAIN_CHARACTER_PASS_DEATH_FALL;
-  c->m_xStateSystem.ChangeToState(&c->m_xStates.xDeath);
-  g_scriptCallLog.Clear();
-  Apply(c);
-  const std::vector<std::string> expected = {"CMainCharacterStateDeath::GainFocus(20000000)"};
-  EXPECT_EQ(Calls(), expected);
-}
-
 }  // namespace

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "../GameActions/script_support.h"
-#include "Player/OperatorBoxStandIns.h"
+#include "LevelObjects/CTriggerBoxOperator.h"
 #include "Props/CPropMotionControlledObject.h"
 #include "Props/CPropObjectMover.h"
 #include "bMaths/quat.h"
@@ -80,13 +80,22 @@ class PlayerOperate : public gametest::ScriptTest {
     Set(1, (int)(cosf(angle) * 30000.0f) | 1, 0);  // never exactly 0
     pad->leftStick.angle = angle;
   }
+  /// The operator box reports the player inside it: 1 when the Operate state was asked for.
+  int Report() {
+    CTriggerBoxOperator box;
+    box.m_pxObjectMover = winch;
+    box.m_pxActivationPoint = point;
+    CPropMainCharacter::InTriggerBoxCallback(ETRIGGERSTATE_INBOX_PERFORMACTION, EPSETRIGGER_TYPE_OPERATOR, player, player,
+                                             &box);
+    return player->m_xStateSystem.m_nextState == &player->m_xStates.xOperate;
+  }
   /// Into the Operate state through the operator box's report.
   void Enter() {
     player->m_xStateSystem.ChangeToState(&player->m_xStates.xMove);
     Apply();
     Set(6, 1, 1);
     player->Input();
-    ASSERT_EQ(MainCharacterOperatorBoxReport(player, winch, point), 1);
+    ASSERT_EQ(Report(), 1);
     Release();
     Apply();
     ASSERT_TRUE(Op().IsActive());
@@ -135,7 +144,7 @@ TEST_F(PlayerOperate, TheBoxAsksForTheStateOnlyWhenTheMoverMayBeWorked) {
     r.arrange();
     Apply();
     player->Input();
-    EXPECT_EQ(MainCharacterOperatorBoxReport(player, winch, point), 0);
+    EXPECT_EQ(Report(), 0);
     EXPECT_EQ(player->m_xStateSystem.m_nextState, nullptr);
     winch->m_boLock = 0, winch->nodeFlags.enabled = 1, player->m_nMoveFlags = MOVE_bOperateMachine;
     winchClass->objectType = EPSEOBJECT_TYPE_WINCH, gate->m_unControlFlags.boLocked = 0;

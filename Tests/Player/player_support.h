@@ -9,11 +9,13 @@
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
 #include "Game/ScriptCallLogStandIns.h"
+#include "EntityClasses/SectorEntityClasses.h"
 #include "Player/CPropMainCharacter.h"
 #include "bDisplay/display.h"
 #include "bDisplay/renderState.h"
 #include "feCore/CFSoundContext.h"
 #include "feCore/CFSystem.h"
+#include "frRuntime/CFWorldSector.h"
 #include "qftest.h"
 
 namespace playertest {
@@ -41,6 +43,10 @@ class PlayerTest : public ::testing::Test {
     level = new ("File", 0, 0x1001) CGameMode_World(0, "Level", 0);
     level->soundContext = new ("File", 0, 0x1001) RecordingSounds();
     g_globalData.m_pxCurrentLevel = level;
+    // The level's world sector, with its level settings.
+    worldSector = new ("File", 0, 0x1001) CFWorldSector("World", nullptr, nullptr);
+    worldSector->entityClass = settings = new ("File", 0, 0x1001) CECWorldSector();
+    level->worldSector = worldSector;
     g_globalData.m_pxLeafManager = leaves = new ("File", 0, 0x1001) CLeafManager();
     g_globalData.m_pxWindManager = wind = new ("File", 0, 0x1001) CWindManager();
     // The display's list of render targets and its size, as an open display has them.
@@ -50,6 +56,8 @@ class PlayerTest : public ::testing::Test {
   void TearDown() override {
     for (CPropMainCharacter*& slot : g_globalData.m_axMainCharacters) slot = nullptr;
     for (CFWorldNode* node : made) delete node;
+    level->worldSector = nullptr;  // the test's own
+    delete worldSector;
     delete level->soundContext;
     level->soundContext = nullptr;
     delete level;
@@ -77,6 +85,8 @@ class PlayerTest : public ::testing::Test {
   static std::vector<std::string> Calls() { return g_scriptCallLog.calls; }
 
   CGameMode_World* level = nullptr;
+  CFWorldSector* worldSector = nullptr;
+  CECWorldSector* settings = nullptr;
   CLeafManager* leaves = nullptr;
   CWindManager* wind = nullptr;
   std::vector<CFWorldNode*> made;

@@ -109,7 +109,7 @@ TEST_F(PlayerStates, BeforeTheFirstChangeNothingReachesAState) {
   // Once current, the state hears each of them; a current placeholder lets overlays play.
   c->m_xStateSystem.ChangeToState(&listed);
   Apply(c);
-  EXPECT_EQ(c->Hit((EPSEHitType)0, nullptr, force, nullptr, 1.0f), 1);
+  EXPECT_EQ(c->Hit((EPSEHitType)0, nullptr, force, nullptr, 1.0f), 0) << "a hit's answer is always 0";
   c->EnableMovement(1);
   c->PrepareForCutscene();
   c->PrepareForHoldState(0x80000000u);

@@ -1,0 +1,17 @@
+// STAND-IN until the fleeing crowd lands: the level's crowd manager is a node, and the scare points the
+// main character keeps on it are recorded in g_scriptCallLog. Replaced by CFleeingCrowdManager's
+// AddPersistantScarePoint and RemovePersistantScarePoint.
+#pragma once
+#include "Game/ScriptCallLogStandIns.h"
+
+class CFWorldNode;
+
+/// The crowd keeps away from the point (known by the position's address) until it is removed.
+inline void FleeingCrowdAddPersistantScarePoint(CFWorldNode* i_pxManager, const float* i_vPosition, float i_fRadius) {
+  g_scriptCallLog.Add("CFleeingCrowdManager::AddPersistantScarePoint(%08X, %g)", ScriptLogNode(i_pxManager), i_fRadius);
+  (void)i_vPosition;
+}
+inline void FleeingCrowdRemovePersistantScarePoint(CFWorldNode* i_pxManager, const float* i_vPosition) {
+  g_scriptCallLog.Add("CFleeingCrowdManager::RemovePersistantScarePoint(%08X)", ScriptLogNode(i_pxManager));
+  (void)i_vPosition;
+}
