@@ -101,7 +101,21 @@ TEST_F(PlayerHits, NoHitLandsWhileDeadOrInADrivingLevelAndTheGiantRecoilsWithout
   EXPECT_EQ(player->m_fHealth, 4.0f);
 }
 
-TEST_F(PlayerHits, HitEffectsStartEachTimeButTheHitSoundWaitsAFifthOfASecondAndMore) {
+TEST_F(PlayerHits, AFlyingHitStallsWhenTheClassAllowsItAndAlwaysGivesTheCrashsInvulnerability) {
+  level->m_eGameType = EPSEGAMETYPE_FLYING;
+  for (int allow : {0, 1}) {
+    player->m_xStateSystem.m_nextState = nullptr;
+    playerClass->allowStalling = (char)allow;
+    player->m_fInvulnerable = 0.0f;
+    player->Hit(EPSEHIT_TYPE_ENEMY_PROJECTILE, nullptr, nullptr, nullptr, 1.0f);
+    EXPECT_EQ(Next(), allow ? (Util_CState*)&player->m_xStates.xStall : nullptr) << allow;
+    EXPECT_EQ(player->m_fInvulnerable, 1.0f) << allow;
+    EXPECT_EQ(player->m_boInvulnerableFlash, 0) << allow;
+    EXPECT_EQ(player->m_fHealth, 5.0f) << "no damage in flight";
+  }
+}
+
+TEST_F(PlayerHits, HitEffectsStartEachTimeButTheHitSoundWaitsThreeTenthsOfASecond) {
   auto* fx = AddBare(new ("File", 0, 0x1001) gametest::TRecordingEffect<CFWorldNodeEffect>(), "hitfx");
   playerClass->hitFX1.nodePtr = fx;
   const std::string started = gametest::F("start(%08X)", gametest::N("hitfx"));
