@@ -198,6 +198,7 @@ TEST(Envelope, LooksUpBetweenItsSamplesAndHoldsTheEnds) {
     float in, out;
   } rows[] = {{-5.0f, 10.0f}, {0.0f, 10.0f}, {0.5f, 15.0f}, {1.0f, 20.0f}, {2.0f, 10.0f}, {3.0f, 0.0f}, {9.0f, 0.0f}};
   for (const auto& r : rows) EXPECT_FLOAT_EQ(e.GetValue(r.in), r.out) << r.in;
+  EXPECT_EQ(e.GetValue(nanf("")), 0.0f) << "an input no sample orders against gives 0";
   Util_CEnvelope one(1);
   one.AddSample(2.0f, 7.0f);
   for (float in : {-1.0f, 2.0f, 100.0f}) EXPECT_EQ(one.GetValue(in), 7.0f) << "one sample for every input";
