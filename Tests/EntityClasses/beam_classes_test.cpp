@@ -131,7 +131,7 @@ TEST_F(EntityClassTest, FactoryDefaultsOfTheTrailBeamAndElectricityClasses) {
     c->Release();
 }
 
-TEST_F(EntityClassTest, AVariantReadFromAScriptTakesTheWholeParentRecordAndVectorsKeepW) {
+TEST_F(EntityClassTest, AVariantReadFromAScriptTakesTheWholeParentRecordVectorsKeepWAndTendrilsBlend) {
   // The turret laser blends additively by default; a script giving the plain blend keeps it.
   const qftools::WsEntityClassRow& row = Row("Asteroids Turret Lazer Effect");
   Values values = DistinctValues(row);
@@ -170,7 +170,21 @@ TEST_F(EntityClassTest, AVariantReadFromAScriptTakesTheWholeParentRecordAndVecto
   EXPECT_EQ(a->trailAcceleration[1], 2.0f);
   EXPECT_EQ(a->trailAcceleration[3], 7.0f) << "blending never writes a w";
   EXPECT_EQ(spark->gravity[3], 1.0f);
-  for (CFEntityClass* c : std::initializer_list<CFEntityClass*>{spark, a, b}) c->Release();
+  // Every member of the three tendril records blends, the colours byte by byte.
+  auto* x = Fresh<CECElectricEffect>("Electric Effect");
+  auto* y = Fresh<CECElectricEffect>("Electric Effect");
+  auto* mix = Fresh<CECElectricEffect>("Electric Effect");
+  y->startInfo.amplitude = 10.0f, y->middleInfo.movement = 4.0f, y->endInfo.tendrilWidth = 45.0f;
+  y->middleInfo.minColour.g = 27, y->endInfo.maxColour.a = 0;
+  y->numTendrilPoints = 32;
+  mix->BlendValues(x, y, 0.5f);
+  EXPECT_EQ(mix->startInfo.amplitude, 5.0f);
+  EXPECT_EQ(mix->middleInfo.movement, 2.0f);
+  EXPECT_EQ(mix->endInfo.tendrilWidth, 35.0f);
+  EXPECT_EQ(mix->middleInfo.minColour.g, 77);
+  EXPECT_EQ(mix->endInfo.maxColour.a, 63);
+  EXPECT_EQ(mix->numTendrilPoints, 24) << "a byte count blends too";
+  for (CFEntityClass* c : std::initializer_list<CFEntityClass*>{spark, a, b, x, y, mix}) c->Release();
 }
 
 TEST_F(EntityClassTest, ALadderResolvesItsCornersAfterTheArcsNodeAndOnlyInPassZero) {
