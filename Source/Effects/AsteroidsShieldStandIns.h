@@ -3,7 +3,7 @@
 #pragma once
 #include "bKernel/heap.h"
 #include "frRuntime/CFWorldNodeParticleSystem.h"
-#include "frRuntime/EffectEntityClassStandIns.h"
+#include "frRuntime/fAttributeTypes.h"
 
 #define EFENTITYCLASSID_ASTEROIDS_SHIELD_EFFECT 231
 

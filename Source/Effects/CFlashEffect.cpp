@@ -14,7 +14,7 @@
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFWorldNodeParticleSystem.h"
 #include "frRuntime/CFWorldSector.h"
-#include "frRuntime/EffectEntityClassStandIns.h"
+#include "frRuntime/fAttributeTypes.h"
 
 TBRenderStateBlock CFlashEffect::ms_xRenderStateBlock;
 

@@ -15,7 +15,7 @@
 #include "bMaths/matrix.h"
 #include "feCore/CFSystem.h"
 #include "feCore/CFTransform.h"
-#include "frRuntime/EffectEntityClassStandIns.h"
+#include "frRuntime/fAttributeTypes.h"
 
 // --- Tuning ---
 const int SCREEN_BLUR_EFFECT_FOREGROUND_PRIORITY = 100;

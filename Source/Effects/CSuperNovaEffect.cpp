@@ -20,7 +20,7 @@
 #include "feCore/CFTransform.h"
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFWorldSector.h"
-#include "frRuntime/EffectEntityClassStandIns.h"
+#include "frRuntime/fAttributeTypes.h"
 
 #define SUPER_NOVA_SPOKE_TAG "File", 0, 0x2001
 

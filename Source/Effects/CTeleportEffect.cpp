@@ -18,7 +18,7 @@
 #include "feCore/CFTransform.h"
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFWorldSector.h"
-#include "frRuntime/EffectEntityClassStandIns.h"
+#include "frRuntime/fAttributeTypes.h"
 
 TBRenderStateBlock CTeleportEffect::ms_initialRenderStateBlock;
 

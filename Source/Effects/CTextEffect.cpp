@@ -19,7 +19,7 @@
 #include "feCore/CFSystem.h"
 #include "feCore/CFTransform.h"
 #include "frRuntime/CFWorldSector.h"
-#include "frRuntime/EffectEntityClassStandIns.h"
+#include "frRuntime/fAttributeTypes.h"
 
 int g_boTextEffectZipatone = 1;
 float TEXT_EFFECT_BOUNDS = 100.0f;

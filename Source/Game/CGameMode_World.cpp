@@ -3,6 +3,7 @@
 #include "CGameMode_World.h"
 #include "Effects/CBloomEffect.h"
 #include "Effects/CWibbleEffect.h"
+#include "Effects/EffectStandIns.h"
 
 #include <stdio.h>
 

@@ -41,6 +41,9 @@
 #include "MiniGames/CScrapScrambleController.h"
 #include "Effects/CScreenBlur.h"
 #include "Effects/CFlashEffect.h"
+#include "Effects/EffectStandIns.h"
+#include "Effects/FxJacobsLadder.h"
+#include "Effects/FxLazer.h"
 #include "Effects/CSuperNovaEffect.h"
 #include "Effects/CTeleportEffect.h"
 #include "Effects/CTextEffect.h"
@@ -156,7 +159,7 @@ CFWorldNode* NodeFactory_CPropSeeSawPlatform() { return GAME_NODE_NEW CPropSeeSa
 CFWorldNode* NodeFactory_CPropTemporaryPlatform() { return GAME_NODE_NEW CPropTemporaryPlatform(); }
 GAME_NODE(CPropBurstingEnemy, Prop)
 GAME_NODE(CFxStarField, Effect)
-GAME_NODE(CFxLazer, Effect)
+CFWorldNode* NodeFactory_CFxLazer() { return GAME_NODE_NEW CFxLazer(); }
 GAME_NODE(CFxProjectileTrail, Effect)
 GAME_NODE(CRefPointGrappleTarget, RefPoint)
 CFWorldNode* NodeFactory_CPropSplineBunletNPC() { return GAME_NODE_NEW CPropSplineBunletNPC(); }
@@ -204,8 +207,8 @@ GAME_NODE(CWakeyShakeyController, Advanced)
 GAME_NODE(CWakeyShakeyTower, Advanced)
 GAME_NODE(CFxParticleArea, Effect)
 GAME_NODE(CFxSpeedStreakArea, Effect)
-GAME_NODE(CFxElectric, Effect)
-GAME_NODE(CFxJacobsLadder, Effect)
+CFWorldNode* NodeFactory_CFxElectric() { return GAME_NODE_NEW CFxElectric(); }
+CFWorldNode* NodeFactory_CFxJacobsLadder() { return GAME_NODE_NEW CFxJacobsLadder(); }
 GAME_NODE(CPropPowerGenerator, Prop)
 GAME_NODE(CFxShockwave, Effect)
 GAME_NODE(CFxPlume, Effect)
@@ -213,7 +216,7 @@ CFWorldNode* NodeFactory_CScrapScrambleController() { return GAME_NODE_NEW CScra
 GAME_NODE(CFxDrip, Effect)
 GAME_NODE(CFxWindCone, Effect)
 GAME_NODE(CFxSplineParticleSystem, Effect)
-GAME_NODE(CRefPointElectricConductor, RefPoint)
+CFWorldNode* NodeFactory_CRefPointElectricConductor() { return GAME_NODE_NEW CRefPointElectricConductor(); }
 CFWorldNode* NodeFactory_CPropScrapJunkPiece() { return GAME_NODE_NEW CPropScrapJunkPiece(); }
 GAME_NODE(CPropBobbingObject, Prop)
 GAME_NODE(CPropGiantNimbrelHelicopter, Prop)

@@ -88,7 +88,7 @@ class CMessageManager {
   void Init(CFWorldNode*) {}
 };
 
-class CElectricConductorManager {};
+class CElectricConductorManager;  // Effects/EffectStandIns.h
 
 class CSleepySeedLocator {
  public:

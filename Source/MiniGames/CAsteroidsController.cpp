@@ -8,7 +8,7 @@
 #include "Effects/CFxAsteroidsShield.h"
 #include "Game/CGameMode_MiniGame.h"
 #include "Effects/Graphics.h"
-#include "Effects/LazerSpriteStandIns.h"
+#include "Effects/RefPointSpriteStandIns.h"
 #include "Game/CGameProgress.h"
 #include "Game/CGlobalData.h"
 #include "Game/frResetActionList.h"

@@ -4,7 +4,8 @@
 #include <math.h>
 
 #include "CAsteroidsController.h"
-#include "Effects/LazerSpriteStandIns.h"
+#include "Effects/FxLazer.h"
+#include "qexp_LazerEffect.h"
 #include "Game/CGlobalData.h"
 #include "Props/CPropCharacter.h"
 #include "bInput/input.h"
@@ -33,6 +34,14 @@ static const int EPSEOVERLAY_ANIM_ID_ASTEROID_AIMRIGHT = 88;
 static const int EPSEOVERLAY_ANIM_ID_ASTEROID_SHOOT = 89;
 
 // Beam then core colour by button (0..127).
+/// The laser's contact sprite (on while it hits) and its beam length.
+static void SetLaserBeam(CFWorldNodeEffect* i_pxLaser, int i_boContact, float i_fLength) {
+  if (CFxLazer* laser = dynamic_cast<CFxLazer*>(i_pxLaser)) {
+    laser->m_boDrawContactSprite = i_boContact;
+    laser->m_fLength = i_fLength;
+  }
+}
+
 static const unsigned char gs_AsteroidTurretLaserColours[4][6] = {
     {60, 60, 127, 127, 80, 127},    // cross
     {127, 48, 48, 127, 127, 96},    // circle
@@ -206,11 +215,13 @@ void CAsteroidsTurret::Update() {
                               : 1.0f;
       m_fLaserLength = sqrtf(d2) - m_pxAsteroidsController->m_fAsteroidHitRadius * scale;
       m_boLaserHit = 1;
-      LazerSetBeam(m_pxLaser, 1, m_fLaserLength);
+      SetLaserBeam(m_pxLaser, 1, m_fLaserLength);
     } else {
       m_boLaserHit = 0;
-      m_fLaserLength = LAZER_STAND_IN_MAX_LENGTH;
-      LazerSetBeam(m_pxLaser, 0, m_fLaserLength);
+      CFxLazer* laser = dynamic_cast<CFxLazer*>(m_pxLaser);
+      const CECLazerEffect* tuning = laser ? laser->Tuning() : nullptr;
+      m_fLaserLength = tuning ? tuning->maxLength : 0.0f;
+      SetLaserBeam(m_pxLaser, 0, m_fLaserLength);
     }
     m_boLaserActive = 1;
     m_fLaserTime = 0.0f;
@@ -219,7 +230,10 @@ void CAsteroidsTurret::Update() {
       m_pxLaser->SetFlag(FEFFECTFLAG_FINISHED, 1);
       m_pxLaser->SwitchOn();
       const unsigned char* colours = gs_AsteroidTurretLaserColours[m_unBeamType & 3];
-      LazerSetColours(m_pxLaser, colours, colours + 3);
+      if (CFxLazer* laser = dynamic_cast<CFxLazer*>(m_pxLaser)) {
+        laser->SetColour(colours[0], colours[1], colours[2]);
+        laser->SetCoreColour(colours[3], colours[4], colours[5]);
+      }
     }
     CGameMode_World* level = g_globalData.m_pxCurrentLevel;
     if (level && level->m_pxSFXManager)

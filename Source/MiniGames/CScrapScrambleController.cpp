@@ -6,6 +6,7 @@
 
 #include "Effects/Graphics.h"
 #include "Effects/ElectricHaloStandIns.h"
+#include "Effects/FxElectric.h"
 #include "Game/CGameMode_MiniGame.h"
 #include "Game/CGameProgress.h"
 #include "Game/CGlobalData.h"
@@ -94,6 +95,13 @@ CSFXManager* LevelSounds() {
 
 void PlayLevelSound(const char* name) {
   if (CSFXManager* sounds = LevelSounds()) sounds->PlaySound(bkStringCRC(name, 0), 255, nullptr, 0, 300.0f, 3000.0f);
+}
+
+/// The beam's start placed at the point (from the next frame on).
+void PlaceBeam(CFWorldNode* beam, const float* at) {
+  if (!beam->nextTransform) return;
+  for (int i = 0; i < 3; ++i) beam->nextTransform->position[i] = at[i];
+  beam->nextTransform->flags.dirtyTransform = 1;
 }
 
 void Copy4(float* d, const float* s) {
@@ -359,8 +367,8 @@ void CScrapScrambleController::StartBeam(CFTransform* end) {
   Copy4(at, m_vCraneGrabPoint);
   at[1] += SCRAP_BEAM_RAISE;
   if (m_pxElectricityEffect) {
-    ElectricPlaceAt(m_pxElectricityEffect, at);
-    ElectricSetEndPoint(m_pxElectricityEffect, end, 0.0f);
+    PlaceBeam(m_pxElectricityEffect, at);
+    if (CFxElectric* arc = dynamic_cast<CFxElectric*>(m_pxElectricityEffect)) arc->SetEndPoint(end, 0.0f);
     m_pxElectricityEffect->SwitchOn();
     m_pxElectricityEffect->Update();
   }
@@ -613,7 +621,7 @@ void CScrapScrambleController::UpdateJunkPieces() {
         float at[4];
         Copy4(at, m_vCraneGrabPoint);
         at[1] += BodyRadius(piece);
-        if (m_pxElectricityEffect) ElectricPlaceAt(m_pxElectricityEffect, at);
+        if (m_pxElectricityEffect) PlaceBeam(m_pxElectricityEffect, at);
         if (m_boDisableCraneMovement) {
           SetBodyVelocity(piece, m_vGrabVelocity);
           if (NodePosition(piece)[1] >= m_vCraneGrabPoint[1]) {
@@ -717,7 +725,7 @@ void CScrapScrambleController::UpdatePickups() {
         float at[4];
         Copy4(at, m_vCraneGrabPoint);
         at[1] += SCRAP_BEAM_RAISE;
-        if (m_pxElectricityEffect) ElectricPlaceAt(m_pxElectricityEffect, at);
+        if (m_pxElectricityEffect) PlaceBeam(m_pxElectricityEffect, at);
         if (moving)
           for (int k = 0; k < 3; ++k) moving->velocityPer60th[k] = m_vGrabVelocity[k] * SCRAP_Z_FLOAT_SCALE;
         if (NodePosition(sprite)[1] >= m_vCraneGrabPoint[1] - SCRAP_Z_COLLECT_BELOW) {

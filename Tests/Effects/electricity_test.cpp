@@ -24,6 +24,11 @@ class Electricity : public EffectTest {
     auto* e = Add(new ("File", 0, 0x1001) CFWorldNodeElectricityEffect(), "bolt");
     e->nodeFlags.isStatic = 1;
     auto* t = Tune<CECDefaultSingleElectricityEffect>(e);
+    // A plain start: a straight thin bolt of eight segments, each test setting what it looks at.
+    t->numberOfSegments = 8;
+    t->startWidth = t->middleWidth = t->endWidth = 0.1f;
+    t->arcWaveLength = t->arcTime = 1.0f;
+    t->arcAmplitude = t->flicker = 0.0f;
     t->startNode.nodeCrc = a->crc;
     t->endNode.nodeCrc = b->crc;
     tune(t);

@@ -59,6 +59,7 @@ TEST_F(EffectsGolden, OneSceneWithEachKind) {
   auto* bolt = Effect<CFWorldNodeElectricityEffect>("bolt", 0.0f, 4.0f, 25.0f, &et);
   et->numberOfSegments = 12, et->arcAmplitude = 0.6f, et->arcWaveLength = 2.0f, et->flicker = 0.1f;
   et->startWidth = 0.1f, et->middleWidth = 0.3f, et->endWidth = 0.1f, et->colour = TFColour{100, 100, 127, 127};
+  et->arcTime = 1.0f;
   const float end[3] = {6.0f, 6.0f, 25.0f};
   CFWorldNode* boltEnd = Add(new ("File", 0, 0x1001) CFWorldNodeAdvanced(EFWORLDNODETYPE_PROP, EFWORLDNODESUBTYPE_FIRST), "boltend", end);
   bolt->transform->position[0] = -6.0f;
@@ -70,11 +71,13 @@ TEST_F(EffectsGolden, OneSceneWithEachKind) {
   st->noofSparks = 12, st->releaseNumber = 12, st->releaseTime = 10.0f, st->speed = 6.0f, st->releaseAngVarX = 120.0f,
   st->releaseAngVarY = 120.0f, st->sparkLength = 6, st->sparkSize = 0.15f, st->gravity[1] = -6.0f;
   st->sparkColour = TFColour{127, 127, 40, 127};
+  st->speedVar = st->sparkLifeVar = st->initSparkSizeVar = st->sparkFade = 0.0f;  // every spark alike
   Start(sparks);
 
   CECDefaultSingleTrailEffect* rt;
   auto* ribbon = Effect<CFWorldNodeSingleTrailEffect>("ribbon", -8.0f, 2.0f, 30.0f, &rt);
   rt->trailSectionTime = 0.05f, rt->trailLife = 1.0f, rt->trailWidth = 0.6f, rt->trailColour = TFColour{127, 30, 90, 127};
+  rt->trailFadeOut = 0.0f;
   Start(ribbon);
 
   auto* water = Add(new ("File", 0, 0x1001) CFWorldNodeWaterPlane(), "water");

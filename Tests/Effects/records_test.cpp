@@ -9,7 +9,10 @@
 #include "frRuntime/CFWorldNodeSingleTrailEffect.h"
 #include "frRuntime/CFWorldNodeSparkEffect.h"
 #include "frRuntime/CFWorldNodeTrailParticleSystem.h"
-#include "frRuntime/EffectEntityClassStandIns.h"
+#include "frRuntime/CFWorldNodeElectricityEffect.h"
+#include "frRuntime/CFWorldNodeParticleSystem.h"
+#include "frRuntime/CFWorldNodeSingleTrailEffect.h"
+#include "frRuntime/CFWorldNodeSparkEffect.h"
 #include "frRuntime/Runtime.h"
 #include "worldScriptWriterEffects.h"
 

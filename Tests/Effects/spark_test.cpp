@@ -15,6 +15,10 @@ class Sparks : public EffectTest {
     const float pos[3] = {0.0f, 0.0f, 10.0f};
     auto* e = Add(new ("File", 0, 0x1001) CFWorldNodeSparkEffect(), "sparks", pos);
     auto* t = Tune<CECDefaultSparkEffect>(e);
+    // A plain start: one speed, size, life and colour (half-range bytes) for every spark.
+    t->sparkColour = TFColour{127, 127, 127, 127};
+    t->speedVar = t->sparkLifeVar = t->initSparkSizeVar = t->sparkFade = 0.0f;
+    t->sparkSize = 1.0f;
     t->sparkLife = 100.0f;
     t->speed = 0.5f;
     t->gravity[1] = 0.0f;

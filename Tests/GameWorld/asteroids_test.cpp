@@ -12,6 +12,7 @@
 
 #include "Effects/AsteroidsShieldStandIns.h"
 #include "Effects/CFxAsteroidsShield.h"
+#include "Effects/FxLazer.h"
 #include "Game/CGameMode_MiniGame.h"
 #include "Game/CGameProgress.h"
 #include "Game/CGlobalData.h"
@@ -34,6 +35,7 @@
 #include "qexp_AsteroidsController.h"
 #include "qexp_AsteroidsControllerHeader.h"
 #include "qexp_AsteroidsTurret.h"
+#include "qexp_AsteroidsTurretLazerEffect.h"
 #include "minigame_world_support.h"
 
 namespace {
@@ -269,8 +271,12 @@ TEST_F(Asteroids, ScheduleTypesOutsideThePoolsAndTypesWithoutAModelSpawnNothing)
 }
 
 TEST_F(Asteroids, TurretShotsMatchingButtonWrongButtonAndRefire) {
-  CFWorldNodeEffect* laser = Keep(new ("File", 0, 0x1001) CFWorldNodeEffect());
+  CFxLazer* laser = Keep(new ("File", 0, 0x1001) CFxLazer());
   laser->InitNode();
+  CFEntityClass* beam = EntityClassFactory_AsteroidsTurretLazerEffect();
+  laser->entityClass = beam;
+  beam->AddRef();
+  laser->parmBlock.parameters = beam;
   Build({{0.0f, 0, 1}});
   CIECAsteroidsTurret* turretInfo = new ("File", 0, 0x1001) CIECAsteroidsTurret();
   Ref(turretInfo->laserEffect, laser);
@@ -299,7 +305,14 @@ TEST_F(Asteroids, TurretShotsMatchingButtonWrongButtonAndRefire) {
   const float* p = cross->vWorldPosition;
   const float distance = sqrtf(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
   EXPECT_NEAR(turret->m_fLaserLength, distance - 150.0f * models[0]->transform->scale[0] / cross->fScale, 1e-2f);
-  EXPECT_TRUE(Logged("beam 127 48 48, core 127 127 96"));
+  auto colours = [&](std::vector<int> want) {
+    const CECLazerEffect* t = laser->Tuning();
+    return std::vector<int>{t->colour.r, t->colour.g, t->colour.b, t->coreColour.r, t->coreColour.g,
+                            t->coreColour.b} == want;
+  };
+  EXPECT_TRUE(colours({127, 48, 48, 127, 127, 96})) << "the circle's beam and core";
+  EXPECT_EQ(laser->m_fLength, turret->m_fLaserLength);
+  EXPECT_EQ(laser->m_boDrawContactSprite, 1) << "a hit shows the contact";
   // The beam ends after 0.15 s; the next shot comes 0.25 s after the last, pressing all along.
   int beamFrames = 1;
   while (turret->m_boLaserActive && beamFrames < 100) {
@@ -315,7 +328,7 @@ TEST_F(Asteroids, TurretShotsMatchingButtonWrongButtonAndRefire) {
   }
   EXPECT_NEAR(shotFrame, 15, 1);
   EXPECT_LE(cross->wHitPoints, 0) << "the matching button destroys it";
-  EXPECT_TRUE(Logged("beam 60 60 127, core 127 80 127"));
+  EXPECT_TRUE(colours({60, 60, 127, 127, 80, 127})) << "the cross's beam and core";
 }
 
 TEST_F(Asteroids, AShotBonusCraftScoresNothingAndCountsAsNoAsteroid) {

@@ -344,6 +344,107 @@ WsWorld SampleScreenFxWorld() {
   return w;
 }
 
+/// A class record of the schema's class by display name, with these values (every other field 0).
+EntityClassRecordDesc SchemaClass(const char* display, const std::map<std::string, WsFieldValue>& values) {
+  const WsEntityClassRow* row = WsFindEntityClassRow(display);
+  return row ? EntityClassRecord(*row, values) : AdvancedRecordDesc::NoEntityClass();
+}
+
+/// One tendril section of an arc: amplitude, movement, width and a colour range.
+void ArcSection(std::map<std::string, WsFieldValue>& v, const std::string& section, double amplitude, double movement,
+                double width, std::vector<double> lo, std::vector<double> hi) {
+  v[section + ".amplitude"].numbers = {amplitude};
+  v[section + ".movement"].numbers = {movement};
+  v[section + ".tendrilWidth"].numbers = {width};
+  v[section + ".minColour"].numbers = lo;
+  v[section + ".maxColour"].numbers = hi;
+}
+
+/// An arc's tuning in the level's scale: three sections of blue-white tendrils and small sparks.
+std::map<std::string, WsFieldValue> ArcTuning(double sphereOfInfluence) {
+  std::map<std::string, WsFieldValue> v;
+  ArcSection(v, "startInfo", 0.05, 0.02, 0.05, {60, 80, 127, 127}, {100, 110, 127, 127});
+  ArcSection(v, "middleInfo", 0.35, 0.06, 0.08, {40, 60, 127, 110}, {90, 100, 127, 127});
+  ArcSection(v, "endInfo", 0.05, 0.02, 0.05, {60, 80, 127, 127}, {100, 110, 127, 127});
+  v["blendMode"].numbers = {1};  // additive
+  v["tendrilLength"].numbers = {2.0};
+  v["tendrilVisibilityProbability"].numbers = {0.8};
+  v["numTendrils"].numbers = {3};
+  v["numTendrilPoints"].numbers = {16};
+  v["angleDistributionX"].numbers = {30};
+  v["angleDistributionY"].numbers = {30};
+  v["sparkMinSize"].numbers = {0.08};
+  v["sparkMaxSize"].numbers = {0.15};
+  v["sparkMinColour"].numbers = {80, 90, 127, 127};
+  v["sparkMaxColour"].numbers = {127, 127, 127, 127};
+  v["sphereOfInfluence"].numbers = {sphereOfInfluence};
+  v["conductWeight"].numbers = {0};
+  return v;
+}
+
+/// The level's arcs and laser, under the group with the other effects: an arc ending on its attachedTo
+/// node, an arc that jumps to the conductor reference point in its reach, a Jacob's ladder climbing
+/// back and forth between four corner nodes, and a laser of a set length with an impact effect (its
+/// first child) at its far end.
+std::vector<WsNode> ArcAndLaserNodes(const WsParticleSystemValues& sparks) {
+  std::vector<WsNode> nodes;
+  std::map<std::string, WsFieldValue> attached = ArcTuning(0.0);
+  attached["attachedTo"].numbers = {Crc("ArcEnd")};
+  nodes.push_back(SamplePlacedNode("refpoint", "ArcEnd", -0.6f, 2.6f, 3.0f));
+  nodes.push_back(ScreenEffectNode("Arc", "CFxElectric", SchemaClass("Electric Effect", attached), -2.8f, 2.2f, 3.0f));
+
+  WsNode conductor = SamplePlacedNode("refpoint", "Conductor", 1.2f, 2.8f, 2.5f);
+  conductor.className = "CRefPointElectricConductor";
+  std::map<std::string, WsFieldValue> weight;
+  weight["weight"].numbers = {1.0};
+  conductor.entityClass = SchemaClass("Ref Point Electric Conductor", weight);
+  nodes.push_back(conductor);
+  nodes.push_back(ScreenEffectNode("JumpArc", "CFxElectric", SchemaClass("Electric Effect", ArcTuning(3.0)), 0.4f, 1.2f,
+                                   2.5f));
+
+  std::map<std::string, WsFieldValue> ladder = ArcTuning(0.0);
+  const char* corners[4][2] = {{"nodeBottomLeft", "LadderBL"}, {"nodeBottomRight", "LadderBR"},
+                               {"nodeTopLeft", "LadderTL"}, {"nodeTopRight", "LadderTR"}};
+  const float at[4][2] = {{-3.6f, 0.3f}, {-2.4f, 0.3f}, {-3.2f, 2.0f}, {-2.0f, 2.0f}};
+  for (int i = 0; i < 4; ++i) {
+    ladder[corners[i][0]].numbers = {Crc(corners[i][1])};
+    nodes.push_back(SamplePlacedNode("refpoint", corners[i][1], at[i][0], at[i][1], 4.0f));
+  }
+  ladder["time"].numbers = {1.5};
+  ladder["loopStyle"].numbers = {0};  // YOYO
+  nodes.push_back(ScreenEffectNode("Ladder", "CFxJacobsLadder", SchemaClass("Jacobs Ladder Effect", ladder), -3.0f,
+                                   0.3f, 4.0f));
+
+  std::map<std::string, WsFieldValue> beam;
+  beam["halfWidth"].numbers = {0.06};
+  beam["halfWidthVar"].numbers = {0.02};
+  beam["intensity"].numbers = {0.9};
+  beam["intensityVar"].numbers = {0.1};
+  beam["maxLength"].numbers = {3.5};
+  beam["scrollRate"].numbers = {2.5};
+  beam["uMod"].numbers = {8};
+  beam["colour"].numbers = {127, 30, 30, 127};
+  beam["whiteCoreWidth"].numbers = {0.4};
+  beam["coreColour"].numbers = {127, 120, 120, 127};
+  beam["blendMode"].numbers = {1};  // additive
+  beam["emitSize"].numbers = {0.25};
+  beam["emitRotateRate"].numbers = {4};
+  beam["contactSize"].numbers = {0.3};
+  beam["beamSpriteSeperation"].numbers = {1.0};
+  beam["beamSpriteSizeMultiplier"].numbers = {0.5};
+  WsNode laser = ScreenEffectNode("Laser", "CFxLazer", SchemaClass("Lazer Effect", beam), 2.6f, 0.4f, 1.0f);
+  WsParticleSystemValues splash = sparks;
+  splash.noofParticles = 24;
+  splash.speed = 1.5f;
+  splash.releaseAngleVarX = splash.releaseAngleVarY = 80.0f;
+  WsNode impact = ScreenEffectNode("LaserImpact", "CFWorldNodeParticleSystem",
+                                   WsPrivateClassRecord("DefaultParticleSystem", 0xDA655BFBu, ParticleSystemValues(splash)),
+                                   2.6f, 0.4f, 4.5f);
+  laser.children = {impact};
+  nodes.push_back(laser);
+  return nodes;
+}
+
 WsWorld SampleEffectsWorld() {
   WsWorld w;
   WsSector main = StageSector(w);
@@ -397,6 +498,7 @@ WsWorld SampleEffectsWorld() {
   }
   WsNode group = SamplePlacedNode("refpoint", "Effects", 0, 0, 0);
   group.children = {smokeNode, sparkNode, tailNode};
+  for (WsNode& n : ArcAndLaserNodes(sparks)) group.children.push_back(std::move(n));
 
   WsNode director = SamplePlacedNode("refpoint", "Director", 0, 0, 0);
   GiveActions(director, {SampleTimedEntry("Switch On Effect Recursive", kSampleEffectsOnFrame)

@@ -50,7 +50,8 @@ bool BuildSampleScreenFxWorldPackages(const std::string& path, const std::string
                                       std::vector<SampleWorldPackage>* out, std::string* error);
 
 /// The effects' level: the lit floor and a box seen from the same camera, and a group of effects (a
-/// particle fountain, sparks and trail particles) under the reference point "Effects", switched on
+/// particle fountain, sparks, trail particles, an electric arc to its attached node, an arc jumping to a
+/// conductor, a Jacob's ladder and a laser with its impact) under the reference point "Effects", switched on
 /// with "Switch On Effect Recursive" at kSampleEffectsOnFrame and off with "Switch Off Effect
 /// Recursive" at kSampleEffectsOffFrame (frames from the level's first update).
 constexpr int kSampleEffectsOnFrame = 60;

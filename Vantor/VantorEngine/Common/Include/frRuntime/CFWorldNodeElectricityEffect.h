@@ -3,7 +3,7 @@
 // It has no shut-down phase: switched off, it ends in the next update.
 #pragma once
 #include "frRuntime/CFWorldNodeEffect.h"
-#include "frRuntime/EffectEntityClassStandIns.h"
+#include "qexp_DefaultSingleElectricityEffect.h"
 
 class CFWorldNodeElectricityEffect : public CFWorldNodeEffect {
  public:

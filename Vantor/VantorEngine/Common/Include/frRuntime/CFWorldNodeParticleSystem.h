@@ -6,7 +6,9 @@
 #pragma once
 #include "feCore/CFResourceClient.h"
 #include "frRuntime/CFWorldNodeEffect.h"
-#include "frRuntime/EffectEntityClassStandIns.h"
+#include "qexp_DefaultActorParticleSystem.h"
+#include "qexp_DefaultParticleSystem.h"
+#include "qexp_DefaultTrailParticleSystem.h"
 #include "frRuntime/EffectSimParticles.h"
 
 struct _TBVertexBuffer;

@@ -3,7 +3,7 @@
 // finishes once its last section has died.
 #pragma once
 #include "frRuntime/CFWorldNodeEffect.h"
-#include "frRuntime/EffectEntityClassStandIns.h"
+#include "qexp_DefaultSingleTrailEffect.h"
 
 struct _TFTrailSection {
   TBVector position;

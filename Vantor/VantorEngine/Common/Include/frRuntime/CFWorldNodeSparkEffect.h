@@ -4,7 +4,7 @@
 // switched off it stops emitting and finishes once its last spark has died.
 #pragma once
 #include "frRuntime/CFWorldNodeEffect.h"
-#include "frRuntime/EffectEntityClassStandIns.h"
+#include "qexp_DefaultSparkEffect.h"
 #include "frRuntime/EffectSimParticles.h"
 
 /// The effect's flags, from the top bit.

@@ -14,6 +14,7 @@ class CFWorldFileParser;
 class CFWorldNode;
 class CFWorldSector;
 class CFEntityClass;
+struct _TBTexture;
 
 /// A node or sector named by the lower-case CRC of its name; the pointer is null until fix-up. A
 /// node reference whose name only a sector has resolves to that sector, and says so: `Node()` is
@@ -100,6 +101,9 @@ void fRegisterAssetRef(TFAssetRef& ref, EFResourceClientType clientType, int isD
                        unsigned int globalCRC, unsigned int localCRC);
 /// Releases the reference's client, if it holds one.
 void fUnregisterAssetRef(TFAssetRef& ref);
+/// The texture an asset reference holds once registered and loaded (a basic texture client or a full
+/// texture client); null otherwise.
+_TBTexture* fAssetTexture(const TFAssetRef& ref);
 
 // --- Blending (entity classes) -----------------------------------------------------------------------
 

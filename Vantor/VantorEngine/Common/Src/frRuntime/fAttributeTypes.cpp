@@ -5,6 +5,7 @@
 #include "feCore/CFDataResource.h"
 #include "feCore/CFResource.h"
 #include "feCore/CFResourceHandler.h"
+#include "feCore/CFTextureResource.h"
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFWorldFileParser.h"
 
@@ -99,4 +100,11 @@ void fUnregisterAssetRef(TFAssetRef& ref) {
 
 TFColour fBlendColour(const TFColour& a, const TFColour& b, float t) {
   return {fBlendNumber(a.r, b.r, t), fBlendNumber(a.g, b.g, t), fBlendNumber(a.b, b.b, t), fBlendNumber(a.a, b.a, t)};
+}
+
+_TBTexture* fAssetTexture(const TFAssetRef& ref) {
+  // The generated classes register a basic client of the texture type; a full texture client serves too.
+  if (CFTextureResource* t = dynamic_cast<CFTextureResource*>(ref.clientPtr)) return t->texturePtr;
+  CFResource* basic = dynamic_cast<CFResource*>(ref.clientPtr);
+  return basic && basic->clientType == EFRESCLIENT_TEXTURE ? basic->texturePtr : nullptr;
 }
