@@ -5,7 +5,7 @@
 
 #include "CPropMainCharacter.h"
 #include "EntityClasses/SectorEntityClasses.h"
-#include "Effects/JacobsLadderStandIns.h"
+#include "Effects/FxJacobsLadder.h"
 #include "Game/CGameMode_ResidentData.h"
 #include "Game/CGameProgress.h"
 #include "Game/CGlobalData.h"
@@ -274,6 +274,8 @@ void CPropMainCharacter::GiantNimbrelGeneralInit() {
 void CPropMainCharacter::ExitGiantNimbrel() {
   if (m_pxFxAntenna) {
     m_pxFxAntenna->SwitchOff();
+    // The ladder lets go of its references to the chains too, so none outlives the giant's actor.
+    m_pxFxAntenna->ReleaseSets();
     for (CFTransform** side : {m_pxNimbrelAntennaLeft, m_pxNimbrelAntennaRight})
       for (int i = 0; i < kAntennaSegments; ++i)
         if (side[i]) side[i]->Release(EFREFTYPE_HARD);

@@ -1,7 +1,7 @@
 // The main character's game types: a fresh platform level and one entered from a save, the giant and
 // the mini-game characters, the frame of a change, cutscenes, leaving the driving and giant types, the
 // platform physics and a body material outside the table, and the giant's antenna let go whole.
-#include "Effects/JacobsLadderStandIns.h"
+#include "Effects/FxJacobsLadder.h"
 #include "player_level_support.h"
 
 namespace {
@@ -94,7 +94,7 @@ TEST_F(PlayerGameTypes, TheGiantEndsInItsOwnStateWithAScarePointAndLetsItsAntenn
   EXPECT_EQ(player->CheckCurrentGameType(), 0);
   EXPECT_EQ(Next(), &player->m_xStates.xGiantNimbrel);
   EXPECT_TRUE(Logged("CMainCharacterStateGiantNimbrel::InitColCallback()"));
-  EXPECT_TRUE(Logged("CFxJacobsLadder::InitialiseSets(5, left, right)"));
+  EXPECT_EQ(antenna->m_nNumTransforms, 5) << "the ladder climbs the five antenna pairs";
   EXPECT_TRUE(Logged(gametest::F("CFleeingCrowdManager::AddPersistantScarePoint(%08X, 4000)", gametest::N("crowd"))));
   ASSERT_EQ(player->m_pxFxAntenna, antenna);
   for (int i = 0; i < 5; ++i) {

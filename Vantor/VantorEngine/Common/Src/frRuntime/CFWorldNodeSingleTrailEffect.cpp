@@ -202,7 +202,7 @@ void CFWorldNodeSingleTrailEffect::Render_Foreground(TFRoomViewInfo*) {
   } else if (!nodeFlags.dontSetRenderStates) {
     bdSetRenderState(BDRENDERSTATE_LIGHTING, 0, 0);
     bdSetRenderState(BDRENDERSTATE_ZWRITE, 0, 0);
-    bdSetRenderState(BDRENDERSTATE_ALPHABLENDENABLE, t->trailAlphaBlend != BDBLENDMODE_NONE ? 1 : 0, 0);
+    bdSetRenderState(BDRENDERSTATE_ALPHABLENDENABLE, (int)t->trailAlphaBlend != (int)BDBLENDMODE_NONE ? 1 : 0, 0);
     bdSetRenderState(BDRENDERSTATE_ALPHABLENDMODE, (unsigned int)t->trailAlphaBlend, 0);
   }
   world->UnlockAndDraw3DVertexBuffer(written, BDPRIMTYPE_TRIANGLESTRIP, (char*)"Trail");
