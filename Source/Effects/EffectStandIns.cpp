@@ -1,0 +1,4 @@
+// STAND-IN of the spline particle effect's shared matrix (see the header).
+#include "EffectStandIns.h"
+
+TBMatrix CFxSplineParticleSystem::ms_mOrient = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
