@@ -143,6 +143,8 @@ CQFDefaultParticleSystem::CQFDefaultParticleSystem()
 
 CQFDefaultParticleSystem::~CQFDefaultParticleSystem() {
   StopLoopingSound();
+  // The effect base tells its owner of the deletion after this part of the object is gone.
+  if (callback == SoundEffectsCallback) callback = nullptr;
   delete[] m_axColours;
   m_axColours = nullptr;
 }

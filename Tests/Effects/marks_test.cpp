@@ -124,7 +124,9 @@ TEST_F(Marks, TheScorchMovesAddsOrBridgesByTheDistanceFromItsLastPoint) {
       EXPECT_NEAR(s->m_xScorchPoints[1].vPoint[2], 500.0f * r / h, 1e-2f);
       EXPECT_NEAR(s->m_xScorchPoints[1].fU, 0.5f, 1e-5f);
     }
-    if (c.points == 1) EXPECT_EQ(s->m_vPrevPos[0], 0.0f) << "the last accepted point stays";
+    if (c.points == 1) {
+      EXPECT_EQ(s->m_vPrevPos[0], 0.0f) << "the last accepted point stays";
+    }
     s->Delete();
   }
 }
