@@ -257,6 +257,23 @@ TEST_F(GameDecals, TheQuadsAreStitchedIntoOneStripWithTheirFrames) {
   EXPECT_EQ(v[0].rgba[3], 127);
 }
 
+TEST_F(GameDecals, WithoutAFlipBookTheQuadKeepsTheRotatedQuadsUVs) {
+  for (int frames : {0, 1}) {
+    CDecalSystemAdvanced* s = Advanced([&](CECDecalSystemAdvanced* t) { t->numFrames = (unsigned char)frames; });
+    const float p[4] = {0, 0, 100, 1};
+    CAdvancedDecal* d = s->AddDecal(p, up_, 0, 0, 0.0f, 0);
+    d->nFrame = 3;  // no table to read it from
+    const std::vector<Prim> prims = Rendered(s);
+    ASSERT_EQ(prims.size(), 1u);
+    const float uv[4][2] = {{1, 1}, {0, 1}, {1, 0}, {0, 0}};
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(prims[0].vertices[k].u, uv[k][0]) << frames << " frames, vertex " << k;
+      EXPECT_EQ(prims[0].vertices[k].v, uv[k][1]) << frames << " frames, vertex " << k;
+    }
+    s->Delete();
+  }
+}
+
 TEST_F(GameDecals, AddThenSubDrawsTwiceTheSecondPassMovedAndSubtractive) {
   struct Case {
     int style;
