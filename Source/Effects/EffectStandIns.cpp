@@ -1,4 +1,5 @@
-// STAND-INS for the electric conductor manager and its reference points (see the header).
+// STAND-INS for the electric conductor manager and its reference points, and the spline particle
+// effect's shared matrix (see the header).
 #include "EffectStandIns.h"
 
 #include <math.h>
@@ -74,3 +75,5 @@ CFTransform* CElectricConductorManager::GetNearestElectricConductor(CFTransform*
   }
   return best;
 }
+
+TBMatrix CFxSplineParticleSystem::ms_mOrient = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};

@@ -2,7 +2,10 @@
 // per-level registry of the things an electric arc can jump to (conductor reference points and other
 // arcs), searched by distance, and a conductor node that puts itself into it at fix-up. Replaced by
 // the level's own manager and CRefPointElectricConductor.
+// Also, until the spline particle effect lands: its class-wide orientation matrix, which the game's
+// standard particle systems share for their flat ("decal") quads; replaced by that effect's own class.
 #pragma once
+#include "bMaths/mathsTypes.h"
 #include "Game/GameNodeStandIns.h"
 #include "Game/Util_CList.h"
 #include "frRuntime/CFWorldNodeAdvanced.h"
@@ -37,4 +40,11 @@ class CElectricConductorManager {
 
   Util_CList m_xElectricConductors;
   Util_CList m_xElectricEffects;
+};
+
+class CFxSplineParticleSystem {
+ public:
+  /// The rotation of pi/2 about X: rows 0 and 1 span the horizontal X-Z plane. Every standard particle
+  /// system's constructor sets it.
+  static TBMatrix ms_mOrient;
 };

@@ -47,6 +47,11 @@
 #include "Effects/CSuperNovaEffect.h"
 #include "Effects/CTeleportEffect.h"
 #include "Effects/CTextEffect.h"
+#include "Effects/CCoverAreaActorEffect.h"
+#include "Effects/CCoverAreaSpriteEffect.h"
+#include "Effects/CDecalSystemAdvanced.h"
+#include "Effects/CFxScorch.h"
+#include "Effects/CFxSkidMarks.h"
 #include "CPropInteractiveSavePoint.h"
 #include "Player/CPropAsteroidCharacter.h"
 #include "Player/CPropMainCharacter.h"
@@ -174,22 +179,22 @@ GAME_NODE(CPropCannon, Prop)
 GAME_NODE(CPropBlowableObject, Prop)
 GAME_NODE(CCamera2_5DNode, Camera)
 GAME_NODE(CFxGooSurface, Effect)
-GAME_NODE(CCoverAreaSpriteEffect, Effect)
-GAME_NODE(CCoverAreaActorEffect, Effect)
+CFWorldNode* NodeFactory_CCoverAreaSpriteEffect() { return GAME_NODE_NEW CCoverAreaSpriteEffect(); }
+CFWorldNode* NodeFactory_CCoverAreaActorEffect() { return GAME_NODE_NEW CCoverAreaActorEffect(); }
 CFWorldNode* NodeFactory_CMiniGameBase() { return GAME_NODE_NEW CMiniGameBase(); }
 GAME_NODE(CMiniGame_BusinessOwnership, Advanced)
 GAME_NODE(CMiniGame_WorldMiniGame, Advanced)
 GAME_NODE(CPropLandscape, Prop)
-GAME_NODE(CQFDefaultParticleSystem, Effect)
-GAME_NODE(CQFDefaultActorParticleSystem, Effect)
+CFWorldNode* NodeFactory_CQFDefaultParticleSystem() { return GAME_NODE_NEW CQFDefaultParticleSystem(); }
+CFWorldNode* NodeFactory_CQFDefaultActorParticleSystem() { return GAME_NODE_NEW CQFDefaultActorParticleSystem(); }
 GAME_NODE(CPropDestructionObject, Prop)
 GAME_NODE(CPropIntersectingObject, Prop)
 GAME_NODE(CPropSmartDoor, Prop)
 GAME_NODE(CPropDrivingOpponent, Prop)
 GAME_NODE(CFxExplosion, Effect)
 GAME_NODE(CSmartDoorHelper, Advanced)
-GAME_NODE(CDecalSystemAdvanced, DecalSystem)
-GAME_NODE(CFxScorch, Effect)
+CFWorldNode* NodeFactory_CDecalSystemAdvanced() { return GAME_NODE_NEW CDecalSystemAdvanced(); }
+CFWorldNode* NodeFactory_CFxScorch() { return GAME_NODE_NEW CFxScorch(); }
 GAME_NODE(CFleeingCrowdManager, Advanced)
 GAME_NODE(CFleeingCrowdWaypoint, Advanced)
 GAME_NODE(CPropHazard, Prop)
@@ -231,7 +236,7 @@ GAME_NODE(CFxDangerousParticle, Effect)
 GAME_NODE(CTransitionCameraNode, Camera)
 GAME_NODE(CLANCameraNode, Camera)
 GAME_NODE(CRailCameraNode, Camera)
-GAME_NODE(CFxSkidMarks, Effect)
+CFWorldNode* NodeFactory_CFxSkidMarks() { return GAME_NODE_NEW CFxSkidMarks(); }
 GAME_NODE(CPropLeafPile, Prop)
 CFWorldNode* NodeFactory_CSuperNovaEffect() { return GAME_NODE_NEW CSuperNovaEffect(); }
 GAME_NODE(CGlowEffect, Effect)

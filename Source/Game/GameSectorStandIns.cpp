@@ -4,8 +4,6 @@
 static const TGameNodeFamily kReplacementSpline = {"spline", EFWORLDNODETYPE_SPLINE, 0};
 static const TGameNodeFamily kReplacementNavMesh = {"navmesh", EFWORLDNODETYPE_AI, 0};
 
-CDecalSystemBase::CDecalSystemBase() : TGameNodeStandIn<CFWorldNodeDecalSystem>("CDecalSystemBase", kGameFamilyDecalSystem) {}
-
 CSplineBase::CSplineBase(EFWorldNodeSubType subType)
     : TGameNodeStandIn<CFWorldNodeSpline>("CSplineBase", kReplacementSpline) {
   this->subType = (signed char)subType;

@@ -1,29 +1,18 @@
 // STAND-INS until the game's replacement node kinds land: nodes of a script without an entity class
-// become the game's decal-system, spline and navigation-mesh classes, each an engine node of its kind
-// under the game's class name (the prop and simulation-object classes are the real CNonSimPropBase and
-// CPropBase). Replaced by each class's own files.
+// become the game's spline and navigation-mesh classes, each an engine node of its kind under the
+// game's class name (the decal-system, prop and simulation-object classes are the real
+// CDecalSystemBase, CNonSimPropBase and CPropBase). Replaced by each class's own files.
 #pragma once
 #include "CSectorBase.h"
 #include "ScriptCallLogStandIns.h"
 #include "GameNodeStandIns.h"
-#include "frRuntime/CFWorldNodeDecalSystem.h"
+#include "Effects/CDecalSystemBase.h"
 #include "frRuntime/CFWorldNodeProp.h"
 #include "frRuntime/CFWorldNodeNavMesh.h"
 #include "frRuntime/CFWorldNodeSpline.h"
 #include "frRuntime/CFWorldSector.h"
 #include "Props/CNonSimPropBase.h"
 #include "Props/CPropBase.h"
-
-/// The decal-system replacement: an engine decal system (it reads the decal record) under the game's
-/// class name.
-class CDecalSystemBase : public TGameNodeStandIn<CFWorldNodeDecalSystem> {
- public:
-  CDecalSystemBase();
-  /// Places a square decal at the point, facing the normal, of the size.
-  void SetDecalInfo(_TFDecalInfo* decal, const float* pos, const float* normal, float size) {
-    AdjustSimpleDecal(decal, pos, normal, size, nullptr);
-  }
-};
 
 /// The spline replacement: an engine spline (it reads the spline record) under the game's class name.
 class CSplineBase : public TGameNodeStandIn<CFWorldNodeSpline> {

@@ -1,6 +1,6 @@
 #include "CPropCharacter.h"
 
-#include "Effects/DecalSystemStandIns.h"
+#include "Effects/CDecalSystemAdvanced.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
 #include "Game/CQFController.h"
@@ -261,7 +261,7 @@ void CPropCharacter::LayFootprint(float* i_vPos, int i_boLeft, int i_boHard) {
   if (!frame || !accepted) return;
   for (int i = 0; i < 3; ++i) point[i] += FOOTPRINT_Y_OFFSET * normal[i];
   CDecalSystemAdvanced* decals = dynamic_cast<CDecalSystemAdvanced*>(info->footprintDecalSystem.Node());
-  if (!decals || frame > decals->m_nNumFrames) return;
+  if (!decals || frame > decals->NumFrames()) return;
   const float yaw = transform ? QuatYAngle(transform->orientation) : 0.0f;
   if (CAdvancedDecal* decal = decals->AddDecal(point, normal, i_boLeft, i_boHard, yaw, 1)) decal->nFrame = frame - 1;
 }

@@ -3,7 +3,8 @@
 // story position, bonus selections and snapshot taken into the game's progress, and the progress block
 // of a level started from it, whose objectives are asked after. A slot taken whole is then applied to
 // a loaded level, as a loaded game restores its checkpoint: the snapshot's node records read into the
-// level's nodes (props, a portal, a condition, a trigger), the conditions re-armed and the level run
+// level's nodes (props, a portal, a condition, a trigger, a particle effect with a looping sound), the
+// conditions re-armed and the level run
 // for some frames. The seeds include the slot the game itself writes from that level.
 #define QF_FUZZ_SETUP
 // A whole slot is 93 KB and each input reads it twice: fewer inputs in ./test.sh.
@@ -21,6 +22,7 @@
 #include "feCore/CFDataResource.h"
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/Runtime.h"
+#include "gameParticleWriter.h"
 #include "worldScriptWriterConditions.h"
 #include "worldScriptWriterNodes.h"
 
@@ -78,7 +80,16 @@ std::vector<uint8_t> LevelScript() {
   WsNode marker;
   marker.keyword = "refpoint";
   marker.name = "Marker";
-  main.nodes = {hall, gallery, door, zone, rule, marker};
+  // A particle effect with a looping sound: the snapshot keeps whether the sound plays.
+  WsNode fountain;
+  fountain.keyword = "effect";
+  fountain.name = "Fountain";
+  fountain.className = "CQFDefaultParticleSystem";
+  WsQFParticleValues looping;
+  looping.loopingSound = StringCRC("beep");
+  fountain.entityClass = QFParticleSystemClass(WsParticleSystemValues(), looping);
+  WriteEffectRecord(fountain.kindData, EffectRecordDesc());
+  main.nodes = {hall, gallery, door, zone, rule, marker, fountain};
   w.sectors = {main};
   WorldScript script;
   WriteWorld(script, w);

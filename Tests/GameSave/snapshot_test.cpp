@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "Effects/CQFDefaultParticleSystem.h"
 #include "Game/CGameProgress.h"
 #include "Game/CGlobalData.h"
 #include "Game/UtilSaveStream.h"
+#include "feCore/CFSoundContext.h"
 #include "feCore/CFTransform.h"
 #include "frRuntime/CFWorldNodeCondition.h"
 #include "frRuntime/CFWorldSector.h"
@@ -312,4 +314,34 @@ TEST_F(Snapshot, ALoadedSnapshotResetsTheLevelAroundTheRecordsAndAnEmptyOneTouch
   // The nodes do not own the operands of this test.
   a.expression.rootOperator.operands = b.expression.rootOperator.operands = nullptr;
   a.expression.rootOperator.noofOperands = b.expression.rootOperator.noofOperands = 0;
+}
+
+TEST_F(Snapshot, AParticleEffectKeepsWhetherItsLoopingSoundPlaysBeforeTheEffectsState) {
+  CQFDefaultParticleSystem fountain;
+  fountain.crc = 0xC1u;
+  fountain.nodeFlags.effectPoolSavedMember = 1;  // set at fix-up for an effect with a looping sound
+  CFSoundResource* sound = new ("File", 0, 0x1001) CFSoundResource(0, 0x1234u);
+  sound->soundFlags.playing = 1;
+  fountain.m_pxLoopingSound = sound;
+  Link(sector, &fountain);
+  progress->SaveLevelStatus(1);
+  // The record: the sound's int, then the effect's state.
+  qftools::SaveSlotDesc d;
+  std::vector<uint8_t> bytes = BE({1, fountain.nodeFlags.allFlags, fountain.effectFlags, 0, 0, 0});
+  bytes.insert(bytes.end(), 8, 0);
+  const std::vector<uint8_t> times =
+      BE({Bits(fountain.timeRunningSeconds), Bits(fountain.duration), Bits(fountain.restartTime)});
+  bytes.insert(bytes.end(), times.begin(), times.end());
+  d.records.push_back({0xC1u, bytes});
+  const std::vector<uint8_t> slot = qftools::BuildSaveSlot(d);
+  EXPECT_EQ(Used(g_savedData), Used((const char*)&slot[qftools::saveslotfmt::kNodeData]));
+  // Read back: a 1 leaves the playing sound; a snapshot taken without it stops it.
+  ASSERT_EQ(progress->LoadLevelStatus(1), 1);
+  EXPECT_EQ(fountain.m_pxLoopingSound, sound);
+  fountain.m_pxLoopingSound = nullptr;
+  progress->SaveLevelStatus(1);
+  fountain.m_pxLoopingSound = sound;
+  ASSERT_EQ(progress->LoadLevelStatus(1), 1);
+  EXPECT_EQ(fountain.m_pxLoopingSound, nullptr) << "stopped and forgotten";
+  delete sound;
 }

@@ -1,7 +1,8 @@
 // A character's footfalls: which footprint, footstep sound and camera wobble each gives on the
 // ground, in the air, with a trail, muted, in the sprint state, and from footstep tables that lack
 // the row or the entry asked for.
-#include "Effects/DecalSystemStandIns.h"
+#include "Effects/CDecalSystemAdvanced.h"
+#include "qexp_DecalSystemAdvanced.h"
 #include "Game/CQFController.h"
 #include "bCollision/body.h"
 #include "bCollision/simulationStandIns.h"
@@ -21,7 +22,11 @@ class Footfalls : public PlayerTest {
     PlayerTest::SetUp();
     level->cameraContext = camera = new ("File", 0, 0x1001) CQFCameraContext();
     decals = new ("File", 0, 0x1001) CDecalSystemAdvanced();
-    decals->m_nNumFrames = 8;
+    CECDecalSystemAdvanced* footprints = new ("File", 0, 0x1001) CECDecalSystemAdvanced();
+    footprints->InitEntityClass();
+    footprints->numFrames = 8;
+    footprints->numDecals = 1;
+    decals->entityClass = footprints;
     table = MakeTable(4);
     walker = NewMainCharacter();
     CECMainCharacter* info = Info(walker);
@@ -36,6 +41,8 @@ class Footfalls : public PlayerTest {
     walker->character->groundContactBody = &ground;
   }
   void TearDown() override {
+    decals->entityClass->Release();
+    decals->entityClass = nullptr;
     delete decals;
     for (CFWorldNodeDataTable* t : tables) delete t;
     level->cameraContext = nullptr;
@@ -62,14 +69,14 @@ class Footfalls : public PlayerTest {
   /// One footfall at (1, 2, 3) and what came of it.
   Result Step(int strength, int alwaysShow) {
     g_scriptCallLog.Clear();
-    decals->m_xLastDecal.nFrame = -1;
+    decals->Initialise();  // the one record free again
     camera->Wobble(0.0f, 0.0f, 0, 0.0f);
     camera->wobbleAmplitude = 0.0f;
     float foot[4] = {1, 2, 3, 1};
     walker->FootDown(foot, 1, strength, alwaysShow);
     Result r = {-1, 0, camera->wobbleAmplitude};
+    if (decals->m_aDecalArray[0].fLife60ths >= 0.0f) r.footprintFrame = decals->m_aDecalArray[0].nFrame;
     for (const std::string& call : Calls()) {
-      if (call.rfind("CDecalSystemAdvanced::AddDecal", 0) == 0) r.footprintFrame = decals->m_xLastDecal.nFrame;
       unsigned int crc = 0;
       if (sscanf(call.c_str(), "PlaySoundPositional(%x", &crc) == 1) r.sound = crc;
     }
@@ -109,8 +116,13 @@ TEST_F(Footfalls, EachFootfallGivesItsFootprintSoundAndWobble) {
   // Without a world sector the footprint lies at the foot, lifted along the Y axis.
   walker->character->groundContactBody = &ground;
   Step(0, 0);
-  ASSERT_FALSE(Calls().empty());
-  EXPECT_EQ(Calls()[0], "CDecalSystemAdvanced::AddDecal(1 7 3, 0 1 0, 1, 0, -0, 1)");
+  const CAdvancedDecal& print = decals->m_aDecalArray[0];
+  ASSERT_GE(print.fLife60ths, 0.0f);
+  EXPECT_EQ((std::vector<float>(print.vPos, print.vPos + 3)), (std::vector<float>{1, 7, 3}));
+  EXPECT_EQ((std::vector<float>(print.vNormal, print.vNormal + 3)), (std::vector<float>{0, 1, 0}));
+  EXPECT_EQ(print.boFlip, 1);
+  EXPECT_EQ(print.boHard, 0);
+  EXPECT_EQ(print.fAngle, 0.0f);
 }
 
 TEST_F(Footfalls, ATrailLastsFiveSecondsAndAMuteSilencesOnlyFootsteps) {

@@ -1,10 +1,13 @@
 // The game object: its shadow (none, permanent, temporary; with and without a body), its boing and
 // its hold.
+#include <math.h>
 #include <string.h>
 
 #include "Game/GameSectorStandIns.h"
 #include "Game/UtilMaths.h"
 #include "bCollision/body.h"
+#include "bDisplay/display.h"
+#include "bDisplay/primitive.h"
 #include "bCollision/collGeometry.h"
 #include "prop_support.h"
 
@@ -12,14 +15,19 @@ namespace {
 
 using namespace proptest;
 
-/// A shadow decal system that keeps the size of every placement.
+/// A shadow decal system that tells the edge of the square a decal shows now (its first and third
+/// corners lie one edge apart).
 class SizedDecals : public CDecalSystemBase {
  public:
-  void AdjustSimpleDecal(_TFDecalInfo* decal, const float* pos, const float* normal, float size, const float* forward) override {
-    sizes.push_back(size);
-    CDecalSystemBase::AdjustSimpleDecal(decal, pos, normal, size, forward);
+  float SizeOf(const _TFDecalInfo* decal) {
+    if (!decal) return -1.0f;
+    auto* v = (_TBPrimVertex*)bdVertexBufferLock(vertexBuffer, 0);
+    const _TBPrimVertex& a = v[decal->firstVertIndex + 1];
+    const _TBPrimVertex& b = v[decal->firstVertIndex + 3];
+    const float d = sqrtf((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+    bdVertexBufferUnlock(vertexBuffer);
+    return d;
   }
-  std::vector<float> sizes;
 };
 
 class GameObject : public PropTest {
@@ -29,11 +37,24 @@ class GameObject : public PropTest {
     decals = AddBare(new ("File", 0, 0x1001) SizedDecals(), "shadows");
     _TDecalSystemNodeParams p = {64, 16, 2, 4, 8, 2};
     decals->InitialiseFromStructure(&p);
+    // Without a display the system has no vertex buffer: the shadows' squares go into one of the
+    // test's own, from which they are read back.
+    if (!decals->vertexBuffer) {
+      shadowVerts.assign(64, _TBPrimVertex{});
+      shadowBuffer = {};
+      shadowBuffer.verts = shadowVerts.data();
+      shadowBuffer.noofVertices = 64;
+      shadowBuffer.vertexSize = (int)sizeof(_TBPrimVertex);
+      shadowBuffer.lastFlipUsed = 0xFFFFFFFFu;
+      decals->vertexBuffer = &shadowBuffer;
+    }
     level->m_pxShadowDecalSystem = decals;
   }
   void TearDown() override {
     level->m_pxShadowDecalSystem = nullptr;
+    if (decals->vertexBuffer == &shadowBuffer) decals->vertexBuffer = nullptr;
     PropTest::TearDown();
+
   }
   CPropGameObject* Object(const char* name, EPSEShadowType shadow) {
     CPropGameObject* object = Prop<CPropGameObject>(name);
@@ -57,6 +78,8 @@ class GameObject : public PropTest {
   }
   float ground[4] = {0, 0, 0, 1}, up[4] = {0, 1, 0, 1};
   SizedDecals* decals = nullptr;
+  std::vector<_TBPrimVertex> shadowVerts;
+  _TBVertexBuffer shadowBuffer = {};
   _TBBody body;
   _TBCollisionGeometry geometry;
 };
@@ -82,15 +105,15 @@ TEST_F(GameObject, APermanentShadowCollapsesOutOfRangeAndIsReused) {
   EXPECT_EQ(object->m_pxShadowDecal, decal);
   EXPECT_EQ(decal->flags & (FDECALFLAG_ACTIVE | FDECALFLAG_PERMANENT), FDECALFLAG_ACTIVE | FDECALFLAG_PERMANENT);
   EXPECT_EQ(decal->life, -1.0f);
-  EXPECT_FLOAT_EQ(decals->sizes.back(), 2.0f * 2.0f * 0.75f) << "a body's shadow shrinks with the height";
+  EXPECT_FLOAT_EQ(decals->SizeOf(decal), 2.0f * 2.0f * 0.75f) << "a body's shadow shrinks with the height";
   object->HeightCalculated(UTIL_ALTITUDE_NONE, 1.0f, ground, up);
   EXPECT_EQ(object->m_pxShadowDecal, decal) << "collapsed, not freed";
-  EXPECT_EQ(decals->sizes.back(), 0.0f);
+  EXPECT_EQ(decals->SizeOf(decal), 0.0f);
   object->HeightCalculated(1.0f, 0.0f, ground, up);
   EXPECT_EQ(object->m_pxShadowDecal, decal) << "back in range: the same decal";
-  EXPECT_FLOAT_EQ(decals->sizes.back(), 4.0f);
+  EXPECT_FLOAT_EQ(decals->SizeOf(decal), 4.0f);
   object->HeightCalculated(1.0f, 1.0f, ground, up);
-  EXPECT_EQ(decals->sizes.back(), 0.0f) << "gone at the end of the probe";
+  EXPECT_EQ(decals->SizeOf(decal), 0.0f) << "gone at the end of the probe";
   Drop(object);
 }
 
@@ -101,7 +124,7 @@ TEST_F(GameObject, ATemporaryShadowIsFreedOutOfRangeAndMadeAgainAndABodylessOneK
   EXPECT_EQ(object->m_pxShadowDecal, nullptr) << "made only once the ground is found";
   for (float time : {0.0f, 0.5f, 0.9f}) {
     object->HeightCalculated(1.0f, time, ground, up);
-    EXPECT_FLOAT_EQ(decals->sizes.back(), 1.5f) << time << ": the bounding radius times the scale";
+    EXPECT_FLOAT_EQ(decals->SizeOf(object->m_pxShadowDecal), 1.5f) << time << ": the bounding radius times the scale";
   }
   _TFDecalInfo* decal = object->m_pxShadowDecal;
   ASSERT_NE(decal, nullptr);

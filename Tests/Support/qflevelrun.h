@@ -16,7 +16,9 @@ struct LevelRun {
   std::vector<Image> shots;
 };
 
-inline LevelRun RunLevel(const std::string& dir, const std::string& startWorld, int frames, const std::vector<int>& shots) {
+/// extra: more host options for the run (a "--wav FILE" capture).
+inline LevelRun RunLevel(const std::string& dir, const std::string& startWorld, int frames, const std::vector<int>& shots,
+                         const std::string& extra = "") {
   LevelRun r;
   r.dir = dir;
   {
@@ -28,7 +30,7 @@ inline LevelRun RunLevel(const std::string& dir, const std::string& startWorld, 
   // A loaded machine (every test side by side under the sanitizers) may take minutes over the run.
   const std::string cmd = "timeout 900 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
                           QF_BINARY_DIR + "/disc --frames " + std::to_string(frames) + " --input " + dir +
-                          "/input.txt --shots " + list + " world=" + startWorld + " >" + dir + "/stdout.txt 2>" + dir +
+                          "/input.txt --shots " + list + (extra.empty() ? "" : " " + extra) + " world=" + startWorld + " >" + dir + "/stdout.txt 2>" + dir +
                           "/stderr.txt";
   if (Run(cmd) != 0) r.log = "the run failed: " + ReadFile(dir + "/stderr.txt");
   r.log += ReadFile(dir + "/debugLog.txt");

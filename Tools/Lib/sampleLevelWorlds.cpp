@@ -2,6 +2,7 @@
 #include "sampleLevelWorlds.h"
 
 #include "cameraClassWriter.h"
+#include "gameParticleWriter.h"
 #include "hudClassWriter.h"
 #include "packageWriter.h"
 #include "screenEffectWriter.h"
@@ -445,6 +446,104 @@ std::vector<WsNode> ArcAndLaserNodes(const WsParticleSystemValues& sparks) {
   return nodes;
 }
 
+namespace {
+
+/// The game's particle effects of the effects' level: a fountain whose particles land as marks of an
+/// animated decal system (a 2 x 2 flip-book), with the sample disc's beep looping; a cover-area
+/// effect that rains coloured sprites from the faces of a box, bouncing on the floor; and small boxes
+/// thrown up as mesh particles. The effects are in the group "Marks", which its own director switches
+/// on and off with the other effects; the decal system stands beside them.
+std::vector<WsNode> GameParticleEffectNodes() {
+  WsDecalSystemAdvancedValues book;
+  book.numFrames = 4;
+  book.animSpeed = 8.0f;
+  book.animLoopStyle = 1;  // loop
+  book.numDecals = 40;
+  book.decalSize = 0.3f;
+  book.orientation = 1;  // random
+  WsNode marks = SamplePlacedNode("refpoint", "FloorMarks", 0, 0, 0);
+  marks.className = "CDecalSystemAdvanced";
+  marks.entityClass = DecalSystemAdvancedClass(book);
+  marks.record.isStatic = 0;
+
+  WsParticleSystemValues fountain;
+  fountain.startColour[0] = 100, fountain.startColour[1] = 110, fountain.startColour[2] = 127;
+  fountain.noofParticles = 32;
+  fountain.particleLife = 3.0f;
+  fountain.releaseTime = 0.1f;
+  fountain.speed = 3.0f;
+  fountain.releaseAngleVarX = fountain.releaseAngleVarY = 50.0f;
+  fountain.applyGravity = 1;
+  fountain.gravity[1] = -6.0f;
+  fountain.initialSize = 0.15f;
+  fountain.collideWithFloor = 1;
+  fountain.floorHeight = -0.2f;  // the floor, below the emitter
+  WsQFParticleValues marking;
+  marking.floorDecalSystemCRC = StringLwrCRC("FloorMarks");
+  marking.loopingSound = StringCRC("beep");
+  marking.soundMinRange = 20.0f;  // heard at full volume from the camera
+  marking.soundMaxRange = 100.0f;
+  marking.loopingSoundFadeOffTime = 0.5f;
+  WsNode bouncer = ScreenEffectNode("Marker", "CQFDefaultParticleSystem", QFParticleSystemClass(fountain, marking),
+                                    -1.2f, 0.2f, 1.0f);
+
+  WsParticleSystemValues rain = fountain;
+  rain.noofParticles = 40;
+  rain.particleLife = 2.0f;
+  rain.releaseTime = 0.05f;
+  rain.speed = 0.5f;
+  rain.gravity[1] = -3.0f;
+  rain.initialSize = 0.08f;
+  rain.floorHeight = 0.05f;  // the floor, just below the box's base
+  rain.floorCoefficient = 0.6f;
+  WsQFParticleValues coloured;
+  coloured.useColourVariation = 1;
+  coloured.baseColour[0] = 100, coloured.baseColour[1] = 40, coloured.baseColour[2] = 40;
+  coloured.colourVariation[0] = 27, coloured.colourVariation[1] = 80, coloured.colourVariation[2] = 40;
+  coloured.onFloorMotionSlowDown = 0.1f;
+  WsCoverAreaValues box;
+  box.coverType = 2;
+  box.coverBox[0] = 1.0f, box.coverBox[1] = 0.6f, box.coverBox[2] = 1.0f;
+  box.coverBoxBaseOrigin = 1;
+  WsNode cover = ScreenEffectNode("Cover", "CCoverAreaSpriteEffect", CoverAreaSpriteEffectClass(rain, coloured, box),
+                                  1.6f, 0.0f, 3.0f);
+
+  WsParticleSystemValues pebbles = fountain;
+  pebbles.noofParticles = 12;
+  pebbles.releaseTime = 0.25f;
+  pebbles.speed = 2.5f;
+  pebbles.releaseAngleVarX = pebbles.releaseAngleVarY = 30.0f;
+  pebbles.initialSize = 12.0f;  // the box drawn at 12 %
+  pebbles.rotationSpeed = 1.0f;
+  pebbles.floorHeight = -0.3f;
+  pebbles.floorCoefficient = 0.4f;
+  WsQFParticleValues rolling;
+  rolling.onFloorMotionSlowDown = 0.2f;
+  rolling.onFloorRotationSlowDown = 0.2f;
+  rolling.intensityFlags = 0;
+  WsNode meshes = ScreenEffectNode("Pebbles", "CQFDefaultActorParticleSystem",
+                                   QFActorParticleSystemClass(pebbles, StringCRC("box"), 2, 1, rolling), 0.6f, 0.3f, 0.5f);
+  // The fountain and the pebbles emit along their own z: a quarter turn about x points it up.
+  for (WsNode* n : {&bouncer, &meshes}) {
+    n->record.placement.orientation[0] = 0.70710677f;
+    n->record.placement.orientation[3] = 0.70710677f;
+  }
+  WsNode group = SamplePlacedNode("refpoint", "Marks", 0, 0, 0);
+  group.children = {bouncer, cover, meshes};
+  WsNode director = SamplePlacedNode("refpoint", "MarksDirector", 0, 0, 0);
+  GiveActions(director, {SampleTimedEntry("Switch On Effect Recursive", kSampleEffectsOnFrame)
+                             .Set("effect", {Crc("Marks")})
+                             .Set("keepRelativePositions", {1})
+                             .Set("keepRelativeOrientations", {0})
+                             .Set("setRestart", {0}),
+                         SampleTimedEntry("Switch Off Effect Recursive", kSampleEffectsOffFrame)
+                             .Set("effect", {Crc("Marks")})
+                             .Set("stopRestart", {1})});
+  return {marks, group, director};
+}
+
+}  // namespace
+
 WsWorld SampleEffectsWorld() {
   WsWorld w;
   WsSector main = StageSector(w);
@@ -513,6 +612,7 @@ WsWorld SampleEffectsWorld() {
   WsNode hall = SamplePlacedNode("room", "Hall", 0, 0, 0);
   WriteRoomRecord(hall.kindData, RoomRecordDesc());
   hall.children = {stage[0], stage[1], stage[2], LitBox("Middle", 0.0f, 0.5f, 5.0f), group, director};
+  for (const WsNode& n : GameParticleEffectNodes()) hall.children.push_back(n);
   main.nodes = {hall};
   w.sectors = {main};
   return w;

@@ -1,5 +1,6 @@
 // The sample disc's scripted world (see sampleWorldWriter.h).
 #include "sampleWorldWriter.h"
+#include "sampleWriter.h"
 
 #include <math.h>
 
@@ -490,8 +491,17 @@ bool BuildSampleScreenFxWorldPackages(const std::string& path, const std::string
 
 bool BuildSampleEffectsWorldPackages(const std::string& path, const std::string& worldName,
                                      std::vector<SampleWorldPackage>* out, std::string* error) {
+  // The beep of the disc's sample package, looped (its 150 ms hold whole cycles of its 880 Hz), for
+  // the marking fountain's sound.
+  SampleDesc beep;
+  if (!ParseSampleSource("format pcm8\nrate 22050\ntone 880 150 0.5\nloop 0\n", "", &beep, error)) return false;
+  PackageFile loop;
+  loop.name = "beep";
+  loop.data = BuildSample(beep, error);
+  loop.tags = {Tag("SAMP")};
+  if (loop.data.empty()) return false;
   return BuildWorldPackages(path, worldName, SampleEffectsWorld(),
-                            {ActorFile("box", BoxActor()), ActorFile("floor", FloorActor())}, out, error);
+                            {ActorFile("box", BoxActor()), ActorFile("floor", FloorActor()), loop}, out, error);
 }
 
 }  // namespace qftools
