@@ -1,6 +1,7 @@
 // The mode of a playable level: construction, node replacement, loading and activation, the frame,
 // input and the pause menu.
 #include "CGameMode_World.h"
+#include "Enemies/CAIManager.h"
 #include "Effects/CBloomEffect.h"
 #include "Effects/CWibbleEffect.h"
 
