@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "../Props/prop_support.h"
+#include "Effects/CEffectPoolManager.h"
 #include "Enemies/CAIManager.h"
+#include "EntityClasses/EffectPoolClassStandIns.h"
 #include "Enemies/CEnemyAttackPriorityList.h"
 #include "Enemies/CPropEnemyAttachment.h"
 #include "Enemies/CPropPatrollingEnemy.h"
@@ -107,6 +109,27 @@ class EnemyTest : public proptest::PropTest {
     mesh->meshHeight = 1000.0f, mesh->meshDepth = 1000.0f;
     meshes.push_back(mesh);
     return mesh;
+  }
+
+  /// An effect whose starts the call log notes ("start(crc)"), the only entry of its pool.
+  gametest::RecordingEffect* PooledEffect(const char* name) {
+    gametest::RecordingEffect* effect = Add(new ("File", 0, 0x1001) gametest::RecordingEffect(), name, {0});
+    CEffectPoolManager* pools = AddBare(new ("File", 0, 0x1001) CEffectPoolManager(), (std::string(name) + "pool").c_str());
+    pools->noofRows = 1;
+    pools->rows = new ("File", 0, 0x1001) CFEntityClass*[1];
+    CECEffectPoolManagerHeader* row = new ("File", 0, 0x1001) CECEffectPoolManagerHeader();
+    row->effect.nodeCrc = gametest::N(name);
+    row->poolSize = 1;
+    pools->rows[0] = row;
+    pools->PostLoadFixup(level, 0);
+    effect->SetRunning(false);
+    return effect;
+  }
+  /// The number of calls in the log that begin with the text.
+  static int Count(const std::string& prefix) {
+    int n = 0;
+    for (const std::string& c : g_scriptCallLog.calls) n += c.rfind(prefix, 0) == 0;
+    return n;
   }
 
   /// One frame of the enemy: its update, its post-update, then the move its velocity and next
