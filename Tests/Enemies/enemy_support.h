@@ -19,6 +19,7 @@
 #include "Game/GameSectorStandIns.h"
 #include "Game/UtilSaveStream.h"
 #include "LevelObjects/BlockStandIns.h"
+#include "bKernel/heap.h"
 #include "bMaths/scalar.h"
 #include "feCore/CFMovingTransform.h"
 #include "frRuntime/CFWorldNodeSpline.h"
@@ -92,25 +93,26 @@ class EnemyTest : public proptest::PropTest {
     for (const auto& k : knots) spline->knots[i].localX = k.first, spline->knots[i].localZ = k.second, ++i;
     return spline;
   }
-  /// A bounding or patrol mesh of one rectangle zone from (x0, z0) to (x1, z1) at the origin.
+  /// A bounding or patrol mesh of one rectangle zone from (x0, z0) to (x1, z1) at the origin (its data
+  /// in one block, as a loaded mesh has it).
   CNavMeshBase* Mesh(const char* name, float x0, float z0, float x1, float z1) {
     CNavMeshBase* mesh = AddBare(new ("File", 0, 0x1001) CNavMeshBase(), name);
-    meshVerts[0] = x0, meshVerts[1] = z0, meshVerts[2] = x0, meshVerts[3] = z1;
-    meshVerts[4] = x1, meshVerts[5] = z1, meshVerts[6] = x1, meshVerts[7] = z0;
-    memset(meshZone, 0, sizeof meshZone);
-    _TFNavMeshZone* zone = reinterpret_cast<_TFNavMeshZone*>(meshZone);
-    for (int c = 0; c < 4; ++c) zone->corners[c] = &meshVerts[2 * c];
+    const size_t zoneAt = 8 * sizeof(float);
+    char* block = (char*)bkHeapAlloc((unsigned int)(zoneAt + sizeof(_TFNavMeshZone) + 4 * sizeof(void*)), "File", 0, 0x1001);
+    memset(block, 0, zoneAt + sizeof(_TFNavMeshZone) + 4 * sizeof(void*));
+    float* v = (float*)block;
+    v[0] = x0, v[1] = z0, v[2] = x0, v[3] = z1, v[4] = x1, v[5] = z1, v[6] = x1, v[7] = z0;
+    _TFNavMeshZone* zone = reinterpret_cast<_TFNavMeshZone*>(block + zoneAt);
+    for (int c = 0; c < 4; ++c) zone->corners[c] = &v[2 * c];
     zone->mesh = mesh;
     zone->costMultiplier = 1.0f;
-    mesh->verts = meshVerts;
+    mesh->verts = v;
     mesh->noofVerts = 4;
     mesh->zones = zone;
     mesh->noofZones = 1;
     mesh->meshHeight = 1000.0f, mesh->meshDepth = 1000.0f;
-    meshes.push_back(mesh);
     return mesh;
   }
-
   /// An effect whose starts the call log notes ("start(crc)"), the only entry of its pool.
   gametest::RecordingEffect* PooledEffect(const char* name) {
     gametest::RecordingEffect* effect = Add(new ("File", 0, 0x1001) gametest::RecordingEffect(), name, {0});
@@ -182,9 +184,6 @@ class EnemyTest : public proptest::PropTest {
     return result;
   }
 
-  float meshVerts[8] = {};
-  alignas(8) char meshZone[sizeof(_TFNavMeshZone) + 4 * sizeof(void*)] = {};
-  std::vector<CNavMeshBase*> meshes;
   std::vector<CFWorldNodeSimulationObject*> owners;
 };
 
