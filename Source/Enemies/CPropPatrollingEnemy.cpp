@@ -225,11 +225,12 @@ void CPropPatrollingEnemy::Reset() {
 }
 
 int CPropPatrollingEnemy::UserFunction2(void* i_pParms) {
+  // A record refused leaves the enemy as it was.
+  if (!CPropPlatformEnemy::UserFunction2(i_pParms)) return 0;
   m_snEnemiesKilledThisWave = 0;
   m_boReadyForExplode = 0;
   m_boAttacking = 0;
   m_fDeadTime = 0.0f;
-  if (!CPropPlatformEnemy::UserFunction2(i_pParms)) return 0;
   LinkAttachment();
   m_xStateSystem.ClearState();
   m_xStateSystem.m_boLockState = 0;
