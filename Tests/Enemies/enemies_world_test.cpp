@@ -4,6 +4,8 @@
 // are hit until they die and pop. The run's trace of states and places is the same on every run.
 #include <gtest/gtest.h>
 
+#include <math.h>
+
 #include <sstream>
 
 #include "../GameWorld/game_world_support.h"
@@ -16,6 +18,7 @@
 #include "Player/CPropMainCharacter.h"
 #include "bMaths/scalar.h"
 #include "feCore/CFMovingTransform.h"
+#include "frRuntime/CFNavMeshRouteFinder.h"
 #include "feCore/CFSystem.h"
 #include "sampleWorldWriter.h"
 #include "worldScriptWriterEntityClasses.h"
@@ -28,8 +31,9 @@ using qftools::WsNode;
 
 double NameCrc(const char* name) { return (double)bkStringLwrCRC(name, 0); }
 
-/// A patrolling enemy of the class on the route, bounded by the ground, at (x, 0, z), with no body.
-WsNode EnemyNode(const char* name, const char* entityClass, float x, float z) {
+/// A patrolling enemy of the class on the route (or at random over the ground), bounded by the
+/// ground, at (x, 0, z), with no body.
+WsNode EnemyNode(const char* name, const char* entityClass, float x, float z, bool random = false) {
   WsNode n = qftools::SamplePlacedNode("simulation_object", name, x, 0, z);
   n.record.isStatic = 0;
   n.className = "CPropPatrollingEnemy";
@@ -37,7 +41,8 @@ WsNode EnemyNode(const char* name, const char* entityClass, float x, float z) {
   values["hitpoints"].numbers = {2};
   values["attackRange"].numbers = {600};
   values["boundingAreaNavmesh"].numbers = {NameCrc("Ground")};
-  values["patrolStyle"].numbers = {(double)EPSEENEMY_PATROL_TYPES_SPLINE_BOUNCE};
+  values["patrolStyle"].numbers = {(double)(random ? EPSEENEMY_PATROL_TYPES_RANDOM : EPSEENEMY_PATROL_TYPES_SPLINE_BOUNCE)};
+  values["navMesh"].numbers = {NameCrc("Ground")};
   values["patrolSpline"].numbers = {NameCrc("Route")};
   values["patrolVelocity"].numbers = {4};
   values["attackVelocity"].numbers = {8};
@@ -187,4 +192,67 @@ TEST_F(EnemiesWorld, ThreeScriptedEnemiesNoticeThePlayerShareTheBudgetAreHitAndP
   const std::string first = Run(false);
   EXPECT_FALSE(first.empty());
   EXPECT_EQ(Run(true), first) << "the binary script and a second run give the same trace";
+}
+
+TEST_F(EnemiesWorld, ARandomPatrolWalksRoutesOverItsMeshAndAnAttackerHeldUpAsksForARoute) {
+  bmVanillaSRand(7);
+  qftools::WsWorld w = worldtest::SmallWorld();
+  WsNode ground = qftools::SamplePlacedNode("navmesh", "Ground", 0, 0, 0);
+  qftools::WriteNavMeshRecord(ground.kindData, qftools::NavMeshGrid(4, 4, 500, -1000, -1000));
+  w.sectors[0].nodes.push_back(ground);
+  w.sectors[0].nodes.push_back(EnemyNode("Rover", "Patrolling Enemy", 100, 100, true));
+  qftools::WorldScript script;
+  qftools::WriteWorld(script, w);
+  std::vector<unsigned char> data = worldtest::Form(script, true);
+  CPropMainCharacter* player = new ("File", 0, 0x1001) CPropMainCharacter();
+  player->InitNode();
+  player->transform->position[0] = 5000.0f;
+  g_globalData.m_axMainCharacters[0] = player;
+  CGameMode_World* level = new ("File", 0, 0x1001) CGameMode_World(0, "Level", 0);
+  level->m_eGameType = EPSEGAMETYPE_PLATFORM;
+  worldtest::HoldScript(level, data);
+  g_globalData.m_pxCurrentLevel = level;
+  for (int i = 0; i < 400 && level->parseStatus != EFPARSESTATUS_SUCCESS && level->parseStatus != EFPARSESTATUS_FAILED;
+       ++i)
+    level->Update();
+  ASSERT_EQ(level->parseStatus, EFPARSESTATUS_SUCCESS);
+  level->m_uUpdateFlags.allFlags = LEVEL_UPDATE_FLAGS_ALL;
+  auto* e = dynamic_cast<CPropPatrollingEnemy*>(level->FindNodeByCrc(bkStringLwrCRC("Rover", 0), nullptr, 1).node);
+  ASSERT_NE(e, nullptr);
+  ASSERT_NE(e->m_pxNavMesh, nullptr);
+  e->PostUpdate();  // the first state takes over
+  ASSERT_NE(e->m_xStateSystem.m_currentState, nullptr);
+  EXPECT_STREQ(e->m_xStateSystem.m_currentState->m_name, "Random Patrol");
+  float travelled = 0.0f, maxOff = 0.0f;
+  int longest = 0;
+  for (int f = 0; f < 1200; ++f) {
+    const float x = e->transform->position[0], z = e->transform->position[2];
+    e->m_pxNavMesh->Update();
+    e->Update();
+    e->PostUpdate();
+    Move(e);
+    travelled += fabsf(e->transform->position[0] - x) + fabsf(e->transform->position[2] - z);
+    maxOff = fmaxf(maxOff, fmaxf(fabsf(e->transform->position[0]), fabsf(e->transform->position[2])));
+    if (e->m_pxRoute && e->m_pxRoute->noofPoints > longest) longest = e->m_pxRoute->noofPoints;
+  }
+  EXPECT_GT(travelled, 1000.0f) << "it walks from route to route";
+  EXPECT_LT(maxOff, 1050.0f) << "on its mesh";
+  EXPECT_GE(longest, 3) << "routes with inner points";
+  // Attacking the player, held up in one place for over a second: it asks for a route to the player.
+  player->transform->position[0] = e->transform->position[0] + 700.0f * (e->transform->position[0] < 0 ? 1.0f : -1.0f);
+  player->transform->position[2] = e->transform->position[2];
+  e->ChangeToAttack(1);
+  e->PostUpdate();
+  ASSERT_STREQ(e->m_xStateSystem.m_currentState->m_name, "Attack");
+  for (int f = 0; f < 70 && !e->m_xStates.xAttack.m_boNavigatingMesh; ++f) {
+    e->m_pxNavMesh->Update();
+    e->Update();
+    e->PostUpdate();  // not moved: a wall in the way
+  }
+  EXPECT_TRUE(e->m_xStates.xAttack.m_boNavigatingMesh);
+  EXPECT_EQ(e->m_xStates.xAttack.m_nNextPositionNum, 1);
+  g_globalData.m_pxCurrentLevel = nullptr;
+  g_globalData.m_axMainCharacters[0] = nullptr;
+  delete level;
+  delete player;
 }
