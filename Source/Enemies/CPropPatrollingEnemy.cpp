@@ -9,6 +9,8 @@
 #include "Effects/CEffectManager.h"
 #include "FrontEnd/COverlayManager.h"
 #include "FrontEnd/COverlayVariableSet.h"
+#include "Game/CConversationManager.h"
+#include "Game/CGameMode_ResidentData.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGameProgress.h"
 #include "Game/CGlobalData.h"
@@ -48,6 +50,8 @@ static const float PATROLLING_ENEMY_ICE_KILL_DAMAGE = 2.0f;
 static const float PATROLLING_ENEMY_POP_SOUND_MIN = 300.0f, PATROLLING_ENEMY_POP_SOUND_MAX = 3000.0f;
 static const float PATROLLING_ENEMY_PICKUP_HEIGHT = 50.0f;
 static const float PATROLLING_ENEMY_PICKUP_OUT_FORCE = 350.0f, PATROLLING_ENEMY_PICKUP_UP_FORCE = 100.0f;
+/// The priority the player's remark on a hit is given over the others.
+static const char PATROLLING_ENEMY_HIT_SPEECH_PRIORITY = -100;
 /// Armour follows its node in position and orientation.
 static const unsigned int PATROLLING_ENEMY_ARMOUR_FLAGS = 0xC0000000u;
 
@@ -413,6 +417,7 @@ int CPropPatrollingEnemy::Hit(EPSEHitType hitType, CPropBase* collidingObject, f
       return 0;
     }
     if (m_fInvulnTime > 0.0f) return 0;
+    if (playerHit) PlayHitSpeech();
     // Every damaging hit costs one unit, whatever its damage says: an armour piece when one is worn.
     if (m_nNumberOfArmourPieces > 0) {
       CPropMeleeEnemyArmour* piece = m_pxArmourPiece[--m_nNumberOfArmourPieces];
@@ -445,6 +450,17 @@ int CPropPatrollingEnemy::Hit(EPSEHitType hitType, CPropBase* collidingObject, f
     }
   }
   return 0;
+}
+
+void CPropPatrollingEnemy::PlayHitSpeech() {
+  CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
+  CConversationManager* conversations = resident ? resident->m_pxConversationManager : nullptr;
+  CPropMainCharacter* player = g_globalData.m_axMainCharacters[0];
+  const CECMainCharacter* info = player ? player->MainCharacterInfo() : nullptr;
+  if (!conversations || !info || !info->hitSpeech.attributeCRC) return;
+  conversations->StartSimpleConversation(info->hitSpeech.attributeCRC, player, info->hitSpeechChanceOfPlaying,
+                                         info->speakerType, nullptr, PATROLLING_ENEMY_HIT_SPEECH_PRIORITY,
+                                         EPSESPEECH_GROUP_NOOF, 0, 0);
 }
 
 void CPropPatrollingEnemy::PrepareForHoldState(unsigned int i_nIsHeld) {

@@ -150,6 +150,8 @@ class CPropPatrollingEnemy : public CPropPlatformEnemy {
   static int m_snEnemiesKilledThisWave;
 
  private:
+  /// The player's remark on landing a hit (its class's hit speech), when there is one.
+  void PlayHitSpeech();
   /// Shows the spotted-player effect over the head, when the enemy was seen this frame.
   void StartSpottedEffect();
   /// The attachment child looked up, attached and shown like the enemy.
