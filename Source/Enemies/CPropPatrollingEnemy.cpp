@@ -105,6 +105,8 @@ CPropPatrollingEnemy::CPropPatrollingEnemy()
 }
 
 CPropPatrollingEnemy::~CPropPatrollingEnemy() {
+  // An enemy unloaded while listed leaves no entry behind that points at it.
+  LeaveAttackList();
   delete[] m_pnEnemyAttachmentAnimCRCs;
   if (m_pxRoute) bkHeapFree(m_pxRoute);
 }

@@ -89,6 +89,7 @@ CGameMode_World::CGameMode_World(unsigned int flags, const char* name, int pushH
 CGameMode_World::~CGameMode_World() {
   g_globalData.ShutdownAtLevelEnd();
   delete m_pxAIManager;
+  m_pxAIManager = nullptr;  // the enemies, deleted with the sectors after this, look for it
   delete m_pxTriggerBoxManager;
   delete m_pxCheckpointManager;
   delete m_pxMiniGameManager;

@@ -121,3 +121,15 @@ TEST_F(AttackBudget, ADrivingLevelFreezesTheListAndARejoiningEnemyGetsAFreshDeci
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AttackBudget, AnEnemyDeletedWhileListedLeavesNoEntryBehind) {
+  std::vector<TestEnemy*> e = ListEnemies({{100.0f, 5}, {200.0f, 5}});
+  delete e[0];
+  EXPECT_EQ(List()->m_nNoofEnemiesInList, 1);
+  List()->Update();  // the distances of the entries left only
+  EXPECT_EQ(List()->m_nNoofAttackingEnemies, 1);
+}
+
+}  // namespace
