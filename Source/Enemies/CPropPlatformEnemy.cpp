@@ -31,8 +31,8 @@ const float ENEMY_ICE_CRACK_TIME[3] = {1.0f, 0.5f, 0.2f};
 const float PLATFORM_ENEMY_TURN_SPEED = 0.1f;
 /// The bounding mesh's push-back is scaled to this many units per sixtieth of a second.
 static const float BOUNDING_PUSH_BACK_SPEED = 5.0f;
-/// Volume and range of the ice sounds.
-static const int ENEMY_ICE_SOUND_VOLUME = 255;
+/// Volume of the enemies' sounds, and the range of the ice sounds.
+static const int ENEMY_SOUND_VOLUME = 255;
 static const float ENEMY_ICE_SOUND_MIN_RANGE = 1000.0f;
 static const float ENEMY_ICE_SOUND_MAX_RANGE = 5000.0f;
 
@@ -67,7 +67,7 @@ static CGameMode_World* Level() { return g_globalData.m_pxCurrentLevel; }
 void CPropPlatformEnemy::PlaySoundAtEnemy(unsigned int soundCRC, int boTracking, float minRange, float maxRange) {
   CGameMode_World* level = Level();
   if (!level || !level->m_pxSFXManager || !transform) return;
-  level->m_pxSFXManager->PlaySound(soundCRC, (unsigned char)ENEMY_ICE_SOUND_VOLUME, transform->position, boTracking,
+  level->m_pxSFXManager->PlaySound(soundCRC, (unsigned char)ENEMY_SOUND_VOLUME, transform->position, boTracking,
                                    minRange, maxRange);
 }
 
