@@ -1,6 +1,7 @@
 // The mode of a playable level: construction, node replacement, loading and activation, the frame,
 // input and the pause menu.
 #include "CGameMode_World.h"
+#include "Enemies/CAIManager.h"
 #include "Effects/CBloomEffect.h"
 #include "Effects/CWibbleEffect.h"
 #include "Effects/EffectStandIns.h"
@@ -89,6 +90,7 @@ CGameMode_World::CGameMode_World(unsigned int flags, const char* name, int pushH
 CGameMode_World::~CGameMode_World() {
   g_globalData.ShutdownAtLevelEnd();
   delete m_pxAIManager;
+  m_pxAIManager = nullptr;  // the enemies, deleted with the sectors after this, look for it
   delete m_pxTriggerBoxManager;
   delete m_pxCheckpointManager;
   delete m_pxMiniGameManager;

@@ -9,6 +9,7 @@
 #include "LevelObjects/CTriggerBoxManager.h"
 #include "MiniGames/MiniGameStandIns.h"
 
+class CAIManager;
 class CBloomEffectController;
 class CDecalSystemBase;
 class CECWorldSector;

@@ -1,5 +1,6 @@
 // Game variables: binding each one to its live value, and reading it.
 #include "CVariablePointer.h"
+#include "Enemies/CPropPatrollingEnemy.h"
 
 #include <string.h>
 

@@ -1,7 +1,7 @@
 // STAND-IN until the game's node classes land: the factories of the 210 registered classes, each
 // making the stand-in of its family under its own class name (the prop family on the real game
 // object, the prop base, game object, object mover, motion-controlled object, character and main
-// character themselves their real classes).
+// character, the platform and patrolling enemies and the rider attachment themselves their real classes).
 #include "GameNodeStandIns.h"
 #include "GameSectorStandIns.h"
 #include "CConversation.h"
@@ -54,6 +54,8 @@
 #include "Effects/CFxSkidMarks.h"
 #include "CPropInteractiveSavePoint.h"
 #include "Player/CPropAsteroidCharacter.h"
+#include "Enemies/CPropEnemyAttachment.h"
+#include "Enemies/CPropPatrollingEnemy.h"
 #include "Player/CPropMainCharacter.h"
 #include "Props/CPropMotionControlledObject.h"
 #include "Props/CPropObjectMover.h"
@@ -104,13 +106,13 @@ CFWorldNode* NodeFactory_CPropMotionControlledObject() { return GAME_NODE_NEW CP
 CFWorldNode* NodeFactory_CPropCharacter() { return GAME_NODE_NEW CPropCharacter(); }
 CFWorldNode* NodeFactory_CPropMainCharacter() { return GAME_NODE_NEW CPropMainCharacter(); }
 CFWorldNode* NodeFactory_CPropAsteroidCharacter() { return GAME_NODE_NEW CPropAsteroidCharacter(); }
-GAME_NODE(CPropPlatformEnemy, Prop)
-GAME_NODE(CPropPatrollingEnemy, Prop)
+CFWorldNode* NodeFactory_CPropPlatformEnemy() { return GAME_NODE_NEW CPropPlatformEnemy(); }
+CFWorldNode* NodeFactory_CPropPatrollingEnemy() { return GAME_NODE_NEW CPropPatrollingEnemy(); }
 GAME_NODE(CPropTetheredEnemy, Prop)
 GAME_NODE(CPropRammingEnemy, Prop)
 GAME_NODE(CPropSpittingEnemy, Prop)
 GAME_NODE(CPropArmouredEnemy, Prop)
-GAME_NODE(CPropEnemyAttachment, Prop)
+CFWorldNode* NodeFactory_CPropEnemyAttachment() { return GAME_NODE_NEW CPropEnemyAttachment(); }
 GAME_NODE(CPropFlyingHoverEnemy, Prop)
 GAME_NODE(CPropFlyingSplineEnemy, Prop)
 GAME_NODE(CSplineCamera, Camera)

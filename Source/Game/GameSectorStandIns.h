@@ -21,10 +21,22 @@ class CSplineBase : public TGameNodeStandIn<CFWorldNodeSpline> {
 };
 
 /// The navigation-mesh replacement: an engine navigation mesh (it reads the mesh record) under the
-/// game's class name.
+/// game's class name. The bounds test the ground enemies ask of it: whether a point lies in a zone
+/// (rectangle zones tested by their box, triangle zones by their box too) and which way leads back,
+/// and whether the player stood on the mesh at its last update.
 class CNavMeshBase : public TGameNodeStandIn<CFWorldNodeNavMesh> {
  public:
   CNavMeshBase();
+  /// The engine mesh's update, then whether main character 0 stands on the mesh.
+  void Update() override;
+  /// 1 when the point (moved by the look-ahead when given) lies in a zone of the mesh; the zone found
+  /// goes to m_pxLastZoneFound and, when outside, the way back into m_vPushBackVector.
+  int CheckWithinBounds(float* vPosition, _TFNavMeshZone* pxNavZone, int boCreatePushBack, float* i_vLookAhead);
+
+  int m_boPlayerInBounds = 0;
+  float m_vPushBackVector[2] = {0.0f, 0.0f};
+  _TFNavMeshZone* m_pxNearestSectorToPlayer = nullptr;
+  _TFNavMeshZone* m_pxLastZoneFound = nullptr;
 };
 
 /// The spline travel of a character: reset to a time, read where it is, set its speed (the stand-in

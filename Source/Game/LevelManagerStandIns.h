@@ -1,4 +1,4 @@
-// STAND-INS until the level objects, enemies, HUD messages and effects land: the managers a level
+// STAND-INS until the level objects, HUD messages and effects land: the managers a level
 // owns, each a class whose named operations do nothing, and the class-wide values of level objects
 // that the HUD's game variables point into. Replaced by each manager's own class files.
 #pragma once
@@ -18,11 +18,6 @@ struct TLevelServiceTrace {
   }
 };
 inline TLevelServiceTrace g_levelServiceTrace;
-
-class CAIManager {
- public:
-  void Update() { g_levelServiceTrace.Add("AI"); }
-};
 
 /// The three managers of things a level spawns; each takes part in the level's parse and shutdown.
 class CSpawnManagerStandIn {
@@ -47,9 +42,18 @@ class CProjectileManager : public CSpawnManagerStandIn {
     return nullptr;
   }
 };
+class CPropBlock;
 class CBlockManager : public CSpawnManagerStandIn {
  public:
   CBlockManager() : CSpawnManagerStandIn("Blocks") {}
+  /// The first block added that is not taken (the block node asked for is not looked at); null when
+  /// every block is taken.
+  CPropBlock* GetFreeBlock(CFWorldNode* i_pxBlockNode);
+  void AddBlock(CPropBlock* i_pxBlock) {
+    if (m_nNoofBlocks < 8) m_apxBlocks[m_nNoofBlocks++] = i_pxBlock;
+  }
+  CPropBlock* m_apxBlocks[8] = {};
+  int m_nNoofBlocks = 0;
 };
 class CPickupManager : public CSpawnManagerStandIn {
  public:
@@ -102,11 +106,6 @@ class CSleepySeedLocator {
   /// The hint recomputed from the player's new position (the stand-in counts the calls).
   void RefreshPlayerPosition() { ++m_nPlayerPositionRefreshes; }
   int m_nPlayerPositionRefreshes = 0;
-};
-
-struct CPropPatrollingEnemy {
-  static inline int m_snEnemiesKilledThisWave = 0;
-  static inline int m_snEnemiesThisWave = 0;
 };
 
 struct CPropPowerGenerator {

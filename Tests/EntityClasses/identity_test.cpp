@@ -48,6 +48,10 @@ TEST_F(EntityClassTest, EveryClassHasItsIdentityAndItsParentChain) {
       {"Power Generator", "CPropPowerGenerator", 356, 0x36775b50, {325, 333, 64}},
       {"Windmill", "CPropWindmill", 257, 0xebbf1ee6, {356, 325, 333, 64}},
       {"Hit Charger", "CPropHitCharger", 101, 0xcdba5ba8, {356, 325, 333, 64}},
+      {"Platform Enemy", "CPropPlatformEnemy", 188, 0x43f45944, {56, 333, 64}},
+      {"Patrolling Enemy", "CPropPatrollingEnemy", 96, 0xbb5126f0, {188, 56, 333, 64}},
+      {"Tall Enemy", "CPropPatrollingEnemy", 342, 0xbb5126f0, {96, 188, 56, 333, 64}},
+      {"Enemy Attachment", "CPropEnemyAttachment", 215, 0xa2f1a457, {333, 64}},
   };
   EXPECT_EQ(bkStringLwrCRC("Prop Base", 0), 0x0bfa5fb0u);
   EXPECT_EQ(bkStringCRC("CPropBase", 0), 0x7b6eea8bu);
@@ -95,9 +99,9 @@ TEST_F(EntityClassTest, EveryRegisteredClassStandsAtItsOwnId) {
     EXPECT_EQ(found, c) << c->classIdent;
     if (found) found->Release();
   }
-  // The NULL class, 39 gameplay and 56 presentation classes, 5 of the tests' and 23 stand-ins.
-  EXPECT_EQ(registered, 1 + 39 + 56 + 5 + 23);
-  EXPECT_EQ((int)qftools::WsEntityClassSchema().size(), 39 + 56);
+  // The NULL class, 43 gameplay and 56 presentation classes, 5 of the tests' and 23 stand-ins.
+  EXPECT_EQ(registered, 1 + 43 + 56 + 5 + 23);
+  EXPECT_EQ((int)qftools::WsEntityClassSchema().size(), 43 + 56);
   // A class at an id another holds is refused; the same class may be added again.
   EXPECT_FALSE(frAddEntityClassDescriptor(EFENTITYCLASSID_PROP_BASE, "Some Other Class", EntityClassFactory_GameObject));
   EXPECT_TRUE(frAddEntityClassDescriptor(EFENTITYCLASSID_PROP_BASE, "prop base", EntityClassFactory_PropBase));

@@ -3,7 +3,8 @@
 // end set where the input ends, into a prop whose actor has an instance with a queue and into one whose
 // actor has none; and the same input read as a character's record and as a main character's of each
 // game type (with its lap timer and spline camera), as each platform kind's record, as a checkpoint's
-// three-word record and as an object mover's and a motion-controlled object's.
+// three-word record, as an object mover's and a motion-controlled object's, and as a platform enemy's
+// and a patrolling enemy's (which puts the enemy back into its first state).
 #define QF_FUZZ_SETUP
 #include <string.h>
 
@@ -20,6 +21,7 @@
 #include "LevelObjects/CPropSlowdownLiftPlatform.h"
 #include "LevelObjects/CPropTemporaryPlatform.h"
 #include "Props/CPropBase.h"
+#include "Enemies/CPropPatrollingEnemy.h"
 #include "LevelObjects/CTriggerBoxCheckpoint.h"
 #include "Props/CPropMotionControlledObject.h"
 #include "Props/CPropObjectMover.h"
@@ -108,6 +110,16 @@ std::vector<CFWorldNode*> NewPlatforms() {
   return nodes;
 }
 
+/// A platform enemy and a patrolling enemy with its states set up.
+std::vector<CFWorldNode*> NewEnemies() {
+  CPropPlatformEnemy* platform = new ("Fuzz", 0, 0x1001) CPropPlatformEnemy();
+  CPropPatrollingEnemy* patrolling = new ("Fuzz", 0, 0x1001) CPropPatrollingEnemy();
+  platform->InitNode();
+  patrolling->InitNode();
+  patrolling->m_xStates.xIdle.Setup("Idle", &patrolling->m_xStateSystem);
+  return {platform, patrolling};
+}
+
 /// Reads the input into the node with the record's end where the input ends.
 void ReadInto(CFWorldNode* node, char* bytes, size_t size) {
   char* cursor = bytes;
@@ -157,6 +169,13 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     snprintf(name, sizeof name, "platform_%d", kind++);
     seeds.Add(name, NodeRecord(platform));
     delete platform;
+  }
+  for (CFWorldNode* enemy : NewEnemies()) {
+    CPropPlatformEnemy* e = static_cast<CPropPlatformEnemy*>(enemy);
+    e->m_boDefeated = 1;
+    e->m_fHealth = 2.0f;
+    seeds.Add(dynamic_cast<CPropPatrollingEnemy*>(enemy) ? "patrolling_enemy" : "platform_enemy", NodeRecord(enemy));
+    delete enemy;
   }
   CTriggerBoxCheckpoint* checkpoint = new ("Fuzz", 0, 0x1001) CTriggerBoxCheckpoint();
   checkpoint->m_boIgnore = 1;
@@ -234,6 +253,11 @@ void QfFuzzOne(const uint8_t* data, size_t size) {
   for (CFWorldNode* platform : NewPlatforms()) {
     ReadInto(platform, bytes, size);
     delete platform;
+  }
+  for (CFWorldNode* enemy : NewEnemies()) {
+    ReadInto(enemy, bytes, size);
+    qffuzz::Touch((size_t)static_cast<CPropPlatformEnemy*>(enemy)->m_boDefeated);
+    delete enemy;
   }
   CTriggerBoxCheckpoint* checkpoint = new ("Fuzz", 0, 0x1001) CTriggerBoxCheckpoint();
   ReadInto(checkpoint, bytes, size);

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "Cameras/CChaseCameraNode.h"
+#include "Enemies/CPropEnemyAttachment.h"
+#include "Enemies/CPropPatrollingEnemy.h"
 #include "Effects/CEffectPoolManager.h"
 #include "LevelObjects/CRefPointSpawn.h"
 #include "LevelObjects/CTriggerBoxCheckpoint.h"
@@ -134,6 +136,13 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       EXPECT_EQ(standIn, nullptr) << names[i];
       EXPECT_EQ(dynamic_cast<CPropObjectMover*>(node) != nullptr, names[i] == "CPropObjectMover");
       EXPECT_EQ(dynamic_cast<CPropMotionControlledObject*>(node) != nullptr, names[i] == "CPropMotionControlledObject");
+    } else if (names[i] == "CPropPlatformEnemy" || names[i] == "CPropPatrollingEnemy" ||
+               names[i] == "CPropEnemyAttachment") {
+      // The platform and patrolling enemies and the rider attachment are their real classes.
+      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_NE(dynamic_cast<CPropPlatformEnemy*>(node) != nullptr, names[i] == "CPropEnemyAttachment");
+      EXPECT_EQ(dynamic_cast<CPropPatrollingEnemy*>(node) != nullptr, names[i] == "CPropPatrollingEnemy");
+      EXPECT_EQ(dynamic_cast<CPropEnemyAttachment*>(node) != nullptr, names[i] == "CPropEnemyAttachment");
     } else if (names[i] == "CEffectPoolManager" || names[i] == "CMiniGameBase") {
       // The effect-pool node and the mini-game base are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
