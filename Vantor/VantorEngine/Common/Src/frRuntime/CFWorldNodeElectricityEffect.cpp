@@ -190,7 +190,7 @@ void CFWorldNodeElectricityEffect::Render_Foreground(TFRoomViewInfo*) {
   } else if (!nodeFlags.dontSetRenderStates) {
     bdSetRenderState(BDRENDERSTATE_LIGHTING, 0, 0);
     bdSetRenderState(BDRENDERSTATE_ZWRITE, 0, 0);
-    bdSetRenderState(BDRENDERSTATE_ALPHABLENDENABLE, t->alphaBlendMode != BDBLENDMODE_NONE ? 1 : 0, 0);
+    bdSetRenderState(BDRENDERSTATE_ALPHABLENDENABLE, (int)t->alphaBlendMode != (int)BDBLENDMODE_NONE ? 1 : 0, 0);
     bdSetRenderState(BDRENDERSTATE_ALPHABLENDMODE, (unsigned int)t->alphaBlendMode, 0);
   }
   bdSetIdentityObjectMatrix();

@@ -296,7 +296,7 @@ void CFWorldNodeSparkEffect::Render_Foreground(TFRoomViewInfo*) {
     bdSetRenderState(BDRENDERSTATE_ZTEST, 3, 0);
     bdSetRenderState(BDRENDERSTATE_LIGHTING, 0, 0);
     bdSetRenderState(BDRENDERSTATE_BACKFACECULL, 0, 0);
-    bdSetRenderState(BDRENDERSTATE_ALPHABLENDENABLE, t->alphaBlendMode != BDBLENDMODE_NONE ? 1 : 0, 0);
+    bdSetRenderState(BDRENDERSTATE_ALPHABLENDENABLE, (int)t->alphaBlendMode != (int)BDBLENDMODE_NONE ? 1 : 0, 0);
     bdSetRenderState(BDRENDERSTATE_ALPHABLENDMODE, (unsigned int)t->alphaBlendMode, 0);
   }
   world->UnlockAndDraw3DVertexBuffer(written, BDPRIMTYPE_TRIANGLESTRIP, (char*)"Sparks");
