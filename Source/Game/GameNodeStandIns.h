@@ -45,6 +45,8 @@ class TGameNodeStandIn : public TNode, public CGameNodeStandIn {
 class CPickup : public Util_CListEntry {
  public:
   ~CPickup() override {}
+  /// Brings the pickup in with its own effect (the stand-in records the call).
+  virtual void Appear();
   int m_eType = 0;   // EPSEPickupType
   int m_nIndex = 0;
 };

@@ -1,14 +1,8 @@
 // STAND-INS of the game's replacement node kinds (see the header).
 #include "GameSectorStandIns.h"
 
-static const TGameNodeFamily kReplacementSpline = {"spline", EFWORLDNODETYPE_SPLINE, 0};
-static const TGameNodeFamily kReplacementNavMesh = {"navmesh", EFWORLDNODETYPE_AI, 0};
-
 CDecalSystemBase::CDecalSystemBase() : TGameNodeStandIn<CFWorldNodeDecalSystem>("CDecalSystemBase", kGameFamilyDecalSystem) {}
 
-CSplineBase::CSplineBase(EFWorldNodeSubType subType)
-    : TGameNodeStandIn<CFWorldNodeSpline>("CSplineBase", kReplacementSpline) {
-  this->subType = (signed char)subType;
+void CPickup::Appear() {
+  g_scriptCallLog.Add("CPickup::Appear(%08X)", ScriptLogNode(dynamic_cast<CFWorldNode*>(this)));
 }
-
-CNavMeshBase::CNavMeshBase() : TGameNodeStandIn<CFWorldNodeNavMesh>("CNavMeshBase", kReplacementNavMesh) {}
