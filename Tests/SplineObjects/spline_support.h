@@ -15,6 +15,7 @@
 namespace splinetest {
 
 using Knots = std::initializer_list<std::array<float, 3>>;
+inline qftools::WsActionEntry E(const char* action) { return qftools::WsActionEntry(action); }
 
 class SplineTest : public platformtest::PlatformTest {
  protected:
