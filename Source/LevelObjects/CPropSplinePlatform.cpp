@@ -313,8 +313,17 @@ int CPropSplinePlatform::IsPlatformAtEndOfSpline() {
 void CPropSplinePlatform::PlayKnotSoundAndEffect() {
   CFWorldNode* effect = m_pxEntityInfo ? m_pxEntityInfo->knotEffect.Node() : nullptr;
   if (!m_boSoundPerKnot && !effect) return;
-  if (m_unCurrentKnotIndex < 0 || !IsPlatformPastKnot((unsigned int)m_unCurrentKnotIndex)) return;
   const int knots = m_pxSpline ? m_pxSpline->noofKnots : 0;
+  const int forward = m_xFlags.m_boForwardDirection ? 1 : 0;
+  if (forward != m_boKnotIndexForward) {
+    // The index points one knot on in the old direction; the next knot the other way is the one just
+    // passed (already sounded).
+    m_unCurrentKnotIndex += forward ? 1 : -1;
+    if (m_unCurrentKnotIndex < 0) m_unCurrentKnotIndex = 0;
+    if (m_unCurrentKnotIndex > knots) m_unCurrentKnotIndex = knots;
+    m_boKnotIndexForward = forward;
+  }
+  if (m_unCurrentKnotIndex < 0 || !IsPlatformPastKnot((unsigned int)m_unCurrentKnotIndex)) return;
   if (m_unCurrentKnotIndex < knots && m_unCurrentKnotIndex != m_nLastKnotSoundIndex && transform) {
     m_nLastKnotSoundIndex = m_unCurrentKnotIndex;
     CGameMode_World* level = g_globalData.m_pxCurrentLevel;
@@ -349,6 +358,7 @@ void CPropSplinePlatform::TelportToDistance(float i_fDistance) {
   Halt();
   m_nLastKnotSoundIndex = -1;
   m_unCurrentKnotIndex = (int)CSplineManager::GetLastSplineKnotPast(m_pxSpline, i_fDistance);
+  m_boKnotIndexForward = m_xFlags.m_boForwardDirection ? 1 : 0;
 }
 
 void CPropSplinePlatform::TelportToSplineKnot(unsigned int i_unKnot) {

@@ -104,6 +104,9 @@ class CPropSplinePlatform : public CPropPlatform {
   int m_nLastKnotSoundIndex;
 
  private:
+  /// The travel direction the knot index was last advanced for: a turn points it back at the knot
+  /// just passed, so that a platform going to and fro over a knot sounds it once.
+  int m_boKnotIndexForward = 1;
   /// Body spin and transform velocity zeroed (m_vVelocity keeps its value).
   void Halt();
   /// The spline's length (0 without one).
