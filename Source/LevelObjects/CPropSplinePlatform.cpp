@@ -653,7 +653,6 @@ int CPropSplinePlatform::UserFunction2(void* i_pParms) {
     }
   }
   m_pxSpline = spline;
-  memcpy(m_qLastOrientation, q, sizeof q);
   float* fields[16] = {&m_fSpeed, &m_fVelocity, &m_fTargetVelocity, &m_fDistance, &m_fWaitTime, &m_fWaitTimer,
                        &m_fTravelTime, &m_fSplineTime, &m_fAccelerationTime, &m_fDecelerationTime,
                        &m_fAccelerationDistance, &m_fDecelerationDistance, &m_fMidDistance, &m_fAccTime,
@@ -663,5 +662,9 @@ int CPropSplinePlatform::UserFunction2(void* i_pParms) {
   m_eSplineMode = (EPSEEvalSplineLoopMode)mode;
   m_eOrientationType = (EPSEPlatformOrientationType)orientationType;
   TelportToDistanceAlongSpline(m_pxSpline, m_fDistance);
+  // The teleport places the platform and its spline transform; the run's timing and phases are the
+  // saved ones, not a fresh calculation from the distance, so the run goes on as it was.
+  for (int i = 0; i < 16; ++i) *fields[i] = f[i];
+  memcpy(m_qLastOrientation, q, sizeof q);
   return 1;
 }

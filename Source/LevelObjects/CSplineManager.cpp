@@ -539,7 +539,8 @@ unsigned int CSplineManager::GetLastSplineKnotPast(CFWorldNodeSpline* i_pxSpline
 
 // --- Snapshot ------------------------------------------------------------------------------------------------
 
-static const int kManagerRecordBytes = 4 + 20 + 4 + 4 + 4 + 20 + 4 + 4 + 4 + 8 + 8;
+// The short vectors take 8 and 6 bytes (a quaternion keeps three shorts).
+static const int kManagerRecordBytes = 4 + 20 + 4 + 4 + 4 + 20 + 4 + 4 + 4 + 8 + 6;
 
 int CSplineManager::UserFunction1(void*) {
   char** c = g_ppSaveDataPos;
