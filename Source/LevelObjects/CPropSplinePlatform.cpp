@@ -117,6 +117,9 @@ void CPropSplinePlatform::PostLoadFixup(CFMode_World* i_pxWorld, int i_nFixupPas
       else
         m_pxSpline = node ? dynamic_cast<CFWorldNodeSpline*>(node) : nullptr;
     }
+    // A body of axis-aligned geometry never turns, so the platform cannot turn with the spline.
+    if (_TBBody* own = PlatformBody())
+      if (own->flags & BBODYFLAG_NOROTATION) m_xFlags.m_boUseSplineOrientation = 0;
     if (nextTransform) memcpy(m_qInitialOrientation, nextTransform->orientation, sizeof(TBQuaternion));
   }
   if (i_nFixupPass == fLastFixupPassNumber) {

@@ -209,6 +209,31 @@ TEST_F(SplinePlatform, KnotSoundsPlayOncePerKnotEvenWhenThePlatformDithers) {
   EXPECT_LE(p->m_unCurrentKnotIndex, 3);
 }
 
+TEST_F(SplinePlatform, TurningWithTheSplineSpinsTheBodyAndAnAxisAlignedBodyNeverTurns) {
+  CSplineBase* bend = NewSpline("bend", {{0, 0, 0}, {100, 0, 0}, {100, 0, 100}});
+  const auto make = [&](const char* name, unsigned int bodyFlags) {
+    CPropSplinePlatform* p = Platform<CPropSplinePlatform, CECSplinePlatform>(name);
+    p->body->flags = bodyFlags;
+    CECSplinePlatform& ec = *Class<CECSplinePlatform>(p);
+    ec.spline.nodeCrc = bend->crc, ec.splineMode = EPSEEVALSPLINELOOPMODE_CLAMP, ec.speed = 500.0f;
+    ec.useSplineOrientation = 1;
+    FixUp(p);
+    Move(p);
+    return p;
+  };
+  CPropSplinePlatform* turning = make("turning", 0);
+  CPropSplinePlatform* boxed = make("boxed", BBODYFLAG_NOROTATION);
+  EXPECT_EQ(turning->m_xFlags.m_boUseSplineOrientation, 1u);
+  EXPECT_EQ(boxed->m_xFlags.m_boUseSplineOrientation, 0u);
+  float spin = 0.0f;
+  for (int i = 0; i < 12; ++i) {
+    Step(turning);
+    spin = std::max(spin, std::fabs(turning->body->angularVelocity[1]));
+  }
+  EXPECT_GT(spin, 0.0f) << "turned about Y at the corner";
+  EXPECT_LT(spin, 3.1415927f * 60.0f / 1.2f) << "by the shortest way";
+}
+
 TEST_F(SplinePlatform, AManagedPlatformFollowsTheTrackingTransform) {
   CSplineManager* manager = NewManager("manager", {{0, 0, 0}, {0, 0, 300}});
   FixUp(manager);
