@@ -5,6 +5,8 @@
 #include "Game/UtilSaveStream.h"
 #include "bKernel/debug.h"
 
+class CSplineManager;
+
 class CSplineCamera {
  public:
   virtual ~CSplineCamera() {}
@@ -22,4 +24,5 @@ class CSplineCamera {
     return 0;
   }
   float m_fSplineTime = 0.0f;
+  CSplineManager* m_pxSplineManager = nullptr;  // the manager carrying the flight, or null
 };

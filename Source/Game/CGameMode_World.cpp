@@ -10,6 +10,7 @@
 
 #include "CGlobalData.h"
 #include "GameSectorStandIns.h"
+#include "LevelObjects/CGrappleTargetManager.h"
 #include "Player/CPropMainCharacter.h"
 #include "UtilNodes.h"
 #include "EntityClasses/SectorEntityClasses.h"

@@ -25,9 +25,15 @@
 #include "LevelObjects/CPropSeeSawPlatform.h"
 #include "LevelObjects/CPropTemporaryPlatform.h"
 #include "LevelObjects/CPropMotionVectorPlatform.h"
+#include "LevelObjects/CPropSplinePlatform.h"
+#include "LevelObjects/CPropSprintBlock.h"
+#include "LevelObjects/CPropBobbingObject.h"
 #include "COverlaySubtitleScrolling.h"
 #include "Cameras/CameraManagerStandIns.h"
 #include "Cameras/CChaseCameraNode.h"
+#include "LevelObjects/CAdvancedGroup.h"
+#include "LevelObjects/CRefPointGrappleTarget.h"
+#include "LevelObjects/CRefPointSplineTrigger.h"
 #include "LevelObjects/CRefPointSpawn.h"
 #include "LevelObjects/CTriggerBoxCheckpoint.h"
 #include "LevelObjects/CTriggerBoxDeathbox.h"
@@ -122,7 +128,7 @@ GAME_NODE(CPropInteractiveBounceButton, Prop)
 GAME_NODE(CPropInteractiveBouncePeg, Prop)
 GAME_NODE(CPropInteractiveButton, Prop)
 CFWorldNode* NodeFactory_CPropPlatform() { return GAME_NODE_NEW CPropPlatform(); }
-GAME_NODE(CPropSplinePlatform, Prop)
+CFWorldNode* NodeFactory_CPropSplinePlatform() { return GAME_NODE_NEW CPropSplinePlatform(); }
 CFWorldNode* NodeFactory_CPropRotatingPlatform() { return GAME_NODE_NEW CPropRotatingPlatform(); }
 CFWorldNode* NodeFactory_CPropLiftPlatform() { return GAME_NODE_NEW CPropLiftPlatform(); }
 CFWorldNode* NodeFactory_CPropSlowdownLiftPlatform() { return GAME_NODE_NEW CPropSlowdownLiftPlatform(); }
@@ -131,8 +137,8 @@ GAME_NODE(CPropScenic, Prop)
 GAME_NODE(CPropProjectile, Prop)
 GAME_NODE(CPropBlock, Prop)
 PICKUP_NODE(CPropPickup, Prop)
-GAME_NODE(CSplineManager, Advanced)
-GAME_NODE(CRefPointSplineTrigger, RefPoint)
+CFWorldNode* NodeFactory_CSplineManager() { return GAME_NODE_NEW CSplineManager(); }
+CFWorldNode* NodeFactory_CRefPointSplineTrigger() { return GAME_NODE_NEW CRefPointSplineTrigger(); }
 GAME_NODE(CPropDrivingSpeedupPad, Prop)
 GAME_NODE(CFxZipatone, Effect)
 GAME_NODE(CPropGiantNimbrelBoss, Prop)
@@ -168,15 +174,15 @@ GAME_NODE(CPropBurstingEnemy, Prop)
 GAME_NODE(CFxStarField, Effect)
 CFWorldNode* NodeFactory_CFxLazer() { return GAME_NODE_NEW CFxLazer(); }
 GAME_NODE(CFxProjectileTrail, Effect)
-GAME_NODE(CRefPointGrappleTarget, RefPoint)
+CFWorldNode* NodeFactory_CRefPointGrappleTarget() { return GAME_NODE_NEW CRefPointGrappleTarget(); }
 CFWorldNode* NodeFactory_CPropSplineBunletNPC() { return GAME_NODE_NEW CPropSplineBunletNPC(); }
 GAME_NODE(CFxHalo, Effect)
-GAME_NODE(CAdvancedGroup, Group)
+CFWorldNode* NodeFactory_CAdvancedGroup() { return GAME_NODE_NEW CAdvancedGroup(); }
 GAME_NODE(CPropSkyDome, Prop)
 GAME_NODE(CPropInteractiveSpawnButton, Prop)
 GAME_NODE(CFxHotRodSmoke, Effect)
 GAME_NODE(CPropWindmill, Prop)
-GAME_NODE(CPropSprintBlock, Prop)
+CFWorldNode* NodeFactory_CPropSprintBlock() { return GAME_NODE_NEW CPropSprintBlock(); }
 GAME_NODE(CPropCannon, Prop)
 GAME_NODE(CPropBlowableObject, Prop)
 GAME_NODE(CCamera2_5DNode, Camera)
@@ -225,7 +231,7 @@ GAME_NODE(CFxWindCone, Effect)
 GAME_NODE(CFxSplineParticleSystem, Effect)
 CFWorldNode* NodeFactory_CRefPointElectricConductor() { return GAME_NODE_NEW CRefPointElectricConductor(); }
 CFWorldNode* NodeFactory_CPropScrapJunkPiece() { return GAME_NODE_NEW CPropScrapJunkPiece(); }
-GAME_NODE(CPropBobbingObject, Prop)
+CFWorldNode* NodeFactory_CPropBobbingObject() { return GAME_NODE_NEW CPropBobbingObject(); }
 GAME_NODE(CPropGiantNimbrelHelicopter, Prop)
 GAME_NODE(CPropGiantNimbrelVehicleEnemy, Prop)
 GAME_NODE(CSneakySneakyController, Advanced)

@@ -49,6 +49,10 @@ class CPickup : public Util_CListEntry {
   ~CPickup() override {}
   /// The pickup is taken (the stand-in records the call).
   virtual void CollectPickup() { g_scriptCallLog.Add("CPickup::CollectPickup(%d, %d)", m_eType, m_nIndex); }
+  /// Brings the pickup in with its own effect (the stand-in records the call).
+  virtual void Appear() {
+    g_scriptCallLog.Add("CPickup::Appear(%08X)", ScriptLogNode(dynamic_cast<CFWorldNode*>(this)));
+  }
   int m_eType = 0;  // EPSEPickupType
   int m_nIndex = 0;
   signed char m_nValue = 0;

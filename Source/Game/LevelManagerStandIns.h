@@ -74,7 +74,7 @@ class CPickupManager : public CSpawnManagerStandIn {
   int m_anPickupIndexCount[12] = {};  // the pickups of each type in the level
 };
 
-class CGrappleTargetManager {};
+class CGrappleTargetManager;
 
 class CHotOrColdManager {
  public:

@@ -12,6 +12,7 @@
 #include "CHomerLinear.h"
 #include "GameNodeStandIns.h"
 #include "GameSectorStandIns.h"
+#include "LevelObjects/CRefPointSplineTrigger.h"
 #include "LevelObjects/LevelObjectiveStandIns.h"
 #include "Props/CPropCharacter.h"
 #include "Props/CPropMotionControlledObject.h"
@@ -143,13 +144,6 @@ class CPropPowerGeneratorNode : public TGameNodeStandIn<CPropObjectMover> {
   void InitialisePowerGenerated() {
     g_scriptCallLog.Add("CPropPowerGenerator::InitialisePowerGenerated(%08X)", ScriptLogNode(this));
   }
-};
-
-/// A point on a spline that the jump pad lands on.
-class CRefPointSplineTrigger : public TGameNodeStandIn<CFWorldNodeRefPoint> {
- public:
-  CRefPointSplineTrigger() : TGameNodeStandIn<CFWorldNodeRefPoint>("CRefPointSplineTrigger", kGameFamilyRefPoint) {}
-  float m_fSplineTime = 0.0f;
 };
 
 // --- Effects ----------------------------------------------------------------------------------------

@@ -3,8 +3,9 @@
 // end set where the input ends, into a prop whose actor has an instance with a queue and into one whose
 // actor has none; and the same input read as a character's record and as a main character's of each
 // game type (with its lap timer and spline camera), as each platform kind's record, as a checkpoint's
-// three-word record, as an object mover's and a motion-controlled object's, and as a platform enemy's
-// and a patrolling enemy's (which puts the enemy back into its first state).
+// three-word record, as an object mover's and a motion-controlled object's, as a platform enemy's and a
+// patrolling enemy's (which puts the enemy back into its first state), and as the records of the
+// spline manager, its trigger, the sprint block, the advanced group and the grapple target.
 #define QF_FUZZ_SETUP
 #include <string.h>
 
@@ -19,6 +20,12 @@
 #include "LevelObjects/CPropCrumblingPlatform.h"
 #include "LevelObjects/CPropMotionVectorPlatform.h"
 #include "LevelObjects/CPropSlowdownLiftPlatform.h"
+#include "LevelObjects/CPropSplinePlatform.h"
+#include "LevelObjects/CPropSprintBlock.h"
+#include "LevelObjects/CAdvancedGroup.h"
+#include "LevelObjects/CRefPointGrappleTarget.h"
+#include "LevelObjects/CRefPointSplineTrigger.h"
+#include "LevelObjects/CSplineManager.h"
 #include "LevelObjects/CPropTemporaryPlatform.h"
 #include "Props/CPropBase.h"
 #include "Enemies/CPropPatrollingEnemy.h"
@@ -105,6 +112,7 @@ std::vector<CFWorldNode*> NewPlatforms() {
       new ("Fuzz", 0, 0x1001) CPropPlatform(),          new ("Fuzz", 0, 0x1001) CPropLiftPlatform(),
       new ("Fuzz", 0, 0x1001) CPropSlowdownLiftPlatform(), new ("Fuzz", 0, 0x1001) CPropBouncyLiftPlatform(),
       new ("Fuzz", 0, 0x1001) CPropCrumblingPlatform(),  new ("Fuzz", 0, 0x1001) CPropMotionVectorPlatform(),
+      new ("Fuzz", 0, 0x1001) CPropSplinePlatform(),
   };
   for (CFWorldNode* n : nodes) n->InitNode();
   return nodes;
@@ -118,6 +126,26 @@ std::vector<CFWorldNode*> NewEnemies() {
   patrolling->InitNode();
   patrolling->m_xStates.xIdle.Setup("Idle", &patrolling->m_xStateSystem);
   return {platform, patrolling};
+}
+
+/// The spline objects that keep a record: a spline manager, a spline trigger, a sprint block, an
+/// advanced group of two empty slots and a grapple target.
+CFWorldNode* gGroupSlots[2];
+std::vector<CFWorldNode*> NewSplineObjects() {
+  CAdvancedGroup* group = new ("Fuzz", 0, 0x1001) CAdvancedGroup();
+  group->nodePtrs = gGroupSlots;
+  group->maxGroupItems = 2, group->lastUsedItem = 1, group->firstFreeItem = 2;
+  std::vector<CFWorldNode*> nodes = {new ("Fuzz", 0, 0x1001) CSplineManager(), new ("Fuzz", 0, 0x1001) CRefPointSplineTrigger(),
+                                     new ("Fuzz", 0, 0x1001) CPropSprintBlock(), group,
+                                     new ("Fuzz", 0, 0x1001) CRefPointGrappleTarget()};
+  for (CFWorldNode* n : nodes) n->InitNode();
+  return nodes;
+}
+void DeleteSplineObjects(std::vector<CFWorldNode*>& nodes) {
+  for (CFWorldNode* n : nodes) {
+    if (CAdvancedGroup* g = dynamic_cast<CAdvancedGroup*>(n)) g->nodePtrs = nullptr;  // the target's own
+    delete n;
+  }
 }
 
 /// Reads the input into the node with the record's end where the input ends.
@@ -177,6 +205,13 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     seeds.Add(dynamic_cast<CPropPatrollingEnemy*>(enemy) ? "patrolling_enemy" : "platform_enemy", NodeRecord(enemy));
     delete enemy;
   }
+  std::vector<CFWorldNode*> splineObjects = NewSplineObjects();
+  for (CFWorldNode* node : splineObjects) {
+    char name[32];
+    snprintf(name, sizeof name, "spline_object_%d", kind++);
+    seeds.Add(name, NodeRecord(node));
+  }
+  DeleteSplineObjects(splineObjects);
   CTriggerBoxCheckpoint* checkpoint = new ("Fuzz", 0, 0x1001) CTriggerBoxCheckpoint();
   checkpoint->m_boIgnore = 1;
   checkpoint->m_boActive = 1;
@@ -259,6 +294,9 @@ void QfFuzzOne(const uint8_t* data, size_t size) {
     qffuzz::Touch((size_t)static_cast<CPropPlatformEnemy*>(enemy)->m_boDefeated);
     delete enemy;
   }
+  std::vector<CFWorldNode*> splineObjects = NewSplineObjects();
+  for (CFWorldNode* node : splineObjects) ReadInto(node, bytes, size);
+  DeleteSplineObjects(splineObjects);
   CTriggerBoxCheckpoint* checkpoint = new ("Fuzz", 0, 0x1001) CTriggerBoxCheckpoint();
   ReadInto(checkpoint, bytes, size);
   qffuzz::Touch((size_t)checkpoint->m_boIgnore + (size_t)checkpoint->m_boActive);

@@ -372,17 +372,18 @@ TEST_F(GameActions, GrantNewMove) {
 TEST_F(GameActions, JumpPadLaunchAimsTheFlightAtTheLandingPoint) {
   playerClass->jumpPadEffect.nodePtr = sparkle;
   Place(player, 1, 2, 3);
-  travel.m_vPosition[0] = 4, travel.m_vPosition[1] = 9, travel.m_vPosition[2] = 7;
+  travel->SetSpeed(300.0f);
   player->m_fHorizVelocity = 5.0f;
   RunAction(E("JumpPadLaunch").Set("landNode", {Nd("landing")}).Set("blockBackwardMovement", {1}).Set("useCamera", {1}));
-  EXPECT_EQ(Calls(), (std::vector<std::string>{
-                         F("start(%08X)", N("sparkle")),
-                         "CSplineManager::ResetSplineTime(0.5)", "CSplineManager::GetCurrentSplinePosition()",
-                         "CSplineManager::SetSpeed(0)"}));
+  EXPECT_EQ(Calls(), (std::vector<std::string>{F("start(%08X)", N("sparkle"))}));
+  EXPECT_EQ(travel->m_fTValue, 0.5f) << "the travel jumps to the landing point's distance";
+  EXPECT_EQ(travel->m_fSpeed, 0.0f);
+  EXPECT_EQ(travel->m_fTargetSpeed, 0.0f);
   EXPECT_EQ(player->m_boLaunched, 1);
   EXPECT_EQ(player->m_fLandTime, 0.5f);
   EXPECT_EQ(player->m_vLaunchStartPos[2], 3.0f);
   EXPECT_EQ(player->m_vLaunchEndPos[1], 9.0f);
+  EXPECT_FLOAT_EQ(player->m_vLaunchEndPos[2], 7.0f);
   EXPECT_FLOAT_EQ(player->m_fDistance, 5.0f) << "the flat distance (3, 4)";
   EXPECT_EQ(player->m_fHorizVelocity, 0.0f);
   EXPECT_EQ(player->m_boSaveMinimum, 1);

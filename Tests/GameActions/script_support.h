@@ -5,6 +5,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
@@ -24,6 +26,7 @@
 #include "Player/CPropMainCharacter.h"
 #include "MiniGames/MiniGameStandIns.h"
 #include "Game/ScriptTargetStandIns.h"
+#include "LevelObjects/CSplineManager.h"
 #include "bKernel/crc.h"
 #include "qfstreamrecorder.h"
 #include "bActor/actorInstance.h"
@@ -165,6 +168,30 @@ inline qftools::WorldScript Edited(const qftools::WorldScript& v, int at, bool c
   return s;
 }
 
+/// Gives the spline straight segments (speed 1) through the knots, in order, and its length.
+inline void StraightSpline(CFWorldNodeSpline* spline, std::initializer_list<std::array<float, 3>> knots) {
+  TFSplineParams params = {(int)knots.size(), (int)knots.size() - 1};
+  spline->InitialiseFromStructure(&params);
+  int i = 0;
+  for (const std::array<float, 3>& k : knots) {
+    spline->knots[i].localX = k[0], spline->knots[i].localY = k[1], spline->knots[i].localZ = k[2];
+    ++i;
+  }
+  spline->length = spline->speedBasedLength = 0.0f;
+  for (int s = 0; s < params.noofSegments; ++s) {
+    TFSplineSegment& seg = spline->segments[s];
+    seg.entryKnot = &spline->knots[s];
+    seg.exitKnot = &spline->knots[s + 1];
+    seg.xDelta = seg.exitKnot->localX - seg.entryKnot->localX;
+    seg.yDelta = seg.exitKnot->localY - seg.entryKnot->localY;
+    seg.zDelta = seg.exitKnot->localZ - seg.entryKnot->localZ;
+    seg.length = sqrtf(seg.xDelta * seg.xDelta + seg.yDelta * seg.yDelta + seg.zDelta * seg.zDelta);
+    seg.speed = 1.0f;
+    spline->length += seg.length;
+    spline->speedBasedLength += seg.length;
+  }
+}
+
 class ScriptTest : public worldtest::EntityClassTest {
  protected:
   void SetUp() override {
@@ -197,7 +224,11 @@ class ScriptTest : public worldtest::EntityClassTest {
     player->entityClass = playerClass = new ("File", 0, 0x1001) CIECMainCharacter();
     g.m_axMainCharacters[0] = player;
     player->m_pxCharacterAnimSystem = &playerAnims;
-    player->m_pxSplineTravelManager = &travel;
+    // The player's spline travel: a manager on a straight spline along z, from (4, 9, 6.5), length 100.
+    travel = AddBare(new ("File", 0, 0x1001) CSplineManager(), "travel");
+    StraightSpline(travel, {{4.0f, 9.0f, 6.5f}, {4.0f, 9.0f, 106.5f}});
+    for (int pass = fFirstFixupPassNumber; pass <= fLastFixupPassNumber; ++pass) travel->PostLoadFixup(level, pass);
+    player->m_pxSplineTravelManager = travel;
     Drive().m_pxCheckpointTimer = &lapTimer;
     g_scriptCallLog.Clear();  // the music handler's start-up requests
   }
@@ -359,7 +390,7 @@ class ScriptTest : public worldtest::EntityClassTest {
   CDrivingCheckpointTimer lapTimer;
   /// The player's drive state.
   CMainCharacterStateDrive& Drive() { return player->m_xStates.xDrive; }
-  CSplineManager travel;
+  CSplineManager* travel = nullptr;
   _TBActorInstance eventInstance;
   _TBActorNodeInstance eventNode;
   float savedDelta = 0.0f;

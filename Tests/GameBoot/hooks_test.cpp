@@ -11,7 +11,13 @@
 #include "Enemies/CPropEnemyAttachment.h"
 #include "Enemies/CPropPatrollingEnemy.h"
 #include "Effects/CEffectPoolManager.h"
+#include "LevelObjects/CAdvancedGroup.h"
+#include "LevelObjects/CPropBobbingObject.h"
+#include "LevelObjects/CPropSprintBlock.h"
+#include "LevelObjects/CRefPointGrappleTarget.h"
+#include "LevelObjects/CRefPointSplineTrigger.h"
 #include "LevelObjects/CRefPointSpawn.h"
+#include "LevelObjects/CSplineManager.h"
 #include "LevelObjects/CTriggerBoxCheckpoint.h"
 #include "LevelObjects/CTriggerBoxDeathbox.h"
 #include "LevelObjects/CTriggerBoxOperator.h"
@@ -88,7 +94,7 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
   const std::set<std::string> platforms = {
       "CPropPlatform",          "CPropRotatingPlatform",  "CPropLiftPlatform",
       "CPropSlowdownLiftPlatform", "CPropBouncyLiftPlatform", "CPropCrumblingPlatform",
-      "CPropSeeSawPlatform",    "CPropTemporaryPlatform", "CPropMotionVectorPlatform"};
+      "CPropSeeSawPlatform",    "CPropTemporaryPlatform", "CPropMotionVectorPlatform", "CPropSplinePlatform"};
   const std::vector<std::string> names = ReadNames(QF_SOURCE_DIR "/Tests/GameBoot/game_node_classes.txt");
   ASSERT_EQ(names.size(), 210u);
   for (int i = 0; i < 210; ++i) {
@@ -128,6 +134,18 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       EXPECT_EQ(dynamic_cast<CTriggerBoxCheckpoint*>(node) != nullptr, names[i] == "CTriggerBoxCheckpoint");
       EXPECT_EQ(dynamic_cast<CTriggerBoxDeathbox*>(node) != nullptr, names[i] == "CTriggerBoxDeathbox");
       EXPECT_EQ(dynamic_cast<CTriggerBoxOperator*>(node) != nullptr, names[i] == "CTriggerBoxOperator");
+    } else if (names[i] == "CSplineManager" || names[i] == "CRefPointSplineTrigger" ||
+               names[i] == "CRefPointGrappleTarget" || names[i] == "CAdvancedGroup" ||
+               names[i] == "CPropSprintBlock" || names[i] == "CPropBobbingObject") {
+      // The spline manager and its triggers, the grapple targets, the advanced group, the sprint block
+      // and the bobbing object are their real classes.
+      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(dynamic_cast<CSplineManager*>(node) != nullptr, names[i] == "CSplineManager");
+      EXPECT_EQ(dynamic_cast<CRefPointSplineTrigger*>(node) != nullptr, names[i] == "CRefPointSplineTrigger");
+      EXPECT_EQ(dynamic_cast<CRefPointGrappleTarget*>(node) != nullptr, names[i] == "CRefPointGrappleTarget");
+      EXPECT_EQ(dynamic_cast<CAdvancedGroup*>(node) != nullptr, names[i] == "CAdvancedGroup");
+      EXPECT_EQ(dynamic_cast<CPropSprintBlock*>(node) != nullptr, names[i] == "CPropSprintBlock");
+      EXPECT_EQ(dynamic_cast<CPropBobbingObject*>(node) != nullptr, names[i] == "CPropBobbingObject");
     } else if (names[i] == "CRefPointSpawn") {
       EXPECT_EQ(standIn, nullptr) << names[i];
       EXPECT_NE(dynamic_cast<CRefPointSpawn*>(node), nullptr);
@@ -209,7 +227,7 @@ TEST_F(Hooks, EachFamilyStandsOnTheEngineKindOfItsType) {
   } cases[] = {
       {"CPropBase", 0, 0, true},          {"CChaseCameraNode", 3, 0, true}, {"CRefPointSpawn", 4, 0, true},
       {"CFxZipatone", 5, 0, true},        {"CTriggerBoxCheckpoint", 14, 0, false},
-      {"CPulsingOverlay", 21, 0, false}, {"COverlayVariableSlider", 6, 0, true}, {"CSplineManager", 24, 1, true},
+      {"CPulsingOverlay", 21, 0, false}, {"COverlayVariableSlider", 6, 0, true}, {"CSpriteManager", 24, 1, true},
   };
   for (const Case& c : cases) {
     CFWorldNode* node = frFindNodeFactory(bkStringCRC(c.name, 0))();

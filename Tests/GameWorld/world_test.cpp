@@ -9,6 +9,8 @@
 #include "../WorldRuntime/load_support.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
+#include "LevelObjects/CNavMeshBase.h"
+#include "LevelObjects/CSplineBase.h"
 #include "Effects/CBloomEffect.h"
 #include "Effects/CWibbleEffect.h"
 #include "bCollision/simulation.h"
@@ -165,6 +167,11 @@ TEST_F(GameWorld, NodesWithoutAnEntityClassBecomeTheGameReplacementsAndOthersSta
         EXPECT_EQ(game, nullptr) << r.name;
         if (r.type == EFWORLDNODETYPE_PROP) EXPECT_NE(dynamic_cast<CNonSimPropBase*>(n), nullptr) << r.name;
         else EXPECT_NE(dynamic_cast<CPropBase*>(n), nullptr) << r.name;
+      } else if (r.gameClass && (r.type == EFWORLDNODETYPE_SPLINE || r.type == EFWORLDNODETYPE_AI)) {
+        // The game's spline and navigation-mesh classes are the real ones.
+        EXPECT_EQ(game, nullptr) << r.name;
+        if (r.type == EFWORLDNODETYPE_SPLINE) EXPECT_NE(dynamic_cast<CSplineBase*>(n), nullptr) << r.name;
+        else EXPECT_NE(dynamic_cast<CNavMeshBase*>(n), nullptr) << r.name;
       } else if (r.gameClass) {
         ASSERT_NE(game, nullptr) << r.name;
         EXPECT_STREQ(game->m_className, r.gameClass);
