@@ -4,7 +4,7 @@
 #include <math.h>
 #include <string.h>
 
-#include "Effects/DecalSystemStandIns.h"
+#include "Effects/CDecalSystemAdvanced.h"
 #include "Game/UtilMaths.h"
 #include "bMaths/quat.h"
 #include "bMaths/scalar.h"

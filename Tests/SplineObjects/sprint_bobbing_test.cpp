@@ -2,7 +2,7 @@
 // the bobbing object (its draws, its bob, its spline and its ripples).
 #include <cmath>
 
-#include "Effects/DecalSystemStandIns.h"
+#include "Effects/CDecalSystemAdvanced.h"
 #include "LevelObjects/CPropBobbingObject.h"
 #include "LevelObjects/CPropSprintBlock.h"
 #include "bMaths/scalar.h"
@@ -202,8 +202,19 @@ TEST_F(Bobbing, OnASplineAClampedObjectParksAtTheEndAndAPingPongOneWrapsAfterTwi
   EXPECT_FLOAT_EQ(yoyo->m_fDistAlongSpline, 10.0f);
 }
 
+/// A decal system that records the decals asked of it.
+class RecordingDecals : public CDecalSystemAdvanced {
+ public:
+  CAdvancedDecal* AddDecal(const float* pos, const float* normal, int flip, int hard, float angle,
+                           int replaceOldest) override {
+    g_scriptCallLog.Add("CDecalSystemAdvanced::AddDecal(%g %g %g, %g %g %g, %d, %d, %g, %d)", pos[0], pos[1], pos[2],
+                        normal[0], normal[1], normal[2], flip, hard, angle, replaceOldest);
+    return nullptr;
+  }
+};
+
 TEST_F(Bobbing, NoRipplesOffScreenAndTheFirstVisibleFrameAddsOne) {
-  CDecalSystemAdvanced* ripples = AddBare(new ("File", 0, 0x1001) CDecalSystemAdvanced(), "ripples");
+  CDecalSystemAdvanced* ripples = AddBare(new ("File", 0, 0x1001) RecordingDecals(), "ripples");
   CPropBobbingObject* b = NewBobber("crate", [](CECBobbingObject& ec) {
     ec.rippleDecalSystem.nodeCrc = gametest::N("ripples"), ec.rippleDelay = 0.1f;
   });
