@@ -16,12 +16,14 @@ struct LevelRun {
   std::vector<Image> shots;
 };
 
-inline LevelRun RunLevel(const std::string& dir, const std::string& startWorld, int frames, const std::vector<int>& shots) {
+/// The pad script presses A on the health screen; `moreInput` adds lines of its own (the player's).
+inline LevelRun RunLevel(const std::string& dir, const std::string& startWorld, int frames, const std::vector<int>& shots,
+                         const std::string& moreInput = "") {
   LevelRun r;
   r.dir = dir;
   {
     std::ofstream f(dir + "/input.txt");
-    f << "150-160 A\n";
+    f << "150-160 A\n" << moreInput;
   }
   std::string list;
   for (int s : shots) list += (list.empty() ? "" : ",") + std::to_string(s);
