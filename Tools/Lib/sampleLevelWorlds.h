@@ -62,8 +62,9 @@ bool BuildSampleEffectsWorldPackages(const std::string& path, const std::string&
 
 /// The first playable level, "playground" (its script package "playground_vwtm" and its sector's
 /// package "playground", whose scenery and main character come from Data/packages/playground), in
-/// centimetres: a checkered ground, a ramp up to a plateau and a step on the plateau, all one
-/// collision mesh under the simulation "Physics"; the main character "Hero" (a capsule showing the
+/// centimetres: a checkered ground (y 0), a ramp along +z up to a plateau (y 150, z 900 to 1500) and
+/// a step beside the plateau on its +x side (y 300, x 300 to 800), all one collision mesh under the
+/// simulation "Physics", its edges dropping into the void; the main character "Hero" (a capsule showing the
 /// actor "hero", its move animations "breathe", "walk" and "run") steered by the controller "Pad";
 /// and the chase camera "Chase" following it, the level's default camera. Its parts are built each by
 /// its own function, so that the level can grow.
