@@ -3,7 +3,6 @@
 
 #include "CPropMainCharacter.h"
 #include "CharacterAnimSystemStandIns.h"
-#include "Game/CStringCRC.h"
 #include "bActor/animTree.h"
 #include "bKernel/crc.h"
 #include "feCore/CFAnimActorResource.h"
