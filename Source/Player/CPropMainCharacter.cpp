@@ -268,7 +268,7 @@ void CPropMainCharacter::FirstFixup(CFMode_World* i_pxWorld) {
       info->hitFX1.nodePtr = alt;
       info->hitFX1.isSector = 0;
     }
-  // The collision callback belongs to the movement (installed with it).
+  SetCollisionCallback(CommonCollisionCallback);
   if (m_pxRedFlashRenderParms) m_pxRedFlashRenderParms->Release();
   m_pxRedFlashRenderParms = nullptr;
   if (info && info->hitReactStyle == EPSEMAIN_CHARACTER_HIT_REACT_STYLE_FLASH_RED) {

@@ -263,6 +263,15 @@ class CPropMainCharacter : public CPropCharacter {
   int JumpTest();
   void ApplyJump(float i_fStrength);
   void ApplyRecoil(float* i_vImpactPoint);
+  /// Off a bouncy object: the bounce velocity raised by its bounciness (within its most), applied by
+  /// the next input; 1 when it bounces, 0 (and no bounce left) when the object is not bouncy.
+  int ApplyBounce(CPropBase* i_pBouncyObject);
+  /// The body's collision callback: NPC recoil, the hit on the other object, then the bounce handling.
+  static int CommonCollisionCallback(_TBSimulation* i_pxSimulation, _TBBody* i_pxBody1, _TBBody* i_pxBody2,
+                                     _TBSimulationCollision* i_pxCollisions, int i_nCollisions);
+  /// A landing (a record's normal at least 0.707 up) on the other object bounces off it; always 1.
+  static int BounceHandlingCollisionCallback(_TBSimulation* i_pxSimulation, _TBBody* i_pxBody1, _TBBody* i_pxBody2,
+                                             _TBSimulationCollision* i_pxCollisions, int i_nCollisions);
   void UpdateRecoil();
   void GetRecoilForce(float* o_vForce, float* i_vImpactPoint);
   /// Every flight message's time and the warning flags cleared.

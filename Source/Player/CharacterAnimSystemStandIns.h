@@ -1,12 +1,19 @@
-// STAND-IN until the character animation system lands: a character's overlay animations by id, each
-// started overlay flagged active for a fixed time (CHARACTER_ANIM_STAND_IN_OVERLAY_TIME seconds of
-// Update) or until it is stopped, every call recorded in g_scriptCallLog. Replaced by the animation
-// system's own class.
+// STAND-IN until the character animation system lands: a character's move animations ("breathe",
+// "walk", "run" by its move state) cross-faded under one state node of its actor's animation tree,
+// and its overlay animations by id, each started overlay flagged active for a fixed time
+// (CHARACTER_ANIM_STAND_IN_OVERLAY_TIME seconds of Update) or until it is stopped, every overlay call
+// recorded in g_scriptCallLog. Replaced by the animation system's own class.
 #pragma once
+#include "Game/CHomerLinear.h"
 #include "Game/ScriptCallLogStandIns.h"
 #include "feCore/CFSystem.h"
 
 class CPropCharacter;
+struct _TBAnimTreeNode;
+
+/// The move animations' ids (overlay ids 1 to 4) and the most a character has.
+#define CHARACTER_ANIM_MOVE_FIRST 1
+#define CHARACTER_ANIM_MAX_MOVE_STAGES 4
 
 /// EPSEOVERLAY_ANIM_ID_NOOF_ENTRIES.
 #define CHARACTER_OVERLAY_ANIM_COUNT 109
@@ -64,12 +71,29 @@ class CPropCharacterAnimSystem {
     return m_boaOverlayActive[overlayId] ? 1.0f - m_afOverlayTimeLeft[overlayId] / CHARACTER_ANIM_STAND_IN_OVERLAY_TIME
                                          : 0.0f;
   }
-  /// Counts the active overlays' time down.
+  /// Counts the active overlays' time down, then cross-fades the move animations by the character's
+  /// move state (attaching them first, once its actor and animations are there).
   void Update() {
     ++m_nUpdates;
     for (int i = 0; i < CHARACTER_OVERLAY_ANIM_COUNT; ++i)
-      if (m_boaOverlayActive[i] && (m_afOverlayTimeLeft[i] -= CFSystem::deltaTSeconds) <= 0.0f) m_boaOverlayActive[i] = 0;
+      if (i >= CHARACTER_ANIM_MOVE_FIRST + m_nMoveAnimStages && m_boaOverlayActive[i] &&
+          (m_afOverlayTimeLeft[i] -= CFSystem::deltaTSeconds) <= 0.0f)
+        m_boaOverlayActive[i] = 0;
+    UpdateMoveAnims();
   }
+  /// Picks the character's move animations and attaches them; 0 while its actor or its animations
+  /// are missing (retried on the next update).
+  int Initialise();
+  /// Attaches the "defaultState" state node and under it one looping node per move animation (the
+  /// first at full weight); 0 without a character, an animation-tree actor or its instance.
+  int InitialiseAnims(const unsigned int* i_pnMoveAnimCRC, int i_nMoveAnimStages);
+  /// The move blend towards the character's move state, and each move animation's weight from it.
+  void UpdateMoveAnims();
+  /// The tree nodes: 0 the state node, 1 to 4 the move animations.
+  _TBAnimTreeNode* m_paxMoveAnimTreeNode[CHARACTER_ANIM_MOVE_FIRST + CHARACTER_ANIM_MAX_MOVE_STAGES] = {};
+  CHomerLinear m_fBlendMove = {0.0f, 0.0f, 0.0f};
+  int m_nMoveAnimStages = 0;
+  int m_boSystemReady = 0;
   CPropCharacter* m_pxCharacter = nullptr;
   int m_boOverlayAnimEnabled = 1;
   int m_boaOverlayActive[CHARACTER_OVERLAY_ANIM_COUNT] = {};

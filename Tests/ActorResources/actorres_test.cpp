@@ -19,6 +19,8 @@
 #include "feCore/CFTextureResource.h"
 #include "frRuntime/CFWorldNode.h"
 #include "frRuntime/FunctionAction.h"
+#include "Player/CPropMainCharacter.h"
+#include "feCore/CFSystem.h"
 #include "qexp_FaShowNode.h"
 #include "worldScriptWriterActions.h"
 
@@ -456,6 +458,51 @@ TEST_F(ActorRes, TreeActorsAttachFindFlushAndCopyTrees) {
   baUpdateNodes(b->actorInstance, 1.0f, nullptr, nullptr);
   b->AnimationResourceLoaded();
   EXPECT_NE(baAnimTreeFindNode(b->actorInstance, Crc("walk"), nullptr), nullptr);
+}
+
+TEST_F(ActorRes, TheCharactersMoveAnimationsCrossFadeByItsMoveState) {
+  CFAnimTreeActorResource* actor = Reg(new ("File", 0, 0x100D) CFAnimTreeActorResource(pak(), "hero", 8, (int)kAnimFlags));
+  CPropMainCharacter* c = new ("File", 0, 0x1001) CPropMainCharacter();
+  c->entityClass = new ("File", 0, 0x1001) CIECMainCharacter();
+  c->actorResource = actor;
+  CPropCharacterAnimSystem anims(c);
+  const float savedSeconds = CFSystem::deltaTSeconds;
+  CFSystem::deltaTSeconds = 0.05f;
+  anims.Update();
+  EXPECT_FALSE(anims.m_boSystemReady) << "waits for the actor";
+  ActorDesc hero = Hero();
+  hero.segments = {Seg("breathe", "", 0, 20), Seg("walk", "", 30, 50), Seg("run", "", 60, 80)};
+  LoadHeroes(hero);
+  // Each row: the move state for one more update, then the blend and the three weights.
+  struct Row {
+    int moveState;
+    float blend, breathe, walk, run;
+  } rows[] = {
+      {EPROPCHARACTERMOVESTATE_STANDING, 0.0f, 1.0f, 0.0f, 0.0f},  // attached: breathing
+      {EPROPCHARACTERMOVESTATE_WALKING, 0.2f, 0.6f, 0.4f, 0.0f},   // 4 a second
+      {EPROPCHARACTERMOVESTATE_WALKING, 0.4f, 0.2f, 0.8f, 0.0f},
+      {EPROPCHARACTERMOVESTATE_WALKING, 0.5f, 0.0f, 1.0f, 0.0f},   // stops on the walk
+      {EPROPCHARACTERMOVESTATE_RUNNING, 0.6f, 0.0f, 0.8f, 0.2f},   // from half way 2 a second
+      {EPROPCHARACTERMOVESTATE_RUNNING, 0.7f, 0.0f, 0.6f, 0.4f},
+      {EPROPCHARACTERMOVESTATE_STANDING, 0.5f, 0.0f, 1.0f, 0.0f},  // back at 4 a second
+  };
+  for (const Row& r : rows) {
+    c->m_eMoveState = r.moveState;
+    anims.Update();
+    ASSERT_TRUE(anims.m_boSystemReady);
+    EXPECT_NEAR(anims.m_fBlendMove.m_value, r.blend, 1e-5f) << r.blend;
+    const float weights[3] = {r.breathe, r.walk, r.run};
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_NE(anims.m_paxMoveAnimTreeNode[1 + k], nullptr);
+      EXPECT_NEAR(anims.m_paxMoveAnimTreeNode[1 + k]->blend, weights[k], 1e-5f) << r.blend << " stage " << k;
+    }
+  }
+  EXPECT_EQ(anims.m_paxMoveAnimTreeNode[1]->parent, anims.m_paxMoveAnimTreeNode[0]) << "under the state node";
+  EXPECT_EQ(anims.m_paxMoveAnimTreeNode[0]->stateCRC, Crc("defaultState"));
+  EXPECT_EQ(anims.m_nMoveAnimStages, 3);
+  CFSystem::deltaTSeconds = savedSeconds;
+  c->actorResource = nullptr;
+  delete c;
 }
 
 // --- Animation events ---

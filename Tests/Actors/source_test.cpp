@@ -39,6 +39,53 @@ TEST_F(ActorTest, TheSampleDiscsActorLoadsWithItsTextureAndDraws) {
   baFreeActorInstance(in);
 }
 
+TEST(ActorSource, FacesAndBoxesFaceOutwardsInTheirColoursWithinTheBoundsGiven) {
+  ActorDesc d;
+  std::string error;
+  ASSERT_TRUE(ParseActorSource("node a -\n"
+                               "face a solid 10203040 0 0 0  0 0 1  1 0 1  1 0 0\n"
+                               "box a alpha 80808080 -1 -2 -3 1 2 3\n"
+                               "bounds -1 1 -2 2 -3 3 4\n",
+                               &d, &error))
+      << error;
+  const ActorMeshDesc& m = d.nodes[0].mesh;
+  ASSERT_EQ(m.vertices.size(), 4u + 24u);
+  ASSERT_EQ(m.solid.size(), 1u);
+  ASSERT_EQ(m.alpha.size(), 1u);
+  EXPECT_EQ(m.alpha[0].prims.size(), 6u) << "a strip a side";
+  EXPECT_FLOAT_EQ(m.vertices[0].normal[1], 1.0f) << "the face turned up, the side its corners go round";
+  EXPECT_EQ(m.vertices[0].rgba[0], 0x10);
+  EXPECT_EQ(m.vertices[0].rgba[3], 0x40);
+  // Each side of the box faces away from its centre and the top is the brightest.
+  int top = -1;
+  for (int side = 0; side < 6; ++side) {
+    const ActorVertex* v = &m.vertices[4 + 4 * side];
+    float centre[3] = {0, 0, 0};
+    for (int k = 0; k < 4; ++k)
+      for (int a = 0; a < 3; ++a) centre[a] += v[k].pos[a] / 4;
+    EXPECT_GT(centre[0] * v[0].normal[0] + centre[1] * v[0].normal[1] + centre[2] * v[0].normal[2], 0.0f) << side;
+    if (v[0].normal[1] > 0.5f) top = side;
+    EXPECT_EQ(v[0].rgba[3], 0x80) << "the alpha kept";
+  }
+  ASSERT_GE(top, 0);
+  for (int side = 0; side < 6; ++side) EXPECT_LE(m.vertices[4 + 4 * side].rgba[0], m.vertices[4 + 4 * top].rgba[0]);
+  EXPECT_FLOAT_EQ(d.bounds[2], -2.0f);
+  EXPECT_FLOAT_EQ(d.bounds[5], 3.0f);
+  EXPECT_FLOAT_EQ(d.maxRadius, 4.0f);
+}
+
+TEST(ActorSource, ThePlaygroundsActorsCompileWithTheirMoveAnimations) {
+  const std::string dir = std::string(QF_SOURCE_DIR) + "/Data/packages/playground/";
+  ActorDesc ground, hero;
+  std::string error;
+  ASSERT_TRUE(ParseActorSource(ReadText(dir + "ground.actr.txt"), &ground, &error)) << error;
+  ASSERT_TRUE(ParseActorSource(ReadText(dir + "hero.actr.txt"), &hero, &error)) << error;
+  EXPECT_GE(ground.maxRadius, 1700.0f) << "bounds that hold the whole playground";
+  std::vector<std::string> segments;
+  for (const ActorSegmentDesc& s : hero.segments) segments.push_back(s.name);
+  EXPECT_EQ(segments, (std::vector<std::string>{"breathe", "walk", "run"}));
+}
+
 TEST(ActorSource, FaultsAreRefusedNamingTheirLine) {
   struct Case {
     const char* name;
@@ -52,6 +99,12 @@ TEST(ActorSource, FaultsAreRefusedNamingTheirLine) {
       {"a segment ending before it starts", "node a -\nsegment s - 5 2\n"},
       {"keys going back", "node a -\nsegment s - 0 9\nkey s a position 5 0 0 0\nkey s a position 2 0 0 0\n"},
       {"an unknown setting", "node a -\nbones 3\n"},
+      {"a face short of a corner", "node a -\nface a solid ffffffff 0 0 0  1 0 0  1 1 0\n"},
+      {"a box colour not in hexadecimal", "node a -\nbox a solid white 0 0 0 1 1 1\n"},
+      {"a box colour of six digits", "node a -\nbox a solid ffffff 0 0 0 1 1 1\n"},
+      {"a box of an unknown node", "node a -\nbox b solid ffffffff 0 0 0 1 1 1\n"},
+      {"bounds turned inside out", "node a -\nbounds 1 -1 -1 1 -1 1 2\n"},
+      {"bounds of a negative radius", "node a -\nbounds -1 1 -1 1 -1 1 -2\n"},
   };
   for (const Case& c : cases) {
     ActorDesc d;

@@ -50,9 +50,9 @@ double Power(const audiotest::Wav& w, double from, double hz) {
 
 TEST(EffectsWorld, TheGroupOfEffectsIsSwitchedOnAndOffWholeAndTwoRunsLookAlike) {
   const qftest::LevelRun first =
-      qftest::RunLevel(qftest::MakeTempDir("effects"), "lv/effects", kFrames, kShots, "--wav run.wav");
+      qftest::RunLevel(qftest::MakeTempDir("effects"), "lv/effects", kFrames, kShots, "", "--wav run.wav");
   const qftest::LevelRun second =
-      qftest::RunLevel(qftest::MakeTempDir("effects"), "lv/effects", kFrames, kShots, "--wav run.wav");
+      qftest::RunLevel(qftest::MakeTempDir("effects"), "lv/effects", kFrames, kShots, "", "--wav run.wav");
   size_t at = 0;
   for (const char* line : {"CFMode_World::SetWorld: world 'effects' path 'lv\\'", "world 'effects': SUCCESS",
                            "FullFrontEnd: the front end", "world 'transab': SUCCESS",

@@ -113,6 +113,8 @@ TEST_F(SampleForms, EverySampleDiscWorldLoadsTheSameInTextAsInBinary) {
       {"transab", qftools::SampleTransitionABWorld},
       {"screenfxstart", qftools::SampleScreenFxStartWorld},
       {"screenfxworld", qftools::SampleScreenFxWorld},
+      {"play", qftools::SamplePlaygroundStartWorld},
+      {"playground", qftools::SamplePlaygroundWorld},
   };
   std::vector<std::pair<std::string, qftools::WorldScript>> scripts;
   for (const auto& [name, make] : worlds) scripts.emplace_back(name, Script(make()));

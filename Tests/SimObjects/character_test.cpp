@@ -92,6 +92,26 @@ TEST_F(CharacterTest, AJumpEndsOnTheFloorButNotOnAWall) {
   EXPECT_TRUE(o->character->characterFlags.jumping);
 }
 
+TEST_F(CharacterTest, StandingStillLocksToTheGroundAndSteeringUnlocksAndMoves) {
+  CFWorldNodeSimulationObject* o = RestingBox();
+  NextFrame();
+  o->PostSimulation();
+  ASSERT_EQ(o->character->groundContactBody, ground->body);
+  EXPECT_TRUE(o->character->characterFlags.lockedToGround) << "at rest on one contact";
+  const float start = o->body->position[0];
+  const float walk[4] = {2, 0, 0, 1};
+  o->Character_SetInputVelocity(walk, 0);
+  for (int frame = 0; frame < 30; ++frame) {
+    o->PostUpdate();
+    Steps(sim, 1);
+    NextFrame();
+    o->PostSimulation();
+    EXPECT_FALSE(o->character->characterFlags.lockedToGround) << frame;
+  }
+  EXPECT_GT(o->body->position[0], start + 0.5f) << "steered, it walks off the spot where it stood";
+  EXPECT_EQ(o->character->groundContactBody, ground->body) << "on the ground all the while";
+}
+
 TEST_F(CharacterTest, TheGroundOutlivesTheLastContactBy20Frames) {
   CFWorldNodeSimulationObject* o = RestingBox();
   NextFrame();

@@ -16,14 +16,15 @@ struct LevelRun {
   std::vector<Image> shots;
 };
 
-/// extra: more host options for the run (a "--wav FILE" capture).
+/// The pad script presses A on the health screen; `moreInput` adds lines of its own (the player's);
+/// `extra` adds host options for the run (a "--wav FILE" capture).
 inline LevelRun RunLevel(const std::string& dir, const std::string& startWorld, int frames, const std::vector<int>& shots,
-                         const std::string& extra = "") {
+                         const std::string& moreInput = "", const std::string& extra = "") {
   LevelRun r;
   r.dir = dir;
   {
     std::ofstream f(dir + "/input.txt");
-    f << "150-160 A\n";
+    f << "150-160 A\n" << moreInput;
   }
   std::string list;
   for (int s : shots) list += (list.empty() ? "" : ",") + std::to_string(s);

@@ -248,7 +248,18 @@ int main(int argc, char** argv) {
     }
     if (!WriteWorldPackages(outDir, levels)) return 1;
   }
-  printf("makedisc: %zu packages, the pause menu's world, the scripted, physics and audio worlds, the sample levels and the stream packages in %s\n",
+  // The first playable level and the world that starts it ("lv\play"); the level's own package of
+  // scenery and its main character comes from Data/packages/playground.
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSamplePlaygroundWorldPackages("lv", &level, &error)) {
+      fprintf(stderr, "makedisc: the playground: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  printf("makedisc: %zu packages, the pause menu's world, the scripted, physics and audio worlds, the sample levels, the playground and the stream packages in %s\n",
          folders.size(), outDir.string().c_str());
   return MakeMovies(data / "movies", disc / "videogcn");
 }

@@ -1,4 +1,7 @@
 // The text source of actors (see Data/README.md) and its compilation into package files.
+#include <math.h>
+
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -14,6 +17,69 @@ bool ReadFloats(std::istringstream& in, const char* field, float* v, int n, std:
   for (int i = 0; i < n; ++i)
     if (!ReadSourceFloat(in, field, &v[i], why)) return false;
   return true;
+}
+
+/// Reads a colour written as one RRGGBBAA hexadecimal word.
+bool ReadColour(std::istringstream& in, uint8_t* rgba, std::string* why) {
+  std::string word;
+  if (!(in >> word) || word.size() != 8 || word.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+    return *why = "a colour is RRGGBBAA in hexadecimal", false;
+  const unsigned long v = std::stoul(word, nullptr, 16);
+  for (int i = 0; i < 4; ++i) rgba[i] = (uint8_t)(v >> (24 - 8 * i));
+  return true;
+}
+
+/// The batches of a mesh part by its name, or null.
+std::vector<ActorBatch>* Part(ActorMeshDesc& mesh, const std::string& part) {
+  return part == "solid" ? &mesh.solid : part == "colourkey" ? &mesh.colourKey : part == "alpha" ? &mesh.alpha : nullptr;
+}
+
+/// Adds the four corners (counter-clockwise seen from the front) as one strip of the batch list, in
+/// the colour, lit from the front.
+void AddFace(ActorMeshDesc& mesh, std::vector<ActorBatch>* batches, const float (*c)[3], const uint8_t* rgba) {
+  const float a[3] = {c[1][0] - c[0][0], c[1][1] - c[0][1], c[1][2] - c[0][2]};
+  const float b[3] = {c[2][0] - c[1][0], c[2][1] - c[1][1], c[2][2] - c[1][2]};
+  float n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  const float len = sqrtf(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  for (float& v : n) v = len > 0.0f ? v / len : 0.0f;
+  const uint16_t first = (uint16_t)mesh.vertices.size();
+  // A strip draws corners 0, 1, 3, 2 as the two triangles of the face.
+  static const int kStrip[4] = {0, 1, 3, 2};
+  for (int k = 0; k < 4; ++k) {
+    ActorVertex v;
+    for (int i = 0; i < 3; ++i) v.pos[i] = c[kStrip[k]][i], v.normal[i] = n[i];
+    for (int i = 0; i < 4; ++i) v.rgba[i] = rgba[i];
+    v.uv[0] = (float)(k >> 1), v.uv[1] = (float)(k & 1);
+    mesh.vertices.push_back(v);
+  }
+  ActorPrim p;
+  p.kind = 4;
+  p.noofVertices = 4;
+  p.indices = {first, (uint16_t)(first + 1), (uint16_t)(first + 2), (uint16_t)(first + 3)};
+  if (batches->empty()) batches->push_back(ActorBatch());
+  batches->back().prims.push_back(p);
+}
+
+/// The six faces of the box between the two corners, each its own shade of the colour (the top the
+/// brightest) so that the box reads as solid without lights.
+void AddBox(ActorMeshDesc& mesh, std::vector<ActorBatch>* batches, const float* lo, const float* hi,
+            const uint8_t* rgba) {
+  struct Side {
+    int corners[4];  // bit 0: x high, bit 1: y high, bit 2: z high
+    float shade;
+  };
+  static const Side kSides[6] = {{{2, 6, 7, 3}, 1.0f},  {{0, 1, 5, 4}, 0.45f}, {{1, 3, 7, 5}, 0.8f},
+                                 {{0, 4, 6, 2}, 0.7f},  {{4, 5, 7, 6}, 0.9f},  {{0, 2, 3, 1}, 0.6f}};
+  for (const Side& s : kSides) {
+    float c[4][3];
+    for (int k = 0; k < 4; ++k) {
+      const int bits = s.corners[k];
+      c[k][0] = bits & 1 ? hi[0] : lo[0], c[k][1] = bits & 2 ? hi[1] : lo[1], c[k][2] = bits & 4 ? hi[2] : lo[2];
+    }
+    const uint8_t shaded[4] = {(uint8_t)(rgba[0] * s.shade), (uint8_t)(rgba[1] * s.shade), (uint8_t)(rgba[2] * s.shade),
+                               rgba[3]};
+    AddFace(mesh, batches, c, shaded);
+  }
 }
 
 }  // namespace
@@ -70,6 +136,39 @@ bool ParseActorSource(const std::string& text, ActorDesc* out, std::string* erro
       b.texture1 = texture == "-" ? 0 : StringCRC(texture);
       b.prims = {p};
       batches->push_back(b);
+      return true;
+    }
+    if (key == "face" || key == "box") {
+      const bool box = key == "box";
+      const char* usage = box ? "box NODE PART RRGGBBAA X0 Y0 Z0 X1 Y1 Z1" : "face NODE PART RRGGBBAA X Y Z X Y Z X Y Z X Y Z";
+      std::string node, part;
+      uint8_t rgba[4];
+      float r[12];
+      if (!(in >> node >> part)) return *why = usage, false;
+      if (!ReadColour(in, rgba, why) || !ReadFloats(in, box ? "box corners" : "face corners", r, box ? 6 : 12, why))
+        return false;
+      if (!nodes.count(node)) return *why = "unknown node " + node, false;
+      ActorNodeDesc& n = d.nodes[(size_t)nodes[node]];
+      std::vector<ActorBatch>* batches = Part(n.mesh, part);
+      if (!batches) return *why = "part is solid, colourkey or alpha", false;
+      if (n.mesh.vertices.size() + (box ? 24 : 4) > 65535) return *why = "more than 65535 vertices in a node", false;
+      n.type = 2;
+      n.mesh.displayList = displayList;
+      if (box) {
+        const float lo[3] = {std::min(r[0], r[3]), std::min(r[1], r[4]), std::min(r[2], r[5])};
+        const float hi[3] = {std::max(r[0], r[3]), std::max(r[1], r[4]), std::max(r[2], r[5])};
+        AddBox(n.mesh, batches, lo, hi, rgba);
+      } else {
+        AddFace(n.mesh, batches, reinterpret_cast<const float(*)[3]>(r), rgba);
+      }
+      return true;
+    }
+    if (key == "bounds") {
+      float b[7];
+      if (!ReadFloats(in, "bounds", b, 7, why)) return false;
+      if (b[0] > b[1] || b[2] > b[3] || b[4] > b[5] || !(b[6] >= 0.0f)) return *why = "bounds XMIN XMAX YMIN YMAX ZMIN ZMAX RADIUS", false;
+      for (int i = 0; i < 6; ++i) d.bounds[i] = b[i];
+      d.maxRadius = b[6];
       return true;
     }
     if (key == "segment") {

@@ -12,6 +12,7 @@
 #include "worldScriptWriterConditions.h"
 #include "worldScriptWriterEntityClasses.h"
 #include "worldScriptWriterNodes.h"
+#include "worldScriptWriterPhysics.h"
 #include "worldScriptWriterSimObjects.h"
 
 namespace qftools {
@@ -663,6 +664,161 @@ WsWorld SampleLevelAWorld() {
   for (const WsNode& n : SampleMainCharacterNodes()) nodes.push_back(n);
   return ColouredWorld(150, 60, 30, PlatformLevelSector(), {director, cart, SampleChaseCamera("Chase", "Hero")},
                        std::move(nodes));
+}
+
+namespace {
+
+// The playground is built in centimetres, the main character's own scale.
+constexpr float kPlaygroundUnitsPerMetre = 100.0f;
+// The pad inputs its controller binds: the main stick's axes and the A button.
+constexpr int kPlaygroundStickX = 227, kPlaygroundStickY = 228, kPlaygroundJumpButton = 231;
+
+/// The playground's sector: a sky-blue clear colour, the level's package (its scenery and the main
+/// character's actor), and the settings of a platform level seen through the chase camera "Chase".
+WsSector PlaygroundSector(WsWorld& w) {
+  const float bounds[6] = {-3000, -2000, -3000, 3000, 2000, 3000};
+  for (int i = 0; i < 6; ++i) w.world.bounds[i] = bounds[i];
+  w.world.unitsPerMetre = kPlaygroundUnitsPerMetre;
+  WsSector main;
+  main.name = "World";
+  main.ambient[0] = main.ambient[1] = main.ambient[2] = 127;
+  main.clear[0] = 110, main.clear[1] = 160, main.clear[2] = 220, main.clear[3] = 255;
+  main.packageNeeded = 1;
+  for (int i = 0; i < 6; ++i) main.bounds[i] = bounds[i];
+  WorldSectorDesc level;
+  level.gameType = 1;  // platform
+  level.lockAt30FPS = 0;
+  level.defaultCameraCRC = StringLwrCRC("Chase");
+  main.entityClass = WorldSectorClass(WorldSectorValues(level));
+  return main;
+}
+
+/// A simulated body of the sim-body class, its values and then its shape's, showing the actor.
+WsNode PlaygroundBody(const char* name, const char* bodyClass, const SimBodyValues& values, const WorldScript& shape,
+                      const PropRecordDesc& prop) {
+  WsNode n = SamplePlacedNode("simulation_object", name, 0, 0, 0);
+  SimObjectRecordDesc d;
+  d.prop = prop;
+  d.prop.plainProp = false;
+  d.type = 0;
+  d.entityClass.none = false;
+  d.entityClass.name = bodyClass;
+  d.entityClass.kind = 1;
+  WriteSimBodyValues(d.entityClass.values, values);
+  d.entityClass.values.Append(shape);
+  WriteSimObjectRecord(n.kindData, d);
+  return n;
+}
+
+/// The simulation the ground and the main character live in: the constraint solver, the game's
+/// sub-step, Earth's gravity, and no disabling (the character never sleeps).
+WsNode PlaygroundSimulation() {
+  WsNode sim;
+  sim.keyword = "simulation";
+  sim.name = "Physics";
+  SimulationRecordDesc tuning;
+  tuning.method = 3;
+  tuning.disabling = 0;
+  tuning.subStepsPerSecond = 150;
+  tuning.maxSpeed = 50.0f;
+  WriteSimulationRecord(sim.kindData, tuning);
+  return sim;
+}
+
+/// The scenery "Ground": a still body of the collision mesh "groundmesh" showing the actor "ground"
+/// (the ground, the ramp, the plateau and the step).
+WsNode PlaygroundGround() {
+  SimBodyValues still;
+  still.moving = 0;
+  PropRecordDesc prop;
+  prop.lods = {{"ground", 0.0f}};
+  prop.collision = "groundmesh";
+  return PlaygroundBody("Ground", "SimBodyMesh", still, WorldScript(), prop);
+}
+
+/// The controller "Pad" of pad 0, its channels as the main character reads them: the main stick on
+/// channels 0 and 1 and the jump (A) on channel 4; the others are there, unbound.
+WsNode PlaygroundPad() {
+  WsNode pad = SamplePlacedNode("controller", "Pad", 0, 0, 0);
+  ControllerRecordDesc c;
+  const char* const names[11] = {"Stick X", "Stick Y", "C Stick X", "C Stick Y", "Jump",  "Attack 1",
+                                 "Attack 2", "Attack 3", "Special",  "Unused",    "Humour"};
+  for (const char* name : names) {
+    WsControllerChannel channel;
+    channel.name = name;
+    c.channels.push_back(channel);
+  }
+  c.channels[0].bindings = {{kPlaygroundStickX, 0, 0, 0}};
+  c.channels[1].bindings = {{kPlaygroundStickY, 0, 0, 0}};
+  c.channels[4].bindings = {{kPlaygroundJumpButton, 0, 0, 0}};
+  c.stick[0][0] = 0, c.stick[0][1] = 1;
+  WriteControllerRecord(pad.kindData, c);
+  return pad;
+}
+
+/// The main character "Hero" at the foot of the ramp, steered through "Pad": a capsule 35 cm round and
+/// 1.7 m tall standing on its base, showing the actor "hero" through an animation tree.
+WsNode PlaygroundHero() {
+  SimBodyValues body;
+  body.offset[1] = 35.0f;  // the capsule's lower end on the node's origin
+  body.rotationMode = 2;   // turning about y only: the character stays upright
+  WorldScript capsule;
+  capsule.Float(35.0f).Float(100.0f).Int(0).Int(0);
+  PropRecordDesc prop;
+  prop.lods = {{"hero", 0.0f}};
+  prop.useAnimTree = 1;
+  prop.animQueueLength = 16;  // tree nodes: the state node, the move animations and the overlays
+  WsNode hero = PlaygroundBody("Hero", "SimBodyCapsule", body, capsule, prop);
+  for (int k = 0; k < 3; ++k) hero.record.placement.position[k] = kSamplePlaygroundHeroStart[k];
+  // Turned about y to face the ramp (+z): a character faces along its own -z.
+  hero.record.placement.orientation[1] = 1.0f;
+  hero.record.placement.orientation[3] = 0.0f;
+  hero.record.isStatic = 0;
+  std::map<std::string, WsFieldValue> values;
+  values["controller"].numbers = {Crc("Pad")};
+  values["actorAlpha"].numbers = {1.0};
+  hero.entityClass = EntityClassRecord(*WsFindEntityClassRow("Main Character"), values);
+  hero.className = "CPropMainCharacter";
+  return hero;
+}
+
+/// The chase camera "Chase" 4.25 m behind the main character and 1.2 m above it, holding nothing.
+WsNode PlaygroundCamera() {
+  WsNode chase = SamplePlacedNode("camera", "Chase", kSamplePlaygroundHeroStart[0], kSamplePlaygroundHeroStart[1] + 200.0f,
+                                  kSamplePlaygroundHeroStart[2] - 425.0f);
+  chase.className = "CChaseCameraNode";
+  WriteCameraRecord(chase.kindData, 1.0f, 10.0f, 10000.0f);
+  ChaseCameraDesc d;
+  d.base.targetCRC = StringLwrCRC("Hero");
+  d.base.holdObjects = d.base.holdPlayer = d.base.holdEnemies = d.base.holdSplineManager = 0;
+  d.heightOffset = 120.0f;
+  chase.entityClass = ChaseCameraClass(ChaseCameraValues(d));
+  return chase;
+}
+
+}  // namespace
+
+WsWorld SamplePlaygroundWorld() {
+  WsWorld w;
+  WsSector main = PlaygroundSector(w);
+  WsNode physics = PlaygroundSimulation();
+  physics.children = {PlaygroundGround(), PlaygroundHero()};
+  WsNode hall = SamplePlacedNode("room", "Hall", 0, 0, 0);
+  WriteRoomRecord(hall.kindData, RoomRecordDesc());
+  hall.children = {PlaygroundCamera(), PlaygroundPad(), physics};
+  main.nodes = {hall};
+  w.sectors = {main};
+  return w;
+}
+
+WsWorld SamplePlaygroundStartWorld() { return StartWorldTowards(kSamplePlaygroundWorld); }
+
+bool BuildSamplePlaygroundWorldPackages(const std::string& path, std::vector<SampleWorldPackage>* out,
+                                        std::string* error) {
+  const std::string prefix = path.empty() ? "" : path + "\\";
+  return AddPackage(prefix + "play_vwtm", "play", SamplePlaygroundStartWorld(), out, error) &&
+         AddPackage(std::string(kSamplePlaygroundWorld) + "_vwtm", kSamplePlaygroundWorld, SamplePlaygroundWorld(), out,
+                    error);
 }
 
 WsWorld SampleLevelBWorld() { return ColouredWorld(40, 140, 60, PlatformLevelSector(), {}); }

@@ -61,6 +61,25 @@ WsWorld SampleEffectsWorld();
 bool BuildSampleEffectsWorldPackages(const std::string& path, const std::string& worldName,
                                      std::vector<SampleWorldPackage>* out, std::string* error);
 
+/// The first playable level, "playground" (its script package "playground_vwtm" and its sector's
+/// package "playground", whose scenery and main character come from Data/packages/playground), in
+/// centimetres: a checkered ground (y 0), a ramp along +z up to a plateau (y 150, z 900 to 1500) and
+/// a step beside the plateau on its +x side (y 300, x 300 to 800), all one collision mesh under the
+/// simulation "Physics", its edges dropping into the void; the main character "Hero" (a capsule showing the
+/// actor "hero", its move animations "breathe", "walk" and "run") steered by the controller "Pad";
+/// and the chase camera "Chase" following it, the level's default camera. Its parts are built each by
+/// its own function, so that the level can grow.
+constexpr const char* kSamplePlaygroundWorld = "playground";
+/// Where the main character starts: on the ground, before the ramp (which rises along +z).
+constexpr float kSamplePlaygroundHeroStart[3] = {0.0f, 0.0f, 0.0f};
+WsWorld SamplePlaygroundWorld();
+/// The world "PATH\play", which starts the playground through "transab" as the other start worlds do.
+WsWorld SamplePlaygroundStartWorld();
+/// The playground's start world "PATH\play_vwtm" and its level script "playground_vwtm". False with
+/// error set on a failure.
+bool BuildSamplePlaygroundWorldPackages(const std::string& path, std::vector<SampleWorldPackage>* out,
+                                        std::string* error);
+
 /// The seven worlds' script packages: "PATH\start_vwtm", "PATH\audiostart_vwtm", "PATH\screenfx_vwtm"
 /// and "PATH\effects_vwtm" for the start worlds, and "levela_vwtm", "levelb_vwtm" and "transab_vwtm" at the top of the disc (the game
 /// loads levels and transition worlds by their bare names). False with error set on a failure.

@@ -292,11 +292,15 @@ void CFWorldNodeSimulationObject::fCharacterPostStep() {
     bmVanillaQuatMultiply(c->orientationFromGround, b->orientation, inv);
     IntoGroundFrame(c->offsetFromGround, b->position, ground);
   }
+  // Only a character standing still locks to its ground: one that is steered (or may never lock) is
+  // unlocked, or the lock would hold it where it stood for as long as it kept its contact.
   if (!c->characterFlags.applyingInput && !c->characterFlags.dontLockToGround) {
     int used = 0;
     for (const _TBBodyContactInfo& info : b->contact)
       if (info.body2) ++used;
     c->characterFlags.lockedToGround = ground && used == 1 ? 1 : 0;
+  } else {
+    c->characterFlags.lockedToGround = 0;
   }
   c->currentGroundContactLife = c->groundContactDelay;
 }

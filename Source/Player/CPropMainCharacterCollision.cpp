@@ -1,0 +1,92 @@
+// The main character's collisions: the callback installed on its body at the first fix-up, which
+// recoils it from what it lands on or runs into head-on among the NPCs, hits what it touches, and
+// bounces it off bouncy objects it lands on; the bounce itself is applied by the next frame's input.
+#include <math.h>
+
+#include <algorithm>
+
+#include "CPropMainCharacter.h"
+#include "Game/CGlobalData.h"
+#include "Game/CSFXManager.h"
+#include "bCollision/body.h"
+#include "bCollision/simulationStandIns.h"
+#include "feCore/CFTransform.h"
+
+// A landing is a contact whose normal is this close to vertical; an NPC recoils the character from
+// contacts at least this steep.
+static const float kLandingNormalY = 0.707f, kNpcRecoilNormalY = 0.7f;
+// A bounce this fast is heard.
+static const float kBounceSoundVelocity = 450.0f;
+static const float kBounceSoundMinRange = 300.0f, kBounceSoundMaxRange = 3000.0f;
+
+/// The game prop owning the body, or null.
+static CPropBase* Owner(_TBBody* body) {
+  if (!body || !body->feSimulationObjectNode) return nullptr;
+  return dynamic_cast<CPropBase*>(static_cast<CFWorldNode*>(body->feSimulationObjectNode));
+}
+
+/// The main character and the other object of a collision: the first body's owner when that is a main
+/// character, else the second's.
+static void Sides(_TBBody* first, _TBBody* second, CPropMainCharacter** o_character, CPropBase** o_other) {
+  CPropBase* a = Owner(first);
+  CPropBase* b = Owner(second);
+  const bool firstIsCharacter = a && a->GetType() == EPROPBASE_MAIN_CHARACTER;
+  CPropBase* character = firstIsCharacter ? a : b;
+  *o_character = character ? dynamic_cast<CPropMainCharacter*>(character) : nullptr;
+  *o_other = firstIsCharacter ? b : a;
+}
+
+int CPropMainCharacter::ApplyBounce(CPropBase* i_pBouncyObject) {
+  const CECPropBase* info = i_pBouncyObject ? i_pBouncyObject->PropInfo() : nullptr;
+  if (!info || !info->bouncyObject) {
+    m_fCurrBounceVel = 0.0f;
+    return 0;
+  }
+  _TBBody* body = Body();
+  const float falling = body ? fabsf(body->velocity[1]) : 0.0f;
+  m_fCurrBounceVel = std::min(std::max(m_fCurrBounceVel, falling) + info->bounciness, info->maxBounceVelocity);
+  m_xStates.xJump.m_boCanDoubleJump = 1;
+  m_xStateSystem.m_timeInCurrentState60ths = 0.0f;
+  CGameMode_World* level = g_globalData.m_pxCurrentLevel;
+  if (level && level->m_pxSFXManager && info->bounceSound.attributeCRC && m_fCurrBounceVel > kBounceSoundVelocity &&
+      transform)
+    level->m_pxSFXManager->PlaySound(info->bounceSound.attributeCRC, 255, transform->position, 1, kBounceSoundMinRange,
+                                     kBounceSoundMaxRange);
+  m_boApplyBounce = 1;
+  return 1;
+}
+
+int CPropMainCharacter::BounceHandlingCollisionCallback(_TBSimulation*, _TBBody* i_pxBody1, _TBBody* i_pxBody2,
+                                                        _TBSimulationCollision* i_pxCollisions, int i_nCollisions) {
+  CPropMainCharacter* character;
+  CPropBase* other;
+  Sides(i_pxBody1, i_pxBody2, &character, &other);
+  if (!i_pxCollisions || i_nCollisions <= 0 || !character) return 1;
+  for (int i = 0; i < i_nCollisions; ++i)
+    if (i_pxCollisions[i].collision.normal[1] >= kLandingNormalY) {
+      character->ApplyBounce(other);
+      break;
+    }
+  return 1;
+}
+
+int CPropMainCharacter::CommonCollisionCallback(_TBSimulation* i_pxSimulation, _TBBody* i_pxBody1, _TBBody* i_pxBody2,
+                                                _TBSimulationCollision* i_pxCollisions, int i_nCollisions) {
+  CPropMainCharacter* character;
+  CPropBase* other;
+  Sides(i_pxBody1, i_pxBody2, &character, &other);
+  if (character && other && i_pxCollisions && i_nCollisions > 0) {
+    _TBCollision& first = i_pxCollisions[0].collision;
+    // Against scenery a grapple of the stretch arms is cancelled: that comes with the stretch arms' state.
+    if (other->GetType() == EPROPBASE_NPC && fabsf(first.normal[1]) >= kNpcRecoilNormalY)
+      character->ApplyRecoil(first.impact);
+    CPropBase* firstOwner = Owner(i_pxBody1);
+    if (firstOwner && firstOwner->transform) {
+      float force[4] = {first.impact[0] - firstOwner->transform->position[0],
+                        first.impact[1] - firstOwner->transform->position[1],
+                        first.impact[2] - firstOwner->transform->position[2], 1.0f};
+      other->Hit(EPSEHIT_TYPE_PLAYER_GENERAL, firstOwner, force, first.impact, 0.0f);
+    }
+  }
+  return BounceHandlingCollisionCallback(i_pxSimulation, i_pxBody1, i_pxBody2, i_pxCollisions, i_nCollisions) ? 1 : 0;
+}
