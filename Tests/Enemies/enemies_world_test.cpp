@@ -92,6 +92,9 @@ std::string EnemiesWorld::Run(bool binary) {
   qftools::WriteSplineRecord(route.kindData, qftools::WsStraightSpline({{-300, 0, 0}, {0, 0, 0}, {300, 0, 0}}));
   WsNode ground = qftools::SamplePlacedNode("navmesh", "Ground", 0, 0, 0);
   qftools::WriteNavMeshRecord(ground.kindData, qftools::NavMeshGrid(4, 4, 500, -1000, -1000));
+  // The mesh's bounding box is its rectangle: the player counts as on it only inside the box.
+  ground.record.customBoundingBox = 1;
+  for (int a = 0; a < 6; ++a) ground.record.bounds[a] = a < 3 ? -1000.0f : 1000.0f;
   w.sectors[0].nodes.push_back(route);
   w.sectors[0].nodes.push_back(ground);
   w.sectors[0].nodes.push_back(EnemyNode("Grunt1", "Patrolling Enemy", -300, 0));
@@ -199,6 +202,9 @@ TEST_F(EnemiesWorld, ARandomPatrolWalksRoutesOverItsMeshAndAnAttackerHeldUpAsksF
   qftools::WsWorld w = worldtest::SmallWorld();
   WsNode ground = qftools::SamplePlacedNode("navmesh", "Ground", 0, 0, 0);
   qftools::WriteNavMeshRecord(ground.kindData, qftools::NavMeshGrid(4, 4, 500, -1000, -1000));
+  // The mesh's bounding box is its rectangle: the player counts as on it only inside the box.
+  ground.record.customBoundingBox = 1;
+  for (int a = 0; a < 6; ++a) ground.record.bounds[a] = a < 3 ? -1000.0f : 1000.0f;
   w.sectors[0].nodes.push_back(ground);
   w.sectors[0].nodes.push_back(EnemyNode("Rover", "Patrolling Enemy", 100, 100, true));
   qftools::WorldScript script;
