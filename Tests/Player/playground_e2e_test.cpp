@@ -55,8 +55,10 @@ TEST(Playground, ThePadScriptWalksJumpsAndFallsAndTwoRunsLookAlike) {
     ASSERT_NE(p, std::string::npos) << "missing or out of order: " << line << "\n" << first.log;
     at = p + 1;
   }
-  EXPECT_EQ(first.log.find(hero + "enters", first.log.find(hero + "enters Death") + 1), std::string::npos)
-      << "no state after Death\n" << first.log;
+  // Once the death's fade has run the character is back in its level's start state.
+  const size_t death = first.log.find(hero + "enters Death");
+  EXPECT_EQ(first.log.find(hero + "enters", death + 1), first.log.find(hero + "enters Move", death + 1))
+      << "Move after Death\n" << first.log;
   for (const char* bad : {"'playground' failed", "the run failed", "DUBIOUS", "refused", "ERROR", "WARNING",
                           "unknown entity class", "no room"})
     EXPECT_EQ(first.log.find(bad), std::string::npos) << bad << "\n" << first.log;
