@@ -122,7 +122,7 @@ TEST(DiscErrorRun, EachErrorDuringTheLogoMoviesDrawsItsLinesAndTheBootGoesOnOnce
     EXPECT_EQ(r.log.find("DiskErrorCallback", at + paused.size()) > resumed, true) << "code " << row.code;
     at = resumed;
   }
-  EXPECT_NE(r.log.find("FullFrontEnd: the front end (stand-in): the game has booted\n", at), std::string::npos);
+  EXPECT_NE(r.log.find("CGameMode_FullFrontEnd: faded in, the front end is active\n", at), std::string::npos);
 }
 
 TEST(DiscErrorRun, TheCoverOpenDuringALevelSilencesItUntilClosedTheSameOnEveryRun) {
