@@ -37,7 +37,8 @@ CGameMode_HealthScreen::CGameMode_HealthScreen()
       m_boContinueAvailable(0),
       m_boContinueFadeUp(1),
       m_boContinueAvailableSinT(0.0f),
-      m_boPopMode(0) {
+      m_boPopMode(0),
+      m_boPictureShown(1) {
   UtilBootScreenModeSettings(this);
 }
 
@@ -47,6 +48,7 @@ void CGameMode_HealthScreen::Pushed(void* context) {
   CFMode::Pushed(context);
   m_pxHealthScreenPackage = UtilBootScreenPushed(this, HEALTH_SCREEN_PACKAGE);
   m_boPauseMenuLoaded = m_boResourcesSetup = m_boPopMode = 0;
+  m_boPictureShown = UtilBootScreenPictureShown(this);
 }
 
 void CGameMode_HealthScreen::InitHealthScreen() {
@@ -136,7 +138,7 @@ int CGameMode_HealthScreen::StepContinuePrompt() {
 }
 
 void CGameMode_HealthScreen::Render() {
-  if (!m_boResourcesSetup || m_boPopMode) return;
+  if (!m_boResourcesSetup || m_boPopMode || !m_boPictureShown) return;
   int w, h;
   UtilBootScreenHalfSize(&w, &h);
   _TBPrimVertex verts[4];

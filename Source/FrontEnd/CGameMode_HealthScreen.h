@@ -25,7 +25,8 @@ class CGameMode_HealthScreen : public CFMode {
   void PostPop(void* context) override;
   /// Waits for a validated controller and the package, sets the screen up, then runs its states.
   void Update() override;
-  /// The picture over the whole screen and, while buttons count, the continue prompt.
+  /// The picture over the whole screen and, while buttons count, the continue prompt (neither over a
+  /// world named on the command line).
   void Render() override;
 
   int m_boPauseMenuLoaded;
@@ -40,6 +41,8 @@ class CGameMode_HealthScreen : public CFMode {
   int m_boContinueFadeUp;
   float m_boContinueAvailableSinT;
   int m_boPopMode;
+  /// 0 while a world named on the command line shows through in place of the picture and prompt.
+  int m_boPictureShown;
 
   /// The continue prompt's alpha for this drawn frame; the pulse's phase moves on by a step.
   int StepContinuePrompt();

@@ -24,7 +24,8 @@ CGameMode_LegalScreens::CGameMode_LegalScreens()
       m_eFadeType(EFADETYPE_NONE),
       m_eCurrentState(ELICENSESCREENSTATE_NOOF),
       m_fCurrentTime(0.0f),
-      m_boPopMode(0) {
+      m_boPopMode(0),
+      m_boPictureShown(1) {
   UtilBootScreenModeSettings(this);
 }
 
@@ -34,6 +35,7 @@ void CGameMode_LegalScreens::Pushed(void* context) {
   CFMode::Pushed(context);
   m_pxLegalScreenPackage = UtilBootScreenPushed(this, LEGAL_SCREEN_PACKAGE);
   m_boPauseMenuLoaded = m_boResourcesSetup = m_boPopMode = 0;
+  m_boPictureShown = UtilBootScreenPictureShown(this);
 }
 
 void CGameMode_LegalScreens::InitLicenseScreens() {
@@ -106,7 +108,7 @@ void CGameMode_LegalScreens::UpdateLicenseScreens() {
 }
 
 void CGameMode_LegalScreens::Render() {
-  if (!m_boResourcesSetup || m_boPopMode) return;
+  if (!m_boResourcesSetup || m_boPopMode || !m_boPictureShown) return;
   UtilBootScreenDraw(m_axLegalVerts, m_pxLegalScreenTexture->texturePtr);
 }
 

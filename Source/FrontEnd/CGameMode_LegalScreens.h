@@ -26,7 +26,7 @@ class CGameMode_LegalScreens : public CFMode {
   void PostPop(void* context) override;
   /// Waits for a validated controller and the package, sets the screen up, then runs its states.
   void Update() override;
-  /// The picture over the whole screen.
+  /// The picture over the whole screen (not over a world named on the command line).
   void Render() override;
   /// The fade-in's end (COMPLETED) starts the game's resident services unless the game was ever reset.
   static void LegalFadeCallback(EScreenFadeReason reason, void* context);
@@ -40,6 +40,8 @@ class CGameMode_LegalScreens : public CFMode {
   ELicenseScreenStates m_eCurrentState;
   float m_fCurrentTime;
   int m_boPopMode;
+  /// 0 while a world named on the command line shows through in place of the picture.
+  int m_boPictureShown;
 
  protected:
   void InitLicenseScreens();

@@ -7,7 +7,9 @@
 #include "bDisplay/texture.h"
 #include "bDisplay/view.h"
 #include "bKernel/crc.h"
+#include "bKernel/debug.h"
 #include "bKernel/heap.h"
+#include "feCore/CFEnvironmentVars.h"
 #include "feCore/CFMode.h"
 #include "feCore/CFPackage.h"
 #include "feCore/CFPackageHandler.h"
@@ -34,6 +36,21 @@ CFPackage* UtilBootScreenPushed(CFMode* mode, const char* packageName) {
   }
   UtilBootScreenFade(EFADETYPE_FADEOUT, 0.0f, nullptr, nullptr);
   return package;
+}
+
+const char* UtilBootScreenCommandLineWorld() {
+  // The same look-up as the start-up's world commands: every "world" value pushes a world, and
+  // without one the variable's short name "w" names the default world. An empty value names none.
+  const char* world = feFindVarVal("world", "w");
+  return world && world[0] ? world : nullptr;
+}
+
+int UtilBootScreenPictureShown(CFMode* mode) {
+  const char* world = UtilBootScreenCommandLineWorld();
+  if (!world) return 1;
+  bkPrintf("%s: the world '%.40s' named on the command line shows through, the picture is left out\n", mode->className,
+           world);
+  return 0;
 }
 
 int UtilBootScreenPackageState(const CFPackage* package) {

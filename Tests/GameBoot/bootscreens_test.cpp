@@ -1,7 +1,8 @@
 // The health-warning and legal screens traced over frames: black at once, nothing until a validated
 // controller and the loaded package, the fade-in, the minute without a button, the legal screen's
-// wait for the game, the pops that lead on (or not, during a reset), the skip of a missing picture
-// and the full-screen quad and continue prompt they draw.
+// wait for the game, the pops that lead on (or not, during a reset), the skip of a missing picture,
+// the pictures left out over a world named on the command line, and the full-screen quad and
+// continue prompt they draw.
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -12,6 +13,7 @@
 #include "FrontEnd/CGameMode_LegalScreens.h"
 #include "FrontEnd/UtilBootScreen.h"
 #include "Game/CGlobalData.h"
+#include "feCore/CFEnvironmentVars.h"
 #include "feCore/CFSystem.h"
 #include "modequeue_support.h"
 
@@ -159,6 +161,51 @@ TEST_F(BootScreens, TheLegalScreenStaysPastFiveSecondsUntilTheGameIsReadyAndLead
   legal->PostPop(nullptr);
   EXPECT_EQ(legal->m_pxLegalScreenPackage->flags.temporary, 1u);
   EXPECT_EQ(Queued(), (std::vector<std::string>{"Videos"}));
+}
+
+// A world named on the command line runs beneath the boot chain and is named to be seen: both
+// screens leave their pictures out over it, and load, wait, fade and start the game as always. An
+// empty value names no world.
+TEST_F(BootScreens, AWorldNamedOnTheCommandLineShowsThroughInPlaceOfThePictures) {
+  const struct {
+    const char* name;
+    const char* value;
+    int shown;
+  } cases[] = {{"world", "lv/scriptworld", 0}, {"w", "lv\\physicsworld", 0}, {"world", "", 1}, {nullptr, nullptr, 1}};
+  // Each screen is taken off again before the next (the two packages share one reserved slot).
+  auto takeOff = [&] {
+    modequeue::DropQueuedPushes(stack);
+    g_globalData.m_xResetFlags.m_boResetInProgress = 1;
+    stack->fFlushNow(1, nullptr);
+    stack->fRunActionQueue();
+    g_globalData.m_xResetFlags.m_boResetInProgress = 0;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name ? std::string(c.name) + "=" + c.value : std::string("no world"));
+    feEnvVars = new ("File", 0, 0x100D) CFEnvironmentVars();
+    if (c.name) feEnvVars->SetVar(c.name, c.value, 0);
+    CGameMode_HealthScreen* health = new ("File", 0, 0x1001) CGameMode_HealthScreen();
+    stack->fPushNow(health, nullptr);
+    EXPECT_EQ(health->m_boPictureShown, c.shown);
+    EXPECT_EQ(fade->m_fFade, 1.0f) << "black at once all the same";
+    ASSERT_GE(UpdatesUntil(health, [&] { return health->m_boResourcesSetup != 0; }), 0);
+    EXPECT_EQ(fade->m_eFadeType, EFADETYPE_FADEIN);
+    EXPECT_NEAR(UpdatesUntil(health, [&] { return health->m_boContinueAvailable != 0; }), 75, 1);
+    health->PostPop(nullptr);
+    EXPECT_EQ(Queued(), (std::vector<std::string>{"LegalScreens"}));
+    takeOff();
+    CGameMode_LegalScreens* legal = new ("File", 0, 0x1001) CGameMode_LegalScreens();
+    stack->fPushNow(legal, nullptr);
+    EXPECT_EQ(legal->m_boPictureShown, c.shown);
+    ASSERT_GE(UpdatesUntil(legal, [&] { return legal->m_boResourcesSetup != 0; }), 0);
+    EXPECT_EQ(fade->m_pxCallback, &CGameMode_LegalScreens::LegalFadeCallback) << "the game starts at the fade-in's end";
+    legal->PostPop(nullptr);
+    EXPECT_EQ(Queued(), (std::vector<std::string>{"Videos"}));
+    takeOff();
+    feEnvVars->Free();
+    delete feEnvVars;
+    feEnvVars = nullptr;
+  }
 }
 
 TEST(BootScreenQuad, AnOddDisplayTakesTheIntegerHalves) {
