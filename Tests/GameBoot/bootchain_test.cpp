@@ -1,12 +1,13 @@
 // Boots the real executable on the sample disc and follows the boot chain in its log: the health and
 // legal screens, the game's resident services started once, the persistent modes, the steps still to
-// come, and the front end.
+// come, and the front end; two runs alike.
 #include <gtest/gtest.h>
 
 #include <math.h>
 #include <string.h>
 
 #include <algorithm>
+#include <future>
 
 #include <fstream>
 #include <string>
@@ -86,12 +87,22 @@ TEST(BootChain, AButtonOnTheHealthScreenLeadsThroughEveryBootStepToTheFrontEndAn
   // 1040; 30 s later it fades out, the attract movie plays (4 s) and the front end comes back.
   // Frames kept under golden/ (QF_REGEN_GOLDEN=1 writes them afresh): the legal screen, the first logo
   // movie, the boot-check page, the front end, the attract movie and the front end after it.
+  // A second run side by side with the first (so that the check costs no more time than one run)
+  // gives the same log, frames and sound.
   const char* const shots[] = {"frame_00300", "frame_00600", "frame_00900", "frame_01100", "frame_02650", "frame_02900"};
-  BootRun r = Boot("bootchain", "150-160 A\n", 2900, "--shots 300,600,900,1100,2650,2900 --wav boot.wav");
+  auto boot = [] { return Boot("bootchain", "150-160 A\n", 2900, "--shots 300,600,900,1100,2650,2900 --wav boot.wav"); };
+  std::future<BootRun> again = std::async(std::launch::async, boot);
+  BootRun r = boot();
+  const BootRun r2 = again.get();
   ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r2.status, 0) << r2.err;
+  EXPECT_EQ(qftest::LogLinesOfRun(r.log, r.dir), qftest::LogLinesOfRun(r2.log, r2.dir)) << "the same log in both runs";
+  EXPECT_TRUE(qftest::ReadFile(r.dir + "/boot.wav") == qftest::ReadFile(r2.dir + "/boot.wav")) << "the same sound in both runs";
   for (const char* shot : shots) {
-    qftest::Image got;
+    qftest::Image got, got2;
     ASSERT_TRUE(qftest::ReadPng(r.dir + "/" + shot + ".png", &got)) << shot;
+    ASSERT_TRUE(qftest::ReadPng(r2.dir + "/" + shot + ".png", &got2)) << shot;
+    EXPECT_TRUE(got.rgb == got2.rgb) << shot << ": the same frame in both runs";
     qftest::ExpectGolden(got, "GameBoot", std::string("boot_") + shot, r.dir + "/" + shot + ".png");
   }
   const char* order[] = {"CGlobalData: pushing ScreenFade\n",
