@@ -32,7 +32,9 @@ BootRun Boot(const std::string& tag, const std::string& inputScript, int frames,
     std::ofstream f(dir + "/input.txt");
     f << inputScript;
   }
-  const std::string cmd = "timeout 1400 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
+  // The front end's frames are slow under the sanitizers (its full-screen bloom): on a loaded machine
+  // a run past it takes many minutes.
+  const std::string cmd = "timeout 3000 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
                           QF_BINARY_DIR + "/disc --frames " + std::to_string(frames) + " --input " + dir +
                           "/input.txt " + extra + " 2>" + dir + "/stderr.txt";
   r.status = qftest::Run(cmd);
