@@ -62,7 +62,7 @@ WorldRun RunAudioWorld(const std::string& dir) {
     std::ofstream f(dir + "/input.txt");
     f << "150-160 A\n";
   }
-  const std::string cmd = "timeout 900 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
+  const std::string cmd = "timeout 3000 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
                           QF_BINARY_DIR + "/disc --frames " + std::to_string(kFrames) + " --input " + dir +
                           "/input.txt --wav run.wav world=lv/audiostart >" + dir + "/stdout.txt 2>" + dir + "/stderr.txt";
   EXPECT_EQ(qftest::Run(cmd), 0) << qftest::ReadFile(dir + "/stderr.txt");

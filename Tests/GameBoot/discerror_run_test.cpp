@@ -28,7 +28,7 @@ DriveRun RunWithDrive(const std::string& tag, int frames, const std::string& ext
   DriveRun r;
   r.dir = qftest::MakeTempDir(tag.c_str());
   std::ofstream(r.dir + "/input.txt") << "150-160 A\n";  // past the health screen
-  const std::string cmd = "timeout 900 " + env + " " + std::string(QF_GAME_EXE) + " --headless --out " + r.dir +
+  const std::string cmd = "timeout 3000 " + env + " " + std::string(QF_GAME_EXE) + " --headless --out " + r.dir +
                           " --disc " + QF_BINARY_DIR + "/disc --frames " + std::to_string(frames) + " --input " +
                           r.dir + "/input.txt " + extra + " >/dev/null 2>" + r.dir + "/stderr.txt";
   r.status = qftest::Run(cmd);

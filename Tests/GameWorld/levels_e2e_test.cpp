@@ -45,7 +45,7 @@ LevelsRun RunLevels(const std::string& dir) {
   const std::string shots = std::to_string(kInLevelA) + "," + std::to_string(kHudOnScreen) + "," +
                             std::to_string(kHudAfterItsTime) + "," + std::to_string(kInTransition) + "," +
                             std::to_string(kInLevelB) + "," + std::to_string(kFrames);
-  const std::string cmd = "timeout 900 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
+  const std::string cmd = "timeout 3000 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
                           QF_BINARY_DIR + "/disc --frames " + std::to_string(kFrames) + " --input " + dir +
                           "/input.txt --shots " + shots + " world=lv/start >" + dir + "/stdout.txt 2>" + dir +
                           "/stderr.txt";

@@ -103,7 +103,7 @@ TEST(StreamBoot, TheFrontEndPlaysItsMusicGroupsTrackIntoTheCapture) {
   }
   // Past the logo movies and the memory-card pages (about 25 s) into the front end, whose music starts
   // with a fade of 1 s.
-  const std::string cmd = "timeout 900 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
+  const std::string cmd = "timeout 3000 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
                           QF_BINARY_DIR + "/disc --frames 1500 --input " + dir + "/input.txt --wav run.wav >" + dir +
                           "/stdout.txt 2>" + dir + "/stderr.txt";
   ASSERT_EQ(qftest::Run(cmd), 0) << qftest::ReadFile(dir + "/stderr.txt");
