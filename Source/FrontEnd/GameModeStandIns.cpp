@@ -29,22 +29,8 @@ void CGameMode_TextWorldStandIn::Pushed(void* context) {
   bkPrintf("%s: %s\n", className, m_line);
 }
 
-CGameMode_FullFrontEnd::CGameMode_FullFrontEnd()
-    : CGameMode_TextWorldStandIn("FullFrontEnd", "the front end (stand-in): the game has booted") {}
-
-void CGameMode_FullFrontEnd::Pushed(void* context) {
-  CGameMode_TextWorldStandIn::Pushed(context);
-  if (CMusicHandler* music = g_globalData.m_pxMusicHandler)
-    music->PlayStream(bkStringCRC("music", 0), 1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
-}
-
 CGameMode_Shop::CGameMode_Shop() : CGameMode_TextWorldStandIn("Shop", "the shop (stand-in)") {}
 
 CGameMode_Credits::CGameMode_Credits(int notFromInGame)
     : CGameMode_TextWorldStandIn("Credits", "the credits (stand-in)"), m_boNotFromInGame(notFromInGame) {}
 
-
-void CGameMode_FullFrontEnd::LoadLevel(const char* level, const char* transitionWorld) {
-  snprintf(s_szLastLevel, sizeof s_szLastLevel, "%s", level ? level : "");
-  snprintf(s_szLastTransition, sizeof s_szLastTransition, "%s", transitionWorld ? transitionWorld : "");
-}

@@ -1,6 +1,5 @@
-// STAND-INS until the game's modes land. The pause menu has its own stand-in file; the front end,
-// shop and credits show one line of text in the log, and the front end plays the disc's music. Each is
-// replaced by its own class file.
+// STAND-INS until the game's modes land. The pause menu has its own stand-in file; the shop and the
+// credits show one line of text in the log. Each is replaced by its own class file.
 #pragma once
 #include "Game/CGameMode_Bootcheck.h"
 #include "Game/CGameMode_ResidentData.h"
@@ -33,23 +32,7 @@ class CGameMode_TextWorldStandIn : public CFMode_World {
   const char* m_line;
 };
 
-class CGameMode_FullFrontEnd : public CGameMode_TextWorldStandIn {
- public:
-  CGameMode_FullFrontEnd();
-  /// Plays the front end's music: the disc's "music" track.
-  void Pushed(void* context) override;
-  /// Restarts the front end's music (the stand-in counts the calls).
-  static void RestoreFrontEndMusic() { ++s_nMusicRestores; }
-  static inline int s_nMusicRestores = 0;
-  /// Loads a level through a transition world (the stand-in keeps the two names).
-  static void LoadLevel(const char* level, const char* transitionWorld);
-  static inline char s_szLastLevel[65] = {};
-  static inline char s_szLastTransition[65] = {};
-  /// After a load from the front end: refreshes the locks and saved information and goes back to the
-  /// parent menu (the stand-in counts the calls).
-  void RefreshAfterLoad() { ++m_nRefreshesAfterLoad; }
-  int m_nRefreshesAfterLoad = 0;
-};
+#include "CGameMode_FullFrontEnd.h"
 
 class CGameMode_Shop : public CGameMode_TextWorldStandIn {
  public:

@@ -53,7 +53,7 @@ void CGameMode_Videos::Pushed(void* context) {
 void CGameMode_Videos::PostPop(void* context) {
   CFMode::PostPop(context);
   if (ResetAskedOrRunning()) return;
-  if (m_boRestoreFrontEndMusic) CGameMode_FullFrontEnd::RestoreFrontEndMusic();
+  if (m_boRestoreFrontEndMusic && g_globalData.m_pxFullFrontEnd) g_globalData.m_pxFullFrontEnd->RestoreFrontEndMusic();
   if (!m_boSingleVideoMode) g_globalData.PushMode(new ("File", 0, 0x1001) CGameMode_Bootcheck());
 }
 

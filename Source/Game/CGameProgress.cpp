@@ -320,7 +320,10 @@ void CGameProgress::LoadSavedGame() {
       g_globalData.m_uFlags.boLoadedSaveGame = 1;
       break;
   }
-  CGameMode_FullFrontEnd::LoadLevel(level, transition);
+  if (g_globalData.m_pxFullFrontEnd)
+    g_globalData.m_pxFullFrontEnd->LoadLevel(level, transition);
+  else
+    bkPrintf("CGameProgress::LoadSavedGame: no front end to leave for %s\n", level);
 }
 
 // --- Unlockables ---

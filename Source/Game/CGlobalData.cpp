@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 #include "Effects/CTextEffect.h"
-#include "FrontEnd/BootScreenStandIns.h"
+#include "FrontEnd/CGameMode_HealthScreen.h"
 #include "FrontEnd/COverlayManager.h"
 #include "PowLookUpTables.h"
 #include "bActor/actor.h"
@@ -261,7 +261,7 @@ int CGlobalData::IsGameReadyToStart() {
 
 void CGlobalData::LoadFullFrontend() {
   if (m_pxFrontendWorldPool) bkHeapActivatePool(m_pxFrontendWorldPool);
-  m_pxFullFrontEnd = GAME_NEW CGameMode_FullFrontEnd();
+  m_pxFullFrontEnd = GAME_NEW CGameMode_FullFrontEnd(0, "FullFrontEnd");
   if (m_pxFrontendWorldPool) bkHeapDeactivatePool(m_pxFrontendWorldPool, 0);
   if (!m_pxFullFrontEnd) return;
   m_pxFullFrontEnd->SetWorld("Full Frontend Levels World", "", nullptr);

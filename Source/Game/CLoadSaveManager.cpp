@@ -285,7 +285,10 @@ void CLoadSaveManager::FinishShutdown() {
       break;
     case ELOADSAVEMODE_FREEMODEENDLEVEL: g.ExitToFrontend(); break;
     case ELOADSAVEMODE_LOADONLY:
-      if (g.m_pxFullFrontEnd) g.m_pxFullFrontEnd->RefreshAfterLoad();
+      if (g.m_pxFullFrontEnd) {
+        g.m_pxFullFrontEnd->RestoreSavedInfo();
+        g.m_pxFullFrontEnd->SetupMinigameLockedStatus();
+      }
       break;
     default: break;
   }

@@ -129,8 +129,8 @@ void CMusicHandler::Restart(float fadeInTime) {
   PlayStream(track, fadeInTime, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f);
 }
 
-void CMusicHandler::LoadMusicGroup(const char* name) {
-  if (name && name[0] && feStreamHandler) feStreamHandler->LoadStreamPackage(name);
+int CMusicHandler::LoadMusicGroup(const char* name) {
+  return name && name[0] && feStreamHandler ? feStreamHandler->LoadStreamPackage(name) : 0;
 }
 
 void CMusicHandler::UnloadMusicGroup(const char* name) {

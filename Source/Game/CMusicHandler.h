@@ -57,7 +57,8 @@ class CMusicHandler {
   void StopStream(float fadeTimeSecs);
   /// Plays the current track again from its start with every sub-stream at full volume.
   void Restart(float fadeInTime);
-  void LoadMusicGroup(const char* name);
+  /// Opens the group's stream package; 1 when it opened.
+  int LoadMusicGroup(const char* name);
   void UnloadMusicGroup(const char* name);
   void Pause();
   void Unpause();

@@ -2,7 +2,7 @@
 #include "SystemEventCallbacks.h"
 
 #include <string.h>
-#include "FrontEnd/BootScreenStandIns.h"
+#include "FrontEnd/CGameMode_LegalScreens.h"
 #include "CGlobalData.h"
 #include "CQFController.h"
 #include "Player/CPropMainCharacter.h"

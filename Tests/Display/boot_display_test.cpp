@@ -1,7 +1,9 @@
 // The real executable opens the display: its last headless frame, written as the screenshot, is the
-// flip's clear colour over the whole 640 x 512 frame.
+// flip's clear colour over the whole 640 x 512 frame. The run's disc is an empty folder, so that the
+// boot screens find no pictures to draw over it (each is skipped for want of its package).
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -12,8 +14,9 @@ namespace {
 
 TEST(DisplayBoot, TheScreenshotIsTheClearColourAt640x512) {
   const std::string dir = qftest::MakeTempDir("dispboot");
-  const std::string cmd =
-      std::string(QF_GAME_EXE) + " --headless --out " + dir + " --frames 6 2>" + dir + "/stderr.txt";
+  ASSERT_EQ(mkdir((dir + "/disc").c_str(), 0755), 0);
+  const std::string cmd = std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " + dir +
+                          "/disc --frames 6 2>" + dir + "/stderr.txt";
   ASSERT_EQ(qftest::Run(cmd), 0) << qftest::ReadFile(dir + "/stderr.txt");
   png_image img = {};
   img.version = PNG_IMAGE_VERSION;

@@ -55,7 +55,7 @@ TEST(EffectsWorld, TheGroupOfEffectsIsSwitchedOnAndOffWholeAndTwoRunsLookAlike) 
       qftest::RunLevel(qftest::MakeTempDir("effects"), "lv/effects", kFrames, kShots, "", "--wav run.wav");
   size_t at = 0;
   for (const char* line : {"CFMode_World::SetWorld: world 'effects' path 'lv\\'", "world 'effects': SUCCESS",
-                           "FullFrontEnd: the front end", "world 'transab': SUCCESS",
+                           "CGlobalData: pushing FullFrontEnd", "world 'transab': SUCCESS",
                            "CFMode_World::SetWorld: world 'effectsworld' path ''", "CGlobalData: pushing Level",
                            "effectsworld loaded, 3 resources", "world 'effectsworld': SUCCESS",
                            "Resource list is clean"}) {

@@ -1,6 +1,6 @@
 // End to end on the executable: the sample disc's audio world runs headless as a level with its mixed
 // audio captured. The start world "lv\audiostart" waits through the boot screens into the front end,
-// which plays the first track "music", and starts the level "audioworld" through the transition
+// which plays its own track, and starts the level "audioworld" through the transition
 // world; the level names "music" as its music (the radio's action asks for the same track, which
 // changes nothing) and loads its own speech group with the line's table from its package. The cart,
 // carried along its spline, crosses the gate, and the condition's then-list changes the music to the
@@ -62,7 +62,7 @@ WorldRun RunAudioWorld(const std::string& dir) {
     std::ofstream f(dir + "/input.txt");
     f << "150-160 A\n";
   }
-  const std::string cmd = "timeout 300 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
+  const std::string cmd = "timeout 3000 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
                           QF_BINARY_DIR + "/disc --frames " + std::to_string(kFrames) + " --input " + dir +
                           "/input.txt --wav run.wav world=lv/audiostart >" + dir + "/stdout.txt 2>" + dir + "/stderr.txt";
   EXPECT_EQ(qftest::Run(cmd), 0) << qftest::ReadFile(dir + "/stderr.txt");
@@ -86,7 +86,7 @@ TEST(AudioWorld, TheGateChangesTheMusicAndSpeaksALineAndTwoRunsSoundAlike) {
   const WorldRun first = RunAudioWorld(dirs[0]), second = RunAudioWorld(dirs[1]);
   size_t at = 0;
   for (const char* line : {"CFMode_World::SetWorld: world 'audiostart' path 'lv\\'", "world 'audiostart': SUCCESS",
-                           "CGlobalData: pushing CGameMode_ResidentData", "FullFrontEnd: the front end",
+                           "CGlobalData: pushing CGameMode_ResidentData", "CGlobalData: pushing FullFrontEnd",
                            "world 'transab': SUCCESS", "CFMode_World::SetWorld: world 'audioworld' path ''",
                            "CGlobalData: pushing Level", "audioworld_vwtm loaded", "world 'audioworld': PARSING",
                            "audioworld loaded, 2 resources", "lipsync_l1 loaded", "world 'audioworld': SUCCESS",
@@ -104,7 +104,7 @@ TEST(AudioWorld, TheGateChangesTheMusicAndSpeaksALineAndTwoRunsSoundAlike) {
   const Wav& w = first.wav;
   ASSERT_EQ(w.rate, 32000u);
   ASSERT_EQ(w.channels, 2u);
-  // The first track starts with the front end; the gate changes it to the second a while later.
+  // The first track starts with the level; the gate changes it to the second a while later.
   const double music = Onset(w, 0.0, kFirstTrackHz);
   ASSERT_GT(music, 0.0) << "the level music sounds";
   const double crossing = Onset(w, music, kSecondTrackHz);

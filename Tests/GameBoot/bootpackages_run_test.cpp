@@ -13,7 +13,8 @@ TEST(BootWithoutScreens, TheGameStartsAndTheNamedWorldLoadsUnderTheBootChain) {
   const std::string disc = dir + "/disc";
   ASSERT_EQ(qftest::Run("cp -r " + std::string(QF_BINARY_DIR) + "/disc " + disc), 0);
   for (const char* gone : {"healthwarningscreen", "legalscreen"})
-    ASSERT_EQ(qftest::Run("rm " + disc + "/PACKAGES_GCN/" + gone + ".gcp"), 0) << gone;
+    for (const char* language : {"d", "uk"})  // each screen's package is in every language's folder
+      ASSERT_EQ(qftest::Run("rm " + disc + "/PACKAGES_GCN/" + language + "/" + gone + ".gcp"), 0) << gone;
   {
     std::ofstream input(dir + "/input.txt");
     for (int frame = 60; frame < 600; frame += 60) input << frame << "-" << frame + 3 << " A\n";

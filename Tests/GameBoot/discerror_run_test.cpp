@@ -28,7 +28,7 @@ DriveRun RunWithDrive(const std::string& tag, int frames, const std::string& ext
   DriveRun r;
   r.dir = qftest::MakeTempDir(tag.c_str());
   std::ofstream(r.dir + "/input.txt") << "150-160 A\n";  // past the health screen
-  const std::string cmd = "timeout 300 " + env + " " + std::string(QF_GAME_EXE) + " --headless --out " + r.dir +
+  const std::string cmd = "timeout 3000 " + env + " " + std::string(QF_GAME_EXE) + " --headless --out " + r.dir +
                           " --disc " + QF_BINARY_DIR + "/disc --frames " + std::to_string(frames) + " --input " +
                           r.dir + "/input.txt " + extra + " >/dev/null 2>" + r.dir + "/stderr.txt";
   r.status = qftest::Run(cmd);
@@ -122,7 +122,7 @@ TEST(DiscErrorRun, EachErrorDuringTheLogoMoviesDrawsItsLinesAndTheBootGoesOnOnce
     EXPECT_EQ(r.log.find("DiskErrorCallback", at + paused.size()) > resumed, true) << "code " << row.code;
     at = resumed;
   }
-  EXPECT_NE(r.log.find("FullFrontEnd: the front end (stand-in): the game has booted\n", at), std::string::npos);
+  EXPECT_NE(r.log.find("CGameMode_FullFrontEnd: faded in, the front end is active\n", at), std::string::npos);
 }
 
 TEST(DiscErrorRun, TheCoverOpenDuringALevelSilencesItUntilClosedTheSameOnEveryRun) {

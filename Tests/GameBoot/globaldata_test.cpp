@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "../PackageHandler/packageFixture.h"
-#include "FrontEnd/BootScreenStandIns.h"
+#include "FrontEnd/CGameMode_LegalScreens.h"
 #include "Game/CGlobalData.h"
 #include "bKernel/file.h"
 #include "bSound/wave.h"
@@ -13,6 +13,7 @@
 #include "feCore/CFSystem.h"
 #include "feCore/feClient.h"
 #include "samplePauseWorldWriter.h"
+#include "modequeue_support.h"
 #include "textureWriter.h"
 
 namespace {
@@ -36,12 +37,7 @@ qftools::PackageFile SaveTexts(const std::string& name) {
   return {name, qftools::BuildStringTable(desc), {qftools::Tag("STAB")}};
 }
 
-qftools::PackageFile Texture(const std::string& name) {
-  qftools::TextureDesc d;
-  d.format = qftools::kTexRGB565;
-  d.frames.push_back(qftools::MakeImage(8, 8, 0x808080FFu));
-  return {name, qftools::BuildTexture(d), {qftools::Tag("TEXR")}};
-}
+using modequeue::Texture;
 
 class GlobalData : public PackageTest {
  protected:
@@ -74,12 +70,7 @@ class GlobalData : public PackageTest {
     PackageTest::TearDown();
   }
   // The modes queued for pushing, in order.
-  std::vector<std::string> Queued() const {
-    std::vector<std::string> names;
-    for (int i = 0; i < stack->actionQueueSize; ++i)
-      if (stack->actionQueue[i].action == EFMODESTACKACTIONTYPE_PUSH) names.push_back(stack->actionQueue[i].mode->className);
-    return names;
-  }
+  std::vector<std::string> Queued() const { return modequeue::Queued(stack); }
   int BlockSize(const char* group) {
     CFReservedBlocks* blocks = handler->fGetReservedBlockGroup(bkStringCRC(group, 0));
     return blocks ? blocks->blockSize : -1;

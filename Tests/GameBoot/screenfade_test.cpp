@@ -165,7 +165,10 @@ TEST(Videos, TheLogoMoviesAreNamedInTheirOrderAndNonePlaysDuringAReset) {
   for (int i = 0; i < GAME_NOOF_LOGO_VIDEOS; ++i) EXPECT_STREQ(g_aszVideoName[i], expected[i]);
   qftest::StartHeap(1u * 1024u * 1024u);
   g_globalData = CGlobalData();
-  CGameMode_FullFrontEnd::s_nMusicRestores = 0;
+  // The front end's music comes back with a fade-in of the screen: the fade shows whether it did.
+  CGameMode_ScreenFade* fade = new ("File", 0, 0x1001) CGameMode_ScreenFade();
+  g_globalData.m_pxScreenFade = fade;
+  CGameMode_FullFrontEnd* frontEnd = new ("File", 0, 0x1001) CGameMode_FullFrontEnd(0, "FullFrontEnd");
   // A reset asked for: nothing plays and nothing follows, whether a named movie or the logos.
   g_globalData.m_xResetFlags.m_boRequestReset = 1;
   for (const char* name : {"attract", (const char*)nullptr}) {
@@ -175,14 +178,16 @@ TEST(Videos, TheLogoMoviesAreNamedInTheirOrderAndNonePlaysDuringAReset) {
     videos->PostPop(nullptr);
     videos->Release();
   }
-  EXPECT_EQ(CGameMode_FullFrontEnd::s_nMusicRestores, 0);
+  EXPECT_EQ(fade->m_eFadeType, EFADETYPE_NONE);
   // A named movie after no reset brings the front end's music back and leads nowhere else.
   g_globalData.m_xResetFlags.m_boRequestReset = 0;
   CGameMode_Videos* single = new ("File", 0, 0x1001) CGameMode_Videos(1);
   single->m_boSingleVideoMode = 1;
   single->PostPop(nullptr);
-  EXPECT_EQ(CGameMode_FullFrontEnd::s_nMusicRestores, 1);
+  EXPECT_EQ(fade->m_eFadeType, EFADETYPE_FADEIN);
   single->Release();
+  frontEnd->Release();
+  fade->Release();
   g_globalData = CGlobalData();
   bShutdownHeap();
 }

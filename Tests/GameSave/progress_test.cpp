@@ -175,7 +175,8 @@ TEST_F(Progress, ASavedGameStartsItsLevelThroughTheTransitionItsModeNames) {
   memset(l.m_szLevelName, 'L', sizeof l.m_szLevelName);  // a full field, no terminator
   strcpy(l.m_szSavedNextWorldName, "next");
   strcpy(l.m_szSavedTransitionName, "trans");
-  const std::string full(64, 'L');
+  const std::string full(63, 'L');  // the front end keeps 63 characters of a name
+  CGameMode_FullFrontEnd frontEnd(0, "FullFrontEnd");
   const struct {
     ELoadSaveMode mode;
     const char* loading;  // the level progress's loading transition
@@ -193,18 +194,19 @@ TEST_F(Progress, ASavedGameStartsItsLevelThroughTheTransitionItsModeNames) {
     p->m_eSavedLoadMode = c.mode;
     strcpy(l.m_szLoadingTransitionName, c.loading);
     g_globalData.m_uFlags.boLoadedSaveGame = !c.loaded;
-    CGameMode_FullFrontEnd::s_szLastLevel[0] = CGameMode_FullFrontEnd::s_szLastTransition[0] = 0;
+    frontEnd.m_szLevelToLoad[0] = frontEnd.m_szTransWorldToLoad[0] = 0;
     p->LoadSavedGame();
-    EXPECT_EQ(std::string(CGameMode_FullFrontEnd::s_szLastLevel), c.level);
-    EXPECT_EQ(std::string(CGameMode_FullFrontEnd::s_szLastTransition), c.transition);
+    EXPECT_EQ(std::string(frontEnd.m_szLevelToLoad), c.level);
+    EXPECT_EQ(std::string(frontEnd.m_szTransWorldToLoad), c.transition);
+    EXPECT_EQ(frontEnd.m_eExitState, EFRONTEND_EXITSTATE_LOADLEVEL);
     EXPECT_EQ(g_globalData.m_uFlags.boLoadedSaveGame, c.loaded);
   }
   // With a level current nothing happens.
   CGameMode_World current(0, "Level", 0);
   g_globalData.m_pxCurrentLevel = &current;
-  CGameMode_FullFrontEnd::s_szLastLevel[0] = 0;
+  frontEnd.m_szLevelToLoad[0] = 0;
   p->LoadSavedGame();
-  EXPECT_STREQ(CGameMode_FullFrontEnd::s_szLastLevel, "");
+  EXPECT_STREQ(frontEnd.m_szLevelToLoad, "");
   g_globalData.m_pxCurrentLevel = nullptr;
 }
 

@@ -550,7 +550,7 @@ TEST(HostWindow, KeysPassTheHealthScreenAndAnswerTheLoadPage) {
   ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, "HealthScreen: fading out")) << qftest::ReadFile(err);
   ASSERT_TRUE(WaitForText(pid, err, "PauseMenu: page 5 opened")) << "the load page" << qftest::ReadFile(err);
   ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, "CLoadSaveManager: the save is loaded")) << qftest::ReadFile(err);
-  ASSERT_TRUE(WaitForText(pid, err, "FullFrontEnd: the front end (stand-in): the game has booted"));
+  ASSERT_TRUE(WaitForText(pid, err, "CGameMode_FullFrontEnd: faded in, the front end is active"));
   kill(pid, SIGTERM);
   EXPECT_EQ(WaitExit(pid), 0) << qftest::ReadFile(err);
   EXPECT_NE(qftest::ReadFile(dir + "/debugLog.txt").find("Resource list is clean"), std::string::npos);

@@ -32,7 +32,7 @@ TEST(ScreenFxWorld, TheBloomTheBlurAndTheHazeShowInTurnAndTwoRunsLookAlike) {
   const qftest::LevelRun second = qftest::RunLevel(qftest::MakeTempDir("screenfx"), "lv/screenfx", kFrames, kShots);
   size_t at = 0;
   for (const char* line : {"CFMode_World::SetWorld: world 'screenfx' path 'lv\\'", "world 'screenfx': SUCCESS",
-                           "FullFrontEnd: the front end", "world 'transab': SUCCESS",
+                           "CGlobalData: pushing FullFrontEnd", "world 'transab': SUCCESS",
                            "CFMode_World::SetWorld: world 'screenfxworld' path ''", "CGlobalData: pushing Level",
                            "screenfxworld loaded, 2 resources", "world 'screenfxworld': SUCCESS",
                            "Resource list is clean"}) {

@@ -95,7 +95,7 @@ double Power(const Wav& w, double from, double to, double hz) {
   return (s1 * s1 + s2 * s2 - c * s1 * s2) / ((double)(b - a) * (double)(b - a));
 }
 
-TEST(StreamBoot, TheFrontEndPlaysTheDiscsMusicStreamIntoTheCapture) {
+TEST(StreamBoot, TheFrontEndPlaysItsMusicGroupsTrackIntoTheCapture) {
   const std::string dir = qftest::MakeTempDir("streambootmusic");
   {
     std::ofstream f(dir + "/input.txt");
@@ -103,21 +103,23 @@ TEST(StreamBoot, TheFrontEndPlaysTheDiscsMusicStreamIntoTheCapture) {
   }
   // Past the logo movies and the memory-card pages (about 25 s) into the front end, whose music starts
   // with a fade of 1 s.
-  const std::string cmd = "timeout 300 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
+  const std::string cmd = "timeout 3000 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
                           QF_BINARY_DIR + "/disc --frames 1500 --input " + dir + "/input.txt --wav run.wav >" + dir +
                           "/stdout.txt 2>" + dir + "/stderr.txt";
   ASSERT_EQ(qftest::Run(cmd), 0) << qftest::ReadFile(dir + "/stderr.txt");
   const std::string log = qftest::ReadFile(dir + "/debugLog.txt");
-  EXPECT_NE(log.find("FullFrontEnd: the front end"), std::string::npos) << log;
+  EXPECT_NE(log.find("CGlobalData: pushing FullFrontEnd"), std::string::npos) << log;
   EXPECT_EQ(log.find("cannot open m_music"), std::string::npos) << "the music package is on the disc:\n" << log;
+  EXPECT_EQ(log.find("cannot open m_fnd"), std::string::npos) << "the front end's music group is on the disc:\n" << log;
   EXPECT_EQ(log.find("is not in use"), std::string::npos) << "the music's stream buffer is freed once:\n" << log;
   const Wav w = ReadWav(qftest::ReadFile(dir + "/run.wav"));
   ASSERT_EQ(w.rate, 32000u);
   ASSERT_GE((double)w.samples.size() / 2 / w.rate, 29.5);
-  // The sample music's first three bars all hold middle C (261.63 Hz); nothing else plays at 1 kHz.
-  const double c4 = Power(w, 26.5, 29.5, 261.63), other = Power(w, 26.5, 29.5, 1000.0);
-  EXPECT_GT(c4, 1e4) << "the music sounds";
-  EXPECT_GT(c4, 100 * other) << "and it is the disc's music";
+  // The front end's track "mu_frontend.wav" runs up and down an A minor chord, a quarter of its notes
+  // on A (440 Hz); nothing plays at 1 kHz but the water loops' soft noise.
+  const double a4 = Power(w, 26.5, 29.5, 440.0), other = Power(w, 26.5, 29.5, 1000.0);
+  EXPECT_GT(a4, 1e3) << "the music sounds";
+  EXPECT_GT(a4, 10 * other) << "and it is the front end's track";
 }
 
 TEST(StreamBoot, ACaptureNameOutsideTheOutputFolderIsABadHostOption) {

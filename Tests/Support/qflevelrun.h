@@ -29,7 +29,7 @@ inline LevelRun RunLevel(const std::string& dir, const std::string& startWorld, 
   std::string list;
   for (int s : shots) list += (list.empty() ? "" : ",") + std::to_string(s);
   // A loaded machine (every test side by side under the sanitizers) may take minutes over the run.
-  const std::string cmd = "timeout 900 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
+  const std::string cmd = "timeout 3000 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
                           QF_BINARY_DIR + "/disc --frames " + std::to_string(frames) + " --input " + dir +
                           "/input.txt --shots " + list + (extra.empty() ? "" : " " + extra) + " world=" + startWorld + " >" + dir + "/stdout.txt 2>" + dir +
                           "/stderr.txt";

@@ -12,8 +12,9 @@
 // The scripted world "lv\scriptworld", the physics world "lv\physicsworld" and the audio world
 // "lv\audioworld" are built in code by the writers (each its script package and the package of its
 // world sector, the audio world's holding its speech table, beside its speech group's stream and
-// lip-sync packages); so is the pause menu's world "Pause Menu World" (its script package
-// at the top of PACKAGES_GCN), and so are the two sample levels "levela" and "levelb", their
+// lip-sync packages); so are the pause menu's world "Pause Menu World" and the front end's "Full
+// Frontend Levels World" (each its script package at the top of PACKAGES_GCN) and the front end's
+// music group "m_fnd", and so are the two sample levels "levela" and "levelb", their
 // transition world "transab" and the world "lv\start" that starts them; the audio world is also
 // built at the top of PACKAGES_GCN as a level, which "lv\audiostart" starts through "transab"; the
 // screen effects' level "screenfxworld" is built there too, started by "lv\screenfx", and so is the
@@ -30,6 +31,7 @@
 #include "fontWriter.h"
 #include "packageFolder.h"
 #include "packageWriter.h"
+#include "sampleFrontEndWorldWriter.h"
 #include "samplePauseWorldWriter.h"
 #include "sampleLevelWorlds.h"
 #include "sampleWorldWriter.h"
@@ -172,6 +174,15 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  // The front end's music group "m_fnd", beside the music handler's.
+  {
+    std::string error;
+    std::vector<uint8_t> image = qftools::BuildSampleFrontEndMusicPackage("m_fnd", &error);
+    if (image.empty() || !qftools::WriteFileBytes((disc / "m_fnd.gcp").string(), image)) {
+      fprintf(stderr, "makedisc: m_fnd: %s\n", image.empty() ? error.c_str() : "cannot write");
+      return 1;
+    }
+  }
   // The audio world's speech group: its stream package at the top of the disc, as the music's, and
   // its lip-sync package.
   {
@@ -214,6 +225,15 @@ int main(int argc, char** argv) {
     std::vector<qftools::SampleWorldPackage> world;
     if (!qftools::BuildSamplePauseMenuWorldPackages("", "Pause Menu World", &world, &error)) {
       fprintf(stderr, "makedisc: Pause Menu World: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, world)) return 1;
+  }
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> world;
+    if (!qftools::BuildSampleFrontEndWorldPackages("", "Full Frontend Levels World", &world, &error)) {
+      fprintf(stderr, "makedisc: Full Frontend Levels World: %s\n", error.c_str());
       return 1;
     }
     if (!WriteWorldPackages(outDir, world)) return 1;

@@ -311,4 +311,28 @@ std::vector<uint8_t> BuildSampleMusicPackage(const std::string& packageName, std
   return BuildSamplePackage(packageName, true, error);
 }
 
+std::vector<uint8_t> BuildSampleFrontEndMusicPackage(const std::string& packageName, std::string* error) {
+  const double kPi = 3.14159265358979323846;
+  const int rate = 32000;
+  StreamDesc tune;
+  tune.rate = rate;
+  tune.channels = 2;
+  tune.loop = true;
+  // Eighth notes of 0.25 s up and down an A minor chord, each note dying away.
+  const double notes[8] = {440.0, 523.25, 659.25, 880.0, 659.25, 523.25, 440.0, 329.63};
+  const size_t note = (size_t)rate / 4;
+  std::vector<int16_t> t;
+  for (size_t i = 0; i < (size_t)rate * 8; ++i) {
+    const double f = notes[(i / note) % 8];
+    const double s = (double)(i % note) / rate;
+    const double v = sin(2 * kPi * f * s) * exp(-6.0 * s);
+    t.push_back((int16_t)(v * 6000));
+    t.push_back((int16_t)(v * 4000));
+  }
+  tune.sound.push_back(t);
+  PackageStream ts{"mu_frontend.wav", {}};
+  if (!BuildStream(tune, &ts.image, error)) return {};
+  return BuildStreamPackage(packageName, {ts}, false, {}, {}, error);
+}
+
 }  // namespace qftools

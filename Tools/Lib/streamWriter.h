@@ -72,5 +72,8 @@ std::vector<uint8_t> BuildSampleStreamPackage(const std::string& packageName, st
 /// The sample disc's music package: the same two streams and a second music track "chase" (a steady
 /// 1 kHz tone over 440 Hz, 10 s, looping, stereo).
 std::vector<uint8_t> BuildSampleMusicPackage(const std::string& packageName, std::string* error = nullptr);
+/// The sample disc's front-end music group: the one track "mu_frontend.wav", a looping stereo
+/// arpeggio of 8 s.
+std::vector<uint8_t> BuildSampleFrontEndMusicPackage(const std::string& packageName, std::string* error = nullptr);
 
 }  // namespace qftools
