@@ -1,0 +1,84 @@
+// End to end on the executable: the playground's death run. From the sample disc's start world
+// "lv\play" the playground starts with the main character at its starting checkpoint; a pad script walks
+// it backwards, through the checkpoint behind the start and on into the deathbox short of the ground's
+// back edge. The deathbox takes a health and asks for Death as a fall: the camera stops, the screen fades
+// out at once, the character is put back at the checkpoint it passed (not the start: it still has
+// health) and the screen fades in, and it stands there in Move. The frames walking towards the deathbox,
+// during the fade-out, during the fade-in and standing at the checkpoint afterwards are kept as goldens
+// (QF_REGEN_GOLDEN=1 writes them afresh; look at them before keeping them), and two runs give the same
+// frames and the same log.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "qflevelrun.h"
+#include "sampleLevelWorlds.h"
+
+namespace {
+
+// The playground's first update comes at about frame 1425 of a run; the stick held back walks the
+// character towards the camera, 2.5 m to the checkpoint and 5 m to the deathbox, and is let go before the
+// respawn so that the character stands where it was put.
+const char* const kPlayerInput = "1500-1570 stick=0,-127\n";
+constexpr int kWalking = 1540, kFadingOut = 1580, kFadingIn = 1600, kRespawned = 1640;
+constexpr int kFrames = 1680;
+const std::vector<int> kShots = {kWalking, kFadingOut, kFadingIn, kRespawned};
+const char* const kNames[4] = {"deathrun_walking", "deathrun_fading_out", "deathrun_fading_in", "deathrun_respawned"};
+
+/// The mean of every channel of the frame: a dark frame is one the fade covers.
+double Brightness(const qftest::Image& image) {
+  if (image.rgb.empty()) return 0.0;
+  double sum = 0.0;
+  for (unsigned char c : image.rgb) sum += c;
+  return sum / (double)image.rgb.size();
+}
+
+}  // namespace
+
+TEST(PlaygroundDeathRun, TheDeathboxKillsTheCharacterAndItRespawnsAtTheCheckpointAlikeInTwoRuns) {
+  const qftest::LevelRun first =
+      qftest::RunLevel(qftest::MakeTempDir("deathrun"), "lv/play", kFrames, kShots, kPlayerInput);
+  const qftest::LevelRun second =
+      qftest::RunLevel(qftest::MakeTempDir("deathrun"), "lv/play", kFrames, kShots, kPlayerInput);
+  size_t at = 0;
+  const std::string hero = "CPropMainCharacter: cc38c549 ";
+  const std::vector<std::string> lines = {
+      "CFMode_World::SetWorld: world 'play' path 'lv\\'", "world 'transab': SUCCESS",
+      "CFMode_World::SetWorld: world 'playground' path ''", hero + "requests Move", hero + "is main character 0",
+      "world 'playground': SUCCESS", hero + "enters Move",
+      hero + "enters Death",  // in the deathbox
+      hero + "enters Move",   // put back at the checkpoint
+      "Resource list is clean"};
+  for (const std::string& line : lines) {
+    const size_t p = first.log.find(line, at);
+    ASSERT_NE(p, std::string::npos) << "missing or out of order: " << line << "\n" << first.log;
+    at = p + 1;
+  }
+  // One death and one respawn: no jump or fall on the way (the walk stays on the ground), nothing after.
+  const size_t death = first.log.find(hero + "enters Death");
+  EXPECT_EQ(first.log.find(hero + "enters Jump"), std::string::npos) << first.log;
+  EXPECT_EQ(first.log.find(hero + "enters Death", death + 1), std::string::npos) << "one death\n" << first.log;
+  const size_t respawn = first.log.find(hero + "enters Move", death);
+  EXPECT_EQ(first.log.find(hero + "enters", respawn + 1), std::string::npos) << "no state after the respawn\n"
+                                                                               << first.log;
+  for (const char* bad : {"'playground' failed", "the run failed", "DUBIOUS", "refused", "ERROR", "WARNING",
+                          "unknown entity class", "no room", "not a spawn point"})
+    EXPECT_EQ(first.log.find(bad), std::string::npos) << bad << "\n" << first.log;
+  EXPECT_EQ(qftest::LogLinesOfRun(first.log, first.dir), qftest::LogLinesOfRun(second.log, second.dir))
+      << "the same log in both runs";
+  for (size_t i = 0; i < kShots.size(); ++i) {
+    ASSERT_GT(first.shots[i].width, 0) << kNames[i];
+    EXPECT_EQ(first.shots[i].rgb, second.shots[i].rgb) << kNames[i] << ": the same frame in both runs";
+  }
+  // The fade darkens the frames between the death and the respawn; the frames before and after are lit.
+  const double walking = Brightness(first.shots[0]), out = Brightness(first.shots[1]), in = Brightness(first.shots[2]),
+               respawned = Brightness(first.shots[3]);
+  EXPECT_LT(out, walking * 0.5) << "the fade-out covers the screen";
+  EXPECT_LT(in, respawned * 0.5) << "the fade-in has yet to clear the screen";
+  EXPECT_GT(respawned, walking * 0.8) << "the screen is clear again after the respawn";
+  for (size_t i = 0; i < kShots.size(); ++i)
+    for (size_t j = i + 1; j < kShots.size(); ++j) EXPECT_NE(first.shots[i].rgb, first.shots[j].rgb) << kNames[i] << " " << kNames[j];
+  for (size_t i = 0; i < kShots.size(); ++i)
+    qftest::ExpectGolden(first.shots[i], "Player", kNames[i], first.dir + qftest::ShotFile(kShots[i]));
+}
