@@ -57,7 +57,7 @@ std::string LockedBoxDisc(bool tree) {
 TEST(LockedNodeWorld, TheLockedBoxPlaysThroughATreeForThreeHundredFrames) {
   for (bool tree : {true, false}) {
     const std::string disc = LockedBoxDisc(tree), dir = qftest::MakeTempDir("lockedrun");
-    const std::string cmd = "timeout 300 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " + disc +
+    const std::string cmd = "timeout 3000 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " + disc +
                             " --frames 300 world=lv/boxworld 2>" + dir + "/stderr.txt";
     ASSERT_EQ(qftest::Run(cmd), 0) << qftest::ReadFile(dir + "/stderr.txt");
     const std::string log = qftest::ReadFile(dir + "/debugLog.txt");

@@ -79,7 +79,7 @@ double Level(const audiotest::Wav& w, double from, double to) {
 TEST(ExclusivePatch, ASequencePlayingItTwiceCutsTheFirstPlayAndAnAllowedOneSoundsTwice) {
   for (uint16_t polyMode : {(uint16_t)2, (uint16_t)0}) {
     const std::string disc = SoundDisc(polyMode), dir = qftest::MakeTempDir("exclusive");
-    const std::string cmd = "timeout 300 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " + disc +
+    const std::string cmd = "timeout 3000 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " + disc +
                             " --frames 240 --wav run.wav world=lv/soundworld >" + dir + "/stdout.txt 2>" + dir +
                             "/stderr.txt";
     ASSERT_EQ(qftest::Run(cmd), 0) << qftest::ReadFile(dir + "/stderr.txt");

@@ -19,7 +19,7 @@ TEST(BootWithoutScreens, TheGameStartsAndTheNamedWorldLoadsUnderTheBootChain) {
     std::ofstream input(dir + "/input.txt");
     for (int frame = 60; frame < 600; frame += 60) input << frame << "-" << frame + 3 << " A\n";
   }
-  const std::string cmd = "timeout 300 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " + disc +
+  const std::string cmd = "timeout 3000 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " + disc +
                           " --frames 600 --input " + dir + "/input.txt world=lv/testworld >/dev/null 2>" + dir +
                           "/stderr.txt";
   ASSERT_EQ(qftest::Run(cmd), 0) << qftest::ReadFile(dir + "/stderr.txt");

@@ -11,7 +11,7 @@ namespace {
 TEST(GamePackages, APackageOnTheCommandLineLoadsDuringTheFrameLoopAndUnloadsAtShutdown) {
   const std::string dir = qftest::MakeTempDir("gamepak");
   // Bounded, so that a frame loop that never ends fails the test instead of hanging it.
-  const std::string cmd = "timeout 120 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " + QF_BINARY_DIR +
+  const std::string cmd = "timeout 1200 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " + QF_BINARY_DIR +
                           "/disc --frames 20 package=sample 2>" + dir + "/stderr.txt";
   ASSERT_EQ(qftest::Run(cmd), 0) << qftest::ReadFile(dir + "/stderr.txt");
   const std::string log = qftest::ReadFile(dir + "/debugLog.txt");

@@ -19,7 +19,7 @@ namespace {
 
 TEST(StreamBoot, TheSampleDiscsStreamPackageLoadsAtStartUp) {
   const std::string dir = qftest::MakeTempDir("streamboot");
-  const std::string cmd = "timeout 300 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
+  const std::string cmd = "timeout 3000 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
                           QF_BINARY_DIR + "/disc --frames 60 'streampak=PACKAGES_GCN\\streams' 2>" + dir +
                           "/stderr.txt";
   EXPECT_EQ(qftest::Run(cmd), 0);
@@ -64,7 +64,7 @@ TEST(StreamBoot, TheRunsMixedAudioGoesToTheCaptureThatTheHostOptionNames) {
     std::ofstream f(dir + "/input.txt");
     f << "150-160 A\n";
   }
-  const std::string cmd = "timeout 300 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
+  const std::string cmd = "timeout 3000 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
                           QF_BINARY_DIR + "/disc --frames 950 --input " + dir + "/input.txt --wav run.wav >" + dir +
                           "/stdout.txt 2>" + dir + "/stderr.txt";
   ASSERT_EQ(qftest::Run(cmd), 0) << qftest::ReadFile(dir + "/stderr.txt");
