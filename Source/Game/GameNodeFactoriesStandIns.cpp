@@ -5,7 +5,9 @@
 #include "GameNodeStandIns.h"
 #include "GameSectorStandIns.h"
 #include "CConversation.h"
-#include "LevelObjects/LevelObjectiveStandIns.h"
+#include "LevelObjects/CPropLevelObjectivePickup.h"
+#include "LevelObjects/CRefPointObjectiveSpritePickup.h"
+#include "LevelObjects/LevelObjectiveSettings.h"
 #include "FrontEnd/COverlayColonAlignedTimer.h"
 #include "FrontEnd/COverlayVariableDualString.h"
 #include "FrontEnd/COverlayVariableGauge.h"
@@ -120,7 +122,7 @@ CFWorldNode* NodeFactory_CPropBouncyLiftPlatform() { return GAME_NODE_NEW CPropB
 GAME_NODE(CPropScenic, Prop)
 GAME_NODE(CPropProjectile, Prop)
 GAME_NODE(CPropBlock, Prop)
-PICKUP_NODE(CPropPickup, Prop)
+CFWorldNode* NodeFactory_CPropPickup() { return GAME_NODE_NEW CPropPickup(); }
 GAME_NODE(CSplineManager, Advanced)
 GAME_NODE(CRefPointSplineTrigger, RefPoint)
 GAME_NODE(CPropDrivingSpeedupPad, Prop)
@@ -140,7 +142,7 @@ GAME_NODE(CFxTintVolume, Effect)
 GAME_NODE(CFxSphereTintVolume, Effect)
 GAME_NODE(CSpriteManager, Advanced)
 GAME_NODE(CRefPointSprite, RefPoint)
-PICKUP_NODE(CRefPointSpritePickup, RefPoint)
+CFWorldNode* NodeFactory_CRefPointSpritePickup() { return GAME_NODE_NEW CRefPointSpritePickup(); }
 GAME_NODE(CRefPointCutsceneActor, RefPoint)
 GAME_NODE(CCutsceneCameraNode, Camera)
 GAME_NODE(CPauseOverlayMenu, Overlay)

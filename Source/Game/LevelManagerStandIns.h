@@ -2,6 +2,7 @@
 // owns, each a class whose named operations do nothing, and the class-wide values of level objects
 // that the HUD's game variables point into. Replaced by each manager's own class files.
 #pragma once
+#include "LevelObjects/CPickupManager.h"
 #include "ScriptCallLogStandIns.h"
 
 class CFWorldNode;
@@ -51,25 +52,6 @@ class CBlockManager : public CSpawnManagerStandIn {
  public:
   CBlockManager() : CSpawnManagerStandIn("Blocks") {}
 };
-class CPickupManager : public CSpawnManagerStandIn {
- public:
-  CPickupManager() : CSpawnManagerStandIn("Pickups") {}
-  /// Puts every pickup of the level back (the stand-in counts the calls).
-  void EnableAllPickups() { ++m_nEnableAllCalls; }
-  int m_nEnableAllCalls = 0;
-  /// Spawns pickups flying out around the point, or along a velocity (the stand-in records the call).
-  void ActivateSpawnablePickup(int type, const float* point, void* body, float outSpeed, float upSpeed, int count,
-                               int flag) {
-    g_scriptCallLog.Add("CPickupManager::ActivateSpawnablePickup(%d, %g %g %g, %s, %g, %g, %d, %d)", type, point[0],
-                        point[1], point[2], body ? "body" : "none", outSpeed, upSpeed, count, flag);
-  }
-  void ActivateSpawnablePickup(int type, const float* point, void* body, const float* velocity, int count, int flag) {
-    g_scriptCallLog.Add("CPickupManager::ActivateSpawnablePickup(%d, %g %g %g, %s, %g %g %g, %d, %d)", type, point[0],
-                        point[1], point[2], body ? "body" : "none", velocity[0], velocity[1], velocity[2], count, flag);
-  }
-  int m_anPickupIndexCount[12] = {};  // the pickups of each type in the level
-};
-
 class CGrappleTargetManager {};
 
 class CHotOrColdManager {

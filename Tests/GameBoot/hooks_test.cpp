@@ -134,6 +134,11 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       EXPECT_EQ(standIn, nullptr) << names[i];
       EXPECT_EQ(dynamic_cast<CPropObjectMover*>(node) != nullptr, names[i] == "CPropObjectMover");
       EXPECT_EQ(dynamic_cast<CPropMotionControlledObject*>(node) != nullptr, names[i] == "CPropMotionControlledObject");
+    } else if (names[i] == "CPropPickup" || names[i] == "CRefPointSpritePickup" || names[i] == "CPropLevelObjectivePickup" ||
+               names[i] == "CRefPointObjectiveSpritePickup") {
+      // The pickups are their real classes.
+      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_NE(dynamic_cast<CPickup*>(node), nullptr) << names[i];
     } else if (names[i] == "CEffectPoolManager" || names[i] == "CMiniGameBase") {
       // The effect-pool node and the mini-game base are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];

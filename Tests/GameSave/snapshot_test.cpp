@@ -1,5 +1,6 @@
 // Level snapshots with node records: what is saved, round trips, the builder's layout, records of
 // missing nodes, and a level whose state does not fit.
+#include "LevelObjects/CPropPickup.h"
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -292,17 +293,24 @@ TEST_F(Snapshot, ALoadedSnapshotResetsTheLevelAroundTheRecordsAndAnEmptyOneTouch
   level->m_pxSleepySeedLocator->m_nNumTobbleSeedsCollected = 6;
   level->m_pxSleepySeedLocator->m_nNumNimbrelSeedsCollected = 9;
 
+  // A collected pickup, disabled in the manager's free list: a restore enables every placed pickup.
+  CPropPickup* taken = new ("File", 0, 0x1001) CPropPickup();
+  taken->nodeFlags.enabled = 0;
+  level->m_pxPickupManager->m_xFreePickups.AddEntry(taken, 1);
+
   // Empty: nothing is restored, so nothing is reset either.
   memset(g_savedData, 0, 8);
   g_nConditionExpressionEvaluations = 0;
   ASSERT_EQ(progress->LoadLevelStatus(1), 1);
-  EXPECT_EQ(level->m_pxPickupManager->m_nEnableAllCalls, 0);
+  EXPECT_EQ(taken->nodeFlags.enabled, 0);
   EXPECT_EQ(level->m_pxProjectileManager->m_nDestroyAllCalls, 0);
   EXPECT_EQ(g_nConditionExpressionEvaluations, 0);
 
   progress->SaveLevelStatus(1);
   ASSERT_EQ(progress->LoadLevelStatus(1), 1);
-  EXPECT_EQ(level->m_pxPickupManager->m_nEnableAllCalls, 1);
+  EXPECT_EQ(taken->nodeFlags.enabled, 1);
+  level->m_pxPickupManager->m_xFreePickups.SubEntry(taken);
+  delete taken;
   EXPECT_EQ(level->m_pxSleepySeedLocator->m_nRefreshes, 1);
   EXPECT_EQ(g_nConditionExpressionEvaluations, 2) << "each condition node of the level once";
   EXPECT_EQ(level->m_pxProjectileManager->m_nDestroyAllCalls, 1);

@@ -422,7 +422,8 @@ TEST_F(GameWorld, AFrameRunsTheLevelServicesInTheirOrder) {
   level->GainedVisibility(update);  // publishes the level's managers
   g_levelServiceTrace = {};
   level->Update();
-  const char* expected[] = {"AI",         "TriggerBoxes", "MiniGames", "Projectiles", "Pickups",   "Leaves",
+  // The pickup manager is the real one and leaves no line here (its update is the pickup tests').
+  const char* expected[] = {"AI",         "TriggerBoxes", "MiniGames", "Projectiles", "Leaves",
                             "HotOrCold",  "SleepySeedLocator", "Camera", "Wind", "CameraPost",
                             "CameraTeleport"};
   ASSERT_EQ(g_levelServiceTrace.count, (int)(sizeof expected / sizeof expected[0]));
