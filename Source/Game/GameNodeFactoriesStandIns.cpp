@@ -5,6 +5,7 @@
 #include "GameNodeStandIns.h"
 #include "GameSectorStandIns.h"
 #include "CConversation.h"
+#include "LevelObjects/CPropBlock.h"
 #include "LevelObjects/CPropLevelObjectivePickup.h"
 #include "LevelObjects/CRefPointObjectiveSpritePickup.h"
 #include "LevelObjects/LevelObjectiveSettings.h"
@@ -121,7 +122,7 @@ CFWorldNode* NodeFactory_CPropSlowdownLiftPlatform() { return GAME_NODE_NEW CPro
 CFWorldNode* NodeFactory_CPropBouncyLiftPlatform() { return GAME_NODE_NEW CPropBouncyLiftPlatform(); }
 GAME_NODE(CPropScenic, Prop)
 GAME_NODE(CPropProjectile, Prop)
-GAME_NODE(CPropBlock, Prop)
+CFWorldNode* NodeFactory_CPropBlock() { return GAME_NODE_NEW CPropBlock(); }
 CFWorldNode* NodeFactory_CPropPickup() { return GAME_NODE_NEW CPropPickup(); }
 GAME_NODE(CSplineManager, Advanced)
 GAME_NODE(CRefPointSplineTrigger, RefPoint)

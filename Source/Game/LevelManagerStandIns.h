@@ -2,6 +2,7 @@
 // owns, each a class whose named operations do nothing, and the class-wide values of level objects
 // that the HUD's game variables point into. Replaced by each manager's own class files.
 #pragma once
+#include "LevelObjects/CBlockManager.h"
 #include "LevelObjects/CPickupManager.h"
 #include "ScriptCallLogStandIns.h"
 
@@ -47,10 +48,6 @@ class CProjectileManager : public CSpawnManagerStandIn {
                         orientation[2], orientation[3], a, b, targetKind, ScriptLogNode(firer));
     return nullptr;
   }
-};
-class CBlockManager : public CSpawnManagerStandIn {
- public:
-  CBlockManager() : CSpawnManagerStandIn("Blocks") {}
 };
 class CGrappleTargetManager {};
 

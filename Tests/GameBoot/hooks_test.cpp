@@ -2,6 +2,8 @@
 // and the re-arming of action lists.
 #include <gtest/gtest.h>
 
+#include "LevelObjects/CPropBlock.h"
+
 #include <fstream>
 #include <functional>
 #include <set>
@@ -139,6 +141,9 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       // The pickups are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
       EXPECT_NE(dynamic_cast<CPickup*>(node), nullptr) << names[i];
+    } else if (names[i] == "CPropBlock") {
+      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_NE(dynamic_cast<CPropBlock*>(node), nullptr);
     } else if (names[i] == "CEffectPoolManager" || names[i] == "CMiniGameBase") {
       // The effect-pool node and the mini-game base are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
