@@ -6,6 +6,7 @@
 #include "GameSectorStandIns.h"
 #include "CConversation.h"
 #include "LevelObjects/CPropBlock.h"
+#include "LevelObjects/CPropProjectile.h"
 #include "LevelObjects/CPropLevelObjectivePickup.h"
 #include "LevelObjects/CRefPointObjectiveSpritePickup.h"
 #include "LevelObjects/LevelObjectiveSettings.h"
@@ -121,7 +122,7 @@ CFWorldNode* NodeFactory_CPropLiftPlatform() { return GAME_NODE_NEW CPropLiftPla
 CFWorldNode* NodeFactory_CPropSlowdownLiftPlatform() { return GAME_NODE_NEW CPropSlowdownLiftPlatform(); }
 CFWorldNode* NodeFactory_CPropBouncyLiftPlatform() { return GAME_NODE_NEW CPropBouncyLiftPlatform(); }
 GAME_NODE(CPropScenic, Prop)
-GAME_NODE(CPropProjectile, Prop)
+CFWorldNode* NodeFactory_CPropProjectile() { return GAME_NODE_NEW CPropProjectile(); }
 CFWorldNode* NodeFactory_CPropBlock() { return GAME_NODE_NEW CPropBlock(); }
 CFWorldNode* NodeFactory_CPropPickup() { return GAME_NODE_NEW CPropPickup(); }
 GAME_NODE(CSplineManager, Advanced)

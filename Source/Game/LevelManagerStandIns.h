@@ -3,6 +3,7 @@
 // that the HUD's game variables point into. Replaced by each manager's own class files.
 #pragma once
 #include "LevelObjects/CBlockManager.h"
+#include "LevelObjects/CProjectileManager.h"
 #include "LevelObjects/CPickupManager.h"
 #include "ScriptCallLogStandIns.h"
 
@@ -26,29 +27,6 @@ class CAIManager {
   void Update() { g_levelServiceTrace.Add("AI"); }
 };
 
-/// The three managers of things a level spawns; each takes part in the level's parse and shutdown.
-class CSpawnManagerStandIn {
- public:
-  explicit CSpawnManagerStandIn(const char* name) : m_szName(name) {}
-  void Update() { g_levelServiceTrace.Add(m_szName); }
-  const char* m_szName;
-  void PostScriptParse() {}
-  void PreShutdown(int) {}
-};
-class CProjectileManager : public CSpawnManagerStandIn {
- public:
-  CProjectileManager() : CSpawnManagerStandIn("Projectiles") {}
-  void DestroyAllProjectiles() { ++m_nDestroyAllCalls; }
-  int m_nDestroyAllCalls = 0;
-  /// Fires a projectile of the type from the start towards its orientation (the stand-in records it).
-  void* Create(int type, CFWorldNodeRoom* room, const float* start, const float* orientation, int a, int b,
-               int targetKind, CFWorldNode* firer) {
-    g_scriptCallLog.Add("CProjectileManager::Create(%d, %s, %g %g %g, %g %g %g %g, %d, %d, %d, %08X)", type,
-                        room ? "room" : "none", start[0], start[1], start[2], orientation[0], orientation[1],
-                        orientation[2], orientation[3], a, b, targetKind, ScriptLogNode(firer));
-    return nullptr;
-  }
-};
 class CGrappleTargetManager {};
 
 class CHotOrColdManager {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LevelObjects/CPropBlock.h"
+#include "LevelObjects/CPropProjectile.h"
 
 #include <fstream>
 #include <functional>
@@ -141,9 +142,11 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       // The pickups are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
       EXPECT_NE(dynamic_cast<CPickup*>(node), nullptr) << names[i];
-    } else if (names[i] == "CPropBlock") {
+    } else if (names[i] == "CPropBlock" || names[i] == "CPropProjectile") {
+      // The block and the projectile are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
-      EXPECT_NE(dynamic_cast<CPropBlock*>(node), nullptr);
+      EXPECT_EQ(dynamic_cast<CPropBlock*>(node) != nullptr, names[i] == "CPropBlock");
+      EXPECT_EQ(dynamic_cast<CPropProjectile*>(node) != nullptr, names[i] == "CPropProjectile");
     } else if (names[i] == "CEffectPoolManager" || names[i] == "CMiniGameBase") {
       // The effect-pool node and the mini-game base are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
