@@ -13,6 +13,8 @@
 #include "bCollision/simulationStandIns.h"
 #include "feCore/CFMovingTransform.h"
 #include "frRuntime/Runtime.h"
+#include "frRuntime/TFAttachmentInfo.h"
+#include "Props/CPropCharacter.h"
 
 namespace {
 
@@ -270,6 +272,49 @@ TEST_F(Projectiles, ALifetimeEndsTheShotAndZeroLivesUntilDestroyed) {
   Fire(EPSEPROJECTILE_TYPE_GIRDER_PROJECTILE, 0.0f);
   manager->DestroyAllProjectiles();
   EXPECT_EQ(manager->m_axActiveProjectiles[0].GetNumEntries() + manager->m_axActiveProjectiles[1].GetNumEntries(), 0);
+}
+
+TEST_F(Projectiles, TheActionsSetACharactersProjectileAttachItToTheEventsBoneLaunchItAndDestroyIt) {
+  using qftools::WsActionEntry;
+  Template("spit", EPSEPROJECTILE_TYPE_SPITTING_ENEMY_PROJECTILE, 1, 0.0f);
+  manager->PostScriptParse();
+  CPropCharacter* spitter = AddBare(new ("File", 0, 0x1001) CPropCharacter(), "spitter");
+  CFWorldNodeRefPoint* aim = AddBare(new ("File", 0, 0x1001) CFWorldNodeRefPoint(), "aim");
+  RunAction(WsActionEntry("SetCurrentProjectile")
+                .Set("targetCharacter", {gametest::Nd("spitter")})
+                .Set("projectileType", {(double)EPSEPROJECTILE_TYPE_SPITTING_ENEMY_PROJECTILE})
+                .Set("target", {(double)EPSEPROJECTILE_TARGET_TARGET})
+                .Set("angularVelocity", {1, 2, 3})
+                .Set("targetPoint", {gametest::Nd("aim")}));
+  EXPECT_EQ(spitter->m_eCurrentProjectileType, EPSEPROJECTILE_TYPE_SPITTING_ENEMY_PROJECTILE);
+  EXPECT_EQ(spitter->m_eCurrentProjectileTarget, EPSEPROJECTILE_TARGET_TARGET);
+  EXPECT_EQ(spitter->m_vCurrentProjectileAngVel[1], 2.0f);
+  EXPECT_EQ(spitter->m_pxCurrentProjectileTargetPoint, aim);
+  PlayEventAt(0, 1, 0, 0, 0, 0);
+  RunAction(WsActionEntry("CreateAndActorAttachCurrentProjectile").Set("disableCollision", {1}), spitter);
+  CPropProjectile* p = static_cast<CPropProjectile*>(manager->m_axActiveProjectiles[0].GetFirst());
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->m_pxTarget, aim);
+  EXPECT_EQ(p->m_eTarget, EPSEPROJECTILE_TARGET_TARGET);
+  EXPECT_FALSE(p->InSimulation()) << "collision off while it rides";
+  ASSERT_NE(p->attachmentInfo, nullptr);
+  EXPECT_EQ(p->attachmentInfo->attachParent, spitter);
+  RunAction(WsActionEntry("LaunchActorAttachedProjectile"), spitter);
+  EXPECT_EQ(p->attachmentInfo, nullptr) << "let go";
+  EXPECT_EQ(p->m_pxOwner, spitter);
+  EXPECT_TRUE(p->InSimulation());
+  EXPECT_EQ(p->m_vAngVel[2], 3.0f);
+  // Created again on the bone and destroyed there: its next update takes it back.
+  RunAction(WsActionEntry("CreateAndActorAttachProjectile")
+                .Set("projectileType", {(double)EPSEPROJECTILE_TYPE_SPITTING_ENEMY_PROJECTILE})
+                .Set("disableCollision", {0}),
+            spitter);
+  ASSERT_NE(p->attachmentInfo, nullptr) << "the pool of one restarts its shot";
+  RunAction(WsActionEntry("DestroyActorAttachedProjectile"), spitter);
+  EXPECT_EQ(p->attachmentInfo, nullptr);
+  EXPECT_EQ(p->m_bDestroy, 1);
+  manager->Update();
+  EXPECT_EQ(p->m_list, &manager->m_axFreeProjectiles[0]);
 }
 
 }  // namespace
