@@ -14,6 +14,10 @@
 #include "LevelObjects/CRefPointSpritePickup.h"
 #include "Player/CPropMainCharacter.h"
 #include "qexp_SpritePickup.h"
+#include "frRuntime/Runtime.h"
+#include "feCore/CFSystem.h"
+#include "feCore/CFMovingTransform.h"
+#include <math.h>
 
 namespace {
 
@@ -170,6 +174,170 @@ TEST_F(Pickups, ACutShortRecordIsRefusedWithALoggedErrorAndChangesNothing) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("cut short"), std::string::npos);
     EXPECT_EQ(p->nodeFlags.allFlags, flags);
   }
+}
+
+}  // namespace
+
+namespace {
+
+/// The pickup tests with a player at the origin whose profile collects within 100 and takes an
+/// attracted pickup within 40, and copies of sprite pickups made by their node factory.
+class Collection : public Pickups {
+ protected:
+  void SetUp() override {
+    Pickups::SetUp();
+    if (!frFindNodeFactory(bkStringCRC("CRefPointSpritePickup", 0)))
+      frRegisterNodeFactory("CRefPointSpritePickup",
+                            []() -> CFWorldNode* { return new ("File", 0, 0x1001) CRefPointSpritePickup(); });
+    hero = g_globalData.m_axMainCharacters[0];
+    ASSERT_NE(hero, nullptr);
+    Place(hero, 0, 0, 0);
+    hero->m_xControlProfile.m_fPickupCollectRadius = 100.0f;
+    hero->m_xControlProfile.m_fPickupAttractedRadius = 40.0f;
+    hero->m_xControlProfile.m_fStartingHealth = 5.0f;
+    hero->m_fHealth = 5.0f;
+  }
+  CPropPickup* At(const char* name, int type, float x, float y = 0.0f, float z = 0.0f) {
+    CPropPickup* p = Prop(name, type);
+    Place(p, x, y, z);
+    return p;
+  }
+  bool Collected(CPickup* p) { return !Bits(p->m_eType).IsBitSet((unsigned int)p->m_nIndex); }
+  CRefPointSpritePickup* Pool(int type, int amount) {
+    CRefPointSpritePickup* t = Template("pool", type);
+    t->nodeClassNameCrc = bkStringCRC("CRefPointSpritePickup", 0);
+    static_cast<CECSpritePickup*>(t->entityClass)->pickupPSD.spawnableAmount = (unsigned char)amount;
+    manager->m_anMaxSpawningPickupsOfType[0] = amount;
+    manager->PostScriptParse();
+    return t;
+  }
+  CPropMainCharacter* hero = nullptr;
+};
+
+TEST_F(Collection, EachGameTypeCollectsWithinTheProfilesRadiiAndThePlatformAttractsFirst) {
+  const struct {
+    const char* what;
+    EPSEGameType game;
+    float distance;
+    bool attracted, collected;
+  } cases[] = {
+      {"platform, within the collect radius: attracted", EPSEGAMETYPE_PLATFORM, 60.0f, true, false},
+      {"2.5D the same", EPSEGAMETYPE_2_5D_PLATFORM, 60.0f, true, false},
+      {"driving: taken at once", EPSEGAMETYPE_DRIVING, 60.0f, false, true},
+      {"flying: taken at once", EPSEGAMETYPE_FLYING, 60.0f, false, true},
+      {"platform, out of reach", EPSEGAMETYPE_PLATFORM, 150.0f, false, false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    hero->m_eCurrentGameType = c.game;
+    CPropPickup* p = At(("z" + std::to_string(n++)).c_str(), EPSEPICKUP_TYPE_GENERAL_PICKUP, c.distance);
+    manager->TestCollection(p);
+    EXPECT_EQ(p->m_boCollecting != 0, c.attracted);
+    EXPECT_EQ(Collected(p), c.collected);
+    if (c.attracted) {
+      manager->TestCollection(p);
+      EXPECT_FALSE(Collected(p)) << "still beyond the attracted radius";
+      Place(p, 30.0f, 0, 0);
+      manager->TestCollection(p);
+      EXPECT_TRUE(Collected(p)) << "within the attracted radius";
+    }
+  }
+}
+
+TEST_F(Collection, AHealthPickupIsNeitherAttractedNorCollectedAtFullHealth) {
+  hero->m_eCurrentGameType = EPSEGAMETYPE_PLATFORM;
+  CPropPickup* h = At("health", EPSEPICKUP_TYPE_HEALTH, 60.0f);
+  manager->TestCollection(h);
+  EXPECT_EQ(h->m_boCollecting, 0);
+  hero->m_eCurrentGameType = EPSEGAMETYPE_DRIVING;
+  manager->TestCollection(h);
+  EXPECT_FALSE(Collected(h)) << "taken by nobody: the character refuses it";
+  hero->m_fHealth = 3.0f;
+  manager->TestCollection(h);
+  EXPECT_TRUE(Collected(h));
+  EXPECT_EQ(hero->m_fHealth, 4.0f);
+}
+
+TEST_F(Collection, TheGiantAttractsFrom1800HorizontallyAndCollectsWithin840) {
+  CIECMainCharacter* giant = new ("File", 0, 0x1001) CIECMainCharacter();
+  giant->mainCharacterPSD.controlType = EPSEMAIN_CHARACTER_CONTROL_TYPE_PLATFORM_GIANT_NIMBREL;
+  hero->entityClass = giant;
+  hero->m_eCurrentGameType = EPSEGAMETYPE_PLATFORM;
+  CPropPickup* far = At("far", EPSEPICKUP_TYPE_GIANT_Z_PICKUP, 1850.0f);
+  CPropPickup* high = At("high", EPSEPICKUP_TYPE_GIANT_Z_PICKUP, 1700.0f, 5000.0f);
+  manager->TestCollection(far);
+  EXPECT_EQ(far->m_boCollecting, 0) << "beyond 1800";
+  manager->TestCollection(high);
+  EXPECT_EQ(high->m_boCollecting, 1) << "height does not count for the attraction";
+  manager->TestCollection(high);
+  EXPECT_FALSE(Collected(high));
+  Place(high, 800.0f, 0, 0);
+  manager->TestCollection(high);
+  EXPECT_TRUE(Collected(high)) << "within 840";
+}
+
+TEST_F(Collection, TheNearestTargetSkipsPickupsOffTheForwardDirectionAndThoseAlreadyFlyingIn) {
+  CFTransform* at = hero->transform;
+  // The arms reach along the transform's forward vector turned by a half turn: -z here.
+  CPropPickup* ahead = At("ahead", EPSEPICKUP_TYPE_GENERAL_PICKUP, 0.0f, 0.0f, -100.0f);
+  CPropPickup* aside = At("aside", EPSEPICKUP_TYPE_GENERAL_PICKUP, 60.0f, 0.0f, -40.0f);  // 56 degrees off
+  CPropPickup* flying = At("flying", EPSEPICKUP_TYPE_GENERAL_PICKUP, 0.0f, 0.0f, -30.0f);
+  flying->m_boCollecting = 1;
+  At("behind", EPSEPICKUP_TYPE_GENERAL_PICKUP, 0.0f, 0.0f, 20.0f);
+  CPickup* target = nullptr;
+  const float d = manager->GetNearestPickupTarget(&target, at, 200.0f);
+  EXPECT_EQ(target, ahead);
+  EXPECT_NEAR(d, 100.0f, 10.0f);
+  (void)aside;
+  EXPECT_EQ(manager->GetNearestPickupTarget(&target, at, 50.0f), -1.0f) << "only the flying one is that near";
+  EXPECT_EQ(target, nullptr);
+}
+
+TEST_F(Collection, APoolOfFiveAskedForEightThrowsFiveOrEightWithAlwaysCreate) {
+  Pool(EPSEPICKUP_TYPE_GENERAL_PICKUP, 5);
+  ASSERT_EQ(manager->m_axFreeSpawningPickups[0].GetNumEntries(), 5);
+  const float where[4] = {0.0f, 500.0f, 0.0f, 1.0f}, up[4] = {0.0f, 60.0f, 0.0f, 1.0f};
+  CPickup* first = manager->ActivateSpawnablePickup(EPSEPICKUP_TYPE_GENERAL_PICKUP, where, nullptr, up, 8, 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(manager->m_axActiveSpawningPickups[0].GetNumEntries(), 5);
+  EXPECT_EQ(manager->m_axFreeSpawningPickups[0].GetNumEntries(), 0);
+  EXPECT_EQ(first->m_nIndex, -1) << "pool copies are never recorded";
+  EXPECT_EQ(first->m_delayBeforePickupAllowed, 0.5f);
+  EXPECT_EQ(first->m_bMoving, 1);
+  Util_CListEntry* oldest = manager->m_axActiveSpawningPickups[0].GetFirst();
+  CPickup* again = manager->ActivateSpawnablePickup(EPSEPICKUP_TYPE_GENERAL_PICKUP, where, nullptr, up, 8, 1);
+  EXPECT_EQ(static_cast<Util_CListEntry*>(again), oldest) << "the oldest in play is thrown again";
+  EXPECT_EQ(manager->m_axActiveSpawningPickups[0].GetNumEntries(), 5);
+}
+
+TEST_F(Collection, ARingOfFourLeavesAtQuarterTurnsAndAThrownPickupWaitsHalfASecond) {
+  Pool(EPSEPICKUP_TYPE_GENERAL_PICKUP, 4);
+  const float where[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  manager->ActivateSpawnablePickup(EPSEPICKUP_TYPE_GENERAL_PICKUP, where, nullptr, 300.0f, 120.0f, 4, 0);
+  std::vector<CRefPointSpritePickup*> thrown;
+  for (Util_CListEntry* e = manager->m_axActiveSpawningPickups[0].GetFirst(); e && thrown.size() < 4;
+       e = manager->m_axActiveSpawningPickups[0].GetNext(e))
+    thrown.push_back(static_cast<CRefPointSpritePickup*>(static_cast<CPickup*>(e)));
+  ASSERT_EQ(thrown.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    const float* a = thrown[i]->movingTransform->velocityPer60th;
+    const float* b = thrown[(i + 1) % 4]->movingTransform->velocityPer60th;
+    EXPECT_NEAR(a[1], 2.0f, 1e-5f) << "the up force per sixtieth";
+    EXPECT_NEAR(sqrtf(a[0] * a[0] + a[2] * a[2]), 5.0f, 1e-4f);
+    EXPECT_NEAR(a[0] * b[0] + a[2] * b[2], 0.0f, 1e-3f) << "a quarter turn to the next";
+  }
+  // Thrown at the player: not collectable during its first 0.5 s.
+  hero->m_eCurrentGameType = EPSEGAMETYPE_DRIVING;
+  for (CRefPointSpritePickup* p : thrown) p->m_boIgnoreAllCollision = 1, p->m_bMoving = 0;
+  CFSystem::deltaTSeconds = 0.1f;
+  for (int frame = 0; frame < 4; ++frame) manager->Update();
+  EXPECT_EQ(manager->m_axActiveSpawningPickups[0].GetNumEntries(), 4) << "0.4 s: none taken";
+  manager->Update();
+  manager->Update();
+  manager->Update();
+  EXPECT_EQ(manager->m_axActiveSpawningPickups[0].GetNumEntries(), 0) << "taken and back in the pool";
+  EXPECT_EQ(manager->m_axFreeSpawningPickups[0].GetNumEntries(), 4);
 }
 
 }  // namespace
