@@ -12,6 +12,11 @@
 #include "LevelObjects/CPickupManager.h"
 #include "LevelObjects/CPropPickup.h"
 #include "LevelObjects/CRefPointSpritePickup.h"
+#include "LevelObjects/CRefPointObjectiveSpritePickup.h"
+#include "Game/CGameMode_ResidentData.h"
+#include "bMaths/quat.h"
+#include "qexp_WorldSector.h"
+#include <algorithm>
 #include "Player/CPropMainCharacter.h"
 #include "qexp_SpritePickup.h"
 #include "frRuntime/Runtime.h"
@@ -338,6 +343,157 @@ TEST_F(Collection, ARingOfFourLeavesAtQuarterTurnsAndAThrownPickupWaitsHalfASeco
   manager->Update();
   EXPECT_EQ(manager->m_axActiveSpawningPickups[0].GetNumEntries(), 0) << "taken and back in the pool";
   EXPECT_EQ(manager->m_axFreeSpawningPickups[0].GetNumEntries(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+int Logged(const std::string& text) {
+  int n = 0;
+  for (const std::string& line : g_scriptCallLog.calls) n += line.find(text) != std::string::npos;
+  return n;
+}
+
+TEST_F(Collection, PoolsStopAtOneHundredCopiesWithALoggedWarning) {
+  CRefPointSpritePickup* a = Template("a", EPSEPICKUP_TYPE_GENERAL_PICKUP);
+  CRefPointSpritePickup* b = Template("b", EPSEPICKUP_TYPE_HEALTH);
+  for (CRefPointSpritePickup* t : {a, b}) t->nodeClassNameCrc = bkStringCRC("CRefPointSpritePickup", 0);
+  manager->m_anMaxSpawningPickupsOfType[0] = manager->m_anMaxSpawningPickupsOfType[1] = 60;
+  testing::internal::CaptureStderr();
+  manager->PostScriptParse();
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(manager->m_axFreeSpawningPickups[0].GetNumEntries(), 60);
+  EXPECT_EQ(manager->m_axFreeSpawningPickups[1].GetNumEntries(), 40);
+  EXPECT_NE(manager->m_apxSpawningPickups[99], nullptr);
+  EXPECT_NE(log.find("hold at most 100"), std::string::npos) << log;
+}
+
+TEST_F(Collection, ACollectedRegeneratingPickupComesBackAfterItsTimeWhereItsAttractionStarted) {
+  hero->m_eCurrentGameType = EPSEGAMETYPE_PLATFORM;
+  CPropPickup* p = At("regen", EPSEPICKUP_TYPE_FUELCAN, 60.0f);
+  p->m_fRegenerationTime = 1.0f;
+  manager->PostScriptParse();
+  EXPECT_EQ(p->m_list, &manager->m_xRegeneratingPickups) << "brought in by its first update";
+  CFSystem::deltaTSeconds = 0.25f;
+  manager->Update();
+  EXPECT_EQ(p->m_list, &manager->m_xActivePickups);
+  EXPECT_EQ(p->nodeFlags.visible, 1);
+  manager->TestCollection(p);  // the attraction starts here, at 60
+  ASSERT_EQ(p->m_boCollecting, 1);
+  Place(p, 30.0f, 0, 0);
+  manager->TestCollection(p);
+  ASSERT_EQ(p->m_bDestroy, 1);
+  manager->Update();
+  EXPECT_EQ(p->m_list, &manager->m_xRegeneratingPickups);
+  EXPECT_EQ(p->nodeFlags.visible, 0);
+  EXPECT_EQ(p->transform->position[0], 60.0f) << "back where the attraction started";
+  // The frame that takes it out of play already counts down its first 0.25 s.
+  for (int i = 0; i < 2; ++i) manager->Update();
+  EXPECT_EQ(p->m_list, &manager->m_xRegeneratingPickups) << "0.75 s";
+  manager->Update();
+  EXPECT_EQ(p->m_list, &manager->m_xActivePickups) << "1 s: back";
+  EXPECT_EQ(p->nodeFlags.visible, 1);
+}
+
+TEST_F(Collection, AFuelCanBobsSeventyAboutItsHeightOthersSpinAndAlphaFadesInFrom250To650) {
+  CPropPickup* can = At("can", EPSEPICKUP_TYPE_FUELCAN, 0.0f, 100.0f, 0.0f);
+  CPropPickup* z = At("z", EPSEPICKUP_TYPE_GENERAL_PICKUP, 0.0f, 100.0f, 0.0f);
+  for (CPropPickup* p : {can, z}) {
+    p->m_fOriginalHeight = 100.0f, p->m_fBobOffset = 0.0f;
+    p->pollFlags.visibleThisFrame = 1;
+  }
+  float low = 1e9f, high = -1e9f;
+  for (int i = 0; i < 400; ++i) {
+    CFSystem::timeRunningSeconds = (float)i * 0.01f;
+    can->UpdatePickup();
+    z->UpdatePickup();
+    low = std::min(low, can->nextTransform->position[1]);
+    high = std::max(high, can->nextTransform->position[1]);
+    EXPECT_EQ(z->nextTransform->position[1], 100.0f);
+  }
+  EXPECT_NEAR(low, 30.0f, 0.1f);
+  EXPECT_NEAR(high, 170.0f, 0.1f);
+  CFSystem::timeRunningSeconds = 0.4f;
+  z->UpdatePickup();
+  float expected[4];
+  bmVanillaQuatYRotation(expected, 1.0f);  // 2.5 rad/s for 0.4 s
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(z->nextTransform->orientation[k], expected[k], 1e-5f);
+  proptest::StillActor actor;
+  z->actorResource = &actor;
+  const struct {
+    float distance, alpha;
+  } fades[] = {{100.0f, 0.0f}, {250.0f, 0.0f}, {450.0f, (450.0f * 450.0f - 62500.0f) / 360000.0f}, {650.0f, 1.0f},
+               {2000.0f, 1.0f}};
+  for (const auto& f : fades) {
+    z->sqrCurRenderDistance = f.distance * f.distance;
+    z->UpdatePickup();
+    EXPECT_NEAR(actor.fActorAlpha, f.alpha, 1e-5f) << f.distance;
+  }
+  z->actorResource = nullptr;
+}
+
+TEST_F(Collection, AThrownPickupsLifetimeRunsOutUnlessCutsceneBarsShow) {
+  Pool(EPSEPICKUP_TYPE_GENERAL_PICKUP, 1);
+  const float where[4] = {5000.0f, 0.0f, 0.0f, 1.0f}, still[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  CPickup* p = manager->ActivateSpawnablePickup(EPSEPICKUP_TYPE_GENERAL_PICKUP, where, nullptr, still, 1, 0);
+  ASSERT_NE(p, nullptr);
+  static_cast<CRefPointSpritePickup*>(p)->m_boIgnoreAllCollision = 1;
+  p->m_bMoving = 0;
+  p->m_lifeTime = 5.0f;
+  CFSystem::deltaTSeconds = 1.0f;
+  resident->m_xCutsceneBarFade.m_value = 1.0f;
+  for (int i = 0; i < 10; ++i) manager->Update();
+  EXPECT_EQ(p->m_lifeTime, 5.0f) << "the bars pause it";
+  resident->m_xCutsceneBarFade.m_value = 0.0f;
+  for (int i = 0; i < 4; ++i) manager->Update();
+  EXPECT_EQ(manager->m_axActiveSpawningPickups[0].GetNumEntries(), 1);
+  manager->Update();  // 5 s: marked
+  manager->Update();  // and taken out of play
+  EXPECT_EQ(manager->m_axActiveSpawningPickups[0].GetNumEntries(), 0);
+}
+
+TEST_F(Collection, AnObjectiveSpritePickupMakesNoCollectedSoundAndAPropPickupDoes) {
+  CPropPickup* prop = At("prop", EPSEPICKUP_TYPE_GENERAL_PICKUP, 5000.0f);
+  static_cast<CECPropPickup*>(prop->entityClass)->pickupPSD.collectedSound = {0x11u, 0xABCDu};
+  CRefPointObjectiveSpritePickup* star = AddBare(new ("File", 0, 0x1001) CRefPointObjectiveSpritePickup(), "star");
+  CIECObjectiveSpritePickup* c = new ("File", 0, 0x1001) CIECObjectiveSpritePickup();
+  c->pickupPSD.collectedSound = {0x11u, 0xDCBAu};
+  c->levelObjectivePSD.nodeIsLevelObjective = 1;
+  star->entityClass = c;
+  star->nodeFlags.visible = star->nodeFlags.enabled = 1;
+  FixUp(star);
+  g_scriptCallLog.Clear();
+  prop->CollectPickup();
+  star->CollectPickup();
+  EXPECT_EQ(Logged("0000ABCD"), 1) << "the prop's sound";
+  EXPECT_EQ(Logged("0000DCBA"), 0) << "no sound for the objective sprite";
+  EXPECT_EQ(star->m_bDestroy, 1);
+  EXPECT_TRUE(g_globalData.m_pxGameProgress->HasObjectiveNodeBeenCollected(star)) << "its objective is completed";
+}
+
+TEST_F(Collection, EnteringALevelAgainBringsBackEveryKindButTheSleepySeeds) {
+  CGameProgress* p = g_globalData.m_pxGameProgress;
+  CPropPickup* z = At("z", EPSEPICKUP_TYPE_GENERAL_PICKUP, 5000.0f);
+  CPropPickup* seed = At("seed", EPSEPICKUP_TYPE_SLEEPY_SEED_TOBBLE, 5000.0f);
+  z->CollectPickup();
+  seed->CollectPickup();
+  p->m_xCurrentLevelProgress.m_anPickupsCollected[EPSEPICKUP_TYPE_GENERAL_PICKUP] = 1;
+  p->CopyLevelPickupStatusToGameProgress(1);
+  CIECWorldSector* settings = new ("File", 0, 0x1001) CIECWorldSector();
+  settings->worldSectorPSD.levelReferenceName = (EPSELevelReferenceName)1;
+  CFEntityClass* before = sector->entityClass;
+  sector->entityClass = settings;
+  level->worldSector = sector;
+  manager->PostScriptParse();
+  EXPECT_EQ(z->m_list, &manager->m_xActivePickups);
+  EXPECT_EQ(z->nodeFlags.visible, 1);
+  EXPECT_EQ(p->m_xCurrentLevelProgress.m_anPickupsCollected[EPSEPICKUP_TYPE_GENERAL_PICKUP], 0);
+  EXPECT_EQ(seed->m_list, &manager->m_xFreePickups) << "a collected seed stays gone";
+  EXPECT_EQ(seed->nodeFlags.visible, 0);
+  level->worldSector = nullptr;
+  sector->entityClass = before;
+  delete settings;
 }
 
 }  // namespace
