@@ -13,6 +13,11 @@
 #include "feCore/CFSystem.h"
 #include "frRuntime/CFWorldNode.h"
 #include "frRuntime/TFAttachmentInfo.h"
+#include "Game/CGameMode_World.h"
+#include "Game/GameSectorStandIns.h"
+#include "Game/UtilMaths.h"
+#include "frRuntime/CFWorldNodeAdvanced.h"
+#include "frRuntime/CFWorldNodeDecalSystem.h"
 
 const float FP_PICKUP_COLLECTED_TIME = 80.0f;
 const float FP_PICKUP_COLLECTED_Y_VEL = 15.0f;
@@ -24,6 +29,12 @@ const float PICKUP_SHADOW_MAX_ALT = 250.0f;
 const float PICKUP_SHADOW_MIN_SIZE = 60.0f;
 const float PICKUP_SHADOW_MAX_SIZE = 20.0f;
 int g_boPickupsHaveShadows = 1;
+
+namespace {
+const unsigned int kShadowExcludeGroups = 0xC0000u;
+const unsigned int kShadowLevel = 127;  // grey and alpha of the shadow
+const float kShadowDepth = 0.001f;
+}  // namespace
 
 CPickup::CPickup()
     : m_pxNode(nullptr),
@@ -80,7 +91,46 @@ void CPickup::SwitchAttachedEffects(int on) {
     UtilSwitchOffEffectRecursive(effect, 0, 0, 0);
 }
 
-void CPickup::ReleaseShadow() { m_pxShadowDecal = nullptr; }
+void CPickup::ReleaseShadow() {
+  if (m_pxShadowDecal) m_pxShadowDecal->flags &= (unsigned char)~FDECALFLAG_ACTIVE;
+  m_pxShadowDecal = nullptr;
+}
+
+float CPickup::ShadowScale() const {
+  return m_pxNode && m_pxNode->transform ? m_pxNode->transform->scale[0] : 1.0f;
+}
+
+void CPickup::CreateShadow() {
+  CGameMode_World* level = g_globalData.m_pxCurrentLevel;
+  CDecalSystemBase* decals = level ? level->m_pxShadowDecalSystem : nullptr;
+  if (!m_pxNode || !m_pxNode->transform) return;
+  const float s = ShadowScale();
+  const float* at = m_pxNode->transform->position;
+  if (!m_boAltitudeCalculated) {
+    CFWorldSector* ground = level ? level->worldSector : nullptr;
+    m_fAltitude = UtilAltitude(at, ground, 0, kShadowExcludeGroups, PICKUP_SHADOW_MAX_ALT * s, m_pxNode);
+    m_boAltitudeCalculated = 1;
+  }
+  if (!(m_fAltitude > UTIL_ALTITUDE_NONE) || !decals) {
+    ReleaseShadow();
+    return;
+  }
+  const float point[4] = {at[0], at[1] - (m_fAltitude - 5.0f), at[2], 1.0f};
+  float f = (m_fAltitude - PICKUP_SHADOW_MIN_ALT * s) / ((PICKUP_SHADOW_MAX_ALT - PICKUP_SHADOW_MIN_ALT) * s);
+  if (f > 1.0f) f = 1.0f;
+  const float size = (PICKUP_SHADOW_MIN_SIZE * (1.0f - f) + PICKUP_SHADOW_MAX_SIZE * f) * s;
+  if (size <= 0.0f) {
+    ReleaseShadow();
+    return;
+  }
+  static const float up[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+  if (!m_pxShadowDecal)
+    m_pxShadowDecal = decals->AddSimpleDecal(point, up, size, kShadowLevel, kShadowLevel, kShadowLevel, kShadowLevel,
+                                             kShadowDepth, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+  else
+    decals->SetDecalInfo(m_pxShadowDecal, point, up, size);
+  if (m_pxShadowDecal) m_pxShadowDecal->flags |= FDECALFLAG_ACTIVE;
+}
 
 void CPickup::SetPickupStatus() {
   m_boAltitudeCalculated = 0;
@@ -123,6 +173,19 @@ Util_CListEntry* CPickup::UpdatePickup() {
     ReleaseShadow();
     SwitchAttachedEffects(0);
     return next;
+  }
+  CFWorldNodeAdvanced* advanced = dynamic_cast<CFWorldNodeAdvanced*>(m_pxNode);
+  if (g_boPickupsHaveShadows && m_boHasShadow && advanced) {
+    if (advanced->sqrCurRenderDistance < PICKUP_SHADOW_DIST_SQUARED) {
+      if (m_boCollecting || m_bMoving)
+        m_boAltitudeCalculated = 0;
+      if (m_pxShadowDecal && !m_boCollecting && !m_bMoving)
+        m_pxShadowDecal->flags |= FDECALFLAG_ACTIVE;
+      else
+        CreateShadow();
+    } else {
+      ReleaseShadow();
+    }
   }
   return this;
 }

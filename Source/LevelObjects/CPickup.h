@@ -44,8 +44,12 @@ class CPickup : public Util_CListEntry {
   Util_CListEntry* RegeneratePickup();
   /// The flight towards the first main character while collecting.
   void UpdateAttraction();
-  /// The shadow decal is let go.
+  /// The shadow decal is let go (its active flag cleared).
   void ReleaseShadow();
+  /// Places the drop shadow on the ground below, sized by the height; released without ground.
+  void CreateShadow();
+  /// The shadow's size factor: the sprite's size / 32, or the prop's x scale.
+  virtual float ShadowScale() const;
   /// The node's attached effects on (shown) or off.
   void SwitchAttachedEffects(int on);
 

@@ -28,6 +28,7 @@ class CRefPointSpritePickup : public CPickup, public CFWorldNodeRefPoint {
   const _TFEPickupPSD* PickupInfo() const;
   /// The sprite's size from its class (64 without one).
   float SpriteSize() const;
+  float ShadowScale() const override { return SpriteSize() / 32.0f; }
   /// Whether the class makes this a pool template or copy.
   int IsSpawnable() const;
   /// The flight's sweeps into the world and the bounce or stop they lead to.

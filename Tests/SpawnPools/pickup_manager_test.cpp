@@ -14,6 +14,8 @@
 #include "LevelObjects/CRefPointSpritePickup.h"
 #include "LevelObjects/CRefPointObjectiveSpritePickup.h"
 #include "Game/CGameMode_ResidentData.h"
+#include "Game/GameSectorStandIns.h"
+#include "Game/UtilMaths.h"
 #include "bMaths/quat.h"
 #include "qexp_WorldSector.h"
 #include <algorithm>
@@ -494,6 +496,41 @@ TEST_F(Collection, EnteringALevelAgainBringsBackEveryKindButTheSleepySeeds) {
   level->worldSector = nullptr;
   sector->entityClass = before;
   delete settings;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Collection, AZDrawsAShadowSizedByItsHeightAndFuelCansAndSpannersDrawNone) {
+  CDecalSystemBase* decals = AddBare(new ("File", 0, 0x1001) CDecalSystemBase(), "shadows");
+  _TDecalSystemNodeParams params = {64, 16, 2, 4, 8, 2};
+  decals->InitialiseFromStructure(&params);
+  level->m_pxShadowDecalSystem = decals;
+  CPropPickup* z = At("z", EPSEPICKUP_TYPE_GENERAL_PICKUP, 5000.0f);
+  CPropPickup* can = At("can", EPSEPICKUP_TYPE_FUELCAN, 5000.0f);
+  CPropPickup* spanner = At("spanner", EPSEPICKUP_TYPE_OBJECTIVE_SPANNER, 5000.0f);
+  for (CPropPickup* p : {z, can, spanner}) {
+    p->m_boAltitudeCalculated = 1;
+    p->m_fAltitude = 150.0f;  // halfway between the lowest and highest: size 40
+    p->sqrCurRenderDistance = 100.0f;
+    p->UpdatePickup();
+  }
+  ASSERT_NE(z->m_pxShadowDecal, nullptr);
+  EXPECT_NE(z->m_pxShadowDecal->flags & FDECALFLAG_ACTIVE, 0);
+  EXPECT_EQ(can->m_pxShadowDecal, nullptr);
+  EXPECT_EQ(spanner->m_pxShadowDecal, nullptr);
+  // Beyond the shadow distance, or with no ground below, it is let go.
+  _TFDecalInfo* decal = z->m_pxShadowDecal;
+  z->sqrCurRenderDistance = PICKUP_SHADOW_DIST_SQUARED + 1.0f;
+  z->UpdatePickup();
+  EXPECT_EQ(z->m_pxShadowDecal, nullptr);
+  EXPECT_EQ(decal->flags & FDECALFLAG_ACTIVE, 0);
+  z->sqrCurRenderDistance = 100.0f;
+  z->m_fAltitude = UTIL_ALTITUDE_NONE;
+  z->UpdatePickup();
+  EXPECT_EQ(z->m_pxShadowDecal, nullptr);
+  level->m_pxShadowDecalSystem = nullptr;
 }
 
 }  // namespace

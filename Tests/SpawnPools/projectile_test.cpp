@@ -244,7 +244,9 @@ TEST_F(Projectiles, AWeaveSettlingOverOneSecondFadesLinearlyToNothing) {
   for (int frame = 2; frame <= 60; ++frame) {
     Frame(p);
     const float t = p->m_fTimeRunningSeconds;
-    if (t < 1.0f) EXPECT_NEAR(p->m_fWeaveAmplitude, orig * (1.0f - t), 1e-5f) << frame;
+    if (t < 1.0f) {
+      EXPECT_NEAR(p->m_fWeaveAmplitude, orig * (1.0f - t), 1e-5f) << frame;
+    }
   }
   EXPECT_EQ(p->m_fWeaveAmplitude, 0.0f);
   EXPECT_NEAR(Speed(p), 10.0f, 1e-3f) << "the weave turns the velocity, never changes its speed";
