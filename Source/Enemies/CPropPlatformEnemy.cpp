@@ -11,7 +11,8 @@
 #include "Game/CSFXManager.h"
 #include "Game/GameSectorStandIns.h"
 #include "Game/UtilSaveStream.h"
-#include "LevelObjects/BlockStandIns.h"
+#include "LevelObjects/CBlockManager.h"
+#include "LevelObjects/CPropBlock.h"
 #include "Player/CPropMainCharacter.h"
 #include "bActor/actorInstance.h"
 #include "bCollision/body.h"
@@ -268,7 +269,7 @@ void CPropPlatformEnemy::SetIce() {
   CPropBlock* block = nullptr;
   if (level && level->m_pxBlockManager) {
     const CECMainCharacter* playerInfo = player ? player->MainCharacterInfo() : nullptr;
-    block = level->m_pxBlockManager->GetFreeBlock(playerInfo ? playerInfo->iceBlock1.Node() : nullptr);
+    block = level->m_pxBlockManager->GetFreeBlock(playerInfo ? dynamic_cast<CPropBlock*>(playerInfo->iceBlock1.Node()) : nullptr);
   }
   if (block) {
     if (room) {
@@ -308,10 +309,12 @@ void CPropPlatformEnemy::ClearIce(int i_boSilent) {
   if (!i_boSilent || m_fHealth <= 0.0f) {
     PlaySoundAtEnemy(bkStringCRC("s_jelly_unfreeze.wav", 0), 0, ENEMY_ICE_SOUND_MIN_RANGE, ENEMY_ICE_SOUND_MAX_RANGE);
     CEffectManager* effects = g_globalData.m_pxEffectManager;
-    if (effects && block->m_pxShatterEffect && transform) {
+    const CECBlockObject* blockClass = dynamic_cast<const CECBlockObject*>(block->entityClass);
+    CFWorldNode* shatter = blockClass ? blockClass->shatterEffect.Node() : nullptr;
+    if (effects && shatter && transform) {
       const int starts = m_fHealth <= 0.0f ? 2 : 1;
       for (int i = 0; i < starts; ++i)
-        effects->StartEffect(block->m_pxShatterEffect, transform->position, transform->orientation, this, 1, 1, 1, 0);
+        effects->StartEffect(shatter, transform->position, transform->orientation, this, 1, 1, 1, 0);
     }
   }
   block->EnableBlock(0, nullptr);

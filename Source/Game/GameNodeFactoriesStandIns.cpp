@@ -5,7 +5,11 @@
 #include "GameNodeStandIns.h"
 #include "GameSectorStandIns.h"
 #include "CConversation.h"
-#include "LevelObjects/LevelObjectiveStandIns.h"
+#include "LevelObjects/CPropBlock.h"
+#include "LevelObjects/CPropProjectile.h"
+#include "LevelObjects/CPropLevelObjectivePickup.h"
+#include "LevelObjects/CRefPointObjectiveSpritePickup.h"
+#include "LevelObjects/LevelObjectiveSettings.h"
 #include "FrontEnd/COverlayColonAlignedTimer.h"
 #include "FrontEnd/COverlayVariableDualString.h"
 #include "FrontEnd/COverlayVariableGauge.h"
@@ -134,9 +138,9 @@ CFWorldNode* NodeFactory_CPropLiftPlatform() { return GAME_NODE_NEW CPropLiftPla
 CFWorldNode* NodeFactory_CPropSlowdownLiftPlatform() { return GAME_NODE_NEW CPropSlowdownLiftPlatform(); }
 CFWorldNode* NodeFactory_CPropBouncyLiftPlatform() { return GAME_NODE_NEW CPropBouncyLiftPlatform(); }
 GAME_NODE(CPropScenic, Prop)
-GAME_NODE(CPropProjectile, Prop)
-GAME_NODE(CPropBlock, Prop)
-PICKUP_NODE(CPropPickup, Prop)
+CFWorldNode* NodeFactory_CPropProjectile() { return GAME_NODE_NEW CPropProjectile(); }
+CFWorldNode* NodeFactory_CPropBlock() { return GAME_NODE_NEW CPropBlock(); }
+CFWorldNode* NodeFactory_CPropPickup() { return GAME_NODE_NEW CPropPickup(); }
 CFWorldNode* NodeFactory_CSplineManager() { return GAME_NODE_NEW CSplineManager(); }
 CFWorldNode* NodeFactory_CRefPointSplineTrigger() { return GAME_NODE_NEW CRefPointSplineTrigger(); }
 GAME_NODE(CPropDrivingSpeedupPad, Prop)
@@ -156,7 +160,7 @@ GAME_NODE(CFxTintVolume, Effect)
 GAME_NODE(CFxSphereTintVolume, Effect)
 GAME_NODE(CSpriteManager, Advanced)
 GAME_NODE(CRefPointSprite, RefPoint)
-PICKUP_NODE(CRefPointSpritePickup, RefPoint)
+CFWorldNode* NodeFactory_CRefPointSpritePickup() { return GAME_NODE_NEW CRefPointSpritePickup(); }
 GAME_NODE(CRefPointCutsceneActor, RefPoint)
 GAME_NODE(CCutsceneCameraNode, Camera)
 GAME_NODE(CPauseOverlayMenu, Overlay)

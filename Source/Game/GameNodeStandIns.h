@@ -1,9 +1,10 @@
 // STAND-IN until the game's node classes land: one node class stands for every family of the game's
 // 210 registered classes, built on the engine node kind that family uses (props on simulation objects,
 // effects on the effect base, overlays on the overlay type, ...), and keeps the class name it was made
-// for. The five pickup classes keep their layout: the pickup record first, the world node second.
+// for. A pickup stand-in keeps the pickup classes' layout: the pickup record first, the world node second.
 #pragma once
 #include "ScriptCallLogStandIns.h"
+#include "LevelObjects/CPickup.h"
 #include "Util_CList.h"
 #include "frRuntime/CFWorldNodeSimulationObject.h"
 #include "feCore/fProperty.h"
@@ -39,25 +40,6 @@ class TGameNodeStandIn : public TNode, public CGameNodeStandIn {
   TGameNodeStandIn(const char* className, const TGameNodeFamily& family, TArgs... args)
       : TNode(args...), CGameNodeStandIn(className, family) {}
   ~TGameNodeStandIn() override {}
-};
-
-/// The pickup record: an intrusive list entry of the pickup manager, with the pickup's type, its
-/// index among the level's pickups of that type, its value, its world node and whether it is being
-/// collected.
-class CPickup : public Util_CListEntry {
- public:
-  ~CPickup() override {}
-  /// The pickup is taken (the stand-in records the call).
-  virtual void CollectPickup() { g_scriptCallLog.Add("CPickup::CollectPickup(%d, %d)", m_eType, m_nIndex); }
-  /// Brings the pickup in with its own effect (the stand-in records the call).
-  virtual void Appear() {
-    g_scriptCallLog.Add("CPickup::Appear(%08X)", ScriptLogNode(dynamic_cast<CFWorldNode*>(this)));
-  }
-  int m_eType = 0;  // EPSEPickupType
-  int m_nIndex = 0;
-  signed char m_nValue = 0;
-  int m_boCollecting = 0;
-  CFWorldNode* m_pxNode = nullptr;
 };
 
 /// A pickup class: the record first, its world node (of kind TNode) second.

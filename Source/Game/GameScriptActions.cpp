@@ -310,6 +310,12 @@ void PerformCountdown(CFFunctionActionParms* parms) {
 
 // --- Pickups, hazards and props ------------------------------------------------------------------
 
+/// The body of the node that throws pickups (their sweeps ignore it until they first hit), or null.
+static _TBBody* SpawnerBody(CFWorldNode* node) {
+  CFWorldNodeSimulationObject* object = dynamic_cast<CFWorldNodeSimulationObject*>(node);
+  return object && object->simObjectType == EFSIMOBJECT_BODY ? object->body : nullptr;
+}
+
 void SpawnPSDSetPickups(CFFunctionActionParms* parms) {
   CFWorldNode* node = SpawningObject(static_cast<CFSpawnPSDSetPickups*>(parms)->spawningObject);
   CPickupManager* pickups = g_globalData.m_pxPickupManager;
@@ -321,7 +327,7 @@ void SpawnPSDSetPickups(CFFunctionActionParms* parms) {
   float point[4];
   for (int i = 0; i < 3; ++i) point[i] = node->transform->position[i] + attributes->spawnOffset[i];
   point[3] = 1.0f;
-  pickups->ActivateSpawnablePickup(attributes->pickupType, point, node, attributes->outSpeed, attributes->upSpeed,
+  pickups->ActivateSpawnablePickup(attributes->pickupType, point, SpawnerBody(node), attributes->outSpeed, attributes->upSpeed,
                                    attributes->pickupCount, 1);
 }
 
@@ -334,9 +340,9 @@ void SpawnPickups(CFFunctionActionParms* parms) {
   for (int i = 0; i < 3; ++i) point[i] = node->transform->position[i] + block->offset[i];
   point[3] = 1.0f;
   if (block->inDirection)
-    pickups->ActivateSpawnablePickup((int)block->type, point, node, block->spawnVelocity, block->amount, 1);
+    pickups->ActivateSpawnablePickup((int)block->type, point, SpawnerBody(node), block->spawnVelocity, block->amount, 1);
   else
-    pickups->ActivateSpawnablePickup((int)block->type, point, node, block->outForce, block->upForce, block->amount, 1);
+    pickups->ActivateSpawnablePickup((int)block->type, point, SpawnerBody(node), block->outForce, block->upForce, block->amount, 1);
 }
 
 void MakeHazardous(CFFunctionActionParms* parms) {

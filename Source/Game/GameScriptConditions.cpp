@@ -143,12 +143,12 @@ int HudObjectiveCollected(CFFunctionActionParms* parms) {
   if (!progress) return 0;
   // By the node's class, the objective pickup first: its class is also a game object's.
   if (CPropLevelObjectivePickup* pickup =
-          GameNodeOfClass<CPropLevelObjectivePickup>(node, GAME_ENTITYCLASS_PROP_LEVEL_OBJECTIVE_PICKUP))
+          GameNodeOfClass<CPropLevelObjectivePickup>(node, EFENTITYCLASSID_PROP_LEVEL_OBJECTIVE_PICKUP))
     return progress->HasObjectiveNodeBeenCollected(pickup);
   if (CPropGameObject* object = GameNodeOfClass<CPropGameObject>(node, EFENTITYCLASSID_GAME_OBJECT))
     return progress->HasObjectiveNodeBeenCollected(object);
   if (CRefPointObjectiveSpritePickup* sprite =
-          GameNodeOfClass<CRefPointObjectiveSpritePickup>(node, GAME_ENTITYCLASS_OBJECTIVE_SPRITE_PICKUP))
+          GameNodeOfClass<CRefPointObjectiveSpritePickup>(node, EFENTITYCLASSID_OBJECTIVE_SPRITE_PICKUP))
     return progress->HasObjectiveNodeBeenCollected(sprite);
   return 0;
 }

@@ -2,6 +2,9 @@
 // owns, each a class whose named operations do nothing, and the class-wide values of level objects
 // that the HUD's game variables point into. Replaced by each manager's own class files.
 #pragma once
+#include "LevelObjects/CBlockManager.h"
+#include "LevelObjects/CProjectileManager.h"
+#include "LevelObjects/CPickupManager.h"
 #include "ScriptCallLogStandIns.h"
 
 class CFWorldNode;
@@ -18,61 +21,6 @@ struct TLevelServiceTrace {
   }
 };
 inline TLevelServiceTrace g_levelServiceTrace;
-
-/// The three managers of things a level spawns; each takes part in the level's parse and shutdown.
-class CSpawnManagerStandIn {
- public:
-  explicit CSpawnManagerStandIn(const char* name) : m_szName(name) {}
-  void Update() { g_levelServiceTrace.Add(m_szName); }
-  const char* m_szName;
-  void PostScriptParse() {}
-  void PreShutdown(int) {}
-};
-class CProjectileManager : public CSpawnManagerStandIn {
- public:
-  CProjectileManager() : CSpawnManagerStandIn("Projectiles") {}
-  void DestroyAllProjectiles() { ++m_nDestroyAllCalls; }
-  int m_nDestroyAllCalls = 0;
-  /// Fires a projectile of the type from the start towards its orientation (the stand-in records it).
-  void* Create(int type, CFWorldNodeRoom* room, const float* start, const float* orientation, int a, int b,
-               int targetKind, CFWorldNode* firer) {
-    g_scriptCallLog.Add("CProjectileManager::Create(%d, %s, %g %g %g, %g %g %g %g, %d, %d, %d, %08X)", type,
-                        room ? "room" : "none", start[0], start[1], start[2], orientation[0], orientation[1],
-                        orientation[2], orientation[3], a, b, targetKind, ScriptLogNode(firer));
-    return nullptr;
-  }
-};
-class CPropBlock;
-class CBlockManager : public CSpawnManagerStandIn {
- public:
-  CBlockManager() : CSpawnManagerStandIn("Blocks") {}
-  /// The first block added that is not taken (the block node asked for is not looked at); null when
-  /// every block is taken.
-  CPropBlock* GetFreeBlock(CFWorldNode* i_pxBlockNode);
-  void AddBlock(CPropBlock* i_pxBlock) {
-    if (m_nNoofBlocks < 8) m_apxBlocks[m_nNoofBlocks++] = i_pxBlock;
-  }
-  CPropBlock* m_apxBlocks[8] = {};
-  int m_nNoofBlocks = 0;
-};
-class CPickupManager : public CSpawnManagerStandIn {
- public:
-  CPickupManager() : CSpawnManagerStandIn("Pickups") {}
-  /// Puts every pickup of the level back (the stand-in counts the calls).
-  void EnableAllPickups() { ++m_nEnableAllCalls; }
-  int m_nEnableAllCalls = 0;
-  /// Spawns pickups flying out around the point, or along a velocity (the stand-in records the call).
-  void ActivateSpawnablePickup(int type, const float* point, void* body, float outSpeed, float upSpeed, int count,
-                               int flag) {
-    g_scriptCallLog.Add("CPickupManager::ActivateSpawnablePickup(%d, %g %g %g, %s, %g, %g, %d, %d)", type, point[0],
-                        point[1], point[2], body ? "body" : "none", outSpeed, upSpeed, count, flag);
-  }
-  void ActivateSpawnablePickup(int type, const float* point, void* body, const float* velocity, int count, int flag) {
-    g_scriptCallLog.Add("CPickupManager::ActivateSpawnablePickup(%d, %g %g %g, %s, %g %g %g, %d, %d)", type, point[0],
-                        point[1], point[2], body ? "body" : "none", velocity[0], velocity[1], velocity[2], count, flag);
-  }
-  int m_anPickupIndexCount[12] = {};  // the pickups of each type in the level
-};
 
 class CGrappleTargetManager;
 

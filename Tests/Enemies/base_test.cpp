@@ -20,9 +20,9 @@ class PlatformEnemyBase : public EnemyTest {
   /// An ice block of the level's block manager, with a readable texture frame.
   CPropBlock* Block(const char* name) {
     CPropBlock* block = AddBare(new ("File", 0, 0x1001) CPropBlock(), name);
-    block->entityClass = new ("File", 0, 0x1001) CIECGameObject();
+    block->entityClass = new ("File", 0, 0x1001) CIECBlockObject();
     block->actorResource = new ("File", 0, 0x1001) proptest::StillActor();
-    level->m_pxBlockManager->AddBlock(block);
+    AddIceBlock(block);
     return block;
   }
 };
@@ -121,7 +121,7 @@ TEST_F(PlatformEnemyBase, TwoSecondsOfIceCrackAtOneHalfAndAFifthThenThaw) {
   Fix(e);
   e->SetIce();
   ASSERT_EQ(e->m_pxIceBlock, block);
-  EXPECT_TRUE(block->m_boBlockEnabled);
+  EXPECT_TRUE(block->nodeFlags.enabled);
   EXPECT_EQ(block->m_pxOwner, e);
   EXPECT_EQ(block->actorResource->textureFixedFrame, 0);
   CFSystem::deltaTSeconds = 0.125f;
@@ -150,7 +150,8 @@ TEST_F(PlatformEnemyBase, NoFreeBlockMeansNoFreezeAndAnImmediateThaw) {
 TEST_F(PlatformEnemyBase, ASilentBreakIsSilentWhileAliveAndFullOfEffectWhenDead) {
   player->m_xControlProfile.m_fIceThawTime = 2.0f;
   CPropBlock* block = Block("ice");
-  block->m_pxShatterEffect = PooledEffect("shatter");
+  CFWorldNode* shatter = PooledEffect("shatter");
+  static_cast<CECBlockObject*>(block->entityClass)->shatterEffect.nodePtr = shatter;
   TestEnemy* e = Enemy("grunt");
   Fix(e);
   bViewInfo.position[2] = -1000.0f;  // the running effect is away from the viewpoint: a start restarts it
@@ -168,7 +169,7 @@ TEST_F(PlatformEnemyBase, ASilentBreakIsSilentWhileAliveAndFullOfEffectWhenDead)
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
     e->m_fHealth = r.health;
-    static_cast<gametest::RecordingEffect*>(block->m_pxShatterEffect)->SetRunning(false);
+    static_cast<gametest::RecordingEffect*>(shatter)->SetRunning(false);
     e->SetIce();
     ASSERT_EQ(e->m_pxIceBlock, block);
     g_scriptCallLog.Clear();
@@ -177,7 +178,7 @@ TEST_F(PlatformEnemyBase, ASilentBreakIsSilentWhileAliveAndFullOfEffectWhenDead)
     // Each start places the effect at the enemy (a second start restarts the running one).
     EXPECT_EQ(Count(gametest::F("Teleport(%08X, 0 0 0)", gametest::N("shatter"))), r.effects);
     EXPECT_EQ(e->m_pxIceBlock, nullptr);
-    EXPECT_FALSE(block->m_boBlockEnabled) << "given back";
+    EXPECT_FALSE(block->nodeFlags.enabled) << "given back";
   }
 }
 

@@ -18,7 +18,8 @@
 #include "Game/CStringCRC.h"
 #include "Game/GameSectorStandIns.h"
 #include "Game/UtilSaveStream.h"
-#include "LevelObjects/BlockStandIns.h"
+#include "LevelObjects/CBlockManager.h"
+#include "LevelObjects/CPropBlock.h"
 #include "bKernel/heap.h"
 #include "bMaths/scalar.h"
 #include "feCore/CFMovingTransform.h"
@@ -55,6 +56,21 @@ class EnemyTest : public proptest::PropTest {
   void TearDown() override {
     for (CFWorldNodeSimulationObject* o : owners) o->body = nullptr, o->simObjectType = EFSIMOBJECT_NONE;
     PropTest::TearDown();
+  }
+
+  /// An ice block in the level's block manager: the first is the player's ice-block template and its
+  /// own first copy, later ones more copies of it; a copy is free while disabled.
+  void AddIceBlock(CPropBlock* block) {
+    CBlockManager* m = level->m_pxBlockManager;
+    if (m->m_nBlockTypes == 0) {
+      m->m_apxBlockPalette[0] = block;
+      m->m_anBlockTypeIndex[0] = 0;
+      m->m_anMaxBlocksOfType[0] = 0;
+      m->m_nBlockTypes = 1;
+      playerClass->iceBlock1.nodePtr = block;
+    }
+    m->m_apxBlocks[m->m_anMaxBlocksOfType[0]++] = block;
+    block->EnableNode(0);
   }
 
   static CEnemyAttackPriorityList* List() { return g_globalData.m_pxCurrentLevel->m_pxAIManager->m_pxPriorityList; }

@@ -191,7 +191,7 @@ TEST_F(PatrollingStates, FrozenAndIcedAgainItDiesAtOnceAndPopsTheNextFrame) {
   player->m_xControlProfile.m_fIceThawTime = 2.0f;
   CPropBlock* block = AddBare(new ("File", 0, 0x1001) CPropBlock(), "ice");
   block->entityClass = new ("File", 0, 0x1001) CIECGameObject();
-  level->m_pxBlockManager->AddBlock(block);
+  AddIceBlock(block);
   TestEnemy* e = Enemy("grunt");
   Info(e)->hitpoints = 3;
   Fix(e);

@@ -4,8 +4,9 @@
 // actor has none; and the same input read as a character's record and as a main character's of each
 // game type (with its lap timer and spline camera), as each platform kind's record, as a checkpoint's
 // three-word record, as an object mover's and a motion-controlled object's, as a platform enemy's and a
-// patrolling enemy's (which puts the enemy back into its first state), and as the records of the
-// spline manager, its trigger, the sprint block, the advanced group and the grapple target.
+// patrolling enemy's (which puts the enemy back into its first state), as the records of the spline
+// manager, its trigger, the sprint block, the advanced group and the grapple target, and as each
+// pickup's (prop, sprite and prop objective pickup).
 #define QF_FUZZ_SETUP
 #include <string.h>
 
@@ -29,6 +30,9 @@
 #include "LevelObjects/CPropTemporaryPlatform.h"
 #include "Props/CPropBase.h"
 #include "Enemies/CPropPatrollingEnemy.h"
+#include "LevelObjects/CPropLevelObjectivePickup.h"
+#include "LevelObjects/CPropPickup.h"
+#include "LevelObjects/CRefPointSpritePickup.h"
 #include "LevelObjects/CTriggerBoxCheckpoint.h"
 #include "Props/CPropMotionControlledObject.h"
 #include "Props/CPropObjectMover.h"
@@ -148,6 +152,14 @@ void DeleteSplineObjects(std::vector<CFWorldNode*>& nodes) {
   }
 }
 
+/// A pickup of each kind that keeps a record of its own.
+std::vector<CFWorldNode*> NewPickups() {
+  std::vector<CFWorldNode*> nodes = {new ("Fuzz", 0, 0x1001) CPropPickup(), new ("Fuzz", 0, 0x1001) CRefPointSpritePickup(),
+                                     new ("Fuzz", 0, 0x1001) CPropLevelObjectivePickup()};
+  for (CFWorldNode* n : nodes) n->InitNode();
+  return nodes;
+}
+
 /// Reads the input into the node with the record's end where the input ends.
 void ReadInto(CFWorldNode* node, char* bytes, size_t size) {
   char* cursor = bytes;
@@ -237,6 +249,14 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
   motion->m_fRotationLerpValue = 1.0f;
   seeds.Add("motion_controlled_object", NodeRecord(motion));
   delete motion;
+  kind = 0;
+  for (CFWorldNode* pickup : NewPickups()) {
+    pickup->nodeFlags.visible = pickup->nodeFlags.enabled = 1;
+    char name[32];
+    snprintf(name, sizeof name, "pickup_%d", kind++);
+    seeds.Add(name, NodeRecord(pickup));
+    delete pickup;
+  }
   for (EPSEGameType type : kGameTypes) {
     CPropMainCharacter* main = NewMainCharacter(type);
     main->m_nMoveFlags = 0x12345678u;
@@ -297,6 +317,10 @@ void QfFuzzOne(const uint8_t* data, size_t size) {
   std::vector<CFWorldNode*> splineObjects = NewSplineObjects();
   for (CFWorldNode* node : splineObjects) ReadInto(node, bytes, size);
   DeleteSplineObjects(splineObjects);
+  for (CFWorldNode* pickup : NewPickups()) {
+    ReadInto(pickup, bytes, size);
+    delete pickup;
+  }
   CTriggerBoxCheckpoint* checkpoint = new ("Fuzz", 0, 0x1001) CTriggerBoxCheckpoint();
   ReadInto(checkpoint, bytes, size);
   qffuzz::Touch((size_t)checkpoint->m_boIgnore + (size_t)checkpoint->m_boActive);

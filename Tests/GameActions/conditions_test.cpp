@@ -48,7 +48,7 @@ TEST_F(GameConditions, EachConditionReadsItsState) {
   CPropHitCharger* fakeCharger = Add(new ("File", 0, 0x1001) CPropHitCharger(), "fakecharger", {55});
   // Objectives of groups 3 and 4; the barrel is an objective of its class but does not handle objectives.
   CPropLevelObjectivePickup* medal = AddBare(new ("File", 0, 0x1001) CPropLevelObjectivePickup(), "medal");
-  CECPropLevelObjectivePickup* medalClass = new ("File", 0, 0x1001) CECPropLevelObjectivePickup();
+  CIECPropLevelObjectivePickup* medalClass = new ("File", 0, 0x1001) CIECPropLevelObjectivePickup();
   medalClass->levelObjectivePSD.levelObjectiveGroupID = (EPSELevelObjectiveGroupType)3;
   medal->entityClass = medalClass;
   CPropGameObject* barrel = AddBare(new ("File", 0, 0x1001) CPropGameObject(), "barrel");

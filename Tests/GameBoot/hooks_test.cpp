@@ -2,6 +2,9 @@
 // and the re-arming of action lists.
 #include <gtest/gtest.h>
 
+#include "LevelObjects/CPropBlock.h"
+#include "LevelObjects/CPropProjectile.h"
+
 #include <fstream>
 #include <functional>
 #include <set>
@@ -161,6 +164,16 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       EXPECT_NE(dynamic_cast<CPropPlatformEnemy*>(node) != nullptr, names[i] == "CPropEnemyAttachment");
       EXPECT_EQ(dynamic_cast<CPropPatrollingEnemy*>(node) != nullptr, names[i] == "CPropPatrollingEnemy");
       EXPECT_EQ(dynamic_cast<CPropEnemyAttachment*>(node) != nullptr, names[i] == "CPropEnemyAttachment");
+    } else if (names[i] == "CPropPickup" || names[i] == "CRefPointSpritePickup" || names[i] == "CPropLevelObjectivePickup" ||
+               names[i] == "CRefPointObjectiveSpritePickup") {
+      // The pickups are their real classes.
+      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_NE(dynamic_cast<CPickup*>(node), nullptr) << names[i];
+    } else if (names[i] == "CPropBlock" || names[i] == "CPropProjectile") {
+      // The block and the projectile are their real classes.
+      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(dynamic_cast<CPropBlock*>(node) != nullptr, names[i] == "CPropBlock");
+      EXPECT_EQ(dynamic_cast<CPropProjectile*>(node) != nullptr, names[i] == "CPropProjectile");
     } else if (names[i] == "CEffectPoolManager" || names[i] == "CMiniGameBase") {
       // The effect-pool node and the mini-game base are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];

@@ -242,7 +242,9 @@ TEST_F(Progress, MiniGameWorldsNameTheirMajorLevelAndACardTextNeedsAWorldAndItsS
   world.worldSector = nullptr;
 }
 
-#include "LevelObjects/LevelObjectiveStandIns.h"
+#include "LevelObjects/CPropLevelObjectivePickup.h"
+#include "LevelObjects/CRefPointObjectiveSpritePickup.h"
+#include "LevelObjects/LevelObjectiveSettings.h"
 #include "Game/ScriptCallLogStandIns.h"
 
 namespace {

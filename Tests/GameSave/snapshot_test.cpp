@@ -1,5 +1,7 @@
 // Level snapshots with node records: what is saved, round trips, the builder's layout, records of
 // missing nodes, and a level whose state does not fit.
+#include "LevelObjects/CPropPickup.h"
+#include "LevelObjects/CPropProjectile.h"
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -294,20 +296,40 @@ TEST_F(Snapshot, ALoadedSnapshotResetsTheLevelAroundTheRecordsAndAnEmptyOneTouch
   level->m_pxSleepySeedLocator->m_nNumTobbleSeedsCollected = 6;
   level->m_pxSleepySeedLocator->m_nNumNimbrelSeedsCollected = 9;
 
+  // A collected pickup, disabled in the manager's free list: a restore enables every placed pickup.
+  CPropPickup* taken = new ("File", 0, 0x1001) CPropPickup();
+  taken->nodeFlags.enabled = 0;
+  level->m_pxPickupManager->m_xFreePickups.AddEntry(taken, 1);
+  // A projectile in flight in a pool of one: a restore destroys every projectile.
+  CProjectileManager* projectiles = level->m_pxProjectileManager;
+  CPropProjectile* shot = new ("File", 0, 0x1001) CPropProjectile();
+  CIECProjectile* shotClass = new ("File", 0, 0x1001) CIECProjectile();
+  shot->entityClass = shotClass;
+  projectiles->m_apxProjectilePalette[0] = shot;
+  projectiles->m_nProjectilesTypes = 1;
+  projectiles->m_anMaxProjectilesOfType[0] = 1;
+  projectiles->m_axFreeProjectiles[0].AddEntry(shot, 1);
+  projectiles->GetProjectile(shotClass->projectilePSD.type, 1);
+
   // Empty: nothing is restored, so nothing is reset either.
   memset(g_savedData, 0, 8);
   g_nConditionExpressionEvaluations = 0;
   ASSERT_EQ(progress->LoadLevelStatus(1), 1);
-  EXPECT_EQ(level->m_pxPickupManager->m_nEnableAllCalls, 0);
-  EXPECT_EQ(level->m_pxProjectileManager->m_nDestroyAllCalls, 0);
+  EXPECT_EQ(taken->nodeFlags.enabled, 0);
+  EXPECT_EQ(projectiles->m_axActiveProjectiles[0].GetNumEntries(), 1);
   EXPECT_EQ(g_nConditionExpressionEvaluations, 0);
 
   progress->SaveLevelStatus(1);
   ASSERT_EQ(progress->LoadLevelStatus(1), 1);
-  EXPECT_EQ(level->m_pxPickupManager->m_nEnableAllCalls, 1);
+  EXPECT_EQ(taken->nodeFlags.enabled, 1);
+  level->m_pxPickupManager->m_xFreePickups.SubEntry(taken);
+  delete taken;
   EXPECT_EQ(level->m_pxSleepySeedLocator->m_nRefreshes, 1);
   EXPECT_EQ(g_nConditionExpressionEvaluations, 2) << "each condition node of the level once";
-  EXPECT_EQ(level->m_pxProjectileManager->m_nDestroyAllCalls, 1);
+  EXPECT_EQ(projectiles->m_axActiveProjectiles[0].GetNumEntries(), 0);
+  projectiles->m_nProjectilesTypes = 0;
+  projectiles->m_apxProjectilePalette[0] = nullptr;
+  delete shot;
   // The locator's counts were saved and come back as the values it restores from.
   EXPECT_EQ(progress->m_nTobbleSleepySeedRestoreValue, 6);
   EXPECT_EQ(progress->m_nNimbrelSleepySeedRestoreValue, 9);

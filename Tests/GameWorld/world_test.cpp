@@ -1,5 +1,6 @@
 // The game's level mode: node replacement on a world script, the simulation timing, render callbacks,
 // hidden levels, hold state, main-character slots, the pause menu and node copies.
+#include "LevelObjects/CPropProjectile.h"
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -281,21 +282,47 @@ TEST_F(GameWorld, AHiddenLevelIsNotDrawnGivenInputUpdatedOrActivatedUntilReveale
   mc->m_xStateSystem.m_currentState = nullptr;  // the state goes before the character (and unlinks itself)
 }
 
+/// A one-shot pool of the level's projectile manager, its projectile put into flight by Launch; a
+/// destroy-all shows as an empty active list. The pool gives the projectile back to the test.
+struct OneShotPool {
+  explicit OneShotPool(CProjectileManager* m) : manager(m) {
+    shot = new ("File", 0, 0x1001) CPropProjectile();
+    shot->entityClass = info = new ("File", 0, 0x1001) CIECProjectile();
+    manager->m_apxProjectilePalette[0] = shot;
+    manager->m_nProjectilesTypes = 1;
+    manager->m_anMaxProjectilesOfType[0] = 1;
+    manager->m_axFreeProjectiles[0].AddEntry(shot, 1);
+  }
+  ~OneShotPool() {
+    manager->m_nProjectilesTypes = 0;
+    manager->m_apxProjectilePalette[0] = nullptr;
+    delete shot;  // leaves its list, its class with it
+  }
+  void Launch() { manager->GetProjectile(info->projectilePSD.type, 1); }
+  int InFlight() const { return manager->m_axActiveProjectiles[0].GetNumEntries(); }
+  CProjectileManager* manager;
+  CPropProjectile* shot;
+  CIECProjectile* info;
+};
+
 TEST_F(GameWorld, HoldStateFreezesTheVisibleSectorsPropsAndIsIgnoredWhileLocked) {
   HoldRecordingProp* crate = LevelWithACrate();
   ASSERT_NE(crate, nullptr);
   g_globalData.m_pxCurrentLevel = level;
+  OneShotPool pool(level->m_pxProjectileManager);
+  pool.Launch();
   g_globalData.LockHoldState(1);
   g_globalData.SetHoldState(0x80000000u);
   EXPECT_EQ(level->m_uUpdateFlags.allFlags, LEVEL_UPDATE_FLAGS_ALL) << "locked: nothing changes";
-  EXPECT_EQ(level->m_pxProjectileManager->m_nDestroyAllCalls, 0);
+  EXPECT_EQ(pool.InFlight(), 1);
   g_globalData.LockHoldState(0);
   g_globalData.SetHoldState(0x80000000u);
   EXPECT_EQ(g_globalData.GetHoldStateFlags(), 0x80000000u);
   EXPECT_EQ(crate->m_uHeldMask, 0x7FFFFFFFu);
-  EXPECT_EQ(level->m_pxProjectileManager->m_nDestroyAllCalls, 1) << "players held: projectiles go";
+  EXPECT_EQ(pool.InFlight(), 0) << "players held: projectiles go";
+  pool.Launch();
   level->SetHoldState(0x80000000u | LEVEL_UPDATE_FLAG_PLAYER);
-  EXPECT_EQ(level->m_pxProjectileManager->m_nDestroyAllCalls, 1);
+  EXPECT_EQ(pool.InFlight(), 1);
   g_globalData.ClearHoldState();
   EXPECT_EQ(crate->m_uReturnedMask, ~(0x80000000u | LEVEL_UPDATE_FLAG_PLAYER));
   EXPECT_EQ(level->m_uUpdateFlags.allFlags, LEVEL_UPDATE_FLAGS_ALL);
@@ -316,16 +343,17 @@ TEST_F(GameWorld, HoldStateOfEachCategoryAloneReadsItsOwnNamedBit) {
       {"the player", LEVEL_UPDATE_FLAG_PLAYER, 1, 1, 0, 1, 1},
       {"spline managers", LEVEL_UPDATE_FLAG_SPLINEMANAGER, 1, 1, 1, 0, 0},
   };
+  OneShotPool pool(level->m_pxProjectileManager);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.held);
-    const int destroyedBefore = level->m_pxProjectileManager->m_nDestroyAllCalls;
+    pool.Launch();
     level->SetHoldState(LEVEL_UPDATE_FLAGS_ALL & ~c.bit);
     EXPECT_EQ(level->m_uUpdateFlags.boGameObject, (unsigned)c.gameObject);
     EXPECT_EQ(level->m_uUpdateFlags.boNPC, (unsigned)c.npc);
     EXPECT_EQ(level->m_uUpdateFlags.boPlayer, (unsigned)c.player);
     EXPECT_EQ(level->m_uUpdateFlags.boSplineManager, (unsigned)c.splineManager);
     EXPECT_EQ(crate->m_uHeldMask, c.bit) << "the sector's objects are held by the clear bit";
-    EXPECT_EQ(level->m_pxProjectileManager->m_nDestroyAllCalls - destroyedBefore, c.projectilesGo)
+    EXPECT_EQ(1 - pool.InFlight(), c.projectilesGo)
         << "projectiles go only when the player is held";
     level->ClearHoldState();
   }
@@ -429,7 +457,9 @@ TEST_F(GameWorld, AFrameRunsTheLevelServicesInTheirOrder) {
   level->GainedVisibility(update);  // publishes the level's managers
   g_levelServiceTrace = {};
   level->Update();
-  const char* expected[] = {"AI",         "TriggerBoxes", "MiniGames", "Projectiles", "Pickups",   "Leaves",
+  // The projectile and pickup managers are the real ones and leave no line here (their updates are
+  // shown by their own tests).
+  const char* expected[] = {"AI",         "TriggerBoxes", "MiniGames", "Leaves",
                             "HotOrCold",  "SleepySeedLocator", "Camera", "Wind", "CameraPost",
                             "CameraTeleport"};
   ASSERT_EQ(g_levelServiceTrace.count, (int)(sizeof expected / sizeof expected[0]));

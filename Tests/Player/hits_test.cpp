@@ -211,9 +211,10 @@ TEST_F(PlayerHits, TheActionsActOnTheFirstSlotsCharacterAndNothingWithout) {
   EXPECT_EQ(player->m_nForceInvisible, 0);
 }
 
-/// A pickup record of the type and value, not in any list.
+/// A pickup record of the type and value, not in any list, that notes its collection.
 struct Pickup : CPickup {
   Pickup(int type, int value) { m_eType = type, m_nValue = (signed char)value, m_nIndex = 3; }
+  void CollectPickup() override { g_scriptCallLog.Add("CPickup::CollectPickup(%d, %d)", m_eType, m_nIndex); }
 };
 
 TEST_F(PlayerHits, PickupsAreTakenOnlyWhenTheyHelpAndCountIntoTheLevelsProgress) {

@@ -1,0 +1,536 @@
+// The pickup manager and the pickups: indices in fix-up order and the level record, the index past a
+// kind's bits, the spawnable palette's limit, collection by the main character, the snapshot record
+// and its refusal when cut short.
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "../Props/prop_support.h"
+#include "Game/CGameProgress.h"
+#include "Game/UtilSaveStream.h"
+#include "LevelObjects/CPickupManager.h"
+#include "LevelObjects/CPropPickup.h"
+#include "LevelObjects/CRefPointSpritePickup.h"
+#include "LevelObjects/CRefPointObjectiveSpritePickup.h"
+#include "Game/CGameMode_ResidentData.h"
+#include "Game/GameSectorStandIns.h"
+#include "Game/UtilMaths.h"
+#include "bMaths/quat.h"
+#include "qexp_WorldSector.h"
+#include <algorithm>
+#include "Player/CPropMainCharacter.h"
+#include "qexp_SpritePickup.h"
+#include "frRuntime/Runtime.h"
+#include "feCore/CFSystem.h"
+#include "feCore/CFMovingTransform.h"
+#include <math.h>
+
+namespace {
+
+class Pickups : public proptest::PropTest {
+ protected:
+  void SetUp() override {
+    PropTest::SetUp();
+    manager = g_globalData.m_pxPickupManager;
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(g_globalData.m_pxGameProgress, nullptr);
+    g_globalData.m_pxGameProgress->ClearLevelPickupStatusToStartupState();
+  }
+  FP_CBitBlock& Bits(int type) {
+    return g_globalData.m_pxGameProgress->m_xCurrentLevelProgress.m_axLevelPickupsCollected[type];
+  }
+  void FixUp(CFWorldNode* node) {
+    for (int pass = fFirstFixupPassNumber; pass <= fLastFixupPassNumber; ++pass) node->PostLoadFixup(level, pass);
+  }
+  /// A placed prop pickup of the kind, shown, enabled and fixed up.
+  CPropPickup* Prop(const char* name, int type, float x = 5000.0f) {  // away from the player
+    CPropPickup* p = AddBare(new ("File", 0, 0x1001) CPropPickup(), name);
+    CIECPropPickup* c = new ("File", 0, 0x1001) CIECPropPickup();
+    c->pickupPSD.type = (EPSEPickupType)type;
+    p->entityClass = c;
+    p->nodeFlags.visible = p->nodeFlags.enabled = 1;
+    if (p->transform) p->transform->position[0] = x;
+    if (p->nextTransform) p->nextTransform->position[0] = x;
+    FixUp(p);
+    return p;
+  }
+  /// A spawnable sprite template of the kind (fixed up: it offers itself to the palette).
+  CRefPointSpritePickup* Template(const char* name, int type) {
+    CRefPointSpritePickup* p = AddBare(new ("File", 0, 0x1001) CRefPointSpritePickup(), name);
+    CIECSpritePickup* c = new ("File", 0, 0x1001) CIECSpritePickup();
+    c->pickupPSD.type = (EPSEPickupType)type;
+    c->pickupPSD.spawnablePickup = 1;
+    p->entityClass = c;
+    p->nodeFlags.visible = p->nodeFlags.enabled = 1;
+    FixUp(p);
+    return p;
+  }
+  static std::vector<char> Record(CFWorldNode* node) {
+    std::vector<char> buffer(64, 0);
+    char* cursor = buffer.data();
+    g_ppSaveDataPos = &cursor;
+    node->UserFunction1(nullptr);
+    g_ppSaveDataPos = nullptr;
+    buffer.resize((size_t)(cursor - buffer.data()));
+    return buffer;
+  }
+  static int ReadRecord(CFWorldNode* node, const std::vector<char>& record) {
+    std::vector<char> copy = record;
+    copy.resize(record.size() + 8);
+    char* cursor = copy.data();
+    g_ppSaveDataPos = &cursor;
+    g_pSaveDataRecordEnd = copy.data() + record.size();
+    const int result = node->UserFunction2(nullptr);
+    g_pSaveDataRecordEnd = nullptr;
+    g_ppSaveDataPos = nullptr;
+    return result;
+  }
+  CPickupManager* manager = nullptr;
+};
+
+TEST_F(Pickups, PlacedPickupsOfAKindTakeIndicesInFixupOrderAndACollectedOneStaysGoneAfterARestore) {
+  CPropPickup* first = Prop("first", EPSEPICKUP_TYPE_GENERAL_PICKUP);
+  CPropPickup* second = Prop("second", EPSEPICKUP_TYPE_GENERAL_PICKUP);
+  CPropPickup* other = Prop("other", EPSEPICKUP_TYPE_FUELCAN);
+  EXPECT_EQ(first->m_nIndex, 0);
+  EXPECT_EQ(second->m_nIndex, 1);
+  EXPECT_EQ(other->m_nIndex, 0) << "each kind counts its own";
+  EXPECT_EQ(manager->m_anPickupIndexCount[EPSEPICKUP_TYPE_GENERAL_PICKUP], 2);
+  EXPECT_EQ(other->m_boHasShadow, 0) << "fuel cans draw no shadow";
+  EXPECT_EQ(first->m_boHasShadow, 1);
+  manager->PostScriptParse();
+  EXPECT_EQ(first->m_list, &manager->m_xActivePickups);
+  EXPECT_EQ(second->m_list, &manager->m_xActivePickups);
+
+  // Collected: the bit clears and the next update takes it out of play.
+  second->CollectPickup();
+  EXPECT_FALSE(Bits(EPSEPICKUP_TYPE_GENERAL_PICKUP).IsBitSet(1));
+  EXPECT_TRUE(Bits(EPSEPICKUP_TYPE_GENERAL_PICKUP).IsBitSet(0));
+  manager->Update();
+  EXPECT_EQ(second->m_list, &manager->m_xFreePickups);
+  EXPECT_EQ(second->nodeFlags.visible, 0);
+  EXPECT_EQ(second->nodeFlags.enabled, 0);
+
+  // A restore reads each record back and sorts the pickup by its bit again.
+  const std::vector<char> a = Record(first), b = Record(second);
+  ASSERT_EQ(a.size(), 8u);
+  manager->EnableAllPickups();
+  EXPECT_EQ(second->nodeFlags.enabled, 1);
+  EXPECT_EQ(ReadRecord(first, a), 1);
+  EXPECT_EQ(ReadRecord(second, b), 1);
+  EXPECT_EQ(first->m_list, &manager->m_xActivePickups);
+  EXPECT_EQ(first->nodeFlags.visible, 1);
+  EXPECT_EQ(second->m_list, &manager->m_xFreePickups);
+  EXPECT_EQ(second->nodeFlags.visible, 0);
+}
+
+TEST_F(Pickups, APickupPastItsKindsBitsIsUnrecordedAndLoggedOnceInsteadOfNeverShowing) {
+  testing::internal::CaptureStderr();
+  std::vector<CPropPickup*> health;
+  for (int i = 0; i < 6; ++i) health.push_back(Prop(("health" + std::to_string(i)).c_str(), EPSEPICKUP_TYPE_HEALTH));
+  const std::string log = testing::internal::GetCapturedStderr();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(health[i]->m_nIndex, i);
+  EXPECT_EQ(health[4]->m_nIndex, -1);
+  EXPECT_EQ(health[5]->m_nIndex, -1);
+  size_t first = log.find("more than 4 pickups of type 2");
+  ASSERT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find("more than 4 pickups of type 2", first + 1), std::string::npos) << "logged once per kind";
+  manager->PostScriptParse();
+  EXPECT_EQ(health[4]->m_list, &manager->m_xActivePickups) << "it shows";
+  EXPECT_EQ(health[4]->nodeFlags.visible, 1);
+  health[4]->CollectPickup();  // collected without a bit: the record is untouched
+  EXPECT_TRUE(Bits(EPSEPICKUP_TYPE_HEALTH).AreBitsSet(0, 3));
+}
+
+TEST_F(Pickups, TheSpawnablePaletteTakesOneTemplateAKindAndRefusesAFourthKind) {
+  testing::internal::CaptureStderr();
+  CRefPointSpritePickup* z = Template("z", EPSEPICKUP_TYPE_GENERAL_PICKUP);
+  CRefPointSpritePickup* z2 = Template("z2", EPSEPICKUP_TYPE_GENERAL_PICKUP);
+  Template("health", EPSEPICKUP_TYPE_HEALTH);
+  Template("growl", EPSEPICKUP_TYPE_GROWL);
+  CRefPointSpritePickup* fourth = Template("speed", EPSEPICKUP_TYPE_SPEED_BOOST);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(manager->m_nSpawningPickupTypes, 3);
+  EXPECT_EQ(manager->m_apxSpawningPickupsPalette[0], z);
+  EXPECT_EQ(manager->m_anMaxSpawningPickupsOfType[0], 32);
+  EXPECT_EQ(z->nodeFlags.visible, 0) << "a template is hidden";
+  EXPECT_EQ(z2->nodeFlags.visible, 1) << "a second template of a kind is ignored";
+  EXPECT_NE(log.find("type 4 is refused"), std::string::npos) << log;
+  EXPECT_EQ(fourth->m_list, nullptr);
+  EXPECT_EQ(z->m_nIndex, -1) << "templates are never recorded";
+  // Nothing of a kind without a palette entry is thrown.
+  const float at[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  EXPECT_EQ(manager->ActivateSpawnablePickup(EPSEPICKUP_TYPE_FUELCAN, at, nullptr, 1.0f, 1.0f, 4, 1), nullptr);
+}
+
+TEST_F(Pickups, EachKindIsSavedAcrossVisitsOnlyForTheSleepySeeds) {
+  for (int t = 0; t < PICKUP_NOOF_TYPES; ++t)
+    EXPECT_EQ(CPickupManager::PickupIsSaved(t), t == EPSEPICKUP_TYPE_SLEEPY_SEED_TOBBLE || t == EPSEPICKUP_TYPE_SLEEPY_SEED_NIMBREL)
+        << t;
+}
+
+TEST_F(Pickups, ACutShortRecordIsRefusedWithALoggedErrorAndChangesNothing) {
+  CPropPickup* p = Prop("p", EPSEPICKUP_TYPE_GENERAL_PICKUP);
+  manager->PostScriptParse();
+  const std::vector<char> whole = Record(p);
+  for (size_t n : {0u, 4u, 7u}) {
+    const unsigned int flags = p->nodeFlags.allFlags;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ReadRecord(p, std::vector<char>(whole.begin(), whole.begin() + n)), 0) << n;
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cut short"), std::string::npos);
+    EXPECT_EQ(p->nodeFlags.allFlags, flags);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+/// The pickup tests with a player at the origin whose profile collects within 100 and takes an
+/// attracted pickup within 40, and copies of sprite pickups made by their node factory.
+class Collection : public Pickups {
+ protected:
+  void SetUp() override {
+    Pickups::SetUp();
+    if (!frFindNodeFactory(bkStringCRC("CRefPointSpritePickup", 0)))
+      frRegisterNodeFactory("CRefPointSpritePickup",
+                            []() -> CFWorldNode* { return new ("File", 0, 0x1001) CRefPointSpritePickup(); });
+    hero = g_globalData.m_axMainCharacters[0];
+    ASSERT_NE(hero, nullptr);
+    Place(hero, 0, 0, 0);
+    hero->m_xControlProfile.m_fPickupCollectRadius = 100.0f;
+    hero->m_xControlProfile.m_fPickupAttractedRadius = 40.0f;
+    hero->m_xControlProfile.m_fStartingHealth = 5.0f;
+    hero->m_fHealth = 5.0f;
+  }
+  CPropPickup* At(const char* name, int type, float x, float y = 0.0f, float z = 0.0f) {
+    CPropPickup* p = Prop(name, type);
+    Place(p, x, y, z);
+    return p;
+  }
+  bool Collected(CPickup* p) { return !Bits(p->m_eType).IsBitSet((unsigned int)p->m_nIndex); }
+  CRefPointSpritePickup* Pool(int type, int amount) {
+    CRefPointSpritePickup* t = Template("pool", type);
+    t->nodeClassNameCrc = bkStringCRC("CRefPointSpritePickup", 0);
+    static_cast<CECSpritePickup*>(t->entityClass)->pickupPSD.spawnableAmount = (unsigned char)amount;
+    manager->m_anMaxSpawningPickupsOfType[0] = amount;
+    manager->PostScriptParse();
+    return t;
+  }
+  CPropMainCharacter* hero = nullptr;
+};
+
+TEST_F(Collection, EachGameTypeCollectsWithinTheProfilesRadiiAndThePlatformAttractsFirst) {
+  const struct {
+    const char* what;
+    EPSEGameType game;
+    float distance;
+    bool attracted, collected;
+  } cases[] = {
+      {"platform, within the collect radius: attracted", EPSEGAMETYPE_PLATFORM, 60.0f, true, false},
+      {"2.5D the same", EPSEGAMETYPE_2_5D_PLATFORM, 60.0f, true, false},
+      {"driving: taken at once", EPSEGAMETYPE_DRIVING, 60.0f, false, true},
+      {"flying: taken at once", EPSEGAMETYPE_FLYING, 60.0f, false, true},
+      {"platform, out of reach", EPSEGAMETYPE_PLATFORM, 150.0f, false, false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    hero->m_eCurrentGameType = c.game;
+    CPropPickup* p = At(("z" + std::to_string(n++)).c_str(), EPSEPICKUP_TYPE_GENERAL_PICKUP, c.distance);
+    manager->TestCollection(p);
+    EXPECT_EQ(p->m_boCollecting != 0, c.attracted);
+    EXPECT_EQ(Collected(p), c.collected);
+    if (c.attracted) {
+      manager->TestCollection(p);
+      EXPECT_FALSE(Collected(p)) << "still beyond the attracted radius";
+      Place(p, 30.0f, 0, 0);
+      manager->TestCollection(p);
+      EXPECT_TRUE(Collected(p)) << "within the attracted radius";
+    }
+  }
+}
+
+TEST_F(Collection, AHealthPickupIsNeitherAttractedNorCollectedAtFullHealth) {
+  hero->m_eCurrentGameType = EPSEGAMETYPE_PLATFORM;
+  CPropPickup* h = At("health", EPSEPICKUP_TYPE_HEALTH, 60.0f);
+  manager->TestCollection(h);
+  EXPECT_EQ(h->m_boCollecting, 0);
+  hero->m_eCurrentGameType = EPSEGAMETYPE_DRIVING;
+  manager->TestCollection(h);
+  EXPECT_FALSE(Collected(h)) << "taken by nobody: the character refuses it";
+  hero->m_fHealth = 3.0f;
+  manager->TestCollection(h);
+  EXPECT_TRUE(Collected(h));
+  EXPECT_EQ(hero->m_fHealth, 4.0f);
+}
+
+TEST_F(Collection, TheGiantAttractsFrom1800HorizontallyAndCollectsWithin840) {
+  CIECMainCharacter* giant = new ("File", 0, 0x1001) CIECMainCharacter();
+  giant->mainCharacterPSD.controlType = EPSEMAIN_CHARACTER_CONTROL_TYPE_PLATFORM_GIANT_NIMBREL;
+  hero->entityClass = giant;
+  hero->m_eCurrentGameType = EPSEGAMETYPE_PLATFORM;
+  CPropPickup* far = At("far", EPSEPICKUP_TYPE_GIANT_Z_PICKUP, 1850.0f);
+  CPropPickup* high = At("high", EPSEPICKUP_TYPE_GIANT_Z_PICKUP, 1700.0f, 5000.0f);
+  manager->TestCollection(far);
+  EXPECT_EQ(far->m_boCollecting, 0) << "beyond 1800";
+  manager->TestCollection(high);
+  EXPECT_EQ(high->m_boCollecting, 1) << "height does not count for the attraction";
+  manager->TestCollection(high);
+  EXPECT_FALSE(Collected(high));
+  Place(high, 800.0f, 0, 0);
+  manager->TestCollection(high);
+  EXPECT_TRUE(Collected(high)) << "within 840";
+}
+
+TEST_F(Collection, TheNearestTargetSkipsPickupsOffTheForwardDirectionAndThoseAlreadyFlyingIn) {
+  CFTransform* at = hero->transform;
+  // The arms reach along the transform's forward vector turned by a half turn: -z here.
+  CPropPickup* ahead = At("ahead", EPSEPICKUP_TYPE_GENERAL_PICKUP, 0.0f, 0.0f, -100.0f);
+  CPropPickup* aside = At("aside", EPSEPICKUP_TYPE_GENERAL_PICKUP, 60.0f, 0.0f, -40.0f);  // 56 degrees off
+  CPropPickup* flying = At("flying", EPSEPICKUP_TYPE_GENERAL_PICKUP, 0.0f, 0.0f, -30.0f);
+  flying->m_boCollecting = 1;
+  At("behind", EPSEPICKUP_TYPE_GENERAL_PICKUP, 0.0f, 0.0f, 20.0f);
+  CPickup* target = nullptr;
+  const float d = manager->GetNearestPickupTarget(&target, at, 200.0f);
+  EXPECT_EQ(target, ahead);
+  EXPECT_NEAR(d, 100.0f, 10.0f);
+  (void)aside;
+  EXPECT_EQ(manager->GetNearestPickupTarget(&target, at, 50.0f), -1.0f) << "only the flying one is that near";
+  EXPECT_EQ(target, nullptr);
+}
+
+TEST_F(Collection, APoolOfFiveAskedForEightThrowsFiveOrEightWithAlwaysCreate) {
+  Pool(EPSEPICKUP_TYPE_GENERAL_PICKUP, 5);
+  ASSERT_EQ(manager->m_axFreeSpawningPickups[0].GetNumEntries(), 5);
+  const float where[4] = {0.0f, 500.0f, 0.0f, 1.0f}, up[4] = {0.0f, 60.0f, 0.0f, 1.0f};
+  CPickup* first = manager->ActivateSpawnablePickup(EPSEPICKUP_TYPE_GENERAL_PICKUP, where, nullptr, up, 8, 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(manager->m_axActiveSpawningPickups[0].GetNumEntries(), 5);
+  EXPECT_EQ(manager->m_axFreeSpawningPickups[0].GetNumEntries(), 0);
+  EXPECT_EQ(first->m_nIndex, -1) << "pool copies are never recorded";
+  EXPECT_EQ(first->m_delayBeforePickupAllowed, 0.5f);
+  EXPECT_EQ(first->m_bMoving, 1);
+  Util_CListEntry* oldest = manager->m_axActiveSpawningPickups[0].GetFirst();
+  CPickup* again = manager->ActivateSpawnablePickup(EPSEPICKUP_TYPE_GENERAL_PICKUP, where, nullptr, up, 8, 1);
+  EXPECT_EQ(static_cast<Util_CListEntry*>(again), oldest) << "the oldest in play is thrown again";
+  EXPECT_EQ(manager->m_axActiveSpawningPickups[0].GetNumEntries(), 5);
+}
+
+TEST_F(Collection, ARingOfFourLeavesAtQuarterTurnsAndAThrownPickupWaitsHalfASecond) {
+  Pool(EPSEPICKUP_TYPE_GENERAL_PICKUP, 4);
+  const float where[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  manager->ActivateSpawnablePickup(EPSEPICKUP_TYPE_GENERAL_PICKUP, where, nullptr, 300.0f, 120.0f, 4, 0);
+  std::vector<CRefPointSpritePickup*> thrown;
+  for (Util_CListEntry* e = manager->m_axActiveSpawningPickups[0].GetFirst(); e && thrown.size() < 4;
+       e = manager->m_axActiveSpawningPickups[0].GetNext(e))
+    thrown.push_back(static_cast<CRefPointSpritePickup*>(static_cast<CPickup*>(e)));
+  ASSERT_EQ(thrown.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    const float* a = thrown[i]->movingTransform->velocityPer60th;
+    const float* b = thrown[(i + 1) % 4]->movingTransform->velocityPer60th;
+    EXPECT_NEAR(a[1], 2.0f, 1e-5f) << "the up force per sixtieth";
+    EXPECT_NEAR(sqrtf(a[0] * a[0] + a[2] * a[2]), 5.0f, 1e-4f);
+    EXPECT_NEAR(a[0] * b[0] + a[2] * b[2], 0.0f, 1e-3f) << "a quarter turn to the next";
+  }
+  // Thrown at the player: not collectable during its first 0.5 s.
+  hero->m_eCurrentGameType = EPSEGAMETYPE_DRIVING;
+  for (CRefPointSpritePickup* p : thrown) p->m_boIgnoreAllCollision = 1, p->m_bMoving = 0;
+  CFSystem::deltaTSeconds = 0.1f;
+  for (int frame = 0; frame < 4; ++frame) manager->Update();
+  EXPECT_EQ(manager->m_axActiveSpawningPickups[0].GetNumEntries(), 4) << "0.4 s: none taken";
+  manager->Update();
+  manager->Update();
+  manager->Update();
+  EXPECT_EQ(manager->m_axActiveSpawningPickups[0].GetNumEntries(), 0) << "taken and back in the pool";
+  EXPECT_EQ(manager->m_axFreeSpawningPickups[0].GetNumEntries(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+int Logged(const std::string& text) {
+  int n = 0;
+  for (const std::string& line : g_scriptCallLog.calls) n += line.find(text) != std::string::npos;
+  return n;
+}
+
+TEST_F(Collection, PoolsStopAtOneHundredCopiesWithALoggedWarning) {
+  CRefPointSpritePickup* a = Template("a", EPSEPICKUP_TYPE_GENERAL_PICKUP);
+  CRefPointSpritePickup* b = Template("b", EPSEPICKUP_TYPE_HEALTH);
+  for (CRefPointSpritePickup* t : {a, b}) t->nodeClassNameCrc = bkStringCRC("CRefPointSpritePickup", 0);
+  manager->m_anMaxSpawningPickupsOfType[0] = manager->m_anMaxSpawningPickupsOfType[1] = 60;
+  testing::internal::CaptureStderr();
+  manager->PostScriptParse();
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(manager->m_axFreeSpawningPickups[0].GetNumEntries(), 60);
+  EXPECT_EQ(manager->m_axFreeSpawningPickups[1].GetNumEntries(), 40);
+  EXPECT_NE(manager->m_apxSpawningPickups[99], nullptr);
+  EXPECT_NE(log.find("hold at most 100"), std::string::npos) << log;
+}
+
+TEST_F(Collection, ACollectedRegeneratingPickupComesBackAfterItsTimeWhereItsAttractionStarted) {
+  hero->m_eCurrentGameType = EPSEGAMETYPE_PLATFORM;
+  CPropPickup* p = At("regen", EPSEPICKUP_TYPE_FUELCAN, 60.0f);
+  p->m_fRegenerationTime = 1.0f;
+  manager->PostScriptParse();
+  EXPECT_EQ(p->m_list, &manager->m_xRegeneratingPickups) << "brought in by its first update";
+  CFSystem::deltaTSeconds = 0.25f;
+  manager->Update();
+  EXPECT_EQ(p->m_list, &manager->m_xActivePickups);
+  EXPECT_EQ(p->nodeFlags.visible, 1);
+  manager->TestCollection(p);  // the attraction starts here, at 60
+  ASSERT_EQ(p->m_boCollecting, 1);
+  Place(p, 30.0f, 0, 0);
+  manager->TestCollection(p);
+  ASSERT_EQ(p->m_bDestroy, 1);
+  manager->Update();
+  EXPECT_EQ(p->m_list, &manager->m_xRegeneratingPickups);
+  EXPECT_EQ(p->nodeFlags.visible, 0);
+  EXPECT_EQ(p->transform->position[0], 60.0f) << "back where the attraction started";
+  // The frame that takes it out of play already counts down its first 0.25 s.
+  for (int i = 0; i < 2; ++i) manager->Update();
+  EXPECT_EQ(p->m_list, &manager->m_xRegeneratingPickups) << "0.75 s";
+  manager->Update();
+  EXPECT_EQ(p->m_list, &manager->m_xActivePickups) << "1 s: back";
+  EXPECT_EQ(p->nodeFlags.visible, 1);
+}
+
+TEST_F(Collection, AFuelCanBobsSeventyAboutItsHeightOthersSpinAndAlphaFadesInFrom250To650) {
+  CPropPickup* can = At("can", EPSEPICKUP_TYPE_FUELCAN, 0.0f, 100.0f, 0.0f);
+  CPropPickup* z = At("z", EPSEPICKUP_TYPE_GENERAL_PICKUP, 0.0f, 100.0f, 0.0f);
+  for (CPropPickup* p : {can, z}) {
+    p->m_fOriginalHeight = 100.0f, p->m_fBobOffset = 0.0f;
+    p->pollFlags.visibleThisFrame = 1;
+  }
+  float low = 1e9f, high = -1e9f;
+  for (int i = 0; i < 400; ++i) {
+    CFSystem::timeRunningSeconds = (float)i * 0.01f;
+    can->UpdatePickup();
+    z->UpdatePickup();
+    low = std::min(low, can->nextTransform->position[1]);
+    high = std::max(high, can->nextTransform->position[1]);
+    EXPECT_EQ(z->nextTransform->position[1], 100.0f);
+  }
+  EXPECT_NEAR(low, 30.0f, 0.1f);
+  EXPECT_NEAR(high, 170.0f, 0.1f);
+  CFSystem::timeRunningSeconds = 0.4f;
+  z->UpdatePickup();
+  float expected[4];
+  bmVanillaQuatYRotation(expected, 1.0f);  // 2.5 rad/s for 0.4 s
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(z->nextTransform->orientation[k], expected[k], 1e-5f);
+  proptest::StillActor actor;
+  z->actorResource = &actor;
+  const struct {
+    float distance, alpha;
+  } fades[] = {{100.0f, 0.0f}, {250.0f, 0.0f}, {450.0f, (450.0f * 450.0f - 62500.0f) / 360000.0f}, {650.0f, 1.0f},
+               {2000.0f, 1.0f}};
+  for (const auto& f : fades) {
+    z->sqrCurRenderDistance = f.distance * f.distance;
+    z->UpdatePickup();
+    EXPECT_NEAR(actor.fActorAlpha, f.alpha, 1e-5f) << f.distance;
+  }
+  z->actorResource = nullptr;
+}
+
+TEST_F(Collection, AThrownPickupsLifetimeRunsOutUnlessCutsceneBarsShow) {
+  Pool(EPSEPICKUP_TYPE_GENERAL_PICKUP, 1);
+  const float where[4] = {5000.0f, 0.0f, 0.0f, 1.0f}, still[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  CPickup* p = manager->ActivateSpawnablePickup(EPSEPICKUP_TYPE_GENERAL_PICKUP, where, nullptr, still, 1, 0);
+  ASSERT_NE(p, nullptr);
+  static_cast<CRefPointSpritePickup*>(p)->m_boIgnoreAllCollision = 1;
+  p->m_bMoving = 0;
+  p->m_lifeTime = 5.0f;
+  CFSystem::deltaTSeconds = 1.0f;
+  resident->m_xCutsceneBarFade.m_value = 1.0f;
+  for (int i = 0; i < 10; ++i) manager->Update();
+  EXPECT_EQ(p->m_lifeTime, 5.0f) << "the bars pause it";
+  resident->m_xCutsceneBarFade.m_value = 0.0f;
+  for (int i = 0; i < 4; ++i) manager->Update();
+  EXPECT_EQ(manager->m_axActiveSpawningPickups[0].GetNumEntries(), 1);
+  manager->Update();  // 5 s: marked
+  manager->Update();  // and taken out of play
+  EXPECT_EQ(manager->m_axActiveSpawningPickups[0].GetNumEntries(), 0);
+}
+
+TEST_F(Collection, AnObjectiveSpritePickupMakesNoCollectedSoundAndAPropPickupDoes) {
+  CPropPickup* prop = At("prop", EPSEPICKUP_TYPE_GENERAL_PICKUP, 5000.0f);
+  static_cast<CECPropPickup*>(prop->entityClass)->pickupPSD.collectedSound = {0x11u, 0xABCDu};
+  CRefPointObjectiveSpritePickup* star = AddBare(new ("File", 0, 0x1001) CRefPointObjectiveSpritePickup(), "star");
+  CIECObjectiveSpritePickup* c = new ("File", 0, 0x1001) CIECObjectiveSpritePickup();
+  c->pickupPSD.collectedSound = {0x11u, 0xDCBAu};
+  c->levelObjectivePSD.nodeIsLevelObjective = 1;
+  star->entityClass = c;
+  star->nodeFlags.visible = star->nodeFlags.enabled = 1;
+  FixUp(star);
+  g_scriptCallLog.Clear();
+  prop->CollectPickup();
+  star->CollectPickup();
+  EXPECT_EQ(Logged("0000ABCD"), 1) << "the prop's sound";
+  EXPECT_EQ(Logged("0000DCBA"), 0) << "no sound for the objective sprite";
+  EXPECT_EQ(star->m_bDestroy, 1);
+  EXPECT_TRUE(g_globalData.m_pxGameProgress->HasObjectiveNodeBeenCollected(star)) << "its objective is completed";
+}
+
+TEST_F(Collection, EnteringALevelAgainBringsBackEveryKindButTheSleepySeeds) {
+  CGameProgress* p = g_globalData.m_pxGameProgress;
+  CPropPickup* z = At("z", EPSEPICKUP_TYPE_GENERAL_PICKUP, 5000.0f);
+  CPropPickup* seed = At("seed", EPSEPICKUP_TYPE_SLEEPY_SEED_TOBBLE, 5000.0f);
+  z->CollectPickup();
+  seed->CollectPickup();
+  p->m_xCurrentLevelProgress.m_anPickupsCollected[EPSEPICKUP_TYPE_GENERAL_PICKUP] = 1;
+  p->CopyLevelPickupStatusToGameProgress(1);
+  CIECWorldSector* settings = new ("File", 0, 0x1001) CIECWorldSector();
+  settings->worldSectorPSD.levelReferenceName = (EPSELevelReferenceName)1;
+  CFEntityClass* before = sector->entityClass;
+  sector->entityClass = settings;
+  level->worldSector = sector;
+  manager->PostScriptParse();
+  EXPECT_EQ(z->m_list, &manager->m_xActivePickups);
+  EXPECT_EQ(z->nodeFlags.visible, 1);
+  EXPECT_EQ(p->m_xCurrentLevelProgress.m_anPickupsCollected[EPSEPICKUP_TYPE_GENERAL_PICKUP], 0);
+  EXPECT_EQ(seed->m_list, &manager->m_xFreePickups) << "a collected seed stays gone";
+  EXPECT_EQ(seed->nodeFlags.visible, 0);
+  level->worldSector = nullptr;
+  sector->entityClass = before;
+  delete settings;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Collection, AZDrawsAShadowSizedByItsHeightAndFuelCansAndSpannersDrawNone) {
+  CDecalSystemBase* decals = AddBare(new ("File", 0, 0x1001) CDecalSystemBase(), "shadows");
+  _TDecalSystemNodeParams params = {64, 16, 2, 4, 8, 2};
+  decals->InitialiseFromStructure(&params);
+  level->m_pxShadowDecalSystem = decals;
+  CPropPickup* z = At("z", EPSEPICKUP_TYPE_GENERAL_PICKUP, 5000.0f);
+  CPropPickup* can = At("can", EPSEPICKUP_TYPE_FUELCAN, 5000.0f);
+  CPropPickup* spanner = At("spanner", EPSEPICKUP_TYPE_OBJECTIVE_SPANNER, 5000.0f);
+  for (CPropPickup* p : {z, can, spanner}) {
+    p->m_boAltitudeCalculated = 1;
+    p->m_fAltitude = 150.0f;  // halfway between the lowest and highest: size 40
+    p->sqrCurRenderDistance = 100.0f;
+    p->UpdatePickup();
+  }
+  ASSERT_NE(z->m_pxShadowDecal, nullptr);
+  EXPECT_NE(z->m_pxShadowDecal->flags & FDECALFLAG_ACTIVE, 0);
+  EXPECT_EQ(can->m_pxShadowDecal, nullptr);
+  EXPECT_EQ(spanner->m_pxShadowDecal, nullptr);
+  // Beyond the shadow distance, or with no ground below, it is let go.
+  _TFDecalInfo* decal = z->m_pxShadowDecal;
+  z->sqrCurRenderDistance = PICKUP_SHADOW_DIST_SQUARED + 1.0f;
+  z->UpdatePickup();
+  EXPECT_EQ(z->m_pxShadowDecal, nullptr);
+  EXPECT_EQ(decal->flags & FDECALFLAG_ACTIVE, 0);
+  z->sqrCurRenderDistance = 100.0f;
+  z->m_fAltitude = UTIL_ALTITUDE_NONE;
+  z->UpdatePickup();
+  EXPECT_EQ(z->m_pxShadowDecal, nullptr);
+  level->m_pxShadowDecalSystem = nullptr;
+}
+
+}  // namespace
