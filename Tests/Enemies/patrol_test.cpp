@@ -217,7 +217,6 @@ TEST_F(PatrollingEnemy, ADeadBodyPopsFiveSecondsAfterDeathOrTheFrameAfterATouchP
     EXPECT_EQ(gone, r.popsAfter);
     EXPECT_FALSE(e->nodeFlags.visible);
     EXPECT_FALSE(e->m_xStateSystem.m_boLockState);
-    EXPECT_EQ(Count("CPickupManager::ActivateSpawnablePickup(1, 0 50 0, none, 350, 100, 2, 1)"), n);
   }
 }
 

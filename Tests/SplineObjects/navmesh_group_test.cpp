@@ -4,6 +4,7 @@
 
 #include "Effects/CEffectManager.h"
 #include "LevelObjects/CAdvancedGroup.h"
+#include "LevelObjects/CPickup.h"
 #include "LevelObjects/CNavMeshBase.h"
 #include "spline_support.h"
 
@@ -211,11 +212,15 @@ TEST_F(StaggeredGroup, SwitchingOnAPickupLetsItAppearAndOthersGetTheGenericEffec
   Add(pickup, "pickup", {GAME_ENTITYCLASS_PROP_PICKUP});
   members[1] = pickup;
   members[2] = nullptr;  // an empty slot is passed over
+  // The pickup's own appearing shows its node; a pickup with no node of its own shows nothing.
+  dynamic_cast<CPickup*>(pickup)->m_pxNode = pickup;
+  pickup->ShowNode(0);
   g_scriptCallLog.Clear();
   group->StartStaggeredActivate(0.0f, 1);
   for (int frame = 0; frame < 4; ++frame) group->Update();
-  EXPECT_EQ(Calls(), (std::vector<std::string>{gametest::F("CPickup::Appear(%08X)", gametest::N("pickup"))}));
-  EXPECT_EQ(pickup->nodeFlags.visible, 0u) << "the pickup brings itself in";
+  EXPECT_TRUE(Calls().empty()) << "no generic appear effect for the pickup";
+  EXPECT_EQ(pickup->nodeFlags.visible, 1u) << "the pickup brings itself in";
+  EXPECT_EQ(pickup->nodeFlags.enabled, 1u);
   EXPECT_EQ(members[0]->nodeFlags.visible, 1u);
   EXPECT_EQ(group->m_bStaggeredActivate, 0);
 }
