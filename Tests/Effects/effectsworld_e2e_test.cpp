@@ -78,8 +78,8 @@ TEST(EffectsWorld, TheGroupOfEffectsIsSwitchedOnAndOffWholeAndTwoRunsLookAlike) 
   for (int i = 0; i < 3; ++i)
     qftest::ExpectGolden(first.shots[i], "Effects", kNames[i], first.dir + qftest::ShotFile(kShots[i]));
 
-  // The audio: the same capture in both runs, and in it the looping beep, the only sound at its pitch:
-  // nothing there until it starts, then every window of it until the switch-off, faded out within the
+  // The audio: the same capture in both runs, and in it the looping beep, the only sound of the level at
+  // its pitch: nothing there just before it starts, then every window of it until the switch-off, faded out within the
   // half second after that.
   const std::string wavBytes = qftest::ReadFile(first.dir + "/run.wav");
   EXPECT_EQ(wavBytes, qftest::ReadFile(second.dir + "/run.wav")) << "the same capture in both runs";
@@ -90,7 +90,9 @@ TEST(EffectsWorld, TheGroupOfEffectsIsSwitchedOnAndOffWholeAndTwoRunsLookAlike) 
   for (double t = 0; t + kWindow < seconds && onset < 0; t += kWindow)
     if (Power(w, t, kBeepHz) > 1e6) onset = t;
   ASSERT_GE(onset, 0.0) << "the looping beep is heard";
-  for (double t = 0; t + kWindow <= onset - kWindow; t += kWindow) ASSERT_LT(Power(w, t, kBeepHz), 1e4) << t;
+  // The front end's music plays earlier in the capture: the second before the loop is silent at its pitch.
+  for (double t = onset > 1.0 ? onset - 1.0 : 0.0; t + kWindow <= onset - kWindow; t += kWindow)
+    ASSERT_LT(Power(w, t, kBeepHz), 1e4) << t;
   for (double t = onset + kWindow; t < onset + kSwitchedOnSeconds - kWindow; t += kWindow)
     EXPECT_GT(Power(w, t, kBeepHz), 5e6) << t - onset << " s into the loop";
   for (double t = onset + kSwitchedOnSeconds + 0.75; t + kWindow < seconds; t += kWindow)
