@@ -40,7 +40,7 @@ TEST(Playground, ThePadScriptWalksJumpsAndFallsAndTwoRunsLookAlike) {
   size_t at = 0;
   const std::string hero = "CPropMainCharacter: cc38c549 ";
   const std::vector<std::string> lines = {
-      "CFMode_World::SetWorld: world 'play' path 'lv\\'", "FullFrontEnd: the front end", "world 'transab': SUCCESS",
+      "CFMode_World::SetWorld: world 'play' path 'lv\\'", "CGlobalData: pushing FullFrontEnd", "world 'transab': SUCCESS",
       "CFMode_World::SetWorld: world 'playground' path ''", "CGlobalData: pushing Level", hero + "requests Move",
       hero + "is main character 0", "playground loaded, 3 resources", "world 'playground': SUCCESS",
       hero + "enters Move",
