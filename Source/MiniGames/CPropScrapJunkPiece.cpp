@@ -1,4 +1,4 @@
-// The scrap-sorting game's junk piece (see the header).
+// The scrap-sorting game's junk (see the header).
 #include "CPropScrapJunkPiece.h"
 
 #include "Game/CGlobalData.h"
@@ -48,6 +48,6 @@ void CPropScrapJunkPiece::Landed(_TBBody* other) {
 
 int CPropScrapJunkPiece::JunkCollisionCallback(_TBSimulation*, _TBBody* body, _TBBody* other, _TBSimulationCollision*,
                                                int) {
-  if (CPropScrapJunkPiece* piece = JunkPieceOfBody(body)) piece->Landed(other);
+  if (CPropScrapJunkPiece* junk = JunkPieceOfBody(body)) junk->Landed(other);
   return 1;
 }

@@ -1,4 +1,4 @@
-// A piece of junk in the scrap-sorting game: a game object that falls onto the belt, rides it to the
+// A bit of junk in the scrap-sorting game: a game object that falls onto the belt, rides it to the
 // split and slides off into a bucket, or is lifted by the crane and let fall again. The game's
 // controller moves it from state to state; its body's collisions say when a fall has landed.
 #pragma once
@@ -31,11 +31,11 @@ class CPropScrapJunkPiece : public CPropGameObject, public CGameNodeStandIn {
   /// The game object's fix-up; on the first pass the collision callback goes on the body.
   void PostLoadFixup(CFMode_World* i_pxWorld, int i_nFixupPass) override;
 
-  /// A landing ends a fall: DROP goes on to the belt, GRABBER_DROP to choosing a side. Another junk
-  /// piece changes nothing. Always 1 (the collision stands).
+  /// A landing ends a fall: DROP goes on to the belt, GRABBER_DROP to choosing a side. Another bit
+  /// of junk changes nothing. Always 1 (the collision stands).
   static int JunkCollisionCallback(_TBSimulation* sim, _TBBody* body, _TBBody* other, _TBSimulationCollision* collision,
                                    int count);
-  /// The collision a body of a junk piece had with another body.
+  /// The collision the body of this bit of junk had with another body.
   void Landed(_TBBody* other);
 
   EJunkState m_eJunkState;
@@ -46,7 +46,7 @@ class CPropScrapJunkPiece : public CPropGameObject, public CGameNodeStandIn {
   CFWorldNodeEffect* m_pxAttachedHaloEffect;
 };
 
-/// 1 for a node whose entity class is the junk piece's or derives from it.
+/// 1 for a node whose entity class is the junk's class or derives from it.
 int IsJunkPieceNode(const CFWorldNode* node);
-/// The junk piece whose body this is, or null.
+/// The bit of junk whose body this is, or null.
 CPropScrapJunkPiece* JunkPieceOfBody(_TBBody* body);
