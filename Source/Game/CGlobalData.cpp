@@ -66,10 +66,21 @@ CGlobalData::CGlobalData() {
   m_eCurrentMajorLevelName = EPSEMAJOR_LEVEL_NAME_NOOF_ENTRIES;
 }
 
-void CGlobalData::PushMode(CFMode* mode) {
-  if (!mode) return;
+int CGlobalData::PushMode(CFMode* mode) {
+  if (!mode) return 0;
   bkPrintf("CGlobalData: pushing %s\n", mode->className);
-  feModeStack->Push(mode, nullptr);
+  if (feModeStack->Push(mode, nullptr)) return 1;
+  bkPrintf("CGlobalData: %s was not pushed\n", mode->className);
+  return 0;
+}
+
+// A launch's mode made for the push and refused by it goes at once, and the record of it with it.
+template <typename Mode>
+static void PushOrRelease(CGlobalData& g, Mode*& mode) {
+  if (mode && !g.PushMode(mode)) {
+    mode->Release();
+    mode = nullptr;
+  }
 }
 
 // --- Lifecycle ---
@@ -265,14 +276,14 @@ void CGlobalData::LoadFullFrontend() {
   if (m_pxFrontendWorldPool) bkHeapDeactivatePool(m_pxFrontendWorldPool, 0);
   if (!m_pxFullFrontEnd) return;
   m_pxFullFrontEnd->SetWorld("Full Frontend Levels World", "", nullptr);
-  PushMode(m_pxFullFrontEnd);
+  PushOrRelease(*this, m_pxFullFrontEnd);
 }
 
 void CGlobalData::LoadShop() {
   m_pxShop = GAME_NEW CGameMode_Shop();
   if (!m_pxShop) return;
   m_pxShop->SetWorld("Full FrontEnd Shop World", "", nullptr);
-  PushMode(m_pxShop);
+  PushOrRelease(*this, m_pxShop);
 }
 
 void CGlobalData::LoadGameCredits() {
@@ -285,7 +296,7 @@ void CGlobalData::LoadGameCredits() {
   m_pxGameCredits = GAME_NEW CGameMode_Credits(!m_uFlags.boCreditsFromInGame);
   if (m_pxGameCredits) {
     m_pxGameCredits->SetWorld("Credits World", "", nullptr);
-    PushMode(m_pxGameCredits);
+    PushOrRelease(*this, m_pxGameCredits);
   }
   m_uFlags.boCreditsFromInGame = 0;
 }
@@ -300,7 +311,8 @@ CGameMode_World* CGlobalData::LoadLevel(const char* levelName, int pushHidden, i
   m_pxCurrentLevel = level;
   if (level) {
     level->SetWorld(levelName, "", nullptr);
-    PushMode(level);
+    PushOrRelease(*this, level);
+    m_pxCurrentLevel = level;
   }
   if (m_pxOverlayManager) m_pxOverlayManager->UnregisterHUDObjectives();
   if (m_pxGameProgress) m_pxGameProgress->ClearAllObjectives();

@@ -156,8 +156,9 @@ class CGlobalData {
   void SetupSaveStructure(ESaveStructureType type, _TBSaveMenuInfo* info);
   void EnablePadRemovalChecking(int allow) { m_uFlags.boAllowPadRemovalCheck = allow ? 1 : 0; }
 
-  /// Creates-and-pushes helper of the launches: queues the push and logs it.
-  void PushMode(CFMode* mode);
+  /// Creates-and-pushes helper of the launches: queues the push and logs it. Returns 1 when queued; a
+  /// mode refused by a full queue stays the caller's.
+  int PushMode(CFMode* mode);
 
   TGlobalDataFlags m_uFlags;
   CStringCRC m_xStringCRCs;

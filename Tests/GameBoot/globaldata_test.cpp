@@ -144,6 +144,20 @@ TEST_F(GlobalData, LevelNamesBeginningMiniMakeAMiniGameWorldOnlyWhenLongerThanFo
   EXPECT_EQ(Queued().size(), 4u);
 }
 
+// A launch refused by a full queue releases the mode it made and keeps no pointer to it.
+TEST_F(GlobalData, LaunchesRefusedByAFullQueueLeaveNothingBehind) {
+  while (stack->actionQueueSize < FMODESTACK_QUEUE_SIZE) stack->Pop(nullptr);
+  const int freeBefore = bkHeapFreeSpace();
+  g_globalData.LoadFullFrontend();
+  EXPECT_EQ(g_globalData.m_pxFullFrontEnd, nullptr);
+  g_globalData.LoadShop();
+  EXPECT_EQ(g_globalData.m_pxShop, nullptr);
+  EXPECT_EQ(g_globalData.LoadLevel("level1", 0, 0), nullptr);
+  EXPECT_EQ(g_globalData.m_pxCurrentLevel, nullptr);
+  EXPECT_EQ(bkHeapFreeSpace(), freeBefore);
+  stack->actionQueueSize = 0;
+}
+
 TEST_F(GlobalData, CreditsAreArmedFirstAndPushedOnceEverythingIsIdle) {
   g_globalData.m_uFlags.boCreditsFromInGame = 1;
   g_globalData.LoadGameCredits();

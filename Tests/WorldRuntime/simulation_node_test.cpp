@@ -1,6 +1,7 @@
 // The simulation node: its 33-row record makes and tunes the world (create flags, solver size,
 // scaling), the step takes the frame time up to the longest step, a clone gets a world of its own, and
 // the lookup of the simulation a node joins.
+#include <cmath>
 #include <functional>
 
 #include "feCore/CFSystem.h"
@@ -261,6 +262,8 @@ TEST_F(SimulationNodeTest, MalformedRecordsFailTheLoadAndMakeNoWorld) {
       {"huge maximum collisions", [](SimulationRecordDesc& d) { d.maxCollisions = 50000000; }},
       {"huge solver matrix", [](SimulationRecordDesc& d) { d.matrixSize = 100000; }},
       {"no sub-steps", [](SimulationRecordDesc& d) { d.subStepsPerSecond = 0; }},
+      {"sub-steps past the solver's rate", [](SimulationRecordDesc& d) { d.subStepsPerSecond = 2.4e29f; }},
+      {"sub-steps not a number", [](SimulationRecordDesc& d) { d.subStepsPerSecond = std::nanf(""); }},
       {"negative lowest frame rate", [](SimulationRecordDesc& d) { d.lowestFrameRate = -30; }},
   };
   for (bool binary : {false, true})

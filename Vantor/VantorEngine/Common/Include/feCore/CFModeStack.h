@@ -54,8 +54,9 @@ class CFModeStack {
   // --- Requests: queued, carried out at the end of the poll; each ignored with a log line when 16
   // requests are already queued ---
   /// Queues the push of a mode; the stack owns it once queued. NULL is ignored; a mode whose creation
-  /// failed is deleted at once; a mode refused because the queue is full stays the caller's.
-  void Push(CFMode* newMode, void* context);
+  /// failed is deleted at once; a mode refused because the queue is full stays the caller's. Returns 1
+  /// when the push is queued.
+  int Push(CFMode* newMode, void* context);
   /// Creates a mode of the class registered under the name and queues its push. Returns the mode, so
   /// that the caller can set it up before it is pushed; NULL when the class is unknown, its creation
   /// failed or the queue is full.

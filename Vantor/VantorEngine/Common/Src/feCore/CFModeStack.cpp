@@ -83,14 +83,14 @@ static _TFModeStackQueueEntry QueueEntry(EFModeStackActionType action, CFMode* m
   return e;
 }
 
-void CFModeStack::Push(CFMode* newMode, void* context) {
-  if (!newMode) return;
+int CFModeStack::Push(CFMode* newMode, void* context) {
+  if (!newMode) return 0;
   if (newMode->modeFlags.creationFailed) {
     delete newMode;
-    return;
+    return 0;
   }
   // A refused mode is not taken: the caller may still be setting it up, so it stays the caller's.
-  fQueue(QueueEntry(EFMODESTACKACTIONTYPE_PUSH, newMode, context));
+  return fQueue(QueueEntry(EFMODESTACKACTIONTYPE_PUSH, newMode, context));
 }
 
 CFMode* CFModeStack::Push(const char* name, void* context) {

@@ -80,7 +80,12 @@ void CFWorldNodeSimulation::ParseNode(CFMode_World* world) {
   if (maxCollisionsIn < 0 || maxBodiesIn < 0 || maxJointsIn < 0 || maxPointsIn < 0 || maxCollisionsIn > kMaxCount ||
       maxBodiesIn > kMaxCount || maxJointsIn > kMaxCount || maxPointsIn > kMaxCount)
     return world->fFailParse("simulation record: a world size out of range");
-  if (subStepsPerSecond <= 0.0f) return world->fFailParse("simulation record: sub-steps per second not above 0");
+  // Every frame runs its time in sub-steps of this rate: more than a solver can take in a frame would
+  // never let the frame end.
+  const float kMaxSubStepsPerSecond = 10000.0f;
+  if (!(subStepsPerSecond > 0.0f)) return world->fFailParse("simulation record: sub-steps per second not above 0");
+  if (subStepsPerSecond > kMaxSubStepsPerSecond)
+    return world->fFailParse("simulation record: more than 10000 sub-steps per second");
   if (lowestFrameRate < 0.0f) return world->fFailParse("simulation record: a negative lowest frame rate");
   if (HasSimulation()) return world->fFailParse("simulation record: the node already has a world");
 
