@@ -233,3 +233,15 @@ TEST_F(Explosions, CountsBelowZeroFromTheScriptAreZeroAndLogged) {
   e->SwitchOn();
   EXPECT_GT(RunToEnd(e), 0.0f) << "an explosion of glow alone still runs its course";
 }
+
+TEST_F(Explosions, ArraysThatCannotBeHadLeaveTheExplosionInertAndLogged) {
+  CFxExplosion* e = nullptr;
+  const std::string log = Log([&] { e = Make([](CECExplosionEffect& t) { t.numParticles = 10000000; }); });
+  EXPECT_NE(log.find("ERROR"), std::string::npos) << log;
+  EXPECT_TRUE(e->IsInert());
+  EXPECT_EQ(e->m_axParticles, nullptr);
+  EXPECT_EQ(e->m_axStreakers, nullptr);
+  e->SwitchOn();
+  Run(e, 5);
+  EXPECT_TRUE(Drawn([&] { e->Render_Foreground(nullptr); }).empty());
+}
