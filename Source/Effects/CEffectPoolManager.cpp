@@ -3,7 +3,7 @@
 #include <stdio.h>
 
 #include "Graphics.h"
-#include "EntityClasses/EffectPoolClassStandIns.h"
+#include "qexp_EffectPoolManagerHeader.h"
 #include "Game/CGlobalData.h"
 #include "bDisplay/view.h"
 #include "bKernel/debug.h"

@@ -6,7 +6,7 @@
 
 #include <initializer_list>
 
-#include "EntityClasses/BurstEffectClassStandIns.h"
+#include "qexp_TeleportEffect.h"
 #include "Game/UtilMaths.h"
 #include "bCollision/colPrims.h"
 #include "bDisplay/texture.h"

@@ -120,48 +120,6 @@ const TBurstField kSuperNovaFields[] = {
 };
 static_assert(sizeof kSuperNovaFields / sizeof kSuperNovaFields[0] == 37, "the super-nova's 37 attributes");
 
-float FloatFromBits(unsigned int bits) {
-  float f;
-  memcpy(&f, &bits, sizeof f);
-  return f;
-}
-
-const TBurstField kTeleportFields[] = {
-    G(_TFETeleportEffectPSD, stable, 0),
-    G(_TFETeleportEffectPSD, timeOffset, 0),
-    G(_TFETeleportEffectPSD, causeDamage, 0),
-    F(_TFETeleportEffectPSD, radius, 300.0f),
-    C(_TFETeleportEffectPSD, colour, kGrey),
-    F(_TFETeleportEffectPSD, flashDuration, 0.3f),
-    F(_TFETeleportEffectPSD, depthOffset, FloatFromBits(0xC3B835E4u)),
-    G(_TFETeleportEffectPSD, enableRing, 1),
-    G(_TFETeleportEffectPSD, enableFlash, 1),
-    A(_TFETeleportEffectPSD, texture),
-    G(_TFETeleportEffectPSD, directional, 0),
-    G(_TFETeleportEffectPSD, halfShockwave, 0),
-    G(_TFETeleportEffectPSD, expandIn, 1),
-    X(_TFETeleportEffectPSD, shockwaveStrengthLsh16, 0x10000u),
-    X(_TFETeleportEffectPSD, groundGlowStrengthLsh16, 0x3C6Au),
-    U(_TFETeleportEffectPSD, textureWidth, 64),
-    U(_TFETeleportEffectPSD, textureHeight, 64),
-    U(_TFETeleportEffectPSD, flashLeftTexel, 0),
-    U(_TFETeleportEffectPSD, flashTopTexel, 14),
-    U(_TFETeleportEffectPSD, flashTexelWidth, 64),
-    U(_TFETeleportEffectPSD, flashTexelHeight, 50),
-    G(_TFETeleportEffectPSD, flashUOffset, 0),
-    U(_TFETeleportEffectPSD, flashCentreUTexel, 0),
-    U(_TFETeleportEffectPSD, groundGlowLeftTexel, 0),
-    U(_TFETeleportEffectPSD, groundGlowTopTexel, 0),
-    U(_TFETeleportEffectPSD, groundGlowTexelDimension, 9),
-    F(_TFETeleportEffectPSD, groundGlowOffsetFraction, 0.0f),
-    U(_TFETeleportEffectPSD, shockwaveLeftTexel, 9),
-    U(_TFETeleportEffectPSD, shockwaveTopTexel, 0),
-    U(_TFETeleportEffectPSD, shockwaveTexelWidth, 0),
-    U(_TFETeleportEffectPSD, shockwaveTexelHeight, 14),
-    T(_TFETeleportEffectPSD, startSound),
-};
-static_assert(sizeof kTeleportFields / sizeof kTeleportFields[0] == 32, "the teleport's 32 attributes");
-
 const TBurstField kFlashFields[] = {
     A(_TFEFlashEffectPSD, texture),
     U(_TFEFlashEffectPSD, numTextureFrames, 1),
@@ -382,8 +340,6 @@ BURST_CLASS(TextEffect, _TFETextEffectPSD, "Text Effect", GAME_ENTITYCLASS_TEXT_
             &flashBackgroundTexture, &flashForegroundTexture, &spriteTexture, &sparkleTexture, &blobTexture)
 BURST_CLASS(SuperNovaEffect, _TFESuperNovaEffectPSD, "Super Nova Effect", GAME_ENTITYCLASS_SUPER_NOVA_EFFECT,
             0x7EC8EDAAu, &texture)
-BURST_CLASS(TeleportEffect, _TFETeleportEffectPSD, "Teleport Effect", GAME_ENTITYCLASS_TELEPORT_EFFECT, 0x6DD49405u,
-            &texture)
 BURST_CLASS(FlashEffect, _TFEFlashEffectPSD, "Flash Effect", GAME_ENTITYCLASS_FLASH_EFFECT, 0x2B394582u, &texture)
 #undef BURST_CLASS
 
@@ -394,11 +350,6 @@ int CECTextEffect::Tables(TTable* out) const {
 
 int CECSuperNovaEffect::Tables(TTable* out) const {
   out[0] = {kSuperNovaFields, Count(kSuperNovaFields), 0};
-  return 1;
-}
-
-int CECTeleportEffect::Tables(TTable* out) const {
-  out[0] = {kTeleportFields, Count(kTeleportFields), 0};
   return 1;
 }
 
@@ -420,7 +371,6 @@ int CECFlashEffect::Tables(TTable* out) const {
 
 void GameAddBurstEffectEntityClassDescriptors() {
   frAddEntityClassDescriptor(GAME_ENTITYCLASS_FLASH_EFFECT, "Flash Effect", EntityClassFactory_FlashEffect);
-  frAddEntityClassDescriptor(GAME_ENTITYCLASS_TELEPORT_EFFECT, "Teleport Effect", EntityClassFactory_TeleportEffect);
   frAddEntityClassDescriptor(GAME_ENTITYCLASS_TEXT_EFFECT, "Text Effect", EntityClassFactory_TextEffect);
   frAddEntityClassDescriptor(GAME_ENTITYCLASS_SUPER_NOVA_EFFECT, "Super Nova Effect", EntityClassFactory_SuperNovaEffect);
 }

@@ -1,7 +1,6 @@
 // STAND-INS until the presentation entity classes are generated: the entity classes of the text
-// effect ("Text Effect", class 345), the super-nova ("Super Nova Effect", 352), the teleport
-// ("Teleport Effect", 302) and the flash ("Flash Effect", 55), with their attribute blocks in record
-// order and their defaults. Each class reads its record through one table of its fields, checking it
+// effect ("Text Effect", class 345), the super-nova ("Super Nova Effect", 352) and the flash ("Flash
+// Effect", 55), with their attribute blocks in record order and their defaults. Each class reads its record through one table of its fields, checking it
 // as it goes: a record cut short, a token of the wrong type or a value out of range is refused with a
 // logged error and fails the world's load. Replaced by the generated descriptors.
 #pragma once
@@ -10,7 +9,6 @@
 #include "frRuntime/fAttributeTypes.h"
 
 #define GAME_ENTITYCLASS_FLASH_EFFECT 55
-#define GAME_ENTITYCLASS_TELEPORT_EFFECT 302
 #define GAME_ENTITYCLASS_TEXT_EFFECT 345
 #define GAME_ENTITYCLASS_SUPER_NOVA_EFFECT 352
 
@@ -91,24 +89,6 @@ struct _TFESuperNovaEffectPSD {
   unsigned char fadeOff, diamondSpokes;
   float forceZ, depthOffset;
   unsigned char zTest;
-};
-
-struct _TFETeleportEffectPSD {
-  unsigned char stable, timeOffset, causeDamage;
-  float radius;
-  TFColour colour;
-  float flashDuration, depthOffset;
-  unsigned char enableRing, enableFlash;
-  TFAssetRef texture;
-  unsigned char directional, halfShockwave, expandIn;
-  unsigned int shockwaveStrengthLsh16, groundGlowStrengthLsh16;  // 16.16 fixed point
-  unsigned char textureWidth, textureHeight;
-  unsigned char flashLeftTexel, flashTopTexel, flashTexelWidth, flashTexelHeight;
-  unsigned char flashUOffset, flashCentreUTexel;
-  unsigned char groundGlowLeftTexel, groundGlowTopTexel, groundGlowTexelDimension;
-  float groundGlowOffsetFraction;
-  unsigned char shockwaveLeftTexel, shockwaveTopTexel, shockwaveTexelWidth, shockwaveTexelHeight;
-  TFAssetAttribute startSound;
 };
 
 struct _TFEFlashEffectParticleBehavePSD {
@@ -195,16 +175,6 @@ class CECSuperNovaEffect : public CECBurstEffectBase, public _TFESuperNovaEffect
   const char* RecordName() const override { return "CECSuperNovaEffect"; }
 };
 
-class CECTeleportEffect : public CECBurstEffectBase, public _TFETeleportEffectPSD {
- public:
-  CECTeleportEffect();
-  ~CECTeleportEffect() override;
-  CFEntityClass* ReplicateEntityClass() const override;
-  int Tables(TTable* out) const override;
-  unsigned char* Block() override { return (unsigned char*)static_cast<_TFETeleportEffectPSD*>(this); }
-  const char* RecordName() const override { return "CECTeleportEffect"; }
-};
-
 class CECFlashEffect : public CECBurstEffectBase, public _TFEFlashEffectPSD {
  public:
   CECFlashEffect();
@@ -217,7 +187,6 @@ class CECFlashEffect : public CECBurstEffectBase, public _TFEFlashEffectPSD {
 
 CFEntityClass* EntityClassFactory_TextEffect();
 CFEntityClass* EntityClassFactory_SuperNovaEffect();
-CFEntityClass* EntityClassFactory_TeleportEffect();
 CFEntityClass* EntityClassFactory_FlashEffect();
 
 /// Adds the four classes' descriptors (called before the runtime builds its class tables).

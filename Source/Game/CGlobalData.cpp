@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "Effects/CTextEffect.h"
+#include "Effects/FxExplosion.h"
 #include "FrontEnd/CGameMode_HealthScreen.h"
 #include "FrontEnd/COverlayManager.h"
 #include "PowLookUpTables.h"
@@ -167,6 +168,7 @@ void CGlobalData::InitAtGameStart() {
   m_pxLeafManager = GAME_NEW CLeafManager();
   m_pxEffectManager = GAME_NEW CEffectManager();
   CTextEffect::GlobalInit();
+  CFxExplosion::GlobalInit();
   m_pxLoadSaveManager = GAME_NEW CLoadSaveManager();
   m_pxExternalOutlineRenderParms = GAME_NEW CFRenderParms();
   if (m_pxGameOptions) m_pxGameOptions->Init();
@@ -192,6 +194,7 @@ void CGlobalData::InitAtLevelStart() {
   m_nCurrentSubtitle = 0;
   m_nSubtitleTotalTime = 0.0f;
   CTextEffect::GlobalInitAtLevelStart();
+  CFxExplosion::GlobalInitAtLevelStart();
 }
 
 void CGlobalData::ShutdownAtLevelEnd() {
@@ -242,6 +245,7 @@ void CGlobalData::ShutdownAtGameEnd() {
   DeleteObject(m_pxLeafManager);
   DeleteObject(m_pxEffectManager);
   CTextEffect::GlobalShutdown();
+  CFxExplosion::GlobalShutdown();
   DeleteObject(m_pxLoadSaveManager);
   if (m_pxStringTableManager) m_pxStringTableManager->ShutDown();
   DeleteObject(m_pxStringTableManager);

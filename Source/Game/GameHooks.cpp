@@ -22,6 +22,7 @@
 #include "EntityClasses/SectorEntityClasses.h"
 #include "feCore/feClient.h"
 #include "frRuntime/Runtime.h"
+#include "EntityClasses/FallingLeavesEffectClass.h"
 
 // The count of entity classes the game's world scripts use.
 static const int kNoofEntityClasses = 379;
@@ -41,6 +42,7 @@ void feRegisterClientClasses() {
   feRegisterClass("CFController", ClassFactory_CQFController);
   feRegisterClass("CFCameraContext", ClassFactory_CQFCameraContext);
   GameAddEntityClassDescriptors();
+  GameAddFallingLeavesEntityClassAlias();
   GameAddConversationEntityClassDescriptors();
   GameAddCameraEntityClassDescriptors();
   GameAddVariableOverlayEntityClassDescriptors();

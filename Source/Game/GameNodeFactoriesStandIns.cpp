@@ -53,6 +53,8 @@
 #include "Effects/CFlashEffect.h"
 #include "Effects/EffectStandIns.h"
 #include "Effects/FxJacobsLadder.h"
+#include "Effects/FxExplosion.h"
+#include "Effects/FxHotRodSmoke.h"
 #include "Effects/FxLazer.h"
 #include "Effects/CSuperNovaEffect.h"
 #include "Effects/CTeleportEffect.h"
@@ -184,7 +186,7 @@ GAME_NODE(CFxHalo, Effect)
 CFWorldNode* NodeFactory_CAdvancedGroup() { return GAME_NODE_NEW CAdvancedGroup(); }
 GAME_NODE(CPropSkyDome, Prop)
 GAME_NODE(CPropInteractiveSpawnButton, Prop)
-GAME_NODE(CFxHotRodSmoke, Effect)
+CFWorldNode* NodeFactory_CFxHotRodSmoke() { return GAME_NODE_NEW CFxHotRodSmoke(); }
 GAME_NODE(CPropWindmill, Prop)
 CFWorldNode* NodeFactory_CPropSprintBlock() { return GAME_NODE_NEW CPropSprintBlock(); }
 GAME_NODE(CPropCannon, Prop)
@@ -203,7 +205,7 @@ GAME_NODE(CPropDestructionObject, Prop)
 GAME_NODE(CPropIntersectingObject, Prop)
 GAME_NODE(CPropSmartDoor, Prop)
 GAME_NODE(CPropDrivingOpponent, Prop)
-GAME_NODE(CFxExplosion, Effect)
+CFWorldNode* NodeFactory_CFxExplosion() { return GAME_NODE_NEW CFxExplosion(); }
 GAME_NODE(CSmartDoorHelper, Advanced)
 CFWorldNode* NodeFactory_CDecalSystemAdvanced() { return GAME_NODE_NEW CDecalSystemAdvanced(); }
 CFWorldNode* NodeFactory_CFxScorch() { return GAME_NODE_NEW CFxScorch(); }

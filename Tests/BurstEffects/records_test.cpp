@@ -9,6 +9,7 @@
 #include "../WorldRuntime/world_support.h"
 #include "EntityClasses/BurstEffectClassStandIns.h"
 #include "burstEffectWriter.h"
+#include "qexp_TeleportEffect.h"
 
 namespace {
 
@@ -20,7 +21,11 @@ CFEntityClass* Make(BurstClass kind) {
   switch (kind) {
     case BurstClass::Text: return new ("File", 0, 0x1001) CECTextEffect();
     case BurstClass::SuperNova: return new ("File", 0, 0x1001) CECSuperNovaEffect();
-    case BurstClass::Teleport: return new ("File", 0, 0x1001) CECTeleportEffect();
+    case BurstClass::Teleport: {
+      CFEntityClass* c = new ("File", 0, 0x1001) CECTeleportEffect();
+      c->InitEntityClass();
+      return c;
+    }
     default: return new ("File", 0, 0x1001) CECFlashEffect();
   }
 }
@@ -147,9 +152,6 @@ TEST_F(BurstRecords, MalformedRecordsAreRefusedWithALoggedErrorAndTheDefaultsBac
       {"rotation type 3", BurstClass::SuperNova, {{"rotationType", {3}}}, -1, "rotationType"},
       {"blend mode 12", BurstClass::SuperNova, {{"alphaBlendMode", {12}}}, -1, "alphaBlendMode"},
       {"a nova cut short", BurstClass::SuperNova, {}, 0, "type"},
-      {"a float for the strength", BurstClass::Teleport, {{"groundGlowStrengthLsh16", {word}}}, -1, "groundGlowStrengthLsh16"},
-      {"a texture width of 256", BurstClass::Teleport, {{"textureWidth", {256}}}, -1, "textureWidth"},
-      {"a teleport cut short", BurstClass::Teleport, {}, 31, "startSound"},
       {"a frame of 200", BurstClass::Flash, {{"particle2.tpageFrame", {200}}}, -1, "tpageFrame"},
       {"a flash cut in its last behaviour", BurstClass::Flash, {}, 3 + 3 * 27 + 20, "smoothEnd"},
       {"flash blend mode -1", BurstClass::Flash, {{"blendMode", {-1}}}, -1, "blendMode"},

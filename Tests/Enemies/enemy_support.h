@@ -11,7 +11,7 @@
 #include "../Props/prop_support.h"
 #include "Effects/CEffectPoolManager.h"
 #include "Enemies/CAIManager.h"
-#include "EntityClasses/EffectPoolClassStandIns.h"
+#include "qexp_EffectPoolManagerHeader.h"
 #include "Enemies/CEnemyAttackPriorityList.h"
 #include "Enemies/CPropEnemyAttachment.h"
 #include "Enemies/CPropPatrollingEnemy.h"
@@ -135,7 +135,7 @@ class EnemyTest : public proptest::PropTest {
     CEffectPoolManager* pools = AddBare(new ("File", 0, 0x1001) CEffectPoolManager(), (std::string(name) + "pool").c_str());
     pools->noofRows = 1;
     pools->rows = new ("File", 0, 0x1001) CFEntityClass*[1];
-    CECEffectPoolManagerHeader* row = new ("File", 0, 0x1001) CECEffectPoolManagerHeader();
+    CECEffectPoolManagerHeader* row = new ("File", 0, 0x1001) CIECEffectPoolManagerHeader();
     row->effect.nodeCrc = gametest::N(name);
     row->poolSize = 1;
     pools->rows[0] = row;

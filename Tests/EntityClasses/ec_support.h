@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "EntityClasses/EntityClassTemplate.h"
+#include "EntityClasses/FallingLeavesEffectClass.h"
 #include "feCore/CFResourceHandler.h"
 #include "frRuntime/CFWorldFileParser.h"
 #include "frRuntime/SimEntityClassStandIns.h"
@@ -102,6 +103,7 @@ class EntityClassTest : public ::testing::Test {
     qftest::StartHeap();
     frClearEntityClassDescriptors();
     GameAddEntityClassDescriptors();
+    GameAddFallingLeavesEntityClassAlias();
     GameAddEntityClassDescriptorsTest();
     frAddSimEntityClassDescriptors();
     ASSERT_TRUE(frInitEntityClassTables(EFENTITYCLASSID_NOOF));

@@ -5,7 +5,7 @@
 
 #include "Effects/CEffectManager.h"
 #include "Effects/CEffectPoolManager.h"
-#include "EntityClasses/EffectPoolClassStandIns.h"
+#include "qexp_EffectPoolManagerHeader.h"
 #include "bDisplay/view.h"
 #include "frRuntime/CFWorldNodeEffect.h"
 #include "script_support.h"
@@ -41,7 +41,7 @@ class EffectPoolTest : public ScriptTest {
     p->rows = new ("File", 0, 0x1001) CFEntityClass*[rowList.size()];
     int i = 0;
     for (const PoolRow& r : rowList) {
-      CECEffectPoolManagerHeader* h = new ("File", 0, 0x1001) CECEffectPoolManagerHeader();
+      CECEffectPoolManagerHeader* h = new ("File", 0, 0x1001) CIECEffectPoolManagerHeader();
       h->effect.nodeCrc = r.templ ? N(r.templ) : N("nowhere");
       h->poolSize = r.poolSize;
       h->saveInfo = r.saveInfo;

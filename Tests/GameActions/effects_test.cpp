@@ -9,7 +9,7 @@
 #include "Effects/CBloomEffect.h"
 #include "Effects/CEffectPoolManager.h"
 #include "Effects/CScreenBlur.h"
-#include "EntityClasses/EffectPoolClassStandIns.h"
+#include "qexp_EffectPoolManagerHeader.h"
 #include "bMaths/scalar.h"
 #include "bMaths/vector.h"
 #include "script_support.h"
@@ -128,7 +128,7 @@ TEST_F(EffectActions, EachActionCallsItsOperationsInOrderWithItsValues) {
   CEffectPoolManager* pools = AddBare(new ("File", 0, 0x1001) CEffectPoolManager(), "pools");
   pools->noofRows = 1;
   pools->rows = new ("File", 0, 0x1001) CFEntityClass*[1];
-  CECEffectPoolManagerHeader* row = new ("File", 0, 0x1001) CECEffectPoolManagerHeader();
+  CECEffectPoolManagerHeader* row = new ("File", 0, 0x1001) CIECEffectPoolManagerHeader();
   row->effect.nodeCrc = N("flame");
   row->poolSize = 1;
   pools->rows[0] = row;

@@ -10,6 +10,7 @@
 #include "EntityClasses/VariableOverlayClassStandIns.h"
 #include "Game/CGlobalData.h"
 #include "frRuntime/Runtime.h"
+#include "EntityClasses/FallingLeavesEffectClass.h"
 
 namespace gameworldtest {
 
@@ -23,6 +24,7 @@ class GameClassesTest : public worldtest::HeapTest {
     g_globalData = CGlobalData();
     frClearEntityClassDescriptors();
     GameAddEntityClassDescriptors();
+    GameAddFallingLeavesEntityClassAlias();
     GameAddConversationEntityClassDescriptors();
     GameAddCameraEntityClassDescriptors();
     GameAddVariableOverlayEntityClassDescriptors();

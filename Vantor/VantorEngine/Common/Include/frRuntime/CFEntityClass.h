@@ -7,11 +7,13 @@
 class CFMode_World;
 class CFWorldFileParser;
 
-/// The class ids: the NULL class, the generated kinds 1 to 378 (the ids of the generated classes are
-/// written by ecgen from the entity-class schema), the count and an invalid marker.
+/// The class ids: the NULL class, the generated kinds 1 to 377 (the ids of the generated classes are
+/// written by ecgen from the entity-class schema), the falling leaves' second id, the count and an
+/// invalid marker.
 enum EFEntityClassId {
   EFENTITYCLASSID_NULL = 0,
 #include "qexpEntityClassIds.inc"
+  EFENTITYCLASSID_AUTUMN_LEAVES = 378,
   EFENTITYCLASSID_NOOF = 379,
   EFENTITYCLASSID_INVALID = 380,
 };
