@@ -10,6 +10,7 @@
 #include "Game/GameServiceStandIns.h"
 #include "Game/LevelManagerStandIns.h"
 #include "MainCharacterStateStandIns.h"
+#include "MiniGames/CMainCharacterStateMiniGame_SneakySneaky.h"
 #include "Props/CPropCharacter.h"
 #include "qexp_MainCharacter.h"
 #include "bInput/input.h"
