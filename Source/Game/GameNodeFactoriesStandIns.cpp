@@ -51,6 +51,8 @@
 #include "MiniGames/CScrapScrambleController.h"
 #include "MiniGames/CPropSneakyBunlet.h"
 #include "MiniGames/CSneakySneakyController.h"
+#include "MiniGames/CWakeyShakeyController.h"
+#include "MiniGames/CWakeyShakeyTower.h"
 #include "Effects/CScreenBlur.h"
 #include "Effects/CFlashEffect.h"
 #include "Effects/EffectStandIns.h"
@@ -222,8 +224,8 @@ GAME_NODE(CPropFoliage, Prop)
 GAME_NODE(CMiniGameOverlaySet, OverlaySet)
 CFWorldNode* NodeFactory_CAsteroidsController() { return GAME_NODE_NEW CAsteroidsController(); }
 CFWorldNode* NodeFactory_CAsteroidsTurret() { return GAME_NODE_NEW CAsteroidsTurret(); }
-GAME_NODE(CWakeyShakeyController, Advanced)
-GAME_NODE(CWakeyShakeyTower, Advanced)
+CFWorldNode* NodeFactory_CWakeyShakeyController() { return GAME_NODE_NEW CWakeyShakeyController(); }
+CFWorldNode* NodeFactory_CWakeyShakeyTower() { return GAME_NODE_NEW CWakeyShakeyTower(); }
 GAME_NODE(CFxParticleArea, Effect)
 GAME_NODE(CFxSpeedStreakArea, Effect)
 CFWorldNode* NodeFactory_CFxElectric() { return GAME_NODE_NEW CFxElectric(); }

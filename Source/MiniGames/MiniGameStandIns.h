@@ -10,20 +10,7 @@
 #include "CAsteroidsController.h"
 #include "CScrapScrambleController.h"
 #include "CSneakySneakyController.h"
-
-struct CWakeyShakeyController : public TGameNodeStandIn<CFWorldNodeRefPoint> {
-  CWakeyShakeyController() : TGameNodeStandIn<CFWorldNodeRefPoint>("CWakeyShakeyController", kGameFamilyRefPoint) { m_pxInfoFlags.allFlags = 0; }
-  static inline float m_fTimeRemaining = 0.0f;
-  static inline float m_fLevelState = 0.0f;
-  union {
-    unsigned int allFlags;
-    struct {
-      unsigned int : 30;
-      unsigned int boIncorrectCombination : 1;
-      unsigned int boFloorCleared : 1;
-    };
-  } m_pxInfoFlags;  // the first flag the most significant bit
-};
+#include "CWakeyShakeyController.h"
 
 struct CTrainStopersController {
   static inline float ms_fTrainState = 0.0f;

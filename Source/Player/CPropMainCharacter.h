@@ -11,6 +11,7 @@
 #include "Game/LevelManagerStandIns.h"
 #include "MainCharacterStateStandIns.h"
 #include "MiniGames/CMainCharacterStateMiniGame_SneakySneaky.h"
+#include "MiniGames/CMainCharacterStateMiniGame_WakeyShakey.h"
 #include "Props/CPropCharacter.h"
 #include "qexp_MainCharacter.h"
 #include "bInput/input.h"
