@@ -102,10 +102,10 @@ void CMainCharacterStateMiniGame_WakeyShakey::Update() {
       if (!anims->m_boaOverlayActive[m_eRandActionFailAnim]) m_eActionState = EGAMESTATE_WAKEYSHAKEY_IDLE;
       break;
     default:
-      // No idle overlay is ever chosen, so the giant is ready again as soon as it stands idle.
-      m_xStateFlags.boCanPerformAction = 1;
       break;
   }
+  // No idle overlay is ever chosen, so the giant is ready again as soon as it stands idle.
+  if (m_eActionState == EGAMESTATE_WAKEYSHAKEY_IDLE) m_xStateFlags.boCanPerformAction = 1;
 }
 
 int CMainCharacterStateMiniGame_WakeyShakey::PerformRandomAction(int i_SuccessAction) {
