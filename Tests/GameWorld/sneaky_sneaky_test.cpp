@@ -69,6 +69,7 @@ class Sneaky : public MiniGameWorld {
   }
   /// The world: what the flags leave out is missing.
   void Build(bool withPlayer = true, bool withGuard = true, bool withPad = true, bool withPickups = true) {
+    player = nullptr, guard = nullptr;
     info = new ("File", 0, 0x1001) CIECSneakySneakyManager();
     info->gameTime = 60.0f;
     if (withPlayer) {

@@ -64,6 +64,7 @@ class Wakey : public MiniGameWorld {
   /// The world with the floors; what the flags leave out is missing.
   void Build(std::vector<std::vector<int>> floors, bool withGiant = true, bool withTower = true, bool withBunlet = true) {
     table = std::move(floors);
+    giant = nullptr, tower = nullptr, bunlet = nullptr;
     info = new ("File", 0, 0x1001) CIECWakeyShakeyManager();
     if (withGiant) {
       giant = Keep(new ("File", 0, 0x1001) CPropMainCharacter(), "giant");
