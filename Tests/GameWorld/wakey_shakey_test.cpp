@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include "Game/CGameMode_ResidentData.h"
 #include "LevelObjects/SplineBunletStandIns.h"
 #include "MiniGames/CMainCharacterStateMiniGame_WakeyShakey.h"
 #include "MiniGames/CWakeyShakeyController.h"
@@ -333,4 +334,33 @@ TEST_F(Wakey, AButtonValueThatIsNoButtonCountsAsAnEmptyPlace) {
   Frame();
   Frame();
   EXPECT_EQ(ctl->m_unCurrentLevel, 1u) << "the rest of the floor is empty";
+}
+
+TEST_F(Wakey, EachSpeechCueIsSpokenOnceAndWithThreeFloorsThirtyPercentFollowsTheFirst) {
+  CGameMode_ResidentData* resident = new ("File", 0, 0x1001) CGameMode_ResidentData();
+  g_globalData.m_pxResidentData = resident;
+  Build({{X, E, E, E}, {X, E, E, E}, {X, E, E, E}});
+  const auto spoken = [&](EWakeySpeech s) { return (ctl->m_unSpeechPlayed & (0x80000000u >> s)) != 0; };
+  Frame();
+  EXPECT_TRUE(spoken(EWAKEYSPEECH_INITIALISE));
+  EXPECT_FALSE(spoken(EWAKEYSPEECH_30PERCENT));
+  Press(X);
+  Frame();
+  Frame();
+  ASSERT_EQ(ctl->m_unCurrentLevel, 1u);
+  Frame();
+  EXPECT_TRUE(spoken(EWAKEYSPEECH_30PERCENT)) << "1/3 is past 0.3";
+  EXPECT_FALSE(spoken(EWAKEYSPEECH_60PERCENT));
+  const unsigned int before = ctl->m_unSpeechPlayed;
+  ctl->PlayGameSpeech(EWAKEYSPEECH_30PERCENT);
+  EXPECT_EQ(ctl->m_unSpeechPlayed, before) << "once only";
+  CWakeyShakeyController::m_fTimeRemaining = 30.0f;
+  Frame();
+  EXPECT_TRUE(spoken(EWAKEYSPEECH_30SECONDSLEFT));
+  EXPECT_FALSE(spoken(EWAKEYSPEECH_10SECONDLEFT));
+  ctl->PlayGameSpeech(EWAKEYSPEECH_NOOF);  // past the table: nothing
+  EXPECT_EQ(ctl->m_unSpeechPlayed & 0x00FFFFFFu, 0u);
+  g_globalData.m_pxResidentData = nullptr;
+  g_globalData.m_pxOverlayManager = nullptr;
+  delete resident;
 }
