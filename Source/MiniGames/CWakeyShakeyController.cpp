@@ -312,7 +312,8 @@ void CWakeyShakeyController::Finish(EWakeySpeech i_eSpeech, int i_boCompleted) {
 
 void CWakeyShakeyController::UpdateButtonData() {
   CGameflowData* floor = Floor(m_unCurrentLevel);
-  if (!m_pxController || !floor) return;
+  // Without the windows no button is shown, so none is read either.
+  if (!m_pxController || !floor || !m_pxWindowNodeGroup) return;
   if (m_unButtonNumber < WAKEY_NOOF_BUTTONS) {
     const unsigned int place = m_unButtonNumber;
     m_xCurrentButtonData[place].boHighlighted = 1;
