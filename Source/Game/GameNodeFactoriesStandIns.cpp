@@ -49,6 +49,10 @@
 #include "MiniGames/CAsteroidsTurret.h"
 #include "MiniGames/CMiniGameBase.h"
 #include "MiniGames/CScrapScrambleController.h"
+#include "MiniGames/CPropSneakyBunlet.h"
+#include "MiniGames/CSneakySneakyController.h"
+#include "MiniGames/CWakeyShakeyController.h"
+#include "MiniGames/CWakeyShakeyTower.h"
 #include "Effects/CScreenBlur.h"
 #include "Effects/CFlashEffect.h"
 #include "Effects/EffectStandIns.h"
@@ -222,8 +226,8 @@ GAME_NODE(CPropFoliage, Prop)
 GAME_NODE(CMiniGameOverlaySet, OverlaySet)
 CFWorldNode* NodeFactory_CAsteroidsController() { return GAME_NODE_NEW CAsteroidsController(); }
 CFWorldNode* NodeFactory_CAsteroidsTurret() { return GAME_NODE_NEW CAsteroidsTurret(); }
-GAME_NODE(CWakeyShakeyController, Advanced)
-GAME_NODE(CWakeyShakeyTower, Advanced)
+CFWorldNode* NodeFactory_CWakeyShakeyController() { return GAME_NODE_NEW CWakeyShakeyController(); }
+CFWorldNode* NodeFactory_CWakeyShakeyTower() { return GAME_NODE_NEW CWakeyShakeyTower(); }
 GAME_NODE(CFxParticleArea, Effect)
 GAME_NODE(CFxSpeedStreakArea, Effect)
 CFWorldNode* NodeFactory_CFxElectric() { return GAME_NODE_NEW CFxElectric(); }
@@ -240,7 +244,7 @@ CFWorldNode* NodeFactory_CPropScrapJunkPiece() { return GAME_NODE_NEW CPropScrap
 CFWorldNode* NodeFactory_CPropBobbingObject() { return GAME_NODE_NEW CPropBobbingObject(); }
 GAME_NODE(CPropGiantNimbrelHelicopter, Prop)
 GAME_NODE(CPropGiantNimbrelVehicleEnemy, Prop)
-GAME_NODE(CSneakySneakyController, Advanced)
+CFWorldNode* NodeFactory_CSneakySneakyController() { return GAME_NODE_NEW CSneakySneakyController(); }
 GAME_NODE(CDecalSystemVeryAdvanced, DecalSystem)
 CFWorldNode* NodeFactory_CTextEffect() { return GAME_NODE_NEW CTextEffect(); }
 GAME_NODE(CFxGloopStream, Effect)
@@ -268,7 +272,7 @@ PICKUP_NODE(CPropSleepySeed, Prop)
 CFWorldNode* NodeFactory_CPropLevelObjectivePickup() { return GAME_NODE_NEW CPropLevelObjectivePickup(); }
 CFWorldNode* NodeFactory_COverlayVariableHUDString() { return GAME_NODE_NEW COverlayVariableHUDString(); }
 GAME_NODE(COverlayVariableCounter, Overlay)
-GAME_NODE(CPropSneakyBunlet, Prop)
+CFWorldNode* NodeFactory_CPropSneakyBunlet() { return GAME_NODE_NEW CPropSneakyBunlet(); }
 GAME_NODE(CFireEffect, Effect)
 GAME_NODE(CPropHitCharger, Prop)
 GAME_NODE(CPropRoofTopNimbrel, Prop)

@@ -15,3 +15,8 @@ inline void FleeingCrowdRemovePersistantScarePoint(CFWorldNode* i_pxManager, con
   g_scriptCallLog.Add("CFleeingCrowdManager::RemovePersistantScarePoint(%08X)", ScriptLogNode(i_pxManager));
   (void)i_vPosition;
 }
+/// The crowd keeps away from the point for the seconds given.
+inline void FleeingCrowdAddScarePoint(CFWorldNode* i_pxManager, const float* i_vPosition, float i_fRadius, float i_fTime) {
+  g_scriptCallLog.Add("CFleeingCrowdManager::AddScarePoint(%08X, %g, %g)", ScriptLogNode(i_pxManager), i_fRadius, i_fTime);
+  (void)i_vPosition;
+}

@@ -1,10 +1,13 @@
-// The script action that hands an in-level mini-game node to the level's mini-game manager.
+// The mini-games' script actions: handing an in-level mini-game node to the level's mini-game manager,
+// and the wakey-shakey giant's eye laser.
 #include "CMiniGameManager.h"
 #include "EntityClasses/MiniGameClassStandIns.h"
 #include "EntityClasses/SectorEntityClasses.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
 #include "Game/ScriptTargetStandIns.h"
+#include "Player/CPropMainCharacter.h"
+#include "qexp_EnableLaser.h"
 #include "qexp_StartMiniGame.h"
 
 void StartMiniGame(CFFunctionActionParms* parms) {
@@ -19,4 +22,13 @@ void StartMiniGame(CFFunctionActionParms* parms) {
   CMiniGameBase* game = GameNodeOfClass<CMiniGameBase>(block->gameNode.Node(), GAME_ENTITYCLASS_REF_POINT_MINI_GAME);
   if (game && level && level->m_pxMiniGameManager)
     level->m_pxMiniGameManager->ActivateMiniGame(game, block->transitionAfter, block->difficulty);
+}
+
+// The giant's eye laser, for a main character playing the wakey-shakey game.
+void EnableLaser(CFFunctionActionParms* parms) {
+  CFEnableLaser* block = static_cast<CFEnableLaser*>(parms);
+  CPropMainCharacter* character = dynamic_cast<CPropMainCharacter*>(block->nimbrelNode.Node());
+  if (!character) return;
+  CMainCharacterStateMiniGame_WakeyShakey* wakey = &character->m_xStates.xMiniGame_WakeyShakey;
+  if (character->m_xStateSystem.m_currentState == wakey) wakey->EnableLaser(block->enable);
 }

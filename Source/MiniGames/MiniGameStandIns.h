@@ -9,38 +9,8 @@
 #include "CMiniGameManager.h"
 #include "CAsteroidsController.h"
 #include "CScrapScrambleController.h"
-
-struct CWakeyShakeyController : public TGameNodeStandIn<CFWorldNodeRefPoint> {
-  CWakeyShakeyController() : TGameNodeStandIn<CFWorldNodeRefPoint>("CWakeyShakeyController", kGameFamilyRefPoint) { m_pxInfoFlags.allFlags = 0; }
-  static inline float m_fTimeRemaining = 0.0f;
-  static inline float m_fLevelState = 0.0f;
-  union {
-    unsigned int allFlags;
-    struct {
-      unsigned int : 30;
-      unsigned int boIncorrectCombination : 1;
-      unsigned int boFloorCleared : 1;
-    };
-  } m_pxInfoFlags;  // the first flag the most significant bit
-};
-
-struct CSneakySneakyController : public TGameNodeStandIn<CFWorldNodeRefPoint> {
-  CSneakySneakyController() : TGameNodeStandIn<CFWorldNodeRefPoint>("CSneakySneakyController", kGameFamilyRefPoint) { m_pxInfoFlags.allFlags = 0; }
-  static inline float m_fGameTimer = 0.0f;
-  static inline float m_fMaxTimer = 0.0f;
-  static inline int m_nPickupsCollected = 0;
-  static inline int m_nTargetPickups = 0;
-  union {
-    unsigned int allFlags;
-    struct {
-      unsigned int : 28;
-      unsigned int VaseHitTheFloor : 1;
-      unsigned int SquashedByBunlet : 1;
-      unsigned int PickupCollectedBeforeHittingTheFloor : 1;
-      unsigned int NotDetectedByTheBunlet : 1;
-    };
-  } m_pxInfoFlags;  // the first flag the most significant bit
-};
+#include "CSneakySneakyController.h"
+#include "CWakeyShakeyController.h"
 
 struct CTrainStopersController {
   static inline float ms_fTrainState = 0.0f;

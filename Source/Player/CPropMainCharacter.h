@@ -10,6 +10,8 @@
 #include "Game/GameServiceStandIns.h"
 #include "Game/LevelManagerStandIns.h"
 #include "MainCharacterStateStandIns.h"
+#include "MiniGames/CMainCharacterStateMiniGame_SneakySneaky.h"
+#include "MiniGames/CMainCharacterStateMiniGame_WakeyShakey.h"
 #include "Props/CPropCharacter.h"
 #include "qexp_MainCharacter.h"
 #include "bInput/input.h"

@@ -36,6 +36,9 @@ TEST_F(EntityClassTest, EveryClassHasItsIdentityAndItsParentChain) {
       {"Fleeing Crowd Waypoint", "CFleeingCrowdWaypoint", 376, 0x9b5c7e5e, {}},
       {"Character Selection Controller", "CCharacterSelectionController", 332, 0xc4acc057, {}},
       {"Sneaky Bunlet Character", "CPropSneakyBunlet", 70, 0x0776bcf0, {56, 333, 64}},
+      {"SneakySneaky Manager", "CSneakySneakyController", 139, 0xce17ab92, {}},
+      {"Wakey Shakey Manager", "CWakeyShakeyController", 57, 0x0e2dd943, {}},
+      {"Wakey Shakey Tower", "CWakeyShakeyTower", 58, 0xbce1acd5, {333, 64}},
       {"Interactive Object", "CPropInteractiveObject", 159, 0x49870143, {333, 64}},
       {"Interactive Bounce Button", "CPropInteractiveBounceButton", 110, 0x2ec975f9, {159, 333, 64}},
       {"Interactive Button", "CPropInteractiveButton", 361, 0xc07a1dd1, {159, 333, 64}},
@@ -104,10 +107,10 @@ TEST_F(EntityClassTest, EveryRegisteredClassStandsAtItsOwnId) {
     EXPECT_EQ(found, c) << c->classIdent;
     if (found) found->Release();
   }
-  // The NULL class, 59 gameplay and 73 presentation classes (the falling leaves twice), 5 of the
+  // The NULL class, 63 gameplay and 73 presentation classes (the falling leaves twice), 5 of the
   // tests' and 23 stand-ins.
-  EXPECT_EQ(registered, 1 + 59 + 73 + 1 + 5 + 23);
-  EXPECT_EQ((int)qftools::WsEntityClassSchema().size(), 59 + 73);
+  EXPECT_EQ(registered, 1 + 63 + 73 + 1 + 5 + 23);
+  EXPECT_EQ((int)qftools::WsEntityClassSchema().size(), 63 + 73);
   // A class at an id another holds is refused; the same class may be added again.
   EXPECT_FALSE(frAddEntityClassDescriptor(EFENTITYCLASSID_PROP_BASE, "Some Other Class", EntityClassFactory_GameObject));
   EXPECT_TRUE(frAddEntityClassDescriptor(EFENTITYCLASSID_PROP_BASE, "prop base", EntityClassFactory_PropBase));
