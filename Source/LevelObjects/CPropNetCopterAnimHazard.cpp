@@ -24,12 +24,13 @@ void CPropNetCopterAnimHazard::ParseNode(CFMode_World* i_pxWorld) {
 }
 
 void CPropNetCopterAnimHazard::PostLoadFixup(CFMode_World* i_pxWorld, int i_nFixupPass) {
+  CPropAnimHazard::PostLoadFixup(i_pxWorld, i_nFixupPass);
+  // The net reference is resolved by the class's fix-up, inside the base's first pass.
   if (i_nFixupPass == fFirstFixupPassNumber) {
     m_pxEntityClass = entityClass ? dynamic_cast<CECNetCoptersAnimHazard*>(entityClass) : nullptr;
     CFWorldNode* net = m_pxEntityClass ? m_pxEntityClass->netMesh.Node() : nullptr;
     m_pxNet = net ? dynamic_cast<CPropBase*>(net) : nullptr;
   }
-  CPropAnimHazard::PostLoadFixup(i_pxWorld, i_nFixupPass);
   if (i_nFixupPass == fLastFixupPassNumber)
     if (_TBBody* main = MainBody(this)) bcBodySetPushingGroups(main, 1, 1, 0, 0);
 }

@@ -29,6 +29,8 @@ static T* NodeAs(const TFWorldNodeRef& ref) {
 }
 
 void CPropPylonEffectHazard::PostLoadFixup(CFMode_World* i_pxWorld, int i_nFixupPass) {
+  // The arcs and pylons are resolved by the class's fix-up, inside the base's first pass.
+  CPropEffectHazard::PostLoadFixup(i_pxWorld, i_nFixupPass);
   if (i_nFixupPass == fFirstFixupPassNumber) {
     m_pxEntityClass = entityClass ? dynamic_cast<CECPylonHazard*>(entityClass) : nullptr;
     memset(m_apxElectricEffect, 0, sizeof m_apxElectricEffect);
@@ -43,7 +45,6 @@ void CPropPylonEffectHazard::PostLoadFixup(CFMode_World* i_pxWorld, int i_nFixup
       }
     }
   }
-  CPropEffectHazard::PostLoadFixup(i_pxWorld, i_nFixupPass);
 }
 
 void CPropPylonEffectHazard::ResetHazard(int i_boFollowSpline, int i_boResetSpline) {

@@ -149,10 +149,11 @@ int CPropSmartDoor::PlayerNear() {
   CFCameraContext* context = level ? level->cameraContext : nullptr;
   CFCamera* camera = context ? context->activeCamera : nullptr;
   CFTransform* view = camera ? camera->GetViewTransform() : nullptr;
-  // Without a player or a camera there is no line to test: the door counts as not near.
-  if (!ec || !transform || !player || !player->transform || !view) return 0;
+  // Without a player the door is never near; without a camera the line shrinks to the player.
+  if (!ec || !transform || !player || !player->transform) return 0;
+  const float* from = player->transform->position;
   float closest[4];
-  GetClosestPointOnLineSegment(closest, player->transform->position, view->position, transform->position);
+  GetClosestPointOnLineSegment(closest, from, view ? view->position : from, transform->position);
   const float dx = closest[0] - transform->position[0], dy = closest[1] - transform->position[1],
               dz = closest[2] - transform->position[2];
   return dx * dx + dy * dy + dz * dz < ec->openRange * ec->openRange ? 1 : 0;
