@@ -5,8 +5,9 @@
 // game type (with its lap timer and spline camera), as each platform kind's record, as a checkpoint's
 // three-word record, as an object mover's and a motion-controlled object's, as a platform enemy's and a
 // patrolling enemy's (which puts the enemy back into its first state), as the records of the spline
-// manager, its trigger, the sprint block, the advanced group and the grapple target, and as each
-// pickup's (prop, sprite and prop objective pickup).
+// manager, its trigger, the sprint block, the advanced group and the grapple target, as each
+// pickup's (prop, sprite and prop objective pickup), and as each hazard kind's (a pylon of two arcs
+// among them) and a smart door's.
 #define QF_FUZZ_SETUP
 #include <string.h>
 
@@ -34,6 +35,11 @@
 #include "LevelObjects/CPropPickup.h"
 #include "LevelObjects/CRefPointSpritePickup.h"
 #include "LevelObjects/CTriggerBoxCheckpoint.h"
+#include "Effects/FxElectric.h"
+#include "LevelObjects/CPropNetCopterAnimHazard.h"
+#include "LevelObjects/CPropPylonEffectHazard.h"
+#include "LevelObjects/CPropSmartDoor.h"
+#include "LevelObjects/CPropTripAnimHazard.h"
 #include "Props/CPropMotionControlledObject.h"
 #include "Props/CPropObjectMover.h"
 #include "bActor/actorInstance.h"
@@ -160,6 +166,22 @@ std::vector<CFWorldNode*> NewPickups() {
   return nodes;
 }
 
+/// A hazard of each kind (the pylon with two arcs of its own) and a smart door.
+CFxElectric* gArcs[PYLON_MAX_ARCS];
+std::vector<CFWorldNode*> NewHazardsAndDoor() {
+  CPropPylonEffectHazard* pylon = new ("Fuzz", 0, 0x1001) CPropPylonEffectHazard();
+  for (int i = 0; i < PYLON_MAX_ARCS; ++i) {
+    if (!gArcs[i]) gArcs[i] = new ("Fuzz", 0, 0x1001) CFxElectric(), gArcs[i]->InitNode();
+    pylon->m_apxElectricEffect[i] = gArcs[i];
+  }
+  std::vector<CFWorldNode*> nodes = {new ("Fuzz", 0, 0x1001) CPropHazard(), new ("Fuzz", 0, 0x1001) CPropAnimHazard(),
+                                     new ("Fuzz", 0, 0x1001) CPropNetCopterAnimHazard(),
+                                     new ("Fuzz", 0, 0x1001) CPropTripAnimHazard(), pylon,
+                                     new ("Fuzz", 0, 0x1001) CPropSmartDoor()};
+  for (CFWorldNode* n : nodes) n->InitNode();
+  return nodes;
+}
+
 /// Reads the input into the node with the record's end where the input ends.
 void ReadInto(CFWorldNode* node, char* bytes, size_t size) {
   char* cursor = bytes;
@@ -257,6 +279,18 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     seeds.Add(name, NodeRecord(pickup));
     delete pickup;
   }
+  kind = 0;
+  for (CFWorldNode* node : NewHazardsAndDoor()) {
+    if (CPropHazard* hazard = dynamic_cast<CPropHazard*>(node)) {
+      hazard->m_xFlags.m_unAllFlags = 0x40000000u;
+      hazard->m_fDistance = 12.5f;
+      hazard->m_eHazardState = EHAZARDSTATE_INCONTACT;
+    }
+    char name[32];
+    snprintf(name, sizeof name, "hazard_or_door_%d", kind++);
+    seeds.Add(name, NodeRecord(node));
+    delete node;
+  }
   for (EPSEGameType type : kGameTypes) {
     CPropMainCharacter* main = NewMainCharacter(type);
     main->m_nMoveFlags = 0x12345678u;
@@ -320,6 +354,14 @@ void QfFuzzOne(const uint8_t* data, size_t size) {
   for (CFWorldNode* pickup : NewPickups()) {
     ReadInto(pickup, bytes, size);
     delete pickup;
+  }
+  for (CFWorldNode* node : NewHazardsAndDoor()) {
+    ReadInto(node, bytes, size);
+    if (CPropHazard* hazard = dynamic_cast<CPropHazard*>(node))
+      if ((unsigned int)hazard->m_eHazardState >= EHAZARDSTATE_NOOF) qffuzz::Fail("a hazard took a state out of range");
+    if (CPropSmartDoor* door = dynamic_cast<CPropSmartDoor*>(node))
+      if ((unsigned int)door->m_eState >= EDOORSTATE_NOOF) qffuzz::Fail("a door took a state out of range");
+    delete node;
   }
   CTriggerBoxCheckpoint* checkpoint = new ("Fuzz", 0, 0x1001) CTriggerBoxCheckpoint();
   ReadInto(checkpoint, bytes, size);
