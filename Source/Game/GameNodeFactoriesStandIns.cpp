@@ -6,6 +6,9 @@
 #include "GameSectorStandIns.h"
 #include "CConversation.h"
 #include "LevelObjects/CPropBlock.h"
+#include "LevelObjects/CPropTurret.h"
+#include "LevelObjects/CTurretGroup.h"
+#include "Effects/LightShaftStandIns.h"
 #include "LevelObjects/CPropAnimHazard.h"
 #include "LevelObjects/CPropEffectHazard.h"
 #include "LevelObjects/CPropHazard.h"
@@ -263,7 +266,7 @@ CFWorldNode* NodeFactory_CHeatHazeParticleEffect() { return GAME_NODE_NEW CHeatH
 GAME_NODE(CTriggerBoxCameraHint, Trigger)
 CFWorldNode* NodeFactory_CFxAsteroidsShield() { return GAME_NODE_NEW CFxAsteroidsShield(); }
 CFWorldNode* NodeFactory_CTeleportEffect() { return GAME_NODE_NEW CTeleportEffect(); }
-GAME_NODE(CFxLightShaft, Effect)
+CFWorldNode* NodeFactory_CFxLightShaft() { return GAME_NODE_NEW CFxLightShaft(); }
 GAME_NODE(CFxTwister, Effect)
 GAME_NODE(CFxTargetPoint, Effect)
 GAME_NODE(CFxTargetPointList, Effect)
@@ -302,8 +305,8 @@ GAME_NODE(CAnimatedTextureOverlay, Overlay)
 GAME_NODE(CPulsingStringOverlay, Overlay)
 GAME_NODE(CPulsingOverlay, Overlay)
 GAME_NODE(CCloudParticleEffect, Effect)
-GAME_NODE(CTurretGroup, Group)
-GAME_NODE(CPropTurret, Prop)
+CFWorldNode* NodeFactory_CTurretGroup() { return GAME_NODE_NEW CTurretGroup(); }
+CFWorldNode* NodeFactory_CPropTurret() { return GAME_NODE_NEW CPropTurret(); }
 GAME_NODE(CGameCreditsOverlay, Overlay)
 GAME_NODE(CSwipeEffect, Effect)
 GAME_NODE(CPropMeleeEnemyArmour, Prop)

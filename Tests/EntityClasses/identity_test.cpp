@@ -59,6 +59,7 @@ TEST_F(EntityClassTest, EveryClassHasItsIdentityAndItsParentChain) {
       {"Pylon Hazard", "CPropPylonEffectHazard", 168, 0xe9899ca1, {196, 216, 333, 64}},
       {"Smart Door", "CPropSmartDoor", 178, 0xe1922984, {333, 64}},
       {"SmartDoorHelper", "CSmartDoorHelper", 358, 0x00000000, {}},
+      {"Turret Group", "CTurretGroup", 208, 0xac9141df, {}},
   };
   EXPECT_EQ(bkStringLwrCRC("Prop Base", 0), 0x0bfa5fb0u);
   EXPECT_EQ(bkStringCRC("CPropBase", 0), 0x7b6eea8bu);
@@ -106,9 +107,9 @@ TEST_F(EntityClassTest, EveryRegisteredClassStandsAtItsOwnId) {
     EXPECT_EQ(found, c) << c->classIdent;
     if (found) found->Release();
   }
-  // The NULL class, 67 gameplay and 56 presentation classes, 5 of the tests' and 23 stand-ins.
-  EXPECT_EQ(registered, 1 + 67 + 56 + 5 + 23);
-  EXPECT_EQ((int)qftools::WsEntityClassSchema().size(), 67 + 56);
+  // The NULL class, 68 gameplay and 56 presentation classes, 5 of the tests' and 23 stand-ins.
+  EXPECT_EQ(registered, 1 + 68 + 56 + 5 + 23);
+  EXPECT_EQ((int)qftools::WsEntityClassSchema().size(), 68 + 56);
   // A class at an id another holds is refused; the same class may be added again.
   EXPECT_FALSE(frAddEntityClassDescriptor(EFENTITYCLASSID_PROP_BASE, "Some Other Class", EntityClassFactory_GameObject));
   EXPECT_TRUE(frAddEntityClassDescriptor(EFENTITYCLASSID_PROP_BASE, "prop base", EntityClassFactory_PropBase));
