@@ -6,6 +6,16 @@
 #include "GameSectorStandIns.h"
 #include "CConversation.h"
 #include "LevelObjects/CPropBlock.h"
+#include "LevelObjects/CPropTurret.h"
+#include "LevelObjects/CTurretGroup.h"
+#include "Effects/LightShaftStandIns.h"
+#include "LevelObjects/CPropAnimHazard.h"
+#include "LevelObjects/CPropEffectHazard.h"
+#include "LevelObjects/CPropHazard.h"
+#include "LevelObjects/CPropNetCopterAnimHazard.h"
+#include "LevelObjects/CPropPylonEffectHazard.h"
+#include "LevelObjects/CPropSmartDoor.h"
+#include "LevelObjects/CPropTripAnimHazard.h"
 #include "LevelObjects/CPropProjectile.h"
 #include "LevelObjects/CPropLevelObjectivePickup.h"
 #include "LevelObjects/CRefPointObjectiveSpritePickup.h"
@@ -207,20 +217,20 @@ CFWorldNode* NodeFactory_CQFDefaultParticleSystem() { return GAME_NODE_NEW CQFDe
 CFWorldNode* NodeFactory_CQFDefaultActorParticleSystem() { return GAME_NODE_NEW CQFDefaultActorParticleSystem(); }
 GAME_NODE(CPropDestructionObject, Prop)
 GAME_NODE(CPropIntersectingObject, Prop)
-GAME_NODE(CPropSmartDoor, Prop)
+CFWorldNode* NodeFactory_CPropSmartDoor() { return GAME_NODE_NEW CPropSmartDoor(); }
 GAME_NODE(CPropDrivingOpponent, Prop)
 CFWorldNode* NodeFactory_CFxExplosion() { return GAME_NODE_NEW CFxExplosion(); }
-GAME_NODE(CSmartDoorHelper, Advanced)
+CFWorldNode* NodeFactory_CSmartDoorHelper() { return GAME_NODE_NEW CSmartDoorHelper(); }
 CFWorldNode* NodeFactory_CDecalSystemAdvanced() { return GAME_NODE_NEW CDecalSystemAdvanced(); }
 CFWorldNode* NodeFactory_CFxScorch() { return GAME_NODE_NEW CFxScorch(); }
 GAME_NODE(CFleeingCrowdManager, Advanced)
 GAME_NODE(CFleeingCrowdWaypoint, Advanced)
-GAME_NODE(CPropHazard, Prop)
-GAME_NODE(CPropAnimHazard, Prop)
-GAME_NODE(CPropNetCopterAnimHazard, Prop)
-GAME_NODE(CPropTripAnimHazard, Prop)
-GAME_NODE(CPropEffectHazard, Prop)
-GAME_NODE(CPropPylonEffectHazard, Prop)
+CFWorldNode* NodeFactory_CPropHazard() { return GAME_NODE_NEW CPropHazard(); }
+CFWorldNode* NodeFactory_CPropAnimHazard() { return GAME_NODE_NEW CPropAnimHazard(); }
+CFWorldNode* NodeFactory_CPropNetCopterAnimHazard() { return GAME_NODE_NEW CPropNetCopterAnimHazard(); }
+CFWorldNode* NodeFactory_CPropTripAnimHazard() { return GAME_NODE_NEW CPropTripAnimHazard(); }
+CFWorldNode* NodeFactory_CPropEffectHazard() { return GAME_NODE_NEW CPropEffectHazard(); }
+CFWorldNode* NodeFactory_CPropPylonEffectHazard() { return GAME_NODE_NEW CPropPylonEffectHazard(); }
 GAME_NODE(CFxSplineTube, Effect)
 GAME_NODE(CPropFoliage, Prop)
 GAME_NODE(CMiniGameOverlaySet, OverlaySet)
@@ -262,7 +272,7 @@ CFWorldNode* NodeFactory_CHeatHazeParticleEffect() { return GAME_NODE_NEW CHeatH
 GAME_NODE(CTriggerBoxCameraHint, Trigger)
 CFWorldNode* NodeFactory_CFxAsteroidsShield() { return GAME_NODE_NEW CFxAsteroidsShield(); }
 CFWorldNode* NodeFactory_CTeleportEffect() { return GAME_NODE_NEW CTeleportEffect(); }
-GAME_NODE(CFxLightShaft, Effect)
+CFWorldNode* NodeFactory_CFxLightShaft() { return GAME_NODE_NEW CFxLightShaft(); }
 GAME_NODE(CFxTwister, Effect)
 GAME_NODE(CFxTargetPoint, Effect)
 GAME_NODE(CFxTargetPointList, Effect)
@@ -301,8 +311,8 @@ GAME_NODE(CAnimatedTextureOverlay, Overlay)
 GAME_NODE(CPulsingStringOverlay, Overlay)
 GAME_NODE(CPulsingOverlay, Overlay)
 GAME_NODE(CCloudParticleEffect, Effect)
-GAME_NODE(CTurretGroup, Group)
-GAME_NODE(CPropTurret, Prop)
+CFWorldNode* NodeFactory_CTurretGroup() { return GAME_NODE_NEW CTurretGroup(); }
+CFWorldNode* NodeFactory_CPropTurret() { return GAME_NODE_NEW CPropTurret(); }
 GAME_NODE(CGameCreditsOverlay, Overlay)
 GAME_NODE(CSwipeEffect, Effect)
 GAME_NODE(CPropMeleeEnemyArmour, Prop)

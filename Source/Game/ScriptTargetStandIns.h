@@ -12,6 +12,7 @@
 #include "CHomerLinear.h"
 #include "GameNodeStandIns.h"
 #include "GameSectorStandIns.h"
+#include "LevelObjects/CPropHazard.h"
 #include "LevelObjects/CRefPointSplineTrigger.h"
 #include "LevelObjects/CPropLevelObjectivePickup.h"
 #include "LevelObjects/CRefPointObjectiveSpritePickup.h"
@@ -89,14 +90,6 @@ class CPropCannon : public TGameNodeStandIn<CPropGameObject> {
  public:
   CPropCannon() : TGameNodeStandIn<CPropGameObject>("CPropCannon", kGameFamilyProp) {}
   void FireCannonball() { g_scriptCallLog.Add("CPropCannon::FireCannonball(%08X)", ScriptLogNode(this)); }
-};
-
-class CPropHazard : public TGameNodeStandIn<CPropGameObject> {
- public:
-  CPropHazard() : TGameNodeStandIn<CPropGameObject>("CPropHazard", kGameFamilyProp) {}
-  void MakeHazardous(int hazardous, int followSpline) {
-    g_scriptCallLog.Add("CPropHazard::MakeHazardous(%08X, %d, %d)", ScriptLogNode(this), hazardous, followSpline);
-  }
 };
 
 class CPropRoofTopBreakableWindow : public TGameNodeStandIn<CPropGameObject> {

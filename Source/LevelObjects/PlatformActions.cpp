@@ -2,6 +2,7 @@
 // kind through its entity class first (the kind's own class id or one derived from it); a missing
 // node, or one of another kind, makes an action do nothing and a condition answer 0.
 #include "CPropMotionVectorPlatform.h"
+#include "NodeOfKind.h"
 #include "CPropSplinePlatform.h"
 #include "CPropSprintBlock.h"
 #include "CPropTemporaryPlatform.h"
@@ -21,16 +22,6 @@
 #include "qexp_ShowPlatform.h"
 #include "qexp_TeleportSplinePlatformToKnot.h"
 #include "qexp_TeleportSplinePlatformToSpline.h"
-
-/// The node as a T when its entity class is of that id or derives from it; else null.
-template <class T>
-static T* OfKind(const TFWorldNodeRef& ref, int classId) {
-  CFWorldNode* node = ref.Node();
-  if (!node || !node->entityClass) return nullptr;
-  const CFEntityClass* ec = node->entityClass;
-  if (ec->classEnum != classId && !ec->HasParentClass((EFEntityClassId)classId)) return nullptr;
-  return dynamic_cast<T*>(node);
-}
 
 static CPropPlatform* Platform(const TFWorldNodeRef& ref) { return OfKind<CPropPlatform>(ref, GAME_ENTITYCLASS_PLATFORM); }
 static CPropSplinePlatform* SplinePlatform(const TFWorldNodeRef& ref) {

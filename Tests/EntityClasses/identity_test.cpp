@@ -55,6 +55,14 @@ TEST_F(EntityClassTest, EveryClassHasItsIdentityAndItsParentChain) {
       {"Patrolling Enemy", "CPropPatrollingEnemy", 96, 0xbb5126f0, {188, 56, 333, 64}},
       {"Tall Enemy", "CPropPatrollingEnemy", 342, 0xbb5126f0, {96, 188, 56, 333, 64}},
       {"Enemy Attachment", "CPropEnemyAttachment", 215, 0xa2f1a457, {333, 64}},
+      {"Hazard", "CPropHazard", 216, 0x61290f26, {333, 64}},
+      {"Anim Hazard", "CPropAnimHazard", 261, 0x043d14f0, {216, 333, 64}},
+      {"Net Copters Anim Hazard", "CPropNetCopterAnimHazard", 98, 0x2712709b, {261, 216, 333, 64}},
+      {"Trip Anim Hazard", "CPropTripAnimHazard", 104, 0x52b5b332, {261, 216, 333, 64}},
+      {"Pylon Hazard", "CPropPylonEffectHazard", 168, 0xe9899ca1, {196, 216, 333, 64}},
+      {"Smart Door", "CPropSmartDoor", 178, 0xe1922984, {333, 64}},
+      {"SmartDoorHelper", "CSmartDoorHelper", 358, 0x00000000, {}},
+      {"Turret Group", "CTurretGroup", 208, 0xac9141df, {}},
   };
   EXPECT_EQ(bkStringLwrCRC("Prop Base", 0), 0x0bfa5fb0u);
   EXPECT_EQ(bkStringCRC("CPropBase", 0), 0x7b6eea8bu);
@@ -107,10 +115,10 @@ TEST_F(EntityClassTest, EveryRegisteredClassStandsAtItsOwnId) {
     EXPECT_EQ(found, c) << c->classIdent;
     if (found) found->Release();
   }
-  // The NULL class, 63 gameplay and 73 presentation classes (the falling leaves twice), 5 of the
+  // The NULL class, 72 gameplay and 73 presentation classes (the falling leaves twice), 5 of the
   // tests' and 23 stand-ins.
-  EXPECT_EQ(registered, 1 + 63 + 73 + 1 + 5 + 23);
-  EXPECT_EQ((int)qftools::WsEntityClassSchema().size(), 63 + 73);
+  EXPECT_EQ(registered, 1 + 72 + 73 + 1 + 5 + 23);
+  EXPECT_EQ((int)qftools::WsEntityClassSchema().size(), 72 + 73);
   // A class at an id another holds is refused; the same class may be added again.
   EXPECT_FALSE(frAddEntityClassDescriptor(EFENTITYCLASSID_PROP_BASE, "Some Other Class", EntityClassFactory_GameObject));
   EXPECT_TRUE(frAddEntityClassDescriptor(EFENTITYCLASSID_PROP_BASE, "prop base", EntityClassFactory_PropBase));

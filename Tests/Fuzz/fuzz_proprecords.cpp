@@ -5,8 +5,9 @@
 // game type (with its lap timer and spline camera), as each platform kind's record, as a checkpoint's
 // three-word record, as an object mover's and a motion-controlled object's, as a platform enemy's and a
 // patrolling enemy's (which puts the enemy back into its first state), as the records of the spline
-// manager, its trigger, the sprint block, the advanced group and the grapple target, and as each
-// pickup's (prop, sprite and prop objective pickup).
+// manager, its trigger, the sprint block, the advanced group and the grapple target, as each
+// pickup's (prop, sprite and prop objective pickup), and as each hazard kind's (a pylon of two arcs
+// among them), a smart door's, a turret's and a turret group's (of two empty items).
 #define QF_FUZZ_SETUP
 #include <string.h>
 
@@ -34,6 +35,13 @@
 #include "LevelObjects/CPropPickup.h"
 #include "LevelObjects/CRefPointSpritePickup.h"
 #include "LevelObjects/CTriggerBoxCheckpoint.h"
+#include "Effects/FxElectric.h"
+#include "LevelObjects/CPropNetCopterAnimHazard.h"
+#include "LevelObjects/CPropPylonEffectHazard.h"
+#include "LevelObjects/CPropSmartDoor.h"
+#include "LevelObjects/CPropTripAnimHazard.h"
+#include "LevelObjects/CPropTurret.h"
+#include "LevelObjects/CTurretGroup.h"
 #include "Props/CPropMotionControlledObject.h"
 #include "Props/CPropObjectMover.h"
 #include "bActor/actorInstance.h"
@@ -160,6 +168,39 @@ std::vector<CFWorldNode*> NewPickups() {
   return nodes;
 }
 
+/// A turret group of two empty items, as its fix-up leaves it.
+CFWorldNode* gTurretSlots[2];
+CTurretGroup* NewTurretGroup() {
+  CTurretGroup* group = new ("Fuzz", 0, 0x1001) CTurretGroup();
+  group->nodePtrs = gTurretSlots;
+  group->maxGroupItems = 2, group->lastUsedItem = 1, group->firstFreeItem = 2;
+  group->m_unNoofTurrets = 2;
+  return group;
+}
+
+/// A hazard of each kind (the pylon with two arcs of its own), a smart door, a turret and a group.
+CFxElectric* gArcs[PYLON_MAX_ARCS];
+std::vector<CFWorldNode*> NewHazardsAndDoor() {
+  CPropPylonEffectHazard* pylon = new ("Fuzz", 0, 0x1001) CPropPylonEffectHazard();
+  for (int i = 0; i < PYLON_MAX_ARCS; ++i) {
+    if (!gArcs[i]) gArcs[i] = new ("Fuzz", 0, 0x1001) CFxElectric(), gArcs[i]->InitNode();
+    pylon->m_apxElectricEffect[i] = gArcs[i];
+  }
+  std::vector<CFWorldNode*> nodes = {new ("Fuzz", 0, 0x1001) CPropHazard(), new ("Fuzz", 0, 0x1001) CPropAnimHazard(),
+                                     new ("Fuzz", 0, 0x1001) CPropNetCopterAnimHazard(),
+                                     new ("Fuzz", 0, 0x1001) CPropTripAnimHazard(), pylon,
+                                     new ("Fuzz", 0, 0x1001) CPropSmartDoor(), new ("Fuzz", 0, 0x1001) CPropTurret(),
+                                     NewTurretGroup()};
+  for (CFWorldNode* n : nodes) n->InitNode();
+  return nodes;
+}
+void DeleteHazardsAndDoor(std::vector<CFWorldNode*>& nodes) {
+  for (CFWorldNode* n : nodes) {
+    if (CTurretGroup* g = dynamic_cast<CTurretGroup*>(n)) g->nodePtrs = nullptr;  // the target's own
+    delete n;
+  }
+}
+
 /// Reads the input into the node with the record's end where the input ends.
 void ReadInto(CFWorldNode* node, char* bytes, size_t size) {
   char* cursor = bytes;
@@ -257,6 +298,23 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     seeds.Add(name, NodeRecord(pickup));
     delete pickup;
   }
+  kind = 0;
+  std::vector<CFWorldNode*> hazards = NewHazardsAndDoor();
+  for (CFWorldNode* node : hazards) {
+    if (CPropHazard* hazard = dynamic_cast<CPropHazard*>(node)) {
+      hazard->m_xFlags.m_unAllFlags = 0x40000000u;
+      hazard->m_fDistance = 12.5f;
+      hazard->m_eHazardState = EHAZARDSTATE_INCONTACT;
+    }
+    if (CTurretGroup* group = dynamic_cast<CTurretGroup*>(node)) {
+      group->m_xTurretList.AddEntry(new ("Fuzz", 0, 0x1001) CTurretData(1), 1);
+      group->m_eTurretState = ETURRETGROUP_STATE_RUNNING;
+    }
+    char name[32];
+    snprintf(name, sizeof name, "hazard_or_door_%d", kind++);
+    seeds.Add(name, NodeRecord(node));
+  }
+  DeleteHazardsAndDoor(hazards);
   for (EPSEGameType type : kGameTypes) {
     CPropMainCharacter* main = NewMainCharacter(type);
     main->m_nMoveFlags = 0x12345678u;
@@ -321,6 +379,21 @@ void QfFuzzOne(const uint8_t* data, size_t size) {
     ReadInto(pickup, bytes, size);
     delete pickup;
   }
+  std::vector<CFWorldNode*> hazards = NewHazardsAndDoor();
+  for (CFWorldNode* node : hazards) {
+    ReadInto(node, bytes, size);
+    if (CPropHazard* hazard = dynamic_cast<CPropHazard*>(node))
+      if ((unsigned int)hazard->m_eHazardState >= EHAZARDSTATE_NOOF) qffuzz::Fail("a hazard took a state out of range");
+    if (CPropSmartDoor* door = dynamic_cast<CPropSmartDoor*>(node))
+      if ((unsigned int)door->m_eState >= EDOORSTATE_NOOF) qffuzz::Fail("a door took a state out of range");
+    if (CTurretGroup* group = dynamic_cast<CTurretGroup*>(node)) {
+      if (group->m_xTurretList.GetNumEntries() > 2) qffuzz::Fail("a turret group listed more turrets than its items");
+      Util_CListEntry* e = group->m_xTurretList.GetFirst();
+      for (int i = 0; i < group->m_xTurretList.GetNumEntries(); ++i, e = e->m_next)
+        if (static_cast<CTurretData*>(e)->m_unTurretIndex >= 2) qffuzz::Fail("a turret group listed an item it lacks");
+    }
+  }
+  DeleteHazardsAndDoor(hazards);
   CTriggerBoxCheckpoint* checkpoint = new ("Fuzz", 0, 0x1001) CTriggerBoxCheckpoint();
   ReadInto(checkpoint, bytes, size);
   qffuzz::Touch((size_t)checkpoint->m_boIgnore + (size_t)checkpoint->m_boActive);

@@ -145,8 +145,11 @@ TEST_F(GameActions, EachActionCallsItsOperationsInOrderWithItsValues) {
        }},
       {"another character", E("DamageEntity").Set("target", {Nd("grunt")}).Set("damage", {3.5}),
        {}, [&] { EXPECT_EQ(grunt->m_fHealth, 6.5f); }},
-      {"hazard", E("Make Hazardous").Set("hazard", {Nd("hazard")}).Set("hazardous", {1}).Set("followSpline", {0}),
-       {F("CPropHazard::MakeHazardous(%08X, 1, 0)", N("hazard"))}},
+      {"hazard", E("Make Hazardous").Set("hazard", {Nd("hazard")}).Set("hazardous", {0}).Set("followSpline", {0}), {},
+       [&] {
+         EXPECT_EQ(hazard->m_boHazardous, 0);
+         EXPECT_EQ(hazard->m_eHazardState, EHAZARDSTATE_IDLE);
+       }},
       {"objective", E("ShowHUDObjective").Set("hudObjective", {4}).Set("show", {1}), {},
        [&] { EXPECT_EQ(resident->m_pxOverlayManager->m_xHudObjectives[4].boActive, 1); }},
       {"a node that is no conversation", E("Start Conversation").Set("conversation", {Nd("lamp")}), {},

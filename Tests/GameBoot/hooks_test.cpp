@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "LevelObjects/CPropBlock.h"
+#include "LevelObjects/CPropHazard.h"
+#include "LevelObjects/CPropSmartDoor.h"
+#include "LevelObjects/CPropTurret.h"
+#include "LevelObjects/CTurretGroup.h"
 #include "LevelObjects/CPropProjectile.h"
 
 #include <fstream>
@@ -98,6 +102,8 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       "CPropPlatform",          "CPropRotatingPlatform",  "CPropLiftPlatform",
       "CPropSlowdownLiftPlatform", "CPropBouncyLiftPlatform", "CPropCrumblingPlatform",
       "CPropSeeSawPlatform",    "CPropTemporaryPlatform", "CPropMotionVectorPlatform", "CPropSplinePlatform"};
+  const std::set<std::string> hazards = {"CPropHazard", "CPropAnimHazard", "CPropNetCopterAnimHazard",
+                                         "CPropTripAnimHazard", "CPropEffectHazard", "CPropPylonEffectHazard"};
   const std::vector<std::string> names = ReadNames(QF_SOURCE_DIR "/Tests/GameBoot/game_node_classes.txt");
   ASSERT_EQ(names.size(), 210u);
   for (int i = 0; i < 210; ++i) {
@@ -174,6 +180,14 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       EXPECT_EQ(standIn, nullptr) << names[i];
       EXPECT_EQ(dynamic_cast<CPropBlock*>(node) != nullptr, names[i] == "CPropBlock");
       EXPECT_EQ(dynamic_cast<CPropProjectile*>(node) != nullptr, names[i] == "CPropProjectile");
+    } else if (hazards.count(names[i]) || names[i] == "CPropSmartDoor" || names[i] == "CSmartDoorHelper" ||
+               names[i] == "CPropTurret" || names[i] == "CTurretGroup") {
+      // The hazards, the smart door and its helper, the turret and the turret group are their real classes.
+      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(dynamic_cast<CPropHazard*>(node) != nullptr, hazards.count(names[i]) > 0) << names[i];
+      EXPECT_EQ(dynamic_cast<CPropSmartDoor*>(node) != nullptr, names[i] == "CPropSmartDoor");
+      EXPECT_EQ(dynamic_cast<CPropTurret*>(node) != nullptr, names[i] == "CPropTurret");
+      EXPECT_EQ(dynamic_cast<CTurretGroup*>(node) != nullptr, names[i] == "CTurretGroup");
     } else if (names[i] == "CEffectPoolManager" || names[i] == "CMiniGameBase") {
       // The effect-pool node and the mini-game base are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
