@@ -52,6 +52,12 @@ TEST_F(EntityClassTest, EveryClassHasItsIdentityAndItsParentChain) {
       {"Patrolling Enemy", "CPropPatrollingEnemy", 96, 0xbb5126f0, {188, 56, 333, 64}},
       {"Tall Enemy", "CPropPatrollingEnemy", 342, 0xbb5126f0, {96, 188, 56, 333, 64}},
       {"Enemy Attachment", "CPropEnemyAttachment", 215, 0xa2f1a457, {333, 64}},
+      {"Armoured Enemy", "CPropArmouredEnemy", 226, 0x58780a3e, {96, 188, 56, 333, 64}},
+      {"Bursting Enemy", "CPropBurstingEnemy", 364, 0xe15a2bf4, {96, 188, 56, 333, 64}},
+      {"Ramming Enemy", "CPropRammingEnemy", 90, 0xf84d433a, {188, 56, 333, 64}},
+      {"Spitting Enemy", "CPropSpittingEnemy", 105, 0x803490c2, {188, 56, 333, 64}},
+      {"Tethered Enemy", "CPropTetheredEnemy", 71, 0x428f82a0, {188, 56, 333, 64}},
+      {"Melee Enemy Armour", "CPropMeleeEnemyArmour", 116, 0x351e697d, {333, 64}},
   };
   EXPECT_EQ(bkStringLwrCRC("Prop Base", 0), 0x0bfa5fb0u);
   EXPECT_EQ(bkStringCRC("CPropBase", 0), 0x7b6eea8bu);
