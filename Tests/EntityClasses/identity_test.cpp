@@ -105,9 +105,9 @@ TEST_F(EntityClassTest, EveryRegisteredClassStandsAtItsOwnId) {
     EXPECT_EQ(found, c) << c->classIdent;
     if (found) found->Release();
   }
-  // The NULL class, 59 gameplay and 56 presentation classes, 5 of the tests' and 23 stand-ins.
-  EXPECT_EQ(registered, 1 + 59 + 56 + 5 + 23);
-  EXPECT_EQ((int)qftools::WsEntityClassSchema().size(), 59 + 56);
+  // The NULL class, 65 gameplay and 56 presentation classes, 5 of the tests' and 23 stand-ins.
+  EXPECT_EQ(registered, 1 + 65 + 56 + 5 + 23);
+  EXPECT_EQ((int)qftools::WsEntityClassSchema().size(), 65 + 56);
   // A class at an id another holds is refused; the same class may be added again.
   EXPECT_FALSE(frAddEntityClassDescriptor(EFENTITYCLASSID_PROP_BASE, "Some Other Class", EntityClassFactory_GameObject));
   EXPECT_TRUE(frAddEntityClassDescriptor(EFENTITYCLASSID_PROP_BASE, "prop base", EntityClassFactory_PropBase));
