@@ -1,7 +1,7 @@
 // STAND-IN until the game's node classes land: the factories of the 210 registered classes, each
 // making the stand-in of its family under its own class name (the prop family on the real game
 // object, the prop base, game object, object mover, motion-controlled object, character and main
-// character, the platform and patrolling enemies and the rider attachment themselves their real classes).
+// character, the ground enemies, the rider attachment and the melee armour themselves their real classes).
 #include "GameNodeStandIns.h"
 #include "GameSectorStandIns.h"
 #include "CConversation.h"
@@ -55,6 +55,13 @@
 #include "Effects/CFxAsteroidsShield.h"
 #include "Effects/CHeatHazeParticleEffect.h"
 #include "Effects/CEffectPoolManager.h"
+#include "Effects/ChainEffectStandIns.h"
+#include "Enemies/CPropArmouredEnemy.h"
+#include "Enemies/CPropBurstingEnemy.h"
+#include "Enemies/CPropMeleeEnemyArmour.h"
+#include "Enemies/CPropRammingEnemy.h"
+#include "Enemies/CPropSpittingEnemy.h"
+#include "Enemies/CPropTetheredEnemy.h"
 #include "MiniGames/CAsteroidsController.h"
 #include "MiniGames/CAsteroidsTurret.h"
 #include "MiniGames/CMiniGameBase.h"
@@ -134,10 +141,10 @@ CFWorldNode* NodeFactory_CPropMainCharacter() { return GAME_NODE_NEW CPropMainCh
 CFWorldNode* NodeFactory_CPropAsteroidCharacter() { return GAME_NODE_NEW CPropAsteroidCharacter(); }
 CFWorldNode* NodeFactory_CPropPlatformEnemy() { return GAME_NODE_NEW CPropPlatformEnemy(); }
 CFWorldNode* NodeFactory_CPropPatrollingEnemy() { return GAME_NODE_NEW CPropPatrollingEnemy(); }
-GAME_NODE(CPropTetheredEnemy, Prop)
-GAME_NODE(CPropRammingEnemy, Prop)
-GAME_NODE(CPropSpittingEnemy, Prop)
-GAME_NODE(CPropArmouredEnemy, Prop)
+CFWorldNode* NodeFactory_CPropTetheredEnemy() { return GAME_NODE_NEW CPropTetheredEnemy(); }
+CFWorldNode* NodeFactory_CPropRammingEnemy() { return GAME_NODE_NEW CPropRammingEnemy(); }
+CFWorldNode* NodeFactory_CPropSpittingEnemy() { return GAME_NODE_NEW CPropSpittingEnemy(); }
+CFWorldNode* NodeFactory_CPropArmouredEnemy() { return GAME_NODE_NEW CPropArmouredEnemy(); }
 CFWorldNode* NodeFactory_CPropEnemyAttachment() { return GAME_NODE_NEW CPropEnemyAttachment(); }
 GAME_NODE(CPropFlyingHoverEnemy, Prop)
 GAME_NODE(CPropFlyingSplineEnemy, Prop)
@@ -190,7 +197,7 @@ GAME_NODE(CFxOldFilm, Effect)
 GAME_NODE(CPropReactiveObject, Prop)
 CFWorldNode* NodeFactory_CPropSeeSawPlatform() { return GAME_NODE_NEW CPropSeeSawPlatform(); }
 CFWorldNode* NodeFactory_CPropTemporaryPlatform() { return GAME_NODE_NEW CPropTemporaryPlatform(); }
-GAME_NODE(CPropBurstingEnemy, Prop)
+CFWorldNode* NodeFactory_CPropBurstingEnemy() { return GAME_NODE_NEW CPropBurstingEnemy(); }
 GAME_NODE(CFxStarField, Effect)
 CFWorldNode* NodeFactory_CFxLazer() { return GAME_NODE_NEW CFxLazer(); }
 GAME_NODE(CFxProjectileTrail, Effect)
@@ -315,10 +322,10 @@ CFWorldNode* NodeFactory_CTurretGroup() { return GAME_NODE_NEW CTurretGroup(); }
 CFWorldNode* NodeFactory_CPropTurret() { return GAME_NODE_NEW CPropTurret(); }
 GAME_NODE(CGameCreditsOverlay, Overlay)
 GAME_NODE(CSwipeEffect, Effect)
-GAME_NODE(CPropMeleeEnemyArmour, Prop)
+CFWorldNode* NodeFactory_CPropMeleeEnemyArmour() { return GAME_NODE_NEW CPropMeleeEnemyArmour(); }
 CFWorldNode* NodeFactory_CPropInteractiveSavePoint() { return GAME_NODE_NEW CPropInteractiveSavePoint(); }
 CFWorldNode* NodeFactory_CFlashEffect() { return GAME_NODE_NEW CFlashEffect(); }
-GAME_NODE(CChainEffect, Effect)
+CFWorldNode* NodeFactory_CChainEffect() { return GAME_NODE_NEW CChainEffect(); }
 GAME_NODE(CCharacterSelectionController, Advanced)
 GAME_NODE(CPropSelectableCharacter, Prop)
 GAME_NODE(CPropRoofTopBreakableWindow, Prop)

@@ -10,6 +10,8 @@
 #include "CConversation.h"
 #include "CHomerBouncy.h"
 #include "CHomerLinear.h"
+#include "Enemies/CPropArmouredEnemy.h"
+#include "Enemies/CPropTetheredEnemy.h"
 #include "GameNodeStandIns.h"
 #include "GameSectorStandIns.h"
 #include "LevelObjects/CPropHazard.h"
@@ -79,13 +81,6 @@ T* GameNodeOfClass(CFWorldNode* node, int classId = -1) {
 
 // --- Props ----------------------------------------------------------------------------------------
 
-/// An enemy in armour, with the effect subtree it shows while stunned.
-class CPropArmouredEnemy : public TGameNodeStandIn<CPropCharacter> {
- public:
-  CPropArmouredEnemy() : TGameNodeStandIn<CPropCharacter>("CPropArmouredEnemy", kGameFamilyProp) {}
-  CFWorldNode* m_pxStunnedEffect = nullptr;
-};
-
 class CPropCannon : public TGameNodeStandIn<CPropGameObject> {
  public:
   CPropCannon() : TGameNodeStandIn<CPropGameObject>("CPropCannon", kGameFamilyProp) {}
@@ -96,12 +91,6 @@ class CPropRoofTopBreakableWindow : public TGameNodeStandIn<CPropGameObject> {
  public:
   CPropRoofTopBreakableWindow() : TGameNodeStandIn<CPropGameObject>("CPropRoofTopBreakableWindow", kGameFamilyProp) {}
   void Break() { g_scriptCallLog.Add("CPropRoofTopBreakableWindow::Break(%08X)", ScriptLogNode(this)); }
-};
-
-class CPropTetheredEnemy : public TGameNodeStandIn<CPropGameObject> {
- public:
-  CPropTetheredEnemy() : TGameNodeStandIn<CPropGameObject>("CPropTetheredEnemy", kGameFamilyProp) {}
-  void Explode() { g_scriptCallLog.Add("CPropTetheredEnemy::Explode(%08X)", ScriptLogNode(this)); }
 };
 
 class CPropSkyDome : public TGameNodeStandIn<CPropBase> {

@@ -2,7 +2,7 @@
 // the hits it takes, the rider it throws, touches, popping, the death box and the hold.
 #include "enemy_support.h"
 
-#include "Enemies/MeleeArmourStandIns.h"
+#include "Enemies/CPropMeleeEnemyArmour.h"
 #include "qexp_EnemyAttachment.h"
 #include "bCollision/body.h"
 #include "bCollision/simulationStandIns.h"
@@ -97,7 +97,7 @@ TEST_F(PatrollingEnemy, EachDamagingHitCostsOneUnitOrOneArmourPieceAndASecondOfI
   Hit(e, EPSEHIT_TYPE_PLAYER_PROJECTILE);
   EXPECT_EQ(e->m_fHealth, 1.0f);
   EXPECT_EQ(e->m_nNumberOfArmourPieces, 0);
-  EXPECT_EQ(Count("CPropMeleeEnemyArmour::RemovedFromParent"), 1);
+  EXPECT_TRUE(piece->m_boReleased) << "the piece comes off";
   // Other hit kinds do nothing; the last unit kills.
   e->m_fInvulnTime = 0.0f;
   e->Hit(EPSEHIT_TYPE_HAZARD_TRIP, player, nullptr, nullptr, 5.0f);

@@ -63,6 +63,12 @@ TEST_F(EntityClassTest, EveryClassHasItsIdentityAndItsParentChain) {
       {"Smart Door", "CPropSmartDoor", 178, 0xe1922984, {333, 64}},
       {"SmartDoorHelper", "CSmartDoorHelper", 358, 0x00000000, {}},
       {"Turret Group", "CTurretGroup", 208, 0xac9141df, {}},
+      {"Armoured Enemy", "CPropArmouredEnemy", 226, 0x58780a3e, {96, 188, 56, 333, 64}},
+      {"Bursting Enemy", "CPropBurstingEnemy", 364, 0xe15a2bf4, {96, 188, 56, 333, 64}},
+      {"Ramming Enemy", "CPropRammingEnemy", 90, 0xf84d433a, {188, 56, 333, 64}},
+      {"Spitting Enemy", "CPropSpittingEnemy", 105, 0x803490c2, {188, 56, 333, 64}},
+      {"Tethered Enemy", "CPropTetheredEnemy", 71, 0x428f82a0, {188, 56, 333, 64}},
+      {"Melee Enemy Armour", "CPropMeleeEnemyArmour", 116, 0x351e697d, {333, 64}},
   };
   EXPECT_EQ(bkStringLwrCRC("Prop Base", 0), 0x0bfa5fb0u);
   EXPECT_EQ(bkStringCRC("CPropBase", 0), 0x7b6eea8bu);
@@ -115,10 +121,10 @@ TEST_F(EntityClassTest, EveryRegisteredClassStandsAtItsOwnId) {
     EXPECT_EQ(found, c) << c->classIdent;
     if (found) found->Release();
   }
-  // The NULL class, 72 gameplay and 73 presentation classes (the falling leaves twice), 5 of the
+  // The NULL class, 78 gameplay and 73 presentation classes (the falling leaves twice), 5 of the
   // tests' and 23 stand-ins.
-  EXPECT_EQ(registered, 1 + 72 + 73 + 1 + 5 + 23);
-  EXPECT_EQ((int)qftools::WsEntityClassSchema().size(), 72 + 73);
+  EXPECT_EQ(registered, 1 + 78 + 73 + 1 + 5 + 23);
+  EXPECT_EQ((int)qftools::WsEntityClassSchema().size(), 78 + 73);
   // A class at an id another holds is refused; the same class may be added again.
   EXPECT_FALSE(frAddEntityClassDescriptor(EFENTITYCLASSID_PROP_BASE, "Some Other Class", EntityClassFactory_GameObject));
   EXPECT_TRUE(frAddEntityClassDescriptor(EFENTITYCLASSID_PROP_BASE, "prop base", EntityClassFactory_PropBase));

@@ -30,7 +30,11 @@
 #include "LevelObjects/CSplineManager.h"
 #include "LevelObjects/CPropTemporaryPlatform.h"
 #include "Props/CPropBase.h"
+#include "Enemies/CPropArmouredEnemy.h"
+#include "Enemies/CPropBurstingEnemy.h"
 #include "Enemies/CPropPatrollingEnemy.h"
+#include "Enemies/CPropSpittingEnemy.h"
+#include "Enemies/CPropTetheredEnemy.h"
 #include "LevelObjects/CPropLevelObjectivePickup.h"
 #include "LevelObjects/CPropPickup.h"
 #include "LevelObjects/CRefPointSpritePickup.h"
@@ -130,14 +134,31 @@ std::vector<CFWorldNode*> NewPlatforms() {
   return nodes;
 }
 
-/// A platform enemy and a patrolling enemy with its states set up.
+/// A platform enemy, a patrolling enemy with its states set up, and the kinds that read more than
+/// the platform enemy's record: armoured, bursting, spitting and tethered.
 std::vector<CFWorldNode*> NewEnemies() {
   CPropPlatformEnemy* platform = new ("Fuzz", 0, 0x1001) CPropPlatformEnemy();
   CPropPatrollingEnemy* patrolling = new ("Fuzz", 0, 0x1001) CPropPatrollingEnemy();
-  platform->InitNode();
-  patrolling->InitNode();
-  patrolling->m_xStates.xIdle.Setup("Idle", &patrolling->m_xStateSystem);
-  return {platform, patrolling};
+  CPropArmouredEnemy* armoured = new ("Fuzz", 0, 0x1001) CPropArmouredEnemy();
+  CPropBurstingEnemy* bursting = new ("Fuzz", 0, 0x1001) CPropBurstingEnemy();
+  CPropSpittingEnemy* spitting = new ("Fuzz", 0, 0x1001) CPropSpittingEnemy();
+  CPropTetheredEnemy* tethered = new ("Fuzz", 0, 0x1001) CPropTetheredEnemy();
+  for (CPropPlatformEnemy* e : std::initializer_list<CPropPlatformEnemy*>{platform, patrolling, armoured, bursting,
+                                                                         spitting, tethered})
+    e->InitNode();
+  for (CPropPatrollingEnemy* e : {patrolling, armoured, bursting}) e->m_xStates.xIdle.Setup("Idle", &e->m_xStateSystem);
+  spitting->m_xStates.xIdle.Setup("Idle", &spitting->m_xStateSystem);
+  return {platform, patrolling, armoured, bursting, spitting, tethered};
+}
+
+/// The seed name of an enemy of NewEnemies.
+const char* EnemySeedName(CFWorldNode* enemy) {
+  if (dynamic_cast<CPropArmouredEnemy*>(enemy)) return "armoured_enemy";
+  if (dynamic_cast<CPropBurstingEnemy*>(enemy)) return "bursting_enemy";
+  if (dynamic_cast<CPropPatrollingEnemy*>(enemy)) return "patrolling_enemy";
+  if (dynamic_cast<CPropSpittingEnemy*>(enemy)) return "spitting_enemy";
+  if (dynamic_cast<CPropTetheredEnemy*>(enemy)) return "tethered_enemy";
+  return "platform_enemy";
 }
 
 /// The spline objects that keep a record: a spline manager, a spline trigger, a sprint block, an
@@ -255,7 +276,7 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     CPropPlatformEnemy* e = static_cast<CPropPlatformEnemy*>(enemy);
     e->m_boDefeated = 1;
     e->m_fHealth = 2.0f;
-    seeds.Add(dynamic_cast<CPropPatrollingEnemy*>(enemy) ? "patrolling_enemy" : "platform_enemy", NodeRecord(enemy));
+    seeds.Add(EnemySeedName(enemy), NodeRecord(enemy));
     delete enemy;
   }
   std::vector<CFWorldNode*> splineObjects = NewSplineObjects();

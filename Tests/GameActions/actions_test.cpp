@@ -157,7 +157,8 @@ TEST_F(GameActions, EachActionCallsItsOperationsInOrderWithItsValues) {
       {"hit", E("HitPlayer").Set("hitType", {2}).Set("force", {1, 2, 3}).Set("damage", {4}),
        {F("CPropMainCharacter::Hit(%08X, 2, 00000000, 1 2 3, none, 4)", N("player"))}},
       {"window", E("BreakRoofTopWindow").Set("window", {Nd("window")}), {F("CPropRoofTopBreakableWindow::Break(%08X)", N("window"))}},
-      {"tethered", E("ExplodeTetheredEnemy").Set("target", {Nd("tethered")}), {F("CPropTetheredEnemy::Explode(%08X)", N("tethered"))}},
+      {"tethered", E("ExplodeTetheredEnemy").Set("target", {Nd("tethered")}), {},
+       [&] { EXPECT_TRUE(tethered->m_boDefeated && !tethered->nodeFlags.enabled && !tethered->nodeFlags.visible); }},
       {"info text overlay",
        E("ShowGameInfoText").Set("infoString", {0x1, 0xAB}).Set("pauseGameplay", {0}).Set("displayForTime", {4}).Set("priority", {7}),
        {}, [&] {

@@ -188,6 +188,12 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       EXPECT_EQ(dynamic_cast<CPropSmartDoor*>(node) != nullptr, names[i] == "CPropSmartDoor");
       EXPECT_EQ(dynamic_cast<CPropTurret*>(node) != nullptr, names[i] == "CPropTurret");
       EXPECT_EQ(dynamic_cast<CTurretGroup*>(node) != nullptr, names[i] == "CTurretGroup");
+    } else if (names[i] == "CPropArmouredEnemy" || names[i] == "CPropBurstingEnemy" || names[i] == "CPropSpittingEnemy" ||
+               names[i] == "CPropTetheredEnemy" || names[i] == "CPropRammingEnemy" || names[i] == "CPropMeleeEnemyArmour") {
+      // The ground enemies' kinds and the melee armour are their real classes.
+      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_NE(dynamic_cast<CPropGameObject*>(node), nullptr) << names[i];
+      EXPECT_EQ(dynamic_cast<CPropPlatformEnemy*>(node) != nullptr, names[i] != "CPropMeleeEnemyArmour") << names[i];
     } else if (names[i] == "CEffectPoolManager" || names[i] == "CMiniGameBase") {
       // The effect-pool node and the mini-game base are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
