@@ -4,11 +4,12 @@
 // loops going, and leaves for a level (through a transition world), the shop or the credits by
 // fading out and taking itself off the mode stack.
 #pragma once
-#include "FrontEndMenuStandIns.h"
 #include "Game/CGameMode_WorldBase.h"
 #include "frRuntime/CFWorldNodeEffect.h"
 
 class CFPackage;
+class CGroupFrontEndMenu;
+class CPropLockedFrontEndMenuBubble;
 class CFSoundResource;
 class CFTextureResource;
 class CFWorldNodeOverlay;

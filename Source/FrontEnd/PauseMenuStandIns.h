@@ -51,6 +51,14 @@ enum EQuestionMenuReason {
   EQUESTIONMENUREASON_BACK = 3,
 };
 
+/// The menu sounds of the pause pages, the front end and the shop.
+enum EFrontEndSound {
+  EFRONTENDSOUND_NAVIGATE = 0,
+  EFRONTENDSOUND_SELECT = 1,
+  EFRONTENDSOUND_CANCEL = 2,
+  EFRONTENDSOUND_BUBBLEBACK = 3,
+};
+
 /// The pause menu's page callback: page name, pointer to the page's result record, context.
 typedef void (*TPauseMenuPageCallback)(const char* pageName, void* result, void* context);
 
@@ -128,6 +136,30 @@ class CGameMode_PauseMenu : public CGameMode_WorldBase {
   }
   void ActivateObjectiveScreen(unsigned int stringCRC) {
     g_scriptCallLog.Add("CGameMode_PauseMenu::ActivateObjectiveScreen(%08X)", stringCRC);
+  }
+  /// The front end's pages and the menu sounds (the stand-in records the calls and keeps the callback,
+  /// so that a test can answer the page through AnswerPage).
+  int ActivateOptionsMenu(TPauseMenuPageCallback callback, void* context, int standalone) {
+    g_scriptCallLog.Add("CGameMode_PauseMenu::ActivateOptionsMenu(%d)", standalone);
+    return KeepCallback(callback, context);
+  }
+  int ActivateCharacterEntry(TPauseMenuPageCallback callback, void* context) {
+    g_scriptCallLog.Add("CGameMode_PauseMenu::ActivateCharacterEntry()");
+    return KeepCallback(callback, context);
+  }
+  int ActivateBonusItemsMenu(TPauseMenuPageCallback callback, void* context, int level) {
+    g_scriptCallLog.Add("CGameMode_PauseMenu::ActivateBonusItemsMenu(%d)", level);
+    return KeepCallback(callback, context);
+  }
+  int ActivateGameStatusMenu(TPauseMenuPageCallback callback, void* context) {
+    g_scriptCallLog.Add("CGameMode_PauseMenu::ActivateGameStatusMenu()");
+    return KeepCallback(callback, context);
+  }
+  void PlayFrontEndSound(int sound) { g_scriptCallLog.Add("CGameMode_PauseMenu::PlayFrontEndSound(%d)", sound); }
+  int KeepCallback(TPauseMenuPageCallback callback, void* context) {
+    m_pfnPageCallback = callback;
+    m_pxPageContext = context;
+    return 1;
   }
   /// The list the countdown screen runs once it reaches its last step (not owned).
   CFActionListEntry* m_pxActionList = nullptr;

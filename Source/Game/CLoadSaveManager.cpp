@@ -1,6 +1,8 @@
 // The load/save manager's buffer cycle, sub-state machine and page callbacks.
 #include "CLoadSaveManager.h"
 
+#include "FrontEnd/CGroupFrontEndMenu.h"
+
 #include "CGameProgress.h"
 #include "CGameSaveSlot.h"
 #include "CGlobalData.h"
@@ -288,6 +290,15 @@ void CLoadSaveManager::FinishShutdown() {
       if (g.m_pxFullFrontEnd) {
         g.m_pxFullFrontEnd->RestoreSavedInfo();
         g.m_pxFullFrontEnd->SetupMinigameLockedStatus();
+        // The menu that asked for the load goes back to its parent, which opens again.
+        if (CGroupFrontEndMenu* menu = g.m_pxFullFrontEnd->m_pxCurrentMenu) {
+          CGroupFrontEndMenu* parent =
+              menu->m_pxEntityInfo ? dynamic_cast<CGroupFrontEndMenu*>(menu->m_pxEntityInfo->parentMenu.nodePtr) : nullptr;
+          if (parent) {
+            menu->CloseMenu(1);
+            parent->OpenMenu();
+          }
+        }
       }
       break;
     default: break;

@@ -17,6 +17,7 @@
 #include "EntityClasses/ConversationEntityClassStandIns.h"
 #include "EntityClasses/EntityClassTemplate.h"
 #include "EntityClasses/VariableOverlayClassStandIns.h"
+#include "EntityClasses/FrontEndClassStandIns.h"
 #include "EntityClasses/ScreenEffectClassStandIns.h"
 #include "EntityClasses/BurstEffectClassStandIns.h"
 #include "EntityClasses/SectorEntityClasses.h"
@@ -46,6 +47,7 @@ void feRegisterClientClasses() {
   GameAddConversationEntityClassDescriptors();
   GameAddCameraEntityClassDescriptors();
   GameAddVariableOverlayEntityClassDescriptors();
+  GameAddFrontEndEntityClassDescriptors();
   GameAddScreenEffectEntityClassDescriptors();
   GameAddBurstEffectEntityClassDescriptors();
   frInitRuntimeEx(kNoofEntityClasses);

@@ -29,6 +29,10 @@
 #include "FrontEnd/COverlayVariableSplineProgress.h"
 #include "FrontEnd/COverlayVariableSwitch.h"
 #include "FrontEnd/COverlayVariableTexture.h"
+#include "FrontEnd/CFullFrontEndOverlay.h"
+#include "FrontEnd/CGroupFrontEndMenu.h"
+#include "FrontEnd/COverlayFrontEndBubbleLabel.h"
+#include "FrontEnd/CPropFrontEndMenuBubble.h"
 #include "LevelObjects/SplineBunletStandIns.h"
 #include "LevelObjects/CPropPlatform.h"
 #include "LevelObjects/CPropRotatingPlatform.h"
@@ -187,10 +191,10 @@ CFWorldNode* NodeFactory_CRefPointSpritePickup() { return GAME_NODE_NEW CRefPoin
 GAME_NODE(CRefPointCutsceneActor, RefPoint)
 GAME_NODE(CCutsceneCameraNode, Camera)
 GAME_NODE(CPauseOverlayMenu, Overlay)
-GAME_NODE(CPropFrontEndMenuBubble, Prop)
-GAME_NODE(CGroupFrontEndMenu, Group)
-GAME_NODE(CFullFrontEndOverlay, Overlay)
-GAME_NODE(COverlayFrontEndBubbleLabel, Overlay)
+CFWorldNode* NodeFactory_CPropFrontEndMenuBubble() { return GAME_NODE_NEW CPropFrontEndMenuBubble(); }
+CFWorldNode* NodeFactory_CGroupFrontEndMenu() { return GAME_NODE_NEW CGroupFrontEndMenu(); }
+CFWorldNode* NodeFactory_CFullFrontEndOverlay() { return GAME_NODE_NEW CFullFrontEndOverlay(); }
+CFWorldNode* NodeFactory_COverlayFrontEndBubbleLabel() { return GAME_NODE_NEW COverlayFrontEndBubbleLabel(); }
 GAME_NODE(CFullFrontEndBubbleParticle, Effect)
 CFWorldNode* NodeFactory_CPropCrumblingPlatform() { return GAME_NODE_NEW CPropCrumblingPlatform(); }
 GAME_NODE(CFxOldFilm, Effect)
@@ -313,7 +317,7 @@ CFWorldNode* NodeFactory_CScreenBlur() { return GAME_NODE_NEW CScreenBlur(); }
 GAME_NODE(CPropRoofTopShrinkRay, Prop)
 GAME_NODE(CPropWaftingFan, Prop)
 GAME_NODE(CTextureOverlayAlphaThreshold, Overlay)
-GAME_NODE(CPropLockedFrontEndMenuBubble, Prop)
+CFWorldNode* NodeFactory_CPropLockedFrontEndMenuBubble() { return GAME_NODE_NEW CPropLockedFrontEndMenuBubble(); }
 GAME_NODE(CAnimatedTextureOverlay, Overlay)
 GAME_NODE(CPulsingStringOverlay, Overlay)
 GAME_NODE(CPulsingOverlay, Overlay)

@@ -10,6 +10,8 @@
 #include "FrontEnd/CGameMode_Attract.h"
 #include "FrontEnd/CGameMode_FullFrontEnd.h"
 #include "FrontEnd/CGameMode_Language.h"
+#include "FrontEnd/CGroupFrontEndMenu.h"
+#include "FrontEnd/CPropFrontEndMenuBubble.h"
 #include "Game/CGlobalData.h"
 #include "bKernel/file.h"
 #include "feCore/CFController.h"
