@@ -17,6 +17,7 @@
 #include "EntityClasses/ConversationEntityClassStandIns.h"
 #include "EntityClasses/EntityClassTemplate.h"
 #include "EntityClasses/VariableOverlayClassStandIns.h"
+#include "EntityClasses/OverlayKindClassStandIns.h"
 #include "EntityClasses/ScreenEffectClassStandIns.h"
 #include "EntityClasses/BurstEffectClassStandIns.h"
 #include "EntityClasses/SectorEntityClasses.h"
@@ -44,6 +45,7 @@ void feRegisterClientClasses() {
   GameAddConversationEntityClassDescriptors();
   GameAddCameraEntityClassDescriptors();
   GameAddVariableOverlayEntityClassDescriptors();
+  GameAddOverlayKindEntityClassDescriptors();
   GameAddScreenEffectEntityClassDescriptors();
   GameAddBurstEffectEntityClassDescriptors();
   frInitRuntimeEx(kNoofEntityClasses);

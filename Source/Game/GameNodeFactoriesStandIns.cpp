@@ -10,6 +10,14 @@
 #include "LevelObjects/CPropLevelObjectivePickup.h"
 #include "LevelObjects/CRefPointObjectiveSpritePickup.h"
 #include "LevelObjects/LevelObjectiveSettings.h"
+#include "FrontEnd/CAnimatedTextureOverlay.h"
+#include "FrontEnd/COverlayFloatingText.h"
+#include "FrontEnd/COverlayInfoText.h"
+#include "FrontEnd/COverlayTargetPointer.h"
+#include "FrontEnd/COverlayVariableCounter.h"
+#include "FrontEnd/COverlayVariableZPickup.h"
+#include "FrontEnd/CPulsingStringOverlay.h"
+#include "FrontEnd/CTextureOverlayAlphaThreshold.h"
 #include "FrontEnd/COverlayColonAlignedTimer.h"
 #include "FrontEnd/COverlayVariableDualString.h"
 #include "FrontEnd/COverlayVariableGauge.h"
@@ -153,8 +161,8 @@ CFWorldNode* NodeFactory_COverlayVariableDualString() { return GAME_NODE_NEW COv
 CFWorldNode* NodeFactory_COverlayVariableGauge() { return GAME_NODE_NEW COverlayVariableGauge(); }
 CFWorldNode* NodeFactory_COverlayVariableSwitch() { return GAME_NODE_NEW COverlayVariableSwitch(); }
 CFWorldNode* NodeFactory_COverlayVariableTexture() { return GAME_NODE_NEW COverlayVariableTexture(); }
-GAME_NODE(COverlayTargetPointer, Overlay)
-GAME_NODE(COverlayFloatingText, Overlay)
+CFWorldNode* NodeFactory_COverlayTargetPointer() { return GAME_NODE_NEW COverlayTargetPointer(); }
+CFWorldNode* NodeFactory_COverlayFloatingText() { return GAME_NODE_NEW COverlayFloatingText(); }
 CFWorldNode* NodeFactory_COverlayVariableSplineProgress() { return GAME_NODE_NEW COverlayVariableSplineProgress(); }
 GAME_NODE(CFxTintVolume, Effect)
 GAME_NODE(CFxSphereTintVolume, Effect)
@@ -265,7 +273,7 @@ GAME_NODE(CLightningSkyEffect, Effect)
 PICKUP_NODE(CPropSleepySeed, Prop)
 CFWorldNode* NodeFactory_CPropLevelObjectivePickup() { return GAME_NODE_NEW CPropLevelObjectivePickup(); }
 CFWorldNode* NodeFactory_COverlayVariableHUDString() { return GAME_NODE_NEW COverlayVariableHUDString(); }
-GAME_NODE(COverlayVariableCounter, Overlay)
+CFWorldNode* NodeFactory_COverlayVariableCounter() { return GAME_NODE_NEW COverlayVariableCounter(); }
 GAME_NODE(CPropSneakyBunlet, Prop)
 GAME_NODE(CFireEffect, Effect)
 GAME_NODE(CPropHitCharger, Prop)
@@ -275,7 +283,7 @@ CFWorldNode* NodeFactory_CPropMotionVectorPlatform() { return GAME_NODE_NEW CPro
 GAME_NODE(CPropRoofTopProjectile, Prop)
 GAME_NODE(COverlayDrivingStartCountdown, Overlay)
 CFWorldNode* NodeFactory_CRefPointObjectiveSpritePickup() { return GAME_NODE_NEW CRefPointObjectiveSpritePickup(); }
-GAME_NODE(COverlayVariableZPickup, Overlay)
+CFWorldNode* NodeFactory_COverlayVariableZPickup() { return GAME_NODE_NEW COverlayVariableZPickup(); }
 GAME_NODE(COverlayDrivingGeneralMessage, Overlay)
 GAME_NODE(CPropRoofTopShadow, Prop)
 GAME_NODE(CPropNPCExtra, Prop)
@@ -289,11 +297,11 @@ GAME_NODE(COverlayCharacterEntry, Overlay)
 CFWorldNode* NodeFactory_CScreenBlur() { return GAME_NODE_NEW CScreenBlur(); }
 GAME_NODE(CPropRoofTopShrinkRay, Prop)
 GAME_NODE(CPropWaftingFan, Prop)
-GAME_NODE(CTextureOverlayAlphaThreshold, Overlay)
+CFWorldNode* NodeFactory_CTextureOverlayAlphaThreshold() { return GAME_NODE_NEW CTextureOverlayAlphaThreshold(); }
 GAME_NODE(CPropLockedFrontEndMenuBubble, Prop)
-GAME_NODE(CAnimatedTextureOverlay, Overlay)
-GAME_NODE(CPulsingStringOverlay, Overlay)
-GAME_NODE(CPulsingOverlay, Overlay)
+CFWorldNode* NodeFactory_CAnimatedTextureOverlay() { return GAME_NODE_NEW CAnimatedTextureOverlay(); }
+CFWorldNode* NodeFactory_CPulsingStringOverlay() { return GAME_NODE_NEW CPulsingStringOverlay(); }
+CFWorldNode* NodeFactory_CPulsingOverlay() { return GAME_NODE_NEW CPulsingOverlay(); }
 GAME_NODE(CCloudParticleEffect, Effect)
 GAME_NODE(CTurretGroup, Group)
 GAME_NODE(CPropTurret, Prop)
@@ -306,7 +314,7 @@ GAME_NODE(CChainEffect, Effect)
 GAME_NODE(CCharacterSelectionController, Advanced)
 GAME_NODE(CPropSelectableCharacter, Prop)
 GAME_NODE(CPropRoofTopBreakableWindow, Prop)
-GAME_NODE(COverlayInfoText, Overlay)
+CFWorldNode* NodeFactory_COverlayInfoText() { return GAME_NODE_NEW COverlayInfoText(); }
 CFWorldNode* NodeFactory_COverlayVariableInfo() { return GAME_NODE_NEW COverlayVariableInfo(); }
 GAME_NODE(CRefPointShopConceptViewer, RefPoint)
 CFWorldNode* NodeFactory_COverlaySubtitleScrolling() { return GAME_NODE_NEW COverlaySubtitleScrolling(); }

@@ -411,6 +411,14 @@ WsWorld HudClassWorld(HudClass kind) {
     case HudClass::GiantProgress: own = HudGiantProgressValues(b, StringLwrCRC("Prop1"), k, 0, s2); break;
     case HudClass::Info: own = HudInfoValues(t, 7.5f); break;
     case HudClass::ColonTimer: own = HudColonTimerValues(t, s2, 1); break;
+    case HudClass::Counter: {
+      HudCounterDesc counter;
+      counter.style = 2;
+      counter.counterType = 1;
+      own = HudTextureValues(b, 0, 0.75f, 0, 0).Append(HudCounterValues(counter));
+      break;
+    }
+    case HudClass::ZPickup: own = HudStringValues(string).Append(HudZPickupValues(b, s2)); break;
     case HudClass::Set: break;
   }
   set.entityClass = HudClassRecord(kind, d, own);
