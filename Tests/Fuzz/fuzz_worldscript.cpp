@@ -33,6 +33,7 @@
 #include "worldScriptWriterSimObjects.h"
 #include "frRuntime/SimEntityClassStandIns.h"
 #include "EntityClasses/ConversationEntityClassStandIns.h"
+#include "EntityClasses/OverlayKindClassStandIns.h"
 #include "EntityClasses/VariableOverlayClassStandIns.h"
 #include "EntityClasses/SectorEntityClasses.h"
 #include "Game/GameNodeStandIns.h"
@@ -444,6 +445,7 @@ void QfFuzzSetUp() {
   GameAddEntityClassDescriptors();
   GameAddConversationEntityClassDescriptors();
   GameAddVariableOverlayEntityClassDescriptors();
+  GameAddOverlayKindEntityClassDescriptors();
   // The HUD's node classes by name.
   for (const TGameNodeRegistration& r : g_gameNodeRegistrations)
     if (!strncmp(r.className, "COverlayVariable", 16) || !strcmp(r.className, "COverlayColonAlignedTimer"))
