@@ -338,6 +338,62 @@ void CECVariableTextureOverlay::FixupRefs(CFMode_World* world) {
   Fixup(world, optionalOverlay);
 }
 
+// --- Counter and Z pickup --------------------------------------------------------------------------
+
+CECVariableCounterOverlay::CECVariableCounterOverlay() {
+  SetIdentity("Variable Counter Overlay", GAME_ENTITYCLASS_VARIABLE_COUNTER_OVERLAY, 0x35530C71u,
+              "COverlayVariableCounter");
+  InitEntityClass();
+}
+CFEntityClass* CECVariableCounterOverlay::ReplicateEntityClass() const {
+  return OVERLAY_CLASS_NEW CECVariableCounterOverlay();
+}
+void CECVariableCounterOverlay::InitValues() {
+  CECVariableTextureOverlay::InitValues();
+  counterType = EPSEOVERLAY_COUNTER_MODE_LINE;
+  style = EPSEOVERLAY_COUNTER_STYLE_NONE;
+  gapBetweenItems = verticalDisplacement = 5.0f;
+  minXScale = minYScale = 0.6f;
+  maxXScale = maxYScale = 1.1f;
+  useTexturePage = 1;
+}
+void CECVariableCounterOverlay::ReadValues(EntityClassRecordReader& in) {
+  CECVariableTextureOverlay::ReadValues(in);
+  counterType = in.Enum("counterType", EPSEOVERLAY_COUNTER_MODE_NOOF_ENTRIES);
+  style = in.Enum("style", EPSEOVERLAY_COUNTER_STYLE_NOOF_ENTRIES);
+  gapBetweenItems = in.Float("gapBetweenItems");
+  verticalDisplacement = in.Float("verticalDisplacement");
+  minXScale = in.Float("minXScale");
+  maxXScale = in.Float("maxXScale");
+  minYScale = in.Float("minYScale");
+  maxYScale = in.Float("maxYScale");
+  useTexturePage = Flag(in, "useTexturePage");
+}
+
+CECVariableZPickupHUDOverlay::CECVariableZPickupHUDOverlay() {
+  SetIdentity("Variable Z Pickup HUD Overlay", GAME_ENTITYCLASS_VARIABLE_Z_PICKUP_HUD_OVERLAY, 0x4F0BD722u,
+              "COverlayVariableZPickup");
+  InitEntityClass();
+}
+CFEntityClass* CECVariableZPickupHUDOverlay::ReplicateEntityClass() const {
+  return OVERLAY_CLASS_NEW CECVariableZPickupHUDOverlay();
+}
+void CECVariableZPickupHUDOverlay::InitValues() {
+  CECVariableStringOverlay::InitValues();
+  ClearRef(bubbleTextureOverlay);
+  ClearRef(bubblePopStringSet);
+}
+void CECVariableZPickupHUDOverlay::ReadValues(EntityClassRecordReader& in) {
+  CECVariableStringOverlay::ReadValues(in);
+  in.Node(bubbleTextureOverlay, "bubbleTextureOverlay");
+  in.Node(bubblePopStringSet, "bubblePopStringSet");
+}
+void CECVariableZPickupHUDOverlay::FixupRefs(CFMode_World* world) {
+  CECVariableStringOverlay::FixupRefs(world);
+  Fixup(world, bubbleTextureOverlay);
+  Fixup(world, bubblePopStringSet);
+}
+
 // --- Progress, info, colon timer -------------------------------------------------------------------
 
 CECVariableGiantProgress::CECVariableGiantProgress() {
@@ -430,6 +486,8 @@ CFEntityClass* EntityClassFactory_VariableDualStringOverlay() { return MakeGloba
 CFEntityClass* EntityClassFactory_VariableStringHUDOverlay() { return MakeGlobal<CECVariableStringHUDOverlay>(); }
 CFEntityClass* EntityClassFactory_VariableSwitchOverlay() { return MakeGlobal<CECVariableSwitchOverlay>(); }
 CFEntityClass* EntityClassFactory_VariableTextureOverlay() { return MakeGlobal<CECVariableTextureOverlay>(); }
+CFEntityClass* EntityClassFactory_VariableCounterOverlay() { return MakeGlobal<CECVariableCounterOverlay>(); }
+CFEntityClass* EntityClassFactory_VariableZPickupHUDOverlay() { return MakeGlobal<CECVariableZPickupHUDOverlay>(); }
 CFEntityClass* EntityClassFactory_VariableGiantProgress() { return MakeGlobal<CECVariableGiantProgress>(); }
 CFEntityClass* EntityClassFactory_VariableInfoOverlay() { return MakeGlobal<CECVariableInfoOverlay>(); }
 CFEntityClass* EntityClassFactory_VariableColonAlignedTimer() { return MakeGlobal<CECVariableColonAlignedTimer>(); }
@@ -450,6 +508,9 @@ void GameAddVariableOverlayEntityClassDescriptors() {
        EntityClassFactory_VariableStringHUDOverlay},
       {GAME_ENTITYCLASS_VARIABLE_SWITCH_OVERLAY, "Variable Switch Overlay", EntityClassFactory_VariableSwitchOverlay},
       {GAME_ENTITYCLASS_VARIABLE_TEXTURE_OVERLAY, "Variable Texture Overlay", EntityClassFactory_VariableTextureOverlay},
+      {GAME_ENTITYCLASS_VARIABLE_COUNTER_OVERLAY, "Variable Counter Overlay", EntityClassFactory_VariableCounterOverlay},
+      {GAME_ENTITYCLASS_VARIABLE_Z_PICKUP_HUD_OVERLAY, "Variable Z Pickup HUD Overlay",
+       EntityClassFactory_VariableZPickupHUDOverlay},
       {GAME_ENTITYCLASS_VARIABLE_GIANT_PROGRESS, "Variable Giant Progress", EntityClassFactory_VariableGiantProgress},
       {GAME_ENTITYCLASS_VARIABLE_INFO_OVERLAY, "Variable Info Overlay", EntityClassFactory_VariableInfoOverlay},
       {GAME_ENTITYCLASS_VARIABLE_COLON_ALIGNED_TIMER, "Variable Colon Aligned Timer",

@@ -23,6 +23,8 @@ class EntityClassRecordReader;
 #define GAME_ENTITYCLASS_VARIABLE_GIANT_PROGRESS 270
 #define GAME_ENTITYCLASS_VARIABLE_INFO_OVERLAY 234
 #define GAME_ENTITYCLASS_VARIABLE_COLON_ALIGNED_TIMER 217
+#define GAME_ENTITYCLASS_VARIABLE_COUNTER_OVERLAY 220
+#define GAME_ENTITYCLASS_VARIABLE_Z_PICKUP_HUD_OVERLAY 97
 
 enum EPSEAppearMethod {
   EPSEAPPEAR_METHOD_FADE = 0,
@@ -53,6 +55,18 @@ enum EPSESwitchType {
   EPSESWITCH_TYPE_SWITCH_STRING = 1,
   EPSESWITCH_TYPE_HIGHLIGHT_NODE = 2,
   EPSESWITCH_TYPE_NOOF_ENTRIES = 3,
+};
+enum EPSEOverlayCounterMode {
+  EPSEOVERLAY_COUNTER_MODE_LINE = 0,
+  EPSEOVERLAY_COUNTER_MODE_ALTERNATIVE = 1,
+  EPSEOVERLAY_COUNTER_MODE_NOOF_ENTRIES = 2,
+};
+enum EPSEOverlayCounterStyle {
+  EPSEOVERLAY_COUNTER_STYLE_NONE = 0,
+  EPSEOVERLAY_COUNTER_STYLE_BOB = 1,
+  EPSEOVERLAY_COUNTER_STYLE_BUBBLES = 2,
+  EPSEOVERLAY_COUNTER_STYLE_ANIMATED = 3,
+  EPSEOVERLAY_COUNTER_STYLE_NOOF_ENTRIES = 4,
 };
 #define EPSEGAME_VARIABLE_COUNT 81
 
@@ -118,6 +132,16 @@ struct _TFEVariableTextureOverlayPSD {
   char startVisible;
   unsigned int sfxSample;
   char positional;
+};
+struct _TFEVariableCounterOverlayPSD {
+  int counterType;  // EPSEOverlayCounterMode
+  int style;        // EPSEOverlayCounterStyle
+  float gapBetweenItems, verticalDisplacement;
+  float minXScale, maxXScale, minYScale, maxYScale;
+  char useTexturePage;
+};
+struct _TFEVariableZPickupCounterPSD {
+  TFWorldNodeRef bubbleTextureOverlay, bubblePopStringSet;
 };
 struct _TFEVariableGiantProgressPSD {
   TFWorldNodeRef barTexture, bunletNode, bunletTexture, nimbrelNode, nimbrelTexture;
@@ -260,6 +284,31 @@ class CECVariableTextureOverlay
   void InitValues() override;
 };
 
+class CECVariableCounterOverlay
+    : public TVariableOverlayClass<CECVariableTextureOverlay, _TFEVariableCounterOverlayPSD,
+                                   GAME_ENTITYCLASS_VARIABLE_COUNTER_OVERLAY> {
+ public:
+  CECVariableCounterOverlay();
+  CFEntityClass* ReplicateEntityClass() const override;
+
+ protected:
+  void ReadValues(EntityClassRecordReader& in) override;
+  void InitValues() override;
+};
+
+class CECVariableZPickupHUDOverlay
+    : public TVariableOverlayClass<CECVariableStringOverlay, _TFEVariableZPickupCounterPSD,
+                                   GAME_ENTITYCLASS_VARIABLE_Z_PICKUP_HUD_OVERLAY> {
+ public:
+  CECVariableZPickupHUDOverlay();
+  CFEntityClass* ReplicateEntityClass() const override;
+
+ protected:
+  void ReadValues(EntityClassRecordReader& in) override;
+  void FixupRefs(CFMode_World* world) override;
+  void InitValues() override;
+};
+
 class CECVariableGiantProgress
     : public TVariableOverlayClass<CECVariableOverlaySet, _TFEVariableGiantProgressPSD, GAME_ENTITYCLASS_VARIABLE_GIANT_PROGRESS> {
  public:
@@ -297,5 +346,5 @@ class CECVariableColonAlignedTimer
   void InitValues() override;
 };
 
-/// Adds the eleven classes' descriptors (called before the runtime builds its class tables).
+/// Adds the thirteen classes' descriptors (called before the runtime builds its class tables).
 void GameAddVariableOverlayEntityClassDescriptors();

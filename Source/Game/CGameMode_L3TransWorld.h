@@ -2,7 +2,7 @@
 // threshold that steps down while the narration plays, wiping the tracks away over trackSpeed
 // seconds.
 #pragma once
-#include "FrontEnd/AlphaThresholdOverlayStandIns.h"
+#include "FrontEnd/CTextureOverlayAlphaThreshold.h"
 #include "CGameMode_NarratedTransWorld.h"
 #include "EntityClasses/SectorEntityClasses.h"
 #include "frRuntime/fAttributeTypes.h"

@@ -153,7 +153,7 @@ void CGameMode_World::PostLoadFixup(int passNumber, int sectorNum) {
                                SectorNode<CFWorldNodeLight>(settings->shadowLight));
   m_eGameType = (EPSEGameType)settings->gameType;
   m_px2_5DTrackSpline = SectorNode<CSplineManager>(settings->trackSpline);
-  if (m_pxMessageManager) m_pxMessageManager->Init(worldSector->FindNode("Floating Hit Strings"));
+  if (m_pxMessageManager) m_pxMessageManager->Init("Floating Hit Strings");
 }
 
 void CGameMode_World::PostScriptParse() {

@@ -5,6 +5,7 @@
 #pragma once
 #include "CGameMode_WorldBase.h"
 #include "LevelManagerStandIns.h"
+#include "FrontEnd/CMessageManager.h"
 #include "LevelObjects/CCheckpointManager.h"
 #include "LevelObjects/CTriggerBoxManager.h"
 #include "MiniGames/MiniGameStandIns.h"

@@ -18,6 +18,7 @@
 #include "EntityClasses/EntityClassTemplate.h"
 #include "EntityClasses/VariableOverlayClassStandIns.h"
 #include "EntityClasses/FrontEndClassStandIns.h"
+#include "EntityClasses/OverlayKindClassStandIns.h"
 #include "EntityClasses/ScreenEffectClassStandIns.h"
 #include "EntityClasses/BurstEffectClassStandIns.h"
 #include "EntityClasses/SectorEntityClasses.h"
@@ -48,6 +49,7 @@ void feRegisterClientClasses() {
   GameAddCameraEntityClassDescriptors();
   GameAddVariableOverlayEntityClassDescriptors();
   GameAddFrontEndEntityClassDescriptors();
+  GameAddOverlayKindEntityClassDescriptors();
   GameAddScreenEffectEntityClassDescriptors();
   GameAddBurstEffectEntityClassDescriptors();
   frInitRuntimeEx(kNoofEntityClasses);

@@ -20,6 +20,14 @@
 #include "LevelObjects/CPropLevelObjectivePickup.h"
 #include "LevelObjects/CRefPointObjectiveSpritePickup.h"
 #include "LevelObjects/LevelObjectiveSettings.h"
+#include "FrontEnd/CAnimatedTextureOverlay.h"
+#include "FrontEnd/COverlayFloatingText.h"
+#include "FrontEnd/COverlayInfoText.h"
+#include "FrontEnd/COverlayTargetPointer.h"
+#include "FrontEnd/COverlayVariableCounter.h"
+#include "FrontEnd/COverlayVariableZPickup.h"
+#include "FrontEnd/CPulsingStringOverlay.h"
+#include "FrontEnd/CTextureOverlayAlphaThreshold.h"
 #include "FrontEnd/COverlayColonAlignedTimer.h"
 #include "FrontEnd/COverlayVariableDualString.h"
 #include "FrontEnd/COverlayVariableGauge.h"
@@ -180,8 +188,8 @@ CFWorldNode* NodeFactory_COverlayVariableDualString() { return GAME_NODE_NEW COv
 CFWorldNode* NodeFactory_COverlayVariableGauge() { return GAME_NODE_NEW COverlayVariableGauge(); }
 CFWorldNode* NodeFactory_COverlayVariableSwitch() { return GAME_NODE_NEW COverlayVariableSwitch(); }
 CFWorldNode* NodeFactory_COverlayVariableTexture() { return GAME_NODE_NEW COverlayVariableTexture(); }
-GAME_NODE(COverlayTargetPointer, Overlay)
-GAME_NODE(COverlayFloatingText, Overlay)
+CFWorldNode* NodeFactory_COverlayTargetPointer() { return GAME_NODE_NEW COverlayTargetPointer(); }
+CFWorldNode* NodeFactory_COverlayFloatingText() { return GAME_NODE_NEW COverlayFloatingText(); }
 CFWorldNode* NodeFactory_COverlayVariableSplineProgress() { return GAME_NODE_NEW COverlayVariableSplineProgress(); }
 GAME_NODE(CFxTintVolume, Effect)
 GAME_NODE(CFxSphereTintVolume, Effect)
@@ -292,7 +300,7 @@ GAME_NODE(CLightningSkyEffect, Effect)
 PICKUP_NODE(CPropSleepySeed, Prop)
 CFWorldNode* NodeFactory_CPropLevelObjectivePickup() { return GAME_NODE_NEW CPropLevelObjectivePickup(); }
 CFWorldNode* NodeFactory_COverlayVariableHUDString() { return GAME_NODE_NEW COverlayVariableHUDString(); }
-GAME_NODE(COverlayVariableCounter, Overlay)
+CFWorldNode* NodeFactory_COverlayVariableCounter() { return GAME_NODE_NEW COverlayVariableCounter(); }
 CFWorldNode* NodeFactory_CPropSneakyBunlet() { return GAME_NODE_NEW CPropSneakyBunlet(); }
 GAME_NODE(CFireEffect, Effect)
 GAME_NODE(CPropHitCharger, Prop)
@@ -302,7 +310,7 @@ CFWorldNode* NodeFactory_CPropMotionVectorPlatform() { return GAME_NODE_NEW CPro
 GAME_NODE(CPropRoofTopProjectile, Prop)
 GAME_NODE(COverlayDrivingStartCountdown, Overlay)
 CFWorldNode* NodeFactory_CRefPointObjectiveSpritePickup() { return GAME_NODE_NEW CRefPointObjectiveSpritePickup(); }
-GAME_NODE(COverlayVariableZPickup, Overlay)
+CFWorldNode* NodeFactory_COverlayVariableZPickup() { return GAME_NODE_NEW COverlayVariableZPickup(); }
 GAME_NODE(COverlayDrivingGeneralMessage, Overlay)
 GAME_NODE(CPropRoofTopShadow, Prop)
 GAME_NODE(CPropNPCExtra, Prop)
@@ -316,11 +324,11 @@ GAME_NODE(COverlayCharacterEntry, Overlay)
 CFWorldNode* NodeFactory_CScreenBlur() { return GAME_NODE_NEW CScreenBlur(); }
 GAME_NODE(CPropRoofTopShrinkRay, Prop)
 GAME_NODE(CPropWaftingFan, Prop)
-GAME_NODE(CTextureOverlayAlphaThreshold, Overlay)
+CFWorldNode* NodeFactory_CTextureOverlayAlphaThreshold() { return GAME_NODE_NEW CTextureOverlayAlphaThreshold(); }
 CFWorldNode* NodeFactory_CPropLockedFrontEndMenuBubble() { return GAME_NODE_NEW CPropLockedFrontEndMenuBubble(); }
-GAME_NODE(CAnimatedTextureOverlay, Overlay)
-GAME_NODE(CPulsingStringOverlay, Overlay)
-GAME_NODE(CPulsingOverlay, Overlay)
+CFWorldNode* NodeFactory_CAnimatedTextureOverlay() { return GAME_NODE_NEW CAnimatedTextureOverlay(); }
+CFWorldNode* NodeFactory_CPulsingStringOverlay() { return GAME_NODE_NEW CPulsingStringOverlay(); }
+CFWorldNode* NodeFactory_CPulsingOverlay() { return GAME_NODE_NEW CPulsingOverlay(); }
 GAME_NODE(CCloudParticleEffect, Effect)
 CFWorldNode* NodeFactory_CTurretGroup() { return GAME_NODE_NEW CTurretGroup(); }
 CFWorldNode* NodeFactory_CPropTurret() { return GAME_NODE_NEW CPropTurret(); }
@@ -333,7 +341,7 @@ CFWorldNode* NodeFactory_CChainEffect() { return GAME_NODE_NEW CChainEffect(); }
 GAME_NODE(CCharacterSelectionController, Advanced)
 GAME_NODE(CPropSelectableCharacter, Prop)
 GAME_NODE(CPropRoofTopBreakableWindow, Prop)
-GAME_NODE(COverlayInfoText, Overlay)
+CFWorldNode* NodeFactory_COverlayInfoText() { return GAME_NODE_NEW COverlayInfoText(); }
 CFWorldNode* NodeFactory_COverlayVariableInfo() { return GAME_NODE_NEW COverlayVariableInfo(); }
 GAME_NODE(CRefPointShopConceptViewer, RefPoint)
 CFWorldNode* NodeFactory_COverlaySubtitleScrolling() { return GAME_NODE_NEW COverlaySubtitleScrolling(); }

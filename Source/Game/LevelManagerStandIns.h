@@ -1,4 +1,4 @@
-// STAND-INS until the level objects, HUD messages and effects land: the managers a level
+// STAND-INS until the level objects and effects land: the managers a level
 // owns, each a class whose named operations do nothing, and the class-wide values of level objects
 // that the HUD's game variables point into. Replaced by each manager's own class files.
 #pragma once
@@ -33,11 +33,6 @@ class CHotOrColdManager {
                         startTracking, coldRange);
   }
   void ActivateTracker(int start) { g_scriptCallLog.Add("CHotOrColdManager::ActivateTracker(%d)", start); }
-};
-
-class CMessageManager {
- public:
-  void Init(CFWorldNode*) {}
 };
 
 class CElectricConductorManager;  // Effects/EffectStandIns.h

@@ -33,6 +33,7 @@
 #include "worldScriptWriterSimObjects.h"
 #include "frRuntime/SimEntityClassStandIns.h"
 #include "EntityClasses/ConversationEntityClassStandIns.h"
+#include "EntityClasses/OverlayKindClassStandIns.h"
 #include "EntityClasses/VariableOverlayClassStandIns.h"
 #include "EntityClasses/SectorEntityClasses.h"
 #include "Game/GameNodeStandIns.h"
@@ -411,6 +412,14 @@ WsWorld HudClassWorld(HudClass kind) {
     case HudClass::GiantProgress: own = HudGiantProgressValues(b, StringLwrCRC("Prop1"), k, 0, s2); break;
     case HudClass::Info: own = HudInfoValues(t, 7.5f); break;
     case HudClass::ColonTimer: own = HudColonTimerValues(t, s2, 1); break;
+    case HudClass::Counter: {
+      HudCounterDesc counter;
+      counter.style = 2;
+      counter.counterType = 1;
+      own = HudTextureValues(b, 0, 0.75f, 0, 0).Append(HudCounterValues(counter));
+      break;
+    }
+    case HudClass::ZPickup: own = HudStringValues(string).Append(HudZPickupValues(b, s2)); break;
     case HudClass::Set: break;
   }
   set.entityClass = HudClassRecord(kind, d, own);
@@ -436,6 +445,7 @@ void QfFuzzSetUp() {
   GameAddEntityClassDescriptors();
   GameAddConversationEntityClassDescriptors();
   GameAddVariableOverlayEntityClassDescriptors();
+  GameAddOverlayKindEntityClassDescriptors();
   // The HUD's node classes by name.
   for (const TGameNodeRegistration& r : g_gameNodeRegistrations)
     if (!strncmp(r.className, "COverlayVariable", 16) || !strcmp(r.className, "COverlayColonAlignedTimer"))

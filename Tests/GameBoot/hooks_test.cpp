@@ -97,7 +97,12 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       "COverlayVariableSet",         "COverlayVariableSlider",    "COverlayVariableString",
       "COverlayVariableDualString",  "COverlayVariableGauge",     "COverlayVariableSwitch",
       "COverlayVariableTexture",     "COverlayVariableSplineProgress", "COverlayVariableHUDString",
-      "COverlayVariableInfo",        "COverlayColonAlignedTimer"};
+      "COverlayVariableInfo",        "COverlayColonAlignedTimer", "COverlayVariableCounter",
+      "COverlayVariableZPickup"};
+  // The overlay kinds that move or draw on their own, and the inert info-text set.
+  const std::set<std::string> overlayKinds = {"COverlayTargetPointer",   "COverlayFloatingText",
+                                              "CTextureOverlayAlphaThreshold", "CAnimatedTextureOverlay",
+                                              "CPulsingStringOverlay",   "CPulsingOverlay", "COverlayInfoText"};
   const std::set<std::string> platforms = {
       "CPropPlatform",          "CPropRotatingPlatform",  "CPropLiftPlatform",
       "CPropSlowdownLiftPlatform", "CPropBouncyLiftPlatform", "CPropCrumblingPlatform",
@@ -194,6 +199,9 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       EXPECT_EQ(standIn, nullptr) << names[i];
       EXPECT_NE(dynamic_cast<CPropGameObject*>(node), nullptr) << names[i];
       EXPECT_EQ(dynamic_cast<CPropPlatformEnemy*>(node) != nullptr, names[i] != "CPropMeleeEnemyArmour") << names[i];
+    } else if (overlayKinds.count(names[i])) {
+      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_TRUE(dynamic_cast<CFWorldNodeOverlay*>(node) || dynamic_cast<CFWorldNodeOverlaySet*>(node)) << names[i];
     } else if (names[i] == "CEffectPoolManager" || names[i] == "CMiniGameBase") {
       // The effect-pool node and the mini-game base are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
@@ -260,7 +268,7 @@ TEST_F(Hooks, EachFamilyStandsOnTheEngineKindOfItsType) {
   } cases[] = {
       {"CPropBase", 0, 0, true},          {"CChaseCameraNode", 3, 0, true}, {"CRefPointSpawn", 4, 0, true},
       {"CFxZipatone", 5, 0, true},        {"CTriggerBoxCheckpoint", 14, 0, false},
-      {"CPulsingOverlay", 21, 0, false}, {"COverlayVariableSlider", 6, 0, true}, {"CSpriteManager", 24, 1, true},
+      {"COverlayDrivingStartCountdown", 21, 0, false}, {"COverlayVariableSlider", 6, 0, true}, {"CSpriteManager", 24, 1, true},
   };
   for (const Case& c : cases) {
     CFWorldNode* node = frFindNodeFactory(bkStringCRC(c.name, 0))();

@@ -3,9 +3,11 @@
 #include <functional>
 
 #include "../WorldRuntime/world_support.h"
+#include "EntityClasses/OverlayKindClassStandIns.h"
 #include "EntityClasses/VariableOverlayClassStandIns.h"
 #include "frRuntime/CFWorldFileParser.h"
 #include "hudClassWriter.h"
+#include "overlayKindClassWriter.h"
 #include "qftest.h"
 
 namespace {
@@ -18,6 +20,7 @@ class HudRecords : public worldtest::HeapTest {
     HeapTest::SetUp();
     frClearEntityClassDescriptors();
     GameAddVariableOverlayEntityClassDescriptors();
+    GameAddOverlayKindEntityClassDescriptors();
     ASSERT_TRUE(frInitEntityClassTables(EFENTITYCLASSID_NOOF));
   }
   void TearDown() override {
@@ -46,7 +49,7 @@ class HudRecords : public worldtest::HeapTest {
   std::string log;
 };
 
-const int kIds[kHudClassCount] = {88, 344, 107, 354, 59, 339, 120, 67, 270, 234, 217};
+const int kIds[kHudClassCount] = {88, 344, 107, 354, 59, 339, 120, 67, 270, 234, 217, 220, 97};
 
 }  // namespace
 
@@ -180,6 +183,99 @@ TEST_F(HudRecords, MalformedRecordsAreRefusedWithALoggedError) {
       EXPECT_EQ(Read(r.record, binary), nullptr);
       EXPECT_NE(log.find(r.message), std::string::npos) << log;
       EXPECT_NE(log.find("the record is refused"), std::string::npos) << log;
+    }
+  }
+}
+
+TEST_F(HudRecords, TheCounterAndZPickupClassesReadTheirOwnValuesAfterTheirParents) {
+  HudCounterDesc counter;
+  counter.counterType = 1, counter.style = 3, counter.gapBetweenItems = 7.0f, counter.maxYScale = 1.4f;
+  counter.useTexturePage = 0;
+  auto* c = dynamic_cast<CECVariableCounterOverlay*>(Read(
+      HudClassRecord(HudClass::Counter, HudSetDesc(), HudTextureValues(0x11u, 0, 0.5f, 0, 0).Append(HudCounterValues(counter))),
+      true));
+  ASSERT_NE(c, nullptr) << log;
+  EXPECT_EQ(c->overlay.nodeCrc, 0x11u);
+  EXPECT_EQ(c->fadeSpeed, 0.5f);
+  EXPECT_EQ(c->counterType, 1);
+  EXPECT_EQ(c->style, 3);
+  EXPECT_EQ(c->gapBetweenItems, 7.0f);
+  EXPECT_EQ(c->maxYScale, 1.4f);
+  EXPECT_EQ(c->useTexturePage, 0);
+  EXPECT_TRUE(c->HasParentClass((EFEntityClassId)67));
+  EXPECT_TRUE(c->HasParentClass((EFEntityClassId)88));
+  CECVariableCounterOverlay made;
+  EXPECT_EQ(made.useTexturePage, 1);
+  EXPECT_EQ(made.minXScale, 0.6f);
+  EXPECT_EQ(made.maxXScale, 1.1f);
+  auto* z = dynamic_cast<CECVariableZPickupHUDOverlay*>(Read(
+      HudClassRecord(HudClass::ZPickup, HudSetDesc(), HudStringValues(HudStringDesc()).Append(HudZPickupValues(0x22u, 0x33u))),
+      false));
+  ASSERT_NE(z, nullptr) << log;
+  EXPECT_EQ(z->bubbleTextureOverlay.nodeCrc, 0x22u);
+  EXPECT_EQ(z->bubblePopStringSet.nodeCrc, 0x33u);
+  EXPECT_TRUE(z->HasParentClass((EFEntityClassId)354));
+  // Out-of-range modes are refused.
+  HudCounterDesc badStyle;
+  badStyle.style = 4;
+  EXPECT_EQ(Read(HudClassRecord(HudClass::Counter, HudSetDesc(),
+                                HudTextureValues(0, 0, 0.5f, 0, 0).Append(HudCounterValues(badStyle))),
+                 false),
+            nullptr);
+  EXPECT_NE(log.find("style 4 is out of range"), std::string::npos) << log;
+}
+
+TEST_F(HudRecords, TheMovingOverlayKindsReadTheirRecordsInBothFormsAndRefuseMalformedOnes) {
+  const int ids[kOverlayKindCount] = {129, 130, 289, 343, 184, 322, 181};
+  for (bool binary : {false, true}) {
+    for (int i = 0; i < kOverlayKindCount; ++i) {
+      const OverlayKind k = (OverlayKind)i;
+      SCOPED_TRACE(std::string(OverlayKindNodeClassName(k)) + (binary ? " binary" : " text"));
+      CFEntityClass* c = Read(OverlayKindRecord(k, OverlayKindDefaultValues(k)), binary);
+      ASSERT_NE(c, nullptr) << log;
+      EXPECT_EQ(c->classEnum, ids[i]);
+    }
+    TargetPointerDesc pointer;
+    pointer.targetCRC = 0xAAu, pointer.pointerCRC = 0xBBu, pointer.distanceOffset = 12.0f, pointer.flipUvs = 1;
+    pointer.flipSpeed = 0.25f;
+    auto* p = dynamic_cast<CECTargetPointerOverlay*>(
+        Read(OverlayKindRecord(OverlayKind::TargetPointer, TargetPointerValues(pointer)), binary));
+    ASSERT_NE(p, nullptr) << log;
+    EXPECT_EQ(p->target.nodeCrc, 0xAAu);
+    EXPECT_EQ(p->pointer.nodeCrc, 0xBBu);
+    EXPECT_EQ(p->distanceOffset, 12.0f);
+    EXPECT_EQ(p->speed, 0.5f);
+    EXPECT_EQ(p->flipUvs, 1);
+    EXPECT_EQ(p->flipSpeed, 0.25f);
+    auto* f = dynamic_cast<CECFloatingTextOverlay*>(
+        Read(OverlayKindRecord(OverlayKind::FloatingText, FloatingTextValues(1.5f, 3.0f, 4.0f, -5.0f)), binary));
+    ASSERT_NE(f, nullptr) << log;
+    EXPECT_EQ(f->timeToDisplay, 1.5f);
+    EXPECT_EQ(f->yMotionPerSecond, -5.0f);
+    auto* s = dynamic_cast<CECPulsingStringOverlay*>(
+        Read(OverlayKindRecord(OverlayKind::PulsingString, PulsingValues(1.0f, 200)), binary));
+    ASSERT_NE(s, nullptr) << log;
+    EXPECT_EQ(s->alphaFade, 200);
+    EXPECT_EQ(s->pulseTime, 1.0f);
+
+    WorldScript cut;
+    cut.Hex(1u).Hex(2u).Float(3.0f);
+    WorldScript wrong;
+    wrong.Float(0.5f).Float(2.0f);
+    const struct {
+      const char* what;
+      EntityClassRecordDesc record;
+      const char* message;
+    } rows[] = {
+        {"a pointer cut short", OverlayKindRecord(OverlayKind::TargetPointer, cut), "missing (the record is cut short)"},
+        {"a fade past a byte", OverlayKindRecord(OverlayKind::Pulsing, PulsingValues(0.5f, 256)),
+         "alphaFade 256 is out of range"},
+        {"a float for the fade", OverlayKindRecord(OverlayKind::Pulsing, wrong), "alphaFade is a token of the wrong type"},
+    };
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(r.what) + (binary ? " binary" : " text"));
+      EXPECT_EQ(Read(r.record, binary), nullptr);
+      EXPECT_NE(log.find(r.message), std::string::npos) << log;
     }
   }
 }

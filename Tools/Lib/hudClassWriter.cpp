@@ -24,6 +24,8 @@ const ClassRow kClasses[kHudClassCount] = {
     {"Variable Giant Progress", 0x6B8E78A3u, "COverlayVariableSplineProgress"},
     {"Variable Info Overlay", 0x7EC2A281u, "COverlayVariableInfo"},
     {"Variable Colon Aligned Timer", 0x01E72A0Fu, "COverlayColonAlignedTimer"},
+    {"Variable Counter Overlay", 0x35530C71u, "COverlayVariableCounter"},
+    {"Variable Z Pickup HUD Overlay", 0x4F0BD722u, "COverlayVariableZPickup"},
 };
 
 }  // namespace
@@ -99,6 +101,18 @@ WorldScript HudColonTimerValues(uint32_t secondsCRC, uint32_t hundredthsCRC, int
   return s;
 }
 
+WorldScript HudCounterValues(const HudCounterDesc& d) {
+  WorldScript s;
+  s.Int(d.counterType).Int(d.style).Float(d.gapBetweenItems).Float(d.verticalDisplacement);
+  s.Float(d.minXScale).Float(d.maxXScale).Float(d.minYScale).Float(d.maxYScale).Int(d.useTexturePage);
+  return s;
+}
+WorldScript HudZPickupValues(uint32_t bubbleTextureCRC, uint32_t bubblePopSetCRC) {
+  WorldScript s;
+  s.Hex(bubbleTextureCRC).Hex(bubblePopSetCRC);
+  return s;
+}
+
 WorldScript HudDefaultOwnValues(HudClass c) {
   switch (c) {
     case HudClass::Set: return WorldScript();
@@ -112,6 +126,8 @@ WorldScript HudDefaultOwnValues(HudClass c) {
     case HudClass::GiantProgress: return HudGiantProgressValues(0, 0, 0, 0, 0);
     case HudClass::Info: return HudInfoValues(0xCD5C89E4u, 7.5f);
     case HudClass::ColonTimer: return HudColonTimerValues(0, 0, 0);
+    case HudClass::Counter: return HudTextureValues(0, 0, 0.75f, 0, 0).Append(HudCounterValues(HudCounterDesc()));
+    case HudClass::ZPickup: return HudStringValues(HudStringDesc()).Append(HudZPickupValues(0, 0));
   }
   return WorldScript();
 }

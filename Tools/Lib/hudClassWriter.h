@@ -9,8 +9,8 @@ namespace qftools {
 
 /// The HUD's entity classes.
 enum class HudClass { Set, Gauge, Slider, String, DualString, HudString, Switch, Texture, GiantProgress, Info,
-                      ColonTimer };
-constexpr int kHudClassCount = 11;
+                      ColonTimer, Counter, ZPickup };
+constexpr int kHudClassCount = 13;
 /// The node class that reads each record, as a world script names it.
 const char* HudNodeClassName(HudClass c);
 
@@ -62,6 +62,16 @@ WorldScript HudGiantProgressValues(uint32_t barCRC, uint32_t bunletCRC, uint32_t
                                    uint32_t nimbrelCRC, uint32_t nimbrelTextureCRC);
 WorldScript HudInfoValues(uint32_t messageCRC, float displayForTime);
 WorldScript HudColonTimerValues(uint32_t secondsCRC, uint32_t hundredthsCRC, int minsAndSeconds);
+/// The counter's own block (after the texture widget's).
+struct HudCounterDesc {
+  int counterType = 0, style = 0;
+  float gapBetweenItems = 5.0f, verticalDisplacement = 5.0f;
+  float minXScale = 0.6f, maxXScale = 1.1f, minYScale = 0.6f, maxYScale = 1.1f;
+  int useTexturePage = 1;
+};
+WorldScript HudCounterValues(const HudCounterDesc& d);
+/// The Z-pickup's own block (after the string widget's).
+WorldScript HudZPickupValues(uint32_t bubbleTextureCRC, uint32_t bubblePopSetCRC);
 
 /// The record: the set's block followed by the widget's own values (none for a plain set).
 EntityClassRecordDesc HudClassRecord(HudClass c, const HudSetDesc& set, const WorldScript& own = WorldScript());

@@ -1,0 +1,6 @@
+// A text whose alpha pulses as the pulsing picture's does.
+#pragma once
+#include "CPulsingOverlay.h"
+#include "frRuntime/CFWorldNodeStringOverlay.h"
+
+class CPulsingStringOverlay : public TPulsingOverlay<CFWorldNodeStringOverlay, CECPulsingStringOverlay> {};
