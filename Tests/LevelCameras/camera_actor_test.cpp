@@ -15,26 +15,19 @@ using namespace actorfix;
 
 namespace {
 
-// A camera actor: a root and "cameranode" (or another name), one segment "take" of 10 frames in which
-// the node moves 100 along x at x scale 0.5.
-ActorDesc CameraActorDesc(const char* nodeName) {
-  ActorDesc d;
-  d.nodes = {Node("root", -1), Node(nodeName, 0)};
-  ActorSegmentDesc take;
-  take.name = "take";
-  take.startFrame = 0;
-  take.endFrame = 10;
-  take.anims.resize(2);
-  take.anims[1].position = {Key(0, 0, 0, 0), Key(10, 100, 0, 0)};
-  take.anims[1].scale = {Key(0, 0.5f, 1, 1), Key(10, 0.5f, 1, 1)};
-  d.segments = {take};
-  return d;
+// A camera actor whose take of 10 frames moves "cameranode" (or a node of another name) 100 along x
+// at x scale 0.5.
+ActorDesc CameraActorDesc(bool withCameraNode) {
+  CamActorTake take;
+  take.position = {Key(0, 0, 0, 0), Key(10, 100, 0, 0)};
+  take.scale = {Key(0, 0.5f, 1, 1), Key(10, 0.5f, 1, 1)};
+  return CamActorDesc(take, withCameraNode);
 }
 
 class CameraActor : public ActorTest {
  protected:
-  CCameraActorResource* LoadCamera(const char* nodeName) {
-    Load(CameraActorDesc(nodeName));
+  CCameraActorResource* LoadCamera(bool withCameraNode) {
+    Load(CameraActorDesc(withCameraNode));
     CCameraActorResource* r = new ("File", 0, 0x1001) CCameraActorResource(0, bkStringCRC("act", 0));
     testing::internal::CaptureStderr();
     loaded = r->Load(packages_.back());
@@ -48,7 +41,7 @@ class CameraActor : public ActorTest {
 }  // namespace
 
 TEST_F(CameraActor, WithoutCameranodeItFailsToLoadAndTheCameraStaysAtTheIdentityWith70Degrees) {
-  CCameraActorResource* r = LoadCamera("lens");
+  CCameraActorResource* r = LoadCamera(false);
   EXPECT_EQ(loaded, 0);
   EXPECT_FALSE(r->IsLoaded());
   EXPECT_NE(log.find("no node \"cameranode\""), std::string::npos) << log;
@@ -64,7 +57,7 @@ TEST_F(CameraActor, WithoutCameranodeItFailsToLoadAndTheCameraStaysAtTheIdentity
 }
 
 TEST_F(CameraActor, TheNodesXScaleIsTheZoomAndTheAnimationEndsTheTake) {
-  CCameraActorResource* r = LoadCamera(CAMERA_ACTOR_NODE_NAME);
+  CCameraActorResource* r = LoadCamera(true);
   ASSERT_EQ(loaded, 1) << log;
   CCutsceneCameraNode node;
   node.m_pxCameraActor = r;
@@ -95,7 +88,7 @@ TEST_F(CameraActor, TheNodesXScaleIsTheZoomAndTheAnimationEndsTheTake) {
 }
 
 TEST_F(CameraActor, AfterACutTheCameraHoldsItsLastPlacementForTheCutsLength) {
-  CCameraActorResource* r = LoadCamera(CAMERA_ACTOR_NODE_NAME);
+  CCameraActorResource* r = LoadCamera(true);
   ASSERT_EQ(loaded, 1) << log;
   r->PlayCameraAnim(bkStringCRC("take", 0));
   r->Update(0.001f);
@@ -116,7 +109,7 @@ TEST_F(CameraActor, AfterACutTheCameraHoldsItsLastPlacementForTheCutsLength) {
 }
 
 TEST_F(CameraActor, WithACameraActorACutsceneEndsOnlyWhenItsAnimationEnds) {
-  CCameraActorResource* r = LoadCamera(CAMERA_ACTOR_NODE_NAME);
+  CCameraActorResource* r = LoadCamera(true);
   ASSERT_EQ(loaded, 1) << log;
   CCutsceneCameraNode* node = new ("File", 0, 0x1001) CCutsceneCameraNode();
   node->m_pxCameraActor = r;

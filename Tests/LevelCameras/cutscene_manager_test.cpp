@@ -249,3 +249,42 @@ TEST_F(Cutscenes, AHiddenPropIsHiddenForTheCutsceneOnlyAndAnAttachmentIsFreeDuri
   EXPECT_EQ(prop->actorResource->lodUpdateRate[0], 0);
   actor->ResetActor();
 }
+
+TEST_F(Cutscenes, AStreamThatStopsWhileSeekingIsStartedAgainAndTheCutsceneWaitsForTheLine) {
+  CSpeechManager* speech = resident->m_pxSpeechManager;
+  ASSERT_NE(speech, nullptr);
+  const unsigned int line = 0x51E5u;
+  manager->StartFullCutscene(Shot("shot"), 0, 0, 0);
+  manager->EndCutscene();
+  // The line is being sought when its stream stops.
+  manager->m_cutsceneState = ECUTSCENESTATE_AUDIOSEEK;
+  manager->m_unSpeechID = line;
+  speech->m_unCurrentSpeechID = line;
+  speech->m_xFlags.boSpeechPreseeking = 1;
+  speech->m_xFlags.boSpeechFinished = 1;
+  ASSERT_TRUE(speech->StreamStoppedDuringSeek(line));
+  EXPECT_EQ(Frames(2), (Trace{"AUDIOSEEK", "AUDIOSEEK"})) << "restarted, and waiting for the line";
+  EXPECT_FALSE(speech->StreamStoppedDuringSeek(line)) << "the stopped stream was dropped";
+  // The line is ready: the cutscene plays (and, with nothing in it, ends).
+  speech->m_unCurrentSpeechID = line;
+  speech->m_unSpeechFlags = 0;
+  speech->m_xFlags.boPreSeekOnly = 1;
+  ASSERT_TRUE(speech->SpeechReadyToPlay(line));
+  EXPECT_EQ(Frames(1), (Trace{"INACTIVE"}));
+}
+
+TEST_F(Cutscenes, ACharacterGetsItsMoveAnimationsRebuiltAfterTheCutscene) {
+  CCutsceneCameraNode* shot = Shot("shot");
+  CPropCharacter* hero = AddBare(new ("File", 0, 0x1001) CPropCharacter(), "hero");
+  hero->entityClass = new ("File", 0, 0x1001) CECGameClassStandIn({56});
+  CPropCharacterAnimSystem anims(hero);
+  hero->m_pxCharacterAnimSystem = &anims;
+  CRefPointCutsceneActor* actor = AddBare(new ("File", 0, 0x1001) CRefPointCutsceneActor(), "hero_actor", shot);
+  actor->entityClass = new ("File", 0, 0x1001) CECRefPointCutsceneActor();
+  actor->SetupActor(hero, 0x1111u, nullptr, nullptr);
+  EXPECT_EQ(actor->m_flags.m_isCharacter, 1u);
+  anims.m_nMoveAnimStages = 99;
+  actor->ResetActor();
+  EXPECT_NE(anims.m_nMoveAnimStages, 99) << "the move animations were set up again";
+  hero->m_pxCharacterAnimSystem = nullptr;
+}
