@@ -237,10 +237,11 @@ void CGameMode_World::WorldActivation() {
     }
   }
   CCutsceneManager* cutscenes = g_globalData.m_pxResidentData ? g_globalData.m_pxResidentData->m_pxCutsceneManager : nullptr;
-  CFWorldNode* opening = settings ? SectorNode(settings->openingCutscene) : nullptr;
+  // An opening that names no cutscene camera plays nothing: the level fades in as without one.
+  CCutsceneCameraNode* opening = settings ? CutsceneCameraNodeOf(SectorNode(settings->openingCutscene)) : nullptr;
   if (opening && !g_globalData.m_uFlags.boLoadedSaveGame && cutscenes) {
     if (music) music->Pause();
-    cutscenes->StartFullCutscene(CutsceneCameraNodeOf(opening), 1, 0, 0);
+    cutscenes->StartFullCutscene(opening, 1, 0, 0);
   } else {
     if (g_globalData.m_pxScreenFade)
       g_globalData.m_pxScreenFade->StartFade(EFADETYPE_FADEIN, kActivationFadeSeconds, nullptr, nullptr, 0, 0);
