@@ -549,9 +549,10 @@ TEST_F(GameWorld, ActivationPlaysTheLevelMusicAndOpensWithTheCutsceneOrAFadeIn) 
     if (cutscene) {
       EXPECT_EQ(resident->m_pxCutsceneManager->m_cameraNode, opening);
       EXPECT_EQ(resident->m_pxCutsceneManager->m_cutsceneState, ECUTSCENESTATE_PLAYING);
-      resident->m_pxCutsceneManager->EndCutscene();
       EXPECT_EQ(fade.m_eFadeType, EFADETYPE_NONE);
       EXPECT_EQ(pause.m_nObjectiveScreens, opened);
+      resident->m_pxCutsceneManager->EndCutscene();
+      EXPECT_EQ(fade.m_eFadeType, EFADETYPE_FADEIN) << "an ended cutscene comes back through black";
     } else {
       EXPECT_EQ(fade.m_eFadeType, EFADETYPE_FADEIN);
       EXPECT_EQ(pause.m_nObjectiveScreens, opened + 1);
