@@ -1,7 +1,7 @@
 // The level's camera manager.
 #include "CCameraManager.h"
 
-#include "CameraManagerStandIns.h"
+#include "CTransitionCameraNode.h"
 #include "Game/CGameMode_WorldBase.h"
 #include "Game/CGlobalData.h"
 #include "Game/LevelManagerStandIns.h"

@@ -5,7 +5,7 @@
 #include <math.h>
 
 #include "CCameraManager.h"
-#include "CameraManagerStandIns.h"
+#include "CTransitionCameraNode.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGameOptions.h"
 #include "Game/CGlobalData.h"
@@ -241,7 +241,7 @@ void CChaseCamera::SetupCamera(int keep, int initial) {
     CCameraBaseNode* from = active;
     if (active == (CCameraBaseNode*)cameras->m_pxTransitionCamera)
       if (CTransitionCamera* blend = cameras->m_pxTransitionCamera->TransitionCamera())
-        if (blend->m_pxFromCamera) from = blend->m_pxFromCamera;
+        if (blend->m_pxOriginalCamera) from = blend->m_pxOriginalCamera;
     float d[3] = {0.0f, 0.0f, 0.0f};
     if (from->transform)
       for (int i = 0; i < 3; ++i) d[i] = from->transform->position[i] - m_xTrackingPosition.m_valueAim[i];

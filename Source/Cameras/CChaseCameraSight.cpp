@@ -2,7 +2,7 @@
 #include <math.h>
 
 #include "CChaseCamera.h"
-#include "CameraHintStandIns.h"
+#include "CTriggerBoxCameraHint.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
 #include "Game/SweptVolumeCollision.h"

@@ -1,11 +1,22 @@
 // The camera family's script actions and its one condition. Each finds the current level's camera
 // manager and does nothing without a level, a manager or a resolved node.
+#include "CCamera2_5D.h"
 #include "CCameraManager.h"
+#include "CRailCamera.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
+#include "LevelObjects/CTriggerBoxBase.h"
 #include "qexp_ActivateCamera.h"
+#include "qexp_ActivateTriggerBox.h"
+#include "qexp_TriggerBox.h"
 #include "qexp_IsCameraActive.h"
 #include "qexp_PopCamera.h"
+#include "bMaths/quat.h"
+#include "LevelObjects/CSplineManager.h"
+#include "qexp_Set2_5DCameraDistance.h"
+#include "qexp_Set2_5DCameraOffsets.h"
+#include "qexp_SetRailCameraOrientationSpeed.h"
+#include "qexp_SetRailCameraSplineSpeed.h"
 #include "qexp_PushCamera.h"
 #include "qexp_PushOneShotCamera.h"
 #include "qexp_SetCameraFOV.h"
@@ -24,6 +35,24 @@ CCameraBaseNode* CameraNode(const TFWorldNodeRef& ref) {
   CFWorldNode* node = ref.Node();
   return node ? dynamic_cast<CCameraBaseNode*>(node) : nullptr;
 }
+
+template <class T>
+T* CameraOfKind(const TFWorldNodeRef& ref) {
+  CCameraBaseNode* node = CameraNode(ref);
+  return node && node->m_pxCamera ? dynamic_cast<T*>(node->m_pxCamera) : nullptr;
+}
+
+// The node's rail camera, when its entity class is the rail camera's or derives from it.
+CRailCamera* RailCamera(const TFWorldNodeRef& ref) {
+  CCameraBaseNode* node = CameraNode(ref);
+  CFEntityClass* settings = node ? node->entityClass : nullptr;
+  if (!settings || (settings->classEnum != EFENTITYCLASSID_RAIL_CAMERA &&
+                    !settings->HasParentClass((EFEntityClassId)EFENTITYCLASSID_RAIL_CAMERA)))
+    return nullptr;
+  return CameraOfKind<CRailCamera>(ref);
+}
+
+const float kDegreesToRadians = 0.017453292f;
 
 }  // namespace
 
@@ -80,4 +109,47 @@ void SetCameraTrackingState(CFFunctionActionParms* parms) {
 int IsCameraActive(CFFunctionActionParms* parms) {
   CCameraManager* cameras = LevelCameras();
   return cameras ? cameras->IsCurrentCamera(CameraNode(static_cast<CFIsCameraActive*>(parms)->camera), 0) : 0;
+}
+
+// Switches any trigger box on or off; a node that is not a trigger box is left alone.
+void ActivateTriggerBox(CFFunctionActionParms* parms) {
+  const CFActivateTriggerBox* b = static_cast<CFActivateTriggerBox*>(parms);
+  CFWorldNode* node = b->triggerBox.Node();
+  CFEntityClass* settings = node ? node->entityClass : nullptr;
+  if (!settings) return;
+  if (settings->classEnum != EFENTITYCLASSID_TRIGGER_BOX &&
+      !settings->HasParentClass((EFEntityClassId)EFENTITYCLASSID_TRIGGER_BOX))
+    return;
+  if (CTriggerBoxBase* box = dynamic_cast<CTriggerBoxBase*>(node)) box->Activate(b->activate);
+}
+
+void Set2_5DCameraOffsets(CFFunctionActionParms* parms) {
+  const CFSet2_5DCameraOffsets* b = static_cast<CFSet2_5DCameraOffsets*>(parms);
+  CCamera2_5D* camera = CameraOfKind<CCamera2_5D>(b->camera);
+  if (!camera) return;
+  for (int i = 0; i < 4; ++i) camera->m_vCameraRelativeOffset[i] = b->positionOffset[i];
+  bmVanillaEulerToQuatYXZ(camera->m_qOrientationOffset, b->rotationOffset[0] * kDegreesToRadians,
+                          b->rotationOffset[1] * kDegreesToRadians, b->rotationOffset[2] * kDegreesToRadians);
+}
+
+// Scale and speed are per cent: 200 doubles the distance and heights, 10 homes a tenth of the way a step.
+void Set2_5DCameraDistance(CFFunctionActionParms* parms) {
+  const CFSet2_5DCameraDistance* b = static_cast<CFSet2_5DCameraDistance*>(parms);
+  CCamera2_5D* camera = CameraOfKind<CCamera2_5D>(b->camera);
+  if (!camera) return;
+  camera->m_xDistanceScale.m_valueAim = b->scale / 100.0f;
+  camera->m_xDistanceScale.m_factor = b->speed / 100.0f;
+}
+
+void SetRailCameraSplineSpeed(CFFunctionActionParms* parms) {
+  const CFSetRailCameraSplineSpeed* b = static_cast<CFSetRailCameraSplineSpeed*>(parms);
+  CRailCamera* camera = RailCamera(b->camera);
+  if (!camera) return;
+  camera->m_fSpeed = b->splineSpeed;
+  if (camera->m_pxSplineManager) camera->m_pxSplineManager->SetSpeed(b->splineSpeed);
+}
+
+void SetRailCameraOrientationSpeed(CFFunctionActionParms* parms) {
+  const CFSetRailCameraOrientationSpeed* b = static_cast<CFSetRailCameraOrientationSpeed*>(parms);
+  if (CRailCamera* camera = RailCamera(b->camera)) camera->m_xTracker.m_factor = b->orientationSpeed;
 }

@@ -8,7 +8,8 @@
 #include "bDisplay/view.h"
 #include "bMaths/scalar.h"
 #include "feCore/CFSystem.h"
-#include "Cameras/CameraManagerStandIns.h"
+#include "Cameras/CCameraManager.h"
+#include "Cameras/CTransitionCameraNode.h"
 
 void CLODRes::Init(float minVal, float maxVal, float minSize, float maxSize, float updateInterval, int constrain) {
   m_fMinVal = minVal;

@@ -12,7 +12,7 @@
 #include "feCore/CFResourceHandler.h"
 #include "feCore/CFTextureResource.h"
 #include "frRuntime/CFMode_World.h"
-#include "Cameras/CameraActorResourceStandIns.h"
+#include "Cameras/CCameraActorResource.h"
 #include "Game/CStringTableManager.h"
 
 #define ENTITYCLASS_TAG "File", 0, 0x1001

@@ -1,5 +1,6 @@
 // The conversation manager (see the header): starting and ending, the lines and their speakers.
 // The camera shots are in CConversationManagerCameras.cpp.
+#include "Cameras/CCutsceneManager.h"
 #include "CConversationManager.h"
 
 #include <stdio.h>
@@ -10,7 +11,8 @@
 #include "CGameMode_World.h"
 #include "CGlobalData.h"
 #include "CMusicHandler.h"
-#include "Cameras/CameraManagerStandIns.h"
+#include "Cameras/CCameraManager.h"
+#include "Cameras/CTransitionCameraNode.h"
 #include "Player/CPropMainCharacter.h"
 #include "EntityClasses/SectorEntityClasses.h"
 #include "bKernel/crc.h"
@@ -160,7 +162,7 @@ void CConversationManager::CountLinesAndPickVariation() {
 
 int CConversationManager::IsConversationAllowed(CFWorldNodeDataTable*, int priority, int chanceOfPlaying) {
   CGameMode_ResidentData* resident = ResidentData();
-  if (resident && resident->m_pxCutsceneManager && resident->m_pxCutsceneManager->m_eState != ECUTSCENESTATE_INACTIVE)
+  if (resident && resident->m_pxCutsceneManager && resident->m_pxCutsceneManager->m_cutsceneState != ECUTSCENESTATE_INACTIVE)
     return 0;
   if (m_xConversationFlags.boActive && m_nConversationPriority >= priority) return 0;
   if (chanceOfPlaying >= 100) return 1;

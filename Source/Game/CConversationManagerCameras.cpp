@@ -5,7 +5,8 @@
 
 #include "CConversationManager.h"
 #include "CGlobalData.h"
-#include "Cameras/CameraManagerStandIns.h"
+#include "Cameras/CCameraManager.h"
+#include "Cameras/CTransitionCameraNode.h"
 #include "GameSectorStandIns.h"
 #include "bCollision/collGeometry.h"
 #include "bMaths/quat.h"

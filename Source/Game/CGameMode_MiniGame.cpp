@@ -1,4 +1,6 @@
 // The stand-alone mini-game world (see the header).
+#include "Cameras/CCutsceneCameraNode.h"
+#include "Cameras/CCutsceneManager.h"
 #include "CGameMode_MiniGame.h"
 
 #include "CMusicHandler.h"
@@ -206,7 +208,7 @@ void CGameMode_MiniGame::Input(int deviceStatus) {
         EnableOverlaySector(0);
         PauseAudio(0, 1);
         m_eState = EMINIGAME_STATE_INCUTSCENE;
-        cutscenes->StartFullCutscene(m_pxCutsceneCamera, 0, m_uMiniGameFlags.boTransitionAfterCutscene, 1);
+        cutscenes->StartFullCutscene(CutsceneCameraNodeOf(m_pxCutsceneCamera), 0, m_uMiniGameFlags.boTransitionAfterCutscene, 1);
       } else {
         PauseWorld(0);
         if (CGameMode_ScreenFade* fade = g_globalData.m_pxScreenFade) {
@@ -238,7 +240,7 @@ void CGameMode_MiniGame::Update() {
     case EMINIGAME_STATE_INCUTSCENE: {
       const CCutsceneManager* cutscenes =
           g_globalData.m_pxResidentData ? g_globalData.m_pxResidentData->m_pxCutsceneManager : nullptr;
-      if (!cutscenes || (!cutscenes->m_boTransitionAfter && cutscenes->m_eState == ECUTSCENESTATE_INACTIVE))
+      if (!cutscenes || (!cutscenes->m_cutsceneFlags.boTransitionAfter && cutscenes->m_cutsceneState == ECUTSCENESTATE_INACTIVE))
         m_eState = EMINIGAME_STATE_NONE;
       break;
     }

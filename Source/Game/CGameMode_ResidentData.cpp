@@ -1,4 +1,5 @@
 // The resident-data mode (see the header).
+#include "Cameras/CCutsceneManager.h"
 #include "CConversationManager.h"
 #include "Effects/CBloomEffect.h"
 #include "Effects/CWibbleEffect.h"

@@ -1,5 +1,7 @@
 // The mode of a playable level: construction, node replacement, loading and activation, the frame,
 // input and the pause menu.
+#include "Cameras/CCutsceneCameraNode.h"
+#include "Cameras/CCutsceneManager.h"
 #include "CGameMode_World.h"
 #include "Enemies/CAIManager.h"
 #include "Effects/CBloomEffect.h"
@@ -235,7 +237,8 @@ void CGameMode_World::WorldActivation() {
     }
   }
   CCutsceneManager* cutscenes = g_globalData.m_pxResidentData ? g_globalData.m_pxResidentData->m_pxCutsceneManager : nullptr;
-  CFWorldNode* opening = settings ? SectorNode(settings->openingCutscene) : nullptr;
+  // An opening that names no cutscene camera plays nothing: the level fades in as without one.
+  CCutsceneCameraNode* opening = settings ? CutsceneCameraNodeOf(SectorNode(settings->openingCutscene)) : nullptr;
   if (opening && !g_globalData.m_uFlags.boLoadedSaveGame && cutscenes) {
     if (music) music->Pause();
     cutscenes->StartFullCutscene(opening, 1, 0, 0);
@@ -277,7 +280,7 @@ void CGameMode_World::SetFPSLock() {
   if (!IsParsed()) return;
   CECWorldSector* settings = GetWorldSectorSettings();
   CCutsceneManager* cutscenes = g_globalData.m_pxResidentData ? g_globalData.m_pxResidentData->m_pxCutsceneManager : nullptr;
-  const bool cutsceneRunning = cutscenes && cutscenes->m_eState != ECUTSCENESTATE_INACTIVE;
+  const bool cutsceneRunning = cutscenes && cutscenes->m_cutsceneState != ECUTSCENESTATE_INACTIVE;
   if (m_boMiniGameWorld || cutsceneRunning || !settings || !settings->lockAt30FPS)
     UtilClearFPSLock();
   else
@@ -307,7 +310,7 @@ void CGameMode_World::Update_Main() {
 void CGameMode_World::EvalConditions() {
   const CCutsceneManager* cutscenes =
       g_globalData.m_pxResidentData ? g_globalData.m_pxResidentData->m_pxCutsceneManager : nullptr;
-  if (cutscenes && cutscenes->m_eState != ECUTSCENESTATE_INACTIVE) return;
+  if (cutscenes && cutscenes->m_cutsceneState != ECUTSCENESTATE_INACTIVE) return;
   CGameMode_WorldBase::EvalConditions();
 }
 
@@ -340,7 +343,7 @@ void CGameMode_World::ActivatePauseMenu() {
   if (!pause) return;
   ++m_nPauseMenuActivations;
   CCutsceneManager* cutscenes = g_globalData.m_pxResidentData ? g_globalData.m_pxResidentData->m_pxCutsceneManager : nullptr;
-  if (cutscenes && cutscenes->m_eState != ECUTSCENESTATE_INACTIVE) {
+  if (cutscenes && cutscenes->m_cutsceneState != ECUTSCENESTATE_INACTIVE) {
     CECWorldSector* settings = GetWorldSectorSettings();
     const int level = settings ? settings->levelReferenceName : 0;
     if (level >= EPSELEVEL_REFERENCE_NAME_QF_1_1_RACE && level <= EPSELEVEL_REFERENCE_NAME_QF_1_2_RACE &&

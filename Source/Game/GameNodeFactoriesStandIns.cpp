@@ -55,8 +55,15 @@
 #include "LevelObjects/CPropSprintBlock.h"
 #include "LevelObjects/CPropBobbingObject.h"
 #include "COverlaySubtitleScrolling.h"
-#include "Cameras/CameraManagerStandIns.h"
+#include "Cameras/CCameraManager.h"
+#include "Cameras/CTransitionCameraNode.h"
 #include "Cameras/CChaseCameraNode.h"
+#include "Cameras/CTriggerBoxCameraHint.h"
+#include "Cameras/CRailCamera.h"
+#include "Cameras/CRefPointCutsceneActor.h"
+#include "Cameras/CCamera2_5D.h"
+#include "Cameras/CLANCamera.h"
+#include "Cameras/CCutsceneCameraNode.h"
 #include "LevelObjects/CAdvancedGroup.h"
 #include "LevelObjects/CRefPointGrappleTarget.h"
 #include "LevelObjects/CRefPointSplineTrigger.h"
@@ -196,8 +203,6 @@ GAME_NODE(CFxSphereTintVolume, Effect)
 GAME_NODE(CSpriteManager, Advanced)
 GAME_NODE(CRefPointSprite, RefPoint)
 CFWorldNode* NodeFactory_CRefPointSpritePickup() { return GAME_NODE_NEW CRefPointSpritePickup(); }
-GAME_NODE(CRefPointCutsceneActor, RefPoint)
-GAME_NODE(CCutsceneCameraNode, Camera)
 GAME_NODE(CPauseOverlayMenu, Overlay)
 CFWorldNode* NodeFactory_CPropFrontEndMenuBubble() { return GAME_NODE_NEW CPropFrontEndMenuBubble(); }
 CFWorldNode* NodeFactory_CGroupFrontEndMenu() { return GAME_NODE_NEW CGroupFrontEndMenu(); }
@@ -224,7 +229,6 @@ GAME_NODE(CPropWindmill, Prop)
 CFWorldNode* NodeFactory_CPropSprintBlock() { return GAME_NODE_NEW CPropSprintBlock(); }
 GAME_NODE(CPropCannon, Prop)
 GAME_NODE(CPropBlowableObject, Prop)
-GAME_NODE(CCamera2_5DNode, Camera)
 GAME_NODE(CFxGooSurface, Effect)
 CFWorldNode* NodeFactory_CCoverAreaSpriteEffect() { return GAME_NODE_NEW CCoverAreaSpriteEffect(); }
 CFWorldNode* NodeFactory_CCoverAreaActorEffect() { return GAME_NODE_NEW CCoverAreaActorEffect(); }
@@ -280,15 +284,11 @@ GAME_NODE(CFxGloopStream, Effect)
 GAME_NODE(CPropGiantNimbrelCollisionCylinder, Prop)
 GAME_NODE(CFallingLeaves, Effect)
 GAME_NODE(CFxDangerousParticle, Effect)
-GAME_NODE(CTransitionCameraNode, Camera)
-GAME_NODE(CLANCameraNode, Camera)
-GAME_NODE(CRailCameraNode, Camera)
 CFWorldNode* NodeFactory_CFxSkidMarks() { return GAME_NODE_NEW CFxSkidMarks(); }
 GAME_NODE(CPropLeafPile, Prop)
 CFWorldNode* NodeFactory_CSuperNovaEffect() { return GAME_NODE_NEW CSuperNovaEffect(); }
 GAME_NODE(CGlowEffect, Effect)
 CFWorldNode* NodeFactory_CHeatHazeParticleEffect() { return GAME_NODE_NEW CHeatHazeParticleEffect(); }
-GAME_NODE(CTriggerBoxCameraHint, Trigger)
 CFWorldNode* NodeFactory_CFxAsteroidsShield() { return GAME_NODE_NEW CFxAsteroidsShield(); }
 CFWorldNode* NodeFactory_CTeleportEffect() { return GAME_NODE_NEW CTeleportEffect(); }
 CFWorldNode* NodeFactory_CFxLightShaft() { return GAME_NODE_NEW CFxLightShaft(); }

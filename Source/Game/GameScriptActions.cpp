@@ -4,6 +4,9 @@
 // the global data, and does nothing when what it needs is not there.
 #include <cstring>
 
+#include "Cameras/CCutsceneCameraNode.h"
+#include "Cameras/CCutsceneManager.h"
+#include "Cameras/CRefPointCutsceneActor.h"
 #include "CConversationManager.h"
 #include "FrontEnd/COverlayManager.h"
 #include "FrontEnd/COverlayVariableInfo.h"
@@ -194,7 +197,7 @@ void PlayCutscene(CFFunctionActionParms* parms) {
   CFPlayCutscene* block = static_cast<CFPlayCutscene*>(parms);
   CFWorldNode* camera = block->cutsceneCamera.Node();
   if (CCutsceneManager* cutscenes = Cutscenes())
-    if (camera) cutscenes->StartFullCutscene(camera, 0, block->transitionAfter, 1);
+    if (camera) cutscenes->StartFullCutscene(CutsceneCameraNodeOf(camera), 0, block->transitionAfter, 1);
 }
 
 void CutsceneCameraCut(CFFunctionActionParms* parms) {
@@ -205,7 +208,7 @@ void CutsceneActorCut(CFFunctionActionParms* parms) {
   CFCutsceneActorCut* block = static_cast<CFCutsceneActorCut*>(parms);
   CFWorldNode* actor = block->actor.Node();
   if (CCutsceneManager* cutscenes = Cutscenes())
-    if (actor) cutscenes->Event_ActorCut(actor, block->time);
+    if (actor) cutscenes->Event_ActorCut(dynamic_cast<CRefPointCutsceneActor*>(actor), block->time);
 }
 
 void NextCutsceneConversationLine(CFFunctionActionParms*) {

@@ -2,6 +2,8 @@
 // objectives, conversations, mini-game results, object movers, driving, the screen fade, power and
 // pickups. Each only reads the game's state; a missing node, a node of another class or a missing
 // manager makes it false.
+#include "Cameras/CCutsceneCameraNode.h"
+#include "Cameras/CCutsceneManager.h"
 #include "MiniGames/CMiniGameManager.h"
 #include "CConversationManager.h"
 #include "CGameMode_ResidentData.h"
@@ -100,7 +102,7 @@ int IsCutsceneActive(CFFunctionActionParms* parms) {
   CFWorldNode* camera = static_cast<CFIsCutsceneActive*>(parms)->cutsceneCamera.Node();
   CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
   CCutsceneManager* cutscenes = resident ? resident->m_pxCutsceneManager : nullptr;
-  return cutscenes && camera && cutscenes->m_eState != ECUTSCENESTATE_INACTIVE && cutscenes->m_cameraNode == camera;
+  return cutscenes && camera && cutscenes->m_cutsceneState != ECUTSCENESTATE_INACTIVE && cutscenes->m_cameraNode == camera;
 }
 
 int AreCutsceneBarsOnScreen(CFFunctionActionParms*) {

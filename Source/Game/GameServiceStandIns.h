@@ -64,34 +64,3 @@ class CWindManager {
   CRefPointElectricConductor* m_pxElectricConductor = nullptr;
 };
 
-enum ECutsceneState {
-  ECUTSCENESTATE_INACTIVE = 0,
-  ECUTSCENESTATE_RUNNING = 1,
-};
-
-/// The resident cutscene manager: keeps its state and the cutscene it was asked to start.
-class CCutsceneManager {
- public:
-  void StartFullCutscene(CFWorldNode* camera, int a, int transitionAfter, int b) {
-    g_scriptCallLog.Add("CCutsceneManager::StartFullCutscene(%08X, %d, %d, %d)", ScriptLogNode(camera), a,
-                        transitionAfter, b);
-    m_pxLastStarted = camera;
-    m_cameraNode = camera;
-    m_eState = ECUTSCENESTATE_RUNNING;
-    m_boTransitionAfter = transitionAfter;
-  }
-  void Event_CameraCut(float time) { g_scriptCallLog.Add("CCutsceneManager::Event_CameraCut(%g)", time); }
-  void Event_ActorCut(CFWorldNode* actor, float time) {
-    g_scriptCallLog.Add("CCutsceneManager::Event_ActorCut(%08X, %g)", ScriptLogNode(actor), time);
-  }
-  void Update() { g_levelServiceTrace.Add("Cutscenes"); }
-  void Render() {}
-  /// Forgets the queued cutscene and ends the running one.
-  void ClearCutsceneQueue() { m_queuedCutsceneCamera = nullptr; }
-  void EndCutscene() { m_eState = ECUTSCENESTATE_INACTIVE; }
-  ECutsceneState m_eState = ECUTSCENESTATE_INACTIVE;
-  int m_boTransitionAfter = 0;  // a transition waits for the cutscene's end
-  CFWorldNode* m_queuedCutsceneCamera = nullptr;
-  CFWorldNode* m_pxLastStarted = nullptr;
-  CFWorldNode* m_cameraNode = nullptr;  // the camera of the cutscene running
-};

@@ -1,4 +1,5 @@
 // The game's reactions to the kernel's disc-error and reset events.
+#include "Cameras/CCutsceneManager.h"
 #include "SystemEventCallbacks.h"
 
 #include <string.h>

@@ -1,3 +1,5 @@
+#include "Cameras/CCutsceneCameraNode.h"
+#include "Cameras/CCutsceneManager.h"
 #include "CMiniGameManager.h"
 
 #include "EntityClasses/MiniGameClassStandIns.h"
@@ -39,13 +41,13 @@ int CMiniGameManager::StartCutscene(CFWorldNode* camera) {
     music->Pause();
     m_boMusicPaused = 1;
   }
-  cutscenes->StartFullCutscene(camera, 1, 0, 0);
+  cutscenes->StartFullCutscene(CutsceneCameraNodeOf(camera), 1, 0, 0);
   return 1;
 }
 
 int CMiniGameManager::CutsceneRunning() const {
   CCutsceneManager* cutscenes = Cutscenes();
-  return cutscenes && cutscenes->m_eState != ECUTSCENESTATE_INACTIVE;
+  return cutscenes && cutscenes->m_cutsceneState != ECUTSCENESTATE_INACTIVE;
 }
 
 void CMiniGameManager::UnpauseMusic() {

@@ -8,7 +8,8 @@
 
 #include "bMaths/vector.h"
 #include "CPropMainCharacter.h"
-#include "Cameras/CameraManagerStandIns.h"
+#include "Cameras/CCameraManager.h"
+#include "Cameras/CTransitionCameraNode.h"
 #include "EntityClasses/SectorEntityClasses.h"
 #include "Game/CGameMode_ScreenFade.h"
 #include "Game/CGlobalData.h"

@@ -3,6 +3,7 @@
 // and asks for the state the player starts in.
 #include <stdio.h>
 
+#include "Cameras/CCutsceneManager.h"
 #include "CPropMainCharacter.h"
 #include "EntityClasses/SectorEntityClasses.h"
 #include "Effects/FxJacobsLadder.h"
@@ -38,7 +39,7 @@ static CGameMode_World* Level() { return g_globalData.m_pxCurrentLevel; }
 static bool CutscenePlaying() {
   const CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
   const CCutsceneManager* cutscenes = resident ? resident->m_pxCutsceneManager : nullptr;
-  return cutscenes && cutscenes->m_eState != ECUTSCENESTATE_INACTIVE;
+  return cutscenes && cutscenes->m_cutsceneState != ECUTSCENESTATE_INACTIVE;
 }
 
 int CPropMainCharacter::CheckCurrentGameType() {

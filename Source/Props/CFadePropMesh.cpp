@@ -3,7 +3,8 @@
 
 #include <string.h>
 
-#include "Cameras/CameraManagerStandIns.h"
+#include "Cameras/CCameraManager.h"
+#include "Cameras/CTransitionCameraNode.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
 #include "Game/UtilSaveStream.h"

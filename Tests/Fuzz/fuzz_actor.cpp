@@ -1,11 +1,14 @@
 // "ACTR" images made from an in-memory package (the second time refused as fixed up already), every
 // node, segment and track of a made actor walked and its tracks evaluated, and the actor instanced with
-// a queue and with an animation tree and played for some frames.
+// a queue and with an animation tree and played for some frames, and played as a camera actor.
 #define QF_FUZZ_KERNEL
+#include <string.h>
+
 #include "actorWriter.h"
 #include "bActor/actor.h"
 #include "bActor/actorInstance.h"
 #include "bActor/animTree.h"
+#include "bKernel/crc.h"
 #include "fuzzSupport.h"
 #include "sampleWorldWriter.h"
 
@@ -266,6 +269,27 @@ std::vector<uint8_t> LockedBoxActor() {
   return BuildActor(d);
 }
 
+// The actor used as a camera actor: its "cameranode" found, its first segment played once at half a
+// frame a step, and the node's pose read each step.
+void ShootActor(_TBActor* actor) {
+  if (!actor->rootNode || !actor->numAnimSegments || !actor->animSegments[0]) return;
+  _TBActorInstance* in = baInitActorInstance(nullptr, actor, 1, 0);
+  if (!in) return;
+  if (_TBActorNodeInstance* camera = baFindNodeByCRC(in->rootNodeInstance, bkStringCRC("cameranode", 0))) {
+    camera->flags |= 0x5C0;
+    baFlushAnimQueue(in, 0);
+    _TBActorAnimSegment* take = actor->animSegments[0];
+    baQueueAnim(in, BANIMTYPE_NORMAL, take, 512, take->startFrame, 0.0f, 0, nullptr, nullptr, 1);
+    for (int frame = 0; frame < 6; ++frame) {
+      qffuzz::Touch((size_t)baUpdateNodes(in, 4.0f, nullptr, nullptr));
+      uint32_t zoom;
+      memcpy(&zoom, &camera->animState.scale[0], sizeof zoom);
+      qffuzz::Touch((size_t)zoom + (size_t)in->animQueue[in->currentQueue].active);
+    }
+  }
+  baFreeActorInstance(in);
+}
+
 }  // namespace
 
 void QfFuzzSeeds(qffuzz::Seeds& seeds) {
@@ -275,6 +299,12 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
   seeds.Add("soft_skin", SkinnedActor());
   seeds.Add("soft_skin_one_bone", OneBoneSkinnedActor());
   seeds.Add("soft_skin_patch", PatchedSkinActor());
+  CamActorTake take;
+  take.position = {Key(0, 0, 0, 0), Key(10, 100, 0, 0)};
+  take.orientation = {Key(0, 0, 0, 0, 1), Key(10, 0, 0.7f, 0, 0.7f)};
+  take.scale = {Key(0, 0.5f, 1, 1)};
+  seeds.Add("camera_actor", BuildActor(CamActorDesc(take)));
+  seeds.Add("camera_actor_without_node", BuildActor(CamActorDesc(take, false)));
 }
 
 void QfFuzzOne(const uint8_t* data, size_t size) {
@@ -282,5 +312,6 @@ void QfFuzzOne(const uint8_t* data, size_t size) {
                             [](_TBResourceInfo* r) {
                               UseActor((_TBActor*)r);
                               PlayActor((_TBActor*)r);
+                              ShootActor((_TBActor*)r);
                             });
 }

@@ -53,6 +53,8 @@ class GameActions : public ScriptTest {
     crate = Add(new ("File", 0, 0x1001) CPropBase(), "crate");
     Place(crate, 1, 2, 3);
     lamp = AddBare(new ("File", 0, 0x1001) TestNode(), "lamp");
+    cutscene = AddBare(new ("File", 0, 0x1001) CCutsceneCameraNode(), "cutscene");
+    actor = AddBare(new ("File", 0, 0x1001) CRefPointCutsceneActor(), "actor");
     sparkle = Add(new ("File", 0, 0x1001) RecordingEffect(), "sparkle");
     landing = Add(new ("File", 0, 0x1001) CRefPointSplineTrigger(), "landing");
     landing->m_fSplineTime = 0.5f;
@@ -92,6 +94,8 @@ class GameActions : public ScriptTest {
   CPropCharacter* grunt = nullptr;
   CPropBase* crate = nullptr;
   TestNode* lamp = nullptr;
+  CCutsceneCameraNode* cutscene = nullptr;
+  CRefPointCutsceneActor* actor = nullptr;
   RecordingEffect* sparkle = nullptr;
   CRefPointSplineTrigger* landing = nullptr;
   CFWorldNodeGroup* group = nullptr;
@@ -126,11 +130,18 @@ TEST_F(GameActions, EachActionCallsItsOperationsInOrderWithItsValues) {
     EXPECT_EQ(r->m_nMotor, 1);
   };
   std::vector<ActionRow> rows = {
-      {"cutscene", E("PlayCutscene").Set("cutsceneCamera", {Nd("lamp")}).Set("transitionAfter", {1}),
-       {F("CCutsceneManager::StartFullCutscene(%08X, 0, 1, 1)", N("lamp"))}},
-      {"camera cut", E("CutsceneCameraCut").Set("time", {2.5}), {"CCutsceneManager::Event_CameraCut(2.5)"}},
-      {"actor cut", E("CutsceneActorCut").Set("actor", {Nd("grunt")}).Set("time", {1.25}),
-       {F("CCutsceneManager::Event_ActorCut(%08X, 1.25)", N("grunt"))}},
+      {"not a cutscene camera", E("PlayCutscene").Set("cutsceneCamera", {Nd("lamp")}).Set("transitionAfter", {1}), {},
+       [&] { EXPECT_EQ(resident->m_pxCutsceneManager->m_cutsceneState, ECUTSCENESTATE_INACTIVE); }},
+      {"cutscene", E("PlayCutscene").Set("cutsceneCamera", {Nd("cutscene")}).Set("transitionAfter", {1}), {},
+       [&] {
+         CCutsceneManager* cutscenes = resident->m_pxCutsceneManager;
+         EXPECT_EQ(cutscenes->m_cameraNode, cutscene);
+         EXPECT_EQ(cutscenes->m_cutsceneState, ECUTSCENESTATE_PLAYING) << "nothing to wait for";
+         EXPECT_EQ(cutscenes->m_cutsceneFlags.boTransitionAfter, 1u);
+       }},
+      {"actor cut", E("CutsceneActorCut").Set("actor", {Nd("actor")}).Set("time", {1.25}), {},
+       [&] { EXPECT_FLOAT_EQ(actor->m_actorCutting60ths, 1.25f); }},
+      {"actor cut on another node", E("CutsceneActorCut").Set("actor", {Nd("grunt")}).Set("time", {1.25}), {}},
       {"next line without a cutscene conversation", E("NextCutsceneConversationLine"), {},
        [&] { EXPECT_FALSE(resident->m_pxConversationManager->m_xConversationFlags.boActive); }},
       {"cannon", E("FireCannonball").Set("cannon", {Nd("cannon")}), {F("CPropCannon::FireCannonball(%08X)", N("cannon"))}},

@@ -65,14 +65,15 @@ TEST_F(GameConditions, EachConditionReadsItsState) {
     int IsAnimPlaying() override { return 1; }
   } playing;
   CCutsceneManager* cutscenes = resident->m_pxCutsceneManager;
+  CCutsceneCameraNode* shot = AddBare(new ("File", 0, 0x1001) CCutsceneCameraNode(), "cutscene");
   CConversationManager* conversations = resident->m_pxConversationManager;
   const WsActionEntry winching = E("IsCharacterWinching").Set("character", {Nd("player")}).Set("winch", {Nd("mover")});
   const std::vector<Row> rows = {
       {"not defeated", E("IsCharacterDefeated").Set("character", {Nd("grunt")}), nullptr, 0},
       {"defeated", E("IsCharacterDefeated").Set("character", {Nd("grunt")}), [&] { grunt->m_boDefeated = 1; }, 1},
       {"not a character", E("IsCharacterDefeated").Set("character", {Nd("lamp")}), nullptr, 0},
-      {"no cutscene", E("IsCutsceneActive").Set("cutsceneCamera", {Nd("lamp")}), nullptr, 0},
-      {"its cutscene", E("IsCutsceneActive").Set("cutsceneCamera", {Nd("lamp")}), [&] { cutscenes->StartFullCutscene(lamp, 0, 0, 1); }, 1},
+      {"no cutscene", E("IsCutsceneActive").Set("cutsceneCamera", {Nd("cutscene")}), nullptr, 0},
+      {"its cutscene", E("IsCutsceneActive").Set("cutsceneCamera", {Nd("cutscene")}), [&] { cutscenes->StartFullCutscene(shot, 0, 0, 1); }, 1},
       {"another camera's", E("IsCutsceneActive").Set("cutsceneCamera", {Nd("grunt")}), nullptr, 0},
       {"bars off", E("AreCutsceneBarsOnScreen"), [&] { resident->m_xCutsceneBarFade.m_value = 0.0f; }, 0},
       {"bars on", E("AreCutsceneBarsOnScreen"), [&] { resident->m_xCutsceneBarFade.m_value = 0.1f; }, 1},

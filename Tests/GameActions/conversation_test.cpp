@@ -13,7 +13,8 @@
 
 #include "FrontEnd/COverlayManager.h"
 #include "Game/CConversation.h"
-#include "Cameras/CameraManagerStandIns.h"
+#include "Cameras/CCameraManager.h"
+#include "Cameras/CTransitionCameraNode.h"
 #include "Game/UtilSaveStream.h"
 #include "EntityClasses/SectorEntityClasses.h"
 #include "bKernel/heap.h"
@@ -334,9 +335,9 @@ TEST_F(Conversations, ARefusedConversationLeavesTheRunningOneUntouched) {
       {"a simple one at the highest additional priority", [&] { return Simple("GAP", 100, 127); }},  // 176
       {"the same scripted one again", [&] { return manager->StartConversation(talk, EPSESPEECH_GROUP_NOOF, 0, 0); }},
       {"while a cutscene runs", [&] {
-         resident->m_pxCutsceneManager->m_eState = ECUTSCENESTATE_RUNNING;
+         resident->m_pxCutsceneManager->m_cutsceneState = ECUTSCENESTATE_PLAYING;
          const int ok = manager->StartConversation(talk, EPSESPEECH_GROUP_NOOF, 0, 1);
-         resident->m_pxCutsceneManager->m_eState = ECUTSCENESTATE_INACTIVE;
+         resident->m_pxCutsceneManager->m_cutsceneState = ECUTSCENESTATE_INACTIVE;
          return ok;
        }},
   };

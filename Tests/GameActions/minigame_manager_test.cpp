@@ -34,8 +34,8 @@ class MiniGameManagerTest : public ScriptTest {
     game = AddBare(new ("File", 0, 0x1001) TracedGame(), "game");
     game->entityClass = info = new ("File", 0, 0x1001) CECRefPointMiniGame();
     game->PostLoadFixup(level, 0);
-    start = AddBare(new ("File", 0, 0x1001) CFWorldNode(EFWORLDNODETYPE_NODE, EFWORLDNODESUBTYPE_FIRST), "start");
-    won = AddBare(new ("File", 0, 0x1001) CFWorldNode(EFWORLDNODETYPE_NODE, EFWORLDNODESUBTYPE_FIRST), "won");
+    start = AddBare(new ("File", 0, 0x1001) CCutsceneCameraNode(), "start");
+    won = AddBare(new ("File", 0, 0x1001) CCutsceneCameraNode(), "won");
   }
   void TearDown() override {
     delete resident->m_pxCutsceneManager;
@@ -49,8 +49,8 @@ class MiniGameManagerTest : public ScriptTest {
     manager.Update();
     std::string line = std::to_string((int)manager.m_eMniGameState);
     for (const std::string& c : Calls())
-      if (c.rfind("CCutsceneManager", 0) == 0 || c.find('(') == std::string::npos || c.rfind("Activate", 0) == 0)
-        line += " " + c.substr(0, c.find('('));
+      if (c.find('(') == std::string::npos || c.rfind("Activate", 0) == 0) line += " " + c.substr(0, c.find('('));
+    if (Cutscenes()->m_cutsceneState != ECUTSCENESTATE_INACTIVE) line += " cutscene";
     if (music->m_boPaused) line += " music-paused";
     if (!manager.m_pxMiniGame) line += " released";
     return line;
@@ -74,12 +74,12 @@ TEST_F(MiniGameManagerTest, RunsThroughItsStates) {
       {"no cutscenes", nullptr, nullptr, 0, 3,
        {"3 PreActivate", "4 Activate", "4", "7 Deactivate", "7 PostDeactivate released"}},
       {"a start cutscene", (CFWorldNode*)1, nullptr, 0, 4,
-       {"1 PreActivate", "2 CCutsceneManager::StartFullCutscene music-paused", "3 music-paused", "4 Activate", "7 Deactivate",
+       {"1 PreActivate", "2 cutscene music-paused", "3 music-paused", "4 Activate", "7 Deactivate",
         "7 PostDeactivate released"}},
       {"a success cutscene, lost", nullptr, (CFWorldNode*)2, 1, 3,
        {"3 PreActivate", "4 Activate", "4", "7 Deactivate", "7 PostDeactivate released"}},
       {"a success cutscene, won", nullptr, (CFWorldNode*)2, 0, 3,
-       {"3 PreActivate", "4 Activate", "4", "5 Deactivate", "6 CCutsceneManager::StartFullCutscene music-paused",
+       {"3 PreActivate", "4 Activate", "4", "5 Deactivate", "6 cutscene music-paused",
         "7 music-paused", "7 PostDeactivate released"}},
   };
   for (const Case& c : cases) {

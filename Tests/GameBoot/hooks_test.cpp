@@ -1,5 +1,7 @@
 // The game's start-up hooks: the registrations in order, the node factories, the forced display flag,
 // and the re-arming of action lists.
+#include "Cameras/CRefPointCutsceneActor.h"
+#include "Cameras/CTriggerBoxCameraHint.h"
 #include <gtest/gtest.h>
 
 #include "LevelObjects/CPropBlock.h"
@@ -202,6 +204,13 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
     } else if (overlayKinds.count(names[i])) {
       EXPECT_EQ(standIn, nullptr) << names[i];
       EXPECT_TRUE(dynamic_cast<CFWorldNodeOverlay*>(node) || dynamic_cast<CFWorldNodeOverlaySet*>(node)) << names[i];
+    } else if (names[i] == "CTransitionCameraNode" || names[i] == "CRailCameraNode" || names[i] == "CLANCameraNode" ||
+               names[i] == "CCamera2_5DNode" || names[i] == "CCutsceneCameraNode" ||
+               names[i] == "CRefPointCutsceneActor" || names[i] == "CTriggerBoxCameraHint") {
+      // The cameras, cutscene nodes and the camera-hint box are their real classes.
+      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(dynamic_cast<CRefPointCutsceneActor*>(node) != nullptr, names[i] == "CRefPointCutsceneActor");
+      EXPECT_EQ(dynamic_cast<CTriggerBoxCameraHint*>(node) != nullptr, names[i] == "CTriggerBoxCameraHint");
     } else if (names[i] == "CEffectPoolManager" || names[i] == "CMiniGameBase") {
       // The effect-pool node and the mini-game base are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];

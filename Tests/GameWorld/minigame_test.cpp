@@ -8,6 +8,8 @@
 
 #include "Game/CGameMode_MiniGame.h"
 #include "Game/CGameMode_TransitionWorld.h"
+#include "Cameras/CCutsceneCameraNode.h"
+#include "Cameras/CCutsceneManager.h"
 #include "Game/CGlobalData.h"
 #include "Game/GameServiceStandIns.h"
 #include "MiniGames/MiniGameOverlayStandIns.h"
@@ -149,23 +151,25 @@ TEST_F(MiniGame, WithACutsceneCameraTheCutscenePlaysBeforeLeaving) {
   Start(1);
   Frame();
   for (int i = 0; i < 61; ++i) Frame(i == 60);
-  mini->EndGame(0, overlaySet, 1);
+  CCutsceneCameraNode* shot = new ("File", 0, 0x1001) CCutsceneCameraNode();
+  mini->EndGame(0, shot, 1);
   Frame(true);
   EXPECT_EQ(mini->m_eState, EMINIGAME_STATE_INCUTSCENE);
-  EXPECT_EQ(cutscenes.m_pxLastStarted, overlaySet);
-  EXPECT_EQ(cutscenes.m_boTransitionAfter, 1);
+  EXPECT_EQ(cutscenes.m_cameraNode, shot);
+  EXPECT_EQ(cutscenes.m_cutsceneFlags.boTransitionAfter, 1u);
   EXPECT_EQ(fade->m_eFadeType, EFADETYPE_NONE) << "no fade before the cutscene";
   for (int i = 0; i < 10; ++i) Frame();
   EXPECT_EQ(mini->m_eState, EMINIGAME_STATE_INCUTSCENE) << "the cutscene runs";
-  cutscenes.EndCutscene();
+  cutscenes.m_cutsceneState = ECUTSCENESTATE_INACTIVE;  // ended, its transition still to come
   Frame();
   EXPECT_EQ(mini->m_eState, EMINIGAME_STATE_INCUTSCENE) << "a transition still waits on the cutscene";
-  cutscenes.m_boTransitionAfter = 0;
+  cutscenes.m_cutsceneFlags.boTransitionAfter = 0;
   Frame();
   EXPECT_EQ(mini->m_eState, EMINIGAME_STATE_NONE);
   g_globalData.m_pxResidentData->m_pxCutsceneManager = nullptr;
   g_globalData.m_pxResidentData = nullptr;
   resident.m_pxCutsceneManager = nullptr;
+  delete shot;
 }
 
 TEST_F(MiniGame, TheThreeWaysBack) {

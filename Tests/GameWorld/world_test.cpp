@@ -9,6 +9,8 @@
 
 #include "../WorldRuntime/load_support.h"
 #include "Game/CGameMode_World.h"
+#include "Cameras/CCutsceneCameraNode.h"
+#include "Cameras/CCutsceneManager.h"
 #include "Game/CGlobalData.h"
 #include "LevelObjects/CNavMeshBase.h"
 #include "LevelObjects/CSplineBase.h"
@@ -516,6 +518,7 @@ TEST_F(GameWorld, ActivationPlaysTheLevelMusicAndOpensWithTheCutsceneOrAFadeIn) 
   g_globalData.m_pxPauseMenu = &pause;
   g_globalData.m_pxGameProgress = progress;
   g_globalData.m_pxResidentData = resident;
+  CCutsceneCameraNode* opening = new ("File", 0, 0x1001) CCutsceneCameraNode();
   for (bool cutscene : {false, true}) {
     music.EnableExcitement(0);  // as the last level's shutdown left it
     music.StopStream(0.0f);
@@ -529,10 +532,11 @@ TEST_F(GameWorld, ActivationPlaysTheLevelMusicAndOpensWithTheCutsceneOrAFadeIn) 
     settings->useExcitementSystem = 1;
     settings->exciteThreshold = 35.0f;
     settings->boredMinPlayTimeSecs = 4.0f;
-    if (cutscene) settings->openingCutscene.nodePtr = Node("refpoint_bare");
+    if (cutscene) settings->openingCutscene.nodePtr = opening;
     level->worldSector->entityClass = settings;  // the sector releases it
     fade.m_eFadeType = EFADETYPE_NONE;
-    resident->m_pxCutsceneManager->m_eState = ECUTSCENESTATE_INACTIVE;
+    resident->m_pxCutsceneManager->m_cutsceneState = ECUTSCENESTATE_INACTIVE;
+    fade.m_fFade = 0.0f;  // a clear screen: the cutscene that plays at once fades nothing in
     progress->m_unCurrentObjectiveTextCRC = 0x0B7;
     const int opened = pause.m_nObjectiveScreens;
     level->WorldActivation();
@@ -543,9 +547,12 @@ TEST_F(GameWorld, ActivationPlaysTheLevelMusicAndOpensWithTheCutsceneOrAFadeIn) 
     EXPECT_EQ(music.m_xExcitement.fExciteThreshold, 35.0f) << "the level's own excitement values";
     EXPECT_EQ(music.m_xExcitement.fBoredMinPlayTimeSecs, 4.0f);
     if (cutscene) {
-      EXPECT_EQ(resident->m_pxCutsceneManager->m_pxLastStarted, Node("refpoint_bare"));
+      EXPECT_EQ(resident->m_pxCutsceneManager->m_cameraNode, opening);
+      EXPECT_EQ(resident->m_pxCutsceneManager->m_cutsceneState, ECUTSCENESTATE_PLAYING);
       EXPECT_EQ(fade.m_eFadeType, EFADETYPE_NONE);
       EXPECT_EQ(pause.m_nObjectiveScreens, opened);
+      resident->m_pxCutsceneManager->EndCutscene();
+      EXPECT_EQ(fade.m_eFadeType, EFADETYPE_FADEIN) << "an ended cutscene comes back through black";
     } else {
       EXPECT_EQ(fade.m_eFadeType, EFADETYPE_FADEIN);
       EXPECT_EQ(pause.m_nObjectiveScreens, opened + 1);
@@ -726,8 +733,8 @@ TEST_F(GameWorld, ConditionsAreNotEvaluatedWhileACutsceneRuns) {
   level->Update();  // the frame notes the enabled sectors
   CGameMode_ResidentData* resident = new ("File", 0, 0x1001) CGameMode_ResidentData();
   g_globalData.m_pxResidentData = resident;
-  for (ECutsceneState state : {ECUTSCENESTATE_RUNNING, ECUTSCENESTATE_INACTIVE}) {
-    resident->m_pxCutsceneManager->m_eState = state;
+  for (ECutsceneState state : {ECUTSCENESTATE_PLAYING, ECUTSCENESTATE_INACTIVE}) {
+    resident->m_pxCutsceneManager->m_cutsceneState = state;
     level->worldSector->lastPoll = EFWORLDPOLL_NOOF;
     level->EvalConditions();
     EXPECT_EQ(level->worldSector->lastPoll == EFWORLDPOLL_EVALCONDITIONS, state == ECUTSCENESTATE_INACTIVE) << state;

@@ -80,10 +80,10 @@ TEST_F(CameraManager, ABlendWithoutATransitionCameraIsACutAndWithOneRunsThroughI
   EXPECT_EQ(cameras->m_pxActiveCamera, t);
   EXPECT_EQ(cameras->m_pxTargetCamera, a);
   CTransitionCamera* blend = t->TransitionCamera();
-  EXPECT_EQ(blend->m_pxFromCamera, b);
-  EXPECT_EQ(blend->m_pxToCamera, a);
-  EXPECT_EQ(blend->m_eMethod, EPSEBLEND_METHOD_FAST_TO_SLOW);
-  EXPECT_FLOAT_EQ(blend->m_fTime, 2.0f);
+  EXPECT_EQ(blend->m_pxOriginalCamera, b);
+  EXPECT_EQ(blend->m_pxTargetCamera, a);
+  EXPECT_EQ(blend->m_eBlendToNewCameraMethod, EPSEBLEND_METHOD_FAST_TO_SLOW);
+  EXPECT_FLOAT_EQ(blend->m_fLerpTime, 2.0f);
   EXPECT_TRUE(cameras->IsCurrentOrTargetCamera(a));
   EXPECT_FALSE(cameras->IsCurrentOrTargetCamera(b));
   const int setups = a->Counting()->setups;

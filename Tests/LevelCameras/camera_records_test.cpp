@@ -123,3 +123,71 @@ TEST_F(CameraRecords, MalformedCameraRecordsAreRefusedWithALoggedError) {
     }
   }
 }
+
+TEST_F(CameraRecords, CutsceneRecordsReadWholeAndMalformedOnesAreRefused) {
+  CutsceneCameraDesc camera;
+  camera.animName = 0xABCDu;
+  camera.audioAttributeCRC = 0x77u;
+  camera.audioGroup = 6;
+  camera.blackScreen = 1;
+  CutsceneActorDesc actor;
+  actor.hide = 1;
+  actor.endReposition = 2;
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary);
+    EFParseStatus status;
+    std::string log;
+    CFEntityClass* c = Read(CutsceneCameraClass(CutsceneCameraValues(camera)), binary, &status, &log);
+    const CECCutsceneCamera* cut = c ? dynamic_cast<const CECCutsceneCamera*>(c) : nullptr;
+    ASSERT_NE(cut, nullptr) << log;
+    EXPECT_EQ(cut->animName, 0xABCDu);
+    EXPECT_EQ(cut->audioID.attributeCRC, 0x77u);
+    EXPECT_EQ((int)cut->audioGroup, 6);
+    EXPECT_EQ(cut->holdGameObjects, 1) << "the cutscene camera's own default";
+    EXPECT_EQ(cut->blackScreen, 1);
+    EXPECT_EQ(cut->stopSFX, 1);
+    c = Read(CutsceneActorClass(CutsceneActorValues(actor)), binary, &status, &log);
+    const CECRefPointCutsceneActor* a = c ? dynamic_cast<const CECRefPointCutsceneActor*>(c) : nullptr;
+    ASSERT_NE(a, nullptr) << log;
+    EXPECT_EQ(a->hide, 1);
+    EXPECT_EQ(a->endReposition, EPSECUTSCENE_REPOSITION_BEHAVIOUR_HERE);
+    EXPECT_EQ(a->breakAttachment, 1);
+  }
+  const WorldScript cameraValues = CutsceneCameraValues(camera);
+  const WorldScript actorValues = CutsceneActorValues(actor);
+  auto cameraWith = [&](const std::function<void(CutsceneCameraDesc&)>& change) {
+    CutsceneCameraDesc d = camera;
+    change(d);
+    return CutsceneCameraClass(CutsceneCameraValues(d));
+  };
+  auto actorWith = [&](const std::function<void(CutsceneActorDesc&)>& change) {
+    CutsceneActorDesc d = actor;
+    change(d);
+    return CutsceneActorClass(CutsceneActorValues(d));
+  };
+  // The cutscene camera's own tokens start at 29: cameraAsset 29 and 30, animName 31, ..., blackScreen 40.
+  const struct {
+    const char* what;
+    EntityClassRecordDesc record;
+    const char* logged;
+  } rows[] = {
+      {"a camera cut short", CutsceneCameraClass(Edited(cameraValues, 40, true)), "blackScreen is missing"},
+      {"a speech group past the last", cameraWith([](CutsceneCameraDesc& d) { d.audioGroup = 19; }), "audioGroup 19 is out of range"},
+      {"an unknown deploy location", cameraWith([](CutsceneCameraDesc& d) { d.cameraAssetDeploy = 9; }), "cameraAsset 9 is out of range"},
+      {"the animation as a word", CutsceneCameraClass(Edited(cameraValues, 31, false)), "animName is a token of the wrong type"},
+      {"an actor cut short", CutsceneActorClass(Edited(actorValues, 6, true)), "breakAttachment is missing"},
+      {"an end placement past the last", actorWith([](CutsceneActorDesc& d) { d.endReposition = 3; }), "endReposition 3 is out of range"},
+      {"a negative start placement", actorWith([](CutsceneActorDesc& d) { d.startReposition = -1; }), "startReposition -1 is out of range"},
+  };
+  for (bool binary : {false, true}) {
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(r.what) + (binary ? " (binary)" : " (text)"));
+      EFParseStatus status;
+      std::string log;
+      Read(r.record, binary, &status, &log);
+      EXPECT_EQ(status, EFPARSESTATUS_FAILED) << "the load fails";
+      EXPECT_NE(log.find(r.logged), std::string::npos) << log;
+      EXPECT_NE(log.find("refused"), std::string::npos) << log;
+    }
+  }
+}

@@ -2,7 +2,8 @@
 // class whose settings the test sets.
 #pragma once
 #include "../GameActions/script_support.h"
-#include "Cameras/CameraManagerStandIns.h"
+#include "Cameras/CCameraManager.h"
+#include "Cameras/CTransitionCameraNode.h"
 #include "EntityClasses/CameraClassStandIns.h"
 
 namespace cameratest {

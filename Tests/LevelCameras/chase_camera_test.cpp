@@ -6,7 +6,7 @@
 
 #include "camera_support.h"
 #include "Cameras/CChaseCameraNode.h"
-#include "Cameras/CameraHintStandIns.h"
+#include "Cameras/CTriggerBoxCameraHint.h"
 #include "Game/SweptVolumeCollision.h"
 #include "bInput/input.h"
 #include "feCore/CFController.h"

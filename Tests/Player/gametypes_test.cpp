@@ -3,6 +3,7 @@
 // platform physics and a body material outside the table, and the giant's antenna let go whole.
 #include "Effects/FxJacobsLadder.h"
 #include "player_level_support.h"
+#include "Cameras/CCutsceneManager.h"
 
 namespace {
 
@@ -137,19 +138,19 @@ TEST_F(PlayerGameTypes, MiniGameCharactersGetTheirStateAndNoPlatformSetUp) {
 }
 
 TEST_F(PlayerGameTypes, NothingIsSetUpDuringACutsceneOrWithoutTheLevel) {
-  resident->m_pxCutsceneManager->m_eState = ECUTSCENESTATE_RUNNING;
+  resident->m_pxCutsceneManager->m_cutsceneState = ECUTSCENESTATE_PLAYING;
   EXPECT_EQ(player->CheckCurrentGameType(), 0);
   EXPECT_EQ(player->m_eCurrentGameType, MAIN_CHARACTER_GAME_TYPE_NOT_SET);
-  resident->m_pxCutsceneManager->m_eState = ECUTSCENESTATE_INACTIVE;
+  resident->m_pxCutsceneManager->m_cutsceneState = ECUTSCENESTATE_INACTIVE;
   level->worldSector = nullptr;
   EXPECT_EQ(player->CheckCurrentGameType(), 0);
   EXPECT_EQ(player->m_eCurrentGameType, MAIN_CHARACTER_GAME_TYPE_NOT_SET);
   level->worldSector = sector;
   EXPECT_EQ(player->CheckCurrentGameType(), 0);
   EXPECT_EQ(player->CheckCurrentGameType(), 1);
-  resident->m_pxCutsceneManager->m_eState = ECUTSCENESTATE_RUNNING;
+  resident->m_pxCutsceneManager->m_cutsceneState = ECUTSCENESTATE_PLAYING;
   EXPECT_EQ(player->CheckCurrentGameType(), 0) << "unchanged, but a cutscene plays";
-  resident->m_pxCutsceneManager->m_eState = ECUTSCENESTATE_INACTIVE;
+  resident->m_pxCutsceneManager->m_cutsceneState = ECUTSCENESTATE_INACTIVE;
 }
 
 TEST_F(PlayerGameTypes, OtherGameTypesStartInMoveAndDrivingInDrive) {

@@ -3,7 +3,8 @@
 // rebuilds.
 #include <math.h>
 
-#include "Cameras/CameraManagerStandIns.h"
+#include "Cameras/CCameraManager.h"
+#include "Cameras/CTransitionCameraNode.h"
 #include "bActor/actorInstance.h"
 #include "bMaths/matrix.h"
 #include "prop_support.h"

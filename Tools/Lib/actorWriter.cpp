@@ -635,4 +635,22 @@ std::vector<uint8_t> BuildActor(const ActorDesc& d, ActorLayout* layout) {
   return im.b;
 }
 
+ActorDesc CamActorDesc(const CamActorTake& take, bool withCameraNode) {
+  ActorDesc d;
+  ActorNodeDesc root, camera;
+  root.name = "root";
+  camera.name = withCameraNode ? "cameranode" : "lens";
+  camera.parent = 0;
+  d.nodes = {root, camera};
+  ActorSegmentDesc seg;
+  seg.name = take.name;
+  seg.endFrame = take.endFrame;
+  seg.anims.resize(2);
+  seg.anims[1].position = take.position;
+  seg.anims[1].orientation = take.orientation;
+  seg.anims[1].scale = take.scale;
+  d.segments = {seg};
+  return d;
+}
+
 }  // namespace qftools

@@ -162,6 +162,16 @@ struct ActorLayout {
 /// The image; *layout receives where things went when given.
 std::vector<uint8_t> BuildActor(const ActorDesc& desc, ActorLayout* layout = nullptr);
 
+/// A camera actor ("CamActor"): a root node and, unless withCameraNode is false, the node "cameranode"
+/// under it, whose tracks in one segment named take give the camera's placement; the x of its scale keys
+/// is the zoom (1 for 70 degrees). Empty tracks are left out.
+struct CamActorTake {
+  std::string name = "take";
+  int32_t endFrame = 10;
+  std::vector<ActorKey> position, orientation, scale;
+};
+ActorDesc CamActorDesc(const CamActorTake& take, bool withCameraNode = true);
+
 /// The display-list command of one primitive kind (0 .. 6) in vertex format 1.
 uint8_t ActorDrawOpcode(int kind);
 

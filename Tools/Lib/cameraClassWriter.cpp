@@ -34,4 +34,26 @@ EntityClassRecordDesc ChaseCameraClass(const WorldScript& v) {
   return WsPrivateClassRecord("Chase Camera", kChaseCameraRecordCRC, v);
 }
 
+WorldScript CutsceneCameraValues(const CutsceneCameraDesc& d) {
+  WorldScript s = CameraBaseValues(d.base);
+  s.Hex(d.cameraAssetCRC).Int(d.cameraAssetDeploy).Hex(d.animName).Hex(d.pivotCRC);
+  s.Hex(d.audioAssetCRC).Hex(d.audioAttributeCRC).Int(d.audioGroup).Int(d.lockHoldState).Hex(d.conversationCRC);
+  s.Int(d.stopSFX).Int(d.stopMusic).Int(d.blackScreen);
+  return s;
+}
+
+WorldScript CutsceneActorValues(const CutsceneActorDesc& d) {
+  WorldScript s;
+  s.Hex(d.propCRC).Hex(d.animAssetCRC).Int(d.animAssetDeploy).Int(d.hide).Int(d.startReposition).Int(d.endReposition);
+  s.Int(d.breakAttachment);
+  return s;
+}
+
+EntityClassRecordDesc CutsceneCameraClass(const WorldScript& v) {
+  return WsPrivateClassRecord("Cutscene Camera", kCutsceneCameraRecordCRC, v);
+}
+EntityClassRecordDesc CutsceneActorClass(const WorldScript& v) {
+  return WsPrivateClassRecord("Ref Point Cutscene Actor", kCutsceneActorRecordCRC, v);
+}
+
 }  // namespace qftools

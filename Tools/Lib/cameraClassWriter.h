@@ -1,5 +1,5 @@
-// Camera settings for the world-script writer: the values of the game's "Camera Base" and "Chase
-// Camera" entity-class records in token order, as records of a private instance (kind 1).
+// Camera settings for the world-script writer: the values of the game's "Camera Base", "Chase
+// Camera", "Cutscene Camera" and "Ref Point Cutscene Actor" entity-class records in token order, as records of a private instance (kind 1).
 #pragma once
 #include <stdint.h>
 
@@ -8,7 +8,8 @@
 
 namespace qftools {
 
-constexpr uint32_t kCameraBaseRecordCRC = 0x550FD990u, kChaseCameraRecordCRC = 0x81C739A6u;
+constexpr uint32_t kCameraBaseRecordCRC = 0x550FD990u, kChaseCameraRecordCRC = 0x81C739A6u,
+                   kCutsceneCameraRecordCRC = 0x8C58A0A3u, kCutsceneActorRecordCRC = 0x7F83BABBu;
 
 struct CameraBaseDesc {
   uint32_t targetCRC = 0;
@@ -36,9 +37,32 @@ struct ChaseCameraDesc {
         maxXAngle = -22.5f, defaultXAngle = -22.5f, targetOrientationOffset = 100.0f;
 };
 
+/// A "Cutscene Camera": the camera base's record, then the camera actor and the cutscene's settings.
+struct CutsceneCameraDesc {
+  CameraBaseDesc base;
+  CutsceneCameraDesc() { base.holdGameObjects = 1; }
+  uint32_t cameraAssetCRC = 0;
+  int cameraAssetDeploy = 4;
+  uint32_t animName = 0x5B39BB10u, pivotCRC = 0, audioAssetCRC = 0, audioAttributeCRC = 0;
+  int audioGroup = 0, lockHoldState = 0;
+  uint32_t conversationCRC = 0;
+  int stopSFX = 1, stopMusic = 1, blackScreen = 0;
+};
+
+/// A "Ref Point Cutscene Actor": the prop, its animation data and how it is placed.
+struct CutsceneActorDesc {
+  uint32_t propCRC = 0, animAssetCRC = 0;
+  int animAssetDeploy = 4;
+  int hide = 0, startReposition = 1, endReposition = 1, breakAttachment = 1;
+};
+
 WorldScript CameraBaseValues(const CameraBaseDesc& d);
 WorldScript ChaseCameraValues(const ChaseCameraDesc& d);
 EntityClassRecordDesc CameraBaseClass(const WorldScript& values);
 EntityClassRecordDesc ChaseCameraClass(const WorldScript& values);
+WorldScript CutsceneCameraValues(const CutsceneCameraDesc& d);
+WorldScript CutsceneActorValues(const CutsceneActorDesc& d);
+EntityClassRecordDesc CutsceneCameraClass(const WorldScript& values);
+EntityClassRecordDesc CutsceneActorClass(const WorldScript& values);
 
 }  // namespace qftools
