@@ -99,9 +99,9 @@ TEST_F(EntityClassTest, EveryRegisteredClassStandsAtItsOwnId) {
     EXPECT_EQ(found, c) << c->classIdent;
     if (found) found->Release();
   }
-  // The NULL class, 59 gameplay and 56 presentation classes, 5 of the tests' and 23 stand-ins.
-  EXPECT_EQ(registered, 1 + 59 + 56 + 5 + 23);
-  EXPECT_EQ((int)qftools::WsEntityClassSchema().size(), 59 + 56);
+  // The NULL class, 66 gameplay and 56 presentation classes, 5 of the tests' and 23 stand-ins.
+  EXPECT_EQ(registered, 1 + 66 + 56 + 5 + 23);
+  EXPECT_EQ((int)qftools::WsEntityClassSchema().size(), 66 + 56);
   // A class at an id another holds is refused; the same class may be added again.
   EXPECT_FALSE(frAddEntityClassDescriptor(EFENTITYCLASSID_PROP_BASE, "Some Other Class", EntityClassFactory_GameObject));
   EXPECT_TRUE(frAddEntityClassDescriptor(EFENTITYCLASSID_PROP_BASE, "prop base", EntityClassFactory_PropBase));
