@@ -65,7 +65,11 @@ static void PlayHelmetAnim(CPropBase* helmet, const char* name, EFAnimLoopStyle 
 void CMainCharacterStateSprint::GainFocus() {
   CPropMainCharacter* c = MainCharacter();
   CPropCharacterAnimSystem* anims = c->m_pxCharacterAnimSystem;
-  if (!anims) return;
+  if (!anims) {
+    // Nothing was saved or installed: leaving must not install what another state left in the save.
+    c->m_pLastCallback = kCallbackRestored;
+    return;
+  }
   CMainCharacterState::GainFocus();
   m_eSprintSubstate = ESPRINTSUBSTATE_CHARGE;
   anims->StopOverlayAnim(EPSEOVERLAY_ANIM_ID_SPRINT_START, 0.0f);

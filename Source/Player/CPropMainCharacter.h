@@ -294,8 +294,8 @@ class CPropMainCharacter : public CPropCharacter {
   TBBodyContactCallback GetContactCallback();
   /// The spin and shockwave sweep: an upright cylinder standing at the base, without motion, into the
   /// running level (at most 16 results and 8 a body, the character's own body ignored); each prop it
-  /// reaches is hit with the type, pushed from the base at the push length (turned a quarter-turn's
-  /// half about -Y when asked), and gets the hit effect. The number of props hit.
+  /// reaches is hit with the type, pushed away from the base at the push length (turned by -pi/4 about
+  /// +Y when asked, the way the spin throws), and gets the hit effect. The number of props hit.
   int SweepCylinderHits(const float* i_vBase, float i_fRadius, float i_fHeight, float i_fPushLength, int i_boTurnPush,
                         EPSEHitType i_eHitType);
   /// The forward direction along the 2.5D track for the stick direction (-1 turns it about).

@@ -171,6 +171,19 @@ TEST_F(Sprint, TheSavedContactCallbackIsGivenBackOnce) {
   EXPECT_EQ(c->GetContactCallback(), &Original);
 }
 
+TEST_F(Sprint, WithoutAnAnimationSystemLeavingTouchesNoCallback) {
+  c->SetContactCallback(Original);
+  c->m_pLastCallback = (void*)&Original;  // what another state left in the save
+  c->SetContactCallback(nullptr);
+  CPropCharacterAnimSystem* anims = c->m_pxCharacterAnimSystem;
+  c->m_pxCharacterAnimSystem = nullptr;
+  Enter(&sprint());
+  EXPECT_EQ(c->GetContactCallback(), nullptr) << "nothing installed";
+  Enter(&c->m_xStates.xMove);
+  EXPECT_EQ(c->GetContactCallback(), nullptr) << "and nothing given back";
+  c->m_pxCharacterAnimSystem = anims;
+}
+
 TEST_F(Sprint, TheSprintTestNeedsTheButtonTheGroundTheMoveAndNo25DLevel) {
   const struct Row {
     const char* name;
