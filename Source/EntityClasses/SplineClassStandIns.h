@@ -1,4 +1,4 @@
-// STAND-IN until the descriptors of the spline, group, grapple, sprint-block and bobbing classes are
+// STAND-IN until the descriptors of the spline, group, grapple and bobbing classes are
 // generated: their entity classes with the settings the level objects read and the factory defaults.
 // Objects built in code start with the defaults; no world-script record is read for them yet.
 // Replaced by the generated descriptors.
@@ -7,7 +7,6 @@
 #include "frRuntime/CFWorldNodeSpline.h"
 
 #define GAME_ENTITYCLASS_SPLINE_PLATFORM 126
-#define GAME_ENTITYCLASS_SPRINT_BLOCK 66
 #define GAME_ENTITYCLASS_ADVANCED_GROUP 307
 #define GAME_ENTITYCLASS_SPRITE_PICKUP 81
 #ifndef GAME_ENTITYCLASS_PROP_PICKUP
@@ -118,27 +117,6 @@ class CECSplinePlatform : public CECPlatform, public _TFESplinePlatformPSD {
     if (passNumber != 0 || !world) return;
     fFixupNodeRef(world, spline);
     fFixupNodeRef(world, knotEffect);
-  }
-};
-
-struct _TFESprintBlockPSD {
-  float moveVelocity = 5.0f;
-  TFWorldNodeRef trackSpline = {};
-  char onlyAllowForwardMovement = 0;
-  TFAssetAttribute sound = {};
-};
-
-class CECSprintBlock : public CECGameObject, public _TFESprintBlockPSD {
- public:
-  CECSprintBlock() {
-    classEnum = GAME_ENTITYCLASS_SPRINT_BLOCK;
-    CECGameObject::InitEntityClass();
-  }
-  SPLINE_CLASS_STAND_IN(CECSprintBlock, CECGameObject, GAME_ENTITYCLASS_SPRINT_BLOCK, _TFESprintBlockPSD)
-  /// Resolves the track (pass 0).
-  void PostLoadFixup(CFMode_World* world, int passNumber) override {
-    CECGameObject::PostLoadFixup(world, passNumber);
-    if (passNumber == 0 && world) fFixupNodeRef(world, trackSpline);
   }
 };
 

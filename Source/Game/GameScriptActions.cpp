@@ -41,6 +41,7 @@
 #include "qexp_FireCannonball.h"
 #include "qexp_FireProjectile.h"
 #include "qexp_BreakRoofTopWindow.h"
+#include "qexp_PropDestructableObject.h"
 #include "qexp_GrantNewMove.h"
 #include "qexp_HitPlayer.h"
 #include "qexp_HoldPlayer.h"
@@ -323,15 +324,15 @@ void SpawnPSDSetPickups(CFFunctionActionParms* parms) {
   CFWorldNode* node = SpawningObject(static_cast<CFSpawnPSDSetPickups*>(parms)->spawningObject);
   CPickupManager* pickups = g_globalData.m_pxPickupManager;
   if (!node || !node->transform || !pickups || !node->entityClass ||
-      !node->entityClass->HasParentClass((EFEntityClassId)GAME_ENTITYCLASS_PROP_DESTRUCTABLE_OBJECT))
+      !node->entityClass->HasParentClass(EFENTITYCLASSID_PROP_DESTRUCTABLE_OBJECT))
     return;
   CECPropDestructableObject* attributes = dynamic_cast<CECPropDestructableObject*>(node->entityClass);
-  if (!attributes || !attributes->spawnPickups) return;
+  if (!attributes || !attributes->spawnsPickups) return;
   float point[4];
   for (int i = 0; i < 3; ++i) point[i] = node->transform->position[i] + attributes->spawnOffset[i];
   point[3] = 1.0f;
-  pickups->ActivateSpawnablePickup(attributes->pickupType, point, SpawnerBody(node), attributes->outSpeed, attributes->upSpeed,
-                                   attributes->pickupCount, 1);
+  pickups->ActivateSpawnablePickup((int)attributes->spawnPickupType, point, SpawnerBody(node), attributes->spawnOutForce,
+                                   attributes->spawnUpForce, attributes->spawnAmount, 1);
 }
 
 void SpawnPickups(CFFunctionActionParms* parms) {

@@ -24,6 +24,7 @@ class CGameDisplay {
 enum EPSELeafBlowingPower {
   EPSELEAF_BLOWING_POWER_NONE = 0,
   EPSELEAF_BLOWING_POWER_PLAYER_MOVEMENT = 1,
+  EPSELEAF_BLOWING_POWER_PLAYER_BUTTBOUNCE = 2,
 };
 /// A sphere by which a mover blows and kicks up fallen leaves; registered while its index is not -1.
 struct CLeafCheckSphere {
@@ -59,8 +60,14 @@ class CWindManager {
   void Update() { g_levelServiceTrace.Add("Wind"); }
   /// A short-lived wind along a mover's velocity (the stand-in counts the calls and keeps the radius).
   void ReactToPosition(const float*, const float*, float radius) { ++m_nReactions, m_fLastRadius = radius; }
+  /// A local wind source of that magnitude (the stand-in counts the calls and keeps the magnitude and
+  /// radius).
+  void ReactToPosition(const float*, float magnitude, float radius) {
+    ++m_nReactions, m_fLastMagnitude = magnitude, m_fLastRadius = radius;
+  }
   int m_nReactions = 0;
   float m_fLastRadius = 0.0f;
+  float m_fLastMagnitude = 0.0f;
   CRefPointElectricConductor* m_pxElectricConductor = nullptr;
 };
 

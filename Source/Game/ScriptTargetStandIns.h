@@ -32,7 +32,6 @@ class CSplineManager;
 // The entity class ids the scripts' class checks name.
 #define GAME_ENTITYCLASS_DEFAULTPARTICLESYSTEM 9
 #define GAME_ENTITYCLASS_PROP_PICKUP 117
-#define GAME_ENTITYCLASS_PROP_DESTRUCTABLE_OBJECT 165
 #define GAME_ENTITYCLASS_ARMOURED_ENEMY 226
 
 /// An entity class of a game kind: its id and the ids it derives from.
@@ -50,17 +49,6 @@ class CECGameClassStandIn : public CFEntityClass {
   }
   int m_anLineage[4] = {};
   int m_nLineage = 0;
-};
-
-/// The destructible prop's attributes: whether it spawns pickups, where, which and how.
-class CECPropDestructableObject : public CECGameClassStandIn {
- public:
-  CECPropDestructableObject() : CECGameClassStandIn({GAME_ENTITYCLASS_PROP_DESTRUCTABLE_OBJECT}) {}
-  int spawnPickups = 0;
-  float spawnOffset[4] = {0, 0, 0, 1};
-  int pickupType = 0;
-  int pickupCount = 0;
-  float outSpeed = 0.0f, upSpeed = 0.0f;
 };
 
 /// The node as that game class; null for null or a node of another class.

@@ -5,6 +5,7 @@
 #pragma once
 #include "EntityClasses/SplineClassStandIns.h"
 #include "Props/CPropGameObject.h"
+#include "qexp_SprintBlock.h"
 
 class CFWorldNodeSpline;
 struct _TBBody;

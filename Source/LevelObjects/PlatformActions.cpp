@@ -141,6 +141,6 @@ int IsPlatformAtEndOfSpline(CFFunctionActionParms* parms) {
 
 int IsSprintBlockAtEndOfSpline(CFFunctionActionParms* parms) {
   CPropSprintBlock* block =
-      OfKind<CPropSprintBlock>(static_cast<CFIsSprintBlockAtEndOfSpline*>(parms)->sprintBlock, GAME_ENTITYCLASS_SPRINT_BLOCK);
+      OfKind<CPropSprintBlock>(static_cast<CFIsSprintBlockAtEndOfSpline*>(parms)->sprintBlock, EFENTITYCLASSID_SPRINT_BLOCK);
   return block ? block->IsAtEnd() : 0;
 }

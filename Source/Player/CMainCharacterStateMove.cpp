@@ -41,7 +41,7 @@ void CMainCharacterStateMove::Input() {
   CStates& states = c->m_xStates;
   const unsigned int flags = c->m_xControlData.m_uFlags;
   c->JumpTest();
-  // The sprint test belongs to the sprint.
+  c->SprintTest();
   const EPSEMainCharacterControlType type = c->ControlType();
   const unsigned int attack =
       type == EPSEMAIN_CHARACTER_CONTROL_TYPE_PLATFORM_NIMBREL ? CONTROL_boAttack2Hit : CONTROL_boAttack2Down;

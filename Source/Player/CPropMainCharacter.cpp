@@ -107,6 +107,7 @@ CPropMainCharacter::CPropMainCharacter()
       m_fFlightPitchAdjustDeg(0.0f),
       m_nFlyReset(0),
       m_pLastCallback(nullptr),
+      m_pLastContactCallback(nullptr),
       m_bGodMode(0),
       m_boInfiniteLives(0),
       m_pxSplineCamera(nullptr),

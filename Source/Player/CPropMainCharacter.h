@@ -164,6 +164,21 @@ struct TLEDGEDROPDATA {
 /// One ledge probe: a ray from the start along the direction (its length the reach) into the
 /// landscape; non-zero on a hit, with the impact point and the surface normal written.
 typedef unsigned int (*TLedgeProbe)(const float* i_vStart, const float* i_vDirection, float* o_vImpact, float* o_vNormal);
+struct CSweptVolumeCollisioninfo;
+union USweptVolumeData;
+/// The volume query of the spins and the shockwave (the running level's TraceVolumeIntoWorld by
+/// default; its arguments are that query's).
+typedef unsigned int (*TPlayerVolumeQuery)(EBBodyType i_eVolumeType, const USweptVolumeData* i_uVolumeData,
+                                           const float* i_vDirection, CSweptVolumeCollisioninfo* o_axInfo,
+                                           unsigned int i_un32MaxCollisions, unsigned int i_un32MaxPerBody,
+                                           _TBBody* i_pxIgnoreBody, int i_boLandscapeMeshOnly,
+                                           unsigned int i_un32ExcludeGroupMask, unsigned int i_un32ExcludeGroups);
+extern TPlayerVolumeQuery g_pxPlayerVolumeQuery;
+unsigned int PlayerVolumeQueryIntoLevel(EBBodyType i_eVolumeType, const USweptVolumeData* i_uVolumeData,
+                                        const float* i_vDirection, CSweptVolumeCollisioninfo* o_axInfo,
+                                        unsigned int i_un32MaxCollisions, unsigned int i_un32MaxPerBody,
+                                        _TBBody* i_pxIgnoreBody, int i_boLandscapeMeshOnly,
+                                        unsigned int i_un32ExcludeGroupMask, unsigned int i_un32ExcludeGroups);
 /// The probe the ledge tests cast (the running level's landscape by default).
 extern TLedgeProbe g_pxLedgeProbe;
 unsigned int LedgeProbeIntoLevel(const float* i_vStart, const float* i_vDirection, float* o_vImpact, float* o_vNormal);
@@ -263,6 +278,9 @@ class CPropMainCharacter : public CPropCharacter {
   void StopPlayerMovement();
   int FallTest(int i_boSprintFallTest);
   int JumpTest();
+  /// Requests the Sprint state on the sprint button, on the ground, outside 2.5D levels and with the
+  /// sprint move, and starts the sprint sound whether or not the request is taken.
+  void SprintTest();
   void ApplyJump(float i_fStrength);
   void ApplyRecoil(float* i_vImpactPoint);
   /// Off a bouncy object: the bounce velocity raised by its bounciness (within its most), applied by
@@ -274,6 +292,16 @@ class CPropMainCharacter : public CPropCharacter {
   /// A landing (a record's normal at least 0.707 up) on the other object bounces off it; always 1.
   static int BounceHandlingCollisionCallback(_TBSimulation* i_pxSimulation, _TBBody* i_pxBody1, _TBBody* i_pxBody2,
                                              _TBSimulationCollision* i_pxCollisions, int i_nCollisions);
+  /// The contact callback in force: the character controller's when there is one, else the body's.
+  TBBodyContactCallback GetContactCallback();
+  /// The spin and shockwave sweep: an upright cylinder standing at the base, without motion, into the
+  /// running level (at most 16 results and 8 a body, the character's own body ignored); each prop it
+  /// reaches is hit with the type, pushed away from the base at the push length (turned by -pi/4 about
+  /// +Y when asked, the way the spin throws), and gets the hit effect. The number of props hit.
+  int SweepCylinderHits(const float* i_vBase, float i_fRadius, float i_fHeight, float i_fPushLength, int i_boTurnPush,
+                        EPSEHitType i_eHitType);
+  /// The forward direction along the 2.5D track for the stick direction (-1 turns it about).
+  void GetSplineForwardDirection(float* io_qDirection, int i_nForcedDirection);
   void UpdateRecoil();
   void GetRecoilForce(float* o_vForce, float* i_vImpactPoint);
   /// Every flight message's time and the warning flags cleared.
@@ -354,6 +382,7 @@ class CPropMainCharacter : public CPropCharacter {
   float m_fFlyTilt, m_fFlightPitchAdjustDeg;
   int m_nFlyReset;
   void* m_pLastCallback;
+  TBBodyContactCallback m_pLastContactCallback;
   // 11. Cheats.
   int m_bGodMode, m_boInfiniteLives;
   // 12. Spline travel and flight extras.

@@ -10,6 +10,8 @@
 #include "Game/CSFXManager.h"
 #include "bCollision/body.h"
 #include "bCollision/simulationStandIns.h"
+#include "Game/SweptVolumeCollision.h"
+#include "bMaths/quat.h"
 #include "feCore/CFTransform.h"
 
 // A landing is a contact whose normal is this close to vertical; an NPC recoils the character from
@@ -89,4 +91,60 @@ int CPropMainCharacter::CommonCollisionCallback(_TBSimulation* i_pxSimulation, _
     }
   }
   return BounceHandlingCollisionCallback(i_pxSimulation, i_pxBody1, i_pxBody2, i_pxCollisions, i_nCollisions) ? 1 : 0;
+}
+
+TBBodyContactCallback CPropMainCharacter::GetContactCallback() {
+  if (character) return character->contactCallback;
+  _TBBody* body = Body();
+  return body ? body->contactCallback : nullptr;
+}
+
+// The sweeps of the spins and the shockwave: what they may reach, and how many results they keep.
+static const unsigned int kSweepMaxResults = 16, kSweepMaxPerBody = 8;
+static const unsigned int kSweepExcludeMask = 0xFFB90000u, kSweepExcludeGroups = 0xFFB90000u;
+// The push of a spin is turned an eighth of a turn against the spin.
+static const float kSpinPushTurn = -0.78539816f;
+
+unsigned int PlayerVolumeQueryIntoLevel(EBBodyType i_eVolumeType, const USweptVolumeData* i_uVolumeData,
+                                        const float* i_vDirection, CSweptVolumeCollisioninfo* o_axInfo,
+                                        unsigned int i_un32MaxCollisions, unsigned int i_un32MaxPerBody,
+                                        _TBBody* i_pxIgnoreBody, int i_boLandscapeMeshOnly,
+                                        unsigned int i_un32ExcludeGroupMask, unsigned int i_un32ExcludeGroups) {
+  CGameMode_World* level = g_globalData.m_pxCurrentLevel;
+  if (!level) return 0;
+  return level->TraceVolumeIntoWorld(i_eVolumeType, i_uVolumeData, i_vDirection, o_axInfo, i_un32MaxCollisions,
+                                     i_un32MaxPerBody, i_pxIgnoreBody, i_boLandscapeMeshOnly, i_un32ExcludeGroupMask,
+                                     i_un32ExcludeGroups);
+}
+
+TPlayerVolumeQuery g_pxPlayerVolumeQuery = PlayerVolumeQueryIntoLevel;
+
+int CPropMainCharacter::SweepCylinderHits(const float* i_vBase, float i_fRadius, float i_fHeight, float i_fPushLength,
+                                          int i_boTurnPush, EPSEHitType i_eHitType) {
+  USweptVolumeData volume = {};
+  _TBCollisionAACylinder& cylinder = volume.aacylinder;
+  for (int k = 0; k < 3; ++k) cylinder.base[k] = i_vBase[k];
+  cylinder.base[3] = 1.0f;
+  cylinder.radius = i_fRadius;
+  cylinder.height = i_fHeight;
+  static const float still[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  CSweptVolumeCollisioninfo results[kSweepMaxResults];
+  const unsigned int found = g_pxPlayerVolumeQuery(EBBODY_AACYLINDER, &volume, still, results, kSweepMaxResults,
+                                                   kSweepMaxPerBody, Body(), 0, kSweepExcludeMask, kSweepExcludeGroups);
+  float turn[4];
+  bmVanillaQuatYRotation(turn, kSpinPushTurn);
+  int hits = 0;
+  for (unsigned int i = 0; i < found && i < kSweepMaxResults; ++i) {
+    CPropBase* prop = results[i].pxSimObject;
+    if (!prop) continue;
+    float* impact = results[i].xCollisionInfo.impact;
+    float push[4] = {impact[0] - cylinder.base[0], impact[1] - cylinder.base[1], impact[2] - cylinder.base[2], 1.0f};
+    const float length = sqrtf(push[0] * push[0] + push[1] * push[1] + push[2] * push[2]);
+    for (int k = 0; k < 3; ++k) push[k] = length > 0.0f ? push[k] * i_fPushLength / length : 0.0f;
+    if (i_boTurnPush) bmVanillaQuatRotateVector(turn, push);
+    prop->Hit(i_eHitType, this, push, impact, 1.0f);
+    StartHitFX(prop, impact);
+    ++hits;
+  }
+  return hits;
 }

@@ -9,6 +9,7 @@
 
 #include "CPropMainCharacter.h"
 #include "Game/CGlobalData.h"
+#include "Game/CSFXManager.h"
 #include "bCollision/body.h"
 #include "bMaths/quat.h"
 #include "bMaths/vector.h"
@@ -133,6 +134,16 @@ int CPropMainCharacter::JumpTest() {
   if (!m_xStates.xJump.m_boCanSingleJump) return 0;
   m_xStateSystem.ChangeToState(&m_xStates.xJump);
   return 1;
+}
+
+void CPropMainCharacter::SprintTest() {
+  if (!(m_xControlData.m_uFlags & CONTROL_boSpecialDown) || m_eCurrentGameType == EPSEGAMETYPE_2_5D_PLATFORM ||
+      !OnGround(nullptr, nullptr) || !(m_nMoveFlags & MOVE_bSprint))
+    return;
+  m_xStateSystem.ChangeToState(&m_xStates.xSprint);
+  CGameMode_World* level = g_globalData.m_pxCurrentLevel;
+  if (level && level->m_pxSFXManager)
+    level->m_pxSFXManager->PlayAdvancedSound(m_nSprintSoundCRC, 255, 0, nullptr, nullptr, 0, 0, 0, (unsigned int)-1, 0.0f);
 }
 
 void CPropMainCharacter::ApplyJump(float i_fStrength) {

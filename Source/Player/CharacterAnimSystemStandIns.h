@@ -1,8 +1,8 @@
 // STAND-IN until the character animation system lands: a character's move animations ("breathe",
 // "walk", "run" by its move state) cross-faded under one state node of its actor's animation tree,
 // and its overlay animations by id, each started overlay flagged active for a fixed time
-// (CHARACTER_ANIM_STAND_IN_OVERLAY_TIME seconds of Update) or until it is stopped, every overlay call
-// recorded in g_scriptCallLog. Replaced by the animation system's own class.
+// (CHARACTER_ANIM_STAND_IN_OVERLAY_TIME seconds of Update) or until it is stopped, an overlay chained
+// to another started when that one's time runs out, every overlay call recorded in g_scriptCallLog. Replaced by the animation system's own class.
 #pragma once
 #include "Game/CHomerLinear.h"
 #include "Game/ScriptCallLogStandIns.h"
@@ -28,6 +28,7 @@ class CPropCharacterAnimSystem {
   int OverlaySingleAnim(int overlayId, float blendIn, float blendOut, unsigned int flags) {
     g_scriptCallLog.Add("CPropCharacterAnimSystem::OverlaySingleAnim(%d, %g, %g, %u)", overlayId, blendIn, blendOut, flags);
     if (!ValidId(overlayId) || !m_boOverlayAnimEnabled) return 0;
+    m_eChainMode = 0;
     m_boaOverlayActive[overlayId] = 1;
     m_afOverlayTimeLeft[overlayId] = CHARACTER_ANIM_STAND_IN_OVERLAY_TIME;
     m_aboOverlayFrameSet[overlayId] = 0;
@@ -39,6 +40,7 @@ class CPropCharacterAnimSystem {
   }
   void StopOverlayAnim(int overlayId, float blendOut) {
     g_scriptCallLog.Add("CPropCharacterAnimSystem::StopOverlayAnim(%d, %g)", overlayId, blendOut);
+    m_eChainMode = 0;
     if (ValidId(overlayId)) m_boaOverlayActive[overlayId] = 0;
   }
   void StopAllOverlayAnims(float blendOut) {
@@ -51,11 +53,14 @@ class CPropCharacterAnimSystem {
     for (int i = 0; i < CHARACTER_OVERLAY_ANIM_COUNT; ++i)
       if (i != keptOverlayId) m_boaOverlayActive[i] = 0;
   }
-  /// Starts the chained overlay when the source blends out (the stand-in records the chain only).
+  /// Starts the chained overlay when the source's time runs out; any overlay started or stopped before
+  /// then cancels the chain.
   void OverlayChainSingleAnim(int chainMode, int chainedId, int sourceId, float blendIn, float blendOut) {
     g_scriptCallLog.Add("CPropCharacterAnimSystem::OverlayChainSingleAnim(%d, %d, %d, %g, %g)", chainMode, chainedId,
                         sourceId, blendIn, blendOut);
     m_eChainMode = chainMode;
+    m_nChainedId = chainedId, m_nChainSourceId = sourceId;
+    m_fChainBlendIn = blendIn, m_fChainBlendOut = blendOut;
   }
   /// Places an overlay at a position 0..1 of its animation (kept; the stand-in records nothing).
   void SetAnimationFrame(int overlayId, float frame, int) {
@@ -75,10 +80,14 @@ class CPropCharacterAnimSystem {
   /// move state (attaching them first, once its actor and animations are there).
   void Update() {
     ++m_nUpdates;
+    bool chainFires = false;
     for (int i = 0; i < CHARACTER_OVERLAY_ANIM_COUNT; ++i)
       if (i >= CHARACTER_ANIM_MOVE_FIRST + m_nMoveAnimStages && m_boaOverlayActive[i] &&
-          (m_afOverlayTimeLeft[i] -= CFSystem::deltaTSeconds) <= 0.0f)
+          (m_afOverlayTimeLeft[i] -= CFSystem::deltaTSeconds) <= 0.0f) {
         m_boaOverlayActive[i] = 0;
+        chainFires |= m_eChainMode != 0 && i == m_nChainSourceId;
+      }
+    if (chainFires) OverlaySingleAnim(m_nChainedId, m_fChainBlendIn, m_fChainBlendOut, 0);
     UpdateMoveAnims();
   }
   /// Picks the character's move animations and attaches them; 0 while its actor or its animations
@@ -102,6 +111,8 @@ class CPropCharacterAnimSystem {
   int m_aboOverlayFrameSet[CHARACTER_OVERLAY_ANIM_COUNT] = {};
   int m_nUpdates = 0;
   int m_eChainMode = 0;  // EOVERLAYANIMCHAIN_NONE
+  int m_nChainedId = 0, m_nChainSourceId = -1;
+  float m_fChainBlendIn = 0.0f, m_fChainBlendOut = 0.0f;
 
  private:
   static bool ValidId(int id) { return id >= 0 && id < CHARACTER_OVERLAY_ANIM_COUNT; }

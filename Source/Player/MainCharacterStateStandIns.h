@@ -1,14 +1,17 @@
-// STAND-INS until the player states land: each of the 23 states is a state that does nothing and
+// STAND-INS until the player states land: each of the states not built yet is a state that does nothing and
 // accepts every change, under its own class name. The states whose values the HUD's game variables
 // and the script actions read (drive, giant robot, stall, the ownership mini-game, shrink ray) carry
 // those values, and the flying profile the stall's restart time. Replaced by each state's
 // own files (MainCharacterState<Name>) and the flying profiles' table.
 #pragma once
 #include "CMainCharacterState.h"
+#include "CMainCharacterStateAttack.h"
+#include "CMainCharacterStateButtBounce.h"
 #include "CMainCharacterStateDeath.h"
 #include "CMainCharacterStateJump.h"
 #include "CMainCharacterStateMove.h"
 #include "CMainCharacterStateOperate.h"
+#include "CMainCharacterStateSprint.h"
 #include "Game/ScriptCallLogStandIns.h"
 
 #define PLAYER_STATE_STAND_IN(name)                         \
@@ -17,10 +20,7 @@
     ~CMainCharacterState##name() override {}                \
   };
 
-PLAYER_STATE_STAND_IN(ButtBounce)
-PLAYER_STATE_STAND_IN(Sprint)
 PLAYER_STATE_STAND_IN(Fly)
-PLAYER_STATE_STAND_IN(Attack)
 PLAYER_STATE_STAND_IN(Puff)
 PLAYER_STATE_STAND_IN(GiantHit)
 PLAYER_STATE_STAND_IN(Hit)

@@ -92,6 +92,22 @@ TEST_F(EntityClassTest, MalformedRecordsAreRefusedAtTheirEnd) {
     cases.push_back({"a huge action count", d, true, false, true});
     cases.push_back({"a huge action count", d, false, true, false});
   }
+  {
+    // A reactive object's destroy actions counted far beyond the record.
+    Values v;
+    v["destroyActions"].numbers = {1000000000};
+    qftools::EntityClassRecordDesc d = qftools::EntityClassRecord(Row("Reactive Object"), v);
+    cases.push_back({"a reactive object's huge action count", d, true, false, true});
+  }
+  {
+    // A reactive-object header one token short: its last stage texture takes the next record's first token.
+    qftools::EntityClassRecordDesc d = Distinct("Reactive Object Header");
+    int tokens = 0;
+    for (const WsToken& t : d.values.Tokens()) tokens += t.kind != WsKind::Comment && t.kind != WsKind::LineEnd;
+    d.tokenCount = tokens - 1;
+    d.values = Cut(d.values, d.tokenCount);
+    cases.push_back({"a header one token too few", d, true, false, true});
+  }
   for (const Case& c : cases)
     for (bool binary : {false, true}) {
       if (!(binary ? c.binary : c.text)) continue;

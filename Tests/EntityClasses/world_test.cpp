@@ -3,6 +3,7 @@
 #include "../WorldRuntime/load_support.h"
 #include "EntityClasses/EntityClassTemplate.h"
 #include "qexp_GameObject.h"
+#include "qexp_PropDestructableObject.h"
 #include "worldScriptWriterEntityClasses.h"
 
 namespace {
@@ -48,6 +49,43 @@ TEST_F(ClassWorld, ANodesClassResolvesANodeASectorOrNothing) {
     ASSERT_NE(c->decalSystem.Sector(), nullptr);
     EXPECT_EQ(c->decalSystem.Node(), nullptr);
     EXPECT_EQ(b->revolutionGraphicalEffect.nodePtr, nullptr);
+    delete world;
+    world = nullptr;
+  }
+}
+
+TEST_F(ClassWorld, ADestructiblePropsCollectedEffectResolvesToTheWarpInEffectOrNothing) {
+  GameAddEntityClassDescriptors();
+  ASSERT_TRUE(frInitEntityClassTables(EFENTITYCLASSID_NOOF));
+  const qftools::WsEntityClassRow* row = qftools::WsFindEntityClassRow("Prop Destructable Object");
+  ASSERT_NE(row, nullptr);
+  for (bool withEffect : {true, false}) {
+    SCOPED_TRACE(withEffect ? "with the effect" : "without");
+    qftools::WsWorld w = worldtest::SmallWorld();
+    qftools::WsNode crate;
+    crate.keyword = "node";
+    crate.name = "Crate";
+    std::map<std::string, qftools::WsFieldValue> values;
+    // The record carries every field: the reference is written as the class's default.
+    values["collectedEffect"].numbers = {(double)0xedc4ce5cu};
+    crate.entityClass = qftools::EntityClassRecord(*row, values);
+    w.sectors[0].nodes.push_back(crate);
+    if (withEffect) {
+      qftools::WsNode warp;
+      warp.keyword = "node";
+      warp.name = "Warp In Effect";
+      w.sectors[0].nodes.push_back(warp);
+    }
+    NewWorld(w, false);
+    Load();
+    ASSERT_EQ(world->parseStatus, EFPARSESTATUS_SUCCESS);
+    CFWorldNode* crateNode = world->FindNodeByCrc(bkStringLwrCRC("Crate", 0), nullptr, 1);
+    ASSERT_NE(crateNode, nullptr);
+    auto* c = dynamic_cast<CECPropDestructableObject*>(crateNode->entityClass);
+    ASSERT_NE(c, nullptr);
+    CFWorldNode* warp = world->FindNodeByCrc(0xedc4ce5cu, nullptr, 1);
+    EXPECT_EQ(warp != nullptr, withEffect);
+    EXPECT_EQ(c->collectedEffect.Node(), warp);
     delete world;
     world = nullptr;
   }

@@ -11,6 +11,7 @@
 #include "FrontEnd/COverlayVariableInfo.h"
 #include "bKernel/debug.h"
 #include "bMaths/quat.h"
+#include "qexp_PropDestructableObject.h"
 #include "qexp_RotateNodeSafe.h"
 #include "frRuntime/CFWorldNodeRoom.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
@@ -532,16 +533,17 @@ TEST_F(GameActions, LateNodesAreLookedUpByNameOnEveryRunUntilFound) {
 
 TEST_F(GameActions, PickupsFromADestructiblePropsAttributes) {
   CPropDestructableObject* barrel = AddBare(new ("File", 0, 0x1001) CPropDestructableObject(), "barrel");
-  CECPropDestructableObject* attributes = new ("File", 0, 0x1001) CECPropDestructableObject();
-  attributes->spawnPickups = 1;
+  CECPropDestructableObject* attributes = new ("File", 0, 0x1001) CIECPropDestructableObject();
+  attributes->spawnsPickups = 1;
   attributes->spawnOffset[1] = 1.0f;
-  attributes->pickupType = 3, attributes->pickupCount = 5, attributes->outSpeed = 2, attributes->upSpeed = 4;
+  attributes->spawnPickupType = (EPSEPickupType)3, attributes->spawnAmount = 5, attributes->spawnOutForce = 2,
+  attributes->spawnUpForce = 4;
   barrel->entityClass = attributes;
   Place(barrel, 10, 0, 0);
   RunAction(E("SpawnPSDSetPickups"), barrel);
   EXPECT_EQ(Calls(), std::vector<std::string>{}) << "the real manager: no spawnable kind here, nothing thrown";
   g_scriptCallLog.Clear();
-  attributes->spawnPickups = 0;
+  attributes->spawnsPickups = 0;
   RunAction(E("SpawnPSDSetPickups").Set("spawningObject", {Nd("barrel")}));
   RunAction(E("SpawnPSDSetPickups").Set("spawningObject", {Nd("crate")}));  // not destructible
   EXPECT_TRUE(Calls().empty());

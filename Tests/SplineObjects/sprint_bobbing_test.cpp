@@ -19,7 +19,7 @@ class SprintBlock : public SplineTest {
     track = NewSpline("track", {{0, 0, 0}, {100, 0, 0}, {200, 0, 0}});
   }
   CPropSprintBlock* NewBlock(const char* name, float x, float z, bool forwardsOnly = false) {
-    CPropSprintBlock* b = Platform<CPropSprintBlock, CECSprintBlock>(name, x, 10.0f, z);
+    CPropSprintBlock* b = Platform<CPropSprintBlock, CIECSprintBlock>(name, x, 10.0f, z);
     CECSprintBlock& ec = *Class<CECSprintBlock>(b);
     ec.trackSpline.nodeCrc = track->crc;
     ec.moveVelocity = 5.0f;
