@@ -37,7 +37,7 @@ class CPropDestructionObject : public CPropGameObject {
 class CECTurret : public CECGameClassStandIn {
  public:
   CECTurret()
-      : CECGameClassStandIn({GAME_ENTITYCLASS_TURRET, GAME_ENTITYCLASS_PROP_DESTRUCTABLE_OBJECT,
+      : CECGameClassStandIn({GAME_ENTITYCLASS_TURRET, EFENTITYCLASSID_PROP_DESTRUCTABLE_OBJECT,
                              GAME_ENTITYCLASS_REACTIVE_OBJECT, 333}) {}
   void PostLoadFixup(CFMode_World* worldPtr, int passNumber) override {
     CECGameClassStandIn::PostLoadFixup(worldPtr, passNumber);
