@@ -34,6 +34,10 @@
 #include "MiniGames/CMiniGameBase.h"
 #include "LevelObjects/CPropPlatform.h"
 #include "FrontEnd/COverlayVariableSet.h"
+#include "FrontEnd/CFullFrontEndOverlay.h"
+#include "FrontEnd/CGroupFrontEndMenu.h"
+#include "FrontEnd/COverlayFrontEndBubbleLabel.h"
+#include "FrontEnd/CPropFrontEndMenuBubble.h"
 #include "Player/CPropAsteroidCharacter.h"
 #include "Player/CPropMainCharacter.h"
 #include "Game/GameNodeStandIns.h"
@@ -211,6 +215,16 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       EXPECT_EQ(standIn, nullptr) << names[i];
       EXPECT_EQ(dynamic_cast<CRefPointCutsceneActor*>(node) != nullptr, names[i] == "CRefPointCutsceneActor");
       EXPECT_EQ(dynamic_cast<CTriggerBoxCameraHint*>(node) != nullptr, names[i] == "CTriggerBoxCameraHint");
+    } else if (names[i] == "CGroupFrontEndMenu" || names[i] == "CPropFrontEndMenuBubble" ||
+               names[i] == "CPropLockedFrontEndMenuBubble" || names[i] == "COverlayFrontEndBubbleLabel" ||
+               names[i] == "CFullFrontEndOverlay") {
+      // The front end's menu, its bubbles and their labels, and the background overlay are their real classes.
+      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(dynamic_cast<CGroupFrontEndMenu*>(node) != nullptr, names[i] == "CGroupFrontEndMenu");
+      EXPECT_EQ(dynamic_cast<CPropFrontEndMenuBubble*>(node) != nullptr,
+                names[i] == "CPropFrontEndMenuBubble" || names[i] == "CPropLockedFrontEndMenuBubble");
+      EXPECT_EQ(dynamic_cast<COverlayFrontEndBubbleLabel*>(node) != nullptr, names[i] == "COverlayFrontEndBubbleLabel");
+      EXPECT_EQ(dynamic_cast<CFullFrontEndOverlay*>(node) != nullptr, names[i] == "CFullFrontEndOverlay");
     } else if (names[i] == "CEffectPoolManager" || names[i] == "CMiniGameBase") {
       // The effect-pool node and the mini-game base are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
