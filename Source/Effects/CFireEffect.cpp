@@ -149,7 +149,8 @@ void CFireEffect::PostLoadFixup(CFMode_World* world, int passNumber) {
   m_fSectionV = RandomSigned();
   const float speed = t ? t->speed : 5.0f, var = t ? t->initialSpeedVar : 0.2f;
   m_fSpeed = speed * (1.0f + RandomSigned() * var) * m_fHalfWidth;
-  m_fSectionVStep = m_fHeight / (2.0f * m_fHalfWidth) / (float)FIREEFFECT_NUM_SECTIONS;
+  // A fire scaled to no width has no sections to give texture steps to (and emits none).
+  m_fSectionVStep = m_fHalfWidth != 0.0f ? m_fHeight / (2.0f * m_fHalfWidth) / (float)FIREEFFECT_NUM_SECTIONS : 0.0f;
   m_fAverageSectionHeight = m_fHeight / (float)(FIREEFFECT_NUM_SECTIONS - FIREEFFECT_NUM_RESERVE_SECTIONS);
   UpdateObjectMatrix();
   callback = EffectCallback;
@@ -284,7 +285,7 @@ void CFireEffect::Update() {
   if (m_fHalfWidth > 0.0f) m_fVScroll += step * m_fSpeed / (2.0f * m_fHalfWidth);
   if (m_fVScroll > (float)FIREEFFECT_SCROLL_SPEED_DENOMINATOR) m_fVScroll -= (float)FIREEFFECT_SCROLL_SPEED_DENOMINATOR;
   m_fEmissionTimer -= step;
-  if (m_fEmissionTimer <= 0.0f && m_pxSections) EmitSection();
+  if (m_fEmissionTimer <= 0.0f && m_pxSections && m_fHalfWidth != 0.0f) EmitSection();
   const float tMin = t ? t->alphaThresholdMin : 95.0f, tMax = t ? t->alphaThresholdMax : 125.0f;
   const float T = timeRunningSeconds;
   m_fAlphaThreshold =

@@ -212,3 +212,12 @@ TEST_F(Fires, TheEmberEmitterIsAnAttachedDefaultParticleSystemSwitchedWithTheFla
   lone->SwitchOff();
   lone->Update();
 }
+
+TEST_F(Fires, AFireScaledToNoWidthEmitsAndDrawsNothing) {
+  CFireEffect* f = Make(true, {}, 1.0f);
+  f->transform->scale[0] = f->transform->scale[2] = 0.0f;
+  f->PostLoadFixup(world, fFirstFixupPassNumber);
+  Step(f, 30);
+  EXPECT_EQ(f->m_pxSections->GetSize(), 0);
+  EXPECT_TRUE(At(f, 1.0f).empty());
+}
