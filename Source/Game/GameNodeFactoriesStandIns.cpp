@@ -90,6 +90,7 @@
 #include "MiniGames/CWakeyShakeyController.h"
 #include "MiniGames/CWakeyShakeyTower.h"
 #include "Effects/CScreenBlur.h"
+#include "Effects/CFireEffect.h"
 #include "Effects/CFlashEffect.h"
 #include "Effects/EffectStandIns.h"
 #include "Effects/FxJacobsLadder.h"
@@ -302,7 +303,7 @@ CFWorldNode* NodeFactory_CPropLevelObjectivePickup() { return GAME_NODE_NEW CPro
 CFWorldNode* NodeFactory_COverlayVariableHUDString() { return GAME_NODE_NEW COverlayVariableHUDString(); }
 CFWorldNode* NodeFactory_COverlayVariableCounter() { return GAME_NODE_NEW COverlayVariableCounter(); }
 CFWorldNode* NodeFactory_CPropSneakyBunlet() { return GAME_NODE_NEW CPropSneakyBunlet(); }
-GAME_NODE(CFireEffect, Effect)
+CFWorldNode* NodeFactory_CFireEffect() { return GAME_NODE_NEW CFireEffect(); }
 GAME_NODE(CPropHitCharger, Prop)
 GAME_NODE(CPropRoofTopNimbrel, Prop)
 CFWorldNode* NodeFactory_CConversation() { return GAME_NODE_NEW CConversation(); }
