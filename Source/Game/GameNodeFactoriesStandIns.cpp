@@ -72,7 +72,9 @@
 #include "MiniGames/CWakeyShakeyTower.h"
 #include "Effects/CScreenBlur.h"
 #include "Effects/CFlashEffect.h"
+#include "Effects/CElectricConductorManager.h"
 #include "Effects/EffectStandIns.h"
+#include "Effects/FallingLeavesStandIns.h"
 #include "Effects/FxJacobsLadder.h"
 #include "Effects/FxExplosion.h"
 #include "Effects/FxHotRodSmoke.h"
@@ -266,7 +268,7 @@ GAME_NODE(CDecalSystemVeryAdvanced, DecalSystem)
 CFWorldNode* NodeFactory_CTextEffect() { return GAME_NODE_NEW CTextEffect(); }
 GAME_NODE(CFxGloopStream, Effect)
 GAME_NODE(CPropGiantNimbrelCollisionCylinder, Prop)
-GAME_NODE(CFallingLeaves, Effect)
+CFWorldNode* NodeFactory_CFallingLeaves() { return GAME_NODE_NEW CFallingLeaves(); }
 GAME_NODE(CFxDangerousParticle, Effect)
 GAME_NODE(CTransitionCameraNode, Camera)
 GAME_NODE(CLANCameraNode, Camera)

@@ -40,7 +40,7 @@ class CMessageManager {
   void Init(CFWorldNode*) {}
 };
 
-class CElectricConductorManager;  // Effects/EffectStandIns.h
+class CElectricConductorManager;  // Effects/CElectricConductorManager.h
 
 class CSleepySeedLocator {
  public:
