@@ -3,7 +3,7 @@
 
 #include <math.h>
 
-#include "EffectStandIns.h"
+#include "CElectricConductorManager.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CBezier.h"
 #include "Game/CGlobalData.h"

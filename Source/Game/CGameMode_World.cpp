@@ -6,7 +6,7 @@
 #include "Enemies/CAIManager.h"
 #include "Effects/CBloomEffect.h"
 #include "Effects/CWibbleEffect.h"
-#include "Effects/EffectStandIns.h"
+#include "Effects/CElectricConductorManager.h"
 
 #include <stdio.h>
 

@@ -202,7 +202,7 @@ void CGlobalData::ShutdownAtLevelEnd() {
   m_pxPreviousLevel = nullptr;
   m_pxSleepySeedLocator = nullptr;
   m_pxPickupAppearEffect = m_pxGenericAppearEffect = m_pxFuelSliderTexture = nullptr;
-  if (m_pxLeafManager) m_pxLeafManager->ShutdownAtLevelEnd();
+  if (m_pxLeafManager) m_pxLeafManager->GlobalShutdownAtLevelEnd();
   if (m_pxEffectManager) m_pxEffectManager->ShutdownAtLevelEnd();
 }
 

@@ -92,7 +92,9 @@
 #include "Effects/CScreenBlur.h"
 #include "Effects/CFireEffect.h"
 #include "Effects/CFlashEffect.h"
+#include "Effects/CElectricConductorManager.h"
 #include "Effects/EffectStandIns.h"
+#include "Effects/FallingLeavesStandIns.h"
 #include "Effects/FxJacobsLadder.h"
 #include "Effects/FxExplosion.h"
 #include "Effects/FxHotRodSmoke.h"
@@ -283,7 +285,7 @@ GAME_NODE(CDecalSystemVeryAdvanced, DecalSystem)
 CFWorldNode* NodeFactory_CTextEffect() { return GAME_NODE_NEW CTextEffect(); }
 GAME_NODE(CFxGloopStream, Effect)
 GAME_NODE(CPropGiantNimbrelCollisionCylinder, Prop)
-GAME_NODE(CFallingLeaves, Effect)
+CFWorldNode* NodeFactory_CFallingLeaves() { return GAME_NODE_NEW CFallingLeaves(); }
 GAME_NODE(CFxDangerousParticle, Effect)
 CFWorldNode* NodeFactory_CFxSkidMarks() { return GAME_NODE_NEW CFxSkidMarks(); }
 GAME_NODE(CPropLeafPile, Prop)

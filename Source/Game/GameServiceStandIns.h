@@ -3,6 +3,7 @@
 #pragma once
 #include "feCore/CFRenderParms.h"
 #include "CMusicHandler.h"
+#include "Effects/CLeafManager.h"
 #include "CSpeechManager.h"
 #include "LevelManagerStandIns.h"
 #include "ScriptCallLogStandIns.h"
@@ -20,40 +21,6 @@ class CGameDisplay {
 };
 
 
-/// The leaf blowing power of a check sphere.
-enum EPSELeafBlowingPower {
-  EPSELEAF_BLOWING_POWER_NONE = 0,
-  EPSELEAF_BLOWING_POWER_PLAYER_MOVEMENT = 1,
-  EPSELEAF_BLOWING_POWER_PLAYER_BUTTBOUNCE = 2,
-};
-/// A sphere by which a mover blows and kicks up fallen leaves; registered while its index is not -1.
-struct CLeafCheckSphere {
-  const float* m_pfPos = nullptr;
-  float m_fRadius = 0.0f;
-  float m_fSpeed = 0.0f;
-  const float* m_pfVel = nullptr;
-  float m_fVelXZBlowMul = 0.0f, m_fVelYBlowMul = 0.0f;
-  float m_fVelXZKickupMul = 0.0f, m_fVelYKickupBase = 0.0f, m_fVelYKickupRand = 0.0f, m_fVelXZKickupRand = 0.0f;
-  float m_fKickupSpeedThreshold = 0.0f, m_fKickupRandomThreshold = 0.0f;
-  int m_boBlast = 0;
-  EPSELeafBlowingPower m_ePower = EPSELEAF_BLOWING_POWER_PLAYER_MOVEMENT;
-  float m_fLifetime = 0.0f;
-  int m_nIndex = -1;
-};
-class CLeafManager {
- public:
-  void Update() { g_levelServiceTrace.Add("Leaves"); }
-  void ShutdownAtLevelEnd() {}
-  /// Registers a sphere unless it is registered already or 20 are (the stand-in keeps the slots and
-  /// neither grows nor drops them).
-  void AddCheckSphere(CLeafCheckSphere* sphere) {
-    if (sphere->m_nIndex != -1 || m_nSpheres >= 20) return;
-    sphere->m_nIndex = m_nSpheres;
-    m_apxSpheres[m_nSpheres++] = sphere;
-  }
-  CLeafCheckSphere* m_apxSpheres[20] = {};
-  int m_nSpheres = 0;
-};
 class CRefPointElectricConductor;
 class CWindManager {
  public:

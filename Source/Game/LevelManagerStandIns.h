@@ -35,7 +35,7 @@ class CHotOrColdManager {
   void ActivateTracker(int start) { g_scriptCallLog.Add("CHotOrColdManager::ActivateTracker(%d)", start); }
 };
 
-class CElectricConductorManager;  // Effects/EffectStandIns.h
+class CElectricConductorManager;  // Effects/CElectricConductorManager.h
 
 class CSleepySeedLocator {
  public:

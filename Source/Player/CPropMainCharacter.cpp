@@ -205,6 +205,11 @@ void CPropMainCharacter::ClearMainCharacterSlots() {
 CPropMainCharacter::~CPropMainCharacter() {
   // A character deleted without its shutdown passes leaves no slot pointing at it.
   ClearMainCharacterSlots();
+  // Nor a leaf sphere the leaf manager would still age or read.
+  if (CLeafManager* leaves = g_globalData.m_pxLeafManager) {
+    leaves->RemoveCheckSphere(&m_xLeafCheckSphere);
+    leaves->RemoveCheckSphere(&m_xImpactLeafCheckSphere);
+  }
   if (m_pxLaserTransform) m_pxLaserTransform->Release(EFREFTYPE_HARD);
   m_pxLaserTransform = nullptr;
   if (m_pxRedFlashRenderParms) m_pxRedFlashRenderParms->Release();

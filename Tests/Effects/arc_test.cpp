@@ -6,7 +6,7 @@
 #include <functional>
 #include <type_traits>
 
-#include "Effects/EffectStandIns.h"
+#include "Effects/CElectricConductorManager.h"
 #include "Effects/FxJacobsLadder.h"
 #include "Game/CGlobalData.h"
 #include "effect_support.h"
@@ -193,6 +193,43 @@ TEST_F(Arcs, TheConductorSearchWeighsDistancesAndPassesCandidatesOverOnALowDraw)
   bHoldRand = StateForDraws({true});
   EXPECT_EQ(manager.GetNearestElectricConductor(self->transform, 10.0f), other->transform)
       << "disabled conductors are not candidates and take no draw";
+}
+
+TEST_F(Arcs, TheConductorListsFollowTheirNodesAndTiesAndUnweightedCandidatesAreSettled) {
+  const float at2[3] = {2.0f, 0.0f, 10.0f}, at3[3] = {0.0f, 2.0f, 10.0f};
+  CRefPointElectricConductor* first = Conductor("first", at2, 1.0f);
+  Conductor("tie", at3, 1.0f);
+  Conductor("unweighted", from, 0.0f);
+  auto* self = Arc("self", from, [](CECElectricEffect* t) { t->conductWeight = 0.5f; });
+  bHoldRand = StateForDraws({true, true, true});
+  EXPECT_EQ(manager.GetNearestElectricConductor(self->transform, 10.0f), first->transform)
+      << "an equal score keeps the first found; a weight of 0 is never taken, even at distance 0";
+  {
+    CRefPointElectricConductor gone;
+    manager.AddElectricConductor(&gone);
+    manager.AddElectricConductor(nullptr);
+    EXPECT_EQ(manager.m_xElectricConductors.GetNumEntries(), 4);
+  }
+  EXPECT_EQ(manager.m_xElectricConductors.GetNumEntries(), 3) << "a destroyed conductor leaves the list";
+  {
+    CElectricConductorManager levelEnd;
+    levelEnd.AddElectricConductor(first);
+  }
+  EXPECT_EQ(first->m_list, nullptr) << "a manager ends without deleting its conductors";
+}
+
+TEST_F(Arcs, ASingleCandidateInReachIsTakenAboutThreeTimesInFour) {
+  const float at[3] = {1.0f, 0.0f, 10.0f};
+  CRefPointElectricConductor* c = Conductor("c", at, 1.0f);
+  bHoldRand = 12345;
+  int taken = 0;
+  for (int frame = 0; frame < 400; ++frame) taken += manager.GetNearestElectricConductor(nullptr, 5.0f) != nullptr;
+  EXPECT_EQ(taken, 0) << "no asking transform, no answer";
+  CFWorldNodeAdvanced* asking = Point("asking", from);
+  for (int frame = 0; frame < 400; ++frame)
+    taken += manager.GetNearestElectricConductor(asking->transform, 5.0f) == c->transform;
+  EXPECT_GT(taken, 260);
+  EXPECT_LT(taken, 340);
 }
 
 TEST_F(Arcs, ASphereOfInfluenceReplacesACodeSetEndAtTheNextUpdate) {

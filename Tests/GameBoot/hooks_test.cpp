@@ -20,6 +20,7 @@
 #include "Enemies/CPropEnemyAttachment.h"
 #include "Enemies/CPropPatrollingEnemy.h"
 #include "Effects/CEffectPoolManager.h"
+#include "Effects/CElectricConductorManager.h"
 #include "LevelObjects/CAdvancedGroup.h"
 #include "LevelObjects/CPropBobbingObject.h"
 #include "LevelObjects/CPropSprintBlock.h"
@@ -156,9 +157,10 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       EXPECT_EQ(dynamic_cast<CTriggerBoxOperator*>(node) != nullptr, names[i] == "CTriggerBoxOperator");
     } else if (names[i] == "CSplineManager" || names[i] == "CRefPointSplineTrigger" ||
                names[i] == "CRefPointGrappleTarget" || names[i] == "CAdvancedGroup" ||
-               names[i] == "CPropSprintBlock" || names[i] == "CPropBobbingObject") {
-      // The spline manager and its triggers, the grapple targets, the advanced group, the sprint block
-      // and the bobbing object are their real classes.
+               names[i] == "CPropSprintBlock" || names[i] == "CPropBobbingObject" ||
+               names[i] == "CRefPointElectricConductor") {
+      // The spline manager and its triggers, the grapple targets, the advanced group, the sprint block,
+      // the bobbing object and the electric conductors are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
       EXPECT_EQ(dynamic_cast<CSplineManager*>(node) != nullptr, names[i] == "CSplineManager");
       EXPECT_EQ(dynamic_cast<CRefPointSplineTrigger*>(node) != nullptr, names[i] == "CRefPointSplineTrigger");
@@ -166,6 +168,7 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       EXPECT_EQ(dynamic_cast<CAdvancedGroup*>(node) != nullptr, names[i] == "CAdvancedGroup");
       EXPECT_EQ(dynamic_cast<CPropSprintBlock*>(node) != nullptr, names[i] == "CPropSprintBlock");
       EXPECT_EQ(dynamic_cast<CPropBobbingObject*>(node) != nullptr, names[i] == "CPropBobbingObject");
+      EXPECT_EQ(dynamic_cast<CRefPointElectricConductor*>(node) != nullptr, names[i] == "CRefPointElectricConductor");
     } else if (names[i] == "CRefPointSpawn") {
       EXPECT_EQ(standIn, nullptr) << names[i];
       EXPECT_NE(dynamic_cast<CRefPointSpawn*>(node), nullptr);

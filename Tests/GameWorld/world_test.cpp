@@ -459,9 +459,9 @@ TEST_F(GameWorld, AFrameRunsTheLevelServicesInTheirOrder) {
   level->GainedVisibility(update);  // publishes the level's managers
   g_levelServiceTrace = {};
   level->Update();
-  // The projectile and pickup managers are the real ones and leave no line here (their updates are
-  // shown by their own tests).
-  const char* expected[] = {"AI",         "TriggerBoxes", "MiniGames", "Leaves",
+  // The projectile and pickup managers and the leaf manager are the real ones and leave no line here
+  // (their updates are shown by their own tests).
+  const char* expected[] = {"AI",         "TriggerBoxes", "MiniGames",
                             "HotOrCold",  "SleepySeedLocator", "Camera", "Wind", "CameraPost",
                             "CameraTeleport"};
   ASSERT_EQ(g_levelServiceTrace.count, (int)(sizeof expected / sizeof expected[0]));

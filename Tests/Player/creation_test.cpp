@@ -175,7 +175,7 @@ TEST_F(PlayerCreation, APermanentShadowMakesTheSilhouetteTargetAndTheLeafSphereR
   shadowed->PostLoadFixup(level, fLastFixupPassNumber);
   EXPECT_EQ(shadowed->m_pxRenderTarget, t);
   // Each movement sphere is registered once, with the tuning of the table.
-  EXPECT_EQ(leaves->m_nSpheres, 2);
+  EXPECT_EQ(leaves->m_nNumSpheres, 2);
   const CLeafCheckSphere& s = plain->m_xLeafCheckSphere;
   EXPECT_EQ(s.m_nIndex, 0);
   EXPECT_EQ(s.m_fRadius, 120.0f);
@@ -198,7 +198,7 @@ TEST_F(PlayerCreation, TheImpactSphereIsAddedOnceUntilItExpires) {
   EXPECT_EQ(s.m_fLifetime, 5.0f) << "the first sphere's lifetime";
   EXPECT_EQ(s.m_ePower, EPSELEAF_BLOWING_POWER_PLAYER_MOVEMENT) << "and power";
   EXPECT_EQ(s.m_fRadius, 0.0f);
-  EXPECT_EQ(leaves->m_nSpheres, 2);
+  EXPECT_EQ(leaves->m_nNumSpheres, 2);
 }
 
 TEST_F(PlayerCreation, ACharacterDestroyedAtAnyPointOfItsFixupReleasesEachThingOnce) {
