@@ -146,7 +146,8 @@ std::vector<CFWorldNode*> NewEnemies() {
   for (CPropPlatformEnemy* e : std::initializer_list<CPropPlatformEnemy*>{platform, patrolling, armoured, bursting,
                                                                          spitting, tethered})
     e->InitNode();
-  for (CPropPatrollingEnemy* e : {patrolling, armoured, bursting}) e->m_xStates.xIdle.Setup("Idle", &e->m_xStateSystem);
+  for (CPropPatrollingEnemy* e : std::initializer_list<CPropPatrollingEnemy*>{patrolling, armoured, bursting})
+    e->m_xStates.xIdle.Setup("Idle", &e->m_xStateSystem);
   spitting->m_xStates.xIdle.Setup("Idle", &spitting->m_xStateSystem);
   return {platform, patrolling, armoured, bursting, spitting, tethered};
 }
