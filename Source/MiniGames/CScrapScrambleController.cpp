@@ -481,7 +481,7 @@ void CScrapScrambleController::SetCraneGrabPoint() {
 
 int CScrapScrambleController::RayCollisionCallback(_TBSimulation*, _TBBody* body, const float*, const float*,
                                                    _TBCollision*, int, void*) {
-  CPropScrapJunkPiece* piece = JunkPieceOfBody(body);
+  CPropScrapJunkPiece* piece = JunkOfBody(body);
   if (!piece) return 0;
   s_pxGrabbedPiece = piece;
   piece->m_eJunkState = EJUNKSTATE_PREPARE_PICKUP;

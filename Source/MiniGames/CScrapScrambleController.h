@@ -4,7 +4,7 @@
 // the crane can lift too. The controller is a data table whose rows describe the pieces in the order
 // in which they drop.
 #pragma once
-#include "CPropScrapJunkPiece.h"
+#include "CPropScrapJunk.h"
 #include "Game/GameNodeStandIns.h"
 #include "bMaths/mathsTypes.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"

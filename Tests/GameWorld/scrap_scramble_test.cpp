@@ -5,7 +5,7 @@
 
 #include <math.h>
 
-#include "MiniGames/CPropScrapJunkPiece.h"
+#include "MiniGames/CPropScrapJunk.h"
 #include "MiniGames/CScrapScrambleController.h"
 #include "Game/LevelManagerStandIns.h"
 #include "feCore/CFActorResource.h"

@@ -47,6 +47,6 @@ class CPropScrapJunkPiece : public CPropGameObject, public CGameNodeStandIn {
 };
 
 /// 1 for a node whose entity class is the junk's class or derives from it.
-int IsJunkPieceNode(const CFWorldNode* node);
+int IsJunkNode(const CFWorldNode* node);
 /// The bit of junk whose body this is, or null.
-CPropScrapJunkPiece* JunkPieceOfBody(_TBBody* body);
+CPropScrapJunkPiece* JunkOfBody(_TBBody* body);

@@ -1,5 +1,5 @@
 // The scrap-sorting game's junk (see the header).
-#include "CPropScrapJunkPiece.h"
+#include "CPropScrapJunk.h"
 
 #include "Game/CGlobalData.h"
 #include "Props/PropBodyContext.h"
@@ -23,19 +23,19 @@ void CPropScrapJunkPiece::PostLoadFixup(CFMode_World* i_pxWorld, int i_nFixupPas
   if (i_nFixupPass == fFirstFixupPassNumber && body) body->collisionCallback = JunkCollisionCallback;
 }
 
-int IsJunkPieceNode(const CFWorldNode* node) {
+int IsJunkNode(const CFWorldNode* node) {
   const CFEntityClass* c = node ? node->entityClass : nullptr;
   return c && (c->classEnum == EFENTITYCLASSID_SCRAP_JUNK_PIECE || c->HasParentClass(EFENTITYCLASSID_SCRAP_JUNK_PIECE));
 }
 
-CPropScrapJunkPiece* JunkPieceOfBody(_TBBody* body) {
+CPropScrapJunkPiece* JunkOfBody(_TBBody* body) {
   if (!body || !body->context) return nullptr;
   CPropBase* prop = ((TPropBodyContext*)body->context)->pxProp;
-  return IsJunkPieceNode(prop) ? dynamic_cast<CPropScrapJunkPiece*>(prop) : nullptr;
+  return IsJunkNode(prop) ? dynamic_cast<CPropScrapJunkPiece*>(prop) : nullptr;
 }
 
 void CPropScrapJunkPiece::Landed(_TBBody* other) {
-  if (other && JunkPieceOfBody(other)) return;
+  if (other && JunkOfBody(other)) return;
   if (m_eJunkState == EJUNKSTATE_DROP) {
     m_eJunkState = EJUNKSTATE_CONVEYOR_PREPARE_FORWARD;
     CGameMode_World* level = g_globalData.m_pxCurrentLevel;
@@ -48,6 +48,6 @@ void CPropScrapJunkPiece::Landed(_TBBody* other) {
 
 int CPropScrapJunkPiece::JunkCollisionCallback(_TBSimulation*, _TBBody* body, _TBBody* other, _TBSimulationCollision*,
                                                int) {
-  if (CPropScrapJunkPiece* junk = JunkPieceOfBody(body)) junk->Landed(other);
+  if (CPropScrapJunkPiece* junk = JunkOfBody(body)) junk->Landed(other);
   return 1;
 }
