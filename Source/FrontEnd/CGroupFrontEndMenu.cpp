@@ -407,6 +407,11 @@ void CGroupFrontEndMenu::ScrollToTheRight() {
   } else {
     ScaleBubble(Bubble(m_nCurrentMenuOption), m_fUnSelectedScale, m_fSelectedScale);
   }
+  SelectCurrentOption();
+}
+
+// After a scroll: the current bubble is lit and selected, and the ring turns to it.
+void CGroupFrontEndMenu::SelectCurrentOption() {
   LabelToAlpha(Bubble(m_nCurrentMenuOption), 127);
   if (CPropFrontEndMenuBubble* b = Bubble(m_nCurrentMenuOption)) b->Select(1);
   m_fDesiredMenuYAngle = bmVanillaAngularLimit((float)m_nCurrentMenuOption * m_fMenuYAngleInc);
@@ -431,10 +436,7 @@ void CGroupFrontEndMenu::ScrollToTheLeft() {
   } else {
     ScaleBubble(Bubble(m_nCurrentMenuOption), m_fUnSelectedScale, m_fSelectedScale);
   }
-  LabelToAlpha(Bubble(m_nCurrentMenuOption), 127);
-  if (CPropFrontEndMenuBubble* b = Bubble(m_nCurrentMenuOption)) b->Select(1);
-  m_fDesiredMenuYAngle = bmVanillaAngularLimit((float)m_nCurrentMenuOption * m_fMenuYAngleInc);
-  UpdateOwnHintStrings();
+  SelectCurrentOption();
 }
 
 void CGroupFrontEndMenu::UpdateBubblesPositions() {

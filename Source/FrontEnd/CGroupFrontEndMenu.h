@@ -80,6 +80,7 @@ class CGroupFrontEndMenu : public CFWorldNodeGroup {
   /// After every level was unlocked: the bubbles appear again with their locks recomputed.
   void UpdateBubbleLockedStatus();
   void ScrollToTheRight();
+  void SelectCurrentOption();
   void ScrollToTheLeft();
   void UpdateBubblesPositions();
 
