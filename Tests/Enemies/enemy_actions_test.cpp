@@ -1,14 +1,18 @@
 // The enemies' script actions: the three projectile actions (where from, which way, which type), the
 // hit node, the shield slam's reach, inflating, re-spawning a group and a new patrol mesh.
+#include <signal.h>
+
 #include "Enemies/CPropArmouredEnemy.h"
 #include "Enemies/CPropBurstingEnemy.h"
 #include "Enemies/CPropSpittingEnemy.h"
 #include "LevelObjects/CProjectileManager.h"
 #include "LevelObjects/CPropProjectile.h"
 #include "bMaths/quat.h"
+#include "host/plhost.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
 #include "kinds_support.h"
 #include "qexp_Projectile.h"
+#include "qftest.h"
 
 using namespace enemytest;
 using gametest::Nd;
@@ -127,6 +131,25 @@ TEST_F(EnemyActions, ShotsAtTheTargetAndAtThePlayerLookBackFromWhereTheyAim) {
   bmVanillaDirectionToQuat(expected, towards, 0.0f);
   bmVanillaQuatMultiply(turned, halfTurnY, expected);
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(shot->nextTransform->orientation[k], turned[k], 1e-5f);
+}
+
+// A world script that gives the shot at a target to anything but a platform enemy is wrong as authored:
+// the game stops on the fatal screen with the action's message, and the run ends as a failure.
+TEST_F(EnemyActions, AShotAtTheTargetFromAnythingButAPlatformEnemyStopsTheGame) {
+  CPropGameObject* turret = Prop<CPropGameObject>("turret");
+  auto shootFromTheTurret = [this, turret] {
+    // A headless host already asked to end: the fatal screen then ends the run at once.
+    std::string out = qftest::MakeTempDir("enemy_fatal");
+    static char prog[] = "quillfin", headless[] = "--headless", outOption[] = "--out";
+    char* argv[] = {prog, headless, outOption, out.data(), nullptr};
+    int argc = 4;
+    PLHostStart(&argc, argv);
+    raise(SIGINT);
+    RunAction(E("FireProjectileAtTarget"), turret);
+    _exit(0);
+  };
+  EXPECT_EXIT(shootFromTheTurret(), ::testing::ExitedWithCode(1),
+              "fuFatalError: FireProjectileAtTarget can only be used on entity class Platform Enemy");
 }
 
 TEST_F(EnemyActions, TheHitNodeIsTheEventsNodeAndInflatingSetsTheBubbleWobbling) {
