@@ -666,8 +666,8 @@ std::vector<PackageFile> SampleExplosionAndSmokeTextures() {
       for (int x = 0; x < size; ++x) {
         const float u = ((float)(x % cell) + 0.5f) / (float)cell * 2.0f - 1.0f;
         const float w = ((float)(y % cell) + 0.5f) / (float)cell * 2.0f - 1.0f;
-        float r = band ? fabsf(u) : sqrtf(u * u + w * w);
-        float a = r >= 1.0f ? 0.0f : (1.0f - r) * (1.0f - r) * (3.0f - 2.0f * (1.0f - r)) ;
+        const float r = band ? fabsf(u) : sqrtf(u * u + w * w);
+        float a = r >= 1.0f ? 0.0f : (1.0f - r) * (1.0f - r) * (3.0f - 2.0f * (1.0f - r));
         if (frayed) a *= 0.55f + 0.45f * (float)(((x * 73 + y * 151) ^ (x * y)) % 17) / 16.0f;
         image.Set(x, y, (rgb << 8) | (uint32_t)(a * 255.0f + 0.5f));
       }
