@@ -1,11 +1,14 @@
 // The sample disc's two levels and their transition world (see sampleLevelWorlds.h).
 #include "sampleLevelWorlds.h"
 
+#include <math.h>
+
 #include "cameraClassWriter.h"
 #include "gameParticleWriter.h"
 #include "hudClassWriter.h"
 #include "packageWriter.h"
 #include "screenEffectWriter.h"
+#include "textureWriter.h"
 #include "sectorClassWriter.h"
 #include "worldScriptWriterEffects.h"
 #include "worldScriptWriterActions.h"
@@ -545,6 +548,136 @@ std::vector<WsNode> GameParticleEffectNodes() {
 
 }  // namespace
 
+namespace {
+
+/// An asset reference to a texture of the level's package, loaded with it.
+std::vector<double> LevelTexture(const char* name) { return {Crc(name), 4}; }  // EFDEPLOYLOCATION_DONT
+
+/// The explosion over the floor, to the right of the box: a ring of smoke and fire, twelve streakers,
+/// a glow on the ground and a shake of the camera that weakens over 25 m.
+WsNode SampleExplosionNode() {
+  const float radius = 1.2f;
+  std::map<std::string, WsFieldValue> v;
+  v["radius"].numbers = {radius};
+  v["speedMultiplier"].numbers = {radius / 500.0};  // the timings are authored for a radius of 500
+  v["enableFire"].numbers = {1};
+  v["fireColour"].numbers = {255, 150, 60, 255};
+  v["fireTexture"].numbers = LevelTexture("fx_fire");
+  v["enableSmoke"].numbers = {1};
+  v["smokeTopColour"].numbers = {110, 104, 98, 255};  // 128 draws the texture as it is
+  v["smokeBottomColour"].numbers = {64, 58, 54, 255};
+  v["smokeTexture"].numbers = LevelTexture("fx_puff");
+  v["enableStreakers"].numbers = {1};
+  v["numStreakers"].numbers = {12};
+  v["streakerTexture"].numbers = LevelTexture("fx_streak");
+  v["streakerParticleQuality"].numbers = {2};
+  v["streakerTrailQuality"].numbers = {3};
+  v["streakerSpeed"].numbers = {5000};
+  v["streakerTailLength"].numbers = {600};
+  v["streakerTailLengthVariation"].numbers = {0.6};
+  v["cameraShake"].numbers = {1};
+  v["cameraShakeViolence"].numbers = {0.6};  // metres at the explosion
+  v["cameraShakeDuration60ths"].numbers = {20};
+  v["cameraShakeMaxRange"].numbers = {25};
+  v["enableGroundGlow"].numbers = {1};
+  v["glowTexture"].numbers = LevelTexture("fx_glow");
+  v["groundFireLifespan"].numbers = {1.8};
+  v["numParticles"].numbers = {40};
+  v["minSizeOnScreen"].numbers = {0.02};
+  v["alphaThreshold"].numbers = {53};
+  return ScreenEffectNode("Explosion", "CFxExplosion", SchemaClass("Explosion Effect", v), 2.2f, 0.6f, 6.5f);
+}
+
+/// The smoke's path, in centimetres: up from the source and curling off to the left.
+WsNode SampleSmokePath() {
+  WsNode path = SamplePlacedNode("spline", "SmokePath", 0, 0, 0);
+  WriteSplineRecord(path.kindData,
+                    WsStraightSpline({{0, 0, 0}, {15, 90, 0}, {0, 180, 30}, {-60, 255, 45}, {-165, 300, 60}}));
+  return path;
+}
+
+/// The plume of hot-rod smoke on the left of the floor: a ribbon growing along the path over a second
+/// and puffs travelling it, at a hundredth scale (the level's metres).
+WsNode SampleSmokeNode() {
+  std::map<std::string, WsFieldValue> v;
+  v["spline"].numbers = {Crc("SmokePath")};
+  v["maxNumParticles"].numbers = {24};
+  v["particleEmitDelay"].numbers = {0.1};
+  v["numberOfParticleFrames"].numbers = {1};
+  v["particleTexture"].numbers = LevelTexture("fx_puff");
+  v["streakTexture"].numbers = LevelTexture("fx_streak");
+  v["startU"].numbers = {0};
+  v["endU"].numbers = {1};
+  v["width"].numbers = {45};
+  v["growthTime"].numbers = {1};
+  v["endTime"].numbers = {0.6};
+  v["textureScrollSpeed"].numbers = {2};
+  v["textureScrollSpeedEnding"].numbers = {0.5};
+  v["textureTiling"].numbers = {1};
+  v["positionNoiseStartT"].numbers = {0.2};
+  v["particleSizeMin"].numbers = {0.12};  // the puffs are drawn in the level's metres
+  v["particleSizeMax"].numbers = {0.2};
+  v["particleFadeoutStart"].numbers = {0.8};
+  v["startBottomColour"].numbers = {255, 127, 0, 127};
+  v["startTopColour"].numbers = {127, 96, 64, 127};
+  v["endBottomColour"].numbers = {32, 32, 32, 127};
+  v["endTopColour"].numbers = {220, 220, 220, 127};
+  WsNode smoke = ScreenEffectNode("Smoke", "CFxHotRodSmoke", SchemaClass("HotRod Smoke Effect", v), -2.4f, 0.05f, 5.5f);
+  for (float& s : smoke.record.placement.scale) s = 0.01f;
+  return smoke;
+}
+
+/// The explosion and the smoke, their path, and the director that sets them off.
+std::vector<WsNode> SampleExplosionAndSmokeNodes() {
+  WsNode director = SamplePlacedNode("refpoint", "BlastDirector", 0, 0, 0);
+  GiveActions(director, {SampleTimedEntry("faSwitchOnEffect", kSampleExplosionFrame).Set("effect", {Crc("Explosion")}),
+                         SampleTimedEntry("faSwitchOnEffect", kSampleSmokeOnFrame).Set("effect", {Crc("Smoke")}),
+                         SampleTimedEntry("faSwitchOffEffect", kSampleSmokeOffFrame).Set("effect", {Crc("Smoke")})});
+  return {SampleExplosionNode(), SampleSmokePath(), SampleSmokeNode(), director};
+}
+
+/// The simulation of the ground the explosion's ray finds: a still plane at y 0 under the floor.
+WsNode SampleGroundSimulation() {
+  WsNode sim;
+  sim.keyword = "simulation";
+  sim.name = "GroundPhysics";
+  SimulationRecordDesc tuning;
+  tuning.method = 3;
+  tuning.disabling = 0;
+  tuning.subStepsPerSecond = 150;
+  WriteSimulationRecord(sim.kindData, tuning);
+  WsNode ground = PhysicsSceneNodes()[0];
+  ground.name = "Ground";
+  sim.children = {ground};
+  return sim;
+}
+
+}  // namespace
+
+std::vector<PackageFile> SampleExplosionAndSmokeTextures() {
+  // Soft round blobs in cells of a grid: white or warm, their alpha falling off from the centre;
+  // the fire's alpha is broken up so that its alpha test frays it; the streak is a band across u.
+  auto texture = [](const char* name, int size, int cells, uint32_t rgb, bool frayed, bool band) {
+    TextureDesc d;
+    d.format = kTexRGBA8;
+    RgbaImage image = MakeImage(size, size);
+    const int cell = size / cells;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const float u = ((float)(x % cell) + 0.5f) / (float)cell * 2.0f - 1.0f;
+        const float w = ((float)(y % cell) + 0.5f) / (float)cell * 2.0f - 1.0f;
+        const float r = band ? fabsf(u) : sqrtf(u * u + w * w);
+        float a = r >= 1.0f ? 0.0f : (1.0f - r) * (1.0f - r) * (3.0f - 2.0f * (1.0f - r));
+        if (frayed) a *= 0.55f + 0.45f * (float)(((x * 73 + y * 151) ^ (x * y)) % 17) / 16.0f;
+        image.Set(x, y, (rgb << 8) | (uint32_t)(a * 255.0f + 0.5f));
+      }
+    d.frames.push_back(image);
+    return PackageFile{name, BuildTexture(d), {Tag("TEXR")}};
+  };
+  return {texture("fx_puff", 32, 1, 0xFFFFFF, false, false), texture("fx_fire", 32, 1, 0xFFC070, true, false),
+          texture("fx_glow", 64, 2, 0xB06020, false, false), texture("fx_streak", 32, 1, 0xFFE8C0, false, true)};
+}
+
 WsWorld SampleEffectsWorld() {
   WsWorld w;
   WsSector main = StageSector(w);
@@ -614,7 +747,8 @@ WsWorld SampleEffectsWorld() {
   WriteRoomRecord(hall.kindData, RoomRecordDesc());
   hall.children = {stage[0], stage[1], stage[2], LitBox("Middle", 0.0f, 0.5f, 5.0f), group, director};
   for (const WsNode& n : GameParticleEffectNodes()) hall.children.push_back(n);
-  main.nodes = {hall};
+  for (const WsNode& n : SampleExplosionAndSmokeNodes()) hall.children.push_back(n);
+  main.nodes = {hall, SampleGroundSimulation()};
   w.sectors = {main};
   return w;
 }

@@ -57,6 +57,17 @@ bool BuildSampleScreenFxWorldPackages(const std::string& path, const std::string
 constexpr int kSampleEffectsOnFrame = 60;
 constexpr int kSampleEffectsOffFrame = 200;
 WsWorld SampleEffectsWorld();
+/// The effects' level also sets off an explosion over the floor (burning streakers, a glow on the
+/// ground its ray finds, a camera shake that weakens with distance) at kSampleExplosionFrame, and
+/// switches on a plume of hot-rod smoke along a curved spline at kSampleSmokeOnFrame and off at
+/// kSampleSmokeOffFrame, its ribbon then running off the spline's end. The level is in metres: the
+/// explosion, authored for a radius of 500, runs at radius / 500 of its speed to keep its 2.5 s, and
+/// the smoke stands at a hundredth scale, its spline, ribbon and noise in the centimetres it is tuned in.
+constexpr int kSampleExplosionFrame = 450;
+constexpr int kSampleSmokeOnFrame = 650;
+constexpr int kSampleSmokeOffFrame = 800;
+/// The textures of the explosion and the smoke, for the level's package.
+std::vector<PackageFile> SampleExplosionAndSmokeTextures();
 /// Its two packages, as for the screen effects' level.
 bool BuildSampleEffectsWorldPackages(const std::string& path, const std::string& worldName,
                                      std::vector<SampleWorldPackage>* out, std::string* error);

@@ -500,8 +500,9 @@ bool BuildSampleEffectsWorldPackages(const std::string& path, const std::string&
   loop.data = BuildSample(beep, error);
   loop.tags = {Tag("SAMP")};
   if (loop.data.empty()) return false;
-  return BuildWorldPackages(path, worldName, SampleEffectsWorld(),
-                            {ActorFile("box", BoxActor()), ActorFile("floor", FloorActor()), loop}, out, error);
+  std::vector<PackageFile> files = {ActorFile("box", BoxActor()), ActorFile("floor", FloorActor()), loop};
+  for (PackageFile& texture : SampleExplosionAndSmokeTextures()) files.push_back(std::move(texture));
+  return BuildWorldPackages(path, worldName, SampleEffectsWorld(), files, out, error);
 }
 
 }  // namespace qftools
