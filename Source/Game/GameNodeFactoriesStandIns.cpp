@@ -214,7 +214,7 @@ CFWorldNode* NodeFactory_COverlayFrontEndBubbleLabel() { return GAME_NODE_NEW CO
 GAME_NODE(CFullFrontEndBubbleParticle, Effect)
 CFWorldNode* NodeFactory_CPropCrumblingPlatform() { return GAME_NODE_NEW CPropCrumblingPlatform(); }
 GAME_NODE(CFxOldFilm, Effect)
-GAME_NODE(CPropReactiveObject, Prop)
+CFWorldNode* NodeFactory_CPropReactiveObject() { return GAME_NODE_NEW CPropReactiveObject(); }
 CFWorldNode* NodeFactory_CPropSeeSawPlatform() { return GAME_NODE_NEW CPropSeeSawPlatform(); }
 CFWorldNode* NodeFactory_CPropTemporaryPlatform() { return GAME_NODE_NEW CPropTemporaryPlatform(); }
 CFWorldNode* NodeFactory_CPropBurstingEnemy() { return GAME_NODE_NEW CPropBurstingEnemy(); }
@@ -241,8 +241,8 @@ GAME_NODE(CMiniGame_WorldMiniGame, Advanced)
 GAME_NODE(CPropLandscape, Prop)
 CFWorldNode* NodeFactory_CQFDefaultParticleSystem() { return GAME_NODE_NEW CQFDefaultParticleSystem(); }
 CFWorldNode* NodeFactory_CQFDefaultActorParticleSystem() { return GAME_NODE_NEW CQFDefaultActorParticleSystem(); }
-GAME_NODE(CPropDestructionObject, Prop)
-GAME_NODE(CPropIntersectingObject, Prop)
+CFWorldNode* NodeFactory_CPropDestructionObject() { return GAME_NODE_NEW CPropDestructionObject(); }
+CFWorldNode* NodeFactory_CPropIntersectingObject() { return GAME_NODE_NEW CPropIntersectingObject(); }
 CFWorldNode* NodeFactory_CPropSmartDoor() { return GAME_NODE_NEW CPropSmartDoor(); }
 GAME_NODE(CPropDrivingOpponent, Prop)
 CFWorldNode* NodeFactory_CFxExplosion() { return GAME_NODE_NEW CFxExplosion(); }
