@@ -7,6 +7,7 @@
 #include "CConversation.h"
 #include "LevelObjects/CPropBlock.h"
 #include "LevelObjects/CPropTurret.h"
+#include "LevelObjects/CPropInteractiveObject.h"
 #include "LevelObjects/CTurretGroup.h"
 #include "Effects/LightShaftStandIns.h"
 #include "LevelObjects/CPropAnimHazard.h"
@@ -172,10 +173,10 @@ GAME_NODE(CPropFlyingHoverEnemy, Prop)
 GAME_NODE(CPropFlyingSplineEnemy, Prop)
 GAME_NODE(CSplineCamera, Camera)
 GAME_NODE(CDrivingCameraNode, Camera)
-GAME_NODE(CPropInteractiveObject, Prop)
+CFWorldNode* NodeFactory_CPropInteractiveObject() { return GAME_NODE_NEW CPropInteractiveObject(); }
 GAME_NODE(CPropInteractiveBounceButton, Prop)
 GAME_NODE(CPropInteractiveBouncePeg, Prop)
-GAME_NODE(CPropInteractiveButton, Prop)
+CFWorldNode* NodeFactory_CPropInteractiveButton() { return GAME_NODE_NEW CPropInteractiveButton(); }
 CFWorldNode* NodeFactory_CPropPlatform() { return GAME_NODE_NEW CPropPlatform(); }
 CFWorldNode* NodeFactory_CPropSplinePlatform() { return GAME_NODE_NEW CPropSplinePlatform(); }
 CFWorldNode* NodeFactory_CPropRotatingPlatform() { return GAME_NODE_NEW CPropRotatingPlatform(); }
@@ -226,7 +227,7 @@ CFWorldNode* NodeFactory_CPropSplineBunletNPC() { return GAME_NODE_NEW CPropSpli
 GAME_NODE(CFxHalo, Effect)
 CFWorldNode* NodeFactory_CAdvancedGroup() { return GAME_NODE_NEW CAdvancedGroup(); }
 GAME_NODE(CPropSkyDome, Prop)
-GAME_NODE(CPropInteractiveSpawnButton, Prop)
+CFWorldNode* NodeFactory_CPropInteractiveSpawnButton() { return GAME_NODE_NEW CPropInteractiveSpawnButton(); }
 CFWorldNode* NodeFactory_CFxHotRodSmoke() { return GAME_NODE_NEW CFxHotRodSmoke(); }
 GAME_NODE(CPropWindmill, Prop)
 CFWorldNode* NodeFactory_CPropSprintBlock() { return GAME_NODE_NEW CPropSprintBlock(); }
