@@ -130,10 +130,12 @@ int CPropInteractiveObject::UserFunction1(void*) {
   return 0;
 }
 
-int CPropInteractiveObject::UserFunction2(void*) {
+int CPropInteractiveObject::UserFunction2(void*) { return ReadInteractiveRecord(0); }
+
+int CPropInteractiveObject::ReadInteractiveRecord(int i_nMoreBytes) {
   char** c = g_ppSaveDataPos;
   if (!LoadGraphicStatus(nullptr)) return 0;
-  if (!UtilSaveDataFits(c, 4 * kInteractiveRecordWords, true)) {
+  if (!UtilSaveDataFits(c, 4 * kInteractiveRecordWords + i_nMoreBytes, true)) {
     bkPrintf("CPropInteractiveObject::UserFunction2: the snapshot record of node %08x is cut short; it is not read\n", crc);
     return 0;
   }
@@ -256,12 +258,14 @@ void CPropInteractiveButton::Activate(int boActive) {
 }
 
 void CPropInteractiveButton::UpdateActivateActions() {
-  if (m_boUpdateActivateActions && m_pxEntityInfo) m_boUpdateActivateActions = frExecActionList(&m_pxEntityInfo->activateActions) ? 1 : 0;
+  // The list runner answers 1 once nothing of the list is pending.
+  if (m_boUpdateActivateActions && m_pxEntityInfo)
+    m_boUpdateActivateActions = frExecActionList(&m_pxEntityInfo->activateActions) ? 0 : 1;
 }
 
 void CPropInteractiveButton::UpdateDeactivateActions() {
   if (m_boUpdateDeactivateActions && m_pxEntityInfo)
-    m_boUpdateDeactivateActions = frExecActionList(&m_pxEntityInfo->deactivateActions) ? 1 : 0;
+    m_boUpdateDeactivateActions = frExecActionList(&m_pxEntityInfo->deactivateActions) ? 0 : 1;
 }
 
 void CPropInteractiveButton::Update() {
@@ -340,14 +344,10 @@ int CPropInteractiveButton::UserFunction1(void* i_pParms) {
   return 0;
 }
 
-int CPropInteractiveButton::UserFunction2(void* i_pParms) {
-  if (!CPropInteractiveObject::UserFunction2(i_pParms)) return 0;
-  char** c = g_ppSaveDataPos;
+int CPropInteractiveButton::UserFunction2(void*) {
   const bool gravity = type == EFWORLDNODETYPE_SIMULATIONOBJECT;
-  if (!UtilSaveDataFits(c, gravity ? 8 : 4, true)) {
-    bkPrintf("CPropInteractiveButton::UserFunction2: the snapshot record of node %08x is cut short; it is not read\n", crc);
-    return 0;
-  }
+  if (!ReadInteractiveRecord(gravity ? 8 : 4)) return 0;
+  char** c = g_ppSaveDataPos;
   unsigned int flags = 0;
   UtilReadUint32(c, &flags);
   m_xFlags.m_unAllFlags = flags;

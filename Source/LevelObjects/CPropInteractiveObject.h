@@ -46,6 +46,8 @@ class CPropInteractiveObject : public CPropGameObject {
   /// The trigger test of one frame.
   int CheckActivation(EPSEInteractiveTriggerTypes i_eType);
   CECInteractiveObject* InteractiveInfo() const;
+  /// The interactive-object record, refused (0, logged) unless it and the given bytes after it fit.
+  int ReadInteractiveRecord(int i_nMoreBytes);
 
   CFWorldNode* m_pxTriggerObject;
   float m_fRadius;
