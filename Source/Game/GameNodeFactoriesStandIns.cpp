@@ -7,7 +7,7 @@
 #include "CConversation.h"
 #include "LevelObjects/CPropBlock.h"
 #include "LevelObjects/CPropTurret.h"
-#include "LevelObjects/CPropInteractiveObject.h"
+#include "LevelObjects/CPropInteractiveBounceButton.h"
 #include "LevelObjects/CTurretGroup.h"
 #include "Effects/LightShaftStandIns.h"
 #include "LevelObjects/CPropAnimHazard.h"
@@ -174,8 +174,8 @@ GAME_NODE(CPropFlyingSplineEnemy, Prop)
 GAME_NODE(CSplineCamera, Camera)
 GAME_NODE(CDrivingCameraNode, Camera)
 CFWorldNode* NodeFactory_CPropInteractiveObject() { return GAME_NODE_NEW CPropInteractiveObject(); }
-GAME_NODE(CPropInteractiveBounceButton, Prop)
-GAME_NODE(CPropInteractiveBouncePeg, Prop)
+CFWorldNode* NodeFactory_CPropInteractiveBounceButton() { return GAME_NODE_NEW CPropInteractiveBounceButton(); }
+CFWorldNode* NodeFactory_CPropInteractiveBouncePeg() { return GAME_NODE_NEW CPropInteractiveBouncePeg(); }
 CFWorldNode* NodeFactory_CPropInteractiveButton() { return GAME_NODE_NEW CPropInteractiveButton(); }
 CFWorldNode* NodeFactory_CPropPlatform() { return GAME_NODE_NEW CPropPlatform(); }
 CFWorldNode* NodeFactory_CPropSplinePlatform() { return GAME_NODE_NEW CPropSplinePlatform(); }
