@@ -8,6 +8,8 @@
 #include "LevelObjects/CPropBlock.h"
 #include "LevelObjects/CPropTurret.h"
 #include "LevelObjects/CPropInteractiveBounceButton.h"
+#include "LevelObjects/CPropPowerGenerator.h"
+#include "LevelObjects/CPropBlowableObject.h"
 #include "LevelObjects/CTurretGroup.h"
 #include "Effects/LightShaftStandIns.h"
 #include "LevelObjects/CPropAnimHazard.h"
@@ -229,10 +231,10 @@ CFWorldNode* NodeFactory_CAdvancedGroup() { return GAME_NODE_NEW CAdvancedGroup(
 GAME_NODE(CPropSkyDome, Prop)
 CFWorldNode* NodeFactory_CPropInteractiveSpawnButton() { return GAME_NODE_NEW CPropInteractiveSpawnButton(); }
 CFWorldNode* NodeFactory_CFxHotRodSmoke() { return GAME_NODE_NEW CFxHotRodSmoke(); }
-GAME_NODE(CPropWindmill, Prop)
+CFWorldNode* NodeFactory_CPropWindmill() { return GAME_NODE_NEW CPropWindmill(); }
 CFWorldNode* NodeFactory_CPropSprintBlock() { return GAME_NODE_NEW CPropSprintBlock(); }
 GAME_NODE(CPropCannon, Prop)
-GAME_NODE(CPropBlowableObject, Prop)
+CFWorldNode* NodeFactory_CPropBlowableObject() { return GAME_NODE_NEW CPropBlowableObject(); }
 GAME_NODE(CFxGooSurface, Effect)
 CFWorldNode* NodeFactory_CCoverAreaSpriteEffect() { return GAME_NODE_NEW CCoverAreaSpriteEffect(); }
 CFWorldNode* NodeFactory_CCoverAreaActorEffect() { return GAME_NODE_NEW CCoverAreaActorEffect(); }
@@ -269,7 +271,7 @@ GAME_NODE(CFxParticleArea, Effect)
 GAME_NODE(CFxSpeedStreakArea, Effect)
 CFWorldNode* NodeFactory_CFxElectric() { return GAME_NODE_NEW CFxElectric(); }
 CFWorldNode* NodeFactory_CFxJacobsLadder() { return GAME_NODE_NEW CFxJacobsLadder(); }
-GAME_NODE(CPropPowerGenerator, Prop)
+CFWorldNode* NodeFactory_CPropPowerGenerator() { return GAME_NODE_NEW CPropPowerGenerator(); }
 GAME_NODE(CFxShockwave, Effect)
 GAME_NODE(CFxPlume, Effect)
 CFWorldNode* NodeFactory_CScrapScrambleController() { return GAME_NODE_NEW CScrapScrambleController(); }
@@ -307,7 +309,7 @@ CFWorldNode* NodeFactory_COverlayVariableHUDString() { return GAME_NODE_NEW COve
 CFWorldNode* NodeFactory_COverlayVariableCounter() { return GAME_NODE_NEW COverlayVariableCounter(); }
 CFWorldNode* NodeFactory_CPropSneakyBunlet() { return GAME_NODE_NEW CPropSneakyBunlet(); }
 CFWorldNode* NodeFactory_CFireEffect() { return GAME_NODE_NEW CFireEffect(); }
-GAME_NODE(CPropHitCharger, Prop)
+CFWorldNode* NodeFactory_CPropHitCharger() { return GAME_NODE_NEW CPropHitCharger(); }
 GAME_NODE(CPropRoofTopNimbrel, Prop)
 CFWorldNode* NodeFactory_CConversation() { return GAME_NODE_NEW CConversation(); }
 CFWorldNode* NodeFactory_CPropMotionVectorPlatform() { return GAME_NODE_NEW CPropMotionVectorPlatform(); }

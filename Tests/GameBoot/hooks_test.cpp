@@ -10,6 +10,7 @@
 #include "LevelObjects/CPropTurret.h"
 #include "LevelObjects/CPropDestructionObject.h"
 #include "LevelObjects/CPropInteractiveBounceButton.h"
+#include "LevelObjects/CPropPowerGenerator.h"
 #include "LevelObjects/CTurretGroup.h"
 #include "LevelObjects/CPropProjectile.h"
 
@@ -120,7 +121,9 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
   const std::set<std::string> breakables = {
       "CPropReactiveObject",          "CPropDestructionObject",       "CPropIntersectingObject",
       "CPropInteractiveObject",       "CPropInteractiveButton",       "CPropInteractiveSpawnButton",
-      "CPropInteractiveBounceButton", "CPropInteractiveBouncePeg",    "CPropInteractiveSavePoint"};
+      "CPropInteractiveBounceButton", "CPropInteractiveBouncePeg",    "CPropInteractiveSavePoint",
+      "CPropBlowableObject",          "CPropPowerGenerator",          "CPropWindmill",
+      "CPropHitCharger"};
   const std::set<std::string> hazards = {"CPropHazard", "CPropAnimHazard", "CPropNetCopterAnimHazard",
                                          "CPropTripAnimHazard", "CPropEffectHazard", "CPropPylonEffectHazard"};
   const std::vector<std::string> names = ReadNames(QF_SOURCE_DIR "/Tests/GameBoot/game_node_classes.txt");
@@ -206,7 +209,12 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       EXPECT_EQ(dynamic_cast<CPropReactiveObject*>(node) != nullptr, names[i] == "CPropReactiveObject" ||
                                                                          names[i] == "CPropDestructionObject")
           << names[i];
-      EXPECT_EQ(dynamic_cast<CPropInteractiveObject*>(node) != nullptr, names[i].rfind("CPropInteractive", 0) == 0)
+      EXPECT_EQ(dynamic_cast<CPropInteractiveObject*>(node) != nullptr,
+                names[i].rfind("CPropInteractive", 0) == 0 || names[i] == "CPropBlowableObject")
+          << names[i];
+      EXPECT_EQ(dynamic_cast<CPropPowerGenerator*>(node) != nullptr, names[i] == "CPropPowerGenerator" ||
+                                                                         names[i] == "CPropWindmill" ||
+                                                                         names[i] == "CPropHitCharger")
           << names[i];
     } else if (hazards.count(names[i]) || names[i] == "CPropSmartDoor" || names[i] == "CSmartDoorHelper" ||
                names[i] == "CPropTurret" || names[i] == "CTurretGroup") {
