@@ -10,16 +10,15 @@ const float kQuietSeconds = 1.5f;
 }  // namespace
 
 CPropInteractiveSavePoint::CPropInteractiveSavePoint()
-    : TGameNodeStandIn<CFWorldNodeSimulationObject>("CPropInteractiveSavePoint", kGameFamilyProp),
-      m_fTimer(0.0f),
+    : m_fTimer(0.0f),
       m_boTiming(0),
       m_boSaving(0) {}
 
-int CPropInteractiveSavePoint::Hit(EPSEHitType type, CFWorldNode* hitter) {
+int CPropInteractiveSavePoint::Hit(EPSEHitType type, CPropBase* hitter, float*, float*, float) {
   CGlobalData& g = g_globalData;
   CPropMainCharacter* player = g.m_axMainCharacters[0];
   if (!g.m_uFlags.boStoryMode || type != EPSEHIT_TYPE_PLAYER_MELEE || !player ||
-      hitter != static_cast<CFWorldNode*>(player) || m_boSaving || m_boTiming || !player->m_xStates.xAttack.IsActive() ||
+      static_cast<CFWorldNode*>(hitter) != static_cast<CFWorldNode*>(player) || m_boSaving || m_boTiming || !player->m_xStates.xAttack.IsActive() ||
       !g.m_pxLoadSaveManager)
     return 0;
   g.m_pxLoadSaveManager->StartLoadSave(ELOADSAVEMODE_INGAME);
@@ -28,7 +27,7 @@ int CPropInteractiveSavePoint::Hit(EPSEHitType type, CFWorldNode* hitter) {
 }
 
 void CPropInteractiveSavePoint::Update() {
-  TGameNodeStandIn<CFWorldNodeSimulationObject>::Update();
+  CPropInteractiveButton::Update();
   if (m_boTiming) {
     m_fTimer -= CFSystem::deltaTSeconds;
     if (m_fTimer <= 0.0f) m_boTiming = m_boSaving = 0;

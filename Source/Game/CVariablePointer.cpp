@@ -6,6 +6,7 @@
 
 #include "CGlobalData.h"
 #include "LevelManagerStandIns.h"
+#include "LevelObjects/CPropPowerGenerator.h"
 #include "Player/CPropMainCharacter.h"
 #include "MiniGames/MiniGameStandIns.h"
 

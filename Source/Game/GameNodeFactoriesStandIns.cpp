@@ -7,6 +7,9 @@
 #include "CConversation.h"
 #include "LevelObjects/CPropBlock.h"
 #include "LevelObjects/CPropTurret.h"
+#include "LevelObjects/CPropInteractiveBounceButton.h"
+#include "LevelObjects/CPropPowerGenerator.h"
+#include "LevelObjects/CPropBlowableObject.h"
 #include "LevelObjects/CTurretGroup.h"
 #include "Effects/LightShaftStandIns.h"
 #include "LevelObjects/CPropAnimHazard.h"
@@ -172,10 +175,10 @@ GAME_NODE(CPropFlyingHoverEnemy, Prop)
 GAME_NODE(CPropFlyingSplineEnemy, Prop)
 GAME_NODE(CSplineCamera, Camera)
 GAME_NODE(CDrivingCameraNode, Camera)
-GAME_NODE(CPropInteractiveObject, Prop)
-GAME_NODE(CPropInteractiveBounceButton, Prop)
-GAME_NODE(CPropInteractiveBouncePeg, Prop)
-GAME_NODE(CPropInteractiveButton, Prop)
+CFWorldNode* NodeFactory_CPropInteractiveObject() { return GAME_NODE_NEW CPropInteractiveObject(); }
+CFWorldNode* NodeFactory_CPropInteractiveBounceButton() { return GAME_NODE_NEW CPropInteractiveBounceButton(); }
+CFWorldNode* NodeFactory_CPropInteractiveBouncePeg() { return GAME_NODE_NEW CPropInteractiveBouncePeg(); }
+CFWorldNode* NodeFactory_CPropInteractiveButton() { return GAME_NODE_NEW CPropInteractiveButton(); }
 CFWorldNode* NodeFactory_CPropPlatform() { return GAME_NODE_NEW CPropPlatform(); }
 CFWorldNode* NodeFactory_CPropSplinePlatform() { return GAME_NODE_NEW CPropSplinePlatform(); }
 CFWorldNode* NodeFactory_CPropRotatingPlatform() { return GAME_NODE_NEW CPropRotatingPlatform(); }
@@ -214,7 +217,7 @@ CFWorldNode* NodeFactory_COverlayFrontEndBubbleLabel() { return GAME_NODE_NEW CO
 GAME_NODE(CFullFrontEndBubbleParticle, Effect)
 CFWorldNode* NodeFactory_CPropCrumblingPlatform() { return GAME_NODE_NEW CPropCrumblingPlatform(); }
 GAME_NODE(CFxOldFilm, Effect)
-GAME_NODE(CPropReactiveObject, Prop)
+CFWorldNode* NodeFactory_CPropReactiveObject() { return GAME_NODE_NEW CPropReactiveObject(); }
 CFWorldNode* NodeFactory_CPropSeeSawPlatform() { return GAME_NODE_NEW CPropSeeSawPlatform(); }
 CFWorldNode* NodeFactory_CPropTemporaryPlatform() { return GAME_NODE_NEW CPropTemporaryPlatform(); }
 CFWorldNode* NodeFactory_CPropBurstingEnemy() { return GAME_NODE_NEW CPropBurstingEnemy(); }
@@ -226,12 +229,12 @@ CFWorldNode* NodeFactory_CPropSplineBunletNPC() { return GAME_NODE_NEW CPropSpli
 GAME_NODE(CFxHalo, Effect)
 CFWorldNode* NodeFactory_CAdvancedGroup() { return GAME_NODE_NEW CAdvancedGroup(); }
 GAME_NODE(CPropSkyDome, Prop)
-GAME_NODE(CPropInteractiveSpawnButton, Prop)
+CFWorldNode* NodeFactory_CPropInteractiveSpawnButton() { return GAME_NODE_NEW CPropInteractiveSpawnButton(); }
 CFWorldNode* NodeFactory_CFxHotRodSmoke() { return GAME_NODE_NEW CFxHotRodSmoke(); }
-GAME_NODE(CPropWindmill, Prop)
+CFWorldNode* NodeFactory_CPropWindmill() { return GAME_NODE_NEW CPropWindmill(); }
 CFWorldNode* NodeFactory_CPropSprintBlock() { return GAME_NODE_NEW CPropSprintBlock(); }
 GAME_NODE(CPropCannon, Prop)
-GAME_NODE(CPropBlowableObject, Prop)
+CFWorldNode* NodeFactory_CPropBlowableObject() { return GAME_NODE_NEW CPropBlowableObject(); }
 GAME_NODE(CFxGooSurface, Effect)
 CFWorldNode* NodeFactory_CCoverAreaSpriteEffect() { return GAME_NODE_NEW CCoverAreaSpriteEffect(); }
 CFWorldNode* NodeFactory_CCoverAreaActorEffect() { return GAME_NODE_NEW CCoverAreaActorEffect(); }
@@ -241,8 +244,8 @@ GAME_NODE(CMiniGame_WorldMiniGame, Advanced)
 GAME_NODE(CPropLandscape, Prop)
 CFWorldNode* NodeFactory_CQFDefaultParticleSystem() { return GAME_NODE_NEW CQFDefaultParticleSystem(); }
 CFWorldNode* NodeFactory_CQFDefaultActorParticleSystem() { return GAME_NODE_NEW CQFDefaultActorParticleSystem(); }
-GAME_NODE(CPropDestructionObject, Prop)
-GAME_NODE(CPropIntersectingObject, Prop)
+CFWorldNode* NodeFactory_CPropDestructionObject() { return GAME_NODE_NEW CPropDestructionObject(); }
+CFWorldNode* NodeFactory_CPropIntersectingObject() { return GAME_NODE_NEW CPropIntersectingObject(); }
 CFWorldNode* NodeFactory_CPropSmartDoor() { return GAME_NODE_NEW CPropSmartDoor(); }
 GAME_NODE(CPropDrivingOpponent, Prop)
 CFWorldNode* NodeFactory_CFxExplosion() { return GAME_NODE_NEW CFxExplosion(); }
@@ -268,7 +271,7 @@ GAME_NODE(CFxParticleArea, Effect)
 GAME_NODE(CFxSpeedStreakArea, Effect)
 CFWorldNode* NodeFactory_CFxElectric() { return GAME_NODE_NEW CFxElectric(); }
 CFWorldNode* NodeFactory_CFxJacobsLadder() { return GAME_NODE_NEW CFxJacobsLadder(); }
-GAME_NODE(CPropPowerGenerator, Prop)
+CFWorldNode* NodeFactory_CPropPowerGenerator() { return GAME_NODE_NEW CPropPowerGenerator(); }
 GAME_NODE(CFxShockwave, Effect)
 GAME_NODE(CFxPlume, Effect)
 CFWorldNode* NodeFactory_CScrapScrambleController() { return GAME_NODE_NEW CScrapScrambleController(); }
@@ -306,7 +309,7 @@ CFWorldNode* NodeFactory_COverlayVariableHUDString() { return GAME_NODE_NEW COve
 CFWorldNode* NodeFactory_COverlayVariableCounter() { return GAME_NODE_NEW COverlayVariableCounter(); }
 CFWorldNode* NodeFactory_CPropSneakyBunlet() { return GAME_NODE_NEW CPropSneakyBunlet(); }
 CFWorldNode* NodeFactory_CFireEffect() { return GAME_NODE_NEW CFireEffect(); }
-GAME_NODE(CPropHitCharger, Prop)
+CFWorldNode* NodeFactory_CPropHitCharger() { return GAME_NODE_NEW CPropHitCharger(); }
 GAME_NODE(CPropRoofTopNimbrel, Prop)
 CFWorldNode* NodeFactory_CConversation() { return GAME_NODE_NEW CConversation(); }
 CFWorldNode* NodeFactory_CPropMotionVectorPlatform() { return GAME_NODE_NEW CPropMotionVectorPlatform(); }

@@ -257,7 +257,7 @@ int HasPowerBeenGenerated(CFFunctionActionParms* parms) {
 }
 
 int IsPowerFullyGenerated(CFFunctionActionParms* parms) {
-  auto* generator = GameNodeOfClass<CPropPowerGeneratorNode>(static_cast<CFIsPowerFullyGenerated*>(parms)->generator.Node(),
+  auto* generator = GameNodeOfClass<CPropPowerGenerator>(static_cast<CFIsPowerFullyGenerated*>(parms)->generator.Node(),
                                                              EFENTITYCLASSID_POWER_GENERATOR);
   return generator && generator->m_boAtEnd;
 }

@@ -1,6 +1,5 @@
 // STAND-INS until the level objects and effects land: the managers a level
-// owns, each a class whose named operations do nothing, and the class-wide values of level objects
-// that the HUD's game variables point into. Replaced by each manager's own class files.
+// owns, each a class whose named operations do nothing. Replaced by each manager's own class files.
 #pragma once
 #include "LevelObjects/CBlockManager.h"
 #include "LevelObjects/CProjectileManager.h"
@@ -49,8 +48,4 @@ class CSleepySeedLocator {
   /// The hint recomputed from the player's new position (the stand-in counts the calls).
   void RefreshPlayerPosition() { ++m_nPlayerPositionRefreshes; }
   int m_nPlayerPositionRefreshes = 0;
-};
-
-struct CPropPowerGenerator {
-  static inline float ms_fPowerGenerated = 0.0f;
 };

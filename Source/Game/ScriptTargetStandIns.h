@@ -14,7 +14,9 @@
 #include "Enemies/CPropTetheredEnemy.h"
 #include "GameNodeStandIns.h"
 #include "GameSectorStandIns.h"
+#include "LevelObjects/CPropDestructionObject.h"
 #include "LevelObjects/CPropHazard.h"
+#include "LevelObjects/CPropPowerGenerator.h"
 #include "LevelObjects/CRefPointSplineTrigger.h"
 #include "LevelObjects/CPropLevelObjectivePickup.h"
 #include "LevelObjects/CRefPointObjectiveSpritePickup.h"
@@ -87,34 +89,6 @@ class CPropSkyDome : public TGameNodeStandIn<CPropBase> {
   void SetAmbientColour(const unsigned char* colour, float fadeTime) {
     g_scriptCallLog.Add("CPropSkyDome::SetAmbientColour(%08X, %d %d %d %d, %g)", ScriptLogNode(this), colour[0], colour[1],
                         colour[2], colour[3], fadeTime);
-  }
-};
-
-/// A destructible prop; what it spawns is in its entity class (CECPropDestructableObject).
-class CPropDestructableObject : public TGameNodeStandIn<CPropGameObject> {
- public:
-  CPropDestructableObject() : TGameNodeStandIn<CPropGameObject>("CPropDestructableObject", kGameFamilyProp) {}
-};
-
-class CPropWindmill : public TGameNodeStandIn<CPropObjectMover> {
- public:
-  CPropWindmill() : TGameNodeStandIn<CPropObjectMover>("CPropWindmill", kGameFamilyProp) {}
-  float m_fPowerGenerated = 0.0f;
-};
-
-class CPropHitCharger : public TGameNodeStandIn<CPropObjectMover> {
- public:
-  CPropHitCharger() : TGameNodeStandIn<CPropObjectMover>("CPropHitCharger", kGameFamilyProp) {}
-  int m_boFullyCharged = 0;
-};
-
-/// The power generator, an object mover: m_boAtEnd once it is fully generated; setting the shared power
-/// reading from this generator is recorded.
-class CPropPowerGeneratorNode : public TGameNodeStandIn<CPropObjectMover> {
- public:
-  CPropPowerGeneratorNode() : TGameNodeStandIn<CPropObjectMover>("CPropPowerGenerator", kGameFamilyProp) {}
-  void InitialisePowerGenerated() {
-    g_scriptCallLog.Add("CPropPowerGenerator::InitialisePowerGenerated(%08X)", ScriptLogNode(this));
   }
 };
 

@@ -257,7 +257,7 @@ void CPropTurret::Destroyed() {
 
 void CPropTurret::Update() {
   CPropDestructionObject::Update();
-  if (!m_xReactiveFlags.boActive) return;
+  if (!m_uObjectFlags.boActive) return;
   if (!m_xTurretFlags.boLive) {
     if (!m_xTurretFlags.boHandleActivation) return;
     m_fIdleTimer = TickDown(m_fIdleTimer);
@@ -336,7 +336,7 @@ int CPropTurret::UserFunction1(void* i_pParms) {
 }
 
 int CPropTurret::UserFunction2(void* i_pParms) {
-  CPropDestructionObject::UserFunction2(i_pParms);
+  if (!CPropDestructionObject::UserFunction2(i_pParms)) return 0;
   char** c = g_ppSaveDataPos;
   if (!UtilSaveDataFits(c, kTurretRecordSize, true)) {
     bkPrintf("CPropTurret::UserFunction2: the snapshot record of node %08x is cut short; it is not read\n", crc);

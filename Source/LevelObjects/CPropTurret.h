@@ -4,7 +4,8 @@
 // from its "barrelend" node, stays open and vulnerable for a while, closes and goes quiet. A base prop,
 // when one is named, plays the same animations.
 #pragma once
-#include "DestructionObjectStandIns.h"
+#include "CPropDestructionObject.h"
+#include "TurretClassStandIns.h"
 #include "Game/CHomerQuaternionInertia.h"
 
 class CTurretGroup;

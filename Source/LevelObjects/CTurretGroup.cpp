@@ -39,7 +39,7 @@ CPropTurret* CTurretGroup::Turret(int index) const {
 
 int CTurretGroup::IsActive(int index) const {
   CPropTurret* t = Turret(index);
-  return t && !t->m_xReactiveFlags.m_boDestroyed;
+  return t && !t->m_uObjectFlags.m_boDestroyed;
 }
 
 int CTurretGroup::IsListed(int index) const {

@@ -20,3 +20,7 @@ inline void FleeingCrowdAddScarePoint(CFWorldNode* i_pxManager, const float* i_v
   g_scriptCallLog.Add("CFleeingCrowdManager::AddScarePoint(%08X, %g, %g)", ScriptLogNode(i_pxManager), i_fRadius, i_fTime);
   (void)i_vPosition;
 }
+/// A fleeing-crowd waypoint switched on (1) or off (0).
+inline void FleeingCrowdWaypointActivate(CFWorldNode* i_pxWaypoint, int i_boActivate) {
+  g_scriptCallLog.Add("CFleeingCrowdWaypoint::Activate(%08X, %d)", ScriptLogNode(i_pxWaypoint), i_boActivate);
+}

@@ -210,7 +210,7 @@ void CMainCharacterStateOperate::GainFocus() {
     m_pxObjectMover->ExcludeFromSimulation(1);
     m_pxObjectMover->PerformActivationActions(1);
     if (ButtonBashGenerator()) {
-      if (CPropPowerGeneratorNode* generator = dynamic_cast<CPropPowerGeneratorNode*>(m_pxObjectMover))
+      if (CPropPowerGenerator* generator = dynamic_cast<CPropPowerGenerator*>(m_pxObjectMover))
         generator->InitialisePowerGenerated();
       if (g_globalData.m_pxCurrentLevel) g_globalData.ShowHUD(EPSEGAME_VARIABLE_POWER_GENERATOR);
     }

@@ -7,7 +7,9 @@
 // patrolling enemy's (which puts the enemy back into its first state), as the records of the spline
 // manager, its trigger, the sprint block, the advanced group and the grapple target, as each
 // pickup's (prop, sprite and prop objective pickup), and as each hazard kind's (a pylon of two arcs
-// among them), a smart door's, a turret's and a turret group's (of two empty items).
+// among them), a smart door's, a turret's and a turret group's (of two empty items), and as the records
+// of the breakable and interactive objects (reactive, destruction, intersecting, interactive object,
+// button, spawn button, bounce button and peg, blowable object, power generator, windmill, charger).
 #define QF_FUZZ_SETUP
 #include <string.h>
 
@@ -46,6 +48,10 @@
 #include "LevelObjects/CPropTripAnimHazard.h"
 #include "LevelObjects/CPropTurret.h"
 #include "LevelObjects/CTurretGroup.h"
+#include "LevelObjects/CPropBlowableObject.h"
+#include "LevelObjects/CPropDestructionObject.h"
+#include "LevelObjects/CPropInteractiveBounceButton.h"
+#include "LevelObjects/CPropPowerGenerator.h"
 #include "Props/CPropMotionControlledObject.h"
 #include "Props/CPropObjectMover.h"
 #include "bActor/actorInstance.h"
@@ -223,6 +229,19 @@ void DeleteHazardsAndDoor(std::vector<CFWorldNode*>& nodes) {
   }
 }
 
+/// A breakable or interactive object of each kind.
+std::vector<CFWorldNode*> NewBreakables() {
+  std::vector<CFWorldNode*> nodes = {
+      new ("Fuzz", 0, 0x1001) CPropReactiveObject(),         new ("Fuzz", 0, 0x1001) CPropDestructionObject(),
+      new ("Fuzz", 0, 0x1001) CPropIntersectingObject(),     new ("Fuzz", 0, 0x1001) CPropInteractiveObject(),
+      new ("Fuzz", 0, 0x1001) CPropInteractiveButton(),      new ("Fuzz", 0, 0x1001) CPropInteractiveSpawnButton(),
+      new ("Fuzz", 0, 0x1001) CPropInteractiveBounceButton(), new ("Fuzz", 0, 0x1001) CPropInteractiveBouncePeg(),
+      new ("Fuzz", 0, 0x1001) CPropBlowableObject(),         new ("Fuzz", 0, 0x1001) CPropPowerGenerator(),
+      new ("Fuzz", 0, 0x1001) CPropWindmill(),               new ("Fuzz", 0, 0x1001) CPropHitCharger()};
+  for (CFWorldNode* n : nodes) n->InitNode();
+  return nodes;
+}
+
 /// Reads the input into the node with the record's end where the input ends.
 void ReadInto(CFWorldNode* node, char* bytes, size_t size) {
   char* cursor = bytes;
@@ -337,6 +356,20 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     seeds.Add(name, NodeRecord(node));
   }
   DeleteHazardsAndDoor(hazards);
+  kind = 0;
+  for (CFWorldNode* node : NewBreakables()) {
+    if (CPropReactiveObject* reactive = dynamic_cast<CPropReactiveObject*>(node)) {
+      reactive->m_eCurrentState = EREACTIVEOBJECTSTATE_STATE2;
+      reactive->m_eObjectState = EOBJECTSTATE_ACTIVE;
+      reactive->m_unCurrentStage = 1;
+    }
+    if (CPropInteractiveObject* interactive = dynamic_cast<CPropInteractiveObject*>(node))
+      interactive->m_xFlags.m_unAllFlags = 0x20000000u;
+    char name[32];
+    snprintf(name, sizeof name, "breakable_%d", kind++);
+    seeds.Add(name, NodeRecord(node));
+    delete node;
+  }
   for (EPSEGameType type : kGameTypes) {
     CPropMainCharacter* main = NewMainCharacter(type);
     main->m_nMoveFlags = 0x12345678u;
@@ -416,6 +449,18 @@ void QfFuzzOne(const uint8_t* data, size_t size) {
     }
   }
   DeleteHazardsAndDoor(hazards);
+  for (CFWorldNode* node : NewBreakables()) {
+    ReadInto(node, bytes, size);
+    if (CPropReactiveObject* reactive = dynamic_cast<CPropReactiveObject*>(node))
+      if ((unsigned int)reactive->m_eCurrentState >= EREACTIVEOBJECTSTATE_NOOF ||
+          (unsigned int)reactive->m_eObjectState >= EOBJECTSTATE_NOOF ||
+          reactive->m_unCurrentStage > REACTIVE_OBJECT_MAX_STAGES)
+        qffuzz::Fail("a reactive object took a state or stage out of range");
+    if (CPropInteractiveBounceButton* button = dynamic_cast<CPropInteractiveBounceButton*>(node))
+      if ((unsigned int)button->m_eButtonState >= EINTERACTIVEBOUNCEBUTTON_STATE_NOOF)
+        qffuzz::Fail("a bounce button took a state out of range");
+    delete node;
+  }
   CTriggerBoxCheckpoint* checkpoint = new ("Fuzz", 0, 0x1001) CTriggerBoxCheckpoint();
   ReadInto(checkpoint, bytes, size);
   qffuzz::Touch((size_t)checkpoint->m_boIgnore + (size_t)checkpoint->m_boActive);

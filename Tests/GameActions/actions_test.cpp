@@ -532,7 +532,7 @@ TEST_F(GameActions, LateNodesAreLookedUpByNameOnEveryRunUntilFound) {
 }
 
 TEST_F(GameActions, PickupsFromADestructiblePropsAttributes) {
-  CPropDestructableObject* barrel = AddBare(new ("File", 0, 0x1001) CPropDestructableObject(), "barrel");
+  CPropDestructionObject* barrel = AddBare(new ("File", 0, 0x1001) CPropDestructionObject(), "barrel");
   CECPropDestructableObject* attributes = new ("File", 0, 0x1001) CIECPropDestructableObject();
   attributes->spawnsPickups = 1;
   attributes->spawnOffset[1] = 1.0f;

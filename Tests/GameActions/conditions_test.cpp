@@ -43,7 +43,7 @@ TEST_F(GameConditions, EachConditionReadsItsState) {
   CPropObjectMover* mover = Add(new ("File", 0, 0x1001) CPropObjectMover(), "mover");
   CPropMotionControlledObject* motion = Add(new ("File", 0, 0x1001) CPropMotionControlledObject(), "motion");
   CPropWindmill* windmill = Add(new ("File", 0, 0x1001) CPropWindmill(), "windmill");
-  CPropPowerGeneratorNode* generator = Add(new ("File", 0, 0x1001) CPropPowerGeneratorNode(), "generator", {EFENTITYCLASSID_POWER_GENERATOR});
+  CPropPowerGenerator* generator = Add(new ("File", 0, 0x1001) CPropPowerGenerator(), "generator", {EFENTITYCLASSID_POWER_GENERATOR});
   CPropHitCharger* charger = Add(new ("File", 0, 0x1001) CPropHitCharger(), "charger", {EFENTITYCLASSID_HIT_CHARGER});
   CPropHitCharger* fakeCharger = Add(new ("File", 0, 0x1001) CPropHitCharger(), "fakecharger", {55});
   // Objectives of groups 3 and 4; the barrel is an objective of its class but does not handle objectives.

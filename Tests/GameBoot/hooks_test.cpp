@@ -8,6 +8,9 @@
 #include "LevelObjects/CPropHazard.h"
 #include "LevelObjects/CPropSmartDoor.h"
 #include "LevelObjects/CPropTurret.h"
+#include "LevelObjects/CPropDestructionObject.h"
+#include "LevelObjects/CPropInteractiveBounceButton.h"
+#include "LevelObjects/CPropPowerGenerator.h"
 #include "LevelObjects/CTurretGroup.h"
 #include "LevelObjects/CPropProjectile.h"
 
@@ -114,6 +117,13 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       "CPropPlatform",          "CPropRotatingPlatform",  "CPropLiftPlatform",
       "CPropSlowdownLiftPlatform", "CPropBouncyLiftPlatform", "CPropCrumblingPlatform",
       "CPropSeeSawPlatform",    "CPropTemporaryPlatform", "CPropMotionVectorPlatform", "CPropSplinePlatform"};
+  // The breakable and interactive level objects are their real classes.
+  const std::set<std::string> breakables = {
+      "CPropReactiveObject",          "CPropDestructionObject",       "CPropIntersectingObject",
+      "CPropInteractiveObject",       "CPropInteractiveButton",       "CPropInteractiveSpawnButton",
+      "CPropInteractiveBounceButton", "CPropInteractiveBouncePeg",    "CPropInteractiveSavePoint",
+      "CPropBlowableObject",          "CPropPowerGenerator",          "CPropWindmill",
+      "CPropHitCharger"};
   const std::set<std::string> hazards = {"CPropHazard", "CPropAnimHazard", "CPropNetCopterAnimHazard",
                                          "CPropTripAnimHazard", "CPropEffectHazard", "CPropPylonEffectHazard"};
   const std::vector<std::string> names = ReadNames(QF_SOURCE_DIR "/Tests/GameBoot/game_node_classes.txt");
@@ -194,6 +204,18 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       EXPECT_EQ(standIn, nullptr) << names[i];
       EXPECT_EQ(dynamic_cast<CPropBlock*>(node) != nullptr, names[i] == "CPropBlock");
       EXPECT_EQ(dynamic_cast<CPropProjectile*>(node) != nullptr, names[i] == "CPropProjectile");
+    } else if (breakables.count(names[i])) {
+      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(dynamic_cast<CPropReactiveObject*>(node) != nullptr, names[i] == "CPropReactiveObject" ||
+                                                                         names[i] == "CPropDestructionObject")
+          << names[i];
+      EXPECT_EQ(dynamic_cast<CPropInteractiveObject*>(node) != nullptr,
+                names[i].rfind("CPropInteractive", 0) == 0 || names[i] == "CPropBlowableObject")
+          << names[i];
+      EXPECT_EQ(dynamic_cast<CPropPowerGenerator*>(node) != nullptr, names[i] == "CPropPowerGenerator" ||
+                                                                         names[i] == "CPropWindmill" ||
+                                                                         names[i] == "CPropHitCharger")
+          << names[i];
     } else if (hazards.count(names[i]) || names[i] == "CPropSmartDoor" || names[i] == "CSmartDoorHelper" ||
                names[i] == "CPropTurret" || names[i] == "CTurretGroup") {
       // The hazards, the smart door and its helper, the turret and the turret group are their real classes.

@@ -32,13 +32,17 @@ class Turrets : public HazardTest {
     HazardTest::TearDown();
   }
   unsigned int Anim(EGlobalStringCRC i) const { return g_globalData.m_xStringCRCs.GetCRC(i); }
-  /// A turret at the origin aimed at the player, turning at once; settings by the caller.
+  /// A turret at the origin aimed at the player, turning at once, taking melee hits in one stage of
+  /// three; settings by the caller.
   template <class Setup>
   Scripted<CPropTurret>* Turret(const char* name, Setup setup) {
     Scripted<CPropTurret>* t = Make<Scripted<CPropTurret>, CECTurret>(name, true);
     CECTurret* ec = Class<CECTurret>(t);
     ec->target.nodeCrc = player->crc;
     ec->rotationSpeed = 1.0f;
+    ec->hitType.allBits = HitFlag(EPSEHIT_TYPE_PLAYER_MELEE);
+    ec->reactiveStages = 1;
+    ec->stage1Hits = 3.0f;
     setup(ec);
     FixUp(t);
     return t;
@@ -225,7 +229,7 @@ TEST_F(Turrets, AWaveFiresDistinctUndestroyedTurretsAndAsManyAsAreLeft) {
   for (int i : wave) EXPECT_TRUE(members[i]->m_xTurretFlags.boLive) << i;
   // Three destroyed: the next wave has the one left.
   auto destroy = [&](int i) {
-    members[i]->m_xReactiveFlags.m_boDestroyed = 1;
+    members[i]->m_uObjectFlags.m_boDestroyed = 1;
     members[i]->Destroyed();  // its destruction event has run
   };
   for (int i = 0; i < 3; ++i) destroy(i);
@@ -302,7 +306,7 @@ TEST_F(Turrets, AHopWithNoTurretLeftToTakeItIsSkipped) {
   // Every turret but the firing one is destroyed between hops: the last random hop, which must
   // avoid the firing turret, has none to go to.
   for (int i = 0; i < 3; ++i)
-    if (i != g->m_nFinalActiveTurret) members[i]->m_xReactiveFlags.m_boDestroyed = 1;
+    if (i != g->m_nFinalActiveTurret) members[i]->m_uObjectFlags.m_boDestroyed = 1;
   for (int f = 0; f < 300 && g->m_eTurretState != ETURRETGROUP_STATE_RUNNING; ++f) g->PostUpdate();
   EXPECT_EQ(g->m_eTurretState, ETURRETGROUP_STATE_RUNNING);
 }
@@ -321,7 +325,7 @@ TEST_F(Turrets, ReplaceModeKeepsTwoFiringUntilAllAreDestroyed) {
   std::vector<int> now = Listed(g);
   ASSERT_EQ(now.size(), 2u);
   for (int i : now) EXPECT_TRUE(members[i]->m_xTurretFlags.boLive) << i;
-  for (auto* t : members) t->m_xReactiveFlags.m_boDestroyed = 1;
+  for (auto* t : members) t->m_uObjectFlags.m_boDestroyed = 1;
   g->PostUpdate();
   g->PostUpdate();
   EXPECT_EQ((int)g->m_xTurretGroupFlags.boCompleted, 1);

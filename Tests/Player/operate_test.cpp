@@ -331,21 +331,19 @@ TEST_F(PlayerOperate, ButtonBashFollowsItsAimSlowlyAndNeverPassesTwiceTheOperati
 namespace {
 
 TEST_F(PlayerOperate, ABashedPowerGeneratorSetsThePowerReadingFromItselfOnEntry) {
-  auto* generator = AddBare(new ("File", 0, 0x1001) CPropPowerGeneratorNode(), "generator");
+  auto* generator = AddBare(new ("File", 0, 0x1001) CPropPowerGenerator(), "generator");
   auto* generatorClass = new ("File", 0, 0x1001) CIECPowerGenerator();
   generator->entityClass = generatorClass;
   for (int pass = fFirstFixupPassNumber; pass <= fLastFixupPassNumber; ++pass) generator->PostLoadFixup(level, pass);
+  generator->m_fPowerGenerated = 25.0f;  // of 100
   for (int bash : {0, 1}) {
     SCOPED_TRACE(bash);
     generatorClass->operatorAction = bash ? EPSEOPERATOR_ACTION_BUTTON_BASH : EPSEOPERATOR_ACTION_STICK_ROTATION;
-    g_scriptCallLog.Clear();
+    CPropPowerGenerator::ms_fPowerGenerated = -1.0f;
     Op().SetupOperatorData(generator, point);
     player->m_xStateSystem.ChangeToState(&Op());
     Apply();
-    int initialised = 0;
-    for (const std::string& call : g_scriptCallLog.calls)
-      initialised += call.rfind("CPropPowerGenerator::InitialisePowerGenerated", 0) == 0;
-    EXPECT_EQ(initialised, bash);
+    EXPECT_FLOAT_EQ(CPropPowerGenerator::ms_fPowerGenerated, bash ? 0.25f : -1.0f);
     player->m_xStateSystem.ChangeToState(&player->m_xStates.xMove);
     Apply();
   }
