@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "EntityClasses/MiniGameClassStandIns.h"
+#include "qexp_RefPointMiniGame.h"
 #include "MiniGames/CMiniGameManager.h"
 #include "script_support.h"
 
@@ -32,7 +32,7 @@ class MiniGameManagerTest : public ScriptTest {
     ScriptTest::SetUp();
     resident->m_pxCutsceneManager = new ("File", 0, 0x1001) CCutsceneManager();
     game = AddBare(new ("File", 0, 0x1001) TracedGame(), "game");
-    game->entityClass = info = new ("File", 0, 0x1001) CECRefPointMiniGame();
+    game->entityClass = info = static_cast<CECRefPointMiniGame*>(EntityClassFactory_RefPointMiniGame());
     game->PostLoadFixup(level, 0);
     start = AddBare(new ("File", 0, 0x1001) CCutsceneCameraNode(), "start");
     won = AddBare(new ("File", 0, 0x1001) CCutsceneCameraNode(), "won");
