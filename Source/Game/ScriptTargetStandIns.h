@@ -31,8 +31,6 @@ class CSplineManager;
 
 // The entity class ids the scripts' class checks name.
 #define GAME_ENTITYCLASS_DEFAULTPARTICLESYSTEM 9
-#define GAME_ENTITYCLASS_PROP_PICKUP 117
-#define GAME_ENTITYCLASS_ARMOURED_ENEMY 226
 
 /// An entity class of a game kind: its id and the ids it derives from.
 class CECGameClassStandIn : public CFEntityClass {

@@ -248,7 +248,7 @@ TEST_F(GameConditions, PickupCountsAndTypesOutOfRange) {
 }
 
 TEST_F(GameConditions, APickupIsCollectedWhenItsBitIsClear) {
-  CFWorldNode* gem = Add(MakeGameNodeStandIn("CPropPickup", kGameFamilyProp, true), "gem", {GAME_ENTITYCLASS_PROP_PICKUP});
+  CFWorldNode* gem = Add(MakeGameNodeStandIn("CPropPickup", kGameFamilyProp, true), "gem", {EFENTITYCLASSID_PROP_PICKUP});
   CPickup* record = dynamic_cast<CPickup*>(gem);
   ASSERT_NE(record, nullptr);
   record->m_eType = 1;

@@ -336,7 +336,7 @@ TEST_F(EffectActions, FootstepsAndTheStunnedEffectOfTheRunningNode) {
     }
   };
   CPropCharacter* walker = Add(new ("File", 0, 0x1001) RecordingWalker(), "walker", {EFENTITYCLASSID_CHARACTER});
-  CPropArmouredEnemy* knight = Add(new ("File", 0, 0x1001) CPropArmouredEnemy(), "knight", {GAME_ENTITYCLASS_ARMOURED_ENEMY, EFENTITYCLASSID_CHARACTER});
+  CPropArmouredEnemy* knight = Add(new ("File", 0, 0x1001) CPropArmouredEnemy(), "knight", {EFENTITYCLASSID_ARMOURED_ENEMY, EFENTITYCLASSID_CHARACTER});
   knight->m_pxStunnedEffect = flame;
   flame->SetRunning(true);
   PlayEventAt(1, 0, 0, 0, 0, 5);
