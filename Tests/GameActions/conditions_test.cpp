@@ -45,7 +45,7 @@ TEST_F(GameConditions, EachConditionReadsItsState) {
   CPropWindmill* windmill = Add(new ("File", 0, 0x1001) CPropWindmill(), "windmill");
   CPropPowerGeneratorNode* generator = Add(new ("File", 0, 0x1001) CPropPowerGeneratorNode(), "generator", {EFENTITYCLASSID_POWER_GENERATOR});
   CPropHitCharger* charger = Add(new ("File", 0, 0x1001) CPropHitCharger(), "charger", {EFENTITYCLASSID_HIT_CHARGER});
-  CPropHitCharger* fakeCharger = Add(new ("File", 0, 0x1001) CPropHitCharger(), "fakecharger", {55});
+  CPropHitCharger* fakeCharger = Add(new ("File", 0, 0x1001) CPropHitCharger(), "fakecharger", {EFENTITYCLASSID_PROP_PICKUP});  // a class of another kind
   // Objectives of groups 3 and 4; the barrel is an objective of its class but does not handle objectives.
   CPropLevelObjectivePickup* medal = AddBare(new ("File", 0, 0x1001) CPropLevelObjectivePickup(), "medal");
   CIECPropLevelObjectivePickup* medalClass = new ("File", 0, 0x1001) CIECPropLevelObjectivePickup();

@@ -120,7 +120,7 @@ TEST_F(MiniGameManagerTest, RefusesWhileActive) {
 }
 
 TEST_F(MiniGameManagerTest, StartMiniGameHandsOnlyAMiniGameToTheLevel) {
-  CMiniGameBase* plain = Add(new ("File", 0, 0x1001) CMiniGameBase(), "plain", {5});
+  CMiniGameBase* plain = Add(new ("File", 0, 0x1001) CMiniGameBase(), "plain", {EFENTITYCLASSID_CHARACTER});  // a class of another kind
   CMiniGameManager* levelGames = level->m_pxMiniGameManager;
   RunAction(qftools::WsActionEntry("StartMiniGame").Set("gameNode", {Nd("plain")}).Set("difficulty", {3}), nullptr);
   EXPECT_EQ(levelGames->m_pxMiniGame, nullptr) << "not of class 336";
