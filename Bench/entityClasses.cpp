@@ -1,5 +1,7 @@
 // Reading entity-class records: 10,000 main-character records (183 value tokens each) parsed into their
-// class, in each form, beside the reader skipping the same records token by token.
+// class, in each form, beside the reader skipping the same records token by token; and a script naming
+// every class of the schema once, 50 times over, each record made into an initialised class and parsed
+// (classes per second), beside the reader skipping the same records by their token count.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -80,6 +82,64 @@ void BM_SkipMainCharacters(benchmark::State& state) {
 }
 BENCHMARK(BM_SkipMainCharacters)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+constexpr int kRounds = 50;
+
+/// Every class's record once per round, each with the class's defaults written out.
+const std::vector<uint8_t>& EveryClass(bool binary, int* tokens, int* classes) {
+  static std::vector<uint8_t> forms[2];
+  static int count = 0, records = 0;
+  std::vector<uint8_t>& data = forms[binary];
+  if (data.empty()) {
+    qftools::WorldScript s;
+    records = 0;
+    for (int r = 0; r < kRounds; ++r)
+      for (const qftools::WsEntityClassRow& row : qftools::WsEntityClassSchema()) {
+        qftools::WriteEntityClassRecord(s, row, {}, 1);
+        ++records;
+      }
+    count = s.TokenCount();
+    if (binary) {
+      data = s.Binary();
+    } else {
+      const std::string t = s.Text();
+      data.assign(t.begin(), t.end());
+    }
+  }
+  *tokens = count;
+  *classes = records;
+  return data;
+}
+
+void BM_ParseEveryClass(benchmark::State& state) {
+  int tokens = 0, classes = 0;
+  const std::vector<uint8_t>& data = EveryClass(state.range(0), &tokens, &classes);
+  for (auto _ : state) {
+    CFWorldFileParser parser;
+    parser.fStartScript(data.data(), (unsigned int)data.size());
+    for (int r = 0; r < classes; ++r) {
+      CFEntityClass* c = parser.fGetNextEntityClass(1);
+      benchmark::DoNotOptimize(c);
+      if (c) c->Release();
+    }
+    if (parser.parseWarnings) state.SkipWithError("the records were read with warnings");
+  }
+  state.SetItemsProcessed(state.iterations() * (int64_t)classes);
+}
+BENCHMARK(BM_ParseEveryClass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_SkipEveryClass(benchmark::State& state) {
+  int tokens = 0, classes = 0;
+  const std::vector<uint8_t>& data = EveryClass(state.range(0), &tokens, &classes);
+  for (auto _ : state) {
+    CFWorldFileParser parser;
+    parser.fStartScript(data.data(), (unsigned int)data.size());
+    for (int i = 0; i < tokens; ++i) parser.fSkipNextToken();
+    benchmark::DoNotOptimize(parser.vwtPos);
+  }
+  state.SetItemsProcessed(state.iterations() * (int64_t)classes);
+}
+BENCHMARK(BM_SkipEveryClass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,7 +150,9 @@ int main(int argc, char** argv) {
   GameAddEntityClassDescriptors();
   if (!frInitEntityClassTables(EFENTITYCLASSID_NOOF)) return 1;
   benchratio::RatioReporter reporter({{"BM_ParseMainCharacters/0", "BM_SkipMainCharacters/0", 3.0},
-                                      {"BM_ParseMainCharacters/1", "BM_SkipMainCharacters/1", 3.0}});
+                                      {"BM_ParseMainCharacters/1", "BM_SkipMainCharacters/1", 3.0},
+                                      {"BM_ParseEveryClass/0", "BM_SkipEveryClass/0", 3.0},
+                                      {"BM_ParseEveryClass/1", "BM_SkipEveryClass/1", 3.0}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   frShutdownEntityClassTables();

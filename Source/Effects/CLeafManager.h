@@ -4,19 +4,10 @@
 // player comes near them. One manager serves the whole game; the world mode updates it every frame
 // before the world's nodes.
 #pragma once
-#include "qexpEntityClassTypes.h"
+#include "qexpEntityClassTypes.h"  // EPSELeafBlowingPower: a check sphere destroys a pile above its defence
 
 class CFallingLeaves;
 class CFWorldNode;
-
-/// The strength of a check sphere against leaf piles: a pile is destroyed by a power above its defence.
-enum EPSELeafBlowingPower {
-  EPSELEAF_BLOWING_POWER_NONE = 0,
-  EPSELEAF_BLOWING_POWER_PLAYER_MOVEMENT = 1,
-  EPSELEAF_BLOWING_POWER_PLAYER_BUTTBOUNCE = 2,
-  EPSELEAF_BLOWING_POWER_TOBBLE_BLUSTER_PUFF = 3,
-  EPSELEAF_BLOWING_POWER_NOOF_ENTRIES = 4,
-};
 
 /// A sphere by which a mover blows and kicks up leaves, owned by whoever registers it; registered
 /// while its index is not -1.

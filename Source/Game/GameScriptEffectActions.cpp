@@ -169,7 +169,7 @@ void SwitchOffEffectRecursive(CFFunctionActionParms* parms) {
 }
 
 void AnimEvent_SwitchOffStunnedEffect(CFFunctionActionParms*) {
-  CPropArmouredEnemy* enemy = GameNodeOfClass<CPropArmouredEnemy>(fCurrentActionNode, GAME_ENTITYCLASS_ARMOURED_ENEMY);
+  CPropArmouredEnemy* enemy = GameNodeOfClass<CPropArmouredEnemy>(fCurrentActionNode, EFENTITYCLASSID_ARMOURED_ENEMY);
   if (enemy && enemy->m_pxStunnedEffect) UtilSwitchOffEffectRecursive(enemy->m_pxStunnedEffect, 0, 0, 0);
 }
 

@@ -31,28 +31,6 @@
 class CFActorResource;
 class CSplineManager;
 
-// The entity class ids the scripts' class checks name.
-#define GAME_ENTITYCLASS_DEFAULTPARTICLESYSTEM 9
-#define GAME_ENTITYCLASS_PROP_PICKUP 117
-#define GAME_ENTITYCLASS_ARMOURED_ENEMY 226
-
-/// An entity class of a game kind: its id and the ids it derives from.
-class CECGameClassStandIn : public CFEntityClass {
- public:
-  CECGameClassStandIn(std::initializer_list<int> lineage) {
-    for (int id : lineage)
-      if (m_nLineage < 4) m_anLineage[m_nLineage++] = id;
-    classEnum = m_nLineage ? (short)m_anLineage[0] : 0;
-  }
-  int HasParentClass(EFEntityClassId classId) const override {
-    for (int i = 0; i < m_nLineage; ++i)
-      if (m_anLineage[i] == (int)classId) return 1;
-    return CFEntityClass::HasParentClass(classId);
-  }
-  int m_anLineage[4] = {};
-  int m_nLineage = 0;
-};
-
 /// The node as that game class; null for null or a node of another class.
 template <class T>
 T* GameNodeCast(CFWorldNode* node) {

@@ -1,7 +1,9 @@
 // The advanced group and its script action "Staggered Activate" (see the header).
 #include "CAdvancedGroup.h"
 
-#include "EntityClasses/SplineClassStandIns.h"
+#include "qexp_AdvancedGroup.h"
+#include "qexp_PropPickup.h"
+#include "qexp_SpritePickup.h"
 #include "Effects/CEffectManager.h"
 #include "Game/CGlobalData.h"
 #include "Game/GameNodeStandIns.h"
@@ -39,7 +41,7 @@ void CAdvancedGroup::Update() {
 static bool IsPickup(CFWorldNode* node) {
   const CFEntityClass* ec = node->entityClass;
   if (!ec) return false;
-  for (int id : {GAME_ENTITYCLASS_PROP_PICKUP, GAME_ENTITYCLASS_SPRITE_PICKUP})
+  for (int id : {EFENTITYCLASSID_PROP_PICKUP, EFENTITYCLASSID_SPRITE_PICKUP})
     if (ec->classEnum == id || ec->HasParentClass((EFEntityClassId)id)) return true;
   return false;
 }
@@ -122,8 +124,8 @@ void StaggeredActivate(CFFunctionActionParms* parms) {
   CFStaggeredActivate* block = static_cast<CFStaggeredActivate*>(parms);
   CFWorldNode* node = block->group.Node();
   if (!node || !node->entityClass) return;
-  if (node->entityClass->classEnum != GAME_ENTITYCLASS_ADVANCED_GROUP &&
-      !node->entityClass->HasParentClass((EFEntityClassId)GAME_ENTITYCLASS_ADVANCED_GROUP))
+  if (node->entityClass->classEnum != EFENTITYCLASSID_ADVANCED_GROUP &&
+      !node->entityClass->HasParentClass((EFEntityClassId)EFENTITYCLASSID_ADVANCED_GROUP))
     return;
   if (CAdvancedGroup* group = dynamic_cast<CAdvancedGroup*>(node)) group->StartStaggeredActivate(block->timeBetweenSecs, block->active);
 }

@@ -3,7 +3,7 @@
 // cycle). It may drift along a spline at a constant speed, turning with it smoothly, and leaves ripple
 // decals below itself at intervals while it is on screen.
 #pragma once
-#include "EntityClasses/SplineClassStandIns.h"
+#include "qexp_BobbingObject.h"
 #include "Game/CHomerInertia.h"
 #include "Props/CPropBase.h"
 

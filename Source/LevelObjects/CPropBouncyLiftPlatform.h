@@ -2,6 +2,7 @@
 // rebounceStrength of its falling speed, before it settles and goes on.
 #pragma once
 #include "CPropLiftPlatform.h"
+#include "qexp_BouncyLiftPlatform.h"
 
 class CPropBouncyLiftPlatform : public CPropLiftPlatform {
  public:

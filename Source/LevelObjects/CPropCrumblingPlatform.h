@@ -4,6 +4,7 @@
 // few slowing stages.
 #pragma once
 #include "CPropPlatform.h"
+#include "qexp_CrumblingPlatform.h"
 
 class CFWorldNodeEffect;
 

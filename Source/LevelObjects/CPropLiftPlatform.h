@@ -3,6 +3,7 @@
 // bottom or at every knot. The slowdown and bouncy lifts change the motion of a segment.
 #pragma once
 #include "CPropPlatform.h"
+#include "qexp_LiftPlatform.h"
 
 class CFWorldNodeSpline;
 struct TFSplineSegment;

@@ -3,6 +3,7 @@
 // or go out and back once; it may wait between runs and stop for good until continued.
 #pragma once
 #include "CPropPlatform.h"
+#include "qexp_MotionVectorPlatform.h"
 
 enum EMotionVector_Platform_State {
   EMOTIONVECTOR_PLATFORM_STATE_MOVING = 0,

@@ -6,7 +6,7 @@
 // level snapshot. The moving kinds write their motion into the moving transform; the post-update
 // turns it into the body's velocity.
 #pragma once
-#include "EntityClasses/PlatformClassStandIns.h"
+#include "qexp_Platform.h"
 #include "Game/Util_CList.h"
 #include "Props/CPropGameObject.h"
 

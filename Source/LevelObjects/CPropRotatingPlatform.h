@@ -2,6 +2,7 @@
 // sweep of the spin at the rider's offset and the yaw turned since the last hand-over.
 #pragma once
 #include "CPropPlatform.h"
+#include "qexp_RotatingPlatform.h"
 
 class CPropRotatingPlatform : public CPropPlatform {
  public:

@@ -3,6 +3,7 @@
 // heights. A see-saw without a partner does not tip: it stays a plain platform.
 #pragma once
 #include "CPropPlatform.h"
+#include "qexp_SeeSawPlatform.h"
 
 enum ESeeSawPlatformStates {
   SEESAW_PLATFORM_IN_CONTACT = 0,

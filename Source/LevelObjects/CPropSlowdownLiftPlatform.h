@@ -2,6 +2,7 @@
 // to (1 - slowdownAmount) of it at the knot, linearly in the squared distance.
 #pragma once
 #include "CPropLiftPlatform.h"
+#include "qexp_SlowdownLiftPlatform.h"
 
 class CPropSlowdownLiftPlatform : public CPropLiftPlatform {
  public:

@@ -6,7 +6,8 @@
 // sets the moving transform's velocity that reaches the target point in one frame.
 #pragma once
 #include "CPropPlatform.h"
-#include "EntityClasses/SplineClassStandIns.h"
+#include "frRuntime/CFWorldNodeSpline.h"
+#include "qexp_SplinePlatform.h"
 
 class CFSplineTransform;
 class CFWorldNodeSpline;

@@ -3,7 +3,7 @@
 // along the track pushes the block to the neighbouring knot that way, where it stops. It stops early
 // when it runs into anything but the main character.
 #pragma once
-#include "EntityClasses/SplineClassStandIns.h"
+#include "frRuntime/CFWorldNodeSpline.h"
 #include "Props/CPropGameObject.h"
 #include "qexp_SprintBlock.h"
 

@@ -2,6 +2,7 @@
 // a second, stays solid for a given time (or for good) and fades out again.
 #pragma once
 #include "CPropPlatform.h"
+#include "qexp_TemporaryPlatform.h"
 
 enum ETempPlatformStates {
   TEMP_PLATFORM_STATE_FADE_IN = 0,

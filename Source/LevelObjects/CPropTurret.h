@@ -5,7 +5,7 @@
 // when one is named, plays the same animations.
 #pragma once
 #include "CPropDestructionObject.h"
-#include "TurretClassStandIns.h"
+#include "qexp_Turret.h"
 #include "Game/CHomerQuaternionInertia.h"
 
 class CTurretGroup;

@@ -5,12 +5,20 @@
 // its user follows.
 #pragma once
 #include "CSplineBase.h"
-#include "EntityClasses/SplineClassStandIns.h"
+#include "frRuntime/CFWorldNodeSpline.h"
+#include "qexp_SplineManager.h"
 #include "frRuntime/CFSplineTransform.h"
 
 class CFTrackingTransform;
 class CRefPointSplineTrigger;
 class CSplineManager;
+
+/// Whom a catch-up keeps within its distance band ("SetCatchupToPlayer").
+enum EPSECatchupTargetType : int {
+  EPSECATCHUP_TARGET_TYPE_PLAYER = 0,
+  EPSECATCHUP_TARGET_TYPE_CAMERA = 1,
+  EPSECATCHUP_TARGET_TYPE_NOOF_ENTRIES = 2,
+};
 
 enum ETrackingState : int {
   ETRACKINGSTATE_SPEED = 0,

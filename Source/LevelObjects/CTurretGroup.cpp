@@ -345,7 +345,7 @@ int CTurretGroup::UserFunction2(void*) {
 
 void ActivateTurret(CFFunctionActionParms* parms) {
   CFActivateTurret* b = static_cast<CFActivateTurret*>(parms);
-  if (CPropTurret* t = OfKind<CPropTurret>(b->turret, GAME_ENTITYCLASS_TURRET)) t->ActivateTurret(b->shots);
+  if (CPropTurret* t = OfKind<CPropTurret>(b->turret, EFENTITYCLASSID_TURRET)) t->ActivateTurret(b->shots);
 }
 
 void ActivateTurretGroup(CFFunctionActionParms* parms) {

@@ -23,9 +23,9 @@
 #include "qexp_TeleportSplinePlatformToKnot.h"
 #include "qexp_TeleportSplinePlatformToSpline.h"
 
-static CPropPlatform* Platform(const TFWorldNodeRef& ref) { return OfKind<CPropPlatform>(ref, GAME_ENTITYCLASS_PLATFORM); }
+static CPropPlatform* Platform(const TFWorldNodeRef& ref) { return OfKind<CPropPlatform>(ref, EFENTITYCLASSID_PLATFORM); }
 static CPropSplinePlatform* SplinePlatform(const TFWorldNodeRef& ref) {
-  return OfKind<CPropSplinePlatform>(ref, GAME_ENTITYCLASS_SPLINE_PLATFORM);
+  return OfKind<CPropSplinePlatform>(ref, EFENTITYCLASSID_SPLINE_PLATFORM);
 }
 
 // --- Actions ---------------------------------------------------------------------------------------
@@ -52,13 +52,13 @@ void ShowPlatform(CFFunctionActionParms* parms) {
 
 void ContinueVectorPlatformMovement(CFFunctionActionParms* parms) {
   CFContinueVectorPlatformMovement* b = static_cast<CFContinueVectorPlatformMovement*>(parms);
-  if (CPropMotionVectorPlatform* p = OfKind<CPropMotionVectorPlatform>(b->platform, GAME_ENTITYCLASS_MOTION_VECTOR_PLATFORM))
+  if (CPropMotionVectorPlatform* p = OfKind<CPropMotionVectorPlatform>(b->platform, EFENTITYCLASSID_MOTION_VECTOR_PLATFORM))
     p->ContinueMovement();
 }
 
 void ActivateTemporaryPlatform(CFFunctionActionParms* parms) {
   CFActivateTemporaryPlatform* b = static_cast<CFActivateTemporaryPlatform*>(parms);
-  if (CPropTemporaryPlatform* p = OfKind<CPropTemporaryPlatform>(b->targetPlatform, GAME_ENTITYCLASS_TEMPORARY_PLATFORM))
+  if (CPropTemporaryPlatform* p = OfKind<CPropTemporaryPlatform>(b->targetPlatform, EFENTITYCLASSID_TEMPORARY_PLATFORM))
     p->ActivateTempPlatform(b->activateTime);
 }
 
@@ -124,7 +124,7 @@ int IsPlatformComplete(CFFunctionActionParms* parms) {
 
 int IsVectorPlatformAtEndOfRun(CFFunctionActionParms* parms) {
   CPropMotionVectorPlatform* p = OfKind<CPropMotionVectorPlatform>(
-      static_cast<CFIsVectorPlatformAtEndOfRun*>(parms)->platform, GAME_ENTITYCLASS_MOTION_VECTOR_PLATFORM);
+      static_cast<CFIsVectorPlatformAtEndOfRun*>(parms)->platform, EFENTITYCLASSID_MOTION_VECTOR_PLATFORM);
   return p && p->m_boAtEnd ? 1 : 0;
 }
 

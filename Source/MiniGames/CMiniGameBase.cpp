@@ -1,6 +1,6 @@
 #include "CMiniGameBase.h"
 
-#include "EntityClasses/MiniGameClassStandIns.h"
+#include "qexp_RefPointMiniGame.h"
 
 CMiniGameBase::CMiniGameBase()
     : m_pxEntityInfo(nullptr),

@@ -2,7 +2,7 @@
 #include "Cameras/CCutsceneManager.h"
 #include "CMiniGameManager.h"
 
-#include "EntityClasses/MiniGameClassStandIns.h"
+#include "qexp_RefPointMiniGame.h"
 #include "Game/CGameMode_ResidentData.h"
 #include "Game/CGlobalData.h"
 #include "Game/LevelManagerStandIns.h"

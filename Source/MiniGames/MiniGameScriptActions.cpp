@@ -1,7 +1,7 @@
 // The mini-games' script actions: handing an in-level mini-game node to the level's mini-game manager,
 // and the wakey-shakey giant's eye laser.
 #include "CMiniGameManager.h"
-#include "EntityClasses/MiniGameClassStandIns.h"
+#include "qexp_RefPointMiniGame.h"
 #include "EntityClasses/SectorEntityClasses.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
@@ -19,7 +19,7 @@ void StartMiniGame(CFFunctionActionParms* parms) {
     if (settings && settings->levelReferenceName)
       g.m_pxGameProgress->CopyLevelPickupStatusToGameProgress(settings->levelReferenceName);
   }
-  CMiniGameBase* game = GameNodeOfClass<CMiniGameBase>(block->gameNode.Node(), GAME_ENTITYCLASS_REF_POINT_MINI_GAME);
+  CMiniGameBase* game = GameNodeOfClass<CMiniGameBase>(block->gameNode.Node(), EFENTITYCLASSID_REF_POINT_MINI_GAME);
   if (game && level && level->m_pxMiniGameManager)
     level->m_pxMiniGameManager->ActivateMiniGame(game, block->transitionAfter, block->difficulty);
 }

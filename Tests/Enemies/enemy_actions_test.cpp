@@ -110,7 +110,10 @@ TEST_F(EnemyActions, AHorizontalForwardShotFromASlopeFliesLevel) {
 TEST_F(EnemyActions, ShotsAtTheTargetAndAtThePlayerLookBackFromWhereTheyAim) {
   Place(player, 0.0f, 0.0f, 100.0f);
   CPropSpittingEnemy* spitter = AddBare(new ("File", 0, 0x1001) CPropSpittingEnemy(), "spitter");
-  spitter->entityClass = new ("File", 0, 0x1001) CIECSpittingEnemy();
+  CIECSpittingEnemy* spit = new ("File", 0, 0x1001) CIECSpittingEnemy();
+  EXPECT_EQ(spit->projectileType, EPSEPROJECTILE_TYPE_SPITTING_ENEMY_PROJECTILE) << "the class's own default";
+  spit->projectileType = EPSEPROJECTILE_TYPE_ENEMY_PROJECTILE_1;  // told apart from the spit below
+  spitter->entityClass = spit;
   Place(spitter, 0.0f, 0.0f, 0.0f);
   Fix(spitter);
   spitter->m_vProjectileTarget[0] = 0.0f, spitter->m_vProjectileTarget[2] = -100.0f;

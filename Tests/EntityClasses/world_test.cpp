@@ -138,3 +138,40 @@ TEST_F(ClassWorld, AWorldNamingEachPresentationClassOnceLoadsWithoutAWarning) {
     world = nullptr;
   }
 }
+
+TEST_F(ClassWorld, AWorldNamingEachClassOfAPlainNodeOnceLoadsWithoutAWarning) {
+  GameAddEntityClassDescriptors();
+  ASSERT_TRUE(frInitEntityClassTables(EFENTITYCLASSID_NOOF));
+  // Every class of the schema that a plain node carries, the gameplay classes among them, each once:
+  // the engine's default classes and the sectors have their own places.
+  std::vector<const qftools::WsEntityClassRow*> rows;
+  for (const qftools::WsEntityClassRow& r : qftools::WsEntityClassSchema()) {
+    if (r.classId <= 51 || std::string(r.display).find("Sector") != std::string::npos) continue;
+    rows.push_back(&r);
+  }
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    qftools::WsWorld w = worldtest::SmallWorld();
+    for (size_t i = 0; i < rows.size(); ++i) {
+      qftools::WsNode node;
+      node.keyword = "node";
+      node.name = "Kind" + std::to_string(i);
+      node.entityClass = qftools::EntityClassRecord(*rows[i], {});
+      w.sectors[0].nodes.push_back(node);
+    }
+    NewWorld(w, binary);
+    Load();
+    EXPECT_EQ(world->parseStatus, EFPARSESTATUS_SUCCESS);
+    EXPECT_EQ(world->parseWarnings, 0);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      SCOPED_TRACE(rows[i]->display);
+      CFWorldNode* node = world->FindNodeByCrc(bkStringLwrCRC(("Kind" + std::to_string(i)).c_str(), 0), nullptr, 1);
+      ASSERT_NE(node, nullptr);
+      ASSERT_NE(node->entityClass, nullptr);
+      EXPECT_EQ(node->entityClass->classEnum, rows[i]->classId);
+      EXPECT_EQ(node->entityClass->runtimeCRC, rows[i]->runtimeCRC);
+    }
+    delete world;
+    world = nullptr;
+  }
+}

@@ -45,7 +45,7 @@ TEST_F(GameConditions, EachConditionReadsItsState) {
   CPropWindmill* windmill = Add(new ("File", 0, 0x1001) CPropWindmill(), "windmill");
   CPropPowerGenerator* generator = Add(new ("File", 0, 0x1001) CPropPowerGenerator(), "generator", {EFENTITYCLASSID_POWER_GENERATOR});
   CPropHitCharger* charger = Add(new ("File", 0, 0x1001) CPropHitCharger(), "charger", {EFENTITYCLASSID_HIT_CHARGER});
-  CPropHitCharger* fakeCharger = Add(new ("File", 0, 0x1001) CPropHitCharger(), "fakecharger", {55});
+  CPropHitCharger* fakeCharger = Add(new ("File", 0, 0x1001) CPropHitCharger(), "fakecharger", {EFENTITYCLASSID_PROP_PICKUP});  // a class of another kind
   // Objectives of groups 3 and 4; the barrel is an objective of its class but does not handle objectives.
   CPropLevelObjectivePickup* medal = AddBare(new ("File", 0, 0x1001) CPropLevelObjectivePickup(), "medal");
   CIECPropLevelObjectivePickup* medalClass = new ("File", 0, 0x1001) CIECPropLevelObjectivePickup();
@@ -248,7 +248,7 @@ TEST_F(GameConditions, PickupCountsAndTypesOutOfRange) {
 }
 
 TEST_F(GameConditions, APickupIsCollectedWhenItsBitIsClear) {
-  CFWorldNode* gem = Add(MakeGameNodeStandIn("CPropPickup", kGameFamilyProp, true), "gem", {GAME_ENTITYCLASS_PROP_PICKUP});
+  CFWorldNode* gem = Add(MakeGameNodeStandIn("CPropPickup", kGameFamilyProp, true), "gem", {EFENTITYCLASSID_PROP_PICKUP});
   CPickup* record = dynamic_cast<CPickup*>(gem);
   ASSERT_NE(record, nullptr);
   record->m_eType = 1;

@@ -40,9 +40,9 @@ class EffectActions : public ScriptTest {
     ScriptTest::SetUp();
     holder = AddBare(new ("File", 0, 0x1001) TestNode(), "holder");
     flame = Add(new ("File", 0, 0x1001) RecordingEffect(), "flame", {0}, holder);
-    spark = Add(new ("File", 0, 0x1001) RecordingParticles(), "spark", {GAME_ENTITYCLASS_DEFAULTPARTICLESYSTEM}, holder);
+    spark = Add(new ("File", 0, 0x1001) RecordingParticles(), "spark", {EFENTITYCLASSID_DEFAULTPARTICLESYSTEM}, holder);
     Place(spark, 1, 2, 3);
-    other = Add(new ("File", 0, 0x1001) RecordingParticles(), "other", {77}, holder);  // not a default system
+    other = Add(new ("File", 0, 0x1001) RecordingParticles(), "other", {EFENTITYCLASSID_CHARACTER}, holder);  // not a default system
     prop = Add(new ("File", 0, 0x1001) RecordingProp(), "statue");
     source = Add(new ("File", 0, 0x1001) RecordingProp(), "dancer");
     sky = Add(new ("File", 0, 0x1001) CLightningSkyEffect(), "lightning");
@@ -336,7 +336,7 @@ TEST_F(EffectActions, FootstepsAndTheStunnedEffectOfTheRunningNode) {
     }
   };
   CPropCharacter* walker = Add(new ("File", 0, 0x1001) RecordingWalker(), "walker", {EFENTITYCLASSID_CHARACTER});
-  CPropArmouredEnemy* knight = Add(new ("File", 0, 0x1001) CPropArmouredEnemy(), "knight", {GAME_ENTITYCLASS_ARMOURED_ENEMY, EFENTITYCLASSID_CHARACTER});
+  CPropArmouredEnemy* knight = Add(new ("File", 0, 0x1001) CPropArmouredEnemy(), "knight", {EFENTITYCLASSID_ARMOURED_ENEMY, EFENTITYCLASSID_CHARACTER});
   knight->m_pxStunnedEffect = flame;
   flame->SetRunning(true);
   PlayEventAt(1, 0, 0, 0, 0, 5);

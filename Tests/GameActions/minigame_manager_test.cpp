@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "EntityClasses/MiniGameClassStandIns.h"
+#include "qexp_RefPointMiniGame.h"
 #include "MiniGames/CMiniGameManager.h"
 #include "script_support.h"
 
@@ -32,7 +32,7 @@ class MiniGameManagerTest : public ScriptTest {
     ScriptTest::SetUp();
     resident->m_pxCutsceneManager = new ("File", 0, 0x1001) CCutsceneManager();
     game = AddBare(new ("File", 0, 0x1001) TracedGame(), "game");
-    game->entityClass = info = new ("File", 0, 0x1001) CECRefPointMiniGame();
+    game->entityClass = info = static_cast<CECRefPointMiniGame*>(EntityClassFactory_RefPointMiniGame());
     game->PostLoadFixup(level, 0);
     start = AddBare(new ("File", 0, 0x1001) CCutsceneCameraNode(), "start");
     won = AddBare(new ("File", 0, 0x1001) CCutsceneCameraNode(), "won");
@@ -120,7 +120,7 @@ TEST_F(MiniGameManagerTest, RefusesWhileActive) {
 }
 
 TEST_F(MiniGameManagerTest, StartMiniGameHandsOnlyAMiniGameToTheLevel) {
-  CMiniGameBase* plain = Add(new ("File", 0, 0x1001) CMiniGameBase(), "plain", {5});
+  CMiniGameBase* plain = Add(new ("File", 0, 0x1001) CMiniGameBase(), "plain", {EFENTITYCLASSID_CHARACTER});  // a class of another kind
   CMiniGameManager* levelGames = level->m_pxMiniGameManager;
   RunAction(qftools::WsActionEntry("StartMiniGame").Set("gameNode", {Nd("plain")}).Set("difficulty", {3}), nullptr);
   EXPECT_EQ(levelGames->m_pxMiniGame, nullptr) << "not of class 336";

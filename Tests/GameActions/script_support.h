@@ -30,6 +30,11 @@
 #include "MiniGames/MiniGameStandIns.h"
 #include "Game/ScriptTargetStandIns.h"
 #include "LevelObjects/CSplineManager.h"
+#include "qexp_ArmouredEnemy.h"
+#include "qexp_DefaultParticleSystem.h"
+#include "qexp_Character.h"
+#include "qexp_HitCharger.h"
+#include "qexp_PropPickup.h"
 #include "bKernel/crc.h"
 #include "qfstreamrecorder.h"
 #include "bActor/actorInstance.h"
@@ -263,13 +268,31 @@ class ScriptTest : public worldtest::EntityClassTest {
     EntityClassTest::TearDown();
   }
 
-  /// Names the node, places it at the origin, gives it an entity class of that lineage (none for
-  /// an empty one) and links it at the top of the level's sector, or under parent.
+  /// The generated class of that id (for the kinds the script tests place), the NULL class for 0.
+  static CFEntityClass* ClassOfId(int id) {
+    switch (id) {
+      case 0: return EntityClassFactory_NULL();
+      case EFENTITYCLASSID_CHARACTER: return EntityClassFactory_Character();
+      case EFENTITYCLASSID_ARMOURED_ENEMY: return EntityClassFactory_ArmouredEnemy();
+      case EFENTITYCLASSID_PROP_PICKUP: return EntityClassFactory_PropPickup();
+      case EFENTITYCLASSID_POWER_GENERATOR: return EntityClassFactory_PowerGenerator();
+      case EFENTITYCLASSID_HIT_CHARGER: return EntityClassFactory_HitCharger();
+      case EFENTITYCLASSID_DEFAULTPARTICLESYSTEM: return EntityClassFactory_DefaultParticleSystem();
+      default: ADD_FAILURE() << "no class " << id << " among the script tests' kinds"; return EntityClassFactory_NULL();
+    }
+  }
+  /// Names the node, places it at the origin, gives it the generated class of the lineage's first id
+  /// (none for an empty lineage; the further ids are the class's ancestors) and links it at the top
+  /// of the level's sector, or under parent.
   template <class T>
   T* Add(T* node, const char* name, std::initializer_list<int> lineage = {0}, CFWorldNode* parent = nullptr) {
     node->crc = N(name);
     node->InitNode();
-    if (lineage.size()) node->entityClass = new ("File", 0, 0x1001) CECGameClassStandIn(lineage);
+    if (lineage.size()) {
+      node->entityClass = ClassOfId(*lineage.begin());
+      for (const int* id = lineage.begin() + 1; id != lineage.end(); ++id)
+        EXPECT_TRUE(node->entityClass->HasParentClass((EFEntityClassId)*id)) << "class " << *id;
+    }
     if (parent)
       sector->AttachChildNode(node, parent);
     else

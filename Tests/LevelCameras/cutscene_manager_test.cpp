@@ -10,6 +10,7 @@
 #include "Game/CGameMode_TransitionWorld.h"
 #include "Game/CGameOptions.h"
 #include "Props/CPropBase.h"
+#include "qexp_Character.h"
 #include "frRuntime/TFAttachmentInfo.h"
 
 using namespace cameratest;
@@ -276,7 +277,7 @@ TEST_F(Cutscenes, AStreamThatStopsWhileSeekingIsStartedAgainAndTheCutsceneWaitsF
 TEST_F(Cutscenes, ACharacterGetsItsMoveAnimationsRebuiltAfterTheCutscene) {
   CCutsceneCameraNode* shot = Shot("shot");
   CPropCharacter* hero = AddBare(new ("File", 0, 0x1001) CPropCharacter(), "hero");
-  hero->entityClass = new ("File", 0, 0x1001) CECGameClassStandIn({56});
+  hero->entityClass = EntityClassFactory_Character();
   CPropCharacterAnimSystem anims(hero);
   hero->m_pxCharacterAnimSystem = &anims;
   CRefPointCutsceneActor* actor = AddBare(new ("File", 0, 0x1001) CRefPointCutsceneActor(), "hero_actor", shot);

@@ -46,7 +46,9 @@ class PlatformTest : public proptest::PropTest {
   template <class T, class EC = CECPlatform>
   T* Platform(const char* name, float x = 0.0f, float y = 0.0f, float z = 0.0f) {
     T* p = AddBare(new ("File", 0, 0x1001) T(), name);
-    p->entityClass = new ("File", 0, 0x1001) EC();
+    EC* c = new ("File", 0, 0x1001) EC();
+    c->InitEntityClass();  // the factory's defaults, on a class the test may change
+    p->entityClass = c;
     Place(p, x, y, z);
     _TBBody& b = NewBody(x, y, z);
     b.feSimulationObjectNode = static_cast<CFWorldNodeSimulationObject*>(p);

@@ -2,6 +2,7 @@
 // group's staggered activation, with its script action.
 #include <cstring>
 
+#include "qexp_AdvancedGroup.h"
 #include "Effects/CEffectManager.h"
 #include "LevelObjects/CAdvancedGroup.h"
 #include "LevelObjects/CPickup.h"
@@ -143,7 +144,7 @@ class StaggeredGroup : public NavMeshGroup {
   void SetUp() override {
     NavMeshGroup::SetUp();
     group = AddBare(new ("File", 0, 0x1001) CAdvancedGroup(), "group");
-    group->entityClass = new ("File", 0, 0x1001) CECAdvancedGroup();
+    group->entityClass = new ("File", 0, 0x1001) CIECAdvancedGroup();
     group->nodePtrs = members;
     group->maxGroupItems = 3;
     group->lastUsedItem = 2;
@@ -189,7 +190,7 @@ TEST_F(StaggeredGroup, AnEmptyGroupNeverRunsTheStep) {
 TEST_F(StaggeredGroup, TheActionSwitchesOffOneByOnePickupsIncludedAndIgnoresOtherGroups) {
   // A pickup member: switched off like any other, with no appear effect.
   CFWorldNode* pickup = MakeGameNodeStandIn("CPropPickup", kGameFamilyProp, true);
-  Add(pickup, "pickup", {GAME_ENTITYCLASS_PROP_PICKUP});
+  Add(pickup, "pickup", {EFENTITYCLASSID_PROP_PICKUP});
   members[1] = pickup;
   for (CFWorldNode* m : members) m->nodeFlags.visible = m->nodeFlags.enabled = 1;
   CFWorldNodeGroup* plain = AddBare(new ("File", 0, 0x1001) CFWorldNodeGroup(), "plain");
@@ -209,7 +210,7 @@ TEST_F(StaggeredGroup, TheActionSwitchesOffOneByOnePickupsIncludedAndIgnoresOthe
 
 TEST_F(StaggeredGroup, SwitchingOnAPickupLetsItAppearAndOthersGetTheGenericEffect) {
   CFWorldNode* pickup = MakeGameNodeStandIn("CPropPickup", kGameFamilyProp, true);
-  Add(pickup, "pickup", {GAME_ENTITYCLASS_PROP_PICKUP});
+  Add(pickup, "pickup", {EFENTITYCLASSID_PROP_PICKUP});
   members[1] = pickup;
   members[2] = nullptr;  // an empty slot is passed over
   // The pickup's own appearing shows its node; a pickup with no node of its own shows nothing.

@@ -36,7 +36,7 @@ class SplineTest : public platformtest::PlatformTest {
   CSplineManager* NewManager(const char* name, Knots knots,
                              EPSESplineTraversalStyle style = EPSESPLINE_TRAVERSAL_STYLE_NORMAL) {
     CSplineManager* m = NewSpline<CSplineManager>(name, knots, false);
-    CECSplineManager* ec = new ("File", 0, 0x1001) CECSplineManager();
+    CECSplineManager* ec = new ("File", 0, 0x1001) CIECSplineManager();
     ec->splineTraversalStyle = style;
     m->entityClass = ec;
     return m;

@@ -133,7 +133,7 @@ class Bobbing : public SplineTest {
  protected:
   CPropBobbingObject* NewBobber(const char* name, const std::function<void(CECBobbingObject&)>& setUp = nullptr) {
     CPropBobbingObject* b = AddBare(new ("File", 0, 0x1001) CPropBobbingObject(), name);
-    CECBobbingObject* ec = new ("File", 0, 0x1001) CECBobbingObject();
+    CECBobbingObject* ec = new ("File", 0, 0x1001) CIECBobbingObject();
     b->entityClass = ec;
     Place(b, 10.0f, 5.0f, 20.0f);
     if (setUp) setUp(*ec);
@@ -168,7 +168,10 @@ TEST_F(Bobbing, TheFixUpDrawsInItsOrderFromTheSharedGenerator) {
 }
 
 TEST_F(Bobbing, ItBobsAboutItsRestHeightAndTilts) {
-  CPropBobbingObject* b = NewBobber("crate", [](CECBobbingObject& ec) { ec.maxBobRange = ec.minBobRange = 8.0f; });
+  CPropBobbingObject* b = NewBobber("crate", [](CECBobbingObject& ec) {
+    ec.maxBobRange = ec.minBobRange = 8.0f;
+    ec.bobSpeed = 2.0f;  // a full swing within the frames below
+  });
   float low = 1e9f, high = -1e9f;
   for (int i = 0; i < 200; ++i) {
     b->Update();

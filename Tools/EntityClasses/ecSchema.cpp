@@ -48,6 +48,7 @@ int Tokens(const Field& f) {
   if (f.kind == "eflags") return 0;
   if (f.kind == "colour") return 4;
   if (f.kind == "vector") return 3;
+  if (f.kind == "asset" && f.deployApart) return 1;
   if (f.kind == "attribute" || f.kind == "asset") return 2;
   return 1;
 }
@@ -212,6 +213,15 @@ void ReadSchema(const std::string& path, Schema& s) {
     } else if (head == "override") {
       if (w.size() != 3) Fail(where, "an override needs a field and a value");
       cls->overrides.emplace_back(w[1], w[2]);
+    } else if (head == "deploy") {
+      // The deploy location of an asset reference declared before, read here rather than after its CRC.
+      if (w.size() != 2) Fail(where, "a deploy token needs an asset reference");
+      int index = -1;
+      for (size_t i = 0; i < cls->fields.size(); ++i)
+        if (cls->fields[i].name == w[1] && cls->fields[i].kind == "asset" && !cls->fields[i].deployApart) index = (int)i;
+      if (index < 0) Fail(where, w[1] + " is no asset reference of the class declared before");
+      cls->fields[index].deployApart = true;
+      cls->items.push_back({index, kDeployItem});
     } else if (head == "flag") {
       if (w.size() != 3) Fail(where, "a flag token needs a field and a flag");
       int index = -1;
@@ -276,7 +286,7 @@ void Check(const Schema& s, bool engine) {
       }
     }
     for (const Item& it : c.items)
-      if (!it.flag.empty()) {
+      if (!it.flag.empty() && it.flag != kDeployItem) {
         const FlagDef* fd = s.Flags(c.fields[it.field].arg);
         if (std::find(fd->flags.begin(), fd->flags.end(), it.flag) == fd->flags.end())
           Fail(c.where, it.flag + " is no flag of " + fd->type);

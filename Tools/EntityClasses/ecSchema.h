@@ -33,6 +33,9 @@ struct Field {
   int viewCount = 0;
   int block = 0;
   int count = 0;  // a nested record: 0 one record, else an array of count records
+  /// An asset reference whose deploy location token stands apart from its CRC, where a "deploy" line
+  /// of the class places it.
+  bool deployApart = false;
 };
 
 /// A nested record (_TFE<name>PSD) that attributes hold, alone or as an array, read member by member.
@@ -41,11 +44,13 @@ struct RecordDef {
   std::vector<Field> members;
 };
 
-/// One token item of a class in token order: a field, or one flag of an engine flag word.
+/// One token item of a class in token order: a field, one flag of an engine flag word, or the deploy
+/// location of an asset reference read apart from its CRC (flag kDeployItem).
 struct Item {
   int field;
   std::string flag;  // empty for a field
 };
+inline const char kDeployItem[] = "#deploy";
 
 struct Class {
   std::string name, display, parent, idName, where;

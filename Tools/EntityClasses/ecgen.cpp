@@ -192,6 +192,7 @@ void EmitField(std::ostringstream& o, const Field& f, bool engine) {
   else if (k == "vector") o << ind << "fReadVector(parser, " << n << ");\n";
   else if (k == "node") o << ind << "fReadNodeRef(parser, " << n << ");\n";
   else if (k == "attribute") o << ind << "fReadAssetAttribute(parser, " << n << ");\n";
+  else if (k == "asset" && f.deployApart) o << ind << "fReadAssetCrc(parser, " << n << ");\n";
   else if (k == "asset") o << ind << "fReadAssetCrc(parser, " << n << ");\n" << ind << "fReadAssetDeploy(parser, " << n << ");\n";
   else if (k == "string" && engine)  // the parser keeps at most capacity - 1 characters
     o << ind << "parser->fGetNextToken(" << n << ", " << f.capacity << ");\n";
@@ -205,6 +206,10 @@ void EmitRead(std::ostringstream& o, const Schema& s, const Class& c, const Item
   const Field& f = c.fields[it.field];
   if (it.flag.empty()) {
     for (const Field& leaf : Leaves(s, f)) EmitField(o, leaf, engine);
+    return;
+  }
+  if (it.flag == kDeployItem) {
+    o << "    fReadAssetDeploy(parser, " << f.name << ");\n";
     return;
   }
   const FlagDef* fd = s.Flags(f.arg);
@@ -463,6 +468,10 @@ void Slots(std::ostringstream& o, const Schema& s, const Class& c) {
   if (!c.parent.empty()) Slots(o, s, *s.Find(c.parent));
   auto put = [&](const std::string& n, char t) { o << " " << n << ":" << t; };
   for (const Item& it : c.items) {
+    if (it.flag == kDeployItem) {
+      put(c.fields[it.field].name, 'I');
+      continue;
+    }
     if (!it.flag.empty()) {
       put(c.fields[it.field].name + "." + it.flag, 'I');
       continue;
@@ -474,6 +483,7 @@ void Slots(std::ostringstream& o, const Schema& s, const Class& c) {
       else if (k == "colour") for (int i = 0; i < 4; ++i) put(f.name, 'I');
       else if (k == "uint" || k == "gflags" || k == "node") put(f.name, 'H');
       else if (k == "attribute") { put(f.name, 'H'); put(f.name, 'H'); }
+      else if (k == "asset" && f.deployApart) put(f.name, 'H');
       else if (k == "asset") { put(f.name, 'H'); put(f.name, 'I'); }
       else if (k == "string") put(f.name, 'S');
       else if (k == "actions") put(f.name, 'L');
