@@ -1,6 +1,7 @@
 // The base of the game's world-backed modes.
 #include "CGameMode_WorldBase.h"
 #include "Effects/CWibbleEffect.h"
+#include "Effects/FxHalo.h"
 
 #include "FrontEnd/COverlayManager.h"
 #include "CGlobalData.h"
@@ -83,8 +84,8 @@ void CGameMode_WorldBase::Pushed(void* context) {
   AddRenderCallback(20, "CharacterLightCallback_EndBatch", this, 2, CharacterLightCallback_EndBatch);
   AddRenderCallback(72, "CFxTintVolume::RenderCallback_StartBatch", nullptr, 5);
   AddRenderCallback(72, "CFxTintVolume::RenderCallback_EndBatch", nullptr, 6);
-  AddRenderCallback(80, "CFxHalo::RenderCallback_StartBatch", nullptr, 5);
-  AddRenderCallback(80, "CFxHalo::RenderCallback_EndBatch", nullptr, 6);
+  AddRenderCallback(80, "CFxHalo::RenderCallback_StartBatch", nullptr, 5, CFxHalo::RenderCallback_StartBatch);
+  AddRenderCallback(80, "CFxHalo::RenderCallback_EndBatch", nullptr, 6, CFxHalo::RenderCallback_EndBatch);
   AddRenderCallback(99, "DisplayEffectsRenderCallback", this, 2, DisplayEffectsRenderCallback);
 }
 

@@ -9,6 +9,8 @@
 #include "LevelObjects/CPropTurret.h"
 #include "LevelObjects/CTurretGroup.h"
 #include "Effects/LightShaftStandIns.h"
+#include "Effects/FxHalo.h"
+#include "Effects/FxProjectileTrail.h"
 #include "LevelObjects/CPropAnimHazard.h"
 #include "LevelObjects/CPropEffectHazard.h"
 #include "LevelObjects/CPropHazard.h"
@@ -220,10 +222,10 @@ CFWorldNode* NodeFactory_CPropTemporaryPlatform() { return GAME_NODE_NEW CPropTe
 CFWorldNode* NodeFactory_CPropBurstingEnemy() { return GAME_NODE_NEW CPropBurstingEnemy(); }
 GAME_NODE(CFxStarField, Effect)
 CFWorldNode* NodeFactory_CFxLazer() { return GAME_NODE_NEW CFxLazer(); }
-GAME_NODE(CFxProjectileTrail, Effect)
+CFWorldNode* NodeFactory_CFxProjectileTrail() { return GAME_NODE_NEW CFxProjectileTrail(); }
 CFWorldNode* NodeFactory_CRefPointGrappleTarget() { return GAME_NODE_NEW CRefPointGrappleTarget(); }
 CFWorldNode* NodeFactory_CPropSplineBunletNPC() { return GAME_NODE_NEW CPropSplineBunletNPC(); }
-GAME_NODE(CFxHalo, Effect)
+CFWorldNode* NodeFactory_CFxHalo() { return GAME_NODE_NEW CFxHalo(); }
 CFWorldNode* NodeFactory_CAdvancedGroup() { return GAME_NODE_NEW CAdvancedGroup(); }
 GAME_NODE(CPropSkyDome, Prop)
 GAME_NODE(CPropInteractiveSpawnButton, Prop)
