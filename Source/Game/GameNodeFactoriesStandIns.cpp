@@ -11,6 +11,7 @@
 #include "Effects/LightShaftStandIns.h"
 #include "Effects/FxHalo.h"
 #include "Effects/FxProjectileTrail.h"
+#include "Effects/FxSphereTintVolume.h"
 #include "LevelObjects/CPropAnimHazard.h"
 #include "LevelObjects/CPropEffectHazard.h"
 #include "LevelObjects/CPropHazard.h"
@@ -203,8 +204,8 @@ CFWorldNode* NodeFactory_COverlayVariableTexture() { return GAME_NODE_NEW COverl
 CFWorldNode* NodeFactory_COverlayTargetPointer() { return GAME_NODE_NEW COverlayTargetPointer(); }
 CFWorldNode* NodeFactory_COverlayFloatingText() { return GAME_NODE_NEW COverlayFloatingText(); }
 CFWorldNode* NodeFactory_COverlayVariableSplineProgress() { return GAME_NODE_NEW COverlayVariableSplineProgress(); }
-GAME_NODE(CFxTintVolume, Effect)
-GAME_NODE(CFxSphereTintVolume, Effect)
+CFWorldNode* NodeFactory_CFxTintVolume() { return GAME_NODE_NEW CFxTintVolume(); }
+CFWorldNode* NodeFactory_CFxSphereTintVolume() { return GAME_NODE_NEW CFxSphereTintVolume(); }
 GAME_NODE(CSpriteManager, Advanced)
 GAME_NODE(CRefPointSprite, RefPoint)
 CFWorldNode* NodeFactory_CRefPointSpritePickup() { return GAME_NODE_NEW CRefPointSpritePickup(); }
