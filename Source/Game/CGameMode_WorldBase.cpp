@@ -1,6 +1,8 @@
 // The base of the game's world-backed modes.
 #include "CGameMode_WorldBase.h"
 #include "Effects/CWibbleEffect.h"
+#include "Effects/FxHalo.h"
+#include "Effects/FxTintVolume.h"
 
 #include "FrontEnd/COverlayManager.h"
 #include "CGlobalData.h"
@@ -81,10 +83,10 @@ void CGameMode_WorldBase::Pushed(void* context) {
   AddRenderCallback(-10, "CharacterLightCallback_EndBatch", this, 2, CharacterLightCallback_EndBatch);
   AddRenderCallback(19, "CharacterLightCallback_StartBatch", this, 1, CharacterLightCallback_StartBatch);
   AddRenderCallback(20, "CharacterLightCallback_EndBatch", this, 2, CharacterLightCallback_EndBatch);
-  AddRenderCallback(72, "CFxTintVolume::RenderCallback_StartBatch", nullptr, 5);
-  AddRenderCallback(72, "CFxTintVolume::RenderCallback_EndBatch", nullptr, 6);
-  AddRenderCallback(80, "CFxHalo::RenderCallback_StartBatch", nullptr, 5);
-  AddRenderCallback(80, "CFxHalo::RenderCallback_EndBatch", nullptr, 6);
+  AddRenderCallback(72, "CFxTintVolume::RenderCallback_StartBatch", nullptr, 5, CFxTintVolume::RenderCallback_StartBatch);
+  AddRenderCallback(72, "CFxTintVolume::RenderCallback_EndBatch", nullptr, 6, CFxTintVolume::RenderCallback_EndBatch);
+  AddRenderCallback(80, "CFxHalo::RenderCallback_StartBatch", nullptr, 5, CFxHalo::RenderCallback_StartBatch);
+  AddRenderCallback(80, "CFxHalo::RenderCallback_EndBatch", nullptr, 6, CFxHalo::RenderCallback_EndBatch);
   AddRenderCallback(99, "DisplayEffectsRenderCallback", this, 2, DisplayEffectsRenderCallback);
 }
 

@@ -8,6 +8,7 @@
 
 #include "Effects/CTextEffect.h"
 #include "Effects/FxExplosion.h"
+#include "Effects/FxSphereTintVolume.h"
 #include "FrontEnd/CGameMode_HealthScreen.h"
 #include "FrontEnd/COverlayManager.h"
 #include "PowLookUpTables.h"
@@ -204,6 +205,7 @@ void CGlobalData::ShutdownAtLevelEnd() {
   m_pxPickupAppearEffect = m_pxGenericAppearEffect = m_pxFuelSliderTexture = nullptr;
   if (m_pxLeafManager) m_pxLeafManager->GlobalShutdownAtLevelEnd();
   if (m_pxEffectManager) m_pxEffectManager->ShutdownAtLevelEnd();
+  CFxSphereTintVolume::GlobalShutdownAtLevelEnd();
 }
 
 template <typename T>

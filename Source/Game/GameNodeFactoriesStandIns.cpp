@@ -12,6 +12,9 @@
 #include "LevelObjects/CPropBlowableObject.h"
 #include "LevelObjects/CTurretGroup.h"
 #include "Effects/LightShaftStandIns.h"
+#include "Effects/FxHalo.h"
+#include "Effects/FxProjectileTrail.h"
+#include "Effects/FxSphereTintVolume.h"
 #include "LevelObjects/CPropAnimHazard.h"
 #include "LevelObjects/CPropEffectHazard.h"
 #include "LevelObjects/CPropHazard.h"
@@ -204,8 +207,8 @@ CFWorldNode* NodeFactory_COverlayVariableTexture() { return GAME_NODE_NEW COverl
 CFWorldNode* NodeFactory_COverlayTargetPointer() { return GAME_NODE_NEW COverlayTargetPointer(); }
 CFWorldNode* NodeFactory_COverlayFloatingText() { return GAME_NODE_NEW COverlayFloatingText(); }
 CFWorldNode* NodeFactory_COverlayVariableSplineProgress() { return GAME_NODE_NEW COverlayVariableSplineProgress(); }
-GAME_NODE(CFxTintVolume, Effect)
-GAME_NODE(CFxSphereTintVolume, Effect)
+CFWorldNode* NodeFactory_CFxTintVolume() { return GAME_NODE_NEW CFxTintVolume(); }
+CFWorldNode* NodeFactory_CFxSphereTintVolume() { return GAME_NODE_NEW CFxSphereTintVolume(); }
 GAME_NODE(CSpriteManager, Advanced)
 GAME_NODE(CRefPointSprite, RefPoint)
 CFWorldNode* NodeFactory_CRefPointSpritePickup() { return GAME_NODE_NEW CRefPointSpritePickup(); }
@@ -223,10 +226,10 @@ CFWorldNode* NodeFactory_CPropTemporaryPlatform() { return GAME_NODE_NEW CPropTe
 CFWorldNode* NodeFactory_CPropBurstingEnemy() { return GAME_NODE_NEW CPropBurstingEnemy(); }
 GAME_NODE(CFxStarField, Effect)
 CFWorldNode* NodeFactory_CFxLazer() { return GAME_NODE_NEW CFxLazer(); }
-GAME_NODE(CFxProjectileTrail, Effect)
+CFWorldNode* NodeFactory_CFxProjectileTrail() { return GAME_NODE_NEW CFxProjectileTrail(); }
 CFWorldNode* NodeFactory_CRefPointGrappleTarget() { return GAME_NODE_NEW CRefPointGrappleTarget(); }
 CFWorldNode* NodeFactory_CPropSplineBunletNPC() { return GAME_NODE_NEW CPropSplineBunletNPC(); }
-GAME_NODE(CFxHalo, Effect)
+CFWorldNode* NodeFactory_CFxHalo() { return GAME_NODE_NEW CFxHalo(); }
 CFWorldNode* NodeFactory_CAdvancedGroup() { return GAME_NODE_NEW CAdvancedGroup(); }
 GAME_NODE(CPropSkyDome, Prop)
 CFWorldNode* NodeFactory_CPropInteractiveSpawnButton() { return GAME_NODE_NEW CPropInteractiveSpawnButton(); }

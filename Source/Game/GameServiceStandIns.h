@@ -4,6 +4,7 @@
 #include "feCore/CFRenderParms.h"
 #include "CMusicHandler.h"
 #include "Effects/CLeafManager.h"
+#include "Effects/GameDisplay.h"
 #include "CSpeechManager.h"
 #include "LevelManagerStandIns.h"
 #include "ScriptCallLogStandIns.h"
@@ -12,13 +13,6 @@
 class CGameMode_World;
 class CFWorldNode;
 
-class CGameDisplay {
- public:
-  void Init() {}
-  void Prep() { g_levelServiceTrace.Add("GameDisplayPrep"); }
-  /// The camera's accumulated travel (the larger of the view-space x or z movement of each frame).
-  static float m_fEnvMapValue;
-};
 
 
 class CRefPointElectricConductor;

@@ -7,7 +7,7 @@
 // and its place, visibility and animation over a level save.
 #pragma once
 #include "qexp_PropBase.h"
-#include "Effects/PropEffectStandIns.h"
+#include "Effects/LODRes.h"
 #include "Game/Util_CDebugObject.h"
 #include "PropBaseTypes.h"
 #include "bMaths/mathsTypes.h"

@@ -268,7 +268,8 @@ int CPropBase::CalculateEnvMapMatrix() {
       bmGCMatMultiply44(bEnvTextureMatrix, bViewInfo.invRotMatrix);
       return 1;
     case EPSEENV_MAP_STYLE_FAKE_CAMERA_MOVEMENT: {
-      float angle = CGameDisplay::m_fEnvMapValue * SPECULAR_MAP_DIST_TO_ANGLE * info->envMapFakeMovement;
+      const CGameDisplay* display = g_globalData.m_pxGameDisplay;
+      float angle = (display ? display->m_fEnvMapValue : 0.0f) * SPECULAR_MAP_DIST_TO_ANGLE * info->envMapFakeMovement;
       if (angle != 0.0f) {
         const float turn = 2.0f * kPi;
         const float k = floorf(fabsf(angle) / turn);

@@ -210,6 +210,84 @@ TEST_F(Display, EveryBlendModeCombinesAsItsFactorsSay) {
   }
 }
 
+// The frame-write masks and the alpha-only clear that volume effects build on: a pass that marks the
+// alpha channel alone, a pass that writes colour alone, and blends weighed by the destination's alpha.
+u32 Packed(const int c[4]) { return ((u32)c[0] << 24) | ((u32)c[1] << 16) | ((u32)c[2] << 8) | (u32)c[3]; }
+// A channel as the frame buffer holds it: 6 bits, widened again.
+int Held(int v) { return (v >> 2) * 4 + (v >> 6); }
+
+TEST_F(Display, FrameWriteSixteenWritesAlphaOnlyAndFourteenColourOnly) {
+  const int under[4] = {200, 100, 40, 128}, over[4] = {80, 160, 20, 64};
+  struct {
+    u32 mask;
+    bool colourWritten, alphaWritten;
+  } cases[] = {{16, false, true}, {14, true, false}, {1, true, true}};
+  bdSetProjectionMode(BDPROJECTION_ORTHO, 0);
+  bdSetRenderState(BDRENDERSTATE_ZTEST, 1, 0);
+  for (auto c : cases) {
+    SCOPED_TRACE(c.mask);
+    bdSetRenderState(BDRENDERSTATE_FRAMEWRITE, 1, 0);
+    bdSetRenderState(BDRENDERSTATE_ALPHABLENDENABLE, 0, 0);
+    Quad(Packed(under));
+    bdSetRenderState(BDRENDERSTATE_ALPHABLENDENABLE, 1, 0);
+    bdSetRenderState(BDRENDERSTATE_ALPHABLENDMODE, BDBLENDMODE_NONE, 0);
+    bdSetRenderState(BDRENDERSTATE_FRAMEWRITE, c.mask, 0);
+    Quad(Packed(over));
+    const u32 p = Pixel(320, 256);
+    const int* rgb = c.colourWritten ? over : under;
+    EXPECT_EQ((int)((p >> 16) & 255), Held(rgb[0]));
+    EXPECT_EQ((int)((p >> 8) & 255), Held(rgb[1]));
+    EXPECT_EQ((int)(p & 255), Held(rgb[2]));
+    EXPECT_EQ((int)(p >> 24), Held(c.alphaWritten ? over[3] : under[3]));
+  }
+  bdSetRenderState(BDRENDERSTATE_FRAMEWRITE, 1, 0);
+}
+
+TEST_F(Display, AnAlphaOnlyClearLeavesColourAndDepth) {
+  bdClear(200, 100, 40, 0, 0.25f, 0, BDCLEARFLAG_COLOUR | BDCLEARFLAG_Z);
+  u32 zBefore, zAfter;
+  GXPeekZ(100, 100, &zBefore);
+  bdClear(0, 0, 0, 127, 0.0f, 0, BDCLEARFLAG_ALPHA);
+  GXPeekZ(100, 100, &zAfter);
+  const u32 p = Pixel(100, 100);
+  EXPECT_EQ(p & 0xFFFFFF, ((u32)Held(200) << 16) | ((u32)Held(100) << 8) | (u32)Held(40));
+  EXPECT_EQ((int)(p >> 24), Held(127));
+  EXPECT_EQ(zAfter, zBefore);
+}
+
+TEST_F(Display, InverseBlendsWeighTheSourceByTheDestinationAlpha) {
+  // Over a destination of alpha 0 the source adds nothing; over full alpha it counts whole.
+  const int dest[3] = {100, 60, 20}, src[4] = {80, 40, 120, 0};
+  struct {
+    u32 mode;
+    int destAlpha;
+    int want[3];
+  } cases[] = {
+      {BDBLENDMODE_INVERSEBLEND, 0, {Held(100), Held(60), Held(20)}},
+      {BDBLENDMODE_INVERSEBLEND, 255, {80, 40, 120}},
+      {BDBLENDMODE_INVERSEADDITIVE, 0, {Held(100), Held(60), Held(20)}},
+      {BDBLENDMODE_INVERSEADDITIVE, 255, {180, 100, 140}},
+      {BDBLENDMODE_INVERSESUBTRACTIVE, 0, {Held(100), Held(60), Held(20)}},
+      {BDBLENDMODE_INVERSESUBTRACTIVE, 255, {180, 100, 140}},
+  };
+  bdSetProjectionMode(BDPROJECTION_ORTHO, 0);
+  bdSetRenderState(BDRENDERSTATE_ZTEST, 1, 0);
+  bdSetRenderState(BDRENDERSTATE_ALPHATEST, 1, 0);  // always: the alpha-0 quads draw too
+  for (auto c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << " over alpha " << c.destAlpha);
+    bdSetRenderState(BDRENDERSTATE_ALPHABLENDENABLE, 0, 0);
+    const int under[4] = {dest[0], dest[1], dest[2], c.destAlpha};
+    Quad(Packed(under));
+    bdSetRenderState(BDRENDERSTATE_ALPHABLENDENABLE, 1, 0);
+    bdSetRenderState(BDRENDERSTATE_ALPHABLENDMODE, c.mode, 0);
+    Quad(Packed(src));
+    const u32 p = Pixel(320, 256);
+    EXPECT_NEAR((int)((p >> 16) & 255), c.want[0], 4);
+    EXPECT_NEAR((int)((p >> 8) & 255), c.want[1], 4);
+    EXPECT_NEAR((int)(p & 255), c.want[2], 4);
+  }
+}
+
 // --- Render targets --------------------------------------------------------------------------------------
 
 TEST_F(Display, RenderTargetsAreClampedAndRefuseFormatsTheyCannotHold) {

@@ -121,10 +121,10 @@ TEST_F(EntityClassTest, EveryRegisteredClassStandsAtItsOwnId) {
     EXPECT_EQ(found, c) << c->classIdent;
     if (found) found->Release();
   }
-  // The NULL class, 172 gameplay and 73 presentation classes (the falling leaves twice), 5 of the
+  // The NULL class, 172 gameplay and 79 presentation classes (the falling leaves twice), 5 of the
   // tests' and 23 stand-ins.
-  EXPECT_EQ(registered, 1 + 172 + 73 + 1 + 5 + 23);
-  EXPECT_EQ((int)qftools::WsEntityClassSchema().size(), 172 + 73);
+  EXPECT_EQ(registered, 1 + 172 + 79 + 1 + 5 + 23);
+  EXPECT_EQ((int)qftools::WsEntityClassSchema().size(), 172 + 79);
   // A class at an id another holds is refused; the same class may be added again.
   EXPECT_FALSE(frAddEntityClassDescriptor(EFENTITYCLASSID_PROP_BASE, "Some Other Class", EntityClassFactory_GameObject));
   EXPECT_TRUE(frAddEntityClassDescriptor(EFENTITYCLASSID_PROP_BASE, "prop base", EntityClassFactory_PropBase));

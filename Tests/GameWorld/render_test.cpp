@@ -3,6 +3,8 @@
 // crossing a portal.
 #include <gtest/gtest.h>
 
+#include "Effects/FxHalo.h"
+#include "Effects/FxTintVolume.h"
 #include "FrontEnd/COverlayManager.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
@@ -121,15 +123,34 @@ TEST_F(WorldRender, OnlyCharacterBatchNodesTakeTheEngineAmbientAndOnlyWhileNotOv
 
 TEST_F(WorldRender, PushingRegistersTheCharacterLightAndDisplayCallbacksWithTheWorld) {
   level->Pushed(nullptr);
-  ASSERT_EQ(level->noofRenderCallbacks, 5);
-  const int priorities[] = {-11, -10, 19, 20, 99};
-  for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(level->renderCallbacks[i].priority, priorities[i]) << i;
-    EXPECT_EQ(level->renderCallbacks[i].context, (void*)level) << i;
+  // The character light's, the tint volumes' and the halos' batches and the display effects', in
+  // priority order; the tint and halo batches run only where nodes of their priority are drawn.
+  const struct {
+    int priority;
+    TFWorldRenderCallback callback;
+    void* context;
+    int flags;
+  } expected[] = {
+      {-11, &CGameMode_WorldBase::CharacterLightCallback_StartBatch, level, 1},
+      {-10, &CGameMode_WorldBase::CharacterLightCallback_EndBatch, level, 2},
+      {19, &CGameMode_WorldBase::CharacterLightCallback_StartBatch, level, 1},
+      {20, &CGameMode_WorldBase::CharacterLightCallback_EndBatch, level, 2},
+      {72, &CFxTintVolume::RenderCallback_StartBatch, nullptr, 5},
+      {72, &CFxTintVolume::RenderCallback_EndBatch, nullptr, 6},
+      {80, &CFxHalo::RenderCallback_StartBatch, nullptr, 5},
+      {80, &CFxHalo::RenderCallback_EndBatch, nullptr, 6},
+      {99, nullptr, level, 2},
+  };
+  ASSERT_EQ(level->noofRenderCallbacks, (int)(sizeof expected / sizeof expected[0]));
+  for (int i = 0; i < level->noofRenderCallbacks; ++i) {
+    EXPECT_EQ(level->renderCallbacks[i].priority, expected[i].priority) << i;
+    EXPECT_EQ(level->renderCallbacks[i].context, expected[i].context) << i;
+    EXPECT_EQ(level->renderCallbacks[i].flags, expected[i].flags) << i;
+    if (expected[i].callback) {
+      EXPECT_EQ(level->renderCallbacks[i].callback, expected[i].callback) << i;
+    }
   }
   TFWorldRenderCallback start = level->renderCallbacks[0].callback, end = level->renderCallbacks[1].callback;
-  EXPECT_EQ(start, &CGameMode_WorldBase::CharacterLightCallback_StartBatch);
-  EXPECT_EQ(end, &CGameMode_WorldBase::CharacterLightCallback_EndBatch);
 
   // Without a character light the batches change nothing.
   start(level, level);

@@ -1,3 +1,0 @@
-#include "GameServiceStandIns.h"
-
-float CGameDisplay::m_fEnvMapValue = 0.0f;
