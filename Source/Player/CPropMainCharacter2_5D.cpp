@@ -27,6 +27,7 @@
 static const float SWEAT_DISTANCE_2_5D = 1000.0f;
 static const float kSweatSeconds = 0.2f;
 static const float kPi = 3.14159265f;
+static const float kCos45 = 0.70710678f;
 // The track is stepped this far back (or on) a frame while a wall holds it.
 static const float kWallStepBack = 2.0f;
 // The character is pulled back by half its distance from the track each sixtieth.
@@ -205,9 +206,10 @@ int CPropMainCharacter::Level2_5DContactCallback(_TBSimulation*, _TBBody* i_pxBo
     memcpy(n, contact->collision.normal, sizeof n);
     if (contact->body2 == own)
       for (int k = 0; k < 3; ++k) n[k] = -n[k];
-    const float a = ClampedAcos(n[1]);
-    // Within 45 degrees of vertical is a wall; exactly 45 degrees is not.
-    if (!(fabsf(a - kPi * 0.5f) < kPi * 0.25f)) continue;
+    // A wall is a surface within 45 degrees of vertical (|acos(n.y) - pi/2| < pi/4); exactly 45 degrees
+    // is not. Tested on the cosine itself, where acos would round either way at the boundary.
+    const float up = std::clamp(n[1], -1.0f, 1.0f);
+    if (!(fabsf(up) < kCos45)) continue;
     c->m_boInContactWithWall = 1;
     float q[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     if (c->m_pxSplineTravelManager) c->m_pxSplineTravelManager->GetCurrentSplinePosition(nullptr, q);
