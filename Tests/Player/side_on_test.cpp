@@ -39,6 +39,15 @@ TEST_F(SideOn, TheStickKeepsOnlyItsSidewaysPartFullLengthWhenMostlySideways) {
   }
 }
 
+TEST_F(SideOn, TheCommonMovementDrivesTheTrackEachFrame) {
+  travel->ResetSplineTime(30.0f);
+  player->m_fLastSplinePosTime[0] = -1.0f;
+  player->m_uCommonControlFlags = COMMONCONTROL_boEnableMovement;
+  player->CommonMovement();
+  EXPECT_FLOAT_EQ(player->m_fLastSplinePosTime[0], 30.0f) << "the history moved on to the track's time";
+  EXPECT_EQ(player->m_fLastSplinePosTime[1], -1.0f);
+}
+
 TEST_F(SideOn, AWallInFrontStopsTheTrackAndStepsItBackWhileTheContactLasts) {
   player->m_fLastSplinePosTime[0] = 10.0f;
   player->m_fLastSplinePosTime[1] = 8.0f;
