@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CPropMainCharacter.h"
+#include "FlightNodes.h"
 #include "Effects/Graphics.h"
 #include "Game/CGlobalData.h"
 #include "Game/CSFXManager.h"
@@ -23,21 +24,12 @@ static const float kScrapeSeconds = 0.25f;
 static const char* const kMetalImpactSound = "s_metal_impact.wav";
 static const char* const kScrapeLoopSound = "s_plane_scrape_loop.wav";
 
-static CSFXManager* Sounds() {
-  CGameMode_World* level = g_globalData.m_pxCurrentLevel;
-  return level ? level->m_pxSFXManager : nullptr;
-}
-
-static CFWorldNodeEffect* Effect(const TFWorldNodeRef& ref) {
-  CFWorldNode* node = ref.Node();
-  return node ? dynamic_cast<CFWorldNodeEffect*>(node) : nullptr;
-}
 
 /// The six flame effects, in order (null where the attribute names no effect).
 static void FlameEffects(const CECMainCharacter* info, CFWorldNodeEffect** o_apxFlames) {
   const TFWorldNodeRef* refs[FLY_FLAME_EFFECT_COUNT] = {&info->permamentFlameEffect, &info->flameEffect1, &info->flameEffect2,
                                                         &info->flameEffect3, &info->flameEffect4, &info->flameEffect5};
-  for (int i = 0; i < FLY_FLAME_EFFECT_COUNT; ++i) o_apxFlames[i] = Effect(*refs[i]);
+  for (int i = 0; i < FLY_FLAME_EFFECT_COUNT; ++i) o_apxFlames[i] = FlightEffect(*refs[i]);
 }
 
 /// The particle system's entity class, whose size every node sharing it shows.
@@ -62,9 +54,9 @@ void CMainCharacterStateFly::GainFocus() {
   const CECMainCharacter* info = c->MainCharacterInfo();
   if (!info) return;
   if (c->m_eFlyingPlayerType == 0) {
-    for (CFWorldNodeEffect* prop : {Effect(info->propEffectL), Effect(info->propEffectR)})
+    for (CFWorldNodeEffect* prop : {FlightEffect(info->propEffectL), FlightEffect(info->propEffectR)})
       if (prop) prop->SwitchOn();
-    for (CFWorldNodeEffect* light : {Effect(info->winglightL), Effect(info->winglightR)})
+    for (CFWorldNodeEffect* light : {FlightEffect(info->winglightL), FlightEffect(info->winglightR)})
       if (light) light->SwitchOff();
   }
   if (CFWorldNode* smoke = info->smokeEffect.Node()) UtilSwitchOffEffectRecursive(smoke, 0, 0, 0);
@@ -103,7 +95,7 @@ void CMainCharacterStateFly::Update() {
         for (int k = 0; k < 4; ++k) flames[i]->movingTransform->velocityPer60th[k] = c->movingTransform->velocityPer60th[k];
     }
   }
-  CSFXManager* sounds = Sounds();
+  CSFXManager* sounds = FlightLevelSounds();
   const CFlyingSoundCRCS& crcs = c->m_xFlyingSoundCRCS;
   // The engine loop waits for the start sound to end.
   if (sounds && !m_boPlaneStarted && !sounds->IsSoundPlaying(g_globalData.m_xStringCRCs[ESTRINGCRC_SOUND_PLANE_START])) {
@@ -137,7 +129,7 @@ void CMainCharacterStateFly::Update() {
 void CMainCharacterStateFly::LoseFocus() {
   CMainCharacterState::LoseFocus();
   const CFlyingSoundCRCS& crcs = MainCharacter()->m_xFlyingSoundCRCS;
-  if (CSFXManager* sounds = Sounds())
+  if (CSFXManager* sounds = FlightLevelSounds())
     for (unsigned int crc : {crcs.m_nFlyingLoopCRC, crcs.m_nFlyingMoveLoopCRC, crcs.m_nFlyingMoveReleaseCRC})
       sounds->StopSound(crc);
   m_pxMovementSound = nullptr;
@@ -172,7 +164,7 @@ int CMainCharacterStateFly::CollisionCallback(_TBSimulation*, _TBBody* i_pxBody1
     }
   }
   c->SetInvulernability(c->m_pxControlFlyingProfile ? c->m_pxControlFlyingProfile->m_fCrashInvulnerableTime : 0.0f, 0, 1);
-  if (CFWorldNodeEffect* sparks = info ? Effect(info->collisionSparks) : nullptr) {
+  if (CFWorldNodeEffect* sparks = info ? FlightEffect(info->collisionSparks) : nullptr) {
     sparks->SwitchOff();
     if (c->transform)
       for (CFTransform* t : {sparks->transform, sparks->nextTransform})
@@ -183,7 +175,7 @@ int CMainCharacterStateFly::CollisionCallback(_TBSimulation*, _TBBody* i_pxBody1
     sparks->SetFlag(FEFFECTFLAG_RESTART, 0);
     sparks->SwitchOn();
   }
-  CSFXManager* sounds = Sounds();
+  CSFXManager* sounds = FlightLevelSounds();
   if (sounds && c->transform)
     sounds->PlaySound(bkStringCRC(kMetalImpactSound, 0), kFullVolume, c->transform->position, 1, kSoundMinRange,
                       kSoundMaxRange);
@@ -191,7 +183,7 @@ int CMainCharacterStateFly::CollisionCallback(_TBSimulation*, _TBBody* i_pxBody1
   if (c->m_fFlightHitTimer == 0.0f) {
     if (sounds) PlayTracked(sounds, bkStringCRC(kScrapeLoopSound, 0), c, 0, 0.0f);
     if (info)
-      for (CFWorldNodeEffect* burger : {Effect(info->burgerPickleEffect), Effect(info->burgerTomatoEffect)})
+      for (CFWorldNodeEffect* burger : {FlightEffect(info->burgerPickleEffect), FlightEffect(info->burgerTomatoEffect)})
         if (burger) burger->Restart();
   }
   c->m_fFlightHitTimer = kScrapeSeconds;

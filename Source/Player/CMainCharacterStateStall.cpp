@@ -3,6 +3,7 @@
 #include <math.h>
 
 #include "CPropMainCharacter.h"
+#include "FlightNodes.h"
 #include "Effects/Graphics.h"
 #include "FlightMessages.h"
 #include "Game/CGameMode_ResidentData.h"
@@ -38,20 +39,11 @@ static const int kWobbleStyle = 3;
 static const float kRumblePower = 0.5f, kRumbleDuration = 0.75f, kRumbleAttack = 0.1f;
 static const float kPi = 3.14159265f;
 
-static CSFXManager* Sounds() {
-  CGameMode_World* level = g_globalData.m_pxCurrentLevel;
-  return level ? level->m_pxSFXManager : nullptr;
-}
-
-static CFWorldNodeEffect* Effect(const TFWorldNodeRef& ref) {
-  CFWorldNode* node = ref.Node();
-  return node ? dynamic_cast<CFWorldNodeEffect*>(node) : nullptr;
-}
 
 static void SwitchFlames(const CECMainCharacter* info, int i_boOn) {
   for (const TFWorldNodeRef* ref : {&info->permamentFlameEffect, &info->flameEffect1, &info->flameEffect2,
                                     &info->flameEffect3, &info->flameEffect4, &info->flameEffect5})
-    if (CFWorldNodeEffect* flame = Effect(*ref)) {
+    if (CFWorldNodeEffect* flame = FlightEffect(*ref)) {
       if (i_boOn)
         flame->SwitchOn();
       else
@@ -107,14 +99,14 @@ void CMainCharacterStateStall::GainFocus() {
     }
   }
   c->m_uFlightEffects |= FLIGHT_EFFECT_boShake;
-  CSFXManager* sounds = Sounds();
+  CSFXManager* sounds = FlightLevelSounds();
   if (sounds && c->transform)
     sounds->PlaySound(g_globalData.m_xStringCRCs[ESTRINGCRC_SOUND_ROCKET_CRASHSPIN], kFullVolume, c->transform->position, 0,
                       kSoundMinRange, kSoundMaxRange);
   UpdateAlarmSound();
   const CECMainCharacter* info = c->MainCharacterInfo();
   if (c->m_eFlyingPlayerType == 0 && info) {
-    for (CFWorldNodeEffect* light : {Effect(info->winglightL), Effect(info->winglightR)})
+    for (CFWorldNodeEffect* light : {FlightEffect(info->winglightL), FlightEffect(info->winglightR)})
       if (light) {
         light->Reset();
         light->SwitchOn();
@@ -164,8 +156,8 @@ void CMainCharacterStateStall::Update() {
     m_stateSystem->ChangeToState(&c->m_xStates.xFly);
   }
   // The propellers sputter.
-  CFWorldNodeEffect* left = info ? Effect(info->propEffectL) : nullptr;
-  CFWorldNodeEffect* right = info ? Effect(info->propEffectR) : nullptr;
+  CFWorldNodeEffect* left = info ? FlightEffect(info->propEffectL) : nullptr;
+  CFWorldNodeEffect* right = info ? FlightEffect(info->propEffectR) : nullptr;
   if (left && right) {
     m_fBubbleTime += CFSystem::deltaTSeconds;
     if (m_fBubbleTime >= m_fBubbleDuration) {
@@ -192,10 +184,9 @@ void CMainCharacterStateStall::Update() {
 
 void CMainCharacterStateStall::UpdateAlarmSound() {
   CPropMainCharacter* c = MainCharacter();
-  CSFXManager* sounds = Sounds();
-  const CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
+  CSFXManager* sounds = FlightLevelSounds();
   const CFlyingSoundCRCS& crcs = c->m_xFlyingSoundCRCS;
-  if ((resident && resident->m_xCutsceneBarFade.m_value > 0.0f) || c->m_bHeld) {
+  if (FlightCutsceneBarsShowing() || c->m_bHeld) {
     if (m_boAlarmSoundsActive) {
       if (sounds) {
         sounds->StopSound(crcs.m_nFlyingOutOfFuelLoopCRC);
@@ -217,7 +208,7 @@ void CMainCharacterStateStall::LoseFocus() {
   CMainCharacterState::LoseFocus();
   CPropMainCharacter* c = MainCharacter();
   const CFlyingSoundCRCS& crcs = c->m_xFlyingSoundCRCS;
-  if (CSFXManager* sounds = Sounds()) {
+  if (CSFXManager* sounds = FlightLevelSounds()) {
     if (m_boAlarmSoundsActive) {
       sounds->StopSound(crcs.m_nFlyingOutOfFuelLoopCRC);
       sounds->StopSound(crcs.m_nFlyingStallAlarmCRC);
@@ -230,7 +221,7 @@ void CMainCharacterStateStall::LoseFocus() {
   c->m_uFlightEffects &= ~FLIGHT_EFFECT_boShake;
   const CECMainCharacter* info = c->MainCharacterInfo();
   if (c->m_eFlyingPlayerType == 0 && info) {
-    for (CFWorldNodeEffect* light : {Effect(info->winglightL), Effect(info->winglightR)})
+    for (CFWorldNodeEffect* light : {FlightEffect(info->winglightL), FlightEffect(info->winglightR)})
       if (light) light->SwitchOff();
     if (m_pxPreservedPlaneRenderParms) {
       if (CFActorResource* actor = AircraftActor(info)) actor->SetRenderParms(m_pxPreservedPlaneRenderParms);

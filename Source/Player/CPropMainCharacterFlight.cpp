@@ -9,6 +9,7 @@
 
 #include "Cameras/SplineCameraStandIns.h"
 #include "CPropMainCharacter.h"
+#include "FlightNodes.h"
 #include "FlightMessages.h"
 #include "Effects/FxLazer.h"
 #include "Enemies/GiantBossStandIns.h"
@@ -72,14 +73,6 @@ static const float kHeadlightAhead = 1500.0f;
 static const unsigned int kHeadlightAttachFlags = 0xD0000000u;
 
 static CGameMode_World* Level() { return g_globalData.m_pxCurrentLevel; }
-static CSFXManager* Sounds() {
-  CGameMode_World* level = Level();
-  return level ? level->m_pxSFXManager : nullptr;
-}
-static int CutsceneBarsShowing() {
-  const CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
-  return resident && resident->m_xCutsceneBarFade.m_value > 0.0f;
-}
 
 /// Player one (the flight's direction and spin are read from it), or the character itself without one.
 static CPropMainCharacter* PlayerOne(CPropMainCharacter* i_pxSelf) {
@@ -188,7 +181,7 @@ void CPropMainCharacter::FlightInput(int i_nStalled) {
   EaseAtBorder(position[0], &velocity[0], xExtent, p->m_fFlyBorderLimit);
   EaseAtBorder(position[1], &velocity[1], yExtent, p->m_fFlyBorderLimit);
   if (m_xControlData.m_uFlags & CONTROL_boAttack1) SwitchHeadlight(-1, -1);
-  CSFXManager* sounds = Sounds();
+  CSFXManager* sounds = FlightLevelSounds();
   const unsigned int horn = g_globalData.m_xStringCRCs[ESTRINGCRC_SOUND_PLANE_HORN];
   if (sounds && (m_xControlData.m_uFlags & CONTROL_boAttack3) && !sounds->IsSoundPlaying(horn))
     sounds->PlayAdvancedSound(horn, kFullVolume, 0, transform, nullptr, 1, 0, 0, (unsigned int)-1, 0.0f);
@@ -216,7 +209,7 @@ void CPropMainCharacter::FlightUpdate(int i_boCosmeticUpdate) {
   const float dt = CFSystem::deltaTSeconds, dt60 = CFSystem::deltaT60ths, t = CFSystem::timeRunningSeconds;
   const CCharacterControlFlyingProfile* p = m_pxControlFlyingProfile;
   CPropMainCharacter* one = PlayerOne(this);
-  CSFXManager* sounds = Sounds();
+  CSFXManager* sounds = FlightLevelSounds();
   // 3. The scrape after a crash.
   if (m_fFlightHitTimer > 0.0f) {
     m_fFlightHitTimer = std::max(0.0f, m_fFlightHitTimer - dt);
@@ -418,7 +411,7 @@ void CPropMainCharacter::FlightShootingUpdate() {
       if (altShot)
         shot = projectiles->Create(EPSEPROJECTILE_TYPE_PROJECTILE_TYPE_PLAYER_ALT, room, position, q, 1, 1, 0, nullptr);
       if (!shot) projectiles->Create(EPSEPROJECTILE_TYPE_PROJECTILETYPE1, room, position, q, 1, 1, 0, nullptr);
-    } else if (CSFXManager* sounds = Sounds()) {
+    } else if (CSFXManager* sounds = FlightLevelSounds()) {
       sounds->PlaySound(m_xFlyingSoundCRCS.m_nFlyingFiringCRC, kFullVolume, position, 0, kSoundMinRange, kSoundMaxRange);
     }
   }
@@ -506,7 +499,7 @@ int CPropMainCharacter::LaserCollisionCheck(float* i_vStart, float* i_vEnd) {
 
 void CPropMainCharacter::PlayLaserSFX(int i_boPlay, float* vPosition) {
   const unsigned int id = bkStringLwrCRC("laser", crc);
-  CSFXManager* sounds = Sounds();
+  CSFXManager* sounds = FlightLevelSounds();
   if (!i_boPlay) {
     m_boLaserActive = 0;
     if (sounds) sounds->StopSoundByID(id);
@@ -544,8 +537,8 @@ void CPropMainCharacter::UpdateFuelBeepWarning() {
                                        ? dynamic_cast<CFWorldNodeOverlay*>(g_globalData.m_pxFuelSliderTexture)
                                        : nullptr)
     slider->AlterAlpha(0, kSliderFlashAlpha, kSliderFlashShare * m_fCurrentBeepDelay, 0.0f, 0, 0);
-  CSFXManager* sounds = Sounds();
-  if (!CutsceneBarsShowing() && sounds)
+  CSFXManager* sounds = FlightLevelSounds();
+  if (!FlightCutsceneBarsShowing() && sounds)
     sounds->PlaySound(bkStringCRC(kFuelBeepSound, 0), kFullVolume, nullptr, 0, kSoundMinRange, kSoundMaxRange);
   m_fCurrentBeepDelay = std::max(kShortestBeepDelay, kFirstBeepDelay - (kLowFuel - f) * 100.0f * kBeepDelayPerPercent);
   m_fFuelBeepTimer = 0.0f;

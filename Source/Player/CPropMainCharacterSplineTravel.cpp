@@ -7,6 +7,7 @@
 #include "Cameras/CCameraManager.h"
 #include "Cameras/SplineCameraStandIns.h"
 #include "CPropMainCharacter.h"
+#include "FlightNodes.h"
 #include "Effects/Graphics.h"
 #include "Enemies/GiantBossStandIns.h"
 #include "EntityClasses/SectorEntityClasses.h"
@@ -38,8 +39,8 @@ static const float kHalfTurn = 3.14159265f;
 static CGameMode_World* Level() { return g_globalData.m_pxCurrentLevel; }
 static void SetVector(float* v, float x, float y, float z, float w) { v[0] = x, v[1] = y, v[2] = z, v[3] = w; }
 
-static void SwitchEffect(CFWorldNode* node, int i_boOn) {
-  if (CFWorldNodeEffect* effect = node ? dynamic_cast<CFWorldNodeEffect*>(node) : nullptr) {
+static void SwitchEffect(const TFWorldNodeRef& i_xRef, int i_boOn) {
+  if (CFWorldNodeEffect* effect = FlightEffect(i_xRef)) {
     if (i_boOn)
       effect->SwitchOn();
     else
@@ -168,8 +169,8 @@ void CPropMainCharacter::ResetSplineTravelLevel(int i_bResetToStart) {
   if (biplane && info) {
     UtilSwitchOffEffectRecursive(info->smokeEffect.Node(), 0, 0, 0);
     if (info->propEffectL.Node() && info->propEffectR.Node()) {
-      SwitchEffect(info->propEffectL.Node(), 1);
-      SwitchEffect(info->propEffectR.Node(), 1);
+      SwitchEffect(info->propEffectL, 1);
+      SwitchEffect(info->propEffectR, 1);
     }
   }
   CCheckpointManager* checkpoints = level ? level->m_pxCheckpointManager : nullptr;
@@ -239,12 +240,12 @@ void CPropMainCharacter::ResetSplineTravelLevel(int i_bResetToStart) {
     // 6.6 The biplane's effects restart.
     if (biplane && info) {
       UtilSwitchOffEffectRecursive(info->smokeEffect.Node(), 0, 0, 0);
-      for (CFWorldNode* prop : {info->propEffectL.Node(), info->propEffectR.Node()}) {
-        SwitchEffect(prop, 0);
-        SwitchEffect(prop, 1);
+      for (const TFWorldNodeRef* prop : {&info->propEffectL, &info->propEffectR}) {
+        SwitchEffect(*prop, 0);
+        SwitchEffect(*prop, 1);
       }
-      SwitchEffect(info->winglightL.Node(), 0);
-      SwitchEffect(info->winglightR.Node(), 0);
+      SwitchEffect(info->winglightL, 0);
+      SwitchEffect(info->winglightR, 0);
     }
   }
   // 7.

@@ -6,6 +6,9 @@
 
 #include "flight_support.h"
 #include "LevelObjects/CCheckpointManager.h"
+#include "LevelObjects/CProjectileManager.h"
+#include "LevelObjects/CPropProjectile.h"
+#include "qexp_Projectile.h"
 #include "Enemies/GiantBossStandIns.h"
 #include "bKernel/crc.h"
 #include "bMaths/quat.h"
@@ -287,6 +290,23 @@ TEST_F(FlightFrame, ALaserWithoutAStartTargetKeepsItsTimingButIsNeitherAimedNorC
 }
 
 TEST_F(FlightFrame, AShotPressFiresOneSoundAndASecondPressWithinTheRateNothing) {
+  // Two shots in the level's pool.
+  CProjectileManager* projectiles = level->m_pxProjectileManager;
+  ASSERT_NE(projectiles, nullptr);
+  CIECProjectile* ec = new ("File", 0, 0x1001) CIECProjectile();
+  ec->projectilePSD.type = EPSEPROJECTILE_TYPE_PROJECTILETYPE1;
+  CPropProjectile* shots[2];
+  for (int i = 0; i < 2; ++i) {
+    shots[i] = AddBare(new ("File", 0, 0x1001) CPropProjectile(), i ? "shot2" : "shot1");
+    shots[i]->entityClass = ec;
+    projectiles->m_axFreeProjectiles[0].AddEntry(shots[i], 1);
+  }
+  projectiles->m_apxProjectilePalette[0] = shots[0];
+  projectiles->m_anMaxProjectilesOfType[0] = 2;
+  projectiles->m_nProjectilesTypes = 1;
+  player->m_fFlyRoll = 0.0f;
+  float flying[4];
+  player->GetFlyingPosition(flying, nullptr, 0.0f, 0);
   player->m_boEnableShooting = 1;
   player->m_xFlyingSoundCRCS.m_nFlyingFiringCRC = 0xF1F1F1F1u;
   player->m_fLastShotTime = 0.0f;
@@ -301,11 +321,24 @@ TEST_F(FlightFrame, AShotPressFiresOneSoundAndASecondPressWithinTheRateNothing) 
     player->FlightShootingUpdate();
     if (p.fires) ++expected;
     EXPECT_EQ(Count("F1F1F1F1"), expected) << p.now;
+    if (p.now == 10.0f) {
+      // Both shots spread 80 to either side, 100 ahead of the flying point.
+      float xs[2];
+      for (int i = 0; i < 2; ++i) {
+        const float* at = shots[i]->nextTransform->position;
+        EXPECT_NEAR(at[2], flying[2] + 100.0f, 1e-3f) << i;
+        xs[i] = at[0] - flying[0];
+      }
+      EXPECT_NEAR(fminf(xs[0], xs[1]), -80.0f, 1e-3f);
+      EXPECT_NEAR(fmaxf(xs[0], xs[1]), 80.0f, 1e-3f);
+    }
   }
   player->m_boEnableShooting = 0;
   CFSystem::timeRunningSeconds = 20.0f;
   player->FlightShootingUpdate();
   EXPECT_EQ(Count("F1F1F1F1"), expected) << "shooting disabled";
+  for (CPropProjectile* shot : shots) shot->entityClass = nullptr;
+  delete ec;
 }
 
 TEST_F(FlightFrame, ScriptActionsShowOnlyTheFirstSevenMessagesAndTeleportOnlyInFlight) {
