@@ -507,5 +507,8 @@ class CPropMainCharacter : public CPropCharacter {
   bool WritesFlightRecord() const;
 };
 
+/// Whether a cutscene is playing (the resident cutscene manager is not inactive).
+bool MainCharacterCutscenePlaying();
+
 /// While 1 the shadow texture callback leaves the texture as it is.
 extern int usingOriginalTex;

@@ -213,8 +213,11 @@ void CPropMainCharacter::Update() {
   const int runStates = CheckCurrentGameType();
   CGameMode_World* level = g_globalData.m_pxCurrentLevel;
   if (level && !level->m_uUpdateFlags.boPlayer) {
-    // 7. Held by the level (the flight and stretch arms keep their own animation when they land).
+    // 7. Held by the level (the stretch arms keep their own animation when they land); the fast
+    // flyer keeps bobbing, without fuel use or crashes.
     if (!m_bHeld) HoldPlayer(1);
+    if (ControlType() == EPSEMAIN_CHARACTER_CONTROL_TYPE_FLYING_TOBBLE_FORWARD && !MainCharacterCutscenePlaying())
+      FlightUpdate(1);
     return;
   }
   if (m_bHeld) HoldPlayer(0);

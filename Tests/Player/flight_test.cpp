@@ -251,6 +251,29 @@ TEST_F(FlightFrame, WithoutShakeTheBobbingStillMovesTheVelocity) {
   EXPECT_NEAR(v[2], cosf(2.3f * t) * 8.0f, 1e-3f);
 }
 
+TEST_F(FlightFrame, HeldByTheLevelTheFastFlyerKeepsBobbingWithoutUsingFuel) {
+  const struct {
+    int controlType;
+    bool bobs;
+  } rows[] = {{5, true}, {3, false}};
+  for (const auto& r : rows) {
+    playerClass->controlType = (EPSEMainCharacterControlType)r.controlType;
+    player->m_eCurrentGameType = level->m_eGameType;
+    level->m_uUpdateFlags.boPlayer = 0;
+    travel->SetSpeed(1000.0f);
+    player->m_fFuel = 50.0f;
+    Step(1.0f / 60.0f);
+    CFSystem::timeRunningSeconds = 0.5f;
+    SetVector(player->movingTransform->velocityPer60th, 0.0f, 0.0f, 0.0f);
+    player->m_bHeld = 1;
+    player->Update();
+    EXPECT_EQ(player->movingTransform->velocityPer60th[2] != 0.0f, r.bobs) << r.controlType;
+    EXPECT_EQ(player->m_fFuel, 50.0f);
+  }
+  level->m_uUpdateFlags.boPlayer = 1;
+  player->m_bHeld = 0;
+}
+
 TEST_F(FlightFrame, FallingTooFarBehindKillsUnlessGodModeTeleportsBack) {
   for (int god : {0, 1}) {
     player->m_bGodMode = god;

@@ -139,9 +139,12 @@ TEST_F(FlyStall, OutOfFuelTheCountdownPingsOnceEachThenDeathAndTheResetToTheChec
   for (int t = 0; t <= 360; ++t) {
     StallAt((float)t);
     // Nothing before 20 % of the six-second stall.
-    if (t == 71)
+    if (t == 71) {
       for (const char* p : pings) EXPECT_EQ(Count("PlaySound(" + Hex(bkStringCRC(p, 0))), 0) << p;
-    if (t == 72) EXPECT_EQ(Count("PlaySound(" + Hex(bkStringCRC(pings[0], 0))), 1);
+    }
+    if (t == 72) {
+      EXPECT_EQ(Count("PlaySound(" + Hex(bkStringCRC(pings[0], 0))), 1);
+    }
   }
   for (const char* p : pings) EXPECT_EQ(Count("PlaySound(" + Hex(bkStringCRC(p, 0))), 1) << p;
   EXPECT_NE(player->m_xWarningFlags & (0x80000000u >> EPSEFLIGHT_MESSAGE_TYPE_MESSAGE_OUT_OF_FUEL), 0u);
