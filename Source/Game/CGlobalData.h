@@ -214,6 +214,7 @@ class CGlobalData {
   CFWorldNode* m_pxPickupAppearEffect;   // the level's "Warp In Effect", or null
   CFWorldNode* m_pxGenericAppearEffect;  // the level's "General Warp In Effect", or null
   CFWorldNode* m_pxFuelSliderTexture;    // the level's "Fuel Pipe Slider" overlay, or null
+  class CPropGiantNimbrelBoss* m_pxGiantNimbrel;  // the level's giant boss, or null
 
   float m_fGravity;
   float fCamRotationMovement, fCamMin, fCamMax;

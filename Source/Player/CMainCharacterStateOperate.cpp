@@ -335,10 +335,13 @@ void CMainCharacterStateOperate::Operate() {
   MarkDirty(t);
   float frame = mover->m_fOperationSpeed + m_fAnimOffset;
   if (frame > 1.0f) frame -= 1.0f;
-  // In a 2.5D level the controller is kept airborne; the 2.5D movement's own update belongs to it.
-  if (c->m_eCurrentGameType == EPSEGAMETYPE_2_5D_PLATFORM && c->character) {
-    c->character->characterFlags.jumping = 1;
-    c->character->characterFlags.adjustForMovingPlatforms = 0;
+  // In a 2.5D level the controller is kept airborne and the track follows the held character.
+  if (c->m_eCurrentGameType == EPSEGAMETYPE_2_5D_PLATFORM) {
+    if (c->character) {
+      c->character->characterFlags.jumping = 1;
+      c->character->characterFlags.adjustForMovingPlatforms = 0;
+    }
+    c->Update2_5D(0);
   }
   if (CPropCharacterAnimSystem* anims = c->m_pxCharacterAnimSystem)
     anims->SetAnimationFrame(mover->GetOperationCharacterAnim(), frame, 0);

@@ -15,6 +15,7 @@
 #include "Props/CPropCharacter.h"
 #include "qexp_MainCharacter.h"
 #include "bInput/input.h"
+#include "feCore/CFMovingTransform.h"
 
 class CFController;
 class CFWorldNodeController;
@@ -239,11 +240,44 @@ class CPropMainCharacter : public CPropCharacter {
   void GiantNimbrelGeneralInit();
   /// The antenna let go (every pointer cleared), the scare point removed, the level back to platform.
   void ExitGiantNimbrel();
-  void InitSplineTravelLevel();
+  /// Binds the character to the active camera's spline (flying) or the level's track (2.5D) and resets
+  /// it; 0 (nothing set up) while the level has no active camera.
+  int InitSplineTravelLevel();
+  /// Flight variables back to a fresh flight, the character at the spline's start (or, after a death or
+  /// a load, at the spline checkpoint).
   void ResetSplineTravelLevel(int i_bResetToStart);
+  /// The spline released, the collision callback from before the flight back, the level to platform.
   void ExitSplineTravelLevel();
-  /// The flight steering (rate divisor 1 normally, 2 while the plane goes down).
-  void FlightInput(int i_nRateDivisor);
+  // Flight.
+  /// The flying point: the spline point ahead by the profile's share and the offset, plus the steering
+  /// offset unless excluded, turned into the spline's frame; the orientation when asked.
+  void GetFlyingPosition(float* o_vPosition, float* o_qOrientation, float i_fForwardOffset, int i_bExcludePlayerOffset);
+  /// The flight steering: 0 flying, 1 stalled, 2 going down dead.
+  void FlightInput(int i_nStalled);
+  /// The flight's frame (cosmetic: no fuel use, no fatal fall-behind).
+  void FlightUpdate(int i_boCosmeticUpdate);
+  void FlightShootingUpdate();
+  /// Headlight on, off or toggled (-1); the type kept for -1.
+  void SwitchHeadlight(int i_state, int i_type);
+  void GetLaserSourcePosition(float* o_vPosition);
+  /// 1 when the character is close enough to the beam to be hit (and is hit).
+  int LaserCollisionCheck(float* i_vStart, float* i_vEnd);
+  void PlayLaserSFX(int i_boPlay, float* vPosition);
+  void UpdateFuelBeepWarning();
+  /// The laser's timing, sound, beam and hit test while it runs.
+  void UpdatePlayerLaser();
+  /// The script actions' work; both act on player one.
+  static void StartPlayerLaser(class CFStartPlayerLaser* i_pxParms);
+  static void EnableShooting(class CFEnableShooting* i_pxParms);
+  // 2.5D.
+  /// The track follows the character; walls stop it, skids and jump pads take over its speed.
+  void Update2_5D(int i_boSetVelocity);
+  void ProcessJumpPad2_5D();
+  /// A stick more sideways than forwards becomes a full sideways input; the forward part is dropped.
+  static void LimitInput2_5D(float* io_vDirection);
+  /// Marks the wall contacts of the frame (surfaces steeper than 45 degrees); always 1.
+  static int Level2_5DContactCallback(_TBSimulation* i_pxSimulation, _TBBody* i_pxBody, _TBBody* i_pxBody2,
+                                      _TBSimulationContact* i_pCollisionInfoArray, int i_nCollisions);
   /// The start state of the running game type (Move, Fly, Drive, or the giant's).
   Util_CState* GameTypeStartState();
 
@@ -292,6 +326,9 @@ class CPropMainCharacter : public CPropCharacter {
   /// A landing (a record's normal at least 0.707 up) on the other object bounces off it; always 1.
   static int BounceHandlingCollisionCallback(_TBSimulation* i_pxSimulation, _TBBody* i_pxBody1, _TBBody* i_pxBody2,
                                              _TBSimulationCollision* i_pxCollisions, int i_nCollisions);
+  /// The main character and the other prop of a collision between the two bodies (either may be null).
+  static void CollisionSides(_TBBody* i_pxBody1, _TBBody* i_pxBody2, CPropMainCharacter** o_pxCharacter,
+                             CPropBase** o_pxOther);
   /// The contact callback in force: the character controller's when there is one, else the body's.
   TBBodyContactCallback GetContactCallback();
   /// The spin and shockwave sweep: an upright cylinder standing at the base, without motion, into the
@@ -421,6 +458,17 @@ class CPropMainCharacter : public CPropCharacter {
   TBQuaternion m_qLaunchAngle;
   float m_fDistance;
   int m_boSaveMinimum, m_boUseJumpCamera;
+  int m_boDoneFirstSkid = 0;
+  TBVector m_vSplinePosition = {0.0f, 0.0f, 0.0f, 1.0f};
+  // Flight set-up, fuel warning and player laser.
+  int m_eFlyingPlayerType = 0;  // EPSEFlyingPlayerType
+  float m_fSkyDiveSpinAmount = 0.0f;
+  TBQuaternion m_qSkyDiveSpin = {0.0f, 0.0f, 0.0f, 1.0f};
+  CFMovingTransform m_xFlyTrans{0u};
+  int m_boFuelGettingLow = 0;
+  float m_fFuelBeepTimer = 0.0f, m_fCurrentBeepDelay = 0.75f;
+  float m_fLaserSourceAngle = 0.0f, m_fLaserDuration = 0.0f;
+  CFWorldNode* m_pxLaserTarget[2] = {nullptr, nullptr};
   // 16. Driving.
   int m_boIncontactWithPlatform;
   int m_eVehicleProfile;  // EPSEDrivingProfileType
@@ -458,6 +506,9 @@ class CPropMainCharacter : public CPropCharacter {
   bool WritesGraphicRecord() const;
   bool WritesFlightRecord() const;
 };
+
+/// Whether a cutscene is playing (the resident cutscene manager is not inactive).
+bool MainCharacterCutscenePlaying();
 
 /// While 1 the shadow texture callback leaves the texture as it is.
 extern int usingOriginalTex;

@@ -38,6 +38,11 @@ static void Sides(_TBBody* first, _TBBody* second, CPropMainCharacter** o_charac
   *o_other = firstIsCharacter ? b : a;
 }
 
+void CPropMainCharacter::CollisionSides(_TBBody* i_pxBody1, _TBBody* i_pxBody2, CPropMainCharacter** o_pxCharacter,
+                                        CPropBase** o_pxOther) {
+  Sides(i_pxBody1, i_pxBody2, o_pxCharacter, o_pxOther);
+}
+
 int CPropMainCharacter::ApplyBounce(CPropBase* i_pBouncyObject) {
   const CECPropBase* info = i_pBouncyObject ? i_pBouncyObject->PropInfo() : nullptr;
   if (!info || !info->bouncyObject) {

@@ -8,6 +8,7 @@
 
 #include "bMaths/vector.h"
 #include "CPropMainCharacter.h"
+#include "Cameras/CCamera2_5D.h"
 #include "Cameras/CCameraManager.h"
 #include "Cameras/CTransitionCameraNode.h"
 #include "EntityClasses/SectorEntityClasses.h"
@@ -73,11 +74,15 @@ void CPropMainCharacter::PlayerUpdate() {
   const CFController* c = Controller();
   const _TBIInputChannel* ch[11];
   for (int i = 0; i < 11; ++i) ch[i] = Channel(c, i);
-  // 1, 2. The stick and its length (the 2.5D limit belongs to the 2.5D movement).
-  const float x = ch[0] ? -(float)ch[0]->value * MAIN_CHARACTER_STICK_SCALE : 0.0f;
-  const float z = ch[1] ? (float)ch[1]->value * MAIN_CHARACTER_STICK_SCALE : 0.0f;
+  // 1, 2. The stick (side-on, only its sideways part) and its length.
   float* stick = m_xControlData.vRawStickVector;
-  stick[0] = x, stick[1] = 0.0f, stick[2] = z, stick[3] = 1.0f;
+  stick[0] = ch[0] ? -(float)ch[0]->value * MAIN_CHARACTER_STICK_SCALE : 0.0f;
+  stick[1] = 0.0f;
+  stick[2] = ch[1] ? (float)ch[1]->value * MAIN_CHARACTER_STICK_SCALE : 0.0f;
+  stick[3] = 1.0f;
+  const bool sideOn = m_eCurrentGameType == EPSEGAMETYPE_2_5D_PLATFORM;
+  if (sideOn) LimitInput2_5D(stick);
+  const float x = stick[0], z = stick[2];
   const float m = MainCharacterStickLength(x * x + z * z);
   if (m <= MAIN_CHARACTER_DEAD_ZONE) {
     // 3. At rest the wanted facing is the present one.
@@ -104,6 +109,15 @@ void CPropMainCharacter::PlayerUpdate() {
     float flat[4];
     GetProjectionOfVectorOntoPlane(flat, world, up);
     UprightFacing(m_xControlData.qOrientation, flat);
+  }
+  // 5. Side-on, the last sideways direction of the stick (mirrored when the 2.5D camera looks from
+  // the other side).
+  if (sideOn && m_xControlData.nMagnitude > 0.0f) {
+    m_nLastXControlDirection = stick[0] < 0.0f ? 1 : -1;
+    CGameMode_World* level = g_globalData.m_pxCurrentLevel;
+    CCameraBaseNode* active = level && level->m_pxCameraManager ? level->m_pxCameraManager->m_pxActiveCamera : nullptr;
+    CCamera2_5D* sideCamera = active && active->m_pxCamera ? dynamic_cast<CCamera2_5D*>(active->m_pxCamera) : nullptr;
+    if (sideCamera && sideCamera->m_boFlipSide) m_nLastXControlDirection = -m_nLastXControlDirection;
   }
   // 6. The buttons.
   unsigned int f = 0;
@@ -199,8 +213,11 @@ void CPropMainCharacter::Update() {
   const int runStates = CheckCurrentGameType();
   CGameMode_World* level = g_globalData.m_pxCurrentLevel;
   if (level && !level->m_uUpdateFlags.boPlayer) {
-    // 7. Held by the level (the flight and stretch arms keep their own animation when they land).
+    // 7. Held by the level (the stretch arms keep their own animation when they land); the fast
+    // flyer keeps bobbing, without fuel use or crashes.
     if (!m_bHeld) HoldPlayer(1);
+    if (ControlType() == EPSEMAIN_CHARACTER_CONTROL_TYPE_FLYING_TOBBLE_FORWARD && !MainCharacterCutscenePlaying())
+      FlightUpdate(1);
     return;
   }
   if (m_bHeld) HoldPlayer(0);

@@ -36,14 +36,14 @@ static const float kDrivingAnimBlend = 0.05f, kDrivingAnimSpeed = 1.0f, kDriving
 
 static CGameMode_World* Level() { return g_globalData.m_pxCurrentLevel; }
 
-static bool CutscenePlaying() {
+bool MainCharacterCutscenePlaying() {
   const CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
   const CCutsceneManager* cutscenes = resident ? resident->m_pxCutsceneManager : nullptr;
   return cutscenes && cutscenes->m_cutsceneState != ECUTSCENESTATE_INACTIVE;
 }
 
 int CPropMainCharacter::CheckCurrentGameType() {
-  if (CutscenePlaying()) return 0;
+  if (MainCharacterCutscenePlaying()) return 0;
   CGameMode_World* level = Level();
   if (!level || !level->worldSector) return 0;
   if ((int)level->m_eGameType == (int)m_eCurrentGameType) return 1;

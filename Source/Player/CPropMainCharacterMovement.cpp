@@ -23,6 +23,9 @@ static const float kRecoilExtraFade = 0.07f, kJumpSlopeFade = 0.25f;
 
 static float HorizontalLength(const float* v) { return sqrtf(v[0] * v[0] + v[2] * v[2]); }
 
+// Side-on, the facing keeps this share of its turn towards the track each sixtieth.
+static const float kSideOnTurnKeep = 0.8f;
+
 void CPropMainCharacter::CommonMovement() {
   const CCharacterControlProfile& p = m_xControlProfile;
   if (p.m_fUseTurningCircle) m_uCommonControlFlags |= COMMONCONTROL_boTurnCircle;
@@ -44,8 +47,9 @@ void CPropMainCharacter::CommonMovement() {
     m_fAirTimeSeconds += CFSystem::deltaTSeconds;
   }
   const unsigned int flags = m_uCommonControlFlags;
-  // 4. Turning towards the wanted facing.
-  if (m_xControlData.nMagnitude > 0.0f && nextTransform) {
+  const bool sideOn = m_eCurrentGameType == EPSEGAMETYPE_2_5D_PLATFORM;
+  // 4. Turning towards the wanted facing (side-on, the track decides the facing instead).
+  if (m_xControlData.nMagnitude > 0.0f && nextTransform && !sideOn) {
     float rate = p.m_fTurnRate;
     if (flags & COMMONCONTROL_boSluggish) rate /= m_fSluggishScaleDown;
     if (flags & COMMONCONTROL_boTurnCircle) {
@@ -62,6 +66,21 @@ void CPropMainCharacter::CommonMovement() {
     bmVanillaQuatSlerp(q, nextTransform->orientation, m_xControlData.qOrientation, t);
     bmVanillaQuatNorm(nextTransform->orientation, q);
     nextTransform->SetFlags(FTRANSFORMFLAG_DIRTYTRANSFORM, FTRANSFORMFLAG_DIRTYTRANSFORM);
+  }
+  // 5. Side-on, the character turns to face along the track the way the stick last pointed.
+  if (sideOn && nextTransform) {
+    float along[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    GetSplineForwardDirection(along, m_nLastXControlDirection);
+    float dir[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    bmVanillaQuatRotateVector(along, dir);
+    dir[1] = 0.0f;
+    if (dir[0] != 0.0f || dir[2] != 0.0f) {
+      float wanted[4], q[4];
+      bmVanillaDirectionToQuat(wanted, dir, 0.0f);
+      bmVanillaQuatSlerp(q, nextTransform->orientation, wanted, 1.0f - powf(kSideOnTurnKeep, CFSystem::deltaT60ths));
+      bmVanillaQuatNorm(nextTransform->orientation, q);
+      nextTransform->SetFlags(FTRANSFORMFLAG_DIRTYTRANSFORM, FTRANSFORMFLAG_DIRTYTRANSFORM);
+    }
   }
   // 6. The target velocity.
   float target[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -110,6 +129,8 @@ void CPropMainCharacter::CommonMovement() {
                                            : EPROPCHARACTERMOVESTATE_STANDING;
   if ((flags & COMMONCONTROL_boSurpressRunAnim) && m_eMoveState > EPROPCHARACTERMOVESTATE_WALKING)
     m_eMoveState = EPROPCHARACTERMOVESTATE_WALKING;
+  // 12.
+  if (sideOn) Update2_5D(1);
 }
 
 void CPropMainCharacter::StopPlayerMovement() {

@@ -85,5 +85,6 @@ int CPropMainCharacter::UserFunction2(void* i_pParms) {
   if (m_pxSplineCamera) m_pxSplineCamera->UserFunction2(i_pParms);
   for (float& t : m_afMessageTimeLeft) t = 0.0f;
   m_xSkidLevel.Init(0.0f, 0.0f, 0.05f);
+  m_xStates.xFly.UserFunction2();
   return 0;
 }

@@ -1,17 +1,19 @@
 // STAND-INS until the player states land: each of the states not built yet is a state that does nothing and
 // accepts every change, under its own class name. The states whose values the HUD's game variables
-// and the script actions read (drive, giant robot, stall, the ownership mini-game, shrink ray) carry
-// those values, and the flying profile the stall's restart time. Replaced by each state's
-// own files (MainCharacterState<Name>) and the flying profiles' table.
+// and the script actions read (drive, giant robot, the ownership mini-game, shrink ray) carry
+// those values. Replaced by each state's own files (MainCharacterState<Name>).
 #pragma once
 #include "CMainCharacterState.h"
 #include "CMainCharacterStateAttack.h"
 #include "CMainCharacterStateButtBounce.h"
+#include "CCharacterControlFlyingProfile.h"
 #include "CMainCharacterStateDeath.h"
+#include "CMainCharacterStateFly.h"
 #include "CMainCharacterStateJump.h"
 #include "CMainCharacterStateMove.h"
 #include "CMainCharacterStateOperate.h"
 #include "CMainCharacterStateSprint.h"
+#include "CMainCharacterStateStall.h"
 #include "Game/ScriptCallLogStandIns.h"
 
 #define PLAYER_STATE_STAND_IN(name)                         \
@@ -20,7 +22,6 @@
     ~CMainCharacterState##name() override {}                \
   };
 
-PLAYER_STATE_STAND_IN(Fly)
 PLAYER_STATE_STAND_IN(Puff)
 PLAYER_STATE_STAND_IN(GiantHit)
 PLAYER_STATE_STAND_IN(Hit)
@@ -41,12 +42,6 @@ class CMainCharacterStateStretchArms : public CMainCharacterState {
  public:
   ~CMainCharacterStateStretchArms() override {}
   CPickup* m_pxPickupTarget = nullptr;  // the pickup the arms reach for
-};
-
-class CMainCharacterStateStall : public CMainCharacterState {
- public:
-  ~CMainCharacterStateStall() override {}
-  float m_fRestartTime = 0.0f;
 };
 
 class CMainCharacterStateDrive : public CMainCharacterState {
@@ -101,16 +96,3 @@ class CMainCharacterStateShrinkRay : public CMainCharacterState {
   unsigned int m_nChargeStringCRC = 0;
   float m_fChargedFactor = 0.0f;
 };
-
-/// A flying profile: the tuning of one flying control set (the stand-in keeps what the HUD and the
-/// gun's cooling read).
-struct CCharacterControlFlyingProfile {
-  float m_fStallRestartTime;
-  float m_fCrashInvulnerableTime;
-  float m_fFuelSegments;
-  float m_fFlyingBackwards;
-  float m_fTemperatureDropRate;
-  float m_fOverheatSafeZone;
-};
-/// The flying profiles' table; a character starts on its first entry.
-inline CCharacterControlFlyingProfile defFlyingProfiles[1] = {{0.0f, 1.0f, 10.0f, 0.0f, 0.0f, 0.0f}};

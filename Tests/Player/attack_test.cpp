@@ -189,7 +189,6 @@ TEST_F(Attack, TheVillainShootsOnlyIn25DLevelsAtMostOnceInItsShotRate) {
     if (Next()) Apply(c);
     EXPECT_EQ(Current(), &c->m_xStates.xMove);
     EXPECT_EQ(attack().m_pxAttachedProjectile, nullptr);
-    EXPECT_EQ(Count("CPropMainCharacter::GetSplineForwardDirection"), r.shoots ? 1 : 0);
     if (r.shoots) EXPECT_EQ(c->m_fLastShotTime, r.now);
   }
   CFSystem::timeRunningSeconds = savedTime;

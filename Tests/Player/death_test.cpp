@@ -66,7 +66,7 @@ TEST_F(PlayerDeath, ADeathWaitsFadesAndRespawnsAtTheCheckpointItsHealthEarns) {
   } rows[] = {
       {"a fatal hit: the primary checkpoint, health refilled", EPSEGAMETYPE_PLATFORM, false, 1.0f, 80, 100.0f, 5.0f},
       {"a long fall: the current checkpoint, health kept", EPSEGAMETYPE_PLATFORM, true, 3.0f, 1, 700.0f, 3.0f},
-      {"a long fall in 2.5D: refilled, not moved", EPSEGAMETYPE_2_5D_PLATFORM, true, 2.0f, 1, 400.0f, 5.0f},
+      {"a long fall in 2.5D: refilled, back at the track's start", EPSEGAMETYPE_2_5D_PLATFORM, true, 2.0f, 1, 4.0f, 5.0f},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);

@@ -78,13 +78,15 @@ TEST_F(PlayerGameTypes, RespawnsGoToThePrimaryOrTheCurrentCheckpoint) {
   player->InitPlatform(0, 1);
   EXPECT_FLOAT_EQ(Position()[0], 100.0f);
   EXPECT_EQ(checkpoints->m_pxCurrentCheckpoint, first) << "the primary checkpoint becomes the current one";
-  // A 2.5D level resets its spline travel and does not teleport.
+  // A 2.5D level resets its spline travel (a fresh tank) and goes to its track's start, not to a checkpoint.
   level->m_eGameType = EPSEGAMETYPE_2_5D_PLATFORM;
   player->m_eCurrentGameType = EPSEGAMETYPE_2_5D_PLATFORM;
   Place(player, 5.0f, 0.0f, 0.0f);
+  player->m_fFuel = 10.0f;
   player->InitPlatform(0, 0);
-  EXPECT_FLOAT_EQ(Position()[0], 5.0f);
-  EXPECT_TRUE(Logged("CPropMainCharacter::ResetSplineTravelLevel(0)"));
+  EXPECT_FLOAT_EQ(Position()[0], 4.0f);
+  EXPECT_FLOAT_EQ(Position()[2], 6.5f);
+  EXPECT_EQ(player->m_fFuel, 100.0f);
 }
 
 TEST_F(PlayerGameTypes, TheGiantEndsInItsOwnStateWithAScarePointAndLetsItsAntennaGoWhole) {
@@ -161,8 +163,8 @@ TEST_F(PlayerGameTypes, OtherGameTypesStartInMoveAndDrivingInDrive) {
   } rows[] = {{EPSEGAMETYPE_NONE, &player->m_xStates.xMove, nullptr},
               {7, &player->m_xStates.xMove, nullptr},
               {EPSEGAMETYPE_DRIVING, &player->m_xStates.xDrive, "CMainCharacterStateDrive::InitColCallback()"},
-              {EPSEGAMETYPE_FLYING, &player->m_xStates.xFly, "CPropMainCharacter::InitSplineTravelLevel()"},
-              {EPSEGAMETYPE_2_5D_PLATFORM, &player->m_xStates.xMove, "CPropMainCharacter::InitSplineTravelLevel()"}};
+              {EPSEGAMETYPE_FLYING, &player->m_xStates.xFly, nullptr},
+              {EPSEGAMETYPE_2_5D_PLATFORM, &player->m_xStates.xMove, nullptr}};
   settings->drivingNitros = 3;
   for (const auto& r : rows) {
     g_scriptCallLog.Clear();
