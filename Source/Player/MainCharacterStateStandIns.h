@@ -36,13 +36,6 @@ struct CDrivingCheckpointTimer {
   int m_nLapNumber = 0;
 };
 
-class CPickup;
-class CMainCharacterStateStretchArms : public CMainCharacterState {
- public:
-  ~CMainCharacterStateStretchArms() override {}
-  CPickup* m_pxPickupTarget = nullptr;  // the pickup the arms reach for
-};
-
 class CMainCharacterStateStall : public CMainCharacterState {
  public:
   ~CMainCharacterStateStall() override {}
