@@ -25,6 +25,7 @@
 #include "feCore/CFTransform.h"
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFWorldNodeAdvanced.h"
+#include "frRuntime/CFWorldSector.h"
 #include "frRuntime/TFAttachmentInfo.h"
 
 static const float kPi = 3.14159265f;
@@ -301,7 +302,9 @@ static void RibbonUV(int j, int n, float* u, float* v) {
 void CStretchArm::RenderArm(CFTransform* i_pxTrans) {
   const int b = m_nCurrRenderArm;
   if (m_eArmState == ESTRETCHARMSTATE_OFF || m_nArmRenderNumPoints[b] < 2) return;
+  // The level's shared buffer; outside a level, that of the world the hand is in.
   CFMode_World* world = g_globalData.m_pxCurrentLevel;
+  if (!world && m_pxHand && m_pxHand->sector) world = m_pxHand->sector->world;
   if (!world) return;
   int colour[4];
   const CGameProgress* progress = g_globalData.m_pxGameProgress;
