@@ -176,7 +176,7 @@ void CStretchArm::StretchOut(TBVector* io_points, float i_t, float i_T) {
 
 void CStretchArm::Wobble(TBVector* io_points, float i_fAmplitude) {
   const int N = m_nNumPoints;
-  for (int i = 2; i < N - 1; ++i) {
+  for (int i = 2; i < N; ++i) {
     const float w = sinf((float)(i - 1) * kPi / (float)(N - 1)) * i_fAmplitude * (float)m_nWobbleSide * kWobbleAmplitude;
     io_points[i][0] = w + Side();
     io_points[i][1] = kWobbleLift * w + io_points[1][1] * (float)(N - i) / (float)N;
@@ -209,7 +209,7 @@ int CStretchArm::Update() {
         break;
       }
       const float k = kCollapseRate * CFSystem::deltaTSeconds / (float)N;
-      for (int i = 2; i < N - 1; ++i) {
+      for (int i = 2; i < N; ++i) {
         points[i][2] -= k * (float)i;
         points[i][2] = std::max(points[i][2], points[2][2]);
       }
