@@ -337,4 +337,28 @@ TEST_F(StretchArms, SceneryLetsAGrappleGoIntoMoveOnTheGroundOrAFallInTheAir) {
   }
 }
 
+TEST_F(StretchArms, TheCharactersFrameAdvancesTheArmsInAnyStateAndAHoldEndsTheStretch) {
+  // Left for a jump mid-stretch, the arms collapse under the character's own frame.
+  Stretch();
+  for (int i = 0; i < 3; ++i) c->Update();
+  Enter(&c->m_xStates.xJump);
+  ASSERT_EQ(arm(0).m_eArmState, ESTRETCHARMSTATE_WOBBLE_IN);
+  int frames = 0;
+  for (; frames < 100 && arm(0).m_eArmState != ESTRETCHARMSTATE_OFF; ++frames) {
+    const int buffer = arm(0).m_nCurrRenderArm;
+    c->Update();
+    EXPECT_EQ(arm(0).m_nCurrRenderArm, (buffer + 1) % 4) << "one arm frame a character frame";
+  }
+  EXPECT_EQ(arm(1).m_eArmState, ESTRETCHARMSTATE_OFF);
+  EXPECT_EQ(c->m_uCommonControlFlags & COMMONCONTROL_boSluggish, 0u) << "cleared once both arms are back";
+  // Held by the level: the stretch gives way to Move, and the arms still move on.
+  Stretch();
+  level->m_uUpdateFlags.boPlayer = 0;
+  const int buffer = arm(0).m_nCurrRenderArm;
+  c->Update();
+  EXPECT_EQ(Next(), &c->m_xStates.xMove);
+  EXPECT_EQ(arm(0).m_nCurrRenderArm, (buffer + 1) % 4);
+  level->m_uUpdateFlags.boPlayer = 1;
+}
+
 }  // namespace
