@@ -44,11 +44,12 @@ class CMainCharacterStateDeath : public CMainCharacterState {
   float m_fNimbrelCollisionRadius = 0.0f;
   float m_fNimbrelCollisionHeight = 0.0f;
 
+  /// The chase camera of the active camera node, or null when the active camera is not a chase camera.
+  static class CChaseCamera* ActiveChaseCamera();
+
  private:
   /// The fade is done, or there is no fade to wait for.
   static bool FadeDone();
   void Respawn();
-  /// The chase camera of the active camera node, or null when the active camera is not a chase camera.
-  static class CChaseCamera* ActiveChaseCamera();
   int m_boFallDeath = 0;  // the entry's passing word had the fall bit
 };

@@ -61,6 +61,13 @@ static const CCharacterControlProfile kDefaultControlProfile = {
 
 static void SetVector(float* v, float x, float y, float z, float w) { v[0] = x, v[1] = y, v[2] = z, v[3] = w; }
 
+/// Whether the level (the running one when the world is not a game level) is a driving level.
+static bool IsDrivingLevel(CFMode_World* i_pxWorld) {
+  const CGameMode_World* level = dynamic_cast<CGameMode_World*>(i_pxWorld);
+  if (!level) level = g_globalData.m_pxCurrentLevel;
+  return level && level->m_eGameType == EPSEGAMETYPE_DRIVING;
+}
+
 CPropMainCharacter::CPropMainCharacter()
     : m_pxRenderTarget(nullptr),
       m_boShadowCallbackSet(0),
@@ -244,7 +251,8 @@ void CPropMainCharacter::ParseNode(CFMode_World* i_pxWorld) {
 
 void CPropMainCharacter::RegisterResourceClients(CFMode_World* worldPtr, unsigned int globalCRC, unsigned int localCRC) {
   CPropBase::RegisterResourceClients(worldPtr, globalCRC, localCRC);
-  // The headlight, the stretch arms and the costume belong to the flight, stretch-arms and attack states.
+  // The headlight and the costume belong to the flight and attack states.
+  if (!IsDrivingLevel(worldPtr)) m_xStates.xStretchArms.GlobalInit();
 }
 
 void CPropMainCharacter::PostLoadFixup(CFMode_World* i_pxWorld, int i_nFixupPass) {
@@ -395,6 +403,7 @@ void CPropMainCharacter::PreShutdown(int i_nShutdownPass) {
                                           &info->burgerPickleEffect, &info->burgerTomatoEffect, &info->headlightEffect})
           if (CFWorldNode* effect = ref->Node()) effect->BreakAttachment();
       }
+    if (!IsDrivingLevel(level)) m_xStates.xStretchArms.GlobalShutdown();
     delete m_pxCharacterAnimSystem;
     m_pxCharacterAnimSystem = nullptr;
   }
@@ -413,6 +422,17 @@ void CPropMainCharacter::Render_Midground(TFRoomViewInfo* roomView) {
 void CPropMainCharacter::Render_Foreground(TFRoomViewInfo* roomView) {
   CPropCharacter::Render_Foreground(roomView);
   m_xStateSystem.Render_Foreground(roomView);
+  if (ControlType() != EPSEMAIN_CHARACTER_CONTROL_TYPE_PLATFORM_QUILLFIN || !m_pxArmAnchorNodes[0] ||
+      !m_pxArmAnchorNodes[1] || !nextTransform)
+    return;
+  // Both arms are placed before either is drawn.
+  for (int i = 0; i < 2; ++i) {
+    float anchor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (actorResource && m_pxArmAnchorNodes[i]->nodeInstance)
+      actorResource->GetNodeInfo(m_pxArmAnchorNodes[i], anchor, nullptr, nullptr);
+    m_axArms[i].PreRenderUpdate(nextTransform->orientation, anchor);
+  }
+  for (CStretchArm& arm : m_axArms) arm.RenderArm(nextTransform);
 }
 
 static CMainCharacterState* Current(CMainCharacterStateSystem& system) {

@@ -4,7 +4,9 @@
 // shadow silhouette up for the level's game type at its last, and keeps its moves, flight, spline and
 // lap values in the level snapshot by the game type it is playing.
 #pragma once
+#include "CMainCharacterStateStretchArms.h"
 #include "CMainCharacterStateSystem.h"
+#include "CStretchArm.h"
 #include "Game/CHomerLinear.h"
 #include "Game/CGameMode_World.h"
 #include "Game/GameServiceStandIns.h"
@@ -31,6 +33,7 @@ class CFTransform;
 class CSplineCamera;
 class CSplineManager;
 struct _TBRenderTarget;
+struct _TFNodeInstancePtr;
 struct _TBTexture;
 
 /// The character's game type before the level's has been taken (EPSEGAME_TYPE_NOOF_ENTRIES).
@@ -436,6 +439,9 @@ class CPropMainCharacter : public CPropCharacter {
   CFTransform* m_pxLaserTransform;
   int m_boLaserActive;
   unsigned int m_xWarningFlags;
+  // 13. Stretch arms: 0 the right arm, 1 the left; the shoulder anchors of the actor, in the same order.
+  CStretchArm m_axArms[2];
+  _TFNodeInstancePtr* m_pxArmAnchorNodes[2] = {};
   // 14. 2.5D.
   TBVector m_vCurrentOrientation;
   float m_fHorizVelocity, m_fSplineTime, m_fMinimumTime;

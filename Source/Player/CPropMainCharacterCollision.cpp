@@ -84,8 +84,20 @@ int CPropMainCharacter::CommonCollisionCallback(_TBSimulation* i_pxSimulation, _
   Sides(i_pxBody1, i_pxBody2, &character, &other);
   if (character && other && i_pxCollisions && i_nCollisions > 0) {
     _TBCollision& first = i_pxCollisions[0].collision;
-    // Against scenery a grapple of the stretch arms is cancelled: that comes with the stretch arms' state.
-    if (other->GetType() == EPROPBASE_NPC && fabsf(first.normal[1]) >= kNpcRecoilNormalY)
+    const EPropBaseType otherType = other->GetType();
+    CMainCharacterStateStretchArms& arms = character->m_xStates.xStretchArms;
+    if (otherType == EPROPBASE_UNDEFINED && arms.IsActive() &&
+        (arms.m_eArmsUseState == ESTRETCHARMSSTATE_GRAPPLING_START || arms.m_eArmsUseState == ESTRETCHARMSSTATE_GRAPPLING)) {
+      // Against scenery a grapple lets go: on the ground the character stands, in the air it falls.
+      arms.CancelArms();
+      if (character->OnGround(nullptr, nullptr)) {
+        character->m_xStateSystem.ChangeToState(&character->m_xStates.xMove);
+      } else {
+        character->m_xStateSystem.m_nPassingData = (int)MAIN_CHARACTER_PASS_JUMP_FALLING;
+        character->m_xStateSystem.ChangeToState(&character->m_xStates.xJump);
+      }
+    }
+    if (otherType == EPROPBASE_NPC && fabsf(first.normal[1]) >= kNpcRecoilNormalY)
       character->ApplyRecoil(first.impact);
     CPropBase* firstOwner = Owner(i_pxBody1);
     if (firstOwner && firstOwner->transform) {

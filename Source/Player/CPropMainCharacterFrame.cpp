@@ -213,11 +213,12 @@ void CPropMainCharacter::Update() {
   const int runStates = CheckCurrentGameType();
   CGameMode_World* level = g_globalData.m_pxCurrentLevel;
   if (level && !level->m_uUpdateFlags.boPlayer) {
-    // 7. Held by the level (the stretch arms keep their own animation when they land); the fast
-    // flyer keeps bobbing, without fuel use or crashes.
+    // 7. Held by the level (the flight and the stretch arms keep their own animation when they land);
+    // the fast flyer keeps bobbing, without fuel use or crashes, and the arms finish.
     if (!m_bHeld) HoldPlayer(1);
     if (ControlType() == EPSEMAIN_CHARACTER_CONTROL_TYPE_FLYING_TOBBLE_FORWARD && !MainCharacterCutscenePlaying())
       FlightUpdate(1);
+    if (level->m_eGameType == EPSEGAMETYPE_PLATFORM) m_xStates.xStretchArms.ArmFinishUpdate();
     return;
   }
   if (m_bHeld) HoldPlayer(0);
@@ -230,6 +231,7 @@ void CPropMainCharacter::Update() {
   }
   if (runStates) {
     m_xStateSystem.Update();
+    if (level && level->m_eGameType == EPSEGAMETYPE_PLATFORM && Body()) m_xStates.xStretchArms.ArmFinishUpdate();
     if (!Body()) return;
   }
   if (m_boUpdateHitFXTimer && (m_fHitFXTimer += CFSystem::deltaTSeconds) > kHitFXTimerLimit) m_boUpdateHitFXTimer = 0;
@@ -258,6 +260,10 @@ void CPropMainCharacter::HoldPlayer(int i_bHold) {
     m_eMoveState = EPROPCHARACTERMOVESTATE_STANDING;
     StopSimulationMovement();
     m_bHeld = 1;
+    if (m_xStates.xStretchArms.IsActive()) {
+      m_xStateSystem.ChangeToState(&m_xStates.xMove);
+      FallTest(0);
+    }
   } else if (!i_bHold && m_bHeld) {
     if (movingTransform) memcpy(movingTransform->velocityPer60th, m_vHoldVelocity, sizeof m_vHoldVelocity);
     m_eMoveState = m_eHoldMoveState;

@@ -37,13 +37,6 @@ struct CDrivingCheckpointTimer {
   int m_nLapNumber = 0;
 };
 
-class CPickup;
-class CMainCharacterStateStretchArms : public CMainCharacterState {
- public:
-  ~CMainCharacterStateStretchArms() override {}
-  CPickup* m_pxPickupTarget = nullptr;  // the pickup the arms reach for
-};
-
 class CMainCharacterStateDrive : public CMainCharacterState {
  public:
   ~CMainCharacterStateDrive() override {}
