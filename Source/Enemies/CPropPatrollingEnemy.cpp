@@ -23,6 +23,7 @@
 #include "bCollision/body.h"
 #include "bCollision/simulationStandIns.h"
 #include "bKernel/crc.h"
+#include "bKernel/debug.h"
 #include "bMaths/vector.h"
 #include "feCore/CFActorResource.h"
 #include "feCore/CFMovingTransform.h"
@@ -539,6 +540,7 @@ int CPropPatrollingEnemy::EnemyColCallback(_TBSimulation*, _TBBody* body, _TBBod
 // --- Popping --------------------------------------------------------------------------------------
 
 void CPropPatrollingEnemy::ExplodeAndRemove() {
+  bkPrintf("CPropPatrollingEnemy: %08x pops\n", crc);
   if (CEffectManager* effects = g_globalData.m_pxEffectManager; effects && transform)
     effects->StartEffectByCRC(m_nDeathEffectCRC, transform->position, nullptr, nullptr, 0, 0, 0, 0);
   if (Body()) ExcludeFromSimulation(1);

@@ -177,7 +177,11 @@ float CPropPlatformEnemy::CheckAttackProximity() {
 
 void CPropPlatformEnemy::PostUpdate() {
   CPropCharacter::PostUpdate();
+  // Each change after the first state is logged (the first is taken on loading, in every level).
+  Util_CState* before = m_xStateSystem.m_currentState;
   m_xStateSystem.CheckForStateChange();
+  if (before && m_xStateSystem.m_currentState != before && m_xStateSystem.m_currentState)
+    bkPrintf("CPropPlatformEnemy: %08x enters %s\n", crc, m_xStateSystem.m_currentState->m_name);
   if (character && movingTransform) {
     const float* v = movingTransform->velocityPer60th;
     const float input[4] = {v[0] * 60.0f, v[1] * 60.0f, v[2] * 60.0f, 1.0f};

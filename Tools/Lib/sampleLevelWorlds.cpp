@@ -804,8 +804,10 @@ namespace {
 
 // The playground is built in centimetres, the main character's own scale.
 constexpr float kPlaygroundUnitsPerMetre = 100.0f;
-// The pad inputs its controller binds: the main stick's axes and the A button.
+// The pad inputs its controller binds: the main stick's axes, the A button (jump), the B button (the
+// spin attack), the X button (the butt-bounce) and the Y button (the sprint).
 constexpr int kPlaygroundStickX = 227, kPlaygroundStickY = 228, kPlaygroundJumpButton = 231;
+constexpr int kPlaygroundSpinButton = 232, kPlaygroundButtBounceButton = 239, kPlaygroundSprintButton = 240;
 
 /// The playground's sector: a sky-blue clear colour, the level's package (its scenery and the main
 /// character's actor), and the settings of a platform level seen through the chase camera "Chase".
@@ -872,7 +874,8 @@ WsNode PlaygroundGround() {
 }
 
 /// The controller "Pad" of pad 0, its channels as the main character reads them: the main stick on
-/// channels 0 and 1 and the jump (A) on channel 4; the others are there, unbound.
+/// channels 0 and 1, the jump (A) on channel 4, the spin (B) on channel 6, the butt-bounce (X) on
+/// channel 7 and the sprint (Y) on channel 8; the others are there, unbound.
 WsNode PlaygroundPad() {
   WsNode pad = SamplePlacedNode("controller", "Pad", 0, 0, 0);
   ControllerRecordDesc c;
@@ -886,6 +889,9 @@ WsNode PlaygroundPad() {
   c.channels[0].bindings = {{kPlaygroundStickX, 0, 0, 0}};
   c.channels[1].bindings = {{kPlaygroundStickY, 0, 0, 0}};
   c.channels[4].bindings = {{kPlaygroundJumpButton, 0, 0, 0}};
+  c.channels[6].bindings = {{kPlaygroundSpinButton, 0, 0, 0}};
+  c.channels[7].bindings = {{kPlaygroundButtBounceButton, 0, 0, 0}};
+  c.channels[8].bindings = {{kPlaygroundSprintButton, 0, 0, 0}};
   c.stick[0][0] = 0, c.stick[0][1] = 1;
   WriteControllerRecord(pad.kindData, c);
   return pad;
@@ -973,6 +979,63 @@ std::vector<WsNode> PlaygroundDeathRun() {
   return nodes;
 }
 
+/// The enemies' patch on the ground left of the start, off every other way through the playground
+/// and clear of the deathbox: the route "EnemyRoute" along the ground 6 m left of the start, the
+/// navigation mesh "EnemyArea" that bounds them (from the ground's left edge to 3.5 m left of the
+/// start, where the player must stand to be noticed), and three patrolling enemies bouncing along
+/// the route, bodies of the main character's size showing its actor. Each costs 5 attack points: two
+/// attack at once and the third keeps its distance. A touch rebounds the player without hurting it.
+void AddPlaygroundEnemies(WsNode& hall, WsNode& physics) {
+  constexpr float kRouteX = -600.0f;
+  WsNode route = SamplePlacedNode("spline", "EnemyRoute", 0, 0, 0);
+  WriteSplineRecord(route.kindData, WsStraightSpline({{kRouteX, 0, -350}, {kRouteX, 0, -50}, {kRouteX, 0, 250}}));
+  WsNode area = SamplePlacedNode("navmesh", "EnemyArea", 0, 0, 0);
+  WriteNavMeshRecord(area.kindData, NavMeshGrid(3, 5, 150, -800, -450));
+  area.record.isStatic = 0;  // updated each frame: it tells whether the player stands on it
+  const float areaBounds[6] = {-800, -50, -450, -350, 50, 300};
+  area.record.customBoundingBox = 1;
+  for (int i = 0; i < 6; ++i) area.record.bounds[i] = areaBounds[i];
+  hall.children.push_back(route);
+  hall.children.push_back(area);
+  struct Placed {
+    const char* name;
+    float z;
+  };
+  for (const Placed& p : {Placed{"Grunt1", -350}, Placed{"Grunt2", -50}, Placed{"Grunt3", 250}}) {
+    SimBodyValues body;
+    body.offset[1] = 35.0f;
+    body.rotationMode = 2;
+    WorldScript capsule;
+    capsule.Float(35.0f).Float(100.0f).Int(0).Int(0);
+    PropRecordDesc prop;
+    prop.lods = {{"hero", 0.0f}};
+    prop.animQueueLength = 4;
+    WsNode enemy = PlaygroundBody(p.name, "SimBodyCapsule", body, capsule, prop);
+    enemy.record.placement.position[0] = kRouteX;
+    enemy.record.placement.position[2] = p.z;
+    enemy.record.isStatic = 0;
+    const float enemyBounds[6] = {-40, 0, -40, 40, 190, 40};
+    enemy.record.customBoundingBox = 1;
+    for (int i = 0; i < 6; ++i) enemy.record.bounds[i] = enemyBounds[i];
+    std::map<std::string, WsFieldValue> values;
+    values["hitpoints"].numbers = {2};
+    values["attackRange"].numbers = {400};
+    values["boundingAreaNavmesh"].numbers = {Crc("EnemyArea")};
+    values["patrolStyle"].numbers = {2};  // bouncing along the spline
+    values["patrolSpline"].numbers = {Crc("EnemyRoute")};
+    values["navMesh"].numbers = {Crc("EnemyArea")};
+    values["patrolVelocity"].numbers = {2};
+    values["attackVelocity"].numbers = {4};
+    values["priorityPoints"].numbers = {5};
+    values["numberOfPickups"].numbers = {0};
+    values["contactReboundStyle"].numbers = {1};  // any touch rebounds, unhurt
+    values["actorAlpha"].numbers = {1.0};
+    enemy.entityClass = EntityClassRecord(*WsFindEntityClassRow("Patrolling Enemy"), values);
+    enemy.className = "CPropPatrollingEnemy";
+    physics.children.push_back(enemy);
+  }
+}
+
 }  // namespace
 
 WsWorld SamplePlaygroundWorld() {
@@ -982,7 +1045,8 @@ WsWorld SamplePlaygroundWorld() {
   physics.children = {PlaygroundGround(), PlaygroundHero()};
   WsNode hall = SamplePlacedNode("room", "Hall", 0, 0, 0);
   WriteRoomRecord(hall.kindData, RoomRecordDesc());
-  hall.children = {PlaygroundCamera(), PlaygroundPad(), physics};
+  AddPlaygroundEnemies(hall, physics);
+  hall.children.insert(hall.children.begin(), {PlaygroundCamera(), PlaygroundPad(), physics});
   for (WsNode& n : PlaygroundDeathRun()) hall.children.push_back(std::move(n));
   main.nodes = {hall};
   w.sectors = {main};
