@@ -5,7 +5,7 @@
 // and held paused) and started later exactly on cue. While a line plays, its lip-sync track drives a
 // character's mouth.
 #pragma once
-#include "Player/CharacterExpressionStandIns.h"
+#include "Props/CCharacterExpression.h"
 #include "bSound/audioStream.h"
 
 class CFStringTableResource;

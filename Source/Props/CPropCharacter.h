@@ -9,7 +9,7 @@
 #include "EntityClasses/FootstepSoundClassStandIns.h"
 #include "qexp_Character.h"
 #include "Player/CharacterAnimSystemStandIns.h"
-#include "Player/CharacterExpressionStandIns.h"
+#include "CCharacterExpression.h"
 
 /// The trail a character lays.
 enum EPSEFootprintType : int {

@@ -174,9 +174,12 @@ TEST_F(Speech, AFullQueueTakesALineBeforeTheFirstLowerOneAndDropsItsLast) {
 
 TEST_F(Speech, AFinishedLineHandsOverToTheHeadOfTheQueue) {
   LoadGroup0();
+  const int mouth[12] = {0, 0, 9, 10, 11, 6, 0, 0, 0, 0, 0, 0};
   CCharacterExpression face;
+  face.InitBlendMouth(mouth);
   ASSERT_EQ(speech->PlaySpeech(Id("LINE_A"), 0, &face, 2, 1, 0), 1);
-  EXPECT_EQ(face.m_boLipSyncing, 1);
+  EXPECT_EQ(speech->m_pxLipSync->m_characterExpression, &face);
+  face.m_xMouthBlendModifier.m_valueAim = 0.0f;
   ASSERT_EQ(speech->PlaySpeech(Id("LINE_B"), 0, nullptr, 1, 1, 0), 1);
   _TFStreamHandle* first = speech->m_pxSpeechStream;
   speech->Update();
@@ -189,7 +192,7 @@ TEST_F(Speech, AFinishedLineHandsOverToTheHeadOfTheQueue) {
   EXPECT_EQ(speech->IsSpeechFinished(Id("LINE_A")), 1);
   EXPECT_EQ(speech->m_pxSpeechStream, nullptr);
   speech->Update();
-  EXPECT_EQ(face.m_boLipSyncing, 0);
+  EXPECT_EQ(face.m_xMouthBlendModifier.m_valueAim, 1.0f) << "the line's lip sync stopped";
   EXPECT_EQ(speech->m_unCurrentSpeechID, Id("LINE_B"));
   EXPECT_EQ(speech->m_eCurrentSpeechPriority, EPSESPEECH_PRIORITY_LOW);
   EXPECT_EQ(speech->m_unQueueLength, 0u);
