@@ -12,6 +12,7 @@
 #include "LevelObjects/CRefPointSpritePickup.h"
 #include "bKernel/crc.h"
 #include "bKernel/stringTable.h"
+#include "qexp_ChainEffect.h"
 #include "feCore/CFStringTableResource.h"
 #include "frRuntime/CFWorldNodeOverlaySet.h"
 #include "frRuntime/CFWorldNodeEffect.h"
@@ -415,7 +416,7 @@ TEST_F(DestructionObjects, AttachedSmokeStartsFireGoesOutAndAChainEffectKeepsRun
   std::vector<CFWorldNodeEffect*> effects;
   for (const auto& r : rows) {
     CFWorldNodeEffect* e = AddBare(new ("File", 0, 0x1001) CFWorldNodeEffect(), r.name);
-    if (r.classId) e->entityClass = new ("File", 0, 0x1001) CECGameClassStandIn({r.classId});
+    if (r.classId) e->entityClass = new ("File", 0, 0x1001) CIECChainEffect();
     e->nodeFlags.visible = r.visible;
     e->nodeFlags.enabled = 1;
     e->MakeAttachment(o, 0, 0, nullptr);
