@@ -8,6 +8,7 @@
 #include "CPropEnemyAttachment.h"
 #include "CPropMeleeEnemyArmour.h"
 #include "Effects/CEffectManager.h"
+#include "Effects/FxElectric.h"
 #include "FrontEnd/COverlayManager.h"
 #include "FrontEnd/COverlayVariableSet.h"
 #include "Game/CConversationManager.h"
@@ -30,6 +31,7 @@
 #include "feCore/CFSystem.h"
 #include "frRuntime/CFWorldNodeOverlay.h"
 #include "frRuntime/CFWorldNodeSpline.h"
+#include "qexp_ElectricEffect.h"
 #include "qexp_SetupEnemyWave.h"
 
 const float NME_SPOT_PLAYER_Y_OFFSET = 0.0f;
@@ -494,6 +496,18 @@ void CPropPatrollingEnemy::InTriggerBoxCallback(ETriggerState, EPSETriggerType t
   enemy->m_xTriggerCallbackData.exTriggerTypes.bDeathbox = 0;
 }
 
+namespace {
+/// An electric contact effect arcs on from the impact to the player, 50 above its origin, and its class
+/// names the player as the node it is attached to.
+void ArcToPlayer(CFWorldNodeEffect* started, CPropMainCharacter* player) {
+  CFEntityClass* c = started ? started->entityClass : nullptr;
+  if (!c || !(c->classEnum == EFENTITYCLASSID_ELECTRIC_EFFECT || c->HasParentClass(EFENTITYCLASSID_ELECTRIC_EFFECT)))
+    return;
+  if (CFxElectric* arc = dynamic_cast<CFxElectric*>(started)) arc->SetEndPoint(player->transform, 50.0f);
+  static_cast<CECElectricEffect*>(c)->attachedTo.nodePtr = player;
+}
+}  // namespace
+
 int CPropPatrollingEnemy::EnemyColCallback(_TBSimulation*, _TBBody* body, _TBBody* body2,
                                            _TBSimulationCollision* collisionInfoArray, int collisions) {
   CPropPatrollingEnemy* enemy =
@@ -528,7 +542,9 @@ int CPropPatrollingEnemy::EnemyColCallback(_TBSimulation*, _TBBody* body, _TBBod
     } else if (reaction == 2) {
       player->Hit(EPSEHIT_TYPE_ENEMY_MELEE, enemy, dir, impact, 1.0f);
       if (enemy->m_pxContactEffect && g_globalData.m_pxEffectManager && impact)
-        g_globalData.m_pxEffectManager->StartEffect(enemy->m_pxContactEffect, impact, nullptr, player, 1, 0, 1, 0);
+        ArcToPlayer(g_globalData.m_pxEffectManager->StartEffect(enemy->m_pxContactEffect, impact, nullptr, player,
+                                                                1, 0, 1, 0),
+                    player);
     }
     if (enemy->m_unContactSoundCRC)
       enemy->PlaySoundAtEnemy(enemy->m_unContactSoundCRC, 0, PATROLLING_ENEMY_POP_SOUND_MIN, PATROLLING_ENEMY_POP_SOUND_MAX);

@@ -235,6 +235,7 @@ TEST_F(EnemyActions, ANewMeshForARandomPatrollerGivesItANewRouteAtOnce) {
   Info(e)->navMesh.nodeCrc = gametest::N("first");
   Fix(e);
   ASSERT_EQ(StateName(e), "Random Patrol");
+  ASSERT_EQ(e->m_pxNavMesh, first);
   RunAction(E("SetEnemyNavmesh").Set("enemy", {Nd("walker")}).Set("navMesh", {Nd("second")}));
   EXPECT_EQ(e->m_pxNavMesh, second);
   float point[4] = {0.0f, 0.0f, 0.0f, 1.0f};

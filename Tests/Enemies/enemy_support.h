@@ -132,6 +132,12 @@ class EnemyTest : public proptest::PropTest {
   /// An effect whose starts the call log notes ("start(crc)"), the only entry of its pool.
   gametest::RecordingEffect* PooledEffect(const char* name) {
     gametest::RecordingEffect* effect = Add(new ("File", 0, 0x1001) gametest::RecordingEffect(), name, {0});
+    Pool(name);
+    effect->SetRunning(false);
+    return effect;
+  }
+  /// A pool of one for the effect node of that name: the node itself.
+  void Pool(const char* name) {
     CEffectPoolManager* pools = AddBare(new ("File", 0, 0x1001) CEffectPoolManager(), (std::string(name) + "pool").c_str());
     pools->noofRows = 1;
     pools->rows = new ("File", 0, 0x1001) CFEntityClass*[1];
@@ -140,8 +146,6 @@ class EnemyTest : public proptest::PropTest {
     row->poolSize = 1;
     pools->rows[0] = row;
     pools->PostLoadFixup(level, 0);
-    effect->SetRunning(false);
-    return effect;
   }
   /// The number of calls in the log that begin with the text.
   static int Count(const std::string& prefix) {

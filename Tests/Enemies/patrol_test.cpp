@@ -2,7 +2,9 @@
 // the hits it takes, the rider it throws, touches, popping, the death box and the hold.
 #include "enemy_support.h"
 
+#include "Effects/FxElectric.h"
 #include "Enemies/CPropMeleeEnemyArmour.h"
+#include "qexp_ElectricEffect.h"
 #include "qexp_EnemyAttachment.h"
 #include "bCollision/body.h"
 #include "bCollision/simulationStandIns.h"
@@ -190,6 +192,29 @@ TEST_F(PatrollingEnemy, TouchesReboundOrDamageThePlayerByStyleAndTheContactSound
       EXPECT_EQ(Count("CPropMainCharacter::Hit"), 0);
     EXPECT_EQ(Count("CFSoundContext::PlaySoundPositional(00C0FFEE, 255, 0 0 0, 300, 3000"), 1);
   }
+}
+
+// A damaging touch starts the contact effect on the player; an electric one arcs on to the player, 50
+// above its origin, and its class names the player as the node it is attached to.
+TEST_F(PatrollingEnemy, AnElectricContactEffectArcsOnToThePlayer) {
+  CFxElectric* arc = Add(new ("File", 0, 0x1001) CFxElectric(), "zap", {0});
+  CIECElectricEffect* arcClass = new ("File", 0, 0x1001) CIECElectricEffect();
+  arc->entityClass = arcClass;
+  Pool("zap");
+  Place(player, 10.0f, 0.0f, 0.0f);
+  TestEnemy* e = Enemy("grunt");
+  Info(e)->contactDamageEffect.nodeCrc = gametest::N("zap");
+  Fix(e);
+  Bodies(e);
+  e->m_eContactReactionType = EPSECONTACT_REACTION_TYPE_ALL_CONTACT_REBOUND;
+  Touch(0.0f);
+  EXPECT_EQ(arc->m_pxEndPoint, nullptr) << "a rebound starts no effect";
+  e->m_eContactReactionType = EPSECONTACT_REACTION_TYPE_ALL_CONTACT_REBOUND_AND_DAMAGE;
+  Touch(0.0f);
+  EXPECT_EQ(arc->m_pxEndPoint, player->transform);
+  EXPECT_EQ(arc->m_fEndYOffset, 50.0f);
+  EXPECT_EQ(arcClass->attachedTo.nodePtr, player);
+  arc->SetEndPoint(nullptr, 0.0f);
 }
 
 TEST_F(PatrollingEnemy, ADeadBodyPopsFiveSecondsAfterDeathOrTheFrameAfterATouchPastHalfASecond) {

@@ -40,7 +40,6 @@ TEST(PlaygroundEnemies, TheyNoticeThePlayerShareTheBudgetAttackAreSpunDownAndPop
   const std::string grunt1 = "2245f8ac ", grunt2 = "2f06de75 ", grunt3 = "2bc7c3c2 ";
   const std::string state = "CPropPlatformEnemy: ", pop = "CPropPatrollingEnemy: ";
   const std::string hero = "CPropMainCharacter: cc38c549 ";
-  size_t at = 0;
   const std::vector<std::string> lines = {"CFMode_World::SetWorld: world 'playground' path ''",
                                           "playground loaded, 3 resources",
                                           "world 'playground': SUCCESS",
@@ -63,11 +62,7 @@ TEST(PlaygroundEnemies, TheyNoticeThePlayerShareTheBudgetAttackAreSpunDownAndPop
                                           state + grunt3 + "enters FATALITY!",
                                           pop + grunt3 + "pops",
                                           "Resource list is clean"};
-  for (const std::string& line : lines) {
-    const size_t p = first.log.find(line, at);
-    ASSERT_NE(p, std::string::npos) << "missing or out of order: " << line << "\n" << first.log;
-    at = p + 1;
-  }
+  ASSERT_TRUE(qftest::LinesInOrder(first.log, lines));
   // Nothing reports before the player comes near: patrolling along the route is no change of state.
   EXPECT_GT(first.log.find(state), first.log.find(hero + "enters Move")) << first.log;
   // Each dies once and pops once; the third never attacked while the other two were on the list.
@@ -82,17 +77,6 @@ TEST(PlaygroundEnemies, TheyNoticeThePlayerShareTheBudgetAttackAreSpunDownAndPop
   EXPECT_GT(thirdAttacks, first.log.find(state + grunt2 + "enters FATALITY!")) << first.log;
   // The player is never hurt into Death by them.
   EXPECT_EQ(first.log.find(hero + "enters Death"), std::string::npos) << first.log;
-  for (const char* bad : {"'playground' failed", "the run failed", "DUBIOUS", "refused", "ERROR", "WARNING",
-                          "unknown entity class", "no room"})
-    EXPECT_EQ(first.log.find(bad), std::string::npos) << bad << "\n" << first.log;
-  EXPECT_EQ(qftest::LogLinesOfRun(first.log, first.dir), qftest::LogLinesOfRun(second.log, second.dir))
-      << "the same log in both runs";
-  for (size_t i = 0; i < kShots.size(); ++i) {
-    ASSERT_GT(first.shots[i].width, 0) << kNames[i];
-    EXPECT_EQ(first.shots[i].rgb, second.shots[i].rgb) << kNames[i] << ": the same frame in both runs";
-  }
-  for (size_t i = 0; i < kShots.size(); ++i)
-    for (size_t j = i + 1; j < kShots.size(); ++j) EXPECT_NE(first.shots[i].rgb, first.shots[j].rgb) << kNames[i] << " " << kNames[j];
-  for (size_t i = 0; i < kShots.size(); ++i)
-    qftest::ExpectGolden(first.shots[i], "Enemies", kNames[i], first.dir + qftest::ShotFile(kShots[i]));
+  qftest::ExpectNoLevelErrors(first, "playground");
+  qftest::ExpectRunsAlikeWithGoldens(first, second, kShots, kNames, "Enemies");
 }

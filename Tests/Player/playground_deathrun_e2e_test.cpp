@@ -41,7 +41,6 @@ TEST(PlaygroundDeathRun, TheDeathboxKillsTheCharacterAndItRespawnsAtTheCheckpoin
       qftest::RunLevel(qftest::MakeTempDir("deathrun"), "lv/play", kFrames, kShots, kPlayerInput);
   const qftest::LevelRun second =
       qftest::RunLevel(qftest::MakeTempDir("deathrun"), "lv/play", kFrames, kShots, kPlayerInput);
-  size_t at = 0;
   const std::string hero = "CPropMainCharacter: cc38c549 ";
   const std::vector<std::string> lines = {
       "CFMode_World::SetWorld: world 'play' path 'lv\\'", "world 'transab': SUCCESS",
@@ -50,11 +49,7 @@ TEST(PlaygroundDeathRun, TheDeathboxKillsTheCharacterAndItRespawnsAtTheCheckpoin
       hero + "enters Death",  // in the deathbox
       hero + "enters Move",   // put back at the checkpoint
       "Resource list is clean"};
-  for (const std::string& line : lines) {
-    const size_t p = first.log.find(line, at);
-    ASSERT_NE(p, std::string::npos) << "missing or out of order: " << line << "\n" << first.log;
-    at = p + 1;
-  }
+  ASSERT_TRUE(qftest::LinesInOrder(first.log, lines));
   // One death and one respawn: no jump or fall on the way (the walk stays on the ground), nothing after.
   const size_t death = first.log.find(hero + "enters Death");
   EXPECT_EQ(first.log.find(hero + "enters Jump"), std::string::npos) << first.log;
@@ -62,23 +57,12 @@ TEST(PlaygroundDeathRun, TheDeathboxKillsTheCharacterAndItRespawnsAtTheCheckpoin
   const size_t respawn = first.log.find(hero + "enters Move", death);
   EXPECT_EQ(first.log.find(hero + "enters", respawn + 1), std::string::npos) << "no state after the respawn\n"
                                                                                << first.log;
-  for (const char* bad : {"'playground' failed", "the run failed", "DUBIOUS", "refused", "ERROR", "WARNING",
-                          "unknown entity class", "no room", "not a spawn point"})
-    EXPECT_EQ(first.log.find(bad), std::string::npos) << bad << "\n" << first.log;
-  EXPECT_EQ(qftest::LogLinesOfRun(first.log, first.dir), qftest::LogLinesOfRun(second.log, second.dir))
-      << "the same log in both runs";
-  for (size_t i = 0; i < kShots.size(); ++i) {
-    ASSERT_GT(first.shots[i].width, 0) << kNames[i];
-    EXPECT_EQ(first.shots[i].rgb, second.shots[i].rgb) << kNames[i] << ": the same frame in both runs";
-  }
+  qftest::ExpectNoLevelErrors(first, "playground", {"not a spawn point"});
   // The fade darkens the frames between the death and the respawn; the frames before and after are lit.
   const double walking = Brightness(first.shots[0]), out = Brightness(first.shots[1]), in = Brightness(first.shots[2]),
                respawned = Brightness(first.shots[3]);
   EXPECT_LT(out, walking * 0.5) << "the fade-out covers the screen";
   EXPECT_LT(in, respawned * 0.5) << "the fade-in has yet to clear the screen";
   EXPECT_GT(respawned, walking * 0.8) << "the screen is clear again after the respawn";
-  for (size_t i = 0; i < kShots.size(); ++i)
-    for (size_t j = i + 1; j < kShots.size(); ++j) EXPECT_NE(first.shots[i].rgb, first.shots[j].rgb) << kNames[i] << " " << kNames[j];
-  for (size_t i = 0; i < kShots.size(); ++i)
-    qftest::ExpectGolden(first.shots[i], "Player", kNames[i], first.dir + qftest::ShotFile(kShots[i]));
+  qftest::ExpectRunsAlikeWithGoldens(first, second, kShots, kNames, "Player");
 }

@@ -37,7 +37,6 @@ TEST(Playground, ThePadScriptWalksJumpsAndFallsAndTwoRunsLookAlike) {
       qftest::RunLevel(qftest::MakeTempDir("playground"), "lv/play", kFrames, kShots, kPlayerInput);
   const qftest::LevelRun second =
       qftest::RunLevel(qftest::MakeTempDir("playground"), "lv/play", kFrames, kShots, kPlayerInput);
-  size_t at = 0;
   const std::string hero = "CPropMainCharacter: cc38c549 ";
   const std::vector<std::string> lines = {
       "CFMode_World::SetWorld: world 'play' path 'lv\\'", "CGlobalData: pushing FullFrontEnd", "world 'transab': SUCCESS",
@@ -50,27 +49,12 @@ TEST(Playground, ThePadScriptWalksJumpsAndFallsAndTwoRunsLookAlike) {
       hero + "enters Move",
       hero + "enters Jump",  // off the edge, falling
       hero + "enters Death", "Resource list is clean"};
-  for (const std::string& line : lines) {
-    const size_t p = first.log.find(line, at);
-    ASSERT_NE(p, std::string::npos) << "missing or out of order: " << line << "\n" << first.log;
-    at = p + 1;
-  }
+  ASSERT_TRUE(qftest::LinesInOrder(first.log, lines));
   // Once the death's fade has run the character is back in its level's start state.
   const size_t death = first.log.find(hero + "enters Death");
   EXPECT_EQ(first.log.find(hero + "enters", death + 1), first.log.find(hero + "enters Move", death + 1))
       << "Move after Death\n" << first.log;
-  for (const char* bad : {"'playground' failed", "the run failed", "DUBIOUS", "refused", "ERROR", "WARNING",
-                          "unknown entity class", "no room"})
-    EXPECT_EQ(first.log.find(bad), std::string::npos) << bad << "\n" << first.log;
-  EXPECT_EQ(qftest::LogLinesOfRun(first.log, first.dir), qftest::LogLinesOfRun(second.log, second.dir))
-      << "the same log in both runs";
-  for (size_t i = 0; i < kShots.size(); ++i) {
-    ASSERT_GT(first.shots[i].width, 0) << kNames[i];
-    EXPECT_EQ(first.shots[i].rgb, second.shots[i].rgb) << kNames[i] << ": the same frame in both runs";
-  }
+  qftest::ExpectNoLevelErrors(first, "playground");
   // The character moves and the camera with it: no two of the frames alike.
-  for (size_t i = 0; i < kShots.size(); ++i)
-    for (size_t j = i + 1; j < kShots.size(); ++j) EXPECT_NE(first.shots[i].rgb, first.shots[j].rgb) << kNames[i] << " " << kNames[j];
-  for (size_t i = 0; i < kShots.size(); ++i)
-    qftest::ExpectGolden(first.shots[i], "Player", kNames[i], first.dir + qftest::ShotFile(kShots[i]));
+  qftest::ExpectRunsAlikeWithGoldens(first, second, kShots, kNames, "Player");
 }

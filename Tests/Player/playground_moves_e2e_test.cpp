@@ -31,7 +31,6 @@ TEST(PlaygroundMoves, TheCharacterSpinsSprintsAndButtBouncesAlikeInTwoRuns) {
   const qftest::LevelRun first = qftest::RunLevel(qftest::MakeTempDir("moves"), "lv/play", kFrames, kShots, kPlayerInput);
   const qftest::LevelRun second = qftest::RunLevel(qftest::MakeTempDir("moves"), "lv/play", kFrames, kShots, kPlayerInput);
   const std::string hero = "CPropMainCharacter: cc38c549 ";
-  size_t at = 0;
   const std::vector<std::string> lines = {"world 'playground': SUCCESS",
                                           hero + "enters Move",
                                           hero + "enters Attack",  // the spin
@@ -42,24 +41,9 @@ TEST(PlaygroundMoves, TheCharacterSpinsSprintsAndButtBouncesAlikeInTwoRuns) {
                                           hero + "enters ButtBounce",
                                           hero + "enters Move",  // landed
                                           "Resource list is clean"};
-  for (const std::string& line : lines) {
-    const size_t p = first.log.find(line, at);
-    ASSERT_NE(p, std::string::npos) << "missing or out of order: " << line << "\n" << first.log;
-    at = p + 1;
-  }
+  ASSERT_TRUE(qftest::LinesInOrder(first.log, lines));
   // Away from the enemies' patch: none of them notices the character.
   EXPECT_EQ(first.log.find("CPropPlatformEnemy: "), std::string::npos) << first.log;
-  for (const char* bad : {"'playground' failed", "the run failed", "DUBIOUS", "refused", "ERROR", "WARNING",
-                          "unknown entity class", "no room"})
-    EXPECT_EQ(first.log.find(bad), std::string::npos) << bad << "\n" << first.log;
-  EXPECT_EQ(qftest::LogLinesOfRun(first.log, first.dir), qftest::LogLinesOfRun(second.log, second.dir))
-      << "the same log in both runs";
-  for (size_t i = 0; i < kShots.size(); ++i) {
-    ASSERT_GT(first.shots[i].width, 0) << kNames[i];
-    EXPECT_EQ(first.shots[i].rgb, second.shots[i].rgb) << kNames[i] << ": the same frame in both runs";
-  }
-  for (size_t i = 0; i < kShots.size(); ++i)
-    for (size_t j = i + 1; j < kShots.size(); ++j) EXPECT_NE(first.shots[i].rgb, first.shots[j].rgb) << kNames[i] << " " << kNames[j];
-  for (size_t i = 0; i < kShots.size(); ++i)
-    qftest::ExpectGolden(first.shots[i], "Player", kNames[i], first.dir + qftest::ShotFile(kShots[i]));
+  qftest::ExpectNoLevelErrors(first, "playground");
+  qftest::ExpectRunsAlikeWithGoldens(first, second, kShots, kNames, "Player");
 }

@@ -40,4 +40,44 @@ inline LevelRun RunLevel(const std::string& dir, const std::string& startWorld, 
   return r;
 }
 
+/// Whether each line stands in the log after the one before it; the first missing or out of order
+/// fails, with the log.
+inline ::testing::AssertionResult LinesInOrder(const std::string& log, const std::vector<std::string>& lines) {
+  size_t at = 0;
+  for (const std::string& line : lines) {
+    const size_t p = log.find(line, at);
+    if (p == std::string::npos)
+      return ::testing::AssertionFailure() << "missing or out of order: " << line << "\n" << log;
+    at = p + 1;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+/// The run's log holds none of the lines that say the level `world` or the run went wrong, nor any of
+/// `more`.
+inline void ExpectNoLevelErrors(const LevelRun& run, const std::string& world, std::vector<std::string> more = {}) {
+  for (const char* bad : {"the run failed", "DUBIOUS", "refused", "ERROR", "WARNING", "unknown entity class", "no room"})
+    more.push_back(bad);
+  more.push_back("'" + world + "' failed");
+  for (const std::string& bad : more) EXPECT_EQ(run.log.find(bad), std::string::npos) << bad << "\n" << run.log;
+}
+
+/// Two runs of one script alike: the same log and the same frames, each frame taken; no two frames of
+/// the first run alike (something moved between them); each frame as its golden in `area`.
+inline void ExpectRunsAlikeWithGoldens(const LevelRun& first, const LevelRun& second, const std::vector<int>& shots,
+                                       const char* const* names, const std::string& area) {
+  EXPECT_EQ(LogLinesOfRun(first.log, first.dir), LogLinesOfRun(second.log, second.dir)) << "the same log in both runs";
+  for (size_t i = 0; i < shots.size(); ++i) {
+    if (first.shots[i].width <= 0) {
+      ADD_FAILURE() << names[i] << ": no frame";
+      return;
+    }
+    EXPECT_EQ(first.shots[i].rgb, second.shots[i].rgb) << names[i] << ": the same frame in both runs";
+  }
+  for (size_t i = 0; i < shots.size(); ++i)
+    for (size_t j = i + 1; j < shots.size(); ++j)
+      EXPECT_NE(first.shots[i].rgb, first.shots[j].rgb) << names[i] << " " << names[j];
+  for (size_t i = 0; i < shots.size(); ++i) ExpectGolden(first.shots[i], area, names[i], first.dir + ShotFile(shots[i]));
+}
+
 }  // namespace qftest
