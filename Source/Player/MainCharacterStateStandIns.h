@@ -9,11 +9,14 @@
 #include "CCharacterControlFlyingProfile.h"
 #include "CMainCharacterStateDeath.h"
 #include "CMainCharacterStateFly.h"
+#include "CMainCharacterStateGiantHit.h"
+#include "CMainCharacterStateHit.h"
 #include "CMainCharacterStateJump.h"
 #include "CMainCharacterStateMove.h"
 #include "CMainCharacterStateOperate.h"
 #include "CMainCharacterStateSprint.h"
 #include "CMainCharacterStateStall.h"
+#include "CMainCharacterStateTrip.h"
 #include "Game/ScriptCallLogStandIns.h"
 
 #define PLAYER_STATE_STAND_IN(name)                         \
@@ -23,10 +26,7 @@
   };
 
 PLAYER_STATE_STAND_IN(Puff)
-PLAYER_STATE_STAND_IN(GiantHit)
-PLAYER_STATE_STAND_IN(Hit)
 PLAYER_STATE_STAND_IN(Grab)
-PLAYER_STATE_STAND_IN(Trip)
 PLAYER_STATE_STAND_IN(Teleport)
 PLAYER_STATE_STAND_IN(MiniGame_TrainStopers)
 #undef PLAYER_STATE_STAND_IN
