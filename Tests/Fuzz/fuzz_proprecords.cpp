@@ -450,6 +450,10 @@ void QfFuzzOne(const uint8_t* data, size_t size) {
   }
   DeleteHazardsAndDoor(hazards);
   for (CFWorldNode* node : NewBreakables()) {
+    // A level's reactive object is set up before its record is read (a new one holds no state yet): only
+    // the record can then put it out of range.
+    if (CPropReactiveObject* reactive = dynamic_cast<CPropReactiveObject*>(node))
+      reactive->m_eCurrentState = EREACTIVEOBJECTSTATE_STATE1, reactive->m_eObjectState = EOBJECTSTATE_ACTIVE;
     ReadInto(node, bytes, size);
     if (CPropReactiveObject* reactive = dynamic_cast<CPropReactiveObject*>(node))
       if ((unsigned int)reactive->m_eCurrentState >= EREACTIVEOBJECTSTATE_NOOF ||
