@@ -12,6 +12,7 @@
 #include "CMainCharacterStateJump.h"
 #include "CMainCharacterStateMove.h"
 #include "CMainCharacterStateOperate.h"
+#include "CMainCharacterStatePuff.h"
 #include "CMainCharacterStateSprint.h"
 #include "CMainCharacterStateStall.h"
 #include "Game/ScriptCallLogStandIns.h"
@@ -22,7 +23,6 @@
     ~CMainCharacterState##name() override {}                \
   };
 
-PLAYER_STATE_STAND_IN(Puff)
 PLAYER_STATE_STAND_IN(GiantHit)
 PLAYER_STATE_STAND_IN(Hit)
 PLAYER_STATE_STAND_IN(Grab)
