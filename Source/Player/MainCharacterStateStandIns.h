@@ -14,6 +14,7 @@
 #include "CMainCharacterStateOperate.h"
 #include "CMainCharacterStatePuff.h"
 #include "CMainCharacterStateSprint.h"
+#include "CMainCharacterStateTeleport.h"
 #include "CMainCharacterStateStall.h"
 #include "Game/ScriptCallLogStandIns.h"
 
@@ -27,7 +28,6 @@ PLAYER_STATE_STAND_IN(GiantHit)
 PLAYER_STATE_STAND_IN(Hit)
 PLAYER_STATE_STAND_IN(Grab)
 PLAYER_STATE_STAND_IN(Trip)
-PLAYER_STATE_STAND_IN(Teleport)
 PLAYER_STATE_STAND_IN(MiniGame_TrainStopers)
 #undef PLAYER_STATE_STAND_IN
 
