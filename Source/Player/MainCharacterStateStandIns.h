@@ -9,6 +9,7 @@
 #include "CCharacterControlFlyingProfile.h"
 #include "CMainCharacterStateDeath.h"
 #include "CMainCharacterStateFly.h"
+#include "CMainCharacterStateGrab.h"
 #include "CMainCharacterStateJump.h"
 #include "CMainCharacterStateMove.h"
 #include "CMainCharacterStateOperate.h"
@@ -26,7 +27,6 @@
 
 PLAYER_STATE_STAND_IN(GiantHit)
 PLAYER_STATE_STAND_IN(Hit)
-PLAYER_STATE_STAND_IN(Grab)
 PLAYER_STATE_STAND_IN(Trip)
 PLAYER_STATE_STAND_IN(MiniGame_TrainStopers)
 #undef PLAYER_STATE_STAND_IN
