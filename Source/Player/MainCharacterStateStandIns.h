@@ -10,11 +10,14 @@
 #include "CMainCharacterStateDeath.h"
 #include "CMainCharacterStateFly.h"
 #include "CMainCharacterStateGiantHit.h"
+#include "CMainCharacterStateGrab.h"
 #include "CMainCharacterStateHit.h"
 #include "CMainCharacterStateJump.h"
 #include "CMainCharacterStateMove.h"
 #include "CMainCharacterStateOperate.h"
+#include "CMainCharacterStatePuff.h"
 #include "CMainCharacterStateSprint.h"
+#include "CMainCharacterStateTeleport.h"
 #include "CMainCharacterStateStall.h"
 #include "CMainCharacterStateTrip.h"
 #include "Game/ScriptCallLogStandIns.h"
@@ -25,9 +28,6 @@
     ~CMainCharacterState##name() override {}                \
   };
 
-PLAYER_STATE_STAND_IN(Puff)
-PLAYER_STATE_STAND_IN(Grab)
-PLAYER_STATE_STAND_IN(Teleport)
 PLAYER_STATE_STAND_IN(MiniGame_TrainStopers)
 #undef PLAYER_STATE_STAND_IN
 
