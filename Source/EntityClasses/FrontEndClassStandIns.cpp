@@ -47,34 +47,6 @@ void CopyBlock(TBlock& to, const CFEntityClass* src) {
 
 }  // namespace
 
-// --- The common frame ----------------------------------------------------------------------------
-
-void CECFrontEndClassBase::SetIdentity(const char* ident, int id, unsigned int contentsCRC, const char* nodeClass) {
-  classIdent = ident;
-  classCrc = bkStringLwrCRC(ident, 0);
-  classFlags.allFlags = 0;
-  classContentsCrc = contentsCRC;
-  runtimeCRC = bkStringCRC(nodeClass, 0);
-  classEnum = (short)id;
-}
-
-int CECFrontEndClassBase::Parse(CFWorldFileParser* parser) {
-  EntityClassRecordReader in(parser, classIdent);
-  ReadValues(in);
-  if (in.ok()) return 0;
-  InitEntityClass();
-  return 1;
-}
-
-void CECFrontEndClassBase::PostLoadFixup(CFMode_World* world, int passNumber) {
-  if (passNumber == 0) FixupRefs(world);
-}
-
-void CECFrontEndClassBase::CopyEntityClass(CFEntityClass* src) {
-  if (!src || src == this || typeid(*src) != typeid(*this)) return;
-  CopyValues(src);
-}
-
 // --- The menu --------------------------------------------------------------------------------------
 
 CECGroupFrontEndMenu::CECGroupFrontEndMenu() {

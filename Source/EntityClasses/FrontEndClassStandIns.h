@@ -6,6 +6,7 @@
 // references resolve at fix-up pass 0; the bubbles' texture references register as basic texture
 // clients (the shell's mesh is registered by the bubble itself). Replaced by the generated descriptors.
 #pragma once
+#include "StandInClassFrame.h"
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/fAttributeTypes.h"
 #include "feCore/fColour.h"
@@ -116,21 +117,7 @@ struct _TFEOverlayCharacterEntryPSD {
 
 /// The common frame of these classes: identity, record reading through ReadValues, fix-up of node
 /// references through FixupRefs, copies through CopyValues, defaults through InitValues.
-class CECFrontEndClassBase : public CFEntityClass {
- public:
-  int Parse(CFWorldFileParser* parser) override;
-  void PostLoadFixup(CFMode_World* world, int passNumber) override;
-  int HasParentClass(EFEntityClassId) const override { return 0; }
-  void InitEntityClass() override { InitValues(); }
-  void CopyEntityClass(CFEntityClass* src) override;
-
- protected:
-  void SetIdentity(const char* ident, int id, unsigned int contentsCRC, const char* nodeClass);
-  virtual void ReadValues(EntityClassRecordReader& in) = 0;
-  virtual void FixupRefs(CFMode_World*) {}
-  virtual void CopyValues(const CFEntityClass* src) = 0;
-  virtual void InitValues() = 0;
-};
+class CECFrontEndClassBase : public CStandInClassFrame {};
 
 class CECGroupFrontEndMenu : public CECFrontEndClassBase, public _TFEGroupFrontEndMenuPSD {
  public:

@@ -29,34 +29,6 @@ void Fixup(CFMode_World* world, TFWorldNodeRef& ref) {
 
 }  // namespace
 
-// --- The common part -----------------------------------------------------------------------------------
-
-void COverlayKindClass::SetIdentity(const char* ident, int id, unsigned int contentsCRC, const char* nodeClass) {
-  classIdent = ident;
-  classCrc = bkStringLwrCRC(ident, 0);
-  classFlags.allFlags = 0;
-  classContentsCrc = contentsCRC;
-  runtimeCRC = bkStringCRC(nodeClass, 0);
-  classEnum = (short)id;
-}
-
-int COverlayKindClass::Parse(CFWorldFileParser* parser) {
-  EntityClassRecordReader in(parser, classIdent);
-  ReadValues(in);
-  if (in.ok()) return 0;
-  InitEntityClass();
-  return 1;
-}
-
-void COverlayKindClass::PostLoadFixup(CFMode_World* world, int passNumber) {
-  if (passNumber == 0) FixupRefs(world);
-}
-
-void COverlayKindClass::CopyEntityClass(CFEntityClass* src) {
-  if (!src || src == this || typeid(*src) != typeid(*this)) return;
-  CopyValues(src);
-}
-
 // --- Target pointer and floating text -----------------------------------------------------------------
 
 CECTargetPointerOverlay::CECTargetPointerOverlay() {

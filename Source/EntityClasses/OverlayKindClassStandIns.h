@@ -6,6 +6,7 @@
 // refused with a logged error and fails the world's load). Node references resolve at fix-up pass 0.
 // Replaced by the generated descriptors.
 #pragma once
+#include "StandInClassFrame.h"
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/fAttributeTypes.h"
 
@@ -39,22 +40,7 @@ struct _TFEInfoTextSetPSD {
 struct _TFENoFieldsPSD {};
 
 /// The common part of the classes: identity, checked parsing, reference fix-up and whole-block copies.
-class COverlayKindClass : public CFEntityClass {
- public:
-  int Parse(CFWorldFileParser* parser) override;
-  void PostLoadFixup(CFMode_World* world, int passNumber) override;
-  int HasParentClass(EFEntityClassId) const override { return 0; }
-  void InitEntityClass() override { InitValues(); }
-  void CopyEntityClass(CFEntityClass* src) override;
-
- protected:
-  void SetIdentity(const char* ident, int id, unsigned int contentsCRC, const char* nodeClass);
-  virtual void InitValues() {}
-  virtual void ReadValues(EntityClassRecordReader&) {}
-  virtual void FixupRefs(CFMode_World*) {}
-  /// src is of this class.
-  virtual void CopyValues(const CFEntityClass*) {}
-};
+class COverlayKindClass : public CStandInClassFrame {};
 
 /// A class with the attribute block TBlock.
 template <class TBlock>
