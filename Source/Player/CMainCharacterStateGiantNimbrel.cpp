@@ -68,9 +68,8 @@ static CPropBase* PropOf(_TBBody* body) {
   return dynamic_cast<CPropBase*>(static_cast<CFWorldNode*>(body->feSimulationObjectNode));
 }
 
-/// The unit forward direction (+Z turned by the orientation), w 1.
-static void Forward(const float* q, float* o_v) {
-  o_v[0] = 0.0f, o_v[1] = 0.0f, o_v[2] = 1.0f, o_v[3] = 1.0f;
+void CMainCharacterStateGiantNimbrel::Forward(const float* q, float* o_v) {
+  o_v[0] = 0.0f, o_v[1] = 0.0f, o_v[2] = -1.0f, o_v[3] = 1.0f;
   if (q) bmVanillaQuatRotateVector(q, o_v);
   o_v[3] = 1.0f;
 }

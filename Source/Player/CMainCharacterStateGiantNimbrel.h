@@ -155,6 +155,8 @@ class CMainCharacterStateGiantNimbrel : public CMainCharacterState {
   void UpdateStomp();
 
   static const CHitComboData m_axHitComboInfo[3];
+  /// The unit forward direction of the orientation (a character faces along its own -z), w 1.
+  static void Forward(const float* i_qOrientation, float* o_vForward);
 
   CWibbleEffectData m_xWibbleData;
   TBVector m_vAcceleration;

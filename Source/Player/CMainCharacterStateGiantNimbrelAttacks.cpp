@@ -173,8 +173,8 @@ void CMainCharacterStateGiantNimbrel::FireLaser() {
   const unsigned int pupil = g_globalData.m_xStringCRCs[ESTRINGCRC_BONE_PUPIL];
   float start[4], orientation[4];
   if (!c->actorResource->GetNodeInfo(pupil, start, nullptr, orientation)) return;
-  float direction[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-  bmVanillaQuatRotateVector(orientation, direction);
+  float direction[4];
+  Forward(orientation, direction);
   direction[3] = 0.0f;
   bmVanillaVectorNorm(direction, direction);
   float* s = m_vaBeamPositions[0];

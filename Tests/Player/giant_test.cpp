@@ -42,7 +42,7 @@ unsigned int GiantVolumeQuery(EBBodyType type, const USweptVolumeData* volume, c
   if (!g_giantQueries.answer) return 0;
   memset(out, 0, sizeof *out);
   out->pxSimObject = g_giantQueries.answer;
-  out->xCollisionInfo.impact[2] = 300.0f;
+  out->xCollisionInfo.impact[2] = -300.0f;
   out->xCollisionInfo.impact[3] = 1.0f;
   return 1;
 }
@@ -205,12 +205,12 @@ TEST_F(Giant, TheBoostHintShowsFromTheFirstStepUntilTheJog) {
 }
 
 /// A collision of the giant (the second body) with the other body; the recorded normal makes the angle
-/// with the giant's facing (+Z) whose cosine is |d|.
+/// with the giant's facing (-z: a character faces along its own -z) whose cosine is |d|.
 _TBSimulationCollision Collision(_TBBody* other, _TBBody* giant, float absD) {
   _TBSimulationCollision record;
   memset(&record, 0, sizeof record);
   record.body1 = other, record.body2 = giant;
-  record.collision.normal[0] = sqrtf(1.0f - absD * absD), record.collision.normal[2] = absD;
+  record.collision.normal[0] = sqrtf(1.0f - absD * absD), record.collision.normal[2] = -absD;
   record.collision.impact[2] = 200.0f, record.collision.impact[3] = 1.0f;
   return record;
 }
