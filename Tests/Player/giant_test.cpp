@@ -2,6 +2,8 @@
 // is let go), the drive that stays low while the stick points away, the boost hint, head-on collisions
 // by angle and gait, hazard hits and the long fall, the attack flags and the laser's recharge, the punch
 // combo driven by its animation's actions, growls in stock, the growl's sweep and the stomp's shockwave.
+#include <functional>
+
 #include "Effects/FxLazer.h"
 #include "Effects/FxShockwaveStandIns.h"
 #include "Game/CGameOptions.h"
@@ -336,6 +338,38 @@ TEST_F(Giant, FocusMakesEveryAttackIdleAndTheLaserReadyUnlessAHazardKeptItsRecha
   Enter(&G());
   EXPECT_EQ(Flags(), 0x88024000u);
   EXPECT_EQ(G().m_fLazerTimer, 0.0f);
+}
+
+TEST_F(Giant, ACutsceneAHoldOrMovementOffEndsTheRunningActionAndStopsItsOverlay) {
+  const struct Action {
+    unsigned int clear;  // the idle bit the action clears
+    int overlay;
+  } actions[] = {{0x00020000u, 23}, {0x08000000u, 84}, {0x00004000u, 74}};
+  const struct Trigger {
+    const char* what;
+    std::function<void(CMainCharacterStateGiantNimbrel&)> call;
+    bool resets;
+  } triggers[] = {
+      {"cutscene", [](CMainCharacterStateGiantNimbrel& g) { g.PrepareForCutscene(); }, true},
+      {"held", [](CMainCharacterStateGiantNimbrel& g) { g.PrepareForHoldState(0x20000000u); }, true},
+      {"held otherwise", [](CMainCharacterStateGiantNimbrel& g) { g.PrepareForHoldState(0x10000000u); }, false},
+      {"movement off", [](CMainCharacterStateGiantNimbrel& g) { g.EnableMovement(0); }, true},
+      {"movement on", [](CMainCharacterStateGiantNimbrel& g) { g.EnableMovement(1); }, false},
+  };
+  for (const Trigger& t : triggers)
+    for (const Action& a : actions) {
+      SCOPED_TRACE(testing::Message() << t.what << " " << a.overlay);
+      G().m_unAttackFlags.unAllFlags = 0x88024000u & ~a.clear;
+      G().m_eCurrentGrowlAnim = 23, G().m_eCurrentHitComboMove = 84;
+      G().m_eNimbrelState = ENIMBRELSTATES_JOG;
+      G().m_fMovementAmount = 0.7f;
+      g_scriptCallLog.Clear();
+      t.call(G());
+      EXPECT_EQ(Flags(), t.resets ? 0x88024000u : 0x88024000u & ~a.clear);
+      EXPECT_EQ(Count("CPropCharacterAnimSystem::StopOverlayAnim(" + std::to_string(a.overlay) + ", 0.2)"), t.resets ? 1 : 0);
+      EXPECT_EQ(G().m_eNimbrelState, t.resets ? ENIMBRELSTATES_BREATHE : ENIMBRELSTATES_JOG);
+      EXPECT_EQ(G().m_fMovementAmount, t.resets ? 0.0f : 0.7f);
+    }
 }
 
 class GiantLaser : public Giant {
