@@ -1,6 +1,6 @@
 // STAND-INS until the player states land: each of the states not built yet is a state that does nothing and
 // accepts every change, under its own class name. The states whose values the HUD's game variables
-// and the script actions read (drive, giant robot, the ownership mini-game, shrink ray) carry
+// and the script actions read (drive, the ownership mini-game, shrink ray) carry
 // those values. Replaced by each state's own files (MainCharacterState<Name>).
 #pragma once
 #include "CMainCharacterState.h"
@@ -10,6 +10,7 @@
 #include "CMainCharacterStateDeath.h"
 #include "CMainCharacterStateFly.h"
 #include "CMainCharacterStateGiantHit.h"
+#include "CMainCharacterStateGiantNimbrel.h"
 #include "CMainCharacterStateGrab.h"
 #include "CMainCharacterStateHit.h"
 #include "CMainCharacterStateJump.h"
@@ -53,27 +54,6 @@ class CMainCharacterStateDrive : public CMainCharacterState {
   float m_fStartCountdown = 0.0f;
   void* m_pxSpeedBoost = nullptr;
   float m_fAccelFactor = 1.0f;
-};
-
-class CMainCharacterStateGiantNimbrel : public CMainCharacterState {
- public:
-  ~CMainCharacterStateGiantNimbrel() override {}
-  float m_fMovementAmount = 0.0f;
-  float m_fLazerRecharge = 0.0f;
-  unsigned int m_unInfoTextCRC = 0;
-  int m_boSpeedBoost = 0;
-  float m_fGrowlCounter = 0.0f;
-  int m_boDontResetLazer = 0;
-  /// Installs the giant's collision callback on the character's body (the stand-in records the call).
-  void InitColCallback() { g_scriptCallLog.Add("CMainCharacterStateGiantNimbrel::InitColCallback()"); }
-  /// A speed-up pickup's boost (the stand-in records the call).
-  void ApplyBoost() { g_scriptCallLog.Add("CMainCharacterStateGiantNimbrel::ApplyBoost()"); }
-  /// A growl pickup: non-zero when taken (the stand-in counts it up to 3).
-  int AddGrowl(int i_nAmount, int) {
-    if (m_fGrowlCounter >= 3.0f) return 0;
-    m_fGrowlCounter += (float)i_nAmount;
-    return 1;
-  }
 };
 
 class CMainCharacterStateMiniGame_Ownership : public CMainCharacterState {

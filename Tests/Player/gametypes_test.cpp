@@ -94,9 +94,11 @@ TEST_F(PlayerGameTypes, TheGiantEndsInItsOwnStateWithAScarePointAndLetsItsAntenn
   CFxJacobsLadder* antenna = AddBare(new ("File", 0, 0x1001) CFxJacobsLadder(), "antenna");
   playerClass->giantNimbrelAntennaEffect.nodePtr = antenna;
   level->m_pxFleeingCrowdManager = AddBare(new ("File", 0, 0x1001) CFWorldNode(EFWORLDNODETYPE_EFFECT, EFWORLDNODESUBTYPE_FIRST), "crowd");
+  GiveBody(2);
   EXPECT_EQ(player->CheckCurrentGameType(), 0);
   EXPECT_EQ(Next(), &player->m_xStates.xGiantNimbrel);
-  EXPECT_TRUE(Logged("CMainCharacterStateGiantNimbrel::InitColCallback()"));
+  EXPECT_EQ(body.collisionCallback, &CMainCharacterStateGiantNimbrel::NimbrelCollisionCallback)
+      << "the giant's collision callback is installed before the change";
   EXPECT_EQ(antenna->m_nNumTransforms, 5) << "the ladder climbs the five antenna pairs";
   EXPECT_TRUE(Logged(gametest::F("CFleeingCrowdManager::AddPersistantScarePoint(%08X, 4000)", gametest::N("crowd"))));
   ASSERT_EQ(player->m_pxFxAntenna, antenna);

@@ -190,10 +190,10 @@ TEST_F(HitReactions, AShockThrowsTheGiantUpAndBackThenItSlidesASecondAndReturnsT
     ASSERT_EQ(Current(), &GiantHit()) << frame;
     EXPECT_FLOAT_EQ(c->character->extraVelocity[2], expected) << frame;
   }
-  EXPECT_EQ(Count("CMainCharacterStateGiantNimbrel::InitColCallback()"), 0);
+  body()->collisionCallback = nullptr;
   Frame();
   EXPECT_EQ(Current(), &c->m_xStates.xGiantNimbrel);
-  EXPECT_EQ(Count("CMainCharacterStateGiantNimbrel::InitColCallback()"), 1);
+  EXPECT_EQ(body()->collisionCallback, &CMainCharacterStateGiantNimbrel::NimbrelCollisionCallback);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(c->character->extraVelocity[k], 0.0f) << k;
   EXPECT_EQ(GiantHit().m_eHitType, EPSEHIT_TYPE_NOOF_ENTRIES) << "leaving forgets the hit";
 }
