@@ -105,7 +105,7 @@ class EntityClassTest : public ::testing::Test {
     GameAddEntityClassDescriptors();
     GameAddFallingLeavesEntityClassAlias();
     GameAddEntityClassDescriptorsTest();
-    frAddSimEntityClassDescriptors();
+    frAddPlayerEntityClassDescriptors();
     ASSERT_TRUE(frInitEntityClassTables(EFENTITYCLASSID_NOOF));
   }
   void TearDown() override {

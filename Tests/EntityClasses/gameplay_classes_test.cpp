@@ -5,6 +5,7 @@
 
 #include "ec_support.h"
 #include "frRuntime/CFWorldNodeSpline.h"
+#include "frRuntime/SimEntityClasses.h"
 #include "qexp_AsteroidsController.h"
 #include "qexp_BurstingEnemy.h"
 #include "qexp_DrivingSpeedupPad.h"
@@ -238,6 +239,68 @@ TEST_F(EntityClassTest, CountsBlendAtTheirOwnWidthsAndFlagWordsReadReversed) {
   EXPECT_EQ(reader.Next(), "next");
   EXPECT_EQ(std::vector<float>(h->hazardSphereOffset, h->hazardSphereOffset + 4), (std::vector<float>{10, 20, 30, 1}));
   h->Release();
+}
+
+TEST_F(EntityClassTest, PhysicsClassesReadOneTokenPerFlagAndKeepTheirShapesDefaults) {
+  // Only a flag token's lowest bit counts: 2 clears the flag, 3 sets it; the item's words clear first.
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    Reader reader(Tokens([](qftools::WorldScript& s) {
+                    s.Int(1);
+                    for (int i = 0; i < 32; ++i) s.Int(i == 0 ? 3 : i == 1 ? 2 : i == 31 ? 1 : 0);
+                    for (int i = 0; i < 32; ++i) s.Int(i == 5 ? 3 : 2);
+                  }),
+                  binary);
+    auto* item = Fresh<CECSimItem>("SimItem");
+    item->collisionGroups.allBits = 0xFFFFFFFFu;
+    item->Parse(&reader.parser);
+    EXPECT_EQ(reader.Next(), "next");
+    EXPECT_EQ(item->excludeFromSimulation, 1);
+    EXPECT_EQ(item->collisionGroups.allBits, 0x80000001u);
+    EXPECT_TRUE(item->collisionGroups.corvid1);
+    EXPECT_TRUE(item->collisionGroups.user16);
+    EXPECT_EQ(item->excludedCollisionGroups.allBits, 0x04000000u);
+    EXPECT_TRUE(item->excludedCollisionGroups.excludedFromCamera);
+    item->Release();
+  }
+  // The body's flags stand between its other values where the record has them.
+  const qftools::WsEntityClassRow& box = Row("SimBodyBox");
+  Values values = DistinctValues(box);
+  values["bodyFlags.noGravity"].numbers = {1};
+  values["bodyFlags.dynamicCreation"].numbers = {3};
+  values["bodyFlags.disabled"].numbers = {2};
+  values["box"].numbers = {10, 20, 30};
+  qftools::WorldScript script;
+  qftools::WriteEntityClassRecord(script, box, values);
+  Reader reader(script.Word("next"), false);
+  auto* b = static_cast<CECSimBodyBox*>(reader.parser.fGetNextEntityClass(1));
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(reader.Next(), "next");
+  EXPECT_TRUE(b->bodyFlags.noGravity);
+  EXPECT_TRUE(b->bodyFlags.dynamicCreation);
+  EXPECT_FALSE(b->bodyFlags.disabled);
+  EXPECT_EQ(std::vector<float>(b->box, b->box + 4), (std::vector<float>{10, 20, 30, 1}));
+  b->Release();
+  // Unparsed: the box's origin at its centre, the round shapes' at their base; a system adds bounds and
+  // a skeleton and its bodies move; the roller ball pushes with 100.
+  auto* fresh = Fresh<CECSimBodyBox>("SimBodyBox");
+  auto* cylinder = Fresh<CECSimBodyCylinder>("SimBodyCylinder");
+  auto* capsule = Fresh<CECSimSystemBuoyancyCapsule>("SimSystemBuoyancyCapsule");
+  auto* system = Fresh<CECSimSystem>("SimSystem");
+  auto* ball = Fresh<CECFuseRollerBall>("FuseRollerBall");
+  EXPECT_EQ(fresh->boxBaseOrigin, 0);
+  EXPECT_EQ(fresh->mass, 1.0f);
+  EXPECT_EQ(cylinder->cylinderBaseOrigin, 1);
+  EXPECT_EQ(capsule->capsuleBaseOrigin, 1);
+  EXPECT_EQ(capsule->fluidDensity, 997.0f);
+  EXPECT_EQ(system->systemFlags.allBits, 0x18000000u);
+  EXPECT_TRUE(system->systemFlags.addBounds && system->systemFlags.addSkeleton);
+  EXPECT_EQ(system->systemBodyFlags.allBits, 0x80000000u);
+  EXPECT_EQ(system->animMassMultiplier, 100.0f);
+  EXPECT_EQ(ball->thrust, 100.0f);
+  for (CFEntityClass* c : {(CFEntityClass*)fresh, (CFEntityClass*)cylinder, (CFEntityClass*)capsule,
+                           (CFEntityClass*)system, (CFEntityClass*)ball})
+    c->Release();
 }
 
 TEST_F(Registration, PlainTexturesAndActorsOfTheGameplayClassesAreRegisteredWhenNamed) {

@@ -121,10 +121,10 @@ TEST_F(EntityClassTest, EveryRegisteredClassStandsAtItsOwnId) {
     EXPECT_EQ(found, c) << c->classIdent;
     if (found) found->Release();
   }
-  // The NULL class, 172 gameplay and 79 presentation classes (the falling leaves twice), 5 of the
-  // tests' and 23 stand-ins.
-  EXPECT_EQ(registered, 1 + 172 + 79 + 1 + 5 + 23);
-  EXPECT_EQ((int)qftools::WsEntityClassSchema().size(), 172 + 79);
+  // The NULL class, 193 gameplay and 79 presentation classes (the falling leaves twice), 5 of the
+  // tests' and the two players' stand-ins.
+  EXPECT_EQ(registered, 1 + 193 + 79 + 1 + 5 + 2);
+  EXPECT_EQ((int)qftools::WsEntityClassSchema().size(), 193 + 79);
   // A class at an id another holds is refused; the same class may be added again.
   EXPECT_FALSE(frAddEntityClassDescriptor(EFENTITYCLASSID_PROP_BASE, "Some Other Class", EntityClassFactory_GameObject));
   EXPECT_TRUE(frAddEntityClassDescriptor(EFENTITYCLASSID_PROP_BASE, "prop base", EntityClassFactory_PropBase));

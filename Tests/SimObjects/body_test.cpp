@@ -24,13 +24,13 @@ TEST_F(BodyObjectTest, EachShapeClassBuildsItsBody) {
     CFEntityClass* (*make)();
     EBBodyType type;  // EBBODY_TYPES: no body
   } cases[] = {
-      {"sphere", [] { return (CFEntityClass*)new ("File", 0, 0x1001) CECSimBodySphere(); }, EBBODY_SPHERE},
-      {"cylinder", [] { return (CFEntityClass*)new ("File", 0, 0x1001) CECSimBodyCylinder(); }, EBBODY_CYLINDER},
-      {"capsule", [] { return (CFEntityClass*)new ("File", 0, 0x1001) CECSimBodyCapsule(); }, EBBODY_CAPSULE},
-      {"cone", [] { return (CFEntityClass*)new ("File", 0, 0x1001) CECSimBodyCone(); }, EBBODY_CONE},
-      {"plane", [] { return (CFEntityClass*)new ("File", 0, 0x1001) CECSimBodyPlane(); }, EBBODY_PLANE},
-      {"mesh", [] { return (CFEntityClass*)new ("File", 0, 0x1001) CECSimBodyMesh(); }, EBBODY_NONE},
-      {"an item, not a body", [] { return (CFEntityClass*)new ("File", 0, 0x1001) CECSimItem(); }, EBBODY_TYPES},
+      {"sphere", [] { return (CFEntityClass*)new ("File", 0, 0x1001) CIECSimBodySphere(); }, EBBODY_SPHERE},
+      {"cylinder", [] { return (CFEntityClass*)new ("File", 0, 0x1001) CIECSimBodyCylinder(); }, EBBODY_CYLINDER},
+      {"capsule", [] { return (CFEntityClass*)new ("File", 0, 0x1001) CIECSimBodyCapsule(); }, EBBODY_CAPSULE},
+      {"cone", [] { return (CFEntityClass*)new ("File", 0, 0x1001) CIECSimBodyCone(); }, EBBODY_CONE},
+      {"plane", [] { return (CFEntityClass*)new ("File", 0, 0x1001) CIECSimBodyPlane(); }, EBBODY_PLANE},
+      {"mesh", [] { return (CFEntityClass*)new ("File", 0, 0x1001) CIECSimBodyMesh(); }, EBBODY_NONE},
+      {"an item, not a body", [] { return (CFEntityClass*)new ("File", 0, 0x1001) CIECSimItem(); }, EBBODY_TYPES},
   };
   CFWorldNodeSimulation* sim = Simulation();
   for (const Case& c : cases) {
@@ -54,10 +54,10 @@ TEST_F(BodyObjectTest, EachShapeClassBuildsItsBody) {
 
 TEST_F(BodyObjectTest, ABoxWithItsOriginAtTheBaseSitsHalfItsHeightAboveTheOffset) {
   struct Case {
-    int basePlane;
+    EFPlaneId basePlane;
     int axis;
     float lift;
-  } cases[] = {{EPSEBASEPLANE_XZ, 1, 2}, {EPSEBASEPLANE_XY, 2, 3}, {EPSEBASEPLANE_ZY, 0, 1}};
+  } cases[] = {{EFPLANEID_XZ, 1, 2}, {EFPLANEID_XY, 2, 3}, {EFPLANEID_ZY, 0, 1}};
   for (const Case& c : cases) {
     CECSimBodyBox* ec = Box(2, 4, 6);
     ec->boxBaseOrigin = 1;
@@ -215,7 +215,7 @@ TEST_F(SimObjectRecordTest, ABodyRecordBuildsItsBodyAtOnce) {
     EXPECT_EQ(world->parseStatus, EFPARSESTATUS_PARSING);
     EXPECT_EQ(o->simObjectType, EFSIMOBJECT_BODY);
     ASSERT_NE(o->body, nullptr);
-    EXPECT_EQ(o->bodyEntityClassEnum, FSIMCLASS_SIMBODYBOX);
+    EXPECT_EQ(o->bodyEntityClassEnum, EFENTITYCLASSID_SIMBODYBOX);
     EXPECT_EQ(o->simObjectEntityClass, nullptr) << "released once the body is built";
     EXPECT_TRUE(o->pollFlags.postUpdate);
   }
@@ -299,7 +299,7 @@ TEST_F(LoadingTest, AMeshBodyUnloadedAndLoadedAgainKeepsItsMassAndPlace) {
   _TBCollisionMesh* mesh = bFixupCollisionMesh(copy, (int)image.size());
   ASSERT_NE(mesh, nullptr);
 
-  CECSimBodyMesh* ec = new ("File", 0, 0x1001) CECSimBodyMesh();
+  CECSimBodyMesh* ec = new ("File", 0, 0x1001) CIECSimBodyMesh();
   ec->mass = 3;
   CFWorldNodeSimulationObject* o = Object("rock", ec, 5, 2, 0);
   o->collisionResource = new ("File", 0, 0x1001) CFResource(0, "rock", EFRESCLIENT_COLLISIONMESH);
@@ -357,7 +357,7 @@ TEST_F(CollisionPlaceTest, ABodyHangsUnderItsCollisionNodeAncestorOrTheOneItsCla
   EXPECT_EQ(inside->body->cNode->spaceParent, group->cNode);
   // Named by the class: that place, wherever the object is.
   CECSimBodyBox* ec = Box(1, 1, 1);
-  ec->collisionNode.crc = named->crc;
+  ec->collisionNode.nodeCrc = named->crc;
   CFWorldNodeSimulationObject* byName = Object("byname", ec, 3, 3, 0, group);
   byName->FixupBody();
   EXPECT_EQ(byName->parentCollisionNode, named->cNode);

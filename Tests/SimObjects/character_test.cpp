@@ -29,7 +29,7 @@ class CharacterTest : public SimObjectTest {
   /// A unit box resting on the ground, a character when asked.
   CFWorldNodeSimulationObject* RestingBox(bool character = true, unsigned int flags = 0) {
     CECSimBodyBox* ec = Box(1, 1, 1);
-    ec->bodyFlags = flags;
+    ec->bodyFlags.allBits = flags;
     CFWorldNodeSimulationObject* o = Object("box", ec, 0, 0.6f, 0);
     o->FixupBody();
     if (character) o->SetCharacter(1, 0, 0, 0);
@@ -76,7 +76,7 @@ TEST_F(CharacterTest, AJumpEndsOnTheFloorButNotOnAWall) {
   CFWorldNodeSimulationObject* wall = Object("wall", wallClass, 0, 0, 0);
   wall->FixupBody();
   CECSimBodyBox* flyer = Box(1, 1, 1);
-  flyer->bodyFlags = FSIMBODYFLAG_NOGRAVITY;
+  flyer->bodyFlags.noGravity = 1;
   CFWorldNodeSimulationObject* o = Object("flyer", flyer, 3, 20, 0);
   o->FixupBody();
   o->SetCharacter(1, 0, 0, 0);

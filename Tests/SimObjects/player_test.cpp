@@ -43,7 +43,7 @@ class PlayerTest : public SimObjectTest {
     CFWorldNodePlayer1stPerson* p = Add(new ("File", 0, 0x1001) CFWorldNodePlayer1stPerson(), "walker");
     p->InitNode();
     auto* ec = new ("File", 0, 0x1001) CECDefaultVantorPlayer1stPerson();
-    ec->controller.crc = pad->crc;
+    ec->controller.nodeCrc = pad->crc;
     ec->jumpChannel = 2;
     ec->turnSpeed = 90;
     p->entityClass = ec;
@@ -120,12 +120,12 @@ TEST_F(PlayerTest, TheRollerBallPushesOnlyBeyondADeflectionOf0Point1) {
   CFWorldNodeRollerBall* ball = Add(new ("File", 0, 0x1001) CFWorldNodeRollerBall(), "ball");
   ball->InitNode();
   ball->transform->position[1] = ball->nextTransform->position[1] = 10;
-  auto* ec = new ("File", 0, 0x1001) CECFuseRollerBall();
-  ec->controller.crc = pad->crc;
+  auto* ec = new ("File", 0, 0x1001) CIECFuseRollerBall();
+  ec->controller.nodeCrc = pad->crc;
   ec->thrust = 50;
   ball->entityClass = ec;
   ball->simObjectType = EFSIMOBJECT_BODY;
-  ball->simObjectEntityClass = new ("File", 0, 0x1001) CECSimBodySphere();
+  ball->simObjectEntityClass = new ("File", 0, 0x1001) CIECSimBodySphere();
   ball->CreateBody();
   ball->FixupBody();
   ASSERT_NE(ball->simulationNode, nullptr);
@@ -178,7 +178,7 @@ TEST_F(Player3rdPersonTest, TheButtonOfChannel7JumpsFromTheGroundOnly) {
   p->InitNode();
   p->transform->position[1] = p->nextTransform->position[1] = 1.1f;
   auto* ec = new ("File", 0, 0x1001) CECDefaultVantorPlayer3rdPerson();
-  ec->controller.crc = pad->crc;
+  ec->controller.nodeCrc = pad->crc;
   p->entityClass = ec;
   p->simObjectType = EFSIMOBJECT_BODY;
   p->simObjectEntityClass = Box(1, 2, 1);

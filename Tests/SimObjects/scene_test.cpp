@@ -10,7 +10,7 @@
 #include "frRuntime/CFWorldNodeJoint.h"
 #include "frRuntime/CFWorldNodeSimulation.h"
 #include "frRuntime/CFWorldNodeSimulationObject.h"
-#include "frRuntime/SimEntityClassStandIns.h"
+#include "frRuntime/SimEntityClasses.h"
 #include "worldScriptWriterPhysics.h"
 #include "worldScriptWriterSimObjects.h"
 
@@ -23,7 +23,7 @@ class PhysicsScene : public worldtest::LoadTest {
   void SetUp() override {
     LoadTest::SetUp();
     frShutdownEntityClassTables();
-    frAddSimEntityClassDescriptors();
+    frAddEngineEntityClassDescriptors();
     ASSERT_TRUE(frInitEntityClassTables(EFENTITYCLASSID_NOOF));
     savedSeconds = CFSystem::deltaTSeconds, saved60ths = CFSystem::deltaT60ths;
     CFSystem::deltaTSeconds = 1.0f / 50, CFSystem::deltaT60ths = 60.0f / 50;

@@ -13,34 +13,24 @@
 #include "frRuntime/CFWorldNodeJoint.h"
 #include "frRuntime/CFWorldNodeSimulationObject.h"
 #include "frRuntime/SimEntityClassStandIns.h"
+#include "frRuntime/SimEntityClasses.h"
+#include "frRuntime/fPlaneId.h"
+#include "worldScriptWriterSimObjects.h"
 #include "frRuntime/CFWorldNodeSimulation.h"
 
 namespace simtest {
 
-/// The values of a sim-body record: the item's, the body's, then the shape's (given by the caller).
-struct BodyValues {
-  int exclude = 0, groups = 0, excludedGroups = 0;
-  int material = 0;
-  float mass = 1;
-  int moving = 1;
-  float offset[3] = {0, 0, 0}, angle[3] = {0, 0, 0};
-  uint32_t bodyFlags = 0;
-  int collisionMode = 0;
-  int rotationMode = 0;
-  void Write(qftools::WorldScript& s) const {
-    s.Int(exclude).Int(groups).Int(excludedGroups).Int(material).Float(mass).Int(moving).Int(0).Int(0);
-    for (float v : offset) s.Float(v);
-    for (float v : angle) s.Float(v);
-    s.Hex(bodyFlags).Int(collisionMode).Hex(0).Int(rotationMode).Float(1).Float(1).Float(0);
-  }
-};
+/// The values of a sim-body record: the item's, the body's (the world-script writer's), then the
+/// shape's (given by the caller).
+using BodyValues = qftools::SimBodyValues;
 
 class SimObjectTest : public worldtest::KindTest {
  protected:
   void SetUp() override {
     KindTest::SetUp();
     frShutdownEntityClassTables();
-    frAddSimEntityClassDescriptors();
+    frAddEngineEntityClassDescriptors();
+    frAddPlayerEntityClassDescriptors();
     ASSERT_TRUE(frInitEntityClassTables(EFENTITYCLASSID_NOOF));
     CFSystem::deltaTSeconds = 1.0f / 60;
     CFSystem::deltaT60ths = 1.0f;
@@ -82,11 +72,11 @@ class SimObjectTest : public worldtest::KindTest {
     return o;
   }
   static CECSimBodyBox* Box(float x, float y, float z) {
-    CECSimBodyBox* b = new ("File", 0, 0x1001) CECSimBodyBox();
+    CECSimBodyBox* b = new ("File", 0, 0x1001) CIECSimBodyBox();
     b->box[0] = x, b->box[1] = y, b->box[2] = z;
     return b;
   }
-  static CECSimBodyPlane* Plane() { return new ("File", 0, 0x1001) CECSimBodyPlane(); }
+  static CECSimBodyPlane* Plane() { return new ("File", 0, 0x1001) CIECSimBodyPlane(); }
 
   /// A private sim-body class record of the named class with the values and shape values.
   static qftools::EntityClassRecordDesc BodyClass(const std::string& name, const BodyValues& v,
@@ -94,9 +84,9 @@ class SimObjectTest : public worldtest::KindTest {
     qftools::EntityClassRecordDesc d;
     d.name = name;
     d.kind = 1;
-    v.Write(d.values);
+    qftools::WriteSimBodyValues(d.values, v);
     d.values.Append(shape);
-    return d;
+    return qftools::WithSimClassLayout(d);
   }
   /// One display frame later (PostSimulation runs once per frame).
   static void NextFrame() { ++bFlipCount; }

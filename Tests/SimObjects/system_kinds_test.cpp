@@ -32,13 +32,13 @@ class FluidObjectTest : public SystemObjectTest {
     return o;
   }
   static CECSimSystemBuoyancyBox* Tank(float size, float density) {
-    CECSimSystemBuoyancyBox* b = new ("File", 0, 0x1001) CECSimSystemBuoyancyBox();
+    CECSimSystemBuoyancyBox* b = new ("File", 0, 0x1001) CIECSimSystemBuoyancyBox();
     b->box[0] = b->box[1] = b->box[2] = size;
     b->fluidDensity = density;
     return b;
   }
   static CECSimBodySphere* Ball(float radius) {
-    CECSimBodySphere* s = new ("File", 0, 0x1001) CECSimBodySphere();
+    CECSimBodySphere* s = new ("File", 0, 0x1001) CIECSimBodySphere();
     s->radius = radius;
     return s;
   }
@@ -67,22 +67,22 @@ TEST_F(FluidObjectTest, EachShapeClassFillsItsShapeWithTheFluid) {
     EBBodyType volume;
   } cases[] = {
       {"box", [] { return (CECSimSystemBuoyancy*)Tank(4, 10); }, EBBODY_BOX},
-      {"sphere", [] { return (CECSimSystemBuoyancy*)new ("File", 0, 0x1001) CECSimSystemBuoyancySphere(); },
+      {"sphere", [] { return (CECSimSystemBuoyancy*)new ("File", 0, 0x1001) CIECSimSystemBuoyancySphere(); },
        EBBODY_SPHERE},
-      {"cylinder", [] { return (CECSimSystemBuoyancy*)new ("File", 0, 0x1001) CECSimSystemBuoyancyCylinder(); },
+      {"cylinder", [] { return (CECSimSystemBuoyancy*)new ("File", 0, 0x1001) CIECSimSystemBuoyancyCylinder(); },
        EBBODY_CYLINDER},
-      {"capsule", [] { return (CECSimSystemBuoyancy*)new ("File", 0, 0x1001) CECSimSystemBuoyancyCapsule(); },
+      {"capsule", [] { return (CECSimSystemBuoyancy*)new ("File", 0, 0x1001) CIECSimSystemBuoyancyCapsule(); },
        EBBODY_CAPSULE},
-      {"cone", [] { return (CECSimSystemBuoyancy*)new ("File", 0, 0x1001) CECSimSystemBuoyancyCone(); },
+      {"cone", [] { return (CECSimSystemBuoyancy*)new ("File", 0, 0x1001) CIECSimSystemBuoyancyCone(); },
        EBBODY_CONE},
       {"plane",
        [] {
-         CECSimSystemBuoyancyPlane* p = new ("File", 0, 0x1001) CECSimSystemBuoyancyPlane();
+         CECSimSystemBuoyancyPlane* p = new ("File", 0, 0x1001) CIECSimSystemBuoyancyPlane();
          p->y = 2;  // taken as it stands
          return (CECSimSystemBuoyancy*)p;
        },
        EBBODY_PLANE},
-      {"mesh", [] { return (CECSimSystemBuoyancy*)new ("File", 0, 0x1001) CECSimSystemBuoyancyMesh(); },
+      {"mesh", [] { return (CECSimSystemBuoyancy*)new ("File", 0, 0x1001) CIECSimSystemBuoyancyMesh(); },
        EBBODY_MESH},
   };
   CFWorldNodeSimulation* sim = Simulation();
@@ -126,7 +126,7 @@ TEST_F(FluidObjectTest, EachShapeClassFillsItsShapeWithTheFluid) {
 
 TEST_F(FluidObjectTest, ThePlainBuoyancyClassBuildsNothing) {
   Simulation();
-  CFWorldNodeSimulationObject* o = Fluid("shapeless", new ("File", 0, 0x1001) CECSimSystemBuoyancy());
+  CFWorldNodeSimulationObject* o = Fluid("shapeless", new ("File", 0, 0x1001) CIECSimSystemBuoyancy());
   EXPECT_EQ(o->Load(nullptr), 1);
   EXPECT_EQ(o->system, nullptr);
   EXPECT_EQ(o->mainBodyPtr, &o->body);
@@ -202,15 +202,15 @@ TEST_F(RagDollTest, TheRagDollsTorsoBecomesOneCapsuleOfItsSizeTimesTheScale) {
     SCOPED_TRACE(c.name);
     CECSimSystem* ec;
     if (c.ragdoll) {
-      CECSimSystemRagDoll* doll = new ("File", 0, 0x1001) CECSimSystemRagDoll();
+      CECSimSystemRagDoll* doll = new ("File", 0, 0x1001) CIECSimSystemRagDoll();
       doll->torsoRadius = 0.2f;
       doll->torsoHeight = 0.3f;
       doll->torsoOffsetY = 0.05f;
       ec = doll;
     } else {
-      ec = new ("File", 0, 0x1001) CECSimSystem();
+      ec = new ("File", 0, 0x1001) CIECSimSystem();
     }
-    if (c.scale != 1) ec->systemFlags |= FSIMSYSTEMFLAG_APPLYINITIALSCALE;
+    if (c.scale != 1) ec->systemFlags.applyInitialScale = 1;
     CFWorldNodeSimulationObject* o = SystemObject(c.name, 4, nullptr, ec);
     o->transform->scale[0] = o->transform->scale[1] = o->transform->scale[2] = c.scale;
     o->simulationDataResource->simulationDataPtr = RagdollWithCompositeTorso();
@@ -243,10 +243,10 @@ TEST_F(RagDollTest, TheExternalCollisionSettingChoosesTheGroupThatMeetsTheWorld)
       {EPSESYSTEMBODYTYPE_NONE, true, true},
   };
   Simulation();
-  EXPECT_EQ(CECSimSystem().externalCollision, EPSESYSTEMBODYTYPE_PHYSICSDRIVEN) << "by default";
+  EXPECT_EQ(CIECSimSystem().externalCollision, EPSESYSTEMBODYTYPE_PHYSICSDRIVEN) << "by default";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.outside);
-    CECSimSystem* ec = new ("File", 0, 0x1001) CECSimSystem();
+    CECSimSystem* ec = new ("File", 0, 0x1001) CIECSimSystem();
     ec->externalCollision = c.outside;
     CFWorldNodeSimulationObject* o = SystemObject(std::to_string((int)c.outside).c_str(), 4, nullptr, ec);
     o->simulationDataResource->simulationDataPtr = Ragdoll();
@@ -350,7 +350,7 @@ TEST_F(SystemRecordTest, MalformedRecordsAreRefused) {
   cases.push_back({"cut before the deploy location", cut, true, "CFWorldNodeSimulationObject::ParseNode"});
   cases.push_back({"a word for the deploy location", wordForLocation, true, "CFWorldNodeSimulationObject::ParseNode"});
   cases.push_back({"an external collision out of range", Record("SimSystemBuoyancyBox", outside, TankValues(0)),
-                   false, "CECSimSystem::Parse"});
+                   false, "externalCollision 7 out of range"});
   for (const Case& c : cases) {
     for (bool binary : {true, false}) {
       if (std::string(c.name) == "a word for the deploy location" && !binary) continue;  // text reads its prefix
@@ -417,10 +417,10 @@ TEST_F(SystemCollisionTreeTest, CollisionNodesAndSystemsInsideTheObjectHangUnder
 
 TEST_F(SystemCollisionTreeTest, ACollisionNodeNamedInsideTheSystemLeavesItInPlace) {
   CFWorldNodeSimulation* sim = Simulation();
-  CECSimSystem* ec = new ("File", 0, 0x1001) CECSimSystem();
+  CECSimSystem* ec = new ("File", 0, 0x1001) CIECSimSystem();
   CFWorldNodeSimulationObject* o = SystemObject("looped", 4, sim, ec);
   CFWorldNodeCollisionNode* group = CollisionNode("inside", o);
-  ec->collisionNode.crc = group->crc;
+  ec->collisionNode.nodeCrc = group->crc;
   o->simulationDataResource->simulationDataPtr = Ragdoll();
   testing::internal::CaptureStderr();
   ASSERT_EQ(o->Load(nullptr), 1);

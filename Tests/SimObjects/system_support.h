@@ -53,7 +53,7 @@ class SystemObjectTest : public SimObjectTest {
     memcpy(o->transform->position, p, sizeof p);
     memcpy(o->nextTransform->position, p, sizeof p);
     o->simObjectType = EFSIMOBJECT_SYSTEM;
-    o->simObjectEntityClass = ec ? ec : new ("File", 0, 0x1001) CECSimSystem();
+    o->simObjectEntityClass = ec ? ec : new ("File", 0, 0x1001) CIECSimSystem();
     o->simulationDataResource = new ("File", 0, 0x1001) CFResource(0, name, EFRESCLIENT_SIMULATIONDATA);
     resources_.push_back(o->simulationDataResource);
     return o;

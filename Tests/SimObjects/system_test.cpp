@@ -82,7 +82,7 @@ TEST_F(SystemObjectTest, ASystemPausesByTheFirstTypeAndPermDisableHoldsItAsleep)
 TEST_F(SystemObjectTest, TheNodeFollowsAPhysicsSystemAndDrivesAnAnimationSystem) {
   CFWorldNodeSimulation* sim = Simulation();
   CFWorldNodeSimulationObject* o = SystemObject("ragdoll", 10);
-  static_cast<CECSimSystem*>(o->simObjectEntityClass)->animType = EBSIMSYSTEMANIMTYPE_PHYSICS;
+  static_cast<CECSimSystem*>(o->simObjectEntityClass)->animType = EPSESYSTEMANIMTYPE_PHYSICS;
   o->simulationDataResource->simulationDataPtr = Ragdoll();
   ASSERT_EQ(o->Load(nullptr), 1);
   ASSERT_NE(o->system, nullptr);
@@ -140,26 +140,26 @@ TEST_F(CloneTest, AClonedBodyKeepsItsShapeAndCentreOfMass) {
       {"box", [] { return (CFEntityClass*)Box(2, 4, 6); }},
       {"sphere",
        [] {
-         CECSimBodySphere* s = new ("File", 0, 0x1001) CECSimBodySphere();
+         CECSimBodySphere* s = new ("File", 0, 0x1001) CIECSimBodySphere();
          s->radius = 1.5f;
          return (CFEntityClass*)s;
        }},
       {"cylinder",
        [] {
-         CECSimBodyCylinder* c = new ("File", 0, 0x1001) CECSimBodyCylinder();
+         CECSimBodyCylinder* c = new ("File", 0, 0x1001) CIECSimBodyCylinder();
          c->cylinderRadius = 1, c->cylinderHeight = 4;
          return (CFEntityClass*)c;
        }},
       {"capsule",
        [] {
-         CECSimBodyCapsule* c = new ("File", 0, 0x1001) CECSimBodyCapsule();
+         CECSimBodyCapsule* c = new ("File", 0, 0x1001) CIECSimBodyCapsule();
          c->capsuleRadius = 0.5f, c->capsuleHeight = 3;
          c->angle[2] = 90;
          return (CFEntityClass*)c;
        }},
       {"cone",
        [] {
-         CECSimBodyCone* c = new ("File", 0, 0x1001) CECSimBodyCone();
+         CECSimBodyCone* c = new ("File", 0, 0x1001) CIECSimBodyCone();
          c->coneRadius = 1, c->coneHeight = 2;
          c->offset[0] = 0.5f;
          return (CFEntityClass*)c;

@@ -6,7 +6,8 @@
 // keep their rows apart). For each class of the schema it writes OUTDIR/qexp_<Name>.h (CEC<Name> with its operations,
 // CIEC<Name> and EntityClassFactory_<Name>); then OUTDIR/qexpEntityClassTypes.h (the enumerations, flag
 // words and attribute blocks), OUTDIR/qexpEntityClassIds.inc (the class ids, read into EFEntityClassId),
-// OUTDIR/qexpEntityClasses.cpp (the factory entries at each id) and OUTDIR/qexpEntityClassSchema.inc
+// OUTDIR/qexpEntityClasses.cpp (the factory entries at each id), OUTDIR/qexpEngineEntityClasses.cpp (the
+// engine's default classes' entries, registered by the upper layer) and OUTDIR/qexpEntityClassSchema.inc
 // (each class's whole record as the world-script writer needs it). A row the generator cannot place (an
 // unknown type, parent or enumerator, a taken id or name, a view that runs past its block) stops it with
 // a message naming the line and status 1. Files whose text is unchanged are not rewritten. With a SUFFIX
@@ -549,6 +550,18 @@ int main(int argc, char** argv) {
     table << "  frAddEntityClassDescriptor(EFENTITYCLASSID_" << c->idName << ", \"" << c->display
           << "\", EntityClassFactory_" << c->name << ");\n";
   table << "}\n";
+  // The engine's default classes are the upper layer's too: it registers them itself, so that the
+  // engine's own nodes (the simulation objects, the roller ball) find their classes without the game.
+  std::ostringstream engine;
+  engine << "// The factory entries of the engine's default classes at their class ids.\n" << banner;
+  for (const Class& c : s.classes)
+    if (c.Engine()) engine << "#include \"qexp_" << c.name << ".h\"\n";
+  engine << "\nvoid frAddEngineEntityClassDescriptors() {\n";
+  for (const Class* c : byId)
+    if (c->Engine())
+      engine << "  frAddEntityClassDescriptor(EFENTITYCLASSID_" << c->idName << ", \"" << c->display
+             << "\", EntityClassFactory_" << c->name << ");\n";
+  engine << "}\n";
   schema << banner << "// { display name, class, class id, runtime CRC, contents CRC, record tokens, the token slots }\n";
   for (const Class* c : byId) {
     std::ostringstream slots;
@@ -558,6 +571,7 @@ int main(int argc, char** argv) {
   }
   if (suffix.empty()) WriteIfChanged(dir + "/qexpEntityClassIds.inc", ids.str());
   WriteIfChanged(dir + "/qexpEntityClasses" + suffix + ".cpp", table.str());
+  if (suffix.empty()) WriteIfChanged(dir + "/qexpEngineEntityClasses.cpp", engine.str());
   WriteIfChanged(dir + "/qexpEntityClassSchema" + suffix + ".inc", schema.str());
   return 0;
 }

@@ -2,38 +2,83 @@
 #include "worldScriptWriterSimObjects.h"
 
 #include "toolImage.h"
+#include "worldScriptWriterEntityClasses.h"
 
 namespace qftools {
+
+EntityClassRecordDesc WithSimClassLayout(EntityClassRecordDesc d) {
+  if (d.contentsCRC == 0 && !d.none)
+    if (const WsEntityClassRow* row = WsFindEntityClassRow(d.name)) d.contentsCRC = row->contentsCRC;
+  return d;
+}
 
 void WriteSimObjectRecord(WorldScript& out, const SimObjectRecordDesc& d) {
   WritePropRecord(out, d.prop);
   out.Int(d.type);
   if (d.type == 0) {
-    WriteEntityClassRecord(out, d.entityClass);
+    WriteEntityClassRecord(out, WithSimClassLayout(d.entityClass));
     out.Int(d.compositeParent);
   } else if (d.type == 1) {
-    WriteEntityClassRecord(out, d.entityClass);
+    WriteEntityClassRecord(out, WithSimClassLayout(d.entityClass));
     out.Word(d.dataName).Int(d.deployLocation);
   }
 }
 
+namespace {
+
+/// One token per flag of a 32-flag word, the most significant bit first.
+void WriteFlagWord(WorldScript& out, uint32_t word) {
+  for (int bit = 31; bit >= 0; --bit) out.Int((int)((word >> bit) & 1));
+}
+
+void WriteFlag(WorldScript& out, uint32_t word, uint32_t flag) { out.Int((word & flag) ? 1 : 0); }
+
+}  // namespace
+
 void WriteSimBodyValues(WorldScript& out, const SimBodyValues& v) {
-  out.Int(v.excludeFromSimulation).Int(v.collisionGroups).Int(v.excludedCollisionGroups);
-  out.Int(v.material).Float(v.mass).Int(v.moving).Int(0).Int(0);
-  for (float f : v.offset) out.Float(f);
-  for (float f : v.angle) out.Float(f);
-  out.Hex(v.bodyFlags).Int(v.collisionMode).Hex(v.collisionNodeCRC).Int(v.rotationMode);
-  out.Float(v.moiMultiplier).Float(v.gravityMultiplier).Float(v.verticalNormalThreshold);
+  const uint32_t f = v.bodyFlags;
+  out.Int(v.excludeFromSimulation);
+  WriteFlagWord(out, v.collisionGroups);
+  WriteFlagWord(out, v.excludedCollisionGroups);
+  out.Int(v.material).Float(v.mass).Int(v.moving).Int(v.collisionFitMode).Int(v.autoFitCollision);
+  for (float x : v.offset) out.Float(x);
+  for (float x : v.angle) out.Float(x);
+  WriteFlag(out, f, kSimBodyDisabled), WriteFlag(out, f, kSimBodyNoDisable);
+  WriteFlag(out, f, kSimBodyOnlyVerticalDisable);
+  out.Int(v.collisionMode).Hex(v.collisionNodeCRC);
+  WriteFlag(out, f, kSimBodyNoGravity), WriteFlag(out, f, kSimBodyNoIntegrate), WriteFlag(out, f, kSimBodyNoRotation);
+  out.Int(v.rotationMode);
+  WriteFlag(out, f, kSimBodyLocked), WriteFlag(out, f, kSimBodyMovingCollisions);
+  out.Float(v.moiMultiplier);
+  WriteFlag(out, f, kSimBodySphericalMOI);
+  out.Float(v.gravityMultiplier);
+  WriteFlag(out, f, kSimBodyNoCSContacts);
+  out.Float(v.verticalNormalThreshold);
+  WriteFlag(out, f, kSimBodyActorData), WriteFlag(out, f, kSimBodyDynamicCreation);
 }
 
 void WriteSimSystemValues(WorldScript& out, const SimSystemValues& v) {
-  out.Int(v.excludeFromSimulation).Int(v.collisionGroups).Int(v.excludedCollisionGroups);
+  const uint32_t f = v.systemFlags, b = v.systemBodyFlags;
+  out.Int(v.excludeFromSimulation);
+  WriteFlagWord(out, v.collisionGroups);
+  WriteFlagWord(out, v.excludedCollisionGroups);
   out.Int(v.material).Float(v.mass);
-  for (float f : v.offset) out.Float(f);
-  for (float f : v.angle) out.Float(f);
-  out.Hex(v.systemFlags).Int(v.animType).Hex(v.collisionNodeCRC).Hex(v.attachedBodyCRC);
-  out.Int(v.collisionMode).Int(v.externalCollision).Hex(v.systemBodyFlags);
-  out.Float(v.moiMultiplier).Float(v.gravityMultiplier).Float(v.animMassMultiplier).Float(v.jointFriction);
+  for (float x : v.offset) out.Float(x);
+  for (float x : v.angle) out.Float(x);
+  WriteFlag(out, f, kSimSystemDisabled), WriteFlag(out, f, kSimSystemFastConstraint);
+  out.Int(v.animType).Hex(v.collisionNodeCRC).Hex(v.attachedBodyCRC);
+  WriteFlag(out, f, kSimSystemStretchActor);
+  out.Int(v.collisionMode).Int(v.externalCollision);
+  WriteFlag(out, f, kSimSystemAddBounds), WriteFlag(out, f, kSimSystemAddSkeleton);
+  WriteFlag(out, f, kSimSystemApplyInitialScale);
+  for (uint32_t flag : {kSimSystemBodyMoving, kSimSystemBodyNoDisable, kSimSystemBodyNoGravity,
+                        kSimSystemBodyNoIntegrate, kSimSystemBodyNoRotation, kSimSystemBodyMovingCollisions})
+    WriteFlag(out, b, flag);
+  out.Float(v.moiMultiplier);
+  WriteFlag(out, b, kSimSystemBodySphericalMOI);
+  out.Float(v.gravityMultiplier);
+  WriteFlag(out, b, kSimSystemBodyNoCSContacts);
+  out.Float(v.animMassMultiplier).Float(v.jointFriction);
   out.Float(v.jointSize).Float(v.jointDamping).Float(v.jointSpring).Float(v.rotJointSpring);
 }
 

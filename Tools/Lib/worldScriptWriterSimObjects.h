@@ -26,15 +26,55 @@ struct SimObjectRecordDesc {
   }
 };
 void WriteSimObjectRecord(WorldScript& out, const SimObjectRecordDesc& desc);
+/// The class record with the layout CRC of its class's schema row when it gives none.
+EntityClassRecordDesc WithSimClassLayout(EntityClassRecordDesc desc);
 
-/// The values of a sim-body class record (the item's, then the body's) before the shape's own.
+/// The flag words of the simulation classes, each flag one bit with the first the most significant;
+/// the records write one token per flag.
+enum : uint32_t {
+  kSimBodyDisabled = 0x80000000u,
+  kSimBodyNoDisable = 0x40000000u,
+  kSimBodyOnlyVerticalDisable = 0x20000000u,
+  kSimBodyNoGravity = 0x10000000u,
+  kSimBodyNoIntegrate = 0x08000000u,
+  kSimBodyNoRotation = 0x04000000u,
+  kSimBodyLocked = 0x02000000u,
+  kSimBodyMovingCollisions = 0x01000000u,
+  kSimBodySphericalMOI = 0x00800000u,
+  kSimBodyNoCSContacts = 0x00400000u,
+  kSimBodyActorData = 0x00200000u,
+  kSimBodyDynamicCreation = 0x00100000u,
+};
+enum : uint32_t {
+  kSimSystemDisabled = 0x80000000u,
+  kSimSystemFastConstraint = 0x40000000u,
+  kSimSystemStretchActor = 0x20000000u,
+  kSimSystemAddBounds = 0x10000000u,
+  kSimSystemAddSkeleton = 0x08000000u,
+  kSimSystemApplyInitialScale = 0x04000000u,
+};
+enum : uint32_t {
+  kSimSystemBodyMoving = 0x80000000u,
+  kSimSystemBodyNoDisable = 0x40000000u,
+  kSimSystemBodyNoGravity = 0x20000000u,
+  kSimSystemBodyNoIntegrate = 0x10000000u,
+  kSimSystemBodyNoRotation = 0x08000000u,
+  kSimSystemBodyMovingCollisions = 0x04000000u,
+  kSimSystemBodySphericalMOI = 0x02000000u,
+  kSimSystemBodyNoCSContacts = 0x01000000u,
+};
+
+/// The values of a sim-body class record (the item's, then the body's) before the shape's own: the two
+/// collision-group words are written as 32 flag tokens each, the body flags where the record has them.
 struct SimBodyValues {
-  int excludeFromSimulation = 0, collisionGroups = 0, excludedCollisionGroups = 0;
+  int excludeFromSimulation = 0;
+  uint32_t collisionGroups = 0, excludedCollisionGroups = 0;
   int material = 0;
   float mass = 1.0f;
   int moving = 1;
+  int collisionFitMode = 0, autoFitCollision = 0;
   float offset[3] = {0, 0, 0}, angle[3] = {0, 0, 0};
-  uint32_t bodyFlags = 0;
+  uint32_t bodyFlags = 0;  // kSimBody...
   int collisionMode = 0;
   uint32_t collisionNodeCRC = 0;
   int rotationMode = 0;
@@ -45,16 +85,17 @@ void WriteSimBodyValues(WorldScript& out, const SimBodyValues& v);
 /// The values of a sim-system class record (the item's, then the system's) before a kind's own: a rag
 /// doll's torso (radius, height, offset) or a buoyancy class's fluid and then its shape.
 struct SimSystemValues {
-  int excludeFromSimulation = 0, collisionGroups = 0, excludedCollisionGroups = 0;
+  int excludeFromSimulation = 0;
+  uint32_t collisionGroups = 0, excludedCollisionGroups = 0;
   int material = 0;
   float mass = 1.0f;
   float offset[3] = {0, 0, 0}, angle[3] = {0, 0, 0};
-  uint32_t systemFlags = 0;
+  uint32_t systemFlags = 0;  // kSimSystem...
   int animType = 0;
   uint32_t collisionNodeCRC = 0, attachedBodyCRC = 0;
   int collisionMode = 0;
   int externalCollision = 2;         // the physics-driven bodies meet the world
-  uint32_t systemBodyFlags = 0x1000;  // the bodies may move
+  uint32_t systemBodyFlags = kSimSystemBodyMoving;  // kSimSystemBody...
   float moiMultiplier = 1, gravityMultiplier = 1, animMassMultiplier = 1;
   float jointFriction = 0, jointSize = 0, jointDamping = 0, jointSpring = 1, rotJointSpring = 1;
 };

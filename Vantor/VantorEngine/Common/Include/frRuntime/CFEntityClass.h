@@ -110,6 +110,9 @@ extern _TBHeapPool* fGlobalECHeapPool;
 /// tables are built from; 0 (logged) for an id out of range, a name whose CRC is 0 or an id that
 /// another class holds (the same class added again replaces its entry).
 int frAddEntityClassDescriptor(int classId, const char* scriptName, TFEntityClassFactory factory);
+/// Adds the descriptors of the engine's default classes (generated with the rest from the class
+/// schema): the render-state blocks, the simulation items, bodies and systems, the roller ball.
+void frAddEngineEntityClassDescriptors();
 /// Drops every descriptor added (the NULL class stays).
 void frClearEntityClassDescriptors();
 /// Sets the class count (at most EFENTITYCLASSID_NOOF), builds the factory table and the open hash

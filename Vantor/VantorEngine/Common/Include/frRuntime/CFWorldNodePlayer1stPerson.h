@@ -22,7 +22,7 @@ class CFWorldNodePlayer1stPerson : public CFWorldNodeSimulationObject {
 
 /// The controller of the controller node that the reference names (resolved once through the world);
 /// null without one.
-CFController* frPlayerController(CFWorldNode* node, struct TFSimNodeRef* ref);
+CFController* frPlayerController(CFWorldNode* node, struct TFWorldNodeRef* ref);
 /// The value of channel index of the controller as a fraction of its full value; 0 for no channel.
 float frPlayerAxis(const CFController* controller, int index);
 /// The camera's yaw: of its transform, or of the shared blended view while the camera blends.

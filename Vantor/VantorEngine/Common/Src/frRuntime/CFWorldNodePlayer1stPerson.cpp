@@ -30,11 +30,11 @@ const unsigned int kBodyStateOnGround = 0x80;
 
 }  // namespace
 
-CFController* frPlayerController(CFWorldNode* node, TFSimNodeRef* ref) {
+CFController* frPlayerController(CFWorldNode* node, TFWorldNodeRef* ref) {
   if (!ref) return nullptr;
-  if (!ref->node && ref->crc && node->sector && node->sector->world)
-    ref->node = node->sector->world->FindNodeByCrc(ref->crc, nullptr, 1);
-  CFWorldNode* n = ref->node;
+  if (!ref->nodePtr && ref->nodeCrc && node->sector && node->sector->world)
+    ref->nodePtr = node->sector->world->FindNodeByCrc(ref->nodeCrc, nullptr, 1);
+  CFWorldNode* n = ref->nodePtr;
   if (!n || n->type != EFWORLDNODETYPE_CONTROLLER) return nullptr;
   CFWorldNodeController* c = dynamic_cast<CFWorldNodeController*>(n);
   return c ? c->controller : nullptr;

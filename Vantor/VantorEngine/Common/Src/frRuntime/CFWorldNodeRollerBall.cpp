@@ -6,7 +6,7 @@
 #include "feCore/CFCamera.h"
 #include "feCore/CFController.h"
 #include "frRuntime/CFWorldNodePlayer1stPerson.h"
-#include "frRuntime/SimEntityClassStandIns.h"
+#include "qexp_FuseRollerBall.h"
 
 namespace {
 

@@ -20,7 +20,8 @@
 #include "frRuntime/CFWorldNodeCollisionNode.h"
 #include "frRuntime/CFWorldNodeJoint.h"
 #include "frRuntime/CFWorldSector.h"
-#include "frRuntime/SimEntityClassStandIns.h"
+#include "frRuntime/fPlaneId.h"
+#include "frRuntime/SimEntityClasses.h"
 #include "frRuntime/CFWorldNodeSimulation.h"
 #include "fSimRecordReader.h"
 
@@ -54,7 +55,7 @@ EBBodyType BuildPrimitive(CECSimBody* ec, const float* pos, const float* orient,
     Set4(box.halfSize, b->box[0] * 0.5f, b->box[1] * 0.5f, b->box[2] * 0.5f, 1.0f);
     Set4(box.position, pos[0], pos[1], pos[2], 1.0f);
     if (b->boxBaseOrigin) {
-      const int axis = b->boxBasePlane == EPSEBASEPLANE_XY ? 2 : b->boxBasePlane == EPSEBASEPLANE_ZY ? 0 : 1;
+      const int axis = b->boxBasePlane == EFPLANEID_XY ? 2 : b->boxBasePlane == EFPLANEID_ZY ? 0 : 1;
       box.position[axis] += box.halfSize[axis];
     }
     memcpy(box.orientation, orient, sizeof(TBQuaternion));
@@ -100,18 +101,34 @@ EBBodyType BuildPrimitive(CECSimBody* ec, const float* pos, const float* orient,
   return EBBODY_TYPES;
 }
 
-/// The body flags and method flags a class's bodyFlags and collisionMode ask for.
-void BodyFlagsOf(unsigned int bodyFlags, int collisionMode, unsigned int* flags, unsigned int* methodMask,
+/// The switches a body class and a system class share, read out of their flag words.
+struct BodySwitches {
+  bool noDisable, onlyVerticalDisable, noGravity, noIntegrate, noRotation, movingCollisions, noCSContacts;
+};
+
+BodySwitches SwitchesOf(const TFBodyFlagsBitfield& f) {
+  return {f.noDisable != 0, f.onlyVerticalDisable != 0, f.noGravity != 0, f.noIntegrate != 0,
+          f.noRotation != 0, f.movingCollisions != 0, f.noCSContacts != 0};
+}
+
+/// A system's bodies: they have no vertical-only disabling.
+BodySwitches SwitchesOf(const TFSystemBodyFlagsBitfield& f) {
+  return {f.noDisable != 0, false, f.noGravity != 0, f.noIntegrate != 0,
+          f.noRotation != 0, f.movingCollisions != 0, f.noCSContacts != 0};
+}
+
+/// The body flags and method flags a class's switches and collisionMode ask for.
+void BodyFlagsOf(const BodySwitches& bodyFlags, int collisionMode, unsigned int* flags, unsigned int* methodMask,
                  unsigned int* methodValues) {
   *flags = 0;
   *methodMask = *methodValues = 0;
-  if (bodyFlags & FSIMBODYFLAG_NODISABLE) *flags |= 0x800000;
-  if (bodyFlags & FSIMBODYFLAG_ONLYVERTICALDISABLE) *flags |= 0x1000000;
-  if (bodyFlags & FSIMBODYFLAG_NOGRAVITY) *flags |= 0x100;
-  if (bodyFlags & FSIMBODYFLAG_NOINTEGRATE) *flags |= 0x100000;
-  if (bodyFlags & FSIMBODYFLAG_NOROTATION) *flags |= 0x800;
-  if (bodyFlags & FSIMBODYFLAG_MOVINGCOLLISIONS) *flags |= 0x40000;
-  if (bodyFlags & FSIMBODYFLAG_NOCSCONTACTS) *methodMask |= 7;
+  if (bodyFlags.noDisable) *flags |= 0x800000;
+  if (bodyFlags.onlyVerticalDisable) *flags |= 0x1000000;
+  if (bodyFlags.noGravity) *flags |= 0x100;
+  if (bodyFlags.noIntegrate) *flags |= 0x100000;
+  if (bodyFlags.noRotation) *flags |= 0x800;
+  if (bodyFlags.movingCollisions) *flags |= 0x40000;
+  if (bodyFlags.noCSContacts) *methodMask |= 7;
   if (collisionMode == EPSEBODYCOLLISIONMODE_NOSIMRESPONSE) *methodMask |= 0x20000000, *methodValues |= 0x20000000;
   if (collisionMode == EPSEBODYCOLLISIONMODE_NORESPONSE) *methodMask |= 0x40000000, *methodValues |= 0x40000000;
   if (collisionMode == EPSEBODYCOLLISIONMODE_NOCOLLISION) *flags |= BBODYFLAG_NOCOLLISION;
@@ -119,10 +136,10 @@ void BodyFlagsOf(unsigned int bodyFlags, int collisionMode, unsigned int* flags,
 
 /// The collision-tree node of the collision node a class refers to, found through the node's world;
 /// null when the reference names none.
-_TBCollisionNode* CollisionNodeOf(TFSimNodeRef& ref, const CFWorldNode* from) {
-  if (!ref.node && ref.crc && from->sector && from->sector->world)
-    ref.node = from->sector->world->FindNodeByCrc(ref.crc, nullptr, 1);
-  CFWorldNode* n = ref.node;
+_TBCollisionNode* CollisionNodeOf(TFWorldNodeRef& ref, const CFWorldNode* from) {
+  if (!ref.nodePtr && ref.nodeCrc && from->sector && from->sector->world)
+    ref.nodePtr = from->sector->world->FindNodeByCrc(ref.nodeCrc, nullptr, 1);
+  CFWorldNode* n = ref.nodePtr;
   if (!n || n->type != EFWORLDNODETYPE_COLLISIONNODE) return nullptr;
   CFWorldNodeCollisionNode* c = dynamic_cast<CFWorldNodeCollisionNode*>(n);
   return c ? c->cNode : nullptr;
@@ -203,8 +220,14 @@ void CFWorldNodeSimulationObject::ParseNode(CFMode_World* world) {
     simObjectEntityClass = world->fGetNextEntityClass(1);
     if (CECSimItem* item = dynamic_cast<CECSimItem*>(simObjectEntityClass)) {
       simObjectFlags.excludeFromSimulation = item->excludeFromSimulation ? 1 : 0;
-      collisionGroups = item->collisionGroups;
-      excludedCollisionGroups = item->excludedCollisionGroups;
+      collisionGroups = (int)item->collisionGroups.allBits;
+      excludedCollisionGroups = (int)item->excludedCollisionGroups.allBits;
+    }
+    // The class keeps its enumerations as the script gave them: one outside its range is refused here.
+    CECSimSystem* sys = dynamic_cast<CECSimSystem*>(simObjectEntityClass);
+    if (sys && (sys->externalCollision < EPSESYSTEMBODYTYPE_ALL || sys->externalCollision > EPSESYSTEMBODYTYPE_NONE)) {
+      r.Warn("externalCollision", (int)sys->externalCollision);
+      sys->externalCollision = EPSESYSTEMBODYTYPE_PHYSICSDRIVEN;
     }
     char name[64];
     r.Token(name, sizeof name, "simulation data name");
@@ -228,9 +251,9 @@ void CFWorldNodeSimulationObject::ParseBody(CFMode_World* world) {
   CECSimBody* ec = dynamic_cast<CECSimBody*>(simObjectEntityClass);
   if (ec) {
     simObjectFlags.excludeFromSimulation = ec->excludeFromSimulation ? 1 : 0;
-    collisionGroups = ec->collisionGroups;
-    excludedCollisionGroups = ec->excludedCollisionGroups;
-    simObjectFlags.dynamicAllocation = (ec->bodyFlags & FSIMBODYFLAG_DYNAMICCREATION) ? 1 : 0;
+    collisionGroups = (int)ec->collisionGroups.allBits;
+    excludedCollisionGroups = (int)ec->excludedCollisionGroups.allBits;
+    simObjectFlags.dynamicAllocation = ec->bodyFlags.dynamicCreation ? 1 : 0;
   } else if (simObjectEntityClass) {
     bkPrintf("CFWorldNodeSimulationObject::ParseNode: *** WARNING entity class '%s' is no sim body (line %d)\n",
              simObjectEntityClass->classIdent ? simObjectEntityClass->classIdent : "", world->vwtLine);
@@ -254,7 +277,7 @@ void CFWorldNodeSimulationObject::CreateBody() {
   CECSimBody* ec = dynamic_cast<CECSimBody*>(simObjectEntityClass);
   if (!ec) return;
   unsigned int flags, methodMask, methodValues;
-  BodyFlagsOf(ec->bodyFlags, ec->collisionMode, &flags, &methodMask, &methodValues);
+  BodyFlagsOf(SwitchesOf(ec->bodyFlags), ec->collisionMode, &flags, &methodMask, &methodValues);
   parentCollisionNode = CollisionNodeOf(ec->collisionNode, this);
 
   float pos[4] = {ec->offset[0], ec->offset[1], ec->offset[2], 1.0f};
@@ -283,7 +306,7 @@ void CFWorldNodeSimulationObject::CreateBody() {
     void* data = nullptr;
     int dataSize = 0;
     bcBodyGetSingleMallocArea(type, &storage, &geom, &data, &dataSize,
-                              (ec->bodyFlags & FSIMBODYFLAG_ACTORDATA) ? 1 : 0);
+                              ec->bodyFlags.actorData ? 1 : 0);
     if (storage) {
       memcpy(data, &prim, (size_t)(primSize < dataSize ? primSize : dataSize));
       collisionGeometry = bcCollisionGeometryCreate(geom, type, data, ec->mass, nullptr, 0x20);
@@ -353,14 +376,14 @@ void CFWorldNodeSimulationObject::CreateBody() {
     body->contactCallback = Character_ContactCallback;
   }
   body->verticalNormalThreshold = ec->verticalNormalThreshold;
-  simObjectFlags.bodyStartsDisabled = (ec->bodyFlags & FSIMBODYFLAG_DISABLED) ? 1 : 0;
+  simObjectFlags.bodyStartsDisabled = ec->bodyFlags.disabled ? 1 : 0;
   body->feSimulationObjectNode = this;
   if (ec->gravityMultiplier != 1.0f) body->gravityMultiplier = ec->gravityMultiplier;
   if (ec->moiMultiplier != 1.0f) {
     const float scale[4] = {ec->moiMultiplier, ec->moiMultiplier, ec->moiMultiplier, 1.0f};
     bcBodyScaleMomentOfInertia(body, scale);
   }
-  if (ec->bodyFlags & FSIMBODYFLAG_SPHERICALMOI) {
+  if (ec->bodyFlags.sphericalMOI) {
     TBMatrix moi;
     bcBodyGetMomentOfInertia(body, moi, EBBODYSPACEREF_BODY);
     float largest = moi[0][0];
@@ -381,7 +404,7 @@ void CFWorldNodeSimulationObject::CreateBody() {
     }
     bBodyUpdateWorldSpaceMomentOfInertia(body);
   }
-  if (ec->bodyFlags & FSIMBODYFLAG_LOCKED) {
+  if (ec->bodyFlags.locked) {
     const float origin[4] = {0, 0, 0, 1};
     lockingJoint = bcJointCreate(nullptr, body, nullptr, origin, body->position, 0x2001, EBJOINT_BALLANDSOCKET,
                                  nullptr, nullptr);
@@ -520,7 +543,7 @@ CFWorldNode* SimulationAncestor(CFWorldNode* node) {
 /// Gives a body of the system the class's body flags, multipliers and collision groups.
 void SetUpSystemBody(_TBBody* b, const CECSimSystem* ec, unsigned int flags, int groups, int excluded) {
   b->flags |= flags;
-  if (!(ec->systemBodyFlags & FSIMBODYFLAG_MOVING)) b->flags &= ~BBODYFLAG_MOVABLE;
+  if (!ec->systemBodyFlags.moving) b->flags &= ~BBODYFLAG_MOVABLE;
   if (ec->gravityMultiplier != 1.0f) b->gravityMultiplier = ec->gravityMultiplier;
   if (ec->moiMultiplier != 1.0f) {
     const float scale[4] = {ec->moiMultiplier, ec->moiMultiplier, ec->moiMultiplier, 1.0f};
@@ -627,21 +650,21 @@ int CFWorldNodeSimulationObject::LoadSystem(_TBPackageIndex*) {
                                 ec->rotJointSpring, ec->jointDamping);
   system->feSimulationObjectNode = this;
   fSwitchSimulation(simAncestor, nullptr);
-  if (ec->attachedBody.crc || ec->attachedBody.node) {
-    if (!ec->attachedBody.node && sector && sector->world)
-      ec->attachedBody.node = sector->world->FindNodeByCrc(ec->attachedBody.crc, nullptr, 1);
-    CFWorldNodeSimulationObject* to = ec->attachedBody.node && ec->attachedBody.node->type ==
-                                                                   EFWORLDNODETYPE_SIMULATIONOBJECT
-                                          ? dynamic_cast<CFWorldNodeSimulationObject*>(ec->attachedBody.node)
+  if (ec->attachedBody.nodeCrc || ec->attachedBody.nodePtr) {
+    if (!ec->attachedBody.nodePtr && sector && sector->world)
+      ec->attachedBody.nodePtr = sector->world->FindNodeByCrc(ec->attachedBody.nodeCrc, nullptr, 1);
+    CFWorldNode* attached = ec->attachedBody.nodePtr;
+    CFWorldNodeSimulationObject* to = attached && attached->type == EFWORLDNODETYPE_SIMULATIONOBJECT
+                                          ? dynamic_cast<CFWorldNodeSimulationObject*>(attached)
                                           : nullptr;
     if (to && to->mainBodyPtr && *to->mainBodyPtr) bcSystemAttachToBody(system, *to->mainBodyPtr, nullptr, nullptr);
   }
   bJointSize = keptJointSize;
-  if (ec->systemFlags & FSIMSYSTEMFLAG_FASTCONSTRAINT)
+  if (ec->systemFlags.fastConstraint)
     bcSystemSetupFastConstraintSolver(system, 1);
   else if (system->constraint)
     bFastConstraintInitConstraintMatrix(system->constraint);
-  if (ec->systemFlags & FSIMSYSTEMFLAG_DISABLED) bcSystemDisable(system, 0, 0);
+  if (ec->systemFlags.disabled) bcSystemDisable(system, 0, 0);
   if (ec->jointFriction != 0.0f) bcSystemSetJointFriction(system, ec->jointFriction);
   mainBodyPtr = &system->mainBody;
   fPlaceSystemCollision();
@@ -679,14 +702,14 @@ int CFWorldNodeSimulationObject::fBuildFluid(CECSimSystemBuoyancy* ec) {
 int CFWorldNodeSimulationObject::fBuildJointedSystem(CECSimSystem* ec, _TBSimulationData* data) {
   static const int kCollisionModeFlags[] = {0x6080, 0x6081, 0x6082, 0x6084, 0x6088};
   int flags = ec->collisionMode >= 0 && ec->collisionMode < 5 ? kCollisionModeFlags[ec->collisionMode] : 0x6080;
-  if (ec->systemFlags & FSIMSYSTEMFLAG_STRETCHACTOR) flags |= 0x800;
+  if (ec->systemFlags.stretchActor) flags |= 0x800;
   flags |= 0x10000;
-  flags |= (ec->systemFlags & FSIMSYSTEMFLAG_ADDSKELETON) ? 0x200 : 0x100;
-  flags |= (ec->systemFlags & FSIMSYSTEMFLAG_ADDBOUNDS) ? 0x100 : 0x200;
+  flags |= ec->systemFlags.addSkeleton ? 0x200 : 0x100;
+  flags |= ec->systemFlags.addBounds ? 0x100 : 0x200;
 
   const int keptAnimType = bSimSystemDefaultAnimType;
   bSimSystemDefaultAnimType = ec->animType;
-  const float scale = (ec->systemFlags & FSIMSYSTEMFLAG_APPLYINITIALSCALE) ? transform->scale[0] : 1.0f;
+  const float scale = ec->systemFlags.applyInitialScale ? transform->scale[0] : 1.0f;
   _TBActorInstance* instance = actorResource ? actorResource->actorInstance : nullptr;
   system = bcSystemCreate(nullptr, data, flags, ec->mass, instance, ec->material, nullptr, scale);
   bSimSystemDefaultAnimType = keptAnimType;
@@ -703,8 +726,8 @@ int CFWorldNodeSimulationObject::fBuildJointedSystem(CECSimSystem* ec, _TBSimula
   }
 
   unsigned int bodyFlags, methodMask, methodValues;
-  BodyFlagsOf(ec->systemBodyFlags & ~FSIMBODYFLAG_ONLYVERTICALDISABLE, EPSEBODYCOLLISIONMODE_NORMAL, &bodyFlags,
-              &methodMask, &methodValues);
+  BodyFlagsOf(SwitchesOf(ec->systemBodyFlags), EPSEBODYCOLLISIONMODE_NORMAL, &bodyFlags, &methodMask,
+              &methodValues);
   if (system->cNodeAnimation && system->cNodePhysics) {
     // Which group meets the world outside the system: the other is kept from testing against its ring.
     const int outside = ec->externalCollision;
@@ -718,7 +741,7 @@ int CFWorldNodeSimulationObject::fBuildJointedSystem(CECSimSystem* ec, _TBSimula
     if (!b) continue;
     SetUpSystemBody(b, ec, bodyFlags, collisionGroups, excludedCollisionGroups);
     if (methodMask) bcBodySetMethodFlags(b, methodMask, methodValues);
-    if (ec->systemBodyFlags & FSIMBODYFLAG_SPHERICALMOI) {
+    if (ec->systemBodyFlags.sphericalMOI) {
       TBMatrix moi;
       bcBodyGetMomentOfInertia(b, moi, EBBODYSPACEREF_BODY);
       const float largest = fmaxf(moi[0][0], fmaxf(moi[1][1], moi[2][2]));

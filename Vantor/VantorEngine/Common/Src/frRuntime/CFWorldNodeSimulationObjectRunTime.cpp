@@ -18,7 +18,7 @@
 #include "frRuntime/CFWorldNodeJoint.h"
 #include "frRuntime/CFWorldNodeSimulationObject.h"
 #include "frRuntime/CFWorldSector.h"
-#include "frRuntime/SimEntityClassStandIns.h"
+#include "qexp_SimBody.h"
 #include "frRuntime/CFWorldNodeSimulation.h"
 
 namespace {
@@ -103,8 +103,8 @@ void CFWorldNodeSimulationObject::Unload() {
       UpdateJointNodes(0);
       DeleteBody();
     } else if (collisionResource && !(body->state & BBODYSTATE_DELETED) && body->collision &&
-               body->collision->type != EBBODY_NONE && (bodyEntityClassEnum == FSIMCLASS_SIMBODYMESH ||
-                                                         bodyEntityClassEnum == FSIMCLASS_SIMBODYANIMMESH)) {
+               body->collision->type != EBBODY_NONE && (bodyEntityClassEnum == EFENTITYCLASSID_SIMBODYMESH ||
+                                                         bodyEntityClassEnum == EFENTITYCLASSID_SIMBODYANIMMESH)) {
       // The mesh goes with its package: a placeholder of the same mass keeps the body's place.
       const float mass = body->collision->mass;
       float at[4];

@@ -25,6 +25,7 @@
 #include "frRuntime/CFWorldNodeCondition.h"
 #include "frRuntime/CFWorldNodeController.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
+#include "frRuntime/SimEntityClassStandIns.h"
 #include "frRuntime/CFWorldNodeTrigger.h"
 #include "frRuntime/CFWorldNodeProp.h"
 #include "frRuntime/CFWorldNodeCamera.h"
@@ -50,7 +51,6 @@
 #include "feCore/fProperty.h"
 #include "frRuntime/CFWorldNodeAdvanced.h"
 #include "frRuntime/CFWorldNodeEffect.h"
-#include "frRuntime/SimEntityClassStandIns.h"
 #include "frRuntime/CFWorldNodeSimulation.h"
 
 #define NODE_TAG "File", 0, 0x1001
@@ -220,8 +220,10 @@ struct TableAtStart {
 // --- Set-up --------------------------------------------------------------------------------------
 
 void frInitRuntimeEx(int noofEntityClasses) {
-  // The simulated things' classes, until the generated descriptors are registered with the rest.
-  frAddSimEntityClassDescriptors();
+  // The engine's own classes (the render-state blocks, the simulated things, the roller ball) and
+  // the players' stand-in classes.
+  frAddEngineEntityClassDescriptors();
+  frAddPlayerEntityClassDescriptors();
   frInitEntityClassTables(noofEntityClasses);
   const struct {
     const char* name;
