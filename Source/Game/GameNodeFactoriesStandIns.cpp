@@ -24,6 +24,7 @@
 #include "LevelObjects/CPropTripAnimHazard.h"
 #include "LevelObjects/CPropProjectile.h"
 #include "LevelObjects/CPropLevelObjectivePickup.h"
+#include "LevelObjects/CPropSleepySeed.h"
 #include "LevelObjects/CRefPointObjectiveSpritePickup.h"
 #include "LevelObjects/LevelObjectiveSettings.h"
 #include "FrontEnd/CAnimatedTextureOverlay.h"
@@ -157,8 +158,6 @@ CFWorldNode* MakeGameNodeStandIn(const char* className, const TGameNodeFamily& f
 
 #define GAME_NODE(name, family) \
   CFWorldNode* NodeFactory_##name() { return MakeGameNodeStandIn(#name, kGameFamily##family, false); }
-#define PICKUP_NODE(name, family) \
-  CFWorldNode* NodeFactory_##name() { return MakeGameNodeStandIn(#name, kGameFamily##family, true); }
 
 CFWorldNode* NodeFactory_CPropBase() { return GAME_NODE_NEW CPropBase(); }
 CFWorldNode* NodeFactory_CPropGameObject() { return GAME_NODE_NEW CPropGameObject(); }
@@ -306,7 +305,7 @@ GAME_NODE(CFxTargetPoint, Effect)
 GAME_NODE(CFxTargetPointList, Effect)
 CFWorldNode* NodeFactory_CEffectPoolManager() { return GAME_NODE_NEW CEffectPoolManager(); }
 GAME_NODE(CLightningSkyEffect, Effect)
-PICKUP_NODE(CPropSleepySeed, Prop)
+CFWorldNode* NodeFactory_CPropSleepySeed() { return GAME_NODE_NEW CPropSleepySeed(); }
 CFWorldNode* NodeFactory_CPropLevelObjectivePickup() { return GAME_NODE_NEW CPropLevelObjectivePickup(); }
 CFWorldNode* NodeFactory_COverlayVariableHUDString() { return GAME_NODE_NEW COverlayVariableHUDString(); }
 CFWorldNode* NodeFactory_COverlayVariableCounter() { return GAME_NODE_NEW COverlayVariableCounter(); }
