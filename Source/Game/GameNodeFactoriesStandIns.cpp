@@ -25,6 +25,7 @@
 #include "LevelObjects/CPropProjectile.h"
 #include "LevelObjects/CPropLevelObjectivePickup.h"
 #include "LevelObjects/CPropSleepySeed.h"
+#include "LevelObjects/CFleeingCrowdWaypoint.h"
 #include "LevelObjects/CRefPointObjectiveSpritePickup.h"
 #include "LevelObjects/LevelObjectiveSettings.h"
 #include "FrontEnd/CAnimatedTextureOverlay.h"
@@ -254,8 +255,8 @@ CFWorldNode* NodeFactory_CFxExplosion() { return GAME_NODE_NEW CFxExplosion(); }
 CFWorldNode* NodeFactory_CSmartDoorHelper() { return GAME_NODE_NEW CSmartDoorHelper(); }
 CFWorldNode* NodeFactory_CDecalSystemAdvanced() { return GAME_NODE_NEW CDecalSystemAdvanced(); }
 CFWorldNode* NodeFactory_CFxScorch() { return GAME_NODE_NEW CFxScorch(); }
-GAME_NODE(CFleeingCrowdManager, Advanced)
-GAME_NODE(CFleeingCrowdWaypoint, Advanced)
+CFWorldNode* NodeFactory_CFleeingCrowdManager() { return GAME_NODE_NEW CFleeingCrowdManager(); }
+CFWorldNode* NodeFactory_CFleeingCrowdWaypoint() { return GAME_NODE_NEW CFleeingCrowdWaypoint(); }
 CFWorldNode* NodeFactory_CPropHazard() { return GAME_NODE_NEW CPropHazard(); }
 CFWorldNode* NodeFactory_CPropAnimHazard() { return GAME_NODE_NEW CPropAnimHazard(); }
 CFWorldNode* NodeFactory_CPropNetCopterAnimHazard() { return GAME_NODE_NEW CPropNetCopterAnimHazard(); }
