@@ -49,7 +49,7 @@
 #include "FrontEnd/CGroupFrontEndMenu.h"
 #include "FrontEnd/COverlayFrontEndBubbleLabel.h"
 #include "FrontEnd/CPropFrontEndMenuBubble.h"
-#include "LevelObjects/SplineBunletStandIns.h"
+#include "LevelObjects/CPropSplineBunletNPC.h"
 #include "LevelObjects/CPropPlatform.h"
 #include "LevelObjects/CPropRotatingPlatform.h"
 #include "LevelObjects/CPropLiftPlatform.h"
