@@ -25,6 +25,7 @@
 #include "LevelObjects/CPropProjectile.h"
 #include "LevelObjects/CPropLevelObjectivePickup.h"
 #include "LevelObjects/CPropSleepySeed.h"
+#include "LevelObjects/CPropCannon.h"
 #include "LevelObjects/CFleeingCrowdWaypoint.h"
 #include "LevelObjects/CRefPointObjectiveSpritePickup.h"
 #include "LevelObjects/LevelObjectiveSettings.h"
@@ -236,7 +237,7 @@ CFWorldNode* NodeFactory_CPropInteractiveSpawnButton() { return GAME_NODE_NEW CP
 CFWorldNode* NodeFactory_CFxHotRodSmoke() { return GAME_NODE_NEW CFxHotRodSmoke(); }
 CFWorldNode* NodeFactory_CPropWindmill() { return GAME_NODE_NEW CPropWindmill(); }
 CFWorldNode* NodeFactory_CPropSprintBlock() { return GAME_NODE_NEW CPropSprintBlock(); }
-GAME_NODE(CPropCannon, Prop)
+CFWorldNode* NodeFactory_CPropCannon() { return GAME_NODE_NEW CPropCannon(); }
 CFWorldNode* NodeFactory_CPropBlowableObject() { return GAME_NODE_NEW CPropBlowableObject(); }
 GAME_NODE(CFxGooSurface, Effect)
 CFWorldNode* NodeFactory_CCoverAreaSpriteEffect() { return GAME_NODE_NEW CCoverAreaSpriteEffect(); }

@@ -145,7 +145,7 @@ TEST_F(GameActions, EachActionCallsItsOperationsInOrderWithItsValues) {
       {"actor cut on another node", E("CutsceneActorCut").Set("actor", {Nd("grunt")}).Set("time", {1.25}), {}},
       {"next line without a cutscene conversation", E("NextCutsceneConversationLine"), {},
        [&] { EXPECT_FALSE(resident->m_pxConversationManager->m_xConversationFlags.boActive); }},
-      {"cannon", E("FireCannonball").Set("cannon", {Nd("cannon")}), {F("CPropCannon::FireCannonball(%08X)", N("cannon"))}},
+      {"cannon", E("FireCannonball").Set("cannon", {Nd("cannon")}), {"CFCameraContext::Wobble(15, 0.5, 2, 4)"}},
       {"hot range", E("SetHotColdNodeToTrack").Set("nodeToTrack", {Nd("crate")}).Set("hotRange", {12}).Set("startTracking", {1}),
        {}, [&] {
          const CHotOrColdManager* t = g_globalData.m_pxHotOrColdManager;
