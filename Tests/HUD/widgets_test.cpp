@@ -323,6 +323,7 @@ TEST_F(Widgets, TheRaceBarPlacesTheRunnerByItsSplineAndThePlayerByItsHomedDistan
   spline->m_fTValue = 25.0f;
   bunlet->m_pxSplineManager = spline;
   bunlet->m_pxTarget = player;
+  player->InitNode();
   player->transform->position[2] = 50.0f;
   CECVariableGiantProgress* c;
   COverlayVariableSplineProgress* race =
