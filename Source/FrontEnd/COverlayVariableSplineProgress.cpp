@@ -3,7 +3,7 @@
 
 #include "COverlayVariableSplineProgress.h"
 
-#include "LevelObjects/SplineBunletStandIns.h"
+#include "LevelObjects/CPropSplineBunletNPC.h"
 #include "Player/CPropMainCharacter.h"
 #include "feCore/fChangeFactor.h"
 #include "frRuntime/CFWorldNodeTextureOverlay.h"

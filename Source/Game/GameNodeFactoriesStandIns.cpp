@@ -24,6 +24,9 @@
 #include "LevelObjects/CPropTripAnimHazard.h"
 #include "LevelObjects/CPropProjectile.h"
 #include "LevelObjects/CPropLevelObjectivePickup.h"
+#include "LevelObjects/CPropSleepySeed.h"
+#include "LevelObjects/CPropCannon.h"
+#include "LevelObjects/CFleeingCrowdWaypoint.h"
 #include "LevelObjects/CRefPointObjectiveSpritePickup.h"
 #include "LevelObjects/LevelObjectiveSettings.h"
 #include "FrontEnd/CAnimatedTextureOverlay.h"
@@ -47,7 +50,7 @@
 #include "FrontEnd/CGroupFrontEndMenu.h"
 #include "FrontEnd/COverlayFrontEndBubbleLabel.h"
 #include "FrontEnd/CPropFrontEndMenuBubble.h"
-#include "LevelObjects/SplineBunletStandIns.h"
+#include "LevelObjects/CPropSplineBunletNPC.h"
 #include "LevelObjects/CPropPlatform.h"
 #include "LevelObjects/CPropRotatingPlatform.h"
 #include "LevelObjects/CPropLiftPlatform.h"
@@ -157,8 +160,6 @@ CFWorldNode* MakeGameNodeStandIn(const char* className, const TGameNodeFamily& f
 
 #define GAME_NODE(name, family) \
   CFWorldNode* NodeFactory_##name() { return MakeGameNodeStandIn(#name, kGameFamily##family, false); }
-#define PICKUP_NODE(name, family) \
-  CFWorldNode* NodeFactory_##name() { return MakeGameNodeStandIn(#name, kGameFamily##family, true); }
 
 CFWorldNode* NodeFactory_CPropBase() { return GAME_NODE_NEW CPropBase(); }
 CFWorldNode* NodeFactory_CPropGameObject() { return GAME_NODE_NEW CPropGameObject(); }
@@ -236,7 +237,7 @@ CFWorldNode* NodeFactory_CPropInteractiveSpawnButton() { return GAME_NODE_NEW CP
 CFWorldNode* NodeFactory_CFxHotRodSmoke() { return GAME_NODE_NEW CFxHotRodSmoke(); }
 CFWorldNode* NodeFactory_CPropWindmill() { return GAME_NODE_NEW CPropWindmill(); }
 CFWorldNode* NodeFactory_CPropSprintBlock() { return GAME_NODE_NEW CPropSprintBlock(); }
-GAME_NODE(CPropCannon, Prop)
+CFWorldNode* NodeFactory_CPropCannon() { return GAME_NODE_NEW CPropCannon(); }
 CFWorldNode* NodeFactory_CPropBlowableObject() { return GAME_NODE_NEW CPropBlowableObject(); }
 GAME_NODE(CFxGooSurface, Effect)
 CFWorldNode* NodeFactory_CCoverAreaSpriteEffect() { return GAME_NODE_NEW CCoverAreaSpriteEffect(); }
@@ -255,8 +256,8 @@ CFWorldNode* NodeFactory_CFxExplosion() { return GAME_NODE_NEW CFxExplosion(); }
 CFWorldNode* NodeFactory_CSmartDoorHelper() { return GAME_NODE_NEW CSmartDoorHelper(); }
 CFWorldNode* NodeFactory_CDecalSystemAdvanced() { return GAME_NODE_NEW CDecalSystemAdvanced(); }
 CFWorldNode* NodeFactory_CFxScorch() { return GAME_NODE_NEW CFxScorch(); }
-GAME_NODE(CFleeingCrowdManager, Advanced)
-GAME_NODE(CFleeingCrowdWaypoint, Advanced)
+CFWorldNode* NodeFactory_CFleeingCrowdManager() { return GAME_NODE_NEW CFleeingCrowdManager(); }
+CFWorldNode* NodeFactory_CFleeingCrowdWaypoint() { return GAME_NODE_NEW CFleeingCrowdWaypoint(); }
 CFWorldNode* NodeFactory_CPropHazard() { return GAME_NODE_NEW CPropHazard(); }
 CFWorldNode* NodeFactory_CPropAnimHazard() { return GAME_NODE_NEW CPropAnimHazard(); }
 CFWorldNode* NodeFactory_CPropNetCopterAnimHazard() { return GAME_NODE_NEW CPropNetCopterAnimHazard(); }
@@ -306,7 +307,7 @@ GAME_NODE(CFxTargetPoint, Effect)
 GAME_NODE(CFxTargetPointList, Effect)
 CFWorldNode* NodeFactory_CEffectPoolManager() { return GAME_NODE_NEW CEffectPoolManager(); }
 GAME_NODE(CLightningSkyEffect, Effect)
-PICKUP_NODE(CPropSleepySeed, Prop)
+CFWorldNode* NodeFactory_CPropSleepySeed() { return GAME_NODE_NEW CPropSleepySeed(); }
 CFWorldNode* NodeFactory_CPropLevelObjectivePickup() { return GAME_NODE_NEW CPropLevelObjectivePickup(); }
 CFWorldNode* NodeFactory_COverlayVariableHUDString() { return GAME_NODE_NEW COverlayVariableHUDString(); }
 CFWorldNode* NodeFactory_COverlayVariableCounter() { return GAME_NODE_NEW COverlayVariableCounter(); }

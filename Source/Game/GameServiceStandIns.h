@@ -15,20 +15,5 @@ class CFWorldNode;
 
 
 
-class CRefPointElectricConductor;
-class CWindManager {
- public:
-  void Update() { g_levelServiceTrace.Add("Wind"); }
-  /// A short-lived wind along a mover's velocity (the stand-in counts the calls and keeps the radius).
-  void ReactToPosition(const float*, const float*, float radius) { ++m_nReactions, m_fLastRadius = radius; }
-  /// A local wind source of that magnitude (the stand-in counts the calls and keeps the magnitude and
-  /// radius).
-  void ReactToPosition(const float*, float magnitude, float radius) {
-    ++m_nReactions, m_fLastMagnitude = magnitude, m_fLastRadius = radius;
-  }
-  int m_nReactions = 0;
-  float m_fLastRadius = 0.0f;
-  float m_fLastMagnitude = 0.0f;
-  CRefPointElectricConductor* m_pxElectricConductor = nullptr;
-};
+#include "LevelObjects/CWindManager.h"
 

@@ -21,31 +21,8 @@ struct TLevelServiceTrace {
 };
 inline TLevelServiceTrace g_levelServiceTrace;
 
+#include "LevelObjects/CSleepySeedLocator.h"
+
 class CGrappleTargetManager;
 
-class CHotOrColdManager {
- public:
-  void Update() { g_levelServiceTrace.Add("HotOrCold"); }
-  float m_fTemperature = 0.0f;
-  void SetNodeToTrack(CFWorldNode* node, float hotRange, int startTracking, float coldRange) {
-    g_scriptCallLog.Add("CHotOrColdManager::SetNodeToTrack(%08X, %g, %d, %g)", ScriptLogNode(node), hotRange,
-                        startTracking, coldRange);
-  }
-  void ActivateTracker(int start) { g_scriptCallLog.Add("CHotOrColdManager::ActivateTracker(%d)", start); }
-};
-
 class CElectricConductorManager;  // Effects/CElectricConductorManager.h
-
-class CSleepySeedLocator {
- public:
-  void Update() { g_levelServiceTrace.Add("SleepySeedLocator"); }
-  static inline int m_boVisible = 0;
-  int m_nNumTobbleSeedsCollected = 0, m_nNumTobbleSeeds = 0;
-  int m_nNumNimbrelSeedsCollected = 0, m_nNumNimbrelSeeds = 0;
-  /// Counts the seeds again from the level's pickups (the stand-in counts the calls).
-  void RefreshSleepySeeds() { ++m_nRefreshes; }
-  int m_nRefreshes = 0;
-  /// The hint recomputed from the player's new position (the stand-in counts the calls).
-  void RefreshPlayerPosition() { ++m_nPlayerPositionRefreshes; }
-  int m_nPlayerPositionRefreshes = 0;
-};

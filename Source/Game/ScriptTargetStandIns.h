@@ -14,6 +14,7 @@
 #include "Enemies/CPropTetheredEnemy.h"
 #include "GameNodeStandIns.h"
 #include "GameSectorStandIns.h"
+#include "LevelObjects/CPropCannon.h"
 #include "LevelObjects/CPropDestructionObject.h"
 #include "LevelObjects/CPropHazard.h"
 #include "LevelObjects/CPropPowerGenerator.h"
@@ -48,12 +49,6 @@ T* GameNodeOfClass(CFWorldNode* node, int classId = -1) {
 }
 
 // --- Props ----------------------------------------------------------------------------------------
-
-class CPropCannon : public TGameNodeStandIn<CPropGameObject> {
- public:
-  CPropCannon() : TGameNodeStandIn<CPropGameObject>("CPropCannon", kGameFamilyProp) {}
-  void FireCannonball() { g_scriptCallLog.Add("CPropCannon::FireCannonball(%08X)", ScriptLogNode(this)); }
-};
 
 class CPropRoofTopBreakableWindow : public TGameNodeStandIn<CPropGameObject> {
  public:

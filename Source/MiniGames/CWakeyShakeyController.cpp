@@ -13,7 +13,7 @@
 #include "Game/CSFXManager.h"
 #include "Game/frResetActionList.h"
 #include "LevelObjects/CRefPointSplineTrigger.h"
-#include "LevelObjects/SplineBunletStandIns.h"
+#include "LevelObjects/CPropSplineBunletNPC.h"
 #include "Player/CPropMainCharacter.h"
 #include "bInput/input.h"
 #include "bKernel/crc.h"

@@ -145,10 +145,17 @@ TEST_F(GameActions, EachActionCallsItsOperationsInOrderWithItsValues) {
       {"actor cut on another node", E("CutsceneActorCut").Set("actor", {Nd("grunt")}).Set("time", {1.25}), {}},
       {"next line without a cutscene conversation", E("NextCutsceneConversationLine"), {},
        [&] { EXPECT_FALSE(resident->m_pxConversationManager->m_xConversationFlags.boActive); }},
-      {"cannon", E("FireCannonball").Set("cannon", {Nd("cannon")}), {F("CPropCannon::FireCannonball(%08X)", N("cannon"))}},
+      {"cannon", E("FireCannonball").Set("cannon", {Nd("cannon")}), {"CFCameraContext::Wobble(15, 0.5, 2, 4)"}},
       {"hot range", E("SetHotColdNodeToTrack").Set("nodeToTrack", {Nd("crate")}).Set("hotRange", {12}).Set("startTracking", {1}),
-       {F("CHotOrColdManager::SetNodeToTrack(%08X, 12, 1, -1)", N("crate"))}},
-      {"tracking", E("StartHotColdTracking").Set("startTracking", {1}), {"CHotOrColdManager::ActivateTracker(1)"}},
+       {}, [&] {
+         const CHotOrColdManager* t = g_globalData.m_pxHotOrColdManager;
+         EXPECT_EQ(t->m_pTrackingNode ? t->m_pTrackingNode->crc : 0u, N("crate"));
+         EXPECT_EQ(t->m_fHotRange, 12.0f);
+         EXPECT_EQ(t->m_fMaxRange, -1.0f) << "measured from the distance at the moment";
+         EXPECT_EQ(t->m_bTracking, 1);
+       }},
+      {"tracking", E("StartHotColdTracking").Set("startTracking", {1}), {},
+       [&] { EXPECT_EQ(g_globalData.m_pxHotOrColdManager->m_bTracking, 1); }},
       {"both pads",
        E("StartPadRumble").Set("power", {0.5}).Set("duration", {2}).Set("attack", {0.25}).Set("sustain", {1}).Set("delay", {0.125}).Set("style", {3}),
        {}, [&] {

@@ -324,7 +324,8 @@ TEST_F(Snapshot, ALoadedSnapshotResetsTheLevelAroundTheRecordsAndAnEmptyOneTouch
   EXPECT_EQ(taken->nodeFlags.enabled, 1);
   level->m_pxPickupManager->m_xFreePickups.SubEntry(taken);
   delete taken;
-  EXPECT_EQ(level->m_pxSleepySeedLocator->m_nRefreshes, 1);
+  EXPECT_EQ(level->m_pxSleepySeedLocator->m_nNumTobbleSeedsCollected, 0) << "recounted from the level's seeds (none)";
+  EXPECT_EQ(level->m_pxSleepySeedLocator->m_nNumNimbrelSeedsCollected, 0);
   EXPECT_EQ(g_nConditionExpressionEvaluations, 2) << "each condition node of the level once";
   EXPECT_EQ(projectiles->m_axActiveProjectiles[0].GetNumEntries(), 0);
   projectiles->m_nProjectilesTypes = 0;

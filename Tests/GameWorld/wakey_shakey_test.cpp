@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "Game/CGameMode_ResidentData.h"
-#include "LevelObjects/SplineBunletStandIns.h"
+#include "LevelObjects/CPropSplineBunletNPC.h"
 #include "MiniGames/CMainCharacterStateMiniGame_WakeyShakey.h"
 #include "MiniGames/CWakeyShakeyController.h"
 #include "MiniGames/CWakeyShakeyTower.h"
@@ -287,7 +287,7 @@ TEST_F(Wakey, TimeRunningOutWhileTheTowerCollapsesFailsWithNoZPoints) {
   Frame();  // the empty places after it
   ASSERT_EQ(ctl->m_unCurrentLevel, 1u);
   for (int i = 0; i < 10 && mini->m_eState != EMINIGAME_STATE_RESULTS; ++i) Frame();
-  EXPECT_TRUE(Logged("CPropSplineBunletNPC::EnableBunlet(1"));
+  EXPECT_EQ(bunlet->m_boActive, 1) << "the burger NPC set off";
   bunlet->m_boActive = 0;  // the burger NPC has run its course
   for (int i = 0; i < 3; ++i) Frame();
   EXPECT_EQ(mini->m_eState, EMINIGAME_STATE_RESULTS);

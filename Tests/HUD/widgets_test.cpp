@@ -12,7 +12,9 @@
 #include "FrontEnd/COverlayVariableSwitch.h"
 #include "FrontEnd/COverlayVariableTexture.h"
 #include "Game/UtilSaveStream.h"
-#include "LevelObjects/SplineBunletStandIns.h"
+#include "LevelObjects/CPropSplineBunletNPC.h"
+#include "LevelObjects/CSplineManager.h"
+#include "../GameActions/script_support.h"
 #include "Player/CPropMainCharacter.h"
 #include "hud_support.h"
 
@@ -315,7 +317,14 @@ TEST_F(Widgets, TheHudStringKeepsItsObjectiveStateInTheLevelSave) {
 TEST_F(Widgets, TheRaceBarPlacesTheRunnerByItsSplineAndThePlayerByItsHomedDistance) {
   CPropSplineBunletNPC* bunlet = Add(new ("File", 0, 0x1001) CPropSplineBunletNPC(), "bunlet");
   CPropMainCharacter* player = Add(new ("File", 0, 0x1001) CPropMainCharacter(), "player");
-  bunlet->m_fSplineLength = 100.0f, bunlet->m_fPositionOnSpline = 25.0f, bunlet->m_fTargetDistance = 50.0f;
+  // The runner a quarter of the way along a straight spline of 100, the player at 50 along it.
+  CSplineManager* spline = Add(new ("File", 0, 0x1001) CSplineManager(), "race spline");
+  gametest::StraightSpline(spline, {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 100.0f}});
+  spline->m_fTValue = 25.0f;
+  bunlet->m_pxSplineManager = spline;
+  bunlet->m_pxTarget = player;
+  player->InitNode();
+  player->transform->position[2] = 50.0f;
   CECVariableGiantProgress* c;
   COverlayVariableSplineProgress* race =
       NewSet<COverlayVariableSplineProgress>("race", EPSEGAME_VARIABLE_GIANT_NIMBREL_BUNLET_TRACKER, &c);
