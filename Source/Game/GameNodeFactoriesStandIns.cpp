@@ -5,6 +5,8 @@
 #include "GameNodeStandIns.h"
 #include "GameSectorStandIns.h"
 #include "CConversation.h"
+#include "Enemies/CPropFlyingHoverEnemy.h"
+#include "Enemies/CPropFlyingSplineEnemy.h"
 #include "LevelObjects/CPropBlock.h"
 #include "LevelObjects/CPropTurret.h"
 #include "LevelObjects/CPropInteractiveBounceButton.h"
@@ -174,8 +176,8 @@ CFWorldNode* NodeFactory_CPropRammingEnemy() { return GAME_NODE_NEW CPropRamming
 CFWorldNode* NodeFactory_CPropSpittingEnemy() { return GAME_NODE_NEW CPropSpittingEnemy(); }
 CFWorldNode* NodeFactory_CPropArmouredEnemy() { return GAME_NODE_NEW CPropArmouredEnemy(); }
 CFWorldNode* NodeFactory_CPropEnemyAttachment() { return GAME_NODE_NEW CPropEnemyAttachment(); }
-GAME_NODE(CPropFlyingHoverEnemy, Prop)
-GAME_NODE(CPropFlyingSplineEnemy, Prop)
+CFWorldNode* NodeFactory_CPropFlyingHoverEnemy() { return GAME_NODE_NEW CPropFlyingHoverEnemy(); }
+CFWorldNode* NodeFactory_CPropFlyingSplineEnemy() { return GAME_NODE_NEW CPropFlyingSplineEnemy(); }
 GAME_NODE(CSplineCamera, Camera)
 GAME_NODE(CDrivingCameraNode, Camera)
 CFWorldNode* NodeFactory_CPropInteractiveObject() { return GAME_NODE_NEW CPropInteractiveObject(); }
