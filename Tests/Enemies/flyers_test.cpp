@@ -152,4 +152,54 @@ TEST_F(Flyers, TheFlightSoundPlaysOnceUnderTheNodesNameAndSfxZeroIsSilent) {
   EXPECT_FALSE(sounds->IsSoundPlayingByID(gametest::N("loud")));
 }
 
+TEST_F(Flyers, RecordsReadBackAndARestoredHoverEnemyWaitsHiddenToBeStartedAgain) {
+  Hover* h = MakeHover("hover");
+  Trigger("hover");
+  h->PostUpdate();
+  h->m_boDefeated = 1;
+  const std::vector<char> hover = Record(h);
+  EXPECT_EQ(hover.size(), 8u) << "the defeated flag and the node flags";
+  Hover* back = MakeHover("back");
+  Trigger("back");
+  ASSERT_EQ(ReadRecord(back, hover), 1);
+  EXPECT_TRUE(back->m_boDefeated);
+  EXPECT_FALSE(back->nodeFlags.visible);
+  EXPECT_FALSE(back->nodeFlags.enabled);
+  EXPECT_TRUE(back->simObjectFlags.excludeFromSimulation);
+  EXPECT_EQ(Record(back).size(), hover.size());
+
+  Flyer* f = MakeFlyer("flyer");
+  f->Shutdown();  // defeated
+  const std::vector<char> flyer = Record(f);
+  Flyer* alive = MakeFlyer("alive");
+  Trigger("alive");
+  ASSERT_EQ(ReadRecord(alive, flyer), 1);
+  EXPECT_TRUE(alive->m_boDefeated);
+  EXPECT_FALSE(alive->nodeFlags.visible);
+  EXPECT_TRUE(alive->simObjectFlags.excludeFromSimulation);
+}
+
+TEST_F(Flyers, RecordsCutShortAreRefusedWithALog) {
+  Hover* h = MakeHover("hover");
+  h->m_boDefeated = 1;
+  Flyer* f = MakeFlyer("flyer");
+  f->m_boDefeated = 1;
+  for (CPropFlyingEnemy* e : std::initializer_list<CPropFlyingEnemy*>{h, f}) {
+    const std::vector<char> record = Record(e);
+    Flyer* reader = MakeFlyer("reader");
+    Hover* hoverReader = MakeHover("hoverReader");
+    CPropFlyingEnemy* r = dynamic_cast<CPropFlyingHoverEnemy*>(e) ? (CPropFlyingEnemy*)hoverReader : reader;
+    const size_t fields = r == reader ? 12u : 8u;  // the kind's own fields before the graphic status
+    for (size_t n = 0; n < record.size(); ++n) {
+      std::vector<char> cut(record.begin(), record.begin() + (long)n);
+      testing::internal::CaptureStderr();
+      const int result = ReadRecord(r, cut);
+      const std::string log = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(result, 0) << "cut at " << n;
+      EXPECT_NE(log.find("cut short"), std::string::npos) << "cut at " << n << ": " << log;
+      if (n < fields) EXPECT_FALSE(r->m_boDefeated) << "cut at " << n << ": nothing read";
+    }
+  }
+}
+
 }  // namespace
