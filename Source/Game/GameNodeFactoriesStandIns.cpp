@@ -6,6 +6,7 @@
 #include "GameSectorStandIns.h"
 #include "CConversation.h"
 #include "Enemies/CPropFlyingHoverEnemy.h"
+#include "Enemies/CPropGiantNimbrelBoss.h"
 #include "Enemies/CPropFlyingSplineEnemy.h"
 #include "LevelObjects/CPropBlock.h"
 #include "LevelObjects/CPropTurret.h"
@@ -198,7 +199,7 @@ CFWorldNode* NodeFactory_CSplineManager() { return GAME_NODE_NEW CSplineManager(
 CFWorldNode* NodeFactory_CRefPointSplineTrigger() { return GAME_NODE_NEW CRefPointSplineTrigger(); }
 GAME_NODE(CPropDrivingSpeedupPad, Prop)
 GAME_NODE(CFxZipatone, Effect)
-GAME_NODE(CPropGiantNimbrelBoss, Prop)
+CFWorldNode* NodeFactory_CPropGiantNimbrelBoss() { return GAME_NODE_NEW CPropGiantNimbrelBoss(); }
 CFWorldNode* NodeFactory_COverlayVariableSet() { return GAME_NODE_NEW COverlayVariableSet(); }
 CFWorldNode* NodeFactory_COverlayVariableSlider() { return GAME_NODE_NEW COverlayVariableSlider(); }
 CFWorldNode* NodeFactory_COverlayVariableString() { return GAME_NODE_NEW COverlayVariableString(); }
