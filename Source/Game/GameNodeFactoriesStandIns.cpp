@@ -7,6 +7,7 @@
 #include "CConversation.h"
 #include "Enemies/CPropFlyingHoverEnemy.h"
 #include "Enemies/CPropGiantNimbrelBoss.h"
+#include "Enemies/CPropRoofTopBreakableWindow.h"
 #include "Enemies/CPropFlyingSplineEnemy.h"
 #include "LevelObjects/CPropBlock.h"
 #include "LevelObjects/CPropTurret.h"
@@ -352,7 +353,7 @@ CFWorldNode* NodeFactory_CFlashEffect() { return GAME_NODE_NEW CFlashEffect(); }
 CFWorldNode* NodeFactory_CChainEffect() { return GAME_NODE_NEW CChainEffect(); }
 GAME_NODE(CCharacterSelectionController, Advanced)
 GAME_NODE(CPropSelectableCharacter, Prop)
-GAME_NODE(CPropRoofTopBreakableWindow, Prop)
+CFWorldNode* NodeFactory_CPropRoofTopBreakableWindow() { return GAME_NODE_NEW CPropRoofTopBreakableWindow(); }
 CFWorldNode* NodeFactory_COverlayInfoText() { return GAME_NODE_NEW COverlayInfoText(); }
 CFWorldNode* NodeFactory_COverlayVariableInfo() { return GAME_NODE_NEW COverlayVariableInfo(); }
 GAME_NODE(CRefPointShopConceptViewer, RefPoint)

@@ -55,12 +55,6 @@ class CPropCannon : public TGameNodeStandIn<CPropGameObject> {
   void FireCannonball() { g_scriptCallLog.Add("CPropCannon::FireCannonball(%08X)", ScriptLogNode(this)); }
 };
 
-class CPropRoofTopBreakableWindow : public TGameNodeStandIn<CPropGameObject> {
- public:
-  CPropRoofTopBreakableWindow() : TGameNodeStandIn<CPropGameObject>("CPropRoofTopBreakableWindow", kGameFamilyProp) {}
-  void Break() { g_scriptCallLog.Add("CPropRoofTopBreakableWindow::Break(%08X)", ScriptLogNode(this)); }
-};
-
 class CPropSkyDome : public TGameNodeStandIn<CPropBase> {
  public:
   CPropSkyDome() : TGameNodeStandIn<CPropBase>("CPropSkyDome", kGameFamilyProp) {}

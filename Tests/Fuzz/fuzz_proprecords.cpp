@@ -5,7 +5,7 @@
 // game type (with its lap timer and spline camera), as each platform kind's record, as a checkpoint's
 // three-word record, as an object mover's and a motion-controlled object's, as a platform enemy's and a
 // patrolling enemy's (which puts the enemy back into its first state), as the hover and spline
-// flying enemies' records, as the records of the spline
+// flying enemies' and the roof-top window's records, as the records of the spline
 // manager, its trigger, the sprint block, the advanced group and the grapple target, as each
 // pickup's (prop, sprite and prop objective pickup), and as each hazard kind's (a pylon of two arcs
 // among them), a smart door's, a turret's and a turret group's (of two empty items), and as the records
@@ -40,6 +40,7 @@
 #include "Enemies/CPropTetheredEnemy.h"
 #include "Enemies/CPropFlyingHoverEnemy.h"
 #include "Enemies/CPropFlyingSplineEnemy.h"
+#include "Enemies/CPropRoofTopBreakableWindow.h"
 #include "LevelObjects/CPropLevelObjectivePickup.h"
 #include "LevelObjects/CPropPickup.h"
 #include "LevelObjects/CRefPointSpritePickup.h"
@@ -171,7 +172,8 @@ const char* EnemySeedName(CFWorldNode* enemy) {
   return "platform_enemy";
 }
 
-/// A hover and a spline flying enemy with their states set up (the spline enemy without a spline).
+/// A hover and a spline flying enemy with their states set up (the spline enemy without a spline), and
+/// a roof-top window.
 std::vector<CFWorldNode*> NewFlyers() {
   CPropFlyingHoverEnemy* hover = new ("Fuzz", 0, 0x1001) CPropFlyingHoverEnemy();
   CPropFlyingSplineEnemy* spline = new ("Fuzz", 0, 0x1001) CPropFlyingSplineEnemy();
@@ -181,7 +183,9 @@ std::vector<CFWorldNode*> NewFlyers() {
   hover->m_xStates.xDeath.Setup("Death", &hover->m_xStateSystem);
   spline->m_xStates.xTrackSpline.Setup("Track Spline", &spline->m_xStateSystem);
   spline->m_xStates.xDeath.Setup("Death", &spline->m_xStateSystem);
-  return {hover, spline};
+  CPropRoofTopBreakableWindow* window = new ("Fuzz", 0, 0x1001) CPropRoofTopBreakableWindow();
+  window->InitNode();
+  return {hover, spline, window};
 }
 
 /// The spline objects that keep a record: a spline manager, a spline trigger, a sprint block, an
@@ -316,8 +320,11 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     delete enemy;
   }
   for (CFWorldNode* flyer : NewFlyers()) {
-    static_cast<CPropFlyingEnemy*>(flyer)->m_boDefeated = 1;
-    seeds.Add(dynamic_cast<CPropFlyingHoverEnemy*>(flyer) ? "hover_enemy" : "spline_enemy", NodeRecord(flyer));
+    if (CPropFlyingEnemy* e = dynamic_cast<CPropFlyingEnemy*>(flyer)) e->m_boDefeated = 1;
+    const char* name = dynamic_cast<CPropFlyingHoverEnemy*>(flyer)    ? "hover_enemy"
+                       : dynamic_cast<CPropFlyingSplineEnemy*>(flyer) ? "spline_enemy"
+                                                                      : "rooftop_window";
+    seeds.Add(name, NodeRecord(flyer));
     delete flyer;
   }
   std::vector<CFWorldNode*> splineObjects = NewSplineObjects();
@@ -450,11 +457,13 @@ void QfFuzzOne(const uint8_t* data, size_t size) {
   }
   for (CFWorldNode* flyer : NewFlyers()) {
     ReadInto(flyer, bytes, size);
-    CPropFlyingEnemy* e = static_cast<CPropFlyingEnemy*>(flyer);
-    Util_CState* state = e->m_xStateSystem.m_currentState;
-    if (CPropFlyingSplineEnemy* s = dynamic_cast<CPropFlyingSplineEnemy*>(flyer))
+    if (CPropFlyingSplineEnemy* s = dynamic_cast<CPropFlyingSplineEnemy*>(flyer)) {
+      Util_CState* state = s->m_xStateSystem.m_currentState;
       if (state && state != &s->m_xStates.xTrackSpline && state != &s->m_xStates.xDeath)
         qffuzz::Fail("a spline enemy took a state it does not have");
+    }
+    if (CPropRoofTopBreakableWindow* w = dynamic_cast<CPropRoofTopBreakableWindow*>(flyer))
+      if ((unsigned int)w->m_eState >= EROOFTOPBREAKABLEWINDOWSTATE_NOOF) qffuzz::Fail("a window took a state out of range");
     if (dynamic_cast<CPropFlyingHoverEnemy*>(flyer) && flyer->nodeFlags.visible)
       qffuzz::Fail("a restored hover enemy was shown before its start");
     delete flyer;
