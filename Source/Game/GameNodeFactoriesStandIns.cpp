@@ -7,6 +7,7 @@
 #include "CConversation.h"
 #include "Enemies/CPropFlyingHoverEnemy.h"
 #include "Enemies/CPropGiantNimbrelBoss.h"
+#include "Enemies/CPropGiantNimbrelEnemy.h"
 #include "Enemies/CPropRoofTopBreakableWindow.h"
 #include "Enemies/CPropFlyingSplineEnemy.h"
 #include "LevelObjects/CPropBlock.h"
@@ -288,13 +289,13 @@ GAME_NODE(CFxSplineParticleSystem, Effect)
 CFWorldNode* NodeFactory_CRefPointElectricConductor() { return GAME_NODE_NEW CRefPointElectricConductor(); }
 CFWorldNode* NodeFactory_CPropScrapJunkPiece() { return GAME_NODE_NEW CPropScrapJunkPiece(); }
 CFWorldNode* NodeFactory_CPropBobbingObject() { return GAME_NODE_NEW CPropBobbingObject(); }
-GAME_NODE(CPropGiantNimbrelHelicopter, Prop)
-GAME_NODE(CPropGiantNimbrelVehicleEnemy, Prop)
+CFWorldNode* NodeFactory_CPropGiantNimbrelHelicopter() { return GAME_NODE_NEW CPropGiantNimbrelHelicopter(); }
+CFWorldNode* NodeFactory_CPropGiantNimbrelVehicleEnemy() { return GAME_NODE_NEW CPropGiantNimbrelVehicleEnemy(); }
 CFWorldNode* NodeFactory_CSneakySneakyController() { return GAME_NODE_NEW CSneakySneakyController(); }
 GAME_NODE(CDecalSystemVeryAdvanced, DecalSystem)
 CFWorldNode* NodeFactory_CTextEffect() { return GAME_NODE_NEW CTextEffect(); }
 GAME_NODE(CFxGloopStream, Effect)
-GAME_NODE(CPropGiantNimbrelCollisionCylinder, Prop)
+CFWorldNode* NodeFactory_CPropGiantNimbrelCollisionCylinder() { return GAME_NODE_NEW CPropGiantNimbrelCollisionCylinder(); }
 CFWorldNode* NodeFactory_CFallingLeaves() { return GAME_NODE_NEW CFallingLeaves(); }
 GAME_NODE(CFxDangerousParticle, Effect)
 CFWorldNode* NodeFactory_CFxSkidMarks() { return GAME_NODE_NEW CFxSkidMarks(); }
