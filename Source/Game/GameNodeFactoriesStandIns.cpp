@@ -5,6 +5,11 @@
 #include "GameNodeStandIns.h"
 #include "GameSectorStandIns.h"
 #include "CConversation.h"
+#include "Enemies/CPropFlyingHoverEnemy.h"
+#include "Enemies/CPropGiantNimbrelBoss.h"
+#include "Enemies/CPropGiantNimbrelEnemy.h"
+#include "Enemies/CPropRoofTopBreakableWindow.h"
+#include "Enemies/CPropFlyingSplineEnemy.h"
 #include "LevelObjects/CPropBlock.h"
 #include "LevelObjects/CPropTurret.h"
 #include "LevelObjects/CPropInteractiveBounceButton.h"
@@ -175,8 +180,8 @@ CFWorldNode* NodeFactory_CPropRammingEnemy() { return GAME_NODE_NEW CPropRamming
 CFWorldNode* NodeFactory_CPropSpittingEnemy() { return GAME_NODE_NEW CPropSpittingEnemy(); }
 CFWorldNode* NodeFactory_CPropArmouredEnemy() { return GAME_NODE_NEW CPropArmouredEnemy(); }
 CFWorldNode* NodeFactory_CPropEnemyAttachment() { return GAME_NODE_NEW CPropEnemyAttachment(); }
-GAME_NODE(CPropFlyingHoverEnemy, Prop)
-GAME_NODE(CPropFlyingSplineEnemy, Prop)
+CFWorldNode* NodeFactory_CPropFlyingHoverEnemy() { return GAME_NODE_NEW CPropFlyingHoverEnemy(); }
+CFWorldNode* NodeFactory_CPropFlyingSplineEnemy() { return GAME_NODE_NEW CPropFlyingSplineEnemy(); }
 GAME_NODE(CSplineCamera, Camera)
 GAME_NODE(CDrivingCameraNode, Camera)
 CFWorldNode* NodeFactory_CPropInteractiveObject() { return GAME_NODE_NEW CPropInteractiveObject(); }
@@ -197,7 +202,7 @@ CFWorldNode* NodeFactory_CSplineManager() { return GAME_NODE_NEW CSplineManager(
 CFWorldNode* NodeFactory_CRefPointSplineTrigger() { return GAME_NODE_NEW CRefPointSplineTrigger(); }
 GAME_NODE(CPropDrivingSpeedupPad, Prop)
 GAME_NODE(CFxZipatone, Effect)
-GAME_NODE(CPropGiantNimbrelBoss, Prop)
+CFWorldNode* NodeFactory_CPropGiantNimbrelBoss() { return GAME_NODE_NEW CPropGiantNimbrelBoss(); }
 CFWorldNode* NodeFactory_COverlayVariableSet() { return GAME_NODE_NEW COverlayVariableSet(); }
 CFWorldNode* NodeFactory_COverlayVariableSlider() { return GAME_NODE_NEW COverlayVariableSlider(); }
 CFWorldNode* NodeFactory_COverlayVariableString() { return GAME_NODE_NEW COverlayVariableString(); }
@@ -285,13 +290,13 @@ GAME_NODE(CFxSplineParticleSystem, Effect)
 CFWorldNode* NodeFactory_CRefPointElectricConductor() { return GAME_NODE_NEW CRefPointElectricConductor(); }
 CFWorldNode* NodeFactory_CPropScrapJunkPiece() { return GAME_NODE_NEW CPropScrapJunkPiece(); }
 CFWorldNode* NodeFactory_CPropBobbingObject() { return GAME_NODE_NEW CPropBobbingObject(); }
-GAME_NODE(CPropGiantNimbrelHelicopter, Prop)
-GAME_NODE(CPropGiantNimbrelVehicleEnemy, Prop)
+CFWorldNode* NodeFactory_CPropGiantNimbrelHelicopter() { return GAME_NODE_NEW CPropGiantNimbrelHelicopter(); }
+CFWorldNode* NodeFactory_CPropGiantNimbrelVehicleEnemy() { return GAME_NODE_NEW CPropGiantNimbrelVehicleEnemy(); }
 CFWorldNode* NodeFactory_CSneakySneakyController() { return GAME_NODE_NEW CSneakySneakyController(); }
 GAME_NODE(CDecalSystemVeryAdvanced, DecalSystem)
 CFWorldNode* NodeFactory_CTextEffect() { return GAME_NODE_NEW CTextEffect(); }
 GAME_NODE(CFxGloopStream, Effect)
-GAME_NODE(CPropGiantNimbrelCollisionCylinder, Prop)
+CFWorldNode* NodeFactory_CPropGiantNimbrelCollisionCylinder() { return GAME_NODE_NEW CPropGiantNimbrelCollisionCylinder(); }
 CFWorldNode* NodeFactory_CFallingLeaves() { return GAME_NODE_NEW CFallingLeaves(); }
 GAME_NODE(CFxDangerousParticle, Effect)
 CFWorldNode* NodeFactory_CFxSkidMarks() { return GAME_NODE_NEW CFxSkidMarks(); }
@@ -350,7 +355,7 @@ CFWorldNode* NodeFactory_CFlashEffect() { return GAME_NODE_NEW CFlashEffect(); }
 CFWorldNode* NodeFactory_CChainEffect() { return GAME_NODE_NEW CChainEffect(); }
 GAME_NODE(CCharacterSelectionController, Advanced)
 GAME_NODE(CPropSelectableCharacter, Prop)
-GAME_NODE(CPropRoofTopBreakableWindow, Prop)
+CFWorldNode* NodeFactory_CPropRoofTopBreakableWindow() { return GAME_NODE_NEW CPropRoofTopBreakableWindow(); }
 CFWorldNode* NodeFactory_COverlayInfoText() { return GAME_NODE_NEW COverlayInfoText(); }
 CFWorldNode* NodeFactory_COverlayVariableInfo() { return GAME_NODE_NEW COverlayVariableInfo(); }
 GAME_NODE(CRefPointShopConceptViewer, RefPoint)

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Cameras/CCutsceneCameraNode.h"
+#include "Enemies/CPropRoofTopBreakableWindow.h"
 #include "Cameras/CCutsceneManager.h"
 #include "Cameras/CRefPointCutsceneActor.h"
 #include "CConversationManager.h"

@@ -50,12 +50,6 @@ T* GameNodeOfClass(CFWorldNode* node, int classId = -1) {
 
 // --- Props ----------------------------------------------------------------------------------------
 
-class CPropRoofTopBreakableWindow : public TGameNodeStandIn<CPropGameObject> {
- public:
-  CPropRoofTopBreakableWindow() : TGameNodeStandIn<CPropGameObject>("CPropRoofTopBreakableWindow", kGameFamilyProp) {}
-  void Break() { g_scriptCallLog.Add("CPropRoofTopBreakableWindow::Break(%08X)", ScriptLogNode(this)); }
-};
-
 class CPropSkyDome : public TGameNodeStandIn<CPropBase> {
  public:
   CPropSkyDome() : TGameNodeStandIn<CPropBase>("CPropSkyDome", kGameFamilyProp) {}

@@ -9,7 +9,7 @@
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
 #include "Game/UtilSaveStream.h"
-#include "ReactiveBossStandIns.h"
+#include "Enemies/CPropGiantNimbrelBoss.h"
 #include "bKernel/bkString.h"
 #include "bKernel/crc.h"
 #include "bKernel/debug.h"
@@ -159,7 +159,7 @@ int CPropReactiveObject::Hit(EPSEHitType hitType, CPropBase*, float* force, floa
   if (ec->classEnum == EFENTITYCLASSID_REACTIVE_OBJECT_BOSS_FLASHER ||
       ec->HasParentClass(EFENTITYCLASSID_REACTIVE_OBJECT_BOSS_FLASHER))
     if (auto* flasher = dynamic_cast<CECReactiveObjectBossFlasher*>(ec)) {
-      ReactiveFlashBossRed(flasher->boss.Node());
+      if (auto* boss = dynamic_cast<CPropGiantNimbrelBoss*>(flasher->boss.Node())) boss->FlashRed();
     }
   return 1;
 }

@@ -2,7 +2,7 @@
 // catch-up of the giant boss's manager, and the chain's next spline.
 #include "CSplineManager.h"
 #include "Cameras/SplineCameraStandIns.h"
-#include "Enemies/GiantBossStandIns.h"
+#include "Enemies/CPropGiantNimbrelBoss.h"
 #include "Game/CGlobalData.h"
 #include "Player/CPropMainCharacter.h"
 #include "qexp_EnableCatchup.h"

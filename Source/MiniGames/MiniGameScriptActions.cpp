@@ -6,6 +6,7 @@
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
 #include "Game/ScriptTargetStandIns.h"
+#include "Enemies/CPropGiantNimbrelBoss.h"
 #include "Player/CPropMainCharacter.h"
 #include "qexp_EnableLaser.h"
 #include "qexp_StartMiniGame.h"
@@ -24,9 +25,12 @@ void StartMiniGame(CFFunctionActionParms* parms) {
     level->m_pxMiniGameManager->ActivateMiniGame(game, block->transitionAfter, block->difficulty);
 }
 
-// The giant's eye laser, for a main character playing the wakey-shakey game.
+// The giant's eye laser: the giant boss running the action list switches its own; a main character
+// playing the wakey-shakey game switches the giant's.
 void EnableLaser(CFFunctionActionParms* parms) {
   CFEnableLaser* block = static_cast<CFEnableLaser*>(parms);
+  if (CPropGiantNimbrelBoss* boss = dynamic_cast<CPropGiantNimbrelBoss*>(fCurrentActionNode))
+    boss->EnableNimbrelLaser(block->enable);
   CPropMainCharacter* character = dynamic_cast<CPropMainCharacter*>(block->nimbrelNode.Node());
   if (!character) return;
   CMainCharacterStateMiniGame_WakeyShakey* wakey = &character->m_xStates.xMiniGame_WakeyShakey;

@@ -9,7 +9,7 @@
 
 #include "CPropMainCharacter.h"
 #include "Effects/Graphics.h"
-#include "Enemies/GiantBossStandIns.h"
+#include "Enemies/CPropGiantNimbrelBoss.h"
 #include "Game/CGlobalData.h"
 #include "Game/UtilMaths.h"
 #include "LevelObjects/CSplineManager.h"

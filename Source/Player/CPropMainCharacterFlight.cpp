@@ -12,7 +12,7 @@
 #include "FlightNodes.h"
 #include "FlightMessages.h"
 #include "Effects/FxLazer.h"
-#include "Enemies/GiantBossStandIns.h"
+#include "Enemies/CPropGiantNimbrelBoss.h"
 #include "Game/CGameMode_ResidentData.h"
 #include "Game/CGameProgress.h"
 #include "Game/CGlobalData.h"

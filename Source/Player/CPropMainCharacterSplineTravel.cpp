@@ -9,7 +9,7 @@
 #include "CPropMainCharacter.h"
 #include "FlightNodes.h"
 #include "Effects/Graphics.h"
-#include "Enemies/GiantBossStandIns.h"
+#include "Enemies/CPropGiantNimbrelBoss.h"
 #include "EntityClasses/SectorEntityClasses.h"
 #include "Game/CGameProgress.h"
 #include "Game/CGlobalData.h"

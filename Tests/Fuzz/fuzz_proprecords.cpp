@@ -4,7 +4,8 @@
 // actor has none; and the same input read as a character's record and as a main character's of each
 // game type (with its lap timer and spline camera), as each platform kind's record, as a checkpoint's
 // three-word record, as an object mover's and a motion-controlled object's, as a platform enemy's and a
-// patrolling enemy's (which puts the enemy back into its first state), as the records of the spline
+// patrolling enemy's (which puts the enemy back into its first state), as the hover and spline
+// flying enemies' and the roof-top window's records, as the records of the spline
 // manager, its trigger, the sprint block, the advanced group and the grapple target, as each
 // pickup's (prop, sprite and prop objective pickup), and as each hazard kind's (a pylon of two arcs
 // among them), a smart door's, a turret's and a turret group's (of two empty items), and as the records
@@ -37,6 +38,9 @@
 #include "Enemies/CPropPatrollingEnemy.h"
 #include "Enemies/CPropSpittingEnemy.h"
 #include "Enemies/CPropTetheredEnemy.h"
+#include "Enemies/CPropFlyingHoverEnemy.h"
+#include "Enemies/CPropFlyingSplineEnemy.h"
+#include "Enemies/CPropRoofTopBreakableWindow.h"
 #include "LevelObjects/CPropLevelObjectivePickup.h"
 #include "LevelObjects/CPropPickup.h"
 #include "LevelObjects/CRefPointSpritePickup.h"
@@ -166,6 +170,22 @@ const char* EnemySeedName(CFWorldNode* enemy) {
   if (dynamic_cast<CPropSpittingEnemy*>(enemy)) return "spitting_enemy";
   if (dynamic_cast<CPropTetheredEnemy*>(enemy)) return "tethered_enemy";
   return "platform_enemy";
+}
+
+/// A hover and a spline flying enemy with their states set up (the spline enemy without a spline), and
+/// a roof-top window.
+std::vector<CFWorldNode*> NewFlyers() {
+  CPropFlyingHoverEnemy* hover = new ("Fuzz", 0, 0x1001) CPropFlyingHoverEnemy();
+  CPropFlyingSplineEnemy* spline = new ("Fuzz", 0, 0x1001) CPropFlyingSplineEnemy();
+  hover->InitNode();
+  spline->InitNode();
+  hover->m_xStates.xInitAttack.Setup("Init Attack", &hover->m_xStateSystem);
+  hover->m_xStates.xDeath.Setup("Death", &hover->m_xStateSystem);
+  spline->m_xStates.xTrackSpline.Setup("Track Spline", &spline->m_xStateSystem);
+  spline->m_xStates.xDeath.Setup("Death", &spline->m_xStateSystem);
+  CPropRoofTopBreakableWindow* window = new ("Fuzz", 0, 0x1001) CPropRoofTopBreakableWindow();
+  window->InitNode();
+  return {hover, spline, window};
 }
 
 /// The spline objects that keep a record: a spline manager, a spline trigger, a sprint block, an
@@ -299,6 +319,14 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     seeds.Add(EnemySeedName(enemy), NodeRecord(enemy));
     delete enemy;
   }
+  for (CFWorldNode* flyer : NewFlyers()) {
+    if (CPropFlyingEnemy* e = dynamic_cast<CPropFlyingEnemy*>(flyer)) e->m_boDefeated = 1;
+    const char* name = dynamic_cast<CPropFlyingHoverEnemy*>(flyer)    ? "hover_enemy"
+                       : dynamic_cast<CPropFlyingSplineEnemy*>(flyer) ? "spline_enemy"
+                                                                      : "rooftop_window";
+    seeds.Add(name, NodeRecord(flyer));
+    delete flyer;
+  }
   std::vector<CFWorldNode*> splineObjects = NewSplineObjects();
   for (CFWorldNode* node : splineObjects) {
     char name[32];
@@ -426,6 +454,19 @@ void QfFuzzOne(const uint8_t* data, size_t size) {
     ReadInto(enemy, bytes, size);
     qffuzz::Touch((size_t)static_cast<CPropPlatformEnemy*>(enemy)->m_boDefeated);
     delete enemy;
+  }
+  for (CFWorldNode* flyer : NewFlyers()) {
+    ReadInto(flyer, bytes, size);
+    if (CPropFlyingSplineEnemy* s = dynamic_cast<CPropFlyingSplineEnemy*>(flyer)) {
+      Util_CState* state = s->m_xStateSystem.m_currentState;
+      if (state && state != &s->m_xStates.xTrackSpline && state != &s->m_xStates.xDeath)
+        qffuzz::Fail("a spline enemy took a state it does not have");
+    }
+    if (CPropRoofTopBreakableWindow* w = dynamic_cast<CPropRoofTopBreakableWindow*>(flyer))
+      if ((unsigned int)w->m_eState >= EROOFTOPBREAKABLEWINDOWSTATE_NOOF) qffuzz::Fail("a window took a state out of range");
+    if (dynamic_cast<CPropFlyingHoverEnemy*>(flyer) && flyer->nodeFlags.visible)
+      qffuzz::Fail("a restored hover enemy was shown before its start");
+    delete flyer;
   }
   std::vector<CFWorldNode*> splineObjects = NewSplineObjects();
   for (CFWorldNode* node : splineObjects) ReadInto(node, bytes, size);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "../WorldRuntime/node_support.h"
+#include "Enemies/CPropRoofTopBreakableWindow.h"
 #include "FrontEnd/COverlayManager.h"
 #include "LevelObjects/CPropProjectile.h"
 #include "LevelObjects/CProjectileManager.h"
@@ -48,6 +49,7 @@ class GameActions : public ScriptTest {
     mover = AddBare(new ("File", 0, 0x1001) CPropObjectMover(), "winch");
     mover->entityClass = mover->m_pxEntityInfo = new ("File", 0, 0x1001) CIECObjectMover();
     window = Add(new ("File", 0, 0x1001) CPropRoofTopBreakableWindow(), "window");
+    window->m_pxGlassShatterEffect = Add(new ("File", 0, 0x1001) RecordingEffect(), "shatter");
     tethered = Add(new ("File", 0, 0x1001) CPropTetheredEnemy(), "tethered");
     grunt = Add(new ("File", 0, 0x1001) CPropCharacter(), "grunt", {EFENTITYCLASSID_CHARACTER});
     grunt->m_fHealth = 10.0f;
@@ -175,7 +177,7 @@ TEST_F(GameActions, EachActionCallsItsOperationsInOrderWithItsValues) {
        [&] { EXPECT_FALSE(resident->m_pxConversationManager->m_xConversationFlags.boActive); }},
       {"hit", E("HitPlayer").Set("hitType", {2}).Set("force", {1, 2, 3}).Set("damage", {4}),
        {F("CPropMainCharacter::Hit(%08X, 2, 00000000, 1 2 3, none, 4)", N("player"))}},
-      {"window", E("BreakRoofTopWindow").Set("window", {Nd("window")}), {F("CPropRoofTopBreakableWindow::Break(%08X)", N("window"))}},
+      {"window", E("BreakRoofTopWindow").Set("window", {Nd("window")}), {F("CFWorldNode::MakeAttachment(%08X, %08X, 00000000, E0000000, none)", N("shatter"), N("window")), F("start(%08X)", N("shatter"))}},
       {"tethered", E("ExplodeTetheredEnemy").Set("target", {Nd("tethered")}), {},
        [&] { EXPECT_TRUE(tethered->m_boDefeated && !tethered->nodeFlags.enabled && !tethered->nodeFlags.visible); }},
       {"info text overlay",

@@ -9,7 +9,7 @@
 #include "LevelObjects/CProjectileManager.h"
 #include "LevelObjects/CPropProjectile.h"
 #include "qexp_Projectile.h"
-#include "Enemies/GiantBossStandIns.h"
+#include "Enemies/CPropGiantNimbrelBoss.h"
 #include "bKernel/crc.h"
 #include "bMaths/quat.h"
 #include "qexp_StartPlayerLaser.h"
