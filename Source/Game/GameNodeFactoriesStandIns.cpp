@@ -66,6 +66,7 @@
 #include "Cameras/CChaseCameraNode.h"
 #include "Cameras/CTriggerBoxCameraHint.h"
 #include "Cameras/CRailCamera.h"
+#include "Cameras/CSplineCamera.h"
 #include "Cameras/CRefPointCutsceneActor.h"
 #include "Cameras/CCamera2_5D.h"
 #include "Cameras/CLANCamera.h"
@@ -176,7 +177,6 @@ CFWorldNode* NodeFactory_CPropArmouredEnemy() { return GAME_NODE_NEW CPropArmour
 CFWorldNode* NodeFactory_CPropEnemyAttachment() { return GAME_NODE_NEW CPropEnemyAttachment(); }
 GAME_NODE(CPropFlyingHoverEnemy, Prop)
 GAME_NODE(CPropFlyingSplineEnemy, Prop)
-GAME_NODE(CSplineCamera, Camera)
 GAME_NODE(CDrivingCameraNode, Camera)
 CFWorldNode* NodeFactory_CPropInteractiveObject() { return GAME_NODE_NEW CPropInteractiveObject(); }
 CFWorldNode* NodeFactory_CPropInteractiveBounceButton() { return GAME_NODE_NEW CPropInteractiveBounceButton(); }
