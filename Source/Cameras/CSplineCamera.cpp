@@ -142,6 +142,12 @@ void CSplineCamera::UpdateCameraPosition() {
     for (int i = 0; i < 3; ++i) baseTrans->position[i] += offset[i] * back;
   }
   baseTrans->flags.dirtyTransform = 1;
+  // The camera base writes its next state into the transform when the manager updates it: that state
+  // is this placement, so the view stays where the spline puts it.
+  if (CCameraBase* c = m_pxCamera) {
+    for (int i = 0; i < 3; ++i) c->m_xNextState.vPosition[i] = baseTrans->position[i];
+    for (int i = 0; i < 4; ++i) c->m_xNextState.qOrientation[i] = baseTrans->orientation[i];
+  }
 }
 
 int CSplineCamera::UserFunction1(void* i_pParms) {

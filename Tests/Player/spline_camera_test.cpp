@@ -82,6 +82,10 @@ TEST_F(SplineCam, FlyingBackwardsTurnsTheViewAboutAndTakesTheOffsetAlongTheTurne
       EXPECT_NEAR(camera->baseTrans->position[i], track[i] - 50.0f * axis[i], 1e-3f) << "backwards " << backwards;
     }
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(camera->m_qAngularChange[i], 0.0f, 1e-5f) << "no turn this frame";
+    // The camera manager's update of the camera base keeps the placement.
+    const float placed[3] = {camera->baseTrans->position[0], camera->baseTrans->position[1], camera->baseTrans->position[2]};
+    camera->m_pxCamera->UpdateTransform(1.0f);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(camera->baseTrans->position[i], placed[i]) << "backwards " << backwards;
   }
 }
 
