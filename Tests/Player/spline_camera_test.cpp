@@ -151,6 +151,7 @@ TEST_F(SplineCam, ACheckpointRoundsTheFuelUpToItsSegmentAndAddsFiveMore) {
       {20.0f, 0.0f, 45.0f},
       {20.0f, 90.0f, 100.0f},  // never above a full tank
       {10.0f, 37.0f, 90.0f},   // (3 + 1) x 10 + 50
+      {0.0f, 37.0f, 37.0f},    // a profile without segments: no division by zero, the tank as it was
   };
   for (const auto& r : rows) {
     profile.m_fFuelSegments = r.segments;
