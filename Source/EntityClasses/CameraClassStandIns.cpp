@@ -263,6 +263,41 @@ void CECRailCamera::CopyEntityClass(CFEntityClass* src) {
   orientationSpeed = s->orientationSpeed;
 }
 
+// --- The spline camera ------------------------------------------------------------------------------
+
+CECSplineCamera::CECSplineCamera() {
+  InitNames(this, "Spline Camera", EFENTITYCLASSID_SPLINE_CAMERA, GAME_SPLINECAMERA_CONTENTS_CRC, "CSplineCamera");
+  CECSplineCamera::InitEntityClass();
+}
+
+void CECSplineCamera::InitEntityClass() {
+  CECCameraBase::InitEntityClass();
+  ClearRef(targetSpline);
+}
+
+int CECSplineCamera::Parse(CFWorldFileParser* parser) {
+  EntityClassRecordReader in(parser, "CECSplineCamera");
+  ParseCameraBase(in);
+  in.Node(targetSpline, "targetSpline");
+  if (in.ok()) return 0;
+  CECSplineCamera::InitEntityClass();
+  return 1;
+}
+
+CFEntityClass* CECSplineCamera::ReplicateEntityClass() const { return new (CAMERA_CLASS_TAG) CECSplineCamera(); }
+
+void CECSplineCamera::PostLoadFixup(CFMode_World* world, int passNumber) {
+  CECCameraBase::PostLoadFixup(world, passNumber);
+  if (passNumber == 0) Fixup(world, targetSpline);
+}
+
+void CECSplineCamera::CopyEntityClass(CFEntityClass* src) {
+  CECCameraBase::CopyEntityClass(src);
+  const CECSplineCamera* s = dynamic_cast<const CECSplineCamera*>(src);
+  if (!s || s == this) return;
+  targetSpline = s->targetSpline;
+}
+
 // --- The transition camera --------------------------------------------------------------------------
 
 CECTransitionCamera::CECTransitionCamera() {
@@ -508,6 +543,7 @@ void CECRefPointCutsceneActor::CopyEntityClass(CFEntityClass* src) {
 CFEntityClass* EntityClassFactory_CameraBase() { return new (CAMERA_CLASS_TAG) CECCameraBase(); }
 CFEntityClass* EntityClassFactory_ChaseCamera() { return new (CAMERA_CLASS_TAG) CECChaseCamera(); }
 CFEntityClass* EntityClassFactory_RailCamera() { return new (CAMERA_CLASS_TAG) CECRailCamera(); }
+CFEntityClass* EntityClassFactory_SplineCamera() { return new (CAMERA_CLASS_TAG) CECSplineCamera(); }
 CFEntityClass* EntityClassFactory_TransitionCamera() { return new (CAMERA_CLASS_TAG) CECTransitionCamera(); }
 CFEntityClass* EntityClassFactory_Camera2_5D() { return new (CAMERA_CLASS_TAG) CECCamera2_5D(); }
 CFEntityClass* EntityClassFactory_LANCamera() { return new (CAMERA_CLASS_TAG) CECLANCamera(); }
@@ -518,6 +554,7 @@ void GameAddCameraEntityClassDescriptors() {
   frAddEntityClassDescriptor(EFENTITYCLASSID_CAMERA_BASE, "Camera Base", EntityClassFactory_CameraBase);
   frAddEntityClassDescriptor(EFENTITYCLASSID_CHASE_CAMERA, "Chase Camera", EntityClassFactory_ChaseCamera);
   frAddEntityClassDescriptor(EFENTITYCLASSID_RAIL_CAMERA, "Rail Camera", EntityClassFactory_RailCamera);
+  frAddEntityClassDescriptor(EFENTITYCLASSID_SPLINE_CAMERA, "Spline Camera", EntityClassFactory_SplineCamera);
   frAddEntityClassDescriptor(EFENTITYCLASSID_TRANSITION_CAMERA, "Transition Camera", EntityClassFactory_TransitionCamera);
   frAddEntityClassDescriptor(EFENTITYCLASSID_CAMERA_2_5D, "Camera 2_5D", EntityClassFactory_Camera2_5D);
   frAddEntityClassDescriptor(EFENTITYCLASSID_LAN_CAMERA, "LAN Camera", EntityClassFactory_LANCamera);

@@ -16,6 +16,7 @@ class EntityClassRecordReader;
 #define EFENTITYCLASSID_CAMERA_BASE 166
 #define EFENTITYCLASSID_CHASE_CAMERA 279
 #define EFENTITYCLASSID_RAIL_CAMERA 306
+#define EFENTITYCLASSID_SPLINE_CAMERA 268
 #define EFENTITYCLASSID_TRANSITION_CAMERA 275
 #define EFENTITYCLASSID_CAMERA_2_5D 314
 #define EFENTITYCLASSID_LAN_CAMERA 363
@@ -24,6 +25,7 @@ class EntityClassRecordReader;
 #define GAME_CAMERABASE_CONTENTS_CRC 0x550FD990u
 #define GAME_CHASECAMERA_CONTENTS_CRC 0x81C739A6u
 #define GAME_RAILCAMERA_CONTENTS_CRC 0x35A97E9Du
+#define GAME_SPLINECAMERA_CONTENTS_CRC 0x7AF49086u
 #define GAME_CAMERA2_5D_CONTENTS_CRC 0x4372B854u
 #define GAME_LANCAMERA_CONTENTS_CRC 0x18EA04CBu
 #define GAME_CUTSCENECAMERA_CONTENTS_CRC 0x8C58A0A3u
@@ -96,6 +98,23 @@ class CECRailCamera : public CECCameraBase {
   TFWorldNodeRef spline;
   char timeTravel;
   float travelTime, travelSpeed, orientationSpeed;
+};
+
+/// "Spline Camera": a camera base that rides the flight's spline manager.
+class CECSplineCamera : public CECCameraBase {
+ public:
+  CECSplineCamera();
+  int HasParentClass(EFEntityClassId classId) const override {
+    return classId == EFENTITYCLASSID_SPLINE_CAMERA || CECCameraBase::HasParentClass(classId);
+  }
+  int Parse(CFWorldFileParser* parser) override;
+  CFEntityClass* ReplicateEntityClass() const override;
+  /// The camera base's references, then the spline manager (pass 0).
+  void PostLoadFixup(CFMode_World* world, int passNumber) override;
+  void InitEntityClass() override;
+  void CopyEntityClass(CFEntityClass* src) override;
+
+  TFWorldNodeRef targetSpline;
 };
 
 /// "Transition Camera": the camera base's record under its own name.
@@ -203,5 +222,6 @@ class CECRefPointCutsceneActor : public CFEntityClass {
 CFEntityClass* EntityClassFactory_CameraBase();
 CFEntityClass* EntityClassFactory_ChaseCamera();
 CFEntityClass* EntityClassFactory_RailCamera();
+CFEntityClass* EntityClassFactory_SplineCamera();
 /// Adds the classes' descriptors (called before the runtime builds its class tables).
 void GameAddCameraEntityClassDescriptors();

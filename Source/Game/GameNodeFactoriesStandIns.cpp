@@ -74,6 +74,7 @@
 #include "Cameras/CChaseCameraNode.h"
 #include "Cameras/CTriggerBoxCameraHint.h"
 #include "Cameras/CRailCamera.h"
+#include "Cameras/CSplineCamera.h"
 #include "Cameras/CRefPointCutsceneActor.h"
 #include "Cameras/CCamera2_5D.h"
 #include "Cameras/CLANCamera.h"
@@ -182,7 +183,6 @@ CFWorldNode* NodeFactory_CPropArmouredEnemy() { return GAME_NODE_NEW CPropArmour
 CFWorldNode* NodeFactory_CPropEnemyAttachment() { return GAME_NODE_NEW CPropEnemyAttachment(); }
 CFWorldNode* NodeFactory_CPropFlyingHoverEnemy() { return GAME_NODE_NEW CPropFlyingHoverEnemy(); }
 CFWorldNode* NodeFactory_CPropFlyingSplineEnemy() { return GAME_NODE_NEW CPropFlyingSplineEnemy(); }
-GAME_NODE(CSplineCamera, Camera)
 GAME_NODE(CDrivingCameraNode, Camera)
 CFWorldNode* NodeFactory_CPropInteractiveObject() { return GAME_NODE_NEW CPropInteractiveObject(); }
 CFWorldNode* NodeFactory_CPropInteractiveBounceButton() { return GAME_NODE_NEW CPropInteractiveBounceButton(); }

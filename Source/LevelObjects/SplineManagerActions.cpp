@@ -1,7 +1,7 @@
 // The spline managers' script actions: the flight speed of a spline camera, the tracking speed and the
 // catch-up of the giant boss's manager, and the chain's next spline.
 #include "CSplineManager.h"
-#include "Cameras/SplineCameraStandIns.h"
+#include "Cameras/CSplineCamera.h"
 #include "Enemies/CPropGiantNimbrelBoss.h"
 #include "Game/CGlobalData.h"
 #include "Player/CPropMainCharacter.h"

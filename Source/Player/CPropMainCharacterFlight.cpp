@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "Cameras/SplineCameraStandIns.h"
+#include "Cameras/CSplineCamera.h"
 #include "CPropMainCharacter.h"
 #include "FlightNodes.h"
 #include "FlightMessages.h"

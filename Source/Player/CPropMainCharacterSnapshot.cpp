@@ -4,7 +4,7 @@
 // flight, headlight, shooting, spline and lap rows and the spline camera's own record in flying and
 // 2.5D levels. Records come from save files: every row is checked against the record's end, and a
 // record cut short is refused with a logged error, its remaining rows left as they were.
-#include "Cameras/SplineCameraStandIns.h"
+#include "Cameras/CSplineCamera.h"
 #include "CPropMainCharacter.h"
 #include "Game/UtilSaveStream.h"
 #include "bKernel/debug.h"

@@ -5,7 +5,7 @@
 
 #include "Cameras/CCameraBase.h"
 #include "Cameras/CCameraManager.h"
-#include "Cameras/SplineCameraStandIns.h"
+#include "Cameras/CSplineCamera.h"
 #include "CPropMainCharacter.h"
 #include "FlightNodes.h"
 #include "Effects/Graphics.h"
@@ -185,7 +185,7 @@ void CPropMainCharacter::ResetSplineTravelLevel(int i_bResetToStart) {
     memcpy(m_vSplinePosition, position, sizeof m_vSplinePosition);
   }
   CGameProgress* progress = g_globalData.m_pxGameProgress;
-  CSplineManager* target = m_pxSplineCamera ? m_pxSplineCamera->targetSpline : nullptr;
+  CSplineManager* target = m_pxSplineCamera ? m_pxSplineCamera->TargetSpline() : nullptr;
   if (i_bResetToStart) {
     if (flying) {
       // 5.1 The flight starts on the camera's first spline, recorded as the spline checkpoint.

@@ -1,6 +1,6 @@
 // The flight's script actions: messages, direction, borders, the headlight, shooting, the player
 // laser and a teleport onto another spline. All act on player one; none does anything without it.
-#include "Cameras/SplineCameraStandIns.h"
+#include "Cameras/CSplineCamera.h"
 #include "CPropMainCharacter.h"
 #include "FlightMessages.h"
 #include "Game/CGlobalData.h"

@@ -19,7 +19,7 @@
 #include "Game/CGlobalData.h"
 #include "Game/UtilSaveStream.h"
 #include "Props/CFadePropMesh.h"
-#include "Cameras/SplineCameraStandIns.h"
+#include "Cameras/CSplineCamera.h"
 #include "Player/CPropMainCharacter.h"
 #include "LevelObjects/CPropBouncyLiftPlatform.h"
 #include "LevelObjects/CPropCrumblingPlatform.h"

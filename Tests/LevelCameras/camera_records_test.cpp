@@ -82,6 +82,27 @@ TEST_F(CameraRecords, AChaseCameraRecordReadsWholeAndResolvesItsTarget) {
   }
 }
 
+TEST_F(CameraRecords, ASplineCameraRecordResolvesTheSplineItsFlightStartsOn) {
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary);
+    SplineCameraDesc d;
+    d.targetSplineCRC = StringLwrCRC("travel");
+    EFParseStatus status;
+    std::string log;
+    CECSplineCamera* c = dynamic_cast<CECSplineCamera*>(Read(SplineCameraClass(SplineCameraValues(d)), binary, &status, &log));
+    ASSERT_NE(c, nullptr) << log;
+    EXPECT_NE(status, EFPARSESTATUS_FAILED) << log;
+    c->PostLoadFixup(level, 0);
+    EXPECT_EQ(c->targetSpline.Node(), travel);
+    EXPECT_TRUE(c->HasParentClass((EFEntityClassId)EFENTITYCLASSID_CAMERA_BASE));
+    // Without its spline the record is cut short: refused.
+    const WorldScript values = SplineCameraValues(d);
+    Read(SplineCameraClass(Edited(values, 29, true)), binary, &status, &log);
+    EXPECT_EQ(status, EFPARSESTATUS_FAILED);
+    EXPECT_NE(log.find("targetSpline is missing"), std::string::npos) << log;
+  }
+}
+
 TEST_F(CameraRecords, MalformedCameraRecordsAreRefusedWithALoggedError) {
   auto base = [](const std::function<void(CameraBaseDesc&)>& change) {
     CameraBaseDesc d;

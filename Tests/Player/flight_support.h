@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "Cameras/CCameraManager.h"
-#include "Cameras/SplineCameraStandIns.h"
+#include "Cameras/CSplineCamera.h"
+#include "EntityClasses/CameraClassStandIns.h"
 #include "Player/FlightMessages.h"
 #include "Game/CSFXManager.h"
 #include "LevelObjects/CSplineManager.h"
@@ -60,7 +61,10 @@ class FlightLevel : public playertest::PlayerLevel {
     level->soundContext = sounds = new ("File", 0, 0x1001) FlightSounds();
     camera = AddBare(new ("File", 0, 0x1001) CSplineCamera(), "splinecam");
     camera->m_pxSplineManager = travel;
-    camera->targetSpline = travel;
+    CECSplineCamera* settings = new ("File", 0, 0x1001) CECSplineCamera();
+    settings->targetSpline.nodePtr = travel;
+    settings->targetSpline.nodeCrc = travel->crc;
+    camera->entityClass = settings;
     level->m_pxCameraManager->m_pxActiveCamera = camera;
     level->m_eGameType = EPSEGAMETYPE_FLYING;
     player->m_eCurrentGameType = EPSEGAMETYPE_FLYING;

@@ -3,7 +3,7 @@
 // records cut short, each refused with a logged error and read no further.
 #include <string.h>
 
-#include "Cameras/SplineCameraStandIns.h"
+#include "Cameras/CSplineCamera.h"
 #include "Game/UtilSaveStream.h"
 #include "player_support.h"
 
@@ -99,7 +99,6 @@ TEST_F(PlayerSnapshot, EachGameTypeWritesItsRowsAndReadsThemBackByteForByte) {
   };
   for (const auto& r : rows) {
     CPropMainCharacter* c = Filled(r.type);
-    camera.m_fSplineTime = 7.5f;
     c->m_pxSplineCamera = r.camera ? &camera : nullptr;
     const std::vector<char> record = Write(c);
     EXPECT_EQ((long)record.size(), r.size) << r.what;
@@ -107,6 +106,7 @@ TEST_F(PlayerSnapshot, EachGameTypeWritesItsRowsAndReadsThemBackByteForByte) {
     twin->m_eCurrentGameType = r.type;
     twin->m_xStates.xDrive.m_pxCheckpointTimer = &twinTimer;
     twin->m_pxSplineCamera = r.camera ? &twinCamera : nullptr;
+    twinCamera.m_qAngularChange[1] = 0.5f;
     twin->m_afMessageTimeLeft[3] = 2.0f;
     twin->m_boInContactWithWall = 1;
     EXPECT_EQ(Read(twin, record), (long)record.size()) << r.what;
@@ -118,7 +118,7 @@ TEST_F(PlayerSnapshot, EachGameTypeWritesItsRowsAndReadsThemBackByteForByte) {
     EXPECT_EQ(twin->m_afMessageTimeLeft[3], flight ? 0.0f : 2.0f) << r.what << ": messages cleared";
     EXPECT_EQ(twin->m_boInContactWithWall, flight ? 0 : 1) << r.what;
     if (r.camera) {
-      EXPECT_EQ(twinCamera.m_fSplineTime, 7.5f);
+      EXPECT_EQ(twinCamera.m_qAngularChange[1], 0.0f) << "the camera's record read: its turn starts again";
     }
     twinTimer.m_nLapNumber = 0;
   }

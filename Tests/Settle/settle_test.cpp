@@ -139,3 +139,54 @@ TEST_F(Settle, AWaitOnAHeldDriveDoesNotHoldTheClock) {
 }
 
 }  // namespace
+
+namespace {
+
+std::atomic<int> gLateDone{-1}, gOnTimeDone{-1};
+std::atomic<int> gRetraces{0};
+void LateRead(s32, DVDFileInfo*) { gLateDone = gRetraces.load(); }
+void OnTimeRead(s32, DVDFileInfo*) { gOnTimeDone = gRetraces.load(); }
+
+TEST_F(Settle, ADelayedFilesAsynchronousReadCompletesInTheRetraceItsDelayNames) {
+  OSResumeThread(&gChain->a.thread);
+  OSResumeThread(&gChain->b.thread);
+  std::ofstream(disc_ + "/late.bin") << std::string(64, 'l');
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(PLDVDSetFileDelay("missing.bin", 3));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("missing.bin"), std::string::npos);
+  ASSERT_TRUE(PLDVDSetFileDelay("LATE.BIN", 3));
+  for (int run = 0; run < 2; ++run) {
+    gRetraces = 0;
+    gLateDone = gOnTimeDone = -1;
+    DVDFileInfo late, onTime;
+    ASSERT_TRUE(DVDOpen("late.bin", &late));
+    ASSERT_TRUE(DVDOpen("data.bin", &onTime));
+    static u8 a[64] __attribute__((aligned(32))), b[64] __attribute__((aligned(32)));
+    ASSERT_TRUE(DVDReadAsyncPrio(&late, a, 64, 0, LateRead, 2));
+    ASSERT_TRUE(DVDReadAsyncPrio(&onTime, b, 64, 0, OnTimeRead, 2));
+    EXPECT_EQ(gOnTimeDone, 0) << "served before the call returns";
+    EXPECT_EQ(gLateDone, -1);
+    EXPECT_EQ(DVDGetFileInfoStatus(&late), DVD_STATE_WAITING);
+    for (int frame = 1; frame <= 4; ++frame) {
+      VIWaitForRetrace();
+      gRetraces = frame;
+      EXPECT_EQ(gLateDone, frame < 3 ? -1 : 2) << "run " << run << ", retrace " << frame;
+    }
+    EXPECT_EQ(memcmp(a, std::string(64, 'l').data(), 64), 0);
+    // A synchronous read is never held back.
+    EXPECT_EQ(DVDReadPrio(&late, a, 64, 0, 2), 64);
+    DVDClose(&late);
+    DVDClose(&onTime);
+  }
+  PLDVDResetHost();
+  DVDFileInfo late;
+  ASSERT_TRUE(DVDOpen("late.bin", &late));
+  static u8 c[64] __attribute__((aligned(32)));
+  gLateDone = -1;
+  gRetraces = 0;
+  ASSERT_TRUE(DVDReadAsyncPrio(&late, c, 64, 0, LateRead, 2));
+  EXPECT_EQ(gLateDone, 0) << "the reset takes the delay away";
+  DVDClose(&late);
+}
+
+}  // namespace

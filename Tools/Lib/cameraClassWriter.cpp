@@ -34,6 +34,16 @@ EntityClassRecordDesc ChaseCameraClass(const WorldScript& v) {
   return WsPrivateClassRecord("Chase Camera", kChaseCameraRecordCRC, v);
 }
 
+WorldScript SplineCameraValues(const SplineCameraDesc& d) {
+  WorldScript s = CameraBaseValues(d.base);
+  s.Hex(d.targetSplineCRC);
+  return s;
+}
+
+EntityClassRecordDesc SplineCameraClass(const WorldScript& v) {
+  return WsPrivateClassRecord("Spline Camera", kSplineCameraRecordCRC, v);
+}
+
 WorldScript CutsceneCameraValues(const CutsceneCameraDesc& d) {
   WorldScript s = CameraBaseValues(d.base);
   s.Hex(d.cameraAssetCRC).Int(d.cameraAssetDeploy).Hex(d.animName).Hex(d.pivotCRC);

@@ -9,7 +9,8 @@
 namespace qftools {
 
 constexpr uint32_t kCameraBaseRecordCRC = 0x550FD990u, kChaseCameraRecordCRC = 0x81C739A6u,
-                   kCutsceneCameraRecordCRC = 0x8C58A0A3u, kCutsceneActorRecordCRC = 0x7F83BABBu;
+                   kCutsceneCameraRecordCRC = 0x8C58A0A3u, kCutsceneActorRecordCRC = 0x7F83BABBu,
+                   kSplineCameraRecordCRC = 0x7AF49086u;
 
 struct CameraBaseDesc {
   uint32_t targetCRC = 0;
@@ -56,7 +57,15 @@ struct CutsceneActorDesc {
   int hide = 0, startReposition = 1, endReposition = 1, breakAttachment = 1;
 };
 
+/// A "Spline Camera": the camera base's record, then the spline manager the flight starts on.
+struct SplineCameraDesc {
+  CameraBaseDesc base;
+  uint32_t targetSplineCRC = 0;
+};
+
 WorldScript CameraBaseValues(const CameraBaseDesc& d);
+WorldScript SplineCameraValues(const SplineCameraDesc& d);
+EntityClassRecordDesc SplineCameraClass(const WorldScript& values);
 WorldScript ChaseCameraValues(const ChaseCameraDesc& d);
 EntityClassRecordDesc CameraBaseClass(const WorldScript& values);
 EntityClassRecordDesc ChaseCameraClass(const WorldScript& values);

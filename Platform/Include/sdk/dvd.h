@@ -129,6 +129,10 @@ void PLDVDSetDriveState(s32 state);
 void PLDVDFailNextReads(int count);
 /// While held, commands are queued but none is served (so a test can queue several first).
 void PLDVDHoldQueue(BOOL hold);
+/// From the next DVDOpen of the file on, each asynchronous read or seek on it completes no earlier than
+/// `frames` retraces after it was queued (0 removes the delay); FALSE (logged) when the disc has no
+/// such file. Synchronous commands are never delayed.
+BOOL PLDVDSetFileDelay(const char* fileName, u32 frames);
 /// Waits until no command is waiting or being served (commands held by the drive state excepted).
 void PLDVDWaitIdle(void);
 /// Bytes the drive has transferred since the last reset (padding past the end of files included).
@@ -136,7 +140,7 @@ u64 PLDVDBytesTransferred(void);
 /// The order in which the last commands were served: each entry is the command's userData; at most
 /// 64 are kept.
 int PLDVDServedOrder(void** out, int max);
-/// Clears the drive state, failed reads, the hold, the byte count and the served order.
+/// Clears the drive state, failed reads, the hold, the file delays, the byte count and the served order.
 void PLDVDResetHost(void);
 
 #ifdef __cplusplus

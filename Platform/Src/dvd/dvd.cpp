@@ -15,6 +15,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -46,6 +47,10 @@ struct Drive {
   u64 bytes = 0;
   std::deque<void*> served;
   std::vector<int> files;  // slot (startAddr - 1) -> host descriptor, -1 when free
+  std::vector<u32> fileDelays;  // slot -> the frames its asynchronous commands wait
+  std::map<std::string, u32> delays;  // host path -> frames, as the tests set them
+  std::map<const DVDCommandBlock*, u64> due;  // a delayed command -> the frame it may be served in
+  u64 frame = 0;  // retraces so far
   DVDDiskID id;
 };
 
@@ -66,11 +71,25 @@ bool AnyQueued(const Drive& d) {
   return false;
 }
 
+bool Due(const Drive& d, const DVDCommandBlock* block) {
+  auto it = d.due.find(block);
+  return it == d.due.end() || it->second <= d.frame;
+}
+
+// A command the reader may serve now: queued, and not held back by its file's delay.
+bool AnyServable(const Drive& d) {
+  for (const auto& q : d.queue)
+    for (const DVDCommandBlock* b : q)
+      if (Due(d, b)) return true;
+  return false;
+}
+
 bool RemoveQueued(Drive& d, DVDCommandBlock* block) {
   for (auto& q : d.queue) {
     for (auto it = q.begin(); it != q.end(); ++it) {
       if (*it == block) {
         q.erase(it);
+        d.due.erase(block);
         return true;
       }
     }
@@ -124,25 +143,29 @@ void Reader() {
   Drive& d = D();
   std::unique_lock<std::mutex> g(d.lock);
   for (;;) {
-    d.work.wait(g, [&] { return !d.hold && !IsErrorState(d.state) && AnyQueued(d); });
+    d.work.wait(g, [&] { return !d.hold && !IsErrorState(d.state) && AnyServable(d); });
     // The hostile host of the replay tests: the reader loses its CPU at any step. Outside the lock,
     // and before the command is taken, so that a settle sees the drive busy all the while.
-    if (AnyQueued(d)) {
+    if (AnyServable(d)) {
       d.delaying = true;
       g.unlock();
       plsettle::DelayStep(true);
       g.lock();
       d.delaying = false;
-      if (d.hold || IsErrorState(d.state) || !AnyQueued(d)) continue;
+      if (d.hold || IsErrorState(d.state) || !AnyServable(d)) continue;
     }
     DVDCommandBlock* block = nullptr;
     for (auto& q : d.queue) {
-      if (!q.empty()) {
-        block = q.front();
-        q.pop_front();
-        break;
+      for (auto it = q.begin(); it != q.end() && !block; ++it) {
+        if (Due(d, *it)) {
+          block = *it;
+          q.erase(it);
+          break;
+        }
       }
+      if (block) break;
     }
+    d.due.erase(block);
     d.current = block;
     block->state = DVD_STATE_BUSY;
     const bool fail = block->command == kCommandRead && d.failReads > 0;
@@ -259,7 +282,8 @@ void InitBlock(DVDCommandBlock* block) {
   block->state = DVD_STATE_END;
 }
 
-bool Queue(DVDFileInfo* fi, u32 command, void* addr, s32 length, s32 offset, DVDCallback callback, s32 prio) {
+bool Queue(DVDFileInfo* fi, u32 command, void* addr, s32 length, s32 offset, DVDCallback callback, s32 prio,
+           bool async) {
   Drive& d = D();
   if (!fi || offset < 0 || length < 0 || prio < 0 || prio >= kPriorities) return false;
   if (command == kCommandRead && length > 0 && !addr) return false;
@@ -283,6 +307,10 @@ bool Queue(DVDFileInfo* fi, u32 command, void* addr, s32 length, s32 offset, DVD
   block->callback = nullptr;
   block->state = DVD_STATE_WAITING;
   fi->callback = callback;
+  // Only an asynchronous command waits out its file's delay: a synchronous one would stop the very
+  // thread whose retraces count the frames.
+  const u32 delay = async ? d.fileDelays[fi->startAddr - 1] : 0;
+  if (delay) d.due[block] = d.frame + delay;
   d.queue[prio].push_back(block);
   plsettle::Activity();
   d.work.notify_one();
@@ -340,8 +368,10 @@ BOOL DVDOpen(const char* fileName, DVDFileInfo* fileInfo) {
   std::lock_guard<std::mutex> g(d.lock);
   size_t slot = 0;
   while (slot < d.files.size() && d.files[slot] >= 0) ++slot;
-  if (slot == d.files.size()) d.files.push_back(-1);
+  if (slot == d.files.size()) d.files.push_back(-1), d.fileDelays.push_back(0);
   d.files[slot] = fd;
+  auto delay = d.delays.find(path);
+  d.fileDelays[slot] = delay == d.delays.end() ? 0 : delay->second;
   InitBlock(&fileInfo->cb);
   fileInfo->startAddr = (u32)slot + 1;
   fileInfo->length = (u32)st.st_size;
@@ -385,26 +415,26 @@ BOOL DVDClose(DVDFileInfo* fileInfo) {
 // next never depends on how soon the reader thread got a CPU. Commands queued by the engine's other
 // threads are served before the program's thread goes on from the wake or wait it is in.
 BOOL DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset, DVDCallback callback, s32 prio) {
-  if (!Queue(fileInfo, kCommandRead, addr, length, offset, callback, prio)) return FALSE;
+  if (!Queue(fileInfo, kCommandRead, addr, length, offset, callback, prio, true)) return FALSE;
   plsettle::AfterWake(true, !InterruptsEnabled());
   return TRUE;
 }
 
 s32 DVDReadPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset, s32 prio) {
   if (!InterruptsEnabled()) return DVD_RESULT_FATAL_ERROR;
-  if (!Queue(fileInfo, kCommandRead, addr, length, offset, nullptr, prio)) return DVD_RESULT_FATAL_ERROR;
+  if (!Queue(fileInfo, kCommandRead, addr, length, offset, nullptr, prio, false)) return DVD_RESULT_FATAL_ERROR;
   return WaitFor(fileInfo);
 }
 
 BOOL DVDSeekAsyncPrio(DVDFileInfo* fileInfo, s32 offset, DVDCallback callback, s32 prio) {
-  if (!Queue(fileInfo, kCommandSeek, nullptr, 0, offset, callback, prio)) return FALSE;
+  if (!Queue(fileInfo, kCommandSeek, nullptr, 0, offset, callback, prio, true)) return FALSE;
   plsettle::AfterWake(true, !InterruptsEnabled());
   return TRUE;
 }
 
 s32 DVDSeekPrio(DVDFileInfo* fileInfo, s32 offset, s32 prio) {
   if (!InterruptsEnabled()) return DVD_RESULT_FATAL_ERROR;
-  if (!Queue(fileInfo, kCommandSeek, nullptr, 0, offset, nullptr, prio)) return DVD_RESULT_FATAL_ERROR;
+  if (!Queue(fileInfo, kCommandSeek, nullptr, 0, offset, nullptr, prio, false)) return DVD_RESULT_FATAL_ERROR;
   s32 r = WaitFor(fileInfo);
   return r < 0 ? r : DVD_RESULT_GOOD;
 }
@@ -492,15 +522,40 @@ void PLDVDWaitIdle(void) {
   Drive& d = D();
   std::unique_lock<std::mutex> g(d.lock);
   d.done.wait_for(g, std::chrono::seconds(10),
-                  [&] { return !d.current && (!AnyQueued(d) || d.hold || IsErrorState(d.state)); });
+                  [&] { return !d.current && (!AnyServable(d) || d.hold || IsErrorState(d.state)); });
 }
 
 int PLDVDSettleState(int* stalled) {
   Drive& d = D();
   std::lock_guard<std::mutex> g(d.lock);
-  const bool cannotServe = d.hold || IsErrorState(d.state);
+  // Commands waiting out a file's delay cannot be served before the next retrace either.
+  const bool cannotServe = d.hold || IsErrorState(d.state) || (AnyQueued(d) && !AnyServable(d));
   *stalled = cannotServe ? 1 : 0;
   return !d.current && !d.delaying && (!AnyQueued(d) || cannotServe) ? 1 : 0;
+}
+
+void PLDVDRetrace(void) {
+  Drive& d = D();
+  std::lock_guard<std::mutex> g(d.lock);
+  ++d.frame;
+  if (d.due.empty()) return;
+  plsettle::Activity();
+  d.work.notify_all();
+}
+
+BOOL PLDVDSetFileDelay(const char* fileName, u32 frames) {
+  std::string path;
+  if (!ResolveName(fileName, &path)) {
+    OSReport("DVD: no file %s on the disc to delay\n", fileName ? fileName : "(null)");
+    return FALSE;
+  }
+  Drive& d = D();
+  std::lock_guard<std::mutex> g(d.lock);
+  if (frames)
+    d.delays[path] = frames;
+  else
+    d.delays.erase(path);
+  return TRUE;
 }
 
 u64 PLDVDBytesTransferred(void) {
@@ -527,6 +582,9 @@ void PLDVDResetHost(void) {
   d.hold = false;
   d.bytes = 0;
   d.served.clear();
+  d.delays.clear();
+  for (u32& delay : d.fileDelays) delay = 0;
+  d.due.clear();
   d.work.notify_all();
 }
 

@@ -66,4 +66,6 @@ extern "C" {
 /// The drive's part of a settle: 1 when the reader has nothing it can do; `*stalled` is set when the
 /// drive cannot serve at all (its queue held, a disc error), so that a wait on it cannot end.
 int PLDVDSettleState(int* stalled);
+/// One retrace more for the drive's delayed commands (each retrace wait calls it before settling).
+void PLDVDRetrace(void);
 }

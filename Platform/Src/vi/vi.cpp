@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "../os/ossettle.h"
 #include "host/plhost.h"
 #include "sdk/gxhost.h"
 #include "sdk/os.h"
@@ -163,6 +164,7 @@ void VIWaitForRetrace(void) {
   const OSTime period = RetracePeriod();
   OSTime now = PLClockPeek();
   OSTime next = (now / period + 1) * period;
+  PLDVDRetrace();
   if (PLClockIsVirtual()) {
     // The retrace comes once every thread the engine waits on has done what it can.
     PLSettleThreads();
