@@ -192,7 +192,7 @@ TEST_F(GameActions, EachActionCallsItsOperationsInOrderWithItsValues) {
       {"countdown", E("PerformCountdown"), {"CGameMode_PauseMenu::Activate321Go(none, none)"}},
       {"fade in", E("Fade Screen").Set("fadeOut", {0}).Set("time", {2}), {}, [&] { EXPECT_EQ(fade->m_eFadeType, EFADETYPE_FADEIN); }},
       {"fade out", E("Fade Screen").Set("fadeOut", {1}).Set("time", {2}), {}, [&] { EXPECT_EQ(fade->m_eFadeType, EFADETYPE_FADEOUT); }},
-      {"drive end", E("DrivingEndRace"), {"CMainCharacterStateDrive::EndRace()"}},
+      {"drive end", E("DrivingEndRace"), {"CDrivingSoundManager::Shutdown()"}, [&] { EXPECT_EQ(Drive().m_boRaceEnded, 1); }},
       {"countdown flag", E("StartDrivingCountdown"), {}, [&] { EXPECT_EQ(Drive().m_boEnableCountdown, 1); }},
       {"music", E("PlayMusicStream").Set("track", {0x7A}).Set("fadeTime", {2}).Set("subStreamVolume1", {255}).Set("subStreamVolume3", {51}).Set("subStreamVolume4", {128}),
        {"CFStreamHandler::PlayStream(0000007A, music, 1, 2, 2, 1)", "CFStreamHandler::SetStreamVolume(#0, 1, 0, 0)",
