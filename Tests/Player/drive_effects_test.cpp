@@ -3,10 +3,12 @@
 // car body sounds, rumbles and sparks by its normal and speed, the impact sound's quarter-second rest,
 // and the driver's and car's animations chosen from the car's flags.
 #include <math.h>
+#include <stdio.h>
 #include <string.h>
 
 #include "Effects/CFxSkidMarks.h"
 #include "Props/CPropGameObject.h"
+#include "frRuntime/CFWorldNodeSpline.h"
 #include "bCollision/simulationStandIns.h"
 #include "drive_support.h"
 #include "qexp_DefaultParticleSystem.h"
@@ -220,6 +222,53 @@ TEST_F(DriveEffects, TheDriverAndCarPlayTheAnimationOfTheCarsFlagsOnceForEachCha
   Place(player, 0.0f, 300.0f, 0.0f);
   Frames(60.0f, 40);
   EXPECT_EQ(Drive().m_eCurrentAnimation, EDRIVING_ANIMATION_JUMP) << "airborne";
+}
+
+TEST_F(DriveEffects, ThePermanentFlameLightsOnceAtTheStartAndTheHighSpeedEffectFollowsTheSpeed) {
+  gametest::RecordingEffect* flame = AddBare(new ("File", 0, 0x1001) gametest::RecordingEffect(), "permflame");
+  gametest::RecordingEffect* streaks = AddBare(new ("File", 0, 0x1001) gametest::RecordingEffect(), "streaks");
+  flame->SetRunning(false);
+  playerClass->permamentFlameEffect.nodePtr = flame;
+  playerClass->highSpeedEffect.nodePtr = streaks;
+  Enter(&Drive());
+  Frames(60.0f, 10);
+  EXPECT_EQ(Count("start(" + Hex(flame->crc)), 0) << "not during the countdown";
+  StartRace(60.0f);
+  Frames(60.0f, 10);
+  EXPECT_EQ(Count("start(" + Hex(flame->crc)), 1) << "once, at the start";
+  const struct {
+    float fraction, intensity;
+  } rows[] = {{0.0f, 0.0f}, {0.6f, 0.0f}, {0.75f, 0.5f}, {0.9f, 1.0f}, {1.3f, 1.0f}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.fraction);
+    g_scriptCallLog.Clear();
+    Drive().m_fActualVelocity = r.fraction * Drive().m_xDrivingProfile.m_fNormalMaxVelocity;
+    Drive().UpdateEffects();
+    ASSERT_EQ(Count("UserFunction4(" + Hex(streaks->crc)), 1);
+    float got = -1.0f;
+    for (const std::string& c : g_scriptCallLog.calls)
+      if (c.find("UserFunction4(" + Hex(streaks->crc)) != std::string::npos) sscanf(c.c_str() + c.find(", ") + 2, "%g", &got);
+    EXPECT_NEAR(got, r.intensity, 1e-4f);
+  }
+}
+
+TEST_F(DriveEffects, AWrongWaySplineGivesATrackerThatHearsTheSpeedAndHeadingEachFrame) {
+  CFWorldNodeSpline* spline = AddBare(new ("File", 0, 0x1001) CFWorldNodeSpline(), "forward");
+  Drive().m_pxWrongWaySpline = spline;
+  StartRace(60.0f);
+  ASSERT_NE(Drive().m_pxWrongWayTracker, nullptr);
+  EXPECT_EQ(Drive().m_pxWrongWayTracker->m_pxSpline, spline);
+  EXPECT_EQ(Drive().m_pxWrongWayTracker->m_pxMessages, &Drive().m_xDrivingMessageBitField);
+  Press(kThrottle, 255);
+  Frames(60.0f, 30);
+  EXPECT_EQ(Drive().m_pxWrongWayTracker->m_fLastSpeed, Drive().m_fActualVelocity);
+  EXPECT_GT(Drive().m_fActualVelocity, 0.0f);
+  EXPECT_FLOAT_EQ(Drive().m_pxWrongWayTracker->m_vLastFace[2], -1.0f) << "heading along -z";
+  Drive().m_pxWrongWaySpline = nullptr;
+  Enter(&player->m_xStates.xMove);
+  Enter(&Drive());
+  EXPECT_EQ(Drive().m_pxWrongWayTracker, nullptr);
+  EXPECT_EQ(Drive().m_boUsingWrongWaySpline, 0);
 }
 
 }  // namespace
