@@ -74,7 +74,9 @@
 #include "qexp_SpawnPSDSetPickups.h"
 #include "qexp_SpawnPickups.h"
 #include "qexp_StartConversation.h"
+#include "qexp_SpeedupPlayer.h"
 #include "qexp_StartDrivingCountdown.h"
+#include "qexp_ZeroCarVelocity.h"
 #include "qexp_StartHotColdTracking.h"
 #include "qexp_StartPadRumble.h"
 #include "qexp_StartSimpleConversation.h"
@@ -466,6 +468,17 @@ void StartDrivingCountdown(CFFunctionActionParms*) {
 void DrivingEndRace(CFFunctionActionParms*) {
   CPropMainCharacter* character = FirstCharacter();
   if (character) character->m_xStates.xDrive.EndRace();
+}
+
+void SpeedupPlayer(CFFunctionActionParms* parms) {
+  const CFSpeedupPlayer* block = static_cast<const CFSpeedupPlayer*>(parms);
+  CPropMainCharacter* character = FirstCharacter();
+  if (character) character->m_xStates.xDrive.ReceiveSpeedBoost(block->duration, block->velocityRaise, block->accelerationRaise);
+}
+
+void ZeroCarVelocity(CFFunctionActionParms*) {
+  CPropMainCharacter* character = FirstCharacter();
+  if (character) character->m_xStates.xDrive.ZeroCarVelocity();
 }
 
 void GrantNewMove(CFFunctionActionParms* parms) {

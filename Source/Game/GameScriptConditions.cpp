@@ -277,7 +277,7 @@ int HasDrivingCountdownFinished(CFFunctionActionParms*) {
 
 int IsVehicleBoosting(CFFunctionActionParms*) {
   CMainCharacterStateDrive* drive = FirstDriveState();
-  return drive && drive->m_pxSpeedBoost && drive->m_fAccelFactor > 1.0f;
+  return drive && drive->m_pxSpeedBoost && drive->m_pxSpeedBoost->m_fAccelFactor > 1.0f;
 }
 
 int CompareLapNumber(CFFunctionActionParms* parms) {

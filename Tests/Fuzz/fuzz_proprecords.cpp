@@ -119,7 +119,6 @@ std::vector<uint8_t> NodeRecord(CFWorldNode* node) {
 // The main character's game types: none, platform, driving, flying, 2.5D and not yet set up.
 const EPSEGameType kGameTypes[] = {EPSEGAMETYPE_NONE, EPSEGAMETYPE_PLATFORM, EPSEGAMETYPE_DRIVING,
                                    EPSEGAMETYPE_FLYING, EPSEGAMETYPE_2_5D_PLATFORM, MAIN_CHARACTER_GAME_TYPE_NOT_SET};
-CDrivingCheckpointTimer gTimer;
 CSplineCamera gCamera;
 
 /// A main character of the game type with its lap timer and spline camera.
@@ -127,7 +126,6 @@ CPropMainCharacter* NewMainCharacter(EPSEGameType type) {
   CPropMainCharacter* c = new ("Fuzz", 0, 0x1001) CPropMainCharacter();
   c->InitNode();
   c->m_eCurrentGameType = type;
-  c->m_xStates.xDrive.m_pxCheckpointTimer = &gTimer;
   c->m_pxSplineCamera = &gCamera;
   return c;
 }
@@ -401,7 +399,7 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
   for (EPSEGameType type : kGameTypes) {
     CPropMainCharacter* main = NewMainCharacter(type);
     main->m_nMoveFlags = 0x12345678u;
-    gTimer.m_nLapNumber = 2;
+    main->m_xStates.xDrive.m_pxCheckpointTimer->m_nLapNumber = 2;
     char name[32];
     snprintf(name, sizeof name, "main_character_%d", (int)type);
     seeds.Add(name, NodeRecord(main));

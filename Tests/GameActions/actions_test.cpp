@@ -201,8 +201,19 @@ TEST_F(GameActions, EachActionCallsItsOperationsInOrderWithItsValues) {
       {"countdown", E("PerformCountdown"), {"CGameMode_PauseMenu::Activate321Go(none, none)"}},
       {"fade in", E("Fade Screen").Set("fadeOut", {0}).Set("time", {2}), {}, [&] { EXPECT_EQ(fade->m_eFadeType, EFADETYPE_FADEIN); }},
       {"fade out", E("Fade Screen").Set("fadeOut", {1}).Set("time", {2}), {}, [&] { EXPECT_EQ(fade->m_eFadeType, EFADETYPE_FADEOUT); }},
-      {"drive end", E("DrivingEndRace"), {"CMainCharacterStateDrive::EndRace()"}},
+      {"drive end", E("DrivingEndRace"), {"CDrivingSoundManager::Shutdown()"}, [&] { EXPECT_EQ(Drive().m_boRaceEnded, 1); }},
       {"countdown flag", E("StartDrivingCountdown"), {}, [&] { EXPECT_EQ(Drive().m_boEnableCountdown, 1); }},
+      {"speed-up", E("SpeedupPlayer").Set("duration", {4}).Set("velocityRaise", {1}).Set("accelerationRaise", {2}), {},
+       [&] {
+         ASSERT_NE(Drive().m_pxSpeedBoost, nullptr);
+         EXPECT_EQ(Drive().m_pxSpeedBoost->m_fDuration, 4.0f);
+         EXPECT_EQ(Drive().m_pxSpeedBoost->m_fMaxVelFactor, 1.0f);
+         EXPECT_EQ(Drive().m_pxSpeedBoost->m_fAccelFactor, 2.0f);
+       }},
+      {"car stopped", E("ZeroCarVelocity"), {}, [&] {
+         EXPECT_EQ(Drive().m_fVelocity, 0.0f);
+         EXPECT_EQ(player->movingTransform->velocityPer60th[0], 0.0f);
+       }},
       {"music", E("PlayMusicStream").Set("track", {0x7A}).Set("fadeTime", {2}).Set("subStreamVolume1", {255}).Set("subStreamVolume3", {51}).Set("subStreamVolume4", {128}),
        {"CFStreamHandler::PlayStream(0000007A, music, 1, 2, 2, 1)", "CFStreamHandler::SetStreamVolume(#0, 1, 0, 0)",
         "CFStreamHandler::SetStreamVolume(#0, 0, 1, 0)", "CFStreamHandler::SetStreamVolume(#0, 0.2, 2, 0)",

@@ -170,7 +170,7 @@ TEST_F(GameBlocks, EnumerationsOutOfRangeActAsTheirRulesSay) {
     std::function<void()> check;
   };
   player->m_nMoveFlags = 0;
-  lapTimer.m_nLapNumber = 3;
+  lapTimer->m_nLapNumber = 3;
   const std::vector<Case> cases = {
       {"a move of 40", WsActionEntry("Grant New Move").Set("move", {40}).Set("enable", {1}),
        [&] {

@@ -151,9 +151,9 @@ TEST_F(GameConditions, EachConditionReadsItsState) {
       {"a charger of another entity class", E("IsHitChargerFullyCharged").Set("charger", {Nd("fakecharger")}), nullptr, 0},
       {"countdown running", E("HasDrivingCountdownFinished"), [&] { Drive().m_fStartCountdown = 0.5f; }, 0},
       {"countdown over", E("HasDrivingCountdownFinished"), [&] { Drive().m_fStartCountdown = -0.01f; }, 1},
-      {"no boost", E("IsVehicleBoosting"), [&] { Drive().m_fAccelFactor = 2.0f; }, 0},
-      {"boosting", E("IsVehicleBoosting"), [&] { Drive().m_pxSpeedBoost = &lapTimer; }, 1},
-      {"boost spent", E("IsVehicleBoosting"), [&] { Drive().m_fAccelFactor = 1.0f; }, 0},
+      {"no boost", E("IsVehicleBoosting"), [&] {}, 0},
+      {"boosting", E("IsVehicleBoosting"), [&] { Drive().ReceiveSpeedBoost(5.0f, 1.0f, 2.0f); }, 1},
+      {"boost spent", E("IsVehicleBoosting"), [&] { Drive().ReceiveSpeedBoost(5.0f, 1.0f, 1.0f); }, 0},
   };
   RunTable(rows);
   grunt->actorResource = nullptr;
@@ -168,9 +168,10 @@ TEST_F(GameConditions, LapComparisonsWithEveryModeAndOutOfRangeAsNotEqual) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(F("mode %d, lap %d against %d", c.mode, c.lap, c.against));
-    lapTimer.m_nLapNumber = c.lap;
+    lapTimer->m_nLapNumber = c.lap;
     EXPECT_EQ(Test(E("CompareLapNumber").Set("compareType", {(double)c.mode}).Set("lapNumber", {(double)c.against})), c.expected);
   }
+  delete Drive().m_pxCheckpointTimer;
   Drive().m_pxCheckpointTimer = nullptr;
   EXPECT_EQ(Test(E("CompareLapNumber").Set("compareType", {5}).Set("lapNumber", {1})), 0) << "no checkpoint timer";
 }

@@ -237,7 +237,7 @@ class ScriptTest : public worldtest::EntityClassTest {
     StraightSpline(travel, {{4.0f, 9.0f, 6.5f}, {4.0f, 9.0f, 106.5f}});
     for (int pass = fFirstFixupPassNumber; pass <= fLastFixupPassNumber; ++pass) travel->PostLoadFixup(level, pass);
     player->m_pxSplineTravelManager = travel;
-    Drive().m_pxCheckpointTimer = &lapTimer;
+    lapTimer = Drive().m_pxCheckpointTimer;
     g_scriptCallLog.Clear();  // the music handler's start-up requests
   }
   void TearDown() override {
@@ -413,7 +413,7 @@ class ScriptTest : public worldtest::EntityClassTest {
   CPropMainCharacter* player = nullptr;
   CECMainCharacter* playerClass = nullptr;  // the player's entity class (the player holds it)
   CPropCharacterAnimSystem playerAnims;
-  CDrivingCheckpointTimer lapTimer;
+  CDrivingCheckpointTimer* lapTimer = nullptr;  // the drive state's own
   /// The player's drive state.
   CMainCharacterStateDrive& Drive() { return player->m_xStates.xDrive; }
   CSplineManager* travel = nullptr;

@@ -180,9 +180,13 @@ TEST_F(GameVariables, RowsWithoutAnOwnerObjectOrNoCodeStayVoidAndReadZero) {
     EXPECT_EQ(v.FillVariableStore(&store), 0) << var;
     EXPECT_EQ(store.m_int, 7);
   }
-  // A main character before its driving set-up binds its own values but not the lap timer's.
-  g_globalData.m_axMainCharacters[0] = new ("File", 0, 0x1001) CPropMainCharacter();
+  // A main character's drive state owns its lap timer from the start; without one the lap stays void.
+  CPropMainCharacter* mc = new ("File", 0, 0x1001) CPropMainCharacter();
+  g_globalData.m_axMainCharacters[0] = mc;
   EXPECT_EQ(Bound(EPSEGAME_VARIABLE_HEALTH).m_eVariableType, EVARIABLETYPE_FLOAT);
+  EXPECT_NE(Bound(EPSEGAME_VARIABLE_DRIVING_LAP_NUMBER).m_eVariableType, EVARIABLETYPE_VOID);
+  delete mc->m_xStates.xDrive.m_pxCheckpointTimer;
+  mc->m_xStates.xDrive.m_pxCheckpointTimer = nullptr;
   EXPECT_EQ(Bound(EPSEGAME_VARIABLE_DRIVING_LAP_NUMBER).m_eVariableType, EVARIABLETYPE_VOID);
 }
 

@@ -164,10 +164,11 @@ TEST_F(PlayerGameTypes, OtherGameTypesStartInMoveAndDrivingInDrive) {
     const char* call;
   } rows[] = {{EPSEGAMETYPE_NONE, &player->m_xStates.xMove, nullptr},
               {7, &player->m_xStates.xMove, nullptr},
-              {EPSEGAMETYPE_DRIVING, &player->m_xStates.xDrive, "CMainCharacterStateDrive::InitColCallback()"},
+              {EPSEGAMETYPE_DRIVING, &player->m_xStates.xDrive, nullptr},
               {EPSEGAMETYPE_FLYING, &player->m_xStates.xFly, nullptr},
               {EPSEGAMETYPE_2_5D_PLATFORM, &player->m_xStates.xMove, nullptr}};
   settings->drivingNitros = 3;
+  GiveBody(0);
   for (const auto& r : rows) {
     g_scriptCallLog.Clear();
     level->m_eGameType = (EPSEGameType)r.type;
@@ -177,6 +178,10 @@ TEST_F(PlayerGameTypes, OtherGameTypesStartInMoveAndDrivingInDrive) {
     EXPECT_EQ(Next(), r.state) << r.type;
     if (r.call) {
       EXPECT_TRUE(Logged(r.call)) << r.type;
+    }
+    if (r.type == EPSEGAMETYPE_DRIVING) {
+      EXPECT_EQ(body.collisionCallback, &CMainCharacterStateDrive::DrivingCollisionCallback) << "the car's callbacks";
+      EXPECT_EQ(body.contactCallback, &CMainCharacterStateDrive::DrivingContactCallback);
     }
   }
   EXPECT_EQ(player->m_xStates.xDrive.m_nNumNitros, 3);

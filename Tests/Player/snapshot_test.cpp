@@ -50,11 +50,9 @@ class PlayerSnapshot : public PlayerTest {
     for (int i = 0; i < 2; ++i)
       for (int k = 0; k < 3; ++k) c->m_vLastSplinePos[i][k] = 10.0f * (float)(i + k + 1), c->m_vLastSplineOri[i][k] = 0.0f;
     c->m_vLastSplineOri[0][2] = 1.0f, c->m_vLastSplineOri[1][0] = 1.0f;
-    c->m_xStates.xDrive.m_pxCheckpointTimer = &timer;
-    timer.m_nLapNumber = 3;
+    c->m_xStates.xDrive.m_pxCheckpointTimer->m_nLapNumber = 3;
     return c;
   }
-  CDrivingCheckpointTimer timer, twinTimer;
   CSplineCamera camera, twinCamera;
 };
 
@@ -104,7 +102,7 @@ TEST_F(PlayerSnapshot, EachGameTypeWritesItsRowsAndReadsThemBackByteForByte) {
     EXPECT_EQ((long)record.size(), r.size) << r.what;
     CPropMainCharacter* twin = NewMainCharacter();
     twin->m_eCurrentGameType = r.type;
-    twin->m_xStates.xDrive.m_pxCheckpointTimer = &twinTimer;
+    CDrivingCheckpointTimer& twinTimer = *twin->m_xStates.xDrive.m_pxCheckpointTimer;
     twin->m_pxSplineCamera = r.camera ? &twinCamera : nullptr;
     twinCamera.m_qAngularChange[1] = 0.5f;
     twin->m_afMessageTimeLeft[3] = 2.0f;
@@ -124,6 +122,7 @@ TEST_F(PlayerSnapshot, EachGameTypeWritesItsRowsAndReadsThemBackByteForByte) {
   }
   // Before the driving set-up there is no lap timer: its lap is written as 0 and read into nothing.
   CPropMainCharacter* untimed = Filled(EPSEGAMETYPE_FLYING);
+  delete untimed->m_xStates.xDrive.m_pxCheckpointTimer;
   untimed->m_xStates.xDrive.m_pxCheckpointTimer = nullptr;
   const std::vector<char> record = Write(untimed);
   EXPECT_EQ(record[record.size() - 1], 0);
@@ -157,7 +156,7 @@ TEST_F(PlayerSnapshot, ARecordCutShortIsRefusedWithALoggedErrorAndReadNoFurther)
     ASSERT_LT(r.length, (long)whole.size()) << r.what;
     CPropMainCharacter* twin = NewMainCharacter();
     twin->m_eCurrentGameType = EPSEGAMETYPE_FLYING;
-    twin->m_xStates.xDrive.m_pxCheckpointTimer = &twinTimer;
+    CDrivingCheckpointTimer& twinTimer = *twin->m_xStates.xDrive.m_pxCheckpointTimer;
     twin->m_pxSplineCamera = &twinCamera;
     twinTimer.m_nLapNumber = 0;
     testing::internal::CaptureStderr();
