@@ -6,7 +6,7 @@
 #include "CPropFlyingHoverEnemy.h"
 #include "CPropFlyingSplineEnemy.h"
 #include "Cameras/CCameraManager.h"
-#include "Cameras/SplineCameraStandIns.h"
+#include "Cameras/CSplineCamera.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
 #include "LevelObjects/CProjectileManager.h"

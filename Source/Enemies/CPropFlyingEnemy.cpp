@@ -4,7 +4,7 @@
 
 #include "CAIManager.h"
 #include "Cameras/CCameraManager.h"
-#include "Cameras/SplineCameraStandIns.h"
+#include "Cameras/CSplineCamera.h"
 #include "Effects/Graphics.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"

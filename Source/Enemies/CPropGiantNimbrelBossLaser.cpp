@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "CPropGiantNimbrelBoss.h"
-#include "Cameras/SplineCameraStandIns.h"
+#include "Cameras/CSplineCamera.h"
 #include "Effects/FxLazer.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"

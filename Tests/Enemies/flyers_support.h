@@ -3,7 +3,7 @@
 // one pooled projectile per type the flyers fire, so that each shot can be counted.
 #pragma once
 #include "Cameras/CCameraManager.h"
-#include "Cameras/SplineCameraStandIns.h"
+#include "Cameras/CSplineCamera.h"
 #include "Enemies/CPropFlyingHoverEnemy.h"
 #include "Enemies/CPropFlyingSplineEnemy.h"
 #include "Game/CSFXManager.h"
