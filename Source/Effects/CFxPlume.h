@@ -68,12 +68,12 @@ class CFxPlume : public TGameNodeStandIn<CFWorldNodeEffect> {
   float m_fYWind;
   float m_fAlphaT;
   float m_fMaxRenderDistance;
+  /// Samples a span when near: the tuning's sections, as the fix-up bounded them.
+  int m_nNumSections;
 
   static TBRenderStateBlock ms_xRenderStateBlock;
 
  private:
   const CECPlumeEffect* Tuning() const;
   void EmptyRing();
-  /// Strip segments a span when near: the tuning's, as the fix-up bounded them.
-  int m_nNumSections;
 };
