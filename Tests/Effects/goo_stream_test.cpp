@@ -39,6 +39,7 @@ class GooStreams : public effecttest::GrimeTest {
     CECGloopStreamEffect* t = Tune<CECGloopStreamEffect>(g);
     t->splashParticleEffect.nodeCrc = 0, t->splashParticleEffect.nodePtr = nullptr;
     if (tune) tune(*t);
+    for (int i = 0; i < 3; ++i) g->nextTransform->position[i] = at[i];
     g->duration = 1000.0f;
     g->SetFlag(FEFFECTFLAG_NEVERENDING, 1);
     g->PostLoadFixup(world, fFirstFixupPassNumber);
