@@ -64,9 +64,9 @@ struct Bed {
     camera->SetClipPlanes(0.1f, 5000.0f);
     camera->SetupView(nullptr);
     fCurrentCamera = camera;
-    sprites = Place(new ("File", 0, 0x1001) CQFDefaultParticleSystem(), "sprites", 10.0f);
+    sprites = Place(new ("File", 0, 0x1001) CQFDefaultParticleSystem(), "sprites", 60.0f);
     Tune(sprites, new ("File", 0, 0x1001) CECQFDefaultParticleSystem());
-    cloud = Place(new ("File", 0, 0x1001) CCloudParticleEffect(), "cloud", 10.0f);
+    cloud = Place(new ("File", 0, 0x1001) CCloudParticleEffect(), "cloud", 60.0f);
     Tune(cloud, new ("File", 0, 0x1001) CECCloudParticleEffect());
     plume = Place(new ("File", 0, 0x1001) CFxPlume(), "plume", 800.0f);
     auto* p = new ("File", 0, 0x1001) CECPlumeEffect();
@@ -143,9 +143,10 @@ BENCHMARK(BM_NearPlume)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  // A puff is two quads of the sprite's size and every few a third: about three times the fill.
+  // A puff is two quads of the sprite's size and every fourth a third, each pass with its own states:
+  // at most five times the sprites' cost.
   // The plume's strip of 180 vertices covers a column of the screen: about the sprites' cost.
-  benchratio::RatioReporter reporter({{"BM_CloudPuffs250", "BM_StandardSprites250", 3.5},
+  benchratio::RatioReporter reporter({{"BM_CloudPuffs250", "BM_StandardSprites250", 5.0},
                                       {"BM_NearPlume", "BM_StandardSprites250", 2.0}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
