@@ -256,7 +256,9 @@ TEST_F(DangerousParticles, AFadingPuffShrinksOrWithThresholdsKeepsItsSizeAndFade
       EXPECT_NEAR(far, r.halfSize, 1e-3f) << "the square's half side";
     }
     // The display doubles a reference of the 0..127 scale into the compare's 0..255.
-    if (r.outlineRef >= 0) EXPECT_EQ(AlphaRef(prims[0]), 2 * r.outlineRef);
+    if (r.outlineRef >= 0) {
+      EXPECT_EQ(AlphaRef(prims[0]), 2 * r.outlineRef);
+    }
     EXPECT_EQ(AlphaRef(prims[1]), 2 * r.innerRef);
   }
 }
@@ -335,7 +337,9 @@ TEST_F(DangerousParticles, FlipsAreDrawnOnlyWhenAllowedAndOnlyThe250HighestPuffs
     EXPECT_EQ(after == bHoldRand, !allow) << "random numbers only for the flips allowed";
     int flipped = 0;
     for (int i = 0; i < 8; ++i) flipped += cloud->m_axFlags[i].m_boUFlip + cloud->m_axFlags[i].m_boVFlip;
-    if (!allow) EXPECT_EQ(flipped, 0);
+    if (!allow) {
+      EXPECT_EQ(flipped, 0);
+    }
   }
   auto* crowd = Make<CCloudParticleEffect, CECCloudParticleEffect>(260);
   for (int i = 0; i < 260; ++i) Live(crowd, i, (float)i, 2.0f, 500.0f, 0.5f);
