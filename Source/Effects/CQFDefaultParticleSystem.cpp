@@ -5,7 +5,7 @@
 #include <math.h>
 #include <string.h>
 
-#include "EffectStandIns.h"
+#include "CFxSplineParticleSystem.h"
 #include "Effects/CDecalSystemAdvanced.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"

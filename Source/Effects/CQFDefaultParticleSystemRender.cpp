@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "CQFDefaultParticleSystem.h"
-#include "EffectStandIns.h"
+#include "CFxSplineParticleSystem.h"
 #include "Graphics.h"
 #include "bDisplay/display.h"
 #include "bDisplay/renderState.h"

@@ -108,7 +108,6 @@
 #include "Effects/CFireEffect.h"
 #include "Effects/CFlashEffect.h"
 #include "Effects/CElectricConductorManager.h"
-#include "Effects/EffectStandIns.h"
 #include "Effects/FallingLeavesStandIns.h"
 #include "Effects/FxJacobsLadder.h"
 #include "Effects/FxExplosion.h"
@@ -120,6 +119,13 @@
 #include "Effects/CCoverAreaActorEffect.h"
 #include "Effects/CCoverAreaSpriteEffect.h"
 #include "Effects/CDecalSystemAdvanced.h"
+#include "Effects/CDecalSystemVeryAdvanced.h"
+#include "Effects/CCloudParticleEffect.h"
+#include "Effects/CFxDangerousParticle.h"
+#include "Effects/CFxDrip.h"
+#include "Effects/CFxGloopStream.h"
+#include "Effects/CFxPlume.h"
+#include "Effects/CFxSplineParticleSystem.h"
 #include "Effects/CFxScorch.h"
 #include "Effects/CFxSkidMarks.h"
 #include "CPropInteractiveSavePoint.h"
@@ -282,23 +288,23 @@ CFWorldNode* NodeFactory_CFxElectric() { return GAME_NODE_NEW CFxElectric(); }
 CFWorldNode* NodeFactory_CFxJacobsLadder() { return GAME_NODE_NEW CFxJacobsLadder(); }
 CFWorldNode* NodeFactory_CPropPowerGenerator() { return GAME_NODE_NEW CPropPowerGenerator(); }
 GAME_NODE(CFxShockwave, Effect)
-GAME_NODE(CFxPlume, Effect)
+CFWorldNode* NodeFactory_CFxPlume() { return GAME_NODE_NEW CFxPlume(); }
 CFWorldNode* NodeFactory_CScrapScrambleController() { return GAME_NODE_NEW CScrapScrambleController(); }
-GAME_NODE(CFxDrip, Effect)
+CFWorldNode* NodeFactory_CFxDrip() { return GAME_NODE_NEW CFxDrip(); }
 GAME_NODE(CFxWindCone, Effect)
-GAME_NODE(CFxSplineParticleSystem, Effect)
+CFWorldNode* NodeFactory_CFxSplineParticleSystem() { return GAME_NODE_NEW CFxSplineParticleSystem(); }
 CFWorldNode* NodeFactory_CRefPointElectricConductor() { return GAME_NODE_NEW CRefPointElectricConductor(); }
 CFWorldNode* NodeFactory_CPropScrapJunkPiece() { return GAME_NODE_NEW CPropScrapJunkPiece(); }
 CFWorldNode* NodeFactory_CPropBobbingObject() { return GAME_NODE_NEW CPropBobbingObject(); }
 CFWorldNode* NodeFactory_CPropGiantNimbrelHelicopter() { return GAME_NODE_NEW CPropGiantNimbrelHelicopter(); }
 CFWorldNode* NodeFactory_CPropGiantNimbrelVehicleEnemy() { return GAME_NODE_NEW CPropGiantNimbrelVehicleEnemy(); }
 CFWorldNode* NodeFactory_CSneakySneakyController() { return GAME_NODE_NEW CSneakySneakyController(); }
-GAME_NODE(CDecalSystemVeryAdvanced, DecalSystem)
+CFWorldNode* NodeFactory_CDecalSystemVeryAdvanced() { return GAME_NODE_NEW CDecalSystemVeryAdvanced(); }
 CFWorldNode* NodeFactory_CTextEffect() { return GAME_NODE_NEW CTextEffect(); }
-GAME_NODE(CFxGloopStream, Effect)
+CFWorldNode* NodeFactory_CFxGloopStream() { return GAME_NODE_NEW CFxGloopStream(); }
 CFWorldNode* NodeFactory_CPropGiantNimbrelCollisionCylinder() { return GAME_NODE_NEW CPropGiantNimbrelCollisionCylinder(); }
 CFWorldNode* NodeFactory_CFallingLeaves() { return GAME_NODE_NEW CFallingLeaves(); }
-GAME_NODE(CFxDangerousParticle, Effect)
+CFWorldNode* NodeFactory_CFxDangerousParticle() { return GAME_NODE_NEW CFxDangerousParticle(); }
 CFWorldNode* NodeFactory_CFxSkidMarks() { return GAME_NODE_NEW CFxSkidMarks(); }
 GAME_NODE(CPropLeafPile, Prop)
 CFWorldNode* NodeFactory_CSuperNovaEffect() { return GAME_NODE_NEW CSuperNovaEffect(); }
@@ -344,7 +350,7 @@ CFWorldNode* NodeFactory_CPropLockedFrontEndMenuBubble() { return GAME_NODE_NEW 
 CFWorldNode* NodeFactory_CAnimatedTextureOverlay() { return GAME_NODE_NEW CAnimatedTextureOverlay(); }
 CFWorldNode* NodeFactory_CPulsingStringOverlay() { return GAME_NODE_NEW CPulsingStringOverlay(); }
 CFWorldNode* NodeFactory_CPulsingOverlay() { return GAME_NODE_NEW CPulsingOverlay(); }
-GAME_NODE(CCloudParticleEffect, Effect)
+CFWorldNode* NodeFactory_CCloudParticleEffect() { return GAME_NODE_NEW CCloudParticleEffect(); }
 CFWorldNode* NodeFactory_CTurretGroup() { return GAME_NODE_NEW CTurretGroup(); }
 CFWorldNode* NodeFactory_CPropTurret() { return GAME_NODE_NEW CPropTurret(); }
 GAME_NODE(CGameCreditsOverlay, Overlay)

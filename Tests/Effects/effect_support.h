@@ -37,11 +37,13 @@ namespace effecttest {
 struct Prim {
   unsigned char op;
   std::vector<_TBPrimVertex> vertices;
+  std::vector<unsigned int> bp;  // the BP register writes (register << 24 | value) since the previous draw
 };
 
 /// The draws of a capture of single-textured vertices; other commands are stepped over.
 inline std::vector<Prim> Draws(const dtest::Capture& c) {
   std::vector<Prim> prims;
+  std::vector<unsigned int> bp;
   unsigned int at = 0;
   const unsigned char* d = c.data;
   const unsigned int vertexBytes = 36;
@@ -54,12 +56,16 @@ inline std::vector<Prim> Draws(const dtest::Capture& c) {
     } else if (op == 0x10) {
       const unsigned int count = ((unsigned int)dtest::Big16(d + at + 1)) + 1;
       at += 5 + 4 * count;
-    } else if (op == 0x20 || op == 0x28 || op == 0x30 || op == 0x38 || op == 0x61) {
+    } else if (op == 0x61) {
+      if (at + 5 <= c.size) bp.push_back((unsigned int)d[at + 1] << 24 | (unsigned int)d[at + 2] << 16 | (unsigned int)d[at + 3] << 8 | d[at + 4]);
+      at += 5;
+    } else if (op == 0x20 || op == 0x28 || op == 0x30 || op == 0x38) {
       at += 5;
     } else if (op == 0x40) {
       at += 9;
     } else if (op & 0x80) {
-      Prim p{(unsigned char)(op & 0xF8), {}};
+      Prim p{(unsigned char)(op & 0xF8), {}, bp};
+      bp.clear();
       const unsigned int count = dtest::Big16(d + at + 1);
       at += 3;
       for (unsigned int i = 0; i < count && at + vertexBytes <= c.size; ++i, at += vertexBytes) {

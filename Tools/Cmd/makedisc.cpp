@@ -33,6 +33,7 @@
 #include "packageWriter.h"
 #include "sampleFrontEndWorldWriter.h"
 #include "samplePauseWorldWriter.h"
+#include "sampleLevelGrime.h"
 #include "sampleLevelWorlds.h"
 #include "sampleWorldWriter.h"
 #include "sampleWriter.h"
@@ -275,6 +276,16 @@ int main(int argc, char** argv) {
     std::vector<qftools::SampleWorldPackage> level;
     if (!qftools::BuildSamplePlaygroundWorldPackages("lv", &level, &error)) {
       fprintf(stderr, "makedisc: the playground: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The grime level on the playground's scenery and the world that starts it ("lv\grime").
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSampleGrimeWorldPackages("lv", data.string(), &level, &error)) {
+      fprintf(stderr, "makedisc: the grime level: %s\n", error.c_str());
       return 1;
     }
     if (!WriteWorldPackages(outDir, level)) return 1;

@@ -31,9 +31,14 @@ static void QFValues(WorldScript& s, const WsQFParticleValues& q) {
   s.Int(q.faceDirectionOfTravel).Int(q.orbit).Int(q.orbitAtFixedRadius);
 }
 
-EntityClassRecordDesc QFParticleSystemClass(const WsParticleSystemValues& p, const WsQFParticleValues& q) {
+WorldScript QFParticleSystemValues(const WsParticleSystemValues& p, const WsQFParticleValues& q) {
   WorldScript s = ParticleSystemValues(p);
   QFValues(s, q);
+  return s;
+}
+
+EntityClassRecordDesc QFParticleSystemClass(const WsParticleSystemValues& p, const WsQFParticleValues& q) {
+  const WorldScript s = QFParticleSystemValues(p, q);
   return WsPrivateClassRecord("QFDefaultParticleSystem", kQFParticleSystemContentsCRC, s);
 }
 

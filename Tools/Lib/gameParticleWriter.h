@@ -62,6 +62,8 @@ struct WsDecalSystemAdvancedValues {
 /// "QFDefaultActorParticleSystem" (its model's actor CRC and deploy location after the particle
 /// values) and "Decal System Advanced".
 EntityClassRecordDesc QFParticleSystemClass(const WsParticleSystemValues& p, const WsQFParticleValues& q);
+/// The standard effect's values alone, for the records of the classes derived from it.
+WorldScript QFParticleSystemValues(const WsParticleSystemValues& p, const WsQFParticleValues& q);
 EntityClassRecordDesc CoverAreaSpriteEffectClass(const WsParticleSystemValues& p, const WsQFParticleValues& q,
                                                  const WsCoverAreaValues& c);
 EntityClassRecordDesc QFActorParticleSystemClass(const WsParticleSystemValues& p, uint32_t actorCRC, int actorDeploy,

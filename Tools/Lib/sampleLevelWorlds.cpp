@@ -1055,6 +1055,14 @@ WsWorld SamplePlaygroundWorld() {
 
 WsWorld SamplePlaygroundStartWorld() { return StartWorldTowards(kSamplePlaygroundWorld); }
 
+WsSector SamplePlaygroundSector(WsWorld& w) { return PlaygroundSector(w); }
+WsNode SamplePlaygroundSimulation() { return PlaygroundSimulation(); }
+WsNode SamplePlaygroundGround() { return PlaygroundGround(); }
+WsNode SamplePlaygroundPad() { return PlaygroundPad(); }
+WsNode SamplePlaygroundHero() { return PlaygroundHero(); }
+WsNode SamplePlaygroundCamera() { return PlaygroundCamera(); }
+WsWorld SampleStartWorldTowards(const char* level) { return StartWorldTowards(level); }
+
 bool BuildSamplePlaygroundWorldPackages(const std::string& path, std::vector<SampleWorldPackage>* out,
                                         std::string* error) {
   const std::string prefix = path.empty() ? "" : path + "\\";

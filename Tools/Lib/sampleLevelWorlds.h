@@ -90,6 +90,16 @@ WsWorld SamplePlaygroundStartWorld();
 /// error set on a failure.
 bool BuildSamplePlaygroundWorldPackages(const std::string& path, std::vector<SampleWorldPackage>* out,
                                         std::string* error);
+/// The playground's parts, for other levels built on its scenery and main character: its sector, its
+/// simulation, the ground, the controller "Pad", the main character "Hero" and the chase camera "Chase".
+WsSector SamplePlaygroundSector(WsWorld& w);
+WsNode SamplePlaygroundSimulation();
+WsNode SamplePlaygroundGround();
+WsNode SamplePlaygroundPad();
+WsNode SamplePlaygroundHero();
+WsNode SamplePlaygroundCamera();
+/// A start world that, once the game has booted into its front end, goes to the level through "transab".
+WsWorld SampleStartWorldTowards(const char* level);
 
 /// The seven worlds' script packages: "PATH\start_vwtm", "PATH\audiostart_vwtm", "PATH\screenfx_vwtm"
 /// and "PATH\effects_vwtm" for the start worlds, and "levela_vwtm", "levelb_vwtm" and "transab_vwtm" at the top of the disc (the game

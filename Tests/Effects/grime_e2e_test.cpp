@@ -1,0 +1,35 @@
+// End to end on the executable: the sample disc's start world "lv\grime" starts the grime level
+// through the transition world, and a pad script walks the main character along the path through
+// the oil spill (whose decals stain its feet) into the steam over the vent, whose puffs hurt it. The
+// frames standing, in the oil, in the steam and after are kept as goldens (QF_REGEN_GOLDEN=1 writes
+// them afresh; look at them before keeping them), and two runs give the same frames and the same log.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "qflevelrun.h"
+#include "sampleLevelGrime.h"
+
+namespace {
+
+// The level's first update comes at about frame 1425 of a run, as the playground's; the walk follows.
+const char* const kPlayerInput = "1500-1575 stick=0,127\n";
+constexpr int kStanding = 1490, kInOil = 1525, kInSteam = 1590, kAfter = 1680;
+constexpr int kFrames = 1700;
+const std::vector<int> kShots = {kStanding, kInOil, kInSteam, kAfter};
+const char* const kNames[4] = {"grime_standing", "grime_in_oil", "grime_in_steam", "grime_after"};
+
+}  // namespace
+
+TEST(GrimeWorld, ThePlayerWalksThroughTheOilIntoTheSteamAndTakesAHitAndTwoRunsLookAlike) {
+  const qftest::LevelRun first = qftest::RunLevel(qftest::MakeTempDir("grime"), "lv/grime", kFrames, kShots, kPlayerInput);
+  const qftest::LevelRun second = qftest::RunLevel(qftest::MakeTempDir("grime"), "lv/grime", kFrames, kShots, kPlayerInput);
+  const std::string hero = "CPropMainCharacter: cc38c549 ";
+  ASSERT_TRUE(qftest::LinesInOrder(first.log, {"CFMode_World::SetWorld: world 'grime' path 'lv\\'", "world 'transab': SUCCESS",
+                                               "CFMode_World::SetWorld: world 'grimeworld' path ''",
+                                               "CGlobalData: pushing Level", "world 'grimeworld': SUCCESS",
+                                               hero + "enters Move", hero + "enters Hit", "Resource list is clean"}));
+  qftest::ExpectNoLevelErrors(first, "grimeworld");
+  qftest::ExpectRunsAlikeWithGoldens(first, second, kShots, kNames, "Effects");
+}

@@ -1,0 +1,248 @@
+// The sample disc's grime level (see sampleLevelGrime.h).
+#include "sampleLevelGrime.h"
+
+#include <map>
+
+#include "actorWriter.h"
+#include "collMeshWriter.h"
+#include "gameParticleWriter.h"
+#include "packageFolder.h"
+#include "packageWriter.h"
+#include "sampleLevelWorlds.h"
+#include "worldScriptWriterEffects.h"
+#include "worldScriptWriterEntityClasses.h"
+#include "worldScriptWriterNodes.h"
+
+namespace qftools {
+
+namespace {
+
+static const uint32_t kDangerousParticleContentsCRC = 0x878C4489u;
+static const uint32_t kCloudParticleContentsCRC = 0xB8B0DFAFu;
+static const uint32_t kSplineParticleContentsCRC = 0xEFFFC6AFu;
+
+using Values = std::map<std::string, WsFieldValue>;
+
+void Vector(WorldScript& s, float x, float y, float z) { s.Float(x).Float(y).Float(z); }
+
+/// An effect node of the class, running from the level's start for ever.
+WsNode RunningEffect(const char* keyword, const char* name, const char* className, const EntityClassRecordDesc& tuning,
+                     float x, float y, float z) {
+  WsNode n = SamplePlacedNode(keyword, name, x, y, z);
+  n.className = className;
+  n.entityClass = tuning;
+  n.record.isStatic = 0;
+  EffectRecordDesc effect;
+  effect.neverEnding = 1;
+  effect.duration = 0.0f;
+  WriteEffectRecord(n.kindData, effect);
+  return n;
+}
+
+/// Emits along its own z: a quarter turn about x points it up.
+void PointUp(WsNode& n) {
+  n.record.placement.orientation[0] = 0.70710677f;
+  n.record.placement.orientation[3] = 0.70710677f;
+}
+
+EntityClassRecordDesc Named(const char* row, const Values& values) { return EntityClassRecord(*WsFindEntityClassRow(row), values); }
+
+/// The oil: dark decals laid by a generator on the path, growing to a metre and a half, turning and
+/// fading over their last third, staining the feet with oil.
+WsNode OilSpill() {
+  Values v;
+  v["numDecals"].numbers = {24};
+  v["decalSize"].numbers = {40};
+  v["pass2Offset"].numbers = {2, 0, 2};
+  v["hardAnimModifier"].numbers = {2};
+  v["hardSizeModifier"].numbers = {1.5};
+  v["lifetime"].numbers = {5};
+  v["lifetimeVariation"].numbers = {1};
+  v["sizeDelta"].numbers = {30};
+  v["sizeDeltaVariation"].numbers = {20};
+  v["rotationSpeed"].numbers = {0.3};
+  v["startFadeOffFraction"].numbers = {0.66};
+  v["randomOffset"].numbers = {40, 0, 40};
+  v["generatorMinimumDelay"].numbers = {0.3};
+  v["generatorMaximumDelay"].numbers = {0.6};
+  v["footprintTrailType"].numbers = {0};  // oil
+  v["cameraOffsetFactor"].numbers = {1};
+  v["cameraOffsetDistance"].numbers = {500};
+  WsNode oil = SamplePlacedNode("refpoint", "Oil", 0, 1, kSampleGrimeOilZ);
+  oil.className = "CDecalSystemVeryAdvanced";
+  oil.entityClass = Named("Decal System Very Advanced", v);
+  oil.record.isStatic = 0;
+  oil.children = {SamplePlacedNode("refpoint", "OilLeak", 0, 1, kSampleGrimeOilZ)};
+  return oil;
+}
+
+/// The steam: white puffs rising from a vent, outlined in grey, scalding inside a box round the vent.
+WsNode SteamCloud() {
+  WsParticleSystemValues p;
+  p.startColour[0] = p.startColour[1] = p.startColour[2] = 250, p.startColour[3] = 255;
+  p.endColour[0] = p.endColour[1] = p.endColour[2] = 250, p.endColour[3] = 255;
+  p.noofParticles = 24;
+  p.particleLife = 2.0f;
+  p.particleFadeIn = 0.3f, p.particleFadeOut = 0.6f;
+  p.releaseTime = 0.1f;
+  p.speed = 80.0f, p.speedVariation = 20.0f;
+  p.releaseAngleVarX = p.releaseAngleVarY = 20.0f;
+  p.initialSize = 30.0f, p.initialSizeVariation = 10.0f, p.sizeDelta = 15.0f;
+  p.rotationSpeed = 0.2f;
+  WsQFParticleValues q;
+  q.scale = 1.0f;
+  q.intensityFlags = 0;
+  WorldScript s = QFParticleSystemValues(p, q);
+  Vector(s, 200, 240, 200);  // the danger test's box
+  s.Int(0).Int(0);
+  Vector(s, 0, 0, 120);  // round the rising puffs, in the vent's own (turned) space
+  s.Int(0).Int(1);       // tested, every other puff
+  for (int i = 0; i < 3; ++i) s.Hex(0).Int(0);  // no textures: the puffs show as flat squares
+  s.Int(90).Int(90).Int(100).Int(255);
+  s.Float(1.0f).Int(1).Int(4).Int(0).Int(15).Int(15).Int(1).Int(1);
+  WsNode steam = RunningEffect("effect", "Steam", "CCloudParticleEffect",
+                               WsPrivateClassRecord("Cloud Particle Effect", kCloudParticleContentsCRC, s), 0, 0,
+                               kSampleGrimeSteamZ);
+  PointUp(steam);
+  return steam;
+}
+
+/// A grey smoke plume rising beside the path.
+WsNode SmokePlume() {
+  Values v;
+  v["numberOfPoints"].numbers = {10};
+  v["numberOfSections"].numbers = {10};
+  v["colour"].numbers = {160, 160, 170, 90};
+  v["height"].numbers = {500};
+  v["wavelength"].numbers = {120};
+  v["amplitude"].numbers = {80};
+  v["randomVelocityHorizontal"].numbers = {1};
+  v["randomVelocityVertical"].numbers = {0.5};
+  v["thicknessAtBase"].numbers = {10};
+  v["thicknessAtTop"].numbers = {60};
+  v["verticalSpeed"].numbers = {100};
+  v["textureScrollSpeed"].numbers = {100};
+  v["textureStretch"].numbers = {100};
+  v["shutdownTime"].numbers = {5};
+  v["blendMode"].numbers = {1};
+  v["alphaMinimum"].numbers = {1};
+  v["alphaFrequency"].numbers = {1};
+  return RunningEffect("effect", "Smoke", "CFxPlume", Named("Plume Effect", v), -300, 0, 600);
+}
+
+/// Goo poured from a pipe 1.5 m up, arcing back along the path onto the oil.
+WsNode GooStream() {
+  Values v;
+  v["numSections"].numbers = {20};
+  v["gravity"].numbers = {0.25};
+  v["timeDelta"].numbers = {1};
+  v["heightAboveFloor"].numbers = {150};
+  v["decalSystem"].numbers = {(double)StringLwrCRC("Oil")};
+  v["decalDelay"].numbers = {0.4};
+  v["minimumPressure"].numbers = {6};
+  v["maximumPressure"].numbers = {12};
+  v["pressureCycleTime"].numbers = {4};
+  v["startThicknessAtMinPressure"].numbers = {5};
+  v["startThicknessAtMaxPressure"].numbers = {6};
+  v["extraThicknessAtMinPressure"].numbers = {10};
+  v["extraThicknessAtMaxPressure"].numbers = {20};
+  v["textureTileDistance"].numbers = {200};
+  v["textureScrollSpeed"].numbers = {1};
+  v["parentAnimationSpeed"].numbers = {1};
+  return RunningEffect("effect", "Goo", "CFxGloopStream", Named("Gloop Stream Effect", v), 250, 150, 350);
+}
+
+/// Drops falling from a box 3 m up onto the ground beside the path, laying oil where they land.
+WsNode Drips() {
+  Values v;
+  v["size"].numbers = {8};
+  v["minimumDelay"].numbers = {0.3};
+  v["maximumDelay"].numbers = {1.0};
+  v["gravity"].numbers = {-1000};
+  v["numberOfDripsPerPoint"].numbers = {1};
+  v["boxDripDensity"].numbers = {100};
+  v["blendMode"].numbers = {1};
+  v["decalSystem"].numbers = {(double)StringLwrCRC("Oil")};
+  v["growTime"].numbers = {0.3};
+  WsNode drip = RunningEffect("effect", "Drips", "CFxDrip", Named("Drip Effect", v), -150, 300, 250);
+  WsNode box = SamplePlacedNode("trigger_box", "DripBox", -150, 300, 250);
+  const float lo[3] = {-100, 0, -100}, hi[3] = {100, 10, 100};
+  WriteTriggerBoxRecord(box.kindData, lo, hi);
+  drip.children = {box};
+  return drip;
+}
+
+/// Yellow sparks born along a line beside the path.
+std::vector<WsNode> SplineSparks() {
+  WsNode line = SamplePlacedNode("spline", "SparkLine", 0, 0, 0);
+  WriteSplineRecord(line.kindData, WsStraightSpline({{-400, 30, 0}, {-400, 30, 800}}));
+  WsParticleSystemValues p;
+  p.startColour[0] = 127, p.startColour[1] = 110, p.startColour[2] = 20, p.startColour[3] = 127;
+  p.endColour[0] = 127, p.endColour[1] = 40, p.endColour[2] = 0, p.endColour[3] = 0;
+  p.alphaBlendMode = 1;
+  p.noofParticles = 20;
+  p.particleLife = 1.0f;
+  p.releaseTime = 0.05f;
+  p.speed = 40.0f;
+  p.releaseAngleVarX = p.releaseAngleVarY = 60.0f;
+  p.initialSize = 6.0f;
+  WorldScript s = ParticleSystemValues(p);
+  s.Hex(StringLwrCRC("SparkLine")).Float(0.0f).Int(0).Int(0).Int(0);
+  Vector(s, 0, 10, 0);
+  WsNode sparks = RunningEffect("effect", "Sparks", "CFxSplineParticleSystem",
+                                WsPrivateClassRecord("Spline Particle Effect", kSplineParticleContentsCRC, s), 0, 0, 0);
+  return {line, sparks};
+}
+
+bool AddWorld(const std::string& name, const std::string& worldName, const WsWorld& world, std::vector<PackageFile> more,
+              std::vector<SampleWorldPackage>* out, std::string* error) {
+  WorldScript script;
+  WriteWorld(script, world);
+  PackageFile vwtm;
+  vwtm.name = worldName + ".vwtm";
+  vwtm.data = script.Binary();
+  more.insert(more.begin(), vwtm);
+  SampleWorldPackage p;
+  p.name = name;
+  p.image = BuildPackage(name, more, PackageOptions(), error);
+  if (p.image.empty()) return false;
+  out->push_back(std::move(p));
+  return true;
+}
+
+}  // namespace
+
+WsWorld SampleGrimeWorld() {
+  WsWorld w;
+  WsSector main = SamplePlaygroundSector(w);
+  WsNode physics = SamplePlaygroundSimulation();
+  physics.children = {SamplePlaygroundGround(), SamplePlaygroundHero()};
+  WsNode hall = SamplePlacedNode("room", "Hall", 0, 0, 0);
+  WriteRoomRecord(hall.kindData, RoomRecordDesc());
+  hall.children = {SamplePlaygroundCamera(), SamplePlaygroundPad(), physics, OilSpill(), SteamCloud(), SmokePlume(),
+                   GooStream(), Drips()};
+  for (WsNode& n : SplineSparks()) hall.children.push_back(std::move(n));
+  main.nodes = {hall};
+  w.sectors = {main};
+  return w;
+}
+
+WsWorld SampleGrimeStartWorld() { return SampleStartWorldTowards(kSampleGrimeWorld); }
+
+bool BuildSampleGrimeWorldPackages(const std::string& path, const std::string& dataDir,
+                                   std::vector<SampleWorldPackage>* out, std::string* error) {
+  const std::string prefix = path.empty() ? "" : path + "\\";
+  std::vector<PackageFile> scenery;
+  if (!GatherPackageFolder(dataDir + "/packages/playground", true, &scenery, error) ||
+      !CompileCollisionMeshSources(&scenery, error) || !CompileActorSources(&scenery, error))
+    return false;
+  SampleWorldPackage level;
+  level.name = kSampleGrimeWorld;
+  level.image = BuildPackage(kSampleGrimeWorld, scenery, PackageOptions(), error);
+  if (level.image.empty()) return false;
+  out->push_back(std::move(level));
+  return AddWorld(prefix + "grime_vwtm", "grime", SampleGrimeStartWorld(), {}, out, error) &&
+         AddWorld(std::string(kSampleGrimeWorld) + "_vwtm", kSampleGrimeWorld, SampleGrimeWorld(), {}, out, error);
+}
+
+}  // namespace qftools
