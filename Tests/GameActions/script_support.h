@@ -412,7 +412,7 @@ class ScriptTest : public worldtest::EntityClassTest {
   CEffectManager* effects = nullptr;
   CPropMainCharacter* player = nullptr;
   CECMainCharacter* playerClass = nullptr;  // the player's entity class (the player holds it)
-  CPropCharacterAnimSystem playerAnims;
+  CPropCharacterAnimSystem playerAnims{nullptr};
   CDrivingCheckpointTimer lapTimer;
   /// The player's drive state.
   CMainCharacterStateDrive& Drive() { return player->m_xStates.xDrive; }
