@@ -3,35 +3,10 @@
 // nodes the tree frees, and ids or names that make no overlay.
 #include "Props/CPropCharacterAnimSystem.h"
 #include "actorres_fixture.h"
+#include "bActor/actorInstance.h"
 #include "bActor/animTree.h"
 
 namespace {
-
-/// Every animation a character's overlays and move sets name, one segment each.
-const char* const kAnimations[] = {
-    "breathe", "walk", "run", "jog", "spinattack", "spinattackunwind", "spinattackend", "sprintstart", "sprint",
-    "jump", "fall", "land", "buttbouncefall", "buttbounceland", "hit", "hitpose", "sprintrecoil", "growlstanding",
-    "rungrowl", "winchflat", "winchend", "stunrun", "runbash", "wakeypunch", "tonguelash", "noarms", "grappleswing",
-    "puffstart", "puff", "puffend", "runlaser", "lasersweepright", "defeated1", "defeated2", "defeated3",
-    "signfightastart", "right", "righthold", "rightreturn", "midhold", "left", "lefthold", "leftreturn",
-    "signfightawin", "signfightawinb", "newsign", "netstruggle", "ledgegrabhang", "ledgeonehandidle",
-    "ledgeshimmyleft", "ledgeshimmyright", "ledgegrabflipup", "ledgegrabflipupland", "ledgefallgrab",
-    "ledgefall2handgrab", "quicktrip", "wakeykick", "wakeyshove", "wakeylaser", "wakeykickfail", "wakeypunchfail",
-    "wakeyshovefail", "wakeylaserfail", "fire", "leverplatform", "stomp", "hurt", "step_left", "step_right", "jump_up",
-    "charge", "boostsprint", "attacka", "attackb", "attackc", "runattacka", "runattackb", "runattackc", "aimleft",
-    "aimright", "shoot", "electrified", "trainbreathe", "trainwalk", "rocketshake", "trainbreathewinning",
-    "trainwalkwinning", "trainbreathelosing", "trainwalklosing", "pullloop", "idle1", "idle2", "idle3", "custom"};
-const char* const kBones[] = {"neck", "spine", "spine2", "rshoulder", "lshoulder", "origin"};
-
-/// A character's actor: the hero's root with the overlay bones under it and every animation.
-ActorDesc CharacterActor() {
-  ActorDesc d = Hero({}, 1 + (int)(sizeof kBones / sizeof kBones[0]));
-  for (size_t i = 0; i < sizeof kBones / sizeof kBones[0]; ++i) d.nodes[1 + i].name = kBones[i];
-  d.segments.clear();
-  int frame = 0;
-  for (const char* name : kAnimations) d.segments.push_back(Seg(name, "", frame, frame + 8)), frame += 10;
-  return d;
-}
 
 class CharacterAnims : public ActorRes {
  protected:
@@ -40,7 +15,7 @@ class CharacterAnims : public ActorRes {
     savedSeconds = CFSystem::deltaTSeconds;
     CFSystem::deltaTSeconds = 0.05f;
     actor = Reg(new ("File", 0, 0x100D) CFAnimTreeActorResource(pak(), "hero", 8, (int)kAnimFlags));
-    LoadHeroes(CharacterActor());
+    LoadHeroes(CharacterActorDesc());
   }
   void TearDown() override {
     for (CPropCharacter* c : characters) c->actorResource = nullptr, delete c;
@@ -76,6 +51,13 @@ class CharacterAnims : public ActorRes {
   std::vector<CPropCharacter*> characters;
   float savedSeconds = 0.0f;
 };
+
+TEST_F(CharacterAnims, TheCharacterActorHasTheOverlayBonesTheJawTheOriginAndFaceTargets) {
+  for (const char* bone : {"neck", "spine", "spine2", "rshoulder", "lshoulder", "jaw", "origin"})
+    EXPECT_NE(Bone(bone), nullptr) << bone;
+  EXPECT_EQ(actor->actorFlags.hasMorphTargets, 1u);
+  EXPECT_EQ(baCountMorphTargets(actor->actorInstance, nullptr), 15);
+}
 
 TEST_F(CharacterAnims, TheMoveAnimationsWeighByStage) {
   // One stage breathes at full weight whatever the character does.
@@ -162,7 +144,9 @@ TEST_F(CharacterAnims, EveryOverlayPlaysItsAnimationWithItsRepeatOnItsBones) {
   }
   // The move ids and the custom overlay without an animation have no case.
   for (int id : {(int)EPSEOVERLAY_ANIM_ID_DEFAULT, (int)EPSEOVERLAY_ANIM_ID_RUN, (int)EPSEOVERLAY_ANIM_ID_CUSTOM_SINGLE_OVERLAY})
-    if (!anims->m_paxOverlayAnimTreeNode[id]) EXPECT_EQ(anims->OverlaySingleAnim(id, 0.1f, 0.2f, 0), 0) << id;
+    if (!anims->m_paxOverlayAnimTreeNode[id]) {
+      EXPECT_EQ(anims->OverlaySingleAnim(id, 0.1f, 0.2f, 0), 0) << id;
+    }
 }
 
 TEST_F(CharacterAnims, ARestartFadesInFromNothingAndABlendOutOfNoTimeTakesAHundredth) {
