@@ -256,14 +256,19 @@ void CPropCharacterAnimSystem::Update() {
   }
 }
 
-int CPropCharacterAnimSystem::AttachCustom(unsigned int animCRC, int repeatCount) {
+int CPropCharacterAnimSystem::AttachCustom(unsigned int animCRC, int repeatCount, float crossFade) {
   CFAnimTreeActorResource* actor = TreeActor(m_pxCharacter);
   if (!actor || !actor->actorInstance) return 0;
+  _TBAnimTreeNode* replaced = ActiveNode(EPSEOVERLAY_ANIM_ID_CUSTOM_SINGLE_OVERLAY);
   _TBAnimTreeNode* node = actor->AttachAnimationNode(m_paxOverlayAnimTreeNode[EPSEOVERLAY_ANIM_ID_DEFAULT], animCRC, 1.0f,
                                                      0.0f, CHARACTER_OVERLAY_NODE_FLAGS, repeatCount);
   if (!node) return 0;
   baAnimTreeSetActorNodeBlend(node, actor->actorInstance->rootNodeInstance, 1.0f, BANIMTREEBLEND_NODE);
   m_paxOverlayAnimTreeNode[EPSEOVERLAY_ANIM_ID_CUSTOM_SINGLE_OVERLAY] = node;
+  // The custom overlay this one replaces fades out as it fades in, and the tree then removes it; left
+  // alone, a looping one would play on for ever and hold one of the state node's few children.
+  if (replaced && replaced != node)
+    baAnimTreeSetNodeBlend(replaced, 0.0f, BlendTime(crossFade), replaced->blend == 0.0f ? 1.0f : -1.0f, BANIMTREEBLEND_NODE);
   return 1;
 }
 
@@ -287,7 +292,7 @@ _TBAnimTreeNode* CPropCharacterAnimSystem::MakeOverlayNode(int id) {
 int CPropCharacterAnimSystem::OverlaySingleAnim(int i_eOverlayAnim, float i_fBlendIn, float i_fBlendOut,
                                                 unsigned int i_unAnimCRC) {
   if (i_unAnimCRC) {
-    if (!AttachCustom(i_unAnimCRC, kOnce)) return 0;
+    if (!AttachCustom(i_unAnimCRC, kOnce, i_fBlendIn)) return 0;
     OverlaySingleAnimFinalise(EPSEOVERLAY_ANIM_ID_CUSTOM_SINGLE_OVERLAY, i_fBlendIn, i_fBlendOut);
     return 1;
   }
@@ -313,7 +318,7 @@ int CPropCharacterAnimSystem::OverlaySingleAnim(int i_eOverlayAnim, float i_fBle
 
 void CPropCharacterAnimSystem::OverlaySingleCustomAnim(unsigned int i_unAnimCRC, float i_fBlendIn, float i_fBlendOut,
                                                        int i_nRepeatCount) {
-  if (!i_unAnimCRC || !AttachCustom(i_unAnimCRC, i_nRepeatCount)) return;
+  if (!i_unAnimCRC || !AttachCustom(i_unAnimCRC, i_nRepeatCount, i_fBlendIn)) return;
   OverlaySingleAnimFinalise(EPSEOVERLAY_ANIM_ID_CUSTOM_SINGLE_OVERLAY, i_fBlendIn, i_fBlendOut);
 }
 

@@ -200,8 +200,9 @@ class CPropCharacterAnimSystem {
   _TBAnimTreeNode* ActiveNode(int id) const;
   /// Clears every entry holding the node (the tree frees it).
   void ForgetNode(_TBAnimTreeNode* node);
-  /// Attaches the custom overlay playing the animation with the repeat count; 0 when it cannot.
-  int AttachCustom(unsigned int animCRC, int repeatCount);
+  /// Attaches the custom overlay playing the animation with the repeat count, the one it replaces
+  /// fading out over the cross-fade; 0 when it cannot (the one playing then plays on).
+  int AttachCustom(unsigned int animCRC, int repeatCount, float crossFade);
   /// The node of a table overlay, made with its bone weights; NULL when it cannot be made.
   _TBAnimTreeNode* MakeOverlayNode(int id);
 };

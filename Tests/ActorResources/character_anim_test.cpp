@@ -235,6 +235,39 @@ TEST_F(CharacterAnims, MoveAnimationsTakeASpeedAndAreNeverStoppedWithTheOverlays
         << id;
 }
 
+/// The nodes under the state node.
+int Children(const _TBAnimTreeNode* state) {
+  const _TBAnimTreeNode* c = state->children;
+  if (!c) return 0;
+  int n = 0;
+  do {
+    ++n;
+    c = c->next;
+  } while (c != state->children && n < 20);
+  return n;
+}
+
+TEST_F(CharacterAnims, ACustomOverlayThatIsReplacedFadesOutAndLeavesTheTree) {
+  CPropCharacterAnimSystem* anims = Anims(true);
+  _TBAnimTreeNode* state = anims->m_paxOverlayAnimTreeNode[EPSEOVERLAY_ANIM_ID_DEFAULT];
+  const int moves = Children(state);
+  anims->OverlaySingleCustomAnim(Crc("custom"), 0.1f, 0.2f, -1);
+  _TBAnimTreeNode* looping = anims->m_paxOverlayAnimTreeNode[EPSEOVERLAY_ANIM_ID_CUSTOM_SINGLE_OVERLAY];
+  ASSERT_NE(looping, nullptr);
+  // An unknown animation leaves the one playing alone.
+  anims->OverlaySingleCustomAnim(Crc("nosuchanim"), 0.1f, 0.2f, -1);
+  EXPECT_EQ(anims->m_paxOverlayAnimTreeNode[EPSEOVERLAY_ANIM_ID_CUSTOM_SINGLE_OVERLAY], looping);
+  EXPECT_FLOAT_EQ(looping->blendTarget, 1.0f);
+  // Another one takes over: the looping one fades out over the new one's fade-in and goes.
+  anims->OverlaySingleCustomAnim(Crc("idle1"), 0.1f, 0.2f, -1);
+  EXPECT_NE(anims->m_paxOverlayAnimTreeNode[EPSEOVERLAY_ANIM_ID_CUSTOM_SINGLE_OVERLAY], looping);
+  EXPECT_FLOAT_EQ(looping->blendTarget, 0.0f);
+  EXPECT_EQ(Children(state), moves + 2);
+  for (int frame = 0; frame < 30; ++frame) bUpdateAnimTree(actor->actorInstance, 1.0f);
+  EXPECT_EQ(Children(state), moves + 1) << "only the new custom overlay is left";
+  EXPECT_EQ(anims->m_boaOverlayActive[EPSEOVERLAY_ANIM_ID_CUSTOM_SINGLE_OVERLAY], 1);
+}
+
 TEST_F(CharacterAnims, UnknownAnimationsAndIdsOutsideTheTableMakeNoOverlay) {
   CPropCharacterAnimSystem* anims = Anims(true);
   EXPECT_EQ(anims->OverlaySingleAnim(EPSEOVERLAY_ANIM_ID_HIT, 0.1f, 0.2f, Crc("nosuchanim")), 0);
