@@ -105,6 +105,8 @@
 #include "Effects/FxExplosion.h"
 #include "Effects/FxHotRodSmoke.h"
 #include "Effects/FxLazer.h"
+#include "Effects/FxParticleArea.h"
+#include "Effects/FxSpeedStreakArea.h"
 #include "Effects/CSuperNovaEffect.h"
 #include "Effects/CTeleportEffect.h"
 #include "Effects/CTextEffect.h"
@@ -270,8 +272,8 @@ CFWorldNode* NodeFactory_CAsteroidsController() { return GAME_NODE_NEW CAsteroid
 CFWorldNode* NodeFactory_CAsteroidsTurret() { return GAME_NODE_NEW CAsteroidsTurret(); }
 CFWorldNode* NodeFactory_CWakeyShakeyController() { return GAME_NODE_NEW CWakeyShakeyController(); }
 CFWorldNode* NodeFactory_CWakeyShakeyTower() { return GAME_NODE_NEW CWakeyShakeyTower(); }
-GAME_NODE(CFxParticleArea, Effect)
-GAME_NODE(CFxSpeedStreakArea, Effect)
+CFWorldNode* NodeFactory_CFxParticleArea() { return GAME_NODE_NEW CFxParticleArea(); }
+CFWorldNode* NodeFactory_CFxSpeedStreakArea() { return GAME_NODE_NEW CFxSpeedStreakArea(); }
 CFWorldNode* NodeFactory_CFxElectric() { return GAME_NODE_NEW CFxElectric(); }
 CFWorldNode* NodeFactory_CFxJacobsLadder() { return GAME_NODE_NEW CFxJacobsLadder(); }
 CFWorldNode* NodeFactory_CPropPowerGenerator() { return GAME_NODE_NEW CPropPowerGenerator(); }
