@@ -104,6 +104,7 @@
 #include "Effects/FxJacobsLadder.h"
 #include "Effects/FxExplosion.h"
 #include "Effects/FxHotRodSmoke.h"
+#include "Effects/FxGooSurface.h"
 #include "Effects/FxLazer.h"
 #include "Effects/FxParticleArea.h"
 #include "Effects/FxSpeedStreakArea.h"
@@ -240,7 +241,7 @@ CFWorldNode* NodeFactory_CPropWindmill() { return GAME_NODE_NEW CPropWindmill();
 CFWorldNode* NodeFactory_CPropSprintBlock() { return GAME_NODE_NEW CPropSprintBlock(); }
 GAME_NODE(CPropCannon, Prop)
 CFWorldNode* NodeFactory_CPropBlowableObject() { return GAME_NODE_NEW CPropBlowableObject(); }
-GAME_NODE(CFxGooSurface, Effect)
+CFWorldNode* NodeFactory_CFxGooSurface() { return GAME_NODE_NEW CFxGooSurface(); }
 CFWorldNode* NodeFactory_CCoverAreaSpriteEffect() { return GAME_NODE_NEW CCoverAreaSpriteEffect(); }
 CFWorldNode* NodeFactory_CCoverAreaActorEffect() { return GAME_NODE_NEW CCoverAreaActorEffect(); }
 CFWorldNode* NodeFactory_CMiniGameBase() { return GAME_NODE_NEW CMiniGameBase(); }
