@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "CameraArea.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
 #include "Graphics.h"
@@ -212,17 +213,8 @@ void CFxParticleArea::Update() {
   CFTransform* at = nextTransform ? nextTransform : transform;
   float centre[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float pull[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-  if (t->positionAtCamera) {
-    bmVanillaQuatToForwardVector(pull, camera->orientation);
-    if (at) {
-      const float ahead = m_fRadius * PARTICLE_AREA_EFFECT_CAM_OFFSET_FAC + t->offsetDistance;
-      for (int c = 0; c < 3; ++c) at->position[c] = camera->position[c] + pull[c] * ahead;
-    }
-  } else if (transform) {
-    float d[3];
-    for (int c = 0; c < 3; ++c) d[c] = transform->position[c] - camera->position[c];
-    bmVanillaVectorNorm(pull, d);
-  }
+  UtilPlaceCameraArea(camera, t->positionAtCamera, m_fRadius * PARTICLE_AREA_EFFECT_CAM_OFFSET_FAC + t->offsetDistance,
+                      at, transform, pull);
   if (at) memcpy(centre, at->position, sizeof centre);
   centre[3] = 1.0f;
 

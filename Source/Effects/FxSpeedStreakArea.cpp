@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "CameraArea.h"
 #include "bActor/actorInstance.h"
 #include "bDisplay/display.h"
 #include "bDisplay/displayEffect.h"
@@ -169,19 +170,10 @@ void CFxSpeedStreakArea::Update() {
   }
   memcpy(m_vPrevPos, Centre(), sizeof m_vPrevPos);
   float F[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-  if (t->positionAtCamera) {
-    bmVanillaQuatToForwardVector(F, camera->orientation);
-    CFTransform* moved = nextTransform ? nextTransform : transform;
-    if (moved) {
-      const float ahead = m_fRadius * t->cameraOffsetFactor + t->cameraOffsetDistance;
-      memcpy(moved->position, camera->position, sizeof moved->position);
-      for (int c = 0; c < 3; ++c) moved->position[c] += F[c] * ahead;
-    }
-  } else if (transform) {
-    float d[3];
-    for (int c = 0; c < 3; ++c) d[c] = transform->position[c] - camera->position[c];
-    bmVanillaVectorNorm(F, d);
-  }
+  CFTransform* moved = nextTransform ? nextTransform : transform;
+  if (t->positionAtCamera && moved) moved->position[3] = camera->position[3];
+  UtilPlaceCameraArea(camera, t->positionAtCamera, m_fRadius * t->cameraOffsetFactor + t->cameraOffsetDistance, moved,
+                      transform, F);
   // Every streak is placed before it first moves: those the origin already puts inside the sphere
   // would otherwise run with speeds nobody set.
   if (m_boInitStreaks) {
