@@ -1,4 +1,4 @@
-// The effects' level's speed streaks and snow (see sampleLevelStreaks.h).
+// The effects' level's speed streaks (see sampleLevelStreaks.h).
 #include "sampleLevelStreaks.h"
 
 #include <map>
@@ -35,32 +35,9 @@ WsNode SampleStreaksNode() {
   return ScreenEffectNode("Streaks", "CFxSpeedStreakArea", SchemaClass("Speed Streak Area Effect", v), 0, 0, 0);
 }
 
-/// Soft flakes drifting down through a sphere left of the box, reborn inside as they fall out of it.
-WsNode SampleSnowNode() {
-  std::map<std::string, WsFieldValue> v;
-  v["numberOfParticles"].numbers = {70};
-  v["size"].numbers = {0.05};
-  v["sizeVariation"].numbers = {0.02};
-  v["randomDriftSpeed"].numbers = {0.15};
-  v["randomInitialRotation"].numbers = {1};
-  v["radius"].numbers = {kSampleSnowRadius};
-  v["colour"].numbers = {127, 127, 127, 127};
-  v["gravity"].numbers = {0, -0.4, 0};
-  v["blendMode"].numbers = {0};  // blend
-  v["texture"].numbers = {Name("fx_puff"), 4};
-  v["numberOfRows"].numbers = {1};
-  v["numberOfFramesPerRow"].numbers = {1};
-  v["fadeTime"].numbers = {0.5};
-  v["restartDistance"].numbers = {1};
-  v["particleFadeSpeed"].numbers = {2};
-  v["positionAtCamera"].numbers = {0};
-  return ScreenEffectNode("Snow", "CFxParticleArea", SchemaClass("Particle Area Effect", v), kSampleSnowAt[0],
-                          kSampleSnowAt[1], kSampleSnowAt[2]);
-}
-
 }  // namespace
 
-std::vector<WsNode> SampleStreakAndSnowNodes() {
+std::vector<WsNode> SampleStreakNodes() {
   // Beside "Eye", looking the other way (half a turn about y).
   WsNode away = SamplePlacedNode("camera", "Away", 0, 2, -7);
   away.record.placement.orientation[1] = 1.0f;
@@ -74,10 +51,9 @@ std::vector<WsNode> SampleStreakAndSnowNodes() {
   };
   WsNode director = SamplePlacedNode("refpoint", "StreakDirector", 0, 0, 0);
   GiveActions(director, {SampleTimedEntry("faSwitchOnEffect", kSampleStreaksOnFrame).Set("effect", {Name("Streaks")}),
-                         SampleTimedEntry("faSwitchOnEffect", kSampleStreaksOnFrame).Set("effect", {Name("Snow")}),
                          intensity(kSampleStreaksHalfFrame, 0.5), intensity(kSampleStreaksOffFrame, 0.0),
                          cut(kSampleCutAwayFrame, "Away"), cut(kSampleCutBackFrame, "Eye")});
-  return {SampleStreaksNode(), SampleSnowNode(), away, director};
+  return {SampleStreaksNode(), away, director};
 }
 
 }  // namespace qftools

@@ -757,7 +757,7 @@ WsWorld SampleEffectsWorld() {
   hall.children = {stage[0], stage[1], stage[2], LitBox("Middle", 0.0f, 0.5f, 5.0f), group, director};
   for (const WsNode& n : GameParticleEffectNodes()) hall.children.push_back(n);
   for (const WsNode& n : SampleExplosionAndSmokeNodes()) hall.children.push_back(n);
-  for (const WsNode& n : SampleStreakAndSnowNodes()) hall.children.push_back(n);
+  for (const WsNode& n : SampleStreakNodes()) hall.children.push_back(n);
   main.nodes = {hall, SampleGroundSimulation()};
   w.sectors = {main};
   return w;

@@ -1,8 +1,7 @@
 // End to end on the executable: in the effects' level "effectsworld" (started from "lv\effects"), once
-// the older effects have run their course, speed streaks riding the camera and a patch of snow left of
-// the box are switched on; a timed "Set Effect Intensity" 0.5 thins the streaks out and shortens them;
-// the view cuts to a camera looking the other way (the streaks come along, the snow stays behind) and
-// back (the snow is still there). Frames are kept as goldens (QF_REGEN_GOLDEN=1 writes them afresh;
+// the older effects have run their course, speed streaks riding the camera are switched on; a timed
+// "Set Effect Intensity" 0.5 thins them out and shortens them; the view cuts to a camera looking the
+// other way (the streaks come along) and back. Frames are kept as goldens (QF_REGEN_GOLDEN=1 writes them afresh;
 // look at them before keeping them); two runs give the same frames and the same log.
 #include <gtest/gtest.h>
 
@@ -25,12 +24,10 @@ const std::vector<int> kShots = {kLevelFirstFrame + qftools::kSampleStreaksOnFra
 const char* const kNames[kShotCount] = {"streaks_before", "streaks_full", "streaks_half", "streaks_away", "streaks_back"};
 constexpr int kFrames = kLevelFirstFrame + qftools::kSampleCutBackFrame + 15;
 
-/// A part of the frame: the snow's (left of the box, above the floor) and the rest of the frame's
-/// upper half, where the streaks show against the sky.
+/// A part of the frame: the sky right of the box, where the streaks show, and the whole frame.
 struct Box {
   int x0, y0, x1, y1;
 };
-constexpr Box kSnowArea = {120, 180, 310, 340};
 constexpr Box kSkyRight = {330, 0, 640, 300};
 constexpr Box kWhole = {0, 0, 640, 512};
 
@@ -55,28 +52,26 @@ int Bright(const qftest::Image& a, const Box& box) {
 
 }  // namespace
 
-TEST(EffectsWorld, SpeedStreaksRideTheCameraThinnedByTheirIntensityAndTheSnowStaysWhereItIs) {
+TEST(EffectsWorld, SpeedStreaksRideTheCameraThinnedOutAndShortenedByTheirIntensity) {
   const qftest::LevelRun first = qftest::RunLevel(qftest::MakeTempDir("streaks"), "lv/effects", kFrames, kShots);
   const qftest::LevelRun second = qftest::RunLevel(qftest::MakeTempDir("streaks"), "lv/effects", kFrames, kShots);
   EXPECT_TRUE(qftest::LinesInOrder(first.log, {"CFMode_World::SetWorld: world 'effectsworld' path ''",
                                                "effectsworld loaded, 7 resources", "world 'effectsworld': SUCCESS"}));
-  qftest::ExpectNoLevelErrors(first, "effectsworld", {"raised to", "taken as"});
+  qftest::ExpectNoLevelErrors(first, "effectsworld");
   EXPECT_EQ(first.log.find("attract movie"), std::string::npos) << "the level ran undisturbed";
   qftest::ExpectRunsAlikeWithGoldens(first, second, kShots, kNames, "Effects");
   const std::vector<qftest::Image>& shot = first.shots;
   for (const qftest::Image& s : shot)
     if (s.width <= 0) return;
 
-  // Switched on, streaks fill the sky and the snow shows left of the box.
+  // Switched on, streaks fill the sky.
   EXPECT_GT(Bright(shot[kFull], kSkyRight), 4 * Bright(shot[kBefore], kSkyRight) + 400) << "streaks in the sky";
-  EXPECT_GT(Bright(shot[kFull], kSnowArea), Bright(shot[kBefore], kSnowArea) + 100) << "snow";
   // At half intensity half as many streaks are drawn, each half as long.
   EXPECT_LT(Bright(shot[kHalf], kSkyRight), Bright(shot[kFull], kSkyRight) / 2) << "thinned and shortened";
   EXPECT_GT(Bright(shot[kHalf], kSkyRight), Bright(shot[kBefore], kSkyRight)) << "but not gone";
-  // Looking the other way the streaks still show; the snow stays behind with the box and the floor.
+  // Looking the other way the streaks still show: they ride the camera, not the place.
   EXPECT_GT(Differing(shot[kAway], shot[kHalf], kWhole), 100000) << "another view";
   EXPECT_GT(Bright(shot[kAway], kWhole), 100) << "the streaks came along";
-  EXPECT_LT(Bright(shot[kAway], kSnowArea), Bright(shot[kHalf], kSnowArea) / 4) << "no snow there";
-  // Back at the first camera the snow shows where it was.
-  EXPECT_GT(Bright(shot[kBack], kSnowArea), Bright(shot[kBefore], kSnowArea) + 100) << "the snow again";
+  EXPECT_GT(Differing(shot[kBack], shot[kAway], kWhole), 100000) << "the first view again";
+  EXPECT_GT(Bright(shot[kBack], kSkyRight), Bright(shot[kBefore], kSkyRight)) << "with its streaks";
 }
