@@ -112,7 +112,10 @@
 #include "Effects/FxJacobsLadder.h"
 #include "Effects/FxExplosion.h"
 #include "Effects/FxHotRodSmoke.h"
+#include "Effects/FxGooSurface.h"
 #include "Effects/FxLazer.h"
+#include "Effects/FxParticleArea.h"
+#include "Effects/FxSpeedStreakArea.h"
 #include "Effects/CSuperNovaEffect.h"
 #include "Effects/CTeleportEffect.h"
 #include "Effects/CTextEffect.h"
@@ -250,7 +253,7 @@ CFWorldNode* NodeFactory_CPropWindmill() { return GAME_NODE_NEW CPropWindmill();
 CFWorldNode* NodeFactory_CPropSprintBlock() { return GAME_NODE_NEW CPropSprintBlock(); }
 CFWorldNode* NodeFactory_CPropCannon() { return GAME_NODE_NEW CPropCannon(); }
 CFWorldNode* NodeFactory_CPropBlowableObject() { return GAME_NODE_NEW CPropBlowableObject(); }
-GAME_NODE(CFxGooSurface, Effect)
+CFWorldNode* NodeFactory_CFxGooSurface() { return GAME_NODE_NEW CFxGooSurface(); }
 CFWorldNode* NodeFactory_CCoverAreaSpriteEffect() { return GAME_NODE_NEW CCoverAreaSpriteEffect(); }
 CFWorldNode* NodeFactory_CCoverAreaActorEffect() { return GAME_NODE_NEW CCoverAreaActorEffect(); }
 CFWorldNode* NodeFactory_CMiniGameBase() { return GAME_NODE_NEW CMiniGameBase(); }
@@ -282,8 +285,8 @@ CFWorldNode* NodeFactory_CAsteroidsController() { return GAME_NODE_NEW CAsteroid
 CFWorldNode* NodeFactory_CAsteroidsTurret() { return GAME_NODE_NEW CAsteroidsTurret(); }
 CFWorldNode* NodeFactory_CWakeyShakeyController() { return GAME_NODE_NEW CWakeyShakeyController(); }
 CFWorldNode* NodeFactory_CWakeyShakeyTower() { return GAME_NODE_NEW CWakeyShakeyTower(); }
-GAME_NODE(CFxParticleArea, Effect)
-GAME_NODE(CFxSpeedStreakArea, Effect)
+CFWorldNode* NodeFactory_CFxParticleArea() { return GAME_NODE_NEW CFxParticleArea(); }
+CFWorldNode* NodeFactory_CFxSpeedStreakArea() { return GAME_NODE_NEW CFxSpeedStreakArea(); }
 CFWorldNode* NodeFactory_CFxElectric() { return GAME_NODE_NEW CFxElectric(); }
 CFWorldNode* NodeFactory_CFxJacobsLadder() { return GAME_NODE_NEW CFxJacobsLadder(); }
 CFWorldNode* NodeFactory_CPropPowerGenerator() { return GAME_NODE_NEW CPropPowerGenerator(); }

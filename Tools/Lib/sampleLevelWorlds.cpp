@@ -7,6 +7,7 @@
 #include "gameParticleWriter.h"
 #include "hudClassWriter.h"
 #include "packageWriter.h"
+#include "sampleLevelStreaks.h"
 #include "screenEffectWriter.h"
 #include "textureWriter.h"
 #include "sectorClassWriter.h"
@@ -25,12 +26,16 @@ namespace {
 double Crc(const char* name) { return (double)StringLwrCRC(name); }
 
 
+}  // namespace
+
 void GiveActions(WsNode& node, const WsActionList& actions) {
   node.record.isStatic = 0;
   node.record.actionListEnabled = 1;
   node.record.actionCount = (int)actions.size();
   WriteActionList(node.record.actions, actions);
 }
+
+namespace {
 
 /// A one-sector world cleared to the colour, seen through the camera "Eye" in the room "Hall" (which
 /// also holds the nodes given for it), with the other nodes beside the room.
@@ -237,6 +242,8 @@ WsNode LitBox(const char* name, float x, float y, float z) {
   return n;
 }
 
+}  // namespace
+
 /// An effect node of the game class with its tuning, running for ever once it is switched on.
 WsNode ScreenEffectNode(const char* name, const char* className, const EntityClassRecordDesc& tuning, float x, float y,
                         float z) {
@@ -252,6 +259,8 @@ WsNode ScreenEffectNode(const char* name, const char* className, const EntityCla
   WriteEffectRecord(n.kindData, effect);
   return n;
 }
+
+namespace {
 
 /// The stage of the screen effects' and the effects' levels: the world's bounds and lighting rig, and
 /// its one sector under a sky-blue clear colour.
@@ -748,6 +757,7 @@ WsWorld SampleEffectsWorld() {
   hall.children = {stage[0], stage[1], stage[2], LitBox("Middle", 0.0f, 0.5f, 5.0f), group, director};
   for (const WsNode& n : GameParticleEffectNodes()) hall.children.push_back(n);
   for (const WsNode& n : SampleExplosionAndSmokeNodes()) hall.children.push_back(n);
+  for (const WsNode& n : SampleStreakNodes()) hall.children.push_back(n);
   main.nodes = {hall, SampleGroundSimulation()};
   w.sectors = {main};
   return w;

@@ -57,6 +57,13 @@ bool BuildSampleScreenFxWorldPackages(const std::string& path, const std::string
 constexpr int kSampleEffectsOnFrame = 60;
 constexpr int kSampleEffectsOffFrame = 200;
 WsWorld SampleEffectsWorld();
+/// The sample levels' shared builders: an action list on a node (made moving), an effect node of a game
+/// class that runs for ever once switched on (disabled and hidden until then), and a class record of the
+/// schema's class by display name with these values (every other field 0).
+void GiveActions(WsNode& node, const WsActionList& actions);
+WsNode ScreenEffectNode(const char* name, const char* className, const EntityClassRecordDesc& tuning, float x, float y,
+                        float z);
+EntityClassRecordDesc SchemaClass(const char* display, const std::map<std::string, WsFieldValue>& values);
 /// The effects' level also sets off an explosion over the floor (burning streakers, a glow on the
 /// ground its ray finds, a camera shake that weakens with distance) at kSampleExplosionFrame, and
 /// switches on a plume of hot-rod smoke along a curved spline at kSampleSmokeOnFrame and off at
