@@ -93,7 +93,7 @@ static void StopOverlay(CPropMainCharacter* c, int id, float blend) {
 
 static bool OverlayActive(CPropMainCharacter* c, int id) {
   CPropCharacterAnimSystem* anims = Anims(c);
-  return anims && id >= 0 && id < EPSEOVERLAY_ANIM_ID_LAST_ENTRY && anims->m_boaOverlayActive[id];
+  return anims && id >= 0 && id < EPSEOVERLAY_ANIM_ID_NOOF_ENTRIES && anims->m_boaOverlayActive[id];
 }
 
 CMainCharacterStateGiantNimbrel::CMainCharacterStateGiantNimbrel()

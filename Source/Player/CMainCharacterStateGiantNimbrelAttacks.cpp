@@ -90,7 +90,7 @@ static CPropCharacterAnimSystem* Anims(CPropMainCharacter* c) { return c ? c->m_
 
 static bool OverlayActive(CPropMainCharacter* c, int id) {
   CPropCharacterAnimSystem* anims = Anims(c);
-  return anims && id >= 0 && id < EPSEOVERLAY_ANIM_ID_LAST_ENTRY && anims->m_boaOverlayActive[id];
+  return anims && id >= 0 && id < EPSEOVERLAY_ANIM_ID_NOOF_ENTRIES && anims->m_boaOverlayActive[id];
 }
 
 static int StartOverlay(CPropMainCharacter* c, int id, float in, float out) {
