@@ -12,6 +12,7 @@
 class CPickup;
 class CRefPointGrappleTarget;
 
+#define EPSEOVERLAY_ANIM_ID_GRAPPLE_SWING 31
 
 enum EStretchArmsUseState {
   ESTRETCHARMSSTATE_OFF = 0,
