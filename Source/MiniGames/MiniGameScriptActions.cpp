@@ -26,13 +26,15 @@ void StartMiniGame(CFFunctionActionParms* parms) {
 }
 
 // The giant's eye laser: the giant boss running the action list switches its own; a main character
-// playing the wakey-shakey game switches the giant's.
+// playing the giant robot switches its own, one playing the wakey-shakey game the giant's.
 void EnableLaser(CFFunctionActionParms* parms) {
   CFEnableLaser* block = static_cast<CFEnableLaser*>(parms);
   if (CPropGiantNimbrelBoss* boss = dynamic_cast<CPropGiantNimbrelBoss*>(fCurrentActionNode))
     boss->EnableNimbrelLaser(block->enable);
   CPropMainCharacter* character = dynamic_cast<CPropMainCharacter*>(block->nimbrelNode.Node());
   if (!character) return;
+  CMainCharacterStateGiantNimbrel* giant = &character->m_xStates.xGiantNimbrel;
+  if (character->m_xStateSystem.m_currentState == giant) giant->EnableLaser(block->enable);
   CMainCharacterStateMiniGame_WakeyShakey* wakey = &character->m_xStates.xMiniGame_WakeyShakey;
   if (character->m_xStateSystem.m_currentState == wakey) wakey->EnableLaser(block->enable);
 }

@@ -103,7 +103,9 @@ TEST_F(Flyers, HoverHealthDamageAndHitsWhileDying) {
     EXPECT_EQ(h->Hit(EPSEHIT_TYPE_PLAYER_PROJECTILE, player, nullptr, nullptr, row.damage), row.answer) << name;
     h->PostUpdate();
     EXPECT_EQ(StateOf(h), row.state) << name;
-    if (row.answer == 0) EXPECT_EQ(h->LastAnim(), C("hit")) << name;
+    if (row.answer == 0) {
+      EXPECT_EQ(h->LastAnim(), C("hit")) << name;
+    }
   }
   Hover* dying = MakeHover("dying", 4.0f, 9.0f, 50.0f, [](CECFlyingHoverEnemy& c) { c.hitPoints = 0.0f; });
   Trigger("dying");
@@ -197,7 +199,9 @@ TEST_F(Flyers, RecordsCutShortAreRefusedWithALog) {
       const std::string log = testing::internal::GetCapturedStderr();
       EXPECT_EQ(result, 0) << "cut at " << n;
       EXPECT_NE(log.find("cut short"), std::string::npos) << "cut at " << n << ": " << log;
-      if (n < fields) EXPECT_FALSE(r->m_boDefeated) << "cut at " << n << ": nothing read";
+      if (n < fields) {
+        EXPECT_FALSE(r->m_boDefeated) << "cut at " << n << ": nothing read";
+      }
     }
   }
 }

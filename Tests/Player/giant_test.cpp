@@ -15,6 +15,7 @@
 #include "frRuntime/FunctionAction.h"
 #include "moves_support.h"
 #include "qexp_EnableHitComboDamage.h"
+#include "qexp_EnableLaser.h"
 #include "qexp_HitComboCheck.h"
 #include "qexp_Hazard.h"
 #include "qexp_TwisterEffect.h"
@@ -22,6 +23,7 @@
 void HitComboCheck(CFFunctionActionParms* parms);
 void EnableHitComboDamage(CFFunctionActionParms* parms);
 void EnableShockwave(CFFunctionActionParms* parms);
+void EnableLaser(CFFunctionActionParms* parms);
 
 namespace {
 
@@ -397,11 +399,15 @@ TEST_F(GiantLaser, TheLaserNeedsEveryAttackIdleAndChannelSixThenRechargesOverTen
   Frame();
   EXPECT_EQ(Flags() & 0xE0000000u, 0x20000000u) << "the animation started";
   EXPECT_EQ(Count("CPropCharacterAnimSystem::OverlaySingleAnim(36, 0.2, 0.2, 0)"), 1) << "the standing laser";
-  // The script's EnableLaser switches the beam on and off.
-  G().EnableLaser(1);
+  // The script's "EnableLaser", naming the character, switches the beam on and off.
+  CFEnableLaser action;
+  action.nimbrelNode.nodePtr = c;
+  action.enable = 1;
+  EnableLaser(&action);
   EXPECT_EQ(Flags() & 0x10000000u, 0x10000000u);
   EXPECT_EQ(c->m_boLaserActive, 1) << "the laser sound";
-  G().EnableLaser(0);
+  action.enable = 0;
+  EnableLaser(&action);
   EXPECT_EQ(c->m_boLaserActive, 0);
   // The animation over, ten seconds of recharge at 1/32 s a frame.
   Hz(32.0f);
