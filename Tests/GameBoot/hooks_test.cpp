@@ -266,13 +266,6 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       // The flying enemies, the giant sections' boss, helicopters and vehicles, the roof-top window and
       // the spline camera are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
-    } else if (names[i] == "CDecalSystemVeryAdvanced" || names[i] == "CFxDangerousParticle" ||
-               names[i] == "CCloudParticleEffect" || names[i] == "CFxPlume" || names[i] == "CFxGloopStream" ||
-               names[i] == "CFxDrip" || names[i] == "CFxSplineParticleSystem" || names[i] == "CFxSpeedStreakArea" ||
-               names[i] == "CFxParticleArea" || names[i] == "CFxGooSurface") {
-      // The spreading decals, the grime effects, the camera's streak and particle areas and the goo are
-      // their real classes.
-      EXPECT_EQ(standIn, nullptr) << names[i];
     } else {
       ASSERT_NE(standIn, nullptr) << names[i];
       EXPECT_EQ(standIn->m_className, names[i]);
