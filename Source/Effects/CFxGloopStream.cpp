@@ -6,6 +6,7 @@
 
 #include "CDecalSystemAdvanced.h"
 #include "Game/CGameMode_World.h"
+#include "EffectPlayerHit.h"
 #include "Game/CGlobalData.h"
 #include "Game/Util_CBox.h"
 #include "Graphics.h"
@@ -224,16 +225,7 @@ void CFxGloopStream::KnockBack() {
   const int inside = box.ContainsPoint(body->position, transform, GLOOP_STREAM_EFFECT_KNOCKBACK_MARGIN * radius);
   transform->flags.scale = scaled;
   if (!inside) return;
-  TBMatrix m;
-  nextTransform->GetMatrix(m);
-  float a[4] = {m[2][0], m[2][1], m[2][2], 1.0f};
-  bmVanillaVectorNorm(a, a);
-  const float* node = transform->position;
-  const float* at = player->transform->position;
-  const float d = (at[0] - node[0]) * a[0] + (at[1] - node[1]) * a[1] + (at[2] - node[2]) * a[2];
-  float impact[4] = {node[0] + a[0] * d, node[1] + a[1] * d, node[2] + a[2] * d, 1.0f};
-  float zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  player->Hit(EPSEHIT_TYPE_ENEMY_GENERAL, nullptr, zero, impact, 1.0f);
+  EffectHitPlayerOnAxis(player, transform, nextTransform);
 }
 
 void CFxGloopStream::Update() {

@@ -85,13 +85,15 @@ static int Pressed(CPropMainCharacter* c, int channel) {
   return ch && ch->edge == 2;
 }
 
-static CPropCharacterAnimSystem* Anims(CPropMainCharacter* c) { return c ? c->m_pxCharacterAnimSystem : nullptr; }
+CPropCharacterAnimSystem* CMainCharacterStateGiantNimbrel::Anims(CPropMainCharacter* c) {
+  return c ? c->m_pxCharacterAnimSystem : nullptr;
+}
 
-static void StopOverlay(CPropMainCharacter* c, int id, float blend) {
+void CMainCharacterStateGiantNimbrel::StopOverlay(CPropMainCharacter* c, int id, float blend) {
   if (CPropCharacterAnimSystem* anims = Anims(c)) anims->StopOverlayAnim(id, blend);
 }
 
-static bool OverlayActive(CPropMainCharacter* c, int id) {
+bool CMainCharacterStateGiantNimbrel::OverlayActive(CPropMainCharacter* c, int id) {
   CPropCharacterAnimSystem* anims = Anims(c);
   return anims && id >= 0 && id < EPSEOVERLAY_ANIM_ID_NOOF_ENTRIES && anims->m_boaOverlayActive[id];
 }
@@ -283,7 +285,7 @@ int CMainCharacterStateGiantNimbrel::AddGrowl(int i_nAmount, int i_boSetAmount) 
 }
 
 void CMainCharacterStateGiantNimbrel::SetAllMoveAnimationsSpeed(float i_fSpeed) {
-  if (CPropCharacterAnimSystem* anims = Anims(m_pxCharacter))
+  if (CPropCharacterAnimSystem* anims = CMainCharacterStateGiantNimbrel::Anims(m_pxCharacter))
     for (int id : {EPSEOVERLAY_ANIM_ID_BREATHE, EPSEOVERLAY_ANIM_ID_WALK, EPSEOVERLAY_ANIM_ID_RUN, EPSEOVERLAY_ANIM_ID_JOG})
       anims->SetAnimationSpeed(id, i_fSpeed);
 }

@@ -7,6 +7,8 @@
 // stomp with its expanding shockwave.
 #pragma once
 #include "CMainCharacterState.h"
+
+class CPropCharacterAnimSystem;
 #include "Effects/CWibbleEffect.h"
 #include "bMaths/mathsTypes.h"
 
@@ -201,6 +203,13 @@ class CMainCharacterStateGiantNimbrel : public CMainCharacterState {
   int m_boScorchWasOn;
   unsigned int m_unComboStage;
   float m_fFallingTime;
+
+  /// The character's animation system, or null.
+  static CPropCharacterAnimSystem* Anims(CPropMainCharacter* c);
+  /// Whether the overlay is playing on the character.
+  static bool OverlayActive(CPropMainCharacter* c, int id);
+  /// Stops the overlay on the character over the blend time.
+  static void StopOverlay(CPropMainCharacter* c, int id, float blend);
 
  private:
   /// The gait row of the table for this update; the overlays of the actions that may start now.

@@ -86,21 +86,12 @@ const CHitComboData CMainCharacterStateGiantNimbrel::m_axHitComboInfo[3] = {
      BONE(LFINGER1), 3.0f, {0, 0, 0}},
 };
 
-static CPropCharacterAnimSystem* Anims(CPropMainCharacter* c) { return c ? c->m_pxCharacterAnimSystem : nullptr; }
-
-static bool OverlayActive(CPropMainCharacter* c, int id) {
-  CPropCharacterAnimSystem* anims = Anims(c);
-  return anims && id >= 0 && id < EPSEOVERLAY_ANIM_ID_NOOF_ENTRIES && anims->m_boaOverlayActive[id];
-}
-
 static int StartOverlay(CPropMainCharacter* c, int id, float in, float out) {
-  CPropCharacterAnimSystem* anims = Anims(c);
+  CPropCharacterAnimSystem* anims = CMainCharacterStateGiantNimbrel::Anims(c);
   return anims ? anims->OverlaySingleAnim(id, in, out, 0) : 0;
 }
 
-static void StopOverlay(CPropMainCharacter* c, int id, float blend) {
-  if (CPropCharacterAnimSystem* anims = Anims(c)) anims->StopOverlayAnim(id, blend);
-}
+
 
 static bool OfClass(const CFWorldNode* node, EFEntityClassId id) {
   const CFEntityClass* ec = node ? node->entityClass : nullptr;
@@ -146,7 +137,7 @@ void CMainCharacterStateGiantNimbrel::UpdateLazer(unsigned int i_unLazerAnim) {
     StartOverlay(c, (int)i_unLazerAnim, kBlend, kBlend);
     return;
   }
-  if (f.boUseLazer && !OverlayActive(c, EPSEOVERLAY_ANIM_ID_IDLELAZER) && !OverlayActive(c, EPSEOVERLAY_ANIM_ID_MOVELAZER)) {
+  if (f.boUseLazer && !CMainCharacterStateGiantNimbrel::OverlayActive(c, EPSEOVERLAY_ANIM_ID_IDLELAZER) && !CMainCharacterStateGiantNimbrel::OverlayActive(c, EPSEOVERLAY_ANIM_ID_MOVELAZER)) {
     f.boUseLazer = f.boLaserActive = 0;
     m_fLazerTimer = kLaserRechargeSeconds;
     m_pxFxLazer->SwitchOff();
@@ -161,7 +152,7 @@ void CMainCharacterStateGiantNimbrel::UpdateLazer(unsigned int i_unLazerAnim) {
     m_fLazerRecharge = 1.0f - m_fLazerTimer / m_fLazerRechargeTime;
     return;
   }
-  CPropCharacterAnimSystem* anims = Anims(c);
+  CPropCharacterAnimSystem* anims = CMainCharacterStateGiantNimbrel::Anims(c);
   m_fLazerRecharge = 1.0f - (anims ? anims->GetOverlayAnimFrame((int)m_unLazerAnim, 1) : 0.0f);
   if (f.boLaserActive) FireLaser();
 }
@@ -278,7 +269,7 @@ void CMainCharacterStateGiantNimbrel::UpdateCombo() {
         break;
       }
       f.boEarlyOutCombo = f.boEarlyOut = f.boProcessEarlyOut = 0;
-      if (m_unComboStage > 0) StopOverlay(c, m_eCurrentHitComboMove, kPunchStopBlend);
+      if (m_unComboStage > 0) CMainCharacterStateGiantNimbrel::StopOverlay(c, m_eCurrentHitComboMove, kPunchStopBlend);
       const CHitComboData& move = m_axHitComboInfo[m_unComboStage];
       int overlay;
       if ((m_eNimbrelState == ENIMBRELSTATES_BREATHE && !f.boComboTryingToMove) ||
@@ -299,7 +290,7 @@ void CMainCharacterStateGiantNimbrel::UpdateCombo() {
       break;
     }
     case ENIMBRELCOMBOMOVESTATES_UPDATEMOVE:
-      if (f.boEarlyOutCombo || !OverlayActive(c, m_eCurrentHitComboMove)) m_eComboMoveState = ENIMBRELCOMBOMOVESTATES_FINISHING;
+      if (f.boEarlyOutCombo || !CMainCharacterStateGiantNimbrel::OverlayActive(c, m_eCurrentHitComboMove)) m_eComboMoveState = ENIMBRELCOMBOMOVESTATES_FINISHING;
       break;
     case ENIMBRELCOMBOMOVESTATES_CHECKMOVECHANGE:
       if (f.boGoToNextMove) {
@@ -312,9 +303,9 @@ void CMainCharacterStateGiantNimbrel::UpdateCombo() {
     case ENIMBRELCOMBOMOVESTATES_FINISHING:
       if (f.boEarlyOut && !f.boProcessEarlyOut) {
         f.boProcessEarlyOut = 1;
-        StopOverlay(c, m_eCurrentHitComboMove, kBlend);
+        CMainCharacterStateGiantNimbrel::StopOverlay(c, m_eCurrentHitComboMove, kBlend);
       } else {
-        f.boCanStartCombo = !OverlayActive(c, m_eCurrentHitComboMove);
+        f.boCanStartCombo = !CMainCharacterStateGiantNimbrel::OverlayActive(c, m_eCurrentHitComboMove);
       }
       break;
     default:
@@ -400,7 +391,7 @@ void CMainCharacterStateGiantNimbrel::UpdateGrowl(unsigned int i_unGrowlAnim) {
                                          kGrowlSoundMin, kGrowlSoundMax);
     }
   } else {
-    f.boCanGrowl = !OverlayActive(c, m_eCurrentGrowlAnim) && !(twister && twister->nodeFlags.enabled);
+    f.boCanGrowl = !CMainCharacterStateGiantNimbrel::OverlayActive(c, m_eCurrentGrowlAnim) && !(twister && twister->nodeFlags.enabled);
   }
   // Without a twister no damage sweep runs: its enabled flag is what keeps the sweep going.
   if (f.boCanGrowl || !twister || !twister->nodeFlags.enabled) return;
@@ -408,7 +399,7 @@ void CMainCharacterStateGiantNimbrel::UpdateGrowl(unsigned int i_unGrowlAnim) {
   const float* scale = twister->transform ? twister->transform->scale : nullptr;
   const float radius = scale ? scale[0] : m_fGrowlRadius;
   const float height = (scale ? scale[1] : 1.0f) * (info ? info->actualHeight : 0.0f);
-  CPropCharacterAnimSystem* anims = Anims(c);
+  CPropCharacterAnimSystem* anims = CMainCharacterStateGiantNimbrel::Anims(c);
   m_fGrowlRadius = kGrowlBaseRadius + kGrowlRadiusGrowth * (anims ? anims->GetOverlayAnimFrame(m_eCurrentGrowlAnim, 1) : 0.0f);
   const float identity[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   SweepCylinder(c->transform->position, identity, radius, height, 1);
@@ -421,7 +412,7 @@ void CMainCharacterStateGiantNimbrel::UpdateStomp() {
     StartOverlay(c, EPSEOVERLAY_ANIM_ID_STOMP, kBlend, kBlend);
     f.boInitStompMode = 0;
   } else {
-    f.boCanStomp = !OverlayActive(c, EPSEOVERLAY_ANIM_ID_STOMP) && !f.boStompShockWave;
+    f.boCanStomp = !CMainCharacterStateGiantNimbrel::OverlayActive(c, EPSEOVERLAY_ANIM_ID_STOMP) && !f.boStompShockWave;
   }
   if (!f.boStompShockWave || !m_pxFxShockwave) return;
   float foot[4];
