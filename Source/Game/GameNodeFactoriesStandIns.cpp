@@ -9,6 +9,9 @@
 #include "Enemies/CPropGiantNimbrelBoss.h"
 #include "Enemies/CPropGiantNimbrelEnemy.h"
 #include "Enemies/CPropRoofTopBreakableWindow.h"
+#include "Enemies/CPropRoofTopNimbrel.h"
+#include "Enemies/CPropRoofTopProjectile.h"
+#include "Enemies/CPropRoofTopSatellite.h"
 #include "Enemies/CPropFlyingSplineEnemy.h"
 #include "LevelObjects/CPropBlock.h"
 #include "LevelObjects/CPropTurret.h"
@@ -328,17 +331,17 @@ CFWorldNode* NodeFactory_COverlayVariableCounter() { return GAME_NODE_NEW COverl
 CFWorldNode* NodeFactory_CPropSneakyBunlet() { return GAME_NODE_NEW CPropSneakyBunlet(); }
 CFWorldNode* NodeFactory_CFireEffect() { return GAME_NODE_NEW CFireEffect(); }
 CFWorldNode* NodeFactory_CPropHitCharger() { return GAME_NODE_NEW CPropHitCharger(); }
-GAME_NODE(CPropRoofTopNimbrel, Prop)
+CFWorldNode* NodeFactory_CPropRoofTopNimbrel() { return GAME_NODE_NEW CPropRoofTopNimbrel(); }
 CFWorldNode* NodeFactory_CConversation() { return GAME_NODE_NEW CConversation(); }
 CFWorldNode* NodeFactory_CPropMotionVectorPlatform() { return GAME_NODE_NEW CPropMotionVectorPlatform(); }
-GAME_NODE(CPropRoofTopProjectile, Prop)
+CFWorldNode* NodeFactory_CPropRoofTopProjectile() { return GAME_NODE_NEW CPropRoofTopProjectile(); }
 GAME_NODE(COverlayDrivingStartCountdown, Overlay)
 CFWorldNode* NodeFactory_CRefPointObjectiveSpritePickup() { return GAME_NODE_NEW CRefPointObjectiveSpritePickup(); }
 CFWorldNode* NodeFactory_COverlayVariableZPickup() { return GAME_NODE_NEW COverlayVariableZPickup(); }
 GAME_NODE(COverlayDrivingGeneralMessage, Overlay)
-GAME_NODE(CPropRoofTopShadow, Prop)
+CFWorldNode* NodeFactory_CPropRoofTopShadow() { return GAME_NODE_NEW CPropRoofTopShadow(); }
 GAME_NODE(CPropNPCExtra, Prop)
-GAME_NODE(CPropRoofTopSatellite, Prop)
+CFWorldNode* NodeFactory_CPropRoofTopSatellite() { return GAME_NODE_NEW CPropRoofTopSatellite(); }
 GAME_NODE(CTrainStopersTrain, Advanced)
 GAME_NODE(CTrainStopersController, Advanced)
 GAME_NODE(CTrainStopersCharacter, Advanced)
