@@ -12,6 +12,7 @@
 #include "Enemies/CPropRoofTopNimbrel.h"
 #include "Enemies/CPropRoofTopProjectile.h"
 #include "Enemies/CPropRoofTopSatellite.h"
+#include "Enemies/CPropRoofTopShrinkRay.h"
 #include "Enemies/CPropFlyingSplineEnemy.h"
 #include "LevelObjects/CPropBlock.h"
 #include "LevelObjects/CPropTurret.h"
@@ -349,7 +350,7 @@ GAME_NODE(CTrainStopersCharacter_DreadedTobble, Advanced)
 GAME_NODE(CTrainStopersCharacter_CrombieTobble, Advanced)
 GAME_NODE(COverlayCharacterEntry, Overlay)
 CFWorldNode* NodeFactory_CScreenBlur() { return GAME_NODE_NEW CScreenBlur(); }
-GAME_NODE(CPropRoofTopShrinkRay, Prop)
+CFWorldNode* NodeFactory_CPropRoofTopShrinkRay() { return GAME_NODE_NEW CPropRoofTopShrinkRay(); }
 GAME_NODE(CPropWaftingFan, Prop)
 CFWorldNode* NodeFactory_CTextureOverlayAlphaThreshold() { return GAME_NODE_NEW CTextureOverlayAlphaThreshold(); }
 CFWorldNode* NodeFactory_CPropLockedFrontEndMenuBubble() { return GAME_NODE_NEW CPropLockedFrontEndMenuBubble(); }

@@ -41,6 +41,8 @@
 #include "Enemies/CPropFlyingHoverEnemy.h"
 #include "Enemies/CPropFlyingSplineEnemy.h"
 #include "Enemies/CPropRoofTopBreakableWindow.h"
+#include "Enemies/CPropRoofTopNimbrel.h"
+#include "Enemies/CPropRoofTopSatellite.h"
 #include "LevelObjects/CPropLevelObjectivePickup.h"
 #include "LevelObjects/CPropPickup.h"
 #include "LevelObjects/CRefPointSpritePickup.h"
@@ -170,8 +172,8 @@ const char* EnemySeedName(CFWorldNode* enemy) {
   return "platform_enemy";
 }
 
-/// A hover and a spline flying enemy with their states set up (the spline enemy without a spline), and
-/// a roof-top window.
+/// A hover and a spline flying enemy with their states set up (the spline enemy without a spline), a
+/// roof-top window, the roof-top boss and a dish.
 std::vector<CFWorldNode*> NewFlyers() {
   CPropFlyingHoverEnemy* hover = new ("Fuzz", 0, 0x1001) CPropFlyingHoverEnemy();
   CPropFlyingSplineEnemy* spline = new ("Fuzz", 0, 0x1001) CPropFlyingSplineEnemy();
@@ -183,7 +185,11 @@ std::vector<CFWorldNode*> NewFlyers() {
   spline->m_xStates.xDeath.Setup("Death", &spline->m_xStateSystem);
   CPropRoofTopBreakableWindow* window = new ("Fuzz", 0, 0x1001) CPropRoofTopBreakableWindow();
   window->InitNode();
-  return {hover, spline, window};
+  CPropRoofTopNimbrel* boss = new ("Fuzz", 0, 0x1001) CPropRoofTopNimbrel();
+  boss->InitNode();
+  CPropRoofTopSatellite* dish = new ("Fuzz", 0, 0x1001) CPropRoofTopSatellite();
+  dish->InitNode();
+  return {hover, spline, window, boss, dish};
 }
 
 /// The spline objects that keep a record: a spline manager, a spline trigger, a sprint block, an
@@ -321,6 +327,8 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     if (CPropFlyingEnemy* e = dynamic_cast<CPropFlyingEnemy*>(flyer)) e->m_boDefeated = 1;
     const char* name = dynamic_cast<CPropFlyingHoverEnemy*>(flyer)    ? "hover_enemy"
                        : dynamic_cast<CPropFlyingSplineEnemy*>(flyer) ? "spline_enemy"
+                       : dynamic_cast<CPropRoofTopNimbrel*>(flyer)    ? "rooftop_boss"
+                       : dynamic_cast<CPropRoofTopSatellite*>(flyer)  ? "rooftop_dish"
                                                                       : "rooftop_window";
     seeds.Add(name, NodeRecord(flyer));
     delete flyer;
@@ -462,6 +470,10 @@ void QfFuzzOne(const uint8_t* data, size_t size) {
     }
     if (CPropRoofTopBreakableWindow* w = dynamic_cast<CPropRoofTopBreakableWindow*>(flyer))
       if ((unsigned int)w->m_eState >= EROOFTOPBREAKABLEWINDOWSTATE_NOOF) qffuzz::Fail("a window took a state out of range");
+    if (CPropRoofTopNimbrel* b = dynamic_cast<CPropRoofTopNimbrel*>(flyer))
+      if ((unsigned int)b->m_eState >= EROOFTOPNIMBRELSTATE_NOOF) qffuzz::Fail("the roof-top boss took a state out of range");
+    if (CPropRoofTopSatellite* d = dynamic_cast<CPropRoofTopSatellite*>(flyer))
+      if ((unsigned int)d->m_eState >= ESATELLITESTATE_NOOF) qffuzz::Fail("a dish took a state out of range");
     if (dynamic_cast<CPropFlyingHoverEnemy*>(flyer) && flyer->nodeFlags.visible)
       qffuzz::Fail("a restored hover enemy was shown before its start");
     delete flyer;

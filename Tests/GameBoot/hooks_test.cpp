@@ -262,9 +262,12 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
     } else if (names[i] == "CPropFlyingHoverEnemy" || names[i] == "CPropFlyingSplineEnemy" ||
                names[i] == "CPropGiantNimbrelBoss" || names[i] == "CPropGiantNimbrelHelicopter" ||
                names[i] == "CPropGiantNimbrelVehicleEnemy" || names[i] == "CPropGiantNimbrelCollisionCylinder" ||
-               names[i] == "CPropRoofTopBreakableWindow" || names[i] == "CSplineCamera") {
-      // The flying enemies, the giant sections' boss, helicopters and vehicles, the roof-top window and
-      // the spline camera are their real classes.
+               names[i] == "CPropRoofTopBreakableWindow" || names[i] == "CSplineCamera" ||
+               names[i] == "CPropRoofTopNimbrel" || names[i] == "CPropRoofTopProjectile" ||
+               names[i] == "CPropRoofTopShadow" || names[i] == "CPropRoofTopSatellite" ||
+               names[i] == "CPropRoofTopShrinkRay") {
+      // The flying enemies, the giant sections' boss, helicopters and vehicles, the roof-top boss, its
+      // dishes, shrink ray, cars, shadow and window, and the spline camera are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
     } else {
       ASSERT_NE(standIn, nullptr) << names[i];
