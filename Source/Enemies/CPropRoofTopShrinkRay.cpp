@@ -289,6 +289,7 @@ void CPropRoofTopShrinkRay::Update() {
   // 3. and 4. Aiming and firing.
   if (m_eState == ESATELLITESTATE_SHRINK_INIT && player) {
     m_eState = ESATELLITESTATE_SHRINK_UPDATE;
+    if (CFController* pad = player->Controller()) pad->ForceDebounce();
     player->m_xStateSystem.ChangeToState(ray);
   } else if (m_eState == ESATELLITESTATE_SHRINK_UPDATE && player) {
     m_fTimer += dt;
