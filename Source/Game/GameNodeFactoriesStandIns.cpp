@@ -113,6 +113,7 @@
 #include "Effects/FxExplosion.h"
 #include "Effects/FxHotRodSmoke.h"
 #include "Effects/FxGooSurface.h"
+#include "Effects/FxSplineTube.h"
 #include "Effects/FxLazer.h"
 #include "Effects/FxParticleArea.h"
 #include "Effects/FxSpeedStreakArea.h"
@@ -278,7 +279,7 @@ CFWorldNode* NodeFactory_CPropNetCopterAnimHazard() { return GAME_NODE_NEW CProp
 CFWorldNode* NodeFactory_CPropTripAnimHazard() { return GAME_NODE_NEW CPropTripAnimHazard(); }
 CFWorldNode* NodeFactory_CPropEffectHazard() { return GAME_NODE_NEW CPropEffectHazard(); }
 CFWorldNode* NodeFactory_CPropPylonEffectHazard() { return GAME_NODE_NEW CPropPylonEffectHazard(); }
-GAME_NODE(CFxSplineTube, Effect)
+CFWorldNode* NodeFactory_CFxSplineTube() { return GAME_NODE_NEW CFxSplineTube(); }
 GAME_NODE(CPropFoliage, Prop)
 GAME_NODE(CMiniGameOverlaySet, OverlaySet)
 CFWorldNode* NodeFactory_CAsteroidsController() { return GAME_NODE_NEW CAsteroidsController(); }
