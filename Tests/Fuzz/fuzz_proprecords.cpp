@@ -10,7 +10,8 @@
 // pickup's (prop, sprite and prop objective pickup), and as each hazard kind's (a pylon of two arcs
 // among them), a smart door's, a turret's and a turret group's (of two empty items), and as the records
 // of the breakable and interactive objects (reactive, destruction, intersecting, interactive object,
-// button, spawn button, bounce button and peg, blowable object, power generator, windmill, charger).
+// button, spawn button, bounce button and peg, blowable object, power generator, windmill, charger),
+// and as a spline tube's record (camera, texture choice, fade and first section).
 #define QF_FUZZ_SETUP
 #include <string.h>
 
@@ -46,6 +47,7 @@
 #include "LevelObjects/CRefPointSpritePickup.h"
 #include "LevelObjects/CTriggerBoxCheckpoint.h"
 #include "Effects/FxElectric.h"
+#include "Effects/FxSplineTube.h"
 #include "LevelObjects/CPropNetCopterAnimHazard.h"
 #include "LevelObjects/CPropPylonEffectHazard.h"
 #include "LevelObjects/CPropSmartDoor.h"
@@ -405,6 +407,13 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     seeds.Add(name, NodeRecord(main));
     delete main;
   }
+  CFxSplineTube* tube = new ("Fuzz", 0, 0x1001) CFxSplineTube();
+  tube->InitNode();
+  tube->m_fCameraDist = 1234.5f;
+  tube->m_anTextureIndex[0] = 4, tube->m_anTextureIndex[1] = -1;
+  tube->SetFade(0.5f, 2.0f);
+  seeds.Add("spline_tube", NodeRecord(tube));
+  delete tube;
 }
 
 void QfFuzzOne(const uint8_t* data, size_t size) {
@@ -508,5 +517,11 @@ void QfFuzzOne(const uint8_t* data, size_t size) {
   ReadInto(checkpoint, bytes, size);
   qffuzz::Touch((size_t)checkpoint->m_boIgnore + (size_t)checkpoint->m_boActive);
   delete checkpoint;
+  CFxSplineTube* tube = new ("Fuzz", 0, 0x1001) CFxSplineTube();
+  tube->InitNode();
+  ReadInto(tube, bytes, size);
+  for (int i = 0; i < 2; ++i)
+    if (tube->m_anTextureIndex[i] < -1 || tube->m_anTextureIndex[i] > 4) qffuzz::Fail("a tube took a texture it lacks");
+  delete tube;
   bkHeapFree(bytes);
 }
