@@ -68,6 +68,7 @@
 #include "LevelObjects/CPropSplinePlatform.h"
 #include "LevelObjects/CPropSprintBlock.h"
 #include "LevelObjects/CPropBobbingObject.h"
+#include "Props/CPropDrivingSpeedupPad.h"
 #include "COverlaySubtitleScrolling.h"
 #include "Cameras/CCameraManager.h"
 #include "Cameras/CTransitionCameraNode.h"
@@ -209,7 +210,6 @@ CFWorldNode* NodeFactory_CPropBlock() { return GAME_NODE_NEW CPropBlock(); }
 CFWorldNode* NodeFactory_CPropPickup() { return GAME_NODE_NEW CPropPickup(); }
 CFWorldNode* NodeFactory_CSplineManager() { return GAME_NODE_NEW CSplineManager(); }
 CFWorldNode* NodeFactory_CRefPointSplineTrigger() { return GAME_NODE_NEW CRefPointSplineTrigger(); }
-GAME_NODE(CPropDrivingSpeedupPad, Prop)
 GAME_NODE(CFxZipatone, Effect)
 CFWorldNode* NodeFactory_CPropGiantNimbrelBoss() { return GAME_NODE_NEW CPropGiantNimbrelBoss(); }
 CFWorldNode* NodeFactory_COverlayVariableSet() { return GAME_NODE_NEW COverlayVariableSet(); }

@@ -74,6 +74,7 @@
 #include "qexp_SpawnPSDSetPickups.h"
 #include "qexp_SpawnPickups.h"
 #include "qexp_StartConversation.h"
+#include "qexp_DrivingReachCheckpoint.h"
 #include "qexp_SpeedupPlayer.h"
 #include "qexp_StartDrivingCountdown.h"
 #include "qexp_ZeroCarVelocity.h"
@@ -480,6 +481,17 @@ void ZeroCarVelocity(CFFunctionActionParms*) {
   CPropMainCharacter* character = FirstCharacter();
   if (character) character->m_xStates.xDrive.ZeroCarVelocity();
 }
+
+void DrivingReachCheckpoint(CFFunctionActionParms* parms) {
+  const CFDrivingReachCheckpoint* block = static_cast<const CFDrivingReachCheckpoint*>(parms);
+  CPropMainCharacter* character = FirstCharacter();
+  CDrivingCheckpointTimer* timer = character ? character->m_xStates.xDrive.m_pxCheckpointTimer : nullptr;
+  if (timer) timer->ReachCheckpoint((signed char)block->checkPointIndex, block->timeBonus, block->finalCheckpoint);
+}
+
+// The oil slick and the smoke screen are named by the world scripts but drop nothing.
+void DropOilSlick(CFFunctionActionParms*) {}
+void DropSmokeScreen(CFFunctionActionParms*) {}
 
 void GrantNewMove(CFFunctionActionParms* parms) {
   CFGrantNewMove* block = static_cast<CFGrantNewMove*>(parms);

@@ -10,6 +10,7 @@
 #include "LevelObjects/CPropProjectile.h"
 #include "LevelObjects/CProjectileManager.h"
 #include "FrontEnd/COverlayVariableInfo.h"
+#include "bKernel/crc.h"
 #include "bKernel/debug.h"
 #include "bMaths/quat.h"
 #include "qexp_PropDestructableObject.h"
@@ -201,8 +202,19 @@ TEST_F(GameActions, EachActionCallsItsOperationsInOrderWithItsValues) {
       {"countdown", E("PerformCountdown"), {"CGameMode_PauseMenu::Activate321Go(none, none)"}},
       {"fade in", E("Fade Screen").Set("fadeOut", {0}).Set("time", {2}), {}, [&] { EXPECT_EQ(fade->m_eFadeType, EFADETYPE_FADEIN); }},
       {"fade out", E("Fade Screen").Set("fadeOut", {1}).Set("time", {2}), {}, [&] { EXPECT_EQ(fade->m_eFadeType, EFADETYPE_FADEOUT); }},
-      {"drive end", E("DrivingEndRace"), {"CDrivingSoundManager::Shutdown()"}, [&] { EXPECT_EQ(Drive().m_boRaceEnded, 1); }},
+      {"drive end", E("DrivingEndRace"), {}, [&] {
+         EXPECT_EQ(Drive().m_boRaceEnded, 1);
+         EXPECT_EQ(Drive().m_pxDrivingSoundManager->m_pxIdleSound, nullptr) << "the engine loops stopped";
+       }},
       {"countdown flag", E("StartDrivingCountdown"), {}, [&] { EXPECT_EQ(Drive().m_boEnableCountdown, 1); }},
+      {"checkpoint", E("DrivingReachCheckpoint").Set("timeBonus", {7}).Set("checkPointIndex", {1}).Set("finalCheckpoint", {0}),
+       {gametest::F("CFSoundContext::PlaySound(%08X, 255, 00000000)", bkStringCRC("s_hr_checkpoint.wav", 0))}, [&] {
+         EXPECT_EQ(Drive().m_pxCheckpointTimer->m_nNextCheckNumber, 2);
+         EXPECT_EQ(Drive().m_pxCheckpointTimer->m_nLastReceivedTime, 7);
+         EXPECT_TRUE(Drive().m_xDrivingMessageBitField.bCheckPoint);
+       }},
+      {"oil slick", E("DropOilSlick"), {}},
+      {"smoke screen", E("DropSmokeScreen"), {}},
       {"speed-up", E("SpeedupPlayer").Set("duration", {4}).Set("velocityRaise", {1}).Set("accelerationRaise", {2}), {},
        [&] {
          ASSERT_NE(Drive().m_pxSpeedBoost, nullptr);
