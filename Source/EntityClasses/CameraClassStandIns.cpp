@@ -348,6 +348,47 @@ void CECCamera2_5D::CopyEntityClass(CFEntityClass* src) {
   targetYOffset = s->targetYOffset;
 }
 
+// --- The driving camera -----------------------------------------------------------------------------
+
+CECDrivingCamera::CECDrivingCamera() {
+  InitNames(this, "Driving Camera", EFENTITYCLASSID_DRIVING_CAMERA, GAME_DRIVINGCAMERA_CONTENTS_CRC, "CDrivingCameraNode");
+  CECDrivingCamera::InitEntityClass();
+}
+
+void CECDrivingCamera::InitEntityClass() {
+  CECCameraBase::InitEntityClass();
+  distanceFromCar = 1000.0f;
+  cameraHeight = 300.0f;
+  targetHeight = 150.0f;
+  distanceTrackAccuracy = angularTrackAccuracy = 0.5f;
+}
+
+int CECDrivingCamera::Parse(CFWorldFileParser* parser) {
+  EntityClassRecordReader in(parser, "CECDrivingCamera");
+  ParseCameraBase(in);
+  distanceFromCar = in.RangedFloat("distanceFromCar", -1e6f, 1e6f);
+  cameraHeight = in.RangedFloat("cameraHeight", -1e6f, 1e6f);
+  targetHeight = in.RangedFloat("targetHeight", -1e6f, 1e6f);
+  distanceTrackAccuracy = in.RangedFloat("distanceTrackAccuracy", -1e6f, 1e6f);
+  angularTrackAccuracy = in.RangedFloat("angularTrackAccuracy", -1e6f, 1e6f);
+  if (in.ok()) return 0;
+  CECDrivingCamera::InitEntityClass();
+  return 1;
+}
+
+CFEntityClass* CECDrivingCamera::ReplicateEntityClass() const { return new (CAMERA_CLASS_TAG) CECDrivingCamera(); }
+
+void CECDrivingCamera::CopyEntityClass(CFEntityClass* src) {
+  CECCameraBase::CopyEntityClass(src);
+  const CECDrivingCamera* s = dynamic_cast<const CECDrivingCamera*>(src);
+  if (!s || s == this) return;
+  distanceFromCar = s->distanceFromCar;
+  cameraHeight = s->cameraHeight;
+  targetHeight = s->targetHeight;
+  distanceTrackAccuracy = s->distanceTrackAccuracy;
+  angularTrackAccuracy = s->angularTrackAccuracy;
+}
+
 // --- The LAN camera ----------------------------------------------------------------------------------
 
 CECLANCamera::CECLANCamera() {
@@ -546,6 +587,7 @@ CFEntityClass* EntityClassFactory_RailCamera() { return new (CAMERA_CLASS_TAG) C
 CFEntityClass* EntityClassFactory_SplineCamera() { return new (CAMERA_CLASS_TAG) CECSplineCamera(); }
 CFEntityClass* EntityClassFactory_TransitionCamera() { return new (CAMERA_CLASS_TAG) CECTransitionCamera(); }
 CFEntityClass* EntityClassFactory_Camera2_5D() { return new (CAMERA_CLASS_TAG) CECCamera2_5D(); }
+CFEntityClass* EntityClassFactory_DrivingCamera() { return new (CAMERA_CLASS_TAG) CECDrivingCamera(); }
 CFEntityClass* EntityClassFactory_LANCamera() { return new (CAMERA_CLASS_TAG) CECLANCamera(); }
 CFEntityClass* EntityClassFactory_CutsceneCamera() { return new (CAMERA_CLASS_TAG) CECCutsceneCamera(); }
 CFEntityClass* EntityClassFactory_RefPointCutsceneActor() { return new (CAMERA_CLASS_TAG) CECRefPointCutsceneActor(); }
@@ -557,6 +599,7 @@ void GameAddCameraEntityClassDescriptors() {
   frAddEntityClassDescriptor(EFENTITYCLASSID_SPLINE_CAMERA, "Spline Camera", EntityClassFactory_SplineCamera);
   frAddEntityClassDescriptor(EFENTITYCLASSID_TRANSITION_CAMERA, "Transition Camera", EntityClassFactory_TransitionCamera);
   frAddEntityClassDescriptor(EFENTITYCLASSID_CAMERA_2_5D, "Camera 2_5D", EntityClassFactory_Camera2_5D);
+  frAddEntityClassDescriptor(EFENTITYCLASSID_DRIVING_CAMERA, "Driving Camera", EntityClassFactory_DrivingCamera);
   frAddEntityClassDescriptor(EFENTITYCLASSID_LAN_CAMERA, "LAN Camera", EntityClassFactory_LANCamera);
   frAddEntityClassDescriptor(EFENTITYCLASSID_CUTSCENE_CAMERA, "Cutscene Camera", EntityClassFactory_CutsceneCamera);
   frAddEntityClassDescriptor(EFENTITYCLASSID_REF_POINT_CUTSCENE_ACTOR, "Ref Point Cutscene Actor",

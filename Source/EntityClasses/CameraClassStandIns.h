@@ -20,6 +20,7 @@ class EntityClassRecordReader;
 #define EFENTITYCLASSID_TRANSITION_CAMERA 275
 #define EFENTITYCLASSID_CAMERA_2_5D 314
 #define EFENTITYCLASSID_LAN_CAMERA 363
+#define EFENTITYCLASSID_DRIVING_CAMERA 124
 #define EFENTITYCLASSID_CUTSCENE_CAMERA 183
 #define EFENTITYCLASSID_REF_POINT_CUTSCENE_ACTOR 161
 #define GAME_CAMERABASE_CONTENTS_CRC 0x550FD990u
@@ -28,6 +29,7 @@ class EntityClassRecordReader;
 #define GAME_SPLINECAMERA_CONTENTS_CRC 0x7AF49086u
 #define GAME_CAMERA2_5D_CONTENTS_CRC 0x4372B854u
 #define GAME_LANCAMERA_CONTENTS_CRC 0x18EA04CBu
+#define GAME_DRIVINGCAMERA_CONTENTS_CRC 0x31AEE38Cu
 #define GAME_CUTSCENECAMERA_CONTENTS_CRC 0x8C58A0A3u
 #define GAME_CUTSCENEACTOR_CONTENTS_CRC 0x7F83BABBu
 #define GAME_CUTSCENE_DEFAULT_ANIM_CRC 0x5B39BB10u
@@ -141,6 +143,21 @@ class CECCamera2_5D : public CECCameraBase {
 
   char flipSides;
   float distanceFromNode, cameraHeight, targetYOffset;
+};
+
+/// "Driving Camera": the distance and heights behind the car and how closely it follows.
+class CECDrivingCamera : public CECCameraBase {
+ public:
+  CECDrivingCamera();
+  int HasParentClass(EFEntityClassId classId) const override {
+    return classId == EFENTITYCLASSID_DRIVING_CAMERA || CECCameraBase::HasParentClass(classId);
+  }
+  int Parse(CFWorldFileParser* parser) override;
+  CFEntityClass* ReplicateEntityClass() const override;
+  void InitEntityClass() override;
+  void CopyEntityClass(CFEntityClass* src) override;
+
+  float distanceFromCar, cameraHeight, targetHeight, distanceTrackAccuracy, angularTrackAccuracy;
 };
 
 /// "LAN Camera": the node kept in focus, the distance and the pitch.

@@ -69,6 +69,7 @@
 #include "LevelObjects/CPropSprintBlock.h"
 #include "LevelObjects/CPropBobbingObject.h"
 #include "Props/CPropDrivingSpeedupPad.h"
+#include "Cameras/CDrivingCamera.h"
 #include "COverlaySubtitleScrolling.h"
 #include "Cameras/CCameraManager.h"
 #include "Cameras/CTransitionCameraNode.h"
@@ -193,7 +194,6 @@ CFWorldNode* NodeFactory_CPropArmouredEnemy() { return GAME_NODE_NEW CPropArmour
 CFWorldNode* NodeFactory_CPropEnemyAttachment() { return GAME_NODE_NEW CPropEnemyAttachment(); }
 CFWorldNode* NodeFactory_CPropFlyingHoverEnemy() { return GAME_NODE_NEW CPropFlyingHoverEnemy(); }
 CFWorldNode* NodeFactory_CPropFlyingSplineEnemy() { return GAME_NODE_NEW CPropFlyingSplineEnemy(); }
-GAME_NODE(CDrivingCameraNode, Camera)
 CFWorldNode* NodeFactory_CPropInteractiveObject() { return GAME_NODE_NEW CPropInteractiveObject(); }
 CFWorldNode* NodeFactory_CPropInteractiveBounceButton() { return GAME_NODE_NEW CPropInteractiveBounceButton(); }
 CFWorldNode* NodeFactory_CPropInteractiveBouncePeg() { return GAME_NODE_NEW CPropInteractiveBouncePeg(); }

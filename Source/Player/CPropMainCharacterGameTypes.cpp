@@ -4,6 +4,7 @@
 #include <stdio.h>
 
 #include "Cameras/CCutsceneManager.h"
+#include "Cameras/CDrivingCamera.h"
 #include "CPropMainCharacter.h"
 #include "EntityClasses/SectorEntityClasses.h"
 #include "Effects/FxJacobsLadder.h"
@@ -223,7 +224,12 @@ void CPropMainCharacter::InitDriving(int i_boResetRequired) {
       for (CFWorldNode* n : {info->racingDriver.Node(), info->racingVehicle.Node(), info->flatVehicle.Node()})
         if (n) n->ReattachNode(this, nullptr);
   }
-  // The driving camera's track node belongs to the driving camera.
+  // The level's default camera, a driving camera, follows the vehicle.
+  CFWorldNode* vehicle = info ? info->racingVehicle.Node() : nullptr;
+  const CECWorldSector* sector = level ? level->GetWorldSectorSettings() : nullptr;
+  CCameraBaseNode* cameraNode = vehicle && sector ? SectorNode<CCameraBaseNode>(sector->defaultCamera) : nullptr;
+  if (CDrivingCamera* camera = cameraNode ? dynamic_cast<CDrivingCamera*>(cameraNode->m_pxCamera) : nullptr)
+    camera->m_pxTrackNode = vehicle;
   m_xStateSystem.ChangeToState(&m_xStates.xDrive);
 }
 

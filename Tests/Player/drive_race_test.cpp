@@ -12,6 +12,8 @@
 #include "feCore/CFSoundContext.h"
 #include "frRuntime/CFWorldNodeSpline.h"
 #include "Props/CPropDrivingSpeedupPad.h"
+#include "Cameras/CDrivingCamera.h"
+#include "frRuntime/CFWorldNodeSimpleKinds.h"
 
 namespace {
 
@@ -259,6 +261,27 @@ TEST_F(DriveRace, TheEngineCrossFadesIdleLowAndHighBySmoothedSpeedWithHighNeverA
   EXPECT_EQ(sounds->stopped.size(), 3u) << "the destructor stops the three loops";
   level->soundContext = saved;
   delete sounds;
+}
+
+// --- The driving camera ------------------------------------------------------------------------------------
+
+TEST_F(DriveRace, TheLevelsDefaultDrivingCameraFollowsTheRacingVehicle) {
+  CDrivingCameraNode* node = AddBare(new ("File", 0, 0x1001) CDrivingCameraNode(), "drivecam");
+  node->InitialiseFromStructure(nullptr);
+  CDrivingCamera* camera = node->DrivingCamera();
+  ASSERT_NE(camera, nullptr);
+  settings->defaultCamera.nodePtr = node;
+  player->InitDriving(0);
+  EXPECT_EQ(camera->m_pxTrackNode, nullptr) << "no racing vehicle: the camera takes its target later";
+  CFWorldNode* car = AddBare(new ("File", 0, 0x1001) CFWorldNodeRefPoint(), "car");
+  playerClass->racingVehicle.nodePtr = car;
+  player->InitDriving(0);
+  EXPECT_EQ(camera->m_pxTrackNode, car);
+  // A default camera of another kind is left alone.
+  settings->defaultCamera.nodePtr = car;
+  player->InitDriving(0);
+  playerClass->racingVehicle.nodePtr = nullptr;
+  settings->defaultCamera.nodePtr = nullptr;
 }
 
 // --- Speed-up pads -----------------------------------------------------------------------------------------
