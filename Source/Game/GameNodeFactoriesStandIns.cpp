@@ -69,6 +69,7 @@
 #include "LevelObjects/CPropSprintBlock.h"
 #include "LevelObjects/CPropBobbingObject.h"
 #include "Props/CPropDrivingSpeedupPad.h"
+#include "Props/CPropDrivingOpponent.h"
 #include "Cameras/CDrivingCamera.h"
 #include "COverlaySubtitleScrolling.h"
 #include "Cameras/CCameraManager.h"
@@ -265,7 +266,6 @@ CFWorldNode* NodeFactory_CQFDefaultActorParticleSystem() { return GAME_NODE_NEW 
 CFWorldNode* NodeFactory_CPropDestructionObject() { return GAME_NODE_NEW CPropDestructionObject(); }
 CFWorldNode* NodeFactory_CPropIntersectingObject() { return GAME_NODE_NEW CPropIntersectingObject(); }
 CFWorldNode* NodeFactory_CPropSmartDoor() { return GAME_NODE_NEW CPropSmartDoor(); }
-GAME_NODE(CPropDrivingOpponent, Prop)
 CFWorldNode* NodeFactory_CFxExplosion() { return GAME_NODE_NEW CFxExplosion(); }
 CFWorldNode* NodeFactory_CSmartDoorHelper() { return GAME_NODE_NEW CSmartDoorHelper(); }
 CFWorldNode* NodeFactory_CDecalSystemAdvanced() { return GAME_NODE_NEW CDecalSystemAdvanced(); }

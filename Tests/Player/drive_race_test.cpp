@@ -12,6 +12,8 @@
 #include "feCore/CFSoundContext.h"
 #include "frRuntime/CFWorldNodeSpline.h"
 #include "Props/CPropDrivingSpeedupPad.h"
+#include "Props/CPropDrivingOpponent.h"
+#include "Game/UtilSaveStream.h"
 #include "Cameras/CDrivingCamera.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
 
@@ -282,6 +284,166 @@ TEST_F(DriveRace, TheLevelsDefaultDrivingCameraFollowsTheRacingVehicle) {
   player->InitDriving(0);
   playerClass->racingVehicle.nodePtr = nullptr;
   settings->defaultCamera.nodePtr = nullptr;
+}
+
+// --- Opponents ---------------------------------------------------------------------------------------------
+
+class DriveOpponent : public DriveRace {
+ protected:
+  void SetUp() override {
+    DriveRace::SetUp();
+    // The track along +z from the origin; the player 0 along it.
+    track = AddBare(new ("File", 0, 0x1001) CSplineManager(), "track");
+    gametest::StraightSpline(track, {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 5000.0f}});
+    for (int pass = fFirstFixupPassNumber; pass <= fLastFixupPassNumber; ++pass) track->PostLoadFixup(level, pass);
+    rival = AddBare(new ("File", 0, 0x1001) CPropDrivingOpponent(), "rival");
+    info = new ("File", 0, 0x1001) CECDrivingOpponent();
+    info->travelSpline.nodePtr = track;
+    info->travelSpline.nodeCrc = track->crc;
+    info->desiredDistance = 1000.0f, info->minimumVelocity = 10.0f, info->maximumVelocity = 30.0f;
+    rival->entityClass = info;
+    rival->PostLoadFixup(level, fFirstFixupPassNumber);
+    Place(player, 0.0f, 0.0f, 0.0f);
+  }
+  CSplineManager* track = nullptr;
+  CPropDrivingOpponent* rival = nullptr;
+  CECDrivingOpponent* info = nullptr;
+};
+
+TEST_F(DriveOpponent, TheSettingsComeFromTheClassAndLeadModeAtTheDesiredRangeDrivesAtTheMinimumAtOnce) {
+  EXPECT_EQ(rival->m_pxSplineManager, track);
+  EXPECT_EQ(rival->m_fDesiredRange, 1000.0f);
+  EXPECT_EQ(rival->GetType(), EPROPBASE_DRIVING_ENEMY);
+  EXPECT_EQ(rival->m_eVelocityMode, EVELOCITYMODE_FIXED);
+  float along[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  struct Row {
+    float z, velocity, expected;
+  } rows[] = {
+      {1000.0f, 25.0f, 10.0f},                    // exactly at the range: the minimum at once
+      {3000.0f, 25.0f, 10.0f},                    // beyond it
+      {-1000.0f, 25.0f, 10.0f},                   // as far behind
+      {500.0f, 10.0f, 10.0f * 0.9f + 20.0f * 0.1f},  // half way: towards the middle speed
+      {0.0f, 30.0f, 30.0f},                       // level with the player: towards the maximum
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.z);
+    Place(rival, 40.0f, 0.0f, r.z);
+    rival->m_fVelocity = r.velocity;
+    rival->ScaleVelocityFromPerpDistance(along);
+    EXPECT_FLOAT_EQ(rival->m_fDistanceFromPlayer, fabsf(r.z));
+    EXPECT_FLOAT_EQ(rival->m_fVelocity, r.expected);
+  }
+}
+
+TEST_F(DriveOpponent, AccelerateModeNeverOvershootsFromEitherSide) {
+  rival->m_boStarted = 1;
+  CFSystem::deltaTSeconds = 0.25f;
+  for (float from : {0.0f, 40.0f}) {
+    SCOPED_TRACE(from);
+    rival->m_eVelocityMode = EVELOCITYMODE_ACCELERATE;
+    rival->m_fVelocity = from;
+    rival->m_fTargetVelocity = 13.0f;
+    rival->m_fAcceleration = 12.0f;  // 3 a frame
+    float last = from;
+    for (int i = 0; i < 20; ++i) {
+      rival->Update();
+      const float v = rival->m_fVelocity;
+      EXPECT_LE(fabsf(v - 13.0f), fabsf(last - 13.0f));
+      EXPECT_TRUE(from < 13.0f ? v <= 13.0f : v >= 13.0f) << v;
+      last = v;
+    }
+    EXPECT_EQ(rival->m_fVelocity, 13.0f);
+    EXPECT_FLOAT_EQ(track->m_fSpeed, 13.0f * 60.0f);
+  }
+}
+
+TEST_F(DriveOpponent, ItWaitsStillUntilTheCountdownEndsAndWithoutASplineStandsStill) {
+  level->m_eGameType = EPSEGAMETYPE_DRIVING;
+  Drive().m_fStartCountdown = 2.0f;
+  rival->m_fTargetVelocity = 12.0f;
+  rival->movingTransform->velocityPer60th[0] = 5.0f;
+  rival->Update();
+  EXPECT_EQ(rival->m_boStarted, 0);
+  EXPECT_EQ(rival->movingTransform->velocityPer60th[0], 0.0f);
+  EXPECT_EQ(track->m_fSpeed, 0.0f);
+  Drive().m_fStartCountdown = -0.01f;
+  rival->Update();
+  EXPECT_EQ(rival->m_boStarted, 1);
+  EXPECT_EQ(rival->m_eVelocityMode, EVELOCITYMODE_LEAD);
+  EXPECT_EQ(rival->m_fVelocity, 12.0f);
+  // Without a travel spline nothing moves it and nothing starts.
+  CPropDrivingOpponent* lone = AddBare(new ("File", 0, 0x1001) CPropDrivingOpponent(), "lone");
+  for (int pass = fFirstFixupPassNumber; pass <= fLastFixupPassNumber; ++pass) lone->PostLoadFixup(level, pass);
+  lone->movingTransform->velocityPer60th[2] = 0.0f;
+  for (int i = 0; i < 10; ++i) lone->Update();
+  EXPECT_EQ(lone->m_boStarted, 0);
+  EXPECT_EQ(lone->movingTransform->velocityPer60th[2], 0.0f);
+}
+
+TEST_F(DriveOpponent, TheScriptSetsTheSpeedModeAndTheSpline) {
+  struct Row {
+    int lead;
+    float speed, acceleration;
+    EVelocityMode mode;
+  } rows[] = {
+      {1, 20.0f, 0.0f, EVELOCITYMODE_LEAD},
+      {0, 20.0f, 0.0f, EVELOCITYMODE_FIXED},
+      {0, 25.0f, 4.0f, EVELOCITYMODE_ACCELERATE},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.mode);
+    rival->m_fVelocity = 1.0f;
+    RunAction(drivetest::E("DrivingSetOpponentSpeed")
+                  .Set("drivingOpponent", {gametest::Nd("rival")})
+                  .Set("enableLeadAhead", {(double)r.lead})
+                  .Set("speed", {r.speed})
+                  .Set("acceleration", {r.acceleration}));
+    EXPECT_EQ(rival->m_eVelocityMode, r.mode);
+    if (r.mode == EVELOCITYMODE_FIXED) EXPECT_EQ(rival->m_fVelocity, r.speed);
+    if (r.mode == EVELOCITYMODE_ACCELERATE) {
+      EXPECT_EQ(rival->m_fTargetVelocity, r.speed);
+      EXPECT_EQ(rival->m_fAcceleration, r.acceleration);
+    }
+  }
+  CSplineManager* other = AddBare(new ("File", 0, 0x1001) CSplineManager(), "other");
+  gametest::StraightSpline(other, {{700.0f, 0.0f, 0.0f}, {700.0f, 0.0f, 5000.0f}});
+  for (int pass = fFirstFixupPassNumber; pass <= fLastFixupPassNumber; ++pass) other->PostLoadFixup(level, pass);
+  RunAction(drivetest::E("DrivingSetOpponentSpline").Set("drivingOpponent", {gametest::Nd("rival")}).Set("spline", {gametest::Nd("other")}));
+  EXPECT_EQ(rival->m_pxSplineManager, other);
+  EXPECT_EQ(track->m_bEnabled, 0);
+  EXPECT_EQ(other->m_bEnabled, 1);
+  EXPECT_FLOAT_EQ(rival->nextTransform ? rival->nextTransform->position[0] : rival->transform->position[0], 700.0f);
+}
+
+TEST_F(DriveOpponent, ItsRecordRoundTripsAndACutRecordIsRefused) {
+  rival->m_fVelocity = 3.0f, rival->m_fTargetVelocity = 4.0f, rival->m_fAcceleration = 5.0f;
+  rival->m_eVelocityMode = EVELOCITYMODE_ACCELERATE, rival->m_boStarted = 1, rival->m_fDesiredRange = 700.0f;
+  char buffer[512] = {};
+  char* cursor = buffer;
+  g_ppSaveDataPos = &cursor;
+  rival->UserFunction1(nullptr);
+  const long written = cursor - buffer;
+  CPropDrivingOpponent* copy = AddBare(new ("File", 0, 0x1001) CPropDrivingOpponent(), "copy");
+  copy->m_boReengageGravity = 0;
+  cursor = buffer;
+  copy->UserFunction2(nullptr);
+  EXPECT_EQ(cursor - buffer, written);
+  EXPECT_EQ(copy->m_fVelocity, 3.0f);
+  EXPECT_EQ(copy->m_fTargetVelocity, 4.0f);
+  EXPECT_EQ(copy->m_fAcceleration, 5.0f);
+  EXPECT_EQ(copy->m_eVelocityMode, EVELOCITYMODE_ACCELERATE);
+  EXPECT_EQ(copy->m_boStarted, 1);
+  EXPECT_EQ(copy->m_fDesiredRange, 700.0f);
+  EXPECT_EQ(copy->m_boReengageGravity, 1);
+  // Cut short inside the opponent's fields: nothing of them is read.
+  CPropDrivingOpponent* cut = AddBare(new ("File", 0, 0x1001) CPropDrivingOpponent(), "cut");
+  cursor = buffer;
+  g_pSaveDataRecordEnd = buffer + 12;
+  cut->UserFunction2(nullptr);
+  g_pSaveDataRecordEnd = nullptr;
+  EXPECT_EQ(cut->m_fVelocity, 0.0f);
+  EXPECT_EQ(cut->m_boStarted, 0);
+  g_ppSaveDataPos = nullptr;
 }
 
 // --- Speed-up pads -----------------------------------------------------------------------------------------

@@ -15,6 +15,8 @@
 
 namespace drivetest {
 
+inline qftools::WsActionEntry E(const char* action) { return qftools::WsActionEntry(action); }
+
 /// The channels of the player's controller.
 enum { kSteer = 0, kThrottle = 4, kBrake = 6, kNitro = 8, kChannels = 13 };
 
