@@ -70,6 +70,7 @@
 #include "LevelObjects/CPropBobbingObject.h"
 #include "Props/CPropDrivingSpeedupPad.h"
 #include "Props/CPropDrivingOpponent.h"
+#include "Player/COverlayDrivingGeneralMessage.h"
 #include "Cameras/CDrivingCamera.h"
 #include "COverlaySubtitleScrolling.h"
 #include "Cameras/CCameraManager.h"
@@ -335,7 +336,6 @@ GAME_NODE(CPropRoofTopProjectile, Prop)
 GAME_NODE(COverlayDrivingStartCountdown, Overlay)
 CFWorldNode* NodeFactory_CRefPointObjectiveSpritePickup() { return GAME_NODE_NEW CRefPointObjectiveSpritePickup(); }
 CFWorldNode* NodeFactory_COverlayVariableZPickup() { return GAME_NODE_NEW COverlayVariableZPickup(); }
-GAME_NODE(COverlayDrivingGeneralMessage, Overlay)
 GAME_NODE(CPropRoofTopShadow, Prop)
 GAME_NODE(CPropNPCExtra, Prop)
 GAME_NODE(CPropRoofTopSatellite, Prop)
