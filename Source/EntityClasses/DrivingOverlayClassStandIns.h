@@ -1,6 +1,6 @@
-// STAND-IN until the presentation entity classes are generated: the class of the driving levels'
-// general-message overlay set with the two string overlays it shows. Its references are taken as set;
-// it reads nothing from a world script.
+// STAND-IN until the presentation entity classes are generated: the classes of the driving levels'
+// start-countdown overlay set (its two start lights) and general-message overlay set (the two string
+// overlays it shows). Their references are taken as set; they read nothing from a world script.
 #pragma once
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/fAttributeTypes.h"
@@ -11,4 +11,12 @@ class CECDrivingGeneralMessageOverlaySet : public CFEntityClass {
     TFWorldNodeRef stringOverlay;                 // the main text
     TFWorldNodeRef additionalInformationOverlay;  // the text with the number
   } drivingMessageOverlayPSD = {};
+};
+
+class CECDrivingCountdownOverlay : public CFEntityClass {
+ public:
+  struct {
+    TFWorldNodeRef redLightEffect;
+    TFWorldNodeRef greenLightEffect;
+  } drivingCountdownOverlayPSD = {};
 };

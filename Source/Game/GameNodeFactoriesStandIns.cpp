@@ -71,6 +71,7 @@
 #include "Props/CPropDrivingSpeedupPad.h"
 #include "Props/CPropDrivingOpponent.h"
 #include "Player/COverlayDrivingGeneralMessage.h"
+#include "Player/COverlayDrivingStartCountdown.h"
 #include "Cameras/CDrivingCamera.h"
 #include "COverlaySubtitleScrolling.h"
 #include "Cameras/CCameraManager.h"
@@ -333,7 +334,6 @@ GAME_NODE(CPropRoofTopNimbrel, Prop)
 CFWorldNode* NodeFactory_CConversation() { return GAME_NODE_NEW CConversation(); }
 CFWorldNode* NodeFactory_CPropMotionVectorPlatform() { return GAME_NODE_NEW CPropMotionVectorPlatform(); }
 GAME_NODE(CPropRoofTopProjectile, Prop)
-GAME_NODE(COverlayDrivingStartCountdown, Overlay)
 CFWorldNode* NodeFactory_CRefPointObjectiveSpritePickup() { return GAME_NODE_NEW CRefPointObjectiveSpritePickup(); }
 CFWorldNode* NodeFactory_COverlayVariableZPickup() { return GAME_NODE_NEW COverlayVariableZPickup(); }
 GAME_NODE(CPropRoofTopShadow, Prop)

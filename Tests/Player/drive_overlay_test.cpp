@@ -8,6 +8,10 @@
 
 #include "EntityClasses/DrivingOverlayClassStandIns.h"
 #include "Player/COverlayDrivingGeneralMessage.h"
+#include "Player/COverlayDrivingStartCountdown.h"
+#include "bKernel/file.h"
+#include "frRuntime/CFWorldNodeEffect.h"
+#include "frRuntime/CFWorldSector.h"
 #include "bKernel/crc.h"
 #include "bKernel/heap.h"
 #include "bKernel/stringTable.h"
@@ -45,7 +49,9 @@ class DriveMessages : public drivetest::DriveLevel {
         {"DRIVING_CHECKPOINT", u"CHECKPOINT"}, {"DRIVING_TIME_GAINED", timeGained},
         {"DRIVING_LAP_COMPLETE", u"LAP"},      {"DRIVING_LAP_TIME", u"TIME $ SECONDS"},
         {"DRIVING_WRONG_WAY", u"WRONG WAY"},   {"DRIVING_LOW_TIME", u"HURRY"},
-        {"DRIVING_LOSER", u"OUT OF TIME"}};
+        {"DRIVING_LOSER", u"OUT OF TIME"},     {"DRIVING_START_THREE", u"3"},
+        {"DRIVING_START_TWO", u"2"},           {"DRIVING_START_ONE", u"1"},
+        {"DRIVING_START_GO", u"GO"}};
     for (const auto& e : entries) {
       qftools::StringEntryDesc d;
       d.id = e.first;
@@ -165,6 +171,110 @@ TEST_F(DriveMessages, WithoutAStringTableNoTextIsSetButTheBlinkingRuns) {
   for (int i = 0; i < 3; ++i) overlay->Update();
   EXPECT_EQ(overlay->m_nBlinkNumber, 3);
   EXPECT_EQ(overlay->m_boBlinkOn, 0);
+}
+
+// --- The start countdown -----------------------------------------------------------------------------------
+
+class DriveCountdown : public DriveMessages {
+ protected:
+  void SetUp() override {
+    DriveMessages::SetUp();
+    target = AddBare(new ("File", 0, 0x1001) CFWorldNodeStringOverlay(), DRIVING_COUNTDOWN_TARGET);
+    red = NewEffect("red");
+    green = NewEffect("green");
+    count = AddBare(new ("File", 0, 0x1001) COverlayDrivingStartCountdown(), "countdown");
+    countInfo = new ("File", 0, 0x1001) CECDrivingCountdownOverlay();
+    countInfo->drivingCountdownOverlayPSD.redLightEffect.nodePtr = red;
+    countInfo->drivingCountdownOverlayPSD.greenLightEffect.nodePtr = green;
+    count->entityClass = countInfo;
+    savedLanguage = bLanguage;
+  }
+  void TearDown() override {
+    bLanguage = savedLanguage;
+    DriveMessages::TearDown();
+  }
+  void FixUp() { count->PostLoadFixup(level, fLastFixupPassNumber); }
+  /// Runs the count from 3.5 s to -1.0 s in quarter seconds; the announcer samples played, in order.
+  std::vector<std::string> RunCount(std::vector<std::string>* texts = nullptr) {
+    Drive().m_boEnableCountdown = 1;
+    std::vector<std::string> played;
+    for (float c = 3.5f; c >= -1.0f; c -= 0.25f) {
+      Drive().m_fStartCountdown = c;
+      g_scriptCallLog.Clear();
+      count->Update();
+      for (const char* name : {"s_race_announcer_3.wav", "s_race_announcer_2.wav", "s_race_announcer_1.wav",
+                               "s_race_announcer_go.wav", "s_sfx_race_announcer_3.wav", "s_sfx_race_announcer_2.wav",
+                               "s_sfx_race_announcer_1.wav", "s_sfx_race_announcer_go.wav"})
+        if (Count("PlaySound(" + Hex(Crc(name)))) played.push_back(gametest::F("%g %s", c, name));
+      if (texts) texts->push_back(Text(target));
+    }
+    return played;
+  }
+  CFWorldNodeStringOverlay* target = nullptr;
+  CFWorldNodeEffect *red = nullptr, *green = nullptr;
+  COverlayDrivingStartCountdown* count = nullptr;
+  CECDrivingCountdownOverlay* countInfo = nullptr;
+  EBLanguageID savedLanguage = BLANGUAGEID_UK;
+};
+
+TEST_F(DriveCountdown, EachStageIsAnnouncedOnceBelowThreeInTheLanguagesVoice) {
+  UseTable(u"+$");
+  FixUp();
+  EXPECT_EQ(count->m_pxTarget, target);
+  Drive().m_pxCheckpointTimer->m_fRemainingTime = 30.0f;
+  struct Row {
+    EBLanguageID language;
+    const char* prefix;
+  } rows[] = {{BLANGUAGEID_UK, "s_race_"}, {BLANGUAGEID_US, "s_race_"}, {(EBLanguageID)1, "s_sfx_race_"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.language);
+    bLanguage = r.language;
+    count->m_eStage = DRIVING_COUNTDOWN_NO_STAGE;
+    std::vector<std::string> texts;
+    const std::string p = r.prefix;
+    EXPECT_EQ(RunCount(&texts), (std::vector<std::string>{"2.75 " + p + "announcer_3.wav", "1.75 " + p + "announcer_2.wav",
+                                                           "0.75 " + p + "announcer_1.wav", "-0.25 " + p + "announcer_go.wav"}));
+    EXPECT_EQ(texts[3], "3");
+    EXPECT_EQ(texts[7], "2");
+    EXPECT_EQ(texts[11], "1");
+    EXPECT_EQ(texts[15], "GO");
+    EXPECT_EQ(Drive().m_boEnableCountdown, 0) << "off at -1.0";
+  }
+}
+
+TEST_F(DriveCountdown, WithoutTimeLeftTheStagesAdvanceSilentlyAndWithoutATableTheLightsAndVoiceStillRun) {
+  UseTable(u"+$");
+  FixUp();
+  Drive().m_pxCheckpointTimer->m_fRemainingTime = 0.0f;
+  std::vector<std::string> texts;
+  EXPECT_TRUE(RunCount(&texts).empty());
+  EXPECT_EQ(texts[15], "3") << "the text stays";
+  EXPECT_EQ(count->m_eStage, 0);
+  // No table: the announcer and the lights without texts.
+  level->m_pxStringTable = nullptr;
+  count->m_boFixedUpStrings = 0;
+  for (unsigned short*& text : count->m_nDrivingCountdownStrings) text = nullptr;
+  Drive().m_pxCheckpointTimer->m_fRemainingTime = 30.0f;
+  bLanguage = BLANGUAGEID_UK;
+  EXPECT_EQ(RunCount().size(), 4u);
+  Drive().m_boEnableCountdown = 1;
+  Drive().m_fStartCountdown = 1.5f;
+  count->Update();
+  EXPECT_EQ(red->nodeFlags.visible, 1u);
+  Drive().m_fStartCountdown = -0.5f;
+  count->Update();
+  EXPECT_EQ(green->nodeFlags.visible, 1u);
+}
+
+TEST_F(DriveCountdown, WhileTheCountdownIsOffTheTargetIsHiddenWithTheThreeText) {
+  UseTable(u"+$");
+  FixUp();
+  Drive().m_boEnableCountdown = 0;
+  target->ShowNode(1);
+  target->SetString((unsigned short*)u"GO");
+  count->Update();
+  EXPECT_EQ(target->nodeFlags.visible, 0u);
+  EXPECT_EQ(Text(target), "3");
 }
 
 }  // namespace
