@@ -266,6 +266,11 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       // The flying enemies, the giant sections' boss, helicopters and vehicles, the roof-top window and
       // the spline camera are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
+    } else if (names[i] == "CDrivingCameraNode" || names[i] == "CPropDrivingOpponent" ||
+               names[i] == "CPropDrivingSpeedupPad" || names[i] == "COverlayDrivingStartCountdown" ||
+               names[i] == "COverlayDrivingGeneralMessage") {
+      // The driving camera, opponent, speed-up pad and race overlays are their real classes.
+      EXPECT_EQ(standIn, nullptr) << names[i];
     } else {
       ASSERT_NE(standIn, nullptr) << names[i];
       EXPECT_EQ(standIn->m_className, names[i]);
@@ -327,7 +332,7 @@ TEST_F(Hooks, EachFamilyStandsOnTheEngineKindOfItsType) {
   } cases[] = {
       {"CPropBase", 0, 0, true},          {"CChaseCameraNode", 3, 0, true}, {"CRefPointSpawn", 4, 0, true},
       {"CFxZipatone", 5, 0, true},        {"CTriggerBoxCheckpoint", 14, 0, false},
-      {"COverlayDrivingStartCountdown", 21, 0, false}, {"COverlayVariableSlider", 6, 0, true}, {"CSpriteManager", 24, 1, true},
+      {"CGameCreditsOverlay", 21, 0, false}, {"COverlayVariableSlider", 6, 0, true}, {"CSpriteManager", 24, 1, true},
   };
   for (const Case& c : cases) {
     CFWorldNode* node = frFindNodeFactory(bkStringCRC(c.name, 0))();
