@@ -31,6 +31,7 @@
 #include "LevelObjects/CPropLevelObjectivePickup.h"
 #include "LevelObjects/CPropSleepySeed.h"
 #include "LevelObjects/CPropCannon.h"
+#include "LevelObjects/CPropNPCExtra.h"
 #include "LevelObjects/CFleeingCrowdWaypoint.h"
 #include "LevelObjects/CRefPointObjectiveSpritePickup.h"
 #include "LevelObjects/LevelObjectiveSettings.h"
@@ -337,7 +338,7 @@ CFWorldNode* NodeFactory_CRefPointObjectiveSpritePickup() { return GAME_NODE_NEW
 CFWorldNode* NodeFactory_COverlayVariableZPickup() { return GAME_NODE_NEW COverlayVariableZPickup(); }
 GAME_NODE(COverlayDrivingGeneralMessage, Overlay)
 GAME_NODE(CPropRoofTopShadow, Prop)
-GAME_NODE(CPropNPCExtra, Prop)
+CFWorldNode* NodeFactory_CPropNPCExtra() { return GAME_NODE_NEW CPropNPCExtra(); }
 GAME_NODE(CPropRoofTopSatellite, Prop)
 GAME_NODE(CTrainStopersTrain, Advanced)
 GAME_NODE(CTrainStopersController, Advanced)

@@ -256,8 +256,10 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       EXPECT_EQ(dynamic_cast<CEffectPoolManager*>(node) != nullptr, names[i] == "CEffectPoolManager");
       EXPECT_EQ(dynamic_cast<CMiniGameBase*>(node) != nullptr, names[i] == "CMiniGameBase");
     } else if (names[i] == "CPropSplineBunletNPC" || names[i] == "CPropSleepySeed" || names[i] == "CPropCannon" ||
-               names[i] == "CFleeingCrowdManager" || names[i] == "CFleeingCrowdWaypoint") {
-      // The spline runner, the sleepy seed, the cannon and the fleeing crowd are their real classes.
+               names[i] == "CFleeingCrowdManager" || names[i] == "CFleeingCrowdWaypoint" ||
+               names[i] == "CPropNPCExtra") {
+      // The spline runner, the sleepy seed, the cannon, the fleeing crowd and the background
+      // character are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
     } else if (names[i] == "CPropFlyingHoverEnemy" || names[i] == "CPropFlyingSplineEnemy" ||
                names[i] == "CPropGiantNimbrelBoss" || names[i] == "CPropGiantNimbrelHelicopter" ||
