@@ -26,6 +26,7 @@ class CFSoundContext;
 class CFStringTableResource;
 class CFTextureResource;
 class CPropMainCharacter;
+class CPropWaftingFan;
 class CFWorldNode;
 class CFWorldNodeRoom;
 class CFWorldSector;
@@ -169,6 +170,7 @@ class CGlobalData {
   CPlatformManager* m_pxPlatformManager;
   CWindManager* m_pxWindManager;
   CLeafManager* m_pxLeafManager;
+  CPropWaftingFan* m_pxWaftingFan;  // the level's wafting fan while one lives
   CEffectManager* m_pxEffectManager;
   CLoadSaveManager* m_pxLoadSaveManager;
   CStringTableManager* m_pxStringTableManager;

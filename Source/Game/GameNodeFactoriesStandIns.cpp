@@ -32,6 +32,9 @@
 #include "LevelObjects/CPropSleepySeed.h"
 #include "LevelObjects/CPropCannon.h"
 #include "LevelObjects/CPropNPCExtra.h"
+#include "LevelObjects/CPropFoliage.h"
+#include "LevelObjects/CPropLeafPile.h"
+#include "LevelObjects/CPropWaftingFan.h"
 #include "LevelObjects/CFleeingCrowdWaypoint.h"
 #include "LevelObjects/CRefPointObjectiveSpritePickup.h"
 #include "LevelObjects/LevelObjectiveSettings.h"
@@ -280,7 +283,7 @@ CFWorldNode* NodeFactory_CPropTripAnimHazard() { return GAME_NODE_NEW CPropTripA
 CFWorldNode* NodeFactory_CPropEffectHazard() { return GAME_NODE_NEW CPropEffectHazard(); }
 CFWorldNode* NodeFactory_CPropPylonEffectHazard() { return GAME_NODE_NEW CPropPylonEffectHazard(); }
 GAME_NODE(CFxSplineTube, Effect)
-GAME_NODE(CPropFoliage, Prop)
+CFWorldNode* NodeFactory_CPropFoliage() { return GAME_NODE_NEW CPropFoliage(); }
 GAME_NODE(CMiniGameOverlaySet, OverlaySet)
 CFWorldNode* NodeFactory_CAsteroidsController() { return GAME_NODE_NEW CAsteroidsController(); }
 CFWorldNode* NodeFactory_CAsteroidsTurret() { return GAME_NODE_NEW CAsteroidsTurret(); }
@@ -310,7 +313,7 @@ CFWorldNode* NodeFactory_CPropGiantNimbrelCollisionCylinder() { return GAME_NODE
 CFWorldNode* NodeFactory_CFallingLeaves() { return GAME_NODE_NEW CFallingLeaves(); }
 CFWorldNode* NodeFactory_CFxDangerousParticle() { return GAME_NODE_NEW CFxDangerousParticle(); }
 CFWorldNode* NodeFactory_CFxSkidMarks() { return GAME_NODE_NEW CFxSkidMarks(); }
-GAME_NODE(CPropLeafPile, Prop)
+CFWorldNode* NodeFactory_CPropLeafPile() { return GAME_NODE_NEW CPropLeafPile(); }
 CFWorldNode* NodeFactory_CSuperNovaEffect() { return GAME_NODE_NEW CSuperNovaEffect(); }
 GAME_NODE(CGlowEffect, Effect)
 CFWorldNode* NodeFactory_CHeatHazeParticleEffect() { return GAME_NODE_NEW CHeatHazeParticleEffect(); }
@@ -348,7 +351,7 @@ GAME_NODE(CTrainStopersCharacter_CrombieTobble, Advanced)
 GAME_NODE(COverlayCharacterEntry, Overlay)
 CFWorldNode* NodeFactory_CScreenBlur() { return GAME_NODE_NEW CScreenBlur(); }
 GAME_NODE(CPropRoofTopShrinkRay, Prop)
-GAME_NODE(CPropWaftingFan, Prop)
+CFWorldNode* NodeFactory_CPropWaftingFan() { return GAME_NODE_NEW CPropWaftingFan(); }
 CFWorldNode* NodeFactory_CTextureOverlayAlphaThreshold() { return GAME_NODE_NEW CTextureOverlayAlphaThreshold(); }
 CFWorldNode* NodeFactory_CPropLockedFrontEndMenuBubble() { return GAME_NODE_NEW CPropLockedFrontEndMenuBubble(); }
 CFWorldNode* NodeFactory_CAnimatedTextureOverlay() { return GAME_NODE_NEW CAnimatedTextureOverlay(); }

@@ -257,9 +257,10 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       EXPECT_EQ(dynamic_cast<CMiniGameBase*>(node) != nullptr, names[i] == "CMiniGameBase");
     } else if (names[i] == "CPropSplineBunletNPC" || names[i] == "CPropSleepySeed" || names[i] == "CPropCannon" ||
                names[i] == "CFleeingCrowdManager" || names[i] == "CFleeingCrowdWaypoint" ||
-               names[i] == "CPropNPCExtra") {
-      // The spline runner, the sleepy seed, the cannon, the fleeing crowd and the background
-      // character are their real classes.
+               names[i] == "CPropNPCExtra" || names[i] == "CPropFoliage" || names[i] == "CPropLeafPile" ||
+               names[i] == "CPropWaftingFan") {
+      // The spline runner, the sleepy seed, the cannon, the fleeing crowd, the background character,
+      // the plants, the leaf piles and the wafting fan are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
     } else if (names[i] == "CPropFlyingHoverEnemy" || names[i] == "CPropFlyingSplineEnemy" ||
                names[i] == "CPropGiantNimbrelBoss" || names[i] == "CPropGiantNimbrelHelicopter" ||
