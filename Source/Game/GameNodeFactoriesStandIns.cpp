@@ -35,6 +35,9 @@
 #include "LevelObjects/CPropFoliage.h"
 #include "LevelObjects/CPropLeafPile.h"
 #include "LevelObjects/CPropWaftingFan.h"
+#include "LevelObjects/CPropSkyDome.h"
+#include "LevelObjects/CPropScenic.h"
+#include "LevelObjects/CPropLandscape.h"
 #include "LevelObjects/CFleeingCrowdWaypoint.h"
 #include "LevelObjects/CRefPointObjectiveSpritePickup.h"
 #include "LevelObjects/LevelObjectiveSettings.h"
@@ -207,7 +210,7 @@ CFWorldNode* NodeFactory_CPropRotatingPlatform() { return GAME_NODE_NEW CPropRot
 CFWorldNode* NodeFactory_CPropLiftPlatform() { return GAME_NODE_NEW CPropLiftPlatform(); }
 CFWorldNode* NodeFactory_CPropSlowdownLiftPlatform() { return GAME_NODE_NEW CPropSlowdownLiftPlatform(); }
 CFWorldNode* NodeFactory_CPropBouncyLiftPlatform() { return GAME_NODE_NEW CPropBouncyLiftPlatform(); }
-GAME_NODE(CPropScenic, Prop)
+CFWorldNode* NodeFactory_CPropScenic() { return GAME_NODE_NEW CPropScenic(); }
 CFWorldNode* NodeFactory_CPropProjectile() { return GAME_NODE_NEW CPropProjectile(); }
 CFWorldNode* NodeFactory_CPropBlock() { return GAME_NODE_NEW CPropBlock(); }
 CFWorldNode* NodeFactory_CPropPickup() { return GAME_NODE_NEW CPropPickup(); }
@@ -250,7 +253,7 @@ CFWorldNode* NodeFactory_CRefPointGrappleTarget() { return GAME_NODE_NEW CRefPoi
 CFWorldNode* NodeFactory_CPropSplineBunletNPC() { return GAME_NODE_NEW CPropSplineBunletNPC(); }
 CFWorldNode* NodeFactory_CFxHalo() { return GAME_NODE_NEW CFxHalo(); }
 CFWorldNode* NodeFactory_CAdvancedGroup() { return GAME_NODE_NEW CAdvancedGroup(); }
-GAME_NODE(CPropSkyDome, Prop)
+CFWorldNode* NodeFactory_CPropSkyDome() { return GAME_NODE_NEW CPropSkyDome(); }
 CFWorldNode* NodeFactory_CPropInteractiveSpawnButton() { return GAME_NODE_NEW CPropInteractiveSpawnButton(); }
 CFWorldNode* NodeFactory_CFxHotRodSmoke() { return GAME_NODE_NEW CFxHotRodSmoke(); }
 CFWorldNode* NodeFactory_CPropWindmill() { return GAME_NODE_NEW CPropWindmill(); }
@@ -263,7 +266,7 @@ CFWorldNode* NodeFactory_CCoverAreaActorEffect() { return GAME_NODE_NEW CCoverAr
 CFWorldNode* NodeFactory_CMiniGameBase() { return GAME_NODE_NEW CMiniGameBase(); }
 GAME_NODE(CMiniGame_BusinessOwnership, Advanced)
 GAME_NODE(CMiniGame_WorldMiniGame, Advanced)
-GAME_NODE(CPropLandscape, Prop)
+CFWorldNode* NodeFactory_CPropLandscape() { return GAME_NODE_NEW CPropLandscape(); }
 CFWorldNode* NodeFactory_CQFDefaultParticleSystem() { return GAME_NODE_NEW CQFDefaultParticleSystem(); }
 CFWorldNode* NodeFactory_CQFDefaultActorParticleSystem() { return GAME_NODE_NEW CQFDefaultActorParticleSystem(); }
 CFWorldNode* NodeFactory_CPropDestructionObject() { return GAME_NODE_NEW CPropDestructionObject(); }

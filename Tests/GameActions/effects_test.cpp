@@ -9,6 +9,7 @@
 #include "Effects/CBloomEffect.h"
 #include "Effects/CEffectPoolManager.h"
 #include "Effects/CScreenBlur.h"
+#include "LevelObjects/CPropSkyDome.h"
 #include "qexp_EffectPoolManagerHeader.h"
 #include "bMaths/scalar.h"
 #include "bMaths/vector.h"
@@ -114,8 +115,9 @@ TEST_F(EffectActions, EachActionCallsItsOperationsInOrderWithItsValues) {
        {F("CPropBase::PlayAnimOfType(%08X, 000000A1, 1, 0, 0, -1, 0.25, 2, 0.5)", N("statue"))}, nullptr},
       {"lightning", E("Lightning Sky Set Intervals").Set("lightningEffect", {Nd("lightning")}).Set("minInterval", {1}).Set("maxInterval", {4}),
        {F("CLightningSkyEffect::SetIntervals(%08X, 1, 4)", N("lightning"))}, nullptr},
+      // A dome not yet fixed up has no lighting context to ease (the colour's fade is a sky dome test).
       {"sky dome", E("Sky Dome Set Ambient Colour").Set("skyDome", {Nd("dome")}).Set("colour", {50, 60, 70, 255}).Set("fadeTime", {2}),
-       {F("CPropSkyDome::SetAmbientColour(%08X, 50 60 70 255, 2)", N("dome"))}, nullptr},
+       {}, nullptr},
       {"intensity", E("Set Effect Intensity").Set("effect", {Nd("flame")}).Set("intensity", {0.75}),
        {F("CFWorldNodeEffect::UserFunction4(%08X, 0.75)", N("flame"))}, nullptr},
       {"remove bloom", E("Remove Bloom").Set("blendOutTime", {1.5}).Set("dontRemoveLevelDefaultBloom", {1}),

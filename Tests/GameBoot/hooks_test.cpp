@@ -258,9 +258,11 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
     } else if (names[i] == "CPropSplineBunletNPC" || names[i] == "CPropSleepySeed" || names[i] == "CPropCannon" ||
                names[i] == "CFleeingCrowdManager" || names[i] == "CFleeingCrowdWaypoint" ||
                names[i] == "CPropNPCExtra" || names[i] == "CPropFoliage" || names[i] == "CPropLeafPile" ||
-               names[i] == "CPropWaftingFan") {
+               names[i] == "CPropWaftingFan" || names[i] == "CPropSkyDome" || names[i] == "CPropScenic" ||
+               names[i] == "CPropLandscape") {
       // The spline runner, the sleepy seed, the cannon, the fleeing crowd, the background character,
-      // the plants, the leaf piles and the wafting fan are their real classes.
+      // the plants, the leaf piles, the wafting fan, the sky dome, scenery and landscape are their
+      // real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
     } else if (names[i] == "CPropFlyingHoverEnemy" || names[i] == "CPropFlyingSplineEnemy" ||
                names[i] == "CPropGiantNimbrelBoss" || names[i] == "CPropGiantNimbrelHelicopter" ||
