@@ -10,7 +10,9 @@
 // pickup's (prop, sprite and prop objective pickup), and as each hazard kind's (a pylon of two arcs
 // among them), a smart door's, a turret's and a turret group's (of two empty items), and as the records
 // of the breakable and interactive objects (reactive, destruction, intersecting, interactive object,
-// button, spawn button, bounce button and peg, blowable object, power generator, windmill, charger).
+// button, spawn button, bounce button and peg, blowable object, power generator, windmill, charger),
+// as a scenic prop's graphic record (with and without an actor instance) and as a background
+// character's record.
 #define QF_FUZZ_SETUP
 #include <string.h>
 
@@ -56,6 +58,8 @@
 #include "LevelObjects/CPropDestructionObject.h"
 #include "LevelObjects/CPropInteractiveBounceButton.h"
 #include "LevelObjects/CPropPowerGenerator.h"
+#include "LevelObjects/CPropNPCExtra.h"
+#include "LevelObjects/CPropScenic.h"
 #include "Props/CPropMotionControlledObject.h"
 #include "Props/CPropObjectMover.h"
 #include "bActor/actorInstance.h"
@@ -93,6 +97,16 @@ CPropBase* NewProp(bool withInstance) {
   if (withInstance) actor->Arrive();
   prop->actorResource = actor;
   return prop;
+}
+
+/// A scenic prop with a recording actor (with or without an instance).
+CPropScenic* NewScenic(bool withInstance) {
+  CPropScenic* scenic = new ("Fuzz", 0, 0x1001) CPropScenic();
+  scenic->InitNode();
+  RecordActor* actor = new ("Fuzz", 0, 0x1001) RecordActor();
+  if (withInstance) actor->Arrive();
+  scenic->actorResource = actor;
+  return scenic;
 }
 
 /// The record a prop writes: its fade record, then its graphic record.
@@ -303,6 +317,10 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
   character->m_boDefeated = 1;
   seeds.Add("character", NodeRecord(character));
   delete character;
+  CPropScenic* scenic = NewScenic(true);
+  scenic->nodeFlags.visible = 1;
+  seeds.Add("scenic", NodeRecord(scenic));
+  delete scenic;
   int kind = 0;
   for (CFWorldNode* platform : NewPlatforms()) {
     char name[32];
@@ -427,6 +445,16 @@ void QfFuzzOne(const uint8_t* data, size_t size) {
   character->InitNode();
   ReadInto(character, bytes, size);
   delete character;
+  CPropNPCExtra* npc = new ("Fuzz", 0, 0x1001) CPropNPCExtra();
+  npc->InitNode();
+  ReadInto(npc, bytes, size);
+  if (npc->m_xStateSystem.m_currentState) qffuzz::Fail("a background character's record set its state");
+  delete npc;
+  for (bool withInstance : {false, true}) {
+    CPropScenic* scenic = NewScenic(withInstance);
+    ReadInto(scenic, bytes, size);
+    delete scenic;
+  }
   CPropObjectMover* mover = new ("Fuzz", 0, 0x1001) CPropObjectMover();
   mover->InitNode();
   ReadInto(mover, bytes, size);
