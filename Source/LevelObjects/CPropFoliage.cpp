@@ -11,6 +11,7 @@
 #include "bCollision/colSpace.h"
 #include "bCollision/simulationSystem.h"
 #include "bDisplay/view.h"
+#include "bKernel/debug.h"
 #include "bMaths/matrix.h"
 #include "bMaths/quat.h"
 #include "bMaths/scalar.h"
@@ -58,9 +59,16 @@ void CPropFoliage::PostLoadFixup(CFMode_World* i_pxWorld, int i_nFixupPass) {
   if (i_nFixupPass != fFirstFixupPassNumber) return;
   ResetVector(m_vMovementLastFrame);
   ResetVector(m_vCurrentSway);
+  CECFoliage* info = entityClass ? dynamic_cast<CECFoliage*>(entityClass) : nullptr;
+  if (!info) return;
+  // The wind is divided by the stiffness: a plant without one would bend without limit.
+  if (!(info->stiffness > 0.0f)) {
+    bkPrintf("CPropFoliage: node %08x has a stiffness of %g; it does not bend\n", crc, (double)info->stiffness);
+    pollFlags.preRender = 0;
+    return;
+  }
   // Plants of one class do not sway in step.
-  if (CECFoliage* info = entityClass ? dynamic_cast<CECFoliage*>(entityClass) : nullptr)
-    info->stiffness *= 1.0f + 0.025f * (2.0f * (float)bmVanillaRand() / 32767.0f - 1.0f);
+  info->stiffness *= 1.0f + 0.025f * (2.0f * (float)bmVanillaRand() / 32767.0f - 1.0f);
 }
 
 void CPropFoliage::PostUpdate() {
@@ -90,6 +98,7 @@ int CPropFoliage::UserFunction3(void*) {
   if (transform->flags.moving)
     for (int i = 0; i < 3; ++i) w[i] -= m_vMovementLastFrame[i];
   const float stiffness = Stiffness();
+  if (!(stiffness > 0.0f)) return 0;
   const float scale = 1.0f / (stiffness * m_fHorizontalBoundingRadius);
   for (int i = 0; i < 3; ++i) w[i] *= scale;
   const float length = sqrtf(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);

@@ -104,6 +104,25 @@ TEST_F(Plants, TheSwayIsLimitedAndShearsTheActorByHeight) {
   EXPECT_EQ(plant->m_vCurrentSway[2], 0.0f);
 }
 
+TEST_F(Plants, APlantOfNoStiffnessIsRefusedAndDoesNotBend) {
+  for (float stiffness : {0.0f, -1.0f}) {
+    CPropFoliage* plant = AddBare(new ("File", 0, 0x1001) CPropFoliage(), "limp");
+    auto* info = new ("File", 0, 0x1001) CIECFoliage();
+    info->stiffness = stiffness;
+    plant->entityClass = info;
+    for (int pass = fFirstFixupPassNumber; pass <= fLastFixupPassNumber; ++pass) plant->PostLoadFixup(level, pass);
+    EXPECT_EQ(plant->pollFlags.preRender, 0u) << stiffness;
+    const float min[3] = {-1, 0, -1}, max[3] = {1, 20, 1};
+    actor.Arrive(min, max);
+    plant->actorResource = &actor;
+    wind.m_fWindDirX = 50.0f;
+    plant->UserFunction3(nullptr);
+    EXPECT_EQ(plant->m_vCurrentSway[0], 0.0f) << stiffness;
+    EXPECT_EQ(actor.instance.objectToWorld[1][0], 0.0f) << stiffness << ": the matrix is left alone";
+    Release(plant);
+  }
+}
+
 TEST_F(Plants, ALeafPileAsksForItsLeavesOnceWhenThePlayerIsNearAndLow) {
   CFallingLeaves* effect = AddBare(new ("File", 0, 0x1001) CFallingLeaves(), "leaves");
   leaves.m_apxLeafPiles[0][0] = effect;
