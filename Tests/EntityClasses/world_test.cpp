@@ -1,14 +1,31 @@
 // A world script whose nodes carry generated entity classes: the records are read whole, each later
 // record from its own place, and the nodes' fix-up resolves the classes' references against the world.
+#include <algorithm>
+
 #include "../WorldRuntime/load_support.h"
 #include "EntityClasses/EntityClassTemplate.h"
 #include "qexp_GameObject.h"
 #include "qexp_PropDestructableObject.h"
+#include "classCatalogueWorld.h"
 #include "worldScriptWriterEntityClasses.h"
 
 namespace {
 
 class ClassWorld : public worldtest::LoadTest {};
+
+struct ClassRow {
+  const char* display;
+  const char* runtimeClass;
+  unsigned int runtimeCrc;
+  int id;
+  unsigned int contents;
+  std::vector<int> ancestors;  // nearest first
+  int tokens;
+};
+
+const ClassRow kPresentation[] = {
+#include "presentationClassRows.inc"
+};
 
 }  // namespace
 
@@ -170,6 +187,42 @@ TEST_F(ClassWorld, AWorldNamingEachClassOfAPlainNodeOnceLoadsWithoutAWarning) {
       ASSERT_NE(node->entityClass, nullptr);
       EXPECT_EQ(node->entityClass->classEnum, rows[i]->classId);
       EXPECT_EQ(node->entityClass->runtimeCRC, rows[i]->runtimeCRC);
+    }
+    delete world;
+    world = nullptr;
+  }
+}
+
+TEST_F(ClassWorld, TheCatalogueOfEveryPresentationClassLoadsWithEveryNodeAndNoWarning) {
+  // The loader's own test classes stand at the engine overlays' ids: the game's classes alone here.
+  frClearEntityClassDescriptors();
+  GameAddEntityClassDescriptors();
+  ASSERT_TRUE(frInitEntityClassTables(EFENTITYCLASSID_NOOF));
+  std::vector<const qftools::WsEntityClassRow*> blocks, classes;
+  std::vector<int> order;  // the class id of each node, in node order
+  for (const ClassRow& r : kPresentation) {
+    const qftools::WsEntityClassRow* row = qftools::WsFindEntityClassRow(r.display);
+    ASSERT_NE(row, nullptr) << r.display;
+    const bool block = r.id == EFENTITYCLASSID_BASERENDERSTATEBLOCK || r.id == EFENTITYCLASSID_CUSTOMRENDERSTATEBLOCK ||
+                       std::count(r.ancestors.begin(), r.ancestors.end(), (int)EFENTITYCLASSID_BASERENDERSTATEBLOCK);
+    (block ? blocks : classes).push_back(row);
+  }
+  for (const auto* row : blocks) order.push_back(row->classId);
+  for (const auto* row : classes) order.push_back(row->classId);
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    NewWorld(qftools::ClassCatalogueWorld(blocks, classes), binary);
+    Load();
+    EXPECT_EQ(world->parseStatus, EFPARSESTATUS_SUCCESS);
+    EXPECT_EQ(world->parseWarnings, 0);
+    for (size_t n = 0; n < order.size(); ++n) {
+      const bool block = n < blocks.size();
+      const std::string name = (block ? "Drawn" : "Plain") + std::to_string(n);
+      CFWorldNode* node = world->FindNodeByCrc(bkStringLwrCRC(name.c_str(), 0), nullptr, 1);
+      ASSERT_NE(node, nullptr) << name;
+      if (block) continue;
+      ASSERT_NE(node->entityClass, nullptr) << name;
+      EXPECT_EQ(node->entityClass->classEnum, order[n]) << name;
     }
     delete world;
     world = nullptr;

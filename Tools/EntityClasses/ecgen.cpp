@@ -195,8 +195,8 @@ void EmitField(std::ostringstream& o, const Field& f, bool engine) {
   else if (k == "attribute") o << ind << "fReadAssetAttribute(parser, " << n << ");\n";
   else if (k == "asset" && f.deployApart) o << ind << "fReadAssetCrc(parser, " << n << ");\n";
   else if (k == "asset") o << ind << "fReadAssetCrc(parser, " << n << ");\n" << ind << "fReadAssetDeploy(parser, " << n << ");\n";
-  else if (k == "string" && engine)  // the parser keeps at most capacity - 1 characters
-    o << ind << "parser->fGetNextToken(" << n << ", " << f.capacity << ");\n";
+  else if (k == "string" && engine)  // at most capacity - 1 characters, a longer text cut and logged
+    o << ind << "fReadString(parser, " << n << ", " << f.capacity << ");\n";
   else if (k == "string")
     o << ind << "ecReadString(parser, " << n << ", " << f.capacity << ", classIdent, \"" << n << "\");\n";
   else if (k == "actions") o << ind << "ecReadActionList(parser, " << n << ");\n";
