@@ -29,6 +29,7 @@ class CPropMainCharacter;
 class CFWorldNode;
 class CFWorldNodeRoom;
 class CFWorldSector;
+class CSpriteManager;
 struct _TBActor;
 struct _TBEventClient;
 struct _TBHeapPool;
@@ -205,7 +206,7 @@ class CGlobalData {
   CProjectileManager* m_pxProjectileManager;
   CBlockManager* m_pxBlockManager;
   CPickupManager* m_pxPickupManager;
-  void* m_pxSpriteManager;
+  CSpriteManager* m_pxSpriteManager;
   CGrappleTargetManager* m_pxGrappleTargetManager;
   CHotOrColdManager* m_pxHotOrColdManager;
   CElectricConductorManager* m_pxElectricConductorManager;

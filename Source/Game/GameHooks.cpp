@@ -20,6 +20,7 @@
 #include "EntityClasses/FrontEndClassStandIns.h"
 #include "EntityClasses/OverlayKindClassStandIns.h"
 #include "EntityClasses/ScreenEffectClassStandIns.h"
+#include "EntityClasses/EntityClassStandIns.h"
 #include "EntityClasses/BurstEffectClassStandIns.h"
 #include "EntityClasses/SectorEntityClasses.h"
 #include "feCore/feClient.h"
@@ -51,6 +52,7 @@ void feRegisterClientClasses() {
   GameAddFrontEndEntityClassDescriptors();
   GameAddOverlayKindEntityClassDescriptors();
   GameAddScreenEffectEntityClassDescriptors();
+  GameAddOverlayEffectEntityClassDescriptors();
   GameAddBurstEffectEntityClassDescriptors();
   frInitRuntimeEx(kNoofEntityClasses);
   RegisterInputRecorderMode();

@@ -18,6 +18,11 @@
 #include "LevelObjects/CTurretGroup.h"
 #include "Effects/LightShaftStandIns.h"
 #include "Effects/FxHalo.h"
+#include "Effects/FxOldFilm.h"
+#include "Effects/FxStarField.h"
+#include "Effects/FxZipatone.h"
+#include "Effects/RefPointSprite.h"
+#include "Effects/SpriteManager.h"
 #include "Effects/FxProjectileTrail.h"
 #include "Effects/FxSphereTintVolume.h"
 #include "LevelObjects/CPropAnimHazard.h"
@@ -210,7 +215,7 @@ CFWorldNode* NodeFactory_CPropPickup() { return GAME_NODE_NEW CPropPickup(); }
 CFWorldNode* NodeFactory_CSplineManager() { return GAME_NODE_NEW CSplineManager(); }
 CFWorldNode* NodeFactory_CRefPointSplineTrigger() { return GAME_NODE_NEW CRefPointSplineTrigger(); }
 GAME_NODE(CPropDrivingSpeedupPad, Prop)
-GAME_NODE(CFxZipatone, Effect)
+CFWorldNode* NodeFactory_CFxZipatone() { return GAME_NODE_NEW CFxZipatone(); }
 CFWorldNode* NodeFactory_CPropGiantNimbrelBoss() { return GAME_NODE_NEW CPropGiantNimbrelBoss(); }
 CFWorldNode* NodeFactory_COverlayVariableSet() { return GAME_NODE_NEW COverlayVariableSet(); }
 CFWorldNode* NodeFactory_COverlayVariableSlider() { return GAME_NODE_NEW COverlayVariableSlider(); }
@@ -224,8 +229,8 @@ CFWorldNode* NodeFactory_COverlayFloatingText() { return GAME_NODE_NEW COverlayF
 CFWorldNode* NodeFactory_COverlayVariableSplineProgress() { return GAME_NODE_NEW COverlayVariableSplineProgress(); }
 CFWorldNode* NodeFactory_CFxTintVolume() { return GAME_NODE_NEW CFxTintVolume(); }
 CFWorldNode* NodeFactory_CFxSphereTintVolume() { return GAME_NODE_NEW CFxSphereTintVolume(); }
-GAME_NODE(CSpriteManager, Advanced)
-GAME_NODE(CRefPointSprite, RefPoint)
+CFWorldNode* NodeFactory_CSpriteManager() { return GAME_NODE_NEW CSpriteManager(); }
+CFWorldNode* NodeFactory_CRefPointSprite() { return GAME_NODE_NEW CRefPointSprite(); }
 CFWorldNode* NodeFactory_CRefPointSpritePickup() { return GAME_NODE_NEW CRefPointSpritePickup(); }
 GAME_NODE(CPauseOverlayMenu, Overlay)
 CFWorldNode* NodeFactory_CPropFrontEndMenuBubble() { return GAME_NODE_NEW CPropFrontEndMenuBubble(); }
@@ -234,12 +239,12 @@ CFWorldNode* NodeFactory_CFullFrontEndOverlay() { return GAME_NODE_NEW CFullFron
 CFWorldNode* NodeFactory_COverlayFrontEndBubbleLabel() { return GAME_NODE_NEW COverlayFrontEndBubbleLabel(); }
 GAME_NODE(CFullFrontEndBubbleParticle, Effect)
 CFWorldNode* NodeFactory_CPropCrumblingPlatform() { return GAME_NODE_NEW CPropCrumblingPlatform(); }
-GAME_NODE(CFxOldFilm, Effect)
+CFWorldNode* NodeFactory_CFxOldFilm() { return GAME_NODE_NEW CFxOldFilm(); }
 CFWorldNode* NodeFactory_CPropReactiveObject() { return GAME_NODE_NEW CPropReactiveObject(); }
 CFWorldNode* NodeFactory_CPropSeeSawPlatform() { return GAME_NODE_NEW CPropSeeSawPlatform(); }
 CFWorldNode* NodeFactory_CPropTemporaryPlatform() { return GAME_NODE_NEW CPropTemporaryPlatform(); }
 CFWorldNode* NodeFactory_CPropBurstingEnemy() { return GAME_NODE_NEW CPropBurstingEnemy(); }
-GAME_NODE(CFxStarField, Effect)
+CFWorldNode* NodeFactory_CFxStarField() { return GAME_NODE_NEW CFxStarField(); }
 CFWorldNode* NodeFactory_CFxLazer() { return GAME_NODE_NEW CFxLazer(); }
 CFWorldNode* NodeFactory_CFxProjectileTrail() { return GAME_NODE_NEW CFxProjectileTrail(); }
 CFWorldNode* NodeFactory_CRefPointGrappleTarget() { return GAME_NODE_NEW CRefPointGrappleTarget(); }

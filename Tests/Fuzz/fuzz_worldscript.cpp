@@ -37,6 +37,7 @@
 #include "EntityClasses/VariableOverlayClassStandIns.h"
 #include "EntityClasses/SectorEntityClasses.h"
 #include "Game/GameNodeStandIns.h"
+#include "EntityClasses/EntityClassStandIns.h"
 #include "EntityClasses/ScreenEffectClassStandIns.h"
 #include "EntityClasses/BurstEffectClassStandIns.h"
 #include "burstEffectWriter.h"
@@ -451,6 +452,7 @@ void QfFuzzSetUp() {
     if (!strncmp(r.className, "COverlayVariable", 16) || !strcmp(r.className, "COverlayColonAlignedTimer"))
       frRegisterNodeFactory(r.className, r.factory);
   GameAddScreenEffectEntityClassDescriptors();
+  GameAddOverlayEffectEntityClassDescriptors();
   // The captions, super-novas, teleports and flashes, their classes and their node classes.
   GameAddBurstEffectEntityClassDescriptors();
   for (const TGameNodeRegistration& r : g_gameNodeRegistrations)

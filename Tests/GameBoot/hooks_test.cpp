@@ -326,8 +326,11 @@ TEST_F(Hooks, EachFamilyStandsOnTheEngineKindOfItsType) {
     bool advanced;
   } cases[] = {
       {"CPropBase", 0, 0, true},          {"CChaseCameraNode", 3, 0, true}, {"CRefPointSpawn", 4, 0, true},
-      {"CFxZipatone", 5, 0, true},        {"CTriggerBoxCheckpoint", 14, 0, false},
-      {"COverlayDrivingStartCountdown", 21, 0, false}, {"COverlayVariableSlider", 6, 0, true}, {"CSpriteManager", 24, 1, true},
+      {"CFullFrontEndBubbleParticle", 5, 0, true}, {"CTriggerBoxCheckpoint", 14, 0, false},
+      {"COverlayDrivingStartCountdown", 21, 0, false}, {"COverlayVariableSlider", 6, 0, true},
+      {"CMiniGame_WorldMiniGame", 24, 1, true},
+      // The screen overlays and the sprites stand on reference points.
+      {"CFxZipatone", 4, 0, true}, {"CFxOldFilm", 4, 0, true}, {"CSpriteManager", 4, 0, true},
   };
   for (const Case& c : cases) {
     CFWorldNode* node = frFindNodeFactory(bkStringCRC(c.name, 0))();

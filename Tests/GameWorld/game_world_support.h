@@ -6,6 +6,7 @@
 #include "EntityClasses/CameraClassStandIns.h"
 #include "EntityClasses/ConversationEntityClassStandIns.h"
 #include "EntityClasses/EntityClassTemplate.h"
+#include "EntityClasses/EntityClassStandIns.h"
 #include "EntityClasses/ScreenEffectClassStandIns.h"
 #include "EntityClasses/VariableOverlayClassStandIns.h"
 #include "Game/CGlobalData.h"
@@ -29,6 +30,7 @@ class GameClassesTest : public worldtest::HeapTest {
     GameAddCameraEntityClassDescriptors();
     GameAddVariableOverlayEntityClassDescriptors();
     GameAddScreenEffectEntityClassDescriptors();
+    GameAddOverlayEffectEntityClassDescriptors();
     GameAddBurstEffectEntityClassDescriptors();
   }
   void TearDown() override {
