@@ -4,7 +4,10 @@
 
 #include <math.h>
 
+#include "Cameras/CCutsceneManager.h"
 #include "EntityClasses/EntityClassStandIns.h"
+#include "Game/CGameMode_ResidentData.h"
+#include "Game/CGlobalData.h"
 #include "Effects/FxOldFilm.h"
 #include "Effects/FxStarField.h"
 #include "Effects/FxZipatone.h"
@@ -270,4 +273,35 @@ TEST_F(Overlays, AStarExactlyTheBoxSizeAwayStaysAndOneBeyondIsPlacedAgain) {
   for (int k = 0; k < 3; ++k) EXPECT_LE(fabsf(s->m_stars[1][k] - c[k]), 50.0f) << "placed within half the box";
   EXPECT_EQ(s->m_verts[1].rgba[0], 120);
   EXPECT_EQ(s->m_verts[1].rgba[3], 70);
+}
+
+TEST_F(Overlays, ACutsceneMakesTheBrownQuadOpaque) {
+  CECOldFilmEffect* c = Class<CECOldFilmEffect>();
+  c->brownAlpha = 40;
+  CFxOldFilm* f = Add(new ("File", 0, 0x1001) CFxOldFilm(), "Film");
+  f->entityClass = c;
+  f->PostLoadFixup(world, 0);
+  CGameMode_ResidentData* resident = new ("File", 0, 0x1001) CGameMode_ResidentData();
+  g_globalData.m_pxResidentData = resident;
+  CCutsceneManager* own = resident->m_pxCutsceneManager ? nullptr : new ("File", 0, 0x1001) CCutsceneManager();
+  if (own) resident->m_pxCutsceneManager = own;
+  struct Case {
+    ECutsceneState state;
+    int alpha;
+  } cases[] = {{ECUTSCENESTATE_INACTIVE, 40}, {ECUTSCENESTATE_PLAYING, 127}, {ECUTSCENESTATE_AUDIOSEEK, 127}};
+  for (const Case& k : cases) {
+    resident->m_pxCutsceneManager->m_cutsceneState = k.state;
+    const std::vector<effecttest::Prim> draws = Rendered(f);
+    ASSERT_FALSE(draws.empty());
+    ASSERT_EQ(draws[0].vertices.size(), 4u) << "the brown quad first";
+    EXPECT_EQ(draws[0].vertices[0].rgba[3], k.alpha) << (int)k.state;
+    EXPECT_EQ(draws[0].vertices[0].rgba[0], 100);
+  }
+  resident->m_pxCutsceneManager->m_cutsceneState = ECUTSCENESTATE_INACTIVE;
+  if (own) {
+    resident->m_pxCutsceneManager = nullptr;
+    delete own;
+  }
+  g_globalData.m_pxResidentData = nullptr;
+  delete resident;
 }
