@@ -66,8 +66,7 @@ CPropCharacter* AsCharacter(CFWorldNode* node) { return node ? dynamic_cast<CPro
 /// A character that plays its conversation animations as overlays.
 CPropCharacterAnimSystem* OverlayAnims(CFWorldNode* node) {
   CPropCharacter* character = AsCharacter(node);
-  CPropCharacterAnimSystem* anims = character ? character->m_pxCharacterAnimSystem : nullptr;
-  return anims && anims->m_boOverlayAnimEnabled ? anims : nullptr;
+  return character ? character->m_pxCharacterAnimSystem : nullptr;
 }
 
 bool ActorAnimating(CFWorldNode* node) {

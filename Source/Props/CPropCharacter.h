@@ -8,7 +8,7 @@
 #include "CPropGameObject.h"
 #include "EntityClasses/FootstepSoundClassStandIns.h"
 #include "qexp_Character.h"
-#include "Player/CharacterAnimSystemStandIns.h"
+#include "CPropCharacterAnimSystem.h"
 #include "CCharacterExpression.h"
 
 /// The trail a character lays.
