@@ -13,7 +13,7 @@
 #include "Game/UtilMaths.h"
 #include "LevelObjects/CRefPointSpawn.h"
 #include "LevelObjects/CTriggerBoxCheckpoint.h"
-#include "LevelObjects/FleeingCrowdStandIns.h"
+#include "LevelObjects/CFleeingCrowdManager.h"
 #include "bCollision/body.h"
 #include "bCollision/simulation.h"
 #include "bKernel/crc.h"
@@ -263,8 +263,8 @@ void CPropMainCharacter::InitGiantNimbrel() {
   }
   GiantNimbrelGeneralInit();
   CGameMode_World* level = Level();
-  if (level && level->m_pxFleeingCrowdManager && transform)
-    FleeingCrowdAddPersistantScarePoint(level->m_pxFleeingCrowdManager, transform->position, kGiantScareRadius);
+  if (CFleeingCrowdManager* crowd = level ? dynamic_cast<CFleeingCrowdManager*>(level->m_pxFleeingCrowdManager) : nullptr)
+    if (transform) crowd->AddPersistantScarePoint(reinterpret_cast<const float(*)[3]>(transform->position), kGiantScareRadius);
 }
 
 void CPropMainCharacter::GiantNimbrelGeneralInit() {
@@ -286,8 +286,8 @@ void CPropMainCharacter::ExitGiantNimbrel() {
   m_pxFxAntenna = nullptr;
   for (int i = 0; i < kAntennaSegments; ++i) m_pxNimbrelAntennaLeft[i] = m_pxNimbrelAntennaRight[i] = nullptr;
   CGameMode_World* level = Level();
-  if (level && level->m_pxFleeingCrowdManager && transform)
-    FleeingCrowdRemovePersistantScarePoint(level->m_pxFleeingCrowdManager, transform->position);
+  if (CFleeingCrowdManager* crowd = level ? dynamic_cast<CFleeingCrowdManager*>(level->m_pxFleeingCrowdManager) : nullptr)
+    if (transform) crowd->RemovePersistantScarePoint(reinterpret_cast<const float(*)[3]>(transform->position));
   // The common collision callback belongs to the movement, which installs it.
   if (level) level->m_eGameType = EPSEGAMETYPE_PLATFORM;
 }
