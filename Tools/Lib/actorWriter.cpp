@@ -671,6 +671,43 @@ const std::vector<std::string>& CharacterAnimationNames() {
   return names;
 }
 
+bool AddCharacterAnimations(ActorDesc* actor, const std::string& pose, int frames,
+                            const std::vector<std::string>& leaveOut) {
+  if (!actor || frames < 1) return false;
+  const ActorSegmentDesc* from = nullptr;
+  for (const ActorSegmentDesc& s : actor->segments)
+    if (s.name == pose) from = &s;
+  if (!from) return false;
+  // Held keys: each track's first value at the start and at the end.
+  std::vector<ActorAnim> held(from->anims.size());
+  for (size_t n = 0; n < from->anims.size(); ++n) {
+    const ActorAnim& a = from->anims[n];
+    auto hold = [frames](const std::vector<ActorKey>& track, std::vector<ActorKey>* out) {
+      if (track.empty()) return;
+      ActorKey first = track.front(), last = track.front();
+      first.time = 0, last.time = (uint16_t)frames;
+      *out = {first, last};
+    };
+    hold(a.position, &held[n].position);
+    hold(a.orientation, &held[n].orientation);
+    hold(a.scale, &held[n].scale);
+  }
+  std::vector<ActorSegmentDesc> added;
+  for (const std::string& name : CharacterAnimationNames()) {
+    bool present = std::find(leaveOut.begin(), leaveOut.end(), name) != leaveOut.end();
+    for (const ActorSegmentDesc& s : actor->segments) present = present || s.name == name;
+    if (present) continue;
+    ActorSegmentDesc s;
+    s.name = name;
+    s.startFrame = 0;
+    s.endFrame = frames;
+    s.anims = held;
+    added.push_back(s);
+  }
+  actor->segments.insert(actor->segments.end(), added.begin(), added.end());
+  return true;
+}
+
 ActorDesc CharacterActorDesc(const std::vector<std::string>& moreAnimations) {
   static const char* const kBones[] = {"neck", "spine", "spine2", "rshoulder", "lshoulder", "jaw", "origin"};
   ActorDesc d;

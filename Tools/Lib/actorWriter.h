@@ -180,6 +180,13 @@ ActorDesc CamActorDesc(const CamActorTake& take, bool withCameraNode = true);
 ActorDesc CharacterActorDesc(const std::vector<std::string>& moreAnimations = {});
 /// The segment names CharacterActorDesc writes.
 const std::vector<std::string>& CharacterAnimationNames();
+/// Gives the actor a segment for every name of CharacterAnimationNames it does not have yet and
+/// `leaveOut` does not name, each `frames` long and holding the pose of the first keys of its segment
+/// `pose` (so every overlay and move animation a character's states play finds its animation on an
+/// actor of another build). False, the actor unchanged, when there is no such segment or `frames` is
+/// below 1.
+bool AddCharacterAnimations(ActorDesc* actor, const std::string& pose, int frames,
+                            const std::vector<std::string>& leaveOut = {});
 
 /// The display-list command of one primitive kind (0 .. 6) in vertex format 1.
 uint8_t ActorDrawOpcode(int kind);
