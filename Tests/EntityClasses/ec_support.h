@@ -13,7 +13,6 @@
 #include "EntityClasses/FallingLeavesEffectClass.h"
 #include "feCore/CFResourceHandler.h"
 #include "frRuntime/CFWorldFileParser.h"
-#include "frRuntime/SimEntityClassStandIns.h"
 #include "qexpEntityClassTypesTest.h"
 #include "../WorldRuntime/world_support.h"
 #include "qftest.h"
@@ -105,7 +104,6 @@ class EntityClassTest : public ::testing::Test {
     GameAddEntityClassDescriptors();
     GameAddFallingLeavesEntityClassAlias();
     GameAddEntityClassDescriptorsTest();
-    frAddPlayerEntityClassDescriptors();
     ASSERT_TRUE(frInitEntityClassTables(EFENTITYCLASSID_NOOF));
   }
   void TearDown() override {

@@ -101,7 +101,7 @@ TEST_F(EntityClassTest, EveryClassHasItsIdentityAndItsParentChain) {
 }
 
 TEST_F(EntityClassTest, EveryRegisteredClassStandsAtItsOwnId) {
-  // The game's classes, the tests' own and the simulated things' stand-ins together: each instance of
+  // The game's classes and the tests' own together: each instance of
   // the table carries the id it stands at, and no two share a name.
   EXPECT_EQ(EFENTITYCLASSID_NOOF, 379);
   std::map<unsigned int, int> names;
@@ -121,10 +121,10 @@ TEST_F(EntityClassTest, EveryRegisteredClassStandsAtItsOwnId) {
     EXPECT_EQ(found, c) << c->classIdent;
     if (found) found->Release();
   }
-  // The NULL class, 193 gameplay and 79 presentation classes (the falling leaves twice), 5 of the
-  // tests' and the two players' stand-ins.
-  EXPECT_EQ(registered, 1 + 193 + 79 + 1 + 5 + 2);
-  EXPECT_EQ((int)qftools::WsEntityClassSchema().size(), 193 + 79);
+  // The NULL class, 193 gameplay and 79 presentation classes (the falling leaves twice), the 33 of
+  // the cameras, players, conversations, speech, cutscenes, lights and sounds, and 5 of the tests'.
+  EXPECT_EQ(registered, 1 + 193 + 79 + 1 + 33 + 5);
+  EXPECT_EQ((int)qftools::WsEntityClassSchema().size(), 193 + 79 + 33);
   // A class at an id another holds is refused; the same class may be added again.
   EXPECT_FALSE(frAddEntityClassDescriptor(EFENTITYCLASSID_PROP_BASE, "Some Other Class", EntityClassFactory_GameObject));
   EXPECT_TRUE(frAddEntityClassDescriptor(EFENTITYCLASSID_PROP_BASE, "prop base", EntityClassFactory_PropBase));
