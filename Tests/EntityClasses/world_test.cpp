@@ -2,6 +2,7 @@
 // record from its own place, and the nodes' fix-up resolves the classes' references against the world.
 #include "../WorldRuntime/load_support.h"
 #include "EntityClasses/EntityClassTemplate.h"
+#include "qexp_Conversation.h"
 #include "qexp_GameObject.h"
 #include "qexp_PropDestructableObject.h"
 #include "worldScriptWriterEntityClasses.h"
@@ -171,6 +172,86 @@ TEST_F(ClassWorld, AWorldNamingEachClassOfAPlainNodeOnceLoadsWithoutAWarning) {
       EXPECT_EQ(node->entityClass->classEnum, rows[i]->classId);
       EXPECT_EQ(node->entityClass->runtimeCRC, rows[i]->runtimeCRC);
     }
+    delete world;
+    world = nullptr;
+  }
+}
+
+TEST_F(ClassWorld, AWorldNamingEachCameraPlayerConversationLightAndSoundClassOnceLoadsWithoutAWarning) {
+  GameAddEntityClassDescriptors();
+  ASSERT_TRUE(frInitEntityClassTables(EFENTITYCLASSID_NOOF));
+  const char* const displays[] = {
+      "DefaultVantorSecurityCamera", "DefaultVantorTrackingCamera", "DefaultVantorFollowCamera",
+      "DefaultVantorPlayer1stPerson", "DefaultVantorPlayer3rdPerson", "Camera Base", "Chase Camera",
+      "Driving Camera", "Spline Camera", "Camera 2_5D", "LAN Camera", "Rail Camera", "Cutscene Camera",
+      "Transition Camera", "Band Camera", "Ref Point Cutscene Camera", "DefaultSHLightSourceIrradianceMap",
+      "DefaultSHLightSourceIrradianceVolume", "DefaultSHLightSourceSphericalFunction",
+      "DefaultSHLightSourceSkyModel", "DefaultSHLightSourceEnvironmentMap", "DefaultSoundEmitter",
+      "DefaultAudioStreamEmitter", "FootStep Sound Header", "Conversation", "Conversation Speakers Header",
+      "Standard Conversation Speakers Header", "Conversation Override Header", "Speech Manager Header",
+      "Ref Point Cutscene Actor", "Speech Manager", "Conversation Override", "Second Cutscene Room"};
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    qftools::WsWorld w = worldtest::SmallWorld();
+    int n = 0;
+    for (const char* display : displays) {
+      const qftools::WsEntityClassRow* row = qftools::WsFindEntityClassRow(display);
+      ASSERT_NE(row, nullptr) << display;
+      qftools::WsNode node;
+      node.keyword = "node";
+      node.name = "Named" + std::to_string(n++);
+      node.entityClass = qftools::EntityClassRecord(*row, {});
+      w.sectors[0].nodes.push_back(node);
+    }
+    NewWorld(w, binary);
+    Load();
+    EXPECT_EQ(world->parseStatus, EFPARSESTATUS_SUCCESS);
+    EXPECT_EQ(world->parseWarnings, 0);
+    for (int i = 0; i < n; ++i) {
+      SCOPED_TRACE(displays[i]);
+      CFWorldNode* node = world->FindNodeByCrc(bkStringLwrCRC(("Named" + std::to_string(i)).c_str(), 0), nullptr, 1);
+      ASSERT_NE(node, nullptr);
+      ASSERT_NE(node->entityClass, nullptr);
+      EXPECT_STREQ(node->entityClass->classIdent, displays[i]);
+    }
+    delete world;
+    world = nullptr;
+  }
+}
+
+TEST_F(ClassWorld, AConversationFindsTheStandardSpeakerSettingsWhenTheWorldHasThem) {
+  GameAddEntityClassDescriptors();
+  ASSERT_TRUE(frInitEntityClassTables(EFENTITYCLASSID_NOOF));
+  const qftools::WsEntityClassRow* row = qftools::WsFindEntityClassRow("Conversation");
+  ASSERT_NE(row, nullptr);
+  for (bool withSettings : {true, false}) {
+    SCOPED_TRACE(withSettings ? "with the settings node" : "without");
+    qftools::WsWorld w = worldtest::SmallWorld();
+    qftools::WsNode talk;
+    talk.keyword = "node";
+    talk.name = "Talk";
+    // The class's own default names the settings: the record carries it as the script writer wrote it.
+    std::map<std::string, qftools::WsFieldValue> values;
+    values["standardSpeakers"].numbers = {(double)bkStringLwrCRC("Standard Speaker Settings", 0)};
+    talk.entityClass = qftools::EntityClassRecord(*row, values);
+    w.sectors[0].nodes.push_back(talk);
+    if (withSettings) {
+      qftools::WsNode settings;
+      settings.keyword = "node";
+      settings.name = "Standard Speaker Settings";
+      w.sectors[0].nodes.push_back(settings);
+    }
+    NewWorld(w, false);
+    Load();
+    ASSERT_EQ(world->parseStatus, EFPARSESTATUS_SUCCESS);
+    CFWorldNode* node = world->FindNodeByCrc(bkStringLwrCRC("Talk", 0), nullptr, 1);
+    ASSERT_NE(node, nullptr);
+    auto* c = dynamic_cast<CECConversation*>(node->entityClass);
+    ASSERT_NE(c, nullptr);
+    CFWorldNode* expected =
+        withSettings ? world->FindNodeByCrc(bkStringLwrCRC("Standard Speaker Settings", 0), nullptr, 1) : nullptr;
+    if (withSettings) ASSERT_NE(expected, nullptr);
+    EXPECT_EQ(c->standardSpeakers.Node(), expected);
     delete world;
     world = nullptr;
   }
