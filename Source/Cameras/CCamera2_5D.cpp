@@ -2,7 +2,7 @@
 #include "CCamera2_5D.h"
 
 #include "CameraFade.h"
-#include "EntityClasses/CameraClassStandIns.h"
+#include "qexp_Camera2_5D.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
 #include "Game/SweptVolumeCollision.h"

@@ -4,7 +4,7 @@
 #include <math.h>
 
 #include "CCameraManager.h"
-#include "EntityClasses/CameraClassStandIns.h"
+#include "qexp_CameraBase.h"
 #include "Game/CGameMode_ResidentData.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"

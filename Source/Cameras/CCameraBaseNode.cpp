@@ -1,7 +1,7 @@
 // The camera base node: the camera it carries and the settings it gives it.
 #include "CCameraBaseNode.h"
 
-#include "EntityClasses/CameraClassStandIns.h"
+#include "qexp_CameraBase.h"
 #include "bKernel/heap.h"
 #include "frRuntime/CFWorldNodeController.h"
 

@@ -6,7 +6,7 @@
 // being blended to.
 #pragma once
 #include "CCameraBaseNode.h"
-#include "EntityClasses/CameraClassStandIns.h"
+#include "qexp_CameraBase.h"
 
 class CGameMode_WorldBase;
 class CTransitionCameraNode;

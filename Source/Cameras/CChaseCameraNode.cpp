@@ -1,7 +1,7 @@
 // The chase camera node.
 #include "CChaseCameraNode.h"
 
-#include "EntityClasses/CameraClassStandIns.h"
+#include "qexp_ChaseCamera.h"
 #include "bKernel/heap.h"
 
 CFCamera* CChaseCameraNode::CreateCamera() { return new ("File", 0, 0x1001) CChaseCamera(); }

@@ -2,7 +2,7 @@
 #include "CCutsceneCameraNode.h"
 
 #include "CCameraActorResource.h"
-#include "EntityClasses/CameraClassStandIns.h"
+#include "qexp_CutsceneCamera.h"
 #include "bKernel/heap.h"
 #include "feCore/CFSystem.h"
 #include "feCore/CFTransform.h"

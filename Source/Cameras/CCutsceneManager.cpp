@@ -6,7 +6,8 @@
 #include "CCutsceneCameraNode.h"
 #include "CRefPointCutsceneActor.h"
 #include "Effects/CBloomEffect.h"
-#include "EntityClasses/CameraClassStandIns.h"
+#include "qexp_CutsceneCamera.h"
+#include "qexp_RefPointCutsceneActor.h"
 #include "FrontEnd/GameModeStandIns.h"
 #include "Game/CConversation.h"
 #include "Game/CConversationManager.h"
@@ -119,7 +120,9 @@ void CCutsceneManager::StartFullCutscene(CCutsceneCameraNode* camera, int holdEa
   const CECCutsceneCamera* s = CameraSettings(camera);
   m_cutsceneAnimationCRC = s ? s->animName : 0;
   m_unSpeechID = s ? s->audioID.attributeCRC : 0;
-  m_eSpeechGroup = s ? s->audioGroup : EPSESPEECH_GROUP_NOOF;
+  // The group indexes the speech manager's tables: a value outside them is no group.
+  m_eSpeechGroup = s && s->audioGroup >= 0 && s->audioGroup < EPSESPEECH_GROUP_NOOF ? (EPSESpeechGroup)s->audioGroup
+                                                                                     : EPSESPEECH_GROUP_NOOF;
   CFWorldNode* conversation = s ? s->cutsceneConversation.Node() : nullptr;
   m_cutsceneConversation = conversation ? dynamic_cast<CConversation*>(conversation) : nullptr;
   m_pivotObject = s ? s->pivotObject.Node() : nullptr;

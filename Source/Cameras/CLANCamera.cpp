@@ -4,7 +4,7 @@
 #include <math.h>
 
 #include "CameraFade.h"
-#include "EntityClasses/CameraClassStandIns.h"
+#include "qexp_LANCamera.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
 #include "Game/SweptVolumeCollision.h"

@@ -1,7 +1,7 @@
 // The rail camera and its node.
 #include "CRailCamera.h"
 
-#include "EntityClasses/CameraClassStandIns.h"
+#include "qexp_RailCamera.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
 #include "LevelObjects/CSplineManager.h"

@@ -3,7 +3,7 @@
 
 #include <string.h>
 
-#include "Player/CharacterAnimSystemStandIns.h"
+#include "Props/CPropCharacterAnimSystem.h"
 #include "Props/CPropBase.h"
 #include "Props/CPropCharacter.h"
 #include "bActor/actorInstance.h"

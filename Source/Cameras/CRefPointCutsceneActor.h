@@ -4,7 +4,7 @@
 // and room, out of the simulation and free of its attachment); when the cutscene ends it gives the prop
 // back as it was, optionally at a new place.
 #pragma once
-#include "EntityClasses/CameraClassStandIns.h"
+#include "qexp_RefPointCutsceneActor.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
 
 class CPropBase;

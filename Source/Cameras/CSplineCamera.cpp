@@ -1,7 +1,7 @@
 // The spline camera and the flying sections' "SetActiveSplineCheckpoint".
 #include "CSplineCamera.h"
 
-#include "EntityClasses/CameraClassStandIns.h"
+#include "qexp_SplineCamera.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGameProgress.h"
 #include "Game/CGlobalData.h"

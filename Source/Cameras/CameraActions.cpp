@@ -1,6 +1,7 @@
 // The camera family's script actions and its one condition. Each finds the current level's camera
 // manager and does nothing without a level, a manager or a resolved node.
 #include "CCamera2_5D.h"
+#include "CDrivingCamera.h"
 #include "CCameraManager.h"
 #include "CRailCamera.h"
 #include "Game/CGameMode_World.h"
@@ -8,6 +9,7 @@
 #include "LevelObjects/CTriggerBoxBase.h"
 #include "qexp_ActivateCamera.h"
 #include "qexp_ActivateTriggerBox.h"
+#include "qexp_ChangeCameraAccuracy.h"
 #include "qexp_TriggerBox.h"
 #include "qexp_IsCameraActive.h"
 #include "qexp_PopCamera.h"
@@ -152,4 +154,14 @@ void SetRailCameraSplineSpeed(CFFunctionActionParms* parms) {
 void SetRailCameraOrientationSpeed(CFFunctionActionParms* parms) {
   const CFSetRailCameraOrientationSpeed* b = static_cast<CFSetRailCameraOrientationSpeed*>(parms);
   if (CRailCamera* camera = RailCamera(b->camera)) camera->m_xTracker.m_factor = b->orientationSpeed;
+}
+
+// On the current camera when it is a driving camera; other camera kinds have no angular accuracy to
+// change, so the action does nothing on them.
+void ChangeCameraAccuracy(CFFunctionActionParms* parms) {
+  const CFChangeCameraAccuracy* b = static_cast<CFChangeCameraAccuracy*>(parms);
+  CDrivingCamera* camera = fCurrentCamera ? dynamic_cast<CDrivingCamera*>(fCurrentCamera) : nullptr;
+  if (!camera) return;
+  if (!camera->m_pxCameraLerp) camera->m_pxCameraLerp = new ("File", 0, 0x1001) CDrivingCameraLerpChange();
+  camera->m_pxCameraLerp->InitCameraLerp(b->timeToNewValue, b->timeInNewValue, b->timeOutOfNewValue, b->newAngularAccuracy);
 }

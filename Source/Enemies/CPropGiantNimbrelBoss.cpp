@@ -250,7 +250,31 @@ void CPropGiantNimbrelBoss::Update() {
     float reference[4] = {0.0f, 0.0f, -1.0f, 1.0f};
     baNodeLookAtUnconstrained(actorResource->actorInstance, m_pxPupil->nodeInstance, focus, reference, 1.0f, 0.5f, 1);
   }
+  FollowWithIcedModel();
   m_xStateSystem.Update();
+}
+
+int CPropGiantNimbrelBoss::CurrentAnimProgress(unsigned int* o_nAnimCRC, float* o_fProgress) const {
+  _TBActorInstance* instance = actorResource ? actorResource->actorInstance : nullptr;
+  if (!instance || !instance->animQueue || !instance->queueSize) return 0;
+  const _TBQueuedAnim* queued = &instance->animQueue[instance->currentQueue % instance->queueSize];
+  const _TBActorAnimSegment* segment = queued->active ? queued->animSeg1 : nullptr;
+  if (!segment) return 0;
+  const int length = segment->endFrame - segment->startFrame;
+  float progress = length > 0 ? (float)(queued->frame1 - segment->startFrame) / (float)length : 0.0f;
+  progress = progress < 0.0f ? 0.0f : progress > 1.0f ? 1.0f : progress;
+  *o_nAnimCRC = segment->crc;
+  *o_fProgress = progress;
+  return 1;
+}
+
+void CPropGiantNimbrelBoss::FollowWithIcedModel() {
+  CECGiantNimbrelBoss* info = BossInfo();
+  CFWorldNode* node = info ? info->icedModel.Node() : nullptr;
+  CPropBase* iced = node ? dynamic_cast<CPropBase*>(node) : nullptr;
+  unsigned int anim = 0;
+  float progress = 0.0f;
+  if (iced && CurrentAnimProgress(&anim, &progress)) iced->SetAnimFrame(anim, progress);
 }
 
 void CPropGiantNimbrelBoss::PostUpdate() {

@@ -78,7 +78,7 @@ class CPropGiantNimbrelBoss : public CPropCharacter {
   int IsBunletFrozen();
   /// The red flash (again) for 0.3 s; the actor's own parameters are held once, by the first flash.
   void FlashRed();
-  void EnableNimbrelLaser(int i_bEnable);
+  virtual void EnableNimbrelLaser(int i_bEnable);
   /// The sweep point in the flight plane, times the scale; left as given while off, for duration 0 and
   /// for the custom pattern.
   void GetLaserScreenOffset(float* o_vOffset, float i_fVisualScale);
@@ -87,6 +87,10 @@ class CPropGiantNimbrelBoss : public CPropCharacter {
   /// a manager. Counts the tremble down.
   int NextAnimSpeed();
   CECGiantNimbrelBoss* BossInfo() const;
+  /// The animation the actor is playing and how far it has got (0 .. 1); 0 without one.
+  int CurrentAnimProgress(unsigned int* o_nAnimCRC, float* o_fProgress) const;
+  /// The iced model, when set, shows the boss's animation at the boss's progress.
+  void FollowWithIcedModel();
   /// The level's fleeing crowd, or null.
   static CFWorldNode* FleeingCrowd();
 

@@ -1,7 +1,8 @@
 // A conversation node (see the header).
 #include "CConversation.h"
 
-#include "EntityClasses/ConversationEntityClassStandIns.h"
+#include "qexp_Conversation.h"
+#include "qexp_ConversationSpeakersHeader.h"
 #include "UtilSaveStream.h"
 
 int CConversation::UserFunction1(void*) {

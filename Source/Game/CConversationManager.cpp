@@ -3,6 +3,9 @@
 #include "Cameras/CCutsceneManager.h"
 #include "CConversationManager.h"
 
+#include "qexp_Conversation.h"
+#include "qexp_StandardConversationSpeakersHeader.h"
+
 #include <stdio.h>
 #include <string.h>
 
@@ -40,6 +43,8 @@ static const float kCutsceneSubtitleShowSeconds = 10.0f;
 static const float kAnimBlendSeconds = 0.12f;
 static const float kCameraBlendSeconds = 1.0f;
 static const int kPrefixLength = 9;  // of a line's audio name, before its first '_'
+/// The node name the standard speaker settings of a level go under.
+static const char kStandardSpeakerSettingsName[] = "Standard Speaker Settings";
 
 // The main character's control types that conversations hold in place.
 static const int kControlTypePlatformLast = 2;
@@ -66,8 +71,7 @@ CPropCharacter* AsCharacter(CFWorldNode* node) { return node ? dynamic_cast<CPro
 /// A character that plays its conversation animations as overlays.
 CPropCharacterAnimSystem* OverlayAnims(CFWorldNode* node) {
   CPropCharacter* character = AsCharacter(node);
-  CPropCharacterAnimSystem* anims = character ? character->m_pxCharacterAnimSystem : nullptr;
-  return anims && anims->m_boOverlayAnimEnabled ? anims : nullptr;
+  return character ? character->m_pxCharacterAnimSystem : nullptr;
 }
 
 bool ActorAnimating(CFWorldNode* node) {
@@ -274,7 +278,7 @@ int CConversationManager::StartSimpleConversation(unsigned int baseLineCRC, CFWo
   m_xConversationFlags.boSimpleConversation = 1;
   m_xConversationFlags.boCutsceneConversation = boUsedInCutscene ? 1 : 0;
   CGameMode_World* level = g_globalData.m_pxCurrentLevel;
-  CFWorldNode* standard = level && level->worldSector ? level->worldSector->FindNode(GAME_STANDARD_SPEAKER_SETTINGS_NAME)
+  CFWorldNode* standard = level && level->worldSector ? level->worldSector->FindNode(kStandardSpeakerSettingsName)
                                                       : nullptr;
   m_pxStandardSpeakerData = dynamic_cast<CFWorldNodeDataTable*>(standard);
   if (m_pxStandardSpeakerData) {
@@ -283,13 +287,13 @@ int CConversationManager::StartSimpleConversation(unsigned int baseLineCRC, CFWo
   }
   if (m_pSimpleConversationSpeaker) {
     m_pSimpleConversationSpeaker->InitEntityClass();
-    m_pSimpleConversationSpeaker->settings.speakerType =
+    m_pSimpleConversationSpeaker->speakerType =
         speakerType >= 0 && speakerType < EPSESPEAKER_TYPE_NOOF_ENTRIES ? speakerType : EPSESPEAKER_TYPE_UNDEFINED;
   }
   m_nNoOfSpeakers = 1;
   m_pxSimpleSpeaker = speaker;
   if (subtitleColour) m_xNoSpeakerSubtitleColour = *subtitleColour;
-  if (m_pSimpleConversationSpeaker) m_pSimpleConversationSpeaker->settings.subtitleColour = m_xNoSpeakerSubtitleColour;
+  if (m_pSimpleConversationSpeaker) m_pSimpleConversationSpeaker->subtitleColour = m_xNoSpeakerSubtitleColour;
   SetupSpeakers();
   m_nConversationPriority = priority;
   m_xConversationFlags.boPreSeek = boPreSeek ? 1 : 0;
@@ -328,15 +332,15 @@ CFWorldNode* CConversationManager::SpeakerNode(int i) const {
 void CConversationManager::CopySettingsFromStandardSpeaker(int i) {
   CECConversationSpeakersHeader* row = Speaker(i);
   if (!row) return;
-  TSpeakerSettings& own = row->settings;
+  CECConversationSpeakersHeader& own = *row;
   const CECStandardConversationSpeakersHeader* standard = nullptr;
   for (int s = 0; m_paStandardSpeakers && s < m_nNoOfStandardSpeakers && !standard; ++s) {
     const CECStandardConversationSpeakersHeader* candidate =
         dynamic_cast<const CECStandardConversationSpeakersHeader*>(m_paStandardSpeakers[s]);
-    if (candidate && candidate->settings.speakerType == own.speakerType) standard = candidate;
+    if (candidate && candidate->speakerType == own.speakerType) standard = candidate;
   }
   if (standard) {
-    const TSpeakerSettings& from = standard->settings;
+    const CECStandardConversationSpeakersHeader& from = *standard;
     const bool all = m_xConversationFlags.boSimpleConversation;
     if (all || !own.defaultTalkAnimation.attributeCRC) own.defaultTalkAnimation = from.defaultTalkAnimation;
     if (all || !own.defaultListenAnimation.attributeCRC) own.defaultListenAnimation = from.defaultListenAnimation;
@@ -357,7 +361,7 @@ void CConversationManager::SetupSpeakers() {
   for (int i = 0; i < m_nNoOfSpeakers; ++i) {
     CECConversationSpeakersHeader* row = Speaker(i);
     CFWorldNode* node = SpeakerNode(i);
-    if (row && !simple && row->settings.speakerType == EPSESPEAKER_TYPE_PHONE) {
+    if (row && !simple && row->speakerType == EPSESPEAKER_TYPE_PHONE) {
       m_xConversationFlags.boPhoneBoxConv = 1;
       if (CPropMainCharacter* lead = g_globalData.m_axMainCharacters[0]) lead->m_eMoveState = 4;
     }
@@ -376,7 +380,7 @@ void CConversationManager::SetupSpeakers() {
     if (!freeRoaming && !simple) prop->PrepareForCutscene();
     if (!freeRoaming && !cutscene) prop->StopSimulationMovement();
     if (simple || !row) continue;
-    const unsigned int listen = row->settings.defaultListenAnimation.attributeCRC;
+    const unsigned int listen = row->defaultListenAnimation.attributeCRC;
     CPropMainCharacter* lead = dynamic_cast<CPropMainCharacter*>(node);
     if (lead) {
       CPropCharacterAnimSystem* anims = OverlayAnims(node);
@@ -433,7 +437,7 @@ int CConversationManager::GetSpeakerIndex() const {
   prefix[n] = 0;
   for (int i = 0; i < m_nNoOfSpeakers; ++i) {
     const CECConversationSpeakersHeader* speaker = Speaker(i);
-    if (speaker && !strcmp(speaker->settings.speakerPrefix, prefix)) return i;
+    if (speaker && !strcmp(speaker->speakerPrefix, prefix)) return i;
   }
   return -1;
 }
@@ -452,7 +456,7 @@ unsigned int CConversationManager::GetAnimForSpeaker(int i) const {
   const CECConversationOverrideHeader* row = OverrideRow();
   if (RowAppliesTo(row, SpeakerNode(i)) && row->animation.attributeCRC) return row->animation.attributeCRC;
   const CECConversationSpeakersHeader* speaker = Speaker(i);
-  return speaker ? speaker->settings.defaultTalkAnimation.attributeCRC : 0;
+  return speaker ? speaker->defaultTalkAnimation.attributeCRC : 0;
 }
 
 unsigned int CConversationManager::GetPreSpeakAnimForSpeaker(int i) const {
@@ -536,7 +540,7 @@ void CConversationManager::PlayLine() {
   if (speaker >= 0) PlayAnimOnSpeaker(speaker, GetAnimForSpeaker(speaker), IsLoopingAnimRequired(speaker));
   if (!cutscene && m_nLastSpeakerNo != speaker && m_nLastSpeakerNo >= 0) {
     const CECConversationSpeakersHeader* last = Speaker(m_nLastSpeakerNo);
-    if (last) PlayAnimOnSpeaker(m_nLastSpeakerNo, last->settings.defaultListenAnimation.attributeCRC, 1);
+    if (last) PlayAnimOnSpeaker(m_nLastSpeakerNo, last->defaultListenAnimation.attributeCRC, 1);
   }
   m_nLastSpeakerNo = speaker;
 }
@@ -547,9 +551,9 @@ void CConversationManager::PreSeekComplete(int speaker) {
   g.m_nCurrentSubtitle = (int)m_unCurrentLineCRC;
   TFColour colour = m_xNoSpeakerSubtitleColour;
   if (m_xConversationFlags.boSimpleConversation && m_pSimpleConversationSpeaker)
-    colour = m_pSimpleConversationSpeaker->settings.subtitleColour;
+    colour = m_pSimpleConversationSpeaker->subtitleColour;
   else if (const CECConversationSpeakersHeader* row = speaker >= 0 ? Speaker(speaker) : nullptr)
-    colour = row->settings.subtitleColour;
+    colour = row->subtitleColour;
   g.m_xCurrentSubtitleColour[0] = colour.r, g.m_xCurrentSubtitleColour[1] = colour.g;
   g.m_xCurrentSubtitleColour[2] = colour.b, g.m_xCurrentSubtitleColour[3] = colour.a;
   if (m_xConversationFlags.boCutsceneConversation) {

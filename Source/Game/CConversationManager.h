@@ -6,7 +6,8 @@
 // speaker animations, expressions, per-line actions and camera cuts. The resident data mode owns the
 // one manager and updates it every frame.
 #pragma once
-#include "EntityClasses/ConversationEntityClassStandIns.h"
+#include "qexp_ConversationSpeakersHeader.h"
+#include "qexp_ConversationOverrideHeader.h"
 #include "CSpeechManager.h"
 
 class CConversation;

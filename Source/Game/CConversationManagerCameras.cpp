@@ -69,7 +69,7 @@ void CConversationManager::SpeakerFocus(int i, float size, float* focus) const {
   focus[0] = focus[1] = focus[2] = 0.0f;
   focus[3] = 1.0f;
   if (!node || !node->transform) return;
-  const unsigned int bone = row ? row->settings.cameraFocusNode.attributeCRC : 0;
+  const unsigned int bone = row ? row->cameraFocusNode.attributeCRC : 0;
   bool found = false;
   CFWorldNodeProp* prop = dynamic_cast<CFWorldNodeProp*>(node);
   if (bone && prop && prop->actorResource) found = prop->actorResource->GetNodeInfo(bone, focus, nullptr, nullptr) != 0;
@@ -78,7 +78,7 @@ void CConversationManager::SpeakerFocus(int i, float size, float* focus) const {
     focus[1] += size * 0.5f;
   }
   if (row)
-    for (int k = 0; k < 3; ++k) focus[k] += row->settings.cameraFocusOffset[k];
+    for (int k = 0; k < 3; ++k) focus[k] += row->cameraFocusOffset[k];
   focus[3] = 1.0f;
 }
 
@@ -89,6 +89,9 @@ CFWorldNode* CConversationManager::GetCamera(int speaker) {
     return row->cameraOverride.Node();
   }
   EPSEConversationCamType type = row ? row->cameraType : EPSECONVERSATION_CAM_TYPE_RANDOM;
+  // A row's record is refused with a type outside the shots; one set in code is taken as no choice.
+  if (type < EPSECONVERSATION_CAM_TYPE_RANDOM || type >= EPSECONVERSATION_CAM_TYPE_NOOF_ENTRIES)
+    type = EPSECONVERSATION_CAM_TYPE_RANDOM;
   if (speaker == -1) return nullptr;
   if (type == EPSECONVERSATION_CAM_TYPE_RANDOM) {
     const int r = bmVanillaRand() % 100;

@@ -3,6 +3,8 @@
 #include "Effects/CWibbleEffect.h"
 #include "Effects/FxHalo.h"
 #include "Effects/FxTintVolume.h"
+#include "Effects/FxZipatone.h"
+#include "LevelObjects/CPropSkyDome.h"
 
 #include "FrontEnd/COverlayManager.h"
 #include "CGlobalData.h"
@@ -59,7 +61,7 @@ void CGameMode_WorldBase::AddRenderCallback(int priority, const char* name, void
   if (callback) CFMode_World::AddRenderCallback((char)priority, callback, context, (char)flags, 0);
 }
 
-// The zipatone switches: props clear, effects set.
+// The halftone's switches: its levels over the props clear, over the effects set.
 static const int t_zipatoneprops = 0;
 static const int t_zipatoneeffects = 1;
 
@@ -67,17 +69,17 @@ void CGameMode_WorldBase::Pushed(void* context) {
   CFMode_World::Pushed(context);
   if (!SetupRenderCallbacks()) return;
   m_nRenderCallbacks = 0;
-  AddRenderCallback(-96, "CPropSkyDome::RenderCallback_StartBatch", nullptr, 5);
-  AddRenderCallback(-96, "CPropSkyDome::RenderCallback_EndBatch", nullptr, 6);
+  AddRenderCallback(-96, "CPropSkyDome::RenderCallback_StartBatch", nullptr, 5, CPropSkyDome::RenderCallback_StartBatch);
+  AddRenderCallback(-96, "CPropSkyDome::RenderCallback_EndBatch", nullptr, 6, CPropSkyDome::RenderCallback_EndBatch);
   if (t_zipatoneprops) {
-    AddRenderCallback(-54, "Zipatone_StartBatch", (void*)0, 5);
-    AddRenderCallback(-54, "Zipatone_EndBatch", (void*)0, 6);
-    AddRenderCallback(-52, "Zipatone_StartBatch", (void*)1, 5);
-    AddRenderCallback(-52, "Zipatone_EndBatch", (void*)1, 6);
+    AddRenderCallback(-54, "CFxZipatone::RenderCallback_StartBatch", (void*)0, 5, CFxZipatone::RenderCallback_StartBatch);
+    AddRenderCallback(-54, "CFxZipatone::RenderCallback_EndBatch", (void*)0, 6, CFxZipatone::RenderCallback_EndBatch);
+    AddRenderCallback(-52, "CFxZipatone::RenderCallback_StartBatch", (void*)1, 5, CFxZipatone::RenderCallback_StartBatch);
+    AddRenderCallback(-52, "CFxZipatone::RenderCallback_EndBatch", (void*)1, 6, CFxZipatone::RenderCallback_EndBatch);
   }
   if (t_zipatoneeffects) {
-    AddRenderCallback(92, "Zipatone_StartBatch", (void*)-1, 5);
-    AddRenderCallback(92, "Zipatone_EndBatch", (void*)-1, 6);
+    AddRenderCallback(92, "CFxZipatone::RenderCallback_StartBatch", (void*)-1, 5, CFxZipatone::RenderCallback_StartBatch);
+    AddRenderCallback(92, "CFxZipatone::RenderCallback_EndBatch", (void*)-1, 6, CFxZipatone::RenderCallback_EndBatch);
   }
   AddRenderCallback(-11, "CharacterLightCallback_StartBatch", this, 1, CharacterLightCallback_StartBatch);
   AddRenderCallback(-10, "CharacterLightCallback_EndBatch", this, 2, CharacterLightCallback_EndBatch);

@@ -26,9 +26,11 @@ class CFSoundContext;
 class CFStringTableResource;
 class CFTextureResource;
 class CPropMainCharacter;
+class CPropWaftingFan;
 class CFWorldNode;
 class CFWorldNodeRoom;
 class CFWorldSector;
+class CSpriteManager;
 struct _TBActor;
 struct _TBEventClient;
 struct _TBHeapPool;
@@ -169,6 +171,7 @@ class CGlobalData {
   CPlatformManager* m_pxPlatformManager;
   CWindManager* m_pxWindManager;
   CLeafManager* m_pxLeafManager;
+  CPropWaftingFan* m_pxWaftingFan;  // the level's wafting fan while one lives
   CEffectManager* m_pxEffectManager;
   CLoadSaveManager* m_pxLoadSaveManager;
   CStringTableManager* m_pxStringTableManager;
@@ -205,7 +208,7 @@ class CGlobalData {
   CProjectileManager* m_pxProjectileManager;
   CBlockManager* m_pxBlockManager;
   CPickupManager* m_pxPickupManager;
-  void* m_pxSpriteManager;
+  CSpriteManager* m_pxSpriteManager;
   CGrappleTargetManager* m_pxGrappleTargetManager;
   CHotOrColdManager* m_pxHotOrColdManager;
   CElectricConductorManager* m_pxElectricConductorManager;

@@ -13,8 +13,6 @@
 #include "feCore/CFFactoryClass.h"
 #include "feCore/CFModeStack.h"
 #include "feCore/CFSystem.h"
-#include "EntityClasses/CameraClassStandIns.h"
-#include "EntityClasses/ConversationEntityClassStandIns.h"
 #include "EntityClasses/EntityClassTemplate.h"
 #include "EntityClasses/VariableOverlayClassStandIns.h"
 #include "EntityClasses/FrontEndClassStandIns.h"
@@ -45,8 +43,6 @@ void feRegisterClientClasses() {
   feRegisterClass("CFCameraContext", ClassFactory_CQFCameraContext);
   GameAddEntityClassDescriptors();
   GameAddFallingLeavesEntityClassAlias();
-  GameAddConversationEntityClassDescriptors();
-  GameAddCameraEntityClassDescriptors();
   GameAddVariableOverlayEntityClassDescriptors();
   GameAddFrontEndEntityClassDescriptors();
   GameAddOverlayKindEntityClassDescriptors();

@@ -9,6 +9,10 @@
 #include "Enemies/CPropGiantNimbrelBoss.h"
 #include "Enemies/CPropGiantNimbrelEnemy.h"
 #include "Enemies/CPropRoofTopBreakableWindow.h"
+#include "Enemies/CPropRoofTopNimbrel.h"
+#include "Enemies/CPropRoofTopProjectile.h"
+#include "Enemies/CPropRoofTopSatellite.h"
+#include "Enemies/CPropRoofTopShrinkRay.h"
 #include "Enemies/CPropFlyingSplineEnemy.h"
 #include "LevelObjects/CPropBlock.h"
 #include "LevelObjects/CPropTurret.h"
@@ -18,6 +22,11 @@
 #include "LevelObjects/CTurretGroup.h"
 #include "Effects/LightShaftStandIns.h"
 #include "Effects/FxHalo.h"
+#include "Effects/FxOldFilm.h"
+#include "Effects/FxStarField.h"
+#include "Effects/FxZipatone.h"
+#include "Effects/RefPointSprite.h"
+#include "Effects/SpriteManager.h"
 #include "Effects/FxProjectileTrail.h"
 #include "Effects/FxSphereTintVolume.h"
 #include "LevelObjects/CPropAnimHazard.h"
@@ -31,6 +40,13 @@
 #include "LevelObjects/CPropLevelObjectivePickup.h"
 #include "LevelObjects/CPropSleepySeed.h"
 #include "LevelObjects/CPropCannon.h"
+#include "LevelObjects/CPropNPCExtra.h"
+#include "LevelObjects/CPropFoliage.h"
+#include "LevelObjects/CPropLeafPile.h"
+#include "LevelObjects/CPropWaftingFan.h"
+#include "LevelObjects/CPropSkyDome.h"
+#include "LevelObjects/CPropScenic.h"
+#include "LevelObjects/CPropLandscape.h"
 #include "LevelObjects/CFleeingCrowdWaypoint.h"
 #include "LevelObjects/CRefPointObjectiveSpritePickup.h"
 #include "LevelObjects/LevelObjectiveSettings.h"
@@ -68,6 +84,11 @@
 #include "LevelObjects/CPropSplinePlatform.h"
 #include "LevelObjects/CPropSprintBlock.h"
 #include "LevelObjects/CPropBobbingObject.h"
+#include "Props/CPropDrivingSpeedupPad.h"
+#include "Props/CPropDrivingOpponent.h"
+#include "Player/COverlayDrivingGeneralMessage.h"
+#include "Player/COverlayDrivingStartCountdown.h"
+#include "Cameras/CDrivingCamera.h"
 #include "COverlaySubtitleScrolling.h"
 #include "Cameras/CCameraManager.h"
 #include "Cameras/CTransitionCameraNode.h"
@@ -113,6 +134,7 @@
 #include "Effects/FxExplosion.h"
 #include "Effects/FxHotRodSmoke.h"
 #include "Effects/FxGooSurface.h"
+#include "Effects/FxSplineTube.h"
 #include "Effects/FxLazer.h"
 #include "Effects/FxParticleArea.h"
 #include "Effects/FxSpeedStreakArea.h"
@@ -192,7 +214,6 @@ CFWorldNode* NodeFactory_CPropArmouredEnemy() { return GAME_NODE_NEW CPropArmour
 CFWorldNode* NodeFactory_CPropEnemyAttachment() { return GAME_NODE_NEW CPropEnemyAttachment(); }
 CFWorldNode* NodeFactory_CPropFlyingHoverEnemy() { return GAME_NODE_NEW CPropFlyingHoverEnemy(); }
 CFWorldNode* NodeFactory_CPropFlyingSplineEnemy() { return GAME_NODE_NEW CPropFlyingSplineEnemy(); }
-GAME_NODE(CDrivingCameraNode, Camera)
 CFWorldNode* NodeFactory_CPropInteractiveObject() { return GAME_NODE_NEW CPropInteractiveObject(); }
 CFWorldNode* NodeFactory_CPropInteractiveBounceButton() { return GAME_NODE_NEW CPropInteractiveBounceButton(); }
 CFWorldNode* NodeFactory_CPropInteractiveBouncePeg() { return GAME_NODE_NEW CPropInteractiveBouncePeg(); }
@@ -203,14 +224,13 @@ CFWorldNode* NodeFactory_CPropRotatingPlatform() { return GAME_NODE_NEW CPropRot
 CFWorldNode* NodeFactory_CPropLiftPlatform() { return GAME_NODE_NEW CPropLiftPlatform(); }
 CFWorldNode* NodeFactory_CPropSlowdownLiftPlatform() { return GAME_NODE_NEW CPropSlowdownLiftPlatform(); }
 CFWorldNode* NodeFactory_CPropBouncyLiftPlatform() { return GAME_NODE_NEW CPropBouncyLiftPlatform(); }
-GAME_NODE(CPropScenic, Prop)
+CFWorldNode* NodeFactory_CPropScenic() { return GAME_NODE_NEW CPropScenic(); }
 CFWorldNode* NodeFactory_CPropProjectile() { return GAME_NODE_NEW CPropProjectile(); }
 CFWorldNode* NodeFactory_CPropBlock() { return GAME_NODE_NEW CPropBlock(); }
 CFWorldNode* NodeFactory_CPropPickup() { return GAME_NODE_NEW CPropPickup(); }
 CFWorldNode* NodeFactory_CSplineManager() { return GAME_NODE_NEW CSplineManager(); }
 CFWorldNode* NodeFactory_CRefPointSplineTrigger() { return GAME_NODE_NEW CRefPointSplineTrigger(); }
-GAME_NODE(CPropDrivingSpeedupPad, Prop)
-GAME_NODE(CFxZipatone, Effect)
+CFWorldNode* NodeFactory_CFxZipatone() { return GAME_NODE_NEW CFxZipatone(); }
 CFWorldNode* NodeFactory_CPropGiantNimbrelBoss() { return GAME_NODE_NEW CPropGiantNimbrelBoss(); }
 CFWorldNode* NodeFactory_COverlayVariableSet() { return GAME_NODE_NEW COverlayVariableSet(); }
 CFWorldNode* NodeFactory_COverlayVariableSlider() { return GAME_NODE_NEW COverlayVariableSlider(); }
@@ -224,8 +244,8 @@ CFWorldNode* NodeFactory_COverlayFloatingText() { return GAME_NODE_NEW COverlayF
 CFWorldNode* NodeFactory_COverlayVariableSplineProgress() { return GAME_NODE_NEW COverlayVariableSplineProgress(); }
 CFWorldNode* NodeFactory_CFxTintVolume() { return GAME_NODE_NEW CFxTintVolume(); }
 CFWorldNode* NodeFactory_CFxSphereTintVolume() { return GAME_NODE_NEW CFxSphereTintVolume(); }
-GAME_NODE(CSpriteManager, Advanced)
-GAME_NODE(CRefPointSprite, RefPoint)
+CFWorldNode* NodeFactory_CSpriteManager() { return GAME_NODE_NEW CSpriteManager(); }
+CFWorldNode* NodeFactory_CRefPointSprite() { return GAME_NODE_NEW CRefPointSprite(); }
 CFWorldNode* NodeFactory_CRefPointSpritePickup() { return GAME_NODE_NEW CRefPointSpritePickup(); }
 GAME_NODE(CPauseOverlayMenu, Overlay)
 CFWorldNode* NodeFactory_CPropFrontEndMenuBubble() { return GAME_NODE_NEW CPropFrontEndMenuBubble(); }
@@ -234,19 +254,19 @@ CFWorldNode* NodeFactory_CFullFrontEndOverlay() { return GAME_NODE_NEW CFullFron
 CFWorldNode* NodeFactory_COverlayFrontEndBubbleLabel() { return GAME_NODE_NEW COverlayFrontEndBubbleLabel(); }
 GAME_NODE(CFullFrontEndBubbleParticle, Effect)
 CFWorldNode* NodeFactory_CPropCrumblingPlatform() { return GAME_NODE_NEW CPropCrumblingPlatform(); }
-GAME_NODE(CFxOldFilm, Effect)
+CFWorldNode* NodeFactory_CFxOldFilm() { return GAME_NODE_NEW CFxOldFilm(); }
 CFWorldNode* NodeFactory_CPropReactiveObject() { return GAME_NODE_NEW CPropReactiveObject(); }
 CFWorldNode* NodeFactory_CPropSeeSawPlatform() { return GAME_NODE_NEW CPropSeeSawPlatform(); }
 CFWorldNode* NodeFactory_CPropTemporaryPlatform() { return GAME_NODE_NEW CPropTemporaryPlatform(); }
 CFWorldNode* NodeFactory_CPropBurstingEnemy() { return GAME_NODE_NEW CPropBurstingEnemy(); }
-GAME_NODE(CFxStarField, Effect)
+CFWorldNode* NodeFactory_CFxStarField() { return GAME_NODE_NEW CFxStarField(); }
 CFWorldNode* NodeFactory_CFxLazer() { return GAME_NODE_NEW CFxLazer(); }
 CFWorldNode* NodeFactory_CFxProjectileTrail() { return GAME_NODE_NEW CFxProjectileTrail(); }
 CFWorldNode* NodeFactory_CRefPointGrappleTarget() { return GAME_NODE_NEW CRefPointGrappleTarget(); }
 CFWorldNode* NodeFactory_CPropSplineBunletNPC() { return GAME_NODE_NEW CPropSplineBunletNPC(); }
 CFWorldNode* NodeFactory_CFxHalo() { return GAME_NODE_NEW CFxHalo(); }
 CFWorldNode* NodeFactory_CAdvancedGroup() { return GAME_NODE_NEW CAdvancedGroup(); }
-GAME_NODE(CPropSkyDome, Prop)
+CFWorldNode* NodeFactory_CPropSkyDome() { return GAME_NODE_NEW CPropSkyDome(); }
 CFWorldNode* NodeFactory_CPropInteractiveSpawnButton() { return GAME_NODE_NEW CPropInteractiveSpawnButton(); }
 CFWorldNode* NodeFactory_CFxHotRodSmoke() { return GAME_NODE_NEW CFxHotRodSmoke(); }
 CFWorldNode* NodeFactory_CPropWindmill() { return GAME_NODE_NEW CPropWindmill(); }
@@ -259,13 +279,12 @@ CFWorldNode* NodeFactory_CCoverAreaActorEffect() { return GAME_NODE_NEW CCoverAr
 CFWorldNode* NodeFactory_CMiniGameBase() { return GAME_NODE_NEW CMiniGameBase(); }
 GAME_NODE(CMiniGame_BusinessOwnership, Advanced)
 GAME_NODE(CMiniGame_WorldMiniGame, Advanced)
-GAME_NODE(CPropLandscape, Prop)
+CFWorldNode* NodeFactory_CPropLandscape() { return GAME_NODE_NEW CPropLandscape(); }
 CFWorldNode* NodeFactory_CQFDefaultParticleSystem() { return GAME_NODE_NEW CQFDefaultParticleSystem(); }
 CFWorldNode* NodeFactory_CQFDefaultActorParticleSystem() { return GAME_NODE_NEW CQFDefaultActorParticleSystem(); }
 CFWorldNode* NodeFactory_CPropDestructionObject() { return GAME_NODE_NEW CPropDestructionObject(); }
 CFWorldNode* NodeFactory_CPropIntersectingObject() { return GAME_NODE_NEW CPropIntersectingObject(); }
 CFWorldNode* NodeFactory_CPropSmartDoor() { return GAME_NODE_NEW CPropSmartDoor(); }
-GAME_NODE(CPropDrivingOpponent, Prop)
 CFWorldNode* NodeFactory_CFxExplosion() { return GAME_NODE_NEW CFxExplosion(); }
 CFWorldNode* NodeFactory_CSmartDoorHelper() { return GAME_NODE_NEW CSmartDoorHelper(); }
 CFWorldNode* NodeFactory_CDecalSystemAdvanced() { return GAME_NODE_NEW CDecalSystemAdvanced(); }
@@ -278,8 +297,8 @@ CFWorldNode* NodeFactory_CPropNetCopterAnimHazard() { return GAME_NODE_NEW CProp
 CFWorldNode* NodeFactory_CPropTripAnimHazard() { return GAME_NODE_NEW CPropTripAnimHazard(); }
 CFWorldNode* NodeFactory_CPropEffectHazard() { return GAME_NODE_NEW CPropEffectHazard(); }
 CFWorldNode* NodeFactory_CPropPylonEffectHazard() { return GAME_NODE_NEW CPropPylonEffectHazard(); }
-GAME_NODE(CFxSplineTube, Effect)
-GAME_NODE(CPropFoliage, Prop)
+CFWorldNode* NodeFactory_CFxSplineTube() { return GAME_NODE_NEW CFxSplineTube(); }
+CFWorldNode* NodeFactory_CPropFoliage() { return GAME_NODE_NEW CPropFoliage(); }
 GAME_NODE(CMiniGameOverlaySet, OverlaySet)
 CFWorldNode* NodeFactory_CAsteroidsController() { return GAME_NODE_NEW CAsteroidsController(); }
 CFWorldNode* NodeFactory_CAsteroidsTurret() { return GAME_NODE_NEW CAsteroidsTurret(); }
@@ -309,7 +328,7 @@ CFWorldNode* NodeFactory_CPropGiantNimbrelCollisionCylinder() { return GAME_NODE
 CFWorldNode* NodeFactory_CFallingLeaves() { return GAME_NODE_NEW CFallingLeaves(); }
 CFWorldNode* NodeFactory_CFxDangerousParticle() { return GAME_NODE_NEW CFxDangerousParticle(); }
 CFWorldNode* NodeFactory_CFxSkidMarks() { return GAME_NODE_NEW CFxSkidMarks(); }
-GAME_NODE(CPropLeafPile, Prop)
+CFWorldNode* NodeFactory_CPropLeafPile() { return GAME_NODE_NEW CPropLeafPile(); }
 CFWorldNode* NodeFactory_CSuperNovaEffect() { return GAME_NODE_NEW CSuperNovaEffect(); }
 GAME_NODE(CGlowEffect, Effect)
 CFWorldNode* NodeFactory_CHeatHazeParticleEffect() { return GAME_NODE_NEW CHeatHazeParticleEffect(); }
@@ -328,17 +347,15 @@ CFWorldNode* NodeFactory_COverlayVariableCounter() { return GAME_NODE_NEW COverl
 CFWorldNode* NodeFactory_CPropSneakyBunlet() { return GAME_NODE_NEW CPropSneakyBunlet(); }
 CFWorldNode* NodeFactory_CFireEffect() { return GAME_NODE_NEW CFireEffect(); }
 CFWorldNode* NodeFactory_CPropHitCharger() { return GAME_NODE_NEW CPropHitCharger(); }
-GAME_NODE(CPropRoofTopNimbrel, Prop)
+CFWorldNode* NodeFactory_CPropRoofTopNimbrel() { return GAME_NODE_NEW CPropRoofTopNimbrel(); }
 CFWorldNode* NodeFactory_CConversation() { return GAME_NODE_NEW CConversation(); }
 CFWorldNode* NodeFactory_CPropMotionVectorPlatform() { return GAME_NODE_NEW CPropMotionVectorPlatform(); }
-GAME_NODE(CPropRoofTopProjectile, Prop)
-GAME_NODE(COverlayDrivingStartCountdown, Overlay)
+CFWorldNode* NodeFactory_CPropRoofTopProjectile() { return GAME_NODE_NEW CPropRoofTopProjectile(); }
 CFWorldNode* NodeFactory_CRefPointObjectiveSpritePickup() { return GAME_NODE_NEW CRefPointObjectiveSpritePickup(); }
 CFWorldNode* NodeFactory_COverlayVariableZPickup() { return GAME_NODE_NEW COverlayVariableZPickup(); }
-GAME_NODE(COverlayDrivingGeneralMessage, Overlay)
-GAME_NODE(CPropRoofTopShadow, Prop)
-GAME_NODE(CPropNPCExtra, Prop)
-GAME_NODE(CPropRoofTopSatellite, Prop)
+CFWorldNode* NodeFactory_CPropRoofTopShadow() { return GAME_NODE_NEW CPropRoofTopShadow(); }
+CFWorldNode* NodeFactory_CPropNPCExtra() { return GAME_NODE_NEW CPropNPCExtra(); }
+CFWorldNode* NodeFactory_CPropRoofTopSatellite() { return GAME_NODE_NEW CPropRoofTopSatellite(); }
 GAME_NODE(CTrainStopersTrain, Advanced)
 GAME_NODE(CTrainStopersController, Advanced)
 GAME_NODE(CTrainStopersCharacter, Advanced)
@@ -346,8 +363,8 @@ GAME_NODE(CTrainStopersCharacter_DreadedTobble, Advanced)
 GAME_NODE(CTrainStopersCharacter_CrombieTobble, Advanced)
 GAME_NODE(COverlayCharacterEntry, Overlay)
 CFWorldNode* NodeFactory_CScreenBlur() { return GAME_NODE_NEW CScreenBlur(); }
-GAME_NODE(CPropRoofTopShrinkRay, Prop)
-GAME_NODE(CPropWaftingFan, Prop)
+CFWorldNode* NodeFactory_CPropRoofTopShrinkRay() { return GAME_NODE_NEW CPropRoofTopShrinkRay(); }
+CFWorldNode* NodeFactory_CPropWaftingFan() { return GAME_NODE_NEW CPropWaftingFan(); }
 CFWorldNode* NodeFactory_CTextureOverlayAlphaThreshold() { return GAME_NODE_NEW CTextureOverlayAlphaThreshold(); }
 CFWorldNode* NodeFactory_CPropLockedFrontEndMenuBubble() { return GAME_NODE_NEW CPropLockedFrontEndMenuBubble(); }
 CFWorldNode* NodeFactory_CAnimatedTextureOverlay() { return GAME_NODE_NEW CAnimatedTextureOverlay(); }

@@ -74,6 +74,11 @@
 #include "qexp_SpawnPSDSetPickups.h"
 #include "qexp_SpawnPickups.h"
 #include "qexp_StartConversation.h"
+#include "qexp_DrivingReachCheckpoint.h"
+#include "qexp_DrivingSetOpponentSpeed.h"
+#include "qexp_DrivingSetOpponentSpline.h"
+#include "LevelObjects/CSplineManager.h"
+#include "Props/CPropDrivingOpponent.h"
 #include "qexp_SpeedupPlayer.h"
 #include "qexp_StartDrivingCountdown.h"
 #include "qexp_ZeroCarVelocity.h"
@@ -480,6 +485,46 @@ void ZeroCarVelocity(CFFunctionActionParms*) {
   CPropMainCharacter* character = FirstCharacter();
   if (character) character->m_xStates.xDrive.ZeroCarVelocity();
 }
+
+void DrivingReachCheckpoint(CFFunctionActionParms* parms) {
+  const CFDrivingReachCheckpoint* block = static_cast<const CFDrivingReachCheckpoint*>(parms);
+  CPropMainCharacter* character = FirstCharacter();
+  CDrivingCheckpointTimer* timer = character ? character->m_xStates.xDrive.m_pxCheckpointTimer : nullptr;
+  if (timer) timer->ReachCheckpoint((signed char)block->checkPointIndex, block->timeBonus, block->finalCheckpoint);
+}
+
+static CPropDrivingOpponent* DrivingOpponent(const TFWorldNodeRef& ref) {
+  CFWorldNode* node = ref.Node();
+  return node ? dynamic_cast<CPropDrivingOpponent*>(node) : nullptr;
+}
+
+void DrivingSetOpponentSpeed(CFFunctionActionParms* parms) {
+  const CFDrivingSetOpponentSpeed* block = static_cast<const CFDrivingSetOpponentSpeed*>(parms);
+  CPropDrivingOpponent* opponent = DrivingOpponent(block->drivingOpponent);
+  if (!opponent) return;
+  if (block->enableLeadAhead) {
+    opponent->m_eVelocityMode = EVELOCITYMODE_LEAD;
+  } else if (block->acceleration == 0.0f) {
+    opponent->m_eVelocityMode = EVELOCITYMODE_FIXED;
+    opponent->m_fVelocity = block->speed;
+  } else {
+    opponent->m_eVelocityMode = EVELOCITYMODE_ACCELERATE;
+    opponent->m_fTargetVelocity = block->speed;
+    opponent->m_fAcceleration = block->acceleration;
+  }
+}
+
+void DrivingSetOpponentSpline(CFFunctionActionParms* parms) {
+  const CFDrivingSetOpponentSpline* block = static_cast<const CFDrivingSetOpponentSpline*>(parms);
+  CPropDrivingOpponent* opponent = DrivingOpponent(block->drivingOpponent);
+  CFWorldNode* spline = block->spline.Node();
+  CSplineManager* manager = spline ? dynamic_cast<CSplineManager*>(spline) : nullptr;
+  if (opponent && manager) opponent->SetTravelSpline(manager);
+}
+
+// The oil slick and the smoke screen are named by the world scripts but drop nothing.
+void DropOilSlick(CFFunctionActionParms*) {}
+void DropSmokeScreen(CFFunctionActionParms*) {}
 
 void GrantNewMove(CFFunctionActionParms* parms) {
   CFGrantNewMove* block = static_cast<CFGrantNewMove*>(parms);

@@ -16,6 +16,7 @@
 #include "GameScriptSupport.h"
 #include "Player/CPropMainCharacter.h"
 #include "ScriptTargetStandIns.h"
+#include "LevelObjects/CPropSkyDome.h"
 #include "bMaths/matrix.h"
 #include "bMaths/scalar.h"
 #include "bMaths/vector.h"
@@ -361,8 +362,7 @@ void LightningSkySetIntervals(CFFunctionActionParms* parms) {
 
 void SkyDomeSetAmbientColour(CFFunctionActionParms* parms) {
   CFSkyDomeSetAmbientColour* block = static_cast<CFSkyDomeSetAmbientColour*>(parms);
-  const unsigned char colour[4] = {block->colour.r, block->colour.g, block->colour.b, block->colour.a};
-  if (CPropSkyDome* dome = GameNodeCast<CPropSkyDome>(block->skyDome.Node())) dome->SetAmbientColour(colour, block->fadeTime);
+  if (CPropSkyDome* dome = GameNodeCast<CPropSkyDome>(block->skyDome.Node())) dome->SetAmbientColour(&block->colour, block->fadeTime);
 }
 
 void DistanceScaledCameraWobble(CFFunctionActionParms* parms) {

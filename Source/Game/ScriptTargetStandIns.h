@@ -14,6 +14,7 @@
 #include "Enemies/CPropTetheredEnemy.h"
 #include "GameNodeStandIns.h"
 #include "GameSectorStandIns.h"
+#include "Effects/LightningSkyStandIns.h"
 #include "LevelObjects/CPropCannon.h"
 #include "LevelObjects/CPropDestructionObject.h"
 #include "LevelObjects/CPropHazard.h"
@@ -48,30 +49,11 @@ T* GameNodeOfClass(CFWorldNode* node, int classId = -1) {
   return object;
 }
 
-// --- Props ----------------------------------------------------------------------------------------
-
-class CPropSkyDome : public TGameNodeStandIn<CPropBase> {
- public:
-  CPropSkyDome() : TGameNodeStandIn<CPropBase>("CPropSkyDome", kGameFamilyProp) {}
-  void SetAmbientColour(const unsigned char* colour, float fadeTime) {
-    g_scriptCallLog.Add("CPropSkyDome::SetAmbientColour(%08X, %d %d %d %d, %g)", ScriptLogNode(this), colour[0], colour[1],
-                        colour[2], colour[3], fadeTime);
-  }
-};
-
 // --- Effects ----------------------------------------------------------------------------------------
 
 /// The effect flags, the first the most significant bit.
 #define GAME_EFFECTFLAG_NEVERENDING 0x80000000u
 #define GAME_EFFECTFLAG_RESTART 0x02000000u
-
-class CLightningSkyEffect : public TGameNodeStandIn<CFWorldNodeEffect> {
- public:
-  CLightningSkyEffect() : TGameNodeStandIn<CFWorldNodeEffect>("CLightningSkyEffect", kGameFamilyEffect) {}
-  void SetIntervals(float minInterval, float maxInterval) {
-    g_scriptCallLog.Add("CLightningSkyEffect::SetIntervals(%08X, %g, %g)", ScriptLogNode(this), minInterval, maxInterval);
-  }
-};
 
 /// Takes a node's body out of its simulation system (1) or puts it back (0) (the stand-in records it).
 inline void GameExcludeFromSimulation(CFWorldNode* node, int exclude) {

@@ -84,7 +84,7 @@ void CProjectileManager::PostScriptParse() {
       copy->EnableNode(0);
       copy->ExcludeFromSimulation(1);
       if (copy->simObjectType == EFSIMOBJECT_BODY && copy->body) {
-        copy->body->collisionCallback = CPropProjectile::CollisionCallback;
+        copy->body->collisionCallback = copy->BodyCollisionCallback();
         const bool gravity = info && info->flags.bGravity;
         copy->body->flags = gravity ? copy->body->flags & ~BBODYFLAG_NOGRAVITY : copy->body->flags | BBODYFLAG_NOGRAVITY;
       }

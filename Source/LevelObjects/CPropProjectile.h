@@ -5,6 +5,7 @@
 #pragma once
 #include "Game/Util_CList.h"
 #include "Props/CPropGameObject.h"
+#include "bCollision/body.h"
 #include "qexp_Projectile.h"
 
 class CFWorldNodeEffect;
@@ -58,6 +59,10 @@ class CPropProjectile : public CPropGameObject, public Util_CListEntry {
   /// The body's collision callback: the hit reported, the owner never hit.
   static int CollisionCallback(_TBSimulation* sim, _TBBody* body1, _TBBody* body2, _TBSimulationCollision* collision,
                                int count);
+  /// Told once it has left the hand that held it (a kind that tracks its own flight starts here).
+  virtual void Launched() {}
+  /// The collision callback the manager installs on the bodies of this kind's copies.
+  virtual TBBodyCollisionCallback BodyCollisionCallback() const { return CollisionCallback; }
 
   /// The projectile settings of its class, or null.
   const _TFEProjectilePSD* ProjectileInfo() const;

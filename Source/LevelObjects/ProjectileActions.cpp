@@ -118,6 +118,7 @@ void LaunchActorAttachedProjectile(CFFunctionActionParms*) {
   } else {
     p->ExcludeFromSimulation(0);
   }
+  p->Launched();
 }
 
 void DestroyActorAttachedProjectile(CFFunctionActionParms*) {

@@ -8,7 +8,8 @@
 #include "Effects/CFxAsteroidsShield.h"
 #include "Game/CGameMode_MiniGame.h"
 #include "Effects/Graphics.h"
-#include "Effects/RefPointSpriteStandIns.h"
+#include "Effects/RefPointSprite.h"
+#include "qexp_RefPointSprite.h"
 #include "Game/CGameProgress.h"
 #include "Game/CGlobalData.h"
 #include "Game/frResetActionList.h"
@@ -65,10 +66,24 @@ void PlayLevelSound(const char* name) {
                                      ASTEROIDS_SOUND_MAX_RANGE);
 }
 
+/// 1 for a node of the placed sprite's class or one derived from it.
+int IsRefPointSpriteNode(const CFWorldNode* node) {
+  const CFEntityClass* c = node ? node->entityClass : nullptr;
+  return c && (c->classEnum == EFENTITYCLASSID_REF_POINT_SPRITE || c->HasParentClass(EFENTITYCLASSID_REF_POINT_SPRITE));
+}
+
 /// The model's first child when it is a button sprite.
 CFWorldNode* SpriteChild(CFWorldNode* model) {
   CFWorldNode* child = model ? model->children : nullptr;
   return IsRefPointSpriteNode(child) ? child : nullptr;
+}
+
+/// The button sprite made (at once, when its texture is in memory) and shown at the frame.
+void RefPointSpriteCreate(CFWorldNode* node, int frame) {
+  if (CRefPointSprite* sprite = dynamic_cast<CRefPointSprite*>(node)) {
+    sprite->CreateSprite(frame);
+    sprite->SetFrameOffset(frame);
+  }
 }
 
 void SetScale(CFTransform* t, float s) {

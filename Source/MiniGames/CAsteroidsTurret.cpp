@@ -28,10 +28,6 @@ static const float ASTEROIDTURRET_BEAM_REACH = 10000.0f;
 // The share of the way to the aimed orientation the turret turns each sixtieth of a second.
 static const float ASTEROIDTURRET_TURN_RATE = 0.12f;
 static const float kPi = 3.14159265f;
-// The character's overlays of the turret.
-static const int EPSEOVERLAY_ANIM_ID_ASTEROID_AIMLEFT = 87;
-static const int EPSEOVERLAY_ANIM_ID_ASTEROID_AIMRIGHT = 88;
-static const int EPSEOVERLAY_ANIM_ID_ASTEROID_SHOOT = 89;
 
 // Beam then core colour by button (0..127).
 /// The laser's contact sprite (on while it hits) and its beam length.

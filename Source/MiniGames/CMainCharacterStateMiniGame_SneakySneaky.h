@@ -9,9 +9,6 @@ class CPropBase;
 class CPropMainCharacter;
 class CSneakySneakyController;
 
-#define EPSEOVERLAY_ANIM_ID_NIMBREL_SNEAKY_WALK_LEFT 76
-#define EPSEOVERLAY_ANIM_ID_NIMBREL_SNEAKY_WALK_RIGHT 77
-#define EPSEOVERLAY_ANIM_ID_NIMBREL_SNEAKY_JUMP 78
 
 enum EGameStateSneaky_PlayerState : int {
   EGAMESTATESNEAKY_PLAYERSTATE_BREATHE = 0,

@@ -62,8 +62,6 @@ static const float SCRAP_Z_LIFE_END = 0.01f;
 static const float SCRAP_PICKUP_GRAVITY = -500.0f, SCRAP_PICKUP_STOP_UNDER = 0.3f;
 static const float SCRAP_PICKUP_END_GRAVITY = -2000.0f, SCRAP_PICKUP_END_STOP_UNDER = 2.0f;
 static const int EUNLOCKABLE_MINIGAME_JUNK_EASY = 44;
-static const int EPSEOVERLAY_ANIM_ID_JUNK_QUILL_LEFTHOLD = 90;
-static const int EPSEOVERLAY_ANIM_ID_JUNK_QUILL_RIGHTHOLD = 91;
 static const float kPi = 3.14159265f;
 
 const char CScrapScrambleController::xJunkMeshNames[SCRAP_NOOF_MESHES][32] = {

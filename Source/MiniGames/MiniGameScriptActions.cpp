@@ -7,6 +7,7 @@
 #include "Game/CGlobalData.h"
 #include "Game/ScriptTargetStandIns.h"
 #include "Enemies/CPropGiantNimbrelBoss.h"
+#include "Enemies/CPropRoofTopNimbrel.h"
 #include "Player/CPropMainCharacter.h"
 #include "qexp_EnableLaser.h"
 #include "qexp_StartMiniGame.h"
@@ -31,7 +32,18 @@ void EnableLaser(CFFunctionActionParms* parms) {
   CFEnableLaser* block = static_cast<CFEnableLaser*>(parms);
   if (CPropGiantNimbrelBoss* boss = dynamic_cast<CPropGiantNimbrelBoss*>(fCurrentActionNode))
     boss->EnableNimbrelLaser(block->enable);
-  CPropMainCharacter* character = dynamic_cast<CPropMainCharacter*>(block->nimbrelNode.Node());
+  // A roof-top boss named by the block switched off goes back to the attack it was in, unless that
+  // was the laser itself.
+  CFWorldNode* named = block->nimbrelNode.Node();
+  if (CPropRoofTopNimbrel* roofTop = named ? dynamic_cast<CPropRoofTopNimbrel*>(named) : nullptr) {
+    if (named != fCurrentActionNode) {
+      const ERoofTopNimbrelState before = roofTop->m_eState;
+      roofTop->EnableNimbrelLaser(block->enable);
+      if (!block->enable && before != EROOFTOPNIMBRELSTATE_LASER_UPDATE) roofTop->m_eState = before;
+    }
+    return;
+  }
+  CPropMainCharacter* character = dynamic_cast<CPropMainCharacter*>(named);
   if (!character) return;
   CMainCharacterStateGiantNimbrel* giant = &character->m_xStates.xGiantNimbrel;
   if (character->m_xStateSystem.m_currentState == giant) giant->EnableLaser(block->enable);

@@ -14,10 +14,6 @@ enum EAttackType {
   EATTACKTYPE_NIMBREL_ICERAY = 3,
 };
 
-#define EPSEOVERLAY_ANIM_ID_ATTACK 5
-#define EPSEOVERLAY_ANIM_ID_ATTACK2 6
-#define EPSEOVERLAY_ANIM_ID_TOBBO_SPINATTACK 37
-#define EPSEOVERLAY_ANIM_ID_TOBBO_SPINATTACK2 38
 
 /// The costume put on at each spin of the second character.
 extern int nCostumeSequence[4];

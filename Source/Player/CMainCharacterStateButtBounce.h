@@ -17,8 +17,6 @@ enum EButtBounceSubstate {
   EBUTTBOUNCESUBSTATE_LAND = 2,
 };
 
-#define EPSEOVERLAY_ANIM_ID_BUTTBOUNCE_FALL 17
-#define EPSEOVERLAY_ANIM_ID_BUTTBOUNCE_LAND 18
 
 /// Seconds the shockwave grows for, its final radius and how far above the ground it starts.
 inline constexpr float BUTTBOUNCE_SHOCKWAVE_EFFECT_LIFETIME = 0.25f;

@@ -6,9 +6,6 @@
 #include "CMainCharacterState.h"
 #include "Game/CGameMode_ScreenFade.h"
 
-#define EPSEOVERLAY_ANIM_ID_DEATH_1 39
-#define EPSEOVERLAY_ANIM_ID_DEATH_2 40
-#define EPSEOVERLAY_ANIM_ID_DEATH_3 41
 
 /// Seconds before the fade-out: an ordinary death, the giant form's collapse.
 extern const float DEATH_STATE_WAIT_TIME;

@@ -6,7 +6,9 @@
 // checkpoint timer, the engine-sound driver and the wrong-way tracker.
 #pragma once
 #include "CMainCharacterState.h"
-#include "DrivingRaceStandIns.h"
+#include "CDrivingCheckpointTimer.h"
+#include "CDrivingSoundManager.h"
+#include "CDrivingWrongWaySplineTracker.h"
 #include "bMaths/mathsTypes.h"
 
 class CFSoundResource;

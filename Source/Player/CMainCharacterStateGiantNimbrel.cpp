@@ -95,7 +95,7 @@ void CMainCharacterStateGiantNimbrel::StopOverlay(CPropMainCharacter* c, int id,
 
 bool CMainCharacterStateGiantNimbrel::OverlayActive(CPropMainCharacter* c, int id) {
   CPropCharacterAnimSystem* anims = Anims(c);
-  return anims && id >= 0 && id < EPSEOVERLAY_ANIM_ID_NOOF_ENTRIES && anims->m_boaOverlayActive[id];
+  return anims && id >= 0 && id < EPSEOVERLAY_ANIM_ID_LAST_ENTRY && anims->m_boaOverlayActive[id];
 }
 
 CMainCharacterStateGiantNimbrel::CMainCharacterStateGiantNimbrel()

@@ -6,9 +6,8 @@
 // that damages what stands around the giant, costing one of up to three collected growls) and the
 // stomp with its expanding shockwave.
 #pragma once
+#include "Props/CPropCharacterAnimSystem.h"
 #include "CMainCharacterState.h"
-
-class CPropCharacterAnimSystem;
 #include "Effects/CWibbleEffect.h"
 #include "bMaths/mathsTypes.h"
 
@@ -36,26 +35,6 @@ enum ENimbrelComboMoveStates {
   ENIMBRELCOMBOMOVESTATES_FINISHING = 3,
   ENIMBRELCOMBOMOVESTATES_NOOF = 4,
 };
-
-// The giant's overlay animations.
-#define EPSEOVERLAY_ANIM_ID_BREATHE 1
-#define EPSEOVERLAY_ANIM_ID_WALK 2
-#define EPSEOVERLAY_ANIM_ID_RUN 3
-#define EPSEOVERLAY_ANIM_ID_JOG 4
-#define EPSEOVERLAY_ANIM_ID_SPRINT_RUN 11
-#define EPSEOVERLAY_ANIM_ID_RUN_GROWL 23
-#define EPSEOVERLAY_ANIM_ID_STUN_RUN 26
-#define EPSEOVERLAY_ANIM_ID_MOVELAZER 35
-#define EPSEOVERLAY_ANIM_ID_IDLELAZER 36
-#define EPSEOVERLAY_ANIM_ID_STOMP 74
-#define EPSEOVERLAY_ANIM_ID_CHARGE 79
-#define EPSEOVERLAY_ANIM_ID_HITCOMBO_ATTACKA 81
-#define EPSEOVERLAY_ANIM_ID_HITCOMBO_ATTACKB 82
-#define EPSEOVERLAY_ANIM_ID_HITCOMBO_ATTACKC 83
-#define EPSEOVERLAY_ANIM_ID_HITCOMBO_RUNATTACKA 84
-#define EPSEOVERLAY_ANIM_ID_HITCOMBO_RUNATTACKB 85
-#define EPSEOVERLAY_ANIM_ID_HITCOMBO_RUNATTACKC 86
-#define EPSEOVERLAY_ANIM_ID_NOOF_ENTRIES 109
 
 /// The attack and mode flags, most significant bit first; the "can" flags are set while their action
 /// is idle and available.

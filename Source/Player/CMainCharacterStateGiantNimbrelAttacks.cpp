@@ -14,7 +14,7 @@
 #include "Game/CSFXManager.h"
 #include "Game/CStringCRC.h"
 #include "Game/SweptVolumeCollision.h"
-#include "LevelObjects/FleeingCrowdStandIns.h"
+#include "LevelObjects/CFleeingCrowdManager.h"
 #include "bKernel/crc.h"
 #include "bMaths/quat.h"
 #include "bMaths/vector.h"
@@ -179,7 +179,7 @@ void CMainCharacterStateGiantNimbrel::FireLaser() {
   float along[4] = {e[0] - s[0], e[1] - s[1], e[2] - s[2], 0.0f};
   CSweptVolumeCollisioninfo hit;
   memset(&hit, 0, sizeof hit);
-  CFWorldNode* crowd = level->m_pxFleeingCrowdManager;
+  CFleeingCrowdManager* crowd = dynamic_cast<CFleeingCrowdManager*>(level->m_pxFleeingCrowdManager);
   int scorched = 0;
   const unsigned int groups = (unsigned int)c->collisionGroups;
   if (level->TraceRayIntoWorld(s, along, &hit, 1, c->Body(), 0, 0, groups)) {
@@ -195,15 +195,15 @@ void CMainCharacterStateGiantNimbrel::FireLaser() {
     if (!taken) {
       if (m_pxFxScorch) m_pxFxScorch->AddScorchPoint(impact, hit.xCollisionInfo.normal, s, kScorchOffset, !m_boScorchWasOn);
       scorched = 1;
-      if (crowd) FleeingCrowdAddScarePoint(crowd, impact, kSmallScareRadius, kSmallScareTime);
+      if (crowd) crowd->AddScarePoint(impact, kSmallScareRadius, kSmallScareTime);
     } else if (crowd) {
-      FleeingCrowdAddScarePoint(crowd, impact, kBigScareRadius, kBigScareTime);
+      crowd->AddScarePoint(impact, kBigScareRadius, kBigScareTime);
     }
   } else {
     m_pxFxLazer->SetTarget(s, e, c->room);
     m_pxFxLazer->m_boDrawContactSprite = 0;
     m_pxFxLazer->UseBigImpact(0);
-    if (crowd) FleeingCrowdAddScarePoint(crowd, e, kSmallScareRadius, kSmallScareTime);
+    if (crowd) crowd->AddScarePoint(e, kSmallScareRadius, kSmallScareTime);
   }
   m_boScorchWasOn = scorched;
 }

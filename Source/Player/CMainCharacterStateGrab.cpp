@@ -50,6 +50,13 @@ void CMainCharacterStateGrab::SetEdgePosition(float* i_vEdgePosition, float* i_v
   m_xGrabFlags.un32AllFlags |= PLAYERGRAB_boWallNormalSet;
 }
 
+void CMainCharacterStateGrab::TakeLedge(float* i_vEdgePosition, float* i_vWallNormal, const float* i_vEdgeSurfaceNormal,
+                                        unsigned int i_unLedgeType) {
+  SetEdgePosition(i_vEdgePosition, i_vWallNormal);
+  Copy4(m_vEdgeSurfaceNormal, i_vEdgeSurfaceNormal);
+  m_unLedgeType = i_unLedgeType;
+}
+
 void CMainCharacterStateGrab::AlignPlayerToWall() {
   float into[4] = {-m_vWallNormal[0], 0.0f, -m_vWallNormal[2], 1.0f};
   bmVanillaVectorNorm(into, into);

@@ -8,12 +8,6 @@
 struct _TBActorNodeInstance;
 class CFAnimTreeActorResource;
 
-#define EPSEOVERLAY_ANIM_ID_LEDGE_GRAB_HANG_2_HAND 54
-#define EPSEOVERLAY_ANIM_ID_LEDGE_GRAB_HANG_1_HAND 55
-#define EPSEOVERLAY_ANIM_ID_LEDGE_SHIMMYLEFT 56
-#define EPSEOVERLAY_ANIM_ID_LEDGE_SHIMMYRIGHT 57
-#define EPSEOVERLAY_ANIM_ID_LEDGE_FLIPUP 58
-#define EPSEOVERLAY_ANIM_ID_LEDGE_FLIPUPLAND 59
 
 /// The character's body flag held while it hangs.
 #define GRAB_BODY_HOLD_FLAG 0x100u
@@ -42,6 +36,9 @@ class CMainCharacterStateGrab : public CMainCharacterState {
 
   /// The ledge's edge point and wall normal.
   void SetEdgePosition(float* i_vEdgePosition, float* i_vWallNormal);
+  /// The ledge an entering state found: its edge point and wall normal, the normal of its top and
+  /// its kind (ELEDGEGRABTYPE).
+  void TakeLedge(float* i_vEdgePosition, float* i_vWallNormal, const float* i_vEdgeSurfaceNormal, unsigned int i_unLedgeType);
   /// Faces into the wall, level.
   void AlignPlayerToWall();
   /// The hang point: the edge point itself.

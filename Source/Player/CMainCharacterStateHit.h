@@ -4,7 +4,6 @@
 #pragma once
 #include "CMainCharacterState.h"
 
-#define EPSEOVERLAY_ANIM_ID_HITPOSE 20
 
 class CMainCharacterStateHit : public CMainCharacterState {
  public:

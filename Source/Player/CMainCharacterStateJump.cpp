@@ -1,12 +1,17 @@
 #include "CMainCharacterStateJump.h"
 
+#include <string.h>
+
 #include "CPropMainCharacter.h"
 #include "Game/CGlobalData.h"
 #include "Game/CMusicHandler.h"
 #include "bCollision/body.h"
 #include "bCollision/simulation.h"
+#include "feCore/CFMovingTransform.h"
 
 static const unsigned int kBodyFlagSkipAirborne = 0x100;
+// The height above the character at which the ledge catch looks for a wall.
+static const float kLedgeCatchHeight = 100.0f;
 
 static CMainCharacterStateSystem* System(Util_CStateSystem* s) { return static_cast<CMainCharacterStateSystem*>(s); }
 
@@ -92,7 +97,16 @@ void CMainCharacterStateJump::Update() {
     // A simulation without gravity leaves the multiplier as it is.
     if (sim->gravity[1] != 0.0f) body->gravityMultiplier = (thrust * sim->unitDistanceInWorldScale + sim->gravity[1]) / sim->gravity[1];
   }
-  // The ledge catch waits for the ledge system.
+  // The ledge catch: falling past a wall top it can hang from, the character grabs it.
+  if (!c->AllowLedgeSystem() || !c->movingTransform) return;
+  TLEDGEGRABDATA ledge;
+  memset(&ledge, 0, sizeof ledge);
+  ledge.fHeightOffset = kLedgeCatchHeight;
+  memcpy(ledge.vTestPosition, c->movingTransform->position, sizeof ledge.vTestPosition);
+  memcpy(ledge.qTestOrientation, c->movingTransform->orientation, sizeof ledge.qTestOrientation);
+  if (!c->CheckForLedgeGrab(&ledge)) return;
+  m_stateSystem->ChangeToState(&c->m_xStates.xGrab);
+  c->m_xStates.xGrab.TakeLedge(ledge.vEdgePosition, ledge.vWallNormal, ledge.vVerticalSurfaceNormal, ledge.un32LedgeGrabType);
 }
 
 void CMainCharacterStateJump::LoseFocus() {

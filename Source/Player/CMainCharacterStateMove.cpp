@@ -3,11 +3,19 @@
 #include "CPropMainCharacter.h"
 #include "Game/CGlobalData.h"
 #include "Game/CMusicHandler.h"
+#include "bMaths/quat.h"
 #include "bMaths/scalar.h"
 #include "feCore/CFSystem.h"
+#include "feCore/CFTransform.h"
 
 static const int kIdleOverlays[3] = {EPSEOVERLAY_ANIM_ID_IDLE1, EPSEOVERLAY_ANIM_ID_IDLE2, EPSEOVERLAY_ANIM_ID_IDLE3};
 static const int kIdleStartAttempts = 3;
+// The ledge found by the last drop test, read when the drop's overlay has played, and the overlays of
+// a drop to a one-handed hang and to a two-handed one.
+static TLEDGEDROPDATA gs_xLedgeDropData;
+static const int gs_aeLedgeDropAnimations[2] = {EPSEOVERLAY_ANIM_ID_LEDGEDROP_1_HAND, EPSEOVERLAY_ANIM_ID_LEDGEDROP_2_HAND};
+
+static bool ValidOverlay(int id) { return id >= 0 && id < EPSEOVERLAY_ANIM_ID_LAST_ENTRY; }
 
 /// Idle animations play only in the on-foot game types.
 static bool OnFootLevel() {
@@ -88,6 +96,28 @@ void CMainCharacterStateMove::Update() {
       }
     }
   }
-  // The ledge drop: only the walking check runs until the ledge system is on.
+  // The ledge drop: walking to an edge turns the character to the wall below it; once the drop's
+  // overlay has played it hangs there.
   m_boCanDropOff = move == EPROPCHARACTERMOVESTATE_WALKING;
+  if (m_boNeedToDropOff) {
+    if (anims && ValidOverlay(m_eDropAnimation) && anims->m_boaOverlayActive[m_eDropAnimation]) return;
+    m_stateSystem->ChangeToState(&c->m_xStates.xGrab);
+    c->m_xStates.xGrab.TakeLedge(gs_xLedgeDropData.vEdgePosition, gs_xLedgeDropData.vWallNormal,
+                                 gs_xLedgeDropData.vVerticalSurfaceNormal, gs_xLedgeDropData.un32LedgeGrabType);
+    m_boNeedToDropOff = 0;
+    c->m_uCommonControlFlags |= COMMONCONTROL_boEnableMovement;
+    return;
+  }
+  if (!c->AllowLedgeSystem() || !m_boCanDropOff || !c->OnGround(nullptr, nullptr) || !c->CheckForLedgeDrop(&gs_xLedgeDropData))
+    return;
+  m_eDropAnimation = gs_aeLedgeDropAnimations[gs_xLedgeDropData.un32LedgeGrabType == ELEDGEGRABTYPE_GRABONLY ? 0 : 1];
+  if (anims) anims->OverlaySingleAnim(m_eDropAnimation, 0.25f, 0.0f, 0);
+  if (CFTransform* next = c->nextTransform) {
+    bmVanillaDirectionToQuat(next->orientation, gs_xLedgeDropData.vWallNormal, bYAxisVector);
+    next->flags.dirtyTransform = 1;
+    for (int k = 0; k < 4; ++k) next->position[k] = gs_xLedgeDropData.vEdgePosition[k];
+    next->flags.dirtyTransform = 1;
+  }
+  m_boNeedToDropOff = 1;
+  c->m_uCommonControlFlags &= ~COMMONCONTROL_boEnableMovement;
 }

@@ -2,6 +2,7 @@
 // spell of standing still, and the button presses that lead to jumping and attacking.
 #pragma once
 #include "CMainCharacterState.h"
+#include "Props/CPropCharacterAnimSystem.h"
 
 enum EMovementSubstate {
   EMOVEMENTSUBSTATE_IDLE = 0,
@@ -12,12 +13,6 @@ enum EMovementSubstate {
   EMOVEMENTSUBSTATE_RUNNING = 5,
 };
 
-#define EPSEOVERLAY_ANIM_ID_NONE (-2)
-#define EPSEOVERLAY_ANIM_ID_IDLE1 101
-#define EPSEOVERLAY_ANIM_ID_IDLE2 102
-#define EPSEOVERLAY_ANIM_ID_IDLE3 103
-#define EPSEOVERLAY_ANIM_ID_LEDGEDROP_1_HAND 60
-#define EPSEOVERLAY_ANIM_ID_LEDGEDROP_2_HAND 61
 /// Seconds of standing before an idle animation.
 #define MOVE_STATE_IDLE_TIME 8.0f
 

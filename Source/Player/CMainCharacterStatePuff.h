@@ -7,9 +7,6 @@
 class CFWorldNodeEffect;
 class CFSoundResource;
 
-#define EPSEOVERLAY_ANIM_ID_PUFFSTART 32
-#define EPSEOVERLAY_ANIM_ID_PUFF 33
-#define EPSEOVERLAY_ANIM_ID_PUFFEND 34
 
 enum EPuffSubstate {
   EPUFFSUBSTATE_START = 0,  // inflating

@@ -15,9 +15,6 @@ enum ESprintSubstate {
   ESPRINTSUBSTATE_SPRINT = 1,
 };
 
-#define EPSEOVERLAY_ANIM_ID_SPRINT_START 9
-#define EPSEOVERLAY_ANIM_ID_SPRINT_START2 10
-#define EPSEOVERLAY_ANIM_ID_SPRINT_RUN 11
 
 class CMainCharacterStateSprint : public CMainCharacterState {
  public:

@@ -12,7 +12,6 @@
 class CPickup;
 class CRefPointGrappleTarget;
 
-#define EPSEOVERLAY_ANIM_ID_GRAPPLE_SWING 31
 
 enum EStretchArmsUseState {
   ESTRETCHARMSSTATE_OFF = 0,

@@ -185,6 +185,8 @@ unsigned int PlayerVolumeQueryIntoLevel(EBBodyType i_eVolumeType, const USweptVo
                                         unsigned int i_un32ExcludeGroupMask, unsigned int i_un32ExcludeGroups);
 /// The probe the ledge tests cast (the running level's landscape by default).
 extern TLedgeProbe g_pxLedgeProbe;
+/// Whether the Move and Jump states look for ledges to grab or drop to: 0, the ledge system is off.
+extern int g_boAllowLedgeSystem;
 unsigned int LedgeProbeIntoLevel(const float* i_vStart, const float* i_vDirection, float* o_vImpact, float* o_vNormal);
 
 // The leaf spheres' tuning.
@@ -303,8 +305,9 @@ class CPropMainCharacter : public CPropCharacter {
   static void HidePlayer(CFHidePlayer* i_pxParms);
 
   // Ledges.
-  /// 0: the ledge system is off, so no state grabs or drops; the tests still answer.
-  int AllowLedgeSystem() { return 0; }
+  /// 0: the ledge system is off, so no state grabs or drops; the tests still answer. The switch
+  /// (g_boAllowLedgeSystem, 0 in the game) lets a test run the Move and Jump states' grabs.
+  int AllowLedgeSystem() { return g_boAllowLedgeSystem; }
   int CheckForLedgeGrab(TLEDGEGRABDATA* io_pxData);
   int CheckForLedgeDrop(TLEDGEDROPDATA* o_pxData);
   int CheckForLedgeGrabLateralCollision(float* vEdgePosition, float* vWallNormal);

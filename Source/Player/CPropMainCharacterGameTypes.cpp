@@ -4,6 +4,7 @@
 #include <stdio.h>
 
 #include "Cameras/CCutsceneManager.h"
+#include "Cameras/CDrivingCamera.h"
 #include "CPropMainCharacter.h"
 #include "EntityClasses/SectorEntityClasses.h"
 #include "Effects/FxJacobsLadder.h"
@@ -13,7 +14,7 @@
 #include "Game/UtilMaths.h"
 #include "LevelObjects/CRefPointSpawn.h"
 #include "LevelObjects/CTriggerBoxCheckpoint.h"
-#include "LevelObjects/FleeingCrowdStandIns.h"
+#include "LevelObjects/CFleeingCrowdManager.h"
 #include "bCollision/body.h"
 #include "bCollision/simulation.h"
 #include "bKernel/crc.h"
@@ -223,7 +224,12 @@ void CPropMainCharacter::InitDriving(int i_boResetRequired) {
       for (CFWorldNode* n : {info->racingDriver.Node(), info->racingVehicle.Node(), info->flatVehicle.Node()})
         if (n) n->ReattachNode(this, nullptr);
   }
-  // The driving camera's track node belongs to the driving camera.
+  // The level's default camera, a driving camera, follows the vehicle.
+  CFWorldNode* vehicle = info ? info->racingVehicle.Node() : nullptr;
+  const CECWorldSector* sector = level ? level->GetWorldSectorSettings() : nullptr;
+  CCameraBaseNode* cameraNode = vehicle && sector ? SectorNode<CCameraBaseNode>(sector->defaultCamera) : nullptr;
+  if (CDrivingCamera* camera = cameraNode ? dynamic_cast<CDrivingCamera*>(cameraNode->m_pxCamera) : nullptr)
+    camera->m_pxTrackNode = vehicle;
   m_xStateSystem.ChangeToState(&m_xStates.xDrive);
 }
 
@@ -263,8 +269,8 @@ void CPropMainCharacter::InitGiantNimbrel() {
   }
   GiantNimbrelGeneralInit();
   CGameMode_World* level = Level();
-  if (level && level->m_pxFleeingCrowdManager && transform)
-    FleeingCrowdAddPersistantScarePoint(level->m_pxFleeingCrowdManager, transform->position, kGiantScareRadius);
+  if (CFleeingCrowdManager* crowd = level ? dynamic_cast<CFleeingCrowdManager*>(level->m_pxFleeingCrowdManager) : nullptr)
+    if (transform) crowd->AddPersistantScarePoint(reinterpret_cast<const float(*)[3]>(transform->position), kGiantScareRadius);
 }
 
 void CPropMainCharacter::GiantNimbrelGeneralInit() {
@@ -286,8 +292,8 @@ void CPropMainCharacter::ExitGiantNimbrel() {
   m_pxFxAntenna = nullptr;
   for (int i = 0; i < kAntennaSegments; ++i) m_pxNimbrelAntennaLeft[i] = m_pxNimbrelAntennaRight[i] = nullptr;
   CGameMode_World* level = Level();
-  if (level && level->m_pxFleeingCrowdManager && transform)
-    FleeingCrowdRemovePersistantScarePoint(level->m_pxFleeingCrowdManager, transform->position);
+  if (CFleeingCrowdManager* crowd = level ? dynamic_cast<CFleeingCrowdManager*>(level->m_pxFleeingCrowdManager) : nullptr)
+    if (transform) crowd->RemovePersistantScarePoint(reinterpret_cast<const float(*)[3]>(transform->position));
   // The common collision callback belongs to the movement, which installs it.
   if (level) level->m_eGameType = EPSEGAMETYPE_PLATFORM;
 }

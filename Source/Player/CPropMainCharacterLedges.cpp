@@ -45,6 +45,7 @@ unsigned int LedgeProbeIntoLevel(const float* i_vStart, const float* i_vDirectio
 }
 
 TLedgeProbe g_pxLedgeProbe = LedgeProbeIntoLevel;
+int g_boAllowLedgeSystem = 0;
 
 static unsigned int Probe(const float* start, const float* direction, float* impact, float* normal) {
   float scratchImpact[4], scratchNormal[4];

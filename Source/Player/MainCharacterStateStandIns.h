@@ -45,4 +45,6 @@ class CMainCharacterStateShrinkRay : public CMainCharacterState {
   ~CMainCharacterStateShrinkRay() override {}
   unsigned int m_nChargeStringCRC = 0;
   float m_fChargedFactor = 0.0f;
+  int m_boFireLaserNow = 0;
+  float m_vRestorePosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 };

@@ -1,5 +1,6 @@
 #include "CPropCharacter.h"
 
+#include "qexp_FootStepSoundHeader.h"
 #include "Effects/CDecalSystemAdvanced.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"

@@ -6,9 +6,8 @@
 // after a puddle; disturbs the wind while it moves; and keeps its defeated flag in the level snapshot.
 #pragma once
 #include "CPropGameObject.h"
-#include "EntityClasses/FootstepSoundClassStandIns.h"
 #include "qexp_Character.h"
-#include "Player/CharacterAnimSystemStandIns.h"
+#include "CPropCharacterAnimSystem.h"
 #include "CCharacterExpression.h"
 
 /// The trail a character lays.

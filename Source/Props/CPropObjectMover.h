@@ -5,6 +5,7 @@
 // go, locks once they all reach their end (with lockAtEnd), and then starts its activated effect and runs
 // its activated actions. The hit charger, windmill and power generator derive from it.
 #pragma once
+#include "CPropCharacterAnimSystem.h"
 #include "CPropGameObject.h"
 #include "qexp_ObjectMover.h"
 
@@ -18,10 +19,6 @@ extern const float OBJECT_MOVER_DEFAULT_LET_GO_MODIFIER;
 extern const float OBJECT_MOVER_ANIMATION_STEP;
 
 // The operating overlays of the player (the animation ids of the character animation system).
-#define EPSEOVERLAY_ANIM_ID_WALK_OPERATE 24
-#define EPSEOVERLAY_ANIM_ID_WINCH_END 25
-#define EPSEOVERLAY_ANIM_ID_LEVER_PLATFORM 73
-#define EPSEOVERLAY_ANIM_ID_PULL_TAB 100
 
 class CPropObjectMover : public CPropGameObject {
  public:

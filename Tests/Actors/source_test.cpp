@@ -1,5 +1,7 @@
 // The actor source: the sample disc's actor compiles, loads with its texture and draws; a source's
 // faults are refused naming their line.
+#include <algorithm>
+
 #include "actorfix.h"
 #include "textureWriter.h"
 
@@ -83,7 +85,50 @@ TEST(ActorSource, ThePlaygroundsActorsCompileWithTheirMoveAnimations) {
   EXPECT_GE(ground.maxRadius, 1700.0f) << "bounds that hold the whole playground";
   std::vector<std::string> segments;
   for (const ActorSegmentDesc& s : hero.segments) segments.push_back(s.name);
-  EXPECT_EQ(segments, (std::vector<std::string>{"breathe", "walk", "run"}));
+  ASSERT_GE(segments.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(segments.begin(), segments.begin() + 3), (std::vector<std::string>{"breathe", "walk", "run"}));
+  // Every animation a character's states play is there once, the move animations its own; "hit", which
+  // the grunts wearing the actor wait on when hit, is left out.
+  for (const std::string& name : CharacterAnimationNames())
+    EXPECT_EQ(std::count(segments.begin(), segments.end(), name), name == "hit" ? 0 : 1) << name;
+  EXPECT_EQ(segments.size(), CharacterAnimationNames().size() - 1);
+}
+
+TEST(ActorSource, CharacterAnimationsHoldThePosesFirstKeysAndKeepWhatTheActorHas) {
+  ActorDesc d;
+  std::string error;
+  ASSERT_TRUE(ParseActorSource("node hips -\nnode leg hips\n"
+                               "segment stand - 0 30\n"
+                               "key stand hips position 0 0 72 0\nkey stand hips position 30 0 80 0\n"
+                               "key stand leg orientation 0 0.5 0 0 0.866\n"
+                               "segment jump - 0 12\nkey jump hips position 0 0 99 0\n"
+                               "characteranims stand 20 hit fall\n"
+                               "key sprint leg position 10 1 2 3\n",
+                               &d, &error))
+      << error;
+  const ActorSegmentDesc* jump = nullptr;
+  const ActorSegmentDesc* sprint = nullptr;
+  int jumps = 0;
+  for (const ActorSegmentDesc& s : d.segments) {
+    if (s.name == "jump") jump = &s, ++jumps;
+    if (s.name == "sprint") sprint = &s;
+  }
+  ASSERT_TRUE(jump && sprint);
+  EXPECT_EQ(jumps, 1);
+  EXPECT_EQ(jump->endFrame, 12) << "the actor's own animation kept";
+  EXPECT_EQ(jump->anims[0].position[0].v[1], 99.0f);
+  EXPECT_EQ(sprint->startFrame, 0);
+  EXPECT_EQ(sprint->endFrame, 20);
+  ASSERT_EQ(sprint->anims.size(), 2u);
+  ASSERT_EQ(sprint->anims[0].position.size(), 2u) << "held at the start and the end";
+  for (int k = 0; k < 2; ++k) EXPECT_EQ(sprint->anims[0].position[k].v[1], 72.0f) << k;
+  EXPECT_EQ(sprint->anims[0].position[1].time, 20);
+  ASSERT_EQ(sprint->anims[1].orientation.size(), 2u);
+  EXPECT_FLOAT_EQ(sprint->anims[1].orientation[1].v[0], 0.5f);
+  ASSERT_EQ(sprint->anims[1].position.size(), 1u) << "a key given after the set";
+  EXPECT_EQ(sprint->anims[1].position[0].v[0], 1.0f);
+  for (const ActorSegmentDesc& s : d.segments) EXPECT_TRUE(s.name != "hit" && s.name != "fall") << "left out";
+  EXPECT_EQ(d.segments.size(), CharacterAnimationNames().size() + 1 - 2) << "stand added to the set, two left out";
 }
 
 TEST(ActorSource, FaultsAreRefusedNamingTheirLine) {
@@ -105,6 +150,8 @@ TEST(ActorSource, FaultsAreRefusedNamingTheirLine) {
       {"a box of an unknown node", "node a -\nbox b solid ffffffff 0 0 0 1 1 1\n"},
       {"bounds turned inside out", "node a -\nbounds 1 -1 -1 1 -1 1 2\n"},
       {"bounds of a negative radius", "node a -\nbounds -1 1 -1 1 -1 1 -2\n"},
+      {"character animations of an unknown pose", "node a -\ncharacteranims stand 20\n"},
+      {"character animations of no frames", "node a -\nsegment s - 0 9\ncharacteranims s 0\n"},
   };
   for (const Case& c : cases) {
     ActorDesc d;

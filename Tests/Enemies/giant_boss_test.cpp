@@ -209,4 +209,37 @@ TEST_F(GiantBoss, TheRecordReadsBackAndACutRecordIsRefusedWithALog) {
   }
 }
 
+TEST_F(GiantBoss, TheIcedModelIsToldTheAnimationPlayingAndHowFarItHasGot) {
+  Boss* b = MakeBoss("boss", false);
+  unsigned int anim = 0;
+  float progress = -1.0f;
+  EXPECT_EQ(b->CurrentAnimProgress(&anim, &progress), 0) << "no actor";
+  proptest::StillAnimActor* actor = new ("File", 0, 0x1001) proptest::StillAnimActor(4);
+  actor->Arrive(4);
+  b->actorResource = actor;
+  EXPECT_EQ(b->CurrentAnimProgress(&anim, &progress), 0) << "nothing queued";
+  _TBActorAnimSegment walk;
+  memset(&walk, 0, sizeof walk);
+  walk.crc = C("walk");
+  walk.startFrame = 1024, walk.endFrame = 5120;
+  actor->instance.currentQueue = 5;  // the queue wraps: entry 1
+  actor->queue[1].active = 1;
+  actor->queue[1].animSeg1 = &walk;
+  const struct {
+    int frame;
+    float progress;
+  } cases[] = {{1024, 0.0f}, {2048, 0.25f}, {5120, 1.0f}, {9000, 1.0f}, {0, 0.0f}};
+  for (const auto& c : cases) {
+    actor->queue[1].frame1 = c.frame;
+    ASSERT_EQ(b->CurrentAnimProgress(&anim, &progress), 1) << c.frame;
+    EXPECT_EQ(anim, C("walk"));
+    EXPECT_FLOAT_EQ(progress, c.progress) << c.frame;
+  }
+  // An iced model without an actor of its own is simply left as it is.
+  CPropBase* iced = Prop<CPropBase>("iced");
+  static_cast<CECGiantNimbrelBoss*>(b->entityClass)->icedModel.nodePtr = iced;
+  b->FollowWithIcedModel();
+  actor->queue[1].animSeg1 = nullptr;
+}
+
 }  // namespace

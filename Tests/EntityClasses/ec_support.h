@@ -13,7 +13,6 @@
 #include "EntityClasses/FallingLeavesEffectClass.h"
 #include "feCore/CFResourceHandler.h"
 #include "frRuntime/CFWorldFileParser.h"
-#include "frRuntime/SimEntityClassStandIns.h"
 #include "qexpEntityClassTypesTest.h"
 #include "../WorldRuntime/world_support.h"
 #include "qftest.h"
@@ -96,16 +95,17 @@ inline CFEntityClass* ReadWholeRecord(const qftools::WsEntityClassRow& row, bool
   return c;
 }
 
-/// A fresh heap and the entity-class tables of every generated class.
+/// A fresh heap and the entity-class tables of every generated class. The tests' own classes stand at
+/// ids the game's classes hold too: here the game's classes come first and keep their ids.
 class EntityClassTest : public ::testing::Test {
  protected:
   void SetUp() override {
     qftest::StartHeap();
     frClearEntityClassDescriptors();
+    if (testClassesFirst) GameAddEntityClassDescriptorsTest();
     GameAddEntityClassDescriptors();
     GameAddFallingLeavesEntityClassAlias();
-    GameAddEntityClassDescriptorsTest();
-    frAddPlayerEntityClassDescriptors();
+    if (!testClassesFirst) GameAddEntityClassDescriptorsTest();
     ASSERT_TRUE(frInitEntityClassTables(EFENTITYCLASSID_NOOF));
   }
   void TearDown() override {
@@ -117,6 +117,14 @@ class EntityClassTest : public ::testing::Test {
   static T* Fresh(const char* display) {
     return static_cast<T*>(frGetEntityClass(bkStringLwrCRC(display, 0), 1));
   }
+  /// The tests' own classes take their ids before the game's classes (which then lack those ids).
+  bool testClassesFirst = false;
+};
+
+/// The tables with the tests' own classes at their ids.
+class TemplateTest : public EntityClassTest {
+ protected:
+  TemplateTest() { testClassesFirst = true; }
 };
 
 /// A resource handler of its own for the registration tests.
@@ -134,6 +142,12 @@ class Registration : public EntityClassTest {
   static CFResourceClient* Texture(unsigned int crc, unsigned int basic) {
     return feResourceHandler->FindResourceClientEx(crc, EFRESCLIENT_TEXTURE, nullptr, 0, 0, EFDEPLOYLOCATION_DONT, 1, basic);
   }
+};
+
+/// Registration with the tests' own classes at their ids.
+class TemplateRegistration : public Registration {
+ protected:
+  TemplateRegistration() { testClassesFirst = true; }
 };
 
 }  // namespace ectest

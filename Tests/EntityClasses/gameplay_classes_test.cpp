@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "class_rows.h"
 #include "ec_support.h"
 #include "frRuntime/CFWorldNodeSpline.h"
 #include "frRuntime/SimEntityClasses.h"
@@ -31,17 +32,7 @@ using namespace ectest;
 
 namespace {
 
-/// A class's identity as its Part gives it: the node class by name, or its runtime CRC where no node
-/// class of this build has that name.
-struct ClassRow {
-  const char* display;
-  const char* runtimeClass;
-  unsigned int runtimeCrc;
-  int id;
-  unsigned int contents;
-  std::vector<int> ancestors;  // nearest first
-  int tokens;                  // the whole record, the root class's first
-};
+using ectest::ClassRow;
 
 const ClassRow kClasses[] = {
 #include "gameplayClassRows.inc"

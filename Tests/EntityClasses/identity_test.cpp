@@ -1,5 +1,7 @@
 // The generated classes' identities: names and their CRCs, ids, layouts, parent chains and the ids of
 // the factory table.
+#include <set>
+
 #include "ec_support.h"
 #include "qexp_CharacterSelectionController.h"
 #include "qexp_CrombieTobbleCharacter.h"
@@ -101,7 +103,7 @@ TEST_F(EntityClassTest, EveryClassHasItsIdentityAndItsParentChain) {
 }
 
 TEST_F(EntityClassTest, EveryRegisteredClassStandsAtItsOwnId) {
-  // The game's classes, the tests' own and the simulated things' stand-ins together: each instance of
+  // The game's classes and the tests' own together: each instance of
   // the table carries the id it stands at, and no two share a name.
   EXPECT_EQ(EFENTITYCLASSID_NOOF, 379);
   std::map<unsigned int, int> names;
@@ -121,10 +123,14 @@ TEST_F(EntityClassTest, EveryRegisteredClassStandsAtItsOwnId) {
     EXPECT_EQ(found, c) << c->classIdent;
     if (found) found->Release();
   }
-  // The NULL class, 193 gameplay and 79 presentation classes (the falling leaves twice), 5 of the
-  // tests' and the two players' stand-ins.
-  EXPECT_EQ(registered, 1 + 193 + 79 + 1 + 5 + 2);
-  EXPECT_EQ((int)qftools::WsEntityClassSchema().size(), 193 + 79);
+  // The NULL class, every class of the schema, the falling leaves' second id, and the tests' own classes
+  // at the ids that no class of the schema holds.
+  std::set<int> schemaIds;
+  for (const qftools::WsEntityClassRow& row : qftools::WsEntityClassSchema()) schemaIds.insert(row.classId);
+  int extra = 0;
+  for (const qftools::WsEntityClassRow& row : TestRows()) extra += !schemaIds.count(row.classId);
+  EXPECT_EQ(registered, 1 + (int)schemaIds.size() + 1 + extra);
+  EXPECT_EQ(schemaIds.size(), qftools::WsEntityClassSchema().size()) << "one row per id";
   // A class at an id another holds is refused; the same class may be added again.
   EXPECT_FALSE(frAddEntityClassDescriptor(EFENTITYCLASSID_PROP_BASE, "Some Other Class", EntityClassFactory_GameObject));
   EXPECT_TRUE(frAddEntityClassDescriptor(EFENTITYCLASSID_PROP_BASE, "prop base", EntityClassFactory_PropBase));

@@ -53,7 +53,7 @@ qftools::EntityClassRecordDesc Distinct(const char* cls) {
 
 }  // namespace
 
-TEST_F(EntityClassTest, MalformedRecordsAreRefusedAtTheirEnd) {
+TEST_F(TemplateTest, MalformedRecordsAreRefusedAtTheirEnd) {
   struct Case {
     const char* what;
     qftools::EntityClassRecordDesc record;
@@ -133,7 +133,7 @@ TEST_F(EntityClassTest, MalformedRecordsAreRefusedAtTheirEnd) {
     }
 }
 
-TEST_F(EntityClassTest, CutAndOddRecordsEndAtTheData) {
+TEST_F(TemplateTest, CutAndOddRecordsEndAtTheData) {
   const qftools::EntityClassRecordDesc whole = Distinct("Main Character");
   for (bool binary : {false, true}) {
     SCOPED_TRACE(binary ? "binary" : "text");

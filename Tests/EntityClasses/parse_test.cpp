@@ -30,7 +30,7 @@ WorldScript RecordThenNext(const qftools::WsEntityClassRow& row, const Values& v
 
 }  // namespace
 
-TEST_F(EntityClassTest, AGameObjectAndAMainCharacterReadEveryFieldAndNoMore) {
+TEST_F(TemplateTest, AGameObjectAndAMainCharacterReadEveryFieldAndNoMore) {
   const struct {
     const char* cls;
     int tokens;
@@ -83,7 +83,7 @@ TEST_F(EntityClassTest, AGameObjectAndAMainCharacterReadEveryFieldAndNoMore) {
     }
 }
 
-TEST_F(EntityClassTest, VectorsFlagWordsAndActionListsTakeTheirTokenForms) {
+TEST_F(TemplateTest, VectorsFlagWordsAndActionListsTakeTheirTokenForms) {
   const qftools::WsEntityClassRow& row = Row("TestTemplate");
   EXPECT_EQ(row.tokens, 15);
   const struct {
@@ -125,7 +125,7 @@ TEST_F(EntityClassTest, VectorsFlagWordsAndActionListsTakeTheirTokenForms) {
     }
 }
 
-TEST_F(EntityClassTest, ALongSpawnWorldIsCutToItsField) {
+TEST_F(TemplateTest, ALongSpawnWorldIsCutToItsField) {
   const qftools::WsEntityClassRow& row = Row("Selectable Character");
   for (bool binary : {false, true}) {
     Values v;
@@ -140,7 +140,7 @@ TEST_F(EntityClassTest, ALongSpawnWorldIsCutToItsField) {
   }
 }
 
-TEST_F(EntityClassTest, ATokenLongerThanTheLongTextFieldIsCutAndTheNextFieldReadsRight) {
+TEST_F(TemplateTest, ATokenLongerThanTheLongTextFieldIsCutAndTheNextFieldReadsRight) {
   const qftools::WsEntityClassRow& row = Row("Test Forms");
   Values values;
   values["text"].text = std::string(200, 'w');

@@ -17,7 +17,7 @@
 
 using namespace ectest;
 
-TEST_F(EntityClassTest, FactoryInstancesHoldTheDefaultsAndReplicasNone) {
+TEST_F(TemplateTest, FactoryInstancesHoldTheDefaultsAndReplicasNone) {
   CIECPropBase* prop = static_cast<CIECPropBase*>(EntityClassFactory_PropBase());
   EXPECT_TRUE(prop->classFlags.global);
   EXPECT_EQ(prop->envMapColour.r, 127);
@@ -71,7 +71,7 @@ TEST_F(EntityClassTest, FactoryInstancesHoldTheDefaultsAndReplicasNone) {
   parent->Release();
 }
 
-TEST_F(EntityClassTest, ACopyTakesEveryValueButNoReferenceAndKeepsItsW) {
+TEST_F(TemplateTest, ACopyTakesEveryValueButNoReferenceAndKeepsItsW) {
   auto* src = Fresh<CECTestTemplate>("Test Template");
   CFResource* client = new ("File", 0, 0x1001) CFResource(0, 0x1234u, EFRESCLIENT_ACTOR);
   src->mesh.resourceCrc = 0x1234u;
@@ -101,7 +101,7 @@ TEST_F(EntityClassTest, ACopyTakesEveryValueButNoReferenceAndKeepsItsW) {
   client->Release();
 }
 
-TEST_F(EntityClassTest, BlendsFollowTheTypesRules) {
+TEST_F(TemplateTest, BlendsFollowTheTypesRules) {
   auto* a = Fresh<CECMainCharacter>("Main Character");
   auto* b = Fresh<CECMainCharacter>("Main Character");
   auto* out = Fresh<CECMainCharacter>("Main Character");
@@ -173,7 +173,7 @@ TEST_F(EntityClassTest, BlendsFollowTheTypesRules) {
   r->Release();
 }
 
-TEST_F(EntityClassTest, FixupResolvesInPassZeroOnly) {
+TEST_F(TemplateTest, FixupResolvesInPassZeroOnly) {
   auto* c = Fresh<CECGameObject>("Game Object");
   CFWorldNode* dummy = reinterpret_cast<CFWorldNode*>(&c->refCount);
   c->revolutionGraphicalEffect = {{0x1111u}, {dummy}, 0};
@@ -191,7 +191,7 @@ TEST_F(EntityClassTest, FixupResolvesInPassZeroOnly) {
 }
 
 
-TEST_F(Registration, EachRegistrationTakesAReferenceAndTheLastReleaseFreesTheClient) {
+TEST_F(TemplateRegistration, EachRegistrationTakesAReferenceAndTheLastReleaseFreesTheClient) {
   // One class shared by three nodes: each node registers and unregisters it once.
   auto* shared = Fresh<CECMainCharacter>("Main Character");
   shared->envMapTexture.resourceCrc = 0xE0u;
@@ -221,7 +221,7 @@ TEST_F(Registration, EachRegistrationTakesAReferenceAndTheLastReleaseFreesTheCli
   shared->Release();
 }
 
-TEST_F(Registration, TheCrowdsMeshesAndAnimationDataAreNotShared) {
+TEST_F(TemplateRegistration, TheCrowdsMeshesAndAnimationDataAreNotShared) {
   auto* crowd = Fresh<CECFleeingCrowdManager>("Fleeing Crowd Manager");
   for (TFAssetRef* mesh : {&crowd->meshMaleIdle, &crowd->meshFemaleFlee, &crowd->meshFatFlee}) mesh->resourceCrc = 0xAB;
   crowd->RegisterResourceClients(nullptr, 0, 0);
@@ -242,7 +242,7 @@ TEST_F(Registration, TheCrowdsMeshesAndAnimationDataAreNotShared) {
   EXPECT_EQ(second.clientPtr, nullptr);
 }
 
-TEST_F(Registration, EachFormSharesOrKeepsItsClientAndARepeatedRegistrationTakesAReference) {
+TEST_F(TemplateRegistration, EachFormSharesOrKeepsItsClientAndARepeatedRegistrationTakesAReference) {
   // Two instances naming the same resources, then the first registered again (a second node of it).
   auto* one = Fresh<CECTestForms>("Test Forms");
   auto* two = Fresh<CECTestForms>("Test Forms");
@@ -294,7 +294,7 @@ TEST_F(Registration, EachFormSharesOrKeepsItsClientAndARepeatedRegistrationTakes
   for (CECTestForms* c : {one, two, copy}) c->Release();
 }
 
-TEST_F(Registration, ADeployLocationOutsideTheKnownOnesRegistersNothing) {
+TEST_F(TemplateRegistration, ADeployLocationOutsideTheKnownOnesRegistersNothing) {
   for (int deploy : {5, 7}) {
     SCOPED_TRACE(deploy);
     auto* c = Fresh<CECTestForms>("Test Forms");
@@ -310,7 +310,7 @@ TEST_F(Registration, ADeployLocationOutsideTheKnownOnesRegistersNothing) {
   }
 }
 
-TEST_F(EntityClassTest, AClassWideValueIsSetByTheFirstInitialisationOnly) {
+TEST_F(TemplateTest, AClassWideValueIsSetByTheFirstInitialisationOnly) {
   auto* first = Fresh<CECTestClassWide>("Test Class Wide");
   EXPECT_EQ(CECTestClassWide::guideRadius, 500.0f);
   EXPECT_EQ(CECTestClassWide::sections, 9u);
@@ -324,7 +324,7 @@ TEST_F(EntityClassTest, AClassWideValueIsSetByTheFirstInitialisationOnly) {
   second->Release();
 }
 
-TEST_F(EntityClassTest, ANestedRecordAndAnArrayOfThemAreReadCopiedAndBlendedMemberByMember) {
+TEST_F(TemplateTest, ANestedRecordAndAnArrayOfThemAreReadCopiedAndBlendedMemberByMember) {
   const qftools::WsEntityClassRow& row = Row("Test Nested");
   EXPECT_EQ(row.tokens, 3 * 10 + 1);
   const Values values = DistinctValues(row);

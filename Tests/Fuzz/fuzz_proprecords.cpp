@@ -10,7 +10,9 @@
 // pickup's (prop, sprite and prop objective pickup), and as each hazard kind's (a pylon of two arcs
 // among them), a smart door's, a turret's and a turret group's (of two empty items), and as the records
 // of the breakable and interactive objects (reactive, destruction, intersecting, interactive object,
-// button, spawn button, bounce button and peg, blowable object, power generator, windmill, charger).
+// button, spawn button, bounce button and peg, blowable object, power generator, windmill, charger),
+// as a spline tube's record (camera, texture choice, fade and first section), as a scenic prop's graphic
+// record (with and without an actor instance) and as a background character's record.
 #define QF_FUZZ_SETUP
 #include <string.h>
 
@@ -41,11 +43,14 @@
 #include "Enemies/CPropFlyingHoverEnemy.h"
 #include "Enemies/CPropFlyingSplineEnemy.h"
 #include "Enemies/CPropRoofTopBreakableWindow.h"
+#include "Enemies/CPropRoofTopNimbrel.h"
+#include "Enemies/CPropRoofTopSatellite.h"
 #include "LevelObjects/CPropLevelObjectivePickup.h"
 #include "LevelObjects/CPropPickup.h"
 #include "LevelObjects/CRefPointSpritePickup.h"
 #include "LevelObjects/CTriggerBoxCheckpoint.h"
 #include "Effects/FxElectric.h"
+#include "Effects/FxSplineTube.h"
 #include "LevelObjects/CPropNetCopterAnimHazard.h"
 #include "LevelObjects/CPropPylonEffectHazard.h"
 #include "LevelObjects/CPropSmartDoor.h"
@@ -56,6 +61,8 @@
 #include "LevelObjects/CPropDestructionObject.h"
 #include "LevelObjects/CPropInteractiveBounceButton.h"
 #include "LevelObjects/CPropPowerGenerator.h"
+#include "LevelObjects/CPropNPCExtra.h"
+#include "LevelObjects/CPropScenic.h"
 #include "Props/CPropMotionControlledObject.h"
 #include "Props/CPropObjectMover.h"
 #include "bActor/actorInstance.h"
@@ -93,6 +100,16 @@ CPropBase* NewProp(bool withInstance) {
   if (withInstance) actor->Arrive();
   prop->actorResource = actor;
   return prop;
+}
+
+/// A scenic prop with a recording actor (with or without an instance).
+CPropScenic* NewScenic(bool withInstance) {
+  CPropScenic* scenic = new ("Fuzz", 0, 0x1001) CPropScenic();
+  scenic->InitNode();
+  RecordActor* actor = new ("Fuzz", 0, 0x1001) RecordActor();
+  if (withInstance) actor->Arrive();
+  scenic->actorResource = actor;
+  return scenic;
 }
 
 /// The record a prop writes: its fade record, then its graphic record.
@@ -170,8 +187,8 @@ const char* EnemySeedName(CFWorldNode* enemy) {
   return "platform_enemy";
 }
 
-/// A hover and a spline flying enemy with their states set up (the spline enemy without a spline), and
-/// a roof-top window.
+/// A hover and a spline flying enemy with their states set up (the spline enemy without a spline), a
+/// roof-top window, the roof-top boss and a dish.
 std::vector<CFWorldNode*> NewFlyers() {
   CPropFlyingHoverEnemy* hover = new ("Fuzz", 0, 0x1001) CPropFlyingHoverEnemy();
   CPropFlyingSplineEnemy* spline = new ("Fuzz", 0, 0x1001) CPropFlyingSplineEnemy();
@@ -183,7 +200,11 @@ std::vector<CFWorldNode*> NewFlyers() {
   spline->m_xStates.xDeath.Setup("Death", &spline->m_xStateSystem);
   CPropRoofTopBreakableWindow* window = new ("Fuzz", 0, 0x1001) CPropRoofTopBreakableWindow();
   window->InitNode();
-  return {hover, spline, window};
+  CPropRoofTopNimbrel* boss = new ("Fuzz", 0, 0x1001) CPropRoofTopNimbrel();
+  boss->InitNode();
+  CPropRoofTopSatellite* dish = new ("Fuzz", 0, 0x1001) CPropRoofTopSatellite();
+  dish->InitNode();
+  return {hover, spline, window, boss, dish};
 }
 
 /// The spline objects that keep a record: a spline manager, a spline trigger, a sprint block, an
@@ -303,6 +324,10 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
   character->m_boDefeated = 1;
   seeds.Add("character", NodeRecord(character));
   delete character;
+  CPropScenic* scenic = NewScenic(true);
+  scenic->nodeFlags.visible = 1;
+  seeds.Add("scenic", NodeRecord(scenic));
+  delete scenic;
   int kind = 0;
   for (CFWorldNode* platform : NewPlatforms()) {
     char name[32];
@@ -321,6 +346,8 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     if (CPropFlyingEnemy* e = dynamic_cast<CPropFlyingEnemy*>(flyer)) e->m_boDefeated = 1;
     const char* name = dynamic_cast<CPropFlyingHoverEnemy*>(flyer)    ? "hover_enemy"
                        : dynamic_cast<CPropFlyingSplineEnemy*>(flyer) ? "spline_enemy"
+                       : dynamic_cast<CPropRoofTopNimbrel*>(flyer)    ? "rooftop_boss"
+                       : dynamic_cast<CPropRoofTopSatellite*>(flyer)  ? "rooftop_dish"
                                                                       : "rooftop_window";
     seeds.Add(name, NodeRecord(flyer));
     delete flyer;
@@ -405,6 +432,13 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
     seeds.Add(name, NodeRecord(main));
     delete main;
   }
+  CFxSplineTube* tube = new ("Fuzz", 0, 0x1001) CFxSplineTube();
+  tube->InitNode();
+  tube->m_fCameraDist = 1234.5f;
+  tube->m_anTextureIndex[0] = 4, tube->m_anTextureIndex[1] = -1;
+  tube->SetFade(0.5f, 2.0f);
+  seeds.Add("spline_tube", NodeRecord(tube));
+  delete tube;
 }
 
 void QfFuzzOne(const uint8_t* data, size_t size) {
@@ -427,6 +461,16 @@ void QfFuzzOne(const uint8_t* data, size_t size) {
   character->InitNode();
   ReadInto(character, bytes, size);
   delete character;
+  CPropNPCExtra* npc = new ("Fuzz", 0, 0x1001) CPropNPCExtra();
+  npc->InitNode();
+  ReadInto(npc, bytes, size);
+  if (npc->m_xStateSystem.m_currentState) qffuzz::Fail("a background character's record set its state");
+  delete npc;
+  for (bool withInstance : {false, true}) {
+    CPropScenic* scenic = NewScenic(withInstance);
+    ReadInto(scenic, bytes, size);
+    delete scenic;
+  }
   CPropObjectMover* mover = new ("Fuzz", 0, 0x1001) CPropObjectMover();
   mover->InitNode();
   ReadInto(mover, bytes, size);
@@ -462,6 +506,10 @@ void QfFuzzOne(const uint8_t* data, size_t size) {
     }
     if (CPropRoofTopBreakableWindow* w = dynamic_cast<CPropRoofTopBreakableWindow*>(flyer))
       if ((unsigned int)w->m_eState >= EROOFTOPBREAKABLEWINDOWSTATE_NOOF) qffuzz::Fail("a window took a state out of range");
+    if (CPropRoofTopNimbrel* b = dynamic_cast<CPropRoofTopNimbrel*>(flyer))
+      if ((unsigned int)b->m_eState >= EROOFTOPNIMBRELSTATE_NOOF) qffuzz::Fail("the roof-top boss took a state out of range");
+    if (CPropRoofTopSatellite* d = dynamic_cast<CPropRoofTopSatellite*>(flyer))
+      if ((unsigned int)d->m_eState >= ESATELLITESTATE_NOOF) qffuzz::Fail("a dish took a state out of range");
     if (dynamic_cast<CPropFlyingHoverEnemy*>(flyer) && flyer->nodeFlags.visible)
       qffuzz::Fail("a restored hover enemy was shown before its start");
     delete flyer;
@@ -508,5 +556,11 @@ void QfFuzzOne(const uint8_t* data, size_t size) {
   ReadInto(checkpoint, bytes, size);
   qffuzz::Touch((size_t)checkpoint->m_boIgnore + (size_t)checkpoint->m_boActive);
   delete checkpoint;
+  CFxSplineTube* tube = new ("Fuzz", 0, 0x1001) CFxSplineTube();
+  tube->InitNode();
+  ReadInto(tube, bytes, size);
+  for (int i = 0; i < 2; ++i)
+    if (tube->m_anTextureIndex[i] < -1 || tube->m_anTextureIndex[i] > 4) qffuzz::Fail("a tube took a texture it lacks");
+  delete tube;
   bkHeapFree(bytes);
 }

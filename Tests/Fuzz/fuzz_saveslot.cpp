@@ -15,7 +15,6 @@
 #include "feCore/CFEnvironmentVars.h"
 #include "fuzzSupport.h"
 #include "saveSlotWriter.h"
-#include "EntityClasses/ConversationEntityClassStandIns.h"
 #include "EntityClasses/SectorEntityClasses.h"
 #include "Game/CGameMode_World.h"
 #include "bKernel/timer.h"
@@ -132,7 +131,6 @@ void QfFuzzSetUp() {
   bInitTimer();
   frClearEntityClassDescriptors();
   GameAddEntityClassDescriptors();
-  GameAddConversationEntityClassDescriptors();
   frInitRuntimeEx(EFENTITYCLASSID_NOOF);
   gLevelScript = LevelScript();
 }

@@ -31,8 +31,6 @@
 #include "worldScriptWriterNodes.h"
 #include "worldScriptWriterPhysics.h"
 #include "worldScriptWriterSimObjects.h"
-#include "frRuntime/SimEntityClassStandIns.h"
-#include "EntityClasses/ConversationEntityClassStandIns.h"
 #include "EntityClasses/OverlayKindClassStandIns.h"
 #include "EntityClasses/VariableOverlayClassStandIns.h"
 #include "EntityClasses/SectorEntityClasses.h"
@@ -443,7 +441,6 @@ void QfFuzzSetUp() {
   frAddEntityClassDescriptor(EFENTITYCLASSID_DEFAULTSINGLETRAILEFFECT, "DefaultSingleTrailEffect",
                              EntityClassFactory_DefaultSingleTrailEffect);
   GameAddEntityClassDescriptors();
-  GameAddConversationEntityClassDescriptors();
   GameAddVariableOverlayEntityClassDescriptors();
   GameAddOverlayKindEntityClassDescriptors();
   // The HUD's node classes by name.

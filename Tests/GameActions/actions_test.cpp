@@ -10,6 +10,7 @@
 #include "LevelObjects/CPropProjectile.h"
 #include "LevelObjects/CProjectileManager.h"
 #include "FrontEnd/COverlayVariableInfo.h"
+#include "bKernel/crc.h"
 #include "bKernel/debug.h"
 #include "bMaths/quat.h"
 #include "qexp_PropDestructableObject.h"
@@ -201,8 +202,19 @@ TEST_F(GameActions, EachActionCallsItsOperationsInOrderWithItsValues) {
       {"countdown", E("PerformCountdown"), {"CGameMode_PauseMenu::Activate321Go(none, none)"}},
       {"fade in", E("Fade Screen").Set("fadeOut", {0}).Set("time", {2}), {}, [&] { EXPECT_EQ(fade->m_eFadeType, EFADETYPE_FADEIN); }},
       {"fade out", E("Fade Screen").Set("fadeOut", {1}).Set("time", {2}), {}, [&] { EXPECT_EQ(fade->m_eFadeType, EFADETYPE_FADEOUT); }},
-      {"drive end", E("DrivingEndRace"), {"CDrivingSoundManager::Shutdown()"}, [&] { EXPECT_EQ(Drive().m_boRaceEnded, 1); }},
+      {"drive end", E("DrivingEndRace"), {}, [&] {
+         EXPECT_EQ(Drive().m_boRaceEnded, 1);
+         EXPECT_EQ(Drive().m_pxDrivingSoundManager->m_pxIdleSound, nullptr) << "the engine loops stopped";
+       }},
       {"countdown flag", E("StartDrivingCountdown"), {}, [&] { EXPECT_EQ(Drive().m_boEnableCountdown, 1); }},
+      {"checkpoint", E("DrivingReachCheckpoint").Set("timeBonus", {7}).Set("checkPointIndex", {1}).Set("finalCheckpoint", {0}),
+       {gametest::F("CFSoundContext::PlaySound(%08X, 255, 00000000)", bkStringCRC("s_hr_checkpoint.wav", 0))}, [&] {
+         EXPECT_EQ(Drive().m_pxCheckpointTimer->m_nNextCheckNumber, 2);
+         EXPECT_EQ(Drive().m_pxCheckpointTimer->m_nLastReceivedTime, 7);
+         EXPECT_TRUE(Drive().m_xDrivingMessageBitField.bCheckPoint);
+       }},
+      {"oil slick", E("DropOilSlick"), {}},
+      {"smoke screen", E("DropSmokeScreen"), {}},
       {"speed-up", E("SpeedupPlayer").Set("duration", {4}).Set("velocityRaise", {1}).Set("accelerationRaise", {2}), {},
        [&] {
          ASSERT_NE(Drive().m_pxSpeedBoost, nullptr);
@@ -380,29 +392,35 @@ TEST_F(GameActions, GrantNewMove) {
     int move, enable;
     bool effect;
     unsigned int before, after;
+    bool dance;  // the new-move dance plays as the player's custom overlay
     std::vector<std::string> calls;
     bool warns;
   } cases[] = {
-      {"enable move 0 with an effect", 0, 1, true, 0, 0x80000000u,
-       {F("CPropCharacterAnimSystem::OverlaySingleCustomAnim(%08X, 0.1, 0.1, 1)", N("qf_newmovedance")),
-        F("CFWorldNode::MakeAttachment(%08X, %08X, %08X, 80000000, none)", N("sparkle"), N("player"), N("face")),
+      {"enable move 0 with an effect", 0, 1, true, 0, 0x80000000u, true,
+       {F("CFWorldNode::MakeAttachment(%08X, %08X, %08X, 80000000, none)", N("sparkle"), N("player"), N("face")),
         F("start(%08X)", N("sparkle"))},
        false},
-      {"enable move 31 without an effect", 31, 1, false, 0, 1u,
-       {F("CPropCharacterAnimSystem::OverlaySingleCustomAnim(%08X, 0.1, 0.1, 1)", N("qf_newmovedance"))}, false},
-      {"disable clears the bit silently", 3, 0, true, 0xFFFFFFFFu, 0xEFFFFFFFu, {}, false},
-      {"a move above 31 does nothing", 32, 1, true, 0x1234u, 0x1234u, {}, true},
-      {"a negative move does nothing", -1, 0, true, 0x1234u, 0x1234u, {}, true},
+      {"enable move 31 without an effect", 31, 1, false, 0, 1u, true, {}, false},
+      {"disable clears the bit silently", 3, 0, true, 0xFFFFFFFFu, 0xEFFFFFFFu, false, {}, false},
+      {"a move above 31 does nothing", 32, 1, true, 0x1234u, 0x1234u, false, {}, true},
+      {"a negative move does nothing", -1, 0, true, 0x1234u, 0x1234u, false, {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     g_scriptCallLog.Clear();
     player->m_nMoveFlags = c.before;
+    player->m_pxCharacterAnimSystem->StopAllOverlayAnims(0.0f);
+    playerActor.Play(1.0f);
     testing::internal::CaptureStderr();
     RunAction(E("Grant New Move").Set("effectToAttach", {c.effect ? (double)N("sparkle") : 0.0}).Set("move", {(double)c.move}).Set("enable", {(double)c.enable}));
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(player->m_nMoveFlags, c.after);
     EXPECT_EQ(Calls(), c.calls);
+    EXPECT_EQ(playerActor.Overlay(EPSEOVERLAY_ANIM_ID_CUSTOM_SINGLE_OVERLAY), c.dance ? "in 0.1 out 0.1" : "none");
+    if (c.dance) {
+      EXPECT_EQ(player->m_pxCharacterAnimSystem->m_paxOverlayAnimTreeNode[EPSEOVERLAY_ANIM_ID_CUSTOM_SINGLE_OVERLAY]->segment->crc,
+                N("qf_newmovedance"));
+    }
     EXPECT_EQ(log.find("Grant New Move") != std::string::npos, c.warns) << log;
   }
 }

@@ -36,6 +36,7 @@ const char* const kActions[] = {
     "Lightning Sky Set Intervals", "Sky Dome Set Ambient Colour", "DistanceScaledCameraWobble", "Screen Blur Set Alpha",
     "Screen Blur Set Scale", "Set Effect Intensity", "PlaySinglePlayerAnim", "Set Effect Duration", "Add New Bloom",
     "Remove Bloom", "Set Prop Texture Animation", "PlayAnimTreeAnim", "FadeMeshAlpha", "AnimEvent_SwitchOffStunnedEffect",
+    "SetSplineTubeEffectAlpha", "SetSplineTubeEffectTexture",
 };
 
 const char* const kConditions[] = {
@@ -77,7 +78,7 @@ TEST_F(GameBlocks, EveryNameIsRegisteredAndItsBlockIsReadFromAScript) {
     size_t count;
     int isAction;
   } kinds[] = {{kActions, sizeof kActions / sizeof *kActions, 1}, {kConditions, sizeof kConditions / sizeof *kConditions, 0}};
-  EXPECT_EQ(kinds[0].count, 84u);
+  EXPECT_EQ(kinds[0].count, 86u);
   EXPECT_EQ(kinds[1].count, 35u);
   std::set<std::string> seen;
   for (const Kind& k : kinds) {

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "EntityClasses/EntityClassTemplate.h"
+#include "qexp_Conversation.h"
+#include "qexp_StandardConversationSpeakersHeader.h"
 #include "FrontEnd/COverlayManager.h"
 #include "Game/CConversation.h"
 #include "Cameras/CCameraManager.h"
@@ -39,7 +42,7 @@ class Conversations : public ScriptTest {
  protected:
   void SetUp() override {
     ScriptTest::SetUp();
-    GameAddConversationEntityClassDescriptors();
+    GameAddEntityClassDescriptors();
     ASSERT_TRUE(frInitEntityClassTables(EFENTITYCLASSID_NOOF));
     savedSeconds = CFSystem::deltaTSeconds;
     CFSystem::deltaTSeconds = 0.02f;
@@ -489,7 +492,7 @@ TEST_F(Conversations, TheSimpleConversationActionHandsItsValuesToTheManager) {
   EXPECT_EQ(manager->m_pxSimpleSpeaker, (CFWorldNode*)grunt);
   EXPECT_EQ(manager->m_nConversationPriority, 52);
   EXPECT_EQ(manager->m_eSpeechGroup, EPSESPEECH_GROUP_SPEECH_LEVEL1) << "the level's group for 19";
-  const TFColour c = manager->m_pSimpleConversationSpeaker->settings.subtitleColour;
+  const TFColour c = manager->m_pSimpleConversationSpeaker->subtitleColour;
   EXPECT_EQ((int)c.r * 1000000 + c.g * 10000 + c.b * 100 + c.a, 10203040);
   SpeakCurrentLine();
   for (int i = 0; i < 4; ++i) EXPECT_EQ((int)g_globalData.m_xCurrentSubtitleColour[i], 10 * (i + 1));
@@ -603,11 +606,11 @@ TEST_F(Conversations, WellFormedRecordsReadWholeInBothForms) {
     CECConversationSpeakersHeader* r = ReadClass<CECConversationSpeakersHeader>(SpeakerRowClass(SpeakerRowValues(row)), binary);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->speaker.nodeCrc, N("ann"));
-    EXPECT_EQ(r->settings.speakerType, 19);
-    EXPECT_EQ(r->settings.cameraFocusOffset[1], 2.5f);
-    EXPECT_EQ(r->settings.cameraFocusOffset[3], 1.0f);
-    EXPECT_EQ(std::string(r->settings.speakerPrefix), std::string(31, 'p'));
-    EXPECT_EQ(r->settings.subtitleColour.a, 127);
+    EXPECT_EQ(r->speakerType, 19);
+    EXPECT_EQ(r->cameraFocusOffset[1], 2.5f);
+    EXPECT_EQ(r->cameraFocusOffset[3], 1.0f);
+    EXPECT_EQ(std::string(r->speakerPrefix), std::string(31, 'p'));
+    EXPECT_EQ(r->subtitleColour.a, 127);
     OverrideRowDesc line;
     line.cameraType = 3;
     line.expression = 8;
@@ -619,13 +622,13 @@ TEST_F(Conversations, WellFormedRecordsReadWholeInBothForms) {
     EXPECT_EQ(o->delayAfterSpeech, 1.5f);
   }
   // Without a record the conversation names the standard speaker settings and the default camera.
-  CECConversation plain;
+  CIECConversation plain;
   EXPECT_EQ(plain.standardSpeakers.nodeCrc, StandardSpeakerSettingsCRC());
   EXPECT_EQ(plain.defaultCamera.nodeCrc, 0x04F58157u);
   EXPECT_EQ(plain.playDefaultAnimAtEnd, 1);
-  CECStandardConversationSpeakersHeader standard;
-  EXPECT_EQ(standard.settings.subtitleColour.g, 127);
-  EXPECT_EQ(standard.settings.subtitleColour.r, 0);
+  CIECStandardConversationSpeakersHeader standard;
+  EXPECT_EQ(standard.subtitleColour.g, 127);
+  EXPECT_EQ(standard.subtitleColour.r, 0);
 }
 
 TEST_F(Conversations, APlayedConversationStaysPlayedAcrossACheckpoint) {

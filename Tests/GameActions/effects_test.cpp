@@ -9,6 +9,7 @@
 #include "Effects/CBloomEffect.h"
 #include "Effects/CEffectPoolManager.h"
 #include "Effects/CScreenBlur.h"
+#include "LevelObjects/CPropSkyDome.h"
 #include "qexp_EffectPoolManagerHeader.h"
 #include "bMaths/scalar.h"
 #include "bMaths/vector.h"
@@ -114,8 +115,9 @@ TEST_F(EffectActions, EachActionCallsItsOperationsInOrderWithItsValues) {
        {F("CPropBase::PlayAnimOfType(%08X, 000000A1, 1, 0, 0, -1, 0.25, 2, 0.5)", N("statue"))}, nullptr},
       {"lightning", E("Lightning Sky Set Intervals").Set("lightningEffect", {Nd("lightning")}).Set("minInterval", {1}).Set("maxInterval", {4}),
        {F("CLightningSkyEffect::SetIntervals(%08X, 1, 4)", N("lightning"))}, nullptr},
+      // A dome not yet fixed up has no lighting context to ease (the colour's fade is a sky dome test).
       {"sky dome", E("Sky Dome Set Ambient Colour").Set("skyDome", {Nd("dome")}).Set("colour", {50, 60, 70, 255}).Set("fadeTime", {2}),
-       {F("CPropSkyDome::SetAmbientColour(%08X, 50 60 70 255, 2)", N("dome"))}, nullptr},
+       {}, nullptr},
       {"intensity", E("Set Effect Intensity").Set("effect", {Nd("flame")}).Set("intensity", {0.75}),
        {F("CFWorldNodeEffect::UserFunction4(%08X, 0.75)", N("flame"))}, nullptr},
       {"remove bloom", E("Remove Bloom").Set("blendOutTime", {1.5}).Set("dontRemoveLevelDefaultBloom", {1}),
@@ -300,19 +302,28 @@ TEST_F(EffectActions, CameraWobbleScalesWithTheDistance) {
 }
 
 TEST_F(EffectActions, PlayerAndPropAnimationsNeedTheirActors) {
+  CPropCharacterAnimSystem* anims = player->m_pxCharacterAnimSystem;
+  const auto custom = [&] { return playerActor.Overlay(EPSEOVERLAY_ANIM_ID_CUSTOM_SINGLE_OVERLAY); };
+  const auto repeat = [&] { return anims->m_paxOverlayAnimTreeNode[EPSEOVERLAY_ANIM_ID_CUSTOM_SINGLE_OVERLAY]->repeatCount; };
+  const unsigned int dance = bkStringCRC("custom", 0);
+  const WsActionEntry overlay =
+      E("PlaySinglePlayerAnim").Set("animation", {1, (double)dance}).Set("blendInTime", {0.2}).Set("blendOutTime", {0.3});
+  // An actor without an animation tree plays nothing.
   CFActorResource actor(0, "player", 0, 0);
+  CFActorResource* tree = player->actorResource;
   player->actorResource = &actor;
-  const WsActionEntry overlay = E("PlaySinglePlayerAnim").Set("animation", {1, 0xB0}).Set("blendInTime", {0.2}).Set("blendOutTime", {0.3});
   RunAction(overlay);
-  EXPECT_TRUE(Calls().empty()) << "no animation tree";
-  actor.actorFlags.useAnimTree = 1;
+  player->actorResource = tree;
+  EXPECT_EQ(custom(), "none") << "no animation tree";
+  // With one: the animation loops as the custom overlay, or repeats as often as asked; none stops it.
   RunAction(overlay);
-  RunAction(E("PlaySinglePlayerAnim").Set("animation", {1, 0xB0}).Set("repeat", {3}));
-  RunAction(E("PlaySinglePlayerAnim").Set("animation", {0, 0xB0}));
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"CPropCharacterAnimSystem::OverlaySingleCustomAnim(000000B0, 0.2, 0.3, -1)",
-                                               "CPropCharacterAnimSystem::OverlaySingleCustomAnim(000000B0, 0, 0, 3)",
-                                               "CPropCharacterAnimSystem::StopOverlayAnim(72, 0)"}));
-  player->actorResource = nullptr;
+  EXPECT_EQ(custom(), "in 0.2 out 0.3");
+  EXPECT_EQ(repeat(), -1);
+  RunAction(E("PlaySinglePlayerAnim").Set("animation", {1, (double)dance}).Set("repeat", {3}));
+  EXPECT_EQ(repeat(), 3);
+  RunAction(E("PlaySinglePlayerAnim").Set("animation", {0, (double)dance}));
+  EXPECT_EQ(custom(), "stop 0.01");
+  EXPECT_TRUE(Calls().empty());
 
   CFActorResource propActor(0, "statue", 0, 0);
   prop->actorResource = &propActor;

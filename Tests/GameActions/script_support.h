@@ -28,6 +28,7 @@
 #include "Game/CGlobalData.h"
 #include "Player/CPropMainCharacter.h"
 #include "MiniGames/MiniGameStandIns.h"
+#include "qfcharacteractor.h"
 #include "Game/ScriptTargetStandIns.h"
 #include "LevelObjects/CSplineManager.h"
 #include "qexp_ArmouredEnemy.h"
@@ -231,7 +232,7 @@ class ScriptTest : public worldtest::EntityClassTest {
     player = Add(new ("File", 0, 0x1001) RecordingMainCharacter(), "player", {});
     player->entityClass = playerClass = new ("File", 0, 0x1001) CIECMainCharacter();
     g.m_axMainCharacters[0] = player;
-    player->m_pxCharacterAnimSystem = &playerAnims;
+    playerActor.Give(player, {"qf_newmovedance"});
     // The player's spline travel: a manager on a straight spline along z, from (4, 9, 6.5), length 100.
     travel = AddBare(new ("File", 0, 0x1001) CSplineManager(), "travel");
     StraightSpline(travel, {{4.0f, 9.0f, 6.5f}, {4.0f, 9.0f, 106.5f}});
@@ -243,7 +244,7 @@ class ScriptTest : public worldtest::EntityClassTest {
   void TearDown() override {
     CGlobalData& g = g_globalData;
     g.m_axMainCharacters[0] = g.m_axMainCharacters[1] = nullptr;
-    player->m_pxCharacterAnimSystem = nullptr;  // the fixture's own
+    playerActor.Release();
     delete sector;  // its nodes with it
     delete level;
     delete resident;
@@ -412,7 +413,9 @@ class ScriptTest : public worldtest::EntityClassTest {
   CEffectManager* effects = nullptr;
   CPropMainCharacter* player = nullptr;
   CECMainCharacter* playerClass = nullptr;  // the player's entity class (the player holds it)
-  CPropCharacterAnimSystem playerAnims;
+  /// The player's animation-tree actor and its animation system.
+  qftest::CharacterActor playerActor;
+  CPropCharacterAnimSystem& PlayerAnims() { return *player->m_pxCharacterAnimSystem; }
   CDrivingCheckpointTimer* lapTimer = nullptr;  // the drive state's own
   /// The player's drive state.
   CMainCharacterStateDrive& Drive() { return player->m_xStates.xDrive; }

@@ -256,15 +256,28 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       EXPECT_EQ(dynamic_cast<CEffectPoolManager*>(node) != nullptr, names[i] == "CEffectPoolManager");
       EXPECT_EQ(dynamic_cast<CMiniGameBase*>(node) != nullptr, names[i] == "CMiniGameBase");
     } else if (names[i] == "CPropSplineBunletNPC" || names[i] == "CPropSleepySeed" || names[i] == "CPropCannon" ||
-               names[i] == "CFleeingCrowdManager" || names[i] == "CFleeingCrowdWaypoint") {
-      // The spline runner, the sleepy seed, the cannon and the fleeing crowd are their real classes.
+               names[i] == "CFleeingCrowdManager" || names[i] == "CFleeingCrowdWaypoint" ||
+               names[i] == "CPropNPCExtra" || names[i] == "CPropFoliage" || names[i] == "CPropLeafPile" ||
+               names[i] == "CPropWaftingFan" || names[i] == "CPropSkyDome" || names[i] == "CPropScenic" ||
+               names[i] == "CPropLandscape") {
+      // The spline runner, the sleepy seed, the cannon, the fleeing crowd, the background character,
+      // the plants, the leaf piles, the wafting fan, the sky dome, scenery and landscape are their
+      // real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
     } else if (names[i] == "CPropFlyingHoverEnemy" || names[i] == "CPropFlyingSplineEnemy" ||
                names[i] == "CPropGiantNimbrelBoss" || names[i] == "CPropGiantNimbrelHelicopter" ||
                names[i] == "CPropGiantNimbrelVehicleEnemy" || names[i] == "CPropGiantNimbrelCollisionCylinder" ||
-               names[i] == "CPropRoofTopBreakableWindow" || names[i] == "CSplineCamera") {
-      // The flying enemies, the giant sections' boss, helicopters and vehicles, the roof-top window and
-      // the spline camera are their real classes.
+               names[i] == "CPropRoofTopBreakableWindow" || names[i] == "CSplineCamera" ||
+               names[i] == "CPropRoofTopNimbrel" || names[i] == "CPropRoofTopProjectile" ||
+               names[i] == "CPropRoofTopShadow" || names[i] == "CPropRoofTopSatellite" ||
+               names[i] == "CPropRoofTopShrinkRay") {
+      // The flying enemies, the giant sections' boss, helicopters and vehicles, the roof-top boss, its
+      // dishes, shrink ray, cars, shadow and window, and the spline camera are their real classes.
+      EXPECT_EQ(standIn, nullptr) << names[i];
+    } else if (names[i] == "CDrivingCameraNode" || names[i] == "CPropDrivingOpponent" ||
+               names[i] == "CPropDrivingSpeedupPad" || names[i] == "COverlayDrivingStartCountdown" ||
+               names[i] == "COverlayDrivingGeneralMessage") {
+      // The driving camera, opponent, speed-up pad and race overlays are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
     } else {
       ASSERT_NE(standIn, nullptr) << names[i];
@@ -326,8 +339,11 @@ TEST_F(Hooks, EachFamilyStandsOnTheEngineKindOfItsType) {
     bool advanced;
   } cases[] = {
       {"CPropBase", 0, 0, true},          {"CChaseCameraNode", 3, 0, true}, {"CRefPointSpawn", 4, 0, true},
-      {"CFxZipatone", 5, 0, true},        {"CTriggerBoxCheckpoint", 14, 0, false},
-      {"COverlayDrivingStartCountdown", 21, 0, false}, {"COverlayVariableSlider", 6, 0, true}, {"CSpriteManager", 24, 1, true},
+      {"CFullFrontEndBubbleParticle", 5, 0, true}, {"CTriggerBoxCheckpoint", 14, 0, false},
+      {"CGameCreditsOverlay", 21, 0, false}, {"COverlayVariableSlider", 6, 0, true},
+      {"CMiniGame_WorldMiniGame", 24, 1, true},
+      // The screen overlays and the sprites stand on reference points.
+      {"CFxZipatone", 4, 0, true}, {"CFxOldFilm", 4, 0, true}, {"CSpriteManager", 4, 0, true},
   };
   for (const Case& c : cases) {
     CFWorldNode* node = frFindNodeFactory(bkStringCRC(c.name, 0))();

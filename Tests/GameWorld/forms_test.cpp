@@ -7,9 +7,7 @@
 #include <functional>
 
 #include "../WorldRuntime/load_support.h"
-#include "EntityClasses/CameraClassStandIns.h"
 #include "game_world_support.h"
-#include "EntityClasses/ConversationEntityClassStandIns.h"
 #include "EntityClasses/EntityClassTemplate.h"
 #include "EntityClasses/ScreenEffectClassStandIns.h"
 #include "EntityClasses/VariableOverlayClassStandIns.h"

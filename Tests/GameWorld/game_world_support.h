@@ -3,8 +3,6 @@
 #pragma once
 #include "../WorldRuntime/load_support.h"
 #include "EntityClasses/BurstEffectClassStandIns.h"
-#include "EntityClasses/CameraClassStandIns.h"
-#include "EntityClasses/ConversationEntityClassStandIns.h"
 #include "EntityClasses/EntityClassTemplate.h"
 #include "EntityClasses/ScreenEffectClassStandIns.h"
 #include "EntityClasses/VariableOverlayClassStandIns.h"
@@ -25,8 +23,6 @@ class GameClassesTest : public worldtest::HeapTest {
     frClearEntityClassDescriptors();
     GameAddEntityClassDescriptors();
     GameAddFallingLeavesEntityClassAlias();
-    GameAddConversationEntityClassDescriptors();
-    GameAddCameraEntityClassDescriptors();
     GameAddVariableOverlayEntityClassDescriptors();
     GameAddScreenEffectEntityClassDescriptors();
     GameAddBurstEffectEntityClassDescriptors();

@@ -338,7 +338,7 @@ TEST_F(Narrated, EachVariantWaitsForItsNarrationThenHandsOverOnTheContinueButton
     EXPECT_EQ(conversations->m_nConversationPriority, 49) << "a simple conversation's, nothing added";
     EXPECT_EQ(conversations->m_eSpeechGroup, kGroup);
     EXPECT_EQ(conversations->m_pxSimpleSpeaker, nullptr);
-    EXPECT_EQ(conversations->m_pSimpleConversationSpeaker->settings.speakerType, EPSESPEAKER_TYPE_UNDEFINED);
+    EXPECT_EQ(conversations->m_pSimpleConversationSpeaker->speakerType, EPSESPEAKER_TYPE_UNDEFINED);
     EXPECT_EQ(speech->m_unCurrentSpeechID, Narration());
     EXPECT_EQ(speech->m_xFlags.boPreSeekOnly, 1u);
     EXPECT_EQ(music->m_boUseNonIntrusiveVolume, 1) << "the music ducks under the narration";

@@ -5,9 +5,11 @@
 
 #include "Effects/FxHalo.h"
 #include "Effects/FxTintVolume.h"
+#include "Effects/FxZipatone.h"
 #include "FrontEnd/COverlayManager.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
+#include "LevelObjects/CPropSkyDome.h"
 #include "bKernel/heap.h"
 #include "bMaths/dataArray.h"
 #include "feCore/CFLightingContext.h"
@@ -123,14 +125,17 @@ TEST_F(WorldRender, OnlyCharacterBatchNodesTakeTheEngineAmbientAndOnlyWhileNotOv
 
 TEST_F(WorldRender, PushingRegistersTheCharacterLightAndDisplayCallbacksWithTheWorld) {
   level->Pushed(nullptr);
-  // The character light's, the tint volumes' and the halos' batches and the display effects', in
-  // priority order; the tint and halo batches run only where nodes of their priority are drawn.
+  // The sky dome's, the character light's, the tint volumes', the halos' and the effects-level halftone's
+  // batches and the display effects', in priority order; the dome, tint, halo and halftone batches run
+  // only where nodes of their priority are drawn.
   const struct {
     int priority;
     TFWorldRenderCallback callback;
     void* context;
     int flags;
   } expected[] = {
+      {-96, &CPropSkyDome::RenderCallback_StartBatch, nullptr, 5},
+      {-96, &CPropSkyDome::RenderCallback_EndBatch, nullptr, 6},
       {-11, &CGameMode_WorldBase::CharacterLightCallback_StartBatch, level, 1},
       {-10, &CGameMode_WorldBase::CharacterLightCallback_EndBatch, level, 2},
       {19, &CGameMode_WorldBase::CharacterLightCallback_StartBatch, level, 1},
@@ -139,6 +144,8 @@ TEST_F(WorldRender, PushingRegistersTheCharacterLightAndDisplayCallbacksWithTheW
       {72, &CFxTintVolume::RenderCallback_EndBatch, nullptr, 6},
       {80, &CFxHalo::RenderCallback_StartBatch, nullptr, 5},
       {80, &CFxHalo::RenderCallback_EndBatch, nullptr, 6},
+      {92, &CFxZipatone::RenderCallback_StartBatch, (void*)-1, 5},
+      {92, &CFxZipatone::RenderCallback_EndBatch, (void*)-1, 6},
       {99, nullptr, level, 2},
   };
   ASSERT_EQ(level->noofRenderCallbacks, (int)(sizeof expected / sizeof expected[0]));
@@ -150,7 +157,7 @@ TEST_F(WorldRender, PushingRegistersTheCharacterLightAndDisplayCallbacksWithTheW
       EXPECT_EQ(level->renderCallbacks[i].callback, expected[i].callback) << i;
     }
   }
-  TFWorldRenderCallback start = level->renderCallbacks[0].callback, end = level->renderCallbacks[1].callback;
+  TFWorldRenderCallback start = level->renderCallbacks[2].callback, end = level->renderCallbacks[3].callback;
 
   // Without a character light the batches change nothing.
   start(level, level);

@@ -12,6 +12,7 @@
 #include "Player/CPropMainCharacter.h"
 #include "bInput/input.h"
 #include "bKernel/heap.h"
+#include "qfcharacteractor.h"
 #include "bMaths/scalar.h"
 #include "feCore/CFCameraContext.h"
 #include "feCore/CFController.h"
@@ -44,6 +45,7 @@ class Sneaky : public MiniGameWorld {
     mini->cameraContext = &camera;
   }
   void TearDown() override {
+    characterActor.Release();
     mini->cameraContext = nullptr;
     if (padNode && padNode->controller) {
       padNode->controller->channels = nullptr;  // the channels are the fixture's
@@ -150,6 +152,8 @@ class Sneaky : public MiniGameWorld {
   }
 
   RecordingCameraContext camera;
+  /// The animation-tree actor of the mini-game's character.
+  qftest::CharacterActor characterActor;
   CIECSneakySneakyManager* info = nullptr;
   CPropMainCharacter* player = nullptr;
   CPropSneakyBunlet* guard = nullptr;
@@ -477,6 +481,7 @@ TEST_F(Sneaky, PushesMoveInsideTheLimitsOnlyAndAWeakPushSlowsByTheDeceleration) 
 
 TEST_F(Sneaky, TheDisguiseStaysBehindInAJumpAndIsAttachedAgainOnceItHasRisenBack) {
   Build();
+  characterActor.Give(player);
   GiveFocus();
   State().m_fButtonDuration = 0.0f;
   State().PrepareState(EGAMESTATESNEAKY_PLAYERSTATE_JUMP);
@@ -484,6 +489,7 @@ TEST_F(Sneaky, TheDisguiseStaysBehindInAJumpAndIsAttachedAgainOnceItHasRisenBack
   State().PlayerUpdate();  // the jump overlay plays: the disguise settles below
   EXPECT_LT(disguise->nextTransform->position[1], 200.0f);
   player->m_pxCharacterAnimSystem->StopOverlayAnim(EPSEOVERLAY_ANIM_ID_NIMBREL_SNEAKY_JUMP, 0.0f);
+  characterActor.Play(0.1f);
   for (int i = 0; i < 60 && State().m_ePlayerState == EGAMESTATESNEAKY_PLAYERSTATE_JUMP; ++i) State().PlayerUpdate();
   EXPECT_EQ(State().m_ePlayerState, EGAMESTATESNEAKY_PLAYERSTATE_BREATHE);
   EXPECT_EQ(State().m_fButtonDuration, 0.0f);

@@ -13,6 +13,7 @@
 #include "Player/CPropMainCharacter.h"
 #include "bInput/input.h"
 #include "bKernel/heap.h"
+#include "qfcharacteractor.h"
 #include "feCore/CFCameraContext.h"
 #include "feCore/CFController.h"
 #include "frRuntime/CFWorldNodeController.h"
@@ -45,6 +46,7 @@ class Wakey : public MiniGameWorld {
     mini->cameraContext = &camera;
   }
   void TearDown() override {
+    characterActor.Release();
     mini->cameraContext = nullptr;
     if (padNode && padNode->controller) {
       padNode->controller->channels = nullptr;  // the channels are the fixture's
@@ -143,10 +145,13 @@ class Wakey : public MiniGameWorld {
   void OverlayEnds() {
     for (int id = EPSEOVERLAY_ANIM_ID_WAKEY_KICK; id <= EPSEOVERLAY_ANIM_ID_WAKEY_LASER_FAIL; ++id)
       giant->m_pxCharacterAnimSystem->StopOverlayAnim(id, 0.0f);
+    characterActor.Play(0.1f);
     State().Update();
   }
 
   TowerWobbles camera;
+  /// The animation-tree actor of the mini-game's character.
+  qftest::CharacterActor characterActor;
   std::vector<std::vector<int>> table;
   CIECWakeyShakeyManager* info = nullptr;
   CIECWakeyShakeyTower* towerInfo = nullptr;
@@ -165,6 +170,7 @@ class Wakey : public MiniGameWorld {
 
 TEST_F(Wakey, AnEmptyFloorClearsAtOnceAndStrikesTheTower) {
   Build({{E, E, E, E}, {X, O, S, T}});
+  characterActor.Give(giant);
   EXPECT_TRUE(progress->IsUnlocked(50));
   EXPECT_EQ(ctl->m_unAllPresses, 4u);
   Frame();  // INITIALISE
@@ -175,7 +181,10 @@ TEST_F(Wakey, AnEmptyFloorClearsAtOnceAndStrikesTheTower) {
   EXPECT_EQ(tower->m_unTargetAnimCRC, CWakeyShakeyTower::GetAnimCRC(EWAKEYSHAKEYTOWER_ANIMID_THIRDFLOOR_HIT))
       << "one floor left";
   EXPECT_EQ(tower->m_xFlags.boCanHitBuilding, 1u);
-  EXPECT_TRUE(Logged("OverlaySingleAnim(6"));
+  bool striking = false;  // one of the giant's strikes plays
+  for (int id = EPSEOVERLAY_ANIM_ID_WAKEY_KICK; id <= EPSEOVERLAY_ANIM_ID_WAKEY_LASER; ++id)
+    striking |= characterActor.Overlay(id) != "none";
+  EXPECT_TRUE(striking);
 }
 
 TEST_F(Wakey, ButtonsShowInTheWindowsAndTheRightPressesClearTheFloor) {
@@ -204,6 +213,7 @@ TEST_F(Wakey, ButtonsShowInTheWindowsAndTheRightPressesClearTheFloor) {
 
 TEST_F(Wakey, AWrongPressGivesRandomButtonsAndTheNextRightPressAdvancesUncounted) {
   Build({{X, O, S, T}, {X, E, E, E}});
+  characterActor.Give(giant);
   info->randomButtonRespawnNumber = 2;
   Frame();
   Press(T);

@@ -213,8 +213,8 @@ TEST_F(GameWorld, PushingALevelRegistersTheGameRenderCallbacksInOrder) {
     int flags;
   } expected[] = {{-96, "CPropSkyDome::RenderCallback_StartBatch", false, 5},
                   {-96, "CPropSkyDome::RenderCallback_EndBatch", false, 6},
-                  {92, "Zipatone_StartBatch", false, 5},
-                  {92, "Zipatone_EndBatch", false, 6},
+                  {92, "CFxZipatone::RenderCallback_StartBatch", false, 5},
+                  {92, "CFxZipatone::RenderCallback_EndBatch", false, 6},
                   {-11, "CharacterLightCallback_StartBatch", true, 1},
                   {-10, "CharacterLightCallback_EndBatch", true, 2},
                   {19, "CharacterLightCallback_StartBatch", true, 1},

@@ -7,7 +7,7 @@
 #include "Cameras/CCameraActorResource.h"
 #include "Cameras/CCutsceneCameraNode.h"
 #include "Cameras/CCutsceneManager.h"
-#include "EntityClasses/CameraClassStandIns.h"
+#include "qexp_CutsceneCamera.h"
 #include "Game/CGlobalData.h"
 #include "bKernel/crc.h"
 
@@ -113,7 +113,7 @@ TEST_F(CameraActor, WithACameraActorACutsceneEndsOnlyWhenItsAnimationEnds) {
   ASSERT_EQ(loaded, 1) << log;
   CCutsceneCameraNode* node = new ("File", 0, 0x1001) CCutsceneCameraNode();
   node->m_pxCameraActor = r;
-  CECCutsceneCamera* settings = new ("File", 0, 0x1001) CECCutsceneCamera();
+  CECCutsceneCamera* settings = new ("File", 0, 0x1001) CIECCutsceneCamera();
   settings->animName = bkStringCRC("take", 0);
   settings->stopSFX = settings->stopMusic = 0;
   node->entityClass = settings;

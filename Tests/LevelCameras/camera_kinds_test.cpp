@@ -37,7 +37,7 @@ TEST(RailCameraSpeed, TimedRailsTakeLengthOverTimeAndABadTimeFallsBackToTheSpeed
       {"a negative time", 1, -4.0f, 7.0f, 1000.0f, 7.0f},
   };
   for (const Row& r : rows) {
-    CECRailCamera s;
+    CIECRailCamera s;
     s.timeTravel = r.timeTravel;
     s.travelTime = r.travelTime;
     s.travelSpeed = r.travelSpeed;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "EntityClasses/EntityClassTemplate.h"
 #include "camera_support.h"
 #include "cameraClassWriter.h"
 #include "toolImage.h"
@@ -19,7 +20,7 @@ class CameraRecords : public CameraTest {
  protected:
   void SetUp() override {
     CameraTest::SetUp();
-    GameAddCameraEntityClassDescriptors();
+    GameAddEntityClassDescriptors();
     ASSERT_TRUE(frInitEntityClassTables(EFENTITYCLASSID_NOOF));
   }
   void TearDown() override {

@@ -4,7 +4,14 @@
 #include "../GameActions/script_support.h"
 #include "Cameras/CCameraManager.h"
 #include "Cameras/CTransitionCameraNode.h"
-#include "EntityClasses/CameraClassStandIns.h"
+#include "qexp_Camera2_5D.h"
+#include "qexp_CameraBase.h"
+#include "qexp_ChaseCamera.h"
+#include "qexp_CutsceneCamera.h"
+#include "qexp_LANCamera.h"
+#include "qexp_RailCamera.h"
+#include "qexp_RefPointCutsceneActor.h"
+#include "qexp_SplineCamera.h"
 
 namespace cameratest {
 
@@ -24,6 +31,7 @@ class CameraTest : public gametest::ScriptTest {
     T* node = AddBare(new ("File", 0, 0x1001) T(), name);
     node->InitialiseFromStructure(nullptr);
     S* s = new ("File", 0, 0x1001) S();
+    s->InitEntityClass();  // the class's defaults, as a placed node's class has them
     node->entityClass = s;
     node->m_pxEntityInfo = s;
     if (settings) *settings = s;

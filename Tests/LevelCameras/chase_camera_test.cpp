@@ -100,7 +100,7 @@ TEST_F(ChaseCamera, ByDefaultItSits520BehindAnd22AndAHalfDegreesAbove) {
   EXPECT_NEAR(hypotf(aim[0], aim[2]), 520.0f, 0.1f);
   EXPECT_NEAR(aim[1], 520.0f * sinf(22.5f * 0.017453292f), 1e-2f);
   // The node's fix-up takes the entity class's angles in degrees.
-  CECChaseCamera settings;
+  CIECChaseCamera settings;
   cam->SetupAngleValues(settings.defaultXAngle, settings.minXAngle, settings.maxXAngle, settings.minYAngle,
                         settings.maxYAngle);
   EXPECT_FLOAT_EQ(cam->m_fDefaltXAngle, ChaseCamWrap(-22.5f * 0.017453292f + 6.2831855f));

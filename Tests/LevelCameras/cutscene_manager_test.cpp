@@ -35,7 +35,7 @@ class Cutscenes : public CameraTest {
   /// A cutscene camera node with its settings.
   CCutsceneCameraNode* Shot(const char* name, CECCutsceneCamera** settings = nullptr) {
     CCutsceneCameraNode* node = AddBare(new ("File", 0, 0x1001) CCutsceneCameraNode(), name);
-    CECCutsceneCamera* s = new ("File", 0, 0x1001) CECCutsceneCamera();
+    CECCutsceneCamera* s = new ("File", 0, 0x1001) CIECCutsceneCamera();
     s->stopSFX = s->stopMusic = 0;
     node->entityClass = s;
     if (settings) *settings = s;
@@ -48,7 +48,7 @@ class Cutscenes : public CameraTest {
     actors.push_back(actor);
     prop->actorResource = actor;
     CRefPointCutsceneActor* a = AddBare(new ("File", 0, 0x1001) CRefPointCutsceneActor(), (std::string(name) + "_actor").c_str(), shot);
-    CECRefPointCutsceneActor* s = new ("File", 0, 0x1001) CECRefPointCutsceneActor();
+    CECRefPointCutsceneActor* s = new ("File", 0, 0x1001) CIECRefPointCutsceneActor();
     s->prop.nodePtr = prop;
     s->prop.nodeCrc = gametest::N(name);
     a->entityClass = s;
@@ -281,7 +281,7 @@ TEST_F(Cutscenes, ACharacterGetsItsMoveAnimationsRebuiltAfterTheCutscene) {
   CPropCharacterAnimSystem anims(hero);
   hero->m_pxCharacterAnimSystem = &anims;
   CRefPointCutsceneActor* actor = AddBare(new ("File", 0, 0x1001) CRefPointCutsceneActor(), "hero_actor", shot);
-  actor->entityClass = new ("File", 0, 0x1001) CECRefPointCutsceneActor();
+  actor->entityClass = new ("File", 0, 0x1001) CIECRefPointCutsceneActor();
   actor->SetupActor(hero, 0x1111u, nullptr, nullptr);
   EXPECT_EQ(actor->m_flags.m_isCharacter, 1u);
   anims.m_nMoveAnimStages = 99;

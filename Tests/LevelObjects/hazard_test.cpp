@@ -127,8 +127,8 @@ TEST_F(Hazards, AContactWithoutAnAnimationEndsAtOnceAndSwitchesTheHazardOffOrRes
 TEST_F(Hazards, TheContactAnimationPlaysOnlyWhenItIsOneACharacterHas) {
   for (int anim : {20, 104, -1, 1000}) {
     SCOPED_TRACE(anim);
-    g_scriptCallLog.Clear();
-    memset(playerAnims.m_boaOverlayActive, 0, sizeof playerAnims.m_boaOverlayActive);
+    player->m_pxCharacterAnimSystem->StopAllOverlayAnims(0.0f);
+    playerActor.Play(1.0f);
     testing::internal::CaptureStderr();
     CPropHazard* h = Hazard(("anim" + std::to_string(anim + 10)).c_str(), [&](CIECHazard* ec) {
       ec->contactHitType.allBits = HitFlag(kGeneral);
@@ -141,10 +141,7 @@ TEST_F(Hazards, TheContactAnimationPlaysOnlyWhenItIsOneACharacterHas) {
     h->m_boIgnoreTargetAnimCheck = 1;
     h->Hit((EPSEHitType)kGeneral, player, nullptr, nullptr, 0.0f);
     h->Update();
-    const auto& calls = g_scriptCallLog.calls;
-    EXPECT_EQ(std::find(calls.begin(), calls.end(), "CPropCharacterAnimSystem::OverlaySingleAnim(20, 0.25, 0.25, 0)") !=
-                  calls.end(),
-              valid);
+    EXPECT_EQ(playerActor.Overlay(EPSEOVERLAY_ANIM_ID_HITPOSE), valid ? "in 0.25 out 0.25" : "none");
     // The contact lasts while the reaction plays.
     h->Update();
     EXPECT_EQ(h->m_eHazardState == EHAZARDSTATE_INCONTACT && h->m_boActive, valid);

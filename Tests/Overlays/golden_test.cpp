@@ -13,7 +13,7 @@
 #include "frRuntime/CFWorldNodeStringOverlay.h"
 #include "frRuntime/CFWorldNodeTextureBoxOverlay.h"
 #include "frRuntime/CFWorldNodeTextureOverlay.h"
-#include "frRuntime/PieChartEntityClassStandIn.h"
+#include "qexp_PieChartOverlay.h"
 #include "overlay_support.h"
 #include "qfgolden.h"
 #include "sdk/gx.h"
@@ -100,7 +100,7 @@ TEST_F(OverlayGolden, APanelAGaugeAndATintedText) {
       Place(new ("File", 0, 0x1001) CFWorldNodePieChartOverlay(), "gauge", set, -100, 20, 120, 120, 20);
   gauge->SetTexture(Texture(texfix::Pattern(32, 32)));
   gauge->blendMode = 1;
-  CECPieChartOverlay* ec = new ("File", 0, 0x1001) CECPieChartOverlay();
+  CECPieChartOverlay* ec = new ("File", 0, 0x1001) CIECPieChartOverlay();
   ec->minAngle = 0.0f, ec->maxAngle = 240.0f;
   gauge->entityClass = ec;
 

@@ -13,7 +13,7 @@
 #include "feCore/CFTextureResource.h"
 #include "frRuntime/CFWorldNodeTextureBoxOverlay.h"
 #include "frRuntime/CFWorldNodeTextureOverlay.h"
-#include "frRuntime/PieChartEntityClassStandIn.h"
+#include "qexp_PieChartOverlay.h"
 #include "overlay_support.h"
 #include "qfdrawstream.h"
 #include "sdk/gx.h"
@@ -146,7 +146,7 @@ TEST_F(PictureTest, APieChartDrawsOneTriangleAQuadrantClockwiseFromTheTop) {
       {"the whole chart", 0, 360, {{0, 90}, {90, 180}, {180, 270}, {270, 360}}},
       {"a negative end: nothing", 0, -1, {}},
   };
-  CECPieChartOverlay* ec = new ("File", 0, 0x1001) CECPieChartOverlay();
+  CECPieChartOverlay* ec = new ("File", 0, 0x1001) CIECPieChartOverlay();
   for (const Case& c : cases) {
     CFWorldNodePieChartOverlay* o = NewPicture<CFWorldNodePieChartOverlay>(100.0f, 60.0f);
     o->pivot[0] = 0.0f, o->pivot[1] = 0.0f;  // top-left at the origin: the centre at (50, -30)

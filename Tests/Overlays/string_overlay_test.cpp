@@ -12,7 +12,8 @@
 #include "feCore/CFResource.h"
 #include "feCore/CFStringTableResource.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
-#include "frRuntime/StringOverlayEntityClassStandIns.h"
+#include "qexp_CircularStringOverlay.h"
+#include "qexp_ScrollingStringOverlay.h"
 #include "overlay_support.h"
 #include "../WorldRuntime/condition_support.h"
 #include "stringTableWriter.h"
@@ -423,7 +424,7 @@ class VariantTest : public StringOverlayTest {
 
 TEST_F(VariantTest, ACircleOf360DegreesSpreadsTheTextAroundIt) {
   CFWorldNodeCircularStringOverlay o;
-  CECCircularStringOverlay* ec = new ("File", 0, 0x1001) CECCircularStringOverlay();
+  CECCircularStringOverlay* ec = new ("File", 0, 0x1001) CIECCircularStringOverlay();
   ec->rotateSpeed = 0.25f;
   ec->angle = 360.0f;
   o.entityClass = ec;
@@ -444,7 +445,7 @@ TEST_F(VariantTest, ACircleOf360DegreesSpreadsTheTextAroundIt) {
 
 TEST_F(VariantTest, AScrollerRepeatsAndFadesAtTheEdges) {
   CFWorldNodeScrollingStringOverlay o;
-  CECScrollingStringOverlay* ec = new ("File", 0, 0x1001) CECScrollingStringOverlay();
+  CECScrollingStringOverlay* ec = new ("File", 0, 0x1001) CIECScrollingStringOverlay();
   ec->xSpeed = 100.0f;
   ec->fadeDistance = 20.0f;
   o.entityClass = ec;

@@ -108,7 +108,12 @@ TEST_F(Attack, ChainingOnlyInTheFramePastFiftyForTheLeadAndFrom49To53ForTheSecon
       chained |= Current() == &attack() && Time() < before;
     }
     EXPECT_EQ(chained, r.chains);
+    // The lead's chained swing plays the other way while the first swing's overlay is still on.
+    if (r.type == EPSEMAIN_CHARACTER_CONTROL_TYPE_PLATFORM_QUILLFIN)
+      EXPECT_EQ(characterActor.Overlay(EPSEOVERLAY_ANIM_ID_ATTACK2), r.chains ? "in 0 out 0.2" : "none");
     c->m_xControlData.m_uFlags = 0;
+    c->m_pxCharacterAnimSystem->StopAllOverlayAnims(0.0f);
+    characterActor.Play(1.0f);
   }
 }
 
@@ -147,7 +152,7 @@ TEST_F(Attack, WithoutTheirEffectNodesTheSpinsStillSweepAndPlayTheirOverlays) {
     attack().Update();
     EXPECT_EQ(CrateHits(), 1);
     const int overlay = type == EPSEMAIN_CHARACTER_CONTROL_TYPE_PLATFORM_QUILLFIN ? 5 : 38;
-    EXPECT_EQ(Count("CPropCharacterAnimSystem::OverlaySingleAnim(" + std::to_string(overlay)), 1);
+    EXPECT_NE(characterActor.Overlay(overlay), "none");
     Enter(&c->m_xStates.xMove);
   }
 }

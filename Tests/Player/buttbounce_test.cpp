@@ -75,7 +75,7 @@ TEST_F(ButtBounce, TheLandingRunsOnceWhenTheContactAndTheGroundBothReportIt) {
   bb().Update();
   bb().Update();
   EXPECT_EQ(bb().m_eButtBounceSubstate, EBUTTBOUNCESUBSTATE_LAND);
-  EXPECT_EQ(Count("CPropCharacterAnimSystem::OverlaySingleAnim(18, 0, 0.2, 0)"), 1);
+  EXPECT_EQ(characterActor.Overlay(EPSEOVERLAY_ANIM_ID_BUTTBOUNCE_LAND), "in 0 out 0.2");
   EXPECT_EQ(Count("Wobble(25, 0.5, 2, 6)"), 1);
   EXPECT_EQ(c->m_vForceOnGroundContactPos[1], 2.0f) << "the contact point kept";
   EXPECT_EQ(c->m_uGameObjectFlags.boForceOnGround, 0u) << "the landing clears it";

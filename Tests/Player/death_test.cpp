@@ -139,11 +139,12 @@ TEST_F(PlayerDeath, ADeathPlaysItsAnimationStopsTheCharacterAndLeavesNoInvulnera
   EXPECT_EQ(Death().m_fDeathWaitTime, 2.5f);
   EXPECT_EQ(player->m_uCommonControlFlags & COMMONCONTROL_boEnableMovement, 0u);
   EXPECT_EQ(player->m_fInvulnerable, 0.0f);
-  const int* active = playerAnims.m_boaOverlayActive;
+  const int* active = PlayerAnims().m_boaOverlayActive;
   EXPECT_EQ(active[EPSEOVERLAY_ANIM_ID_DEATH_1] + active[EPSEOVERLAY_ANIM_ID_DEATH_2] + active[EPSEOVERLAY_ANIM_ID_DEATH_3], 1);
   player->m_xStateSystem.ChangeToState(&player->m_xStates.xMove);
   Apply();
-  EXPECT_EQ(active[EPSEOVERLAY_ANIM_ID_DEATH_1] + active[EPSEOVERLAY_ANIM_ID_DEATH_2] + active[EPSEOVERLAY_ANIM_ID_DEATH_3], 0);
+  for (int id : {EPSEOVERLAY_ANIM_ID_DEATH_1, EPSEOVERLAY_ANIM_ID_DEATH_2, EPSEOVERLAY_ANIM_ID_DEATH_3})
+    EXPECT_TRUE(!active[id] || playerActor.Stopping(id)) << id;
 }
 
 }  // namespace

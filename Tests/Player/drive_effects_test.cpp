@@ -252,18 +252,19 @@ TEST_F(DriveEffects, ThePermanentFlameLightsOnceAtTheStartAndTheHighSpeedEffectF
   }
 }
 
-TEST_F(DriveEffects, AWrongWaySplineGivesATrackerThatHearsTheSpeedAndHeadingEachFrame) {
+TEST_F(DriveEffects, AWrongWaySplineGivesATrackerThatFollowsTheCarEachFrame) {
+  // Knots along -z, the car's heading: driving on moves the tracker along them.
   CFWorldNodeSpline* spline = AddBare(new ("File", 0, 0x1001) CFWorldNodeSpline(), "forward");
+  SetKnots(spline, {{0.0f, 100.0f}, {0.0f, -40.0f}, {0.0f, -400.0f}, {0.0f, -800.0f}});
   Drive().m_pxWrongWaySpline = spline;
   StartRace(60.0f);
   ASSERT_NE(Drive().m_pxWrongWayTracker, nullptr);
-  EXPECT_EQ(Drive().m_pxWrongWayTracker->m_pxSpline, spline);
-  EXPECT_EQ(Drive().m_pxWrongWayTracker->m_pxMessages, &Drive().m_xDrivingMessageBitField);
-  Press(kThrottle, 255);
-  Frames(60.0f, 30);
-  EXPECT_EQ(Drive().m_pxWrongWayTracker->m_fLastSpeed, Drive().m_fActualVelocity);
-  EXPECT_GT(Drive().m_fActualVelocity, 0.0f);
-  EXPECT_FLOAT_EQ(Drive().m_pxWrongWayTracker->m_vLastFace[2], -1.0f) << "heading along -z";
+  EXPECT_EQ(Drive().m_pxWrongWayTracker->m_pxTrackSpline, spline);
+  EXPECT_EQ(Drive().m_pxWrongWayTracker->m_pxBitfield, &Drive().m_xDrivingMessageBitField);
+  Place(player, 0.0f, 0.0f, -300.0f);
+  Frame(60.0f);
+  EXPECT_EQ(Drive().m_pxWrongWayTracker->m_xCurrent.m_nKnotNumber, 2) << "moved on past knot 1";
+  EXPECT_FALSE(Drive().m_xDrivingMessageBitField.bWrongWay);
   Drive().m_pxWrongWaySpline = nullptr;
   Enter(&player->m_xStates.xMove);
   Enter(&Drive());

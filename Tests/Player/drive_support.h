@@ -8,10 +8,14 @@
 #include "Player/CMainCharacterStateDrive.h"
 #include "flight_support.h"
 #include "frRuntime/CFWorldNodeController.h"
+#include "bKernel/heap.h"
 #include "frRuntime/CFWorldNodeSimulation.h"
+#include "frRuntime/CFWorldNodeSpline.h"
 #include "qfsimworld.h"
 
 namespace drivetest {
+
+inline qftools::WsActionEntry E(const char* action) { return qftools::WsActionEntry(action); }
 
 /// The channels of the player's controller.
 enum { kSteer = 0, kThrottle = 4, kBrake = 6, kNitro = 8, kChannels = 13 };
@@ -46,6 +50,8 @@ class DriveLevel : public flighttest::FlightLevel {
     g_scriptCallLog.Clear();
   }
   void TearDown() override {
+    // As the level does when it shuts down: the tracked sounds (the engine loops) go with their context.
+    level->m_pxSFXManager->Shutdown();
     pad->StopAllRumbles();
     g_globalData.m_pxGameOptions = nullptr;
     player->m_pxController = nullptr;
@@ -79,6 +85,13 @@ class DriveLevel : public flighttest::FlightLevel {
   float Rumble() {
     const CControllerRumble* r = static_cast<const CControllerRumble*>(pad->m_xRumbleList.GetFirst());
     return r ? r->m_fAmplitude : -1.0f;
+  }
+  /// Gives the spline these knots (x, z pairs on the ground), in the engine heap as its loader does.
+  static void SetKnots(CFWorldNodeSpline* spline, std::initializer_list<std::pair<float, float>> xz) {
+    spline->knots = (TFSplineKnot*)bkHeapAlloc((unsigned int)(xz.size() * sizeof(TFSplineKnot)), "Knots", 0, 0);
+    int i = 0;
+    for (const auto& k : xz) spline->knots[i++] = TFSplineKnot{nullptr, k.first, 0.0f, k.second};
+    spline->noofKnots = i;
   }
   const float* Velocity() { return player->movingTransform->velocityPer60th; }
   static unsigned int Crc(const char* name) { return bkStringCRC(name, 0); }

@@ -290,7 +290,7 @@ TEST_F(DriveState, TheTimeOutLosesTheRaceAndItsRestartPutsTheCarBackOnTheStartLi
   ASSERT_NE(Drive().m_pxSpeedBoost, nullptr);
   Frames(50.0f, 50);
   EXPECT_TRUE(Drive().m_xDrivingMessageBitField.bLoser);
-  EXPECT_TRUE(Drive().m_xDrivingMessageBitField.bLowTime);
+  EXPECT_FALSE(Drive().m_xDrivingMessageBitField.bLowTime) << "a race of one second never crosses ten";
   EXPECT_EQ(Drive().m_pxSpeedBoost, nullptr) << "the time-out cancels the boost";
   // The controls are dead and boosts refused.
   Press(kThrottle, 255);

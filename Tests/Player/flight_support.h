@@ -7,7 +7,7 @@
 
 #include "Cameras/CCameraManager.h"
 #include "Cameras/CSplineCamera.h"
-#include "EntityClasses/CameraClassStandIns.h"
+#include "qexp_SplineCamera.h"
 #include "Player/FlightMessages.h"
 #include "Game/CSFXManager.h"
 #include "LevelObjects/CSplineManager.h"
@@ -61,7 +61,7 @@ class FlightLevel : public playertest::PlayerLevel {
     level->soundContext = sounds = new ("File", 0, 0x1001) FlightSounds();
     camera = AddBare(new ("File", 0, 0x1001) CSplineCamera(), "splinecam");
     camera->m_pxSplineManager = travel;
-    CECSplineCamera* settings = new ("File", 0, 0x1001) CECSplineCamera();
+    CECSplineCamera* settings = new ("File", 0, 0x1001) CIECSplineCamera();
     settings->targetSpline.nodePtr = travel;
     settings->targetSpline.nodeCrc = travel->crc;
     camera->entityClass = settings;

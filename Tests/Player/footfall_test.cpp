@@ -1,6 +1,7 @@
 // A character's footfalls: which footprint, footstep sound and camera wobble each gives on the
 // ground, in the air, with a trail, muted, in the sprint state, and from footstep tables that lack
 // the row or the entry asked for.
+#include "qexp_FootStepSoundHeader.h"
 #include "Effects/CDecalSystemAdvanced.h"
 #include "qexp_DecalSystemAdvanced.h"
 #include "Game/CQFController.h"
@@ -54,7 +55,7 @@ class Footfalls : public PlayerTest {
     CFWorldNodeDataTable* t = new ("File", 0, 0x1001) CFWorldNodeDataTable();
     t->InitialiseFromStructure(&n);
     for (int r = 0; r < n; ++r) {
-      CECFootStepSoundHeader* row = new ("File", 0, 0x1001) CECFootStepSoundHeader();
+      CECFootStepSoundHeader* row = new ("File", 0, 0x1001) CIECFootStepSoundHeader();
       for (int m = 0; m < 15; ++m) row->sounds[m].attributeCRC = Sound(r, m);
       t->rows[r] = row;
     }

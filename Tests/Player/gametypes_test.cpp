@@ -2,6 +2,7 @@
 // the mini-game characters, the frame of a change, cutscenes, leaving the driving and giant types, the
 // platform physics and a body material outside the table, and the giant's antenna let go whole.
 #include "Effects/FxJacobsLadder.h"
+#include "LevelObjects/CFleeingCrowdManager.h"
 #include "player_level_support.h"
 #include "Cameras/CCutsceneManager.h"
 
@@ -93,14 +94,19 @@ TEST_F(PlayerGameTypes, TheGiantEndsInItsOwnStateWithAScarePointAndLetsItsAntenn
   playerClass->controlType = EPSEMAIN_CHARACTER_CONTROL_TYPE_PLATFORM_GIANT_NIMBREL;
   CFxJacobsLadder* antenna = AddBare(new ("File", 0, 0x1001) CFxJacobsLadder(), "antenna");
   playerClass->giantNimbrelAntennaEffect.nodePtr = antenna;
-  level->m_pxFleeingCrowdManager = AddBare(new ("File", 0, 0x1001) CFWorldNode(EFWORLDNODETYPE_EFFECT, EFWORLDNODESUBTYPE_FIRST), "crowd");
+  CFleeingCrowdManager* crowd = AddBare(new ("File", 0, 0x1001) CFleeingCrowdManager(), "crowd");
+  level->m_pxFleeingCrowdManager = crowd;
   GiveBody(2);
   EXPECT_EQ(player->CheckCurrentGameType(), 0);
   EXPECT_EQ(Next(), &player->m_xStates.xGiantNimbrel);
   EXPECT_EQ(body.collisionCallback, &CMainCharacterStateGiantNimbrel::NimbrelCollisionCallback)
       << "the giant's collision callback is installed before the change";
   EXPECT_EQ(antenna->m_nNumTransforms, 5) << "the ladder climbs the five antenna pairs";
-  EXPECT_TRUE(Logged(gametest::F("CFleeingCrowdManager::AddPersistantScarePoint(%08X, 4000)", gametest::N("crowd"))));
+  // The crowd keeps 4000 away from the giant wherever it walks.
+  ASSERT_EQ(crowd->m_un32NoofScarePoints, 1u);
+  EXPECT_EQ((const void*)crowd->m_axScarePoints[0].pvPosition, (const void*)player->transform->position);
+  EXPECT_LT(crowd->m_axScarePoints[0].fDuration, 0.0f) << "persistent";
+  EXPECT_EQ(crowd->m_axScarePoints[0].fSquaredRadius, 4000.0f * 4000.0f);
   ASSERT_EQ(player->m_pxFxAntenna, antenna);
   for (int i = 0; i < 5; ++i) {
     EXPECT_NE(player->m_pxNimbrelAntennaLeft[i], nullptr);
@@ -114,7 +120,7 @@ TEST_F(PlayerGameTypes, TheGiantEndsInItsOwnStateWithAScarePointAndLetsItsAntenn
     EXPECT_EQ(player->m_pxNimbrelAntennaLeft[i], nullptr);
     EXPECT_EQ(player->m_pxNimbrelAntennaRight[i], nullptr);
   }
-  EXPECT_TRUE(Logged(gametest::F("CFleeingCrowdManager::RemovePersistantScarePoint(%08X)", gametest::N("crowd"))));
+  EXPECT_EQ(crowd->m_un32NoofScarePoints, 0u) << "the giant's scare point goes with it";
   EXPECT_EQ(level->m_eGameType, EPSEGAMETYPE_PLATFORM) << "the exit sets the level back to platform";
   player->Update();
   level->m_pxFleeingCrowdManager = nullptr;

@@ -53,6 +53,8 @@ unsigned int GiantVolumeQuery(EBBodyType type, const USweptVolumeData* volume, c
 
 class Giant : public MovesTest {
  protected:
+  /// The overlay is fading in or held on the character's tree.
+  bool Started(int id) const { return characterActor.Overlay(id).rfind("in", 0) == 0; }
   void SetUp() override {
     MovesTest::SetUp();
     savedSeconds = CFSystem::deltaTSeconds, saved60ths = CFSystem::deltaT60ths;
@@ -242,6 +244,7 @@ TEST_F(Giant, AHeadOnImpactStunsAtSpeedAndAGlancingOneSlowsByTheAngle) {
     G().m_eNimbrelState = r.gait;
     G().m_fMovementAmount = 0.8f;
     G().m_boSpeedBoost = 1;
+    c->m_pxCharacterAnimSystem->StopOverlayAnim(26, 0.0f);  // the last row's stun
     g_scriptCallLog.Clear();
     _TBSimulationCollision record = Collision(wallBody, body(), r.absD);
     EXPECT_EQ(CMainCharacterStateGiantNimbrel::NimbrelCollisionCallback(sim(), wallBody, body(), &record, 1), 1);
@@ -250,7 +253,7 @@ TEST_F(Giant, AHeadOnImpactStunsAtSpeedAndAGlancingOneSlowsByTheAngle) {
                     (r.damage == 0.25f ? std::string("0.25") : std::to_string((int)r.damage)) + ")"),
               1);
     EXPECT_NEAR(G().m_fMovementAmount, 0.8f * r.driveShare, 1e-5f);
-    EXPECT_EQ(Count("CPropCharacterAnimSystem::OverlaySingleAnim(26, 0.01, 0.01, 0)"), r.stun ? 1 : 0);
+    EXPECT_EQ(Started(26), r.stun) << characterActor.Overlay(26);
     EXPECT_EQ(Count("Wobble(20, 1.5, 3, 4)"), r.stun ? 1 : 0);
     EXPECT_EQ(G().m_boSpeedBoost, r.damage == 0.0f ? 1 : 0) << "only a collision that counts ends the boost";
   }
@@ -271,7 +274,7 @@ TEST_F(Giant, AHazardRunIntoTakesOneDamageWithoutAStun) {
   _TBSimulationCollision record = Collision(BodyOf(hazard), body(), 0.95f);
   EXPECT_EQ(G().HandleCollision(&record), 1.0f);
   EXPECT_EQ(G().m_fMovementAmount, 0.8f);
-  EXPECT_EQ(Count("CPropCharacterAnimSystem::OverlaySingleAnim(26"), 0);
+  EXPECT_EQ(characterActor.Overlay(26), "none");
   delete hazard->entityClass;
   hazard->entityClass = nullptr;
 }
@@ -366,9 +369,13 @@ TEST_F(Giant, ACutsceneAHoldOrMovementOffEndsTheRunningActionAndStopsItsOverlay)
       G().m_eNimbrelState = ENIMBRELSTATES_JOG;
       G().m_fMovementAmount = 0.7f;
       g_scriptCallLog.Clear();
+      c->m_pxCharacterAnimSystem->OverlaySingleAnim(a.overlay, 0.2f, 0.2f, 0);  // the running action's
       t.call(G());
       EXPECT_EQ(Flags(), t.resets ? 0x88024000u : 0x88024000u & ~a.clear);
-      EXPECT_EQ(Count("CPropCharacterAnimSystem::StopOverlayAnim(" + std::to_string(a.overlay) + ", 0.2)"), t.resets ? 1 : 0);
+      if (t.resets)
+        EXPECT_EQ(characterActor.Overlay(a.overlay), "stop 0.2");
+      else
+        EXPECT_TRUE(Started(a.overlay)) << characterActor.Overlay(a.overlay);
       EXPECT_EQ(G().m_eNimbrelState, t.resets ? ENIMBRELSTATES_BREATHE : ENIMBRELSTATES_JOG);
       EXPECT_EQ(G().m_fMovementAmount, t.resets ? 0.0f : 0.7f);
     }
@@ -398,7 +405,7 @@ TEST_F(GiantLaser, TheLaserNeedsEveryAttackIdleAndChannelSixThenRechargesOverTen
   Press(6);
   Frame();
   EXPECT_EQ(Flags() & 0xE0000000u, 0x20000000u) << "the animation started";
-  EXPECT_EQ(Count("CPropCharacterAnimSystem::OverlaySingleAnim(36, 0.2, 0.2, 0)"), 1) << "the standing laser";
+  EXPECT_TRUE(Started(36)) << "the standing laser";
   // The script's "EnableLaser", naming the character, switches the beam on and off.
   CFEnableLaser action;
   action.nimbrelNode.nodePtr = c;
@@ -412,6 +419,7 @@ TEST_F(GiantLaser, TheLaserNeedsEveryAttackIdleAndChannelSixThenRechargesOverTen
   // The animation over, ten seconds of recharge at 1/32 s a frame.
   Hz(32.0f);
   c->m_pxCharacterAnimSystem->StopOverlayAnim(36, 0.0f);
+  characterActor.PlayFrames(1);  // the tree lets the stopped overlay go
   Frame();
   EXPECT_EQ(G().m_fLazerTimer, 10.0f);
   for (int frame = 1; frame < 320; ++frame) {
@@ -433,7 +441,7 @@ TEST_F(GiantLaser, AResetDuringTheAnimationRestartsTheRechargeFromTheMeterAndARe
   G().ResetState();
   EXPECT_FLOAT_EQ(G().m_fLazerTimer, 2.5f);
   EXPECT_EQ(Flags(), 0x08024000u);
-  EXPECT_EQ(Count("CPropCharacterAnimSystem::StopOverlayAnim(36, 0.2)"), 1);
+  EXPECT_EQ(characterActor.Overlay(36), "stop 0.2");
   // Recharging, a further reset keeps it recharging.
   G().ResetState();
   EXPECT_EQ(Flags(), 0x08024000u);
@@ -444,7 +452,7 @@ TEST_F(Giant, WithoutALaserEffectThePressIsDroppedAndTheLaserStaysReady) {
   Press(6);
   Frame();
   EXPECT_EQ(Flags() & 0xA8024000u, 0x88024000u) << "ready, no animation";
-  EXPECT_EQ(Count("CPropCharacterAnimSystem::OverlaySingleAnim(36"), 0);
+  EXPECT_EQ(characterActor.Overlay(36), "none");
 }
 
 /// The combo's actions as the punch animations run them, for the character.
@@ -476,7 +484,7 @@ TEST_F(GiantCombo, ThreePunchesChainOnlyThroughTheirWindowsAndAFourthPressEndsTh
   Press(4);
   Frame();
   ASSERT_TRUE(ComboRuns());
-  EXPECT_EQ(Count("CPropCharacterAnimSystem::OverlaySingleAnim(81, 0.01, 0.2, 0)"), 1);
+  EXPECT_TRUE(Started(81));
   for (int stage = 1; stage <= 2; ++stage) {
     if (stage == 1) {
       Press(4);
@@ -491,7 +499,7 @@ TEST_F(GiantCombo, ThreePunchesChainOnlyThroughTheirWindowsAndAFourthPressEndsTh
     Frame();
     EXPECT_EQ(G().m_unComboStage, (unsigned int)stage);
     Frame();
-    EXPECT_EQ(Count("CPropCharacterAnimSystem::OverlaySingleAnim(" + std::to_string(81 + stage) + ", 0.01, 0.2, 0)"), 1);
+    EXPECT_TRUE(Started(81 + stage)) << stage;
   }
   // A press in punch 3's window starts nothing more: the combo ends with the punch's overlay.
   Check(1);
@@ -503,9 +511,10 @@ TEST_F(GiantCombo, ThreePunchesChainOnlyThroughTheirWindowsAndAFourthPressEndsTh
   EXPECT_EQ(G().m_eComboMoveState, ENIMBRELCOMBOMOVESTATES_FINISHING);
   EXPECT_TRUE(ComboRuns()) << "until the last punch's overlay is over";
   c->m_pxCharacterAnimSystem->StopOverlayAnim(83, 0.0f);
+  characterActor.PlayFrames(1);  // the tree lets the stopped overlay go
   Frame();
   EXPECT_FALSE(ComboRuns());
-  EXPECT_EQ(Count("CPropCharacterAnimSystem::OverlaySingleAnim("), 0);
+  for (int id = 81; id <= 86; ++id) EXPECT_FALSE(Started(id)) << id;
   // Outside the window a press does not chain.
   Press(4);
   Frame();
@@ -518,10 +527,11 @@ TEST_F(GiantCombo, ThreePunchesChainOnlyThroughTheirWindowsAndAFourthPressEndsTh
   Check(0);
   Frame();
   c->m_pxCharacterAnimSystem->StopOverlayAnim(81, 0.0f);
+  characterActor.PlayFrames(1);  // the tree lets the stopped overlay go
   Frame();
   EXPECT_FALSE(ComboRuns());
   EXPECT_EQ(G().m_unComboStage, 0u);
-  EXPECT_EQ(Count("CPropCharacterAnimSystem::OverlaySingleAnim(82"), 0);
+  EXPECT_EQ(characterActor.Overlay(82), "none");
 }
 
 TEST_F(GiantCombo, APunchHitsEveryFrameOfItsWindowButRumblesAndSparksOnce) {
@@ -616,7 +626,7 @@ TEST_F(GiantGrowl, TheGrowlsSweepFollowsTheTwistersScaleUntilTheTwisterAndOverla
   Press(7);
   Frame();
   EXPECT_EQ(G().m_fGrowlCounter, 0.0f) << "a growl costs one";
-  EXPECT_EQ(Count("CPropCharacterAnimSystem::OverlaySingleAnim(83, 0.2, 0.2, 0)"), 1) << "standing, the growl overlay";
+  EXPECT_TRUE(Started(83)) << "standing, the growl overlay";
   EXPECT_EQ(Count("Wobble(50, 3, 3, 8)"), 1);
   EXPECT_EQ(Rumbles(), 1);
   ASSERT_TRUE(twister->nodeFlags.enabled);
@@ -634,6 +644,7 @@ TEST_F(GiantGrowl, TheGrowlsSweepFollowsTheTwistersScaleUntilTheTwisterAndOverla
       << "from the frame the twister starts";
   // The overlay over, the growl lasts while the twister is on.
   c->m_pxCharacterAnimSystem->StopOverlayAnim(83, 0.0f);
+  characterActor.PlayFrames(1);  // the tree lets the stopped overlay go
   Frame();
   EXPECT_EQ(Flags() & 0x00020000u, 0u);
   twister->nodeFlags.enabled = 0;
@@ -651,7 +662,7 @@ TEST_F(GiantGrowl, WithoutATwisterTheGrowlPlaysButNothingIsSwept) {
   Press(7);
   Frame();
   for (int frame = 0; frame < 5; ++frame) Frame();
-  EXPECT_EQ(Count("CPropCharacterAnimSystem::OverlaySingleAnim(83"), 1);
+  EXPECT_TRUE(Started(83));
   EXPECT_EQ(Rumbles(), 0);
   EXPECT_TRUE(g_giantQueries.types.empty());
 }
@@ -659,7 +670,7 @@ TEST_F(GiantGrowl, WithoutATwisterTheGrowlPlaysButNothingIsSwept) {
 TEST_F(GiantGrowl, TheStompsShockwaveGrowsToTwoThousandFiveHundredOverThreeQuartersOfASecond) {
   Press(5);
   Frame();
-  EXPECT_EQ(Count("CPropCharacterAnimSystem::OverlaySingleAnim(74, 0.2, 0.2, 0)"), 1);
+  EXPECT_TRUE(Started(74));
   EnableShockwave(nullptr);  // not run for the character: nothing
   EXPECT_EQ(Count("CFxShockwave::Start"), 0);
   Info(c)->classEnum = EFENTITYCLASSID_MAIN_CHARACTER;
@@ -680,6 +691,7 @@ TEST_F(GiantGrowl, TheStompsShockwaveGrowsToTwoThousandFiveHundredOverThreeQuart
             1);
   // The stomp ends when the overlay and the shockwave are both done.
   c->m_pxCharacterAnimSystem->StopOverlayAnim(74, 0.0f);
+  characterActor.PlayFrames(1);  // the tree lets the stopped overlay go
   Frame();
   EXPECT_EQ(Flags() & 0x00004000u, 0u);
   shockwave->SetFlag(FEFFECTFLAG_FINISHED, 1);

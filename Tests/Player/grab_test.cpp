@@ -49,8 +49,10 @@ class Grab : public MovesTest {
   }
   void TearDown() override {
     g_pxLedgeProbe = LedgeProbeIntoLevel;
+    g_boAllowLedgeSystem = 0;
     MovesTest::TearDown();
   }
+  static void Set(float* v, float x, float y, float z, float w = 1.0f) { v[0] = x, v[1] = y, v[2] = z, v[3] = w; }
   CMainCharacterStateGrab& grab() { return c->m_xStates.xGrab; }
   CPropCharacterAnimSystem* anims() { return c->m_pxCharacterAnimSystem; }
   /// Hangs from the ledge at x on a ledge of the type.
@@ -117,6 +119,7 @@ TEST_F(Grab, TheStickShimmiesOnlyBeyondAQuarterAndThreeUnitsASixtieth) {
     c->m_xStateSystem.ChangeToState(&c->m_xStates.xMove);
     Apply(c);
     anims()->StopAllOverlayAnims(0.0f);
+    characterActor.Play(1.0f);
   }
 }
 
@@ -134,8 +137,8 @@ TEST_F(Grab, TheShimmyStopsWhereTheLedgeEndsAndTheHangPlaysAgain) {
   const float reached = grab().m_vEdgePosition[0] * s;
   EXPECT_GT(reached, kLedgeEnd - 30.0f - 0.01f);
   EXPECT_LT(reached, kLedgeEnd - 30.0f + 3.01f);
-  EXPECT_TRUE(anims()->m_boaOverlayActive[EPSEOVERLAY_ANIM_ID_LEDGE_GRAB_HANG_2_HAND]);
-  EXPECT_FALSE(anims()->m_boaOverlayActive[EPSEOVERLAY_ANIM_ID_LEDGE_SHIMMYLEFT]);
+  EXPECT_EQ(characterActor.Overlay(EPSEOVERLAY_ANIM_ID_LEDGE_GRAB_HANG_2_HAND), "in 0.25 out 0.25");
+  EXPECT_TRUE(characterActor.Stopping(EPSEOVERLAY_ANIM_ID_LEDGE_SHIMMYLEFT));
   Frame();
   EXPECT_EQ(grab().m_vEdgePosition[0] * s, reached) << "no further";
 }
@@ -147,23 +150,103 @@ TEST_F(Grab, APullUpMayStartInTheFirstHangingFrameAndEndsInMove) {
   Frame();
   c->m_xControlData.m_uFlags &= ~CONTROL_boJump;
   EXPECT_EQ(grab().m_eState, CMainCharacterStateGrab::ESTATE_PULLINGUP);
-  EXPECT_TRUE(anims()->m_boaOverlayActive[EPSEOVERLAY_ANIM_ID_LEDGE_FLIPUP]);
-  EXPECT_FALSE(anims()->m_boaOverlayActive[EPSEOVERLAY_ANIM_ID_LEDGE_GRAB_HANG_2_HAND]);
+  EXPECT_EQ(characterActor.Overlay(EPSEOVERLAY_ANIM_ID_LEDGE_FLIPUP), "in 0.25 out 0.25");
+  EXPECT_TRUE(characterActor.Stopping(EPSEOVERLAY_ANIM_ID_LEDGE_GRAB_HANG_2_HAND));
   EXPECT_EQ(grab().m_eShimmyState, CMainCharacterStateGrab::ESHIMMYDIRECTION_NONE) << "no shimmy once pulling up";
   int frames = 0;
-  // The overlays play out with the animation system's updates.
-  while (grab().m_eState == CMainCharacterStateGrab::ESTATE_PULLINGUP && frames < 200) anims()->Update(), Frame(), ++frames;
-  EXPECT_GT(frames, 50) << "the flip-up plays out first";
+  // The overlays play out with the animation tree (eight frames each, then their blend-out).
+  while (grab().m_eState == CMainCharacterStateGrab::ESTATE_PULLINGUP && frames < 200)
+    characterActor.PlayFrames(1), Frame(), ++frames;
+  EXPECT_GT(frames, 8) << "the flip-up plays out first";
   EXPECT_EQ(grab().m_eState, CMainCharacterStateGrab::ESTATE_LANDING);
   EXPECT_TRUE(anims()->m_boaOverlayActive[EPSEOVERLAY_ANIM_ID_LEDGE_FLIPUPLAND]);
   EXPECT_EQ(grab().m_unNeedToTeleport, 1u);
   EXPECT_FLOAT_EQ(grab().m_vFlipTeleportPosition[1], kLedgeTop);
   EXPECT_EQ(Current(), &grab());
-  while (Current() == &grab() && frames < 400) anims()->Update(), Frame(), ++frames;
+  while (Current() == &grab() && frames < 400) characterActor.PlayFrames(1), Frame(), ++frames;
   EXPECT_EQ(Current(), &c->m_xStates.xMove);
   EXPECT_EQ(grab().m_eState, CMainCharacterStateGrab::ESTATE_NONE);
   EXPECT_FALSE(body()->flags & GRAB_BODY_HOLD_FLAG);
   EXPECT_EQ(Count("CPropMainCharacter::AllowCollisionWithLandscape(1)"), 1);
+}
+
+TEST_F(Grab, FallingPastTheLedgeTheJumpCatchesItButNotWhileRising) {
+  g_boAllowLedgeSystem = 1;
+  Ground(false);
+  for (float rising : {0.5f, -1.0f}) {
+    SCOPED_TRACE(rising);
+    Enter(&c->m_xStates.xJump);
+    // Below the top and 30 out from the face, looking at it: the wall is 100 up, the top 10 above that.
+    Set(c->movingTransform->position, 0.0f, 0.0f, kLedgeFace + 30.0f);
+    Set(c->movingTransform->orientation, 0.0f, 0.0f, 0.0f);
+    c->movingTransform->velocityPer60th[1] = rising;
+    body()->velocity[1] = rising;
+    c->m_xStates.xJump.Update();
+    if (rising > 0.0f) {
+      EXPECT_NE(Next(), &grab());
+      continue;
+    }
+    ASSERT_EQ(Next(), &grab());
+    EXPECT_FLOAT_EQ(grab().m_vEdgePosition[1], kLedgeTop);
+    EXPECT_NEAR(grab().m_vEdgePosition[2], kLedgeFace - 2.5f, 1e-4f) << "the top just in from the face";
+    EXPECT_FLOAT_EQ(grab().m_vWallNormal[2], 1.0f);
+    EXPECT_FLOAT_EQ(grab().m_vEdgeSurfaceNormal[1], 1.0f);
+    EXPECT_EQ(grab().m_unLedgeType, (unsigned int)ELEDGEGRABTYPE_SHIMMY);
+    Apply(c);
+    EXPECT_EQ(Current(), &grab());
+    EXPECT_EQ(grab().m_eState, CMainCharacterStateGrab::ESTATE_HANGING);
+    EXPECT_EQ(characterActor.Overlay(EPSEOVERLAY_ANIM_ID_LEDGE_GRAB_HANG_2_HAND), "in 0 out 0.01");
+  }
+}
+
+TEST_F(Grab, WalkingOffTheLedgeTheMoveDropsToItOnceTheDropHasPlayed) {
+  g_boAllowLedgeSystem = 1;
+  const struct Row {
+    EPSEGameType type;
+    int drop, hang;
+    unsigned int ledge;
+  } rows[] = {
+      {EPSEGAMETYPE_PLATFORM, EPSEOVERLAY_ANIM_ID_LEDGEDROP_2_HAND, EPSEOVERLAY_ANIM_ID_LEDGE_GRAB_HANG_2_HAND, ELEDGEGRABTYPE_SHIMMY},
+      {EPSEGAMETYPE_2_5D_PLATFORM, EPSEOVERLAY_ANIM_ID_LEDGEDROP_1_HAND, EPSEOVERLAY_ANIM_ID_LEDGE_GRAB_HANG_1_HAND,
+       ELEDGEGRABTYPE_GRABONLY},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.type);
+    c->m_eCurrentGameType = r.type;
+    Ground(true);
+    Enter(&c->m_xStates.xMove);
+    // On the top 5 in from its edge, facing out over it (+z), walking.
+    Set(c->transform->position, 0.0f, kLedgeTop, kLedgeFace - 5.0f);
+    Set(c->transform->orientation, 0.0f, 1.0f, 0.0f, 0.0f);
+    c->m_uCommonControlFlags |= COMMONCONTROL_boSurpressRunAnim;
+    c->m_vMovementVelocity60ths[2] = 100.0f;
+    c->m_xStates.xMove.Update();
+    ASSERT_EQ(c->m_eMoveState, EPROPCHARACTERMOVESTATE_WALKING);
+    ASSERT_EQ(c->m_xStates.xMove.m_boNeedToDropOff, 1);
+    EXPECT_EQ(characterActor.Overlay(r.drop), "in 0.25 out 0.01");
+    EXPECT_EQ(c->m_uCommonControlFlags & COMMONCONTROL_boEnableMovement, 0u) << "still while dropping";
+    EXPECT_FLOAT_EQ(c->nextTransform->position[1], kLedgeTop);
+    EXPECT_FLOAT_EQ(c->nextTransform->position[2], kLedgeFace) << "at the edge";
+    // The ledge probes' facing (local -z) turned along the wall's normal.
+    float facing[4] = {0.0f, 0.0f, -1.0f, 1.0f};
+    bmVanillaQuatRotateVector(c->nextTransform->orientation, facing);
+    EXPECT_NEAR(facing[2], 1.0f, 1e-4f) << "turned along the wall's normal";
+    // While the drop plays nothing more happens; then the character hangs from the edge.
+    c->m_xStates.xMove.Update();
+    EXPECT_EQ(Next(), nullptr);
+    characterActor.PlayFrames(30);
+    c->m_xStates.xMove.Update();
+    ASSERT_EQ(Next(), &grab());
+    EXPECT_EQ(c->m_xStates.xMove.m_boNeedToDropOff, 0);
+    EXPECT_TRUE(c->m_uCommonControlFlags & COMMONCONTROL_boEnableMovement);
+    EXPECT_EQ(grab().m_unLedgeType, r.ledge);
+    EXPECT_FLOAT_EQ(grab().m_vWallNormal[2], 1.0f);
+    EXPECT_FLOAT_EQ(grab().m_vEdgePosition[2], kLedgeFace);
+    Apply(c);
+    EXPECT_EQ(characterActor.Overlay(r.hang), "in 0 out 0.01");
+    anims()->StopAllOverlayAnims(0.0f);
+    characterActor.Play(1.0f);
+  }
 }
 
 }  // namespace

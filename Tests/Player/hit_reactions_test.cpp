@@ -77,7 +77,7 @@ TEST_F(HitReactions, TheStaggerPosesSoundsByCharacterRumblesAndStopsUntilItIsLef
     g_scriptCallLog.Clear();
     Enter(&c->m_xStates.xHit);
     EXPECT_EQ(c->m_uCommonControlFlags, (unsigned int)COMMONCONTROL_boSluggish);
-    EXPECT_EQ(Count("CPropCharacterAnimSystem::OverlaySingleAnim(20, 0.1, 0.2, 0)"), 1);
+    EXPECT_EQ(characterActor.Overlay(EPSEOVERLAY_ANIM_ID_HITPOSE), "in 0.1 out 0.2");
     EXPECT_EQ(Count("PlaySoundPositional("), r.sound ? 1 : 0);
     if (r.sound) {
       EXPECT_EQ(Count("PlaySoundPositional(" + Hex(bkStringCRC(r.sound, 0)) + ", 255, 0 0 0, 300, 3000, 00000000)"), 1);
@@ -90,7 +90,7 @@ TEST_F(HitReactions, TheStaggerPosesSoundsByCharacterRumblesAndStopsUntilItIsLef
     Enter(&c->m_xStates.xMove);
     EXPECT_TRUE(c->m_uCommonControlFlags & COMMONCONTROL_boEnableMovement);
     EXPECT_FALSE(c->m_uCommonControlFlags & COMMONCONTROL_boSluggish);
-    EXPECT_EQ(Count("CPropCharacterAnimSystem::StopOverlayAnim(20, 0.2)"), 1);
+    EXPECT_EQ(characterActor.Overlay(EPSEOVERLAY_ANIM_ID_HITPOSE), "stop 0.2");
   }
 }
 

@@ -2,8 +2,6 @@
 // off an edge and the double jump, the long fall's death and the thrust that shapes the arc.
 #include <string.h>
 
-#include <algorithm>
-
 #include "bCollision/body.h"
 #include "bCollision/simulation.h"
 #include "bMaths/scalar.h"
@@ -20,7 +18,7 @@ class PlayerMoveJump : public PlayerTest {
     level->m_eGameType = EPSEGAMETYPE_PLATFORM;
     c = NewMainCharacter();
     c->SetCharacter(1, 1, 1, 1);
-    c->m_pxCharacterAnimSystem = new ("File", 0, 0x1001) CPropCharacterAnimSystem(c);
+    characterActor.Give(c);
     memset(&ground, 0, sizeof ground);
     Ground(true);
     c->m_eCurrentGameType = EPSEGAMETYPE_PLATFORM;
@@ -34,10 +32,7 @@ class PlayerMoveJump : public PlayerTest {
     c->m_xStateSystem.ChangeToState(s);
     Apply(c);
   }
-  static int Count(const char* prefix) {
-    const auto calls = Calls();
-    return (int)std::count_if(calls.begin(), calls.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
-  }
+  std::string Overlay(int id) const { return characterActor.Overlay(id); }
   CPropMainCharacter* c = nullptr;
   alignas(16) unsigned char ground[sizeof(_TBBody)];
 };
@@ -61,22 +56,17 @@ TEST_F(PlayerMoveJump, StandingExactlyEightSecondsPlaysNoIdleAndTheNextFrameStar
     for (int i = 0; i < 32; ++i) c->m_xStates.xMove.Update();
     EXPECT_EQ(c->m_xStates.xMove.m_nIdleTimer, 8.0f);
     EXPECT_EQ(c->m_xStates.xMove.m_boPlayingIdleAnim, 0) << "exactly 8.0 s: no idle yet";
-    g_scriptCallLog.Clear();
     bmVanillaSRand(r.seed);
     c->m_xStates.xMove.Update();
     EXPECT_EQ(c->m_xStates.xMove.m_boPlayingIdleAnim, 1);
-    char expected[80];
-    snprintf(expected, sizeof expected, "CPropCharacterAnimSystem::OverlaySingleAnim(%d, 0.25, 0.2, 0)", r.overlay);
-    EXPECT_EQ(Count(expected), 1) << r.seed;
-    // A step stops all three idles at once.
-    g_scriptCallLog.Clear();
+    for (int id : {101, 102, 103}) EXPECT_EQ(Overlay(id), id == r.overlay ? "in 0.25 out 0.2" : "none") << r.seed;
+    // A step stops the idle playing at once.
     c->m_vMovementVelocity60ths[0] = 3.0f;
     c->m_xStates.xMove.Update();
-    for (int id : {101, 102, 103}) {
-      snprintf(expected, sizeof expected, "CPropCharacterAnimSystem::StopOverlayAnim(%d, 0)", id);
-      EXPECT_EQ(Count(expected), 1) << id;
-    }
+    for (int id : {101, 102, 103}) EXPECT_EQ(Overlay(id), id == r.overlay ? "stop 0.01" : "none") << id;
     EXPECT_EQ(c->m_xStates.xMove.m_boPlayingIdleAnim, 0);
+    characterActor.Play(1.0f);
+    EXPECT_EQ(Overlay(r.overlay), "none") << "faded out and gone";
     c->m_vMovementVelocity60ths[0] = 0.0f;
     Enter(&c->m_xStates.xJump);  // leave Move so the next row enters it afresh
   }
@@ -87,9 +77,10 @@ TEST_F(PlayerMoveJump, NoIdleInDrivingAndFlyingLevels) {
   for (EPSEGameType type : {EPSEGAMETYPE_DRIVING, EPSEGAMETYPE_FLYING}) {
     level->m_eGameType = type;
     Enter(&c->m_xStates.xMove);
-    g_scriptCallLog.Clear();
+    c->m_pxCharacterAnimSystem->StopAllOverlayAnims(0.0f);
+    characterActor.Play(1.0f);
     for (int i = 0; i < 40; ++i) c->m_xStates.xMove.Update();
-    EXPECT_EQ(Count("CPropCharacterAnimSystem::OverlaySingleAnim"), 0) << type;
+    EXPECT_FALSE(characterActor.AnyOverlay()) << type;
     Enter(&c->m_xStates.xJump);
   }
 }
@@ -120,10 +111,10 @@ TEST_F(PlayerMoveJump, WalkingOffAnEdgeFallsWithNoImpulseAndKeepsOneDoubleJump) 
   CMainCharacterStateJump& jump = c->m_xStates.xJump;
   Ground(false);
   c->m_xStateSystem.m_nPassingData = (int)MAIN_CHARACTER_PASS_JUMP_FALLING;
-  g_scriptCallLog.Clear();
   Enter(&jump);
   EXPECT_EQ(jump.m_boCanSingleJump, 1) << "no impulse: the single jump is not spent";
-  EXPECT_EQ(Count("CPropCharacterAnimSystem::OverlaySingleAnim(15, 0.2, 0.2, 0)"), 1) << "the fall overlay at once";
+  EXPECT_EQ(Overlay(EPSEOVERLAY_ANIM_ID_JUMP_FALL), "in 0.2 out 0.2") << "the fall overlay at once";
+  EXPECT_EQ(Overlay(EPSEOVERLAY_ANIM_ID_JUMP_START), "none");
   EXPECT_EQ(c->m_xStateSystem.m_nPassingData, 0);
   EXPECT_EQ(jump.m_boCanDoubleJump, 1);
   // A fresh press double-jumps once; a held button and a second press do nothing more.
@@ -132,7 +123,7 @@ TEST_F(PlayerMoveJump, WalkingOffAnEdgeFallsWithNoImpulseAndKeepsOneDoubleJump) 
     c->m_xControlData.m_uFlags = flags;
     jump.Input();
   }
-  EXPECT_EQ(Count("CPropCharacterAnimSystem::OverlaySingleAnim(14, 0.4, 0.2, 0)"), 1);
+  EXPECT_EQ(Overlay(EPSEOVERLAY_ANIM_ID_DOUBLEJUMP_START), "in 0.4 out 0.2");
   EXPECT_EQ(jump.m_boCanDoubleJump, 0);
 }
 
@@ -140,7 +131,14 @@ TEST_F(PlayerMoveJump, AJumpFromTheGroundSpendsTheSingleJumpAndLandingHandsBackT
   CMainCharacterStateJump& jump = c->m_xStates.xJump;
   Enter(&jump);
   EXPECT_EQ(jump.m_boCanSingleJump, 0);
-  EXPECT_EQ(Count("CPropCharacterAnimSystem::OverlayChainSingleAnim(1, 15, 12, 0.2, 0.2)"), 1);
+  // The jump start plays, the fall armed to follow it as it blends out.
+  CPropCharacterAnimSystem* anims = c->m_pxCharacterAnimSystem;
+  EXPECT_EQ(Overlay(EPSEOVERLAY_ANIM_ID_JUMP_START), "in 0.2 out 0.2");
+  EXPECT_EQ(anims->m_eChainMode, EOVERLAYANIMCHAIN_ONBLENDOUT);
+  EXPECT_EQ(anims->m_eSourceOverlayAnim, EPSEOVERLAY_ANIM_ID_JUMP_START);
+  EXPECT_EQ(anims->m_eChainAnim, EPSEOVERLAY_ANIM_ID_JUMP_FALL);
+  EXPECT_FLOAT_EQ(anims->m_fChainBlendIn, 0.2f);
+  EXPECT_FLOAT_EQ(anims->m_fChainBlendOut, 0.2f);
   jump.Update();  // still on the ground: lands at once
   EXPECT_EQ(c->m_xStateSystem.m_nextState, &c->m_xStates.xMove);
   EXPECT_EQ(jump.m_boCanSingleJump, 1);

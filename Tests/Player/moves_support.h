@@ -88,7 +88,7 @@ class MovesTest : public playertest::PlayerTest {
     level->cameraContext = camera = new ("File", 0, 0x1001) RecordingCameraContext();
     c = NewMainCharacter();
     c->SetCharacter(1, 1, 1, 1);
-    c->m_pxCharacterAnimSystem = new ("File", 0, 0x1001) CPropCharacterAnimSystem(c);
+    characterActor.Give(c);
     c->m_eCurrentGameType = EPSEGAMETYPE_PLATFORM;
     memset(bodyBytes, 0, sizeof bodyBytes);
     memset(simBytes, 0, sizeof simBytes);

@@ -105,7 +105,8 @@ class PlayerOperate : public gametest::ScriptTest {
   void Frame() {
     player->Input();
     if (Op().IsActive()) Op().Update();
-    playerAnims.Update();
+    PlayerAnims().Update();
+    playerActor.PlayFrames(1);
     winch->Update();
     gate->Update();
     Apply();
@@ -161,7 +162,7 @@ TEST_F(PlayerOperate, ACharacterAtThePointAndFacingItIsActiveInTheFirstUpdate) {
   EXPECT_EQ(player->m_eMoveState, EPROPCHARACTERMOVESTATE_WALKING);
   Frame();
   EXPECT_EQ(Op().m_boActive, 1);
-  EXPECT_EQ(playerAnims.m_boaOverlayActive[EPSEOVERLAY_ANIM_ID_WALK_OPERATE], 1) << "the winch's overlay";
+  EXPECT_EQ(PlayerAnims().m_boaOverlayActive[EPSEOVERLAY_ANIM_ID_WALK_OPERATE], 1) << "the winch's overlay";
   EXPECT_EQ(player->m_eMoveState, EPROPCHARACTERMOVESTATE_STANDING);
   EXPECT_EQ(player->CanPlayOverlayAnim(), 0) << "no other overlay may start while operating";
 }
@@ -265,7 +266,7 @@ TEST_F(PlayerOperate, AOneWayMoverAtItsEndLetsGoAndOneTurningAllWaysDoesNot) {
     winch->m_boAtEnd = 1;
     player->Input();
     EXPECT_EQ(Op().m_boComplete, rotateAll ? 0 : 1);
-    EXPECT_EQ(playerAnims.m_boaOverlayActive[EPSEOVERLAY_ANIM_ID_WINCH_END], rotateAll ? 0 : 1);
+    EXPECT_EQ(PlayerAnims().m_boaOverlayActive[EPSEOVERLAY_ANIM_ID_WINCH_END], rotateAll ? 0 : 1);
     player->m_xStateSystem.ChangeToState(&player->m_xStates.xMove);
     Apply();
     winch->m_boAtEnd = 0;
@@ -283,19 +284,19 @@ TEST_F(PlayerOperate, AOneWayMoverAtItsEndLetsGoAndOneTurningAllWaysDoesNot) {
     ++frames;
   }
   EXPECT_TRUE(player->m_xStates.xMove.IsActive());
-  EXPECT_GE(frames, 50) << "not before the let-go overlay ends";
+  EXPECT_GE(frames, 8) << "not before the let-go overlay (eight frames) ends";
 }
 
 TEST_F(PlayerOperate, APulleyLetsGoWithoutTheLetGoAnimationAndLeavesOnTheNextUpdate) {
   winchClass->objectType = EPSEOBJECT_TYPE_PULLY;
   Enter();
   Frame();
-  EXPECT_EQ(playerAnims.m_boaOverlayActive[EPSEOVERLAY_ANIM_ID_LEVER_PLATFORM], 1);
+  EXPECT_EQ(PlayerAnims().m_boaOverlayActive[EPSEOVERLAY_ANIM_ID_LEVER_PLATFORM], 1);
   Set(4, 1, 2);
   player->Input();
   EXPECT_EQ(Op().m_boComplete, 1);
-  EXPECT_EQ(playerAnims.m_boaOverlayActive[EPSEOVERLAY_ANIM_ID_LEVER_PLATFORM], 0);
-  EXPECT_EQ(playerAnims.m_boaOverlayActive[EPSEOVERLAY_ANIM_ID_WINCH_END], 0);
+  EXPECT_TRUE(playerActor.Stopping(EPSEOVERLAY_ANIM_ID_LEVER_PLATFORM));
+  EXPECT_EQ(PlayerAnims().m_boaOverlayActive[EPSEOVERLAY_ANIM_ID_WINCH_END], 0);
   Op().Update();
   Apply();
   EXPECT_TRUE(player->m_xStates.xMove.IsActive());

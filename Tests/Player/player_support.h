@@ -16,6 +16,7 @@
 #include "feCore/CFSoundContext.h"
 #include "feCore/CFSystem.h"
 #include "frRuntime/CFWorldSector.h"
+#include "qfcharacteractor.h"
 #include "qftest.h"
 
 namespace playertest {
@@ -54,6 +55,7 @@ class PlayerTest : public ::testing::Test {
     bDisplayInfo.xRes = 640, bDisplayInfo.yRes = 512;
   }
   void TearDown() override {
+    characterActor.Release();
     for (CPropMainCharacter*& slot : g_globalData.m_axMainCharacters) slot = nullptr;
     for (CFWorldNode* node : made) delete node;
     level->worldSector = nullptr;  // the test's own
@@ -90,6 +92,8 @@ class PlayerTest : public ::testing::Test {
   CLeafManager* leaves = nullptr;
   CWindManager* wind = nullptr;
   std::vector<CFWorldNode*> made;
+  /// The actor of the one character a test animates (characterActor.Give).
+  qftest::CharacterActor characterActor;
 };
 
 }  // namespace playertest

@@ -17,7 +17,7 @@ namespace {
 const char* const kPlayerInput =
     "1500-1504 B\n"               // the spin
     "1560-1570 stick=-127,0\n"    // turning left
-    "1575-1640 Y stick=0,127\n"   // the sprint: its charge, then the run
+    "1575-1615 Y stick=0,127\n"   // the sprint: its charge, then the run, let go short of the step
     "1700-1704 A\n"               // a jump
     "1715-1719 X\n";              // and the butt-bounce from it
 constexpr int kSpinning = 1520, kSprinting = 1610, kJumping = 1710, kLanded = 1780;
@@ -42,6 +42,8 @@ TEST(PlaygroundMoves, TheCharacterSpinsSprintsAndButtBouncesAlikeInTwoRuns) {
                                           hero + "enters Move",  // landed
                                           "Resource list is clean"};
   ASSERT_TRUE(qftest::LinesInOrder(first.log, lines));
+  // The sprint is let go before it runs into anything: the character is never knocked back.
+  EXPECT_EQ(first.log.find(hero + "enters Hit"), std::string::npos) << first.log;
   // Away from the enemies' patch: none of them notices the character.
   EXPECT_EQ(first.log.find("CPropPlatformEnemy: "), std::string::npos) << first.log;
   qftest::ExpectNoLevelErrors(first, "playground");

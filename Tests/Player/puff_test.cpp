@@ -118,7 +118,7 @@ TEST_F(Puff, AReleaseBeforeTheFirstUpdateCollapsesAndLeavesInThatFrame) {
   EXPECT_EQ(c->m_uCommonControlFlags & (COMMONCONTROL_boSluggish | COMMONCONTROL_boSurpressRunAnim), 0u);
   EXPECT_EQ(c->m_fSpeedScale, 1.0f);
   for (int id : {EPSEOVERLAY_ANIM_ID_PUFFSTART, EPSEOVERLAY_ANIM_ID_PUFF, EPSEOVERLAY_ANIM_ID_PUFFEND})
-    EXPECT_FALSE(c->m_pxCharacterAnimSystem->m_boaOverlayActive[id]) << id;
+    EXPECT_TRUE(!c->m_pxCharacterAnimSystem->m_boaOverlayActive[id] || characterActor.Stopping(id)) << id;
 }
 
 TEST_F(Puff, BlowingAgainWhileCollapsingCarriesOnFromTheSizeReached) {
@@ -142,8 +142,8 @@ TEST_F(Puff, BlowingAgainWhileCollapsingCarriesOnFromTheSizeReached) {
   EXPECT_EQ(puff().m_ePuffSubstate, EPUFFSUBSTATE_PUFF);
   EXPECT_EQ(puff().m_fPuffSize, PUFF_MAX_SIZE);
   EXPECT_NEAR(c->m_fSpeedScale, 0.5f, 1e-5f);
-  EXPECT_TRUE(c->m_pxCharacterAnimSystem->m_boaOverlayActive[EPSEOVERLAY_ANIM_ID_PUFF]);
-  EXPECT_FALSE(c->m_pxCharacterAnimSystem->m_boaOverlayActive[EPSEOVERLAY_ANIM_ID_PUFFSTART]);
+  EXPECT_EQ(characterActor.Overlay(EPSEOVERLAY_ANIM_ID_PUFF), "in 0 out 0.01");
+  EXPECT_TRUE(characterActor.Stopping(EPSEOVERLAY_ANIM_ID_PUFFSTART));
 }
 
 TEST_F(Puff, TheBlowLoopStartsAtHalfSizeOncePerEntryAndStopsOnLeaving) {

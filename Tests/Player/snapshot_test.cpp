@@ -112,7 +112,7 @@ TEST_F(PlayerSnapshot, EachGameTypeWritesItsRowsAndReadsThemBackByteForByte) {
     EXPECT_EQ(twin->m_nMoveFlags, 0xA5000000u) << r.what;
     EXPECT_EQ(Write(twin), record) << r.what;
     const bool flight = r.type == EPSEGAMETYPE_FLYING || r.type == EPSEGAMETYPE_2_5D_PLATFORM;
-    EXPECT_EQ(twinTimer.m_nLapNumber, flight ? 3 : 0) << r.what;
+    EXPECT_EQ(twinTimer.m_nLapNumber, flight ? 3 : 1) << r.what << ": a new race timer is on lap 1";
     EXPECT_EQ(twin->m_afMessageTimeLeft[3], flight ? 0.0f : 2.0f) << r.what << ": messages cleared";
     EXPECT_EQ(twin->m_boInContactWithWall, flight ? 0 : 1) << r.what;
     if (r.camera) {

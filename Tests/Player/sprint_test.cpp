@@ -51,15 +51,20 @@ class Sprint : public MovesTest {
 static int Original(_TBSimulation*, _TBBody*, _TBBody*, _TBSimulationContact*, int) { return 1; }
 
 TEST_F(Sprint, TwoSprintsInARowAlternateTheStartOverlays) {
+  CPropCharacterAnimSystem* anims = c->m_pxCharacterAnimSystem;
   for (int start : {9, 10, 9}) {
-    g_scriptCallLog.Clear();
     Enter(&sprint());
-    char expected[80];
-    snprintf(expected, sizeof expected, "CPropCharacterAnimSystem::OverlaySingleAnim(%d, 0.2, 0.2, 0)", start);
-    EXPECT_EQ(Count(expected), 1) << start;
-    snprintf(expected, sizeof expected, "CPropCharacterAnimSystem::OverlayChainSingleAnim(1, 11, %d, 0.2, 0.2)", start);
-    EXPECT_EQ(Count(expected), 1) << start;
+    EXPECT_EQ(characterActor.Overlay(start), "in 0.2 out 0.2") << start;
+    EXPECT_EQ(characterActor.Overlay(19 - start), "none") << start;
+    // The run follows the start as it blends out.
+    EXPECT_EQ(anims->m_eChainMode, EOVERLAYANIMCHAIN_ONBLENDOUT) << start;
+    EXPECT_EQ(anims->m_eSourceOverlayAnim, start);
+    EXPECT_EQ(anims->m_eChainAnim, EPSEOVERLAY_ANIM_ID_SPRINT_RUN);
+    EXPECT_FLOAT_EQ(anims->m_fChainBlendIn, 0.2f);
+    EXPECT_FLOAT_EQ(anims->m_fChainBlendOut, 0.2f);
     Enter(&c->m_xStates.xMove);
+    anims->StopAllOverlayAnims(0.0f);
+    characterActor.Play(1.0f);
   }
 }
 
@@ -68,9 +73,11 @@ TEST_F(Sprint, TheChargeUpHoldsTheCharacterUntilTheStartOverlayBlendsIntoTheRun)
   EXPECT_EQ(c->m_uCommonControlFlags & COMMONCONTROL_boEnableMovement, 0u);
   for (int i = 0; i < 30; ++i) sprint().Update();
   EXPECT_EQ(sprint().m_eSprintSubstate, ESPRINTSUBSTATE_CHARGE);
-  // The start overlay's time runs out: the chain starts the run overlay.
-  for (int i = 0; i < 70; ++i) c->m_pxCharacterAnimSystem->Update();
-  EXPECT_EQ(Count("CPropCharacterAnimSystem::OverlaySingleAnim(11, 0.2, 0.2, 0)"), 1);
+  // The start overlay plays to its end: the chain starts the run overlay.
+  EXPECT_EQ(characterActor.Overlay(EPSEOVERLAY_ANIM_ID_SPRINT_RUN), "none");
+  characterActor.PlayFrames(30);
+  EXPECT_NE(characterActor.Overlay(EPSEOVERLAY_ANIM_ID_SPRINT_RUN), "none");
+  EXPECT_EQ(c->m_pxCharacterAnimSystem->m_eChainMode, EOVERLAYANIMCHAIN_NONE);
   sprint().Update();
   EXPECT_EQ(sprint().m_eSprintSubstate, ESPRINTSUBSTATE_SPRINT);
   const unsigned int on = COMMONCONTROL_boEnableMovement | COMMONCONTROL_boSprint | COMMONCONTROL_boTurnCircle;

@@ -151,11 +151,12 @@ TEST_F(StretchArms, AGrappleFromTheGroundJumpsWithSixtyTimesTheJumpStrengthButNo
     SCOPED_TRACE(onGround);
     Ground(onGround);
     body()->velocity[1] = 0.0f;
-    g_scriptCallLog.Clear();
+    c->m_pxCharacterAnimSystem->StopAllOverlayAnims(0.0f);
+    characterActor.Play(1.0f);
     Stretch();
     EXPECT_FLOAT_EQ(body()->velocity[1], onGround ? 60.0f * c->m_xControlProfile.m_fJumpStrength : 0.0f);
-    EXPECT_EQ(Count("CPropCharacterAnimSystem::OverlaySingleAnim(12, 0.2, 0.2"), onGround ? 1 : 0) << "the jump start";
-    EXPECT_EQ(Count("CPropCharacterAnimSystem::OverlaySingleAnim(30, 0, 0.2"), 1) << "no arms";
+    EXPECT_EQ(characterActor.Overlay(EPSEOVERLAY_ANIM_ID_JUMP_START), onGround ? "in 0.2 out 0.2" : "none") << "the jump start";
+    EXPECT_EQ(characterActor.Overlay(EPSEOVERLAY_ANIM_ID_NOARMS), "in 0 out 0.2") << "no arms";
     EXPECT_EQ(c->m_uCommonControlFlags & COMMONCONTROL_boEnableMovement, 0u);
   }
 }
@@ -194,7 +195,8 @@ TEST_F(StretchArms, TheSwingStartsWhenTheRiseEndsStaysUnderFiveHundredthsAndFlin
     CRefPointGrappleTarget* point = GrapplePoint(400.0f, yaw);
     Ground(false);
     c->m_vMovementVelocity60ths[1] = 0.0f;
-    g_scriptCallLog.Clear();
+    c->m_pxCharacterAnimSystem->StopAllOverlayAnims(0.0f);
+    characterActor.Play(1.0f);
     Stretch();
     const int grip = stretch().m_bGripSide;
     // The node rises, then falls; the movement velocity homes on it by a quarter a sixtieth.
@@ -212,7 +214,7 @@ TEST_F(StretchArms, TheSwingStartsWhenTheRiseEndsStaysUnderFiveHundredthsAndFlin
     EXPECT_EQ(frame, 3) << "the first frame whose vertical velocity is not positive";
     EXPECT_EQ(stretch().m_eArmsUseState, ESTRETCHARMSSTATE_GRAPPLING);
     EXPECT_EQ(body()->flags & 0x100u, 0x100u);
-    EXPECT_EQ(Count("CPropCharacterAnimSystem::OverlaySingleAnim(31, 0.2, 0.2"), 1) << "the swing overlay";
+    EXPECT_EQ(characterActor.Overlay(EPSEOVERLAY_ANIM_ID_GRAPPLE_SWING), "in 0.2 out 0.2") << "the swing overlay";
     float fastest = 0.0f;
     int swings = 0;
     while (Next() != &c->m_xStates.xJump && swings < 2000) {

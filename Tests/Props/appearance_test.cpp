@@ -206,7 +206,7 @@ TEST_F(Appearance, TheCameraFadeNeverTakesAPropBelowItsFloorAndAnIgnoringCameraK
   } rows[] = {{0.1f, 0.0f, false, 0.1f}, {1.0f, 0.0f, false, 0.15f}, {1.0f, 0.5f, false, 0.575f},
               {0.8f, 0.0f, true, 0.8f}, {1.0f, 1.0f, false, 1.0f}};
   CCameraBaseNode camera;
-  CECCameraBase settings;
+  CIECCameraBase settings;
   camera.m_pxEntityInfo = &settings;
   level->m_pxCameraManager->m_pxActiveCamera = &camera;
   for (const Row& r : rows) {

@@ -11,6 +11,8 @@
 #include "frRuntime/CFWorldNodePlayer1stPerson.h"
 #include "frRuntime/CFWorldNodePlayer3rdPerson.h"
 #include "frRuntime/CFWorldNodeRollerBall.h"
+#include "qexp_DefaultVantorPlayer1stPerson.h"
+#include "qexp_DefaultVantorPlayer3rdPerson.h"
 #include "simobject_support.h"
 
 namespace {
@@ -42,7 +44,7 @@ class PlayerTest : public SimObjectTest {
   CFWorldNodePlayer1stPerson* Walker(bool simulated) {
     CFWorldNodePlayer1stPerson* p = Add(new ("File", 0, 0x1001) CFWorldNodePlayer1stPerson(), "walker");
     p->InitNode();
-    auto* ec = new ("File", 0, 0x1001) CECDefaultVantorPlayer1stPerson();
+    auto* ec = new ("File", 0, 0x1001) CIECDefaultVantorPlayer1stPerson();
     ec->controller.nodeCrc = pad->crc;
     ec->jumpChannel = 2;
     ec->turnSpeed = 90;
@@ -177,7 +179,7 @@ TEST_F(Player3rdPersonTest, TheButtonOfChannel7JumpsFromTheGroundOnly) {
   CFWorldNodePlayer3rdPerson* p = Add(new ("File", 0, 0x1001) CFWorldNodePlayer3rdPerson(), "hero");
   p->InitNode();
   p->transform->position[1] = p->nextTransform->position[1] = 1.1f;
-  auto* ec = new ("File", 0, 0x1001) CECDefaultVantorPlayer3rdPerson();
+  auto* ec = new ("File", 0, 0x1001) CIECDefaultVantorPlayer3rdPerson();
   ec->controller.nodeCrc = pad->crc;
   p->entityClass = ec;
   p->simObjectType = EFSIMOBJECT_BODY;

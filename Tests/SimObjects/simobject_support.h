@@ -12,7 +12,6 @@
 #include "feCore/CFSystem.h"
 #include "frRuntime/CFWorldNodeJoint.h"
 #include "frRuntime/CFWorldNodeSimulationObject.h"
-#include "frRuntime/SimEntityClassStandIns.h"
 #include "frRuntime/SimEntityClasses.h"
 #include "frRuntime/fPlaneId.h"
 #include "worldScriptWriterSimObjects.h"
@@ -30,7 +29,6 @@ class SimObjectTest : public worldtest::KindTest {
     KindTest::SetUp();
     frShutdownEntityClassTables();
     frAddEngineEntityClassDescriptors();
-    frAddPlayerEntityClassDescriptors();
     ASSERT_TRUE(frInitEntityClassTables(EFENTITYCLASSID_NOOF));
     CFSystem::deltaTSeconds = 1.0f / 60;
     CFSystem::deltaT60ths = 1.0f;

@@ -14,8 +14,8 @@ namespace worldtest {
 
 constexpr int kValuesClassId = 1;
 constexpr int kLoggingClassId = 2;
-constexpr int kDerivedClassId = 20;  // clear of the render-state blocks (3 the custom block)
-constexpr int kRenderStatesClassId = 8;  // clear of the engine classes' ids (4 to 6 among them)
+constexpr int kDerivedClassId = 55;       // ids no generated class of this build holds
+constexpr int kRenderStatesClassId = 352;
 constexpr unsigned int kValuesLayout = 0x00C0FFEE;
 
 inline std::vector<std::string>& ClassLog() {

@@ -2,10 +2,11 @@
 // stages within the frame budget, and malformed scripts.
 #include <algorithm>
 
+#include "EntityClasses/EntityClassTemplate.h"
 #include "feCore/CFDisplayContext.h"
 #include "frRuntime/CFWorldNodeCondition.h"
 #include "frRuntime/CFWorldNodeSpriteBatches.h"
-#include "EntityClasses/ConversationEntityClassStandIns.h"
+#include "qexp_Conversation.h"
 #include "conversationWriter.h"
 #include "load_support.h"
 #include "worldScriptWriterActions.h"
@@ -615,7 +616,7 @@ TEST_F(LoadTest, AWorldGoingGivesBackOnlyTheSharedValuesNoLaterScriptRedefined) 
 TEST_F(LoadTest, AConversationThatRedefinesItsSharedClassLeavesNothingOnTheHeap) {
   // A conversation's own record redefines the shared class with an action list of its end; the
   // list is fixed up against this world's nodes and goes with the world.
-  GameAddConversationEntityClassDescriptors();
+  GameAddEntityClassDescriptors();
   ASSERT_TRUE(frInitEntityClassTables(EFENTITYCLASSID_NOOF));
   WsWorld w = SmallWorld();
   qftools::ConversationDesc talk;
@@ -628,7 +629,7 @@ TEST_F(LoadTest, AConversationThatRedefinesItsSharedClassLeavesNothingOnTheHeap)
   conversation.entityClass.kind = 2;
   qftools::WriteDataTableRecord(conversation.kindData, {});
   w.sectors[0].nodes.push_back(conversation);
-  auto* shared = static_cast<CECConversation*>(fGlobalEntityClasses[GAME_ENTITYCLASS_CONVERSATION]);
+  auto* shared = static_cast<CECConversation*>(fGlobalEntityClasses[EFENTITYCLASSID_CONVERSATION]);
   ASSERT_NE(shared, nullptr);
   for (bool binary : {false, true}) {
     SCOPED_TRACE(binary ? "binary" : "text");

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "condition_support.h"
-#include "frRuntime/CECWorldNodeTextHolderRefPointStandIn.h"
+#include "qexp_WorldNodeTextHolderRefPoint.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
 #include "frRuntime/CFWorldNodeTrigger.h"
 #include "node_support.h"
@@ -211,7 +211,7 @@ TEST_F(SimpleKindsTest, CellArrays) {
 }
 
 TEST_F(SimpleKindsTest, TextHolders) {
-  CECWorldNodeTextHolderRefPoint* holderClass = new ("File", 0, 0x1001) CECWorldNodeTextHolderRefPoint();
+  CECWorldNodeTextHolderRefPoint* holderClass = new ("File", 0, 0x1001) CIECWorldNodeTextHolderRefPoint();
   strcpy(holderClass->text, "Press A");
   struct Case {
     const char* name;

@@ -10,7 +10,8 @@
 #include "feCore/CFTrackingTransform.h"
 #include "frRuntime/CFSecurityTransform.h"
 #include "frRuntime/CFWorldNodeCamera.h"
-#include "frRuntime/CameraEntityClassStandIns.h"
+#include "qexp_DefaultVantorFollowCamera.h"
+#include "qexp_DefaultVantorSecurityCamera.h"
 #include "frRuntime/CFWorldNodeSimulation.h"
 #include "qfsimworld.h"
 #include "visibility_support.h"
@@ -81,7 +82,9 @@ TEST_F(CameraTest, SecuritySweep) {
 
   // The node: its camera looks through the sweep, started from the node's placement.
   CFWorldNodeSecurityCamera* node = Camera<CFWorldNodeSecurityCamera>("Guard", 0, 3, 0);
-  node->entityClass = new ("File", 0, 0x1001) CECDefaultVantorSecurityCamera();
+  CECDefaultVantorSecurityCamera* sweepClass = new ("File", 0, 0x1001) CIECDefaultVantorSecurityCamera();
+  sweepClass->rotationTime = 2.0f;  // a 2-second sweep, then the pause of 1
+  node->entityClass = sweepClass;
   node->PostLoadFixup(world, 0);
   ASSERT_NE(node->securityTrans, nullptr);
   EXPECT_EQ(node->camera->transform, node->securityTrans);
@@ -107,11 +110,12 @@ TEST_F(CameraTest, CameraRecordAndTrackingWithoutSourceOrTarget) {
 
 TEST_F(CameraTest, FollowCameraBandsAndSmoothing) {
   Drawn* hero = Thing("Hero", nullptr, 0, 0, 0);
-  CECDefaultVantorFollowCamera* ec = new ("File", 0, 0x1001) CECDefaultVantorFollowCamera();
-  ec->data.target.crc = bkStringLwrCRC("Hero", 0);
-  ec->data.minimumDistance = 4, ec->data.maximumDistance = 8;
-  ec->data.verticalOffset = 2, ec->data.verticalTolerance = 1;
-  ec->data.angleOffset = 180, ec->data.angleTolerance = 30;  // behind the hero, who faces +z
+  CECDefaultVantorFollowCamera* ec = new ("File", 0, 0x1001) CIECDefaultVantorFollowCamera();
+  ec->target.nodeCrc = bkStringLwrCRC("Hero", 0);
+  ec->targetLerp = ec->positionLerp = ec->angleLerp = 1;  // no smoothing
+  ec->minimumDistance = 4, ec->maximumDistance = 8;
+  ec->verticalOffset = 2, ec->verticalTolerance = 1;
+  ec->angleOffset = 180, ec->angleTolerance = 30;  // behind the hero, who faces +z
   CFWorldNodeFollowCamera* cam = Camera<CFWorldNodeFollowCamera>("Follow", 0, 10, -20);
   cam->nodeFlags.isStatic = 0;
   cam->entityClass = ec;
@@ -126,7 +130,7 @@ TEST_F(CameraTest, FollowCameraBandsAndSmoothing) {
   EXPECT_NEAR(at[2], -8.0f, 1e-3);
 
   // Smoothing 0.5: a 2-unit excess halves in one second at 30 and at 60 frames per second.
-  ec->data.positionLerp = 0.5f;
+  ec->positionLerp = 0.5f;
   for (int fps : {30, 60}) {
     cam->transform->position[0] = 0.0f, cam->transform->position[2] = -10.0f;
     cam->transform->position[1] = 3.0f;
@@ -135,7 +139,7 @@ TEST_F(CameraTest, FollowCameraBandsAndSmoothing) {
   }
 
   // A hero on its side: the bearing is left as it is.
-  ec->data.positionLerp = 1.0f;
+  ec->positionLerp = 1.0f;
   cam->transform->position[0] = 8.0f, cam->transform->position[2] = 0.0f;
   bmVanillaEulerToQuatYXZ(hero->transform->orientation, 0.0f, 0.0f, 1.5707964f);
   Frames(cam, 1, 1.0f / 60.0f);
@@ -152,9 +156,9 @@ TEST_F(CameraTest, FollowCameraBandsAndSmoothing) {
   EXPECT_NEAR(Horizontal(cam->transform->position, hero->transform->position), 6.0f, 1e-3);
   EXPECT_NEAR(cam->transform->position[0], 0.0f, 1e-3);
   EXPECT_NEAR(cam->transform->position[1], 2.0f, 1e-3);
-  EXPECT_EQ(ec->data.minimumDistance, 4.0f);
-  EXPECT_EQ(ec->data.angleTolerance, 30.0f);
-  EXPECT_EQ(ec->data.verticalTolerance, 1.0f);
+  EXPECT_EQ(ec->minimumDistance, 4.0f);
+  EXPECT_EQ(ec->angleTolerance, 30.0f);
+  EXPECT_EQ(ec->verticalTolerance, 1.0f);
 
   // A wall between the hero and the ideal place: the camera stands at the hit and looks at the hero.
   const float wall[4] = {0, 2, -4, 1};
@@ -181,8 +185,8 @@ TEST_F(CameraTest, FollowCameraBandsAndSmoothing) {
 
 TEST_F(CameraTest, AFollowCameraWithoutItsTargetStaysPut) {
   CFWorldNodeFollowCamera* cam = Camera<CFWorldNodeFollowCamera>("Lost", 1, 2, 3);
-  CECDefaultVantorFollowCamera* ec = new ("File", 0, 0x1001) CECDefaultVantorFollowCamera();
-  ec->data.target.crc = 0x12345678u;
+  CECDefaultVantorFollowCamera* ec = new ("File", 0, 0x1001) CIECDefaultVantorFollowCamera();
+  ec->target.nodeCrc = 0x12345678u;
   cam->entityClass = ec;
   cam->PostLoadFixup(world, 0);
   EXPECT_EQ(cam->targetTransform, nullptr);
@@ -192,11 +196,12 @@ TEST_F(CameraTest, AFollowCameraWithoutItsTargetStaysPut) {
 
 TEST_F(CameraTest, TheSecondStickTurnsTheFollowCameraAndMovesItInAndOut) {
   Drawn* hero = Thing("Hero", nullptr, 0, 0, 0);
-  CECDefaultVantorFollowCamera* ec = new ("File", 0, 0x1001) CECDefaultVantorFollowCamera();
-  ec->data.target.crc = bkStringLwrCRC("Hero", 0);
-  ec->data.minimumDistance = 1, ec->data.maximumDistance = 100;
-  ec->data.verticalOffset = 0, ec->data.verticalTolerance = 100;
-  ec->data.angleTolerance = 180;
+  CECDefaultVantorFollowCamera* ec = new ("File", 0, 0x1001) CIECDefaultVantorFollowCamera();
+  ec->target.nodeCrc = bkStringLwrCRC("Hero", 0);
+  ec->targetLerp = 1, ec->angleLerp = 1;  // the look-at point and the turn unsmoothed
+  ec->minimumDistance = 1, ec->maximumDistance = 100;
+  ec->verticalOffset = 0, ec->verticalTolerance = 100;
+  ec->angleTolerance = 180;
   CFWorldNodeFollowCamera* cam = Camera<CFWorldNodeFollowCamera>("Follow", 0, 0, -10);
   cam->nodeFlags.isStatic = 0;
   cam->entityClass = ec;

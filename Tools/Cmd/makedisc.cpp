@@ -34,6 +34,7 @@
 #include "sampleFrontEndWorldWriter.h"
 #include "samplePauseWorldWriter.h"
 #include "sampleLevelGrime.h"
+#include "sampleLevelTube.h"
 #include "sampleLevelWorlds.h"
 #include "sampleWorldWriter.h"
 #include "sampleWriter.h"
@@ -286,6 +287,16 @@ int main(int argc, char** argv) {
     std::vector<qftools::SampleWorldPackage> level;
     if (!qftools::BuildSampleGrimeWorldPackages("lv", data.string(), &level, &error)) {
       fprintf(stderr, "makedisc: the grime level: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The spline tube's world and the world that starts it ("lv\tube").
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSampleTubeWorldPackages("lv", &level, &error)) {
+      fprintf(stderr, "makedisc: the tube's world: %s\n", error.c_str());
       return 1;
     }
     if (!WriteWorldPackages(outDir, level)) return 1;

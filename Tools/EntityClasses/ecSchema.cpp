@@ -86,6 +86,7 @@ Field ParseField(const std::string& where, const std::vector<std::string>& w) {
     if (n == "blended") f.blend = 1;
     else if (n == "notblended") f.blend = 0;
     else if (n == "notregistered") f.notRegistered = true;
+    else if (n.rfind("range=", 0) == 0 && n.find(',') != std::string::npos) f.range = n.substr(6);
     else if (n.rfind("count=", 0) == 0 && f.kind == "record") {
       f.count = atoi(n.c_str() + 6);
       if (f.count < 1) Fail(where, "an array of fewer than one record");
@@ -210,6 +211,8 @@ void ReadSchema(const std::string& path, Schema& s) {
     } else if (head == "ownroot") {
       if (cls->parent.empty()) Fail(where, "an own root needs a parent to derive from");
       cls->ownRoot = true;
+    } else if (head == "checked") {
+      cls->checked = true;
     } else if (head == "override") {
       if (w.size() != 3) Fail(where, "an override needs a field and a value");
       cls->overrides.emplace_back(w[1], w[2]);
@@ -260,15 +263,17 @@ void Check(const Schema& s, bool engine) {
       if (!p || p - &s.classes[0] >= (long)ci) Fail(c.where, "parent " + c.parent + " is not a class given before");
     }
     if (c.ownRoot && !c.fields.empty()) Fail(c.where, "an own root adds no attributes");
+    if (c.checked && engine && c.Engine()) Fail(c.where, "an engine class's record is read by the upper layer unchecked");
+    if (c.checked && !c.parent.empty() && !s.Find(c.parent)->checked)
+      Fail(c.where, "a checked class reads its parent's record checked too");
     std::set<std::string> fieldNames;
     for (size_t i = 0; i < c.fields.size(); ++i) {
       const Field& f = c.fields[i];
       if (!fieldNames.insert(f.name).second) Fail(c.where, "two fields named " + f.name);
       // The upper layer registers basic texture and actor clients and blends as the game does; the other
-      // forms and action lists need the game's template.
-      if (engine && c.Engine() &&
-          (f.kind == "actions" || (f.kind == "asset" && f.arg != "texture" && f.arg != "actor")))
-        Fail(c.where, "an engine class's " + f.name + " needs the game's template (asset forms, action lists)");
+      // forms need the game's template.
+      if (engine && c.Engine() && f.kind == "asset" && f.arg != "texture" && f.arg != "actor")
+        Fail(c.where, "an engine class's " + f.name + " needs the game's template (asset forms)");
       if (f.kind == "enum" && !s.Enum(f.arg)) Fail(c.where, "unknown enumeration " + f.arg);
       if (f.kind == "record" && !s.Record(f.arg)) Fail(c.where, "unknown record " + f.arg);
       if ((f.kind == "gflags" || f.kind == "eflags") && !s.Flags(f.arg)) Fail(c.where, "unknown flag word " + f.arg);

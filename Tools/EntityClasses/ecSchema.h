@@ -29,6 +29,8 @@ struct Field {
   int capacity = 0;  // strings
   int blend = -1;    // -1 the type's rule, 0 not blended, 1 blended
   bool notRegistered = false;
+  /// The range a checked class's reader holds a number to ("low,high"); empty for none.
+  std::string range;
   std::string view;  // the array this field starts
   int viewCount = 0;
   int block = 0;
@@ -63,6 +65,11 @@ struct Class {
   /// Derives from its parent in code (and reads the parent's record) but is a root of its own among the
   /// entity classes: HasParentClass answers 0 for every id.
   bool ownRoot = false;
+  /// Reads its record through the checked record reader: a value missing, of the wrong token type, an
+  /// enumeration out of its range or an action count the data cannot hold refuses the record with a
+  /// logged error and fails the world's load (the class keeps its defaults). A node reference the
+  /// world does not hold is told with a warning when it is fixed up.
+  bool checked = false;
   /// Class-wide values (one for the whole class, not part of the record), set by the first
   /// InitEntityClass of any instance behind a one-shot guard: a name, a plain type and a value.
   std::vector<Field> classWide;
@@ -113,7 +120,7 @@ void ReadSchema(const std::string& path, Schema& s);
 /// Stops the program with a message when a class cannot be placed: a taken id or name, an unknown
 /// type, parent or flag, or a view over fields of other kinds. With engine set, an engine default class
 /// may use no type whose operations need the game's template (asset forms beyond the basic texture and
-/// actor, action lists).
+/// actor).
 void Check(const Schema& s, bool engine);
 
 }  // namespace ecschema

@@ -14,7 +14,8 @@
 // (a schema of the tests' own classes) the shared files carry it in their names, the factory function is
 // GameAddEntityClassDescriptors<SUFFIX>, and the class ids are constants of the types header instead.
 // The engine's default classes (ids 1 to 51, without a suffix) belong to the upper layer: their headers
-// include no game header, so they use no type whose operations need the game's template.
+// include no game header, so they use no asset form beyond the basic texture and actor clients; their
+// action lists are read, copied, fixed up and freed through the upper layer's own action-list calls.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -195,11 +196,55 @@ void EmitField(std::ostringstream& o, const Field& f, bool engine) {
   else if (k == "attribute") o << ind << "fReadAssetAttribute(parser, " << n << ");\n";
   else if (k == "asset" && f.deployApart) o << ind << "fReadAssetCrc(parser, " << n << ");\n";
   else if (k == "asset") o << ind << "fReadAssetCrc(parser, " << n << ");\n" << ind << "fReadAssetDeploy(parser, " << n << ");\n";
-  else if (k == "string" && engine)  // the parser keeps at most capacity - 1 characters
-    o << ind << "parser->fGetNextToken(" << n << ", " << f.capacity << ");\n";
+  else if (k == "string" && engine)  // at most capacity - 1 characters, a longer text cut and logged
+    o << ind << "fReadString(parser, " << n << ", " << f.capacity << ");\n";
   else if (k == "string")
     o << ind << "ecReadString(parser, " << n << ", " << f.capacity << ", classIdent, \"" << n << "\");\n";
+  else if (k == "actions" && engine)  // the template's ecReadActionList, written out
+    o << ind << "frFreeActionList(&" << n << ");\n" << ind << n << " = parser->fParseActionList(parser->fGetNextInt());\n";
   else if (k == "actions") o << ind << "ecReadActionList(parser, " << n << ");\n";
+}
+
+/// The count of an enumeration's values: its NOOF_ENTRIES, else one past its greatest value.
+long EnumCount(const EnumDef& e) {
+  long most = -1;
+  for (const auto& item : e.items) {
+    if (item.first == "NOOF_ENTRIES") return item.second;
+    most = std::max(most, item.second);
+  }
+  return most + 1;
+}
+
+/// The statements that read one plain attribute through the checked record reader `in`.
+void EmitCheckedField(std::ostringstream& o, const Schema& s, const Field& f) {
+  const std::string& k = f.kind;
+  const std::string n = f.name, q = "\"" + f.name + "\"";
+  const std::string ind = "    ";
+  const std::string low = f.range.substr(0, f.range.find(',')), high = f.range.substr(f.range.find(',') + 1);
+  if (!f.range.empty() && k == "float")
+    o << ind << n << " = in.RangedFloat(" << q << ", " << FloatLiteral(f.name, low) << ", " << FloatLiteral(f.name, high)
+      << ");\n";
+  else if (!f.range.empty() && k == "int")
+    o << ind << n << " = in.Ranged(" << q << ", " << Integer(f.name, low) << ", " << Integer(f.name, high) << ");\n";
+  else if (!f.range.empty()) Fail(f.name, "a range holds a float or an int");
+  else if (k == "float") o << ind << n << " = in.Float(" << q << ");\n";
+  else if (k == "char")  // a checked class's chars are flags
+    o << ind << n << " = (char)in.Ranged(" << q << ", 0, 1);\n";
+  else if (k == "uchar" || k == "short" || k == "ushort")
+    o << ind << n << " = (" << CType(f) << ")in.Int(" << q << ");\n";
+  else if (k == "int") o << ind << n << " = in.Int(" << q << ");\n";
+  else if (k == "uint") o << ind << n << " = in.Hex(" << q << ");\n";
+  else if (k == "enum")
+    o << ind << n << " = (" << f.arg << ")in.Enum(" << q << ", " << EnumCount(*s.Enum(f.arg)) << ");\n";
+  else if (k == "gflags") o << ind << n << ".allBits = in.Hex(" << q << ");\n";
+  else if (k == "colour") o << ind << "in.Colour(" << n << ", " << q << ");\n";
+  else if (k == "vector") o << ind << "in.Vector(" << n << ", " << q << ");\n";
+  else if (k == "node") o << ind << "in.Node(" << n << ", " << q << ");\n";
+  else if (k == "attribute") o << ind << "in.Attribute(" << n << ", " << q << ");\n";
+  else if (k == "asset") o << ind << "in.Asset(" << n << ", " << q << ");\n";
+  else if (k == "string") o << ind << "in.Token(" << n << ", " << f.capacity << ", " << q << ");\n";
+  else if (k == "actions") o << ind << "frFreeActionList(&" << n << ");\n" << ind << n << " = in.Actions(" << q << ");\n";
+  else Fail(f.name, "a checked class reads no " + k);
 }
 
 /// The statements that read one token item.
@@ -271,9 +316,10 @@ std::string ClassHeader(const Schema& s, const Class& c, const std::string& suff
   const bool engine = suffix.empty() && c.Engine();
   if (engine)
     o << "#include \"bKernel/heap.h\"\n#include \"frRuntime/CFWorldFileParser.h\"\n#include "
-         "\"frRuntime/fEntityClassBlending.h\"\n";
+         "\"frRuntime/FunctionAction.h\"\n#include \"frRuntime/fEntityClassBlending.h\"\n";
   else
     o << "#include \"EntityClasses/EntityClassTemplate.h\"\n";
+  if (c.checked) o << "#include \"EntityClasses/EntityClassRecordReader.h\"\n";
   o << "#include \"qexpEntityClassTypes" << suffix << ".h\"\n";
   if (!root) o << "#include \"qexp_" << c.parent << ".h\"\n";
   o << "\nclass " << cec << " : public " << parent << " {\n public:\n";
@@ -287,10 +333,20 @@ std::string ClassHeader(const Schema& s, const Class& c, const std::string& suff
   o << "  int Parse(CFWorldFileParser* parser) override {\n";
   o << (root ? "    const int result = 0;\n" : "    const int result = " + parent + "::Parse(parser);\n");
   if (root && c.items.empty()) o << "    (void)parser;  // a root class of no attributes reads nothing\n";
-  for (const Field& f : c.fields)
-    if (f.kind == "eflags") o << "    " << f.name << ".allBits = 0;\n";
-  for (const Item& it : c.items) EmitRead(o, s, c, it, engine);
-  o << "    return result;\n  }\n";
+  if (c.checked) {
+    // A parent that refused its part has failed the load: the reader then reads nothing more.
+    o << "    EntityClassRecordReader in(parser, \"" << cec << "\");\n";
+    for (const Item& it : c.items) {
+      if (!it.flag.empty()) Fail(c.where, "a checked class reads no engine flag or apart deploy location");
+      for (const Field& leaf : Leaves(s, c.fields[it.field])) EmitCheckedField(o, s, leaf);
+    }
+    o << "    if (result || !in.ok()) {\n      InitEntityClass();\n      return 1;\n    }\n    return 0;\n  }\n";
+  } else {
+    for (const Field& f : c.fields)
+      if (f.kind == "eflags") o << "    " << f.name << ".allBits = 0;\n";
+    for (const Item& it : c.items) EmitRead(o, s, c, it, engine);
+    o << "    return result;\n  }\n";
+  }
   // Registration
   std::vector<Field> leaves;  // every plain attribute, the members of nested records among them
   for (const Field& f : c.fields)
@@ -332,6 +388,10 @@ std::string ClassHeader(const Schema& s, const Class& c, const std::string& suff
     if (!root) o << "    " << parent << "::PostLoadFixup(worldPtr, 0);\n";
     for (const Field& f : leaves) {
       if (f.kind == "node") o << "    fFixupNodeRef(worldPtr, " << f.name << ");\n";
+      if (f.kind == "node" && c.checked)  // a name the world does not hold is told, once per fix-up
+        o << "    if (worldPtr && " << f.name << ".nodeCrc && !" << f.name << ".isSector && !" << f.name
+          << ".Node())\n      bkPrintf(\"" << cec << "::PostLoadFixup: *** WARNING " << f.name
+          << " names node %08x, which is not in the world; the reference is empty\\n\", " << f.name << ".nodeCrc);\n";
       if (f.kind == "actions") o << "    fPostLoadFixupActionList(" << f.name << ", worldPtr);\n";
     }
     o << "  }\n";

@@ -182,6 +182,19 @@ bool ParseActorSource(const std::string& text, ActorDesc* out, std::string* erro
       d.segments.push_back(s);
       return true;
     }
+    if (key == "characteranims") {
+      std::string pose;
+      int frames;
+      if (!(in >> pose)) return *why = "characteranims POSE FRAMES [LEAVE-OUT ...]", false;
+      if (!ReadSourceInt(in, "characteranims frames", &frames, why)) return false;
+      if (!segments.count(pose)) return *why = "unknown segment " + pose, false;
+      if (frames < 1 || frames > 65535) return *why = "characteranims frames lie in 1 .. 65535", false;
+      std::vector<std::string> leaveOut;
+      for (std::string name; in >> name;) leaveOut.push_back(name);
+      AddCharacterAnimations(&d, pose, frames, leaveOut);
+      for (size_t i = 0; i < d.segments.size(); ++i) segments[d.segments[i].name] = (int)i;
+      return true;
+    }
     if (key == "key") {
       std::string seg, node, channel;
       int frame;

@@ -653,4 +653,109 @@ ActorDesc CamActorDesc(const CamActorTake& take, bool withCameraNode) {
   return d;
 }
 
+const std::vector<std::string>& CharacterAnimationNames() {
+  static const std::vector<std::string> names = {
+      "breathe", "walk", "run", "jog", "boostsprint", "phonebooth_breathe", "asteroidbreathe", "spinattack",
+      "spinattackunwind", "spinattackend", "sprintstart", "sprint", "jump", "fall", "land", "buttbouncefall",
+      "buttbounceland", "hit", "hitpose", "sprintrecoil", "growlstanding", "rungrowl", "winchflat", "winchend",
+      "stunrun", "runbash", "wakeypunch", "tonguelash", "noarms", "grappleswing", "puffstart", "puff", "puffend",
+      "runlaser", "lasersweepright", "defeated1", "defeated2", "defeated3", "signfightastart", "right", "righthold",
+      "rightreturn", "midhold", "left", "lefthold", "leftreturn", "signfightawin", "signfightawinb", "newsign",
+      "netstruggle", "ledgegrabhang", "ledgeonehandidle", "ledgeshimmyleft", "ledgeshimmyright", "ledgegrabflipup",
+      "ledgegrabflipupland", "ledgefallgrab", "ledgefall2handgrab", "quicktrip", "wakeykick", "wakeyshove",
+      "wakeylaser", "wakeykickfail", "wakeypunchfail", "wakeyshovefail", "wakeylaserfail", "fire", "leverplatform",
+      "stomp", "hurt", "step_left", "step_right", "jump_up", "charge", "attacka", "attackb", "attackc", "runattacka",
+      "runattackb", "runattackc", "aimleft", "aimright", "shoot", "electrified", "trainbreathe", "trainwalk",
+      "rocketshake", "trainbreathewinning", "trainwalkwinning", "trainbreathelosing", "trainwalklosing", "pullloop",
+      "idle1", "idle2", "idle3", "custom"};
+  return names;
+}
+
+bool AddCharacterAnimations(ActorDesc* actor, const std::string& pose, int frames,
+                            const std::vector<std::string>& leaveOut) {
+  if (!actor || frames < 1) return false;
+  const ActorSegmentDesc* from = nullptr;
+  for (const ActorSegmentDesc& s : actor->segments)
+    if (s.name == pose) from = &s;
+  if (!from) return false;
+  // Held keys: each track's first value at the start and at the end.
+  std::vector<ActorAnim> held(from->anims.size());
+  for (size_t n = 0; n < from->anims.size(); ++n) {
+    const ActorAnim& a = from->anims[n];
+    auto hold = [frames](const std::vector<ActorKey>& track, std::vector<ActorKey>* out) {
+      if (track.empty()) return;
+      ActorKey first = track.front(), last = track.front();
+      first.time = 0, last.time = (uint16_t)frames;
+      *out = {first, last};
+    };
+    hold(a.position, &held[n].position);
+    hold(a.orientation, &held[n].orientation);
+    hold(a.scale, &held[n].scale);
+  }
+  std::vector<ActorSegmentDesc> added;
+  for (const std::string& name : CharacterAnimationNames()) {
+    bool present = std::find(leaveOut.begin(), leaveOut.end(), name) != leaveOut.end();
+    for (const ActorSegmentDesc& s : actor->segments) present = present || s.name == name;
+    if (present) continue;
+    ActorSegmentDesc s;
+    s.name = name;
+    s.startFrame = 0;
+    s.endFrame = frames;
+    s.anims = held;
+    added.push_back(s);
+  }
+  actor->segments.insert(actor->segments.end(), added.begin(), added.end());
+  return true;
+}
+
+ActorDesc CharacterActorDesc(const std::vector<std::string>& moreAnimations) {
+  static const char* const kBones[] = {"neck", "spine", "spine2", "rshoulder", "lshoulder", "jaw", "origin"};
+  ActorDesc d;
+  ActorNodeDesc root;
+  root.name = "root";
+  root.type = 2;
+  for (int k = 0; k < 4; ++k) {
+    ActorVertex v;
+    v.pos[0] = (float)(k >> 1) * 4;
+    v.pos[1] = (float)(k & 1) * 4;
+    root.mesh.vertices.push_back(v);
+  }
+  ActorPrim quad;
+  quad.kind = 4;
+  quad.noofVertices = 4;
+  quad.indices = {0, 1, 2, 3};
+  ActorBatch batch;
+  batch.prims = {quad};
+  root.mesh.solid = {batch};
+  // The eye shapes (default, mad, sad) and the mouth shapes (default to the last lip-sync shape).
+  root.morph = true;
+  root.morphDesc.targets = 3 + 12;
+  root.morphDesc.verts = 4;
+  d.nodes.push_back(root);
+  for (const char* bone : kBones) {
+    ActorNodeDesc n;
+    n.name = bone;
+    n.parent = 0;
+    d.nodes.push_back(n);
+  }
+  std::vector<std::string> names = CharacterAnimationNames();
+  names.insert(names.end(), moreAnimations.begin(), moreAnimations.end());
+  int frame = 0;
+  for (const std::string& name : names) {
+    ActorSegmentDesc s;
+    s.name = name;
+    s.startFrame = frame;
+    s.endFrame = frame + 8;
+    ActorAnim a;
+    ActorKey from, to;
+    from.time = (uint16_t)frame, to.time = (uint16_t)(frame + 8);
+    to.v[0] = 10;
+    a.position = {from, to};
+    s.anims = {a};
+    d.segments.push_back(s);
+    frame += 10;
+  }
+  return d;
+}
+
 }  // namespace qftools

@@ -172,6 +172,22 @@ struct CamActorTake {
 };
 ActorDesc CamActorDesc(const CamActorTake& take, bool withCameraNode = true);
 
+/// A character's actor for an animation tree: a root mesh (a quad carrying morph targets for the eye
+/// and mouth shapes), under it the bones the overlays are limited to ("neck", "spine", "spine2",
+/// "rshoulder", "lshoulder"), the flappy-mouth bone "jaw" and the node "origin", and one short segment
+/// (frames 10k .. 10k + 8, the root moving along x) per animation a character's overlays and move sets
+/// name, in CharacterAnimationNames' order, then one for each further name given.
+ActorDesc CharacterActorDesc(const std::vector<std::string>& moreAnimations = {});
+/// The segment names CharacterActorDesc writes.
+const std::vector<std::string>& CharacterAnimationNames();
+/// Gives the actor a segment for every name of CharacterAnimationNames it does not have yet and
+/// `leaveOut` does not name, each `frames` long and holding the pose of the first keys of its segment
+/// `pose` (so every overlay and move animation a character's states play finds its animation on an
+/// actor of another build). False, the actor unchanged, when there is no such segment or `frames` is
+/// below 1.
+bool AddCharacterAnimations(ActorDesc* actor, const std::string& pose, int frames,
+                            const std::vector<std::string>& leaveOut = {});
+
 /// The display-list command of one primitive kind (0 .. 6) in vertex format 1.
 uint8_t ActorDrawOpcode(int kind);
 

@@ -8,6 +8,7 @@
 #include "hudClassWriter.h"
 #include "packageWriter.h"
 #include "sampleLevelStreaks.h"
+#include "sampleLevelOverlays.h"
 #include "screenEffectWriter.h"
 #include "textureWriter.h"
 #include "sectorClassWriter.h"
@@ -758,6 +759,7 @@ WsWorld SampleEffectsWorld() {
   for (const WsNode& n : GameParticleEffectNodes()) hall.children.push_back(n);
   for (const WsNode& n : SampleExplosionAndSmokeNodes()) hall.children.push_back(n);
   for (const WsNode& n : SampleStreakNodes()) hall.children.push_back(n);
+  for (const WsNode& n : SampleOverlayNodes()) hall.children.push_back(n);
   main.nodes = {hall, SampleGroundSimulation()};
   w.sectors = {main};
   return w;

@@ -84,7 +84,7 @@ bool BuildSampleEffectsWorldPackages(const std::string& path, const std::string&
 /// centimetres: a checkered ground (y 0), a ramp along +z up to a plateau (y 150, z 900 to 1500) and
 /// a step beside the plateau on its +x side (y 300, x 300 to 800), all one collision mesh under the
 /// simulation "Physics", its edges dropping into the void; the main character "Hero" (a capsule showing the
-/// actor "hero", its move animations "breathe", "walk" and "run") steered by the controller "Pad";
+/// actor "hero", its move animations "breathe", "walk" and "run" and the rest of a character's set) steered by the controller "Pad";
 /// and the chase camera "Chase" following it, the level's default camera. Its parts are built each by
 /// its own function, so that the level can grow.
 constexpr const char* kSamplePlaygroundWorld = "playground";

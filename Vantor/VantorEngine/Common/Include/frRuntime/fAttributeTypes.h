@@ -83,7 +83,8 @@ void fReadAssetAttribute(CFWorldFileParser* parser, TFAssetAttribute& attr);
 void fReadVector(CFWorldFileParser* parser, TBVector& v);
 /// Four integers, the low 8 bits of each.
 void fReadColour(CFWorldFileParser* parser, TFColour& c);
-/// One token into a string of capacity bytes (at most capacity - 1 characters kept).
+/// One token into a string of capacity bytes (at most capacity - 1 characters kept; a longer text is cut
+/// with a logged warning).
 void fReadString(CFWorldFileParser* parser, char* str, int capacity);
 /// An engine flags word of noofFlags flags, one integer each: flag i takes the lowest bit of its
 /// integer and sits at bit 31 - i; the other bits are zero.

@@ -15,46 +15,10 @@
 #include "frRuntime/CFSecurityTransform.h"
 #include "frRuntime/CFSplineTransform.h"
 #include "frRuntime/CFWorldNodeProp.h"
-#include "frRuntime/CameraEntityClassStandIns.h"
+#include "qexp_DefaultVantorSecurityCamera.h"
+#include "qexp_DefaultVantorTrackingCamera.h"
 
 #define CAMERA_TAG "File", 0, 0x1001
-
-// --- The descriptors' records (the stand-ins read their values in field order) ------------------
-
-static void ReadRef(CFWorldFileParser* p, TFWorldNodeRefStandIn* ref) {
-  ref->crc = p->fGetNextHex8(0);
-  ref->node = nullptr;
-}
-
-int CECDefaultVantorFollowCamera::Parse(CFWorldFileParser* p) {
-  ReadRef(p, &data.target);
-  float* values[] = {&data.targetOffsetY, &data.targetOffsetZ, &data.targetLerp, &data.positionLerp,
-                     &data.minimumDistance, &data.maximumDistance, &data.verticalTolerance, &data.verticalOffset,
-                     &data.angleOffset, &data.angleTolerance, &data.angleLerp};
-  for (float* v : values) *v = p->fGetNextFloat();
-  return 0;
-}
-
-int CECDefaultVantorTrackingCamera::Parse(CFWorldFileParser* p) {
-  ReadRef(p, &data.source);
-  p->fGetNextToken(data.sourceNode, sizeof data.sourceNode);
-  ReadRef(p, &data.target);
-  p->fGetNextToken(data.targetNode, sizeof data.targetNode);
-  data.trackingSpeed = p->fGetNextFloat();
-  const int position = p->fGetNextInt(), loop = p->fGetNextInt();
-  data.splinePosition = position >= 0 && position < EPSEEVALSPLINEPOSITION_NOOF_ENTRIES ? (EPSEEvalSplinePosition)position
-                                                                                        : EPSEEVALSPLINEPOSITION_BYDISTANCE;
-  data.splineLoopMode = loop >= 0 && loop < EPSEEVALSPLINELOOPMODE_NOOF_ENTRIES ? (EPSEEvalSplineLoopMode)loop
-                                                                                : EPSEEVALSPLINELOOPMODE_LOOP;
-  return 0;
-}
-
-int CECDefaultVantorSecurityCamera::Parse(CFWorldFileParser* p) {
-  data.rotationAngle = p->fGetNextFloat();
-  data.rotationTime = p->fGetNextFloat();
-  data.pauseTime = p->fGetNextFloat();
-  return 0;
-}
 
 // --- The camera node ------------------------------------------------------------------------------
 
@@ -156,11 +120,13 @@ void CFWorldNodeTrackingCamera::PostLoadFixup(CFMode_World* worldPtr, int passNu
   if (camera) camera->SetTransform(trackingTrans);
   SetNextTransform(trackingTrans);
   CECDefaultVantorTrackingCamera* ec = dynamic_cast<CECDefaultVantorTrackingCamera*>(entityClass);
-  static const _TFEFVantorTrackingCameraPSD kNone = {{0, nullptr}, "", {0, nullptr}, "", 1.0f,
-                                                      EPSEEVALSPLINEPOSITION_BYDISTANCE, EPSEEVALSPLINELOOPMODE_LOOP};
-  const _TFEFVantorTrackingCameraPSD& d = ec ? ec->data : kNone;
-  CFWorldNode* sourceNode = worldPtr && d.source.crc ? worldPtr->FindNodeByCrc(d.source.crc, nullptr, 1) : nullptr;
-  CFWorldNode* targetNode = worldPtr && d.target.crc ? worldPtr->FindNodeByCrc(d.target.crc, nullptr, 1) : nullptr;
+  _TFEFVantorTrackingCameraPSD none = {};  // a node without its class: the class's defaults
+  none.trackingSpeed = 1.0f;
+  none.splinePosition = EPSEEVALSPLINEPOSITION_BYSEGMENT;
+  none.splineLoopMode = EPSEEVALSPLINELOOPMODE_LOOP;
+  const _TFEFVantorTrackingCameraPSD& d = ec ? ec->fVantorTrackingCameraPSD : none;
+  CFWorldNode* sourceNode = worldPtr && d.source.nodeCrc ? worldPtr->FindNodeByCrc(d.source.nodeCrc, nullptr, 1) : nullptr;
+  CFWorldNode* targetNode = worldPtr && d.target.nodeCrc ? worldPtr->FindNodeByCrc(d.target.nodeCrc, nullptr, 1) : nullptr;
   CFTransform* source;
   if (sourceNode) {
     source = TrackedTransform(sourceNode, d.sourceNode, d, &sourceSplineTrans, &sourceActorNodeTrans);
@@ -199,7 +165,7 @@ void CFWorldNodeSecurityCamera::PostLoadFixup(CFMode_World* worldPtr, int passNu
   CFWorldNodeCamera::PostLoadFixup(worldPtr, passNumber);
   if (passNumber != 0 || securityTrans) return;
   CECDefaultVantorSecurityCamera* ec = dynamic_cast<CECDefaultVantorSecurityCamera*>(entityClass);
-  const _TFEFVantorSecurityCameraPSD d = ec ? ec->data : _TFEFVantorSecurityCameraPSD{1.0f, 1.0f, 1.0f};
+  const _TFEFVantorSecurityCameraPSD d = ec ? ec->fVantorSecurityCameraPSD : _TFEFVantorSecurityCameraPSD{1.0f, 1.0f, 1.0f};
   securityTrans = new (CAMERA_TAG) CFSecurityTransform();
   securityTrans->SetEvaluation(d.rotationTime, d.pauseTime, d.rotationAngle);
   if (transform) {

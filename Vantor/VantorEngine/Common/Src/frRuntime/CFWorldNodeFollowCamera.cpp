@@ -17,7 +17,7 @@
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFWorldNodeCamera.h"
 #include "frRuntime/CFWorldSector.h"
-#include "frRuntime/CameraEntityClassStandIns.h"
+#include "qexp_DefaultVantorFollowCamera.h"
 #include "bCollision/simulationQuery.h"
 
 namespace {
@@ -81,13 +81,13 @@ void CFWorldNodeFollowCamera::PostLoadFixup(CFMode_World* worldPtr, int passNumb
   if (camera) camera->SetTransform(GetSafeTransform());
   CECDefaultVantorFollowCamera* ec = dynamic_cast<CECDefaultVantorFollowCamera*>(entityClass);
   if (!ec) return;
-  CFWorldNode* target = worldPtr && ec->data.target.crc ? worldPtr->FindNodeByCrc(ec->data.target.crc, nullptr, 1) : nullptr;
-  ec->data.target.node = target;
+  CFWorldNode* target = worldPtr && ec->fVantorFollowCameraPSD.target.nodeCrc ? worldPtr->FindNodeByCrc(ec->fVantorFollowCameraPSD.target.nodeCrc, nullptr, 1) : nullptr;
+  ec->fVantorFollowCameraPSD.target.nodePtr = target;
   if (!target || !target->transform) return;
   if (targetTransform) targetTransform->Release(EFREFTYPE_HARD);
   targetTransform = target->transform;
   targetTransform->AddRef(EFREFTYPE_HARD);
-  LookAtPoint(targetTransform, ec->data, targetPosition);
+  LookAtPoint(targetTransform, ec->fVantorFollowCameraPSD, targetPosition);
 }
 
 void CFWorldNodeFollowCamera::Update() {
@@ -97,10 +97,10 @@ void CFWorldNodeFollowCamera::Update() {
     CFWorldNode::Update();
     return;
   }
-  const _TFEFVantorFollowCameraPSD& p = ec->data;
-  if (p.target.node && p.target.node->transform && p.target.node->transform != targetTransform) {
+  const _TFEFVantorFollowCameraPSD& p = ec->fVantorFollowCameraPSD;
+  if (p.target.nodePtr && p.target.nodePtr->transform && p.target.nodePtr->transform != targetTransform) {
     targetTransform->Release(EFREFTYPE_HARD);
-    targetTransform = p.target.node->transform;
+    targetTransform = p.target.nodePtr->transform;
     targetTransform->AddRef(EFREFTYPE_HARD);
   }
 
@@ -164,7 +164,7 @@ void CFWorldNodeFollowCamera::Update() {
     params.flags = 0x103;
     params.maxCollisionsPerBody = 4;
     params.collisionInfo = hit;
-    if (world->worldSector->CheckRayCollisions(targetPosition, dir, &params, nullptr, nullptr, p.target.node))
+    if (world->worldSector->CheckRayCollisions(targetPosition, dir, &params, nullptr, nullptr, p.target.nodePtr))
       for (int i = 0; i < 3; ++i) next[i] = hit[0].impact[i];
   }
   for (int i = 0; i < 3; ++i) nextTransform->position[i] = next[i];
@@ -176,7 +176,7 @@ void CFWorldNodeFollowCamera::Update() {
 void CFWorldNodeFollowCamera::Reset() {
   CECDefaultVantorFollowCamera* ec = dynamic_cast<CECDefaultVantorFollowCamera*>(entityClass);
   if (!ec) return;
-  _TFEFVantorFollowCameraPSD& p = ec->data;
+  _TFEFVantorFollowCameraPSD& p = ec->fVantorFollowCameraPSD;
   const _TFEFVantorFollowCameraPSD saved = p;
   p.targetLerp = p.positionLerp = p.angleLerp = 1.0f;
   p.minimumDistance = p.maximumDistance = (saved.minimumDistance + saved.maximumDistance) * 0.5f;

@@ -14,7 +14,7 @@
 #include "frRuntime/CFWorldNodeController.h"
 #include "frRuntime/CFWorldSector.h"
 #include "frRuntime/FunctionAction.h"
-#include "frRuntime/SimEntityClassStandIns.h"
+#include "qexp_DefaultVantorPlayer1stPerson.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "feCore/CFMovingTransform.h"
 #include "feCore/CFSystem.h"
 #include "frRuntime/CFWorldNodePlayer1stPerson.h"
-#include "frRuntime/SimEntityClassStandIns.h"
+#include "qexp_DefaultVantorPlayer3rdPerson.h"
 
 namespace {
 
@@ -62,9 +62,9 @@ void CFWorldNodePlayer3rdPerson::fActorCallback(EFResourceClientReason reason, C
   CECDefaultVantorPlayer3rdPerson* ec = dynamic_cast<CECDefaultVantorPlayer3rdPerson*>(self->entityClass);
   if (!actor || !ec) return;
   self->move = actor->AttachStateNode(nullptr, (int)bkStringCRC("move", 0), 0);
-  self->idle = actor->AttachAnimationNodeOfType(self->move, ec->breatheAnim, 1.0f, 0.0f, 0, -1);
-  self->walk = actor->AttachAnimationNodeOfType(self->move, ec->walkAnim, 1.0f, 0.0f, 0, -1);
-  self->run = actor->AttachAnimationNodeOfType(self->move, ec->runAnim, 1.0f, 0.0f, 0, -1);
+  self->idle = actor->AttachAnimationNodeOfType(self->move, ec->breatheAnim.attributeCRC, 1.0f, 0.0f, 0, -1);
+  self->walk = actor->AttachAnimationNodeOfType(self->move, ec->walkAnim.attributeCRC, 1.0f, 0.0f, 0, -1);
+  self->run = actor->AttachAnimationNodeOfType(self->move, ec->runAnim.attributeCRC, 1.0f, 0.0f, 0, -1);
 }
 
 void CFWorldNodePlayer3rdPerson::Update() {

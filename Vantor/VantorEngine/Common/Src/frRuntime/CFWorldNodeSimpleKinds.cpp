@@ -7,7 +7,7 @@
 #include "bKernel/debug.h"
 #include "bKernel/bkString.h"
 #include "bKernel/heap.h"
-#include "frRuntime/CECWorldNodeTextHolderRefPointStandIn.h"
+#include "qexp_WorldNodeTextHolderRefPoint.h"
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFWorldNodeTrigger.h"

@@ -4,7 +4,8 @@
 #include "feCore/CFMode.h"
 #include "feCore/CFModeStack.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
-#include "frRuntime/StringOverlayEntityClassStandIns.h"
+#include "qexp_CircularStringOverlay.h"
+#include "qexp_ScrollingStringOverlay.h"
 
 static const float kPi = 3.14159265358979f;
 

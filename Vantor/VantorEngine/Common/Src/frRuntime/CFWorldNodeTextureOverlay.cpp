@@ -17,7 +17,7 @@
 #include "frRuntime/CFWorldFileParser.h"
 #include "frRuntime/CFWorldNodeOverlaySet.h"
 #include "frRuntime/CFWorldSector.h"
-#include "frRuntime/PieChartEntityClassStandIn.h"
+#include "qexp_PieChartOverlay.h"
 #include "frRuntime/Runtime.h"
 
 static bool RecordCut(CFWorldFileParser* parser) { return !parser->fTokenFollows(); }

@@ -25,7 +25,6 @@
 #include "frRuntime/CFWorldNodeCondition.h"
 #include "frRuntime/CFWorldNodeController.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
-#include "frRuntime/SimEntityClassStandIns.h"
 #include "frRuntime/CFWorldNodeTrigger.h"
 #include "frRuntime/CFWorldNodeProp.h"
 #include "frRuntime/CFWorldNodeCamera.h"
@@ -223,7 +222,6 @@ void frInitRuntimeEx(int noofEntityClasses) {
   // The engine's own classes (the render-state blocks, the simulated things, the roller ball) and
   // the players' stand-in classes.
   frAddEngineEntityClassDescriptors();
-  frAddPlayerEntityClassDescriptors();
   frInitEntityClassTables(noofEntityClasses);
   const struct {
     const char* name;

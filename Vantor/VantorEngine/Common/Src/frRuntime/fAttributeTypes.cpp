@@ -1,6 +1,9 @@
 // The value types of world data: their token forms, fix-up and registration.
 #include "frRuntime/fAttributeTypes.h"
 
+#include <string.h>
+
+#include "bKernel/debug.h"
 #include "bKernel/heap.h"
 #include "feCore/CFDataResource.h"
 #include "feCore/CFResource.h"
@@ -51,7 +54,19 @@ void fReadColour(CFWorldFileParser* parser, TFColour& c) {
   c.a = (unsigned char)parser->fGetNextInt();
 }
 
-void fReadString(CFWorldFileParser* parser, char* str, int capacity) { parser->fGetNextToken(str, capacity); }
+void fReadString(CFWorldFileParser* parser, char* str, int capacity) {
+  if (capacity <= 0) return;
+  char token[256];
+  parser->fGetNextToken(token, sizeof token);
+  const size_t length = strlen(token);
+  if ((int)length >= capacity) {
+    // A text longer than its field keeps its first characters; the tokens after it still read right.
+    bkPrintf("fReadString: *** WARNING a text of %d characters or more cut to %d (line %d)\n", (int)length, capacity - 1,
+             parser->vwtLine);
+    token[capacity - 1] = 0;
+  }
+  memcpy(str, token, strlen(token) + 1);
+}
 
 unsigned int fReadEngineFlags(CFWorldFileParser* parser, int noofFlags) {
   unsigned int bits = 0;
