@@ -187,13 +187,7 @@ void CFxOldFilm::UpdateBlemishes() {
 
 void CFxOldFilm::Render_Foreground(TFRoomViewInfo*) {
   const CECOldFilmEffect* t = Tuning();
-  bdSetProjectionMode(BDPROJECTION_ORTHO, 0);
-  bdSetRenderState(EPSERENDERSTATE_ALPHABLENDENABLE, 1, 0);
-  bdSetRenderState(EPSERENDERSTATE_ALPHABLENDMODE, EPSEALPHABLENDMODE_BLEND, 0);
-  bdSetRenderState(EPSERENDERSTATE_TEXTUREWRAP, EPSETEXTUREWRAP_WRAPUV, 0);
-  bdSetRenderState(EPSERENDERSTATE_LIGHTING, 0, 0);
-  bdSetRenderState(EPSERENDERSTATE_ZWRITE, 0, 0);
-  bdSetRenderState(EPSERENDERSTATE_ZTEST, EPSEZTESTMODE_ALWAYS, 0);
+  ScreenOverlayBeginDraw(EPSEALPHABLENDMODE_BLEND);
   bdSetIdentityObjectMatrix();
 
   const int brownAlpha = CutsceneRunning() ? 127 : (t ? t->brownAlpha : m_brownBaseAlpha);

@@ -156,13 +156,7 @@ void CFxZipatone::Render(int unfaded) {
   const CECZipatoneEffect* t = Tuning();
   const unsigned int channels = g_globalData.m_pxGameDisplay ? g_globalData.m_pxGameDisplay->m_nRgbFramewriteChannels
                                                              : kFrameWriteRgb;
-  bdSetProjectionMode(BDPROJECTION_ORTHO, 0);
-  bdSetRenderState(EPSERENDERSTATE_ALPHABLENDENABLE, 1, 0);
-  bdSetRenderState(EPSERENDERSTATE_ALPHABLENDMODE, EPSEALPHABLENDMODE_INVERSESUBTRACTIVE, 0);
-  bdSetRenderState(EPSERENDERSTATE_TEXTUREWRAP, EPSETEXTUREWRAP_WRAPUV, 0);
-  bdSetRenderState(EPSERENDERSTATE_LIGHTING, 0, 0);
-  bdSetRenderState(EPSERENDERSTATE_ZWRITE, 0, 0);
-  bdSetRenderState(EPSERENDERSTATE_ZTEST, EPSEZTESTMODE_ALWAYS, 0);
+  ScreenOverlayBeginDraw(EPSEALPHABLENDMODE_INVERSESUBTRACTIVE);
   bdSetRenderState(EPSERENDERSTATE_FRAMEWRITE, channels, 0);
   bdSetIdentityObjectMatrix();
   bdSetTexture(0, t ? fAssetTexture(t->dotTexture) : nullptr);

@@ -2,6 +2,8 @@
 // z 0 in strip order, texture coordinates (0, 0) to (1, 1), one colour; hx and hy are half the screen.
 #pragma once
 #include "bDisplay/primitive.h"
+#include "bDisplay/renderState.h"
+#include "bDisplay/view.h"
 #include "feCore/CFSystem.h"
 
 /// Half the screen's width and height (the display's 640 x 512 before the system is up).
@@ -30,4 +32,16 @@ inline void ScreenOverlayQuad(_TBPrimVertex* v, int r, int g, int b, int a) {
     v[i].v = (i & 1) ? 1.0f : 0.0f;
   }
   ScreenOverlaySetColour(v, 4, r, g, b, a);
+}
+
+/// The states every full-screen overlay draws under: orthographic, blended in the mode given, wrapped
+/// texture coordinates, unlit, no depth write and no depth test.
+inline void ScreenOverlayBeginDraw(unsigned int blendMode) {
+  bdSetProjectionMode(BDPROJECTION_ORTHO, 0);
+  bdSetRenderState(EPSERENDERSTATE_ALPHABLENDENABLE, 1, 0);
+  bdSetRenderState(EPSERENDERSTATE_ALPHABLENDMODE, blendMode, 0);
+  bdSetRenderState(EPSERENDERSTATE_TEXTUREWRAP, EPSETEXTUREWRAP_WRAPUV, 0);
+  bdSetRenderState(EPSERENDERSTATE_LIGHTING, 0, 0);
+  bdSetRenderState(EPSERENDERSTATE_ZWRITE, 0, 0);
+  bdSetRenderState(EPSERENDERSTATE_ZTEST, EPSEZTESTMODE_ALWAYS, 0);
 }

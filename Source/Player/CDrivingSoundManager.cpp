@@ -15,11 +15,6 @@ static CSFXManager* LevelSounds() {
   return g_globalData.m_pxCurrentLevel ? g_globalData.m_pxCurrentLevel->m_pxSFXManager : nullptr;
 }
 
-static int Cap255(float v) {
-  const int volume = (int)v;
-  return volume > 255 ? 255 : volume;
-}
-
 CDrivingSoundManager::~CDrivingSoundManager() { Shutdown(); }
 
 void CDrivingSoundManager::StartUp() {
@@ -66,8 +61,8 @@ void CDrivingSoundManager::Update(float fVelocity) {
       return;
     }
     const float a = m_fInternalVelocity * 0.125f;
-    SetSampleVolume(m_pxLowSound, Cap255(a * 255.0f));
-    SetSampleVolume(m_pxIdleSound, Cap255((1.0f - a) * 255.0f));
+    SetSampleVolume(m_pxLowSound, (int)(a * 255.0f));
+    SetSampleVolume(m_pxIdleSound, (int)((1.0f - a) * 255.0f));
     return;
   }
   if (m_fInternalVelocity < kFadeSpeed) {
@@ -80,7 +75,7 @@ void CDrivingSoundManager::Update(float fVelocity) {
   const float t = (m_fInternalVelocity - kFadeSpeed) / kAccelSpan;
   CSFXManager::ShiftSoundResourceFrequency(m_pxLowSound, kBasePitch + kPitchSpan * t);
   CSFXManager::ShiftSoundResourceFrequency(m_pxHighSound, kBasePitch + kPitchSpan * t);
-  SetSampleVolume(m_pxLowSound, Cap255((1.0f - t) * 255.0f));
-  const int high = Cap255(t * 255.0f);
+  SetSampleVolume(m_pxLowSound, (int)((1.0f - t) * 255.0f));
+  const int high = (int)(t * 255.0f);
   SetSampleVolume(m_pxHighSound, high > kHighVolumeCap ? kHighVolumeCap : high);
 }
