@@ -9,7 +9,7 @@
 #include "Game/CGameProgress.h"
 #include "Game/CGlobalData.h"
 #include "Game/CSFXManager.h"
-#include "PauseMenuStandIns.h"
+#include "CGameMode_PauseMenu.h"
 #include "bInput/input.h"
 #include "bKernel/crc.h"
 #include "bKernel/debug.h"

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "CGameMode_FullFrontEnd.h"
+#include "CPauseMenuScreens.h"
 #include "CGroupFrontEndMenu.h"
 #include "COverlayFrontEndBubbleLabel.h"
 #include "Game/CGameMode_ScreenFade.h"
@@ -14,7 +15,7 @@
 #include "Game/CLoadSaveManager.h"
 #include "Game/CMusicHandler.h"
 #include "Game/CStringTableManager.h"
-#include "PauseMenuStandIns.h"
+#include "CGameMode_PauseMenu.h"
 #include "bActor/actorInstance.h"
 #include "bActor/actorLight.h"
 #include "bDisplay/renderState.h"
@@ -491,7 +492,11 @@ void CPropFrontEndMenuBubble::PerformAction() {
         if (!pause) break;
         unsigned short* text =
             g_globalData.m_pxGameText ? g_globalData.m_pxGameText->FindString(BUBBLE_NEW_GAME_WARNING) : nullptr;
-        pause->OpenQuestionPage(text, NewGameWarningCallback, this, 0);
+        if (pause->ActivateQuestionMenu(NewGameWarningCallback, this))
+          if (CPauseMenuScreen_Question* question = dynamic_cast<CPauseMenuScreen_Question*>(pause->m_pxCurrentScreen)) {
+            question->SetQuestionString(text);
+            question->SetDefaultSelection(EQUESTIONITEM_NO);
+          }
       } else {
         StartNewGame();
       }
@@ -597,7 +602,8 @@ void CPropFrontEndMenuBubble::BonusSelectionCallback(const char*, void* result, 
 void CPropFrontEndMenuBubble::NewGameWarningCallback(const char*, void* result, void* context) {
   const int answer = Result(result);
   if (answer != EQUESTIONMENUREASON_CLOSEDYES && answer != EQUESTIONMENUREASON_CLOSEDNO) return;
-  if (CGameMode_PauseMenu* pause = g_globalData.m_pxPauseMenu) pause->CloseCurrentScreen();
+  CGameMode_PauseMenu* pause = g_globalData.m_pxPauseMenu;
+  if (pause && pause->m_pxCurrentScreen) pause->m_pxCurrentScreen->CloseMenu(0);
   if (answer == EQUESTIONMENUREASON_CLOSEDYES && context) static_cast<CPropFrontEndMenuBubble*>(context)->StartNewGame();
 }
 

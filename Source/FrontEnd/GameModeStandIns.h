@@ -22,7 +22,7 @@ class CCutsceneManager;
 class CFController;
 class CFActionListEntry;
 
-#include "PauseMenuStandIns.h"
+#include "CGameMode_PauseMenu.h"
 
 /// A world-backed stand-in that only writes its one line when pushed.
 class CGameMode_TextWorldStandIn : public CFMode_World {

@@ -69,6 +69,8 @@
 #include "FrontEnd/COverlayVariableTexture.h"
 #include "FrontEnd/CFullFrontEndOverlay.h"
 #include "FrontEnd/CGroupFrontEndMenu.h"
+#include "FrontEnd/COverlayPauseMenuTextureBox.h"
+#include "FrontEnd/CPauseOverlayMenu.h"
 #include "FrontEnd/COverlayFrontEndBubbleLabel.h"
 #include "FrontEnd/CPropFrontEndMenuBubble.h"
 #include "LevelObjects/CPropSplineBunletNPC.h"
@@ -247,7 +249,7 @@ CFWorldNode* NodeFactory_CFxSphereTintVolume() { return GAME_NODE_NEW CFxSphereT
 CFWorldNode* NodeFactory_CSpriteManager() { return GAME_NODE_NEW CSpriteManager(); }
 CFWorldNode* NodeFactory_CRefPointSprite() { return GAME_NODE_NEW CRefPointSprite(); }
 CFWorldNode* NodeFactory_CRefPointSpritePickup() { return GAME_NODE_NEW CRefPointSpritePickup(); }
-GAME_NODE(CPauseOverlayMenu, Overlay)
+CFWorldNode* NodeFactory_CPauseOverlayMenu() { return GAME_NODE_NEW CPauseOverlayMenu(); }
 CFWorldNode* NodeFactory_CPropFrontEndMenuBubble() { return GAME_NODE_NEW CPropFrontEndMenuBubble(); }
 CFWorldNode* NodeFactory_CGroupFrontEndMenu() { return GAME_NODE_NEW CGroupFrontEndMenu(); }
 CFWorldNode* NodeFactory_CFullFrontEndOverlay() { return GAME_NODE_NEW CFullFrontEndOverlay(); }
@@ -387,7 +389,7 @@ CFWorldNode* NodeFactory_COverlayVariableInfo() { return GAME_NODE_NEW COverlayV
 GAME_NODE(CRefPointShopConceptViewer, RefPoint)
 CFWorldNode* NodeFactory_COverlaySubtitleScrolling() { return GAME_NODE_NEW COverlaySubtitleScrolling(); }
 CFWorldNode* NodeFactory_COverlayColonAlignedTimer() { return GAME_NODE_NEW COverlayColonAlignedTimer(); }
-GAME_NODE(COverlayPauseMenuTextureBox, Overlay)
+CFWorldNode* NodeFactory_COverlayPauseMenuTextureBox() { return GAME_NODE_NEW COverlayPauseMenuTextureBox(); }
 
 const TGameNodeRegistration g_gameNodeRegistrations[GAME_NODE_CLASS_COUNT] = {
     {"CPropBase", NodeFactory_CPropBase},

@@ -9,7 +9,7 @@
 #include "FrontEnd/CGroupFrontEndMenu.h"
 #include "FrontEnd/COverlayFrontEndBubbleLabel.h"
 #include "FrontEnd/CPropFrontEndMenuBubble.h"
-#include "FrontEnd/PauseMenuStandIns.h"
+#include "FrontEnd/CGameMode_PauseMenu.h"
 #include "Game/CGameProgress.h"
 #include "Game/CGlobalData.h"
 #include "Game/ScriptCallLogStandIns.h"

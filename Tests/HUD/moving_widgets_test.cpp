@@ -16,7 +16,7 @@
 #include "FrontEnd/CPulsingOverlay.h"
 #include "FrontEnd/CPulsingStringOverlay.h"
 #include "FrontEnd/CTextureOverlayAlphaThreshold.h"
-#include "FrontEnd/PauseMenuStandIns.h"
+#include "FrontEnd/CGameMode_PauseMenu.h"
 #include "Game/CGameMode_World.h"
 #include "bDisplay/renderState.h"
 #include "bDisplay/view.h"
