@@ -77,9 +77,8 @@ void CPauseOverlayMenu::PostLoadFixup(CFMode_World* world, int passNumber) {
 }
 
 void CPauseOverlayMenu::SetPostUpdate(int on) {
+  // The node's type and the world's sector polls are marked for recomputing with it.
   SetPollingFlags(on ? kPostUpdateBit : 0u, kPostUpdateBit);
-  if (sector) sector->dirtyNodePolls |= 1u << type;
-  if (CFMode_World* world = sector ? sector->world : nullptr) world->dirtySectorPolls = 1;
 }
 
 void CPauseOverlayMenu::Initialise(CPauseMenuScreen* i_pxParent, CFController* i_pxController, unsigned int i_unSelection) {
@@ -214,8 +213,8 @@ void CPauseOverlayMenu::PostProcessStringVertsCallback(CFWorldNodeStringOverlay*
   }
 }
 
-void CPauseOverlayMenu::Update() {
-  CFWorldNodeGroup::Update();
+void CPauseOverlayMenu::PostUpdate() {
+  CFWorldNodeGroup::PostUpdate();
   if (!g_globalData.m_boControllerValidated) return;
   m_fSelectionT -= PAUSE_MENU_SELECTION_DELTA_T * CFSystem::deltaTSeconds;
   if (m_fSelectionT < 0.0f) m_fSelectionT = 0.0f;

@@ -29,8 +29,9 @@ class CPauseOverlayMenu : public CFWorldNodeGroup {
   ~CPauseOverlayMenu() override;
   /// The first fix-up pass: the text colouring on every string item and the bubbles' squash.
   void PostLoadFixup(CFMode_World* world, int passNumber) override;
-  /// Navigation, selection drawing, SELECT and BACK (nothing while the controller is not validated).
-  void Update() override;
+  /// The post-update poll while a page uses the list: navigation, selection drawing, SELECT and BACK
+  /// (nothing while the controller is not validated).
+  void PostUpdate() override;
 
   /// Binds the list to a page and a controller at a selection; a null controller closes the page.
   void Initialise(CPauseMenuScreen* i_pxParent, CFController* i_pxController, unsigned int i_unSelection);

@@ -71,7 +71,7 @@ class PauseMenu : public overlaytest::OverlayTest {
     CFSystem::deltaTSeconds = dt;
     if (pause_->m_pxCurrentScreen) {
       pause_->m_pxCurrentScreen->Input();
-      if (pause_->m_pxCurrentScreen && pause_->m_pxCurrentScreen->m_pxMenu) pause_->m_pxCurrentScreen->m_pxMenu->Update();
+      if (pause_->m_pxCurrentScreen && pause_->m_pxCurrentScreen->m_pxMenu) pause_->m_pxCurrentScreen->m_pxMenu->PostUpdate();
     }
     pause_->Update();
     pw_->Release();
@@ -262,7 +262,7 @@ TEST_F(PauseMenu, TheListWrapsOverEnabledItemsAndALockedListIgnoresInput) {
     };
     list->m_pxContext = &changed;
     pw_->Press(r.channel, r.value);
-    list->Update();
+    list->PostUpdate();
     pw_->Release();
     EXPECT_EQ(list->m_nSelection, r.expected) << r.what;
     EXPECT_EQ(changed, r.expected != r.start ? 1 : 0) << r.what;
@@ -271,7 +271,7 @@ TEST_F(PauseMenu, TheListWrapsOverEnabledItemsAndALockedListIgnoresInput) {
   list->m_nSelection = 0;
   list->SetLocked(1);
   pw_->Press(EPAUSECHANNEL_VERTICAL2, 1);
-  list->Update();
+  list->PostUpdate();
   EXPECT_EQ(list->m_nSelection, 0);
   list->SetLocked(0);
   list->m_pfnCallback = CPauseMenuListScreen::ListCallback;
