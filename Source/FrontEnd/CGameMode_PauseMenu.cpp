@@ -72,9 +72,12 @@ int LevelCamera(float* position, float* forward, float* up) {
   const CCameraBaseNode* camera = cameras ? cameras->m_pxActiveCamera : nullptr;
   if (!camera || !camera->transform) return 0;
   for (int i = 0; i < 3; ++i) position[i] = camera->transform->position[i];
-  float f[3] = {0.0f, 0.0f, 1.0f}, u[3] = {0.0f, 1.0f, 0.0f};
-  bmVanillaQuatRotateVector2(forward, camera->transform->orientation, f);
-  bmVanillaQuatRotateVector2(up, camera->transform->orientation, u);
+  // The rotation works on four-component vectors.
+  const float f[4] = {0.0f, 0.0f, 1.0f, 0.0f}, u[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+  float fo[4], uo[4];
+  bmVanillaQuatRotateVector2(fo, camera->transform->orientation, f);
+  bmVanillaQuatRotateVector2(uo, camera->transform->orientation, u);
+  for (int i = 0; i < 3; ++i) forward[i] = fo[i], up[i] = uo[i];
   return 1;
 }
 
