@@ -279,6 +279,9 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
                names[i] == "COverlayDrivingGeneralMessage") {
       // The driving camera, opponent, speed-up pad and race overlays are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
+    } else if (names[i] == "CPauseOverlayMenu" || names[i] == "COverlayPauseMenuTextureBox") {
+      // The pause menu's item list and panel are their real classes.
+      EXPECT_EQ(standIn, nullptr) << names[i];
     } else {
       ASSERT_NE(standIn, nullptr) << names[i];
       EXPECT_EQ(standIn->m_className, names[i]);
