@@ -508,6 +508,7 @@ void CGameMode_PauseMenu::SetupPageByEnum(EPauseMenuPage page, int i_boOverideCa
     screen = nullptr;
   }
   if (!screen) return;
+  bkPrintf("PauseMenu: page %d opened\n", (int)page);
   if (screen->m_pxOverlaySet && m_fAlphaT == 0.0f) {
     CFWorldNodeOverlay* root = screen->m_pxOverlaySet->rootOverlay;
     if (root) root->AlterColour(127, 127, 127, 0, 127, 127, 127, 127, 1.0f / PAUSE_FADE_SPEED, 0.0f, EFCHANGETYPE_NONE, 0);
