@@ -155,6 +155,13 @@ class CGameMode_PauseMenu : public CGameMode_WorldBase {
     g_scriptCallLog.Add("CGameMode_PauseMenu::ActivateGameStatusMenu()");
     return KeepCallback(callback, context);
   }
+  /// The message page with its text; its dismissal is reported to the callback ("Message", 1).
+  /// Refused while a page is up (0, nothing changed).
+  int ActivateMessageMenu(TPauseMenuPageCallback callback, void* context, unsigned short* text) {
+    if (m_boActive) return 0;
+    OpenMessagePage(text, callback, context);
+    return m_boActive;
+  }
   void PlayFrontEndSound(int sound) { g_scriptCallLog.Add("CGameMode_PauseMenu::PlayFrontEndSound(%d)", sound); }
   int KeepCallback(TPauseMenuPageCallback callback, void* context) {
     m_pfnPageCallback = callback;

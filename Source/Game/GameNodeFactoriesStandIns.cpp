@@ -68,6 +68,8 @@
 #include "FrontEnd/COverlayVariableSwitch.h"
 #include "FrontEnd/COverlayVariableTexture.h"
 #include "FrontEnd/CFullFrontEndOverlay.h"
+#include "FrontEnd/CGameCreditsOverlay.h"
+#include "FrontEnd/CRefPointShopConceptViewer.h"
 #include "FrontEnd/CGroupFrontEndMenu.h"
 #include "FrontEnd/COverlayFrontEndBubbleLabel.h"
 #include "FrontEnd/CPropFrontEndMenuBubble.h"
@@ -373,7 +375,6 @@ CFWorldNode* NodeFactory_CPulsingOverlay() { return GAME_NODE_NEW CPulsingOverla
 CFWorldNode* NodeFactory_CCloudParticleEffect() { return GAME_NODE_NEW CCloudParticleEffect(); }
 CFWorldNode* NodeFactory_CTurretGroup() { return GAME_NODE_NEW CTurretGroup(); }
 CFWorldNode* NodeFactory_CPropTurret() { return GAME_NODE_NEW CPropTurret(); }
-GAME_NODE(CGameCreditsOverlay, Overlay)
 GAME_NODE(CSwipeEffect, Effect)
 CFWorldNode* NodeFactory_CPropMeleeEnemyArmour() { return GAME_NODE_NEW CPropMeleeEnemyArmour(); }
 CFWorldNode* NodeFactory_CPropInteractiveSavePoint() { return GAME_NODE_NEW CPropInteractiveSavePoint(); }
@@ -384,7 +385,6 @@ GAME_NODE(CPropSelectableCharacter, Prop)
 CFWorldNode* NodeFactory_CPropRoofTopBreakableWindow() { return GAME_NODE_NEW CPropRoofTopBreakableWindow(); }
 CFWorldNode* NodeFactory_COverlayInfoText() { return GAME_NODE_NEW COverlayInfoText(); }
 CFWorldNode* NodeFactory_COverlayVariableInfo() { return GAME_NODE_NEW COverlayVariableInfo(); }
-GAME_NODE(CRefPointShopConceptViewer, RefPoint)
 CFWorldNode* NodeFactory_COverlaySubtitleScrolling() { return GAME_NODE_NEW COverlaySubtitleScrolling(); }
 CFWorldNode* NodeFactory_COverlayColonAlignedTimer() { return GAME_NODE_NEW COverlayColonAlignedTimer(); }
 GAME_NODE(COverlayPauseMenuTextureBox, Overlay)
