@@ -20,7 +20,7 @@
 #include "feCore/CFStringTableResource.h"
 #include "feCore/CFSystem.h"
 #include "feCore/CFTextureResource.h"
-#include "feCore/fChangeFactor.h"
+#include "feCore/fProperty.h"
 #include "frRuntime/CFWorldNodeController.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
 #include "frRuntime/CFWorldNodeTextureOverlay.h"
@@ -113,7 +113,7 @@ void CGameCreditsOverlay::Init() {
 }
 
 static void Park(CFWorldNodeOverlay* o) {
-  if (o) o->AlterToPosition(0.0f, GAMECREDITS_PARK_Y, 0.0f, EFCHANGETYPE_NONE, 0);
+  if (o) o->AlterToPosition(0.0f, GAMECREDITS_PARK_Y, 0.0f, FPROPERTY_STYLE_LINEAR, 0);
 }
 
 void CGameCreditsOverlay::Start() {
@@ -231,9 +231,9 @@ void CGameCreditsOverlay::ProcessStrings() {
     if (m_ucDisplayNextString) {
       if (CFWorldNodeStringOverlay* s = m_apxStrings[m_cFreeHeadIndex]) {
         s->SetString((unsigned short*)m_pxCurrentString->string);
-        s->AlterToColour(m_acNextColour[0], m_acNextColour[1], m_acNextColour[2], m_acNextColour[3], 0.0f, EFCHANGETYPE_NONE);
+        s->AlterToColour(m_acNextColour[0], m_acNextColour[1], m_acNextColour[2], m_acNextColour[3], 0.0f, FPROPERTY_STYLE_LINEAR);
         if (m_eCurrentStyle == EGAMECREDITSSTYLE_SCROLLING)
-          s->AlterToPosition(m_fNextOffsetX, GAMECREDITS_SCROLL_END_Y, GAMECREDITS_SCROLL_TIME, EFCHANGETYPE_LINEAR, 0);
+          s->AlterToPosition(m_fNextOffsetX, GAMECREDITS_SCROLL_END_Y, GAMECREDITS_SCROLL_TIME, FPROPERTY_STYLE_LINEAR, 0);
       }
       ++m_cNumActiveStrings;
       m_cActiveTailIndex = (signed char)IncrementListIndex(m_cActiveTailIndex);
@@ -261,7 +261,7 @@ void CGameCreditsOverlay::ProcessStrings() {
   int index = m_cActiveHeadIndex;
   for (int i = 0; i < n; ++i, y -= h, index = IncrementListIndex(index))
     if (CFWorldNodeStringOverlay* s = m_apxStrings[index])
-      s->AlterToPosition(m_fNextOffsetX, y + m_fNextOffsetY, 0.0f, EFCHANGETYPE_NONE, 0);
+      s->AlterToPosition(m_fNextOffsetX, y + m_fNextOffsetY, 0.0f, FPROPERTY_STYLE_LINEAR, 0);
 }
 
 /// The text between the parentheses that follow at, into args; the position after ')' or null when
@@ -339,11 +339,11 @@ void CGameCreditsOverlay::CreateTexture(int id) {
     const float sx = t->size[0] > 0.0f ? (float)m_nNextTextureWidth / t->size[0] : 1.0f;
     const float sy = t->size[1] > 0.0f ? (float)m_nNextTextureHeight / t->size[1] : 1.0f;
     if (m_eCurrentStyle == EGAMECREDITSSTYLE_STATIC) {
-      t->AlterToPosition(m_fNextOffsetX, m_fNextOffsetY, 0.0f, EFCHANGETYPE_NONE, 0);
-      t->AlterToScale(sx, sy, 0.0f, EFCHANGETYPE_NONE, 0);
+      t->AlterToPosition(m_fNextOffsetX, m_fNextOffsetY, 0.0f, FPROPERTY_STYLE_LINEAR, 0);
+      t->AlterToScale(sx, sy, 0.0f, FPROPERTY_STYLE_LINEAR, 0);
     } else {
-      t->AlterToPosition(m_fNextOffsetX, GAMECREDITS_SCROLL_END_Y, GAMECREDITS_SCROLL_TIME, EFCHANGETYPE_LINEAR, 0);
-      if (m_nNextTextureHeight != -1) t->AlterToScale(sx, sy, 0.0f, EFCHANGETYPE_NONE, 0);
+      t->AlterToPosition(m_fNextOffsetX, GAMECREDITS_SCROLL_END_Y, GAMECREDITS_SCROLL_TIME, FPROPERTY_STYLE_LINEAR, 0);
+      if (m_nNextTextureHeight != -1) t->AlterToScale(sx, sy, 0.0f, FPROPERTY_STYLE_LINEAR, 0);
     }
   }
   m_cActiveTextureTailIndex = (signed char)IncrementTextureIndex(m_cActiveTextureTailIndex);

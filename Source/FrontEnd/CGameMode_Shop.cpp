@@ -24,7 +24,7 @@
 #include "feCore/CFSystem.h"
 #include "feCore/CFTextureResource.h"
 #include "feCore/CFTransform.h"
-#include "feCore/fChangeFactor.h"
+#include "feCore/fProperty.h"
 #include "bInput/input.h"
 #include "frRuntime/CFWorldNodeCamera.h"
 #include "frRuntime/CFWorldNodeController.h"
@@ -100,7 +100,7 @@ static void SetText(CFWorldNodeStringOverlay* o, const char* key) {
 static void Fade(CFWorldNodeOverlay* o, int alpha, float seconds) {
   if (!o) return;
   o->ShowNode(1);
-  o->AlterToAlpha((unsigned char)alpha, seconds, EFCHANGETYPE_NONE);
+  o->AlterToAlpha((unsigned char)alpha, seconds, FPROPERTY_STYLE_LINEAR);
 }
 
 static int ScreenFadeFinished() {
@@ -371,7 +371,7 @@ void CGameMode_Shop::Update_Main() {
         if (m_pxNumberZsString) m_pxNumberZsString->SetIntAsString(progress->m_nTotalZsCollected);
       }
       if ((!m_pxJellyJumble || !m_pxJellyJumble->IsAnimPlaying(0)) && TotalZs() <= m_nTargetZNum) {
-        if (m_pxNumberZsString) m_pxNumberZsString->AlterToScale(1.0f, 1.0f, SHOP_STEP_TIME, EFCHANGETYPE_NONE, 0);
+        if (m_pxNumberZsString) m_pxNumberZsString->AlterToScale(1.0f, 1.0f, SHOP_STEP_TIME, FPROPERTY_STYLE_LINEAR, 0);
         // The prize's effect starts as the count reaches its target; the draw waits for it to end.
         if (m_pxWonEffect) m_pxWonEffect->SwitchOn();
         m_eCurrentState = ESHOPSTATE_JELLYJUMBLE_WAITINGEFFECT;
@@ -410,7 +410,7 @@ void CGameMode_Shop::Update_Main() {
       m_nCurrentImage = 0;
       Fade(m_pxLoadingImageString, 127, SHOP_STEP_TIME);
       Fade(m_pxArrow, 127, SHOP_STEP_TIME);
-      if (m_pxArrow) m_pxArrow->AlterToPosition(SHOP_CURSOR_START_X, SHOP_CURSOR_Y, 0.0f, EFCHANGETYPE_NONE, 0);
+      if (m_pxArrow) m_pxArrow->AlterToPosition(SHOP_CURSOR_START_X, SHOP_CURSOR_Y, 0.0f, FPROPERTY_STYLE_LINEAR, 0);
       Fade(m_pxUpArrow, 127, SHOP_STEP_TIME);
       Fade(m_pxDownArrow, 127, SHOP_STEP_TIME);
       m_fConceptTimer = 0.0f;
@@ -546,7 +546,7 @@ void CGameMode_Shop::JellyJumbleInput() {
     for (CPropBase* p : {m_pxJellyJumble, m_pxJellyQuill})
       if (p) p->PlayAnimOfType(suck, EFANIMLOOPSTYLE_NONE, EFANIMIGNORE_NONE, 0, 0, 0.05f, 1.0f, 0.0f);
     m_nTargetZNum -= SHOP_PRIZE_COST;
-    if (m_pxNumberZsString) m_pxNumberZsString->AlterToScale(1.1f, 1.1f, SHOP_STEP_TIME, EFCHANGETYPE_NONE, 0);
+    if (m_pxNumberZsString) m_pxNumberZsString->AlterToScale(1.1f, 1.1f, SHOP_STEP_TIME, FPROPERTY_STYLE_LINEAR, 0);
     return;
   }
   if (Edge(m_pxController, 3)) {
@@ -586,7 +586,7 @@ int CGameMode_Shop::IsCurrentContentUnlocked() const {
 }
 
 void CGameMode_Shop::MoveCursor(float x, float seconds) {
-  if (m_pxArrow) m_pxArrow->AlterToPosition(x, SHOP_CURSOR_Y, seconds, EFCHANGETYPE_NONE, 0);
+  if (m_pxArrow) m_pxArrow->AlterToPosition(x, SHOP_CURSOR_Y, seconds, FPROPERTY_STYLE_LINEAR, 0);
 }
 
 void CGameMode_Shop::ConceptViewerInput() {
@@ -656,7 +656,7 @@ void CGameMode_Shop::ConceptViewerInput() {
     m_eCurrentState = ESHOPSTATE_CONCEPTVIEWER_SHUTDOWN;
     if (m_pxConceptRefPoint) m_pxConceptRefPoint->StartConceptFade(ECONCEPTIMAGEFADE_OUT);
     for (CFWorldNodeOverlay* o : {m_pxArrow, m_pxUpArrow, m_pxDownArrow})
-      if (o) o->AlterToAlpha(0, 0.0f, EFCHANGETYPE_NONE);
+      if (o) o->AlterToAlpha(0, 0.0f, FPROPERTY_STYLE_LINEAR);
     Fade(m_pxFilmStrip, 0, SHOP_STEP_TIME);
     for (CFWorldNodeOverlay* o : m_apxConceptIcons) Fade(o, 0, SHOP_STEP_TIME);
     Fade(m_pxLockedString, 0, SHOP_STEP_TIME);
@@ -735,7 +735,7 @@ void CGameMode_Shop::IncrementSectorsLoaded() {
   if (CFWorldSector* s = GallerySector(m_nPreviousSectorIndex)) s->SetPackageNeeded(0);
   if (m_pxLoadingImageString) Fade(m_pxLoadingImageString, 127, 0.0f);
   if (m_pxConceptRefPoint) m_pxConceptRefPoint->StartConceptFade(ECONCEPTIMAGEFADE_OUT);
-  if (m_pxLockedString) m_pxLockedString->AlterToAlpha(0, 0.0f, EFCHANGETYPE_NONE);
+  if (m_pxLockedString) m_pxLockedString->AlterToAlpha(0, 0.0f, FPROPERTY_STYLE_LINEAR);
   SetTitleString();
   m_eCurrentState = ESHOPSTATE_CONCEPTVIEWER_INCREMENTUNLOAD;
 }
@@ -744,7 +744,7 @@ void CGameMode_Shop::DecrementSectorsLoaded() {
   if (CFWorldSector* s = GallerySector(m_nNextSectorIndex)) s->SetPackageNeeded(0);
   if (m_pxLoadingImageString) Fade(m_pxLoadingImageString, 127, 0.0f);
   if (m_pxConceptRefPoint) m_pxConceptRefPoint->StartConceptFade(ECONCEPTIMAGEFADE_OUT);
-  if (m_pxLockedString) m_pxLockedString->AlterToAlpha(0, 0.0f, EFCHANGETYPE_NONE);
+  if (m_pxLockedString) m_pxLockedString->AlterToAlpha(0, 0.0f, FPROPERTY_STYLE_LINEAR);
   SetTitleString();
   m_eCurrentState = ESHOPSTATE_CONCEPTVIEWER_DECREMENTUNLOAD;
 }
@@ -765,7 +765,7 @@ void CGameMode_Shop::SetupTextures() {
     }
   m_nCurrentImage = 0;
   m_eCurrentShopMode = ESHOPMODE_IMAGE;
-  if (m_pxArrow) m_pxArrow->AlterToPosition(SHOP_CURSOR_START_X, SHOP_CURSOR_Y, 0.0f, EFCHANGETYPE_NONE, 0);
+  if (m_pxArrow) m_pxArrow->AlterToPosition(SHOP_CURSOR_START_X, SHOP_CURSOR_Y, 0.0f, FPROPERTY_STYLE_LINEAR, 0);
   SetCurrentTexture();
   SetupLockedIcons();
 }
