@@ -335,6 +335,10 @@ int CGameMode_Shop::ConceptTimerPassed(float seconds) {
 
 void CGameMode_Shop::Input(int i_nDeviceStatus) {
   CGameMode_WorldBase::Input(i_nDeviceStatus);
+  InputShop();
+}
+
+void CGameMode_Shop::InputShop() {
   switch (m_eCurrentState) {
     case ESHOPSTATE_JELLYJUMBLE: JellyJumbleInput(); break;
     case ESHOPSTATE_CONCEPTVIEWER: ConceptViewerInput(); break;
@@ -346,6 +350,10 @@ void CGameMode_Shop::Input(int i_nDeviceStatus) {
 
 void CGameMode_Shop::Update_Main() {
   CGameMode_WorldBase::Update_Main();
+  UpdateShop();
+}
+
+void CGameMode_Shop::UpdateShop() {
   CGameProgress* progress = g_globalData.m_pxGameProgress;
   switch (m_eCurrentState) {
     case ESHOPSTATE_WAITINGFORPACKAGES:

@@ -100,6 +100,10 @@ class CGameMode_Shop : public CGameMode_WorldBase {
   void Render_WaitingForGlobalPackage() { RenderLoading(); }
   void RenderLoading();
 
+  /// The state's step of the frame (after the world's).
+  void UpdateShop();
+  /// The handler of the state that takes input.
+  void InputShop();
   /// The screen black, the sound package asked for, the named nodes found and set up.
   void SetupShop();
   static void ShopFadeCallback(EScreenFadeReason reason, void* context);
