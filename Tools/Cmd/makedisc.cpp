@@ -18,7 +18,8 @@
 // transition world "transab" and the world "lv\start" that starts them; the audio world is also
 // built at the top of PACKAGES_GCN as a level, which "lv\audiostart" starts through "transab"; the
 // screen effects' level "screenfxworld" is built there too, started by "lv\screenfx", and so is the
-// effects' level "effectsworld", started by "lv\effects".
+// effects' level "effectsworld", started by "lv\effects"; the credits' "Credits World" and their music group
+// "m_crd" are built there too.
 #include <stdio.h>
 
 #include <algorithm>
@@ -31,6 +32,7 @@
 #include "fontWriter.h"
 #include "packageFolder.h"
 #include "packageWriter.h"
+#include "sampleCreditsWorld.h"
 #include "sampleFrontEndWorldWriter.h"
 #include "samplePauseWorldWriter.h"
 #include "sampleLevelGrime.h"
@@ -239,6 +241,21 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (!WriteWorldPackages(outDir, world)) return 1;
+  }
+  // The credits world and its music group "m_crd".
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> world;
+    if (!qftools::BuildSampleCreditsWorldPackages("", "Credits World", &world, &error)) {
+      fprintf(stderr, "makedisc: Credits World: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, world)) return 1;
+    std::vector<uint8_t> image = qftools::BuildSampleCreditsMusicPackage("m_crd", &error);
+    if (image.empty() || !qftools::WriteFileBytes((disc / "m_crd.gcp").string(), image)) {
+      fprintf(stderr, "makedisc: m_crd: %s\n", image.empty() ? error.c_str() : "cannot write");
+      return 1;
+    }
   }
   // The screen effects' level, at the top of the disc, which "lv\screenfx" starts through "transab".
   {
