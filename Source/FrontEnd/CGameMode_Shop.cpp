@@ -244,7 +244,7 @@ void CGameMode_Shop::SetupSkibAnims() {
 void CGameMode_Shop::PreShutdown(int i_nPassNumber) {
   CGameMode_WorldBase::PreShutdown(i_nPassNumber);
   for (CFTextureResource*& t : m_apxIconResources) {
-    if (t && feResourceHandler) feResourceHandler->UnregisterClient(t);
+    if (t) t->Release();
     t = nullptr;
   }
 }
@@ -760,7 +760,7 @@ void CGameMode_Shop::DecrementSectorsLoaded() {
 void CGameMode_Shop::SetupTextures() {
   // The earlier sector's pictures are let go here: only three sectors are held at a time.
   for (CFTextureResource*& t : m_apxTextureResources) {
-    if (t && feResourceHandler) feResourceHandler->UnregisterClient(t);
+    if (t) t->Release();
     t = nullptr;
   }
   const int c = m_nCurrentSectorIndex;

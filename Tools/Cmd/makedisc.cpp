@@ -18,8 +18,8 @@
 // transition world "transab" and the world "lv\start" that starts them; the audio world is also
 // built at the top of PACKAGES_GCN as a level, which "lv\audiostart" starts through "transab"; the
 // screen effects' level "screenfxworld" is built there too, started by "lv\screenfx", and so is the
-// effects' level "effectsworld", started by "lv\effects"; the credits' "Credits World" and their music group
-// "m_crd" are built there too.
+// effects' level "effectsworld", started by "lv\effects"; the shop's "Full FrontEnd Shop World", the
+// credits' "Credits World" and their music group "m_crd" are built there too.
 #include <stdio.h>
 
 #include <algorithm>
@@ -33,6 +33,7 @@
 #include "packageFolder.h"
 #include "packageWriter.h"
 #include "sampleCreditsWorld.h"
+#include "sampleShopWorld.h"
 #include "sampleFrontEndWorldWriter.h"
 #include "samplePauseWorldWriter.h"
 #include "sampleLevelGrime.h"
@@ -238,6 +239,16 @@ int main(int argc, char** argv) {
     std::vector<qftools::SampleWorldPackage> world;
     if (!qftools::BuildSampleFrontEndWorldPackages("", "Full Frontend Levels World", &world, &error)) {
       fprintf(stderr, "makedisc: Full Frontend Levels World: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, world)) return 1;
+  }
+  // The shop's world.
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> world;
+    if (!qftools::BuildSampleShopWorldPackages("", "Full FrontEnd Shop World", &world, &error)) {
+      fprintf(stderr, "makedisc: Full FrontEnd Shop World: %s\n", error.c_str());
       return 1;
     }
     if (!WriteWorldPackages(outDir, world)) return 1;
