@@ -11,6 +11,7 @@
 #include "bDisplay/screenTexture.h"
 #include "Game/GameNodeStandIns.h"
 #include "frRuntime/CFWorldNodeEffect.h"
+#include "qexp_ScreenBlurEffect.h"
 
 class CECScreenBlurEffect;
 class CSpeedBlurEffect;

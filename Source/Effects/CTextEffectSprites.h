@@ -3,6 +3,7 @@
 #pragma once
 #include "bDisplay/primitive.h"
 #include "bMaths/mathsTypes.h"
+#include "qexp_TextEffect.h"
 
 class CTextEffect;
 class CECTextEffect;

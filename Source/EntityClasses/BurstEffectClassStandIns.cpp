@@ -1,5 +1,4 @@
-// STAND-INS for the text effect's, the super-nova's, the teleport's and the flash's entity classes (see
-// the header).
+// STAND-INS for the super-nova's and the flash's entity classes (see the header).
 #include "BurstEffectClassStandIns.h"
 
 #include <stddef.h>
@@ -30,54 +29,6 @@ namespace {
 #define X(block, name, bits) {#name, 'x', (unsigned short)offsetof(block, name), 0, bits, 0, 0, true}
 
 const unsigned int kGrey = 0x7F7F7F7Fu;
-
-const TBurstField kTextFields[] = {
-    E(_TFETextEffectPSD, style, 0, EPSETEXT_EFFECT_STYLE_NOOF_ENTRIES),
-    F(_TFETextEffectPSD, width, 200.0f),
-    F(_TFETextEffectPSD, height, 100.0f),
-    F(_TFETextEffectPSD, zAngle, 0.0f),
-    F(_TFETextEffectPSD, zAngleVariation, 12.0f),
-    F(_TFETextEffectPSD, yOffset, 0.0f),
-    F(_TFETextEffectPSD, zOffset, 0.0f),
-    C(_TFETextEffectPSD, backgroundColour, kGrey),
-    C(_TFETextEffectPSD, foregroundColour, kGrey),
-    A(_TFETextEffectPSD, flashBackgroundTexture),
-    A(_TFETextEffectPSD, flashForegroundTexture),
-    F(_TFETextEffectPSD, borderWidth, 10.0f),
-    U(_TFETextEffectPSD, numTextureSections, 1),
-    F(_TFETextEffectPSD, solidInnerAreaFraction, 0.7f),
-    F(_TFETextEffectPSD, alphaThresholdSpeed, 0.0f),
-    F(_TFETextEffectPSD, alphaThresholdFinalScale, 3.0f),
-    C(_TFETextEffectPSD, textTopColour, kGrey),
-    C(_TFETextEffectPSD, textBottomColour, kGrey),
-    T(_TFETextEffectPSD, string),
-    E(_TFETextEffectPSD, textStyle, EPSETEXT_EFFECT_TEXT_STYLE_DEFAULT, EPSETEXT_EFFECT_TEXT_STYLE_NOOF_ENTRIES),
-    F(_TFETextEffectPSD, amplitude, 1.0f),
-    F(_TFETextEffectPSD, textXScale, 1.0f),
-    F(_TFETextEffectPSD, textYScale, 1.0f),
-    F(_TFETextEffectPSD, shadowOffset, 1.5f),
-    F(_TFETextEffectPSD, kerning, 0.0f),
-    G(_TFETextEffectPSD, overlapShadows, 1),
-    G(_TFETextEffectPSD, forceClipping, 0),
-    G(_TFETextEffectPSD, autoScaleText, 1),
-    G(_TFETextEffectPSD, squareLetters, 0),
-    F(_TFETextEffectPSD, additionalLifetime, 0.0f),
-    F(_TFETextEffectPSD, vibrateAmplitude, 0.0f),
-    F(_TFETextEffectPSD, vibrateAmplitudeDecay, 0.0f),
-    F(_TFETextEffectPSD, vibrateFrequency, 10.0f),
-    A(_TFETextEffectPSD, spriteTexture),
-    A(_TFETextEffectPSD, sparkleTexture),
-    F(_TFETextEffectPSD, sparkleSize, 20.0f),
-    F(_TFETextEffectPSD, sparkleVelocity, 0.0f),
-    F(_TFETextEffectPSD, sparkleInertia, 0.95f),
-    F(_TFETextEffectPSD, sparkleMinSpinSpeed, 0.25f),
-    F(_TFETextEffectPSD, sparkleMaxSpinSpeed, 1.5f),
-    A(_TFETextEffectPSD, blobTexture),
-    F(_TFETextEffectPSD, blobSize, 12.0f),
-    F(_TFETextEffectPSD, blobVelocity, 0.0f),
-    F(_TFETextEffectPSD, blobInertia, 0.95f),
-};
-static_assert(sizeof kTextFields / sizeof kTextFields[0] == 44, "the text effect's 44 attributes");
 
 const TBurstField kSuperNovaFields[] = {
     E(_TFESuperNovaEffectPSD, type, 0, EPSESUPER_NOVA_EFFECT_TYPE_NOOF_ENTRIES),
@@ -318,7 +269,7 @@ void CECBurstEffectBase::UnregisterResourceClients() {
   CFEntityClass::UnregisterResourceClients();
 }
 
-// --- The four classes -------------------------------------------------------------------------------------
+// --- The two classes -------------------------------------------------------------------------------------
 
 #define BURST_CLASS(Name, Block, ident, id, contents, ...)                                   \
   CEC##Name::CEC##Name() : Block() {                                                         \
@@ -336,17 +287,10 @@ void CECBurstEffectBase::UnregisterResourceClients() {
     return c;                                                                                \
   }
 
-BURST_CLASS(TextEffect, _TFETextEffectPSD, "Text Effect", GAME_ENTITYCLASS_TEXT_EFFECT, 0xC523AECBu,
-            &flashBackgroundTexture, &flashForegroundTexture, &spriteTexture, &sparkleTexture, &blobTexture)
 BURST_CLASS(SuperNovaEffect, _TFESuperNovaEffectPSD, "Super Nova Effect", GAME_ENTITYCLASS_SUPER_NOVA_EFFECT,
             0x7EC8EDAAu, &texture)
 BURST_CLASS(FlashEffect, _TFEFlashEffectPSD, "Flash Effect", GAME_ENTITYCLASS_FLASH_EFFECT, 0x2B394582u, &texture)
 #undef BURST_CLASS
-
-int CECTextEffect::Tables(TTable* out) const {
-  out[0] = {kTextFields, Count(kTextFields), 0};
-  return 1;
-}
 
 int CECSuperNovaEffect::Tables(TTable* out) const {
   out[0] = {kSuperNovaFields, Count(kSuperNovaFields), 0};
@@ -371,6 +315,5 @@ int CECFlashEffect::Tables(TTable* out) const {
 
 void GameAddBurstEffectEntityClassDescriptors() {
   frAddEntityClassDescriptor(GAME_ENTITYCLASS_FLASH_EFFECT, "Flash Effect", EntityClassFactory_FlashEffect);
-  frAddEntityClassDescriptor(GAME_ENTITYCLASS_TEXT_EFFECT, "Text Effect", EntityClassFactory_TextEffect);
   frAddEntityClassDescriptor(GAME_ENTITYCLASS_SUPER_NOVA_EFFECT, "Super Nova Effect", EntityClassFactory_SuperNovaEffect);
 }

@@ -1,6 +1,6 @@
-// STAND-INS until the presentation entity classes are generated: the entity classes of the text
-// effect ("Text Effect", class 345), the super-nova ("Super Nova Effect", 352) and the flash ("Flash
-// Effect", 55), with their attribute blocks in record order and their defaults. Each class reads its record through one table of its fields, checking it
+// STAND-INS until the presentation entity classes are generated: the entity classes of the super-nova
+// ("Super Nova Effect", 352) and the flash ("Flash Effect", 55), with their attribute blocks in record
+// order and their defaults. Each class reads its record through one table of its fields, checking it
 // as it goes: a record cut short, a token of the wrong type or a value out of range is refused with a
 // logged error and fails the world's load. Replaced by the generated descriptors.
 #pragma once
@@ -9,33 +9,7 @@
 #include "frRuntime/fAttributeTypes.h"
 
 #define GAME_ENTITYCLASS_FLASH_EFFECT 55
-#define GAME_ENTITYCLASS_TEXT_EFFECT 345
 #define GAME_ENTITYCLASS_SUPER_NOVA_EFFECT 352
-
-enum EPSETextEffectStyle {
-  EPSETEXT_EFFECT_STYLE_POW = 0,
-  EPSETEXT_EFFECT_STYLE_WHACK = 1,
-  EPSETEXT_EFFECT_STYLE_ZAP = 2,
-  EPSETEXT_EFFECT_STYLE_POOF = 3,
-  EPSETEXT_EFFECT_STYLE_POP = 4,
-  EPSETEXT_EFFECT_STYLE_NOOF_ENTRIES = 5,
-};
-
-enum EPSETextEffectTextStyle {
-  EPSETEXT_EFFECT_TEXT_STYLE_PLAIN = 0,
-  EPSETEXT_EFFECT_TEXT_STYLE_WIGGLE = 1,
-  EPSETEXT_EFFECT_TEXT_STYLE_PINCH = 2,
-  EPSETEXT_EFFECT_TEXT_STYLE_PUNCH = 3,
-  EPSETEXT_EFFECT_TEXT_STYLE_BEND_UP = 4,
-  EPSETEXT_EFFECT_TEXT_STYLE_BEND_DOWN = 5,
-  EPSETEXT_EFFECT_TEXT_STYLE_SHEER = 6,
-  EPSETEXT_EFFECT_TEXT_STYLE_LEAN_BACK = 7,
-  EPSETEXT_EFFECT_TEXT_STYLE_LEAN_FORWARDS = 8,
-  EPSETEXT_EFFECT_TEXT_STYLE_LEAN_LEFT = 9,
-  EPSETEXT_EFFECT_TEXT_STYLE_LEAN_RIGHT = 10,
-  EPSETEXT_EFFECT_TEXT_STYLE_DEFAULT = 11,
-  EPSETEXT_EFFECT_TEXT_STYLE_NOOF_ENTRIES = 12,
-};
 
 enum EPSESuperNovaEffectType {
   EPSESUPER_NOVA_EFFECT_TYPE_RAY = 0,
@@ -48,26 +22,6 @@ enum EPSERotationType {
   EPSEROTATION_TYPE_ANTI_CLOCKWISE = 1,
   EPSEROTATION_TYPE_EITHER = 2,
   EPSEROTATION_TYPE_NOOF_ENTRIES = 3,
-};
-
-struct _TFETextEffectPSD {
-  int style;  // EPSETextEffectStyle
-  float width, height, zAngle, zAngleVariation, yOffset, zOffset;
-  TFColour backgroundColour, foregroundColour;
-  TFAssetRef flashBackgroundTexture, flashForegroundTexture;
-  float borderWidth;
-  unsigned char numTextureSections;
-  float solidInnerAreaFraction, alphaThresholdSpeed, alphaThresholdFinalScale;
-  TFColour textTopColour, textBottomColour;
-  TFAssetAttribute string;
-  int textStyle;  // EPSETextEffectTextStyle
-  float amplitude, textXScale, textYScale, shadowOffset, kerning;
-  unsigned char overlapShadows, forceClipping, autoScaleText, squareLetters;
-  float additionalLifetime, vibrateAmplitude, vibrateAmplitudeDecay, vibrateFrequency;
-  TFAssetRef spriteTexture, sparkleTexture;
-  float sparkleSize, sparkleVelocity, sparkleInertia, sparkleMinSpinSpeed, sparkleMaxSpinSpeed;
-  TFAssetRef blobTexture;
-  float blobSize, blobVelocity, blobInertia;
 };
 
 struct _TFESuperNovaEffectPSD {
@@ -125,7 +79,7 @@ struct TBurstField {
   bool blend;
 };
 
-/// The common part of the four classes: a block of fields read, defaulted, copied, blended and
+/// The common part of the two classes: a block of fields read, defaulted, copied, blended and
 /// registered through the block's tables.
 class CECBurstEffectBase : public CFEntityClass {
  public:
@@ -155,16 +109,6 @@ class CECBurstEffectBase : public CFEntityClass {
   void ReleaseAssets();
 };
 
-class CECTextEffect : public CECBurstEffectBase, public _TFETextEffectPSD {
- public:
-  CECTextEffect();
-  ~CECTextEffect() override;
-  CFEntityClass* ReplicateEntityClass() const override;
-  int Tables(TTable* out) const override;
-  unsigned char* Block() override { return (unsigned char*)static_cast<_TFETextEffectPSD*>(this); }
-  const char* RecordName() const override { return "CECTextEffect"; }
-};
-
 class CECSuperNovaEffect : public CECBurstEffectBase, public _TFESuperNovaEffectPSD {
  public:
   CECSuperNovaEffect();
@@ -185,9 +129,8 @@ class CECFlashEffect : public CECBurstEffectBase, public _TFEFlashEffectPSD {
   const char* RecordName() const override { return "CECFlashEffect"; }
 };
 
-CFEntityClass* EntityClassFactory_TextEffect();
 CFEntityClass* EntityClassFactory_SuperNovaEffect();
 CFEntityClass* EntityClassFactory_FlashEffect();
 
-/// Adds the four classes' descriptors (called before the runtime builds its class tables).
+/// Adds the two classes' descriptors (called before the runtime builds its class tables).
 void GameAddBurstEffectEntityClassDescriptors();

@@ -1,4 +1,4 @@
-// STAND-INS for the screen blur's and the heat haze's entity classes (see the header).
+// STAND-IN for the heat haze's entity class (see the header).
 #include "ScreenEffectClassStandIns.h"
 
 #include "EntityClassRecordReader.h"
@@ -18,113 +18,7 @@ void InitNames(CFEntityClass* c, const char* ident, int id, unsigned int content
   c->classEnum = (short)id;
 }
 
-void ClearAsset(TFAssetRef& ref) {
-  ref.resourceCrc = 0;
-  ref.clientPtr = nullptr;
-  ref.deployLocation = EFDEPLOYLOCATION_DONT;
-}
-
 }  // namespace
-
-// --- The screen blur ---------------------------------------------------------------------------------
-
-CECScreenBlurEffect::CECScreenBlurEffect() {
-  InitNames(this, "Screen Blur Effect", GAME_ENTITYCLASS_SCREEN_BLUR_EFFECT, GAME_SCREENBLUREFFECT_CONTENTS_CRC);
-  ClearAsset(texture);
-  CECScreenBlurEffect::InitEntityClass();
-}
-
-CECScreenBlurEffect::~CECScreenBlurEffect() { fUnregisterAssetRef(texture); }
-
-void CECScreenBlurEffect::InitEntityClass() {
-  fUnregisterAssetRef(texture);
-  ClearAsset(texture);
-  alpha = 0.5f;
-  usePositionOffset = 0;
-  positionOffset = 0.0f;
-  alphaMultiplier = 0.5f;
-  scale = 1.05f;
-  scaleMultiplier = 1.05f;
-  numLayers = 1;
-  alphaBlend = BDBLENDMODE_BLEND;
-  animationSpeed = 1.0f;
-  textureScale = 1.0f;
-  rotationSpeed = 0.0f;
-  useWorldSpacePosition = 0;
-  fadeOnTime = 0.0f;
-  fadeOffTime = 0.0f;
-}
-
-int CECScreenBlurEffect::Parse(CFWorldFileParser* parser) {
-  EntityClassRecordReader in(parser, "CECScreenBlurEffect");
-  fUnregisterAssetRef(texture);
-  in.Asset(texture, "texture");
-  alpha = in.Float("alpha");
-  usePositionOffset = in.Int("usePositionOffset") & 1;
-  positionOffset = in.Float("positionOffset");
-  alphaMultiplier = in.Float("alphaMultiplier");
-  scale = in.Float("scale");
-  scaleMultiplier = in.Float("scaleMultiplier");
-  numLayers = in.Ranged("numLayers", 0, 255);
-  alphaBlend = in.Enum("alphaBlend", BDBLENDMODE_NOOF);
-  animationSpeed = in.Float("animationSpeed");
-  textureScale = in.Float("textureScale");
-  rotationSpeed = in.Float("rotationSpeed");
-  useWorldSpacePosition = in.Int("useWorldSpacePosition") & 1;
-  fadeOnTime = in.Float("fadeOnTime");
-  fadeOffTime = in.Float("fadeOffTime");
-  if (in.ok()) return 0;
-  CECScreenBlurEffect::InitEntityClass();
-  return 1;
-}
-
-CFEntityClass* CECScreenBlurEffect::ReplicateEntityClass() const {
-  return new (SCREEN_EFFECT_CLASS_TAG) CECScreenBlurEffect();
-}
-
-void CECScreenBlurEffect::CopyEntityClass(CFEntityClass* src) {
-  const CECScreenBlurEffect* s = dynamic_cast<const CECScreenBlurEffect*>(src);
-  if (!s || s == this) return;
-  fUnregisterAssetRef(texture);
-  // The name only: the copy registers its own client.
-  texture = s->texture;
-  texture.clientPtr = nullptr;
-  alpha = s->alpha;
-  usePositionOffset = s->usePositionOffset;
-  positionOffset = s->positionOffset;
-  alphaMultiplier = s->alphaMultiplier;
-  scale = s->scale;
-  scaleMultiplier = s->scaleMultiplier;
-  numLayers = s->numLayers;
-  alphaBlend = s->alphaBlend;
-  animationSpeed = s->animationSpeed;
-  textureScale = s->textureScale;
-  rotationSpeed = s->rotationSpeed;
-  useWorldSpacePosition = s->useWorldSpacePosition;
-  fadeOnTime = s->fadeOnTime;
-  fadeOffTime = s->fadeOffTime;
-}
-
-void CECScreenBlurEffect::BlendValues(CFEntityClass* ca, CFEntityClass* cb, float t) {
-  const CECScreenBlurEffect* a = dynamic_cast<const CECScreenBlurEffect*>(ca);
-  const CECScreenBlurEffect* b = dynamic_cast<const CECScreenBlurEffect*>(cb);
-  if (!a || !b) return;
-#define BLEND(f) f = fBlendNumber(a->f, b->f, t)
-  BLEND(alpha), BLEND(positionOffset), BLEND(alphaMultiplier), BLEND(scale), BLEND(scaleMultiplier);
-  BLEND(numLayers), BLEND(animationSpeed), BLEND(textureScale), BLEND(rotationSpeed), BLEND(fadeOnTime);
-  BLEND(fadeOffTime);
-#undef BLEND
-}
-
-void CECScreenBlurEffect::RegisterResourceClients(CFMode_World* w, unsigned int g, unsigned int l) {
-  fRegisterAssetRef(texture, EFRESCLIENT_TEXTURE, 0, w, g, l);
-  CFEntityClass::RegisterResourceClients(w, g, l);
-}
-
-void CECScreenBlurEffect::UnregisterResourceClients() {
-  fUnregisterAssetRef(texture);
-  CFEntityClass::UnregisterResourceClients();
-}
 
 // --- The heat haze -----------------------------------------------------------------------------------
 
@@ -206,12 +100,6 @@ void CECHeatHazeParticleEffect::BlendValues(CFEntityClass* ca, CFEntityClass* cb
 
 // --- Factories ---------------------------------------------------------------------------------------
 
-CFEntityClass* EntityClassFactory_ScreenBlurEffect() {
-  CFEntityClass* c = new (SCREEN_EFFECT_CLASS_TAG) CECScreenBlurEffect();
-  c->classFlags.global = 1;
-  return c;
-}
-
 CFEntityClass* EntityClassFactory_HeatHazeParticleEffect() {
   CFEntityClass* c = new (SCREEN_EFFECT_CLASS_TAG) CECHeatHazeParticleEffect();
   c->classFlags.global = 1;
@@ -219,8 +107,6 @@ CFEntityClass* EntityClassFactory_HeatHazeParticleEffect() {
 }
 
 void GameAddScreenEffectEntityClassDescriptors() {
-  frAddEntityClassDescriptor(GAME_ENTITYCLASS_SCREEN_BLUR_EFFECT, "Screen Blur Effect",
-                             EntityClassFactory_ScreenBlurEffect);
   frAddEntityClassDescriptor(GAME_ENTITYCLASS_HEAT_HAZE_PARTICLE_EFFECT, "Heat Haze Particle Effect",
                              EntityClassFactory_HeatHazeParticleEffect);
 }

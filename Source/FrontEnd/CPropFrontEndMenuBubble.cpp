@@ -41,6 +41,9 @@
 #include "frRuntime/CFWorldNodeOverlaySet.h"
 #include "frRuntime/CFWorldSector.h"
 #include "frRuntime/Runtime.h"
+#include "qexp_GroupFrontEndMenu.h"
+#include "qexp_PropFrontEndMenuBubble.h"
+#include "qexp_PropLockedFrontendMenuBubble.h"
 
 // --- Tuning ---
 static const float BUBBLE_PI = 3.14159265f;
@@ -548,12 +551,12 @@ void CPropFrontEndMenuBubble::PlayVideo(char*) {
   if (m_pxEntityInfo->playLocalisedVersion && bLanguage != BLANGUAGEID_UK && bLanguage != BLANGUAGEID_US &&
       bLanguage >= 0 && bLanguage < BLANGUAGEID_NOOF)
     folder = CStringTableManager::ms_aszLanguageFolders[bLanguage];
-  const size_t length = strlen(folder) + strnlen(m_pxEntityInfo->videoToPlay, FRONTEND_BUBBLE_TEXT_LENGTH);
+  const size_t length = strlen(folder) + strnlen(m_pxEntityInfo->videoToPlay, sizeof m_pxEntityInfo->videoToPlay);
   // A name cut short would name another movie: a name too long for the field plays nothing.
   if (length >= sizeof m_szVideoName) {
     bkPrintf("CPropFrontEndMenuBubble: *** WARNING the movie name '%s%.*s' is longer than %d characters; nothing"
              " plays\n",
-             folder, FRONTEND_BUBBLE_TEXT_LENGTH, m_pxEntityInfo->videoToPlay, (int)sizeof m_szVideoName - 1);
+             folder, (int)sizeof m_pxEntityInfo->videoToPlay, m_pxEntityInfo->videoToPlay, (int)sizeof m_szVideoName - 1);
     return;
   }
   memcpy(m_szVideoName, folder, strlen(folder));

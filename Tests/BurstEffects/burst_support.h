@@ -10,6 +10,7 @@
 
 #include "../Effects/effect_support.h"
 #include "EntityClasses/BurstEffectClassStandIns.h"
+#include "qexp_TextEffect.h"
 #include "qexp_TeleportEffect.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"

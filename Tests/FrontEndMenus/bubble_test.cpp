@@ -8,6 +8,9 @@
 #include "bKernel/file.h"
 #include "feCore/CFAnimActorResource.h"
 #include "menu_support.h"
+#include "qexp_GroupFrontEndMenu.h"
+#include "qexp_PropLockedFrontendMenuBubble.h"
+#include "qexp_OverlayFrontEndBubbleLabel.h"
 
 using namespace menutest;
 
@@ -158,6 +161,7 @@ TEST_F(Bubbles, ALabelWiderThan350UnitsIsBentOnAnArcOf35Radians) {
     COverlayFrontEndBubbleLabel* label = Add(new ("File", 0, 0x1001) COverlayFrontEndBubbleLabel(), "label");
     label->InitNode();
     CECOverlayFrontEndBubbleLabel* c = new ("File", 0, 0x1001) CECOverlayFrontEndBubbleLabel();
+    c->InitEntityClass();
     c->AddRef();
     label->entityClass = c;
     label->PostLoadFixup(world, fFirstFixupPassNumber);
@@ -225,7 +229,7 @@ class Actions : public MenuTest {
 TEST_F(Actions, BackClosesASubMenuAndOpensItsParentButATopMenuIgnoresIt) {
   SubMenuBubble(EPSEMENU_OPTION_TYPE_NO_ACTION);
   EXPECT_EQ(frontEnd->m_pxCurrentMenu, sub);
-  Press(EPSEFRONTENDCONTROLLERACTIONS_BACK);
+  Press(EPSEFRONT_END_CONTROLLER_ACTIONS_BACK);
   Frame(sub);
   EXPECT_EQ(sub->m_xStateSystem.m_currentState, &sub->m_xStates.xClosing);
   EXPECT_EQ(sub->m_boGoingBack, 1);
@@ -237,7 +241,7 @@ TEST_F(Actions, BackClosesASubMenuAndOpensItsParentButATopMenuIgnoresIt) {
   top->m_xStateSystem.ChangeToState(&top->m_xStates.xIdle);
   top->m_xStateSystem.CheckForStateChange();
   g_scriptCallLog.Clear();
-  Press(EPSEFRONTENDCONTROLLERACTIONS_BACK);
+  Press(EPSEFRONT_END_CONTROLLER_ACTIONS_BACK);
   Frame(top);
   EXPECT_EQ(top->m_xStateSystem.m_currentState, &top->m_xStates.xIdle);
   EXPECT_EQ(frontEnd->m_pxCurrentMenu, top);
@@ -264,7 +268,7 @@ TEST_F(Actions, ChoosingABubbleClosesTheMenuOnlyForSubMenusAndUnlockedLevels) {
     CPropFrontEndMenuBubble* b = SubMenuBubble(r.type, "sub", r.locked);
     strcpy(ClassOf(b)->levelToLoad, "somewhere");
     if (r.locked) static_cast<CPropLockedFrontEndMenuBubble*>(b)->SetLocked(1);
-    Press(EPSEFRONTENDCONTROLLERACTIONS_SELECT);
+    Press(EPSEFRONT_END_CONTROLLER_ACTIONS_SELECT);
     Frame(sub);
     EXPECT_EQ(sub->m_xStateSystem.m_currentState == &sub->m_xStates.xClosing, r.closes);
     EXPECT_EQ(b->m_eState, r.after);
@@ -296,7 +300,7 @@ TEST_F(Actions, EachOptionTypeActsOnTheFrontEndThePauseMenuOrTheProgress) {
     progress->m_unLastMenuCRC = 0;
     frontEnd->m_szLevelToLoad[0] = 0;
     CPropFrontEndMenuBubble* b = SubMenuBubble(r.type);
-    ClassOf(b)->levelID = 7;
+    ClassOf(b)->levelID = EPSEMAJOR_LEVEL_NAME_LEVEL_8;
     b->PerformAction();
     if (r.log) {
       EXPECT_TRUE(Logged(r.log));

@@ -31,8 +31,6 @@
 #include "worldScriptWriterNodes.h"
 #include "worldScriptWriterPhysics.h"
 #include "worldScriptWriterSimObjects.h"
-#include "EntityClasses/OverlayKindClassStandIns.h"
-#include "EntityClasses/VariableOverlayClassStandIns.h"
 #include "EntityClasses/SectorEntityClasses.h"
 #include "Game/GameNodeStandIns.h"
 #include "EntityClasses/ScreenEffectClassStandIns.h"
@@ -441,8 +439,6 @@ void QfFuzzSetUp() {
   frAddEntityClassDescriptor(EFENTITYCLASSID_DEFAULTSINGLETRAILEFFECT, "DefaultSingleTrailEffect",
                              EntityClassFactory_DefaultSingleTrailEffect);
   GameAddEntityClassDescriptors();
-  GameAddVariableOverlayEntityClassDescriptors();
-  GameAddOverlayKindEntityClassDescriptors();
   // The HUD's node classes by name.
   for (const TGameNodeRegistration& r : g_gameNodeRegistrations)
     if (!strncmp(r.className, "COverlayVariable", 16) || !strcmp(r.className, "COverlayColonAlignedTimer"))

@@ -300,6 +300,7 @@ TEST_F(Progress, ObjectiveNodesTakeTheirGroupsIdsInFixupOrderAndAnswerFromTheirB
   COverlayManager overlays;
   g_globalData.m_pxOverlayManager = &overlays;
   CECVariableOverlaySet counterClass;
+  counterClass.InitEntityClass();
   counterClass.variableType = EPSEGAME_VARIABLE_LEVEL1_MECHANIC_SPANNERS;
   COverlayVariableSet* counter = new ("File", 0, 0x1001) COverlayVariableSet();
   counter->entityClass = counter->m_pxEntityInfo = &counterClass;

@@ -5,7 +5,6 @@
 #include "EntityClasses/BurstEffectClassStandIns.h"
 #include "EntityClasses/EntityClassTemplate.h"
 #include "EntityClasses/ScreenEffectClassStandIns.h"
-#include "EntityClasses/VariableOverlayClassStandIns.h"
 #include "Game/CGlobalData.h"
 #include "frRuntime/Runtime.h"
 #include "EntityClasses/FallingLeavesEffectClass.h"
@@ -23,7 +22,6 @@ class GameClassesTest : public worldtest::HeapTest {
     frClearEntityClassDescriptors();
     GameAddEntityClassDescriptors();
     GameAddFallingLeavesEntityClassAlias();
-    GameAddVariableOverlayEntityClassDescriptors();
     GameAddScreenEffectEntityClassDescriptors();
     GameAddBurstEffectEntityClassDescriptors();
   }

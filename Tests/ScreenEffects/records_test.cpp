@@ -5,6 +5,7 @@
 
 #include "../WorldRuntime/world_support.h"
 #include "EntityClasses/ScreenEffectClassStandIns.h"
+#include "qexp_ScreenBlurEffect.h"
 #include "bDisplay/renderState.h"
 #include "bKernel/crc.h"
 #include "screenEffectWriter.h"
@@ -57,6 +58,7 @@ TEST_F(ScreenEffectRecords, TheBlursRecordReadsWholeAndBadOnesAreRefused) {
     for (const auto& r : rows) {
       SCOPED_TRACE(std::string(r.what) + (binary ? " binary" : " text"));
       CECScreenBlurEffect c;
+      c.InitEntityClass();
       std::string log;
       int status = 0;
       const int refused = worldtest::ParseClassRecord(c, Edited(good, r.at, r.how, r.value), binary, &log, &status);
