@@ -1,5 +1,5 @@
-// STAND-IN until the presentation entity classes are generated: the checked reading of an entity
-// class's record, shared by the hand-written classes. Replaced by the generated descriptors' readers.
+// The checked reading of an entity class's record: the generated classes whose schema rows say
+// "checked" read through it, and so do the classes still written by hand.
 #pragma once
 #include <stdio.h>
 #include <stdlib.h>
