@@ -11,7 +11,6 @@
 #include "bDisplay/screenTexture.h"
 #include "Game/GameNodeStandIns.h"
 #include "frRuntime/CFWorldNodeEffect.h"
-#include "qexp_ScreenBlurEffect.h"
 
 class CECScreenBlurEffect;
 class CSpeedBlurEffect;

@@ -11,7 +11,6 @@
 #include "Game/GameNodeStandIns.h"
 #include "feCore/fColour.h"
 #include "frRuntime/CFWorldNodeEffect.h"
-#include "qexp_TextEffect.h"
 
 class CFLightingContext;
 class CECTextEffect;

@@ -3,7 +3,6 @@
 #pragma once
 #include "bDisplay/primitive.h"
 #include "bMaths/mathsTypes.h"
-#include "qexp_TextEffect.h"
 
 class CTextEffect;
 class CECTextEffect;

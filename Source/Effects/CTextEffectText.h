@@ -6,7 +6,6 @@
 #include "Game/CHomerLinear.h"
 #include "bDisplay/primitive.h"
 #include "bMaths/mathsTypes.h"
-#include "qexp_TextEffect.h"
 
 class CTextEffect;
 class CECTextEffect;

@@ -4,7 +4,6 @@
 // one side of the screen to the other. It is shown exactly while its target is.
 #pragma once
 #include "frRuntime/CFWorldNodeOverlaySet.h"
-#include "qexp_TargetPointerOverlay.h"
 
 class CFWorldNodeTextureOverlay;
 class CECTargetPointerOverlay;
