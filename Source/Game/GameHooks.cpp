@@ -14,8 +14,6 @@
 #include "feCore/CFModeStack.h"
 #include "feCore/CFSystem.h"
 #include "EntityClasses/EntityClassTemplate.h"
-#include "EntityClasses/ScreenEffectClassStandIns.h"
-#include "EntityClasses/BurstEffectClassStandIns.h"
 #include "EntityClasses/SectorEntityClasses.h"
 #include "feCore/feClient.h"
 #include "frRuntime/Runtime.h"
@@ -40,8 +38,6 @@ void feRegisterClientClasses() {
   feRegisterClass("CFCameraContext", ClassFactory_CQFCameraContext);
   GameAddEntityClassDescriptors();
   GameAddFallingLeavesEntityClassAlias();
-  GameAddScreenEffectEntityClassDescriptors();
-  GameAddBurstEffectEntityClassDescriptors();
   frInitRuntimeEx(kNoofEntityClasses);
   RegisterInputRecorderMode();
   RegisterRouteTestMode();

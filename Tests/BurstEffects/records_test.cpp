@@ -7,7 +7,8 @@
 #include <memory>
 
 #include "../WorldRuntime/world_support.h"
-#include "EntityClasses/BurstEffectClassStandIns.h"
+#include "qexp_FlashEffect.h"
+#include "qexp_SuperNovaEffect.h"
 #include "qexp_TextEffect.h"
 #include "burstEffectWriter.h"
 #include "qexp_TeleportEffect.h"
@@ -21,13 +22,13 @@ using qftools::BurstFieldValues;
 CFEntityClass* Make(BurstClass kind) {
   switch (kind) {
     case BurstClass::Text: return EntityClassFactory_TextEffect();
-    case BurstClass::SuperNova: return new ("File", 0, 0x1001) CECSuperNovaEffect();
+    case BurstClass::SuperNova: return EntityClassFactory_SuperNovaEffect();
     case BurstClass::Teleport: {
       CFEntityClass* c = new ("File", 0, 0x1001) CECTeleportEffect();
       c->InitEntityClass();
       return c;
     }
-    default: return new ("File", 0, 0x1001) CECFlashEffect();
+    default: return EntityClassFactory_FlashEffect();
   }
 }
 

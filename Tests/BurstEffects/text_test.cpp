@@ -390,7 +390,7 @@ TEST_F(TextEffect, OneSceneOfEachBurstMatchesItsGolden) {
   const float flashAt[3] = {140.0f, -90.0f, 500.0f};
   CFlashEffect* flash = Add(new ("File", 0, 0x1001) CFlashEffect(), "flash", flashAt);
   CECFlashEffect* ft = Tune<CECFlashEffect>(flash);
-  ft->blendMode = BDBLENDMODE_BLEND;
+  ft->blendMode = EPSEALPHABLENDMODE_BLEND;
   ft->particles[0].useThisParticle = 1, ft->particles[0].initialSize = 10.0f, ft->particles[0].fadeInTime = 0.0f;
   ft->particles[0].behaviour[0].duration = 1.0f, ft->particles[0].behaviour[0].endSize = 50.0f;
   flash->SetFlag(FEFFECTFLAG_NEVERENDING, 1);

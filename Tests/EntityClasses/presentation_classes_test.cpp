@@ -9,9 +9,7 @@
 
 #include "class_rows.h"
 #include "ec_support.h"
-#include "EntityClasses/BurstEffectClassStandIns.h"
 #include "EntityClasses/FallingLeavesEffectClass.h"
-#include "EntityClasses/ScreenEffectClassStandIns.h"
 #include "qexp_BandInstrumentOverlaySetDrums.h"
 #include "qexp_BandInstrumentOverlaySetHarp.h"
 #include "qexp_CircularStringOverlay.h"
@@ -110,8 +108,8 @@ TEST_F(EntityClassTest, EveryPresentationClassHasItsIdentityChainAndRecordLength
 }
 
 TEST_F(EntityClassTest, NoTwoClassesShareAnIdOrANameAndTheLeavesStandAtTheirSecondId) {
-  // Every class the three tables list: the ids below the leaves' second one that none lists are the
-  // classes still to be generated (the writer's rows name exactly the listed ones).
+  // Every class the three tables list, which are every id below the leaves' second one (the writer's
+  // rows name exactly the listed ones).
   std::set<int> ids;
   std::set<unsigned int> names;
   std::vector<const ClassRow*> rows;
@@ -127,6 +125,7 @@ TEST_F(EntityClassTest, NoTwoClassesShareAnIdOrANameAndTheLeavesStandAtTheirSeco
   EXPECT_EQ(ids.size(), qftools::WsEntityClassSchema().size());
   EXPECT_EQ(ids.count(EFENTITYCLASSID_NULL), 0u);
   EXPECT_LT(*ids.rbegin(), (int)EFENTITYCLASSID_AUTUMN_LEAVES);
+  for (int id = 1; id < EFENTITYCLASSID_AUTUMN_LEAVES; ++id) EXPECT_EQ(ids.count(id), 1u) << "no class listed at " << id;
   for (const qftools::WsEntityClassRow& row : qftools::WsEntityClassSchema()) EXPECT_EQ(ids.count(row.classId), 1u) << row.display;
   // The falling leaves' second id makes the falling-leaves class; its key finds that id.
   ASSERT_NE(fGlobalEntityClasses[EFENTITYCLASSID_AUTUMN_LEAVES], nullptr);
@@ -559,15 +558,13 @@ TEST_F(EntityClassTest, TheFrontEndClassesDefaultsOffsetAndBlends) {
 }
 
 TEST_F(EntityClassTest, TheGamesDescriptorsGiveEveryIdOneFactory) {
-  // The classes as the game adds them: the generated ones, the falling leaves' second id and the
-  // effects still written by hand. No add is refused and every id makes a class of its own id.
+  // The classes as the game adds them: the generated ones and the falling leaves' second id. No add
+  // is refused and every id makes a class of its own id.
   frShutdownEntityClassTables();
   frClearEntityClassDescriptors();
   const std::string log = LogOf([] {
     GameAddEntityClassDescriptors();
     GameAddFallingLeavesEntityClassAlias();
-    GameAddScreenEffectEntityClassDescriptors();
-    GameAddBurstEffectEntityClassDescriptors();
   });
   EXPECT_EQ(log, "");
   ASSERT_TRUE(frInitEntityClassTables(EFENTITYCLASSID_NOOF));

@@ -33,8 +33,6 @@
 #include "worldScriptWriterSimObjects.h"
 #include "EntityClasses/SectorEntityClasses.h"
 #include "Game/GameNodeStandIns.h"
-#include "EntityClasses/ScreenEffectClassStandIns.h"
-#include "EntityClasses/BurstEffectClassStandIns.h"
 #include "burstEffectWriter.h"
 #include "sampleLevelWorlds.h"
 #include "conversationWriter.h"
@@ -443,9 +441,7 @@ void QfFuzzSetUp() {
   for (const TGameNodeRegistration& r : g_gameNodeRegistrations)
     if (!strncmp(r.className, "COverlayVariable", 16) || !strcmp(r.className, "COverlayColonAlignedTimer"))
       frRegisterNodeFactory(r.className, r.factory);
-  GameAddScreenEffectEntityClassDescriptors();
   // The captions, super-novas, teleports and flashes, their classes and their node classes.
-  GameAddBurstEffectEntityClassDescriptors();
   for (const TGameNodeRegistration& r : g_gameNodeRegistrations)
     for (const char* burst : {"CTextEffect", "CSuperNovaEffect", "CTeleportEffect", "CFlashEffect"})
       if (!strcmp(r.className, burst)) frRegisterNodeFactory(r.className, r.factory);

@@ -243,7 +243,7 @@ void EmitCheckedField(std::ostringstream& o, const Schema& s, const Field& f) {
   else if (k == "uint") o << ind << n << " = in.Hex(" << q << ");\n";
   else if (k == "enum")
     o << ind << n << " = (" << f.arg << ")in.Enum(" << q << ", " << EnumCount(*s.Enum(f.arg)) << ");\n";
-  else if (k == "gflags") o << ind << n << ".allBits = in.Hex(" << q << ");\n";
+  else if (k == "gflags") o << ind << n << ".allBits = in.Flags(" << q << ");\n";  // bit-reversed, as unchecked
   else if (k == "colour") o << ind << "in.Colour(" << n << ", " << q << ");\n";
   else if (k == "vector") o << ind << "in.Vector(" << n << ", " << q << ");\n";
   else if (k == "node") o << ind << "in.Node(" << n << ", " << q << ");\n";
