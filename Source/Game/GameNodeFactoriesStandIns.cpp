@@ -127,6 +127,7 @@
 #include "MiniGames/CWakeyShakeyTower.h"
 #include "Effects/CScreenBlur.h"
 #include "Effects/CFireEffect.h"
+#include "Effects/CLightningSkyEffect.h"
 #include "Effects/CFlashEffect.h"
 #include "Effects/CElectricConductorManager.h"
 #include "Effects/FallingLeavesStandIns.h"
@@ -339,7 +340,7 @@ GAME_NODE(CFxTwister, Effect)
 GAME_NODE(CFxTargetPoint, Effect)
 GAME_NODE(CFxTargetPointList, Effect)
 CFWorldNode* NodeFactory_CEffectPoolManager() { return GAME_NODE_NEW CEffectPoolManager(); }
-GAME_NODE(CLightningSkyEffect, Effect)
+CFWorldNode* NodeFactory_CLightningSkyEffect() { return GAME_NODE_NEW CLightningSkyEffect(); }
 CFWorldNode* NodeFactory_CPropSleepySeed() { return GAME_NODE_NEW CPropSleepySeed(); }
 CFWorldNode* NodeFactory_CPropLevelObjectivePickup() { return GAME_NODE_NEW CPropLevelObjectivePickup(); }
 CFWorldNode* NodeFactory_COverlayVariableHUDString() { return GAME_NODE_NEW COverlayVariableHUDString(); }
