@@ -127,6 +127,7 @@
 #include "MiniGames/CWakeyShakeyTower.h"
 #include "Effects/CScreenBlur.h"
 #include "Effects/CFireEffect.h"
+#include "Effects/CGlowEffect.h"
 #include "Effects/CLightningSkyEffect.h"
 #include "Effects/CFlashEffect.h"
 #include "Effects/CElectricConductorManager.h"
@@ -331,7 +332,7 @@ CFWorldNode* NodeFactory_CFxDangerousParticle() { return GAME_NODE_NEW CFxDanger
 CFWorldNode* NodeFactory_CFxSkidMarks() { return GAME_NODE_NEW CFxSkidMarks(); }
 CFWorldNode* NodeFactory_CPropLeafPile() { return GAME_NODE_NEW CPropLeafPile(); }
 CFWorldNode* NodeFactory_CSuperNovaEffect() { return GAME_NODE_NEW CSuperNovaEffect(); }
-GAME_NODE(CGlowEffect, Effect)
+CFWorldNode* NodeFactory_CGlowEffect() { return GAME_NODE_NEW CGlowEffect(); }
 CFWorldNode* NodeFactory_CHeatHazeParticleEffect() { return GAME_NODE_NEW CHeatHazeParticleEffect(); }
 CFWorldNode* NodeFactory_CFxAsteroidsShield() { return GAME_NODE_NEW CFxAsteroidsShield(); }
 CFWorldNode* NodeFactory_CTeleportEffect() { return GAME_NODE_NEW CTeleportEffect(); }
