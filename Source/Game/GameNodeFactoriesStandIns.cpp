@@ -110,7 +110,7 @@
 #include "Effects/CFxAsteroidsShield.h"
 #include "Effects/CHeatHazeParticleEffect.h"
 #include "Effects/CEffectPoolManager.h"
-#include "Effects/ChainEffectStandIns.h"
+#include "Effects/CChainEffect.h"
 #include "Enemies/CPropArmouredEnemy.h"
 #include "Enemies/CPropBurstingEnemy.h"
 #include "Enemies/CPropMeleeEnemyArmour.h"
