@@ -128,6 +128,7 @@
 #include "Effects/CScreenBlur.h"
 #include "Effects/CFireEffect.h"
 #include "Effects/CGlowEffect.h"
+#include "Effects/CFxTargetPointList.h"
 #include "Effects/CLightningSkyEffect.h"
 #include "Effects/CFlashEffect.h"
 #include "Effects/CElectricConductorManager.h"
@@ -338,8 +339,8 @@ CFWorldNode* NodeFactory_CFxAsteroidsShield() { return GAME_NODE_NEW CFxAsteroid
 CFWorldNode* NodeFactory_CTeleportEffect() { return GAME_NODE_NEW CTeleportEffect(); }
 CFWorldNode* NodeFactory_CFxLightShaft() { return GAME_NODE_NEW CFxLightShaft(); }
 GAME_NODE(CFxTwister, Effect)
-GAME_NODE(CFxTargetPoint, Effect)
-GAME_NODE(CFxTargetPointList, Effect)
+CFWorldNode* NodeFactory_CFxTargetPoint() { return GAME_NODE_NEW CFxTargetPoint(); }
+CFWorldNode* NodeFactory_CFxTargetPointList() { return GAME_NODE_NEW CFxTargetPointList(); }
 CFWorldNode* NodeFactory_CEffectPoolManager() { return GAME_NODE_NEW CEffectPoolManager(); }
 CFWorldNode* NodeFactory_CLightningSkyEffect() { return GAME_NODE_NEW CLightningSkyEffect(); }
 CFWorldNode* NodeFactory_CPropSleepySeed() { return GAME_NODE_NEW CPropSleepySeed(); }
