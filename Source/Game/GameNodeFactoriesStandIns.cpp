@@ -128,6 +128,7 @@
 #include "Effects/CScreenBlur.h"
 #include "Effects/CFireEffect.h"
 #include "Effects/CGlowEffect.h"
+#include "Effects/CSwipeEffect.h"
 #include "Effects/CFxTargetPointList.h"
 #include "Effects/CLightningSkyEffect.h"
 #include "Effects/CFlashEffect.h"
@@ -377,7 +378,7 @@ CFWorldNode* NodeFactory_CCloudParticleEffect() { return GAME_NODE_NEW CCloudPar
 CFWorldNode* NodeFactory_CTurretGroup() { return GAME_NODE_NEW CTurretGroup(); }
 CFWorldNode* NodeFactory_CPropTurret() { return GAME_NODE_NEW CPropTurret(); }
 GAME_NODE(CGameCreditsOverlay, Overlay)
-GAME_NODE(CSwipeEffect, Effect)
+CFWorldNode* NodeFactory_CSwipeEffect() { return GAME_NODE_NEW CSwipeEffect(); }
 CFWorldNode* NodeFactory_CPropMeleeEnemyArmour() { return GAME_NODE_NEW CPropMeleeEnemyArmour(); }
 CFWorldNode* NodeFactory_CPropInteractiveSavePoint() { return GAME_NODE_NEW CPropInteractiveSavePoint(); }
 CFWorldNode* NodeFactory_CFlashEffect() { return GAME_NODE_NEW CFlashEffect(); }
