@@ -5,6 +5,11 @@
 
 #include "../BurstEffects/burst_support.h"
 #include "Effects/CSwipeEffect.h"
+#include "bActor/actorInstance.h"
+#include "bKernel/crc.h"
+#include "bMaths/matrix.h"
+#include "feCore/CFActorResource.h"
+#include "frRuntime/CFWorldNodeProp.h"
 #include "qexp_SwipeEffect.h"
 
 namespace {
@@ -121,4 +126,52 @@ TEST_F(Swipes, WindingDownStartsNoPairsAndWithoutAFadeOffTimeItEndsAtOnce) {
   quick->SwitchOff();
   Run(quick, 1);
   EXPECT_TRUE(quick->Flag(FEFFECTFLAG_FINISHED)) << "no shutdown phase";
+}
+
+TEST_F(Swipes, InLocalSpaceTheRibbonMovesRigidlyWithTheProp) {
+  // A blade of two nodes, its hilt at (0, 0, 0) and its tip at (0, 50, 0) of the actor, the actor at x 100.
+  CFWorldNodeProp* prop = Add(new ("File", 0, 0x1001) CFWorldNodeProp(), "blade");
+  CFActorResource* actor = new ("File", 0, 0x1001) CFActorResource(0u, "blade", 0, 0);
+  prop->actorResource = actor;
+  _TBActorInstance instance = {};
+  bmVanillaMatScale(instance.objectToWorld, 1.0f, 1.0f, 1.0f);
+  instance.objectToWorld[3][0] = 100.0f;
+  _TBActorNodeInstance hilt = {}, tip = {};
+  bmVanillaMatScale(hilt.nodeToLocalWorld, 1.0f, 1.0f, 1.0f);
+  bmVanillaMatScale(tip.nodeToLocalWorld, 1.0f, 1.0f, 1.0f);
+  tip.nodeToLocalWorld[3][1] = 50.0f;
+  for (char local : {0, 1}) {
+    SCOPED_TRACE((int)local);
+    CSwipeEffect* s = Make([&](CECSwipeEffect& t) {
+      t.prop.nodePtr = prop, t.prop.nodeCrc = prop->crc;
+      t.innerNode.attributeCRC = bkStringLwrCRC("hilt", 0);
+      t.outerNode.attributeCRC = bkStringLwrCRC("tip", 0);
+      t.useLocalSpace = local;
+    });
+    ASSERT_NE(s->m_nodeInfo[0].pNodeInstance, nullptr);
+    s->m_nodeInfo[0].pNodeInstance->nodeInstance = &hilt;
+    s->m_nodeInfo[1].pNodeInstance->nodeInstance = &tip;
+    actor->actorInstance = &instance;
+    s->SwitchOn();
+    instance.objectToWorld[3][0] = 100.0f;
+    for (int i = 0; i < 3; ++i) {
+      Run(s, 1);
+      level->sharedVerts3D.Flip();
+      Drawn([&] { s->Render_Foreground(nullptr); });
+      instance.objectToWorld[3][0] += 10.0f;  // the prop moves on
+    }
+    ASSERT_EQ(s->m_trail.m_length, 3);
+    const CSwipeEffect::CTrail::SNode& oldest = s->m_trail.m_node[(s->m_trail.m_start + 2) % s->m_trail.m_maxLength];
+    const CSwipeEffect::CTrail::SNode& newest = s->m_trail.m_node[s->m_trail.m_start];
+    EXPECT_EQ(oldest.point[1][1], 50.0f);
+    if (local) {
+      EXPECT_EQ(oldest.point[0][0], newest.point[0][0]) << "recorded in the prop's space: moved by its matrix";
+      EXPECT_EQ(newest.point[0][0], 0.0f);
+    } else {
+      EXPECT_EQ(newest.point[0][0] - oldest.point[0][0], 20.0f) << "left behind in the world";
+    }
+    actor->actorInstance = nullptr;
+  }
+  prop->actorResource = nullptr;
+  delete actor;
 }
