@@ -1,7 +1,7 @@
 // The leaf manager (see the header).
 #include "CLeafManager.h"
 
-#include "FallingLeavesStandIns.h"
+#include "CFallingLeaves.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
 #include "bKernel/debug.h"

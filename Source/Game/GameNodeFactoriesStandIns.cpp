@@ -129,7 +129,7 @@
 #include "Effects/CFireEffect.h"
 #include "Effects/CFlashEffect.h"
 #include "Effects/CElectricConductorManager.h"
-#include "Effects/FallingLeavesStandIns.h"
+#include "Effects/CFallingLeaves.h"
 #include "Effects/FxJacobsLadder.h"
 #include "Effects/FxExplosion.h"
 #include "Effects/FxHotRodSmoke.h"

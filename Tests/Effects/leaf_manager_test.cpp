@@ -4,7 +4,7 @@
 
 #include "../GameActions/script_support.h"
 #include "Effects/CLeafManager.h"
-#include "Effects/FallingLeavesStandIns.h"
+#include "Effects/CFallingLeaves.h"
 #include "bKernel/crc.h"
 #include "feCore/CFSystem.h"
 #include "frRuntime/Runtime.h"
@@ -101,8 +101,9 @@ TEST_F(LeafPiles, APileNodeLeadsItsPoolOfThreeAndTheFewestActiveLeavesAreHandedO
   CFWorldNode *heldA = nullptr, *heldB = nullptr, *heldC = nullptr, *heldD = nullptr;
   pool[0]->m_nNumActive = 5, pool[1]->m_nNumActive = 3, pool[2]->m_nNumActive = 3;
   EXPECT_EQ(manager.AssignLeafPile(EPSELEAF_PILE_TYPE_2, pileA, &heldA, 40.0f), pool[1]) << "ties go to the earlier";
-  EXPECT_EQ(pool[1]->m_pxAssignedTo, pileA);
-  EXPECT_EQ(pool[1]->m_fAssignedRadius, 40.0f);
+  EXPECT_EQ(pool[1]->m_boIsBeam, 1) << "moved onto the node as a beam";
+  EXPECT_EQ(pool[1]->nodeFlags.enabled, 1u);
+  EXPECT_EQ(pool[1]->m_fRadius, 40.0f);
   EXPECT_EQ(pool[1]->ptrToMe, &heldA);
   pool[1]->m_nNumActive = 4;
   EXPECT_EQ(manager.AssignLeafPile(EPSELEAF_PILE_TYPE_2, pileB, &heldB, 40.0f), pool[2]);
