@@ -130,6 +130,8 @@
 #include "Effects/CFlashEffect.h"
 #include "Effects/CElectricConductorManager.h"
 #include "Effects/CFallingLeaves.h"
+#include "FrontEnd/CCharacterSelectionController.h"
+#include "FrontEnd/CPropSelectableCharacter.h"
 #include "Effects/FxJacobsLadder.h"
 #include "Effects/FxExplosion.h"
 #include "Effects/FxHotRodSmoke.h"
@@ -379,8 +381,8 @@ CFWorldNode* NodeFactory_CPropMeleeEnemyArmour() { return GAME_NODE_NEW CPropMel
 CFWorldNode* NodeFactory_CPropInteractiveSavePoint() { return GAME_NODE_NEW CPropInteractiveSavePoint(); }
 CFWorldNode* NodeFactory_CFlashEffect() { return GAME_NODE_NEW CFlashEffect(); }
 CFWorldNode* NodeFactory_CChainEffect() { return GAME_NODE_NEW CChainEffect(); }
-GAME_NODE(CCharacterSelectionController, Advanced)
-GAME_NODE(CPropSelectableCharacter, Prop)
+CFWorldNode* NodeFactory_CCharacterSelectionController() { return GAME_NODE_NEW CCharacterSelectionController(); }
+CFWorldNode* NodeFactory_CPropSelectableCharacter() { return GAME_NODE_NEW CPropSelectableCharacter(); }
 CFWorldNode* NodeFactory_CPropRoofTopBreakableWindow() { return GAME_NODE_NEW CPropRoofTopBreakableWindow(); }
 CFWorldNode* NodeFactory_COverlayInfoText() { return GAME_NODE_NEW COverlayInfoText(); }
 CFWorldNode* NodeFactory_COverlayVariableInfo() { return GAME_NODE_NEW COverlayVariableInfo(); }

@@ -250,6 +250,9 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
                 names[i] == "CPropFrontEndMenuBubble" || names[i] == "CPropLockedFrontEndMenuBubble");
       EXPECT_EQ(dynamic_cast<COverlayFrontEndBubbleLabel*>(node) != nullptr, names[i] == "COverlayFrontEndBubbleLabel");
       EXPECT_EQ(dynamic_cast<CFullFrontEndOverlay*>(node) != nullptr, names[i] == "CFullFrontEndOverlay");
+    } else if (names[i] == "CCharacterSelectionController" || names[i] == "CPropSelectableCharacter") {
+      // The character selection's controller and characters are their real classes.
+      EXPECT_EQ(standIn, nullptr) << names[i];
     } else if (names[i] == "CEffectPoolManager" || names[i] == "CMiniGameBase") {
       // The effect-pool node and the mini-game base are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
