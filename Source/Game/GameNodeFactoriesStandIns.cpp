@@ -130,6 +130,7 @@
 #include "Effects/CFlashEffect.h"
 #include "Effects/CElectricConductorManager.h"
 #include "Effects/CFallingLeaves.h"
+#include "Effects/CFxShockwave.h"
 #include "FrontEnd/CCharacterSelectionController.h"
 #include "FrontEnd/CPropSelectableCharacter.h"
 #include "Effects/FxJacobsLadder.h"
@@ -311,7 +312,7 @@ CFWorldNode* NodeFactory_CFxSpeedStreakArea() { return GAME_NODE_NEW CFxSpeedStr
 CFWorldNode* NodeFactory_CFxElectric() { return GAME_NODE_NEW CFxElectric(); }
 CFWorldNode* NodeFactory_CFxJacobsLadder() { return GAME_NODE_NEW CFxJacobsLadder(); }
 CFWorldNode* NodeFactory_CPropPowerGenerator() { return GAME_NODE_NEW CPropPowerGenerator(); }
-GAME_NODE(CFxShockwave, Effect)
+CFWorldNode* NodeFactory_CFxShockwave() { return GAME_NODE_NEW CFxShockwave(); }
 CFWorldNode* NodeFactory_CFxPlume() { return GAME_NODE_NEW CFxPlume(); }
 CFWorldNode* NodeFactory_CScrapScrambleController() { return GAME_NODE_NEW CScrapScrambleController(); }
 CFWorldNode* NodeFactory_CFxDrip() { return GAME_NODE_NEW CFxDrip(); }
