@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Effects/CFallingLeaves.h"
+#include "Game/PowLookUpTables.h"
 #include "bKernel/crc.h"
 #include "bKernel/heap.h"
 #include "bKernel/kernel.h"
@@ -30,6 +31,7 @@ struct Bed {
     feSystem = new ("File", 0, 0x100D) CFSystem();
     CFSystem::deltaTSeconds = 1.0f / 60.0f;
     CFSystem::deltaT60ths = 1.0f;
+    InitPowLookUpTables();
     world = new ("File", 0, 0x1001) CFMode_World(0, "CFMode_World");
     world->fCreateAttachmentPool();
     sector = new ("File", 0, 0x1001) CFWorldSector("World", nullptr, world);

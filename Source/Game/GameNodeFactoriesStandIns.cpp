@@ -131,6 +131,7 @@
 #include "Effects/CElectricConductorManager.h"
 #include "Effects/CFallingLeaves.h"
 #include "Effects/CFxShockwave.h"
+#include "Effects/CFxWindCone.h"
 #include "FrontEnd/CCharacterSelectionController.h"
 #include "FrontEnd/CPropSelectableCharacter.h"
 #include "Effects/FxJacobsLadder.h"
@@ -316,7 +317,7 @@ CFWorldNode* NodeFactory_CFxShockwave() { return GAME_NODE_NEW CFxShockwave(); }
 CFWorldNode* NodeFactory_CFxPlume() { return GAME_NODE_NEW CFxPlume(); }
 CFWorldNode* NodeFactory_CScrapScrambleController() { return GAME_NODE_NEW CScrapScrambleController(); }
 CFWorldNode* NodeFactory_CFxDrip() { return GAME_NODE_NEW CFxDrip(); }
-GAME_NODE(CFxWindCone, Effect)
+CFWorldNode* NodeFactory_CFxWindCone() { return GAME_NODE_NEW CFxWindCone(); }
 CFWorldNode* NodeFactory_CFxSplineParticleSystem() { return GAME_NODE_NEW CFxSplineParticleSystem(); }
 CFWorldNode* NodeFactory_CRefPointElectricConductor() { return GAME_NODE_NEW CRefPointElectricConductor(); }
 CFWorldNode* NodeFactory_CPropScrapJunkPiece() { return GAME_NODE_NEW CPropScrapJunkPiece(); }

@@ -9,6 +9,7 @@
 #include "Effects/CFallingLeaves.h"
 #include "Effects/CLeafManager.h"
 #include "Game/CGlobalData.h"
+#include "Game/PowLookUpTables.h"
 #include "LevelObjects/CPropLeafPile.h"
 #include "effect_support.h"
 #include "frRuntime/CFWorldNodeTrigger.h"
@@ -22,6 +23,7 @@ class Leaves : public effecttest::EffectTest {
     savedManager_ = g_globalData.m_pxLeafManager;
     g_globalData.m_pxLeafManager = &manager_;
     CFSystem::deltaT60ths = 1.0f;
+    InitPowLookUpTables();  // as at game start
   }
   void TearDown() override {
     g_globalData.m_pxLeafManager = savedManager_;
