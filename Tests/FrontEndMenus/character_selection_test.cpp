@@ -16,6 +16,7 @@
 #include "feCore/CFStringTableResource.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
 #include "menu_support.h"
+#include "qexp_MoveLightShaft.h"
 #include "stringTableWriter.h"
 
 namespace {
@@ -229,6 +230,18 @@ TEST_F(CharacterSelection, WithoutGameProgressEveryCharacterCanBeChosenAndNoText
   EXPECT_EQ(s->m_unCurrentSelection, 2u);
   g_globalData.m_pxGameProgress = progress;
   s->Delete();
+}
+
+TEST_F(CharacterSelection, TheMoveLightShaftActionMovesTheShaftNamedOntoItsTarget) {
+  CFMoveLightShaft block;
+  SetRef(block.lightShaft, shaft_);
+  SetRef(block.targetNode, characters_[2]);
+  MoveLightShaft(&block);
+  EXPECT_EQ(shaft_->m_pxOnNode, characters_[2]);
+  SetRef(block.lightShaft, characters_[0]);  // not a light shaft: nothing
+  SetRef(block.targetNode, characters_[1]);
+  MoveLightShaft(&block);
+  EXPECT_EQ(shaft_->m_pxOnNode, characters_[2]);
 }
 
 }  // namespace
