@@ -92,6 +92,8 @@ TEST_F(LeafPiles, APileNodeLeadsItsPoolOfThreeAndTheFewestActiveLeavesAreHandedO
   ASSERT_NE(pool[1], nullptr);
   ASSERT_NE(pool[2], nullptr);
   EXPECT_NE(pool[1], pool[2]);
+  EXPECT_EQ(pool[1]->m_nNumLeaves, 50) << "a copy made at the last fix-up pass has its leaves";
+  EXPECT_EQ(pool[1]->nodeFlags.cloned, 1u);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(pool[i]->nodeFlags.enabled, 0u) << i;
     EXPECT_EQ(pool[i]->nodeFlags.visible, 0u) << i;
