@@ -35,6 +35,7 @@
 #include "samplePauseWorldWriter.h"
 #include "sampleLevelGrime.h"
 #include "sampleLevelTube.h"
+#include "sampleLevelRace.h"
 #include "sampleLevelWorlds.h"
 #include "sampleWorldWriter.h"
 #include "sampleWriter.h"
@@ -297,6 +298,16 @@ int main(int argc, char** argv) {
     std::vector<qftools::SampleWorldPackage> level;
     if (!qftools::BuildSampleTubeWorldPackages("lv", &level, &error)) {
       fprintf(stderr, "makedisc: the tube's world: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The race and the world that starts it ("lv\race"); its texts and sounds come from Data/packages/race.
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSampleRaceWorldPackages("lv", data.string(), &level, &error)) {
+      fprintf(stderr, "makedisc: the race: %s\n", error.c_str());
       return 1;
     }
     if (!WriteWorldPackages(outDir, level)) return 1;
