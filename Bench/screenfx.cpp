@@ -5,7 +5,7 @@
 
 #include "Effects/CScreenBlur.h"
 #include "Effects/CWibbleEffect.h"
-#include "EntityClasses/ScreenEffectClassStandIns.h"
+#include "qexp_ScreenBlurEffect.h"
 #include "Game/CGameMode_ResidentData.h"
 #include "Game/CGlobalData.h"
 #include "bDisplay/display.h"
@@ -46,6 +46,7 @@ struct Bed {
     // A blur of three zoomed layers, no mask.
     blur = new ("File", 0, 0x1001) CScreenBlur();
     CECScreenBlurEffect* tuning = new ("File", 0, 0x1001) CECScreenBlurEffect();
+    tuning->InitEntityClass();
     tuning->numLayers = 3;
     blur->entityClass = tuning;
     blur->PostLoadFixup(nullptr, fLastFixupPassNumber);

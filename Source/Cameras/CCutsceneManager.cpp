@@ -8,7 +8,7 @@
 #include "Effects/CBloomEffect.h"
 #include "qexp_CutsceneCamera.h"
 #include "qexp_RefPointCutsceneActor.h"
-#include "FrontEnd/GameModeStandIns.h"
+#include "FrontEnd/CGameMode_Credits.h"
 #include "Game/CConversation.h"
 #include "Game/CConversationManager.h"
 #include "Game/CGameMode_ResidentData.h"

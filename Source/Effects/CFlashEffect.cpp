@@ -3,7 +3,7 @@
 
 #include <math.h>
 
-#include "EntityClasses/BurstEffectClassStandIns.h"
+#include "qexp_FlashEffect.h"
 #include "Graphics.h"
 #include "Game/PowLookUpTables.h"
 #include "bDisplay/primitive.h"

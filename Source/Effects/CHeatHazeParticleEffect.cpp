@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 #include "CWibbleEffect.h"
-#include "EntityClasses/ScreenEffectClassStandIns.h"
+#include "qexp_HeatHazeParticleEffect.h"
 #include "bDisplay/display.h"
 #include "bDisplay/renderState.h"
 #include "bDisplay/view.h"
@@ -111,8 +111,8 @@ void CHeatHazeParticleEffect::PostLoadFixup(CFMode_World* world, int passNumber)
   m_fMinDriftSpeedX = s->minDriftSpeedX, m_fMaxDriftSpeedX = s->maxDriftSpeedX;
   m_fMinDriftSpeedY = s->minDriftSpeedY, m_fMaxDriftSpeedY = s->maxDriftSpeedY;
   m_fMinDriftSpeedZ = s->minDriftSpeedZ, m_fMaxDriftSpeedZ = s->maxDriftSpeedZ;
-  m_boFadeWarpWithHeight = (s->heatHazeFlags & GAME_HEATHAZEFLAG_FADEWITHHEIGHT) ? 1 : 0;
-  m_boWarpEachFrame = (s->heatHazeFlags & GAME_HEATHAZEFLAG_WARPEACHFRAME) ? 1 : 0;
+  m_boFadeWarpWithHeight = s->heatHazeFlags.bFadeWithHeight;
+  m_boWarpEachFrame = s->heatHazeFlags.bWarpEachFrame;
   // Counted wide: a record's sizes can ask for more vertices than a buffer holds, which is refused.
   const unsigned long long count =
       (unsigned long long)s->noofParticles * (2ull * m_un32WarpGridXSize + 4) * m_un32WarpGridYSize + 1;

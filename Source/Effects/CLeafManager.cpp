@@ -1,7 +1,7 @@
 // The leaf manager (see the header).
 #include "CLeafManager.h"
 
-#include "FallingLeavesStandIns.h"
+#include "CFallingLeaves.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
 #include "bKernel/debug.h"
@@ -72,8 +72,13 @@ void CLeafManager::CreateLeafPilePool(CFallingLeaves* i_pxNode) {
     pool[place] = nullptr;
   }
   pool[0] = i_pxNode;
-  for (int place = 1; place < PILES_PER_TYPE; ++place)
-    pool[place] = level ? dynamic_cast<CFallingLeaves*>(level->CloneNode(i_pxNode, 1, nullptr, 0, nullptr, 0)) : nullptr;
+  for (int place = 1; place < PILES_PER_TYPE; ++place) {
+    CFallingLeaves* copy = level ? dynamic_cast<CFallingLeaves*>(level->CloneNode(i_pxNode, 1, nullptr, 0, nullptr, 0)) : nullptr;
+    // A copy made during the last fix-up pass catches up only with the passes before it: its leaves
+    // are set up here (a later pass over the sector sets them up afresh, which does no harm).
+    if (copy && !copy->m_axLeaves && level) copy->PostLoadFixup(level, fLastFixupPassNumber);
+    pool[place] = copy;
+  }
   for (CFallingLeaves* e : m_apxLeafPiles[row]) {
     if (!e) continue;
     e->nodeFlags.enabled = 0;

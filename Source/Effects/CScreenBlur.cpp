@@ -6,7 +6,7 @@
 
 #include "CSpeedBlurEffect.h"
 #include "CWibbleEffect.h"
-#include "EntityClasses/ScreenEffectClassStandIns.h"
+#include "qexp_ScreenBlurEffect.h"
 #include "bActor/actorInstance.h"
 #include "bDisplay/display.h"
 #include "bDisplay/texture.h"

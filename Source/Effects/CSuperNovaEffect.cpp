@@ -6,7 +6,7 @@
 
 #include <initializer_list>
 
-#include "EntityClasses/BurstEffectClassStandIns.h"
+#include "qexp_SuperNovaEffect.h"
 #include "Game/PowLookUpTables.h"
 #include "Game/UtilMaths.h"
 #include "bDisplay/texture.h"

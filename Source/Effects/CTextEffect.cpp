@@ -5,7 +5,7 @@
 #include <math.h>
 #include <string.h>
 
-#include "EntityClasses/BurstEffectClassStandIns.h"
+#include "qexp_TextEffect.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
 #include "bDisplay/renderState.h"

@@ -8,7 +8,7 @@
 #include <initializer_list>
 
 #include "CTextEffect.h"
-#include "EntityClasses/BurstEffectClassStandIns.h"
+#include "qexp_TextEffect.h"
 #include "bDisplay/renderState.h"
 #include "bDisplay/texture.h"
 #include "bDisplay/view.h"

@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "CTextEffect.h"
-#include "EntityClasses/BurstEffectClassStandIns.h"
+#include "qexp_TextEffect.h"
 #include "Game/PowLookUpTables.h"
 #include "bDisplay/texture.h"
 #include "bDisplay/view.h"

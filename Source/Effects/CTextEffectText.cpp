@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "CTextEffect.h"
-#include "EntityClasses/BurstEffectClassStandIns.h"
+#include "qexp_TextEffect.h"
 #include "Game/UtilLoadingText.h"
 #include "bActor/actorInstance.h"
 #include "bDisplay/font.h"

@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "Effects/CEffectManager.h"
-#include "Effects/ChainEffectStandIns.h"
+#include "Effects/CChainEffect.h"
 #include "Game/CGlobalData.h"
 #include "bCollision/body.h"
 #include "bKernel/crc.h"

@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "CPropTetheredEnemy.h"
-#include "Effects/ChainEffectStandIns.h"
+#include "Effects/CChainEffect.h"
 #include "Game/CGlobalData.h"
 #include "Game/PowLookUpTables.h"
 #include "Player/CPropMainCharacter.h"

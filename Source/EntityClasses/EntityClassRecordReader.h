@@ -1,5 +1,5 @@
-// STAND-IN until the presentation entity classes are generated: the checked reading of an entity
-// class's record, shared by the hand-written classes. Replaced by the generated descriptors' readers.
+// The checked reading of an entity class's record: the generated classes whose schema rows say
+// "checked" read through it, and so do the classes still written by hand.
 #pragma once
 #include <stdio.h>
 #include <stdlib.h>
@@ -23,6 +23,8 @@ class EntityClassRecordReader {
   int Int(const char* field) { return Check(field, 'i') ? p_->fGetNextInt() : 0; }
   float Float(const char* field) { return Check(field, 'f') ? p_->fGetNextFloat() : 0.0f; }
   unsigned int Hex(const char* field) { return Check(field, 'x') ? p_->fGetNextHex8(0) : 0u; }
+  /// A game flag word: the script's word bit-reversed, so that its value 1 is the word's first flag.
+  unsigned int Flags(const char* field) { return Check(field, 'x') ? p_->fGetNextHex8(1) : 0u; }
   void Token(char* out, int size, const char* field) {
     out[0] = 0;
     if (Check(field, 's')) p_->fGetNextToken(out, size);

@@ -1,7 +1,7 @@
 // The animated picture (see the header).
 #include "CAnimatedTextureOverlay.h"
 
-#include "FrontEnd/PauseMenuStandIns.h"
+#include "FrontEnd/CGameMode_PauseMenu.h"
 #include "Game/CGlobalData.h"
 #include "feCore/CFSystem.h"
 #include "feCore/fChangeFactor.h"

@@ -4,6 +4,7 @@
 #include "bMaths/scalar.h"
 #include "feCore/CFSystem.h"
 #include "feCore/fChangeFactor.h"
+#include "qexp_FullFrontEndOverlay.h"
 
 static const float OVERLAY_RISING_CHANCE = 0.45f;
 static const int OVERLAY_ALPHA_LIMIT = 126;

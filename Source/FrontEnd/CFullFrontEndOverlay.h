@@ -1,7 +1,6 @@
 // A full-screen texture overlay of the front end whose alpha swells and ebbs between its lower and
 // upper alpha, each overlay at its own random phase.
 #pragma once
-#include "EntityClasses/FrontEndClassStandIns.h"
 #include "frRuntime/CFWorldNodeTextureOverlay.h"
 
 class CFullFrontEndOverlay : public CFWorldNodeTextureOverlay {

@@ -298,7 +298,7 @@ void CGameMode_FullFrontEnd::Input(int i_nDeviceStatus) {
   if (m_eState != ESTATE_ACTIVE || !m_pxCurrentMenu) return;
   CFController* controller = m_pxCurrentMenu->GetController();
   if (m_boUpdateAttract && controller && controller->channels) {
-    for (int c = 0; c <= EPSEFRONTENDCONTROLLERACTIONS_START && c < controller->fNoofInputs; ++c)
+    for (int c = 0; c <= EPSEFRONT_END_CONTROLLER_ACTIONS_START && c < controller->fNoofInputs; ++c)
       if (controller->channels[c] && controller->channels[c]->value) m_fCurrentAttractCounter = 0.0f;
   }
   m_pxCurrentMenu->Input(i_nDeviceStatus);

@@ -9,7 +9,7 @@
 #include "Game/CGameProgress.h"
 #include "Game/CGlobalData.h"
 #include "Game/CSFXManager.h"
-#include "PauseMenuStandIns.h"
+#include "CGameMode_PauseMenu.h"
 #include "bInput/input.h"
 #include "bKernel/crc.h"
 #include "bKernel/debug.h"
@@ -24,6 +24,8 @@
 #include "frRuntime/CFWorldNodeOverlaySet.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
 #include "frRuntime/CFWorldNodeTextureOverlay.h"
+#include "qexp_GroupFrontEndMenu.h"
+#include "qexp_PropFrontEndMenuBubble.h"
 
 const float FRONT_END_MENU_DISTANCE = 250.0f;
 
@@ -152,7 +154,7 @@ void CFrontEndMenuStateIdle::Input() {
   CGroupFrontEndMenu* menu = m_pxMenu;
   const CFController* controller = menu->m_pxController;
   const CECGroupFrontEndMenu* e = menu->m_pxEntityInfo;
-  if (ChannelEdge(controller, EPSEFRONTENDCONTROLLERACTIONS_BACK)) {
+  if (ChannelEdge(controller, EPSEFRONT_END_CONTROLLER_ACTIONS_BACK)) {
     CGroupFrontEndMenu* parent = e ? dynamic_cast<CGroupFrontEndMenu*>(e->parentMenu.nodePtr) : nullptr;
     if (!parent) return;
     menu->CloseMenu(1);
@@ -161,7 +163,7 @@ void CFrontEndMenuStateIdle::Input() {
     PlayMenuSound(MENU_BACK_SOUND);
     return;
   }
-  const int activate = e ? e->controllerActivateButton : EPSEFRONTENDCONTROLLERACTIONS_SELECT;
+  const int activate = e ? e->controllerActivateButton : EPSEFRONT_END_CONTROLLER_ACTIONS_SELECT;
   if (ChannelEdge(controller, activate)) {
     CPropFrontEndMenuBubble* bubble = menu->Bubble(menu->m_nCurrentMenuOption);
     if (!bubble || !bubble->m_pxEntityInfo) return;
@@ -181,7 +183,7 @@ void CFrontEndMenuStateIdle::Input() {
     PlayMenuSound(MENU_SELECT_SOUND);
     return;
   }
-  const float x = (float)ChannelValue(controller, EPSEFRONTENDCONTROLLERACTIONS_MOVE_X_AXIS) * MENU_STICK_SCALE;
+  const float x = (float)ChannelValue(controller, EPSEFRONT_END_CONTROLLER_ACTIONS_MOVE_X_AXIS) * MENU_STICK_SCALE;
   if (fabsf(x) > MENU_STICK_DEAD_ZONE) {
     if (x > 0.0f)
       menu->ScrollToTheRight();
@@ -191,7 +193,7 @@ void CFrontEndMenuStateIdle::Input() {
     m_stateSystem->ChangeToState(&menu->m_xStates.xRotating);
     m_stateSystem->CheckForStateChange();
   }
-  if (ChannelEdge(controller, EPSEFRONTENDCONTROLLERACTIONS_BUBBLES))
+  if (ChannelEdge(controller, EPSEFRONT_END_CONTROLLER_ACTIONS_BUBBLES))
     if (CGameMode_FullFrontEnd* frontEnd = FrontEnd()) frontEnd->SpawnRandomBubbles(menu);
 }
 

@@ -4,7 +4,7 @@
 // away). Menus form a tree through their parent menu; one is open at a time, the front end's current
 // menu.
 #pragma once
-#include "EntityClasses/FrontEndClassStandIns.h"
+#include "qexp_GroupFrontEndMenu.h"
 #include "Game/Util_CState.h"
 #include "Game/Util_CStateSystem.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"

@@ -5,6 +5,7 @@
 #include "Game/CGlobalData.h"
 #include "bKernel/bkString.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
+#include "qexp_VariableColonAlignedTimer.h"
 
 namespace {
 const int kTextLength = 16;

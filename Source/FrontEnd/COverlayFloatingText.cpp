@@ -1,7 +1,7 @@
 // The floating text (see the header).
 #include "COverlayFloatingText.h"
 
-#include "EntityClasses/OverlayKindClassStandIns.h"
+#include "qexp_FloatingTextOverlay.h"
 #include "bDisplay/view.h"
 #include "feCore/CFSystem.h"
 #include "feCore/fChangeFactor.h"
@@ -22,7 +22,7 @@ COverlayFloatingText::COverlayFloatingText() : m_fVisibleTimer(0.0f), m_unParent
 
 const _TFEFloatingTextOverlayPSD* COverlayFloatingText::Settings() const {
   const CECFloatingTextOverlay* e = dynamic_cast<const CECFloatingTextOverlay*>(entityClass);
-  if (e) return e;
+  if (e) return &e->floatingTextOverlayPSD;
   return &kDefaults;
 }
 

@@ -2,6 +2,7 @@
 #include "COverlayFrontEndBubbleLabel.h"
 
 #include "bMaths/vector.h"
+#include "qexp_OverlayFrontEndBubbleLabel.h"
 
 const float COverlayFrontEndBubbleLabel::fAngleMulStatic = 0.01f;
 const float COverlayFrontEndBubbleLabel::fMaxAngle = 3.5f;

@@ -1,7 +1,7 @@
 // The label of a front-end menu bubble: a text overlay whose laid-out glyphs are bent onto an arc
 // around the bubble, centred on the entity class's start angle and at most 3.5 radians wide.
 #pragma once
-#include "EntityClasses/FrontEndClassStandIns.h"
+#include "qexp_OverlayFrontEndBubbleLabel.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
 
 class COverlayFrontEndBubbleLabel : public CFWorldNodeStringOverlay {

@@ -14,6 +14,7 @@
 #include "feCore/CFSystem.h"
 #include "feCore/fChangeFactor.h"
 #include "frRuntime/CFWorldSector.h"
+#include "qexp_VariableOverlaySet.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <math.h>
 
 #include "Cameras/CCameraManager.h"
-#include "EntityClasses/OverlayKindClassStandIns.h"
+#include "qexp_TargetPointerOverlay.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
 #include "bDisplay/view.h"

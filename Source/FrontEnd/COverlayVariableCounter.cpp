@@ -7,6 +7,7 @@
 #include "feCore/CFTextureResource.h"
 #include "feCore/fChangeFactor.h"
 #include "frRuntime/CFWorldNodeTextureOverlay.h"
+#include "qexp_VariableCounterOverlay.h"
 
 namespace {
 const float kBobHeight = 3.0f;

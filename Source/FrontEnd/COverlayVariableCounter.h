@@ -3,6 +3,7 @@
 // the copies can bob, swell like bubbles or run an animated texture.
 #pragma once
 #include "COverlayVariableTexture.h"
+#include "qexp_VariableCounterOverlay.h"
 
 /// The most copies a counter makes.
 #define OVERLAY_COUNTER_MAX_ITEMS 32

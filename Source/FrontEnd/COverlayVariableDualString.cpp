@@ -6,6 +6,7 @@
 #include "Game/CGlobalData.h"
 #include "feCore/fChangeFactor.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
+#include "qexp_VariableDualStringOverlay.h"
 
 namespace {
 const unsigned char kFullAlpha = 127;

@@ -2,6 +2,7 @@
 // incoming one coloured by a second game variable when that holds a colour.
 #pragma once
 #include "COverlayVariableString.h"
+#include "qexp_VariableDualStringOverlay.h"
 
 class COverlayVariableDualString : public COverlayVariableString {
  public:

@@ -2,6 +2,7 @@
 #include "COverlayVariableGauge.h"
 
 #include "feCore/fChangeFactor.h"
+#include "qexp_VariableGaugeOverlay.h"
 
 namespace {
 const float kDegreesToRadians = 0.017453292f;

@@ -4,6 +4,7 @@
 #include "COverlayManager.h"
 #include "Game/UtilSaveStream.h"
 #include "feCore/fChangeFactor.h"
+#include "qexp_VariableStringHUDOverlay.h"
 
 namespace {
 const unsigned char kFullAlpha = 127;

@@ -6,6 +6,7 @@
 #include "Game/CGlobalData.h"
 #include "feCore/CFSystem.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
+#include "qexp_VariableInfoOverlay.h"
 
 namespace {
 bool TutorialOn() {

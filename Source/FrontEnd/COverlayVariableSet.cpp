@@ -16,6 +16,7 @@
 #include "feCore/fChangeFactor.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
 #include "frRuntime/CFWorldNodeTextureOverlay.h"
+#include "qexp_VariableOverlaySet.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // overlay manager to bring it on screen when its value changes. Its display state (on, off, sliding,
 // fading) lives in its record in the overlay manager, which registers it at fix-up pass 1.
 #pragma once
-#include "EntityClasses/VariableOverlayClassStandIns.h"
+#include "qexp_VariableOverlaySet.h"
 #include "Game/CHomerInertia.h"
 #include "Game/CVariablePointer.h"
 #include "frRuntime/CFWorldNodeOverlaySet.h"

@@ -3,6 +3,7 @@
 
 #include "feCore/fChangeFactor.h"
 #include "frRuntime/CFWorldNodeTextureOverlay.h"
+#include "qexp_VariableSliderOverlay.h"
 
 void COverlayVariableSlider::PostLoadFixup(CFMode_World* i_pxWorld, int i_nFixupPass) {
   COverlayVariableSet::PostLoadFixup(i_pxWorld, i_nFixupPass);

@@ -7,6 +7,7 @@
 #include "Player/CPropMainCharacter.h"
 #include "feCore/fChangeFactor.h"
 #include "frRuntime/CFWorldNodeTextureOverlay.h"
+#include "qexp_VariableGiantProgress.h"
 
 void COverlayVariableSplineProgress::PostLoadFixup(CFMode_World* i_pxWorld, int i_nFixupPass) {
   COverlayVariableSet::PostLoadFixup(i_pxWorld, i_nFixupPass);

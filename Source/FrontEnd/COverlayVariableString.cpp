@@ -9,6 +9,7 @@
 #include "feCore/CFStringTableResource.h"
 #include "feCore/fChangeFactor.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
+#include "qexp_VariableStringOverlay.h"
 
 namespace {
 const int kTextLength = 64;

@@ -2,6 +2,7 @@
 // entry by CRC) on its string overlay.
 #pragma once
 #include "COverlayVariableSet.h"
+#include "qexp_VariableStringOverlay.h"
 
 class COverlayVariableString : public COverlayVariableSet {
  public:

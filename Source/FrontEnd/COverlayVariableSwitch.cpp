@@ -8,6 +8,7 @@
 #include "feCore/fChangeFactor.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
 #include "frRuntime/CFWorldNodeTextureOverlay.h"
+#include "qexp_VariableSwitchOverlay.h"
 
 namespace {
 const float kScaleSeconds = 0.5f;

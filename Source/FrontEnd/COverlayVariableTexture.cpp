@@ -11,6 +11,7 @@
 #include "bMaths/scalar.h"
 #include "feCore/CFSystem.h"
 #include "feCore/fChangeFactor.h"
+#include "qexp_VariableTextureOverlay.h"
 
 namespace {
 const float kPi = 3.14159265358979f;

@@ -7,6 +7,7 @@
 #include "feCore/fChangeFactor.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
 #include "frRuntime/CFWorldNodeTextureOverlay.h"
+#include "qexp_VariableZPickupHUDOverlay.h"
 
 namespace {
 const float kPopStartScale = 0.1f;

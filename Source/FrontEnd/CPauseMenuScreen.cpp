@@ -14,7 +14,7 @@ const unsigned int kUpdateBit = FMODESTACKFOCUSBIT(EFMODESTACKFOCUSTYPE_UPDATE);
 
 CPauseMenuScreen::CPauseMenuScreen(CGameMode_PauseMenu* parent, const char* sectorName) : m_pxParent(parent) {
   if (!parent) return;
-  m_pfnCallback = parent->m_pfnPageCallback, m_pxCallbackContext = parent->m_pxPageContext;
+  m_pfnCallback = parent->m_pfnCallBack, m_pxCallbackContext = parent->m_pContext;
   if (!sectorName || !parent->sectors) return;
   const unsigned int crc = bkStringLwrCRC(sectorName, 0);
   for (int i = 0; i < parent->noofSectors; ++i)
@@ -46,9 +46,7 @@ void CPauseMenuScreen::Input() {
     case EPAUSEMENUPAGE_OBJECTIVES: break;
     default: return;
   }
-  const CFController* c = p->m_pxController;
-  if (c->channels && c->fNoofInputs > 0 && c->channels[0] && c->channels[0]->edge &&
-      g_globalData.m_boControllerValidated)
+  if (PauseChannelPressed(p->m_pxController, EPAUSECHANNEL_START) && g_globalData.m_boControllerValidated)
     CloseMenu(1);
 }
 

@@ -2,7 +2,7 @@
 // the page's life, START closes the menu on the pages that allow it, and leaving a page brings back
 // a countdown, info or objective page that it interrupted.
 #pragma once
-#include "PauseMenuStandIns.h"
+#include "CGameMode_PauseMenu.h"
 
 class CFWorldNodeOverlaySet;
 class CFWorldSector;

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "CGameMode_FullFrontEnd.h"
+#include "CPauseMenuScreens.h"
 #include "CGroupFrontEndMenu.h"
 #include "COverlayFrontEndBubbleLabel.h"
 #include "Game/CGameMode_ScreenFade.h"
@@ -14,7 +15,7 @@
 #include "Game/CLoadSaveManager.h"
 #include "Game/CMusicHandler.h"
 #include "Game/CStringTableManager.h"
-#include "PauseMenuStandIns.h"
+#include "CGameMode_PauseMenu.h"
 #include "bActor/actorInstance.h"
 #include "bActor/actorLight.h"
 #include "bDisplay/renderState.h"
@@ -41,6 +42,9 @@
 #include "frRuntime/CFWorldNodeOverlaySet.h"
 #include "frRuntime/CFWorldSector.h"
 #include "frRuntime/Runtime.h"
+#include "qexp_GroupFrontEndMenu.h"
+#include "qexp_PropFrontEndMenuBubble.h"
+#include "qexp_PropLockedFrontendMenuBubble.h"
 
 // --- Tuning ---
 static const float BUBBLE_PI = 3.14159265f;
@@ -491,7 +495,11 @@ void CPropFrontEndMenuBubble::PerformAction() {
         if (!pause) break;
         unsigned short* text =
             g_globalData.m_pxGameText ? g_globalData.m_pxGameText->FindString(BUBBLE_NEW_GAME_WARNING) : nullptr;
-        pause->OpenQuestionPage(text, NewGameWarningCallback, this, 0);
+        if (pause->ActivateQuestionMenu(NewGameWarningCallback, this))
+          if (CPauseMenuScreen_Question* question = dynamic_cast<CPauseMenuScreen_Question*>(pause->m_pxCurrentScreen)) {
+            question->SetQuestionString(text);
+            question->SetDefaultSelection(EQUESTIONITEM_NO);
+          }
       } else {
         StartNewGame();
       }
@@ -548,12 +556,12 @@ void CPropFrontEndMenuBubble::PlayVideo(char*) {
   if (m_pxEntityInfo->playLocalisedVersion && bLanguage != BLANGUAGEID_UK && bLanguage != BLANGUAGEID_US &&
       bLanguage >= 0 && bLanguage < BLANGUAGEID_NOOF)
     folder = CStringTableManager::ms_aszLanguageFolders[bLanguage];
-  const size_t length = strlen(folder) + strnlen(m_pxEntityInfo->videoToPlay, FRONTEND_BUBBLE_TEXT_LENGTH);
+  const size_t length = strlen(folder) + strnlen(m_pxEntityInfo->videoToPlay, sizeof m_pxEntityInfo->videoToPlay);
   // A name cut short would name another movie: a name too long for the field plays nothing.
   if (length >= sizeof m_szVideoName) {
     bkPrintf("CPropFrontEndMenuBubble: *** WARNING the movie name '%s%.*s' is longer than %d characters; nothing"
              " plays\n",
-             folder, FRONTEND_BUBBLE_TEXT_LENGTH, m_pxEntityInfo->videoToPlay, (int)sizeof m_szVideoName - 1);
+             folder, (int)sizeof m_pxEntityInfo->videoToPlay, m_pxEntityInfo->videoToPlay, (int)sizeof m_szVideoName - 1);
     return;
   }
   memcpy(m_szVideoName, folder, strlen(folder));
@@ -597,7 +605,8 @@ void CPropFrontEndMenuBubble::BonusSelectionCallback(const char*, void* result, 
 void CPropFrontEndMenuBubble::NewGameWarningCallback(const char*, void* result, void* context) {
   const int answer = Result(result);
   if (answer != EQUESTIONMENUREASON_CLOSEDYES && answer != EQUESTIONMENUREASON_CLOSEDNO) return;
-  if (CGameMode_PauseMenu* pause = g_globalData.m_pxPauseMenu) pause->CloseCurrentScreen();
+  CGameMode_PauseMenu* pause = g_globalData.m_pxPauseMenu;
+  if (pause && pause->m_pxCurrentScreen) pause->m_pxCurrentScreen->CloseMenu(0);
   if (answer == EQUESTIONMENUREASON_CLOSEDYES && context) static_cast<CPropFrontEndMenuBubble*>(context)->StartNewGame();
 }
 

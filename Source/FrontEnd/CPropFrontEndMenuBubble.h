@@ -4,7 +4,8 @@
 // (the chosen one) or floats away upwards when the menu closes. Each carries one menu action. The
 // locked bubble adds a lock: drawn half transparent with another texture, refusing its action.
 #pragma once
-#include "EntityClasses/FrontEndClassStandIns.h"
+#include "qexp_PropFrontEndMenuBubble.h"
+#include "qexp_PropLockedFrontendMenuBubble.h"
 #include "frRuntime/CFWorldNodeProp.h"
 
 class CFAnimatingActorResource;

@@ -1,7 +1,7 @@
 // Pulsing overlays: a picture or a text whose alpha falls from its loaded alpha to the class's
 // alphaFade and rises back once per pulseTime, every time it is drawn.
 #pragma once
-#include "EntityClasses/OverlayKindClassStandIns.h"
+#include "qexp_PulsingOverlay.h"
 #include "frRuntime/CFWorldNodeTextureOverlay.h"
 
 /// One draw's step of a pulse: restarts a timer that sat at the pulse's end, advances it by the

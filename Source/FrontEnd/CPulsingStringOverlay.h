@@ -2,5 +2,6 @@
 #pragma once
 #include "CPulsingOverlay.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
+#include "qexp_PulsingStringOverlay.h"
 
 class CPulsingStringOverlay : public TPulsingOverlay<CFWorldNodeStringOverlay, CECPulsingStringOverlay> {};

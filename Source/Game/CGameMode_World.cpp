@@ -247,7 +247,7 @@ void CGameMode_World::WorldActivation() {
       g_globalData.m_pxScreenFade->StartFade(EFADETYPE_FADEIN, kActivationFadeSeconds, nullptr, nullptr, 0, 0);
     if (g_globalData.m_pxPauseMenu && g_globalData.m_pxGameProgress) {
       if (m_boMiniGameWorld) g_globalData.m_pxGameProgress->ClearCurrentObjectiveText();
-      g_globalData.m_pxPauseMenu->OpenObjectiveScreen(g_globalData.m_pxGameProgress->m_unCurrentObjectiveTextCRC);
+      g_globalData.m_pxPauseMenu->ActivateObjectiveScreen(nullptr, nullptr, g_globalData.m_pxGameProgress->m_unCurrentObjectiveTextCRC);
     }
   }
   if (music && settings) PassExcitement(music, settings, 1);
@@ -349,10 +349,10 @@ void CGameMode_World::ActivatePauseMenu() {
     if (level >= EPSELEVEL_REFERENCE_NAME_QF_1_1_RACE && level <= EPSELEVEL_REFERENCE_NAME_QF_1_2_RACE &&
         cutscenes->m_queuedCutsceneCamera)
       return;
-    pause->ActivateCutsceneMenu();
+    pause->ActivateCutsceneMenu(nullptr, nullptr);
     return;
   }
-  pause->ActivateVariableMenu();
+  pause->ActivateVariableMenu(nullptr, nullptr);
 }
 
 // A button held while another mode had focus does not count as held: the first four channels start

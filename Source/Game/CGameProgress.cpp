@@ -436,6 +436,6 @@ int CGameProgress::ProcessCheat(unsigned int codeCRC) {
     if (entry) message = (unsigned short*)entry->string;
   }
   SetUnlockable(c.unlockable, 1);
-  if (message && g_globalData.m_pxPauseMenu) g_globalData.m_pxPauseMenu->OpenMessagePage(message, nullptr);
+  if (message && g_globalData.m_pxPauseMenu) g_globalData.m_pxPauseMenu->ActivateMessageMenu(nullptr, nullptr, message);
   return 1;
 }

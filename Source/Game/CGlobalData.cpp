@@ -286,7 +286,7 @@ void CGlobalData::LoadFullFrontend() {
 }
 
 void CGlobalData::LoadShop() {
-  m_pxShop = GAME_NEW CGameMode_Shop();
+  m_pxShop = GAME_NEW CGameMode_Shop(0, "Shop");
   if (!m_pxShop) return;
   m_pxShop->SetWorld("Full FrontEnd Shop World", "", nullptr);
   PushOrRelease(*this, m_pxShop);
@@ -299,7 +299,7 @@ void CGlobalData::LoadGameCredits() {
   }
   if (fePackageHandler->IsLoading() || fePackageHandler->noofUnloading > 0 || feModeStack->actionQueueSize > 0) return;
   m_uFlags.boPendingCredits = 0;
-  m_pxGameCredits = GAME_NEW CGameMode_Credits(!m_uFlags.boCreditsFromInGame);
+  m_pxGameCredits = GAME_NEW CGameMode_Credits(0, "Credits", !m_uFlags.boCreditsFromInGame);
   if (m_pxGameCredits) {
     m_pxGameCredits->SetWorld("Credits World", "", nullptr);
     PushOrRelease(*this, m_pxGameCredits);

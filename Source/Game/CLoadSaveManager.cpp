@@ -1,5 +1,6 @@
 // The load/save manager's buffer cycle, sub-state machine and page callbacks.
 #include "CLoadSaveManager.h"
+#include "FrontEnd/CPauseMenuScreens.h"
 
 #include "FrontEnd/CGroupFrontEndMenu.h"
 
@@ -17,9 +18,15 @@ namespace {
 const char kTransWorldGroup[] = "TransWorld";
 
 // Result words of the pages.
-const int kQuestionYes = 1;
+const int kQuestionYes = 1, kQuestionNo = 2;
 const int kDetectSaveFound = 2, kDetectNoSave = 3;
 const int kPageSucceeded = 0, kPageFailed = 1;
+
+/// The question reports its opening (0) and BACK (3) too: only yes and no answer it.
+bool Unanswered(void* result) {
+  const int r = result ? *static_cast<const int*>(result) : 0;
+  return r != kQuestionYes && r != kQuestionNo;
+}
 
 unsigned int TransWorldGroupCRC() { return bkStringCRC(kTransWorldGroup, 0); }
 
@@ -43,7 +50,14 @@ void SetupDefaultUnlockables() {
 }
 
 void ClosePauseScreen() {
-  if (g_globalData.m_pxPauseMenu) g_globalData.m_pxPauseMenu->CloseCurrentScreen();
+  if (g_globalData.m_pxPauseMenu) g_globalData.m_pxPauseMenu->Deactivate(0);
+}
+
+/// The next page of an operation replaces the one on screen.
+CGameMode_PauseMenu* FreePauseMenu() {
+  CGameMode_PauseMenu* pause = g_globalData.m_pxPauseMenu;
+  if (pause && pause->m_boActive) pause->Deactivate(0);
+  return pause;
 }
 
 unsigned int BigEndianWord(const unsigned char* p) {
@@ -189,7 +203,12 @@ void CLoadSaveManager::OpenQuestion(const char* ident, void (*callback)(const ch
   CGameMode_PauseMenu* pause = g_globalData.m_pxPauseMenu;
   if (!pause) return;
   unsigned short* text = g_globalData.m_pxGameText ? g_globalData.m_pxGameText->FindString(ident) : nullptr;
-  pause->OpenQuestionPage(text, callback, this, defaultYes);
+  FreePauseMenu();
+  if (pause->ActivateQuestionMenu(callback, this))
+    if (CPauseMenuScreen_Question* question = dynamic_cast<CPauseMenuScreen_Question*>(pause->m_pxCurrentScreen)) {
+      question->SetQuestionString(text);
+      question->SetDefaultSelection(defaultYes ? EQUESTIONITEM_YES : EQUESTIONITEM_NO);
+    }
   SetOverride(EPAUSEMENUPAGE_QUESTION, callback);
 }
 
@@ -209,7 +228,7 @@ void CLoadSaveManager::UpdateLoadSaveMode() {
       if (!IsReady()) break;
       if (m_eCurrentSubState == ELOADSAVESUBSTATE_BOOTCHECKSTART) {
         g_globalData.EnablePadRemovalChecking(0);
-        pause->OpenPage(EPAUSEMENUPAGE_DETECTSAVE, DetectingCallback, this);
+        if (FreePauseMenu()) pause->ActivateDetectSaveMenu(DetectingCallback, this);
         m_eCurrentSubState = ELOADSAVESUBSTATE_DETECTINGSAVES;
       } else if (m_eCurrentSubState == ELOADSAVESUBSTATE_INGAMESTART) {
         OpenQuestion("MENU_SAVE_QUESTION", SaveConfirmCallback, 0);
@@ -236,13 +255,13 @@ void CLoadSaveManager::EnterSubState(ELoadSaveSubStates state) {
       g_globalData.EnablePadRemovalChecking(0);
       [[fallthrough]];
     case ELOADSAVESUBSTATE_DETECTFAILED:
-      if (pause) pause->OpenPage(EPAUSEMENUPAGE_LOADGAME, LoadingCallback, this);
+      if (FreePauseMenu()) pause->ActivateLoadGameMenu(LoadingCallback, this);
       m_eCurrentSubState = ELOADSAVESUBSTATE_LOADING;
       break;
     case ELOADSAVESUBSTATE_SAVEYES:
       g_globalData.EnablePadRemovalChecking(0);
       if (pause) {
-        pause->CloseCurrentScreen();
+        FreePauseMenu();
         pause->ActivateSaveGameMenu(SaveCallback, this, 0);
       }
       SetOverride(EPAUSEMENUPAGE_SAVEGAME, SaveCallback);
@@ -253,7 +272,8 @@ void CLoadSaveManager::EnterSubState(ELoadSaveSubStates state) {
       if (pause) {
         unsigned short* text =
             g_globalData.m_pxGameText ? g_globalData.m_pxGameText->FindString("MENU_SAVE_INVALID") : nullptr;
-        pause->OpenMessagePage(text, SaveInvalidCallback, this);
+        FreePauseMenu();
+        pause->ActivateMessageMenu(SaveInvalidCallback, this, text);
       }
       SetOverride(EPAUSEMENUPAGE_MESSAGE, SaveInvalidCallback);
       m_eCurrentSubState = ELOADSAVESUBSTATE_SAVEINVALIDMESSAGE;
@@ -305,7 +325,7 @@ void CLoadSaveManager::FinishShutdown() {
   }
   if (CGameMode_PauseMenu* pause = g.m_pxPauseMenu; pause && pause->m_boQuittingGame) {
     pause->m_boQuittingGame = 0;
-    pause->ShowDeferredScreens();
+    CGameMode_PauseMenu::HandleDeferredInfoAndObjectiveScreens();
   }
   m_eCurrentSubState = ELOADSAVESUBSTATE_NOOF;
   m_eCurrentMode = ELOADSAVEMODE_NOOF;
@@ -366,6 +386,7 @@ void CLoadSaveManager::LoadingCallback(const char*, void* result, void* context)
 
 void CLoadSaveManager::LoadingRetryCallback(const char*, void* result, void* context) {
   CLoadSaveManager* m = Manager(context);
+  if (Unanswered(result)) return;
   if (Result(result) == kQuestionYes) {
     m->ClearOverride();
     ClosePauseScreen();
@@ -380,6 +401,7 @@ void CLoadSaveManager::LoadingRetryCallback(const char*, void* result, void* con
 
 void CLoadSaveManager::LoadConfirmCallback(const char*, void* result, void* context) {
   CLoadSaveManager* m = Manager(context);
+  if (Unanswered(result)) return;
   if (Result(result) == kQuestionYes) {
     ClosePauseScreen();
     m->m_eCurrentSubState = ELOADSAVESUBSTATE_DETECTSUCCESS;
@@ -390,6 +412,7 @@ void CLoadSaveManager::LoadConfirmCallback(const char*, void* result, void* cont
 
 void CLoadSaveManager::SaveConfirmCallback(const char*, void* result, void* context) {
   CLoadSaveManager* m = Manager(context);
+  if (Unanswered(result)) return;
   if (Result(result) == kQuestionYes)
     m->m_eCurrentSubState = ELOADSAVESUBSTATE_SAVEYES;
   else
@@ -408,6 +431,7 @@ void CLoadSaveManager::SaveCallback(const char*, void* result, void* context) {
 
 void CLoadSaveManager::SaveRetryCallback(const char*, void* result, void* context) {
   CLoadSaveManager* m = Manager(context);
+  if (Unanswered(result)) return;
   if (Result(result) == kQuestionYes) {
     m->m_eCurrentSubState = ELOADSAVESUBSTATE_SAVEYES;
     return;

@@ -239,7 +239,7 @@ EPauseMenuPage CPauseMenuScreen_Bootcheck::Update() {
     }
     case EBOOTCHECKSTATES_EXIT:
       // Closed first: whoever is told may open the next page at once.
-      if (m_pxParent) m_pxParent->CloseCurrentScreen();
+      CloseMenu(0);
       Report(1);
       break;
   }
@@ -319,7 +319,7 @@ EPauseMenuPage CPauseMenuScreen_LoadSaveGame::Update() {
       CGameMode_PauseMenu* parent = m_pxParent;
       if (parent) {
         parent->PauseAudio(1, 0);
-        parent->CloseCurrentScreen();
+        CloseMenu(0);
       }
       Report("LoadSave", &record);
       break;
@@ -362,7 +362,7 @@ EPauseMenuPage CPauseMenuScreen_DetectSave::Update() {
     }
     m_boReported = 1;
     CGameMode_PauseMenu* parent = m_pxParent;
-    if (parent) parent->CloseCurrentScreen();
+    if (parent) CloseMenu(0);
     Report(reason);
   }
   return EPAUSEMENUPAGE_DETECTSAVE;

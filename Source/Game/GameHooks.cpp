@@ -14,11 +14,6 @@
 #include "feCore/CFModeStack.h"
 #include "feCore/CFSystem.h"
 #include "EntityClasses/EntityClassTemplate.h"
-#include "EntityClasses/VariableOverlayClassStandIns.h"
-#include "EntityClasses/FrontEndClassStandIns.h"
-#include "EntityClasses/OverlayKindClassStandIns.h"
-#include "EntityClasses/ScreenEffectClassStandIns.h"
-#include "EntityClasses/BurstEffectClassStandIns.h"
 #include "EntityClasses/SectorEntityClasses.h"
 #include "feCore/feClient.h"
 #include "frRuntime/Runtime.h"
@@ -43,11 +38,6 @@ void feRegisterClientClasses() {
   feRegisterClass("CFCameraContext", ClassFactory_CQFCameraContext);
   GameAddEntityClassDescriptors();
   GameAddFallingLeavesEntityClassAlias();
-  GameAddVariableOverlayEntityClassDescriptors();
-  GameAddFrontEndEntityClassDescriptors();
-  GameAddOverlayKindEntityClassDescriptors();
-  GameAddScreenEffectEntityClassDescriptors();
-  GameAddBurstEffectEntityClassDescriptors();
   frInitRuntimeEx(kNoofEntityClasses);
   RegisterInputRecorderMode();
   RegisterRouteTestMode();

@@ -68,7 +68,11 @@
 #include "FrontEnd/COverlayVariableSwitch.h"
 #include "FrontEnd/COverlayVariableTexture.h"
 #include "FrontEnd/CFullFrontEndOverlay.h"
+#include "FrontEnd/CGameCreditsOverlay.h"
+#include "FrontEnd/CRefPointShopConceptViewer.h"
 #include "FrontEnd/CGroupFrontEndMenu.h"
+#include "FrontEnd/COverlayPauseMenuTextureBox.h"
+#include "FrontEnd/CPauseOverlayMenu.h"
 #include "FrontEnd/COverlayFrontEndBubbleLabel.h"
 #include "FrontEnd/CPropFrontEndMenuBubble.h"
 #include "LevelObjects/CPropSplineBunletNPC.h"
@@ -110,7 +114,7 @@
 #include "Effects/CFxAsteroidsShield.h"
 #include "Effects/CHeatHazeParticleEffect.h"
 #include "Effects/CEffectPoolManager.h"
-#include "Effects/ChainEffectStandIns.h"
+#include "Effects/CChainEffect.h"
 #include "Enemies/CPropArmouredEnemy.h"
 #include "Enemies/CPropBurstingEnemy.h"
 #include "Enemies/CPropMeleeEnemyArmour.h"
@@ -127,9 +131,17 @@
 #include "MiniGames/CWakeyShakeyTower.h"
 #include "Effects/CScreenBlur.h"
 #include "Effects/CFireEffect.h"
+#include "Effects/CGlowEffect.h"
+#include "Effects/CSwipeEffect.h"
+#include "Effects/CFxTargetPointList.h"
+#include "Effects/CLightningSkyEffect.h"
 #include "Effects/CFlashEffect.h"
 #include "Effects/CElectricConductorManager.h"
-#include "Effects/FallingLeavesStandIns.h"
+#include "Effects/CFallingLeaves.h"
+#include "Effects/CFxShockwave.h"
+#include "Effects/CFxWindCone.h"
+#include "FrontEnd/CCharacterSelectionController.h"
+#include "FrontEnd/CPropSelectableCharacter.h"
 #include "Effects/FxJacobsLadder.h"
 #include "Effects/FxExplosion.h"
 #include "Effects/FxHotRodSmoke.h"
@@ -247,7 +259,7 @@ CFWorldNode* NodeFactory_CFxSphereTintVolume() { return GAME_NODE_NEW CFxSphereT
 CFWorldNode* NodeFactory_CSpriteManager() { return GAME_NODE_NEW CSpriteManager(); }
 CFWorldNode* NodeFactory_CRefPointSprite() { return GAME_NODE_NEW CRefPointSprite(); }
 CFWorldNode* NodeFactory_CRefPointSpritePickup() { return GAME_NODE_NEW CRefPointSpritePickup(); }
-GAME_NODE(CPauseOverlayMenu, Overlay)
+CFWorldNode* NodeFactory_CPauseOverlayMenu() { return GAME_NODE_NEW CPauseOverlayMenu(); }
 CFWorldNode* NodeFactory_CPropFrontEndMenuBubble() { return GAME_NODE_NEW CPropFrontEndMenuBubble(); }
 CFWorldNode* NodeFactory_CGroupFrontEndMenu() { return GAME_NODE_NEW CGroupFrontEndMenu(); }
 CFWorldNode* NodeFactory_CFullFrontEndOverlay() { return GAME_NODE_NEW CFullFrontEndOverlay(); }
@@ -309,11 +321,11 @@ CFWorldNode* NodeFactory_CFxSpeedStreakArea() { return GAME_NODE_NEW CFxSpeedStr
 CFWorldNode* NodeFactory_CFxElectric() { return GAME_NODE_NEW CFxElectric(); }
 CFWorldNode* NodeFactory_CFxJacobsLadder() { return GAME_NODE_NEW CFxJacobsLadder(); }
 CFWorldNode* NodeFactory_CPropPowerGenerator() { return GAME_NODE_NEW CPropPowerGenerator(); }
-GAME_NODE(CFxShockwave, Effect)
+CFWorldNode* NodeFactory_CFxShockwave() { return GAME_NODE_NEW CFxShockwave(); }
 CFWorldNode* NodeFactory_CFxPlume() { return GAME_NODE_NEW CFxPlume(); }
 CFWorldNode* NodeFactory_CScrapScrambleController() { return GAME_NODE_NEW CScrapScrambleController(); }
 CFWorldNode* NodeFactory_CFxDrip() { return GAME_NODE_NEW CFxDrip(); }
-GAME_NODE(CFxWindCone, Effect)
+CFWorldNode* NodeFactory_CFxWindCone() { return GAME_NODE_NEW CFxWindCone(); }
 CFWorldNode* NodeFactory_CFxSplineParticleSystem() { return GAME_NODE_NEW CFxSplineParticleSystem(); }
 CFWorldNode* NodeFactory_CRefPointElectricConductor() { return GAME_NODE_NEW CRefPointElectricConductor(); }
 CFWorldNode* NodeFactory_CPropScrapJunkPiece() { return GAME_NODE_NEW CPropScrapJunkPiece(); }
@@ -330,16 +342,16 @@ CFWorldNode* NodeFactory_CFxDangerousParticle() { return GAME_NODE_NEW CFxDanger
 CFWorldNode* NodeFactory_CFxSkidMarks() { return GAME_NODE_NEW CFxSkidMarks(); }
 CFWorldNode* NodeFactory_CPropLeafPile() { return GAME_NODE_NEW CPropLeafPile(); }
 CFWorldNode* NodeFactory_CSuperNovaEffect() { return GAME_NODE_NEW CSuperNovaEffect(); }
-GAME_NODE(CGlowEffect, Effect)
+CFWorldNode* NodeFactory_CGlowEffect() { return GAME_NODE_NEW CGlowEffect(); }
 CFWorldNode* NodeFactory_CHeatHazeParticleEffect() { return GAME_NODE_NEW CHeatHazeParticleEffect(); }
 CFWorldNode* NodeFactory_CFxAsteroidsShield() { return GAME_NODE_NEW CFxAsteroidsShield(); }
 CFWorldNode* NodeFactory_CTeleportEffect() { return GAME_NODE_NEW CTeleportEffect(); }
 CFWorldNode* NodeFactory_CFxLightShaft() { return GAME_NODE_NEW CFxLightShaft(); }
 GAME_NODE(CFxTwister, Effect)
-GAME_NODE(CFxTargetPoint, Effect)
-GAME_NODE(CFxTargetPointList, Effect)
+CFWorldNode* NodeFactory_CFxTargetPoint() { return GAME_NODE_NEW CFxTargetPoint(); }
+CFWorldNode* NodeFactory_CFxTargetPointList() { return GAME_NODE_NEW CFxTargetPointList(); }
 CFWorldNode* NodeFactory_CEffectPoolManager() { return GAME_NODE_NEW CEffectPoolManager(); }
-GAME_NODE(CLightningSkyEffect, Effect)
+CFWorldNode* NodeFactory_CLightningSkyEffect() { return GAME_NODE_NEW CLightningSkyEffect(); }
 CFWorldNode* NodeFactory_CPropSleepySeed() { return GAME_NODE_NEW CPropSleepySeed(); }
 CFWorldNode* NodeFactory_CPropLevelObjectivePickup() { return GAME_NODE_NEW CPropLevelObjectivePickup(); }
 CFWorldNode* NodeFactory_COverlayVariableHUDString() { return GAME_NODE_NEW COverlayVariableHUDString(); }
@@ -373,21 +385,19 @@ CFWorldNode* NodeFactory_CPulsingOverlay() { return GAME_NODE_NEW CPulsingOverla
 CFWorldNode* NodeFactory_CCloudParticleEffect() { return GAME_NODE_NEW CCloudParticleEffect(); }
 CFWorldNode* NodeFactory_CTurretGroup() { return GAME_NODE_NEW CTurretGroup(); }
 CFWorldNode* NodeFactory_CPropTurret() { return GAME_NODE_NEW CPropTurret(); }
-GAME_NODE(CGameCreditsOverlay, Overlay)
-GAME_NODE(CSwipeEffect, Effect)
+CFWorldNode* NodeFactory_CSwipeEffect() { return GAME_NODE_NEW CSwipeEffect(); }
 CFWorldNode* NodeFactory_CPropMeleeEnemyArmour() { return GAME_NODE_NEW CPropMeleeEnemyArmour(); }
 CFWorldNode* NodeFactory_CPropInteractiveSavePoint() { return GAME_NODE_NEW CPropInteractiveSavePoint(); }
 CFWorldNode* NodeFactory_CFlashEffect() { return GAME_NODE_NEW CFlashEffect(); }
 CFWorldNode* NodeFactory_CChainEffect() { return GAME_NODE_NEW CChainEffect(); }
-GAME_NODE(CCharacterSelectionController, Advanced)
-GAME_NODE(CPropSelectableCharacter, Prop)
+CFWorldNode* NodeFactory_CCharacterSelectionController() { return GAME_NODE_NEW CCharacterSelectionController(); }
+CFWorldNode* NodeFactory_CPropSelectableCharacter() { return GAME_NODE_NEW CPropSelectableCharacter(); }
 CFWorldNode* NodeFactory_CPropRoofTopBreakableWindow() { return GAME_NODE_NEW CPropRoofTopBreakableWindow(); }
 CFWorldNode* NodeFactory_COverlayInfoText() { return GAME_NODE_NEW COverlayInfoText(); }
 CFWorldNode* NodeFactory_COverlayVariableInfo() { return GAME_NODE_NEW COverlayVariableInfo(); }
-GAME_NODE(CRefPointShopConceptViewer, RefPoint)
 CFWorldNode* NodeFactory_COverlaySubtitleScrolling() { return GAME_NODE_NEW COverlaySubtitleScrolling(); }
 CFWorldNode* NodeFactory_COverlayColonAlignedTimer() { return GAME_NODE_NEW COverlayColonAlignedTimer(); }
-GAME_NODE(COverlayPauseMenuTextureBox, Overlay)
+CFWorldNode* NodeFactory_COverlayPauseMenuTextureBox() { return GAME_NODE_NEW COverlayPauseMenuTextureBox(); }
 
 const TGameNodeRegistration g_gameNodeRegistrations[GAME_NODE_CLASS_COUNT] = {
     {"CPropBase", NodeFactory_CPropBase},

@@ -147,7 +147,7 @@ void ApplyHoldStates(int gameObjects, int enemies, int player, int splineManager
 /// Shows an objective text: on the paused objective page, or on the game-information overlay.
 void ShowObjectiveText(unsigned int textCRC, int pauseGameplay, float displayForTime) {
   if (pauseGameplay) {
-    if (g_globalData.m_pxPauseMenu) g_globalData.m_pxPauseMenu->ActivateObjectiveScreen(textCRC);
+    if (g_globalData.m_pxPauseMenu) g_globalData.m_pxPauseMenu->ActivateObjectiveScreen(nullptr, nullptr, textCRC);
     return;
   }
   ShowGameInfo(textCRC, 100, displayForTime);
@@ -560,7 +560,7 @@ void ShowGameInfoText(CFFunctionActionParms* parms) {
   CFShowGameInfoText* block = static_cast<CFShowGameInfoText*>(parms);
   const unsigned int textCRC = block->infoString.attributeCRC;
   if (block->pauseGameplay) {
-    if (g_globalData.m_pxPauseMenu) g_globalData.m_pxPauseMenu->ActivateInfoScreen(textCRC);
+    if (g_globalData.m_pxPauseMenu) g_globalData.m_pxPauseMenu->ActivateInfoScreen(nullptr, nullptr, textCRC);
     return;
   }
   ShowGameInfo(textCRC, block->priority, block->displayForTime);

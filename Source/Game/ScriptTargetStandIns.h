@@ -14,7 +14,7 @@
 #include "Enemies/CPropTetheredEnemy.h"
 #include "GameNodeStandIns.h"
 #include "GameSectorStandIns.h"
-#include "Effects/LightningSkyStandIns.h"
+#include "Effects/CLightningSkyEffect.h"
 #include "LevelObjects/CPropCannon.h"
 #include "LevelObjects/CPropDestructionObject.h"
 #include "LevelObjects/CPropHazard.h"

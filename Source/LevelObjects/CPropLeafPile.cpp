@@ -2,7 +2,7 @@
 #include "CPropLeafPile.h"
 
 #include "Effects/CLeafManager.h"
-#include "Effects/FallingLeavesStandIns.h"
+#include "Effects/CFallingLeaves.h"
 #include "Game/CGlobalData.h"
 #include "Player/CPropMainCharacter.h"
 

@@ -6,7 +6,7 @@
 
 #include "Effects/CFireEffect.h"
 #include "Effects/Graphics.h"
-#include "Effects/LightningSkyStandIns.h"
+#include "Effects/CLightningSkyEffect.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
 #include "Game/UtilMaths.h"

@@ -3,7 +3,7 @@
 
 #include "CPropSleepySeed.h"
 #include "Cameras/CCutsceneManager.h"
-#include "EntityClasses/VariableOverlayClassStandIns.h"
+#include "qexp_VariableTextureOverlay.h"
 #include "FrontEnd/COverlayVariableTexture.h"
 #include "Game/CGameMode_ResidentData.h"
 #include "Game/CGameMode_World.h"

@@ -1,7 +1,7 @@
 #include "CMainCharacterStateButtBounce.h"
 
 #include "CPropMainCharacter.h"
-#include "Effects/FxShockwaveStandIns.h"
+#include "Effects/CFxShockwave.h"
 #include "Effects/Graphics.h"
 #include "Game/CGameMode_ResidentData.h"
 #include "Game/CGlobalData.h"

@@ -7,7 +7,7 @@
 #include "CPropMainCharacter.h"
 #include "Effects/CFxScorch.h"
 #include "Effects/FxLazer.h"
-#include "Effects/FxShockwaveStandIns.h"
+#include "Effects/CFxShockwave.h"
 #include "Effects/Graphics.h"
 #include "Game/CGameMode_ResidentData.h"
 #include "Game/CGlobalData.h"

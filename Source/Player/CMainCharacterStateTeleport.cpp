@@ -3,7 +3,7 @@
 #include "CPropMainCharacter.h"
 #include "Cameras/CCameraBaseNode.h"
 #include "Cameras/CCameraManager.h"
-#include "FrontEnd/PauseMenuStandIns.h"
+#include "FrontEnd/CGameMode_PauseMenu.h"
 #include "Game/CGlobalData.h"
 #include "bCollision/body.h"
 #include "qexp_TeleportFadePlayer.h"

@@ -3,7 +3,7 @@
 #include <math.h>
 #include <string.h>
 
-#include "FrontEnd/PauseMenuStandIns.h"
+#include "FrontEnd/CGameMode_PauseMenu.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
 #include "Game/UtilMaths.h"

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "../Effects/effect_support.h"
-#include "EntityClasses/BurstEffectClassStandIns.h"
+#include "qexp_FlashEffect.h"
+#include "qexp_SuperNovaEffect.h"
+#include "qexp_TextEffect.h"
 #include "qexp_TeleportEffect.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"

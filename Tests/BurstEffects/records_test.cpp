@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "../WorldRuntime/world_support.h"
-#include "EntityClasses/BurstEffectClassStandIns.h"
+#include "qexp_FlashEffect.h"
+#include "qexp_SuperNovaEffect.h"
+#include "qexp_TextEffect.h"
 #include "burstEffectWriter.h"
 #include "qexp_TeleportEffect.h"
 
@@ -19,14 +21,14 @@ using qftools::BurstFieldValues;
 
 CFEntityClass* Make(BurstClass kind) {
   switch (kind) {
-    case BurstClass::Text: return new ("File", 0, 0x1001) CECTextEffect();
-    case BurstClass::SuperNova: return new ("File", 0, 0x1001) CECSuperNovaEffect();
+    case BurstClass::Text: return EntityClassFactory_TextEffect();
+    case BurstClass::SuperNova: return EntityClassFactory_SuperNovaEffect();
     case BurstClass::Teleport: {
       CFEntityClass* c = new ("File", 0, 0x1001) CECTeleportEffect();
       c->InitEntityClass();
       return c;
     }
-    default: return new ("File", 0, 0x1001) CECFlashEffect();
+    default: return EntityClassFactory_FlashEffect();
   }
 }
 
@@ -89,7 +91,7 @@ TEST_F(BurstRecords, EachRecordReadsWholeWithItsValues) {
          EXPECT_EQ(t->blobInertia, 0.5f);
          EXPECT_EQ(t->textTopColour.b, 3);
          EXPECT_EQ(t->textStyle, EPSETEXT_EFFECT_TEXT_STYLE_DEFAULT);
-         EXPECT_EQ(t->classEnum, GAME_ENTITYCLASS_TEXT_EFFECT);
+         EXPECT_EQ(t->classEnum, EFENTITYCLASSID_TEXT_EFFECT);
        }},
       {BurstClass::SuperNova, {{"numSpokes", {9}}, {"texture", {0xABCD, 1}}, {"zTest", {0}}}, [](CFEntityClass* c) {
          const CECSuperNovaEffect* n = static_cast<CECSuperNovaEffect*>(c);

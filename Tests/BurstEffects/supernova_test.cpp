@@ -112,7 +112,7 @@ TEST_F(SuperNova, RaysAndGlowsDrawOneStripOfTheirSize) {
               {EPSESUPER_NOVA_EFFECT_TYPE_GLOW, 7, 2 * 7 + 2}, {EPSESUPER_NOVA_EFFECT_TYPE_RAY, 0, 0},
               {EPSESUPER_NOVA_EFFECT_TYPE_GLOW, 0, 0}};
   for (const auto& r : rows) {
-    CSuperNovaEffect* n = Make([&](CECSuperNovaEffect& s) { s.type = r.type, s.numSpokes = (unsigned char)r.spokes; });
+    CSuperNovaEffect* n = Make([&](CECSuperNovaEffect& s) { s.type = (EPSESuperNovaEffectType)r.type, s.numSpokes = (unsigned char)r.spokes; });
     n->SwitchOn();
     for (int i = 0; i < r.spokes; ++i) n->m_axSpokes[i].m_fDelay = 0.0f;
     Run(n, 3);
@@ -177,7 +177,7 @@ TEST_F(SuperNova, AnExplosionRunsStartShrinkExplodeSwellAndEnd) {
 
 TEST_F(SuperNova, ASwitchedOffBurstFinishesWhenItsLastLifeEndsRaysAndGlowsAlike) {
   for (int type : {EPSESUPER_NOVA_EFFECT_TYPE_RAY, EPSESUPER_NOVA_EFFECT_TYPE_GLOW}) {
-    CSuperNovaEffect* n = Make([&](CECSuperNovaEffect& s) { s.type = type, s.minSpokeTime = s.maxSpokeTime = 0.5f; });
+    CSuperNovaEffect* n = Make([&](CECSuperNovaEffect& s) { s.type = (EPSESuperNovaEffectType)type, s.minSpokeTime = s.maxSpokeTime = 0.5f; });
     EXPECT_TRUE(n->Flag(FEFFECTFLAG_DOSHUTDOWNPHASE)) << "a never-ending burst winds down itself";
     n->SwitchOn();
     Run(n, 10);

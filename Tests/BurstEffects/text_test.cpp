@@ -18,6 +18,7 @@
 #include "qfgolden.h"
 #include "sdk/gx.h"
 #include "stringTableWriter.h"
+#include "qexp_TextEffect.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ TEST_F(TextEffect, TheSwingByStyle) {
   EXPECT_EQ(still->m_mObjectMatrix[0][0], 1.0f);
   // Another style starts swung past its rest angle and springs back to its aim.
   for (int style : {EPSETEXT_EFFECT_STYLE_POW, EPSETEXT_EFFECT_STYLE_WHACK, EPSETEXT_EFFECT_STYLE_POOF}) {
-    CTextEffect* c = Make(nullptr, nullptr, false, false, [&](CECTextEffect& s) { s.style = style, s.zAngle = 10.0f; });
+    CTextEffect* c = Make(nullptr, nullptr, false, false, [&](CECTextEffect& s) { s.style = (EPSETextEffectStyle)style, s.zAngle = 10.0f; });
     c->SwitchOn();
     const CHomerBouncy& z = c->m_xZAngle;
     EXPECT_GT(fabsf(z.m_value - 10.0f * kDegrees), 12.0f * kDegrees) << style;
@@ -291,7 +292,7 @@ TEST_F(TextEffect, TheWordsSizeByStyle) {
               {EPSETEXT_EFFECT_STYLE_POP, 200.0f, 100.0f, 200.0f},
               {EPSETEXT_EFFECT_STYLE_POOF, 200.0f, 0.0f, 0.0f}};
   for (const auto& r : rows) {
-    CTextEffect* c = Make("OTHER", nullptr, false, false, [&](CECTextEffect& s) { s.style = r.style; });
+    CTextEffect* c = Make("OTHER", nullptr, false, false, [&](CECTextEffect& s) { s.style = (EPSETextEffectStyle)r.style; });
     c->m_xText.Init(c, nullptr, EPSETEXT_EFFECT_TEXT_STYLE_DEFAULT, 1.0f);  // the sizes only
     EXPECT_EQ(c->m_xText.m_xWidth.m_value, r.width) << r.style;
     EXPECT_EQ(c->m_xText.m_xWidth.m_vel, r.velW) << r.style;
@@ -389,7 +390,7 @@ TEST_F(TextEffect, OneSceneOfEachBurstMatchesItsGolden) {
   const float flashAt[3] = {140.0f, -90.0f, 500.0f};
   CFlashEffect* flash = Add(new ("File", 0, 0x1001) CFlashEffect(), "flash", flashAt);
   CECFlashEffect* ft = Tune<CECFlashEffect>(flash);
-  ft->blendMode = BDBLENDMODE_BLEND;
+  ft->blendMode = EPSEALPHABLENDMODE_BLEND;
   ft->particles[0].useThisParticle = 1, ft->particles[0].initialSize = 10.0f, ft->particles[0].fadeInTime = 0.0f;
   ft->particles[0].behaviour[0].duration = 1.0f, ft->particles[0].behaviour[0].endSize = 50.0f;
   flash->SetFlag(FEFFECTFLAG_NEVERENDING, 1);

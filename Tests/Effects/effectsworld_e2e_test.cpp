@@ -57,7 +57,7 @@ TEST(EffectsWorld, TheGroupOfEffectsIsSwitchedOnAndOffWholeAndTwoRunsLookAlike) 
   for (const char* line : {"CFMode_World::SetWorld: world 'effects' path 'lv\\'", "world 'effects': SUCCESS",
                            "CGlobalData: pushing FullFrontEnd", "world 'transab': SUCCESS",
                            "CFMode_World::SetWorld: world 'effectsworld' path ''", "CGlobalData: pushing Level",
-                           "effectsworld loaded, 7 resources", "world 'effectsworld': SUCCESS",
+                           "effectsworld loaded, 11 resources", "world 'effectsworld': SUCCESS",
                            "Resource list is clean"}) {
     const size_t p = first.log.find(line, at);
     ASSERT_NE(p, std::string::npos) << "missing or out of order: " << line << "\n" << first.log;

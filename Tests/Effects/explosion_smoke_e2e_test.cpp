@@ -59,7 +59,7 @@ TEST(EffectsWorld, TheExplosionGoesOffAndShakesTheCameraAndTheSmokeRunsOffItsSpl
   const qftest::LevelRun first = qftest::RunLevel(qftest::MakeTempDir("blast"), "lv/effects", kFrames, kShots);
   const qftest::LevelRun second = qftest::RunLevel(qftest::MakeTempDir("blast"), "lv/effects", kFrames, kShots);
   size_t at = 0;
-  for (const char* line : {"CFMode_World::SetWorld: world 'effectsworld' path ''", "effectsworld loaded, 7 resources",
+  for (const char* line : {"CFMode_World::SetWorld: world 'effectsworld' path ''", "effectsworld loaded, 11 resources",
                            "world 'effectsworld': SUCCESS"}) {
     const size_t p = first.log.find(line, at);
     ASSERT_NE(p, std::string::npos) << "missing or out of order: " << line << "\n" << first.log;

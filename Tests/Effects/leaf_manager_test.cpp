@@ -4,7 +4,7 @@
 
 #include "../GameActions/script_support.h"
 #include "Effects/CLeafManager.h"
-#include "Effects/FallingLeavesStandIns.h"
+#include "Effects/CFallingLeaves.h"
 #include "bKernel/crc.h"
 #include "feCore/CFSystem.h"
 #include "frRuntime/Runtime.h"
@@ -92,6 +92,8 @@ TEST_F(LeafPiles, APileNodeLeadsItsPoolOfThreeAndTheFewestActiveLeavesAreHandedO
   ASSERT_NE(pool[1], nullptr);
   ASSERT_NE(pool[2], nullptr);
   EXPECT_NE(pool[1], pool[2]);
+  EXPECT_EQ(pool[1]->m_nNumLeaves, 50) << "a copy made at the last fix-up pass has its leaves";
+  EXPECT_EQ(pool[1]->nodeFlags.cloned, 1u);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(pool[i]->nodeFlags.enabled, 0u) << i;
     EXPECT_EQ(pool[i]->nodeFlags.visible, 0u) << i;
@@ -101,8 +103,9 @@ TEST_F(LeafPiles, APileNodeLeadsItsPoolOfThreeAndTheFewestActiveLeavesAreHandedO
   CFWorldNode *heldA = nullptr, *heldB = nullptr, *heldC = nullptr, *heldD = nullptr;
   pool[0]->m_nNumActive = 5, pool[1]->m_nNumActive = 3, pool[2]->m_nNumActive = 3;
   EXPECT_EQ(manager.AssignLeafPile(EPSELEAF_PILE_TYPE_2, pileA, &heldA, 40.0f), pool[1]) << "ties go to the earlier";
-  EXPECT_EQ(pool[1]->m_pxAssignedTo, pileA);
-  EXPECT_EQ(pool[1]->m_fAssignedRadius, 40.0f);
+  EXPECT_EQ(pool[1]->m_boIsBeam, 1) << "moved onto the node as a beam";
+  EXPECT_EQ(pool[1]->nodeFlags.enabled, 1u);
+  EXPECT_EQ(pool[1]->m_fRadius, 40.0f);
   EXPECT_EQ(pool[1]->ptrToMe, &heldA);
   pool[1]->m_nNumActive = 4;
   EXPECT_EQ(manager.AssignLeafPile(EPSELEAF_PILE_TYPE_2, pileB, &heldB, 40.0f), pool[2]);

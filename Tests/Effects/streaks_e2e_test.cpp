@@ -56,7 +56,7 @@ TEST(EffectsWorld, SpeedStreaksRideTheCameraThinnedOutAndShortenedByTheirIntensi
   const qftest::LevelRun first = qftest::RunLevel(qftest::MakeTempDir("streaks"), "lv/effects", kFrames, kShots);
   const qftest::LevelRun second = qftest::RunLevel(qftest::MakeTempDir("streaks"), "lv/effects", kFrames, kShots);
   EXPECT_TRUE(qftest::LinesInOrder(first.log, {"CFMode_World::SetWorld: world 'effectsworld' path ''",
-                                               "effectsworld loaded, 7 resources", "world 'effectsworld': SUCCESS"}));
+                                               "effectsworld loaded, 11 resources", "world 'effectsworld': SUCCESS"}));
   qftest::ExpectNoLevelErrors(first, "effectsworld");
   EXPECT_EQ(first.log.find("attract movie"), std::string::npos) << "the level ran undisturbed";
   qftest::ExpectRunsAlikeWithGoldens(first, second, kShots, kNames, "Effects");

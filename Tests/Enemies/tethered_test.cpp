@@ -1,6 +1,6 @@
 // The tethered enemy: its charge, the chain's yank and the daze, puffing, what the player's hits do
 // (nothing to it; while dazed the attacker rebounds), contact, and giving up at the chain's end.
-#include "Effects/ChainEffectStandIns.h"
+#include "Effects/CChainEffect.h"
 #include "Enemies/CPropTetheredEnemy.h"
 #include "Game/PowLookUpTables.h"
 #include "bCollision/body.h"

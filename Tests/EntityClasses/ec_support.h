@@ -83,11 +83,12 @@ struct Reader {
   }
 };
 
-/// The row's record with one distinct value per field, followed by the word "next", read in the form
+/// The row's record with one distinct value per field (or, with zeros set, 0 in every field: a class
+/// that checks its record holds flags to 0 and 1), followed by the word "next", read in the form
 /// given; the class read (null when none), having read its whole record, no more, without a warning.
-inline CFEntityClass* ReadWholeRecord(const qftools::WsEntityClassRow& row, bool binary) {
+inline CFEntityClass* ReadWholeRecord(const qftools::WsEntityClassRow& row, bool binary, bool zeros = false) {
   qftools::WorldScript s;
-  qftools::WriteEntityClassRecord(s, row, DistinctValues(row));
+  qftools::WriteEntityClassRecord(s, row, zeros ? Values() : DistinctValues(row));
   Reader reader(s.Word("next"), binary);
   CFEntityClass* c = reader.parser.fGetNextEntityClass(1);
   EXPECT_EQ(reader.parser.parseWarnings, 0);

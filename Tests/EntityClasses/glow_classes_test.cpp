@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "EntityClasses/BurstEffectClassStandIns.h"
+#include "qexp_FlashEffect.h"
 #include "burstEffectWriter.h"
 #include "ec_support.h"
 #include "qexp_GlowEffect.h"

@@ -9,20 +9,32 @@
 
 #include "class_rows.h"
 #include "ec_support.h"
+#include "EntityClasses/FallingLeavesEffectClass.h"
 #include "qexp_BandInstrumentOverlaySetDrums.h"
 #include "qexp_BandInstrumentOverlaySetHarp.h"
 #include "qexp_CircularStringOverlay.h"
 #include "qexp_ControllerHelpOverlayRef.h"
+#include "qexp_FullFrontEndOverlay.h"
 #include "qexp_GameCreditsOverlay.h"
+#include "qexp_GroupFrontEndMenu.h"
 #include "qexp_MiniGameOverlaySet.h"
 #include "qexp_OldFilmEffect.h"
 #include "qexp_PieChartOverlay.h"
+#include "qexp_PropLockedFrontendMenuBubble.h"
+#include "qexp_PulsingOverlay.h"
+#include "qexp_PulsingStringOverlay.h"
 #include "qexp_RefPointDPDReticule.h"
 #include "qexp_RefPointFlyingReticule.h"
 #include "qexp_RevolutionBumpEffect.h"
 #include "qexp_RevolutionControlHelpOverlaySet.h"
 #include "qexp_RevolutionRefractionEffect.h"
 #include "qexp_SwipeEffect.h"
+#include "qexp_TextEffect.h"
+#include "qexp_VariableCounterOverlay.h"
+#include "qexp_VariableInfoOverlay.h"
+#include "qexp_VariableStringHUDOverlay.h"
+#include "qexp_VariableSwitchOverlay.h"
+#include "qexp_VariableZPickupHUDOverlay.h"
 #include "qexp_WorldNodeTextHolderRefPoint.h"
 #include "qexp_ZipatoneEffectLevel2.h"
 #include "qexp_ZipatoneEffectLevel1.h"
@@ -87,7 +99,7 @@ TEST_F(EntityClassTest, EveryPresentationClassHasItsIdentityChainAndRecordLength
     EXPECT_EQ(row->tokens, r.tokens);
     for (bool binary : {false, true}) {
       SCOPED_TRACE(binary ? "binary" : "text");
-      CFEntityClass* read = ReadWholeRecord(*row, binary);
+      CFEntityClass* read = ReadWholeRecord(*row, binary, r.checked);
       ASSERT_NE(read, nullptr);
       EXPECT_EQ(read->classEnum, r.id);
       read->Release();
@@ -96,8 +108,8 @@ TEST_F(EntityClassTest, EveryPresentationClassHasItsIdentityChainAndRecordLength
 }
 
 TEST_F(EntityClassTest, NoTwoClassesShareAnIdOrANameAndTheLeavesStandAtTheirSecondId) {
-  // Every class the three tables list: the ids below the leaves' second one that none lists are the
-  // classes still to be generated (the writer's rows name exactly the listed ones).
+  // Every class the three tables list, which are every id below the leaves' second one (the writer's
+  // rows name exactly the listed ones).
   std::set<int> ids;
   std::set<unsigned int> names;
   std::vector<const ClassRow*> rows;
@@ -113,6 +125,7 @@ TEST_F(EntityClassTest, NoTwoClassesShareAnIdOrANameAndTheLeavesStandAtTheirSeco
   EXPECT_EQ(ids.size(), qftools::WsEntityClassSchema().size());
   EXPECT_EQ(ids.count(EFENTITYCLASSID_NULL), 0u);
   EXPECT_LT(*ids.rbegin(), (int)EFENTITYCLASSID_AUTUMN_LEAVES);
+  for (int id = 1; id < EFENTITYCLASSID_AUTUMN_LEAVES; ++id) EXPECT_EQ(ids.count(id), 1u) << "no class listed at " << id;
   for (const qftools::WsEntityClassRow& row : qftools::WsEntityClassSchema()) EXPECT_EQ(ids.count(row.classId), 1u) << row.display;
   // The falling leaves' second id makes the falling-leaves class; its key finds that id.
   ASSERT_NE(fGlobalEntityClasses[EFENTITYCLASSID_AUTUMN_LEAVES], nullptr);
@@ -257,6 +270,15 @@ TEST_F(Registration, FactoryMadeClassesRegisterTheirDefaultTexturesAndZeroCrcsNo
       {"Controller Help Overlay Ref", {}},
       {"Band Instrument OverlaySet Trombone", {}},
       {"Swipe Effect", {}},
+      // The outside mesh has a CRC but is its node's to register; the locked bubble's three textures do.
+      {"Prop FrontEnd Menu Bubble", {}},
+      {"Prop Locked Frontend Menu Bubble", {0xD0DC641Du, 0xB2D6245Fu, 0x23EFEC5Bu}},
+      {"Pause Menu Group", {0x370F248Cu, 0xF93A79E2u}},
+      // Sound fields are hex words, strings asset attributes: neither registers.
+      {"Variable Overlay Set", {}},
+      {"Variable Switch Overlay", {}},
+      {"Text Effect", {}},
+      {"Screen Blur Effect", {}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.display);
@@ -283,6 +305,32 @@ TEST_F(Registration, FactoryMadeClassesRegisterTheirDefaultTexturesAndZeroCrcsNo
     EXPECT_NE(help->page2Data.texture.clientPtr, nullptr);
     help->Release();
   }
+}
+
+TEST_F(Registration, TheSwitchsTexturesAreFullTexturesAndTheTextEffectsFiveTexturesBasicOnes) {
+  auto* sw = Fresh<CECVariableSwitchOverlay>("Variable Switch Overlay");
+  sw->onTexture.resourceCrc = 0x51u;
+  sw->offTexture.resourceCrc = 0x52u;
+  sw->RegisterResourceClients(nullptr, 0, 0);
+  for (TFAssetRef* t : {&sw->onTexture, &sw->offTexture}) {
+    ASSERT_NE(t->clientPtr, nullptr);
+    EXPECT_EQ(t->clientPtr->clientType, EFRESCLIENT_TEXTURE);
+    EXPECT_EQ(Texture(t->resourceCrc, 1), nullptr) << "a texture resource client, not a basic resource";
+  }
+  sw->UnregisterResourceClients();
+  EXPECT_EQ(sw->onTexture.clientPtr, nullptr);
+  sw->Release();
+
+  auto* text = Fresh<CECTextEffect>("Text Effect");
+  TFAssetRef* textures[] = {&text->flashBackgroundTexture, &text->flashForegroundTexture, &text->spriteTexture,
+                            &text->sparkleTexture, &text->blobTexture};
+  for (int i = 0; i < 5; ++i) textures[i]->resourceCrc = 0x60u + i;
+  text->string.assetCRC = 0x70u;
+  const int before = ClientsRegistered();
+  text->RegisterResourceClients(nullptr, 0, 0);
+  EXPECT_EQ(ClientsRegistered() - before, 5) << "the string registers nothing";
+  for (int i = 0; i < 5; ++i) EXPECT_NE(Texture(0x60u + i, 1), nullptr) << i;
+  text->Release();
 }
 
 TEST_F(Registration, TheCreditsKeepAStringTableOfTheirOwn) {
@@ -396,4 +444,136 @@ TEST_F(EntityClassTest, TheDrumsRecordHoldsTwentyTwoReferencesAndTheHarpIsItsPar
   EXPECT_EQ(crcs.size(), 22u) << "every reference read into its own field";
   EXPECT_EQ(crcs.count(0u), 0u);
   c->Release();
+}
+
+TEST_F(EntityClassTest, TheHudClassesDefaultsAndBlends) {
+  auto* info = Fresh<CECVariableInfoOverlay>("Variable Info Overlay");
+  EXPECT_EQ(info->variableType, 70);
+  EXPECT_EQ(info->displayForTime, 7.5f);
+  EXPECT_EQ(info->quickInfoString.nodeCrc, 0xCD5C89E4u);
+  EXPECT_EQ(info->quickInfoString.nodePtr, nullptr) << "resolved at fix-up";
+  auto* copy = Fresh<CECVariableInfoOverlay>("Variable Info Overlay");
+  copy->variableType = 3;
+  copy->CopyEntityClass(info);
+  EXPECT_EQ(copy->variableType, 70);
+  for (auto* c : {info, copy}) c->Release();
+  auto* sw = Fresh<CECVariableSwitchOverlay>("Variable Switch Overlay");
+  EXPECT_EQ(sw->switchType, EPSESWITCH_TYPE_SWITCH_STRING);
+  for (const TFAssetAttribute* a : {&sw->onString, &sw->offString}) {
+    EXPECT_EQ(a->assetCRC, bkStringLwrCRC("residentstringtable", 0));
+    EXPECT_EQ(a->attributeCRC, 0u);
+  }
+  sw->Release();
+
+  // A counter blends its own floats, the texture overlay's fade speed and the set's floats, not its modes.
+  auto* a = Fresh<CECVariableCounterOverlay>("Variable Counter Overlay");
+  auto* b = Fresh<CECVariableCounterOverlay>("Variable Counter Overlay");
+  auto* out = Fresh<CECVariableCounterOverlay>("Variable Counter Overlay");
+  b->minXScale = 1.6f, b->maxXScale = 2.1f, b->minYScale = 1.6f, b->maxYScale = 2.1f;
+  b->gapBetweenItems = 7.0f, b->verticalDisplacement = 3.0f, b->fadeSpeed = 1.75f, b->onScreenTime = 20.0f;
+  b->counterType = EPSEOVERLAY_COUNTER_MODE_ALTERNATIVE, b->style = EPSEOVERLAY_COUNTER_STYLE_BOB;
+  b->useTexturePage = 0, b->bitCheck = 10;
+  out->BlendValues(a, b, 0.5f);
+  EXPECT_FLOAT_EQ(out->minXScale, 1.1f);
+  EXPECT_FLOAT_EQ(out->maxYScale, 1.6f);
+  EXPECT_EQ(out->gapBetweenItems, 6.0f);
+  EXPECT_EQ(out->verticalDisplacement, 4.0f);
+  EXPECT_EQ(out->fadeSpeed, 1.25f);
+  EXPECT_EQ(out->onScreenTime, 15.0f);
+  EXPECT_EQ(out->bitCheck, 5);
+  EXPECT_EQ(out->counterType, EPSEOVERLAY_COUNTER_MODE_LINE);
+  EXPECT_EQ(out->style, EPSEOVERLAY_COUNTER_STYLE_NONE);
+  EXPECT_EQ(out->useTexturePage, 1);
+  for (auto* c : {a, b, out}) c->Release();
+  // The HUD string and the Z pickup have no float of their own: only the inherited ones move.
+  auto* hudA = Fresh<CECVariableStringHUDOverlay>("Variable String HUD Overlay");
+  auto* hudB = Fresh<CECVariableStringHUDOverlay>("Variable String HUD Overlay");
+  auto* zA = Fresh<CECVariableZPickupHUDOverlay>("Variable Z Pickup HUD Overlay");
+  auto* zB = Fresh<CECVariableZPickupHUDOverlay>("Variable Z Pickup HUD Overlay");
+  hudB->rotation = 10.0f, hudB->displayObjectiveGroup = EPSELEVEL_OBJECTIVE_GROUP_TYPE_LEVEL1_NITRO_BOOST;
+  hudB->startsActivated = 1;
+  zB->rotation = 10.0f, zB->bubblePopStringSet.nodeCrc = 4u;
+  hudA->BlendValues(hudA, hudB, 0.5f);
+  zA->BlendValues(zA, zB, 0.5f);
+  EXPECT_EQ(hudA->rotation, 5.0f);
+  EXPECT_EQ(hudA->displayObjectiveGroup, EPSELEVEL_OBJECTIVE_GROUP_TYPE_LEVEL1_ENGINE_PARTS);
+  EXPECT_EQ(hudA->startsActivated, 0);
+  EXPECT_EQ(zA->rotation, 5.0f);
+  EXPECT_EQ(zA->bubblePopStringSet.nodeCrc, 0u);
+  for (CFEntityClass* c : std::vector<CFEntityClass*>{hudA, hudB, zA, zB}) c->Release();
+}
+
+TEST_F(EntityClassTest, TheFrontEndClassesDefaultsOffsetAndBlends) {
+  auto* locked = Fresh<CECPropLockedFrontendMenuBubble>("Prop Locked Frontend Menu Bubble");
+  EXPECT_EQ(locked->insideReplaceTexture.resourceCrc, 0xD0DC641Du);
+  EXPECT_EQ(locked->insideReplaceWithTexture.resourceCrc, 0u);
+  EXPECT_EQ(locked->outsideReplaceTexture.resourceCrc, 0xB2D6245Fu);
+  EXPECT_EQ(locked->outsideReplaceWithTexture.resourceCrc, 0x23EFEC5Bu);
+  EXPECT_EQ(locked->outsideMesh.resourceCrc, 0xDC0E0F20u);
+  EXPECT_EQ(std::vector<int>({locked->lockedColour.r, locked->lockedColour.g, locked->lockedColour.b, locked->lockedColour.a}),
+            std::vector<int>({255, 255, 255, 255}));
+  locked->Release();
+
+  // A parsed menu offset has 1 as its fourth component, whatever the class held.
+  const qftools::WsEntityClassRow& row = Row("Group FrontEnd Menu");
+  for (bool binary : {false, true}) {
+    Values v;
+    v["menuOffset"].numbers = {1.0, 2.0, 3.0};
+    qftools::WorldScript s;
+    qftools::WriteEntityClassRecord(s, row, v);
+    Reader reader(s.Word("next"), binary);
+    auto* menu = static_cast<CECGroupFrontEndMenu*>(reader.parser.fGetNextEntityClass(1));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(std::vector<float>(menu->menuOffset, menu->menuOffset + 4), (std::vector<float>{1, 2, 3, 1}));
+    menu->Release();
+  }
+
+  const struct {
+    int a, b, blended;
+  } alphas[] = {{-10, 10, 0}, {10, 70, 40}, {-3, 0, -1}};
+  for (const auto& r : alphas) {
+    auto* a = Fresh<CECFullFrontEndOverlay>("FullFrontEndOverlay");
+    auto* b = Fresh<CECFullFrontEndOverlay>("FullFrontEndOverlay");
+    a->minAlpha = (short)r.a, b->minAlpha = (short)r.b;
+    a->BlendValues(a, b, 0.5f);
+    EXPECT_EQ(a->minAlpha, r.blended) << r.a << " " << r.b;
+    a->Release();
+    b->Release();
+  }
+  // The pulsing overlays' fade is a byte truncated back.
+  const auto fade = [](CFEntityClass* c) -> unsigned char& {
+    if (auto* picture = dynamic_cast<CECPulsingOverlay*>(c)) return picture->alphaFade;
+    return dynamic_cast<CECPulsingStringOverlay*>(c)->alphaFade;
+  };
+  for (const char* name : {"Pulsing Overlay", "Pulsing String Overlay"}) {
+    CFEntityClass* a = Fresh<CFEntityClass>(name);
+    CFEntityClass* b = Fresh<CFEntityClass>(name);
+    EXPECT_EQ(fade(a), 2);
+    fade(b) = 3;
+    a->BlendValues(a, b, 0.5f);
+    EXPECT_EQ(fade(a), 2) << name;
+    a->Release();
+    b->Release();
+  }
+}
+
+TEST_F(EntityClassTest, TheGamesDescriptorsGiveEveryIdOneFactory) {
+  // The classes as the game adds them: the generated ones and the falling leaves' second id. No add
+  // is refused and every id makes a class of its own id.
+  frShutdownEntityClassTables();
+  frClearEntityClassDescriptors();
+  const std::string log = LogOf([] {
+    GameAddEntityClassDescriptors();
+    GameAddFallingLeavesEntityClassAlias();
+  });
+  EXPECT_EQ(log, "");
+  ASSERT_TRUE(frInitEntityClassTables(EFENTITYCLASSID_NOOF));
+  std::set<unsigned int> names;
+  for (int id = 1; id < EFENTITYCLASSID_AUTUMN_LEAVES; ++id) {
+    CFEntityClass* c = fGlobalEntityClasses[id];
+    ASSERT_NE(c, nullptr) << id;
+    EXPECT_EQ(c->classEnum, id);
+    EXPECT_TRUE(names.insert(c->classCrc).second) << c->classIdent;
+  }
+  EXPECT_EQ(fGlobalEntityClasses[EFENTITYCLASSID_AUTUMN_LEAVES]->classEnum, EFENTITYCLASSID_FALLING_LEAVES_EFFECT);
 }

@@ -151,6 +151,8 @@ TEST_F(ClassWorld, AWorldNamingEachPresentationClassOnceLoadsWithoutAWarning) {
 }
 
 TEST_F(ClassWorld, AWorldNamingEachClassOfAPlainNodeOnceLoadsWithoutAWarning) {
+  // The loader's own test classes stand at ids of the game's classes: the game's classes alone here.
+  frClearEntityClassDescriptors();
   GameAddEntityClassDescriptors();
   ASSERT_TRUE(frInitEntityClassTables(EFENTITYCLASSID_NOOF));
   // Every class of the schema that a plain node carries, the gameplay classes among them, each once:

@@ -6,6 +6,7 @@
 #include "frRuntime/CFWorldNodeStringOverlay.h"
 #include "frRuntime/CFWorldNodeTextureOverlay.h"
 #include "menu_support.h"
+#include "qexp_FullFrontEndOverlay.h"
 
 using namespace menutest;
 
@@ -18,6 +19,7 @@ class Background : public MenuTest {
     o->InitNode();
     o->InitPropertiesFromTransform();
     CECFullFrontEndOverlay* c = new ("File", 0, 0x1001) CECFullFrontEndOverlay();
+    c->InitEntityClass();
     c->AddRef();
     o->entityClass = c;
     if (o_class) *o_class = c;

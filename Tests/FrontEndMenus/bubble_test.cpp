@@ -7,7 +7,11 @@
 #include "FrontEnd/CGameMode_FullFrontEnd.h"
 #include "bKernel/file.h"
 #include "feCore/CFAnimActorResource.h"
+#include "../PauseMenu/pause_support.h"
 #include "menu_support.h"
+#include "qexp_GroupFrontEndMenu.h"
+#include "qexp_PropLockedFrontendMenuBubble.h"
+#include "qexp_OverlayFrontEndBubbleLabel.h"
 
 using namespace menutest;
 
@@ -158,6 +162,7 @@ TEST_F(Bubbles, ALabelWiderThan350UnitsIsBentOnAnArcOf35Radians) {
     COverlayFrontEndBubbleLabel* label = Add(new ("File", 0, 0x1001) COverlayFrontEndBubbleLabel(), "label");
     label->InitNode();
     CECOverlayFrontEndBubbleLabel* c = new ("File", 0, 0x1001) CECOverlayFrontEndBubbleLabel();
+    c->InitEntityClass();
     c->AddRef();
     label->entityClass = c;
     label->PostLoadFixup(world, fFirstFixupPassNumber);
@@ -187,9 +192,14 @@ class Actions : public MenuTest {
     MenuTest::SetUp();
     frontEnd = new ("File", 0, 0x1001) CGameMode_FullFrontEnd(0, "FullFrontEnd");
     pause = new ("File", 0, 0x1001) CGameMode_PauseMenu();
+    pause->soundContext = sounds = new ("File", 0, 0x1001) pausetest::RecordingSounds();
     g_globalData.m_pxPauseMenu = pause;
+    g_globalData.m_boControllerInserted = 1;
+    pauseWorld = new pausetest::PauseWorld(pause, world, sector);
   }
   void TearDown() override {
+    pause->Deactivate(0);
+    delete pauseWorld;
     g_globalData.m_pxPauseMenu = nullptr;
     delete pause;
     // The front end goes first; the menus, going after it, find no front end to tell.
@@ -217,6 +227,8 @@ class Actions : public MenuTest {
   }
   CGameMode_FullFrontEnd* frontEnd = nullptr;
   CGameMode_PauseMenu* pause = nullptr;
+  pausetest::RecordingSounds* sounds = nullptr;
+  pausetest::PauseWorld* pauseWorld = nullptr;
   CGroupFrontEndMenu *top = nullptr, *sub = nullptr;
   CECGroupFrontEndMenu* subClass = nullptr;
   int made = 0;
@@ -225,19 +237,19 @@ class Actions : public MenuTest {
 TEST_F(Actions, BackClosesASubMenuAndOpensItsParentButATopMenuIgnoresIt) {
   SubMenuBubble(EPSEMENU_OPTION_TYPE_NO_ACTION);
   EXPECT_EQ(frontEnd->m_pxCurrentMenu, sub);
-  Press(EPSEFRONTENDCONTROLLERACTIONS_BACK);
+  Press(EPSEFRONT_END_CONTROLLER_ACTIONS_BACK);
   Frame(sub);
   EXPECT_EQ(sub->m_xStateSystem.m_currentState, &sub->m_xStates.xClosing);
   EXPECT_EQ(sub->m_boGoingBack, 1);
   EXPECT_EQ(sub->Bubble(0)->m_eState, CPropFrontEndMenuBubble::ESTATE_WAITINGTOREMOVE) << "going back removes";
   EXPECT_EQ(frontEnd->m_pxCurrentMenu, top);
   EXPECT_EQ(top->m_xStateSystem.m_currentState, &top->m_xStates.xOpening);
-  EXPECT_TRUE(Logged("CGameMode_PauseMenu::PlayFrontEndSound(3)"));
+  EXPECT_EQ(sounds->Count("s_menu_back.wav"), 1);
   // The top menu, idle, ignores BACK.
   top->m_xStateSystem.ChangeToState(&top->m_xStates.xIdle);
   top->m_xStateSystem.CheckForStateChange();
   g_scriptCallLog.Clear();
-  Press(EPSEFRONTENDCONTROLLERACTIONS_BACK);
+  Press(EPSEFRONT_END_CONTROLLER_ACTIONS_BACK);
   Frame(top);
   EXPECT_EQ(top->m_xStateSystem.m_currentState, &top->m_xStates.xIdle);
   EXPECT_EQ(frontEnd->m_pxCurrentMenu, top);
@@ -264,7 +276,7 @@ TEST_F(Actions, ChoosingABubbleClosesTheMenuOnlyForSubMenusAndUnlockedLevels) {
     CPropFrontEndMenuBubble* b = SubMenuBubble(r.type, "sub", r.locked);
     strcpy(ClassOf(b)->levelToLoad, "somewhere");
     if (r.locked) static_cast<CPropLockedFrontEndMenuBubble*>(b)->SetLocked(1);
-    Press(EPSEFRONTENDCONTROLLERACTIONS_SELECT);
+    Press(EPSEFRONT_END_CONTROLLER_ACTIONS_SELECT);
     Frame(sub);
     EXPECT_EQ(sub->m_xStateSystem.m_currentState == &sub->m_xStates.xClosing, r.closes);
     EXPECT_EQ(b->m_eState, r.after);
@@ -276,19 +288,19 @@ TEST_F(Actions, ChoosingABubbleClosesTheMenuOnlyForSubMenusAndUnlockedLevels) {
 TEST_F(Actions, EachOptionTypeActsOnTheFrontEndThePauseMenuOrTheProgress) {
   const struct {
     int type;
-    const char* log;         // the pause menu's recorded call, or null
+    EPauseMenuPage page;     // the pause menu's page opened (pages this game does not draw close at once), or NOOF
     const char* level;       // the level the front end leaves for, or null
     bool bursts;
     bool recordsMenu;
   } rows[] = {
-      {EPSEMENU_OPTION_TYPE_NO_ACTION, nullptr, nullptr, false, false},
-      {EPSEMENU_OPTION_TYPE_SHOW_OPTIONS, "CGameMode_PauseMenu::ActivateOptionsMenu(1)", nullptr, false, false},
-      {EPSEMENU_OPTION_TYPE_START_NEW_GAME, nullptr, "QF 1_1_RACE", true, true},
-      {EPSEMENU_OPTION_TYPE_CHARACTER_ENTRY, "CGameMode_PauseMenu::ActivateCharacterEntry()", nullptr, false, false},
-      {EPSEMENU_OPTION_TYPE_START_CREDITS, nullptr, nullptr, true, true},
-      {EPSEMENU_OPTION_TYPE_ENTER_SHOP, nullptr, nullptr, true, true},
-      {EPSEMENU_OPTION_TYPE_OPEN_BONUS_SCREEN, "CGameMode_PauseMenu::ActivateBonusItemsMenu(7)", nullptr, false, false},
-      {EPSEMENU_OPTION_TYPE_OPEN_GAME_STATUS, "CGameMode_PauseMenu::ActivateGameStatusMenu()", nullptr, false, false},
+      {EPSEMENU_OPTION_TYPE_NO_ACTION, EPAUSEMENUPAGE_NOOF, nullptr, false, false},
+      {EPSEMENU_OPTION_TYPE_SHOW_OPTIONS, EPAUSEMENUPAGE_OPTIONS, nullptr, false, false},
+      {EPSEMENU_OPTION_TYPE_START_NEW_GAME, EPAUSEMENUPAGE_NOOF, "QF 1_1_RACE", true, true},
+      {EPSEMENU_OPTION_TYPE_CHARACTER_ENTRY, EPAUSEMENUPAGE_CHARENTRY, nullptr, false, false},
+      {EPSEMENU_OPTION_TYPE_START_CREDITS, EPAUSEMENUPAGE_NOOF, nullptr, true, true},
+      {EPSEMENU_OPTION_TYPE_ENTER_SHOP, EPAUSEMENUPAGE_NOOF, nullptr, true, true},
+      {EPSEMENU_OPTION_TYPE_OPEN_BONUS_SCREEN, EPAUSEMENUPAGE_BONUSITEMS, nullptr, false, false},
+      {EPSEMENU_OPTION_TYPE_OPEN_GAME_STATUS, EPAUSEMENUPAGE_GAMESTATUS, nullptr, false, false},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.type);
@@ -296,10 +308,15 @@ TEST_F(Actions, EachOptionTypeActsOnTheFrontEndThePauseMenuOrTheProgress) {
     progress->m_unLastMenuCRC = 0;
     frontEnd->m_szLevelToLoad[0] = 0;
     CPropFrontEndMenuBubble* b = SubMenuBubble(r.type);
-    ClassOf(b)->levelID = 7;
+    ClassOf(b)->levelID = EPSEMAJOR_LEVEL_NAME_LEVEL_8;
+    pause->Deactivate(0);
+    g_globalData.m_nFrameCounter += 10;
+    const int select = sounds->Count("s_select.wav");
     b->PerformAction();
-    if (r.log) {
-      EXPECT_TRUE(Logged(r.log));
+    // Every page opened plays the select sound; the options and game status pages stay up.
+    EXPECT_EQ(sounds->Count("s_select.wav") > select, r.page != EPAUSEMENUPAGE_NOOF);
+    if (r.page == EPAUSEMENUPAGE_OPTIONS || r.page == EPAUSEMENUPAGE_GAMESTATUS) {
+      EXPECT_EQ(pause->m_eCurrentPage, r.page);
     }
     EXPECT_STREQ(frontEnd->m_szLevelToLoad, r.level ? r.level : "");
     if (r.level) {
@@ -333,14 +350,17 @@ TEST_F(Actions, ANewGameWithAResidentSaveAsksFirstAndOnlyYesStartsIt) {
   g_globalData.m_uFlags.boSaveGameResident = 1;
   CPropFrontEndMenuBubble* b = SubMenuBubble(EPSEMENU_OPTION_TYPE_START_NEW_GAME);
   b->PerformAction();
-  EXPECT_EQ(pause->m_eCurrentPage, EPAUSEMENUPAGE_QUESTION);
-  EXPECT_EQ(pause->m_boDefaultYes, 0);
+  ASSERT_EQ(pause->m_eCurrentPage, EPAUSEMENUPAGE_QUESTION);
+  EXPECT_EQ(pause->m_pxCurrentScreen->m_pxMenu->m_nSelection, (int)EQUESTIONITEM_NO);
   EXPECT_STREQ(frontEnd->m_szLevelToLoad, "");
-  int no = EQUESTIONMENUREASON_CLOSEDNO, yes = EQUESTIONMENUREASON_CLOSEDYES;
-  pause->AnswerPage("Question", &no);
+  int no = EQUESTIONMENUREASON_CLOSEDNO, yes = EQUESTIONMENUREASON_CLOSEDYES, back = EQUESTIONMENUREASON_BACK;
+  pause->m_pfnCallBack("Question", &back, pause->m_pContext);
+  EXPECT_EQ(pause->m_eCurrentPage, EPAUSEMENUPAGE_QUESTION) << "BACK does not answer";
+  pause->m_pfnCallBack("Question", &no, pause->m_pContext);
   EXPECT_STREQ(frontEnd->m_szLevelToLoad, "");
+  EXPECT_EQ(pause->m_boActive, 0);
   b->PerformAction();
-  pause->AnswerPage("Question", &yes);
+  pause->m_pfnCallBack("Question", &yes, pause->m_pContext);
   EXPECT_STREQ(frontEnd->m_szLevelToLoad, "QF 1_1_RACE");
   EXPECT_EQ((int)g_globalData.m_uFlags.boStoryMode, 1);
 }

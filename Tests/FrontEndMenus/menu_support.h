@@ -9,7 +9,7 @@
 #include "FrontEnd/CGroupFrontEndMenu.h"
 #include "FrontEnd/COverlayFrontEndBubbleLabel.h"
 #include "FrontEnd/CPropFrontEndMenuBubble.h"
-#include "FrontEnd/PauseMenuStandIns.h"
+#include "FrontEnd/CGameMode_PauseMenu.h"
 #include "Game/CGameProgress.h"
 #include "Game/CGlobalData.h"
 #include "Game/ScriptCallLogStandIns.h"
@@ -18,6 +18,8 @@
 #include "feCore/CFController.h"
 #include "feCore/CFTransform.h"
 #include "frRuntime/CFWorldNodeController.h"
+#include "qexp_GroupFrontEndMenu.h"
+#include "qexp_PropFrontEndMenuBubble.h"
 
 namespace menutest {
 
@@ -38,9 +40,9 @@ class MenuTest : public overlaytest::OverlayTest {
     for (int r = 0; r < 4; ++r)
       for (int c = 0; c < 4; ++c) bViewInfo.worldToView[r][c] = r == c ? (r == 2 ? -1.0f : 1.0f) : 0.0f;
     controller = new ("File", 0, 0x1001) CFController();
-    for (int i = 0; i < EPSEFRONTENDCONTROLLERACTIONS_NOOF; ++i) channelPtrs[i] = &channels[i];
+    for (int i = 0; i < EPSEFRONT_END_CONTROLLER_ACTIONS_NOOF_ENTRIES; ++i) channelPtrs[i] = &channels[i];
     controller->channels = channelPtrs;
-    controller->fNoofInputs = EPSEFRONTENDCONTROLLERACTIONS_NOOF;
+    controller->fNoofInputs = EPSEFRONT_END_CONTROLLER_ACTIONS_NOOF_ENTRIES;
     controllerNode = Add(new ("File", 0, 0x1001) CFWorldNodeController(), "pad");
     controllerNode->controller = controller;
   }
@@ -67,7 +69,8 @@ class MenuTest : public overlaytest::OverlayTest {
     TBubble* b = Add(new ("File", 0, 0x1001) TBubble(), name);
     b->InitNode();
     TClass* c = new ("File", 0, 0x1001) TClass();
-    c->menuOptionType = type;
+    c->InitEntityClass();
+    c->menuOptionType = (EPSEMenuOptionType)type;
     c->outsideMesh.resourceCrc = 0;  // no shell: the tests make none
     c->AddRef();
     b->entityClass = c;
@@ -87,6 +90,7 @@ class MenuTest : public overlaytest::OverlayTest {
                                              __FILE__, __LINE__, 0);
     for (size_t i = 0; i < items.size(); ++i) m->nodePtrs[i] = items[i];
     CECGroupFrontEndMenu* c = new ("File", 0, 0x1001) CECGroupFrontEndMenu();
+    c->InitEntityClass();
     SetRef(c->controller, controllerNode);
     c->AddRef();
     m->entityClass = c;
@@ -123,8 +127,8 @@ class MenuTest : public overlaytest::OverlayTest {
   CGameProgress* progress = nullptr;
   CFController* controller = nullptr;
   CFWorldNodeController* controllerNode = nullptr;
-  _TBIInputChannel channels[EPSEFRONTENDCONTROLLERACTIONS_NOOF] = {};
-  _TBIInputChannel* channelPtrs[EPSEFRONTENDCONTROLLERACTIONS_NOOF] = {};
+  _TBIInputChannel channels[EPSEFRONT_END_CONTROLLER_ACTIONS_NOOF_ENTRIES] = {};
+  _TBIInputChannel* channelPtrs[EPSEFRONT_END_CONTROLLER_ACTIONS_NOOF_ENTRIES] = {};
 };
 
 }  // namespace menutest

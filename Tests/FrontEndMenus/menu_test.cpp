@@ -2,6 +2,7 @@
 #include <math.h>
 
 #include "menu_support.h"
+#include "qexp_GroupFrontEndMenu.h"
 
 using namespace menutest;
 
@@ -91,7 +92,7 @@ TEST_F(Menus, HeldStickScrollsOnceThenWaitsUntilTheRingIsWithinOneDegree) {
   CGroupFrontEndMenu* m = Ring(4);
   m->m_xStates.xIdle.m_stateSystem->ChangeToState(&m->m_xStates.xIdle);
   m->m_xStateSystem.CheckForStateChange();
-  Press(EPSEFRONTENDCONTROLLERACTIONS_MOVE_X_AXIS, 32760);
+  Press(EPSEFRONT_END_CONTROLLER_ACTIONS_MOVE_X_AXIS, 32760);
   Frame(m);
   EXPECT_EQ(m->m_nCurrentMenuOption, 1);
   EXPECT_EQ(m->m_xStateSystem.m_currentState, &m->m_xStates.xRotating);
@@ -108,12 +109,12 @@ TEST_F(Menus, HeldStickScrollsOnceThenWaitsUntilTheRingIsWithinOneDegree) {
   // A push to the left, and one inside the dead zone.
   ClearInput();
   for (int f = 0; f < 60; ++f) Frame(m);
-  Press(EPSEFRONTENDCONTROLLERACTIONS_MOVE_X_AXIS, -32760);
+  Press(EPSEFRONT_END_CONTROLLER_ACTIONS_MOVE_X_AXIS, -32760);
   Frame(m);
   EXPECT_EQ(m->m_nCurrentMenuOption, 1);
   ClearInput();
   for (int f = 0; f < 60; ++f) Frame(m);
-  Press(EPSEFRONTENDCONTROLLERACTIONS_MOVE_X_AXIS, 300);
+  Press(EPSEFRONT_END_CONTROLLER_ACTIONS_MOVE_X_AXIS, 300);
   Frame(m);
   EXPECT_EQ(m->m_nCurrentMenuOption, 1);
   EXPECT_EQ(m->m_xStateSystem.m_currentState, &m->m_xStates.xIdle);

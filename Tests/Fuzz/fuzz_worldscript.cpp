@@ -31,12 +31,8 @@
 #include "worldScriptWriterNodes.h"
 #include "worldScriptWriterPhysics.h"
 #include "worldScriptWriterSimObjects.h"
-#include "EntityClasses/OverlayKindClassStandIns.h"
-#include "EntityClasses/VariableOverlayClassStandIns.h"
 #include "EntityClasses/SectorEntityClasses.h"
 #include "Game/GameNodeStandIns.h"
-#include "EntityClasses/ScreenEffectClassStandIns.h"
-#include "EntityClasses/BurstEffectClassStandIns.h"
 #include "burstEffectWriter.h"
 #include "sampleLevelWorlds.h"
 #include "conversationWriter.h"
@@ -441,15 +437,11 @@ void QfFuzzSetUp() {
   frAddEntityClassDescriptor(EFENTITYCLASSID_DEFAULTSINGLETRAILEFFECT, "DefaultSingleTrailEffect",
                              EntityClassFactory_DefaultSingleTrailEffect);
   GameAddEntityClassDescriptors();
-  GameAddVariableOverlayEntityClassDescriptors();
-  GameAddOverlayKindEntityClassDescriptors();
   // The HUD's node classes by name.
   for (const TGameNodeRegistration& r : g_gameNodeRegistrations)
     if (!strncmp(r.className, "COverlayVariable", 16) || !strcmp(r.className, "COverlayColonAlignedTimer"))
       frRegisterNodeFactory(r.className, r.factory);
-  GameAddScreenEffectEntityClassDescriptors();
   // The captions, super-novas, teleports and flashes, their classes and their node classes.
-  GameAddBurstEffectEntityClassDescriptors();
   for (const TGameNodeRegistration& r : g_gameNodeRegistrations)
     for (const char* burst : {"CTextEffect", "CSuperNovaEffect", "CTeleportEffect", "CFlashEffect"})
       if (!strcmp(r.className, burst)) frRegisterNodeFactory(r.className, r.factory);

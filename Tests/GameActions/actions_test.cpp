@@ -188,7 +188,13 @@ TEST_F(GameActions, EachActionCallsItsOperationsInOrderWithItsValues) {
          EXPECT_EQ(info->m_nDisplayTime, 4.0f);
        }},
       {"info text paused", E("ShowGameInfoText").Set("infoString", {0x1, 0xAB}).Set("pauseGameplay", {1}),
-       {"CGameMode_PauseMenu::ActivateInfoScreen(000000AB)"}},
+       {"CFStreamHandler::PauseStreamGroup(music)", "CFStreamHandler::PauseStreamGroup(__speech__)",
+        "CFStreamHandler::UnpauseStreamGroup(music)", "CFStreamHandler::UnpauseStreamGroup(__speech__)"},
+       [&] {
+         // The info page opens; it does not keep the audio paused.
+         EXPECT_EQ(g_globalData.m_pxPauseMenu->m_eCurrentPage, EPAUSEMENUPAGE_INFO);
+         g_globalData.m_pxPauseMenu->Deactivate(0);
+       }},
       {"objective text set quietly", E("SetGameObjectiveText").Set("objectiveString", {0x1, 0xCD}).Set("showObjective", {0}), {},
        [&] { EXPECT_EQ(progress->m_unCurrentObjectiveTextCRC, 0xCDu); }},
       {"objective text shown", E("ShowGameObjectiveText").Set("pauseGameplay", {0}).Set("displayForTime", {3}),
@@ -198,8 +204,20 @@ TEST_F(GameActions, EachActionCallsItsOperationsInOrderWithItsValues) {
        }},
       {"objective text set and paused",
        E("SetGameObjectiveText").Set("objectiveString", {0x1, 0xEF}).Set("showObjective", {1}).Set("pauseGameplay", {1}),
-       {"CGameMode_PauseMenu::ActivateObjectiveScreen(000000EF)"}},
-      {"countdown", E("PerformCountdown"), {"CGameMode_PauseMenu::Activate321Go(none, none)"}},
+       {"CFStreamHandler::PauseStreamGroup(music)", "CFStreamHandler::PauseStreamGroup(__speech__)"},
+       [&] {
+         EXPECT_EQ(g_globalData.m_pxPauseMenu->m_eCurrentPage, EPAUSEMENUPAGE_OBJECTIVES);
+         g_globalData.m_pxPauseMenu->Deactivate(0);
+       }},
+      {"countdown", E("PerformCountdown"),
+       {"CFStreamHandler::PauseStreamGroup(music)", "CFStreamHandler::PauseStreamGroup(__speech__)",
+        F("CFSoundContext::PlaySound(%08X, 255, 00000000)", bkStringCRC("s_timer_03sec.wav", 0)),
+        "CFStreamHandler::UnpauseStreamGroup(music)", "CFStreamHandler::UnpauseStreamGroup(__speech__)"},
+       [&] {
+         // The countdown beeps its "three" and leaves the level's audio running; this world has no
+         // countdown text, so the page closes at once.
+         EXPECT_EQ(g_globalData.m_pxPauseMenu->m_boActive, 0);
+       }},
       {"fade in", E("Fade Screen").Set("fadeOut", {0}).Set("time", {2}), {}, [&] { EXPECT_EQ(fade->m_eFadeType, EFADETYPE_FADEIN); }},
       {"fade out", E("Fade Screen").Set("fadeOut", {1}).Set("time", {2}), {}, [&] { EXPECT_EQ(fade->m_eFadeType, EFADETYPE_FADEOUT); }},
       {"drive end", E("DrivingEndRace"), {}, [&] {

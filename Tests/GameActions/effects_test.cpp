@@ -114,7 +114,7 @@ TEST_F(EffectActions, EachActionCallsItsOperationsInOrderWithItsValues) {
            .Set("playbackSpeed", {2}).Set("startOffset", {0.5}).Set("blendTime", {0.25}),
        {F("CPropBase::PlayAnimOfType(%08X, 000000A1, 1, 0, 0, -1, 0.25, 2, 0.5)", N("statue"))}, nullptr},
       {"lightning", E("Lightning Sky Set Intervals").Set("lightningEffect", {Nd("lightning")}).Set("minInterval", {1}).Set("maxInterval", {4}),
-       {F("CLightningSkyEffect::SetIntervals(%08X, 1, 4)", N("lightning"))}, nullptr},
+       {}, nullptr},
       // A dome not yet fixed up has no lighting context to ease (the colour's fade is a sky dome test).
       {"sky dome", E("Sky Dome Set Ambient Colour").Set("skyDome", {Nd("dome")}).Set("colour", {50, 60, 70, 255}).Set("fadeTime", {2}),
        {}, nullptr},
@@ -154,6 +154,8 @@ TEST_F(EffectActions, EachActionCallsItsOperationsInOrderWithItsValues) {
   EXPECT_FLOAT_EQ(blur->m_fAlphaT.m_speed, 0.25f) << "half the way in two seconds";
   EXPECT_EQ(blur->m_fAlphaT.m_value, 0.0f) << "the value stays";
   EXPECT_TRUE(blur->nodeFlags.enabled) << "switched on";
+  EXPECT_EQ(sky->m_fMinInterval, 1.0f) << "the lightning's new spacing";
+  EXPECT_EQ(sky->m_fMaxInterval, 4.0f);
 }
 
 TEST_F(EffectActions, TheEnvironmentMapAndAlphaActionsStartThePropsTransitions) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "../WorldRuntime/load_support.h"
-#include "EntityClasses/VariableOverlayClassStandIns.h"
+#include "qexp_VariableInfoOverlay.h"
 #include "FrontEnd/COverlayManager.h"
 #include "FrontEnd/COverlayVariableInfo.h"
 #include "Cameras/CCutsceneCameraNode.h"
@@ -313,6 +313,7 @@ class ScriptTest : public worldtest::EntityClassTest {
   COverlayVariableInfo* AddInfoOverlay(CGameOptions& options) {
     COverlayVariableInfo* info = AddBare(new ("File", 0, 0x1001) COverlayVariableInfo(), "info");
     info->entityClass = info->m_pxEntityInfo = new ("File", 0, 0x1001) CECVariableInfoOverlay();
+    info->m_pxEntityInfo->InitEntityClass();
     info->m_pxMessageString = AddBare(new ("File", 0, 0x1001) CFWorldNodeStringOverlay(), "message", info);
     resident->m_pxOverlayManager->RegisterOverlay(info);
     g_globalData.m_pxGameOptions = &options;

@@ -171,7 +171,7 @@ TEST_F(GlobalData, CreditsAreArmedFirstAndPushedOnceEverythingIsIdle) {
   g_globalData.LoadGameCredits();
   ASSERT_EQ(Queued(), std::vector<std::string>{"Credits"});
   EXPECT_STREQ(g_globalData.m_pxGameCredits->worldName, "Credits World");
-  EXPECT_EQ(g_globalData.m_pxGameCredits->m_boNotFromInGame, 0);
+  EXPECT_EQ(g_globalData.m_pxGameCredits->m_boFromFrontend, 0);
   EXPECT_EQ(g_globalData.m_uFlags.boPendingCredits, 0u);
   EXPECT_EQ(g_globalData.m_uFlags.boCreditsFromInGame, 0u);
 }

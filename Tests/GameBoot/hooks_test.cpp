@@ -1,6 +1,8 @@
 // The game's start-up hooks: the registrations in order, the node factories, the forced display flag,
 // and the re-arming of action lists.
 #include "Cameras/CRefPointCutsceneActor.h"
+#include "FrontEnd/CGameCreditsOverlay.h"
+#include "FrontEnd/CRefPointShopConceptViewer.h"
 #include "Cameras/CTriggerBoxCameraHint.h"
 #include <gtest/gtest.h>
 
@@ -250,6 +252,9 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
                 names[i] == "CPropFrontEndMenuBubble" || names[i] == "CPropLockedFrontEndMenuBubble");
       EXPECT_EQ(dynamic_cast<COverlayFrontEndBubbleLabel*>(node) != nullptr, names[i] == "COverlayFrontEndBubbleLabel");
       EXPECT_EQ(dynamic_cast<CFullFrontEndOverlay*>(node) != nullptr, names[i] == "CFullFrontEndOverlay");
+    } else if (names[i] == "CCharacterSelectionController" || names[i] == "CPropSelectableCharacter") {
+      // The character selection's controller and characters are their real classes.
+      EXPECT_EQ(standIn, nullptr) << names[i];
     } else if (names[i] == "CEffectPoolManager" || names[i] == "CMiniGameBase") {
       // The effect-pool node and the mini-game base are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
@@ -279,6 +284,14 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
                names[i] == "COverlayDrivingGeneralMessage") {
       // The driving camera, opponent, speed-up pad and race overlays are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
+    } else if (names[i] == "CPauseOverlayMenu" || names[i] == "COverlayPauseMenuTextureBox") {
+      // The pause menu's item list and panel are their real classes.
+      EXPECT_EQ(standIn, nullptr) << names[i];
+    } else if (names[i] == "CGameCreditsOverlay" || names[i] == "CRefPointShopConceptViewer") {
+      // The credits overlay and the shop's concept viewer are their real classes.
+      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(dynamic_cast<CGameCreditsOverlay*>(node) != nullptr, names[i] == "CGameCreditsOverlay");
+      EXPECT_EQ(dynamic_cast<CRefPointShopConceptViewer*>(node) != nullptr, names[i] == "CRefPointShopConceptViewer");
     } else {
       ASSERT_NE(standIn, nullptr) << names[i];
       EXPECT_EQ(standIn->m_className, names[i]);
@@ -340,7 +353,7 @@ TEST_F(Hooks, EachFamilyStandsOnTheEngineKindOfItsType) {
   } cases[] = {
       {"CPropBase", 0, 0, true},          {"CChaseCameraNode", 3, 0, true}, {"CRefPointSpawn", 4, 0, true},
       {"CFullFrontEndBubbleParticle", 5, 0, true}, {"CTriggerBoxCheckpoint", 14, 0, false},
-      {"CGameCreditsOverlay", 21, 0, false}, {"COverlayVariableSlider", 6, 0, true},
+      {"COverlayCharacterEntry", 21, 0, false}, {"COverlayVariableSlider", 6, 0, true},
       {"CMiniGame_WorldMiniGame", 24, 1, true},
       // The screen overlays and the sprites stand on reference points.
       {"CFxZipatone", 4, 0, true}, {"CFxOldFilm", 4, 0, true}, {"CSpriteManager", 4, 0, true},

@@ -8,7 +8,16 @@
 #include "Game/CGameMode_Bootcheck.h"
 #include "Game/CGlobalData.h"
 #include "feCore/CFSystem.h"
+#include "FrontEnd/CPauseMenuScreen.h"
+#include "FrontEnd/CPauseOverlayMenu.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
+#include "frRuntime/CFWorldSector.h"
+#include "EntityClasses/EntityClassTemplate.h"
+#include "Game/CQFController.h"
+#include "Game/GameNodeStandIns.h"
+#include "feCore/CFFactoryClass.h"
+#include "frRuntime/CFEntityClass.h"
+#include "frRuntime/Runtime.h"
 #include "samplePauseWorldWriter.h"
 
 namespace {
@@ -23,6 +32,13 @@ class PauseMenuWorld : public PackageTest {
     feSystem = new ("File", 0, 0x100D) CFSystem();
     feSystem->xRes = 640;
     feSystem->yRes = 512;
+    // The game's classes: the pause world's sector, screen-sector, group and countdown classes and
+    // the list nodes.
+    for (const TGameNodeRegistration& r : g_gameNodeRegistrations) frRegisterNodeFactory(r.className, r.factory);
+    frClearEntityClassDescriptors();
+    GameAddEntityClassDescriptors();
+    frInitRuntimeEx(EFENTITYCLASSID_NOOF);
+    feRegisterClass("CFController", ClassFactory_CQFController);
   }
   void TearDown() override {
     stack->fFlushNow(0, nullptr);
@@ -30,6 +46,8 @@ class PauseMenuWorld : public PackageTest {
     g_globalData.m_pxPauseMenu = nullptr;
     delete feSystem;
     feSystem = nullptr;
+    frShutdownRuntime();
+    frClearEntityClassDescriptors();
     PackageTest::TearDown();
   }
   /// The sample world's packages, the script cut to `keep` bytes when given.
@@ -94,6 +112,30 @@ TEST_F(PauseMenuWorld, TheBootCheckPageOpensOnlyOnAWorldThatHasBeenRead) {
     // The card pages' overlays are the world's own nodes.
     EXPECT_EQ(dynamic_cast<CFWorldNodeStringOverlay*>(pause->FindNode("Load Game Title")) != nullptr, r.opens);
     EXPECT_EQ(pause->FindNode("Question Menu Set") != nullptr, r.opens);
+    if (r.opens) {
+      // The pad comes from the world sector's class; every page of the world opens on its own sector
+      // with its list, whose items wave.
+      EXPECT_NE(pause->m_pxController, nullptr);
+      const struct {
+        EPauseMenuPage page;
+        int items;
+      } pages[] = {{EPAUSEMENUPAGE_QUESTION, 2}, {EPAUSEMENUPAGE_VARIABLE, 4}, {EPAUSEMENUPAGE_OPTIONS, 3}};
+      for (const auto& p : pages) {
+        pause->Deactivate(0);
+        if (p.page == EPAUSEMENUPAGE_QUESTION) pause->ActivateQuestionMenu(nullptr, nullptr);
+        if (p.page == EPAUSEMENUPAGE_VARIABLE) pause->ActivateVariableMenu(nullptr, nullptr);
+        if (p.page == EPAUSEMENUPAGE_OPTIONS) pause->ActivateOptionsMenu(nullptr, nullptr, 0);
+        ASSERT_EQ(pause->m_eCurrentPage, p.page);
+        CPauseOverlayMenu* list = pause->m_pxCurrentScreen->m_pxMenu;
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->MemberCount(), p.items);
+        EXPECT_NE(CPauseOverlayMenu::ItemWaveCommand(dynamic_cast<CFWorldNodeStringOverlay*>(list->Member(0))), nullptr);
+        EXPECT_EQ(pause->m_pxCurrentScreen->m_pxSector->sectorFlags.visible, 1u);
+      }
+      ASSERT_EQ((pause->Deactivate(0), pause->Activate321Go(nullptr, nullptr)), 1);
+      EXPECT_EQ(pause->m_eCurrentPage, EPAUSEMENUPAGE_321GO);
+      pause->Deactivate(0);
+    }
     stack->fFlushNow(0, nullptr);
     stack->fRunActionQueue();
     for (int i = 0; i < 10; ++i) Frame();

@@ -149,16 +149,16 @@ TEST_F(Reset, TheBootCheckOpensItsPageOnlyOnceThePauseMenuWorldHasLoadedAndGoesO
     if (r.opens) {
       for (int result : {0, 2}) {
         int word = result;
-        pause.AnswerPage("pausemenu", &word);
+        pause.m_pfnCallBack("pausemenu", &word, pause.m_pContext);
         bootcheck->Update();
         EXPECT_EQ(bootcheck->m_boPopMode, 0) << r.what << ", result " << result;
       }
       int one = 1;
-      pause.AnswerPage("pausemenu", &one);
+      pause.m_pfnCallBack("pausemenu", &one, pause.m_pContext);
       bootcheck->Update();
       EXPECT_EQ(bootcheck->m_boPopMode, 1) << r.what;
     }
-    pause.CloseCurrentScreen();
+    pause.Deactivate(0);
     stack->fPopDownToNow(bootcheck, nullptr);
     stack->fRunActionQueue();
     while (stack->actionQueueSize) stack->fRunActionQueue();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../PackageHandler/packageFixture.h"
+#include "../PauseMenu/pause_support.h"
 #include "Game/CGlobalData.h"
 #include "Game/CLoadSaveManager.h"
 #include "bDisplay/texture.h"
@@ -44,6 +45,7 @@ class LoadSave : public PackageTest {
     pause = new ("File", 0, 0x1001) CGameMode_PauseMenu();
     pause->parseStatus = EFPARSESTATUS_SUCCESS;  // its world counts as read
     g_globalData.m_pxPauseMenu = pause;
+    pauseWorld = new pausetest::PauseWorld(pause, nullptr, nullptr);
     manager = new ("File", 0, 0x1001) CLoadSaveManager();
     g_globalData.m_pxLoadSaveManager = manager;
   }
@@ -53,6 +55,8 @@ class LoadSave : public PackageTest {
     g_globalData.m_pxGameProgress = nullptr;
     g_globalData.m_pxGameOptions = nullptr;
     delete manager;
+    pause->Deactivate(0);
+    delete pauseWorld;
     delete pause;
     delete progress;
     delete options;
@@ -84,7 +88,10 @@ class LoadSave : public PackageTest {
     }
     return -1;
   }
-  void Answer(const char* page, int result) { pause->AnswerPage(page, &result); }
+  /// Answers the page on screen as the page would.
+  void Answer(const char* page, int result) {
+    if (pause->m_pfnCallBack) pause->m_pfnCallBack(page, &result, pause->m_pContext);
+  }
   void PutSlot(const qftools::SaveSlotDesc& d) {
     const std::vector<uint8_t> slot = qftools::BuildSaveSlot(d);
     ASSERT_NE(manager->m_pxSaveDataBuffer, nullptr);
@@ -94,6 +101,7 @@ class LoadSave : public PackageTest {
   CGameOptions* options = nullptr;
   CGameProgress* progress = nullptr;
   CGameMode_PauseMenu* pause = nullptr;
+  pausetest::PauseWorld* pauseWorld = nullptr;
   CLoadSaveManager* manager = nullptr;
 };
 
@@ -113,7 +121,8 @@ TEST_F(LoadSave, ABootCheckWithNoSaveEndsAtOnceWithTheDefaultUnlockables) {
   EXPECT_EQ(manager->m_pxSaveDataBuffer, nullptr);
   EXPECT_EQ(manager->m_eCurrentMode, ELOADSAVEMODE_NOOF);
   EXPECT_EQ(g_globalData.m_uFlags.boAllowPadRemovalCheck, 1u);
-  EXPECT_EQ(pause->m_nPagesOpened, 1);
+  EXPECT_TRUE(pause->m_eCurrentPage == EPAUSEMENUPAGE_DETECTSAVE || pause->m_eCurrentPage == EPAUSEMENUPAGE_NOOF)
+      << "no page after the detect page";
 }
 
 TEST_F(LoadSave, ABootCheckLoadsTheSaveFoundAndTakesItsUsedFlag) {
@@ -137,7 +146,7 @@ TEST_F(LoadSave, ABootCheckLoadsTheSaveFoundAndTakesItsUsedFlag) {
     EXPECT_EQ(progress->IsSaveValid(), 1) << r.what;
     EXPECT_EQ(g_globalData.m_uFlags.boSaveGameResident, r.resident) << r.what;
     ASSERT_GE(UpdatesUntilIdle(), 0) << r.what;
-    pause->CloseCurrentScreen();
+    pause->Deactivate(0);
   }
 }
 
@@ -169,7 +178,7 @@ TEST_F(LoadSave, AFailedLoadAsksToRetryAndNoGoesOnWithAnEmptySlot) {
   ASSERT_GE(UpdatesUntilPage(EPAUSEMENUPAGE_LOADGAME), 0);
   Answer("LoadSave", 1);
   ASSERT_GE(UpdatesUntilPage(EPAUSEMENUPAGE_QUESTION), 0);
-  EXPECT_EQ(pause->m_boDefaultYes, 1);
+  EXPECT_EQ(pause->m_pxCurrentScreen->m_pxMenu->m_nSelection, (int)EQUESTIONITEM_YES);
   Answer("Question", 1);  // yes: the load page again
   ASSERT_GE(UpdatesUntilPage(EPAUSEMENUPAGE_LOADGAME), 0);
   Answer("LoadSave", 1);
@@ -216,7 +225,7 @@ TEST_F(LoadSave, WithoutABlockBigEnoughTheOperationEndsAsFailedInsteadOfWaiting)
     EXPECT_EQ(manager->m_eCurrentStatus, ELOADSAVEDATASTATUS_ERROR) << r.what;
     ASSERT_GE(UpdatesUntilIdle(), 0) << r.what;
     EXPECT_EQ(manager->m_eCurrentStatus, ELOADSAVEDATASTATUS_UNLOADED) << r.what;
-    EXPECT_EQ(pause->m_nPagesOpened, 0) << r.what;
+    EXPECT_EQ(pause->m_boActive, 0) << r.what;
     EXPECT_EQ(progress->IsUnlocked(EUNLOCKABLE_CHEAT_SLEEPYSEEDDETECTOR), r.mode == ELOADSAVEMODE_BOOTCHECK)
         << r.what << ": the boot check goes on as for no save";
     handler->ClearReservedBlocks(FPACKAGEHANDLER_ANYGROUP);
@@ -431,7 +440,7 @@ TEST_F(SaveOnCard, ASaveFailedAtAnyCardOperationLeavesTheOldSaveOrTheNewOne) {
     EXPECT_EQ(isNew, r.at == 0 || r.at == kOperations) << "the new save once its copy is whole and the old one gone";
     EXPECT_EQ(PLCardGetFile(0, ("~" + SaveName()).c_str(), nullptr, nullptr, nullptr, 0), -1)
         << "no copy is left beside the save";
-    pause->CloseCurrentScreen();
+    pause->Deactivate(0);
     GameFrame();
   }
 }

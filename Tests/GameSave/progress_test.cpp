@@ -6,6 +6,8 @@
 #include "FrontEnd/COverlayManager.h"
 #include "Game/CGameProgress.h"
 #include "Game/CGlobalData.h"
+#include "FrontEnd/CGameMode_PauseMenu.h"
+#include "frRuntime/CFWorldNodeStringOverlay.h"
 #include "qftest.h"
 
 class Progress : public ::testing::Test {
@@ -300,6 +302,7 @@ TEST_F(Progress, ObjectiveNodesTakeTheirGroupsIdsInFixupOrderAndAnswerFromTheirB
   COverlayManager overlays;
   g_globalData.m_pxOverlayManager = &overlays;
   CECVariableOverlaySet counterClass;
+  counterClass.InitEntityClass();
   counterClass.variableType = EPSEGAME_VARIABLE_LEVEL1_MECHANIC_SPANNERS;
   COverlayVariableSet* counter = new ("File", 0, 0x1001) COverlayVariableSet();
   counter->entityClass = counter->m_pxEntityInfo = &counterClass;
@@ -445,6 +448,9 @@ TEST_F(Progress, EachBonusCodeConfirmsWithItsUnlockablesMessageAndTheLateOnesWit
   ASSERT_NE(text->stringTablePtr, nullptr);
   CGameMode_PauseMenu pause;
   g_globalData.m_pxPauseMenu = &pause;
+  CFWorldNodeStringOverlay messageString;
+  messageString.InitNode();
+  pause.RegisterNode("Message String", &messageString);
   const struct {
     const char* what;
     int row;
@@ -462,14 +468,12 @@ TEST_F(Progress, EachBonusCodeConfirmsWithItsUnlockablesMessageAndTheLateOnesWit
               {"no game text", 1, false, nullptr, 1}};
   for (const auto& r : rows) {
     g_globalData.m_pxGameText = r.withText ? text : nullptr;
-    pause.m_pwszLastMessage = nullptr;
+    pause.Deactivate(0);
+    messageString.SetString((unsigned short*)u"");
     EXPECT_EQ(p->ProcessCheat(Code(r.row)), 1) << r.what;
     EXPECT_EQ(p->IsUnlocked(r.unlockable), 1) << r.what;
-    if (r.message) {
-      EXPECT_EQ(Wide(pause.m_pwszLastMessage), r.message) << r.what;
-    } else {
-      EXPECT_EQ(pause.m_pwszLastMessage, nullptr) << r.what;
-    }
+    EXPECT_EQ(pause.m_eCurrentPage == EPAUSEMENUPAGE_MESSAGE, r.message != nullptr) << r.what;
+    if (r.message) EXPECT_EQ(Wide(messageString.strPtr), r.message) << r.what;
   }
   g_globalData.m_pxGameText = nullptr;
   g_globalData.m_pxPauseMenu = nullptr;

@@ -9,8 +9,6 @@
 #include "../WorldRuntime/load_support.h"
 #include "game_world_support.h"
 #include "EntityClasses/EntityClassTemplate.h"
-#include "EntityClasses/ScreenEffectClassStandIns.h"
-#include "EntityClasses/VariableOverlayClassStandIns.h"
 #include "EntityClasses/SectorEntityClasses.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"

@@ -2,10 +2,7 @@
 // engine's, on a fresh global data and a virtual clock.
 #pragma once
 #include "../WorldRuntime/load_support.h"
-#include "EntityClasses/BurstEffectClassStandIns.h"
 #include "EntityClasses/EntityClassTemplate.h"
-#include "EntityClasses/ScreenEffectClassStandIns.h"
-#include "EntityClasses/VariableOverlayClassStandIns.h"
 #include "Game/CGlobalData.h"
 #include "frRuntime/Runtime.h"
 #include "EntityClasses/FallingLeavesEffectClass.h"
@@ -23,9 +20,6 @@ class GameClassesTest : public worldtest::HeapTest {
     frClearEntityClassDescriptors();
     GameAddEntityClassDescriptors();
     GameAddFallingLeavesEntityClassAlias();
-    GameAddVariableOverlayEntityClassDescriptors();
-    GameAddScreenEffectEntityClassDescriptors();
-    GameAddBurstEffectEntityClassDescriptors();
   }
   void TearDown() override {
     g_globalData = CGlobalData();

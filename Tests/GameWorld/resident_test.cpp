@@ -13,7 +13,7 @@
 #include "Effects/CBloomEffect.h"
 #include "Effects/CWibbleEffect.h"
 #include "Game/CGameMode_WorldBase.h"
-#include "FrontEnd/PauseMenuStandIns.h"
+#include "FrontEnd/CGameMode_PauseMenu.h"
 #include "bDisplay/display.h"
 #include "bDisplay/primitive.h"
 #include "bDisplay/renderState.h"

@@ -410,9 +410,9 @@ TEST_F(GameWorld, ThePauseMenuOpensOnANewPressOnlyWhenNoFadeDeathOrQuitStandsInT
     mc->m_xStateSystem.CheckForStateChange();
     pause.m_boQuitToFrontend = r.quitting;
     pause.m_boWaitForQuitSavingToFinish = r.saving;
-    const int before = pause.m_nVariableMenus;
+    const int before = level->m_nPauseMenuActivations;
     level->Input(0);
-    EXPECT_EQ(pause.m_nVariableMenus - before, r.opens) << r.what;
+    EXPECT_EQ(level->m_nPauseMenuActivations - before, r.opens) << r.what;
   }
   controller.channels = nullptr;
   g_globalData.m_pxScreenFade = nullptr;
@@ -538,7 +538,7 @@ TEST_F(GameWorld, ActivationPlaysTheLevelMusicAndOpensWithTheCutsceneOrAFadeIn) 
     resident->m_pxCutsceneManager->m_cutsceneState = ECUTSCENESTATE_INACTIVE;
     fade.m_fFade = 0.0f;  // a clear screen: the cutscene that plays at once fades nothing in
     progress->m_unCurrentObjectiveTextCRC = 0x0B7;
-    const int opened = pause.m_nObjectiveScreens;
+    pause.Deactivate(0);
     level->WorldActivation();
     EXPECT_EQ(music.m_unCurrentTrackCRC, 0x5151u);
     EXPECT_EQ(music.m_fCurrentStreamVolumes[0], 1.0f);
@@ -550,13 +550,12 @@ TEST_F(GameWorld, ActivationPlaysTheLevelMusicAndOpensWithTheCutsceneOrAFadeIn) 
       EXPECT_EQ(resident->m_pxCutsceneManager->m_cameraNode, opening);
       EXPECT_EQ(resident->m_pxCutsceneManager->m_cutsceneState, ECUTSCENESTATE_PLAYING);
       EXPECT_EQ(fade.m_eFadeType, EFADETYPE_NONE);
-      EXPECT_EQ(pause.m_nObjectiveScreens, opened);
+      EXPECT_NE(pause.m_eCurrentPage, EPAUSEMENUPAGE_OBJECTIVES);
       resident->m_pxCutsceneManager->EndCutscene();
       EXPECT_EQ(fade.m_eFadeType, EFADETYPE_FADEIN) << "an ended cutscene comes back through black";
     } else {
       EXPECT_EQ(fade.m_eFadeType, EFADETYPE_FADEIN);
-      EXPECT_EQ(pause.m_nObjectiveScreens, opened + 1);
-      EXPECT_EQ(pause.m_unLastObjectiveText, 0x0B7u);
+      EXPECT_EQ(pause.m_eCurrentPage, EPAUSEMENUPAGE_OBJECTIVES);
     }
   }
   delete level;

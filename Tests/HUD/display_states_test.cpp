@@ -5,6 +5,7 @@
 #include <map>
 
 #include "hud_support.h"
+#include "qexp_VariableOverlaySet.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ class DisplayStates : public HudTest {
                        CECVariableOverlaySet** o_class = nullptr) {
     CECVariableOverlaySet* c;
     TracedSet* set = NewSet<TracedSet>(name, variable, &c, new ("File", 0, 0x1001) TracedSet(log));
-    c->appearMethod = method;
+    c->appearMethod = (EPSEAppearMethod)method;
     c->slideDirection = EPSESLIDE_DIRECTION_LEFT;
     c->appearTime = 1.0f;
     Fixup(set);

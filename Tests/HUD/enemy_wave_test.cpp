@@ -3,6 +3,7 @@
 #include "Enemies/CPropPatrollingEnemy.h"
 #include "hud_support.h"
 #include "qexp_SetupEnemyWave.h"
+#include "qexp_VariableOverlaySet.h"
 
 namespace {
 

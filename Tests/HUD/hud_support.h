@@ -12,6 +12,7 @@
 #include "Game/PowLookUpTables.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
 #include "frRuntime/CFWorldNodeTextureOverlay.h"
+#include "qexp_VariableOverlaySet.h"
 
 namespace hudtest {
 
@@ -78,6 +79,7 @@ class HudTest : public overlaytest::OverlayTest {
     set->containerOverlay.size[0] = 100.0f;
     set->containerOverlay.size[1] = 50.0f;
     TClass* c = new ("File", 0, 0x1001) TClass();
+    c->InitEntityClass();
     c->variableType = variable;
     c->AddRef();  // the node releases it with itself
     set->entityClass = c;

@@ -4,6 +4,7 @@
 #include "Game/CGameMode_World.h"
 #include "feCore/CFModeStack.h"
 #include "hud_support.h"
+#include "qexp_VariableOverlaySet.h"
 
 namespace {
 

@@ -5,7 +5,12 @@
 
 #include "Cameras/CCameraBaseNode.h"
 #include "Cameras/CCameraManager.h"
-#include "EntityClasses/OverlayKindClassStandIns.h"
+#include "qexp_VariableZPickupHUDOverlay.h"
+#include "qexp_VariableCounterOverlay.h"
+#include "qexp_TargetPointerOverlay.h"
+#include "qexp_FloatingTextOverlay.h"
+#include "qexp_PulsingOverlay.h"
+#include "qexp_PulsingStringOverlay.h"
 #include "FrontEnd/CAnimatedTextureOverlay.h"
 #include "FrontEnd/CMessageManager.h"
 #include "FrontEnd/COverlayFloatingText.h"
@@ -16,7 +21,7 @@
 #include "FrontEnd/CPulsingOverlay.h"
 #include "FrontEnd/CPulsingStringOverlay.h"
 #include "FrontEnd/CTextureOverlayAlphaThreshold.h"
-#include "FrontEnd/PauseMenuStandIns.h"
+#include "FrontEnd/CGameMode_PauseMenu.h"
 #include "Game/CGameMode_World.h"
 #include "bDisplay/renderState.h"
 #include "bDisplay/view.h"
@@ -165,7 +170,7 @@ TEST_F(MovingWidgets, ACounterRangeOutsideItsArraysIsClampedAndLogged) {
 }
 
 TEST_F(MovingWidgets, ACounterBobsByThreeSinesOfTheRunningTimeAndAlternatesUpAndDown) {
-  for (int type : {EPSEOVERLAY_COUNTER_MODE_LINE, EPSEOVERLAY_COUNTER_MODE_ALTERNATIVE}) {
+  for (EPSEOverlayCounterMode type : {EPSEOVERLAY_COUNTER_MODE_LINE, EPSEOVERLAY_COUNTER_MODE_ALTERNATIVE}) {
     SCOPED_TRACE(type);
     CECVariableCounterOverlay* c;
     COverlayVariableCounter* counter = NewCounter(("bob" + std::to_string(type)).c_str(), 0, 4, &c);
@@ -370,6 +375,7 @@ class TargetPointer : public LevelWidgets {
     target->InitNode();
     target->nodeFlags.visible = 1;
     CECTargetPointerOverlay* c = new ("File", 0, 0x1001) CECTargetPointerOverlay();
+    c->InitEntityClass();
     c->target.nodeCrc = target->crc;
     c->pointer.nodeCrc = arrow->crc;
     c->flipUvs = flipUvs;
@@ -514,6 +520,7 @@ class Messages : public LevelWidgets {
       texts[i]->InitPropertiesFromTransform();
       texts[i]->colour = {100, 60, 21, 127};
       CECFloatingTextOverlay* c = new ("File", 0, 0x1001) CECFloatingTextOverlay();
+      c->InitEntityClass();
       c->timeToDisplay = 1.0f;
       c->scale = 2.0f;
       c->xMotionPerSecond = 10.0f;
@@ -666,6 +673,7 @@ class Pulsing : public MovingWidgets {
     o->InitPropertiesFromTransform();
     o->colour.a = alpha;
     TClass* c = new ("File", 0, 0x1001) TClass();
+    c->InitEntityClass();
     c->alphaFade = fade;
     c->pulseTime = time;
     c->AddRef();

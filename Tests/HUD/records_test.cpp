@@ -3,8 +3,15 @@
 #include <functional>
 
 #include "../WorldRuntime/world_support.h"
-#include "EntityClasses/OverlayKindClassStandIns.h"
-#include "EntityClasses/VariableOverlayClassStandIns.h"
+#include "qexp_VariableOverlaySet.h"
+#include "qexp_VariableDualStringOverlay.h"
+#include "qexp_VariableZPickupHUDOverlay.h"
+#include "qexp_VariableSwitchOverlay.h"
+#include "qexp_VariableCounterOverlay.h"
+#include "qexp_VariableInfoOverlay.h"
+#include "qexp_TargetPointerOverlay.h"
+#include "qexp_FloatingTextOverlay.h"
+#include "qexp_PulsingStringOverlay.h"
 #include "frRuntime/CFWorldFileParser.h"
 #include "hudClassWriter.h"
 #include "overlayKindClassWriter.h"
@@ -19,8 +26,7 @@ class HudRecords : public worldtest::HeapTest {
   void SetUp() override {
     HeapTest::SetUp();
     frClearEntityClassDescriptors();
-    GameAddVariableOverlayEntityClassDescriptors();
-    GameAddOverlayKindEntityClassDescriptors();
+    GameAddEntityClassDescriptors();
     ASSERT_TRUE(frInitEntityClassTables(EFENTITYCLASSID_NOOF));
   }
   void TearDown() override {
@@ -100,10 +106,12 @@ TEST_F(HudRecords, EveryClassReadsItsRecordInBothForms) {
   EXPECT_EQ(info->variableType, 0) << "the record's value, not the class's default";
   EXPECT_EQ(info->quickInfoString.nodeCrc, 0x1234u);
   CECVariableInfoOverlay made;
+  made.InitEntityClass();
   EXPECT_EQ(made.variableType, 70) << "an unparsed info class shows the game information";
   EXPECT_EQ(made.displayForTime, 7.5f);
   EXPECT_EQ(made.quickInfoString.nodeCrc, 0xCD5C89E4u);
   CECVariableSwitchOverlay sw;
+  sw.InitEntityClass();
   EXPECT_EQ(sw.onString.assetCRC, 0x8FDC6A5Fu);
   EXPECT_EQ(sw.switchType, EPSESWITCH_TYPE_SWITCH_STRING);
 }
@@ -148,10 +156,6 @@ TEST_F(HudRecords, MalformedRecordsAreRefusedWithALoggedError) {
     EntityClassRecordDesc record;
     const char* message;
   } rows[] = {
-      {"variable 81", HudClassRecord(HudClass::Set, setWith([](HudSetDesc& d) { d.variableType = 81; })),
-       "variableType 81 is out of range"},
-      {"variable -1", HudClassRecord(HudClass::Set, setWith([](HudSetDesc& d) { d.variableType = -1; })),
-       "variableType -1 is out of range"},
       {"appear method 2", HudClassRecord(HudClass::Set, setWith([](HudSetDesc& d) { d.appearMethod = 2; })),
        "appearMethod 2 is out of range"},
       {"slide direction 4", HudClassRecord(HudClass::Set, setWith([](HudSetDesc& d) { d.slideDirection = 4; })),
@@ -162,9 +166,6 @@ TEST_F(HudRecords, MalformedRecordsAreRefusedWithALoggedError) {
        "bitCheck 256 is out of range"},
       {"conversion 3", HudClassRecord(HudClass::String, HudSetDesc(), HudStringValues(badConversion)),
        "stringConversionType 3 is out of range"},
-      {"colour variable 81",
-       HudClassRecord(HudClass::DualString, HudSetDesc(), HudStringValues(HudStringDesc()).Append(HudDualStringValues(81, 0.5f))),
-       "nextStringColour 81 is out of range"},
       {"objective group 17",
        HudClassRecord(HudClass::HudString, HudSetDesc(), HudStringValues(HudStringDesc()).Append(HudObjectiveValues(17, 0))),
        "displayObjectiveGroup 17 is out of range"},
@@ -184,6 +185,19 @@ TEST_F(HudRecords, MalformedRecordsAreRefusedWithALoggedError) {
       EXPECT_NE(log.find(r.message), std::string::npos) << log;
       EXPECT_NE(log.find("the record is refused"), std::string::npos) << log;
     }
+  }
+  // The game variables are stored as read: the nodes that bind them check their range.
+  for (int variable : {81, -1}) {
+    SCOPED_TRACE(variable);
+    auto* set = dynamic_cast<CECVariableOverlaySet*>(
+        Read(HudClassRecord(HudClass::Set, setWith([&](HudSetDesc& d) { d.variableType = variable; })), true));
+    ASSERT_NE(set, nullptr) << log;
+    EXPECT_EQ(set->variableType, variable);
+    auto* dual = dynamic_cast<CECVariableDualStringOverlay*>(Read(
+        HudClassRecord(HudClass::DualString, HudSetDesc(), HudStringValues(HudStringDesc()).Append(HudDualStringValues(variable, 0.5f))),
+        false));
+    ASSERT_NE(dual, nullptr) << log;
+    EXPECT_EQ(dual->nextStringColour, variable);
   }
 }
 
@@ -205,6 +219,7 @@ TEST_F(HudRecords, TheCounterAndZPickupClassesReadTheirOwnValuesAfterTheirParent
   EXPECT_TRUE(c->HasParentClass((EFEntityClassId)67));
   EXPECT_TRUE(c->HasParentClass((EFEntityClassId)88));
   CECVariableCounterOverlay made;
+  made.InitEntityClass();
   EXPECT_EQ(made.useTexturePage, 1);
   EXPECT_EQ(made.minXScale, 0.6f);
   EXPECT_EQ(made.maxXScale, 1.1f);

@@ -1,6 +1,7 @@
 // A variable overlay set's displayed value and highlight: homing with inertia, raw words of bit fields
 // and CRCs, the always-updated set, and the highlight's percentage, time-out and re-arming.
 #include "hud_support.h"
+#include "qexp_VariableOverlaySet.h"
 
 namespace {
 

@@ -17,6 +17,16 @@
 #include "../GameActions/script_support.h"
 #include "Player/CPropMainCharacter.h"
 #include "hud_support.h"
+#include "qexp_VariableGaugeOverlay.h"
+#include "qexp_VariableSliderOverlay.h"
+#include "qexp_VariableStringOverlay.h"
+#include "qexp_VariableDualStringOverlay.h"
+#include "qexp_VariableStringHUDOverlay.h"
+#include "qexp_VariableSwitchOverlay.h"
+#include "qexp_VariableTextureOverlay.h"
+#include "qexp_VariableGiantProgress.h"
+#include "qexp_VariableInfoOverlay.h"
+#include "qexp_VariableColonAlignedTimer.h"
 
 namespace {
 
@@ -115,7 +125,7 @@ TEST_F(Widgets, AStringWritesItsValueAsACountAPercentageANumberOrATime) {
     COverlayVariableString* widget = NewSet<COverlayVariableString>(name.c_str(), r.variable, &c);
     CFWorldNodeStringOverlay* text = NewString((name + "text").c_str(), widget);
     c->stringOverlay.nodeCrc = text->crc;
-    c->stringConversionType = r.conversion;
+    c->stringConversionType = (EPSEStringConversionType)r.conversion;
     c->showMaxValue = r.showMax;
     c->showJustSeconds = r.justSeconds;
     Fixup(widget);
@@ -285,7 +295,7 @@ TEST_F(Widgets, TheHudStringKeepsItsObjectiveStateInTheLevelSave) {
   COverlayVariableHUDString* hud = NewSet<COverlayVariableHUDString>("hud", EPSEGAME_VARIABLE_LEVEL1_FUEL_CANS, &c);
   CFWorldNodeStringOverlay* text = NewString("hudtext", hud);
   c->stringOverlay.nodeCrc = text->crc;
-  c->displayObjectiveGroup = 1;
+  c->displayObjectiveGroup = EPSELEVEL_OBJECTIVE_GROUP_TYPE_LEVEL1_FUEL_CANS;
   c->startsActivated = 0;
   Fixup(hud);
   ASSERT_EQ(manager->m_xHudObjectives[1].pxOverlay, hud);

@@ -3,7 +3,7 @@
 // manager once, only for a player near enough and low enough; the fan's registration and draining power.
 #include "../Props/prop_support.h"
 #include "Effects/CLeafManager.h"
-#include "Effects/FallingLeavesStandIns.h"
+#include "Effects/CFallingLeaves.h"
 #include "LevelObjects/CPropFoliage.h"
 #include "LevelObjects/CPropLeafPile.h"
 #include "LevelObjects/CPropWaftingFan.h"
@@ -148,11 +148,11 @@ TEST_F(Plants, ALeafPileAsksForItsLeavesOnceWhenThePlayerIsNearAndLow) {
     EXPECT_EQ(pile->m_pxLeavesEffect != nullptr, r.asks) << r.name;
   }
   ASSERT_EQ(pile->m_pxLeavesEffect, effect);
-  EXPECT_EQ(effect->m_pxAssignedTo, pile);
-  EXPECT_EQ(effect->m_fAssignedRadius, 100.0f);
-  effect->m_pxAssignedTo = nullptr;
+  EXPECT_EQ(effect->m_pxLeafPile, pile);
+  EXPECT_EQ(effect->m_fRadius, 100.0f);
+  effect->m_pxLeafPile = nullptr;
   pile->Update();
-  EXPECT_EQ(effect->m_pxAssignedTo, nullptr) << "never asked again while it holds the effect";
+  EXPECT_EQ(effect->m_pxLeafPile, nullptr) << "never asked again while it holds the effect";
   // The manager takes the effect for another pile: the pointer it was given is cleared.
   CFWorldNode* other = nullptr;
   EXPECT_EQ(leaves.AssignLeafPile(EPSELEAF_PILE_TYPE_1, player, &other, 10.0f), effect);

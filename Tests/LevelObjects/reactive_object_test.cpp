@@ -3,7 +3,7 @@
 // destruction event run once (kept over a snapshot), the pickups it scatters, its attached effects,
 // and the snapshot records with the malformed ones refused.
 #include "../Fonts/fontfix.h"
-#include "EntityClasses/OverlayKindClassStandIns.h"
+#include "qexp_FloatingTextOverlay.h"
 #include "FrontEnd/CMessageManager.h"
 #include "FrontEnd/COverlayFloatingText.h"
 #include "Game/CGameMode_World.h"
@@ -67,6 +67,7 @@ class ReactiveObjects : public HazardTest {
       COverlayFloatingText* t = AddBare(new ("File", 0, 0x1001) COverlayFloatingText(), ("hit" + std::to_string(i)).c_str(), set);
       t->InitPropertiesFromTransform();
       CECFloatingTextOverlay* c = new ("File", 0, 0x1001) CECFloatingTextOverlay();
+      c->InitEntityClass();
       c->timeToDisplay = 3.0f;
       c->AddRef();
       t->entityClass = c;

@@ -11,7 +11,7 @@
 #include "../Display/display_support.h"
 #include "../Platforms/platform_support.h"
 #include "Effects/CFireEffect.h"
-#include "Effects/LightningSkyStandIns.h"
+#include "Effects/CLightningSkyEffect.h"
 #include "LevelObjects/CPropLandscape.h"
 #include "LevelObjects/CPropScenic.h"
 #include "LevelObjects/CPropSkyDome.h"

@@ -5,7 +5,7 @@
 #include <math.h>
 
 #include "../Props/prop_support.h"
-#include "EntityClasses/VariableOverlayClassStandIns.h"
+#include "qexp_VariableTextureOverlay.h"
 #include "FrontEnd/COverlayVariableTexture.h"
 #include "Game/CGameProgress.h"
 #include "LevelObjects/CHotOrColdManager.h"
@@ -133,6 +133,7 @@ class Seeds : public proptest::PropTest {
   CECVariableTextureOverlay* Indicator() {
     COverlayVariableTexture* o = AddBare(new ("File", 0, 0x1001) COverlayVariableTexture(), "SleepySeed Overlay Set");
     CECVariableTextureOverlay* e = new ("File", 0, 0x1001) CECVariableTextureOverlay();
+    e->InitEntityClass();
     o->entityClass = o->m_pxEntityInfo = e;
     return e;
   }

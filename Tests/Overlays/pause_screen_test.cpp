@@ -2,7 +2,7 @@
 // page's life, and leaving a page brings back an interrupted countdown, info or objective page in
 // that order (info and objective not while quitting), else closes the menu.
 #include "FrontEnd/CPauseMenuScreen.h"
-#include "FrontEnd/PauseMenuPageStandIns.h"
+#include "FrontEnd/CPauseMenuScreens.h"
 #include "Game/CGlobalData.h"
 #include "frRuntime/CFWorldSector.h"
 #include "overlay_support.h"
@@ -33,12 +33,12 @@ class PauseScreen : public OverlayTest {
 }  // namespace
 
 TEST_F(PauseScreen, ThePagesSectorIsTheLastOfItsNameAndIsShownForThePagesLife) {
-  CFWorldSector first("Message Sector", nullptr, pause_), other("Other", nullptr, pause_),
-      last("Message Sector", nullptr, pause_);
+  CFWorldSector first("Message Menu", nullptr, pause_), other("Other", nullptr, pause_),
+      last("Message Menu", nullptr, pause_);
   CFWorldSector* list[3] = {&first, &other, &last};
   for (CFWorldSector* s : list) s->sectorFlags.enabled = 0, s->SetVisible(0);
   pause_->sectors = list, pause_->noofSectors = 3;
-  pause_->OpenMessagePage((unsigned short*)u"Hallo", nullptr, nullptr);
+  pause_->ActivateMessageMenu(nullptr, nullptr, (unsigned short*)u"Hallo");
   ASSERT_NE(pause_->m_pxCurrentScreen, nullptr);
   EXPECT_EQ(pause_->m_pxCurrentScreen->m_pxSector, &last);
   EXPECT_EQ(last.sectorFlags.enabled, 1u);

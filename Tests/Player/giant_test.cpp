@@ -5,7 +5,8 @@
 #include <functional>
 
 #include "Effects/FxLazer.h"
-#include "Effects/FxShockwaveStandIns.h"
+#include "Effects/CFxShockwave.h"
+#include "qexp_ShockwaveEffect.h"
 #include "Game/CGameOptions.h"
 #include "Game/CQFController.h"
 #include "LevelObjects/CPropHazard.h"
@@ -598,6 +599,9 @@ class GiantGrowl : public Giant {
   void SetUp() override {
     Giant::SetUp();
     shockwave = NewProp(new ("File", 0, 0x1001) CFxShockwave(), "shockwave");
+    shockwaveClass = new ("File", 0, 0x1001) CIECShockwaveEffect();
+    shockwaveClass->lifetime = shockwaveClass->finalRadius = 0.0f;
+    shockwave->entityClass = shockwaveClass;
     Info(c)->giantNimbrelShockwaveEffect.nodePtr = shockwave;
     twisterClass = new ("File", 0, 0x1001) CIECTwisterEffect();
     twister = NewProp(new ("File", 0, 0x1001) CFWorldNodeEffect(), "twister");
@@ -616,6 +620,7 @@ class GiantGrowl : public Giant {
     Giant::TearDown();
   }
   CFxShockwave* shockwave = nullptr;
+  CIECShockwaveEffect* shockwaveClass = nullptr;
   CFWorldNodeEffect* twister = nullptr;
   CIECTwisterEffect* twisterClass = nullptr;
 };
@@ -672,13 +677,15 @@ TEST_F(GiantGrowl, TheStompsShockwaveGrowsToTwoThousandFiveHundredOverThreeQuart
   Frame();
   EXPECT_TRUE(Started(74));
   EnableShockwave(nullptr);  // not run for the character: nothing
-  EXPECT_EQ(Count("CFxShockwave::Start"), 0);
+  EXPECT_EQ(shockwaveClass->lifetime, 0.0f);
   Info(c)->classEnum = EFENTITYCLASSID_MAIN_CHARACTER;
   fCurrentActionNode = c;
   EnableShockwave(nullptr);
   fCurrentActionNode = nullptr;
-  EXPECT_EQ(Count("CFxShockwave::Start(0 20 0, 0 1 0, 0.75, 2500)"), 1);
-  shockwave->SetFlag(FEFFECTFLAG_FINISHED, 0);  // running
+  EXPECT_EQ(shockwaveClass->lifetime, 0.75f);
+  EXPECT_EQ(shockwaveClass->finalRadius, 2500.0f);
+  EXPECT_EQ(shockwave->transform->position[1], 20.0f);
+  EXPECT_EQ(shockwave->Flag(FEFFECTFLAG_FINISHED), 0) << "running";
   EXPECT_EQ(Rumbles(), 1);
   RecordingProp* crate = NewProp(new ("File", 0, 0x1001) RecordingProp(), "crate");
   g_giantQueries.answer = crate;

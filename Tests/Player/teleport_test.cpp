@@ -4,6 +4,7 @@
 // invulnerability, hold and body flag of the platform game only.
 #include "Cameras/CCameraBaseNode.h"
 #include "Cameras/CCameraManager.h"
+#include "FrontEnd/CPauseMenuScreens.h"
 #include "Player/CMainCharacterStateTeleport.h"
 #include "player_level_support.h"
 
@@ -26,6 +27,7 @@ class Teleport : public playertest::PlayerLevel {
     Apply();
     g_globalData.EnablePadRemovalChecking(1);
     g_scriptCallLog.Clear();
+    CPauseMenuScreen_321Go::m_eCountdownState = E321GO_COMPLETE;
   }
   void TearDown() override {
     level->m_pxCameraManager->m_pxActiveCamera = nullptr;
@@ -62,6 +64,11 @@ class Teleport : public playertest::PlayerLevel {
     EXPECT_EQ(Position()[1], 20.0f);
     EXPECT_EQ(Position()[2], -50.0f);
   }
+  /// Whether a countdown was asked of the pause mode since the set-up (each asking starts it at THREE
+  /// with 3 s to go; the test's level has no pause world, so the page closes again at once).
+  static bool CountdownAsked() {
+    return CPauseMenuScreen_321Go::m_eCountdownState == E321GO_THREE && CPauseMenuScreen_321Go::m_fTimer == 3.0f;
+  }
   int Count(const std::string& prefix) {
     int n = 0;
     for (const std::string& call : g_scriptCallLog.calls) n += call.compare(0, prefix.size(), prefix) == 0;
@@ -89,7 +96,7 @@ TEST_F(Teleport, WithoutACountdownControlReturnsTheFrameAfterTheTeleportWhileSti
   Frame();
   EXPECT_EQ(Next(), &player->m_xStates.xMove);
   EXPECT_EQ(fade->m_eFadeType, EFADETYPE_PACKAGEDELAYED_FADEIN) << "the screen is still fading in";
-  EXPECT_EQ(Count("CGameMode_PauseMenu::Activate321Go"), 0);
+  EXPECT_FALSE(CountdownAsked());
   Apply();
   EXPECT_EQ(teleport().m_pxTeleportCam, nullptr);
 }
@@ -102,14 +109,14 @@ TEST_F(Teleport, WithACountdownItStartsOnlyAfterTheFadeInCompletesAndTheCameraCu
   EXPECT_TRUE(BodyHeld());
   for (int frame = 0; frame < 10; ++frame) Frame();
   EXPECT_EQ(Next(), nullptr) << "waiting for the fade-in";
-  EXPECT_EQ(Count("CGameMode_PauseMenu::Activate321Go"), 0);
+  EXPECT_FALSE(CountdownAsked());
   fade->m_pxCallback(ESCREENFADEREASON_PACKAGES_LOADED, fade->m_pxContext);
   EXPECT_FALSE(BodyHeld()) << "the packages are in";
   EXPECT_FALSE(PadChecks());
   fade->m_pxCallback(ESCREENFADEREASON_COMPLETED, fade->m_pxContext);
   EXPECT_TRUE(PadChecks());
   Frame();
-  EXPECT_EQ(Count("CGameMode_PauseMenu::Activate321Go"), 1);
+  EXPECT_TRUE(CountdownAsked());
   EXPECT_EQ(Next(), &player->m_xStates.xMove);
 }
 

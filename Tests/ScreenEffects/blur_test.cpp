@@ -2,7 +2,7 @@
 // leaves, the centre behind the viewer, the fades and the priority.
 #include <math.h>
 
-#include "EntityClasses/ScreenEffectClassStandIns.h"
+#include "qexp_ScreenBlurEffect.h"
 #include "Effects/CScreenBlur.h"
 #include "Effects/CSpeedBlurEffect.h"
 #include "bActor/actorInstance.h"
@@ -44,7 +44,7 @@ TEST_F(ScreenBlur, TheLayersZoomAndFadeOrShiftAsTheirTuningSays) {
     tuning->numLayers = r.layers;
     tuning->usePositionOffset = r.offsetForm;
     tuning->positionOffset = 3.0f;
-    tuning->alphaBlend = r.alphaBlend;
+    tuning->alphaBlend = (EPSEAlphaBlendMode)r.alphaBlend;
     const float savedW = bViewInfo.width, savedH = bViewInfo.height;
     bViewInfo.width = r.viewWidth, bViewInfo.height = r.viewHeight;
     Fixup(b);

@@ -3,8 +3,8 @@
 // the allocations' failures.
 #include <math.h>
 
-#include "EntityClasses/ScreenEffectClassStandIns.h"
 #include "Effects/CHeatHazeParticleEffect.h"
+#include "qexp_HeatHazeParticleEffect.h"
 #include "frRuntime/CFWorldNodeTrigger.h"
 #include "screenfx_support.h"
 
@@ -14,8 +14,10 @@ using screenfxtest::ScreenFxTest;
 
 class HeatHaze : public ScreenFxTest {
  protected:
-  /// A box of half size 5 at the point and a haze of the given particles in it, fixed up.
-  CHeatHazeParticleEffect* Haze(float x, float y, float z, int particles, int gridU, int gridV, unsigned int flags = 0,
+  /// A box of half size 5 at the point and a haze of the given particles in it, fixed up; its flags
+  /// as the class holds them.
+  CHeatHazeParticleEffect* Haze(float x, float y, float z, int particles, int gridU, int gridV,
+                                TPSEHeatHazeFlagsBitfield flags = {},
                                 bool fixup = true) {
     const float at[3] = {x, y, z};
     box = Add(new ("File", 0, 0x1001) CFWorldNodeTriggerBox(), "hazebox", at);
@@ -24,8 +26,8 @@ class HeatHaze : public ScreenFxTest {
     box->wMin = box->wMax = 1.0f;
     CHeatHazeParticleEffect* h = Add(new ("File", 0, 0x1001) CHeatHazeParticleEffect(), "haze", at);
     tuning = Tune<CECHeatHazeParticleEffect>(h);
-    tuning->noofParticles = particles;
-    tuning->warpGridU = gridU, tuning->warpGridV = gridV;
+    tuning->noofParticles = (unsigned short)particles;
+    tuning->warpGridU = (unsigned char)gridU, tuning->warpGridV = (unsigned char)gridV;
     tuning->particleSize = 2.0f;
     tuning->warpAmount = 0.05f;
     tuning->heatHazeFlags = flags;
@@ -132,7 +134,9 @@ TEST_F(HeatHaze, TheWarpFadesWithHeightStrongestAThirdUp) {
     float t, k;
   } rows[] = {{0.0f, 0.0f}, {1.0f / 6.0f, 0.5f}, {1.0f / 3.0f, 1.0f}, {2.0f / 3.0f, 0.5f}, {1.0f, 0.0f}};
   for (const auto& r : rows) EXPECT_NEAR(CHeatHazeParticleEffect::HeightFade(r.t), r.k, 1e-5f) << r.t;
-  CHeatHazeParticleEffect* h = Haze(0, 2, 20, 1, 2, 2, GAME_HEATHAZEFLAG_FADEWITHHEIGHT | GAME_HEATHAZEFLAG_WARPEACHFRAME);
+  TPSEHeatHazeFlagsBitfield both = {};
+  both.bFadeWithHeight = both.bWarpEachFrame = 1;
+  CHeatHazeParticleEffect* h = Haze(0, 2, 20, 1, 2, 2, both);
   EXPECT_EQ(h->m_boFadeWarpWithHeight, 1);
   EXPECT_EQ(h->m_boWarpEachFrame, 1);
   float before[2];
@@ -154,7 +158,7 @@ TEST_F(HeatHaze, FailuresAreReportedAndLeaveFewerParticlesOrNone) {
             std::string::npos)
       << log;
   // Room for the buffer and only a particle or so: one block kept back while the heap is filled.
-  h = Haze(0, 2, 20, 50, 1, 1, 0, false);
+  h = Haze(0, 2, 20, 50, 1, 1, {}, false);
   const unsigned int vbBytes = (unsigned int)sizeof(_TBVertexBuffer) + (50u * 6u + 1u) * 36u;
   void* reserve = bkHeapAlloc(vbBytes + 64u + 320u, "File", 0, 0x2003);
   ASSERT_NE(reserve, nullptr);

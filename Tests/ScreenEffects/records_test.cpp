@@ -4,7 +4,8 @@
 #include <functional>
 
 #include "../WorldRuntime/world_support.h"
-#include "EntityClasses/ScreenEffectClassStandIns.h"
+#include "qexp_HeatHazeParticleEffect.h"
+#include "qexp_ScreenBlurEffect.h"
 #include "bDisplay/renderState.h"
 #include "bKernel/crc.h"
 #include "screenEffectWriter.h"
@@ -57,6 +58,7 @@ TEST_F(ScreenEffectRecords, TheBlursRecordReadsWholeAndBadOnesAreRefused) {
     for (const auto& r : rows) {
       SCOPED_TRACE(std::string(r.what) + (binary ? " binary" : " text"));
       CECScreenBlurEffect c;
+      c.InitEntityClass();
       std::string log;
       int status = 0;
       const int refused = worldtest::ParseClassRecord(c, Edited(good, r.at, r.how, r.value), binary, &log, &status);
@@ -84,7 +86,7 @@ TEST_F(ScreenEffectRecords, TheBlursRecordReadsWholeAndBadOnesAreRefused) {
 TEST_F(ScreenEffectRecords, TheHazesRecordReadsWholeAndBadOnesAreRefused) {
   qftools::WsHeatHazeValues v;
   v.noofParticles = 40, v.particleSize = 2.5f, v.boundingBoxCRC = 0x1234, v.warpGridU = 4, v.warpGridV = 2;
-  v.warpAmount = 0.05f, v.minDrift[1] = 0.5f, v.maxDrift[2] = -1.0f, v.flags = 3;
+  v.warpAmount = 0.05f, v.minDrift[1] = 0.5f, v.maxDrift[2] = -1.0f, v.flags = 1;
   const WorldScript good = qftools::HeatHazeValues(v);
   const struct {
     const char* what;
@@ -100,6 +102,7 @@ TEST_F(ScreenEffectRecords, TheHazesRecordReadsWholeAndBadOnesAreRefused) {
     for (const auto& r : rows) {
       SCOPED_TRACE(std::string(r.what) + (binary ? " binary" : " text"));
       CECHeatHazeParticleEffect c;
+      c.InitEntityClass();
       std::string log;
       int status = 0;
       const int refused = worldtest::ParseClassRecord(c, Edited(good, r.at, r.how, r.value), binary, &log, &status);
@@ -117,7 +120,8 @@ TEST_F(ScreenEffectRecords, TheHazesRecordReadsWholeAndBadOnesAreRefused) {
       EXPECT_EQ(c.warpGridV, 2);
       EXPECT_EQ(c.minDriftSpeedY, 0.5f);
       EXPECT_EQ(c.maxDriftSpeedZ, -1.0f);
-      EXPECT_EQ(c.heatHazeFlags, 3u);
+      EXPECT_EQ(c.heatHazeFlags.bFadeWithHeight, 1u) << "the script's 1 is the first flag";
+      EXPECT_EQ(c.heatHazeFlags.bWarpEachFrame, 0u);
     }
 }
 

@@ -14,7 +14,7 @@ namespace worldtest {
 
 constexpr int kValuesClassId = 1;
 constexpr int kLoggingClassId = 2;
-constexpr int kDerivedClassId = 55;       // ids no generated class of this build holds
+constexpr int kDerivedClassId = 55;  // the game's classes hold every id: a test of them clears these first
 constexpr int kRenderStatesClassId = 352;
 constexpr unsigned int kValuesLayout = 0x00C0FFEE;
 

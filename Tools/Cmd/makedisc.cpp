@@ -18,7 +18,8 @@
 // transition world "transab" and the world "lv\start" that starts them; the audio world is also
 // built at the top of PACKAGES_GCN as a level, which "lv\audiostart" starts through "transab"; the
 // screen effects' level "screenfxworld" is built there too, started by "lv\screenfx", and so is the
-// effects' level "effectsworld", started by "lv\effects".
+// effects' level "effectsworld", started by "lv\effects"; the shop's "Full FrontEnd Shop World", the
+// credits' "Credits World" and their music group "m_crd" are built there too.
 #include <stdio.h>
 
 #include <algorithm>
@@ -31,10 +32,13 @@
 #include "fontWriter.h"
 #include "packageFolder.h"
 #include "packageWriter.h"
+#include "sampleCreditsWorld.h"
+#include "sampleShopWorld.h"
 #include "sampleFrontEndWorldWriter.h"
 #include "samplePauseWorldWriter.h"
 #include "sampleLevelGrime.h"
 #include "sampleLevelTube.h"
+#include "sampleLevelRace.h"
 #include "sampleLevelWorlds.h"
 #include "sampleWorldWriter.h"
 #include "sampleWriter.h"
@@ -240,6 +244,31 @@ int main(int argc, char** argv) {
     }
     if (!WriteWorldPackages(outDir, world)) return 1;
   }
+  // The shop's world.
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> world;
+    if (!qftools::BuildSampleShopWorldPackages("", "Full FrontEnd Shop World", &world, &error)) {
+      fprintf(stderr, "makedisc: Full FrontEnd Shop World: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, world)) return 1;
+  }
+  // The credits world and its music group "m_crd".
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> world;
+    if (!qftools::BuildSampleCreditsWorldPackages("", "Credits World", &world, &error)) {
+      fprintf(stderr, "makedisc: Credits World: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, world)) return 1;
+    std::vector<uint8_t> image = qftools::BuildSampleCreditsMusicPackage("m_crd", &error);
+    if (image.empty() || !qftools::WriteFileBytes((disc / "m_crd.gcp").string(), image)) {
+      fprintf(stderr, "makedisc: m_crd: %s\n", image.empty() ? error.c_str() : "cannot write");
+      return 1;
+    }
+  }
   // The screen effects' level, at the top of the disc, which "lv\screenfx" starts through "transab".
   {
     std::string error;
@@ -297,6 +326,16 @@ int main(int argc, char** argv) {
     std::vector<qftools::SampleWorldPackage> level;
     if (!qftools::BuildSampleTubeWorldPackages("lv", &level, &error)) {
       fprintf(stderr, "makedisc: the tube's world: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The race and the world that starts it ("lv\race"); its texts and sounds come from Data/packages/race.
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSampleRaceWorldPackages("lv", data.string(), &level, &error)) {
+      fprintf(stderr, "makedisc: the race: %s\n", error.c_str());
       return 1;
     }
     if (!WriteWorldPackages(outDir, level)) return 1;

@@ -226,17 +226,24 @@ void EmitCheckedField(std::ostringstream& o, const Schema& s, const Field& f) {
       << ");\n";
   else if (!f.range.empty() && k == "int")
     o << ind << n << " = in.Ranged(" << q << ", " << Integer(f.name, low) << ", " << Integer(f.name, high) << ");\n";
-  else if (!f.range.empty()) Fail(f.name, "a range holds a float or an int");
+  else if (!f.range.empty() && (k == "char" || k == "uchar" || k == "short" || k == "ushort"))
+    o << ind << n << " = (" << CType(f) << ")in.Ranged(" << q << ", " << Integer(f.name, low) << ", "
+      << Integer(f.name, high) << ");\n";
+  else if (!f.range.empty()) Fail(f.name, "a range holds a number");
   else if (k == "float") o << ind << n << " = in.Float(" << q << ");\n";
   else if (k == "char")  // a checked class's chars are flags
     o << ind << n << " = (char)in.Ranged(" << q << ", 0, 1);\n";
-  else if (k == "uchar" || k == "short" || k == "ushort")
-    o << ind << n << " = (" << CType(f) << ")in.Int(" << q << ");\n";
+  else if (k == "uchar")  // a value the field cannot hold is refused, not cut
+    o << ind << n << " = (unsigned char)in.Ranged(" << q << ", 0, 255);\n";
+  else if (k == "short")
+    o << ind << n << " = (short)in.Ranged(" << q << ", -32768, 32767);\n";
+  else if (k == "ushort")
+    o << ind << n << " = (unsigned short)in.Ranged(" << q << ", 0, 65535);\n";
   else if (k == "int") o << ind << n << " = in.Int(" << q << ");\n";
   else if (k == "uint") o << ind << n << " = in.Hex(" << q << ");\n";
   else if (k == "enum")
     o << ind << n << " = (" << f.arg << ")in.Enum(" << q << ", " << EnumCount(*s.Enum(f.arg)) << ");\n";
-  else if (k == "gflags") o << ind << n << ".allBits = in.Hex(" << q << ");\n";
+  else if (k == "gflags") o << ind << n << ".allBits = in.Flags(" << q << ");\n";  // bit-reversed, as unchecked
   else if (k == "colour") o << ind << "in.Colour(" << n << ", " << q << ");\n";
   else if (k == "vector") o << ind << "in.Vector(" << n << ", " << q << ");\n";
   else if (k == "node") o << ind << "in.Node(" << n << ", " << q << ");\n";

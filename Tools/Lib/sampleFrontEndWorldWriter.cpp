@@ -3,6 +3,7 @@
 
 #include <ctype.h>
 
+#include "overlayNodeWriter.h"
 #include "textureWriter.h"
 #include "worldScriptWriter.h"
 #include "worldScriptWriterActions.h"
@@ -13,60 +14,8 @@ namespace qftools {
 
 namespace {
 
-/// A texture overlay of the world's package at (x, y) from the screen's centre.
-WsNode Picture(const char* name, const char* texture, float x, float y, float w, float h, int alpha) {
-  WsNode n;
-  n.keyword = "textureoverlay";
-  n.name = name;
-  n.record.isStatic = 0;
-  n.record.placement.position[0] = x;
-  n.record.placement.position[1] = y;
-  OverlayRecordDesc box;
-  box.size[0] = w;
-  box.size[1] = h;
-  WriteOverlayRecord(n.kindData, box);
-  TextureOverlayRecordDesc t;
-  t.texture = texture;
-  t.textureDeployLocation = 1;  // the world's package
-  t.colour[3] = alpha;
-  WriteTextureOverlayRecord(n.kindData, t);
-  return n;
-}
-
-/// A hint or title line in the pause menu's font, which its resident world keeps.
-WsNode Text(const char* name, float x, float y) {
-  WsNode n;
-  n.keyword = "stringoverlay";
-  n.name = name;
-  n.record.isStatic = 0;
-  n.record.placement.position[0] = x;
-  n.record.placement.position[1] = y;
-  OverlayRecordDesc box;
-  box.size[0] = 200.0f;
-  box.size[1] = 24.0f;
-  WriteOverlayRecord(n.kindData, box);
-  StringOverlayRecordDesc text;
-  text.horzFormat = 1;
-  text.vertFormat = 1;
-  text.font = "pausefont";
-  text.fontDeployLocation = 4;
-  text.stringTable = "quillfinsavetext";
-  text.stringTableDeployLocation = 4;
-  text.key = "NONE";  // the menus set every text
-  WriteStringOverlayRecord(n.kindData, text);
-  return n;
-}
-
-/// A flat overlay set covering the screen, holding the overlays (overlays draw through their set).
-WsNode Screen(const char* name, std::vector<WsNode> overlays) {
-  WsNode n;
-  n.keyword = "overlayset";
-  n.name = name;
-  n.record.isStatic = 0;
-  WriteOverlaySetRecord(n.kindData, OverlaySetRecordDesc());
-  n.children = std::move(overlays);
-  return n;
-}
+/// A hint or title line, which the menus set the text of.
+WsNode Text(const char* name, float x, float y) { return OverlayPauseFontTextNode(name, x, y, 200.0f); }
 
 /// The camera "Eye" made active by its own action, and the room "Hall" around the given nodes.
 std::vector<WsNode> Stage(std::vector<WsNode> inRoom) {
@@ -101,21 +50,7 @@ WsWorld OneSectorWorld(int r, int g, int b, std::vector<WsNode> nodes) {
 }
 
 PackageFile Texture(const std::string& name, int w, int h, uint32_t from, uint32_t to) {
-  TextureDesc d;
-  d.format = kTexRGB5A3;
-  RgbaImage image = MakeImage(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint32_t c = 0;
-      for (int k = 0; k < 4; ++k) {
-        const int shift = 24 - 8 * k;
-        const int a = (int)((from >> shift) & 0xFF), b = (int)((to >> shift) & 0xFF);
-        c |= (uint32_t)(a + (b - a) * x / (w > 1 ? w - 1 : 1)) << shift;
-      }
-      image.Set(x, y, c);
-    }
-  d.frames.push_back(image);
-  return {name, BuildTexture(d), {Tag("TEXR")}};
+  return GradientTexture(name, w, h, from, to, GradientAxis::kAcross);
 }
 
 /// The shared writer with the name in lower case, as the engine finds a package's files by the CRC of
@@ -144,10 +79,10 @@ WsWorld SampleFrontEndWorld() {
   // The waves: bands across the screen, each faded in and out in turn by the front end.
   for (int i = 0; i < 8; ++i) {
     const std::string name = "bg wave " + std::to_string(i + 1);
-    nodes.push_back(Picture(name.c_str(), "bg_wave", 0.0f, -210.0f + 60.0f * (float)i, 640.0f, 80.0f, 0));
+    nodes.push_back(OverlayPictureNode(name.c_str(), "bg_wave", 0.0f, -210.0f + 60.0f * (float)i, 640.0f, 80.0f, 0));
   }
-  nodes.push_back(Picture("Durnel Logo", "durnel_logo", -200.0f, 180.0f, 160.0f, 64.0f, 127));
-  nodes.push_back(Picture("Quill Logo", "quill_logo", 200.0f, 180.0f, 160.0f, 64.0f, 127));
+  nodes.push_back(OverlayPictureNode("Durnel Logo", "durnel_logo", -200.0f, 180.0f, 160.0f, 64.0f, 127));
+  nodes.push_back(OverlayPictureNode("Quill Logo", "quill_logo", 200.0f, 180.0f, 160.0f, 64.0f, 127));
   nodes.push_back(Text("SelectString", -220.0f, -200.0f));
   nodes.push_back(Text("BackString", -80.0f, -200.0f));
   nodes.push_back(Text("RotateString", 80.0f, -200.0f));
@@ -171,7 +106,7 @@ WsWorld SampleFrontEndWorld() {
   }
   inRoom.push_back(SamplePlacedNode("refpoint", "pos1", 0, -20, 60));
   std::vector<WsNode> all = Stage(inRoom);
-  all.push_back(Screen("Front End Screen", nodes));
+  all.push_back(OverlaySetNode("Front End Screen", nodes));
   return OneSectorWorld(8, 24, 56, all);
 }
 
@@ -198,9 +133,9 @@ WsWorld SampleLanguageWorld() {
   std::vector<WsNode> nodes;
   const char* const flags[7] = {"PAL Flag UK", "PAL Flag FR", "PAL Flag GER", "PAL Flag SP",
                                 "PAL Flag IT", "PAL Flag SWE", "PAL Flag DUT"};
-  for (int i = 0; i < 7; ++i) nodes.push_back(Picture(flags[i], "flag", -240.0f + 80.0f * (float)i, 0.0f, 64.0f, 40.0f, 127));
+  for (int i = 0; i < 7; ++i) nodes.push_back(OverlayPictureNode(flags[i], "flag", -240.0f + 80.0f * (float)i, 0.0f, 64.0f, 40.0f, 127));
   std::vector<WsNode> all = Stage({pad});
-  all.push_back(Screen("Flags", nodes));
+  all.push_back(OverlaySetNode("Flags", nodes));
   return OneSectorWorld(0, 0, 0, all);
 }
 

@@ -14,11 +14,10 @@ namespace {
 
 double Name(const char* name) { return (double)StringLwrCRC(name); }
 
-/// The path: 40000 along +z, a knot every 1000 (the camera's nearest point is found along short
-/// segments).
-WsNode TubePath() {
+/// The path: along +z, a knot every 1000 (the camera's nearest point is found along short segments).
+WsNode TubePath(const SampleTubeStage& stage) {
   std::vector<std::vector<float>> knots;
-  for (int i = 0; i <= 40; ++i) knots.push_back({0.0f, 0.0f, 1000.0f * (float)i});
+  for (int i = 0; i < stage.knots; ++i) knots.push_back({stage.x, 0.0f, stage.z + 1000.0f * stage.scale * (float)i});
   WsNode path = SamplePlacedNode("spline", "TubePath", 0, 0, 0);
   path.record.isStatic = 0;
   path.record.timerActive = 1;
@@ -26,19 +25,23 @@ WsNode TubePath() {
   return path;
 }
 
-/// The tube with its class's tuning, except that it has no textures: layer 0 is drawn untextured and
-/// layer 1 not at all, white vertices faded by distance; three wisps.
-WsNode Tube() {
+/// The tube with its class's tuning, except that it has no textures unless the stage names them (without
+/// them layer 0 is drawn untextured and layer 1 not at all, white vertices faded by distance); three
+/// wisps.
+WsNode Tube(const SampleTubeStage& stage) {
+  const double k = stage.scale;
   std::map<std::string, WsFieldValue> v;
   v["spline"].numbers = {Name("TubePath")};
-  v["radius"].numbers = {500};
+  v["radius"].numbers = {500 * k};
   v["numSegments"].numbers = {20};
   v["numSectionsVisible"].numbers = {20};
   v["numWisps"].numbers = {3};
-  v["sectionLength"].numbers = {250};
+  v["sectionLength"].numbers = {250 * k};
   v["spiralTwist"].numbers = {1};
   v["numTimesToTileAroundTube"].numbers = {1};
-  v["tileLengthAlongTube"].numbers = {6000};
+  v["tileLengthAlongTube"].numbers = {6000 * k};
+  if (stage.texture1) v["texture1"].numbers = {Name(stage.texture1), 4};  // loaded with the level
+  if (stage.texture2) v["texture2"].numbers = {Name(stage.texture2), 4};
   v["layer1"].numbers = {1, 1};
   v["layer2"].numbers = {-1, 1};
   WsNode tube = SamplePlacedNode("effect", "Tube", 0, 0, 0);
@@ -54,17 +57,18 @@ WsNode Tube() {
 
 /// The camera at the path's start looking along it (a camera node starts disabled: the director runs
 /// its actions).
-WsNode TubeEye() {
-  WsNode eye = SamplePlacedNode("camera", "TubeEye", 0, 0, 0);
+WsNode TubeEye(const SampleTubeStage& stage) {
+  WsNode eye = SamplePlacedNode("camera", "TubeEye", stage.x, 0, stage.z);
   eye.className = "CCameraBaseNode";  // a camera of the level's camera manager, which the tube follows
   eye.record.isStatic = 0;
-  WriteCameraRecord(eye.kindData, 1.0f, 10.0f, 8000.0f);
+  WriteCameraRecord(eye.kindData, 1.0f, 10.0f * stage.scale, 8000.0f * stage.scale);
   return eye;
 }
 
 }  // namespace
 
-std::vector<WsNode> SampleTubeNodes() {
+std::vector<WsNode> SampleTubeNodes(const SampleTubeStage& stage) {
+  const int f = stage.firstFrame;
   auto fade = [](int frame, double alpha, double time) {
     return SampleTimedEntry("SetSplineTubeEffectAlpha", frame)
         .Set("effect", {Name("Tube")})
@@ -74,16 +78,25 @@ std::vector<WsNode> SampleTubeNodes() {
   // The camera made the view and the camera manager's camera at once, riding the path at
   // kSampleTubeCameraStep a frame (a tracking speed of 3600 is one unit a frame).
   WsNode director = SamplePlacedNode("refpoint", "TubeDirector", 0, 0, 0);
-  GiveActions(director, {SampleTimedEntry("faSetActiveCamera", 0).Set("cameraNode", {Name("TubeEye")}).Set("viewportNumber", {0}),
-                         SampleTimedEntry("SwitchToCamera", 0).Set("camera", {Name("TubeEye")}).Set("blendTime", {0}),
-                         SampleTimedEntry("faFollowSpline", 0, true)
-                             .Set("spline", {Name("TubePath")})
-                             .Set("node", {Name("TubeEye")})
-                             .Set("evalMode", {0})
-                             .Set("loopMode", {0})
-                             .Set("trackingSpeed", {kSampleTubeCameraStep * 3600.0}),
-                         fade(kSampleTubeFadeOutFrame, 0.0, 1.0), fade(kSampleTubeFadeInFrame, 1.0, 0.5)});
-  return {TubePath(), Tube(), TubeEye(), director};
+  WsActionList actions;
+  // The camera rides by the path's own timer: started later, the timer is set back to 0 first.
+  if (f > 0)
+    actions.push_back(
+        SampleTimedEntry("faSetNodeTimer", f).Set("node", {Name("TubePath")}).Set("fromNode", {0}).Set("value", {0}));
+  actions.push_back(SampleTimedEntry("faSetActiveCamera", f).Set("cameraNode", {Name("TubeEye")}).Set("viewportNumber", {0}));
+  actions.push_back(SampleTimedEntry("SwitchToCamera", f).Set("camera", {Name("TubeEye")}).Set("blendTime", {0}));
+  actions.push_back(SampleTimedEntry("faFollowSpline", f, true)
+                        .Set("spline", {Name("TubePath")})
+                        .Set("node", {Name("TubeEye")})
+                        .Set("evalMode", {0})
+                        .Set("loopMode", {0})
+                        .Set("trackingSpeed", {kSampleTubeCameraStep * stage.scale * 3600.0}));
+  if (stage.fades) {
+    actions.push_back(fade(f + kSampleTubeFadeOutFrame, 0.0, 1.0));
+    actions.push_back(fade(f + kSampleTubeFadeInFrame, 1.0, 0.5));
+  }
+  GiveActions(director, actions);
+  return {TubePath(stage), Tube(stage), TubeEye(stage), director};
 }
 
 WsWorld SampleTubeWorld() {

@@ -7,6 +7,7 @@
 #include "gameParticleWriter.h"
 #include "hudClassWriter.h"
 #include "packageWriter.h"
+#include "sampleLevelEffects.h"
 #include "sampleLevelStreaks.h"
 #include "sampleLevelOverlays.h"
 #include "screenEffectWriter.h"
@@ -760,6 +761,7 @@ WsWorld SampleEffectsWorld() {
   for (const WsNode& n : SampleExplosionAndSmokeNodes()) hall.children.push_back(n);
   for (const WsNode& n : SampleStreakNodes()) hall.children.push_back(n);
   for (const WsNode& n : SampleOverlayNodes()) hall.children.push_back(n);
+  for (const WsNode& n : SampleLabNodes()) hall.children.push_back(n);
   main.nodes = {hall, SampleGroundSimulation()};
   w.sectors = {main};
   return w;

@@ -5,8 +5,13 @@
 
 #include "fontWriter.h"
 #include "packageWriter.h"
+#include "stringTableWriter.h"
 #include "toolImage.h"
 #include "worldScriptWriter.h"
+#include "worldScriptWriterConditions.h"
+#include "worldScriptWriterEffects.h"
+#include "worldScriptWriterEntityClasses.h"
+#include "worldScriptWriterNodes.h"
 
 namespace qftools {
 
@@ -68,6 +73,142 @@ WsNode Group(const char* name, std::vector<WsNode> children) {
 const int kTitle[4] = {127, 110, 40, 127};
 const int kText[4] = {120, 120, 120, 127};
 const int kAnswer[4] = {127, 0, 68, 64};
+const int kItem[4] = {127, 127, 127, 127};
+
+/// The pages' own texts: every menu item begins with a wave command, which the item list raises on
+/// the selected item.
+const char kPauseTextTable[] = "pausemenutext";
+struct TPauseText {
+  const char* id;
+  const char16_t* text;
+  bool waves;
+};
+const TPauseText kPauseTexts[] = {
+    {"PAUSE_CONTINUE", u"Continue", true},  {"PAUSE_OPTIONS", u"Options", true},
+    {"PAUSE_OBJECTIVE", u"Objective", true}, {"PAUSE_QUIT", u"Quit", true},
+    {"CUTSCENE_SKIP", u"Skip", true},        {"CUTSCENE_WATCH", u"Watch", true},
+    {"OPTIONS_VIDEO", u"Video", true},       {"OPTIONS_CONTROLLER", u"Controller", true},
+    {"OPTIONS_AUDIO", u"Audio", true},       {"AUDIO_MUSIC", u"Music", true},
+    {"AUDIO_SFX", u"Sound effects", true},   {"AUDIO_SPEECH", u"Speech", true},
+    {"VIDEO_SCREENX", u"Screen X", true},    {"VIDEO_SCREENY", u"Screen Y", true},
+    {"VIDEO_SUBTITLES", u"Subtitles", true}, {"VIDEO_LIVEINFO", u"Live info", true},
+    {"PAD_INVERTX", u"Invert X", true},      {"PAD_INVERTY", u"Invert Y", true},
+    {"PAD_VIBRATION", u"Vibration", true},   {"QUESTION_YES", u"Yes", true},
+    {"QUESTION_NO", u"No", true},            {"INFO_OK", u"Ok", false},
+    {"COUNT_THREE", u"3", false},            {"COUNT_TWO", u"2", false},
+    {"COUNT_ONE", u"1", false},              {"COUNT_GO", u"GO!", false},
+    {"LICENSE_FIRST", u"Licensed sample disc", false}, {"LICENSE_MAIN", u"Sample content", false},
+};
+
+/// A line of the pages' own table (key given), centred on (x, y), shown with its sector.
+WsNode TableLine(const char* name, const char* key, float x, float y, const int colour[4]) {
+  WsNode n = Line(name, x, y, colour);
+  n.record.visible = 1;
+  n.kindData = WorldScript();
+  OverlayRecordDesc box;
+  box.size[0] = 560.0f;
+  box.size[1] = 24.0f;
+  WriteOverlayRecord(n.kindData, box);
+  StringOverlayRecordDesc text;
+  for (int i = 0; i < 4; ++i) text.colour[i] = colour[i];
+  text.horzFormat = 1;
+  text.vertFormat = 1;
+  text.hasShadow = 1;
+  text.font = "pausefont";
+  text.fontDeployLocation = 1;
+  text.stringTable = kPauseTextTable;
+  text.stringTableDeployLocation = 1;
+  text.key = key;
+  WriteStringOverlayRecord(n.kindData, text);
+  return n;
+}
+
+/// A page's sector: disabled and hidden until its page shows it.
+WsSector PageSector(const char* name, std::vector<WsNode> nodes, const float bounds[6]) {
+  WsSector s;
+  s.name = name;
+  s.enabled = 0;
+  s.visible = 0;
+  for (int i = 0; i < 6; ++i) s.bounds[i] = bounds[i];
+  s.nodes = std::move(nodes);
+  return s;
+}
+
+/// A shown overlay set (its sector hides it) with a class record, or none.
+WsNode PageSet(const char* name, std::vector<WsNode> children) {
+  WsNode n = HiddenSet(name);
+  n.record.visible = 1;
+  n.children = std::move(children);
+  return n;
+}
+
+/// A list page's set: the items of the keys one under the other from y, the list group naming them
+/// and the set's screen-sector class pointing at the group.
+std::vector<WsNode> ListSet(const char* setName, std::vector<const char*> keys, float y,
+                            std::vector<WsNode> extra = {}) {
+  const std::string listName = std::string(setName) + " Items";
+  std::vector<WsNode> items = std::move(extra);
+  std::vector<uint32_t> members;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const std::string item = listName + " " + std::to_string(i);
+    items.push_back(TableLine(item.c_str(), keys[i], 0, y - 30.0f * (float)i, kItem));
+    members.push_back(StringLwrCRC(item));
+  }
+  WsNode set = PageSet(setName, items);
+  std::map<std::string, WsFieldValue> sectorValues;
+  sectorValues["menuGroup"].numbers = {(double)StringLwrCRC(listName)};
+  set.entityClass = EntityClassRecord(*WsFindEntityClassRow("Pause Menu Screen Sector"), sectorValues);
+  WsNode group;
+  group.keyword = "group";
+  group.name = listName;
+  group.className = "CPauseOverlayMenu";
+  group.record.isStatic = 0;
+  std::map<std::string, WsFieldValue> groupValues;
+  groupValues["originalScale"].numbers = {1.0};
+  groupValues["selectedScale"].numbers = {1.0};
+  groupValues["textWobbleAmount"].numbers = {40.0};
+  group.entityClass = EntityClassRecord(*WsFindEntityClassRow("Pause Menu Group"), groupValues);
+  WriteGroupRecord(group.kindData, (int)members.size(), members);
+  return {set, group};
+}
+
+/// The pause world's pad: START, the two horizontal and two vertical navigation channels (the
+/// d-pad and the stick), accept, back, three unused ones and clear.
+WsNode PausePad() {
+  WsNode pad = SamplePlacedNode("controller", "Pause Pad", 0, 0, 0);
+  ControllerRecordDesc controller;
+  auto channel = [](const char* name, std::vector<WsControllerBinding> bindings) {
+    WsControllerChannel c;
+    c.name = name;
+    c.bindings = std::move(bindings);
+    return c;
+  };
+  controller.channels = {channel("start", {{242, 0, 1, 0}}),
+                         channel("horizontal", {{224, 223, 1, 0}}),   // right, left
+                         channel("vertical", {{225, 226, 1, 0}}),     // up counts as previous
+                         channel("horizontal2", {{229, 0, 1, 0}}),
+                         channel("vertical2", {{230, 0, 1, 0}}),      // the stick's y: negative is up
+                         channel("accept", {{231, 0, 1, 0}}),
+                         channel("back", {{232, 0, 1, 0}}),
+                         channel("unused7", {}),
+                         channel("unused8", {}),
+                         channel("unused9", {}),
+                         channel("clear", {{240, 0, 1, 0}})};
+  WriteControllerRecord(pad.kindData, controller);
+  return pad;
+}
+
+/// An effect node switched on and off by the menu.
+WsNode MenuEffect(const char* name) {
+  WsNode e = SamplePlacedNode("effect", name, 0, 0, 0);
+  e.record.isStatic = 0;
+  e.record.enabled = 0;
+  e.record.visible = 0;
+  EffectRecordDesc timing;
+  timing.duration = 1.0f;
+  WriteEffectRecord(e.kindData, timing);
+  return e;
+}
 
 }  // namespace
 
@@ -102,8 +243,77 @@ WsWorld SamplePauseMenuWorld() {
   WsNode message = HiddenSet("Message Menu Set");
   message.children = {Line("Message String", 0, 0, kText)};
 
-  main.nodes = {card, files, question, message};
+  // The world sector's class names the pad every page reads.
+  std::map<std::string, WsFieldValue> sectorValues;
+  sectorValues["controller"].numbers = {(double)StringLwrCRC("Pause Pad")};
+  main.entityClass = EntityClassRecord(*WsFindEntityClassRow("Pause Menu Sector"), sectorValues);
+  main.nodes = {PausePad(), MenuEffect("Bubble Spawn"), MenuEffect("Volumetric Particles"), card, files};
+  (void)question;
+  (void)message;
   w.sectors = {main};
+
+  // One sector per page.
+  w.sectors.push_back(PageSector("Variable Menu",
+                                 ListSet("Variable Menu Set", {"PAUSE_CONTINUE", "PAUSE_OPTIONS", "PAUSE_OBJECTIVE", "PAUSE_QUIT"}, 60),
+                                 bounds));
+  w.sectors.push_back(PageSector("Cutscene Menu", ListSet("Cutscene Menu Set", {"CUTSCENE_SKIP", "CUTSCENE_WATCH"}, 20), bounds));
+  w.sectors.push_back(PageSector("Options Menu",
+                                 ListSet("Options Menu Set", {"OPTIONS_VIDEO", "OPTIONS_CONTROLLER", "OPTIONS_AUDIO"}, 40),
+                                 bounds));
+  w.sectors.push_back(PageSector("Audio Options Menu",
+                                 ListSet("Audio Options Menu Set", {"AUDIO_MUSIC", "AUDIO_SFX", "AUDIO_SPEECH"}, 40), bounds));
+  w.sectors.push_back(PageSector("Video Options Menu",
+                                 ListSet("Video Options Menu Set",
+                                         {"VIDEO_SCREENX", "VIDEO_SCREENY", "VIDEO_SUBTITLES", "VIDEO_LIVEINFO"}, 50),
+                                 bounds));
+  w.sectors.push_back(PageSector("Controller Options Menu",
+                                 ListSet("Controller Options Menu Set", {"PAD_INVERTX", "PAD_INVERTY", "PAD_VIBRATION"}, 40),
+                                 bounds));
+  w.sectors.push_back(PageSector("Question Menu",
+                                 ListSet("Question Menu Set", {"QUESTION_YES", "QUESTION_NO"}, -20,
+                                         {[] {
+                                           WsNode q = Line("Question String", 0, 40, kText);
+                                           q.record.visible = 1;
+                                           return q;
+                                         }()}),
+                                 bounds));
+  {
+    WsNode text = Line("Message String", 0, 0, kText);
+    text.record.visible = 1;
+    w.sectors.push_back(PageSector("Message Menu", {PageSet("Message Menu Set", {text})}, bounds));
+  }
+  for (const char* page : {"Info", "Objective"}) {
+    WsNode text = Line((std::string(page) + " String").c_str(), 0, 20, kText);
+    text.record.visible = 1;
+    WsNode ok = TableLine((std::string(page) + " Ok").c_str(), "INFO_OK", 0, -60, kTitle);
+    const std::string sectorName = std::string(page) + (std::string(page) == "Info" ? " Screen" : " Screen");
+    w.sectors.push_back(PageSector(sectorName.c_str(), {PageSet((std::string(page) + " Set").c_str(), {text, ok})}, bounds));
+  }
+  {
+    WsNode count = TableLine("321Go String", "COUNT_THREE", 0, 0, kTitle);
+    WsNode set = PageSet("321Go Screen Overlay Set", {count});
+    std::map<std::string, WsFieldValue> v;
+    v["stringOverlay"].numbers = {(double)StringLwrCRC("321Go String")};
+    const char* keys[4] = {"COUNT_THREE", "COUNT_TWO", "COUNT_ONE", "COUNT_GO"};
+    const char* fields[4] = {"threeString", "twoString", "oneString", "goString"};
+    for (int i = 0; i < 4; ++i) v[fields[i]].numbers = {(double)StringLwrCRC(kPauseTextTable), (double)StringCRC(keys[i])};
+    set.entityClass = EntityClassRecord(*WsFindEntityClassRow("321Go Overlay"), v);
+    w.sectors.push_back(PageSector("321Go Screen", {set}, bounds));
+  }
+  {
+    WsNode level = Line("Game Status Level", 0, 120, kTitle);
+    level.record.visible = 1;
+    w.sectors.push_back(PageSector("Game Status Menu",
+                                   {PageSet("Game Status Set", {level}), HiddenSet("Total Z Set"), HiddenSet("Total Tobble Set"),
+                                    HiddenSet("Total Nimbrel Set")},
+                                   bounds));
+  }
+  {
+    WsNode first = HiddenSet("Nintendo License Set"), second = HiddenSet("Main License Set");
+    first.children = {TableLine("License First Line", "LICENSE_FIRST", 0, 0, kText)};
+    second.children = {TableLine("License Main Line", "LICENSE_MAIN", 0, 0, kText)};
+    w.sectors.push_back(PageSector("License Screens", {first, second}, bounds));
+  }
   return w;
 }
 
@@ -128,9 +338,31 @@ bool BuildSamplePauseMenuWorldPackages(const std::string& path, const std::strin
   font.data = BuildFont(desc, error);
   font.tags = {Tag("FONT")};
   if (font.data.empty()) return false;
+  // The pages' own texts, in the two languages the sample disc has.
+  StringTableDesc texts;
+  for (const TPauseText& t : kPauseTexts) {
+    StringEntryDesc e;
+    e.id = t.id;
+    e.text = t.waves ? std::u16string(1, (char16_t)0xE000) + t.text : std::u16string(t.text);
+    if (t.waves) {
+      StringCommandDesc wave;
+      wave.type = 2;  // wave: period, offset, amplitude (raised by the list), axes
+      wave.params[0] = 8, wave.params[1] = 2, wave.params[2] = 0, wave.params[3] = 1;
+      e.commands = {wave};
+    }
+    texts.entries.push_back(e);
+  }
+  std::vector<PackageFile> sectorFiles = {font};
+  for (const char* language : {"uk", "d"}) {
+    PackageFile table;
+    table.name = std::string(kPauseTextTable) + "." + language;
+    table.data = BuildStringTable(texts);
+    table.tags = {Tag("STAB")};
+    sectorFiles.push_back(table);
+  }
   const std::string prefix = path.empty() ? "" : path + "\\";
   const std::pair<std::string, std::vector<PackageFile>> packages[2] = {{prefix + worldName + "_vwtm", {vwtm}},
-                                                                        {prefix + worldName, {font}}};
+                                                                        {prefix + worldName, sectorFiles}};
   for (const auto& [name, files] : packages) {
     SampleWorldPackage p;
     p.name = name;

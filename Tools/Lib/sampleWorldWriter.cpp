@@ -1,5 +1,6 @@
 // The sample disc's scripted world (see sampleWorldWriter.h).
 #include "sampleWorldWriter.h"
+
 #include "sampleWriter.h"
 
 #include <math.h>
@@ -9,6 +10,7 @@
 #include "actorWriter.h"
 #include "lipSyncWriter.h"
 #include "packageWriter.h"
+#include "sampleLevelEffects.h"
 #include "sampleLevelWorlds.h"
 #include "sectorClassWriter.h"
 #include "streamWriter.h"
@@ -502,6 +504,7 @@ bool BuildSampleEffectsWorldPackages(const std::string& path, const std::string&
   if (loop.data.empty()) return false;
   std::vector<PackageFile> files = {ActorFile("box", BoxActor()), ActorFile("floor", FloorActor()), loop};
   for (PackageFile& texture : SampleExplosionAndSmokeTextures()) files.push_back(std::move(texture));
+  for (PackageFile& mesh : SampleLabMeshes()) files.push_back(std::move(mesh));
   return BuildWorldPackages(path, worldName, SampleEffectsWorld(), files, out, error);
 }
 

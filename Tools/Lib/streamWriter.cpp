@@ -332,7 +332,20 @@ std::vector<uint8_t> BuildSampleFrontEndMusicPackage(const std::string& packageN
   tune.sound.push_back(t);
   PackageStream ts{"mu_frontend.wav", {}};
   if (!BuildStream(tune, &ts.image, error)) return {};
-  return BuildStreamPackage(packageName, {ts}, false, {}, {}, error);
+  // The shop's track: the same notes an octave down, four sub-streams of it.
+  StreamDesc shopTune = tune;
+  shopTune.subStreams = 4;
+  std::vector<int16_t> low;
+  for (size_t i = 0; i < (size_t)rate * 8; ++i) {
+    const double s = (double)(i % note) / rate;
+    const double v = sin(kPi * notes[(i / note) % 8] * s) * exp(-4.0 * s);
+    low.push_back((int16_t)(v * 5000));
+    low.push_back((int16_t)(v * 5000));
+  }
+  shopTune.sound.assign(4, low);
+  PackageStream shop{"mu_shop.wav", {}};
+  if (!BuildStream(shopTune, &shop.image, error)) return {};
+  return BuildStreamPackage(packageName, {ts, shop}, false, {}, {}, error);
 }
 
 }  // namespace qftools

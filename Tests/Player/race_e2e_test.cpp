@@ -1,0 +1,75 @@
+// End to end on the executable: the sample disc's start world "lv\race" starts the race "QF 1_1_RACE"
+// through the transition world, and a pad script drives it: the throttle held through the countdown
+// and on, full right lock round the track's ring, over the speed-up pad, through the checkpoints and
+// twice over the lap line. The frames of the countdown's stages, of the first checkpoint's message and
+// of the car back on the start line after two laps are kept as goldens (QF_REGEN_GOLDEN=1 writes them
+// afresh; look at them before keeping them); two runs give the same frames, the same log and the same
+// captured sound, in which the engine's loops sound at the pitch of the car's speed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "../GameAudio/wav_support.h"
+#include "qflevelrun.h"
+#include "sampleLevelRace.h"
+
+namespace {
+
+/// The power of one frequency in the left channel over [from, to) seconds (Goertzel), per sample.
+double Power(const audiotest::Wav& w, double from, double to, double hz) {
+  const size_t a = (size_t)(from * w.rate), b = std::min((size_t)(to * w.rate), w.samples.size() / 2);
+  if (b <= a) return 0;
+  const double c = 2 * cos(2 * 3.14159265358979 * hz / w.rate);
+  double s1 = 0, s2 = 0;
+  for (size_t i = a; i < b; ++i) {
+    const double s = w.samples[i * 2] + c * s1 - s2;
+    s2 = s1;
+    s1 = s;
+  }
+  return (s1 * s1 + s2 * s2 - c * s1 * s2) / ((double)(b - a) * (double)(b - a));
+}
+
+/// A tone of the engine's samples shifted by the semitones.
+double Shifted(double hz, double semitones) { return hz * pow(2.0, semitones / 12.0); }
+
+// The race's first update comes at about frame 1425 of a run; its countdown lasts three seconds.
+const char* const kPlayerInput =
+    "1450-2290 A\n"               // the throttle, held through the countdown
+    "1450-2290 stick=127,0\n";  // full right lock: the car keeps to the track's ring
+constexpr int kCountTwo = 1500, kCountOne = 1560, kCheckpoint = 1720, kTwoLaps = 2200;
+constexpr int kFrames = 2300;
+// A second of the capture in the car's second lap.
+constexpr double kCruiseSeconds = 41.0;
+const std::vector<int> kShots = {kCountTwo, kCountOne, kCheckpoint, kTwoLaps};
+const char* const kNames[4] = {"race_count_two", "race_count_one", "race_checkpoint", "race_two_laps"};
+
+}  // namespace
+
+TEST(RaceWorld, ThePadScriptDrivesTheCountdownACheckpointAndTwoLapsAndTwoRunsLookAndSoundAlike) {
+  const qftest::LevelRun first =
+      qftest::RunLevel(qftest::MakeTempDir("race"), "lv/race", kFrames, kShots, kPlayerInput, "--wav run.wav");
+  const qftest::LevelRun second =
+      qftest::RunLevel(qftest::MakeTempDir("race"), "lv/race", kFrames, kShots, kPlayerInput, "--wav run.wav");
+  const std::string hero = "CPropMainCharacter: cc38c549 ";
+  ASSERT_TRUE(qftest::LinesInOrder(first.log, {"CFMode_World::SetWorld: world 'race' path 'lv\\'", "world 'transab': SUCCESS",
+                                               "CFMode_World::SetWorld: world 'QF 1_1_RACE' path ''",
+                                               "CGlobalData: pushing Level", "world 'QF 1_1_RACE': SUCCESS",
+                                               hero + "enters Drive", "Resource list is clean"}));
+  qftest::ExpectNoLevelErrors(first, qftools::kSampleRaceWorld);
+  const std::string sound = qftest::ReadFile(first.dir + "/run.wav");
+  EXPECT_TRUE(sound == qftest::ReadFile(second.dir + "/run.wav")) << "the same sound in both runs";
+  // Cruising at full lock the car holds a speed of about 40, which the engine's smoothing has reached
+  // by the second lap: 40 - 8 of the span of 52 raises the low (220 Hz) and high (440 Hz) loops by
+  // 3 + 10 x 0.62 semitones; neither sounds at its own pitch, at the pitch at rest or at the top's.
+  const audiotest::Wav wav = audiotest::ReadWav(sound);
+  ASSERT_GT(wav.rate, 0u);
+  const double semitones = 3.0 + 10.0 * (40.2 - 8.0) / 52.0;
+  constexpr double kFrom = kCruiseSeconds, kTo = kCruiseSeconds + 2.0;
+  const double high = Power(wav, kFrom, kTo, Shifted(440.0, semitones));
+  const double low = Power(wav, kFrom, kTo, Shifted(220.0, semitones));
+  for (double hz : {440.0, Shifted(440.0, 3.0), Shifted(440.0, 13.0)}) EXPECT_GT(high, 10.0 * Power(wav, kFrom, kTo, hz)) << hz;
+  for (double hz : {220.0, Shifted(220.0, 3.0)}) EXPECT_GT(low, 10.0 * Power(wav, kFrom, kTo, hz)) << hz;
+  qftest::ExpectRunsAlikeWithGoldens(first, second, kShots, kNames, "Player");
+}
