@@ -47,6 +47,12 @@ int CPauseMenuOptionScreen::Adjusting(int* direction) {
   return 1;
 }
 
+void CPauseMenuOptionScreen::TakeSelection() {
+  if (!m_boItemSelected) return;
+  m_boItemSelected = 0;
+  if (g_globalData.m_pxFullFrontEnd) g_globalData.m_pxFullFrontEnd->ResetAttractTimer();
+}
+
 EPauseMenuPage CPauseMenuOptionScreen::BackPage() {
   return g_globalData.m_pxFullFrontEnd ? EPAUSEMENUPAGE_OPTIONSSTANDALONE : EPAUSEMENUPAGE_OPTIONS;
 }
@@ -125,24 +131,22 @@ EPauseMenuPage CPauseMenuScreen_AudioOptions::Update() {
   NoteChange();
   if (const CGameOptionsData* o = Options()) {
     CGameMode_PauseMenu* p = m_pxParent;
-    if (o->m_nMusicVolume != m_nCurrentMusicVolume) {
-      if (p) p->PlayVolumeAdjustSound(EPSEGAME_VARIABLE_MUSIC_VOLUME);
-      m_nCurrentMusicVolume = o->m_nMusicVolume;
-    }
-    if (o->m_nSFXVolume != m_nCurrentSFXVolume) {
-      if (p) p->PlayVolumeAdjustSound(EPSEGAME_VARIABLE_SFX_VOLUME);
-      m_nCurrentSFXVolume = o->m_nSFXVolume;
-    }
-    if (o->m_nSpeechVolume != m_nCurrentSpeechVolume) {
-      if (p) p->PlayVolumeAdjustSound(EPSEGAME_VARIABLE_SPEECH_VOLUME);
-      m_nCurrentSpeechVolume = o->m_nSpeechVolume;
+    // Each volume that changed sounds the slider at its new level.
+    const struct {
+      int now;
+      int* shown;
+      int variable;
+    } volumes[] = {{o->m_nMusicVolume, &m_nCurrentMusicVolume, EPSEGAME_VARIABLE_MUSIC_VOLUME},
+                   {o->m_nSFXVolume, &m_nCurrentSFXVolume, EPSEGAME_VARIABLE_SFX_VOLUME},
+                   {o->m_nSpeechVolume, &m_nCurrentSpeechVolume, EPSEGAME_VARIABLE_SPEECH_VOLUME}};
+    for (const auto& v : volumes) {
+      if (v.now == *v.shown) continue;
+      if (p) p->PlayVolumeAdjustSound(v.variable);
+      *v.shown = v.now;
     }
   }
   UpdateBarItem();
-  if (m_boItemSelected) {
-    m_boItemSelected = 0;
-    if (g_globalData.m_pxFullFrontEnd) g_globalData.m_pxFullFrontEnd->ResetAttractTimer();
-  }
+  TakeSelection();
   return EPAUSEMENUPAGE_AUDIOOPTIONS;
 }
 
@@ -172,10 +176,7 @@ EPauseMenuPage CPauseMenuScreen_VideoOptions::Update() {
   if (m_boExitPage) return BackPage();
   NoteChange();
   UpdateSwitchItem();
-  if (m_boItemSelected) {
-    m_boItemSelected = 0;
-    if (g_globalData.m_pxFullFrontEnd) g_globalData.m_pxFullFrontEnd->ResetAttractTimer();
-  }
+  TakeSelection();
   return EPAUSEMENUPAGE_VIDEOOPTIONS;
 }
 
@@ -197,9 +198,6 @@ EPauseMenuPage CPauseMenuScreen_ControllerOptions::Update() {
   if (m_boExitPage) return BackPage();
   NoteChange();
   UpdateSwitchItem();
-  if (m_boItemSelected) {
-    m_boItemSelected = 0;
-    if (g_globalData.m_pxFullFrontEnd) g_globalData.m_pxFullFrontEnd->ResetAttractTimer();
-  }
+  TakeSelection();
   return EPAUSEMENUPAGE_CONTROLLEROPTIONS;
 }

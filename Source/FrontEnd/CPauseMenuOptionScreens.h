@@ -24,6 +24,8 @@ class CPauseMenuOptionScreen : public CPauseMenuListScreen {
   static EPauseMenuPage BackPage();
   /// The first change of the page (over the front end: the options-changed flag).
   void NoteChange();
+  /// A selection made on the page this frame is taken, and over the front end holds off the attract movie.
+  void TakeSelection();
   /// A bar setting: one step in the direction, clamped, then applied.
   static void StepBar(int* value, int step, int low, int high, int option);
   /// A switch item: NAVIGATE, then the flag inverted; subtitles on refreshes the subtitle overlay.

@@ -1,9 +1,22 @@
-// Overlay nodes the sample disc's menu worlds share (see overlayNodeWriter.h).
+// Nodes the sample disc's menu worlds share (see overlayNodeWriter.h).
 #include "overlayNodeWriter.h"
 
 #include "textureWriter.h"
+#include "worldScriptWriterActions.h"
 
 namespace qftools {
+
+WsNode MenuWorldCameraNode(const char* name, float x, float y, float z, float farClip) {
+  WsNode camera = SamplePlacedNode("camera", name, x, y, z);
+  WriteCameraRecord(camera.kindData, 1.0f, 0.5f, farClip);
+  camera.record.isStatic = 0;
+  camera.record.actionListEnabled = 1;
+  camera.record.actionCount = 1;
+  WriteActionList(camera.record.actions, {SampleTimedEntry("faSetActiveCamera", 0)
+                                              .Set("cameraNode", {(double)StringLwrCRC(name)})
+                                              .Set("viewportNumber", {0})});
+  return camera;
+}
 
 WsNode OverlayPictureNode(const char* name, const char* texture, float x, float y, float w, float h, int alpha) {
   WsNode n;

@@ -1,6 +1,6 @@
-// Overlay nodes the sample disc's menu worlds (front end, language choice, shop, credits) share: a
-// texture overlay of the world's package, a text line in the pause menu's font, a flat overlay set,
-// and a gradient texture to show through them.
+// Nodes the sample disc's menu worlds (front end, language choice, shop, credits) share: the camera
+// that makes itself the active one, a texture overlay of the world's package, a text line in the pause
+// menu's font, a flat overlay set, and a gradient texture to show through them.
 #pragma once
 #include <stdint.h>
 
@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "packageWriter.h"
+#include "sampleWorldWriter.h"
 #include "worldScriptWriter.h"
 
 namespace qftools {
 
+/// A camera at (x, y, z) that makes itself the active one on the level's first frame.
+WsNode MenuWorldCameraNode(const char* name, float x, float y, float z, float farClip);
 /// A texture overlay of the world's package at (x, y) from the screen's centre, w by h; an alpha
 /// below 0 keeps the record's default.
 WsNode OverlayPictureNode(const char* name, const char* texture, float x, float y, float w, float h, int alpha = -1);

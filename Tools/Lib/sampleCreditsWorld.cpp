@@ -65,14 +65,7 @@ StringTableDesc SampleCreditsTable() {
 }
 
 WsWorld SampleCreditsWorld() {
-  WsNode eye = SamplePlacedNode("camera", "Eye", 0, 0, -6);
-  WriteCameraRecord(eye.kindData, 1.0f, 0.5f, 500.0f);
-  eye.record.isStatic = 0;
-  eye.record.actionListEnabled = 1;
-  eye.record.actionCount = 1;
-  WriteActionList(eye.record.actions, {SampleTimedEntry("faSetActiveCamera", 0)
-                                           .Set("cameraNode", {Crc("Eye")})
-                                           .Set("viewportNumber", {0})});
+  WsNode eye = MenuWorldCameraNode("Eye", 0, 0, -6, 500.0f);
   WsNode hall = SamplePlacedNode("room", "Hall", 0, 0, 0);
   WriteRoomRecord(hall.kindData, RoomRecordDesc());
   hall.children = {eye};

@@ -54,23 +54,6 @@ WsNode Ring(const char* name, float radius) {
   return ring;
 }
 
-/// A simulated body of the sim-body class, its values and then its shape's.
-WsNode Body(const char* name, const char* bodyClass, const SimBodyValues& values, const WorldScript& shape,
-            const PropRecordDesc& prop) {
-  WsNode n = SamplePlacedNode("simulation_object", name, 0, 0, 0);
-  SimObjectRecordDesc d;
-  d.prop = prop;
-  d.prop.plainProp = false;
-  d.type = 0;
-  d.entityClass.none = false;
-  d.entityClass.name = bodyClass;
-  d.entityClass.kind = 1;
-  WriteSimBodyValues(d.entityClass.values, values);
-  d.entityClass.values.Append(shape);
-  WriteSimObjectRecord(n.kindData, d);
-  return n;
-}
-
 /// The ground: a still body of the collision mesh "racemesh" (a flat square at y 0) showing the
 /// playground's ground where the race starts.
 WsNode Ground() {
@@ -79,7 +62,7 @@ WsNode Ground() {
   PropRecordDesc prop;
   prop.lods = {{"ground", 0.0f}};
   prop.collision = "racemesh";
-  return Body("Ground", "SimBodyMesh", still, WorldScript(), prop);
+  return SampleSimBodyNode("Ground", "SimBodyMesh", still, WorldScript(), prop);
 }
 
 std::string GroundMeshSource() {
@@ -118,7 +101,7 @@ WsNode Rival() {
   PropRecordDesc prop;
   prop.lods = {{"hero", 0.0f}};
   prop.animQueueLength = 4;
-  WsNode rival = Body("Rival", "SimBodyCapsule", body, capsule, prop);
+  WsNode rival = SampleSimBodyNode("Rival", "SimBodyCapsule", body, capsule, prop);
   const std::vector<float> start = OnRing(0.0f, kSampleRaceRadius - 400.0f);
   for (int k = 0; k < 3; ++k) rival.record.placement.position[k] = start[k];
   rival.record.isStatic = 0;
@@ -140,7 +123,7 @@ WsNode Pad() {
   WorldScript box;
   box.Float(300.0f).Float(10.0f).Float(300.0f).Int(0).Int(0);
   PropRecordDesc prop;
-  WsNode pad = Body("Pad Boost", "SimBodyBox", still, box, prop);
+  WsNode pad = SampleSimBodyNode("Pad Boost", "SimBodyBox", still, box, prop);
   const std::vector<float> at = OnRing(kPi / 4.0f, kSampleRaceRadius);
   for (int k = 0; k < 3; ++k) pad.record.placement.position[k] = at[k];
   pad.record.placement.position[1] = -4.0f;  // its top a centimetre over the ground: driven over, not into

@@ -814,6 +814,22 @@ WsWorld SampleLevelAWorld() {
                        std::move(nodes));
 }
 
+WsNode SampleSimBodyNode(const char* name, const char* bodyClass, const SimBodyValues& values, const WorldScript& shape,
+                         const PropRecordDesc& prop) {
+  WsNode n = SamplePlacedNode("simulation_object", name, 0, 0, 0);
+  SimObjectRecordDesc d;
+  d.prop = prop;
+  d.prop.plainProp = false;
+  d.type = 0;
+  d.entityClass.none = false;
+  d.entityClass.name = bodyClass;
+  d.entityClass.kind = 1;
+  WriteSimBodyValues(d.entityClass.values, values);
+  d.entityClass.values.Append(shape);
+  WriteSimObjectRecord(n.kindData, d);
+  return n;
+}
+
 namespace {
 
 // The playground is built in centimetres, the main character's own scale.
@@ -844,23 +860,6 @@ WsSector PlaygroundSector(WsWorld& w) {
   return main;
 }
 
-/// A simulated body of the sim-body class, its values and then its shape's, showing the actor.
-WsNode PlaygroundBody(const char* name, const char* bodyClass, const SimBodyValues& values, const WorldScript& shape,
-                      const PropRecordDesc& prop) {
-  WsNode n = SamplePlacedNode("simulation_object", name, 0, 0, 0);
-  SimObjectRecordDesc d;
-  d.prop = prop;
-  d.prop.plainProp = false;
-  d.type = 0;
-  d.entityClass.none = false;
-  d.entityClass.name = bodyClass;
-  d.entityClass.kind = 1;
-  WriteSimBodyValues(d.entityClass.values, values);
-  d.entityClass.values.Append(shape);
-  WriteSimObjectRecord(n.kindData, d);
-  return n;
-}
-
 /// The simulation the ground and the main character live in: the constraint solver, the game's
 /// sub-step, Earth's gravity, and no disabling (the character never sleeps).
 WsNode PlaygroundSimulation() {
@@ -884,7 +883,7 @@ WsNode PlaygroundGround() {
   PropRecordDesc prop;
   prop.lods = {{"ground", 0.0f}};
   prop.collision = "groundmesh";
-  return PlaygroundBody("Ground", "SimBodyMesh", still, WorldScript(), prop);
+  return SampleSimBodyNode("Ground", "SimBodyMesh", still, WorldScript(), prop);
 }
 
 /// The controller "Pad" of pad 0, its channels as the main character reads them: the main stick on
@@ -923,7 +922,7 @@ WsNode PlaygroundHero() {
   prop.lods = {{"hero", 0.0f}};
   prop.useAnimTree = 1;
   prop.animQueueLength = 16;  // tree nodes: the state node, the move animations and the overlays
-  WsNode hero = PlaygroundBody("Hero", "SimBodyCapsule", body, capsule, prop);
+  WsNode hero = SampleSimBodyNode("Hero", "SimBodyCapsule", body, capsule, prop);
   for (int k = 0; k < 3; ++k) hero.record.placement.position[k] = kSamplePlaygroundHeroStart[k];
   // Turned about y to face the ramp (+z): a character faces along its own -z.
   hero.record.placement.orientation[1] = 1.0f;
@@ -1024,7 +1023,7 @@ void AddPlaygroundEnemies(WsNode& hall, WsNode& physics) {
     PropRecordDesc prop;
     prop.lods = {{"hero", 0.0f}};
     prop.animQueueLength = 4;
-    WsNode enemy = PlaygroundBody(p.name, "SimBodyCapsule", body, capsule, prop);
+    WsNode enemy = SampleSimBodyNode(p.name, "SimBodyCapsule", body, capsule, prop);
     enemy.record.placement.position[0] = kRouteX;
     enemy.record.placement.position[2] = p.z;
     enemy.record.isStatic = 0;

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "sampleWorldWriter.h"
+#include "worldScriptWriterNodes.h"
+#include "worldScriptWriterSimObjects.h"
 
 namespace qftools {
 
@@ -105,6 +107,9 @@ WsNode SamplePlaygroundGround();
 WsNode SamplePlaygroundPad();
 WsNode SamplePlaygroundHero();
 WsNode SamplePlaygroundCamera();
+/// A simulated body of the sim-body class, its values and then its shape's, showing the prop's actor.
+WsNode SampleSimBodyNode(const char* name, const char* bodyClass, const SimBodyValues& values, const WorldScript& shape,
+                         const PropRecordDesc& prop);
 /// A start world that, once the game has booted into its front end, goes to the level through "transab".
 WsWorld SampleStartWorldTowards(const char* level);
 

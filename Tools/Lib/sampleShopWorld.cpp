@@ -30,14 +30,7 @@ PackageFile Texture(const std::string& name, int w, int h, uint32_t from, uint32
 
 WsWorld SampleShopWorld() {
   // The camera the shop moves between the machine (x 0) and the gallery (x -1000).
-  WsNode camera = SamplePlacedNode("camera", "Camera", 0, 160, -25);
-  WriteCameraRecord(camera.kindData, 1.0f, 0.5f, 3000.0f);
-  camera.record.isStatic = 0;
-  camera.record.actionListEnabled = 1;
-  camera.record.actionCount = 1;
-  WriteActionList(camera.record.actions, {SampleTimedEntry("faSetActiveCamera", 0)
-                                              .Set("cameraNode", {Crc("Camera")})
-                                              .Set("viewportNumber", {0})});
+  WsNode camera = MenuWorldCameraNode("Camera", 0, 160, -25, 3000.0f);
   WsNode viewer = SamplePlacedNode("refpoint", "ConceptRefPoint", -1000, 160, 100);
   viewer.className = "CRefPointShopConceptViewer";
   viewer.entityClass = SchemaClass("Ref Point Shop Concept Viewer", {});
