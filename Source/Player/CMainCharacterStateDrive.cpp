@@ -16,6 +16,7 @@
 #include "bCollision/simulationQuery.h"
 #include "bDisplay/display.h"
 #include "bKernel/crc.h"
+#include "bKernel/debug.h"
 #include "bMaths/quat.h"
 #include "feCore/CFController.h"
 #include "feCore/CFMovingTransform.h"
@@ -548,6 +549,7 @@ void CMainCharacterStateDrive::DetectWheelStatusAndOrientate() {
 // --- Race end and script operations ----------------------------------------------------------------------
 
 void CMainCharacterStateDrive::EndRace() {
+  bkPrintf("CMainCharacterStateDrive: the race has ended\n");
   m_boRaceEnded = 1;
   if (m_pxSkidSound)
     if (CSFXManager* sounds = LevelSounds()) sounds->SetSoundVolume(m_pxSkidSound, 0);

@@ -42,10 +42,12 @@ std::vector<float> OnRing(float along, float radius) {
   return {kSampleRaceCentre[0] + radius * cosf(a), 0.0f, kSampleRaceCentre[2] + radius * sinf(a)};
 }
 
-/// A closed ring of knots, the first repeated at the end.
-WsNode Ring(const char* name, float radius) {
+/// A ring of knots; a closed one repeats the first at the end, for what travels along its segments.
+/// The wrong-way tracker steps from the last knot to the first by itself and takes every knot for a
+/// place of its own, so the track it follows has each knot once.
+WsNode Ring(const char* name, float radius, bool closed) {
   std::vector<std::vector<float>> knots;
-  for (int i = 0; i <= kKnots; ++i) knots.push_back(OnRing(2.0f * kPi * (float)(i % kKnots) / kKnots, radius));
+  for (int i = 0; i < kKnots + (closed ? 1 : 0); ++i) knots.push_back(OnRing(2.0f * kPi * (float)(i % kKnots) / kKnots, radius));
   WsNode ring = SamplePlacedNode("spline", name, 0, 0, 0);
   ring.className = "CSplineManager";
   ring.entityClass = EntityClassRecord(*WsFindEntityClassRow("Spline Manager"), {});
@@ -143,8 +145,9 @@ WsNode Pad() {
 std::vector<WsNode> Checkpoint(const char* name, float angle, int index, int final) {
   const std::vector<float> at = OnRing(angle, kSampleRaceRadius);
   WsNode plane = SamplePlacedNode("trigger_plane", name, at[0], 0.0f, at[2]);
-  // The plane's normal along the track (its local z), its width (local x) along the ring's radius.
-  const float half = -(StartAngle() - angle) * 0.5f;
+  // The plane's normal along the track (its local z), its width (local x) along the ring's radius: the
+  // engine's matrices take row vectors, so the turn about y is written the other way round.
+  const float half = (StartAngle() - angle) * 0.5f;
   plane.record.placement.orientation[1] = sinf(half);
   plane.record.placement.orientation[3] = cosf(half);
   WriteTriggerPlaneRecord(plane.kindData, kSampleRaceRadius, 1000.0f, 1);
@@ -319,13 +322,13 @@ WsWorld SampleRaceWorld() {
                              .Set("enableLeadAhead", {0})
                              .Set("speed", {30.0})
                              .Set("acceleration", {0.0})});
-  hall.children = {Camera(), SamplePlaygroundPad(), physics, Ring("Track", kSampleRaceRadius),
-                   Ring("RivalLine", kSampleRaceRadius - 400.0f), director, RaceEnd()};
+  hall.children = {Camera(), SamplePlaygroundPad(), physics, Ring("Track", kSampleRaceRadius, false),
+                   Ring("RivalLine", kSampleRaceRadius - 400.0f, true), director, RaceEnd()};
   const struct {
     const char* name;
     float angle;
     int index, final;
-  } checks[] = {{"Check1", kPi / 2.0f, 1, 0}, {"Check2", kPi, 2, 0}, {"Check3", 1.5f * kPi, 3, 0}, {"LapLine", -0.15f, 4, 1}};
+  } checks[] = {{"Check1", kPi / 2.0f, 1, 0}, {"Check2", kPi, 2, 0}, {"Check3", 1.5f * kPi, 3, 0}, {"LapLine", -0.8f, 4, 1}};
   for (const auto& c : checks)
     for (WsNode& n : Checkpoint(c.name, c.angle, c.index, c.final)) hall.children.push_back(std::move(n));
   for (WsNode& n : Overlays()) hall.children.push_back(std::move(n));

@@ -2,7 +2,8 @@
 // main character "Hero" races as a car round a closed track "Track" (a ring of knots round the point
 // kSampleRaceCentre: the ring a car holding full right lock keeps to, from the origin towards +z and
 // round to +x), through the checkpoints "Check1" to "Check3"
-// and over the lap line "LapLine" at the start, against the opponent "Rival" on its own ring, over the
+// and over the lap line "LapLine" a little behind the start (so that a loop off the track from the
+// start, turning back against it, crosses none of them), against the opponent "Rival" on its own ring, over the
 // speed-up pad "Pad Boost" on the way to the first checkpoint, seen through the driving camera
 // "RaceCamera" that follows the car. The race starts with the countdown, gives 60 seconds and 5 more at
 // each checkpoint, and ends once the car has driven kSampleRaceLaps laps.
@@ -18,7 +19,7 @@
 namespace qftools {
 
 constexpr const char* kSampleRaceWorld = "QF 1_1_RACE";
-constexpr int kSampleRaceLaps = 2;
+constexpr int kSampleRaceLaps = 1;
 /// The centre and radius of the track's ring; the car starts at the origin, on the ring, facing +z.
 constexpr float kSampleRaceCentre[3] = {1925.0f, 0.0f, 225.0f};
 constexpr float kSampleRaceRadius = 1850.0f;
