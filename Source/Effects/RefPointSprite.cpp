@@ -17,8 +17,7 @@ const int REF_POINT_SPRITE_FRAME_OFFSETS = 100;
 }  // namespace
 
 CRefPointSprite::CRefPointSprite()
-    : TGameNodeStandIn<CFWorldNodeRefPoint>("CRefPointSprite", kGameFamilyRefPoint),
-      m_sprite(nullptr),
+    : m_sprite(nullptr),
       m_spriteList(nullptr),
       m_nFrameOffset(bmVanillaRand() % REF_POINT_SPRITE_FRAME_OFFSETS),
       m_boFadeIn(0),

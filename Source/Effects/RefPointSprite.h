@@ -2,13 +2,13 @@
 // once its texture is in memory, and keeps it in its batch while the node is shown and its sector
 // loaded. It can fade its sprite in.
 #pragma once
-#include "Game/GameNodeStandIns.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
 
 class CECRefPointSprite;
+class Util_CList;
 class CSprite;
 
-class CRefPointSprite : public TGameNodeStandIn<CFWorldNodeRefPoint> {
+class CRefPointSprite : public CFWorldNodeRefPoint {
  public:
   CRefPointSprite();
   /// Deletes the sprite (which unlinks it from its batch).

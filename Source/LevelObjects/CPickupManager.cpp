@@ -225,7 +225,11 @@ void CPickupManager::TestCollection(CPickup* p) {
     if (!p->StartCollection()) player->ProcessPickup(p);
     return;
   }
-  if (d < player->m_xControlProfile.m_fPickupAttractedRadius) player->ProcessPickup(p);
+  // The attraction steers a pickup to the character's body, which can stand higher above its feet than
+  // the attracted radius: measured from the feet, such a pickup would hover at the body, never taken.
+  const float* body = player->body ? player->body->position : at;
+  if (bmVanillaVectorDistanceApprox(body, where) < player->m_xControlProfile.m_fPickupAttractedRadius)
+    player->ProcessPickup(p);
 }
 
 void CPickupManager::DestroyPickup(CPickup* p) {

@@ -51,7 +51,7 @@ int CRefPointSpritePickup::IsSpawnable() const {
 }
 
 void CRefPointSpritePickup::PostLoadFixup(CFMode_World* i_pxWorld, int i_nFixupPass) {
-  CFWorldNodeRefPoint::PostLoadFixup(i_pxWorld, i_nFixupPass);
+  CRefPointSprite::PostLoadFixup(i_pxWorld, i_nFixupPass);
   if (i_nFixupPass != fLastFixupPassNumber) return;
   m_pxWorld = dynamic_cast<CGameMode_World*>(i_pxWorld);
   m_vPositionLastUpdate[0] = m_vPositionLastUpdate[1] = m_vPositionLastUpdate[2] = 0.0f;
@@ -70,7 +70,7 @@ void CRefPointSpritePickup::PostLoadFixup(CFMode_World* i_pxWorld, int i_nFixupP
 }
 
 void CRefPointSpritePickup::ShowNode(int show) {
-  CFWorldNodeRefPoint::ShowNode(show);
+  CRefPointSprite::ShowNode(show);
   EnableNode(show);
   SwitchAttachedEffects(nodeFlags.visible);
   if (!show) ReleaseShadow();
@@ -206,7 +206,7 @@ int CRefPointSpritePickup::UserFunction2(void*) {
   UtilReadFloat(c, &m_fTimeToRegenerate);
   nodeFlags.allFlags = flags;
   const int visible = nodeFlags.visible, enabled = nodeFlags.enabled;
-  CFWorldNodeRefPoint::ShowNode(visible);
+  CRefPointSprite::ShowNode(visible);
   CFWorldNode::EnableNode(enabled);
   SetPickupStatus();
   return 1;

@@ -3,13 +3,13 @@
 // expires after its lifetime. Its snapshot record is its node flags and its regeneration countdown.
 #pragma once
 #include "CPickup.h"
-#include "frRuntime/CFWorldNodeSimpleKinds.h"
+#include "Effects/RefPointSprite.h"
 #include "qexp_SpritePickup.h"
 
 class CGameMode_World;
 struct _TBBody;
 
-class CRefPointSpritePickup : public CPickup, public CFWorldNodeRefPoint {
+class CRefPointSpritePickup : public CPickup, public CRefPointSprite {
  public:
   CRefPointSpritePickup();
   ~CRefPointSpritePickup() override;

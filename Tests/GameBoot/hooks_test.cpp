@@ -25,6 +25,7 @@
 #include "Enemies/CPropEnemyAttachment.h"
 #include "Enemies/CPropPatrollingEnemy.h"
 #include "Effects/CEffectPoolManager.h"
+#include "Effects/RefPointSprite.h"
 #include "Effects/CElectricConductorManager.h"
 #include "LevelObjects/CAdvancedGroup.h"
 #include "LevelObjects/CPropBobbingObject.h"
@@ -201,6 +202,10 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       // The pickups are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
       EXPECT_NE(dynamic_cast<CPickup*>(node), nullptr) << names[i];
+    } else if (names[i] == "CRefPointSprite") {
+      // The placed sprite is its real class, and the sprite pickups stand on it.
+      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_NE(dynamic_cast<CRefPointSprite*>(node), nullptr);
     } else if (names[i] == "CPropBlock" || names[i] == "CPropProjectile") {
       // The block and the projectile are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
@@ -340,6 +345,7 @@ TEST_F(Hooks, APickupNodeIsTheSecondBaseOfAPickupFirstObjectAndIsDeletedWhole) {
   EXPECT_NE(dynamic_cast<CFWorldNodeSimulationObject*>(prop), nullptr);
   EXPECT_EQ(sprite->type, 4);
   EXPECT_NE(dynamic_cast<CFWorldNodeAdvanced*>(sprite), nullptr);
+  EXPECT_NE(dynamic_cast<CRefPointSprite*>(sprite), nullptr) << "a sprite pickup draws as a placed sprite";
   delete prop;
   delete sprite;
 }

@@ -1,6 +1,8 @@
 // The HUD widgets: what each draws from its value (needle angles, bar lengths and texture cuts, texts,
 // cross-fades, timed messages, switches, colon-aligned timers, the race bar), the objective state the
 // HUD string keeps in level saves, and widgets without their nodes.
+#include <algorithm>
+
 #include "FrontEnd/COverlayColonAlignedTimer.h"
 #include "FrontEnd/COverlayVariableDualString.h"
 #include "FrontEnd/COverlayVariableGauge.h"
@@ -148,21 +150,35 @@ TEST_F(Widgets, ATimerStringKeepsTheCrcOfItsTextToTickOncePerNewText) {
   c->stringOverlay.nodeCrc = text->crc;
   c->stringConversionType = EPSESTRING_CONVERSION_TYPE_TIMER;
   c->explictControlOnly = 1;
+  c->timerChangeSFX = 0x7137u;
+  // A level whose sound context notes each sound started.
+  gametest::RecordingLevel* level = new ("File", 0, 0x1001) gametest::RecordingLevel();
+  level->soundContext = new ("File", 0, 0x1001) gametest::RecordingSounds();
+  g_globalData.m_pxCurrentLevel = level;
+  const std::string tick = "CFSoundContext::PlaySound(00007137, 255, 00000000)";
+  auto ticks = [&] { return (int)std::count(g_scriptCallLog.calls.begin(), g_scriptCallLog.calls.end(), tick); };
   Fixup(widget);
   g_globalData.fCamRotationMovement = 75.0f;
   Frame({widget});
   const unsigned int first = widget->m_unLastTimeCRC;
   EXPECT_NE(first, 0u);
+  g_scriptCallLog.Clear();
   g_globalData.fCamRotationMovement = 75.5f;  // the same text
   Frame({widget});
   EXPECT_EQ(widget->m_unLastTimeCRC, first);
+  EXPECT_EQ(ticks(), 0) << "the same text is silent";
   g_globalData.fCamRotationMovement = 76.0f;
   Frame({widget});
   EXPECT_NE(widget->m_unLastTimeCRC, first);
   EXPECT_EQ(Text(text), "1:16");
+  EXPECT_EQ(ticks(), 1) << "one tick for the new text";
   // Shown again, the first text counts as the first once more.
+  g_globalData.fCamRotationMovement = 90.0f;
   widget->VisibilityStateChanged(1);
   EXPECT_NE(widget->m_unLastTimeCRC, 0u) << "the refresh wrote the text again";
+  EXPECT_EQ(ticks(), 1) << "the first text once shown is silent";
+  g_globalData.m_pxCurrentLevel = nullptr;
+  delete level;
 }
 
 TEST_F(Widgets, ADualStringCrossFadesItsTwoCopiesOnEachNewText) {

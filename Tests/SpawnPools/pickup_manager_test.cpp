@@ -20,6 +20,7 @@
 #include "qexp_WorldSector.h"
 #include <algorithm>
 #include "Player/CPropMainCharacter.h"
+#include "bCollision/body.h"
 #include "qexp_SpritePickup.h"
 #include "frRuntime/Runtime.h"
 #include "feCore/CFSystem.h"
@@ -250,6 +251,34 @@ TEST_F(Collection, EachGameTypeCollectsWithinTheProfilesRadiiAndThePlatformAttra
       EXPECT_TRUE(Collected(p)) << "within the attracted radius";
     }
   }
+}
+
+TEST_F(Collection, AnAttractedPickupIsTakenWithinTheAttractedRadiusOfTheBodyItIsDrawnTo) {
+  // A body standing 85 above the character's feet, as a capsule on its lower end does: the attraction
+  // draws the pickup there, so the attracted radius counts from there, not from the feet.
+  _TBBody body;
+  memset(&body, 0, sizeof body);
+  const float centre[4] = {0.0f, 85.0f, 0.0f, 1.0f};
+  memcpy(body.position, centre, sizeof centre);
+  hero->body = &body;
+  hero->m_eCurrentGameType = EPSEGAMETYPE_PLATFORM;
+  CPropPickup* z = At("z", EPSEPICKUP_TYPE_GENERAL_PICKUP, 60.0f);
+  manager->TestCollection(z);
+  ASSERT_EQ(z->m_boCollecting, 1);
+  const struct {
+    const char* what;
+    float x, y;
+    bool collected;
+  } rows[] = {{"at the feet, 85 below the body", 0.0f, 0.0f, false},
+              {"beside the body, beyond the radius", 50.0f, 85.0f, false},
+              {"at the body, where the attraction ends", 0.0f, 89.0f, true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    Place(z, r.x, r.y, 0.0f);
+    manager->TestCollection(z);
+    EXPECT_EQ(Collected(z), r.collected);
+  }
+  hero->body = nullptr;
 }
 
 TEST_F(Collection, AHealthPickupIsNeitherAttractedNorCollectedAtFullHealth) {

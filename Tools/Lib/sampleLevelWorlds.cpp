@@ -80,6 +80,8 @@ EntityClassRecordDesc PlainTransitionSector() {
   return EntityClassRecord(*WsFindEntityClassRow("Transition Sector"), values);
 }
 
+}  // namespace
+
 /// A line of the HUD's text in the pause menu's font, at (x, y) from the screen's centre (y up).
 WsNode HudText(const char* name, float x, float y, int horzFormat) {
   WsNode n;
@@ -126,6 +128,8 @@ WsNode HudSet(const char* name, HudClass kind, const HudSetDesc& set, const Worl
   n.children = std::move(texts);
   return n;
 }
+
+namespace {
 
 /// Level A's HUD: the game information (filled by "ShowGameInfoText") fading in at the top, the
 /// level's first objective counter sliding in from the left once "ShowHUDObjective" shows its group,

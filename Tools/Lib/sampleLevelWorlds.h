@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hudClassWriter.h"
 #include "sampleWorldWriter.h"
 #include "worldScriptWriterNodes.h"
 #include "worldScriptWriterSimObjects.h"
@@ -110,6 +111,11 @@ WsNode SamplePlaygroundCamera();
 /// A simulated body of the sim-body class, its values and then its shape's, showing the prop's actor.
 WsNode SampleSimBodyNode(const char* name, const char* bodyClass, const SimBodyValues& values, const WorldScript& shape,
                          const PropRecordDesc& prop);
+/// A line of HUD text in the pause menu's font at (x, y) from the screen's centre (y up), and a HUD set of
+/// the class at (x, y) holding such texts, its record's values given: the sample levels' HUD parts.
+WsNode HudText(const char* name, float x, float y, int horzFormat);
+WsNode HudSet(const char* name, HudClass kind, const HudSetDesc& set, const WorldScript& own, float x, float y,
+              std::vector<WsNode> texts);
 /// A start world that, once the game has booted into its front end, goes to the level through "transab".
 WsWorld SampleStartWorldTowards(const char* level);
 
