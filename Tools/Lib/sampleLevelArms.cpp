@@ -195,10 +195,13 @@ WsWorld SampleArmsWorld() {
   Place(chase, behind);
   hall.children = {chase, ArmsPad(), physics, Pickup()};
   for (WsNode& n : GrapplePoint()) hall.children.push_back(std::move(n));
-  // The hands and sleeves start hidden at the character: the arms show and place them.
-  for (const char* name : {"RightHand", "LeftHand"}) hall.children.push_back(BodilessProp(name, "hand", kSampleArmsStart, nullptr, false));
+  // The hands and sleeves start hidden at the character's shoulders: the arms show and place them.
+  // (A stretch's first contact test looks round the hands where they were left; lying on the ground
+  // they would stop it at once.)
+  const float shoulders[3] = {kSampleArmsStart[0], kSampleArmsStart[1] + 140.0f, kSampleArmsStart[2]};
+  for (const char* name : {"RightHand", "LeftHand"}) hall.children.push_back(BodilessProp(name, "hand", shoulders, nullptr, false));
   for (const char* name : {"RightSleeve", "LeftSleeve"})
-    hall.children.push_back(BodilessProp(name, "sleeve", kSampleArmsStart, nullptr, false));
+    hall.children.push_back(BodilessProp(name, "sleeve", shoulders, nullptr, false));
   main.nodes = {hall};
   w.sectors = {main};
   return w;
