@@ -21,7 +21,7 @@ const char* const kPlayerInput =
     "1575-1578 A\n"            // in the second's window: the third
     "1700-1703 Y\n";           // the stomp
 constexpr int kFrames = 1780;
-const std::vector<int> kShots = {1470, 1515, 1555, 1585, 1620, 1720};
+const std::vector<int> kShots = {1470, 1515, 1555, 1585, 1605, 1720};
 const char* const kNames[6] = {"giant_walking", "giant_stunned", "giant_punch1", "giant_punch2", "giant_punch3",
                                "giant_stomp"};
 
