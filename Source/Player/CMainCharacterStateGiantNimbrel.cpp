@@ -522,8 +522,11 @@ float CMainCharacterStateGiantNimbrel::HandleCollision(_TBSimulationCollision* i
   const float* normal = i_pxCollisionInfo->collision.normal;
   float n[3];
   for (int k = 0; k < 3; ++k) n[k] = characterFirst ? normal[k] : -normal[k];
-  float ahead[4];
-  Forward(c->nextTransform ? c->nextTransform->orientation : nullptr, ahead);
+  // The orientation's forward vector (its third row: the character's back, as it faces its own -z)
+  // against the normal as recorded, which points at the first body: a giant running head-on into
+  // something as the first body meets a normal along that vector.
+  float ahead[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  if (c->nextTransform) bmVanillaQuatToForwardVector(ahead, c->nextTransform->orientation);
   const float along = ahead[0] * normal[0] + ahead[1] * normal[1] + ahead[2] * normal[2];
   if (acosf(fminf(fmaxf(along, -1.0f), 1.0f)) > kCollisionAngle) return kNoDamage;
   if (CPropBase* prop = PropOf(otherBody)) {

@@ -211,13 +211,14 @@ TEST_F(Giant, TheBoostHintShowsFromTheFirstStepUntilTheJog) {
   EXPECT_EQ(G().m_unInfoTextCRC, 0u);
 }
 
-/// A collision of the giant (the second body) with the other body; the recorded normal makes the angle
-/// with the giant's facing (-z: a character faces along its own -z) whose cosine is |d|.
+/// A collision of the giant (the first body, as the simulation hands a moving body meeting a still
+/// one) with the other body; the recorded normal points back at the giant, making the angle with the
+/// giant's facing (-z: a character faces along its own -z) whose cosine is -|d|.
 _TBSimulationCollision Collision(_TBBody* other, _TBBody* giant, float absD) {
   _TBSimulationCollision record;
   memset(&record, 0, sizeof record);
-  record.body1 = other, record.body2 = giant;
-  record.collision.normal[0] = sqrtf(1.0f - absD * absD), record.collision.normal[2] = -absD;
+  record.body1 = giant, record.body2 = other;
+  record.collision.normal[0] = sqrtf(1.0f - absD * absD), record.collision.normal[2] = absD;
   record.collision.impact[2] = 200.0f, record.collision.impact[3] = 1.0f;
   return record;
 }
@@ -248,7 +249,7 @@ TEST_F(Giant, AHeadOnImpactStunsAtSpeedAndAGlancingOneSlowsByTheAngle) {
     c->m_pxCharacterAnimSystem->StopOverlayAnim(26, 0.0f);  // the last row's stun
     g_scriptCallLog.Clear();
     _TBSimulationCollision record = Collision(wallBody, body(), r.absD);
-    EXPECT_EQ(CMainCharacterStateGiantNimbrel::NimbrelCollisionCallback(sim(), wallBody, body(), &record, 1), 1);
+    EXPECT_EQ(CMainCharacterStateGiantNimbrel::NimbrelCollisionCallback(sim(), body(), wallBody, &record, 1), 1);
     EXPECT_EQ(Count("RecordingProp::Hit(" + movestest::Hex(wall->crc) + ", " +
                     std::to_string((int)EPSEHIT_TYPE_PLAYER_GENERAL) + ", 200, " +
                     (r.damage == 0.25f ? std::string("0.25") : std::to_string((int)r.damage)) + ")"),
@@ -262,7 +263,7 @@ TEST_F(Giant, AHeadOnImpactStunsAtSpeedAndAGlancingOneSlowsByTheAngle) {
   unsigned char bare[sizeof(_TBBody)] = {};
   g_scriptCallLog.Clear();
   _TBSimulationCollision record = Collision(reinterpret_cast<_TBBody*>(bare), body(), 0.9f);
-  EXPECT_EQ(CMainCharacterStateGiantNimbrel::NimbrelCollisionCallback(sim(), reinterpret_cast<_TBBody*>(bare), body(), &record, 1),
+  EXPECT_EQ(CMainCharacterStateGiantNimbrel::NimbrelCollisionCallback(sim(), body(), reinterpret_cast<_TBBody*>(bare), &record, 1),
             1);
   EXPECT_EQ(Count("RecordingProp::Hit("), 0);
 }

@@ -36,6 +36,8 @@
 #include "sampleShopWorld.h"
 #include "sampleFrontEndWorldWriter.h"
 #include "samplePauseWorldWriter.h"
+#include "sampleLevelArms.h"
+#include "sampleLevelGiant.h"
 #include "sampleLevelGrime.h"
 #include "sampleLevelHud.h"
 #include "sampleLevelTube.h"
@@ -327,6 +329,26 @@ int main(int argc, char** argv) {
     std::vector<qftools::SampleWorldPackage> level;
     if (!qftools::BuildSampleHudWorldPackages("lv", data.string(), &level, &error)) {
       fprintf(stderr, "makedisc: the HUD level: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The giant-robot section on the playground's scenery and the world that starts it ("lv\giant").
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSampleGiantWorldPackages("lv", data.string(), &level, &error)) {
+      fprintf(stderr, "makedisc: the giant-robot section: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The stretch-arms section on the playground's scenery and the world that starts it ("lv\arms").
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSampleArmsWorldPackages("lv", data.string(), &level, &error)) {
+      fprintf(stderr, "makedisc: the stretch-arms section: %s\n", error.c_str());
       return 1;
     }
     if (!WriteWorldPackages(outDir, level)) return 1;
