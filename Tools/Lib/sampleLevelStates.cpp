@@ -61,12 +61,23 @@ WsNode StatesHero() {
 }
 
 /// The crate: a moving box on the ground ahead of the start, a blowable object that the puff spins
-/// and, once it has had its fill, sends gliding off along "CrateAway" to the left of the way.
+/// and, once it has had its fill, sends gliding off along "CrateAway", away to the right.
 std::vector<WsNode> Crate() {
   WsNode away = SamplePlacedNode("spline", "CrateAway", 0, 0, 0);
   WriteSplineRecord(away.kindData, WsStraightSpline({{kSampleStatesCrate[0], 30, kSampleStatesCrate[1]},
                                                      {kSampleStatesCrate[0] + 150, 30, kSampleStatesCrate[1] + 300},
                                                      {kSampleStatesCrate[0] + 300, 30, kSampleStatesCrate[1] + 600}}));
+  // "CrateCarrier" keeps the crate on the spline by the spline's timer, paused (at the crate's place)
+  // until the crate has had its fill and starts it.
+  away.record.isStatic = 0;
+  away.record.timerActive = 0;
+  WsNode carrier = SamplePlacedNode("refpoint", "CrateCarrier", 0, 0, 0);
+  GiveActions(carrier, {SampleTimedEntry("faFollowSpline", 0, true)
+                         .Set("spline", {Crc("CrateAway")})
+                         .Set("node", {Crc("Crate")})
+                         .Set("evalMode", {0})
+                         .Set("loopMode", {0})
+                         .Set("trackingSpeed", {18000})});  // 5 units a frame
   SimBodyValues body;
   body.moving = 0;  // carried by its spline, not by the simulation
   WorldScript box;
@@ -78,12 +89,7 @@ std::vector<WsNode> Crate() {
   crate.record.placement.position[1] = 30.0f;
   crate.record.placement.position[2] = kSampleStatesCrate[1];
   crate.record.isStatic = 0;
-  const WsActionList blownAway = {WsActionEntry("faFollowSpline")
-                                      .Set("spline", {Crc("CrateAway")})
-                                      .Set("node", {Crc("Crate")})
-                                      .Set("evalMode", {0})
-                                      .Set("loopMode", {0})
-                                      .Set("trackingSpeed", {18000})};
+  const WsActionList blownAway = {WsActionEntry("faPauseNodeTimer").Set("node", {Crc("CrateAway")}).Set("pause", {0})};
   Values v;
   v["generatePowerHits"].numbers = {(double)(1u << 6)};  // the puff (hit type 6; the record holds type k in bit k)
   v["powerFromForce"].numbers = {1};
@@ -100,11 +106,11 @@ std::vector<WsNode> Crate() {
   v["actorAlpha"].numbers = {1.0};
   crate.entityClass = EntityClassRecord(*WsFindEntityClassRow("Blowable Object"), v);
   crate.className = "CPropBlowableObject";
-  return {away, crate};
+  return {away, carrier, crate};
 }
 
-/// The enemy "Guard": a patrolling enemy bouncing along "GuardRoute" across the way between the crate
-/// and the ramp, bounded by "GuardArea" (the strip it walks in); any touch hurts the character.
+/// The enemy "Guard": a patrolling enemy bouncing along "GuardRoute" on the ground left of the start,
+/// bounded by "GuardArea" (the patch it walks in); any touch hurts the character.
 void AddGuard(WsNode& hall, WsNode& physics) {
   WsNode route = SamplePlacedNode("spline", "GuardRoute", 0, 0, 0);
   WriteSplineRecord(route.kindData,
@@ -151,8 +157,8 @@ void AddGuard(WsNode& hall, WsNode& physics) {
   physics.children.push_back(enemy);
 }
 
-/// The teleport: a box across the plateau, whose condition (once) fades the character out, puts it at
-/// "TeleportTarget" on the step and fades it in again.
+/// The teleport: a box on the ground right of the start, whose condition (once) fades the character
+/// out, puts it at "TeleportTarget" on the step and fades it in again.
 std::vector<WsNode> Teleport() {
   WsNode box = SamplePlacedNode("trigger_box", "TeleportBox", kSampleStatesTeleport[0], 0, kSampleStatesTeleport[1]);
   const float lo[3] = {-250, -20, -250}, hi[3] = {250, 200, 250};
@@ -204,7 +210,8 @@ WsWorld SampleStatesWorld() {
   WriteRoomRecord(hall.kindData, RoomRecordDesc());
   std::vector<WsNode> crate = Crate();
   hall.children.push_back(crate[0]);
-  physics.children.push_back(crate[1]);
+  hall.children.push_back(crate[1]);
+  physics.children.push_back(crate[2]);
   AddGuard(hall, physics);
   hall.children.insert(hall.children.begin(), {SamplePlaygroundCamera(), StatesPad(), physics});
   for (WsNode& n : Teleport()) hall.children.push_back(std::move(n));

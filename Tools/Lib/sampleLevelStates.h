@@ -1,9 +1,10 @@
 // The sample disc's states level, "statesworld", on the playground's scenery with its main character
 // as the puffing kind of character (its first attack button, Z, blows): a crate on the ground ahead of
-// the start that spins while it is blown and, fully blown, glides away; a patrolling enemy on the
-// ground to the left, walking to and fro beside the start, that hurts whatever it touches; and a
-// trigger box beyond it that teleports the character behind a screen fade onto the step.
-// "PATH\states" starts it through "transab", as the other start worlds do.
+// the start, a little to the right, that spins while it is blown and, fully blown, glides away; a
+// patrolling enemy walking to and fro along a route on the ground to the left, which never turns to
+// attack but hurts whatever it walks into; and a trigger box on the ground to the right that teleports
+// the character behind a screen fade onto the step. "PATH\states" starts it through "transab", as the
+// other start worlds do.
 #pragma once
 #include <string>
 #include <vector>
@@ -13,8 +14,8 @@
 namespace qftools {
 
 constexpr const char* kSampleStatesWorld = "statesworld";
-/// Where the crate stands (x, z), along which x the enemy walks to and fro, where the teleport box
-/// stands (x, z) and where its target is.
+/// Where the crate stands (x, z), the middle of the enemy's route (along x, at that z), where the
+/// teleport box stands (x, z) and where its target is.
 constexpr float kSampleStatesCrate[2] = {120.0f, 200.0f};
 constexpr float kSampleStatesEnemyX = -450.0f, kSampleStatesEnemyZ = -124.0f;
 constexpr float kSampleStatesTeleport[2] = {500.0f, 0.0f};
