@@ -37,6 +37,7 @@
 #include "sampleFrontEndWorldWriter.h"
 #include "samplePauseWorldWriter.h"
 #include "sampleLevelArms.h"
+#include "sampleLevelStates.h"
 #include "sampleLevelGiant.h"
 #include "sampleLevelGrime.h"
 #include "sampleLevelHud.h"
@@ -349,6 +350,16 @@ int main(int argc, char** argv) {
     std::vector<qftools::SampleWorldPackage> level;
     if (!qftools::BuildSampleArmsWorldPackages("lv", data.string(), &level, &error)) {
       fprintf(stderr, "makedisc: the stretch-arms section: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The states level on the playground's scenery and the world that starts it ("lv\states").
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSampleStatesWorldPackages("lv", data.string(), &level, &error)) {
+      fprintf(stderr, "makedisc: the states level: %s\n", error.c_str());
       return 1;
     }
     if (!WriteWorldPackages(outDir, level)) return 1;
