@@ -68,6 +68,7 @@
 #include "FrontEnd/COverlayVariableSwitch.h"
 #include "FrontEnd/COverlayVariableTexture.h"
 #include "FrontEnd/CFullFrontEndOverlay.h"
+#include "FrontEnd/CFullFrontEndBubbleParticle.h"
 #include "FrontEnd/CGameCreditsOverlay.h"
 #include "FrontEnd/CRefPointShopConceptViewer.h"
 #include "FrontEnd/CGroupFrontEndMenu.h"
@@ -264,7 +265,7 @@ CFWorldNode* NodeFactory_CPropFrontEndMenuBubble() { return GAME_NODE_NEW CPropF
 CFWorldNode* NodeFactory_CGroupFrontEndMenu() { return GAME_NODE_NEW CGroupFrontEndMenu(); }
 CFWorldNode* NodeFactory_CFullFrontEndOverlay() { return GAME_NODE_NEW CFullFrontEndOverlay(); }
 CFWorldNode* NodeFactory_COverlayFrontEndBubbleLabel() { return GAME_NODE_NEW COverlayFrontEndBubbleLabel(); }
-GAME_NODE(CFullFrontEndBubbleParticle, Effect)
+CFWorldNode* NodeFactory_CFullFrontEndBubbleParticle() { return GAME_NODE_NEW CFullFrontEndBubbleParticle(); }
 CFWorldNode* NodeFactory_CPropCrumblingPlatform() { return GAME_NODE_NEW CPropCrumblingPlatform(); }
 CFWorldNode* NodeFactory_CFxOldFilm() { return GAME_NODE_NEW CFxOldFilm(); }
 CFWorldNode* NodeFactory_CPropReactiveObject() { return GAME_NODE_NEW CPropReactiveObject(); }
