@@ -69,6 +69,7 @@
 #include "FrontEnd/COverlayVariableTexture.h"
 #include "FrontEnd/CFullFrontEndOverlay.h"
 #include "FrontEnd/CFullFrontEndBubbleParticle.h"
+#include "FrontEnd/COverlayCharacterEntry.h"
 #include "FrontEnd/CGameCreditsOverlay.h"
 #include "FrontEnd/CRefPointShopConceptViewer.h"
 #include "FrontEnd/CGroupFrontEndMenu.h"
@@ -374,7 +375,7 @@ GAME_NODE(CTrainStopersController, Advanced)
 GAME_NODE(CTrainStopersCharacter, Advanced)
 GAME_NODE(CTrainStopersCharacter_DreadedTobble, Advanced)
 GAME_NODE(CTrainStopersCharacter_CrombieTobble, Advanced)
-GAME_NODE(COverlayCharacterEntry, Overlay)
+CFWorldNode* NodeFactory_COverlayCharacterEntry() { return GAME_NODE_NEW COverlayCharacterEntry(); }
 CFWorldNode* NodeFactory_CScreenBlur() { return GAME_NODE_NEW CScreenBlur(); }
 CFWorldNode* NodeFactory_CPropRoofTopShrinkRay() { return GAME_NODE_NEW CPropRoofTopShrinkRay(); }
 CFWorldNode* NodeFactory_CPropWaftingFan() { return GAME_NODE_NEW CPropWaftingFan(); }
