@@ -9,6 +9,7 @@
 #include "FrontEnd/CPauseMenuCharacterEntry.h"
 #include "Game/CGameProgress.h"
 #include "Game/CGlobalData.h"
+#include "Game/CStringCRC.h"
 #include "frRuntime/Runtime.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
 #include "frRuntime/CFWorldNodeTextureOverlay.h"
@@ -160,6 +161,56 @@ TEST_F(CharacterEntry, ZeroColumnsAreTakenAsOneAndTheCountIsKeptWithinThirty) {
   EXPECT_EQ(e->m_nColumns, 1);
   EXPECT_EQ(e->m_nNumCharacters, 30);
   EXPECT_EQ(e->m_nRows, 30);
+}
+
+TEST_F(CharacterEntry, ThePageHandsTheTypedTextsCrcToTheProgressAndBackClosesWithout) {
+  // Two codes: "AB", and the empty text (CRC 0); the other rows match nothing typed here.
+  for (int i = 0; i < GAME_NOOF_BONUS_CODES; ++i) g_globalData.m_xStringCRCs.m_aunCRCs[ESTRINGCRC_CHEAT_QF_COSTUME1 + i] = 0xDEAD0000u + i;
+  g_globalData.m_xStringCRCs.m_aunCRCs[ESTRINGCRC_CHEAT_QF_COSTUME1 + 0] = bkStringCRC("AB", 0);
+  g_globalData.m_xStringCRCs.m_aunCRCs[ESTRINGCRC_CHEAT_QF_COSTUME1 + 11] = 0;
+  ASSERT_EQ(bkStringCRC("", 0), 0u);
+  const struct {
+    const char* what;
+    std::vector<int> channels;  // pressed in turn, the last one ending the page
+    bool costume, skin;         // the first code's grant, the empty code's grant
+  } rows[] = {
+      {"accept with every slot empty", {EPAUSECHANNEL_ACCEPT}, false, true},
+      {"AB then accept", {EPAUSECHANNEL_VERTICAL1, EPAUSECHANNEL_HORIZONTAL1, EPAUSECHANNEL_VERTICAL1,
+                          EPAUSECHANNEL_VERTICAL1, EPAUSECHANNEL_ACCEPT}, true, false},
+      {"AB then back", {EPAUSECHANNEL_VERTICAL1, EPAUSECHANNEL_HORIZONTAL1, EPAUSECHANNEL_VERTICAL1,
+                        EPAUSECHANNEL_VERTICAL1, EPAUSECHANNEL_BACK}, false, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    CGameProgress* progress = g_globalData.m_pxGameProgress = PAUSETEST_NEW CGameProgress();
+    CGameMode_PauseMenu* pause = PAUSETEST_NEW CGameMode_PauseMenu();
+    g_globalData.m_pxPauseMenu = pause;
+    g_globalData.m_boControllerInserted = g_globalData.m_boControllerValidated = 1;
+    {
+      PauseWorld pw(pause, world, sector);
+      COverlayCharacterEntry* e = Entry(EPSEOVERLAY_CHARACTER_ENTRY_STYLE_ROTATOR_ENTRY, 0, 'A', 'Z',
+                                        ("Character Entry Set " + std::to_string(&r - rows)).c_str());
+      pause->RegisterNode("Character Entry Set", e);
+      ASSERT_EQ(pause->ActivateCharacterEntry(nullptr, nullptr), 1);
+      auto* page = dynamic_cast<CPauseMenuScreen_CharacterEntry*>(pause->m_pxCurrentScreen);
+      ASSERT_NE(page, nullptr);
+      for (int channel : r.channels) {
+        // The navigation channels read up and right from a positive value.
+        pw.Press(channel, 1);
+        page->Input();
+        pw.Release();
+      }
+      EXPECT_EQ(pause->m_pxCurrentScreen, nullptr) << "the page closed";
+      EXPECT_EQ(progress->m_axBonusItemSelections[6].boCharacterModelSelected, r.costume ? 1 : 0);
+      EXPECT_EQ(progress->m_axBonusItemSelections[0].boSkinSelected, r.skin ? 1 : 0);
+      pause->Deactivate(0);
+      pause->Update();
+    }
+    g_globalData.m_pxPauseMenu = nullptr;
+    delete pause;
+    delete progress;
+    g_globalData.m_pxGameProgress = nullptr;
+  }
 }
 
 }  // namespace pausetest

@@ -61,7 +61,8 @@ class PauseWorld {
     static const char* const kSectors[] = {
         "Variable Menu",      "Cutscene Menu",           "Options Menu",       "321Go Screen",   "Info Screen",
         "Question Menu",      "Message Menu",            "Objective Screen",   "Game Status Menu", "License Screens",
-        "Audio Options Menu", "Video Options Menu",      "Controller Options Menu", "Bonus Item Menu"};
+        "Audio Options Menu", "Video Options Menu",      "Controller Options Menu", "Bonus Item Menu",
+        "Character Entry Menu"};
     for (const char* name : kSectors) {
       bool skip = false;
       for (const std::string& m : missingSectors) skip = skip || m == name;
