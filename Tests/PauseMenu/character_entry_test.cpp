@@ -163,7 +163,7 @@ TEST_F(CharacterEntry, ZeroColumnsAreTakenAsOneAndTheCountIsKeptWithinThirty) {
   EXPECT_EQ(e->m_nRows, 30);
 }
 
-TEST_F(CharacterEntry, ThePageHandsTheTypedTextsCrcToTheProgressAndBackClosesWithout) {
+TEST_F(CharacterEntry, ThePageHandsTheTypedTextsCrcToTheProgressBackClosesWithoutAndNoSetClosesAtOnce) {
   // Two codes: "AB", and the empty text (CRC 0); the other rows match nothing typed here.
   for (int i = 0; i < GAME_NOOF_BONUS_CODES; ++i) g_globalData.m_xStringCRCs.m_aunCRCs[ESTRINGCRC_CHEAT_QF_COSTUME1 + i] = 0xDEAD0000u + i;
   g_globalData.m_xStringCRCs.m_aunCRCs[ESTRINGCRC_CHEAT_QF_COSTUME1 + 0] = bkStringCRC("AB", 0);
@@ -211,6 +211,22 @@ TEST_F(CharacterEntry, ThePageHandsTheTypedTextsCrcToTheProgressAndBackClosesWit
     delete progress;
     g_globalData.m_pxGameProgress = nullptr;
   }
+  // Without its set the page closes at once and logs why.
+  CGameMode_PauseMenu* pause = PAUSETEST_NEW CGameMode_PauseMenu();
+  g_globalData.m_pxPauseMenu = pause;
+  {
+    PauseWorld pw(pause, world, sector);
+    testing::internal::CaptureStderr();
+    pause->ActivateCharacterEntry(nullptr, nullptr);
+    pause->Update();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(pause->m_pxCurrentScreen, nullptr);
+    EXPECT_NE(log.find("no \"Character Entry Set\""), std::string::npos) << log;
+    pause->Deactivate(0);
+    pause->Update();
+  }
+  g_globalData.m_pxPauseMenu = nullptr;
+  delete pause;
 }
 
 }  // namespace pausetest
