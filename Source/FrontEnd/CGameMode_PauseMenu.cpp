@@ -4,6 +4,8 @@
 #include "Cameras/CCameraManager.h"
 #include "CGameMode_FullFrontEnd.h"
 #include "CPauseMenuOptionScreens.h"
+#include "CPauseMenuBonusItems.h"
+#include "CPauseMenuCharacterEntry.h"
 #include "feCore/fChangeFactor.h"
 #include "CPauseMenuScreens.h"
 #include "Effects/CWibbleEffect.h"
@@ -282,8 +284,10 @@ int CGameMode_PauseMenu::ActivateMessageMenu(TPauseMenuPageCallback callback, vo
 }
 
 int CGameMode_PauseMenu::ActivateBonusItemsMenu(TPauseMenuPageCallback callback, void* context, int i_eLevel) {
-  bkPrintf("PauseMenu: bonus items page for level %d\n", i_eLevel);
-  return ActivatePage(EPAUSEMENUPAGE_BONUSITEMS, callback, context, 1);
+  if (!ActivatePage(EPAUSEMENUPAGE_BONUSITEMS, callback, context, 1)) return 0;
+  if (CPauseMenuScreen_BonusItems* page = dynamic_cast<CPauseMenuScreen_BonusItems*>(m_pxCurrentScreen))
+    page->SetLevel(i_eLevel);
+  return 1;
 }
 
 int CGameMode_PauseMenu::ActivateGameStatusMenu(TPauseMenuPageCallback callback, void* context) {
@@ -492,11 +496,11 @@ void CGameMode_PauseMenu::SetupPageByEnum(EPauseMenuPage page, int i_boOverideCa
     }
     case EPAUSEMENUPAGE_GAMESTATUS: screen = PAUSEMENU_NEW CPauseMenuScreen_GameStatus(this); break;
     case EPAUSEMENUPAGE_OPTIONSSTANDALONE: pausesAudio = 0; break;
-    case EPAUSEMENUPAGE_CHARENTRY:
-    case EPAUSEMENUPAGE_BONUSITEMS:
+    case EPAUSEMENUPAGE_CHARENTRY: screen = PAUSEMENU_NEW CPauseMenuScreen_CharacterEntry(this); break;
+    case EPAUSEMENUPAGE_BONUSITEMS: screen = PAUSEMENU_NEW CPauseMenuScreen_BonusItems(this); break;
     default:
-      // Pages this game does not draw yet: closed at once, so the menu does not take the input
-      // and show nothing.
+      // A number that names no page (a stored one may): closed at once, so the menu does not take
+      // the input and show nothing.
       bkPrintf("PauseMenu: page %d has no page object: the menu closes\n", (int)page);
       Deactivate(0);
       return;

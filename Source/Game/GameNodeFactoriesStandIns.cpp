@@ -68,6 +68,8 @@
 #include "FrontEnd/COverlayVariableSwitch.h"
 #include "FrontEnd/COverlayVariableTexture.h"
 #include "FrontEnd/CFullFrontEndOverlay.h"
+#include "FrontEnd/CFullFrontEndBubbleParticle.h"
+#include "FrontEnd/COverlayCharacterEntry.h"
 #include "FrontEnd/CGameCreditsOverlay.h"
 #include "FrontEnd/CRefPointShopConceptViewer.h"
 #include "FrontEnd/CGroupFrontEndMenu.h"
@@ -264,7 +266,7 @@ CFWorldNode* NodeFactory_CPropFrontEndMenuBubble() { return GAME_NODE_NEW CPropF
 CFWorldNode* NodeFactory_CGroupFrontEndMenu() { return GAME_NODE_NEW CGroupFrontEndMenu(); }
 CFWorldNode* NodeFactory_CFullFrontEndOverlay() { return GAME_NODE_NEW CFullFrontEndOverlay(); }
 CFWorldNode* NodeFactory_COverlayFrontEndBubbleLabel() { return GAME_NODE_NEW COverlayFrontEndBubbleLabel(); }
-GAME_NODE(CFullFrontEndBubbleParticle, Effect)
+CFWorldNode* NodeFactory_CFullFrontEndBubbleParticle() { return GAME_NODE_NEW CFullFrontEndBubbleParticle(); }
 CFWorldNode* NodeFactory_CPropCrumblingPlatform() { return GAME_NODE_NEW CPropCrumblingPlatform(); }
 CFWorldNode* NodeFactory_CFxOldFilm() { return GAME_NODE_NEW CFxOldFilm(); }
 CFWorldNode* NodeFactory_CPropReactiveObject() { return GAME_NODE_NEW CPropReactiveObject(); }
@@ -373,7 +375,7 @@ GAME_NODE(CTrainStopersController, Advanced)
 GAME_NODE(CTrainStopersCharacter, Advanced)
 GAME_NODE(CTrainStopersCharacter_DreadedTobble, Advanced)
 GAME_NODE(CTrainStopersCharacter_CrombieTobble, Advanced)
-GAME_NODE(COverlayCharacterEntry, Overlay)
+CFWorldNode* NodeFactory_COverlayCharacterEntry() { return GAME_NODE_NEW COverlayCharacterEntry(); }
 CFWorldNode* NodeFactory_CScreenBlur() { return GAME_NODE_NEW CScreenBlur(); }
 CFWorldNode* NodeFactory_CPropRoofTopShrinkRay() { return GAME_NODE_NEW CPropRoofTopShrinkRay(); }
 CFWorldNode* NodeFactory_CPropWaftingFan() { return GAME_NODE_NEW CPropWaftingFan(); }

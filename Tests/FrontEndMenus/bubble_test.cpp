@@ -193,6 +193,7 @@ class Actions : public MenuTest {
     frontEnd = new ("File", 0, 0x1001) CGameMode_FullFrontEnd(0, "FullFrontEnd");
     pause = new ("File", 0, 0x1001) CGameMode_PauseMenu();
     pause->soundContext = sounds = new ("File", 0, 0x1001) pausetest::RecordingSounds();
+    frontEnd->soundContext = menuSounds = new ("File", 0, 0x1001) pausetest::RecordingSounds();
     g_globalData.m_pxPauseMenu = pause;
     g_globalData.m_boControllerInserted = 1;
     pauseWorld = new pausetest::PauseWorld(pause, world, sector);
@@ -228,6 +229,8 @@ class Actions : public MenuTest {
   CGameMode_FullFrontEnd* frontEnd = nullptr;
   CGameMode_PauseMenu* pause = nullptr;
   pausetest::RecordingSounds* sounds = nullptr;
+  /// The front end's own: the menus' select and back sounds.
+  pausetest::RecordingSounds* menuSounds = nullptr;
   pausetest::PauseWorld* pauseWorld = nullptr;
   CGroupFrontEndMenu *top = nullptr, *sub = nullptr;
   CECGroupFrontEndMenu* subClass = nullptr;
@@ -245,6 +248,8 @@ TEST_F(Actions, BackClosesASubMenuAndOpensItsParentButATopMenuIgnoresIt) {
   EXPECT_EQ(frontEnd->m_pxCurrentMenu, top);
   EXPECT_EQ(top->m_xStateSystem.m_currentState, &top->m_xStates.xOpening);
   EXPECT_EQ(sounds->Count("s_menu_back.wav"), 1);
+  ASSERT_EQ(menuSounds->Count("s_fe_back.wav"), 1);
+  EXPECT_EQ(menuSounds->volumes.back(), 225);
   // The top menu, idle, ignores BACK.
   top->m_xStateSystem.ChangeToState(&top->m_xStates.xIdle);
   top->m_xStateSystem.CheckForStateChange();
@@ -254,6 +259,7 @@ TEST_F(Actions, BackClosesASubMenuAndOpensItsParentButATopMenuIgnoresIt) {
   EXPECT_EQ(top->m_xStateSystem.m_currentState, &top->m_xStates.xIdle);
   EXPECT_EQ(frontEnd->m_pxCurrentMenu, top);
   EXPECT_TRUE(g_scriptCallLog.calls.empty());
+  EXPECT_EQ(menuSounds->Count("s_fe_back.wav"), 1);
 }
 
 TEST_F(Actions, ChoosingABubbleClosesTheMenuOnlyForSubMenusAndUnlockedLevels) {
@@ -276,8 +282,12 @@ TEST_F(Actions, ChoosingABubbleClosesTheMenuOnlyForSubMenusAndUnlockedLevels) {
     CPropFrontEndMenuBubble* b = SubMenuBubble(r.type, "sub", r.locked);
     strcpy(ClassOf(b)->levelToLoad, "somewhere");
     if (r.locked) static_cast<CPropLockedFrontEndMenuBubble*>(b)->SetLocked(1);
+    menuSounds->played.clear(), menuSounds->volumes.clear();
     Press(EPSEFRONT_END_CONTROLLER_ACTIONS_SELECT);
     Frame(sub);
+    // Every choice but a bubble without an action sounds the select at 225.
+    EXPECT_EQ(menuSounds->Count("s_fe_select.wav"), r.type == EPSEMENU_OPTION_TYPE_NO_ACTION ? 0 : 1);
+    if (!menuSounds->volumes.empty()) EXPECT_EQ(menuSounds->volumes.back(), 225);
     EXPECT_EQ(sub->m_xStateSystem.m_currentState == &sub->m_xStates.xClosing, r.closes);
     EXPECT_EQ(b->m_eState, r.after);
     EXPECT_EQ(strcmp(frontEnd->m_szLevelToLoad, "somewhere") == 0, r.type == EPSEMENU_OPTION_TYPE_LOAD_LEVEL && !r.locked);

@@ -42,6 +42,8 @@
 #include "LevelObjects/CPropPlatform.h"
 #include "FrontEnd/COverlayVariableSet.h"
 #include "FrontEnd/CFullFrontEndOverlay.h"
+#include "FrontEnd/CFullFrontEndBubbleParticle.h"
+#include "FrontEnd/COverlayCharacterEntry.h"
 #include "FrontEnd/CGroupFrontEndMenu.h"
 #include "FrontEnd/COverlayFrontEndBubbleLabel.h"
 #include "FrontEnd/CPropFrontEndMenuBubble.h"
@@ -249,14 +251,18 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       EXPECT_EQ(dynamic_cast<CTriggerBoxCameraHint*>(node) != nullptr, names[i] == "CTriggerBoxCameraHint");
     } else if (names[i] == "CGroupFrontEndMenu" || names[i] == "CPropFrontEndMenuBubble" ||
                names[i] == "CPropLockedFrontEndMenuBubble" || names[i] == "COverlayFrontEndBubbleLabel" ||
-               names[i] == "CFullFrontEndOverlay") {
-      // The front end's menu, its bubbles and their labels, and the background overlay are their real classes.
+               names[i] == "CFullFrontEndOverlay" || names[i] == "CFullFrontEndBubbleParticle" ||
+               names[i] == "COverlayCharacterEntry") {
+      // The front end's menu, its bubbles and their labels, the background overlay and bubbles, and the
+      // character entry are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
       EXPECT_EQ(dynamic_cast<CGroupFrontEndMenu*>(node) != nullptr, names[i] == "CGroupFrontEndMenu");
       EXPECT_EQ(dynamic_cast<CPropFrontEndMenuBubble*>(node) != nullptr,
                 names[i] == "CPropFrontEndMenuBubble" || names[i] == "CPropLockedFrontEndMenuBubble");
       EXPECT_EQ(dynamic_cast<COverlayFrontEndBubbleLabel*>(node) != nullptr, names[i] == "COverlayFrontEndBubbleLabel");
       EXPECT_EQ(dynamic_cast<CFullFrontEndOverlay*>(node) != nullptr, names[i] == "CFullFrontEndOverlay");
+      EXPECT_EQ(dynamic_cast<CFullFrontEndBubbleParticle*>(node) != nullptr, names[i] == "CFullFrontEndBubbleParticle");
+      EXPECT_EQ(dynamic_cast<COverlayCharacterEntry*>(node) != nullptr, names[i] == "COverlayCharacterEntry");
     } else if (names[i] == "CCharacterSelectionController" || names[i] == "CPropSelectableCharacter") {
       // The character selection's controller and characters are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
@@ -359,7 +365,7 @@ TEST_F(Hooks, EachFamilyStandsOnTheEngineKindOfItsType) {
   } cases[] = {
       {"CPropBase", 0, 0, true},          {"CChaseCameraNode", 3, 0, true}, {"CRefPointSpawn", 4, 0, true},
       {"CFullFrontEndBubbleParticle", 5, 0, true}, {"CTriggerBoxCheckpoint", 14, 0, false},
-      {"COverlayCharacterEntry", 21, 0, false}, {"COverlayVariableSlider", 6, 0, true},
+      {"COverlayCharacterEntry", 6, 0, true}, {"COverlayVariableSlider", 6, 0, true},
       {"CMiniGame_WorldMiniGame", 24, 1, true},
       // The screen overlays and the sprites stand on reference points.
       {"CFxZipatone", 4, 0, true}, {"CFxOldFilm", 4, 0, true}, {"CSpriteManager", 4, 0, true},

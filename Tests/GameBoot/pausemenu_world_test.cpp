@@ -8,6 +8,7 @@
 #include "Game/CGameMode_Bootcheck.h"
 #include "Game/CGlobalData.h"
 #include "feCore/CFSystem.h"
+#include "FrontEnd/COverlayCharacterEntry.h"
 #include "FrontEnd/CPauseMenuScreen.h"
 #include "FrontEnd/CPauseOverlayMenu.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
@@ -132,6 +133,28 @@ TEST_F(PauseMenuWorld, TheBootCheckPageOpensOnlyOnAWorldThatHasBeenRead) {
         EXPECT_NE(CPauseOverlayMenu::ItemWaveCommand(dynamic_cast<CFWorldNodeStringOverlay*>(list->Member(0))), nullptr);
         EXPECT_EQ(pause->m_pxCurrentScreen->m_pxSector->sectorFlags.visible, 1u);
       }
+      // The code entry built its eight slots and two markers from the world's template at its fix-up,
+      // and its page opens on it; the set's ring is whole while the menu runs.
+      pause->Deactivate(0);
+      ASSERT_EQ(pause->ActivateCharacterEntry(nullptr, nullptr), 1);
+      ASSERT_EQ(pause->m_eCurrentPage, EPAUSEMENUPAGE_CHARENTRY);
+      auto* entry = dynamic_cast<COverlayCharacterEntry*>(pause->FindNode("Character Entry Set"));
+      ASSERT_NE(entry, nullptr);
+      for (int i = 0; i < 8; ++i) EXPECT_NE(entry->m_apxEntryCharacters[i], nullptr) << i;
+      EXPECT_NE(entry->m_pxSelectorLower, nullptr);
+      for (int i = 0; i < 5; ++i) Frame(), pause->Update();
+      int members = 0;
+      for (CFWorldNodeOverlay* o = entry->rootOverlay->nextOverlay; o != entry->rootOverlay && members <= 20;
+           o = o->nextOverlay)
+        ++members;
+      EXPECT_EQ(members, 10);
+      // The bonus-items page lists the three categories.
+      pause->Deactivate(0);
+      ASSERT_EQ(pause->ActivateBonusItemsMenu(nullptr, nullptr, 0), 1);
+      ASSERT_EQ(pause->m_eCurrentPage, EPAUSEMENUPAGE_BONUSITEMS);
+      ASSERT_NE(pause->m_pxCurrentScreen->m_pxMenu, nullptr);
+      EXPECT_EQ(pause->m_pxCurrentScreen->m_pxMenu->MemberCount(), 3);
+      for (int i = 0; i < 5; ++i) Frame(), pause->Update();
       ASSERT_EQ((pause->Deactivate(0), pause->Activate321Go(nullptr, nullptr)), 1);
       EXPECT_EQ(pause->m_eCurrentPage, EPAUSEMENUPAGE_321GO);
       pause->Deactivate(0);

@@ -61,7 +61,8 @@ class PauseWorld {
     static const char* const kSectors[] = {
         "Variable Menu",      "Cutscene Menu",           "Options Menu",       "321Go Screen",   "Info Screen",
         "Question Menu",      "Message Menu",            "Objective Screen",   "Game Status Menu", "License Screens",
-        "Audio Options Menu", "Video Options Menu",      "Controller Options Menu"};
+        "Audio Options Menu", "Video Options Menu",      "Controller Options Menu", "Bonus Item Menu",
+        "Character Entry Menu"};
     for (const char* name : kSectors) {
       bool skip = false;
       for (const std::string& m : missingSectors) skip = skip || m == name;
@@ -79,6 +80,7 @@ class PauseWorld {
     lists["Audio Options Menu Set"] = List("Audio Options Menu Set", 3);
     lists["Video Options Menu Set"] = List("Video Options Menu Set", 4);
     lists["Controller Options Menu Set"] = List("Controller Options Menu Set", 3);
+    lists["Bonus Items Overlay Set"] = List("Bonus Items Overlay Set", 3);
     for (const char* name : {"Question String", "Message String", "Info String", "Info Ok", "Objective String",
                              "Objective Ok", "Game Status Level"})
       Text(name, nullptr);

@@ -4,6 +4,7 @@
 #include <ctype.h>
 
 #include "fontWriter.h"
+#include "overlayNodeWriter.h"
 #include "packageWriter.h"
 #include "stringTableWriter.h"
 #include "toolImage.h"
@@ -210,6 +211,75 @@ WsNode MenuEffect(const char* name) {
   return e;
 }
 
+/// A picture of the pause world's own package, shown with its sector.
+WsNode Picture(const char* name, const char* texture, float x, float y, float size) {
+  WsNode n = OverlayPictureNode(name, texture, x, y, size, size, 127);
+  n.record.isStatic = 0;
+  return n;
+}
+
+/// The code entry: a set of the entry class whose template slot and marker the set copies at its
+/// first fix-up.
+WsNode CharacterEntrySet() {
+  WsNode slot = Line("Character Entry Slot", 0, 0, kTitle);
+  slot.record.visible = 1;
+  slot.kindData = WorldScript();
+  OverlayRecordDesc box;
+  box.size[0] = 24.0f;
+  box.size[1] = 24.0f;
+  WriteOverlayRecord(slot.kindData, box);
+  StringOverlayRecordDesc text;
+  for (int i = 0; i < 4; ++i) text.colour[i] = kTitle[i];
+  text.horzFormat = 1;
+  text.vertFormat = 1;
+  text.font = "pausefont";
+  text.fontDeployLocation = 1;
+  text.stringTable = kPauseTextTable;
+  text.stringTableDeployLocation = 1;
+  text.key = "NONE";
+  WriteStringOverlayRecord(slot.kindData, text);
+  WsNode set = PageSet("Character Entry Set", {slot, Picture("Character Entry Marker", "entry_marker", 0, 0, 16)});
+  set.className = "COverlayCharacterEntry";
+  std::map<std::string, WsFieldValue> v;
+  v["stringOverlay"].numbers = {(double)StringLwrCRC("Character Entry Slot")};
+  v["selectionTexture"].numbers = {(double)StringLwrCRC("Character Entry Marker")};
+  v["entryStyle"].numbers = {1};  // the eight slots
+  v["startCharacter"].numbers = {'A'};
+  v["endCharacter"].numbers = {'Z'};
+  v["xSpacing"].numbers = {8.0};
+  v["ySpacing"].numbers = {8.0};
+  set.entityClass = EntityClassRecord(*WsFindEntityClassRow("Character Entry Overlay Set"), v);
+  return set;
+}
+
+/// The bonus-items page: its three category lines as the list, the description and level lines, and
+/// a standard, a bonus and a highlight picture per category with the second bonus character's.
+std::vector<WsNode> BonusItemsSet() {
+  std::vector<WsNode> extra;
+  for (const char* line : {"Bonus Description String", "Bonus Item Level String"}) {
+    WsNode n = Line(line, 0, std::string(line) == "Bonus Item Level String" ? 150.0f : -140.0f, kText);
+    n.record.visible = 1;
+    extra.push_back(n);
+  }
+  for (const char* category : {"Character", "Effect", "Skin"})
+    for (const char* kind : {"Standard", "Bonus", "Highlight"}) {
+      const std::string name = std::string(category) + " " + kind + " Texture";
+      extra.push_back(Picture(name.c_str(), std::string(kind) == "Highlight" ? "entry_marker" : "bonus_frame", 0, 0, 48));
+    }
+  extra.push_back(Picture("Character Extra Texture", "bonus_frame", 0, 0, 48));
+  std::vector<WsNode> nodes = ListSet("Bonus Items Overlay Set", {"NONE", "NONE", "NONE"}, 80, extra);
+  // The list's items are the category lines the page looks for by name.
+  const char* const items[3] = {"Bonus Item Character String", "Bonus Item Effect String", "Bonus Item Vehicle String"};
+  std::vector<uint32_t> members;
+  for (WsNode& n : nodes[0].children)
+    for (int i = 0; i < 3; ++i)
+      if (n.name == "Bonus Items Overlay Set Items " + std::to_string(i)) n.name = items[i];
+  for (const char* item : items) members.push_back(StringLwrCRC(item));
+  nodes[1].kindData = WorldScript();
+  WriteGroupRecord(nodes[1].kindData, 3, members);
+  return nodes;
+}
+
 }  // namespace
 
 WsWorld SamplePauseMenuWorld() {
@@ -314,6 +384,8 @@ WsWorld SamplePauseMenuWorld() {
     second.children = {TableLine("License Main Line", "LICENSE_MAIN", 0, 0, kText)};
     w.sectors.push_back(PageSector("License Screens", {first, second}, bounds));
   }
+  w.sectors.push_back(PageSector("Character Entry Menu", {CharacterEntrySet()}, bounds));
+  w.sectors.push_back(PageSector("Bonus Item Menu", BonusItemsSet(), bounds));
   return w;
 }
 
@@ -352,7 +424,10 @@ bool BuildSamplePauseMenuWorldPackages(const std::string& path, const std::strin
     }
     texts.entries.push_back(e);
   }
-  std::vector<PackageFile> sectorFiles = {font};
+  // The code entry's marker and the bonus page's picture frames.
+  std::vector<PackageFile> sectorFiles = {font,
+                                          GradientTexture("entry_marker", 16, 16, 0xF0C040FFu, 0xC06020FFu, GradientAxis::kAcross),
+                                          GradientTexture("bonus_frame", 16, 16, 0x3060C0FFu, 0x80C0F0FFu, GradientAxis::kAcross)};
   for (const char* language : {"uk", "d"}) {
     PackageFile table;
     table.name = std::string(kPauseTextTable) + "." + language;

@@ -108,5 +108,11 @@ class CFWorldNodeParticleSystem : public CFWorldNodeEffect {
   /// the node has its own block or sets none.
   void DrawLiveParticles(int fadeOnColour, int primType);
   void NodePosition(float* pos) const;
+  /// Called by DrawLiveParticles for each live particle it is about to write: a system may move the
+  /// sprite's centre (which starts at the particle's position) and scale its extent along the sine of
+  /// the particle's turn (which starts at 1). The base leaves both alone.
+  virtual void ShapeSprite(int index, const _TFParticle* particle, float* centre, float* sineScale) {
+    (void)index, (void)particle, (void)centre, (void)sineScale;
+  }
   int registeredLoadUnload = 0;
 };

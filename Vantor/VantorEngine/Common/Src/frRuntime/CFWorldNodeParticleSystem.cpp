@@ -417,7 +417,10 @@ void CFWorldNodeParticleSystem::DrawLiveParticles(int fadeOnColour, int primType
     _TFParticle* p = &particles[i];
     if (p->life <= 0.0f) continue;
     const float theta = p->angle * 2.0f * kPi - kPi / 4.0f;
-    const float c = p->size * cosf(theta), s = p->size * sinf(theta);
+    float centre[3] = {p->position[0], p->position[1], p->position[2]};
+    float sineScale = 1.0f;
+    ShapeSprite(i, p, centre, &sineScale);
+    const float c = p->size * cosf(theta), s = p->size * sinf(theta) * sineScale;
     const float cn = 0.5f * cosf(theta), sn = 0.5f * sinf(theta);
     float n[3];
     Unit(n, p->velocityPerSecond);
@@ -475,9 +478,9 @@ void CFWorldNodeParticleSystem::DrawLiveParticles(int fadeOnColour, int primType
 
     for (int k = 0; k < 4; ++k) {
       _TBPrimVertex* v = out.Next();
-      v->x = p->position[0] + up[0] * cu[k] + right[0] * cr[k];
-      v->y = p->position[1] + up[1] * cu[k] + right[1] * cr[k];
-      v->z = p->position[2] + up[2] * cu[k] + right[2] * cr[k];
+      v->x = centre[0] + up[0] * cu[k] + right[0] * cr[k];
+      v->y = centre[1] + up[1] * cu[k] + right[1] * cr[k];
+      v->z = centre[2] + up[2] * cu[k] + right[2] * cr[k];
       v->xn = up[0] * nu[k] + right[0] * nr[k] + n[0];
       v->yn = up[1] * nu[k] + right[1] * nr[k] + n[1];
       v->zn = up[2] * nu[k] + right[2] * nr[k] + n[2];
