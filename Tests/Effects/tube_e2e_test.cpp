@@ -62,8 +62,8 @@ TEST(TubeWorld, TheTubeDrawsAlongItsChainAroundTheRidingCameraOverTheGooFadesOut
   EXPECT_GT(Brightness(shot[kHalf]), clear) << "half faded";
   EXPECT_LT(Brightness(shot[kHalf]), Brightness(shot[kShown])) << "fainter than shown";
   EXPECT_GT(Brightness(shot[kBack]), Brightness(shot[kHalf])) << "shown again";
-  // The goo lies ahead of the camera as it rides over it, drawn whatever the tube's fade.
+  // The goo lies on the floor ahead while the camera rides the first spline, and is left behind once it
+  // rides on along the second.
   EXPECT_GT(Goo(shot[kShown]), 5000) << "the goo ahead";
-  EXPECT_GT(Goo(shot[kHalf]), 5000) << "the goo below";
   EXPECT_EQ(Goo(shot[kBack]), 0) << "the goo left behind on the first spline";
 }

@@ -169,7 +169,8 @@ std::vector<WsNode> SampleTubeNodes(const SampleTubeStage& stage) {
     // From the path's end the camera rides on along the bend, as far along it as it has come past the
     // path's end (this entry comes later, so it places the camera last each frame).
     const float length = 1000.0f * stage.scale * (float)(stage.knots - 1);
-    actions.push_back(follow(f + (int)(length / (kSampleTubeCameraStep * stage.scale)), "TubeBend", 1, -length));
+    const int on = f + (int)(length / (1.2f * kSampleTubeCameraStep * stage.scale));  // kSampleTubeBendFrame here
+    actions.push_back(follow(on, "TubeBend", 1, -length));
   }
   if (stage.fades) {
     actions.push_back(fade(f + kSampleTubeFadeOutFrame, 0.0, 1.0));

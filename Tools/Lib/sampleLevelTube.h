@@ -20,9 +20,10 @@ constexpr int kSampleTubeFadeInFrame = 150;
 /// How far the camera rides each frame (the level steps at 50 frames a second).
 constexpr float kSampleTubeCameraStep = 20.0f;
 /// The tube world's first spline is this many knots 1000 apart; the camera reaches its end, and rides
-/// on along the second, at kSampleTubeBendFrame.
+/// on along the second, at kSampleTubeBendFrame (its tracking speed is kSampleTubeCameraStep a 60th of
+/// a second, so a frame of the level takes it 1.2 times as far).
 constexpr int kSampleTubeChainKnots = 3;
-constexpr int kSampleTubeBendFrame = (int)(1000.0f * (kSampleTubeChainKnots - 1) / kSampleTubeCameraStep);
+constexpr int kSampleTubeBendFrame = (int)(1000.0f * (kSampleTubeChainKnots - 1) / (1.2f * kSampleTubeCameraStep));
 
 /// Where and how the tube's nodes stand: the path starts at (x, 0, z) and runs along +z through `knots`
 /// knots; lengths (the path's, the tube's, the camera's step and clip planes) are scaled by `scale`;
