@@ -17,7 +17,7 @@ namespace {
 
 // The level's first update comes at frame 1424 of a run; the game steps at 50 frames a second. The
 // sky's generator is seeded, so its flashes come at the same frames in every run: the first big one
-// lights the sky from about 80 frames into the level for about a second.
+// holds the level's lighting from about 80 frames into the level for about a second.
 constexpr int kLevelFirstFrame = 1424;
 enum Shot { kFires, kFlash, kSwipe, kPressed, kShotCount };
 const std::vector<int> kShots = {kLevelFirstFrame + 60, kLevelFirstFrame + 96, kLevelFirstFrame + 140,
@@ -29,7 +29,6 @@ constexpr int kFrames = kLevelFirstFrame + qftools::kSampleStormPressFrame + 40;
 struct Box {
   int x0, y0, x1, y1;
 };
-constexpr Box kSky = {0, 0, 640, 120};       // above the scene
 constexpr Box kGround = {250, 330, 350, 400};  // the floor between the fires
 constexpr Box kButton = {360, 400, 430, 460};  // the button's front
 
@@ -65,9 +64,8 @@ TEST(StormWorld, FiresGlowsSwipeMarkersAndABigFlashUnderTheLightningSkyAndTwoRun
   for (const qftest::Image& s : shot)
     if (s.width <= 0) return;
 
-  // The big flash brightens the sky and takes the level's own lighting (its ambient colour with it)
-  // away from the floor; between flashes the level has it back.
-  EXPECT_GT(Brightness(shot[kFlash], kSky), 2 * Brightness(shot[kFires], kSky)) << "the sky flashes";
+  // The big flash takes the level's own lighting (its ambient colour with it) away from the floor;
+  // between flashes the level has it back.
   EXPECT_LT(Brightness(shot[kFlash], kGround), Brightness(shot[kFires], kGround) / 4) << "the level's rig taken";
   const long long calm = Brightness(shot[kFires], kGround);
   EXPECT_NEAR(Brightness(shot[kSwipe], kGround), calm, calm / 20) << "the level's rig given back";

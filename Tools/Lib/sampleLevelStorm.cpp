@@ -49,9 +49,9 @@ WsNode StormLight() {
   return light;
 }
 
-/// The lightning sky: a flash every 1.2 to 2 s, every one of them big, with calm between them when the
-/// level has its own lighting back. The flashes are small (a big flash is five times its size), so
-/// that even a big one stays well within the view's half of the sky.
+/// The lightning sky: a flash every 1.2 to 2 s, every one of them big (five times the class's sizes,
+/// so that one in front fills much of the sky), with calm between them when the level has its own
+/// lighting back.
 WsNode Sky() {
   std::map<std::string, WsFieldValue> v;
   v["innerFlashColour"].numbers = {17, 17, 85, 127};
@@ -66,8 +66,6 @@ WsNode Sky() {
   v["texture"].numbers = LevelAsset("fx_puff");
   v["directionalLight"].numbers = {Name("StormLight")};
   v["bigFlashChance"].numbers = {1};
-  v["flashSizeMin"].numbers = {0.04};
-  v["flashSizeMax"].numbers = {0.1};
   return ScreenEffectNode("Sky", "CLightningSkyEffect", SchemaClass("LightningSkyEffect", v), 0, 0, 0);
 }
 
