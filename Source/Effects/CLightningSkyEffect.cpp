@@ -398,7 +398,10 @@ void CLightningSkyEffect::Render(int passNumber) {
   bmVanillaMatScale(m_objectMatrix, LIGHTNINGSKYEFFECT_SKY_RADIUS, LIGHTNINGSKYEFFECT_SKY_RADIUS, LIGHTNINGSKYEFFECT_SKY_RADIUS);
   for (int k = 0; k < 3; ++k) m_objectMatrix[3][k] = bViewInfo.position[k];
   bdSetObjectMatrix(m_objectMatrix);
-  m_frontFlashTotalStrength = m_rearFlashTotalStrength = 0;
+  // The rear total is summed in the background pass alone, so only that pass starts it afresh: the
+  // front pass keeps it for the extra pass, drawn after it, which lights the landscape by it.
+  m_frontFlashTotalStrength = 0;
+  if (passNumber == 0) m_rearFlashTotalStrength = 0;
   int available = 0;
   _TBPrimVertex* verts = world ? (_TBPrimVertex*)world->Lock3DVertexBuffer(&available, 0) : nullptr;
   int written = 0;

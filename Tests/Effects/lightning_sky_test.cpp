@@ -1,6 +1,7 @@
 // The thunderstorm sky: its flicker patterns, the screen-cover strip and its buffers shared by every
 // sky, the big flash taking over the level's lighting and giving it back, the chance drawn whether or
-// not a flash can be big, the front total clamped for the extra pass, and the interval change.
+// not a flash can be big, the front total clamped for the extra pass, the landscape lit by the flashes
+// behind the view in the extra pass, and the interval change.
 #include <string.h>
 
 #include <functional>
@@ -225,6 +226,48 @@ TEST_F(Sky, TheFrontTotalIsClampedTo768AndTheExtraPassUsesTheClampedValue) {
   ASSERT_EQ(extra.size(), 1u) << "the darkening only: nothing behind";
   // g = 0.3 / 0.6: half the darkening colour at the clamped total (with the full 2040 it would overflow).
   EXPECT_EQ(extra[0].verts[0].rgba[0], 81);
+  p = saved;
+}
+
+TEST_F(Sky, FlashesBehindTheViewLightTheLandscapeInTheExtraPassAfterTheFrontPass) {
+  CLightningSkyEffect* s = Make([](CECLightningSkyEffect& t) { t.maxFlashes = 8; });
+  s->Update();
+  // Two bright flashes straight behind the camera, the other slots finished.
+  for (int i = 0; i < 8; ++i) {
+    SLightningSkyEffectFlash& f = s->m_pFlashes[i];
+    memset(&f, 0, sizeof f);
+    f.pFlickerPattern = &CLightningSkyEffect::s_pFlickerPatterns[0];
+    f.position[2] = -1.0f, f.position[3] = 1.0f;
+    f.finished = i >= 2;
+  }
+  SLightningSkyEffectFlickerPattern& p = CLightningSkyEffect::s_pFlickerPatterns[0];
+  const SLightningSkyEffectFlickerPattern saved = p;
+  p.samples[0] = 255;
+  ASSERT_TRUE(s->TestVisibility(nullptr, nullptr));
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_FALSE(s->m_pFlashes[i].visible);
+    ASSERT_TRUE(s->m_pFlashes[i].rearLight);
+  }
+  // The world's order of passes: background, foreground, extra.
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame);
+    Drawn([&] { s->Render_Background(nullptr); });
+    EXPECT_EQ(s->m_rearFlashTotalStrength, 510) << "summed afresh in each background pass";
+    const std::vector<qftest::StreamPrim> fg = Drawn([&] { s->Render_Foreground(nullptr); });
+    EXPECT_EQ(s->m_rearFlashTotalStrength, 510) << "the front pass sums no rear light and keeps it";
+    ASSERT_EQ(fg.size(), 1u) << "no full-sky tint: the alpha clear alone";
+    EXPECT_EQ(fg[0].verts.size(), 4u);
+    const std::vector<qftest::StreamPrim> extra = Drawn([&] { s->Render_Extra(nullptr); });
+    ASSERT_EQ(extra.size(), 1u) << "the landscape flash alone: nothing in front";
+    ASSERT_EQ(extra[0].verts.size(), 42u);
+    // k = 510 / 768 of 65536: the landscape flash colour (25, 25, 60) scaled by it.
+    for (const qftest::StreamVertex& v : extra[0].verts) {
+      EXPECT_EQ(v.rgba[0], 16);
+      EXPECT_EQ(v.rgba[1], 16);
+      EXPECT_EQ(v.rgba[2], 39);
+      EXPECT_EQ(v.rgba[3], 127);
+    }
+  }
   p = saved;
 }
 

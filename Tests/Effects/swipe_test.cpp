@@ -1,9 +1,11 @@
 // The swipe trail: a ring of ten holding nine pairs, one pair not drawn, the doubled colour without a
 // texture, nothing from a missing prop, the interpolated pair after a long frame, a trail without a
-// ring, no new pairs while winding down, and the end at once without a fade-off time.
+// ring, no new pairs while winding down, the end at once without a fade-off time, and the texture
+// sliding along the ribbon.
 #include <functional>
 
 #include "../BurstEffects/burst_support.h"
+#include "../Textures/texfix.h"
 #include "Effects/CSwipeEffect.h"
 #include "bActor/actorInstance.h"
 #include "bKernel/crc.h"
@@ -63,6 +65,39 @@ TEST_F(Swipes, ARingOfTenHoldsNinePairsAndOnePairIsNotDrawn) {
   EXPECT_EQ(p[0].verts[17].rgba[3], 0) << "faded to nothing at the oldest";
   EXPECT_EQ(p[0].verts[0].rgba[0], 254) << "no texture: the colour doubled";
   for (const qftest::StreamVertex& v : p[0].verts) EXPECT_EQ(v.u + v.v, 0.0f) << "no texture coordinates";
+}
+
+TEST_F(Swipes, WithATextureTheRibbonSpansVTileFromTheElapsedPartOfAPairInterval) {
+  // A real texture on the trail; the colour as tuned, not doubled.
+  qftools::TextureDesc d;
+  d.format = qftools::kTexRGBA8;
+  d.frames.push_back(texfix::Pattern(16, 16));
+  _TBTexture* texture = texfix::HeapTexture(d);
+  ASSERT_NE(texture, nullptr);
+  CSwipeEffect* s = Make([](CECSwipeEffect& t) { t.texture.resourceCrc = 0x1234u; });
+  CSwipeEffect::CTrail& t = s->m_trail;
+  Pairs(t, 5);
+  t.m_pTexture = texture;
+  // Five pairs: a step of a quarter; half an interval gone starts V at 0.5 x 0.25 x 2 and the alpha at
+  // 1 - 0.125.
+  level->sharedVerts3D.Flip();
+  const std::vector<qftest::StreamPrim> p = Drawn([&] { t.Render(0, 2.0f, 0.5f); });
+  ASSERT_EQ(p.size(), 1u);
+  ASSERT_EQ(p[0].verts.size(), 10u);
+  const float V[5] = {0.25f, 0.75f, 1.25f, 1.75f, 2.25f};
+  const int alpha[5] = {111, 79, 47, 15, 0};
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const qftest::StreamVertex &inner = p[0].verts[(size_t)(2 * i)], &outer = p[0].verts[(size_t)(2 * i + 1)];
+    EXPECT_EQ(inner.u, 0.0f);
+    EXPECT_EQ(outer.u, 1.0f);
+    EXPECT_FLOAT_EQ(inner.v, V[i]);
+    EXPECT_FLOAT_EQ(outer.v, V[i]);
+    EXPECT_EQ(inner.rgba[0], 127) << "a textured trail keeps its colour";
+    EXPECT_EQ(outer.rgba[3], alpha[i]);
+  }
+  t.m_pTexture = nullptr;
+  bDeleteTexture(texture);
 }
 
 TEST_F(Swipes, WithoutAPropNothingIsAddedOrDrawn) {

@@ -1,5 +1,6 @@
 // Target markers: a list without points, the two counter-rotating passes through an alpha mask, the
-// flashing colour cycle, a point hiding while its button is active, and the spin across a whole turn.
+// flashing colour cycle, a point hiding while its button is active, the spin across a whole turn, and
+// the bounds fitted about the points when the list is culled by them.
 #include <math.h>
 
 #include <functional>
@@ -144,4 +145,36 @@ TEST_F(Targets, TheSpinCrossesAWholeTurnWithoutAJump) {
   // The step across the turn is the same as the step before it.
   EXPECT_NEAR(hypotf(c.x - b.x, c.y - b.y), hypotf(b.x - a.x, b.y - a.y), 0.05f);
   EXPECT_GT(hypotf(b.x - a.x, b.y - a.y), 1.0f);
+}
+
+TEST_F(Targets, WithVisibilityTestingTheListCentresItselfOnItsPointsAndBoundsThem) {
+  CFxTargetPointList* l = List([](CECTargetPointListEffect& t) { t.doVisibilityTesting = 1; });
+  // Spheres of max(size, size2): 50 about x -100 and 80 about x 100, both at y 2 and z 500.
+  Point(l, -100.0f);
+  CFxTargetPoint* b = Point(l, 100.0f, [](CECTargetPointEffect& t) { t.size = 20.0f, t.size2 = 80.0f; });
+  l->PostLoadFixup(world, fFirstFixupPassNumber);
+  ASSERT_EQ(l->m_nNumPoints, 2);
+  EXPECT_TRUE(l->pollFlags.testVisibility);
+  const struct {
+    const char* when;
+    float centre[3], half[3];
+  } rows[] = {{"as placed", {15.0f, 2.0f, 500.0f}, {165.0f, 80.0f, 80.0f}},
+              {"a point moved up by 100", {15.0f, 67.0f, 500.0f}, {165.0f, 115.0f, 80.0f}}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.when);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_FLOAT_EQ(l->transform->position[k], r.centre[k]) << k;
+      EXPECT_FLOAT_EQ(l->bounds.min[k], -r.half[k]) << k;
+      EXPECT_FLOAT_EQ(l->bounds.max[k], r.half[k]) << k;
+    }
+    EXPECT_FLOAT_EQ(l->boundingRadius, sqrtf(r.half[0] * r.half[0] + r.half[1] * r.half[1] + r.half[2] * r.half[2]));
+    b->transform->position[1] += 100.0f;
+    l->Update();  // the bounds follow the points each update
+  }
+
+  CFxTargetPointList* plain = List();
+  Point(plain, 300.0f);
+  plain->PostLoadFixup(world, fFirstFixupPassNumber);
+  EXPECT_FALSE(plain->pollFlags.testVisibility);
+  EXPECT_FLOAT_EQ(plain->transform->position[0], 0.0f) << "without it the list stays where it stands";
 }

@@ -1,7 +1,8 @@
 // End to end on the executable: the start world "lv\tube" starts the spline tube's world, where the
-// camera rides the tube's spline; a timed "SetSplineTubeEffectAlpha" fades the tube out over a second
-// and another back in. Frames are kept as goldens (QF_REGEN_GOLDEN=1 writes them afresh; look at them
-// before keeping them); two runs give the same frames and the same log.
+// tube follows a chain of two splines under spline managers and the camera rides along the first and
+// on along the second, over a goo pool lying on the tube's floor; a timed "SetSplineTubeEffectAlpha"
+// fades the tube out over a second and another back in. Frames are kept as goldens (QF_REGEN_GOLDEN=1
+// writes them afresh; look at them before keeping them); two runs give the same frames and the same log.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,9 +34,20 @@ long long Brightness(const qftest::Image& a) {
   return n;
 }
 
+/// The pixels of the frame's lower half lit warm and bright: the goo (its texture the fire's).
+int Goo(const qftest::Image& a) {
+  int n = 0;
+  for (int y = a.height / 2; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const unsigned int c = a.At(x, y);
+      n += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 && (c & 0xFF) < 190;
+    }
+  return n;
+}
+
 }  // namespace
 
-TEST(TubeWorld, TheTubeDrawsAroundTheRidingCameraFadesOutAndBackAndTwoRunsLookAlike) {
+TEST(TubeWorld, TheTubeDrawsAlongItsChainAroundTheRidingCameraOverTheGooFadesOutAndBackAndTwoRunsLookAlike) {
   const qftest::LevelRun first = qftest::RunLevel(qftest::MakeTempDir("tube"), "lv/tube", kFrames, kShots);
   const qftest::LevelRun second = qftest::RunLevel(qftest::MakeTempDir("tube"), "lv/tube", kFrames, kShots);
   EXPECT_TRUE(qftest::LinesInOrder(first.log, {"CFMode_World::SetWorld: world 'tubeworld' path ''",
@@ -50,4 +62,8 @@ TEST(TubeWorld, TheTubeDrawsAroundTheRidingCameraFadesOutAndBackAndTwoRunsLookAl
   EXPECT_GT(Brightness(shot[kHalf]), clear) << "half faded";
   EXPECT_LT(Brightness(shot[kHalf]), Brightness(shot[kShown])) << "fainter than shown";
   EXPECT_GT(Brightness(shot[kBack]), Brightness(shot[kHalf])) << "shown again";
+  // The goo lies on the floor ahead while the camera rides the first spline, and is left behind once it
+  // rides on along the second.
+  EXPECT_GT(Goo(shot[kShown]), 5000) << "the goo ahead";
+  EXPECT_EQ(Goo(shot[kBack]), 0) << "the goo left behind on the first spline";
 }

@@ -37,6 +37,7 @@
 #include "sampleFrontEndWorldWriter.h"
 #include "samplePauseWorldWriter.h"
 #include "sampleLevelArms.h"
+#include "sampleLevelStorm.h"
 #include "sampleLevelStates.h"
 #include "sampleLevelGiant.h"
 #include "sampleLevelGrime.h"
@@ -370,6 +371,16 @@ int main(int argc, char** argv) {
     std::vector<qftools::SampleWorldPackage> level;
     if (!qftools::BuildSampleTubeWorldPackages("lv", &level, &error)) {
       fprintf(stderr, "makedisc: the tube's world: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The thunderstorm's world and the world that starts it ("lv\storm").
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSampleStormWorldPackages("lv", &level, &error)) {
+      fprintf(stderr, "makedisc: the storm's world: %s\n", error.c_str());
       return 1;
     }
     if (!WriteWorldPackages(outDir, level)) return 1;
