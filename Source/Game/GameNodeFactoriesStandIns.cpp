@@ -124,6 +124,7 @@
 #include "MiniGames/CAsteroidsController.h"
 #include "MiniGames/CAsteroidsTurret.h"
 #include "MiniGames/CMiniGameBase.h"
+#include "MiniGames/CMiniGameOverlaySet.h"
 #include "MiniGames/CScrapScrambleController.h"
 #include "MiniGames/CPropSneakyBunlet.h"
 #include "MiniGames/CSneakySneakyController.h"
@@ -311,7 +312,7 @@ CFWorldNode* NodeFactory_CPropEffectHazard() { return GAME_NODE_NEW CPropEffectH
 CFWorldNode* NodeFactory_CPropPylonEffectHazard() { return GAME_NODE_NEW CPropPylonEffectHazard(); }
 CFWorldNode* NodeFactory_CFxSplineTube() { return GAME_NODE_NEW CFxSplineTube(); }
 CFWorldNode* NodeFactory_CPropFoliage() { return GAME_NODE_NEW CPropFoliage(); }
-GAME_NODE(CMiniGameOverlaySet, OverlaySet)
+CFWorldNode* NodeFactory_CMiniGameOverlaySet() { return GAME_NODE_NEW CMiniGameOverlaySet(); }
 CFWorldNode* NodeFactory_CAsteroidsController() { return GAME_NODE_NEW CAsteroidsController(); }
 CFWorldNode* NodeFactory_CAsteroidsTurret() { return GAME_NODE_NEW CAsteroidsTurret(); }
 CFWorldNode* NodeFactory_CWakeyShakeyController() { return GAME_NODE_NEW CWakeyShakeyController(); }

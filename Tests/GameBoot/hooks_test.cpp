@@ -255,8 +255,8 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
     } else if (names[i] == "CCharacterSelectionController" || names[i] == "CPropSelectableCharacter") {
       // The character selection's controller and characters are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
-    } else if (names[i] == "CEffectPoolManager" || names[i] == "CMiniGameBase") {
-      // The effect-pool node and the mini-game base are their real classes.
+    } else if (names[i] == "CEffectPoolManager" || names[i] == "CMiniGameBase" || names[i] == "CMiniGameOverlaySet") {
+      // The effect-pool node, the mini-game base and the mini-game overlay set are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
       EXPECT_EQ(dynamic_cast<CEffectPoolManager*>(node) != nullptr, names[i] == "CEffectPoolManager");
       EXPECT_EQ(dynamic_cast<CMiniGameBase*>(node) != nullptr, names[i] == "CMiniGameBase");
