@@ -124,6 +124,7 @@
 #include "MiniGames/CAsteroidsController.h"
 #include "MiniGames/CAsteroidsTurret.h"
 #include "MiniGames/CMiniGameBase.h"
+#include "MiniGames/CMiniGame_BusinessOwnership.h"
 #include "MiniGames/CMiniGameOverlaySet.h"
 #include "MiniGames/CScrapScrambleController.h"
 #include "MiniGames/CPropSneakyBunlet.h"
@@ -290,7 +291,7 @@ CFWorldNode* NodeFactory_CFxGooSurface() { return GAME_NODE_NEW CFxGooSurface();
 CFWorldNode* NodeFactory_CCoverAreaSpriteEffect() { return GAME_NODE_NEW CCoverAreaSpriteEffect(); }
 CFWorldNode* NodeFactory_CCoverAreaActorEffect() { return GAME_NODE_NEW CCoverAreaActorEffect(); }
 CFWorldNode* NodeFactory_CMiniGameBase() { return GAME_NODE_NEW CMiniGameBase(); }
-GAME_NODE(CMiniGame_BusinessOwnership, Advanced)
+CFWorldNode* NodeFactory_CMiniGame_BusinessOwnership() { return GAME_NODE_NEW CMiniGame_BusinessOwnership(); }
 GAME_NODE(CMiniGame_WorldMiniGame, Advanced)
 CFWorldNode* NodeFactory_CPropLandscape() { return GAME_NODE_NEW CPropLandscape(); }
 CFWorldNode* NodeFactory_CQFDefaultParticleSystem() { return GAME_NODE_NEW CQFDefaultParticleSystem(); }

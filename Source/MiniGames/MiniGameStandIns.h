@@ -7,6 +7,7 @@
 #include "Game/ScriptCallLogStandIns.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
 #include "CMiniGameManager.h"
+#include "CMiniGame_BusinessOwnership.h"
 #include "CAsteroidsController.h"
 #include "CScrapScrambleController.h"
 #include "CSneakySneakyController.h"
@@ -15,8 +16,4 @@
 struct CTrainStopersController {
   static inline float ms_fTrainState = 0.0f;
   static inline unsigned int ms_un32CountdownCRC = 0;
-};
-
-struct CMiniGame_BusinessOwnership {
-  static inline unsigned int ms_unInfoStringCRC = 0;
 };

@@ -12,6 +12,7 @@
 #include "Game/GameServiceStandIns.h"
 #include "Game/LevelManagerStandIns.h"
 #include "MainCharacterStateStandIns.h"
+#include "MiniGames/CMainCharacterStateMiniGame_Ownership.h"
 #include "MiniGames/CMainCharacterStateMiniGame_SneakySneaky.h"
 #include "MiniGames/CMainCharacterStateMiniGame_WakeyShakey.h"
 #include "Props/CPropCharacter.h"
