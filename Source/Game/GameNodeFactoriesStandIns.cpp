@@ -125,6 +125,10 @@
 #include "MiniGames/CAsteroidsTurret.h"
 #include "MiniGames/CMiniGameBase.h"
 #include "MiniGames/CMiniGame_BusinessOwnership.h"
+#include "MiniGames/CTrainStopersCharacter_CrombieTobble.h"
+#include "MiniGames/CTrainStopersCharacter_DreadedTobble.h"
+#include "MiniGames/CTrainStopersController.h"
+#include "MiniGames/CTrainStopersTrain.h"
 #include "MiniGames/CMiniGameOverlaySet.h"
 #include "MiniGames/CScrapScrambleController.h"
 #include "MiniGames/CPropSneakyBunlet.h"
@@ -370,11 +374,11 @@ CFWorldNode* NodeFactory_COverlayVariableZPickup() { return GAME_NODE_NEW COverl
 CFWorldNode* NodeFactory_CPropRoofTopShadow() { return GAME_NODE_NEW CPropRoofTopShadow(); }
 CFWorldNode* NodeFactory_CPropNPCExtra() { return GAME_NODE_NEW CPropNPCExtra(); }
 CFWorldNode* NodeFactory_CPropRoofTopSatellite() { return GAME_NODE_NEW CPropRoofTopSatellite(); }
-GAME_NODE(CTrainStopersTrain, Advanced)
-GAME_NODE(CTrainStopersController, Advanced)
-GAME_NODE(CTrainStopersCharacter, Advanced)
-GAME_NODE(CTrainStopersCharacter_DreadedTobble, Advanced)
-GAME_NODE(CTrainStopersCharacter_CrombieTobble, Advanced)
+CFWorldNode* NodeFactory_CTrainStopersTrain() { return GAME_NODE_NEW CTrainStopersTrain(); }
+CFWorldNode* NodeFactory_CTrainStopersController() { return GAME_NODE_NEW CTrainStopersController(); }
+CFWorldNode* NodeFactory_CTrainStopersCharacter() { return GAME_NODE_NEW CTrainStopersCharacter(); }
+CFWorldNode* NodeFactory_CTrainStopersCharacter_DreadedTobble() { return GAME_NODE_NEW CTrainStopersCharacter_DreadedTobble(); }
+CFWorldNode* NodeFactory_CTrainStopersCharacter_CrombieTobble() { return GAME_NODE_NEW CTrainStopersCharacter_CrombieTobble(); }
 GAME_NODE(COverlayCharacterEntry, Overlay)
 CFWorldNode* NodeFactory_CScreenBlur() { return GAME_NODE_NEW CScreenBlur(); }
 CFWorldNode* NodeFactory_CPropRoofTopShrinkRay() { return GAME_NODE_NEW CPropRoofTopShrinkRay(); }

@@ -8,12 +8,9 @@
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
 #include "CMiniGameManager.h"
 #include "CMiniGame_BusinessOwnership.h"
+#include "CTrainStopersController.h"
 #include "CAsteroidsController.h"
 #include "CScrapScrambleController.h"
 #include "CSneakySneakyController.h"
 #include "CWakeyShakeyController.h"
 
-struct CTrainStopersController {
-  static inline float ms_fTrainState = 0.0f;
-  static inline unsigned int ms_un32CountdownCRC = 0;
-};

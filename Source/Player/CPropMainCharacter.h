@@ -14,6 +14,7 @@
 #include "MainCharacterStateStandIns.h"
 #include "MiniGames/CMainCharacterStateMiniGame_Ownership.h"
 #include "MiniGames/CMainCharacterStateMiniGame_SneakySneaky.h"
+#include "MiniGames/CMainCharacterStateMiniGame_TrainStopers.h"
 #include "MiniGames/CMainCharacterStateMiniGame_WakeyShakey.h"
 #include "Props/CPropCharacter.h"
 #include "qexp_MainCharacter.h"

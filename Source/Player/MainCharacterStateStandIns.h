@@ -24,15 +24,6 @@
 #include "CMainCharacterStateTrip.h"
 #include "Game/ScriptCallLogStandIns.h"
 
-#define PLAYER_STATE_STAND_IN(name)                         \
-  class CMainCharacterState##name : public CMainCharacterState { \
-   public:                                                  \
-    ~CMainCharacterState##name() override {}                \
-  };
-
-PLAYER_STATE_STAND_IN(MiniGame_TrainStopers)
-#undef PLAYER_STATE_STAND_IN
-
 class CMainCharacterStateShrinkRay : public CMainCharacterState {
  public:
   ~CMainCharacterStateShrinkRay() override {}

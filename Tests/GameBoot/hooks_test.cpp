@@ -260,10 +260,15 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       EXPECT_EQ(standIn, nullptr) << names[i];
       EXPECT_EQ(dynamic_cast<CEffectPoolManager*>(node) != nullptr, names[i] == "CEffectPoolManager");
       EXPECT_EQ(dynamic_cast<CMiniGameBase*>(node) != nullptr, names[i] == "CMiniGameBase");
-    } else if (names[i] == "CMiniGame_BusinessOwnership") {
+    } else if (names[i] == "CMiniGame_BusinessOwnership" || names[i] == "CTrainStopersController") {
       // The in-level mini-games are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
       EXPECT_NE(dynamic_cast<CMiniGameBase*>(node), nullptr) << names[i];
+    } else if (names[i] == "CTrainStopersTrain" || names[i] == "CTrainStopersCharacter" ||
+               names[i] == "CTrainStopersCharacter_DreadedTobble" || names[i] == "CTrainStopersCharacter_CrombieTobble") {
+      // The train-stopping game's train and onlookers are their real classes.
+      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_NE(dynamic_cast<CPropGameObject*>(node), nullptr) << names[i];
     } else if (names[i] == "CPropSplineBunletNPC" || names[i] == "CPropSleepySeed" || names[i] == "CPropCannon" ||
                names[i] == "CFleeingCrowdManager" || names[i] == "CFleeingCrowdWaypoint" ||
                names[i] == "CPropNPCExtra" || names[i] == "CPropFoliage" || names[i] == "CPropLeafPile" ||
