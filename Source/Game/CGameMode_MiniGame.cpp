@@ -9,7 +9,7 @@
 #include "CGameMode_ScreenFade.h"
 #include "CGlobalData.h"
 #include "GameServiceStandIns.h"
-#include "MiniGames/MiniGameOverlayStandIns.h"
+#include "MiniGames/CMiniGameOverlaySet.h"
 #include "MiniGames/MiniGameStandIns.h"
 #include "bInput/input.h"
 #include "bKernel/crc.h"
@@ -155,7 +155,7 @@ void CGameMode_MiniGame::EndGame(int i_boWin, CFWorldNode* i_pxCutsceneCamera, i
   m_uMiniGameFlags.boCanPopOff = 1;
   EnableOverlaySector(1);
   PauseAudio(1, 1);
-  if (m_pxOverlaySet) m_pxOverlaySet->ShowItemsForScreen(1);
+  if (m_pxOverlaySet) m_pxOverlaySet->ShowItemsForScreen(ESCREEN_RESULTS);
   if (m_pfnCallback) m_pfnCallback(EMINIGAMECALLBACKREASON_RESULTS, m_pCallbackContext);
   if (worldSector) worldSector->sectorFlags.enabled = 0;
   m_pxCutsceneCamera = i_pxCutsceneCamera;
@@ -169,10 +169,10 @@ void CGameMode_MiniGame::SetResultMessage(unsigned int key) {
   if (m_pxOverlaySet) m_pxOverlaySet->SetResultsTitle(key);
 }
 void CGameMode_MiniGame::AddResultEntry(unsigned int key, float value, int asPercent) {
-  if (m_pxOverlaySet) m_pxOverlaySet->AddResultsItem(key, value, asPercent);
+  if (m_pxOverlaySet) m_pxOverlaySet->AddResultsItem(key, (int)value, asPercent);
 }
 void CGameMode_MiniGame::SetZPoints(int points) {
-  if (m_pxOverlaySet) m_pxOverlaySet->SetZPoints(points);
+  if (m_pxOverlaySet) m_pxOverlaySet->SetZPoints((unsigned int)points);
 }
 void CGameMode_MiniGame::SetCarryOnMessage(unsigned int key) {
   if (m_pxOverlaySet) m_pxOverlaySet->SetCarryOnText(key);
@@ -233,7 +233,7 @@ void CGameMode_MiniGame::Update() {
       EnableOverlaySector(1);
       PauseAudio(1, 1);
       m_fReadDelayTimer = 0.0f;
-      if (m_pxOverlaySet) m_pxOverlaySet->ShowItemsForScreen(0);
+      if (m_pxOverlaySet) m_pxOverlaySet->ShowItemsForScreen(ESCREEN_INSTRUCTIONS);
       if (m_pfnCallback) m_pfnCallback(EMINIGAMECALLBACKREASON_BEGIN, m_pCallbackContext);
       m_eState = EMINIGAME_STATE_INSTRUCTIONS;
       break;

@@ -126,6 +126,12 @@
 #include "MiniGames/CAsteroidsController.h"
 #include "MiniGames/CAsteroidsTurret.h"
 #include "MiniGames/CMiniGameBase.h"
+#include "MiniGames/CMiniGame_BusinessOwnership.h"
+#include "MiniGames/CTrainStopersCharacter_CrombieTobble.h"
+#include "MiniGames/CTrainStopersCharacter_DreadedTobble.h"
+#include "MiniGames/CTrainStopersController.h"
+#include "MiniGames/CTrainStopersTrain.h"
+#include "MiniGames/CMiniGameOverlaySet.h"
 #include "MiniGames/CScrapScrambleController.h"
 #include "MiniGames/CPropSneakyBunlet.h"
 #include "MiniGames/CSneakySneakyController.h"
@@ -291,7 +297,7 @@ CFWorldNode* NodeFactory_CFxGooSurface() { return GAME_NODE_NEW CFxGooSurface();
 CFWorldNode* NodeFactory_CCoverAreaSpriteEffect() { return GAME_NODE_NEW CCoverAreaSpriteEffect(); }
 CFWorldNode* NodeFactory_CCoverAreaActorEffect() { return GAME_NODE_NEW CCoverAreaActorEffect(); }
 CFWorldNode* NodeFactory_CMiniGameBase() { return GAME_NODE_NEW CMiniGameBase(); }
-GAME_NODE(CMiniGame_BusinessOwnership, Advanced)
+CFWorldNode* NodeFactory_CMiniGame_BusinessOwnership() { return GAME_NODE_NEW CMiniGame_BusinessOwnership(); }
 GAME_NODE(CMiniGame_WorldMiniGame, Advanced)
 CFWorldNode* NodeFactory_CPropLandscape() { return GAME_NODE_NEW CPropLandscape(); }
 CFWorldNode* NodeFactory_CQFDefaultParticleSystem() { return GAME_NODE_NEW CQFDefaultParticleSystem(); }
@@ -313,7 +319,7 @@ CFWorldNode* NodeFactory_CPropEffectHazard() { return GAME_NODE_NEW CPropEffectH
 CFWorldNode* NodeFactory_CPropPylonEffectHazard() { return GAME_NODE_NEW CPropPylonEffectHazard(); }
 CFWorldNode* NodeFactory_CFxSplineTube() { return GAME_NODE_NEW CFxSplineTube(); }
 CFWorldNode* NodeFactory_CPropFoliage() { return GAME_NODE_NEW CPropFoliage(); }
-GAME_NODE(CMiniGameOverlaySet, OverlaySet)
+CFWorldNode* NodeFactory_CMiniGameOverlaySet() { return GAME_NODE_NEW CMiniGameOverlaySet(); }
 CFWorldNode* NodeFactory_CAsteroidsController() { return GAME_NODE_NEW CAsteroidsController(); }
 CFWorldNode* NodeFactory_CAsteroidsTurret() { return GAME_NODE_NEW CAsteroidsTurret(); }
 CFWorldNode* NodeFactory_CWakeyShakeyController() { return GAME_NODE_NEW CWakeyShakeyController(); }
@@ -370,11 +376,11 @@ CFWorldNode* NodeFactory_COverlayVariableZPickup() { return GAME_NODE_NEW COverl
 CFWorldNode* NodeFactory_CPropRoofTopShadow() { return GAME_NODE_NEW CPropRoofTopShadow(); }
 CFWorldNode* NodeFactory_CPropNPCExtra() { return GAME_NODE_NEW CPropNPCExtra(); }
 CFWorldNode* NodeFactory_CPropRoofTopSatellite() { return GAME_NODE_NEW CPropRoofTopSatellite(); }
-GAME_NODE(CTrainStopersTrain, Advanced)
-GAME_NODE(CTrainStopersController, Advanced)
-GAME_NODE(CTrainStopersCharacter, Advanced)
-GAME_NODE(CTrainStopersCharacter_DreadedTobble, Advanced)
-GAME_NODE(CTrainStopersCharacter_CrombieTobble, Advanced)
+CFWorldNode* NodeFactory_CTrainStopersTrain() { return GAME_NODE_NEW CTrainStopersTrain(); }
+CFWorldNode* NodeFactory_CTrainStopersController() { return GAME_NODE_NEW CTrainStopersController(); }
+CFWorldNode* NodeFactory_CTrainStopersCharacter() { return GAME_NODE_NEW CTrainStopersCharacter(); }
+CFWorldNode* NodeFactory_CTrainStopersCharacter_DreadedTobble() { return GAME_NODE_NEW CTrainStopersCharacter_DreadedTobble(); }
+CFWorldNode* NodeFactory_CTrainStopersCharacter_CrombieTobble() { return GAME_NODE_NEW CTrainStopersCharacter_CrombieTobble(); }
 CFWorldNode* NodeFactory_COverlayCharacterEntry() { return GAME_NODE_NEW COverlayCharacterEntry(); }
 CFWorldNode* NodeFactory_CScreenBlur() { return GAME_NODE_NEW CScreenBlur(); }
 CFWorldNode* NodeFactory_CPropRoofTopShrinkRay() { return GAME_NODE_NEW CPropRoofTopShrinkRay(); }

@@ -7,16 +7,10 @@
 #include "Game/ScriptCallLogStandIns.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
 #include "CMiniGameManager.h"
+#include "CMiniGame_BusinessOwnership.h"
+#include "CTrainStopersController.h"
 #include "CAsteroidsController.h"
 #include "CScrapScrambleController.h"
 #include "CSneakySneakyController.h"
 #include "CWakeyShakeyController.h"
 
-struct CTrainStopersController {
-  static inline float ms_fTrainState = 0.0f;
-  static inline unsigned int ms_un32CountdownCRC = 0;
-};
-
-struct CMiniGame_BusinessOwnership {
-  static inline unsigned int ms_unInfoStringCRC = 0;
-};

@@ -1,6 +1,6 @@
 // STAND-INS until the player states land: each of the states not built yet is a state that does nothing and
 // accepts every change, under its own class name. The states whose values the HUD's game variables
-// and the script actions read (the ownership mini-game, shrink ray) carry
+// and the script actions read (the shrink ray) carry
 // those values. Replaced by each state's own files (MainCharacterState<Name>).
 #pragma once
 #include "CMainCharacterState.h"
@@ -23,22 +23,6 @@
 #include "CMainCharacterStateStall.h"
 #include "CMainCharacterStateTrip.h"
 #include "Game/ScriptCallLogStandIns.h"
-
-#define PLAYER_STATE_STAND_IN(name)                         \
-  class CMainCharacterState##name : public CMainCharacterState { \
-   public:                                                  \
-    ~CMainCharacterState##name() override {}                \
-  };
-
-PLAYER_STATE_STAND_IN(MiniGame_TrainStopers)
-#undef PLAYER_STATE_STAND_IN
-
-class CMainCharacterStateMiniGame_Ownership : public CMainCharacterState {
- public:
-  ~CMainCharacterStateMiniGame_Ownership() override {}
-  float m_fTimer = 0.0f, m_fTimerMax = 0.0f;
-  float m_fDamage = 0.0f, m_fDamageMax = 0.0f;
-};
 
 class CMainCharacterStateShrinkRay : public CMainCharacterState {
  public:

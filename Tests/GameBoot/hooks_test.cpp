@@ -266,11 +266,20 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
     } else if (names[i] == "CCharacterSelectionController" || names[i] == "CPropSelectableCharacter") {
       // The character selection's controller and characters are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
-    } else if (names[i] == "CEffectPoolManager" || names[i] == "CMiniGameBase") {
-      // The effect-pool node and the mini-game base are their real classes.
+    } else if (names[i] == "CEffectPoolManager" || names[i] == "CMiniGameBase" || names[i] == "CMiniGameOverlaySet") {
+      // The effect-pool node, the mini-game base and the mini-game overlay set are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
       EXPECT_EQ(dynamic_cast<CEffectPoolManager*>(node) != nullptr, names[i] == "CEffectPoolManager");
       EXPECT_EQ(dynamic_cast<CMiniGameBase*>(node) != nullptr, names[i] == "CMiniGameBase");
+    } else if (names[i] == "CMiniGame_BusinessOwnership" || names[i] == "CTrainStopersController") {
+      // The in-level mini-games are their real classes.
+      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_NE(dynamic_cast<CMiniGameBase*>(node), nullptr) << names[i];
+    } else if (names[i] == "CTrainStopersTrain" || names[i] == "CTrainStopersCharacter" ||
+               names[i] == "CTrainStopersCharacter_DreadedTobble" || names[i] == "CTrainStopersCharacter_CrombieTobble") {
+      // The train-stopping game's train and onlookers are their real classes.
+      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_NE(dynamic_cast<CPropGameObject*>(node), nullptr) << names[i];
     } else if (names[i] == "CPropSplineBunletNPC" || names[i] == "CPropSleepySeed" || names[i] == "CPropCannon" ||
                names[i] == "CFleeingCrowdManager" || names[i] == "CFleeingCrowdWaypoint" ||
                names[i] == "CPropNPCExtra" || names[i] == "CPropFoliage" || names[i] == "CPropLeafPile" ||

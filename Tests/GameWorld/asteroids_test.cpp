@@ -19,7 +19,7 @@
 #include "Game/GameServiceStandIns.h"
 #include "MiniGames/CAsteroidsController.h"
 #include "MiniGames/CAsteroidsTurret.h"
-#include "MiniGames/MiniGameOverlayStandIns.h"
+#include "MiniGames/CMiniGameOverlaySet.h"
 #include "bInput/input.h"
 #include "bKernel/crc.h"
 #include "bMaths/quat.h"
@@ -197,16 +197,16 @@ TEST_F(Asteroids, LosingAndWinningAndTheResultsPage) {
     if (r.won) {
       EXPECT_NEAR(frames, 120, 1) << "2.0 s after the last item went";
       EXPECT_GT(frames, 110);
-      EXPECT_TRUE(Logged("SetCarryOnText(" + Key("ASTEROIDS_CARRYON")));
-      EXPECT_TRUE(Logged("SetZPoints(70)"));
+      EXPECT_TRUE(ShowsCarryOn("ASTEROIDS_CARRYON"));
+      EXPECT_TRUE(ShowsZPoints(70));
     } else {
       EXPECT_EQ(frames, 1);
-      EXPECT_TRUE(Logged("SetCarryOnText(" + Key("ASTEROIDS_FAIL")));
-      EXPECT_TRUE(Logged("SetZPoints(0)"));
+      EXPECT_TRUE(ShowsCarryOn("ASTEROIDS_FAIL"));
+      EXPECT_TRUE(ShowsZPoints(0));
     }
-    EXPECT_TRUE(Logged("AddResultsItem(" + Key("ASTEROIDS_UFO") + ", 1, 0)"));
-    EXPECT_TRUE(Logged("AddResultsItem(" + Key("ASTEROIDS_ROCKET") + ", 0, 0)"));
-    EXPECT_TRUE(Logged("AddResultsItem(" + Key("ASTEROIDS_SATELLITE") + ", 0, 0)"));
+    EXPECT_TRUE(ShowsRow("ASTEROIDS_UFO", "1"));
+    EXPECT_TRUE(ShowsRow("ASTEROIDS_ROCKET", "0"));
+    EXPECT_TRUE(ShowsRow("ASTEROIDS_SATELLITE", "0"));
   }
 }
 

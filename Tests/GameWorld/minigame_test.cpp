@@ -12,7 +12,8 @@
 #include "Cameras/CCutsceneManager.h"
 #include "Game/CGlobalData.h"
 #include "Game/GameServiceStandIns.h"
-#include "MiniGames/MiniGameOverlayStandIns.h"
+#include "MiniGames/CMiniGameOverlaySet.h"
+#include "minigame_pages.h"
 #include "bInput/input.h"
 #include "feCore/CFController.h"
 #include "feCore/CFFactoryClass.h"
@@ -39,7 +40,7 @@ class MiniGame : public MiniGameStack {
   }
   void TearDown() override {
     delete overlaySector;
-    delete overlaySet;
+    pages.Destroy();
     g_globalData.m_pxTransitionWorld = nullptr;
     MiniGameStack::TearDown();
   }
@@ -53,7 +54,8 @@ class MiniGame : public MiniGameStack {
     mini->PostLoadFixup(fFirstFixupPassNumber, mini->noofSectors - 1);
     ASSERT_NE(mini->m_pxController, nullptr);
     overlaySector = new ("File", 0, 0x1001) CFWorldSector("Overlay Sector", nullptr, nullptr);
-    overlaySet = new ("File", 0, 0x1001) CMiniGameOverlaySet();
+    pages.Build(false);
+    overlaySet = pages.set;
     mini->m_pxOverlaySector = overlaySector;
     mini->m_pxOverlaySet = overlaySet;
     mini->SetCallback(OnMiniGame, nullptr);
@@ -77,6 +79,7 @@ class MiniGame : public MiniGameStack {
 
   CGameMode_MiniGame* mini = nullptr;
   CFWorldSector* overlaySector = nullptr;
+  MiniGamePages pages;
   CMiniGameOverlaySet* overlaySet = nullptr;
 };
 
@@ -95,11 +98,11 @@ TEST_F(MiniGame, APressInTheFirstSecondOfTheInstructionsDoesNothingAndAfterItThe
     Frame(true);
     ASSERT_EQ(mini->m_eState, EMINIGAME_STATE_INSTRUCTIONS) << "frame " << i;
   }
-  overlaySet->m_boCanExit = 0;
+  overlaySet->m_pxContinueText = pages.Text();  // a continue prompt not shown yet
   Frame(true);
   Frame(true);
   EXPECT_EQ(mini->m_eState, EMINIGAME_STATE_INSTRUCTIONS) << "the overlay set is not ready";
-  overlaySet->m_boCanExit = 1;
+  overlaySet->m_pxContinueText->ShowNode(1);
   Frame(false);
   EXPECT_EQ(mini->m_eState, EMINIGAME_STATE_INSTRUCTIONS) << "no new press";
   Frame(true);
@@ -208,7 +211,7 @@ TEST_F(MiniGame, TheThreeWaysBack) {
       EXPECT_EQ(g_globalData.m_pxFullFrontEnd, nullptr) << r.what;
     }
     delete overlaySector;
-    delete overlaySet;
+    pages.Destroy();
     overlaySector = nullptr;
     overlaySet = nullptr;
     mini = nullptr;

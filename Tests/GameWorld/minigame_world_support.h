@@ -14,13 +14,13 @@
 #include "Game/CGameProgress.h"
 #include "Game/CGlobalData.h"
 #include "Game/GameServiceStandIns.h"
-#include "MiniGames/MiniGameOverlayStandIns.h"
 #include "bKernel/crc.h"
 #include "bMaths/scalar.h"
 #include "feCore/CFFactoryClass.h"
 #include "feCore/CFModeStack.h"
 #include "feCore/CFSystem.h"
 #include "frRuntime/CFWorldNode.h"
+#include "minigame_pages.h"
 #include "qftest.h"
 
 /// The mode stack with the screen fade, the music and the engine's classes, on a fresh heap.
@@ -66,7 +66,8 @@ class MiniGameWorld : public MiniGameStack {
     g_globalData.m_pxCurrentLevel = mini;
     mini->parseStatus = EFPARSESTATUS_FAILED;
     mini->PostLoadFixup(fFirstFixupPassNumber, mini->noofSectors - 1);
-    overlaySet = new ("File", 0, 0x1001) CMiniGameOverlaySet();
+    pages.Build(false);
+    overlaySet = pages.set;
     mini->m_pxOverlaySet = overlaySet;
     bHoldRand = 1;
   }
@@ -74,7 +75,8 @@ class MiniGameWorld : public MiniGameStack {
     // Newest first: each is a leaf of the look-up tree when it goes.
     for (auto n = nodes.rbegin(); n != nodes.rend(); ++n) delete *n;
     nodes.clear();
-    delete overlaySet;
+    pages.Destroy();
+    overlaySet = nullptr;
     delete progress;
     MiniGameStack::TearDown();
   }
@@ -107,6 +109,9 @@ class MiniGameWorld : public MiniGameStack {
       if (c.find(what) != std::string::npos) return true;
     return false;
   }
+  bool ShowsRow(const char* key, const std::string& value) const { return pages.ShowsRow(key, value); }
+  bool ShowsZPoints(int points) const { return pages.ShowsZPoints(points); }
+  bool ShowsCarryOn(const char* key) const { return pages.ShowsCarryOn(key); }
   static std::string Key(const char* k) {
     char b[16];
     snprintf(b, sizeof b, "%08X", bkStringCRC(k, 0));
@@ -115,6 +120,7 @@ class MiniGameWorld : public MiniGameStack {
 
   CGameProgress* progress = nullptr;
   CGameMode_MiniGame* mini = nullptr;
+  MiniGamePages pages;
   CMiniGameOverlaySet* overlaySet = nullptr;
   std::vector<CFWorldNode*> nodes;
 };

@@ -269,13 +269,13 @@ TEST_F(Scrap, ExactlyTheTargetWinsWithCorrectDropsPlusLiftedZsALossGivesNothing)
     for (int i = 0; i < 5401; ++i) ctl->Update();
     EXPECT_EQ(mini->m_eState, EMINIGAME_STATE_RESULTS);
     if (r.won) {
-      EXPECT_TRUE(Logged("SetZPoints(17)"));
-      EXPECT_TRUE(Logged("SetCarryOnText(" + Key("SCRAP_SCRAMBLE_WIN_MSG")));
-      EXPECT_TRUE(Logged("AddResultsItem(" + Key("SCRAP_SCRAMBLE_WIN_NOOFOBJECTS") + ", 15, 0)"));
-      EXPECT_TRUE(Logged("AddResultsItem(" + Key("SCRAP_SCRAMBLE_WIN_BONUS_Z") + ", 2, 0)"));
+      EXPECT_TRUE(ShowsZPoints(17));
+      EXPECT_TRUE(ShowsCarryOn("SCRAP_SCRAMBLE_WIN_MSG"));
+      EXPECT_TRUE(ShowsRow("SCRAP_SCRAMBLE_WIN_NOOFOBJECTS", "15"));
+      EXPECT_TRUE(ShowsRow("SCRAP_SCRAMBLE_WIN_BONUS_Z", "2"));
     } else {
-      EXPECT_TRUE(Logged("SetZPoints(0)"));
-      EXPECT_TRUE(Logged("SetCarryOnText(" + Key("SCRAP_SCRAMBLE_FAIL_MSG1")));
+      EXPECT_TRUE(ShowsZPoints(0));
+      EXPECT_TRUE(ShowsCarryOn("SCRAP_SCRAMBLE_FAIL_MSG1"));
     }
   }
 }

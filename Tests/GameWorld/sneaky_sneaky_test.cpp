@@ -392,16 +392,14 @@ TEST_F(Sneaky, AFrameLongerThanTheTimeLeftEndsOnceAndThePointsAloneDecide) {
     ctl->Update();
     CFSystem::deltaTSeconds = 1.0f / 60.0f;
     EXPECT_EQ(mini->m_eState, EMINIGAME_STATE_RESULTS);
-    int results = 0;
-    for (const std::string& c : g_scriptCallLog.calls) results += c.find("SetZPoints") != std::string::npos;
-    EXPECT_EQ(results, 1) << "ended once";
-    EXPECT_TRUE(Logged("AddResultsItem(" + Key("SNEAKY_SNEAKY_PICKUP_TEXT") + ", " + std::to_string(r.points) + ", 0)"));
+    EXPECT_EQ(overlaySet->m_un32NumResultsItems, 1u) << "ended once";
+    EXPECT_TRUE(ShowsRow("SNEAKY_SNEAKY_PICKUP_TEXT", std::to_string(r.points)));
     if (r.won) {
-      EXPECT_TRUE(Logged("SetZPoints(125)"));
-      EXPECT_TRUE(Logged("SetCarryOnText(" + Key("SNEAKY_SNEAKY_ONWARD")));
+      EXPECT_TRUE(ShowsZPoints(125));
+      EXPECT_TRUE(ShowsCarryOn("SNEAKY_SNEAKY_ONWARD"));
     } else {
-      EXPECT_TRUE(Logged("SetZPoints(0)"));
-      EXPECT_TRUE(Logged("SetCarryOnText(" + Key("SNEAKY_SNEAKY_FAIL_TEXT")));
+      EXPECT_TRUE(ShowsZPoints(0));
+      EXPECT_TRUE(ShowsCarryOn("SNEAKY_SNEAKY_FAIL_TEXT"));
     }
   }
 }
@@ -421,7 +419,7 @@ TEST_F(Sneaky, WithoutThePlayerTheGuardOrThePadOnlyTheClockRunsAndTheGameIsLost)
     CSneakySneakyController::m_nPickupsCollected = 30;
     for (int i = 0; i < 3601; ++i) ctl->Update();
     EXPECT_EQ(mini->m_eState, EMINIGAME_STATE_RESULTS) << r.what;
-    EXPECT_TRUE(Logged("SetZPoints(0)")) << r.what;
+    EXPECT_TRUE(ShowsZPoints(0)) << r.what;
   }
 }
 

@@ -281,10 +281,10 @@ TEST_F(Wakey, NineOfTwelveIsSeventyFivePercentAndAWinGivesTwoZPointsACorrectPres
   ctl->m_unAllPresses = 12, ctl->m_unCorrectPresses = 9, ctl->m_unWrongPresses = 2;
   ctl->m_unCurrentLevel = 1;
   mini->EndGame(0, nullptr, 0);
-  EXPECT_TRUE(Logged("AddResultsItem(" + Key("WAKEY_SHAKEY_ACCURACY") + ", 75, 1)"));
-  EXPECT_TRUE(Logged("AddResultsItem(" + Key("WAKEY_SHAKEY_CORRECT") + ", 9, 0)"));
-  EXPECT_TRUE(Logged("SetCarryOnText(" + Key("WAKEY_SHAKEY_TASKINFO")));
-  EXPECT_TRUE(Logged("SetZPoints(18)"));
+  EXPECT_TRUE(ShowsRow("WAKEY_SHAKEY_ACCURACY", "75%"));
+  EXPECT_TRUE(ShowsRow("WAKEY_SHAKEY_CORRECT", "9"));
+  EXPECT_TRUE(ShowsCarryOn("WAKEY_SHAKEY_TASKINFO"));
+  EXPECT_TRUE(ShowsZPoints(18));
 }
 
 TEST_F(Wakey, TimeRunningOutWhileTheTowerCollapsesFailsWithNoZPoints) {
@@ -301,8 +301,8 @@ TEST_F(Wakey, TimeRunningOutWhileTheTowerCollapsesFailsWithNoZPoints) {
   bunlet->m_boActive = 0;  // the burger NPC has run its course
   for (int i = 0; i < 3; ++i) Frame();
   EXPECT_EQ(mini->m_eState, EMINIGAME_STATE_RESULTS);
-  EXPECT_TRUE(Logged("SetCarryOnText(" + Key("WAKEY_SHAKEY_FAILINFO1")));
-  EXPECT_TRUE(Logged("SetZPoints(0)"));
+  EXPECT_TRUE(ShowsCarryOn("WAKEY_SHAKEY_FAILINFO1"));
+  EXPECT_TRUE(ShowsZPoints(0));
   EXPECT_EQ(ctl->m_eGameState, EGAMESTATUS_WAITINGTOCLOSE);
 }
 
@@ -314,7 +314,7 @@ TEST_F(Wakey, WithoutBurgerOrSpeechTheGameStillEndsAndWithoutGiantOrTowerItEndsA
     OverlayEnds();
   }
   EXPECT_EQ(mini->m_eState, EMINIGAME_STATE_RESULTS);
-  EXPECT_TRUE(Logged("SetZPoints(0)")) << "the empty floor asked for no press";
+  EXPECT_TRUE(ShowsZPoints(0)) << "the empty floor asked for no press";
   const struct {
     const char* what;
     bool giant, tower;
@@ -328,7 +328,7 @@ TEST_F(Wakey, WithoutBurgerOrSpeechTheGameStillEndsAndWithoutGiantOrTowerItEndsA
     EXPECT_NE(log.find(std::string("no ") + r.what), std::string::npos) << log;
     ctl->Update();
     EXPECT_EQ(mini->m_eState, EMINIGAME_STATE_RESULTS) << r.what;
-    EXPECT_TRUE(Logged("SetCarryOnText(" + Key("WAKEY_SHAKEY_FAILINFO1"))) << r.what;
+    EXPECT_TRUE(ShowsCarryOn("WAKEY_SHAKEY_FAILINFO1")) << r.what;
   }
 }
 
