@@ -4,6 +4,7 @@
 #include <ctype.h>
 
 #include "fontWriter.h"
+#include "overlayNodeWriter.h"
 #include "packageWriter.h"
 #include "stringTableWriter.h"
 #include "toolImage.h"
@@ -74,6 +75,14 @@ const int kTitle[4] = {127, 110, 40, 127};
 const int kText[4] = {120, 120, 120, 127};
 const int kAnswer[4] = {127, 0, 68, 64};
 const int kItem[4] = {127, 127, 127, 127};
+
+// The textures of the world's package: the items' bubbles, the panel's frame and the background
+// scrolling across the screen behind the pages.
+const char kBubbleSelected[] = "pause_bubble_on";
+const char kBubbleUnselected[] = "pause_bubble_off";
+const char kPanelFrame[] = "pause_panel";
+const char kPanelScroll[] = "pause_scroll";
+const double kDeployDont = 4;  // found in the world's packages
 
 /// The pages' own texts: every menu item begins with a wave command, which the item list raises on
 /// the selected item.
@@ -151,7 +160,10 @@ std::vector<WsNode> ListSet(const char* setName, std::vector<const char*> keys, 
   std::vector<uint32_t> members;
   for (size_t i = 0; i < keys.size(); ++i) {
     const std::string item = listName + " " + std::to_string(i);
-    items.push_back(TableLine(item.c_str(), keys[i], 0, y - 30.0f * (float)i, kItem));
+    WsNode line = TableLine(item.c_str(), keys[i], 0, y - 30.0f * (float)i, kItem);
+    // The item's bubble, left of its text: the list shows it in the selected or unselected look.
+    line.children = {OverlayPictureNode((item + " Bubble").c_str(), kBubbleUnselected, -110.0f, 0.0f, 24.0f, 24.0f)};
+    items.push_back(line);
     members.push_back(StringLwrCRC(item));
   }
   WsNode set = PageSet(setName, items);
@@ -167,6 +179,8 @@ std::vector<WsNode> ListSet(const char* setName, std::vector<const char*> keys, 
   groupValues["originalScale"].numbers = {1.0};
   groupValues["selectedScale"].numbers = {1.0};
   groupValues["textWobbleAmount"].numbers = {40.0};
+  groupValues["bubbleTextureSelected"].numbers = {(double)StringLwrCRC(kBubbleSelected), kDeployDont};
+  groupValues["bubbleTextureUnselected"].numbers = {(double)StringLwrCRC(kBubbleUnselected), kDeployDont};
   group.entityClass = EntityClassRecord(*WsFindEntityClassRow("Pause Menu Group"), groupValues);
   WriteGroupRecord(group.kindData, (int)members.size(), members);
   return {set, group};
@@ -196,6 +210,33 @@ WsNode PausePad() {
                          channel("clear", {{240, 0, 1, 0}})};
   WriteControllerRecord(pad.kindData, controller);
   return pad;
+}
+
+/// The panel behind every page, in a set of the world sector (drawn whenever a page is up): a framed
+/// box in the middle of the screen and the two waving background layers over the screen.
+WsNode PanelSet() {
+  WsNode box;
+  box.keyword = "textureboxoverlay";
+  box.name = "Pause Panel";
+  box.className = "COverlayPauseMenuTextureBox";
+  box.record.isStatic = 0;
+  OverlayRecordDesc rect;
+  rect.size[0] = 460.0f;
+  rect.size[1] = 300.0f;
+  WriteOverlayRecord(box.kindData, rect);
+  TextureBoxOverlayRecordDesc frame;
+  frame.texture = kPanelFrame;
+  frame.colour[0] = frame.colour[1] = frame.colour[2] = 127;
+  frame.colour[3] = 96;
+  frame.outlineThickness = 24.0f;
+  WriteTextureBoxOverlayRecord(box.kindData, frame);
+  std::map<std::string, WsFieldValue> v;
+  v["scrollingBackgroundTexture"].numbers = {(double)StringLwrCRC(kPanelScroll), kDeployDont};
+  box.entityClass = EntityClassRecord(*WsFindEntityClassRow("Pause Menu Texture Box"), v);
+  WsNode set = HiddenSet("Pause Panel Set");
+  set.record.visible = 1;
+  set.children = {box};
+  return set;
 }
 
 /// An effect node switched on and off by the menu.
@@ -247,7 +288,7 @@ WsWorld SamplePauseMenuWorld() {
   std::map<std::string, WsFieldValue> sectorValues;
   sectorValues["controller"].numbers = {(double)StringLwrCRC("Pause Pad")};
   main.entityClass = EntityClassRecord(*WsFindEntityClassRow("Pause Menu Sector"), sectorValues);
-  main.nodes = {PausePad(), MenuEffect("Bubble Spawn"), MenuEffect("Volumetric Particles"), card, files};
+  main.nodes = {PausePad(), MenuEffect("Bubble Spawn"), MenuEffect("Volumetric Particles"), PanelSet(), card, files};
   (void)question;
   (void)message;
   w.sectors = {main};
@@ -352,7 +393,11 @@ bool BuildSamplePauseMenuWorldPackages(const std::string& path, const std::strin
     }
     texts.entries.push_back(e);
   }
-  std::vector<PackageFile> sectorFiles = {font};
+  std::vector<PackageFile> sectorFiles = {font,
+                                          GradientTexture(kBubbleSelected, 16, 16, 0xF0F8FFFFu, 0x60C0F0FFu, GradientAxis::kDiagonal),
+                                          GradientTexture(kBubbleUnselected, 16, 16, 0x80A0B080u, 0x40608080u, GradientAxis::kDiagonal),
+                                          GradientTexture(kPanelFrame, 32, 32, 0x204060FFu, 0x80C0E0FFu, GradientAxis::kDown),
+                                          GradientTexture(kPanelScroll, 64, 64, 0x3070A0FFu, 0x90E0D0FFu, GradientAxis::kDiagonal)};
   for (const char* language : {"uk", "d"}) {
     PackageFile table;
     table.name = std::string(kPauseTextTable) + "." + language;
