@@ -163,7 +163,9 @@ void CGameMode_PauseMenu::PreShutdown(int passNumber) {
 
 void CGameMode_PauseMenu::PostScriptParse() {
   CGameMode_WorldBase::PostScriptParse();
-  if (displayContext) displayContext->flags.flip = 0;
+  // The pages lie over the finished picture of the world beneath: its depth is cleared first, so
+  // nothing of that world hides them.
+  if (displayContext) displayContext->flags.flip = 0, displayContext->flags.clearZ = 1;
 }
 
 void CGameMode_PauseMenu::Input(int deviceStatus) {

@@ -196,6 +196,46 @@ TEST_F(PauseEffects, TheAudioPageSoundsEachStepAtItsNewVolumeAndRestoresTheSampl
   delete frontEnd;
 }
 
+TEST_F(PauseEffects, PagesOverTheFrontEndLetItRunButALevelAboveItMakesThemLevelPages) {
+  const unsigned int input = FMODESTACKFOCUSBIT(EFMODESTACKFOCUSTYPE_INPUT);
+  const unsigned int update = FMODESTACKFOCUSBIT(EFMODESTACKFOCUSTYPE_UPDATE);
+  CGameMode_FullFrontEnd* frontEnd = PAUSETEST_NEW CGameMode_FullFrontEnd(0, "FullFrontEnd");
+  g_globalData.m_pxFullFrontEnd = frontEnd;
+  CGameMode_World* level = PAUSETEST_NEW CGameMode_World(0, "Level", 0);
+  const struct {
+    const char* what;
+    CGameMode_World* current;
+    unsigned int opaque;
+    EPauseMenuPage back;  // where BACK from the audio page leads
+  } rows[] = {
+      {"the front end alone", nullptr, input, EPAUSEMENUPAGE_OPTIONS},
+      {"a level over the front end", level, input | update, EPAUSEMENUPAGE_OPTIONS},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    g_globalData.m_pxCurrentLevel = r.current;
+    ++g_globalData.m_nFrameCounter;
+    ASSERT_EQ(pause_->ActivateOptionsMenu(nullptr, nullptr, 0), 1);
+    EXPECT_EQ(pause_->opaqueFlags.allFlags & (input | update), r.opaque);
+    static_cast<CPauseMenuListScreen*>(pause_->m_pxCurrentScreen)->MenuCallback(EMENUCALLBACKREASON_SELECT, 2);
+    pause_->Update();
+    ASSERT_EQ(pause_->m_eCurrentPage, EPAUSEMENUPAGE_AUDIOOPTIONS);
+    pw_->Press(EPAUSECHANNEL_BACK);
+    pause_->m_pxCurrentScreen->Input();
+    pw_->Release();
+    pause_->Update();
+    EXPECT_EQ(pause_->m_eCurrentPage, r.back);
+    // Over the front end alone the hub comes back as the stand-alone page: its BACK reports to the
+    // front end; in a level it leads back to the pause page.
+    EXPECT_EQ(static_cast<CPauseMenuScreen_Options*>(pause_->m_pxCurrentScreen)->m_boStandalone, r.current ? 0 : 1);
+    pause_->Deactivate(0);
+  }
+  g_globalData.m_pxCurrentLevel = nullptr;
+  g_globalData.m_pxFullFrontEnd = nullptr;
+  delete level;
+  delete frontEnd;
+}
+
 TEST_F(PauseEffects, BubblesRiseAheadOfTheLevelsCameraOnClosingAndOnTheLineThroughANewSelection) {
   // A level whose camera stands at (10, 5, -3) turned a quarter round the vertical: it looks down +x.
   CGameMode_World* level = PAUSETEST_NEW CGameMode_World(0, "Level", 0);

@@ -82,7 +82,7 @@ const char kBubbleSelected[] = "pause_bubble_on";
 const char kBubbleUnselected[] = "pause_bubble_off";
 const char kPanelFrame[] = "pause_panel";
 const char kPanelScroll[] = "pause_scroll";
-const double kDeployDont = 4;  // found in the world's packages
+const double kDeployWorld = 1;  // the world sector's package
 
 /// The pages' own texts: every menu item begins with a wave command, which the item list raises on
 /// the selected item.
@@ -179,8 +179,8 @@ std::vector<WsNode> ListSet(const char* setName, std::vector<const char*> keys, 
   groupValues["originalScale"].numbers = {1.0};
   groupValues["selectedScale"].numbers = {1.0};
   groupValues["textWobbleAmount"].numbers = {40.0};
-  groupValues["bubbleTextureSelected"].numbers = {(double)StringLwrCRC(kBubbleSelected), kDeployDont};
-  groupValues["bubbleTextureUnselected"].numbers = {(double)StringLwrCRC(kBubbleUnselected), kDeployDont};
+  groupValues["bubbleTextureSelected"].numbers = {(double)StringLwrCRC(kBubbleSelected), kDeployWorld};
+  groupValues["bubbleTextureUnselected"].numbers = {(double)StringLwrCRC(kBubbleUnselected), kDeployWorld};
   group.entityClass = EntityClassRecord(*WsFindEntityClassRow("Pause Menu Group"), groupValues);
   WriteGroupRecord(group.kindData, (int)members.size(), members);
   return {set, group};
@@ -231,7 +231,7 @@ WsNode PanelSet() {
   frame.outlineThickness = 24.0f;
   WriteTextureBoxOverlayRecord(box.kindData, frame);
   std::map<std::string, WsFieldValue> v;
-  v["scrollingBackgroundTexture"].numbers = {(double)StringLwrCRC(kPanelScroll), kDeployDont};
+  v["scrollingBackgroundTexture"].numbers = {(double)StringLwrCRC(kPanelScroll), kDeployWorld};
   box.entityClass = EntityClassRecord(*WsFindEntityClassRow("Pause Menu Texture Box"), v);
   WsNode set = HiddenSet("Pause Panel Set");
   set.record.visible = 1;
