@@ -154,7 +154,7 @@ TEST_F(PauseMenuWorld, ThePanelAndTheItemBubblesFindTheirTexturesInTheWorldsPack
   ASSERT_EQ(pause->m_eCurrentPage, EPAUSEMENUPAGE_BOOTCHECK);
   pause->Deactivate(0);
   // The panel: a texture box of the game's class, its scrolling background loaded.
-  COverlayPauseMenuTextureBox* panel = dynamic_cast<COverlayPauseMenuTextureBox*>(pause->FindNode("Pause Panel"));
+  COverlayPauseMenuTextureBox* panel = dynamic_cast<COverlayPauseMenuTextureBox*>(pause->FindNode("Variable Menu Panel"));
   ASSERT_NE(panel, nullptr);
   const CECPauseMenuTextureBox* info = dynamic_cast<const CECPauseMenuTextureBox*>(panel->entityClass);
   ASSERT_NE(info, nullptr);

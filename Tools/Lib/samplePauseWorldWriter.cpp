@@ -132,16 +132,7 @@ WsNode TableLine(const char* name, const char* key, float x, float y, const int 
   return n;
 }
 
-/// A page's sector: disabled and hidden until its page shows it.
-WsSector PageSector(const char* name, std::vector<WsNode> nodes, const float bounds[6]) {
-  WsSector s;
-  s.name = name;
-  s.enabled = 0;
-  s.visible = 0;
-  for (int i = 0; i < 6; ++i) s.bounds[i] = bounds[i];
-  s.nodes = std::move(nodes);
-  return s;
-}
+
 
 /// A shown overlay set (its sector hides it) with a class record, or none.
 WsNode PageSet(const char* name, std::vector<WsNode> children) {
@@ -212,12 +203,13 @@ WsNode PausePad() {
   return pad;
 }
 
-/// The panel behind every page, in a set of the world sector (drawn whenever a page is up): a framed
-/// box in the middle of the screen and the two waving background layers over the screen.
-WsNode PanelSet() {
+/// The panel behind a page, a set of its own first in the page's sector: a framed box in the middle
+/// of the screen and the two waving background layers over the screen. The card pages and the
+/// countdown have none: the boot screens and the running level show through them.
+WsNode PanelSet(const std::string& page) {
   WsNode box;
   box.keyword = "textureboxoverlay";
-  box.name = "Pause Panel";
+  box.name = page + " Panel";
   box.className = "COverlayPauseMenuTextureBox";
   box.record.isStatic = 0;
   OverlayRecordDesc rect;
@@ -233,7 +225,7 @@ WsNode PanelSet() {
   std::map<std::string, WsFieldValue> v;
   v["scrollingBackgroundTexture"].numbers = {(double)StringLwrCRC(kPanelScroll), kDeployWorld};
   box.entityClass = EntityClassRecord(*WsFindEntityClassRow("Pause Menu Texture Box"), v);
-  WsNode set = HiddenSet("Pause Panel Set");
+  WsNode set = HiddenSet((page + " Panel Set").c_str());
   set.record.visible = 1;
   set.children = {box};
   return set;
@@ -249,6 +241,19 @@ WsNode MenuEffect(const char* name) {
   timing.duration = 1.0f;
   WriteEffectRecord(e.kindData, timing);
   return e;
+}
+
+/// A page's sector: disabled and hidden until its page shows it; with a panel behind the page's own
+/// nodes when asked.
+WsSector PageSector(const char* name, std::vector<WsNode> nodes, const float bounds[6], bool panel = true) {
+  WsSector s;
+  s.name = name;
+  s.enabled = 0;
+  s.visible = 0;
+  for (int i = 0; i < 6; ++i) s.bounds[i] = bounds[i];
+  if (panel) s.nodes.push_back(PanelSet(name));
+  for (WsNode& n : nodes) s.nodes.push_back(std::move(n));
+  return s;
 }
 
 }  // namespace
@@ -288,7 +293,7 @@ WsWorld SamplePauseMenuWorld() {
   std::map<std::string, WsFieldValue> sectorValues;
   sectorValues["controller"].numbers = {(double)StringLwrCRC("Pause Pad")};
   main.entityClass = EntityClassRecord(*WsFindEntityClassRow("Pause Menu Sector"), sectorValues);
-  main.nodes = {PausePad(), MenuEffect("Bubble Spawn"), MenuEffect("Volumetric Particles"), PanelSet(), card, files};
+  main.nodes = {PausePad(), MenuEffect("Bubble Spawn"), MenuEffect("Volumetric Particles"), card, files};
   (void)question;
   (void)message;
   w.sectors = {main};
@@ -339,7 +344,7 @@ WsWorld SamplePauseMenuWorld() {
     const char* fields[4] = {"threeString", "twoString", "oneString", "goString"};
     for (int i = 0; i < 4; ++i) v[fields[i]].numbers = {(double)StringLwrCRC(kPauseTextTable), (double)StringCRC(keys[i])};
     set.entityClass = EntityClassRecord(*WsFindEntityClassRow("321Go Overlay"), v);
-    w.sectors.push_back(PageSector("321Go Screen", {set}, bounds));
+    w.sectors.push_back(PageSector("321Go Screen", {set}, bounds, false));
   }
   {
     WsNode level = Line("Game Status Level", 0, 120, kTitle);
@@ -353,7 +358,7 @@ WsWorld SamplePauseMenuWorld() {
     WsNode first = HiddenSet("Nintendo License Set"), second = HiddenSet("Main License Set");
     first.children = {TableLine("License First Line", "LICENSE_FIRST", 0, 0, kText)};
     second.children = {TableLine("License Main Line", "LICENSE_MAIN", 0, 0, kText)};
-    w.sectors.push_back(PageSector("License Screens", {first, second}, bounds));
+    w.sectors.push_back(PageSector("License Screens", {first, second}, bounds, false));
   }
   return w;
 }
