@@ -7,6 +7,7 @@
 #include "feCore/fChangeFactor.h"
 #include "CPauseMenuScreens.h"
 #include "Effects/CWibbleEffect.h"
+#include "bDisplay/renderState.h"
 #include "Effects/Graphics.h"
 #include "Game/CGameMode_ResidentData.h"
 #include "Game/CGameMode_ScreenFade.h"
@@ -163,9 +164,7 @@ void CGameMode_PauseMenu::PreShutdown(int passNumber) {
 
 void CGameMode_PauseMenu::PostScriptParse() {
   CGameMode_WorldBase::PostScriptParse();
-  // The pages lie over the finished picture of the world beneath: its depth is cleared first, so
-  // nothing of that world hides them.
-  if (displayContext) displayContext->flags.flip = 0, displayContext->flags.clearZ = 1;
+  if (displayContext) displayContext->flags.flip = 0;
 }
 
 void CGameMode_PauseMenu::Input(int deviceStatus) {
@@ -589,7 +588,11 @@ void CGameMode_PauseMenu::RenderNodes() {
     if (CECDefaultParticleSystem* tuning = BubbleTuning(m_pxBubbles))
       for (int i = 0; i < 3; ++i) tuning->gravity[i] = up[i] * kBubbleGravity;
   }
+  // The pages lie over the finished picture of the world beneath: nothing of its depth hides them.
+  const unsigned int depthTest = bdGetRenderState(BDRENDERSTATE_ZTEST, nullptr);
+  bdSetRenderState(BDRENDERSTATE_ZTEST, 0, 0);
   CGameMode_WorldBase::RenderNodes();
+  bdSetRenderState(BDRENDERSTATE_ZTEST, depthTest, 0);
 }
 
 // --- The frame ---
