@@ -102,6 +102,9 @@ int PauseChannelPressed(const CFController* c, int channel) {
          c->channels[channel]->edge;
 }
 
+// The depth compare that lets everything through.
+static const unsigned int kDepthAlways = 1;
+
 int PauseMenuOverFrontEnd() { return g_globalData.m_pxFullFrontEnd && !g_globalData.m_pxCurrentLevel; }
 
 int PauseChannelValue(const CFController* c, int channel) {
@@ -590,7 +593,7 @@ void CGameMode_PauseMenu::RenderNodes() {
   }
   // The pages lie over the finished picture of the world beneath: nothing of its depth hides them.
   const unsigned int depthTest = bdGetRenderState(BDRENDERSTATE_ZTEST, nullptr);
-  bdSetRenderState(BDRENDERSTATE_ZTEST, 0, 0);
+  bdSetRenderState(BDRENDERSTATE_ZTEST, kDepthAlways, 0);
   CGameMode_WorldBase::RenderNodes();
   bdSetRenderState(BDRENDERSTATE_ZTEST, depthTest, 0);
 }
