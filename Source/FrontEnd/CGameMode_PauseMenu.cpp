@@ -9,6 +9,7 @@
 #include "feCore/fChangeFactor.h"
 #include "CPauseMenuScreens.h"
 #include "Effects/CWibbleEffect.h"
+#include "bDisplay/renderState.h"
 #include "Effects/Graphics.h"
 #include "Game/CGameMode_ResidentData.h"
 #include "Game/CGameMode_ScreenFade.h"
@@ -102,6 +103,11 @@ int PauseChannelPressed(const CFController* c, int channel) {
   return c && c->channels && channel >= 0 && channel < c->fNoofInputs && c->channels[channel] &&
          c->channels[channel]->edge;
 }
+
+// The depth compare that lets everything through.
+static const unsigned int kDepthAlways = 1;
+
+int PauseMenuOverFrontEnd() { return g_globalData.m_pxFullFrontEnd && !g_globalData.m_pxCurrentLevel; }
 
 int PauseChannelValue(const CFController* c, int channel) {
   return c && c->channels && channel >= 0 && channel < c->fNoofInputs && c->channels[channel]
@@ -361,7 +367,7 @@ int CGameMode_PauseMenu::HandleDeferredInfoAndObjectiveScreens() {
 void CGameMode_PauseMenu::SetPauseMenuFocus(int i_boTakeFocus, int i_boControllerRemoveMode) {
   if (i_boTakeFocus) {
     // With the front end up only its input is taken: it keeps animating beneath.
-    const int inputOnly = g_globalData.m_pxFullFrontEnd && !i_boControllerRemoveMode;
+    const int inputOnly = PauseMenuOverFrontEnd() && !i_boControllerRemoveMode;
     SetOpaqueFlags(inputOnly ? kInputBit : kInputBit | kUpdateBit, kInputBit | kUpdateBit);
     SetPollFlags(kRenderBit, kRenderBit);
     if (!i_boControllerRemoveMode) m_boAudioPaused = 0;
@@ -481,7 +487,7 @@ void CGameMode_PauseMenu::SetupPageByEnum(EPauseMenuPage page, int i_boOverideCa
     case EPAUSEMENUPAGE_QUESTION: screen = PAUSEMENU_NEW CPauseMenuScreen_Question(this); break;
     case EPAUSEMENUPAGE_MESSAGE:
       screen = PAUSEMENU_NEW CPauseMenuScreen_Message(this);
-      pausesAudio = g_globalData.m_pxFullFrontEnd == nullptr;
+      pausesAudio = !PauseMenuOverFrontEnd();
       break;
     case EPAUSEMENUPAGE_INFO:
       screen = PAUSEMENU_NEW CPauseMenuScreen_Info(this);
@@ -589,7 +595,11 @@ void CGameMode_PauseMenu::RenderNodes() {
     if (CECDefaultParticleSystem* tuning = BubbleTuning(m_pxBubbles))
       for (int i = 0; i < 3; ++i) tuning->gravity[i] = up[i] * kBubbleGravity;
   }
+  // The pages lie over the finished picture of the world beneath: nothing of its depth hides them.
+  const unsigned int depthTest = bdGetRenderState(BDRENDERSTATE_ZTEST, nullptr);
+  bdSetRenderState(BDRENDERSTATE_ZTEST, kDepthAlways, 0);
   CGameMode_WorldBase::RenderNodes();
+  bdSetRenderState(BDRENDERSTATE_ZTEST, depthTest, 0);
 }
 
 // --- The frame ---
@@ -626,7 +636,7 @@ void CGameMode_PauseMenu::Update() {
     QuitAndFadeOut();
   }
   if (!m_boActive || !m_pxCurrentScreen) return;
-  if (!g.m_pxFullFrontEnd) {
+  if (!PauseMenuOverFrontEnd()) {
     if (g.m_pxScreenFade && g.m_pxScreenFade->m_fFade > 0.0f) {
       ++m_nInPageCall;
       m_pxCurrentScreen->CloseMenu(0);
@@ -653,7 +663,7 @@ void CGameMode_PauseMenu::Update() {
     m_pfnOverrideCallback = nullptr, m_pxOverrideContext = nullptr;
     SetupPageByEnum(page, 1);
     // A restored countdown runs over the live level, as it was opened.
-    const int levelRuns = g.m_pxFullFrontEnd || page == EPAUSEMENUPAGE_321GO;
+    const int levelRuns = PauseMenuOverFrontEnd() || page == EPAUSEMENUPAGE_321GO;
     SetOpaqueFlags(levelRuns ? kInputBit : kInputBit | kUpdateBit, kInputBit | kUpdateBit);
     SetPollFlags(kRenderBit, kRenderBit);
     m_boActive = 1;

@@ -84,6 +84,9 @@ enum EPauseMenuChannel {
 };
 /// 1 when the channel of the controller was pressed this frame (null controller or channel: 0).
 int PauseChannelPressed(const CFController* controller, int channel);
+/// The pages are over the front end: it exists and no level is current. (A level started from the
+/// command line leaves the boot chain's front end beneath it; the pages then behave as in a level.)
+int PauseMenuOverFrontEnd();
 /// The channel's value this frame (0 when absent).
 int PauseChannelValue(const CFController* controller, int channel);
 

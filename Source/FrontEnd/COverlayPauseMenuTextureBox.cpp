@@ -11,6 +11,7 @@
 #include "bDisplay/texture.h"
 #include "feCore/CFSystem.h"
 #include "feCore/CFTextureResource.h"
+#include "frRuntime/fAttributeTypes.h"
 #include "qexp_PauseMenuTextureBox.h"
 
 TBRenderStateBlock COverlayPauseMenuTextureBox::ms_xRenderStateBlock;
@@ -58,13 +59,14 @@ void COverlayPauseMenuTextureBox::BuildLayer(int layer, float alphaT, _TBPrimVer
 void COverlayPauseMenuTextureBox::Render() {
   CFWorldNodeTextureBoxOverlay::Render();
   const CECPauseMenuTextureBox* info = dynamic_cast<const CECPauseMenuTextureBox*>(entityClass);
-  const CFTextureResource* texture = info ? dynamic_cast<const CFTextureResource*>(info->scrollingBackgroundTexture.clientPtr) : nullptr;
-  if (!texture || !texture->texturePtr) return;
+  // The class's texture is a basic texture client.
+  _TBTexture* texture = info ? fAssetTexture(info->scrollingBackgroundTexture) : nullptr;
+  if (!texture) return;
   ms_fTime += CFSystem::deltaTSeconds;
   ms_fU += CFSystem::deltaTSeconds * info->scrollSpeed;
   if (ms_fU > 1.0f) ms_fU -= 1.0f;
   bdSetRenderStateBlock(&ms_xRenderStateBlock);
-  bdSetTexture(0, texture->texturePtr);
+  bdSetTexture(0, texture);
   const CGameMode_PauseMenu* pause = g_globalData.m_pxPauseMenu;
   const float alphaT = pause ? pause->m_fAlphaT : 1.0f;
   for (int layer = 0; layer < 2; ++layer) {

@@ -54,12 +54,12 @@ void CPauseMenuOptionScreen::TakeSelection() {
 }
 
 EPauseMenuPage CPauseMenuOptionScreen::BackPage() {
-  return g_globalData.m_pxFullFrontEnd ? EPAUSEMENUPAGE_OPTIONSSTANDALONE : EPAUSEMENUPAGE_OPTIONS;
+  return PauseMenuOverFrontEnd() ? EPAUSEMENUPAGE_OPTIONSSTANDALONE : EPAUSEMENUPAGE_OPTIONS;
 }
 
 void CPauseMenuOptionScreen::NoteChange() {
   if (!m_boChangeMade || m_boOptionsChanged || !m_pxMenu) return;
-  if (g_globalData.m_pxFullFrontEnd) {
+  if (PauseMenuOverFrontEnd()) {
     g_globalData.m_pxFullFrontEnd->ResetAttractTimer();
     g_globalData.m_uFlags.boOptionsChanged = 1;
   }

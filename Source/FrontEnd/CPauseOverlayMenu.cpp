@@ -76,6 +76,27 @@ void CPauseOverlayMenu::PostLoadFixup(CFMode_World* world, int passNumber) {
   }
 }
 
+void CPauseOverlayMenu::RegisterResourceClients(CFMode_World* worldPtr, unsigned int globalPackageCRC,
+                                                unsigned int localPackageCRC) {
+  CFWorldNodeGroup::RegisterResourceClients(worldPtr, globalPackageCRC, localPackageCRC);
+  const CECPauseMenuGroup* info = dynamic_cast<const CECPauseMenuGroup*>(entityClass);
+  if (!info) return;
+  // The class's own clients are basic texture clients; texture overlays draw through full ones.
+  const TFAssetRef* refs[2] = {&info->bubbleTextureUnselected, &info->bubbleTextureSelected};
+  for (int i = 0; i < 2; ++i)
+    if (!m_apxBubbleTextures[i] && refs[i]->resourceCrc)
+      m_apxBubbleTextures[i] = frRegisterOverlayTexture(this, worldPtr, globalPackageCRC, localPackageCRC, refs[i]->resourceCrc,
+                                                        refs[i]->deployLocation);
+}
+
+void CPauseOverlayMenu::UnregisterResourceClients() {
+  for (CFTextureResource*& texture : m_apxBubbleTextures) {
+    if (texture) texture->Release();
+    texture = nullptr;
+  }
+  CFWorldNodeGroup::UnregisterResourceClients();
+}
+
 void CPauseOverlayMenu::SetPostUpdate(int on) {
   // The node's type and the world's sector polls are marked for recomputing with it.
   SetPollingFlags(on ? kPostUpdateBit : 0u, kPostUpdateBit);
@@ -158,11 +179,8 @@ void CPauseOverlayMenu::SetOverlaySelected(CFWorldNodeOverlay* item, int selecte
   CFWorldNodeStringOverlay* text = dynamic_cast<CFWorldNodeStringOverlay*>(item);
   if (!text) return;
   if (CFWorldNodeTextureOverlay* bubble = BubbleOf(text)) {
-    if (m_pxEntityInfo) {
-      const TFAssetRef& ref =
-          selected && !m_boLocked ? m_pxEntityInfo->bubbleTextureSelected : m_pxEntityInfo->bubbleTextureUnselected;
-      if (CFTextureResource* texture = dynamic_cast<CFTextureResource*>(ref.clientPtr)) bubble->SetTexture(texture);
-    }
+    CFTextureResource* texture = m_apxBubbleTextures[selected && !m_boLocked ? 1 : 0];
+    if (texture && bubble->textureResource != texture) bubble->SetTexture(texture);
     bubble->ShowNode(text->nodeFlags.visible);
   }
   _TBStringCommand* wave = ItemWaveCommand(text);

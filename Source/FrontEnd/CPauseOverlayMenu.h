@@ -23,12 +23,17 @@ typedef void (*TPauseOverlayMenuCallback)(EMenuCallbackReason reason, unsigned i
 #define PAUSE_MENU_SELECTION_DELTA_T 5.0f
 #define PAUSE_BUBBLE_DIST 1000.0f
 
+class CFTextureResource;
+
 class CPauseOverlayMenu : public CFWorldNodeGroup {
  public:
   CPauseOverlayMenu();
   ~CPauseOverlayMenu() override;
   /// The first fix-up pass: the text colouring on every string item and the bubbles' squash.
   void PostLoadFixup(CFMode_World* world, int passNumber) override;
+  /// Also takes the class's two bubble textures as the texture clients the bubbles draw through.
+  void RegisterResourceClients(CFMode_World* worldPtr, unsigned int globalPackageCRC, unsigned int localPackageCRC) override;
+  void UnregisterResourceClients() override;
   /// The post-update poll while a page uses the list: navigation, selection drawing, SELECT and BACK
   /// (nothing while the controller is not validated).
   void PostUpdate() override;
@@ -54,6 +59,8 @@ class CPauseOverlayMenu : public CFWorldNodeGroup {
 
   TPauseOverlayMenuCallback m_pfnCallback = nullptr;
   CECPauseMenuGroup* m_pxEntityInfo = nullptr;
+  /// The bubbles' textures: unselected (0) and selected (1), or null.
+  CFTextureResource* m_apxBubbleTextures[2] = {nullptr, nullptr};
   CPauseMenuScreen* m_pxParent = nullptr;
   CFWorldNodeOverlay* m_pxCurrentOverlay = nullptr;
   CFWorldNodeOverlay* m_pxPointer = nullptr;

@@ -5,6 +5,8 @@
 #include "Game/Debug/CRouteTestMode.h"
 #include "CQFController.h"
 #include "GameNodeStandIns.h"
+#include "FrontEnd/CGameMode_PauseMenu.h"
+#include "Game/CGameMode_ResidentData.h"
 #include "SystemEventCallbacks.h"
 #include "bKernel/debug.h"
 #include "bKernel/event.h"
@@ -53,7 +55,22 @@ void feClientEnterMainLoop() {
   g_globalData.InitAtGameBoot();
 }
 
-void feClientExitMainLoop() {}
+// The pause menu's resident world keeps resources (its font) that worlds pushed after it share, and
+// while a page is up the menu moves to the top of the stack. Before the shutdown's flush it goes back
+// down to just above the resident-data mode, so that every world pushed after it is freed first.
+static void LowerPauseMenuForShutdown() {
+  CFModeStack* stack = feModeStack;
+  CFMode* pause = g_globalData.m_pxPauseMenu;
+  if (!stack || !pause) return;
+  int at = -1, floor = 0;
+  for (int i = 0; i < stack->stackSize; ++i) {
+    if (stack->stack[i] == pause) at = i;
+    if (stack->stack[i] == (CFMode*)g_globalData.m_pxResidentData) floor = i + 1;
+  }
+  for (; at > floor; --at) stack->fMoveModeNow(EFMODESTACKMOVETYPE_DOWN, pause, nullptr);
+}
+
+void feClientExitMainLoop() { LowerPauseMenuForShutdown(); }
 
 // Modes still queued to be pushed (a boot mode popped by the shutdown's flush may queue the next one)
 // may live in the game's heap pools, which go with the game before the mode stack does: they are let

@@ -10,7 +10,13 @@
 #include "feCore/CFSystem.h"
 #include "FrontEnd/COverlayCharacterEntry.h"
 #include "FrontEnd/CPauseMenuScreen.h"
+#include "FrontEnd/COverlayPauseMenuTextureBox.h"
 #include "FrontEnd/CPauseOverlayMenu.h"
+#include "feCore/CFTextureResource.h"
+#include "frRuntime/CFWorldNodeTextureOverlay.h"
+#include "qexp_PauseMenuGroup.h"
+#include "qexp_PauseMenuTextureBox.h"
+#include "frRuntime/fAttributeTypes.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
 #include "frRuntime/CFWorldSector.h"
 #include "EntityClasses/EntityClassTemplate.h"
@@ -163,4 +169,36 @@ TEST_F(PauseMenuWorld, TheBootCheckPageOpensOnlyOnAWorldThatHasBeenRead) {
     stack->fRunActionQueue();
     for (int i = 0; i < 10; ++i) Frame();
   }
+}
+
+TEST_F(PauseMenuWorld, ThePanelAndTheItemBubblesFindTheirTexturesInTheWorldsPackage) {
+  PutWorld(std::string::npos);
+  Boot();
+  ASSERT_EQ(pause->m_eCurrentPage, EPAUSEMENUPAGE_BOOTCHECK);
+  pause->Deactivate(0);
+  // The panel: a texture box of the game's class, its scrolling background loaded.
+  COverlayPauseMenuTextureBox* panel = dynamic_cast<COverlayPauseMenuTextureBox*>(pause->FindNode("Variable Menu Panel"));
+  ASSERT_NE(panel, nullptr);
+  const CECPauseMenuTextureBox* info = dynamic_cast<const CECPauseMenuTextureBox*>(panel->entityClass);
+  ASSERT_NE(info, nullptr);
+  EXPECT_NE(fAssetTexture(info->scrollingBackgroundTexture), nullptr);
+  // The pause page: the selected item's bubble shows the selected texture, the others the unselected.
+  ASSERT_EQ(pause->ActivateVariableMenu(nullptr, nullptr), 1);
+  CPauseOverlayMenu* list = pause->m_pxCurrentScreen->m_pxMenu;
+  ASSERT_NE(list, nullptr);
+  list->PostUpdate();
+  const CECPauseMenuGroup* group = list->m_pxEntityInfo;
+  ASSERT_NE(group, nullptr);
+  _TBTexture* on = fAssetTexture(group->bubbleTextureSelected);
+  _TBTexture* off = fAssetTexture(group->bubbleTextureUnselected);
+  ASSERT_NE(on, nullptr);
+  ASSERT_NE(off, nullptr);
+  EXPECT_NE(on, off);
+  for (int i = 0; i < list->MemberCount(); ++i) {
+    CFWorldNodeTextureOverlay* bubble = dynamic_cast<CFWorldNodeTextureOverlay*>(list->Member(i)->children);
+    ASSERT_NE(bubble, nullptr) << i;
+    ASSERT_NE(bubble->textureResource, nullptr) << i;
+    EXPECT_EQ(bubble->textureResource->texturePtr, i == list->m_nSelection ? on : off) << i;
+  }
+  pause->Deactivate(0);
 }

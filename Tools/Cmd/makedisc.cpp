@@ -37,6 +37,7 @@
 #include "sampleFrontEndWorldWriter.h"
 #include "samplePauseWorldWriter.h"
 #include "sampleLevelArms.h"
+#include "sampleLevelCountdown.h"
 #include "sampleLevelStorm.h"
 #include "sampleLevelStates.h"
 #include "sampleLevelGiant.h"
@@ -361,6 +362,16 @@ int main(int argc, char** argv) {
     std::vector<qftools::SampleWorldPackage> level;
     if (!qftools::BuildSampleStatesWorldPackages("lv", data.string(), &level, &error)) {
       fprintf(stderr, "makedisc: the states level: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The countdown level on the playground's scenery and the world that starts it ("lv\countdown").
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSampleCountdownWorldPackages("lv", data.string(), &level, &error)) {
+      fprintf(stderr, "makedisc: the countdown level: %s\n", error.c_str());
       return 1;
     }
     if (!WriteWorldPackages(outDir, level)) return 1;

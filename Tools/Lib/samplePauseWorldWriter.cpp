@@ -76,6 +76,14 @@ const int kText[4] = {120, 120, 120, 127};
 const int kAnswer[4] = {127, 0, 68, 64};
 const int kItem[4] = {127, 127, 127, 127};
 
+// The textures of the world's package: the items' bubbles, the panel's frame and the background
+// scrolling across the screen behind the pages.
+const char kBubbleSelected[] = "pause_bubble_on";
+const char kBubbleUnselected[] = "pause_bubble_off";
+const char kPanelFrame[] = "pause_panel";
+const char kPanelScroll[] = "pause_scroll";
+const double kDeployWorld = 1;  // the world sector's package
+
 /// The pages' own texts: every menu item begins with a wave command, which the item list raises on
 /// the selected item.
 const char kPauseTextTable[] = "pausemenutext";
@@ -124,16 +132,7 @@ WsNode TableLine(const char* name, const char* key, float x, float y, const int 
   return n;
 }
 
-/// A page's sector: disabled and hidden until its page shows it.
-WsSector PageSector(const char* name, std::vector<WsNode> nodes, const float bounds[6]) {
-  WsSector s;
-  s.name = name;
-  s.enabled = 0;
-  s.visible = 0;
-  for (int i = 0; i < 6; ++i) s.bounds[i] = bounds[i];
-  s.nodes = std::move(nodes);
-  return s;
-}
+
 
 /// A shown overlay set (its sector hides it) with a class record, or none.
 WsNode PageSet(const char* name, std::vector<WsNode> children) {
@@ -152,7 +151,10 @@ std::vector<WsNode> ListSet(const char* setName, std::vector<const char*> keys, 
   std::vector<uint32_t> members;
   for (size_t i = 0; i < keys.size(); ++i) {
     const std::string item = listName + " " + std::to_string(i);
-    items.push_back(TableLine(item.c_str(), keys[i], 0, y - 30.0f * (float)i, kItem));
+    WsNode line = TableLine(item.c_str(), keys[i], 0, y - 30.0f * (float)i, kItem);
+    // The item's bubble, left of its text: the list shows it in the selected or unselected look.
+    line.children = {OverlayPictureNode((item + " Bubble").c_str(), kBubbleUnselected, -110.0f, 0.0f, 24.0f, 24.0f)};
+    items.push_back(line);
     members.push_back(StringLwrCRC(item));
   }
   WsNode set = PageSet(setName, items);
@@ -168,6 +170,8 @@ std::vector<WsNode> ListSet(const char* setName, std::vector<const char*> keys, 
   groupValues["originalScale"].numbers = {1.0};
   groupValues["selectedScale"].numbers = {1.0};
   groupValues["textWobbleAmount"].numbers = {40.0};
+  groupValues["bubbleTextureSelected"].numbers = {(double)StringLwrCRC(kBubbleSelected), kDeployWorld};
+  groupValues["bubbleTextureUnselected"].numbers = {(double)StringLwrCRC(kBubbleUnselected), kDeployWorld};
   group.entityClass = EntityClassRecord(*WsFindEntityClassRow("Pause Menu Group"), groupValues);
   WriteGroupRecord(group.kindData, (int)members.size(), members);
   return {set, group};
@@ -197,6 +201,34 @@ WsNode PausePad() {
                          channel("clear", {{240, 0, 1, 0}})};
   WriteControllerRecord(pad.kindData, controller);
   return pad;
+}
+
+/// The panel behind a page, a set of its own first in the page's sector: a framed box in the middle
+/// of the screen and the two waving background layers over the screen. The card pages and the
+/// countdown have none: the boot screens and the running level show through them.
+WsNode PanelSet(const std::string& page) {
+  WsNode box;
+  box.keyword = "textureboxoverlay";
+  box.name = page + " Panel";
+  box.className = "COverlayPauseMenuTextureBox";
+  box.record.isStatic = 0;
+  OverlayRecordDesc rect;
+  rect.size[0] = 460.0f;
+  rect.size[1] = 300.0f;
+  WriteOverlayRecord(box.kindData, rect);
+  TextureBoxOverlayRecordDesc frame;
+  frame.texture = kPanelFrame;
+  frame.colour[0] = frame.colour[1] = frame.colour[2] = 127;
+  frame.colour[3] = 96;
+  frame.outlineThickness = 24.0f;
+  WriteTextureBoxOverlayRecord(box.kindData, frame);
+  std::map<std::string, WsFieldValue> v;
+  v["scrollingBackgroundTexture"].numbers = {(double)StringLwrCRC(kPanelScroll), kDeployWorld};
+  box.entityClass = EntityClassRecord(*WsFindEntityClassRow("Pause Menu Texture Box"), v);
+  WsNode set = HiddenSet((page + " Panel Set").c_str());
+  set.record.visible = 1;
+  set.children = {box};
+  return set;
 }
 
 /// An effect node switched on and off by the menu.
@@ -278,6 +310,19 @@ std::vector<WsNode> BonusItemsSet() {
   nodes[1].kindData = WorldScript();
   WriteGroupRecord(nodes[1].kindData, 3, members);
   return nodes;
+}
+
+/// A page's sector: disabled and hidden until its page shows it; with a panel behind the page's own
+/// nodes when asked.
+WsSector PageSector(const char* name, std::vector<WsNode> nodes, const float bounds[6], bool panel = true) {
+  WsSector s;
+  s.name = name;
+  s.enabled = 0;
+  s.visible = 0;
+  for (int i = 0; i < 6; ++i) s.bounds[i] = bounds[i];
+  if (panel) s.nodes.push_back(PanelSet(name));
+  for (WsNode& n : nodes) s.nodes.push_back(std::move(n));
+  return s;
 }
 
 }  // namespace
@@ -368,7 +413,7 @@ WsWorld SamplePauseMenuWorld() {
     const char* fields[4] = {"threeString", "twoString", "oneString", "goString"};
     for (int i = 0; i < 4; ++i) v[fields[i]].numbers = {(double)StringLwrCRC(kPauseTextTable), (double)StringCRC(keys[i])};
     set.entityClass = EntityClassRecord(*WsFindEntityClassRow("321Go Overlay"), v);
-    w.sectors.push_back(PageSector("321Go Screen", {set}, bounds));
+    w.sectors.push_back(PageSector("321Go Screen", {set}, bounds, false));
   }
   {
     WsNode level = Line("Game Status Level", 0, 120, kTitle);
@@ -382,7 +427,7 @@ WsWorld SamplePauseMenuWorld() {
     WsNode first = HiddenSet("Nintendo License Set"), second = HiddenSet("Main License Set");
     first.children = {TableLine("License First Line", "LICENSE_FIRST", 0, 0, kText)};
     second.children = {TableLine("License Main Line", "LICENSE_MAIN", 0, 0, kText)};
-    w.sectors.push_back(PageSector("License Screens", {first, second}, bounds));
+    w.sectors.push_back(PageSector("License Screens", {first, second}, bounds, false));
   }
   w.sectors.push_back(PageSector("Character Entry Menu", {CharacterEntrySet()}, bounds));
   w.sectors.push_back(PageSector("Bonus Item Menu", BonusItemsSet(), bounds));
@@ -424,8 +469,12 @@ bool BuildSamplePauseMenuWorldPackages(const std::string& path, const std::strin
     }
     texts.entries.push_back(e);
   }
-  // The code entry's marker and the bonus page's picture frames.
+  // The selection bubbles, the panels, the code entry's marker and the bonus page's picture frames.
   std::vector<PackageFile> sectorFiles = {font,
+                                          GradientTexture(kBubbleSelected, 16, 16, 0xF0F8FFFFu, 0x60C0F0FFu, GradientAxis::kDiagonal),
+                                          GradientTexture(kBubbleUnselected, 16, 16, 0x80A0B080u, 0x40608080u, GradientAxis::kDiagonal),
+                                          GradientTexture(kPanelFrame, 32, 32, 0x204060FFu, 0x80C0E0FFu, GradientAxis::kDown),
+                                          GradientTexture(kPanelScroll, 64, 64, 0x3070A0FFu, 0x90E0D0FFu, GradientAxis::kDiagonal),
                                           GradientTexture("entry_marker", 16, 16, 0xF0C040FFu, 0xC06020FFu, GradientAxis::kAcross),
                                           GradientTexture("bonus_frame", 16, 16, 0x3060C0FFu, 0x80C0F0FFu, GradientAxis::kAcross)};
   for (const char* language : {"uk", "d"}) {

@@ -3,7 +3,8 @@
 // font ("pausefont", Unifont's Latin-1 glyphs): the memory-card pages' set "Load Game Set" (title, the six
 // message lines, date-time, description and the two hints) and "Load Game PickGame Set" (the three
 // file lines in "Load Game Files Group"), the question's "Question Menu Set" and the message's
-// "Message Menu Set".
+// "Message Menu Set"; a panel behind each menu page ("<sector> Panel", a framed box with the scrolling,
+// waving background "pause_scroll") and the items' bubbles ("pause_bubble_on" and "pause_bubble_off").
 #pragma once
 #include <string>
 #include <vector>
