@@ -61,39 +61,12 @@ std::string WithShoulders(const std::string& hero) {
 }
 
 WsNode ArmsPad() {
-  WsNode pad = SamplePlacedNode("controller", "Pad", 0, 0, 0);
-  ControllerRecordDesc c;
-  const char* const names[11] = {"Stick X", "Stick Y", "C Stick X", "C Stick Y", "Jump",  "Attack 1",
-                                 "Attack 2", "Attack 3", "Special",  "Unused",    "Humour"};
-  for (const char* name : names) {
-    WsControllerChannel channel;
-    channel.name = name;
-    c.channels.push_back(channel);
-  }
-  c.channels[0].bindings = {{kStickX, 0, 0, 0}};
-  c.channels[1].bindings = {{kStickY, 0, 0, 0}};
-  c.channels[4].bindings = {{kButtonA, 0, 0, 0}};
-  c.channels[5].bindings = {{kTriggerZ, 0, 0, 0}};
-  c.channels[6].bindings = {{kButtonB, 0, 0, 0}};
-  c.channels[7].bindings = {{kButtonX, 0, 0, 0}};
-  c.channels[8].bindings = {{kButtonY, 0, 0, 0}};
-  c.stick[0][0] = 0, c.stick[0][1] = 1;
-  WriteControllerRecord(pad.kindData, c);
-  return pad;
+  return SamplePadNode({kStickX, kStickY, 0, 0, kButtonA, kTriggerZ, kButtonB, kButtonX, kButtonY});
 }
 
 /// The character "Hero": the playground's capsule wearing "armshero", its hands and sleeves named.
 WsNode ArmsHero() {
-  SimBodyValues body;
-  body.offset[1] = 35.0f;
-  body.rotationMode = 2;
-  WorldScript capsule;
-  capsule.Float(35.0f).Float(100.0f).Int(0).Int(0);
-  PropRecordDesc prop;
-  prop.lods = {{"armshero", 0.0f}};
-  prop.useAnimTree = 1;
-  prop.animQueueLength = 16;
-  WsNode hero = SampleSimBodyNode("Hero", "SimBodyCapsule", body, capsule, prop);
+  WsNode hero = SampleCapsuleHeroNode("armshero");
   Place(hero, kSampleArmsStart, kFacingMinusX);
   hero.record.isStatic = 0;
   Values values;
@@ -163,21 +136,6 @@ std::vector<WsNode> GrapplePoint() {
   return {target, BodilessProp("GrappleMarker", "grapplering", kSampleArmsGrapple, kQuarterTurnY, true)};
 }
 
-bool AddWorld(const std::string& name, const std::string& worldName, const WsWorld& world,
-              std::vector<SampleWorldPackage>* out, std::string* error) {
-  WorldScript script;
-  WriteWorld(script, world);
-  PackageFile vwtm;
-  vwtm.name = worldName + ".vwtm";
-  vwtm.data = script.Binary();
-  SampleWorldPackage p;
-  p.name = name;
-  p.image = BuildPackage(name, {vwtm}, PackageOptions(), error);
-  if (p.image.empty()) return false;
-  out->push_back(std::move(p));
-  return true;
-}
-
 }  // namespace
 
 WsWorld SampleArmsWorld() {
@@ -232,8 +190,8 @@ bool BuildSampleArmsWorldPackages(const std::string& path, const std::string& da
   level.image = BuildPackage(kSampleArmsWorld, files, PackageOptions(), error);
   if (level.image.empty()) return false;
   out->push_back(std::move(level));
-  return AddWorld(prefix + "arms_vwtm", "arms", SampleArmsStartWorld(), out, error) &&
-         AddWorld(std::string(kSampleArmsWorld) + "_vwtm", kSampleArmsWorld, SampleArmsWorld(), out, error);
+  return AddWorldScriptPackage(prefix + "arms_vwtm", "arms", SampleArmsStartWorld(), out, error) &&
+         AddWorldScriptPackage(std::string(kSampleArmsWorld) + "_vwtm", kSampleArmsWorld, SampleArmsWorld(), out, error);
 }
 
 }  // namespace qftools

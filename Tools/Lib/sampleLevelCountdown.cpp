@@ -20,21 +20,6 @@ WsNode CountdownStarter() {
   return n;
 }
 
-bool AddWorld(const std::string& name, const std::string& worldName, const WsWorld& world,
-              std::vector<SampleWorldPackage>* out, std::string* error) {
-  WorldScript script;
-  WriteWorld(script, world);
-  PackageFile vwtm;
-  vwtm.name = worldName + ".vwtm";
-  vwtm.data = script.Binary();
-  SampleWorldPackage p;
-  p.name = name;
-  p.image = BuildPackage(name, {vwtm}, PackageOptions(), error);
-  if (p.image.empty()) return false;
-  out->push_back(std::move(p));
-  return true;
-}
-
 }  // namespace
 
 WsWorld SampleCountdownWorld() {
@@ -64,8 +49,8 @@ bool BuildSampleCountdownWorldPackages(const std::string& path, const std::strin
   level.image = BuildPackage(kSampleCountdownWorld, scenery, PackageOptions(), error);
   if (level.image.empty()) return false;
   out->push_back(std::move(level));
-  return AddWorld(prefix + "countdown_vwtm", "countdown", SampleCountdownStartWorld(), out, error) &&
-         AddWorld(std::string(kSampleCountdownWorld) + "_vwtm", kSampleCountdownWorld, SampleCountdownWorld(), out, error);
+  return AddWorldScriptPackage(prefix + "countdown_vwtm", "countdown", SampleCountdownStartWorld(), out, error) &&
+         AddWorldScriptPackage(std::string(kSampleCountdownWorld) + "_vwtm", kSampleCountdownWorld, SampleCountdownWorld(), out, error);
 }
 
 }  // namespace qftools

@@ -194,40 +194,12 @@ namespace {
 
 /// The giant's controller "Pad": the playground's channels, with the punch (A) on channel 4, the
 /// stomp (Y) on 5, the laser (B) on 6 and the growl (X) on 7.
-WsNode GiantPad() {
-  WsNode pad = SamplePlacedNode("controller", "Pad", 0, 0, 0);
-  ControllerRecordDesc c;
-  const char* const names[11] = {"Stick X", "Stick Y", "C Stick X", "C Stick Y", "Jump",  "Attack 1",
-                                 "Attack 2", "Attack 3", "Special",  "Unused",    "Humour"};
-  for (const char* name : names) {
-    WsControllerChannel channel;
-    channel.name = name;
-    c.channels.push_back(channel);
-  }
-  c.channels[0].bindings = {{kStickX, 0, 0, 0}};
-  c.channels[1].bindings = {{kStickY, 0, 0, 0}};
-  c.channels[4].bindings = {{kButtonA, 0, 0, 0}};
-  c.channels[5].bindings = {{kButtonY, 0, 0, 0}};
-  c.channels[6].bindings = {{kButtonB, 0, 0, 0}};
-  c.channels[7].bindings = {{kButtonX, 0, 0, 0}};
-  c.stick[0][0] = 0, c.stick[0][1] = 1;
-  WriteControllerRecord(pad.kindData, c);
-  return pad;
-}
+WsNode GiantPad() { return SamplePadNode({kStickX, kStickY, 0, 0, kButtonA, kButtonY, kButtonB, kButtonX}); }
 
 /// The giant "Hero": the playground character's capsule wearing the actor "giant", of the giant's
 /// control type, with its laser, scorch and shockwave effects.
 WsNode GiantHero() {
-  SimBodyValues body;
-  body.offset[1] = 35.0f;
-  body.rotationMode = 2;
-  WorldScript capsule;
-  capsule.Float(35.0f).Float(100.0f).Int(0).Int(0);
-  PropRecordDesc prop;
-  prop.lods = {{"giant", 0.0f}};
-  prop.useAnimTree = 1;
-  prop.animQueueLength = 16;
-  WsNode hero = SampleSimBodyNode("Hero", "SimBodyCapsule", body, capsule, prop);
+  WsNode hero = SampleCapsuleHeroNode("giant");
   for (int k = 0; k < 3; ++k) hero.record.placement.position[k] = kSampleGiantStart[k];
   hero.record.placement.orientation[1] = 1.0f;  // facing +z (a character faces its own -z)
   hero.record.placement.orientation[3] = 0.0f;
@@ -331,21 +303,6 @@ WsNode TripHazard() {
   return hazard;
 }
 
-bool AddWorld(const std::string& name, const std::string& worldName, const WsWorld& world,
-              std::vector<SampleWorldPackage>* out, std::string* error) {
-  WorldScript script;
-  WriteWorld(script, world);
-  PackageFile vwtm;
-  vwtm.name = worldName + ".vwtm";
-  vwtm.data = script.Binary();
-  SampleWorldPackage p;
-  p.name = name;
-  p.image = BuildPackage(name, {vwtm}, PackageOptions(), error);
-  if (p.image.empty()) return false;
-  out->push_back(std::move(p));
-  return true;
-}
-
 }  // namespace
 
 WsWorld SampleGiantWorld() {
@@ -392,8 +349,8 @@ bool BuildSampleGiantWorldPackages(const std::string& path, const std::string& d
   level.image = BuildPackage(kSampleGiantWorld, files, PackageOptions(), error);
   if (level.image.empty()) return false;
   out->push_back(std::move(level));
-  return AddWorld(prefix + "giant_vwtm", "giant", SampleGiantStartWorld(), out, error) &&
-         AddWorld(std::string(kSampleGiantWorld) + "_vwtm", kSampleGiantWorld, SampleGiantWorld(), out, error);
+  return AddWorldScriptPackage(prefix + "giant_vwtm", "giant", SampleGiantStartWorld(), out, error) &&
+         AddWorldScriptPackage(std::string(kSampleGiantWorld) + "_vwtm", kSampleGiantWorld, SampleGiantWorld(), out, error);
 }
 
 }  // namespace qftools

@@ -194,22 +194,6 @@ std::vector<WsNode> SplineSparks() {
   return {line, sparks};
 }
 
-bool AddWorld(const std::string& name, const std::string& worldName, const WsWorld& world, std::vector<PackageFile> more,
-              std::vector<SampleWorldPackage>* out, std::string* error) {
-  WorldScript script;
-  WriteWorld(script, world);
-  PackageFile vwtm;
-  vwtm.name = worldName + ".vwtm";
-  vwtm.data = script.Binary();
-  more.insert(more.begin(), vwtm);
-  SampleWorldPackage p;
-  p.name = name;
-  p.image = BuildPackage(name, more, PackageOptions(), error);
-  if (p.image.empty()) return false;
-  out->push_back(std::move(p));
-  return true;
-}
-
 }  // namespace
 
 WsWorld SampleGrimeWorld() {
@@ -241,8 +225,8 @@ bool BuildSampleGrimeWorldPackages(const std::string& path, const std::string& d
   level.image = BuildPackage(kSampleGrimeWorld, scenery, PackageOptions(), error);
   if (level.image.empty()) return false;
   out->push_back(std::move(level));
-  return AddWorld(prefix + "grime_vwtm", "grime", SampleGrimeStartWorld(), {}, out, error) &&
-         AddWorld(std::string(kSampleGrimeWorld) + "_vwtm", kSampleGrimeWorld, SampleGrimeWorld(), {}, out, error);
+  return AddWorldScriptPackage(prefix + "grime_vwtm", "grime", SampleGrimeStartWorld(), out, error) &&
+         AddWorldScriptPackage(std::string(kSampleGrimeWorld) + "_vwtm", kSampleGrimeWorld, SampleGrimeWorld(), out, error);
 }
 
 }  // namespace qftools

@@ -146,21 +146,6 @@ std::vector<WsNode> InfoLine() {
   return {line, onLine};
 }
 
-bool AddWorld(const std::string& name, const std::string& worldName, const WsWorld& world,
-              std::vector<SampleWorldPackage>* out, std::string* error) {
-  WorldScript script;
-  WriteWorld(script, world);
-  PackageFile vwtm;
-  vwtm.name = worldName + ".vwtm";
-  vwtm.data = script.Binary();
-  SampleWorldPackage p;
-  p.name = name;
-  p.image = BuildPackage(name, {vwtm}, PackageOptions(), error);
-  if (p.image.empty()) return false;
-  out->push_back(std::move(p));
-  return true;
-}
-
 }  // namespace
 
 WsWorld SampleHudWorld() {
@@ -199,8 +184,8 @@ bool BuildSampleHudWorldPackages(const std::string& path, const std::string& dat
   level.image = BuildPackage(kSampleHudWorld, files, PackageOptions(), error);
   if (level.image.empty()) return false;
   out->push_back(std::move(level));
-  return AddWorld(prefix + "hud_vwtm", "hud", SampleHudStartWorld(), out, error) &&
-         AddWorld(std::string(kSampleHudWorld) + "_vwtm", kSampleHudWorld, SampleHudWorld(), out, error);
+  return AddWorldScriptPackage(prefix + "hud_vwtm", "hud", SampleHudStartWorld(), out, error) &&
+         AddWorldScriptPackage(std::string(kSampleHudWorld) + "_vwtm", kSampleHudWorld, SampleHudWorld(), out, error);
 }
 
 }  // namespace qftools

@@ -28,25 +28,7 @@ constexpr int kSprintButton = 240, kPuffButton = 241;
 
 /// The controller "Pad": the playground's bindings and the first attack (channel 5) on Z.
 WsNode StatesPad() {
-  WsNode pad = SamplePlacedNode("controller", "Pad", 0, 0, 0);
-  ControllerRecordDesc c;
-  const char* const names[11] = {"Stick X", "Stick Y", "C Stick X", "C Stick Y", "Jump",  "Attack 1",
-                                 "Attack 2", "Attack 3", "Special",  "Unused",    "Humour"};
-  for (const char* name : names) {
-    WsControllerChannel channel;
-    channel.name = name;
-    c.channels.push_back(channel);
-  }
-  c.channels[0].bindings = {{kStickX, 0, 0, 0}};
-  c.channels[1].bindings = {{kStickY, 0, 0, 0}};
-  c.channels[4].bindings = {{kJumpButton, 0, 0, 0}};
-  c.channels[5].bindings = {{kPuffButton, 0, 0, 0}};
-  c.channels[6].bindings = {{kSpinButton, 0, 0, 0}};
-  c.channels[7].bindings = {{kButtBounceButton, 0, 0, 0}};
-  c.channels[8].bindings = {{kSprintButton, 0, 0, 0}};
-  c.stick[0][0] = 0, c.stick[0][1] = 1;
-  WriteControllerRecord(pad.kindData, c);
-  return pad;
+  return SamplePadNode({kStickX, kStickY, 0, 0, kJumpButton, kPuffButton, kSpinButton, kButtBounceButton, kSprintButton});
 }
 
 /// The playground's main character "Hero", as the puffing kind.
@@ -184,21 +166,6 @@ std::vector<WsNode> Teleport() {
   return {box, target, onBox};
 }
 
-bool AddWorld(const std::string& name, const std::string& worldName, const WsWorld& world,
-              std::vector<SampleWorldPackage>* out, std::string* error) {
-  WorldScript script;
-  WriteWorld(script, world);
-  PackageFile vwtm;
-  vwtm.name = worldName + ".vwtm";
-  vwtm.data = script.Binary();
-  SampleWorldPackage p;
-  p.name = name;
-  p.image = BuildPackage(name, {vwtm}, PackageOptions(), error);
-  if (p.image.empty()) return false;
-  out->push_back(std::move(p));
-  return true;
-}
-
 }  // namespace
 
 WsWorld SampleStatesWorld() {
@@ -235,8 +202,8 @@ bool BuildSampleStatesWorldPackages(const std::string& path, const std::string& 
   level.image = BuildPackage(kSampleStatesWorld, scenery, PackageOptions(), error);
   if (level.image.empty()) return false;
   out->push_back(std::move(level));
-  return AddWorld(prefix + "states_vwtm", "states", SampleStatesStartWorld(), out, error) &&
-         AddWorld(std::string(kSampleStatesWorld) + "_vwtm", kSampleStatesWorld, SampleStatesWorld(), out, error);
+  return AddWorldScriptPackage(prefix + "states_vwtm", "states", SampleStatesStartWorld(), out, error) &&
+         AddWorldScriptPackage(std::string(kSampleStatesWorld) + "_vwtm", kSampleStatesWorld, SampleStatesWorld(), out, error);
 }
 
 }  // namespace qftools

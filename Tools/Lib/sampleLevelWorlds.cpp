@@ -202,21 +202,6 @@ WsActionEntry PrepareTransitionTo(const char* level, int delayFrames) {
   return e;
 }
 
-bool AddPackage(const std::string& name, const std::string& worldName, const WsWorld& world,
-                std::vector<SampleWorldPackage>* out, std::string* error) {
-  WorldScript script;
-  WriteWorld(script, world);
-  PackageFile vwtm;
-  vwtm.name = worldName + ".vwtm";
-  vwtm.data = script.Binary();
-  SampleWorldPackage p;
-  p.name = name;
-  p.image = BuildPackage(name, {vwtm}, PackageOptions(), error);
-  if (p.image.empty()) return false;
-  out->push_back(std::move(p));
-  return true;
-}
-
 /// Once the game has booted into its front end: the transition to the level, and this world leaves.
 WsWorld StartWorldTowards(const char* level) {
   WsNode director = SamplePlacedNode("refpoint", "Director", 0, 0, 0);
@@ -890,10 +875,9 @@ WsNode PlaygroundGround() {
   return SampleSimBodyNode("Ground", "SimBodyMesh", still, WorldScript(), prop);
 }
 
-/// The controller "Pad" of pad 0, its channels as the main character reads them: the main stick on
-/// channels 0 and 1, the jump (A) on channel 4, the spin (B) on channel 6, the butt-bounce (X) on
-/// channel 7 and the sprint (Y) on channel 8; the others are there, unbound.
-WsNode PlaygroundPad() {
+}  // namespace
+
+WsNode SamplePadNode(const std::vector<int>& buttons) {
   WsNode pad = SamplePlacedNode("controller", "Pad", 0, 0, 0);
   ControllerRecordDesc c;
   const char* const names[11] = {"Stick X", "Stick Y", "C Stick X", "C Stick Y", "Jump",  "Attack 1",
@@ -903,30 +887,40 @@ WsNode PlaygroundPad() {
     channel.name = name;
     c.channels.push_back(channel);
   }
-  c.channels[0].bindings = {{kPlaygroundStickX, 0, 0, 0}};
-  c.channels[1].bindings = {{kPlaygroundStickY, 0, 0, 0}};
-  c.channels[4].bindings = {{kPlaygroundJumpButton, 0, 0, 0}};
-  c.channels[6].bindings = {{kPlaygroundSpinButton, 0, 0, 0}};
-  c.channels[7].bindings = {{kPlaygroundButtBounceButton, 0, 0, 0}};
-  c.channels[8].bindings = {{kPlaygroundSprintButton, 0, 0, 0}};
+  for (size_t i = 0; i < buttons.size() && i < c.channels.size(); ++i)
+    if (buttons[i]) c.channels[i].bindings = {{buttons[i], 0, 0, 0}};
   c.stick[0][0] = 0, c.stick[0][1] = 1;
   WriteControllerRecord(pad.kindData, c);
   return pad;
 }
 
-/// The main character "Hero" at the foot of the ramp, steered through "Pad": a capsule 35 cm round and
-/// 1.7 m tall standing on its base, showing the actor "hero" through an animation tree.
-WsNode PlaygroundHero() {
+WsNode SampleCapsuleHeroNode(const char* actor) {
   SimBodyValues body;
   body.offset[1] = 35.0f;  // the capsule's lower end on the node's origin
   body.rotationMode = 2;   // turning about y only: the character stays upright
   WorldScript capsule;
   capsule.Float(35.0f).Float(100.0f).Int(0).Int(0);
   PropRecordDesc prop;
-  prop.lods = {{"hero", 0.0f}};
+  prop.lods = {{actor, 0.0f}};
   prop.useAnimTree = 1;
   prop.animQueueLength = 16;  // tree nodes: the state node, the move animations and the overlays
-  WsNode hero = SampleSimBodyNode("Hero", "SimBodyCapsule", body, capsule, prop);
+  return SampleSimBodyNode("Hero", "SimBodyCapsule", body, capsule, prop);
+}
+
+namespace {
+
+/// The controller "Pad" of pad 0, its channels as the main character reads them: the main stick on
+/// channels 0 and 1, the jump (A) on channel 4, the spin (B) on channel 6, the butt-bounce (X) on
+/// channel 7 and the sprint (Y) on channel 8; the others are there, unbound.
+WsNode PlaygroundPad() {
+  return SamplePadNode({kPlaygroundStickX, kPlaygroundStickY, 0, 0, kPlaygroundJumpButton, 0, kPlaygroundSpinButton,
+                        kPlaygroundButtBounceButton, kPlaygroundSprintButton});
+}
+
+/// The main character "Hero" at the foot of the ramp, steered through "Pad": a capsule 35 cm round and
+/// 1.7 m tall standing on its base, showing the actor "hero" through an animation tree.
+WsNode PlaygroundHero() {
+  WsNode hero = SampleCapsuleHeroNode("hero");
   for (int k = 0; k < 3; ++k) hero.record.placement.position[k] = kSamplePlaygroundHeroStart[k];
   // Turned about y to face the ramp (+z): a character faces along its own -z.
   hero.record.placement.orientation[1] = 1.0f;
@@ -1083,8 +1077,8 @@ WsWorld SampleStartWorldTowards(const char* level) { return StartWorldTowards(le
 bool BuildSamplePlaygroundWorldPackages(const std::string& path, std::vector<SampleWorldPackage>* out,
                                         std::string* error) {
   const std::string prefix = path.empty() ? "" : path + "\\";
-  return AddPackage(prefix + "play_vwtm", "play", SamplePlaygroundStartWorld(), out, error) &&
-         AddPackage(std::string(kSamplePlaygroundWorld) + "_vwtm", kSamplePlaygroundWorld, SamplePlaygroundWorld(), out,
+  return AddWorldScriptPackage(prefix + "play_vwtm", "play", SamplePlaygroundStartWorld(), out, error) &&
+         AddWorldScriptPackage(std::string(kSamplePlaygroundWorld) + "_vwtm", kSamplePlaygroundWorld, SamplePlaygroundWorld(), out,
                     error);
 }
 
@@ -1095,13 +1089,13 @@ WsWorld SampleTransitionABWorld() { return ColouredWorld(20, 30, 110, PlainTrans
 bool BuildSampleLevelWorldPackages(const std::string& path, std::vector<SampleWorldPackage>* out,
                                    std::string* error) {
   const std::string prefix = path.empty() ? "" : path + "\\";
-  return AddPackage(prefix + "start_vwtm", "start", SampleLevelStartWorld(), out, error) &&
-         AddPackage(prefix + "audiostart_vwtm", "audiostart", SampleAudioLevelStartWorld(), out, error) &&
-         AddPackage(prefix + "screenfx_vwtm", "screenfx", SampleScreenFxStartWorld(), out, error) &&
-         AddPackage(prefix + "effects_vwtm", "effects", SampleEffectsStartWorld(), out, error) &&
-         AddPackage("levela_vwtm", "levela", SampleLevelAWorld(), out, error) &&
-         AddPackage("levelb_vwtm", "levelb", SampleLevelBWorld(), out, error) &&
-         AddPackage("transab_vwtm", "transab", SampleTransitionABWorld(), out, error);
+  return AddWorldScriptPackage(prefix + "start_vwtm", "start", SampleLevelStartWorld(), out, error) &&
+         AddWorldScriptPackage(prefix + "audiostart_vwtm", "audiostart", SampleAudioLevelStartWorld(), out, error) &&
+         AddWorldScriptPackage(prefix + "screenfx_vwtm", "screenfx", SampleScreenFxStartWorld(), out, error) &&
+         AddWorldScriptPackage(prefix + "effects_vwtm", "effects", SampleEffectsStartWorld(), out, error) &&
+         AddWorldScriptPackage("levela_vwtm", "levela", SampleLevelAWorld(), out, error) &&
+         AddWorldScriptPackage("levelb_vwtm", "levelb", SampleLevelBWorld(), out, error) &&
+         AddWorldScriptPackage("transab_vwtm", "transab", SampleTransitionABWorld(), out, error);
 }
 
 }  // namespace qftools

@@ -108,6 +108,12 @@ WsNode SamplePlaygroundGround();
 WsNode SamplePlaygroundPad();
 WsNode SamplePlaygroundHero();
 WsNode SamplePlaygroundCamera();
+/// The controller "Pad" with the playground's eleven channels, channel i bound to the pad input
+/// buttons[i] (0 leaves it unbound; channels past the list stay unbound).
+WsNode SamplePadNode(const std::vector<int>& buttons);
+/// The main character's body "Hero" as the playground's: a capsule 35 cm round and 1.7 m tall standing
+/// on its base, turning about y only, showing the actor through an animation tree; unplaced, no class.
+WsNode SampleCapsuleHeroNode(const char* actor);
 /// A simulated body of the sim-body class, its values and then its shape's, showing the prop's actor.
 WsNode SampleSimBodyNode(const char* name, const char* bodyClass, const SimBodyValues& values, const WorldScript& shape,
                          const PropRecordDesc& prop);

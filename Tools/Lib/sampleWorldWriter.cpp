@@ -189,6 +189,22 @@ PackageFile ActorFile(const char* name, const ActorDesc& desc) {
   return f;
 }
 
+bool AddWorldScriptPackage(const std::string& name, const std::string& worldName, const WsWorld& world,
+                           std::vector<SampleWorldPackage>* out, std::string* error, std::vector<PackageFile> more) {
+  WorldScript script;
+  WriteWorld(script, world);
+  PackageFile vwtm;
+  vwtm.name = worldName + ".vwtm";
+  vwtm.data = script.Binary();
+  more.insert(more.begin(), vwtm);
+  SampleWorldPackage p;
+  p.name = name;
+  p.image = BuildPackage(name, more, PackageOptions(), error);
+  if (p.image.empty()) return false;
+  out->push_back(std::move(p));
+  return true;
+}
+
 bool BuildWorldPackages(const std::string& path, const std::string& worldName, const WsWorld& world,
                         const std::vector<PackageFile>& actors, std::vector<SampleWorldPackage>* out,
                         std::string* error) {

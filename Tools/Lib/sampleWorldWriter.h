@@ -38,6 +38,11 @@ PackageFile ActorFile(const char* name, const ActorDesc& desc);
 bool BuildWorldPackages(const std::string& path, const std::string& worldName, const WsWorld& world,
                         const std::vector<PackageFile>& actors, std::vector<SampleWorldPackage>* out,
                         std::string* error);
+/// A package `name` holding the world script `worldName`.vwtm written from `world`, then the files of
+/// `more`, added to out. False with error set when the package cannot be built.
+bool AddWorldScriptPackage(const std::string& name, const std::string& worldName, const WsWorld& world,
+                           std::vector<SampleWorldPackage>* out, std::string* error,
+                           std::vector<PackageFile> more = {});
 /// The physics world's box: a unit box of one mesh node about its origin, each face its own shade.
 ActorDesc SampleBoxActor();
 bool BuildSampleScriptedWorldPackages(const std::string& path, const std::string& worldName,
