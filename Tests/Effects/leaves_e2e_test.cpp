@@ -1,7 +1,7 @@
 // End to end on the executable: the start world "lv\leaves" starts the leaves level through the
 // transition world. Leaves fall in their zone ahead of the main character and settle on the ground; a
-// wind cone switched on by the level's director blows across them; a twister is switched on and grows
-// while a "Move Light Shaft" sends the light shaft from its first spot to the other. The frames are
+// wind cone switched on by the level's director blows across them; a twister is switched on, grows and
+// sweeps them up while a "Move Light Shaft" sends the light shaft from its first spot to the other. The frames are
 // kept as goldens (QF_REGEN_GOLDEN=1 writes them afresh; look at them before keeping them), and two runs
 // give the same frames and the same log.
 #include <gtest/gtest.h>
@@ -45,7 +45,13 @@ TEST(LeavesWorld, LeavesSettleTheConeBlowsThemATwisterGrowsAndTheShaftMovesAndTw
   const std::vector<qftest::Image>& shot = first.shots;
   for (const qftest::Image& s : shot)
     if (s.width <= 0) return;
-  // The shaft's two spots stand right and left of the view's middle: the move changes both sides.
-  EXPECT_GT(Differing(shot[kTwister], shot[kShaftMoved], 0, 0, 320, 512), 500) << "the shaft arrived on the left";
-  EXPECT_GT(Differing(shot[kTwister], shot[kShaftMoved], 320, 0, 640, 512), 500) << "and left the right";
+  // Parts of the view (the main character stands in the middle): the band of settled leaves beyond
+  // it, the wind cone's mouth on the left, the twister top left, the shaft's first spot top right and
+  // the foot of its second spot.
+  EXPECT_GT(Differing(shot[kSettled], shot[kBlowing], 0, 130, 80, 220), 1000) << "the cone blows on the left";
+  EXPECT_GT(Differing(shot[kSettled], shot[kBlowing], 150, 185, 500, 230), 50) << "and stirs the leaves";
+  EXPECT_GT(Differing(shot[kBlowing], shot[kTwister], 0, 0, 120, 80), 1000) << "the twister grows";
+  EXPECT_GT(Differing(shot[kBlowing], shot[kTwister], 150, 185, 500, 230), 1000) << "and sweeps the leaves away";
+  EXPECT_GT(Differing(shot[kBlowing], shot[kShaftMoved], 400, 0, 640, 110), 2000) << "the shaft left its first spot";
+  EXPECT_GT(Differing(shot[kBlowing], shot[kShaftMoved], 130, 78, 190, 100), 300) << "and stands on the second";
 }

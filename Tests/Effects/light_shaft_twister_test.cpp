@@ -111,6 +111,33 @@ TEST_F(ShaftAndTwister, AShaftToldToMoveTwiceDuringItsFadeOutLandsOnTheSecondNod
   EXPECT_FALSE(s->Flag(FEFFECTFLAG_FINISHED));
 }
 
+TEST_F(ShaftAndTwister, AShaftOfNoRadiusOrNoMeshHeightKeepsItsMeshesScaleAndSaysSo) {
+  const struct Row {
+    float actualRadius, ySize;
+    float xScale, yScale;
+  } rows[] = {
+      {0.0f, 1.0f, 1.0f, 100.0f},
+      {1.0f, 0.0f, 4.0f, 1.0f},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "actualRadius " << r.actualRadius << ", ySize " << r.ySize);
+    CFxLightShaft* s = Shaft();
+    auto* t = static_cast<CECLightShaftEffect*>(s->entityClass);
+    t->actualRadius = r.actualRadius, t->ySize = r.ySize;
+    CFWorldNode* on = Spot(0.0f, 0.0f);
+    on->bounds.min[0] = -4.0f, on->bounds.max[0] = 4.0f;
+    s->MoveToNode(on);
+    testing::internal::CaptureStderr();
+    Step(s, 61);
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(s->m_pxCurrentNode, on);
+    EXPECT_NE(log.find("actualRadius or ySize of 0"), std::string::npos) << log;
+    EXPECT_EQ(s->m_pxActorResource[1]->transform->scale[0], r.xScale);
+    EXPECT_EQ(s->m_pxActorResource[1]->transform->scale[1], r.yScale);
+    EXPECT_TRUE(std::isfinite(s->bounds.max[0]));
+  }
+}
+
 TEST_F(ShaftAndTwister, AShaftWhoseNodeIsHiddenOrADestroyedReactiveObjectFadesOutAndFinishes) {
   const struct Row {
     const char* what;
