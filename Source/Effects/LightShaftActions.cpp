@@ -1,5 +1,5 @@
 // The script action that moves a light shaft onto another node.
-#include "LightShaftStandIns.h"
+#include "CFxLightShaft.h"
 #include "qexp_MoveLightShaft.h"
 
 void MoveLightShaft(CFFunctionActionParms* parms) {

@@ -2,7 +2,7 @@
 #include "CCharacterSelectionController.h"
 
 #include "CPropSelectableCharacter.h"
-#include "Effects/LightShaftStandIns.h"
+#include "Effects/CFxLightShaft.h"
 #include "qexp_CharacterSelectionController.h"
 #include <string.h>
 

@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 
+#include "Effects/CFxTwister.h"
 #include "Effects/CTextEffect.h"
 #include "Effects/FxExplosion.h"
 #include "Effects/FxSphereTintVolume.h"
@@ -170,6 +171,7 @@ void CGlobalData::InitAtGameStart() {
   m_pxEffectManager = GAME_NEW CEffectManager();
   CTextEffect::GlobalInit();
   CFxExplosion::GlobalInit();
+  CFxTwister::GlobalInitAtGameStart();
   m_pxLoadSaveManager = GAME_NEW CLoadSaveManager();
   m_pxExternalOutlineRenderParms = GAME_NEW CFRenderParms();
   if (m_pxGameOptions) m_pxGameOptions->Init();
@@ -248,6 +250,7 @@ void CGlobalData::ShutdownAtGameEnd() {
   DeleteObject(m_pxEffectManager);
   CTextEffect::GlobalShutdown();
   CFxExplosion::GlobalShutdown();
+  CFxTwister::GlobalShutdownAtGameEnd();
   DeleteObject(m_pxLoadSaveManager);
   if (m_pxStringTableManager) m_pxStringTableManager->ShutDown();
   DeleteObject(m_pxStringTableManager);

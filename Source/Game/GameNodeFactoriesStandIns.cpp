@@ -20,7 +20,6 @@
 #include "LevelObjects/CPropPowerGenerator.h"
 #include "LevelObjects/CPropBlowableObject.h"
 #include "LevelObjects/CTurretGroup.h"
-#include "Effects/LightShaftStandIns.h"
 #include "Effects/FxHalo.h"
 #include "Effects/FxOldFilm.h"
 #include "Effects/FxStarField.h"
@@ -146,7 +145,9 @@
 #include "Effects/CFlashEffect.h"
 #include "Effects/CElectricConductorManager.h"
 #include "Effects/CFallingLeaves.h"
+#include "Effects/CFxLightShaft.h"
 #include "Effects/CFxShockwave.h"
+#include "Effects/CFxTwister.h"
 #include "Effects/CFxWindCone.h"
 #include "FrontEnd/CCharacterSelectionController.h"
 #include "FrontEnd/CPropSelectableCharacter.h"
@@ -355,7 +356,7 @@ CFWorldNode* NodeFactory_CHeatHazeParticleEffect() { return GAME_NODE_NEW CHeatH
 CFWorldNode* NodeFactory_CFxAsteroidsShield() { return GAME_NODE_NEW CFxAsteroidsShield(); }
 CFWorldNode* NodeFactory_CTeleportEffect() { return GAME_NODE_NEW CTeleportEffect(); }
 CFWorldNode* NodeFactory_CFxLightShaft() { return GAME_NODE_NEW CFxLightShaft(); }
-GAME_NODE(CFxTwister, Effect)
+CFWorldNode* NodeFactory_CFxTwister() { return GAME_NODE_NEW CFxTwister(); }
 CFWorldNode* NodeFactory_CFxTargetPoint() { return GAME_NODE_NEW CFxTargetPoint(); }
 CFWorldNode* NodeFactory_CFxTargetPointList() { return GAME_NODE_NEW CFxTargetPointList(); }
 CFWorldNode* NodeFactory_CEffectPoolManager() { return GAME_NODE_NEW CEffectPoolManager(); }

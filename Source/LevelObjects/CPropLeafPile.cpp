@@ -10,7 +10,11 @@ const float CPropLeafPile::kNoticeDistance = 500.0f;
 
 CPropLeafPile::CPropLeafPile() : m_pxLeavesEffect(nullptr) {}
 
-CPropLeafPile::~CPropLeafPile() {}
+CPropLeafPile::~CPropLeafPile() {
+  // The effect it holds keeps the address of m_pxLeavesEffect to clear; a pile deleted first (a whole
+  // world freed at once) must not leave it writing into freed memory.
+  if (m_pxLeavesEffect && m_pxLeavesEffect->ptrToMe == &m_pxLeavesEffect) m_pxLeavesEffect->ptrToMe = nullptr;
+}
 
 void CPropLeafPile::Update() {
   CPropBase::Update();

@@ -2,7 +2,7 @@
 #include "CTurretGroup.h"
 
 #include "CPropTurret.h"
-#include "Effects/LightShaftStandIns.h"
+#include "Effects/CFxLightShaft.h"
 #include "Game/UtilSaveStream.h"
 #include "NodeOfKind.h"
 #include "bKernel/debug.h"

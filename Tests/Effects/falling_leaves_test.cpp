@@ -137,7 +137,9 @@ TEST_F(Leaves, AColourRangeOfNothingGivesNoVariationAndAChannelStopsAtFullBright
         EXPECT_EQ(c & 0xFF, 127u);
         const int ch[3] = {(int)(c >> 24), (int)(c >> 16 & 0xFF), (int)(c >> 8 & 0xFF)};
         for (int k = 0; k < 3; ++k) lo = std::min(lo, ch[k]), hi = std::max(hi, ch[k]);
-        if (grey) EXPECT_TRUE(ch[0] == ch[1] && ch[1] == ch[2]) << "one grey for all three";
+        if (grey) {
+          EXPECT_TRUE(ch[0] == ch[1] && ch[1] == ch[2]) << "one grey for all three";
+        }
         for (int k = 0; k < 3; ++k) lo = std::min(lo, (int)e->m_axLeavesExtra[i].m_anCol[0][k]);
       }
       EXPECT_GE(lo, r.lowest) << "capped, not wrapped round";
@@ -244,7 +246,9 @@ TEST_F(Leaves, DistantNodesUpdateASliceOfTheirLeavesAndVeryDistantOnesNone) {
     int moved = 0;
     for (int i = 0; i < 40; ++i) moved += e->m_axLeaves[i].m_mLocalMatrix[3][1] != y[i];
     EXPECT_EQ(moved, r.moved);
-    if (r.moved) EXPECT_EQ(e->m_fFractionToUpdate, r.fraction);
+    if (r.moved) {
+      EXPECT_EQ(e->m_fFractionToUpdate, r.fraction);
+    }
     if (r.d != 9000.0f) continue;  // nearer, the bounds the leaves widen change the share
     // Each leaf integrates the frames it skipped: one slice of four frames falls as far as four frames.
     const float before = e->m_axLeaves[39].m_mLocalMatrix[3][1];

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "Effects/LightShaftStandIns.h"
+#include "Effects/CFxLightShaft.h"
 #include "FrontEnd/CCharacterSelectionController.h"
 #include "FrontEnd/CPropSelectableCharacter.h"
 #include "Game/CGameMode_ScreenFade.h"
@@ -127,12 +127,12 @@ TEST_F(CharacterSelection, TheStickMovesOnlyBetweenAvailableCharactersOnANewPres
     EXPECT_EQ(characters_[1]->m_boActive, 1);
     EXPECT_EQ(characters_[2]->m_boActive, r.nimbrel >= 25);
     EXPECT_EQ(s->m_boAllCharactersUnlocked, r.tobble >= 25 && r.nimbrel >= 25);
-    EXPECT_EQ(shaft_->m_pxOnNode, characters_[1]) << "the light starts on the middle character";
+    EXPECT_EQ(shaft_->m_pxTargetNode, characters_[1]) << "the light starts on the middle character";
     for (size_t i = 0; r.presses[i]; ++i) {
       const char p = r.presses[i];
       Push(s, p != 'L', p == 'r' ? 1 : 2);
       EXPECT_EQ(s->m_unCurrentSelection, r.after[i]) << "after press " << i;
-      EXPECT_EQ(shaft_->m_pxOnNode, characters_[r.after[i]]);
+      EXPECT_EQ(shaft_->m_pxTargetNode, characters_[r.after[i]]);
     }
     s->Delete();
   }
@@ -237,11 +237,11 @@ TEST_F(CharacterSelection, TheMoveLightShaftActionMovesTheShaftNamedOntoItsTarge
   SetRef(block.lightShaft, shaft_);
   SetRef(block.targetNode, characters_[2]);
   MoveLightShaft(&block);
-  EXPECT_EQ(shaft_->m_pxOnNode, characters_[2]);
+  EXPECT_EQ(shaft_->m_pxTargetNode, characters_[2]);
   SetRef(block.lightShaft, characters_[0]);  // not a light shaft: nothing
   SetRef(block.targetNode, characters_[1]);
   MoveLightShaft(&block);
-  EXPECT_EQ(shaft_->m_pxOnNode, characters_[2]);
+  EXPECT_EQ(shaft_->m_pxTargetNode, characters_[2]);
 }
 
 }  // namespace

@@ -160,6 +160,12 @@ TEST_F(Plants, ALeafPileAsksForItsLeavesOnceWhenThePlayerIsNearAndLow) {
   pile->Destroy();
   EXPECT_EQ(pile->nodeFlags.enabled, 0u);
   EXPECT_EQ(pile->nodeFlags.visible, 0u);
+  // A pile deleted while holding the effect (a world freed at once) takes its address back from it.
+  CPropLeafPile* loose = new ("File", 0, 0x1001) CPropLeafPile();
+  EXPECT_EQ(leaves.AssignLeafPile(EPSELEAF_PILE_TYPE_1, player, &loose->m_pxLeavesEffect, 10.0f), effect);
+  loose->m_pxLeavesEffect = effect;
+  delete loose;
+  EXPECT_EQ(effect->ptrToMe, nullptr);
   leaves.m_apxLeafPiles[0][0] = nullptr;
 }
 

@@ -4,7 +4,7 @@
 // script actions.
 #include <set>
 
-#include "Effects/LightShaftStandIns.h"
+#include "Effects/CFxLightShaft.h"
 #include "Game/ScriptCallLogStandIns.h"
 #include "LevelObjects/CPropTurret.h"
 #include "LevelObjects/CTurretGroup.h"
@@ -91,6 +91,13 @@ class Turrets : public HazardTest {
         t->Update();
         t->Anims()->Finish();
       }
+  }
+  /// The group's frame, noting the node the shaft was told to move onto in it (the shaft itself does
+  /// not run, so each order stays pending until read here).
+  void PickerFrame(CTurretGroup* g, std::vector<unsigned int>& hops) {
+    g->PostUpdate();
+    if (shaft->m_pxTargetNode) hops.push_back(shaft->m_pxTargetNode->crc);
+    shaft->m_pxTargetNode = nullptr;
   }
   std::vector<int> Listed(CTurretGroup* g) {
     std::vector<int> out;
@@ -245,14 +252,6 @@ TEST_F(Turrets, AWaveFiresDistinctUndestroyedTurretsAndAsManyAsAreLeft) {
   EXPECT_EQ((int)g->m_xTurretGroupFlags.boActive, 1) << "until it is reset";
 }
 
-/// The shaft's hops (the nodes it moved to) of one picker run, the final settle last.
-std::vector<unsigned int> Hops() {
-  std::vector<unsigned int> out;
-  for (const std::string& line : g_scriptCallLog.calls)
-    if (line.rfind("CFxLightShaft::MoveToNode(", 0) == 0) out.push_back((unsigned int)std::stoul(line.substr(26, 8), nullptr, 16));
-  return out;
-}
-
 TEST_F(Turrets, ThePickersHopsAreInRangeNeverRepeatAndSettleOnTheFiringTurret) {
   const struct Row {
     int turrets;
@@ -271,10 +270,9 @@ TEST_F(Turrets, ThePickersHopsAreInRangeNeverRepeatAndSettleOnTheFiringTurret) {
         ec->holdTimeOnRandomTurret = 0.05f, ec->holdTimeOnFinalTurret = 0.05f;
         ec->shotsPerTurret = 1;
       });
-      g_scriptCallLog.Clear();
       g->ActivateTurretGroup();
-      for (int f = 0; f < 200 && g->m_eTurretState != ETURRETGROUP_STATE_RUNNING; ++f) g->PostUpdate();
-      const std::vector<unsigned int> hops = Hops();
+      std::vector<unsigned int> hops;  // the nodes the shaft moved to, the final settle last
+      for (int f = 0; f < 200 && g->m_eTurretState != ETURRETGROUP_STATE_RUNNING; ++f) PickerFrame(g, hops);
       ASSERT_FALSE(hops.empty());
       const unsigned int final = g->nodePtrs[g->m_nFinalActiveTurret]->crc;
       EXPECT_EQ(hops.back(), final) << "settles on the firing turret";

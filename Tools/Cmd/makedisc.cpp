@@ -37,6 +37,8 @@
 #include "sampleFrontEndWorldWriter.h"
 #include "samplePauseWorldWriter.h"
 #include "sampleLevelArms.h"
+#include "sampleLevelLeaves.h"
+#include "sampleLevelSelection.h"
 #include "sampleLevelCountdown.h"
 #include "sampleLevelStorm.h"
 #include "sampleLevelStates.h"
@@ -372,6 +374,26 @@ int main(int argc, char** argv) {
     std::vector<qftools::SampleWorldPackage> level;
     if (!qftools::BuildSampleCountdownWorldPackages("lv", data.string(), &level, &error)) {
       fprintf(stderr, "makedisc: the countdown level: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The leaves level on the playground's scenery and the world that starts it ("lv\leaves").
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSampleLeavesWorldPackages("lv", data.string(), &level, &error)) {
+      fprintf(stderr, "makedisc: the leaves level: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The character selection and the world that starts it ("lv\select").
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSampleSelectionWorldPackages("lv", &level, &error)) {
+      fprintf(stderr, "makedisc: the character selection: %s\n", error.c_str());
       return 1;
     }
     if (!WriteWorldPackages(outDir, level)) return 1;
