@@ -197,21 +197,6 @@ bool AddActor(const char* name, const std::string& source, std::vector<PackageFi
   return true;
 }
 
-bool AddWorld(const std::string& name, const std::string& worldName, const WsWorld& world,
-              std::vector<SampleWorldPackage>* out, std::string* error) {
-  WorldScript script;
-  WriteWorld(script, world);
-  PackageFile vwtm;
-  vwtm.name = worldName + ".vwtm";
-  vwtm.data = script.Binary();
-  SampleWorldPackage p;
-  p.name = name;
-  p.image = BuildPackage(name, {vwtm}, PackageOptions(), error);
-  if (p.image.empty()) return false;
-  out->push_back(std::move(p));
-  return true;
-}
-
 }  // namespace
 
 WsWorld SampleLeavesWorld() {
@@ -245,8 +230,8 @@ bool BuildSampleLeavesWorldPackages(const std::string& path, const std::string& 
   level.image = BuildPackage(kSampleLeavesWorld, files, PackageOptions(), error);
   if (level.image.empty()) return false;
   out->push_back(std::move(level));
-  return AddWorld(prefix + "leaves_vwtm", "leaves", SampleLeavesStartWorld(), out, error) &&
-         AddWorld(std::string(kSampleLeavesWorld) + "_vwtm", kSampleLeavesWorld, SampleLeavesWorld(), out, error);
+  return AddWorldScriptPackage(prefix + "leaves_vwtm", "leaves", SampleLeavesStartWorld(), out, error) &&
+         AddWorldScriptPackage(std::string(kSampleLeavesWorld) + "_vwtm", kSampleLeavesWorld, SampleLeavesWorld(), out, error);
 }
 
 }  // namespace qftools

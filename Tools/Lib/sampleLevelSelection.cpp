@@ -106,21 +106,6 @@ WsNode Eye() {
   return eye;
 }
 
-bool AddWorld(const std::string& name, const std::string& worldName, const WsWorld& world,
-              std::vector<SampleWorldPackage>* out, std::string* error) {
-  WorldScript script;
-  WriteWorld(script, world);
-  PackageFile vwtm;
-  vwtm.name = worldName + ".vwtm";
-  vwtm.data = script.Binary();
-  SampleWorldPackage p;
-  p.name = name;
-  p.image = BuildPackage(name, {vwtm}, PackageOptions(), error);
-  if (p.image.empty()) return false;
-  out->push_back(std::move(p));
-  return true;
-}
-
 }  // namespace
 
 std::string SampleLightShaftActorSource() {
@@ -162,7 +147,7 @@ bool BuildSampleSelectionWorldPackages(const std::string& path, std::vector<Samp
   if (!ParseActorSource(SampleLightShaftActorSource(), &shaft, error)) return false;
   shaft.flags |= 0x2000;  // drawn translucent as a whole: its alpha fades it
   actors.push_back(ActorFile("lightshaft", shaft));
-  return AddWorld(prefix + "select_vwtm", "select", SampleSelectionStartWorld(), out, error) &&
+  return AddWorldScriptPackage(prefix + "select_vwtm", "select", SampleSelectionStartWorld(), out, error) &&
          BuildWorldPackages("", kSampleSelectionWorld, SampleSelectionWorld(), actors, out, error);
 }
 
