@@ -39,18 +39,8 @@ WsWorld SampleCountdownStartWorld() { return SampleStartWorldTowards(kSampleCoun
 
 bool BuildSampleCountdownWorldPackages(const std::string& path, const std::string& dataDir,
                                        std::vector<SampleWorldPackage>* out, std::string* error) {
-  const std::string prefix = path.empty() ? "" : path + "\\";
-  std::vector<PackageFile> scenery;
-  if (!GatherPackageFolder(dataDir + "/packages/playground", true, &scenery, error) ||
-      !CompileCollisionMeshSources(&scenery, error) || !CompileActorSources(&scenery, error))
-    return false;
-  SampleWorldPackage level;
-  level.name = kSampleCountdownWorld;
-  level.image = BuildPackage(kSampleCountdownWorld, scenery, PackageOptions(), error);
-  if (level.image.empty()) return false;
-  out->push_back(std::move(level));
-  return AddWorldScriptPackage(prefix + "countdown_vwtm", "countdown", SampleCountdownStartWorld(), out, error) &&
-         AddWorldScriptPackage(std::string(kSampleCountdownWorld) + "_vwtm", kSampleCountdownWorld, SampleCountdownWorld(), out, error);
+  return BuildPlaygroundLevelPackages(path, dataDir, kSampleCountdownWorld, "countdown", SampleCountdownStartWorld(),
+                                      SampleCountdownWorld(), {}, out, error);
 }
 
 }  // namespace qftools

@@ -215,18 +215,8 @@ WsWorld SampleGrimeStartWorld() { return SampleStartWorldTowards(kSampleGrimeWor
 
 bool BuildSampleGrimeWorldPackages(const std::string& path, const std::string& dataDir,
                                    std::vector<SampleWorldPackage>* out, std::string* error) {
-  const std::string prefix = path.empty() ? "" : path + "\\";
-  std::vector<PackageFile> scenery;
-  if (!GatherPackageFolder(dataDir + "/packages/playground", true, &scenery, error) ||
-      !CompileCollisionMeshSources(&scenery, error) || !CompileActorSources(&scenery, error))
-    return false;
-  SampleWorldPackage level;
-  level.name = kSampleGrimeWorld;
-  level.image = BuildPackage(kSampleGrimeWorld, scenery, PackageOptions(), error);
-  if (level.image.empty()) return false;
-  out->push_back(std::move(level));
-  return AddWorldScriptPackage(prefix + "grime_vwtm", "grime", SampleGrimeStartWorld(), out, error) &&
-         AddWorldScriptPackage(std::string(kSampleGrimeWorld) + "_vwtm", kSampleGrimeWorld, SampleGrimeWorld(), out, error);
+  return BuildPlaygroundLevelPackages(path, dataDir, kSampleGrimeWorld, "grime", SampleGrimeStartWorld(),
+                                      SampleGrimeWorld(), {}, out, error);
 }
 
 }  // namespace qftools

@@ -173,19 +173,8 @@ WsWorld SampleHudStartWorld() { return SampleStartWorldTowards(kSampleHudWorld);
 
 bool BuildSampleHudWorldPackages(const std::string& path, const std::string& dataDir,
                                  std::vector<SampleWorldPackage>* out, std::string* error) {
-  const std::string prefix = path.empty() ? "" : path + "\\";
-  std::vector<PackageFile> files;
-  if (!GatherPackageFolder(dataDir + "/packages/playground", true, &files, error) ||
-      !CompileCollisionMeshSources(&files, error) || !CompileActorSources(&files, error))
-    return false;
-  files.push_back(ZTexture());
-  SampleWorldPackage level;
-  level.name = kSampleHudWorld;
-  level.image = BuildPackage(kSampleHudWorld, files, PackageOptions(), error);
-  if (level.image.empty()) return false;
-  out->push_back(std::move(level));
-  return AddWorldScriptPackage(prefix + "hud_vwtm", "hud", SampleHudStartWorld(), out, error) &&
-         AddWorldScriptPackage(std::string(kSampleHudWorld) + "_vwtm", kSampleHudWorld, SampleHudWorld(), out, error);
+  return BuildPlaygroundLevelPackages(path, dataDir, kSampleHudWorld, "hud", SampleHudStartWorld(),
+                                      SampleHudWorld(), {ZTexture()}, out, error);
 }
 
 }  // namespace qftools

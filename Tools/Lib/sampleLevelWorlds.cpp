@@ -6,6 +6,9 @@
 #include "cameraClassWriter.h"
 #include "gameParticleWriter.h"
 #include "hudClassWriter.h"
+#include "actorWriter.h"
+#include "collMeshWriter.h"
+#include "packageFolder.h"
 #include "packageWriter.h"
 #include "sampleLevelEffects.h"
 #include "sampleLevelStreaks.h"
@@ -892,6 +895,25 @@ WsNode SamplePadNode(const std::vector<int>& buttons) {
   c.stick[0][0] = 0, c.stick[0][1] = 1;
   WriteControllerRecord(pad.kindData, c);
   return pad;
+}
+
+bool BuildPlaygroundLevelPackages(const std::string& path, const std::string& dataDir, const char* levelName,
+                                  const char* startName, const WsWorld& startWorld, const WsWorld& levelWorld,
+                                  std::vector<PackageFile> extra, std::vector<SampleWorldPackage>* out,
+                                  std::string* error) {
+  const std::string prefix = path.empty() ? "" : path + "\\";
+  std::vector<PackageFile> scenery;
+  if (!GatherPackageFolder(dataDir + "/packages/playground", true, &scenery, error) ||
+      !CompileCollisionMeshSources(&scenery, error) || !CompileActorSources(&scenery, error))
+    return false;
+  for (PackageFile& f : extra) scenery.push_back(std::move(f));
+  SampleWorldPackage level;
+  level.name = levelName;
+  level.image = BuildPackage(levelName, scenery, PackageOptions(), error);
+  if (level.image.empty()) return false;
+  out->push_back(std::move(level));
+  return AddWorldScriptPackage(prefix + startName + "_vwtm", startName, startWorld, out, error) &&
+         AddWorldScriptPackage(std::string(levelName) + "_vwtm", levelName, levelWorld, out, error);
 }
 
 WsNode SampleCapsuleHeroNode(const char* actor) {

@@ -114,6 +114,13 @@ WsNode SamplePadNode(const std::vector<int>& buttons);
 /// The main character's body "Hero" as the playground's: a capsule 35 cm round and 1.7 m tall standing
 /// on its base, turning about y only, showing the actor through an animation tree; unplaced, no class.
 WsNode SampleCapsuleHeroNode(const char* actor);
+/// A level on the playground's scenery: its sector's package `levelName` (dataDir's packages/playground,
+/// compiled, then `extra`), the start world's script package "PATH\\startName_vwtm" and the level's
+/// "levelName_vwtm". False with error set on a failure.
+bool BuildPlaygroundLevelPackages(const std::string& path, const std::string& dataDir, const char* levelName,
+                                  const char* startName, const WsWorld& startWorld, const WsWorld& levelWorld,
+                                  std::vector<PackageFile> extra, std::vector<SampleWorldPackage>* out,
+                                  std::string* error);
 /// A simulated body of the sim-body class, its values and then its shape's, showing the prop's actor.
 WsNode SampleSimBodyNode(const char* name, const char* bodyClass, const SimBodyValues& values, const WorldScript& shape,
                          const PropRecordDesc& prop);
