@@ -2,6 +2,8 @@
 // ACTIVE, the waves, the idle timer and the attract movie it leads to, the fade-out to a level with a
 // second exit changing only the exit, the options save, the saved-game information and the bonus
 // pictures; the attract mode's quit test and missing movie; the language choice on its world.
+#include <math.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,7 +14,11 @@
 #include "FrontEnd/CGameMode_Language.h"
 #include "FrontEnd/CGroupFrontEndMenu.h"
 #include "FrontEnd/CPropFrontEndMenuBubble.h"
+#include "Game/CGameMode_ResidentData.h"
+#include "Game/CGameMode_TransitionWorld.h"
 #include "Game/CGlobalData.h"
+#include "bMaths/scalar.h"
+#include "frRuntime/CFWorldNodeEffect.h"
 #include "bKernel/file.h"
 #include "feCore/CFController.h"
 #include "feCore/CFFactoryClass.h"
@@ -250,6 +256,123 @@ TEST_F(FrontEndModes, HintStringsFadeOnlyWhenTheirRequestChanges) {
   fe->EnableHintStrings(1, 0, 1, 0);
   Step(fe);
   EXPECT_EQ(fe->m_pxSelectString->colour.a - a0, 2 * step);
+}
+
+TEST_F(FrontEndModes, DebrisDriftsInOnlyAfterThirtySecondsAroundTheMarkerOneAtATime) {
+  CGameMode_FullFrontEnd* fe = PushFrontEnd();
+  StepsUntil(fe, [fe] { return fe->m_eState == CGameMode_FullFrontEnd::ESTATE_ACTIVE; });
+  // Frames with a player at the pad, so that the attract movie never comes.
+  auto frame = [&] {
+    fe->ResetAttractTimer();
+    Step(fe);
+  };
+  auto launched = [fe] {
+    int n = 0;
+    for (CFWorldNode* d : fe->m_debris) n += d->nodeFlags.enabled;
+    return n;
+  };
+  // Under 30 s nothing comes, whatever the draws.
+  fe->m_debrisTimer = 0.0f;
+  bmVanillaSRand(1);
+  for (int f = 0; f < 1400; ++f) frame();
+  EXPECT_EQ(launched(), 0);
+  EXPECT_GT(fe->m_debrisTimer, 27.0f);
+  // Past it, a prop drifts in at about one frame in a hundred: placed within 400 of "pos1" on the
+  // ground plane, at its height, enabled and shown, and the time starts again.
+  fe->m_debrisTimer = 30.5f;
+  int frames = 0;
+  while (!launched() && frames < 5000) frame(), ++frames;
+  ASSERT_EQ(launched(), 1) << "after " << frames << " frames";
+  EXPECT_LE(fe->m_debrisTimer, 0.0201f) << "the time starts again";
+  for (CFWorldNode* d : fe->m_debris) {
+    if (!d->nodeFlags.enabled) continue;
+    EXPECT_EQ(d->nodeFlags.visible, 1u);
+    const float* at = d->transform->position;
+    EXPECT_LE(fabsf(at[0] - fe->m_debrisPos[0][0]), 400.0f);
+    EXPECT_LE(fabsf(at[2] - fe->m_debrisPos[0][2]), 400.0f);
+    EXPECT_EQ(at[1], fe->m_debrisPos[0][1]);
+    EXPECT_EQ(d->nextTransform->position[0], at[0]) << "both transforms";
+  }
+  // A prop already drifting is never launched again: with all three out nothing changes.
+  for (CFWorldNode* d : fe->m_debris) d->nodeFlags.enabled = 1;
+  fe->m_debrisTimer = 31.0f;
+  for (int f = 0; f < 2000; ++f) frame();
+  EXPECT_GT(fe->m_debrisTimer, 31.0f) << "no launch restarted the time";
+}
+
+TEST_F(FrontEndModes, ABurstBubbleIsACopyOfTheTemplateBesideItsBubbleThatDeletesItselfWhenDone) {
+  CGameMode_FullFrontEnd* fe = PushFrontEnd();
+  CFWorldNode* parent = fe->FindNode("pos1", nullptr, 1).node;
+  ASSERT_NE(parent, nullptr);
+  CFWorldNodeEffect* templ = fe->m_bubbleBurstEffect;
+  ASSERT_NE(templ, nullptr);
+  const float at[4] = {30.0f, 40.0f, 50.0f, 1.0f};
+  fe->BurstBubble(const_cast<float*>(at), parent);
+  CFWorldNodeEffect* copy = nullptr;
+  for (CFWorldNode* n = parent->next; n && !copy; n = n->next) copy = n != templ ? dynamic_cast<CFWorldNodeEffect*>(n) : nullptr;
+  ASSERT_NE(copy, nullptr) << "the copy stands beside the bubble";
+  EXPECT_EQ(copy->sector, parent->sector);
+  EXPECT_EQ(copy->transform->position[1], 40.0f);
+  EXPECT_EQ(copy->nextTransform->position[2], 50.0f);
+  EXPECT_TRUE(copy->Flag(FEFFECTFLAG_DELETEWHENFINISHED));
+  EXPECT_FALSE(copy->Flag(FEFFECTFLAG_FINISHED));
+  EXPECT_FALSE(copy->Flag(FEFFECTFLAG_RESTART));
+  EXPECT_EQ(copy->nodeFlags.enabled, 1u);
+  EXPECT_FALSE(templ->Flag(FEFFECTFLAG_DELETEWHENFINISHED)) << "the template stays";
+  // Without the template, or without a bubble, nothing is made.
+  fe->m_bubbleBurstEffect = nullptr;
+  CFWorldNode* before = parent->next;
+  fe->BurstBubble(const_cast<float*>(at), parent);
+  EXPECT_EQ(parent->next, before);
+  fe->m_bubbleBurstEffect = templ;
+  fe->BurstBubble(const_cast<float*>(at), nullptr);
+  EXPECT_EQ(parent->next, before);
+}
+
+TEST_F(FrontEndModes, TheLevelsTransitionTakesTheTypeTheRulesGive) {
+  CGameMode_ResidentData* resident = new ("File", 0, 0x1001) CGameMode_ResidentData();
+  g_globalData.m_pxResidentData = resident;
+  const struct Row {
+    const char* what;
+    int continuing, miniGame;
+    ELoadSaveMode savedMode;
+    EPSETransitionType wantType;
+    unsigned int wantFromFrontEnd;
+  } rows[] = {
+      {"a new level", 0, 0, ELOADSAVEMODE_INGAME, EPSETRANSITION_TYPE_LOADING, 0},
+      {"a new mini-game", 0, 1, ELOADSAVEMODE_INGAME, EPSETRANSITION_TYPE_LOADING, 1},
+      {"continued from a transition's save", 1, 1, ELOADSAVEMODE_TRANSITION, EPSETRANSITION_TYPE_LEVEL_4, 0},
+      {"continued from a mini-game transition's save", 1, 0, ELOADSAVEMODE_MINIGAMETRANSITION,
+       EPSETRANSITION_TYPE_LEVEL_4, 0},
+      {"continued from a save in the level", 1, 0, ELOADSAVEMODE_INGAME, EPSETRANSITION_TYPE_LEVEL_3, 0},
+  };
+  CGameProgress* p = g_globalData.m_pxGameProgress;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    CGameMode_FullFrontEnd* fe = PushFrontEnd();
+    ASSERT_GE(StepsUntil(fe, [fe] { return fe->m_eState == CGameMode_FullFrontEnd::ESTATE_ACTIVE; }), 0);
+    p->m_eSavedLoadMode = r.savedMode;
+    p->m_xCurrentLevelProgress.m_eSavedTransitionType = EPSETRANSITION_TYPE_LEVEL_4;
+    p->m_xCurrentLevelProgress.m_eLoadingTransitionType = EPSETRANSITION_TYPE_LEVEL_3;
+    fe->LoadLevel("levela", "transab");
+    fe->m_boContinuingGame = r.continuing;
+    fe->m_boLevelIsMinigame = r.miniGame;
+    ASSERT_GE(StepsUntil(fe, [] { return g_globalData.m_pxTransitionWorld != nullptr; }, 200), 0);
+    CGameMode_TransitionWorld* made = g_globalData.m_pxTransitionWorld;
+    EXPECT_EQ(made->m_eTransitionType, r.wantType);
+    EXPECT_EQ(made->m_uFlags.boFromFrontEnd, r.wantFromFrontEnd);
+    EXPECT_STREQ(resident->m_xDeferredTransitionInfo.m_szNextLevelName, "levela");
+    EXPECT_STREQ(resident->m_xDeferredTransitionInfo.m_szTransitionName, "transab");
+    // The front end leaves; the next row starts from a fresh one.
+    modequeue::DropQueuedPushes(stack);
+    stack->fRunActionQueue();
+    if (g_globalData.m_pxTransitionWorld) stack->fExtractModeNow(g_globalData.m_pxTransitionWorld, nullptr);
+    g_globalData.m_pxTransitionWorld = nullptr;
+    stack->fExtractModeNow(fe, nullptr);
+    stack->fRunActionQueue();
+  }
+  g_globalData.m_pxResidentData = nullptr;
+  delete resident;
 }
 
 TEST(Attract, AMissingMovieReturnsAtOnceTheCallbackRunsAndTheModeAsksToLeave) {
