@@ -109,7 +109,9 @@ const TPauseText kPauseTexts[] = {
     {"LICENSE_FIRST", u"Licensed sample disc", false}, {"LICENSE_MAIN", u"Sample content", false},
 };
 
-/// A line of the pages' own table (key given), centred on (x, y), shown with its sector.
+/// A line of the pages' own table (key given), centred on (x, y), shown with its sector. The pages'
+/// texts are laid over the frozen level with their shadow rather than added onto it, so that they read
+/// over bright scenery too (added onto a white, the selected item's coloured text vanished).
 WsNode TableLine(const char* name, const char* key, float x, float y, const int colour[4]) {
   WsNode n = Line(name, x, y, colour);
   n.record.visible = 1;
@@ -120,6 +122,7 @@ WsNode TableLine(const char* name, const char* key, float x, float y, const int 
   WriteOverlayRecord(n.kindData, box);
   StringOverlayRecordDesc text;
   for (int i = 0; i < 4; ++i) text.colour[i] = colour[i];
+  text.blendMode = 0;
   text.horzFormat = 1;
   text.vertFormat = 1;
   text.hasShadow = 1;
@@ -464,7 +467,7 @@ bool BuildSamplePauseMenuWorldPackages(const std::string& path, const std::strin
     if (t.waves) {
       StringCommandDesc wave;
       wave.type = 2;  // wave: period, offset, amplitude (raised by the list), axes
-      wave.params[0] = 8, wave.params[1] = 2, wave.params[2] = 0, wave.params[3] = 1;
+      wave.params[0] = 8, wave.params[1] = 1, wave.params[2] = 0, wave.params[3] = 2;  // up and down, a radian a letter
       e.commands = {wave};
     }
     texts.entries.push_back(e);
