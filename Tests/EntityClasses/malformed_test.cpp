@@ -108,6 +108,21 @@ TEST_F(TemplateTest, MalformedRecordsAreRefusedAtTheirEnd) {
     d.values = Cut(d.values, d.tokenCount);
     cases.push_back({"a header one token too few", d, true, false, true});
   }
+  // The reactive and breakable classes: a spare token in each, and each with fields one token short.
+  for (const char* cls : {"Reactive Object", "Prop Destructable Object", "Reactive Object Boss Flasher", "Sprint Block",
+                          "Block Object", "RoofTop Breakable Window", "Reactive Object Header",
+                          "Reactive Objects Manager"}) {
+    qftools::EntityClassRecordDesc spare = Distinct(cls);
+    spare.values.Int(7);
+    cases.push_back({cls, spare, true, true, true});
+    qftools::EntityClassRecordDesc shortened = Distinct(cls);
+    int tokens = 0;
+    for (const WsToken& t : shortened.values.Tokens()) tokens += t.kind != WsKind::Comment && t.kind != WsKind::LineEnd;
+    if (tokens == 0) continue;
+    shortened.tokenCount = tokens - 1;
+    shortened.values = Cut(shortened.values, shortened.tokenCount);
+    cases.push_back({cls, shortened, true, false, true});
+  }
   for (const Case& c : cases)
     for (bool binary : {false, true}) {
       if (!(binary ? c.binary : c.text)) continue;

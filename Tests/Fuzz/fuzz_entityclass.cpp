@@ -54,6 +54,44 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
       WriteEntityClassRecord(s, row, {}, 0);
       seeds.Add(std::string("class_") + row.name + form, Form(s, binary));
     }
+    // Malformed records of the reactive and breakable classes, each followed by a sound record: a
+    // spare token, one token short, and cut halfway with the whole count kept.
+    const WsEntityClassRow* next = WsFindEntityClassRow("Game Object");
+    for (const char* cls : {"Reactive Object", "Prop Destructable Object", "Reactive Object Boss Flasher",
+                            "Sprint Block", "Block Object", "RoofTop Breakable Window", "Reactive Object Header",
+                            "Reactive Objects Manager"}) {
+      const WsEntityClassRow* row = WsFindEntityClassRow(cls);
+      if (!row || !next) continue;
+      const EntityClassRecordDesc whole = EntityClassRecord(*row, SomeValues(*row));
+      std::vector<WsToken> tokens;
+      for (const WsToken& t : whole.values.Tokens())
+        if (t.kind != WsKind::Comment && t.kind != WsKind::LineEnd) tokens.push_back(t);
+      const int count = (int)tokens.size();
+      for (int variant = 0; variant < 3; ++variant) {
+        EntityClassRecordDesc d = whole;
+        if (variant == 0) {
+          d.values.Int(7);
+        } else {
+          const int keep = variant == 1 ? count - 1 : count / 2;
+          if (keep < 0) continue;
+          d.values = WorldScript();
+          for (int i = 0; i < keep; ++i) {
+            const WsToken& t = tokens[(size_t)i];
+            if (t.kind == WsKind::Hex) d.values.Hex((uint32_t)t.value);
+            else if (t.kind == WsKind::Float) d.values.Float(t.f);
+            else if (t.kind == WsKind::String) d.values.Str(t.text);
+            else if (t.kind == WsKind::Word) d.values.Word(t.text);
+            else d.values.Int(t.value);
+          }
+          d.tokenCount = variant == 1 ? keep : count;
+        }
+        WorldScript s;
+        WriteEntityClassRecord(s, d);
+        WriteEntityClassRecord(s, *next, SomeValues(*next), 1);
+        static const char* const kVariants[3] = {"_spare", "_short", "_cut"};
+        seeds.Add(std::string("malformed_") + row->name + kVariants[variant] + form, Form(s, binary));
+      }
+    }
   }
 }
 

@@ -375,14 +375,29 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
   mover->InitNode();
   mover->m_boAtEnd = mover->m_boLock = 1;
   mover->m_unActiveObjects = 3;
-  seeds.Add("object_mover", NodeRecord(mover));
+  const std::vector<uint8_t> moverRecord = NodeRecord(mover);
+  seeds.Add("object_mover", moverRecord);
+  // Malformed: cut inside its state words, and counting more movable objects than its three slots.
+  seeds.Add("object_mover_cut", std::vector<uint8_t>(moverRecord.begin(), moverRecord.end() - 6));
+  std::vector<uint8_t> overCounted = moverRecord;
+  overCounted[overCounted.size() - 1] = 4;
+  seeds.Add("object_mover_count_4", overCounted);
+  overCounted[overCounted.size() - 4] = 0xFF;
+  seeds.Add("object_mover_count_huge", overCounted);
   delete mover;
   CPropMotionControlledObject* motion = new ("Fuzz", 0, 0x1001) CPropMotionControlledObject();
   motion->InitNode();
   motion->m_unControlFlags.unAllFlags = 0x64000000u;
   motion->m_fPositionLerpValue = 0.5f;
   motion->m_fRotationLerpValue = 1.0f;
-  seeds.Add("motion_controlled_object", NodeRecord(motion));
+  const std::vector<uint8_t> motionRecord = NodeRecord(motion);
+  seeds.Add("motion_controlled_object", motionRecord);
+  // Malformed: cut inside its lerp values, and a position lerp past its end (1.5, big-endian).
+  seeds.Add("motion_controlled_object_cut", std::vector<uint8_t>(motionRecord.begin(), motionRecord.end() - 5));
+  std::vector<uint8_t> pastEnd = motionRecord;
+  const uint8_t onePointFive[4] = {0x3F, 0xC0, 0x00, 0x00};
+  std::copy(onePointFive, onePointFive + 4, pastEnd.end() - 12);
+  seeds.Add("motion_controlled_object_past_end", pastEnd);
   delete motion;
   kind = 0;
   for (CFWorldNode* pickup : NewPickups()) {

@@ -43,6 +43,7 @@
 #include "sampleLevelStorm.h"
 #include "sampleLevelStates.h"
 #include "sampleLevelGiant.h"
+#include "sampleLevelMachines.h"
 #include "sampleLevelGrime.h"
 #include "sampleLevelHud.h"
 #include "sampleLevelTube.h"
@@ -364,6 +365,16 @@ int main(int argc, char** argv) {
     std::vector<qftools::SampleWorldPackage> level;
     if (!qftools::BuildSampleStatesWorldPackages("lv", data.string(), &level, &error)) {
       fprintf(stderr, "makedisc: the states level: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The machines level on the playground's scenery and the world that starts it ("lv\machines").
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSampleMachinesWorldPackages("lv", data.string(), &level, &error)) {
+      fprintf(stderr, "makedisc: the machines level: %s\n", error.c_str());
       return 1;
     }
     if (!WriteWorldPackages(outDir, level)) return 1;
