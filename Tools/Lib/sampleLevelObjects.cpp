@@ -4,8 +4,10 @@
 #include <map>
 
 #include "actorWriter.h"
+#include "overlayKindClassWriter.h"
 #include "packageFolder.h"
 #include "sampleLevelWorlds.h"
+#include "textureWriter.h"
 #include "worldScriptWriterActions.h"
 #include "worldScriptWriterEntityClasses.h"
 #include "worldScriptWriterNodes.h"
@@ -80,9 +82,10 @@ WsNode Scenery(const char* name, const char* actor, float x, float y, float z) {
   return n;
 }
 
-/// The crate: three stages of one hit each, taking the spin (at most one hit in 0.6 s, so that one
-/// spin counts once), its remaining share shown over it as a percentage; destroyed, it leaves the
-/// simulation.
+/// The crate: a destruction object taking 60 hits, its remaining share shown over it as a percentage
+/// and its face's damage texture a frame further on for each third taken. A spin sweeps it on every
+/// frame its reach overlaps the crate (some 26 frames from beside the lane), so that the third spin
+/// breaks it; destroyed, it leaves the simulation and disappears.
 WsNode Crate() {
   WsNode crate = StillBox("Crate", "objcrate", kSampleObjectsCrate[0], 0, kSampleObjectsCrate[1], 80, 80, 80);
   Values v;
@@ -91,15 +94,56 @@ WsNode Crate() {
   v["showRemainingHits"].numbers = {1};
   v["showAsPercent"].numbers = {1};
   v["hitsMessageOffset"].numbers = {0, 120, 0};
-  v["timeBetweenHits"].numbers = {0.6};
-  v["reactiveStages"].numbers = {3};
-  v["stage1Hits"].numbers = {1};
-  v["stage2Hits"].numbers = {1};
-  v["stage3Hits"].numbers = {1};
+  v["swayMaxHits"].numbers = {3};
+  v["swayTime"].numbers = {0.25};
+  v["reactiveStages"].numbers = {1};
+  v["stage1Hits"].numbers = {60};
+  v["stage1Mesh"].numbers = {Crc("objcrate"), 4};  // the actor's mesh, in the level's package
   v["actorAlpha"].numbers = {1.0};
-  crate.entityClass = EntityClassRecord(*WsFindEntityClassRow("Reactive Object"), v);
-  crate.className = "CPropReactiveObject";
+  crate.entityClass = EntityClassRecord(*WsFindEntityClassRow("Prop Destructable Object"), v);
+  crate.className = "CPropDestructionObject";
   return crate;
+}
+
+/// The level's floating texts, "Floating Hit Strings": two texts the message manager hands out in
+/// turn, rising over what they are shown for.
+WsNode FloatingHitStrings() {
+  WsNode set;
+  set.keyword = "overlayset";
+  set.name = "Floating Hit Strings";
+  set.record.isStatic = 0;
+  OverlaySetRecordDesc box;
+  box.size[0] = 300.0f;
+  box.size[1] = 40.0f;
+  WriteOverlaySetRecord(set.kindData, box);
+  for (const char* name : {"FloatingHit1", "FloatingHit2"}) {
+    WsNode text;
+    text.keyword = "stringoverlay";
+    text.name = name;
+    text.className = "COverlayFloatingText";
+    text.record.isStatic = 0;
+    text.record.visible = 0;
+    OverlayRecordDesc size;
+    size.size[0] = 200.0f;
+    size.size[1] = 24.0f;
+    WriteOverlayRecord(text.kindData, size);
+    StringOverlayRecordDesc look;
+    look.colour[0] = 255, look.colour[1] = 240, look.colour[2] = 120, look.colour[3] = 127;  // halved when shown
+    look.horzFormat = 1;
+    look.vertFormat = 1;
+    look.hasShadow = 1;
+    look.preallocate = 1;
+    look.maxStringLength = 16;
+    look.font = "pausefont";
+    look.fontDeployLocation = 4;  // any package: the pause menu's world keeps it
+    look.stringTable = "quillfinsavetext";
+    look.stringTableDeployLocation = 4;
+    look.key = "NONE";  // the message manager sets every text
+    WriteStringOverlayRecord(text.kindData, look);
+    text.entityClass = OverlayKindRecord(OverlayKind::FloatingText, FloatingTextValues(1.5f, 2.0f, 0.0f, 40.0f));
+    set.children.push_back(text);
+  }
+  return set;
 }
 
 /// The button beside the lane: live while the character is within 1.3 m, pressed by a spin then, it
@@ -119,15 +163,15 @@ WsNode Button() {
   return button;
 }
 
-/// The door across the lane: locked at the start, it opens by distance (3.5 m, no portal) once
-/// unlocked. Its body takes no part in the simulation: the panel shows whether it is open.
+/// The door across the lane: locked at the start, it opens by distance (6 m, no portal, so that it
+/// stays open while the chase camera passes) once unlocked. Its body takes no part in the simulation: the panel shows whether it is open.
 WsNode Door() {
   BoxStyle style;
   style.solid = false;
   style.animQueue = 4;
   WsNode n = StillBox("Door", "objdoor", kSampleObjectsDoor[0], 0, kSampleObjectsDoor[1], 200, 220, 20, style);
   Values v;
-  v["openRange"].numbers = {350};
+  v["openRange"].numbers = {600};
   v["doorStartsLocked"].numbers = {1};
   v["actorAlpha"].numbers = {1.0};
   n.entityClass = EntityClassRecord(*WsFindEntityClassRow("Smart Door"), v);
@@ -142,23 +186,28 @@ std::vector<WsNode> Hazard() {
   WriteSplineRecord(track.kindData, WsStraightSpline({{kSampleObjectsLaneX - 250, 0, kSampleObjectsHazardZ},
                                                       {kSampleObjectsLaneX, 0, kSampleObjectsHazardZ},
                                                       {kSampleObjectsLaneX + 250, 0, kSampleObjectsHazardZ}}));
-  // A moving body without gravity, upright: the hazard moves it by its velocity along the track.
-  SimBodyValues sliding;
-  sliding.mass = 100.0f;
-  sliding.gravityMultiplier = 0.0f;
-  sliding.rotationMode = 2;
-  sliding.offset[1] = 30.0f;
-  WorldScript box;
-  box.Float(100.0f).Float(60.0f).Float(50.0f).Int(0).Int(0);
-  PropRecordDesc prop;
-  prop.lods = {{"objhazard", 0.0f}};
-  WsNode hazard = SampleSimBodyNode("SlidingHazard", "SimBodyBox", sliding, box, prop);
+  // A simulation object without a body: the hazard carries the node along the track by its velocity
+  // and finds the character within a sphere about its block.
+  WsNode hazard = SamplePlacedNode("simulation_object", "SlidingHazard", 0, 0, 0);
+  SimObjectRecordDesc record;
+  record.prop.lods = {{"objhazard", 0.0f}};
+  WriteSimObjectRecord(hazard.kindData, record);
   hazard.record.placement.position[0] = kSampleObjectsLaneX - 250;
   hazard.record.placement.position[2] = kSampleObjectsHazardZ;
   hazard.record.isStatic = 0;
   Values v;
+  v["initiallyActive"].numbers = {1};
   v["initiallyVisible"].numbers = {1};
+  v["startsHazardous"].numbers = {1};
+  v["removeCollisions"].numbers = {1};
+  v["startFollowingSpline"].numbers = {1};
+  v["targetContactAnim"].numbers = {-2};
   v["contactHitType"].numbers = {(double)kEnemyGeneralHit};
+  v["target"].numbers = {Crc("Hero")};
+  v["useHazardSphere"].numbers = {1};
+  v["hazardSphere"].numbers = {70};
+  v["hazardSphereOnNode"].numbers = {Crc("objhazard")};
+  v["hazardSphereOffset"].numbers = {0, 30, 0};
   v["damageAmount"].numbers = {1};
   v["knocksPlayerBack"].numbers = {1};
   v["splineHazard"].numbers = {1};
@@ -193,9 +242,26 @@ WsNode Windmill() {
   style.onBase = false;
   WsNode n = StillBox("Windmill", "objwindmill", kSampleObjectsWindmill[0], 150, kSampleObjectsWindmill[1], 180, 180, 12, style);
   Values v;
-  v["axisOfRotation"].numbers = {2};
-  v["maxRotationSpeed"].numbers = {0.2};
+  v["operatorAction"].numbers = {4};  // blown
+  v["operateOnLeft"].numbers = {1};
+  v["operateOnRight"].numbers = {1};
+  v["operateOnUp"].numbers = {1};
+  v["operateOnDown"].numbers = {1};
+  v["operationSpeed"].numbers = {0.02};
+  v["distance"].numbers = {51.05};
   v["maxPowerGeneration"].numbers = {100};
+  v["powerReductionType"].numbers = {1};  // gradual
+  v["reductionRate"].numbers = {0.05};
+  v["operationToPowerRatio"].numbers = {0.03};
+  v["axisOfRotation"].numbers = {2};
+  v["clockwise"].numbers = {1};
+  v["maxRotationSpeed"].numbers = {0.2};
+  v["dropOffRatio"].numbers = {0.02};
+  v["inputForceToSpeedRatio"].numbers = {0.001};
+  v["speedToOperationRatio"].numbers = {0.005};
+  v["rotationSpeedToMatchSound"].numbers = {0.2};
+  v["maxSemitoneShift"].numbers = {18};
+  v["minSemitoneShift"].numbers = {-18};
   v["actorAlpha"].numbers = {1.0};
   n.entityClass = EntityClassRecord(*WsFindEntityClassRow("Windmill"), v);
   n.className = "CPropWindmill";
@@ -243,7 +309,7 @@ WsWorld SampleObjectsWorld() {
   hall.children.insert(hall.children.begin(), {chase, ObjectsPad(), physics});
   hall.children.push_back(Scenery("WindmillMast", "objmast", kSampleObjectsWindmill[0], 0, kSampleObjectsWindmill[1] + 10));
   hall.children.push_back(Scenery("FanMast", "objmast", kSampleObjectsFan[0], 0, kSampleObjectsFan[1] + 10));
-  main.nodes = {hall};
+  main.nodes = {hall, FloatingHitStrings()};
   w.sectors = {main};
   return w;
 }
@@ -253,7 +319,9 @@ WsWorld SampleObjectsStartWorld() { return SampleStartWorldTowards(kSampleObject
 bool BuildSampleObjectsWorldPackages(const std::string& path, const std::string& dataDir,
                                      std::vector<SampleWorldPackage>* out, std::string* error) {
   std::vector<PackageFile> own;
-  if (!GatherPackageFolder(dataDir + "/packages/objects", true, &own, error) || !CompileActorSources(&own, error))
+  const std::string folder = dataDir + "/packages/objects";
+  if (!GatherPackageFolder(folder, true, &own, error) || !CompileTextureSources(folder, &own, error) ||
+      !CompileActorSources(&own, error))
     return false;
   return BuildPlaygroundLevelPackages(path, dataDir, kSampleObjectsWorld, "objects", SampleObjectsStartWorld(),
                                       SampleObjectsWorld(), std::move(own), out, error);
