@@ -1,7 +1,7 @@
 // End to end on the executable: the level objects' level ("lv\objects"), the playground's scenery with
 // its main character as the puffing kind. A pad script spins the character three times beside the
-// crate at the start of its lane (each spin takes a third: its remaining share rises over it and its
-// face's damage texture steps on a frame, and the third breaks it), walks it up to the button and
+// crate at the start of its lane (each spin sweeps it some 26 times: its remaining share rises over it,
+// and the third spin breaks it), walks it up to the button and
 // spins again (the button disappears and unlocks the door), walks it on through the door, now opening,
 // and across the hazard's track onto the bounce peg, jumps and butt-bounces twice on the peg, and puffs
 // at the windmill and the fan at the lane's end, which wind up and spin. The log shows the states in

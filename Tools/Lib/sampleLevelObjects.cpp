@@ -82,8 +82,8 @@ WsNode Scenery(const char* name, const char* actor, float x, float y, float z) {
   return n;
 }
 
-/// The crate: a destruction object taking 60 hits, its remaining share shown over it as a percentage
-/// and its face's damage texture a frame further on for each third taken. A spin sweeps it on every
+/// The crate: a destruction object taking 60 hits, its remaining share shown over it as a percentage,
+/// its face showing the damage texture (a frame for each third taken). A spin sweeps it on every
 /// frame its reach overlaps the crate (some 26 frames from beside the lane), so that the third spin
 /// breaks it; destroyed, it leaves the simulation and disappears.
 WsNode Crate() {

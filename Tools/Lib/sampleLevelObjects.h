@@ -1,11 +1,11 @@
 // The sample disc's level objects' level, "objectsworld", on the playground's scenery with its main
 // character as the puffing kind (B spins, Z blows, A jumps, X butt-bounces in the air). The character
 // starts at the left back of the ground facing +z, and a lane runs straight ahead of it beside the
-// ramp: a breakable crate just right of the lane (three stages of one hit, its remaining share shown
-// over it as it is hit), a button beside the lane that, once the character comes near, disappears
-// and unlocks the door standing across the lane further on (a smart door without a portal, opening
-// by distance once unlocked), a hazard sliding to and fro across the lane on its spline, a bounce peg
-// in the lane that steps down as it is butt-bounced, and at the lane's end a windmill and a fan side by
+// ramp: a breakable crate just right of the lane (three spins break it, its remaining share shown over
+// it as it is hit), a button beside the lane that, spun while the character is near, disappears and
+// unlocks the door standing across the lane further on (a smart door without a portal, opening by
+// distance once unlocked), a hazard sliding to and fro across the lane on its spline, a bounce peg in
+// the lane that steps down as it is butt-bounced, and at the lane's end a windmill and a fan side by
 // side on their masts, which the puff winds and spins. "PATH\objects" starts it through "transab", as
 // the other start worlds do.
 #pragma once
