@@ -222,8 +222,10 @@ int CPropInteractiveBounceButton::UserFunction1(void* i_pParms) {
   return 0;
 }
 
-int CPropInteractiveBounceButton::UserFunction2(void* i_pParms) {
-  if (!CPropInteractiveObject::UserFunction2(i_pParms)) return 0;
+int CPropInteractiveBounceButton::UserFunction2(void*) {
+  // The interactive words are applied only once the whole record has been read and found sound.
+  TInteractiveRecord base;
+  if (!ReadInteractiveFields(0, &base)) return 0;
   char** c = g_ppSaveDataPos;
   if (!LoadGraphicStatus(nullptr)) return 0;
   if (!UtilSaveDataFits(c, 4 * kBounceButtonRecordWords, true)) {
@@ -242,6 +244,7 @@ int CPropInteractiveBounceButton::UserFunction2(void* i_pParms) {
              crc, state);
     return 0;
   }
+  ApplyInteractiveRecord(base);
   m_eButtonState = (EInteractiveBounceButton_State)state;
   m_xBounceButtonFlags.unAllFlags = flags;
   m_nActivationCount = count;
@@ -341,7 +344,8 @@ int CPropInteractiveBouncePeg::UserFunction1(void* i_pParms) {
 }
 
 int CPropInteractiveBouncePeg::UserFunction2(void*) {
-  if (!ReadInteractiveRecord(4 * kBouncePegRecordWords)) return 0;
+  TInteractiveRecord base;
+  if (!ReadInteractiveFields(4 * kBouncePegRecordWords, &base)) return 0;
   char** c = g_ppSaveDataPos;
   int hits = 0, hit = 0;
   float lockOut = 0.0f;
@@ -355,6 +359,7 @@ int CPropInteractiveBouncePeg::UserFunction2(void*) {
              crc, hits, m_nMaxNoOfHits);
     return 0;
   }
+  ApplyInteractiveRecord(base);
   m_nCurrentNoOfHits = hits;
   m_fTimeTillNextBounceAllowed = lockOut;
   m_anim_pressed = anim;

@@ -133,24 +133,31 @@ int CPropInteractiveObject::UserFunction1(void*) {
 int CPropInteractiveObject::UserFunction2(void*) { return ReadInteractiveRecord(0); }
 
 int CPropInteractiveObject::ReadInteractiveRecord(int i_nMoreBytes) {
+  TInteractiveRecord record;
+  if (!ReadInteractiveFields(i_nMoreBytes, &record)) return 0;
+  ApplyInteractiveRecord(record);
+  return 1;
+}
+
+int CPropInteractiveObject::ReadInteractiveFields(int i_nMoreBytes, TInteractiveRecord* o_pRecord) {
   char** c = g_ppSaveDataPos;
   if (!LoadGraphicStatus(nullptr)) return 0;
   if (!UtilSaveDataFits(c, 4 * kInteractiveRecordWords + i_nMoreBytes, true)) {
     bkPrintf("CPropInteractiveObject::UserFunction2: the snapshot record of node %08x is cut short; it is not read\n", crc);
     return 0;
   }
-  unsigned int flags = 0, mesh = 0;
-  float timer = 0.0f;
-  int bodyFlags = 0;
-  UtilReadUint32(c, &flags);
-  UtilReadFloat(c, &timer);
-  UtilReadInt(c, &bodyFlags);
-  UtilReadUint32(c, &mesh);
-  m_xFlags.m_unAllFlags = flags;
-  m_fResetTimer = timer;
-  if (simObjectType == EFSIMOBJECT_BODY && body) bcBodySetFlags(body, 0xFFFFFFFFu, (unsigned int)bodyFlags);
-  if (mesh && actorResource) actorResource->SetMesh(mesh, 0, 0);
+  UtilReadUint32(c, &o_pRecord->flags);
+  UtilReadFloat(c, &o_pRecord->resetTimer);
+  UtilReadInt(c, &o_pRecord->bodyFlags);
+  UtilReadUint32(c, &o_pRecord->mesh);
   return 1;
+}
+
+void CPropInteractiveObject::ApplyInteractiveRecord(const TInteractiveRecord& i_xRecord) {
+  m_xFlags.m_unAllFlags = i_xRecord.flags;
+  m_fResetTimer = i_xRecord.resetTimer;
+  if (simObjectType == EFSIMOBJECT_BODY && body) bcBodySetFlags(body, 0xFFFFFFFFu, (unsigned int)i_xRecord.bodyFlags);
+  if (i_xRecord.mesh && actorResource) actorResource->SetMesh(i_xRecord.mesh, 0, 0);
 }
 
 // --- The button ----------------------------------------------------------------------------------

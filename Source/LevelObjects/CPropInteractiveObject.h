@@ -48,6 +48,17 @@ class CPropInteractiveObject : public CPropGameObject {
   CECInteractiveObject* InteractiveInfo() const;
   /// The interactive-object record, refused (0, logged) unless it and the given bytes after it fit.
   int ReadInteractiveRecord(int i_nMoreBytes);
+  /// The interactive-object words of a record, read and not yet applied.
+  struct TInteractiveRecord {
+    unsigned int flags;
+    float resetTimer;
+    int bodyFlags;
+    unsigned int mesh;
+  };
+  /// The graphic status, then the interactive-object words read into o_pRecord and left unapplied, so
+  /// that a record whose later parts are refused changes none of them; 0 (logged) when cut short.
+  int ReadInteractiveFields(int i_nMoreBytes, TInteractiveRecord* o_pRecord);
+  void ApplyInteractiveRecord(const TInteractiveRecord& i_xRecord);
 
   CFWorldNode* m_pxTriggerObject;
   float m_fRadius;

@@ -225,10 +225,16 @@ TEST_F(BounceButtons, RecordsRoundTripAndMalformedOnesAreRefused) {
       target = Button(("t" + std::to_string(n++)).c_str());
     else
       target = Peg(("t" + std::to_string(n++)).c_str(), [](CIECInteractiveBouncePeg* ec) { ec->maxNoOfHits = 3; });
+    const unsigned int flags = target->m_xFlags.m_unAllFlags;
+    const float timer = target->m_fResetTimer;
     testing::internal::CaptureStderr();
     EXPECT_EQ(ReadRecord(target, data), 0);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("UserFunction2"), std::string::npos);
+    // A refused record leaves the object's interactive state as it was, although its first parts read.
+    EXPECT_EQ(target->m_xFlags.m_unAllFlags, flags);
+    EXPECT_EQ(target->m_fResetTimer, timer);
   }
+  ASSERT_TRUE(b->m_xFlags.boActive) << "the recorded button was pressed, so a partial read would show";
 }
 
 // --- Script conditions and actions ---------------------------------------------------------------

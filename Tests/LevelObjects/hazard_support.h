@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "../Platforms/platform_support.h"
+#include "Game/CGameMode_World.h"
+#include "Game/CSFXManager.h"
 #include "feCore/CFAnimActorResource.h"
+#include "feCore/CFSoundContext.h"
 
 namespace hazardtest {
 
@@ -55,6 +58,40 @@ class Scripted : public T {
   }
   ScriptedAnims* Anims() const { return static_cast<ScriptedAnims*>(this->actorResource); }
   std::vector<unsigned int> started;
+};
+
+/// While it lives, the level has a sound manager whose positional sounds are asked of this context,
+/// which notes each one asked for and makes none (so nothing plays and nothing is tracked).
+class PositionalSoundRequests : public CFSoundContext {
+ public:
+  explicit PositionalSoundRequests(CGameMode_World* level)
+      : CFSoundContext("CFSoundContext"), m_level(level), m_savedContext(level->soundContext),
+        m_savedManager(level->m_pxSFXManager) {
+    level->soundContext = this;
+    level->m_pxSFXManager = m_manager = new ("File", 0, 0x1001) CSFXManager(level);
+  }
+  ~PositionalSoundRequests() override {
+    m_level->m_pxSFXManager = m_savedManager;
+    delete m_manager;
+    m_level->soundContext = m_savedContext;
+  }
+  CFSoundResource* CreateSoundPositional(unsigned int, unsigned int soundCRC, unsigned int, CFTransform*, int,
+                                         unsigned int) override {
+    requests.push_back(soundCRC);
+    return nullptr;
+  }
+  int Count(unsigned int soundCRC) const {
+    int n = 0;
+    for (unsigned int r : requests) n += r == soundCRC;
+    return n;
+  }
+  std::vector<unsigned int> requests;
+
+ private:
+  CGameMode_World* m_level;
+  CFSoundContext* m_savedContext;
+  CSFXManager* m_savedManager;
+  CSFXManager* m_manager;
 };
 
 class HazardTest : public platformtest::PlatformTest {

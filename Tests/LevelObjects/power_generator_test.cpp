@@ -132,6 +132,35 @@ TEST_F(PowerGenerators, AChargerTakesOnlyItsHitsByDamageAndARestoredFullChargerS
   EXPECT_EQ(other->m_fPowerGenerated, 0.0f) << "not a hit charger by its action";
 }
 
+TEST_F(PowerGenerators, AChargerSoundsItsChargeWhileHitAndItsFullChargeUnlessRestoredFull) {
+  auto* sounds = new ("File", 0, 0x1001) PositionalSoundRequests(level);
+  const unsigned int charging = 0xC1u, charged = 0xC2u;
+  auto setup = [&](CIECHitCharger* ec) {
+    ec->operatorAction = EPSEOPERATOR_ACTION_HIT;
+    ec->hitType.allBits = HitFlag(EPSEHIT_TYPE_PLAYER_MELEE);
+    ec->operationToPowerRatio = 2.0f;
+    ec->holdWhenAtMax = 1;
+    ec->chargeUpSfx.attributeCRC = charging;
+    ec->chargedSfx.attributeCRC = charged;
+  };
+  auto* c = Generator<CPropHitCharger, CIECHitCharger>("charger", setup);
+  c->Hit(EPSEHIT_TYPE_PLAYER_MELEE, player, nullptr, nullptr, 3.0f);
+  c->Update();
+  EXPECT_GE(sounds->Count(charging), 1) << "charging while hit";
+  EXPECT_EQ(sounds->Count(charged), 0);
+  c->Hit(EPSEHIT_TYPE_PLAYER_MELEE, player, nullptr, nullptr, 3.0f);
+  ASSERT_EQ(c->m_boFullyCharged, 1);
+  c->Update();
+  EXPECT_GE(sounds->Count(charged), 1) << "fully charged";
+  const std::vector<char> record = Record(c);
+  auto* restored = Generator<CPropHitCharger, CIECHitCharger>("restored", setup);
+  ASSERT_EQ(ReadRecord(restored, record), 1);
+  sounds->requests.clear();
+  for (int i = 0; i < 5; ++i) restored->Update();
+  EXPECT_EQ(sounds->Count(charged), 0) << "a charger restored full plays no charged sound";
+  delete sounds;
+}
+
 TEST_F(PowerGenerators, AGeneratorWithoutAMaximumReadsFullAndItsRecordsRoundTrip) {
   auto* g = Generator<CPropPowerGenerator, CIECPowerGenerator>("empty", [](CIECPowerGenerator* ec) { ec->maxPowerGeneration = 0.0f; });
   CPropPowerGenerator::ms_fPowerGenerated = 0.5f;

@@ -406,6 +406,31 @@ TEST_F(DestructionObjects, ACrateScattersItsPickupsOnceAndNeverAgainAfterARestor
   EXPECT_EQ(pickups->m_axActiveSpawningPickups[0].GetNumEntries(), 7);
 }
 
+TEST_F(DestructionObjects, TheDestructionSoundPlaysOnceAtTheEventAndNotAfterARestore) {
+  auto* sounds = new ("File", 0, 0x1001) PositionalSoundRequests(level);
+  const unsigned int crash = 0xC4A5u;
+  auto* o = Building("shed", [&](CIECPropDestructableObject* ec) {
+    ec->destructionSound.attributeCRC = crash;
+    ec->destroyAnim.attributeCRC = 0x1234;
+  });
+  Strike(o);
+  o->Update();
+  o->Update();
+  EXPECT_EQ(sounds->Count(crash), 0) << "not while the destruction animation plays";
+  o->Anims()->Finish();
+  o->Update();
+  ASSERT_EQ(o->m_boDestroyComplete, 1);
+  EXPECT_EQ(sounds->Count(crash), 1);
+  for (int i = 0; i < 5; ++i) o->Update();
+  EXPECT_EQ(sounds->Count(crash), 1) << "once";
+  const std::vector<char> record = Record(o);
+  auto* restored = Building("restored", [&](CIECPropDestructableObject* ec) { ec->destructionSound.attributeCRC = crash; });
+  ASSERT_EQ(ReadRecord(restored, record), 1);
+  for (int i = 0; i < 5; ++i) restored->Update();
+  EXPECT_EQ(sounds->Count(crash), 1) << "a restored wreck stays quiet";
+  delete sounds;
+}
+
 TEST_F(DestructionObjects, AttachedSmokeStartsFireGoesOutAndAChainEffectKeepsRunning) {
   auto* o = Building("hut", [](CIECPropDestructableObject*) {});
   const struct {

@@ -43,6 +43,7 @@
 #include "sampleLevelStorm.h"
 #include "sampleLevelStates.h"
 #include "sampleLevelGiant.h"
+#include "sampleLevelObjects.h"
 #include "sampleLevelMachines.h"
 #include "sampleLevelGrime.h"
 #include "sampleLevelHud.h"
@@ -355,6 +356,16 @@ int main(int argc, char** argv) {
     std::vector<qftools::SampleWorldPackage> level;
     if (!qftools::BuildSampleArmsWorldPackages("lv", data.string(), &level, &error)) {
       fprintf(stderr, "makedisc: the stretch-arms section: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The level objects' level on the playground's scenery and the world that starts it ("lv\objects").
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSampleObjectsWorldPackages("lv", data.string(), &level, &error)) {
+      fprintf(stderr, "makedisc: the level objects' level: %s\n", error.c_str());
       return 1;
     }
     if (!WriteWorldPackages(outDir, level)) return 1;
