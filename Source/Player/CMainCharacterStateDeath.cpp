@@ -2,6 +2,7 @@
 
 #include "CPropMainCharacter.h"
 #include "Cameras/CChaseCamera.h"
+#include "Enemies/CPropGiantNimbrelBoss.h"
 #include "Game/CGameMode_ScreenFade.h"
 #include "Game/CGlobalData.h"
 #include "Game/CStringCRC.h"
@@ -172,8 +173,9 @@ void CMainCharacterStateDeath::Respawn() {
         c->UpdateInvulnerable();
         c->UpdateFlashState();
         if (c->m_fHealth <= 0.0f) c->m_fHealth = starting;
-        // The giant boss's laser belongs to the boss, which switches it off when it exists.
-        c->m_fLaserActiveTime = 0.0f;
+        // The boss's eye laser stops, and the player's laser ends on the next flight update.
+        if (CPropGiantNimbrelBoss* boss = g_globalData.m_pxGiantNimbrel) boss->EnableNimbrelLaser(0);
+        c->m_fLaserDuration = 0.0f;
         break;
       default:
         if (level->m_eGameType == EPSEGAMETYPE_2_5D_PLATFORM) c->m_fHealth = starting;
