@@ -31,9 +31,6 @@ static const unsigned int kBodyFlagDriving = 0x800u;
 // The giant's collapse hits what it meets with this damage.
 static const float kGiantCollapseDamage = 5.0f;
 static const unsigned int kGiantCollapseMaxResults = 32;
-// The hazards that the collapse hits as a projectile: the net copters and the trip hazard.
-static const EFEntityClassId kNetCoptersAnimHazardClass = (EFEntityClassId)98;
-static const EFEntityClassId kTripAnimHazardClass = (EFEntityClassId)104;
 
 static EPSEGameType LevelGameType() {
   const CGameMode_World* level = g_globalData.m_pxCurrentLevel;
@@ -246,8 +243,9 @@ void CMainCharacterStateDeath::UpdateGiantNimbrelCollision() {
     if (!prop) continue;
     float* impact = results[i].xCollisionInfo.impact;
     float direction[4] = {impact[0] - cylinder.base[0], impact[1] - cylinder.base[1], impact[2] - cylinder.base[2], 1.0f};
-    const bool hazard = prop->IsNodeOfEntityClass(kNetCoptersAnimHazardClass, false) ||
-                        prop->IsNodeOfEntityClass(kTripAnimHazardClass, false);
+    // The net copters and the trip hazard take the collapse as a projectile.
+    const bool hazard = prop->IsNodeOfEntityClass(EFENTITYCLASSID_NET_COPTERS_ANIM_HAZARD, false) ||
+                        prop->IsNodeOfEntityClass(EFENTITYCLASSID_TRIP_ANIM_HAZARD, false);
     prop->Hit(hazard ? EPSEHIT_TYPE_PLAYER_PROJECTILE : EPSEHIT_TYPE_PLAYER_GENERAL, c, direction, impact,
               kGiantCollapseDamage);
   }
