@@ -9,7 +9,7 @@
 #include "Game/UtilSaveStream.h"
 #include "LevelObjects/CPropInteractiveObject.h"
 #include "LevelObjects/CSplineManager.h"
-#include "LevelObjects/FleeingCrowdStandIns.h"
+#include "LevelObjects/CFleeingCrowdManager.h"
 #include "Player/CPropMainCharacter.h"
 #include "bActor/actorInstance.h"
 #include "bCollision/body.h"
@@ -79,9 +79,9 @@ CECGiantNimbrelBoss* CPropGiantNimbrelBoss::BossInfo() const {
   return entityClass ? dynamic_cast<CECGiantNimbrelBoss*>(entityClass) : nullptr;
 }
 
-CFWorldNode* CPropGiantNimbrelBoss::FleeingCrowd() {
+CFleeingCrowdManager* CPropGiantNimbrelBoss::FleeingCrowd() {
   CGameMode_World* level = g_globalData.m_pxCurrentLevel;
-  return level ? level->m_pxFleeingCrowdManager : nullptr;
+  return level ? dynamic_cast<CFleeingCrowdManager*>(level->m_pxFleeingCrowdManager) : nullptr;
 }
 
 static CFWorldNodeRoom* RoomOf(CFWorldNode* node) {
@@ -123,7 +123,8 @@ void CPropGiantNimbrelBoss::PostLoadFixup(CFMode_World* i_pxWorld, int i_nFixupP
   }
   m_pxPupil = actorResource ? actorResource->FindNodeInstancePtr(bkStringCRC("pupil", 0)) : nullptr;
   if (lazerEffect) lazerEffect->ShowNode(0);
-  if (CFWorldNode* crowd = FleeingCrowd()) FleeingCrowdAddPersistantScarePoint(crowd, transform->position, boundingRadius);
+  if (CFleeingCrowdManager* crowd = FleeingCrowd())
+    crowd->AddPersistantScarePoint(reinterpret_cast<const float(*)[3]>(transform->position), boundingRadius);
 }
 
 void CPropGiantNimbrelBoss::RegisterResourceClients(CFMode_World* worldPtr, unsigned int globalCRC, unsigned int localCRC) {
@@ -146,7 +147,8 @@ void CPropGiantNimbrelBoss::RegisterResourceClients(CFMode_World* worldPtr, unsi
 
 void CPropGiantNimbrelBoss::PreShutdown(int i_nShutdownPass) {
   if (i_nShutdownPass == 0) {
-    if (CFWorldNode* crowd = FleeingCrowd()) FleeingCrowdRemovePersistantScarePoint(crowd, transform->position);
+    if (CFleeingCrowdManager* crowd = FleeingCrowd())
+      crowd->RemovePersistantScarePoint(reinterpret_cast<const float(*)[3]>(transform->position));
     GiveBackRenderParms();
     if (g_globalData.m_pxGiantNimbrel == this) g_globalData.m_pxGiantNimbrel = nullptr;
     m_bLaserEye = 0;

@@ -9,6 +9,7 @@
 #include "qexp_GiantNimbrelBoss.h"
 
 class CFRenderParms;
+class CFleeingCrowdManager;
 class CSplineManager;
 struct _TFNodeInstancePtr;
 
@@ -92,7 +93,7 @@ class CPropGiantNimbrelBoss : public CPropCharacter {
   /// The iced model, when set, shows the boss's animation at the boss's progress.
   void FollowWithIcedModel();
   /// The level's fleeing crowd, or null.
-  static CFWorldNode* FleeingCrowd();
+  static CFleeingCrowdManager* FleeingCrowd();
 
   Util_CStateSystem m_xStateSystem;
   int m_nUnfreezeAnimCounter;

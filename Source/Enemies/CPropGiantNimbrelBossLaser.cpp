@@ -11,7 +11,7 @@
 #include "Game/GameScriptSupport.h"
 #include "Game/UtilSaveStream.h"
 #include "LevelObjects/CSplineManager.h"
-#include "LevelObjects/FleeingCrowdStandIns.h"
+#include "LevelObjects/CFleeingCrowdManager.h"
 #include "Player/CCharacterControlFlyingProfile.h"
 #include "Player/CPropMainCharacter.h"
 #include "bKernel/debug.h"
@@ -136,7 +136,7 @@ void CPropGiantNimbrelBoss::UpdateLaser(float* o_vFocus) {
     beamRoom = start->type == EFWORLDNODETYPE_ROOM ? static_cast<CFWorldNodeRoom*>(start) : start->room;
   }
   if (CFxLazer* beam = dynamic_cast<CFxLazer*>(effect)) beam->SetTarget(source, target, beamRoom);
-  if (CFWorldNode* crowd = FleeingCrowd()) FleeingCrowdAddScarePoint(crowd, target, kScareRadius, kScareTime);
+  if (CFleeingCrowdManager* crowd = FleeingCrowd()) crowd->AddScarePoint(target, kScareRadius, kScareTime);
   memcpy(o_vFocus, target, sizeof target);
 }
 

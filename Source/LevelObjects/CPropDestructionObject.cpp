@@ -4,7 +4,7 @@
 #include "CPickupManager.h"
 #include "Effects/CEffectManager.h"
 #include "Effects/Graphics.h"
-#include "FleeingCrowdStandIns.h"
+#include "CFleeingCrowdWaypoint.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGameProgress.h"
 #include "Game/CGlobalData.h"
@@ -109,7 +109,7 @@ void CPropDestructionObject::SwitchAttachments() {
         effect->SwitchOn();
       }
     } else if (IsOfClass(child, EFENTITYCLASSID_FLEEING_CROWD_WAYPOINT)) {
-      FleeingCrowdWaypointActivate(child, 0);
+      if (auto* waypoint = dynamic_cast<CFleeingCrowdWaypoint*>(child)) waypoint->Activate(0);
     }
   }
 }

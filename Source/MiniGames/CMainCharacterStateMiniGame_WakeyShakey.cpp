@@ -9,7 +9,7 @@
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
 #include "Game/SweptVolumeCollision.h"
-#include "LevelObjects/FleeingCrowdStandIns.h"
+#include "LevelObjects/CFleeingCrowdManager.h"
 #include "Player/CPropMainCharacter.h"
 #include "Player/LaserSoundStandIns.h"
 #include "bKernel/crc.h"
@@ -194,10 +194,10 @@ void CMainCharacterStateMiniGame_WakeyShakey::UpdateActions() {
   CSweptVolumeCollisioninfo hit;
   memset(&hit, 0, sizeof hit);
   int scorched = 0;
-  CFWorldNode* crowd = level->m_pxFleeingCrowdManager;
+  CFleeingCrowdManager* crowd = dynamic_cast<CFleeingCrowdManager*>(level->m_pxFleeingCrowdManager);
   if (!level->TraceRayIntoWorld(start, direction, &hit, 1, m_pxCharacter->Body(), 0, 0, 0)) {
     if (m_pxFxLazer) m_pxFxLazer->SetTarget(start, end, m_pxCharacter->room);
-    if (crowd) FleeingCrowdAddScarePoint(crowd, end, WAKEY_SCARE_RADIUS, WAKEY_SCARE_TIME);
+    if (crowd) crowd->AddScarePoint(end, WAKEY_SCARE_RADIUS, WAKEY_SCARE_TIME);
   } else {
     float* point = hit.xCollisionInfo.impact;
     if (m_pxFxLazer) m_pxFxLazer->SetTarget(start, point, m_pxCharacter->room);
@@ -206,9 +206,9 @@ void CMainCharacterStateMiniGame_WakeyShakey::UpdateActions() {
     if (!taken) {
       if (m_pxFxScorch) m_pxFxScorch->AddScorchPoint(point, hit.xCollisionInfo.normal, start, WAKEY_SCORCH_OFFSET, !m_boScorchWasOn);
       scorched = 1;
-      if (crowd) FleeingCrowdAddScarePoint(crowd, point, WAKEY_SCARE_RADIUS, WAKEY_SCARE_TIME);
+      if (crowd) crowd->AddScarePoint(point, WAKEY_SCARE_RADIUS, WAKEY_SCARE_TIME);
     } else if (crowd) {
-      FleeingCrowdAddScarePoint(crowd, point, WAKEY_BIG_SCARE_RADIUS, WAKEY_BIG_SCARE_TIME);
+      crowd->AddScarePoint(point, WAKEY_BIG_SCARE_RADIUS, WAKEY_BIG_SCARE_TIME);
     }
   }
   m_boScorchWasOn = scorched;

@@ -2,6 +2,7 @@
 
 #include "CPropMainCharacter.h"
 #include "Cameras/CChaseCamera.h"
+#include "Enemies/CPropGiantNimbrelBoss.h"
 #include "Game/CGameMode_ScreenFade.h"
 #include "Game/CGlobalData.h"
 #include "Game/CStringCRC.h"
@@ -30,9 +31,6 @@ static const unsigned int kBodyFlagDriving = 0x800u;
 // The giant's collapse hits what it meets with this damage.
 static const float kGiantCollapseDamage = 5.0f;
 static const unsigned int kGiantCollapseMaxResults = 32;
-// The hazards that the collapse hits as a projectile: the net copters and the trip hazard.
-static const EFEntityClassId kNetCoptersAnimHazardClass = (EFEntityClassId)98;
-static const EFEntityClassId kTripAnimHazardClass = (EFEntityClassId)104;
 
 static EPSEGameType LevelGameType() {
   const CGameMode_World* level = g_globalData.m_pxCurrentLevel;
@@ -172,8 +170,9 @@ void CMainCharacterStateDeath::Respawn() {
         c->UpdateInvulnerable();
         c->UpdateFlashState();
         if (c->m_fHealth <= 0.0f) c->m_fHealth = starting;
-        // The giant boss's laser belongs to the boss, which switches it off when it exists.
-        c->m_fLaserActiveTime = 0.0f;
+        // The boss's eye laser stops, and the player's laser ends on the next flight update.
+        if (CPropGiantNimbrelBoss* boss = g_globalData.m_pxGiantNimbrel) boss->EnableNimbrelLaser(0);
+        c->m_fLaserDuration = 0.0f;
         break;
       default:
         if (level->m_eGameType == EPSEGAMETYPE_2_5D_PLATFORM) c->m_fHealth = starting;
@@ -244,8 +243,9 @@ void CMainCharacterStateDeath::UpdateGiantNimbrelCollision() {
     if (!prop) continue;
     float* impact = results[i].xCollisionInfo.impact;
     float direction[4] = {impact[0] - cylinder.base[0], impact[1] - cylinder.base[1], impact[2] - cylinder.base[2], 1.0f};
-    const bool hazard = prop->IsNodeOfEntityClass(kNetCoptersAnimHazardClass, false) ||
-                        prop->IsNodeOfEntityClass(kTripAnimHazardClass, false);
+    // The net copters and the trip hazard take the collapse as a projectile.
+    const bool hazard = prop->IsNodeOfEntityClass(EFENTITYCLASSID_NET_COPTERS_ANIM_HAZARD, false) ||
+                        prop->IsNodeOfEntityClass(EFENTITYCLASSID_TRIP_ANIM_HAZARD, false);
     prop->Hit(hazard ? EPSEHIT_TYPE_PLAYER_PROJECTILE : EPSEHIT_TYPE_PLAYER_GENERAL, c, direction, impact,
               kGiantCollapseDamage);
   }

@@ -234,7 +234,7 @@ void CPropMainCharacter::InitDriving(int i_boResetRequired) {
 }
 
 void CPropMainCharacter::ExitDriving() {
-  // The common collision callback belongs to the movement, which installs it.
+  SetCollisionCallback(CommonCollisionCallback);
   if (CGameMode_World* level = Level()) level->m_eGameType = EPSEGAMETYPE_PLATFORM;
 }
 
@@ -294,6 +294,6 @@ void CPropMainCharacter::ExitGiantNimbrel() {
   CGameMode_World* level = Level();
   if (CFleeingCrowdManager* crowd = level ? dynamic_cast<CFleeingCrowdManager*>(level->m_pxFleeingCrowdManager) : nullptr)
     if (transform) crowd->RemovePersistantScarePoint(reinterpret_cast<const float(*)[3]>(transform->position));
-  // The common collision callback belongs to the movement, which installs it.
+  SetCollisionCallback(CommonCollisionCallback);
   if (level) level->m_eGameType = EPSEGAMETYPE_PLATFORM;
 }

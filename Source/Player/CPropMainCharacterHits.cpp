@@ -15,6 +15,7 @@
 #include "Game/CGlobalData.h"
 #include "Game/CQFController.h"
 #include "Game/CStringCRC.h"
+#include "Game/UtilNodes.h"
 #include "LevelObjects/CTriggerBoxOperator.h"
 #include "Props/CPropObjectMover.h"
 #include "bCollision/body.h"
@@ -107,7 +108,12 @@ int CPropMainCharacter::Hit(EPSEHitType hitType, CPropBase* collidingObject, flo
     const CECMainCharacter* info = MainCharacterInfo();
     if (!m_xStates.xStall.IsActive() && info && info->allowStalling) {
       m_xStateSystem.ChangeToState(&m_xStates.xStall);
-      if (impactPoint) UtilSwitchOnEffectRecursive(info->vehicleImpactEffect.Node(), impactPoint, nullptr, 0, 0, nullptr, 0, nullptr, 0, 0, 0);
+      CFWorldNode* crash = info->vehicleImpactEffect.Node();
+      if (impactPoint && crash) {
+        UtilSwitchOnEffectRecursive(crash, impactPoint, nullptr, 0, 0, nullptr, 0, nullptr, 0, 0, 0);
+        // The crash effect goes on at the character's speed.
+        if (movingTransform) UtilSetNodeVelocityRecursive(crash, movingTransform->velocityPer60th);
+      }
     }
     SetInvulernability(m_pxControlFlyingProfile ? m_pxControlFlyingProfile->m_fCrashInvulnerableTime : 0.0f, 0, 1);
   }

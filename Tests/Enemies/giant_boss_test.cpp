@@ -1,6 +1,7 @@
 // The giant boss: its red flash, the tremble and the walk speed, the laser's sweep, hit test and
 // switch-off, a boss without a travel spline, and its snapshot record.
 #include "Enemies/CPropGiantNimbrelBoss.h"
+#include "LevelObjects/CFleeingCrowdManager.h"
 #include "LevelObjects/CSplineManager.h"
 #include "Player/CCharacterControlFlyingProfile.h"
 #include "feCore/CFRenderParms.h"
@@ -187,6 +188,19 @@ TEST_F(GiantBoss, ABossWithoutATravelSplineNeverUpdatesAStateAndKeepsItsPlace) {
   Boss* walker = MakeBoss("walker", true, 500.0f, 500.0f);
   EXPECT_EQ(g_globalData.m_pxGiantNimbrel, walker) << "a boss with a travel spline takes over";
   EXPECT_STREQ(walker->m_xStateSystem.m_currentState ? walker->m_xStateSystem.m_currentState->m_name : "none", "Move");
+}
+
+TEST_F(GiantBoss, TheCrowdKeepsAwayFromTheBossUntilItShutsDown) {
+  CFleeingCrowdManager* crowd = AddBare(new ("File", 0, 0x1001) CFleeingCrowdManager(), "crowd");
+  level->m_pxFleeingCrowdManager = crowd;
+  Boss* b = MakeBoss("boss", false, 120.0f, -40.0f);
+  ASSERT_EQ(crowd->m_un32NoofScarePoints, 1u);
+  EXPECT_EQ((const void*)crowd->m_axScarePoints[0].pvPosition, (const void*)b->transform->position) << "it follows the boss";
+  EXPECT_LT(crowd->m_axScarePoints[0].fDuration, 0.0f) << "persistent";
+  EXPECT_EQ(crowd->m_axScarePoints[0].fSquaredRadius, b->boundingRadius * b->boundingRadius);
+  b->PreShutdown(0);
+  EXPECT_EQ(crowd->m_un32NoofScarePoints, 0u);
+  level->m_pxFleeingCrowdManager = nullptr;
 }
 
 TEST_F(GiantBoss, TheRecordReadsBackAndACutRecordIsRefusedWithALog) {

@@ -1,6 +1,7 @@
 // The Death state over frames: the wait, the fade-out, the respawn at the checkpoint the death earns
 // with the health it leaves, the delayed fade-in and its callback, 2.5D refills, overlays held off,
 // and a level without a checkpoint manager, where play goes on in the game type's start state.
+#include "Enemies/CPropGiantNimbrelBoss.h"
 #include "player_level_support.h"
 
 namespace {
@@ -96,6 +97,30 @@ TEST_F(PlayerDeath, ADeathWaitsFadesAndRespawnsAtTheCheckpointItsHealthEarns) {
     EXPECT_EQ(fade->m_pxCallback, &CMainCharacterStateDeath::ScreenFadeCallback);
     EXPECT_EQ(player->m_xStateSystem.m_nPassingData, 0);
   }
+}
+
+TEST_F(PlayerDeath, AFlyingRespawnResetsTheFlightRefillsAnEmptyTankOfHealthAndStopsBothLasers) {
+  CPropGiantNimbrelBoss boss;
+  g_globalData.m_pxGiantNimbrel = &boss;
+  boss.m_bLaserEye = 1;
+  level->m_eGameType = EPSEGAMETYPE_FLYING;
+  player->m_eCurrentGameType = EPSEGAMETYPE_FLYING;
+  player->m_fHealth = 0.0f;
+  player->m_fInvulnerable = 1.0f;
+  player->m_bLaserEye = 1;
+  player->m_fLaserDuration = 3.0f;
+  player->m_xStateSystem.m_nPassingData = (int)MAIN_CHARACTER_PASS_DEATH_FALL;
+  player->m_xStateSystem.ChangeToState(&Death());
+  Apply();
+  const Seen seen = Run(400);
+  EXPECT_EQ(seen.leftFrame, seen.respawnFrame);
+  EXPECT_EQ(player->m_xStateSystem.m_currentState, &player->m_xStates.xFly);
+  EXPECT_EQ(player->m_nFlyReset, 1) << "the next flight update goes back to the checkpoint";
+  EXPECT_EQ(player->m_fHealth, 5.0f);
+  EXPECT_EQ(player->m_fInvulnerable, 0.0f);
+  EXPECT_EQ(boss.m_bLaserEye, 0) << "the boss's eye laser is off";
+  EXPECT_EQ(player->m_fLaserDuration, 0.0f) << "the player's laser has no time left";
+  g_globalData.m_pxGiantNimbrel = nullptr;
 }
 
 TEST_F(PlayerDeath, TheFadeInReleasesTheHeldBodyAndThenLetsPadRemovalBeCheckedAgain) {

@@ -122,6 +122,7 @@ TEST_F(PlayerGameTypes, TheGiantEndsInItsOwnStateWithAScarePointAndLetsItsAntenn
   }
   EXPECT_EQ(crowd->m_un32NoofScarePoints, 0u) << "the giant's scare point goes with it";
   EXPECT_EQ(level->m_eGameType, EPSEGAMETYPE_PLATFORM) << "the exit sets the level back to platform";
+  EXPECT_EQ(body.collisionCallback, &CPropMainCharacter::CommonCollisionCallback) << "the character's own callback again";
   player->Update();
   level->m_pxFleeingCrowdManager = nullptr;
 }
@@ -188,6 +189,10 @@ TEST_F(PlayerGameTypes, OtherGameTypesStartInMoveAndDrivingInDrive) {
     if (r.type == EPSEGAMETYPE_DRIVING) {
       EXPECT_EQ(body.collisionCallback, &CMainCharacterStateDrive::DrivingCollisionCallback) << "the car's callbacks";
       EXPECT_EQ(body.contactCallback, &CMainCharacterStateDrive::DrivingContactCallback);
+      // Out of the car: the character's own collision callback, and a platform level.
+      player->ExitDriving();
+      EXPECT_EQ(body.collisionCallback, &CPropMainCharacter::CommonCollisionCallback);
+      EXPECT_EQ(level->m_eGameType, EPSEGAMETYPE_PLATFORM);
     }
   }
   EXPECT_EQ(player->m_xStates.xDrive.m_nNumNitros, 3);

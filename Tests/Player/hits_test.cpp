@@ -103,15 +103,28 @@ TEST_F(PlayerHits, NoHitLandsWhileDeadOrInADrivingLevelAndTheGiantRecoilsWithout
 
 TEST_F(PlayerHits, AFlyingHitStallsWhenTheClassAllowsItAndAlwaysGivesTheCrashsInvulnerability) {
   level->m_eGameType = EPSEGAMETYPE_FLYING;
+  auto* crash = AddBare(new ("File", 0, 0x1001) gametest::TRecordingEffect<CFWorldNodeEffect>(), "crash");
+  playerClass->vehicleImpactEffect.nodePtr = crash;
+  ASSERT_TRUE(player->movingTransform && crash->movingTransform);
+  const float flying[4] = {3.0f, -1.0f, 12.0f, 1.0f};
+  for (int k = 0; k < 4; ++k) player->movingTransform->velocityPer60th[k] = flying[k];
+  const std::string started = gametest::F("start(%08X)", gametest::N("crash"));
   for (int allow : {0, 1}) {
+    SCOPED_TRACE(allow);
+    g_scriptCallLog.Clear();
+    for (int k = 0; k < 3; ++k) crash->movingTransform->velocityPer60th[k] = 0.0f;
     player->m_xStateSystem.m_nextState = nullptr;
     playerClass->allowStalling = (char)allow;
     player->m_fInvulnerable = 0.0f;
-    player->Hit(EPSEHIT_TYPE_ENEMY_PROJECTILE, nullptr, nullptr, nullptr, 1.0f);
-    EXPECT_EQ(Next(), allow ? (Util_CState*)&player->m_xStates.xStall : nullptr) << allow;
-    EXPECT_EQ(player->m_fInvulnerable, 1.0f) << allow;
-    EXPECT_EQ(player->m_boInvulnerableFlash, 0) << allow;
+    float impact[4] = {10.0f, 20.0f, 30.0f, 1.0f};
+    player->Hit(EPSEHIT_TYPE_ENEMY_PROJECTILE, nullptr, nullptr, impact, 1.0f);
+    EXPECT_EQ(Next(), allow ? (Util_CState*)&player->m_xStates.xStall : nullptr);
+    EXPECT_EQ(player->m_fInvulnerable, 1.0f);
+    EXPECT_EQ(player->m_boInvulnerableFlash, 0);
     EXPECT_EQ(player->m_fHealth, 5.0f) << "no damage in flight";
+    // The crash effect starts at the impact and goes on at the character's speed.
+    EXPECT_EQ(Count(started), allow);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(crash->movingTransform->velocityPer60th[k], allow ? flying[k] : 0.0f) << k;
   }
 }
 

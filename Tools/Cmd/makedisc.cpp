@@ -40,6 +40,7 @@
 #include "sampleLevelLeaves.h"
 #include "sampleLevelSelection.h"
 #include "sampleLevelCountdown.h"
+#include "sampleLevelDeathRun.h"
 #include "sampleLevelStorm.h"
 #include "sampleLevelStates.h"
 #include "sampleLevelGiant.h"
@@ -396,6 +397,16 @@ int main(int argc, char** argv) {
     std::vector<qftools::SampleWorldPackage> level;
     if (!qftools::BuildSampleCountdownWorldPackages("lv", data.string(), &level, &error)) {
       fprintf(stderr, "makedisc: the countdown level: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The death-run level on the playground's scenery and the world that starts it ("lv\deathrun").
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSampleDeathRunWorldPackages("lv", data.string(), &level, &error)) {
+      fprintf(stderr, "makedisc: the death-run level: %s\n", error.c_str());
       return 1;
     }
     if (!WriteWorldPackages(outDir, level)) return 1;

@@ -1094,6 +1094,7 @@ WsNode SamplePlaygroundGround() { return PlaygroundGround(); }
 WsNode SamplePlaygroundPad() { return PlaygroundPad(); }
 WsNode SamplePlaygroundHero() { return PlaygroundHero(); }
 WsNode SamplePlaygroundCamera() { return PlaygroundCamera(); }
+std::vector<WsNode> SamplePlaygroundDeathRun() { return PlaygroundDeathRun(); }
 WsWorld SampleStartWorldTowards(const char* level) { return StartWorldTowards(level); }
 
 bool BuildSamplePlaygroundWorldPackages(const std::string& path, std::vector<SampleWorldPackage>* out,

@@ -108,6 +108,10 @@ WsNode SamplePlaygroundGround();
 WsNode SamplePlaygroundPad();
 WsNode SamplePlaygroundHero();
 WsNode SamplePlaygroundCamera();
+/// The playground's death run behind the start: the checkpoints "StartCheckpoint" (the sector's starting
+/// checkpoint, round the start) and "BackCheckpoint" (2.5 m behind it) with their spawn points, and the
+/// deathbox "BackDeathbox" 5 m behind the start.
+std::vector<WsNode> SamplePlaygroundDeathRun();
 /// The controller "Pad" with the playground's eleven channels, channel i bound to the pad input
 /// buttons[i] (0 leaves it unbound; channels past the list stay unbound).
 WsNode SamplePadNode(const std::vector<int>& buttons);
