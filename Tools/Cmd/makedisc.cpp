@@ -42,6 +42,7 @@
 #include "sampleLevelCountdown.h"
 #include "sampleLevelStorm.h"
 #include "sampleLevelStates.h"
+#include "sampleLevelPlatforms.h"
 #include "sampleLevelGiant.h"
 #include "sampleLevelGrime.h"
 #include "sampleLevelHud.h"
@@ -364,6 +365,16 @@ int main(int argc, char** argv) {
     std::vector<qftools::SampleWorldPackage> level;
     if (!qftools::BuildSampleStatesWorldPackages("lv", data.string(), &level, &error)) {
       fprintf(stderr, "makedisc: the states level: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The platforms level on the playground's scenery and the world that starts it ("lv\platforms").
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSamplePlatformsWorldPackages("lv", data.string(), &level, &error)) {
+      fprintf(stderr, "makedisc: the platforms level: %s\n", error.c_str());
       return 1;
     }
     if (!WriteWorldPackages(outDir, level)) return 1;
