@@ -32,7 +32,7 @@ WsNode PlatformNode(const char* name, const char* display, const char* className
                     const WorldScript& shape, const char* actor, bool turns, float x, float y, float z,
                     const Values& values) {
   SimBodyValues body;
-  body.mass = 1000.0f;
+  body.mass = 1000000.0f;
   body.bodyFlags = kSimBodyNoGravity | kSimBodyNoDisable | (turns ? 0u : kSimBodyNoRotation);
   PropRecordDesc prop;
   prop.lods = {{actor, 0.0f}};
@@ -93,9 +93,9 @@ std::vector<WsNode> Lift() {
 }
 
 /// The platforms past the plateau's far edge, over the void, their tops level with the plateau: the
-/// turntable "Turntable" (a cylinder 1.1 m round turning at 30 degrees a second), the see-saw pair
-/// "SeeSawBlue" (in the run) and "SeeSawRed" (to its right), the crumbling platform "Crumble" a short
-/// gap on, and the still "Landing" after it.
+/// turntable "Turntable" (a cylinder 1.1 m round turning at 20 degrees a second), the see-saw pair
+/// "SeeSawBlue" (in the run) and "SeeSawRed" (to its right), the crumbling platform "Crumble" a short gap on, and the still "Landing" a jump to
+/// its right, from where the crumbling platform is seen to fall and come back.
 std::vector<WsNode> PastThePlateau() {
   std::vector<WsNode> nodes;
   {
@@ -103,7 +103,7 @@ std::vector<WsNode> PastThePlateau() {
     cylinder.Float(110.0f).Float(2.0f * kHalfThick).Int(1).Int(0);  // standing on its origin
     Values v;
     v["xAxis"].numbers = {0};
-    v["yAxis"].numbers = {30};
+    v["yAxis"].numbers = {20};
     v["zAxis"].numbers = {0};
     nodes.push_back(PlatformNode("Turntable", "Rotating Platform", "CPropRotatingPlatform", "SimBodyCylinder", cylinder,
                                  "turntable", true, kLane, kPlateau - 2.0f * kHalfThick, 1620.0f, v));
@@ -112,7 +112,7 @@ std::vector<WsNode> PastThePlateau() {
   for (int i = 0; i < 2; ++i) {
     Values v;
     v["yMovementRange"].numbers = {120};
-    v["yMovementSpeed"].numbers = {40};
+    v["yMovementSpeed"].numbers = {60};
     v["correctionSpeed"].numbers = {40};
     v["partnerPlatform"].numbers = {Crc(i == 0 ? "SeeSawRed" : "SeeSawBlue")};
     nodes.push_back(PlatformNode(i == 0 ? "SeeSawBlue" : "SeeSawRed", "See Saw Platform", "CPropSeeSawPlatform",
@@ -124,17 +124,17 @@ std::vector<WsNode> PastThePlateau() {
     v["crumbleTime"].numbers = {1.0};
     v["warningVibration"].numbers = {6};
     v["respawnTime"].numbers = {5.0};
-    nodes.push_back(PlatformNode("Crumble", "Crumbling Platform", "CPropCrumblingPlatform", "SimBodyBox", Slab(200, 400),
+    nodes.push_back(PlatformNode("Crumble", "Crumbling Platform", "CPropCrumblingPlatform", "SimBodyBox", Slab(300, 400),
                                  "crumble", false, kLane, y, 2240.0f, v));
   }
   SimBodyValues still;
   still.moving = 0;
   PropRecordDesc prop;
   prop.lods = {{"landing", 0.0f}};
-  WsNode landing = SampleSimBodyNode("Landing", "SimBodyBox", still, Slab(200, 400), prop);
-  landing.record.placement.position[0] = kLane;
+  WsNode landing = SampleSimBodyNode("Landing", "SimBodyBox", still, Slab(300, 400), prop);
+  landing.record.placement.position[0] = kLane + 350.0f;
   landing.record.placement.position[1] = y;
-  landing.record.placement.position[2] = 2650.0f;
+  landing.record.placement.position[2] = 2240.0f;
   nodes.push_back(landing);
   return nodes;
 }
@@ -158,8 +158,8 @@ std::vector<WsNode> Checkpoint(const char* name, const char* spawn, float x, flo
 
 /// The corner run: the sector's starting checkpoint "StartCheckpoint" round the start; the still
 /// "Wall" along x ahead and left of the start (z 100), ending at x 350; the checkpoint
-/// "CornerCheckpoint" round the corner; and the deathbox "EdgeDeathbox" under the ground's right edge
-/// (x 800).
+/// "CornerCheckpoint" round the corner; and the deathbox "CornerDeathbox" across the ground 3 m on from
+/// the checkpoint, short of the step.
 std::vector<WsNode> CornerRun(WsNode& physics) {
   const float startLo[3] = {-100, -50, -100}, startHi[3] = {100, 250, 100};
   std::vector<WsNode> nodes =
@@ -168,8 +168,8 @@ std::vector<WsNode> CornerRun(WsNode& physics) {
   for (WsNode& n : Checkpoint("CornerCheckpoint", "CornerSpawn", kSamplePlatformsCornerSpawn[0],
                               kSamplePlatformsCornerSpawn[1], cornerLo, cornerHi, 1))
     nodes.push_back(std::move(n));
-  WsNode death = SamplePlacedNode("trigger_box", "EdgeDeathbox", 1100.0f, 0.0f, 450.0f);
-  const float deathLo[3] = {-280, -900, -450}, deathHi[3] = {280, -100, 450};
+  WsNode death = SamplePlacedNode("trigger_box", "CornerDeathbox", kSamplePlatformsCornerSpawn[0], 0.0f, 700.0f);
+  const float deathLo[3] = {-250, -50, -30}, deathHi[3] = {250, 250, 30};
   WriteTriggerBoxRecord(death.kindData, deathLo, deathHi);
   Values values;
   values["initiallyActive"].numbers = {1};

@@ -6,11 +6,11 @@
 //   there; across the plateau and past its far edge a turntable over the void, turning about y; beyond it
 //   a see-saw pair side by side, the blue one in the run and its red partner to its right, the blue
 //   sinking and the red rising while the character stands on it; past a short gap, a step higher, a
-//   crumbling platform that shakes, falls and comes back some seconds later; and a still landing
-//   after it;
+//   crumbling platform that shakes, falls and comes back some seconds later; and, a jump to its right,
+//   a still landing from where it is seen to go and come back;
 // - the corner run, to the right: along a wall on the character's left, round the wall's far end
-//   (left), through the checkpoint "CornerCheckpoint", then right and off the ground's edge into the
-//   deathbox "EdgeDeathbox" below it, which puts the character back at the checkpoint.
+//   (left), through the checkpoint "CornerCheckpoint" and on into the deathbox "CornerDeathbox" across
+//   the ground, which puts the character back at the checkpoint.
 #pragma once
 #include <string>
 #include <vector>
