@@ -541,7 +541,17 @@ void CChaseCamera::UpdateCameraYRotation(float dt) {
   const float R = Length3(v);
   if (R > 0.0f)
     for (float& c : v) c /= R;
+  const float oldHeading = m_fCurrentYAngle;
   m_fCurrentYAngle = ChaseCamWrap(atan2f(v[0], v[2]));
+  if (hint.boYOrientationRequest && m_fCurrentYAngle != oldHeading) {
+    // A hint turns the camera from the heading it had, not from wherever its aim has been carried
+    // since: v is turned back to that heading before the step towards the hint.
+    const float back = S(m_fCurrentYAngle, oldHeading);
+    const float c = cosf(back), s = sinf(back);
+    const float vx = v[0] * c + v[2] * s, vz = -v[0] * s + v[2] * c;
+    v[0] = vx, v[2] = vz;
+    m_fCurrentYAngle = ChaseCamWrap(atan2f(v[0], v[2]));
+  }
   const bool steering = f.boLOSRotateY || f.boRotateYLeft || f.boRotateYRight;
   float aimAngle;
   if (steering) {

@@ -8,6 +8,9 @@
 #include "bMaths/quat.h"
 #include "bMaths/scalar.h"
 #include "frRuntime/CFWorldNodeRoom.h"
+#include "frRuntime/CFWorldNodeSimulation.h"
+#include "frRuntime/CFWorldSector.h"
+#include "qfsimworld.h"
 
 using namespace cameratest;
 
@@ -52,6 +55,41 @@ TEST_F(CameraBase, GroundFollowingKeepsTheTrackingPointAtMost110BelowTheTarget) 
   bmVanillaQuatRotateVector(c->m_xNextState.qOrientation, forward);
   EXPECT_NEAR(forward[1], 0.0f, 1e-4f) << "the point is level with the camera";
   EXPECT_NEAR(fabsf(forward[2]), 1.0f, 1e-4f);
+}
+
+TEST_F(CameraBase, GroundFollowingMeasuresTheGroundUnderTheTargetInTheLevelsFirstSector) {
+  // The level's first sector holds ground whose top lies at y 0 under the origin (a ball of radius
+  // 1000).
+  CFWorldSector sector("sector", nullptr, nullptr);
+  CFWorldNodeSimulation simulation;
+  ASSERT_TRUE(qftest::MakeSimulation(simulation.Simulation()));
+  qftest::AddStaticSphere(simulation.Simulation(), 0.0f, -1000.0f, 0.0f, 1000.0f);
+  simulation.fAttachToSector(&sector);
+  CFWorldSector* sectors[1] = {&sector};
+  CFWorldSector** const oldSectors = level->sectors;
+  const int oldCount = level->noofSectors;
+  level->sectors = sectors;
+  level->noofSectors = 1;
+  CCameraBase* c = Camera("c")->m_pxCamera;
+  CFWorldNode* target = Target(0.0f, 80.0f, 0.0f);
+  c->SetTarget(target);
+  c->m_pxCameraFlags.boNoVerticalTrack = 1;
+  // Within 110 of the ground: the tracking point is on the ground under the target.
+  c->TrackTarget(1.0f, 1);
+  EXPECT_NEAR(c->m_fGroundHeight, 80.0f, 1e-2f);
+  EXPECT_NEAR(c->m_xYTracker.m_value[1], 0.0f, 1e-2f);
+  // Higher: the ground is measured, and the tracking point stays 110 below the target.
+  Place(target, 0.0f, 400.0f, 0.0f);
+  c->TrackTarget(1.0f, 1);
+  EXPECT_NEAR(c->m_fGroundHeight, 400.0f, 1e-2f);
+  EXPECT_NEAR(c->m_xYTracker.m_value[1], 400.0f - CAMERA_GROUND_FOLLOW_MAX_HEIGHT, 1e-2f);
+  // Off the ground's edge there is nothing under it: 110 below as well.
+  Place(target, 1500.0f, 50.0f, 0.0f);
+  c->TrackTarget(1.0f, 1);
+  EXPECT_EQ(c->m_fGroundHeight, UTIL_ALTITUDE_NONE);
+  EXPECT_NEAR(c->m_xYTracker.m_value[1], 50.0f - CAMERA_GROUND_FOLLOW_MAX_HEIGHT, 1e-2f);
+  level->sectors = oldSectors;
+  level->noofSectors = oldCount;
 }
 
 TEST_F(CameraBase, TheSameFieldOfViewTwiceChangesTheEngineOnce) {

@@ -318,3 +318,33 @@ TEST_F(ChaseCamera, HintsLastOneUpdateAndAHintOnceBoxSuppressesItselfWhenThePlay
   EXPECT_FLOAT_EQ(cam->m_xHintRequest.fXAngleRequestValue, -0.17453292f);
   EXPECT_FLOAT_EQ(cam->m_xHintRequest.fXOrientationSpeed, 0.25f);
 }
+
+TEST_F(ChaseCamera, AHintTurnsFromTheHeadingTheCameraHadNotFromWhereItsAimWasCarried) {
+  for (int i = 0; i < 60; ++i) cam->Update(1.0f);
+  // The aim carried half a radian round the target since the last update (as a moving target does).
+  float* aim = cam->m_xPosition.m_valueAim;
+  const float* P = cam->m_xTrackingPosition.m_valueAim;
+  const float vx = aim[0] - P[0], vz = aim[2] - P[2], c = cosf(0.5f), s = sinf(0.5f);
+  const float heading = ChaseCamWrap(atan2f(vx, vz));
+  cam->m_fCurrentYAngle = heading;
+  aim[0] = P[0] + vx * c + vz * s;
+  aim[2] = P[2] - vx * s + vz * c;
+  const float radius = hypotf(aim[0] - P[0], aim[2] - P[2]);
+  // A hint asking for the heading the camera had: it is turned back there and stays.
+  cam->m_xHintRequest.boYOrientationRequest = 1;
+  cam->m_fTargetYAngle = heading;
+  cam->m_fTargetYSpeed = 0.1f;
+  cam->UpdateCameraYRotation(1.0f);
+  EXPECT_NEAR(cam->m_fCurrentYAngle, heading, 1e-4f);
+  EXPECT_NEAR(aim[0] - P[0], vx, 1e-2f);
+  EXPECT_NEAR(aim[2] - P[2], vz, 1e-2f);
+  EXPECT_NEAR(hypotf(aim[0] - P[0], aim[2] - P[2]), radius, 1e-2f) << "at the same distance";
+  // Without a hint the carried aim is where the heading is measured: nothing turns it back.
+  aim[0] = P[0] + vx * c + vz * s;
+  aim[2] = P[2] - vx * s + vz * c;
+  cam->m_xHintRequest.boYOrientationRequest = 0;
+  cam->m_pxChaseCamFlags.boPulled = 1;
+  cam->m_fTargetYAngle = ChaseCamWrap(heading + 0.5f);
+  cam->UpdateCameraYRotation(1.0f);
+  EXPECT_NEAR(cam->m_fCurrentYAngle, ChaseCamWrap(heading + 0.5f), 1e-3f);
+}

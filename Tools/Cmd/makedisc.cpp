@@ -43,6 +43,7 @@
 #include "sampleLevelDeathRun.h"
 #include "sampleLevelStorm.h"
 #include "sampleLevelStates.h"
+#include "sampleLevelPlatforms.h"
 #include "sampleLevelGiant.h"
 #include "sampleLevelObjects.h"
 #include "sampleLevelMachines.h"
@@ -387,6 +388,16 @@ int main(int argc, char** argv) {
     std::vector<qftools::SampleWorldPackage> level;
     if (!qftools::BuildSampleMachinesWorldPackages("lv", data.string(), &level, &error)) {
       fprintf(stderr, "makedisc: the machines level: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The platforms level on the playground's scenery and the world that starts it ("lv\platforms").
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSamplePlatformsWorldPackages("lv", data.string(), &level, &error)) {
+      fprintf(stderr, "makedisc: the platforms level: %s\n", error.c_str());
       return 1;
     }
     if (!WriteWorldPackages(outDir, level)) return 1;
