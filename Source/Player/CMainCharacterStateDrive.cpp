@@ -417,6 +417,7 @@ void CMainCharacterStateDrive::ReceiveSpeedBoost(float i_fDuration, float i_fVel
   if (m_xDrivingMessageBitField.bLoser) return;
   m_pxSpeedBoost = new ("File", 0, 0x1001) CDrivingSpeedBoost{i_fDuration, i_fDuration, i_fVelModifier, i_fAccelModifier};
   if (i_fVelModifier <= 1.0f) return;
+  bkPrintf("CMainCharacterStateDrive: a speed boost of x%.2f for %.2f s\n", i_fVelModifier, i_fDuration);
   CPropMainCharacter* c = MainCharacter();
   CFWorldNode* flames[DRIVE_FLAME_COUNT];
   FlameEffects(flames);

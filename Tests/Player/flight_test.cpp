@@ -14,6 +14,7 @@
 #include "bMaths/quat.h"
 #include "qexp_StartPlayerLaser.h"
 #include "feCore/CFActorResource.h"
+#include "feCore/CFAnimActorResource.h"
 #include "qexp_ShowFlightMessage.h"
 #include "qexp_TeleportPlayerToSpline.h"
 
@@ -111,6 +112,34 @@ TEST_F(Flight, ExitRestoresTheCallbackFromBeforeTheFlightEvenAfterTwoSetUps) {
   EXPECT_EQ(body.flags & 0x100u, 0u);
   EXPECT_EQ(level->m_eGameType, EPSEGAMETYPE_PLATFORM);
   EXPECT_EQ(player->m_afMessageTimeLeft[3], 0.0f) << "the messages are cleared";
+}
+
+TEST_F(Flight, OnlyTheBiplaneStartsItsPropellersAndOnlyTheRocketIdlesUntied) {
+  // An animating actor without an instance keeps the requests it is given, the last one last.
+  CFAnimatingActorResource* actor =
+      new ("File", 0, 0x1001) CFAnimatingActorResource(0, "flyer", 4, (int)FACTORFLAG_ALLOWDEFERREDANIMATION);
+  player->actorResource = actor;
+  CFWorldNodeEffect* propL = NewEffect("propl");
+  CFWorldNodeEffect* propR = NewEffect("propr");
+  playerClass->propEffectL.nodePtr = propL;
+  playerClass->propEffectR.nodePtr = propR;
+  const struct {
+    int type;
+    const char* idle;
+    bool propellers;
+  } rows[] = {{0, "breathe", true}, {1, "breathe", false}, {2, "breath2_untied", false}};
+  for (const auto& r : rows) {
+    propL->nodeFlags.enabled = propR->nodeFlags.enabled = 0;
+    actor->currQueueLength = 0;
+    playerClass->flyingPlayerType = (EPSEFlyingPlayerType)r.type;
+    ASSERT_EQ(player->InitSplineTravelLevel(), 1) << r.type;
+    ASSERT_GT(actor->currQueueLength, 0) << r.type;
+    EXPECT_EQ(actor->animQueueData[actor->currQueueLength - 1].baseAnimCRC, bkStringCRC(r.idle, 0)) << r.type;
+    EXPECT_EQ(propL->nodeFlags.enabled == 1 && propR->nodeFlags.enabled == 1, r.propellers) << r.type;
+  }
+  playerClass->propEffectL.nodePtr = playerClass->propEffectR.nodePtr = nullptr;
+  player->actorResource = nullptr;
+  delete actor;
 }
 
 TEST_F(Flight, TheSideOnResetFacesAgainstTheTrackAtItsStart) {

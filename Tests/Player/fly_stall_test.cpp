@@ -6,6 +6,8 @@
 #include "Game/CGameMode_ResidentData.h"
 #include "Game/CStringCRC.h"
 #include "bKernel/crc.h"
+#include "feCore/CFAnimActorResource.h"
+#include "feCore/CFCameraContext.h"
 #include "qexp_DefaultParticleSystem.h"
 
 namespace {
@@ -176,6 +178,41 @@ TEST_F(FlyStall, ASkydiverOnItsLastLifeGoesStraightToDeathUnlessInGodMode) {
     }
   }
   player->m_bGodMode = 0;
+}
+
+/// A camera context that notes each wobble.
+class WobbleCameraContext : public CFCameraContext {
+ public:
+  WobbleCameraContext() : CFCameraContext("CFCameraContext") {}
+  void Wobble(float amplitude, float duration, int style, float wobblesPerSec) override {
+    g_scriptCallLog.Add("Wobble(%g, %g, %d, %g)", amplitude, duration, style, wobblesPerSec);
+  }
+};
+
+TEST_F(FlyStall, OnlyTheSkydiversCrashShakesTheCameraAndPlaysItsGlideHit) {
+  WobbleCameraContext context;
+  CFCameraContext* savedContext = level->cameraContext;
+  level->cameraContext = &context;
+  CFAnimatingActorResource* actor =
+      new ("File", 0, 0x1001) CFAnimatingActorResource(0, "flyer", 4, (int)FACTORFLAG_ALLOWDEFERREDANIMATION);
+  player->actorResource = actor;
+  for (int type : {0, 1, 2}) {
+    player->m_eFlyingPlayerType = (EPSEFlyingPlayerType)type;
+    player->m_fHealth = 3.0f;  // not the last life
+    Enter(&Fly());
+    actor->currQueueLength = 0;
+    g_scriptCallLog.Clear();
+    Enter(&Stall());
+    EXPECT_EQ(Count("Wobble(40, 1, 3, 2)"), type == 1 ? 1 : 0) << type;
+    EXPECT_EQ(Count("Wobble("), type == 1 ? 1 : 0) << type;
+    bool glide = false;
+    for (int i = 0; i < actor->currQueueLength; ++i)
+      glide |= actor->animQueueData[i].baseAnimCRC == bkStringCRC("qf_glide_hit01", 0);
+    EXPECT_EQ(glide, type == 1) << type;
+  }
+  player->actorResource = nullptr;
+  delete actor;
+  level->cameraContext = savedContext;
 }
 
 TEST_F(FlyStall, TheAlarmIsSilentUnderCutsceneBarsOrWhileHeld) {

@@ -51,6 +51,7 @@
 #include "sampleLevelHud.h"
 #include "sampleLevelTube.h"
 #include "sampleLevelRace.h"
+#include "sampleLevelFlight.h"
 #include "sampleLevelWorlds.h"
 #include "sampleWorldWriter.h"
 #include "sampleWriter.h"
@@ -468,6 +469,16 @@ int main(int argc, char** argv) {
     std::vector<qftools::SampleWorldPackage> level;
     if (!qftools::BuildSampleRaceWorldPackages("lv", data.string(), &level, &error)) {
       fprintf(stderr, "makedisc: the race: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The flying level and the world that starts it ("lv\flight").
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSampleFlightWorldPackages("lv", data.string(), &level, &error)) {
+      fprintf(stderr, "makedisc: the flying level: %s\n", error.c_str());
       return 1;
     }
     if (!WriteWorldPackages(outDir, level)) return 1;
