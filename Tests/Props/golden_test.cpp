@@ -9,13 +9,17 @@
 #include "../WorldVisibility/visibility_support.h"
 #include "EntityClasses/SectorEntityClasses.h"
 #include "Game/CGameMode_World.h"
+#include "Game/CGlobalData.h"
 #include "Game/GameSectorStandIns.h"
+#include "Player/CPropMainCharacter.h"
 #include "Props/CFadePropMesh.h"
 #include "Props/CPropGameObject.h"
 #include "actorWriter.h"
 #include "bActor/actor.h"
 #include "bActor/actorInstance.h"
+#include "bDisplay/primitive.h"
 #include "bDisplay/renderState.h"
+#include "bDisplay/texture.h"
 #include "bDisplay/view.h"
 #include "bKernel/heap.h"
 #include "bKernel/package.h"
@@ -264,6 +268,8 @@ struct DrawnPrim {
   float texMtx[8][12] = {};
   float postMtx[8][12] = {};
   u32 ambient0 = 0;
+  float posMtx[12] = {};     // the position matrix (object to view)
+  float projection[6] = {};  // the projection's six parameters
   /// The generator reading the vertex normal (an environment map), -1 without one.
   int NormalGenerator() const {
     for (u32 n = 0; n < texGens && n < 8; ++n)
@@ -284,11 +290,12 @@ class StateStream {
  public:
   StateStream() : raw_((1 << 18) + 64, 0) {
     data_ = (u8*)(((uintptr_t)raw_.data() + 31) & ~(uintptr_t)31);
+    bLastVtxFormat = -1;  // the next draw sends its vertex descriptor into the list
     GXBeginDisplayList(data_, 1 << 18);
   }
   std::vector<DrawnPrim> Prims() {
     const u32 size = GXEndDisplayList();
-    EXPECT_NE(size, 0u) << "the draw fits the list";
+    // (0 for an empty list or one that overflowed: the callers count the primitives they expect.)
     std::vector<DrawnPrim> out;
     std::vector<u32> mem(0x600, 0), reg(0x100, 0);
     u32 vcd = 0, vcdHi = 0;  // the vertex descriptor
@@ -326,6 +333,9 @@ class StateStream {
         DrawnPrim p;
         p.texGens = reg[0x3F];
         p.ambient0 = reg[0x0A];
+        const u32 pos = reg[0x18] & 63;
+        for (int k = 0; k < 12; ++k) p.posMtx[k] = asFloat(mem[pos * 4 + k]);
+        for (int k = 0; k < 6; ++k) p.projection[k] = asFloat(reg[0x20 + k]);
         for (int n = 0; n < 8; ++n) {
           p.texGen[n] = reg[0x40 + n];
           const u32 index = n < 4 ? (reg[0x18] >> (6 + 6 * n)) & 63 : (reg[0x19] >> (6 * (n - 4))) & 63;
@@ -543,4 +553,105 @@ TEST_F(PropStream, TheEnvironmentPassDrawsThroughTheMatrixOfItsStyle) {
   main->entityClass = nullptr;
   settings->environmentMap.clientPtr = nullptr;  // the fixture's texture, released by the fixture
   settings->Release();
+}
+
+namespace {
+
+/// A main character with the box for its actor at the origin, the shadow's render target made and
+/// the fixture's decal system (its texture the environment map) for its own shadow system.
+class SilhouetteStream : public PropStream {
+ protected:
+  CPropMainCharacter* Character(EPSEMainCharacterControlType control) {
+    CPropMainCharacter* c = Add(new ("File", 0, 0x1001) CPropMainCharacter(), "hero", main, nullptr, 0, 0, 0);
+    CIECMainCharacter* info = new ("File", 0, 0x1001) CIECMainCharacter();
+    info->shadow = EPSESHADOW_TYPE_SIMPLE_PERMANENT;
+    info->controlType = control;
+    info->useOwnDecalSystem = 1;
+    info->decalSystem.nodePtr = decals_;
+    c->entityClass = info;
+    c->actorResource = new ("File", 0, 0x1001) CFActorResource(0, "box", 0, 0);
+    EXPECT_EQ(c->actorResource->Load(package_), 1);
+    c->actorResource->SetTransform(c->transform);
+    c->actorResource->Update(0.0f);
+    c->m_pxRenderTarget = bdCreateRenderTarget(64, 64, 32, 0, 1);
+    decals_->texturePtr = texture_->texturePtr;
+    g_globalData.m_axMainCharacters[0] = c;
+    return c;
+  }
+  void TearDown() override {
+    if (decals_ && decals_->texturePtr) bdSetTextureCallback(decals_->texturePtr, EBTEXTURECALLBACK_SET, nullptr, nullptr);
+    if (decals_) decals_->texturePtr = nullptr;  // the fixture's texture
+    for (CPropMainCharacter*& slot : g_globalData.m_axMainCharacters) slot = nullptr;
+    PropStream::TearDown();
+  }
+};
+
+}  // namespace
+
+TEST_F(SilhouetteStream, TheSilhouetteIsDrawnFromBelowIntoTheTargetAndTheShadowTextureShowsIt) {
+  const struct Row {
+    EPSEMainCharacterControlType control;
+    float distance, fovDegrees;
+  } rows[] = {{EPSEMAIN_CHARACTER_CONTROL_TYPE_PLATFORM_NIMBREL, 7000.0f, 1.0f},
+              {EPSEMAIN_CHARACTER_CONTROL_TYPE_PLATFORM_GIANT_NIMBREL, 17000.0f, 7.0f},
+              {EPSEMAIN_CHARACTER_CONTROL_TYPE_WAKEY_SHAKEY_GIANT_NIMBREL, 17000.0f, 7.0f}};
+  const _TBViewInfo before = bViewInfo;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.control);
+    CPropMainCharacter* c = Character(r.control);
+    std::vector<DrawnPrim> prims;
+    {
+      StateStream s;
+      c->DrawShadowSilhouette();
+      prims = s.Prims();
+    }
+    ASSERT_EQ(prims.size(), 8u) << "the target cleared, the six faces, then the shadow texture's quad";
+    // The projection of the field of view onto the target's 64 of the display's 640 pixels.
+    const float cot = 1.0f / tanf(r.fovDegrees * 3.14159265f / 360.0f) * 64.0f / 640.0f;
+    for (size_t i = 1; i < 7; ++i) {
+      const DrawnPrim& p = prims[i];
+      // The box's centre, seen straight from below: on the view axis at the distance.
+      const float* m = p.posMtx;
+      EXPECT_NEAR(m[3], 0.0f, 0.05f);
+      EXPECT_NEAR(m[7], 0.0f, 0.05f);
+      EXPECT_NEAR(m[11], -r.distance, r.distance * 1e-4f);
+      EXPECT_NEAR(p.projection[0], cot, cot * 1e-3f) << "the field of view";
+      for (const qftest::StreamVertex& v : p.verts) EXPECT_NEAR(fmaxf(fabsf(v.x), fmaxf(fabsf(v.y), fabsf(v.z))), 2.0f, 1e-5f);
+    }
+    const DrawnPrim& quad = prims[7];
+    ASSERT_EQ(quad.verts.size(), 4u);
+    for (const qftest::StreamVertex& v : quad.verts) {
+      EXPECT_EQ(v.rgba[0], v.rgba[1]);
+      EXPECT_EQ(v.rgba[1], v.rgba[2]);
+      EXPECT_TRUE(v.u == 0.0f || v.u == 1.0f);
+      EXPECT_TRUE(v.v == 0.0f || v.v == 1.0f);
+    }
+    EXPECT_EQ(usingOriginalTex, 0);
+    EXPECT_EQ(memcmp(bViewInfo.position, before.position, sizeof before.position), 0) << "the view is as it was";
+    EXPECT_EQ(bViewInfo.xFov, before.xFov);
+    EXPECT_EQ(bViewInfo.width, before.width);
+    // The shadow texture now shows the silhouette wherever the shadow is drawn.
+    _TBTexture* shadow = decals_->texturePtr;
+    EXPECT_EQ(c->m_boShadowCallbackSet, 1);
+    EXPECT_EQ(shadow->setCallback.get(), &CPropMainCharacter::SwapShadowTextureCallback);
+    EXPECT_EQ(shadow->setContext.get(), (void*)c);
+    EXPECT_EQ(CPropMainCharacter::SwapShadowTextureCallback(shadow, 0, c), 0) << "the target bound instead";
+    usingOriginalTex = 1;
+    EXPECT_EQ(CPropMainCharacter::SwapShadowTextureCallback(shadow, 0, c), 1) << "the silhouette pass's own draw";
+    usingOriginalTex = 0;
+    // A character that holds no slot (deleted, or never registered) leaves the texture as it is.
+    g_globalData.m_axMainCharacters[0] = nullptr;
+    EXPECT_EQ(CPropMainCharacter::SwapShadowTextureCallback(shadow, 0, c), 1);
+    bdSetTextureCallback(shadow, EBTEXTURECALLBACK_SET, nullptr, nullptr);
+    c->actorResource->Unload();
+    c->nodeFlags.visible = 0;
+  }
+  // Without a target, an actor or a shadow texture nothing is drawn.
+  CPropMainCharacter* c = Character(EPSEMAIN_CHARACTER_CONTROL_TYPE_PLATFORM_NIMBREL);
+  decals_->texturePtr = nullptr;
+  StateStream s;
+  c->DrawShadowSilhouette();
+  EXPECT_EQ(s.Prims().size(), 0u);
+  EXPECT_EQ(c->m_boShadowCallbackSet, 0);
+  c->actorResource->Unload();
 }
