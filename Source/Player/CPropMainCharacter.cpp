@@ -585,6 +585,7 @@ void CPropMainCharacter::DrawShadowSilhouette() {
 
   bdSetRenderTarget(nullptr, 0, 0, 0, 127, 1.0f, 0);
   bViewInfo = savedView;
+  bViewInfo.dirtyMatrix = 1;  // the graphics processor still holds the silhouette's matrices
   bdSetViewport((int)savedView.xTopLeft, (int)savedView.yTopLeft, (int)savedView.width, (int)savedView.height);
   bdSetProjectionMode(savedView.projectionMode, 1);
   if (!m_boShadowCallbackSet) {
