@@ -2,7 +2,8 @@
 // half faded, each with its blob shadow on the ground below, their actors and the environment map
 // loaded from a package built by the writers and drawn through the world's passes; and what a prop's
 // draw sends to the graphics processor (the scroll's texture matrix, the outline's thickness, the
-// environment pass's matrix). Set QF_REGEN_GOLDEN=1 to write the image afresh (then look at it).
+// environment pass's matrix and the tint it is lit by; the main character's silhouette). Set
+// QF_REGEN_GOLDEN=1 to write the image afresh (then look at it).
 #include <math.h>
 #include <string.h>
 
@@ -26,6 +27,7 @@
 #include "bKernel/resource.h"
 #include "bMaths/quat.h"
 #include "feCore/CFActorResource.h"
+#include "feCore/CFLightingContext.h"
 #include "feCore/CFSystem.h"
 #include "feCore/CFTextureResource.h"
 #include "packageWriter.h"
@@ -485,6 +487,7 @@ TEST_F(PropStream, TheOutlineIsDrawnAtTheThicknessItsSizeOnScreenGives) {
 }
 
 TEST_F(PropStream, TheEnvironmentPassDrawsThroughTheMatrixOfItsStyle) {
+  bdFlip(16, 16, 24, 127, 0);  // a frame begun: the passes take their textures' current images
   baInitEnvTextureMatrix();
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) bViewInfo.invRotMatrix[i][j] = (i == j) ? 1.0f : 0.0f;
@@ -654,4 +657,50 @@ TEST_F(SilhouetteStream, TheSilhouetteIsDrawnFromBelowIntoTheTargetAndTheShadowT
   EXPECT_EQ(s.Prims().size(), 0u);
   EXPECT_EQ(c->m_boShadowCallbackSet, 0);
   c->actorResource->Unload();
+}
+
+TEST_F(PropStream, TheEnvironmentPassIsLitByTheTintAsItsTransitionRuns) {
+  bdFlip(16, 16, 24, 127, 0);
+  CGameMode_World* level = new ("File", 0, 0x1001) CGameMode_World(0, "Level", 0);
+  CFLightingContext* lights = new ("File", 0, 0x1001) CFLightingContext("CFLightingContext");
+  level->SetLightingContext(lights);
+  g_globalData.m_pxCurrentLevel = level;
+  CPropGameObject* prop = Drawable("tinted", 24, [&](CECGameObject* c) {
+    c->envMapAlpha = 100;
+    c->envMapStyle = EPSEENV_MAP_STYLE_NORMAL;
+    c->envMapTexture.clientPtr = texture_;
+  });
+  prop->m_xEnvMapCol = TFColour{100, 50, 0, 33};
+  TFColour target = {0, 100, 120, 200};
+  prop->EnvMapColourFade(&target, 0.5f);  // a rate of 2 per second
+  CFSystem::deltaTSeconds = 0.1f;
+  u32 lastGreen = 50 * 2;
+  for (int frame = 1; frame <= 6; ++frame) {
+    SCOPED_TRACE(frame);
+    prop->Update();
+    int envPrims = 0;
+    u32 green = 0;
+    for (const DrawnPrim& p : Draw(prop)) {
+      if (p.NormalGenerator() < 0) continue;
+      ++envPrims;
+      // The environment pass is lit by the tint alone (doubled to the full byte), alpha untouched.
+      const TFColour& c = prop->m_xEnvMapCol;
+      EXPECT_EQ(p.ambient0, (u32)(c.r * 2) << 24 | (u32)(c.g * 2) << 16 | (u32)(c.b * 2) << 8 | 0xFFu);
+      green = p.ambient0 >> 16 & 0xFF;
+      if (frame < 5) {
+        EXPECT_GT(green, lastGreen) << "on its way";
+        EXPECT_LT(green, 200u);
+      } else {
+        EXPECT_EQ(p.ambient0, 0x00C8F0FFu) << "at the target from 0.5 s on";
+      }
+    }
+    lastGreen = green;
+    EXPECT_EQ(envPrims, 6);
+    EXPECT_EQ(prop->m_xEnvMapCol.a, 33) << "the tint's alpha is never changed";
+  }
+  EXPECT_EQ(prop->m_fEnvMapColDeltaT, 0.0f) << "the transition is over";
+  g_globalData.m_pxCurrentLevel = nullptr;
+  level->SetLightingContext(nullptr);
+  delete lights;
+  delete level;
 }
