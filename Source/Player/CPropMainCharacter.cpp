@@ -1,6 +1,7 @@
 #include "CPropMainCharacter.h"
 
 #include <stdio.h>
+#include <string.h>
 
 #include "EntityClasses/SectorEntityClasses.h"
 #include "Game/CGameOptions.h"
@@ -8,10 +9,19 @@
 #include "Game/CGlobalData.h"
 #include "Game/CQFController.h"
 #include "Game/CStringCRC.h"
+#include "LevelObjects/CSplineManager.h"
 #include "bCollision/body.h"
+#include "Effects/CDecalSystemBase.h"
+#include "bActor/actorInstance.h"
+#include "bActor/actorShader.h"
+#include "bDisplay/display.h"
+#include "bDisplay/primitive.h"
 #include "bDisplay/renderState.h"
+#include "bDisplay/texture.h"
+#include "bDisplay/view.h"
 #include "bKernel/debug.h"
 #include "bKernel/heap.h"
+#include "bMaths/quat.h"
 #include "bMaths/scalar.h"
 #include "feCore/CFActorResource.h"
 #include "feCore/CFMovingTransform.h"
@@ -62,11 +72,13 @@ static const CCharacterControlProfile kDefaultControlProfile = {
 static void SetVector(float* v, float x, float y, float z, float w) { v[0] = x, v[1] = y, v[2] = z, v[3] = w; }
 
 /// Whether the level (the running one when the world is not a game level) is a driving level.
-static bool IsDrivingLevel(CFMode_World* i_pxWorld) {
+static bool IsLevelOfType(CFMode_World* i_pxWorld, EPSEGameType i_eType) {
   const CGameMode_World* level = dynamic_cast<CGameMode_World*>(i_pxWorld);
   if (!level) level = g_globalData.m_pxCurrentLevel;
-  return level && level->m_eGameType == EPSEGAMETYPE_DRIVING;
+  return level && level->m_eGameType == i_eType;
 }
+
+static bool IsDrivingLevel(CFMode_World* i_pxWorld) { return IsLevelOfType(i_pxWorld, EPSEGAMETYPE_DRIVING); }
 
 CPropMainCharacter::CPropMainCharacter()
     : m_pxRenderTarget(nullptr),
@@ -251,8 +263,9 @@ void CPropMainCharacter::ParseNode(CFMode_World* i_pxWorld) {
 
 void CPropMainCharacter::RegisterResourceClients(CFMode_World* worldPtr, unsigned int globalCRC, unsigned int localCRC) {
   CPropBase::RegisterResourceClients(worldPtr, globalCRC, localCRC);
-  // The headlight and the costume belong to the flight and attack states.
+  if (IsLevelOfType(worldPtr, EPSEGAMETYPE_FLYING)) SwitchHeadlight(0, -1);
   if (!IsDrivingLevel(worldPtr)) m_xStates.xStretchArms.GlobalInit();
+  if (ControlType() == EPSEMAIN_CHARACTER_CONTROL_TYPE_PLATFORM_TOBBLE) m_xStates.xAttack.SetCostume(0);
 }
 
 void CPropMainCharacter::PostLoadFixup(CFMode_World* i_pxWorld, int i_nFixupPass) {
@@ -344,8 +357,18 @@ void CPropMainCharacter::LastFixup(CFMode_World* i_pxWorld) {
       SetVector(character->inputVelocity, 0.0f, 0.0f, 0.0f, 1.0f);
       SetVector(character->originalInputVelocity, 0.0f, 0.0f, 0.0f, 1.0f);
     }
-    // The 2.5D track's start belongs to the 2.5D movement, which teleports the character there.
+    // A 2.5D character starts where the track starts, facing along it.
     if (type == EPSEGAMETYPE_2_5D_PLATFORM && level) m_pxSplineTravelManager = level->m_px2_5DTrackSpline;
+    if (type == EPSEGAMETYPE_2_5D_PLATFORM && m_pxSplineTravelManager) {
+      m_pxSplineTravelManager->ResetSplineTime(-1.0f);
+      float position[4] = {0.0f, 0.0f, 0.0f, 1.0f}, orientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+      m_pxSplineTravelManager->GetCurrentSplinePosition(position, orientation);
+      memcpy(m_vLastSplinePos[0], position, sizeof m_vLastSplinePos[0]);
+      bmVanillaQuatToDirection(m_vLastSplineOri[0], orientation, nullptr);
+      memcpy(m_vLastSplinePos[1], m_vLastSplinePos[0], sizeof m_vLastSplinePos[0]);
+      memcpy(m_vLastSplineOri[1], m_vLastSplineOri[0], sizeof m_vLastSplineOri[0]);
+      TeleportToPoint(position, orientation, nullptr);
+    }
   }
   if (character) {
     character->velocityLerpFactor60th = 0.9f;
@@ -479,9 +502,94 @@ void CPropMainCharacter::AddImpactLeafSphere(float i_fLifetime, EPSELeafBlowingP
 
 int usingOriginalTex = 0;
 
+// The character is the context only while it holds a main-character slot: the shadow texture belongs
+// to the decal system and outlives a character deleted before it.
+static bool IsRegisteredMainCharacter(const void* i_pContext) {
+  for (CPropMainCharacter* slot : g_globalData.m_axMainCharacters)
+    if (slot && slot == i_pContext) return true;
+  return false;
+}
+
 int CPropMainCharacter::SwapShadowTextureCallback(_TBTexture*, int, void* i_pContext) {
+  if (usingOriginalTex || !IsRegisteredMainCharacter(i_pContext)) return 1;
   CPropMainCharacter* character = static_cast<CPropMainCharacter*>(i_pContext);
-  if (!character || !character->MainCharacterInfo() || usingOriginalTex || !character->m_pxRenderTarget) return 1;
+  if (!character->MainCharacterInfo() || !character->m_pxRenderTarget) return 1;
   bdSetRenderTargetAsTexture(character->m_pxRenderTarget, 0);
   return 0;
+}
+
+static const float kSilhouetteDistance = 7000.0f, kSilhouetteFovDegrees = 1.0f;
+static const float kGiantSilhouetteDistance = 17000.0f, kGiantSilhouetteFovDegrees = 7.0f;
+static const int kSilhouetteLockedStates = 17;  // render states 0 to 16
+
+void CPropMainCharacter::DrawShadowSilhouette() {
+  CECMainCharacter* info = MainCharacterInfo();
+  if (!m_pxRenderTarget || !info || !transform) return;
+  CFActorResource* actor = actorResource;
+  if (CFWorldNodeProp* aux = dynamic_cast<CFWorldNodeProp*>(info->auxModel.Node()))
+    if (aux->nodeFlags.visible && aux->actorResource && aux->actorResource->actorInstance) actor = aux->actorResource;
+  _TBActorInstance* instance = actor ? actor->actorInstance : nullptr;
+  CDecalSystemBase* decals = ShadowDecalSystem();
+  _TBTexture* shadowTexture = decals ? decals->texturePtr : nullptr;
+  if (!instance || !shadowTexture) return;
+
+  const _TBViewInfo savedView = bViewInfo;
+  if (!bdSetRenderTarget(m_pxRenderTarget, 0, 0, 0, 0, 1.0f, BDSETRENDERTARGET_CLEARRGB)) return;
+  const EPSEMainCharacterControlType control = ControlType();
+  const bool giant = control == EPSEMAIN_CHARACTER_CONTROL_TYPE_PLATFORM_GIANT_NIMBREL ||
+                     control == EPSEMAIN_CHARACTER_CONTROL_TYPE_WAKEY_SHAKEY_GIANT_NIMBREL;
+  const float distance = giant ? kGiantSilhouetteDistance : kSilhouetteDistance;
+  const float fov = (giant ? kGiantSilhouetteFovDegrees : kSilhouetteFovDegrees) * 3.14159265f / 180.0f;
+  const float* at = transform->position;
+  const float eye[4] = {at[0], at[1] - distance, at[2], 1.0f};
+  bdSetViewport(0, 0, m_pxRenderTarget->width, m_pxRenderTarget->height);
+  bdSetFOV(fov, 0.0f);
+  bdSetViewLookAt(eye, at, -3.14159265f / 2.0f);
+  bdSetupView();
+  bdSetProjectionMode(BDPROJECTION_PERSPECTIVE, 1);
+
+  // The actor flat grey on each of its layers in use, textures and render states held.
+  static _TBActRenderMode_Shadow flat = {127, 127, 127, 127};
+  EBActRenderMode modes[3];
+  void* parms[3];
+  for (int layer = 0; layer < 3; ++layer) {
+    modes[layer] = (EBActRenderMode)instance->renderMode[layer];
+    parms[layer] = instance->renderParms[layer];
+    if (layer == 0 || modes[layer] != BACTRENDERMODE_NONE)
+      baSetActorRenderMode(instance, layer, BACTRENDERMODE_SHADOW, &flat);
+  }
+  bdSetTexture(0, nullptr);
+  for (int state = 0; state < kSilhouetteLockedStates; ++state) bdLockRenderState((EBRenderState)state);
+  baDrawActorInstance(instance, 7);
+  for (int state = 0; state < kSilhouetteLockedStates; ++state) bdUnlockRenderState((EBRenderState)state);
+  for (int layer = 0; layer < 3; ++layer) baSetActorRenderMode(instance, layer, modes[layer], parms[layer]);
+
+  // The shadow texture over the whole target (orthographic coordinates: the display's half sizes).
+  const float w = (float)bDisplayInfo.xResHalf, h = (float)bDisplayInfo.yResHalf;
+  _TBPrimVertex quad[4];
+  const float xs[4] = {-w, -w, w, w}, ys[4] = {h, -h, h, -h}, us[4] = {0, 0, 1, 1}, vs[4] = {0, 1, 0, 1};
+  for (int i = 0; i < 4; ++i) {
+    memset(&quad[i], 0, sizeof quad[i]);
+    quad[i].x = xs[i], quad[i].y = ys[i], quad[i].zn = 1.0f;
+    quad[i].rgba[0] = quad[i].rgba[1] = quad[i].rgba[2] = 100, quad[i].rgba[3] = 127;
+    quad[i].u = us[i], quad[i].v = vs[i];
+  }
+  bdPushProjectionMode(BDPROJECTION_ORTHO);
+  bdSetIdentityObjectMatrix();
+  usingOriginalTex = 1;
+  bdSetTexture(0, shadowTexture);
+  bdDrawPrimitive(BDPRIMTYPE_TRIANGLESTRIP, quad, 4);
+  bdSetTexture(0, nullptr);
+  usingOriginalTex = 0;
+  bdPopProjectionMode();
+
+  bdSetRenderTarget(nullptr, 0, 0, 0, 127, 1.0f, 0);
+  bViewInfo = savedView;
+  bViewInfo.dirtyMatrix = 1;  // the graphics processor still holds the silhouette's matrices
+  bdSetViewport((int)savedView.xTopLeft, (int)savedView.yTopLeft, (int)savedView.width, (int)savedView.height);
+  bdSetProjectionMode(savedView.projectionMode, 1);
+  if (!m_boShadowCallbackSet) {
+    bdSetTextureCallback(shadowTexture, EBTEXTURECALLBACK_SET, SwapShadowTextureCallback, this);
+    m_boShadowCallbackSet = 1;
+  }
 }

@@ -370,6 +370,10 @@ class CPropMainCharacter : public CPropCharacter {
   EPSEMainCharacterControlType ControlType() const;
   /// The shadow texture callback: binds the silhouette unless the silhouette pass itself draws.
   static int SwapShadowTextureCallback(_TBTexture* i_pxTexture, int i_nStage, void* i_pContext);
+  /// Draws the character (or its shown auxiliary model) seen from straight below, flat grey, into
+  /// the shadow's render target, then the shadow texture over it; the drawing target, view and
+  /// viewport are as they were afterwards. Nothing without a target, an actor or a shadow texture.
+  void DrawShadowSilhouette();
   static void GlobalInitAtGameStart() {}
   static void GlobalShutdownAtGameEnd() {}
 

@@ -249,6 +249,7 @@ void CPropMainCharacter::PostUpdate() {
   if (!character && movingTransform)
     if (_TBBody* body = Body())
       for (int k = 0; k < 3; ++k) body->velocity[k] = movingTransform->velocityPer60th[k] * 60.0f;
+  DrawShadowSilhouette();
 }
 
 // --- Holding the player --------------------------------------------------------------------------------

@@ -4,7 +4,9 @@
 #include "Game/CQFController.h"
 #include "bDisplay/renderState.h"
 #include "feCore/CFRenderParms.h"
+#include "bMaths/quat.h"
 #include "frRuntime/CFWorldNodeController.h"
+#include "flight_support.h"
 #include "player_support.h"
 
 namespace {
@@ -214,6 +216,53 @@ TEST_F(PlayerCreation, ACharacterDestroyedAtAnyPointOfItsFixupReleasesEachThingO
     delete c;
   }
   for (CPropMainCharacter* slot : g_globalData.m_axMainCharacters) EXPECT_EQ(slot, nullptr);
+}
+
+class PlayerRegistration : public flighttest::FlightLevel {};
+
+TEST_F(PlayerRegistration, AFlyingLevelSwitchesTheHeadlightOffAndTheSecondCharacterWearsItsFirstCostume) {
+  playerClass->headlightEffect.nodePtr = NewEffect("headlight");
+  const struct {
+    EPSEGameType level;
+    EPSEMainCharacterControlType control;
+    int headlight, costume;
+  } rows[] = {{EPSEGAMETYPE_FLYING, EPSEMAIN_CHARACTER_CONTROL_TYPE_PLATFORM_QUILLFIN, 0, -1},
+              {EPSEGAMETYPE_PLATFORM, EPSEMAIN_CHARACTER_CONTROL_TYPE_PLATFORM_TOBBLE, 1, 0},
+              {EPSEGAMETYPE_PLATFORM, EPSEMAIN_CHARACTER_CONTROL_TYPE_PLATFORM_QUILLFIN, 1, -1}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.level << " " << r.control);
+    level->m_eGameType = r.level;
+    playerClass->controlType = r.control;
+    player->m_bHeadlight = 1;
+    player->m_nCurrCostume = -1;
+    player->RegisterResourceClients(level, 0, 0);
+    EXPECT_EQ(player->m_bHeadlight, r.headlight);
+    EXPECT_EQ(player->m_nCurrCostume, r.costume);
+    player->UnregisterResourceClients();
+  }
+}
+
+TEST_F(PlayerRegistration, ASideOnLevelsLastFixupStartsTheCharacterAtTheTracksStart) {
+  level->m_eGameType = EPSEGAMETYPE_2_5D_PLATFORM;
+  level->m_px2_5DTrackSpline = travel;
+  travel->ResetSplineTime(30.0f);
+  player->transform->position[0] = 999.0f;
+  player->PostLoadFixup(level, fLastFixupPassNumber);
+  EXPECT_EQ(player->m_pxSplineTravelManager, travel);
+  EXPECT_NE(travel->m_fTValue, 30.0f) << "the track back at its start";
+  float start[4] = {0, 0, 0, 1}, along[4] = {0, 0, 0, 1};
+  travel->GetCurrentSplinePosition(start, along);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_FLOAT_EQ(player->transform->position[k], start[k]) << "at the track's start, " << k;
+    EXPECT_FLOAT_EQ(player->m_vLastSplinePos[0][k], start[k]);
+    EXPECT_FLOAT_EQ(player->m_vLastSplinePos[1][k], start[k]);
+    EXPECT_FLOAT_EQ(player->m_vLastSplineOri[1][k], player->m_vLastSplineOri[0][k]);
+    EXPECT_FLOAT_EQ(player->transform->orientation[k], along[k]) << "facing along it";
+  }
+  float direction[4];
+  bmVanillaQuatToDirection(direction, along, nullptr);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(player->m_vLastSplineOri[0][k], direction[k], 1e-6f);
+  level->m_px2_5DTrackSpline = nullptr;
 }
 
 }  // namespace

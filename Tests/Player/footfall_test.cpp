@@ -8,7 +8,9 @@
 #include "bCollision/body.h"
 #include "bCollision/simulationStandIns.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
+#include "frRuntime/CFWorldNodeSimulation.h"
 #include "player_support.h"
+#include "qfsimworld.h"
 
 namespace {
 
@@ -124,6 +126,40 @@ TEST_F(Footfalls, EachFootfallGivesItsFootprintSoundAndWobble) {
   EXPECT_EQ(print.boFlip, 1);
   EXPECT_EQ(print.boHard, 0);
   EXPECT_EQ(print.fAngle, 0.0f);
+}
+
+TEST_F(Footfalls, OnGroundTooSteepForAFootprintTheStepStillSoundsAndWobbles) {
+  // The level's collision: a ball of radius 10 whose surface lies under the foot (1, 2, 3) at height 0,
+  // sloping there with a normal of the given height (y).
+  CFWorldNodeSimulation* sim = new ("File", 0, 0x1001) CFWorldNodeSimulation();
+  sim->crc = 0x51u;
+  worldSector->AttachSiblingNode(sim, nullptr);
+  ASSERT_TRUE(qftest::MakeSimulation(sim->Simulation()));
+  const struct {
+    float normalY;
+    int footprintFrame;
+  } rows[] = {{0.19f, -1}, {0.21f, 2}, {1.0f, 2}};
+  int n = 0;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.normalY);
+    const float radius = 10.0f, across = radius * sqrtf(1.0f - r.normalY * r.normalY);
+    // Each ball further along x than the last: the probe meets only its own.
+    _TBBody* ball = qftest::AddStaticSphere(sim->Simulation(), 1.0f + across + 100.0f * n, -radius * r.normalY, 3.0f, radius);
+    ASSERT_NE(ball, nullptr);
+    float foot[4] = {1.0f + 100.0f * n, 2, 3, 1};
+    g_scriptCallLog.Clear();
+    decals->Initialise();
+    camera->wobbleAmplitude = 0.0f;
+    walker->FootDown(foot, 1, 0, 0);
+    const CAdvancedDecal& print = decals->m_aDecalArray[0];
+    EXPECT_EQ(print.fLife60ths >= 0.0f ? print.nFrame : -1, r.footprintFrame);
+    if (r.footprintFrame >= 0) EXPECT_NEAR(print.vNormal[1], r.normalY, 1e-3f) << "laid along the ground's normal";
+    unsigned int sound = 0;
+    for (const std::string& call : Calls()) sscanf(call.c_str(), "PlaySoundPositional(%x", &sound);
+    EXPECT_EQ(sound, Sound(0, 0)) << "the step sounds";
+    EXPECT_EQ(camera->wobbleAmplitude, 15.0f) << "and wobbles";
+    ++n;
+  }
 }
 
 TEST_F(Footfalls, ATrailLastsFiveSecondsAndAMuteSilencesOnlyFootsteps) {

@@ -40,7 +40,11 @@ TEST(Playground, ThePadScriptWalksJumpsAndFallsAndTwoRunsLookAlike) {
   const std::string hero = "CPropMainCharacter: cc38c549 ";
   const std::vector<std::string> lines = {
       "CFMode_World::SetWorld: world 'play' path 'lv\\'", "CGlobalData: pushing FullFrontEnd", "world 'transab': SUCCESS",
-      "CFMode_World::SetWorld: world 'playground' path ''", "CGlobalData: pushing Level", hero + "requests Move",
+      "CFMode_World::SetWorld: world 'playground' path ''", "CGlobalData: pushing Level",
+      hero + "has 23 states: Move Jump ButtBounce Sprint Fly Stall Death Drive Operate GiantNimbrel Attack StretchArms "
+             "Puff GiantHit Hit Grab Trip Teleport MiniGame_Ownership MiniGame_WakeyShakey MiniGame_SneakySneaky "
+             "MiniGame_TrainStopers ShrinkRay",
+      hero + "requests Move",
       hero + "is main character 0", "playground loaded, 3 resources", "world 'playground': SUCCESS",
       hero + "enters Move",
       hero + "enters Jump",  // onto the step
