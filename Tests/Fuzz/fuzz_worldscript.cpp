@@ -8,6 +8,8 @@
 // The kernel and a headless display, as a running world draws its frames on them.
 #define QF_FUZZ_KERNEL
 #define QF_FUZZ_KERNEL_HEAP_MB 16
+#include <math.h>
+
 #include "bDisplay/display.h"
 #include "bKernel/crc.h"
 #include "bKernel/heap.h"
@@ -481,6 +483,27 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
       bursts.sectors[0].nodes.push_back(n);
     }
     seeds.Add("bursts" + form, Form(bursts, binary));
+    // The same four with records they must refuse: cut short, a token of no number, values out of range.
+    WsWorld badBursts = SmallWorld();
+    const qftools::BurstFieldValues bad[] = {{{"style", {9}}, {"textStyle", {40}}, {"width", {NAN}}},
+                                             {{"type", {7}}, {"numSpokes", {-3}}, {"rotationType", {5}}},
+                                             {{"texture", {0, 9}}, {"radius", {NAN}}},
+                                             {{"blendMode", {30}}, {"particle1.tpageFrame", {-2}}}};
+    for (size_t i = 0; i < 4; ++i) {
+      WsNode n;
+      n.keyword = "effect";
+      n.name = std::string(burstKinds[i].first) + "Bad";
+      n.className = burstKinds[i].first;
+      n.entityClass = qftools::BurstEffectClass(burstKinds[i].second, qftools::BurstEffectValues(burstKinds[i].second, bad[i]));
+      EffectRecordDesc effect;
+      WriteEffectRecord(n.kindData, effect);
+      badBursts.sectors[0].nodes.push_back(n);
+      WsNode cut = n;
+      cut.name = std::string(burstKinds[i].first) + "Cut";
+      cut.entityClass = qftools::BurstEffectClass(burstKinds[i].second, qftools::BurstEffectValues(burstKinds[i].second, {}, 3));
+      badBursts.sectors[0].nodes.push_back(cut);
+    }
+    seeds.Add("bursts_bad" + form, Form(badBursts, binary));
     WsWorld empty;
     WsSector only;
     only.name = "World";
