@@ -483,27 +483,26 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
       bursts.sectors[0].nodes.push_back(n);
     }
     seeds.Add("bursts" + form, Form(bursts, binary));
-    // The same four with records they must refuse: cut short, a token of no number, values out of range.
-    WsWorld badBursts = SmallWorld();
+    // Each of the four with a record it must refuse (a refused record ends the world's load, so one a
+    // seed): values out of range or a token of no number, and a record cut short.
     const qftools::BurstFieldValues bad[] = {{{"style", {9}}, {"textStyle", {40}}, {"width", {NAN}}},
                                              {{"type", {7}}, {"numSpokes", {-3}}, {"rotationType", {5}}},
                                              {{"texture", {0, 9}}, {"radius", {NAN}}},
                                              {{"blendMode", {30}}, {"particle1.tpageFrame", {-2}}}};
-    for (size_t i = 0; i < 4; ++i) {
-      WsNode n;
-      n.keyword = "effect";
-      n.name = std::string(burstKinds[i].first) + "Bad";
-      n.className = burstKinds[i].first;
-      n.entityClass = qftools::BurstEffectClass(burstKinds[i].second, qftools::BurstEffectValues(burstKinds[i].second, bad[i]));
-      EffectRecordDesc effect;
-      WriteEffectRecord(n.kindData, effect);
-      badBursts.sectors[0].nodes.push_back(n);
-      WsNode cut = n;
-      cut.name = std::string(burstKinds[i].first) + "Cut";
-      cut.entityClass = qftools::BurstEffectClass(burstKinds[i].second, qftools::BurstEffectValues(burstKinds[i].second, {}, 3));
-      badBursts.sectors[0].nodes.push_back(cut);
-    }
-    seeds.Add("bursts_bad" + form, Form(badBursts, binary));
+    for (size_t i = 0; i < 4; ++i)
+      for (int cut = 0; cut < 2; ++cut) {
+        WsWorld badBursts = SmallWorld();
+        WsNode n;
+        n.keyword = "effect";
+        n.name = burstKinds[i].first;
+        n.className = burstKinds[i].first;
+        n.entityClass = qftools::BurstEffectClass(
+            burstKinds[i].second, cut ? qftools::BurstEffectValues(burstKinds[i].second, {}, 3)
+                                      : qftools::BurstEffectValues(burstKinds[i].second, bad[i]));
+        WriteEffectRecord(n.kindData, EffectRecordDesc());
+        badBursts.sectors[0].nodes.push_back(n);
+        seeds.Add(std::string("bursts_") + (cut ? "cut_" : "bad_") + burstKinds[i].first + form, Form(badBursts, binary));
+      }
     WsWorld empty;
     WsSector only;
     only.name = "World";

@@ -39,12 +39,10 @@ bool Grey(uint32_t c) {
   return abs(r - g) < 24 && abs(g - b) < 24 && r > 40;
 }
 
-/// The animated picture's square at the bottom right.
+/// The middles of the animated picture's four quarters (at the bottom right): which one is lit
+/// tells its frame.
 std::vector<uint32_t> Blink(const qftest::Image& im) {
-  std::vector<uint32_t> px;
-  for (int y = 428; y < 468; ++y)
-    for (int x = 550; x < 590; ++x) px.push_back(im.At(x, y));
-  return px;
+  return {im.At(560, 440), im.At(575, 440), im.At(560, 455), im.At(575, 455)};
 }
 
 }  // namespace
