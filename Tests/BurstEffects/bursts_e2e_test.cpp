@@ -18,8 +18,8 @@ namespace {
 // The level's first update comes at about frame 1425 of a run; the walk starts once the teleport has
 // flashed.
 const char* const kPlayerInput = "1600-1700 stick=0,127\n";
-constexpr int kRays = 1530, kTeleportFlash = 1555, kPopFlash = 1628, kCaptionSwung = 1645;
-constexpr int kFrames = 1660;
+constexpr int kRays = 1530, kTeleportFlash = 1555, kPopFlash = 1628, kCaptionSwung = 1637;
+constexpr int kFrames = 1650;
 const std::vector<int> kShots = {kRays, kTeleportFlash, kPopFlash, kCaptionSwung};
 const char* const kNames[4] = {"bursts_rays", "bursts_teleport_flash_and_ring", "bursts_pop_flash",
                                "bursts_caption_swung"};

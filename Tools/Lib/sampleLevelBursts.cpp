@@ -457,7 +457,7 @@ WsWorld SampleBurstsWorld() {
       .Set("positionNode", {Crc("Hero")})
       .Set("useNodeOrientation", {0})
       .Set("positionOffset", {0, 190, 120})
-      .Set("keepRelativePositions", {1})  // it rides along over the character
+      .Set("keepRelativePositions", {1})
       .Set("keepRelativeOrientations", {0});
   for (WsNode& n : Line("PowLine", kSampleBurstsPowLineZ, {pooled})) hall.children.push_back(std::move(n));
   WsActionEntry hit("HitPlayer");
