@@ -60,16 +60,20 @@ void COverlayVariableCounter::SetUpCounter() {
   if (m_nNumItems != wanted)
     bkPrintf("COverlayVariableCounter::SetUpCounter: *** WARNING the range of %08X asks for %d copies; %d made\n", crc,
              wanted, m_nNumItems);
+  // Each copy starts lit from the live value: the base reported its first change before the copies
+  // existed, and the next may be long in coming.
+  const int value = (int)m_xVarPointer.ReturnVarAsFloat();
+  const int shown = m_pxEntityInfo && m_pxEntityInfo->startOnScreen;
   int made = 0;
   for (int i = 0; i < m_nNumItems; ++i) {
     CFWorldNodeTextureOverlay* copy = dynamic_cast<CFWorldNodeTextureOverlay*>(
         templ->ReplicateNode(this, sector, EFWORLDNODEATTACH_CHILD, "CopyOf%s", 0, 0));
     if (!copy) break;
     m_apxTextures[made++] = copy;
-    if (m_boUseTexturePage) SetHalf(copy, true);
+    if (m_boUseTexturePage) SetHalf(copy, i < value);
     copy->properties[EFOVERLAYPROPERTY_POS_X].flags &= ~kPositionFlagCleared;
     copy->properties[EFOVERLAYPROPERTY_POS_Y].flags &= ~kPositionFlagCleared;
-    copy->ShowNode(m_pxEntityInfo && m_pxEntityInfo->startOnScreen);
+    copy->ShowNode(shown && (m_boUseTexturePage || i < value));
     m_afWobbleAmount[i] = bmVanillaRandf() * kWobbleAmountMax;
   }
   m_nNumItems = made;

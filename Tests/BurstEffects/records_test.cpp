@@ -157,6 +157,11 @@ TEST_F(BurstRecords, MalformedRecordsAreRefusedWithALoggedErrorAndTheDefaultsBac
       {"a frame of 200", BurstClass::Flash, {{"particle2.tpageFrame", {200}}}, -1, "tpageFrame"},
       {"a flash cut in its last behaviour", BurstClass::Flash, {}, 3 + 3 * 27 + 20, "smoothEnd"},
       {"flash blend mode -1", BurstClass::Flash, {{"blendMode", {-1}}}, -1, "blendMode"},
+      {"a teleport cut short", BurstClass::Teleport, {}, 3, "radius"},
+      {"a word for the radius", BurstClass::Teleport, {{"radius", {word}}}, -1, "radius"},
+      {"stable 2", BurstClass::Teleport, {{"stable", {2}}}, -1, "stable"},
+      {"a flash 300 texels wide", BurstClass::Teleport, {{"flashTexelWidth", {300}}}, -1, "flashTexelWidth"},
+      {"a flash offset of -200", BurstClass::Teleport, {{"flashUOffset", {-200}}}, -1, "flashUOffset"},
   };
   for (bool binary : {false, true})
     for (const auto& r : rows) {

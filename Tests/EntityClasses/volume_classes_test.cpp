@@ -35,13 +35,14 @@ TEST_F(EntityClassTest, EachVolumeSmokeAndWeatherRecordReadsWholeInBothForms) {
     const char* display;
     int id;
     unsigned int contents;
+    bool checked = false;  // read with its values at zero, as a checked record takes only flags of 0 or 1
   } rows[] = {
       {"HotRod Smoke Effect", 158, 0xD86C667Bu},      {"Explosion Effect", 227, 0xDD905318u},
       {"Particle Area Effect", 149, 0xA5C40E98u},     {"Speed Streak Area Effect", 210, 0xE74F80CAu},
       {"Drip Effect", 164, 0x456275FDu},              {"Plume Effect", 77, 0x5516D43Cu},
       {"Wind Cone Effect", 85, 0xEEFE7019u},          {"Gloop Stream Effect", 221, 0x6315B651u},
       {"Falling Leaves Effect", 177, 0x9220DAECu},    {"Shockwave Effect", 248, 0xB3569B8Cu},
-      {"Teleport Effect", 302, 0x6DD49405u},          {"Twister Effect", 186, 0x01951019u},
+      {"Teleport Effect", 302, 0x6DD49405u, true},     {"Twister Effect", 186, 0x01951019u},
       {"Target Point Effect", 235, 0x09F06182u},      {"Target Point List Effect", 334, 0xEE32FE26u},
       {"FireEffect", 111, 0x92389E9Au},               {"Effect Pool Manager Header", 191, 0x920955C2u},
       {"Effect Pool Manager", 308, 0x00000000u},
@@ -51,7 +52,7 @@ TEST_F(EntityClassTest, EachVolumeSmokeAndWeatherRecordReadsWholeInBothForms) {
       SCOPED_TRACE(std::string(r.display) + (binary ? " binary" : " text"));
       const qftools::WsEntityClassRow& row = Row(r.display);
       EXPECT_EQ(row.contentsCRC, r.contents);
-      CFEntityClass* c = ReadWholeRecord(row, binary);
+      CFEntityClass* c = ReadWholeRecord(row, binary, r.checked);
       ASSERT_NE(c, nullptr);
       EXPECT_EQ(c->classEnum, r.id);
       int parents = 0;

@@ -8,6 +8,8 @@
 // The kernel and a headless display, as a running world draws its frames on them.
 #define QF_FUZZ_KERNEL
 #define QF_FUZZ_KERNEL_HEAP_MB 16
+#include <math.h>
+
 #include "bDisplay/display.h"
 #include "bKernel/crc.h"
 #include "bKernel/heap.h"
@@ -481,6 +483,26 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
       bursts.sectors[0].nodes.push_back(n);
     }
     seeds.Add("bursts" + form, Form(bursts, binary));
+    // Each of the four with a record it must refuse (a refused record ends the world's load, so one a
+    // seed): values out of range or a token of no number, and a record cut short.
+    const qftools::BurstFieldValues bad[] = {{{"style", {9}}, {"textStyle", {40}}, {"width", {NAN}}},
+                                             {{"type", {7}}, {"numSpokes", {-3}}, {"rotationType", {5}}},
+                                             {{"texture", {0, 9}}, {"radius", {NAN}}},
+                                             {{"blendMode", {30}}, {"particle1.tpageFrame", {-2}}}};
+    for (size_t i = 0; i < 4; ++i)
+      for (int cut = 0; cut < 2; ++cut) {
+        WsWorld badBursts = SmallWorld();
+        WsNode n;
+        n.keyword = "effect";
+        n.name = burstKinds[i].first;
+        n.className = burstKinds[i].first;
+        n.entityClass = qftools::BurstEffectClass(
+            burstKinds[i].second, cut ? qftools::BurstEffectValues(burstKinds[i].second, {}, 3)
+                                      : qftools::BurstEffectValues(burstKinds[i].second, bad[i]));
+        WriteEffectRecord(n.kindData, EffectRecordDesc());
+        badBursts.sectors[0].nodes.push_back(n);
+        seeds.Add(std::string("bursts_") + (cut ? "cut_" : "bad_") + burstKinds[i].first + form, Form(badBursts, binary));
+      }
     WsWorld empty;
     WsSector only;
     only.name = "World";

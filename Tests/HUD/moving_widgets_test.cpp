@@ -146,6 +146,33 @@ TEST_F(MovingWidgets, ACounterReadsTheLiveValueAndKeepsItsCopiesWhenTheRangeChan
   EXPECT_EQ(counter->m_apxTextures[4]->uMin, 0.5f);
 }
 
+// The base reports its first change before the copies exist: without their own start the copies all
+// showed lit until the value next changed.
+TEST_F(MovingWidgets, ACounterLightsItsCopiesFromTheValueItStartsWith) {
+  for (char page : {1, 0})
+    for (int shown : {1, 0}) {
+      SCOPED_TRACE(testing::Message() << "page " << (int)page << ", on screen " << shown);
+      CECVariableCounterOverlay* c;
+      COverlayVariableCounter* counter =
+          NewCounter(("start" + std::to_string(page) + std::to_string(shown)).c_str(), 0, 5, &c);
+      c->useTexturePage = page;
+      c->startOnScreen = (char)shown;
+      g_globalData.fCamRotationMovement = 2.0f;
+      Fixup(counter);
+      ASSERT_EQ(counter->m_nNumItems, 5);
+      for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        CFWorldNodeTextureOverlay* copy = counter->m_apxTextures[i];
+        if (page) {
+          EXPECT_EQ(copy->uMin, i < 2 ? 0.5f : 0.0f);
+          EXPECT_EQ(copy->nodeFlags.visible, (unsigned)shown);
+        } else {
+          EXPECT_EQ(copy->nodeFlags.visible, shown && i < 2 ? 1u : 0u);
+        }
+      }
+    }
+}
+
 TEST_F(MovingWidgets, ACounterRangeOutsideItsArraysIsClampedAndLogged) {
   const struct {
     float lo, hi;

@@ -49,6 +49,7 @@
 #include "sampleLevelMachines.h"
 #include "sampleLevelGrime.h"
 #include "sampleLevelHud.h"
+#include "sampleLevelBursts.h"
 #include "sampleLevelTube.h"
 #include "sampleLevelRace.h"
 #include "sampleLevelFlight.h"
@@ -339,6 +340,16 @@ int main(int argc, char** argv) {
     std::vector<qftools::SampleWorldPackage> level;
     if (!qftools::BuildSampleHudWorldPackages("lv", data.string(), &level, &error)) {
       fprintf(stderr, "makedisc: the HUD level: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The bursts level on the playground's scenery and the world that starts it ("lv\bursts").
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSampleBurstsWorldPackages("lv", data.string(), &level, &error)) {
+      fprintf(stderr, "makedisc: the bursts level: %s\n", error.c_str());
       return 1;
     }
     if (!WriteWorldPackages(outDir, level)) return 1;
