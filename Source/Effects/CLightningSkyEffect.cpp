@@ -249,6 +249,7 @@ void CLightningSkyEffect::EndBigFlash() {
   level->globalLightingRig = m_pxWorldDefaultLightingRig;
   memcpy(level->m_xAmbientCol, m_xWorldDefaultAmbient, sizeof m_xWorldDefaultAmbient);
   level->m_boOverrideAmbient = 0;
+  bkPrintf("CLightningSkyEffect: %08x gives the level's lighting back\n", crc);
   if (CFWorldNodeLight* light = m_pxLightingRig ? m_pxLightingRig->lights[0].lightPtr : nullptr) {
     light->SetColour(m_xLightSavedColour[0], m_xLightSavedColour[1], m_xLightSavedColour[2]);
     CFTransform* x = light->nextTransform ? light->nextTransform : light->transform;
@@ -328,6 +329,7 @@ void CLightningSkyEffect::StartFlash(SLightningSkyEffectFlash& f) {
     const float r = R();
     if (r < (t ? t->bigFlashChance : 0.0f) && m_pxLightingRig && level) {
       f.bigFlash = 1;
+      bkPrintf("CLightningSkyEffect: %08x takes the level's lighting for a big flash\n", crc);
       m_fBigFlashLightRGB = 0.0f;
       m_pxWorldDefaultLightingRig = level->globalLightingRig;
       memcpy(m_xWorldDefaultAmbient, level->m_xAmbientCol, sizeof m_xWorldDefaultAmbient);
