@@ -154,7 +154,9 @@ CLightningSkyEffect::CLightningSkyEffect()
       m_pxWorldDefaultLightingRig(nullptr),
       m_xWorldDefaultAmbient{},
       m_frontFlashTotalStrength(0),
-      m_boHoldsShared(0) {
+      m_boHoldsShared(0),
+      m_xLightSavedColour{},
+      m_xLightSavedOrientation{0.0f, 0.0f, 0.0f, 1.0f} {
   bmVanillaMatScale(m_objectMatrix, 1.0f, 1.0f, 1.0f);
   bmVanillaMatScale(m_screenCoverObjectMatrix, 1.0f, 1.0f, 1.0f);
   SetFlag(FEFFECTFLAG_DOSHUTDOWNPHASE, 1);
@@ -247,6 +249,15 @@ void CLightningSkyEffect::EndBigFlash() {
   level->globalLightingRig = m_pxWorldDefaultLightingRig;
   memcpy(level->m_xAmbientCol, m_xWorldDefaultAmbient, sizeof m_xWorldDefaultAmbient);
   level->m_boOverrideAmbient = 0;
+  bkPrintf("CLightningSkyEffect: %08x gives the level's lighting back\n", crc);
+  if (CFWorldNodeLight* light = m_pxLightingRig ? m_pxLightingRig->lights[0].lightPtr : nullptr) {
+    light->SetColour(m_xLightSavedColour[0], m_xLightSavedColour[1], m_xLightSavedColour[2]);
+    CFTransform* x = light->nextTransform ? light->nextTransform : light->transform;
+    if (x) {
+      memcpy(x->orientation, m_xLightSavedOrientation, sizeof m_xLightSavedOrientation);
+      x->SetFlags(FTRANSFORMFLAG_DIRTYTRANSFORM, FTRANSFORMFLAG_DIRTYTRANSFORM);
+    }
+  }
 }
 
 void CLightningSkyEffect::Update() {
@@ -318,6 +329,7 @@ void CLightningSkyEffect::StartFlash(SLightningSkyEffectFlash& f) {
     const float r = R();
     if (r < (t ? t->bigFlashChance : 0.0f) && m_pxLightingRig && level) {
       f.bigFlash = 1;
+      bkPrintf("CLightningSkyEffect: %08x takes the level's lighting for a big flash\n", crc);
       m_fBigFlashLightRGB = 0.0f;
       m_pxWorldDefaultLightingRig = level->globalLightingRig;
       memcpy(m_xWorldDefaultAmbient, level->m_xAmbientCol, sizeof m_xWorldDefaultAmbient);
@@ -327,8 +339,10 @@ void CLightningSkyEffect::StartFlash(SLightningSkyEffectFlash& f) {
       if (CFWorldNodeLight* light = m_pxLightingRig->lights[0].lightPtr) {
         float dir[3] = {f.position[0], LIGHTNINGSKYEFFECT_BIG_FLASH_LIGHT_Y_SCALE * f.position[1], f.position[2]};
         Normalise3(dir);
+        m_xLightSavedColour[0] = light->r, m_xLightSavedColour[1] = light->g, m_xLightSavedColour[2] = light->b;
         CFTransform* x = light->nextTransform ? light->nextTransform : light->transform;
         if (x) {
+          memcpy(m_xLightSavedOrientation, x->orientation, sizeof m_xLightSavedOrientation);
           bmVanillaDirectionToQuat(x->orientation, dir, 0.0f);
           x->SetFlags(FTRANSFORMFLAG_DIRTYTRANSFORM, FTRANSFORMFLAG_DIRTYTRANSFORM);
         }

@@ -91,6 +91,10 @@ class CLightningSkyEffect : public TGameNodeStandIn<CFWorldNodeEffect> {
   void EndBigFlash();
   void DrawScreenCover(int buffer, const TFColour& colour, int k);
   int m_boHoldsShared;
+  // The driven light's own colour and turn while a big flash has it, put back when the flash ends:
+  // the light may be one of the level's, and the level gets its lighting back as it was.
+  unsigned char m_xLightSavedColour[3];
+  float m_xLightSavedOrientation[4];
 };
 
 /// Fills the ten patterns from the engine generator.

@@ -136,6 +136,12 @@ TEST_F(Sky, ThePatternsAndBuffersAreSharedAndFreedByTheLastSky) {
 
 TEST_F(Sky, ABigFlashSwapsTheLevelsLightingAndGivesItBack) {
   CFWorldNodeLight* light = Light();
+  // The light is the level's own too: it is lit and turned again as it was when the flash ends.
+  light->SetColour(70, 80, 100);
+  ASSERT_NE(light->transform, nullptr);
+  CFTransform* turn = light->nextTransform ? light->nextTransform : light->transform;
+  const float tipped[4] = {0.5f, 0.0f, 0.0f, 0.8660254f};
+  memcpy(turn->orientation, tipped, sizeof tipped);
   TFLightingRig* levelRig = world->CreateLightingRig(1, 0);
   level->globalLightingRig = levelRig;
   level->m_xAmbientCol[0] = 40, level->m_xAmbientCol[1] = 50, level->m_xAmbientCol[2] = 60, level->m_xAmbientCol[3] = 127;
@@ -157,9 +163,15 @@ TEST_F(Sky, ABigFlashSwapsTheLevelsLightingAndGivesItBack) {
   const int frames = f->pFlickerPattern->numSamplesUsed;
   for (int i = 0; i < frames && !f->finished; ++i) s->Update();
   EXPECT_GT(s->m_fBigFlashLightRGB, 0.0f);
+  EXPECT_EQ(light->r, (int)(0.8f * s->m_fBigFlashLightRGB)) << "the flash drives the light";
+  EXPECT_NE(memcmp(turn->orientation, tipped, sizeof tipped), 0) << "turned towards the flash";
   s->Update();
   ASSERT_TRUE(f->finished);
   EXPECT_EQ(level->globalLightingRig, levelRig);
+  EXPECT_EQ(light->r, 70);
+  EXPECT_EQ(light->g, 80);
+  EXPECT_EQ(light->b, 100);
+  EXPECT_EQ(memcmp(turn->orientation, tipped, sizeof tipped), 0) << "the light's own turn back";
   EXPECT_EQ(level->m_boOverrideAmbient, 0);
   EXPECT_EQ(level->m_xAmbientCol[0], 40);
   EXPECT_EQ(level->m_xAmbientCol[2], 60);

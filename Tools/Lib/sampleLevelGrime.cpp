@@ -1,6 +1,8 @@
 // The sample disc's grime level (see sampleLevelGrime.h).
 #include "sampleLevelGrime.h"
 
+#include <math.h>
+
 #include <map>
 
 #include "actorWriter.h"
@@ -8,6 +10,8 @@
 #include "gameParticleWriter.h"
 #include "packageFolder.h"
 #include "packageWriter.h"
+#include "textureWriter.h"
+#include "toolImage.h"
 #include "sampleLevelWorlds.h"
 #include "worldScriptWriterEffects.h"
 #include "worldScriptWriterEntityClasses.h"
@@ -24,6 +28,42 @@ static const uint32_t kSplineParticleContentsCRC = 0xEFFFC6AFu;
 using Values = std::map<std::string, WsFieldValue>;
 
 void Vector(WorldScript& s, float x, float y, float z) { s.Float(x).Float(y).Float(z); }
+
+/// The level's own textures, in its package: the steam's white puff whose edge swells in three soft
+/// bumps (its alpha solid inside and falling off over the rim, so the outline shows round it), the
+/// puff's interior lines (two curls of thin white line on nothing), and the oil's dark blot, the
+/// puff's shape in black-brown.
+std::vector<PackageFile> GrimeTextures() {
+  const int size = 64;
+  auto texture = [size](const char* name, bool lines, uint32_t rgb) {
+    TextureDesc d;
+    d.format = kTexRGBA8;
+    RgbaImage image = MakeImage(size, size);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const float u = ((float)x + 0.5f) / (float)size * 2.0f - 1.0f;
+        const float v = ((float)y + 0.5f) / (float)size * 2.0f - 1.0f;
+        const float r = sqrtf(u * u + v * v);
+        float a;
+        if (lines) {
+          // Two arcs round points off the centre, each a line about two texels wide.
+          const float r1 = sqrtf((u + 0.25f) * (u + 0.25f) + (v - 0.15f) * (v - 0.15f));
+          const float r2 = sqrtf((u - 0.3f) * (u - 0.3f) + (v + 0.2f) * (v + 0.2f));
+          const bool arc1 = fabsf(r1 - 0.3f) < 0.035f && v > 0.0f;
+          const bool arc2 = fabsf(r2 - 0.22f) < 0.035f && u < 0.35f;
+          a = (arc1 || arc2) ? 1.0f : 0.0f;
+        } else {
+          const float edge = 0.8f + 0.12f * cosf(3.0f * atan2f(v, u));
+          a = r < edge - 0.15f ? 1.0f : r >= edge ? 0.0f : (edge - r) / 0.15f;
+        }
+        image.Set(x, y, (rgb << 8) | (uint32_t)(a * 255.0f + 0.5f));
+      }
+    d.frames.push_back(image);
+    return PackageFile{name, BuildTexture(d), {Tag("TEXR")}};
+  };
+  return {texture("grime_puff", false, 0xFFFFFF), texture("grime_curls", true, 0xFFFFFF),
+          texture("grime_oil", false, 0x201810)};
+}
 
 /// An effect node of the class, running from the level's start for ever.
 WsNode RunningEffect(const char* keyword, const char* name, const char* className, const EntityClassRecordDesc& tuning,
@@ -51,6 +91,7 @@ EntityClassRecordDesc Named(const char* row, const Values& values) { return Enti
 /// fading over their last third, staining the feet with oil.
 WsNode OilSpill() {
   Values v;
+  v["texture"].numbers = {(double)StringLwrCRC("grime_oil"), 4};  // in the level's package
   v["numDecals"].numbers = {24};
   v["decalSize"].numbers = {40};
   v["pass2Offset"].numbers = {2, 0, 2};
@@ -97,7 +138,8 @@ WsNode SteamCloud() {
   s.Int(0).Int(0);
   Vector(s, 0, 0, 120);  // round the rising puffs, in the vent's own (turned) space
   s.Int(0).Int(1);       // tested, every other puff
-  for (int i = 0; i < 3; ++i) s.Hex(0).Int(0);  // no textures: the puffs show as flat squares
+  // The inner and the outline texture the puff, the interior lines the curls; all in the level's package.
+  for (const char* texture : {"grime_puff", "grime_puff", "grime_curls"}) s.Hex(StringLwrCRC(texture)).Int(4);
   s.Int(90).Int(90).Int(100).Int(255);
   s.Float(1.0f).Int(1).Int(4).Int(0).Int(15).Int(15).Int(1).Int(1);
   WsNode steam = RunningEffect("effect", "Steam", "CCloudParticleEffect",
@@ -155,6 +197,7 @@ WsNode GooStream() {
 /// Drops falling from a box 3 m up onto the ground beside the path, laying oil where they land.
 WsNode Drips() {
   Values v;
+  v["texture"].numbers = {(double)StringLwrCRC("grime_puff"), 4};  // round drops
   v["size"].numbers = {8};
   v["minimumDelay"].numbers = {0.3};
   v["maximumDelay"].numbers = {1.0};
@@ -216,7 +259,7 @@ WsWorld SampleGrimeStartWorld() { return SampleStartWorldTowards(kSampleGrimeWor
 bool BuildSampleGrimeWorldPackages(const std::string& path, const std::string& dataDir,
                                    std::vector<SampleWorldPackage>* out, std::string* error) {
   return BuildPlaygroundLevelPackages(path, dataDir, kSampleGrimeWorld, "grime", SampleGrimeStartWorld(),
-                                      SampleGrimeWorld(), {}, out, error);
+                                      SampleGrimeWorld(), GrimeTextures(), out, error);
 }
 
 }  // namespace qftools
