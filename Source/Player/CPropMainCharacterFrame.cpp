@@ -16,6 +16,7 @@
 #include "Game/CGlobalData.h"
 #include "Game/CLoadSaveManager.h"
 #include "Game/UtilMaths.h"
+#include "LevelObjects/CWindManager.h"
 #include "bCollision/body.h"
 #include "bKernel/debug.h"
 #include "bMaths/quat.h"
@@ -35,6 +36,8 @@ static const float kDeadZoneRescale = 0.9f;
 static const float kHitFXTimerLimit = 0.3f;
 static const int kReadyToSaveCountLimit = 5;
 static const float kHoldInvulnerability = 31536000.0f;
+// The wind a character makes where it stands: its strength and its reach in body radii.
+static const float kStaticWindStrength = 250.0f, kStaticWindRadiusMul = 1.5f;
 
 float MainCharacterStickLength(float i_fLengthSquared) {
   return i_fLengthSquared > 0.0f ? bmApproxSqrt(i_fLengthSquared) : 0.0f;
@@ -240,7 +243,11 @@ void CPropMainCharacter::Update() {
 
 void CPropMainCharacter::PostUpdate() {
   CPropCharacter::PostUpdate();
-  // The still character's own wind (strength 250, 1.5 body radii) waits for the wind manager's reaction.
+  // The character stirs the air where it stands, moving or not (leaves and grass lean away from it).
+  if (_TBBody* body = Body())
+    if (g_globalData.m_pxWindManager && body->collision)
+      g_globalData.m_pxWindManager->ReactToPosition(body->position, kStaticWindStrength,
+                                                    body->collision->boundingRadius * kStaticWindRadiusMul);
   m_xStateSystem.PostUpdate();
   Util_CState* before = m_xStateSystem.m_currentState;
   m_xStateSystem.CheckForStateChange();

@@ -5,6 +5,9 @@
 #include <string.h>
 
 #include "Game/CGameMode_ScreenFade.h"
+#include "LevelObjects/CWindManager.h"
+#include "bCollision/body.h"
+#include "bCollision/collGeometry.h"
 #include "bMaths/quat.h"
 #include "feCore/CFMovingTransform.h"
 #include "feCore/CFTransform.h"
@@ -207,6 +210,30 @@ TEST_F(PlayerFrame, AChangeRequestedInInputIsAppliedInTheSameFramesPostUpdate) {
   EXPECT_EQ(c->m_xStateSystem.m_currentState, &b);
   const std::vector<std::string> expected = {"A Input", "A LoseFocus", "B GainFocus"};
   EXPECT_EQ(Calls(), expected) << "the old state's update and post-update are skipped";
+}
+
+TEST_F(PlayerFrame, WithABodyTheCharacterStirsTheWindWhereItStands) {
+  // Without a body nothing is stirred.
+  c->PostUpdate();
+  EXPECT_EQ(wind->m_un32NoofTempLocalWinds, 0u);
+  alignas(16) unsigned char bodyBytes[sizeof(_TBBody)] = {};
+  alignas(16) unsigned char geometryBytes[sizeof(_TBCollisionGeometry)] = {};
+  _TBBody* body = reinterpret_cast<_TBBody*>(bodyBytes);
+  _TBCollisionGeometry* geometry = reinterpret_cast<_TBCollisionGeometry*>(geometryBytes);
+  geometry->boundingRadius = 40.0f;
+  body->collision = geometry;
+  body->position[0] = 10.0f, body->position[1] = 85.0f, body->position[2] = -30.0f, body->position[3] = 1.0f;
+  c->body = body;
+  c->simObjectType = EFSIMOBJECT_BODY;
+  c->PostUpdate();
+  c->body = nullptr;
+  ASSERT_EQ(wind->m_un32NoofTempLocalWinds, 1u);
+  const TTEMPORARYLOCALWIND& w = wind->m_axTempLocalWind[0];
+  EXPECT_EQ(w.bUseDirection, 0) << "a still wind, blowing outwards";
+  EXPECT_EQ(w.fMagnitude, 250.0f);
+  EXPECT_EQ(w.fSquaredRadius, 60.0f * 60.0f) << "one and a half body radii";
+  EXPECT_EQ(w.vPosition[1], 85.0f) << "at the body, not the feet";
+  EXPECT_EQ(w.vPosition[2], -30.0f);
 }
 
 TEST_F(PlayerFrame, TheFirstFrameTakesTheGameTypeAndRequestsMove) {
