@@ -106,21 +106,7 @@ void AddGuard(WsNode& hall, WsNode& physics) {
   for (int i = 0; i < 6; ++i) area.record.bounds[i] = areaBounds[i];
   hall.children.push_back(route);
   hall.children.push_back(area);
-  SimBodyValues body;
-  body.offset[1] = 35.0f;
-  body.rotationMode = 2;
-  WorldScript capsule;
-  capsule.Float(35.0f).Float(100.0f).Int(0).Int(0);
-  PropRecordDesc prop;
-  prop.lods = {{"hero", 0.0f}};
-  prop.animQueueLength = 4;
-  WsNode enemy = SampleSimBodyNode("Guard", "SimBodyCapsule", body, capsule, prop);
-  enemy.record.placement.position[0] = kSampleStatesEnemyX - 130;
-  enemy.record.placement.position[2] = kSampleStatesEnemyZ;
-  enemy.record.isStatic = 0;
-  const float enemyBounds[6] = {-40, 0, -40, 40, 190, 40};
-  enemy.record.customBoundingBox = 1;
-  for (int i = 0; i < 6; ++i) enemy.record.bounds[i] = enemyBounds[i];
+  WsNode enemy = SampleCapsuleEnemyNode("Guard", kSampleStatesEnemyX - 130, 0.0f, kSampleStatesEnemyZ);
   Values values;
   values["hitpoints"].numbers = {2};
   values["attackRange"].numbers = {20};  // it never turns to attack: it walks its route into whatever stands there

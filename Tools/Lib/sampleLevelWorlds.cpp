@@ -916,6 +916,26 @@ bool BuildPlaygroundLevelPackages(const std::string& path, const std::string& da
          AddWorldScriptPackage(std::string(levelName) + "_vwtm", levelName, levelWorld, out, error);
 }
 
+WsNode SampleCapsuleEnemyNode(const char* name, float x, float y, float z) {
+  SimBodyValues body;
+  body.offset[1] = 35.0f;
+  body.rotationMode = 2;
+  WorldScript capsule;
+  capsule.Float(35.0f).Float(100.0f).Int(0).Int(0);
+  PropRecordDesc prop;
+  prop.lods = {{"hero", 0.0f}};
+  prop.animQueueLength = 4;
+  WsNode enemy = SampleSimBodyNode(name, "SimBodyCapsule", body, capsule, prop);
+  enemy.record.placement.position[0] = x;
+  enemy.record.placement.position[1] = y;
+  enemy.record.placement.position[2] = z;
+  enemy.record.isStatic = 0;
+  const float enemyBounds[6] = {-40, 0, -40, 40, 190, 40};
+  enemy.record.customBoundingBox = 1;
+  for (int i = 0; i < 6; ++i) enemy.record.bounds[i] = enemyBounds[i];
+  return enemy;
+}
+
 WsNode SampleCapsuleHeroNode(const char* actor) {
   SimBodyValues body;
   body.offset[1] = 35.0f;  // the capsule's lower end on the node's origin
@@ -1035,21 +1055,7 @@ void AddPlaygroundEnemies(WsNode& hall, WsNode& physics) {
     float z;
   };
   for (const Placed& p : {Placed{"Grunt1", -350}, Placed{"Grunt2", -50}, Placed{"Grunt3", 250}}) {
-    SimBodyValues body;
-    body.offset[1] = 35.0f;
-    body.rotationMode = 2;
-    WorldScript capsule;
-    capsule.Float(35.0f).Float(100.0f).Int(0).Int(0);
-    PropRecordDesc prop;
-    prop.lods = {{"hero", 0.0f}};
-    prop.animQueueLength = 4;
-    WsNode enemy = SampleSimBodyNode(p.name, "SimBodyCapsule", body, capsule, prop);
-    enemy.record.placement.position[0] = kRouteX;
-    enemy.record.placement.position[2] = p.z;
-    enemy.record.isStatic = 0;
-    const float enemyBounds[6] = {-40, 0, -40, 40, 190, 40};
-    enemy.record.customBoundingBox = 1;
-    for (int i = 0; i < 6; ++i) enemy.record.bounds[i] = enemyBounds[i];
+    WsNode enemy = SampleCapsuleEnemyNode(p.name, kRouteX, 0.0f, p.z);
     std::map<std::string, WsFieldValue> values;
     values["hitpoints"].numbers = {2};
     values["attackRange"].numbers = {400};

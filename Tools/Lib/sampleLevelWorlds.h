@@ -118,6 +118,10 @@ WsNode SamplePadNode(const std::vector<int>& buttons);
 /// The main character's body "Hero" as the playground's: a capsule 35 cm round and 1.7 m tall standing
 /// on its base, turning about y only, showing the actor through an animation tree; unplaced, no class.
 WsNode SampleCapsuleHeroNode(const char* actor);
+/// A test enemy's body "name" as the playground's patrolling enemies have it: the hero's capsule and actor
+/// (an animation queue of 4), standing at (x, y, z), moving, with a custom box 80 across and 190 tall;
+/// no class.
+WsNode SampleCapsuleEnemyNode(const char* name, float x, float y, float z);
 /// A level on the playground's scenery: its sector's package `levelName` (dataDir's packages/playground,
 /// compiled, then `extra`), the start world's script package "PATH\\startName_vwtm" and the level's
 /// "levelName_vwtm". False with error set on a failure.
