@@ -18,7 +18,7 @@ WsNode MenuWorldCameraNode(const char* name, float x, float y, float z, float fa
   return camera;
 }
 
-WsNode OverlayPictureNode(const char* name, const char* texture, float x, float y, float w, float h, int alpha) {
+WsNode OverlayPictureNode(const char* name, const TextureOverlayRecordDesc& texture, float x, float y, float w, float h) {
   WsNode n;
   n.keyword = "textureoverlay";
   n.name = name;
@@ -29,12 +29,16 @@ WsNode OverlayPictureNode(const char* name, const char* texture, float x, float 
   box.size[0] = w;
   box.size[1] = h;
   WriteOverlayRecord(n.kindData, box);
+  WriteTextureOverlayRecord(n.kindData, texture);
+  return n;
+}
+
+WsNode OverlayPictureNode(const char* name, const char* texture, float x, float y, float w, float h, int alpha) {
   TextureOverlayRecordDesc t;
   t.texture = texture;
   t.textureDeployLocation = 1;  // the world's package
   if (alpha >= 0) t.colour[3] = alpha;
-  WriteTextureOverlayRecord(n.kindData, t);
-  return n;
+  return OverlayPictureNode(name, t, x, y, w, h);
 }
 
 WsNode OverlayPauseFontTextNode(const char* name, float x, float y, float width) {

@@ -18,6 +18,8 @@ WsNode MenuWorldCameraNode(const char* name, float x, float y, float z, float fa
 /// A texture overlay of the world's package at (x, y) from the screen's centre, w by h; an alpha
 /// below 0 keeps the record's default.
 WsNode OverlayPictureNode(const char* name, const char* texture, float x, float y, float w, float h, int alpha = -1);
+/// The same with its texture record given whole (texture, deploy location, UVs, blend).
+WsNode OverlayPictureNode(const char* name, const TextureOverlayRecordDesc& texture, float x, float y, float w, float h);
 /// A line `width` wide in the pause menu's font, which its resident world keeps; its key is "NONE",
 /// as the mode that shows it sets every text.
 WsNode OverlayPauseFontTextNode(const char* name, float x, float y, float width);

@@ -9,6 +9,7 @@
 #include "burstEffectWriter.h"
 #include "hudClassWriter.h"
 #include "overlayKindClassWriter.h"
+#include "overlayNodeWriter.h"
 #include "packageWriter.h"
 #include "sampleLevelWorlds.h"
 #include "textureWriter.h"
@@ -316,23 +317,12 @@ std::vector<WsNode> ZOnThePath() {
 
 /// A texture overlay of the level's package at (x, y) from its set's centre (y down), w by h.
 WsNode Picture(const char* name, const char* texture, float x, float y, float w, float h, float uMax = 1.0f) {
-  WsNode n;
-  n.keyword = "textureoverlay";
-  n.name = name;
-  n.record.isStatic = 0;
-  n.record.placement.position[0] = x;
-  n.record.placement.position[1] = y;
-  OverlayRecordDesc box;
-  box.size[0] = w;
-  box.size[1] = h;
-  WriteOverlayRecord(n.kindData, box);
   TextureOverlayRecordDesc t;
   t.texture = texture;
   t.textureDeployLocation = kDeployDont;
   t.uMax = uMax;
   t.blendMode = 0;  // blended over the scene
-  WriteTextureOverlayRecord(n.kindData, t);
-  return n;
+  return OverlayPictureNode(name, t, x, y, w, h);
 }
 
 /// A line of text in the pause menu's font showing the resident table's key at (x, y) (y down).
@@ -443,11 +433,7 @@ std::vector<WsNode> Widgets() {
 WsWorld SampleBurstsWorld() {
   WsWorld w;
   WsSector main = SamplePlaygroundSector(w);
-  WsNode physics = SamplePlaygroundSimulation();
-  physics.children = {SamplePlaygroundGround(), SamplePlaygroundHero()};
-  WsNode hall = SamplePlacedNode("room", "Hall", 0, 0, 0);
-  WriteRoomRecord(hall.kindData, RoomRecordDesc());
-  hall.children = {SamplePlaygroundCamera(), SamplePlaygroundPad(), physics};
+  WsNode hall = SamplePlaygroundHall();
   for (WsNode& n : ZOnThePath()) hall.children.push_back(std::move(n));
   for (WsNode& n : Captions()) hall.children.push_back(std::move(n));
   for (WsNode& n : Bursts()) hall.children.push_back(std::move(n));

@@ -25,11 +25,8 @@ WsNode CountdownStarter() {
 WsWorld SampleCountdownWorld() {
   WsWorld w;
   WsSector main = SamplePlaygroundSector(w);
-  WsNode physics = SamplePlaygroundSimulation();
-  physics.children = {SamplePlaygroundGround(), SamplePlaygroundHero()};
-  WsNode hall = SamplePlacedNode("room", "Hall", 0, 0, 0);
-  WriteRoomRecord(hall.kindData, RoomRecordDesc());
-  hall.children = {SamplePlaygroundCamera(), SamplePlaygroundPad(), physics, CountdownStarter()};
+  WsNode hall = SamplePlaygroundHall();
+  hall.children.insert(hall.children.end(), {CountdownStarter()});
   main.nodes = {hall};
   w.sectors = {main};
   return w;

@@ -49,11 +49,8 @@ WsNode HealthHud() {
 WsWorld SampleDeathRunWorld() {
   WsWorld w;
   WsSector main = SamplePlaygroundSector(w);
-  WsNode physics = SamplePlaygroundSimulation();
-  physics.children = {SamplePlaygroundGround(), SamplePlaygroundHero()};
-  WsNode hall = SamplePlacedNode("room", "Hall", 0, 0, 0);
-  WriteRoomRecord(hall.kindData, RoomRecordDesc());
-  hall.children = {SamplePlaygroundCamera(), SamplePlaygroundPad(), physics, HealthPickup(), HealthHud()};
+  WsNode hall = SamplePlaygroundHall();
+  hall.children.insert(hall.children.end(), {HealthPickup(), HealthHud()});
   for (WsNode& n : SamplePlaygroundDeathRun()) hall.children.push_back(std::move(n));
   main.nodes = {hall};
   w.sectors = {main};

@@ -242,12 +242,8 @@ std::vector<WsNode> SplineSparks() {
 WsWorld SampleGrimeWorld() {
   WsWorld w;
   WsSector main = SamplePlaygroundSector(w);
-  WsNode physics = SamplePlaygroundSimulation();
-  physics.children = {SamplePlaygroundGround(), SamplePlaygroundHero()};
-  WsNode hall = SamplePlacedNode("room", "Hall", 0, 0, 0);
-  WriteRoomRecord(hall.kindData, RoomRecordDesc());
-  hall.children = {SamplePlaygroundCamera(), SamplePlaygroundPad(), physics, OilSpill(), SteamCloud(), SmokePlume(),
-                   GooStream(), Drips()};
+  WsNode hall = SamplePlaygroundHall();
+  hall.children.insert(hall.children.end(), {OilSpill(), SteamCloud(), SmokePlume(), GooStream(), Drips()});
   for (WsNode& n : SplineSparks()) hall.children.push_back(std::move(n));
   main.nodes = {hall};
   w.sectors = {main};

@@ -151,11 +151,8 @@ std::vector<WsNode> InfoLine() {
 WsWorld SampleHudWorld() {
   WsWorld w;
   WsSector main = SamplePlaygroundSector(w);
-  WsNode physics = SamplePlaygroundSimulation();
-  physics.children = {SamplePlaygroundGround(), SamplePlaygroundHero()};
-  WsNode hall = SamplePlacedNode("room", "Hall", 0, 0, 0);
-  WriteRoomRecord(hall.kindData, RoomRecordDesc());
-  hall.children = {SamplePlaygroundCamera(), SamplePlaygroundPad(), physics, SpriteManager()};
+  WsNode hall = SamplePlaygroundHall();
+  hall.children.insert(hall.children.end(), {SpriteManager()});
   for (int i = 0; i < kSampleHudZCount; ++i) {
     const std::string name = "Z" + std::to_string(i + 1);
     const float z = kSampleHudFirstZ + kSampleHudZGap * (float)i;

@@ -916,6 +916,15 @@ bool BuildPlaygroundLevelPackages(const std::string& path, const std::string& da
          AddWorldScriptPackage(std::string(levelName) + "_vwtm", levelName, levelWorld, out, error);
 }
 
+WsNode SamplePlaygroundHall() {
+  WsNode physics = SamplePlaygroundSimulation();
+  physics.children = {SamplePlaygroundGround(), SamplePlaygroundHero()};
+  WsNode hall = SamplePlacedNode("room", "Hall", 0, 0, 0);
+  WriteRoomRecord(hall.kindData, RoomRecordDesc());
+  hall.children = {SamplePlaygroundCamera(), SamplePlaygroundPad(), physics};
+  return hall;
+}
+
 WsNode SampleCapsuleEnemyNode(const char* name, float x, float y, float z) {
   SimBodyValues body;
   body.offset[1] = 35.0f;

@@ -108,6 +108,9 @@ WsNode SamplePlaygroundGround();
 WsNode SamplePlaygroundPad();
 WsNode SamplePlaygroundHero();
 WsNode SamplePlaygroundCamera();
+/// The room "Hall" holding the playground's chase camera, its controller "Pad" and its simulation with the
+/// ground and the main character, in that order: the start of a level on the playground's scenery.
+WsNode SamplePlaygroundHall();
 /// The playground's death run behind the start: the checkpoints "StartCheckpoint" (the sector's starting
 /// checkpoint, round the start) and "BackCheckpoint" (2.5 m behind it) with their spawn points, and the
 /// deathbox "BackDeathbox" 5 m behind the start.
