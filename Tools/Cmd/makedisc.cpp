@@ -46,6 +46,7 @@
 #include "sampleLevelPlatforms.h"
 #include "sampleLevelGiant.h"
 #include "sampleLevelObjects.h"
+#include "sampleLevelSplines.h"
 #include "sampleLevelMachines.h"
 #include "sampleLevelGrime.h"
 #include "sampleLevelHud.h"
@@ -380,6 +381,16 @@ int main(int argc, char** argv) {
     std::vector<qftools::SampleWorldPackage> level;
     if (!qftools::BuildSampleObjectsWorldPackages("lv", data.string(), &level, &error)) {
       fprintf(stderr, "makedisc: the level objects' level: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The spline objects' level on the playground's scenery and the world that starts it ("lv\splines").
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSampleSplinesWorldPackages("lv", data.string(), &level, &error)) {
+      fprintf(stderr, "makedisc: the spline objects' level: %s\n", error.c_str());
       return 1;
     }
     if (!WriteWorldPackages(outDir, level)) return 1;
