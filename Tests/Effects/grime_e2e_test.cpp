@@ -1,8 +1,10 @@
 // End to end on the executable: the sample disc's start world "lv\grime" starts the grime level
 // through the transition world, and a pad script walks the main character along the path through
-// the oil spill (whose decals stain its feet) into the steam over the vent, whose puffs hurt it. The
-// frames standing, in the oil, in the steam and after are kept as goldens (QF_REGEN_GOLDEN=1 writes
-// them afresh; look at them before keeping them), and two runs give the same frames and the same log.
+// the oil spill (whose decals stain its feet) into the steam over the vent, whose puffs hurt it, and
+// once it has landed walks it off the path to the right and back, the oily feet leaving a trail of
+// footprints on the clean ground. The frames standing, in the oil, in the steam, after and of the
+// footprints are kept as goldens (QF_REGEN_GOLDEN=1 writes them afresh; look at them before keeping
+// them), and two runs give the same frames and the same log.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,11 +16,13 @@
 namespace {
 
 // The level's first update comes at about frame 1425 of a run, as the playground's; the walk follows.
-const char* const kPlayerInput = "1500-1575 stick=0,127\n";
-constexpr int kStanding = 1490, kInOil = 1525, kInSteam = 1590, kAfter = 1680;
-constexpr int kFrames = 1700;
-const std::vector<int> kShots = {kStanding, kInOil, kInSteam, kAfter};
-const char* const kNames[4] = {"grime_standing", "grime_in_oil", "grime_in_steam", "grime_after"};
+const char* const kPlayerInput =
+    "1500-1575 stick=0,127\n"     // up the path through the oil into the steam
+    "1650-1700 stick=127,-127\n";  // off the path to the right and back, leaving oily prints
+constexpr int kStanding = 1490, kInOil = 1525, kInSteam = 1590, kAfter = 1680, kFootprints = 1700;
+constexpr int kFrames = 1720;
+const std::vector<int> kShots = {kStanding, kInOil, kInSteam, kAfter, kFootprints};
+const char* const kNames[5] = {"grime_standing", "grime_in_oil", "grime_in_steam", "grime_after", "grime_footprints"};
 
 }  // namespace
 

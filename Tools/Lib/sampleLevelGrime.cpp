@@ -13,6 +13,7 @@
 #include "textureWriter.h"
 #include "toolImage.h"
 #include "sampleLevelWorlds.h"
+#include "worldScriptWriterActions.h"
 #include "worldScriptWriterEffects.h"
 #include "worldScriptWriterEntityClasses.h"
 #include "worldScriptWriterNodes.h"
@@ -28,6 +29,26 @@ static const uint32_t kSplineParticleContentsCRC = 0xEFFFC6AFu;
 using Values = std::map<std::string, WsFieldValue>;
 
 void Vector(WorldScript& s, float x, float y, float z) { s.Float(x).Float(y).Float(z); }
+
+/// The oily footprint: a sole's dark outline, a rounded heel and a wider ball, toes pointing up the
+/// texture (-z of the decal's turn, the way the character faces).
+PackageFile FootprintTexture() {
+  const int size = 32;
+  TextureDesc d;
+  d.format = kTexRGBA8;
+  RgbaImage image = MakeImage(size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float u = ((float)x + 0.5f) / (float)size * 2.0f - 1.0f;
+      const float v = ((float)y + 0.5f) / (float)size * 2.0f - 1.0f;
+      const float ball = (u * u) / 0.16f + ((v + 0.35f) * (v + 0.35f)) / 0.25f;
+      const float heel = (u * u) / 0.09f + ((v - 0.5f) * (v - 0.5f)) / 0.12f;
+      const bool inside = ball < 1.0f || heel < 1.0f;
+      image.Set(x, y, (0x201810u << 8) | (inside ? 0xE0u : 0u));
+    }
+  d.frames.push_back(image);
+  return PackageFile{"grime_print", BuildTexture(d), {Tag("TEXR")}};
+}
 
 /// The level's own textures, in its package: the steam's white puff whose edge swells in three soft
 /// bumps (its alpha solid inside and falling off over the rim, so the outline shows round it), the
@@ -62,7 +83,7 @@ std::vector<PackageFile> GrimeTextures() {
     return PackageFile{name, BuildTexture(d), {Tag("TEXR")}};
   };
   return {texture("grime_puff", false, 0xFFFFFF), texture("grime_curls", true, 0xFFFFFF),
-          texture("grime_oil", false, 0x201810)};
+          texture("grime_oil", false, 0x201810), FootprintTexture()};
 }
 
 /// An effect node of the class, running from the level's start for ever.
@@ -115,6 +136,97 @@ WsNode OilSpill() {
   oil.record.isStatic = 0;
   oil.children = {SamplePlacedNode("refpoint", "OilLeak", 0, 1, kSampleGrimeOilZ)};
   return oil;
+}
+
+/// The main character's footprints: small dark prints it leaves while its feet are oily, each fading
+/// over the last third of its 4 s.
+WsNode Footprints() {
+  Values v;
+  v["texture"].numbers = {(double)StringLwrCRC("grime_print"), 4};  // in the level's package
+  v["numFrames"].numbers = {1};
+  v["frameSize"].numbers = {32};
+  v["numDecals"].numbers = {16};
+  v["decalSize"].numbers = {30};
+  v["pass2Offset"].numbers = {2, 0, 2};
+  v["hardAnimModifier"].numbers = {2};
+  v["hardSizeModifier"].numbers = {1.5};
+  v["lifetime"].numbers = {4};
+  v["startFadeOffFraction"].numbers = {0.66};
+  v["generatorMinimumDelay"].numbers = {0.5};
+  v["generatorMaximumDelay"].numbers = {0.5};
+  v["footprintTrailType"].numbers = {2};  // laid by the feet, staining nothing
+  WsNode prints = SamplePlacedNode("refpoint", "Footprints", 0, 0, 0);
+  prints.className = "CDecalSystemVeryAdvanced";
+  prints.entityClass = Named("Decal System Very Advanced", v);
+  prints.record.isStatic = 0;
+  return prints;
+}
+
+/// The playground's main character wearing "grimehero" (its actor with footfalls), leaving prints
+/// through "Footprints" only while its feet are oily (no print of its own on clean ground).
+WsNode GrimeHero() {
+  WsNode hero = SamplePlaygroundHero();
+  hero.kindData = SampleCapsuleHeroNode("grimehero").kindData;
+  Values values;
+  values["controller"].numbers = {(double)StringLwrCRC("Pad")};
+  values["actorAlpha"].numbers = {1.0};
+  values["footprintDecalSystem"].numbers = {(double)StringLwrCRC("Footprints")};
+  values["footprintFrameForOILTRAIL"].numbers = {1};
+  hero.entityClass = Named("Main Character", values);
+  return hero;
+}
+
+/// A footfall on the frame: the foot's "FootDown" action (left or right, at walking or running
+/// strength, only on the ground).
+ActorEventDesc FootDownEvent(int frame, bool left, int strength) {
+  const WsActionEntry entry =
+      WsActionEntry("FootDown").Set("leftFoot", {left ? 1.0 : 0.0}).Set("strength", {(double)strength}).Set("alwaysShow", {0});
+  WorldScript list;
+  list.Int(124).Int(1);
+  WriteActionEntry(list, entry, 124);
+  ActorEventDesc e;
+  e.frame = frame;
+  e.name = entry.action;
+  e.argument = list.Text();
+  e.type = 1;  // an action list
+  return e;
+}
+
+/// The playground's main character's actor with a footfall on each foot as it comes down in "walk"
+/// and "run". An event fires in whatever animation plays its frame, so the two move animations are
+/// moved on to frames of their own past every other segment before their footfalls are added.
+bool GrimeHeroActor(const std::string& heroSource, PackageFile* out, std::string* error) {
+  ActorDesc d;
+  if (!ParseActorSource(heroSource, &d, error)) return false;
+  int legl = -1, legr = -1;
+  for (size_t i = 0; i < d.nodes.size(); ++i) {
+    if (d.nodes[i].name == "legl") legl = (int)i;
+    if (d.nodes[i].name == "legr") legr = (int)i;
+  }
+  if (legl < 0 || legr < 0) return *error = "the playground's character has no legl or legr", false;
+  int end = 0;
+  for (const ActorSegmentDesc& s : d.segments) end = s.endFrame > end ? s.endFrame : end;
+  // Each foot comes down where its leg swings back: the walk's 40 frames at 0 and 20, the run's 24 at
+  // 0 and 12, the left leg first.
+  const struct { const char* name; int half, strength; } moves[] = {{"walk", 20, 0}, {"run", 12, 1}};
+  for (const auto& m : moves) {
+    ActorSegmentDesc* s = nullptr;
+    for (ActorSegmentDesc& c : d.segments)
+      if (c.name == m.name) s = &c;
+    if (!s) return *error = std::string("the playground's character has no ") + m.name, false;
+    const int shift = end + 10 - s->startFrame;
+    s->startFrame += shift, s->endFrame += shift;
+    for (ActorAnim& a : s->anims)
+      for (std::vector<ActorKey>* track : {&a.position, &a.scale, &a.orientation})
+        for (ActorKey& k : *track) k.time = (uint16_t)(k.time + shift);
+    d.nodes[(size_t)legl].events.push_back(FootDownEvent(s->startFrame, true, m.strength));
+    d.nodes[(size_t)legr].events.push_back(FootDownEvent(s->startFrame + m.half, false, m.strength));
+    end = s->endFrame;
+  }
+  out->name = "grimehero";
+  out->data = BuildActor(d);
+  out->tags = {TagOfExtension("grimehero.actr")};
+  return true;
 }
 
 /// The steam: white puffs rising from a vent, outlined in grey, scalding inside a box round the vent.
@@ -243,7 +355,8 @@ WsWorld SampleGrimeWorld() {
   WsWorld w;
   WsSector main = SamplePlaygroundSector(w);
   WsNode hall = SamplePlaygroundHall();
-  hall.children.insert(hall.children.end(), {OilSpill(), SteamCloud(), SmokePlume(), GooStream(), Drips()});
+  hall.children[2].children[1] = GrimeHero();
+  hall.children.insert(hall.children.end(), {OilSpill(), Footprints(), SteamCloud(), SmokePlume(), GooStream(), Drips()});
   for (WsNode& n : SplineSparks()) hall.children.push_back(std::move(n));
   main.nodes = {hall};
   w.sectors = {main};
@@ -254,8 +367,17 @@ WsWorld SampleGrimeStartWorld() { return SampleStartWorldTowards(kSampleGrimeWor
 
 bool BuildSampleGrimeWorldPackages(const std::string& path, const std::string& dataDir,
                                    std::vector<SampleWorldPackage>* out, std::string* error) {
+  std::vector<PackageFile> playground, own = GrimeTextures();
+  if (!GatherPackageFolder(dataDir + "/packages/playground", true, &playground, error)) return false;
+  std::string heroSource;
+  for (const PackageFile& f : playground)
+    if (f.name == "hero.actr.txt") heroSource.assign(f.data.begin(), f.data.end());
+  if (heroSource.empty()) return *error = "the playground has no hero.actr.txt", false;
+  PackageFile hero;
+  if (!GrimeHeroActor(heroSource, &hero, error)) return false;
+  own.push_back(hero);
   return BuildPlaygroundLevelPackages(path, dataDir, kSampleGrimeWorld, "grime", SampleGrimeStartWorld(),
-                                      SampleGrimeWorld(), GrimeTextures(), out, error);
+                                      SampleGrimeWorld(), std::move(own), out, error);
 }
 
 }  // namespace qftools

@@ -1,5 +1,6 @@
-// The sample disc's grime level, "grimeworld", on the playground's scenery with its main character:
-// along the path ahead of the start an oil spill of spreading decals that stains the feet, a steam cloud
+// The sample disc's grime level, "grimeworld", on the playground's scenery with its main character (its
+// actor with footfalls, leaving footprints while its feet are oily): along the path ahead of the start
+// an oil spill of spreading decals that stains the feet, a steam cloud
 // over a vent that scalds whoever walks into it, a smoke plume, a goo stream poured from a pipe onto
 // the oil, drips from a box overhead and sparks along a spline. "PATH\grime" starts it through
 // "transab", as the other start worlds do.
