@@ -1,6 +1,7 @@
 // The rail, LAN and 2.5D cameras, their script actions, and the camera-hint box.
 #include <math.h>
 
+#include <string>
 #include <vector>
 
 #include "camera_support.h"
