@@ -24,17 +24,17 @@ double Crc(const char* name) { return (double)StringLwrCRC(name); }
 constexpr const char* kLine = "LINE_A";
 
 // The camera actor: "cameranode" under a root, its take "scene" (120 frames, 4 s) moving the camera from
-// 5.2 m before the stage and 1.4 m up to 3.3 m before it, to its right and higher, turning a little
-// towards the stage's middle and zooming in from 70 to 42 degrees.
+// 5.2 m before the stage and 1.4 m up to 3.3 m before it, 1.2 m to its right and a little lower, turning
+// 20 degrees towards the stage's middle and zooming in from 70 to 42 degrees.
 const char* const kCameraActor =
     "# The cutscene's camera, in centimetres about the stage.\n"
     "node root -\n"
     "node cameranode root\n"
     "segment scene - 0 120\n"
     "key scene cameranode position 0 0 140 -520\n"
-    "key scene cameranode position 120 160 220 -330\n"
+    "key scene cameranode position 120 120 120 -330\n"
     "key scene cameranode orientation 0 0 0 0 1\n"
-    "key scene cameranode orientation 120 0 0.22 0 0.975\n"
+    "key scene cameranode orientation 120 0 0.17 0 0.985\n"
     "key scene cameranode scale 0 1 1 1\n"
     "key scene cameranode scale 120 0.6 1 1\n";
 
