@@ -136,3 +136,24 @@ TEST_F(CameraActor, WithACameraActorACutsceneEndsOnlyWhenItsAnimationEnds) {
   delete node;
   delete r;
 }
+
+TEST_F(CameraActor, ACameraActorWithoutTheCutscenesTakeIsLoggedAndEndsAtOnceWhereTheTakeWouldStart) {
+  CCameraActorResource* r = LoadCamera(true);
+  ASSERT_EQ(loaded, 1) << log;
+  CCutsceneCameraNode node;
+  node.m_pxCameraActor = r;
+  CFTransform pivot(0u);
+  pivot.position[2] = 40.0f;
+  testing::internal::CaptureStderr();
+  node.StartCameraAnim(bkStringCRC("other", 0), &pivot);
+  const std::string played = testing::internal::GetCapturedStderr();
+  EXPECT_NE(played.find("has no animation"), std::string::npos) << played;
+  EXPECT_EQ(r->AnimEnded(), 1) << "nothing to wait for";
+  CActorCamera camera;
+  camera.m_cameraActor = r;
+  camera.ReadInfoFromActor();
+  EXPECT_NEAR(camera.transform->position[2], 40.0f, 0.01f) << "the node's rest placement from the pivot";
+  EXPECT_FLOAT_EQ(camera.hFov, 70.0f) << "the rest scale: no zoom";
+  node.m_pxCameraActor = nullptr;
+  delete r;
+}

@@ -1,6 +1,7 @@
 // The rail, LAN and 2.5D cameras, their script actions, and the camera-hint box.
 #include <math.h>
 
+#include <string>
 #include <vector>
 
 #include "camera_support.h"
@@ -41,9 +42,12 @@ TEST(RailCameraSpeed, TimedRailsTakeLengthOverTimeAndABadTimeFallsBackToTheSpeed
     s.timeTravel = r.timeTravel;
     s.travelTime = r.travelTime;
     s.travelSpeed = r.travelSpeed;
+    testing::internal::CaptureStderr();
     const float speed = RailCameraSpeed(s, r.length);
+    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_FLOAT_EQ(speed, r.speed) << r.what;
     EXPECT_TRUE(std::isfinite(speed)) << r.what;
+    EXPECT_EQ(log.find("WARNING travel time") != std::string::npos, r.timeTravel && r.travelTime <= 0.0f) << r.what << log;
   }
 }
 

@@ -53,6 +53,7 @@
 #include "sampleLevelBursts.h"
 #include "sampleLevelTube.h"
 #include "sampleLevelRace.h"
+#include "sampleLevelCutscene.h"
 #include "sampleLevelFlight.h"
 #include "sampleLevelWorlds.h"
 #include "sampleWorldWriter.h"
@@ -501,6 +502,16 @@ int main(int argc, char** argv) {
     std::vector<qftools::SampleWorldPackage> level;
     if (!qftools::BuildSampleFlightWorldPackages("lv", data.string(), &level, &error)) {
       fprintf(stderr, "makedisc: the flying level: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The cutscene level and the world that starts it ("lv\cutscene").
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSampleCutsceneWorldPackages("lv", data.string(), &level, &error)) {
+      fprintf(stderr, "makedisc: the cutscene level: %s\n", error.c_str());
       return 1;
     }
     if (!WriteWorldPackages(outDir, level)) return 1;
