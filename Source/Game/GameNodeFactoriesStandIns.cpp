@@ -126,6 +126,7 @@
 #include "MiniGames/CAsteroidsTurret.h"
 #include "MiniGames/CMiniGameBase.h"
 #include "MiniGames/CMiniGame_BusinessOwnership.h"
+#include "MiniGames/CMiniGame_WorldMiniGame.h"
 #include "MiniGames/CTrainStopersCharacter_CrombieTobble.h"
 #include "MiniGames/CTrainStopersCharacter_DreadedTobble.h"
 #include "MiniGames/CTrainStopersController.h"
@@ -299,7 +300,7 @@ CFWorldNode* NodeFactory_CCoverAreaSpriteEffect() { return GAME_NODE_NEW CCoverA
 CFWorldNode* NodeFactory_CCoverAreaActorEffect() { return GAME_NODE_NEW CCoverAreaActorEffect(); }
 CFWorldNode* NodeFactory_CMiniGameBase() { return GAME_NODE_NEW CMiniGameBase(); }
 CFWorldNode* NodeFactory_CMiniGame_BusinessOwnership() { return GAME_NODE_NEW CMiniGame_BusinessOwnership(); }
-GAME_NODE(CMiniGame_WorldMiniGame, Advanced)
+CFWorldNode* NodeFactory_CMiniGame_WorldMiniGame() { return GAME_NODE_NEW CMiniGame_WorldMiniGame(); }
 CFWorldNode* NodeFactory_CPropLandscape() { return GAME_NODE_NEW CPropLandscape(); }
 CFWorldNode* NodeFactory_CQFDefaultParticleSystem() { return GAME_NODE_NEW CQFDefaultParticleSystem(); }
 CFWorldNode* NodeFactory_CQFDefaultActorParticleSystem() { return GAME_NODE_NEW CQFDefaultActorParticleSystem(); }

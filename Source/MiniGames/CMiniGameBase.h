@@ -28,6 +28,9 @@ class CMiniGameBase : public CFWorldNodeRefPoint {
   /// Inert again, the camera switched back; the manager forgotten.
   virtual void Deactivate();
   virtual void PostDeactivate() {}
+  /// On: to the game's camera, a chase camera told to keep its angles for later; off: back to the
+  /// camera before it when the game restores it. Nothing without a camera manager.
+  void ActivateCamera(int i_boActivate);
 
   CECRefPointMiniGame* m_pxEntityInfo;
   CMiniGameManager* m_pxMiniGameManager;

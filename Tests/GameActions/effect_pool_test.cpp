@@ -116,15 +116,31 @@ TEST_F(EffectPoolTest, RowsOfEveryShape) {
   }
 }
 
-TEST_F(EffectPoolTest, AnUnresolvedRowIsSkippedAndTheNextStillServes) {
-  CFWorldNodeEffect* fx = Template("fx");
-  testing::internal::CaptureStderr();
-  CEffectPoolManager* p = Pools({{nullptr, 3, 1}, {"fx", 2, 1}});
-  const std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(p->m_axEffectPools[0].m_apxEffects, nullptr);
-  EXPECT_EQ(p->m_axEffectPools[0].m_nNumEffects, 0);
-  EXPECT_NE(log.find("names no effect node"), std::string::npos);
-  EXPECT_EQ(Start("fx", nullptr), fx);
+TEST_F(EffectPoolTest, ARowThatCannotBeBuiltIsSkippedAndTheNextStillServes) {
+  struct Case {
+    const char* what;
+    PoolRow row;
+    const char* logged;
+  } cases[] = {
+      {"an unresolved template", {nullptr, 3, 1}, "names no effect node"},
+      {"more entries than memory could hold", {"bad", 0x80000000u, 1}, "refused"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CFWorldNodeEffect* bad = Template("bad");
+    CFWorldNodeEffect* fx = Template("fx");
+    testing::internal::CaptureStderr();
+    CEffectPoolManager* p = Pools({c.row, {"fx", 2, 1}});
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(p->m_axEffectPools[0].m_apxEffects, nullptr);
+    EXPECT_EQ(p->m_axEffectPools[0].m_nNumEffects, 0);
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    EXPECT_EQ(Start("bad", nullptr), nullptr);
+    EXPECT_EQ(Start("fx", nullptr), fx);
+    effects->ShutdownAtLevelEnd();
+    for (CFWorldNode* n : {(CFWorldNode*)p, (CFWorldNode*)fx, (CFWorldNode*)bad}) n->crc = N("old");
+    p->m_axEffectPools[1].m_apxEffects[1]->crc = N("old");
+  }
 }
 
 TEST_F(EffectPoolTest, AllInUse) {

@@ -3,8 +3,14 @@
 #include <string>
 #include <vector>
 
+#include <string.h>
+
 #include "qexp_RefPointMiniGame.h"
+#include "qexp_WorldMiniGame.h"
+#include "Cameras/CCameraBaseNode.h"
+#include "Game/CGameMode_MiniGame.h"
 #include "MiniGames/CMiniGameManager.h"
+#include "MiniGames/CMiniGame_WorldMiniGame.h"
 #include "script_support.h"
 
 namespace {
@@ -132,6 +138,129 @@ TEST_F(MiniGameManagerTest, StartMiniGameHandsOnlyAMiniGameToTheLevel) {
   EXPECT_EQ(levelGames->m_boTransitionAfter, 1);
   EXPECT_EQ(game->m_eDifficulty, EPSEMINIGAMEDIFFICULTY_HARD);
   EXPECT_EQ(plain->m_eDifficulty, EPSEMINIGAMEDIFFICULTY_NORMAL);
+}
+
+TEST_F(MiniGameManagerTest, TheGamesCameraWhileItRuns) {
+  CCameraManager* cameras = level->m_pxCameraManager;
+  ASSERT_NE(cameras, nullptr);
+  CCameraBaseNode* levelCamera = AddBare(new ("File", 0, 0x1001) CCameraBaseNode(), "levelcamera");
+  CCameraBaseNode* gameCamera = AddBare(new ("File", 0, 0x1001) CCameraBaseNode(), "gamecamera");
+  struct Case {
+    const char* what;
+    int hasCamera, restoreCamera;
+    CCameraBaseNode* whilePlaying;
+    CCameraBaseNode* after;
+  } cases[] = {
+      {"no camera of its own", 0, 1, levelCamera, levelCamera},
+      {"its camera, then back", 1, 1, gameCamera, levelCamera},
+      {"its camera, kept", 1, 0, gameCamera, gameCamera},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cameras->m_pxActiveCamera = levelCamera;
+    cameras->m_pxLastCamera = nullptr;
+    info->hasCamera = (char)c.hasCamera;
+    info->restoreCamera = (char)c.restoreCamera;
+    info->cutToCamera = info->cutFromCamera = 1;
+    info->camera.nodePtr = gameCamera;
+    game->Activate(&manager, 0);
+    EXPECT_EQ(cameras->m_pxActiveCamera, c.whilePlaying);
+    game->Deactivate();
+    EXPECT_EQ(cameras->m_pxActiveCamera, c.after);
+  }
+  cameras->m_pxActiveCamera = cameras->m_pxLastCamera = nullptr;
+}
+
+class WorldMiniGameTest : public MiniGameManagerTest {
+ protected:
+  void SetUp() override {
+    MiniGameManagerTest::SetUp();
+    door = AddBare(new ("File", 0, 0x1001) CMiniGame_WorldMiniGame(), "door");
+    door->entityClass = doorInfo = static_cast<CECWorldMiniGame*>(EntityClassFactory_WorldMiniGame());
+    door->PostLoadFixup(level, 0);
+  }
+  /// The worlds the mode stack was asked to push.
+  std::vector<CFMode*> Pushed() const {
+    std::vector<CFMode*> modes;
+    for (int i = 0; i < stack->actionQueueSize; ++i)
+      if (stack->actionQueue[i].action == EFMODESTACKACTIONTYPE_PUSH) modes.push_back(stack->actionQueue[i].mode);
+    return modes;
+  }
+  CMiniGame_WorldMiniGame* door = nullptr;
+  CECWorldMiniGame* doorInfo = nullptr;
+};
+
+TEST_F(WorldMiniGameTest, LoadsItsWorldOverTheLevelAndIsReleasedByIt) {
+  strcpy(doorInfo->worldStr, "mini-Junk World 1");
+  ASSERT_EQ(manager.ActivateMiniGame(door, 1, EPSEMINIGAMEDIFFICULTY_NORMAL), 1);
+  manager.Update();
+  manager.Update();  // activated
+  const std::vector<CFMode*> pushed = Pushed();
+  ASSERT_EQ(pushed.size(), 1u);
+  CGameMode_MiniGame* world = dynamic_cast<CGameMode_MiniGame*>(pushed[0]);
+  ASSERT_NE(world, nullptr);
+  EXPECT_STREQ(world->worldName, "mini-Junk World 1");
+  EXPECT_EQ(world->m_pxMainWorld, level);
+  EXPECT_EQ(world->m_pxMiniGameManager, &manager);
+  EXPECT_TRUE(world->m_uMiniGameFlags.boTransitionAfter);
+  EXPECT_EQ(g_globalData.m_pxCurrentLevel, world);
+  EXPECT_EQ(fade->m_eFadeType, EFADETYPE_FADEOUT);
+  EXPECT_FLOAT_EQ(fade->m_fFadeDelta, 1.0f / 30.0f) << "half a second";
+  for (int frame = 0; frame < 5; ++frame) manager.Update();
+  EXPECT_TRUE(manager.IsMiniGameActive(door)) << "only its world ends it";
+  EXPECT_FALSE(door->m_boGameFinished);
+  world->m_pxMiniGameManager->DeactivateMiniGame();
+  EXPECT_FALSE(manager.IsMiniGameActive(door));
+  // The world goes before the game-wide objects its end of level reaches.
+  g_globalData.m_pxCurrentLevel = level;
+  stack->actionQueueSize = 0;
+  delete world;
+}
+
+TEST_F(WorldMiniGameTest, AWorldThatIsNotAMiniGameIsRefused) {
+  struct Case {
+    const char* what;
+    const char* name;  // null: the field's 32 characters without an end
+  } cases[] = {
+      {"a plain level", "level1"},
+      {"the prefix alone", "mini"},
+      {"capitals", "Mini-Junk"},
+      {"empty", ""},
+      {"no end within the field", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.name)
+      strcpy(doorInfo->worldStr, c.name);
+    else
+      memset(doorInfo->worldStr, 'm', sizeof doorInfo->worldStr);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(manager.ActivateMiniGame(door, 0, EPSEMINIGAMEDIFFICULTY_NORMAL), 1);
+    manager.Update();
+    manager.Update();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("names no mini-game world"), std::string::npos);
+    EXPECT_TRUE(Pushed().empty()) << "nothing loaded";
+    EXPECT_EQ(g_globalData.m_pxCurrentLevel, level);
+    EXPECT_EQ(fade->m_eFadeType, EFADETYPE_NONE);
+    EXPECT_TRUE(door->m_boGameFinished);
+    EXPECT_FALSE(door->m_boSuccess);
+    for (int frame = 0; frame < 3; ++frame) manager.Update();
+    EXPECT_FALSE(manager.IsMiniGameActive(door)) << "over";
+  }
+}
+
+TEST_F(WorldMiniGameTest, AWorldTheModeStackRefusesEndsTheGame) {
+  strcpy(doorInfo->worldStr, "mini-Junk World 1");
+  while (stack->actionQueueSize < FMODESTACK_QUEUE_SIZE) stack->Pop(nullptr);
+  testing::internal::CaptureStderr();
+  door->Activate(&manager, 0);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("could not be started"), std::string::npos);
+  EXPECT_EQ(g_globalData.m_pxCurrentLevel, level) << "the level stays current";
+  EXPECT_TRUE(door->m_boGameFinished);
+  EXPECT_FALSE(door->m_boSuccess);
+  stack->actionQueueSize = 0;
 }
 
 }  // namespace

@@ -271,7 +271,8 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       EXPECT_EQ(standIn, nullptr) << names[i];
       EXPECT_EQ(dynamic_cast<CEffectPoolManager*>(node) != nullptr, names[i] == "CEffectPoolManager");
       EXPECT_EQ(dynamic_cast<CMiniGameBase*>(node) != nullptr, names[i] == "CMiniGameBase");
-    } else if (names[i] == "CMiniGame_BusinessOwnership" || names[i] == "CTrainStopersController") {
+    } else if (names[i] == "CMiniGame_BusinessOwnership" || names[i] == "CTrainStopersController" ||
+               names[i] == "CMiniGame_WorldMiniGame") {
       // The in-level mini-games are their real classes.
       EXPECT_EQ(standIn, nullptr) << names[i];
       EXPECT_NE(dynamic_cast<CMiniGameBase*>(node), nullptr) << names[i];
@@ -375,7 +376,7 @@ TEST_F(Hooks, EachFamilyStandsOnTheEngineKindOfItsType) {
       {"CPropBase", 0, 0, true},          {"CChaseCameraNode", 3, 0, true}, {"CRefPointSpawn", 4, 0, true},
       {"CFullFrontEndBubbleParticle", 5, 0, true}, {"CTriggerBoxCheckpoint", 14, 0, false},
       {"COverlayCharacterEntry", 6, 0, true}, {"COverlayVariableSlider", 6, 0, true},
-      {"CMiniGame_WorldMiniGame", 24, 1, true},
+      {"CMiniGame_WorldMiniGame", 4, 0, true},
       // The screen overlays and the sprites stand on reference points.
       {"CFxZipatone", 4, 0, true}, {"CFxOldFilm", 4, 0, true}, {"CSpriteManager", 4, 0, true},
   };
