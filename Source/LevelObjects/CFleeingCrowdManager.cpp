@@ -5,10 +5,25 @@
 
 #include "CFleeingCrowdWaypoint.h"
 #include "FleeingCrowdMemoryBlocks.h"
+#include "bDisplay/display.h"
+#include "bDisplay/renderState.h"
+#include "bDisplay/view.h"
+#include "bKernel/crc.h"
 #include "bMaths/quat.h"
+#include "feCore/CFActorResource.h"
+#include "feCore/CFResourceHandler.h"
 #include "feCore/CFSystem.h"
+#include "feCore/CFTransform.h"
+#include "frRuntime/CFMode_World.h"
+#include "frRuntime/CFWorldSector.h"
+#include "frRuntime/Runtime.h"
+#include "qexp_FleeingCrowdManager.h"
 
 namespace {
+// The shared actors are placed once per character: prepared once, their transform made by the actor.
+const int kCrowdActorFlags = (int)(FACTORFLAG_PREPNODESONCE | FACTORFLAG_PREPONCE | FACTORFLAG_CREATETRANSFORM |
+                                   FACTORFLAG_ANIMATETEXTURES | FACTORFLAG_FASTOFFSCREENUPDATE);
+
 float SquaredDistance(const float* a, const float* b) {
   const float x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
   return x * x + y * y + z * z;
@@ -28,6 +43,7 @@ CFleeingCrowdManager::CFleeingCrowdManager() : m_un32NoofScarePoints(0), m_pxWay
 
 CFleeingCrowdManager::~CFleeingCrowdManager() {
   ReleaseRenderBatches();
+  ReleaseActorResources();
   // The waypoints may be gone already: only their records are let go.
   while (TWAYPOINT* w = m_pxWaypoints) {
     m_pxWaypoints = w->pxNext;
@@ -38,12 +54,47 @@ CFleeingCrowdManager::~CFleeingCrowdManager() {
 
 void CFleeingCrowdManager::PostLoadFixup(CFMode_World* i_pxWorld, int i_nFixupPass) {
   CFWorldNodeRefPoint::PostLoadFixup(i_pxWorld, i_nFixupPass);
-  if (i_nFixupPass == fFirstFixupPassNumber) m_pxWaypoints = nullptr;
+  if (i_nFixupPass != fFirstFixupPassNumber) return;
+  m_pxWaypoints = nullptr;
+  CreateActorResources(i_pxWorld);
+}
+
+void CFleeingCrowdManager::CreateActorResources(CFMode_World* i_pxWorld) {
+  const CECFleeingCrowdManager* info = entityClass ? dynamic_cast<const CECFleeingCrowdManager*>(entityClass) : nullptr;
+  if (!info || !feResourceHandler) return;
+  // Type by type (male, female, fat), the actors of the idle, wandering and fleeing states.
+  const decltype(info->meshMaleIdle)* meshes[EPSECHARACTER_TYPE_NOOF_ENTRIES][3] = {
+      {&info->meshMaleIdle, &info->meshMaleWander, &info->meshMaleFlee},
+      {&info->meshFemaleIdle, &info->meshFemaleWander, &info->meshFemaleFlee},
+      {&info->meshFatIdle, &info->meshFatWander, &info->meshFatFlee}};
+  const unsigned int sectorCRC = sector ? bkStringLwrCRC(sector->packageName, 0) : 0;
+  const unsigned int worldCRC =
+      i_pxWorld && i_pxWorld->worldSector ? bkStringLwrCRC(i_pxWorld->worldSector->packageName, 0) : 0;
+  for (int type = 0; type < EPSECHARACTER_TYPE_NOOF_ENTRIES; ++type)
+    for (int k = 0; k < 3; ++k) {
+      CFActorResource*& slot = m_aapxActorResources[type][EPSEFLEEING_CROWD_STATE_IDLE + k];
+      const auto& mesh = *meshes[type][k];
+      if (slot || !mesh.resourceCrc) continue;
+      const unsigned int package =
+          feGetPackageCRCFromLocation((EFDeployLocation)mesh.deployLocation, sectorCRC, worldCRC);
+      CFActorResource* actor = new ("File", 0, 0x1001) CFActorResource(package, mesh.resourceCrc, 0, kCrowdActorFlags);
+      if (!actor) continue;
+      slot = static_cast<CFActorResource*>(feResourceHandler->RegisterClient(actor, i_pxWorld, 1));
+      if (slot) slot->ownerNode = this;
+    }
+}
+
+void CFleeingCrowdManager::ReleaseActorResources() {
+  for (auto& byType : m_aapxActorResources)
+    for (CFActorResource*& actor : byType)
+      if (actor) actor->Release(), actor = nullptr;
 }
 
 void CFleeingCrowdManager::PreShutdown(int i_nPass) {
   CFWorldNodeRefPoint::PreShutdown(i_nPass);
+  if (i_nPass != fLastShutdownPassNumber) return;
   ReleaseRenderBatches();
+  ReleaseActorResources();
 }
 
 void CFleeingCrowdManager::ReleaseRenderBatches() {
@@ -71,6 +122,35 @@ void CFleeingCrowdManager::Update() {
     ++i;
   }
   ReleaseRenderBatches();
+  for (auto& byType : m_aapxActorResources)
+    for (CFActorResource* actor : byType)
+      if (actor) actor->Update(CFSystem::deltaT60ths);
+}
+
+void CFleeingCrowdManager::Render_Midground(TFRoomViewInfo*) {
+  bdSetProjectionMode(1, 0);
+  bdSetRenderState(BDRENDERSTATE_ZWRITE, 1, 0);
+  bdSetRenderState(BDRENDERSTATE_ZTEST, 2, 0);
+  bdSetRenderState(BDRENDERSTATE_ALPHABLENDENABLE, 0, 0);
+  bdSetRenderState(BDRENDERSTATE_ALPHABLENDMODE, 0, 0);
+  bdSetRenderState(BDRENDERSTATE_LIGHTING, 0, 0);
+  for (int type = 0; type < EPSECHARACTER_TYPE_NOOF_ENTRIES; ++type)
+    for (int state = 0; state < EPSEFLEEING_CROWD_STATE_NOOF_ENTRIES; ++state) {
+      CFActorResource* actor = m_aapxActorResources[type][state];
+      _TBActorInstance* instance = actor ? actor->actorInstance : nullptr;
+      if (!instance) continue;
+      for (TCHARACTERRENDER* c = m_aapxRenderBatches[type][state]; c; c = c->pxNext) {
+        instance->bbVisible = (unsigned short)bdTestBBVisibility(c->mObjectToWorld, instance->boundsMin, instance->boundsMax);
+        if (!instance->bbVisible) continue;
+        if (actor->transform) actor->transform->SetMatrix(c->mObjectToWorld);
+        actor->actorFlags.hasDonePositionPrep = 0;
+        actor->actorFlags.prepOnce = 1;
+        actor->PreparePosition();
+        if (actor->actorFlags.hidden) continue;
+        if (actor->actorFlags.doSolidPass) actor->fRenderSolid();
+        if (actor->actorFlags.doCKeyPass) actor->fRenderCKey();
+      }
+    }
 }
 
 int CFleeingCrowdManager::RegisterWaypoint(CFleeingCrowdWaypoint* i_pxWaypoint) {

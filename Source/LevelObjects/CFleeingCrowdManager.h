@@ -57,8 +57,11 @@ class CFleeingCrowdManager : public CFWorldNodeRefPoint {
 
   void PostLoadFixup(CFMode_World* i_pxWorld, int i_nFixupPass) override;
   void PreShutdown(int i_nPass) override;
-  /// Timed scare points run down; last frame's character lists are released.
+  /// Timed scare points run down; last frame's character lists are released and the shared actors
+  /// advanced.
   void Update() override;
+  /// Draws every character listed this frame with its type's and state's shared actor.
+  void Render_Midground(TFRoomViewInfo* roomView) override;
 
   /// Lists the waypoint (a pool block at the front of the list); 0 without a waypoint or a block.
   int RegisterWaypoint(CFleeingCrowdWaypoint* i_pxWaypoint);
@@ -89,5 +92,7 @@ class CFleeingCrowdManager : public CFWorldNodeRefPoint {
 
  private:
   void ReleaseRenderBatches();
+  void CreateActorResources(CFMode_World* i_pxWorld);
+  void ReleaseActorResources();
   static const float* ScarePosition(const TSCAREPOINT& p);
 };

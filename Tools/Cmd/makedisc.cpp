@@ -38,6 +38,7 @@
 #include "samplePauseWorldWriter.h"
 #include "sampleLevelArms.h"
 #include "sampleLevelLeaves.h"
+#include "sampleLevelLiving.h"
 #include "sampleLevelSelection.h"
 #include "sampleLevelCountdown.h"
 #include "sampleLevelDeathRun.h"
@@ -452,6 +453,16 @@ int main(int argc, char** argv) {
     std::vector<qftools::SampleWorldPackage> level;
     if (!qftools::BuildSampleLeavesWorldPackages("lv", data.string(), &level, &error)) {
       fprintf(stderr, "makedisc: the leaves level: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The living level on the playground's scenery and the world that starts it ("lv\living").
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSampleLivingWorldPackages("lv", data.string(), &level, &error)) {
+      fprintf(stderr, "makedisc: the living level: %s\n", error.c_str());
       return 1;
     }
     if (!WriteWorldPackages(outDir, level)) return 1;

@@ -322,6 +322,26 @@ WsWorld SampleGiantWorld() {
   return w;
 }
 
+WsNode SampleGiantPad() { return GiantPad(); }
+WsNode SampleGiantHero() { return GiantHero(); }
+std::vector<WsNode> SampleGiantEffects() { return GiantEffects(); }
+
+bool SampleGiantSceneryFiles(const std::string& dataDir, std::vector<PackageFile>* files, std::string* error) {
+  if (!GatherPackageFolder(dataDir + "/packages/playground", true, files, error)) return false;
+  std::string heroSource;
+  for (const PackageFile& f : *files)
+    if (f.name == "hero.actr.txt") heroSource.assign(f.data.begin(), f.data.end());
+  ActorDesc giant;
+  if (heroSource.empty()) return *error = "the playground has no hero.actr.txt", false;
+  if (!SampleGiantActor(heroSource, &giant, error)) return false;
+  PackageFile actor;
+  actor.name = "giant";
+  actor.data = BuildActor(giant);
+  actor.tags = {TagOfExtension("giant.actr")};
+  files->push_back(actor);
+  return true;
+}
+
 WsWorld SampleGiantStartWorld() { return SampleStartWorldTowards(kSampleGiantWorld); }
 
 bool BuildSampleGiantWorldPackages(const std::string& path, const std::string& dataDir,

@@ -27,6 +27,15 @@ WsWorld SampleGiantStartWorld();
 /// the giant's bones added, its punch, stomp and laser animations on frames of their own, and the
 /// events that open and close the punches' windows, start the stomp's shockwave and switch the laser.
 bool SampleGiantActor(const std::string& heroSource, ActorDesc* out, std::string* error);
+/// The giant's parts, for other levels on the playground's scenery with the giant as their character:
+/// its controller "Pad", the giant "Hero" at kSampleGiantStart facing +z (wearing the actor "giant") and
+/// its three effects "GiantLaser", "GiantScorch" and "GiantShockwave".
+WsNode SampleGiantPad();
+WsNode SampleGiantHero();
+std::vector<WsNode> SampleGiantEffects();
+/// The playground's files from dataDir's packages/playground with the giant's actor made from its
+/// character added.
+bool SampleGiantSceneryFiles(const std::string& dataDir, std::vector<PackageFile>* files, std::string* error);
 /// The start world "PATH\giant_vwtm", the level's script "giantworld_vwtm" and its sector's package
 /// "giantworld" (the playground's scenery from dataDir's packages/playground, the giant's actor made
 /// from its character, and the crate and the hazard from packages/giant). False with error set on a failure.
