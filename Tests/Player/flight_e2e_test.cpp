@@ -5,10 +5,11 @@
 // into the pillar, which stalls it and costs fuel; it takes the first fuel can just after; once flying
 // again the stick holds it at the window's side, clear of the pillar on the later laps, where it takes
 // the second fuel can, until the fuel runs dry: the out-of-fuel stall, its countdown, death and the
-// reset at the checkpoint, flying on from there. Frames of the shots, the dipped flyer, the crash at the
-// pillar, the fuel after the first can, the second can ahead and the fuel after it, the pass beside the
-// pillar, the stall out of fuel and the flight after the reset are kept as goldens (QF_REGEN_GOLDEN=1
-// writes them afresh; look at them before keeping them); two runs give the same frames and the same log.
+// reset at the checkpoint (the snapshot taken there read back), flying on from there and shooting
+// again. Frames of the shots, the dipped flyer, the crash at the pillar, the fuel after the first can,
+// the second can ahead and the fuel after it, the pass beside the pillar, the stall out of fuel and the
+// flight and shots after the reset are kept as goldens (QF_REGEN_GOLDEN=1 writes them afresh; look at
+// them before keeping them); two runs give the same frames and the same log.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,7 +23,9 @@ namespace {
 const char* const kPlayerInput =
     "1460-1461 A\n"              // a shot
     "1480-1560 stick=0,-127\n"   // dipped within the window, then let go
-    "1800-3760 stick=127,0\n";   // after the crash: held at the window's side
+    "1800-3724 stick=127,0\n"    // after the crash: held at the window's side
+    "3725-3726 A stick=127,0\n"  // after the restart, a shot: shooting is still allowed
+    "3727-3760 stick=127,0\n";
 // The level's first update comes at about frame 1425; the flyer meets the pillar at about 1694, takes
 // the first can at 1757, flies again from 1796, takes the second can at 2170, runs dry at 3312, dies
 // and flies from the checkpoint at 3652.
@@ -65,5 +68,6 @@ TEST(FlightWorld, ThePadScriptFliesShootsTakesFuelCrashesRunsDryAndRestartsAtThe
   EXPECT_EQ(Pixels(first.shots[1], true), 0) << "their second of life is over";
   EXPECT_GT(Pixels(first.shots[4], false), 20) << "the second can ahead";
   EXPECT_EQ(Pixels(first.shots[5], false), 0) << "taken";
+  EXPECT_GT(Pixels(first.shots[8], true), 50) << "shots after the restart";
   qftest::ExpectRunsAlikeWithGoldens(first, second, kShots, kNames, "Player");
 }
