@@ -2,7 +2,8 @@
 // when it is written and when it is read (set from the level before any snapshot): the character
 // base's record and the move flags always; the graphic record in driving, flying and 2.5D levels; the
 // flight, headlight, shooting, spline and lap rows and the spline camera's own record in flying and
-// 2.5D levels. Records come from save files: every row is checked against the record's end, and a
+// 2.5D levels; reading them switches the headlight as saved and puts a flyer back at its flying
+// place. Records come from save files: every row is checked against the record's end, and a
 // record cut short is refused with a logged error, its remaining rows left as they were.
 #include "Cameras/CSplineCamera.h"
 #include "CPropMainCharacter.h"
@@ -69,6 +70,7 @@ int CPropMainCharacter::UserFunction2(void* i_pParms) {
   UtilReadInt(c, &m_bHeadlight);
   UtilReadInt(c, &m_nHeadlightType);
   UtilReadInt(c, &m_boEnableShooting);
+  SwitchHeadlight(m_bHeadlight, m_nHeadlightType);
   if (!RowFits(c, kSplineFloatRowBytes, true, "spline times", crc)) return 0;
   UtilReadFloat(c, &m_fWidthPercentage);
   UtilReadFloat(c, &m_fHeightPercentage);
@@ -83,6 +85,12 @@ int CPropMainCharacter::UserFunction2(void* i_pParms) {
   UtilReadInt(c, &lap);
   if (CDrivingCheckpointTimer* timer = m_xStates.xDrive.m_pxCheckpointTimer) timer->m_nLapNumber = lap;
   if (m_pxSplineCamera) m_pxSplineCamera->UserFunction2(i_pParms);
+  // A flyer goes back to its place on the restored spline, its own offset in the window kept.
+  if (m_eCurrentGameType == EPSEGAMETYPE_FLYING) {
+    float position[4];
+    GetFlyingPosition(position, nullptr, 0.0f, 0);
+    TeleportToPoint(position, nullptr, room);
+  }
   for (float& t : m_afMessageTimeLeft) t = 0.0f;
   m_xSkidLevel.Init(0.0f, 0.0f, 0.05f);
   m_xStates.xFly.UserFunction2();

@@ -5,6 +5,7 @@
 #include <math.h>
 
 #include "flight_support.h"
+#include "Game/UtilSaveStream.h"
 #include "LevelObjects/CCheckpointManager.h"
 #include "LevelObjects/CProjectileManager.h"
 #include "LevelObjects/CPropProjectile.h"
@@ -157,6 +158,44 @@ TEST_F(Flight, TheSideOnResetFacesAgainstTheTrackAtItsStart) {
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(player->m_vCurrentOrientation[k], -along[k], 1e-4f) << k;
   EXPECT_EQ(player->GetContactCallback(), &CPropMainCharacter::Level2_5DContactCallback);
   level->m_px2_5DTrackSpline = nullptr;
+}
+
+TEST_F(Flight, ReadingTheRecordSwitchesTheHeadlightAsSavedAndPutsTheFlyerBackAtItsFlyingPlace) {
+  CFWorldNodeEffect* headlight = NewEffect("headlight");
+  playerClass->headlightEffect.nodePtr = headlight;
+  ASSERT_EQ(player->InitSplineTravelLevel(), 1);
+  travel->ResetSplineTime(30.0f);
+  SetVector(player->m_xFlyTrans.position, 50.0f, -20.0f, 0.0f);
+  player->SwitchHeadlight(1, 0);
+  ASSERT_EQ(headlight->Flag(FEFFECTFLAG_SHUTTINGDOWN), 0);
+  // The record, with the spline camera's (which holds the travel manager's place).
+  std::vector<char> record(4096, 0);
+  char* cursor = record.data();
+  g_ppSaveDataPos = &cursor;
+  player->UserFunction1(nullptr);
+  record.resize(cursor - record.data());
+  float saved[4];
+  player->GetFlyingPosition(saved, nullptr, 0.0f, 0);
+  // Later: the headlight off, the manager on along the spline, the flyer somewhere else.
+  player->SwitchHeadlight(0, 1);
+  ASSERT_EQ(headlight->Flag(FEFFECTFLAG_SHUTTINGDOWN), 1);
+  travel->ResetSplineTime(80.0f);
+  SetVector(player->transform->position, 900.0f, 900.0f, 900.0f);
+  SetVector(player->nextTransform->position, 900.0f, 900.0f, 900.0f);
+  cursor = record.data();
+  g_pSaveDataRecordEnd = record.data() + record.size();
+  player->UserFunction2(nullptr);
+  g_pSaveDataRecordEnd = nullptr;
+  g_ppSaveDataPos = nullptr;
+  EXPECT_EQ(cursor, record.data() + record.size());
+  EXPECT_EQ(player->m_bHeadlight, 1);
+  EXPECT_EQ(player->m_nHeadlightType, 0);
+  EXPECT_EQ(headlight->Flag(FEFFECTFLAG_SHUTTINGDOWN), 0) << "switched on again";
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(player->transform->position[k], saved[k], 1.0f) << k << ": the spline's place is stored in whole units";
+    EXPECT_EQ(player->nextTransform->position[k], player->transform->position[k]) << k;
+  }
+  playerClass->headlightEffect.nodePtr = nullptr;
 }
 
 // --- The flight's frame -----------------------------------------------------------------------------

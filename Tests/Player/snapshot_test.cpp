@@ -107,6 +107,8 @@ TEST_F(PlayerSnapshot, EachGameTypeWritesItsRowsAndReadsThemBackByteForByte) {
     twinCamera.m_qAngularChange[1] = 0.5f;
     twin->m_afMessageTimeLeft[3] = 2.0f;
     twin->m_boInContactWithWall = 1;
+    // A flyer read back goes to its flying place: without a spline, its own offset in the window.
+    if (r.type == EPSEGAMETYPE_FLYING) twin->m_xFlyTrans.position[0] = 120.0f, twin->m_xFlyTrans.position[1] = -8.0f;
     EXPECT_EQ(Read(twin, record), (long)record.size()) << r.what;
     EXPECT_EQ(twin->m_boDefeated, 1) << r.what;
     EXPECT_EQ(twin->m_nMoveFlags, 0xA5000000u) << r.what;

@@ -5,9 +5,11 @@
 #include <string.h>
 
 #include <map>
+#include <utility>
 
 #include "actorWriter.h"
 #include "cameraClassWriter.h"
+#include "hudClassWriter.h"
 #include "sampleLevelWorlds.h"
 #include "sectorClassWriter.h"
 #include "worldScriptWriterActions.h"
@@ -103,6 +105,75 @@ WsNode Pillar() {
   return pillar;
 }
 
+/// A fuel can beside the ring: a pickup of the fuel-can kind, taken as the flyer passes it.
+WsNode FuelCan(const char* name, float along, float out) {
+  const std::vector<float> on = OnRing(along);
+  const float s = (kSampleFlightRadius + out) / kSampleFlightRadius;
+  WsNode n = SamplePlacedNode("simulation_object", name, on[0] * s, on[1] - kSampleFlightFuelCanDown, on[2] * s);
+  n.record.isStatic = 0;
+  Values values;
+  values["type"].numbers = {0};  // a fuel can
+  values["value"].numbers = {1};
+  values["actorAlpha"].numbers = {1.0};
+  n.entityClass = EntityClassRecord(*WsFindEntityClassRow("Prop Pickup"), values);
+  n.className = "CPropPickup";
+  SimObjectRecordDesc sim;
+  sim.prop.lods = {{"fuelcan", 0.0f}};
+  sim.type = 2;
+  WriteSimObjectRecord(n.kindData, sim);
+  return n;
+}
+
+/// The flyer's shot: the template of the first projectile kind, a small ball flying 30 m a second
+/// for a second, weightless, kept out of sight under the ground until the pool's copies are fired.
+WsNode Shot() {
+  SimBodyValues ball;
+  ball.bodyFlags = kSimBodyNoGravity;
+  ball.gravityMultiplier = 0.0f;
+  WorldScript sphere;
+  sphere.Float(20.0f);
+  PropRecordDesc prop;
+  prop.lods = {{"shot", 0.0f}};
+  WsNode shot = SampleSimBodyNode("Shot", "SimBodySphere", ball, sphere, prop);
+  shot.className = "CPropProjectile";
+  Values values;
+  values["type"].numbers = {0};  // the first projectile kind, the flyer's
+  values["fireVelocity"].numbers = {0.0, 0.0, 3000.0};
+  values["maxLifetime"].numbers = {1.0};
+  values["maxActive"].numbers = {4};
+  values["actorAlpha"].numbers = {1.0};
+  shot.entityClass = EntityClassRecord(*WsFindEntityClassRow("Projectile"), values);
+  shot.record.placement.position[1] = -1500.0f;
+  shot.record.isStatic = 0;
+  return shot;
+}
+
+/// The fuel at the top left, on screen all the time.
+WsNode FuelHud() {
+  HudSetDesc fuel;
+  fuel.variableType = 8;  // PLANE_FUEL
+  fuel.startOnScreen = 1;
+  fuel.sticky = 1;
+  HudStringDesc text;
+  text.stringOverlayCRC = StringLwrCRC("Fuel Text");
+  return HudSet("Fuel", HudClass::String, fuel, HudStringValues(text), -220, 190, {HudText("Fuel Text", 0, 0, 1)});
+}
+
+const char* const kFuelCanActor =
+    "# The flying level's fuel can, in centimetres: a green can 80 cm tall standing on its origin.\n"
+    "form displaylist\n"
+    "node fuelcan -\n"
+    "box fuelcan solid 30b040ff -30 0 -20 30 80 20\n"
+    "box fuelcan solid f0f0f0ff -10 80 -10 10 95 10\n"
+    "bounds -30 30 0 95 -20 20 50\n";
+
+const char* const kShotActor =
+    "# The flyer's shot, in centimetres: a yellow block 40 cm across round its origin.\n"
+    "form displaylist\n"
+    "node shot -\n"
+    "box shot solid ffe020ff -20 -20 -20 20 20 20\n"
+    "bounds -20 20 -20 20 -20 20 35\n";
+
 const char* const kPillarActor =
     "# The flying level's pillar, in centimetres: a box 2 m across and 12 m tall standing on its origin.\n"
     "form displaylist\n"
@@ -130,10 +201,12 @@ WsWorld SampleFlightWorld() {
   WsWorld w;
   WsSector main = FlightSector(w);
   WsNode physics = SamplePlaygroundSimulation();
-  physics.children = {SamplePlaygroundGround(), Flyer(), Pillar()};
+  physics.children = {SamplePlaygroundGround(), Flyer(), Pillar(), Shot()};
   WsNode hall = SamplePlacedNode("room", "Hall", 0, 0, 0);
   WriteRoomRecord(hall.kindData, RoomRecordDesc());
-  hall.children = {FlightCamera(), SamplePlaygroundPad(), physics, FlightPath()};
+  hall.children = {FlightCamera(), SamplePlaygroundPad(), physics, FlightPath(), FuelHud()};
+  for (int i = 0; i < kSampleFlightFuelCans; ++i)
+    hall.children.push_back(FuelCan(i ? "FuelCan2" : "FuelCan1", kSampleFlightFuelCanAlong[i], kSampleFlightFuelCanOut[i]));
   main.nodes = {hall};
   w.sectors = {main};
   return w;
@@ -143,9 +216,13 @@ WsWorld SampleFlightStartWorld() { return SampleStartWorldTowards(kSampleFlightW
 
 bool BuildSampleFlightWorldPackages(const std::string& path, const std::string& dataDir,
                                     std::vector<SampleWorldPackage>* out, std::string* error) {
-  std::vector<PackageFile> files(1);
-  files[0].name = "pillar.actr.txt";
-  files[0].data.assign(kPillarActor, kPillarActor + strlen(kPillarActor));
+  std::vector<PackageFile> files;
+  for (const auto& [name, text] : {std::pair<const char*, const char*>{"pillar.actr.txt", kPillarActor},
+                                   {"fuelcan.actr.txt", kFuelCanActor}, {"shot.actr.txt", kShotActor}}) {
+    files.emplace_back();
+    files.back().name = name;
+    files.back().data.assign(text, text + strlen(text));
+  }
   if (!CompileActorSources(&files, error)) return false;
   return BuildPlaygroundLevelPackages(path, dataDir, kSampleFlightWorld, "flight", SampleFlightStartWorld(),
                                       SampleFlightWorld(), files, out, error);
