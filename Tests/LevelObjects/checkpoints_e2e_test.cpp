@@ -2,10 +2,11 @@
 // A pad script turns the character right and holds the stick forward: it slides along the wall on its
 // left, rounds the wall's far end under the chase camera, passes through the checkpoint round the
 // corner and, the stick eased left, on into the deathbox, which takes a health (5 to 4) and puts it
-// back at that checkpoint, not the start; the health pickup to the right is still there. Walked on
-// from there, the character draws in and takes the pickup (5 again), crosses the checkpoint at the
-// ground's edge and falls off into the deathbox below; put back at the edge's checkpoint, the pickup
-// it took stays gone. The frames along the wall, round the corner, at the checkpoint, at each respawn
+// back at that checkpoint, not the start. The health pickup to its right, out of reach of the first
+// pass (at full health) and of the death, is within reach of the checkpoint's spawn point: the
+// character draws it in and takes it there (5 again). Walked on, it crosses the checkpoint at the
+// ground's edge and falls off into the deathbox below; put back at the edge's checkpoint, within reach
+// of the pickup's place, its health stays at 4: the pickup it took stays gone. The frames along the wall, round the corner, at the checkpoint, at each respawn
 // and after the pickup are kept as goldens (QF_REGEN_GOLDEN=1 writes them afresh; look at them before
 // keeping them), and two runs give the same frames and the same log.
 #include <gtest/gtest.h>
@@ -66,8 +67,12 @@ TEST(CheckpointsLevel, TheCharacterRoundsTheCornerDiesInTheDeathboxRestartsAtThe
   EXPECT_EQ(first.log.find(hero + "enters", respawn + 1), std::string::npos) << "no state after the respawn\n"
                                                                                << first.log;
   qftest::ExpectNoLevelErrors(first, "checkpointsworld", {"not a spawn point"});
-  EXPECT_GT(RedPixels(first.shots[3]), 20) << "out of reach of the first death, there at the respawn";
+  EXPECT_GT(RedPixels(first.shots[2]), 20) << "not taken at full health on the first pass";
+  // Within reach of the respawn with a health to fill, the pickup is drawn in and taken at once; the
+  // edge's spawn point is within reach of its place too, so the second restart keeping the health at 4
+  // (the golden's HUD) shows that it stays gone.
+  EXPECT_EQ(RedPixels(first.shots[3]), 0) << "taken at the respawn";
   EXPECT_EQ(RedPixels(first.shots[4]), 0) << "taken";
-  EXPECT_EQ(RedPixels(first.shots[5]), 0) << "still gone after the restart at the checkpoint";
+  EXPECT_EQ(RedPixels(first.shots[5]), 0) << "still gone after the restart at the edge's checkpoint";
   qftest::ExpectRunsAlikeWithGoldens(first, second, kShots, kNames, "LevelObjects");
 }
