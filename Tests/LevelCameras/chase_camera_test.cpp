@@ -2,12 +2,14 @@
 // distance resets, sight lines, collision, the distance modifier and hints.
 #include <math.h>
 
+#include <string>
 #include <vector>
 
 #include "camera_support.h"
 #include "Cameras/CChaseCameraNode.h"
 #include "Cameras/CTriggerBoxCameraHint.h"
 #include "Game/SweptVolumeCollision.h"
+#include "Props/CFadePropMesh.h"
 #include "bInput/input.h"
 #include "feCore/CFController.h"
 #include "frRuntime/CFWorldNodeController.h"
@@ -24,7 +26,7 @@ class ScriptedChaseCamera : public CChaseCamera {
     const int ray = rayCalls++ % ECHASECAM_DIRECTION_NOOF;
     if (!(blockedRays & (1 << ray))) return 0;
     *hit = CSweptVolumeCollisioninfo{};
-    hit->pxSimObject = blocker;
+    hit->pxSimObject = rayBlockers[ray] ? rayBlockers[ray] : blocker;
     return 1;
   }
   int TraceSphere(const float* start, const float* motion, float, CSweptVolumeCollisioninfo* hits, int) override {
@@ -40,6 +42,7 @@ class ScriptedChaseCamera : public CChaseCamera {
   unsigned int blockedRays = 0;
   bool sphereHits = false;
   CPropBase* blocker = nullptr;
+  CPropBase* rayBlockers[ECHASECAM_DIRECTION_NOOF] = {};  // a ray's own blocker, else `blocker`
   int rayCalls = 0, sphereCalls = 0;
 };
 class ScriptedNode : public CChaseCameraNode {
@@ -236,6 +239,47 @@ TEST_F(ChaseCamera, PropsThatFadeInFrontOfTheCameraNeverBlock) {
   EXPECT_EQ(cam->m_eFirstLOSToCollide, ECHASECAM_DIRECTION_NOOF);
   float start[4] = {0, 0, 0, 1}, motion[4] = {10, 0, 0, 1}, out[4], n[4], reset[4], impact[4];
   EXPECT_EQ(cam->CheckForAndResolveCollisions(start, motion, out, n, reset, impact), 0);
+}
+
+// A fresh fader shows how often it was asked to fade out: the first request starts the fade and leaves
+// the restore timer alone, every later one finds it fading and sets the timer.
+TEST_F(ChaseCamera, APropInFrontOfTheCameraGetsOneFadeForEachSightLineOrSweepThatTouchesIt) {
+  CPropBase* props[3];
+  for (int i = 0; i < 3; ++i) {
+    props[i] = AddBare(new ("File", 0, 0x1001) CPropBase(), ("fading" + std::to_string(i)).c_str());
+    props[i]->m_boFadeInFrontOfCamera = 1;
+  }
+  const auto fresh = [&]() {
+    for (CPropBase* p : props) p->m_pxFadeManager->Init(1.0f);
+  };
+  const auto state = [](CPropBase* p) { return p->m_pxFadeManager->m_xCameraAlphaData.xAlphaDate.eAlphaFadeState; };
+  const auto restore = [](CPropBase* p) { return p->m_pxFadeManager->m_xCameraAlphaData.fRestoreTimer; };
+  // The left ray touches the first prop, the up and down rays the second, no ray the third.
+  fresh();
+  cam->rayBlockers[ECHASECAM_DIRECTION_LEFT] = props[0];
+  cam->rayBlockers[ECHASECAM_DIRECTION_UP] = cam->rayBlockers[ECHASECAM_DIRECTION_DOWN] = props[1];
+  cam->blockedRays = (1u << ECHASECAM_DIRECTION_LEFT) | (1u << ECHASECAM_DIRECTION_UP) | (1u << ECHASECAM_DIRECTION_DOWN);
+  cam->rayCalls = 0;
+  cam->CheckCameraLOS(1.0f);
+  EXPECT_EQ(cam->rayCalls, ECHASECAM_DIRECTION_NOOF);
+  EXPECT_EQ(state(props[0]), EACTORALPHAFADESTATE_FADINGOUT);
+  EXPECT_EQ(restore(props[0]), 0.0f) << "one fade for one ray";
+  EXPECT_EQ(state(props[1]), EACTORALPHAFADESTATE_FADINGOUT);
+  EXPECT_EQ(restore(props[1]), FADE_PROP_MESH_RESTORE_DELAY) << "a second fade for the second ray";
+  EXPECT_EQ(state(props[2]), EACTORALPHAFADESTATE_VISIBLE) << "no ray, no fade";
+  EXPECT_EQ(cam->m_eFirstLOSToCollide, ECHASECAM_DIRECTION_NOOF) << "and none of them blocks";
+  // A sweep that touches the third prop fades it once; a motion too small to sweep fades nothing.
+  fresh();
+  cam->blocker = props[2];
+  cam->sphereHits = true;
+  float start[4] = {0, 0, 0, 1}, motion[4] = {10, 0, 0, 1}, tiny[4] = {0.00005f, 0, 0, 1}, out[4], n[4], reset[4],
+        impact[4];
+  EXPECT_EQ(cam->CheckForAndResolveCollisions(start, tiny, out, n, reset, impact), 0);
+  EXPECT_EQ(state(props[2]), EACTORALPHAFADESTATE_VISIBLE);
+  EXPECT_EQ(cam->CheckForAndResolveCollisions(start, motion, out, n, reset, impact), 0);
+  EXPECT_EQ(state(props[2]), EACTORALPHAFADESTATE_FADINGOUT);
+  EXPECT_EQ(restore(props[2]), 0.0f) << "one fade for one sweep";
+  EXPECT_EQ(state(props[0]), EACTORALPHAFADESTATE_VISIBLE);
 }
 
 TEST_F(ChaseCamera, TheSweepSlidesOffSurfacesAndATinyMotionMakesNoSweep) {

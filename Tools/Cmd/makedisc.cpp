@@ -42,6 +42,7 @@
 #include "sampleLevelSelection.h"
 #include "sampleLevelCountdown.h"
 #include "sampleLevelDeathRun.h"
+#include "sampleLevelCheckpoints.h"
 #include "sampleLevelStorm.h"
 #include "sampleLevelStates.h"
 #include "sampleLevelPlatforms.h"
@@ -443,6 +444,16 @@ int main(int argc, char** argv) {
     std::vector<qftools::SampleWorldPackage> level;
     if (!qftools::BuildSampleDeathRunWorldPackages("lv", data.string(), &level, &error)) {
       fprintf(stderr, "makedisc: the death-run level: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The checkpoints level on the playground's scenery and the world that starts it ("lv\checkpoints").
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSampleCheckpointsWorldPackages("lv", data.string(), &level, &error)) {
+      fprintf(stderr, "makedisc: the checkpoints level: %s\n", error.c_str());
       return 1;
     }
     if (!WriteWorldPackages(outDir, level)) return 1;
