@@ -76,6 +76,19 @@ TEST(ActorSource, FacesAndBoxesFaceOutwardsInTheirColoursWithinTheBoundsGiven) {
   EXPECT_FLOAT_EQ(d.maxRadius, 4.0f);
 }
 
+TEST(ActorSource, TheMakersFlagsReachTheImageBesideTheWritersOwn) {
+  ActorDesc d;
+  std::string error;
+  ASSERT_TRUE(ParseActorSource("node a -\nquad a - solid -1 -1 1 1 0\nflags 2000\nflags 4000\n", &d, &error)) << error;
+  const std::vector<uint8_t> image = BuildActor(d);
+  ASSERT_GE(image.size(), actr::kFlags + 4);
+  const size_t at = actr::kFlags;
+  const uint32_t flags = (uint32_t)image[at] << 24 | (uint32_t)image[at + 1] << 16 |
+                         (uint32_t)image[at + 2] << 8 | image[at + 3];
+  EXPECT_EQ(flags & 0x6000u, 0x6000u) << "both settings kept";
+  EXPECT_EQ(flags & 0x1u, 0u) << "no soft skin claimed";
+}
+
 TEST(ActorSource, ThePlaygroundsActorsCompileWithTheirMoveAnimations) {
   const std::string dir = std::string(QF_SOURCE_DIR) + "/Data/packages/playground/";
   ActorDesc ground, hero;
@@ -152,6 +165,8 @@ TEST(ActorSource, FaultsAreRefusedNamingTheirLine) {
       {"bounds of a negative radius", "node a -\nbounds -1 1 -1 1 -1 1 -2\n"},
       {"character animations of an unknown pose", "node a -\ncharacteranims stand 20\n"},
       {"character animations of no frames", "node a -\nsegment s - 0 9\ncharacteranims s 0\n"},
+      {"flags not in hexadecimal", "node a -\nflags texframes\n"},
+      {"flags the writer sets (soft skin, solid geometry)", "node a -\nflags 21\n"},
   };
   for (const Case& c : cases) {
     ActorDesc d;

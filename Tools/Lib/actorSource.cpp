@@ -163,6 +163,19 @@ bool ParseActorSource(const std::string& text, ActorDesc* out, std::string* erro
       }
       return true;
     }
+    if (key == "flags") {
+      // Only the bits the writer and the loader leave to the actor's maker: 0x2000 (the resource
+      // showing the actor sets its textures' frames; a translucent showing draws its alpha pass) and
+      // 0x4000 (the light-map fix while it is drawn). The geometry and soft-skin bits are the writer's.
+      constexpr uint32_t kMakersFlags = 0x2000 | 0x4000;
+      std::string word;
+      if (!(in >> word) || word.empty() || word.size() > 8 || word.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return *why = "flags is one word in hexadecimal", false;
+      const uint32_t v = (uint32_t)std::stoul(word, nullptr, 16);
+      if (v & ~kMakersFlags) return *why = "flags may hold only 2000 and 4000", false;
+      d.flags |= v;
+      return true;
+    }
     if (key == "bounds") {
       float b[7];
       if (!ReadFloats(in, "bounds", b, 7, why)) return false;

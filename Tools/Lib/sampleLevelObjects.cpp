@@ -9,6 +9,7 @@
 #include "sampleLevelWorlds.h"
 #include "textureWriter.h"
 #include "worldScriptWriterActions.h"
+#include "worldScriptWriterEffects.h"
 #include "worldScriptWriterEntityClasses.h"
 #include "worldScriptWriterNodes.h"
 #include "worldScriptWriterSimObjects.h"
@@ -180,7 +181,9 @@ WsNode Door() {
 }
 
 /// The hazard: a block sliding to and fro across the lane along "HazardTrack", pausing half a second
-/// at each end; a touch hurts the character and knocks it back.
+/// at its start and 1.9 s at its far end (so that it is away from the lane as the character first
+/// crosses it); a touch, a sphere about the block meeting the character, hurts the character and
+/// knocks it away, and the hazard carries on.
 std::vector<WsNode> Hazard() {
   WsNode track = SamplePlacedNode("spline", "HazardTrack", 0, 0, 0);
   WriteSplineRecord(track.kindData, WsStraightSpline({{kSampleObjectsLaneX - 250, 0, kSampleObjectsHazardZ},
@@ -205,8 +208,8 @@ std::vector<WsNode> Hazard() {
   v["contactHitType"].numbers = {(double)kEnemyGeneralHit};
   v["target"].numbers = {Crc("Hero")};
   v["useHazardSphere"].numbers = {1};
-  v["hazardSphere"].numbers = {70};
-  v["hazardSphereOnNode"].numbers = {Crc("objhazard")};
+  v["hazardSphere"].numbers = {80};
+  v["hazardSphereOnNode"].numbers = {Crc("objhazard"), Crc("objhazard")};  // the actor, and its node
   v["hazardSphereOffset"].numbers = {0, 30, 0};
   v["damageAmount"].numbers = {1};
   v["knocksPlayerBack"].numbers = {1};
@@ -215,12 +218,79 @@ std::vector<WsNode> Hazard() {
   v["splineMode"].numbers = {0};  // to and fro
   v["speedOnSpline"].numbers = {250};
   v["disableMotionAtEnd"].numbers = {0};
-  v["pauseAtEnd"].numbers = {0.5};
+  v["pauseAtEnd"].numbers = {1.9};
+  v["resetOnContact"].numbers = {1};  // it carries on along its track after a touch
   v["pauseAtStart"].numbers = {0.5};
   v["actorAlpha"].numbers = {1.0};
   hazard.entityClass = EntityClassRecord(*WsFindEntityClassRow("Hazard"), v);
   hazard.className = "CPropHazard";
   return {track, hazard};
+}
+
+/// The pylon's arc in the level's scale: three sections of blue-white tendrils and small sparks,
+/// ending on its attachedTo node (it looks for no conductor of its own).
+std::map<std::string, WsFieldValue> PylonArcTuning() {
+  std::map<std::string, WsFieldValue> v;
+  auto section = [&v](const std::string& name, double amplitude, double width) {
+    v[name + ".amplitude"].numbers = {amplitude};
+    v[name + ".movement"].numbers = {2.0};
+    v[name + ".tendrilWidth"].numbers = {width};
+    v[name + ".minColour"].numbers = {50, 70, 127, 110};
+    v[name + ".maxColour"].numbers = {100, 110, 127, 127};
+  };
+  section("startInfo", 4, 5);
+  section("middleInfo", 30, 8);
+  section("endInfo", 4, 5);
+  v["blendMode"].numbers = {1};  // additive
+  v["tendrilLength"].numbers = {200};
+  v["tendrilVisibilityProbability"].numbers = {0.8};
+  v["numTendrils"].numbers = {3};
+  v["numTendrilPoints"].numbers = {16};
+  v["sparkMinSize"].numbers = {8};
+  v["sparkMaxSize"].numbers = {15};
+  v["sparkMinColour"].numbers = {80, 90, 127, 127};
+  v["sparkMaxColour"].numbers = {127, 127, 127, 127};
+  v["sphereOfInfluence"].numbers = {0};
+  v["conductWeight"].numbers = {0};
+  v["attachedTo"].numbers = {Crc("PylonArcEnd")};
+  return v;
+}
+
+/// The pylon beside the lane and its arc across it to the post on the other side, at the height of
+/// the character's chest: it hurts only a character that carries the current (whose conductor the
+/// arc ends on), so the character walks through the arc unharmed. The pylon is a hazard without a
+/// body; its arcs are switched on as it resets.
+std::vector<WsNode> Pylon() {
+  const float x0 = kSampleObjectsPylon[0], x1 = kSampleObjectsLaneX + (kSampleObjectsLaneX - x0), z = kSampleObjectsPylon[1];
+  WsNode pylon = SamplePlacedNode("simulation_object", "Pylon", x0, 0, z);
+  SimObjectRecordDesc record;
+  record.prop.lods = {{"objpylon", 0.0f}};
+  WriteSimObjectRecord(pylon.kindData, record);
+  pylon.record.isStatic = 0;
+  Values v;
+  v["initiallyActive"].numbers = {1};
+  v["initiallyVisible"].numbers = {1};
+  v["startsHazardous"].numbers = {1};
+  v["target"].numbers = {Crc("Hero")};
+  v["targetContactAnim"].numbers = {-2};
+  v["damageAmount"].numbers = {1};
+  v["resetOnContact"].numbers = {1};
+  v["electricEffect1"].numbers = {Crc("PylonArc")};
+  v["actorAlpha"].numbers = {1.0};
+  pylon.entityClass = EntityClassRecord(*WsFindEntityClassRow("Pylon Hazard"), v);
+  pylon.className = "CPropPylonEffectHazard";
+
+  WsNode arc = SamplePlacedNode("effect", "PylonArc", x0 + 10, 138, z);
+  arc.className = "CFxElectric";
+  arc.entityClass = EntityClassRecord(*WsFindEntityClassRow("Electric Effect"), PylonArcTuning());
+  arc.record.enabled = 0;  // switched on by the pylon
+  arc.record.visible = 0;
+  arc.record.isStatic = 0;
+  EffectRecordDesc effect;
+  effect.neverEnding = 1;
+  effect.duration = 0.0f;
+  WriteEffectRecord(arc.kindData, effect);
+  return {pylon, arc, SamplePlacedNode("refpoint", "PylonArcEnd", x1 - 10, 138, z), Scenery("PylonPost", "objpylon", x1, 0, z)};
 }
 
 /// The bounce peg in the lane: a low plate stepping 5 cm down for each of its two butt-bounces.
@@ -303,6 +373,9 @@ WsWorld SampleObjectsWorld() {
   std::vector<WsNode> hazard = Hazard();
   hall.children.push_back(hazard[0]);
   physics.children.push_back(hazard[1]);
+  std::vector<WsNode> pylon = Pylon();
+  physics.children.push_back(pylon[0]);
+  hall.children.insert(hall.children.end(), pylon.begin() + 1, pylon.end());
   WsNode chase = SamplePlaygroundCamera();
   chase.record.placement.position[0] += kSampleObjectsLaneX;
   chase.record.placement.position[2] += kSampleObjectsStartZ;

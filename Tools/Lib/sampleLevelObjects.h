@@ -4,9 +4,11 @@
 // ramp: a breakable crate just right of the lane (three spins break it, its remaining share shown over
 // it as it is hit), a button beside the lane that, spun while the character is near, disappears and
 // unlocks the door standing across the lane further on (a smart door without a portal, opening by
-// distance once unlocked), a hazard sliding to and fro across the lane on its spline, a bounce peg in
-// the lane that steps down as it is butt-bounced, and at the lane's end a windmill and a fan side by
-// side on their masts, which the puff winds and spins. "PATH\objects" starts it through "transab", as
+// distance once unlocked), a pylon beside the lane whose arc crosses it to a post opposite (it hurts
+// only a character carrying the current), a hazard sliding to and fro across the lane on its spline
+// (a touch hurts the character and knocks it away), a bounce peg in the lane that steps down as it is
+// butt-bounced, and at the lane's end a windmill and a fan side by side on their masts, which the
+// puff winds and spins. "PATH\objects" starts it through "transab", as
 // the other start worlds do.
 #pragma once
 #include <string>
@@ -22,6 +24,7 @@ constexpr float kSampleObjectsLaneX = -500.0f, kSampleObjectsStartZ = -550.0f;
 constexpr float kSampleObjectsCrate[2] = {-400.0f, -500.0f};
 constexpr float kSampleObjectsButton[2] = {-410.0f, -250.0f};
 constexpr float kSampleObjectsDoor[2] = {-500.0f, 0.0f};
+constexpr float kSampleObjectsPylon[2] = {-620.0f, 100.0f};  // its arc crosses the lane to a post opposite
 constexpr float kSampleObjectsHazardZ = 200.0f;  // it slides along x between -750 and -250
 constexpr float kSampleObjectsPeg[2] = {-500.0f, 420.0f};
 constexpr float kSampleObjectsWindmill[2] = {-570.0f, 700.0f};
