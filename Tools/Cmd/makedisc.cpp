@@ -43,6 +43,7 @@
 #include "sampleLevelDeathRun.h"
 #include "sampleLevelStorm.h"
 #include "sampleLevelStates.h"
+#include "sampleMiniAsteroids.h"
 #include "sampleLevelPlatforms.h"
 #include "sampleLevelGiant.h"
 #include "sampleLevelObjects.h"
@@ -490,6 +491,16 @@ int main(int argc, char** argv) {
     std::vector<qftools::SampleWorldPackage> level;
     if (!qftools::BuildSampleFlightWorldPackages("lv", data.string(), &level, &error)) {
       fprintf(stderr, "makedisc: the flying level: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The asteroids mini-game and the world that starts it ("lv\asteroids").
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSampleAsteroidsWorldPackages("lv", data.string(), &level, &error)) {
+      fprintf(stderr, "makedisc: the asteroids mini-game: %s\n", error.c_str());
       return 1;
     }
     if (!WriteWorldPackages(outDir, level)) return 1;
