@@ -495,11 +495,12 @@ int main(int argc, char** argv) {
     }
     if (!WriteWorldPackages(outDir, level)) return 1;
   }
-  // The asteroids mini-game and the world that starts it ("lv\asteroids").
+  // The asteroids mini-game and the world that starts it ("lv\asteroids"), and the mini-games' texts.
   {
     std::string error;
     std::vector<qftools::SampleWorldPackage> level;
-    if (!qftools::BuildSampleAsteroidsWorldPackages("lv", data.string(), &level, &error)) {
+    if (!qftools::BuildSampleAsteroidsWorldPackages("lv", data.string(), &level, &error) ||
+        !qftools::BuildMiniGameStringTablePackages(qftools::SampleAsteroidsTexts(), &level, &error)) {
       fprintf(stderr, "makedisc: the asteroids mini-game: %s\n", error.c_str());
       return 1;
     }

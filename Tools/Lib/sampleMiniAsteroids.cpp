@@ -25,7 +25,7 @@ constexpr int kBonusZPoints[kNoofItemTypes] = {0, 0, 0, 0, 0, 0, 10, 20, 15};
 constexpr uint8_t kItemColours[kNoofItemTypes][3] = {{80, 110, 255}, {255, 80, 80}, {255, 130, 220}, {90, 230, 90},
                                                      {150, 150, 150}, {40, 40, 40},  {230, 230, 120}, {120, 240, 240},
                                                      {255, 170, 60}};
-constexpr float kItemScale = 140.0f;
+constexpr float kItemScale = 200.0f;
 constexpr float kTurretZ = 250.0f;  // the lane kSampleAsteroidsLane: (2 x 2 - 3) x 250
 
 std::string ItemActorName(int type) { return "asteroid" + std::to_string(type); }
@@ -51,10 +51,10 @@ WsNode BoxProp(const char* name, const std::string& actor, float x, float y, flo
   return n;
 }
 
-/// The camera, 2.75 m in front of the lanes (on -x) at half their height, looking along +x.
+/// The camera, 18.5 m in front of the lanes (on -x) a little under half their height, looking along +x.
 WsNode Camera() {
-  WsNode eye = SamplePlacedNode("camera", "AsteroidsCamera", -2800.0f, 1000.0f, 0.0f);
-  eye.record.placement.orientation[1] = 0.70710678f;  // a quarter turn about y: +z to +x
+  WsNode eye = SamplePlacedNode("camera", "AsteroidsCamera", -1900.0f, 900.0f, 0.0f);
+  eye.record.placement.orientation[1] = -0.70710678f;  // a quarter turn about -y: its forward +z to +x
   eye.record.placement.orientation[3] = 0.70710678f;
   WriteCameraRecord(eye.kindData, 1.0f, 10.0f, 20000.0f);
   return eye;
@@ -76,7 +76,8 @@ WsNode Simulation() {
   return physics;
 }
 
-/// The turret in its lane and its laser, pointing up the lane (+y: a quarter turn about -x).
+/// The turret in its lane and its laser, pointing up the lane (its forward +z turned a quarter about x,
+/// to +y).
 std::vector<WsNode> TurretAndLaser() {
   const float turretScale[3] = {120, 120, 120};
   WsNode turret = BoxProp("Turret", "asteroidturret", -50.0f, 60.0f, kTurretZ, turretScale);
@@ -105,7 +106,7 @@ std::vector<WsNode> TurretAndLaser() {
   beam["beamSpriteSizeMultiplier"].numbers = {0.5};
   WsNode laser = ScreenEffectNode("TurretLaser", "CFxLazer", SchemaClass("Asteroids Turret Lazer Effect", beam), -50.0f,
                                   130.0f, kTurretZ);
-  laser.record.placement.orientation[0] = -0.70710678f;
+  laser.record.placement.orientation[0] = 0.70710678f;
   laser.record.placement.orientation[3] = 0.70710678f;
   return {turret, laser};
 }
@@ -125,11 +126,15 @@ std::vector<WsNode> ShieldAndPulse() {
   WsNode pulse = ScreenEffectNode("ShieldPulse", "CFWorldNodeParticleSystem",
                                   WsPrivateClassRecord("DefaultParticleSystem", 0xDA655BFBu, ParticleSystemValues(rise)),
                                   0.0f, -3000.0f, 0.0f);
-  pulse.record.placement.orientation[0] = -0.70710678f;  // releasing up (+y)
+  pulse.record.placement.orientation[0] = 0.70710678f;  // releasing up (+y)
   pulse.record.placement.orientation[3] = 0.70710678f;
   Values v;
   v["mesh"].numbers = {Crc("asteroidshield"), 0};
   v["pulseEffect"].numbers = {Crc("ShieldPulse")};
+  v["textureFrames"].numbers = {1};
+  v["releaseTime"].numbers = {0.1};
+  v["releaseNumber"].numbers = {1};
+  v["particleLife"].numbers = {0.5};
   v["noofParticles"].numbers = {10};
   v["initialSize"].numbers = {260};
   v["initialSizeVariation"].numbers = {0};
@@ -209,7 +214,9 @@ WsNode Controller() {
   return controller;
 }
 
-const std::vector<MiniGameText>& Texts() {
+}  // namespace
+
+const std::vector<MiniGameText>& SampleAsteroidsTexts() {
   static const std::vector<MiniGameText> texts = {
       {"ASTEROID_TITLE", u"ASTEROIDS"},
       {"ASTEROIDS_INSTRUCTIONS", u"SHOOT EACH ASTEROID WITH ITS OWN BUTTON"},
@@ -221,8 +228,6 @@ const std::vector<MiniGameText>& Texts() {
   };
   return texts;
 }
-
-}  // namespace
 
 WsWorld SampleAsteroidsWorld() {
   WsWorld w;
@@ -250,7 +255,7 @@ bool BuildSampleAsteroidsWorldPackages(const std::string& path, const std::strin
   actors.push_back(ActorFile("asteroidturret", TintedBox(grey)));
   actors.push_back(ActorFile("asteroidshield", TintedBox(cyan)));
   return BuildMiniGameWorldPackages(path, dataDir, kSampleAsteroidsWorld, kSampleAsteroidsStart, SampleAsteroidsWorld(),
-                                    Texts(), std::move(actors), out, error);
+                                    SampleAsteroidsTexts(), std::move(actors), out, error);
 }
 
 }  // namespace qftools

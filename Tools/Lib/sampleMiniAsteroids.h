@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "sampleMiniGameWorlds.h"
 #include "sampleWorldWriter.h"
 
 namespace qftools {
@@ -25,6 +26,8 @@ constexpr float kSampleAsteroidsSecondRelease = 1.5f;
 constexpr int kSampleAsteroidsLane = 2;
 
 WsWorld SampleAsteroidsWorld();
+/// The game's entries of the mini-games' string table (title, instructions, results rows and lines).
+const std::vector<MiniGameText>& SampleAsteroidsTexts();
 /// The start world "PATH\asteroids_vwtm", the world's script "mini-Asteroids World_vwtm" and its package
 /// (the playground's scenery, the models' actors and the string table). False with error set on a
 /// failure.

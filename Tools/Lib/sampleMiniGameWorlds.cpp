@@ -24,24 +24,26 @@ using Values = std::map<std::string, WsFieldValue>;
 double Crc(const char* name) { return (double)StringLwrCRC(name); }
 
 constexpr const char* kTableName = "MiniGames String Table";
+// The languages of the sample disc's texts (the same texts in each).
+constexpr const char* kLanguages[] = {"uk", "d"};
 
-/// A hidden line of the table's text in the pause menu's font, at (x, y) from the screen's centre
-/// (y up), aligned left (0), centred (1) or right (2).
-WsNode PageText(const char* name, const char* key, float x, float y, int horzFormat, float scale) {
+/// A hidden line of the table's text in the pause menu's font, centred at (x, y) from the screen's
+/// centre (y down, as scripts place overlays).
+WsNode PageText(const char* name, const char* key, float x, float y, float scale) {
   WsNode n;
   n.keyword = "stringoverlay";
   n.name = name;
   n.record.isStatic = 0;
   n.record.visible = 0;  // each page shows its own
   n.record.placement.position[0] = x;
-  n.record.placement.position[1] = -y;  // scripts place y downwards
+  n.record.placement.position[1] = y;
   OverlayRecordDesc box;
   box.size[0] = 480.0f;
   box.size[1] = 40.0f;
   WriteOverlayRecord(n.kindData, box);
   StringOverlayRecordDesc text;
   text.colour[0] = 127, text.colour[1] = 120, text.colour[2] = 40, text.colour[3] = 127;
-  text.horzFormat = horzFormat;
+  text.horzFormat = 1;
   text.vertFormat = 1;
   text.hasShadow = 1;
   text.preallocate = 1;
@@ -58,11 +60,11 @@ WsNode PageText(const char* name, const char* key, float x, float y, int horzFor
 
 /// The overlay set "Overlay Set" and its texts, named in its class's references.
 WsNode PagesSet() {
-  std::vector<WsNode> texts = {PageText("Page Title", kMiniGameBlankKey, 0, 170, 1, 1.6f),
-                               PageText("Page Instructions", kMiniGameBlankKey, 0, 90, 1, 1.0f),
-                               PageText("Page Points", kMiniGamePointsKey, 0, -70, 1, 1.2f),
-                               PageText("Page Closing", kMiniGameBlankKey, 0, -120, 1, 1.0f),
-                               PageText("Page Continue", kMiniGameContinueKey, 0, -180, 1, 0.9f)};
+  std::vector<WsNode> texts = {PageText("Page Title", kMiniGameBlankKey, 0, -150, 1.6f),
+                               PageText("Page Instructions", kMiniGameBlankKey, 0, -60, 1.0f),
+                               PageText("Page Points", kMiniGamePointsKey, 0, 100, 1.2f),
+                               PageText("Page Closing", kMiniGameBlankKey, 0, 150, 1.0f),
+                               PageText("Page Continue", kMiniGameContinueKey, 0, 200, 0.9f)};
   Values v;
   v["instructionsText"].numbers = {Crc("Page Instructions")};
   v["resultsTitle"].numbers = {Crc("Page Title")};
@@ -72,9 +74,9 @@ WsNode PagesSet() {
   v["pauseTimeBeforeExit"].numbers = {kMiniGamePauseBeforeExit};
   for (int i = 0; i < 3; ++i) {
     const std::string label = "Result Name " + std::to_string(i + 1), value = "Result Value " + std::to_string(i + 1);
-    const float y = 110.0f - 45.0f * (float)i;
-    texts.push_back(PageText(label.c_str(), kMiniGameBlankKey, -40, y, 2, 1.0f));
-    texts.push_back(PageText(value.c_str(), kMiniGameBlankKey, 260, y, 0, 1.0f));
+    const float y = -60.0f + 45.0f * (float)i;
+    texts.push_back(PageText(label.c_str(), kMiniGameBlankKey, -110, y, 1.0f));
+    texts.push_back(PageText(value.c_str(), kMiniGameBlankKey, 170, y, 1.0f));
     v["resultName" + std::to_string(i + 1)].numbers = {Crc(label.c_str())};
     v["resultValue" + std::to_string(i + 1)].numbers = {Crc(value.c_str())};
   }
@@ -117,7 +119,7 @@ WsSector MiniGameMainSector(WsWorld& w, const float bounds[6], const int clear[3
   return main;
 }
 
-PackageFile MiniGameStringTable(const std::vector<MiniGameText>& game) {
+std::vector<PackageFile> MiniGameStringTables(const std::vector<MiniGameText>& game) {
   StringTableDesc desc;
   auto add = [&desc](const std::string& key, const std::u16string& text) {
     StringEntryDesc e;
@@ -130,11 +132,30 @@ PackageFile MiniGameStringTable(const std::vector<MiniGameText>& game) {
   add(kMiniGameBlankKey, u" ");
   add("PERCENT", u"%d%%");
   for (const MiniGameText& t : game) add(t.key, t.text);
-  PackageFile f;
-  f.name = "minigames string table.uk";  // the table's lower-case name, a dot and the language's code
-  f.data = BuildStringTable(desc);
-  f.tags.push_back(Tag("STAB"));
-  return f;
+  std::vector<PackageFile> tables;
+  for (const char* language : kLanguages) {
+    PackageFile f;
+    f.name = std::string("minigames string table.") + language;  // the table's lower-case name, a dot, the language
+    f.data = BuildStringTable(desc);
+    f.tags.push_back(Tag("STAB"));
+    tables.push_back(std::move(f));
+  }
+  return tables;
+}
+
+bool BuildMiniGameStringTablePackages(const std::vector<MiniGameText>& texts, std::vector<SampleWorldPackage>* out,
+                                      std::string* error) {
+  for (const char* language : kLanguages) {
+    SampleWorldPackage p;
+    p.name = std::string(language) + "\\localstrings_minigame";
+    std::vector<PackageFile> table;
+    for (PackageFile& f : MiniGameStringTables(texts))
+      if (f.name.substr(f.name.rfind('.') + 1) == language) table.push_back(std::move(f));
+    p.image = BuildPackage(p.name, table, PackageOptions(), error);
+    if (p.image.empty()) return false;
+    out->push_back(std::move(p));
+  }
+  return true;
 }
 
 bool BuildMiniGameWorldPackages(const std::string& path, const std::string& dataDir, const char* levelName,
@@ -146,7 +167,7 @@ bool BuildMiniGameWorldPackages(const std::string& path, const std::string& data
   if (!GatherPackageFolder(dataDir + "/packages/playground", true, &files, error) ||
       !CompileCollisionMeshSources(&files, error) || !CompileActorSources(&files, error))
     return false;
-  files.push_back(MiniGameStringTable(texts));
+  for (PackageFile& f : MiniGameStringTables(texts)) files.push_back(std::move(f));
   for (PackageFile& f : extra) files.push_back(std::move(f));
   // The game asks for a world's script by the world's name in lower case.
   WorldScript script;

@@ -39,13 +39,18 @@ WsSector MiniGameOverlaySector(const float bounds[6]);
 /// game type of the platform levels (no main character).
 WsSector MiniGameMainSector(WsWorld& w, const float bounds[6], const int clear[3], const char* camera);
 
-/// The table "MiniGames String Table" (the default language's) holding the pages' own lines, then the
-/// game's entries.
-PackageFile MiniGameStringTable(const std::vector<MiniGameText>& game);
+/// The table "MiniGames String Table" in each language of the disc (the same texts): the pages' own
+/// lines, then the game's entries.
+std::vector<PackageFile> MiniGameStringTables(const std::vector<MiniGameText>& game);
+/// The packages "LANGUAGE\localstrings_minigame" the game loads the table from for the overlay set, with
+/// the pages' own lines and `texts` (every mini-game's entries). False with error set on a failure.
+bool BuildMiniGameStringTablePackages(const std::vector<MiniGameText>& texts, std::vector<SampleWorldPackage>* out,
+                                      std::string* error);
 
 /// The start world "PATH\startName_vwtm" (going to the mini-game world once the game has booted into
 /// its front end), the world's script "levelName_vwtm" and its package "levelName": the playground's
-/// scenery and character actors from dataDir, the string table of the game's entries, then `extra`.
+/// scenery and character actors from dataDir, the string tables of the game's entries (the overlays' texts
+/// read them from the world's package), then `extra`.
 /// False with error set on a failure.
 bool BuildMiniGameWorldPackages(const std::string& path, const std::string& dataDir, const char* levelName,
                                 const char* startName, const WsWorld& levelWorld, const std::vector<MiniGameText>& texts,
