@@ -28,7 +28,7 @@ constexpr const char* kTableName = "MiniGames String Table";
 constexpr const char* kLanguages[] = {"uk", "d"};
 
 /// A hidden line of the table's text in the pause menu's font, centred at (x, y) from the screen's
-/// centre (y down, as scripts place overlays).
+/// centre (y up).
 WsNode PageText(const char* name, const char* key, float x, float y, float scale) {
   WsNode n;
   n.keyword = "stringoverlay";
