@@ -4,7 +4,7 @@
 #include <math.h>
 #include <string.h>
 
-#include "AsteroidsShieldStandIns.h"
+#include "qexp_AsteroidsShieldEffect.h"
 #include "Graphics.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"

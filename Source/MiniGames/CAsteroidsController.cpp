@@ -355,6 +355,8 @@ void CAsteroidsController::StartActionList(CFActionListEntry* list) {
 
 void CAsteroidsController::EndWithResult(int won) {
   m_boWon = won;
+  bkPrintf("CAsteroidsController: the game is %s (station health %d, %u Z points)\n", won ? "won" : "lost",
+           (int)ms_fStationHealth, m_uAccumulatedZPoints);
   if (m_pxWorld) m_pxWorld->EndGame(0, nullptr, 0);
   CECAsteroidsController* info = Info();
   CFActionListEntry* list = info ? (won ? info->completedActions : info->failedActions) : nullptr;

@@ -6,7 +6,6 @@
 
 #include <vector>
 
-#include "Effects/AsteroidsShieldStandIns.h"
 #include "Effects/CFxAsteroidsShield.h"
 #include "bActor/actorInstance.h"
 #include "bDisplay/renderState.h"

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "Effects/AsteroidsShieldStandIns.h"
 #include "Effects/CFxAsteroidsShield.h"
 #include "Effects/FxLazer.h"
 #include "Game/CGameMode_MiniGame.h"

@@ -45,6 +45,7 @@
 #include "sampleLevelCheckpoints.h"
 #include "sampleLevelStorm.h"
 #include "sampleLevelStates.h"
+#include "sampleMiniAsteroids.h"
 #include "sampleLevelPlatforms.h"
 #include "sampleLevelGiant.h"
 #include "sampleLevelObjects.h"
@@ -534,6 +535,17 @@ int main(int argc, char** argv) {
     std::vector<qftools::SampleWorldPackage> level;
     if (!qftools::BuildSampleCutsceneWorldPackages("lv", data.string(), &level, &error)) {
       fprintf(stderr, "makedisc: the cutscene level: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The asteroids mini-game and the world that starts it ("lv\asteroids"), and the mini-games' texts.
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSampleAsteroidsWorldPackages("lv", data.string(), &level, &error) ||
+        !qftools::BuildMiniGameStringTablePackages(qftools::SampleAsteroidsTexts(), &level, &error)) {
+      fprintf(stderr, "makedisc: the asteroids mini-game: %s\n", error.c_str());
       return 1;
     }
     if (!WriteWorldPackages(outDir, level)) return 1;
