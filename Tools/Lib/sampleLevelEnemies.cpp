@@ -135,13 +135,13 @@ bool KindsActor(const std::string& heroSource, PackageFile* out, std::string* er
   return true;
 }
 
-/// The shot's actor "shot": a yellow box 20 cm on each side, centred on its origin.
+/// The shot's actor "shot": a yellow box 30 cm on each side, centred on its origin.
 bool ShotActor(PackageFile* out, std::string* error) {
   const char* const source =
       "form displaylist\n"
       "node shot -\n"
-      "box shot solid f0d020ff -10 -10 -10 10 10 10\n"
-      "bounds -10 10 -10 10 -10 10 18\n";
+      "box shot solid f0d020ff -15 -15 -15 15 15 15\n"
+      "bounds -15 15 -15 15 -15 15 26\n";
   ActorDesc d;
   if (!ParseActorSource(source, &d, error)) return false;
   out->name = "shot";
@@ -193,12 +193,12 @@ Values Patroller(double hitpoints, double attackRange, const char* area) {
   return v;
 }
 
-/// The projectile "Shot": a small box body flying straight (no gravity) at 9 m a second for up to
-/// 2 s, two at most in flight; it hurts the player by 1 and ends on what it hits.
+/// The projectile "Shot": a small box body flying straight (no gravity) at 2.5 m a second (slow enough
+/// to be seen between the gunner and the player) for up to 3 s, two at most in flight; it hurts the player by 1 and ends on what it hits.
 WsNode Shot() {
   SimBodyValues body;
   WorldScript box;
-  box.Float(20.0f).Float(20.0f).Float(20.0f).Int(0).Int(0);
+  box.Float(30.0f).Float(30.0f).Float(30.0f).Int(0).Int(0);
   PropRecordDesc prop;
   prop.lods = {{"shot", 0.0f}};
   WsNode shot = SampleSimBodyNode("Shot", "SimBodyBox", body, box, prop);
@@ -208,8 +208,8 @@ WsNode Shot() {
   v["type"].numbers = {kSpittingShotType};
   // bDamagePlayer and bDestroyOnHit: the script holds flag n of the word (the first, bGravity, is 0) in bit n.
   v["flags"].numbers = {(double)((1u << 1) | (1u << 3))};
-  v["fireVelocity"].numbers = {0, 0, 900};
-  v["maxLifetime"].numbers = {2.0};
+  v["fireVelocity"].numbers = {0, 0, 250};
+  v["maxLifetime"].numbers = {3.0};
   v["maxActive"].numbers = {2};
   v["damage"].numbers = {1.0};
   v["actorAlpha"].numbers = {1.0};
