@@ -4,8 +4,9 @@
 // enemy) may go for it: the attack list grants both, the bubbler starts blowing up its bubble and the
 // gunner runs up, winds up and swings; its swing's animation event "FireProjectileAtPlayer" takes the
 // shot from the projectile pool and sends it at the player, whose hit state it sets off. Four seconds
-// after it began inflating the bubbler bursts beside the player, hurting it again and staggering the
-// gunner. The spitting enemy, the player far beyond its sight, comes up, looks about and hides without
+// after it began inflating the bubbler bursts beside the player, hurting it again, blowing it away and
+// staggering the gunner, which goes for the player again and sends a second shot after it (in flight in
+// the burst's frame). The spitting enemy, the player far beyond its sight, comes up, looks about and hides without
 // ever firing; the armoured, tethered and ramming enemies, out of reach, stand. The log shows the states
 // in that order; the frames standing, the gunner winding up, the player recoiling from the shot (fired
 // from just in front of the gunner, it reaches the player at once), the bubble and the burst are kept
@@ -60,8 +61,8 @@ TEST(EnemyKinds, TheGunnersShotHitsThePlayerTheBubblerBurstsAndTheSpitterNeverFi
   // The first hit is the shot's: it comes while the bubbler still inflates.
   const size_t burst = first.log.find(bubbler + "enters Kabooooooom!");
   EXPECT_LT(first.log.find(hero + "enters Hit"), burst) << first.log;
-  // The gunner's next swing is 30 s away and the bubbler bursts once: the player is hit by the shot
-  // and by the burst, and by nothing after.
+  // The bubbler bursts once, and the second shot does not reach the player within the run: the player is
+  // hit by the first shot and by the burst, and by nothing after.
   const size_t shotHit = first.log.find(hero + "enters Hit"), burstHit = first.log.find(hero + "enters Hit", burst);
   EXPECT_EQ(first.log.find(hero + "enters Hit", shotHit + 1), burstHit) << first.log;
   EXPECT_EQ(first.log.find(hero + "enters Hit", burstHit + 1), std::string::npos) << first.log;

@@ -2,9 +2,9 @@
 // character at the playground's start, facing +z. Ahead of it stands the gunner ("Gunner", a patrolling
 // enemy whose swing throws a shot at the player from its actor's animation event "FireProjectileAtPlayer")
 // and on its left the bursting enemy ("Bubbler"), both on the patch "EnemyPatch" round the start and within
-// reach: the attack list grants each its 5 of the 10 points, the gunner runs up and fires once (its next
-// swing is 30 s away), the bubbler blows up its bubble as it follows and bursts after 4 s beside the
-// player. Further off, out of their reach, stand one enemy of each other kind: the armoured enemy
+// reach: the attack list grants each its 5 of the 10 points, the gunner runs up and fires (its next
+// swing in the same attack is 30 s away), the bubbler blows up its bubble as it follows and bursts after
+// 4 s beside the player, blowing it away; staggered by the burst, the gunner goes for the player again. Further off, out of their reach, stand one enemy of each other kind: the armoured enemy
 // ("Knight") on the right, the spitting enemy ("Spitter") on the left, which comes up, looks about and hides
 // without firing, and at the back the tethered enemy ("Chained") on the right and the ramming enemy
 // ("Rammer") on the left. The enemies wear the actor "kinds" (the main character's shape in red, with a node "bubble"
