@@ -51,6 +51,7 @@
 #include "sampleLevelObjects.h"
 #include "sampleLevelSplines.h"
 #include "sampleLevelMachines.h"
+#include "sampleLevelEnemies.h"
 #include "sampleLevelGrime.h"
 #include "sampleLevelHud.h"
 #include "sampleLevelBursts.h"
@@ -415,6 +416,16 @@ int main(int argc, char** argv) {
     std::vector<qftools::SampleWorldPackage> level;
     if (!qftools::BuildSampleMachinesWorldPackages("lv", data.string(), &level, &error)) {
       fprintf(stderr, "makedisc: the machines level: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The enemy kinds' level on the playground's scenery and the world that starts it ("lv\enemies").
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSampleEnemiesWorldPackages("lv", data.string(), &level, &error)) {
+      fprintf(stderr, "makedisc: the enemy kinds' level: %s\n", error.c_str());
       return 1;
     }
     if (!WriteWorldPackages(outDir, level)) return 1;

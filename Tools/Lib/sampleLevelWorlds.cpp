@@ -925,14 +925,14 @@ WsNode SamplePlaygroundHall() {
   return hall;
 }
 
-WsNode SampleCapsuleEnemyNode(const char* name, float x, float y, float z) {
+WsNode SampleCapsuleEnemyNode(const char* name, float x, float y, float z, const char* actor) {
   SimBodyValues body;
   body.offset[1] = 35.0f;
   body.rotationMode = 2;
   WorldScript capsule;
   capsule.Float(35.0f).Float(100.0f).Int(0).Int(0);
   PropRecordDesc prop;
-  prop.lods = {{"hero", 0.0f}};
+  prop.lods = {{actor, 0.0f}};
   prop.animQueueLength = 4;
   WsNode enemy = SampleSimBodyNode(name, "SimBodyCapsule", body, capsule, prop);
   enemy.record.placement.position[0] = x;

@@ -123,8 +123,8 @@ WsNode SamplePadNode(const std::vector<int>& buttons);
 WsNode SampleCapsuleHeroNode(const char* actor);
 /// A test enemy's body "name" as the playground's patrolling enemies have it: the hero's capsule and actor
 /// (an animation queue of 4), standing at (x, y, z), moving, with a custom box 80 across and 190 tall;
-/// no class.
-WsNode SampleCapsuleEnemyNode(const char* name, float x, float y, float z);
+/// no class. Another actor of the hero's size may be worn in place of "hero".
+WsNode SampleCapsuleEnemyNode(const char* name, float x, float y, float z, const char* actor = "hero");
 /// A level on the playground's scenery: its sector's package `levelName` (dataDir's packages/playground,
 /// compiled, then `extra`), the start world's script package "PATH\\startName_vwtm" and the level's
 /// "levelName_vwtm". False with error set on a failure.
