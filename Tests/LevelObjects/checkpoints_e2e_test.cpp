@@ -32,14 +32,6 @@ const std::vector<int> kShots = {kAlongTheWall, kRoundTheCorner, kAtTheCheckpoin
 const char* const kNames[6] = {"checkpoints_wall",      "checkpoints_corner", "checkpoints_checkpoint",
                                "checkpoints_respawned", "checkpoints_taken",  "checkpoints_respawned_again"};
 
-/// The pixels of the pickup's red block: nothing else in the level is that red.
-int RedPixels(const qftest::Image& image) {
-  int n = 0;
-  for (size_t i = 0; i + 2 < image.rgb.size(); i += 3)
-    n += image.rgb[i] > 160 && image.rgb[i + 1] < 70 && image.rgb[i + 2] < 90;
-  return n;
-}
-
 }  // namespace
 
 TEST(CheckpointsLevel, TheCharacterRoundsTheCornerDiesInTheDeathboxRestartsAtTheCheckpointAndThePickupStaysTakenAlikeInTwoRuns) {
@@ -67,12 +59,12 @@ TEST(CheckpointsLevel, TheCharacterRoundsTheCornerDiesInTheDeathboxRestartsAtThe
   EXPECT_EQ(first.log.find(hero + "enters", respawn + 1), std::string::npos) << "no state after the respawn\n"
                                                                                << first.log;
   qftest::ExpectNoLevelErrors(first, "checkpointsworld", {"not a spawn point"});
-  EXPECT_GT(RedPixels(first.shots[2]), 20) << "not taken at full health on the first pass";
+  EXPECT_GT(qftest::HealthPickupPixels(first.shots[2]), 20) << "not taken at full health on the first pass";
   // Within reach of the respawn with a health to fill, the pickup is drawn in and taken at once; the
   // edge's spawn point is within reach of its place too, so the second restart keeping the health at 4
   // (the golden's HUD) shows that it stays gone.
-  EXPECT_EQ(RedPixels(first.shots[3]), 0) << "taken at the respawn";
-  EXPECT_EQ(RedPixels(first.shots[4]), 0) << "taken";
-  EXPECT_EQ(RedPixels(first.shots[5]), 0) << "still gone after the restart at the edge's checkpoint";
+  EXPECT_EQ(qftest::HealthPickupPixels(first.shots[3]), 0) << "taken at the respawn";
+  EXPECT_EQ(qftest::HealthPickupPixels(first.shots[4]), 0) << "taken";
+  EXPECT_EQ(qftest::HealthPickupPixels(first.shots[5]), 0) << "still gone after the restart at the edge's checkpoint";
   qftest::ExpectRunsAlikeWithGoldens(first, second, kShots, kNames, "LevelObjects");
 }

@@ -38,14 +38,6 @@ double Brightness(const qftest::Image& image) {
   return sum / (double)image.rgb.size();
 }
 
-/// The pixels of the pickup's red block: nothing else in the level is that red.
-int RedPixels(const qftest::Image& image) {
-  int n = 0;
-  for (size_t i = 0; i + 2 < image.rgb.size(); i += 3)
-    n += image.rgb[i] > 160 && image.rgb[i + 1] < 70 && image.rgb[i + 2] < 90;
-  return n;
-}
-
 }  // namespace
 
 TEST(PlaygroundDeathRun, TheDeathboxKillsTheCharacterItRespawnsAtTheCheckpointAndTakesTheHealthAlikeInTwoRuns) {
@@ -77,8 +69,8 @@ TEST(PlaygroundDeathRun, TheDeathboxKillsTheCharacterItRespawnsAtTheCheckpointAn
   EXPECT_LT(in, respawned * 0.5) << "the fade-in has yet to clear the screen";
   EXPECT_GT(respawned, walking * 0.8) << "the screen is clear again after the respawn";
   // The pickup stays while the health is full and after the respawn (4 left), and is gone once taken.
-  EXPECT_GT(RedPixels(first.shots[0]), 20) << "not taken at full health";
-  EXPECT_GT(RedPixels(first.shots[3]), 20) << "still there at the respawn";
-  EXPECT_EQ(RedPixels(first.shots[4]), 0) << "taken";
+  EXPECT_GT(qftest::HealthPickupPixels(first.shots[0]), 20) << "not taken at full health";
+  EXPECT_GT(qftest::HealthPickupPixels(first.shots[3]), 20) << "still there at the respawn";
+  EXPECT_EQ(qftest::HealthPickupPixels(first.shots[4]), 0) << "taken";
   qftest::ExpectRunsAlikeWithGoldens(first, second, kShots, kNames, "Player");
 }

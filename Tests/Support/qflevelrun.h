@@ -40,6 +40,15 @@ inline LevelRun RunLevel(const std::string& dir, const std::string& startWorld, 
   return r;
 }
 
+/// The pixels of the health pickup's red block in a frame of a level on the playground's scenery:
+/// nothing else there is that red.
+inline int HealthPickupPixels(const Image& image) {
+  int n = 0;
+  for (size_t i = 0; i + 2 < image.rgb.size(); i += 3)
+    n += image.rgb[i] > 160 && image.rgb[i + 1] < 70 && image.rgb[i + 2] < 90;
+  return n;
+}
+
 /// Whether each line stands in the log after the one before it; the first missing or out of order
 /// fails, with the log.
 inline ::testing::AssertionResult LinesInOrder(const std::string& log, const std::vector<std::string>& lines) {

@@ -6,6 +6,7 @@
 #include "actorWriter.h"
 #include "hudClassWriter.h"
 #include "packageFolder.h"
+#include "sampleLevelDeathRun.h"
 #include "sampleLevelWorlds.h"
 #include "worldScriptWriterEntityClasses.h"
 #include "worldScriptWriterNodes.h"
@@ -16,25 +17,6 @@ namespace qftools {
 namespace {
 
 using Values = std::map<std::string, WsFieldValue>;
-
-double Crc(const char* name) { return (double)StringLwrCRC(name); }
-
-/// The checkpoint box `name` (lo..hi about (x, 0, z)) with its spawn point `spawn` at (sx, 0, sz), facing +z.
-std::vector<WsNode> Checkpoint(const char* name, const char* spawn, float x, float z, float sx, float sz,
-                               const float lo[3], const float hi[3], int initiallyActive) {
-  WsNode box = SamplePlacedNode("trigger_box", name, x, 0.0f, z);
-  WriteTriggerBoxRecord(box.kindData, lo, hi);
-  Values values;
-  values["initiallyActive"].numbers = {(double)initiallyActive};
-  values["respawnPoint"].numbers = {Crc(spawn)};
-  box.entityClass = EntityClassRecord(*WsFindEntityClassRow("Trigger Box Checkpoint"), values);
-  box.className = "CTriggerBoxCheckpoint";
-  WsNode point = SamplePlacedNode("refpoint", spawn, sx, 0.0f, sz);
-  point.record.placement.orientation[1] = 1.0f;
-  point.record.placement.orientation[3] = 0.0f;
-  point.className = "CRefPointSpawn";
-  return {box, point};
-}
 
 /// The still wall "Wall" along x ahead of the start (z 100), 8 m long, ending at x 350.
 WsNode Wall() {
@@ -61,35 +43,6 @@ WsNode Deathbox(const char* name, float x, float y, float z, const float lo[3], 
   death.entityClass = EntityClassRecord(*WsFindEntityClassRow("Trigger Box Deathbox"), values);
   death.className = "CTriggerBoxDeathbox";
   return death;
-}
-
-/// The health pickup "Health": a pickup of the health kind worth one, showing the red block with the cross.
-WsNode HealthPickup() {
-  WsNode n = SamplePlacedNode("simulation_object", "Health", kSampleCheckpointsHealth[0], kSampleCheckpointsHealth[1],
-                              kSampleCheckpointsHealth[2]);
-  n.record.isStatic = 0;
-  Values values;
-  values["type"].numbers = {2};  // health
-  values["value"].numbers = {1};
-  values["actorAlpha"].numbers = {1.0};
-  n.entityClass = EntityClassRecord(*WsFindEntityClassRow("Prop Pickup"), values);
-  n.className = "CPropPickup";
-  SimObjectRecordDesc sim;
-  sim.prop.lods = {{"heart", 0.0f}};
-  sim.type = 2;
-  WriteSimObjectRecord(n.kindData, sim);
-  return n;
-}
-
-/// The character's health at the top left, on screen all the time.
-WsNode HealthHud() {
-  HudSetDesc health;
-  health.variableType = 5;  // HEALTH
-  health.startOnScreen = 1;
-  health.sticky = 1;
-  HudStringDesc text;
-  text.stringOverlayCRC = StringLwrCRC("Health Text");
-  return HudSet("Health", HudClass::String, health, HudStringValues(text), -220, 190, {HudText("Health Text", 0, 0, 1)});
 }
 
 /// The main character "Hero" as the playground's, at the start.
@@ -123,13 +76,15 @@ WsWorld SampleCheckpointsWorld() {
   WriteRoomRecord(hall.kindData, RoomRecordDesc());
   WsNode camera = SamplePlaygroundCamera();
   camera.record.placement.position[0] = kSampleCheckpointsStart[0];
-  hall.children = {camera, SamplePlaygroundPad(), physics, HealthPickup(), HealthHud()};
+  hall.children = {camera, SamplePlaygroundPad(), physics,
+                   SampleHealthPickup(kSampleCheckpointsHealth[0], kSampleCheckpointsHealth[1], kSampleCheckpointsHealth[2]),
+                   SampleHealthHud()};
   const float startLo[3] = {-100, -50, -100}, startHi[3] = {100, 250, 100};
-  for (WsNode& n : Checkpoint("StartCheckpoint", "StartSpawn", kSampleCheckpointsStart[0], kSampleCheckpointsStart[1],
+  for (WsNode& n : SampleCheckpoint("StartCheckpoint", "StartSpawn", kSampleCheckpointsStart[0], kSampleCheckpointsStart[1],
                               kSampleCheckpointsStart[0], kSampleCheckpointsStart[1], startLo, startHi, 0))
     hall.children.push_back(std::move(n));
   const float cornerLo[3] = {-200, -50, -100}, cornerHi[3] = {200, 250, 100};
-  for (WsNode& n : Checkpoint("CornerCheckpoint", "CornerSpawn", kSampleCheckpointsSpawn[0], kSampleCheckpointsSpawn[1],
+  for (WsNode& n : SampleCheckpoint("CornerCheckpoint", "CornerSpawn", kSampleCheckpointsSpawn[0], kSampleCheckpointsSpawn[1],
                               kSampleCheckpointsSpawn[0], kSampleCheckpointsSpawn[1], cornerLo, cornerHi, 1))
     hall.children.push_back(std::move(n));
   // Across the ground, 5 m wide and 60 cm deep.
@@ -139,7 +94,7 @@ WsWorld SampleCheckpointsWorld() {
   // The edge: a checkpoint 1.2 m by 80 cm over the edge's last strip of ground, and under the edge,
   // out of reach from the ground, a deathbox 2 m wide, 2.5 m tall and 3 m deep.
   const float edgeLo[3] = {-60, -50, -40}, edgeHi[3] = {60, 250, 40};
-  for (WsNode& n : Checkpoint("EdgeCheckpoint", "EdgeSpawn", kSampleCheckpointsEdge[0], kSampleCheckpointsEdge[1],
+  for (WsNode& n : SampleCheckpoint("EdgeCheckpoint", "EdgeSpawn", kSampleCheckpointsEdge[0], kSampleCheckpointsEdge[1],
                               kSampleCheckpointsEdgeSpawn[0], kSampleCheckpointsEdgeSpawn[1], edgeLo, edgeHi, 1))
     hall.children.push_back(std::move(n));
   const float voidLo[3] = {-100, -150, -150}, voidHi[3] = {100, 100, 150};

@@ -13,12 +13,8 @@
 
 namespace qftools {
 
-namespace {
-
-/// The health pickup: a pickup of the health kind worth one, showing the red block with the cross.
-WsNode HealthPickup() {
-  WsNode n = SamplePlacedNode("simulation_object", "Health", kSampleDeathRunHealth[0], kSampleDeathRunHealth[1],
-                              kSampleDeathRunHealth[2]);
+WsNode SampleHealthPickup(float x, float y, float z) {
+  WsNode n = SamplePlacedNode("simulation_object", "Health", x, y, z);
   n.record.isStatic = 0;
   std::map<std::string, WsFieldValue> values;
   values["type"].numbers = {2};  // health
@@ -33,8 +29,7 @@ WsNode HealthPickup() {
   return n;
 }
 
-/// The character's health at the top left, on screen all the time.
-WsNode HealthHud() {
+WsNode SampleHealthHud() {
   HudSetDesc health;
   health.variableType = 5;  // HEALTH
   health.startOnScreen = 1;
@@ -44,13 +39,12 @@ WsNode HealthHud() {
   return HudSet("Health", HudClass::String, health, HudStringValues(text), -220, 190, {HudText("Health Text", 0, 0, 1)});
 }
 
-}  // namespace
-
 WsWorld SampleDeathRunWorld() {
   WsWorld w;
   WsSector main = SamplePlaygroundSector(w);
   WsNode hall = SamplePlaygroundHall();
-  hall.children.insert(hall.children.end(), {HealthPickup(), HealthHud()});
+  const float* at = kSampleDeathRunHealth;
+  hall.children.insert(hall.children.end(), {SampleHealthPickup(at[0], at[1], at[2]), SampleHealthHud()});
   for (WsNode& n : SamplePlaygroundDeathRun()) hall.children.push_back(std::move(n));
   main.nodes = {hall};
   w.sectors = {main};

@@ -15,6 +15,12 @@ constexpr const char* kSampleDeathRunWorld = "deathrunworld";
 /// Where the health pickup floats: ahead of the start, on the way back from the checkpoint behind it.
 constexpr float kSampleDeathRunHealth[3] = {0.0f, 40.0f, 150.0f};
 
+/// The health pickup "Health" at (x, y, z): a pickup of the health kind worth one, showing the red block
+/// with the cross ("heart", in dataDir's packages/deathrun); and the character's health "Health" at the
+/// top left of the HUD, on screen all the time.
+WsNode SampleHealthPickup(float x, float y, float z);
+WsNode SampleHealthHud();
+
 WsWorld SampleDeathRunWorld();
 WsWorld SampleDeathRunStartWorld();
 /// The start world "PATH\deathrun_vwtm", the level's script "deathrunworld_vwtm" and its sector's

@@ -9,6 +9,7 @@
 
 #include "actorWriter.h"
 #include "packageFolder.h"
+#include "sampleCharacterActors.h"
 #include "packageWriter.h"
 #include "sampleLevelWorlds.h"
 #include "textureWriter.h"
@@ -34,55 +35,6 @@ constexpr int kWindUpStart = 300, kWindUpEnd = 312, kSwingStart = 320, kSwingEnd
 constexpr int kInflateStartStart = 360, kInflateStartEnd = 372, kInflateStart = 380, kInflateEnd = 420,
               kInflateFrame = 382;
 
-ActorKey Key(int frame, float x, float y, float z, float w = 1.0f) {
-  ActorKey k;
-  k.time = (uint16_t)frame;
-  k.v[0] = x, k.v[1] = y, k.v[2] = z, k.v[3] = w;
-  return k;
-}
-
-int NodeIndex(const ActorDesc& d, const std::string& name) {
-  for (size_t i = 0; i < d.nodes.size(); ++i)
-    if (d.nodes[i].name == name) return (int)i;
-  return -1;
-}
-
-/// The standing pose held from start to end: each track of "breathe" at its first value.
-ActorSegmentDesc HeldPose(const ActorDesc& d, const char* name, int start, int end) {
-  ActorSegmentDesc s;
-  s.name = name;
-  s.startFrame = start;
-  s.endFrame = end;
-  for (const ActorSegmentDesc& from : d.segments) {
-    if (from.name != "breathe") continue;
-    s.anims.resize(from.anims.size());
-    auto hold = [start, end](const std::vector<ActorKey>& track, std::vector<ActorKey>* out) {
-      if (track.empty()) return;
-      ActorKey a = track.front(), b = track.front();
-      a.time = (uint16_t)start, b.time = (uint16_t)end;
-      *out = {a, b};
-    };
-    for (size_t n = 0; n < from.anims.size(); ++n) {
-      hold(from.anims[n].position, &s.anims[n].position);
-      hold(from.anims[n].orientation, &s.anims[n].orientation);
-    }
-  }
-  return s;
-}
-
-/// An event running one action on the frame.
-ActorEventDesc ActionEvent(int frame, const WsActionEntry& entry) {
-  WorldScript list;
-  list.Int(124).Int(1);
-  WriteActionEntry(list, entry, 124);
-  ActorEventDesc e;
-  e.frame = frame;
-  e.name = entry.action;
-  e.argument = list.Text();
-  e.type = 1;  // an action list
-  return e;
-}
-
 /// The enemies' actor "kinds": the main character's shape with its blue turned red, a node "bubble"
 /// on its head (where the bursting enemy's bubble grows), the wind-up "attack_start" (the arms raised)
 /// and the swing "attack" (the right arm thrown forward), whose event fires a shot at the player's middle,
@@ -93,7 +45,7 @@ bool KindsActor(const std::string& heroSource, PackageFile* out, std::string* er
     source.replace(at, 8, "c83828ff");
   ActorDesc d;
   if (!ParseActorSource(source, &d, error)) return false;
-  const int head = NodeIndex(d, "head"), armr = NodeIndex(d, "armr"), arml = NodeIndex(d, "arml");
+  const int head = SampleActorNodeIndex(d, "head"), armr = SampleActorNodeIndex(d, "armr"), arml = SampleActorNodeIndex(d, "arml");
   if (head < 0 || armr < 0 || arml < 0) return *error = "the character has no head or arms", false;
   ActorNodeDesc bubble;
   bubble.name = "bubble";
@@ -101,34 +53,34 @@ bool KindsActor(const std::string& heroSource, PackageFile* out, std::string* er
   d.nodes.push_back(bubble);
   // The muzzle the shot leaves from: at the chest, clear in front of the body (the shot starts outside
   // its owner's capsule).
-  const int hips = NodeIndex(d, "hips");
+  const int hips = SampleActorNodeIndex(d, "hips");
   if (hips < 0) return *error = "the character has no hips", false;
   ActorNodeDesc muzzle;
   muzzle.name = "muzzle";
   muzzle.parent = hips;
   d.nodes.push_back(muzzle);
   const int muzzleAt = (int)d.nodes.size() - 1;
-  ActorSegmentDesc windUp = HeldPose(d, "attack_start", kWindUpStart, kWindUpEnd);
-  ActorSegmentDesc swing = HeldPose(d, "attack", kSwingStart, kSwingEnd);
+  ActorSegmentDesc windUp = SampleHeldPose(d, "attack_start", kWindUpStart, kWindUpEnd);
+  ActorSegmentDesc swing = SampleHeldPose(d, "attack", kSwingStart, kSwingEnd);
   if (windUp.anims.size() <= (size_t)std::max(armr, arml) || swing.anims.size() <= (size_t)armr)
     return *error = "the character's arms have no pose", false;
-  const ActorKey up = Key(0, 0.92388f, 0, 0, 0.38268f);  // raised: three eighths of a turn about x
+  const ActorKey up = SampleActorKey(0, 0.92388f, 0, 0, 0.38268f);  // raised: three eighths of a turn about x
   for (int arm : {armr, arml}) {
     ActorKey a = up, b = up;
     a.time = (uint16_t)kWindUpStart, b.time = (uint16_t)kWindUpEnd;
     windUp.anims[(size_t)arm].orientation = {a, b};
   }
-  swing.anims[(size_t)armr].orientation = {Key(kSwingStart, 0.92388f, 0, 0, 0.38268f),
-                                           Key(kFireFrame, 0.70711f, 0, 0, 0.70711f), Key(kSwingEnd, 0, 0, 0)};
+  swing.anims[(size_t)armr].orientation = {SampleActorKey(kSwingStart, 0.92388f, 0, 0, 0.38268f),
+                                           SampleActorKey(kFireFrame, 0.70711f, 0, 0, 0.70711f), SampleActorKey(kSwingEnd, 0, 0, 0)};
   swing.anims.resize((size_t)muzzleAt + 1);
-  swing.anims[(size_t)muzzleAt].position = {Key(kSwingStart, 0, 20, -75), Key(kSwingEnd, 0, 20, -75)};
+  swing.anims[(size_t)muzzleAt].position = {SampleActorKey(kSwingStart, 0, 20, -75), SampleActorKey(kSwingEnd, 0, 20, -75)};
   d.segments.push_back(windUp);
   d.segments.push_back(swing);
-  d.segments.push_back(HeldPose(d, "inflate_start", kInflateStartStart, kInflateStartEnd));
-  d.segments.push_back(HeldPose(d, "inflate", kInflateStart, kInflateEnd));
+  d.segments.push_back(SampleHeldPose(d, "inflate_start", kInflateStartStart, kInflateStartEnd));
+  d.segments.push_back(SampleHeldPose(d, "inflate", kInflateStart, kInflateEnd));
   d.nodes[(size_t)muzzleAt].events.push_back(
-      ActionEvent(kFireFrame, WsActionEntry("FireProjectileAtPlayer").Set("offset", {0, 90, 0})));
-  d.nodes[0].events.push_back(ActionEvent(kInflateFrame, WsActionEntry("InflateBurstingEnemy")));
+      SampleActionEvent(kFireFrame, WsActionEntry("FireProjectileAtPlayer").Set("offset", {0, 90, 0})));
+  d.nodes[0].events.push_back(SampleActionEvent(kInflateFrame, WsActionEntry("InflateBurstingEnemy")));
   out->name = "kinds";
   out->data = BuildActor(d);
   out->tags = {TagOfExtension("kinds.actr")};
@@ -281,9 +233,7 @@ bool BuildSampleEnemiesWorldPackages(const std::string& path, const std::string&
   std::vector<PackageFile> playground;
   if (!GatherPackageFolder(dataDir + "/packages/playground", true, &playground, error)) return false;
   std::string heroSource;
-  for (const PackageFile& f : playground)
-    if (f.name == "hero.actr.txt") heroSource.assign(f.data.begin(), f.data.end());
-  if (heroSource.empty()) return *error = "the playground has no hero.actr.txt", false;
+  if (!SamplePlaygroundHeroSource(playground, &heroSource, error)) return false;
   std::vector<PackageFile> own(2);
   if (!KindsActor(heroSource, &own[0], error) || !ShotActor(&own[1], error)) return false;
   own.push_back(BubbleTexture());

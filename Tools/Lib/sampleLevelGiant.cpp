@@ -7,6 +7,7 @@
 #include "actorWriter.h"
 #include "collMeshWriter.h"
 #include "packageFolder.h"
+#include "sampleCharacterActors.h"
 #include "packageWriter.h"
 #include "sampleLevelWorlds.h"
 #include "worldScriptWriterActions.h"
@@ -57,63 +58,14 @@ const Swing kPunches[] = {
 constexpr int kStompStart = 350, kStompEnd = 390;
 const Swing kLasers[] = {{"lasersweepright", 400, 490, false, false}, {"runlaser", 500, 590, false, false}};
 
-int NodeIndex(const ActorDesc& d, const std::string& name) {
-  for (size_t i = 0; i < d.nodes.size(); ++i)
-    if (d.nodes[i].name == name) return (int)i;
-  return -1;
-}
-
-ActorKey Key(int frame, float x, float y, float z, float w = 1.0f) {
-  ActorKey k;
-  k.time = (uint16_t)frame;
-  k.v[0] = x, k.v[1] = y, k.v[2] = z, k.v[3] = w;
-  return k;
-}
-
-/// The standing pose held from start to end: each track of "breathe" at its first value.
-ActorSegmentDesc HeldPose(const ActorDesc& d, const char* name, int start, int end) {
-  ActorSegmentDesc s;
-  s.name = name;
-  s.startFrame = start;
-  s.endFrame = end;
-  for (const ActorSegmentDesc& from : d.segments) {
-    if (from.name != "breathe") continue;
-    s.anims.resize(from.anims.size());
-    auto hold = [start, end](const std::vector<ActorKey>& track, std::vector<ActorKey>* out) {
-      if (track.empty()) return;
-      ActorKey a = track.front(), b = track.front();
-      a.time = (uint16_t)start, b.time = (uint16_t)end;
-      *out = {a, b};
-    };
-    for (size_t n = 0; n < from.anims.size(); ++n) {
-      hold(from.anims[n].position, &s.anims[n].position);
-      hold(from.anims[n].orientation, &s.anims[n].orientation);
-    }
-  }
-  return s;
-}
-
 /// An arm thrown forward (a quarter turn about x at the segment's middle third) and brought back.
 void SwingArm(const ActorDesc& d, ActorSegmentDesc& s, const char* arm) {
-  const int n = NodeIndex(d, arm);
+  const int n = SampleActorNodeIndex(d, arm);
   if (n < 0) return;
   if (s.anims.size() <= (size_t)n) s.anims.resize((size_t)n + 1);
   const int third = (s.endFrame - s.startFrame) / 3;
-  s.anims[(size_t)n].orientation = {Key(s.startFrame, 0, 0, 0), Key(s.startFrame + third, 0.70711f, 0, 0, 0.70711f),
-                                    Key(s.endFrame - third, 0.70711f, 0, 0, 0.70711f), Key(s.endFrame, 0, 0, 0)};
-}
-
-/// An event running one action of the character's action lists on the frame.
-ActorEventDesc ActionEvent(int frame, const WsActionEntry& entry) {
-  WorldScript list;
-  list.Int(124).Int(1);
-  WriteActionEntry(list, entry, 124);
-  ActorEventDesc e;
-  e.frame = frame;
-  e.name = entry.action;
-  e.argument = list.Text();
-  e.type = 1;  // an action list
-  return e;
+  s.anims[(size_t)n].orientation = {SampleActorKey(s.startFrame, 0, 0, 0), SampleActorKey(s.startFrame + third, 0.70711f, 0, 0, 0.70711f),
+                                    SampleActorKey(s.endFrame - third, 0.70711f, 0, 0, 0.70711f), SampleActorKey(s.endFrame, 0, 0, 0)};
 }
 
 }  // namespace
@@ -134,38 +86,38 @@ bool SampleGiantActor(const std::string& heroSource, ActorDesc* out, std::string
   for (const Bone& b : kBones) {
     ActorNodeDesc n;
     n.name = b.name;
-    n.parent = NodeIndex(d, b.parent);
+    n.parent = SampleActorNodeIndex(d, b.parent);
     if (n.parent < 0) return *error = std::string("the character has no node ") + b.parent, false;
     d.nodes.push_back(n);
   }
   std::vector<ActorEventDesc> events;
   for (const Swing& p : kPunches) {
-    ActorSegmentDesc s = HeldPose(d, p.segment, p.start, p.end);
+    ActorSegmentDesc s = SampleHeldPose(d, p.segment, p.start, p.end);
     if (p.right) SwingArm(d, s, "armr");
     if (p.left) SwingArm(d, s, "arml");
     d.segments.push_back(s);
     // The fist lands over the middle third; the next punch may be asked for until just before the end.
     const int third = (p.end - p.start) / 3;
-    events.push_back(ActionEvent(p.start + 2, WsActionEntry("HitComboCheck").Set("start", {1})));
-    events.push_back(ActionEvent(p.start + third, WsActionEntry("EnableHitComboDamage").Set("enable", {1})));
-    events.push_back(ActionEvent(p.end - third, WsActionEntry("EnableHitComboDamage").Set("enable", {0})));
-    events.push_back(ActionEvent(p.end - 4, WsActionEntry("HitComboCheck").Set("start", {0})));
+    events.push_back(SampleActionEvent(p.start + 2, WsActionEntry("HitComboCheck").Set("start", {1})));
+    events.push_back(SampleActionEvent(p.start + third, WsActionEntry("EnableHitComboDamage").Set("enable", {1})));
+    events.push_back(SampleActionEvent(p.end - third, WsActionEntry("EnableHitComboDamage").Set("enable", {0})));
+    events.push_back(SampleActionEvent(p.end - 4, WsActionEntry("HitComboCheck").Set("start", {0})));
   }
-  ActorSegmentDesc stomp = HeldPose(d, "stomp", kStompStart, kStompEnd);
-  const int legr = NodeIndex(d, "legr");
+  ActorSegmentDesc stomp = SampleHeldPose(d, "stomp", kStompStart, kStompEnd);
+  const int legr = SampleActorNodeIndex(d, "legr");
   if (legr >= 0 && stomp.anims.size() > (size_t)legr) {
     // The right leg raised in front and brought down at the middle.
     const int mid = (kStompStart + kStompEnd) / 2;
-    stomp.anims[(size_t)legr].orientation = {Key(kStompStart, 0, 0, 0), Key(mid - 6, 0.5f, 0, 0, 0.86603f),
-                                             Key(mid, 0, 0, 0), Key(kStompEnd, 0, 0, 0)};
+    stomp.anims[(size_t)legr].orientation = {SampleActorKey(kStompStart, 0, 0, 0), SampleActorKey(mid - 6, 0.5f, 0, 0, 0.86603f),
+                                             SampleActorKey(mid, 0, 0, 0), SampleActorKey(kStompEnd, 0, 0, 0)};
   }
   d.segments.push_back(stomp);
-  events.push_back(ActionEvent((kStompStart + kStompEnd) / 2, WsActionEntry("EnableShockwave")));
+  events.push_back(SampleActionEvent((kStompStart + kStompEnd) / 2, WsActionEntry("EnableShockwave")));
   for (const Swing& l : kLasers) {
-    d.segments.push_back(HeldPose(d, l.segment, l.start, l.end));
+    d.segments.push_back(SampleHeldPose(d, l.segment, l.start, l.end));
     const double hero = Crc("Hero");
-    events.push_back(ActionEvent(l.start + 10, WsActionEntry("EnableLaser").Set("enable", {1}).Set("nimbrelNode", {hero})));
-    events.push_back(ActionEvent(l.end - 10, WsActionEntry("EnableLaser").Set("enable", {0}).Set("nimbrelNode", {hero})));
+    events.push_back(SampleActionEvent(l.start + 10, WsActionEntry("EnableLaser").Set("enable", {1}).Set("nimbrelNode", {hero})));
+    events.push_back(SampleActionEvent(l.end - 10, WsActionEntry("EnableLaser").Set("enable", {0}).Set("nimbrelNode", {hero})));
   }
   // The rest of a character's set as the character's source asks for it ("characteranims POSE FRAMES
   // LEAVE-OUT..."), then the bones held at their offsets in every animation.
@@ -178,10 +130,10 @@ bool SampleGiantActor(const std::string& heroSource, ActorDesc* out, std::string
   if (!AddCharacterAnimations(&d, pose, frames, leaveOut)) return *error = "the character has no " + pose, false;
   for (ActorSegmentDesc& s : d.segments)
     for (const Bone& b : kBones) {
-      const size_t n = (size_t)NodeIndex(d, b.name);
+      const size_t n = (size_t)SampleActorNodeIndex(d, b.name);
       if (s.anims.size() <= n) s.anims.resize(n + 1);
       if (s.anims[n].position.empty())
-        s.anims[n].position = {Key(s.startFrame, b.at[0], b.at[1], b.at[2]), Key(s.endFrame, b.at[0], b.at[1], b.at[2])};
+        s.anims[n].position = {SampleActorKey(s.startFrame, b.at[0], b.at[1], b.at[2]), SampleActorKey(s.endFrame, b.at[0], b.at[1], b.at[2])};
     }
   d.nodes[0].events = events;
   *out = d;
@@ -329,10 +281,8 @@ std::vector<WsNode> SampleGiantEffects() { return GiantEffects(); }
 bool SampleGiantSceneryFiles(const std::string& dataDir, std::vector<PackageFile>* files, std::string* error) {
   if (!GatherPackageFolder(dataDir + "/packages/playground", true, files, error)) return false;
   std::string heroSource;
-  for (const PackageFile& f : *files)
-    if (f.name == "hero.actr.txt") heroSource.assign(f.data.begin(), f.data.end());
+  if (!SamplePlaygroundHeroSource(*files, &heroSource, error)) return false;
   ActorDesc giant;
-  if (heroSource.empty()) return *error = "the playground has no hero.actr.txt", false;
   if (!SampleGiantActor(heroSource, &giant, error)) return false;
   PackageFile actor;
   actor.name = "giant";
@@ -353,10 +303,8 @@ bool BuildSampleGiantWorldPackages(const std::string& path, const std::string& d
     return false;
   files.insert(files.end(), own.begin(), own.end());
   std::string heroSource;
-  for (const PackageFile& f : files)
-    if (f.name == "hero.actr.txt") heroSource.assign(f.data.begin(), f.data.end());
+  if (!SamplePlaygroundHeroSource(files, &heroSource, error)) return false;
   ActorDesc giant;
-  if (heroSource.empty()) return *error = "the playground has no hero.actr.txt", false;
   if (!SampleGiantActor(heroSource, &giant, error)) return false;
   PackageFile actor;
   actor.name = "giant";

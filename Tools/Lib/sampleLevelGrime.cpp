@@ -9,6 +9,7 @@
 #include "collMeshWriter.h"
 #include "gameParticleWriter.h"
 #include "packageFolder.h"
+#include "sampleCharacterActors.h"
 #include "packageWriter.h"
 #include "textureWriter.h"
 #include "toolImage.h"
@@ -179,17 +180,10 @@ WsNode GrimeHero() {
 /// A footfall on the frame: the foot's "FootDown" action (left or right, at walking or running
 /// strength, only on the ground).
 ActorEventDesc FootDownEvent(int frame, bool left, int strength) {
-  const WsActionEntry entry =
-      WsActionEntry("FootDown").Set("leftFoot", {left ? 1.0 : 0.0}).Set("strength", {(double)strength}).Set("alwaysShow", {0});
-  WorldScript list;
-  list.Int(124).Int(1);
-  WriteActionEntry(list, entry, 124);
-  ActorEventDesc e;
-  e.frame = frame;
-  e.name = entry.action;
-  e.argument = list.Text();
-  e.type = 1;  // an action list
-  return e;
+  return SampleActionEvent(frame, WsActionEntry("FootDown")
+                                      .Set("leftFoot", {left ? 1.0 : 0.0})
+                                      .Set("strength", {(double)strength})
+                                      .Set("alwaysShow", {0}));
 }
 
 /// The playground's main character's actor with a footfall on each foot as it comes down in "walk"
@@ -198,11 +192,7 @@ ActorEventDesc FootDownEvent(int frame, bool left, int strength) {
 bool GrimeHeroActor(const std::string& heroSource, PackageFile* out, std::string* error) {
   ActorDesc d;
   if (!ParseActorSource(heroSource, &d, error)) return false;
-  int legl = -1, legr = -1;
-  for (size_t i = 0; i < d.nodes.size(); ++i) {
-    if (d.nodes[i].name == "legl") legl = (int)i;
-    if (d.nodes[i].name == "legr") legr = (int)i;
-  }
+  const int legl = SampleActorNodeIndex(d, "legl"), legr = SampleActorNodeIndex(d, "legr");
   if (legl < 0 || legr < 0) return *error = "the playground's character has no legl or legr", false;
   int end = 0;
   for (const ActorSegmentDesc& s : d.segments) end = s.endFrame > end ? s.endFrame : end;
@@ -370,9 +360,7 @@ bool BuildSampleGrimeWorldPackages(const std::string& path, const std::string& d
   std::vector<PackageFile> playground, own = GrimeTextures();
   if (!GatherPackageFolder(dataDir + "/packages/playground", true, &playground, error)) return false;
   std::string heroSource;
-  for (const PackageFile& f : playground)
-    if (f.name == "hero.actr.txt") heroSource.assign(f.data.begin(), f.data.end());
-  if (heroSource.empty()) return *error = "the playground has no hero.actr.txt", false;
+  if (!SamplePlaygroundHeroSource(playground, &heroSource, error)) return false;
   PackageFile hero;
   if (!GrimeHeroActor(heroSource, &hero, error)) return false;
   own.push_back(hero);

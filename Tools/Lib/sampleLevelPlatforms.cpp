@@ -139,23 +139,6 @@ std::vector<WsNode> PastThePlateau() {
   return nodes;
 }
 
-/// The checkpoint box `name` (lo..hi about (x, 0, z)) with its spawn point `spawn` there, facing +z.
-std::vector<WsNode> Checkpoint(const char* name, const char* spawn, float x, float z, const float lo[3],
-                               const float hi[3], int initiallyActive) {
-  WsNode box = SamplePlacedNode("trigger_box", name, x, 0.0f, z);
-  WriteTriggerBoxRecord(box.kindData, lo, hi);
-  Values values;
-  values["initiallyActive"].numbers = {(double)initiallyActive};
-  values["respawnPoint"].numbers = {Crc(spawn)};
-  box.entityClass = EntityClassRecord(*WsFindEntityClassRow("Trigger Box Checkpoint"), values);
-  box.className = "CTriggerBoxCheckpoint";
-  WsNode point = SamplePlacedNode("refpoint", spawn, x, 0.0f, z);
-  point.record.placement.orientation[1] = 1.0f;
-  point.record.placement.orientation[3] = 0.0f;
-  point.className = "CRefPointSpawn";
-  return {box, point};
-}
-
 /// The corner run: the sector's starting checkpoint "StartCheckpoint" round the start; the still
 /// "Wall" along x ahead and left of the start (z 100), ending at x 350; the checkpoint
 /// "CornerCheckpoint" round the corner; and the deathbox "CornerDeathbox" across the ground 3 m on from
@@ -163,10 +146,12 @@ std::vector<WsNode> Checkpoint(const char* name, const char* spawn, float x, flo
 std::vector<WsNode> CornerRun(WsNode& physics) {
   const float startLo[3] = {-100, -50, -100}, startHi[3] = {100, 250, 100};
   std::vector<WsNode> nodes =
-      Checkpoint("StartCheckpoint", "StartSpawn", kSamplePlatformsStart[0], kSamplePlatformsStart[1], startLo, startHi, 0);
+      SampleCheckpoint("StartCheckpoint", "StartSpawn", kSamplePlatformsStart[0], kSamplePlatformsStart[1],
+                       kSamplePlatformsStart[0], kSamplePlatformsStart[1], startLo, startHi, 0);
   const float cornerLo[3] = {-200, -50, -100}, cornerHi[3] = {200, 250, 100};
-  for (WsNode& n : Checkpoint("CornerCheckpoint", "CornerSpawn", kSamplePlatformsCornerSpawn[0],
-                              kSamplePlatformsCornerSpawn[1], cornerLo, cornerHi, 1))
+  const float* corner = kSamplePlatformsCornerSpawn;
+  for (WsNode& n : SampleCheckpoint("CornerCheckpoint", "CornerSpawn", corner[0], corner[1], corner[0], corner[1],
+                                    cornerLo, cornerHi, 1))
     nodes.push_back(std::move(n));
   WsNode death = SamplePlacedNode("trigger_box", "CornerDeathbox", kSamplePlatformsCornerSpawn[0], 0.0f, 700.0f);
   const float deathLo[3] = {-250, -50, -30}, deathHi[3] = {250, 250, 30};

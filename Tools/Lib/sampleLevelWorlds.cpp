@@ -925,6 +925,22 @@ WsNode SamplePlaygroundHall() {
   return hall;
 }
 
+std::vector<WsNode> SampleCheckpoint(const char* name, const char* spawn, float x, float z, float sx, float sz,
+                                     const float lo[3], const float hi[3], int initiallyActive) {
+  WsNode box = SamplePlacedNode("trigger_box", name, x, 0.0f, z);
+  WriteTriggerBoxRecord(box.kindData, lo, hi);
+  std::map<std::string, WsFieldValue> values;
+  values["initiallyActive"].numbers = {(double)initiallyActive};
+  values["respawnPoint"].numbers = {Crc(spawn)};
+  box.entityClass = EntityClassRecord(*WsFindEntityClassRow("Trigger Box Checkpoint"), values);
+  box.className = "CTriggerBoxCheckpoint";
+  WsNode point = SamplePlacedNode("refpoint", spawn, sx, 0.0f, sz);
+  point.record.placement.orientation[1] = 1.0f;
+  point.record.placement.orientation[3] = 0.0f;
+  point.className = "CRefPointSpawn";
+  return {box, point};
+}
+
 WsNode SampleCapsuleEnemyNode(const char* name, float x, float y, float z, const char* actor) {
   SimBodyValues body;
   body.offset[1] = 35.0f;
@@ -999,24 +1015,6 @@ WsNode PlaygroundCamera() {
   return chase;
 }
 
-/// The checkpoint box `name` (its box lo..hi about (x, 0, z)) restarting the main character at its spawn
-/// point `spawn`, placed with it and facing +z as the character starts; active from the start when asked.
-std::vector<WsNode> PlaygroundCheckpoint(const char* name, const char* spawn, float x, float z, const float lo[3],
-                                         const float hi[3], int initiallyActive) {
-  WsNode box = SamplePlacedNode("trigger_box", name, x, 0.0f, z);
-  WriteTriggerBoxRecord(box.kindData, lo, hi);
-  std::map<std::string, WsFieldValue> values;
-  values["initiallyActive"].numbers = {(double)initiallyActive};
-  values["respawnPoint"].numbers = {Crc(spawn)};
-  box.entityClass = EntityClassRecord(*WsFindEntityClassRow("Trigger Box Checkpoint"), values);
-  box.className = "CTriggerBoxCheckpoint";
-  WsNode point = SamplePlacedNode("refpoint", spawn, x, 0.0f, z);
-  point.record.placement.orientation[1] = 1.0f;
-  point.record.placement.orientation[3] = 0.0f;
-  point.className = "CRefPointSpawn";
-  return {box, point};
-}
-
 /// The death run, on the ground behind the start, where the ramp, the plateau and the step are never
 /// reached from: the starting checkpoint "StartCheckpoint" round the main character's start (the sector's
 /// starting checkpoint, so its spawn point is where a fresh level puts the character), the checkpoint
@@ -1026,8 +1024,8 @@ std::vector<WsNode> PlaygroundDeathRun() {
   const float x = kSamplePlaygroundHeroStart[0], z = kSamplePlaygroundHeroStart[2];
   const float startLo[3] = {-100.0f, -50.0f, -100.0f}, startHi[3] = {100.0f, 250.0f, 100.0f};
   const float backLo[3] = {-200.0f, -50.0f, -50.0f}, backHi[3] = {200.0f, 250.0f, 50.0f};
-  std::vector<WsNode> nodes = PlaygroundCheckpoint("StartCheckpoint", "StartSpawn", x, z, startLo, startHi, 0);
-  for (WsNode& n : PlaygroundCheckpoint("BackCheckpoint", "BackSpawn", x, z - 250.0f, backLo, backHi, 1))
+  std::vector<WsNode> nodes = SampleCheckpoint("StartCheckpoint", "StartSpawn", x, z, x, z, startLo, startHi, 0);
+  for (WsNode& n : SampleCheckpoint("BackCheckpoint", "BackSpawn", x, z - 250.0f, x, z - 250.0f, backLo, backHi, 1))
     nodes.push_back(std::move(n));
   WsNode death = SamplePlacedNode("trigger_box", "BackDeathbox", x, 0.0f, z - 530.0f);
   const float deathLo[3] = {-800.0f, -50.0f, -30.0f}, deathHi[3] = {800.0f, 250.0f, 30.0f};

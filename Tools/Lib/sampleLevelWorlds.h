@@ -115,6 +115,10 @@ WsNode SamplePlaygroundHall();
 /// checkpoint, round the start) and "BackCheckpoint" (2.5 m behind it) with their spawn points, and the
 /// deathbox "BackDeathbox" 5 m behind the start.
 std::vector<WsNode> SamplePlaygroundDeathRun();
+/// The checkpoint box `name` (its box lo..hi about (x, 0, z)) restarting the main character at its spawn
+/// point `spawn` at (sx, 0, sz), facing +z as the character starts; active from the start when asked.
+std::vector<WsNode> SampleCheckpoint(const char* name, const char* spawn, float x, float z, float sx, float sz,
+                                     const float lo[3], const float hi[3], int initiallyActive);
 /// The controller "Pad" with the playground's eleven channels, channel i bound to the pad input
 /// buttons[i] (0 leaves it unbound; channels past the list stay unbound).
 WsNode SamplePadNode(const std::vector<int>& buttons);

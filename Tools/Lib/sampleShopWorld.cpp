@@ -17,8 +17,6 @@ namespace qftools {
 
 namespace {
 
-double Crc(const char* name) { return (double)StringLwrCRC(name); }
-
 /// A line the shop sets the text of.
 WsNode Text(const char* name, float x, float y) { return OverlayPauseFontTextNode(name, x, y, 240.0f); }
 

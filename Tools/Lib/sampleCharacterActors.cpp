@@ -1,0 +1,61 @@
+// The sample levels' character pieces (see sampleCharacterActors.h).
+#include "sampleCharacterActors.h"
+
+namespace qftools {
+
+ActorKey SampleActorKey(int frame, float x, float y, float z, float w) {
+  ActorKey k;
+  k.time = (uint16_t)frame;
+  k.v[0] = x, k.v[1] = y, k.v[2] = z, k.v[3] = w;
+  return k;
+}
+
+int SampleActorNodeIndex(const ActorDesc& d, const std::string& name) {
+  for (size_t i = 0; i < d.nodes.size(); ++i)
+    if (d.nodes[i].name == name) return (int)i;
+  return -1;
+}
+
+ActorSegmentDesc SampleHeldPose(const ActorDesc& d, const char* name, int start, int end) {
+  ActorSegmentDesc s;
+  s.name = name;
+  s.startFrame = start;
+  s.endFrame = end;
+  for (const ActorSegmentDesc& from : d.segments) {
+    if (from.name != "breathe") continue;
+    s.anims.resize(from.anims.size());
+    auto hold = [start, end](const std::vector<ActorKey>& track, std::vector<ActorKey>* out) {
+      if (track.empty()) return;
+      ActorKey a = track.front(), b = track.front();
+      a.time = (uint16_t)start, b.time = (uint16_t)end;
+      *out = {a, b};
+    };
+    for (size_t n = 0; n < from.anims.size(); ++n) {
+      hold(from.anims[n].position, &s.anims[n].position);
+      hold(from.anims[n].orientation, &s.anims[n].orientation);
+    }
+  }
+  return s;
+}
+
+ActorEventDesc SampleActionEvent(int frame, const WsActionEntry& entry) {
+  WorldScript list;
+  list.Int(124).Int(1);
+  WriteActionEntry(list, entry, 124);
+  ActorEventDesc e;
+  e.frame = frame;
+  e.name = entry.action;
+  e.argument = list.Text();
+  e.type = 1;  // an action list
+  return e;
+}
+
+bool SamplePlaygroundHeroSource(const std::vector<PackageFile>& files, std::string* source, std::string* error) {
+  source->clear();
+  for (const PackageFile& f : files)
+    if (f.name == "hero.actr.txt") source->assign(f.data.begin(), f.data.end());
+  if (source->empty()) return *error = "the playground has no hero.actr.txt", false;
+  return true;
+}
+
+}  // namespace qftools
