@@ -10,6 +10,7 @@
 #include "bActor/animTree.h"
 #include "bKernel/crc.h"
 #include "fuzzSupport.h"
+#include "sampleCharacterActors.h"
 #include "sampleWorldWriter.h"
 
 namespace {
@@ -84,6 +85,22 @@ std::vector<uint8_t> DisplayListActor() {
   e.argument = "x";
   d.nodes[1].events = {e};
   AddSegments(d, 3);
+  return BuildActor(d);
+}
+
+// The display-list actor as a level's own character has it: the maker's flags (its textures' frames set
+// by the resource showing it, the light-map fix) and an action-list event on a footfall's frame.
+std::vector<uint8_t> MakersFlagsActor() {
+  ActorDesc d;
+  d.vertexType = BVERTTYPE_DISPLAYLIST;
+  d.flags = 0x2000 | 0x4000;
+  d.nodes.push_back(Node("root", -1, BACTORNODETYPE_MESH));
+  d.nodes.push_back(Node("legl", 0));
+  ActorMeshDesc& m = d.nodes[0].mesh;
+  m.displayList = true;
+  AddQuad(m, m.solid, 0);
+  d.nodes[1].events = {SampleActionEvent(2, WsActionEntry("FootDown").Set("leftFoot", {1}).Set("strength", {0}))};
+  AddSegments(d, 2);
   return BuildActor(d);
 }
 
@@ -295,6 +312,7 @@ void ShootActor(_TBActor* actor) {
 void QfFuzzSeeds(qffuzz::Seeds& seeds) {
   seeds.Add("fault_locked_last_node", LockedBoxActor());
   seeds.Add("display_list", DisplayListActor());
+  seeds.Add("makers_flags_and_action_event", MakersFlagsActor());
   seeds.Add("vertex_buffer", VertexBufferActor());
   seeds.Add("soft_skin", SkinnedActor());
   seeds.Add("soft_skin_one_bone", OneBoneSkinnedActor());
