@@ -7,6 +7,7 @@
 #include "hudClassWriter.h"
 #include "packageFolder.h"
 #include "sampleLevelDeathRun.h"
+#include "sampleLevelPlatforms.h"
 #include "sampleLevelWorlds.h"
 #include "worldScriptWriterEntityClasses.h"
 #include "worldScriptWriterNodes.h"
@@ -17,21 +18,6 @@ namespace qftools {
 namespace {
 
 using Values = std::map<std::string, WsFieldValue>;
-
-/// The still wall "Wall" along x ahead of the start (z 100), 8 m long, ending at x 350.
-WsNode Wall() {
-  SimBodyValues still;
-  still.moving = 0;
-  PropRecordDesc prop;
-  prop.lods = {{"wall", 0.0f}};
-  WorldScript box;
-  box.Float(800.0f).Float(250.0f).Float(40.0f).Int(0).Int(0);
-  WsNode wall = SampleSimBodyNode("Wall", "SimBodyBox", still, box, prop);
-  wall.record.placement.position[0] = -50.0f;
-  wall.record.placement.position[1] = 125.0f;
-  wall.record.placement.position[2] = 100.0f;
-  return wall;
-}
 
 /// The deathbox `name` (lo..hi about (x, y, z)), dying at once.
 WsNode Deathbox(const char* name, float x, float y, float z, const float lo[3], const float hi[3]) {
@@ -71,7 +57,7 @@ WsWorld SampleCheckpointsWorld() {
   WsWorld w;
   WsSector main = SamplePlaygroundSector(w);
   WsNode physics = SamplePlaygroundSimulation();
-  physics.children = {SamplePlaygroundGround(), Hero(), Wall()};
+  physics.children = {SamplePlaygroundGround(), Hero(), SamplePlatformsCornerWall()};
   WsNode hall = SamplePlacedNode("room", "Hall", 0, 0, 0);
   WriteRoomRecord(hall.kindData, RoomRecordDesc());
   WsNode camera = SamplePlaygroundCamera();

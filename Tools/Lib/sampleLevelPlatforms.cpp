@@ -162,17 +162,7 @@ std::vector<WsNode> CornerRun(WsNode& physics) {
   death.entityClass = EntityClassRecord(*WsFindEntityClassRow("Trigger Box Deathbox"), values);
   death.className = "CTriggerBoxDeathbox";
   nodes.push_back(death);
-  SimBodyValues still;
-  still.moving = 0;
-  PropRecordDesc prop;
-  prop.lods = {{"wall", 0.0f}};
-  WorldScript box;
-  box.Float(800.0f).Float(250.0f).Float(40.0f).Int(0).Int(0);
-  WsNode wall = SampleSimBodyNode("Wall", "SimBodyBox", still, box, prop);
-  wall.record.placement.position[0] = -50.0f;
-  wall.record.placement.position[1] = 125.0f;
-  wall.record.placement.position[2] = 100.0f;
-  physics.children.push_back(wall);
+  physics.children.push_back(SamplePlatformsCornerWall());
   return nodes;
 }
 
@@ -186,6 +176,20 @@ WsNode PlatformsHero() {
 }
 
 }  // namespace
+
+WsNode SamplePlatformsCornerWall() {
+  SimBodyValues still;
+  still.moving = 0;
+  PropRecordDesc prop;
+  prop.lods = {{"wall", 0.0f}};
+  WorldScript box;
+  box.Float(800.0f).Float(250.0f).Float(40.0f).Int(0).Int(0);
+  WsNode wall = SampleSimBodyNode("Wall", "SimBodyBox", still, box, prop);
+  wall.record.placement.position[0] = -50.0f;
+  wall.record.placement.position[1] = 125.0f;
+  wall.record.placement.position[2] = 100.0f;
+  return wall;
+}
 
 WsWorld SamplePlatformsWorld() {
   WsWorld w;

@@ -25,6 +25,9 @@ constexpr const char* kSamplePlatformsWorld = "platformsworld";
 constexpr float kSamplePlatformsStart[2] = {-550.0f, 0.0f};
 constexpr float kSamplePlatformsCornerSpawn[2] = {550.0f, 400.0f};
 
+/// The corner run's still wall "Wall" along x ahead of the start (z 100), 8 m long, ending at x 350,
+/// showing the actor "wall" of packages/platforms.
+WsNode SamplePlatformsCornerWall();
 WsWorld SamplePlatformsWorld();
 WsWorld SamplePlatformsStartWorld();
 /// The start world "PATH\platforms_vwtm", the level's script "platformsworld_vwtm" and its sector's
