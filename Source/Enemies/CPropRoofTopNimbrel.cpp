@@ -230,15 +230,17 @@ void CPropRoofTopNimbrel::OnLaserHit(CFWorldNode* i_pxHit, const float* i_vImpac
   if (m_pxLaser) m_pxLaser->m_boDrawContactSprite = 1;
 }
 
+// The beam runs the way the eye looks: its facing direction (the node's -z, the axis the eye is turned
+// along), not its +z, which points back through the head.
 void CPropRoofTopNimbrel::UpdateLaser() {
   float direction[4] = {0.0f, 0.0f, -1.0f, 1.0f};
   memcpy(m_vLaserSource, transform->position, sizeof(TBVector));
   if (m_pxPupil && actorResource && m_pxPupil->nodeInstance) {
     float q[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     actorResource->GetNodeInfo(m_pxPupil, m_vLaserSource, nullptr, q);
-    bmVanillaQuatToForwardVector(direction, q);
+    bmVanillaQuatToDirection(direction, q, nullptr);
   } else {
-    bmVanillaQuatToForwardVector(direction, transform->orientation);
+    bmVanillaQuatToDirection(direction, transform->orientation, nullptr);
   }
   CPropMainCharacter* player = Player();
   if (!player || player->IsInDeathState()) {

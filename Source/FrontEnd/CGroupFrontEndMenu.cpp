@@ -6,6 +6,7 @@
 #include "CGameMode_FullFrontEnd.h"
 #include "CPropFrontEndMenuBubble.h"
 #include "COverlayFrontEndBubbleLabel.h"
+#include "UtilBootScreen.h"
 #include "Game/CGameProgress.h"
 #include "Game/CGlobalData.h"
 #include "Game/CSFXManager.h"
@@ -268,7 +269,15 @@ void CGroupFrontEndMenu::PostLoadFixup(CFMode_World* world, int i_nFixupPass) {
   if (i_nFixupPass == fLastFixupPassNumber) {
     const CGameProgress* progress = g_globalData.m_pxGameProgress;
     const unsigned int last = progress ? progress->m_unLastMenuCRC : 0;
-    if (last ? last == crc : m_pxEntityInfo && m_pxEntityInfo->startActive) OpenMenu();
+    if (!(last ? last == crc : m_pxEntityInfo && m_pxEntityInfo->startActive)) return;
+    // A world named on the command line drives the game over the front end, which is only its
+    // backdrop there: its menus stay closed, so that they neither show nor take the pad.
+    if (const char* commandLineWorld = UtilBootScreenCommandLineWorld()) {
+      bkPrintf("CGroupFrontEndMenu '%08x': the world '%.40s' named on the command line runs, the menu stays closed\n",
+               crc, commandLineWorld);
+      return;
+    }
+    OpenMenu();
   }
 }
 

@@ -289,6 +289,10 @@ void CPropFrontEndMenuBubble::Update() {
 }
 
 void CPropFrontEndMenuBubble::UpdateWobble() {
+  // A bubble whose menu has not yet asked it to appear is hidden and its wobble is cleared when it
+  // does: it draws nothing from the shared generator, so a closed front end leaves the game's random
+  // sequence as it is.
+  if (m_eState == ESTATE_NONE || m_eState == ESTATE_INACTIVE) return;
   m_fWobbleOffsetTimer -= CFSystem::deltaTSeconds;
   if (m_fWobbleOffsetTimer > 0.0f || !m_pxEntityInfo) return;
   const float u1 = RandomFraction(), u2 = RandomFraction(), u3 = RandomFraction(), u4 = RandomFraction();

@@ -263,7 +263,10 @@ void CGameMode_MiniGame::Leave() {
   PauseAudio(0, 0);
   if (m_pxMiniGameManager) m_pxMiniGameManager->DeactivateMiniGame();
   m_uMiniGameFlags.boCanPopOff = 0;
-  if (m_uMiniGameFlags.boFromFrontend) {
+  // Only a world started from a level has a level under it to return to; one reached any other way
+  // (through a transition world from a start world) would leave nothing on screen, so it goes back to
+  // the front end as one started from there does.
+  if (m_uMiniGameFlags.boFromFrontend || (!m_uMiniGameFlags.boTransitionAfter && !m_pxMainWorld)) {
     if (g.m_pxCurrentLevel != this && feModeStack) feModeStack->ExtractMode(this, nullptr);
     g.ExitToFrontend();
   } else if (m_uMiniGameFlags.boTransitionAfter) {

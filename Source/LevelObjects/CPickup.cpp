@@ -5,6 +5,8 @@
 #include <string.h>
 
 #include "CPickupManager.h"
+#include "Effects/CEffectManager.h"
+#include "qexpEntityClassTypes.h"
 #include "Effects/Graphics.h"
 #include "Game/CGameProgress.h"
 #include "Game/CGlobalData.h"
@@ -196,12 +198,23 @@ void CPickup::CollectPickup() {
   ReleaseShadow();
   if (m_nIndex >= 0)
     if (FP_CBitBlock* record = RecordOf(m_eType)) record->ClearBit((unsigned int)m_nIndex);
+  // The collected effect goes with the player that took it.
+  const _TFEPickupPSD* info = PickupInfo();
+  CFWorldNode* effect = info ? info->collectedEffect.Node() : nullptr;
+  CEffectManager* effects = g_globalData.m_pxEffectManager;
+  if (effect && effects && m_pxNode && m_pxNode->transform)
+    effects->StartEffect(effect, m_pxNode->transform->position, m_pxNode->transform->orientation,
+                         g_globalData.m_axMainCharacters[0], 1, 1, 1, 0);
 }
 
 void CPickup::Appear() {
   if (m_pxNode) {
     m_pxNode->EnableNode(1);
     m_pxNode->ShowNode(1);
+    CEffectManager* effects = g_globalData.m_pxEffectManager;
+    if (g_globalData.m_pxPickupAppearEffect && effects && m_pxNode->transform)
+      effects->StartEffect(g_globalData.m_pxPickupAppearEffect, m_pxNode->transform->position,
+                           m_pxNode->transform->orientation, m_pxNode, 0, 0, 0, 0);
   }
   SwitchAttachedEffects(1);
 }

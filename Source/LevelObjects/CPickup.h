@@ -8,6 +8,7 @@
 
 class CFWorldNode;
 struct _TFDecalInfo;
+struct _TFEPickupPSD;
 
 // The attraction's timing and lift.
 extern const float FP_PICKUP_COLLECTED_TIME;        // sixtieths for m_fCollectTVal to go from 0 to 1
@@ -48,6 +49,8 @@ class CPickup : public Util_CListEntry {
   void ReleaseShadow();
   /// Places the drop shadow on the ground below, sized by the height; released without ground.
   void CreateShadow();
+  /// The pickup settings of its node's class, or null (a kind without them).
+  virtual const _TFEPickupPSD* PickupInfo() const { return nullptr; }
   /// The shadow's size factor: the sprite's size / 32, or the prop's x scale.
   virtual float ShadowScale() const;
   /// The node's attached effects on (shown) or off.

@@ -9,6 +9,7 @@
 #include "Game/CSFXManager.h"
 #include "bCollision/body.h"
 #include "feCore/CFTransform.h"
+#include "frRuntime/CFMode_World.h"
 #include "frRuntime/CFWorldNodeEffect.h"
 #include "frRuntime/CFWorldNodeRoom.h"
 #include "frRuntime/TFAttachmentInfo.h"
@@ -26,6 +27,29 @@ CFWorldNodeEffect* OwnEffect(CGameMode_World* level, const TFWorldNodeRef& ref) 
   CFWorldNodeEffect* copy = dynamic_cast<CFWorldNodeEffect*>(level->CloneNode(node, 1, nullptr, 0, nullptr, 1));
   if (copy) copy->SwitchOff();
   return copy;
+}
+
+/// Each node attached to the template gets a copy attached to the clone on the same bone, with the same
+/// flags and offset; the copy is reset, disabled and hidden until the clone is handed out.
+void CloneAttachedNodes(CGameMode_World* level, CPropProjectile* source, CPropProjectile* copy) {
+  // Gathered first: copying a node may touch the template's ring of attachments.
+  TFAttachmentInfo* attached[FWORLD_NOOF_ATTACHMENTS];
+  int n = 0;
+  for (TFAttachmentInfo* a = source->childAttachmentInfo; a && n < FWORLD_NOOF_ATTACHMENTS;
+       a = a->next == source->childAttachmentInfo ? nullptr : a->next)
+    if (a->attachChild) attached[n++] = a;
+  for (int i = 0; i < n; ++i) {
+    TFAttachmentInfo* a = attached[i];
+    CFWorldNode* child = level->CloneNode(a->attachChild, 1, nullptr, 0, nullptr, 0);
+    if (!child) continue;
+    CFTransform* offset = a->attachOffset;
+    if (offset) offset->AddRef(EFREFTYPE_HARD);  // held across the call, which may let go of it
+    child->MakeAttachment(copy, a->attachMeshNodeCRC, a->attachFlags.allFlags & ~FATTACHFLAG_ISCLONED, offset);
+    if (offset) offset->Release(EFREFTYPE_HARD);
+    child->Reset();
+    child->EnableNode(0);
+    child->ShowNode(0);
+  }
 }
 
 }  // namespace
@@ -74,6 +98,7 @@ void CProjectileManager::PostScriptParse() {
       if (!copy) break;
       m_apxProjectiles[m_nProjectilesMade++] = copy;
       copy->m_nLocalType = slot;
+      CloneAttachedNodes(level, source, copy);
       if (info) {
         copy->m_pxImpactEffect = OwnEffect(level, info->impactEffect);
         copy->m_pxBigImpactEffect = OwnEffect(level, info->bigImpactEffect);

@@ -21,5 +21,5 @@ class CPropPickup : public CPickup, public CPropBase {
   void CollectPickup() override;
 
   /// The pickup settings of the node's class, or null.
-  const _TFEPickupPSD* PickupInfo() const;
+  const _TFEPickupPSD* PickupInfo() const override;
 };

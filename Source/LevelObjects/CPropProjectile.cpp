@@ -8,6 +8,8 @@
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
 #include "Game/CSFXManager.h"
+#include "Player/CCharacterControlFlyingProfile.h"
+#include "Player/CPropMainCharacter.h"
 #include "bCollision/body.h"
 #include "bCollision/colSpace.h"
 #include "bCollision/collGeometry.h"
@@ -23,6 +25,8 @@ namespace {
 
 const float kHomingLerp = 0.3f;       // the share of the way the velocity turns towards the point each frame
 const float kHomingStopFrames = 3.0f; // within this many frames of travel homing stops for good
+// The side and top points of the flying player's path lie this share of its flight area's X extent off it.
+const float kHomingExtentShare = 0.6f;
 const float kHalfTurnY[4] = {0.0f, 1.0f, 0.0f, 0.0f};
 
 CProjectileManager* Manager() { return g_globalData.m_pxProjectileManager; }
@@ -171,6 +175,34 @@ void CPropProjectile::SetProjectileSphereSize(float i_fSize, float i_fColRadius)
     body->collision->data.sphere->radius = i_fColRadius;
 }
 
+int CPropProjectile::HomingPoint(float* o_vPoint) const {
+  if (m_eTarget == EPSEPROJECTILE_TARGET_TARGET) {
+    if (!m_pxTarget || !m_pxTarget->transform) return 0;
+    memcpy(o_vPoint, m_pxTarget->transform->position, 3 * sizeof(float));
+    o_vPoint[3] = 1.0f;
+    return 1;
+  }
+  if (m_eTarget < EPSEPROJECTILE_TARGET_VERTICAL_LEFT || m_eTarget > EPSEPROJECTILE_TARGET_HORIZONTAL_BOTTOM) return 0;
+  CPropMainCharacter* player = g_globalData.m_axMainCharacters[0];
+  if (!player) return 0;
+  float orientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  player->GetFlyingPosition(o_vPoint, orientation, 0.0f, 1);
+  const CCharacterControlFlyingProfile* profile = player->m_pxControlFlyingProfile;
+  const float e = kHomingExtentShare * (profile ? profile->m_fMaxXExtent : 0.0f);
+  float offset[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  switch (m_eTarget) {
+    case EPSEPROJECTILE_TARGET_VERTICAL_LEFT: offset[0] = -e; break;
+    case EPSEPROJECTILE_TARGET_VERTICAL_RIGHT: offset[0] = e; break;
+    case EPSEPROJECTILE_TARGET_HORIZONTAL_TOP: offset[1] = e; break;
+    case EPSEPROJECTILE_TARGET_HORIZONTAL_BOTTOM: offset[1] = -e; break;
+    default: break;  // the two middles aim at the flight path itself
+  }
+  bmVanillaQuatRotateVector(orientation, offset);
+  for (int k = 0; k < 3; ++k) o_vPoint[k] += offset[k];
+  o_vPoint[3] = 1.0f;
+  return 1;
+}
+
 CPropProjectile* CPropProjectile::UpdateProjectile() {
   if (!InSimulation()) return this;
   const _TFEProjectilePSD* info = ProjectileInfo();
@@ -186,11 +218,11 @@ CPropProjectile* CPropProjectile::UpdateProjectile() {
   }
   m_fTimeRunningSeconds += CFSystem::deltaTSeconds;
 
-  // Homing on a node: turn 30% of the way towards the point each frame, until within three frames of it.
-  if (m_eTarget == EPSEPROJECTILE_TARGET_TARGET && m_pxTarget && m_pxTarget->transform && v && nextTransform && info) {
-    const float* at = m_pxTarget->transform->position;
+  // Homing: turn 30% of the way towards the point each frame, until within three frames of it.
+  float point[4];
+  if (v && nextTransform && info && HomingPoint(point)) {
     const float* here = nextTransform->position;
-    float d[3] = {at[0] - here[0], at[1] - here[1], at[2] - here[2]};
+    float d[3] = {point[0] - here[0], point[1] - here[1], point[2] - here[2]};
     const float l = sqrtf(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     const float forward = info->fireVelocity[2];
     if (l > forward / 60.0f * kHomingStopFrames) {

@@ -59,7 +59,7 @@ class CPropProjectile : public CPropGameObject, public Util_CListEntry {
   /// The body's collision callback: the hit reported, the owner never hit.
   static int CollisionCallback(_TBSimulation* sim, _TBBody* body1, _TBBody* body2, _TBSimulationCollision* collision,
                                int count);
-  /// Told once it has left the hand that held it (a kind that tracks its own flight starts here).
+  /// Told when an actor's hand lets it go up and away (the roof-top boss's kind tracks its flight from here).
   virtual void Launched() {}
   /// The collision callback the manager installs on the bodies of this kind's copies.
   virtual TBBodyCollisionCallback BodyCollisionCallback() const { return CollisionCallback; }
@@ -70,6 +70,9 @@ class CPropProjectile : public CPropGameObject, public Util_CListEntry {
   int InSimulation() const { return !simObjectFlags.excludeFromSimulation; }
   /// The new collision groups of a player or non-player shot of its kind.
   void SetCollisionGroups(int i_bPlayerProjectile);
+  /// The point its homing mode steers for: the target node's position, or a point of the flying
+  /// player's path; 0 when the mode has none (or its node or player is missing).
+  int HomingPoint(float* o_vPoint) const;
   /// The velocity per sixtieth (in the moving transform), or null without one.
   float* Velocity();
   /// The body takes the velocity (x 60, world space).

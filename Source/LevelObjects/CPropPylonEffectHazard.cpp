@@ -3,7 +3,6 @@
 
 #include <string.h>
 
-#include "ConductorStandIns.h"
 #include "Effects/FxElectric.h"
 #include "Game/UtilSaveStream.h"
 #include "Player/CPropMainCharacter.h"
@@ -58,7 +57,7 @@ int CPropPylonEffectHazard::IsHazardInContact() {
   CPropMainCharacter* target = TargetCharacter();
   if (!target) return 0;
   for (CFxElectric* arc : m_apxElectricEffect) {
-    if (!arc || !arc->nodeFlags.enabled || !MainCharacterOwnsConductorTransform(target, arc->m_pxEndPoint)) continue;
+    if (!arc || !arc->nodeFlags.enabled || !target->OwnsConductorTransform(arc->m_pxEndPoint)) continue;
     if (arc->transform) memcpy(m_vSourceNodePosition, arc->transform->position, sizeof(TBVector));
     if (arc->m_pxEndPoint) memcpy(m_vImpactNodePosition, arc->m_pxEndPoint->position, sizeof(TBVector));
     return 1;

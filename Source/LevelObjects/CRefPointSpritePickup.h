@@ -25,7 +25,7 @@ class CRefPointSpritePickup : public CPickup, public CRefPointSprite {
   int StartCollection() override;
 
   /// The pickup settings of the node's class, or null.
-  const _TFEPickupPSD* PickupInfo() const;
+  const _TFEPickupPSD* PickupInfo() const override;
   /// The sprite's size from its class (64 without one).
   float SpriteSize() const;
   float ShadowScale() const override { return SpriteSize() / 32.0f; }

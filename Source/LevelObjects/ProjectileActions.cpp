@@ -113,12 +113,13 @@ void LaunchActorAttachedProjectile(CFFunctionActionParms*) {
     if (p->simObjectType == EFSIMOBJECT_BODY && p->body) bcBodySetAngularVelocity(p->body, p->m_vAngVel, EBBODYSPACEREF_BODY);
   }
   if (p->m_eTarget == EPSEPROJECTILE_TARGET_UP_AND_AWAY) {
+    // Only the roof-top boss's own kind (not one derived from it) tracks its flight from here.
+    if (p->entityClass && p->entityClass->classEnum == EFENTITYCLASSID_ROOFTOP_PROJECTILE) p->Launched();
     p->SetProjectileMotion(position, kIdentity);
     if (p->simObjectType == EFSIMOBJECT_BODY && p->body) bcBodyEnable(p->body, 1);
   } else {
     p->ExcludeFromSimulation(0);
   }
-  p->Launched();
 }
 
 void DestroyActorAttachedProjectile(CFFunctionActionParms*) {

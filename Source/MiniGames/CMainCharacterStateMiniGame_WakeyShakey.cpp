@@ -157,7 +157,10 @@ void CMainCharacterStateMiniGame_WakeyShakey::Sweep(const char* i_szNode, float 
   sphere.sphere.radius = i_fRadius;
   CSweptVolumeCollisioninfo hit;
   memset(&hit, 0, sizeof hit);
-  if (!level->TraceVolumeIntoWorld(EBBODY_SPHERE, &sphere, nullptr, &hit, 1, 8, m_pxCharacter->Body(), 0, 0, 0)) return;
+  // No motion: the sphere is tested where it stands (the query takes a zero direction for that and
+  // refuses a missing one).
+  static const float kStill[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  if (!level->TraceVolumeIntoWorld(EBBODY_SPHERE, &sphere, kStill, &hit, 1, 8, m_pxCharacter->Body(), 0, 0, 0)) return;
   if (CPropBase* owner = Owner(hit))
     owner->Hit(EPSEHIT_TYPE_PLAYER_MELEE, m_pxCharacter, nullptr, hit.xCollisionInfo.impact, 0.0f);
 }

@@ -204,7 +204,7 @@ void CScrapScrambleController::PostLoadFixup(CFMode_World* i_pxWorld, int i_nFix
     }
     const CFWorldNodeController* controller = dynamic_cast<CFWorldNodeController*>(info->controller.Node());
     m_pxController = controller ? controller->controller : nullptr;
-    m_pxCraneGrabber = dynamic_cast<CPropBase*>(info->craneGrabber.Node());
+    m_pxCraneGrabber = dynamic_cast<CFWorldNodeProp*>(info->craneGrabber.Node());
     if (m_pxCraneGrabber && m_pxCraneGrabber->actorResource)
       m_pxGrabberAttachNode = m_pxCraneGrabber->actorResource->GetNewNodeInstancePtr(bkStringLwrCRC("attach", 0));
     Copy4(m_vConveyorStartPoint, NodePosition(info->junkDropPoint.Node()));
@@ -564,6 +564,10 @@ int CScrapScrambleController::CheckPieceInBucket(CPropScrapJunkPiece* piece) {
   } else if (!m_pxInfoFlags.boPieceInWrongBucket && type != EPSEJUNKPIECE_TYPE_NEUTRAL) {
     m_pxInfoFlags.boPieceInWrongBucket = 1;
   }
+  static const char* const kTypeNames[3] = {"good", "bad", "neutral"};
+  bkPrintf("CScrapScrambleController: a %s piece in the %s bucket (correct drops %d)\n",
+           type >= EPSEJUNKPIECE_TYPE_GOOD && type <= EPSEJUNKPIECE_TYPE_NEUTRAL ? kTypeNames[type] : "neutral",
+           good ? "good" : "bad", m_nNoOfCorrectDrops);
   SwallowIn(bucket);
   if (type != EPSEJUNKPIECE_TYPE_NEUTRAL) ++m_nNoofJunkPiecesInBins;
   piece->m_eJunkState = EJUNKSTATE_NONE;

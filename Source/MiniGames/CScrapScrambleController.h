@@ -79,7 +79,7 @@ class CScrapScrambleController : public TGameNodeStandIn<CFWorldNodeDataTable> {
   CFWorldNodeDataTable* m_pxDataTable;
   CFController* m_pxController;
   CPropCharacter* m_pxQuilly;
-  CPropBase* m_pxCraneGrabber;
+  CFWorldNodeProp* m_pxCraneGrabber;
   _TFNodeInstancePtr* m_pxGrabberAttachNode;
   CFWorldNodeEffect* m_pxElectricityEffect;
   CFWorldNodeEffect* m_pxHaloEffect[SCRAP_NOOF_PIECES];

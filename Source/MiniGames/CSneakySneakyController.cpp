@@ -889,6 +889,8 @@ void MiniGameCallback(EMINIGAMECALLBACKREASON i_eReason, void* i_pContext) {
     frExecCompleteActionList(list);
   }
   mode->AddResultEntry(bkStringCRC("SNEAKY_SNEAKY_PICKUP_TEXT", 0), (float)points, 0);
+  bkPrintf("CSneakySneakyController: the game is %s (%d points of %d, %d Z points)\n", won ? "won" : "lost", points,
+           info ? (int)info->pointsToWin : 0, won ? points * 5 : 0);
   if (won) {
     mode->SetZPoints(points * 5);
     mode->SetCarryOnMessage(bkStringCRC("SNEAKY_SNEAKY_ONWARD", 0));

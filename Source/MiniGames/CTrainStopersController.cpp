@@ -181,11 +181,14 @@ void CTrainStopersController::Update() {
   }
 }
 
-int CTrainStopersController::ResourcesMissing() {
-  if (!m_pxTrain->m_boResourcesLoaded && CannotArrive(m_pxTrain)) return 1;
+const char* CTrainStopersController::ResourcesMissing() {
+  if (!m_pxTrain->m_boResourcesLoaded && CannotArrive(m_pxTrain)) return "the train's resources are not in the loaded packages";
   for (CTrainStopersCharacter* onlooker : m_pxCharacter)
-    if (!onlooker->m_boResourcesLoaded && CannotArrive(onlooker)) return 1;
-  return !m_pxAnimResource && CannotArrive(m_pxEntityInfo ? m_pxEntityInfo->tobbleAnimResource.resourcePtr : nullptr);
+    if (!onlooker->m_boResourcesLoaded && CannotArrive(onlooker))
+      return "an onlooker's resources are not in the loaded packages";
+  if (!m_pxAnimResource && CannotArrive(m_pxEntityInfo ? m_pxEntityInfo->tobbleAnimResource.resourcePtr : nullptr))
+    return "the player's animation set is not in the loaded packages";
+  return nullptr;
 }
 
 void CTrainStopersController::UpdateInitialise() {
@@ -196,7 +199,7 @@ void CTrainStopersController::UpdateInitialise() {
                     m_pxTrain->m_boResourcesLoaded && m_pxAnimResource;
   if (!ready) {
     // Waiting is right while the packages load; a resource they came in without never arrives.
-    if (ResourcesMissing()) Abandon("a resource it needs is not in the loaded packages");
+    if (const char* missing = ResourcesMissing()) Abandon(missing);
     return;
   }
   for (CTrainStopersCharacter* onlooker : m_pxCharacter) {

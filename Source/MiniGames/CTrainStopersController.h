@@ -69,8 +69,8 @@ class CTrainStopersController : public CMiniGameBase {
   int AllPresent() const;
   /// Ends the game unwon at once, with the reason logged.
   void Abandon(const char* i_szWhy);
-  /// Whether a resource the game waits for can no longer arrive (its package is in without it).
-  int ResourcesMissing();
+  /// Which resource the game waits for can no longer arrive (its package is in without it), or null.
+  const char* ResourcesMissing();
   void UpdateInitialise();
   void UpdateCountdown();
   void UpdateRunning();

@@ -298,6 +298,8 @@ void CWakeyShakeyController::Update() {
 }
 
 void CWakeyShakeyController::Finish(EWakeySpeech i_eSpeech, int i_boCompleted) {
+  bkPrintf("CWakeyShakeyController: the game is %s (%u of %u floors down, %u correct, %u wrong)\n",
+           i_boCompleted ? "won" : "lost", m_unCurrentLevel, m_unNoofLevels, m_unCorrectPresses, m_unWrongPresses);
   PlayGameSpeech(i_eSpeech);
   m_eGameState = EGAMESTATUS_PRESHUTDOWN;
   if (m_pxBunlet) m_pxBunlet->EnableBunlet(1, m_pxStartTrigger);

@@ -28,6 +28,7 @@
 #include "feCore/CFRenderParms.h"
 #include "feCore/CFTransform.h"
 #include "frRuntime/CFWorldNodeController.h"
+#include "frRuntime/CFWorldNodeSimpleKinds.h"
 
 // The leaf spheres: the movement sphere and the impact sphere of a landing.
 const float PLAYER_LEAVES_RADIUS = 120.0f;
@@ -240,6 +241,18 @@ CPropMainCharacter::~CPropMainCharacter() {
 
 CECMainCharacter* CPropMainCharacter::MainCharacterInfo() const {
   return entityClass ? dynamic_cast<CECMainCharacter*>(entityClass) : nullptr;
+}
+
+int CPropMainCharacter::OwnsConductorTransform(CFTransform* i_pxTransform) const {
+  const CECMainCharacter* info = MainCharacterInfo();
+  CFWorldNode* node = info && i_pxTransform ? info->electricityConductorGroup.Node() : nullptr;
+  const CFWorldNodeGroup* group = node ? dynamic_cast<const CFWorldNodeGroup*>(node) : nullptr;
+  if (!group || !group->nodePtrs) return 0;
+  for (int i = 0; i < group->firstFreeItem && i < group->maxGroupItems; ++i) {
+    const CFWorldNode* member = group->nodePtrs[i];
+    if (member && member->transform == i_pxTransform) return 1;
+  }
+  return 0;
 }
 
 EPSEMainCharacterControlType CPropMainCharacter::ControlType() const {

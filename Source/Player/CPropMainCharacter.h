@@ -233,6 +233,9 @@ class CPropMainCharacter : public CPropCharacter {
   void SetupShakeVel();
   /// Holds the player still (1) or releases it (0); nothing when it already is so.
   void HoldPlayer(int i_bHold);
+  /// 1 when the transform is that of a member of the group the class names as the character's
+  /// conductors (the members tried in order); 0 for a null transform, no class or no such group.
+  int OwnsConductorTransform(CFTransform* i_pxTransform) const;
   // Game types.
   /// 1 when the level's game type is set up and unchanged; 0 on the frame of a change (the new type
   /// set up, its start state requested), during a cutscene, or before the level is there.

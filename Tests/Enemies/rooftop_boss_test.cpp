@@ -1,6 +1,8 @@
 // The roof-top boss: its throw attacks, the attack sequence, the eye laser and its reflection by the
 // active dish, the dodge of a shrink-ray hit, hurts, the script conditions on the fight, and its
 // snapshot record.
+#include <string.h>
+
 #include <set>
 
 #include "Game/CStringCRC.h"
@@ -322,3 +324,24 @@ TEST_F(RoofTopBoss, TheRecordReadsBackAndBadRecordsAreRefusedWithALog) {
 }
 
 }  // namespace
+
+TEST_F(RoofTopBoss, TheEyeBeamRunsTheWayTheBossFacesNotOutOfTheBackOfItsHead) {
+  // Without a pupil node the beam leaves from the boss along its facing direction (a character faces
+  // its own -z); with nothing in the way it ends at its full reach.
+  struct Case {
+    const char* name;
+    float orientation[4];
+    float end[3];
+  };
+  const Case cases[] = {{"unturned, facing -z", {0, 0, 0, 1}, {0, 100, -ROOFTOP_NIMBREL_LASER_LENGTH}},
+                        {"half a turn about y, facing +z", {0, 1, 0, 0}, {0, 100, ROOFTOP_NIMBREL_LASER_LENGTH}},
+                        {"a quarter turn about y, facing +x", {0, 0.70710678f, 0, 0.70710678f}, {ROOFTOP_NIMBREL_LASER_LENGTH, 100, 0}}};
+  for (const Case& c : cases) {
+    Boss* b = MakeBoss(c.name);
+    b->transform->position[1] = 100.0f;
+    memcpy(b->transform->orientation, c.orientation, sizeof c.orientation);
+    b->m_pxPupil = nullptr;
+    b->UpdateLaser();
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(b->m_vLaserTarget[k], c.end[k], 0.5f) << c.name << " axis " << k;
+  }
+}

@@ -100,7 +100,7 @@ TEST_F(RoofTopShrinkRay, MountingNeedsTheChargeButtonNearTheActivationPointWhile
     Frame(r);
     EXPECT_EQ(r->m_eState == ESATELLITESTATE_SHRINK_UPDATE, c.mounts) << c.x << " " << c.z << " state " << r->m_eState;
     EXPECT_EQ(InShrinkRay(), c.mounts) << c.x << " " << c.z;
-    if (c.mounts) EXPECT_FLOAT_EQ(player->m_xStates.xShrinkRay.m_vRestorePosition[1], 50.0f);
+    if (c.mounts) { EXPECT_FLOAT_EQ(player->m_xStates.xShrinkRay.m_vRestorePosition[1], 50.0f); }
   }
 }
 

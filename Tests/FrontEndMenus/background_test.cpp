@@ -105,8 +105,8 @@ TEST_F(Background, BubblesSquashWithinTheirLimitsAndSwayOnceASecond) {
       low = squash < low ? squash : low, high = squash > high ? squash : high;
       flips += b->m_fadeUpArray[1] != rising, rising = b->m_fadeUpArray[1];
       // Whole seconds of frame time bring the sway back to its start.
-      if (f % 60 == 0) EXPECT_NEAR(centre[0], 0.0f, 0.05f) << f;
-      if (f % 60 == 15) EXPECT_NEAR(centre[0], 10.0f, 0.05f) << f;
+      if (f % 60 == 0) { EXPECT_NEAR(centre[0], 0.0f, 0.05f) << f; }
+      if (f % 60 == 15) { EXPECT_NEAR(centre[0], 10.0f, 0.05f) << f; }
     }
     EXPECT_GE(low, -0.15f);
     EXPECT_LE(high, 0.15f);

@@ -287,7 +287,7 @@ TEST_F(Actions, ChoosingABubbleClosesTheMenuOnlyForSubMenusAndUnlockedLevels) {
     Frame(sub);
     // Every choice but a bubble without an action sounds the select at 225.
     EXPECT_EQ(menuSounds->Count("s_fe_select.wav"), r.type == EPSEMENU_OPTION_TYPE_NO_ACTION ? 0 : 1);
-    if (!menuSounds->volumes.empty()) EXPECT_EQ(menuSounds->volumes.back(), 225);
+    if (!menuSounds->volumes.empty()) { EXPECT_EQ(menuSounds->volumes.back(), 225); }
     EXPECT_EQ(sub->m_xStateSystem.m_currentState == &sub->m_xStates.xClosing, r.closes);
     EXPECT_EQ(b->m_eState, r.after);
     EXPECT_EQ(strcmp(frontEnd->m_szLevelToLoad, "somewhere") == 0, r.type == EPSEMENU_OPTION_TYPE_LOAD_LEVEL && !r.locked);

@@ -157,9 +157,9 @@ TEST(BootChain, ASaveOnTheCardIsDetectedAndLoadedOnTheWayToTheFrontEnd) {
   slot.levelName = "Harbour";
   const std::string card = CardWithSave("bootsave_card", slot);
   // A passes the health screen, then, pressed now and again, picks the save on the load page and
-  // answers its question.
+  // answers its question; the presses stop as the front end comes in (more would open its menus).
   std::string input = "150-160 A\n";
-  for (int f = 1000; f <= 1600; f += 30) input += std::to_string(f) + "-" + std::to_string(f + 3) + " A\n";
+  for (int f = 1000; f <= 1210; f += 30) input += std::to_string(f) + "-" + std::to_string(f + 3) + " A\n";
   // Frames kept under golden/ as for the empty card: the legal screen, the first logo movie, the
   // boot-check page and the front end (reached once the save has loaded).
   const char* const shots[] = {"frame_00300", "frame_00600", "frame_00900", "frame_01700"};

@@ -21,6 +21,7 @@
 #include "frRuntime/CFWorldNodeEffect.h"
 #include "bKernel/file.h"
 #include "feCore/CFController.h"
+#include "feCore/CFEnvironmentVars.h"
 #include "feCore/CFFactoryClass.h"
 #include "feCore/CFSystem.h"
 #include "frRuntime/CFWorldNodeController.h"
@@ -29,6 +30,10 @@
 #include "bInput/input.h"
 #include "modequeue_support.h"
 #include "sampleFrontEndWorldWriter.h"
+#include "EntityClasses/EntityClassTemplate.h"
+#include "Game/GameNodeStandIns.h"
+#include "frRuntime/CFEntityClass.h"
+#include "frRuntime/Runtime.h"
 
 namespace {
 
@@ -239,6 +244,93 @@ TEST_F(FrontEndModes, SavedInformationAndTheMiniGameLocksFollowTheProgress) {
   EXPECT_EQ(first.m_boLocked, 0);
   EXPECT_EQ(last.m_boLocked, 1);
   fe->m_apxMiniGameBubbles[0] = fe->m_apxMiniGameBubbles[FRONTEND_NOOF_MINIGAME_BUBBLES - 1] = nullptr;
+}
+
+/// The front end with the game's node classes and entity classes, as the game has them: the sample
+/// world's menus and bubbles are made by their own classes.
+class SampleFrontEndMenus : public FrontEndModes {
+ protected:
+  void SetUp() override {
+    FrontEndModes::SetUp();
+    for (const TGameNodeRegistration& r : g_gameNodeRegistrations) frRegisterNodeFactory(r.className, r.factory);
+    frClearEntityClassDescriptors();
+    GameAddEntityClassDescriptors();
+    frInitRuntimeEx(EFENTITYCLASSID_NOOF);
+  }
+  void TearDown() override {
+    modequeue::DropQueuedPushes(stack);
+    stack->fFlushNow(1, nullptr);
+    stack->fRunActionQueue();
+    frShutdownRuntime();
+    frClearEntityClassDescriptors();
+    FrontEndModes::TearDown();
+  }
+};
+
+TEST_F(SampleFrontEndMenus, TheTopMenuOpensAtLoadItsBubblesHoldTheirActorsAndTheSubMenusStayClosed) {
+  CGameMode_FullFrontEnd* fe = PushFrontEnd();
+  struct Row {
+    const char* menu;
+    std::vector<const char*> bubbles;
+    const char* parent;
+  };
+  const Row rows[] = {
+      {qftools::kSampleFrontEndTopMenu,
+       {"1 Main Menu Story Mode", "2 Main Menu Worlds", "3 Main Menu Options", "4 Main Menu Code Entry",
+        "5 Main Menu Bonus Items"},
+       nullptr},
+      {qftools::kSampleFrontEndStoryMenu, {"1 Story Mode New Game", "2 Story Mode Continue"}, qftools::kSampleFrontEndTopMenu},
+      {qftools::kSampleFrontEndWorldsMenu, {"Race World Option", "Asteroids Easy Option"}, qftools::kSampleFrontEndTopMenu}};
+  for (const Row& r : rows) {
+    CGroupFrontEndMenu* menu = dynamic_cast<CGroupFrontEndMenu*>(fe->FindNode(r.menu, nullptr, 1).node);
+    ASSERT_NE(menu, nullptr) << r.menu;
+    ASSERT_EQ(menu->firstFreeItem, (int)r.bubbles.size()) << r.menu << ": every item is a bubble";
+    for (size_t i = 0; i < r.bubbles.size(); ++i) {
+      CPropFrontEndMenuBubble* b = dynamic_cast<CPropFrontEndMenuBubble*>(menu->nodePtrs[i]);
+      ASSERT_NE(b, nullptr) << r.bubbles[i];
+      EXPECT_EQ(b, fe->FindNode(r.bubbles[i], nullptr, 1).node) << r.menu << " item " << i;
+      EXPECT_EQ(b->m_pxMenu, menu);
+      EXPECT_NE(b->m_pxInsideActorResource, nullptr) << r.bubbles[i] << ": the inside actor";
+      EXPECT_NE(b->m_pxOutsideActorResource, nullptr) << r.bubbles[i] << ": the shell";
+    }
+    CFWorldNode* parent = fe->FindNode(r.parent ? r.parent : "", nullptr, 1).node;
+    EXPECT_EQ(menu->m_pxEntityInfo->parentMenu.nodePtr, r.parent ? parent : nullptr) << r.menu;
+  }
+  // Only the top level is open, at its story-mode bubble; with no save the continue bubble is locked, and
+  // once the front end is in, the mini-game bubble is locked until its unlockable is set.
+  EXPECT_GE(StepsUntil(fe, [fe] { return fe->m_eState == CGameMode_FullFrontEnd::ESTATE_ACTIVE; }), 0);
+  EXPECT_EQ(fe->m_pxCurrentMenu, fe->FindNode(qftools::kSampleFrontEndTopMenu, nullptr, 1).node);
+  ASSERT_NE(fe->m_pxCurrentMenu, nullptr);
+  EXPECT_EQ(fe->m_pxCurrentMenu->m_nCurrentMenuOption, 0);
+  for (const char* locked : {"2 Story Mode Continue", "Asteroids Easy Option"}) {
+    CPropLockedFrontEndMenuBubble* b = dynamic_cast<CPropLockedFrontEndMenuBubble*>(fe->FindNode(locked, nullptr, 1).node);
+    ASSERT_NE(b, nullptr) << locked;
+    EXPECT_EQ(b->m_boLocked, 1) << locked;
+  }
+}
+
+TEST_F(SampleFrontEndMenus, UnderAWorldNamedOnTheCommandLineNoMenuOpens) {
+  // The world the command line names drives the game over the front end (its long and its short name;
+  // an empty value names none).
+  struct Case {
+    const char* name;
+    const char* value;
+    bool open;
+  };
+  const Case cases[] = {{"world", "lv/play", false}, {"w", "lv/race", false}, {"world", "", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+    feEnvVars = new ("File", 0, 0x100D) CFEnvironmentVars();
+    feEnvVars->SetVar(c.name, c.value, 0);
+    CGameMode_FullFrontEnd* fe = PushFrontEnd();
+    EXPECT_EQ(fe->m_pxCurrentMenu != nullptr, c.open);
+    modequeue::DropQueuedPushes(stack);
+    stack->fFlushNow(1, nullptr);
+    stack->fRunActionQueue();
+    feEnvVars->Free();
+    delete feEnvVars;
+    feEnvVars = nullptr;
+  }
 }
 
 TEST_F(FrontEndModes, HintStringsFadeOnlyWhenTheirRequestChanges) {

@@ -4,7 +4,8 @@
 // lane. Pressing A (the cross's button) as they come destroys each with one shot and, once the schedule
 // is cleared, the game is won; pressing nothing lets both strike the shield and the station's two points
 // of health are gone. Either way the results page follows, A leaves it and the mode leaves, its world
-// unloaded. The pages, an asteroid shot, the struck shield and the frame after the return are kept as
+// unloaded, and with no level under it the game goes back to the front end. The pages, an asteroid
+// shot, the struck shield (its glow and a flash) and the front end after the return are kept as
 // goldens (QF_REGEN_GOLDEN=1 writes them afresh; look at them before keeping them); two runs of each
 // script give the same frames and the same log.
 #include <gtest/gtest.h>
@@ -33,7 +34,8 @@ constexpr int kLoseFrames = 2030;
 
 const std::string kWorld = qftools::kSampleAsteroidsWorld;
 
-/// The lines every run logs in order from the start world to the mode's leaving, the game's end between.
+/// The lines every run logs in order from the start world to the front end's return, the game's end
+/// between.
 std::vector<std::string> RunLines(const std::string& end) {
   return {"CFMode_World::SetWorld: world 'asteroids' path 'lv\\'",
           "world 'transab': SUCCESS",
@@ -42,6 +44,7 @@ std::vector<std::string> RunLines(const std::string& end) {
           "world '" + kWorld + "': SUCCESS",
           end,
           "CFPackage::fBeginUnload: mini-asteroids world unloading",
+          "CGameMode_FullFrontEnd: faded in, the front end is active",
           "Resource list is clean"};
 }
 

@@ -1,5 +1,5 @@
 // The stand-alone mini-game world: the instructions screen and its read delay, play, the results
-// screen once, the closing cutscene or the fade, the three ways back, and the level underneath
+// screen once, the closing cutscene or the fade, the ways back, and the level underneath
 // standing still while the mini-game world is up.
 #include <gtest/gtest.h>
 
@@ -175,17 +175,24 @@ TEST_F(MiniGame, WithACutsceneCameraTheCutscenePlaysBeforeLeaving) {
   delete shot;
 }
 
-TEST_F(MiniGame, TheThreeWaysBack) {
+TEST_F(MiniGame, TheWaysBack) {
   const struct {
     const char* what;
-    int fromFrontend, transitionAfter;
+    int fromFrontend, transitionAfter, fromLevel;
   } rows[] = {
-      {"started from the front end: back to it", 1, 0},
-      {"a transition world waits: it takes over, with a save", 0, 1},
-      {"started from a level: back to it", 0, 0},
+      {"started from the front end: back to it", 1, 0, 0},
+      {"a transition world waits: it takes over, with a save", 0, 1, 1},
+      {"started from a level: back to it", 0, 0, 1},
+      {"reached through a transition world, no level under it: to the front end", 0, 0, 0},
   };
   for (const auto& r : rows) {
-    Start(r.fromFrontend);
+    CGameMode_World* level = nullptr;
+    if (r.fromLevel) {
+      level = new ("File", 0, 0x1001) CGameMode_World(0, "Level", 0);
+      stack->fPushNow(level, nullptr);
+    }
+    Start(r.fromFrontend, !r.fromLevel);
+    mini->m_pxMainWorld = level;
     CGameMode_TransitionWorld* trans = nullptr;
     if (r.transitionAfter) {
       trans = new ("File", 0, 0x1001) CGameMode_TransitionWorld("trans", "level_b", EPSETRANSITION_TYPE_LOADING, 0);
@@ -197,7 +204,7 @@ TEST_F(MiniGame, TheThreeWaysBack) {
     mini->m_eState = EMINIGAME_STATE_NONE;  // the results have been left
     mini->Update();
     stack->fRunActionQueue();
-    if (r.fromFrontend) {
+    if (r.fromFrontend || (!r.transitionAfter && !r.fromLevel)) {
       EXPECT_FALSE(OnStack(mini)) << r.what;
       ASSERT_NE(g_globalData.m_pxFullFrontEnd, nullptr) << r.what;
       EXPECT_TRUE(OnStack(g_globalData.m_pxFullFrontEnd)) << r.what;
@@ -209,6 +216,7 @@ TEST_F(MiniGame, TheThreeWaysBack) {
     } else {
       EXPECT_FALSE(OnStack(mini)) << r.what;
       EXPECT_EQ(g_globalData.m_pxFullFrontEnd, nullptr) << r.what;
+      EXPECT_TRUE(OnStack(level)) << r.what;
     }
     delete overlaySector;
     pages.Destroy();

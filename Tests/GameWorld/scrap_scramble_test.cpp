@@ -33,7 +33,7 @@ class Scrap : public MiniGameWorld {
     return n;
   }
   /// The controller with the junk rows (type, direction), six pieces, a crane on its rail and a pad.
-  void Build(std::vector<std::pair<int, int>> junk, int target = 15) {
+  void Build(std::vector<std::pair<int, int>> junk, int target = 15, bool plainCrane = false) {
     table = Keep(new ("File", 0, 0x1001) CFWorldNodeDataTable(), "junk table");
     table->noofRows = (int)junk.size();
     table->rows = junk.empty() ? nullptr : new ("File", 0, 0x1001) CFEntityClass*[junk.size()];
@@ -51,7 +51,10 @@ class Scrap : public MiniGameWorld {
     Ref(info->conveyorSplitPoint, Point("split", split));
     Ref(info->goodBucketPoint, Point("good point", kGoodBucket));
     Ref(info->badBucketPoint, Point("bad point", kBadBucket));
-    crane = Keep(new ("File", 0, 0x1001) CPropGameObject(), "crane");
+    // The crane head may be any prop: a game object or a plain prop of the world.
+    crane = plainCrane ? Keep(new ("File", 0, 0x1001) CFWorldNodeProp(), "crane")
+                       : Keep(new ("File", 0, 0x1001) CPropGameObject(), "crane");
+    crane->nodeFlags.isStatic = 0;  // it moves on its rail
     crane->InitNode();
     Ref(info->craneGrabber, crane);
     padNode = Keep(new ("File", 0, 0x1001) CFWorldNodeController(), "pad");
@@ -84,6 +87,8 @@ class Scrap : public MiniGameWorld {
     padNode = nullptr;
     MiniGameWorld::TearDown();
   }
+  /// The crane at and beyond the ends of its rail, moving outwards and back.
+  void CheckRail();
   int InPlay() const {
     int n = 0;
     for (CPropScrapJunkPiece* p : pieces) n += p->m_eJunkState != EJUNKSTATE_NONE;
@@ -98,7 +103,7 @@ class Scrap : public MiniGameWorld {
 
   CFWorldNodeDataTable* table = nullptr;
   CIECScrapScrambleManager* info = nullptr;
-  CPropGameObject* crane = nullptr;
+  CFWorldNodeProp* crane = nullptr;
   CFWorldNodeController* padNode = nullptr;
   CFController* pad = nullptr;
   CPropScrapJunkPiece* pieces[SCRAP_NOOF_PIECES] = {};
@@ -232,6 +237,17 @@ TEST_F(Scrap, OneStickAloneCountsOnePointEightBothTheSameWayTwo) {
 TEST_F(Scrap, TheCraneStopsAtTheEndsOfItsRailOnlyMovingOutwards) {
   Build({});
   ASSERT_TRUE(crane->transform->flags.moving);
+  CheckRail();
+}
+
+TEST_F(Scrap, APlainPropIsTheCraneHeadAsAGameObjectIs) {
+  Build({}, 15, true);
+  EXPECT_EQ(ctl->m_pxCraneGrabber, crane);
+  ASSERT_TRUE(crane->transform->flags.moving);
+  CheckRail();
+}
+
+void Scrap::CheckRail() {
   const struct {
     float x, velocity;
     bool stopped;

@@ -7,7 +7,8 @@
 #include "LevelObjects/CPropNetCopterAnimHazard.h"
 #include "LevelObjects/CPropPylonEffectHazard.h"
 #include "LevelObjects/CPropTripAnimHazard.h"
-#include "LevelObjects/ConductorStandIns.h"
+#include "bKernel/heap.h"
+#include "frRuntime/CFWorldNodeSimpleKinds.h"
 #include "hazard_support.h"
 
 namespace {
@@ -19,10 +20,6 @@ const unsigned int kContactAnim = 0xC0C0u, kDestroyAnim = 0xDEADu, kIdleAnim = 0
 
 class HazardKinds : public HazardTest {
  protected:
-  void TearDown() override {
-    for (CFTransform*& t : g_apxCarriedConductorTransforms) t = nullptr;
-    HazardTest::TearDown();
-  }
   /// An anim hazard of kind T (class EC) aimed at the player, with contact through a general hit.
   template <class T, class EC, class Setup>
   Scripted<T>* AnimHazard(const char* name, Setup setup) {
@@ -176,12 +173,32 @@ class Pylons : public HazardKinds {
   }
   void SetUp() override {
     HazardKinds::SetUp();
-    end = player->transform;  // the arcs end on a transform the test hands the player
+    // The player's conductors: a group of a spare node and the hand the arcs end on.
+    CFWorldNode* spare = AddBare(new ("File", 0, 0x1001) CFWorldNodeRefPoint(), "spare");
+    CFWorldNode* hand = AddBare(new ("File", 0, 0x1001) CFWorldNodeRefPoint(), "hand");
+    conductors = Group("conductors", {spare, nullptr, hand});
+    end = hand->transform;
   }
   void TearDown() override {
     for (CFxElectric* arc : arcs) arc->m_pxEndPoint = nullptr;
     HazardKinds::TearDown();
   }
+  /// The player's class names the node as its conductor group (null: none).
+  void Conductors(CFWorldNode* group) {
+    playerClass->electricityConductorGroup.nodeCrc = group ? group->crc : 0;
+    playerClass->electricityConductorGroup.nodePtr = group;
+    playerClass->electricityConductorGroup.isSector = 0;
+  }
+  CFWorldNodeGroup* Group(const char* name, std::initializer_list<CFWorldNode*> members) {
+    CFWorldNodeGroup* group = AddBare(new ("File", 0, 0x1001) CFWorldNodeGroup(), name);
+    group->nodePtrs = (CFWorldNode**)bkHeapAlloc((unsigned)(members.size() ? members.size() : 1) * sizeof(CFWorldNode*), "File", 0, 0x1001);
+    int i = 0;
+    for (CFWorldNode* m : members) group->nodePtrs[i++] = m;
+    group->maxGroupItems = group->firstFreeItem = i;
+    group->lastUsedItem = i - 1;
+    return group;
+  }
+  CFWorldNodeGroup* conductors = nullptr;
   CFTransform* end = nullptr;
   std::vector<CFxElectric*> arcs;
 };
@@ -191,16 +208,16 @@ TEST_F(Pylons, ContactComesOnlyFromALiveArcThePlayerCarries) {
   CFxElectric* off = Arc("off");
   CPropPylonEffectHazard* bare = Pylon("bare", {});
   CPropPylonEffectHazard* pylon = Pylon("pylon", {off, live});
-  g_apxCarriedConductorTransforms[0] = end;
+  Conductors(conductors);
   EXPECT_EQ(bare->IsHazardInContact(), 0) << "no arcs";
   EXPECT_EQ(bare->Hit(EPSEHIT_TYPE_PLAYER_GENERAL, player, nullptr, nullptr, 0.0f), 0) << "hits never touch";
   off->EnableNode(0);
   live->m_pxEndPoint = nullptr;
   EXPECT_EQ(pylon->IsHazardInContact(), 0) << "the carried arc is switched off";
   live->m_pxEndPoint = end;
-  g_apxCarriedConductorTransforms[0] = nullptr;
+  Conductors(nullptr);
   EXPECT_EQ(pylon->IsHazardInContact(), 0) << "not carried";
-  g_apxCarriedConductorTransforms[0] = end;
+  Conductors(conductors);
   g_scriptCallLog.Clear();
   pylon->Update();
   EXPECT_EQ(Hits(EPSEHIT_TYPE_HAZARD_ELECTRICITY), 1);
@@ -208,6 +225,34 @@ TEST_F(Pylons, ContactComesOnlyFromALiveArcThePlayerCarries) {
   ASSERT_FALSE(g_scriptCallLog.calls.empty());
   const std::string line = g_scriptCallLog.calls.back();
   EXPECT_NE(line.find(", 2)"), std::string::npos) << line;
+}
+
+TEST_F(Pylons, ThePlayerOwnsOnlyTheTransformsOfItsConductorGroupsMembers) {
+  CFWorldNode* stranger = AddBare(new ("File", 0, 0x1001) CFWorldNodeRefPoint(), "stranger");
+  CFWorldNodeGroup* empty = Group("empty", {});
+  struct Case {
+    const char* what;
+    CFWorldNode* group;
+    CFTransform* transform;
+    int owned;
+  } cases[] = {
+      {"a member after an empty slot", conductors, end, 1},
+      {"the first member", conductors, conductors->nodePtrs[0]->transform, 1},
+      {"a node outside the group", conductors, stranger->transform, 0},
+      {"no transform", conductors, nullptr, 0},
+      {"no group named", nullptr, end, 0},
+      {"a group without members", empty, end, 0},
+      {"a node named that is no group", stranger, stranger->transform, 0},
+  };
+  for (const Case& c : cases) {
+    Conductors(c.group);
+    EXPECT_EQ(player->OwnsConductorTransform(c.transform), c.owned) << c.what;
+  }
+  Conductors(conductors);
+  CFEntityClass* own = player->entityClass;
+  player->entityClass = nullptr;
+  EXPECT_EQ(player->OwnsConductorTransform(end), 0) << "no class";
+  player->entityClass = own;
 }
 
 TEST_F(Pylons, ResettingADestroyedPylonSwitchesItsArcsOnAgain) {

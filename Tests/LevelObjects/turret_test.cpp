@@ -385,3 +385,27 @@ TEST_F(Turrets, TheActionsReachOnlyTheirKinds) {
 }
 
 }  // namespace
+
+TEST_F(Turrets, ATrackingTurretComesToFaceItsTargetAlongItsFront) {
+  // The turret's front is its -z (the shot leaves turned half about); the aim is about the vertical
+  // only, so a target above or below counts by its ground position.
+  const float targets[][3] = {{0, 0, -100}, {100, 0, -100}, {-300, 50, -100}, {300, 0, 300}, {-240, -80, -500}};
+  int n = 0;
+  for (const auto& p : targets) {
+    SCOPED_TRACE(n);
+    Place(player, p[0], p[1], p[2]);
+    auto* t = Turret(("aim" + std::to_string(n++)).c_str(), [&](CECTurret* ec) { ec->rotationSpeed = 0.1f; });
+    int aimed = 0;
+    for (int f = 0; f < 600 && !aimed; ++f) {
+      aimed = t->TrackTarget(0);
+      memcpy(t->transform->orientation, t->nextTransform->orientation, sizeof(TBQuaternion));  // the node update's
+    }
+    ASSERT_TRUE(aimed);
+    float front[4] = {0, 0, -1, 1};
+    bmVanillaQuatRotateVector(t->transform->orientation, front);
+    const float len = sqrtf(p[0] * p[0] + p[2] * p[2]);
+    EXPECT_NEAR(front[0], p[0] / len, 1e-3f);
+    EXPECT_NEAR(front[1], 0.0f, 1e-3f);
+    EXPECT_NEAR(front[2], p[2] / len, 1e-3f);
+  }
+}

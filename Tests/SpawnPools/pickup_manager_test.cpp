@@ -9,7 +9,11 @@
 #include "../Props/prop_support.h"
 #include "Game/CGameProgress.h"
 #include "Game/UtilSaveStream.h"
+#include "Effects/CEffectManager.h"
+#include "Effects/CEffectPoolManager.h"
 #include "LevelObjects/CPickupManager.h"
+#include "frRuntime/CFWorldNodeEffect.h"
+#include "qexp_EffectPoolManagerHeader.h"
 #include "LevelObjects/CPropPickup.h"
 #include "LevelObjects/CRefPointSpritePickup.h"
 #include "LevelObjects/CRefPointObjectiveSpritePickup.h"
@@ -279,6 +283,59 @@ TEST_F(Collection, AnAttractedPickupIsTakenWithinTheAttractedRadiusOfTheBodyItIs
     EXPECT_EQ(Collected(z), r.collected);
   }
   hero->body = nullptr;
+}
+
+TEST_F(Collection, TheCollectedEffectStartsOnThePickupAndGoesWithThePlayerTheAppearEffectStaysWithThePickup) {
+  // Each effect is the only copy of its pool in the level's effect manager.
+  CEffectManager* own = nullptr;
+  if (!g_globalData.m_pxEffectManager) g_globalData.m_pxEffectManager = own = new ("File", 0, 0x1001) CEffectManager();
+  CFWorldNode* appearBefore = g_globalData.m_pxPickupAppearEffect;
+  std::vector<CEffectPoolManager*> added;
+  auto pooled = [&](const char* name) {
+    CFWorldNodeEffect* effect = AddBare(new ("File", 0, 0x1001) CFWorldNodeEffect(), name);
+    effect->effectFlags = FEFFECTFLAG_FINISHED;
+    effect->nodeFlags.visible = effect->nodeFlags.enabled = 0;
+    CEffectPoolManager* pools = AddBare(new ("File", 0, 0x1001) CEffectPoolManager(), (std::string(name) + "pool").c_str());
+    pools->noofRows = 1;
+    pools->rows = new ("File", 0, 0x1001) CFEntityClass*[1];
+    CECEffectPoolManagerHeader* row = new ("File", 0, 0x1001) CIECEffectPoolManagerHeader();
+    row->effect.nodeCrc = effect->crc;
+    row->poolSize = 1;
+    pools->rows[0] = row;
+    pools->PostLoadFixup(level, fFirstFixupPassNumber);
+    added.push_back(pools);
+    return effect;
+  };
+  CFWorldNodeEffect* sparkle = pooled("sparkle");
+  CFWorldNodeEffect* warp = pooled("warp");
+  CPropPickup* z = At("z", EPSEPICKUP_TYPE_GENERAL_PICKUP, 300.0f, 20.0f, 40.0f);
+  static_cast<CECPropPickup*>(z->entityClass)->pickupPSD.collectedEffect.nodePtr = sparkle;
+  CPropPickup* plain = At("plain", EPSEPICKUP_TYPE_GENERAL_PICKUP, 600.0f);
+  manager->PostScriptParse();
+
+  plain->CollectPickup();
+  EXPECT_EQ(sparkle->nodeFlags.visible, 0) << "a pickup without a collected effect starts none";
+  z->CollectPickup();
+  EXPECT_EQ(sparkle->nodeFlags.visible, 1) << "started";
+  EXPECT_EQ(sparkle->transform->position[0], 300.0f) << "where the pickup was";
+  EXPECT_EQ(sparkle->transform->position[1], 20.0f);
+  EXPECT_EQ(sparkle->transform->position[2], 40.0f);
+  EXPECT_EQ(sparkle->parent, static_cast<CFWorldNode*>(hero)) << "it goes with the player";
+
+  z->Appear();
+  EXPECT_EQ(warp->nodeFlags.visible, 0) << "no appear effect in the level: none started";
+  g_globalData.m_pxPickupAppearEffect = warp;
+  z->Appear();
+  EXPECT_EQ(warp->nodeFlags.visible, 1);
+  EXPECT_EQ(warp->transform->position[0], 300.0f);
+  EXPECT_EQ(warp->parent, static_cast<CFWorldNode*>(z)) << "it stays with the pickup";
+
+  g_globalData.m_pxPickupAppearEffect = appearBefore;
+  for (CEffectPoolManager* pools : added) g_globalData.m_pxEffectManager->RemovePoolManager(pools);
+  if (own) {
+    g_globalData.m_pxEffectManager = nullptr;
+    delete own;
+  }
 }
 
 TEST_F(Collection, AHealthPickupIsNeitherAttractedNorCollectedAtFullHealth) {

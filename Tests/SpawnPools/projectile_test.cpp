@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../Props/prop_support.h"
+#include "Enemies/CPropRoofTopProjectile.h"
 #include "LevelObjects/CProjectileManager.h"
 #include "LevelObjects/CPropProjectile.h"
 #include "bCollision/body.h"
@@ -14,6 +15,8 @@
 #include "feCore/CFMovingTransform.h"
 #include "frRuntime/Runtime.h"
 #include "frRuntime/TFAttachmentInfo.h"
+#include "Player/CCharacterControlFlyingProfile.h"
+#include "Player/CPropMainCharacter.h"
 #include "Props/CPropCharacter.h"
 
 namespace {
@@ -116,6 +119,49 @@ TEST_F(Projectiles, AnEleventhKindOrASecondTemplateOfAKindIsIgnoredAndClonesStop
   EXPECT_NE(manager->m_apxProjectiles[119], nullptr);
   EXPECT_EQ(Fire(2, 0.0f), nullptr);
   EXPECT_EQ(Fire(11, 0.0f), nullptr) << "the eleventh kind was never registered";
+}
+
+TEST_F(Projectiles, EachCloneTakesItsOwnHiddenCopyOfEveryNodeAttachedToTheTemplate) {
+  CPropProjectile* t = Template("trailed", EPSEPROJECTILE_TYPE_ROCKET_PROJECTILE, 2);
+  const unsigned int bone = bkStringCRC("tail", 0);
+  const unsigned int flags = FATTACHFLAG_POSITION | FATTACHFLAG_ORIENTATION;
+  CFWorldNodeRefPoint* trail = AddBare(new ("File", 0, 0x1001) CFWorldNodeRefPoint(), "trail");
+  CFWorldNodeRefPoint* glow = AddBare(new ("File", 0, 0x1001) CFWorldNodeRefPoint(), "glow");
+  CFTransform* offset = new ("File", 0, 0x1001) CFTransform(FTRANSFORMFLAG_ORIENTATION);
+  offset->position[2] = -25.0f;
+  trail->MakeAttachment(t, bone, flags, offset);
+  offset->Release(EFREFTYPE_HARD);  // the attachment's reference only
+  glow->MakeAttachment(t, 0, FATTACHFLAG_POSITION, nullptr);
+  manager->PostScriptParse();
+  EXPECT_EQ(trail->nodeFlags.visible, 0) << "the template's own are hidden";
+  EXPECT_EQ(trail->nodeFlags.enabled, 0);
+  ASSERT_EQ(trail->attachmentInfo ? trail->attachmentInfo->attachParent : nullptr, t) << "and stay on the template";
+  ASSERT_EQ(manager->m_axFreeProjectiles[0].GetNumEntries(), 2);
+  std::vector<CFWorldNode*> seen;
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    CPropProjectile* copy = manager->m_apxProjectiles[i];
+    ASSERT_NE(copy, nullptr);
+    int n = 0;
+    TFAttachmentInfo* copyOfTrail = nullptr;
+    for (TFAttachmentInfo* a = copy->childAttachmentInfo; a; a = a->next == copy->childAttachmentInfo ? nullptr : a->next) {
+      ++n;
+      ASSERT_NE(a->attachChild, nullptr);
+      EXPECT_TRUE(a->attachChild != trail && a->attachChild != glow) << "a copy, not the template's node";
+      for (CFWorldNode* other : seen) EXPECT_NE(a->attachChild, other) << "each clone its own";
+      seen.push_back(a->attachChild);
+      EXPECT_EQ(a->attachChild->nodeFlags.visible, 0);
+      EXPECT_EQ(a->attachChild->nodeFlags.enabled, 0);
+      if (a->attachMeshNodeCRC == bone) copyOfTrail = a;
+    }
+    EXPECT_EQ(n, 2) << "both attached nodes";
+    ASSERT_NE(copyOfTrail, nullptr) << "on the same bone";
+    EXPECT_EQ(copyOfTrail->attachFlags.allFlags & (flags | FATTACHFLAG_SCALE | FATTACHFLAG_ISCLONED), flags);
+    ASSERT_NE(copyOfTrail->attachOffset, nullptr);
+    EXPECT_EQ(copyOfTrail->attachOffset->position[2], -25.0f) << "the same offset";
+  }
+  ASSERT_NE(trail->attachmentInfo->attachOffset, nullptr) << "the template keeps its offset";
+  EXPECT_EQ(trail->attachmentInfo->attachOffset->position[2], -25.0f);
 }
 
 TEST_F(Projectiles, AShotHitsWhatItTouchesButNeverItsOwnerAndIsDestroyedByItsNextUpdate) {
@@ -231,6 +277,69 @@ TEST_F(Projectiles, HomingStopsWithinThreeFramesOfTheTargetAndTheShotFliesOnStra
   EXPECT_EQ(p->m_list, &manager->m_axActiveProjectiles[0]) << "maxLifetime 0 lives on";
 }
 
+TEST_F(Projectiles, EachFlightPathModeHomesOnItsPointBesideTheFlyingPlayerAndTheOthersFlyStraight) {
+  // The flight path's point lies 400 ahead of the origin; the flight area's X extent is 100, so the side,
+  // top and bottom points lie 60 off it. A skydiving spin of a quarter turn about z turns those offsets
+  // with the path (the engine turns +x towards -y by it).
+  CCharacterControlFlyingProfile profile = {};
+  profile.m_fMaxXExtent = 100.0f;
+  profile.m_fMaxYExtent = 30.0f;  // not used: the top and bottom points use the X extent too
+  profile.m_fFlyForwardOffset = 400.0f;
+  CPropMainCharacter* player = g_globalData.m_axMainCharacters[0];
+  ASSERT_NE(player, nullptr);
+  player->m_pxControlFlyingProfile = &profile;
+  const float spinZ[4] = {0.0f, 0.0f, 0.70710678f, 0.70710678f};
+  const struct {
+    const char* what;
+    EPSEProjectileTarget mode;
+    bool spun;
+    float x, y;  // the point homed on (z 400), or a straight flight when homes is false
+    bool homes;
+  } cases[] = {
+      {"vertical left", EPSEPROJECTILE_TARGET_VERTICAL_LEFT, false, -60.0f, 0.0f, true},
+      {"vertical middle", EPSEPROJECTILE_TARGET_VERTICAL_MIDDLE, false, 0.0f, 0.0f, true},
+      {"vertical right", EPSEPROJECTILE_TARGET_VERTICAL_RIGHT, false, 60.0f, 0.0f, true},
+      {"horizontal top", EPSEPROJECTILE_TARGET_HORIZONTAL_TOP, false, 0.0f, 60.0f, true},
+      {"horizontal middle", EPSEPROJECTILE_TARGET_HORIZONTAL_MIDDLE, false, 0.0f, 0.0f, true},
+      {"horizontal bottom", EPSEPROJECTILE_TARGET_HORIZONTAL_BOTTOM, false, 0.0f, -60.0f, true},
+      {"vertical right, the path spun a quarter turn", EPSEPROJECTILE_TARGET_VERTICAL_RIGHT, true, 0.0f, -60.0f, true},
+      {"horizontal top, the path spun a quarter turn", EPSEPROJECTILE_TARGET_HORIZONTAL_TOP, true, 60.0f, 0.0f, true},
+      {"none", EPSEPROJECTILE_TARGET_NONE, false, 0.0f, 0.0f, false},
+      {"up and away: a plain shot does not steer", EPSEPROJECTILE_TARGET_UP_AND_AWAY, false, 0.0f, 0.0f, false},
+      {"a node without one set", EPSEPROJECTILE_TARGET_TARGET, false, 0.0f, 0.0f, false},
+  };
+  Template("homer", EPSEPROJECTILE_TYPE_ROCKET_PROJECTILE, 1, 0.0f);
+  manager->PostScriptParse();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.spun)
+      memcpy(player->m_qSkyDiveSpin, spinZ, sizeof spinZ);
+    else
+      player->m_qSkyDiveSpin[0] = player->m_qSkyDiveSpin[1] = player->m_qSkyDiveSpin[2] = 0.0f, player->m_qSkyDiveSpin[3] = 1.0f;
+    // Launched from the origin along +z, ten units a frame, offset sideways so that every point needs a turn.
+    const float from[4] = {-100.0f, -100.0f, 0.0f, 1.0f}, q[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    CPropProjectile* p = manager->Create(EPSEPROJECTILE_TYPE_ROCKET_PROJECTILE, nullptr, from, q, 1, 0, c.mode, nullptr);
+    ASSERT_NE(p, nullptr);
+    p->m_pxTarget = nullptr;
+    int frames = 0;
+    while (p->m_eTarget == c.mode && frames < 120) Frame(p), ++frames;
+    const float* at = p->nextTransform->position;
+    if (!c.homes) {
+      EXPECT_EQ(p->m_eTarget, c.mode) << "the mode stays";
+      EXPECT_FLOAT_EQ(at[0], -100.0f);
+      EXPECT_FLOAT_EQ(at[1], -100.0f);
+      EXPECT_FLOAT_EQ(p->Velocity()[2], 10.0f) << "straight on";
+    } else {
+      ASSERT_LT(frames, 120) << "it reached the point";
+      const float dx = c.x - at[0], dy = c.y - at[1], dz = 400.0f - at[2];
+      EXPECT_LE(sqrtf(dx * dx + dy * dy + dz * dz), 30.0f + 10.0f) << "within three frames of the point";
+    }
+    manager->DestroyProjectile(p);
+  }
+  player->m_pxControlFlyingProfile = nullptr;
+  player->m_qSkyDiveSpin[0] = player->m_qSkyDiveSpin[1] = player->m_qSkyDiveSpin[2] = 0.0f, player->m_qSkyDiveSpin[3] = 1.0f;
+}
+
 TEST_F(Projectiles, AWeaveSettlingOverOneSecondFadesLinearlyToNothing) {
   CPropProjectile* t = Template("weaver", EPSEPROJECTILE_TYPE_JELLYFISH_PROJECTILE, 1, 0.0f);
   Info(t).weave = 1;
@@ -317,6 +426,50 @@ TEST_F(Projectiles, TheActionsSetACharactersProjectileAttachItToTheEventsBoneLau
   EXPECT_EQ(p->m_bDestroy, 1);
   manager->Update();
   EXPECT_EQ(p->m_list, &manager->m_axFreeProjectiles[0]);
+}
+
+TEST_F(Projectiles, OnlyTheRoofTopKindLetGoUpAndAwayRecordsItsLaunchHeightAndGetsItsOwnCollisionCallback) {
+  using qftools::WsActionEntry;
+  if (!frFindNodeFactory(bkStringCRC("CPropRoofTopProjectile", 0)))
+    frRegisterNodeFactory("CPropRoofTopProjectile",
+                          []() -> CFWorldNode* { return new ("File", 0, 0x1001) CPropRoofTopProjectile(); });
+  CPropRoofTopProjectile* t = AddBare(new ("File", 0, 0x1001) CPropRoofTopProjectile(), "car");
+  t->nodeClassNameCrc = bkStringCRC("CPropRoofTopProjectile", 0);
+  CIECRooftopProjectile* c = new ("File", 0, 0x1001) CIECRooftopProjectile();
+  c->projectilePSD.type = EPSEPROJECTILE_TYPE_GIRDER_PROJECTILE;
+  c->projectilePSD.maxActive = 1;
+  c->projectilePSD.fireVelocity[2] = 600.0f;
+  t->entityClass = c;
+  for (int pass = fFirstFixupPassNumber; pass <= fLastFixupPassNumber; ++pass) t->PostLoadFixup(level, pass);
+  manager->PostScriptParse();
+  CPropRoofTopProjectile* car = dynamic_cast<CPropRoofTopProjectile*>(manager->m_apxProjectiles[0]);
+  ASSERT_NE(car, nullptr) << "its copies are of its own class";
+  EXPECT_EQ(car->BodyCollisionCallback(), &CPropRoofTopProjectile::CollisionCallback);
+  CPropCharacter* boss = AddBare(new ("File", 0, 0x1001) CPropCharacter(), "boss");
+  const struct {
+    const char* what;
+    EPSEProjectileTarget mode;
+    int records;
+  } cases[] = {
+      {"up and away", EPSEPROJECTILE_TARGET_UP_AND_AWAY, 1},
+      {"homing on a node", EPSEPROJECTILE_TARGET_TARGET, 0},
+      {"straight", EPSEPROJECTILE_TARGET_NONE, 0},
+  };
+  PlayEventAt(0, 1, 0, 0, 0, 0);
+  for (const auto& r : cases) {
+    SCOPED_TRACE(r.what);
+    RunAction(WsActionEntry("SetCurrentProjectile")
+                  .Set("targetCharacter", {gametest::Nd("boss")})
+                  .Set("projectileType", {(double)EPSEPROJECTILE_TYPE_GIRDER_PROJECTILE})
+                  .Set("target", {(double)r.mode}));
+    RunAction(WsActionEntry("CreateAndActorAttachCurrentProjectile").Set("disableCollision", {1}), boss);
+    ASSERT_EQ(manager->m_axActiveProjectiles[0].GetFirst(), static_cast<Util_CListEntry*>(car));
+    car->m_boRecordHeight = 0;
+    RunAction(WsActionEntry("LaunchActorAttachedProjectile"), boss);
+    EXPECT_EQ(car->m_pxOwner, boss);
+    EXPECT_EQ(car->m_boRecordHeight, r.records);
+    manager->DestroyAllProjectiles();
+  }
 }
 
 }  // namespace

@@ -46,12 +46,19 @@
 #include "sampleLevelStorm.h"
 #include "sampleLevelStates.h"
 #include "sampleMiniAsteroids.h"
+#include "sampleMiniWakey.h"
+#include "sampleMiniSneaky.h"
+#include "sampleMiniJunk.h"
 #include "sampleLevelPlatforms.h"
 #include "sampleLevelGiant.h"
 #include "sampleLevelObjects.h"
+#include "sampleLevelTurrets.h"
 #include "sampleLevelSplines.h"
+#include "sampleLevelTrain.h"
 #include "sampleLevelMachines.h"
 #include "sampleLevelEnemies.h"
+#include "sampleLevelShots.h"
+#include "sampleLevelRoofTop.h"
 #include "sampleLevelGrime.h"
 #include "sampleLevelHud.h"
 #include "sampleLevelBursts.h"
@@ -262,6 +269,11 @@ int main(int argc, char** argv) {
       fprintf(stderr, "makedisc: Full Frontend Levels World: %s\n", error.c_str());
       return 1;
     }
+    // The transition world its new game and world bubbles load through.
+    if (!qftools::BuildSampleFrontEndTransitionWorldPackages(&world, &error)) {
+      fprintf(stderr, "makedisc: %s: %s\n", qftools::kSampleFrontEndTransWorld, error.c_str());
+      return 1;
+    }
     if (!WriteWorldPackages(outDir, world)) return 1;
   }
   // The shop's world.
@@ -390,12 +402,32 @@ int main(int argc, char** argv) {
     }
     if (!WriteWorldPackages(outDir, level)) return 1;
   }
+  // The turrets' level on the playground's scenery and the world that starts it ("lv\turrets").
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSampleTurretsWorldPackages("lv", data.string(), &level, &error)) {
+      fprintf(stderr, "makedisc: the turrets' level: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
   // The spline objects' level on the playground's scenery and the world that starts it ("lv\splines").
   {
     std::string error;
     std::vector<qftools::SampleWorldPackage> level;
     if (!qftools::BuildSampleSplinesWorldPackages("lv", data.string(), &level, &error)) {
       fprintf(stderr, "makedisc: the spline objects' level: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The train-stopping level on the playground's scenery and the world that starts it ("lv\train").
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSampleTrainWorldPackages("lv", data.string(), &level, &error)) {
+      fprintf(stderr, "makedisc: the train level: %s\n", error.c_str());
       return 1;
     }
     if (!WriteWorldPackages(outDir, level)) return 1;
@@ -426,6 +458,26 @@ int main(int argc, char** argv) {
     std::vector<qftools::SampleWorldPackage> level;
     if (!qftools::BuildSampleEnemiesWorldPackages("lv", data.string(), &level, &error)) {
       fprintf(stderr, "makedisc: the enemy kinds' level: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The shots level on the playground's scenery and the world that starts it ("lv\shots").
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSampleShotsWorldPackages("lv", data.string(), &level, &error)) {
+      fprintf(stderr, "makedisc: the shots level: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The roof-top boss level on the playground's scenery and the world that starts it ("lv\rooftop").
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSampleRoofTopWorldPackages("lv", data.string(), &level, &error)) {
+      fprintf(stderr, "makedisc: the roof-top boss level: %s\n", error.c_str());
       return 1;
     }
     if (!WriteWorldPackages(outDir, level)) return 1;
@@ -552,11 +604,44 @@ int main(int argc, char** argv) {
   }
   // The asteroids mini-game and the world that starts it ("lv\asteroids"), and the mini-games' texts.
   {
+    std::vector<qftools::MiniGameText> miniGameTexts = qftools::SampleAsteroidsTexts();
+    for (const qftools::MiniGameText& t : qftools::SampleSneakyTexts()) miniGameTexts.push_back(t);
+    for (const qftools::MiniGameText& t : qftools::SampleJunkTexts()) miniGameTexts.push_back(t);
     std::string error;
     std::vector<qftools::SampleWorldPackage> level;
     if (!qftools::BuildSampleAsteroidsWorldPackages("lv", data.string(), &level, &error) ||
-        !qftools::BuildMiniGameStringTablePackages(qftools::SampleAsteroidsTexts(), &level, &error)) {
+        !qftools::BuildMiniGameStringTablePackages(miniGameTexts, &level, &error)) {
       fprintf(stderr, "makedisc: the asteroids mini-game: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The wakey-shakey mini-game and the world that starts it ("lv\wakey").
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSampleWakeyWorldPackages("lv", data.string(), &level, &error)) {
+      fprintf(stderr, "makedisc: the wakey-shakey mini-game: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The sneaking mini-game and the world that starts it ("lv\sneaky").
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSampleSneakyWorldPackages("lv", data.string(), &level, &error)) {
+      fprintf(stderr, "makedisc: the sneaking mini-game: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The scrap-sorting mini-game and the world that starts it ("lv\junk").
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSampleJunkWorldPackages("lv", data.string(), &level, &error)) {
+      fprintf(stderr, "makedisc: the scrap-sorting mini-game: %s\n", error.c_str());
       return 1;
     }
     if (!WriteWorldPackages(outDir, level)) return 1;

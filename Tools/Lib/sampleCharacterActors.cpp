@@ -1,5 +1,6 @@
 // The sample levels' character pieces (see sampleCharacterActors.h).
 #include "sampleCharacterActors.h"
+#include <algorithm>
 
 namespace qftools {
 
@@ -55,6 +56,34 @@ bool SamplePlaygroundHeroSource(const std::vector<PackageFile>& files, std::stri
   for (const PackageFile& f : files)
     if (f.name == "hero.actr.txt") source->assign(f.data.begin(), f.data.end());
   if (source->empty()) return *error = "the playground has no hero.actr.txt", false;
+  return true;
+}
+
+bool SampleGunnerSwing(ActorDesc& d, int hips, int armr, int arml, int windUpStart, int windUpEnd, int swingStart,
+                       int releaseFrame, int swingEnd, int* muzzleAt, std::string* error) {
+  ActorNodeDesc muzzle;
+  muzzle.name = "muzzle";
+  muzzle.parent = hips;
+  d.nodes.push_back(muzzle);
+  const int at = (int)d.nodes.size() - 1;
+  *muzzleAt = at;
+  ActorSegmentDesc windUp = SampleHeldPose(d, "attack_start", windUpStart, windUpEnd);
+  ActorSegmentDesc swing = SampleHeldPose(d, "attack", swingStart, swingEnd);
+  if (windUp.anims.size() <= (size_t)std::max(armr, arml) || swing.anims.size() <= (size_t)armr)
+    return *error = "the character's arms have no pose", false;
+  const ActorKey up = SampleActorKey(0, 0.92388f, 0, 0, 0.38268f);  // raised: three eighths of a turn about x
+  for (int arm : {armr, arml}) {
+    ActorKey a = up, b = up;
+    a.time = (uint16_t)windUpStart, b.time = (uint16_t)windUpEnd;
+    windUp.anims[(size_t)arm].orientation = {a, b};
+  }
+  swing.anims[(size_t)armr].orientation = {SampleActorKey(swingStart, 0.92388f, 0, 0, 0.38268f),
+                                           SampleActorKey(releaseFrame, 0.70711f, 0, 0, 0.70711f),
+                                           SampleActorKey(swingEnd, 0, 0, 0)};
+  swing.anims.resize((size_t)at + 1);
+  swing.anims[(size_t)at].position = {SampleActorKey(swingStart, 0, 20, -75), SampleActorKey(swingEnd, 0, 20, -75)};
+  d.segments.push_back(windUp);
+  d.segments.push_back(swing);
   return true;
 }
 

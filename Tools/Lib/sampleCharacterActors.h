@@ -16,6 +16,12 @@ ActorKey SampleActorKey(int frame, float x, float y, float z, float w = 1.0f);
 int SampleActorNodeIndex(const ActorDesc& d, const std::string& name);
 /// The standing pose held from start to end: each track of "breathe" at its first value.
 ActorSegmentDesc SampleHeldPose(const ActorDesc& d, const char* name, int start, int end);
+/// A gunner's swing on a character actor: a node "muzzle" under `hips` (its index in *muzzleAt), then the
+/// segments "attack_start" (both arms raised, windUpStart..windUpEnd) and "attack" (the right arm swung
+/// down through `releaseFrame`, the muzzle held before the chest). False with error set when the arms
+/// have no pose.
+bool SampleGunnerSwing(ActorDesc& d, int hips, int armr, int arml, int windUpStart, int windUpEnd, int swingStart,
+                       int releaseFrame, int swingEnd, int* muzzleAt, std::string* error);
 /// An animation event running the one action on the frame (an event fires in whatever segment plays
 /// its frame, so each event's frame belongs to one segment).
 ActorEventDesc SampleActionEvent(int frame, const WsActionEntry& entry);

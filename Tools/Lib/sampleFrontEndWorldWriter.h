@@ -4,6 +4,11 @@
 // "RotateString" and "PlayString", the title "Menu Label Overlay", the effect templates "Bubble
 // Burst" and "Bubble Spawn", the debris "debris1" to "debris3" and their launch mark "pos1"), seen
 // through the camera "Eye"; its sector package holds the waves', logos' and bonus pictures' textures.
+// Its bubble menus, read from the pad "Menu Pad" (the stick's x, its y, A, B, START, X): the top level
+// (open at load) with story mode, the worlds, the options, the code entry and the bonus items; story
+// mode with a new game and a locked continue; the worlds with the race and a locked mini-game. Each
+// bubble shows the actor kSampleFrontEndBubbleActor inside kSampleFrontEndShellActor, both in the
+// sector's package.
 // Beside it, a language-choice world: the controller "Controller" (channel 0 the stick's x axis,
 // channel 2 the A button) and the seven flags "PAL Flag UK" to "PAL Flag DUT".
 #pragma once
@@ -13,6 +18,14 @@
 #include "sampleWorldWriter.h"
 
 namespace qftools {
+
+constexpr const char* kSampleFrontEndTopMenu = "1 Main Menu";
+constexpr const char* kSampleFrontEndStoryMenu = "2a story mode group";
+constexpr const char* kSampleFrontEndWorldsMenu = "2b main worlds";
+constexpr const char* kSampleFrontEndBubbleActor = "fe_bubble";
+constexpr const char* kSampleFrontEndShellActor = "fe_bubble_shell";
+/// The transition world the front end's new game and its world bubbles load through.
+constexpr const char* kSampleFrontEndTransWorld = "L1 Loading TransWorld";
 
 /// The front-end world's script.
 WsWorld SampleFrontEndWorld();
@@ -24,5 +37,10 @@ bool BuildSampleFrontEndWorldPackages(const std::string& path, const std::string
 WsWorld SampleLanguageWorld();
 bool BuildSampleLanguageWorldPackages(const std::string& path, const std::string& worldName,
                                       std::vector<SampleWorldPackage>* out, std::string* error);
+
+/// The transition world kSampleFrontEndTransWorld (its own clear colour seen through "Eye"), at the
+/// top of the disc under its lower-case name.
+WsWorld SampleFrontEndTransitionWorld();
+bool BuildSampleFrontEndTransitionWorldPackages(std::vector<SampleWorldPackage>* out, std::string* error);
 
 }  // namespace qftools

@@ -55,27 +55,9 @@ bool KindsActor(const std::string& heroSource, PackageFile* out, std::string* er
   // its owner's capsule).
   const int hips = SampleActorNodeIndex(d, "hips");
   if (hips < 0) return *error = "the character has no hips", false;
-  ActorNodeDesc muzzle;
-  muzzle.name = "muzzle";
-  muzzle.parent = hips;
-  d.nodes.push_back(muzzle);
-  const int muzzleAt = (int)d.nodes.size() - 1;
-  ActorSegmentDesc windUp = SampleHeldPose(d, "attack_start", kWindUpStart, kWindUpEnd);
-  ActorSegmentDesc swing = SampleHeldPose(d, "attack", kSwingStart, kSwingEnd);
-  if (windUp.anims.size() <= (size_t)std::max(armr, arml) || swing.anims.size() <= (size_t)armr)
-    return *error = "the character's arms have no pose", false;
-  const ActorKey up = SampleActorKey(0, 0.92388f, 0, 0, 0.38268f);  // raised: three eighths of a turn about x
-  for (int arm : {armr, arml}) {
-    ActorKey a = up, b = up;
-    a.time = (uint16_t)kWindUpStart, b.time = (uint16_t)kWindUpEnd;
-    windUp.anims[(size_t)arm].orientation = {a, b};
-  }
-  swing.anims[(size_t)armr].orientation = {SampleActorKey(kSwingStart, 0.92388f, 0, 0, 0.38268f),
-                                           SampleActorKey(kFireFrame, 0.70711f, 0, 0, 0.70711f), SampleActorKey(kSwingEnd, 0, 0, 0)};
-  swing.anims.resize((size_t)muzzleAt + 1);
-  swing.anims[(size_t)muzzleAt].position = {SampleActorKey(kSwingStart, 0, 20, -75), SampleActorKey(kSwingEnd, 0, 20, -75)};
-  d.segments.push_back(windUp);
-  d.segments.push_back(swing);
+  int muzzleAt = -1;
+  if (!SampleGunnerSwing(d, hips, armr, arml, kWindUpStart, kWindUpEnd, kSwingStart, kFireFrame, kSwingEnd, &muzzleAt, error))
+    return false;
   d.segments.push_back(SampleHeldPose(d, "inflate_start", kInflateStartStart, kInflateStartEnd));
   d.segments.push_back(SampleHeldPose(d, "inflate", kInflateStart, kInflateEnd));
   d.nodes[(size_t)muzzleAt].events.push_back(
@@ -84,21 +66,6 @@ bool KindsActor(const std::string& heroSource, PackageFile* out, std::string* er
   out->name = "kinds";
   out->data = BuildActor(d);
   out->tags = {TagOfExtension("kinds.actr")};
-  return true;
-}
-
-/// The shot's actor "shot": a yellow box 30 cm on each side, centred on its origin.
-bool ShotActor(PackageFile* out, std::string* error) {
-  const char* const source =
-      "form displaylist\n"
-      "node shot -\n"
-      "box shot solid f0d020ff -15 -15 -15 15 15 15\n"
-      "bounds -15 15 -15 15 -15 15 26\n";
-  ActorDesc d;
-  if (!ParseActorSource(source, &d, error)) return false;
-  out->name = "shot";
-  out->data = BuildActor(d);
-  out->tags = {TagOfExtension("shot.actr")};
   return true;
 }
 
@@ -147,28 +114,7 @@ Values Patroller(double hitpoints, double attackRange, const char* area) {
 
 /// The projectile "Shot": a small box body flying straight (no gravity) at 2.5 m a second (slow enough
 /// to be seen between the gunner and the player) for up to 3 s, two at most in flight; it hurts the player by 1 and ends on what it hits.
-WsNode Shot() {
-  SimBodyValues body;
-  WorldScript box;
-  box.Float(30.0f).Float(30.0f).Float(30.0f).Int(0).Int(0);
-  PropRecordDesc prop;
-  prop.lods = {{"shot", 0.0f}};
-  WsNode shot = SampleSimBodyNode("Shot", "SimBodyBox", body, box, prop);
-  shot.record.placement.position[1] = -500.0f;  // the pool's source, out of the way under the ground
-  shot.record.isStatic = 0;
-  Values v;
-  v["type"].numbers = {kSpittingShotType};
-  // bDamagePlayer and bDestroyOnHit: the script holds flag n of the word (the first, bGravity, is 0) in bit n.
-  v["flags"].numbers = {(double)((1u << 1) | (1u << 3))};
-  v["fireVelocity"].numbers = {0, 0, 250};
-  v["maxLifetime"].numbers = {3.0};
-  v["maxActive"].numbers = {2};
-  v["damage"].numbers = {1.0};
-  v["actorAlpha"].numbers = {1.0};
-  shot.entityClass = EntityClassRecord(*WsFindEntityClassRow("Projectile"), v);
-  shot.className = "CPropProjectile";
-  return shot;
-}
+WsNode Shot() { return SampleBoxProjectileNode("Shot", "shot", 30.0f, kSpittingShotType, 250.0f, 3.0f); }
 
 /// The enemies, their patch and the shot's pool source: the patch on the room, the bodies on its simulation.
 void AddEnemies(WsNode& hall, WsNode& physics) {
@@ -235,7 +181,7 @@ bool BuildSampleEnemiesWorldPackages(const std::string& path, const std::string&
   std::string heroSource;
   if (!SamplePlaygroundHeroSource(playground, &heroSource, error)) return false;
   std::vector<PackageFile> own(2);
-  if (!KindsActor(heroSource, &own[0], error) || !ShotActor(&own[1], error)) return false;
+  if (!KindsActor(heroSource, &own[0], error) || !SampleBoxShotActor("shot", "f0d020ff", &own[1], error)) return false;
   own.push_back(BubbleTexture());
   return BuildPlaygroundLevelPackages(path, dataDir, kSampleEnemiesWorld, "enemies", SampleEnemiesStartWorld(),
                                       SampleEnemiesWorld(), own, out, error);

@@ -170,21 +170,7 @@ WsNode GiantHero() {
 
 /// The giant's effects: a red eye laser, a dark scorch trail and a pale stomp shockwave.
 std::vector<WsNode> GiantEffects() {
-  Values beam;
-  beam["halfWidth"].numbers = {12};
-  beam["halfWidthVar"].numbers = {4};
-  beam["intensity"].numbers = {0.9};
-  beam["intensityVar"].numbers = {0.1};
-  beam["scrollRate"].numbers = {2.5};
-  beam["uMod"].numbers = {8};
-  beam["colour"].numbers = {127, 20, 20, 127};
-  beam["whiteCoreWidth"].numbers = {0.4};
-  beam["coreColour"].numbers = {127, 110, 110, 127};
-  beam["blendMode"].numbers = {1};
-  beam["emitSize"].numbers = {30};
-  beam["emitRotateRate"].numbers = {4};
-  beam["contactSize"].numbers = {50};
-  beam["beamSpriteSizeMultiplier"].numbers = {0.5};
+  const Values beam = SampleLaserBeamValues(12, 30, 50, {127, 20, 20, 127}, {127, 110, 110, 127});
   Values scorch;
   scorch["width"].numbers = {20};
   scorch["minDist"].numbers = {10};

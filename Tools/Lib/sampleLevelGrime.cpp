@@ -348,6 +348,7 @@ WsWorld SampleGrimeWorld() {
   hall.children[2].children[1] = GrimeHero();
   hall.children.insert(hall.children.end(), {OilSpill(), Footprints(), SteamCloud(), SmokePlume(), GooStream(), Drips()});
   for (WsNode& n : SplineSparks()) hall.children.push_back(std::move(n));
+  for (WsNode& n : SamplePlaygroundDeathRun()) hall.children.push_back(std::move(n));
   main.nodes = {hall};
   w.sectors = {main};
   return w;

@@ -1,9 +1,10 @@
 // The sample disc's grime level, "grimeworld", on the playground's scenery with its main character (its
 // actor with footfalls, leaving footprints while its feet are oily): along the path ahead of the start
-// an oil spill of spreading decals that stains the feet, a steam cloud
-// over a vent that scalds whoever walks into it, a smoke plume, a goo stream poured from a pipe onto
-// the oil, drips from a box overhead and sparks along a spline. "PATH\grime" starts it through
-// "transab", as the other start worlds do.
+// an oil spill of spreading decals that stains the feet, a steam cloud over a vent that scalds whoever
+// walks into it, a smoke plume, a goo stream poured from a pipe onto the oil, drips from a box overhead
+// and sparks along a spline; behind the start the playground's death run (a checkpoint that saves the
+// level and a deathbox that restores it). "PATH\grime" starts it through "transab", as the other start
+// worlds do.
 #pragma once
 #include <string>
 #include <vector>

@@ -230,28 +230,7 @@ std::vector<WsNode> Hazard() {
 /// The pylon's arc in the level's scale: three sections of blue-white tendrils and small sparks,
 /// ending on its attachedTo node (it looks for no conductor of its own).
 std::map<std::string, WsFieldValue> PylonArcTuning() {
-  std::map<std::string, WsFieldValue> v;
-  auto section = [&v](const std::string& name, double amplitude, double width) {
-    v[name + ".amplitude"].numbers = {amplitude};
-    v[name + ".movement"].numbers = {2.0};
-    v[name + ".tendrilWidth"].numbers = {width};
-    v[name + ".minColour"].numbers = {50, 70, 127, 110};
-    v[name + ".maxColour"].numbers = {100, 110, 127, 127};
-  };
-  section("startInfo", 4, 5);
-  section("middleInfo", 30, 8);
-  section("endInfo", 4, 5);
-  v["blendMode"].numbers = {1};  // additive
-  v["tendrilLength"].numbers = {200};
-  v["tendrilVisibilityProbability"].numbers = {0.8};
-  v["numTendrils"].numbers = {3};
-  v["numTendrilPoints"].numbers = {16};
-  v["sparkMinSize"].numbers = {8};
-  v["sparkMaxSize"].numbers = {15};
-  v["sparkMinColour"].numbers = {80, 90, 127, 127};
-  v["sparkMaxColour"].numbers = {127, 127, 127, 127};
-  v["sphereOfInfluence"].numbers = {0};
-  v["conductWeight"].numbers = {0};
+  std::map<std::string, WsFieldValue> v = SampleElectricArcValues(4, 30, 5, 8, {50, 70, 127, 110}, {100, 110, 127, 127});
   v["attachedTo"].numbers = {Crc("PylonArcEnd")};
   return v;
 }

@@ -941,6 +941,89 @@ std::vector<WsNode> SampleCheckpoint(const char* name, const char* spawn, float 
   return {box, point};
 }
 
+std::map<std::string, WsFieldValue> SampleElectricArcValues(double endAmplitude, double middleAmplitude, double endWidth,
+                                                            double middleWidth, const std::vector<double>& minColour,
+                                                            const std::vector<double>& maxColour) {
+  std::map<std::string, WsFieldValue> v;
+  auto section = [&](const std::string& name, double amplitude, double width) {
+    v[name + ".amplitude"].numbers = {amplitude};
+    v[name + ".movement"].numbers = {2.0};
+    v[name + ".tendrilWidth"].numbers = {width};
+    v[name + ".minColour"].numbers = minColour;
+    v[name + ".maxColour"].numbers = maxColour;
+  };
+  section("startInfo", endAmplitude, endWidth);
+  section("middleInfo", middleAmplitude, middleWidth);
+  section("endInfo", endAmplitude, endWidth);
+  v["blendMode"].numbers = {1};  // additive
+  v["tendrilLength"].numbers = {200};
+  v["tendrilVisibilityProbability"].numbers = {0.8};
+  v["numTendrils"].numbers = {3};
+  v["numTendrilPoints"].numbers = {16};
+  v["sparkMinSize"].numbers = {8};
+  v["sparkMaxSize"].numbers = {15};
+  v["sparkMinColour"].numbers = {80, 90, 127, 127};
+  v["sparkMaxColour"].numbers = {127, 127, 127, 127};
+  v["sphereOfInfluence"].numbers = {0};
+  v["conductWeight"].numbers = {0};
+  return v;
+}
+
+std::map<std::string, WsFieldValue> SampleLaserBeamValues(double halfWidth, double emitSize, double contactSize,
+                                                          const std::vector<double>& colour,
+                                                          const std::vector<double>& coreColour) {
+  std::map<std::string, WsFieldValue> beam;
+  beam["halfWidth"].numbers = {halfWidth};
+  beam["halfWidthVar"].numbers = {4};
+  beam["intensity"].numbers = {0.9};
+  beam["intensityVar"].numbers = {0.1};
+  beam["scrollRate"].numbers = {2.5};
+  beam["uMod"].numbers = {8};
+  beam["colour"].numbers = colour;
+  beam["whiteCoreWidth"].numbers = {0.4};
+  beam["coreColour"].numbers = coreColour;
+  beam["blendMode"].numbers = {1};
+  beam["emitSize"].numbers = {emitSize};
+  beam["emitRotateRate"].numbers = {4};
+  beam["contactSize"].numbers = {contactSize};
+  beam["beamSpriteSizeMultiplier"].numbers = {0.5};
+  return beam;
+}
+
+WsNode SampleBoxProjectileNode(const char* name, const char* actor, float size, int type, float speed, float lifetime) {
+  SimBodyValues body;
+  WorldScript box;
+  box.Float(size).Float(size).Float(size).Int(0).Int(0);
+  PropRecordDesc prop;
+  prop.lods = {{actor, 0.0f}};
+  WsNode shot = SampleSimBodyNode(name, "SimBodyBox", body, box, prop);
+  shot.record.placement.position[1] = -500.0f;  // the pool's source, out of the way under the ground
+  shot.record.isStatic = 0;
+  std::map<std::string, WsFieldValue> v;
+  v["type"].numbers = {(double)type};
+  // bDamagePlayer and bDestroyOnHit: the script holds flag n of the word (the first, bGravity, is 0) in bit n.
+  v["flags"].numbers = {(double)((1u << 1) | (1u << 3))};
+  v["fireVelocity"].numbers = {0, 0, speed};
+  v["maxLifetime"].numbers = {lifetime};
+  v["maxActive"].numbers = {2};
+  v["damage"].numbers = {1.0};
+  v["actorAlpha"].numbers = {1.0};
+  shot.entityClass = EntityClassRecord(*WsFindEntityClassRow("Projectile"), v);
+  shot.className = "CPropProjectile";
+  return shot;
+}
+
+bool SampleBoxShotActor(const char* name, const char* rgba, PackageFile* out, std::string* error) {
+  const std::string source = std::string("form displaylist\nnode ") + name + " -\nbox " + name + " solid " + rgba +
+                             " -15 -15 -15 15 15 15\nbounds -15 15 -15 15 -15 15 26\n";
+  ActorDesc d;
+  if (!ParseActorSource(source, &d, error)) return false;
+  out->name = name;
+  out->data = BuildActor(d);
+  out->tags = {TagOfExtension(std::string(name) + ".actr")};
+  return true;
+}
+
 WsNode SampleCapsuleEnemyNode(const char* name, float x, float y, float z, const char* actor) {
   SimBodyValues body;
   body.offset[1] = 35.0f;

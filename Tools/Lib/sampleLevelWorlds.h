@@ -67,6 +67,12 @@ void GiveActions(WsNode& node, const WsActionList& actions);
 WsNode ScreenEffectNode(const char* name, const char* className, const EntityClassRecordDesc& tuning, float x, float y,
                         float z);
 EntityClassRecordDesc SchemaClass(const char* display, const std::map<std::string, WsFieldValue>& values);
+/// An electric effect's values: three sections of tendrils (the ends `endAmplitude` high and `endWidth`
+/// wide, the middle `middleAmplitude` and `middleWidth`) between the colours given, additive, with small
+/// sparks; it looks for no conductor of its own.
+std::map<std::string, WsFieldValue> SampleElectricArcValues(double endAmplitude, double middleAmplitude, double endWidth,
+                                                            double middleWidth, const std::vector<double>& minColour,
+                                                            const std::vector<double>& maxColour);
 /// The effects' level also sets off an explosion over the floor (burning streakers, a glow on the
 /// ground its ray finds, a camera shake that weakens with distance) at kSampleExplosionFrame, and
 /// switches on a plume of hot-rod smoke along a curved spline at kSampleSmokeOnFrame and off at
@@ -129,6 +135,19 @@ WsNode SampleCapsuleHeroNode(const char* actor);
 /// (an animation queue of 4), standing at (x, y, z), moving, with a custom box 80 across and 190 tall;
 /// no class. Another actor of the hero's size may be worn in place of "hero".
 WsNode SampleCapsuleEnemyNode(const char* name, float x, float y, float z, const char* actor = "hero");
+/// A projectile pool's source `name`: a box body `size` on each side wearing `actor`, under the ground out
+/// of the way, of the projectile kind `type`; it flies straight (no gravity) at `speed` along its front for
+/// up to `lifetime` seconds, two at most in flight, hurts the player by 1 and ends on what it hits.
+/// A laser beam effect's values: `halfWidth` across (varying by 4), scrolling, additive, the beam's
+/// `colour` round a white-hot core of `coreColour`, sprites `emitSize` at the eye and `contactSize` where it
+/// strikes.
+std::map<std::string, WsFieldValue> SampleLaserBeamValues(double halfWidth, double emitSize, double contactSize,
+                                                          const std::vector<double>& colour,
+                                                          const std::vector<double>& coreColour);
+WsNode SampleBoxProjectileNode(const char* name, const char* actor, float size, int type, float speed, float lifetime);
+/// A shot's actor `name`: one box 30 cm on each side of the colour `rgba` (eight hex digits), centred on
+/// its origin. False with error set on a failure.
+bool SampleBoxShotActor(const char* name, const char* rgba, PackageFile* out, std::string* error);
 /// A level on the playground's scenery: its sector's package `levelName` (dataDir's packages/playground,
 /// compiled, then `extra`), the start world's script package "PATH\\startName_vwtm" and the level's
 /// "levelName_vwtm". False with error set on a failure.

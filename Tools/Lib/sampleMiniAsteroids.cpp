@@ -27,6 +27,10 @@ constexpr uint8_t kItemColours[kNoofItemTypes][3] = {{80, 110, 255}, {255, 80, 8
                                                      {255, 170, 60}};
 constexpr float kItemScale = 200.0f;
 constexpr float kTurretZ = 250.0f;  // the lane kSampleAsteroidsLane: (2 x 2 - 3) x 250
+// The shield's mesh is a band over the station and the four lanes, its node scaled alike on every
+// axis (the shield's wobble scales it so): kShieldScale times kShieldShape, from y -150 to 350.
+constexpr float kShieldShape[3] = {0.4f, 0.5f, 2.4f};
+constexpr float kShieldScale = 1000.0f;
 
 std::string ItemActorName(int type) { return "asteroid" + std::to_string(type); }
 std::string ItemNodeName(int type) { return "Asteroid " + std::to_string(type); }
@@ -38,6 +42,20 @@ ActorDesc TintedBox(const uint8_t rgb[3]) {
     const int shade = v.rgba[0] > v.rgba[2] ? v.rgba[0] : v.rgba[2];
     for (int a = 0; a < 3; ++a) v.rgba[a] = (uint8_t)(rgb[a] * (shade + 30 > 255 ? 255 : shade + 30) / 255);
   }
+  return box;
+}
+
+/// The tinted box of the size drawn in the translucent pass, as the shield's glow and coverage are:
+/// its faces' batches moved to the actor's alpha list.
+ActorDesc TranslucentBox(const uint8_t rgb[3], const float size[3]) {
+  ActorDesc box = TintedBox(rgb);
+  ActorMeshDesc& mesh = box.nodes[0].mesh;
+  for (ActorVertex& v : mesh.vertices)
+    for (int a = 0; a < 3; ++a) v.pos[a] *= size[a];
+  for (int a = 0; a < 3; ++a) box.bounds[2 * a] = -0.5f * size[a], box.bounds[2 * a + 1] = 0.5f * size[a];
+  box.maxRadius = 0.5f * (size[0] + size[1] + size[2]);
+  for (ActorBatch& b : mesh.solid) mesh.alpha.push_back(std::move(b));
+  mesh.solid.clear();
   return box;
 }
 
@@ -123,6 +141,8 @@ std::vector<WsNode> ShieldAndPulse() {
   rise.startColour[0] = 60, rise.startColour[1] = 127, rise.startColour[2] = 127, rise.startColour[3] = 100;
   rise.endColour[0] = 20, rise.endColour[1] = 60, rise.endColour[2] = 127, rise.endColour[3] = 0;
   rise.alphaBlendMode = 1;
+  rise.spawnFalloffStart = 10000.0f;  // released from below the ground, far from the camera
+  rise.spawnFalloffEnd = 20000.0f;
   WsNode pulse = ScreenEffectNode("ShieldPulse", "CFWorldNodeParticleSystem",
                                   WsPrivateClassRecord("DefaultParticleSystem", 0xDA655BFBu, ParticleSystemValues(rise)),
                                   0.0f, -3000.0f, 0.0f);
@@ -142,12 +162,14 @@ std::vector<WsNode> ShieldAndPulse() {
   v["startColour"].numbers = {127, 127, 127, 127};
   v["endColour"].numbers = {127, 127, 127, 127};
   v["applyGravity"].numbers = {0};
+  // Flashes are released at any distance from the camera (a zero fall-off band releases none).
+  v["spawnFalloffStart"].numbers = {10000};
+  v["spawnFalloffEnd"].numbers = {20000};
   WsNode shield = ScreenEffectNode("Shield", "CFxAsteroidsShield", SchemaClass("Asteroids Shield Effect", v), -50.0f,
-                                   150.0f, 0.0f);
+                                   100.0f, 0.0f);
   shield.record.enabled = 1;  // on for the whole game
   shield.record.visible = 1;
-  shield.record.placement.scale[0] = 200.0f, shield.record.placement.scale[1] = 300.0f;
-  shield.record.placement.scale[2] = 2400.0f;
+  for (int a = 0; a < 3; ++a) shield.record.placement.scale[a] = kShieldScale;
   return {pulse, shield};
 }
 
@@ -253,7 +275,7 @@ bool BuildSampleAsteroidsWorldPackages(const std::string& path, const std::strin
     actors.push_back(ActorFile(ItemActorName(type).c_str(), TintedBox(kItemColours[type])));
   const uint8_t grey[3] = {170, 170, 190}, cyan[3] = {60, 200, 255};
   actors.push_back(ActorFile("asteroidturret", TintedBox(grey)));
-  actors.push_back(ActorFile("asteroidshield", TintedBox(cyan)));
+  actors.push_back(ActorFile("asteroidshield", TranslucentBox(cyan, kShieldShape)));
   return BuildMiniGameWorldPackages(path, dataDir, kSampleAsteroidsWorld, kSampleAsteroidsStart, SampleAsteroidsWorld(),
                                     SampleAsteroidsTexts(), std::move(actors), out, error);
 }

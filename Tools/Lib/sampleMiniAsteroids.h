@@ -3,10 +3,11 @@
 // (y 0); the asteroids come down from 2000 above it in four lanes along z, seen from the side by the
 // camera "AsteroidsCamera". The turret "Turret" stands in the third lane (z 250) with the character
 // "Tobble" beside it; its laser "TurretLaser" points straight up that lane at rest. The shield
-// "Shield" (its mesh a wide translucent band over the station, its pulse "ShieldPulse") flashes where
-// an asteroid strikes it. The schedule is two regular asteroids of the cross type (the A button) in the
-// turret's lane, kSampleAsteroidsSecondRelease seconds apart; the station takes two strikes. The nine
-// item models "Asteroid 0" to "Asteroid 8" are boxes of their own colours, listed in "AsteroidItems".
+// "Shield" (its mesh a wide translucent band over the station and the lanes, scaled alike on every
+// axis for its wobble; its pulse "ShieldPulse") flashes where an asteroid strikes it. The schedule
+// is two regular asteroids of the cross type (the A button) in the turret's lane,
+// kSampleAsteroidsSecondRelease seconds apart; the station takes two strikes. The nine item models
+// "Asteroid 0" to "Asteroid 8" are boxes of their own colours, listed in "AsteroidItems".
 // "PATH\asteroids" starts it through "transab".
 #pragma once
 #include <string>

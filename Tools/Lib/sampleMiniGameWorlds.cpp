@@ -30,32 +30,8 @@ constexpr const char* kLanguages[] = {"uk", "d"};
 /// A hidden line of the table's text in the pause menu's font, centred at (x, y) from the screen's
 /// centre (y up).
 WsNode PageText(const char* name, const char* key, float x, float y, float scale) {
-  WsNode n;
-  n.keyword = "stringoverlay";
-  n.name = name;
-  n.record.isStatic = 0;
-  n.record.visible = 0;  // each page shows its own
-  n.record.placement.position[0] = x;
-  n.record.placement.position[1] = y;
-  OverlayRecordDesc box;
-  box.size[0] = 480.0f;
-  box.size[1] = 40.0f;
-  WriteOverlayRecord(n.kindData, box);
-  StringOverlayRecordDesc text;
-  text.colour[0] = 127, text.colour[1] = 120, text.colour[2] = 40, text.colour[3] = 127;
-  text.horzFormat = 1;
-  text.vertFormat = 1;
-  text.hasShadow = 1;
-  text.preallocate = 1;
-  text.maxStringLength = 96;
-  text.textScale[0] = text.textScale[1] = scale;
-  text.font = "pausefont";
-  text.fontDeployLocation = 4;  // any package: the pause menu's world keeps it
-  text.stringTable = kTableName;
-  text.stringTableDeployLocation = 1;
-  text.key = key;
-  WriteStringOverlayRecord(n.kindData, text);
-  return n;
+  const int gold[4] = {127, 120, 40, 127};
+  return MiniGameTextNode(name, key, x, y, scale, 480.0f, 96, gold, 0);  // each page shows its own
 }
 
 /// The overlay set "Overlay Set" and its texts, named in its class's references.
@@ -92,6 +68,36 @@ WsNode PagesSet() {
 }
 
 }  // namespace
+
+WsNode MiniGameTextNode(const char* name, const char* key, float x, float y, float scale, float width, int maxLength,
+                        const int colour[4], int visible) {
+  WsNode n;
+  n.keyword = "stringoverlay";
+  n.name = name;
+  n.record.isStatic = 0;
+  n.record.visible = visible;
+  n.record.placement.position[0] = x;
+  n.record.placement.position[1] = y;
+  OverlayRecordDesc box;
+  box.size[0] = width;
+  box.size[1] = 40.0f;
+  WriteOverlayRecord(n.kindData, box);
+  StringOverlayRecordDesc text;
+  for (int i = 0; i < 4; ++i) text.colour[i] = colour[i];
+  text.horzFormat = 1;
+  text.vertFormat = 1;
+  text.hasShadow = 1;
+  text.preallocate = 1;
+  text.maxStringLength = maxLength;
+  text.textScale[0] = text.textScale[1] = scale;
+  text.font = "pausefont";
+  text.fontDeployLocation = 4;  // any package: the pause menu's world keeps it
+  text.stringTable = kTableName;
+  text.stringTableDeployLocation = 1;
+  text.key = key;
+  WriteStringOverlayRecord(n.kindData, text);
+  return n;
+}
 
 WsSector MiniGameOverlaySector(const float bounds[6]) {
   WsSector s;

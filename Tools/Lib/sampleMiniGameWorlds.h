@@ -29,6 +29,11 @@ constexpr const char* kMiniGameBlankKey = "MINIGAME_BLANK";
 /// Seconds before each page's continue prompt shows (and the page may be left).
 constexpr float kMiniGamePauseBeforeExit = 0.5f;
 
+/// A line of the table "MiniGames String Table" (its entry `key`) in the pause menu's font, centred at
+/// (x, y) from the screen's centre (y up), in a box `width` wide, holding up to `maxLength` characters,
+/// drawn in the RGBA `colour` (0..127) with a shadow; shown at the start or hidden.
+WsNode MiniGameTextNode(const char* name, const char* key, float x, float y, float scale, float width, int maxLength,
+                        const int colour[4], int visible);
 /// The overlay sector: hidden until the mode shows it, holding the overlay set "Overlay Set" of the
 /// class "Mini Game Overlay Set" and its texts (title, instructions, three result rows of a label and a
 /// value, points line, closing line, continue prompt), all in the pause menu's font and the table

@@ -1,0 +1,34 @@
+// The sample disc's train-stopping level, "trainworld", on the playground's scenery and main
+// character. The character starts in the trigger box "TrainBox" at the left back of the ground, whose
+// condition (once) starts the mini-game "TrainGame": the character is held at the mark "TrainMark"
+// facing +z, the red train "Train" stands halfway along its track "TrainTrack" straight ahead of it
+// and drives towards it in surges, each new press of A (the pad's channel 4) pushing it back. The two
+// onlookers "Crombie" and "Dreaded" stand either side of the track. Pushed back to the track's start
+// the train breaks down and the game is won: the condition "OnTrainWon" then shows the green flag
+// "WonFlag". Driven to the track's end, the game is lost and the flag stays hidden. While it plays the
+// character wears the game's animation set "trainanims" (its own actor with the pushing poses).
+// "PATH\train" starts it through "transab", as the other start worlds do.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "sampleWorldWriter.h"
+
+namespace qftools {
+
+constexpr const char* kSampleTrainWorld = "trainworld";
+/// The lane's x, the character's start and mark (z), and the track's start and end (z): the train
+/// comes from the start towards the mark.
+constexpr float kSampleTrainLaneX = -500.0f, kSampleTrainStartZ = -550.0f, kSampleTrainMarkZ = -300.0f;
+constexpr float kSampleTrainTrackStartZ = 600.0f, kSampleTrainTrackEndZ = -100.0f;
+
+WsWorld SampleTrainWorld();
+WsWorld SampleTrainStartWorld();
+/// The start world "PATH\train_vwtm", the level's script "trainworld_vwtm" and its sector's package
+/// "trainworld" (the playground's scenery and main character from dataDir's packages/playground, the
+/// level's actors from packages/train, and the onlookers' and the game's actors made from the
+/// character's). False with error set on a failure.
+bool BuildSampleTrainWorldPackages(const std::string& path, const std::string& dataDir,
+                                   std::vector<SampleWorldPackage>* out, std::string* error);
+
+}  // namespace qftools
