@@ -216,3 +216,23 @@ TEST_F(QueryTest, AStaticOverlapTestNeverShortensAndKeepsTheLastBody) {
   EXPECT_EQ(seen.bodies[0], a);
   EXPECT_EQ(seen.bodies[1], b);
 }
+
+TEST_F(QueryTest, AStaticOverlapTestFindsABoxTheVolumeAlreadyReachesInto) {
+  // A box and a sphere reaching past its middle (a sweep of no length would find nothing there):
+  // without motion the overlap is found where the sphere stands.
+  _TBBody* box = BoxBody(0, 0, 3, 1, 1, 0);
+  _TBCollisionSphere probe = Sphere(0, 0, 0, 3.5f);
+  params.flags = BCOLLFLAG_TIME | BCOLLFLAG_IMPACT | BCOLLFLAG_NORMAL;
+  params.collisionInfo = records;
+  Seen seen;
+  EXPECT_EQ(bcSimulationCheckSweptVolumeCollisions(sim_, EBBODY_SPHERE, &probe, nullptr, &params, SweptRecorder, &seen), 1);
+  ASSERT_EQ(seen.bodies.size(), 1u);
+  EXPECT_EQ(seen.bodies[0], box);
+  EXPECT_EQ(seen.times[0], 0.0f);
+  EXPECT_NEAR(records[0].normal[2], -1.0f, 1e-5f) << "the sphere is pushed back out of the near face";
+  // Out of reach: nothing.
+  _TBCollisionSphere shorter = Sphere(0, 0, 0, 1.5f);
+  Seen none;
+  EXPECT_EQ(bcSimulationCheckSweptVolumeCollisions(sim_, EBBODY_SPHERE, &shorter, nullptr, &params, SweptRecorder, &none), 0);
+  EXPECT_TRUE(none.bodies.empty());
+}

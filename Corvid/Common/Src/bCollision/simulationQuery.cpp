@@ -127,7 +127,9 @@ int bCheckGeometrySweptVolumeCollision(_TBCollisionSpace*, _TBCollisionNode* swe
   const _TBCollisionGeometry* g = body->collision;
   const bool boundedPlane = g && g->type == EBBODY_PLANE && (body->flags & BBODYFLAG_HASBOUNDS);
   const int flags = q->testFlags | (boundedPlane ? BCOLLFLAG_IMPACT : 0);
-  int n = CollideBody(q->type, q->data, body, q->motion, flags, q->scratch, q->maxRecords);
+  // A static query tests the overlap where the volume stands: a zero motion would make it a sweep
+  // that finds nothing for a volume already inside a body.
+  int n = CollideBody(q->type, q->data, body, q->moving ? q->motion : nullptr, flags, q->scratch, q->maxRecords);
   n = FilterRecords(body, q->scratch, n, q->params->excludeMaterialFlags, boundedPlane, false);
   if (n <= 0) return 0;
   Keep(q, body, n);
