@@ -25,13 +25,13 @@ const char* const kStartPress = "1530-1531 A\n";
 // results page.
 const char* const kWinInput = "1560-1561 A\n1580-1581 B\n1700-1701 X\n1720-1721 Y\n1840-1841 B\n1860-1861 A\n"
                               "2000-2001 A\n2020-2021 A\n2040-2041 A\n";
-// A wrong button (Y where A is asked for) and nothing more until the clock has run out; then presses
-// that leave the results page.
-const char* const kLoseInput = "1560-1561 Y\n2000-2001 A\n2020-2021 A\n2040-2041 A\n";
+// A wrong button (Y where A is asked for) and nothing more until the clock has run out and the results
+// page shows (by frame 2060); then presses that leave it.
+const char* const kLoseInput = "1560-1561 Y\n2090-2091 A\n2110-2111 A\n2130-2131 A\n";
 
-constexpr int kButtons = 1550, kStrike = 1600, kWonPage = 1990, kWonReturned = 2080;
-constexpr int kFumble = 1570, kLostPage = 1990, kLostReturned = 2080;
-constexpr int kFrames = 2090;
+constexpr int kButtons = 1550, kStrike = 1600, kWonPage = 2010, kWonReturned = 2080;
+constexpr int kFumble = 1570, kLostPage = 2080, kLostReturned = 2160;
+constexpr int kWonFrames = 2090, kLostFrames = 2170;
 
 const std::string kWorld = qftools::kSampleWakeyWorld;
 
@@ -50,13 +50,11 @@ std::vector<std::string> RunLines(const std::string& end) {
 
 }  // namespace
 
-// Off until the goldens are written (QF_REGEN_GOLDEN=1) and looked at: the giant's strikes do not yet
-// bring a floor down on screen in this world (the floors count down, the tower's animations never start).
-TEST(WakeyShakeyWorld, DISABLED_TheRightPressesBringTheTowerDownAndWinAndTwoRunsAlike) {
+TEST(WakeyShakeyWorld, TheRightPressesBringTheTowerDownAndWinAndTwoRunsAlike) {
   const std::vector<int> shots = {kButtons, kStrike, kWonPage, kWonReturned};
   const std::string input = std::string(kStartPress) + kWinInput;
-  const qftest::LevelRun first = qftest::RunLevel(qftest::MakeTempDir("wakey"), "lv/wakey", kFrames, shots, input);
-  const qftest::LevelRun second = qftest::RunLevel(qftest::MakeTempDir("wakey"), "lv/wakey", kFrames, shots, input);
+  const qftest::LevelRun first = qftest::RunLevel(qftest::MakeTempDir("wakey"), "lv/wakey", kWonFrames, shots, input);
+  const qftest::LevelRun second = qftest::RunLevel(qftest::MakeTempDir("wakey"), "lv/wakey", kWonFrames, shots, input);
   ASSERT_TRUE(qftest::LinesInOrder(
       first.log, RunLines("CWakeyShakeyController: the game is won (3 of 3 floors down, 6 correct, 0 wrong)")));
   EXPECT_EQ(first.log.find("the game is lost"), std::string::npos) << first.log;
@@ -65,11 +63,11 @@ TEST(WakeyShakeyWorld, DISABLED_TheRightPressesBringTheTowerDownAndWinAndTwoRuns
   qftest::ExpectRunsAlikeWithGoldens(first, second, shots, names, "GameWorld");
 }
 
-TEST(WakeyShakeyWorld, DISABLED_AWrongPressAndThenNoneLeaveTheTowerStandingAndLoseAndTwoRunsAlike) {
+TEST(WakeyShakeyWorld, AWrongPressAndThenNoneLeaveTheTowerStandingAndLoseAndTwoRunsAlike) {
   const std::vector<int> shots = {kFumble, kLostPage, kLostReturned};
   const std::string input = std::string(kStartPress) + kLoseInput;
-  const qftest::LevelRun first = qftest::RunLevel(qftest::MakeTempDir("wakey"), "lv/wakey", kFrames, shots, input);
-  const qftest::LevelRun second = qftest::RunLevel(qftest::MakeTempDir("wakey"), "lv/wakey", kFrames, shots, input);
+  const qftest::LevelRun first = qftest::RunLevel(qftest::MakeTempDir("wakey"), "lv/wakey", kLostFrames, shots, input);
+  const qftest::LevelRun second = qftest::RunLevel(qftest::MakeTempDir("wakey"), "lv/wakey", kLostFrames, shots, input);
   ASSERT_TRUE(qftest::LinesInOrder(
       first.log, RunLines("CWakeyShakeyController: the game is lost (0 of 3 floors down, 0 correct, 1 wrong)")));
   EXPECT_EQ(first.log.find("the game is won"), std::string::npos) << first.log;

@@ -70,13 +70,14 @@ bool ParsedActor(const std::string& source, ActorDesc* out, std::string* error) 
 
 // --- The giant's actor -----------------------------------------------------------------------------
 
-/// A limb swung forward over the middle third of a segment (a quarter turn about x) and brought back.
+/// A limb swung forward over the middle third of a segment (a quarter turn about x, towards the
+/// character's own -z, where it faces) and brought back; a negative turn swings it backwards.
 void SwingForward(const ActorDesc& d, ActorSegmentDesc& s, const char* limb, float turn) {
   const int n = SampleActorNodeIndex(d, limb);
   if (n < 0) return;
   if (s.anims.size() <= (size_t)n) s.anims.resize((size_t)n + 1);
   const int third = (s.endFrame - s.startFrame) / 3;
-  const float sx = turn > 0 ? 0.70711f : -0.70711f;
+  const float sx = turn > 0 ? -0.70711f : 0.70711f;
   s.anims[(size_t)n].orientation = {SampleActorKey(s.startFrame, 0, 0, 0),
                                     SampleActorKey(s.startFrame + third, sx, 0, 0, 0.70711f),
                                     SampleActorKey(s.endFrame - third, sx, 0, 0, 0.70711f),
@@ -313,8 +314,9 @@ WsNode Tower() {
   box.Float(2 * kTowerHalfWidth).Float(3 * kFloorHeight).Float(kTowerDepth).Int(0).Int(0);
   PropRecordDesc prop;
   prop.lods = {{"wakeytower", 0.0f}};
+  // No default animation: a floor's animation ends holding its last frame, the floor gone, as the next
+  // one starts from (a default would put the fallen floors back in between).
   prop.animQueueLength = 4;
-  prop.defaultAnimCRC = StringCRC("standing");
   WsNode tower = SampleSimBodyNode("Tower", "SimBodyBox", still, box, prop);
   tower.record.placement.position[2] = kTowerCentreZ;
   tower.record.isStatic = 0;
@@ -361,7 +363,16 @@ WsNode BurgerPath() {
 
 WsNode Simulation() {
   WsNode physics = SamplePlaygroundSimulation();
-  physics.children = {Tower(), SamplePlaygroundGround(), Giant(), Burger()};
+  physics.children = {SamplePlaygroundGround(), Giant(), Burger()};
+  return physics;
+}
+
+/// The tower in a simulation of its own, before the giant's: a strike takes the first body it reaches,
+/// and the ground under the giant's feet (and the burger waiting inside) are always in reach.
+WsNode TowerSimulation() {
+  WsNode physics = SamplePlaygroundSimulation();
+  physics.name = "Tower Physics";
+  physics.children = {Tower()};
   return physics;
 }
 
@@ -454,7 +465,7 @@ WsWorld SampleWakeyWorld() {
   WriteRoomRecord(hall.kindData, RoomRecordDesc());
   hall.children = {Camera(),
                    SamplePadNode({kStickX, kStickY, 0, 0, kButtonA, kButtonB, kButtonX, kButtonY}),
-                   Simulation(), BurgerPath()};
+                   TowerSimulation(), Simulation(), BurgerPath()};
   for (WsNode& n : SampleGiantEffects())
     if (n.name != "GiantShockwave") hall.children.push_back(std::move(n));
   for (WsNode& n : WindowsAndDoors()) hall.children.push_back(std::move(n));
