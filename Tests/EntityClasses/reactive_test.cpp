@@ -150,7 +150,7 @@ TEST_F(Registration, TheReactiveObjectRegistersNoStageMeshAndTheHeaderOnlyThoseN
     SCOPED_TRACE(i);
     EXPECT_EQ(header->stageMesh[i].clientPtr != nullptr, meshes[i] != 0);
     EXPECT_EQ(header->stageTexture[i].clientPtr != nullptr, textures[i] != 0);
-    if (header->stageMesh[i].clientPtr) EXPECT_EQ(header->stageMesh[i].clientPtr->clientType, EFRESCLIENT_ACTOR);
+    if (header->stageMesh[i].clientPtr) { EXPECT_EQ(header->stageMesh[i].clientPtr->clientType, EFRESCLIENT_ACTOR); }
   }
   ASSERT_NE(Texture(0x302u, 0), nullptr) << "a full texture client";
   header->UnregisterResourceClients();

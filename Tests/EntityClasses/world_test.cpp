@@ -298,7 +298,7 @@ TEST_F(ClassWorld, AConversationFindsTheStandardSpeakerSettingsWhenTheWorldHasTh
     ASSERT_NE(c, nullptr);
     CFWorldNode* expected =
         withSettings ? world->FindNodeByCrc(bkStringLwrCRC("Standard Speaker Settings", 0), nullptr, 1) : nullptr;
-    if (withSettings) ASSERT_NE(expected, nullptr);
+    if (withSettings) { ASSERT_NE(expected, nullptr); }
     EXPECT_EQ(c->standardSpeakers.Node(), expected);
     delete world;
     world = nullptr;

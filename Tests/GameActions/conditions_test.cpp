@@ -33,7 +33,7 @@ class GameConditions : public ScriptTest {
 
 TEST_F(GameConditions, EachConditionReadsItsState) {
   CPropCharacter* grunt = Add(new ("File", 0, 0x1001) CPropCharacter(), "grunt", {EFENTITYCLASSID_CHARACTER});
-  TestNode* lamp = AddBare(new ("File", 0, 0x1001) TestNode(), "lamp");
+  AddBare(new ("File", 0, 0x1001) TestNode(), "lamp");
   CConversation* talk = Add(new ("File", 0, 0x1001) CConversation(), "talk");
   CMiniGameBase* game = Add(new ("File", 0, 0x1001) CMiniGameBase(), "minigame");
   CScrapScrambleController* scrap = Add(new ("File", 0, 0x1001) CScrapScrambleController(), "scrap");

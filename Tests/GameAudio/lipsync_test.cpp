@@ -30,7 +30,7 @@ TEST_F(LipSyncTrack, TheMouthFollowsTheLevelsUpToFullAtSixtyAndStopsAtTheEnd) {
   for (int frame = 0; frame < 4; ++frame) {
     EXPECT_EQ(lips.Update(1.0f), frame == 3 ? 1 : 0) << frame;
     EXPECT_FLOAT_EQ(lips.m_relativeVolume, level[frame]) << frame;
-    if (frame < 3) EXPECT_FLOAT_EQ(face.m_xMouthBlendModifier.m_valueAim, aim[frame]) << frame;
+    if (frame < 3) { EXPECT_FLOAT_EQ(face.m_xMouthBlendModifier.m_valueAim, aim[frame]) << frame; }
   }
   EXPECT_FLOAT_EQ(face.m_xMouthBlendModifier.m_valueAim, 1.0f) << "the track ended: the mouth rests open";
   face.m_xMouthBlendModifier.m_valueAim = -1.0f;

@@ -473,7 +473,7 @@ TEST_F(Progress, EachBonusCodeConfirmsWithItsUnlockablesMessageAndTheLateOnesWit
     EXPECT_EQ(p->ProcessCheat(Code(r.row)), 1) << r.what;
     EXPECT_EQ(p->IsUnlocked(r.unlockable), 1) << r.what;
     EXPECT_EQ(pause.m_eCurrentPage == EPAUSEMENUPAGE_MESSAGE, r.message != nullptr) << r.what;
-    if (r.message) EXPECT_EQ(Wide(messageString.strPtr), r.message) << r.what;
+    if (r.message) { EXPECT_EQ(Wide(messageString.strPtr), r.message) << r.what; }
   }
   g_globalData.m_pxGameText = nullptr;
   g_globalData.m_pxPauseMenu = nullptr;

@@ -45,7 +45,7 @@ TEST_F(Cannon, TheShotTurnsHalfATurnAboutYAndPitchesByTheElevation) {
     bmVanillaQuatMultiply(expect, turned, expectPitch);
     const float dot = fabsf(fire[0] * expect[0] + fire[1] * expect[1] + fire[2] * expect[2] + fire[3] * expect[3]);
     EXPECT_NEAR(dot, 1.0f, 1e-4f) << r.degrees << " " << r.yaw;
-    if (r.degrees == 0.0f) EXPECT_NEAR(fabsf(pitch[3]), 1.0f, 1e-6f) << "no elevation: the identity tilt";
+    if (r.degrees == 0.0f) { EXPECT_NEAR(fabsf(pitch[3]), 1.0f, 1e-6f) << "no elevation: the identity tilt"; }
   }
 }
 

@@ -102,15 +102,16 @@ TEST_F(Attack, ChainingOnlyInTheFramePastFiftyForTheLeadAndFrom49To53ForTheSecon
     Enter(&attack());
     bool chained = false;
     for (int frame = 0; frame <= r.pressFrame && Current() == &attack(); ++frame) {
-      c->m_xControlData.m_uFlags = frame == r.pressFrame ? CONTROL_boAttack2Hit : 0;
+      c->m_xControlData.m_uFlags = frame == r.pressFrame ? (unsigned int)CONTROL_boAttack2Hit : 0u;
       const float before = Time();
       Frame();
       chained |= Current() == &attack() && Time() < before;
     }
     EXPECT_EQ(chained, r.chains);
     // The lead's chained swing plays the other way while the first swing's overlay is still on.
-    if (r.type == EPSEMAIN_CHARACTER_CONTROL_TYPE_PLATFORM_QUILLFIN)
+    if (r.type == EPSEMAIN_CHARACTER_CONTROL_TYPE_PLATFORM_QUILLFIN) {
       EXPECT_EQ(characterActor.Overlay(EPSEOVERLAY_ANIM_ID_ATTACK2), r.chains ? "in 0 out 0.2" : "none");
+    }
     c->m_xControlData.m_uFlags = 0;
     c->m_pxCharacterAnimSystem->StopAllOverlayAnims(0.0f);
     characterActor.Play(1.0f);
@@ -188,13 +189,13 @@ TEST_F(Attack, TheVillainShootsOnlyIn25DLevelsAtMostOnceInItsShotRate) {
     CFSystem::timeRunningSeconds = r.now;
     c->m_fLastShotTime = r.lastShot;
     Enter(&attack());
-    if (r.type != EPSEGAMETYPE_2_5D_PLATFORM) EXPECT_EQ(Next(), &c->m_xStates.xMove) << "leaves at once";
+    if (r.type != EPSEGAMETYPE_2_5D_PLATFORM) { EXPECT_EQ(Next(), &c->m_xStates.xMove) << "leaves at once"; }
     EXPECT_EQ(attack().m_pxAttachedProjectile != nullptr, r.shoots);
     Frame();  // the first update asks for Move; leaving releases the shot
     if (Next()) Apply(c);
     EXPECT_EQ(Current(), &c->m_xStates.xMove);
     EXPECT_EQ(attack().m_pxAttachedProjectile, nullptr);
-    if (r.shoots) EXPECT_EQ(c->m_fLastShotTime, r.now);
+    if (r.shoots) { EXPECT_EQ(c->m_fLastShotTime, r.now); }
   }
   CFSystem::timeRunningSeconds = savedTime;
 }

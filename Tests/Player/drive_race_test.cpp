@@ -399,7 +399,7 @@ TEST_F(DriveOpponent, TheScriptSetsTheSpeedModeAndTheSpline) {
                   .Set("speed", {r.speed})
                   .Set("acceleration", {r.acceleration}));
     EXPECT_EQ(rival->m_eVelocityMode, r.mode);
-    if (r.mode == EVELOCITYMODE_FIXED) EXPECT_EQ(rival->m_fVelocity, r.speed);
+    if (r.mode == EVELOCITYMODE_FIXED) { EXPECT_EQ(rival->m_fVelocity, r.speed); }
     if (r.mode == EVELOCITYMODE_ACCELERATE) {
       EXPECT_EQ(rival->m_fTargetVelocity, r.speed);
       EXPECT_EQ(rival->m_fAcceleration, r.acceleration);

@@ -153,7 +153,7 @@ TEST_F(Footfalls, OnGroundTooSteepForAFootprintTheStepStillSoundsAndWobbles) {
     walker->FootDown(foot, 1, 0, 0);
     const CAdvancedDecal& print = decals->m_aDecalArray[0];
     EXPECT_EQ(print.fLife60ths >= 0.0f ? print.nFrame : -1, r.footprintFrame);
-    if (r.footprintFrame >= 0) EXPECT_NEAR(print.vNormal[1], r.normalY, 1e-3f) << "laid along the ground's normal";
+    if (r.footprintFrame >= 0) { EXPECT_NEAR(print.vNormal[1], r.normalY, 1e-3f) << "laid along the ground's normal"; }
     unsigned int sound = 0;
     for (const std::string& call : Calls()) sscanf(call.c_str(), "PlaySoundPositional(%x", &sound);
     EXPECT_EQ(sound, Sound(0, 0)) << "the step sounds";

@@ -152,7 +152,7 @@ TEST_F(Giant, EachUpdateMovesAtTheSpeedOfTheGaitItBeganInUpToARunThatOnlyABoostR
         EXPECT_GE(Speed(), 2100.0f - 0.05f);
         EXPECT_LE(Speed(), 2800.0f + 0.05f);
       }
-      if (frame < 150) EXPECT_NE(G().m_eNimbrelState, ENIMBRELSTATES_RUN) << "no run without a boost";
+      if (frame < 150) { EXPECT_NE(G().m_eNimbrelState, ENIMBRELSTATES_RUN) << "no run without a boost"; }
     }
     for (int gait = 0; gait < 4; ++gait) EXPECT_TRUE(seen[gait]) << gait;
     EXPECT_EQ(c->m_eMoveState, EPROPCHARACTERMOVESTATE_SPRINTING);
@@ -182,7 +182,7 @@ TEST_F(Giant, LettingGoEmptiesTheDriveInTwoFramesThenStepsDownOneGaitAnUpdate) {
       Frame();
       EXPECT_EQ(G().m_eNimbrelState, steps[i].after) << i;
       EXPECT_NEAR(Speed(), steps[i].speed, 0.05f) << i;
-      if (i == 1) EXPECT_EQ(G().m_fMovementAmount, 0.0f) << "the drive is gone after two frames";
+      if (i == 1) { EXPECT_EQ(G().m_fMovementAmount, 0.0f) << "the drive is gone after two frames"; }
     }
     EXPECT_EQ(c->m_eMoveState, EPROPCHARACTERMOVESTATE_STANDING);
   }
@@ -300,8 +300,8 @@ TEST_F(Giant, TheThreeHazardsSendTheGiantToGiantHitOrTripAndEveryOtherHitIsIgnor
     EXPECT_EQ(G().Hit(r.type, nullptr, source, impact, 1.0f), 1);
     EXPECT_EQ(Next(), r.next);
     EXPECT_EQ(G().m_boDontResetLazer, r.next ? 1 : 0);
-    if (r.next == &c->m_xStates.xGiantHit) EXPECT_EQ(c->m_xStates.xGiantHit.m_eHitType, r.type);
-    if (r.type == EPSEHIT_TYPE_HAZARD_ELECTRICITY) EXPECT_EQ(c->m_xStates.xGiantHit.m_vHitImpactPosition[1], 5.0f);
+    if (r.next == &c->m_xStates.xGiantHit) { EXPECT_EQ(c->m_xStates.xGiantHit.m_eHitType, r.type); }
+    if (r.type == EPSEHIT_TYPE_HAZARD_ELECTRICITY) { EXPECT_EQ(c->m_xStates.xGiantHit.m_vHitImpactPosition[1], 5.0f); }
     c->m_xStateSystem.m_nextState = nullptr;
   }
   // Out of focus nothing is taken.

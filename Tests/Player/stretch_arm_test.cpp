@@ -175,7 +175,7 @@ TEST_F(StretchArm, ACollapseEndsWithTheTipWithinATenthOfTheShoulderAndHidesHandA
     const TBVector* before = right.m_vaPoints[right.m_nCurrRenderArm];
     lastTip = before[39][2];
     result = right.Update(), ++updates;
-    if (right.m_eArmState == ESTRETCHARMSTATE_WOBBLE_IN) EXPECT_GT(right.m_vaPoints[right.m_nCurrRenderArm][39][2], 0.1f);
+    if (right.m_eArmState == ESTRETCHARMSTATE_WOBBLE_IN) { EXPECT_GT(right.m_vaPoints[right.m_nCurrRenderArm][39][2], 0.1f); }
   }
   EXPECT_EQ(right.m_eArmState, ESTRETCHARMSTATE_OFF);
   EXPECT_EQ(result, 0);

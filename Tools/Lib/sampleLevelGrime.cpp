@@ -23,7 +23,6 @@ namespace qftools {
 
 namespace {
 
-static const uint32_t kDangerousParticleContentsCRC = 0x878C4489u;
 static const uint32_t kCloudParticleContentsCRC = 0xB8B0DFAFu;
 static const uint32_t kSplineParticleContentsCRC = 0xEFFFC6AFu;
 
@@ -56,8 +55,8 @@ PackageFile FootprintTexture() {
 /// puff's interior lines (two curls of thin white line on nothing), and the oil's dark blot, the
 /// puff's shape in black-brown.
 std::vector<PackageFile> GrimeTextures() {
-  const int size = 64;
-  auto texture = [size](const char* name, bool lines, uint32_t rgb) {
+  constexpr int size = 64;
+  auto texture = [](const char* name, bool lines, uint32_t rgb) {
     TextureDesc d;
     d.format = kTexRGBA8;
     RgbaImage image = MakeImage(size, size);

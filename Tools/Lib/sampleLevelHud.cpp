@@ -26,9 +26,9 @@ constexpr const char* kZTexture = "hud_z";
 PackageFile ZTexture() {
   TextureDesc d;
   d.format = kTexRGBA8;
-  const int n = 32;
+  constexpr int n = 32;
   RgbaImage image = MakeImage(n, n);
-  auto stroke = [n](int x, int y) {
+  auto stroke = [](int x, int y) {
     const bool top = y >= 5 && y <= 9, bottom = y >= n - 10 && y <= n - 6;
     const bool across = x >= 5 && x <= n - 6;
     // The diagonal from the top right to the bottom left, five texels thick.
