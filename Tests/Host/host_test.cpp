@@ -19,6 +19,7 @@
 #include "bKernel/kernel.h"
 #include "feCore/CFSystem.h"
 #include "qfcard.h"
+#include "qflevelrun.h"
 #include "qftest.h"
 
 // Last: the X library's header defines short names that nothing above may see.
@@ -213,8 +214,9 @@ struct ChildGuard {
 };
 
 // Waits until `text` shows in the file; false if the program ended first (or after a minute, a hang).
-bool WaitForText(pid_t pid, const std::string& path, const std::string& text) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+bool WaitForText(pid_t pid, const std::string& path, const std::string& text,
+                 std::chrono::seconds wait = std::chrono::minutes(1)) {
+  const auto limit = std::chrono::steady_clock::now() + wait;
   while (std::chrono::steady_clock::now() < limit) {
     if (qftest::ReadFile(path).find(text) != std::string::npos) return true;
     int st;
@@ -554,6 +556,43 @@ TEST(HostWindow, KeysPassTheHealthScreenAndAnswerTheLoadPage) {
   kill(pid, SIGTERM);
   EXPECT_EQ(WaitExit(pid), 0) << qftest::ReadFile(err);
   EXPECT_NE(qftest::ReadFile(dir + "/debugLog.txt").find("Resource list is clean"), std::string::npos);
+}
+
+// The front end's bubble menus from the keyboard, in a window: Space passes the health screen; on the
+// front end H and F (the pad's right and left) turn the ring away and back onto story mode, and Space opens
+// the story group and starts a new game, which fades through the transition world into the race.
+TEST(HostWindow, KeysTurnTheFrontEndsRingOpenStoryModeAndStartANewGameIntoTheRace) {
+  VirtualDisplay x;
+  if (!x.ok()) GTEST_SKIP() << "no virtual X server (install the package xvfb to run the windowed tests)";
+  void* xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!xtst) GTEST_SKIP() << "no X test extension library (the package libxtst6) to type the keys with";
+  dlclose(xtst);
+  const std::string dir = qftest::MakeTempDir("host_story");
+  const pid_t pid = Spawn({"--window", "--out", dir}, dir, {"DISPLAY=" + x.name(), "SDL_AUDIODRIVER=dummy"});
+  ASSERT_GT(pid, 0);
+  ChildGuard guard{pid};
+  const std::string err = dir + "/stderr.txt";
+  const unsigned long kSpace = 0x20, kH = 0x68, kF = 0x66;  // XK_space, XK_h, XK_f
+  ASSERT_TRUE(WaitForText(pid, err, "HealthScreen: fading in")) << qftest::ReadFile(err);
+  ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, "HealthScreen: fading out")) << qftest::ReadFile(err);
+  // A windowed run keeps to the clock: the boot screens take half a minute, more on a loaded machine.
+  ASSERT_TRUE(WaitForText(pid, err, "CGameMode_FullFrontEnd: faded in, the front end is active", std::chrono::minutes(4)))
+      << qftest::ReadFile(err);
+  // Each turn of the ring takes under a second; keys pressed while it turns are not read.
+  ASSERT_TRUE(PressKey(x.name(), "Quillfin", kH));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(PressKey(x.name(), "Quillfin", kF));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // The first Space opens the story group at its new game (no save is resident), the next one starts it.
+  ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, "CFMode_World::SetWorld: world 'L1 Loading TransWorld'"))
+      << qftest::ReadFile(err);
+  ASSERT_TRUE(WaitForText(pid, err, "world 'QF 1_1_RACE': SUCCESS", std::chrono::minutes(2))) << qftest::ReadFile(err);
+  kill(pid, SIGTERM);
+  EXPECT_EQ(WaitExit(pid), 0) << qftest::ReadFile(err);
+  const std::string log = qftest::ReadFile(dir + "/debugLog.txt");
+  EXPECT_TRUE(qftest::LinesInOrder(log, {"CGameMode_FullFrontEnd: faded in, the front end is active",
+                                         "world 'L1 Loading TransWorld': SUCCESS", "world 'QF 1_1_RACE': SUCCESS",
+                                         "Resource list is clean"}));
 }
 
 // --- replays on a hostile host ----------------------------------------------------------------------------
