@@ -17,7 +17,7 @@ constexpr const char* kSampleArmsWorld = "armsworld";
 /// ground's edge at x = -800 to the platform's at x = -1200).
 constexpr float kSampleArmsStart[3] = {-300.0f, 0.0f, -300.0f};
 constexpr float kSampleArmsLedge[3] = {-600.0f, 0.0f, -80.0f};
-constexpr float kSampleArmsPickup[3] = {-600.0f, 172.0f, -80.0f};
+constexpr float kSampleArmsPickup[3] = {-600.0f, 230.0f, -80.0f};
 constexpr float kSampleArmsGrapple[3] = {-1000.0f, 320.0f, -300.0f};
 constexpr float kSampleArmsFarSide[3] = {-1400.0f, 0.0f, -300.0f};
 
