@@ -1,5 +1,7 @@
 // The sample levels' character pieces (see sampleCharacterActors.h).
 #include "sampleCharacterActors.h"
+
+#include "packageFolder.h"
 #include <algorithm>
 
 namespace qftools {
@@ -57,6 +59,12 @@ bool SamplePlaygroundHeroSource(const std::vector<PackageFile>& files, std::stri
     if (f.name == "hero.actr.txt") source->assign(f.data.begin(), f.data.end());
   if (source->empty()) return *error = "the playground has no hero.actr.txt", false;
   return true;
+}
+
+bool SamplePlaygroundHeroSource(const std::string& dataDir, std::string* source, std::string* error) {
+  std::vector<PackageFile> files;
+  return GatherPackageFolder(dataDir + "/packages/playground", true, &files, error) &&
+         SamplePlaygroundHeroSource(files, source, error);
 }
 
 bool SampleGunnerSwing(ActorDesc& d, int hips, int armr, int arml, int windUpStart, int windUpEnd, int swingStart,

@@ -28,5 +28,7 @@ ActorEventDesc SampleActionEvent(int frame, const WsActionEntry& entry);
 /// The playground character's source "hero.actr.txt" among the gathered files. False with error set
 /// when it is not there.
 bool SamplePlaygroundHeroSource(const std::vector<PackageFile>& files, std::string* source, std::string* error);
+/// The same, read from dataDir's packages/playground.
+bool SamplePlaygroundHeroSource(const std::string& dataDir, std::string* source, std::string* error);
 
 }  // namespace qftools

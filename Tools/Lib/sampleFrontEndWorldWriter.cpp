@@ -165,18 +165,12 @@ WsNode Menu(const char* name, const std::vector<BubbleDesc>& bubbles, const char
 WsNode MenuPad() {
   WsNode pad = SamplePlacedNode("controller", "Menu Pad", 0, 0, 0);
   ControllerRecordDesc controller;
-  auto channel = [](const char* name, std::vector<WsControllerBinding> bindings) {
-    WsControllerChannel c;
-    c.name = name;
-    c.bindings = std::move(bindings);
-    return c;
-  };
-  controller.channels = {channel("move x", {{224 /* right */, 223 /* left */, 1, 0}}),
-                         channel("move y", {{225 /* up */, 226 /* down */, 1, 0}}),
-                         channel("select", {{231 /* A */, 0, 1, 0}}),
-                         channel("back", {{232 /* B */, 0, 1, 0}}),
-                         channel("start", {{242 /* START */, 0, 1, 0}}),
-                         channel("bubbles", {{239 /* X */, 0, 1, 0}})};
+  controller.channels = {WsChannel("move x", {{224 /* right */, 223 /* left */, 1, 0}}),
+                         WsChannel("move y", {{225 /* up */, 226 /* down */, 1, 0}}),
+                         WsChannel("select", {{231 /* A */, 0, 1, 0}}),
+                         WsChannel("back", {{232 /* B */, 0, 1, 0}}),
+                         WsChannel("start", {{242 /* START */, 0, 1, 0}}),
+                         WsChannel("bubbles", {{239 /* X */, 0, 1, 0}})};
   WriteControllerRecord(pad.kindData, controller);
   return pad;
 }

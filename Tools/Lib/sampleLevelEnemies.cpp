@@ -176,10 +176,8 @@ WsWorld SampleEnemiesStartWorld() { return SampleStartWorldTowards(kSampleEnemie
 
 bool BuildSampleEnemiesWorldPackages(const std::string& path, const std::string& dataDir,
                                      std::vector<SampleWorldPackage>* out, std::string* error) {
-  std::vector<PackageFile> playground;
-  if (!GatherPackageFolder(dataDir + "/packages/playground", true, &playground, error)) return false;
   std::string heroSource;
-  if (!SamplePlaygroundHeroSource(playground, &heroSource, error)) return false;
+  if (!SamplePlaygroundHeroSource(dataDir, &heroSource, error)) return false;
   std::vector<PackageFile> own(2);
   if (!KindsActor(heroSource, &own[0], error) || !SampleBoxShotActor("shot", "f0d020ff", &own[1], error)) return false;
   own.push_back(BubbleTexture());

@@ -357,10 +357,9 @@ WsWorld SampleGrimeStartWorld() { return SampleStartWorldTowards(kSampleGrimeWor
 
 bool BuildSampleGrimeWorldPackages(const std::string& path, const std::string& dataDir,
                                    std::vector<SampleWorldPackage>* out, std::string* error) {
-  std::vector<PackageFile> playground, own = GrimeTextures();
-  if (!GatherPackageFolder(dataDir + "/packages/playground", true, &playground, error)) return false;
+  std::vector<PackageFile> own = GrimeTextures();
   std::string heroSource;
-  if (!SamplePlaygroundHeroSource(playground, &heroSource, error)) return false;
+  if (!SamplePlaygroundHeroSource(dataDir, &heroSource, error)) return false;
   PackageFile hero;
   if (!GrimeHeroActor(heroSource, &hero, error)) return false;
   own.push_back(hero);

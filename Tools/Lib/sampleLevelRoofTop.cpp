@@ -374,10 +374,8 @@ WsWorld SampleRoofTopStartWorld() { return SampleStartWorldTowards(kSampleRoofTo
 
 bool BuildSampleRoofTopWorldPackages(const std::string& path, const std::string& dataDir,
                                      std::vector<SampleWorldPackage>* out, std::string* error) {
-  std::vector<PackageFile> playground;
-  if (!GatherPackageFolder(dataDir + "/packages/playground", true, &playground, error)) return false;
   std::string heroSource;
-  if (!SamplePlaygroundHeroSource(playground, &heroSource, error)) return false;
+  if (!SamplePlaygroundHeroSource(dataDir, &heroSource, error)) return false;
   std::vector<PackageFile> own(5);
   if (!BossActor(heroSource, &own[0], error) || !DishActors(&own[1], &own[2], error) || !RayActor(&own[3], error) ||
       !CarActor(&own[4], error))

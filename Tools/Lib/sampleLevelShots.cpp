@@ -113,10 +113,8 @@ WsWorld SampleShotsStartWorld() { return SampleStartWorldTowards(kSampleShotsWor
 
 bool BuildSampleShotsWorldPackages(const std::string& path, const std::string& dataDir,
                                    std::vector<SampleWorldPackage>* out, std::string* error) {
-  std::vector<PackageFile> playground;
-  if (!GatherPackageFolder(dataDir + "/packages/playground", true, &playground, error)) return false;
   std::string heroSource;
-  if (!SamplePlaygroundHeroSource(playground, &heroSource, error)) return false;
+  if (!SamplePlaygroundHeroSource(dataDir, &heroSource, error)) return false;
   std::vector<PackageFile> own(2);
   if (!ShooterActor(heroSource, &own[0], error) || !SampleBoxShotActor("bolt", "30e0f0ff", &own[1], error)) return false;
   return BuildPlaygroundLevelPackages(path, dataDir, kSampleShotsWorld, "shots", SampleShotsStartWorld(),

@@ -258,10 +258,9 @@ WsWorld SampleTrainStartWorld() { return SampleStartWorldTowards(kSampleTrainWor
 
 bool BuildSampleTrainWorldPackages(const std::string& path, const std::string& dataDir,
                                    std::vector<SampleWorldPackage>* out, std::string* error) {
-  std::vector<PackageFile> playground, own;
-  if (!GatherPackageFolder(dataDir + "/packages/playground", true, &playground, error)) return false;
+  std::vector<PackageFile> own;
   std::string heroSource;
-  if (!SamplePlaygroundHeroSource(playground, &heroSource, error)) return false;
+  if (!SamplePlaygroundHeroSource(dataDir, &heroSource, error)) return false;
   if (!GatherPackageFolder(dataDir + "/packages/train", true, &own, error) || !CompileActorSources(&own, error))
     return false;
   PackageFile crombie, dreaded, anims;

@@ -210,11 +210,8 @@ PackageFile SleepyZTexture() {
 /// The player's actor: the playground character with the nodes the game reads, "neck" (on the body)
 /// and "attatchment" (the disguise's, on the hips).
 bool PlayerActor(const std::string& dataDir, PackageFile* out, std::string* error) {
-  std::vector<PackageFile> files;
   std::string source;
-  if (!GatherPackageFolder(dataDir + "/packages/playground", true, &files, error) ||
-      !SamplePlaygroundHeroSource(files, &source, error))
-    return false;
+  if (!SamplePlaygroundHeroSource(dataDir, &source, error)) return false;
   source += "\nnode neck body\nnode attatchment hips\n";
   ActorDesc d;
   if (!ParseActorSource(source, &d, error)) return false;

@@ -102,10 +102,8 @@ const Strike kStrikes[] = {
 /// The giant's actor with wrists at its hands and the game's strikes and fumbles in place of the held
 /// poses the character's set gives them.
 bool WakeyGiantActor(const std::string& dataDir, ActorDesc* out, std::string* error) {
-  std::vector<PackageFile> files;
   std::string hero;
-  if (!GatherPackageFolder(dataDir + "/packages/playground", true, &files, error) ||
-      !SamplePlaygroundHeroSource(files, &hero, error) || !SampleGiantActor(hero, out, error))
+  if (!SamplePlaygroundHeroSource(dataDir, &hero, error) || !SampleGiantActor(hero, out, error))
     return false;
   ActorDesc& d = *out;
   for (const char* side : {"r", "l"}) {

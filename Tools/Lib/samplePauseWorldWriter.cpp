@@ -185,23 +185,17 @@ std::vector<WsNode> ListSet(const char* setName, std::vector<const char*> keys, 
 WsNode PausePad() {
   WsNode pad = SamplePlacedNode("controller", "Pause Pad", 0, 0, 0);
   ControllerRecordDesc controller;
-  auto channel = [](const char* name, std::vector<WsControllerBinding> bindings) {
-    WsControllerChannel c;
-    c.name = name;
-    c.bindings = std::move(bindings);
-    return c;
-  };
-  controller.channels = {channel("start", {{242, 0, 1, 0}}),
-                         channel("horizontal", {{224, 223, 1, 0}}),   // right, left
-                         channel("vertical", {{225, 226, 1, 0}}),     // up counts as previous
-                         channel("horizontal2", {{229, 0, 1, 0}}),
-                         channel("vertical2", {{230, 0, 1, 0}}),      // the stick's y: negative is up
-                         channel("accept", {{231, 0, 1, 0}}),
-                         channel("back", {{232, 0, 1, 0}}),
-                         channel("unused7", {}),
-                         channel("unused8", {}),
-                         channel("unused9", {}),
-                         channel("clear", {{240, 0, 1, 0}})};
+  controller.channels = {WsChannel("start", {{242, 0, 1, 0}}),
+                         WsChannel("horizontal", {{224, 223, 1, 0}}),   // right, left
+                         WsChannel("vertical", {{225, 226, 1, 0}}),     // up counts as previous
+                         WsChannel("horizontal2", {{229, 0, 1, 0}}),
+                         WsChannel("vertical2", {{230, 0, 1, 0}}),      // the stick's y: negative is up
+                         WsChannel("accept", {{231, 0, 1, 0}}),
+                         WsChannel("back", {{232, 0, 1, 0}}),
+                         WsChannel("unused7", {}),
+                         WsChannel("unused8", {}),
+                         WsChannel("unused9", {}),
+                         WsChannel("clear", {{240, 0, 1, 0}})};
   WriteControllerRecord(pad.kindData, controller);
   return pad;
 }

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "worldScriptWriterActions.h"
@@ -74,6 +75,13 @@ struct WsControllerChannel {
   int bindingCount = kWsAutoCount;
   std::vector<WsControllerBinding> bindings;
 };
+/// A channel of the name with the bindings, the rest as by default.
+inline WsControllerChannel WsChannel(const char* name, std::vector<WsControllerBinding> bindings) {
+  WsControllerChannel c;
+  c.name = name;
+  c.bindings = std::move(bindings);
+  return c;
+}
 struct ControllerRecordDesc {
   int pad = 0;
   int channelCount = kWsAutoCount;
