@@ -41,6 +41,15 @@
 #include "hudClassWriter.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
+#include "sampleFrontEndWorldWriter.h"
+#include "sampleLevelGrime.h"
+#include "sampleLevelRoofTop.h"
+#include "sampleLevelShots.h"
+#include "sampleLevelTrain.h"
+#include "sampleLevelTurrets.h"
+#include "sampleMiniJunk.h"
+#include "sampleMiniSneaky.h"
+#include "sampleMiniWakey.h"
 #include "samplePauseWorldWriter.h"
 #include "sampleWorldWriter.h"
 #include "sectorClassWriter.h"
@@ -809,7 +818,12 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
   // The sample disc's worlds, each in both forms.
   const std::pair<const char*, WsWorld (*)()> samples[] = {
       {"scriptworld", SampleScriptedWorld}, {"physicsworld", SamplePhysicsWorld}, {"audioworld", SampleAudioWorld},
-      {"pausemenu", SamplePauseMenuWorld},  {"levela", SampleLevelAWorld},        {"levelstart", SampleLevelStartWorld}};
+      {"pausemenu", SamplePauseMenuWorld},  {"levela", SampleLevelAWorld},        {"levelstart", SampleLevelStartWorld},
+      // The front end's bubble menus, the levels and mini-game worlds of the sections.
+      {"frontend", SampleFrontEndWorld},    {"transition", SampleFrontEndTransitionWorld},
+      {"grime", SampleGrimeWorld},          {"rooftop", SampleRoofTopWorld},      {"shots", SampleShotsWorld},
+      {"train", SampleTrainWorld},          {"turrets", SampleTurretsWorld},      {"junk", SampleJunkWorld},
+      {"sneaky", SampleSneakyWorld},        {"wakey", SampleWakeyWorld}};
   for (const auto& [name, make] : samples)
     for (bool binary : {false, true}) seeds.Add(std::string("sample_") + name + (binary ? "_binary" : "_text"), Form(make(), binary));
 }
