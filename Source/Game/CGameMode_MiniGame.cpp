@@ -10,7 +10,6 @@
 #include "CGlobalData.h"
 #include "GameServiceStandIns.h"
 #include "MiniGames/CMiniGameOverlaySet.h"
-#include "MiniGames/MiniGameStandIns.h"
 #include "bInput/input.h"
 #include "bKernel/crc.h"
 #include "feCore/CFController.h"

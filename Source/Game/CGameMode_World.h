@@ -8,7 +8,11 @@
 #include "FrontEnd/CMessageManager.h"
 #include "LevelObjects/CCheckpointManager.h"
 #include "LevelObjects/CTriggerBoxManager.h"
-#include "MiniGames/MiniGameStandIns.h"
+#include "Game/GameNodeStandIns.h"
+#include "Game/LevelManagerStandIns.h"
+#include "Game/ScriptCallLogStandIns.h"
+#include "frRuntime/CFWorldNodeSimpleKinds.h"
+#include "MiniGames/CMiniGameManager.h"
 
 class CAIManager;
 class CBloomEffectController;

@@ -11,6 +11,7 @@
 #include "LevelObjects/CPropLevelObjectivePickup.h"
 #include "LevelObjects/CRefPointObjectiveSpritePickup.h"
 #include "LevelObjects/LevelObjectiveSettings.h"
+#include "Props/CPropGameObject.h"
 #include "UtilSaveStream.h"
 #include "EntityClasses/SectorEntityClasses.h"
 #include "bKernel/crc.h"

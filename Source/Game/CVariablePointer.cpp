@@ -8,7 +8,12 @@
 #include "LevelManagerStandIns.h"
 #include "LevelObjects/CPropPowerGenerator.h"
 #include "Player/CPropMainCharacter.h"
-#include "MiniGames/MiniGameStandIns.h"
+#include "MiniGames/CAsteroidsController.h"
+#include "MiniGames/CMiniGame_BusinessOwnership.h"
+#include "MiniGames/CScrapScrambleController.h"
+#include "MiniGames/CSneakySneakyController.h"
+#include "MiniGames/CTrainStopersController.h"
+#include "MiniGames/CWakeyShakeyController.h"
 
 namespace {
 

@@ -5,6 +5,10 @@
 
 #include "../WorldRuntime/node_support.h"
 #include "script_support.h"
+#include "MiniGames/CAsteroidsController.h"
+#include "MiniGames/CScrapScrambleController.h"
+#include "MiniGames/CSneakySneakyController.h"
+#include "MiniGames/CWakeyShakeyController.h"
 
 namespace {
 

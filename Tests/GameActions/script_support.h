@@ -27,7 +27,6 @@
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
 #include "Player/CPropMainCharacter.h"
-#include "MiniGames/MiniGameStandIns.h"
 #include "qfcharacteractor.h"
 #include "Game/ScriptTargetStandIns.h"
 #include "LevelObjects/CSplineManager.h"

@@ -6,6 +6,7 @@
 #include "FrontEnd/COverlayManager.h"
 #include "Game/CGameProgress.h"
 #include "Game/CGlobalData.h"
+#include "Props/CPropGameObject.h"
 #include "FrontEnd/CGameMode_PauseMenu.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
 #include "qftest.h"
