@@ -125,12 +125,13 @@ case "${1:-}" in
     [ -f "Tests/Fuzz/fuzz_$name.cpp" ] || { echo "fuzz: no target $name (scripts/fuzz.sh --list)" >&2; exit 2; }
     build
     # The writers' seeds, the kept corpus and what the runs grew, down to the inputs that each add
-    # coverage; the fault inputs stay whatever the merge makes of them.
+    # coverage of an edge (hit counts aside, which would keep several times as many files); the fault
+    # inputs stay whatever the merge makes of them.
     work="$BUILD/merge/$name"
     rm -rf "$work"
     mkdir -p "$work/seeds" "$work/out" "$KEPT/$name" "$BUILD/corpus/$name"
     QF_FUZZ_SEEDS="$work/seeds" "$BUILD/fuzz_$name" -runs=0 "$work/seeds" >/dev/null 2>&1 || true
-    "$BUILD/fuzz_$name" -set_cover_merge=1 -close_fd_mask=2 -rss_limit_mb=4096 -timeout=60 "$work/out" \
+    "$BUILD/fuzz_$name" -set_cover_merge=1 -use_counters=0 -close_fd_mask=2 -rss_limit_mb=4096 -timeout=60 "$work/out" \
       "$KEPT/$name" "$work/seeds" "$BUILD/corpus/$name" >"$work/merge.log" 2>&1 ||
       { tail -n 30 "$work/merge.log"; exit 1; }
     # A seed named fault_* reproduces a fault that was found: kept as it stands.

@@ -182,6 +182,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 #ifdef QF_FUZZ_SETUP
   QfFuzzSetUp();
 #endif
+  // What a reader sets up on its first use stays for the whole run: one empty input first, so that
+  // the heap check of the first real input (the only one, when a merge runs a file alone) sees none.
+  static const uint8_t kNone = 0;
+  QfFuzzOne(&kNone, 0);
   if (const char* dir = getenv("QF_FUZZ_SEEDS")) {
     qffuzz::Seeds seeds;
     QfFuzzSeeds(seeds);
