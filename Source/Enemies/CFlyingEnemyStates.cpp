@@ -41,18 +41,23 @@ static const float kNoDistance = 3.4028235e38f;
 
 static unsigned int Crc(EGlobalStringCRC index) { return g_globalData.m_xStringCRCs.GetCRC(index); }
 
-static void SetPosition(CFWorldNode* node, const float* p) {
-  for (CFTransform* t : {node->transform, node->nextTransform})
-    if (t) t->position[0] = p[0], t->position[1] = p[1], t->position[2] = p[2];
+// A flyer's transform and next transform are two objects here, and after each step the simulation
+// writes its body's pose back over the next one: a placement not driven by velocity goes into both and
+// into the body, or the body would pull the flyer back to where it was.
+static void SetPosition(CPropFlyingEnemy* e, const float* p) {
+  for (CFTransform* t : {e->transform, e->nextTransform})
+    if (t) t->position[0] = p[0], t->position[1] = p[1], t->position[2] = p[2], t->flags.dirtyTransform = 1;
+  if (e->object) e->UpdatePositionInSimulation(1, 0, -1.0f);
 }
 
-static void SetOrientation(CFWorldNode* node, const float* q) {
-  for (CFTransform* t : {node->transform, node->nextTransform})
-    if (t) memcpy(t->orientation, q, sizeof(TBQuaternion));
+static void SetOrientation(CPropFlyingEnemy* e, const float* q) {
+  for (CFTransform* t : {e->transform, e->nextTransform})
+    if (t) memcpy(t->orientation, q, sizeof(TBQuaternion)), t->flags.dirtyTransform = 1;
+  if (e->object) e->UpdatePositionInSimulation(0, 1, -1.0f);
 }
 
 /// The orientation turned a share of the way towards the wanted one.
-static void TurnTowards(CFWorldNode* node, const float* i_qWanted) {
+static void TurnTowards(CPropFlyingEnemy* node, const float* i_qWanted) {
   TBQuaternion q;
   bmVanillaQuatLerp(q, node->transform->orientation, i_qWanted, kTurnShare);
   SetOrientation(node, q);

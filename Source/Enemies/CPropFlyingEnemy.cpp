@@ -12,6 +12,7 @@
 #include "Player/CPropMainCharacter.h"
 #include "bCollision/body.h"
 #include "bCollision/colSpace.h"
+#include "bKernel/debug.h"
 #include "feCore/CFSoundContext.h"
 #include "frRuntime/TFAttachmentInfo.h"
 
@@ -83,7 +84,10 @@ void CPropFlyingEnemy::Update() {
 
 void CPropFlyingEnemy::PostUpdate() {
   CPropCharacter::PostUpdate();
+  Util_CState* before = m_xStateSystem.m_currentState;
   m_xStateSystem.CheckForStateChange();
+  if (m_xStateSystem.m_currentState != before && m_xStateSystem.m_currentState)
+    bkPrintf("CPropFlyingEnemy: %08x enters %s\n", crc, m_xStateSystem.m_currentState->m_name);
 }
 
 void CPropFlyingEnemy::ShowNode(int i_nVisible) {
@@ -114,6 +118,7 @@ void CPropFlyingEnemy::Activate(int i_boOn) {
 }
 
 void CPropFlyingEnemy::Shutdown() {
+  bkPrintf("CPropFlyingEnemy: %08x shuts down\n", crc);
   Activate(0);
   m_boDefeated = 1;
   StopSFX();

@@ -121,7 +121,8 @@ void CPropGiantNimbrelBoss::PostLoadFixup(CFMode_World* i_pxWorld, int i_nFixupP
     TeleportToPoint(p, q, RoomOf(info ? info->startingRoom.Node() : nullptr));
     m_pxSplineManager->EnableSplineManager(1);
   }
-  m_pxPupil = actorResource ? actorResource->FindNodeInstancePtr(bkStringCRC("pupil", 0)) : nullptr;
+  // A handle of our own: finding one only answers handles that something else has asked for already.
+  m_pxPupil = actorResource ? actorResource->GetNewNodeInstancePtr(bkStringCRC("pupil", 0)) : nullptr;
   if (lazerEffect) lazerEffect->ShowNode(0);
   if (CFleeingCrowdManager* crowd = FleeingCrowd())
     crowd->AddPersistantScarePoint(reinterpret_cast<const float(*)[3]>(transform->position), boundingRadius);

@@ -83,7 +83,10 @@ int CPropGiantNimbrelVehicleEnemy::Hit(EPSEHitType hitType, CPropBase*, float*, 
 void CPropGiantNimbrelVehicleEnemy::ExplodeAndRemove() { Explode(m_nExplodeEffectCRC); }
 
 int CPropGiantNimbrelVehicleEnemy::FixupTurretNode() {
-  m_pxTurretNode = actorResource ? actorResource->FindNodeInstancePtr(A("rocket_base")) : nullptr;
+  // A handle of our own (finding one only answers handles asked for already), kept only when the
+  // actor has the node.
+  _TFNodeInstancePtr* turret = actorResource ? actorResource->GetNewNodeInstancePtr(A("rocket_base")) : nullptr;
+  m_pxTurretNode = turret && turret->nodeInstance ? turret : nullptr;
   if (m_pxTurretNode) return 1;
   m_boRotateTurret = m_boMovingShots = 0;
   return 0;

@@ -110,8 +110,8 @@ void CPropRoofTopNimbrel::PostLoadFixup(CFMode_World* i_pxWorld, int i_nFixupPas
     m_pxReflectedLaser = clone ? dynamic_cast<CFxLazer*>(clone) : nullptr;
   }
   if (i_nFixupPass == fLastFixupPassNumber && actorResource) {
-    m_pxNeck = actorResource->FindNodeInstancePtr(C("neck"));
-    m_pxHead = actorResource->FindNodeInstancePtr(C("head"));
+    m_pxNeck = actorResource->GetNewNodeInstancePtr(C("neck"));
+    m_pxHead = actorResource->GetNewNodeInstancePtr(C("head"));
   }
 }
 
@@ -290,7 +290,7 @@ void CPropRoofTopNimbrel::UpdateLaserReflect() {
 
 void CPropRoofTopNimbrel::UpdateHeadTrackPlayer() {
   if (!m_boHeadTrackPlayer || !actorResource || !actorResource->actorInstance) return;
-  if (!m_pxHead || !m_pxHead->nodeInstance || !m_pxPupil) return;
+  if (!m_pxHead || !m_pxHead->nodeInstance || !m_pxPupil || !m_pxPupil->nodeInstance) return;
   float h[4] = {0.0f, 0.0f, 0.0f, 1.0f}, p[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   actorResource->GetNodeInfo(m_pxHead, h, nullptr, nullptr);
   actorResource->GetNodeInfo(m_pxPupil, p, nullptr, nullptr);

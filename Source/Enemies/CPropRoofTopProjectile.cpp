@@ -43,6 +43,9 @@ static const int kShadowGrey = 127;
 CPropRoofTopShadow::CPropRoofTopShadow()
     : m_fAlpha(0.0f), m_fShadowAlpha(0.0f), m_fShadowScale(0.0f), m_xVerts{}, m_eShadowState(EPROPROOFTOPSHADOWSTATE_NONE) {
   pollFlags.allFlags = 0x84000000u;
+  // Updated and drawn in the foreground, never culled by bounds: without the visible-this-frame flag
+  // (which a node keeps from its construction when it has no visibility test) it would never be drawn.
+  pollFlags.visibleThisFrame = 1;
 }
 
 CECRefPointRoofTopShadow* CPropRoofTopShadow::ShadowInfo() const {

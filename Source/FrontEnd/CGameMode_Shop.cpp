@@ -719,7 +719,9 @@ void CGameMode_Shop::ShowContent() {
   }
   m_nTrackGroupLoaded = index;
   music->PlayStream(track.unStreamCRC, SHOP_MUSIC_FADE_TIME, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f);
-  music->SetVolume(0.0f, -1, 0.0f, 0);
+  // Every sub-stream silenced at once, then the track's own brought up. The music handler takes one
+  // sub-stream at a time (it ignores -1), so the four are set one by one.
+  for (int s = 0; s < SHOP_NOOF_SUBSTREAMS; ++s) music->SetVolume(0.0f, s, 0.0f, 0);
   music->SetVolume(1.0f, track.nSubStream, SHOP_MUSIC_FADE_TIME, 0);
   m_eCurrentState = ESHOPSTATE_CONCEPTVIEWER_MUSICPLAYING;
   SetHintStringMode(ESHOPHINTSTRINGMODE_MUSICFULL);

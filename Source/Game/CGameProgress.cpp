@@ -310,6 +310,13 @@ void CGameProgress::LoadSavedGame() {
       UtilCopyNameField(level, (int)sizeof level, l.m_szSavedNextWorldName, kNameField);
       UtilCopyNameField(transition, (int)sizeof transition, l.m_szSavedTransitionName, kNameField);
       g_globalData.m_uFlags.boLoadedSaveGame = 0;
+      // A transition that led back to the front end saved no next world: continuing it would load
+      // nothing and only come back, so the game goes on in the level the save was made in.
+      if (!level[0]) {
+        UtilCopyNameField(level, (int)sizeof level, l.m_szLevelName, kNameField);
+        if (!transition[0]) UtilCopyNameField(transition, (int)sizeof transition, kGenericLoading, (int)sizeof kGenericLoading);
+        bkPrintf("CGameProgress::LoadSavedGame: the save's transition has no next world; continuing in '%s'\n", level);
+      }
       break;
     case ELOADSAVEMODE_INGAME:
       UtilCopyNameField(level, (int)sizeof level, l.m_szLevelName, kNameField);

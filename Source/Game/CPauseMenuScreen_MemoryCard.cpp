@@ -80,12 +80,17 @@ void CPauseMenuScreen_Card::HideCommon() {
   Show(m_pxSaveSlotDescription, 0);
 }
 
-void CPauseMenuScreen_Card::InitialiseCorvidSystemInfo(ESaveStructureType type, int withStatusCallback) {
+void CPauseMenuScreen_Card::InitialiseCorvidSystemInfo(ESaveStructureType type, int withStatusCallback,
+                                                       TBSaveMenuFileCallback files, TBSaveMenuStatusCallback status) {
   g_globalData.SetupSaveStructure(type, &m_xSaveInfo);
   m_xSaveInfo.displayTextCallback = MessageCallback;
   m_xSaveInfo.displayTextContext = this;
   m_xSaveInfo.displayFilesContext = this;
   m_xSaveInfo.statusChangeContext = this;
+  // The menu takes its callbacks when it starts: set later, they would never be called, and the card
+  // layer's own file list would print without a font.
+  if (files) m_xSaveInfo.displayFilesCallback = files;
+  if (status) m_xSaveInfo.statusChangeCallback = status;
   if (!withStatusCallback) m_xSaveInfo.statusChangeCallback = nullptr;
   switch (type) {
     case ESAVESTRUCTURE_TYPE_BOOTCHECK: m_nMenuMode = 2, m_nMenuFlags = 0; break;
@@ -227,9 +232,7 @@ EPauseMenuPage CPauseMenuScreen_Bootcheck::Update() {
   switch (m_eCurrentState) {
     case EBOOTCHECKSTATES_INIT:
       g_globalData.EnablePadRemovalChecking(0);
-      InitialiseCorvidSystemInfo(ESAVESTRUCTURE_TYPE_BOOTCHECK, 1);
-      m_xSaveInfo.displayFilesCallback = BootcheckFilesCallback;
-      m_xSaveInfo.statusChangeCallback = BootcheckStatusCallback;
+      InitialiseCorvidSystemInfo(ESAVESTRUCTURE_TYPE_BOOTCHECK, 1, BootcheckFilesCallback, BootcheckStatusCallback);
       m_eCurrentState = EBOOTCHECKSTATES_NORMAL;
       break;
     case EBOOTCHECKSTATES_NORMAL: {
@@ -297,9 +300,8 @@ EPauseMenuPage CPauseMenuScreen_LoadSaveGame::Update() {
     case ELOADSAVESTATE_INIT: {
       const CLoadSaveManager* manager = g_globalData.m_pxLoadSaveManager;
       if (!manager || manager->m_eCurrentStatus != ELOADSAVEDATASTATUS_LOADED) break;
-      InitialiseCorvidSystemInfo(m_boSaving ? ESAVESTRUCTURE_TYPE_SAVE : ESAVESTRUCTURE_TYPE_LOAD, 1);
-      m_xSaveInfo.displayFilesCallback = LoadFilesCallback;
-      m_xSaveInfo.statusChangeCallback = LoadSaveStatusCallback;
+      InitialiseCorvidSystemInfo(m_boSaving ? ESAVESTRUCTURE_TYPE_SAVE : ESAVESTRUCTURE_TYPE_LOAD, 1, LoadFilesCallback,
+                                 LoadSaveStatusCallback);
       m_eLoadSaveState = ELOADSAVESTATE_NORMAL;
       break;
     }
@@ -333,8 +335,7 @@ EPauseMenuPage CPauseMenuScreen_LoadSaveGame::Update() {
 
 CPauseMenuScreen_DetectSave::CPauseMenuScreen_DetectSave(CGameMode_PauseMenu* parent)
     : CPauseMenuScreen_Card(parent, "BOOTCHECK_TITLE") {
-  InitialiseCorvidSystemInfo(ESAVESTRUCTURE_TYPE_DETECT, 0);
-  m_xSaveInfo.displayFilesCallback = DetectSaveFilesCallback;
+  InitialiseCorvidSystemInfo(ESAVESTRUCTURE_TYPE_DETECT, 0, DetectSaveFilesCallback);
   Report(EDETECTSAVEREASON_MENUOPENED);
   if (g_globalData.m_pxScreenFade) g_globalData.m_pxScreenFade->StartFade(EFADETYPE_FADEIN, 0.0f, nullptr, nullptr, 0, 0);
 }

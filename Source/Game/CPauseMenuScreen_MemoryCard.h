@@ -86,8 +86,10 @@ class CPauseMenuScreen_Card : public CPauseMenuScreen {
   unsigned short m_awDescription[PAUSEMENU_CARD_DESCRIPTION + 1] = {};
   unsigned short m_awDateTime[128] = {};
 
-  /// Fills the menu record for the page's type, installs the page's callbacks and starts the menu.
-  void InitialiseCorvidSystemInfo(ESaveStructureType type, int withStatusCallback);
+  /// Fills the menu record for the page's type, installs the page's callbacks (its own file and status
+  /// callbacks where given) and starts the menu.
+  void InitialiseCorvidSystemInfo(ESaveStructureType type, int withStatusCallback, TBSaveMenuFileCallback files = nullptr,
+                                  TBSaveMenuStatusCallback status = nullptr);
   /// One frame of the card menu with the player's presses; its answer.
   int PollCardMenu();
   void ShowMessage(int index, _TBStringTableString* entry, int selected);

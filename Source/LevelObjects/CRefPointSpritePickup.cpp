@@ -14,6 +14,7 @@
 #include "bCollision/collision.h"
 #include "bDisplay/view.h"
 #include "bKernel/debug.h"
+#include "bMaths/quat.h"
 #include "feCore/CFMovingTransform.h"
 #include "feCore/CFSystem.h"
 
@@ -30,7 +31,8 @@ CRefPointSpritePickup::CRefPointSpritePickup()
       m_vPositionLastUpdate{0.0f, 0.0f, 0.0f, 1.0f},
       m_boColliding(0),
       m_boIgnoreCollisionBounce(0),
-      m_boIgnoreAllCollision(0) {
+      m_boIgnoreAllCollision(0),
+      m_boMovedThisFrame(0) {
   m_pxNode = this;
 }
 CRefPointSpritePickup::~CRefPointSpritePickup() {}
@@ -106,11 +108,12 @@ void CRefPointSpritePickup::CollisionStep() {
     hit = true;
     m_ignoreBody = nullptr;
     memcpy(normal, info[0].xCollisionInfo.normal, sizeof normal);
-    // The motion left after the corrected point feeds the next sweep.
-    const float* end = info[0].xCollisionInfo.position;
+    // The corrected point is where the sphere met the body, along the motion at the hit's time (the
+    // world's sweeps report no position); the motion left from there feeds the next sweep.
+    const float t = info[0].xCollisionInfo.time;
     for (int k = 0; k < 3; ++k) {
-      from[k] = end[k];
-      motion[k] = transform->position[k] - end[k];
+      from[k] += motion[k] * t;
+      motion[k] = transform->position[k] - from[k];
     }
   }
   m_boColliding = hit ? 1 : 0;
@@ -128,7 +131,13 @@ void CRefPointSpritePickup::CollisionStep() {
   const float nl = sqrtf(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
   float bounced[3];
   for (int k = 0; k < 3; ++k) bounced[k] = v[k] + (nl > 0.0f ? normal[k] / nl * speed : 0.0f);
-  const float bl = sqrtf(bounced[0] * bounced[0] + bounced[1] * bounced[1] + bounced[2] * bounced[2]);
+  float bl = sqrtf(bounced[0] * bounced[0] + bounced[1] * bounced[1] + bounced[2] * bounced[2]);
+  // Head-on, the velocity and the normal cancel and leave no direction: the pickup goes back along
+  // the normal, still keeping its share of the speed, rather than dropping dead.
+  if (!(bl > 0.0f) && nl > 0.0f) {
+    for (int k = 0; k < 3; ++k) bounced[k] = normal[k];
+    bl = nl;
+  }
   const float keep = speed * dropOff * (m_boIgnoreCollisionBounce ? 0.5f : 1.0f);
   for (int k = 0; k < 3; ++k) v[k] = bl > 0.0f ? bounced[k] / bl * keep : 0.0f;
 }
@@ -139,10 +148,22 @@ Util_CListEntry* CRefPointSpritePickup::UpdatePickup() {
     float* v = movingTransform->velocityPer60th;
     v[1] += (manager ? manager->m_nGravity : -2000.0f) * CFSystem::deltaTSeconds / 60.0f;
     if (!transform->flags.noVelocity) {
+      CFMovingTransform* moving = movingTransform;
       const float t = CFSystem::deltaT60ths;
-      for (int k = 0; k < 3; ++k) transform->position[k] += v[k] * t;
+      const float halfT2 = t * t * 0.5f;
+      for (int k = 0; k < 3; ++k) {
+        transform->position[k] += v[k] * t + moving->acceleration[k] * halfT2;
+        v[k] += moving->acceleration[k] * t;
+      }
+      if (transform->flags.motionBone) {
+        for (int k = 0; k < 3; ++k) transform->position[k] += moving->motionVector[k];
+        TBQuaternion turned;
+        bmVanillaQuatMultiply(turned, moving->orientation, moving->motionOrientation);
+        for (int k = 0; k < 4; ++k) moving->orientation[k] = turned[k];
+      }
       transform->flags.dirtyTransform = 1;
-      if (nextTransform) memcpy(nextTransform->position, transform->position, 3 * sizeof(float));
+      if (nextTransform && nextTransform != transform) nextTransform->CopyPlacement(transform);
+      m_boMovedThisFrame = 1;
     }
     if (!m_boIgnoreAllCollision) CollisionStep();
     memcpy(m_vPositionLastUpdate, transform->position, sizeof m_vPositionLastUpdate);
@@ -165,6 +186,15 @@ Util_CListEntry* CRefPointSpritePickup::UpdatePickup() {
     sqrCurRenderDistance = d2;
   }
   return CPickup::UpdatePickup();
+}
+
+void CRefPointSpritePickup::PostUpdate() {
+  // The flight moved the pickup already; moving it again here would double its speed.
+  if (m_boMovedThisFrame) {
+    m_boMovedThisFrame = 0;
+    return;
+  }
+  CRefPointSprite::PostUpdate();
 }
 
 void CRefPointSpritePickup::CollectPickup() {

@@ -18,6 +18,9 @@ class CRefPointSpritePickup : public CPickup, public CRefPointSprite {
   void ShowNode(int show) override;
   int UserFunction1(void* i_pParms) override;
   int UserFunction2(void* i_pParms) override;
+  /// The engine's integration of the moving transform, skipped in a frame where the pickup's flight
+  /// has already moved it.
+  void PostUpdate() override;
 
   Util_CListEntry* UpdatePickup() override;
   void CollectPickup() override;
@@ -40,4 +43,5 @@ class CRefPointSpritePickup : public CPickup, public CRefPointSprite {
   int m_boColliding;
   int m_boIgnoreCollisionBounce;
   int m_boIgnoreAllCollision;
+  int m_boMovedThisFrame;  // UpdatePickup integrated the flight this frame
 };

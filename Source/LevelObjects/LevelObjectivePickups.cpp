@@ -33,14 +33,18 @@ int CPropLevelObjectivePickup::UserFunction1(void* i_pParms) {
 }
 
 int CPropLevelObjectivePickup::UserFunction2(void* i_pParms) {
-  if (!CPropPickup::UserFunction2(i_pParms)) return 0;
   char** c = g_ppSaveDataPos;
-  if (!UtilSaveDataFits(c, 8, false)) {
+  if (!c) return 0;
+  // The whole record (the pickup's 8 bytes, then the position's 8) is checked before the pickup's part
+  // is applied, so that a record cut short at the position leaves the pickup as it was. One cut short
+  // sooner is refused by the pickup's own reader.
+  if (UtilSaveDataFits(c, 8, true) && !UtilSaveDataFits(c, 16, true)) {
     bkPrintf("CPropLevelObjectivePickup::UserFunction2: the snapshot record of node %08x is cut short at its position; "
              "it is not read\n",
              crc);
     return 0;
   }
+  if (!CPropPickup::UserFunction2(i_pParms)) return 0;
   float p[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   UtilReadShortVector(c, p, false);
   if (nextTransform) {

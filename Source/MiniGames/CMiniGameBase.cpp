@@ -22,7 +22,8 @@ CMiniGameBase::CMiniGameBase()
     : m_pxEntityInfo(nullptr),
       m_pxMiniGameManager(nullptr),
       m_boGameFinished(0),
-      m_boSuccess(1),
+      // Not won before it is played: "HasWonMiniGame" reads this, and activation sets it.
+      m_boSuccess(0),
       m_eDifficulty(EPSEMINIGAMEDIFFICULTY_NORMAL) {}
 
 CMiniGameBase::~CMiniGameBase() {}

@@ -23,7 +23,8 @@ class CMiniGameBase : public CFWorldNodeRefPoint {
   void PostLoadFixup(CFMode_World* i_pxWorld, int i_nFixupPass) override;
   void Update() override;
   virtual void PreActivate() {}
-  /// Updated every frame from now on, the camera switched on when it has one; won until lost.
+  /// Updated every frame from now on, the camera switched on when it has one; won until lost (a game
+  /// never activated counts as not won).
   virtual int Activate(CMiniGameManager* i_pxManager, int i_boTransitionAfter);
   /// Inert again, the camera switched back; the manager forgotten.
   virtual void Deactivate();

@@ -6,6 +6,7 @@
 #include "Game/CGameMode_ResidentData.h"
 #include "Game/CGlobalData.h"
 #include "Game/LevelManagerStandIns.h"
+#include "bKernel/debug.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ int CMiniGameManager::ActivateMiniGame(CMiniGameBase* i_pxMiniGame, int i_boTran
   m_pxMiniGame = i_pxMiniGame;
   m_boTransitionAfter = i_boTransitionAfter;
   i_pxMiniGame->m_eDifficulty = i_eDifficulty;
+  // A game played again is not won until its new round says so (through its opening cutscene too).
+  i_pxMiniGame->m_boSuccess = 0;
   m_eMniGameState = EMINIGAMEMANAGER_STATE_INITIALISE;
   m_boMusicPaused = 0;
   return 1;
@@ -83,6 +86,12 @@ void CMiniGameManager::Update() {
       if (!game->m_boGameFinished) break;
       game->Deactivate();
       CFWorldNode* cutscene = info ? (game->m_boSuccess ? info->successCutscene : info->failedCutscene).Node() : nullptr;
+      if (cutscene)
+        bkPrintf("CMiniGameManager: the game %08x is %s; its %s cutscene %08x plays\n", game->crc,
+                 game->m_boSuccess ? "won" : "lost", game->m_boSuccess ? "success" : "failed", cutscene->crc);
+      else
+        bkPrintf("CMiniGameManager: the game %08x is %s; it has no cutscene for it\n", game->crc,
+                 game->m_boSuccess ? "won" : "lost");
       m_eMniGameState = cutscene ? EMINIGAMEMANAGER_STATE_START_ENDSCUTSCENE : EMINIGAMEMANAGER_STATE_SHUTDOWN;
       break;
     }

@@ -11,8 +11,9 @@
 #include "Game/CGameProgress.h"
 #include "Game/CGlobalData.h"
 #include "Game/frResetActionList.h"
+#include "LevelObjects/CPickupManager.h"
+#include "LevelObjects/CRefPointSpritePickup.h"
 #include "Props/CPropCharacter.h"
-#include "Props/SpritePickupStandIns.h"
 #include "bCollision/body.h"
 #include "bInput/input.h"
 #include "bCollision/simulationQuery.h"
@@ -131,6 +132,23 @@ void MiniGameCallback(EMINIGAMECALLBACKREASON i_eReason, void* i_pContext);
 
 float BodyRadius(const CPropScrapJunkPiece* piece) {
   return piece->body && piece->body->collision ? piece->body->collision->boundingRadius : 0.0f;
+}
+
+/// The pickup manager's fall for thrown pickups: its gravity and the speed under which a hit stops one.
+void SetPickupPhysics(float gravity, float stopUnderVelocity) {
+  if (CPickupManager* pickups = g_globalData.m_pxPickupManager) {
+    pickups->m_nGravity = gravity;
+    pickups->m_nStopUnderVel = stopUnderVelocity;
+  }
+}
+
+/// A bonus Z thrown from the position along the velocity (per second); the sprite, or null when the
+/// world has no pool of general pickups.
+CRefPointSpritePickup* ThrowBonusZ(const float* position, const float* velocity) {
+  CPickupManager* pickups = g_globalData.m_pxPickupManager;
+  CPickup* thrown =
+      pickups ? pickups->ActivateSpawnablePickup(EPSEPICKUP_TYPE_GENERAL_PICKUP, position, nullptr, velocity, 1, 1) : nullptr;
+  return dynamic_cast<CRefPointSpritePickup*>(thrown);
 }
 
 }  // namespace
@@ -489,7 +507,8 @@ int CScrapScrambleController::RayCollisionCallback(_TBSimulation*, _TBBody* body
 void CScrapScrambleController::FindJunkPieceToPickup() {
   const float* head = NodePosition(m_pxCraneGrabber);
   for (CJunkZPickup& z : m_xZPickup) {
-    if (!z.pxZPickupSprite || XZDistanceSquared(NodePosition(z.pxZPickupSprite), head) >= SCRAP_Z_REACH_SQUARED) continue;
+    if (!z.pxZPickupSprite || !z.pxZPickupSprite->nodeFlags.visible ||
+        XZDistanceSquared(NodePosition(z.pxZPickupSprite), head) >= SCRAP_Z_REACH_SQUARED) continue;
     s_pxGrabbedSprite = &z;
     z.eState = EJUNKZPICKUPSTATE_FLOATUP_INIT;
     return;
@@ -673,8 +692,9 @@ void CScrapScrambleController::SetupPickup(const float* position, int direction)
   const float at[4] = {position[0], position[1] + SCRAP_Z_RAISE, position[2], 1.0f};
   const float velocity[4] = {direction == 1 ? -SCRAP_Z_SIDE_SPEED : SCRAP_Z_SIDE_SPEED, SCRAP_Z_UP_SPEED, 0.0f, 1.0f};
   CJunkZPickup& slot = m_xZPickup[m_nCurrentPickup];
-  if (s_pxGrabbedSprite == &slot) s_pxGrabbedSprite = nullptr;
-  slot.pxZPickupSprite = SpawnGeneralPickup(at, velocity);
+  // The slot's older Z may be on the crane: the crane lets it go, or it would stay locked waiting for it.
+  LoseZ(slot);
+  slot.pxZPickupSprite = ThrowBonusZ(at, velocity);
   slot.eState = EJUNKZPICKUPSTATE_NONE;
   slot.movingLeft = 0;
   slot.m_noCollisionTimer = SCRAP_Z_NO_COLLISION_TIME;
@@ -685,11 +705,26 @@ void CScrapScrambleController::SetupPickup(const float* position, int direction)
   m_nCurrentPickup = (m_nCurrentPickup + 1) % SCRAP_NOOF_PICKUPS;
 }
 
+void CScrapScrambleController::LoseZ(CJunkZPickup& z) {
+  z.pxZPickupSprite = nullptr;
+  z.eState = EJUNKZPICKUPSTATE_NONE;
+  if (s_pxGrabbedSprite != &z) return;
+  s_pxGrabbedSprite = nullptr;
+  StopBeam();
+  m_boDisableCraneMovement = 0;
+}
+
 void CScrapScrambleController::UpdatePickups() {
   const float dt = CFSystem::deltaTSeconds;
   for (CJunkZPickup& z : m_xZPickup) {
-    CRefPointSpritePickupStandIn* sprite = z.pxZPickupSprite;
+    CRefPointSpritePickup* sprite = z.pxZPickupSprite;
     if (!sprite) continue;
+    // A Z whose lifetime ran out is back in the manager's pool, hidden: the slot lets it go (and the
+    // crane with it) rather than drive a pickup that may already be thrown again elsewhere.
+    if (!sprite->nodeFlags.visible) {
+      LoseZ(z);
+      continue;
+    }
     z.m_noCollisionTimer -= dt;
     if (z.m_noCollisionTimer <= 0.0f) sprite->m_boIgnoreAllCollision = 0;
     CFMovingTransform* moving =
@@ -737,11 +772,12 @@ void CScrapScrambleController::UpdatePickups() {
             Copy4(p, NodePosition(sprite));
             UtilSwitchOnEffectRecursive(collected, p, nullptr, 0, 0, nullptr, 0, nullptr, 0, 0, 0);
           }
-          if (sprite->m_unCollectSoundCRC)
+          const _TFEPickupPSD* settings = sprite->PickupInfo();
+          if (settings && settings->collectedSound.attributeCRC)
             if (CSFXManager* sounds = LevelSounds()) {
               float p[4];
               Copy4(p, NodePosition(sprite));
-              sounds->PlaySound(sprite->m_unCollectSoundCRC, 255, p, 0, 300.0f, 3000.0f);
+              sounds->PlaySound(settings->collectedSound.attributeCRC, 255, p, 0, 300.0f, 3000.0f);
             }
           sprite->m_lifeTime = SCRAP_Z_LIFE_END;
           z.pxZPickupSprite = nullptr;

@@ -16,7 +16,7 @@ class CFWorldNodeEffect;
 class CGameMode_MiniGame;
 class CPropBase;
 class CPropCharacter;
-class CRefPointSpritePickupStandIn;
+class CRefPointSpritePickup;
 struct _TFNodeInstancePtr;
 struct _TBCollision;
 
@@ -34,7 +34,7 @@ enum EJunkZPickupState {
 
 /// A bonus Z in play.
 struct CJunkZPickup {
-  CRefPointSpritePickupStandIn* pxZPickupSprite;  // null while the slot is free
+  CRefPointSpritePickup* pxZPickupSprite;  // null while the slot is free
   EJunkZPickupState eState;
   int movingLeft;
   float m_noCollisionTimer;
@@ -125,5 +125,7 @@ class CScrapScrambleController : public TGameNodeStandIn<CFWorldNodeDataTable> {
   int BucketAt(const float* position) const;
   /// The bucket (1 good, 2 bad) swallows.
   void SwallowIn(int bucket);
+  /// The slot lets go of a Z that left play by itself; the crane drops its beam if it was lifting it.
+  void LoseZ(CJunkZPickup& z);
   int m_boTableShortLogged;
 };

@@ -2,8 +2,11 @@
 // charge, the bank into turns, the fall of a dying enemy, and a spline enemy restored from a snapshot.
 #include <algorithm>
 
+#include "bCollision/body.h"
 #include "bMaths/quat.h"
 #include "flyers_support.h"
+#include "frRuntime/CFWorldNodeSimulation.h"
+#include "qfsimworld.h"
 
 using namespace enemytest;
 
@@ -64,6 +67,34 @@ TEST_F(FlyerStates, TheSwoopGoesFromTheStartToTheStationOverTheSuicideTime) {
   EXPECT_NEAR(h->transform->position[0], 54.0f, 0.5f) << "half way across";
   EXPECT_NEAR(h->transform->position[2], 38.25f, 0.5f);
   EXPECT_NEAR(Until(h, "Match Speed", 100), 30, 1) << "the rest of the second, give or take the sum's rounding";
+}
+
+// The simulation writes a body's pose back over its node after each step: a swoop that placed only the
+// node would be pulled back to its start as soon as the body moves it (at the pace keeping).
+TEST_F(FlyerStates, TheSwoopAndTheTurnCarryTheEnemysBodyWithTheNode) {
+  Hover* h = MakeHover("hover", 104.0f, 9.0f, 50.0f, [](CECFlyingHoverEnemy& c) {
+    c.suicideTime = 1.0f;
+    c.combatDistance = 2.0f;
+  });
+  CFWorldNodeSimulation* world = AddBare(new ("File", 0, 0x1001) CFWorldNodeSimulation(), "sim");
+  ASSERT_TRUE(qftest::MakeSimulation(world->Simulation()));
+  _TBCollisionSphere sphere;
+  memset(&sphere, 0, sizeof sphere);
+  sphere.position[3] = 1.0f;
+  sphere.radius = 1.0f;
+  _TBBody* body = qftest::AddBody(world->Simulation(), EBBODY_SPHERE, sphere, h->transform->position, BBODYFLAG_MOVABLE);
+  ASSERT_NE(body, nullptr);
+  h->body = body, h->simObjectType = EFSIMOBJECT_BODY;
+  owners.push_back(h);
+  Trigger("hover");
+  h->PostUpdate();
+  h->m_xStates.xInitAttack.m_boStartedMoving = 1;
+  Frames(30, {h});
+  ASSERT_NEAR(h->transform->position[0], 54.0f, 0.5f) << "half way across";
+  float at[4];
+  bcBodyGetPosition(body, at, EBBODYPOSREF_ORIGIN);
+  for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(at[k], h->transform->position[k]) << "axis " << k;
+  for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(body->orientation[k], h->transform->orientation[k]) << "component " << k;
 }
 
 TEST_F(FlyerStates, TheBankIsClampedToAQuarterTurnAndDecaysThreePercentAFrame) {

@@ -6,6 +6,7 @@
 #include "Game/CSFXManager.h"
 #include "bSound/wave.h"
 #include "kinds_support.h"
+#include "node_actor_support.h"
 #include "qexp_GiantNimbrelHelicopter.h"
 #include "qexp_GiantNimbrelVehicle.h"
 
@@ -38,8 +39,9 @@ class GiantSection : public KindsTest {
     Fix(h);
     return h;
   }
-  Vehicle* MakeVehicle(const char* name, float x, float z, bool turret) {
+  Vehicle* MakeVehicle(const char* name, float x, float z, bool turret, NodeActor* actor = nullptr) {
     Vehicle* v = Kind<CPropGiantNimbrelVehicleEnemy, CIECGiantNimbrelVehicle>(name, x, z);
+    if (actor) actor->GiveTo(v);
     CECGiantNimbrelVehicle* info = static_cast<CECGiantNimbrelVehicle*>(v->entityClass);
     info->activationRadius = 5000.0f;
     info->reloadTime = 1.0f;
@@ -143,6 +145,22 @@ TEST_F(GiantSection, AVehicleWithoutASplineFiresAtOnceAndWithoutATurretTurnsItsW
   bmVanillaDirectionToQuat(facing, towards, 0.0f);
   EXPECT_GT(bmVanillaQuatDot(facing, v->transform->orientation), cosf(0.1f))
       << "the body turned to look at the player at the origin";
+}
+
+TEST_F(GiantSection, AVehicleWhoseActorHasARocketBaseAimsItAndKeepsItsBodyStill) {
+  NodeActor actor("node body -\nnode rocket_base body\n");
+  Vehicle* v = MakeVehicle("tank", 0.0f, 1000.0f, true, &actor);
+  Face(v, 1.0f, 0.0f);
+  float body[4];
+  memcpy(body, v->transform->orientation, sizeof body);
+  CFSystem::deltaTSeconds = 1.0f / 60.0f;
+  int frames = 0;
+  while (std::find(v->anims.begin(), v->anims.end(), C("shoot")) == v->anims.end() && frames < 600) Frames(1, {v}), ++frames;
+  ASSERT_LT(frames, 600) << "it fires once the turret faces the player";
+  EXPECT_TRUE(v->m_boRotateTurret);
+  ASSERT_NE(v->m_pxTurretNode, nullptr);
+  EXPECT_EQ(v->m_pxTurretNode->nodeInstance, actor.Node("rocket_base"));
+  EXPECT_GT(bmVanillaQuatDot(body, v->transform->orientation), 0.9999f) << "the turret turned, not the body";
 }
 
 TEST_F(GiantSection, TheCollisionCylinderHandsEveryHitOnToThePlayerUnchanged) {

@@ -345,3 +345,23 @@ TEST_F(RoofTopBoss, TheEyeBeamRunsTheWayTheBossFacesNotOutOfTheBackOfItsHead) {
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(b->m_vLaserTarget[k], c.end[k], 0.5f) << c.name << " axis " << k;
   }
 }
+
+TEST_F(RoofTopBoss, TheEyeBeamLeavesFromThePupilNodeOfTheBossesActor) {
+  // The boss's actor nodes are found at load: the beam starts at the pupil (here 160 up and 20 ahead
+  // of the feet, as the eyes of a character stand), not at the boss's origin, and runs the way it looks.
+  NodeActor actor("node body -\nnode neck body\nnode head neck\nnode pupil head\n");
+  Boss* b = MakeBoss("eyed", EPSENIMBREL_BOSS_LEVEL_ROOFTOP_1A, &actor);
+  ASSERT_NE(b->m_pxPupil, nullptr);
+  ASSERT_NE(b->m_pxHead, nullptr);
+  ASSERT_NE(b->m_pxNeck, nullptr);
+  EXPECT_EQ(b->m_pxPupil->nodeInstance, actor.Node("pupil"));
+  EXPECT_EQ(b->m_pxHead->nodeInstance, actor.Node("head"));
+  EXPECT_EQ(b->m_pxNeck->nodeInstance, actor.Node("neck"));
+  actor.PlaceNode("pupil", 0.0f, 160.0f, -20.0f);
+  b->UpdateLaser();
+  const float source[3] = {0.0f, 160.0f, -20.0f}, end[3] = {0.0f, 160.0f, -20.0f - ROOFTOP_NIMBREL_LASER_LENGTH};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(b->m_vLaserSource[k], source[k], 0.01f) << "axis " << k;
+    EXPECT_NEAR(b->m_vLaserTarget[k], end[k], 0.5f) << "axis " << k;
+  }
+}

@@ -22,14 +22,17 @@ namespace {
 const char* const kPlayerInput =
     "1905-1915 X\n"
     "2010-2014 A\n";
-// The arm is raised for the first throw at 1480 and holds the second car at 1520, the throws are over at
-// 1590; the beam strikes the dish from about 1702, the dish is wrecked at about 1830.
-constexpr int kStanding = 1440, kThrowing = 1480, kSecondCarHeld = 1520, kThrowsOver = 1590, kBeamOnDish = 1720,
-              kWrecked = 1880, kMounted = 1950, kLeft = 2050;
+// The arm is raised for the first throw at 1480 and holds the second car at 1520, the first car falls
+// onto the roof from about 1526 with its shadow under it, the throws are over at 1590; the beam strikes
+// the dish from about 1702, the dish is wrecked at about 1830.
+constexpr int kStanding = 1440, kThrowing = 1480, kSecondCarHeld = 1520, kCarFalling = 1527, kThrowsOver = 1590,
+              kBeamOnDish = 1720, kWrecked = 1880, kMounted = 1950, kLeft = 2050;
 constexpr int kFrames = 2100;
-const std::vector<int> kShots = {kStanding, kThrowing, kSecondCarHeld, kThrowsOver, kBeamOnDish, kWrecked, kMounted, kLeft};
-const char* const kNames[8] = {"rooftop_standing",   "rooftop_throwing",  "rooftop_second_car_held", "rooftop_throws_over",
-                               "rooftop_beam_on_dish", "rooftop_dish_wrecked", "rooftop_ray_mounted", "rooftop_ray_left"};
+const std::vector<int> kShots = {kStanding,  kThrowing,    kSecondCarHeld, kCarFalling, kThrowsOver,
+                                 kBeamOnDish, kWrecked,    kMounted,       kLeft};
+const char* const kNames[9] = {"rooftop_standing",     "rooftop_throwing",     "rooftop_second_car_held",
+                               "rooftop_car_falling",  "rooftop_throws_over",  "rooftop_beam_on_dish",
+                               "rooftop_dish_wrecked", "rooftop_ray_mounted",  "rooftop_ray_left"};
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "Enemies/CPropRoofTopSatellite.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
 #include "kinds_support.h"
+#include "node_actor_support.h"
 
 namespace enemytest {
 
@@ -29,10 +30,13 @@ class RoofTopTest : public KindsTest {
     info->nimbrelLaserEffect.nodePtr = laser;
     return m;
   }
-  /// The boss at the origin facing +z, on the manager; fixed up.
-  Boss* MakeBoss(const char* name = "boss", EPSENimbrelBossLevel level = EPSENIMBREL_BOSS_LEVEL_ROOFTOP_1A) {
+  /// The boss at the origin facing +z, on the manager, wearing the actor given (none by default);
+  /// fixed up.
+  Boss* MakeBoss(const char* name = "boss", EPSENimbrelBossLevel level = EPSENIMBREL_BOSS_LEVEL_ROOFTOP_1A,
+                 NodeActor* actor = nullptr) {
     CFWorldNode* manager = MakeManager();
     Boss* b = Kind<CPropRoofTopNimbrel, CIECRoofTopNimbrel>(name);
+    if (actor) actor->GiveTo(b);
     CECRoofTopNimbrel* info = static_cast<CECRoofTopNimbrel*>(b->entityClass);
     info->roofTopManager.nodeCrc = gametest::N("manager");
     info->roofTopManager.nodePtr = manager;

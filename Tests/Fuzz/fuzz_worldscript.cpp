@@ -42,6 +42,7 @@
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
 #include "sampleFrontEndWorldWriter.h"
+#include "sampleLevelFlyers.h"
 #include "sampleLevelGrime.h"
 #include "sampleLevelRoofTop.h"
 #include "sampleLevelShots.h"
@@ -823,7 +824,7 @@ void QfFuzzSeeds(qffuzz::Seeds& seeds) {
       {"frontend", SampleFrontEndWorld},    {"transition", SampleFrontEndTransitionWorld},
       {"grime", SampleGrimeWorld},          {"rooftop", SampleRoofTopWorld},      {"shots", SampleShotsWorld},
       {"train", SampleTrainWorld},          {"turrets", SampleTurretsWorld},      {"junk", SampleJunkWorld},
-      {"sneaky", SampleSneakyWorld},        {"wakey", SampleWakeyWorld}};
+      {"sneaky", SampleSneakyWorld},        {"wakey", SampleWakeyWorld},          {"flyers", SampleFlyersWorld}};
   for (const auto& [name, make] : samples)
     for (bool binary : {false, true}) seeds.Add(std::string("sample_") + name + (binary ? "_binary" : "_text"), Form(make(), binary));
 }

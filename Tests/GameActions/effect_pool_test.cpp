@@ -143,6 +143,20 @@ TEST_F(EffectPoolTest, ARowThatCannotBeBuiltIsSkippedAndTheNextStillServes) {
   }
 }
 
+TEST_F(EffectPoolTest, AFailedCopyEndsThePoolWithTheEntriesMadeSoFar) {
+  CFWorldNodeEffect* fx = Template("fx");
+  CFWorldSector* home = fx->sector;
+  fx->sector = nullptr;  // no sector to make the copies in
+  testing::internal::CaptureStderr();
+  CEffectPoolManager* p = Pools({{"fx", 3, 1}});
+  const std::string log = testing::internal::GetCapturedStderr();
+  fx->sector = home;
+  EXPECT_NE(log.find("could not copy the template of row 0 (1 of 3 made)"), std::string::npos) << log;
+  EXPECT_EQ(p->m_axEffectPools[0].m_nNumEffects, 1);
+  EXPECT_EQ(Start("fx", nullptr), fx) << "the template still serves";
+  EXPECT_EQ(Start("fx", nullptr), nullptr) << "and nothing more";
+}
+
 TEST_F(EffectPoolTest, AllInUse) {
   Template("fx");
   CEffectPoolManager* p = Pools({{"fx", 3, 1}});

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include <stdio.h>
 #include <string.h>
 
 #include "qexp_RefPointMiniGame.h"
@@ -105,6 +106,35 @@ TEST_F(MiniGameManagerTest, RunsThroughItsStates) {
     EXPECT_FALSE(music->m_boPaused);
     EXPECT_FALSE(game->m_pxMiniGameManager);
     EXPECT_FALSE(game->pollFlags.allFlags & FWORLDPOLLFLAG_UPDATE) << "inert again";
+  }
+}
+
+// "HasWonMiniGame" reads the game's outcome: a game not yet played, or played again and still in its
+// opening cutscene, is not won; a game won and over is; the manager logs the outcome.
+TEST_F(MiniGameManagerTest, AGameIsNotWonBeforeItIsPlayed) {
+  TracedGame fresh;
+  EXPECT_FALSE(fresh.m_boSuccess) << "never played";
+  info->startCutscene.nodePtr = start;
+  info->successCutscene.nodePtr = info->failedCutscene.nodePtr = nullptr;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(manager.ActivateMiniGame(game, 0, EPSEMINIGAMEDIFFICULTY_NORMAL), 1);
+    manager.Update();
+    manager.Update();  // the opening cutscene starts
+    EXPECT_FALSE(game->m_boSuccess) << "the round is not played yet";
+    Cutscenes()->EndCutscene();
+    manager.Update();
+    manager.Update();  // activated
+    game->m_boGameFinished = 1;
+    testing::internal::CaptureStderr();
+    manager.Update();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(game->m_boSuccess);
+    char line[96];
+    snprintf(line, sizeof line, "CMiniGameManager: the game %08x is won; it has no cutscene for it", game->crc);
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    manager.Update();
+    ASSERT_FALSE(manager.IsMiniGameActive(game));
   }
 }
 

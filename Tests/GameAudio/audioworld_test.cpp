@@ -32,19 +32,7 @@ constexpr double kSecondTrackHz = 1000.0;  // the "chase" track's tone
 constexpr double kSpeechHz = 1500.0;       // the spoken line's tone
 constexpr double kSpeechSeconds = 1.5;     // its length
 
-/// The power of one frequency in the left channel over [from, to) seconds (Goertzel), per sample.
-double Power(const Wav& w, double from, double to, double hz) {
-  const size_t a = (size_t)(from * w.rate), b = std::min((size_t)(to * w.rate), w.samples.size() / 2);
-  if (b <= a) return 0;
-  const double c = 2 * cos(2 * 3.14159265358979 * hz / w.rate);
-  double s1 = 0, s2 = 0;
-  for (size_t i = a; i < b; ++i) {
-    const double s = w.samples[i * 2] + c * s1 - s2;
-    s2 = s1;
-    s1 = s;
-  }
-  return (s1 * s1 + s2 * s2 - c * s1 * s2) / ((double)(b - a) * (double)(b - a));
-}
+using audiotest::Power;
 
 /// The frames of a run: past the boot screens (the health screen's A at frames 150 to 160) into the
 /// front end, which starts the music, through the transition into the level and on past the cart's

@@ -28,6 +28,7 @@
 #include "frRuntime/CFWorldNodeOverlay.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
 #include "bInput/input.h"
+#include "host/plpad.h"
 #include "modequeue_support.h"
 #include "sampleFrontEndWorldWriter.h"
 #include "EntityClasses/EntityClassTemplate.h"
@@ -280,7 +281,8 @@ TEST_F(SampleFrontEndMenus, TheTopMenuOpensAtLoadItsBubblesHoldTheirActorsAndThe
         "5 Main Menu Bonus Items"},
        nullptr},
       {qftools::kSampleFrontEndStoryMenu, {"1 Story Mode New Game", "2 Story Mode Continue"}, qftools::kSampleFrontEndTopMenu},
-      {qftools::kSampleFrontEndWorldsMenu, {"Race World Option", "Asteroids Easy Option"}, qftools::kSampleFrontEndTopMenu}};
+      {qftools::kSampleFrontEndWorldsMenu, {"Race World Option", qftools::kSampleFrontEndAsteroidsBubble, "Asteroids Easy Option"},
+       qftools::kSampleFrontEndTopMenu}};
   for (const Row& r : rows) {
     CGroupFrontEndMenu* menu = dynamic_cast<CGroupFrontEndMenu*>(fe->FindNode(r.menu, nullptr, 1).node);
     ASSERT_NE(menu, nullptr) << r.menu;
@@ -306,6 +308,32 @@ TEST_F(SampleFrontEndMenus, TheTopMenuOpensAtLoadItsBubblesHoldTheirActorsAndThe
     CPropLockedFrontEndMenuBubble* b = dynamic_cast<CPropLockedFrontEndMenuBubble*>(fe->FindNode(locked, nullptr, 1).node);
     ASSERT_NE(b, nullptr) << locked;
     EXPECT_EQ(b->m_boLocked, 1) << locked;
+  }
+}
+
+TEST_F(SampleFrontEndMenus, TheMenuPadsDPadTurnsTheRingEachWay) {
+  // The menu pad's x channel reads the d-pad at full gain, past the ring's dead zone: right turns the top
+  // menu to its next bubble, left back (and round to the last).
+  CGameMode_FullFrontEnd* fe = PushFrontEnd();
+  ASSERT_GE(StepsUntil(fe, [fe] { return fe->m_eState == CGameMode_FullFrontEnd::ESTATE_ACTIVE; }), 0);
+  CGroupFrontEndMenu* menu = fe->m_pxCurrentMenu;
+  ASSERT_NE(menu, nullptr);
+  ASSERT_GE(StepsUntil(fe, [menu] { return menu->m_xStateSystem.m_currentState == &menu->m_xStates.xIdle; }), 0);
+  ASSERT_NE(menu->m_pxController, nullptr);
+  menu->m_pxController->fGainedVisibility();  // the pad reads while the front end's world is shown
+  struct Case {
+    const char* script;
+    int option;
+  };
+  for (const Case& c : {Case{"0-1 RIGHT\n", 1}, Case{"0-1 LEFT\n", 0}, Case{"0-1 LEFT\n", 4}}) {
+    SCOPED_TRACE(c.script);
+    ASSERT_EQ(PLPadSetScript(c.script, "menu"), 1);
+    biReadDevices(0.02f);
+    menu->Input(0);
+    EXPECT_EQ(menu->m_nCurrentMenuOption, c.option);
+    PLPadClearScript();
+    biReadDevices(0.02f);
+    ASSERT_GE(StepsUntil(fe, [menu] { return menu->m_xStateSystem.m_currentState == &menu->m_xStates.xIdle; }), 0);
   }
 }
 

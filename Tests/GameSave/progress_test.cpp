@@ -204,6 +204,18 @@ TEST_F(Progress, ASavedGameStartsItsLevelThroughTheTransitionItsModeNames) {
     EXPECT_EQ(frontEnd.m_eExitState, EFRONTEND_EXITSTATE_LOADLEVEL);
     EXPECT_EQ(g_globalData.m_uFlags.boLoadedSaveGame, c.loaded);
   }
+  // A transition that led back to the front end saved no next world: the game goes on in the level the
+  // save was made in, through the saved transition or, without one, the generic one.
+  l.m_szSavedNextWorldName[0] = 0;
+  for (const char* saved : {"trans", ""}) {
+    SCOPED_TRACE(saved);
+    p->m_eSavedLoadMode = ELOADSAVEMODE_TRANSITION;
+    strcpy(l.m_szSavedTransitionName, saved);
+    frontEnd.m_szLevelToLoad[0] = frontEnd.m_szTransWorldToLoad[0] = 0;
+    p->LoadSavedGame();
+    EXPECT_EQ(std::string(frontEnd.m_szLevelToLoad), full);
+    EXPECT_EQ(std::string(frontEnd.m_szTransWorldToLoad), saved[0] ? saved : "Generic Loading Transworld");
+  }
   // With a level current nothing happens.
   CGameMode_World current(0, "Level", 0);
   g_globalData.m_pxCurrentLevel = &current;

@@ -1,25 +1,43 @@
 // The scrap-sorting mini-game in its mini-game world: the drop timer and the pool, the junk rows in
 // order and a short table, meshes by type, the buckets and their flags, the sticks and the crane's
-// rail, lifting, the bonus Z slots and the results.
+// rail, lifting, the bonus Zs thrown from the pickup manager's pool and lifted by the crane, and the
+// results.
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <stdio.h>
+
+#include <string>
 
 #include "MiniGames/CPropScrapJunk.h"
 #include "MiniGames/CScrapScrambleController.h"
-#include "Game/LevelManagerStandIns.h"
+#include "LevelObjects/CPickupManager.h"
+#include "LevelObjects/CRefPointSpritePickup.h"
 #include "feCore/CFActorResource.h"
 #include "feCore/CFController.h"
 #include "feCore/CFMovingTransform.h"
+#include "feCore/CFSoundContext.h"
 #include "frRuntime/CFWorldNodeController.h"
 #include "frRuntime/CFWorldNodeEffect.h"
 #include "minigame_world_support.h"
 #include "qexp_ScrapScrambleJunkHeader.h"
 #include "qexp_ScrapScrambleManager.h"
+#include "qexp_SpritePickup.h"
 
 namespace {
 
 const float kGoodBucket[3] = {-300.0f, -100.0f, 500.0f};
+const unsigned int kZCollectedSound = 0x2C0117EDu;
+
+/// The world's sounds, noted as they play.
+class NotedSounds : public CFSoundContext {
+ public:
+  NotedSounds() : CFSoundContext("CFSoundContext") {}
+  int PlaySoundPositional(unsigned int soundCRC, int, float*, float, float, unsigned int) override {
+    g_scriptCallLog.Add("CFSoundContext::PlaySoundPositional(%08X)", soundCRC);
+    return 1;
+  }
+};
 const float kBadBucket[3] = {300.0f, -100.0f, 500.0f};
 
 class Scrap : public MiniGameWorld {
@@ -86,6 +104,28 @@ class Scrap : public MiniGameWorld {
     }
     padNode = nullptr;
     MiniGameWorld::TearDown();
+  }
+  /// The pickup manager's pool of bonus Zs as the world's spawnable general pickup makes it: the
+  /// template in the palette and its copies free, each a sprite whose class names a collected sound.
+  void ZPool(int size) {
+    CIECSpritePickup* c = new ("File", 0, 0x1001) CIECSpritePickup();
+    c->pickupPSD.type = EPSEPICKUP_TYPE_GENERAL_PICKUP;
+    c->pickupPSD.spawnablePickup = 1;
+    c->pickupPSD.spawnableAmount = (unsigned char)size;
+    c->pickupPSD.collectedSound.attributeCRC = kZCollectedSound;
+    for (int i = 0; i <= size; ++i) {
+      CRefPointSpritePickup* z = Keep(new ("File", 0, 0x1001) CRefPointSpritePickup());
+      z->entityClass = c;
+      if (i > 0) c->AddRef();  // each node releases its class
+      z->InitNode();
+      z->nodeFlags.cloned = i > 0;  // the first is the template, the others its copies
+      for (int pass = fFirstFixupPassNumber; pass <= fLastFixupPassNumber; ++pass) z->PostLoadFixup(mini, pass);
+      if (i > 0) {
+        z->ShowNode(0);
+        pickups->m_axFreeSpawningPickups[0].AddEntry(z, 1);
+      }
+    }
+    ASSERT_EQ(pickups->m_nSpawningPickupTypes, 1);
   }
   /// The crane at and beyond the ends of its rail, moving outwards and back.
   void CheckRail();
@@ -262,13 +302,86 @@ void Scrap::CheckRail() {
   }
 }
 
-TEST_F(Scrap, ASixthBonusZTakesTheOldestSlot) {
+TEST_F(Scrap, ABonusZIsThrownFromThePoolUncollectableAndASixthTakesTheOldestSlot) {
   Build({});
-  const float at[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  for (int i = 0; i < 6; ++i) ctl->SetupPickup(at, 1);
-  EXPECT_EQ(ctl->m_nCurrentPickup, 1);
-  // The Z is asked of the real pickup manager, which throws none: this level has no spawnable Z.
-  EXPECT_EQ(pickups->m_axActiveSpawningPickups[0].GetNumEntries(), 0);
+  EXPECT_EQ(pickups->m_nGravity, -500.0f) << "the Zs fall slowly in this world";
+  EXPECT_EQ(pickups->m_nStopUnderVel, 0.3f);
+  const float at[4] = {10.0f, 0.0f, 0.0f, 1.0f};
+  ctl->SetupPickup(at, 1);
+  EXPECT_EQ(ctl->m_xZPickup[0].pxZPickupSprite, nullptr) << "a world without spawnable Zs throws none";
+  ZPool(8);
+  for (int i = 0; i < 6; ++i) ctl->SetupPickup(at, i == 5 ? 0 : 1);
+  EXPECT_EQ(ctl->m_nCurrentPickup, 2);
+  EXPECT_EQ(pickups->m_axActiveSpawningPickups[0].GetNumEntries(), 6);
+  CRefPointSpritePickup* sixth = ctl->m_xZPickup[1].pxZPickupSprite;
+  ASSERT_NE(sixth, nullptr);
+  EXPECT_NE(sixth, ctl->m_xZPickup[2].pxZPickupSprite);
+  EXPECT_EQ(sixth->nodeFlags.visible, 1);
+  EXPECT_EQ(sixth->m_boIgnoreAllCollision, 1);
+  EXPECT_EQ(sixth->m_bCanPickup, 0) << "only the crane takes it";
+  EXPECT_EQ(sixth->nextTransform->position[1], 50.0f) << "raised by 50";
+  const float* v = sixth->movingTransform->velocityPer60th;
+  EXPECT_FLOAT_EQ(v[0], 2.0f) << "120 a second towards positive x from the bad bucket";
+  EXPECT_FLOAT_EQ(v[1], 5.0f);
+  EXPECT_FLOAT_EQ(ctl->m_xZPickup[2].pxZPickupSprite->movingTransform->velocityPer60th[0], -2.0f);
+}
+
+TEST_F(Scrap, ALandedZRidesTheBeltTheCraneLiftsItForAPointAndAZThatRunsOutFreesItsSlotAndTheCrane) {
+  delete mini->soundContext;
+  mini->soundContext = new ("File", 0, 0x1001) NotedSounds();  // the mode deletes it
+  Build({});
+  ZPool(4);
+  Place(crane, 0.0f, 300.0f, 0.0f);
+  const float at[4] = {0.0f, -50.0f, 40.0f, 1.0f};  // thrown from 40 beside the crane's line
+  ctl->SetupPickup(at, 1);
+  CJunkZPickup& slot = ctl->m_xZPickup[0];
+  CRefPointSpritePickup* z = slot.pxZPickupSprite;
+  ASSERT_NE(z, nullptr);
+  // Landed: the pickup manager has stopped it.
+  z->m_bMoving = 0;
+  ctl->UpdatePickups();
+  EXPECT_EQ(slot.eState, EJUNKZPICKUPSTATE_CONVEYOR);
+  EXPECT_EQ(z->m_bMoving, 1);
+  EXPECT_EQ(z->m_boIgnoreCollisionBounce, 1);
+  ctl->UpdatePickups();
+  EXPECT_NEAR(fabsf(z->movingTransform->velocityPer60th[0]), 100.0f * 0.0125f, 1e-5f) << "the belt's side speed";
+
+  // Under the crane with the button held: lifted, then taken at the grab point.
+  ctl->FindJunkPieceToPickup();
+  EXPECT_EQ(CScrapScrambleController::s_pxGrabbedSprite, &slot);
+  ctl->UpdatePickups();
+  EXPECT_EQ(slot.eState, EJUNKZPICKUPSTATE_FLOATUP);
+  EXPECT_EQ(z->m_bMoving, 0);
+  EXPECT_EQ(ctl->m_boDisableCraneMovement, 1);
+  g_scriptCallLog.Clear();
+  Place(z, 0.0f, 265.0f, 0.0f);  // within 10 below the grab point, 30 under the head
+  ctl->UpdatePickups();
+  EXPECT_EQ(ctl->m_nBonusZs, 1);
+  EXPECT_EQ(slot.pxZPickupSprite, nullptr);
+  EXPECT_EQ(ctl->m_boDisableCraneMovement, 0);
+  EXPECT_FLOAT_EQ(z->m_lifeTime, 0.01f) << "it vanishes";
+  char sound[48];
+  snprintf(sound, sizeof sound, "PlaySoundPositional(%08X)", kZCollectedSound);
+  EXPECT_TRUE(Logged(sound)) << "the sound its class names";
+
+  // A Z on the crane whose lifetime runs out goes back to the pool: its slot and the crane let it go.
+  ctl->SetupPickup(at, 1);
+  CJunkZPickup& next = ctl->m_xZPickup[1];
+  CRefPointSpritePickup* lost = next.pxZPickupSprite;
+  ASSERT_NE(lost, nullptr);
+  Place(lost, 0.0f, 0.0f, 0.0f);
+  ctl->FindJunkPieceToPickup();
+  ctl->UpdatePickups();
+  ASSERT_EQ(ctl->m_boDisableCraneMovement, 1);
+  lost->m_lifeTime = 0.001f;
+  pickups->Update();  // the lifetime runs out
+  pickups->Update();  // and the pickup leaves play
+  ASSERT_EQ(lost->nodeFlags.visible, 0);
+  ctl->UpdatePickups();
+  EXPECT_EQ(next.pxZPickupSprite, nullptr);
+  EXPECT_EQ(CScrapScrambleController::s_pxGrabbedSprite, nullptr);
+  EXPECT_EQ(ctl->m_boDisableCraneMovement, 0) << "the crane moves again";
+  EXPECT_EQ(ctl->m_nBonusZs, 1) << "no point for it";
 }
 
 TEST_F(Scrap, ExactlyTheTargetWinsWithCorrectDropsPlusLiftedZsALossGivesNothing) {
@@ -284,6 +397,8 @@ TEST_F(Scrap, ExactlyTheTargetWinsWithCorrectDropsPlusLiftedZsALossGivesNothing)
     ctl->m_nBonusZs = r.bonus;
     for (int i = 0; i < 5401; ++i) ctl->Update();
     EXPECT_EQ(mini->m_eState, EMINIGAME_STATE_RESULTS);
+    EXPECT_EQ(pickups->m_nGravity, -2000.0f) << "time up: thrown Zs fall and stop as elsewhere";
+    EXPECT_EQ(pickups->m_nStopUnderVel, 2.0f);
     if (r.won) {
       EXPECT_TRUE(ShowsZPoints(17));
       EXPECT_TRUE(ShowsCarryOn("SCRAP_SCRAMBLE_WIN_MSG"));

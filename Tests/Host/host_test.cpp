@@ -455,9 +455,9 @@ TEST(HostWindow, TheCloseButtonEndsAWindowedRunThroughTheShutdown) {
   EXPECT_NE(qftest::ReadFile(dir + "/debugLog.txt").find("Resource list is clean"), std::string::npos);
 }
 
-// Presses and releases a key of the keyboard through the X server's test extension, as a user's key
-// would arrive, on the window with the given title (given the keyboard focus first); true once sent.
-bool PressKey(const std::string& display, const char* title, unsigned long keysym) {
+// Sends a key's press, its release or both through the X server's test extension, as a user's key would
+// arrive, to the window with the given title (given the keyboard focus first); true once sent.
+bool SendKey(const std::string& display, const char* title, unsigned long keysym, bool down, bool up) {
   void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
   void* xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
   bool sent = false;
@@ -487,11 +487,15 @@ bool PressKey(const std::string& display, const char* title, unsigned long keysy
             if (!strcmp(text, title)) {
               focus(d, children[i], RevertToParent, CurrentTime);
               const unsigned code = keycode(d, (KeySym)keysym);
-              fake(d, code, True, 0);
-              sync(d, False);
-              std::this_thread::sleep_for(std::chrono::milliseconds(60));
-              fake(d, code, False, 0);
-              sync(d, False);
+              if (down) {
+                fake(d, code, True, 0);
+                sync(d, False);
+              }
+              if (down && up) std::this_thread::sleep_for(std::chrono::milliseconds(60));
+              if (up) {
+                fake(d, code, False, 0);
+                sync(d, False);
+              }
               sent = code != 0;
             }
             release(text);
@@ -505,6 +509,31 @@ bool PressKey(const std::string& display, const char* title, unsigned long keysy
   if (xtst) dlclose(xtst);
   if (x11) dlclose(x11);
   return sent;
+}
+
+// Presses and releases a key, as a user's tap.
+bool PressKey(const std::string& display, const char* title, unsigned long keysym) {
+  return SendKey(display, title, keysym, true, true);
+}
+
+// Whether the text shows at least `count` times in the file.
+bool Shows(const std::string& path, const std::string& text, int count) {
+  const std::string file = qftest::ReadFile(path);
+  int n = 0;
+  for (size_t at = file.find(text); at != std::string::npos && n < count; at = file.find(text, at + 1)) ++n;
+  return n >= count;
+}
+
+// Waits until the text shows `count` times in the file; false if the program ended first or the wait ran out.
+bool WaitForCount(pid_t pid, const std::string& path, const std::string& text, int count, std::chrono::seconds wait) {
+  const auto limit = std::chrono::steady_clock::now() + wait;
+  while (std::chrono::steady_clock::now() < limit) {
+    if (Shows(path, text, count)) return true;
+    int st;
+    if (waitpid(pid, &st, WNOHANG) == pid) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
 }
 
 // Presses the key now and again until the text shows in the file; false when it never does.
@@ -593,6 +622,60 @@ TEST(HostWindow, KeysTurnTheFrontEndsRingOpenStoryModeAndStartANewGameIntoTheRac
   EXPECT_TRUE(qftest::LinesInOrder(log, {"CGameMode_FullFrontEnd: faded in, the front end is active",
                                          "world 'L1 Loading TransWorld': SUCCESS", "world 'QF 1_1_RACE': SUCCESS",
                                          "Resource list is clean"}));
+}
+
+// The whole game's first stages from the keyboard, in a window, on an empty card: Space passes the health
+// screen, opens story mode and starts a new game; in the race Space (the throttle) and the right arrow
+// (full right lock) are held through the lap; at the race's end Space is let go, and the right arrow held on
+// walks the main character of the first level into its exit gate; then Space answers the save page (yes,
+// the first file, make it, the saved message) until the transition is back at the front end.
+TEST(HostWindow, KeysPlayANewGameThroughTheRaceAndTheFirstLevelToItsSaveAndBackToTheFrontEnd) {
+  VirtualDisplay x;
+  if (!x.ok()) GTEST_SKIP() << "no virtual X server (install the package xvfb to run the windowed tests)";
+  void* xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!xtst) GTEST_SKIP() << "no X test extension library (the package libxtst6) to type the keys with";
+  dlclose(xtst);
+  const std::string dir = qftest::MakeTempDir("host_whole");
+  const std::string card = dir + "/card";
+  ASSERT_EQ(mkdir(card.c_str(), 0755), 0);
+  const pid_t pid = Spawn({"--window", "--out", dir, "--card-a", card}, dir,
+                          {"DISPLAY=" + x.name(), "SDL_AUDIODRIVER=dummy"});
+  ASSERT_GT(pid, 0);
+  ChildGuard guard{pid};
+  const std::string err = dir + "/stderr.txt";
+  const unsigned long kSpace = 0x20, kRight = 0xff53;  // XK_space, XK_Right
+  const std::string frontEnd = "CGameMode_FullFrontEnd: faded in, the front end is active";
+  const std::string transition = "CFMode_World::SetWorld: world 'L1 Loading TransWorld' path ''";
+  ASSERT_TRUE(WaitForText(pid, err, "HealthScreen: fading in")) << qftest::ReadFile(err);
+  ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, "HealthScreen: fading out")) << qftest::ReadFile(err);
+  ASSERT_TRUE(WaitForText(pid, err, frontEnd, std::chrono::minutes(4))) << qftest::ReadFile(err);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, transition)) << qftest::ReadFile(err);
+  ASSERT_TRUE(WaitForText(pid, err, "world 'QF 1_1_RACE': SUCCESS", std::chrono::minutes(2))) << qftest::ReadFile(err);
+  ASSERT_TRUE(SendKey(x.name(), "Quillfin", kSpace, true, false));
+  ASSERT_TRUE(SendKey(x.name(), "Quillfin", kRight, true, false));
+  ASSERT_TRUE(WaitForText(pid, err, "CMainCharacterStateDrive: the race has ended", std::chrono::minutes(3)))
+      << qftest::ReadFile(err);
+  SendKey(x.name(), "Quillfin", kSpace, false, true);
+  // The race's end, then the gate: the second and third transitions.
+  ASSERT_TRUE(WaitForCount(pid, err, transition, 3, std::chrono::minutes(3))) << qftest::ReadFile(err);
+  SendKey(x.name(), "Quillfin", kRight, false, true);
+  ASSERT_TRUE(WaitForText(pid, err, "PauseMenu: page 16 opened", std::chrono::minutes(1))) << qftest::ReadFile(err);
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+  while (!Shows(err, frontEnd, 2) && std::chrono::steady_clock::now() < limit) {
+    int st;
+    if (waitpid(pid, &st, WNOHANG) == pid) break;
+    PressKey(x.name(), "Quillfin", kSpace);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  }
+  ASSERT_TRUE(Shows(err, frontEnd, 2)) << qftest::ReadFile(err);
+  kill(pid, SIGTERM);
+  EXPECT_EQ(WaitExit(pid), 0) << qftest::ReadFile(err);
+  const std::string log = qftest::ReadFile(dir + "/debugLog.txt");
+  EXPECT_TRUE(qftest::LinesInOrder(log, {frontEnd, "world 'QF 1_1_RACE': SUCCESS", "CMainCharacterStateDrive: the race has ended",
+                                         "world 'playground': SUCCESS", "PauseMenu: page 6 opened",
+                                         "BGAMESAVE_SAVEINPROGRESS -> BGAMESAVE_SAVEOK", frontEnd, "Resource list is clean"}));
+  EXPECT_NE(qftest::ReadFile(card + "/file000.gci"), "") << "the save on the card";
 }
 
 // --- replays on a hostile host ----------------------------------------------------------------------------

@@ -22,19 +22,7 @@
 
 namespace {
 
-/// The power of one frequency in the left channel over [from, to) seconds (Goertzel), per sample.
-double Power(const audiotest::Wav& w, double from, double to, double hz) {
-  const size_t a = (size_t)(from * w.rate), b = std::min((size_t)(to * w.rate), w.samples.size() / 2);
-  if (b <= a) return 0;
-  const double c = 2 * cos(2 * 3.14159265358979 * hz / w.rate);
-  double s1 = 0, s2 = 0;
-  for (size_t i = a; i < b; ++i) {
-    const double s = w.samples[i * 2] + c * s1 - s2;
-    s2 = s1;
-    s1 = s;
-  }
-  return (s1 * s1 + s2 * s2 - c * s1 * s2) / ((double)(b - a) * (double)(b - a));
-}
+using audiotest::Power;
 
 /// A tone of the engine's samples shifted by the semitones.
 double Shifted(double hz, double semitones) { return hz * pow(2.0, semitones / 12.0); }

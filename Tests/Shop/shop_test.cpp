@@ -1,10 +1,15 @@
 // The shop mode on a world made in code: the prize machine's count-down, draw and messages, leaving
-// with and without a save, and the gallery's ring of sectors, cursor, locked pictures and zoom.
+// with and without a save, the gallery's ring of sectors, cursor, locked pictures, zoom and restore,
+// and a track played on the music handler in place of the shop's music.
+#include <stdio.h>
+
+#include <algorithm>
 #include <string>
 
 #include "FrontEnd/CGameMode_Shop.h"
 #include "FrontEnd/CRefPointShopConceptViewer.h"
 #include "Game/CGlobalData.h"
+#include "Game/CMusicHandler.h"
 #include "Game/ScriptCallLogStandIns.h"
 #include "bMaths/scalar.h"
 #include "feCore/CFTransform.h"
@@ -13,6 +18,7 @@
 #include "frRuntime/CFWorldNodeStringOverlay.h"
 #include "frRuntime/CFWorldNodeTextureOverlay.h"
 #include "../PauseMenu/pause_support.h"
+#include "qfstreamrecorder.h"
 #include "shop_support.h"
 
 namespace {
@@ -310,6 +316,52 @@ TEST_F(Shop, ALockedPictureShowsTheLockedTextAndCannotBeZoomedAnUnlockedOneZooms
   EXPECT_EQ(shop->m_eCurrentState, ESHOPSTATE_CONCEPTVIEWER_FULLSCREENIMAGE);
   Input(kBack);
   EXPECT_EQ(shop->m_eCurrentState, ESHOPSTATE_CONCEPTVIEWER_RESTORINGIMAGE);
+  // The restore goes 0.1 of the way back to the gallery's position each frame, for 1.0 s.
+  const float z0 = camera->transform->position[2];
+  shop->UpdateShop();
+  EXPECT_NEAR(camera->transform->position[2], z0 + 0.1f * (-52.0f - z0), 1e-3f);
+  frames = 1;
+  while (shop->m_eCurrentState == ESHOPSTATE_CONCEPTVIEWER_RESTORINGIMAGE && frames < 200) shop->UpdateShop(), ++frames;
+  EXPECT_NEAR(frames, 51, 1);
+  EXPECT_EQ(shop->m_eCurrentState, ESHOPSTATE_CONCEPTVIEWER);
+}
+
+TEST_F(Shop, ATrackStopsTheShopsMusicAndRaisesItsOwnSubStreamOverASecond) {
+  qftest::RecordingStreamHandler streams;
+  CFStreamHandler* saved = feStreamHandler;
+  feStreamHandler = &streams;
+  {
+    CMusicHandler music;
+    g_globalData.m_pxMusicHandler = &music;
+    OpenGallery(1);  // the shop's music plays as stream #0
+    progress->SetUnlockable(2 * 1 + 21 + 1, 1);  // the sector's second track: "m_l2", sub-stream 2
+    shop->m_eCurrentShopMode = ESHOPMODE_MUSIC;
+    shop->m_nCurrentMusic = 1;
+    g_scriptCallLog.Clear();
+    Input(kSelect);
+    EXPECT_EQ(shop->m_eCurrentState, ESHOPSTATE_CONCEPTVIEWER_MUSICPLAYING);
+    char play[80];
+    snprintf(play, sizeof play, "CFStreamHandler::PlayStream(%08X, music, 1, 2, 1, 1)", bkStringCRC("mu_l2.wav", 0));
+    EXPECT_EQ(g_scriptCallLog.calls,
+              (std::vector<std::string>{"CFStreamHandler::StopStream(#0, 1)", "CFStreamHandler::RemoveStreamPackage(m_fnd)",
+                                        "CFStreamHandler::LoadStreamPackage(m_l2)", play,
+                                        "CFStreamHandler::SetStreamVolume(#1, 1, 0, 0)", "CFStreamHandler::SetStreamVolume(#1, 1, 1, 0)",
+                                        "CFStreamHandler::SetStreamVolume(#1, 1, 2, 0)", "CFStreamHandler::SetStreamVolume(#1, 1, 3, 0)",
+                                        "CFStreamHandler::SetStreamVolume(#1, 0, 0, 0)", "CFStreamHandler::SetStreamVolume(#1, 0, 1, 0)",
+                                        "CFStreamHandler::SetStreamVolume(#1, 0, 2, 0)", "CFStreamHandler::SetStreamVolume(#1, 0, 3, 0)",
+                                        "CFStreamHandler::SetStreamVolume(#1, 1, 2, 1)"}));
+    // Back: the track stops and its group goes; the shop's music comes back.
+    g_scriptCallLog.Clear();
+    Input(kBack);
+    EXPECT_EQ(shop->m_eCurrentState, ESHOPSTATE_CONCEPTVIEWER);
+    snprintf(play, sizeof play, "CFStreamHandler::PlayStream(%08X, music, 1, 2, 1, 1)", bkStringCRC("mu_shop.wav", 0));
+    const std::vector<std::string> back(g_scriptCallLog.calls.begin(),
+                                        g_scriptCallLog.calls.begin() + std::min<size_t>(4, g_scriptCallLog.calls.size()));
+    EXPECT_EQ(back, (std::vector<std::string>{"CFStreamHandler::StopStream(#1, 1)", "CFStreamHandler::RemoveStreamPackage(m_l2)",
+                                              "CFStreamHandler::LoadStreamPackage(m_fnd)", play}));
+    g_globalData.m_pxMusicHandler = nullptr;
+  }
+  feStreamHandler = saved;
 }
 
 TEST_F(Shop, TheCameraMovesToTheGalleryInTwoSeconds) {

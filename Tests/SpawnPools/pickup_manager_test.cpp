@@ -1,6 +1,6 @@
 // The pickup manager and the pickups: indices in fix-up order and the level record, the index past a
 // kind's bits, the spawnable palette's limit, collection by the main character, the snapshot record
-// and its refusal when cut short.
+// and its refusal when cut short, and a thrown sprite's stop or bounce on the ground.
 #include <string.h>
 
 #include <string>
@@ -15,6 +15,7 @@
 #include "frRuntime/CFWorldNodeEffect.h"
 #include "qexp_EffectPoolManagerHeader.h"
 #include "LevelObjects/CPropPickup.h"
+#include "LevelObjects/CPropLevelObjectivePickup.h"
 #include "LevelObjects/CRefPointSpritePickup.h"
 #include "LevelObjects/CRefPointObjectiveSpritePickup.h"
 #include "Game/CGameMode_ResidentData.h"
@@ -27,6 +28,8 @@
 #include "bCollision/body.h"
 #include "qexp_SpritePickup.h"
 #include "frRuntime/Runtime.h"
+#include "frRuntime/CFWorldNodeSimulation.h"
+#include "qfsimworld.h"
 #include "feCore/CFSystem.h"
 #include "feCore/CFMovingTransform.h"
 #include <math.h>
@@ -177,14 +180,53 @@ TEST_F(Pickups, EachKindIsSavedAcrossVisitsOnlyForTheSleepySeeds) {
 
 TEST_F(Pickups, ACutShortRecordIsRefusedWithALoggedErrorAndChangesNothing) {
   CPropPickup* p = Prop("p", EPSEPICKUP_TYPE_GENERAL_PICKUP);
+  CRefPointSpritePickup* sprite = AddBare(new ("File", 0, 0x1001) CRefPointSpritePickup(), "sprite");
+  sprite->entityClass = new ("File", 0, 0x1001) CIECSpritePickup();
+  sprite->nodeFlags.visible = sprite->nodeFlags.enabled = 1;
+  FixUp(sprite);
   manager->PostScriptParse();
-  const std::vector<char> whole = Record(p);
-  for (size_t n : {0u, 4u, 7u}) {
-    const unsigned int flags = p->nodeFlags.allFlags;
+  for (CFWorldNode* node : {static_cast<CFWorldNode*>(p), static_cast<CFWorldNode*>(sprite)}) {
+    const std::vector<char> whole = Record(node);
+    ASSERT_EQ(whole.size(), 8u);
+    for (size_t n : {0u, 4u, 7u}) {
+      const unsigned int flags = node->nodeFlags.allFlags;
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(ReadRecord(node, std::vector<char>(whole.begin(), whole.begin() + n)), 0) << n;
+      EXPECT_NE(testing::internal::GetCapturedStderr().find("cut short"), std::string::npos);
+      EXPECT_EQ(node->nodeFlags.allFlags, flags);
+    }
+  }
+}
+
+TEST_F(Pickups, TheObjectivePropPickupsRecordBringsBackItsPositionAndIsRefusedCutShortThere) {
+  CPropLevelObjectivePickup* star = AddBare(new ("File", 0, 0x1001) CPropLevelObjectivePickup(), "star");
+  star->entityClass = new ("File", 0, 0x1001) CIECPropLevelObjectivePickup();
+  star->nodeFlags.visible = star->nodeFlags.enabled = 1;
+  Place(star, 120.0f, -40.0f, 3000.0f);
+  FixUp(star);
+  manager->PostScriptParse();
+  const std::vector<char> whole = Record(star);
+  ASSERT_EQ(whole.size(), 16u) << "the flags, the regeneration countdown and a short vector";
+  Place(star, 0.0f, 0.0f, 0.0f);
+  EXPECT_EQ(ReadRecord(star, whole), 1);
+  EXPECT_EQ(star->nextTransform->position[0], 120.0f);
+  EXPECT_EQ(star->nextTransform->position[1], -40.0f);
+  EXPECT_EQ(star->nextTransform->position[2], 3000.0f);
+  // Cut short at the position, the record is refused before anything of it is applied: the pickup
+  // keeps its flags, its countdown and its place.
+  for (size_t n : {8u, 12u, 15u}) {
+    SCOPED_TRACE(n);
+    Place(star, 0.0f, 0.0f, 0.0f);
+    star->ShowNode(0);
+    star->m_fTimeToRegenerate = 3.5f;
+    const unsigned int flags = star->nodeFlags.allFlags;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(ReadRecord(p, std::vector<char>(whole.begin(), whole.begin() + n)), 0) << n;
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("cut short"), std::string::npos);
-    EXPECT_EQ(p->nodeFlags.allFlags, flags);
+    EXPECT_EQ(ReadRecord(star, std::vector<char>(whole.begin(), whole.begin() + n)), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cut short at its position"), std::string::npos);
+    EXPECT_EQ(star->nextTransform->position[0], 0.0f) << "no position read";
+    EXPECT_EQ(star->nodeFlags.allFlags, flags) << "the flags are not applied";
+    EXPECT_EQ(star->nodeFlags.visible, 0u);
+    EXPECT_EQ(star->m_fTimeToRegenerate, 3.5f);
   }
 }
 
@@ -617,6 +659,103 @@ TEST_F(Collection, AZDrawsAShadowSizedByItsHeightAndFuelCansAndSpannersDrawNone)
   z->UpdatePickup();
   EXPECT_EQ(z->m_pxShadowDecal, nullptr);
   level->m_pxShadowDecalSystem = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+/// The level's only sector listed as loaded, enabled and visible while it lives, so that the world's
+/// sweeps see the simulations in it.
+struct ListedSector {
+  ListedSector(CGameMode_World* level, CFWorldSector* sector) : level(level) {
+    list[0] = sector;
+    sector->sectorFlags.enabled = sector->sectorFlags.visible = 1;
+    level->sectors = list;
+    level->noofSectors = 1;
+  }
+  ~ListedSector() {
+    level->sectors = nullptr;
+    level->noofSectors = 0;
+  }
+  CGameMode_World* level;
+  CFWorldSector* list[1];
+};
+
+TEST_F(Collection, AThrownSpriteHittingTheGroundAtTwoOrLessStopsAndFasterBouncesOffWithSixtyPercentOfItsSpeed) {
+  ListedSector listed(level, sector);
+  // The ground: the top of a large static ball, level at y 0 about the origin.
+  CFWorldNodeSimulation* world = AddBare(new ("File", 0, 0x1001) CFWorldNodeSimulation(), "ground");
+  world->nodeFlags.visible = 1;
+  ASSERT_TRUE(qftest::MakeSimulation(world->Simulation()));
+  _TBBody* ground = qftest::AddStaticSphere(world->Simulation(), 0.0f, -10000.0f, 0.0f, 10000.0f);
+  ASSERT_NE(ground, nullptr);
+  CRefPointSpritePickup* pool = Pool(EPSEPICKUP_TYPE_GENERAL_PICKUP, 1);
+  static_cast<CIECSpritePickup*>(pool->entityClass)->refPointSpritePSD.spriteSize = 10.0f;
+  manager->m_nGravity = 0.0f;  // the speed at the hit is the speed thrown
+  const struct {
+    const char* what;
+    float vx, vy;  // per sixtieth
+    bool ignoreGround;
+    bool stops;
+    float bx, by;  // the velocity after the hit, when it bounces
+  } rows[] = {
+      {"head-on at 1.5: stops", 0.0f, -1.5f, false, true, 0, 0},
+      {"head-on at exactly 2.0: stops", 0.0f, -2.0f, false, true, 0, 0},
+      {"slanting at 1.41: stops, the speed counts, not its fall", 1.0f, -1.0f, false, true, 0, 0},
+      {"head-on at 3: straight back up at 1.8", 0.0f, -3.0f, false, false, 0.0f, 1.8f},
+      // (3, -3) plus the normal at full speed 4.243 is (3, 1.243), rescaled to 0.6 x 4.243.
+      {"slanting at 4.24: on and up at 2.55", 3.0f, -3.0f, false, false, 2.3518f, 0.9741f},
+      {"thrown from the ground it ignores: flies on", 0.0f, -3.0f, true, false, 0.0f, -3.0f},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    const float from[4] = {0.0f, 11.0f, 0.0f, 1.0f};  // 1 above where its sphere of 10 meets the ground
+    const float velocity[4] = {r.vx * 60.0f, r.vy * 60.0f, 0.0f, 1.0f};
+    CPickup* thrown = manager->ActivateSpawnablePickup(EPSEPICKUP_TYPE_GENERAL_PICKUP, from, r.ignoreGround ? ground : nullptr,
+                                                       velocity, 1, 1);
+    ASSERT_NE(thrown, nullptr);
+    CRefPointSpritePickup* p = static_cast<CRefPointSpritePickup*>(thrown);
+    ASSERT_EQ(p->SpriteSize(), 10.0f);
+    p->UpdatePickup();
+    const float* v = p->movingTransform->velocityPer60th;
+    EXPECT_EQ(p->m_boColliding, r.ignoreGround ? 0 : 1);
+    EXPECT_EQ(p->m_bMoving, r.stops ? 0 : 1);
+    EXPECT_NEAR(v[0], r.bx, 1e-3f);
+    EXPECT_NEAR(v[1], r.by, 1e-3f);
+    EXPECT_NEAR(v[2], 0.0f, 1e-3f);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Collection, AThrownSpriteTravelsOnceItsVelocityEachFrameThroughTheWorldsFrame) {
+  // The frame's order for the pickup's node: the manager's update, then the sector's post-update and
+  // end of update. Without gravity and with nothing to hit, n frames move it n times its velocity.
+  ListedSector listed(level, sector);
+  Pool(EPSEPICKUP_TYPE_GENERAL_PICKUP, 1);
+  manager->m_nGravity = 0.0f;
+  const float from[4] = {0.0f, 500.0f, 0.0f, 1.0f};
+  const float velocity[4] = {120.0f, 0.0f, -60.0f, 1.0f};  // 2 and -1 per sixtieth
+  CRefPointSpritePickup* p = static_cast<CRefPointSpritePickup*>(
+      manager->ActivateSpawnablePickup(EPSEPICKUP_TYPE_GENERAL_PICKUP, from, nullptr, velocity, 1, 1));
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(p->transform->flags.moving);
+  ASSERT_TRUE(p->pollFlags.postUpdate) << "the engine's integration is reached";
+  const int frames = 10;
+  for (int i = 0; i < frames; ++i) {
+    manager->Update();
+    sector->ValidatePollFlags();
+    sector->PostUpdateNodes();
+    sector->EndUpdate();
+  }
+  ASSERT_EQ(p->m_bMoving, 1);
+  const float t = frames * CFSystem::deltaT60ths;
+  EXPECT_NEAR(p->transform->position[0], 2.0f * t, 1e-3f);
+  EXPECT_NEAR(p->transform->position[1], 500.0f, 1e-3f);
+  EXPECT_NEAR(p->transform->position[2], -1.0f * t, 1e-3f);
 }
 
 }  // namespace

@@ -18,8 +18,9 @@
 // transition world "transab" and the world "lv\start" that starts them; the audio world is also
 // built at the top of PACKAGES_GCN as a level, which "lv\audiostart" starts through "transab"; the
 // screen effects' level "screenfxworld" is built there too, started by "lv\screenfx", and so is the
-// effects' level "effectsworld", started by "lv\effects"; the shop's "Full FrontEnd Shop World", the
-// credits' "Credits World" and their music group "m_crd" are built there too.
+// effects' level "effectsworld", started by "lv\effects"; the shop's "Full FrontEnd Shop World" (its
+// gallery sectors each a package) with its tracks' music groups "m_l1" .. "m_l9", the credits' "Credits
+// World" and its music group "m_crd" are built there too.
 #include <stdio.h>
 
 #include <algorithm>
@@ -58,6 +59,7 @@
 #include "sampleLevelMachines.h"
 #include "sampleLevelEnemies.h"
 #include "sampleLevelShots.h"
+#include "sampleLevelPickups.h"
 #include "sampleLevelRoofTop.h"
 #include "sampleLevelGrime.h"
 #include "sampleLevelHud.h"
@@ -66,6 +68,7 @@
 #include "sampleLevelRace.h"
 #include "sampleLevelCutscene.h"
 #include "sampleLevelFlight.h"
+#include "sampleLevelFlyers.h"
 #include "sampleLevelWorlds.h"
 #include "sampleWorldWriter.h"
 #include "sampleWriter.h"
@@ -285,6 +288,15 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (!WriteWorldPackages(outDir, world)) return 1;
+    // The gallery tracks' music groups "m_l1" .. "m_l9", beside the other music.
+    for (int level = 1; level <= 9; ++level) {
+      std::vector<uint8_t> image = qftools::BuildSampleShopTrackPackage(level, &error);
+      const std::string name = "m_l" + std::to_string(level);
+      if (image.empty() || !qftools::WriteFileBytes((disc / (name + ".gcp")).string(), image)) {
+        fprintf(stderr, "makedisc: %s: %s\n", name.c_str(), image.empty() ? error.c_str() : "cannot write");
+        return 1;
+      }
+    }
   }
   // The credits world and its music group "m_crd".
   {
@@ -472,6 +484,16 @@ int main(int argc, char** argv) {
     }
     if (!WriteWorldPackages(outDir, level)) return 1;
   }
+  // The pickups level on the playground's scenery and the world that starts it ("lv\pickups").
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSamplePickupsWorldPackages("lv", data.string(), &level, &error)) {
+      fprintf(stderr, "makedisc: the pickups level: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
   // The roof-top boss level on the playground's scenery and the world that starts it ("lv\rooftop").
   {
     std::string error;
@@ -588,6 +610,16 @@ int main(int argc, char** argv) {
     std::vector<qftools::SampleWorldPackage> level;
     if (!qftools::BuildSampleFlightWorldPackages("lv", data.string(), &level, &error)) {
       fprintf(stderr, "makedisc: the flying level: %s\n", error.c_str());
+      return 1;
+    }
+    if (!WriteWorldPackages(outDir, level)) return 1;
+  }
+  // The flying level with two flying enemies and the world that starts it ("lv\flyers").
+  {
+    std::string error;
+    std::vector<qftools::SampleWorldPackage> level;
+    if (!qftools::BuildSampleFlyersWorldPackages("lv", data.string(), &level, &error)) {
+      fprintf(stderr, "makedisc: the flyers' level: %s\n", error.c_str());
       return 1;
     }
     if (!WriteWorldPackages(outDir, level)) return 1;

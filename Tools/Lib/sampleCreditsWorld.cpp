@@ -3,9 +3,12 @@
 
 #include <ctype.h>
 #include <math.h>
+#include <string.h>
 
 #include <map>
 
+#include "actorWriter.h"
+#include "cameraClassWriter.h"
 #include "overlayNodeWriter.h"
 #include "sampleLevelWorlds.h"
 #include "streamWriter.h"
@@ -13,6 +16,7 @@
 #include "worldScriptWriter.h"
 #include "worldScriptWriterActions.h"
 #include "worldScriptWriterConditions.h"
+#include "worldScriptWriterSimObjects.h"
 
 namespace qftools {
 
@@ -26,6 +30,53 @@ WsNode Line(const char* name) { return OverlayPauseFontTextNode(name, 0.0f, -350
 
 PackageFile Texture(const std::string& name, int w, int h, uint32_t from, uint32_t to) {
   return GradientTexture(name, w, h, from, to, GradientAxis::kDiagonal);
+}
+
+// The outro's camera actor: "cameranode" under a root, its take "outro" (60 frames, 2 s) drawing the
+// camera back from the stage and up while it turns a little.
+const char* const kOutroCameraActor =
+    "node root -\n"
+    "node cameranode root\n"
+    "segment outro - 0 60\n"
+    "key outro cameranode position 0 0 0 -6\n"
+    "key outro cameranode position 60 0 3 -12\n"
+    "key outro cameranode orientation 0 0 0 0 1\n"
+    "key outro cameranode orientation 60 0.1305 0 0 0.9914\n";
+
+// The sign the outro looks at, behind the credits' background while they run: a gold slab.
+const char* const kOutroSignActor =
+    "form displaylist\n"
+    "node body -\n"
+    "box body solid e0b030ff -1.5 -1 -0.25 1.5 1 0.25\n"
+    "bounds -1.5 1.5 -1 1 -0.25 0.25 2\n";
+
+/// The sign: a prop showing its actor (no body).
+WsNode OutroSign() {
+  WsNode n = SamplePlacedNode("simulation_object", "Outro Sign", 0, 0, 0);
+  n.record.isStatic = 0;
+  n.className = "CPropBase";
+  SimObjectRecordDesc sim;
+  sim.prop.lods = {{"outrosign", 0.0f}};
+  sim.type = 2;  // no body
+  WriteSimObjectRecord(n.kindData, sim);
+  return n;
+}
+
+/// The outro the credits play when they were reached from the game: the camera actor's take about the
+/// stage "Outro Stage", keeping the music and sounds as they are (the credits have stopped them).
+WsNode Outro() {
+  WsNode camera = SamplePlacedNode("camera", "Outro", 0, 0, -6);
+  camera.className = "CCutsceneCameraNode";
+  camera.record.isStatic = 0;
+  WriteCameraRecord(camera.kindData, 1.0f, 0.5f, 500.0f);
+  CutsceneCameraDesc d;
+  d.cameraAssetCRC = StringLwrCRC("outrocam");
+  d.cameraAssetDeploy = 1;  // the world's package
+  d.animName = StringCRC("outro");
+  d.pivotCRC = StringLwrCRC("Outro Stage");
+  d.stopSFX = d.stopMusic = 0;
+  camera.entityClass = CutsceneCameraClass(CutsceneCameraValues(d));
+  return camera;
 }
 
 }  // namespace
@@ -68,7 +119,7 @@ WsWorld SampleCreditsWorld() {
   WsNode eye = MenuWorldCameraNode("Eye", 0, 0, -6, 500.0f);
   WsNode hall = SamplePlacedNode("room", "Hall", 0, 0, 0);
   WriteRoomRecord(hall.kindData, RoomRecordDesc());
-  hall.children = {eye};
+  hall.children = {eye, SamplePlacedNode("refpoint", "Outro Stage", 0, 0, 0), OutroSign(), Outro()};
 
   WsNode pad = SamplePlacedNode("controller", "Controller", 0, 0, 0);
   ControllerRecordDesc controller;
@@ -106,6 +157,7 @@ WsWorld SampleCreditsWorld() {
   sector["gameCreditsOverlay"].numbers = {Crc("Credits")};
   sector["backgroundOverlay"].numbers = {Crc("Credits Background")};
   sector["startingRoom"].numbers = {Crc("Hall")};
+  sector["outroCutscene"].numbers = {Crc("Outro")};
   main.entityClass = SchemaClass("Credits World Sector", sector);
   main.nodes = {hall, pad, background, credits};
   w.sectors = {main};
@@ -117,6 +169,15 @@ bool BuildSampleCreditsWorldPackages(const std::string& path, const std::string&
   std::vector<PackageFile> files = {Texture("credits_sky", 32, 32, 0x102040FFu, 0x000008FFu),
                                     Texture("credits_logo", 64, 32, 0xF0C040FFu, 0xC06020FFu),
                                     Texture("credits_star", 16, 16, 0xFFFFC0FFu, 0x806020FFu)};
+  PackageFile outro;
+  outro.name = "outrocam.actr.txt";
+  outro.data.assign(kOutroCameraActor, kOutroCameraActor + strlen(kOutroCameraActor));
+  files.push_back(outro);
+  PackageFile sign;
+  sign.name = "outrosign.actr.txt";
+  sign.data.assign(kOutroSignActor, kOutroSignActor + strlen(kOutroSignActor));
+  files.push_back(sign);
+  if (!CompileActorSources(&files, error)) return false;
   const std::vector<uint8_t> table = BuildStringTable(SampleCreditsTable());
   for (const char* language : {"uk", "d"})
     files.push_back({std::string("gamecreditsstringtable.") + language, table, {Tag("STAB")}});

@@ -3,8 +3,10 @@
 // the pad "Controller" (channel 3 the B button: skip); the credits overlay's template line "Credit
 // Line" and picture "Credit Picture"; its package holds the credits table "GameCreditsStringTable"
 // (a header naming two pictures, a static title group, a scrolling section with a picture, a static
-// closing group and the end command) and the pictures. Beside it the credits' music group "m_crd"
-// with "mu_credits.wav".
+// closing group and the end command) and the pictures. Its sector class also names the outro
+// "Outro", a cutscene whose camera actor "outrocam" (the take "outro", 2 s) draws back from the gold
+// sign "Outro Sign" about the stage "Outro Stage". Beside it the credits' music group "m_crd" with
+// "mu_credits.wav".
 #pragma once
 #include <string>
 #include <vector>

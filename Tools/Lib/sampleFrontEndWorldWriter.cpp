@@ -161,12 +161,14 @@ WsNode Menu(const char* name, const std::vector<BubbleDesc>& bubbles, const char
 }
 
 /// The menus' pad, its channels in the menus' order: the stick's x (and the d-pad), its y, A to
-/// choose, B to go back, START, and X for a stream of bubbles.
+/// choose, B to go back, START, and X for a stream of bubbles. A binding's gain is a percentage of
+/// the input: the ring turns only for a value past its dead zone (a hundredth of full), so the
+/// d-pad's channels read at full gain.
 WsNode MenuPad() {
   WsNode pad = SamplePlacedNode("controller", "Menu Pad", 0, 0, 0);
   ControllerRecordDesc controller;
-  controller.channels = {WsChannel("move x", {{224 /* right */, 223 /* left */, 1, 0}}),
-                         WsChannel("move y", {{225 /* up */, 226 /* down */, 1, 0}}),
+  controller.channels = {WsChannel("move x", {{224 /* right */, 223 /* left */, 100, 0}}),
+                         WsChannel("move y", {{225 /* up */, 226 /* down */, 100, 0}}),
                          WsChannel("select", {{231 /* A */, 0, 1, 0}}),
                          WsChannel("back", {{232 /* B */, 0, 1, 0}}),
                          WsChannel("start", {{242 /* START */, 0, 1, 0}}),
@@ -191,7 +193,10 @@ const std::vector<BubbleDesc>& StoryBubbles() {
   return b;
 }
 const std::vector<BubbleDesc>& WorldBubbles() {
+  // The asteroids bubble of the sample's own name, which no unlockable locks, opens the mini-game
+  // world; the game's own "Asteroids Easy Option" stays locked until that world has once been loaded.
   static const std::vector<BubbleDesc> b = {{"Race World Option", false, kLoadLevel, "", kSampleRaceWorld},
+                                            {kSampleFrontEndAsteroidsBubble, false, kLoadLevel, "", kSampleAsteroidsWorld, 1},
                                             {"Asteroids Easy Option", true, kLoadLevel, "", kSampleAsteroidsWorld, 1}};
   return b;
 }
@@ -305,7 +310,7 @@ WsWorld SampleLanguageWorld() {
   ControllerRecordDesc controller;
   WsControllerChannel move, unused, accept;
   move.name = "move";
-  move.bindings = {{224 /* right */, 223 /* left */, 1, 0}};
+  move.bindings = {{224 /* right */, 223 /* left */, 100, 0}};
   unused.name = "unused";
   accept.name = "accept";
   accept.bindings = {{231 /* A */, 0, 1, 0}};

@@ -6,7 +6,8 @@
 // through the camera "Eye"; its sector package holds the waves', logos' and bonus pictures' textures.
 // Its bubble menus, read from the pad "Menu Pad" (the stick's x, its y, A, B, START, X): the top level
 // (open at load) with story mode, the worlds, the options, the code entry and the bonus items; story
-// mode with a new game and a locked continue; the worlds with the race and a locked mini-game. Each
+// mode with a new game and a locked continue; the worlds with the race, the asteroids mini-game and
+// the game's own, locked, asteroids bubble. Each
 // bubble shows the actor kSampleFrontEndBubbleActor inside kSampleFrontEndShellActor, both in the
 // sector's package.
 // Beside it, a language-choice world: the controller "Controller" (channel 0 the stick's x axis,
@@ -24,6 +25,8 @@ constexpr const char* kSampleFrontEndStoryMenu = "2a story mode group";
 constexpr const char* kSampleFrontEndWorldsMenu = "2b main worlds";
 constexpr const char* kSampleFrontEndBubbleActor = "fe_bubble";
 constexpr const char* kSampleFrontEndShellActor = "fe_bubble_shell";
+/// The worlds' unlocked bubble into the asteroids mini-game's world.
+constexpr const char* kSampleFrontEndAsteroidsBubble = "Asteroids Play Option";
 /// The transition world the front end's new game and its world bubbles load through.
 constexpr const char* kSampleFrontEndTransWorld = "L1 Loading TransWorld";
 

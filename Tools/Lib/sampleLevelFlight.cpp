@@ -214,8 +214,7 @@ WsWorld SampleFlightWorld() {
 
 WsWorld SampleFlightStartWorld() { return SampleStartWorldTowards(kSampleFlightWorld); }
 
-bool BuildSampleFlightWorldPackages(const std::string& path, const std::string& dataDir,
-                                    std::vector<SampleWorldPackage>* out, std::string* error) {
+bool SampleFlightActors(std::vector<PackageFile>* out, std::string* error) {
   std::vector<PackageFile> files;
   for (const auto& [name, text] : {std::pair<const char*, const char*>{"pillar.actr.txt", kPillarActor},
                                    {"fuelcan.actr.txt", kFuelCanActor}, {"shot.actr.txt", kShotActor}}) {
@@ -224,6 +223,14 @@ bool BuildSampleFlightWorldPackages(const std::string& path, const std::string& 
     files.back().data.assign(text, text + strlen(text));
   }
   if (!CompileActorSources(&files, error)) return false;
+  out->insert(out->end(), files.begin(), files.end());
+  return true;
+}
+
+bool BuildSampleFlightWorldPackages(const std::string& path, const std::string& dataDir,
+                                    std::vector<SampleWorldPackage>* out, std::string* error) {
+  std::vector<PackageFile> files;
+  if (!SampleFlightActors(&files, error)) return false;
   return BuildPlaygroundLevelPackages(path, dataDir, kSampleFlightWorld, "flight", SampleFlightStartWorld(),
                                       SampleFlightWorld(), files, out, error);
 }

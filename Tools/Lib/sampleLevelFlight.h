@@ -30,6 +30,9 @@ constexpr float kSampleFlightFuelCanOut[kSampleFlightFuelCans] = {0.0f, 500.0f};
 constexpr float kSampleFlightFuelCanDown = 400.0f;
 
 WsWorld SampleFlightWorld();
+/// The flying level's own actors (the pillar, the fuel can and the shot), compiled, appended to files.
+/// False with error set on a failure.
+bool SampleFlightActors(std::vector<PackageFile>* files, std::string* error);
 WsWorld SampleFlightStartWorld();
 /// The start world "PATH\flight_vwtm", the level's script "flightworld_vwtm" and its sector's package
 /// "flightworld" (the playground's scenery and main character from dataDir's packages/playground, and

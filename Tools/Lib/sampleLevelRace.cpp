@@ -11,6 +11,7 @@
 #include "collMeshWriter.h"
 #include "packageFolder.h"
 #include "packageWriter.h"
+#include "sampleFrontEndWorldWriter.h"
 #include "sampleLevelWorlds.h"
 #include "sampleWriter.h"
 #include "sectorClassWriter.h"
@@ -170,7 +171,9 @@ std::vector<WsNode> Checkpoint(const char* name, float angle, int index, int fin
   return {plane, on};
 }
 
-/// The race's end: once the lap after the last has begun, the race is over.
+/// The race's end: once the lap after the last has begun, the race is over; its last message stays
+/// kSampleRaceResultFrames frames, then the level ends through the level-one loading transition into
+/// the next level in the game's order, the first playable level.
 WsNode RaceEnd() {
   WsNode end = SamplePlacedNode("condition", "RaceEnd", 0, 0, 0);
   ConditionRecordDesc condition;
@@ -179,7 +182,13 @@ WsNode RaceEnd() {
   lap.values["compareType"].numbers = {2};  // at least
   lap.values["lapNumber"].numbers = {(double)(kSampleRaceLaps + 1)};
   condition.expression.operands = {lap};
-  condition.thenActions = {WsActionEntry("DrivingEndRace")};
+  WsActionEntry prepare = SampleTimedEntry("PrepareWorldTransition", kSampleRaceResultFrames);
+  prepare.Text("transitionWorld", kSampleFrontEndTransWorld)
+      .Text("nextWorld", kSamplePlaygroundWorld)
+      .Set("transitionType", {0})
+      .Set("storyModeOnly", {0});
+  condition.thenActions = {WsActionEntry("DrivingEndRace"), prepare,
+                           SampleTimedEntry("TransitionToNextWorld", kSampleRaceResultFrames).Set("saveGame", {0})};
   WriteConditionRecord(end.kindData, condition);
   return end;
 }

@@ -9,7 +9,8 @@
 // each checkpoint, and ends once the car has driven kSampleRaceLaps laps.
 // Its texts come from the level's string table "racetext"; the engine, announcer and checkpoint
 // sounds are tones of its package. "PATH\race" starts it through "transab", as the other start
-// worlds do.
+// worlds do. kSampleRaceResultFrames after the race's end the level ends through the front end's
+// loading transition into the playground.
 #pragma once
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ namespace qftools {
 
 constexpr const char* kSampleRaceWorld = "QF 1_1_RACE";
 constexpr int kSampleRaceLaps = 1;
+/// The frames from the race's end to the end of the level (its transition into the playground).
+constexpr int kSampleRaceResultFrames = 250;
 /// The centre and radius of the track's ring; the car starts at the origin, on the ring, facing +z.
 constexpr float kSampleRaceCentre[3] = {1925.0f, 0.0f, 225.0f};
 constexpr float kSampleRaceRadius = 1850.0f;

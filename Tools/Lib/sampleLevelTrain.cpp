@@ -1,15 +1,21 @@
 // The sample disc's train-stopping level (see sampleLevelTrain.h).
 #include "sampleLevelTrain.h"
 
+#include <string.h>
+
 #include <map>
+#include <utility>
 
 #include "actorWriter.h"
+#include "burstEffectWriter.h"
+#include "cameraClassWriter.h"
 #include "packageFolder.h"
 #include "packageWriter.h"
 #include "sampleCharacterActors.h"
 #include "sampleLevelWorlds.h"
 #include "worldScriptWriterActions.h"
 #include "worldScriptWriterConditions.h"
+#include "worldScriptWriterEffects.h"
 #include "worldScriptWriterEntityClasses.h"
 #include "worldScriptWriterNodes.h"
 #include "worldScriptWriterSimObjects.h"
@@ -21,6 +27,9 @@ namespace {
 using Values = std::map<std::string, WsFieldValue>;
 
 double Crc(const char* name) { return (double)StringLwrCRC(name); }
+
+/// An animation attribute: the segment, by name, of whichever actor plays it.
+std::vector<double> Anim(const char* segment) { return {0, (double)StringCRC(segment)}; }
 
 constexpr double kDeployAnywhere = 4;  // an asset looked for in whichever package holds it
 constexpr double kNormalDifficulty = 2;
@@ -55,7 +64,7 @@ WsNode Onlooker(const char* name, const char* actor, float x, float z, const cha
   n.record.placement.position[0] = x;
   n.record.placement.position[2] = z;
   n.record.isStatic = 0;
-  values["idleAnim"].numbers = {Crc("breathe")};
+  values["idleAnim"].numbers = Anim("breathe");
   values["actorAlpha"].numbers = {1.0};
   n.entityClass = EntityClassRecord(*WsFindEntityClassRow(entityClass), values);
   n.className = className;
@@ -65,19 +74,21 @@ WsNode Onlooker(const char* name, const char* actor, float x, float z, const cha
 /// The worried onlooker on the left of the track, the rival on its right.
 std::vector<WsNode> Onlookers() {
   Values crombie, dreaded;
-  crombie["worriedAnim"].numbers = {Crc("walk")};
-  crombie["relaxingAnim"].numbers = {Crc("breathe")};
-  dreaded["winingAnim"].numbers = {Crc("run")};
-  dreaded["loosingAnim"].numbers = {Crc("walk")};
+  crombie["worriedAnim"].numbers = Anim("walk");
+  crombie["relaxingAnim"].numbers = Anim("breathe");
+  dreaded["winingAnim"].numbers = Anim("run");
+  dreaded["loosingAnim"].numbers = Anim("walk");
   return {Onlooker("Crombie", "crombie", kSampleTrainLaneX - 260.0f, -150.0f, "Crombie Tobble Character",
                    "CTrainStopersCharacter_CrombieTobble", crombie),
           Onlooker("Dreaded", "dreaded", kSampleTrainLaneX + 260.0f, -150.0f, "Dreaded Tobble Character",
                    "CTrainStopersCharacter_DreadedTobble", dreaded)};
 }
 
-/// A box body w x h x d standing on its origin at (x, z), showing the actor: massive beside the
-/// character, without gravity, never put to sleep or turned (moved only by its own class).
-WsNode StandingBox(const char* name, const char* actor, float w, float h, float d, float x, float z) {
+/// A box body w x h x d standing on its origin at (x, z), showing the actor (through an animation
+/// queue when `animated`): massive beside the character, without gravity, never put to sleep or turned
+/// (moved only by its own class).
+WsNode StandingBox(const char* name, const char* actor, float w, float h, float d, float x, float z,
+                   bool animated = false) {
   SimBodyValues body;
   body.mass = 1000000.0f;
   body.bodyFlags = kSimBodyNoGravity | kSimBodyNoDisable | kSimBodyNoRotation;
@@ -86,6 +97,7 @@ WsNode StandingBox(const char* name, const char* actor, float w, float h, float 
   box.Float(w).Float(h).Float(d).Int(0).Int(0);
   PropRecordDesc prop;
   prop.lods = {{actor, 0.0f}};
+  if (animated) prop.animQueueLength = 4;
   WsNode n = SampleSimBodyNode(name, "SimBodyBox", body, box, prop);
   n.record.placement.position[0] = x;
   n.record.placement.position[2] = z;
@@ -100,12 +112,12 @@ std::vector<WsNode> TrainAndTrack() {
   WriteSplineRecord(track.kindData, WsStraightSpline({{kSampleTrainLaneX, 0.0f, kSampleTrainTrackStartZ},
                                                       {kSampleTrainLaneX, 0.0f, kSampleTrainTrackEndZ}}));
   const float middle = (kSampleTrainTrackStartZ + kSampleTrainTrackEndZ) / 2.0f;
-  WsNode train = StandingBox("Train", "train", 160.0f, 180.0f, 300.0f, kSampleTrainLaneX, middle);
+  WsNode train = StandingBox("Train", "train", 160.0f, 180.0f, 300.0f, kSampleTrainLaneX, middle, true);
   Values v;
   v["trackSpline"].numbers = {Crc("TrainTrack")};
-  v["breatheAnim"].numbers = {Crc("breathe")};
-  v["breakdownAnim"].numbers = {Crc("breakdown")};
-  v["breakdownBreatheAnim"].numbers = {Crc("brokenloop")};
+  v["breatheAnim"].numbers = Anim("breathe");
+  v["breakdownAnim"].numbers = Anim("breakdown");
+  v["breakdownBreatheAnim"].numbers = Anim("brokenloop");
   v["trainSpeed"].numbers = {100};
   v["pushSpeedMultiplier"].numbers = {10};
   v["hardModifier"].numbers = {0.75};
@@ -131,14 +143,134 @@ std::vector<WsNode> Game() {
   v["crombieTobble"].numbers = {Crc("Crombie")};
   v["dreadedTobble"].numbers = {Crc("Dreaded")};
   v["hasCountdown"].numbers = {0};
+  v["successCutscene"].numbers = {Crc(kSampleTrainWonCutscene)};
+  v["failedCutscene"].numbers = {Crc(kSampleTrainLostCutscene)};
   game.entityClass = EntityClassRecord(*WsFindEntityClassRow("Train Stopers Mini Game"), v);
   game.className = "CTrainStopersController";
   return {mark, game};
 }
 
-/// The trigger box "TrainBox" round the start, whose condition starts the game once; the condition
-/// "OnTrainWon" showing the hidden flag "WonFlag" once the game is over and won, the train resting in
-/// the box "TrackStartBox" at the track's start.
+/// A "Start Pooled Effect" of the puff at a world point (no node to follow).
+WsActionEntry PuffAt(const float* at) {
+  return WsActionEntry("Start Pooled Effect")
+      .Set("effect", {Crc(kSampleTrainPuff)})
+      .Set("useNodeOrientation", {0})
+      .Set("positionOffset", {at[0], at[1], at[2]})
+      .Set("keepRelativePositions", {0})
+      .Set("keepRelativeOrientations", {0});
+}
+
+/// The puff's template "TrainPuff", a never-ending orange super-nova hidden until started, and the
+/// pool node "PuffPool" making two copies of it.
+std::vector<WsNode> PuffPool() {
+  const WorldScript values = BurstEffectValues(BurstClass::SuperNova, {{"numSpokes", {12}},
+                                                                      {"innerRadius", {10}},
+                                                                      {"outerRadius", {110}},
+                                                                      {"minSpokeWidth", {14}},
+                                                                      {"maxSpokeWidth", {30}},
+                                                                      {"innerColour", {127, 127, 40, 127}},
+                                                                      {"outerColour", {127, 60, 0, 60}}});
+  WsNode puff = SamplePlacedNode("effect", kSampleTrainPuff, 0, 0, 0);
+  puff.className = "CSuperNovaEffect";
+  puff.entityClass = BurstEffectClass(BurstClass::SuperNova, values);
+  puff.record.enabled = 0;
+  puff.record.visible = 0;
+  puff.record.isStatic = 0;
+  EffectRecordDesc effect;
+  effect.neverEnding = 1;
+  WriteEffectRecord(puff.kindData, effect);
+  Values row;
+  row["effect"].numbers = {Crc(kSampleTrainPuff)};
+  row["poolSize"].numbers = {kSampleTrainPuffPoolSize};
+  row["saveInfo"].numbers = {0};
+  WsNode pool;
+  pool.keyword = "datatable";
+  pool.name = "PuffPool";
+  pool.className = "CEffectPoolManager";
+  pool.record.isStatic = 0;
+  WriteDataTableRecord(pool.kindData, {SchemaClass("Effect Pool Manager Header", row)});
+  return {puff, pool};
+}
+
+/// A cutscene of the game's end: its camera actor's take "scene" about the reference point `pivot` at
+/// (x, z), holding the world while it plays; no line is spoken and the music goes on.
+std::vector<WsNode> EndCutscene(const char* name, const char* actor, const char* pivot, float x, float z) {
+  WsNode origin = SamplePlacedNode("refpoint", pivot, x, 0.0f, z);
+  WsNode camera = SamplePlacedNode("camera", name, x, 0.0f, z);
+  camera.className = "CCutsceneCameraNode";
+  camera.record.isStatic = 0;
+  WriteCameraRecord(camera.kindData, 1.0f, 10.0f, 10000.0f);
+  CutsceneCameraDesc d;
+  d.cameraAssetCRC = StringLwrCRC(actor);
+  d.cameraAssetDeploy = 1;  // the level's package
+  d.animName = StringCRC("scene");
+  d.pivotCRC = StringLwrCRC(pivot);
+  d.stopSFX = d.stopMusic = 0;
+  camera.entityClass = CutsceneCameraClass(CutsceneCameraValues(d));
+  return {origin, camera};
+}
+
+/// The camera actors of the two end cutscenes, each a take "scene" of two seconds (30 frames a
+/// second): the won one rising over the broken-down train at the track's start from 5 m before it, the
+/// lost one closing in on the character and the train at its mark from behind.
+std::vector<PackageFile> CutsceneCameras() {
+  const char* const won =
+      "# The won cutscene's camera, in centimetres about the track's start.\n"
+      "node root -\n"
+      "node cameranode root\n"
+      "segment scene - 0 60\n"
+      "key scene cameranode position 0 0 150 -650\n"
+      "key scene cameranode position 60 0 260 -480\n"
+      "key scene cameranode orientation 0 -0.1 0 0 0.995\n"
+      "key scene cameranode orientation 60 -0.2 0 0 0.98\n";
+  const char* const lost =
+      "# The lost cutscene's camera, in centimetres about the character's mark.\n"
+      "node root -\n"
+      "node cameranode root\n"
+      "segment scene - 0 60\n"
+      "key scene cameranode position 0 120 160 -420\n"
+      "key scene cameranode position 60 60 130 -260\n"
+      "key scene cameranode orientation 0 0 0.12 0 0.993\n"
+      "key scene cameranode orientation 60 0 0.16 0 0.987\n"
+      "key scene cameranode scale 0 1 1 1\n"
+      "key scene cameranode scale 60 0.7 1 1\n";
+  std::vector<PackageFile> files;
+  for (const auto& [name, text] : {std::pair<const char*, const char*>{"woncam.actr.txt", won}, {"lostcam.actr.txt", lost}}) {
+    PackageFile f;
+    f.name = name;
+    f.data.assign(text, text + strlen(text));
+    files.push_back(f);
+  }
+  return files;
+}
+
+/// The train's actor from its source, its breakdown take giving off a puff of the pool before its front
+/// (a start at high priority: with every puff in use it takes over the one farthest from the view).
+bool TrainActor(std::vector<PackageFile>* own, std::string* error) {
+  for (PackageFile& f : *own) {
+    if (f.name != "train.actr.txt") continue;
+    ActorDesc d;
+    if (!ParseActorSource(std::string(f.data.begin(), f.data.end()), &d, error)) return false;
+    const int body = SampleActorNodeIndex(d, "train");
+    if (body < 0) return *error = "the train's actor has no node \"train\"", false;
+    d.nodes[(size_t)body].events.push_back(SampleActionEvent(
+        kSampleTrainPuffFrame, WsActionEntry("AnimEvent_StartPooledEffect")
+                                   .Set("effect", {Crc(kSampleTrainPuff)})
+                                   .Set("positionOffset", {0, 120, -200})
+                                   .Set("useNodeOrientation", {0})
+                                   .Set("keepRelativePositions", {0})
+                                   .Set("keepRelativeOrientations", {0})));
+    f.name = "train";
+    f.data = BuildActor(d);
+    f.tags = {TagOfExtension("train.actr")};
+    return true;
+  }
+  return *error = "packages/train has no train.actr.txt", false;
+}
+
+/// The trigger box "TrainBox" round the start, whose condition starts the game and the three pooled
+/// puffs once; the condition "OnTrainWon" showing the hidden flag "WonFlag" once the game is over and
+/// won.
 std::vector<WsNode> TriggerAndFlag() {
   WsNode box = SamplePlacedNode("trigger_box", "TrainBox", kSampleTrainLaneX, 0, kSampleTrainStartZ);
   const float lo[3] = {-150, -20, -150}, hi[3] = {150, 200, 150};
@@ -154,6 +286,7 @@ std::vector<WsNode> TriggerAndFlag() {
                            .Set("gameNode", {Crc("TrainGame")})
                            .Set("transitionAfter", {0})
                            .Set("difficulty", {kNormalDifficulty})};
+  for (const float* at : kSampleTrainPuffs) start.thenActions.push_back(PuffAt(at));
   WriteConditionRecord(onBox.kindData, start);
 
   WsNode flag = StandingBox("WonFlag", "wonflag", 10.0f, 200.0f, 10.0f, kSampleTrainLaneX - 180.0f, 250.0f);
@@ -162,25 +295,17 @@ std::vector<WsNode> TriggerAndFlag() {
   f["actorAlpha"].numbers = {1.0};
   flag.entityClass = EntityClassRecord(*WsFindEntityClassRow("Game Object"), f);
   flag.className = "CPropGameObject";
-  // A game counts as won until it is lost (before it starts too), so the condition also asks for the
-  // train at the track's start, where only a won game leaves it.
-  WsNode startBox = SamplePlacedNode("trigger_box", "TrackStartBox", kSampleTrainLaneX, 0, kSampleTrainTrackStartZ);
-  const float startLo[3] = {-100, -20, -60}, startHi[3] = {100, 200, 60};
-  WriteTriggerBoxRecord(startBox.kindData, startLo, startHi);
   WsNode onWon = SamplePlacedNode("condition", "OnTrainWon", 0, 0, 0);
   ConditionRecordDesc won;
   won.fireType = 1;
-  WsOperand atStart = WsCondition("ffInTriggerZone");
-  atStart.values["node"].numbers = {Crc("Train")};
-  atStart.values["trigger"].numbers = {Crc("TrackStartBox")};
   WsOperand over = WsCondition("HasMiniGameFinished");
   over.values["miniGame"].numbers = {Crc("TrainGame")};
   WsOperand hasWon = WsCondition("HasWonMiniGame");
   hasWon.values["minigameNode"].numbers = {Crc("TrainGame")};
-  won.expression.operands = {atStart, over, hasWon};  // all of them
+  won.expression.operands = {over, hasWon};  // both: a game not yet played is over and not won
   won.thenActions = {WsActionEntry("faShowNode").Set("nodeName", {Crc("WonFlag")}).Set("visible", {1})};
   WriteConditionRecord(onWon.kindData, won);
-  return {box, onBox, startBox, onWon, flag};
+  return {box, onBox, onWon, flag};
 }
 
 /// The character's source with its blue turned to the colour: an onlooker of its own look.
@@ -249,6 +374,12 @@ WsWorld SampleTrainWorld() {
   hall.children.push_back(train[0]);
   for (WsNode& n : game) hall.children.push_back(std::move(n));
   for (WsNode& n : trigger) hall.children.push_back(std::move(n));
+  for (WsNode& n : PuffPool()) hall.children.push_back(std::move(n));
+  for (WsNode& n : EndCutscene(kSampleTrainWonCutscene, "woncam", "TrackStartPivot", kSampleTrainLaneX,
+                               kSampleTrainTrackStartZ))
+    hall.children.push_back(std::move(n));
+  for (WsNode& n : EndCutscene(kSampleTrainLostCutscene, "lostcam", "MarkPivot", kSampleTrainLaneX, kSampleTrainMarkZ))
+    hall.children.push_back(std::move(n));
   main.nodes = {hall};
   w.sectors = {main};
   return w;
@@ -261,8 +392,10 @@ bool BuildSampleTrainWorldPackages(const std::string& path, const std::string& d
   std::vector<PackageFile> own;
   std::string heroSource;
   if (!SamplePlaygroundHeroSource(dataDir, &heroSource, error)) return false;
-  if (!GatherPackageFolder(dataDir + "/packages/train", true, &own, error) || !CompileActorSources(&own, error))
+  if (!GatherPackageFolder(dataDir + "/packages/train", true, &own, error) || !TrainActor(&own, error))
     return false;
+  for (PackageFile& f : CutsceneCameras()) own.push_back(std::move(f));
+  if (!CompileActorSources(&own, error)) return false;
   PackageFile crombie, dreaded, anims;
   if (!RecolouredCharacter(heroSource, "crombie", "30a048ff", &crombie, error) ||
       !RecolouredCharacter(heroSource, "dreaded", "8038a0ff", &dreaded, error) ||

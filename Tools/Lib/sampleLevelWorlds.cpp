@@ -10,6 +10,7 @@
 #include "collMeshWriter.h"
 #include "packageFolder.h"
 #include "packageWriter.h"
+#include "sampleFrontEndWorldWriter.h"
 #include "sampleLevelEffects.h"
 #include "sampleLevelStreaks.h"
 #include "sampleLevelOverlays.h"
@@ -1165,6 +1166,27 @@ void AddPlaygroundEnemies(WsNode& hall, WsNode& physics) {
   }
 }
 
+/// The way out of the level: the trigger box "ExitGate" on the ground right of the start (clear of the
+/// ramp, the enemies' patch and the death run), whose condition (once) ends the level through the
+/// level-one loading transition with a save onto the card, back to the front end.
+std::vector<WsNode> PlaygroundExitGate() {
+  WsNode box = SamplePlacedNode("trigger_box", "ExitGate", kSamplePlaygroundExitGate[0], 0.0f, kSamplePlaygroundExitGate[1]);
+  const float lo[3] = {-150.0f, -50.0f, -250.0f}, hi[3] = {150.0f, 500.0f, 250.0f};  // high enough for a jump
+  WriteTriggerBoxRecord(box.kindData, lo, hi);
+  WsNode onGate = SamplePlacedNode("condition", "OnExitGate", 0, 0, 0);
+  ConditionRecordDesc condition;
+  condition.fireType = 1;  // once
+  WsOperand inside = WsCondition("ffInTriggerZone");
+  inside.values["node"].numbers = {Crc("Hero")};
+  inside.values["trigger"].numbers = {Crc("ExitGate")};
+  condition.expression.operands = {inside};
+  WsActionEntry prepare("PrepareWorldTransition");
+  prepare.Text("transitionWorld", kSampleFrontEndTransWorld).Text("nextWorld", "").Set("transitionType", {0}).Set("storyModeOnly", {0});
+  condition.thenActions = {prepare, WsActionEntry("TransitionToNextWorld").Set("saveGame", {1})};
+  WriteConditionRecord(onGate.kindData, condition);
+  return {box, onGate};
+}
+
 }  // namespace
 
 WsWorld SamplePlaygroundWorld() {
@@ -1177,6 +1199,7 @@ WsWorld SamplePlaygroundWorld() {
   AddPlaygroundEnemies(hall, physics);
   hall.children.insert(hall.children.begin(), {PlaygroundCamera(), PlaygroundPad(), physics});
   for (WsNode& n : PlaygroundDeathRun()) hall.children.push_back(std::move(n));
+  for (WsNode& n : PlaygroundExitGate()) hall.children.push_back(std::move(n));
   main.nodes = {hall};
   w.sectors = {main};
   return w;

@@ -99,6 +99,9 @@ bool BuildSampleEffectsWorldPackages(const std::string& path, const std::string&
 constexpr const char* kSamplePlaygroundWorld = "playground";
 /// Where the main character starts: on the ground, before the ramp (which rises along +z).
 constexpr float kSamplePlaygroundHeroStart[3] = {0.0f, 0.0f, 0.0f};
+/// The centre (x, z) of the exit gate on the ground right of the start, 3 m across and 5 m deep: walked
+/// into, the level ends through the loading transition, saving onto the card, back to the front end.
+constexpr float kSamplePlaygroundExitGate[2] = {600.0f, 0.0f};
 WsWorld SamplePlaygroundWorld();
 /// The world "PATH\play", which starts the playground through "transab" as the other start worlds do.
 WsWorld SamplePlaygroundStartWorld();
