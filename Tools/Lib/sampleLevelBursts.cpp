@@ -270,12 +270,7 @@ std::vector<WsNode> Line(const char* name, float z, const WsActionList& actions)
   WriteTriggerPlaneRecord(line.kindData, 400.0f, 400.0f, 1);
   WsNode on = SamplePlacedNode("condition", (std::string("On") + name).c_str(), 0, 0, 0);
   ConditionRecordDesc condition;
-  WsOperand crossed = WsCondition("ffCrossedTriggerPlane");
-  crossed.values["node"].numbers = {Crc("Hero")};
-  crossed.values["plane"].numbers = {Crc(name)};
-  crossed.values["crossing"].numbers = {1};
-  crossed.values["infinite"].numbers = {0};
-  crossed.values["temp"].numbers = {-1};
+  const WsOperand crossed = WsCrossedTriggerPlane("Hero", name);
   condition.expression.operands = {crossed};
   condition.thenActions = actions;
   WriteConditionRecord(on.kindData, condition);

@@ -127,12 +127,7 @@ std::vector<WsNode> InfoLine() {
   WriteTriggerPlaneRecord(line.kindData, 400.0f, 400.0f, 1);
   WsNode onLine = SamplePlacedNode("condition", "OnInfoLine", 0, 0, 0);
   ConditionRecordDesc condition;
-  WsOperand crossed = WsCondition("ffCrossedTriggerPlane");
-  crossed.values["node"].numbers = {Crc("Hero")};
-  crossed.values["plane"].numbers = {Crc("InfoLine")};
-  crossed.values["crossing"].numbers = {1};
-  crossed.values["infinite"].numbers = {0};
-  crossed.values["temp"].numbers = {-1};
+  const WsOperand crossed = WsCrossedTriggerPlane("Hero", "InfoLine");
   condition.expression.operands = {crossed};
   WsActionEntry info("ShowGameInfoText");
   info.Set("infoString", {Crc("residentstringtable"), (double)StringCRC("HUD_GATE")})

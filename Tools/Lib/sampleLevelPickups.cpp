@@ -172,12 +172,7 @@ std::vector<WsNode> ShotLine() {
   WriteTriggerPlaneRecord(line.kindData, 400.0f, 400.0f, 1);
   WsNode onLine = SamplePlacedNode("condition", "OnShotLine", 0, 0, 0);
   ConditionRecordDesc condition;
-  WsOperand crossed = WsCondition("ffCrossedTriggerPlane");
-  crossed.values["node"].numbers = {Crc("Hero")};
-  crossed.values["plane"].numbers = {Crc("ShotLine")};
-  crossed.values["crossing"].numbers = {1};
-  crossed.values["infinite"].numbers = {0};
-  crossed.values["temp"].numbers = {-1};
+  const WsOperand crossed = WsCrossedTriggerPlane("Hero", "ShotLine");
   condition.expression.operands = {crossed};
   WsActionEntry fire("Fire Projectile");
   fire.Set("startPositionNode", {Crc("Gun")})

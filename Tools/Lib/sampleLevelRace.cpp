@@ -155,12 +155,7 @@ std::vector<WsNode> Checkpoint(const char* name, float angle, int index, int fin
   const std::string conditionName = std::string("On") + name;
   WsNode on = SamplePlacedNode("condition", conditionName.c_str(), 0, 0, 0);
   ConditionRecordDesc condition;
-  WsOperand crossed = WsCondition("ffCrossedTriggerPlane");
-  crossed.values["node"].numbers = {Crc("Hero")};
-  crossed.values["plane"].numbers = {Crc(name)};
-  crossed.values["crossing"].numbers = {2};
-  crossed.values["infinite"].numbers = {0};
-  crossed.values["temp"].numbers = {-1};
+  const WsOperand crossed = WsCrossedTriggerPlane("Hero", name, 2);
   condition.expression.operands = {crossed};
   condition.thenActions = {WsActionEntry("DrivingReachCheckpoint")
                                .Set("timeBonus", {5.0})

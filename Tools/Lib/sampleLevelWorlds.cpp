@@ -791,12 +791,7 @@ WsWorld SampleLevelAWorld() {
   WriteTriggerPlaneRecord(gate.kindData, 4.0f, 4.0f, 1);
   WsNode onGate = SamplePlacedNode("condition", "OnGate", 0, 0, 0);
   ConditionRecordDesc condition;
-  WsOperand crossed = WsCondition("ffCrossedTriggerPlane");
-  crossed.values["node"].numbers = {Crc("Cart")};
-  crossed.values["plane"].numbers = {Crc("Gate")};
-  crossed.values["crossing"].numbers = {1};
-  crossed.values["infinite"].numbers = {0};
-  crossed.values["temp"].numbers = {-1};
+  const WsOperand crossed = WsCrossedTriggerPlane("Cart", "Gate");
   condition.expression.operands = {crossed};
   condition.thenActions = {WsActionEntry("TransitionToNextWorld").Set("saveGame", {0})};
   WriteConditionRecord(onGate.kindData, condition);

@@ -156,12 +156,7 @@ WsWorld SampleScriptedWorld() {
   WriteTriggerPlaneRecord(gate.kindData, 4.0f, 4.0f, 1);
   WsNode onGate = SamplePlacedNode("condition", "OnGate", 0, 0, 0);
   ConditionRecordDesc condition;
-  WsOperand crossed = WsCondition("ffCrossedTriggerPlane");
-  crossed.values["node"].numbers = {Crc("Cart")};
-  crossed.values["plane"].numbers = {Crc("Gate")};
-  crossed.values["crossing"].numbers = {1};  // from the back: coming out in front
-  crossed.values["infinite"].numbers = {0};
-  crossed.values["temp"].numbers = {-1};  // no side seen yet
+  const WsOperand crossed = WsCrossedTriggerPlane("Cart", "Gate");
   condition.expression.operands = {crossed};
   condition.thenActions = {
       WsActionEntry("faShowNode").Set("nodeName", {Crc("Marker")}).Set("visible", {1}),
@@ -418,12 +413,7 @@ WsWorld SampleAudioWorld() {
   WriteTriggerPlaneRecord(gate.kindData, 4.0f, 4.0f, 1);
   WsNode onGate = SamplePlacedNode("condition", "OnGate", 0, 0, 0);
   ConditionRecordDesc condition;
-  WsOperand crossed = WsCondition("ffCrossedTriggerPlane");
-  crossed.values["node"].numbers = {Crc("Cart")};
-  crossed.values["plane"].numbers = {Crc("Gate")};
-  crossed.values["crossing"].numbers = {1};  // from the back: coming out in front
-  crossed.values["infinite"].numbers = {0};
-  crossed.values["temp"].numbers = {-1};  // no side seen yet
+  const WsOperand crossed = WsCrossedTriggerPlane("Cart", "Gate");
   condition.expression.operands = {crossed};
   condition.thenActions = {
       WsActionEntry("PlayMusicStream")

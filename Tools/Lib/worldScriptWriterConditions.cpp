@@ -1,6 +1,8 @@
 // The condition part of the world-script writer.
 #include "worldScriptWriterConditions.h"
 
+#include "toolImage.h"
+
 namespace qftools {
 
 WsOperand WsCondition(const std::string& name, int evalType) {
@@ -8,6 +10,16 @@ WsOperand WsCondition(const std::string& name, int evalType) {
   o.condition = name;
   o.evalType = evalType;
   return o;
+}
+
+WsOperand WsCrossedTriggerPlane(const std::string& node, const std::string& plane, int crossing) {
+  WsOperand crossed = WsCondition("ffCrossedTriggerPlane");
+  crossed.values["node"].numbers = {(double)StringLwrCRC(node)};
+  crossed.values["plane"].numbers = {(double)StringLwrCRC(plane)};
+  crossed.values["crossing"].numbers = {(double)crossing};
+  crossed.values["infinite"].numbers = {0};
+  crossed.values["temp"].numbers = {-1};
+  return crossed;
 }
 
 WsOperand WsNested(const WsOperator& op, int evalType) {

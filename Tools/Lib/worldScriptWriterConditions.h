@@ -38,6 +38,9 @@ struct WsOperator {
 };
 /// A named-condition operand.
 WsOperand WsCondition(const std::string& name, int evalType = 0);
+/// "ffCrossedTriggerPlane": the node crossing the trigger plane (`crossing` 1 from its back to its front,
+/// 2 the other way), once, with no side seen yet.
+WsOperand WsCrossedTriggerPlane(const std::string& node, const std::string& plane, int crossing = 1);
 /// A nested-operator operand.
 WsOperand WsNested(const WsOperator& op, int evalType = 0);
 
