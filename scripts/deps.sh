@@ -3,8 +3,8 @@
 QF_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev ffmpeg xvfb
   libjpeg62-turbo-dev libsdl2-dev unifont clang libclang-rt-14-dev)
 
-# Mesa's OSMesa, for the rasteriser benchmark's comparison with llvmpipe only.
-QF_PACKAGES+=(libosmesa6-dev)
+# Mesa's OSMesa and Bullet, for the rasteriser's and the simulation's benchmark comparisons only.
+QF_PACKAGES+=(libosmesa6-dev libbullet-dev)
 
 qf_install_deps() {
   local missing=()

@@ -150,7 +150,12 @@ void CGameMode_TransitionWorld::ActivateAndLoadNextWorld(int i_boPerformSave, in
 void CGameMode_TransitionWorld::StartFade(EScreenFadeReason reason, void* context) {
   if (reason != ESCREENFADEREASON_COMPLETED || !context) return;
   CGameMode_TransitionWorld* self = (CGameMode_TransitionWorld*)context;
-  self->AfterFadeSaveCheck();
+  // The save takes the transition world's reserved block for its buffer, evicting what the block
+  // holds: while the world still reads its script out of that block, the save waits for it.
+  if (self->m_uFlags.boSaveBeforeTransition && self->fScriptStillRead())
+    self->m_uFlags.boSaveWhenScriptRead = 1;
+  else
+    self->AfterFadeSaveCheck();
   self->m_uFlags.boStartFadeComplete = 1;
 }
 
@@ -218,6 +223,10 @@ void CGameMode_TransitionWorld::SetupFadeIn() {
 void CGameMode_TransitionWorld::Update() {
   CGameMode_WorldBase::Update();
   CGlobalData& g = g_globalData;
+  if (m_uFlags.boSaveWhenScriptRead && !fScriptStillRead()) {
+    m_uFlags.boSaveWhenScriptRead = 0;
+    AfterFadeSaveCheck();
+  }
   if (m_uFlags.boStartFadeComplete && !m_uFlags.boHoldStartFade) {
     if (!m_uFlags.boSaveBeforeTransition) SetupFadeIn();
     m_uFlags.boStart = 1;

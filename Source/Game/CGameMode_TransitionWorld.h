@@ -21,7 +21,8 @@ class CECTransitionSector;
 union TTransitionWorldFlags {
   unsigned int allFlags;
   struct {
-    unsigned int : 17;
+    unsigned int : 16;
+    unsigned int boSaveWhenScriptRead : 1;  // the fade is out, the save waits for the script to be read
     unsigned int boGroupLoaded : 1;
     unsigned int boWaitForLevelUnloaded : 1;
     unsigned int boLevelsUnloaded : 1;

@@ -211,6 +211,37 @@ TEST_F(Transition, ASaveBeforeTheTransitionWaitsForTheLoadSaveManagerInTheRightM
   }
 }
 
+// The save's buffer is the transition world's reserved block: a fade that ends while the world is still
+// waiting for its script (a loaded machine's long frames) holds the save until the script is read, so the
+// eviction never takes the script from under the reader.
+TEST_F(Transition, ASaveWaitsUntilTheTransitionWorldHasReadItsScript) {
+  CLoadSaveManager loadSave;
+  g_globalData.m_pxLoadSaveManager = &loadSave;
+  g_globalData.m_uFlags.boStoryMode = 1;
+  Start("level_b");
+  // Still to be read, its package on the way (no resource to look at yet).
+  trans->parseStatus = EFPARSESTATUS_NOTPARSED;
+  delete trans->vwtResource;
+  trans->vwtResource = nullptr;
+  trans->ActivateAndLoadNextWorld(1, 0);
+  for (int i = 0; i < 60; ++i) Frame();
+  EXPECT_EQ(trans->m_uFlags.boStartFadeComplete | trans->m_uFlags.boStart, 1u) << "the fade is out";
+  EXPECT_EQ(loadSave.m_eCurrentMode, ELOADSAVEMODE_NOOF) << "no save while the script is unread";
+  EXPECT_EQ(trans->m_uFlags.boLoadSaveActive, 0u);
+  EXPECT_EQ(trans->m_uFlags.boActive, 0u);
+  EXPECT_TRUE(OnStack(level));
+
+  trans->parseStatus = EFPARSESTATUS_SUCCESS;
+  Frame();
+  EXPECT_EQ(loadSave.m_eCurrentMode, ELOADSAVEMODE_TRANSITION);
+  EXPECT_EQ(trans->m_uFlags.boLoadSaveActive, 1u);
+  EXPECT_EQ(level->pollFlags.allFlags & kRenderPoll, 0u) << "the level stops drawing";
+  EXPECT_STREQ(progress->m_xCurrentLevelProgress.m_szLoadingTransitionName, "trans_a");
+  trans->ContinueTransitionAfterSave();
+  EXPECT_EQ(trans->m_uFlags.boActive, 1u);
+  g_globalData.m_pxLoadSaveManager = nullptr;
+}
+
 TEST_F(Transition, AnEmptyOrOverlongNextWorldEndsInTheFrontEnd) {
   const std::string overlong(64, 'n');
   const struct {

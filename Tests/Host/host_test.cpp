@@ -524,6 +524,14 @@ bool Shows(const std::string& path, const std::string& text, int count) {
   return n >= count;
 }
 
+// The file's last lines: what a long windowed run shows of its end when it fails.
+std::string LastLines(const std::string& path, int count = 60) {
+  const std::string file = qftest::ReadFile(path);
+  size_t at = file.size();
+  for (int n = 0; n <= count && at != std::string::npos && at > 0; ++n) at = file.rfind('\n', at - 1);
+  return at == std::string::npos ? file : file.substr(at + 1);
+}
+
 // Waits until the text shows `count` times in the file; false if the program ended first or the wait ran out.
 bool WaitForCount(pid_t pid, const std::string& path, const std::string& text, int count, std::chrono::seconds wait) {
   const auto limit = std::chrono::steady_clock::now() + wait;
@@ -646,21 +654,21 @@ TEST(HostWindow, KeysPlayANewGameThroughTheRaceAndTheFirstLevelToItsSaveAndBackT
   const unsigned long kSpace = 0x20, kRight = 0xff53;  // XK_space, XK_Right
   const std::string frontEnd = "CGameMode_FullFrontEnd: faded in, the front end is active";
   const std::string transition = "CFMode_World::SetWorld: world 'L1 Loading TransWorld' path ''";
-  ASSERT_TRUE(WaitForText(pid, err, "HealthScreen: fading in")) << qftest::ReadFile(err);
-  ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, "HealthScreen: fading out")) << qftest::ReadFile(err);
-  ASSERT_TRUE(WaitForText(pid, err, frontEnd, std::chrono::minutes(4))) << qftest::ReadFile(err);
+  ASSERT_TRUE(WaitForText(pid, err, "HealthScreen: fading in")) << LastLines(err);
+  ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, "HealthScreen: fading out")) << LastLines(err);
+  ASSERT_TRUE(WaitForText(pid, err, frontEnd, std::chrono::minutes(4))) << LastLines(err);
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, transition)) << qftest::ReadFile(err);
-  ASSERT_TRUE(WaitForText(pid, err, "world 'QF 1_1_RACE': SUCCESS", std::chrono::minutes(2))) << qftest::ReadFile(err);
+  ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, transition)) << LastLines(err);
+  ASSERT_TRUE(WaitForText(pid, err, "world 'QF 1_1_RACE': SUCCESS", std::chrono::minutes(2))) << LastLines(err);
   ASSERT_TRUE(SendKey(x.name(), "Quillfin", kSpace, true, false));
   ASSERT_TRUE(SendKey(x.name(), "Quillfin", kRight, true, false));
   ASSERT_TRUE(WaitForText(pid, err, "CMainCharacterStateDrive: the race has ended", std::chrono::minutes(3)))
-      << qftest::ReadFile(err);
+      << LastLines(err);
   SendKey(x.name(), "Quillfin", kSpace, false, true);
   // The race's end, then the gate: the second and third transitions.
-  ASSERT_TRUE(WaitForCount(pid, err, transition, 3, std::chrono::minutes(3))) << qftest::ReadFile(err);
+  ASSERT_TRUE(WaitForCount(pid, err, transition, 3, std::chrono::minutes(3))) << LastLines(err);
   SendKey(x.name(), "Quillfin", kRight, false, true);
-  ASSERT_TRUE(WaitForText(pid, err, "PauseMenu: page 16 opened", std::chrono::minutes(1))) << qftest::ReadFile(err);
+  ASSERT_TRUE(WaitForText(pid, err, "PauseMenu: page 16 opened", std::chrono::minutes(1))) << LastLines(err);
   const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(3);
   while (!Shows(err, frontEnd, 2) && std::chrono::steady_clock::now() < limit) {
     int st;
@@ -668,9 +676,9 @@ TEST(HostWindow, KeysPlayANewGameThroughTheRaceAndTheFirstLevelToItsSaveAndBackT
     PressKey(x.name(), "Quillfin", kSpace);
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
   }
-  ASSERT_TRUE(Shows(err, frontEnd, 2)) << qftest::ReadFile(err);
+  ASSERT_TRUE(Shows(err, frontEnd, 2)) << LastLines(err);
   kill(pid, SIGTERM);
-  EXPECT_EQ(WaitExit(pid), 0) << qftest::ReadFile(err);
+  EXPECT_EQ(WaitExit(pid), 0) << LastLines(err);
   const std::string log = qftest::ReadFile(dir + "/debugLog.txt");
   EXPECT_TRUE(qftest::LinesInOrder(log, {frontEnd, "world 'QF 1_1_RACE': SUCCESS", "CMainCharacterStateDrive: the race has ended",
                                          "world 'playground': SUCCESS", "PauseMenu: page 6 opened",
