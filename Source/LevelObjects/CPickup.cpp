@@ -35,7 +35,8 @@ int g_boPickupsHaveShadows = 1;
 namespace {
 const unsigned int kShadowExcludeGroups = 0xC0000u;
 const unsigned int kShadowLevel = 127;  // grey and alpha of the shadow
-const float kShadowDepth = 0.001f;
+// A shadow stays until released, then lasts no longer than the decal system's next update.
+const float kShadowReleasedLife = 0.001f;
 }  // namespace
 
 CPickup::CPickup()
@@ -94,7 +95,13 @@ void CPickup::SwitchAttachedEffects(int on) {
 }
 
 void CPickup::ReleaseShadow() {
-  if (m_pxShadowDecal) m_pxShadowDecal->flags &= (unsigned char)~FDECALFLAG_ACTIVE;
+  // The shadow lives for as long as the pickup holds it. An inactive decal would keep its vertices in
+  // the system's buffer, still drawn, so a released one is left active with a life that ends at the
+  // system's next update, which frees its vertices.
+  if (m_pxShadowDecal && (m_pxShadowDecal->flags & FDECALFLAG_ACTIVE)) {
+    m_pxShadowDecal->flags &= (unsigned char)~(FDECALFLAG_PERMANENT | FDECALFLAG_DONTREMOVETHISFRAME);
+    m_pxShadowDecal->life = kShadowReleasedLife;
+  }
   m_pxShadowDecal = nullptr;
 }
 
@@ -128,7 +135,7 @@ void CPickup::CreateShadow() {
   static const float up[4] = {0.0f, 1.0f, 0.0f, 1.0f};
   if (!m_pxShadowDecal)
     m_pxShadowDecal = decals->AddSimpleDecal(point, up, size, kShadowLevel, kShadowLevel, kShadowLevel, kShadowLevel,
-                                             kShadowDepth, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+                                             FDECAL_PERMANENT_LIFE, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
   else
     decals->SetDecalInfo(m_pxShadowDecal, point, up, size);
   if (m_pxShadowDecal) m_pxShadowDecal->flags |= FDECALFLAG_ACTIVE;

@@ -648,12 +648,25 @@ TEST_F(Collection, AZDrawsAShadowSizedByItsHeightAndFuelCansAndSpannersDrawNone)
   EXPECT_NE(z->m_pxShadowDecal->flags & FDECALFLAG_ACTIVE, 0);
   EXPECT_EQ(can->m_pxShadowDecal, nullptr);
   EXPECT_EQ(spanner->m_pxShadowDecal, nullptr);
-  // Beyond the shadow distance, or with no ground below, it is let go.
+  // The shadow outlasts the decal system's updates for as long as the pickup holds it.
+  CFSystem::deltaTSeconds = 1.0f / 50.0f;
+  for (int frame = 0; frame < 100; ++frame) {
+    decals->Update();
+    z->UpdatePickup();
+  }
+  ASSERT_NE(z->m_pxShadowDecal, nullptr);
+  EXPECT_NE(z->m_pxShadowDecal->flags & FDECALFLAG_ACTIVE, 0);
+  EXPECT_EQ(decals->noofDecals, 1);
+  EXPECT_NE(decals->pollFlags.allFlags & FWORLDPOLLFLAG_RENDERFOREGROUND, 0u) << "the system draws it";
+  // Beyond the shadow distance, or with no ground below, it is let go, and the system's next update
+  // frees it (an inactive decal's vertices would still be drawn).
   _TFDecalInfo* decal = z->m_pxShadowDecal;
   z->sqrCurRenderDistance = PICKUP_SHADOW_DIST_SQUARED + 1.0f;
   z->UpdatePickup();
   EXPECT_EQ(z->m_pxShadowDecal, nullptr);
+  decals->Update();
   EXPECT_EQ(decal->flags & FDECALFLAG_ACTIVE, 0);
+  EXPECT_EQ(decals->noofDecals, 0);
   z->sqrCurRenderDistance = 100.0f;
   z->m_fAltitude = UTIL_ALTITUDE_NONE;
   z->UpdatePickup();

@@ -26,6 +26,7 @@ using Values = std::map<std::string, WsFieldValue>;
 
 double Crc(const char* name) { return (double)StringLwrCRC(name); }
 constexpr int kDeployDont = 4;
+constexpr int kDeployWorld = 1;  // the world's own package
 constexpr double kPelletType = 7;  // EPSEPROJECTILE_TYPE_SPITTING_ENEMY_PROJECTILE
 constexpr const char* kZTexture = "pickups_z";
 constexpr const char* kShadowTexture = "pickups_shadow";
@@ -157,7 +158,7 @@ WsNode PickupShadows() {
   shadows.maxVerts = 16 * 6;
   shadows.maxDecals = 16;
   shadows.textureCRC = StringLwrCRC(kShadowTexture);
-  shadows.textureDeploy = kDeployDont;
+  shadows.textureDeploy = kDeployWorld;
   WriteDecalSystemRecord(n.kindData, shadows);
   return n;
 }
