@@ -2,11 +2,13 @@
 // sizes and random sizes, freed in LIFO or in random order. The engine heap runs both with its
 // start-up threshold (small requests from the bottom) and with threshold 0 (everything from the top),
 // as the engine sets it once the kernel is up. Each engine figure is reported as a ratio to the host's
-// on the same mix, both from the separate runs and from a run where the two take turns.
+// on the same mix, both from the separate runs and from a run where the two take turns (the median of
+// its rounds, with their quartiles as the spread); the goal is the host's speed on every mix.
 #include "bKernel/heap.h"
 #include "bKernel/kernel.h"
 
 #include <benchmark/benchmark.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -23,6 +25,8 @@ namespace {
 
 const unsigned kHeapBytes = 16u * 1024u * 1024u;
 const int kLive = 1000;  // allocations alive at once in each round
+// Every mix, from either end of the heap, at the host allocator's speed or better.
+const double kGoal = 1.0;
 
 struct EngineBottom {
   static void Setup() { bkHeapSetLargeBlockThreshold(0x100000); }
@@ -162,10 +166,24 @@ struct RoundChurn {
   }
 };
 
+// The rounds' ratios of each mix run in turns, by name: their median is the figure, their quartiles
+// its spread.
+std::map<std::string, std::vector<double>>& RoundRatios() {
+  static std::map<std::string, std::vector<double>> m;
+  return m;
+}
+
+// The ratio at fraction q of the sorted rounds.
+double QuantileOf(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[(size_t)(q * (double)(v.size() - 1) + 0.5)];
+}
+
 // Runs one engine side and the host in turns on their own copies of a mix (each started as the
-// separate run starts it) and records the median of the rounds' time ratios.
+// separate run starts it), keeps the rounds' time ratios under name and records their median.
 template <typename Engine, typename R>
-double InTurns(R& ours, R& theirs, int perRound) {
+void InTurns(const std::string& name, R& ours, R& theirs, int perRound) {
   constexpr int kRounds = 31;
   std::vector<double> ratios;
   for (int r = -1; r < kRounds; ++r) {
@@ -183,7 +201,8 @@ double InTurns(R& ours, R& theirs, int perRound) {
     }
     if (r >= 0) ratios.push_back(t[0] / std::max(1e-12, t[1]));  // round -1 only warms both up
   }
-  return benchratio::MedianOf(ratios);
+  benchratio::InTurns()[name] = benchratio::MedianOf(ratios);
+  RoundRatios()[name] = ratios;
 }
 
 template <typename Engine>
@@ -197,13 +216,13 @@ void PairedSide(const char* side) {
                {"BM_RandomSizesRandomOrder", true, true}};
   for (const auto& m : mixes) {
     RoundMix ours{MakeMix(m.randomSizes, m.randomOrder)}, theirs{MakeMix(m.randomSizes, m.randomOrder)};
-    benchratio::InTurns()[std::string(m.name) + side] = InTurns<Engine>(ours, theirs, 40);
+    InTurns<Engine>(std::string(m.name) + side, ours, theirs, 40);
   }
   RoundChurn ours, theirs;
   Engine::Setup();
   ours.template Start<Engine>();
   theirs.template Start<Host>();
-  benchratio::InTurns()[std::string("BM_Churn") + side] = InTurns<Engine>(ours, theirs, 40000);
+  InTurns<Engine>(std::string("BM_Churn") + side, ours, theirs, 40000);
   Engine::Setup();
   ours.template Finish<Engine>();
   theirs.template Finish<Host>();
@@ -249,13 +268,16 @@ int main(int argc, char** argv) {
   for (const char* mix : {"BM_FixedLifo", "BM_FixedRandomOrder", "BM_RandomSizesLifo", "BM_RandomSizesRandomOrder",
                           "BM_Churn"})
     for (const char* side : {"<EngineBottom>", "<EngineTop>"})
-      pairs.push_back({std::string(mix) + side, std::string(mix) + "<Host>", 1.5});
+      pairs.push_back({std::string(mix) + side, std::string(mix) + "<Host>", kGoal});
   benchratio::RatioReporter reporter(pairs);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const benchratio::Pair& p : pairs) {
     auto it = benchratio::InTurns().find(p.measured);
-    if (it != benchratio::InTurns().end())
-      benchratio::PrintRatio(p.measured + ", in turns (median of rounds)", it->second, p.goal);
+    if (it == benchratio::InTurns().end()) continue;
+    const std::vector<double>& rounds = RoundRatios()[p.measured];
+    char spread[48];
+    snprintf(spread, sizeof spread, "quartiles %.2f..%.2f", QuantileOf(rounds, 0.25), QuantileOf(rounds, 0.75));
+    benchratio::PrintRatio(p.measured + ", in turns (" + spread + ")", it->second, p.goal);
   }
   benchmark::Shutdown();
   bShutdownHeap();
