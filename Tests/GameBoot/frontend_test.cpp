@@ -278,7 +278,7 @@ TEST_F(SampleFrontEndMenus, TheTopMenuOpensAtLoadItsBubblesHoldTheirActorsAndThe
   const Row rows[] = {
       {qftools::kSampleFrontEndTopMenu,
        {"1 Main Menu Story Mode", "2 Main Menu Worlds", "3 Main Menu Options", "4 Main Menu Code Entry",
-        "5 Main Menu Bonus Items"},
+        "5 Main Menu Bonus Items", "6 Main Menu Shop", "7 Main Menu Credits"},
        nullptr},
       {qftools::kSampleFrontEndStoryMenu, {"1 Story Mode New Game", "2 Story Mode Continue"}, qftools::kSampleFrontEndTopMenu},
       {qftools::kSampleFrontEndWorldsMenu, {"Race World Option", qftools::kSampleFrontEndAsteroidsBubble, "Asteroids Easy Option"},
@@ -325,7 +325,7 @@ TEST_F(SampleFrontEndMenus, TheMenuPadsDPadTurnsTheRingEachWay) {
     const char* script;
     int option;
   };
-  for (const Case& c : {Case{"0-1 RIGHT\n", 1}, Case{"0-1 LEFT\n", 0}, Case{"0-1 LEFT\n", 4}}) {
+  for (const Case& c : {Case{"0-1 RIGHT\n", 1}, Case{"0-1 LEFT\n", 0}, Case{"0-1 LEFT\n", 6}}) {
     SCOPED_TRACE(c.script);
     ASSERT_EQ(PLPadSetScript(c.script, "menu"), 1);
     biReadDevices(0.02f);

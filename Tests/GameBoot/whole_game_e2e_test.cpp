@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "../GameAudio/wav_support.h"
+#include "qfcard.h"
 #include "qflevelrun.h"
 #include "sampleLevelRace.h"
 #include "sampleLevelWorlds.h"
@@ -176,6 +177,63 @@ const char* const kMiniGameNames[] = {"whole_asteroids_bubble", "whole_asteroids
                                       "whole_asteroids_won",    "whole_asteroids_returned",     "whole_asteroids_again",
                                       "whole_asteroids_struck", "whole_asteroids_lost",         "whole_asteroids_lost_returned"};
 
+// --- The third run: the shop and the credits, on a card holding 100 Zs -----------------------------------
+
+// The load page lists the card's file by frame 1200 and the front end is in by frame 1400, story mode at
+// the front; LEFT twice turns the ring past the credits to the shop, whose machine is ready by frame 2000.
+// The count falls from 100 to 0 and the prize's message is up by frame 2150; leaving saves, through the
+// save page's question, the card's file, the question whether to write over it and the saved message; the
+// front end comes back at story mode, LEFT turns to the credits, and back skips them once they scroll.
+const char* const kShopInput =
+    "150-160 A\n"    // the health screen
+    "1200-1202 A\n"  // the save's file
+    "1280-1282 A\n"  // the loaded message
+    "1450-1453 LEFT\n1600-1603 LEFT\n"  // the ring past the credits to the shop
+    "1750-1752 A\n"  // into the shop
+    "2000-2002 A\n"  // buy: the Zs go into the machine
+    "2250-2252 A\n"  // the prize's message
+    "2330-2332 B\n"  // leave the shop
+    "2500-2502 A\n"  // yes, save
+    "2700-2702 A\n"  // the save's file
+    "2830-2832 A\n"  // write over it
+    "2930-2932 A\n"  // the saved message
+    "3200-3203 LEFT\n"  // the ring to the credits
+    "3350-3352 A\n"  // the credits
+    "4300-4302 B\n";  // back
+constexpr int kShopFrames = 4600;
+// No frame of the card's file list: it shows the date the test wrote the card.
+const std::vector<int> kShopShots = {1740, 1900, 2000, 2050, 2200, 2400, 2800, 2900, 3150, 3600, 4100, 4590};
+const char* const kShopNames[] = {"whole_shop_bubble",   "whole_shop_in",        "whole_shop_100_zs",
+                                  "whole_shop_counted",  "whole_shop_prize",     "whole_shop_save_question",
+                                  "whole_shop_overwrite", "whole_shop_saved",    "whole_shop_front_end",
+                                  "whole_credits_static", "whole_credits_scroll", "whole_credits_skipped"};
+
+/// What each two-second stretch of the capture holds: the front end's tune (its A5), the shop's (an octave
+/// down, its A3) or the credits' (its G4), as 'F', 'S' or 'C', or '.' for none of them.
+std::string Tunes(const std::string& bytes) {
+  const audiotest::Wav w = audiotest::ReadWav(bytes);
+  std::string out;
+  if (!w.rate) return out;
+  const double seconds = (double)w.samples.size() / 2 / w.rate;
+  constexpr double kLoud = 10000.0;
+  for (double t = 0; t + 2 <= seconds; t += 2) {
+    const double frontEnd = Power(w, t, t + 2, 880.0), shop = Power(w, t, t + 2, 220.0),
+                 credits = Power(w, t, t + 2, 392.0);
+    out += frontEnd > kLoud ? 'F' : shop > kLoud ? 'S' : credits > kLoud ? 'C' : '.';
+  }
+  return out;
+}
+
+/// A card folder holding one save whose game has collected 100 Zs, the price of a prize.
+std::string CardWithZs(const std::string& dir) {
+  const std::string card = dir + "/card";
+  qftools::SaveSlotDesc slot;
+  slot.levelName = "playground";
+  slot.totalZs = 100;
+  qftest::PutSaveOnCard(card, slot);
+  return card;
+}
+
 }  // namespace
 
 TEST(WholeGame, ANewGameRacesIntoTheFirstLevelWhoseExitGateSavesOntoTheCardAndTheNextBootContinuesThere) {
@@ -227,4 +285,31 @@ TEST(WholeGame, TheWorldsRingTurnsToTheAsteroidsBubbleWhoseMiniGameIsWonByMatchi
   // Neither the race nor any other level is loaded on the way.
   EXPECT_EQ(first.run.log.find("world 'QF 1_1_RACE'"), std::string::npos);
   ExpectAlike(first, second, kMiniGameShots, kMiniGameNames, world);
+}
+
+TEST(WholeGame, OnACardHolding100ZsTheShopSellsAPrizeSavesOnLeavingAndTheCreditsAreSkippedByBack) {
+  const std::string dir = qftest::MakeTempDir("whole_shop_card");
+  const std::string card = CardWithZs(dir);
+  const auto [first, second] = TwoRuns("whole_shop", card, kShopInput, kShopFrames, kShopShots);
+  ASSERT_TRUE(qftest::LinesInOrder(first.run.log, {"CLoadSaveManager: the save is loaded",
+                                                    "CGameMode_FullFrontEnd: faded in, the front end is active",
+                                                    "world 'Full FrontEnd Shop World': SUCCESS",
+                                                    "CGameMode_Shop: prize ",
+                                                    "BGAMESAVE_SAVEINPROGRESS -> BGAMESAVE_SAVEOK",
+                                                    "CGameMode_FullFrontEnd: faded in, the front end is active",
+                                                    "world 'Credits World': SUCCESS",
+                                                    "CGameMode_FullFrontEnd: faded in, the front end is active",
+                                                    "Resource list is clean"}));
+  // The prize is the shop's seeded draw; the card holds the save the shop wrote over the first.
+  EXPECT_NE(first.run.log.find("CGameMode_Shop: prize 109 won"), std::string::npos) << first.run.log;
+  ASSERT_EQ(first.cardFiles.size(), 2u);
+  EXPECT_NE(first.cardFiles[1].second, qftest::ReadFile(card + "/" + first.cardFiles[1].first)) << "the save is new";
+  // The front end's tune, the shop's, the front end's again, the credits' and the front end's.
+  const std::string heard = Tunes(first.wav);
+  size_t at = 0;
+  for (char tune : std::string("FSFCF")) {
+    at = heard.find(tune, at);
+    ASSERT_NE(at, std::string::npos) << "the tunes heard: " << heard;
+  }
+  ExpectAlike(first, second, kShopShots, kShopNames, "Full FrontEnd Shop World");
 }

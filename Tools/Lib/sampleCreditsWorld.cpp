@@ -183,7 +183,18 @@ bool BuildSampleCreditsWorldPackages(const std::string& path, const std::string&
     files.push_back({std::string("gamecreditsstringtable.") + language, table, {Tag("STAB")}});
   std::string lower;
   for (char c : worldName) lower += (char)tolower((unsigned char)c);
-  return BuildWorldPackages(path, lower, SampleCreditsWorld(), files, out, error);
+  if (!BuildWorldPackages(path, lower, SampleCreditsWorld(), files, out, error)) return false;
+  // The game's string-table manager takes the table from its language's package, as it does every
+  // local table: "LANGUAGE\localstrings_credits".
+  for (const char* language : {"uk", "d"}) {
+    SampleWorldPackage p;
+    p.name = std::string(language) + "\\localstrings_credits";
+    p.image = BuildPackage(p.name, {{std::string("gamecreditsstringtable.") + language, table, {Tag("STAB")}}},
+                           PackageOptions(), error);
+    if (p.image.empty()) return false;
+    out->push_back(std::move(p));
+  }
+  return true;
 }
 
 std::vector<uint8_t> BuildSampleCreditsMusicPackage(const std::string& packageName, std::string* error) {

@@ -19,7 +19,8 @@ namespace qftools {
 /// The credits table's rows after its header: text and command column.
 StringTableDesc SampleCreditsTable();
 WsWorld SampleCreditsWorld();
-/// Its two packages, `PATH\NAME_vwtm` and `PATH\NAME` (lower-case names).
+/// Its two packages, `PATH\NAME_vwtm` and `PATH\NAME` (lower-case names), then the credits' string
+/// table in each language's package, `uk\localstrings_credits` and `d\localstrings_credits`.
 bool BuildSampleCreditsWorldPackages(const std::string& path, const std::string& worldName,
                                      std::vector<SampleWorldPackage>* out, std::string* error);
 /// The music group "m_crd": a slow looping stereo tune "mu_credits.wav".

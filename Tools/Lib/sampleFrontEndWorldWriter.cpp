@@ -85,7 +85,7 @@ constexpr double kDeployWorld = 1;  // the world sector's package
 
 // Option types and controller channels, as the menus' classes number them.
 constexpr double kSubMenu = 0, kLoadLevel = 1, kShowOptions = 4, kStartNewGame = 5, kCharacterEntry = 7,
-                 kContinueGame = 9, kOpenBonusScreen = 11;
+                 kStartCredits = 8, kContinueGame = 9, kEnterShop = 10, kOpenBonusScreen = 11;
 
 /// One bubble of a menu: its node name, its class (a plain or a locked bubble), what it does and the
 /// texts or nodes that says it with.
@@ -184,7 +184,9 @@ const std::vector<BubbleDesc>& TopBubbles() {
       {"2 Main Menu Worlds", false, kSubMenu, kSampleFrontEndWorldsMenu},
       {"3 Main Menu Options", false, kShowOptions},
       {"4 Main Menu Code Entry", false, kCharacterEntry},
-      {"5 Main Menu Bonus Items", false, kOpenBonusScreen}};
+      {"5 Main Menu Bonus Items", false, kOpenBonusScreen},
+      {"6 Main Menu Shop", false, kEnterShop},
+      {"7 Main Menu Credits", false, kStartCredits}};
   return b;
 }
 const std::vector<BubbleDesc>& StoryBubbles() {
