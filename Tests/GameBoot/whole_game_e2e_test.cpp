@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <string>
 #include <vector>
@@ -92,20 +93,25 @@ std::pair<GameRun, GameRun> TwoRuns(const char* tag, const std::string& card, co
 
 using audiotest::Power;
 
-/// What each two-second stretch of the capture holds: the front end's tune (its A4 and A5) and the race's
-/// engine (its loops pitched up by the car's speed, about C5 and E5 at a cruise), as 'F', 'E' or '.'.
-std::string Stretches(const std::string& bytes) {
+/// What each two-second stretch of the capture holds, a letter a stretch as `heard` names it from the
+/// capture and the stretch's start (in seconds).
+std::string Stretches(const std::string& bytes, const std::function<char(const audiotest::Wav&, double)>& heard) {
   const audiotest::Wav w = audiotest::ReadWav(bytes);
   std::string out;
   if (!w.rate) return out;
   const double seconds = (double)w.samples.size() / 2 / w.rate;
-  constexpr double kLoud = 10000.0, kQuiet = 1000.0;
-  for (double t = 0; t + 2 <= seconds; t += 2) {
-    const double tune = Power(w, t, t + 2, 440.0) + Power(w, t, t + 2, 880.0);
-    const double engine = Power(w, t, t + 2, 523.25) + Power(w, t, t + 2, 659.25);
-    out += tune > kLoud ? 'F' : engine > kLoud && tune < kQuiet ? 'E' : '.';
-  }
+  for (double t = 0; t + 2 <= seconds; t += 2) out += heard(w, t);
   return out;
+}
+
+constexpr double kLoud = 10000.0, kQuiet = 1000.0;
+
+/// The front end's tune (its A4 and A5) and the race's engine (its loops pitched up by the car's speed,
+/// about C5 and E5 at a cruise), as 'F', 'E' or '.'.
+char TuneOrEngine(const audiotest::Wav& w, double t) {
+  const double tune = Power(w, t, t + 2, 440.0) + Power(w, t, t + 2, 880.0);
+  const double engine = Power(w, t, t + 2, 523.25) + Power(w, t, t + 2, 659.25);
+  return tune > kLoud ? 'F' : engine > kLoud && tune < kQuiet ? 'E' : '.';
 }
 
 void ExpectAlike(const GameRun& first, const GameRun& second, const std::vector<int>& shots, const char* const* names,
@@ -208,20 +214,11 @@ const char* const kShopNames[] = {"whole_shop_bubble",   "whole_shop_in",       
                                   "whole_shop_overwrite", "whole_shop_saved",    "whole_shop_front_end",
                                   "whole_credits_static", "whole_credits_scroll", "whole_credits_skipped"};
 
-/// What each two-second stretch of the capture holds: the front end's tune (its A5), the shop's (an octave
-/// down, its A3) or the credits' (its G4), as 'F', 'S' or 'C', or '.' for none of them.
-std::string Tunes(const std::string& bytes) {
-  const audiotest::Wav w = audiotest::ReadWav(bytes);
-  std::string out;
-  if (!w.rate) return out;
-  const double seconds = (double)w.samples.size() / 2 / w.rate;
-  constexpr double kLoud = 10000.0;
-  for (double t = 0; t + 2 <= seconds; t += 2) {
-    const double frontEnd = Power(w, t, t + 2, 880.0), shop = Power(w, t, t + 2, 220.0),
-                 credits = Power(w, t, t + 2, 392.0);
-    out += frontEnd > kLoud ? 'F' : shop > kLoud ? 'S' : credits > kLoud ? 'C' : '.';
-  }
-  return out;
+/// The front end's tune (its A5), the shop's (an octave down, its A3) or the credits' (its G4), as 'F', 'S'
+/// or 'C', or '.' for none of them.
+char FrontEndShopOrCredits(const audiotest::Wav& w, double t) {
+  const double frontEnd = Power(w, t, t + 2, 880.0), shop = Power(w, t, t + 2, 220.0), credits = Power(w, t, t + 2, 392.0);
+  return frontEnd > kLoud ? 'F' : shop > kLoud ? 'S' : credits > kLoud ? 'C' : '.';
 }
 
 /// A card folder holding one save whose game has collected 100 Zs, the price of a prize.
@@ -253,7 +250,7 @@ TEST(WholeGame, ANewGameRacesIntoTheFirstLevelWhoseExitGateSavesOntoTheCardAndTh
   ASSERT_EQ(first.cardFiles.size(), 2u);
   EXPECT_EQ(first.cardFiles[1].first, "file000.gci");
   // The front end's tune, then the race's engine without it, then the tune again.
-  const std::string heard = Stretches(first.wav);
+  const std::string heard = Stretches(first.wav, TuneOrEngine);
   const size_t tune = heard.find('F'), engine = heard.find('E', tune), again = heard.find('F', engine);
   EXPECT_TRUE(tune != std::string::npos && engine != std::string::npos && again != std::string::npos) << heard;
   ExpectAlike(first, second, kNewGameShots, kNewGameNames);
@@ -305,7 +302,7 @@ TEST(WholeGame, OnACardHolding100ZsTheShopSellsAPrizeSavesOnLeavingAndTheCredits
   ASSERT_EQ(first.cardFiles.size(), 2u);
   EXPECT_NE(first.cardFiles[1].second, qftest::ReadFile(card + "/" + first.cardFiles[1].first)) << "the save is new";
   // The front end's tune, the shop's, the front end's again, the credits' and the front end's.
-  const std::string heard = Tunes(first.wav);
+  const std::string heard = Stretches(first.wav, FrontEndShopOrCredits);
   size_t at = 0;
   for (char tune : std::string("FSFCF")) {
     at = heard.find(tune, at);
