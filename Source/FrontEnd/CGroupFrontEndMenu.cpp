@@ -147,6 +147,7 @@ void CFrontEndMenuStateOpening::Update() {
     const CPropFrontEndMenuBubble* bubble = menu->Bubble(i);
     if (bubble && bubble->DistanceToDesired() > MENU_ARRIVED_DISTANCE) return;
   }
+  bkPrintf("CGroupFrontEndMenu '%08x': open, its bubbles are in place\n", menu->crc);
   m_stateSystem->ChangeToState(&menu->m_xStates.xIdle);
   m_stateSystem->CheckForStateChange();
 }

@@ -155,6 +155,7 @@ void CGameMode_MiniGame::EndGame(int i_boWin, CFWorldNode* i_pxCutsceneCamera, i
   EnableOverlaySector(1);
   PauseAudio(1, 1);
   if (m_pxOverlaySet) m_pxOverlaySet->ShowItemsForScreen(ESCREEN_RESULTS);
+  bkPrintf("CGameMode_MiniGame: the game is over (%s), its results are shown\n", i_boWin ? "won" : "lost");
   if (m_pfnCallback) m_pfnCallback(EMINIGAMECALLBACKREASON_RESULTS, m_pCallbackContext);
   if (worldSector) worldSector->sectorFlags.enabled = 0;
   m_pxCutsceneCamera = i_pxCutsceneCamera;
@@ -196,6 +197,7 @@ void CGameMode_MiniGame::Input(int deviceStatus) {
         EnableOverlaySector(0);
         PauseAudio(0, 1);
         m_eState = EMINIGAME_STATE_RUNNING;
+        bkPrintf("CGameMode_MiniGame: the instructions are left, the game runs\n");
       }
       break;
     case EMINIGAME_STATE_RESULTS: {
@@ -235,6 +237,7 @@ void CGameMode_MiniGame::Update() {
       if (m_pxOverlaySet) m_pxOverlaySet->ShowItemsForScreen(ESCREEN_INSTRUCTIONS);
       if (m_pfnCallback) m_pfnCallback(EMINIGAMECALLBACKREASON_BEGIN, m_pCallbackContext);
       m_eState = EMINIGAME_STATE_INSTRUCTIONS;
+      bkPrintf("CGameMode_MiniGame: the instructions are shown\n");
       break;
     case EMINIGAME_STATE_INCUTSCENE: {
       const CCutsceneManager* cutscenes =

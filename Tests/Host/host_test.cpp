@@ -457,7 +457,8 @@ TEST(HostWindow, TheCloseButtonEndsAWindowedRunThroughTheShutdown) {
 
 // Sends a key's press, its release or both through the X server's test extension, as a user's key would
 // arrive, to the window with the given title (given the keyboard focus first); true once sent.
-bool SendKey(const std::string& display, const char* title, unsigned long keysym, bool down, bool up) {
+bool SendKey(const std::string& display, const char* title, unsigned long keysym, bool down, bool up,
+             std::chrono::milliseconds hold = std::chrono::milliseconds(60)) {
   void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
   void* xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
   bool sent = false;
@@ -491,7 +492,7 @@ bool SendKey(const std::string& display, const char* title, unsigned long keysym
                 fake(d, code, True, 0);
                 sync(d, False);
               }
-              if (down && up) std::this_thread::sleep_for(std::chrono::milliseconds(60));
+              if (down && up) std::this_thread::sleep_for(hold);
               if (up) {
                 fake(d, code, False, 0);
                 sync(d, False);
@@ -558,24 +559,83 @@ bool PressUntil(pid_t pid, const std::string& display, unsigned long keysym, con
   return false;
 }
 
-// A card folder holding one save in slot A's first file, as the card stamps the game's own files.
-std::string CardWithSave(const std::string& dir) {
+// A card folder holding one save in slot A's first file, as the card stamps the game's own files: a game
+// that has reached the first playable level, with the Zs given.
+std::string CardWithSave(const std::string& dir, int totalZs = 0) {
   const std::string card = dir + "/card";
   qftools::SaveSlotDesc slot;
   slot.used = 1;
-  slot.levelName = "Harbour";
+  slot.levelName = "playground";
+  slot.progress.loadingTransition = "L1 Loading TransWorld";
+  slot.totalZs = totalZs;
   qftest::PutSaveOnCard(card, slot);
   return card;
 }
 
-// As a new user tries it: the game in a window, the keyboard's Space (the pad's A) passes the health
-// screen and answers the load page of a card holding a save, and the front end is reached.
-TEST(HostWindow, KeysPassTheHealthScreenAndAnswerTheLoadPage) {
-  VirtualDisplay x;
-  if (!x.ok()) GTEST_SKIP() << "no virtual X server (install the package xvfb to run the windowed tests)";
+// Why the windowed tests cannot run here (no virtual X server, or no X test extension to type the keys
+// with), or nothing when they can.
+std::string WindowedTestsCannotRun(const VirtualDisplay& x) {
+  if (!x.ok()) return "no virtual X server (install the package xvfb to run the windowed tests)";
   void* xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
-  if (!xtst) GTEST_SKIP() << "no X test extension library (the package libxtst6) to type the keys with";
+  if (!xtst) return "no X test extension library (the package libxtst6) to type the keys with";
   dlclose(xtst);
+  return "";
+}
+
+const unsigned long kSpace = 0x20, kShift = 0xffe1, kH = 0x68, kF = 0x66;  // XK_space, XK_Shift_L, XK_h, XK_f
+const char* const kFrontEnd = "CGameMode_FullFrontEnd: faded in, the front end is active";
+const char* const kTransition = "CFMode_World::SetWorld: world 'L1 Loading TransWorld' path ''";
+// Logged as the front end starts to load, before it fades in and takes keys: the keys that lead back to it
+// are pressed until then, so none is left over for its menu.
+const char* const kPushingFrontEnd = "CGlobalData: pushing FullFrontEnd";
+
+// Presses the key now and again until the text shows `count` times in the file, a press every `every`;
+// false when the program ends or three minutes pass first. For keys whose extra presses fall where they
+// do nothing (on a page being left, a world being loaded).
+bool PressUntilCount(pid_t pid, const std::string& display, unsigned long keysym, const std::string& path,
+                     const std::string& text, int count, std::chrono::milliseconds every) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+  while (std::chrono::steady_clock::now() < limit) {
+    if (Shows(path, text, count)) return true;
+    int st;
+    if (waitpid(pid, &st, WNOHANG) == pid) return false;
+    PressKey(display, "Quillfin", keysym);
+    std::this_thread::sleep_for(every);
+  }
+  return false;
+}
+
+// Presses the key once, held as long as a slow frame, and waits for the text to show `count` times;
+// presses again only when a long wait has passed without it, so that no second press can reach what the
+// first one opened (a menu's next bubble, a game's first shot).
+bool PressOnceFor(pid_t pid, const std::string& display, unsigned long keysym, const std::string& path,
+                  const std::string& text, int count = 1) {
+  for (int tries = 0; tries < 4; ++tries) {
+    SendKey(display, "Quillfin", keysym, true, true, std::chrono::milliseconds(150));
+    if (WaitForCount(pid, path, text, count, std::chrono::seconds(15))) return true;
+  }
+  return false;
+}
+
+// Logged each time a bubble menu of the front end has opened (its bubbles in place) and takes keys.
+const char* const kMenuOpen = "': open, its bubbles are in place";
+
+// Taps the key to turn the ring, which has opened `opened` times in all, and waits for the turn: it takes
+// under a second, and keys pressed while the ring turns are not read.
+void TurnTheRing(pid_t pid, const std::string& display, const std::string& path, int opened, unsigned long keysym) {
+  WaitForCount(pid, path, kMenuOpen, opened, std::chrono::minutes(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  SendKey(display, "Quillfin", keysym, true, true, std::chrono::milliseconds(150));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+}
+
+// As a new user tries it: the game in a window, the keyboard's Space (the pad's A) passes the health
+// screen and answers the load page of a card holding a save; on the front end Space opens story mode at
+// its continue and Space again goes on into the saved game's level.
+TEST(HostWindow, KeysPassTheHealthScreenAnswerTheLoadPageAndContinueTheSavedGameInItsLevel) {
+  VirtualDisplay x;
+  const std::string cannot = WindowedTestsCannotRun(x);
+  if (!cannot.empty()) GTEST_SKIP() << cannot;
   const std::string dir = qftest::MakeTempDir("host_keys");
   const std::string card = CardWithSave(dir);
   const pid_t pid = Spawn({"--window", "--out", dir, "--card-a", card}, dir,
@@ -583,16 +643,22 @@ TEST(HostWindow, KeysPassTheHealthScreenAndAnswerTheLoadPage) {
   ASSERT_GT(pid, 0);
   ChildGuard guard{pid};
   const std::string err = dir + "/stderr.txt";
-  const unsigned long kSpace = 0x20;  // XK_space
-  ASSERT_TRUE(WaitForText(pid, err, "HealthScreen: fading in")) << qftest::ReadFile(err);
+  ASSERT_TRUE(WaitForText(pid, err, "HealthScreen: fading in")) << LastLines(err);
   // The health screen takes no key for its first second and a half.
-  ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, "HealthScreen: fading out")) << qftest::ReadFile(err);
-  ASSERT_TRUE(WaitForText(pid, err, "PauseMenu: page 5 opened")) << "the load page" << qftest::ReadFile(err);
-  ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, "CLoadSaveManager: the save is loaded")) << qftest::ReadFile(err);
-  ASSERT_TRUE(WaitForText(pid, err, "CGameMode_FullFrontEnd: faded in, the front end is active"));
+  ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, "HealthScreen: fading out")) << LastLines(err);
+  ASSERT_TRUE(WaitForText(pid, err, "PauseMenu: page 5 opened")) << "the load page" << LastLines(err);
+  ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, "CLoadSaveManager: the save is loaded")) << LastLines(err);
+  ASSERT_TRUE(WaitForText(pid, err, kFrontEnd, std::chrono::minutes(4))) << LastLines(err);
+  ASSERT_TRUE(WaitForCount(pid, err, kMenuOpen, 1, std::chrono::minutes(1))) << LastLines(err);
+  ASSERT_TRUE(PressOnceFor(pid, x.name(), kSpace, err, kMenuOpen, 2)) << "story mode" << LastLines(err);
+  ASSERT_TRUE(PressOnceFor(pid, x.name(), kSpace, err, kTransition)) << "continue" << LastLines(err);
+  ASSERT_TRUE(WaitForText(pid, err, "world 'playground': SUCCESS", std::chrono::minutes(2))) << LastLines(err);
   kill(pid, SIGTERM);
-  EXPECT_EQ(WaitExit(pid), 0) << qftest::ReadFile(err);
-  EXPECT_NE(qftest::ReadFile(dir + "/debugLog.txt").find("Resource list is clean"), std::string::npos);
+  EXPECT_EQ(WaitExit(pid), 0) << LastLines(err);
+  const std::string log = qftest::ReadFile(dir + "/debugLog.txt");
+  EXPECT_TRUE(qftest::LinesInOrder(log, {"CLoadSaveManager: the save is loaded", kFrontEnd,
+                                         "world 'L1 Loading TransWorld': SUCCESS", "world 'playground': SUCCESS",
+                                         "Resource list is clean"}));
 }
 
 // The front end's bubble menus from the keyboard, in a window: Space passes the health screen; on the
@@ -600,26 +666,20 @@ TEST(HostWindow, KeysPassTheHealthScreenAndAnswerTheLoadPage) {
 // the story group and starts a new game, which fades through the transition world into the race.
 TEST(HostWindow, KeysTurnTheFrontEndsRingOpenStoryModeAndStartANewGameIntoTheRace) {
   VirtualDisplay x;
-  if (!x.ok()) GTEST_SKIP() << "no virtual X server (install the package xvfb to run the windowed tests)";
-  void* xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
-  if (!xtst) GTEST_SKIP() << "no X test extension library (the package libxtst6) to type the keys with";
-  dlclose(xtst);
+  const std::string cannot = WindowedTestsCannotRun(x);
+  if (!cannot.empty()) GTEST_SKIP() << cannot;
   const std::string dir = qftest::MakeTempDir("host_story");
   const pid_t pid = Spawn({"--window", "--out", dir}, dir, {"DISPLAY=" + x.name(), "SDL_AUDIODRIVER=dummy"});
   ASSERT_GT(pid, 0);
   ChildGuard guard{pid};
   const std::string err = dir + "/stderr.txt";
-  const unsigned long kSpace = 0x20, kH = 0x68, kF = 0x66;  // XK_space, XK_h, XK_f
   ASSERT_TRUE(WaitForText(pid, err, "HealthScreen: fading in")) << qftest::ReadFile(err);
   ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, "HealthScreen: fading out")) << qftest::ReadFile(err);
   // A windowed run keeps to the clock: the boot screens take half a minute, more on a loaded machine.
   ASSERT_TRUE(WaitForText(pid, err, "CGameMode_FullFrontEnd: faded in, the front end is active", std::chrono::minutes(4)))
       << qftest::ReadFile(err);
-  // Each turn of the ring takes under a second; keys pressed while it turns are not read.
-  ASSERT_TRUE(PressKey(x.name(), "Quillfin", kH));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  ASSERT_TRUE(PressKey(x.name(), "Quillfin", kF));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  TurnTheRing(pid, x.name(), err, 1, kH);
+  TurnTheRing(pid, x.name(), err, 1, kF);
   // The first Space opens the story group at its new game (no save is resident), the next one starts it.
   ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, "CFMode_World::SetWorld: world 'L1 Loading TransWorld'"))
       << qftest::ReadFile(err);
@@ -639,10 +699,8 @@ TEST(HostWindow, KeysTurnTheFrontEndsRingOpenStoryModeAndStartANewGameIntoTheRac
 // the first file, make it, the saved message) until the transition is back at the front end.
 TEST(HostWindow, KeysPlayANewGameThroughTheRaceAndTheFirstLevelToItsSaveAndBackToTheFrontEnd) {
   VirtualDisplay x;
-  if (!x.ok()) GTEST_SKIP() << "no virtual X server (install the package xvfb to run the windowed tests)";
-  void* xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
-  if (!xtst) GTEST_SKIP() << "no X test extension library (the package libxtst6) to type the keys with";
-  dlclose(xtst);
+  const std::string cannot = WindowedTestsCannotRun(x);
+  if (!cannot.empty()) GTEST_SKIP() << cannot;
   const std::string dir = qftest::MakeTempDir("host_whole");
   const std::string card = dir + "/card";
   ASSERT_EQ(mkdir(card.c_str(), 0755), 0);
@@ -651,9 +709,8 @@ TEST(HostWindow, KeysPlayANewGameThroughTheRaceAndTheFirstLevelToItsSaveAndBackT
   ASSERT_GT(pid, 0);
   ChildGuard guard{pid};
   const std::string err = dir + "/stderr.txt";
-  const unsigned long kSpace = 0x20, kRight = 0xff53;  // XK_space, XK_Right
-  const std::string frontEnd = "CGameMode_FullFrontEnd: faded in, the front end is active";
-  const std::string transition = "CFMode_World::SetWorld: world 'L1 Loading TransWorld' path ''";
+  const unsigned long kRight = 0xff53;  // XK_Right
+  const std::string frontEnd = kFrontEnd, transition = kTransition;
   ASSERT_TRUE(WaitForText(pid, err, "HealthScreen: fading in")) << LastLines(err);
   ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, "HealthScreen: fading out")) << LastLines(err);
   ASSERT_TRUE(WaitForText(pid, err, frontEnd, std::chrono::minutes(4))) << LastLines(err);
@@ -684,6 +741,116 @@ TEST(HostWindow, KeysPlayANewGameThroughTheRaceAndTheFirstLevelToItsSaveAndBackT
                                          "world 'playground': SUCCESS", "PauseMenu: page 6 opened",
                                          "BGAMESAVE_SAVEINPROGRESS -> BGAMESAVE_SAVEOK", frontEnd, "Resource list is clean"}));
   EXPECT_NE(qftest::ReadFile(card + "/file000.gci"), "") << "the save on the card";
+}
+
+// The worlds' mini-game from the keyboard, in a window, on an empty card: H (the pad's right) turns the
+// front end's ring to the worlds and Space opens them; H turns to the asteroids bubble and Space loads the
+// mini-game through the transition; Space leaves its instructions and, pressed on and on, shoots each
+// asteroid as it comes, and the game is won; Space leaves its results and the front end comes back at the
+// worlds. There H and Space choose the same bubble again, Space leaves the instructions and with nothing
+// pressed the asteroids strike the shield and the game is lost.
+TEST(HostWindow, KeysTurnTheRingToTheAsteroidsBubbleWhoseMiniGameIsWonByPressesAndLostByNone) {
+  VirtualDisplay x;
+  const std::string cannot = WindowedTestsCannotRun(x);
+  if (!cannot.empty()) GTEST_SKIP() << cannot;
+  const std::string dir = qftest::MakeTempDir("host_asteroids");
+  const std::string card = dir + "/card";
+  ASSERT_EQ(mkdir(card.c_str(), 0755), 0);
+  const pid_t pid = Spawn({"--window", "--out", dir, "--card-a", card}, dir,
+                          {"DISPLAY=" + x.name(), "SDL_AUDIODRIVER=dummy"});
+  ASSERT_GT(pid, 0);
+  ChildGuard guard{pid};
+  const std::string err = dir + "/stderr.txt";
+  const std::string loaded = "world 'mini-Asteroids World': SUCCESS";
+  const std::string shown = "CGameMode_MiniGame: the instructions are shown";
+  const std::string runs = "CGameMode_MiniGame: the instructions are left, the game runs";
+  ASSERT_TRUE(WaitForText(pid, err, "HealthScreen: fading in")) << LastLines(err);
+  ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, "HealthScreen: fading out")) << LastLines(err);
+  ASSERT_TRUE(WaitForText(pid, err, kFrontEnd, std::chrono::minutes(4))) << LastLines(err);
+  TurnTheRing(pid, x.name(), err, 1, kH);
+  ASSERT_TRUE(PressOnceFor(pid, x.name(), kSpace, err, kMenuOpen, 2)) << "the worlds" << LastLines(err);
+  TurnTheRing(pid, x.name(), err, 2, kH);
+  ASSERT_TRUE(PressOnceFor(pid, x.name(), kSpace, err, kTransition)) << LastLines(err);
+  ASSERT_TRUE(WaitForText(pid, err, shown, std::chrono::minutes(2))) << LastLines(err);
+  // The instructions take no key for their first second.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(PressOnceFor(pid, x.name(), kSpace, err, runs)) << LastLines(err);
+  ASSERT_TRUE(PressUntilCount(pid, x.name(), kSpace, err, "CAsteroidsController: the game is won", 1,
+                              std::chrono::milliseconds(250)))
+      << LastLines(err);
+  ASSERT_TRUE(PressUntilCount(pid, x.name(), kSpace, err, kPushingFrontEnd, 2, std::chrono::milliseconds(700)))
+      << LastLines(err);
+  // Back at the worlds, their ring at its first bubble; the same bubble again, and nothing pressed in play.
+  TurnTheRing(pid, x.name(), err, 3, kH);
+  ASSERT_TRUE(PressOnceFor(pid, x.name(), kSpace, err, loaded, 2)) << LastLines(err);
+  ASSERT_TRUE(WaitForCount(pid, err, shown, 2, std::chrono::minutes(1))) << LastLines(err);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(PressOnceFor(pid, x.name(), kSpace, err, runs, 2)) << LastLines(err);
+  ASSERT_TRUE(WaitForText(pid, err, "CAsteroidsController: the game is lost", std::chrono::minutes(2)))
+      << LastLines(err);
+  ASSERT_TRUE(PressUntilCount(pid, x.name(), kSpace, err, kPushingFrontEnd, 3, std::chrono::milliseconds(700)))
+      << LastLines(err);
+  ASSERT_TRUE(WaitForCount(pid, err, kFrontEnd, 3, std::chrono::minutes(2))) << LastLines(err);
+  kill(pid, SIGTERM);
+  EXPECT_EQ(WaitExit(pid), 0) << LastLines(err);
+  const std::string log = qftest::ReadFile(dir + "/debugLog.txt");
+  EXPECT_TRUE(qftest::LinesInOrder(
+      log, {kFrontEnd, loaded, runs, "CAsteroidsController: the game is won", kFrontEnd, loaded, runs,
+            "CAsteroidsController: the game is lost", kFrontEnd, "Resource list is clean"}));
+  EXPECT_EQ(log.find("world 'QF 1_1_RACE'"), std::string::npos) << "the race was started on the way";
+}
+
+// The shop and the credits from the keyboard, in a window, on a card holding a save of 100 Zs: Space
+// loads the save at boot; F (the pad's left) twice turns the ring past the credits to the shop and Space
+// opens it; Space pours the Zs into the machine and leaves the prize's message; Left Shift (the pad's B)
+// leaves the shop, which saves: Space answers the save page (yes, the file, write over it, the saved
+// message) until the front end is back. F turns to the credits, Space plays them, and Left Shift skips
+// them back to the front end.
+TEST(HostWindow, KeysBuyAPrizeInTheShopSaveOnLeavingAndSkipTheCreditsByBack) {
+  VirtualDisplay x;
+  const std::string cannot = WindowedTestsCannotRun(x);
+  if (!cannot.empty()) GTEST_SKIP() << cannot;
+  const std::string dir = qftest::MakeTempDir("host_shop");
+  const std::string card = CardWithSave(dir, 100);
+  const std::string saved = qftest::ReadFile(card + "/file000.gci");
+  ASSERT_FALSE(saved.empty());
+  const pid_t pid = Spawn({"--window", "--out", dir, "--card-a", card}, dir,
+                          {"DISPLAY=" + x.name(), "SDL_AUDIODRIVER=dummy"});
+  ASSERT_GT(pid, 0);
+  ChildGuard guard{pid};
+  const std::string err = dir + "/stderr.txt";
+  ASSERT_TRUE(WaitForText(pid, err, "HealthScreen: fading in")) << LastLines(err);
+  ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, "HealthScreen: fading out")) << LastLines(err);
+  ASSERT_TRUE(WaitForText(pid, err, "PauseMenu: page 5 opened")) << "the load page" << LastLines(err);
+  ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, "CLoadSaveManager: the save is loaded")) << LastLines(err);
+  ASSERT_TRUE(WaitForText(pid, err, kFrontEnd, std::chrono::minutes(4))) << LastLines(err);
+  TurnTheRing(pid, x.name(), err, 1, kF);
+  TurnTheRing(pid, x.name(), err, 1, kF);
+  ASSERT_TRUE(PressOnceFor(pid, x.name(), kSpace, err, "world 'Full FrontEnd Shop World': SUCCESS")) << LastLines(err);
+  // The machine is ready a second or two after the world is in.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  ASSERT_TRUE(PressOnceFor(pid, x.name(), kSpace, err, "CGameMode_Shop: prize ")) << LastLines(err);
+  ASSERT_TRUE(WaitForText(pid, err, "PauseMenu: page 17 opened", std::chrono::seconds(30))) << LastLines(err);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  SendKey(x.name(), "Quillfin", kSpace, true, true, std::chrono::milliseconds(150));  // the prize's message
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_TRUE(PressOnceFor(pid, x.name(), kShift, err, "PauseMenu: page 16 opened")) << LastLines(err);
+  ASSERT_TRUE(PressUntilCount(pid, x.name(), kSpace, err, kPushingFrontEnd, 2, std::chrono::milliseconds(700)))
+      << LastLines(err);
+  TurnTheRing(pid, x.name(), err, 2, kF);
+  ASSERT_TRUE(PressOnceFor(pid, x.name(), kSpace, err, "world 'Credits World': SUCCESS")) << LastLines(err);
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  ASSERT_TRUE(PressUntilCount(pid, x.name(), kShift, err, kPushingFrontEnd, 3, std::chrono::milliseconds(700)))
+      << LastLines(err);
+  ASSERT_TRUE(WaitForCount(pid, err, kFrontEnd, 3, std::chrono::minutes(2))) << LastLines(err);
+  kill(pid, SIGTERM);
+  EXPECT_EQ(WaitExit(pid), 0) << LastLines(err);
+  const std::string log = qftest::ReadFile(dir + "/debugLog.txt");
+  EXPECT_TRUE(qftest::LinesInOrder(
+      log, {"CLoadSaveManager: the save is loaded", kFrontEnd, "world 'Full FrontEnd Shop World': SUCCESS",
+            "CGameMode_Shop: prize ", "BGAMESAVE_SAVEINPROGRESS -> BGAMESAVE_SAVEOK", kFrontEnd,
+            "world 'Credits World': SUCCESS", kFrontEnd, "Resource list is clean"}));
+  EXPECT_NE(qftest::ReadFile(card + "/file000.gci"), saved) << "the shop's save";
 }
 
 // --- replays on a hostile host ----------------------------------------------------------------------------
