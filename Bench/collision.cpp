@@ -40,6 +40,8 @@ namespace {
 constexpr int kQuadsX = 100, kQuadsZ = 50;  // 2 x 100 x 50 = 10,000 triangles
 constexpr float kSize = 1.0f;
 constexpr int kRays = 1024;
+/// The rays' goal: at most half of Bullet's time.
+constexpr double kRaysGoal = 0.5;
 
 float Height(float x, float z) { return 0.5f * sinf(x * 0.3f) + 0.4f * cosf(z * 0.45f); }
 
@@ -333,6 +335,12 @@ void BM_RaysLongBullet(benchmark::State& s) { RaysAgainstBullet(s, true); }
 BENCHMARK(BM_RaysShortBullet)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RaysLongBullet)->Unit(benchmark::kMicrosecond);
 
+/// The quartiles of each in-turns run's rounds, by name.
+std::map<std::string, std::pair<double, double>>& RoundsSpread() {
+  static std::map<std::string, std::pair<double, double>> m;
+  return m;
+}
+
 // The ratio itself: the virtual cores of a shared machine change speed by up to 2x from one moment
 // to the next, so the mesh and Bullet's take the same rays in turns, all of them each round, the one
 // to go first alternating, and the ratio is the median of the rounds' ratios.
@@ -363,6 +371,9 @@ void RaysInTurns(benchmark::State& state, qftools::CollMeshLayout layout, bool l
   const double median = benchratio::MedianOf(ratios);
   state.counters["ratio"] = median;
   benchratio::InTurns()[name] = median;
+  // The spread of the rounds: their lower and upper quartiles.
+  std::sort(ratios.begin(), ratios.end());
+  if (!ratios.empty()) RoundsSpread()[name] = {ratios[ratios.size() / 4], ratios[ratios.size() * 3 / 4]};
   bDeleteCollisionMesh(mesh);
   bShutdownHeap();
 }
@@ -467,7 +478,8 @@ int main(int argc, char** argv) {
 #ifdef QF_HAVE_BULLET
   for (const char* length : {"Short", "Long"})
     for (const char* layout : {"Tree", "Cells"})
-      pairs.push_back({std::string("BM_Rays") + length + layout, std::string("BM_Rays") + length + "Bullet", 1.0});
+      pairs.push_back(
+          {std::string("BM_Rays") + length + layout, std::string("BM_Rays") + length + "Bullet", kRaysGoal});
   pairs.push_back({"BM_SpheresRestingTree", "BM_SpheresRestingBullet", 1.0});
   pairs.push_back({"BM_SpheresSweepingTree", "BM_SpheresSweepingBullet", 1.0});
   pairs.push_back({"BM_CapsuleTriangle", "BM_CapsuleTriangleBullet", 1.0});
@@ -477,7 +489,9 @@ int main(int argc, char** argv) {
   benchratio::RatioReporter reporter(pairs);
   benchmark::RunSpecifiedBenchmarks(&reporter);
 #ifdef QF_HAVE_BULLET
-  benchratio::PrintInTurns("in turns with Bullet (median of rounds)", 1.0);
+  benchratio::PrintInTurns("in turns with Bullet (median of rounds)", kRaysGoal);
+  for (const auto& [name, q] : RoundsSpread())
+    printf("%-72s %4.2fx..%4.2fx\n", (name + ", in turns: quartiles of the rounds").c_str(), q.first, q.second);
 #endif
   benchmark::Shutdown();
   return 0;

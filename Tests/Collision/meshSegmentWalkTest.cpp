@@ -639,6 +639,75 @@ TEST_F(SegmentWalks, TheWorkingCopyGivesTheRecordsOfTheWalkWithoutIt) {
   EXPECT_GT(hits, compared / 5);  // the runs must have met hits to mean anything
 }
 
+TEST_F(SegmentWalks, TheGrandRowsAndTheirEntriesGiveTheRecordsOfTheWalkOverTheRows) {
+  // A tree's copy holds its boxes two levels at a time, and where a segment's bounds are narrow the walk
+  // starts from the entry of the cell they lie in: the records must be those of the walk over every
+  // level of the decoded rows from the root, byte for byte.
+  Random rnd = {2718u};
+  int hits = 0, compared = 0;
+  for (int meshNo = 0; meshNo < 8; meshNo++) {
+    const int n = 3 + rnd.Int(9);
+    _TBCollisionMesh* m = Load(RandomMesh(&rnd, n, meshNo % 2 == 1), {});
+    ASSERT_NE(m, nullptr);
+    std::vector<_TBCollisionLine> lines = EdgeSegments(n);
+    for (int s = 0; s < 300; s++) lines.push_back(RandomSegment(&rnd, n));
+    bcol::MeshCache* cache = const_cast<bcol::MeshCache*>(bcol::MeshCacheFind(m));
+    ASSERT_NE(cache, nullptr);
+    ASSERT_NE(cache->grand, nullptr) << "mesh " << meshNo;
+    ASSERT_NE(cache->entries, nullptr) << "mesh " << meshNo;
+    const std::vector<_TBCollision> fromEntries = RecordsOf(m, lines);
+    unsigned int* entries = cache->entries;
+    cache->entries = nullptr;
+    const std::vector<_TBCollision> fromRoot = RecordsOf(m, lines);
+    bcol::TreeGrandBoxes* grand = cache->grand;
+    cache->grand = nullptr;
+    const std::vector<_TBCollision> overRows = RecordsOf(m, lines);
+    cache->grand = grand;
+    cache->entries = entries;
+    ASSERT_EQ(fromEntries.size(), overRows.size());
+    ASSERT_EQ(fromRoot.size(), overRows.size());
+    for (size_t i = 0; i < overRows.size(); i += 5) {
+      ASSERT_EQ(memcmp(&fromEntries[i], &overRows[i], 5 * sizeof(_TBCollision)), 0)
+          << "mesh " << meshNo << " segment " << i / 5 / 8 << " from its entry";
+      ASSERT_EQ(memcmp(&fromRoot[i], &overRows[i], 5 * sizeof(_TBCollision)), 0)
+          << "mesh " << meshNo << " segment " << i / 5 / 8 << " from the root";
+      hits += overRows[i].flags > 0;
+      compared++;
+    }
+  }
+  EXPECT_GT(hits, compared / 5);  // the runs must have met hits to mean anything
+}
+
+TEST_F(SegmentWalks, ATreeWithAnInvertedBoxIsWalkedOverEveryLevelWithTheRecordsOfTheWalkWithoutACopy) {
+  // Walking two levels at a time takes a box kept to mean the box above it is kept, which holds only for
+  // boxes within their parents'. A node whose insets turn its left child inside out on x leaves the copy
+  // without grand rows, and the walk over its rows gives the records of the walk that decodes each node.
+  Random rnd = {1618u};
+  _TBCollisionMesh* m = Load(RandomMesh(&rnd, 6, false), {});
+  ASSERT_NE(m, nullptr);
+  _TBCollisionMeshNode& root = m->nodes.get()[1];
+  root.flags = (unsigned char)((root.flags & ~3u) | 3u);  // the left child takes both insets on x
+  root.extentMin[0] = root.extentMax[0] = 200;
+  bcol::MeshCacheMake(m);
+  const bcol::MeshCache* cache = bcol::MeshCacheFind(m);
+  ASSERT_NE(cache, nullptr);
+  EXPECT_EQ(cache->grand, nullptr);
+  EXPECT_EQ(cache->entries, nullptr);
+  std::vector<_TBCollisionLine> lines = EdgeSegments(6);
+  for (int s = 0; s < 300; s++) lines.push_back(RandomSegment(&rnd, 6));
+  const std::vector<_TBCollision> overRows = RecordsOf(m, lines);
+  bcol::MeshCacheFree(m);
+  ASSERT_EQ(bcol::MeshCacheFind(m), nullptr);
+  const std::vector<_TBCollision> decoding = RecordsOf(m, lines);
+  ASSERT_EQ(overRows.size(), decoding.size());
+  int hits = 0;
+  for (size_t i = 0; i < overRows.size(); i += 5) {
+    ASSERT_EQ(memcmp(&overRows[i], &decoding[i], 5 * sizeof(_TBCollision)), 0) << "segment " << i / 5 / 8;
+    hits += overRows[i].flags > 0;
+  }
+  EXPECT_GT(hits, 20);
+}
+
 TEST_F(SegmentWalks, AGridsRoundedRowsKeepWhatTheFloatBoxesKeepFarFromTheOriginAndAtAnyScale) {
   // The rows' bounds are rounded to steps of each cell's base: far from the origin, and for tiny or
   // huge triangles, the walk with the copy must still meet every triangle the walk without it meets.

@@ -162,6 +162,209 @@ void Decode(const _TBCollisionMesh* mesh, TreeChildBoxes* boxes, TreeLinks* link
   }
 }
 
+/// The number of nodes an even number of levels below node 1 (node 1 among them), for a tree whose
+/// depth CountNodes found within the walks' reach.
+unsigned int CountEvenNodes(const _TBCollisionMeshNode* nodes) {
+  unsigned int stack[BCOLLMESH_MAXTREEDEPTH + 2];  // each node twice over, plus 1 for an odd level
+  int count = 1;
+  stack[0] = 1u << 1;
+  unsigned int even = 0;
+  while (count > 0) {
+    const unsigned int e = stack[--count];
+    const unsigned int below = (e & 1u) ^ 1u;
+    even += below;
+    const _TBCollisionMeshNode& n = nodes[e >> 1];
+    if (count + 2 > BCOLLMESH_MAXTREEDEPTH + 2) return 0;
+    if (!(n.flags & 0x40)) stack[count++] = (unsigned int)n.left << 1 | below;
+    if (!(n.flags & 0x80)) stack[count++] = (unsigned int)n.right << 1 | below;
+  }
+  return even;
+}
+
+/// Whether every decoded box is finite and not inverted, and each node's row's boxes lie within its
+/// parent's box of it, with diagonals and reaches no larger: then whatever a segment walk keeps, it
+/// keeps every box above it too (each sum it judges a box by only grows with the box).
+bool Nested(const TreeChildBoxes* boxes, const TreeLinks* links, unsigned int noofRows) {
+  for (unsigned int r = 0; r < noofRows; r++) {
+    const TreeChildBoxes& b = boxes[r];
+    for (int s = 0; s < 2; s++) {
+      for (int k = 0; k < 3; k++)
+        if (!(isfinite(b.Min(s, k)) && isfinite(b.Max(s, k)) && b.Min(s, k) <= b.Max(s, k))) return false;
+      if (!isfinite(b.Diagonal2(s)) || !isfinite(b.Reach(s))) return false;
+      if (links[r].leaves & (1u << s)) continue;
+      const unsigned int c = s == 0 ? r + 1 : links[r].right;
+      if (c <= r || c >= noofRows) return false;
+      for (int t = 0; t < 2; t++) {
+        for (int k = 0; k < 3; k++)
+          if (boxes[c].Min(t, k) < b.Min(s, k) || boxes[c].Max(t, k) > b.Max(s, k)) return false;
+        if (boxes[c].Diagonal2(t) > b.Diagonal2(s) || boxes[c].Reach(t) > b.Reach(s)) return false;
+      }
+    }
+  }
+  return true;
+}
+
+/// grandOf's mark of a row an odd number of levels below the root, which has no grand row.
+constexpr unsigned int kOdd = ~0u;
+
+/// Fills the grand rows of a decoded tree (see TreeGrandBoxes), noofGrand of them, using grandOf (a
+/// word for each row) to number them; false, leaving the copy without them, when its boxes are not
+/// Nested.
+bool MakeGrandRows(MeshCache* cache, TreeGrandBoxes* grand, TreeGrandLinks* grandLinks, unsigned int noofGrand,
+                   unsigned int* grandOf) {
+  const unsigned int noofRows = cache->noofNodes;
+  const TreeChildBoxes* boxes = cache->boxes;
+  const TreeLinks* links = cache->links;
+  if (!Nested(boxes, links, noofRows)) return false;
+  // Each row's grand row, the rows in order (a node's row comes before its children's, which its own
+  // number marks even or odd first): kOdd for a row an odd number of levels below the root.
+  constexpr unsigned int kEven = ~1u;
+  auto childRow = [&](unsigned int r, int s) { return s == 0 ? r + 1 : (unsigned int)links[r].right; };
+  grandOf[0] = kEven;
+  unsigned int next = 0;
+  for (unsigned int r = 0; r < noofRows; r++) {
+    if (grandOf[r] == kEven) grandOf[r] = next++;
+    for (int s = 0; s < 2; s++)
+      if (!(links[r].leaves & (1u << s))) grandOf[childRow(r, s)] = grandOf[r] == kOdd ? kEven : kOdd;
+  }
+  if (next != noofGrand) return false;
+  for (unsigned int r = 0; r < noofRows; r++) {
+    if (grandOf[r] == kOdd) continue;
+    TreeGrandBoxes& g = grand[grandOf[r]];
+    TreeGrandLinks& l = grandLinks[grandOf[r]];
+    for (int lane = 0; lane < 4; lane++) {
+      for (int k = 0; k < 3; k++) g.min[k][lane] = g.negMax[k][lane] = INFINITY;
+      g.diagonal2[lane] = g.reach[lane] = 0.0f;
+      l.entry[lane] = 0;
+    }
+    int lane = 0;
+    auto put = [&](unsigned int row, int s, unsigned int entry) {
+      const TreeChildBoxes& b = boxes[row];
+      for (int k = 0; k < 3; k++) g.min[k][lane] = b.at[k][s], g.negMax[k][lane] = b.at[k][2 + s];
+      g.diagonal2[lane] = b.Diagonal2(s);
+      g.reach[lane] = b.Reach(s);
+      l.entry[lane++] = entry;
+    };
+    auto triangle = [&](unsigned int row, int s) {
+      return kGrandTriangle | (s == 0 ? links[row].left : links[row].right);
+    };
+    for (int s = 0; s < 2; s++) {
+      if (links[r].leaves & (1u << s)) {
+        put(r, s, triangle(r, s));
+        continue;
+      }
+      const unsigned int c = childRow(r, s);
+      for (int t = 0; t < 2; t++)
+        put(c, t, (links[c].leaves & (1u << t)) ? triangle(c, t) : grandOf[childRow(c, t)]);
+    }
+  }
+  return true;
+}
+
+/// The entries' cells on each axis of a mesh whose box is min..max, as near to cubes as kEntryCells
+/// of them allow (an axis less than four cells deep is left whole); false when the box is not finite.
+bool EntryResolution(const float* min, const float* max, unsigned int* res) {
+  double ext[3], most = 0.0;
+  for (int k = 0; k < 3; k++) {
+    ext[k] = (double)max[k] - (double)min[k];
+    if (!isfinite(ext[k]) || ext[k] < 0.0) return false;
+    most = fmax(most, ext[k]);
+  }
+  res[0] = res[1] = res[2] = 1;
+  if (!(most > 0.0)) return true;
+  auto cells = [&](double side, unsigned int* r) {
+    u64 n = 1;
+    for (int k = 0; k < 3; k++) {
+      // An axis only a few cells deep is not cut: a segment's bounds would seldom lie within a cell of it.
+      r[k] = ext[k] >= 4.0 * side ? (unsigned int)fmin(ceil(ext[k] / side), 4096.0) : 1u;
+      n *= r[k];
+    }
+    return n;
+  };
+  // The cell shrinks until it would take more than kEntryCells.
+  double side = most;
+  for (int i = 0; i < 400; i++) {
+    side *= 0.95;
+    unsigned int r[3];
+    if (cells(side, r) > kEntryCells) break;
+    memcpy(res, r, sizeof(r));
+  }
+  return true;
+}
+
+/// The search for the grand row a walk may start from for segments whose bounds lie within a region:
+/// below it lie all the triangles whose boxes are not apart from the region (boxes are Nested, so a
+/// node whose box is apart from it has no such triangle below it).
+struct EntrySearch {
+  const TreeChildBoxes* boxes;
+  const TreeLinks* links;
+  const unsigned int* grandOf;
+  float min[3], max[3];
+
+  /// Whether child s of row r lies apart from the region on some axis (touching is not apart).
+  bool Apart(unsigned int r, int s) const {
+    for (int k = 0; k < 3; k++)
+      if (boxes[r].Min(s, k) >= max[k] || boxes[r].Max(s, k) <= min[k]) return true;
+    return false;
+  }
+  /// The grand row whose lanes hold row r's children: r's own, or its parent's for a row an odd
+  /// number of levels below the root.
+  unsigned int GrandOf(unsigned int r, unsigned int parent) const {
+    return grandOf[r] != kOdd ? grandOf[r] : grandOf[parent];
+  }
+  /// For row r's subtree (its parent's row given): false where every triangle's box below it lies
+  /// apart from the region, else true with the grand row below which all the others lie.
+  bool Below(unsigned int r, unsigned int parent, unsigned int* at) const {
+    int found = 0;
+    unsigned int one = 0;
+    for (int s = 0; s < 2; s++) {
+      if (Apart(r, s)) continue;
+      unsigned int below;
+      if (links[r].leaves & (1u << s))
+        below = GrandOf(r, parent);
+      else if (!Below(s == 0 ? r + 1 : (unsigned int)links[r].right, r, &below))
+        continue;
+      found++;
+      one = below;
+    }
+    if (found == 0) return false;
+    *at = found == 2 ? GrandOf(r, parent) : one;
+    return true;
+  }
+};
+
+/// Fills the entries of a tree with grand rows (see MeshCache::entries), res cells on each axis.
+void MakeEntries(MeshCache* cache, unsigned int* entries, float* edges, const unsigned int* res,
+                 const unsigned int* grandOf) {
+  for (int k = 0; k < 3; k++) {
+    const float step = (cache->max[k] - cache->min[k]) / (float)res[k];
+    cache->entryStep[k] = step;
+    cache->entryRes[k] = res[k];
+    cache->entryEdges[k] = edges;
+    edges[0] = -INFINITY;
+    for (unsigned int j = 1; j <= res[k]; j++) edges[j] = cache->min[k] + (float)(j - 1) * step;
+    edges[res[k] + 1] = INFINITY;
+    edges += res[k] + 2;
+  }
+  EntrySearch search;
+  search.boxes = cache->boxes;
+  search.links = cache->links;
+  search.grandOf = grandOf;
+  unsigned int c = 0;
+  for (unsigned int i = 0; i < res[0]; i++)
+    for (unsigned int j = 0; j < res[1]; j++)
+      for (unsigned int l = 0; l < res[2]; l++, c++) {
+        const unsigned int at[3] = {i, j, l};
+        for (int k = 0; k < 3; k++) {
+          search.min[k] = cache->entryEdges[k][at[k]];
+          search.max[k] = cache->entryEdges[k][at[k] + 2];
+        }
+        unsigned int from;
+        entries[c] = search.Below(0, 0, &from) ? from : kNoEntry;
+      }
+  cache->entries = entries;
+}
+
 /// A triangle's box widened by its reach and the rows' margin, in doubles (exact for the sums of floats
 /// it takes), or false when the box is not judged or the sums are not finite.
 bool WidenedBox(const _TBCollisionMesh* mesh, unsigned int index, double* lo, double* hi, bool* touches,
@@ -358,12 +561,27 @@ void MakeOne(_TBCollisionMesh* mesh) {
     noofCells = (u64)mesh->cellRes[0] * (u64)mesh->cellRes[1] * (u64)mesh->cellRes[2];
     for (u64 c = 0; c < noofCells; c++) noofBlocks += CellRowCount(mesh->cells.get()[c].noofReferences);
   }
-  const u64 rowBytes = tree ? (u64)reached * (sizeof(TreeChildBoxes) + sizeof(TreeLinks))
-                            : noofBlocks * sizeof(CellRow) + ((noofCells + 1) * sizeof(unsigned int) + 15) / 16 * 16;
-  const u64 bytes = sizeof(MeshCache) + 64 + rowBytes;
+  // A tree's grand rows follow its rows and links on a line of their own, then their links, then a
+  // word for each row that numbers them while they are made.
+  const unsigned int noofGrand = tree ? CountEvenNodes(mesh->nodes) : 0;
+  const u64 grandAt = ((u64)reached * (sizeof(TreeChildBoxes) + sizeof(TreeLinks)) + 63) / 64 * 64;
+  unsigned int entryRes[3] = {0, 0, 0};
+  const bool withEntries = noofGrand > 0 && EntryResolution(mesh->min, mesh->max, entryRes);
+  const u64 entryCells = withEntries ? (u64)entryRes[0] * entryRes[1] * entryRes[2] : 0;
+  const u64 entryEdges = withEntries ? (u64)entryRes[0] + entryRes[1] + entryRes[2] + 6 : 0;
+  const u64 grandBytes = noofGrand ? (u64)noofGrand * (sizeof(TreeGrandBoxes) + sizeof(TreeGrandLinks)) +
+                                         (u64)reached * 4 + (entryCells + entryEdges) * 4
+                                   : 0;
+  u64 rowBytes = tree ? (u64)reached * (sizeof(TreeChildBoxes) + sizeof(TreeLinks))
+                      : noofBlocks * sizeof(CellRow) + ((noofCells + 1) * sizeof(unsigned int) + 15) / 16 * 16;
   // Only room to spare is taken: the copy saves time, and must never be what leaves the heap short.
+  // The grand rows are left out where there is room for the rest alone.
   int largestFree = 0;
   bkHeapFreeSpace(&largestFree);
+  bool withGrand = noofGrand > 0 && grandAt + grandBytes < 0x40000000u &&
+                   (u64)largestFree >= 2 * (sizeof(MeshCache) + 64 + grandAt + grandBytes);
+  if (withGrand) rowBytes = grandAt + grandBytes;
+  const u64 bytes = sizeof(MeshCache) + 64 + rowBytes;
   if (bytes > 0x40000000u || (u64)largestFree < 2 * bytes) return;
   unsigned int at = Home(key);
   unsigned int n = 0;
@@ -388,11 +606,29 @@ void MakeOne(_TBCollisionMesh* mesh) {
   cache->refsTouchCells = false;
   cache->reachBounded = false;
   cache->links = nullptr;
+  cache->grand = nullptr;
+  cache->grandLinks = nullptr;
+  cache->noofGrand = 0;
+  cache->entries = nullptr;
   if (tree) {
     cache->noofNodes = reached;
     cache->boxes = (TreeChildBoxes*)rows;
     cache->links = (TreeLinks*)(cache->boxes + reached);
     Decode(mesh, cache->boxes, cache->links);
+    if (withGrand) {
+      TreeGrandBoxes* grand = (TreeGrandBoxes*)((unsigned char*)rows + grandAt);
+      TreeGrandLinks* grandLinks = (TreeGrandLinks*)(grand + noofGrand);
+      unsigned int* grandOf = (unsigned int*)(grandLinks + noofGrand);
+      if (MakeGrandRows(cache, grand, grandLinks, noofGrand, grandOf)) {
+        cache->grand = grand;
+        cache->grandLinks = grandLinks;
+        cache->noofGrand = noofGrand;
+        if (withEntries) {
+          unsigned int* entries = grandOf + reached;
+          MakeEntries(cache, entries, (float*)(entries + entryCells), entryRes, grandOf);
+        }
+      }
+    }
   } else if (!MakeCellRows(mesh, cache, (CellRow*)rows, (unsigned int*)((CellRow*)rows + noofBlocks))) {
     bkHeapFree(block);
     return;  // bounds the rows cannot measure: the mesh is walked without a copy

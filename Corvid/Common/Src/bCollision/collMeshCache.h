@@ -171,6 +171,26 @@ struct TreeLinks {
   unsigned char pad[3];
 };
 
+/// Up to four of a box tree's boxes, two levels below a node, one to a lane, so that a segment walk
+/// judges them in one pass and passes over the level between: for each of the node's children, left
+/// then right, the child itself where it is a triangle, else its two children, left then right (the
+/// order a walk meets them in). Each box is its row's (TreeChildBoxes), with what the walk judges it
+/// by; a lane left unused holds a box no bounds reach (every bound +infinity).
+struct TreeGrandBoxes {
+  float min[3][4];     ///< by axis, lane by lane
+  float negMax[3][4];  ///< the maxes negated
+  float diagonal2[4];
+  float reach[4];
+};
+static_assert(sizeof(TreeGrandBoxes) == 128, "a node's grandchildren are 128 bytes");
+
+/// What each lane of a TreeGrandBoxes stands for: kGrandTriangle | a triangle's index, or the grand
+/// row of a node (whose own lanes are its grandchildren).
+struct TreeGrandLinks {
+  unsigned int entry[4];
+};
+constexpr unsigned int kGrandTriangle = 0x80000000u;
+
 /// The working copy of one mesh header.
 struct MeshCache {
   const MeshCache* self;               ///< its own address, for telling a copy from a stale address
@@ -180,6 +200,21 @@ struct MeshCache {
   unsigned int noofNodes;              ///< entries of boxes and links: the nodes the tree reaches
   TreeChildBoxes* boxes;               ///< a box tree's, a row for each node, the root's first, depth first
   TreeLinks* links;                    ///< beside each row
+  /// A box tree's grand rows: one for the root and for each node an even number of levels below it,
+  /// the root's first; NULL where a decoded box is not finite, lies inverted on an axis or reaches
+  /// past its parent's (the walk over them then could not pass over a level), or the heap had no room.
+  TreeGrandBoxes* grand;
+  TreeGrandLinks* grandLinks;          ///< beside each grand row
+  unsigned int noofGrand;
+  /// With the grand rows, where a walk of a segment whose bounds are narrow may start: the mesh's box
+  /// cut into entryRes cells on each axis, each overlapping half of each neighbour's, cell i of axis k
+  /// from entryEdges[k][i] to entryEdges[k][i + 2] (the first reaching down to -infinity, the last up
+  /// to +infinity); for each cell (x major), the grand row below which lie all the triangles whose
+  /// boxes are not apart from the cell, or kNoEntry where there are none. NULL without.
+  unsigned int* entries;
+  float* entryEdges[3];
+  unsigned int entryRes[3];
+  float entryStep[3];                  ///< the mesh's extent on each axis over entryRes
   unsigned int* cellBlocks;            ///< a cell grid's: cell c's rows are blocks[cellBlocks[c]] on
   CellRow* blocks;                     ///< (CellRowCount(references) of them: each group row, then its blocks)
   float cellStep[3];                   ///< what one step of a cell row's bounds measures on each axis
@@ -190,6 +225,11 @@ struct MeshCache {
   bool reachBounded;
   float reachMin[4], reachMax[4];      ///< x, y and z, rounded outward to floats; w is 1
 };
+
+/// A cell of the entries whose every triangle's box lies apart from it.
+constexpr unsigned int kNoEntry = ~0u;
+/// The most cells of the entries.
+constexpr unsigned int kEntryCells = 8192;
 
 /// Makes the working copies of a fixed-up mesh (each box tree of a hierarchy included), replacing any
 /// it had. A mesh the heap has no room to spare for gets none, silently.

@@ -811,6 +811,87 @@ inline unsigned int KeptChildren(const TreeChildBoxes& c, const TreeJudge& j) {
 #endif
 }
 
+#if defined(__SSE2__)
+/// What a segment walk judges a tree's grand rows by: TreeJudge's terms, each in all four lanes, for
+/// the mins as they stand and for the negated maxes.
+struct GrandJudge {
+  const _TBSegmentWalk* walk;
+  bool anyStill;  ///< there is an axis along which the segment does not run
+  __m128 slack, length2;
+  __m128 obMax[3], negObMin[3], start[3], negStart[3], inv[3], negInv[3];
+  GrandJudge(const _TBSegmentWalk* w, float len2)
+      : walk(w), anyStill(w->inv[0] == 0.0f || w->inv[1] == 0.0f || w->inv[2] == 0.0f) {
+    const _TBCollisionAABox& ob = w->parms.objectBounds;
+    slack = _mm_set1_ps(w->slack);
+    length2 = _mm_set1_ps(len2);
+    for (int k = 0; k < 3; k++) {
+      obMax[k] = _mm_set1_ps(ob.max[k]);
+      negObMin[k] = _mm_set1_ps(-ob.min[k]);
+      start[k] = _mm_set1_ps(w->start[k]);
+      negStart[k] = _mm_set1_ps(-w->start[k]);
+      inv[k] = _mm_set1_ps(w->inv[k]);
+      negInv[k] = _mm_set1_ps(-w->inv[k]);
+    }
+  }
+};
+
+/// Whether the segment walk's segment, its reciprocals, slack and bounds and its squared length are
+/// all finite: then a box it keeps has every box around it kept too (see Nested), which the walk over
+/// the grand rows takes for granted.
+inline bool FiniteSegment(const _TBSegmentWalk* w, float length2) {
+  const __m128 sign = _mm_set1_ps(-0.0f), inf = _mm_set1_ps(INFINITY);
+  auto finite = [&](__m128 v) { return _mm_cmplt_ps(_mm_andnot_ps(sign, v), inf); };
+  // start, dir, inv and slack follow each other: three loads cover the ten of them.
+  static_assert(offsetof(_TBSegmentWalk, slack) == offsetof(_TBSegmentWalk, start) + 9 * sizeof(float),
+                "the segment's fields follow each other");
+  const __m128 a = _mm_and_ps(finite(_mm_loadu_ps(w->start)), finite(_mm_loadu_ps(w->start + 4)));
+  const __m128 b = _mm_and_ps(finite(_mm_loadu_ps(w->start + 6)), finite(_mm_loadu_ps(w->parms.objectBounds.min)));
+  const __m128 c = _mm_and_ps(finite(_mm_loadu_ps(w->parms.objectBounds.max)), finite(_mm_set1_ps(length2)));
+  return _mm_movemask_ps(_mm_and_ps(_mm_and_ps(a, b), c)) == 15;
+}
+
+/// Bit i set when lane i of a grand row is kept by the segment walk: for each lane the sums and
+/// comparisons KeptChildren makes for the child of its row the lane was taken from, in the same order.
+inline unsigned int GrandKept(const TreeGrandBoxes& g, const GrandJudge& j) {
+  const __m128 mn[3] = {_mm_load_ps(g.min[0]), _mm_load_ps(g.min[1]), _mm_load_ps(g.min[2])};
+  const __m128 nx[3] = {_mm_load_ps(g.negMax[0]), _mm_load_ps(g.negMax[1]), _mm_load_ps(g.negMax[2])};
+  // obMax > min, and -max < -obMin (obMin < max), on every axis.
+  const __m128 below = _mm_and_ps(_mm_and_ps(_mm_cmplt_ps(mn[0], j.obMax[0]), _mm_cmplt_ps(mn[1], j.obMax[1])),
+                                  _mm_cmplt_ps(mn[2], j.obMax[2]));
+  const __m128 above = _mm_and_ps(_mm_and_ps(_mm_cmplt_ps(nx[0], j.negObMin[0]), _mm_cmplt_ps(nx[1], j.negObMin[1])),
+                                  _mm_cmplt_ps(nx[2], j.negObMin[2]));
+  const unsigned int overlap = (unsigned int)_mm_movemask_ps(_mm_and_ps(below, above));
+  const unsigned int larger = (unsigned int)_mm_movemask_ps(_mm_cmpgt_ps(_mm_load_ps(g.diagonal2), j.length2));
+  // Boxes larger than the segment are kept untested.
+  if (!(overlap & ~larger)) return overlap;
+  const __m128 pad = _mm_add_ps(_mm_load_ps(g.reach), j.slack);
+  __m128 t0 = _mm_setzero_ps(), t1 = _mm_set1_ps(1.0f);
+  auto clip = [&](int k) {
+    const __m128 a = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(mn[k], pad), j.start[k]), j.inv[k]);
+    const __m128 b = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(nx[k], pad), j.negStart[k]), j.negInv[k]);
+    t0 = _mm_max_ps(_mm_min_ps(b, a), t0);
+    t1 = _mm_min_ps(_mm_max_ps(a, b), t1);
+  };
+  __m128 outside = _mm_setzero_ps();
+  if (!j.anyStill) {
+    clip(0);
+    clip(1);
+    clip(2);
+  } else {
+    for (int k = 0; k < 3; k++) {
+      if (j.walk->inv[k] != 0.0f) {
+        clip(k);
+        continue;
+      }
+      outside = _mm_or_ps(outside, _mm_or_ps(_mm_cmplt_ps(j.start[k], _mm_sub_ps(mn[k], pad)),
+                                             _mm_cmplt_ps(j.negStart[k], _mm_sub_ps(nx[k], pad))));
+    }
+  }
+  const unsigned int missed = (unsigned int)_mm_movemask_ps(_mm_or_ps(_mm_cmpgt_ps(t0, t1), outside));
+  return overlap & (larger | ~missed);
+}
+#endif
+
 /// The triangles a segment crosses on its way through a cell grid, found ahead of filing: up to
 /// kMaxFound are kept, and the search gives up past that many. A walk that meets one alone leaves the
 /// same records whatever order it visits the cells in; with more, the order of the full walk decides
@@ -1453,6 +1534,66 @@ void WalkDecoded(const MeshCache* cache, const TreeJudge& judge, const Step& ste
   }
 }
 
+#if defined(__SSE2__)
+/// The grand row a walk of a segment whose bounds are ob may start from: the entry of a cell they lie
+/// within, else the root's (0); kNoEntry where the cell's triangles' boxes all lie apart from them.
+inline unsigned int EntryOf(const MeshCache* cache, const _TBCollisionAABox& ob) {
+  if (!cache->entries) return 0;
+  unsigned int at[3];
+  for (int k = 0; k < 3; k++) {
+    const unsigned int res = cache->entryRes[k];
+    const float* edges = cache->entryEdges[k];
+    unsigned int i = 0;
+    if (res > 1) {
+      const float q = (ob.min[k] - cache->min[k]) / cache->entryStep[k] + 1.0f;
+      i = q >= (float)(res - 1) ? res - 1 : (q > 0.0f ? (unsigned int)q : 0u);
+    }
+    if (!(edges[i] <= ob.min[k] && ob.max[k] <= edges[i + 2])) return 0;
+    at[k] = i;
+  }
+  return cache->entries[(at[0] * cache->entryRes[1] + at[1]) * cache->entryRes[2] + at[2]];
+}
+
+/// The tree below the root as WalkDecoded walks it, from the grand rows: a lane is kept just when its
+/// box is, which (the boxes being Nested and the segment finite) is just when it and the box it hangs
+/// from are, so the same triangles are stepped in the same order, with half the rows visited.
+/// Starting at grand row `at` (0, the root's, or the entry the segment's bounds lie in: all the triangles
+/// whose boxes they reach lie below it, and a triangle kept has every box above it kept).
+template <typename Step>
+void WalkGrand(const MeshCache* cache, const GrandJudge& judge, const Step& step, unsigned int at) {
+  constexpr int kRoom = 4 * (BCOLLMESH_MAXTREEDEPTH + 2);
+  unsigned int waiting[kRoom];  // lanes kept and not yet taken, the next on top
+  int noofWaiting = 0;
+  const TreeGrandBoxes* rows = cache->grand;
+  const TreeGrandLinks* links = cache->grandLinks;
+  for (;;) {
+    const unsigned int kept = GrandKept(rows[at], judge);
+    if (kept) {
+      if (noofWaiting + 4 > kRoom) return;  // deeper than any tree the loader takes
+      const TreeGrandLinks& link = links[at];
+      // The lanes after the first wait, the last of them lowest.
+      for (unsigned int rest = kept & (kept - 1); rest; rest &= ~(1u << (31 - __builtin_clz(rest))))
+        waiting[noofWaiting++] = link.entry[31 - __builtin_clz(rest)];
+      const unsigned int first = link.entry[__builtin_ctz(kept)];
+      if (!(first & kGrandTriangle)) {
+        at = first;
+        continue;
+      }
+      step(first & ~kGrandTriangle);
+    }
+    for (;;) {
+      if (noofWaiting == 0) return;
+      const unsigned int e = waiting[--noofWaiting];
+      if (!(e & kGrandTriangle)) {
+        at = e;
+        break;
+      }
+      step(e & ~kGrandTriangle);
+    }
+  }
+}
+#endif
+
 /// The whole tree, from the instance's quick-start list when it has a usable one; triangles by
 /// step(index). From the root the tree below it is walked by fromRoot().
 template <typename Reject, typename Step, typename FromRoot>
@@ -1540,6 +1681,13 @@ int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc tri
   };
   const MeshCache* cache = mesh->type == BCOLLISIONMESHTYPE_AABBTREE && mesh->nodes ? MeshCacheFind(mesh) : nullptr;
   WalkTree(mesh, reject, step, parms, [&] {
+#if defined(__SSE2__)
+    if (cache && cache->grand && FiniteSegment(walk, length2)) {
+      const unsigned int from = EntryOf(cache, parms->objectBounds);
+      if (from != kNoEntry) WalkGrand(cache, GrandJudge(walk, length2), step, from);
+      return;
+    }
+#endif
     if (cache)
       WalkDecoded(cache, TreeJudge(walk, length2), step);
     else
