@@ -152,8 +152,7 @@ struct FirstSlot {
 /// A boolean test that met a start contact answers yes with that one record: the walk's other records
 /// go, and the contact lands in the first slot as the caller gave it, with only its flag and the
 /// triangle it was found on (records that moved through the slots left their fields behind them).
-static void BooleanStartAlone(const FirstSlot& first, _TBCollisionParameters* parms) {
-  if (first.at < 0) return;
+__attribute__((noinline)) static void BooleanStartAloneFrom(const FirstSlot& first, _TBCollisionParameters* parms) {
   for (int i = first.at; i < parms->collisions; i++) {
     if (!(parms->collisionInfo[i].flags & BCOLLRESULT_ATSTART)) continue;
     _TBCollision r;
@@ -164,6 +163,11 @@ static void BooleanStartAlone(const FirstSlot& first, _TBCollisionParameters* pa
     parms->collisions = first.at + 1;
     return;
   }
+}
+
+/// BooleanStartAloneFrom where the walk is a boolean test's (taken in place: most walks are not).
+static inline void BooleanStartAlone(const FirstSlot& first, _TBCollisionParameters* parms) {
+  if (first.at >= 0) BooleanStartAloneFrom(first, parms);
 }
 
 /// Whether a walk's triangle test is the line-triangle test of a segment at rest, which the walk runs
@@ -824,14 +828,22 @@ struct GrandJudge {
     const _TBCollisionAABox& ob = w->parms.objectBounds;
     slack = _mm_set1_ps(w->slack);
     length2 = _mm_set1_ps(len2);
-    for (int k = 0; k < 3; k++) {
-      obMax[k] = _mm_set1_ps(ob.max[k]);
-      negObMin[k] = _mm_set1_ps(-ob.min[k]);
-      start[k] = _mm_set1_ps(w->start[k]);
-      negStart[k] = _mm_set1_ps(-w->start[k]);
-      inv[k] = _mm_set1_ps(w->inv[k]);
-      negInv[k] = _mm_set1_ps(-w->inv[k]);
-    }
+    // Each axis spread from a four-float load (the fourth lanes are passed over), negated by its sign.
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 vMax = _mm_loadu_ps(ob.max), vNegMin = _mm_xor_ps(_mm_loadu_ps(ob.min), sign);
+    const __m128 vStart = _mm_loadu_ps(w->start), vInv = _mm_loadu_ps(w->inv);
+    const __m128 vNegStart = _mm_xor_ps(vStart, sign), vNegInv = _mm_xor_ps(vInv, sign);
+    auto spread = [](__m128 v, __m128* out) {
+      out[0] = _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
+      out[1] = _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1));
+      out[2] = _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2));
+    };
+    spread(vMax, obMax);
+    spread(vNegMin, negObMin);
+    spread(vStart, start);
+    spread(vNegStart, negStart);
+    spread(vInv, inv);
+    spread(vNegInv, negInv);
   }
 };
 
