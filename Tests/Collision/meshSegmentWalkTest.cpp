@@ -452,14 +452,92 @@ std::vector<_TBCollision> RecordsOf(const _TBCollisionMesh* m, const std::vector
   return all;
 }
 
+/// Every box two levels below node (its box min..max, its grand row `at`) as the copy's grand rows hold
+/// it against the nodes' own decoding, bit for bit, lane by lane in the order a walk meets them, with
+/// what each lane stands for: a triangle by index, a node's grandchildren by their grand row; the lanes
+/// past them unused, holding a box no bounds reach.
+void ExpectGrandRowsDecodeAsTheNodes(const _TBCollisionMesh* m, const bcol::MeshCache* cache, unsigned int index,
+                                     unsigned int at, const float* min, const float* max, int* rows) {
+  ASSERT_LT(at, cache->noofGrand);
+  const bcol::TreeGrandBoxes& row = cache->grand[at];
+  (*rows)++;
+  int lane = 0;
+  auto expectLane = [&](const _TBCollisionAABox& box, unsigned int entry) {
+    ASSERT_LT(lane, 4) << "node " << index;
+    for (int k = 0; k < 3; k++) {
+      EXPECT_EQ(memcmp(&row.min[k][lane], &box.min[k], sizeof(float)), 0) << "node " << index << " lane " << lane;
+      const float max = -row.negMax[k][lane];
+      EXPECT_EQ(memcmp(&max, &box.max[k], sizeof(float)), 0) << "node " << index << " lane " << lane;
+    }
+    EXPECT_EQ(row.entry[lane], entry) << "node " << index << " lane " << lane;
+    lane++;
+  };
+  const _TBCollisionMeshNode& node = m->nodes.get()[index];
+  _TBCollisionAABox child[2];
+  bDecodeAABBMeshNode(&node, min, max, &child[0], &child[1]);
+  const unsigned short link[2] = {node.left, node.right};
+  // The grand rows of the grandchildren that are nodes, checked once this row's lanes are.
+  struct Below {
+    unsigned int index, row;
+    _TBCollisionAABox box;
+  };
+  std::vector<Below> below;
+  for (int s = 0; s < 2; s++) {
+    if (node.flags & (s == 0 ? 0x40 : 0x80)) {
+      expectLane(child[s], bcol::kGrandTriangle | link[s]);
+      continue;
+    }
+    const _TBCollisionMeshNode& c = m->nodes.get()[link[s]];
+    _TBCollisionAABox grand[2];
+    bDecodeAABBMeshNode(&c, child[s].min, child[s].max, &grand[0], &grand[1]);
+    const unsigned short cLink[2] = {c.left, c.right};
+    for (int t = 0; t < 2; t++) {
+      if (c.flags & (t == 0 ? 0x40 : 0x80)) {
+        expectLane(grand[t], bcol::kGrandTriangle | cLink[t]);
+        continue;
+      }
+      ASSERT_LT(lane, 4);
+      below.push_back({cLink[t], row.entry[lane], grand[t]});
+      expectLane(grand[t], row.entry[lane]);
+      EXPECT_GT(row.entry[lane], at) << "node " << index;  // the rows follow the tree depth first
+    }
+  }
+  for (; lane < 4; lane++) {
+    for (int k = 0; k < 3; k++) {
+      EXPECT_EQ(row.min[k][lane], INFINITY);
+      EXPECT_EQ(row.negMax[k][lane], INFINITY);
+    }
+    EXPECT_EQ(row.entry[lane], 0u);
+  }
+  for (const Below& b : below) ExpectGrandRowsDecodeAsTheNodes(m, cache, b.index, b.row, b.box.min, b.box.max, rows);
+}
+
 TEST_F(SegmentWalks, TheDecodedTreeHoldsEachNodesChildBoxesAsTheNodeDecodesThem) {
+  // A tree's copy holds its grand rows alone where it can make them, else a row for each node: either
+  // way each box as the nodes decode it.
   Random rnd = {7u};
   for (bool layered : {false, true}) {
     _TBCollisionMesh* m = Load(RandomMesh(&rnd, 9, layered), {});
     ASSERT_NE(m, nullptr);
     const bcol::MeshCache* cache = bcol::MeshCacheFind(m);
     ASSERT_NE(cache, nullptr);
+    ASSERT_NE(cache->grand, nullptr);
+    EXPECT_EQ(cache->boxes, nullptr);
+    EXPECT_EQ(cache->links, nullptr);
     int rows = 0;
+    ExpectGrandRowsDecodeAsTheNodes(m, cache, 1, 0, m->min, m->max, &rows);
+    EXPECT_EQ(rows, (int)cache->noofGrand);
+    EXPECT_EQ(cache->noofNodes, m->noofTris - 1);
+    // Without grand rows (a node whose insets turn its left child inside out on x), the rows.
+    _TBCollisionMeshNode& root = m->nodes.get()[1];
+    root.flags = (unsigned char)((root.flags & ~3u) | 3u);
+    root.extentMin[0] = root.extentMax[0] = 200;
+    bcol::MeshCacheMake(m);
+    cache = bcol::MeshCacheFind(m);
+    ASSERT_NE(cache, nullptr);
+    ASSERT_EQ(cache->grand, nullptr);
+    ASSERT_NE(cache->boxes, nullptr);
+    rows = 0;
     ExpectRowsDecodeAsTheNodes(m, cache, 1, 0, m->min, m->max, &rows);
     EXPECT_EQ(rows, 2 * (int)m->noofTris - 2);  // a full binary tree over the triangles, less the root
     EXPECT_EQ(cache->noofNodes, m->noofTris - 1);
@@ -986,9 +1064,10 @@ TEST_F(SegmentWalks, TheWorkingCopyIsMadeAtFixUpSharedByInstancesAndFreedWithThe
   ASSERT_NE(m, nullptr);
   unsigned int bytes = 0;
   EXPECT_EQ(bcol::MeshCacheCount(&bytes), 1);
-  EXPECT_GE(bytes, (unsigned int)(m->noofTris - 1) * sizeof(bcol::TreeChildBoxes));  // a row for each node
   const bcol::MeshCache* cache = bcol::MeshCacheFind(m);
   ASSERT_NE(cache, nullptr);
+  ASSERT_NE(cache->grand, nullptr);
+  EXPECT_GE(bytes, cache->noofGrand * sizeof(bcol::TreeGrandBoxes));  // a grand row for every other level
   // Instances share it, placed or not, in caller storage or the heap.
   static _TBCollisionMeshInstance own;  // the records point at it in 32 bits
   const float at[4] = {3.0f, -1.0f, 2.0f, 1.0f};

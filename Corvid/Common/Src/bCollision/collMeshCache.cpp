@@ -210,8 +210,7 @@ constexpr unsigned int kOdd = ~0u;
 /// Fills the grand rows of a decoded tree (see TreeGrandBoxes), noofGrand of them, using grandOf (a
 /// word for each row) to number them; false, leaving the copy without them, when its boxes are not
 /// Nested.
-bool MakeGrandRows(MeshCache* cache, TreeGrandBoxes* grand, TreeGrandLinks* grandLinks, unsigned int noofGrand,
-                   unsigned int* grandOf) {
+bool MakeGrandRows(MeshCache* cache, TreeGrandBoxes* grand, unsigned int noofGrand, unsigned int* grandOf) {
   const unsigned int noofRows = cache->noofNodes;
   const TreeChildBoxes* boxes = cache->boxes;
   const TreeLinks* links = cache->links;
@@ -231,19 +230,15 @@ bool MakeGrandRows(MeshCache* cache, TreeGrandBoxes* grand, TreeGrandLinks* gran
   for (unsigned int r = 0; r < noofRows; r++) {
     if (grandOf[r] == kOdd) continue;
     TreeGrandBoxes& g = grand[grandOf[r]];
-    TreeGrandLinks& l = grandLinks[grandOf[r]];
     for (int lane = 0; lane < 4; lane++) {
       for (int k = 0; k < 3; k++) g.min[k][lane] = g.negMax[k][lane] = INFINITY;
-      g.diagonal2[lane] = g.reach[lane] = 0.0f;
-      l.entry[lane] = 0;
+      g.entry[lane] = 0;
     }
     int lane = 0;
     auto put = [&](unsigned int row, int s, unsigned int entry) {
       const TreeChildBoxes& b = boxes[row];
       for (int k = 0; k < 3; k++) g.min[k][lane] = b.at[k][s], g.negMax[k][lane] = b.at[k][2 + s];
-      g.diagonal2[lane] = b.Diagonal2(s);
-      g.reach[lane] = b.Reach(s);
-      l.entry[lane++] = entry;
+      g.entry[lane++] = entry;
     };
     auto triangle = [&](unsigned int row, int s) {
       return kGrandTriangle | (s == 0 ? links[row].left : links[row].right);
@@ -541,6 +536,88 @@ bool MakeCellRows(const _TBCollisionMesh* mesh, MeshCache* cache, CellRow* rows,
   return true;
 }
 
+/// A copy's block for the mesh with rowBytes of rows, its header filled in as a copy of nothing yet,
+/// the rows (on a 64-byte line, so that a row of 64 bytes is one line of the cache) zeroed; NULL when
+/// the heap has no such block.
+MeshCache* NewCopy(const _TBCollisionMesh* mesh, u64 rowBytes, void** rows) {
+  unsigned char* block = (unsigned char*)bkHeapAlloc((unsigned int)(sizeof(MeshCache) + 64 + rowBytes), "collMeshCache", 0,
+                                                     BALLOCFLAG_MALLOC | EBMODULEID_COLLISION);
+  if (!block) return nullptr;
+  MeshCache* cache = (MeshCache*)block;
+  cache->self = cache;
+  cache->mesh = mesh;
+  cache->nodes = mesh->nodes.get();
+  memcpy(cache->min, mesh->min, sizeof(cache->min));
+  memcpy(cache->max, mesh->max, sizeof(cache->max));
+  *rows = (void*)(((uintptr_t)(block + sizeof(MeshCache)) + 63) & ~(uintptr_t)63);
+  memset(*rows, 0, (size_t)rowBytes);
+  cache->noofNodes = 0;
+  cache->boxes = nullptr;
+  cache->cellBlocks = nullptr;
+  cache->blocks = nullptr;
+  cache->refsTouchCells = false;
+  cache->reachBounded = false;
+  cache->links = nullptr;
+  cache->grand = nullptr;
+  cache->noofGrand = 0;
+  cache->entries = nullptr;
+  return cache;
+}
+
+/// The bytes of a tree's grand rows and of their entries (entryRes cells on each axis, or none).
+u64 GrandBytes(unsigned int noofGrand, const unsigned int* entryRes) {
+  if (!noofGrand) return 0;
+  const u64 entryCells = entryRes ? (u64)entryRes[0] * entryRes[1] * entryRes[2] : 0;
+  const u64 entryEdges = entryRes ? (u64)entryRes[0] + entryRes[1] + entryRes[2] + 6 : 0;
+  return (u64)noofGrand * sizeof(TreeGrandBoxes) + (entryCells + entryEdges) * 4;
+}
+
+/// The bytes of the scratch block the grand rows are made from: the rows and links of the nodes a tree
+/// reaches, and a word for each row that numbers the grand rows.
+u64 ScratchBytes(unsigned int reached) {
+  return 64 + (u64)reached * (sizeof(TreeChildBoxes) + sizeof(TreeLinks) + sizeof(unsigned int));
+}
+
+/// A tree's copy holding its grand rows and their entries (entryRes cells on each axis, or none),
+/// made from its rows and links decoded into a scratch block that goes once they are made; NULL where
+/// the heap has no room for both, or the tree's boxes are not Nested.
+MeshCache* GrandCopy(const _TBCollisionMesh* mesh, unsigned int reached, unsigned int noofGrand,
+                     const unsigned int* entryRes) {
+  void* rows;
+  MeshCache* cache = NewCopy(mesh, GrandBytes(noofGrand, entryRes), &rows);
+  if (!cache) return nullptr;
+  unsigned char* scratch = (unsigned char*)bkHeapAlloc((unsigned int)ScratchBytes(reached), "collMeshCache", 0,
+                                                       BALLOCFLAG_MALLOC | EBMODULEID_COLLISION);
+  if (!scratch) {
+    bkHeapFree(cache);
+    return nullptr;
+  }
+  TreeChildBoxes* boxes = (TreeChildBoxes*)(((uintptr_t)scratch + 63) & ~(uintptr_t)63);
+  TreeLinks* links = (TreeLinks*)(boxes + reached);
+  unsigned int* grandOf = (unsigned int*)(links + reached);
+  memset(links, 0, (size_t)reached * sizeof(TreeLinks));
+  Decode(mesh, boxes, links);
+  cache->noofNodes = reached;
+  cache->boxes = boxes;
+  cache->links = links;
+  TreeGrandBoxes* grand = (TreeGrandBoxes*)rows;
+  const bool made = MakeGrandRows(cache, grand, noofGrand, grandOf);
+  if (made) {
+    cache->grand = grand;
+    cache->noofGrand = noofGrand;
+    if (entryRes) {
+      unsigned int* entries = (unsigned int*)(grand + noofGrand);
+      MakeEntries(cache, entries, (float*)(entries + (u64)entryRes[0] * entryRes[1] * entryRes[2]), entryRes, grandOf);
+    }
+  }
+  cache->boxes = nullptr;
+  cache->links = nullptr;
+  bkHeapFree(scratch);
+  if (made) return cache;
+  bkHeapFree(cache);
+  return nullptr;
+}
+
 void MakeOne(_TBCollisionMesh* mesh) {
   if (!Cached(mesh)) return;
   const u32 key = KeyOf(mesh);
@@ -561,77 +638,42 @@ void MakeOne(_TBCollisionMesh* mesh) {
     noofCells = (u64)mesh->cellRes[0] * (u64)mesh->cellRes[1] * (u64)mesh->cellRes[2];
     for (u64 c = 0; c < noofCells; c++) noofBlocks += CellRowCount(mesh->cells.get()[c].noofReferences);
   }
-  // A tree's grand rows follow its rows and links on a line of their own, then their links, then a
-  // word for each row that numbers them while they are made.
+  // A tree's grand rows, where they can be made, are the whole of its copy with their entries; else
+  // its copy holds its rows and links.
   const unsigned int noofGrand = tree ? CountEvenNodes(mesh->nodes) : 0;
-  const u64 grandAt = ((u64)reached * (sizeof(TreeChildBoxes) + sizeof(TreeLinks)) + 63) / 64 * 64;
   unsigned int entryRes[3] = {0, 0, 0};
   const bool withEntries = noofGrand > 0 && EntryResolution(mesh->min, mesh->max, entryRes);
-  const u64 entryCells = withEntries ? (u64)entryRes[0] * entryRes[1] * entryRes[2] : 0;
-  const u64 entryEdges = withEntries ? (u64)entryRes[0] + entryRes[1] + entryRes[2] + 6 : 0;
-  const u64 grandBytes = noofGrand ? (u64)noofGrand * (sizeof(TreeGrandBoxes) + sizeof(TreeGrandLinks)) +
-                                         (u64)reached * 4 + (entryCells + entryEdges) * 4
-                                   : 0;
-  u64 rowBytes = tree ? (u64)reached * (sizeof(TreeChildBoxes) + sizeof(TreeLinks))
-                      : noofBlocks * sizeof(CellRow) + ((noofCells + 1) * sizeof(unsigned int) + 15) / 16 * 16;
+  const u64 grandBytes = GrandBytes(noofGrand, withEntries ? entryRes : nullptr);
+  const u64 scratchBytes = ScratchBytes(reached);
+  const u64 rowBytes = tree ? (u64)reached * (sizeof(TreeChildBoxes) + sizeof(TreeLinks))
+                            : noofBlocks * sizeof(CellRow) + ((noofCells + 1) * sizeof(unsigned int) + 15) / 16 * 16;
   // Only room to spare is taken: the copy saves time, and must never be what leaves the heap short.
-  // The grand rows are left out where there is room for the rest alone.
+  // Without room for the grand rows and the rows they are made from at once, the copy holds the rows.
   int largestFree = 0;
   bkHeapFreeSpace(&largestFree);
-  bool withGrand = noofGrand > 0 && grandAt + grandBytes < 0x40000000u &&
-                   (u64)largestFree >= 2 * (sizeof(MeshCache) + 64 + grandAt + grandBytes);
-  if (withGrand) rowBytes = grandAt + grandBytes;
+  const bool withGrand = noofGrand > 0 && grandBytes + scratchBytes < 0x40000000u &&
+                         (u64)largestFree >= 2 * (sizeof(MeshCache) + 64 + grandBytes) + scratchBytes;
   const u64 bytes = sizeof(MeshCache) + 64 + rowBytes;
-  if (bytes > 0x40000000u || (u64)largestFree < 2 * bytes) return;
+  if (!withGrand && (bytes > 0x40000000u || (u64)largestFree < 2 * bytes)) return;
   unsigned int at = Home(key);
   unsigned int n = 0;
   for (; n < kSlots && gSlots[at].key != kFree && gSlots[at].key != kGone; n++) at = (at + 1) & (kSlots - 1);
   if (n == kSlots) return;  // every slot in use: this mesh is walked without a copy
-  unsigned char* block = (unsigned char*)bkHeapAlloc((unsigned int)bytes, "collMeshCache", 0,
-                                                     BALLOCFLAG_MALLOC | EBMODULEID_COLLISION);
-  if (!block) return;
-  MeshCache* cache = (MeshCache*)block;
-  cache->self = cache;
-  cache->mesh = mesh;
-  cache->nodes = mesh->nodes.get();
-  memcpy(cache->min, mesh->min, sizeof(cache->min));
-  memcpy(cache->max, mesh->max, sizeof(cache->max));
-  // Rows start on a 64-byte line, so that a node's row is one line of the cache.
-  void* rows = (void*)(((uintptr_t)(block + sizeof(MeshCache)) + 63) & ~(uintptr_t)63);
-  memset(rows, 0, (size_t)rowBytes);
-  cache->noofNodes = 0;
-  cache->boxes = nullptr;
-  cache->cellBlocks = nullptr;
-  cache->blocks = nullptr;
-  cache->refsTouchCells = false;
-  cache->reachBounded = false;
-  cache->links = nullptr;
-  cache->grand = nullptr;
-  cache->grandLinks = nullptr;
-  cache->noofGrand = 0;
-  cache->entries = nullptr;
-  if (tree) {
-    cache->noofNodes = reached;
-    cache->boxes = (TreeChildBoxes*)rows;
-    cache->links = (TreeLinks*)(cache->boxes + reached);
-    Decode(mesh, cache->boxes, cache->links);
-    if (withGrand) {
-      TreeGrandBoxes* grand = (TreeGrandBoxes*)((unsigned char*)rows + grandAt);
-      TreeGrandLinks* grandLinks = (TreeGrandLinks*)(grand + noofGrand);
-      unsigned int* grandOf = (unsigned int*)(grandLinks + noofGrand);
-      if (MakeGrandRows(cache, grand, grandLinks, noofGrand, grandOf)) {
-        cache->grand = grand;
-        cache->grandLinks = grandLinks;
-        cache->noofGrand = noofGrand;
-        if (withEntries) {
-          unsigned int* entries = grandOf + reached;
-          MakeEntries(cache, entries, (float*)(entries + entryCells), entryRes, grandOf);
-        }
-      }
+  MeshCache* cache = withGrand ? GrandCopy(mesh, reached, noofGrand, withEntries ? entryRes : nullptr) : nullptr;
+  if (!cache) {
+    if (bytes > 0x40000000u || (u64)largestFree < 2 * bytes) return;
+    void* rows;
+    cache = NewCopy(mesh, rowBytes, &rows);
+    if (!cache) return;
+    if (tree) {
+      cache->noofNodes = reached;
+      cache->boxes = (TreeChildBoxes*)rows;
+      cache->links = (TreeLinks*)(cache->boxes + reached);
+      Decode(mesh, cache->boxes, cache->links);
+    } else if (!MakeCellRows(mesh, cache, (CellRow*)rows, (unsigned int*)((CellRow*)rows + noofBlocks))) {
+      bkHeapFree(cache);
+      return;  // bounds the rows cannot measure: the mesh is walked without a copy
     }
-  } else if (!MakeCellRows(mesh, cache, (CellRow*)rows, (unsigned int*)((CellRow*)rows + noofBlocks))) {
-    bkHeapFree(block);
-    return;  // bounds the rows cannot measure: the mesh is walked without a copy
   }
   gSlots[at].cache = cache;
   gSlots[at].key = key;

@@ -174,21 +174,18 @@ struct TreeLinks {
 /// Up to four of a box tree's boxes, two levels below a node, one to a lane, so that a segment walk
 /// judges them in one pass and passes over the level between: for each of the node's children, left
 /// then right, the child itself where it is a triangle, else its two children, left then right (the
-/// order a walk meets them in). Each box is its row's (TreeChildBoxes), with what the walk judges it
-/// by; a lane left unused holds a box no bounds reach (every bound +infinity).
+/// order a walk meets them in). Each box is its row's (TreeChildBoxes); what the walk judges it by
+/// beside its corners (the squared diagonal and the reach) it works out from them by the sums the rows
+/// were given them by. A lane left unused holds a box no bounds reach (every bound +infinity). Beside the
+/// boxes, what each lane stands for: kGrandTriangle | a triangle's index, or the grand row of a node
+/// (whose own lanes are its grandchildren); 0 for a lane left unused.
 struct TreeGrandBoxes {
   float min[3][4];     ///< by axis, lane by lane
   float negMax[3][4];  ///< the maxes negated
-  float diagonal2[4];
-  float reach[4];
-};
-static_assert(sizeof(TreeGrandBoxes) == 128, "a node's grandchildren are 128 bytes");
-
-/// What each lane of a TreeGrandBoxes stands for: kGrandTriangle | a triangle's index, or the grand
-/// row of a node (whose own lanes are its grandchildren).
-struct TreeGrandLinks {
   unsigned int entry[4];
 };
+static_assert(sizeof(TreeGrandBoxes) == 112, "a node's grandchildren are 112 bytes");
+
 constexpr unsigned int kGrandTriangle = 0x80000000u;
 
 /// The working copy of one mesh header.
@@ -198,13 +195,14 @@ struct MeshCache {
   const _TBCollisionMeshNode* nodes;   ///< the node array it decodes
   float min[3], max[3];                ///< the root box it was decoded from
   unsigned int noofNodes;              ///< entries of boxes and links: the nodes the tree reaches
-  TreeChildBoxes* boxes;               ///< a box tree's, a row for each node, the root's first, depth first
+  /// A box tree's, a row for each node, the root's first, depth first; NULL where the copy holds grand
+  /// rows (which the walks then take instead; the rows only served to make them).
+  TreeChildBoxes* boxes;
   TreeLinks* links;                    ///< beside each row
   /// A box tree's grand rows: one for the root and for each node an even number of levels below it,
   /// the root's first; NULL where a decoded box is not finite, lies inverted on an axis or reaches
   /// past its parent's (the walk over them then could not pass over a level), or the heap had no room.
   TreeGrandBoxes* grand;
-  TreeGrandLinks* grandLinks;          ///< beside each grand row
   unsigned int noofGrand;
   /// With the grand rows, where a walk of a segment whose bounds are narrow may start: the mesh's box
   /// cut into entryRes cells on each axis, each overlapping half of each neighbour's, cell i of axis k
