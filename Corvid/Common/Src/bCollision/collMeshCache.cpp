@@ -340,7 +340,10 @@ void MakeEntries(MeshCache* cache, unsigned int* entries, float* edges, const un
     for (unsigned int j = 1; j <= res[k]; j++) edges[j] = cache->min[k] + (float)(j - 1) * step;
     edges[res[k] + 1] = INFINITY;
     edges += res[k] + 2;
+    cache->entryInvStep[k] = res[k] > 1 ? 1.0f / step : 0.0f;
+    cache->entryLast[k] = (float)(res[k] - 1);
   }
+  cache->entryInvStep[3] = cache->entryLast[3] = 0.0f;
   EntrySearch search;
   search.boxes = cache->boxes;
   search.links = cache->links;
@@ -471,7 +474,9 @@ bool MakeCellRows(const _TBCollisionMesh* mesh, MeshCache* cache, CellRow* rows,
     const double step = extent[k] / (kRowSteps - 256.0);
     cache->cellStep[k] = step > 0.0 ? (float)step * (1.0f + 1.0f / 1024.0f) : 1.0f;
     if (!isfinite(cache->cellStep[k]) || !(cache->cellStep[k] > 0.0f)) return false;
+    cache->cellInvStep[k] = 1.0f / cache->cellStep[k];
   }
+  cache->cellInvStep[3] = 0.0f;
   cache->blocks = rows;
   cache->cellBlocks = cellBlocks;
   cache->cellBaseMost = 0.0f;

@@ -213,9 +213,13 @@ struct MeshCache {
   float* entryEdges[3];
   unsigned int entryRes[3];
   float entryStep[3];                  ///< the mesh's extent on each axis over entryRes
+  /// 1 over entryStep and entryRes - 1 on each axis (0 in the fourth lane, and 1 over a step of 0 left
+  /// to its axis's one cell): what a walk finds the cell of a segment's bounds by (checked by the edges).
+  float entryInvStep[4], entryLast[4];
   unsigned int* cellBlocks;            ///< a cell grid's: cell c's rows are blocks[cellBlocks[c]] on
   CellRow* blocks;                     ///< (CellRowCount(references) of them: each group row, then its blocks)
   float cellStep[3];                   ///< what one step of a cell row's bounds measures on each axis
+  float cellInvStep[4];                ///< 1 / cellStep on each axis (0 in the fourth lane)
   float cellBaseMost;                  ///< the largest magnitude of a cell's base
   bool refsTouchCells;                 ///< every cell refers only to triangles whose boxes touch it
   /// A grid's: every triangle its cells refer to has its box judged, and that box widened by its
@@ -227,7 +231,7 @@ struct MeshCache {
 /// A cell of the entries whose every triangle's box lies apart from it.
 constexpr unsigned int kNoEntry = ~0u;
 /// The most cells of the entries.
-constexpr unsigned int kEntryCells = 8192;
+constexpr unsigned int kEntryCells = 32768;
 
 /// Makes the working copies of a fixed-up mesh (each box tree of a hierarchy included), replacing any
 /// it had. A mesh the heap has no room to spare for gets none, silently.

@@ -586,7 +586,7 @@ struct SegmentJudge {
     // 1 / step and 2 + 8 eps (most + (kRowSteps + 1) step) / step on x, y and z, by the same sums an
     // axis at a time would make; 0 and kRowSteps in the fourth lane.
     const __m128 most = _mm_set1_ps((cache ? cache->cellBaseMost : 0.0f) + slack);
-    const __m128 invStep = _mm_div_ps(_mm_set1_ps(1.0f), steps);
+    const __m128 invStep = cache ? _mm_loadu_ps(cache->cellInvStep) : _mm_set1_ps(1.0f);
     const __m128 reach = _mm_add_ps(most, _mm_mul_ps(_mm_set1_ps((float)(kRowSteps + 1)), steps));
     const __m128 margin =
         _mm_add_ps(_mm_set1_ps(2.0f), _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(8.0f * FLT_EPSILON), reach), invStep));
@@ -824,7 +824,7 @@ struct GrandJudge {
   __m128 slack, length2;
   __m128 obMax[3], negObMin[3], start[3], negStart[3], inv[3], negInv[3];
   GrandJudge(const _TBSegmentWalk* w, float len2)
-      : walk(w), anyStill(w->inv[0] == 0.0f || w->inv[1] == 0.0f || w->inv[2] == 0.0f) {
+      : walk(w), anyStill((_mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(w->inv), _mm_setzero_ps())) & 7) != 0) {
     const _TBCollisionAABox& ob = w->parms.objectBounds;
     slack = _mm_set1_ps(w->slack);
     length2 = _mm_set1_ps(len2);
@@ -1560,19 +1560,20 @@ void WalkDecoded(const MeshCache* cache, const TreeJudge& judge, const Step& ste
 /// within, else the root's (0); kNoEntry where the cell's triangles' boxes all lie apart from them.
 inline unsigned int EntryOf(const MeshCache* cache, const _TBCollisionAABox& ob) {
   if (!cache->entries) return 0;
-  unsigned int at[3];
+  // The cell of the bounds' min on the three axes at once (an axis of one cell takes cell 0): any cell
+  // will do whose edges hold the bounds, which the edges then tell.
+  const __m128 q = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(ob.min), _mm_loadu_ps(cache->min)),
+                                         _mm_loadu_ps(cache->entryInvStep)),
+                              _mm_set1_ps(1.0f));
+  alignas(16) int at[4];
+  _mm_store_si128((__m128i*)at,
+                  _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(q, _mm_setzero_ps()), _mm_loadu_ps(cache->entryLast))));
   for (int k = 0; k < 3; k++) {
-    const unsigned int res = cache->entryRes[k];
     const float* edges = cache->entryEdges[k];
-    unsigned int i = 0;
-    if (res > 1) {
-      const float q = (ob.min[k] - cache->min[k]) / cache->entryStep[k] + 1.0f;
-      i = q >= (float)(res - 1) ? res - 1 : (q > 0.0f ? (unsigned int)q : 0u);
-    }
-    if (!(edges[i] <= ob.min[k] && ob.max[k] <= edges[i + 2])) return 0;
-    at[k] = i;
+    if (!(edges[at[k]] <= ob.min[k] && ob.max[k] <= edges[at[k] + 2])) return 0;
   }
-  return cache->entries[(at[0] * cache->entryRes[1] + at[1]) * cache->entryRes[2] + at[2]];
+  return cache->entries[((unsigned int)at[0] * cache->entryRes[1] + (unsigned int)at[1]) * cache->entryRes[2] +
+                        (unsigned int)at[2]];
 }
 
 /// The tree below the root as WalkDecoded walks it, from the grand rows: a lane is kept just when its
@@ -1614,11 +1615,16 @@ void WalkGrand(const MeshCache* cache, const GrandJudge& judge, const Step& step
 }
 #endif
 
+static_assert(offsetof(_TBCollisionMesh, min) + 16 <= sizeof(_TBCollisionMesh) &&
+                  offsetof(_TBCollisionMesh, max) + 16 <= sizeof(_TBCollisionMesh),
+              "each corner of a mesh's header is followed by four bytes more of it");
+
 /// The whole tree, from the instance's quick-start list when it has a usable one; triangles by
 /// step(index). From the root the tree below it is walked by fromRoot().
-template <typename Reject, typename Step, typename FromRoot>
-void WalkTree(const _TBCollisionMesh* mesh, const Reject& reject, const Step& step, _TBCollisionParameters* parms,
-              const FromRoot& fromRoot) {
+/// rejectRoot() tells whether reject turns down the mesh's own box.
+template <typename Reject, typename RejectRoot, typename Step, typename FromRoot>
+void WalkTree(const _TBCollisionMesh* mesh, const Reject& reject, const RejectRoot& rejectRoot, const Step& step,
+              _TBCollisionParameters* parms, const FromRoot& fromRoot) {
   const _TBCollisionAABox& ob = parms->objectBounds;
   if (mesh->type != BCOLLISIONMESHTYPE_AABBTREE || !mesh->nodes) return;
   const FirstSlot firstSlot(parms);
@@ -1648,8 +1654,8 @@ void WalkTree(const _TBCollisionMesh* mesh, const Reject& reject, const Step& st
       return;
     }
   }
-  if (!Touches(ob.min, ob.max, mesh->min, mesh->max)) return;
-  if (reject(mesh->min, mesh->max)) return;
+  if (!TouchesBox(ob.min, ob.max, mesh->min, mesh->max)) return;
+  if (rejectRoot()) return;
   fromRoot();
   if (parms->collisions > 0)
     bRemoveRedundantTriangleCollisions(mesh, parms->collisionInfo, &parms->collisions, parms->maxCollisions);
@@ -1658,8 +1664,9 @@ void WalkTree(const _TBCollisionMesh* mesh, const Reject& reject, const Step& st
 
 template <typename Reject, typename Step>
 void WalkTree(const _TBCollisionMesh* mesh, const Reject& reject, const Step& step, _TBCollisionParameters* parms) {
-  WalkTree(mesh, reject, step, parms,
-           [&] { WalkNodes(mesh, &mesh->nodes.get()[1], mesh->min, mesh->max, reject, step, parms); });
+  WalkTree(
+      mesh, reject, [&] { return reject(mesh->min, mesh->max); }, step, parms,
+      [&] { WalkNodes(mesh, &mesh->nodes.get()[1], mesh->min, mesh->max, reject, step, parms); });
 }
 
 }  // namespace
@@ -1700,7 +1707,15 @@ int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc tri
       FileTriangle(mesh, index, triFunc, parms, 1, true);
   };
   const MeshCache* cache = mesh->type == BCOLLISIONMESHTYPE_AABBTREE && mesh->nodes ? MeshCacheFind(mesh) : nullptr;
-  WalkTree(mesh, reject, step, parms, [&] {
+  // reject for the mesh's own box, its clip taken on the three axes at once (the header's fields after
+  // each corner passed over).
+  auto rejectRoot = [walk, length2, mesh] {
+    const float e[3] = {mesh->max[0] - mesh->min[0], mesh->max[1] - mesh->min[1], mesh->max[2] - mesh->min[2]};
+    if (e[0] * e[0] + e[1] * e[1] + e[2] * e[2] > length2) return false;
+    float t0, t1;
+    return !ClipSegmentBox(walk, mesh->min, mesh->max, SegmentReach(e) + walk->slack, &t0, &t1);
+  };
+  WalkTree(mesh, reject, rejectRoot, step, parms, [&] {
 #if defined(__SSE2__)
     if (cache && cache->grand && FiniteSegment(walk, length2)) {
       const unsigned int from = EntryOf(cache, parms->objectBounds);
