@@ -470,6 +470,8 @@ void ExpectGrandRowsDecodeAsTheNodes(const _TBCollisionMesh* m, const bcol::Mesh
       EXPECT_EQ(memcmp(&max, &box.max[k], sizeof(float)), 0) << "node " << index << " lane " << lane;
     }
     EXPECT_EQ(row.entry[lane], entry) << "node " << index << " lane " << lane;
+    const float e[3] = {box.max[0] - box.min[0], box.max[1] - box.min[1], box.max[2] - box.min[2]};
+    EXPECT_EQ(row.diagonal2[lane], e[0] * e[0] + e[1] * e[1] + e[2] * e[2]) << "node " << index << " lane " << lane;
     lane++;
   };
   const _TBCollisionMeshNode& node = m->nodes.get()[index];
@@ -508,6 +510,7 @@ void ExpectGrandRowsDecodeAsTheNodes(const _TBCollisionMesh* m, const bcol::Mesh
       EXPECT_EQ(row.negMax[k][lane], INFINITY);
     }
     EXPECT_EQ(row.entry[lane], 0u);
+    EXPECT_EQ(row.diagonal2[lane], 0.0f);
   }
   for (const Below& b : below) ExpectGrandRowsDecodeAsTheNodes(m, cache, b.index, b.row, b.box.min, b.box.max, rows);
 }

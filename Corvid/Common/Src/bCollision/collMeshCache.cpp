@@ -233,11 +233,13 @@ bool MakeGrandRows(MeshCache* cache, TreeGrandBoxes* grand, unsigned int noofGra
     for (int lane = 0; lane < 4; lane++) {
       for (int k = 0; k < 3; k++) g.min[k][lane] = g.negMax[k][lane] = INFINITY;
       g.entry[lane] = 0;
+      g.diagonal2[lane] = 0.0f;
     }
     int lane = 0;
     auto put = [&](unsigned int row, int s, unsigned int entry) {
       const TreeChildBoxes& b = boxes[row];
       for (int k = 0; k < 3; k++) g.min[k][lane] = b.at[k][s], g.negMax[k][lane] = b.at[k][2 + s];
+      g.diagonal2[lane] = b.Diagonal2(s);
       g.entry[lane++] = entry;
     };
     auto triangle = [&](unsigned int row, int s) {

@@ -174,17 +174,17 @@ struct TreeLinks {
 /// Up to four of a box tree's boxes, two levels below a node, one to a lane, so that a segment walk
 /// judges them in one pass and passes over the level between: for each of the node's children, left
 /// then right, the child itself where it is a triangle, else its two children, left then right (the
-/// order a walk meets them in). Each box is its row's (TreeChildBoxes); what the walk judges it by
-/// beside its corners (the squared diagonal and the reach) it works out from them by the sums the rows
-/// were given them by. A lane left unused holds a box no bounds reach (every bound +infinity). Beside the
+/// order a walk meets them in). Each box is its row's (TreeChildBoxes), with its squared diagonal; its
+/// reach the walk works out from its corners by the sum its row was given it by. A lane left unused holds a box no bounds reach (every bound +infinity). Beside the
 /// boxes, what each lane stands for: kGrandTriangle | a triangle's index, or the grand row of a node
 /// (whose own lanes are its grandchildren); 0 for a lane left unused.
 struct TreeGrandBoxes {
   float min[3][4];     ///< by axis, lane by lane
   float negMax[3][4];  ///< the maxes negated
   unsigned int entry[4];
+  float diagonal2[4];  ///< the squared length of each one's diagonal (its row's), 0 for a lane left unused
 };
-static_assert(sizeof(TreeGrandBoxes) == 112, "a node's grandchildren are 112 bytes");
+static_assert(sizeof(TreeGrandBoxes) == 128, "a node's grandchildren are two lines of the cache");
 
 constexpr unsigned int kGrandTriangle = 0x80000000u;
 
@@ -231,7 +231,7 @@ struct MeshCache {
 /// A cell of the entries whose every triangle's box lies apart from it.
 constexpr unsigned int kNoEntry = ~0u;
 /// The most cells of the entries.
-constexpr unsigned int kEntryCells = 32768;
+constexpr unsigned int kEntryCells = 8192;
 
 /// Makes the working copies of a fixed-up mesh (each box tree of a hierarchy included), replacing any
 /// it had. A mesh the heap has no room to spare for gets none, silently.

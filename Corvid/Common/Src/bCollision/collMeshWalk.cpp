@@ -873,17 +873,14 @@ inline unsigned int GrandKept(const TreeGrandBoxes& g, const GrandJudge& j) {
   const __m128 above = _mm_and_ps(_mm_and_ps(_mm_cmplt_ps(nx[0], j.negObMin[0]), _mm_cmplt_ps(nx[1], j.negObMin[1])),
                                   _mm_cmplt_ps(nx[2], j.negObMin[2]));
   const unsigned int overlap = (unsigned int)_mm_movemask_ps(_mm_and_ps(below, above));
-  if (!overlap) return 0;
-  // Each box's extents, max - min (-max negated back, exactly), and from them its squared diagonal and
-  // its reach by the sums Decode gave its row them by. (An unused lane's NaN and infinities are never
-  // read: it does not overlap.)
+  const unsigned int larger = (unsigned int)_mm_movemask_ps(_mm_cmpgt_ps(_mm_load_ps(g.diagonal2), j.length2));
+  // Boxes larger than the segment are kept untested.
+  if (!(overlap & ~larger)) return overlap;
+  // Each box's reach from its extents, max - min (-max negated back, exactly), by the sum Decode gave its
+  // row it by. (An unused lane's NaN and infinities are never read: it does not overlap.)
   const __m128 sign = _mm_set1_ps(-0.0f);
   const __m128 e0 = _mm_sub_ps(_mm_xor_ps(nx[0], sign), mn[0]), e1 = _mm_sub_ps(_mm_xor_ps(nx[1], sign), mn[1]),
                e2 = _mm_sub_ps(_mm_xor_ps(nx[2], sign), mn[2]);
-  const __m128 diagonal2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(e0, e0), _mm_mul_ps(e1, e1)), _mm_mul_ps(e2, e2));
-  const unsigned int larger = (unsigned int)_mm_movemask_ps(_mm_cmpgt_ps(diagonal2, j.length2));
-  // Boxes larger than the segment are kept untested.
-  if (!(overlap & ~larger)) return overlap;
   const __m128 reach = _mm_mul_ps(_mm_set1_ps(kReachPerSize * bcEpsilon), _mm_add_ps(_mm_add_ps(e0, e1), e2));
   const __m128 pad = _mm_add_ps(reach, j.slack);
   __m128 t0 = _mm_setzero_ps(), t1 = _mm_set1_ps(1.0f);
