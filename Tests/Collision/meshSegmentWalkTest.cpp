@@ -1184,6 +1184,53 @@ TEST_F(SegmentWalks, AMeshWithNoHeapToSpareIsWalkedWithoutACopyAndNothingIsLogge
   }
 }
 
+TEST_F(SegmentWalks, ATreeWithRoomForItsRowsButNotItsGrandRowsIsWalkedOverItsRowsWithTheSameRecords) {
+  // The grand rows are made from rows decoded into a scratch block beside them; a heap whose largest
+  // free block holds the rows alone gives the tree a copy of its rows, silently, whose walk leaves the
+  // records of the walk over the grand rows.
+  Random rnd = {5151u};
+  const int n = 8;
+  const std::vector<CollMeshTriangle> tris = RandomMesh(&rnd, n, true);
+  std::string error;
+  const std::vector<uint8_t> image = qftools::BuildCollisionMesh(tris, {}, &error);
+  unsigned char* copy = discfix::HeapCopy(image);
+  // Twice the rows' copy (the room the copy leaves spare), the loader's own check, and a little more;
+  // the grand rows would want twice their entries alone (8,192 cells of 4 bytes).
+  const int rows = (int)(sizeof(bcol::MeshCache) + 64 +
+                         (tris.size() - 1) * (sizeof(bcol::TreeChildBoxes) + sizeof(bcol::TreeLinks)));
+  const int keep = 2 * rows + (int)image.size() / 16 + 1024 + 4096;
+  ASSERT_LT(keep, 2 * 8192 * 4);
+  std::vector<void*> fill;
+  for (int largest = 0; bkHeapFreeSpace(&largest), largest > keep;)
+    fill.push_back(bkHeapAlloc((unsigned int)(largest - keep > keep ? largest - keep : largest), "Test", 0, 0x2001));
+  _TBCollisionMesh* m = nullptr;
+  const std::string log = LogOf([&] { m = bFixupCollisionMesh(copy, (int)image.size()); });
+  for (void* f : fill) bkHeapFree(f);
+  ASSERT_NE(m, nullptr);
+  m->resInfo.packageId.word = 0;
+  loaded_.push_back(m);
+  EXPECT_EQ(log, "");
+  const bcol::MeshCache* cache = bcol::MeshCacheFind(m);
+  ASSERT_NE(cache, nullptr);
+  EXPECT_EQ(cache->grand, nullptr);
+  ASSERT_NE(cache->boxes, nullptr);
+  std::vector<_TBCollisionLine> lines = EdgeSegments(n);
+  for (int s = 0; s < 200; s++) lines.push_back(RandomSegment(&rnd, n));
+  const std::vector<_TBCollision> overRows = RecordsOf(m, lines);
+  bcol::MeshCacheMake(m);  // room again
+  cache = bcol::MeshCacheFind(m);
+  ASSERT_NE(cache, nullptr);
+  ASSERT_NE(cache->grand, nullptr);
+  const std::vector<_TBCollision> overGrand = RecordsOf(m, lines);
+  ASSERT_EQ(overRows.size(), overGrand.size());
+  int hits = 0;
+  for (size_t i = 0; i < overRows.size(); i += 5) {
+    ASSERT_EQ(memcmp(&overRows[i], &overGrand[i], 5 * sizeof(_TBCollision)), 0) << "segment " << i / 5 / 8;
+    hits += overRows[i].flags > 0;
+  }
+  EXPECT_GT(hits, 20);
+}
+
 TEST(MeshWorkingCopies, AHeapRestartedUnderAnUndeletedMeshLeavesNothingStaleToFreeOrUse) {
   Random rnd = {77u};
   std::string error;

@@ -547,8 +547,8 @@ bool MakeCellRows(const _TBCollisionMesh* mesh, MeshCache* cache, CellRow* rows,
 /// the rows (on a 64-byte line, so that a row of 64 bytes is one line of the cache) zeroed; NULL when
 /// the heap has no such block.
 MeshCache* NewCopy(const _TBCollisionMesh* mesh, u64 rowBytes, void** rows) {
-  unsigned char* block = (unsigned char*)bkHeapAlloc((unsigned int)(sizeof(MeshCache) + 64 + rowBytes), "collMeshCache", 0,
-                                                     BALLOCFLAG_MALLOC | EBMODULEID_COLLISION);
+  unsigned char* block = (unsigned char*)bkHeapAlloc((unsigned int)(sizeof(MeshCache) + 64 + rowBytes),
+                                                     "collMeshCache", 0, BALLOCFLAG_MALLOC | EBMODULEID_COLLISION);
   if (!block) return nullptr;
   MeshCache* cache = (MeshCache*)block;
   cache->self = cache;

@@ -175,9 +175,10 @@ struct TreeLinks {
 /// judges them in one pass and passes over the level between: for each of the node's children, left
 /// then right, the child itself where it is a triangle, else its two children, left then right (the
 /// order a walk meets them in). Each box is its row's (TreeChildBoxes), with its squared diagonal; its
-/// reach the walk works out from its corners by the sum its row was given it by. A lane left unused holds a box no bounds reach (every bound +infinity). Beside the
-/// boxes, what each lane stands for: kGrandTriangle | a triangle's index, or the grand row of a node
-/// (whose own lanes are its grandchildren); 0 for a lane left unused.
+/// reach the walk works out from its corners by the sum its row was given it by. A lane left unused
+/// holds a box no bounds reach (every bound +infinity). Beside the boxes, what each lane stands for:
+/// kGrandTriangle | a triangle's index, or the grand row of a node (whose own lanes are its
+/// grandchildren); 0 for a lane left unused.
 struct TreeGrandBoxes {
   float min[3][4];     ///< by axis, lane by lane
   float negMax[3][4];  ///< the maxes negated
