@@ -140,14 +140,20 @@ struct EliminationRecord {
     bool small;
     int end;  // one past its last multiple
   };
-  struct Multiple {
-    int row;
-    float c;
-  };
   std::vector<Pivot> pivots;
-  std::vector<Multiple> multiples;
+  // Each multiple and the row that took it, pivot after pivot; room for every entry of the matrix is
+  // made before the elimination, so taking one is two stores.
+  std::vector<int> rows;
+  std::vector<float> multiples;
+  int taken = 0;
   std::vector<float> matrix;  // the matrix as it was before the elimination
   int size = -1;
+  inline __attribute__((always_inline)) void Take(int row, float c) {
+    rows[(size_t)taken] = row;
+    multiples[(size_t)taken] = c;
+    taken++;
+  }
+  void EndPivot(float factor, bool small) { pivots.push_back({factor, small, taken}); }
 };
 thread_local EliminationRecord kept;
 
@@ -203,7 +209,7 @@ inline __attribute__((always_inline)) void EliminateRows(float* M, float* vec, i
       }
       *entry = 0.0f;
       vec[i] -= c * pivotValue;
-      if (record) record->multiples.push_back({i, c});
+      if (record) record->Take(i, c);
     }
   }
 }
@@ -319,7 +325,7 @@ inline __attribute__((always_inline)) void Eliminate(float* M, float* vec, int n
     // Every other row, walking down column s (the rows above, then those below that reach it, in
     // one pass); the pivot row and its right-hand side stay as they are.
     EliminateRows(M, vec, n, s, EndOfColumn(M, n, s), span, quads, last - s, record);
-    if (record) record->pivots.push_back({factor, small, (int)record->multiples.size()});
+    if (record) record->EndPivot(factor, small);
     start++;
     steps--;
   }
@@ -385,9 +391,12 @@ void bcGaussianEliminate(float* M, float* vec, int n, int start, int steps) {
 
 void bcLCPSolveGEKept(float* A, float* b, float* x, int size) {
   kept.pivots.clear();
-  kept.multiples.clear();
+  kept.taken = 0;
   kept.size = -1;
   if (size <= 0) return;
+  // Each pivot's multiples are of other rows: fewer than n x n in all.
+  kept.rows.resize((size_t)size * size);
+  kept.multiples.resize((size_t)size * size);
   kept.matrix.assign(A, A + (size_t)size * size);
   GaussianEliminate(A, b, size, 0, size, &kept);
   kept.size = size;
@@ -406,10 +415,22 @@ int bcLCPSolveGEAgain(const float* A, float* b, float* x, int size) {
     }
     if (p.factor != 1.0f) b[s] *= p.factor;
     const float pivotValue = b[s];
-    for (int k = from; k < p.end; k++) {
-      const EliminationRecord::Multiple& m = kept.multiples[(size_t)k];
-      b[m.row] -= m.c * pivotValue;
+    const Float4 pv = {pivotValue, pivotValue, pivotValue, pivotValue};
+    // Rows that follow one another take their multiples four at a time (each lane the one multiply and
+    // subtract), the others one at a time.
+    const int* row = kept.rows.data();
+    const float* c = kept.multiples.data();
+    int k = from;
+    for (; k + 4 <= p.end; k++) {
+      const int r = row[k];
+      if (row[k + 3] == r + 3) {
+        Store4(b + r, Load4(b + r) - Load4(c + k) * pv);
+        k += 3;
+      } else {
+        b[r] -= c[k] * pivotValue;
+      }
     }
+    for (; k < p.end; k++) b[row[k]] -= c[k] * pivotValue;
     from = p.end;
   }
   TakeAnswer(b, x, size);
