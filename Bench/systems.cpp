@@ -1,9 +1,13 @@
 // Multi-body systems at scale: 50 ragdolls of the sample ragdoll (eleven capsules and spheres on ball
 // joints) dropped onto a ground plane, and 100 chains of 20 ball-jointed capsules hanging from the world,
 // laid out sideways so that they swing down; gravity -9.81, 500 steps of 1/50 s with one sub-step. Once
-// with every joint in the world's joint list and once with each system's joints left to its own fast
-// solver. Each run reports bodies x steps per second and the largest joint separation after the 500
-// steps. Beside it, where Debian's Bullet is installed, the same scene of point-to-point constraints in
+// with every joint in the world's joint list, solved rigidly by the world's constraint solver (the
+// penalty method with rigid joints: the contacts stay penalty forces), once with each system's joints
+// left to its own fast solver, and once with the world's joints left to the penalty method's soft joint
+// forces alone. Those are springs of the world's soft-joint constant over the bodies' inverse masses:
+// a chain link's joint gives 1/100 m per newton, so the second joint of a hanging chain, carrying 19
+// links, stands 0.19 apart at rest and further while the chain swings. Each run reports bodies x steps
+// per second and the largest joint separation after the 500 steps. Beside it, where Debian's Bullet is installed, the same scene of point-to-point constraints in
 // Bullet's discrete dynamics world (sequential impulses at 10 iterations, a dynamic-tree broad phase),
 // and the ratio of the times, both from the separate runs and from a run where the two worlds step in
 // turns.
@@ -32,6 +36,15 @@ namespace {
 constexpr int kRagdolls = 50, kChains = 100, kLinks = 20, kSteps = 500;
 constexpr float kStep = 1.0f / 50, kLinkRadius = 0.1f, kLinkCore = 0.3f, kLinkLength = 0.5f, kChainTop = 15;
 constexpr int kBodies = kRagdolls * 11 + kChains * kLinks;
+// The solver's rows: a chain is the largest group, three rows for each of its ball joints.
+constexpr int kSolverRows = 64;
+static_assert(kSolverRows >= 3 * kLinks, "a chain's rows fit");
+
+/// Where the joints are solved: by the world's constraint solver, by each system's own fast solver, or
+/// by the world's soft joint forces.
+enum Joints { kWorldRigid = 0, kOwnSolver = 1, kWorldSoft = 2 };
+const char* const kJointsName[] = {"systems, joints in the world", "systems, own fast solvers",
+                                   "systems, soft joints in the world"};
 
 /// Where ragdoll r stands (its feet at the data's height) and where chain c hangs from.
 void RagdollAt(int r, float* p) { p[0] = (float)(r % 10) * 2.5f, p[1] = 0.5f, p[2] = -5.0f - (float)(r / 10) * 2.5f; }
@@ -100,9 +113,10 @@ struct OurSystems {
   _TBBody* ground = nullptr;
   std::vector<_TBSimulationSystem*> systems;
 
-  OurSystems(_TBSimulationData* ragdoll, _TBSimulationData* chain, bool ownSolver) {
-    sim = bcSimulationCreate(nullptr, 4 * kBodies, 0, nullptr, 0, 0, 2 * kBodies, nullptr, 0, 64);
-    bcSimulationSetMethod(sim, BSIMMETHOD_PENALTYMETHODS, 1, 1, kStep, kStep);
+  OurSystems(_TBSimulationData* ragdoll, _TBSimulationData* chain, Joints joints) {
+    const bool ownSolver = joints == kOwnSolver, rigid = joints == kWorldRigid;
+    sim = bcSimulationCreate(nullptr, 4 * kBodies, 0, nullptr, 0, 0, 2 * kBodies, nullptr, rigid ? kSolverRows : 0, 64);
+    bcSimulationSetMethod(sim, rigid ? BSIMMETHOD_PENALTYWITHRIGIDJOINTS : BSIMMETHOD_PENALTYMETHODS, 1, 1, kStep, kStep);
     sim->minSpeed = 1e-10f;
     const float g[4] = {0, -9.81f, 0, 1};
     bcSimulationSetGravity(sim, g);
@@ -169,17 +183,17 @@ struct LoadedData {
 };
 
 void BM_Systems(benchmark::State& state) {
-  const bool ownSolver = state.range(0) != 0;
+  const Joints joints = (Joints)state.range(0);
   LoadedData data;
   float separation = 0;
   for (auto _ : state) {
-    OurSystems scene(data.ragdoll, data.chain, ownSolver);
+    OurSystems scene(data.ragdoll, data.chain, joints);
     for (int i = 0; i < kSteps; i++) scene.Step();
     separation = scene.WorstSeparation();
   }
   Report(state, separation);
 }
-BENCHMARK(BM_Systems)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Systems)->Arg(kWorldRigid)->Arg(kOwnSolver)->Arg(kWorldSoft)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 #ifdef QF_HAVE_BULLET
 /// Bullet's bodies and point-to-point constraints made from the same data, placed at at.
@@ -303,13 +317,13 @@ BENCHMARK(BM_SystemsBullet)->Iterations(1)->Unit(benchmark::kMillisecond);
 // to the next, so the two worlds step in turns, 25 steps each, and the ratio is of the summed times.
 void BM_SystemsPaired(benchmark::State& state) {
   constexpr int kTurn = 25;
-  const bool ownSolver = state.range(0) != 0;
+  const Joints joints = (Joints)state.range(0);
   LoadedData data;
   const qftools::SimData ragdoll = qftools::SampleRagdollData(), chain = ChainData();
   double ours = 0, theirs = 0;
   float separation = 0, theirSeparation = 0;
   for (auto _ : state) {
-    OurSystems a(data.ragdoll, data.chain, ownSolver);
+    OurSystems a(data.ragdoll, data.chain, joints);
     BulletSystems b(ragdoll, chain);
     benchratio::StepInTurns(a, b, kSteps, kTurn, &ours, &theirs);
     separation = a.WorstSeparation();
@@ -318,10 +332,14 @@ void BM_SystemsPaired(benchmark::State& state) {
   state.counters["ratio"] = ours / std::max(1e-9, theirs);
   state.counters["separation"] = separation;
   state.counters["bulletSeparation"] = theirSeparation;
-  benchratio::InTurns()[ownSolver ? "systems, own fast solvers" : "systems, joints in the world"] =
-      ours / std::max(1e-9, theirs);
+  benchratio::InTurns()[kJointsName[joints]] = ours / std::max(1e-9, theirs);
 }
-BENCHMARK(BM_SystemsPaired)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SystemsPaired)
+    ->Arg(kWorldRigid)
+    ->Arg(kOwnSolver)
+    ->Arg(kWorldSoft)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace
@@ -334,6 +352,7 @@ int main(int argc, char** argv) {
   // The goal: at least 1.5 times Bullet's rate, so at most two thirds of its time.
   pairs.push_back({"BM_Systems/0/iterations:1", "BM_SystemsBullet/iterations:1", 0.667});
   pairs.push_back({"BM_Systems/1/iterations:1", "BM_SystemsBullet/iterations:1", 0.667});
+  pairs.push_back({"BM_Systems/2/iterations:1", "BM_SystemsBullet/iterations:1", 0.667});
 #else
   printf("no baseline run (Bullet not installed): no ratio\n");
 #endif

@@ -228,6 +228,71 @@ TEST_F(Solvers, TheBaseAndTheWideEliminationAgreeToTheBit) {
   }
 }
 
+TEST_F(Solvers, ASecondRightHandSideOfTheKeptMatrixTakesTheBitsOfAFreshElimination) {
+  // The impulse level of a group solves the matrix the force level eliminated: the kept row operations
+  // must give it the bits of eliminating the matrix anew, at any band and with zero, unit, infinite and
+  // NaN entries, marking the same rows for a pivot too small; another matrix (one entry's sign of zero
+  // differing, or another size) is not solved with them.
+  struct Case {
+    const char* name;
+    int n, band;
+    float special;  // written at (2, 1) and (1, 2) where not 0
+    bool zeroPivot, unitPivot;
+  };
+  const Case cases[] = {
+      {"one by one", 1, 0, 0, false, false}, {"band 1", 9, 1, 0, false, false},
+      {"band 3", 17, 3, 0, false, false},    {"dense", 13, 13, 0, false, false},
+      {"zero pivot", 21, 5, 0, true, false}, {"unit pivot", 21, 5, 0, false, true},
+      {"infinite entry", 19, 6, INFINITY, false, false}, {"NaN entry", 19, 6, NAN, false, false},
+  };
+  std::mt19937 rng(13);
+  std::uniform_real_distribution<float> u(-1, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int n = c.n;
+    std::vector<float> M((size_t)n * n, 0.0f), first((size_t)n), second((size_t)n);
+    for (int i = 0; i < n; i++) {
+      first[(size_t)i] = u(rng), second[(size_t)i] = u(rng);
+      for (int j = 0; j < n; j++)
+        if (abs(i - j) <= c.band) M[(size_t)i * n + j] = i == j ? 3 + u(rng) : u(rng);
+    }
+    if (c.zeroPivot) M[0] = 0;  // the first pivot: still 0 when its turn comes
+    if (c.unitPivot) M[0] = 1;
+    if (c.special != 0) M[(size_t)2 * n + 1] = M[(size_t)1 * n + 2] = c.special;
+    _TBSimulation sim;
+    memset(&sim, 0, sizeof(sim));
+    std::vector<int> freshMarks((size_t)n, 0), againMarks((size_t)n, 0);
+    // The fresh elimination of the second right-hand side.
+    std::vector<float> freshM = M, freshB = second, freshX((size_t)n);
+    sim.ignore = freshMarks.data();
+    bcConstraintSetSimulation(&sim);
+    bcLCPSolveGE(freshM.data(), freshB.data(), freshX.data(), n);
+    // The first right-hand side eliminated and kept, then the second solved again.
+    std::vector<float> keptM = M, b = first, x((size_t)n);
+    bcLCPSolveGEKept(keptM.data(), b.data(), x.data(), n);
+    sim.ignore = againMarks.data();
+    std::vector<float> again = second, againX((size_t)n);
+    EXPECT_EQ(bcLCPSolveGEAgain(M.data(), again.data(), againX.data(), n), 1);
+    bcConstraintSetSimulation(nullptr);
+    EXPECT_EQ(memcmp(againX.data(), freshX.data(), (size_t)n * sizeof(float)), 0) << "answers";
+    EXPECT_EQ(memcmp(again.data(), freshB.data(), (size_t)n * sizeof(float)), 0) << "right-hand sides";
+    EXPECT_EQ(againMarks, freshMarks) << "rows marked";
+    if (c.zeroPivot) {
+      EXPECT_EQ(againMarks[0], 2);
+    }
+    // Another matrix is left to a fresh elimination.
+    std::vector<float> other = M;
+    other[(size_t)n * n - 1] = -other[(size_t)n * n - 1];
+    if (other[(size_t)n * n - 1] == 0) other[(size_t)n * n - 1] = -0.0f;
+    std::vector<float> untouched = second;
+    EXPECT_EQ(bcLCPSolveGEAgain(other.data(), untouched.data(), againX.data(), n), 0);
+    EXPECT_EQ(untouched, second) << "nothing done";
+    if (n > 1) {
+      EXPECT_EQ(bcLCPSolveGEAgain(M.data(), untouched.data(), againX.data(), n - 1), 0) << "another size";
+    }
+  }
+}
+
 TEST_F(Solvers, GaussSeidelIterations) {
   // A diagonal system converges in one iteration; a coupled one shows how many ran.
   float A[4] = {2, 1, 1, 2}, b[2] = {3, 3}, inv[2] = {0.5f, 0.5f};

@@ -301,3 +301,70 @@ TEST_F(RigidJoints, APendulumKeepsItsLengthAndItsPeriod) {
 }
 
 }  // namespace
+
+namespace {
+
+// The chains of the systems benchmark, shorter: 20 balls of 0.1 on ball joints 0.5 apart, hung from the
+// world and laid out sideways so that they swing down, 250 frames of 1/50 s in sub-steps of 1/240 s.
+// Under the penalty method with rigid joints the world's constraint solver holds every joint within
+// 0.1 through the whole swing and its whip. The penalty method's soft joints are springs of the world's
+// soft-joint constant over the bodies' inverse masses (100 N/m between two links): the second joint
+// carries 19 links and stands 0.19 apart at rest, and they give more than that as the chain swings.
+TEST_F(RigidJoints, AHangingChainHoldsUnderRigidJointsWhereSoftJointsGive) {
+  struct Case {
+    const char* name;
+    EBSimulationMethodType method;
+    float atLeast, below;  // the largest separation over the run lies in [atLeast, below)
+  };
+  const Case cases[] = {
+      {"rigid joints", BSIMMETHOD_PENALTYWITHRIGIDJOINTS, 0.0f, 0.1f},
+      {"soft joints", BSIMMETHOD_PENALTYMETHODS, 0.2f, FLT_MAX},
+  };
+  constexpr int kLinks = 20, kFrames = 250;
+  constexpr float kFrame = 1.0f / 50, kLink = 0.5f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim_ = bcSimulationCreate(nullptr, 4, 0, nullptr, 0, 0, 2 * kLinks, nullptr, 3 * kLinks, 2 * kLinks);
+    bcSimulationSetMethod(sim_, c.method, 1, 1, kFrame, kDt);
+    sim_->createFlags |= BSIMCREATE_NOAUTODISABLE;
+    sim_->minSpeed = 1e-10f;
+    std::vector<_TBBody*> chain;
+    std::vector<_TBJoint*> made;
+    const float back[4] = {-kLink / 2, 0, 0, 1}, front[4] = {kLink / 2, 0, 0, 1}, pivot[4] = {0, 0, 0, 1};
+    for (int i = 0; i < kLinks; i++) {
+      _TBBody* b = Ball(kLink * (i + 0.5f), 0, 0, 0.1f, BBODYFLAG_MOVABLE | BBODYFLAG_NOCOLLISION, 0.1f);
+      AddToWorld({b});
+      _TBBody* above = i ? chain.back() : nullptr;
+      _TBJoint* j = Keep(bcJointCreate(nullptr, above, b, above ? front : pivot, back, BJOINTFLAG_ENABLED,
+                                       EBJOINT_BALLANDSOCKET, nullptr, nullptr));
+      ASSERT_NE(j, nullptr);
+      bcSimulationAddJoint(sim_, j, i);
+      chain.push_back(b);
+      made.push_back(j);
+    }
+    float worst = 0, lowest = 0;
+    for (int frame = 0; frame < kFrames; frame++) {
+      bcSimulationStep(sim_, kFrame, -1, 8, 0);
+      for (_TBJoint* j : made) {
+        float a[4], b[4];
+        bJointGetWorldPosition(j, a, 0, 0);
+        bJointGetWorldPosition(j, b, 1, 0);
+        worst = fmaxf(worst, sqrtf((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                                   (a[2] - b[2]) * (a[2] - b[2])));
+      }
+      lowest = fminf(lowest, chain.back()->position[1]);
+    }
+    EXPECT_GE(worst, c.atLeast);
+    EXPECT_LT(worst, c.below);
+    EXPECT_LT(lowest, -8.0f) << "the chain has swung down";
+    RemoveAll();
+    bcSimulationDelete(sim_);
+    sim_ = nullptr;
+    for (_TBJoint* j : made) bcJointDelete(j);
+    joints_.clear();
+    for (_TBBody* b : chain) bcBodyDelete(b, 0);
+    bodies_.clear();
+  }
+}
+
+}  // namespace

@@ -32,6 +32,13 @@ void bcGaussianEliminate(float* matrix, float* vector, int size, int start, int 
 int bcSetEliminationBaseVectors(int base);
 /// Eliminates every column, then substitutes. A and b are destroyed.
 void bcLCPSolveGE(float* A, float* b, float* x, int size);
+/// bcLCPSolveGE, keeping (on this thread) A as it was and what the elimination did to b.
+void bcLCPSolveGEKept(float* A, float* b, float* x, int size);
+/// Solves A x = b where A is bit for bit the matrix that the last bcLCPSolveGEKept eliminated: b takes
+/// the operations that eliminating A anew would take (so x gets the same bits, and the same rows are
+/// marked in the simulation's `ignore` array), A is left as it is and b is destroyed. Returns 0, doing
+/// nothing, for any other matrix.
+int bcLCPSolveGEAgain(const float* A, float* b, float* x, int size);
 /// Solves an eliminated system; variables nothing determines keep 3.4028235e38.
 void bcLCPSolve(float* matrix, float* vector, float* answer, int size);
 /// Gauss-Seidel on Ain x = b (inv[i] = 1 / Ain[i][i]); iterations 0 means 3; epsilon 0 never stops early.

@@ -130,13 +130,40 @@ struct PivotSpan {
   int from, count;
 };
 
+/// What an elimination does to its right-hand side, pivot by pivot: whether the pivot was too small
+/// (its row marked), the factor its row took, and each other row's multiple of it. Another right-hand
+/// side of the same matrix then takes the same operations in the same order, so it gets the bits it
+/// would get from eliminating the matrix anew.
+struct EliminationRecord {
+  struct Pivot {
+    float factor;
+    bool small;
+    int end;  // one past its last multiple
+  };
+  std::vector<Pivot> pivots;
+  // Each multiple and the row that took it, pivot after pivot; room for every entry of the matrix is
+  // made before the elimination, so taking one is two stores.
+  std::vector<int> rows;
+  std::vector<float> multiples;
+  int taken = 0;
+  std::vector<float> matrix;  // the matrix as it was before the elimination
+  int size = -1;
+  inline __attribute__((always_inline)) void Take(int row, float c) {
+    rows[(size_t)taken] = row;
+    multiples[(size_t)taken] = c;
+    taken++;
+  }
+  void EndPivot(float factor, bool small) { pivots.push_back({factor, small, taken}); }
+};
+thread_local EliminationRecord kept;
+
 /// Every row above the pivot and every row in [s + 1, end) with a non-zero entry c in column s takes c
 /// times the pivot row's span (of Quads groups of four, or of any length where Quads is -1), that
 /// entry is cleared and c times the pivot's right-hand side is taken from the row's. A row whose c is
 /// infinite or NaN takes the fullCount entries after the pivot instead.
 template <int Quads>
 inline __attribute__((always_inline)) void EliminateRows(float* M, float* vec, int n, int s, int end, PivotSpan span,
-                                                         int fullCount) {
+                                                         int fullCount, EliminationRecord* record) {
   const float* pivotRow = M + (size_t)s * n + span.from;
   const float* pivotFull = M + (size_t)s * n + s + 1;
   const float pivotValue = vec[s];
@@ -182,6 +209,7 @@ inline __attribute__((always_inline)) void EliminateRows(float* M, float* vec, i
       }
       *entry = 0.0f;
       vec[i] -= c * pivotValue;
+      if (record) record->Take(i, c);
     }
   }
 }
@@ -232,13 +260,13 @@ inline int FirstNonZero(const float* row, int s, int last) {
 }
 
 inline __attribute__((always_inline)) void EliminateRows(float* M, float* vec, int n, int s, int end, PivotSpan span,
-                                                         int quads, int fullCount) {
+                                                         int quads, int fullCount, EliminationRecord* record) {
   switch (quads) {
-    case 0: EliminateRows<0>(M, vec, n, s, end, span, fullCount); break;
-    case 1: EliminateRows<1>(M, vec, n, s, end, span, fullCount); break;
-    case 2: EliminateRows<2>(M, vec, n, s, end, span, fullCount); break;
-    case 3: EliminateRows<3>(M, vec, n, s, end, span, fullCount); break;
-    default: EliminateRows<-1>(M, vec, n, s, end, span, fullCount); break;
+    case 0: EliminateRows<0>(M, vec, n, s, end, span, fullCount, record); break;
+    case 1: EliminateRows<1>(M, vec, n, s, end, span, fullCount, record); break;
+    case 2: EliminateRows<2>(M, vec, n, s, end, span, fullCount, record); break;
+    case 3: EliminateRows<3>(M, vec, n, s, end, span, fullCount, record); break;
+    default: EliminateRows<-1>(M, vec, n, s, end, span, fullCount, record); break;
   }
 }
 
@@ -258,14 +286,16 @@ namespace {
 
 /// The elimination below, in the base vector instructions or the wider ones (AVX) where its caller
 /// has them.
-inline __attribute__((always_inline)) void Eliminate(float* M, float* vec, int n, int start, int steps) {
+inline __attribute__((always_inline)) void Eliminate(float* M, float* vec, int n, int start, int steps,
+                                                     EliminationRecord* record) {
   const int cleared = start;  // columns [cleared, s) are 0 in every row but their own pivot's
   while (start >= 0 && start < n && steps != 0) {
     const int s = start;
     float* row = M + (size_t)s * n;
     const float p = row[s];
     float factor = 0.0f;
-    if (fabsf(p) > 0.0001f) {
+    const bool small = !(fabsf(p) > 0.0001f);
+    if (!small) {
       factor = 1.0f / p;
     } else if (sim && sim->ignore) {
       const int r = ConstraintRowOf(s);
@@ -294,19 +324,22 @@ inline __attribute__((always_inline)) void Eliminate(float* M, float* vec, int n
     }
     // Every other row, walking down column s (the rows above, then those below that reach it, in
     // one pass); the pivot row and its right-hand side stay as they are.
-    EliminateRows(M, vec, n, s, EndOfColumn(M, n, s), span, quads, last - s);
+    EliminateRows(M, vec, n, s, EndOfColumn(M, n, s), span, quads, last - s, record);
+    if (record) record->EndPivot(factor, small);
     start++;
     steps--;
   }
 }
 
-__attribute__((noinline)) void EliminateBase(float* M, float* vec, int n, int start, int steps) {
-  Eliminate(M, vec, n, start, steps);
+__attribute__((noinline)) void EliminateBase(float* M, float* vec, int n, int start, int steps,
+                                             EliminationRecord* record) {
+  Eliminate(M, vec, n, start, steps, record);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((noinline, target("avx"))) void EliminateAvx(float* M, float* vec, int n, int start, int steps) {
-  Eliminate(M, vec, n, start, steps);
+__attribute__((noinline, target("avx"))) void EliminateAvx(float* M, float* vec, int n, int start, int steps,
+                                                           EliminationRecord* record) {
+  Eliminate(M, vec, n, start, steps, record);
 }
 #endif
 
@@ -331,22 +364,83 @@ int bcSetEliminationBaseVectors(int base) {
   return HasAvx() ? 1 : 0;
 }
 
-void bcGaussianEliminate(float* M, float* vec, int n, int start, int steps) {
+namespace {
+
+void GaussianEliminate(float* M, float* vec, int n, int start, int steps, EliminationRecord* record) {
 #if defined(__x86_64__) || defined(__i386__)
-  if (HasAvx() && !baseVectorsOnly) return EliminateAvx(M, vec, n, start, steps);
+  if (HasAvx() && !baseVectorsOnly) return EliminateAvx(M, vec, n, start, steps, record);
 #endif
-  EliminateBase(M, vec, n, start, steps);
+  EliminateBase(M, vec, n, start, steps, record);
 }
 
-void bcLCPSolveGE(float* A, float* b, float* x, int size) {
-  if (size <= 0) return;
-  bcGaussianEliminate(A, b, size, 0, size);
+/// The answer of a whole elimination: its right-hand side.
+void TakeAnswer(const float* b, float* x, int size) {
   // The full elimination leaves the unit matrix: each pivot's column is cleared in every other row and
   // stays 0 (later pivots take only 0 times the pivot row there), and each pivot ends at
   // exactly 1 (set to 1, or kept where 1/p is 1, which only p = 1 gives). So the substitution would
   // find the unit matrix and copy the right-hand side.
   for (int i = 0; i < size; i++) x[i] = kUndetermined;
   memcpy(x, b, (size_t)size * sizeof(float));
+}
+
+}  // namespace
+
+void bcGaussianEliminate(float* M, float* vec, int n, int start, int steps) {
+  GaussianEliminate(M, vec, n, start, steps, nullptr);
+}
+
+void bcLCPSolveGEKept(float* A, float* b, float* x, int size) {
+  kept.pivots.clear();
+  kept.taken = 0;
+  kept.size = -1;
+  if (size <= 0) return;
+  // Each pivot's multiples are of other rows: fewer than n x n in all.
+  kept.rows.resize((size_t)size * size);
+  kept.multiples.resize((size_t)size * size);
+  kept.matrix.assign(A, A + (size_t)size * size);
+  GaussianEliminate(A, b, size, 0, size, &kept);
+  kept.size = size;
+  TakeAnswer(b, x, size);
+}
+
+int bcLCPSolveGEAgain(const float* A, float* b, float* x, int size) {
+  if (size <= 0 || kept.size != size || memcmp(A, kept.matrix.data(), (size_t)size * size * sizeof(float)) != 0)
+    return 0;
+  int from = 0;
+  for (int s = 0; s < size; s++) {
+    const EliminationRecord::Pivot& p = kept.pivots[(size_t)s];
+    if (p.small && sim && sim->ignore) {
+      const int r = ConstraintRowOf(s);
+      if (r >= 0) sim->ignore[r] = 2;
+    }
+    if (p.factor != 1.0f) b[s] *= p.factor;
+    const float pivotValue = b[s];
+    const Float4 pv = {pivotValue, pivotValue, pivotValue, pivotValue};
+    // Rows that follow one another take their multiples four at a time (each lane the one multiply and
+    // subtract), the others one at a time.
+    const int* row = kept.rows.data();
+    const float* c = kept.multiples.data();
+    int k = from;
+    for (; k + 4 <= p.end; k++) {
+      const int r = row[k];
+      if (row[k + 3] == r + 3) {
+        Store4(b + r, Load4(b + r) - Load4(c + k) * pv);
+        k += 3;
+      } else {
+        b[r] -= c[k] * pivotValue;
+      }
+    }
+    for (; k < p.end; k++) b[row[k]] -= c[k] * pivotValue;
+    from = p.end;
+  }
+  TakeAnswer(b, x, size);
+  return 1;
+}
+
+void bcLCPSolveGE(float* A, float* b, float* x, int size) {
+  if (size <= 0) return;
+  bcGaussianEliminate(A, b, size, 0, size);
+  TakeAnswer(b, x, size);
 }
 
 void bcLCPSolve(float* M, float* vec, float* ans, int n) {

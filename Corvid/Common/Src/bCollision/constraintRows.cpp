@@ -35,10 +35,13 @@ float* lastRel = nullptr;
 bool rowsMoved = false;
 /// While a constraint pass takes the groups of `sim` one after another, where the search for the next
 /// group's first contact starts: every slot before it was handled or not live when the pass got there,
-/// and a pass only ever marks contacts handled.
+/// and a pass only ever marks contacts handled. Likewise the joint the search for the next group's
+/// first joint starts from (none: the list's start): every joint before it in the walk is already in
+/// a matrix, and a pass only ever puts joints in.
 struct PassCursor {
   const _TBSimulation* sim = nullptr;
   int contact = 0;
+  _TBJoint* joint = nullptr;
 };
 PassCursor passCursor;
 
@@ -332,10 +335,19 @@ void findStartJointAndContact(_TBSimulation* s) {
     doContacts = found;
   }
   if (doJoints) {
+    // The walk runs from the head's next round to the head. Within a pass it starts at the cursor,
+    // passing over the joints the pass has already taken (each search would otherwise walk them all
+    // again, once per group).
+    const bool inPass = passCursor.sim == s;
     _TBJoint* head = s->jointList;
-    _TBJoint* j = head ? head->next : nullptr;
+    _TBJoint* j = inPass && passCursor.joint ? passCursor.joint : (head ? head->next : nullptr);
+    _TBJoint* last = nullptr;
+    bool allTaken = true;  // every joint walked so far is in a matrix
     for (; j; j = j->next) {
+      last = j;
       if (!(j->flags & BJOINTFLAG_INMATRIX)) {
+        if (allTaken && inPass) passCursor.joint = j;
+        allTaken = false;
         const _TBBody* b = j->body1 ? j->body1 : j->body2;
         if (!found || (b && b->constraintGroup == group)) {
           startJoint = j;
@@ -344,6 +356,7 @@ void findStartJointAndContact(_TBSimulation* s) {
       }
       if (j == head) break;
     }
+    if (allTaken && inPass && last) passCursor.joint = last;
     if (!startJoint) doJoints = false;
   }
 }
@@ -1111,9 +1124,13 @@ int commonSolve(_TBSimulation* s, int constraints, Stage stage) {
         }
         bcLCPIterativeSolveGS(s->A, s->a, s->fChange, s->inverse, n, 0, 0, false);
       } else {
-        memcpy(s->R, s->A, (size_t)n * n * sizeof(float));
+        // The levels that solve one group one after the other solve one matrix: the impulse level's
+        // right-hand side takes the row operations the force level's elimination found.
         for (int i = 0; i < n; i++) s->inverse2[i] = -s->a[i];
-        bcLCPSolveGE(s->R, s->inverse2, s->fChange, n);
+        if (!bcLCPSolveGEAgain(s->A, s->inverse2, s->fChange, n)) {
+          memcpy(s->R, s->A, (size_t)n * n * sizeof(float));
+          bcLCPSolveGEKept(s->R, s->inverse2, s->fChange, n);
+        }
       }
       for (int i = 0; i < n; i++) s->f[i] = doIncremental ? s->f[i] + s->fChange[i] : s->fChange[i];
       if (doContacts || doJointContacts) {
@@ -1132,7 +1149,7 @@ int commonSolve(_TBSimulation* s, int constraints, Stage stage) {
 
 }  // namespace
 
-void bcConstraintBeginPass(_TBSimulation* simulation) { passCursor = {simulation, 0}; }
+void bcConstraintBeginPass(_TBSimulation* simulation) { passCursor = {simulation, 0, nullptr}; }
 void bcConstraintEndPass() { passCursor = {}; }
 
 int bApplyConstraintSolverForces(_TBSimulation* s, int constraints) {
