@@ -1,17 +1,23 @@
-// One frame of the game: the sample disc's physics world (a box falling onto a floor under a point
-// light, a second box hinged to it) run headless by the game's own start-up and frame loop, as host
-// time per frame beside the console's 20 ms, on one raster thread and on the default count; and where
-// the frame's time goes (the rasteriser, the video output, the simulation, animation, the world's
-// update and its render set-up, the rest), from a sampling profile of the same runs.
+// One frame of the game: the sample disc's first playable level, the playground (reached from its
+// start world "lv/play" through the boot screens, the front end and the transition, as a player
+// starts it, the main character standing), and its physics world (a box falling onto a floor under a
+// point light, a second box hinged to it), each run headless by the game's own start-up and frame
+// loop, as host time per frame beside the console's 20 ms, on one raster thread and on the default
+// count; and where the frame's time goes (the rasteriser, the video output, the simulation,
+// animation, the world's update and its render set-up, the rest), from a sampling profile of the
+// same runs.
 //
 // Each run is the whole program in a child process (the game ends its process when its frames are
-// shown). Two runs that differ only in their frame count are timed, in turns, and the difference
-// divided by the extra frames is the time of a frame with the world loaded and running: the start,
-// the load and the end cancel out. The profile is a run of its own: samples of every thread's
-// processor time (its call chain), taken once the shorter run's frames have been shown.
+// shown). A watcher thread in the child notes the wall and processor time when the level's warm-up
+// frames have been shown and again kTimedFrames later: the time between, divided by those frames, is
+// the time of a frame with the level loaded and running (the start, the load and the end are left
+// out); its own processor time is not counted. The profile
+// is a run of its own: samples of every thread's processor time (its call chain), taken between the
+// same two points.
 //
 // The sample disc must have been built beside the program (the `disc` target). Pin the program to
-// cores with taskset for steady figures: the default raster thread count is the machine's, up to 8.
+// cores with taskset for steady figures: the default raster thread count is that of the processors
+// the program may run on, up to 8.
 #include <benchmark/benchmark.h>
 
 #include <cxxabi.h>
@@ -26,6 +32,7 @@
 #include <string.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -36,6 +43,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bKernel/kernel.h"
@@ -46,9 +54,22 @@ void fMain(void* context);
 
 namespace {
 
-constexpr int kWarmFrames = 60;    // the shorter run: the world is loaded and running by then
-constexpr int kTimedFrames = 240;  // the frames the longer run adds
+constexpr int kTimedFrames = 240;  // the frames timed once the level runs
+constexpr int kEndFrames = 10;     // shown after them, so that the watcher sees the last one before the end
 constexpr double kConsoleFrameMs = 20.0;
+
+// A level measured: its start world, the pad script of its start (none: the pads rest) and the frames
+// shown before it is loaded and running.
+struct Level {
+  const char* name;
+  const char* world;
+  const char* input;
+  int warmFrames;
+};
+// The playground's first update comes at about frame 1425 once A has passed the health screen.
+const Level kLevels[] = {{"playground", "lv/play", "150-160 A\n", 1500},
+                         {"physics world", "lv/physicsworld", nullptr, 60}};
+constexpr int kLevelCount = sizeof kLevels / sizeof kLevels[0];
 
 // --- The profile ------------------------------------------------------------------------------------
 
@@ -62,19 +83,26 @@ struct Sample {
   int depth;
   void* pc[kDepth];
 };
-// In memory shared with the child, which writes it from its profiling signal.
+// In memory shared with the child, which writes it from its profiling signal and its watcher.
 struct Profile {
   std::atomic<int> count;
   int mainTid;
-  u32 lastFrame;  // the frames shown when the run ends (its screenshot is not counted)
+  std::atomic<int> watcherTid;  // its own samples and processor time are left out
+  u32 firstFrame, lastFrame;  // samples are taken while the frames shown are in firstFrame .. lastFrame - 1
+  // The wall and processor time (ns) when firstFrame and lastFrame had been shown; 0 until then.
+  std::atomic<long long> wallAt[2], cpuAt[2];
   Sample samples[kMaxSamples];
 };
 Profile* gProfile = nullptr;
 
 void OnProfileSignal(int) {
   const u32 shown = PLHostFramesShown();
-  if (shown < (u32)kWarmFrames || shown >= gProfile->lastFrame) return;
+  if (shown < gProfile->firstFrame || shown >= gProfile->lastFrame) return;
   const int saved = errno;
+  if ((int)syscall(SYS_gettid) == gProfile->watcherTid.load(std::memory_order_relaxed)) {
+    errno = saved;
+    return;
+  }
   const int i = gProfile->count.fetch_add(1, std::memory_order_relaxed);
   if (i < kMaxSamples) {
     Sample& s = gProfile->samples[i];
@@ -228,16 +256,54 @@ bool HaveDisc() {
 
 struct RunResult {
   bool ok = false;
-  double wallSecs = 0, cpuSecs = 0;
+  double wallSecs = 0, cpuSecs = 0;  // from the end of the warm-up to the timed frames' end
 };
 
-/// The game headless for `frames` frames in the physics world, on `threads` raster threads (0: the
-/// default), profiled into gProfile when asked.
-RunResult RunGame(int frames, int threads, bool profile) {
+long long NowNs(clockid_t clock) {
+  timespec t;
+  clock_gettime(clock, &t);
+  return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+/// In the child: notes the times when the warm-up's frames and kTimedFrames more have been shown.
+void StartWatcher() {
+  for (int k = 0; k < 2; ++k) gProfile->wallAt[k].store(0), gProfile->cpuAt[k].store(0);
+  gProfile->watcherTid.store(0);
+  std::thread([] {
+    gProfile->watcherTid.store((int)syscall(SYS_gettid));
+    const u32 at[2] = {gProfile->firstFrame, gProfile->lastFrame};
+    for (int k = 0; k < 2;) {
+      if (PLHostFramesShown() >= at[k]) {
+        gProfile->cpuAt[k].store(NowNs(CLOCK_PROCESS_CPUTIME_ID) - NowNs(CLOCK_THREAD_CPUTIME_ID));
+        gProfile->wallAt[k].store(NowNs(CLOCK_MONOTONIC));
+        ++k;
+        continue;
+      }
+      const timespec nap = {0, 250000};
+      nanosleep(&nap, nullptr);
+    }
+  }).detach();
+}
+
+std::string OutDir() { return "/tmp/qf_bench_frame"; }
+
+/// The game headless in `level` for its warm-up and kTimedFrames more (kProfiledFrames when profiled
+/// into gProfile), on `threads` raster threads (0: the default).
+RunResult RunGame(const Level& level, int threads, bool profile) {
   RunResult r;
+  const std::string out = OutDir(), input = out + "/input.txt";
+  mkdir(out.c_str(), 0777);
+  if (level.input) {
+    FILE* f = fopen(input.c_str(), "w");
+    if (!f) return r;
+    fputs(level.input, f);
+    fclose(f);
+  }
+  const int timed = profile ? kProfiledFrames : kTimedFrames;
+  gProfile->firstFrame = (u32)level.warmFrames;
+  gProfile->lastFrame = (u32)(level.warmFrames + timed);
   fflush(stdout);
   fflush(stderr);
-  const auto t0 = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid < 0) return r;
   if (pid == 0) {
@@ -248,26 +314,26 @@ RunResult RunGame(int frames, int threads, bool profile) {
       setenv("QF_RASTER_THREADS", std::to_string(threads).c_str(), 1);
     else
       unsetenv("QF_RASTER_THREADS");
-    std::string count = std::to_string(frames);
-    const char* args[] = {"bench_frame", "--headless", "--frames", count.c_str(), "--out", "/tmp/qf_bench_frame",
-                          "world=lv/physicsworld", nullptr};
-    int argc = 7;
-    char** argv = const_cast<char**>(args);
+    const std::string count = std::to_string(level.warmFrames + timed + kEndFrames);
+    const std::string world = std::string("world=") + level.world;
+    std::vector<const char*> args = {"bench_frame", "--headless", "--frames", count.c_str(), "--out", out.c_str()};
+    if (level.input) args.insert(args.end(), {"--input", input.c_str()});
+    args.push_back(world.c_str());
+    int argc = (int)args.size();
+    args.push_back(nullptr);
+    char** argv = const_cast<char**>(args.data());
     PLHostStart(&argc, argv);
     bInitCommandLine(argc, argv);
-    if (profile) {
-      gProfile->lastFrame = (u32)frames;
-      StartProfile();
-    }
+    StartWatcher();
+    if (profile) StartProfile();
     bRun(fMain, nullptr);
   }
   int status = 0;
-  rusage use = {};
-  if (wait4(pid, &status, 0, &use) != pid) return r;
-  r.wallSecs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  r.cpuSecs = (double)use.ru_utime.tv_sec + use.ru_utime.tv_usec * 1e-6 + (double)use.ru_stime.tv_sec +
-              use.ru_stime.tv_usec * 1e-6;
-  r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (waitpid(pid, &status, 0) != pid) return r;
+  const long long w0 = gProfile->wallAt[0].load(), w1 = gProfile->wallAt[1].load();
+  r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && w0 > 0 && w1 > 0;
+  r.wallSecs = (double)(w1 - w0) * 1e-9;
+  r.cpuSecs = (double)(gProfile->cpuAt[1].load() - gProfile->cpuAt[0].load()) * 1e-9;
   return r;
 }
 
@@ -275,67 +341,62 @@ struct Figures {
   std::vector<double> wallMs, cpuMs;
   Shares shares;
 };
-std::map<int, Figures>& AllFigures() {
-  static std::map<int, Figures> m;
+// By level and raster threads.
+std::map<std::pair<int, int>, Figures>& AllFigures() {
+  static std::map<std::pair<int, int>, Figures> m;
   return m;
 }
 
-/// The short and the long run in turns (their order alternating); false when either failed.
-bool RunPair(int threads, double* perFrame, double* cpuPerFrame) {
-  static int turn = 0;
-  RunResult shortRun, longRun;
-  for (int k = 0; k < 2; ++k) {
-    const bool longer = (k == 0) == (turn % 2 == 0);
-    (longer ? longRun : shortRun) = RunGame(kWarmFrames + (longer ? kTimedFrames : 0), threads, false);
-  }
-  ++turn;
-  if (!shortRun.ok || !longRun.ok) return false;
-  *perFrame = (longRun.wallSecs - shortRun.wallSecs) / kTimedFrames;
-  *cpuPerFrame = (longRun.cpuSecs - shortRun.cpuSecs) / kTimedFrames;
-  return true;
+std::string Label(int level, int threads) {
+  return std::string(kLevels[level].name) + ", " +
+         (threads ? std::to_string(threads) + " raster thread" + (threads > 1 ? "s" : "") : "default raster threads");
 }
 
-/// One repetition: the time of a frame (the runs unprofiled).
+/// One repetition: the time of a frame (the run unprofiled).
 void BM_Frame(benchmark::State& state) {
-  const int threads = (int)state.range(0);
+  const int level = (int)state.range(0), threads = (int)state.range(1);
   if (!HaveDisc()) {
     state.SkipWithError("no sample disc beside the program (build the disc target)");
     return;
   }
-  Figures& fig = AllFigures()[threads];
+  Figures& fig = AllFigures()[{level, threads}];
   for (auto _ : state) {
-    double perFrame = 0, cpuPerFrame = 0;
-    if (!RunPair(threads, &perFrame, &cpuPerFrame)) {
-      state.SkipWithError("the game did not run to its end");
-      return;
-    }
-    state.SetIterationTime(perFrame);
-    fig.wallMs.push_back(perFrame * 1e3);
-    fig.cpuMs.push_back(cpuPerFrame * 1e3);
-    state.counters["cpu_ms"] = cpuPerFrame * 1e3;
-  }
-  state.SetLabel(threads ? std::to_string(threads) + " raster thread" + (threads > 1 ? "s" : "") : "default threads");
-}
-BENCHMARK(BM_Frame)->Arg(1)->Arg(0)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-/// Where the time goes: one profiled run (its time, slowed a little by the sampling, is not counted).
-void BM_FrameProfile(benchmark::State& state) {
-  const int threads = (int)state.range(0);
-  if (!HaveDisc()) {
-    state.SkipWithError("no sample disc beside the program (build the disc target)");
-    return;
-  }
-  for (auto _ : state) {
-    const RunResult r = RunGame(kWarmFrames + kProfiledFrames, threads, true);
+    const RunResult r = RunGame(kLevels[level], threads, false);
     if (!r.ok) {
       state.SkipWithError("the game did not run to its end");
       return;
     }
-    AllFigures()[threads].shares.Add(*gProfile);
+    state.SetIterationTime(r.wallSecs / kTimedFrames);
+    fig.wallMs.push_back(r.wallSecs / kTimedFrames * 1e3);
+    fig.cpuMs.push_back(r.cpuSecs / kTimedFrames * 1e3);
+    state.counters["cpu_ms"] = r.cpuSecs / kTimedFrames * 1e3;
+  }
+  state.SetLabel(Label(level, threads));
+}
+// The playground's runs take a minute each on one thread (its front end's frames are slow), the
+// physics world's a few seconds.
+BENCHMARK(BM_Frame)->Args({0, 1})->Args({0, 0})->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame)->Args({1, 1})->Args({1, 0})->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/// Where the time goes: one profiled run (its time, slowed a little by the sampling, is not counted).
+void BM_FrameProfile(benchmark::State& state) {
+  const int level = (int)state.range(0), threads = (int)state.range(1);
+  if (!HaveDisc()) {
+    state.SkipWithError("no sample disc beside the program (build the disc target)");
+    return;
+  }
+  for (auto _ : state) {
+    const RunResult r = RunGame(kLevels[level], threads, true);
+    if (!r.ok) {
+      state.SkipWithError("the game did not run to its end");
+      return;
+    }
+    AllFigures()[{level, threads}].shares.Add(*gProfile);
     state.SetIterationTime(r.wallSecs);
   }
+  state.SetLabel(Label(level, threads));
 }
-BENCHMARK(BM_FrameProfile)->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameProfile)->Args({0, 1})->Args({0, 0})->Args({1, 1})->Args({1, 0})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 /// The machine's load, which the figures depend on: other programs take the cores the threads need.
 void PrintLoad(const char* when) {
@@ -347,25 +408,25 @@ void PrintSummary() {
   PrintLoad("at the end");
   printf("\n%-44s %9s %15s %9s %7s %6s\n", "host time per frame (median of the runs)", "ms", "spread", "cpu ms",
          "x 20ms", "goal");
-  for (const auto& [threads, fig] : AllFigures()) {
+  for (const auto& [key, fig] : AllFigures()) {
     if (fig.wallMs.empty()) continue;
+    const int threads = key.second;
     const double ms = benchratio::MedianOf(fig.wallMs);
     const double lo = *std::min_element(fig.wallMs.begin(), fig.wallMs.end());
     const double hi = *std::max_element(fig.wallMs.begin(), fig.wallMs.end());
     const double goal = threads == 1 ? 8.0 : 5.0;
     char spread[32];
     snprintf(spread, sizeof spread, "%.2f..%.2f", lo, hi);
-    printf("%-44s %9.2f %15s %9.2f %7.3f %5.1fms %s\n",
-           threads ? "physics world, 1 raster thread" : "physics world, default raster threads", ms, spread,
+    printf("%-44s %9.2f %15s %9.2f %7.3f %5.1fms %s\n", Label(key.first, threads).c_str(), ms, spread,
            benchratio::MedianOf(fig.cpuMs), ms / kConsoleFrameMs, goal, ms <= goal ? "" : "(above the goal)");
   }
-  for (const auto& [threads, fig] : AllFigures()) {
+  for (const auto& [key, fig] : AllFigures()) {
     double all = 0, main = 0;
     for (int p = 0; p < kPartCount; ++p) all += fig.shares.all[p], main += fig.shares.main[p];
     if (all <= 0) continue;
     printf("\nwhere the time goes, %s (share of the processor time of every thread, of the main thread's; %.0f "
            "samples)\n",
-           threads ? "1 raster thread" : "default raster threads", all);
+           Label(key.first, key.second).c_str(), all);
     for (int p = 0; p < kPartCount; ++p)
       printf("  %-24s %6.1f%% %6.1f%%\n", kParts[p], 100 * fig.shares.all[p] / all,
              main > 0 ? 100 * fig.shares.main[p] / main : 0.0);

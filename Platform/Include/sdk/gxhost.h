@@ -30,8 +30,8 @@ typedef struct PLGXStats {
 void PLGXGetStats(PLGXStats* stats);
 void PLGXResetStats(void);
 
-/// Threads the rasteriser draws the tiles of the frame on (1 .. 16; the default is the host's
-/// processors up to 8, or QF_RASTER_THREADS). The frames are the same at any count.
+/// Threads the rasteriser draws the tiles of the frame on (1 .. 16; the default is the processors the
+/// process may run on, up to 8, or QF_RASTER_THREADS). The frames are the same at any count.
 void PLGXSetRasterThreads(int n);
 int PLGXRasterThreads(void);
 /// With general set, the rasteriser draws by its general paths only (depth tested with the other

@@ -5,6 +5,7 @@
 #include "gxhot.h"
 #include <emmintrin.h>
 #include <math.h>
+#include <sched.h>
 #include <stddef.h>
 #include <stdlib.h>
 
@@ -702,7 +703,11 @@ int DefaultThreads() {
     const int n = atoi(e);
     return n < 1 ? 1 : n > kMaxThreads ? kMaxThreads : n;
   }
-  const unsigned hw = std::thread::hardware_concurrency();
+  // The processors this process may run on (a run pinned with taskset has fewer than the machine):
+  // more threads than those only take turns on them.
+  cpu_set_t set;
+  unsigned hw = sched_getaffinity(0, sizeof set, &set) == 0 ? (unsigned)CPU_COUNT(&set) : 0;
+  if (hw == 0) hw = std::thread::hardware_concurrency();
   return hw == 0 ? 1 : hw > 8 ? 8 : (int)hw;
 }
 
@@ -764,23 +769,10 @@ thread_local Bins* tSink = nullptr;
 // Set while this thread runs one of the pool's jobs.
 thread_local bool tInPool = false;
 
-// Waiting for the next jobs or for the last job to end: a short spin first, as a frame's draws
-// come a few microseconds apart and waking a sleeping thread costs more than that, then sleep.
-constexpr auto kSpin = std::chrono::microseconds(50);
-template <typename Done>
-bool SpinUntil(Done done) {
-  const auto until = std::chrono::steady_clock::now() + kSpin;
-  for (;;) {
-    for (int i = 0; i < 64; ++i) {
-      if (done()) return true;
-#if defined(__x86_64__) || defined(__i386__)
-      __builtin_ia32_pause();
-#endif
-    }
-    if (std::chrono::steady_clock::now() >= until) return done();
-  }
-}
-
+// The pool's threads wait on its counters themselves (a futex): an idle worker sleeps until the next
+// jobs are handed over, and the calling thread, once it has run out of items, sleeps until the last
+// worker ends. Nothing spins, so idle threads take no processor time from the game's own threads or
+// from other programs.
 class Pool {
  public:
   explicit Pool(int workers) {
@@ -792,7 +784,7 @@ class Pool {
       quit_.store(true);
       generation_.fetch_add(1);
     }
-    cv_.notify_all();
+    generation_.notify_all();
     for (auto& t : threads_) t.join();
   }
   int Workers() const { return (int)threads_.size(); }
@@ -802,12 +794,8 @@ class Pool {
     Wait();
     Publish(count, &job);
     Items();
-    if (!SpinUntil([this] { return busy_.load() == 0; })) {
-      std::unique_lock<std::mutex> l(m_);
-      done_.wait(l, [this] { return busy_.load() == 0; });
-    }
+    WaitIdle();
     job_ = nullptr;
-    Ended();
     return sum_.load();
   }
   // Starts job(i) for i in 0 .. count - 1 on the workers alone and returns at once; Wait, or the
@@ -818,9 +806,8 @@ class Pool {
     Publish(count, &behind_);
     started_ = true;
   }
-  // Hands the workers job(i) for i in 0 .. count - 1 and wakes those asleep.
+  // Hands the workers job(i) for i in 0 .. count - 1 and wakes them.
   void Publish(int count, const std::function<u64(int)>* job) {
-    closeTogether_.store(Now() - ended_.load() < std::chrono::nanoseconds(kSpin).count());
     {
       std::lock_guard<std::mutex> l(m_);
       job_ = job;
@@ -830,26 +817,21 @@ class Pool {
       busy_.store((int)threads_.size());
       generation_.fetch_add(1);
     }
-    if (sleepers_.load() > 0) cv_.notify_all();
+    generation_.notify_all();
   }
   void Wait() {
     if (!started_) return;
-    if (!SpinUntil([this] { return busy_.load() == 0; })) {
-      std::unique_lock<std::mutex> l(m_);
-      done_.wait(l, [this] { return busy_.load() == 0; });
-    }
+    WaitIdle();
     started_ = false;
     job_ = nullptr;
     behind_ = nullptr;
   }
 
  private:
-  static long long Now() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+  // Until every worker has ended the jobs handed over last.
+  void WaitIdle() {
+    for (int busy = busy_.load(); busy != 0; busy = busy_.load()) busy_.wait(busy);
   }
-  // The pool's last job has ended: the pause to the next starts.
-  void Ended() { ended_.store(Now()); }
   void Items() {
     u64 sum = 0;
     tInPool = true;
@@ -864,15 +846,7 @@ class Pool {
   void Work() {
     unsigned seen = 0;
     for (;;) {
-      // A worker spins for its next jobs only while they have been coming close together (draws in
-      // a row); after a longer pause (the rest of the game's frame) it sleeps at once, so idle
-      // threads take no processor time.
-      if (!(closeTogether_.load() && SpinUntil([&] { return generation_.load() != seen; }))) {
-        std::unique_lock<std::mutex> l(m_);
-        sleepers_.fetch_add(1);
-        cv_.wait(l, [&] { return generation_.load() != seen; });
-        sleepers_.fetch_sub(1);
-      }
+      generation_.wait(seen);
       if (quit_.load()) return;
       {
         // The job's fields were written under the lock before the generation moved on.
@@ -880,30 +854,22 @@ class Pool {
         seen = generation_.load();
       }
       Items();
-      if (busy_.fetch_sub(1) == 1) {
-        Ended();
-        std::lock_guard<std::mutex> l(m_);
-        done_.notify_one();
-      }
+      if (busy_.fetch_sub(1) == 1) busy_.notify_all();
     }
   }
 
   std::vector<std::thread> threads_;
   std::mutex m_;
-  std::condition_variable cv_, done_;
   const std::function<u64(int)>* job_ = nullptr;
   std::function<u64(int)> behind_;  // the job Start began
   bool started_ = false;            // ... and it may not have ended
   int count_ = 0;
-  // Taken item by item by every thread, apart from what the waiting threads read as they spin.
+  // Taken item by item by every thread.
   alignas(64) std::atomic<int> next_{0};
   std::atomic<u64> sum_{0};
   alignas(64) std::atomic<int> busy_{0};
   alignas(64) std::atomic<unsigned> generation_{0};
-  std::atomic<int> sleepers_{0};
   std::atomic<bool> quit_{false};
-  std::atomic<long long> ended_{0};           // when the last job ended
-  std::atomic<bool> closeTogether_{false};  // the pause before this job was shorter than a spin
 };
 
 int gThreads = 0;  // 0 until first asked for

@@ -50,10 +50,13 @@ struct HostState {
   int frameW = 0, frameH = 0;
   // The last frame counted as shown within the run's frames (a blanked display presents black after
   // it, and the shutdown shows frames of its own), and its number.
+  // While the frame presented is that frame (lastShownIsFrame) it is not copied again: it moves here
+  // only when a later present that does not stand for it takes its place.
   std::vector<u8> lastShownYuv;  // as handed over (empty for black), converted only when written
   size_t lastShownStride = 0;
   int lastShownW = 0, lastShownH = 0;
   bool lastShownValid = false;
+  bool lastShownIsFrame = false;
   u32 lastPresentedNumber = 0;  // the frame number at the last present
   bool outDirMade = false;
   // What the command line said, for the checks before the engine starts.
@@ -501,6 +504,15 @@ void PLHostSetPresentedFrame(const u8* yuv, size_t stride, int width, int height
   h.lastPresentedNumber = shown;
   {
     std::lock_guard<std::mutex> g(h.frameLock);
+    const bool standsForShown = newlyShown && (h.frameBudget == 0 || shown <= h.frameBudget);
+    if (h.lastShownIsFrame && !standsForShown) {
+      // The frame presented so far is the last one shown: it is kept as that before it is replaced.
+      h.lastShownYuv.swap(h.frameYuv);
+      h.lastShownStride = h.frameStride;
+      h.lastShownW = h.frameW;
+      h.lastShownH = h.frameH;
+      h.lastShownIsFrame = false;
+    }
     if (yuv)
       h.frameYuv.assign(yuv, yuv + stride * height);
     else
@@ -509,12 +521,9 @@ void PLHostSetPresentedFrame(const u8* yuv, size_t stride, int width, int height
     h.frameW = width;
     h.frameH = height;
     h.frameConverted = false;
-    if (newlyShown && (h.frameBudget == 0 || shown <= h.frameBudget)) {
-      h.lastShownYuv = h.frameYuv;
-      h.lastShownStride = stride;
-      h.lastShownW = width;
-      h.lastShownH = height;
+    if (standsForShown) {
       h.lastShownValid = true;
+      h.lastShownIsFrame = true;
     }
   }
   if (!newlyShown) return;
@@ -575,7 +584,7 @@ int WriteScreenshot(const char* name, bool lastShown) {
       h.frameH = 512;
       h.frame.assign((size_t)640 * 512 * 3, 0);
     }
-    if (lastShown && h.lastShownValid) {
+    if (lastShown && h.lastShownValid && !h.lastShownIsFrame) {
       w = h.lastShownW;
       hgt = h.lastShownH;
       frame.resize((size_t)w * hgt * 3);
