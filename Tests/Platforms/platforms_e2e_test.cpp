@@ -24,7 +24,10 @@ const char* const kPlayerInput =
     "1786-1803 stick=0,127\n"  // onto the blue see-saw, which sinks as the red one rises
     "1876-1915 stick=0,127\n"  // a jump up onto the crumbling platform
     "1881-1885 A\n"
-    "1965-1985 stick=127,0\n"  // and, before it falls, a jump right onto the landing
+    // and, before it falls, a jump right onto the landing, the stick held until the character is well
+    // over it (let go sooner, the jump came down at the landing's corner, where only the character's
+    // round foot held it, or in the gap short of it)
+    "1965-1995 stick=127,0\n"
     "1967-1971 A\n";
 constexpr int kRiding = 1600, kTurning = 1770, kSeeSaw = 1870, kJumping = 1900, kFalling = 2010,
               kBack = 2820;

@@ -215,6 +215,74 @@ TEST_F(StackScene, ACrateUnderImpulsesHoldsWellBelowItsFrictionAngle) {
   }
 }
 
+// A cube on slopes of 10 to 40 degrees at friction 0.5 (friction angle atan 0.5, 26.6 degrees), under
+// both methods, measured as the benchmark measures it: from 10 steps after it is let go, it holds below
+// the friction angle (under 1 mm over the next 10 s) and above it slides with an acceleration within
+// 5% of g (sin a - 0.5 cos a), taken from its speed 0.5 s and 1.5 s into the slide. Under the constraint
+// solver a held point's answer took a share of the slide away besides its friction (a drag), the
+// friction at a face's points tipped the cube and the passes stopped at the world's speed floor, a
+// cube rising off the slope as it landed was held up there and drifted away, and the take-back of
+// the step's slide missed what the move kept of the velocity the floor took to rest: the cube crept 1
+// to 11 cm a second below the angle and slid at a steady speed above it. Under the impulse method
+// the face's friction left the cube the step's pull whenever the floor took the rest of its velocity:
+// at 25 degrees it slid at 8 cm a second for ever. There the cube's landing on its undamped penalty
+// contacts starts it sliding, and so close to the angle friction brakes it at only 0.3 m/s^2: it
+// comes to rest within the first second (within the first 2 cm) rather than holding at once.
+TEST_F(StackScene, ACubeOnASlopeHoldsBelowItsFrictionAngleAndSlidesAsCoulombHasItAbove) {
+  enum Expect { kHolds, kSlides, kComesToRest };
+  struct Case {
+    EBSimulationMethodType method;
+    float degrees;
+    Expect expect;
+  };
+  const EBSimulationMethodType cs = BSIMMETHOD_CONSTRAINTSOLVER, imp = BSIMMETHOD_IMPULSEBASED;
+  const Case cases[] = {
+      {cs, 10, kHolds},   {cs, 15, kHolds},   {cs, 20, kHolds},       {cs, 25, kHolds},   {cs, 30, kSlides},
+      {cs, 35, kSlides},  {cs, 40, kSlides},  {imp, 10, kHolds},      {imp, 15, kHolds},  {imp, 20, kHolds},
+      {imp, 25, kComesToRest}, {imp, 30, kSlides}, {imp, 35, kSlides}, {imp, 40, kSlides},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.method == cs ? "constraint solver, " : "impulses, ") << c.degrees);
+    MakeWorld(false, c.method);
+    const float a = c.degrees * 3.14159265f / 180;
+    float q[4];
+    bmVanillaQuatZRotation(q, a);
+    _TBBody* slope = Floor(q);
+    const float* up = slope->orientationMatrix[1];
+    float down[3], len = 0;
+    for (int k = 0; k < 3; k++) down[k] = (k == 1 ? -1.0f : 0.0f) + up[1] * up[k], len += down[k] * down[k];
+    for (float& d : down) d /= sqrtf(len);
+    _TBBody* cube = BoxBody(up[0] * 0.501f, up[1] * 0.501f, up[2] * 0.501f);
+    bcBodySetOrientation(cube, q, EBBODYPOSREF_CENTREOFROTATION);
+    const auto along = [&](const float* v) { return v[0] * down[0] + v[1] * down[1] + v[2] * down[2]; };
+    Steps(10);
+    const float from[3] = {cube->position[0], cube->position[1], cube->position[2]};
+    float v1 = 0, v2 = 0, at50[3] = {0, 0, 0};
+    for (int i = 1; i <= 500; i++) {
+      Steps(1);
+      if (i == 25) v1 = along(cube->velocity);
+      if (i == 75) v2 = along(cube->velocity);
+      if (i == 50) memcpy(at50, cube->position, sizeof(at50));
+    }
+    const float moved[3] = {cube->position[0] - from[0], cube->position[1] - from[1], cube->position[2] - from[2]};
+    const float late[3] = {cube->position[0] - at50[0], cube->position[1] - at50[1], cube->position[2] - at50[2]};
+    const float expected = 9.81f * (sinf(a) - 0.5f * cosf(a));
+    switch (c.expect) {
+      case kHolds:
+        EXPECT_LT(sqrtf(moved[0] * moved[0] + moved[1] * moved[1] + moved[2] * moved[2]), 0.001f);
+        break;
+      case kSlides:
+        EXPECT_NEAR((v2 - v1) / (50 * kStep), expected, 0.05f * expected);
+        break;
+      case kComesToRest:
+        EXPECT_LT(fabsf(along(moved)), 0.03f);
+        EXPECT_LT(sqrtf(late[0] * late[0] + late[1] * late[1] + late[2] * late[2]), 0.001f) << "at rest after a second";
+        break;
+    }
+    End();
+  }
+}
+
 // A tower of ten stays level as it stands on: each cube's bottom face lies flat on the one below to
 // within the push-out slop at either edge (its up axis leans by less than 2 x 0.005 over the unit
 // width), and no cube wanders off its footprint. A face corner raised off the cube below by more than

@@ -623,6 +623,8 @@ constexpr int kHeldPushPasses = 16;
 /// still pass on through a stack is a small part of the slop (a resting stack otherwise takes every pass
 /// to chase its rounding), and the next step takes up what is left.
 constexpr float kHeldPushSettled = 0.1f;
+/// The share of the world's speed floor within which the held passes count a ring as settled.
+constexpr float kHeldSettledShare = 0.2f;
 /// A point whose friction stayed below this share of its limit held by static friction.
 constexpr float kHeldStaticShare = 0.999f;
 
@@ -708,6 +710,23 @@ void FormResponses(const HeldRing& ring) {
 
 void ScheduleHeldRings(const _TBSimulation* sim);
 
+/// The velocity with which a body moved over the step of `timestep` that its recorded velocity no longer
+/// shows: the move keeps the part along gravity of what it dropped with the velocity components under
+/// the speed floor (bBodyMove), so a crate at rest on a slope moves down the pull by that much while its
+/// velocity reads nothing there. Zero for a body that does not move.
+bmotion::Lanes KeptMoveVelocity(const _TBSimulation* sim, const _TBBody* b, float timestep) {
+  using namespace bmotion;
+  if (!b || !IsMovable(b) || !Moves(b) || !(timestep > 0)) return Splat(0.0f);
+  const float* g = sim->gravity;
+  const float g2 = g[0] * g[0] + g[1] * g[1] + g[2] * g[2];
+  if (!(g2 > 0)) return Splat(0.0f);
+  Lanes dropped = Splat(0.0f);
+  for (int k = 0; k < 3; k++)
+    if (b->velocity[k] == 0) dropped[k] = b->motion[k];
+  const Lanes pull = {g[0], g[1], g[2], 0.0f};
+  return pull * Splat(Sum3(dropped * pull) / (g2 * timestep));
+}
+
 /// A point less a body's position, w = 1 (bsim::Sub in lanes).
 inline void Offset(float* out, bmotion::Lanes point, const float* position) {
   StoreWithOne(out, point - bmotion::Load(position));
@@ -749,7 +768,11 @@ void GatherHeldRings(_TBSimulation* sim, float timestep, bool cleared) {
     // coefficient is the pair's, as the bodies' materials give it.
     if (!IsMesh(c->body1) && !IsMesh(c->body2))
       ring.friction = (sim->flags & 0x80) ? 0.0f : ring.pair.friction > 0 ? ring.pair.friction : 0.0f;
+    // The step's slide that the take-back of a held ring answers counts what the move kept of the
+    // velocity the speed floor dropped (KeptMoveVelocity) as stopped already.
     ring.stopped = bmotion::Splat(0.0f);
+    if (ring.pair.t1) ring.stopped -= KeptMoveVelocity(sim, ring.pair.t1, timestep);
+    if (ring.pair.t2) ring.stopped += KeptMoveVelocity(sim, ring.pair.t2, timestep);
     _TBSimulationContact* k = c;
     do {
       k->flags |= BSIMCONTACT_HANDLED;
@@ -1024,10 +1047,12 @@ bool PassRing(_TBSimulation* sim, HeldRing& ring, bool measure, float settled) {
   // The ring's load bounds the friction each point may give.
   const float load = RingLoad(ring);
   const float limit = load > 0 ? FrictionOf(sim, ring) * load * ring.factor : 0.0f;
+  const bool face = bheld::IsFace(ring.count);
   if (limit > 0)
     for (int i = 0; i < ring.count; i++) {
       HeldPoint& p = points[i];
-      if (bheld::PointFriction(motion, sim, ring.sides, p.contact, p.r1, p.r2, limit) > settled) answered = true;
+      const float change = bheld::PointFriction(motion, sim, ring.sides, p.contact, p.r1, p.r2, limit, face);
+      if (change > settled) answered = true;
     }
   ring.stopped += PairVelocity(ring.pair, motion) - before;
   bheld::GiveBack(motion);
@@ -1137,11 +1162,11 @@ inline __attribute__((always_inline)) bool PassRingsIn(_TBSimulation* sim, HeldR
       rvs[i] = bheld::QuadIn4s<V>(rvOf);
     }
   }
-  V share, restitution, friction, factor;
+  V share, restitution, factor;
   #pragma GCC unroll 8
   for (int l = 0; l < N; l++) {
     share[l] = measure ? MeasuredShare(*rings[l]) : rings[l]->factor;
-    restitution[l] = rings[l]->sides.restitution, friction[l] = rings[l]->sides.friction;
+    restitution[l] = rings[l]->sides.restitution;
     factor[l] = rings[l]->factor;
   }
   // The points' normal impulses of the pass so far.
@@ -1170,11 +1195,6 @@ inline __attribute__((always_inline)) bool PassRingsIn(_TBSimulation* sim, HeldR
     const Mask given0 = on & bheld::ReduceAlongLanes(make, q, r1[i], r2[i], (restitution + 1) * share, along, dv, dw);
     if (make.m1) bheld::ApplyChange(m[0], make.t1, q[0], given0, dv[0], dw[0]);
     if (make.m2) bheld::ApplyChange(m[1], make.t2, q[1], given0, dv[1], dw[1]);
-    if (!(sim->flags & 0x80)) {
-      const Mask given1 = on & bheld::ReduceAlongLanes(make, q, r1[i], r2[i], friction * share, shifted - along, dv, dw);
-      if (make.m1) bheld::ApplyChange(m[0], make.t1, q[0], given1, dv[0], dw[0]);
-      if (make.m2) bheld::ApplyChange(m[1], make.t2, q[1], given1, dv[1], dw[1]);
-    }
     const V response = terms[i].x;
     const V stopped = closing - -Dot(bheld::ContactVelocityLanes(m, spins[0], spins[1], r1[i], r2[i]), n);
     const V impulse = Select((response > splat(0.0f)) & (stopped > splat(0.0f)), stopped / response, splat(0.0f));
@@ -1193,17 +1213,24 @@ inline __attribute__((always_inline)) bool PassRingsIn(_TBSimulation* sim, HeldR
   for (int l = 0; l < N; l++) mu[l] = rings[l]->friction;
   const V limit = Select(load > splat(0.0f), mu * load * factor, splat(0.0f));
   const Mask held = limit > splat(0.0f);
+  const bool face = bheld::IsFace(count);
   if (bheld::Any(held) && (make.y1.body || make.y2.body))
     for (int i = 0; i < count; i++) {
       const Quad n = normal[i];
-      const Quad v = bheld::ContactVelocityLanes(m, spins[0], spins[1], r1[i], r2[i]);
+      const Quad v = face ? bheld::FaceVelocityLanes(m, spins[0], spins[1], r1[i], r2[i], n)
+                          : bheld::ContactVelocityLanes(m, spins[0], spins[1], r1[i], r2[i]);
       const Quad vt = v + n * -Dot(v, n);
       const V speed = bheld::Sqrt(Dot(vt, vt));
       Mask on = held & (speed != splat(0.0f));
       const Quad u = vt * (splat(1.0f) / speed);
       V kk = splat(0.0f);
-      if (make.y1.body) kk += bheld::AccAlong(make.y1, q[0], r1[i], u);
-      if (make.y2.body) kk += bheld::AccAlong(make.y2, q[1], r2[i], u);
+      if (face) {
+        if (make.y1.body) kk += bheld::FaceAlong(make.y1, q[0], r1[i], u, n);
+        if (make.y2.body) kk += bheld::FaceAlong(make.y2, q[1], r2[i], u, n);
+      } else {
+        if (make.y1.body) kk += bheld::AccAlong(make.y1, q[0], r1[i], u);
+        if (make.y2.body) kk += bheld::AccAlong(make.y2, q[1], r2[i], u);
+      }
       on &= ~(kk <= splat(0.0f));
       if (!bheld::Any(on)) continue;
       // The impulse of this pass so far (size and direction), the new one stopping the slide at the
@@ -1233,10 +1260,15 @@ inline __attribute__((always_inline)) bool PassRingsIn(_TBSimulation* sim, HeldR
       }
       const Mask moved = on & (change != splat(0.0f));
       d = d * (splat(1.0f) / change);
-      if (make.y1.body) bheld::ApplyImpulse(m[0], make.y1, q[0], moved, change, d, r1[i]);
-      if (make.y2.body) {
-        d = d * splat(-1.0f);
-        bheld::ApplyImpulse(m[1], make.y2, q[1], moved, change, d, r2[i]);
+      if (face) {
+        if (make.y1.body) bheld::FaceImpulse(m[0], make.y1, q[0], moved, change, d, r1[i], n);
+        if (make.y2.body) bheld::FaceImpulse(m[1], make.y2, q[1], moved, change, d * splat(-1.0f), r2[i], n);
+      } else {
+        if (make.y1.body) bheld::ApplyImpulse(m[0], make.y1, q[0], moved, change, d, r1[i]);
+        if (make.y2.body) {
+          d = d * splat(-1.0f);
+          bheld::ApplyImpulse(m[1], make.y2, q[1], moved, change, d, r2[i]);
+        }
       }
       if (bheld::Any(moved & (change * kk > splat(settled)))) answered = true;
     }
@@ -1285,10 +1317,14 @@ __attribute__((target("avx"))) bool PassRings8(_TBSimulation* sim, HeldRing* con
 /// ring's shares add up to the whole closing speed the bodies have now, and each point answers with
 /// MeasuredShare. The normal impulses are kept on the contacts and the ring's points then get friction
 /// within their share of the ring's load over the step. The rings go in the units the gathering made
-/// (HeldUnit). Returns whether any contact was answered a closing speed above the world's settled speed,
+/// (HeldUnit). Returns whether any contact was answered a closing speed above the settled speed,
 /// or moved by friction by more than that.
 bool HeldImpulsePass(_TBSimulation* sim, bool measure) {
-  const float settled = fmaxf(kContactSettledSpeed, sim->minSpeed);
+  // Held rings are answered until their closing speeds and friction changes are within a share of the
+  // world's speed floor: a face's turn about its own axes is the normal answers' to take (its friction
+  // moves it along the face only), and a turn that leaves its corners closing under the floor itself
+  // was left to rock a crate on a slope, or a tower's cubes, on.
+  const float settled = fmaxf(kContactSettledSpeed, kHeldSettledShare * sim->minSpeed);
   bool answered = false;
   for (const HeldUnit& unit : heldUnits) {
     if (unit.lanes == 1) {
@@ -1456,12 +1492,25 @@ void PushOutHeldContacts(_TBSimulation* sim, float timestep, bool measured) {
     } while (k && k != c);
     const float mu = c == ring.start ? FrictionOf(sim, ring) : bSimulationContactFrictionCoefficient(sim, c);
     const float limit = mu * load / (float)(c->noofSimultaneousContacts > 0 ? c->noofSimultaneousContacts : 1);
+    // A face holds by static friction while its points' friction impulses together stay within the
+    // face's cone (its points' limits summed): a point at its own limit hands the rest of the slide on
+    // to the face's other points. A lone point or an edge holds while each point stays within its own.
     bool held = true;
-    k = c;
-    do {
-      held = held && k->lastConstraintFrictionImpulse < kHeldStaticShare * limit;
-      k = k->next;
-    } while (k && k != c);
+    if (bheld::IsFace(c->noofSimultaneousContacts)) {
+      bmotion::Lanes sum = bmotion::Splat(0.0f);
+      k = c;
+      do {
+        sum += bmotion::Load(k->tangent) * bmotion::Splat(k->lastConstraintFrictionImpulse);
+        k = k->next;
+      } while (k && k != c);
+      held = sqrtf(bmotion::Sum3(sum * sum)) < kHeldStaticShare * mu * load;
+    } else {
+      k = c;
+      do {
+        held = held && k->lastConstraintFrictionImpulse < kHeldStaticShare * limit;
+        k = k->next;
+      } while (k && k != c);
+    }
     if (held) {
       if (measured) {
         // The part of the velocity the ring stopped that lies across its normal.
@@ -1545,6 +1594,38 @@ void bSimulationLiftShallowMarks(_TBSimulation* sim, int lift) {
     if ((c.flags & (BSIMCONTACT_ACTIVE | BSIMCONTACT_SHALLOW)) != (BSIMCONTACT_ACTIVE | BSIMCONTACT_SHALLOW) || !InPass(&c))
       continue;
     c.flags &= ~BSIMCONTACT_SHALLOW;
+    out[n++] = s;
+  }
+  count = n;
+}
+
+void bSimulationMarkPartingContacts(_TBSimulation* sim, int mark) {
+  // The slots marked, the first `count` of them (room for every slot walked is made first).
+  thread_local std::vector<int> marked;
+  thread_local size_t count = 0;
+  _TBSimulationContact* contacts = sim->contact;
+  if (!mark) {
+    const int* at = marked.data();
+    for (size_t i = 0, n = count; i < n; i++) contacts[at[i]].flags &= ~BSIMCONTACT_NOTGROUPED;
+    count = 0;
+    return;
+  }
+  count = 0;
+  const float settled = fmaxf(kContactSettledSpeed, sim->minSpeed);
+  const int last = sim->maxContactIndex;
+  const size_t slots = last >= 0 ? (size_t)last + 1 : 0;
+  if (marked.size() < slots) marked.resize(slots);
+  int* out = marked.data();
+  size_t n = 0;
+  for (int s = 0; s <= last; s++) {
+    _TBSimulationContact& c = contacts[s];
+    if ((c.flags & (BSIMCONTACT_ACTIVE | BSIMCONTACT_NOTGROUPED)) != BSIMCONTACT_ACTIVE || !InPass(&c)) continue;
+    float v[4];
+    bGetRelativeVelocity(v, sim, c.body1, c.body2, c.collision.impact, c.collision.info3D.mesh1.get(),
+                         c.collision.info3D.mesh2.get());
+    if (!(Dot(v, c.collision.normal) > settled)) continue;
+    c.flags |= BSIMCONTACT_NOTGROUPED;
+    c.lastConstraintForce = c.lastConstraintFrictionForce = 0;
     out[n++] = s;
   }
   count = n;

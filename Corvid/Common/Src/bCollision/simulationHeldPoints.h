@@ -393,16 +393,18 @@ BHELD_INLINE void ReduceAlongTerms(const Sides& s, const Quad& r1, const Quad& r
 }
 
 /// The terms of the answers of four points (PointAnswer with their relative velocities vel, normals,
-/// offsets and `factor`), point i in out[i]. A lane may repeat another's point.
-BHELD_INLINE void AnswerTerms4(const _TBSimulation* sim, const Sides& s, const float* const* vel,
+/// offsets and `factor`), point i in out[i]. A lane may repeat another's point. A held point's answer is
+/// its part along the normal only: its friction is the pass's own (PointFriction), within the load its
+/// ring carries, normal impulses of the answers included. Taking a share of the slide away at every
+/// answer besides, whatever the load, was a drag that grew with the speed: a crate crept down gentle
+/// slopes and slid down steep ones at a steady speed.
+BHELD_INLINE void AnswerTerms4(const _TBSimulation*, const Sides& s, const float* const* vel,
                                const float* const* normal, const float* const* r1, const float* const* r2,
                                float factor, AnswerTerms* out) {
   const Quad n = QuadOf(normal), rv = QuadOf(vel), off1 = QuadOf(r1), off2 = QuadOf(r2);
   const Quad vn = n * Dot(n, rv);
   for (int i = 0; i < 4; i++) out[i].given = 0;
   ReduceAlongTerms(s, off1, off2, (s.restitution + 1) * factor, vn, 0, out);
-  if (sim->flags & 0x80) return;
-  ReduceAlongTerms(s, off1, off2, s.friction * factor, rv - vn, 1, out);
 }
 
 /// Gives a point's answer formed by AnswerTerms4.
@@ -428,23 +430,66 @@ BHELD_INLINE void PointAnswer(_TBSimulation* sim, const Sides& s, _TBSimulationC
   GiveBack(m);
 }
 
-/// bSimulationHeldPointFriction.
+/// Whether a ring of `points` points is a face: three or more points in one plane, whose normal forces
+/// take the turn that friction at its points would give the bodies about the face's own axes.
+BHELD_INLINE bool IsFace(int points) { return points >= 3; }
+
+/// The change of a side's point at offset r along u for a unit impulse along u there, through the
+/// body's velocity and its spin about the face's normal n only (FaceImpulse).
+BHELD_INLINE float FaceAlong(const Side& s, bmotion::Lanes r, bmotion::Lanes u, bmotion::Lanes n) {
+  using namespace bmotion;
+  if (!s.rotates) return s.massInverse;
+  return s.massInverse + Sum3(n * bmotion::Turn(s.body->worldSpaceMoIInverse, bmotion::Cross(u, r))) * Sum3(u * bmotion::Cross(r, n));
+}
+
+/// An impulse along dir at offset r of a side's body that changes its velocity and its spin about the
+/// face's normal n only: the face's normal forces hold the turn about its other axes (friction at a
+/// crate's base tips it no more than its weight on the face lets it).
+BHELD_INLINE void FaceImpulse(BodyMotion& m, const Side& s, float impulse, bmotion::Lanes dir, bmotion::Lanes r,
+                              bmotion::Lanes n) {
+  using namespace bmotion;
+  if (!s.moves) return;
+  const Lanes J = dir * Splat(impulse), dv = J * Splat(s.massInverse);
+  ApplyChange(m, s, dv, s.rotates ? n * Splat(Sum3(n * bmotion::Turn(s.body->worldSpaceMoIInverse, bmotion::Cross(J, r)))) : Splat(0.0f));
+}
+
+/// The slide of a face's point (ContactVelocityAt) through the bodies' motion along the face only: their
+/// velocities and their spins about the face's normal. A turn about the face's other axes is the normal
+/// answers' to take, which friction through the face's motion could only turn into a slide.
+BHELD_INLINE bmotion::Lanes FaceVelocityAt(Motion& m, _TBSimulation* sim, _TBSimulationContact* c, const float* r1,
+                                           const float* r2) {
+  using namespace bmotion;
+  if (c->collision.info3D.mesh2.get()) return ContactVelocityAt(m, sim, c, r1, r2);
+  const Lanes n = Load(c->collision.normal);
+  Lanes v1 = m.b[0].v, v2 = m.b[1].v;
+  if (m.spins[0]) v1 = v1 + bmotion::Cross(Load(r1), n * Splat(Sum3(m.b[0].w * n)));
+  if (m.spins[1]) v2 = v2 + bmotion::Cross(Load(r2), n * Splat(Sum3(m.b[1].w * n)));
+  return v1 - v2;
+}
+
+/// bSimulationHeldPointFriction. A point of a face (IsFace) stops its slide through the bodies' motion
+/// along the face; a lone point or an edge's through the bodies' whole response there.
 BHELD_INLINE float PointFriction(Motion& m, _TBSimulation* sim, const Sides& s, _TBSimulationContact* c,
-                                 const float* r1, const float* r2, float limit) {
+                                 const float* r1, const float* r2, float limit, bool face) {
   const Side& y1 = s.y1;
   const Side& y2 = s.y2;
   if (!y1.body && !y2.body) return 0;
   // As the scalar forms of bsim (Dot, Scale, AddScaled, Sub) take them, lane for lane.
   using namespace bmotion;
   const Lanes n = Load(c->collision.normal);
-  const Lanes v = ContactVelocityAt(m, sim, c, r1, r2);
+  const Lanes v = face ? FaceVelocityAt(m, sim, c, r1, r2) : ContactVelocityAt(m, sim, c, r1, r2);
   const Lanes vt = v + n * Splat(-Sum3(v * n));
   const float speed = sqrtf(Sum3(vt * vt));
   if (speed == 0) return 0;
   const Lanes u = vt * Splat(1.0f / speed);
   float k = 0;
-  if (y1.body) k += AccAlong(y1, Load(r1), u);
-  if (y2.body) k += AccAlong(y2, Load(r2), u);
+  if (face) {
+    if (y1.body) k += FaceAlong(y1, Load(r1), u, n);
+    if (y2.body) k += FaceAlong(y2, Load(r2), u, n);
+  } else {
+    if (y1.body) k += AccAlong(y1, Load(r1), u);
+    if (y2.body) k += AccAlong(y2, Load(r2), u);
+  }
   if (k <= 0) return 0;
   // The impulse of this pass so far (size and direction), the new one stopping the slide at the point,
   // and the sum cut back into the cone.
@@ -466,6 +511,11 @@ BHELD_INLINE float PointFriction(Motion& m, _TBSimulation* sim, const Sides& s, 
   c->lastConstraintFrictionImpulse = size;
   if (change == 0) return 0;
   d = d * Splat(1.0f / change);
+  if (face) {
+    if (y1.body) FaceImpulse(m.b[0], y1, change, d, Load(r1), n);
+    if (y2.body) FaceImpulse(m.b[1], y2, change, d * Splat(-1.0f), Load(r2), n);
+    return change * k;
+  }
   if (y1.body) ApplyImpulse(m.b[0], y1, change, d, Load(r1));
   if (y2.body) {
     d = d * Splat(-1.0f);
@@ -586,6 +636,34 @@ BHELD_INLINE void ApplyImpulse(BodyMotionLanes<V>& m, const Side& make, const Si
   const QuadIn<V> J = dir * impulse;
   const QuadIn<V> zero = {SplatIn<V>(0.0f), SplatIn<V>(0.0f), SplatIn<V>(0.0f)};
   ApplyChange(m, make, s, on, J * s.massInverse, make.rotates ? Turn(s, Cross(J, point)) : zero);
+}
+
+/// FaceVelocityAt in each lane (no mesh piece), n the points' normals.
+template <class V>
+BHELD_INLINE QuadIn<V> FaceVelocityLanes(const BodyMotionLanes<V>* m, bool spins1, bool spins2, const QuadIn<V>& r1,
+                                         const QuadIn<V>& r2, const QuadIn<V>& n) {
+  QuadIn<V> v1 = m[0].v, v2 = m[1].v;
+  if (spins1) v1 = v1 + Cross(r1, n * Dot(m[0].w, n));
+  if (spins2) v2 = v2 + Cross(r2, n * Dot(m[1].w, n));
+  return v1 - v2;
+}
+
+/// FaceAlong in each lane.
+template <class V>
+BHELD_INLINE V FaceAlong(const Side& make, const SideLanes<V>& s, const QuadIn<V>& r, const QuadIn<V>& u,
+                         const QuadIn<V>& n) {
+  if (!make.rotates) return s.massInverse;
+  return s.massInverse + Dot(n, Turn(s, Cross(u, r))) * Dot(u, Cross(r, n));
+}
+
+/// FaceImpulse in the lanes of `on`.
+template <class V>
+BHELD_INLINE void FaceImpulse(BodyMotionLanes<V>& m, const Side& make, const SideLanes<V>& s, const MaskOf<V>& on,
+                              const V& impulse, const QuadIn<V>& dir, const QuadIn<V>& point, const QuadIn<V>& n) {
+  if (!make.moves) return;
+  const QuadIn<V> J = dir * impulse;
+  const QuadIn<V> zero = {SplatIn<V>(0.0f), SplatIn<V>(0.0f), SplatIn<V>(0.0f)};
+  ApplyChange(m, make, s, on, J * s.massInverse, make.rotates ? n * Dot(n, Turn(s, Cross(J, point))) : zero);
 }
 
 /// ContactVelocityAt in each lane (no mesh piece).

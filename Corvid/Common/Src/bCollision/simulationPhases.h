@@ -68,7 +68,8 @@ void bSimulationHeldPairOf(_TBSimulation* sim, _TBSimulationContact* contact, TB
 /// The change of the pair's relative velocity along u at a point for a unit impulse along u (the bodies
 /// that yield only); r1 and r2 are the point less each body's position.
 float bSimulationHeldPairResponse(const TBHeldPair* pair, const float* r1, const float* r2, const float* u);
-/// bSimulationSimpleContactResponse at a point of a held ring, its offsets from the bodies given.
+/// The part along the normal of bSimulationSimpleContactResponse at a point of a held ring, its offsets
+/// from the bodies given (a held point's friction is the pass's own, bSimulationHeldPointFriction).
 void bSimulationHeldPointResponse(_TBSimulation* sim, const TBHeldPair* pair, _TBSimulationContact* contact,
                                   const float* r1, const float* r2, float factor);
 /// Friction at a contact held by the constraint solver: an impulse that stops the sliding at the point,
@@ -110,6 +111,11 @@ int bSimulationHoldsContacts(const _TBSimulation* sim);
 /// Lifts (lift 1) the shallow marks of the contacts the contact pass takes, for the constraint solver's
 /// grouping, and puts them back (lift 0).
 void bSimulationLiftShallowMarks(_TBSimulation* sim, int lift);
+/// Marks (mark 1) the contacts the contact pass takes whose bodies part at their point faster than the
+/// world's speed floor as left out of the constraint groups, for the constraint solver, and clears
+/// the marks again (mark 0): bodies moving apart carry no load, as resting ones do (a crate that rose
+/// off a slope as it landed was held up by the solver and drifted on away from it).
+void bSimulationMarkPartingContacts(_TBSimulation* sim, int mark);
 /// Refreshes the ring of contactIn from the records (NULL re-tests the pair): contactIn when updated in
 /// place, the last contact made when rebuilt, NULL when the pair no longer touches.
 _TBSimulationContact* bUpdateContact(_TBSimulation* sim, _TBSimulationContact* contactIn, _TBCollision* collisionInfo,

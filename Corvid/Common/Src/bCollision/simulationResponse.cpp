@@ -251,8 +251,13 @@ float FaceResponse(const _TBBody* b, const bmotion::Lanes& r, const bmotion::Lan
 
 /// An impulse J along u at offset r of body b that changes its velocity and its spin about the face's
 /// normal n only: the face's normal forces take the turn about the other axes (a box's friction at its
-/// base tips it no more than its weight on the face lets it).
-void FaceImpulse(_TBBody* b, float J, const bmotion::Lanes& u, const bmotion::Lanes& r, const bmotion::Lanes& n) {
+/// base tips it no more than its weight on the face lets it). The impulse answers the slide the step of
+/// dt will have, so the speed floor takes to rest the components of the velocity the step will end
+/// with (the velocity and what the body's force adds over dt), leaving the velocity the part that
+/// cancels the step's pull there. Flooring the velocity of now left a crate held near its friction
+/// angle the whole of the pull every step, at which it slid down (8 cm a second at 25 degrees).
+void FaceImpulse(_TBBody* b, float J, const bmotion::Lanes& u, const bmotion::Lanes& r, const bmotion::Lanes& n,
+                 float dt) {
   using namespace bmotion;
   if ((b->state & BBODYSTATE_DISABLED) || (b->flags & BBODYFLAG_KINEMATIC)) return;
   const float mi = b->collision ? b->collision->massInverse : 0.0f;
@@ -260,9 +265,10 @@ void FaceImpulse(_TBBody* b, float J, const bmotion::Lanes& u, const bmotion::La
   Lanes v = Load(b->velocity) + dv;
   const Lanes pv = Load(b->preIntegrateVelocity) + dv;
   if (const _TBSimulation* sim = b->simulation) {
+    const Lanes pull = Load(b->force) * Splat(mi * dt), next = v + pull;
     const Lanes m = Splat(sim->minSpeed);
-    const LaneIndex within = (v <= m) & (v >= -m);
-    v = (Lanes)((LaneIndex)v & ~within);
+    const LaneIndex within = (next <= m) & (next >= -m);
+    v = (Lanes)(((LaneIndex)v & ~within) | ((LaneIndex)(Splat(0.0f) - pull) & within));
   }
   Store3(b->preIntegrateVelocity, pv);
   Store3(b->velocity, v);
@@ -323,8 +329,8 @@ void FaceFriction(_TBSimulation* sim, _TBSimulationContact* c, float dt) {
       const float J = sqrtf(Sum3(d * d));
       if (J == 0) continue;
       d = d * Splat(1.0f / J);
-      if (m1) FaceImpulse(t1, -J, d, r1, normal);
-      if (m2) FaceImpulse(t2, J, d, r2, normal);
+      if (m1) FaceImpulse(t1, -J, d, r1, normal, dt);
+      if (m2) FaceImpulse(t2, J, d, r2, normal, dt);
       Store3(f.given, sum);
       changed = fmaxf(changed, J);
     }
@@ -503,7 +509,8 @@ void bSimulationHeldPointResponse(_TBSimulation* sim, const TBHeldPair* pair, _T
 float bSimulationHeldPointFriction(_TBSimulation* sim, const TBHeldPair* pair, _TBSimulationContact* c,
                                    const float* r1, const float* r2, float limit) {
   bheld::Motion m = bheld::MotionOf(sim, c);
-  const float change = bheld::PointFriction(m, sim, bheld::SidesOf(pair), c, r1, r2, limit);
+  const float change = bheld::PointFriction(m, sim, bheld::SidesOf(pair), c, r1, r2, limit,
+                                            bheld::IsFace(c->noofSimultaneousContacts));
   bheld::GiveBack(m);
   return change;
 }
