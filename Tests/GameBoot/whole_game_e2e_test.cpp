@@ -138,7 +138,7 @@ const char* const kNewGameInput =
     "3030-3032 A\n"               // make a new save there
     "3130-3132 A\n";              // the saved message
 constexpr int kNewGameFrames = 3450;
-const std::vector<int> kNewGameShots = {1150, 1500, 1600, 1900, 2400, 2460, 2700, 2900, 3040, 3100, 3420};
+const std::vector<int> kNewGameShots = {1150, 1500, 1600, 1885, 2400, 2460, 2700, 2900, 3040, 3100, 3420};
 const char* const kNewGameNames[] = {"whole_front_end",      "whole_transition",   "whole_race_countdown",
                                      "whole_race_checkpoint", "whole_playground",   "whole_exit_gate",
                                      "whole_save_question",   "whole_save_files",   "whole_saving",

@@ -589,6 +589,19 @@ const char* const kTransition = "CFMode_World::SetWorld: world 'L1 Loading Trans
 // are pressed until then, so none is left over for its menu.
 const char* const kPushingFrontEnd = "CGlobalData: pushing FullFrontEnd";
 
+// Starts the game in a window on the virtual display, slot A's card the folder given (none when empty).
+pid_t SpawnWindowed(const VirtualDisplay& x, const std::string& dir, const std::string& card) {
+  std::vector<std::string> args = {"--window", "--out", dir};
+  if (!card.empty()) args.insert(args.end(), {"--card-a", card});
+  return Spawn(args, dir, {"DISPLAY=" + x.name(), "SDL_AUDIODRIVER=dummy"});
+}
+
+// Space past the health screen, which takes no key for its first second and a half.
+bool PassTheHealthScreen(pid_t pid, const VirtualDisplay& x, const std::string& err) {
+  return WaitForText(pid, err, "HealthScreen: fading in") &&
+         PressUntil(pid, x.name(), kSpace, err, "HealthScreen: fading out");
+}
+
 // Presses the key now and again until the text shows `count` times in the file, a press every `every`;
 // false when the program ends or three minutes pass first. For keys whose extra presses fall where they
 // do nothing (on a page being left, a world being loaded).
@@ -638,14 +651,11 @@ TEST(HostWindow, KeysPassTheHealthScreenAnswerTheLoadPageAndContinueTheSavedGame
   if (!cannot.empty()) GTEST_SKIP() << cannot;
   const std::string dir = qftest::MakeTempDir("host_keys");
   const std::string card = CardWithSave(dir);
-  const pid_t pid = Spawn({"--window", "--out", dir, "--card-a", card}, dir,
-                          {"DISPLAY=" + x.name(), "SDL_AUDIODRIVER=dummy"});
+  const pid_t pid = SpawnWindowed(x, dir, card);
   ASSERT_GT(pid, 0);
   ChildGuard guard{pid};
   const std::string err = dir + "/stderr.txt";
-  ASSERT_TRUE(WaitForText(pid, err, "HealthScreen: fading in")) << LastLines(err);
-  // The health screen takes no key for its first second and a half.
-  ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, "HealthScreen: fading out")) << LastLines(err);
+  ASSERT_TRUE(PassTheHealthScreen(pid, x, err)) << LastLines(err);
   ASSERT_TRUE(WaitForText(pid, err, "PauseMenu: page 5 opened")) << "the load page" << LastLines(err);
   ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, "CLoadSaveManager: the save is loaded")) << LastLines(err);
   ASSERT_TRUE(WaitForText(pid, err, kFrontEnd, std::chrono::minutes(4))) << LastLines(err);
@@ -669,12 +679,11 @@ TEST(HostWindow, KeysTurnTheFrontEndsRingOpenStoryModeAndStartANewGameIntoTheRac
   const std::string cannot = WindowedTestsCannotRun(x);
   if (!cannot.empty()) GTEST_SKIP() << cannot;
   const std::string dir = qftest::MakeTempDir("host_story");
-  const pid_t pid = Spawn({"--window", "--out", dir}, dir, {"DISPLAY=" + x.name(), "SDL_AUDIODRIVER=dummy"});
+  const pid_t pid = SpawnWindowed(x, dir, "");
   ASSERT_GT(pid, 0);
   ChildGuard guard{pid};
   const std::string err = dir + "/stderr.txt";
-  ASSERT_TRUE(WaitForText(pid, err, "HealthScreen: fading in")) << qftest::ReadFile(err);
-  ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, "HealthScreen: fading out")) << qftest::ReadFile(err);
+  ASSERT_TRUE(PassTheHealthScreen(pid, x, err)) << LastLines(err);
   // A windowed run keeps to the clock: the boot screens take half a minute, more on a loaded machine.
   ASSERT_TRUE(WaitForText(pid, err, "CGameMode_FullFrontEnd: faded in, the front end is active", std::chrono::minutes(4)))
       << qftest::ReadFile(err);
@@ -704,15 +713,13 @@ TEST(HostWindow, KeysPlayANewGameThroughTheRaceAndTheFirstLevelToItsSaveAndBackT
   const std::string dir = qftest::MakeTempDir("host_whole");
   const std::string card = dir + "/card";
   ASSERT_EQ(mkdir(card.c_str(), 0755), 0);
-  const pid_t pid = Spawn({"--window", "--out", dir, "--card-a", card}, dir,
-                          {"DISPLAY=" + x.name(), "SDL_AUDIODRIVER=dummy"});
+  const pid_t pid = SpawnWindowed(x, dir, card);
   ASSERT_GT(pid, 0);
   ChildGuard guard{pid};
   const std::string err = dir + "/stderr.txt";
   const unsigned long kRight = 0xff53;  // XK_Right
   const std::string frontEnd = kFrontEnd, transition = kTransition;
-  ASSERT_TRUE(WaitForText(pid, err, "HealthScreen: fading in")) << LastLines(err);
-  ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, "HealthScreen: fading out")) << LastLines(err);
+  ASSERT_TRUE(PassTheHealthScreen(pid, x, err)) << LastLines(err);
   ASSERT_TRUE(WaitForText(pid, err, frontEnd, std::chrono::minutes(4))) << LastLines(err);
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, transition)) << LastLines(err);
@@ -756,16 +763,14 @@ TEST(HostWindow, KeysTurnTheRingToTheAsteroidsBubbleWhoseMiniGameIsWonByPressesA
   const std::string dir = qftest::MakeTempDir("host_asteroids");
   const std::string card = dir + "/card";
   ASSERT_EQ(mkdir(card.c_str(), 0755), 0);
-  const pid_t pid = Spawn({"--window", "--out", dir, "--card-a", card}, dir,
-                          {"DISPLAY=" + x.name(), "SDL_AUDIODRIVER=dummy"});
+  const pid_t pid = SpawnWindowed(x, dir, card);
   ASSERT_GT(pid, 0);
   ChildGuard guard{pid};
   const std::string err = dir + "/stderr.txt";
   const std::string loaded = "world 'mini-Asteroids World': SUCCESS";
   const std::string shown = "CGameMode_MiniGame: the instructions are shown";
   const std::string runs = "CGameMode_MiniGame: the instructions are left, the game runs";
-  ASSERT_TRUE(WaitForText(pid, err, "HealthScreen: fading in")) << LastLines(err);
-  ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, "HealthScreen: fading out")) << LastLines(err);
+  ASSERT_TRUE(PassTheHealthScreen(pid, x, err)) << LastLines(err);
   ASSERT_TRUE(WaitForText(pid, err, kFrontEnd, std::chrono::minutes(4))) << LastLines(err);
   TurnTheRing(pid, x.name(), err, 1, kH);
   ASSERT_TRUE(PressOnceFor(pid, x.name(), kSpace, err, kMenuOpen, 2)) << "the worlds" << LastLines(err);
@@ -814,13 +819,11 @@ TEST(HostWindow, KeysBuyAPrizeInTheShopSaveOnLeavingAndSkipTheCreditsByBack) {
   const std::string card = CardWithSave(dir, 100);
   const std::string saved = qftest::ReadFile(card + "/file000.gci");
   ASSERT_FALSE(saved.empty());
-  const pid_t pid = Spawn({"--window", "--out", dir, "--card-a", card}, dir,
-                          {"DISPLAY=" + x.name(), "SDL_AUDIODRIVER=dummy"});
+  const pid_t pid = SpawnWindowed(x, dir, card);
   ASSERT_GT(pid, 0);
   ChildGuard guard{pid};
   const std::string err = dir + "/stderr.txt";
-  ASSERT_TRUE(WaitForText(pid, err, "HealthScreen: fading in")) << LastLines(err);
-  ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, "HealthScreen: fading out")) << LastLines(err);
+  ASSERT_TRUE(PassTheHealthScreen(pid, x, err)) << LastLines(err);
   ASSERT_TRUE(WaitForText(pid, err, "PauseMenu: page 5 opened")) << "the load page" << LastLines(err);
   ASSERT_TRUE(PressUntil(pid, x.name(), kSpace, err, "CLoadSaveManager: the save is loaded")) << LastLines(err);
   ASSERT_TRUE(WaitForText(pid, err, kFrontEnd, std::chrono::minutes(4))) << LastLines(err);
