@@ -24,6 +24,7 @@
 #include "bKernel/crc.h"
 #include "bKernel/heap.h"
 #include "collMeshWriter.h"
+#include "rayField.h"
 #include "ratioReporter.h"
 
 #ifdef QF_HAVE_BULLET
@@ -37,62 +38,17 @@
 
 namespace {
 
-constexpr int kQuadsX = 100, kQuadsZ = 50;  // 2 x 100 x 50 = 10,000 triangles
-constexpr float kSize = 1.0f;
+constexpr int kQuadsX = qftools::kRayFieldQuadsX, kQuadsZ = qftools::kRayFieldQuadsZ;  // 10,000 triangles
 constexpr int kRays = 1024;
 /// The rays' goal: at most half of Bullet's time.
 constexpr double kRaysGoal = 0.5;
 
-float Height(float x, float z) { return 0.5f * sinf(x * 0.3f) + 0.4f * cosf(z * 0.45f); }
+float Height(float x, float z) { return qftools::RayFieldHeight(x, z); }
+std::vector<qftools::CollMeshTriangle> HeightField() { return qftools::RayFieldTriangles(); }
 
-std::vector<qftools::CollMeshTriangle> HeightField() {
-  std::vector<qftools::CollMeshTriangle> tris;
-  for (int i = 0; i < kQuadsX; i++)
-    for (int j = 0; j < kQuadsZ; j++) {
-      const float x0 = i * kSize, z0 = j * kSize, x1 = x0 + kSize, z1 = z0 + kSize;
-      const float a[3] = {x0, Height(x0, z0), z0}, b[3] = {x1, Height(x1, z0), z0};
-      const float c[3] = {x1, Height(x1, z1), z1}, d[3] = {x0, Height(x0, z1), z1};
-      const float* quad[2][3] = {{a, d, c}, {a, c, b}};  // both facing up
-      for (auto& t : quad) {
-        qftools::CollMeshTriangle tri;
-        for (int v = 0; v < 3; v++) memcpy(tri.v[v], t[v], sizeof(tri.v[v]));
-        tri.faceId = 1;
-        tris.push_back(tri);
-      }
-    }
-  return tris;
-}
-
-struct Ray {
-  float start[3], end[3];
-};
-
-/// Rays over the field: even ones run down through the surface, odd ones stop short of it (or pass
-/// beside the field), so that half of them hit.
-std::vector<Ray> MakeRays(bool longRays) {
-  std::vector<Ray> rays;
-  unsigned int s = 4242;
-  auto rnd = [&s](float lo, float hi) {
-    s = s * 1664525u + 1013904223u;
-    return lo + (hi - lo) * (float)(s >> 8) / 16777216.0f;
-  };
-  for (int i = 0; i < kRays; i++) {
-    Ray r;
-    const float x = rnd(2.0f, kQuadsX - 2.0f), z = rnd(2.0f, kQuadsZ - 2.0f);
-    const bool hit = i % 2 == 0;
-    if (longRays) {
-      // Slanted across a quarter of the field from high above.
-      const float dx = rnd(-25.0f, 25.0f), dz = rnd(-12.0f, 12.0f);
-      r.start[0] = x - dx, r.start[1] = 20.0f, r.start[2] = z - dz;
-      r.end[0] = x + dx, r.end[1] = hit ? -20.0f : 1.5f, r.end[2] = z + dz;
-    } else {
-      r.start[0] = x, r.start[1] = Height(x, z) + 1.0f, r.start[2] = z;
-      r.end[0] = x + rnd(-0.5f, 0.5f), r.end[1] = Height(x, z) + (hit ? -1.0f : 0.5f), r.end[2] = z + rnd(-0.5f, 0.5f);
-    }
-    rays.push_back(r);
-  }
-  return rays;
-}
+using Ray = qftools::RayFieldRay;
+/// The rays over the field (half of them hit), the ray-records test's too.
+std::vector<Ray> MakeRays(bool longRays) { return qftools::RayFieldRays(longRays, kRays); }
 
 int gKeptBytes = 0;
 

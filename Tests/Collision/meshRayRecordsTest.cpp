@@ -3,7 +3,6 @@
 // to the walks or the line-triangle test that moves a bit of a record (its time, impact, normal,
 // triangle, flags, the order of the records, or a field left alone) shows here. The field and the
 // segments are the collision benchmark's.
-#include <math.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -17,57 +16,20 @@
 #include "bCollision/collision.h"
 #include "collMeshWriter.h"
 #include "pairHarness.h"
+#include "rayField.h"
 
 namespace {
 
 using qftools::CollMeshLayout;
-using qftools::CollMeshTriangle;
 
-constexpr int kQuadsX = 100, kQuadsZ = 50;
 constexpr int kSegments = 1024;
 
-float Height(float x, float z) { return 0.5f * sinf(x * 0.3f) + 0.4f * cosf(z * 0.45f); }
-
-std::vector<CollMeshTriangle> HeightField() {
-  std::vector<CollMeshTriangle> tris;
-  for (int i = 0; i < kQuadsX; i++)
-    for (int j = 0; j < kQuadsZ; j++) {
-      const float x0 = (float)i, z0 = (float)j, x1 = x0 + 1.0f, z1 = z0 + 1.0f;
-      const float a[3] = {x0, Height(x0, z0), z0}, b[3] = {x1, Height(x1, z0), z0};
-      const float c[3] = {x1, Height(x1, z1), z1}, d[3] = {x0, Height(x0, z1), z1};
-      const float* quad[2][3] = {{a, d, c}, {a, c, b}};
-      for (auto& t : quad) {
-        CollMeshTriangle tri;
-        for (int v = 0; v < 3; v++) memcpy(tri.v[v], t[v], sizeof(tri.v[v]));
-        tri.faceId = 1;
-        tris.push_back(tri);
-      }
-    }
-  return tris;
-}
-
-/// Even segments run down through the surface, odd ones stop short of it: long ones slant across a
-/// quarter of the field from high above, short ones drop 1.5 or 2 about a point of it.
+/// The benchmark's rays as segments.
 std::vector<_TBCollisionLine> Segments(bool longOnes) {
   std::vector<_TBCollisionLine> lines;
-  unsigned int s = 4242;
-  auto rnd = [&s](float lo, float hi) {
-    s = s * 1664525u + 1013904223u;
-    return lo + (hi - lo) * (float)(s >> 8) / 16777216.0f;
-  };
-  for (int i = 0; i < kSegments; i++) {
+  for (const qftools::RayFieldRay& r : qftools::RayFieldRays(longOnes, kSegments)) {
     _TBCollisionLine l;
-    const float x = rnd(2.0f, kQuadsX - 2.0f), z = rnd(2.0f, kQuadsZ - 2.0f);
-    const bool hit = i % 2 == 0;
-    if (longOnes) {
-      const float dx = rnd(-25.0f, 25.0f), dz = rnd(-12.0f, 12.0f);
-      l.start[0] = x - dx, l.start[1] = 20.0f, l.start[2] = z - dz;
-      l.end[0] = x + dx, l.end[1] = hit ? -20.0f : 1.5f, l.end[2] = z + dz;
-    } else {
-      l.start[0] = x, l.start[1] = Height(x, z) + 1.0f, l.start[2] = z;
-      l.end[0] = x + rnd(-0.5f, 0.5f), l.end[1] = Height(x, z) + (hit ? -1.0f : 0.5f);
-      l.end[2] = z + rnd(-0.5f, 0.5f);
-    }
+    for (int k = 0; k < 3; k++) l.start[k] = r.start[k], l.end[k] = r.end[k];
     l.start[3] = l.end[3] = 1.0f;
     lines.push_back(l);
   }
@@ -119,7 +81,7 @@ class MeshRayRecords : public discfix::DiscTest {
     o.layout = layout;
     o.cellRes[0] = 32, o.cellRes[1] = 1, o.cellRes[2] = 16;
     std::string error;
-    std::vector<uint8_t> image = qftools::BuildCollisionMesh(HeightField(), o, &error);
+    std::vector<uint8_t> image = qftools::BuildCollisionMesh(qftools::RayFieldTriangles(), o, &error);
     EXPECT_FALSE(image.empty()) << error;
     if (image.empty()) return nullptr;
     _TBCollisionMesh* m = bFixupCollisionMesh(discfix::HeapCopy(image), (int)image.size());
