@@ -49,6 +49,9 @@ struct GameRun {
   std::string wav;
 };
 
+// Every run starts at one local time, so that two runs' saves carry the same stamp.
+const std::string kCalendar = "2026-01-01T10:00:00";
+
 GameRun PowerOn(const std::string& dir, const std::string& card, const std::string& input, int frames,
                 const std::vector<int>& shots) {
   GameRun g;
@@ -59,7 +62,7 @@ GameRun PowerOn(const std::string& dir, const std::string& card, const std::stri
   for (int s : shots) list += (list.empty() ? "" : ",") + std::to_string(s);
   const std::string cmd = "timeout 3000 " + std::string(QF_GAME_EXE) + " --headless --out " + dir + " --disc " +
                           QF_BINARY_DIR + "/disc --frames " + std::to_string(frames) + " --input " + dir +
-                          "/input.txt --card-a " + card + " --wav run.wav --shots " + list + " >" + dir +
+                          "/input.txt --card-a " + card + " --calendar " + kCalendar + " --wav run.wav --shots " + list + " >" + dir +
                           "/stdout.txt 2>" + dir + "/stderr.txt";
   if (qftest::Run(cmd) != 0) r.log = "the run failed: " + qftest::ReadFile(dir + "/stderr.txt");
   r.log += qftest::ReadFile(dir + "/debugLog.txt");

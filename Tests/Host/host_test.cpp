@@ -106,6 +106,12 @@ const CommandCase kCommands[] = {
      "quillfin: --drive 5=cover-open,9: not a list of FRAME=STATE parted by commas (frames from 1 to 4294967295; "
      "states cover-open, no-disc, wrong-disc, retry, fatal, ok)",
      ""},
+    {"CalendarNoMonth13", "--headless --out {out} --calendar 2026-13-01T10:00:00", 2, "err",
+     "quillfin: --calendar 2026-13-01T10:00:00: not a local time YYYY-MM-DDTHH:MM:SS from 2000 to 2099", ""},
+    {"CalendarWithoutSeconds", "--headless --out {out} --calendar 2026-01-01T10:00", 2, "err",
+     "quillfin: --calendar 2026-01-01T10:00: not a local time YYYY-MM-DDTHH:MM:SS from 2000 to 2099", ""},
+    {"CalendarRun", "--headless --out {out} --frames 2 --calendar 2026-01-01T10:00:00", 0, "out",
+     "debug log: {out}/debugLog.txt, screenshot: {out}/screenshot.png", ""},
     {"NormalRun", "--headless --out {out} --frames 2", 0, "out",
      "debug log: {out}/debugLog.txt, screenshot: {out}/screenshot.png", ""},
     {"EngineWordsStayTheEngines", "--headless --out {out} --frames 2 -x fps=50", 0, "out",

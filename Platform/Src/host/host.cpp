@@ -81,6 +81,7 @@ const char* const kUsage =
     "  --card-b DIR      the folder that stands for the memory card in slot B (default OUT/card-b)\n"
     "  --wav NAME        write the run's mixed audio to the WAV file NAME in the output folder\n"
     "  --shots N,N,...   write the frames shown as those numbers as frame_NNNNN.png in the output folder\n"
+    "  --calendar YYYY-MM-DDTHH:MM:SS  start the calendar at that local time in place of the host's\n"
     "  --drive N=STATE,...  put the disc drive into STATE once frame N has been shown: cover-open,\n"
     "                    no-disc, wrong-disc, retry, fatal (disc errors 1 to 5) or ok\n"
     "  --help            print this and end\n"
@@ -205,6 +206,21 @@ int PLHostParseCommandLine(int* argc, char** argv) {
           bad("--shots " + v + ": not a list of frame numbers from 1 to 4294967295 parted by commas");
         else
           h.shotFrames = frames;
+      }
+    } else if (!strcmp(a, "--calendar")) {
+      if (value(&v)) {
+        // Two runs of one script then stamp their saves alike, whenever each was started.
+        int year, month, day, hour, minute, second, end = 0;
+        const bool ok = v.size() == 19 &&
+                        sscanf(v.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &year, &month, &day, &hour, &minute, &second,
+                               &end) == 6 &&
+                        end == 19 && year >= 2000 && year <= 2099 && month >= 1 && month <= 12 && day >= 1 &&
+                        day <= 31 && hour <= 23 && minute <= 59 && second <= 59 && hour >= 0 && minute >= 0 &&
+                        second >= 0;
+        if (!ok)
+          bad("--calendar " + v + ": not a local time YYYY-MM-DDTHH:MM:SS from 2000 to 2099");
+        else
+          PLHostSetCalendar(year, month, day, hour, minute, second);
       }
     } else if (!strcmp(a, "--drive")) {
       if (value(&v)) {
