@@ -35,6 +35,8 @@
 namespace {
 
 constexpr int kGrid = 10, kHeight = 10, kSteps = 500;
+/// The most of Bullet's time the stacks may take: all awake, and with sleeping.
+constexpr double kAwakeGoal = 0.4, kSleepingGoal = 0.1;
 constexpr float kSpacing = 1.5f, kStep = 1.0f / 50;
 
 float CubeX(int i) { return (i % kGrid) * kSpacing; }
@@ -46,6 +48,13 @@ void Report(benchmark::State& state, int standing, double topSum) {
                                                      benchmark::Counter::kIsRate);
   state.counters["standing"] = standing;
   state.counters["topMean"] = topSum / (kGrid * kGrid);
+}
+
+/// The digests of our worlds' end states, by run, printed after the table: speed work on the step must
+/// leave them as they are.
+std::map<std::string, unsigned int>& StateDigests() {
+  static std::map<std::string, unsigned int> m;
+  return m;
 }
 
 // The scene in our simulation world.
@@ -103,6 +112,18 @@ struct OurStacks {
     *standing = 0, *topSum = 0;
     for (_TBBody* t : tops) *standing += fabsf(t->position[1] - 9.5f) < 0.1f, *topSum += t->position[1];
   }
+  /// A CRC of every body's position, orientation, velocities and sleep state.
+  unsigned int Digest() const {
+    unsigned int crc = 0;
+    for (const _TBBody* b : bodies) {
+      crc = bkCRC32((const unsigned char*)b->position, sizeof(b->position), crc);
+      crc = bkCRC32((const unsigned char*)b->orientation, sizeof(b->orientation), crc);
+      crc = bkCRC32((const unsigned char*)b->velocity, sizeof(b->velocity), crc);
+      crc = bkCRC32((const unsigned char*)b->angularVelocity, sizeof(b->angularVelocity), crc);
+      crc = bkCRC32((const unsigned char*)&b->state, sizeof(b->state), crc);
+    }
+    return crc;
+  }
 };
 
 void BM_Stacks(benchmark::State& state) {
@@ -113,6 +134,7 @@ void BM_Stacks(benchmark::State& state) {
     OurStacks w(sleeping);
     for (int i = 0; i < kSteps; i++) w.Step();
     w.Count(&standing, &topSum);
+    StateDigests()[sleeping ? "stacks with sleeping" : "stacks all awake"] = w.Digest();
   }
   Report(state, standing, topSum);
 }
@@ -413,17 +435,21 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   std::vector<benchratio::Pair> pairs;
 #ifdef QF_HAVE_BULLET
-  // The goal: at least 1.5 times Bullet's rate, so at most two thirds of its time.
-  pairs.push_back({"BM_Stacks/1/iterations:1", "BM_StacksBullet/1/iterations:1", 0.667});
-  pairs.push_back({"BM_Stacks/0/iterations:1", "BM_StacksBullet/0/iterations:1", 0.667});
+  // The goals: all awake at least 2.5 times Bullet's rate (at most 0.4 of its time), with sleeping at
+  // least 10 times (at most a tenth of its time).
+  pairs.push_back({"BM_Stacks/1/iterations:1", "BM_StacksBullet/1/iterations:1", kSleepingGoal});
+  pairs.push_back({"BM_Stacks/0/iterations:1", "BM_StacksBullet/0/iterations:1", kAwakeGoal});
 #else
   printf("no baseline run (Bullet not installed): no ratio\n");
 #endif
   benchratio::RatioReporter reporter(pairs);
   benchmark::RunSpecifiedBenchmarks(&reporter);
 #ifdef QF_HAVE_BULLET
-  benchratio::PrintInTurns("in turns with Bullet (summed time)", 0.667);
+  for (const auto& [name, ratio] : benchratio::InTurns())
+    benchratio::PrintRatio(name + ", in turns with Bullet (summed time)", ratio,
+                           name == "stacks with sleeping" ? kSleepingGoal : kAwakeGoal);
 #endif
+  for (const auto& [name, digest] : StateDigests()) printf("end state of the %s: %08x\n", name.c_str(), digest);
   PrintSlopes();
   benchmark::Shutdown();
   return 0;

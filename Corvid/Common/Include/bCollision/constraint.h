@@ -103,6 +103,11 @@ int bApplyConstraintSolverDisplacements(_TBSimulation* simulation, int constrain
 /// where the last one found its first contact rather than from the first slot.
 void bcConstraintBeginPass(_TBSimulation* simulation);
 void bcConstraintEndPass();
+/// Whether the eliminations of the pass just begun are kept for a later level to solve again
+/// (bcLCPSolveGEAgain; kept by default): a pass that no later level of the step follows keeps none.
+/// Either way the answers are the same to the bit, as solving a kept elimination again gives the bits
+/// of a fresh one. The pass's end puts the default back.
+void bcConstraintKeepEliminations(int keep);
 
 void getJointNormal(float* normal, _TBJoint* joint, int flags);
 void getJointWorldSpaceOffset(float* offset, _TBJoint* joint, int flags, int body2);

@@ -148,12 +148,23 @@ struct EliminationRecord {
   int taken = 0;
   std::vector<float> matrix;  // the matrix as it was before the elimination
   int size = -1;
+  void EndPivot(float factor, bool small) { pivots.push_back({factor, small, taken}); }
+};
+
+/// Where a pivot's multiples go: the record's next free places, counted in a local while the pivot's
+/// rows are taken (the record's own count, read back after every store to the matrix, could be any
+/// float the stores wrote as far as the compiler knows).
+struct RecordCursor {
+  int* rows;
+  float* multiples;
+  int taken;
+  explicit RecordCursor(EliminationRecord* r)
+      : rows(r ? r->rows.data() : nullptr), multiples(r ? r->multiples.data() : nullptr), taken(r ? r->taken : 0) {}
   inline __attribute__((always_inline)) void Take(int row, float c) {
-    rows[(size_t)taken] = row;
-    multiples[(size_t)taken] = c;
+    rows[taken] = row;
+    multiples[taken] = c;
     taken++;
   }
-  void EndPivot(float factor, bool small) { pivots.push_back({factor, small, taken}); }
 };
 thread_local EliminationRecord kept;
 
@@ -163,7 +174,7 @@ thread_local EliminationRecord kept;
 /// infinite or NaN takes the fullCount entries after the pivot instead.
 template <int Quads>
 inline __attribute__((always_inline)) void EliminateRows(float* M, float* vec, int n, int s, int end, PivotSpan span,
-                                                         int fullCount, EliminationRecord* record) {
+                                                         int fullCount, RecordCursor* record) {
   const float* pivotRow = M + (size_t)s * n + span.from;
   const float* pivotFull = M + (size_t)s * n + s + 1;
   const float pivotValue = vec[s];
@@ -260,7 +271,7 @@ inline int FirstNonZero(const float* row, int s, int last) {
 }
 
 inline __attribute__((always_inline)) void EliminateRows(float* M, float* vec, int n, int s, int end, PivotSpan span,
-                                                         int quads, int fullCount, EliminationRecord* record) {
+                                                         int quads, int fullCount, RecordCursor* record) {
   switch (quads) {
     case 0: EliminateRows<0>(M, vec, n, s, end, span, fullCount, record); break;
     case 1: EliminateRows<1>(M, vec, n, s, end, span, fullCount, record); break;
@@ -324,8 +335,14 @@ inline __attribute__((always_inline)) void Eliminate(float* M, float* vec, int n
     }
     // Every other row, walking down column s (the rows above, then those below that reach it, in
     // one pass); the pivot row and its right-hand side stay as they are.
-    EliminateRows(M, vec, n, s, EndOfColumn(M, n, s), span, quads, last - s, record);
-    if (record) record->EndPivot(factor, small);
+    if (record) {
+      RecordCursor cursor(record);
+      EliminateRows(M, vec, n, s, EndOfColumn(M, n, s), span, quads, last - s, &cursor);
+      record->taken = cursor.taken;
+      record->EndPivot(factor, small);
+    } else {
+      EliminateRows(M, vec, n, s, EndOfColumn(M, n, s), span, quads, last - s, nullptr);
+    }
     start++;
     steps--;
   }
@@ -397,6 +414,7 @@ void bcLCPSolveGEKept(float* A, float* b, float* x, int size) {
   // Each pivot's multiples are of other rows: fewer than n x n in all.
   kept.rows.resize((size_t)size * size);
   kept.multiples.resize((size_t)size * size);
+  kept.pivots.reserve((size_t)size);
   kept.matrix.assign(A, A + (size_t)size * size);
   GaussianEliminate(A, b, size, 0, size, &kept);
   kept.size = size;

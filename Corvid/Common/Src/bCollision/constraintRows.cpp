@@ -44,6 +44,8 @@ struct PassCursor {
   _TBJoint* joint = nullptr;
 };
 PassCursor passCursor;
+/// Whether the pass's eliminations are kept for a later level (bcConstraintKeepEliminations).
+bool keepEliminations = true;
 
 typedef void (*TBStageFunc)(_TBSimulation*, int);
 
@@ -1129,7 +1131,10 @@ int commonSolve(_TBSimulation* s, int constraints, Stage stage) {
         for (int i = 0; i < n; i++) s->inverse2[i] = -s->a[i];
         if (!bcLCPSolveGEAgain(s->A, s->inverse2, s->fChange, n)) {
           memcpy(s->R, s->A, (size_t)n * n * sizeof(float));
-          bcLCPSolveGEKept(s->R, s->inverse2, s->fChange, n);
+          if (keepEliminations)
+            bcLCPSolveGEKept(s->R, s->inverse2, s->fChange, n);
+          else
+            bcLCPSolveGE(s->R, s->inverse2, s->fChange, n);
         }
       }
       for (int i = 0; i < n; i++) s->f[i] = doIncremental ? s->f[i] + s->fChange[i] : s->fChange[i];
@@ -1150,7 +1155,11 @@ int commonSolve(_TBSimulation* s, int constraints, Stage stage) {
 }  // namespace
 
 void bcConstraintBeginPass(_TBSimulation* simulation) { passCursor = {simulation, 0, nullptr}; }
-void bcConstraintEndPass() { passCursor = {}; }
+void bcConstraintEndPass() {
+  passCursor = {};
+  keepEliminations = true;
+}
+void bcConstraintKeepEliminations(int keep) { keepEliminations = keep != 0; }
 
 int bApplyConstraintSolverForces(_TBSimulation* s, int constraints) {
   doJoints = (s->methodFlags & 0x8) != 0;

@@ -342,10 +342,12 @@ int Level(_TBSimulation* sim, int level, int constraints) {
 /// contacts and joints.
 int RoundLimit(const _TBSimulation* sim) { return sim->maxCollisions + sim->joints + 2; }
 
-/// One level alone: grouped in its own mode, called until no group is left.
-void Alone(_TBSimulation* sim, int level) {
+/// One level alone: grouped in its own mode, called until no group is left. `later`: another level
+/// follows in the step, which may solve a matrix this one eliminated again.
+void Alone(_TBSimulation* sim, int level, bool later) {
   bSetupConstraintGroups(sim, level);
   bcConstraintBeginPass(sim);
+  bcConstraintKeepEliminations(later);
   for (int i = 0, limit = RoundLimit(sim); i < limit && Level(sim, level, 0); i++) {
   }
   bcConstraintEndPass();
@@ -385,19 +387,22 @@ void doConstraintSolving(_TBSimulation* sim, float) {
     const bool use[3] = {F != 0, I != 0, D != 0};
     Together(sim, F ? 0 : (I ? 1 : 2), use);
   } else if (pairs != 1) {
-    if (F) Alone(sim, 0);
-    if (I) Alone(sim, 1);
-    if (D) Alone(sim, 2);
+    // A later level solves a matrix again only where its rows are the same: contacts, or joints
+    // where the world has any.
+    auto solvesAgain = [sim](int set) { return (set & 2) || ((set & 1) && sim->joints > 0); };
+    if (F) Alone(sim, 0, solvesAgain(I) || solvesAgain(D));
+    if (I) Alone(sim, 1, solvesAgain(D));
+    if (D) Alone(sim, 2, false);
   } else if (di) {
-    if (F) Alone(sim, 0);
+    if (F) Alone(sim, 0, true);
     const bool use[3] = {false, I != 0, D != 0};
     Together(sim, 1, use);
   } else if (fi) {
     const bool use[3] = {F != 0, I != 0, false};
     Together(sim, 0, use);
-    if (D) Alone(sim, 2);
+    if (D) Alone(sim, 2, false);
   } else {
-    if (I) Alone(sim, 1);
+    if (I) Alone(sim, 1, true);
     const bool use[3] = {F != 0, false, D != 0};
     Together(sim, 0, use);
   }
