@@ -18,13 +18,16 @@
 #include <random>
 #include <vector>
 
+#include "heapMixes.h"
 #include "ratioReporter.h"
 #include "sdk/os.h"
 
 namespace {
 
-const unsigned kHeapBytes = 16u * 1024u * 1024u;
-const int kLive = 1000;  // allocations alive at once in each round
+using heapmix::kHeapBytes;
+using heapmix::kLive;
+using heapmix::MakeMix;
+using heapmix::Mix;
 // Every mix, from either end of the heap, at the host allocator's speed or better.
 const double kGoal = 1.0;
 
@@ -45,22 +48,6 @@ struct Host {
   static void* Alloc(unsigned n) { return malloc(n); }
   static void Free(void* p) { free(p); }
 };
-
-// The sizes of one round and the order its allocations are freed in.
-struct Mix {
-  std::vector<unsigned> sizes;
-  std::vector<int> freeOrder;
-};
-
-Mix MakeMix(bool randomSizes, bool randomOrder) {
-  std::mt19937 rng(1234);
-  Mix m;
-  std::uniform_int_distribution<unsigned> size(16, 4096);
-  for (int i = 0; i < kLive; ++i) m.sizes.push_back(randomSizes ? size(rng) : 64u);
-  for (int i = 0; i < kLive; ++i) m.freeOrder.push_back(kLive - 1 - i);
-  if (randomOrder) std::shuffle(m.freeOrder.begin(), m.freeOrder.end(), rng);
-  return m;
-}
 
 template <typename A>
 void Run(benchmark::State& state, bool randomSizes, bool randomOrder) {
@@ -95,13 +82,9 @@ void BM_RandomSizesRandomOrder(benchmark::State& s) {
 // Allocations interleaved with frees of older ones, so the free list stays fragmented.
 template <typename A>
 void BM_Churn(benchmark::State& state) {
-  std::mt19937 rng(99);
-  std::uniform_int_distribution<unsigned> size(16, 2048);
-  std::uniform_int_distribution<int> slot(0, kLive - 1);
-  std::vector<unsigned> sizes(4096);
-  std::vector<int> slots(4096);
-  for (unsigned& s : sizes) s = size(rng);
-  for (int& s : slots) s = slot(rng);
+  const heapmix::Churn churn;
+  const std::vector<unsigned>& sizes = churn.sizes;
+  const std::vector<int>& slots = churn.slots;
   std::vector<void*> live(kLive, nullptr);
   A::Setup();
   for (int i = 0; i < kLive; ++i) live[i] = A::Alloc(sizes[i % sizes.size()]);
@@ -135,18 +118,9 @@ struct RoundMix {
   void Finish() {}
 };
 
-struct RoundChurn {
-  std::vector<unsigned> sizes = std::vector<unsigned>(4096);
-  std::vector<int> slots = std::vector<int>(4096);
+struct RoundChurn : heapmix::Churn {
   std::vector<void*> live = std::vector<void*>(kLive, nullptr);
   size_t k = 0;
-  RoundChurn() {
-    std::mt19937 rng(99);
-    std::uniform_int_distribution<unsigned> size(16, 2048);
-    std::uniform_int_distribution<int> slot(0, kLive - 1);
-    for (unsigned& s : sizes) s = size(rng);
-    for (int& s : slots) s = slot(rng);
-  }
   template <typename A>
   void Start() {
     for (int i = 0; i < kLive; ++i) live[i] = A::Alloc(sizes[i % sizes.size()]);
