@@ -29,13 +29,16 @@ class FastPaths : public GX {
   }
 
   // Pseudo-random bytes are a valid image in every format.
-  void Texture(GXTexFmt fmt, int w, int h, GXTexWrapMode wrap, GXTexFilter minF, GXTexFilter magF, bool mip) {
+  // The second axis repeats where the first clamps, unless wrapT says.
+  void Texture(GXTexFmt fmt, int w, int h, GXTexWrapMode wrap, GXTexFilter minF, GXTexFilter magF, bool mip,
+               GXTexWrapMode wrapT = GX_MAX_TEXWRAPMODE) {
     const u32 size = GXGetTexBufferSize((u16)w, (u16)h, fmt, mip ? GX_TRUE : GX_FALSE, mip ? 4 : 0);
     tex_ = std::make_unique<Aligned>(size);
     Lcg r{(u32)fmt * 77u + (u32)w};
     for (u32 i = 0; i < size; ++i) tex_->data[i] = (u8)(r.Next() >> 24);
     GXTexObj obj;
-    GXInitTexObj(&obj, tex_->data, (u16)w, (u16)h, fmt, wrap, wrap == GX_CLAMP ? GX_REPEAT : wrap, mip ? GX_TRUE : GX_FALSE);
+    if (wrapT == GX_MAX_TEXWRAPMODE) wrapT = wrap == GX_CLAMP ? GX_REPEAT : wrap;
+    GXInitTexObj(&obj, tex_->data, (u16)w, (u16)h, fmt, wrap, wrapT, mip ? GX_TRUE : GX_FALSE);
     GXInitTexObjLOD(&obj, minF, magF, 0, mip ? 3.0f : 0.0f, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
     GXLoadTexObj(&obj, GX_TEXMAP0);
   }
@@ -277,6 +280,39 @@ TEST_F(FastPaths, EveryStateDrawsAsTheGeneralPathDoes) {
                            Texture(fmt, odd ? 24 : 32, odd ? 40 : 16, wrap, filt, filt, false);
                          }});
       }
+  // Clamped on both axes, or repeating on the first alone, at sizes that are powers of two or not.
+  for (int odd = 0; odd < 2; ++odd)
+    for (GXTexWrapMode wrapS : {GX_CLAMP, GX_REPEAT})
+      cases.push_back({"texture clamped down the rows", [this, odd, wrapS] {
+                         Texture(GX_TF_RGB5A3, odd ? 40 : 64, odd ? 12 : 8, wrapS, GX_LINEAR, GX_LINEAR, false, GX_CLAMP);
+                       }});
+  // A stage without a texture: its texel inputs read as zeros.
+  auto untextured = [] { GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0); };
+  cases.push_back({"untextured, the colour passed", [untextured] {
+                     untextured();
+                     GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+                   }});
+  cases.push_back({"untextured, blended, alpha compare, depth after", [untextured] {
+                     untextured();
+                     GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+                     GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP);
+                     GXSetAlphaCompare(GX_GREATER, 40, GX_AOP_AND, GX_ALWAYS, 0);
+                   }});
+  cases.push_back({"untextured, depth before, no coordinates", [untextured] {
+                     untextured();
+                     GXSetNumTexGens(0);
+                     GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+                     GXSetZCompLoc(GX_TRUE);
+                   }});
+  cases.push_back({"untextured, texel inputs", [untextured] {
+                     untextured();
+                     GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_TEXC, GX_CC_RASC, GX_CC_TEXA, GX_CC_HALF);
+                     GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_TEXA, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+                   }});
+  cases.push_back({"untextured, the second channel", [] {
+                     GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR1A1);
+                     GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+                   }});
   cases.push_back({"mipmaps", [this] { Texture(GX_TF_RGB565, 64, 64, GX_REPEAT, GX_LIN_MIP_LIN, GX_LINEAR, true); }});
   cases.push_back(
       {"minified linear, magnified near", [this] { Texture(GX_TF_RGBA8, 32, 32, GX_REPEAT, GX_LINEAR, GX_NEAR, false); }});

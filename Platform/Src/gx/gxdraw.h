@@ -89,8 +89,9 @@ struct PixelSetup {
   int fogColor[3];
   // From the rasteriser's set-up: channels and coordinates that have values.
   int numColors, numTexGens;
-  // The common states (one stage without compares, writing PREV; a bilinear, repeating texture of
-  // one level; no fog or depth texture; opaque or factor blending) have a pixel path of their own,
+  // The common states (one stage without compares, writing PREV; no texture, or a bilinear texture
+  // of one level, each axis clamped or repeating over a power-of-two size; no fog or depth texture;
+  // opaque or factor blending) have a pixel path of their own,
   // chosen once here. Its TEV inputs: for each colour input a, b, c, d the red, green and blue
   // values, then the four alpha inputs, as 0-3 the texel's channels, 4-7 the rasterised colour's,
   // or 8 + j the constant fastConst[j] (a register's loaded value, a konstant, one, a half or zero).
@@ -183,6 +184,9 @@ void EndDraw();
 std::shared_ptr<const TexImage> GetTexture(u32 mode0, u32 mode1, u32 image0, u32 image3, u32 tlut);
 /// RGBA of a texel lookup at (s, t) in texels of level 0, at the given level of detail.
 u32 SampleTexture(const Sampler& sm, float s, float t, float lod);
+/// SampleTexture of each of the n points (s[i], t[i]) into out, for a sampler with an image that
+/// needs no level of detail (the magnification filter at level 0 throughout).
+void SampleTextureRun(const Sampler& sm, const float* s, const float* t, int n, u32* out);
 /// The depth value of the texel nearest (s, t) (level 0), for a depth texture of the given kind
 /// (0 Z8, 1 Z16, 2 Z24X8), scaled to the 24-bit depth range.
 u32 SampleDepthTexel(const Sampler& sm, float s, float t, int zfmt);
@@ -205,8 +209,9 @@ struct Span {
   int rowEnd;
 };
 // The rows of one triangle for the pixel path of the common states (see ShadesRowsFast), with one
-// colour and one texture coordinate: each row's first pixel, its depth and its eight interpolants
-// (1/w, the colour over w, then s, t and q over w), stepped by dz and dv from one pixel to the next.
+// colour and one texture coordinate or none: each row's first pixel, its depth and its eight
+// interpolants (1/w, the colour over w, then s, t and q over w, or zeros without a coordinate),
+// stepped by dz and dv from one pixel to the next.
 struct FastRow {
   int x, y, n;
   double z;
@@ -221,7 +226,8 @@ struct FastRows {
   int count;
   FastRow* row;    // count of them
 };
-/// Whether ShadeRowsFast draws a triangle whose one texture coordinate is texCoord under p.
+/// Whether ShadeRowsFast draws a triangle whose one texture coordinate is texCoord under p (-1:
+/// the triangle has none).
 bool ShadesRowsFast(const PixelSetup& p, int texCoord);
 /// Returns the pixels written: the depth test (when made before the pixels are shaded), the
 /// pixels and their writes, as ShadeSpan makes them for the same pixels.

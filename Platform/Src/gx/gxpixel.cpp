@@ -216,20 +216,24 @@ namespace {
 
 // Whether the set-up takes the specialised pixel path of ShadeSpan, and where that path finds the
 // inputs of the one stage. With one stage the registers hold their loaded values throughout, so
-// every input other than the texel and the rasterised colour is a constant of the draw.
+// every input other than the texel and the rasterised colour is a constant of the draw. A stage
+// without a texture reads its texel as zeros, as the general path does.
 void ChooseFastPath(PixelSetup* p) {
   static u64 stamps = 0;
   p->fastStamp = ++stamps;
   p->fast = false;
   p->fastConsts = 0;
   const TevStage& st = p->stage[0];
-  if (p->numStages != 1 || !st.texEnable || st.ccompare || st.acompare || st.cdest != GX_TEVPREV ||
-      st.adest != GX_TEVPREV)
-    return;
-  const Sampler& sm = p->sampler[st.texMap];
-  if (!sm.image || sm.needLod || sm.magFilter != GX_LINEAR || sm.wrapS != GX_REPEAT || sm.wrapT != GX_REPEAT) return;
-  const int w = sm.image->width, h = sm.image->height;
-  if (w <= 0 || h <= 0 || (w & (w - 1)) != 0 || (h & (h - 1)) != 0) return;
+  if (p->numStages != 1 || st.ccompare || st.acompare || st.cdest != GX_TEVPREV || st.adest != GX_TEVPREV) return;
+  if (st.texEnable) {
+    // Each axis clamps, or repeats over a power-of-two size (a mask).
+    const Sampler& sm = p->sampler[st.texMap];
+    if (!sm.image || sm.needLod || sm.magFilter != GX_LINEAR) return;
+    auto axis = [](int wrap, int size) {
+      return size > 0 && (wrap == GX_CLAMP || (wrap == GX_REPEAT && (size & (size - 1)) == 0));
+    };
+    if (!axis(sm.wrapS, sm.image->width) || !axis(sm.wrapT, sm.image->height)) return;
+  }
   if (p->zTexOp != GX_ZT_DISABLE || p->fogType != GX_FOG_NONE) return;
   if (p->blendMode != GX_BM_NONE && p->blendMode != GX_BM_BLEND) return;
   // The texel's and the rasterised colour's channels are 8-bit already; the constants of the
@@ -510,6 +514,17 @@ void RunStage(const PixelSetup& p, const TevStage& st, const Span& sp, SpanTable
           tex[2][i] = (int)((v >> sh2) & 255);
           tex[3][i] = (int)((v >> sh3) & 255);
         }
+    } else if (!lodNeeded && sm.image && !gGeneralOnly) {
+      // One level and one filter throughout: the run's texels looked up together.
+      u32 texel[kSpanMax];
+      SampleTextureRun(sm, S, T, n, texel);
+      for (int i = 0; i < n; ++i) {
+        const u32 v = texel[i];
+        tex[0][i] = (int)((v >> sh0) & 255);
+        tex[1][i] = (int)((v >> sh1) & 255);
+        tex[2][i] = (int)((v >> sh2) & 255);
+        tex[3][i] = (int)((v >> sh3) & 255);
+      }
     } else {
       for (int i = 0; i < n; ++i) {
         float lod = 0.0f;
@@ -671,9 +686,20 @@ __attribute__((noinline)) u32 ShadeFastSpan(const PixelSetup& p, const Span& sp)
 
 }  // namespace
 
+namespace {
+
+// Whether ShadeSpan takes the pixel path of the common states: chosen with the set-up, and with a
+// texture, its coordinate has a generator (one without reads as zero on the general path).
+GX_INLINE bool FastApplies(const PixelSetup& p) {
+  const TevStage& st = p.stage[0];
+  return p.fast && !gGeneralOnly && (!st.texEnable || st.texCoord < p.numTexGens);
+}
+
+}  // namespace
+
 bool ShadesRowsFast(const PixelSetup& p, int texCoord) {
   const TevStage& st = p.stage[0];
-  return p.fast && !gGeneralOnly && st.texCoord == texCoord && texCoord < p.numTexGens &&
+  return FastApplies(p) && (!st.texEnable || st.texCoord == texCoord) &&
          (st.chan == 0 || !(st.chan >= 0 && st.chan < p.numColors));
 }
 
@@ -701,7 +727,7 @@ QF_SHADE_SPAN_ATTRIBUTES u32 ShadeSpan(const PixelSetup& p, const Span& sp) {
   Processor& gp = GP();
   const int n = sp.n;
   if (n <= 0) return 0;
-  if (p.fast && !gGeneralOnly && p.stage[0].texCoord < p.numTexGens) return ShadeFastSpan(p, sp);
+  if (FastApplies(p)) return ShadeFastSpan(p, sp);
   const size_t base = (size_t)sp.y * kEfbW + (size_t)sp.x;
   u32* const depth = gp.depth.data() + base;
   u32* const color = gp.color.data() + base;

@@ -384,8 +384,10 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
   const bool batched = oneColorOneTex && !gGeneralOnly;
   // So are rows (see RowHidden).
   // Under the common states the pixel path takes the triangle's rows whole, and works out each
-  // pixel's depth and attributes itself, eight at a time, from the same sums.
-  const bool rowsFast = batched && ShadesRowsFast(p, tex0);
+  // pixel's depth and attributes itself, eight at a time, from the same sums: with one colour and
+  // one texture coordinate, or one colour alone (its coordinate's interpolants are then zeros).
+  const bool oneColorNoTex = r.numColors == 1 && numUsed == 0;
+  const bool rowsFast = !gGeneralOnly && ((batched && ShadesRowsFast(p, tex0)) || (oneColorNoTex && ShadesRowsFast(p, -1)));
   // The rows on the heap: a thread's own storage may live on a small stack.
   static thread_local std::vector<FastRow> rowStore;
   FastRows rows;

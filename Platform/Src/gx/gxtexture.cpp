@@ -357,6 +357,58 @@ u32 SampleTexture(const Sampler& sm, float s, float t, float lod) {
   return Mix(a, SampleLevel(sm, l0 + 1, linear, s, t), frac);
 }
 
+namespace {
+
+// SampleTextureRun with the wrap modes (GX_CLAMP, GX_REPEAT or GX_MIRROR) and the filter fixed.
+template <int kWrapS, int kWrapT, bool kLinear>
+void SampleRunOf(const Sampler& sm, const float* s, const float* t, int n, u32* out) {
+  const TexImage& im = *sm.image;
+  const int W = im.levelW[0], H = im.levelH[0];
+  const u32* const tex = im.texels.data() + im.levelOffset[0];
+  for (int i = 0; i < n; ++i) {
+    if (!kLinear) {
+      const int x = Wrap(FloorToInt(s[i] * (float)W), W, kWrapS);
+      const int y = Wrap(FloorToInt(t[i] * (float)H), H, kWrapT);
+      out[i] = tex[(size_t)y * W + x];
+      continue;
+    }
+    const int U = FloorToInt(s[i] * (float)W * 256.0f - 128.0f);
+    const int V = FloorToInt(t[i] * (float)H * 256.0f - 128.0f);
+    const int fu = U & 255, fv = V & 255;
+    const int x0 = Wrap(U >> 8, W, kWrapS), x1 = Wrap((U >> 8) + 1, W, kWrapS);
+    const int y0 = Wrap(V >> 8, H, kWrapT), y1 = Wrap((V >> 8) + 1, H, kWrapT);
+    const u32 a = tex[(size_t)y0 * W + x0], b = tex[(size_t)y0 * W + x1];
+    const u32 c = tex[(size_t)y1 * W + x0], d = tex[(size_t)y1 * W + x1];
+    const int wa = (256 - fu) * (256 - fv), wb = fu * (256 - fv), wc = (256 - fu) * fv, wd = fu * fv;
+    u32 v = 0;
+    for (int sh = 0; sh < 32; sh += 8) {
+      const int x = ((int)((a >> sh) & 255) * wa + (int)((b >> sh) & 255) * wb + (int)((c >> sh) & 255) * wc +
+                     (int)((d >> sh) & 255) * wd + 32768) >> 16;
+      v |= (u32)x << sh;
+    }
+    out[i] = v;
+  }
+}
+
+typedef void (*SampleRunFn)(const Sampler&, const float*, const float*, int, u32*);
+
+template <int kWrapS, int kWrapT>
+constexpr SampleRunFn kSampleRunOf[2] = {SampleRunOf<kWrapS, kWrapT, false>, SampleRunOf<kWrapS, kWrapT, true>};
+
+// By wrap mode of s, of t (a mode past GX_MIRROR clamps, as Wrap does), then filter.
+constexpr const SampleRunFn* kSampleRun[3][3] = {
+    {kSampleRunOf<GX_CLAMP, GX_CLAMP>, kSampleRunOf<GX_CLAMP, GX_REPEAT>, kSampleRunOf<GX_CLAMP, GX_MIRROR>},
+    {kSampleRunOf<GX_REPEAT, GX_CLAMP>, kSampleRunOf<GX_REPEAT, GX_REPEAT>, kSampleRunOf<GX_REPEAT, GX_MIRROR>},
+    {kSampleRunOf<GX_MIRROR, GX_CLAMP>, kSampleRunOf<GX_MIRROR, GX_REPEAT>, kSampleRunOf<GX_MIRROR, GX_MIRROR>},
+};
+
+}  // namespace
+
+void SampleTextureRun(const Sampler& sm, const float* s, const float* t, int n, u32* out) {
+  auto mode = [](int wrap) { return wrap == GX_REPEAT || wrap == GX_MIRROR ? wrap : GX_CLAMP; };
+  kSampleRun[mode(sm.wrapS)][mode(sm.wrapT)][sm.magFilter == GX_LINEAR ? 1 : 0](sm, s, t, n, out);
+}
+
 u32 SampleDepthTexel(const Sampler& sm, float s, float t, int zfmt) {
   if (!sm.image) return 0;
   u32 v = SampleLevel(sm, 0, false, s, t);
