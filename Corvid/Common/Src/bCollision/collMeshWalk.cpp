@@ -216,8 +216,8 @@ static inline void BoxAlongNormal(const _TBCollisionAABox& ob, const _TBCollisio
 /// of them), or -1 when the block's box lies wholly on one side of its plane. Sets the triangle's byte
 /// of the flags. Only the first `room` records are readied: the test must give no more than that many
 /// (6, or 1 for the line-triangle test of a segment at rest). With crossedOnly, a segment at rest that
-/// does not cross the plane gives 0 before the byte is set (the segment walks set it only for the
-/// triangles whose plane the segment crosses). Taken into each walk's step whole.
+/// does not cross the plane gives 0 before its box is judged or the byte set (the segment walks set it
+/// only for the triangles whose plane the segment crosses). Taken into each walk's step whole.
 __attribute__((always_inline)) static inline int TriangleRecords(const _TBCollisionMesh* mesh, unsigned int triIndex,
                                                                  const _TBCollisionTriangle& tri, TBCollideFunc triFunc,
                                                                  _TBCollisionParameters* parms, _TBCollision* local,
@@ -236,9 +236,10 @@ __attribute__((always_inline)) static inline int TriangleRecords(const _TBCollis
   // The box wholly on one side of the triangle's plane cannot touch it.
   float along, r, ds = 0.0f, de = 0.0f;
   BoxAlongNormal(parms->objectBounds, tri, line, &along, &r, &ds, &de);
-  if (along + r < 0.0f || along - r > 0.0f) return -1;
-  // The test's own first judgement (StillLineTriangle gives no record here either).
+  // The test's own first judgement (StillLineTriangle gives no record here either), told first: a
+  // segment whose ends lie on one side gives nothing whatever the box's side.
   if (crossedOnly && lineAtRest && !EndsCross(ds, de)) return 0;
+  if (along + r < 0.0f || along - r > 0.0f) return -1;
   const _TBCollisionMeshTri& meshTri = mesh->tris.get()[triIndex];
   parms->flags = (int)(((unsigned int)parms->flags & ~BCOLLFLAG_TRIANGLEBYTE) | ((unsigned int)meshTri.flags << 24));
   if (lineAtRest)
