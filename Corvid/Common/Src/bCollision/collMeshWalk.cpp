@@ -1734,10 +1734,19 @@ int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc tri
     float t0, t1;
     return !ClipSegmentBox(walk, mesh->min, mesh->max, SegmentReach(e) + walk->slack, &t0, &t1);
   };
+#if defined(__SSE2__)
+  // The grand row the walk starts from, found ahead of the root's judgement and fetched meanwhile (it
+  // lies anywhere in the copy, and is seldom in the cache).
+  const bool grand = cache && cache->grand;
+  const unsigned int from = grand ? EntryOf(cache, parms->objectBounds) : kNoEntry;
+  if (from != kNoEntry) {
+    _mm_prefetch((const char*)(cache->grand + from), _MM_HINT_T0);
+    _mm_prefetch((const char*)(cache->grand + from) + 64, _MM_HINT_T0);
+  }
+#endif
   WalkTree(mesh, reject, rejectRoot, step, parms, [&] {
 #if defined(__SSE2__)
-    if (cache && cache->grand && FiniteSegment(walk, length2)) {
-      const unsigned int from = EntryOf(cache, parms->objectBounds);
+    if (grand && FiniteSegment(walk, length2)) {
       if (from != kNoEntry) WalkGrand(cache, GrandJudge(walk, length2), step, from);
       return;
     }
