@@ -1118,44 +1118,6 @@ struct CellSearch {
     return true;
   }
 
-  /// The stretch from ta to tb of a segment whose bounds lie in the one cell `first`: that cell, when
-  /// the stretch's box is seen to reach it, as Stretch would search it; else as Stretch.
-  void OneCellStretch(float ta, float tb) {
-    _TBCollisionAABox box;
-    StretchBox(ta, tb, box);
-#if defined(__SSE2__)
-    if (grid->exact && ReachesFirstCell(box)) {
-      Cell(first);
-      return;
-    }
-#endif
-    Cells(box);
-  }
-
-#if defined(__SSE2__)
-  /// For a grid whose every axis is divided, true when the cells box reaches, clamped to the one cell of
-  /// the segment's bounds, are that cell: on each axis the box's, the bounds' and the grid's min are
-  /// finite, the cell size is finite and above 0, box.min <= bounds.max, and box.max is at or above both
-  /// bounds.min and the grid's min. Then no quotient CellRanges takes is NaN, and its cell of a value
-  /// never falls as the value rises; the bounds' one cell is both the first cell of bounds.max and the
-  /// first of bounds.min, so box.min's first cell is no later than it; box.max's end is no earlier than
-  /// bounds.min's, which is that cell's end where bounds.min lies in the grid, and where it lies below
-  /// (its cell then the first, 0), box.max at or above the grid's min ends past cell 0.
-  bool ReachesFirstCell(const _TBCollisionAABox& box) const {
-    const _TBCollisionAABox& ob = probe.objectBounds;
-    const __m128 bMin = _mm_loadu_ps(box.min), bMax = _mm_loadu_ps(box.max);
-    const __m128 oMin = _mm_loadu_ps(ob.min), oMax = _mm_loadu_ps(ob.max);
-    const __m128 sign = _mm_set1_ps(-0.0f), inf = _mm_set1_ps(INFINITY);
-    auto finite = [&](__m128 v) { return _mm_cmplt_ps(_mm_andnot_ps(sign, v), inf); };
-    __m128 ok = _mm_and_ps(_mm_and_ps(finite(bMin), finite(bMax)), _mm_and_ps(finite(oMin), finite(oMax)));
-    ok = _mm_and_ps(ok, _mm_and_ps(finite(grid->origin), finite(grid->across)));
-    ok = _mm_and_ps(ok, _mm_cmpgt_ps(grid->across, _mm_setzero_ps()));
-    ok = _mm_and_ps(ok, _mm_and_ps(_mm_cmple_ps(bMin, oMax), _mm_cmpge_ps(bMax, oMin)));
-    ok = _mm_and_ps(ok, _mm_cmpge_ps(bMax, grid->origin));
-    return (_mm_movemask_ps(ok) & 7) == 7;
-  }
-#endif
-
   /// The cells box reaches within the full walk's: [lo[k], hi[k]) on each axis (four ints each).
   void Range(const _TBCollisionAABox& box, int* lo, int* hi) const {
     CellRanges(*grid, box, lo, hi);
@@ -1377,12 +1339,11 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
                        search.first[2] + 1 == search.end[2];
 #endif
   if (oneCell) {
-    // The segment's bounds lie in one cell (the full walk visits no other). The walk below would reach
-    // that cell alone, from every stretch (each stretch's box, widened by far more than the rounding of
-    // its ends, overlaps the segment's bounds, so its clamped range holds the cell) and search it once;
-    // one stretch over the whole of the clipped segment, whose box holds every stretch's, does the same.
-    if (ClipSegmentBox(walk, reachMin, reachMax, reachPad, &t0, &t1))
-      search.OneCellStretch(t0, t1);
+    // The segment's bounds lie in one cell (the full walk visits no other). The walk below would search
+    // that cell or none, and the full walk visits it whole, so the cell is searched at once, without
+    // the segment's clip or a stretch's box: the triangles found are those of the cell the test gives
+    // a record for, which the full walk files, and no stretch could find others.
+    search.Cell(search.first);
   } else if (ClipSegmentBox(walk, reachMin, reachMax, reachPad, &t0, &t1) && !search.FewCells(t0, t1)) {
     // Cell by cell along the segment: the stretch within each cell on the way, with the cells around it
     // that the widening reaches.
