@@ -658,7 +658,10 @@ struct SegmentJudge {
   /// segment's bounds alone miss every box: worth its test for a segment shorter than the boxes' cell.
   /// kAnyStill (the walk's, the same for every row) is false when the segment runs along every axis:
   /// the test for an axis it does not run along is then left out, with the same answer.
-  template <bool kBoundsFirst, bool kAnyStill>
+  /// kBoundsOnly judges by the segment's bounds alone, keeping every lane they reach (more lanes kept
+  /// than the path would keep, never fewer): for a group row of a segment shorter than a cell, whose
+  /// path seldom misses a block its bounds reach, the block's own row then judges the path.
+  template <bool kBoundsFirst, bool kAnyStill, bool kBoundsOnly = false>
   __attribute__((always_inline)) inline unsigned int Reaches(const CellRow& b, const Base& base, int lanes) const {
     const unsigned int used = (1u << lanes) - 1u;
     const unsigned int closed = ~b.open;
@@ -677,7 +680,7 @@ struct SegmentJudge {
     if (kBoundsFirst) {
       // Where the segment's bounds miss every closed box of the row, its path cannot change the answer.
       const unsigned int missed = (unsigned int)_mm_movemask_ps(miss);
-      if (((missed | ~closed) & used) == used) return ~(missed & closed) & used;
+      if (kBoundsOnly || ((missed | ~closed) & used) == used) return ~(missed & closed) & used;
     }
     // The path: the float bounds, q x step from the base, less the slack below and plus it above.
     auto bound = [&](__m128i q, int k, const __m128* at) {
@@ -923,7 +926,7 @@ struct CellSearch {
   bool lineTest;  ///< the test is the line-triangle test at rest: planes the segment misses give nothing
   _TBCollisionParameters probe;  ///< the walk's block, its flags free to take each triangle's byte
   int first[4] = {}, end[4] = {};  ///< the cells objectBounds reaches, as the full walk takes them (x, y, z)
-  float pad;                     ///< the widening of each stretch's box
+  float pad = 0.0f;              ///< the widening of each stretch's box (set where stretches are taken)
   bool boundsFirst;              ///< the segment's bounds are narrower than a cell wherever the grid divides
   bool anyStill;                 ///< there is an axis along which the segment does not run
   const GridAxes* grid;          ///< what the grid's cells are found by
@@ -1032,7 +1035,8 @@ struct CellSearch {
   }
 
   /// Four triangles' boxes at a time from the working copy, the blocks of a cell that has group rows
-  /// only where the segment reaches their group row's lane; the triangles it reaches in turn.
+  /// only where the segment reaches their group row's lane (by its bounds alone, for a segment shorter
+  /// than a cell); the triangles it reaches in turn.
   template <bool kBoundsFirst, bool kAnyStill>
   void Blocks(const _TBCollisionMeshCell& cell, int id) {
     const CellRow* row = cache->blocks + cache->cellBlocks[id];
@@ -1046,7 +1050,7 @@ struct CellSearch {
     }
     for (int n = 0; n < noofBlocks && !Full(); n += 4) {
       const int inGroup = noofBlocks - n < 4 ? noofBlocks - n : 4;
-      for (unsigned int kept = judge->Reaches<kBoundsFirst, kAnyStill>(row[0], base, inGroup); kept && !Full();
+      for (unsigned int kept = judge->Reaches<kBoundsFirst, kAnyStill, kBoundsFirst>(row[0], base, inGroup); kept && !Full();
            kept &= kept - 1) {
         const int j = __builtin_ctz(kept);
         Block<kBoundsFirst, kAnyStill>(cell, row[1 + j], base, n + j);
@@ -1312,24 +1316,6 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   const GridAxes grid(mesh);
   search.grid = &grid;
   CellRanges(grid, ob, search.first, search.end);
-  // Triangles are found from every cell they lie in, so the cells reached need widening only by the
-  // test's reach past a triangle as large as a cell.
-  search.pad = kReachPerSize * bcEpsilon * (mesh->cellSize[0] + mesh->cellSize[1] + mesh->cellSize[2]) + walk->slack;
-  // The part of the segment a triangle can be met on: within the box around the triangles' boxes
-  // widened by their reach, where the working copy holds it (its margin and the slack's widening take
-  // in the rounding of each triangle's own widening), else within the mesh's box widened by the reach
-  // of a triangle as large as it.
-  const float* reachMin = mesh->min;
-  const float* reachMax = mesh->max;
-  float reachPad;
-  if (search.cache && search.cache->reachBounded) {
-    reachMin = search.cache->reachMin;
-    reachMax = search.cache->reachMax;
-    reachPad = walk->slack + walk->slack * kRowSlackWidening;
-  } else {
-    reachPad = BoxPad(walk, mesh->min, mesh->max);
-  }
-  float t0, t1;
 #if defined(__SSE2__)
   const __m128i firstNext = _mm_add_epi32(_mm_loadu_si128((const __m128i*)search.first), _mm_set1_epi32(1));
   const __m128i ends = _mm_loadu_si128((const __m128i*)search.end);
@@ -1344,31 +1330,52 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
     // the segment's clip or a stretch's box: the triangles found are those of the cell the test gives
     // a record for, which the full walk files, and no stretch could find others.
     search.Cell(search.first);
-  } else if (ClipSegmentBox(walk, reachMin, reachMax, reachPad, &t0, &t1) && !search.FewCells(t0, t1)) {
-    // Cell by cell along the segment: the stretch within each cell on the way, with the cells around it
-    // that the widening reaches.
-    int walls[3];
-    float next[3], delta[3];
-    StartCells(grid, walk, t0, walls, next, delta);
-    float ta = t0;
-    // Each step crosses one cell wall; past that many, what is left is taken as one stretch.
-    int steps = mesh->cellRes[0] + mesh->cellRes[1] + mesh->cellRes[2] + 3;
-    while (!search.Full()) {
-      // The nearest wall ahead before t1, and the first axis of those whose wall lies there (a NaN is
-      // never nearer): the axis by sums rather than branches, whose way the segment's slant would
-      // hardly foretell.
-      float tb = next[0] < t1 ? next[0] : t1;
-      tb = next[1] < tb ? next[1] : tb;
-      tb = next[2] < tb ? next[2] : tb;
-      if (!(tb < t1) || --steps <= 0) {
-        search.Stretch(ta, t1);
-        break;
+  } else {
+    // Triangles are found from every cell they lie in, so the cells reached need widening only by the
+    // test's reach past a triangle as large as a cell.
+    search.pad =
+        kReachPerSize * bcEpsilon * (mesh->cellSize[0] + mesh->cellSize[1] + mesh->cellSize[2]) + walk->slack;
+    // The part of the segment a triangle can be met on: within the box around the triangles' boxes
+    // widened by their reach, where the working copy holds it (its margin and the slack's widening take
+    // in the rounding of each triangle's own widening), else within the mesh's box widened by the reach
+    // of a triangle as large as it.
+    const float* reachMin = mesh->min;
+    const float* reachMax = mesh->max;
+    float reachPad;
+    if (search.cache && search.cache->reachBounded) {
+      reachMin = search.cache->reachMin;
+      reachMax = search.cache->reachMax;
+      reachPad = walk->slack + walk->slack * kRowSlackWidening;
+    } else {
+      reachPad = BoxPad(walk, mesh->min, mesh->max);
+    }
+    float t0, t1;
+    if (ClipSegmentBox(walk, reachMin, reachMax, reachPad, &t0, &t1) && !search.FewCells(t0, t1)) {
+      // Cell by cell along the segment: the stretch within each cell on the way, with the cells around it
+      // that the widening reaches.
+      int walls[3];
+      float next[3], delta[3];
+      StartCells(grid, walk, t0, walls, next, delta);
+      float ta = t0;
+      // Each step crosses one cell wall; past that many, what is left is taken as one stretch.
+      int steps = mesh->cellRes[0] + mesh->cellRes[1] + mesh->cellRes[2] + 3;
+      while (!search.Full()) {
+        // The nearest wall ahead before t1, and the first axis of those whose wall lies there (a NaN is
+        // never nearer): the axis by sums rather than branches, whose way the segment's slant would
+        // hardly foretell.
+        float tb = next[0] < t1 ? next[0] : t1;
+        tb = next[1] < tb ? next[1] : tb;
+        tb = next[2] < tb ? next[2] : tb;
+        if (!(tb < t1) || --steps <= 0) {
+          search.Stretch(ta, t1);
+          break;
+        }
+        const int past0 = next[0] != tb, past1 = past0 & (next[1] != tb);
+        const int axis = past0 + past1;
+        search.Stretch(ta, tb);
+        next[axis] = --walls[axis] <= 0 ? INFINITY : next[axis] + delta[axis];
+        ta = tb > ta ? tb : ta;
       }
-      const int past0 = next[0] != tb, past1 = past0 & (next[1] != tb);
-      const int axis = past0 + past1;
-      search.Stretch(ta, tb);
-      next[axis] = --walls[axis] <= 0 ? INFINITY : next[axis] + delta[axis];
-      ta = tb > ta ? tb : ta;
     }
   }
   if (search.Full()) return bCollideCellBasedMesh(mesh, nullptr, triFunc, parms);
