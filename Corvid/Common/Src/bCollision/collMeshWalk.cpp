@@ -1295,8 +1295,32 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   const int room = search.lineTest ? 1 : 6;
   search.probe = *parms;
   const MeshCache* cache = MeshCacheFind(mesh);
-  const SegmentJudge judge(walk, cache);
   search.cache = cache && cache->blocks ? cache : nullptr;
+  const GridAxes grid(mesh);
+  search.grid = &grid;
+  CellRanges(grid, ob, search.first, search.end);
+#if defined(__SSE2__)
+  const __m128i firstNext = _mm_add_epi32(_mm_loadu_si128((const __m128i*)search.first), _mm_set1_epi32(1));
+  const __m128i ends = _mm_loadu_si128((const __m128i*)search.end);
+  const bool oneCell = (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(firstNext, ends))) & 7) == 7;
+#else
+  const bool oneCell = search.first[0] + 1 == search.end[0] && search.first[1] + 1 == search.end[1] &&
+                       search.first[2] + 1 == search.end[2];
+#endif
+#if defined(__SSE2__)
+  if (oneCell && search.cache) {
+    // The cell's rows and its references, fetched while the segment's judgement is set up: they lie
+    // anywhere in the copy and the mesh, and each is read only through the one before it. (The first
+    // three of a cell's group rows, wherever it has that many.)
+    const int id = (search.first[0] * mesh->cellRes[1] + search.first[1]) * mesh->cellRes[2] + search.first[2];
+    const CellRow* rows = search.cache->blocks + search.cache->cellBlocks[id];
+    _mm_prefetch((const char*)rows, _MM_HINT_T0);
+    _mm_prefetch((const char*)(rows + 5), _MM_HINT_T0);
+    _mm_prefetch((const char*)(rows + 10), _MM_HINT_T0);
+    _mm_prefetch((const char*)mesh->cells[id].references.get(), _MM_HINT_T0);
+  }
+#endif
+  const SegmentJudge judge(walk, cache);
   search.judge = &judge;
 #if defined(__SSE2__)
   {
@@ -1312,17 +1336,6 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   search.boundsFirst = true;
   for (int k = 0; k < 3; k++)
     if (mesh->cellRes[k] > 1 && !(ob.max[k] - ob.min[k] < mesh->cellSize[k])) search.boundsFirst = false;
-#endif
-  const GridAxes grid(mesh);
-  search.grid = &grid;
-  CellRanges(grid, ob, search.first, search.end);
-#if defined(__SSE2__)
-  const __m128i firstNext = _mm_add_epi32(_mm_loadu_si128((const __m128i*)search.first), _mm_set1_epi32(1));
-  const __m128i ends = _mm_loadu_si128((const __m128i*)search.end);
-  const bool oneCell = (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(firstNext, ends))) & 7) == 7;
-#else
-  const bool oneCell = search.first[0] + 1 == search.end[0] && search.first[1] + 1 == search.end[1] &&
-                       search.first[2] + 1 == search.end[2];
 #endif
   if (oneCell) {
     // The segment's bounds lie in one cell (the full walk visits no other). The walk below would search
