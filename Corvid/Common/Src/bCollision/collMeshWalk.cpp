@@ -827,9 +827,9 @@ struct GrandJudge {
   bool anyStill;  ///< there is an axis along which the segment does not run
   __m128 slack, length2;
   __m128 obMax[3], negObMin[3], start[3], negStart[3], inv[3], negInv[3];
-  GrandJudge(const _TBSegmentWalk* w, float len2)
+  /// ob: the bounds the boxes are judged by, the segment's own or narrower ones (see NarrowBounds).
+  GrandJudge(const _TBSegmentWalk* w, float len2, const _TBCollisionAABox& ob)
       : walk(w), anyStill((_mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(w->inv), _mm_setzero_ps())) & 7) != 0) {
-    const _TBCollisionAABox& ob = w->parms.objectBounds;
     slack = _mm_set1_ps(w->slack);
     length2 = _mm_set1_ps(len2);
     // Each axis spread from a four-float load (the fourth lanes are passed over), negated by its sign.
@@ -1537,22 +1537,52 @@ void WalkDecoded(const MeshCache* cache, const TreeJudge& judge, const Step& ste
 #if defined(__SSE2__)
 /// The grand row a walk of a segment whose bounds are ob may start from: the entry of a cell they lie
 /// within, else the root's (0); kNoEntry where the cell's triangles' boxes all lie apart from them.
-inline unsigned int EntryOf(const MeshCache* cache, const _TBCollisionAABox& ob) {
-  if (!cache->entries) return 0;
+/// With wide, from the wide entries.
+inline unsigned int EntryOf(const MeshCache* cache, const _TBCollisionAABox& ob, bool wide = false) {
+  const unsigned int* entries = wide ? cache->wideEntries : cache->entries;
+  if (!entries) return 0;
+  const float* const* cellEdges = wide ? cache->wideEdges : cache->entryEdges;
+  const unsigned int* res = wide ? cache->wideRes : cache->entryRes;
   // The cell of the bounds' min on the three axes at once (an axis of one cell takes cell 0): any cell
   // will do whose edges hold the bounds, which the edges then tell.
   const __m128 q = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(ob.min), _mm_loadu_ps(cache->min)),
-                                         _mm_loadu_ps(cache->entryInvStep)),
+                                         _mm_loadu_ps(wide ? cache->wideInvStep : cache->entryInvStep)),
                               _mm_set1_ps(1.0f));
   alignas(16) int at[4];
-  _mm_store_si128((__m128i*)at,
-                  _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(q, _mm_setzero_ps()), _mm_loadu_ps(cache->entryLast))));
+  _mm_store_si128((__m128i*)at, _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(q, _mm_setzero_ps()),
+                                                            _mm_loadu_ps(wide ? cache->wideLast : cache->entryLast))));
   for (int k = 0; k < 3; k++) {
-    const float* edges = cache->entryEdges[k];
+    const float* edges = cellEdges[k];
     if (!(edges[at[k]] <= ob.min[k] && ob.max[k] <= edges[at[k] + 2])) return 0;
   }
-  return cache->entries[((unsigned int)at[0] * cache->entryRes[1] + (unsigned int)at[1]) * cache->entryRes[2] +
-                        (unsigned int)at[2]];
+  return entries[((unsigned int)at[0] * res[1] + (unsigned int)at[1]) * res[2] + (unsigned int)at[2]];
+}
+
+/// Bounds a tree walk over the grand rows may judge boxes by in place of the segment's own (which are
+/// wider than any cell of the entries), into nb: false where no triangle can give the segment a record.
+/// A triangle that gives one is met within its box widened by its reach, and the rounding of the
+/// crossing (the slack covers it), so at a point of the segment within the copy's reach box widened by
+/// the slack, which lies between the ends t0 and t1 of the segment's clip by that box (its rounding errs
+/// towards keeping). nb is the segment's bounds cut down to the box around the points at t0 and t1,
+/// widened by the greatest reach and twice the slack: it overlaps each box around such a triangle's
+/// wherever the segment's bounds do, so the walk keeps every triangle that gives a record, and passes
+/// over some of the others (which give none), in the same order.
+inline bool NarrowBounds(const MeshCache* cache, const _TBSegmentWalk* w, _TBCollisionAABox* nb) {
+  float t0, t1;
+  if (!ClipSegmentBox(w, cache->reachMin, cache->reachMax, w->slack + w->slack * kRowSlackWidening, &t0, &t1))
+    return false;
+  const _TBCollisionAABox& ob = w->parms.objectBounds;
+  const __m128 start = _mm_loadu_ps(w->start), dir = _mm_loadu_ps(w->dir);
+  const __m128 a = _mm_add_ps(start, _mm_mul_ps(dir, _mm_set1_ps(t0)));
+  const __m128 b = _mm_add_ps(start, _mm_mul_ps(dir, _mm_set1_ps(t1)));
+  const __m128 widen = _mm_set1_ps(cache->reachMost + 2.0f * w->slack);
+  const __m128 lo = _mm_sub_ps(_mm_min_ps(a, b), widen), hi = _mm_add_ps(_mm_max_ps(a, b), widen);
+  // max(ob.min, lo) and min(ob.max, hi), the bounds' own fourth lanes kept.
+  _mm_storeu_ps(nb->min, _mm_max_ps(lo, _mm_loadu_ps(ob.min)));
+  _mm_storeu_ps(nb->max, _mm_min_ps(hi, _mm_loadu_ps(ob.max)));
+  nb->min[3] = ob.min[3];
+  nb->max[3] = ob.max[3];
+  return true;
 }
 
 /// For each set of a grand row's lanes kept, those that wait while the first is taken: their lanes, the
@@ -1719,7 +1749,21 @@ int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc tri
   // The grand row the walk starts from, found ahead of the root's judgement and fetched meanwhile (it
   // lies anywhere in the copy, and is seldom in the cache).
   const bool grand = cache && cache->grand;
-  const unsigned int from = grand ? EntryOf(cache, parms->objectBounds) : kNoEntry;
+  unsigned int from = grand ? EntryOf(cache, parms->objectBounds) : kNoEntry;
+  // Bounds too wide for a cell of the entries are narrowed to the part of the segment that can meet a
+  // triangle, which starts the walk deeper too where they then lie within a cell of the entries or of
+  // the wide ones.
+  _TBCollisionAABox narrow;
+  const _TBCollisionAABox* bounds = &parms->objectBounds;
+  if (from == 0 && cache->reachBounded && FiniteSegment(walk, length2)) {
+    if (NarrowBounds(cache, walk, &narrow)) {
+      bounds = &narrow;
+      from = EntryOf(cache, narrow);
+      if (from == 0) from = EntryOf(cache, narrow, true);
+    } else {
+      from = kNoEntry;
+    }
+  }
   if (from != kNoEntry) {
     _mm_prefetch((const char*)(cache->grand + from), _MM_HINT_T0);
     _mm_prefetch((const char*)(cache->grand + from) + 64, _MM_HINT_T0);
@@ -1728,7 +1772,7 @@ int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc tri
   WalkTree(mesh, reject, rejectRoot, step, parms, [&] {
 #if defined(__SSE2__)
     if (grand && FiniteSegment(walk, length2)) {
-      if (from != kNoEntry) WalkGrand(cache, GrandJudge(walk, length2), step, from);
+      if (from != kNoEntry) WalkGrand(cache, GrandJudge(walk, length2, *bounds), step, from);
       return;
     }
 #endif
