@@ -826,7 +826,7 @@ struct GrandJudge {
   const _TBSegmentWalk* walk;
   bool anyStill;  ///< there is an axis along which the segment does not run
   __m128 slack, length2;
-  __m128 obMax[3], negObMin[3], start[3], negStart[3], inv[3], negInv[3];
+  __m128 obMax[3], negObMin[3], start[3], inv[3];
   /// ob: the bounds the boxes are judged by, the segment's own or narrower ones (see NarrowBounds).
   GrandJudge(const _TBSegmentWalk* w, float len2, const _TBCollisionAABox& ob)
       : walk(w), anyStill((_mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(w->inv), _mm_setzero_ps())) & 7) != 0) {
@@ -836,7 +836,6 @@ struct GrandJudge {
     const __m128 sign = _mm_set1_ps(-0.0f);
     const __m128 vMax = _mm_loadu_ps(ob.max), vNegMin = _mm_xor_ps(_mm_loadu_ps(ob.min), sign);
     const __m128 vStart = _mm_loadu_ps(w->start), vInv = _mm_loadu_ps(w->inv);
-    const __m128 vNegStart = _mm_xor_ps(vStart, sign), vNegInv = _mm_xor_ps(vInv, sign);
     auto spread = [](__m128 v, __m128* out) {
       out[0] = _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
       out[1] = _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1));
@@ -845,9 +844,7 @@ struct GrandJudge {
     spread(vMax, obMax);
     spread(vNegMin, negObMin);
     spread(vStart, start);
-    spread(vNegStart, negStart);
     spread(vInv, inv);
-    spread(vNegInv, negInv);
   }
 };
 
@@ -883,14 +880,17 @@ inline unsigned int GrandKept(const TreeGrandBoxes& g, const GrandJudge& j) {
   // Each box's reach from its extents, max - min (-max negated back, exactly), by the sum Decode gave its
   // row it by. (An unused lane's NaN and infinities are never read: it does not overlap.)
   const __m128 sign = _mm_set1_ps(-0.0f);
-  const __m128 e0 = _mm_sub_ps(_mm_xor_ps(nx[0], sign), mn[0]), e1 = _mm_sub_ps(_mm_xor_ps(nx[1], sign), mn[1]),
-               e2 = _mm_sub_ps(_mm_xor_ps(nx[2], sign), mn[2]);
+  const __m128 mx[3] = {_mm_xor_ps(nx[0], sign), _mm_xor_ps(nx[1], sign), _mm_xor_ps(nx[2], sign)};
+  const __m128 e0 = _mm_sub_ps(mx[0], mn[0]), e1 = _mm_sub_ps(mx[1], mn[1]), e2 = _mm_sub_ps(mx[2], mn[2]);
   const __m128 reach = _mm_mul_ps(_mm_set1_ps(kReachPerSize * bcEpsilon), _mm_add_ps(_mm_add_ps(e0, e1), e2));
   const __m128 pad = _mm_add_ps(reach, j.slack);
   __m128 t0 = _mm_setzero_ps(), t1 = _mm_set1_ps(1.0f);
+  // The far side's t by ((max + pad) - start) x inv: the sums ClipSegment makes of the negated max,
+  // start and reciprocal give its negation's negation, the same but for the sign of a zero, which no
+  // comparison below tells.
   auto clip = [&](int k) {
     const __m128 a = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(mn[k], pad), j.start[k]), j.inv[k]);
-    const __m128 b = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(nx[k], pad), j.negStart[k]), j.negInv[k]);
+    const __m128 b = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(mx[k], pad), j.start[k]), j.inv[k]);
     t0 = _mm_max_ps(_mm_min_ps(b, a), t0);
     t1 = _mm_min_ps(_mm_max_ps(a, b), t1);
   };
@@ -906,7 +906,7 @@ inline unsigned int GrandKept(const TreeGrandBoxes& g, const GrandJudge& j) {
         continue;
       }
       outside = _mm_or_ps(outside, _mm_or_ps(_mm_cmplt_ps(j.start[k], _mm_sub_ps(mn[k], pad)),
-                                             _mm_cmplt_ps(j.negStart[k], _mm_sub_ps(nx[k], pad))));
+                                             _mm_cmpgt_ps(j.start[k], _mm_add_ps(mx[k], pad))));
     }
   }
   const unsigned int missed = (unsigned int)_mm_movemask_ps(_mm_or_ps(_mm_cmpgt_ps(t0, t1), outside));
