@@ -1050,8 +1050,8 @@ struct CellSearch {
     }
     for (int n = 0; n < noofBlocks && !Full(); n += 4) {
       const int inGroup = noofBlocks - n < 4 ? noofBlocks - n : 4;
-      for (unsigned int kept = judge->Reaches<kBoundsFirst, kAnyStill, kBoundsFirst>(row[0], base, inGroup); kept && !Full();
-           kept &= kept - 1) {
+      unsigned int kept = judge->Reaches<kBoundsFirst, kAnyStill, kBoundsFirst>(row[0], base, inGroup);
+      for (; kept && !Full(); kept &= kept - 1) {
         const int j = __builtin_ctz(kept);
         Block<kBoundsFirst, kAnyStill>(cell, row[1 + j], base, n + j);
       }
