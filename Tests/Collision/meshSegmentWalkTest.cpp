@@ -722,8 +722,10 @@ TEST_F(SegmentWalks, TheWorkingCopyGivesTheRecordsOfTheWalkWithoutIt) {
 
 TEST_F(SegmentWalks, TheGrandRowsAndTheirEntriesGiveTheRecordsOfTheWalkOverTheRows) {
   // A tree's copy holds its boxes two levels at a time, and where a segment's bounds are narrow the walk
-  // starts from the entry of the cell they lie in: the records must be those of the walk over every
-  // level of the decoded rows from the root, byte for byte.
+  // starts from the entry of the cell they lie in; wider bounds are cut down to the part of the segment
+  // within the triangles' reach, and start from an entry, or a wide entry, where they then fit: the
+  // records must be those of the walk over every level of the decoded rows from the root, byte for
+  // byte, and so those with the bounds left whole and those with no wide entries.
   Random rnd = {2718u};
   int hits = 0, compared = 0;
   for (int meshNo = 0; meshNo < 8; meshNo++) {
@@ -736,7 +738,14 @@ TEST_F(SegmentWalks, TheGrandRowsAndTheirEntriesGiveTheRecordsOfTheWalkOverTheRo
     ASSERT_NE(cache, nullptr);
     ASSERT_NE(cache->grand, nullptr) << "mesh " << meshNo;
     ASSERT_NE(cache->entries, nullptr) << "mesh " << meshNo;
+    ASSERT_NE(cache->wideEntries, nullptr) << "mesh " << meshNo;
+    ASSERT_TRUE(cache->reachBounded) << "mesh " << meshNo;
     const std::vector<_TBCollision> fromEntries = RecordsOf(m, lines);
+    unsigned int* wideEntries = cache->wideEntries;
+    cache->wideEntries = nullptr;
+    const std::vector<_TBCollision> noWide = RecordsOf(m, lines);
+    cache->reachBounded = false;
+    const std::vector<_TBCollision> wholeBounds = RecordsOf(m, lines);
     unsigned int* entries = cache->entries;
     cache->entries = nullptr;
     const std::vector<_TBCollision> fromRoot = RecordsOf(m, lines);
@@ -745,13 +754,20 @@ TEST_F(SegmentWalks, TheGrandRowsAndTheirEntriesGiveTheRecordsOfTheWalkOverTheRo
     const std::vector<_TBCollision> overRows = RecordsOf(m, lines);
     cache->grand = grand;
     cache->entries = entries;
-    ASSERT_EQ(fromEntries.size(), overRows.size());
-    ASSERT_EQ(fromRoot.size(), overRows.size());
+    cache->reachBounded = true;
+    cache->wideEntries = wideEntries;
+    const struct {
+      const std::vector<_TBCollision>& records;
+      const char* how;
+    } runs[] = {{fromEntries, "from its entry"},
+                {noWide, "without the wide entries"},
+                {wholeBounds, "with its bounds left whole"},
+                {fromRoot, "from the root"}};
+    for (const auto& run : runs) ASSERT_EQ(run.records.size(), overRows.size()) << run.how;
     for (size_t i = 0; i < overRows.size(); i += 5) {
-      ASSERT_EQ(memcmp(&fromEntries[i], &overRows[i], 5 * sizeof(_TBCollision)), 0)
-          << "mesh " << meshNo << " segment " << i / 5 / 8 << " from its entry";
-      ASSERT_EQ(memcmp(&fromRoot[i], &overRows[i], 5 * sizeof(_TBCollision)), 0)
-          << "mesh " << meshNo << " segment " << i / 5 / 8 << " from the root";
+      for (const auto& run : runs)
+        ASSERT_EQ(memcmp(&run.records[i], &overRows[i], 5 * sizeof(_TBCollision)), 0)
+            << "mesh " << meshNo << " segment " << i / 5 / 8 << " " << run.how;
       hits += overRows[i].flags > 0;
       compared++;
     }
@@ -927,50 +943,61 @@ TEST_F(SegmentWalks, JustOutsideATrianglesBoxTheWalksStillMeetWhatTheTestMeets) 
 }
 
 TEST_F(SegmentWalks, LongSegmentsMeetingTheOutermostTrianglesJustBeyondTheirEdgesGiveTheFullWalksRecords) {
-  // A tilted square of two triangles, y = (x + z) / 4 over 0..2, as a grid of four cells: the grid's
-  // walk takes only the part of a segment that the triangles' boxes widened by the test's reach hold.
-  // Long slanted segments cross the square's plane just beyond its outer edges and corners, from well
-  // inside the test's tolerance (bcEpsilon of the legs of 2, 0.004 across) to just past it: each gives
-  // the full walk's records, with the working copy and without it.
+  // A tilted square of two triangles, y = (x + z) / 4 over 0..2, as a grid of four cells and as a box
+  // tree: each walk takes only the part of a segment that the triangles' boxes widened by the test's
+  // reach hold. Long slanted segments cross the square's plane just beyond its outer edges and corners,
+  // from well inside the test's tolerance (bcEpsilon of the legs of 2, 0.004 across) to just past it:
+  // each gives the full walk's records, with the working copy and without it.
   std::vector<CollMeshTriangle> tris(2);
   const float a[3] = {0, 0, 0}, b[3] = {2, 0.5f, 0}, c[3] = {2, 1, 2}, d[3] = {0, 0.5f, 2};
   const float* quad[2][3] = {{a, d, c}, {a, c, b}};
   for (int t = 0; t < 2; t++)
     for (int v = 0; v < 3; v++) memcpy(tris[t].v[v], quad[t][v], sizeof(tris[t].v[v]));
-  _TBCollisionMesh* m = Load(tris, CellGrid(2, 1, 2));
-  ASSERT_NE(m, nullptr);
-  const bcol::MeshCache* cache = bcol::MeshCacheFind(m);
-  ASSERT_NE(cache, nullptr);
-  ASSERT_TRUE(cache->reachBounded);
-  const float kBeyond[] = {0.0f, 0.001f, 0.002f, 0.0035f, 0.0039f, 0.0041f, 0.005f};
-  // Where along the edge (or at a corner: 0 or 2 along both), and which way is out.
+  qftools::CollMeshOptions tree;
+  tree.layout = CollMeshLayout::BoxTree;
   const struct {
-    float x, z, outX, outZ;
-  } edges[] = {{2, 0.7f, 1, 0}, {0, 1.3f, -1, 0}, {0.4f, 2, 0, 1}, {1.6f, 0, 0, -1},
-               {2, 2, 1, 1},    {0, 0, -1, -1},   {2, 0, 1, -1},   {0, 2, -1, 1}};
-  const float kSlants[][2] = {{4.0f, 3.0f}, {-5.0f, 2.5f}, {0.5f, -6.0f}};
-  int beyondHits = 0, beyondMisses = 0;
-  for (const auto& e : edges)
-    for (float beyond : kBeyond)
-      for (const auto& slant : kSlants) {
-        const float x = e.x + e.outX * beyond, z = e.z + e.outZ * beyond, y = 0.25f * (x + z);
-        const _TBCollisionLine line = {{x - slant[0], y + 3.0f, z - slant[1], 1.0f},
-                                       {x + slant[0], y - 3.0f, z + slant[1], 1.0f}};
-        const std::string where = std::to_string(x) + ", " + std::to_string(z);
-        int records = 0;
-        for (int flags : {BCOLLFLAG_TIME | BCOLLFLAG_IMPACT | BCOLLFLAG_NORMAL, BCOLLFLAG_PENETRATION | BCOLLFLAG_IMPACT})
-          for (int slots : {1, 4}) EXPECT_TRUE(SameAsFullWalk(line, m, flags, slots, &records)) << where;
-        if (beyond > 0.0f) (records > 0 ? beyondHits : beyondMisses)++;
-        const std::vector<_TBCollision> with = RecordsOf(m, {line});
-        bcol::MeshCacheFree(m);
-        const std::vector<_TBCollision> without = RecordsOf(m, {line});
-        bcol::MeshCacheMake(m);
-        ASSERT_EQ(with.size(), without.size());
-        EXPECT_EQ(memcmp(with.data(), without.data(), with.size() * sizeof(_TBCollision)), 0) << where;
-      }
-  // The crossings beyond the edges must have straddled the tolerance to mean anything.
-  EXPECT_GT(beyondHits, 8);
-  EXPECT_GT(beyondMisses, 8);
+    const char* name;
+    qftools::CollMeshOptions layout;
+  } layouts[] = {{"as a grid", CellGrid(2, 1, 2)}, {"as a tree", tree}};
+  for (const auto& [name, layout] : layouts) {
+    _TBCollisionMesh* m = Load(tris, layout);
+    ASSERT_NE(m, nullptr);
+    const bcol::MeshCache* cache = bcol::MeshCacheFind(m);
+    ASSERT_NE(cache, nullptr);
+    ASSERT_TRUE(cache->reachBounded);
+    const float kBeyond[] = {0.0f, 0.001f, 0.002f, 0.0035f, 0.0039f, 0.0041f, 0.005f};
+    // Where along the edge (or at a corner: 0 or 2 along both), and which way is out.
+    const struct {
+      float x, z, outX, outZ;
+    } edges[] = {{2, 0.7f, 1, 0}, {0, 1.3f, -1, 0}, {0.4f, 2, 0, 1}, {1.6f, 0, 0, -1},
+                 {2, 2, 1, 1},    {0, 0, -1, -1},   {2, 0, 1, -1},   {0, 2, -1, 1}};
+    const float kSlants[][2] = {{4.0f, 3.0f}, {-5.0f, 2.5f}, {0.5f, -6.0f}};
+    int beyondHits = 0, beyondMisses = 0;
+    for (const auto& e : edges)
+      for (float beyond : kBeyond)
+        for (const auto& slant : kSlants) {
+          const float x = e.x + e.outX * beyond, z = e.z + e.outZ * beyond, y = 0.25f * (x + z);
+          const _TBCollisionLine line = {{x - slant[0], y + 3.0f, z - slant[1], 1.0f},
+                                         {x + slant[0], y - 3.0f, z + slant[1], 1.0f}};
+          const std::string where = std::to_string(x) + ", " + std::to_string(z);
+          int records = 0;
+          for (int flags :
+               {BCOLLFLAG_TIME | BCOLLFLAG_IMPACT | BCOLLFLAG_NORMAL, BCOLLFLAG_PENETRATION | BCOLLFLAG_IMPACT})
+            for (int slots : {1, 4})
+              EXPECT_TRUE(SameAsFullWalk(line, m, flags, slots, &records)) << where << " " << name;
+          if (beyond > 0.0f) (records > 0 ? beyondHits : beyondMisses)++;
+          const std::vector<_TBCollision> with = RecordsOf(m, {line});
+          bcol::MeshCacheFree(m);
+          const std::vector<_TBCollision> without = RecordsOf(m, {line});
+          bcol::MeshCacheMake(m);
+          ASSERT_EQ(with.size(), without.size());
+          EXPECT_EQ(memcmp(with.data(), without.data(), with.size() * sizeof(_TBCollision)), 0)
+              << where << " " << name;
+        }
+    // The crossings beyond the edges must have straddled the tolerance to mean anything.
+    EXPECT_GT(beyondHits, 8);
+    EXPECT_GT(beyondMisses, 8);
+  }
 }
 
 TEST_F(SegmentWalks, SegmentsGrazingTinyTrianglesAtCellFacesAndCornersMeetThemWithTheCopy) {

@@ -155,7 +155,8 @@ inline void NearestEdges(EdgeDistances* out, const _TBCollisionLine* a, const _T
 
 /// Whether ends lying ds and de along a plane's normal lie on both sides of it, or one of them in it
 /// (SegmentCrossesPlane's judgement of the distances it gives).
-inline bool EndsCross(float ds, float de) { return (ds == 0.0f) != (de == 0.0f) || ds * de < 0.0f; }
+/// (Ends of opposite signs, the usual crossing, are told first: their product alone decides.)
+inline bool EndsCross(float ds, float de) { return ds * de < 0.0f || (ds == 0.0f) != (de == 0.0f); }
 
 /// The ends' distances along the triangle's normal from its corner 0 (SegmentCrossesPlane's sums), the
 /// two ends side by side.

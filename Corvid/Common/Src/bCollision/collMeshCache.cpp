@@ -330,22 +330,44 @@ struct EntrySearch {
   }
 };
 
-/// Fills the entries of a tree with grand rows (see MeshCache::entries), res cells on each axis.
-void MakeEntries(MeshCache* cache, unsigned int* entries, float* edges, const unsigned int* res,
+/// Where one set of a tree's entries goes (see MeshCache::entries, and its wide entries).
+struct EntryFields {
+  unsigned int** entries;
+  float** edges;
+  unsigned int* res;
+  float *step, *invStep, *last;
+};
+
+EntryFields FineEntries(MeshCache* cache) {
+  return {&cache->entries, cache->entryEdges, cache->entryRes, cache->entryStep, cache->entryInvStep,
+          cache->entryLast};
+}
+EntryFields WideEntries(MeshCache* cache) {
+  return {&cache->wideEntries, cache->wideEdges, cache->wideRes, cache->wideStep, cache->wideInvStep,
+          cache->wideLast};
+}
+
+/// The wide entries' cells on each axis: half as many as res (rounded up) on each axis it cuts.
+void WideResolution(const unsigned int* res, unsigned int* wide) {
+  for (int k = 0; k < 3; k++) wide[k] = (res[k] + 1) / 2;
+}
+
+/// Fills a set of entries of a tree with grand rows (see MeshCache::entries), res cells on each axis.
+void MakeEntries(MeshCache* cache, const EntryFields& f, unsigned int* entries, float* edges, const unsigned int* res,
                  const unsigned int* grandOf) {
   for (int k = 0; k < 3; k++) {
     const float step = (cache->max[k] - cache->min[k]) / (float)res[k];
-    cache->entryStep[k] = step;
-    cache->entryRes[k] = res[k];
-    cache->entryEdges[k] = edges;
+    f.step[k] = step;
+    f.res[k] = res[k];
+    f.edges[k] = edges;
     edges[0] = -INFINITY;
     for (unsigned int j = 1; j <= res[k]; j++) edges[j] = cache->min[k] + (float)(j - 1) * step;
     edges[res[k] + 1] = INFINITY;
     edges += res[k] + 2;
-    cache->entryInvStep[k] = res[k] > 1 ? 1.0f / step : 0.0f;
-    cache->entryLast[k] = (float)(res[k] - 1);
+    f.invStep[k] = res[k] > 1 ? 1.0f / step : 0.0f;
+    f.last[k] = (float)(res[k] - 1);
   }
-  cache->entryInvStep[3] = cache->entryLast[3] = 0.0f;
+  f.invStep[3] = f.last[3] = 0.0f;
   EntrySearch search;
   search.boxes = cache->boxes;
   search.links = cache->links;
@@ -356,13 +378,13 @@ void MakeEntries(MeshCache* cache, unsigned int* entries, float* edges, const un
       for (unsigned int l = 0; l < res[2]; l++, c++) {
         const unsigned int at[3] = {i, j, l};
         for (int k = 0; k < 3; k++) {
-          search.min[k] = cache->entryEdges[k][at[k]];
-          search.max[k] = cache->entryEdges[k][at[k] + 2];
+          search.min[k] = f.edges[k][at[k]];
+          search.max[k] = f.edges[k][at[k] + 2];
         }
         unsigned int from;
         entries[c] = search.Below(0, 0, &from) ? from : kNoEntry;
       }
-  cache->entries = entries;
+  *f.entries = entries;
 }
 
 /// A triangle's box widened by its reach and the rows' margin, in doubles (exact for the sums of floats
@@ -564,25 +586,62 @@ MeshCache* NewCopy(const _TBCollisionMesh* mesh, u64 rowBytes, void** rows) {
   cache->blocks = nullptr;
   cache->refsTouchCells = false;
   cache->reachBounded = false;
+  cache->reachMost = 0.0f;
   cache->links = nullptr;
   cache->grand = nullptr;
   cache->noofGrand = 0;
   cache->entries = nullptr;
+  cache->wideEntries = nullptr;
   return cache;
 }
 
 /// The bytes of a tree's grand rows and of their entries (entryRes cells on each axis, or none).
 u64 GrandBytes(unsigned int noofGrand, const unsigned int* entryRes) {
   if (!noofGrand) return 0;
-  const u64 entryCells = entryRes ? (u64)entryRes[0] * entryRes[1] * entryRes[2] : 0;
-  const u64 entryEdges = entryRes ? (u64)entryRes[0] + entryRes[1] + entryRes[2] + 6 : 0;
-  return (u64)noofGrand * sizeof(TreeGrandBoxes) + (entryCells + entryEdges) * 4;
+  auto words = [](const unsigned int* res) {
+    return (u64)res[0] * res[1] * res[2] + (u64)res[0] + res[1] + res[2] + 6;  // cells and edges
+  };
+  unsigned int wide[3] = {0, 0, 0};
+  if (entryRes) WideResolution(entryRes, wide);
+  return (u64)noofGrand * sizeof(TreeGrandBoxes) + (entryRes ? (words(entryRes) + words(wide)) * 4 : 0);
 }
 
 /// The bytes of the scratch block the grand rows are made from: the rows and links of the nodes a tree
 /// reaches, and a word for each row that numbers the grand rows.
 u64 ScratchBytes(unsigned int reached) {
   return 64 + (u64)reached * (sizeof(TreeChildBoxes) + sizeof(TreeLinks) + sizeof(unsigned int));
+}
+
+/// The box around a decoded tree's triangles' boxes widened by their reach (WidenedBox), and the
+/// greatest reach, into the copy: bounded only when every triangle a leaf holds has its box judged and
+/// lying within the leaf's box (a leaf naming no triangle of the mesh holds none).
+void SetTreeReach(const _TBCollisionMesh* mesh, MeshCache* cache) {
+  const TreeChildBoxes* boxes = cache->boxes;
+  const TreeLinks* links = cache->links;
+  const float none[3] = {-INFINITY, -INFINITY, -INFINITY}, all[3] = {INFINITY, INFINITY, INFINITY};
+  double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+  bool bounded = true, touches = true;
+  float most = 0.0f;
+  for (unsigned int r = 0; r < cache->noofNodes && bounded; r++)
+    for (int s = 0; s < 2 && bounded; s++) {
+      if (!(links[r].leaves & (1u << s))) continue;
+      const unsigned int t = s == 0 ? links[r].left : links[r].right;
+      if (t >= mesh->noofTris) continue;
+      float min[3], max[3];
+      if (!TriangleBox(mesh, t, min, max)) {
+        bounded = false;
+        break;
+      }
+      for (int k = 0; k < 3; k++)
+        if (!(boxes[r].Min(s, k) <= min[k] && max[k] <= boxes[r].Max(s, k))) bounded = false;
+      double l[3], h[3];
+      if (!WidenedBox(mesh, t, l, h, &touches, none, all)) bounded = false;
+      const float e[3] = {max[0] - min[0], max[1] - min[1], max[2] - min[2]};
+      most = fmaxf(most, SegmentReach(e));
+      for (int k = 0; k < 3; k++) lo[k] = fmin(lo[k], l[k]), hi[k] = fmax(hi[k], h[k]);
+    }
+  SetReachBox(cache, bounded && isfinite(most), lo, hi);
+  cache->reachMost = most;
 }
 
 /// A tree's copy holding its grand rows and their entries (entryRes cells on each axis, or none),
@@ -610,11 +669,20 @@ MeshCache* GrandCopy(const _TBCollisionMesh* mesh, unsigned int reached, unsigne
   TreeGrandBoxes* grand = (TreeGrandBoxes*)rows;
   const bool made = MakeGrandRows(cache, grand, noofGrand, grandOf);
   if (made) {
+    SetTreeReach(mesh, cache);
     cache->grand = grand;
     cache->noofGrand = noofGrand;
     if (entryRes) {
+      // The entries, their edges, then the wide entries and theirs.
+      const u64 cells = (u64)entryRes[0] * entryRes[1] * entryRes[2];
       unsigned int* entries = (unsigned int*)(grand + noofGrand);
-      MakeEntries(cache, entries, (float*)(entries + (u64)entryRes[0] * entryRes[1] * entryRes[2]), entryRes, grandOf);
+      float* edges = (float*)(entries + cells);
+      MakeEntries(cache, FineEntries(cache), entries, edges, entryRes, grandOf);
+      unsigned int wide[3];
+      WideResolution(entryRes, wide);
+      unsigned int* wideEntries = (unsigned int*)(edges + entryRes[0] + entryRes[1] + entryRes[2] + 6);
+      MakeEntries(cache, WideEntries(cache), wideEntries, (float*)(wideEntries + (u64)wide[0] * wide[1] * wide[2]),
+                  wide, grandOf);
     }
   }
   cache->boxes = nullptr;

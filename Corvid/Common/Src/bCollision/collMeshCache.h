@@ -217,6 +217,13 @@ struct MeshCache {
   /// 1 over entryStep and entryRes - 1 on each axis (0 in the fourth lane, and 1 over a step of 0 left
   /// to its axis's one cell): what a walk finds the cell of a segment's bounds by (checked by the edges).
   float entryInvStep[4], entryLast[4];
+  /// Entries as those, for segments whose bounds lie within no cell of them: cells twice as wide on
+  /// each axis the entries cut (wideEntries NULL without).
+  unsigned int* wideEntries;
+  float* wideEdges[3];
+  unsigned int wideRes[3];
+  float wideStep[3];
+  float wideInvStep[4], wideLast[4];
   unsigned int* cellBlocks;            ///< a cell grid's: cell c's rows are blocks[cellBlocks[c]] on
   CellRow* blocks;                     ///< (CellRowCount(references) of them: each group row, then its blocks)
   float cellStep[3];                   ///< what one step of a cell row's bounds measures on each axis
@@ -224,9 +231,13 @@ struct MeshCache {
   float cellBaseMost;                  ///< the largest magnitude of a cell's base
   bool refsTouchCells;                 ///< every cell refers only to triangles whose boxes touch it
   /// A grid's: every triangle its cells refer to has its box judged, and that box widened by its
-  /// reach and the rows' margin (as the rows take it) lies within reachMin..reachMax.
+  /// reach and the rows' margin (as the rows take it) lies within reachMin..reachMax. A tree's with
+  /// grand rows: the same for every triangle its leaves hold, each of whose boxes lies within its
+  /// leaf's decoded box.
   bool reachBounded;
   float reachMin[4], reachMax[4];      ///< x, y and z, rounded outward to floats; w is 1
+  /// A tree's, where reachBounded: the greatest SegmentReach of its triangles' boxes.
+  float reachMost;
 };
 
 /// A cell of the entries whose every triangle's box lies apart from it.

@@ -216,8 +216,8 @@ static inline void BoxAlongNormal(const _TBCollisionAABox& ob, const _TBCollisio
 /// of them), or -1 when the block's box lies wholly on one side of its plane. Sets the triangle's byte
 /// of the flags. Only the first `room` records are readied: the test must give no more than that many
 /// (6, or 1 for the line-triangle test of a segment at rest). With crossedOnly, a segment at rest that
-/// does not cross the plane gives 0 before the byte is set (the segment walks set it only for the
-/// triangles whose plane the segment crosses). Taken into each walk's step whole.
+/// does not cross the plane gives 0 before its box is judged or the byte set (the segment walks set it
+/// only for the triangles whose plane the segment crosses). Taken into each walk's step whole.
 __attribute__((always_inline)) static inline int TriangleRecords(const _TBCollisionMesh* mesh, unsigned int triIndex,
                                                                  const _TBCollisionTriangle& tri, TBCollideFunc triFunc,
                                                                  _TBCollisionParameters* parms, _TBCollision* local,
@@ -236,9 +236,10 @@ __attribute__((always_inline)) static inline int TriangleRecords(const _TBCollis
   // The box wholly on one side of the triangle's plane cannot touch it.
   float along, r, ds = 0.0f, de = 0.0f;
   BoxAlongNormal(parms->objectBounds, tri, line, &along, &r, &ds, &de);
-  if (along + r < 0.0f || along - r > 0.0f) return -1;
-  // The test's own first judgement (StillLineTriangle gives no record here either).
+  // The test's own first judgement (StillLineTriangle gives no record here either), told first: a
+  // segment whose ends lie on one side gives nothing whatever the box's side.
   if (crossedOnly && lineAtRest && !EndsCross(ds, de)) return 0;
+  if (along + r < 0.0f || along - r > 0.0f) return -1;
   const _TBCollisionMeshTri& meshTri = mesh->tris.get()[triIndex];
   parms->flags = (int)(((unsigned int)parms->flags & ~BCOLLFLAG_TRIANGLEBYTE) | ((unsigned int)meshTri.flags << 24));
   if (lineAtRest)
@@ -657,7 +658,10 @@ struct SegmentJudge {
   /// segment's bounds alone miss every box: worth its test for a segment shorter than the boxes' cell.
   /// kAnyStill (the walk's, the same for every row) is false when the segment runs along every axis:
   /// the test for an axis it does not run along is then left out, with the same answer.
-  template <bool kBoundsFirst, bool kAnyStill>
+  /// kBoundsOnly judges by the segment's bounds alone, keeping every lane they reach (more lanes kept
+  /// than the path would keep, never fewer): for a group row of a segment shorter than a cell, whose
+  /// path seldom misses a block its bounds reach, the block's own row then judges the path.
+  template <bool kBoundsFirst, bool kAnyStill, bool kBoundsOnly = false>
   __attribute__((always_inline)) inline unsigned int Reaches(const CellRow& b, const Base& base, int lanes) const {
     const unsigned int used = (1u << lanes) - 1u;
     const unsigned int closed = ~b.open;
@@ -676,7 +680,7 @@ struct SegmentJudge {
     if (kBoundsFirst) {
       // Where the segment's bounds miss every closed box of the row, its path cannot change the answer.
       const unsigned int missed = (unsigned int)_mm_movemask_ps(miss);
-      if (((missed | ~closed) & used) == used) return ~(missed & closed) & used;
+      if (kBoundsOnly || ((missed | ~closed) & used) == used) return ~(missed & closed) & used;
     }
     // The path: the float bounds, q x step from the base, less the slack below and plus it above.
     auto bound = [&](__m128i q, int k, const __m128* at) {
@@ -822,17 +826,16 @@ struct GrandJudge {
   const _TBSegmentWalk* walk;
   bool anyStill;  ///< there is an axis along which the segment does not run
   __m128 slack, length2;
-  __m128 obMax[3], negObMin[3], start[3], negStart[3], inv[3], negInv[3];
-  GrandJudge(const _TBSegmentWalk* w, float len2)
+  __m128 obMax[3], negObMin[3], start[3], inv[3];
+  /// ob: the bounds the boxes are judged by, the segment's own or narrower ones (see NarrowBounds).
+  GrandJudge(const _TBSegmentWalk* w, float len2, const _TBCollisionAABox& ob)
       : walk(w), anyStill((_mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(w->inv), _mm_setzero_ps())) & 7) != 0) {
-    const _TBCollisionAABox& ob = w->parms.objectBounds;
     slack = _mm_set1_ps(w->slack);
     length2 = _mm_set1_ps(len2);
     // Each axis spread from a four-float load (the fourth lanes are passed over), negated by its sign.
     const __m128 sign = _mm_set1_ps(-0.0f);
     const __m128 vMax = _mm_loadu_ps(ob.max), vNegMin = _mm_xor_ps(_mm_loadu_ps(ob.min), sign);
     const __m128 vStart = _mm_loadu_ps(w->start), vInv = _mm_loadu_ps(w->inv);
-    const __m128 vNegStart = _mm_xor_ps(vStart, sign), vNegInv = _mm_xor_ps(vInv, sign);
     auto spread = [](__m128 v, __m128* out) {
       out[0] = _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
       out[1] = _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1));
@@ -841,9 +844,7 @@ struct GrandJudge {
     spread(vMax, obMax);
     spread(vNegMin, negObMin);
     spread(vStart, start);
-    spread(vNegStart, negStart);
     spread(vInv, inv);
-    spread(vNegInv, negInv);
   }
 };
 
@@ -879,14 +880,17 @@ inline unsigned int GrandKept(const TreeGrandBoxes& g, const GrandJudge& j) {
   // Each box's reach from its extents, max - min (-max negated back, exactly), by the sum Decode gave its
   // row it by. (An unused lane's NaN and infinities are never read: it does not overlap.)
   const __m128 sign = _mm_set1_ps(-0.0f);
-  const __m128 e0 = _mm_sub_ps(_mm_xor_ps(nx[0], sign), mn[0]), e1 = _mm_sub_ps(_mm_xor_ps(nx[1], sign), mn[1]),
-               e2 = _mm_sub_ps(_mm_xor_ps(nx[2], sign), mn[2]);
+  const __m128 mx[3] = {_mm_xor_ps(nx[0], sign), _mm_xor_ps(nx[1], sign), _mm_xor_ps(nx[2], sign)};
+  const __m128 e0 = _mm_sub_ps(mx[0], mn[0]), e1 = _mm_sub_ps(mx[1], mn[1]), e2 = _mm_sub_ps(mx[2], mn[2]);
   const __m128 reach = _mm_mul_ps(_mm_set1_ps(kReachPerSize * bcEpsilon), _mm_add_ps(_mm_add_ps(e0, e1), e2));
   const __m128 pad = _mm_add_ps(reach, j.slack);
   __m128 t0 = _mm_setzero_ps(), t1 = _mm_set1_ps(1.0f);
+  // The far side's t by ((max + pad) - start) x inv: the sums ClipSegment makes of the negated max,
+  // start and reciprocal give its negation's negation, the same but for the sign of a zero, which no
+  // comparison below tells.
   auto clip = [&](int k) {
     const __m128 a = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(mn[k], pad), j.start[k]), j.inv[k]);
-    const __m128 b = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(nx[k], pad), j.negStart[k]), j.negInv[k]);
+    const __m128 b = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(mx[k], pad), j.start[k]), j.inv[k]);
     t0 = _mm_max_ps(_mm_min_ps(b, a), t0);
     t1 = _mm_min_ps(_mm_max_ps(a, b), t1);
   };
@@ -902,7 +906,7 @@ inline unsigned int GrandKept(const TreeGrandBoxes& g, const GrandJudge& j) {
         continue;
       }
       outside = _mm_or_ps(outside, _mm_or_ps(_mm_cmplt_ps(j.start[k], _mm_sub_ps(mn[k], pad)),
-                                             _mm_cmplt_ps(j.negStart[k], _mm_sub_ps(nx[k], pad))));
+                                             _mm_cmpgt_ps(j.start[k], _mm_add_ps(mx[k], pad))));
     }
   }
   const unsigned int missed = (unsigned int)_mm_movemask_ps(_mm_or_ps(_mm_cmpgt_ps(t0, t1), outside));
@@ -922,7 +926,7 @@ struct CellSearch {
   bool lineTest;  ///< the test is the line-triangle test at rest: planes the segment misses give nothing
   _TBCollisionParameters probe;  ///< the walk's block, its flags free to take each triangle's byte
   int first[4] = {}, end[4] = {};  ///< the cells objectBounds reaches, as the full walk takes them (x, y, z)
-  float pad;                     ///< the widening of each stretch's box
+  float pad = 0.0f;              ///< the widening of each stretch's box (set where stretches are taken)
   bool boundsFirst;              ///< the segment's bounds are narrower than a cell wherever the grid divides
   bool anyStill;                 ///< there is an axis along which the segment does not run
   const GridAxes* grid;          ///< what the grid's cells are found by
@@ -1031,7 +1035,8 @@ struct CellSearch {
   }
 
   /// Four triangles' boxes at a time from the working copy, the blocks of a cell that has group rows
-  /// only where the segment reaches their group row's lane; the triangles it reaches in turn.
+  /// only where the segment reaches their group row's lane (by its bounds alone, for a segment shorter
+  /// than a cell); the triangles it reaches in turn.
   template <bool kBoundsFirst, bool kAnyStill>
   void Blocks(const _TBCollisionMeshCell& cell, int id) {
     const CellRow* row = cache->blocks + cache->cellBlocks[id];
@@ -1045,8 +1050,8 @@ struct CellSearch {
     }
     for (int n = 0; n < noofBlocks && !Full(); n += 4) {
       const int inGroup = noofBlocks - n < 4 ? noofBlocks - n : 4;
-      for (unsigned int kept = judge->Reaches<kBoundsFirst, kAnyStill>(row[0], base, inGroup); kept && !Full();
-           kept &= kept - 1) {
+      unsigned int kept = judge->Reaches<kBoundsFirst, kAnyStill, kBoundsFirst>(row[0], base, inGroup);
+      for (; kept && !Full(); kept &= kept - 1) {
         const int j = __builtin_ctz(kept);
         Block<kBoundsFirst, kAnyStill>(cell, row[1 + j], base, n + j);
       }
@@ -1116,44 +1121,6 @@ struct CellSearch {
     CellsIn(lo, hi);
     return true;
   }
-
-  /// The stretch from ta to tb of a segment whose bounds lie in the one cell `first`: that cell, when
-  /// the stretch's box is seen to reach it, as Stretch would search it; else as Stretch.
-  void OneCellStretch(float ta, float tb) {
-    _TBCollisionAABox box;
-    StretchBox(ta, tb, box);
-#if defined(__SSE2__)
-    if (grid->exact && ReachesFirstCell(box)) {
-      Cell(first);
-      return;
-    }
-#endif
-    Cells(box);
-  }
-
-#if defined(__SSE2__)
-  /// For a grid whose every axis is divided, true when the cells box reaches, clamped to the one cell of
-  /// the segment's bounds, are that cell: on each axis the box's, the bounds' and the grid's min are
-  /// finite, the cell size is finite and above 0, box.min <= bounds.max, and box.max is at or above both
-  /// bounds.min and the grid's min. Then no quotient CellRanges takes is NaN, and its cell of a value
-  /// never falls as the value rises; the bounds' one cell is both the first cell of bounds.max and the
-  /// first of bounds.min, so box.min's first cell is no later than it; box.max's end is no earlier than
-  /// bounds.min's, which is that cell's end where bounds.min lies in the grid, and where it lies below
-  /// (its cell then the first, 0), box.max at or above the grid's min ends past cell 0.
-  bool ReachesFirstCell(const _TBCollisionAABox& box) const {
-    const _TBCollisionAABox& ob = probe.objectBounds;
-    const __m128 bMin = _mm_loadu_ps(box.min), bMax = _mm_loadu_ps(box.max);
-    const __m128 oMin = _mm_loadu_ps(ob.min), oMax = _mm_loadu_ps(ob.max);
-    const __m128 sign = _mm_set1_ps(-0.0f), inf = _mm_set1_ps(INFINITY);
-    auto finite = [&](__m128 v) { return _mm_cmplt_ps(_mm_andnot_ps(sign, v), inf); };
-    __m128 ok = _mm_and_ps(_mm_and_ps(finite(bMin), finite(bMax)), _mm_and_ps(finite(oMin), finite(oMax)));
-    ok = _mm_and_ps(ok, _mm_and_ps(finite(grid->origin), finite(grid->across)));
-    ok = _mm_and_ps(ok, _mm_cmpgt_ps(grid->across, _mm_setzero_ps()));
-    ok = _mm_and_ps(ok, _mm_and_ps(_mm_cmple_ps(bMin, oMax), _mm_cmpge_ps(bMax, oMin)));
-    ok = _mm_and_ps(ok, _mm_cmpge_ps(bMax, grid->origin));
-    return (_mm_movemask_ps(ok) & 7) == 7;
-  }
-#endif
 
   /// The cells box reaches within the full walk's: [lo[k], hi[k]) on each axis (four ints each).
   void Range(const _TBCollisionAABox& box, int* lo, int* hi) const {
@@ -1328,8 +1295,32 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   const int room = search.lineTest ? 1 : 6;
   search.probe = *parms;
   const MeshCache* cache = MeshCacheFind(mesh);
-  const SegmentJudge judge(walk, cache);
   search.cache = cache && cache->blocks ? cache : nullptr;
+  const GridAxes grid(mesh);
+  search.grid = &grid;
+  CellRanges(grid, ob, search.first, search.end);
+#if defined(__SSE2__)
+  const __m128i firstNext = _mm_add_epi32(_mm_loadu_si128((const __m128i*)search.first), _mm_set1_epi32(1));
+  const __m128i ends = _mm_loadu_si128((const __m128i*)search.end);
+  const bool oneCell = (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(firstNext, ends))) & 7) == 7;
+#else
+  const bool oneCell = search.first[0] + 1 == search.end[0] && search.first[1] + 1 == search.end[1] &&
+                       search.first[2] + 1 == search.end[2];
+#endif
+#if defined(__SSE2__)
+  if (oneCell && search.cache) {
+    // The cell's rows and its references, fetched while the segment's judgement is set up: they lie
+    // anywhere in the copy and the mesh, and each is read only through the one before it. (The first
+    // three of a cell's group rows, wherever it has that many.)
+    const int id = (search.first[0] * mesh->cellRes[1] + search.first[1]) * mesh->cellRes[2] + search.first[2];
+    const CellRow* rows = search.cache->blocks + search.cache->cellBlocks[id];
+    _mm_prefetch((const char*)rows, _MM_HINT_T0);
+    _mm_prefetch((const char*)(rows + 5), _MM_HINT_T0);
+    _mm_prefetch((const char*)(rows + 10), _MM_HINT_T0);
+    _mm_prefetch((const char*)mesh->cells[id].references.get(), _MM_HINT_T0);
+  }
+#endif
+  const SegmentJudge judge(walk, cache);
   search.judge = &judge;
 #if defined(__SSE2__)
   {
@@ -1346,67 +1337,58 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   for (int k = 0; k < 3; k++)
     if (mesh->cellRes[k] > 1 && !(ob.max[k] - ob.min[k] < mesh->cellSize[k])) search.boundsFirst = false;
 #endif
-  const GridAxes grid(mesh);
-  search.grid = &grid;
-  CellRanges(grid, ob, search.first, search.end);
-  // Triangles are found from every cell they lie in, so the cells reached need widening only by the
-  // test's reach past a triangle as large as a cell.
-  search.pad = kReachPerSize * bcEpsilon * (mesh->cellSize[0] + mesh->cellSize[1] + mesh->cellSize[2]) + walk->slack;
-  // The part of the segment a triangle can be met on: within the box around the triangles' boxes
-  // widened by their reach, where the working copy holds it (its margin and the slack's widening take
-  // in the rounding of each triangle's own widening), else within the mesh's box widened by the reach
-  // of a triangle as large as it.
-  const float* reachMin = mesh->min;
-  const float* reachMax = mesh->max;
-  float reachPad;
-  if (search.cache && search.cache->reachBounded) {
-    reachMin = search.cache->reachMin;
-    reachMax = search.cache->reachMax;
-    reachPad = walk->slack + walk->slack * kRowSlackWidening;
-  } else {
-    reachPad = BoxPad(walk, mesh->min, mesh->max);
-  }
-  float t0, t1;
-#if defined(__SSE2__)
-  const __m128i firstNext = _mm_add_epi32(_mm_loadu_si128((const __m128i*)search.first), _mm_set1_epi32(1));
-  const __m128i ends = _mm_loadu_si128((const __m128i*)search.end);
-  const bool oneCell = (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(firstNext, ends))) & 7) == 7;
-#else
-  const bool oneCell = search.first[0] + 1 == search.end[0] && search.first[1] + 1 == search.end[1] &&
-                       search.first[2] + 1 == search.end[2];
-#endif
   if (oneCell) {
-    // The segment's bounds lie in one cell (the full walk visits no other). The walk below would reach
-    // that cell alone, from every stretch (each stretch's box, widened by far more than the rounding of
-    // its ends, overlaps the segment's bounds, so its clamped range holds the cell) and search it once;
-    // one stretch over the whole of the clipped segment, whose box holds every stretch's, does the same.
-    if (ClipSegmentBox(walk, reachMin, reachMax, reachPad, &t0, &t1))
-      search.OneCellStretch(t0, t1);
-  } else if (ClipSegmentBox(walk, reachMin, reachMax, reachPad, &t0, &t1) && !search.FewCells(t0, t1)) {
-    // Cell by cell along the segment: the stretch within each cell on the way, with the cells around it
-    // that the widening reaches.
-    int walls[3];
-    float next[3], delta[3];
-    StartCells(grid, walk, t0, walls, next, delta);
-    float ta = t0;
-    // Each step crosses one cell wall; past that many, what is left is taken as one stretch.
-    int steps = mesh->cellRes[0] + mesh->cellRes[1] + mesh->cellRes[2] + 3;
-    while (!search.Full()) {
-      // The nearest wall ahead before t1, and the first axis of those whose wall lies there (a NaN is
-      // never nearer): the axis by sums rather than branches, whose way the segment's slant would
-      // hardly foretell.
-      float tb = next[0] < t1 ? next[0] : t1;
-      tb = next[1] < tb ? next[1] : tb;
-      tb = next[2] < tb ? next[2] : tb;
-      if (!(tb < t1) || --steps <= 0) {
-        search.Stretch(ta, t1);
-        break;
+    // The segment's bounds lie in one cell (the full walk visits no other). The walk below would search
+    // that cell or none, and the full walk visits it whole, so the cell is searched at once, without
+    // the segment's clip or a stretch's box: the triangles found are those of the cell the test gives
+    // a record for, which the full walk files, and no stretch could find others.
+    search.Cell(search.first);
+  } else {
+    // Triangles are found from every cell they lie in, so the cells reached need widening only by the
+    // test's reach past a triangle as large as a cell.
+    search.pad =
+        kReachPerSize * bcEpsilon * (mesh->cellSize[0] + mesh->cellSize[1] + mesh->cellSize[2]) + walk->slack;
+    // The part of the segment a triangle can be met on: within the box around the triangles' boxes
+    // widened by their reach, where the working copy holds it (its margin and the slack's widening take
+    // in the rounding of each triangle's own widening), else within the mesh's box widened by the reach
+    // of a triangle as large as it.
+    const float* reachMin = mesh->min;
+    const float* reachMax = mesh->max;
+    float reachPad;
+    if (search.cache && search.cache->reachBounded) {
+      reachMin = search.cache->reachMin;
+      reachMax = search.cache->reachMax;
+      reachPad = walk->slack + walk->slack * kRowSlackWidening;
+    } else {
+      reachPad = BoxPad(walk, mesh->min, mesh->max);
+    }
+    float t0, t1;
+    if (ClipSegmentBox(walk, reachMin, reachMax, reachPad, &t0, &t1) && !search.FewCells(t0, t1)) {
+      // Cell by cell along the segment: the stretch within each cell on the way, with the cells around it
+      // that the widening reaches.
+      int walls[3];
+      float next[3], delta[3];
+      StartCells(grid, walk, t0, walls, next, delta);
+      float ta = t0;
+      // Each step crosses one cell wall; past that many, what is left is taken as one stretch.
+      int steps = mesh->cellRes[0] + mesh->cellRes[1] + mesh->cellRes[2] + 3;
+      while (!search.Full()) {
+        // The nearest wall ahead before t1, and the first axis of those whose wall lies there (a NaN is
+        // never nearer): the axis by sums rather than branches, whose way the segment's slant would
+        // hardly foretell.
+        float tb = next[0] < t1 ? next[0] : t1;
+        tb = next[1] < tb ? next[1] : tb;
+        tb = next[2] < tb ? next[2] : tb;
+        if (!(tb < t1) || --steps <= 0) {
+          search.Stretch(ta, t1);
+          break;
+        }
+        const int past0 = next[0] != tb, past1 = past0 & (next[1] != tb);
+        const int axis = past0 + past1;
+        search.Stretch(ta, tb);
+        next[axis] = --walls[axis] <= 0 ? INFINITY : next[axis] + delta[axis];
+        ta = tb > ta ? tb : ta;
       }
-      const int past0 = next[0] != tb, past1 = past0 & (next[1] != tb);
-      const int axis = past0 + past1;
-      search.Stretch(ta, tb);
-      next[axis] = --walls[axis] <= 0 ? INFINITY : next[axis] + delta[axis];
-      ta = tb > ta ? tb : ta;
     }
   }
   if (search.Full()) return bCollideCellBasedMesh(mesh, nullptr, triFunc, parms);
@@ -1555,22 +1537,52 @@ void WalkDecoded(const MeshCache* cache, const TreeJudge& judge, const Step& ste
 #if defined(__SSE2__)
 /// The grand row a walk of a segment whose bounds are ob may start from: the entry of a cell they lie
 /// within, else the root's (0); kNoEntry where the cell's triangles' boxes all lie apart from them.
-inline unsigned int EntryOf(const MeshCache* cache, const _TBCollisionAABox& ob) {
-  if (!cache->entries) return 0;
+/// With wide, from the wide entries.
+inline unsigned int EntryOf(const MeshCache* cache, const _TBCollisionAABox& ob, bool wide = false) {
+  const unsigned int* entries = wide ? cache->wideEntries : cache->entries;
+  if (!entries) return 0;
+  const float* const* cellEdges = wide ? cache->wideEdges : cache->entryEdges;
+  const unsigned int* res = wide ? cache->wideRes : cache->entryRes;
   // The cell of the bounds' min on the three axes at once (an axis of one cell takes cell 0): any cell
   // will do whose edges hold the bounds, which the edges then tell.
   const __m128 q = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(ob.min), _mm_loadu_ps(cache->min)),
-                                         _mm_loadu_ps(cache->entryInvStep)),
+                                         _mm_loadu_ps(wide ? cache->wideInvStep : cache->entryInvStep)),
                               _mm_set1_ps(1.0f));
   alignas(16) int at[4];
-  _mm_store_si128((__m128i*)at,
-                  _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(q, _mm_setzero_ps()), _mm_loadu_ps(cache->entryLast))));
+  _mm_store_si128((__m128i*)at, _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(q, _mm_setzero_ps()),
+                                                            _mm_loadu_ps(wide ? cache->wideLast : cache->entryLast))));
   for (int k = 0; k < 3; k++) {
-    const float* edges = cache->entryEdges[k];
+    const float* edges = cellEdges[k];
     if (!(edges[at[k]] <= ob.min[k] && ob.max[k] <= edges[at[k] + 2])) return 0;
   }
-  return cache->entries[((unsigned int)at[0] * cache->entryRes[1] + (unsigned int)at[1]) * cache->entryRes[2] +
-                        (unsigned int)at[2]];
+  return entries[((unsigned int)at[0] * res[1] + (unsigned int)at[1]) * res[2] + (unsigned int)at[2]];
+}
+
+/// Bounds a tree walk over the grand rows may judge boxes by in place of the segment's own (which are
+/// wider than any cell of the entries), into nb: false where no triangle can give the segment a record.
+/// A triangle that gives one is met within its box widened by its reach, and the rounding of the
+/// crossing (the slack covers it), so at a point of the segment within the copy's reach box widened by
+/// the slack, which lies between the ends t0 and t1 of the segment's clip by that box (its rounding errs
+/// towards keeping). nb is the segment's bounds cut down to the box around the points at t0 and t1,
+/// widened by the greatest reach and twice the slack: it overlaps each box around such a triangle's
+/// wherever the segment's bounds do, so the walk keeps every triangle that gives a record, and passes
+/// over some of the others (which give none), in the same order.
+inline bool NarrowBounds(const MeshCache* cache, const _TBSegmentWalk* w, _TBCollisionAABox* nb) {
+  float t0, t1;
+  if (!ClipSegmentBox(w, cache->reachMin, cache->reachMax, w->slack + w->slack * kRowSlackWidening, &t0, &t1))
+    return false;
+  const _TBCollisionAABox& ob = w->parms.objectBounds;
+  const __m128 start = _mm_loadu_ps(w->start), dir = _mm_loadu_ps(w->dir);
+  const __m128 a = _mm_add_ps(start, _mm_mul_ps(dir, _mm_set1_ps(t0)));
+  const __m128 b = _mm_add_ps(start, _mm_mul_ps(dir, _mm_set1_ps(t1)));
+  const __m128 widen = _mm_set1_ps(cache->reachMost + 2.0f * w->slack);
+  const __m128 lo = _mm_sub_ps(_mm_min_ps(a, b), widen), hi = _mm_add_ps(_mm_max_ps(a, b), widen);
+  // max(ob.min, lo) and min(ob.max, hi), the bounds' own fourth lanes kept.
+  _mm_storeu_ps(nb->min, _mm_max_ps(lo, _mm_loadu_ps(ob.min)));
+  _mm_storeu_ps(nb->max, _mm_min_ps(hi, _mm_loadu_ps(ob.max)));
+  nb->min[3] = ob.min[3];
+  nb->max[3] = ob.max[3];
+  return true;
 }
 
 /// For each set of a grand row's lanes kept, those that wait while the first is taken: their lanes, the
@@ -1733,11 +1745,34 @@ int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc tri
     float t0, t1;
     return !ClipSegmentBox(walk, mesh->min, mesh->max, SegmentReach(e) + walk->slack, &t0, &t1);
   };
+#if defined(__SSE2__)
+  // The grand row the walk starts from, found ahead of the root's judgement and fetched meanwhile (it
+  // lies anywhere in the copy, and is seldom in the cache).
+  const bool grand = cache && cache->grand;
+  unsigned int from = grand ? EntryOf(cache, parms->objectBounds) : kNoEntry;
+  // Bounds too wide for a cell of the entries are narrowed to the part of the segment that can meet a
+  // triangle, which starts the walk deeper too where they then lie within a cell of the entries or of
+  // the wide ones.
+  _TBCollisionAABox narrow;
+  const _TBCollisionAABox* bounds = &parms->objectBounds;
+  if (from == 0 && cache->reachBounded && FiniteSegment(walk, length2)) {
+    if (NarrowBounds(cache, walk, &narrow)) {
+      bounds = &narrow;
+      from = EntryOf(cache, narrow);
+      if (from == 0) from = EntryOf(cache, narrow, true);
+    } else {
+      from = kNoEntry;
+    }
+  }
+  if (from != kNoEntry) {
+    _mm_prefetch((const char*)(cache->grand + from), _MM_HINT_T0);
+    _mm_prefetch((const char*)(cache->grand + from) + 64, _MM_HINT_T0);
+  }
+#endif
   WalkTree(mesh, reject, rejectRoot, step, parms, [&] {
 #if defined(__SSE2__)
-    if (cache && cache->grand && FiniteSegment(walk, length2)) {
-      const unsigned int from = EntryOf(cache, parms->objectBounds);
-      if (from != kNoEntry) WalkGrand(cache, GrandJudge(walk, length2), step, from);
+    if (grand && FiniteSegment(walk, length2)) {
+      if (from != kNoEntry) WalkGrand(cache, GrandJudge(walk, length2, *bounds), step, from);
       return;
     }
 #endif
