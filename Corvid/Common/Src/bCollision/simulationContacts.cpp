@@ -1620,9 +1620,9 @@ void bSimulationMarkPartingContacts(_TBSimulation* sim, int mark) {
   for (int s = 0; s <= last; s++) {
     _TBSimulationContact& c = contacts[s];
     if ((c.flags & (BSIMCONTACT_ACTIVE | BSIMCONTACT_NOTGROUPED)) != BSIMCONTACT_ACTIVE || !InPass(&c)) continue;
+    // Measured in line (bGetRelativeVelocity's own path where no moving mesh piece is there).
     float v[4];
-    bGetRelativeVelocity(v, sim, c.body1, c.body2, c.collision.impact, c.collision.info3D.mesh1.get(),
-                         c.collision.info3D.mesh2.get());
+    bheld::ContactVelocity(v, sim, &c);
     if (!(Dot(v, c.collision.normal) > settled)) continue;
     c.flags |= BSIMCONTACT_NOTGROUPED;
     c.lastConstraintForce = c.lastConstraintFrictionForce = 0;
