@@ -1571,64 +1571,47 @@ void PushOutHeldContacts(_TBSimulation* sim, float timestep, bool measured) {
 
 int bSimulationHoldsContacts(const _TBSimulation* sim) { return (sim->methodFlags & 0x5) == 0x1 && sim->contact; }
 
-void bSimulationLiftShallowMarks(_TBSimulation* sim, int lift) {
-  // The slots lifted, the first `count` of them (room for every slot walked is made first).
-  thread_local std::vector<int> lifted;
-  thread_local size_t count = 0;
-  _TBSimulationContact* contacts = sim->contact;
-  if (!lift) {
-    const int* at = lifted.data();
-    for (size_t i = 0, n = count; i < n; i++) contacts[at[i]].flags |= BSIMCONTACT_SHALLOW;
-    count = 0;
-    return;
-  }
-  count = 0;
-  // Marks are changed on the contacts alone: the walk's bounds hold.
-  const int last = sim->maxContactIndex;
-  const size_t slots = last >= 0 ? (size_t)last + 1 : 0;
-  if (lifted.size() < slots) lifted.resize(slots);
-  int* out = lifted.data();
-  size_t n = 0;
-  for (int s = 0; s <= last; s++) {
-    _TBSimulationContact& c = contacts[s];
-    if ((c.flags & (BSIMCONTACT_ACTIVE | BSIMCONTACT_SHALLOW)) != (BSIMCONTACT_ACTIVE | BSIMCONTACT_SHALLOW) || !InPass(&c))
-      continue;
-    c.flags &= ~BSIMCONTACT_SHALLOW;
-    out[n++] = s;
-  }
-  count = n;
-}
-
-void bSimulationMarkPartingContacts(_TBSimulation* sim, int mark) {
-  // The slots marked, the first `count` of them (room for every slot walked is made first).
-  thread_local std::vector<int> marked;
-  thread_local size_t count = 0;
+void bSimulationMarkSolverContacts(_TBSimulation* sim, int mark) {
+  // The slots lifted and those marked parting, the first counts of each (room for every slot walked is
+  // made first).
+  thread_local std::vector<int> lifted, parting;
+  thread_local size_t liftedCount = 0, partingCount = 0;
   _TBSimulationContact* contacts = sim->contact;
   if (!mark) {
-    const int* at = marked.data();
-    for (size_t i = 0, n = count; i < n; i++) contacts[at[i]].flags &= ~BSIMCONTACT_NOTGROUPED;
-    count = 0;
+    const int* at = parting.data();
+    for (size_t i = 0, n = partingCount; i < n; i++) contacts[at[i]].flags &= ~BSIMCONTACT_NOTGROUPED;
+    at = lifted.data();
+    for (size_t i = 0, n = liftedCount; i < n; i++) contacts[at[i]].flags |= BSIMCONTACT_SHALLOW;
+    liftedCount = partingCount = 0;
     return;
   }
-  count = 0;
+  liftedCount = partingCount = 0;
   const float settled = fmaxf(kContactSettledSpeed, sim->minSpeed);
+  // Marks are changed on the contacts alone: the walk's bounds hold. The two marks read and change
+  // nothing of each other's, and each slot only of its own, so one walk makes both.
   const int last = sim->maxContactIndex;
   const size_t slots = last >= 0 ? (size_t)last + 1 : 0;
-  if (marked.size() < slots) marked.resize(slots);
-  int* out = marked.data();
-  size_t n = 0;
+  if (lifted.size() < slots) lifted.resize(slots), parting.resize(slots);
+  int* liftedOut = lifted.data();
+  int* partingOut = parting.data();
+  size_t nLifted = 0, nParting = 0;
   for (int s = 0; s <= last; s++) {
     _TBSimulationContact& c = contacts[s];
-    if ((c.flags & (BSIMCONTACT_ACTIVE | BSIMCONTACT_NOTGROUPED)) != BSIMCONTACT_ACTIVE || !InPass(&c)) continue;
+    if (!(c.flags & BSIMCONTACT_ACTIVE) || !InPass(&c)) continue;
+    if (c.flags & BSIMCONTACT_SHALLOW) {
+      c.flags &= ~BSIMCONTACT_SHALLOW;
+      liftedOut[nLifted++] = s;
+    }
+    if (c.flags & BSIMCONTACT_NOTGROUPED) continue;
     // Measured in line (bGetRelativeVelocity's own path where no moving mesh piece is there).
     float v[4];
     bheld::ContactVelocity(v, sim, &c);
     if (!(Dot(v, c.collision.normal) > settled)) continue;
     c.flags |= BSIMCONTACT_NOTGROUPED;
     c.lastConstraintForce = c.lastConstraintFrictionForce = 0;
-    out[n++] = s;
+    partingOut[nParting++] = s;
   }
-  count = n;
+  liftedCount = nLifted, partingCount = nParting;
 }
 
 void bCheckContacts(_TBSimulation* sim, float timestep) {
