@@ -655,6 +655,7 @@ struct HeldRing {
   float share;     // the answering share of the measuring passes (NaN until taken)
   float measured;  // that share with the pair's restitution (MeasuredShare; NaN until taken)
   float friction;  // the friction coefficient at start (NaN until taken)
+  bool meshPiece;  // a point's contact is on a mesh piece of the second body (measured on the bodies)
   // The change the ring's impulses made to the velocity of its first body against its second, as the
   // bodies took it: with what the world's speed floor took to rest after an impulse.
   bmotion::Lanes stopped;
@@ -773,9 +774,11 @@ void GatherHeldRings(_TBSimulation* sim, float timestep, bool cleared) {
     ring.stopped = bmotion::Splat(0.0f);
     if (ring.pair.t1) ring.stopped -= KeptMoveVelocity(sim, ring.pair.t1, timestep);
     if (ring.pair.t2) ring.stopped += KeptMoveVelocity(sim, ring.pair.t2, timestep);
+    ring.meshPiece = false;
     _TBSimulationContact* k = c;
     do {
       k->flags |= BSIMCONTACT_HANDLED;
+      if (k->collision.info3D.mesh2.get()) ring.meshPiece = true;
       if (points == room) heldPoints.resize(2 * points + 4), held = heldPoints.data(), room = heldPoints.size();
       HeldPoint& p = held[points++];
       p.contact = k;
@@ -803,10 +806,7 @@ void GatherHeldRings(_TBSimulation* sim, float timestep, bool cleared) {
 /// for a ring taken alone (a mesh piece, a friction of its faces' own, too many points).
 unsigned int MakeOf(const _TBSimulation* sim, const HeldRing& ring) {
   const _TBSimulationContact* c = ring.start;
-  if (ring.count < 1 || ring.count > 8 || isnan(ring.friction) || c->body1 == c->body2) return 0;
-  const HeldPoint* points = &heldPoints[(size_t)ring.first];
-  for (int i = 0; i < ring.count; i++)
-    if (points[i].contact->collision.info3D.mesh2.get()) return 0;
+  if (ring.count < 1 || ring.count > 8 || isnan(ring.friction) || c->body1 == c->body2 || ring.meshPiece) return 0;
   const bheld::Sides& s = ring.sides;
   const bool linear = sim->flags & 0x10;
   unsigned int make = 1;
