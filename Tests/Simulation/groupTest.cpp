@@ -166,6 +166,55 @@ TEST_F(Groups, SoftJointsAndExcludedContactsOnlyInTheDisablingMode) {
   EXPECT_EQ(c->constraintGroup, 0);
 }
 
+TEST_F(Groups, TheSolverMarksLiftShallowContactsMarkPartingOnesAndPutBothBack) {
+  // For the solver's grouping the contacts the contact pass takes have their shallow marks lifted and
+  // those whose bodies part marked as left out; afterwards every mark is as it was, a mark set before
+  // (not the solver's) included.
+  struct Case {
+    const char* name;
+    bool shallow, parting, inPass, markedBefore;
+    bool liftedDuring, markedDuring;
+  };
+  const Case cases[] = {
+      {"deep, resting", false, false, true, false, false, false},
+      {"shallow, resting", true, false, true, false, true, false},
+      {"deep, parting", false, true, true, false, false, true},
+      {"shallow, parting", true, true, true, false, true, true},
+      {"shallow, parting, not in the pass", true, true, false, false, false, false},
+      {"parting, left out before", false, true, true, true, false, true},
+  };
+  sim_->methodFlags = 0x801;
+  ground_->methodFlags |= 0x80;
+  std::vector<_TBSimulationContact*> contacts;
+  std::vector<unsigned int> before;
+  float x = 0;
+  for (const Case& c : cases) {
+    _TBBody* b = Block(x, 0.5f, 0);
+    x += 5;
+    if (c.inPass) b->methodFlags |= 0x80;
+    else b->methodFlags &= ~0x80u;
+    if (c.parting) b->velocity[1] = 1;
+    _TBSimulationContact* k = Touch(b, ground_, (c.shallow ? BSIMCONTACT_SHALLOW : 0u) |
+                                                    (c.markedBefore ? BSIMCONTACT_NOTGROUPED : 0u));
+    ASSERT_NE(k, nullptr) << c.name;
+    k->lastConstraintForce = 2;
+    contacts.push_back(k);
+    before.push_back(k->flags);
+  }
+  bSimulationMarkSolverContacts(sim_, 1);
+  for (size_t i = 0; i < contacts.size(); i++) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const unsigned int f = contacts[i]->flags;
+    EXPECT_EQ((f & BSIMCONTACT_SHALLOW) != 0, c.shallow && !c.liftedDuring);
+    EXPECT_EQ((f & BSIMCONTACT_NOTGROUPED) != 0, c.markedDuring);
+    // A contact the solver leaves out carries no force into it.
+    EXPECT_EQ(contacts[i]->lastConstraintForce, c.markedDuring && !c.markedBefore ? 0.0f : 2.0f);
+  }
+  bSimulationMarkSolverContacts(sim_, 0);
+  for (size_t i = 0; i < contacts.size(); i++) EXPECT_EQ(contacts[i]->flags, before[i]) << cases[i].name;
+}
+
 TEST_F(Groups, TheConstraintSolverMethodHoldsARestingBlock) {
   bcSimulationDelete(sim_);
   sim_ = bcSimulationCreate(nullptr, 8, 0, nullptr, 0, 0, 8, nullptr, 24, 8);

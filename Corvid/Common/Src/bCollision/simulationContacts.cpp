@@ -655,6 +655,7 @@ struct HeldRing {
   float share;     // the answering share of the measuring passes (NaN until taken)
   float measured;  // that share with the pair's restitution (MeasuredShare; NaN until taken)
   float friction;  // the friction coefficient at start (NaN until taken)
+  bool meshPiece;  // a point's contact is on a mesh piece of the second body (measured on the bodies)
   // The change the ring's impulses made to the velocity of its first body against its second, as the
   // bodies took it: with what the world's speed floor took to rest after an impulse.
   bmotion::Lanes stopped;
@@ -773,9 +774,11 @@ void GatherHeldRings(_TBSimulation* sim, float timestep, bool cleared) {
     ring.stopped = bmotion::Splat(0.0f);
     if (ring.pair.t1) ring.stopped -= KeptMoveVelocity(sim, ring.pair.t1, timestep);
     if (ring.pair.t2) ring.stopped += KeptMoveVelocity(sim, ring.pair.t2, timestep);
+    ring.meshPiece = false;
     _TBSimulationContact* k = c;
     do {
       k->flags |= BSIMCONTACT_HANDLED;
+      if (k->collision.info3D.mesh2.get()) ring.meshPiece = true;
       if (points == room) heldPoints.resize(2 * points + 4), held = heldPoints.data(), room = heldPoints.size();
       HeldPoint& p = held[points++];
       p.contact = k;
@@ -803,10 +806,7 @@ void GatherHeldRings(_TBSimulation* sim, float timestep, bool cleared) {
 /// for a ring taken alone (a mesh piece, a friction of its faces' own, too many points).
 unsigned int MakeOf(const _TBSimulation* sim, const HeldRing& ring) {
   const _TBSimulationContact* c = ring.start;
-  if (ring.count < 1 || ring.count > 8 || isnan(ring.friction) || c->body1 == c->body2) return 0;
-  const HeldPoint* points = &heldPoints[(size_t)ring.first];
-  for (int i = 0; i < ring.count; i++)
-    if (points[i].contact->collision.info3D.mesh2.get()) return 0;
+  if (ring.count < 1 || ring.count > 8 || isnan(ring.friction) || c->body1 == c->body2 || ring.meshPiece) return 0;
   const bheld::Sides& s = ring.sides;
   const bool linear = sim->flags & 0x10;
   unsigned int make = 1;
@@ -1571,64 +1571,47 @@ void PushOutHeldContacts(_TBSimulation* sim, float timestep, bool measured) {
 
 int bSimulationHoldsContacts(const _TBSimulation* sim) { return (sim->methodFlags & 0x5) == 0x1 && sim->contact; }
 
-void bSimulationLiftShallowMarks(_TBSimulation* sim, int lift) {
-  // The slots lifted, the first `count` of them (room for every slot walked is made first).
-  thread_local std::vector<int> lifted;
-  thread_local size_t count = 0;
-  _TBSimulationContact* contacts = sim->contact;
-  if (!lift) {
-    const int* at = lifted.data();
-    for (size_t i = 0, n = count; i < n; i++) contacts[at[i]].flags |= BSIMCONTACT_SHALLOW;
-    count = 0;
-    return;
-  }
-  count = 0;
-  // Marks are changed on the contacts alone: the walk's bounds hold.
-  const int last = sim->maxContactIndex;
-  const size_t slots = last >= 0 ? (size_t)last + 1 : 0;
-  if (lifted.size() < slots) lifted.resize(slots);
-  int* out = lifted.data();
-  size_t n = 0;
-  for (int s = 0; s <= last; s++) {
-    _TBSimulationContact& c = contacts[s];
-    if ((c.flags & (BSIMCONTACT_ACTIVE | BSIMCONTACT_SHALLOW)) != (BSIMCONTACT_ACTIVE | BSIMCONTACT_SHALLOW) || !InPass(&c))
-      continue;
-    c.flags &= ~BSIMCONTACT_SHALLOW;
-    out[n++] = s;
-  }
-  count = n;
-}
-
-void bSimulationMarkPartingContacts(_TBSimulation* sim, int mark) {
-  // The slots marked, the first `count` of them (room for every slot walked is made first).
-  thread_local std::vector<int> marked;
-  thread_local size_t count = 0;
+void bSimulationMarkSolverContacts(_TBSimulation* sim, int mark) {
+  // The slots lifted and those marked parting, the first counts of each (room for every slot walked is
+  // made first).
+  thread_local std::vector<int> lifted, parting;
+  thread_local size_t liftedCount = 0, partingCount = 0;
   _TBSimulationContact* contacts = sim->contact;
   if (!mark) {
-    const int* at = marked.data();
-    for (size_t i = 0, n = count; i < n; i++) contacts[at[i]].flags &= ~BSIMCONTACT_NOTGROUPED;
-    count = 0;
+    const int* at = parting.data();
+    for (size_t i = 0, n = partingCount; i < n; i++) contacts[at[i]].flags &= ~BSIMCONTACT_NOTGROUPED;
+    at = lifted.data();
+    for (size_t i = 0, n = liftedCount; i < n; i++) contacts[at[i]].flags |= BSIMCONTACT_SHALLOW;
+    liftedCount = partingCount = 0;
     return;
   }
-  count = 0;
+  liftedCount = partingCount = 0;
   const float settled = fmaxf(kContactSettledSpeed, sim->minSpeed);
+  // Marks are changed on the contacts alone: the walk's bounds hold. The two marks read and change
+  // nothing of each other's, and each slot only of its own, so one walk makes both.
   const int last = sim->maxContactIndex;
   const size_t slots = last >= 0 ? (size_t)last + 1 : 0;
-  if (marked.size() < slots) marked.resize(slots);
-  int* out = marked.data();
-  size_t n = 0;
+  if (lifted.size() < slots) lifted.resize(slots), parting.resize(slots);
+  int* liftedOut = lifted.data();
+  int* partingOut = parting.data();
+  size_t nLifted = 0, nParting = 0;
   for (int s = 0; s <= last; s++) {
     _TBSimulationContact& c = contacts[s];
-    if ((c.flags & (BSIMCONTACT_ACTIVE | BSIMCONTACT_NOTGROUPED)) != BSIMCONTACT_ACTIVE || !InPass(&c)) continue;
+    if (!(c.flags & BSIMCONTACT_ACTIVE) || !InPass(&c)) continue;
+    if (c.flags & BSIMCONTACT_SHALLOW) {
+      c.flags &= ~BSIMCONTACT_SHALLOW;
+      liftedOut[nLifted++] = s;
+    }
+    if (c.flags & BSIMCONTACT_NOTGROUPED) continue;
+    // Measured in line (bGetRelativeVelocity's own path where no moving mesh piece is there).
     float v[4];
-    bGetRelativeVelocity(v, sim, c.body1, c.body2, c.collision.impact, c.collision.info3D.mesh1.get(),
-                         c.collision.info3D.mesh2.get());
+    bheld::ContactVelocity(v, sim, &c);
     if (!(Dot(v, c.collision.normal) > settled)) continue;
     c.flags |= BSIMCONTACT_NOTGROUPED;
     c.lastConstraintForce = c.lastConstraintFrictionForce = 0;
-    out[n++] = s;
+    partingOut[nParting++] = s;
   }
-  count = n;
+  liftedCount = nLifted, partingCount = nParting;
 }
 
 void bCheckContacts(_TBSimulation* sim, float timestep) {

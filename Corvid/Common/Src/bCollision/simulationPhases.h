@@ -108,14 +108,12 @@ extern float bContactEpsilon;
 /// every contact however shallow, and the contact pass gives them friction within the load they carry
 /// and moves their bodies back out of penetration (bCheckContacts).
 int bSimulationHoldsContacts(const _TBSimulation* sim);
-/// Lifts (lift 1) the shallow marks of the contacts the contact pass takes, for the constraint solver's
-/// grouping, and puts them back (lift 0).
-void bSimulationLiftShallowMarks(_TBSimulation* sim, int lift);
-/// Marks (mark 1) the contacts the contact pass takes whose bodies part at their point faster than the
-/// world's speed floor as left out of the constraint groups, for the constraint solver, and clears
-/// the marks again (mark 0): bodies moving apart carry no load, as resting ones do (a crate that rose
-/// off a slope as it landed was held up by the solver and drifted on away from it).
-void bSimulationMarkPartingContacts(_TBSimulation* sim, int mark);
+/// For the constraint solver's grouping (mark 1), and back again (mark 0), of the contacts the contact
+/// pass takes: lifts their shallow marks, and marks those whose bodies part at their point faster than
+/// the world's speed floor as left out of the constraint groups (clearing the marks again with mark 0):
+/// bodies moving apart carry no load, as resting ones do (a crate that rose off a slope as it landed was
+/// held up by the solver and drifted on away from it).
+void bSimulationMarkSolverContacts(_TBSimulation* sim, int mark);
 /// Refreshes the ring of contactIn from the records (NULL re-tests the pair): contactIn when updated in
 /// place, the last contact made when rebuilt, NULL when the pair no longer touches.
 _TBSimulationContact* bUpdateContact(_TBSimulation* sim, _TBSimulationContact* contactIn, _TBCollision* collisionInfo,

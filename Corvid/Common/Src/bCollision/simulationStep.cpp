@@ -114,12 +114,12 @@ float bSimulationSubStep(_TBSimulation* sim, float timestep, int flags, int cons
     // Where the world holds its contacts, the solver carries the load of every contact it holds, the
     // shallow ones too (which would otherwise sink until they are no longer shallow).
     const bool hold = keepContacts && solving && bSimulationHoldsContacts(sim);
-    if (hold) bSimulationLiftShallowMarks(sim, 1), bSimulationMarkPartingContacts(sim, 1);
+    if (hold) bSimulationMarkSolverContacts(sim, 1);
     if ((sim->methodFlags & 0x800) && solving) doConstraintSolving(sim, timestep);
     if (sim->joints && (sim->methodFlags & 0x200)) bApplyJointForces(sim, timestep);
     if (sim->springs) bApplyFastSpringForces(sim, timestep);
     if (!(sim->methodFlags & 0x800) && solving) doConstraintSolving(sim, timestep);
-    if (hold) bSimulationMarkPartingContacts(sim, 0), bSimulationLiftShallowMarks(sim, 0);
+    if (hold) bSimulationMarkSolverContacts(sim, 0);
   }
   if (coupling) {
     PhaseTimer t(sim, EBSIMSTOPWATCH_ACTOR);
