@@ -243,7 +243,7 @@ struct TriSetup {
   double z[3];                        // the vertices' depths
   double dzdx;
   float invF;
-  float dldx[3];
+  float dldx[3], dldy[3];
   int n, n8;                          // interpolants, and padded to groups of eight
   int texAt[8];                       // where coordinate t's (s, t, q) start among them
   bool derivs;                        // the steps down a column were worked out
@@ -262,10 +262,10 @@ constexpr int kMaxInterp = 1 + 8 + 24;
 constexpr int kPaddedInterp = (kMaxInterp + 7) & ~7;
 constexpr int kMaxInterpFloats = 5 * kPaddedInterp;
 
-// Sets up a screen triangle: false when it has no area or no pixel within the scissor; else t,
-// and its interpolants in interp (kMaxInterpFloats room, InterpFloats(*t) written).
+// Sets up a screen triangle's edges and depth: false when it has no area or no pixel within the
+// scissor; else t, and in ordered the vertices in the order t has them (see SetUpInterpolants).
 bool SetUpTriangle(const RasterSetup& r, const ScreenVertex* v0, const ScreenVertex* v1, const ScreenVertex* v2,
-                   TriSetup* t, float* interp) {
+                   TriSetup* t, const ScreenVertex* ordered[3]) {
   long long X0 = Fix(v0->x), Y0 = Fix(v0->y);
   long long X1 = Fix(v1->x), Y1 = Fix(v1->y);
   long long X2 = Fix(v2->x), Y2 = Fix(v2->y);
@@ -317,10 +317,21 @@ bool SetUpTriangle(const RasterSetup& r, const ScreenVertex* v0, const ScreenVer
   t->z[1] = v1->z;
   t->z[2] = v2->z;
   t->dzdx = (double)t->dldx[0] * v0->z + (double)t->dldx[1] * v1->z + (double)t->dldx[2] * v2->z;
+  t->dldy[0] = dldy[0];
+  t->dldy[1] = dldy[1];
+  t->dldy[2] = dldy[2];
+  ordered[0] = v0;
+  ordered[1] = v1;
+  ordered[2] = v2;
+  return true;
+}
 
+// The interpolants of a triangle set up with the vertices vv (as SetUpTriangle ordered them), in
+// interp (kMaxInterpFloats room, InterpFloats(*t) written).
+void SetUpInterpolants(const RasterSetup& r, const ScreenVertex* const vv[3], TriSetup* t, float* interp) {
+  const float* const dldy = t->dldy;
   static_assert(offsetof(ScreenVertex, color) == offsetof(ScreenVertex, iw) + sizeof(float),
                 "the colours follow 1/w");
-  const ScreenVertex* vv[3] = {v0, v1, v2};
   float vert[3][kPaddedInterp];
   int n = 1 + 4 * r.numColors;
   // 1/w and both colours copied whole (a fixed size): what follows n is written over below.
@@ -352,15 +363,27 @@ bool SetUpTriangle(const RasterSetup& r, const ScreenVertex* v0, const ScreenVer
       for (int j = j0; j < j0 + 8; ++j) dvdy[j] = dldy[0] * vert[0][j] + dldy[1] * vert[1][j] + dldy[2] * vert[2][j];
   }
   // With the same w everywhere (orthographic drawing) the division is not needed.
-  t->affine = v0->iw == v1->iw && v0->iw == v2->iw;
-  t->wAffine = v0->iw != 0.0f ? 1.0f / v0->iw : 0.0f;
-  return true;
+  t->affine = vv[0]->iw == vv[1]->iw && vv[0]->iw == vv[2]->iw;
+  t->wAffine = vv[0]->iw != 0.0f ? 1.0f / vv[0]->iw : 0.0f;
+}
+
+// Whether every pixel of a set-up triangle within clip fails the early depth test (see
+// TriangleHidden): such a triangle is passed over whole.
+bool HiddenIn(const DrawSetup& s, const TriSetup& t, const Clip& clip) {
+  const PixelSetup& p = s.pixel;
+  const bool rowSkip = p.zEarly && p.zEnable && !gGeneralOnly && (p.zFunc == GX_LESS || p.zFunc == GX_LEQUAL);
+  if (!rowSkip) return false;
+  const int cx0 = std::max(t.px0, clip.x0), cx1 = std::min(t.px1, clip.x1);
+  const int cy0 = std::max(t.py0, clip.y0), cy1 = std::min(t.py1, clip.y1);
+  if (cx0 > cx1 || cy0 > cy1) return false;
+  return TriangleHidden(std::min(t.z[0], std::min(t.z[1], t.z[2])), t.dldx, t.px1 - t.px0 + 1,
+                        p.pixelFmt == GX_PF_RGB565_Z16, GP().depth.data(), cx0, cx1, cy0, cy1);
 }
 
 // Rasterises a set-up triangle within clip; cull is applied by the caller. Every value a pixel
 // gets is computed from the triangle alone (the rows, and each row from its span's first pixel),
 // never from where the clip starts, so a triangle drawn tile by tile writes what it writes whole.
-// Returns the pixels written.
+// The caller has passed over the triangle if HiddenIn the clip. Returns the pixels written.
 u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, const Clip& clip) {
   const RasterSetup& r = s.raster;
   const int px0 = tri.px0, px1 = tri.px1, py0 = tri.py0, py1 = tri.py1;
@@ -372,15 +395,10 @@ u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, con
   const long long* const bias = tri.bias;
   long long row[3] = {tri.row[0], tri.row[1], tri.row[2]};
   const float invF = tri.invF;
-  const float* const dldx = tri.dldx;
   const double dzdx = tri.dzdx;
-  // A triangle behind what is drawn already is passed over whole.
   const PixelSetup& p = s.pixel;
   const bool early = p.zEarly && p.zEnable && !gGeneralOnly;
   const bool rowSkip = early && (p.zFunc == GX_LESS || p.zFunc == GX_LEQUAL);
-  if (rowSkip && TriangleHidden(std::min(tri.z[0], std::min(tri.z[1], tri.z[2])), dldx, px1 - px0 + 1,
-                                p.pixelFmt == GX_PF_RGB565_Z16, GP().depth.data(), cx0, cx1, cy0, cy1))
-    return 0;
 
   const int n8 = tri.n8;
   const float* const vert[3] = {interp, interp + n8, interp + 2 * n8};
@@ -845,8 +863,8 @@ class Pool {
     job_ = nullptr;
     return sum_.load();
   }
-  // Starts job(i) for i in 0 .. count - 1 on the workers alone and returns at once; Wait, or the
-  // next Run or Start, waits for it to end.
+  // Starts job(i) for i in 0 .. count - 1 on the workers and returns at once; Wait, or the next
+  // Run or Start, takes the items left and waits for it to end.
   void Start(int count, std::function<u64(int)> job) {
     Wait();
     behind_ = std::move(job);
@@ -868,6 +886,9 @@ class Pool {
   }
   void Wait() {
     if (!started_) return;
+    // What the workers have not taken yet is done here rather than waited for: they may be
+    // asleep, or have lost their processors to other programs.
+    Items();
     WaitIdle();
     started_ = false;
     job_ = nullptr;
@@ -881,13 +902,14 @@ class Pool {
   }
   void Items() {
     u64 sum = 0;
+    const bool wasInPool = tInPool;
     tInPool = true;
     for (;;) {
       const int i = next_.fetch_add(1);
       if (i >= count_) break;
       sum += (*job_)(i);
     }
-    tInPool = false;
+    tInPool = wasInPool;
     sum_.fetch_add(sum);
   }
   void Work() {
@@ -976,15 +998,21 @@ void ClearNow(const EfbClear& c) {
 void Emit(const DrawSetup& s, const ScreenVertex* a, const ScreenVertex* b, const ScreenVertex* c) {
   if (Threads() <= 1 || gGeneralOnly) {
     TriSetup t;
-    float interp[kMaxInterpFloats];
-    if (!SetUpTriangle(s.raster, a, b, c, &t, interp)) return;
+    const ScreenVertex* ordered[3];
+    if (!SetUpTriangle(s.raster, a, b, c, &t, ordered)) return;
     GP().stats.triangles++;
+    // A hidden triangle needs no interpolants.
+    if (HiddenIn(s, t, kWhole)) return;
+    float interp[kMaxInterpFloats];
+    SetUpInterpolants(s.raster, ordered, &t, interp);
     GP().stats.pixels += RasterTile(s, t, interp, kWhole);
     return;
   }
   Tri tri;
+  const ScreenVertex* ordered[3];
+  if (!SetUpTriangle(s.raster, a, b, c, &tri.setup, ordered)) return;
   float interp[kMaxInterpFloats];
-  if (!SetUpTriangle(s.raster, a, b, c, &tri.setup, interp)) return;
+  SetUpInterpolants(s.raster, ordered, &tri.setup, interp);
   const int box[4] = {tri.setup.px0, tri.setup.py0, tri.setup.px1, tri.setup.py1};
   Bins* sink = tSink;
   if (!sink) {
@@ -1194,9 +1222,11 @@ void SetUpPrimitivesBehind(const DrawSetup& s, int count, std::function<void(con
   // The blocks' places now: the list of them may grow while they are set up.
   std::vector<Bins*> sinks(bt.blocks.begin() + first, bt.blocks.begin() + first + used);
   ThePool().Start(used, [sinks = std::move(sinks), draw = std::move(draw), kept, size, count](int b) -> u64 {
+    // The calling thread may take blocks of it while it waits (see Pool::Wait).
+    Bins* const outer = tSink;
     tSink = sinks[(size_t)b];
     draw(*kept, b * size, std::min(count, (b + 1) * size));
-    tSink = nullptr;
+    tSink = outer;
     return 0;
   });
 }
@@ -1235,7 +1265,8 @@ void FinishDraw() {
         const Bins& block = *bt.blocks[(size_t)b];
         for (int i : block.bins[t]) {
           const Tri& tri = block.tris[(size_t)i];
-          written += RasterTile(*block.setup, tri.setup, block.interp.data() + tri.interp, c);
+          if (!HiddenIn(*block.setup, tri.setup, c))
+            written += RasterTile(*block.setup, tri.setup, block.interp.data() + tri.interp, c);
         }
       }
       return written;
