@@ -26,6 +26,7 @@
 #include <errno.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -285,14 +286,33 @@ void StartWatcher() {
   }).detach();
 }
 
-std::string OutDir() { return "/tmp/qf_bench_frame"; }
+// The runs' output folder: one of this program's own, made on first use and removed with what the
+// runs left in it when the program ends, so that two copies of the benchmark never share one.
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
+
+std::string OutDir() {
+  static const std::string dir = [] {
+    char name[] = "/tmp/qf_bench_frame.XXXXXX";
+    if (!mkdtemp(name)) {
+      fprintf(stderr, "bench_frame: no output folder in /tmp: %s\n", strerror(errno));
+      exit(1);
+    }
+    static const pid_t owner = getpid();
+    static std::string made = name;
+    // Only the program itself removes it: the forked game runs end by exit too.
+    atexit([] {
+      if (getpid() == owner) nftw(made.c_str(), RemoveEntry, 8, FTW_DEPTH | FTW_PHYS);
+    });
+    return made;
+  }();
+  return dir;
+}
 
 /// The game headless in `level` for its warm-up and kTimedFrames more (kProfiledFrames when profiled
 /// into gProfile), on `threads` raster threads (0: the default).
 RunResult RunGame(const Level& level, int threads, bool profile) {
   RunResult r;
   const std::string out = OutDir(), input = out + "/input.txt";
-  mkdir(out.c_str(), 0777);
   if (level.input) {
     FILE* f = fopen(input.c_str(), "w");
     if (!f) return r;

@@ -226,7 +226,7 @@ void RefFrameGX(bool backToFront, int frame, u8* xfb) {
     }
     GXEnd();
   }
-  GXCopyDisp(xfb, GX_TRUE);
+  if (xfb) GXCopyDisp(xfb, GX_TRUE);
   GXDrawDone();
 }
 
@@ -336,6 +336,45 @@ void BM_ReferenceGX(benchmark::State& state) {
   Report(state, before);
   Rates()[RateKey("gx", backToFront, (int)state.range(1))] = (double)state.iterations() / std::max(1e-9, secs);
 }
+// Not timed: the speed work must change no pixel. The reference scene's third frame (colour and
+// depth of every pixel) drawn at 2, 3 and 8 threads and by the general paths alone is the same as
+// at one thread; the counter is the number of pixels that differ, and the run fails with any.
+std::vector<u32> RefFrameEfb(bool backToFront, int threads, bool general) {
+  Bed& bed = TheBed();
+  static RefGX* ref = new RefGX();
+  bed.Apply();
+  ref->Apply();
+  PLGXSetRasterThreads(threads);
+  PLGXSetRasterGeneral(general ? 1 : 0);
+  for (int frame = 0; frame < 2; ++frame) RefFrameGX(backToFront, frame, bed.xfb);
+  // The third frame without its copy, which clears the frame buffer.
+  RefFrameGX(backToFront, 2, nullptr);
+  std::vector<u32> efb((size_t)kW * kH * 2);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      GXPeekARGB((u16)x, (u16)y, &efb[((size_t)y * kW + x) * 2]);
+      GXPeekZ((u16)x, (u16)y, &efb[((size_t)y * kW + x) * 2 + 1]);
+    }
+  PLGXSetRasterGeneral(0);
+  PLGXSetRasterThreads(1);
+  return efb;
+}
+
+void BM_ReferenceIdentity(benchmark::State& state) {
+  const bool backToFront = state.range(0) != 0;
+  u64 differing = 0;
+  for (auto _ : state) {
+    const std::vector<u32> one = RefFrameEfb(backToFront, 1, false);
+    for (const auto& [threads, general] : {std::pair{2, false}, {3, false}, {8, false}, {1, true}}) {
+      const std::vector<u32> other = RefFrameEfb(backToFront, threads, general);
+      for (size_t i = 0; i < one.size(); i += 2) differing += one[i] != other[i] || one[i + 1] != other[i + 1];
+    }
+  }
+  state.counters["differing"] = (double)differing;
+  if (differing != 0) state.SkipWithError("the reference frame differs between thread counts or paths");
+}
+BENCHMARK(BM_ReferenceIdentity)->ArgNames({"backToFront"})->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_ReferenceGX)
     ->ArgNames({"backToFront", "threads"})
     ->Args({0, 1})

@@ -256,7 +256,7 @@ TEST_F(Copy, DisplayCopyScalesLines) {
 TEST_F(Copy, CopyOutsideMemoryIsRefused) {
   GXSetTexCopySrc(0, 0, 64, 64);
   GXSetTexCopyDst(64, 64, GX_TF_RGBA8, GX_FALSE);
-  GXCopyTex((void*)(uintptr_t)0x1C000000, GX_FALSE);
+  GXCopyTex((void*)UnmappedAddress(), GX_FALSE);
   PLGXStats st;
   PLGXGetStats(&st);
   EXPECT_GE(st.errors, 1u);

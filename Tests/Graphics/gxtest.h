@@ -2,7 +2,9 @@
 // triangles, and pixel reads.
 #pragma once
 #include <gtest/gtest.h>
+#include <stdint.h>
 #include <stdio.h>
+#include <sys/mman.h>
 
 #include <string>
 #include <vector>
@@ -15,6 +17,17 @@ namespace gxtest {
 
 constexpr int kW = PL_GX_EFB_WIDTH;
 constexpr int kH = PL_GX_EFB_HEIGHT;
+
+/// An address of 4 MB that nothing is mapped at, below 2 GB, for the tests of reads and writes outside
+/// memory: a fixed address may be covered by the host's heap as it grows. Reserved without access
+/// for the whole run, so nothing else is placed there.
+inline uintptr_t UnmappedAddress() {
+  static const uintptr_t at = [] {
+    void* p = mmap(nullptr, 4u << 20, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_32BIT, -1, 0);
+    return p == MAP_FAILED ? (uintptr_t)0x1C000000 : (uintptr_t)p;
+  }();
+  return at;
+}
 
 /// An orthographic projection for screen pixels of a w x h viewport: x right, y down, z 0..1
 /// mapped to the depth range.

@@ -176,7 +176,7 @@ TEST_F(Lists, MalformedListsAreRefusedWhereTheyGoWrong) {
 }
 
 TEST_F(Lists, ListAtUnmappedMemoryIsRefused) {
-  GXCallDisplayList((const void*)(uintptr_t)0x1C000000, 64);
+  GXCallDisplayList((const void*)UnmappedAddress(), 64);
   PLGXStats st;
   PLGXGetStats(&st);
   EXPECT_EQ(st.errors, 1u);

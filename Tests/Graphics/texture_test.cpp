@@ -392,7 +392,7 @@ TEST_F(Texture, TextureTimesVertexColourAtScaleTwoShowsTheTexture) {
 
 TEST_F(Texture, ImageOutsideMemoryIsRefused) {
   GXTexObj obj;
-  GXInitTexObj(&obj, (void*)(uintptr_t)0x1C000000, 64, 64, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+  GXInitTexObj(&obj, (void*)UnmappedAddress(), 64, 64, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
   GXLoadTexObj(&obj, GX_TEXMAP0);
   TexRect(0, 0, 4, 4, {255, 255, 255, 255});
   PLGXStats st;

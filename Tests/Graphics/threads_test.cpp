@@ -216,6 +216,51 @@ TEST_F(Threads, LongDrawsOfEachKindDrawTheSameFrameAtEveryThreadCount) {
   }
 }
 
+// A long draw of triangles (set up behind the calls, in many blocks) and at once a draw of the kind
+// whose primitives share their vertices, whose whole list of vertices is made first: the list must
+// not be touched by what is left of the triangles' set-up when it is finished on the same thread.
+void TrianglesThenShared(GXPrimitive kind) {
+  Lcg r;
+  GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+  const f32 p[4][4] = {{1.2f, 0, 0, 0}, {0, 1.5f, 0, 0}, {0, 0, -0.01f, -1.01f}, {0, 0, -1, 0}};
+  GXSetProjection(p, GX_PERSPECTIVE);
+  GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+  GXSetLineWidth(24, GX_TO_ZERO);
+  auto vertex = [&r] {
+    const f32 z = -1.5f - 3.0f * r.Unit();
+    GXPosition3f32((r.Unit() * 2.2f - 1.1f) * -z, (r.Unit() * 2.2f - 1.1f) * -z, z);
+    GXColor4u8((u8)r.Next(), (u8)r.Next(), (u8)r.Next(), 255);
+  };
+  GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3 * 2000);
+  for (int i = 0; i < 3 * 2000; ++i) vertex();
+  GXEnd();
+  GXBegin(kind, GX_VTXFMT0, 40);
+  for (int i = 0; i < 40; ++i) vertex();
+  GXEnd();
+  GXDrawDone();
+}
+
+TEST_F(Threads, SharedVerticesRightAfterALongDrawDrawTheSameFrameAtEveryThreadCount) {
+  for (GXPrimitive kind : {GX_TRIANGLESTRIP, GX_TRIANGLEFAN, GX_LINESTRIP}) {
+    SCOPED_TRACE(testing::Message() << "primitive 0x" << std::hex << (int)kind);
+    std::vector<u8> first;
+    // Whether the rest of the set-up falls to the drawing thread depends on the timing: each count
+    // is tried a few times.
+    for (int threads : {1, 2, 2, 2, 2, 8, 8, 8, 8}) {
+      SCOPED_TRACE(threads);
+      SetUp();
+      PLGXSetRasterThreads(threads);
+      TrianglesThenShared(kind);
+      const std::vector<u8> frame = Frame();
+      if (first.empty()) {
+        first = frame;
+        continue;
+      }
+      EXPECT_EQ(Differing(frame, first), 0u);
+    }
+  }
+}
+
 // Large textures are decoded in bands of tiles side by side: a texture of each layout, its height
 // no whole number of bands, drawn 1:1 (colour and alpha), looks the same at every thread count.
 TEST_F(Threads, LargeTexturesDecodeTheSameAtEveryThreadCount) {

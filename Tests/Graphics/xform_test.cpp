@@ -420,7 +420,7 @@ TEST_F(Arrays, IndexOutsideMemoryIsRefused) {
   const f32 pos[1][3] = {{0, 0, 0}};
   GXClearVtxDesc();
   GXSetVtxDesc(GX_VA_POS, GX_INDEX16);
-  GXSetArray(GX_VA_POS, (const void*)(uintptr_t)0x1C000000, 12);
+  GXSetArray(GX_VA_POS, (const void*)UnmappedAddress(), 12);
   GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
   for (int i = 0; i < 3; ++i) GXPosition1x16(0xFFFF);
   GXEnd();

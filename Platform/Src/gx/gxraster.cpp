@@ -144,25 +144,6 @@ GX_INLINE F4 Reciprocal4(const F4& v) {
   return v != zero ? r : zero;
 }
 
-// The pixels whose centre (x * 16 + 8) lies inside the triangle's bounding box, within the
-// scissor: false when there are none or the triangle has no area.
-bool TriangleBounds(const RasterSetup& r, const ScreenVertex* v0, const ScreenVertex* v1, const ScreenVertex* v2,
-                    int box[4]) {
-  const long long X0 = Fix(v0->x), Y0 = Fix(v0->y);
-  const long long X1 = Fix(v1->x), Y1 = Fix(v1->y);
-  const long long X2 = Fix(v2->x), Y2 = Fix(v2->y);
-  if ((X1 - X0) * (Y2 - Y0) - (X2 - X0) * (Y1 - Y0) == 0) return false;
-  const long long minX = std::min(X0, std::min(X1, X2)), maxX = std::max(X0, std::max(X1, X2));
-  const long long minY = std::min(Y0, std::min(Y1, Y2)), maxY = std::max(Y0, std::max(Y1, Y2));
-  auto ceilDiv = [](long long a, long long b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); };
-  auto floorDiv = [](long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
-  box[0] = (int)std::max<long long>(r.scLeft, ceilDiv(minX - kSub / 2, kSub));
-  box[2] = (int)std::min<long long>(r.scRight, floorDiv(maxX - kSub / 2, kSub));
-  box[1] = (int)std::max<long long>(r.scTop, ceilDiv(minY - kSub / 2, kSub));
-  box[3] = (int)std::min<long long>(r.scBottom, floorDiv(maxY - kSub / 2, kSub));
-  return box[0] <= box[2] && box[1] <= box[3];
-}
-
 // The early depth test of the pixels k0 .. count - 1 of a span: which pass, written to the depth
 // buffer when depth is updated; returns how many pass. One loop for each function.
 template <int kFunc>
@@ -250,18 +231,46 @@ struct Clip {
 };
 constexpr Clip kWhole = {0, 0, kEfbW - 1, kEfbH - 1};
 
-// Rasterises a screen triangle within clip; cull is applied by the caller. Every value a pixel
-// gets is computed from the triangle alone (the rows, and each row from its span's first pixel),
-// never from where the clip starts, so a triangle drawn tile by tile writes what it writes whole.
-// Returns the pixels written; counts the triangle when count is set.
-u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex* v1, const ScreenVertex* v2,
-                 const Clip& clip, bool count) {
-  const RasterSetup& r = s.raster;
+// A screen triangle's set-up, made once whatever number of tiles it touches: its edges in fixed
+// point, its bounding box, the barycentric steps, depth's step and the interpolants. The
+// interpolants (the vertices' values side by side, their steps along a row and, where a level of
+// detail is needed, down a column) live beside it, n8 floats each (see InterpFloats).
+struct TriSetup {
+  int px0, px1, py0, py1;             // the bounding box within the scissor
+  long long stepX[3], stepY[3];       // edge i (opposite vertex i) per pixel across and down
+  long long row[3], bias[3];          // edge i at the box's first pixel, and the top-left rule's bias
+  long long run[3], crossStep[3], restStep[3];  // see the crossings in RasterTile
+  double z[3];                        // the vertices' depths
+  double dzdx;
+  float invF;
+  float dldx[3], dldy[3];
+  int n, n8;                          // interpolants, and padded to groups of eight
+  int texAt[8];                       // where coordinate t's (s, t, q) start among them
+  bool derivs;                        // the steps down a column were worked out
+  bool affine;                        // the same w everywhere: wAffine, not 1 / (1/w)
+  float wAffine;
+};
+
+// The floats of a set-up's interpolants: the three vertices' values, their steps across, then
+// down (with derivs).
+GX_INLINE int InterpFloats(const TriSetup& t) { return t.n8 * (t.derivs ? 5 : 4); }
+
+// The interpolants: 1/w, the colours over w, the texture coordinates over w, the vertices'
+// values side by side, so that the steps and a row's start values are worked out over whole
+// groups of eight (vector code); the interpolants past n are zero, step by zero and are never read.
+constexpr int kMaxInterp = 1 + 8 + 24;
+constexpr int kPaddedInterp = (kMaxInterp + 7) & ~7;
+constexpr int kMaxInterpFloats = 5 * kPaddedInterp;
+
+// Sets up a screen triangle's edges and depth: false when it has no area or no pixel within the
+// scissor; else t, and in ordered the vertices in the order t has them (see SetUpInterpolants).
+bool SetUpTriangle(const RasterSetup& r, const ScreenVertex* v0, const ScreenVertex* v1, const ScreenVertex* v2,
+                   TriSetup* t, const ScreenVertex* ordered[3]) {
   long long X0 = Fix(v0->x), Y0 = Fix(v0->y);
   long long X1 = Fix(v1->x), Y1 = Fix(v1->y);
   long long X2 = Fix(v2->x), Y2 = Fix(v2->y);
   long long area = (X1 - X0) * (Y2 - Y0) - (X2 - X0) * (Y1 - Y0);
-  if (area == 0) return 0;
+  if (area == 0) return false;
   if (area < 0) {
     std::swap(v1, v2);
     std::swap(X1, X2);
@@ -269,84 +278,135 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
     area = -area;
   }
   // Pixels whose centre (x * 16 + 8) lies inside the bounding box.
-  long long minX = std::min(X0, std::min(X1, X2)), maxX = std::max(X0, std::max(X1, X2));
-  long long minY = std::min(Y0, std::min(Y1, Y2)), maxY = std::max(Y0, std::max(Y1, Y2));
+  const long long minX = std::min(X0, std::min(X1, X2)), maxX = std::max(X0, std::max(X1, X2));
+  const long long minY = std::min(Y0, std::min(Y1, Y2)), maxY = std::max(Y0, std::max(Y1, Y2));
   auto ceilDiv = [](long long a, long long b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); };
   auto floorDiv = [](long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
-  int px0 = (int)std::max<long long>(r.scLeft, ceilDiv(minX - kSub / 2, kSub));
-  int px1 = (int)std::min<long long>(r.scRight, floorDiv(maxX - kSub / 2, kSub));
-  int py0 = (int)std::max<long long>(r.scTop, ceilDiv(minY - kSub / 2, kSub));
-  int py1 = (int)std::min<long long>(r.scBottom, floorDiv(maxY - kSub / 2, kSub));
-  if (px0 > px1 || py0 > py1) return 0;
-  if (count) GP().stats.triangles++;
-  const int cx0 = std::max(px0, clip.x0), cx1 = std::min(px1, clip.x1);
-  int cy0 = std::max(py0, clip.y0), cy1 = std::min(py1, clip.y1);
-  if (cx0 > cx1 || cy0 > cy1) return 0;
+  t->px0 = (int)std::max<long long>(r.scLeft, ceilDiv(minX - kSub / 2, kSub));
+  t->px1 = (int)std::min<long long>(r.scRight, floorDiv(maxX - kSub / 2, kSub));
+  t->py0 = (int)std::max<long long>(r.scTop, ceilDiv(minY - kSub / 2, kSub));
+  t->py1 = (int)std::min<long long>(r.scBottom, floorDiv(maxY - kSub / 2, kSub));
+  if (t->px0 > t->px1 || t->py0 > t->py1) return false;
 
   // Edge i is opposite vertex i: w_i(p) = (b - a) x (p - a).
   const long long ax[3] = {X1, X2, X0}, ay[3] = {Y1, Y2, Y0};
   const long long bx[3] = {X2, X0, X1}, by[3] = {Y2, Y0, Y1};
-  long long stepX[3], stepY[3], row[3], bias[3];
-  const long long sx = (long long)px0 * kSub + kSub / 2, sy = (long long)py0 * kSub + kSub / 2;
+  const long long sx = (long long)t->px0 * kSub + kSub / 2, sy = (long long)t->py0 * kSub + kSub / 2;
   for (int i = 0; i < 3; ++i) {
-    long long dx = bx[i] - ax[i], dy = by[i] - ay[i];
-    bool topLeft = dy < 0 || (dy == 0 && dx > 0);
-    bias[i] = topLeft ? 0 : 1;
-    stepX[i] = -dy * kSub;
-    stepY[i] = dx * kSub;
-    row[i] = dx * (sy - ay[i]) - dy * (sx - ax[i]) - bias[i];
+    const long long dx = bx[i] - ax[i], dy = by[i] - ay[i];
+    const bool topLeft = dy < 0 || (dy == 0 && dx > 0);
+    t->bias[i] = topLeft ? 0 : 1;
+    t->stepX[i] = -dy * kSub;
+    t->stepY[i] = dx * kSub;
+    t->row[i] = dx * (sy - ay[i]) - dy * (sx - ax[i]) - t->bias[i];
+    // An edge along a column (stepX 0) is kept as if its run were 1 and its crossing not used.
+    t->run[i] = t->stepX[i] < 0 ? -t->stepX[i] : t->stepX[i] > 0 ? t->stepX[i] : 1;
+    t->crossStep[i] = FloorDiv(t->stepY[i], t->run[i]);
+    t->restStep[i] = t->stepY[i] - t->crossStep[i] * t->run[i];
   }
 
   const double inv = 1.0 / (double)area;
-  const float invF = (float)inv;
+  t->invF = (float)inv;
   // Barycentric steps per pixel: each interpolant moves by a constant step along a span.
-  float dldx[3], dldy[3];
+  float dldy[3];
   for (int i = 0; i < 3; ++i) {
-    dldx[i] = (float)((double)stepX[i] * inv);
-    dldy[i] = (float)((double)stepY[i] * inv);
+    t->dldx[i] = (float)((double)t->stepX[i] * inv);
+    dldy[i] = (float)((double)t->stepY[i] * inv);
   }
-  const double dzdx = (double)dldx[0] * v0->z + (double)dldx[1] * v1->z + (double)dldx[2] * v2->z;
-  // A triangle behind what is drawn already is passed over whole.
-  const PixelSetup& p = s.pixel;
-  const bool early = p.zEarly && p.zEnable && !gGeneralOnly;
-  const bool rowSkip = early && (p.zFunc == GX_LESS || p.zFunc == GX_LEQUAL);
-  if (rowSkip && TriangleHidden(std::min(v0->z, std::min(v1->z, v2->z)), dldx, px1 - px0 + 1,
-                                p.pixelFmt == GX_PF_RGB565_Z16, GP().depth.data(), cx0, cx1, cy0, cy1))
-    return 0;
+  t->z[0] = v0->z;
+  t->z[1] = v1->z;
+  t->z[2] = v2->z;
+  t->dzdx = (double)t->dldx[0] * v0->z + (double)t->dldx[1] * v1->z + (double)t->dldx[2] * v2->z;
+  t->dldy[0] = dldy[0];
+  t->dldy[1] = dldy[1];
+  t->dldy[2] = dldy[2];
+  ordered[0] = v0;
+  ordered[1] = v1;
+  ordered[2] = v2;
+  return true;
+}
 
-  // The interpolants: 1/w, the colours over w, the texture coordinates over w, the vertices'
-  // values side by side, so that the steps and a row's start values are worked out over whole
-  // groups of eight (vector code); the interpolants past n are zero, step by zero and are never read.
-  constexpr int kMax = 1 + 8 + 24;
-  constexpr int kPadded = (kMax + 7) & ~7;
+// The interpolants of a triangle set up with the vertices vv (as SetUpTriangle ordered them), in
+// interp (kMaxInterpFloats room, InterpFloats(*t) written).
+void SetUpInterpolants(const RasterSetup& r, const ScreenVertex* const vv[3], TriSetup* t, float* interp) {
+  const float* const dldy = t->dldy;
   static_assert(offsetof(ScreenVertex, color) == offsetof(ScreenVertex, iw) + sizeof(float),
                 "the colours follow 1/w");
-  const ScreenVertex* vv[3] = {v0, v1, v2};
-  float vert[3][kPadded];
-  const int colorAt = 1;
+  float vert[3][kPaddedInterp];
   int n = 1 + 4 * r.numColors;
   // 1/w and both colours copied whole (a fixed size): what follows n is written over below.
-  static_assert(1 + 8 <= kPadded, "1/w and the colours fit");
+  static_assert(1 + 8 <= kPaddedInterp, "1/w and the colours fit");
   for (int i = 0; i < 3; ++i) memcpy(vert[i], (const u8*)vv[i] + offsetof(ScreenVertex, iw), 9 * sizeof(float));
-  int texAt[8] = {};
+  for (int u = 0; u < 8; ++u) t->texAt[u] = 0;
   for (int u = 0; u < r.numTexUsed; ++u) {
-    const int t = r.texList[u];
-    texAt[t] = n;
-    for (int i = 0; i < 3; ++i) memcpy(vert[i] + n, vv[i]->tex[t], 3 * sizeof(float));
+    const int tc = r.texList[u];
+    t->texAt[tc] = n;
+    for (int i = 0; i < 3; ++i) memcpy(vert[i] + n, vv[i]->tex[tc], 3 * sizeof(float));
     n += 3;
   }
   const int n8 = (n + 7) & ~7;
+  t->n = n;
+  t->n8 = n8;
   for (int i = 0; i < 3; ++i)
     for (int j = n; j < n8; ++j) vert[i][j] = 0.0f;
-  float dvdx[kPadded], dvdy[kPadded];
+  for (int i = 0; i < 3; ++i) memcpy(interp + i * n8, vert[i], (size_t)n8 * sizeof(float));
+  float* const dvdx = interp + 3 * n8;
   for (int j0 = 0; j0 < n8; j0 += 8)
-    for (int j = j0; j < j0 + 8; ++j) dvdx[j] = dldx[0] * vert[0][j] + dldx[1] * vert[1][j] + dldx[2] * vert[2][j];
+    for (int j = j0; j < j0 + 8; ++j)
+      dvdx[j] = t->dldx[0] * vert[0][j] + t->dldx[1] * vert[1][j] + t->dldx[2] * vert[2][j];
   // The steps down a column only for the levels of detail.
-  bool derivs = false;
-  for (int u = 0; u < r.numTexUsed; ++u) derivs |= r.texDeriv[r.texList[u]];
-  if (derivs)
+  t->derivs = false;
+  for (int u = 0; u < r.numTexUsed; ++u) t->derivs |= r.texDeriv[r.texList[u]];
+  if (t->derivs) {
+    float* const dvdy = interp + 4 * n8;
     for (int j0 = 0; j0 < n8; j0 += 8)
       for (int j = j0; j < j0 + 8; ++j) dvdy[j] = dldy[0] * vert[0][j] + dldy[1] * vert[1][j] + dldy[2] * vert[2][j];
+  }
+  // With the same w everywhere (orthographic drawing) the division is not needed.
+  t->affine = vv[0]->iw == vv[1]->iw && vv[0]->iw == vv[2]->iw;
+  t->wAffine = vv[0]->iw != 0.0f ? 1.0f / vv[0]->iw : 0.0f;
+}
+
+// Whether every pixel of a set-up triangle within clip fails the early depth test (see
+// TriangleHidden): such a triangle is passed over whole.
+bool HiddenIn(const DrawSetup& s, const TriSetup& t, const Clip& clip) {
+  const PixelSetup& p = s.pixel;
+  const bool rowSkip = p.zEarly && p.zEnable && !gGeneralOnly && (p.zFunc == GX_LESS || p.zFunc == GX_LEQUAL);
+  if (!rowSkip) return false;
+  const int cx0 = std::max(t.px0, clip.x0), cx1 = std::min(t.px1, clip.x1);
+  const int cy0 = std::max(t.py0, clip.y0), cy1 = std::min(t.py1, clip.y1);
+  if (cx0 > cx1 || cy0 > cy1) return false;
+  return TriangleHidden(std::min(t.z[0], std::min(t.z[1], t.z[2])), t.dldx, t.px1 - t.px0 + 1,
+                        p.pixelFmt == GX_PF_RGB565_Z16, GP().depth.data(), cx0, cx1, cy0, cy1);
+}
+
+// Rasterises a set-up triangle within clip; cull is applied by the caller. Every value a pixel
+// gets is computed from the triangle alone (the rows, and each row from its span's first pixel),
+// never from where the clip starts, so a triangle drawn tile by tile writes what it writes whole.
+// The caller has passed over the triangle if HiddenIn the clip. Returns the pixels written.
+u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, const Clip& clip) {
+  const RasterSetup& r = s.raster;
+  const int px0 = tri.px0, px1 = tri.px1, py0 = tri.py0, py1 = tri.py1;
+  const int cx0 = std::max(px0, clip.x0), cx1 = std::min(px1, clip.x1);
+  int cy0 = std::max(py0, clip.y0), cy1 = std::min(py1, clip.y1);
+  if (cx0 > cx1 || cy0 > cy1) return 0;
+  const long long* const stepX = tri.stepX;
+  const long long* const stepY = tri.stepY;
+  const long long* const bias = tri.bias;
+  long long row[3] = {tri.row[0], tri.row[1], tri.row[2]};
+  const float invF = tri.invF;
+  const double dzdx = tri.dzdx;
+  const PixelSetup& p = s.pixel;
+  const bool early = p.zEarly && p.zEnable && !gGeneralOnly;
+  const bool rowSkip = early && (p.zFunc == GX_LESS || p.zFunc == GX_LEQUAL);
+
+  const int n8 = tri.n8;
+  const float* const vert[3] = {interp, interp + n8, interp + 2 * n8};
+  const float* const dvdx = interp + 3 * n8;
+  const float* const dvdy = interp + 4 * n8;  // read only with derivatives
+  const int* const texAt = tri.texAt;
+  const int colorAt = 1;
+  constexpr int kPadded = kPaddedInterp;
   // The first eight interpolants at pixel k0 of a row whose weights at its start are l0, l1 and l2,
   // as two vectors, stepped pixel by pixel as the per-pixel path steps them.
   auto rowStart = [&](float l0, float l1, float l2, int k0, F4* lo, F4* hi) {
@@ -361,9 +421,8 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
     *lo = vlo;
     *hi = vhi;
   };
-  // With the same w everywhere (orthographic drawing) the division is not needed.
-  const bool affine = v0->iw == v1->iw && v0->iw == v2->iw;
-  const float wAffine = v0->iw != 0.0f ? 1.0f / v0->iw : 0.0f;
+  const bool affine = tri.affine;
+  const float wAffine = tri.wAffine;
 
   const int* const used = r.texList;
   const int numUsed = r.numTexUsed;
@@ -446,13 +505,13 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
   // floor(row[i] / |stepX[i]|), kept with its remainder and stepped by floor(stepY[i] / |stepX[i]|)
   // and its remainder from one row to the next.
   // (An edge along a column, stepX 0, is kept as if its run were 1 and its crossing not used.)
-  long long cross[3], rest[3], crossStep[3], restStep[3], run[3];
+  const long long* const run = tri.run;
+  const long long* const crossStep = tri.crossStep;
+  const long long* const restStep = tri.restStep;
+  long long cross[3], rest[3];
   for (int i = 0; i < 3; ++i) {
-    run[i] = stepX[i] < 0 ? -stepX[i] : stepX[i] > 0 ? stepX[i] : 1;
     cross[i] = FloorDiv(row[i], run[i]);
     rest[i] = row[i] - cross[i] * run[i];
-    crossStep[i] = FloorDiv(stepY[i], run[i]);
-    restStep[i] = stepY[i] - crossStep[i] * run[i];
   }
   auto nextRow = [&] {
 #pragma GCC unroll 3
@@ -474,7 +533,7 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
       if (stepX[i] > 0) left[numLeft++] = i;
       else if (stepX[i] < 0) right[numRight++] = i;
     }
-    const double z0 = v0->z, z1 = v1->z, z2 = v2->z;
+    const double z0 = tri.z[0], z1 = tri.z[1], z2 = tri.z[2];
     const bool z16 = p.pixelFmt == GX_PF_RGB565_Z16;
     FastRow* const out = rows.row;
     auto walk = [&]<int kLeft, int kRight>() -> int {
@@ -576,7 +635,7 @@ u64 RasterScreen(const DrawSetup& s, const ScreenVertex* v0, const ScreenVertex*
     const float l0 = (float)(row[0] + off * stepX[0] + bias[0]) * invF;
     const float l1 = (float)(row[1] + off * stepX[1] + bias[1]) * invF;
     const float l2 = (float)(row[2] + off * stepX[2] + bias[2]) * invF;
-    double z = (double)l0 * v0->z + (double)l1 * v1->z + (double)l2 * v2->z;
+    double z = (double)l0 * tri.z[0] + (double)l1 * tri.z[1] + (double)l2 * tri.z[2];
     u32* const depthRow = depthBuf + (size_t)y * kEfbW;
     // Triangles next to each other usually follow one another: the row's next pixels are fetched
     // ahead for the next one.
@@ -715,8 +774,10 @@ int DefaultThreads() {
 
 constexpr int kTiles = kTilesX * kTilesY;
 
+// A triangle as set up once for every tile it touches; its interpolants are in its block's list.
 struct Tri {
-  ScreenVertex v[3];
+  TriSetup setup;
+  size_t interp;  // where they start
 };
 
 // The triangles one block of a draw's primitives set up, and for each tile the ones that touch it,
@@ -726,6 +787,7 @@ struct Tri {
 struct alignas(64) Bins {
   const DrawSetup* setup = nullptr;  // the draw's, kept by the batch
   std::vector<Tri> tris;
+  std::vector<float> interp;  // the triangles' interpolants (see TriSetup)
   std::vector<int> bins[kTiles];
   // A guess at each tile's work (its triangles' boxes within it), to draw the busiest tiles first.
   u32 cost[kTiles] = {};
@@ -733,6 +795,7 @@ struct alignas(64) Bins {
   void Clear() {
     setup = nullptr;
     tris.clear();
+    interp.clear();
     for (auto& bin : bins) bin.clear();
     memset(cost, 0, sizeof cost);
     triangles = 0;
@@ -800,8 +863,8 @@ class Pool {
     job_ = nullptr;
     return sum_.load();
   }
-  // Starts job(i) for i in 0 .. count - 1 on the workers alone and returns at once; Wait, or the
-  // next Run or Start, waits for it to end.
+  // Starts job(i) for i in 0 .. count - 1 on the workers and returns at once; Wait, or the next
+  // Run or Start, takes the items left and waits for it to end.
   void Start(int count, std::function<u64(int)> job) {
     Wait();
     behind_ = std::move(job);
@@ -823,6 +886,9 @@ class Pool {
   }
   void Wait() {
     if (!started_) return;
+    // What the workers have not taken yet is done here rather than waited for: they may be
+    // asleep, or have lost their processors to other programs.
+    Items();
     WaitIdle();
     started_ = false;
     job_ = nullptr;
@@ -836,13 +902,14 @@ class Pool {
   }
   void Items() {
     u64 sum = 0;
+    const bool wasInPool = tInPool;
     tInPool = true;
     for (;;) {
       const int i = next_.fetch_add(1);
       if (i >= count_) break;
       sum += (*job_)(i);
     }
-    tInPool = false;
+    tInPool = wasInPool;
     sum_.fetch_add(sum);
   }
   void Work() {
@@ -930,11 +997,23 @@ void ClearNow(const EfbClear& c) {
 // A screen triangle of a draw: drawn at once on one thread, or gathered for the tiles.
 void Emit(const DrawSetup& s, const ScreenVertex* a, const ScreenVertex* b, const ScreenVertex* c) {
   if (Threads() <= 1 || gGeneralOnly) {
-    GP().stats.pixels += RasterScreen(s, a, b, c, kWhole, true);
+    TriSetup t;
+    const ScreenVertex* ordered[3];
+    if (!SetUpTriangle(s.raster, a, b, c, &t, ordered)) return;
+    GP().stats.triangles++;
+    // A hidden triangle needs no interpolants.
+    if (HiddenIn(s, t, kWhole)) return;
+    float interp[kMaxInterpFloats];
+    SetUpInterpolants(s.raster, ordered, &t, interp);
+    GP().stats.pixels += RasterTile(s, t, interp, kWhole);
     return;
   }
-  int box[4];
-  if (!TriangleBounds(s.raster, a, b, c, box)) return;
+  Tri tri;
+  const ScreenVertex* ordered[3];
+  if (!SetUpTriangle(s.raster, a, b, c, &tri.setup, ordered)) return;
+  float interp[kMaxInterpFloats];
+  SetUpInterpolants(s.raster, ordered, &tri.setup, interp);
+  const int box[4] = {tri.setup.px0, tri.setup.py0, tri.setup.px1, tri.setup.py1};
   Bins* sink = tSink;
   if (!sink) {
     // Set up outside a block: after whatever was gathered so far.
@@ -946,7 +1025,9 @@ void Emit(const DrawSetup& s, const ScreenVertex* a, const ScreenVertex* b, cons
   }
   sink->triangles++;
   const int index = (int)sink->tris.size();
-  sink->tris.push_back(Tri{{*a, *b, *c}});
+  tri.interp = sink->interp.size();
+  sink->interp.insert(sink->interp.end(), interp, interp + InterpFloats(tri.setup));
+  sink->tris.push_back(tri);
   for (int ty = box[1] / kTile; ty <= box[3] / kTile; ++ty) {
     const int h = std::min(box[3], ty * kTile + kTile - 1) - std::max(box[1], ty * kTile) + 1;
     for (int tx = box[0] / kTile; tx <= box[2] / kTile; ++tx) {
@@ -1141,9 +1222,11 @@ void SetUpPrimitivesBehind(const DrawSetup& s, int count, std::function<void(con
   // The blocks' places now: the list of them may grow while they are set up.
   std::vector<Bins*> sinks(bt.blocks.begin() + first, bt.blocks.begin() + first + used);
   ThePool().Start(used, [sinks = std::move(sinks), draw = std::move(draw), kept, size, count](int b) -> u64 {
+    // The calling thread may take blocks of it while it waits (see Pool::Wait).
+    Bins* const outer = tSink;
     tSink = sinks[(size_t)b];
     draw(*kept, b * size, std::min(count, (b + 1) * size));
-    tSink = nullptr;
+    tSink = outer;
     return 0;
   });
 }
@@ -1182,7 +1265,8 @@ void FinishDraw() {
         const Bins& block = *bt.blocks[(size_t)b];
         for (int i : block.bins[t]) {
           const Tri& tri = block.tris[(size_t)i];
-          written += RasterScreen(*block.setup, &tri.v[0], &tri.v[1], &tri.v[2], c, false);
+          if (!HiddenIn(*block.setup, tri.setup, c))
+            written += RasterTile(*block.setup, tri.setup, block.interp.data() + tri.interp, c);
         }
       }
       return written;

@@ -376,7 +376,16 @@ void Assemble(const DrawSetup& s, int prim, const Vertex* v, int first, int end)
   }
 }
 
+// A block's own vertices (SetUpOwnVertices), on the thread that sets the block up.
 std::vector<Vertex>& Scratch() {
+  static thread_local std::vector<Vertex> v;
+  return v;
+}
+
+// The whole list of a draw whose primitives share vertices, read by its blocks on every thread. Not
+// Scratch: the thread that made the list may finish the blocks of a draw set up behind it (see
+// SetUpPrimitivesBehind) before it hands the list's primitives on, and those blocks fill Scratch.
+std::vector<Vertex>& SharedList() {
   static thread_local std::vector<Vertex> v;
   return v;
 }
@@ -487,7 +496,7 @@ void DrawPrimitive(int prim, int vat, const u8* data, int count) {
   } else {
     // Strips and fans share vertices between primitives: every vertex first, in blocks on the
     // rasteriser's threads, each block into its own part of the list.
-    std::vector<Vertex>& vs = Scratch();
+    std::vector<Vertex>& vs = SharedList();
     vs.resize((size_t)count);
     constexpr int kMaxBlocks = 256;
     const int block = std::max(256, (count + kMaxBlocks - 1) / kMaxBlocks);
