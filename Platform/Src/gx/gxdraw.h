@@ -8,6 +8,19 @@
 
 namespace gx {
 
+// Four texels of a bilinear footprint weighted by the sample's fractions fu, fv (0..255, in 1/256 of a
+// texel) channel by channel, rounded to nearest: the one blend every sampling path shares.
+GX_INLINE u32 BilinearTexel(u32 a, u32 b, u32 c, u32 d, int fu, int fv) {
+  const int wa = (256 - fu) * (256 - fv), wb = fu * (256 - fv), wc = (256 - fu) * fv, wd = fu * fv;
+  u32 out = 0;
+  for (int sh = 0; sh < 32; sh += 8) {
+    const int v = ((int)((a >> sh) & 255) * wa + (int)((b >> sh) & 255) * wb + (int)((c >> sh) & 255) * wc +
+                   (int)((d >> sh) & 255) * wd + 32768) >> 16;
+    out |= (u32)v << sh;
+  }
+  return out;
+}
+
 // A vertex as the stream gave it, before the transform unit.
 struct InVertex {
   int pnIdx;

@@ -496,15 +496,7 @@ void RunStage(const PixelSetup& p, const TevStage& st, const Span& sp, SpanTable
         const int x0 = (U[i] >> 8) & mw, x1 = ((U[i] >> 8) + 1) & mw;
         const int y0 = (V[i] >> 8) & mh, y1 = ((V[i] >> 8) + 1) & mh;
         const int r0 = y0 * iw, r1 = y1 * iw;  // within the image: the sizes are at most 1024
-        const u32 a = texels[r0 + x0], b = texels[r0 + x1], c = texels[r1 + x0], d = texels[r1 + x1];
-        const int wa = (256 - fu) * (256 - fv), wb = fu * (256 - fv), wc = (256 - fu) * fv, wd = fu * fv;
-        u32 v = 0;
-        for (int sh = 0; sh < 32; sh += 8) {
-          const int x = ((int)((a >> sh) & 255) * wa + (int)((b >> sh) & 255) * wb + (int)((c >> sh) & 255) * wc +
-                         (int)((d >> sh) & 255) * wd + 32768) >> 16;
-          v |= (u32)x << sh;
-        }
-        texel[i] = v;
+        texel[i] = BilinearTexel(texels[r0 + x0], texels[r0 + x1], texels[r1 + x0], texels[r1 + x1], fu, fv);
       }
       for (int i0 = 0; i0 < n8; i0 += 8)
         for (int i = i0; i < i0 + 8; ++i) {

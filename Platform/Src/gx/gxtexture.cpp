@@ -196,14 +196,7 @@ GX_INLINE u32 SampleLevel(const Sampler& sm, int level, bool linear, float s, fl
   int y0 = Wrap(V >> 8, H, sm.wrapT), y1 = Wrap((V >> 8) + 1, H, sm.wrapT);
   u32 a = tex[(size_t)y0 * W + x0], b = tex[(size_t)y0 * W + x1];
   u32 c = tex[(size_t)y1 * W + x0], d = tex[(size_t)y1 * W + x1];
-  const int wa = (256 - fu) * (256 - fv), wb = fu * (256 - fv), wc = (256 - fu) * fv, wd = fu * fv;
-  u32 out = 0;
-  for (int sh = 0; sh < 32; sh += 8) {
-    int v = ((int)((a >> sh) & 255) * wa + (int)((b >> sh) & 255) * wb + (int)((c >> sh) & 255) * wc +
-             (int)((d >> sh) & 255) * wd + 32768) >> 16;
-    out |= (u32)v << sh;
-  }
-  return out;
+  return BilinearTexel(a, b, c, d, fu, fv);
 }
 
 GX_INLINE u32 Mix(u32 a, u32 b, int f) {  // f in 0..256
@@ -379,14 +372,7 @@ void SampleRunOf(const Sampler& sm, const float* s, const float* t, int n, u32* 
     const int y0 = Wrap(V >> 8, H, kWrapT), y1 = Wrap((V >> 8) + 1, H, kWrapT);
     const u32 a = tex[(size_t)y0 * W + x0], b = tex[(size_t)y0 * W + x1];
     const u32 c = tex[(size_t)y1 * W + x0], d = tex[(size_t)y1 * W + x1];
-    const int wa = (256 - fu) * (256 - fv), wb = fu * (256 - fv), wc = (256 - fu) * fv, wd = fu * fv;
-    u32 v = 0;
-    for (int sh = 0; sh < 32; sh += 8) {
-      const int x = ((int)((a >> sh) & 255) * wa + (int)((b >> sh) & 255) * wb + (int)((c >> sh) & 255) * wc +
-                     (int)((d >> sh) & 255) * wd + 32768) >> 16;
-      v |= (u32)x << sh;
-    }
-    out[i] = v;
+    out[i] = BilinearTexel(a, b, c, d, fu, fv);
   }
 }
 
