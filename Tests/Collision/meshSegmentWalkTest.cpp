@@ -163,6 +163,23 @@ class SegmentWalks : public discfix::DiscTest {
     }
     return m;
   }
+  /// Fixes the image's heap copy up while the heap's largest free block holds no more than about `keep`
+  /// bytes (the blocks that fill it are freed afterwards); the loader's log in `log`.
+  _TBCollisionMesh* LoadWithLargestFree(const std::vector<uint8_t>& image, int keep, std::string* log) {
+    unsigned char* copy = discfix::HeapCopy(image);
+    std::vector<void*> fill;
+    for (int largest = 0; bkHeapFreeSpace(&largest), largest > keep;)
+      fill.push_back(bkHeapAlloc((unsigned int)(largest - keep > keep ? largest - keep : largest), "Test", 0, 0x2001));
+    _TBCollisionMesh* m = nullptr;
+    *log = LogOf([&] { m = bFixupCollisionMesh(copy, (int)image.size()); });
+    for (void* f : fill) bkHeapFree(f);
+    EXPECT_NE(m, nullptr);
+    if (m) {
+      m->resInfo.packageId.word = 0;
+      loaded_.push_back(m);
+    }
+    return m;
+  }
   std::vector<_TBCollisionMesh*> loaded_;
 };
 
@@ -1186,18 +1203,10 @@ TEST_F(SegmentWalks, AMeshWithNoHeapToSpareIsWalkedWithoutACopyAndNothingIsLogge
     o.layout = layout;
     std::string error;
     const std::vector<uint8_t> image = qftools::BuildCollisionMesh(tris, o, &error);
-    unsigned char* copy = discfix::HeapCopy(image);
     // The heap filled until its largest free block holds the loader's own check and little more.
-    std::vector<void*> fill;
-    const int keep = (int)image.size() / 16 + 1024;
-    for (int largest = 0; bkHeapFreeSpace(&largest), largest > keep;)
-      fill.push_back(bkHeapAlloc((unsigned int)(largest - keep > keep ? largest - keep : largest), "Test", 0, 0x2001));
-    _TBCollisionMesh* m = nullptr;
-    const std::string log = LogOf([&] { m = bFixupCollisionMesh(copy, (int)image.size()); });
-    for (void* f : fill) bkHeapFree(f);
+    std::string log;
+    _TBCollisionMesh* m = LoadWithLargestFree(image, (int)image.size() / 16 + 1024, &log);
     ASSERT_NE(m, nullptr);
-    m->resInfo.packageId.word = 0;
-    loaded_.push_back(m);
     EXPECT_EQ(log, "");
     EXPECT_EQ(bcol::MeshCacheFind(m), nullptr);
     std::vector<_TBCollisionLine> lines = EdgeSegments(n);
@@ -1220,22 +1229,15 @@ TEST_F(SegmentWalks, ATreeWithRoomForItsRowsButNotItsGrandRowsIsWalkedOverItsRow
   const std::vector<CollMeshTriangle> tris = RandomMesh(&rnd, n, true);
   std::string error;
   const std::vector<uint8_t> image = qftools::BuildCollisionMesh(tris, {}, &error);
-  unsigned char* copy = discfix::HeapCopy(image);
   // Twice the rows' copy (the room the copy leaves spare), the loader's own check, and a little more;
   // the grand rows would want twice their entries alone (8,192 cells of 4 bytes).
   const int rows = (int)(sizeof(bcol::MeshCache) + 64 +
                          (tris.size() - 1) * (sizeof(bcol::TreeChildBoxes) + sizeof(bcol::TreeLinks)));
   const int keep = 2 * rows + (int)image.size() / 16 + 1024 + 4096;
   ASSERT_LT(keep, 2 * 8192 * 4);
-  std::vector<void*> fill;
-  for (int largest = 0; bkHeapFreeSpace(&largest), largest > keep;)
-    fill.push_back(bkHeapAlloc((unsigned int)(largest - keep > keep ? largest - keep : largest), "Test", 0, 0x2001));
-  _TBCollisionMesh* m = nullptr;
-  const std::string log = LogOf([&] { m = bFixupCollisionMesh(copy, (int)image.size()); });
-  for (void* f : fill) bkHeapFree(f);
+  std::string log;
+  _TBCollisionMesh* m = LoadWithLargestFree(image, keep, &log);
   ASSERT_NE(m, nullptr);
-  m->resInfo.packageId.word = 0;
-  loaded_.push_back(m);
   EXPECT_EQ(log, "");
   const bcol::MeshCache* cache = bcol::MeshCacheFind(m);
   ASSERT_NE(cache, nullptr);

@@ -27,6 +27,22 @@ struct Solver {
   std::vector<int> clamped, ignore, flags;
 };
 
+// A banded matrix of the elimination tests, with the entry that makes it special.
+struct BandCase {
+  const char* name;
+  int n, band;
+  float special;  // written at (2, 1) and (1, 2) where not 0
+  bool zeroPivot, unitPivot;
+};
+
+/// Row i of the case's matrix: the entries within its band drawn from `u` (the diagonal's 3 more), the
+/// rest left as they are (zero).
+template <class Rng>
+void DrawBandRow(const BandCase& c, int i, std::vector<float>* M, Rng& rng, std::uniform_real_distribution<float>& u) {
+  for (int j = 0; j < c.n; j++)
+    if (abs(i - j) <= c.band) (*M)[(size_t)i * c.n + j] = i == j ? 3 + u(rng) : u(rng);
+}
+
 class Solvers : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -179,13 +195,7 @@ TEST_F(Solvers, TheBaseAndTheWideEliminationAgreeToTheBit) {
   // CPU has it, both versions must leave every entry and right-hand side with the same bits, at every
   // span length (groups of one to three and odd lengths), over whole and stepped eliminations, with
   // zero and unit pivots and infinite and NaN entries.
-  struct Case {
-    const char* name;
-    int n, band;
-    float special;  // written at (2, 1) and (1, 2) where not 0
-    bool zeroPivot, unitPivot;
-  };
-  const Case cases[] = {
+  const BandCase cases[] = {
       {"band 1", 9, 1, 0, false, false},     {"band 3", 17, 3, 0, false, false},
       {"band 5", 23, 5, 0, false, false},    {"band 7", 40, 7, 0, false, false},
       {"dense", 13, 13, 0, false, false},    {"zero pivot", 21, 5, 0, true, false},
@@ -196,14 +206,13 @@ TEST_F(Solvers, TheBaseAndTheWideEliminationAgreeToTheBit) {
   if (!wide) GTEST_SKIP() << "the CPU has no AVX";
   std::mt19937 rng(11);
   std::uniform_real_distribution<float> u(-1, 1);
-  for (const Case& c : cases) {
+  for (const BandCase& c : cases) {
     SCOPED_TRACE(c.name);
     const int n = c.n;
     std::vector<float> M((size_t)n * n, 0.0f), v((size_t)n);
     for (int i = 0; i < n; i++) {
       v[(size_t)i] = u(rng);
-      for (int j = 0; j < n; j++)
-        if (abs(i - j) <= c.band) M[(size_t)i * n + j] = i == j ? 3 + u(rng) : u(rng);
+      DrawBandRow(c, i, &M, rng, u);
     }
     if (c.zeroPivot) M[(size_t)4 * n + 4] = 0;
     if (c.unitPivot) M[0] = 1;
@@ -233,13 +242,7 @@ TEST_F(Solvers, ASecondRightHandSideOfTheKeptMatrixTakesTheBitsOfAFreshEliminati
   // must give it the bits of eliminating the matrix anew, at any band and with zero, unit, infinite and
   // NaN entries, marking the same rows for a pivot too small; another matrix (one entry's sign of zero
   // differing, or another size) is not solved with them.
-  struct Case {
-    const char* name;
-    int n, band;
-    float special;  // written at (2, 1) and (1, 2) where not 0
-    bool zeroPivot, unitPivot;
-  };
-  const Case cases[] = {
+  const BandCase cases[] = {
       {"one by one", 1, 0, 0, false, false}, {"band 1", 9, 1, 0, false, false},
       {"band 3", 17, 3, 0, false, false},    {"dense", 13, 13, 0, false, false},
       {"zero pivot", 21, 5, 0, true, false}, {"unit pivot", 21, 5, 0, false, true},
@@ -247,14 +250,13 @@ TEST_F(Solvers, ASecondRightHandSideOfTheKeptMatrixTakesTheBitsOfAFreshEliminati
   };
   std::mt19937 rng(13);
   std::uniform_real_distribution<float> u(-1, 1);
-  for (const Case& c : cases) {
+  for (const BandCase& c : cases) {
     SCOPED_TRACE(c.name);
     const int n = c.n;
     std::vector<float> M((size_t)n * n, 0.0f), first((size_t)n), second((size_t)n);
     for (int i = 0; i < n; i++) {
       first[(size_t)i] = u(rng), second[(size_t)i] = u(rng);
-      for (int j = 0; j < n; j++)
-        if (abs(i - j) <= c.band) M[(size_t)i * n + j] = i == j ? 3 + u(rng) : u(rng);
+      DrawBandRow(c, i, &M, rng, u);
     }
     if (c.zeroPivot) M[0] = 0;  // the first pivot: still 0 when its turn comes
     if (c.unitPivot) M[0] = 1;

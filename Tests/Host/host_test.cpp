@@ -739,14 +739,8 @@ TEST(HostWindow, KeysPlayANewGameThroughTheRaceAndTheFirstLevelToItsSaveAndBackT
   ASSERT_TRUE(WaitForCount(pid, err, transition, 3, std::chrono::minutes(3))) << LastLines(err);
   SendKey(x.name(), "Quillfin", kRight, false, true);
   ASSERT_TRUE(WaitForText(pid, err, "PauseMenu: page 16 opened", std::chrono::minutes(1))) << LastLines(err);
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-  while (!Shows(err, frontEnd, 2) && std::chrono::steady_clock::now() < limit) {
-    int st;
-    if (waitpid(pid, &st, WNOHANG) == pid) break;
-    PressKey(x.name(), "Quillfin", kSpace);
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  }
-  ASSERT_TRUE(Shows(err, frontEnd, 2)) << LastLines(err);
+  ASSERT_TRUE(PressUntilCount(pid, x.name(), kSpace, err, frontEnd, 2, std::chrono::milliseconds(700)))
+      << LastLines(err);
   kill(pid, SIGTERM);
   EXPECT_EQ(WaitExit(pid), 0) << LastLines(err);
   const std::string log = qftest::ReadFile(dir + "/debugLog.txt");

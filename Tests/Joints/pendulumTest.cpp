@@ -188,6 +188,16 @@ class RigidJoints : public JointTest {
     sim_->minSpeed = 1e-10f;
     return sim_;
   }
+  /// Takes a case's world down with its joints and bodies, for the next case.
+  void EndCase(const std::vector<_TBJoint*>& joints, const std::vector<_TBBody*>& bodies) {
+    RemoveAll();
+    bcSimulationDelete(sim_);
+    sim_ = nullptr;
+    for (_TBJoint* j : joints) bcJointDelete(j);
+    joints_.clear();
+    for (_TBBody* b : bodies) bcBodyDelete(b, 0);
+    bodies_.clear();
+  }
   static float Separation(const _TBJoint* j) {
     float worst = 0;
     for (int i = 0; i < bJointGetNoof(j); i++)
@@ -229,13 +239,7 @@ TEST_F(RigidJoints, AHingePendulumAndABallChainHoldThroughTheStep) {
     EXPECT_LT(worst, 0.02f) << "the joints hold";
     EXPECT_LT(lowestX, 0.3f) << "the chain has swung";
     for (_TBJoint* j : made) EXPECT_EQ(j->flags & BJOINTFLAG_INMATRIX, BJOINTFLAG_INMATRIX) << "taken by the solver";
-    RemoveAll();
-    bcSimulationDelete(sim_);
-    sim_ = nullptr;
-    for (_TBJoint* j : made) bcJointDelete(j);
-    joints_.clear();
-    for (_TBBody* b : chain) bcBodyDelete(b, 0);
-    bodies_.clear();
+    EndCase(made, chain);
   }
 }
 
@@ -357,13 +361,7 @@ TEST_F(RigidJoints, AHangingChainHoldsUnderRigidJointsWhereSoftJointsGive) {
     EXPECT_GE(worst, c.atLeast);
     EXPECT_LT(worst, c.below);
     EXPECT_LT(lowest, -8.0f) << "the chain has swung down";
-    RemoveAll();
-    bcSimulationDelete(sim_);
-    sim_ = nullptr;
-    for (_TBJoint* j : made) bcJointDelete(j);
-    joints_.clear();
-    for (_TBBody* b : chain) bcBodyDelete(b, 0);
-    bodies_.clear();
+    EndCase(made, chain);
   }
 }
 
