@@ -4,10 +4,13 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "bKernel/crc.h"
 #include "bKernel/heap.h"
@@ -16,11 +19,33 @@
 
 namespace qftest {
 
+/// The scratch folders this test program made. They go when the program ends with no test failed; a
+/// failed test's folders stay for a look, and QF_KEEP_TEMP keeps them all. Only the process that made
+/// them removes them: a death test's child ends through the same destructors.
+struct ScratchFolders {
+  pid_t owner = getpid();
+  std::vector<std::string> dirs;
+  ~ScratchFolders() {
+    if (getpid() != owner || getenv("QF_KEEP_TEMP") || testing::UnitTest::GetInstance()->Failed()) return;
+    for (const std::string& dir : dirs) {
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    }
+  }
+};
+
+inline ScratchFolders& Scratch() {
+  static ScratchFolders folders;
+  return folders;
+}
+
 /// A new empty folder under the build's temporary area.
 inline std::string MakeTempDir(const char* tag) {
   std::string pattern = std::string("/tmp/qf_") + tag + "_XXXXXX";
   char* dir = mkdtemp(pattern.data());
-  return dir ? std::string(dir) : std::string("/tmp");
+  if (!dir) return std::string("/tmp");
+  Scratch().dirs.push_back(dir);
+  return std::string(dir);
 }
 
 inline std::string ReadFile(const std::string& path) {
