@@ -248,23 +248,21 @@ void IndexReset() {
   memset(ix.wordBits, 0, sizeof ix.wordBits);
 }
 
-// Raises the keys above chunk c to at least size's: nothing when the chunk's own is, else the lanes
-// above it up to the first that is.
+// Raises the keys above chunk c to at least size's: nothing when the chunk's own is or its node's
+// lane above is (each lane is at least every lane of its node), else the lanes on the two levels
+// further up, without a branch.
 inline void IndexRaise(u32 c, u32 size) {
   u16* const bound = bHeapFreeIndex.bound;
   u16& leaf = bound[kLeafBase + c];
   const u16 key = Key(size);
   if (!KeyBelow(leaf, key)) return;
   leaf = key;
-  // Each lane is at least every lane of its node: the first one above that holds the key already
-  // ends the climb.
   u16& mid = bound[kLevelBase[2] + (c >> 4)];
   if (!KeyBelow(mid, key)) return;
   mid = key;
   u16& upper = bound[kLevelBase[1] + (c >> 8)];
-  if (!KeyBelow(upper, key)) return;
-  upper = key;
   u16& top = bound[c >> 12];
+  upper = KeyMax(upper, key);
   top = KeyMax(top, key);
 }
 
