@@ -233,20 +233,24 @@ inline u16 NodeMax(const u16* node) {
 
 // Empties the index and sizes its chunks for the region: the smallest chunks (at least 256 bytes)
 // of which the region needs no more than the index holds. The tree keeps all its lanes.
-void IndexReset() {
-  _TBHeapFreeIndex& ix = bHeapFreeIndex;
-  const u64 size = (u64)(u32)bHeap.heapSize;
+u32 ChunkShiftFor(u64 size) {
   u32 shift = 8;
   while (((size + ((u64)1 << shift) - 1) >> shift) > BHEAP_INDEX_CHUNKS) ++shift;
-  ix.chunkShift = shift;
+  return shift;
+}
+
+void IndexReset() {
+  _TBHeapFreeIndex& ix = bHeapFreeIndex;
+  ix.chunkShift = ChunkShiftFor((u64)(u32)bHeap.heapSize);
   memset(ix.first, 0, sizeof ix.first);
   for (u16& lane : ix.bound) lane = kKeyZero;
   memset(ix.chunkBits, 0, sizeof ix.chunkBits);
   memset(ix.wordBits, 0, sizeof ix.wordBits);
 }
 
-// Raises the keys above chunk c to at least size's: nothing when the chunk's own is, else a lane on
-// each level above, without a branch.
+// Raises the keys above chunk c to at least size's: nothing when the chunk's own is or its node's
+// lane above is (each lane is at least every lane of its node), else the lanes on the two levels
+// further up, without a branch.
 inline void IndexRaise(u32 c, u32 size) {
   u16* const bound = bHeapFreeIndex.bound;
   u16& leaf = bound[kLeafBase + c];
@@ -254,9 +258,10 @@ inline void IndexRaise(u32 c, u32 size) {
   if (!KeyBelow(leaf, key)) return;
   leaf = key;
   u16& mid = bound[kLevelBase[2] + (c >> 4)];
+  if (!KeyBelow(mid, key)) return;
+  mid = key;
   u16& upper = bound[kLevelBase[1] + (c >> 8)];
   u16& top = bound[c >> 12];
-  mid = KeyMax(mid, key);
   upper = KeyMax(upper, key);
   top = KeyMax(top, key);
 }
@@ -273,18 +278,18 @@ void IndexLowerFrom(u32 k, u32 e) {
   }
 }
 
-// The addresses of a chunk inside the region, to walk its free blocks: from its lowest on along the
-// free list while the blocks' headers lie in it. Neither the list head, which lies outside the region,
-// nor the 0 of a chunk without blocks lies in a chunk.
+// The addresses of a chunk, to walk its free blocks: from its lowest on along the free list while the
+// blocks' headers lie in it. The last chunk may reach past the region's end, where no header lies.
+// Neither the list head nor the 0 of a chunk without blocks lies in a chunk: bInitHeap has checked
+// that the region's whole chunks lie below 4 GB and that the list heads lie outside them.
 struct ChunkSpan {
   u32 lo, span;
   bool Holds(const _TBHeapBlock* b) const { return Addr(b) - lo < span; }
 };
 
 inline ChunkSpan SpanOf(u32 c) {
-  const u32 shift = bHeapFreeIndex.chunkShift, start = c << shift;
-  const u32 span = Min(1u << shift, (u32)bHeap.heapSize - start);
-  return {(u32)(uintptr_t)bHeap.heapBase + start, span};
+  const u32 shift = bHeapFreeIndex.chunkShift;
+  return {(u32)(uintptr_t)bHeap.heapBase + (c << shift), 1u << shift};
 }
 
 // The size of chunk c's largest free block, 0 when it has none.
@@ -643,7 +648,7 @@ BHEAP_INTERNAL void FreeListInsert(_TBHeapBlock* b) {
   ++bHeap.blocksFree;
 }
 
-BHEAP_INTERNAL void FreeListUnlink(_TBHeapBlock* b) {
+BHEAP_HOT void FreeListUnlink(_TBHeapBlock* b) {
   ChunkUnlink(b, Get(b->typeNext));
   TypeUnlink(b);
   --bHeap.blocksFree;
@@ -919,8 +924,8 @@ BHEAP_HOT bool FitsEnd(const _TBHeapBlock* end, u64 need) {
   const u32 size = end->size;
   if (size <= need + kHeaderSize) return false;
   if (fromTop) return true;
-  const u32 shift = bHeapFreeIndex.chunkShift, offset = end->offset;
-  return (offset + (u32)need) >> shift == offset >> shift;
+  const u32 offset = end->offset;
+  return ((offset ^ (offset + (u32)need)) >> bHeapFreeIndex.chunkShift) == 0;
 }
 
 // The block b, just taken out of the free list, goes into use with its tag; returns its data.
@@ -1094,8 +1099,16 @@ int bInitHeap(void* base, unsigned int size) {
   bHeap.heapBase = (u8*)Round32((uintptr_t)start);
   // A region that does not start on 32 bytes loses the bytes the rounding moved past its end.
   u32 heapSize = (u32)(((uintptr_t)start + size - (uintptr_t)bHeap.heapBase) & ~(uintptr_t)31);
-  if ((uintptr_t)bHeap.heapBase + heapSize > 0xFFFFFFFFu || (uintptr_t)(&bHeap + 1) > 0xFFFFFFFFu) {
+  // The index's chunks cover the region in whole chunks; the last may reach past its end.
+  const u64 chunk = (u64)1 << ChunkShiftFor(heapSize);
+  const uintptr_t chunksEnd = (uintptr_t)bHeap.heapBase + (((u64)heapSize + chunk - 1) & ~(chunk - 1));
+  if (chunksEnd > 0xFFFFFFFFu || (uintptr_t)(&bHeap + 1) > 0xFFFFFFFFu) {
     bkPrintf("bInitHeap: the heap and its list heads must lie below 4 GB\n");
+    bSpecificHeapShutdown(start);
+    return 0;
+  }
+  if ((uintptr_t)(&bHeap + 1) > (uintptr_t)bHeap.heapBase && (uintptr_t)&bHeap < chunksEnd) {
+    bkPrintf("bInitHeap: the heap's list heads must lie outside its region\n");
     bSpecificHeapShutdown(start);
     return 0;
   }

@@ -1,0 +1,122 @@
+// The block each allocation gets is the one a plain walk of the free list picks: from the bottom the
+// free block of lowest address whose size is at least the request's block size, from the top the one
+// of highest address. Many short random sequences of allocations and frees, each on its own heap
+// size (so on chunks of their own size in the free-space index) and with its own mix of sizes, are
+// replayed through the engine heap and through the plain walk of heap_reference.h side by side.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "heap_reference.h"
+#include "heap_support.h"
+
+namespace {
+
+// The thresholds: every request from the bottom, every request from the top, both ends by size.
+const u32 kBottom = 0xFFFFFFFFu, kTop = 0, kBoth = 2048;
+
+// A family of sequences: the heap's size, the threshold from which requests are searched from the
+// top, the request sizes (most below smallMax, one in bigOdds up to bigMax), how many blocks may be
+// live at once, and how many sequences of how many steps.
+struct ChoiceCase {
+  const char* name;
+  unsigned heapSize;
+  u32 threshold;
+  unsigned smallMax, bigOdds, bigMax;
+  unsigned maxLive;
+  unsigned sequences, steps;
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+
+class HeapChoice : public ::testing::TestWithParam<ChoiceCase> {
+ protected:
+  void SetUp() override { testing::internal::CaptureStderr(); }  // out-of-memory lines
+  void TearDown() override {
+    testing::internal::GetCapturedStderr();
+    if (bHeap.heapSize) bShutdownHeap();  // a sequence that failed leaves its heap running
+  }
+};
+
+std::string FirstLayoutDifference(const heapref::RefHeap& ref) {
+  const std::vector<HeaderView> real = AddressList();
+  const std::vector<heapref::Block>& model = ref.Blocks();
+  if (real.size() != model.size())
+    return "block count " + std::to_string(real.size()) + " vs " + std::to_string(model.size());
+  for (size_t i = 0; i < real.size(); ++i)
+    if ((uint64_t)(uintptr_t)real[i].addr != model[i].at || real[i].size != model[i].size ||
+        (real[i].used != 0) != model[i].used)
+      return "block " + std::to_string(i) + " differs";
+  return "";
+}
+
+TEST_P(HeapChoice, EveryRequestGetsTheBlockThePlainWalkPicks) {
+  const ChoiceCase& c = GetParam();
+  const u32 threshold = c.threshold;
+  for (unsigned sequence = 0; sequence < c.sequences; ++sequence) {
+    SCOPED_TRACE("sequence " + std::to_string(sequence));
+    ASSERT_EQ(1, bInitHeap((u8*)OSGetArenaLo() + 4096, c.heapSize));
+    bkHeapSetLargeBlockThreshold(threshold);
+    heapref::RefHeap ref((uintptr_t)bHeap.heapBase, (uint32_t)bHeap.heapSize);
+    ref.threshold = threshold;
+    unsigned seed = 0x9E3779B9u * (sequence + 1) ^ c.heapSize;
+    auto rnd = [&seed]() {
+      seed = seed * 1103515245u + 12345u;
+      return seed >> 8;
+    };
+    std::vector<u8*> live;
+    // Each sequence leans towards allocating or towards freeing for a while, so that the heap both
+    // fills up (and runs out) and empties into long runs of holes.
+    unsigned allocShare = 50 + rnd() % 40;
+    for (unsigned step = 0; step < c.steps; ++step) {
+      if (step % 256 == 0) allocShare = 30 + rnd() % 60;
+      if (live.empty() || (live.size() < c.maxLive && rnd() % 100 < allocShare)) {
+        const unsigned size = (c.bigOdds && rnd() % c.bigOdds == 0) ? rnd() % c.bigMax : rnd() % c.smallMax;
+        u8* p = (u8*)bkHeapAlloc(size, "File", 0, 0x2001);
+        const uint64_t expect = ref.Alloc(size, 0);
+        ASSERT_EQ(expect, (uintptr_t)p) << "step " << step << ", " << size << " bytes";
+        if (p) live.push_back(p);
+      } else {
+        const size_t i = rnd() % live.size();
+        bkHeapFree(live[i]);
+        ref.Free((uintptr_t)live[i]);
+        live[i] = live.back();
+        live.pop_back();
+      }
+      if (step % 1024 == 1023) {
+        ASSERT_EQ("", HeapProblems()) << "step " << step;
+        ASSERT_EQ("", FirstLayoutDifference(ref)) << "step " << step;
+      }
+    }
+    ASSERT_EQ("", HeapProblems());
+    ASSERT_EQ("", FirstLayoutDifference(ref));
+    int largest = -1;
+    bkHeapFreeSpace(&largest);
+    uint32_t modelLargest = 0;
+    for (const heapref::Block& b : ref.Blocks())
+      if (!b.used && b.size > modelLargest) modelLargest = b.size;
+    EXPECT_EQ(modelLargest ? (int)(modelLargest - heapref::RefHeap::kHeader) : 0, largest);
+    bShutdownHeap();
+  }
+}
+
+// Small heaps that fill up, a heap whose chunks are larger than most blocks, sizes around the
+// split limit (a block given whole or split), and blocks of a megabyte and more, whose keys in the
+// index are shared by several sizes.
+INSTANTIATE_TEST_SUITE_P(
+    Mixes, HeapChoice,
+    ::testing::Values(ChoiceCase{"SmallFullBottom", 64 * 1024, kBottom, 2048, 0, 0, 200, 40, 3000},
+                      ChoiceCase{"SmallFullTop", 64 * 1024, kTop, 2048, 0, 0, 200, 40, 3000},
+                      ChoiceCase{"SmallFullBoth", 64 * 1024 + 7 * 32, kBoth, 4096, 0, 0, 200, 40, 3000},
+                      ChoiceCase{"ManyChunksBottom", 2u << 20, kBottom, 1024, 20, 60000, 1500, 6, 12000},
+                      ChoiceCase{"ManyChunksTop", 2u << 20, kTop, 1024, 20, 60000, 1500, 6, 12000},
+                      ChoiceCase{"ManyChunksBoth", (2u << 20) + 11 * 32, kBoth, 3000, 10, 20000, 1500, 6, 12000},
+                      ChoiceCase{"NearSplitLimitBottom", 256 * 1024, kBottom, 160, 0, 0, 1500, 10, 8000},
+                      ChoiceCase{"NearSplitLimitTop", 256 * 1024, kTop, 160, 0, 0, 1500, 10, 8000},
+                      ChoiceCase{"LargeChunksBoth", 12u << 20, kBoth, 600, 50, 400000, 3000, 3, 12000},
+                      ChoiceCase{"MegabyteBlocksBottom", 12u << 20, kBottom, 4096, 4, 3u << 20, 60, 6, 4000},
+                      ChoiceCase{"MegabyteBlocksTop", 12u << 20, kTop, 4096, 4, 3u << 20, 60, 6, 4000},
+                      ChoiceCase{"MegabyteBlocksBySize", 12u << 20, 0x100000, 4096, 4, 3u << 20, 60, 6, 4000}),
+    [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
