@@ -175,6 +175,10 @@ struct EfbClear {
 /// made by each tile of the next pass over the tiles before its triangles (or by FinishEfb when
 /// the frame buffer is needed first), while the tile's pixels are in its thread's cache.
 void ClearEfb(const EfbClear& c);
+/// Called wherever depths of the frame buffer may change, in columns x0 .. x1 - 1 of rows
+/// y0 .. y1 - 1: the rasteriser's record of how far the depths there lie is dropped. On the
+/// rasteriser's threads, only for the tile a thread draws.
+void DepthChanged(int x0, int y0, int x1, int y1);
 /// Runs job(i) for each i in 0 .. count - 1 on the rasteriser's threads; the jobs must touch
 /// disjoint memory, so the result is the same at any thread count.
 void ParallelFor(int count, const std::function<void(int)>& job);
