@@ -307,7 +307,8 @@ constexpr int kPaddedInterp = (kMaxInterp + 7) & ~7;
 constexpr int kMaxInterpFloats = 5 * kPaddedInterp;
 
 // Sets up a screen triangle's edges and depth: false when it has no area or no pixel within the
-// scissor; else t, and in ordered the vertices in the order t has them (see SetUpInterpolants).
+// scissor; else t (but for its crossings, see SetUpCrossings), and in ordered the vertices in the
+// order t has them (see SetUpInterpolants).
 bool SetUpTriangle(const RasterSetup& r, const ScreenVertex* v0, const ScreenVertex* v1, const ScreenVertex* v2,
                    TriSetup* t, const ScreenVertex* ordered[3]) {
   long long X0 = Fix(v0->x), Y0 = Fix(v0->y);
@@ -343,10 +344,6 @@ bool SetUpTriangle(const RasterSetup& r, const ScreenVertex* v0, const ScreenVer
     t->stepX[i] = -dy * kSub;
     t->stepY[i] = dx * kSub;
     t->row[i] = dx * (sy - ay[i]) - dy * (sx - ax[i]) - t->bias[i];
-    // An edge along a column (stepX 0) is kept as if its run were 1 and its crossing not used.
-    t->run[i] = t->stepX[i] < 0 ? -t->stepX[i] : t->stepX[i] > 0 ? t->stepX[i] : 1;
-    t->crossStep[i] = FloorDiv(t->stepY[i], t->run[i]);
-    t->restStep[i] = t->stepY[i] - t->crossStep[i] * t->run[i];
   }
 
   const double inv = 1.0 / (double)area;
@@ -368,6 +365,17 @@ bool SetUpTriangle(const RasterSetup& r, const ScreenVertex* v0, const ScreenVer
   ordered[1] = v1;
   ordered[2] = v2;
   return true;
+}
+
+// The steps of the edges' crossings from row to row (see RasterTile), for a triangle set up by
+// SetUpTriangle that is to be drawn: apart, as the divisions are not needed for a hidden one.
+void SetUpCrossings(TriSetup* t) {
+  for (int i = 0; i < 3; ++i) {
+    // An edge along a column (stepX 0) is kept as if its run were 1 and its crossing not used.
+    t->run[i] = t->stepX[i] < 0 ? -t->stepX[i] : t->stepX[i] > 0 ? t->stepX[i] : 1;
+    t->crossStep[i] = FloorDiv(t->stepY[i], t->run[i]);
+    t->restStep[i] = t->stepY[i] - t->crossStep[i] * t->run[i];
+  }
 }
 
 // The interpolants of a triangle set up with the vertices vv (as SetUpTriangle ordered them), in
@@ -1053,6 +1061,7 @@ void Emit(const DrawSetup& s, const ScreenVertex* a, const ScreenVertex* b, cons
     GP().stats.triangles++;
     // A hidden triangle needs no interpolants.
     if (HiddenIn(s, t, kWhole)) return;
+    SetUpCrossings(&t);
     float interp[kMaxInterpFloats];
     SetUpInterpolants(s.raster, ordered, &t, interp);
     GP().stats.pixels += RasterTile(s, t, interp, kWhole);
@@ -1061,6 +1070,7 @@ void Emit(const DrawSetup& s, const ScreenVertex* a, const ScreenVertex* b, cons
   Tri tri;
   const ScreenVertex* ordered[3];
   if (!SetUpTriangle(s.raster, a, b, c, &tri.setup, ordered)) return;
+  SetUpCrossings(&tri.setup);
   float interp[kMaxInterpFloats];
   SetUpInterpolants(s.raster, ordered, &tri.setup, interp);
   const int box[4] = {tri.setup.px0, tri.setup.py0, tri.setup.px1, tri.setup.py1};

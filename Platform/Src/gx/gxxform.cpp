@@ -22,7 +22,7 @@ static_assert(GX_XF_PTMTX_BASE + 63 * 4 + 11 < kXfMemWords && GX_XF_LIGHT_BASE +
               "the matrices and lights lie within the transform unit's memory");
 
 // Row r of a matrix of four columns at word address base (position, texture and post matrices).
-void Apply34(const XfWords& XfMem, int base, const float in[4], float out[3]) {
+GX_INLINE void Apply34(const XfWords& XfMem, int base, const float in[4], float out[3]) {
   for (int r = 0; r < 3; ++r) {
     int a = base + r * 4;
     out[r] = XfMem(a) * in[0] + XfMem(a + 1) * in[1] + XfMem(a + 2) * in[2] + XfMem(a + 3) * in[3];
@@ -58,7 +58,7 @@ inline float Round255(float v) {
 float Dot3(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // The weight of one light for one channel: the diffuse term times the attenuation.
-float LightWeight(const XfWords& XfMem, u32 ctrl, int light, const float pos[3], const float nrm[3]) {
+GX_INLINE float LightWeight(const XfWords& XfMem, u32 ctrl, int light, const float pos[3], const float nrm[3]) {
   const int base = GX_XF_LIGHT_BASE + light * 16;
   float lp[3] = {XfMem(base + 10), XfMem(base + 11), XfMem(base + 12)};
   float ld[3] = {XfMem(base + 13), XfMem(base + 14), XfMem(base + 15)};
@@ -206,7 +206,8 @@ void TransformVertex(const XfState& xf, const InVertex& in, Vertex* out) {
 
   int numTexGens = (int)(xf.reg[GX_XF_NUM_TEXGENS - 0x1000] & 15);
   if (numTexGens > 8) numTexGens = 8;
-  memset(out->tex, 0, sizeof out->tex);  // the coordinates past numTexGens stay zero
+  // The coordinates past numTexGens stay zero.
+  for (int n = numTexGens; n < 8; ++n) out->tex[n][0] = out->tex[n][1] = out->tex[n][2] = 0.0f;
   for (int n = 0; n < numTexGens; ++n) {
     u32 tg = xf.reg[GX_XF_TEXGEN - 0x1000 + n];
     u32 post = xf.reg[GX_XF_POSTTEX - 0x1000 + n];
