@@ -147,7 +147,33 @@ struct XfState {
   const u32* mem;  // kXfMemWords
   const u32* reg;  // kXfRegs
 };
-void TransformVertex(const XfState& xf, const InVertex& in, Vertex* out);
+// What the transform of a run of vertices reads of the registers and the lights' colours, worked
+// out once for the run (MakeXfPlan); the matrices and the lights' positions are read from the
+// memory vertex by vertex.
+struct XfChanPlan {
+  u32 cc, ac;          // the colour's and the alpha's control
+  float mat[4];        // the material register (0..255)
+  float ambUnit[4];    // the ambient register (0..1)
+  int numColorLights, colorLight[8];
+  float colorLightUnit[8][3];  // their colours (0..1)
+  int numAlphaLights, alphaLight[8];
+  float alphaLightUnit[8];
+  bool alphaReusesWeight[8];   // the colour's weight of the light serves
+};
+struct XfTexGenPlan {
+  int func, src, post;  // post: the post-transform matrix
+  bool normalize;
+};
+struct XfPlan {
+  XfState xf;
+  float proj[6];
+  bool ortho;
+  int numColors, numTexGens;
+  XfChanPlan chan[2];
+  XfTexGenPlan texGen[8];
+};
+void MakeXfPlan(const XfState& xf, XfPlan* plan);
+void TransformVertex(const XfPlan& plan, const InVertex& in, Vertex* out);
 
 // Rasteriser (gxraster.cpp).
 void DrawTriangle(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& c);
