@@ -418,4 +418,66 @@ TEST_F(FastPaths, StatesChangingFromDrawToDrawDrawAsTheGeneralPathDoes) {
   ExpectAsGeneral([] {}, Draw([] {}, true, 1, scene), scene);
 }
 
+// A near rectangle over the region and triangles behind it (passed over whole), then the depths
+// behind part of the rectangle made farther again by another way, and the triangles drawn once
+// more: where the depths changed they must show, whatever the rasteriser knew of the depths there
+// from the first triangles.
+TEST_F(FastPaths, DepthsMadeFartherBetweenDrawsLetTheTrianglesBehindShow) {
+  constexpr int kCx = kX0 + 37, kCy = kY0 + 21, kCw = 83, kCh = 61;  // the part made farther
+  Aligned xfb((size_t)kW * kH * 2);
+  const struct {
+    const char* name;
+    std::function<void()> farther;
+  } cases[] = {
+      {"poked", [] {
+         for (int y = kCy; y < kCy + kCh; ++y)
+           for (int x = kCx; x < kCx + kCw; ++x) GXPokeZ((u16)x, (u16)y, 0xFFFFFF);
+       }},
+      {"cleared by a copy", [&xfb] {
+         GXSetCopyClear({10, 20, 30, 255}, 0xFFFFFF);
+         GXSetDispCopySrc(kCx, kCy, kCw, kCh);
+         GXSetDispCopyDst(kCw, kCh);
+         GXSetDispCopyYScale(1.0f);
+         GXCopyDisp(xfb.data, GX_TRUE);
+       }},
+      {"drawn with every depth passing", [this] {
+         GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+         TexRect(kCx, kCy, kCx + kCw, kCy + kCh, {200, 40, 90, 255}, 1, 1, 0.95f);
+       }},
+      {"drawn with farther depths passing", [this] {
+         GXSetZMode(GX_TRUE, GX_GREATER, GX_TRUE);
+         TexRect(kCx, kCy, kCx + kCw, kCy + kCh, {40, 200, 90, 255}, 1, 1, 0.95f);
+       }},
+  };
+  for (const auto& c : cases) {
+    auto behind = [](u32 seed) {
+      Lcg r{seed};
+      constexpr int kCount = 40;
+      GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3 * kCount);
+      for (int i = 0; i < kCount; ++i) {
+        const f32 x = kX0 + r.Unit() * (kX1 - kX0 - 30), y = kY0 + r.Unit() * (kY1 - kY0 - 30);
+        for (int v = 0; v < 3; ++v) {
+          GXPosition3f32(x + r.Unit() * 30, y + r.Unit() * 30, 0.5f);
+          GXColor4u8((u8)r.Next(), (u8)r.Next(), (u8)r.Next(), 255);
+          GXTexCoord2f32(r.Unit(), r.Unit());
+        }
+      }
+      GXEnd();
+    };
+    auto scene = [this, &c, &behind] {
+      GXSetZCompLoc(GX_TRUE);
+      ScreenProjection();
+      TexRect(kX0 - 8, kY0 - 8, kX1 + 8, kY1 + 8, {250, 250, 250, 255}, 1, 1, 0.1f);
+      behind(3);
+      c.farther();
+      GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+      behind(3);
+      GXDrawDone();
+    };
+    auto state = [] { GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE); };
+    const std::vector<u32> general = Draw(state, true, 1, scene);
+    ExpectAsGeneral(state, general, scene, std::string(", depths ") + c.name);
+  }
+}
+
 }  // namespace

@@ -391,6 +391,7 @@ void PokeEfb(int x, int y, u32 rgba, bool writeColor) {
     gp.color[i] = QuantizeColor(rgba, (int)Field(gp.bp[GX_BP_PE_CONTROL], 0, 3));
   } else {
     gp.depth[i] = rgba & GX_MAX_Z24;
+    DepthChanged(x, y, x + 1, y + 1);
   }
 }
 

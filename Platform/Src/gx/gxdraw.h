@@ -147,7 +147,33 @@ struct XfState {
   const u32* mem;  // kXfMemWords
   const u32* reg;  // kXfRegs
 };
-void TransformVertex(const XfState& xf, const InVertex& in, Vertex* out);
+// What the transform of a run of vertices reads of the registers and the lights' colours, worked
+// out once for the run (MakeXfPlan); the matrices and the lights' positions are read from the
+// memory vertex by vertex.
+struct XfChanPlan {
+  u32 cc, ac;          // the colour's and the alpha's control
+  float mat[4];        // the material register (0..255)
+  float ambUnit[4];    // the ambient register (0..1)
+  int numColorLights, colorLight[8];
+  float colorLightUnit[8][3];  // their colours (0..1)
+  int numAlphaLights, alphaLight[8];
+  float alphaLightUnit[8];
+  bool alphaReusesWeight[8];   // the colour's weight of the light serves
+};
+struct XfTexGenPlan {
+  int func, src, post;  // post: the post-transform matrix
+  bool normalize;
+};
+struct XfPlan {
+  XfState xf;
+  float proj[6];
+  bool ortho;
+  int numColors, numTexGens;
+  XfChanPlan chan[2];
+  XfTexGenPlan texGen[8];
+};
+void MakeXfPlan(const XfState& xf, XfPlan* plan);
+void TransformVertex(const XfPlan& plan, const InVertex& in, Vertex* out);
 
 // Rasteriser (gxraster.cpp).
 void DrawTriangle(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& c);
@@ -175,6 +201,10 @@ struct EfbClear {
 /// made by each tile of the next pass over the tiles before its triangles (or by FinishEfb when
 /// the frame buffer is needed first), while the tile's pixels are in its thread's cache.
 void ClearEfb(const EfbClear& c);
+/// Called wherever depths of the frame buffer may change, in columns x0 .. x1 - 1 of rows
+/// y0 .. y1 - 1: the rasteriser's record of how far the depths there lie is dropped. On the
+/// rasteriser's threads, only for the tile a thread draws.
+void DepthChanged(int x0, int y0, int x1, int y1);
 /// Runs job(i) for each i in 0 .. count - 1 on the rasteriser's threads; the jobs must touch
 /// disjoint memory, so the result is the same at any thread count.
 void ParallelFor(int count, const std::function<void(int)>& job);

@@ -60,6 +60,7 @@ void InitDefaults() {
     gp.depth = std::move(depth);
     std::fill(gp.color.begin(), gp.color.end(), 0u);
     std::fill(gp.depth.begin(), gp.depth.end(), GX_MAX_Z24);
+    DepthChanged(0, 0, kEfbW, kEfbH);
   }
   Lib() = Library();
 

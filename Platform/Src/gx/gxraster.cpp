@@ -204,6 +204,49 @@ bool RowHidden(double z, double dz, int count, bool z16, const u32* d, int n) {
   return AllBelow(d, n, bound);
 }
 
+// The farthest depth of each block of 8 x 8 pixels of the frame, where it is known: a triangle
+// wholly behind the blocks it covers is passed over without reading their pixels. What may change
+// a block's depths makes its record unknown (DepthChanged), and the record is worked out again
+// when next asked for. A block lies within one tile, so a tile's thread alone touches the records
+// of its blocks.
+constexpr int kZBlock = 8;
+constexpr int kZBlocksX = kEfbW / kZBlock, kZBlocksY = kEfbH / kZBlock;
+static_assert(kEfbW % kZBlock == 0 && kEfbH % kZBlock == 0, "the blocks tile the frame");
+u32 gZFar[kZBlocksY * kZBlocksX];
+bool gZKnown[kZBlocksY * kZBlocksX];  // all unknown at first
+
+// The farthest depth of block (bx, by), worked out when it is not known.
+GX_INLINE int ZFar(const u32* depth, int bx, int by) {
+  const int b = by * kZBlocksX + bx;
+  if (!gZKnown[b]) {
+    u32 far = 0;
+    const u32* d = depth + (size_t)by * kZBlock * kEfbW + (size_t)bx * kZBlock;
+    for (int y = 0; y < kZBlock; ++y, d += kEfbW)
+      for (int x = 0; x < kZBlock; ++x) far = std::max(far, d[x]);
+    gZFar[b] = far;
+    gZKnown[b] = true;
+  }
+  return (int)gZFar[b];
+}
+
+// Whether every depth in rows y0 .. y1, columns x0 .. x1 is below bound, from the blocks' records
+// first: a block whose farthest depth is not below it is looked at pixel by pixel where the
+// rectangle covers only part of it.
+bool BlocksBelow(const u32* depth, int bound, int x0, int x1, int y0, int y1) {
+  for (int by = y0 / kZBlock; by <= y1 / kZBlock; ++by) {
+    const int r0 = std::max(y0, by * kZBlock), r1 = std::min(y1, by * kZBlock + kZBlock - 1);
+    for (int bx = x0 / kZBlock; bx <= x1 / kZBlock; ++bx) {
+      if (ZFar(depth, bx, by) < bound) continue;
+      const int c0 = std::max(x0, bx * kZBlock), c1 = std::min(x1, bx * kZBlock + kZBlock - 1);
+      // The farthest depth lies within the rectangle when it covers the whole block.
+      if (c1 - c0 == kZBlock - 1 && r1 - r0 == kZBlock - 1) return false;
+      for (int y = r0; y <= r1; ++y)
+        if (!AllBelow(depth + (size_t)y * kEfbW + c0, c1 - c0 + 1, bound)) return false;
+    }
+  }
+  return true;
+}
+
 // Whether every pixel of a triangle fails a LESS or LEQUAL depth test, without working out its
 // rows: each row starts at a depth within 4 of the triangle's plane there (its barycentric weights
 // are floats, off by three roundings each, and sum to one), so at least minZ - 4, and its sums
@@ -211,7 +254,7 @@ bool RowHidden(double z, double dz, int count, bool z16, const u32* d, int n) {
 // |dldx|, plus the additions' roundings) over its width (the box's, as a row's sums start at its
 // first pixel in the triangle, inside the clip or not); the bound beyond that lies beyond each
 // depth held in the rows y0 .. y1, columns x0 .. x1 of the frame (the triangle's box within the
-// clip).
+// clip), which the blocks' records answer for.
 bool TriangleHidden(double minZ, const float* dldx, int boxWidth, bool z16, const u32* depth, int x0, int x1, int y0,
                     int y1) {
   const double width = (double)boxWidth;
@@ -220,9 +263,10 @@ bool TriangleHidden(double minZ, const float* dldx, int boxWidth, bool z16, cons
   if (!(low > 0.0 && low < 16777216.0)) return false;  // NaN too
   const int bound = (int)low - 1 - (z16 ? 256 : 0);
   if (bound <= 0) return false;
-  for (int y = y0; y <= y1; ++y)
-    if (!AllBelow(depth + (size_t)y * kEfbW + x0, x1 - x0 + 1, bound)) return false;
-  return true;
+  // Most triangles drawn show in their first row already, and the blocks there may have just
+  // been drawn (their records unknown).
+  if (!AllBelow(depth + (size_t)y0 * kEfbW + x0, x1 - x0 + 1, bound)) return false;
+  return BlocksBelow(depth, bound, x0, x1, y0, y1);
 }
 
 // The part of the frame a call draws: the rows and columns of one tile, or all of them.
@@ -263,7 +307,8 @@ constexpr int kPaddedInterp = (kMaxInterp + 7) & ~7;
 constexpr int kMaxInterpFloats = 5 * kPaddedInterp;
 
 // Sets up a screen triangle's edges and depth: false when it has no area or no pixel within the
-// scissor; else t, and in ordered the vertices in the order t has them (see SetUpInterpolants).
+// scissor; else t (but for its crossings, see SetUpCrossings), and in ordered the vertices in the
+// order t has them (see SetUpInterpolants).
 bool SetUpTriangle(const RasterSetup& r, const ScreenVertex* v0, const ScreenVertex* v1, const ScreenVertex* v2,
                    TriSetup* t, const ScreenVertex* ordered[3]) {
   long long X0 = Fix(v0->x), Y0 = Fix(v0->y);
@@ -299,10 +344,6 @@ bool SetUpTriangle(const RasterSetup& r, const ScreenVertex* v0, const ScreenVer
     t->stepX[i] = -dy * kSub;
     t->stepY[i] = dx * kSub;
     t->row[i] = dx * (sy - ay[i]) - dy * (sx - ax[i]) - t->bias[i];
-    // An edge along a column (stepX 0) is kept as if its run were 1 and its crossing not used.
-    t->run[i] = t->stepX[i] < 0 ? -t->stepX[i] : t->stepX[i] > 0 ? t->stepX[i] : 1;
-    t->crossStep[i] = FloorDiv(t->stepY[i], t->run[i]);
-    t->restStep[i] = t->stepY[i] - t->crossStep[i] * t->run[i];
   }
 
   const double inv = 1.0 / (double)area;
@@ -324,6 +365,17 @@ bool SetUpTriangle(const RasterSetup& r, const ScreenVertex* v0, const ScreenVer
   ordered[1] = v1;
   ordered[2] = v2;
   return true;
+}
+
+// The steps of the edges' crossings from row to row (see RasterTile), for a triangle set up by
+// SetUpTriangle that is to be drawn: apart, as the divisions are not needed for a hidden one.
+void SetUpCrossings(TriSetup* t) {
+  for (int i = 0; i < 3; ++i) {
+    // An edge along a column (stepX 0) is kept as if its run were 1 and its crossing not used.
+    t->run[i] = t->stepX[i] < 0 ? -t->stepX[i] : t->stepX[i] > 0 ? t->stepX[i] : 1;
+    t->crossStep[i] = FloorDiv(t->stepY[i], t->run[i]);
+    t->restStep[i] = t->stepY[i] - t->crossStep[i] * t->run[i];
+  }
 }
 
 // The interpolants of a triangle set up with the vertices vv (as SetUpTriangle ordered them), in
@@ -390,13 +442,14 @@ u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, con
   const int cx0 = std::max(px0, clip.x0), cx1 = std::min(px1, clip.x1);
   int cy0 = std::max(py0, clip.y0), cy1 = std::min(py1, clip.y1);
   if (cx0 > cx1 || cy0 > cy1) return 0;
+  const PixelSetup& p = s.pixel;
+  if (p.zUpdate) DepthChanged(cx0, cy0, cx1 + 1, cy1 + 1);
   const long long* const stepX = tri.stepX;
   const long long* const stepY = tri.stepY;
   const long long* const bias = tri.bias;
   long long row[3] = {tri.row[0], tri.row[1], tri.row[2]};
   const float invF = tri.invF;
   const double dzdx = tri.dzdx;
-  const PixelSetup& p = s.pixel;
   const bool early = p.zEarly && p.zEnable && !gGeneralOnly;
   const bool rowSkip = early && (p.zFunc == GX_LESS || p.zFunc == GX_LEQUAL);
 
@@ -755,6 +808,7 @@ u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, con
 // triangles in order, and no pixel in two tiles, so the frame is the same whatever the count.
 constexpr int kTile = 64;
 constexpr int kTilesX = (kEfbW + kTile - 1) / kTile, kTilesY = (kEfbH + kTile - 1) / kTile;
+static_assert(kTile % kZBlock == 0, "a tile's depth records are its own");
 constexpr int kMaxThreads = 16;
 constexpr int kTriangleCost = 32;  // a triangle's set-up in a tile, in pixels' worth of work
 
@@ -982,12 +1036,16 @@ EfbClear gClear;
 void ClearTile(const Clip& clip) {
   const int x0 = std::max(gClear.x0, clip.x0), x1 = std::min(gClear.x1, clip.x1 + 1);
   const int y0 = std::max(gClear.y0, clip.y0), y1 = std::min(gClear.y1, clip.y1 + 1);
-  if (x0 < x1 && y0 < y1) FillClear(gClear, x0, y0, x1, y1);
+  if (x0 < x1 && y0 < y1) {
+    if (gClear.z) DepthChanged(x0, y0, x1, y1);
+    FillClear(gClear, x0, y0, x1, y1);
+  }
 }
 
 // The whole clear now, in bands of rows on the rasteriser's threads.
 void ClearNow(const EfbClear& c) {
   constexpr int kBand = 32;
+  if (c.z) DepthChanged(c.x0, c.y0, c.x1, c.y1);
   ParallelFor((c.y1 - c.y0 + kBand - 1) / kBand, [&c](int band) {
     const int y0 = c.y0 + band * kBand;
     FillClear(c, c.x0, y0, c.x1, std::min(c.y1, y0 + kBand));
@@ -1003,6 +1061,7 @@ void Emit(const DrawSetup& s, const ScreenVertex* a, const ScreenVertex* b, cons
     GP().stats.triangles++;
     // A hidden triangle needs no interpolants.
     if (HiddenIn(s, t, kWhole)) return;
+    SetUpCrossings(&t);
     float interp[kMaxInterpFloats];
     SetUpInterpolants(s.raster, ordered, &t, interp);
     GP().stats.pixels += RasterTile(s, t, interp, kWhole);
@@ -1011,6 +1070,7 @@ void Emit(const DrawSetup& s, const ScreenVertex* a, const ScreenVertex* b, cons
   Tri tri;
   const ScreenVertex* ordered[3];
   if (!SetUpTriangle(s.raster, a, b, c, &tri.setup, ordered)) return;
+  SetUpCrossings(&tri.setup);
   float interp[kMaxInterpFloats];
   SetUpInterpolants(s.raster, ordered, &tri.setup, interp);
   const int box[4] = {tri.setup.px0, tri.setup.py0, tri.setup.px1, tri.setup.py1};
@@ -1046,6 +1106,12 @@ float ScreenArea(const ScreenVertex& a, const ScreenVertex& b, const ScreenVerte
 }  // namespace
 
 bool gGeneralOnly = false;
+
+void DepthChanged(int x0, int y0, int x1, int y1) {
+  if (x0 >= x1 || y0 >= y1) return;
+  for (int by = y0 / kZBlock; by <= (y1 - 1) / kZBlock; ++by)
+    for (int bx = x0 / kZBlock; bx <= (x1 - 1) / kZBlock; ++bx) gZKnown[by * kZBlocksX + bx] = false;
+}
 
 void DrawTriangle(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& c) {
   const RasterSetup& r = s.raster;

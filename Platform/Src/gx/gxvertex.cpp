@@ -415,6 +415,8 @@ void SetUpOwnVertices(const DrawSetup& s, const Loader& l, u32 idxA, u32 idxB, c
   std::vector<Vertex>& vs = Scratch();
   const int v0 = first * perPrim, v1 = end == PrimitiveCount(prim, count) ? count : end * perPrim;
   vs.resize((size_t)(v1 - v0));
+  XfPlan plan;
+  MakeXfPlan(xf, &plan);
   for (int i = v0; i < v1; ++i) {
     InVertex in;
     if (l.directFloats) {
@@ -422,7 +424,7 @@ void SetUpOwnVertices(const DrawSetup& s, const Loader& l, u32 idxA, u32 idxB, c
     } else {
       DecodeVertex(l, idxA, idxB, data + (size_t)i * l.size, &in, bad);
     }
-    TransformVertex(xf, in, &vs[(size_t)(i - v0)]);
+    TransformVertex(plan, in, &vs[(size_t)(i - v0)]);
   }
   Assemble(s, prim, vs.data(), 0, end - first);
 }
@@ -502,10 +504,12 @@ void DrawPrimitive(int prim, int vat, const u8* data, int count) {
     const int block = std::max(256, (count + kMaxBlocks - 1) / kMaxBlocks);
     ParallelFor((count + block - 1) / block, [&](int b) {
       bool blockBad = false;
+      XfPlan plan;
+      MakeXfPlan(xf, &plan);
       for (int i = b * block; i < std::min(count, (b + 1) * block); ++i) {
         InVertex in;
         DecodeVertex(l, gp.mtxIdxA, gp.mtxIdxB, data + (size_t)i * l.size, &in, &blockBad);
-        TransformVertex(xf, in, &vs[(size_t)i]);
+        TransformVertex(plan, in, &vs[(size_t)i]);
       }
       if (blockBad) bad.store(true);
     });

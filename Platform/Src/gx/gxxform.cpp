@@ -22,7 +22,7 @@ static_assert(GX_XF_PTMTX_BASE + 63 * 4 + 11 < kXfMemWords && GX_XF_LIGHT_BASE +
               "the matrices and lights lie within the transform unit's memory");
 
 // Row r of a matrix of four columns at word address base (position, texture and post matrices).
-void Apply34(const XfWords& XfMem, int base, const float in[4], float out[3]) {
+GX_INLINE void Apply34(const XfWords& XfMem, int base, const float in[4], float out[3]) {
   for (int r = 0; r < 3; ++r) {
     int a = base + r * 4;
     out[r] = XfMem(a) * in[0] + XfMem(a + 1) * in[1] + XfMem(a + 2) * in[2] + XfMem(a + 3) * in[3];
@@ -58,7 +58,7 @@ inline float Round255(float v) {
 float Dot3(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // The weight of one light for one channel: the diffuse term times the attenuation.
-float LightWeight(const XfWords& XfMem, u32 ctrl, int light, const float pos[3], const float nrm[3]) {
+GX_INLINE float LightWeight(const XfWords& XfMem, u32 ctrl, int light, const float pos[3], const float nrm[3]) {
   const int base = GX_XF_LIGHT_BASE + light * 16;
   float lp[3] = {XfMem(base + 10), XfMem(base + 11), XfMem(base + 12)};
   float ld[3] = {XfMem(base + 13), XfMem(base + 14), XfMem(base + 15)};
@@ -107,18 +107,17 @@ u32 LightMask(u32 ctrl) {
   return Field(ctrl, GX_XF_CHAN_LIGHTS_LO_SHIFT, 4) | (Field(ctrl, GX_XF_CHAN_LIGHTS_HI_SHIFT, 4) << 4);
 }
 
-void LightChannel(const XfState& xf, int chan, const InVertex& in, const float pos[3], const float nrm[3],
+void LightChannel(const XfPlan& plan, int chan, const InVertex& in, const float pos[3], const float nrm[3],
                   float out[4]) {
-  const XfWords XfMem{xf.mem};
-  const u32 cc = xf.reg[GX_XF_CHAN_COLOR0 - 0x1000 + chan];
-  const u32 ac = xf.reg[GX_XF_CHAN_ALPHA0 - 0x1000 + chan];
-  Rgba vtx{(float)in.clr[chan][0], (float)in.clr[chan][1], (float)in.clr[chan][2], (float)in.clr[chan][3]};
-  Rgba matReg = Unpack(xf.reg[GX_XF_MATERIAL0 - 0x1000 + chan]);
-  Rgba ambReg = Unpack(xf.reg[GX_XF_AMBIENT0 - 0x1000 + chan]);
+  const XfWords XfMem{plan.xf.mem};
+  const XfChanPlan& c = plan.chan[chan];
+  const u32 cc = c.cc, ac = c.ac;
+  const u8* const clr = in.clr[chan];
+  Rgba vtx{(float)clr[0], (float)clr[1], (float)clr[2], (float)clr[3]};
+  const Rgba matReg{c.mat[0], c.mat[1], c.mat[2], c.mat[3]};
 
   // The weights of the lights the colour used, for the alpha when it weighs the lights alike.
   float weight[8];
-  u32 weighed = 0;
 
   // Colour.
   Rgba mat = (cc & GX_XF_CHAN_MATSRC) ? vtx : matReg;
@@ -127,18 +126,19 @@ void LightChannel(const XfState& xf, int chan, const InVertex& in, const float p
     out[1] = mat.g;
     out[2] = mat.b;
   } else {
-    Rgba amb = (cc & GX_XF_CHAN_AMBSRC) ? vtx : ambReg;
-    float sum[3] = {kUnit(amb.r), kUnit(amb.g), kUnit(amb.b)};
-    u32 mask = LightMask(cc);
-    for (int i = 0; i < 8; ++i) {
-      if (!(mask & (1u << i))) continue;
+    float sum[3] = {c.ambUnit[0], c.ambUnit[1], c.ambUnit[2]};
+    if (cc & GX_XF_CHAN_AMBSRC) {
+      sum[0] = kUnit.v[clr[0]];
+      sum[1] = kUnit.v[clr[1]];
+      sum[2] = kUnit.v[clr[2]];
+    }
+    for (int k = 0; k < c.numColorLights; ++k) {
+      const int i = c.colorLight[k];
       float w = LightWeight(XfMem, cc, i, pos, nrm);
       weight[i] = w;
-      weighed |= 1u << i;
-      Rgba lc = Unpack(xf.mem[GX_XF_LIGHT_BASE + i * 16 + 3]);
-      sum[0] += w * kUnit(lc.r);
-      sum[1] += w * kUnit(lc.g);
-      sum[2] += w * kUnit(lc.b);
+      sum[0] += w * c.colorLightUnit[k][0];
+      sum[1] += w * c.colorLightUnit[k][1];
+      sum[2] += w * c.colorLightUnit[k][2];
     }
     out[0] = Round255(mat.r * Clamp01(sum[0]));
     out[1] = Round255(mat.g * Clamp01(sum[1]));
@@ -150,15 +150,11 @@ void LightChannel(const XfState& xf, int chan, const InVertex& in, const float p
   if (!(ac & GX_XF_CHAN_ENABLE)) {
     out[3] = matA;
   } else {
-    float sum = kUnit((ac & GX_XF_CHAN_AMBSRC) ? vtx.a : ambReg.a);
-    u32 mask = LightMask(ac);
-    // The bits of a channel's control that LightWeight reads.
-    constexpr u32 kWeighs = (3u << GX_XF_CHAN_DIFFUSE_SHIFT) | GX_XF_CHAN_ATTN_ENABLE | GX_XF_CHAN_ATTN_SPOT;
-    if ((ac ^ cc) & kWeighs) weighed = 0;
-    for (int i = 0; i < 8; ++i) {
-      if (!(mask & (1u << i))) continue;
-      float w = (weighed >> i) & 1 ? weight[i] : LightWeight(XfMem, ac, i, pos, nrm);
-      sum += w * kUnit((float)(xf.mem[GX_XF_LIGHT_BASE + i * 16 + 3] & 255));
+    float sum = (ac & GX_XF_CHAN_AMBSRC) ? kUnit.v[clr[3]] : c.ambUnit[3];
+    for (int k = 0; k < c.numAlphaLights; ++k) {
+      const int i = c.alphaLight[k];
+      float w = c.alphaReusesWeight[k] ? weight[i] : LightWeight(XfMem, ac, i, pos, nrm);
+      sum += w * c.alphaLightUnit[k];
     }
     out[3] = Round255(matA * Clamp01(sum));
   }
@@ -166,8 +162,59 @@ void LightChannel(const XfState& xf, int chan, const InVertex& in, const float p
 
 }  // namespace
 
-void TransformVertex(const XfState& xf, const InVertex& in, Vertex* out) {
-  const XfWords XfMem{xf.mem};
+void MakeXfPlan(const XfState& xf, XfPlan* plan) {
+  plan->xf = xf;
+  const u32* pr = &xf.reg[GX_XF_PROJECTION - 0x1000];
+  for (int i = 0; i < 6; ++i) plan->proj[i] = AsFloat(pr[i]);
+  plan->ortho = pr[6] == GX_ORTHOGRAPHIC;
+  plan->numColors = (int)(xf.reg[GX_XF_NUM_COLORS - 0x1000] & 3);
+  for (int chan = 0; chan < 2; ++chan) {
+    XfChanPlan& c = plan->chan[chan];
+    c.cc = xf.reg[GX_XF_CHAN_COLOR0 - 0x1000 + chan];
+    c.ac = xf.reg[GX_XF_CHAN_ALPHA0 - 0x1000 + chan];
+    const u32 mat = xf.reg[GX_XF_MATERIAL0 - 0x1000 + chan], amb = xf.reg[GX_XF_AMBIENT0 - 0x1000 + chan];
+    const Rgba m = Unpack(mat);
+    c.mat[0] = m.r;
+    c.mat[1] = m.g;
+    c.mat[2] = m.b;
+    c.mat[3] = m.a;
+    for (int k = 0; k < 4; ++k) c.ambUnit[k] = kUnit.v[(amb >> (24 - 8 * k)) & 255];
+    // The lights in order, with their colours as the sums take them.
+    c.numColorLights = c.numAlphaLights = 0;
+    const u32 colorMask = LightMask(c.cc), alphaMask = LightMask(c.ac);
+    // The bits of a channel's control that LightWeight reads: the alpha takes the colour's weight
+    // of a light where the colour is lit by it and the two weigh the lights alike.
+    constexpr u32 kWeighs = (3u << GX_XF_CHAN_DIFFUSE_SHIFT) | GX_XF_CHAN_ATTN_ENABLE | GX_XF_CHAN_ATTN_SPOT;
+    const u32 weighed = (c.cc & GX_XF_CHAN_ENABLE) && !((c.ac ^ c.cc) & kWeighs) ? colorMask : 0;
+    for (int i = 0; i < 8; ++i) {
+      const u32 color = xf.mem[GX_XF_LIGHT_BASE + i * 16 + 3];
+      if (colorMask & (1u << i)) {
+        const int k = c.numColorLights++;
+        c.colorLight[k] = i;
+        for (int ch = 0; ch < 3; ++ch) c.colorLightUnit[k][ch] = kUnit.v[(color >> (24 - 8 * ch)) & 255];
+      }
+      if (alphaMask & (1u << i)) {
+        const int k = c.numAlphaLights++;
+        c.alphaLight[k] = i;
+        c.alphaLightUnit[k] = kUnit.v[color & 255];
+        c.alphaReusesWeight[k] = (weighed >> i) & 1;
+      }
+    }
+  }
+  int numTexGens = (int)(xf.reg[GX_XF_NUM_TEXGENS - 0x1000] & 15);
+  plan->numTexGens = numTexGens > 8 ? 8 : numTexGens;
+  for (int n = 0; n < plan->numTexGens; ++n) {
+    const u32 tg = xf.reg[GX_XF_TEXGEN - 0x1000 + n], post = xf.reg[GX_XF_POSTTEX - 0x1000 + n];
+    XfTexGenPlan& t = plan->texGen[n];
+    t.func = (int)Field(tg, 0, 4);
+    t.src = (int)Field(tg, 4, 5);
+    t.normalize = (post & 0x100) != 0;
+    t.post = (int)Field(post, 0, 6);
+  }
+}
+
+void TransformVertex(const XfPlan& plan, const InVertex& in, Vertex* out) {
+  const XfWords XfMem{plan.xf.mem};
   const float p4[4] = {in.pos[0], in.pos[1], in.pos[2], 1.0f};
   float vp[3];
   Apply34(XfMem, in.pnIdx * 4, p4, vp);
@@ -180,10 +227,8 @@ void TransformVertex(const XfState& xf, const InVertex& in, Vertex* out) {
       vn[r] = XfMem(nb + r * 3) * in.nrm[0] + XfMem(nb + r * 3 + 1) * in.nrm[1] + XfMem(nb + r * 3 + 2) * in.nrm[2];
   }
 
-  const u32* pr = &xf.reg[GX_XF_PROJECTION - 0x1000];
-  float p[6];
-  for (int i = 0; i < 6; ++i) p[i] = AsFloat(pr[i]);
-  if (pr[6] == GX_ORTHOGRAPHIC) {
+  const float* const p = plan.proj;
+  if (plan.ortho) {
     out->clip[0] = p[0] * vp[0] + p[1];
     out->clip[1] = p[2] * vp[1] + p[3];
     out->clip[2] = p[4] * vp[2] + p[5];
@@ -195,23 +240,19 @@ void TransformVertex(const XfState& xf, const InVertex& in, Vertex* out) {
     out->clip[3] = -vp[2];
   }
 
-  int numColors = (int)(xf.reg[GX_XF_NUM_COLORS - 0x1000] & 3);
   for (int c = 0; c < 2; ++c) {
-    if (c < numColors) {
-      LightChannel(xf, c, in, vp, vn, out->color[c]);
+    if (c < plan.numColors) {
+      LightChannel(plan, c, in, vp, vn, out->color[c]);
     } else {
       out->color[c][0] = out->color[c][1] = out->color[c][2] = out->color[c][3] = 0.0f;
     }
   }
 
-  int numTexGens = (int)(xf.reg[GX_XF_NUM_TEXGENS - 0x1000] & 15);
-  if (numTexGens > 8) numTexGens = 8;
-  memset(out->tex, 0, sizeof out->tex);  // the coordinates past numTexGens stay zero
+  const int numTexGens = plan.numTexGens;
+  // The coordinates past numTexGens stay zero.
+  for (int n = numTexGens; n < 8; ++n) out->tex[n][0] = out->tex[n][1] = out->tex[n][2] = 0.0f;
   for (int n = 0; n < numTexGens; ++n) {
-    u32 tg = xf.reg[GX_XF_TEXGEN - 0x1000 + n];
-    u32 post = xf.reg[GX_XF_POSTTEX - 0x1000 + n];
-    int func = (int)Field(tg, 0, 4);
-    int src = (int)Field(tg, 4, 5);
+    const int func = plan.texGen[n].func, src = plan.texGen[n].src;
     float r[3] = {0, 0, 1};
     if (func == GX_TG_SRTG) {
       // The colour channel's red and green become s and t.
@@ -256,7 +297,7 @@ void TransformVertex(const XfState& xf, const InVertex& in, Vertex* out) {
         } else {
           Apply34(XfMem, base, s4, r);
         }
-        if (post & 0x100) {
+        if (plan.texGen[n].normalize) {
           float len = sqrtf(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
           if (len > 0.0f) {
             r[0] /= len;
@@ -264,7 +305,7 @@ void TransformVertex(const XfState& xf, const InVertex& in, Vertex* out) {
             r[2] /= len;
           }
         }
-        int pt = (int)Field(post, 0, 6);
+        const int pt = plan.texGen[n].post;
         if (pt != GX_PTIDENTITY - GX_PTTEXMTX0) {
           float in4[4] = {r[0], r[1], r[2], 1.0f};
           Apply34(XfMem, GX_XF_PTMTX_BASE + pt * 4, in4, r);
