@@ -368,8 +368,9 @@ TEST(HostWindow, SigtermEndsAWindowedRunThroughTheShutdown) {
 
 // What a window manager sends when the window's close button is pressed: the window system's
 // "delete window" request, sent to the window with the given title. Through the X library that the
-// window layer itself loads; true once sent.
-bool PressCloseButton(const std::string& display, const char* title) {
+// window layer itself loads; true once sent. `seen`, when given, says what was found instead: no display,
+// or the names of the top windows.
+bool PressCloseButton(const std::string& display, const char* title, std::string* seen = nullptr) {
   void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
   if (!lib) return false;
   auto open = (Display * (*)(const char*)) dlsym(lib, "XOpenDisplay");
@@ -388,13 +389,16 @@ bool PressCloseButton(const std::string& display, const char* title) {
   Display* d =
       open && root && tree && name && atom && send && flush && release && closeDisplay && onError ? open(display.c_str())
                                                                                                  : nullptr;
+  if (seen) *seen = d ? "top windows:" : "the display " + display + " does not open";
   if (d) {
     Window r, parent, *children = nullptr;
     unsigned n = 0;
     if (tree(d, root(d), &r, &parent, &children, &n)) {
       for (unsigned i = 0; i < n && !sent; ++i) {
         char* text = nullptr;
-        if (name(d, children[i], &text) && text) {
+        const bool named = name(d, children[i], &text) && text;
+        if (seen) *seen += std::string(" '") + (named ? text : "") + "'";
+        if (named) {
           if (!strcmp(text, title)) {
             XEvent e;
             memset(&e, 0, sizeof e);
@@ -428,15 +432,17 @@ TEST(HostWindow, TheCloseButtonEndsAWindowedRunThroughTheShutdown) {
   ASSERT_TRUE(WaitForText(pid, dir + "/stderr.txt", "bStartDisplay: Set")) << qftest::ReadFile(dir + "/stderr.txt");
   // The window opens with the first frame shown.
   bool pressed = false;
+  std::string seen;
   for (int i = 0; i < 3000 && !pressed; ++i) {
-    pressed = PressCloseButton(x.name(), "Quillfin");
+    pressed = PressCloseButton(x.name(), "Quillfin", &seen);
     if (!pressed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   if (!pressed) {
     const std::string err = qftest::ReadFile(dir + "/stderr.txt");
     int st = 0;
-    FAIL() << "the window never showed; the game " << (waitpid(pid, &st, WNOHANG) == 0 ? "still runs" : "has ended")
-           << "; the end of its output:\n" << err.substr(err.size() > 3000 ? err.size() - 3000 : 0);
+    FAIL() << "the window never showed (" << seen << "); the game "
+           << (waitpid(pid, &st, WNOHANG) == 0 ? "still runs" : "has ended") << "; the end of its output:\n"
+           << err.substr(err.size() > 3000 ? err.size() - 3000 : 0);
   }
   // On a loaded machine a request sent while the window is still being set up can go unseen; a user
   // clicks again, and so does the test, once a second (a repeated request changes nothing).
