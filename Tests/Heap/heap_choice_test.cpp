@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "heap_reference.h"
-#include "heap_support.h"
+#include "heap_model_compare.h"
 
 namespace {
 
@@ -37,18 +36,6 @@ class HeapChoice : public ::testing::TestWithParam<ChoiceCase> {
     if (bHeap.heapSize) bShutdownHeap();  // a sequence that failed leaves its heap running
   }
 };
-
-std::string FirstLayoutDifference(const heapref::RefHeap& ref) {
-  const std::vector<HeaderView> real = AddressList();
-  const std::vector<heapref::Block>& model = ref.Blocks();
-  if (real.size() != model.size())
-    return "block count " + std::to_string(real.size()) + " vs " + std::to_string(model.size());
-  for (size_t i = 0; i < real.size(); ++i)
-    if ((uint64_t)(uintptr_t)real[i].addr != model[i].at || real[i].size != model[i].size ||
-        (real[i].used != 0) != model[i].used)
-      return "block " + std::to_string(i) + " differs";
-  return "";
-}
 
 TEST_P(HeapChoice, EveryRequestGetsTheBlockThePlainWalkPicks) {
   const ChoiceCase& c = GetParam();
@@ -85,17 +72,14 @@ TEST_P(HeapChoice, EveryRequestGetsTheBlockThePlainWalkPicks) {
       }
       if (step % 1024 == 1023) {
         ASSERT_EQ("", HeapProblems()) << "step " << step;
-        ASSERT_EQ("", FirstLayoutDifference(ref)) << "step " << step;
+        ASSERT_EQ("", LayoutDifference(ref)) << "step " << step;
       }
     }
     ASSERT_EQ("", HeapProblems());
-    ASSERT_EQ("", FirstLayoutDifference(ref));
+    ASSERT_EQ("", LayoutDifference(ref));
     int largest = -1;
     bkHeapFreeSpace(&largest);
-    uint32_t modelLargest = 0;
-    for (const heapref::Block& b : ref.Blocks())
-      if (!b.used && b.size > modelLargest) modelLargest = b.size;
-    EXPECT_EQ(modelLargest ? (int)(modelLargest - heapref::RefHeap::kHeader) : 0, largest);
+    EXPECT_EQ(ModelLargestFree(ref), largest);
     bShutdownHeap();
   }
 }

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "heap_reference.h"
-#include "heap_support.h"
+#include "heap_model_compare.h"
 
 namespace {
 
@@ -55,27 +54,6 @@ int PoolSlotOf(const u8* p) {
     if (q.base && (q.base == q.end ? p == q.base : (p >= q.base && p < q.end))) return i;
   }
   return -1;
-}
-
-// The largest free block's data size, as bkHeapFreeSpace reports it.
-int ModelLargestFree(const heapref::RefHeap& ref) {
-  uint32_t largest = 0;
-  for (const heapref::Block& b : ref.Blocks())
-    if (!b.used && b.size > largest) largest = b.size;
-  return largest ? (int)(largest - heapref::RefHeap::kHeader) : 0;
-}
-
-std::string LayoutDifference(const heapref::RefHeap& ref) {
-  std::vector<HeaderView> real = AddressList();
-  const std::vector<heapref::Block>& model = ref.Blocks();
-  if (real.size() != model.size())
-    return "block count " + std::to_string(real.size()) + " vs " + std::to_string(model.size());
-  for (size_t i = 0; i < real.size(); ++i) {
-    if ((uint64_t)(uintptr_t)real[i].addr != model[i].at || real[i].size != model[i].size ||
-        (real[i].used != 0) != model[i].used)
-      return "block " + std::to_string(i) + " differs";
-  }
-  return "";
 }
 
 TEST_P(HeapTraceTest, EveryAddressIsTheOneThePlainFirstFitWalkGives) {

@@ -43,7 +43,6 @@ struct Unit255 {
   constexpr Unit255() : v{} {
     for (int k = 0; k < 256; ++k) v[k] = (float)k / 255.0f;
   }
-  GX_INLINE float operator()(float byte) const { return v[(int)byte & 255]; }
 };
 constexpr Unit255 kUnit;
 
