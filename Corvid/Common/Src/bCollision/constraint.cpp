@@ -125,6 +125,44 @@ inline uint32_t BitsOf(const float* entry) {
   return bits;
 }
 
+/// A matrix entry's bits, read apart from the entry as a float: the compiler would otherwise move the
+/// float over from the bits, by a store and a load where a splat from the matrix is wanted.
+inline uint32_t EntryBits(const float* entry) {
+#if defined(__x86_64__) || defined(__i386__)
+  uint32_t bits;
+  __asm__("movl %1, %0" : "=r"(bits) : "m"(*entry));
+  return bits;
+#else
+  return BitsOf(entry);
+#endif
+}
+
+/// *entry in every lane. The wider version (AVX) splats it straight from the matrix, where the
+/// compiler would load it and spread it over the lanes in two more instructions.
+template <bool Wide>
+inline __attribute__((always_inline)) void Splat8(Float8& v, const float* entry) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (Wide) {
+    __asm__("vbroadcastss %1, %0" : "=x"(v) : "m"(*entry));
+    return;
+  }
+#endif
+  const float e = *entry;
+  v = Float8{e, e, e, e, e, e, e, e};
+}
+template <bool Wide>
+inline __attribute__((always_inline)) Float4 Splat4(const float* entry) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (Wide) {
+    Float4 v;
+    __asm__("vbroadcastss %1, %0" : "=x"(v) : "m"(*entry));
+    return v;
+  }
+#endif
+  const float e = *entry;
+  return Float4{e, e, e, e};
+}
+
 /// The pivot row's part that the other rows take: from column `from`, `count` entries.
 struct PivotSpan {
   int from, count;
@@ -172,7 +210,7 @@ thread_local EliminationRecord kept;
 /// times the pivot row's span (of Quads groups of four, or of any length where Quads is -1), that
 /// entry is cleared and c times the pivot's right-hand side is taken from the row's. A row whose c is
 /// infinite or NaN takes the fullCount entries after the pivot instead.
-template <int Quads>
+template <int Quads, bool Wide>
 inline __attribute__((always_inline)) void EliminateRows(float* M, float* vec, int n, int s, int end, PivotSpan span,
                                                          int fullCount, RecordCursor* record) {
   const float* pivotRow = M + (size_t)s * n + span.from;
@@ -193,34 +231,40 @@ inline __attribute__((always_inline)) void EliminateRows(float* M, float* vec, i
     // count and test are shared.
 #pragma GCC unroll 4
     for (; i < stop; i++, entry += n) {
-      const uint32_t bits = BitsOf(entry);
+      const uint32_t bits = EntryBits(entry);
       // (bits << 1) - 1 is below 0xFEFFFFFF for every finite value but 0 of either sign.
-      const uint32_t magnitude = bits << 1;
-      const float c = *entry;
-      if (__builtin_expect(magnitude - 1u < 0xFEFFFFFFu, 1)) {
+      if (__builtin_expect((bits << 1) - 1u < 0xFEFFFFFFu, 1)) {
         float* other = entry - s + span.from;
-        if (Quads >= 0) {
-          const Float4 f = {c, c, c, c};
-          if (Quads == 1) Store4(other, Load4(other) - f * p0);
-          if (Quads >= 2) {
-            const Float8 f8 = {c, c, c, c, c, c, c, c};
-            Float8 o;
-            memcpy(&o, other, sizeof(o));
-            o -= f8 * p01;
-            memcpy(other, &o, sizeof(o));
-          }
+        // The multiple splat straight from the matrix; its first lane is the multiple itself.
+        float c;
+        if (Quads >= 2) {
+          Float8 f8;
+          Splat8<Wide>(f8, entry);
+          Float8 o;
+          memcpy(&o, other, sizeof(o));
+          o -= f8 * p01;
+          memcpy(other, &o, sizeof(o));
+          const Float4 f = {f8[0], f8[1], f8[2], f8[3]};
           if (Quads >= 3) Store4(other + 8, Load4(other + 8) - f * p2);
+          c = f8[0];
+        } else if (Quads == 1) {
+          const Float4 f = Splat4<Wide>(entry);
+          Store4(other, Load4(other) - f * p0);
+          c = f[0];
         } else {
-          SubtractScaledRow(other, pivotRow, c, span.count);
+          c = *entry;
+          if (Quads < 0) SubtractScaledRow(other, pivotRow, c, span.count);
         }
-      } else if (magnitude == 0) {
-        continue;
-      } else {
+        *entry = 0.0f;
+        vec[i] -= c * pivotValue;
+        if (record) record->Take(i, c);
+      } else if ((bits & 0x7FFFFFFFu) != 0) {
+        const float c = *entry;
         SubtractScaledRowSlowly(entry + 1, pivotFull, c, fullCount);  // infinite or NaN
+        *entry = 0.0f;
+        vec[i] -= c * pivotValue;
+        if (record) record->Take(i, c);
       }
-      *entry = 0.0f;
-      vec[i] -= c * pivotValue;
-      if (record) record->Take(i, c);
     }
   }
 }
@@ -270,14 +314,15 @@ inline int FirstNonZero(const float* row, int s, int last) {
   return j;
 }
 
+template <bool Wide>
 inline __attribute__((always_inline)) void EliminateRows(float* M, float* vec, int n, int s, int end, PivotSpan span,
                                                          int quads, int fullCount, RecordCursor* record) {
   switch (quads) {
-    case 0: EliminateRows<0>(M, vec, n, s, end, span, fullCount, record); break;
-    case 1: EliminateRows<1>(M, vec, n, s, end, span, fullCount, record); break;
-    case 2: EliminateRows<2>(M, vec, n, s, end, span, fullCount, record); break;
-    case 3: EliminateRows<3>(M, vec, n, s, end, span, fullCount, record); break;
-    default: EliminateRows<-1>(M, vec, n, s, end, span, fullCount, record); break;
+    case 0: EliminateRows<0, Wide>(M, vec, n, s, end, span, fullCount, record); break;
+    case 1: EliminateRows<1, Wide>(M, vec, n, s, end, span, fullCount, record); break;
+    case 2: EliminateRows<2, Wide>(M, vec, n, s, end, span, fullCount, record); break;
+    case 3: EliminateRows<3, Wide>(M, vec, n, s, end, span, fullCount, record); break;
+    default: EliminateRows<-1, Wide>(M, vec, n, s, end, span, fullCount, record); break;
   }
 }
 
@@ -297,6 +342,7 @@ namespace {
 
 /// The elimination below, in the base vector instructions or the wider ones (AVX) where its caller
 /// has them.
+template <bool Wide>
 inline __attribute__((always_inline)) void Eliminate(float* M, float* vec, int n, int start, int steps,
                                                      EliminationRecord* record) {
   const int cleared = start;  // columns [cleared, s) are 0 in every row but their own pivot's
@@ -337,11 +383,11 @@ inline __attribute__((always_inline)) void Eliminate(float* M, float* vec, int n
     // one pass); the pivot row and its right-hand side stay as they are.
     if (record) {
       RecordCursor cursor(record);
-      EliminateRows(M, vec, n, s, EndOfColumn(M, n, s), span, quads, last - s, &cursor);
+      EliminateRows<Wide>(M, vec, n, s, EndOfColumn(M, n, s), span, quads, last - s, &cursor);
       record->taken = cursor.taken;
       record->EndPivot(factor, small);
     } else {
-      EliminateRows(M, vec, n, s, EndOfColumn(M, n, s), span, quads, last - s, nullptr);
+      EliminateRows<Wide>(M, vec, n, s, EndOfColumn(M, n, s), span, quads, last - s, nullptr);
     }
     start++;
     steps--;
@@ -350,13 +396,13 @@ inline __attribute__((always_inline)) void Eliminate(float* M, float* vec, int n
 
 __attribute__((noinline)) void EliminateBase(float* M, float* vec, int n, int start, int steps,
                                              EliminationRecord* record) {
-  Eliminate(M, vec, n, start, steps, record);
+  Eliminate<false>(M, vec, n, start, steps, record);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((noinline, target("avx"))) void EliminateAvx(float* M, float* vec, int n, int start, int steps,
                                                            EliminationRecord* record) {
-  Eliminate(M, vec, n, start, steps, record);
+  Eliminate<true>(M, vec, n, start, steps, record);
 }
 #endif
 
