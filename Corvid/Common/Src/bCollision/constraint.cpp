@@ -223,14 +223,18 @@ inline __attribute__((always_inline)) void EliminateRows(float* M, float* vec, i
   Float8 p01 = zero8;
   if (Quads >= 2) memcpy(&p01, pivotRow, sizeof(p01));
   const Float4 p0 = Quads == 1 ? Load4(pivotRow) : zero, p2 = Quads >= 3 ? Load4(pivotRow + 8) : zero;
-  for (int part = 0; part < 2; part++) {
-    const int stop = part == 0 ? s : end;
-    int i = part == 0 ? 0 : s + 1;
-    float* entry = M + (size_t)i * n + s;
+  // One walk down the column from the top: the pivot's own entry (1) is 0 while it goes, so that its
+  // row is passed over as a row without the column; a row's span over the pivot's column (a widened
+  // one) is set to 0 there after all.
+  float* const pivot = M + (size_t)s * n + s;
+  *pivot = 0.0f;
+  {
+    int i = 0;
+    float* entry = M + s;
     // Four rows a turn: the rows' operations are independent of each other, so only the loop's own
     // count and test are shared.
 #pragma GCC unroll 4
-    for (; i < stop; i++, entry += n) {
+    for (; i < end; i++, entry += n) {
       const uint32_t bits = EntryBits(entry);
       // (bits << 1) - 1 is below 0xFEFFFFFF for every finite value but 0 of either sign.
       if (__builtin_expect((bits << 1) - 1u < 0xFEFFFFFFu, 1)) {
@@ -267,6 +271,7 @@ inline __attribute__((always_inline)) void EliminateRows(float* M, float* vec, i
       }
     }
   }
+  *pivot = 1.0f;
 }
 
 /// One past the last row after s with a non-zero entry in column s (s + 1 where there is none),
