@@ -84,13 +84,16 @@ struct RowColumns {
   std::vector<float> data;
   int pitch = 0;
   void Fill(const _TBSimulation* s, int n) {
-    pitch = (n + 7) & ~3;
-    data.resize((size_t)pitch * 9);
+    // The pitch and the block in locals: the stores below could change the members as far as the
+    // compiler knows.
+    const int stride = pitch = (n + 7) & ~3;
+    data.resize((size_t)stride * 9);
+    float* const block = data.data();
     const TBVector* from[3] = {s->normal, s->worldOffset1, s->worldOffset2};
     for (int which = 0; which < 3; which++) {
-      float* x = data.data() + (size_t)which * 3 * pitch;
+      float* x = block + (size_t)which * 3 * stride;
       // Four rows' vectors turned into their x, y and z, four at a time.
-      for (int j = 0; j < pitch; j += 4) {
+      for (int j = 0; j < stride; j += 4) {
         Float4 v[4];
         if (j + 4 <= n) {
           memcpy(v, from[which][j], sizeof(v));
@@ -110,8 +113,8 @@ struct RowColumns {
         const Float4 ys = __builtin_shufflevector(lo01, lo23, 2, 3, 6, 7);
         const Float4 zs = __builtin_shufflevector(hi01, hi23, 0, 1, 4, 5);
         memcpy(x + j, &xs, sizeof(xs));
-        memcpy(x + pitch + j, &ys, sizeof(ys));
-        memcpy(x + 2 * pitch + j, &zs, sizeof(zs));
+        memcpy(x + stride + j, &ys, sizeof(ys));
+        memcpy(x + 2 * stride + j, &zs, sizeof(zs));
       }
     }
   }
@@ -664,22 +667,29 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
   thread_local std::vector<RowBodies> rows;
   rows.clear();
   if (doContacts) {
-    _TBSimulationContact* c = startContact;
+    // What the walk reads of the world stays in locals: its stores could reach anything as far as the
+    // compiler knows.
+    _TBSimulationContact* const start = startContact;
+    int* const solverFlags = s->solverFlags;
+    auto* const normal = s->normal;
+    auto* const offset1 = s->worldOffset1;
+    auto* const offset2 = s->worldOffset2;
+    _TBSimulationContact* c = start;
     do {
       c->flags |= 0x200;
       if (n < limit) {
         rows.push_back({c->body1, c->body2, true, c->noofSimultaneousContacts > 1});
-        s->solverFlags[n] = (c->flags & 0x10) ? 0x800200 : 0x800100;
-        Copy4(s->normal[n], c->collision.normal);
-        Sub(s->worldOffset1[n], c->collision.impact, c->body1->position);
+        solverFlags[n] = (c->flags & 0x10) ? 0x800200 : 0x800100;
+        Copy4(normal[n], c->collision.normal);
+        Sub(offset1[n], c->collision.impact, c->body1->position);
         if (Movable(c->body2))
-          Sub(s->worldOffset2[n], c->collision.impact, c->body2->position);
+          Sub(offset2[n], c->collision.impact, c->body2->position);
         else
-          Set4(s->worldOffset2[n], 0, 0, 0, 1);
+          Set4(offset2[n], 0, 0, 0, 1);
       }
       n++;
       c = c->constraintGroupNext;
-    } while (c && c != startContact);
+    } while (c && c != start);
   }
   if (doJoints) {
     doJointContacts = false;
@@ -705,9 +715,10 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
   }
   // Rows past the arrays stay handled and unsolved for this pass.
   if (n > limit) n = limit;
-  for (int i = 0; i < n; i++) {
-    s->f[i] = 0;
-    s->ignore[i] = 0;
+  {
+    float* const f = s->f;
+    int* const ignore = s->ignore;
+    for (int i = 0; i < n; i++) f[i] = 0, ignore[i] = 0;
   }
   // The joints' rows follow the contacts'.
   {
@@ -753,8 +764,9 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
   // face hold a box's three freedoms, so their rows are dependent and the matrix is singular up to
   // rounding, where the solve would drop a row it still needs. A slight give on each such row keeps
   // the pivots away from zero and shares the load among the points.
+  const RowBodies* const rowList = rows.data();
   for (int i = 0; i < n; i++)
-    if (rows[(size_t)i].ringPoint) A[(size_t)i * n + i] *= 1.0f + kRingRowGive;
+    if (rowList[i].ringPoint) A[(size_t)i * n + i] *= 1.0f + kRingRowGive;
   return n;
 }
 
