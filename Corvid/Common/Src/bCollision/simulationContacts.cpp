@@ -714,19 +714,34 @@ void ScheduleHeldRings(const _TBSimulation* sim);
 /// The velocity with which a body moved over the step of `timestep` that its recorded velocity no longer
 /// shows: the move keeps the part along gravity of what it dropped with the velocity components under
 /// the speed floor (bBodyMove), so a crate at rest on a slope moves down the pull by that much while its
-/// velocity reads nothing there. Zero for a body that does not move.
-bmotion::Lanes KeptMoveVelocity(const _TBSimulation* sim, const _TBBody* b, float timestep) {
-  using namespace bmotion;
-  if (!b || !IsMovable(b) || !Moves(b) || !(timestep > 0)) return Splat(0.0f);
-  const float* g = sim->gravity;
-  const float g2 = g[0] * g[0] + g[1] * g[1] + g[2] * g[2];
-  if (!(g2 > 0)) return Splat(0.0f);
-  Lanes dropped = Splat(0.0f);
-  for (int k = 0; k < 3; k++)
-    if (b->velocity[k] == 0) dropped[k] = b->motion[k];
-  const Lanes pull = {g[0], g[1], g[2], 0.0f};
-  return pull * Splat(Sum3(dropped * pull) / (g2 * timestep));
-}
+/// velocity reads nothing there. Zero for a body that does not move. Made once for a gathering: the
+/// pull, and the answer of a body that dropped nothing (none of its velocity components 0), which is
+/// the same for every such body.
+struct KeptMove {
+  bool pulls = false;  // there is a pull and a step to spread it over
+  bmotion::Lanes pull, none;
+  float scale = 0;  // the pull's square length times the step
+  KeptMove(const _TBSimulation* sim, float timestep) {
+    using namespace bmotion;
+    const float* g = sim->gravity;
+    const float g2 = g[0] * g[0] + g[1] * g[1] + g[2] * g[2];
+    pull = Lanes{g[0], g[1], g[2], 0.0f};
+    none = Splat(0.0f);
+    if (!(timestep > 0) || !(g2 > 0)) return;
+    pulls = true;
+    scale = g2 * timestep;
+    none = pull * Splat(Sum3(Splat(0.0f) * pull) / scale);
+  }
+  bmotion::Lanes Of(const _TBBody* b) const {
+    using namespace bmotion;
+    if (!pulls || !b || !IsMovable(b) || !Moves(b)) return Splat(0.0f);
+    if (b->velocity[0] != 0 && b->velocity[1] != 0 && b->velocity[2] != 0) return none;
+    Lanes dropped = Splat(0.0f);
+    for (int k = 0; k < 3; k++)
+      if (b->velocity[k] == 0) dropped[k] = b->motion[k];
+    return pull * Splat(Sum3(dropped * pull) / scale);
+  }
+};
 
 /// A point less a body's position, w = 1 (bsim::Sub in lanes).
 inline void Offset(float* out, bmotion::Lanes point, const float* position) {
@@ -754,6 +769,7 @@ void GatherHeldRings(_TBSimulation* sim, float timestep, bool cleared) {
   if (heldPoints.size() < slots) heldPoints.resize(slots);
   HeldPoint* held = heldPoints.data();
   size_t room = heldPoints.size();
+  const KeptMove kept(sim, timestep);
   for (int s = 0; s <= sim->maxContactIndex; s++) {
     _TBSimulationContact* c = &sim->contact[s];
     if ((c->flags & (BSIMCONTACT_ACTIVE | BSIMCONTACT_HANDLED)) != BSIMCONTACT_ACTIVE) continue;
@@ -770,10 +786,10 @@ void GatherHeldRings(_TBSimulation* sim, float timestep, bool cleared) {
     if (!IsMesh(c->body1) && !IsMesh(c->body2))
       ring.friction = (sim->flags & 0x80) ? 0.0f : ring.pair.friction > 0 ? ring.pair.friction : 0.0f;
     // The step's slide that the take-back of a held ring answers counts what the move kept of the
-    // velocity the speed floor dropped (KeptMoveVelocity) as stopped already.
+    // velocity the speed floor dropped (KeptMove) as stopped already.
     ring.stopped = bmotion::Splat(0.0f);
-    if (ring.pair.t1) ring.stopped -= KeptMoveVelocity(sim, ring.pair.t1, timestep);
-    if (ring.pair.t2) ring.stopped += KeptMoveVelocity(sim, ring.pair.t2, timestep);
+    if (ring.pair.t1) ring.stopped -= kept.Of(ring.pair.t1);
+    if (ring.pair.t2) ring.stopped += kept.Of(ring.pair.t2);
     ring.meshPiece = false;
     _TBSimulationContact* k = c;
     do {
