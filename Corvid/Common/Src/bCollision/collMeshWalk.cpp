@@ -308,6 +308,37 @@ static int FileTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TBC
   return FileRecords(mesh, triIndex, parms, local, n);
 }
 
+/// TriangleRecords for the line-triangle test of a segment at rest (room 1, crossedOnly), the walk's
+/// segment being line: the same judgements in the same order, its one record into *c (its flags and
+/// the triangle's identity cleared first where it gives one). The triangle is read into tri.
+__attribute__((always_inline)) static inline int StillLineRecord(const _TBCollisionMesh* mesh, unsigned int triIndex,
+                                                                 const _TBCollisionLine* line,
+                                                                 _TBCollisionParameters* parms, _TBCollision* c) {
+  const _TBCollisionMeshTri& meshTri = mesh->tris.get()[triIndex];
+  _TBCollisionTriangle tri;
+  MeshTriangleLocal(mesh, meshTri, &tri);
+  float along, r, ds, de;
+  BoxAlongNormal(parms->objectBounds, tri, line, &along, &r, &ds, &de);
+  if (!EndsCross(ds, de)) return 0;
+  if (along + r < 0.0f || along - r > 0.0f) return -1;
+  parms->flags = (int)(((unsigned int)parms->flags & ~BCOLLFLAG_TRIANGLEBYTE) | ((unsigned int)meshTri.flags << 24));
+  float P[4];
+  if (CrossesFaceFrom(line, &tri, ds, de, P) <= 0) return 0;
+  c->flags = 0;
+  memset((void*)&c->info3D, 0, sizeof(c->info3D));
+  StillLineContact(line, &tri, ds, de, P, RefOf(parms->centreOfRotation, line->start), parms->flags, c);
+  return 1;
+}
+
+/// FileTriangle(mesh, triIndex, line test, parms, 1, true) for a walk whose test is the line-triangle
+/// test of a segment at rest (LineTestAtRest): the same records filed.
+static void FileStillLine(const _TBCollisionMesh* mesh, unsigned int triIndex, _TBCollisionParameters* parms) {
+  if (triIndex >= mesh->noofTris) return;
+  _TBCollision local;
+  if (StillLineRecord(mesh, triIndex, (const _TBCollisionLine*)parms->primitive, parms, &local) > 0)
+    FileRecords(mesh, triIndex, parms, &local, 1);
+}
+
 int bCollideMeshTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TBCollideFunc triFunc,
                          _TBCollisionParameters* parms) {
   return FileTriangle(mesh, triIndex, triFunc, parms, 6);
@@ -1008,14 +1039,18 @@ struct CellSearch {
   /// A triangle whose box the segment reaches: tested unless found already (which an unseen one is not).
   void Reached(unsigned int index, bool unseen) {
     if (!unseen && Found(index)) return;
+    // The line test's one record goes straight to the found triangle's slot (kept only when found).
+    if (lineTest) {
+      if (StillLineRecord(mesh, index, (const _TBCollisionLine*)probe.primitive, &probe, &record[noofFound]) <= 0) return;
+      recorded[noofFound] = true;
+      found[noofFound++] = index;
+      return;
+    }
     _TBCollisionTriangle tri;
     LocalTriangle(mesh, index, &tri);
-    // The line test's one record goes straight to the found triangle's slot (kept only when found).
     _TBCollision local[6];
-    const int n = TriangleRecords(mesh, index, tri, triFunc, &probe, lineTest ? &record[noofFound] : local,
-                                  lineTest ? 1 : 6, true);
-    if (n <= 0) return;
-    recorded[noofFound] = lineTest && n == 1;
+    if (TriangleRecords(mesh, index, tri, triFunc, &probe, local, 6, true) <= 0) return;
+    recorded[noofFound] = false;
     found[noofFound++] = index;
   }
 
@@ -1734,7 +1769,7 @@ int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc tri
     if (!lineTest)
       bCollideMeshTriangle(mesh, index, triFunc, parms);
     else
-      FileTriangle(mesh, index, triFunc, parms, 1, true);
+      FileStillLine(mesh, index, parms);
   };
   const MeshCache* cache = mesh->type == BCOLLISIONMESHTYPE_AABBTREE && mesh->nodes ? MeshCacheFind(mesh) : nullptr;
   // reject for the mesh's own box, its clip taken on the three axes at once (the header's fields after
