@@ -332,7 +332,7 @@ __attribute__((always_inline)) static inline int StillLineRecord(const _TBCollis
 
 /// FileTriangle(mesh, triIndex, line test, parms, 1, true) for a walk whose test is the line-triangle
 /// test of a segment at rest (LineTestAtRest): the same records filed.
-static void FileStillLine(const _TBCollisionMesh* mesh, unsigned int triIndex, _TBCollisionParameters* parms) {
+__attribute__((noinline)) static void FileStillLine(const _TBCollisionMesh* mesh, unsigned int triIndex, _TBCollisionParameters* parms) {
   if (triIndex >= mesh->noofTris) return;
   _TBCollision local;
   if (StillLineRecord(mesh, triIndex, (const _TBCollisionLine*)parms->primitive, parms, &local) > 0)
@@ -896,6 +896,12 @@ inline bool FiniteSegment(const _TBSegmentWalk* w, float length2) {
 
 /// Bit i set when lane i of a grand row is kept by the segment walk: for each lane the sums and
 /// comparisons KeptChildren makes for the child of its row the lane was taken from, in the same order.
+/// kNegative (the walk's, the same for every row): -1 for a segment that does not run along every axis;
+/// else bit k set where it runs down axis k. A segment that runs along every axis has on each the near
+/// side's t and the far side's in an order its way tells (a row's boxes are not inverted, and the
+/// sums of finite values with a finite reciprocal keep their order), so the clip takes each as it is
+/// where ClipSegment's swap would take the lesser and the greater: the same values.
+template <int kNegative>
 inline unsigned int GrandKept(const TreeGrandBoxes& g, const GrandJudge& j) {
   const __m128 mn[3] = {_mm_load_ps(g.min[0]), _mm_load_ps(g.min[1]), _mm_load_ps(g.min[2])};
   const __m128 nx[3] = {_mm_load_ps(g.negMax[0]), _mm_load_ps(g.negMax[1]), _mm_load_ps(g.negMax[2])};
@@ -908,6 +914,27 @@ inline unsigned int GrandKept(const TreeGrandBoxes& g, const GrandJudge& j) {
   const unsigned int larger = (unsigned int)_mm_movemask_ps(_mm_cmpgt_ps(_mm_load_ps(g.diagonal2), j.length2));
   // Boxes larger than the segment are kept untested.
   if (!(overlap & ~larger)) return overlap;
+  if (kNegative >= 0) {
+    // The reach c ((e0 + e1) + e2) from the extents e = -max - min, which is -(-max + min) exactly: the
+    // pad, reach + slack, is slack - c ((q0 + q1) + q2) for q = -max + min (the slack is above 0, so a
+    // zero's sign never shows). (An unused lane's NaN and infinities are never read: it does not overlap.)
+    const __m128 q = _mm_add_ps(_mm_add_ps(_mm_add_ps(nx[0], mn[0]), _mm_add_ps(nx[1], mn[1])),
+                                _mm_add_ps(nx[2], mn[2]));
+    const __m128 pad = _mm_sub_ps(j.slack, _mm_mul_ps(_mm_set1_ps(kReachPerSize * bcEpsilon), q));
+    __m128 t0 = _mm_setzero_ps(), t1 = _mm_set1_ps(1.0f);
+    // ((min - pad) - start) x inv, and ((max + pad) - start) x inv, max + pad being pad - -max exactly.
+    auto clip = [&](int k) {
+      const __m128 lo = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(mn[k], pad), j.start[k]), j.inv[k]);
+      const __m128 hi = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(pad, nx[k]), j.start[k]), j.inv[k]);
+      const bool down = (kNegative >> k) & 1;
+      t0 = _mm_max_ps(down ? hi : lo, t0);
+      t1 = _mm_min_ps(down ? lo : hi, t1);
+    };
+    clip(0);
+    clip(1);
+    clip(2);
+    return overlap & (larger | ~(unsigned int)_mm_movemask_ps(_mm_cmpgt_ps(t0, t1)));
+  }
   // Each box's reach from its extents, max - min (-max negated back, exactly), by the sum Decode gave its
   // row it by. (An unused lane's NaN and infinities are never read: it does not overlap.)
   const __m128 sign = _mm_set1_ps(-0.0f);
@@ -1642,14 +1669,14 @@ constexpr struct GrandPushes {
 /// from are, so the same triangles are stepped in the same order, with half the rows visited.
 /// Starting at grand row `at` (0, the root's, or the entry the segment's bounds lie in: all the triangles
 /// whose boxes they reach lie below it, and a triangle kept has every box above it kept).
-template <typename Step>
+template <int kNegative, typename Step>
 void WalkGrand(const MeshCache* cache, const GrandJudge& judge, const Step& step, unsigned int at) {
   constexpr int kRoom = 4 * (BCOLLMESH_MAXTREEDEPTH + 2);
   unsigned int waiting[kRoom];  // lanes kept and not yet taken, the next on top
   int noofWaiting = 0;
   const TreeGrandBoxes* rows = cache->grand;
   for (;;) {
-    const unsigned int kept = GrandKept(rows[at], judge);
+    const unsigned int kept = GrandKept<kNegative>(rows[at], judge);
     if (kept) {
       if (noofWaiting + 4 > kRoom) return;  // deeper than any tree the loader takes
       const TreeGrandBoxes& link = rows[at];
@@ -1807,7 +1834,21 @@ int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc tri
   WalkTree(mesh, reject, rejectRoot, step, parms, [&] {
 #if defined(__SSE2__)
     if (grand && FiniteSegment(walk, length2)) {
-      if (from != kNoEntry) WalkGrand(cache, GrandJudge(walk, length2, *bounds), step, from);
+      if (from != kNoEntry) {
+        // The rows judged by the way the segment runs on each axis, where it runs along every axis.
+        const GrandJudge judge(walk, length2, *bounds);
+        switch (judge.anyStill ? -1 : _mm_movemask_ps(_mm_loadu_ps(walk->inv)) & 7) {
+          case 0: WalkGrand<0>(cache, judge, step, from); break;
+          case 1: WalkGrand<1>(cache, judge, step, from); break;
+          case 2: WalkGrand<2>(cache, judge, step, from); break;
+          case 3: WalkGrand<3>(cache, judge, step, from); break;
+          case 4: WalkGrand<4>(cache, judge, step, from); break;
+          case 5: WalkGrand<5>(cache, judge, step, from); break;
+          case 6: WalkGrand<6>(cache, judge, step, from); break;
+          case 7: WalkGrand<7>(cache, judge, step, from); break;
+          default: WalkGrand<-1>(cache, judge, step, from); break;
+        }
+      }
       return;
     }
 #endif
