@@ -1705,6 +1705,38 @@ void WalkGrand(const MeshCache* cache, const GrandJudge& judge, const Step& step
     }
   }
 }
+
+/// WalkGrand with the rows judged by the way the segment runs on each axis, where it runs along every
+/// axis.
+template <typename Step>
+void WalkGrandBySigns(const MeshCache* cache, const GrandJudge& judge, const Step& step, unsigned int at) {
+  switch (judge.anyStill ? -1 : _mm_movemask_ps(_mm_loadu_ps(judge.walk->inv)) & 7) {
+    case 0: WalkGrand<0>(cache, judge, step, at); break;
+    case 1: WalkGrand<1>(cache, judge, step, at); break;
+    case 2: WalkGrand<2>(cache, judge, step, at); break;
+    case 3: WalkGrand<3>(cache, judge, step, at); break;
+    case 4: WalkGrand<4>(cache, judge, step, at); break;
+    case 5: WalkGrand<5>(cache, judge, step, at); break;
+    case 6: WalkGrand<6>(cache, judge, step, at); break;
+    case 7: WalkGrand<7>(cache, judge, step, at); break;
+    default: WalkGrand<-1>(cache, judge, step, at); break;
+  }
+}
+
+/// The grand row a walk over the copy's grand rows starts from, and the bounds it judges boxes by, for a
+/// finite segment (FiniteSegment): as bCollideAABBMeshAlongSegment finds them.
+inline unsigned int GrandStart(const MeshCache* cache, const _TBSegmentWalk* walk, _TBCollisionAABox* narrow,
+                               const _TBCollisionAABox** bounds) {
+  *bounds = &walk->parms.objectBounds;
+  unsigned int from = EntryOf(cache, walk->parms.objectBounds);
+  if (from == 0 && cache->reachBounded) {
+    if (!NarrowBounds(cache, walk, narrow)) return kNoEntry;
+    *bounds = narrow;
+    from = EntryOf(cache, *narrow);
+    if (from == 0) from = EntryOf(cache, *narrow, true);
+  }
+  return from;
+}
 #endif
 
 static_assert(offsetof(_TBCollisionMesh, min) + 16 <= sizeof(_TBCollisionMesh) &&
@@ -1780,8 +1812,51 @@ int bCollideAABBMesh(const _TBCollisionMesh* mesh, TBTreeRejectFunc boundsFunc, 
   return 0;
 }
 
+#if defined(__SSE2__)
+/// bCollideAABBMeshAlongSegment for the line-triangle test of a finite segment at rest over a tree whose
+/// working copy has grand rows, walked from its root (no quick-start list): the same steps in the same
+/// order, without the general walk's set-up. False, having done nothing, where the walk is not of that
+/// kind.
+static bool StillLineGrandWalk(const _TBCollisionMesh* mesh, _TBSegmentWalk* walk, float length2) {
+  _TBCollisionParameters* parms = &walk->parms;
+  if (mesh->type != BCOLLISIONMESHTYPE_AABBTREE || !mesh->nodes) return false;
+  if ((mesh->flags & BCOLLMESHFLAG_INSTANCE) && useFastAABBMeshNodeLists) {
+    const _TBCollisionMeshInstance* inst = (const _TBCollisionMeshInstance*)mesh;
+    if (inst->noofNodeInfo > 0 && inst->nodeInfo) return false;
+  }
+  const MeshCache* cache = MeshCacheFind(mesh);
+  if (!cache || !cache->grand || !FiniteSegment(walk, length2)) return false;
+  _TBCollisionAABox narrow;
+  const _TBCollisionAABox* bounds;
+  const unsigned int from = GrandStart(cache, walk, &narrow, &bounds);
+  if (from != kNoEntry) {
+    _mm_prefetch((const char*)(cache->grand + from), _MM_HINT_T0);
+    _mm_prefetch((const char*)(cache->grand + from) + 64, _MM_HINT_T0);
+  }
+  const FirstSlot firstSlot(parms);
+  const _TBCollisionAABox& ob = parms->objectBounds;
+  if (!TouchesBox(ob.min, ob.max, mesh->min, mesh->max)) return true;
+  // The root's own box: kept untested where it is larger than the segment, as the general walk keeps it.
+  const float e[3] = {mesh->max[0] - mesh->min[0], mesh->max[1] - mesh->min[1], mesh->max[2] - mesh->min[2]};
+  if (!(e[0] * e[0] + e[1] * e[1] + e[2] * e[2] > length2)) {
+    float t0, t1;
+    if (!ClipSegmentBox(walk, mesh->min, mesh->max, SegmentReach(e) + walk->slack, &t0, &t1)) return true;
+  }
+  if (from != kNoEntry)
+    WalkGrandBySigns(cache, GrandJudge(walk, length2, *bounds), [=](unsigned int index) { FileStillLine(mesh, index, parms); },
+                     from);
+  if (parms->collisions > 0)
+    bRemoveRedundantTriangleCollisions(mesh, parms->collisionInfo, &parms->collisions, parms->maxCollisions);
+  BooleanStartAlone(firstSlot, parms);
+  return true;
+}
+#endif
+
 int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc triFunc, _TBSegmentWalk* walk) {
   const float length2 = walk->dir[0] * walk->dir[0] + walk->dir[1] * walk->dir[1] + walk->dir[2] * walk->dir[2];
+#if defined(__SSE2__)
+  if (StillLineTest(triFunc, &walk->parms) && StillLineGrandWalk(mesh, walk, length2)) return 0;
+#endif
   auto reject = [walk, length2](const float* min, const float* max) {
     // A box larger than the segment is seldom missed by a segment that reaches its bounds: it is kept
     // untested, as the full walk would.
@@ -1834,21 +1909,7 @@ int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc tri
   WalkTree(mesh, reject, rejectRoot, step, parms, [&] {
 #if defined(__SSE2__)
     if (grand && FiniteSegment(walk, length2)) {
-      if (from != kNoEntry) {
-        // The rows judged by the way the segment runs on each axis, where it runs along every axis.
-        const GrandJudge judge(walk, length2, *bounds);
-        switch (judge.anyStill ? -1 : _mm_movemask_ps(_mm_loadu_ps(walk->inv)) & 7) {
-          case 0: WalkGrand<0>(cache, judge, step, from); break;
-          case 1: WalkGrand<1>(cache, judge, step, from); break;
-          case 2: WalkGrand<2>(cache, judge, step, from); break;
-          case 3: WalkGrand<3>(cache, judge, step, from); break;
-          case 4: WalkGrand<4>(cache, judge, step, from); break;
-          case 5: WalkGrand<5>(cache, judge, step, from); break;
-          case 6: WalkGrand<6>(cache, judge, step, from); break;
-          case 7: WalkGrand<7>(cache, judge, step, from); break;
-          default: WalkGrand<-1>(cache, judge, step, from); break;
-        }
-      }
+      if (from != kNoEntry) WalkGrandBySigns(cache, GrandJudge(walk, length2, *bounds), step, from);
       return;
     }
 #endif
