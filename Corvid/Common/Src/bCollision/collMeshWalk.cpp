@@ -1845,7 +1845,8 @@ static bool StillLineGrandWalk(const _TBCollisionMesh* mesh, _TBSegmentWalk* wal
   if (from != kNoEntry)
     WalkGrandBySigns(cache, GrandJudge(walk, length2, *bounds), [=](unsigned int index) { FileStillLine(mesh, index, parms); },
                      from);
-  if (parms->collisions > 0)
+  // (One record alone has none to repeat.)
+  if (parms->collisions > 1)
     bRemoveRedundantTriangleCollisions(mesh, parms->collisionInfo, &parms->collisions, parms->maxCollisions);
   BooleanStartAlone(firstSlot, parms);
   return true;
