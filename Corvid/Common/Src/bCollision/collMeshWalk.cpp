@@ -334,6 +334,24 @@ __attribute__((always_inline)) static inline int StillLineRecord(const _TBCollis
 /// test of a segment at rest (LineTestAtRest): the same records filed.
 __attribute__((noinline)) static void FileStillLine(const _TBCollisionMesh* mesh, unsigned int triIndex, _TBCollisionParameters* parms) {
   if (triIndex >= mesh->noofTris) return;
+  const int n = parms->collisions;
+  if ((parms->flags & (BCOLLFLAG_BOOLEAN | BCOLLFLAG_TIME)) == BCOLLFLAG_TIME && n < parms->maxCollisions) {
+    // Filed by time, its time 0 goes after every record of no later time: where none is later, into
+    // the next free slot, where FileRecord would copy it (the fields the flags ask for, its flags and
+    // the triangle's identity), built there in place.
+    bool last = true;
+    for (int j = 0; j < n; j++) last &= !(parms->collisionInfo[j].time > 0.0f);
+    if (last) {
+      _TBCollision* r = &parms->collisionInfo[n];
+      if (StillLineRecord(mesh, triIndex, (const _TBCollisionLine*)parms->primitive, parms, r) <= 0) return;
+      r->info3D.mesh2 = (_TBCollisionMesh*)mesh;
+      r->info3D.tri2 = (unsigned short)triIndex;
+      if (parms->flags & BCOLLFLAG_FACEID) r->info3D.typeID2 = (unsigned int)mesh->tris.get()[triIndex].faceId;
+      if (++parms->collisions >= parms->maxCollisions)
+        bRemoveRedundantTriangleCollisions(mesh, parms->collisionInfo, &parms->collisions, 1);
+      return;
+    }
+  }
   _TBCollision local;
   if (StillLineRecord(mesh, triIndex, (const _TBCollisionLine*)parms->primitive, parms, &local) > 0)
     FileRecords(mesh, triIndex, parms, &local, 1);
