@@ -282,7 +282,8 @@ TEST_F(SegmentWalks, AnInstanceGivesTheFullWalksRecordsFromItsRootOrItsQuickStar
       const int w = ReferenceLineMesh(&line, &inst->header, kFlags, want, 4);
       const int g = bcCollideLineMesh(&line, &inst->header, nullptr, nullptr, nullptr, kFlags, got, 4);
       ASSERT_EQ(g, w) << "segment " << s << (lists ? " with" : " without") << " the list";
-      ASSERT_EQ(memcmp(want, got, sizeof(want)), 0) << "segment " << s << (lists ? " with" : " without") << " the list";
+      ASSERT_EQ(memcmp(want, got, sizeof(want)), 0)
+          << "segment " << s << (lists ? " with" : " without") << " the list";
       hits += w > 0;
     }
   }

@@ -310,7 +310,7 @@ static int FileTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TBC
 
 /// TriangleRecords for the line-triangle test of a segment at rest (room 1, crossedOnly), the walk's
 /// segment being line: the same judgements in the same order, its one record into *c (its flags and
-/// the triangle's identity cleared first where it gives one). The triangle is read into tri.
+/// the triangle's identity cleared first where it gives one; *c is left alone where it gives none).
 __attribute__((always_inline)) static inline int StillLineRecord(const _TBCollisionMesh* mesh, unsigned int triIndex,
                                                                  const _TBCollisionLine* line,
                                                                  _TBCollisionParameters* parms, _TBCollision* c) {
@@ -332,7 +332,8 @@ __attribute__((always_inline)) static inline int StillLineRecord(const _TBCollis
 
 /// FileTriangle(mesh, triIndex, line test, parms, 1, true) for a walk whose test is the line-triangle
 /// test of a segment at rest (LineTestAtRest): the same records filed.
-__attribute__((noinline)) static void FileStillLine(const _TBCollisionMesh* mesh, unsigned int triIndex, _TBCollisionParameters* parms) {
+__attribute__((noinline)) static void FileStillLine(const _TBCollisionMesh* mesh, unsigned int triIndex,
+                                                    _TBCollisionParameters* parms) {
   if (triIndex >= mesh->noofTris) return;
   const int n = parms->collisions;
   if ((parms->flags & (BCOLLFLAG_BOOLEAN | BCOLLFLAG_TIME)) == BCOLLFLAG_TIME && n < parms->maxCollisions) {
@@ -1086,7 +1087,8 @@ struct CellSearch {
     if (!unseen && Found(index)) return;
     // The line test's one record goes straight to the found triangle's slot (kept only when found).
     if (lineTest) {
-      if (StillLineRecord(mesh, index, (const _TBCollisionLine*)probe.primitive, &probe, &record[noofFound]) <= 0) return;
+      const _TBCollisionLine* line = (const _TBCollisionLine*)probe.primitive;
+      if (StillLineRecord(mesh, index, line, &probe, &record[noofFound]) <= 0) return;
       recorded[noofFound] = true;
       found[noofFound++] = index;
       return;
@@ -1860,9 +1862,10 @@ static bool StillLineGrandWalk(const _TBCollisionMesh* mesh, _TBSegmentWalk* wal
     float t0, t1;
     if (!ClipSegmentBox(walk, mesh->min, mesh->max, SegmentReach(e) + walk->slack, &t0, &t1)) return true;
   }
-  if (from != kNoEntry)
-    WalkGrandBySigns(cache, GrandJudge(walk, length2, *bounds), [=](unsigned int index) { FileStillLine(mesh, index, parms); },
-                     from);
+  if (from != kNoEntry) {
+    auto step = [=](unsigned int index) { FileStillLine(mesh, index, parms); };
+    WalkGrandBySigns(cache, GrandJudge(walk, length2, *bounds), step, from);
+  }
   // (One record alone has none to repeat.)
   if (parms->collisions > 1)
     bRemoveRedundantTriangleCollisions(mesh, parms->collisionInfo, &parms->collisions, parms->maxCollisions);
