@@ -244,6 +244,54 @@ TEST_F(SegmentWalks, LeaveTheRecordsOfTheFullWalksInEveryLayoutAndFilingRule) {
   EXPECT_GT(many, compared / 50);
 }
 
+// An instance of a box tree walks a segment from the root over the working copy, or, where it has a
+// quick-start list and the segment's bounds lie within the list's limit box, from the list's entries
+// (records of equal time then arrive in the list's order): either way with the records of the full walk
+// over the instance.
+TEST_F(SegmentWalks, AnInstanceGivesTheFullWalksRecordsFromItsRootOrItsQuickStartList) {
+  constexpr int kFlags = BCOLLFLAG_TIME | BCOLLFLAG_IMPACT | BCOLLFLAG_NORMAL | BCOLLFLAG_FACEID;
+  Random rnd = {20270101u};
+  const int n = 6;
+  qftools::CollMeshOptions o;
+  o.layout = CollMeshLayout::BoxTree;
+  _TBCollisionMesh* m = Load(RandomMesh(&rnd, n, true), o);
+  ASSERT_NE(m, nullptr);
+  static _TBCollisionMeshInstance own;  // the records point at it in 32 bits
+  _TBCollisionMeshInstance* inst = bcCollisionMeshInstanceCreate(&own, m, nullptr, nullptr);
+  ASSERT_NE(inst, nullptr);
+  // The list for the middle of the field, kept on the instance with its limit box.
+  _TBCollMeshNodeInfo list[8];
+  static _TBCollisionAABox limit;
+  const _TBCollisionAABox middle = {{2.2f, -1.0f, 2.2f, 1.0f}, {3.8f, 3.0f, 3.8f, 1.0f}};
+  ASSERT_GT(bcGetAABBMeshNodesIntersectingBox(&inst->header, &middle, 8, list, &limit, 0, 1), 0);
+  const int keep = useFastAABBMeshNodeLists;
+  int hits = 0;
+  for (int lists = 0; lists < 2; lists++) {
+    useFastAABBMeshNodeLists = lists;
+    for (int s = 0; s < 400; s++) {
+      // Half of them within the middle box, where the list serves.
+      _TBCollisionLine line = RandomSegment(&rnd, n);
+      if (s % 2 == 0)
+        for (int k = 0; k < 3; k++) {
+          line.start[k] = rnd.Next(middle.min[k], middle.max[k]);
+          line.end[k] = rnd.Next(middle.min[k], middle.max[k]);
+        }
+      _TBCollision want[4], got[4];
+      Prefill(want, 4);
+      Prefill(got, 4);
+      const int w = ReferenceLineMesh(&line, &inst->header, kFlags, want, 4);
+      const int g = bcCollideLineMesh(&line, &inst->header, nullptr, nullptr, nullptr, kFlags, got, 4);
+      ASSERT_EQ(g, w) << "segment " << s << (lists ? " with" : " without") << " the list";
+      ASSERT_EQ(memcmp(want, got, sizeof(want)), 0)
+          << "segment " << s << (lists ? " with" : " without") << " the list";
+      hits += w > 0;
+    }
+  }
+  useFastAABBMeshNodeLists = keep;
+  EXPECT_GT(hits, 200);
+  bcCollisionMeshInstanceDelete(inst);
+}
+
 TEST_F(SegmentWalks, SegmentsShorterThanACellGiveTheRecordsOfTheFullWalk) {
   // Cells several quads wide, and segments well inside one cell's width on the axes the grid divides
   // (the cell search judges a block's boxes by the segment's bounds before its path there), against

@@ -308,6 +308,56 @@ static int FileTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TBC
   return FileRecords(mesh, triIndex, parms, local, n);
 }
 
+/// TriangleRecords for the line-triangle test of a segment at rest (room 1, crossedOnly), the walk's
+/// segment being line: the same judgements in the same order, its one record into *c (its flags and
+/// the triangle's identity cleared first where it gives one; *c is left alone where it gives none).
+__attribute__((always_inline)) static inline int StillLineRecord(const _TBCollisionMesh* mesh, unsigned int triIndex,
+                                                                 const _TBCollisionLine* line,
+                                                                 _TBCollisionParameters* parms, _TBCollision* c) {
+  const _TBCollisionMeshTri& meshTri = mesh->tris.get()[triIndex];
+  _TBCollisionTriangle tri;
+  MeshTriangleLocal(mesh, meshTri, &tri);
+  float along, r, ds, de;
+  BoxAlongNormal(parms->objectBounds, tri, line, &along, &r, &ds, &de);
+  if (!EndsCross(ds, de)) return 0;
+  if (along + r < 0.0f || along - r > 0.0f) return -1;
+  parms->flags = (int)(((unsigned int)parms->flags & ~BCOLLFLAG_TRIANGLEBYTE) | ((unsigned int)meshTri.flags << 24));
+  float P[4];
+  if (CrossesFaceFrom(line, &tri, ds, de, P) <= 0) return 0;
+  c->flags = 0;
+  memset((void*)&c->info3D, 0, sizeof(c->info3D));
+  StillLineContact(line, &tri, ds, de, P, RefOf(parms->centreOfRotation, line->start), parms->flags, c);
+  return 1;
+}
+
+/// FileTriangle(mesh, triIndex, line test, parms, 1, true) for a walk whose test is the line-triangle
+/// test of a segment at rest (LineTestAtRest): the same records filed.
+__attribute__((noinline)) static void FileStillLine(const _TBCollisionMesh* mesh, unsigned int triIndex,
+                                                    _TBCollisionParameters* parms) {
+  if (triIndex >= mesh->noofTris) return;
+  const int n = parms->collisions;
+  if ((parms->flags & (BCOLLFLAG_BOOLEAN | BCOLLFLAG_TIME)) == BCOLLFLAG_TIME && n < parms->maxCollisions) {
+    // Filed by time, its time 0 goes after every record of no later time: where none is later, into
+    // the next free slot, where FileRecord would copy it (the fields the flags ask for, its flags and
+    // the triangle's identity), built there in place.
+    bool last = true;
+    for (int j = 0; j < n; j++) last &= !(parms->collisionInfo[j].time > 0.0f);
+    if (last) {
+      _TBCollision* r = &parms->collisionInfo[n];
+      if (StillLineRecord(mesh, triIndex, (const _TBCollisionLine*)parms->primitive, parms, r) <= 0) return;
+      r->info3D.mesh2 = (_TBCollisionMesh*)mesh;
+      r->info3D.tri2 = (unsigned short)triIndex;
+      if (parms->flags & BCOLLFLAG_FACEID) r->info3D.typeID2 = (unsigned int)mesh->tris.get()[triIndex].faceId;
+      if (++parms->collisions >= parms->maxCollisions)
+        bRemoveRedundantTriangleCollisions(mesh, parms->collisionInfo, &parms->collisions, 1);
+      return;
+    }
+  }
+  _TBCollision local;
+  if (StillLineRecord(mesh, triIndex, (const _TBCollisionLine*)parms->primitive, parms, &local) > 0)
+    FileRecords(mesh, triIndex, parms, &local, 1);
+}
+
 int bCollideMeshTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TBCollideFunc triFunc,
                          _TBCollisionParameters* parms) {
   return FileTriangle(mesh, triIndex, triFunc, parms, 6);
@@ -865,6 +915,12 @@ inline bool FiniteSegment(const _TBSegmentWalk* w, float length2) {
 
 /// Bit i set when lane i of a grand row is kept by the segment walk: for each lane the sums and
 /// comparisons KeptChildren makes for the child of its row the lane was taken from, in the same order.
+/// kNegative (the walk's, the same for every row): -1 for a segment that does not run along every axis;
+/// else bit k set where it runs down axis k. A segment that runs along every axis has on each the near
+/// side's t and the far side's in an order its way tells (a row's boxes are not inverted, and the
+/// sums of finite values with a finite reciprocal keep their order), so the clip takes each as it is
+/// where ClipSegment's swap would take the lesser and the greater: the same values.
+template <int kNegative>
 inline unsigned int GrandKept(const TreeGrandBoxes& g, const GrandJudge& j) {
   const __m128 mn[3] = {_mm_load_ps(g.min[0]), _mm_load_ps(g.min[1]), _mm_load_ps(g.min[2])};
   const __m128 nx[3] = {_mm_load_ps(g.negMax[0]), _mm_load_ps(g.negMax[1]), _mm_load_ps(g.negMax[2])};
@@ -877,6 +933,27 @@ inline unsigned int GrandKept(const TreeGrandBoxes& g, const GrandJudge& j) {
   const unsigned int larger = (unsigned int)_mm_movemask_ps(_mm_cmpgt_ps(_mm_load_ps(g.diagonal2), j.length2));
   // Boxes larger than the segment are kept untested.
   if (!(overlap & ~larger)) return overlap;
+  if (kNegative >= 0) {
+    // The reach c ((e0 + e1) + e2) from the extents e = -max - min, which is -(-max + min) exactly: the
+    // pad, reach + slack, is slack - c ((q0 + q1) + q2) for q = -max + min (the slack is above 0, so a
+    // zero's sign never shows). (An unused lane's NaN and infinities are never read: it does not overlap.)
+    const __m128 q = _mm_add_ps(_mm_add_ps(_mm_add_ps(nx[0], mn[0]), _mm_add_ps(nx[1], mn[1])),
+                                _mm_add_ps(nx[2], mn[2]));
+    const __m128 pad = _mm_sub_ps(j.slack, _mm_mul_ps(_mm_set1_ps(kReachPerSize * bcEpsilon), q));
+    __m128 t0 = _mm_setzero_ps(), t1 = _mm_set1_ps(1.0f);
+    // ((min - pad) - start) x inv, and ((max + pad) - start) x inv, max + pad being pad - -max exactly.
+    auto clip = [&](int k) {
+      const __m128 lo = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(mn[k], pad), j.start[k]), j.inv[k]);
+      const __m128 hi = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(pad, nx[k]), j.start[k]), j.inv[k]);
+      const bool down = (kNegative >> k) & 1;
+      t0 = _mm_max_ps(down ? hi : lo, t0);
+      t1 = _mm_min_ps(down ? lo : hi, t1);
+    };
+    clip(0);
+    clip(1);
+    clip(2);
+    return overlap & (larger | ~(unsigned int)_mm_movemask_ps(_mm_cmpgt_ps(t0, t1)));
+  }
   // Each box's reach from its extents, max - min (-max negated back, exactly), by the sum Decode gave its
   // row it by. (An unused lane's NaN and infinities are never read: it does not overlap.)
   const __m128 sign = _mm_set1_ps(-0.0f);
@@ -1008,14 +1085,19 @@ struct CellSearch {
   /// A triangle whose box the segment reaches: tested unless found already (which an unseen one is not).
   void Reached(unsigned int index, bool unseen) {
     if (!unseen && Found(index)) return;
+    // The line test's one record goes straight to the found triangle's slot (kept only when found).
+    if (lineTest) {
+      const _TBCollisionLine* line = (const _TBCollisionLine*)probe.primitive;
+      if (StillLineRecord(mesh, index, line, &probe, &record[noofFound]) <= 0) return;
+      recorded[noofFound] = true;
+      found[noofFound++] = index;
+      return;
+    }
     _TBCollisionTriangle tri;
     LocalTriangle(mesh, index, &tri);
-    // The line test's one record goes straight to the found triangle's slot (kept only when found).
     _TBCollision local[6];
-    const int n = TriangleRecords(mesh, index, tri, triFunc, &probe, lineTest ? &record[noofFound] : local,
-                                  lineTest ? 1 : 6, true);
-    if (n <= 0) return;
-    recorded[noofFound] = lineTest && n == 1;
+    if (TriangleRecords(mesh, index, tri, triFunc, &probe, local, 6, true) <= 0) return;
+    recorded[noofFound] = false;
     found[noofFound++] = index;
   }
 
@@ -1607,14 +1689,14 @@ constexpr struct GrandPushes {
 /// from are, so the same triangles are stepped in the same order, with half the rows visited.
 /// Starting at grand row `at` (0, the root's, or the entry the segment's bounds lie in: all the triangles
 /// whose boxes they reach lie below it, and a triangle kept has every box above it kept).
-template <typename Step>
+template <int kNegative, typename Step>
 void WalkGrand(const MeshCache* cache, const GrandJudge& judge, const Step& step, unsigned int at) {
   constexpr int kRoom = 4 * (BCOLLMESH_MAXTREEDEPTH + 2);
   unsigned int waiting[kRoom];  // lanes kept and not yet taken, the next on top
   int noofWaiting = 0;
   const TreeGrandBoxes* rows = cache->grand;
   for (;;) {
-    const unsigned int kept = GrandKept(rows[at], judge);
+    const unsigned int kept = GrandKept<kNegative>(rows[at], judge);
     if (kept) {
       if (noofWaiting + 4 > kRoom) return;  // deeper than any tree the loader takes
       const TreeGrandBoxes& link = rows[at];
@@ -1642,6 +1724,38 @@ void WalkGrand(const MeshCache* cache, const GrandJudge& judge, const Step& step
       step(e & ~kGrandTriangle);
     }
   }
+}
+
+/// WalkGrand with the rows judged by the way the segment runs on each axis, where it runs along every
+/// axis.
+template <typename Step>
+void WalkGrandBySigns(const MeshCache* cache, const GrandJudge& judge, const Step& step, unsigned int at) {
+  switch (judge.anyStill ? -1 : _mm_movemask_ps(_mm_loadu_ps(judge.walk->inv)) & 7) {
+    case 0: WalkGrand<0>(cache, judge, step, at); break;
+    case 1: WalkGrand<1>(cache, judge, step, at); break;
+    case 2: WalkGrand<2>(cache, judge, step, at); break;
+    case 3: WalkGrand<3>(cache, judge, step, at); break;
+    case 4: WalkGrand<4>(cache, judge, step, at); break;
+    case 5: WalkGrand<5>(cache, judge, step, at); break;
+    case 6: WalkGrand<6>(cache, judge, step, at); break;
+    case 7: WalkGrand<7>(cache, judge, step, at); break;
+    default: WalkGrand<-1>(cache, judge, step, at); break;
+  }
+}
+
+/// The grand row a walk over the copy's grand rows starts from, and the bounds it judges boxes by, for a
+/// finite segment (FiniteSegment): as bCollideAABBMeshAlongSegment finds them.
+inline unsigned int GrandStart(const MeshCache* cache, const _TBSegmentWalk* walk, _TBCollisionAABox* narrow,
+                               const _TBCollisionAABox** bounds) {
+  *bounds = &walk->parms.objectBounds;
+  unsigned int from = EntryOf(cache, walk->parms.objectBounds);
+  if (from == 0 && cache->reachBounded) {
+    if (!NarrowBounds(cache, walk, narrow)) return kNoEntry;
+    *bounds = narrow;
+    from = EntryOf(cache, *narrow);
+    if (from == 0) from = EntryOf(cache, *narrow, true);
+  }
+  return from;
 }
 #endif
 
@@ -1718,8 +1832,53 @@ int bCollideAABBMesh(const _TBCollisionMesh* mesh, TBTreeRejectFunc boundsFunc, 
   return 0;
 }
 
+#if defined(__SSE2__)
+/// bCollideAABBMeshAlongSegment for the line-triangle test of a finite segment at rest over a tree whose
+/// working copy has grand rows, walked from its root (no quick-start list): the same steps in the same
+/// order, without the general walk's set-up. False, having done nothing, where the walk is not of that
+/// kind.
+static bool StillLineGrandWalk(const _TBCollisionMesh* mesh, _TBSegmentWalk* walk, float length2) {
+  _TBCollisionParameters* parms = &walk->parms;
+  if (mesh->type != BCOLLISIONMESHTYPE_AABBTREE || !mesh->nodes) return false;
+  if ((mesh->flags & BCOLLMESHFLAG_INSTANCE) && useFastAABBMeshNodeLists) {
+    const _TBCollisionMeshInstance* inst = (const _TBCollisionMeshInstance*)mesh;
+    if (inst->noofNodeInfo > 0 && inst->nodeInfo) return false;
+  }
+  const MeshCache* cache = MeshCacheFind(mesh);
+  if (!cache || !cache->grand || !FiniteSegment(walk, length2)) return false;
+  _TBCollisionAABox narrow;
+  const _TBCollisionAABox* bounds;
+  const unsigned int from = GrandStart(cache, walk, &narrow, &bounds);
+  if (from != kNoEntry) {
+    _mm_prefetch((const char*)(cache->grand + from), _MM_HINT_T0);
+    _mm_prefetch((const char*)(cache->grand + from) + 64, _MM_HINT_T0);
+  }
+  const FirstSlot firstSlot(parms);
+  const _TBCollisionAABox& ob = parms->objectBounds;
+  if (!TouchesBox(ob.min, ob.max, mesh->min, mesh->max)) return true;
+  // The root's own box: kept untested where it is larger than the segment, as the general walk keeps it.
+  const float e[3] = {mesh->max[0] - mesh->min[0], mesh->max[1] - mesh->min[1], mesh->max[2] - mesh->min[2]};
+  if (!(e[0] * e[0] + e[1] * e[1] + e[2] * e[2] > length2)) {
+    float t0, t1;
+    if (!ClipSegmentBox(walk, mesh->min, mesh->max, SegmentReach(e) + walk->slack, &t0, &t1)) return true;
+  }
+  if (from != kNoEntry) {
+    auto step = [=](unsigned int index) { FileStillLine(mesh, index, parms); };
+    WalkGrandBySigns(cache, GrandJudge(walk, length2, *bounds), step, from);
+  }
+  // (One record alone has none to repeat.)
+  if (parms->collisions > 1)
+    bRemoveRedundantTriangleCollisions(mesh, parms->collisionInfo, &parms->collisions, parms->maxCollisions);
+  BooleanStartAlone(firstSlot, parms);
+  return true;
+}
+#endif
+
 int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc triFunc, _TBSegmentWalk* walk) {
   const float length2 = walk->dir[0] * walk->dir[0] + walk->dir[1] * walk->dir[1] + walk->dir[2] * walk->dir[2];
+#if defined(__SSE2__)
+  if (StillLineTest(triFunc, &walk->parms) && StillLineGrandWalk(mesh, walk, length2)) return 0;
+#endif
   auto reject = [walk, length2](const float* min, const float* max) {
     // A box larger than the segment is seldom missed by a segment that reaches its bounds: it is kept
     // untested, as the full walk would.
@@ -1734,7 +1893,7 @@ int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc tri
     if (!lineTest)
       bCollideMeshTriangle(mesh, index, triFunc, parms);
     else
-      FileTriangle(mesh, index, triFunc, parms, 1, true);
+      FileStillLine(mesh, index, parms);
   };
   const MeshCache* cache = mesh->type == BCOLLISIONMESHTYPE_AABBTREE && mesh->nodes ? MeshCacheFind(mesh) : nullptr;
   // reject for the mesh's own box, its clip taken on the three axes at once (the header's fields after
@@ -1772,7 +1931,7 @@ int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc tri
   WalkTree(mesh, reject, rejectRoot, step, parms, [&] {
 #if defined(__SSE2__)
     if (grand && FiniteSegment(walk, length2)) {
-      if (from != kNoEntry) WalkGrand(cache, GrandJudge(walk, length2, *bounds), step, from);
+      if (from != kNoEntry) WalkGrandBySigns(cache, GrandJudge(walk, length2, *bounds), step, from);
       return;
     }
 #endif
