@@ -705,6 +705,20 @@ BHEAP_HOT _TBHeapBlock* FindBlockInRegion(const u8* p) {
   return b;
 }
 
+// The common case of a free, in fewer steps: ptr is the data of an unaligned block in use, right
+// after its header, with the marker, offset and size that FindBlockInRegion checks, in the region at
+// or above its first header. NULL for anything else, which the full checks then look at.
+BHEAP_HOT _TBHeapBlock* UnalignedBlockInUse(const void* ptr) {
+  const uintptr_t at = (uintptr_t)ptr - (uintptr_t)bHeap.heapBase;
+  const u32 heapSize = (u32)bHeap.heapSize;  // at least two headers
+  if (at - kHeaderSize > heapSize - kHeaderSize) return nullptr;
+  _TBHeapBlock* const b = (_TBHeapBlock*)((uintptr_t)ptr - kHeaderSize);
+  const u32 size = b->size;
+  if (b->marker != BHEAP_BLOCK_MARKER || (((u32)at | size) & 31)) return nullptr;
+  if (b->offset != (u32)at - kHeaderSize || size - kHeaderSize > heapSize - (u32)at || !b->used) return nullptr;
+  return b;
+}
+
 BHEAP_HOT _TBHeapBlock* FindBlock(const void* ptr) {
   const u8* p = (const u8*)ptr;
   return InRegion(p) ? FindBlockInRegion(p) : nullptr;
@@ -850,8 +864,8 @@ BHEAP_HOT void CountInUse(u32 size) {
 // from the bottom the block is its chunk's lowest and the rest takes its place there; from the top
 // the block shrinks where it lies, which leaves its chunk's key as it is. Each header taking part is
 // written once. Releases the lock taken for the request and returns the data.
-template <bool fromTop>
-BHEAP_HOT void* AllocFromEnd(_TBHeapBlock* end, u32 need, u32 requested, const char* group, unsigned short flags,
+template <bool fromTop, typename Group>
+BHEAP_HOT void* AllocFromEnd(_TBHeapBlock* end, u32 need, u32 requested, Group group, unsigned short flags,
                              bool held) {
   const u32 size = end->size, offset = end->offset;
   _TBHeapBlock* b;
@@ -906,7 +920,7 @@ BHEAP_HOT void* AllocFromEnd(_TBHeapBlock* end, u32 need, u32 requested, const c
   b->size = need;
   b->used = 1;
   b->flags = flags;
-  Set(b->group, group);
+  Set(b->group, group());
   b->requested = requested;
   b->alignment = 0;
   b->marker = BHEAP_BLOCK_MARKER;
@@ -1247,9 +1261,20 @@ BHEAP_HOT void* AllocBesideEnd(_TBHeapBlock* end, u64 rounded, unsigned int size
   return p;
 }
 
+// The group of an allocation: the one the caller names, or the group stack's current one, read only
+// when the block's tag is written so that the allocation need not keep it in a register all along.
+struct GivenGroup {
+  const char* group;
+  const char* operator()() const { return group; }
+};
+struct CurrentGroup {
+  const char* operator()() const { return bHeap.groupStack.group[bHeap.groupStack.currentLevel]; }
+};
+
 // An allocation, with the lock when lock is set (the caller has asked LockNeeded): the entry points
 // ask first, so that the lock's out-of-line path stays out of the allocation's own code.
-BHEAP_HOT void* AllocEx(unsigned int size, const char* file, int line, unsigned short flags, const char* group,
+template <typename Group>
+BHEAP_HOT void* AllocEx(unsigned int size, const char* file, int line, unsigned short flags, Group group,
                         unsigned int alignment, void* caller, bool lock) {
   if (alignment <= 32) alignment = 0;
   if (alignment & (alignment - 1)) return AlignmentRefused(file, line, alignment);
@@ -1261,34 +1286,34 @@ BHEAP_HOT void* AllocEx(unsigned int size, const char* file, int line, unsigned 
     if (FromTop(rounded)) {
       _TBHeapBlock* const end = Get(head->typePrev);
       if (FitsEnd<true>(end, need)) return AllocFromEnd<true>(end, (u32)need, size, group, flags, held);
-      return AllocBesideEnd<true>(end, rounded, size, file, line, flags, held, group);
+      return AllocBesideEnd<true>(end, rounded, size, file, line, flags, held, group());
     }
     _TBHeapBlock* const end = Get(head->typeNext);
     if (FitsEnd<false>(end, need)) return AllocFromEnd<false>(end, (u32)need, size, group, flags, held);
-    return AllocBesideEnd<false>(end, rounded, size, file, line, flags, held, group);
+    return AllocBesideEnd<false>(end, rounded, size, file, line, flags, held, group());
   }
-  return AllocSearch(size, file, line, flags, held, group, alignment);
+  return AllocSearch(size, file, line, flags, held, group(), alignment);
 }
 
 // An allocation that takes the lock.
 __attribute__((noinline)) BHEAP_INTERNAL void* AllocLocked(unsigned int size, const char* file, int line,
                                                            unsigned short flags, const char* group,
                                                            unsigned int alignment, void* caller) {
-  return AllocEx(size, file, line, flags, group, alignment, caller, true);
+  return AllocEx(size, file, line, flags, GivenGroup{group}, alignment, caller, true);
 }
 
 }  // namespace
 
 void* bkHeapAlloc(unsigned int size, const char* file, int line, unsigned short flags) {
-  const char* const group = bHeap.groupStack.group[bHeap.groupStack.currentLevel];
-  if (LockNeeded()) return AllocLocked(size, file, line, flags, group, 0, __builtin_return_address(0));
-  return AllocEx(size, file, line, flags, group, 0, __builtin_return_address(0), false);
+  if (LockNeeded())
+    return AllocLocked(size, file, line, flags, CurrentGroup()(), 0, __builtin_return_address(0));
+  return AllocEx(size, file, line, flags, CurrentGroup(), 0, __builtin_return_address(0), false);
 }
 
 void* bkHeapAllocEx(unsigned int size, const char* file, int line, unsigned short flags, const char* group,
                     unsigned int alignment) {
   if (LockNeeded()) return AllocLocked(size, file, line, flags, group, alignment, __builtin_return_address(0));
-  return AllocEx(size, file, line, flags, group, alignment, __builtin_return_address(0), false);
+  return AllocEx(size, file, line, flags, GivenGroup{group}, alignment, __builtin_return_address(0), false);
 }
 
 void* bkHeapCalloc(unsigned int size, int value, const char* file, int line, unsigned short flags) {
@@ -1317,6 +1342,11 @@ BHEAP_HOT void FreeEx(void* ptr, void* caller, bool lock) {
   const bool held = LockIf(lock);
   if (_TBHeapPool* pool = bHeap.maxHeapPools ? PoolOf(ptr) : nullptr) {
     PoolRelease(pool, ptr);
+    Unlock(held);
+    return;
+  }
+  if (_TBHeapBlock* b = UnalignedBlockInUse(ptr)) {
+    BlockFreeLocked(b);
     Unlock(held);
     return;
   }
