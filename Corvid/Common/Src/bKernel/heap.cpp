@@ -196,6 +196,10 @@ constexpr u32 kLeafBase = kLevelBase[kLevels - 1];
 static_assert(2 * kLanes * kLanes * kLanes == BHEAP_INDEX_CHUNKS, "the tree's levels cover the chunks");
 static_assert(kLeafBase + BHEAP_INDEX_CHUNKS == BHEAP_INDEX_BOUNDS, "the levels fill the tree's lanes");
 
+// The bytes of a chunk, 1 << chunkShift: two offsets lie in the same chunk when their exclusive or
+// is below it.
+u32 gChunkBytes = 0;
+
 inline u32 ChunkOf(const _TBHeapBlock* b) {
   return (u32)(((const u8*)b - bHeap.heapBase) >> bHeapFreeIndex.chunkShift);
 }
@@ -242,6 +246,7 @@ u32 ChunkShiftFor(u64 size) {
 void IndexReset() {
   _TBHeapFreeIndex& ix = bHeapFreeIndex;
   ix.chunkShift = ChunkShiftFor((u64)(u32)bHeap.heapSize);
+  gChunkBytes = 1u << ix.chunkShift;
   memset(ix.first, 0, sizeof ix.first);
   for (u16& lane : ix.bound) lane = kKeyZero;
   memset(ix.chunkBits, 0, sizeof ix.chunkBits);
@@ -316,14 +321,21 @@ BHEAP_HOT void IndexSettle(u32 c, u32 largest) {
   above = NodeMax(bound + kLeafBase + (c & ~(kLanes - 1)));
 }
 
+// Chunk c has a free block now: its bit, and its word's bit when the word had none.
+inline void MarkChunk(u32 c) {
+  _TBHeapFreeIndex& ix = bHeapFreeIndex;
+  u64& word = ix.chunkBits[c >> 6];
+  if (!word) ix.wordBits[c >> 12] |= (u64)1 << ((c >> 6) & 63);
+  word |= (u64)1 << (c & 63);
+}
+
 // The free block at addr joins its chunk (the free list holds it, or is about to, in order).
 inline void ChunkLink(u32 addr, u32 c) {
   _TBHeapFreeIndex& ix = bHeapFreeIndex;
   u32& first = ix.first[c];
   if (!first) {
     first = addr;
-    ix.chunkBits[c >> 6] |= (u64)1 << (c & 63);
-    ix.wordBits[c >> 12] |= (u64)1 << ((c >> 6) & 63);
+    MarkChunk(c);
   } else if (addr < first) {
     first = addr;
   }
@@ -544,18 +556,30 @@ BHEAP_HOT void TakePlace(_TBHeapBlock* b, const Links& l) {
 // size, with no other free block between the two places: both chunks come from the offsets already at
 // hand, and to is its chunk's lowest exactly when from was. A block that shrinks where its chunk's key
 // already covers it leaves the key as it is.
+// The move across a chunk boundary, out of line: it needs more registers than the common move.
+__attribute__((noinline)) BHEAP_INTERNAL void IndexFreeMovedAcross(const _TBHeapBlock* from, _TBHeapBlock* to,
+                                                                   _TBHeapBlock* typeNext, u32 c, u32 size) {
+  ChunkUnlink(from, typeNext);
+  ChunkLink(Addr(to), c);
+  IndexRaise(c, size);
+}
+
+// With acrossOutOfLine, a move across a chunk boundary calls IndexFreeMovedAcross; that keeps a
+// caller whose moves seldom cross lean.
+template <bool acrossOutOfLine>
 BHEAP_HOT void IndexFreeMoved(const _TBHeapBlock* from, _TBHeapBlock* to, _TBHeapBlock* typeNext, u32 fromOffset,
                               u32 toOffset, u32 size, bool shrinks) {
-  const u32 shift = bHeapFreeIndex.chunkShift;
-  const u32 c = toOffset >> shift;
-  if (fromOffset >> shift == c) {
-    u32& first = bHeapFreeIndex.first[c];
-    if (first == Addr(from)) first = Addr(to);
-    if (shrinks) return;
-  } else {
+  const u32 c = toOffset >> bHeapFreeIndex.chunkShift;
+  if ((fromOffset ^ toOffset) >= gChunkBytes) {
+    if (acrossOutOfLine) return IndexFreeMovedAcross(from, to, typeNext, c, size);
     ChunkUnlink(from, typeNext);
     ChunkLink(Addr(to), c);
+    IndexRaise(c, size);
+    return;
   }
+  u32& first = bHeapFreeIndex.first[c];
+  if (first == Addr(from)) first = Addr(to);
+  if (shrinks) return;
   IndexRaise(c, size);
 }
 
@@ -588,7 +612,7 @@ BHEAP_HOT void MoveFree(_TBHeapBlock* from, _TBHeapBlock* to, u32 size, _TBHeapB
   Set(typePrev->typeNext, to);
   Set(next->prev, to);
   Set(prev->next, to);
-  IndexFreeMoved(from, to, typeNext, fromOffset, toOffset, size, true);
+  IndexFreeMoved<false>(from, to, typeNext, fromOffset, toOffset, size, true);
 }
 
 // The block b, just freed, absorbs its free successor s and takes s's place in the free list and the
@@ -610,7 +634,7 @@ BHEAP_HOT void AbsorbSuccessorFreed(_TBHeapBlock* b, _TBHeapBlock* s) {
   // With only the two blocks, next is b itself: the merged block becomes its own neighbour both ways.
   Set(b->next, next);
   Set(next->prev, b);
-  IndexFreeMoved(s, b, typeNext, fromOffset, toOffset, size, false);
+  IndexFreeMoved<true>(s, b, typeNext, fromOffset, toOffset, size, false);
 }
 
 // Inserts a free block into the free list, which stays in ascending address order, and the index.
@@ -628,8 +652,7 @@ BHEAP_INTERNAL void FreeListInsert(_TBHeapBlock* b) {
     const int n = NextChunk(c);
     succ = n < 0 ? head : Node(ix.first[n]);
     first = Addr(b);
-    ix.chunkBits[c >> 6] |= (u64)1 << (c & 63);
-    ix.wordBits[c >> 12] |= (u64)1 << ((c >> 6) & 63);
+    MarkChunk(c);
   } else if (succ > b) {
     first = Addr(b);
   } else {
@@ -868,9 +891,20 @@ template <bool fromTop, typename Group>
 BHEAP_HOT void* AllocFromEnd(_TBHeapBlock* end, u32 need, u32 requested, Group group, unsigned short flags,
                              bool held) {
   const u32 size = end->size, offset = end->offset;
-  _TBHeapBlock* b;
+  _TBHeapBlock* const b = fromTop ? (_TBHeapBlock*)((u8*)end + size - need) : end;
+  // The block's tag and the statistics. From the bottom they come first: what the request brought is
+  // then done with, and the rest's header has the registers to itself.
+  const auto tag = [&] {
+    b->used = 1;
+    b->flags = flags;
+    Set(b->group, group());
+    b->requested = requested;
+    b->alignment = 0;
+    b->marker = BHEAP_BLOCK_MARKER;
+    CountInUse(need);
+  };
+  if (!fromTop) tag();
   if (fromTop) {
-    b = (_TBHeapBlock*)((u8*)end + size - need);
     end->size = size - need;
     _TBHeapBlock* const after = Get(end->next);
     b->offset = offset + size - need;
@@ -912,19 +946,12 @@ BHEAP_HOT void* AllocFromEnd(_TBHeapBlock* end, u32 need, u32 requested, Group g
     Set(after->prev, rest);
     // The lowest free block of all is its chunk's lowest.
     bHeapFreeIndex.first[offset >> bHeapFreeIndex.chunkShift] = Addr(rest);
-    b = end;
     Set(b->typeNext, nullptr);
     Set(b->typePrev, nullptr);
     Set(b->next, rest);
   }
+  if (fromTop) tag();
   b->size = need;
-  b->used = 1;
-  b->flags = flags;
-  Set(b->group, group());
-  b->requested = requested;
-  b->alignment = 0;
-  b->marker = BHEAP_BLOCK_MARKER;
-  CountInUse(need);
   u8* data = (u8*)b + kHeaderSize;
   HeapUnpoison(data, requested);
   Unlock(held);
@@ -939,7 +966,7 @@ BHEAP_HOT bool FitsEnd(const _TBHeapBlock* end, u64 need) {
   if (size <= need + kHeaderSize) return false;
   if (fromTop) return true;
   const u32 offset = end->offset;
-  return ((offset ^ (offset + (u32)need)) >> bHeapFreeIndex.chunkShift) == 0;
+  return (offset ^ (offset + (u32)need)) < gChunkBytes;
 }
 
 // The block b, just taken out of the free list, goes into use with its tag; returns its data.
@@ -972,6 +999,12 @@ BHEAP_HOT void* BlockAllocLocked(u32 rounded, u32 requested, u32 alignment, cons
   return BlockInUse(b, requested, alignment, group, flags);
 }
 
+// A freed block that absorbs its free successor, out of line: the free's common steps then save no
+// registers.
+__attribute__((noinline)) BHEAP_INTERNAL void FreeIntoSuccessor(_TBHeapBlock* b, _TBHeapBlock* s) {
+  AbsorbSuccessorFreed(b, s);
+}
+
 BHEAP_HOT void BlockFreeLocked(_TBHeapBlock* b) {
   bHeap.totalAllocated -= (int)b->size;
   --bHeap.blocksAllocated;
@@ -990,7 +1023,7 @@ BHEAP_HOT void BlockFreeLocked(_TBHeapBlock* b) {
     if (succFree) Absorb(pred, succ);
     IndexRaise(ChunkOf(pred), pred->size);
   } else if (succFree) {
-    AbsorbSuccessorFreed(b, succ);
+    FreeIntoSuccessor(b, succ);
   } else {
     FreeListInsert(b);
   }
@@ -1244,9 +1277,9 @@ BHEAP_HOT void* AllocSearch(unsigned int size, const char* file, int line, unsig
 // An unaligned allocation without an active pool that AllocFromEnd cannot serve: end, the free
 // list's end block on the search's side, is taken whole or split when it holds the request, else the
 // tree finds the block. Releases the lock taken for the request.
-template <bool fromTop>
+template <bool fromTop, typename Group>
 BHEAP_HOT void* AllocBesideEnd(_TBHeapBlock* end, u64 rounded, unsigned int size, const char* file, int line,
-                               unsigned short flags, bool held, const char* group) {
+                               unsigned short flags, bool held, Group group) {
   void* p = nullptr;
   _TBHeapBlock* b = nullptr;
   if (rounded <= (u64)bHeap.heapSize) {
@@ -1254,7 +1287,7 @@ BHEAP_HOT void* AllocBesideEnd(_TBHeapBlock* end, u64 rounded, unsigned int size
     b = end->size >= need ? TakeFoundBlock<fromTop>(end, need) : TakeIndexedBlock<fromTop>(need);
   }
   if (b)
-    p = BlockInUse(b, size, 0, group, flags);
+    p = BlockInUse(b, size, 0, group(), flags);
   else
     OutOfMemory(file, line, rounded);
   Unlock(held);
@@ -1271,14 +1304,12 @@ struct CurrentGroup {
   const char* operator()() const { return bHeap.groupStack.group[bHeap.groupStack.currentLevel]; }
 };
 
-// An allocation, with the lock when lock is set (the caller has asked LockNeeded): the entry points
-// ask first, so that the lock's out-of-line path stays out of the allocation's own code.
+// An allocation whose alignment (0 for none) the entry point has checked, and that the heap can
+// serve, with the lock when lock is set (the caller has asked LockNeeded): the entry points ask
+// first, so that the lock's out-of-line path stays out of the allocation's own code.
 template <typename Group>
 BHEAP_HOT void* AllocEx(unsigned int size, const char* file, int line, unsigned short flags, Group group,
-                        unsigned int alignment, void* caller, bool lock) {
-  if (alignment <= 32) alignment = 0;
-  if (alignment & (alignment - 1)) return AlignmentRefused(file, line, alignment);
-  if (bHeap.heapSize == 0 || bHeap.forceUseSystemHeap) SystemAllocatorStop("malloc", caller);
+                        unsigned int alignment, bool lock) {
   const bool held = LockIf(lock);
   if (__builtin_expect(!bHeap.currPool && !alignment, 1)) {
     const u64 rounded = Round32(size), need = rounded + kHeaderSize;
@@ -1286,11 +1317,11 @@ BHEAP_HOT void* AllocEx(unsigned int size, const char* file, int line, unsigned 
     if (FromTop(rounded)) {
       _TBHeapBlock* const end = Get(head->typePrev);
       if (FitsEnd<true>(end, need)) return AllocFromEnd<true>(end, (u32)need, size, group, flags, held);
-      return AllocBesideEnd<true>(end, rounded, size, file, line, flags, held, group());
+      return AllocBesideEnd<true>(end, rounded, size, file, line, flags, held, group);
     }
     _TBHeapBlock* const end = Get(head->typeNext);
     if (FitsEnd<false>(end, need)) return AllocFromEnd<false>(end, (u32)need, size, group, flags, held);
-    return AllocBesideEnd<false>(end, rounded, size, file, line, flags, held, group());
+    return AllocBesideEnd<false>(end, rounded, size, file, line, flags, held, group);
   }
   return AllocSearch(size, file, line, flags, held, group(), alignment);
 }
@@ -1298,22 +1329,69 @@ BHEAP_HOT void* AllocEx(unsigned int size, const char* file, int line, unsigned 
 // An allocation that takes the lock.
 __attribute__((noinline)) BHEAP_INTERNAL void* AllocLocked(unsigned int size, const char* file, int line,
                                                            unsigned short flags, const char* group,
-                                                           unsigned int alignment, void* caller) {
-  return AllocEx(size, file, line, flags, GivenGroup{group}, alignment, caller, true);
+                                                           unsigned int alignment) {
+  return AllocEx(size, file, line, flags, GivenGroup{group}, alignment, true);
+}
+
+// What an entry point checks first: a heap that is not running, or that is to leave every request to
+// the C library's allocator, which does not exist in this system.
+BHEAP_HOT bool HeapNotServing() { return __builtin_expect(bHeap.heapSize == 0 || bHeap.forceUseSystemHeap, 0); }
+
+// Stops an allocation that HeapNotServing refuses. Declared as returning, so that the entry points
+// jump to it and need no frame of their own for the call.
+__attribute__((noinline, cold)) void* AllocWithoutHeap(void* caller) { SystemAllocatorStop("malloc", caller); }
+
+// bkHeapAlloc's steps other than its common case, each out of line with at most six arguments, so that
+// the common case jumps to them and keeps to the registers that a call may clobber: one that
+// AllocFromEnd serves, and one that it cannot serve (without the lock, an active pool or an
+// alignment: the caller has seen to those).
+template <bool fromTop>
+__attribute__((noinline)) BHEAP_INTERNAL void* AllocFromEndUnlocked(_TBHeapBlock* end, u32 need, unsigned int size,
+                                                                    u32 flags) {
+  return AllocFromEnd<fromTop>(end, need, size, CurrentGroup(), (unsigned short)flags, false);
+}
+
+template <bool fromTop>
+__attribute__((noinline)) BHEAP_INTERNAL void* AllocBesideEndUnlocked(unsigned int size, const char* file, int line,
+                                                                      u32 flags) {
+  _TBHeapBlock* const head = &bHeap.freeRoot;
+  _TBHeapBlock* const end = fromTop ? Get(head->typePrev) : Get(head->typeNext);
+  return AllocBesideEnd<fromTop>(end, Round32(size), size, file, line, (unsigned short)flags, false,
+                                 CurrentGroup());
+}
+
+__attribute__((noinline)) BHEAP_INTERNAL void* AllocSearchUnlocked(unsigned int size, const char* file, int line,
+                                                                   u32 flags) {
+  return AllocSearch(size, file, line, (unsigned short)flags, false, CurrentGroup()(), 0);
 }
 
 }  // namespace
 
 void* bkHeapAlloc(unsigned int size, const char* file, int line, unsigned short flags) {
-  if (LockNeeded())
-    return AllocLocked(size, file, line, flags, CurrentGroup()(), 0, __builtin_return_address(0));
-  return AllocEx(size, file, line, flags, CurrentGroup(), 0, __builtin_return_address(0), false);
+  if (HeapNotServing()) return AllocWithoutHeap(__builtin_return_address(0));
+  if (LockNeeded()) return AllocLocked(size, file, line, flags, CurrentGroup()(), 0);
+  if (__builtin_expect(bHeap.currPool != nullptr, 0)) return AllocSearchUnlocked(size, file, line, flags);
+  // Only which step serves the request is worked out here (as AllocEx does), from the free list's end
+  // block on the search's side.
+  const u64 rounded = Round32(size), need = rounded + kHeaderSize;
+  _TBHeapBlock* const head = &bHeap.freeRoot;
+  if (FromTop(rounded)) {
+    _TBHeapBlock* const end = Get(head->typePrev);
+    if (FitsEnd<true>(end, need)) return AllocFromEndUnlocked<true>(end, (u32)need, size, flags);
+    return AllocBesideEndUnlocked<true>(size, file, line, flags);
+  }
+  _TBHeapBlock* const end = Get(head->typeNext);
+  if (FitsEnd<false>(end, need)) return AllocFromEndUnlocked<false>(end, (u32)need, size, flags);
+  return AllocBesideEndUnlocked<false>(size, file, line, flags);
 }
 
 void* bkHeapAllocEx(unsigned int size, const char* file, int line, unsigned short flags, const char* group,
                     unsigned int alignment) {
-  if (LockNeeded()) return AllocLocked(size, file, line, flags, group, alignment, __builtin_return_address(0));
-  return AllocEx(size, file, line, flags, GivenGroup{group}, alignment, __builtin_return_address(0), false);
+  if (alignment <= 32) alignment = 0;
+  if (alignment & (alignment - 1)) return AlignmentRefused(file, line, alignment);
+  if (HeapNotServing()) return AllocWithoutHeap(__builtin_return_address(0));
+  if (LockNeeded()) return AllocLocked(size, file, line, flags, group, alignment);
+  return AllocEx(size, file, line, flags, GivenGroup{group}, alignment, false);
 }
 
 void* bkHeapCalloc(unsigned int size, int value, const char* file, int line, unsigned short flags) {
@@ -1368,11 +1446,20 @@ BHEAP_HOT void FreeEx(void* ptr, void* caller, bool lock) {
 // A free that takes the lock.
 __attribute__((noinline)) BHEAP_INTERNAL void FreeLocked(void* ptr, void* caller) { FreeEx(ptr, caller, true); }
 
+// A free without the lock other than its common case: the heap stopped, pools, a pointer that needs
+// the full checks.
+__attribute__((noinline)) BHEAP_INTERNAL void FreeUnlocked(void* ptr, void* caller) { FreeEx(ptr, caller, false); }
+
 }  // namespace
 
 void bkHeapFree(void* ptr) {
   if (LockNeeded()) return FreeLocked(ptr, __builtin_return_address(0));
-  FreeEx(ptr, __builtin_return_address(0), false);
+  // The common case in line, the rest out of it, so that the common case saves no registers: the
+  // same steps as FreeEx takes for an unaligned block in use while no pool exists.
+  if (__builtin_expect(bHeap.heapSize == 0 || bHeap.maxHeapPools != 0, 0))
+    return FreeUnlocked(ptr, __builtin_return_address(0));
+  if (_TBHeapBlock* b = UnalignedBlockInUse(ptr)) return BlockFreeLocked(b);
+  if (ptr) FreeUnlocked(ptr, __builtin_return_address(0));
 }
 
 void bkFreeAligned(void* ptr) { bkHeapFree(ptr); }
