@@ -1005,6 +1005,15 @@ __attribute__((noinline)) BHEAP_INTERNAL void FreeIntoSuccessor(_TBHeapBlock* b,
   AbsorbSuccessorFreed(b, s);
 }
 
+// A freed block between two free ones: its predecessor absorbs it and its successor. Out of line for
+// the same reason.
+__attribute__((noinline)) BHEAP_INTERNAL void FreeBetween(_TBHeapBlock* pred, _TBHeapBlock* b, _TBHeapBlock* succ) {
+  pred->size += b->size;
+  AddrUnlink(b);
+  Absorb(pred, succ);
+  IndexRaise(ChunkOf(pred), pred->size);
+}
+
 BHEAP_HOT void BlockFreeLocked(_TBHeapBlock* b) {
   bHeap.totalAllocated -= (int)b->size;
   --bHeap.blocksAllocated;
@@ -1018,9 +1027,9 @@ BHEAP_HOT void BlockFreeLocked(_TBHeapBlock* b) {
   _TBHeapBlock* succ = Get(b->next);
   const bool succFree = succ != bHeap.rootBlock && !succ->used;
   if (b != bHeap.rootBlock && !pred->used) {
+    if (succFree) return FreeBetween(pred, b, succ);
     pred->size += b->size;
     AddrUnlink(b);
-    if (succFree) Absorb(pred, succ);
     IndexRaise(ChunkOf(pred), pred->size);
   } else if (succFree) {
     FreeIntoSuccessor(b, succ);
