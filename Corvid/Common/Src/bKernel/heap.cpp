@@ -881,20 +881,36 @@ BHEAP_HOT void CountInUse(u32 size) {
   if (bHeap.totalAllocated > bHeap.peakTotalAllocated) bHeap.peakTotalAllocated = bHeap.totalAllocated;
 }
 
+// From the bottom, the rest of the lowest free block split where the rest lies in a later chunk than
+// the block: no other free block lies in the block's chunk (the block reaches past its end), so that
+// chunk empties, its key left high for a search to correct, and the rest is the lowest free block of
+// its own chunk, whose key takes the rest's. The same index as TakeFoundBlock's move of the rest.
+// Returns the block's data, so that the caller can jump to it as its last step.
+__attribute__((noinline)) BHEAP_INTERNAL void* IndexSplitAcross(_TBHeapBlock* end, _TBHeapBlock* rest,
+                                                                _TBHeapBlock* typeNext, u32 restOffset,
+                                                                u32 restSize) {
+  const u32 c = restOffset >> bHeapFreeIndex.chunkShift;
+  ChunkUnlink(end, typeNext);
+  ChunkLink(Addr(rest), c);
+  IndexRaise(c, restSize);
+  return (u8*)end + kHeaderSize;
+}
+
 // The common case of an unaligned allocation, in a few steps: the free list's end block on the
-// search's side, the block the search would find first, holds need bytes with room to split, and
-// from the bottom the rest stays in the block's chunk (FitsEnd). The index needs no change then:
-// from the bottom the block is its chunk's lowest and the rest takes its place there; from the top
-// the block shrinks where it lies, which leaves its chunk's key as it is. Each header taking part is
-// written once. Releases the lock taken for the request and returns the data.
+// search's side, the block the search would find first, holds need bytes with room to split
+// (FitsEnd). From the top the block shrinks where it lies, which leaves its chunk's key as it is;
+// from the bottom the block is its chunk's lowest and the rest takes its place there, or in its own
+// chunk when it lies in a later one (IndexSplitAcross). Each header taking part is written once.
+// Releases the lock taken for the request and returns the data.
 template <bool fromTop, typename Group>
 BHEAP_HOT void* AllocFromEnd(_TBHeapBlock* end, u32 need, u32 requested, Group group, unsigned short flags,
                              bool held) {
   const u32 size = end->size, offset = end->offset;
   _TBHeapBlock* const b = fromTop ? (_TBHeapBlock*)((u8*)end + size - need) : end;
-  // The block's tag and the statistics. From the bottom they come first: what the request brought is
-  // then done with, and the rest's header has the registers to itself.
+  u8* const data = (u8*)b + kHeaderSize;
+  // The block's size and tag, and the statistics.
   const auto tag = [&] {
+    b->size = need;
     b->used = 1;
     b->flags = flags;
     Set(b->group, group());
@@ -902,8 +918,8 @@ BHEAP_HOT void* AllocFromEnd(_TBHeapBlock* end, u32 need, u32 requested, Group g
     b->alignment = 0;
     b->marker = BHEAP_BLOCK_MARKER;
     CountInUse(need);
+    HeapUnpoison(data, requested);
   };
-  if (!fromTop) tag();
   if (fromTop) {
     end->size = size - need;
     _TBHeapBlock* const after = Get(end->next);
@@ -919,54 +935,55 @@ BHEAP_HOT void* AllocFromEnd(_TBHeapBlock* end, u32 need, u32 requested, Group g
     b->pad[3] = 0;
     Set(after->prev, b);
     Set(end->next, b);
-  } else {
-    _TBHeapBlock* const head = &bHeap.freeRoot;
-    _TBHeapBlock* const rest = (_TBHeapBlock*)((u8*)end + need);
-    _TBHeapBlock* const typeNext = Get(end->typeNext);
-    _TBHeapBlock* const after = Get(end->next);
-    rest->offset = offset + need;
-    rest->size = size - need;
-    rest->used = 0;
-    rest->flags = 0;
-    rest->pad0 = 0;
-    Set(rest->typeNext, typeNext);
-    Set(rest->typePrev, head);
-    Set(rest->next, after);
-    Set(rest->prev, end);
-    Set(rest->group, nullptr);
-    rest->requested = 0;
-    rest->alignment = 0;
-    rest->pad[0] = 0;
-    rest->pad[1] = 0;
-    rest->pad[2] = 0;
-    rest->pad[3] = 0;
-    rest->marker = BHEAP_BLOCK_MARKER;
-    Set(head->typeNext, rest);
-    Set(typeNext->typePrev, rest);
-    Set(after->prev, rest);
+    tag();
+    Unlock(held);
+    return data;
+  }
+  // From the bottom the tag comes first: what the request brought is then done with, and the rest's
+  // header has the registers to itself.
+  tag();
+  _TBHeapBlock* const head = &bHeap.freeRoot;
+  _TBHeapBlock* const rest = (_TBHeapBlock*)((u8*)end + need);
+  _TBHeapBlock* const typeNext = Get(end->typeNext);
+  _TBHeapBlock* const after = Get(end->next);
+  rest->offset = offset + need;
+  rest->size = size - need;
+  rest->used = 0;
+  rest->flags = 0;
+  rest->pad0 = 0;
+  Set(rest->typeNext, typeNext);
+  Set(rest->typePrev, head);
+  Set(rest->next, after);
+  Set(rest->prev, end);
+  Set(rest->group, nullptr);
+  rest->requested = 0;
+  rest->alignment = 0;
+  rest->pad[0] = 0;
+  rest->pad[1] = 0;
+  rest->pad[2] = 0;
+  rest->pad[3] = 0;
+  rest->marker = BHEAP_BLOCK_MARKER;
+  Set(head->typeNext, rest);
+  Set(typeNext->typePrev, rest);
+  Set(after->prev, rest);
+  Set(b->typeNext, nullptr);
+  Set(b->typePrev, nullptr);
+  Set(b->next, rest);
+  if ((offset ^ (offset + need)) < gChunkBytes) {
     // The lowest free block of all is its chunk's lowest.
     bHeapFreeIndex.first[offset >> bHeapFreeIndex.chunkShift] = Addr(rest);
-    Set(b->typeNext, nullptr);
-    Set(b->typePrev, nullptr);
-    Set(b->next, rest);
+  } else {
+    if (!held) return IndexSplitAcross(end, rest, typeNext, offset + need, size - need);
+    IndexSplitAcross(end, rest, typeNext, offset + need, size - need);
   }
-  if (fromTop) tag();
-  b->size = need;
-  u8* data = (u8*)b + kHeaderSize;
-  HeapUnpoison(data, requested);
   Unlock(held);
   return data;
 }
 
 // Whether the free list's end block on the search's side (the head, of size 0, when the list is
 // empty) can serve need bytes the way AllocFromEnd does.
-template <bool fromTop>
 BHEAP_HOT bool FitsEnd(const _TBHeapBlock* end, u64 need) {
-  const u32 size = end->size;
-  if (size <= need + kHeaderSize) return false;
-  if (fromTop) return true;
-  const u32 offset = end->offset;
-  return (offset ^ (offset + (u32)need)) < gChunkBytes;
+  return end->size > need + kHeaderSize;
 }
 
 // The block b, just taken out of the free list, goes into use with its tag; returns its data.
@@ -1325,11 +1342,11 @@ BHEAP_HOT void* AllocEx(unsigned int size, const char* file, int line, unsigned 
     _TBHeapBlock* const head = &bHeap.freeRoot;
     if (FromTop(rounded)) {
       _TBHeapBlock* const end = Get(head->typePrev);
-      if (FitsEnd<true>(end, need)) return AllocFromEnd<true>(end, (u32)need, size, group, flags, held);
+      if (FitsEnd(end, need)) return AllocFromEnd<true>(end, (u32)need, size, group, flags, held);
       return AllocBesideEnd<true>(end, rounded, size, file, line, flags, held, group);
     }
     _TBHeapBlock* const end = Get(head->typeNext);
-    if (FitsEnd<false>(end, need)) return AllocFromEnd<false>(end, (u32)need, size, group, flags, held);
+    if (FitsEnd(end, need)) return AllocFromEnd<false>(end, (u32)need, size, group, flags, held);
     return AllocBesideEnd<false>(end, rounded, size, file, line, flags, held, group);
   }
   return AllocSearch(size, file, line, flags, held, group(), alignment);
@@ -1386,11 +1403,11 @@ void* bkHeapAlloc(unsigned int size, const char* file, int line, unsigned short 
   _TBHeapBlock* const head = &bHeap.freeRoot;
   if (FromTop(rounded)) {
     _TBHeapBlock* const end = Get(head->typePrev);
-    if (FitsEnd<true>(end, need)) return AllocFromEndUnlocked<true>(end, (u32)need, size, flags);
+    if (FitsEnd(end, need)) return AllocFromEndUnlocked<true>(end, (u32)need, size, flags);
     return AllocBesideEndUnlocked<true>(size, file, line, flags);
   }
   _TBHeapBlock* const end = Get(head->typeNext);
-  if (FitsEnd<false>(end, need)) return AllocFromEndUnlocked<false>(end, (u32)need, size, flags);
+  if (FitsEnd(end, need)) return AllocFromEndUnlocked<false>(end, (u32)need, size, flags);
   return AllocBesideEndUnlocked<false>(size, file, line, flags);
 }
 
