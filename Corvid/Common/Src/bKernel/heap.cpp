@@ -881,6 +881,20 @@ BHEAP_HOT void CountInUse(u32 size) {
   if (bHeap.totalAllocated > bHeap.peakTotalAllocated) bHeap.peakTotalAllocated = bHeap.totalAllocated;
 }
 
+// The size and tag of a block that AllocFromEnd puts into use, and the statistics.
+template <typename Group>
+BHEAP_HOT void TagFromEnd(_TBHeapBlock* b, u32 need, u32 requested, Group group, unsigned short flags) {
+  b->size = need;
+  b->used = 1;
+  b->flags = flags;
+  Set(b->group, group());
+  b->requested = requested;
+  b->alignment = 0;
+  b->marker = BHEAP_BLOCK_MARKER;
+  CountInUse(need);
+  HeapUnpoison((u8*)b + kHeaderSize, requested);
+}
+
 // From the bottom, the rest of the lowest free block split where the rest lies in a later chunk than
 // the block: no other free block lies in the block's chunk (the block reaches past its end), so that
 // chunk empties, its key left high for a search to correct, and the rest is the lowest free block of
@@ -908,18 +922,6 @@ BHEAP_HOT void* AllocFromEnd(_TBHeapBlock* end, u32 need, u32 requested, Group g
   const u32 size = end->size, offset = end->offset;
   _TBHeapBlock* const b = fromTop ? (_TBHeapBlock*)((u8*)end + size - need) : end;
   u8* const data = (u8*)b + kHeaderSize;
-  // The block's size and tag, and the statistics.
-  const auto tag = [&] {
-    b->size = need;
-    b->used = 1;
-    b->flags = flags;
-    Set(b->group, group());
-    b->requested = requested;
-    b->alignment = 0;
-    b->marker = BHEAP_BLOCK_MARKER;
-    CountInUse(need);
-    HeapUnpoison(data, requested);
-  };
   if (fromTop) {
     end->size = size - need;
     _TBHeapBlock* const after = Get(end->next);
@@ -935,13 +937,13 @@ BHEAP_HOT void* AllocFromEnd(_TBHeapBlock* end, u32 need, u32 requested, Group g
     b->pad[3] = 0;
     Set(after->prev, b);
     Set(end->next, b);
-    tag();
+    TagFromEnd(b, need, requested, group, flags);
     Unlock(held);
     return data;
   }
   // From the bottom the tag comes first: what the request brought is then done with, and the rest's
   // header has the registers to itself.
-  tag();
+  TagFromEnd(b, need, requested, group, flags);
   _TBHeapBlock* const head = &bHeap.freeRoot;
   _TBHeapBlock* const rest = (_TBHeapBlock*)((u8*)end + need);
   _TBHeapBlock* const typeNext = Get(end->typeNext);
