@@ -348,6 +348,59 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeapFreeInsert,
                                            InsertCase{"FarBelowNearAbove", 500, 2}, InsertCase{"FarBoth", 500, 500}),
                          [](const ::testing::TestParamInfo<InsertCase>& i) { return std::string(i.param.name); });
 
+// The lowest free block split from the bottom with its rest in the block's own chunk of the free-space
+// index, at the next chunk's start, or chunks further up: the rest must join its own chunk there, so
+// that a later search that only the rest can serve finds it (and not a block above it). Sizes are
+// in the index's chunks; the first block below the hole is freed afterwards, so that the rest is no
+// longer the lowest free block and the search has to go through the index.
+struct SplitAcrossCase {
+  const char* name;
+  u32 holeAt;     // where the lowest free block starts, in 32-byte steps of a chunk (8 = one chunk)
+  u32 holeSize;   // its size in the same steps, 0 for all of the heap above holeAt
+  u32 needSteps;  // the block asked for, header included, in the same steps
+};
+
+void PrintTo(const SplitAcrossCase& c, std::ostream* os) { *os << c.name; }
+
+class HeapSplitAcross : public HeapTest, public ::testing::WithParamInterface<SplitAcrossCase> {};
+
+TEST_P(HeapSplitAcross, RestOfTheLowestFreeBlockIsFoundThroughItsChunk) {
+  const SplitAcrossCase& c = GetParam();
+  const u32 step = (1u << bHeapFreeIndex.chunkShift) / 8;
+  ASSERT_GE(step, 32u);
+  const u32 holeAt = c.holeAt * step, need = c.needSteps * step;
+  void* first = Alloc(holeAt - 64);
+  ASSERT_EQ(HeapBase(), ViewOf(first).addr);
+  if (c.holeSize) {
+    void* hole = Alloc(c.holeSize * step - 64);
+    ASSERT_NE(nullptr, Alloc(10));  // keeps the hole from the free space above it
+    bkHeapFree(hole);
+  }
+  ASSERT_EQ(HeapBase() + holeAt, FreeList()[0].addr);
+  void* p = Alloc(need - 64);
+  ASSERT_EQ(HeapBase() + holeAt, ViewOf(p).addr);
+  ASSERT_EQ("", HeapProblems());
+  u8* const rest = HeapBase() + holeAt + need;
+  ASSERT_EQ(rest, FreeList()[0].addr);
+  bkHeapFree(first);
+  ASSERT_EQ("", HeapProblems());
+  // Too large for the freed first block, which is now the lowest: the rest is the first fit.
+  void* q = Alloc(holeAt);
+  ASSERT_NE(nullptr, q);
+  EXPECT_EQ(rest, ViewOf(q).addr);
+  EXPECT_EQ("", HeapProblems());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeapSplitAcross,
+                         ::testing::Values(SplitAcrossCase{"RestInTheSameChunk", 8, 40, 4},
+                                           SplitAcrossCase{"RestAtTheNextChunk", 8, 40, 8},
+                                           SplitAcrossCase{"RestChunksAbove", 8, 64, 27},
+                                           SplitAcrossCase{"HoleMidChunkRestAtTheNextChunk", 12, 40, 4},
+                                           SplitAcrossCase{"HoleMidChunkRestInTheNextChunk", 12, 40, 9},
+                                           SplitAcrossCase{"WholeHeapRestAtTheNextChunk", 8, 0, 8},
+                                           SplitAcrossCase{"WholeHeapRestChunksAbove", 8, 0, 30}),
+                         [](const ::testing::TestParamInfo<SplitAcrossCase>& i) { return std::string(i.param.name); });
+
 TEST_F(HeapTest, RandomMixKeepsEveryInvariant) {
   std::vector<void*> live;
   unsigned seed = 12345;

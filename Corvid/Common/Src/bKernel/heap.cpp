@@ -196,6 +196,10 @@ constexpr u32 kLeafBase = kLevelBase[kLevels - 1];
 static_assert(2 * kLanes * kLanes * kLanes == BHEAP_INDEX_CHUNKS, "the tree's levels cover the chunks");
 static_assert(kLeafBase + BHEAP_INDEX_CHUNKS == BHEAP_INDEX_BOUNDS, "the levels fill the tree's lanes");
 
+// The bytes of a chunk, 1 << chunkShift: two offsets lie in the same chunk when their exclusive or
+// is below it.
+u32 gChunkBytes = 0;
+
 inline u32 ChunkOf(const _TBHeapBlock* b) {
   return (u32)(((const u8*)b - bHeap.heapBase) >> bHeapFreeIndex.chunkShift);
 }
@@ -242,6 +246,7 @@ u32 ChunkShiftFor(u64 size) {
 void IndexReset() {
   _TBHeapFreeIndex& ix = bHeapFreeIndex;
   ix.chunkShift = ChunkShiftFor((u64)(u32)bHeap.heapSize);
+  gChunkBytes = 1u << ix.chunkShift;
   memset(ix.first, 0, sizeof ix.first);
   for (u16& lane : ix.bound) lane = kKeyZero;
   memset(ix.chunkBits, 0, sizeof ix.chunkBits);
@@ -316,14 +321,21 @@ BHEAP_HOT void IndexSettle(u32 c, u32 largest) {
   above = NodeMax(bound + kLeafBase + (c & ~(kLanes - 1)));
 }
 
+// Chunk c has a free block now: its bit, and its word's bit when the word had none.
+inline void MarkChunk(u32 c) {
+  _TBHeapFreeIndex& ix = bHeapFreeIndex;
+  u64& word = ix.chunkBits[c >> 6];
+  if (!word) ix.wordBits[c >> 12] |= (u64)1 << ((c >> 6) & 63);
+  word |= (u64)1 << (c & 63);
+}
+
 // The free block at addr joins its chunk (the free list holds it, or is about to, in order).
 inline void ChunkLink(u32 addr, u32 c) {
   _TBHeapFreeIndex& ix = bHeapFreeIndex;
   u32& first = ix.first[c];
   if (!first) {
     first = addr;
-    ix.chunkBits[c >> 6] |= (u64)1 << (c & 63);
-    ix.wordBits[c >> 12] |= (u64)1 << ((c >> 6) & 63);
+    MarkChunk(c);
   } else if (addr < first) {
     first = addr;
   }
@@ -544,18 +556,30 @@ BHEAP_HOT void TakePlace(_TBHeapBlock* b, const Links& l) {
 // size, with no other free block between the two places: both chunks come from the offsets already at
 // hand, and to is its chunk's lowest exactly when from was. A block that shrinks where its chunk's key
 // already covers it leaves the key as it is.
+// The move across a chunk boundary, out of line: it needs more registers than the common move.
+__attribute__((noinline)) BHEAP_INTERNAL void IndexFreeMovedAcross(const _TBHeapBlock* from, _TBHeapBlock* to,
+                                                                   _TBHeapBlock* typeNext, u32 c, u32 size) {
+  ChunkUnlink(from, typeNext);
+  ChunkLink(Addr(to), c);
+  IndexRaise(c, size);
+}
+
+// With acrossOutOfLine, a move across a chunk boundary calls IndexFreeMovedAcross; that keeps a
+// caller whose moves seldom cross lean.
+template <bool acrossOutOfLine>
 BHEAP_HOT void IndexFreeMoved(const _TBHeapBlock* from, _TBHeapBlock* to, _TBHeapBlock* typeNext, u32 fromOffset,
                               u32 toOffset, u32 size, bool shrinks) {
-  const u32 shift = bHeapFreeIndex.chunkShift;
-  const u32 c = toOffset >> shift;
-  if (fromOffset >> shift == c) {
-    u32& first = bHeapFreeIndex.first[c];
-    if (first == Addr(from)) first = Addr(to);
-    if (shrinks) return;
-  } else {
+  const u32 c = toOffset >> bHeapFreeIndex.chunkShift;
+  if ((fromOffset ^ toOffset) >= gChunkBytes) {
+    if (acrossOutOfLine) return IndexFreeMovedAcross(from, to, typeNext, c, size);
     ChunkUnlink(from, typeNext);
     ChunkLink(Addr(to), c);
+    IndexRaise(c, size);
+    return;
   }
+  u32& first = bHeapFreeIndex.first[c];
+  if (first == Addr(from)) first = Addr(to);
+  if (shrinks) return;
   IndexRaise(c, size);
 }
 
@@ -588,7 +612,7 @@ BHEAP_HOT void MoveFree(_TBHeapBlock* from, _TBHeapBlock* to, u32 size, _TBHeapB
   Set(typePrev->typeNext, to);
   Set(next->prev, to);
   Set(prev->next, to);
-  IndexFreeMoved(from, to, typeNext, fromOffset, toOffset, size, true);
+  IndexFreeMoved<false>(from, to, typeNext, fromOffset, toOffset, size, true);
 }
 
 // The block b, just freed, absorbs its free successor s and takes s's place in the free list and the
@@ -610,7 +634,7 @@ BHEAP_HOT void AbsorbSuccessorFreed(_TBHeapBlock* b, _TBHeapBlock* s) {
   // With only the two blocks, next is b itself: the merged block becomes its own neighbour both ways.
   Set(b->next, next);
   Set(next->prev, b);
-  IndexFreeMoved(s, b, typeNext, fromOffset, toOffset, size, false);
+  IndexFreeMoved<true>(s, b, typeNext, fromOffset, toOffset, size, false);
 }
 
 // Inserts a free block into the free list, which stays in ascending address order, and the index.
@@ -628,8 +652,7 @@ BHEAP_INTERNAL void FreeListInsert(_TBHeapBlock* b) {
     const int n = NextChunk(c);
     succ = n < 0 ? head : Node(ix.first[n]);
     first = Addr(b);
-    ix.chunkBits[c >> 6] |= (u64)1 << (c & 63);
-    ix.wordBits[c >> 12] |= (u64)1 << ((c >> 6) & 63);
+    MarkChunk(c);
   } else if (succ > b) {
     first = Addr(b);
   } else {
@@ -702,6 +725,20 @@ BHEAP_HOT _TBHeapBlock* FindBlockInRegion(const u8* p) {
   if (offset != (u32)((u8*)b - bHeap.heapBase)) return nullptr;
   if (size < kHeaderSize || (size & 31) || size > (u32)bHeap.heapSize - offset) return nullptr;
   if (p > (u8*)b + size) return nullptr;
+  return b;
+}
+
+// The common case of a free, in fewer steps: ptr is the data of an unaligned block in use, right
+// after its header, with the marker, offset and size that FindBlockInRegion checks, in the region at
+// or above its first header. NULL for anything else, which the full checks then look at.
+BHEAP_HOT _TBHeapBlock* UnalignedBlockInUse(const void* ptr) {
+  const uintptr_t at = (uintptr_t)ptr - (uintptr_t)bHeap.heapBase;
+  const u32 heapSize = (u32)bHeap.heapSize;  // at least two headers
+  if (at - kHeaderSize > heapSize - kHeaderSize) return nullptr;
+  _TBHeapBlock* const b = (_TBHeapBlock*)((uintptr_t)ptr - kHeaderSize);
+  const u32 size = b->size;
+  if (b->marker != BHEAP_BLOCK_MARKER || (((u32)at | size) & 31)) return nullptr;
+  if (b->offset != (u32)at - kHeaderSize || size - kHeaderSize > heapSize - (u32)at || !b->used) return nullptr;
   return b;
 }
 
@@ -844,19 +881,48 @@ BHEAP_HOT void CountInUse(u32 size) {
   if (bHeap.totalAllocated > bHeap.peakTotalAllocated) bHeap.peakTotalAllocated = bHeap.totalAllocated;
 }
 
+// The size and tag of a block that AllocFromEnd puts into use, and the statistics.
+template <typename Group>
+BHEAP_HOT void TagFromEnd(_TBHeapBlock* b, u32 need, u32 requested, Group group, unsigned short flags) {
+  b->size = need;
+  b->used = 1;
+  b->flags = flags;
+  Set(b->group, group());
+  b->requested = requested;
+  b->alignment = 0;
+  b->marker = BHEAP_BLOCK_MARKER;
+  CountInUse(need);
+  HeapUnpoison((u8*)b + kHeaderSize, requested);
+}
+
+// From the bottom, the rest of the lowest free block split where the rest lies in a later chunk than
+// the block: no other free block lies in the block's chunk (the block reaches past its end), so that
+// chunk empties, its key left high for a search to correct, and the rest is the lowest free block of
+// its own chunk, whose key takes the rest's. The same index as TakeFoundBlock's move of the rest.
+// Returns the block's data, so that the caller can jump to it as its last step.
+__attribute__((noinline)) BHEAP_INTERNAL void* IndexSplitAcross(_TBHeapBlock* end, _TBHeapBlock* rest,
+                                                                _TBHeapBlock* typeNext, u32 restOffset,
+                                                                u32 restSize) {
+  const u32 c = restOffset >> bHeapFreeIndex.chunkShift;
+  ChunkUnlink(end, typeNext);
+  ChunkLink(Addr(rest), c);
+  IndexRaise(c, restSize);
+  return (u8*)end + kHeaderSize;
+}
+
 // The common case of an unaligned allocation, in a few steps: the free list's end block on the
-// search's side, the block the search would find first, holds need bytes with room to split, and
-// from the bottom the rest stays in the block's chunk (FitsEnd). The index needs no change then:
-// from the bottom the block is its chunk's lowest and the rest takes its place there; from the top
-// the block shrinks where it lies, which leaves its chunk's key as it is. Each header taking part is
-// written once. Releases the lock taken for the request and returns the data.
-template <bool fromTop>
-BHEAP_HOT void* AllocFromEnd(_TBHeapBlock* end, u32 need, u32 requested, const char* group, unsigned short flags,
+// search's side, the block the search would find first, holds need bytes with room to split
+// (FitsEnd). From the top the block shrinks where it lies, which leaves its chunk's key as it is;
+// from the bottom the block is its chunk's lowest and the rest takes its place there, or in its own
+// chunk when it lies in a later one (IndexSplitAcross). Each header taking part is written once.
+// Releases the lock taken for the request and returns the data.
+template <bool fromTop, typename Group>
+BHEAP_HOT void* AllocFromEnd(_TBHeapBlock* end, u32 need, u32 requested, Group group, unsigned short flags,
                              bool held) {
   const u32 size = end->size, offset = end->offset;
-  _TBHeapBlock* b;
+  _TBHeapBlock* const b = fromTop ? (_TBHeapBlock*)((u8*)end + size - need) : end;
+  u8* const data = (u8*)b + kHeaderSize;
   if (fromTop) {
-    b = (_TBHeapBlock*)((u8*)end + size - need);
     end->size = size - need;
     _TBHeapBlock* const after = Get(end->next);
     b->offset = offset + size - need;
@@ -871,61 +937,55 @@ BHEAP_HOT void* AllocFromEnd(_TBHeapBlock* end, u32 need, u32 requested, const c
     b->pad[3] = 0;
     Set(after->prev, b);
     Set(end->next, b);
-  } else {
-    _TBHeapBlock* const head = &bHeap.freeRoot;
-    _TBHeapBlock* const rest = (_TBHeapBlock*)((u8*)end + need);
-    _TBHeapBlock* const typeNext = Get(end->typeNext);
-    _TBHeapBlock* const after = Get(end->next);
-    rest->offset = offset + need;
-    rest->size = size - need;
-    rest->used = 0;
-    rest->flags = 0;
-    rest->pad0 = 0;
-    Set(rest->typeNext, typeNext);
-    Set(rest->typePrev, head);
-    Set(rest->next, after);
-    Set(rest->prev, end);
-    Set(rest->group, nullptr);
-    rest->requested = 0;
-    rest->alignment = 0;
-    rest->pad[0] = 0;
-    rest->pad[1] = 0;
-    rest->pad[2] = 0;
-    rest->pad[3] = 0;
-    rest->marker = BHEAP_BLOCK_MARKER;
-    Set(head->typeNext, rest);
-    Set(typeNext->typePrev, rest);
-    Set(after->prev, rest);
+    TagFromEnd(b, need, requested, group, flags);
+    Unlock(held);
+    return data;
+  }
+  // From the bottom the tag comes first: what the request brought is then done with, and the rest's
+  // header has the registers to itself.
+  TagFromEnd(b, need, requested, group, flags);
+  _TBHeapBlock* const head = &bHeap.freeRoot;
+  _TBHeapBlock* const rest = (_TBHeapBlock*)((u8*)end + need);
+  _TBHeapBlock* const typeNext = Get(end->typeNext);
+  _TBHeapBlock* const after = Get(end->next);
+  rest->offset = offset + need;
+  rest->size = size - need;
+  rest->used = 0;
+  rest->flags = 0;
+  rest->pad0 = 0;
+  Set(rest->typeNext, typeNext);
+  Set(rest->typePrev, head);
+  Set(rest->next, after);
+  Set(rest->prev, end);
+  Set(rest->group, nullptr);
+  rest->requested = 0;
+  rest->alignment = 0;
+  rest->pad[0] = 0;
+  rest->pad[1] = 0;
+  rest->pad[2] = 0;
+  rest->pad[3] = 0;
+  rest->marker = BHEAP_BLOCK_MARKER;
+  Set(head->typeNext, rest);
+  Set(typeNext->typePrev, rest);
+  Set(after->prev, rest);
+  Set(b->typeNext, nullptr);
+  Set(b->typePrev, nullptr);
+  Set(b->next, rest);
+  if ((offset ^ (offset + need)) < gChunkBytes) {
     // The lowest free block of all is its chunk's lowest.
     bHeapFreeIndex.first[offset >> bHeapFreeIndex.chunkShift] = Addr(rest);
-    b = end;
-    Set(b->typeNext, nullptr);
-    Set(b->typePrev, nullptr);
-    Set(b->next, rest);
+  } else {
+    if (!held) return IndexSplitAcross(end, rest, typeNext, offset + need, size - need);
+    IndexSplitAcross(end, rest, typeNext, offset + need, size - need);
   }
-  b->size = need;
-  b->used = 1;
-  b->flags = flags;
-  Set(b->group, group);
-  b->requested = requested;
-  b->alignment = 0;
-  b->marker = BHEAP_BLOCK_MARKER;
-  CountInUse(need);
-  u8* data = (u8*)b + kHeaderSize;
-  HeapUnpoison(data, requested);
   Unlock(held);
   return data;
 }
 
 // Whether the free list's end block on the search's side (the head, of size 0, when the list is
 // empty) can serve need bytes the way AllocFromEnd does.
-template <bool fromTop>
 BHEAP_HOT bool FitsEnd(const _TBHeapBlock* end, u64 need) {
-  const u32 size = end->size;
-  if (size <= need + kHeaderSize) return false;
-  if (fromTop) return true;
-  const u32 offset = end->offset;
-  return ((offset ^ (offset + (u32)need)) >> bHeapFreeIndex.chunkShift) == 0;
+  return end->size > need + kHeaderSize;
 }
 
 // The block b, just taken out of the free list, goes into use with its tag; returns its data.
@@ -958,6 +1018,21 @@ BHEAP_HOT void* BlockAllocLocked(u32 rounded, u32 requested, u32 alignment, cons
   return BlockInUse(b, requested, alignment, group, flags);
 }
 
+// A freed block that absorbs its free successor, out of line: the free's common steps then save no
+// registers.
+__attribute__((noinline)) BHEAP_INTERNAL void FreeIntoSuccessor(_TBHeapBlock* b, _TBHeapBlock* s) {
+  AbsorbSuccessorFreed(b, s);
+}
+
+// A freed block between two free ones: its predecessor absorbs it and its successor. Out of line for
+// the same reason.
+__attribute__((noinline)) BHEAP_INTERNAL void FreeBetween(_TBHeapBlock* pred, _TBHeapBlock* b, _TBHeapBlock* succ) {
+  pred->size += b->size;
+  AddrUnlink(b);
+  Absorb(pred, succ);
+  IndexRaise(ChunkOf(pred), pred->size);
+}
+
 BHEAP_HOT void BlockFreeLocked(_TBHeapBlock* b) {
   bHeap.totalAllocated -= (int)b->size;
   --bHeap.blocksAllocated;
@@ -971,12 +1046,12 @@ BHEAP_HOT void BlockFreeLocked(_TBHeapBlock* b) {
   _TBHeapBlock* succ = Get(b->next);
   const bool succFree = succ != bHeap.rootBlock && !succ->used;
   if (b != bHeap.rootBlock && !pred->used) {
+    if (succFree) return FreeBetween(pred, b, succ);
     pred->size += b->size;
     AddrUnlink(b);
-    if (succFree) Absorb(pred, succ);
     IndexRaise(ChunkOf(pred), pred->size);
   } else if (succFree) {
-    AbsorbSuccessorFreed(b, succ);
+    FreeIntoSuccessor(b, succ);
   } else {
     FreeListInsert(b);
   }
@@ -1230,9 +1305,9 @@ BHEAP_HOT void* AllocSearch(unsigned int size, const char* file, int line, unsig
 // An unaligned allocation without an active pool that AllocFromEnd cannot serve: end, the free
 // list's end block on the search's side, is taken whole or split when it holds the request, else the
 // tree finds the block. Releases the lock taken for the request.
-template <bool fromTop>
+template <bool fromTop, typename Group>
 BHEAP_HOT void* AllocBesideEnd(_TBHeapBlock* end, u64 rounded, unsigned int size, const char* file, int line,
-                               unsigned short flags, bool held, const char* group) {
+                               unsigned short flags, bool held, Group group) {
   void* p = nullptr;
   _TBHeapBlock* b = nullptr;
   if (rounded <= (u64)bHeap.heapSize) {
@@ -1240,55 +1315,111 @@ BHEAP_HOT void* AllocBesideEnd(_TBHeapBlock* end, u64 rounded, unsigned int size
     b = end->size >= need ? TakeFoundBlock<fromTop>(end, need) : TakeIndexedBlock<fromTop>(need);
   }
   if (b)
-    p = BlockInUse(b, size, 0, group, flags);
+    p = BlockInUse(b, size, 0, group(), flags);
   else
     OutOfMemory(file, line, rounded);
   Unlock(held);
   return p;
 }
 
-// An allocation, with the lock when lock is set (the caller has asked LockNeeded): the entry points
-// ask first, so that the lock's out-of-line path stays out of the allocation's own code.
-BHEAP_HOT void* AllocEx(unsigned int size, const char* file, int line, unsigned short flags, const char* group,
-                        unsigned int alignment, void* caller, bool lock) {
-  if (alignment <= 32) alignment = 0;
-  if (alignment & (alignment - 1)) return AlignmentRefused(file, line, alignment);
-  if (bHeap.heapSize == 0 || bHeap.forceUseSystemHeap) SystemAllocatorStop("malloc", caller);
+// The group of an allocation: the one the caller names, or the group stack's current one, read only
+// when the block's tag is written so that the allocation need not keep it in a register all along.
+struct GivenGroup {
+  const char* group;
+  const char* operator()() const { return group; }
+};
+struct CurrentGroup {
+  const char* operator()() const { return bHeap.groupStack.group[bHeap.groupStack.currentLevel]; }
+};
+
+// An allocation whose alignment (0 for none) the entry point has checked, and that the heap can
+// serve, with the lock when lock is set (the caller has asked LockNeeded): the entry points ask
+// first, so that the lock's out-of-line path stays out of the allocation's own code.
+template <typename Group>
+BHEAP_HOT void* AllocEx(unsigned int size, const char* file, int line, unsigned short flags, Group group,
+                        unsigned int alignment, bool lock) {
   const bool held = LockIf(lock);
   if (__builtin_expect(!bHeap.currPool && !alignment, 1)) {
     const u64 rounded = Round32(size), need = rounded + kHeaderSize;
     _TBHeapBlock* const head = &bHeap.freeRoot;
     if (FromTop(rounded)) {
       _TBHeapBlock* const end = Get(head->typePrev);
-      if (FitsEnd<true>(end, need)) return AllocFromEnd<true>(end, (u32)need, size, group, flags, held);
+      if (FitsEnd(end, need)) return AllocFromEnd<true>(end, (u32)need, size, group, flags, held);
       return AllocBesideEnd<true>(end, rounded, size, file, line, flags, held, group);
     }
     _TBHeapBlock* const end = Get(head->typeNext);
-    if (FitsEnd<false>(end, need)) return AllocFromEnd<false>(end, (u32)need, size, group, flags, held);
+    if (FitsEnd(end, need)) return AllocFromEnd<false>(end, (u32)need, size, group, flags, held);
     return AllocBesideEnd<false>(end, rounded, size, file, line, flags, held, group);
   }
-  return AllocSearch(size, file, line, flags, held, group, alignment);
+  return AllocSearch(size, file, line, flags, held, group(), alignment);
 }
 
 // An allocation that takes the lock.
 __attribute__((noinline)) BHEAP_INTERNAL void* AllocLocked(unsigned int size, const char* file, int line,
                                                            unsigned short flags, const char* group,
-                                                           unsigned int alignment, void* caller) {
-  return AllocEx(size, file, line, flags, group, alignment, caller, true);
+                                                           unsigned int alignment) {
+  return AllocEx(size, file, line, flags, GivenGroup{group}, alignment, true);
+}
+
+// What an entry point checks first: a heap that is not running, or that is to leave every request to
+// the C library's allocator, which does not exist in this system.
+BHEAP_HOT bool HeapNotServing() { return __builtin_expect(bHeap.heapSize == 0 || bHeap.forceUseSystemHeap, 0); }
+
+// Stops an allocation that HeapNotServing refuses. Declared as returning, so that the entry points
+// jump to it and need no frame of their own for the call.
+__attribute__((noinline, cold)) void* AllocWithoutHeap(void* caller) { SystemAllocatorStop("malloc", caller); }
+
+// bkHeapAlloc's steps other than its common case, each out of line with at most six arguments, so that
+// the common case jumps to them and keeps to the registers that a call may clobber: one that
+// AllocFromEnd serves, and one that it cannot serve (without the lock, an active pool or an
+// alignment: the caller has seen to those).
+template <bool fromTop>
+__attribute__((noinline)) BHEAP_INTERNAL void* AllocFromEndUnlocked(_TBHeapBlock* end, u32 need, unsigned int size,
+                                                                    u32 flags) {
+  return AllocFromEnd<fromTop>(end, need, size, CurrentGroup(), (unsigned short)flags, false);
+}
+
+template <bool fromTop>
+__attribute__((noinline)) BHEAP_INTERNAL void* AllocBesideEndUnlocked(unsigned int size, const char* file, int line,
+                                                                      u32 flags) {
+  _TBHeapBlock* const head = &bHeap.freeRoot;
+  _TBHeapBlock* const end = fromTop ? Get(head->typePrev) : Get(head->typeNext);
+  return AllocBesideEnd<fromTop>(end, Round32(size), size, file, line, (unsigned short)flags, false,
+                                 CurrentGroup());
+}
+
+__attribute__((noinline)) BHEAP_INTERNAL void* AllocSearchUnlocked(unsigned int size, const char* file, int line,
+                                                                   u32 flags) {
+  return AllocSearch(size, file, line, (unsigned short)flags, false, CurrentGroup()(), 0);
 }
 
 }  // namespace
 
 void* bkHeapAlloc(unsigned int size, const char* file, int line, unsigned short flags) {
-  const char* const group = bHeap.groupStack.group[bHeap.groupStack.currentLevel];
-  if (LockNeeded()) return AllocLocked(size, file, line, flags, group, 0, __builtin_return_address(0));
-  return AllocEx(size, file, line, flags, group, 0, __builtin_return_address(0), false);
+  if (HeapNotServing()) return AllocWithoutHeap(__builtin_return_address(0));
+  if (LockNeeded()) return AllocLocked(size, file, line, flags, CurrentGroup()(), 0);
+  if (__builtin_expect(bHeap.currPool != nullptr, 0)) return AllocSearchUnlocked(size, file, line, flags);
+  // Only which step serves the request is worked out here (as AllocEx does), from the free list's end
+  // block on the search's side.
+  const u64 rounded = Round32(size), need = rounded + kHeaderSize;
+  _TBHeapBlock* const head = &bHeap.freeRoot;
+  if (FromTop(rounded)) {
+    _TBHeapBlock* const end = Get(head->typePrev);
+    if (FitsEnd(end, need)) return AllocFromEndUnlocked<true>(end, (u32)need, size, flags);
+    return AllocBesideEndUnlocked<true>(size, file, line, flags);
+  }
+  _TBHeapBlock* const end = Get(head->typeNext);
+  if (FitsEnd(end, need)) return AllocFromEndUnlocked<false>(end, (u32)need, size, flags);
+  return AllocBesideEndUnlocked<false>(size, file, line, flags);
 }
 
 void* bkHeapAllocEx(unsigned int size, const char* file, int line, unsigned short flags, const char* group,
                     unsigned int alignment) {
-  if (LockNeeded()) return AllocLocked(size, file, line, flags, group, alignment, __builtin_return_address(0));
-  return AllocEx(size, file, line, flags, group, alignment, __builtin_return_address(0), false);
+  if (alignment <= 32) alignment = 0;
+  if (alignment & (alignment - 1)) return AlignmentRefused(file, line, alignment);
+  if (HeapNotServing()) return AllocWithoutHeap(__builtin_return_address(0));
+  if (LockNeeded()) return AllocLocked(size, file, line, flags, group, alignment);
+  return AllocEx(size, file, line, flags, GivenGroup{group}, alignment, false);
 }
 
 void* bkHeapCalloc(unsigned int size, int value, const char* file, int line, unsigned short flags) {
@@ -1320,6 +1451,11 @@ BHEAP_HOT void FreeEx(void* ptr, void* caller, bool lock) {
     Unlock(held);
     return;
   }
+  if (_TBHeapBlock* b = UnalignedBlockInUse(ptr)) {
+    BlockFreeLocked(b);
+    Unlock(held);
+    return;
+  }
   if (!InRegion(ptr)) {
     Unlock(held);
     SystemAllocatorStop("free", caller);
@@ -1338,11 +1474,20 @@ BHEAP_HOT void FreeEx(void* ptr, void* caller, bool lock) {
 // A free that takes the lock.
 __attribute__((noinline)) BHEAP_INTERNAL void FreeLocked(void* ptr, void* caller) { FreeEx(ptr, caller, true); }
 
+// A free without the lock other than its common case: the heap stopped, pools, a pointer that needs
+// the full checks.
+__attribute__((noinline)) BHEAP_INTERNAL void FreeUnlocked(void* ptr, void* caller) { FreeEx(ptr, caller, false); }
+
 }  // namespace
 
 void bkHeapFree(void* ptr) {
   if (LockNeeded()) return FreeLocked(ptr, __builtin_return_address(0));
-  FreeEx(ptr, __builtin_return_address(0), false);
+  // The common case in line, the rest out of it, so that the common case saves no registers: the
+  // same steps as FreeEx takes for an unaligned block in use while no pool exists.
+  if (__builtin_expect(bHeap.heapSize == 0 || bHeap.maxHeapPools != 0, 0))
+    return FreeUnlocked(ptr, __builtin_return_address(0));
+  if (_TBHeapBlock* b = UnalignedBlockInUse(ptr)) return BlockFreeLocked(b);
+  if (ptr) FreeUnlocked(ptr, __builtin_return_address(0));
 }
 
 void bkFreeAligned(void* ptr) { bkHeapFree(ptr); }
