@@ -121,16 +121,18 @@ BHEAP_INTERNAL inline void Set(TBPtr32<T>& field, std::type_identity_t<T>* p) {
   field.addr = (u32)(uintptr_t)p;
 }
 
-BHEAP_HOT void InitHeader(_TBHeapBlock* b, u32 size) {
-  b->offset = (u32)((u8*)b - bHeap.heapBase);
+// Writes the whole header of a free block at b, at offset from the heap's base, with its links.
+BHEAP_HOT void WriteFreeHeader(_TBHeapBlock* b, u32 offset, u32 size, _TBHeapBlock* typeNext,
+                               _TBHeapBlock* typePrev, _TBHeapBlock* next, _TBHeapBlock* prev) {
+  b->offset = offset;
   b->size = size;
   b->used = 0;
   b->flags = 0;
   b->pad0 = 0;
-  Set(b->typeNext, nullptr);
-  Set(b->typePrev, nullptr);
-  Set(b->next, nullptr);
-  Set(b->prev, nullptr);
+  Set(b->typeNext, typeNext);
+  Set(b->typePrev, typePrev);
+  Set(b->next, next);
+  Set(b->prev, prev);
   Set(b->group, nullptr);
   b->requested = 0;
   b->alignment = 0;
@@ -139,6 +141,10 @@ BHEAP_HOT void InitHeader(_TBHeapBlock* b, u32 size) {
   b->pad[2] = 0;
   b->pad[3] = 0;
   b->marker = BHEAP_BLOCK_MARKER;
+}
+
+BHEAP_HOT void InitHeader(_TBHeapBlock* b, u32 size) {
+  WriteFreeHeader(b, (u32)((u8*)b - bHeap.heapBase), size, nullptr, nullptr, nullptr, nullptr);
 }
 
 BHEAP_HOT void TypeUnlink(_TBHeapBlock* b) {
@@ -591,23 +597,7 @@ BHEAP_HOT void MoveFree(_TBHeapBlock* from, _TBHeapBlock* to, u32 size, _TBHeapB
   _TBHeapBlock* const typePrev = Get(from->typePrev);
   _TBHeapBlock* const next = Get(from->next);
   const u32 fromOffset = from->offset, toOffset = (u32)((u8*)to - bHeap.heapBase);
-  to->offset = toOffset;
-  to->size = size;
-  to->used = 0;
-  to->flags = 0;
-  to->pad0 = 0;
-  Set(to->typeNext, typeNext);
-  Set(to->typePrev, typePrev);
-  Set(to->next, next);
-  Set(to->prev, prev);
-  Set(to->group, nullptr);
-  to->requested = 0;
-  to->alignment = 0;
-  to->pad[0] = 0;
-  to->pad[1] = 0;
-  to->pad[2] = 0;
-  to->pad[3] = 0;
-  to->marker = BHEAP_BLOCK_MARKER;
+  WriteFreeHeader(to, toOffset, size, typeNext, typePrev, next, prev);
   Set(typeNext->typePrev, to);
   Set(typePrev->typeNext, to);
   Set(next->prev, to);
@@ -948,23 +938,7 @@ BHEAP_HOT void* AllocFromEnd(_TBHeapBlock* end, u32 need, u32 requested, Group g
   _TBHeapBlock* const rest = (_TBHeapBlock*)((u8*)end + need);
   _TBHeapBlock* const typeNext = Get(end->typeNext);
   _TBHeapBlock* const after = Get(end->next);
-  rest->offset = offset + need;
-  rest->size = size - need;
-  rest->used = 0;
-  rest->flags = 0;
-  rest->pad0 = 0;
-  Set(rest->typeNext, typeNext);
-  Set(rest->typePrev, head);
-  Set(rest->next, after);
-  Set(rest->prev, end);
-  Set(rest->group, nullptr);
-  rest->requested = 0;
-  rest->alignment = 0;
-  rest->pad[0] = 0;
-  rest->pad[1] = 0;
-  rest->pad[2] = 0;
-  rest->pad[3] = 0;
-  rest->marker = BHEAP_BLOCK_MARKER;
+  WriteFreeHeader(rest, offset + need, size - need, typeNext, head, after, end);
   Set(head->typeNext, rest);
   Set(typeNext->typePrev, rest);
   Set(after->prev, rest);
