@@ -241,6 +241,14 @@ TEST_F(FastPaths, EveryStateDrawsAsTheGeneralPathDoes) {
          GXSetZCompLoc(GX_TRUE);
          GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP);
        }},
+      // The pixel path's kernels for the usual draws: opaque or blended by source alpha, each with
+      // depth writes (above) and without.
+      {"no depth writes", [] { GXSetZMode(GX_TRUE, GX_LEQUAL, GX_FALSE); }},
+      {"source alpha blend, no depth writes",
+       [] {
+         GXSetZMode(GX_TRUE, GX_LEQUAL, GX_FALSE);
+         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP);
+       }},
       // Every pixel meets the depth it wrote itself: none of its rows may be passed over.
       {"drawn again over its own depths",
        [this] {

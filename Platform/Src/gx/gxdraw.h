@@ -265,6 +265,9 @@ struct FastRows {
   float dv[8];
   bool affine;     // the same w everywhere: wAffine, not 1 / (1/w)
   float wAffine;
+  // The coordinate's q over w is 1/w itself, bit for bit, at every pixel (q is 1 at each vertex):
+  // one division serves both.
+  bool qIsW;
   int rowEnd;      // as Span::rowEnd, for every row
   int count;
   FastRow* row;    // count of them

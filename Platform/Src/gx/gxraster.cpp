@@ -401,7 +401,9 @@ void SetUpInterpolants(const RasterSetup& r, const ScreenVertex* const vv[3], Tr
   t->n8 = n8;
   for (int i = 0; i < 3; ++i)
     for (int j = n; j < n8; ++j) vert[i][j] = 0.0f;
-  for (int i = 0; i < 3; ++i) memcpy(interp + i * n8, vert[i], (size_t)n8 * sizeof(float));
+  // In groups of eight of a fixed size, copied in line.
+  for (int i = 0; i < 3; ++i)
+    for (int j0 = 0; j0 < n8; j0 += 8) memcpy(interp + i * n8 + j0, vert[i] + j0, 8 * sizeof(float));
   float* const dvdx = interp + 3 * n8;
   for (int j0 = 0; j0 < n8; j0 += 8)
     for (int j = j0; j < j0 + 8; ++j)
@@ -510,6 +512,9 @@ u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, con
     memcpy(rows.dv, dvdx, sizeof rows.dv);
     rows.affine = affine;
     rows.wAffine = wAffine;
+    // The same values at the vertices step to the same values at every pixel.
+    rows.qIsW = numUsed == 1;
+    for (int i = 0; i < 3 && rows.qIsW; ++i) rows.qIsW = memcmp(vert[i] + tex0At + 2, vert[i], sizeof(float)) == 0;
     rows.rowEnd = clip.x1 + 1;
     rows.count = 0;
   }
