@@ -23,6 +23,7 @@
 #include "frRuntime/CFWorldSector.h"
 #include "frRuntime/CFWorldNodeController.h"
 #include "feCore/CFController.h"
+#include "feCore/CFDataResource.h"
 #include "bInput/input.h"
 #include "feCore/CFModeStack.h"
 #include "feCore/CFSystem.h"
