@@ -501,6 +501,21 @@ bool MakeCellRows(const _TBCollisionMesh* mesh, MeshCache* cache, CellRow* rows,
     cache->cellInvStep[k] = 1.0f / cache->cellStep[k];
   }
   cache->cellInvStep[3] = 0.0f;
+  // The axes' lanes, by the header's fields as the walk's own set-up takes them.
+  constexpr int kExact = 1 << 24;
+  cache->gridExact = true;
+  for (int k = 0; k < 3; k++) {
+    const int res = mesh->cellRes[k];
+    cache->gridExact = cache->gridExact && res >= 1 && res <= kExact && mesh->cellSize[k] != 0.0f;
+    cache->gridOrigin[k] = mesh->min[k];
+    cache->gridAcross[k] = mesh->cellSize[k];
+    cache->gridTop[k] = mesh->max[k];
+    cache->gridLastCell[k] = res - 1;
+    cache->gridLast[k] = (float)(res - 1);
+  }
+  cache->gridOrigin[3] = cache->gridLast[3] = cache->gridTop[3] = 0.0f;
+  cache->gridAcross[3] = 1.0f;
+  cache->gridLastCell[3] = 0;
   cache->blocks = rows;
   cache->cellBlocks = cellBlocks;
   cache->cellBaseMost = 0.0f;
@@ -585,6 +600,7 @@ MeshCache* NewCopy(const _TBCollisionMesh* mesh, u64 rowBytes, void** rows) {
   cache->cellBlocks = nullptr;
   cache->blocks = nullptr;
   cache->refsTouchCells = false;
+  cache->gridExact = false;
   cache->reachBounded = false;
   cache->reachMost = 0.0f;
   cache->links = nullptr;

@@ -229,6 +229,13 @@ struct MeshCache {
   float cellStep[3];                   ///< what one step of a cell row's bounds measures on each axis
   float cellInvStep[4];                ///< 1 / cellStep on each axis (0 in the fourth lane)
   float cellBaseMost;                  ///< the largest magnitude of a cell's base
+  /// A grid's axes as a segment walk finds its cells by, worked out with the rows from the header's
+  /// fields (x, y and z, then the fourth lane): its min (0), its cell size (1), res - 1 as a float (0),
+  /// its max (0) and res - 1 (0). gridExact: every axis is divided (res at least 1, a size not 0) into
+  /// no more cells than a float counts exactly, which the walks' three-axis sums need.
+  float gridOrigin[4], gridAcross[4], gridLast[4], gridTop[4];
+  int gridLastCell[4];
+  bool gridExact;
   bool refsTouchCells;                 ///< every cell refers only to triangles whose boxes touch it
   /// A grid's: every triangle its cells refer to has its box judged, and that box widened by its
   /// reach and the rows' margin (as the rows take it) lies within reachMin..reachMax. A tree's with
