@@ -16,6 +16,10 @@
 
 namespace bcol {
 
+/// The copy MeshCacheFind found last, for the walks that come one after another over one mesh; cleared
+/// whenever a slot is emptied.
+const MeshCache* gMeshCacheLast = nullptr;
+
 namespace {
 
 /// The table: open addressing on the node or cell array's address, 0 for a free slot and 1 for one freed
@@ -29,9 +33,6 @@ struct Slot {
   MeshCache* cache;
 };
 Slot gSlots[kSlots];
-/// The copy MeshCacheFind found last, for the walks that come one after another over one mesh; cleared
-/// whenever a slot is emptied.
-const MeshCache* gLastFound = nullptr;
 
 /// Hierarchies are no deeper than the loader takes.
 constexpr int kMaxHierarchyDepth = 32;
@@ -71,7 +72,7 @@ int SlotOf(u32 key) {
 /// Empties slot at (freeing its copy when asked), marking it freed-between only when a later slot of its
 /// run is still in use.
 void Release(unsigned int at, bool freeCopy = true) {
-  gLastFound = nullptr;
+  gMeshCacheLast = nullptr;
   if (freeCopy) bkHeapFree(gSlots[at].cache);
   gSlots[at].cache = nullptr;
   const unsigned int next = (at + 1) & (kSlots - 1);
@@ -806,7 +807,7 @@ const MeshCache* MeshCacheFind(const _TBCollisionMesh* mesh) {
   if (mesh->type != BCOLLISIONMESHTYPE_AABBTREE && mesh->type != BCOLLISIONMESHTYPE_CELLBASED) return nullptr;
   const u32 key = KeyOf(mesh);
   if (key == kFree || key == kGone) return nullptr;
-  const MeshCache* cache = gLastFound;
+  const MeshCache* cache = gMeshCacheLast;
   if (!cache || (u32)(uintptr_t)cache->nodes != key) {
     const int at = SlotOf(key);
     if (at < 0) return nullptr;
@@ -816,7 +817,7 @@ const MeshCache* MeshCacheFind(const _TBCollisionMesh* mesh) {
       (mesh->flags & BCOLLMESHFLAG_INSTANCE) ? ((const _TBCollisionMeshInstance*)mesh)->mesh : mesh;
   if (cache->mesh != mesh && cache->mesh != owner) return nullptr;
   if (!SameBytes12(cache->min, mesh->min) || !SameBytes12(cache->max, mesh->max)) return nullptr;
-  gLastFound = cache;
+  gMeshCacheLast = cache;
   return cache;
 }
 

@@ -5,6 +5,9 @@
 // the mesh's node array (which its instances share) and goes when the mesh is deleted; a mesh without
 // one (the heap had no room to spare) is walked by decoding each node as before, with the same records.
 #pragma once
+#include <stdint.h>
+#include <string.h>
+
 #include "bCollision/collMesh.h"
 #include "bCollision/collision.h"
 
@@ -260,6 +263,17 @@ void MeshCacheFree(const _TBCollisionMesh* mesh);
 /// The working copy a walk over mesh (a loaded mesh or an instance of one) may use: made for the mesh
 /// or the mesh the instance copies, for the same node array and root box. NULL when there is none.
 const MeshCache* MeshCacheFind(const _TBCollisionMesh* mesh);
+/// The copy MeshCacheFind found last (NULL once a copy is freed).
+extern const MeshCache* gMeshCacheLast;
+/// MeshCacheFind for a box tree or cell grid, taken in place where the copy found last was made for
+/// this very header (a mesh walked again and again), with the same answer.
+inline const MeshCache* MeshCacheFindAgain(const _TBCollisionMesh* mesh) {
+  const MeshCache* last = gMeshCacheLast;
+  if (last && last->mesh == mesh && (uint32_t)(uintptr_t)last->nodes == mesh->nodes.raw() &&
+      memcmp(last->min, mesh->min, sizeof(last->min)) == 0 && memcmp(last->max, mesh->max, sizeof(last->max)) == 0)
+    return last;
+  return MeshCacheFind(mesh);
+}
 /// The number of working copies held, and the heap bytes they take (for tests and measurements).
 int MeshCacheCount(unsigned int* bytes = nullptr);
 

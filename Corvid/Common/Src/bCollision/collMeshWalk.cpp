@@ -1228,7 +1228,7 @@ struct CellSearch {
   }
 
   /// The cells box reaches within the full walk's: [lo[k], hi[k]) on each axis (four ints each).
-  void Range(const _TBCollisionAABox& box, int* lo, int* hi) const {
+  __attribute__((always_inline)) void Range(const _TBCollisionAABox& box, int* lo, int* hi) const {
     CellRanges(*grid, box, lo, hi);
     for (int k = 0; k < 3; k++) {
       if (lo[k] < first[k]) lo[k] = first[k];
@@ -1408,7 +1408,7 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
     copy = *parms;
     search.probe = &copy;
   }
-  const MeshCache* cache = MeshCacheFind(mesh);
+  const MeshCache* cache = MeshCacheFindAgain(mesh);
   search.cache = cache && cache->blocks ? cache : nullptr;
   const GridAxes grid(mesh, search.cache);
   search.grid = &grid;
