@@ -1087,6 +1087,24 @@ struct CellSearch {
     FileRecords(mesh, index, parms, &record[i], 1);
   }
 
+  /// File(i) into the walk's block holding no records yet, where the only place is its first slot and
+  /// the one record has none to repeat (FileRecords' steps for it, taken in place).
+  void FileAlone(int i, _TBCollisionParameters* parms, int room) {
+    if (!recorded[i] || parms->collisions != 0 || parms->maxCollisions < 1) {
+      File(i, parms, room);
+      return;
+    }
+    const unsigned int index = found[i];
+    const _TBCollisionMeshTri& meshTri = mesh->tris.get()[index];
+    parms->flags = (int)(((unsigned int)parms->flags & ~BCOLLFLAG_TRIANGLEBYTE) | ((unsigned int)meshTri.flags << 24));
+    _TBCollision& r = record[i];
+    r.info3D.mesh2 = (_TBCollisionMesh*)mesh;
+    r.info3D.tri2 = (unsigned short)index;
+    if (parms->flags & BCOLLFLAG_FACEID) r.info3D.typeID2 = (unsigned int)meshTri.faceId;
+    FileRecord(&parms->collisionInfo[0], &r, parms->flags);
+    parms->collisions = 1;
+  }
+
   void Triangle(unsigned int index) {
     bool unseen;
     if (Tested(index, &unseen) || index >= mesh->noofTris) return;
@@ -1529,7 +1547,7 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   }
   parms->collisions = 0;
   const FirstSlot firstSlot(parms);
-  if (search.noofFound == 1) search.File(0, parms, room);
+  if (search.noofFound == 1) search.FileAlone(0, parms, room);
   BooleanStartAlone(firstSlot, parms);
   return 0;
 }
